@@ -1,0 +1,395 @@
+#include "platform/runtime/Ini.h"
+
+#include <fcntl.h>
+#include <langinfo.h>
+#include <locale.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <vector>
+
+#include "platform/runtime/Folders.h"
+
+namespace kv {
+namespace {
+
+// ---- The file as lines -----------------------------------------------------------------------
+
+// One line of the file as read, without its line end, and what it means.
+struct Line {
+  enum class Kind { Other, Section, Setting };
+  std::string text;
+  Kind kind = Kind::Other;
+  std::string name;   // section name or key, blanks around it removed
+  std::string value;  // setting value, blanks around it removed
+};
+
+struct IniFile {
+  std::string path;
+  bool existed = false;
+  std::string eol = "\n";  // the file's own line end is kept on writing
+  bool endsWithEol = true;
+  std::vector<Line> lines;
+};
+
+bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; }
+
+std::string trimmed(std::string_view s) {
+  size_t b = 0, e = s.size();
+  while (b < e && isBlank(s[b])) ++b;
+  while (e > b && isBlank(s[e - 1])) --e;
+  return std::string(s.substr(b, e - b));
+}
+
+std::string trimmedRight(std::string_view s) {
+  size_t e = s.size();
+  while (e > 0 && isBlank(s[e - 1])) --e;
+  return std::string(s.substr(0, e));
+}
+
+char asciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool sameName(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (asciiLower(a[i]) != asciiLower(b[i])) return false;
+  return true;
+}
+
+Line parseLine(std::string text) {
+  Line line;
+  line.text = std::move(text);
+  std::string t = trimmed(line.text);
+  if (t.empty() || t[0] == ';') return line;
+  if (t[0] == '[') {
+    // The name runs to the last "]"; a "[" line without one is not a section header.
+    size_t close = t.rfind(']');
+    if (close != std::string::npos) {
+      line.kind = Line::Kind::Section;
+      line.name = trimmed(std::string_view(t).substr(1, close - 1));
+    }
+    return line;
+  }
+  size_t eq = t.find('=');
+  if (eq == std::string::npos) return line;
+  line.kind = Line::Kind::Setting;
+  line.name = trimmed(std::string_view(t).substr(0, eq));
+  line.value = trimmed(std::string_view(t).substr(eq + 1));
+  return line;
+}
+
+IniFile load(std::string_view file) {
+  IniFile ini;
+  ini.path = ResolveSettingsPath(file);
+  std::ifstream in(ini.path, std::ios::binary);
+  if (!in) return ini;
+  ini.existed = true;
+  std::stringstream ss;
+  ss << in.rdbuf();
+  const std::string bytes = ss.str();
+  size_t start = 0;
+  bool eolSeen = false;
+  while (start < bytes.size()) {
+    size_t nl = bytes.find('\n', start);
+    size_t end = nl == std::string::npos ? bytes.size() : nl;
+    std::string text = bytes.substr(start, end - start);
+    if (nl != std::string::npos && !eolSeen) {
+      eolSeen = true;
+      ini.eol = (!text.empty() && text.back() == '\r') ? "\r\n" : "\n";
+    }
+    if (!text.empty() && text.back() == '\r') text.pop_back();
+    ini.lines.push_back(parseLine(std::move(text)));
+    if (nl == std::string::npos) {
+      ini.endsWithEol = false;
+      break;
+    }
+    start = nl + 1;
+  }
+  return ini;
+}
+
+// Writes the lines to a temporary file beside the target and renames it over the target, so a
+// failed write never leaves a half-written settings file. An existing file keeps its mode.
+bool save(const IniFile& ini) {
+  const auto slash = ini.path.rfind('/');
+  const std::string folder = slash == std::string::npos ? "." : ini.path.substr(0, slash);
+  if (folder == WindowsFolder() && !EnsureFolder(folder)) return false;
+
+  std::string bytes;
+  for (size_t i = 0; i < ini.lines.size(); ++i) {
+    bytes += ini.lines[i].text;
+    if (i + 1 < ini.lines.size() || ini.endsWithEol) bytes += ini.eol;
+  }
+
+  std::string tmp = ini.path + ".XXXXXX";
+  int fd = mkstemp(tmp.data());
+  if (fd < 0) return false;
+  struct stat st {};
+  mode_t mode = 0644;
+  if (::stat(ini.path.c_str(), &st) == 0) mode = st.st_mode & 07777;
+  bool ok = fchmod(fd, mode) == 0;
+  size_t done = 0;
+  while (ok && done < bytes.size()) {
+    ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) ok = false;
+    else done += static_cast<size_t>(n);
+  }
+  ok = ok && ::fsync(fd) == 0;
+  ok = (::close(fd) == 0) && ok;
+  ok = ok && std::rename(tmp.c_str(), ini.path.c_str()) == 0;
+  if (!ok) ::unlink(tmp.c_str());
+  return ok;
+}
+
+// Index of the header of the first section of that name, or npos.
+size_t findSection(const IniFile& ini, std::string_view section, size_t from = 0) {
+  for (size_t i = from; i < ini.lines.size(); ++i)
+    if (ini.lines[i].kind == Line::Kind::Section && sameName(ini.lines[i].name, section)) return i;
+  return std::string::npos;
+}
+
+// One past the last line belonging to the section whose header is at `header`.
+size_t sectionEnd(const IniFile& ini, size_t header) {
+  size_t i = header + 1;
+  while (i < ini.lines.size() && ini.lines[i].kind != Line::Kind::Section) ++i;
+  return i;
+}
+
+// Where a new setting of the section goes: after its last non-empty line, so blank lines that
+// separate it from the next section stay where they are.
+size_t insertionPoint(const IniFile& ini, size_t header) {
+  size_t end = sectionEnd(ini, header);
+  while (end > header + 1 && trimmed(ini.lines[end - 1].text).empty()) --end;
+  return end;
+}
+
+size_t findKey(const IniFile& ini, size_t header, std::string_view key) {
+  size_t end = sectionEnd(ini, header);
+  for (size_t i = header + 1; i < end; ++i)
+    if (ini.lines[i].kind == Line::Kind::Setting && sameName(ini.lines[i].name, key)) return i;
+  return std::string::npos;
+}
+
+void appendSectionHeader(IniFile& ini, std::string_view section) {
+  ini.lines.push_back(parseLine("[" + std::string(section) + "]"));
+  ini.endsWithEol = true;
+}
+
+// A line end inside a name or value would split it into lines of its own and damage the file.
+bool fitsOnOneLine(OptText text) {
+  return !text || text->find_first_of("\r\n") == std::string_view::npos;
+}
+
+// ---- Copying into the caller's buffer ---------------------------------------------------------
+
+void prepare(std::string& buffer, long size) {
+  if (static_cast<long>(buffer.size()) < size) buffer.resize(static_cast<size_t>(size), '\0');
+}
+
+// One value: at most size-1 characters and a NUL.
+long copyValue(std::string_view value, std::string& buffer, long size) {
+  if (size <= 0) return 0;
+  prepare(buffer, size);
+  size_t n = std::min(value.size(), static_cast<size_t>(size - 1));
+  buffer.replace(0, n, value.substr(0, n));
+  buffer[n] = '\0';
+  return static_cast<long>(n);
+}
+
+// A list of NUL-ended entries followed by a second NUL; cut to size-2 with two NULs when longer.
+long copyList(const std::vector<std::string>& entries, std::string& buffer, long size) {
+  if (size <= 0) return 0;
+  prepare(buffer, size);
+  std::string list;
+  for (const auto& e : entries) {
+    list += e;
+    list += '\0';
+  }
+  if (list.empty()) {
+    buffer[0] = '\0';
+    if (size > 1) buffer[1] = '\0';
+    return 0;
+  }
+  if (static_cast<long>(list.size()) + 1 <= size) {
+    buffer.replace(0, list.size(), list);
+    buffer[list.size()] = '\0';
+    return static_cast<long>(list.size());
+  }
+  if (size < 2) {
+    buffer[0] = '\0';
+    return 0;
+  }
+  size_t keep = static_cast<size_t>(size - 2);
+  buffer.replace(0, keep, list.substr(0, keep));
+  buffer[keep] = '\0';
+  buffer[keep + 1] = '\0';
+  return size - 2;
+}
+
+// ---- WIN.INI [Intl] from the locale -----------------------------------------------------------
+
+std::optional<std::string> intlFromLocale(std::string_view key) {
+  locale_t loc = newlocale(LC_ALL_MASK, "", static_cast<locale_t>(nullptr));
+  if (!loc) loc = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
+  auto info = [&](nl_item item) { return loc ? std::string(nl_langinfo_l(item, loc)) : std::string(); };
+  std::optional<std::string> out;
+  // The C locale knows no separators or currency; a fresh Windows installation answers with
+  // the United States settings, which the program's formats expect.
+  if (sameName(key, "sThousand")) {
+    std::string s = info(THOUSEP);
+    out = s.empty() ? "," : s;
+  } else if (sameName(key, "sDecimal")) {
+    std::string s = info(RADIXCHAR);
+    out = s.empty() ? "." : s;
+  } else if (sameName(key, "sCurrency")) {
+    // CRNCYSTR starts with a mark of where the symbol stands ("-" before, "+" after, "." for the
+    // decimal point); the symbol follows it.
+    std::string s = info(CRNCYSTR);
+    if (!s.empty() && (s[0] == '-' || s[0] == '+' || s[0] == '.')) s.erase(0, 1);
+    out = s.empty() ? "$" : s;
+  } else if (sameName(key, "sList")) {
+    out = info(RADIXCHAR) == "," ? ";" : ",";
+  }
+  if (loc) freelocale(loc);
+  return out;
+}
+
+long getString(const IniFile& ini, OptText section, OptText key, std::string_view defaultText,
+               std::string& buffer, long size, bool intlFallback) {
+  if (!section) {
+    std::vector<std::string> names;
+    for (const auto& l : ini.lines)
+      if (l.kind == Line::Kind::Section) names.push_back(l.name);
+    return copyList(names, buffer, size);
+  }
+  size_t header = findSection(ini, *section);
+  if (!key) {
+    std::vector<std::string> names;
+    if (header != std::string::npos) {
+      size_t end = sectionEnd(ini, header);
+      for (size_t i = header + 1; i < end; ++i)
+        if (ini.lines[i].kind == Line::Kind::Setting) names.push_back(ini.lines[i].name);
+    }
+    return copyList(names, buffer, size);
+  }
+  if (header != std::string::npos) {
+    size_t k = findKey(ini, header, *key);
+    if (k != std::string::npos) return copyValue(ini.lines[k].value, buffer, size);
+  }
+  if (intlFallback && sameName(*section, "Intl"))
+    if (auto v = intlFromLocale(*key)) return copyValue(*v, buffer, size);
+  return copyValue(trimmedRight(defaultText), buffer, size);
+}
+
+}  // namespace
+
+long GetPrivateProfileString(OptText section, OptText key, std::string_view defaultText,
+                             std::string& buffer, long size, std::string_view file) {
+  return getString(load(file), section, key, defaultText, buffer, size, false);
+}
+
+long GetProfileString(OptText section, OptText key, std::string_view defaultText,
+                      std::string& buffer, long size) {
+  return getString(load(WinIniFileName), section, key, defaultText, buffer, size, true);
+}
+
+long WritePrivateProfileString(OptText section, OptText key, OptText value, std::string_view file) {
+  if (!section) return 0;
+  if (!fitsOnOneLine(section) || !fitsOnOneLine(key) || !fitsOnOneLine(value)) return 0;
+  if (!key) return WritePrivateProfileSection(*section, std::nullopt, file);
+
+  IniFile ini = load(file);
+  size_t header = findSection(ini, *section);
+  if (!value) {
+    if (header == std::string::npos) return 1;
+    size_t k;
+    bool changed = false;
+    while ((k = findKey(ini, header, *key)) != std::string::npos) {
+      ini.lines.erase(ini.lines.begin() + static_cast<long>(k));
+      changed = true;
+    }
+    return changed ? (save(ini) ? 1 : 0) : 1;
+  }
+  if (header == std::string::npos) {
+    appendSectionHeader(ini, *section);
+    header = ini.lines.size() - 1;
+  }
+  size_t k = findKey(ini, header, *key);
+  if (k != std::string::npos) {
+    // The key keeps the spelling it has in the file.
+    ini.lines[k] = parseLine(ini.lines[k].name + "=" + std::string(*value));
+  } else {
+    size_t at = insertionPoint(ini, header);
+    ini.lines.insert(ini.lines.begin() + static_cast<long>(at),
+                     parseLine(std::string(*key) + "=" + std::string(*value)));
+    if (at == ini.lines.size() - 1) ini.endsWithEol = true;
+  }
+  return save(ini) ? 1 : 0;
+}
+
+long GetPrivateProfileSection(std::string_view section, std::string& buffer, long size,
+                              std::string_view file) {
+  IniFile ini = load(file);
+  size_t header = findSection(ini, section);
+  if (header == std::string::npos) {
+    if (size > 0) {
+      prepare(buffer, size);
+      buffer[0] = '\0';
+      if (size > 1) buffer[1] = '\0';
+    }
+    return 0;
+  }
+  std::vector<std::string> entries;
+  size_t end = sectionEnd(ini, header);
+  for (size_t i = header + 1; i < end; ++i) {
+    const Line& l = ini.lines[i];
+    if (l.kind == Line::Kind::Setting) entries.push_back(l.name + "=" + l.value);
+    else if (std::string t = trimmed(l.text); !t.empty() && t[0] != ';') entries.push_back(t);
+  }
+  return copyList(entries, buffer, size);
+}
+
+long WritePrivateProfileSection(std::string_view section, OptText text, std::string_view file) {
+  if (!fitsOnOneLine(section) || !fitsOnOneLine(text)) return 0;
+  IniFile ini = load(file);
+  size_t header = findSection(ini, section);
+  if (!text) {
+    if (header == std::string::npos) return 1;
+    while (header != std::string::npos) {
+      size_t end = sectionEnd(ini, header);
+      ini.lines.erase(ini.lines.begin() + static_cast<long>(header),
+                      ini.lines.begin() + static_cast<long>(end));
+      header = findSection(ini, section, header);
+    }
+    return save(ini) ? 1 : 0;
+  }
+
+  std::vector<Line> entries;
+  std::string_view rest = *text;
+  while (!rest.empty()) {
+    size_t nul = rest.find('\0');
+    std::string_view entry = rest.substr(0, nul);
+    if (entry.empty()) break;  // a double NUL ends the list
+    entries.push_back(parseLine(std::string(entry)));
+    if (nul == std::string_view::npos) break;
+    rest.remove_prefix(nul + 1);
+  }
+  if (header == std::string::npos) {
+    appendSectionHeader(ini, section);
+    ini.lines.insert(ini.lines.end(), entries.begin(), entries.end());
+  } else {
+    size_t from = header + 1, to = insertionPoint(ini, header);
+    ini.lines.erase(ini.lines.begin() + static_cast<long>(from),
+                    ini.lines.begin() + static_cast<long>(to));
+    ini.lines.insert(ini.lines.begin() + static_cast<long>(from), entries.begin(), entries.end());
+    if (from + entries.size() == ini.lines.size()) ini.endsWithEol = true;
+  }
+  return save(ini) ? 1 : 0;
+}
+
+}  // namespace kv

@@ -1,0 +1,54 @@
+// The profile-string functions (INI files) with the rules of the Win32 functions the program was
+// written against: sections and keys matched without regard to letter case, the first matching
+// section and key win, blanks around names and values are not part of them, reads copy into a
+// character buffer of a given size and return the count copied, truncating as Win32 does. Writes
+// keep every other line of the file and replace the file atomically (temporary file + rename).
+// Nothing is cached: every call reads the file. A file named without a folder lies in the Windows
+// folder (Folders.h), which is created on the first write there.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace kv {
+
+// A text argument that may be absent: std::nullopt plays the role of Win32's NULL pointer, which
+// is not the same as an empty text (a null value deletes a key, an empty one stores "").
+using OptText = std::optional<std::string_view>;
+
+// The buffer is a character array of `size` characters (grown with NULs when shorter); characters
+// after the copied text and its terminating NUL are left as they were.
+//  - section and key given: the value, or defaultText (trailing blanks removed) when the key is
+//    missing; at most size-1 characters are copied and a NUL ends them; returns the count copied.
+//  - key absent: the key names of the section, section absent: the section names; each name ends
+//    with a NUL and the list with a second NUL. When they do not fit, the list is cut, ended with
+//    two NULs, and the result is size-2.
+long GetPrivateProfileString(OptText section, OptText key, std::string_view defaultText,
+                             std::string& buffer, long size, std::string_view file);
+
+// Returns non-zero on success. value absent: the key is deleted. key absent: the section is
+// deleted. Creates the file, the section and the key as needed; a new key goes after the last
+// setting of its section, a new section at the end of the file.
+long WritePrivateProfileString(OptText section, OptText key, OptText value, std::string_view file);
+
+// The settings of the first section of that name as "key=value" entries, each ended by a NUL, the
+// last followed by a second NUL (comments and empty lines left out). Cut as above, returning
+// size-2, when they do not fit; 0 for a missing section.
+long GetPrivateProfileSection(std::string_view section, std::string& buffer, long size,
+                              std::string_view file);
+
+// text absent: the section is deleted with all its keys (every section of that name, so no later
+// duplicate surfaces). Otherwise the section's lines are replaced by the NUL-separated entries of
+// text (it ends at a double NUL or at its end); the section is created when missing.
+long WritePrivateProfileSection(std::string_view section, OptText text, std::string_view file);
+
+// GetPrivateProfileString over WIN.INI in the Windows folder. Keys of section "Intl" that the file
+// does not set come from the user's locale (sThousand, sDecimal, sCurrency, sList).
+long GetProfileString(OptText section, OptText key, std::string_view defaultText,
+                      std::string& buffer, long size);
+
+// The file WIN.INI is looked up as ("WIN.INI" in the Windows folder).
+inline constexpr std::string_view WinIniFileName = "WIN.INI";
+
+}  // namespace kv

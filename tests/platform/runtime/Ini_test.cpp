@@ -1,0 +1,184 @@
+#include "platform/runtime/Ini.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+
+#include "platform/runtime/Folders.h"
+#include "support/TempFolder.h"
+
+namespace kv {
+namespace {
+
+using namespace std::string_literals;
+
+class IniTest : public ::testing::Test {
+ protected:
+  void SetUp() override { SetWindowsFolder(dir.file("settings")); }
+  void TearDown() override { resetFolders(); }
+
+  std::string path() const { return dir.file("t.ini"); }
+  void given(const std::string& text) const { dir.write("t.ini", text); }
+  std::string file() const { return dir.read("t.ini"); }
+
+  // Reads through a buffer of `size` NULs; returns the count and the buffer's text before the
+  // first NUL.
+  std::pair<long, std::string> get(OptText section, OptText key, long size = 256,
+                                   std::string_view def = "") const {
+    std::string buffer(static_cast<size_t>(size), '\0');
+    long n = GetPrivateProfileString(section, key, def, buffer, size, path());
+    return {n, buffer.substr(0, buffer.find('\0'))};
+  }
+
+  kvtest::TempFolder dir;
+};
+
+TEST_F(IniTest, ReadsMatchNamesIgnoringCaseAndTheFirstMatchWins) {
+  given("; comment\n[Korvane]\n  Top = 120  \nTOP=999\n[other]\nTop=5\n[KORVANE]\nLeft=7\n[]\nx=empty section\n");
+  struct Case {
+    const char* section;
+    const char* key;
+    long count;
+    std::string text;
+  };
+  const Case cases[] = {
+      {"Korvane", "Top", 3, "120"},   // blanks around the value are not part of it
+      {"korvane", "tOp", 3, "120"},   // first matching key
+      {"KORVANE", "Left", 4, "dflt"}, // only the first section of a name is searched
+      {"other", "top", 1, "5"},
+      {"", "x", 13, "empty section"},
+      {"Missing", "Top", 4, "dflt"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.section) + "/" + c.key);
+    EXPECT_EQ(get(c.section, c.key, 256, "dflt  "), std::make_pair(c.count, c.text));
+  }
+}
+
+TEST_F(IniTest, AnEmptyValueIsFoundAndNotReplacedByTheDefault) {
+  given("[s]\nk=\n");
+  EXPECT_EQ(get("s", "k", 256, "dflt"), std::make_pair(0L, ""s));
+}
+
+TEST_F(IniTest, AValueLongerThanTheBufferIsCutToSizeLessOne) {
+  std::string value(300, 'v');
+  value[254] = 'A';
+  value[255] = 'B';
+  given("[s]\nk=" + value + "\n");
+  std::string buffer(256, ' ');
+  EXPECT_EQ(GetPrivateProfileString("s", "k", "", buffer, 256, path()), 255);
+  EXPECT_EQ(buffer.substr(0, 255), value.substr(0, 255));
+  EXPECT_EQ(buffer[255], '\0');
+  EXPECT_EQ(get("s", "k", 8192).second, value);
+}
+
+TEST_F(IniTest, AReadLeavesTheRestOfTheBufferAlone) {
+  given("[s]\nk=ab\n");
+  std::string buffer(10, ' ');
+  EXPECT_EQ(GetPrivateProfileString("s", "k", "", buffer, 10, path()), 2);
+  EXPECT_EQ(buffer, "ab\0       "s);
+}
+
+TEST_F(IniTest, NameListsEndWithTwoNulsAndAreCutToSizeLessTwo) {
+  given("[a]\nk1=1\nkey2=2\n[b]\n");
+  std::string buffer(64, 'x');
+  EXPECT_EQ(GetPrivateProfileString("a", std::nullopt, "", buffer, 64, path()), 8);
+  EXPECT_EQ(buffer.substr(0, 9), "k1\0key2\0\0"s);
+  EXPECT_EQ(GetPrivateProfileString(std::nullopt, std::nullopt, "", buffer, 64, path()), 4);
+  EXPECT_EQ(buffer.substr(0, 5), "a\0b\0\0"s);
+  buffer.assign(6, 'x');
+  EXPECT_EQ(GetPrivateProfileString("a", std::nullopt, "", buffer, 6, path()), 4);
+  EXPECT_EQ(buffer, "k1\0k\0\0"s);
+}
+
+TEST_F(IniTest, ASectionReadsAsNulSeparatedSettings) {
+  given("[a]\n k1 = one \n; note\nbare line\n\nk2=two\n[b]\nz=1\n");
+  std::string buffer(100, ' ');
+  EXPECT_EQ(GetPrivateProfileSection("A", buffer, 100, path()), 24);
+  EXPECT_EQ(buffer.substr(0, 25), "k1=one\0bare line\0k2=two\0\0"s);
+  buffer.assign(10, ' ');
+  EXPECT_EQ(GetPrivateProfileSection("a", buffer, 10, path()), 8);
+  EXPECT_EQ(buffer, "k1=one\0b\0\0"s);
+  EXPECT_EQ(GetPrivateProfileSection("none", buffer, 10, path()), 0);
+  EXPECT_EQ(buffer.substr(0, 2), "\0\0"s);
+}
+
+TEST_F(IniTest, WritesKeepEveryOtherLine) {
+  given("; head\r\n[Win]\r\nTop=1\r\n; mine\r\nleft=2\r\n\r\n[Next]\r\nA=1\r\n");
+  EXPECT_NE(WritePrivateProfileString("win", "LEFT", "20", path()), 0);
+  EXPECT_NE(WritePrivateProfileString("WIN", "Width", "300", path()), 0);
+  EXPECT_NE(WritePrivateProfileString("New", "K", " spaced ", path()), 0);
+  EXPECT_EQ(file(),
+            "; head\r\n[Win]\r\nTop=1\r\n; mine\r\nleft=20\r\nWidth=300\r\n\r\n[Next]\r\nA=1\r\n"
+            "[New]\r\nK= spaced \r\n");
+  EXPECT_EQ(get("new", "k").second, "spaced");
+}
+
+TEST_F(IniTest, ANullValueDeletesTheKeyAndANullKeyTheSection) {
+  given("[a]\nk=1\nK=2\nj=3\n[b]\nx=1\n[A]\nk=4\n");
+  EXPECT_NE(WritePrivateProfileString("a", "k", std::nullopt, path()), 0);
+  EXPECT_EQ(file(), "[a]\nj=3\n[b]\nx=1\n[A]\nk=4\n");
+  EXPECT_NE(WritePrivateProfileString("A", std::nullopt, std::nullopt, path()), 0);
+  EXPECT_EQ(file(), "[b]\nx=1\n");
+  EXPECT_EQ(get("a", "k", 256, "gone"), std::make_pair(4L, "gone"s));
+}
+
+TEST_F(IniTest, ASectionWriteReplacesTheSectionAndANullTextDeletesIt) {
+  given("[a]\nold=1\n\n[b]\nx=1\n");
+  EXPECT_NE(WritePrivateProfileSection("A", "n1=1\0n2=two\0\0"s, path()), 0);
+  EXPECT_EQ(file(), "[a]\nn1=1\nn2=two\n\n[b]\nx=1\n");
+  EXPECT_NE(WritePrivateProfileSection("c", "z=9\0\0"s, path()), 0);
+  EXPECT_EQ(file(), "[a]\nn1=1\nn2=two\n\n[b]\nx=1\n[c]\nz=9\n");
+  EXPECT_NE(WritePrivateProfileSection("a", std::nullopt, path()), 0);
+  EXPECT_NE(WritePrivateProfileSection("b", ""s, path()), 0);  // empty, not null: keeps the header
+  EXPECT_EQ(file(), "[b]\n[c]\nz=9\n");
+}
+
+TEST_F(IniTest, AFileWithoutAFolderIsCreatedInTheWindowsFolder) {
+  EXPECT_EQ(get("s", "k", 256, "d").second, "d");
+  EXPECT_FALSE(std::filesystem::exists(WindowsFolder()));
+  EXPECT_NE(WritePrivateProfileString("Korvane", "Top", "15", "HVWIN.INI"), 0);
+  EXPECT_EQ(dir.read("settings/HVWIN.INI"), "[Korvane]\nTop=15\n");
+  std::string buffer(16, '\0');
+  EXPECT_EQ(GetPrivateProfileString("korvane", "top", "", buffer, 16, "hvwin.ini"), 0)
+      << "names of files are case-sensitive on this system";
+  EXPECT_EQ(GetPrivateProfileString("korvane", "top", "", buffer, 16, "HVWIN.INI"), 2);
+}
+
+TEST_F(IniTest, AWriteThatWouldSplitALineIsRefusedAndChangesNothing) {
+  given("[a]\nk=1\n");
+  EXPECT_EQ(WritePrivateProfileString("a", "k", "two\nlines", path()), 0);
+  EXPECT_EQ(WritePrivateProfileString("a", "k", "x", dir.file("no/such/folder/t.ini")), 0);
+  EXPECT_EQ(file(), "[a]\nk=1\n");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()),
+                          std::filesystem::directory_iterator()),
+            1)
+      << "no temporary file is left behind";
+}
+
+TEST_F(IniTest, AWriteKeepsTheFileMode) {
+  given("[a]\nk=1\n");
+  ASSERT_EQ(chmod(path().c_str(), 0600), 0);
+  EXPECT_NE(WritePrivateProfileString("a", "k", "2", path()), 0);
+  struct stat st {};
+  ASSERT_EQ(stat(path().c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+}
+
+TEST_F(IniTest, WinIniIntlValuesComeFromTheLocaleUnlessTheFileSetsThem) {
+  setenv("LC_ALL", "C", 1);
+  std::string buffer(81, ' ');
+  EXPECT_EQ(GetProfileString("Intl", "sThousand", "", buffer, 81), 1);
+  EXPECT_EQ(buffer.substr(0, 2), ",\0"s);
+  EXPECT_EQ(GetProfileString("Intl", "sCurrency", "", buffer, 81), 1);
+  EXPECT_EQ(buffer.substr(0, 2), "$\0"s);
+  EXPECT_EQ(GetProfileString("Microsoft System Info", "MSINFO", "", buffer, 81), 0);
+  ASSERT_NE(WritePrivateProfileString("intl", "sCurrency", "EUR", "WIN.INI"), 0);
+  EXPECT_EQ(GetProfileString("Intl", "sCurrency", "", buffer, 81), 3);
+  EXPECT_EQ(buffer.substr(0, 4), "EUR\0"s);
+  unsetenv("LC_ALL");
+}
+
+}  // namespace
+}  // namespace kv
