@@ -1,0 +1,76 @@
+// The one interface between the program and a desktop. Everything that needs a screen, a user or
+// the outside world's timing goes through it: message and input boxes, showing windows (modal
+// shows wait here), the event pump, waits, the busy pointer, the clipboard, beeps. Two backends
+// implement it: the Qt desktop (src/qtui) and the scripted headless backend for tests (src/testui).
+// Program code never includes a backend; it calls backend().
+#pragma once
+
+#include <string>
+
+namespace kv {
+
+class Form;
+class Control;
+
+// Message-box styles (added together) and answers.
+namespace mb {
+inline constexpr int OKOnly = 0, OKCancel = 1, AbortRetryIgnore = 2, YesNoCancel = 3, YesNo = 4, RetryCancel = 5;
+inline constexpr int Critical = 16, Question = 32, Exclamation = 48, Information = 64;
+inline constexpr int DefaultButton1 = 0, DefaultButton2 = 256, DefaultButton3 = 512;
+inline constexpr int ButtonsMask = 7, IconMask = 112, DefaultMask = 768;
+inline constexpr int OK = 1, Cancel = 2, Abort = 3, Retry = 4, Ignore = 5, Yes = 6, No = 7;
+}  // namespace mb
+
+class Backend {
+ public:
+  virtual ~Backend() = default;
+
+  // A modal message box; returns the answer (mb::OK ... mb::No). Esc answers Cancel where there is
+  // a Cancel button (OK in an OK-only box); Enter answers the default button.
+  virtual int MsgBox(const std::string& prompt, int style, const std::string& title) = 0;
+  // A modal input box; false when the user cancelled (the caller then sees "").
+  virtual bool InputBox(const std::string& prompt, const std::string& title, const std::string& defaultText,
+                        std::string& answer) = 0;
+
+  // Window life. runModal returns when the window is hidden or unloaded.
+  virtual void formLoaded(Form& form) = 0;
+  virtual void formShown(Form& form) = 0;
+  virtual void runModal(Form& form) = 0;
+  virtual void formHidden(Form& form) = 0;
+  virtual void formUnloaded(Form& form) = 0;
+  // A control was created after its window was drawn (a control-array element loaded at run time).
+  virtual void controlAdded(Control& control) = 0;
+  // The program moved the focus (SetFocus).
+  virtual void focusControl(Control& control) = 0;
+
+  // Serves pending window events (DoEvents); whether user input is waiting.
+  virtual void DoEvents() = 0;
+  virtual bool InputPending() = 0;
+  // Waits the given seconds while serving window events.
+  virtual void Wait(double seconds) = 0;
+
+  // Mouse pointer of the screen: 0 default, 11 hourglass.
+  virtual void setMousePointer(int pointer) = 0;
+  virtual void Beep() = 0;
+
+  virtual void ClipboardClear() = 0;
+  virtual std::string ClipboardGetText() = 0;
+  virtual void ClipboardSetText(const std::string& text) = 0;
+};
+
+// The backend in force. Using it before one is installed is a programming error.
+Backend& backend();
+void setBackend(Backend* b);
+bool hasBackend();
+
+// The application title (App.Title): the product name, set by the program entry.
+const std::string& applicationTitle();
+void setApplicationTitle(const std::string& title);
+
+// The runtime's MsgBox: a box titled with the product name unless a title is given.
+int MsgBox(const std::string& prompt, int style = mb::OKOnly, const std::string& title = {});
+// The runtime's InputBox: "" when cancelled.
+std::string InputBox(const std::string& prompt, const std::string& title = {}, const std::string& defaultText = {});
+void DoEvents();
+
+}  // namespace kv

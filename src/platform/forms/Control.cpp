@@ -1,0 +1,52 @@
+#include "platform/forms/Control.h"
+
+#include "platform/forms/Backend.h"
+#include "platform/forms/Form.h"
+
+namespace kv {
+
+Control::Control(Form& form, std::string name, int index) : form_(form), name_(std::move(name)), index_(index) {
+  form_.addControl(this);
+}
+
+Control::~Control() { form_.removeControl(this); }
+
+void Control::propertyChanged() {
+  if (view_) view_->sync();
+}
+
+void Control::Move(int left, int top, int width, int height) {
+  Left = left;
+  Top = top;
+  if (width >= 0) Width = width;
+  if (height >= 0) Height = height;
+}
+
+void Control::SetFocus() {
+  form_.setActive(this);
+  if (hasBackend() && form_.Visible()) backend().focusControl(*this);
+}
+
+bool Control::HasFocus() const { return form_.ActiveControl() == this; }
+
+void Control::ZOrder(int /*position*/) { propertyChanged(); }
+
+void Control::copyPropertiesFrom(const Control& o) {
+  Left = o.Left();
+  Top = o.Top();
+  Width = o.Width();
+  Height = o.Height();
+  Enabled = o.Enabled();
+  TabStop = o.TabStop();
+  Tag = o.Tag();
+  ToolTipText = o.ToolTipText();
+  FontName = o.FontName();
+  FontSize = o.FontSize();
+  FontBold = o.FontBold();
+  FontItalic = o.FontItalic();
+  BackColor = o.BackColor();
+  ForeColor = o.ForeColor();
+  Container = o.Container();
+}
+
+}  // namespace kv

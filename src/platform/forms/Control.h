@@ -1,0 +1,103 @@
+// The base of every control a window holds: geometry in twips, the properties all controls share,
+// focus, and the events all controls share. A control belongs to one Form, registers itself there
+// on construction (so the form knows its controls in declaration order), and is drawn by whatever
+// view the backend attaches. Control-specific properties and events live in the derived classes.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "platform/forms/Property.h"
+
+namespace kv {
+
+class Form;
+
+// Key codes and shift bits of the key events.
+namespace key {
+inline constexpr int Back = 8, Tab = 9, Return = 13, Shift = 16, Control = 17, Menu = 18, Pause = 19;
+inline constexpr int Escape = 27, Space = 32, PageUp = 33, PageDown = 34, End = 35, Home = 36;
+inline constexpr int Left = 37, Up = 38, Right = 39, Down = 40, Insert = 45, Delete = 46;
+inline constexpr int F1 = 112, F2 = 113, F3 = 114, F4 = 115, F5 = 116, F6 = 117, F7 = 118, F8 = 119;
+inline constexpr int F9 = 120, F10 = 121, F11 = 122, F12 = 123;
+inline constexpr int Add = 107, Subtract = 109;
+}  // namespace key
+namespace shiftmask {
+inline constexpr int Shift = 1, Ctrl = 2, Alt = 4;
+}  // namespace shiftmask
+namespace mousebutton {
+inline constexpr int Left = 1, Right = 2, Middle = 4;
+}  // namespace mousebutton
+
+enum class ControlKind {
+  CommandButton, Label, TextBox, ComboBox, ListBox, CheckBox, OptionButton, Frame, PictureBox, Image,
+  ScrollBar, Timer, Menu, Line, Toolbar, StatusBar, ProgressBar, TreeView, ListView, ImageList,
+  TabStrip, SpreadGrid, FlexGrid, PreviewPane,
+};
+
+// What a backend attaches to a control to draw it.
+class ControlView {
+ public:
+  virtual ~ControlView() = default;
+  // The control's state changed: show it again.
+  virtual void sync() = 0;
+};
+
+class Control : public PropertyOwner {
+ public:
+  // index: the element number in a control array, -1 for a single control.
+  Control(Form& form, std::string name, int index = -1);
+  ~Control() override;
+  Control(const Control&) = delete;
+  Control& operator=(const Control&) = delete;
+
+  virtual ControlKind kind() const = 0;
+  Form& form() const { return form_; }
+  const std::string& name() const { return name_; }
+  int index() const { return index_; }
+
+  // Geometry in twips, relative to the container (the window's client area unless Container is set).
+  Property<int> Left{this}, Top{this}, Width{this}, Height{this};
+  Property<bool> Visible{this, true}, Enabled{this, true}, TabStop{this, true};
+  Property<int> TabIndex{this};
+  Property<std::string> Tag{this}, ToolTipText{this};
+  Property<std::string> FontName{this};
+  Property<double> FontSize{this, 0.0};  // 0: the window's font size
+  Property<bool> FontBold{this}, FontItalic{this};
+  Property<long> BackColor{this, -1}, ForeColor{this, -1};  // -1: the system colour
+  // The frame, picture box or tab that holds this control; nullptr for the window itself.
+  Property<Control*> Container{this, nullptr};
+
+  void Move(int left, int top, int width = -1, int height = -1);
+  void SetFocus();
+  bool HasFocus() const;
+  void ZOrder(int position = 0);
+
+  // Events shared by controls. Key handlers may change the key or swallow it by setting it to 0.
+  std::function<void()> Click, DblClick, GotFocus, LostFocus;
+  std::function<void(int& KeyCode, int Shift)> KeyDown, KeyUp;
+  std::function<void(int& KeyAscii)> KeyPress;
+  std::function<void(int Button, int Shift, float X, float Y)> MouseDown, MouseMove, MouseUp;
+
+  void propertyChanged() override;
+  void setView(ControlView* view) { view_ = view; }
+  ControlView* view() const { return view_; }
+
+  // Copies the design-time properties of another control of the same kind: used when a control
+  // array loads a new element at run time. The new element starts hidden.
+  virtual void copyPropertiesFrom(const Control& other);
+
+  // Command buttons answer these: Enter presses the window's Default button, Esc its Cancel button.
+  virtual bool isDefaultButton() const { return false; }
+  virtual bool isCancelButton() const { return false; }
+  // Whether the control keeps Enter for itself (a command button with the focus, a multi-line text).
+  virtual bool keepsEnter() const { return false; }
+
+ private:
+  Form& form_;
+  std::string name_;
+  int index_;
+  ControlView* view_ = nullptr;
+};
+
+}  // namespace kv

@@ -1,0 +1,187 @@
+#include "platform/forms/Form.h"
+
+#include <algorithm>
+
+#include "platform/forms/Backend.h"
+#include "platform/runtime/RuntimeError.h"
+
+namespace kv {
+namespace {
+
+std::vector<Form*>& loadedForms() {
+  static std::vector<Form*> forms;
+  return forms;
+}
+Form* activeForm = nullptr;
+
+// A standard frame: 4 pixels each side, and a caption bar of 23 pixels, in twips.
+constexpr int kFrameTwips = 120;
+constexpr int kCaptionTwips = 345;
+
+}  // namespace
+
+const std::vector<Form*>& Forms() { return loadedForms(); }
+Form* ActiveForm() { return activeForm; }
+
+Form::Form(std::string name) : name_(std::move(name)) {}
+
+Form::~Form() {
+  // Controls are members of the derived window and are gone by now; forget them first.
+  controls_.clear();
+  active_ = nullptr;
+  auto& forms = loadedForms();
+  forms.erase(std::remove(forms.begin(), forms.end(), this), forms.end());
+  if (activeForm == this) activeForm = nullptr;
+  if (loaded_ && hasBackend()) backend().formUnloaded(*this);
+}
+
+int Form::ScaleWidth() const {
+  if (clientWidth_ >= 0) return clientWidth_;
+  return std::max(0, Width() - (BorderStyle() == 0 ? 0 : kFrameTwips));
+}
+
+int Form::ScaleHeight() const {
+  if (clientHeight_ >= 0) return clientHeight_;
+  return std::max(0, Height() - (BorderStyle() == 0 ? 0 : kFrameTwips + kCaptionTwips));
+}
+
+void Form::setClientSize(int widthTwips, int heightTwips) {
+  clientWidth_ = widthTwips;
+  clientHeight_ = heightTwips;
+}
+
+void Form::Load() {
+  if (loaded_) return;
+  loaded_ = true;
+  loadedForms().push_back(this);
+  Form_Initialize();
+  if (hasBackend()) backend().formLoaded(*this);
+  Form_Load();
+}
+
+void Form::becomeActive() {
+  if (activeForm == this) return;
+  if (activeForm && activeForm != this) activeForm->Form_Deactivate();
+  activeForm = this;
+  Form_Activate();
+}
+
+void Form::Show(int modal) {
+  if (!loaded_) Load();
+  if (!loaded_) return;  // Form_Load unloaded the window again
+  if (modal == vbModal && visible_) throw RuntimeError(400, "Form already displayed; can't show modally");
+  Form* previous = activeForm;
+  if (!visible_) {
+    visible_ = true;
+    if (hasBackend()) backend().formShown(*this);
+  }
+  becomeActive();
+  if (modal != vbModal) return;
+  modal_ = true;
+  backend().runModal(*this);
+  modal_ = false;
+  // Back in the window that opened the dialog: it is active again.
+  if (previous && previous != this && previous->Loaded() && previous->Visible()) previous->becomeActive();
+}
+
+void Form::Hide() {
+  if (!visible_) return;
+  visible_ = false;
+  if (activeForm == this) activeForm = nullptr;
+  if (hasBackend()) backend().formHidden(*this);
+}
+
+bool Form::Unload(int unloadMode) {
+  if (!loaded_) return true;
+  int cancel = 0;
+  Form_QueryUnload(cancel, unloadMode);
+  if (cancel) return false;
+  Form_Unload(cancel);
+  if (cancel) return false;
+  visible_ = false;
+  loaded_ = false;
+  auto& forms = loadedForms();
+  forms.erase(std::remove(forms.begin(), forms.end(), this), forms.end());
+  if (activeForm == this) activeForm = nullptr;
+  if (hasBackend()) backend().formUnloaded(*this);
+  return true;
+}
+
+void Form::Move(int left, int top, int width, int height) {
+  Left = left;
+  Top = top;
+  if (width >= 0) Width = width;
+  if (height >= 0) Height = height;
+}
+
+void Form::PrintForm() {}
+
+void Form::Refresh() { propertyChanged(); }
+
+Control* Form::findControl(const std::string& name, int index) const {
+  for (Control* c : controls_)
+    if (c->name() == name && c->index() == index) return c;
+  return nullptr;
+}
+
+bool Form::sendKeyDown(Control* target, int& keyCode, int shift) {
+  if ((keyCode == key::Return || keyCode == key::Escape) && shift == 0 &&
+      !(keyCode == key::Return && target && target->keepsEnter())) {
+    for (Control* c : controls_) {
+      bool wanted = keyCode == key::Return ? c->isDefaultButton() : c->isCancelButton();
+      if (wanted && c->Visible() && c->Enabled()) {
+        if (c->Click) c->Click();
+        keyCode = 0;
+        return false;
+      }
+    }
+  }
+  if (KeyPreview()) Form_KeyDown(keyCode, shift);
+  if (keyCode == 0) return false;
+  if (target && target->KeyDown) target->KeyDown(keyCode, shift);
+  return keyCode != 0;
+}
+
+bool Form::sendKeyPress(Control* target, int& keyAscii) {
+  if (KeyPreview()) Form_KeyPress(keyAscii);
+  if (keyAscii == 0) return false;
+  if (target && target->KeyPress) target->KeyPress(keyAscii);
+  return keyAscii != 0;
+}
+
+bool Form::sendKeyUp(Control* target, int& keyCode, int shift) {
+  if (KeyPreview()) Form_KeyUp(keyCode, shift);
+  if (keyCode == 0) return false;
+  if (target && target->KeyUp) target->KeyUp(keyCode, shift);
+  return keyCode != 0;
+}
+
+void Form::setActive(Control* c) {
+  if (active_ == c) return;
+  Control* old = active_;
+  active_ = c;
+  if (old && old->LostFocus) old->LostFocus();
+  if (active_ == c && c && c->GotFocus) c->GotFocus();
+}
+
+void Form::focusMovedTo(Control* control) { setActive(control); }
+
+void Form::activatedByUser() {
+  if (visible_) becomeActive();
+}
+
+void Form::resizedByUser(int widthTwips, int heightTwips) {
+  setClientSize(widthTwips, heightTwips);
+  Form_Resize();
+}
+
+void Form::addControl(Control* c) { controls_.push_back(c); }
+
+void Form::removeControl(Control* c) {
+  controls_.erase(std::remove(controls_.begin(), controls_.end(), c), controls_.end());
+  if (active_ == c) active_ = nullptr;
+}
+
+void Form::propertyChanged() {}
+
+}  // namespace kv

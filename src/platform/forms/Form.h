@@ -1,0 +1,122 @@
+// A window of the program, as a model: its properties, its controls and its event procedures.
+// A window class derives from Form, declares its controls as members and overrides the events
+// it handles. The backend draws it and feeds user actions back as events.
+//
+// Life cycle:
+//   unloaded --Load()--> loaded, hidden --Show()--> shown --Hide()--> loaded, hidden
+//   loaded/shown --Unload()--> unloaded (unless QueryUnload or Unload set Cancel)
+// Show() loads the window first when needed. Show(vbModal) returns only when the window is hidden
+// or unloaded again; while it runs, the backend serves the window (a nested event loop on the
+// desktop, the test's script in tests). Activate fires on the first show and whenever the window
+// becomes active again coming from another window of the program, never for an OS focus change.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/forms/Control.h"
+#include "platform/forms/Property.h"
+
+namespace kv {
+
+inline constexpr int vbModeless = 0;
+inline constexpr int vbModal = 1;
+
+// UnloadMode of QueryUnload.
+namespace unloadmode {
+inline constexpr int FormControlMenu = 0;  // the user closed the window
+inline constexpr int FormCode = 1;         // Unload called by the program
+inline constexpr int AppWindows = 2;
+inline constexpr int TaskManager = 3;
+}  // namespace unloadmode
+
+class Form : public PropertyOwner {
+ public:
+  explicit Form(std::string name);
+  ~Form() override;
+  Form(const Form&) = delete;
+  Form& operator=(const Form&) = delete;
+
+  const std::string& name() const { return name_; }
+
+  Property<std::string> Caption{this}, Tag{this}, Icon{this};
+  Property<int> Left{this}, Top{this}, Width{this, 4800}, Height{this, 3600};  // twips
+  Property<int> WindowState{this, 0};   // 0 normal, 1 minimised, 2 maximised
+  Property<int> BorderStyle{this, 2};   // 0 none, 1 fixed single, 2 sizable, 3 fixed dialog, 4/5 tool window
+  Property<bool> KeyPreview{this}, ControlBox{this, true}, MinButton{this, true}, MaxButton{this, true};
+  Property<bool> ShowInTaskbar{this, true};
+  Property<int> MousePointer{this, 0};
+  Property<std::string> FontName{this}; Property<double> FontSize{this, 8.25};
+
+  // Inner (client) size in twips. The backend reports the real size once the window is drawn;
+  // before that it is the outer size less a standard frame.
+  int ScaleWidth() const;
+  int ScaleHeight() const;
+  void setClientSize(int widthTwips, int heightTwips);  // backends only
+
+  bool Loaded() const { return loaded_; }
+  bool Visible() const { return visible_; }
+  bool IsModal() const { return modal_; }
+
+  void Load();
+  void Show(int modal = vbModeless);
+  void Hide();
+  // Returns false when the window refused to close.
+  bool Unload(int unloadMode = unloadmode::FormCode);
+  void Move(int left, int top, int width = -1, int height = -1);
+  void PrintForm();
+  void Refresh();
+
+  // Controls in declaration (and run-time load) order.
+  const std::vector<Control*>& controls() const { return controls_; }
+  Control* findControl(const std::string& name, int index = -1) const;
+  Control* ActiveControl() const { return active_; }
+
+  // Input from the backend. Each returns false when the key was swallowed on the way. The window
+  // sees keys first when KeyPreview is on; Enter and Esc press the Default and Cancel buttons.
+  bool sendKeyDown(Control* target, int& keyCode, int shift);
+  bool sendKeyPress(Control* target, int& keyAscii);
+  bool sendKeyUp(Control* target, int& keyCode, int shift);
+  // Moves the focus as the user did (fires LostFocus and GotFocus).
+  void focusMovedTo(Control* control);
+  // The window became active coming from another window of the program.
+  void activatedByUser();
+  void resizedByUser(int widthTwips, int heightTwips);
+
+  // Bookkeeping used by Control.
+  void addControl(Control* c);
+  void removeControl(Control* c);
+  void propertyChanged() override;
+
+  // Events. Key handlers may change the key or swallow it by setting it to 0.
+  virtual void Form_Initialize() {}
+  virtual void Form_Load() {}
+  virtual void Form_Activate() {}
+  virtual void Form_Deactivate() {}
+  virtual void Form_QueryUnload(int& Cancel, int UnloadMode) { (void)Cancel, (void)UnloadMode; }
+  virtual void Form_Unload(int& Cancel) { (void)Cancel; }
+  virtual void Form_Resize() {}
+  virtual void Form_KeyDown(int& KeyCode, int Shift) { (void)KeyCode, (void)Shift; }
+  virtual void Form_KeyPress(int& KeyAscii) { (void)KeyAscii; }
+  virtual void Form_KeyUp(int& KeyCode, int Shift) { (void)KeyCode, (void)Shift; }
+  virtual void Form_MouseDown(int Button, int Shift, float X, float Y) { (void)Button, (void)Shift, (void)X, (void)Y; }
+  virtual void Form_MouseMove(int Button, int Shift, float X, float Y) { (void)Button, (void)Shift, (void)X, (void)Y; }
+  virtual void Form_MouseUp(int Button, int Shift, float X, float Y) { (void)Button, (void)Shift, (void)X, (void)Y; }
+
+ private:
+  std::string name_;
+  std::vector<Control*> controls_;
+  Control* active_ = nullptr;
+  bool loaded_ = false, visible_ = false, modal_ = false, activatedOnce_ = false;
+  int clientWidth_ = -1, clientHeight_ = -1;
+  friend class Control;
+  void setActive(Control* c);
+  void becomeActive();
+};
+
+// The loaded windows in load order (the runtime's Forms collection).
+const std::vector<Form*>& Forms();
+// The window of the program that is active (Screen.ActiveForm); nullptr when none is shown.
+Form* ActiveForm();
+
+}  // namespace kv
