@@ -27,9 +27,11 @@ std::string ErrorDescription(long number) {
       {68, "Device unavailable"},
       {70, "Permission denied"},
       {71, "Disk not ready"},
+      {74, "Can't rename with different drive"},
       {75, "Path/File access error"},
       {76, "Path not found"},
       {91, "Object variable or With block variable not set"},
+      {93, "Invalid pattern string"},
       {380, "Invalid property value"},
       {482, "Printer error"},
       {3021, "Either BOF or EOF is True, or the current record has been deleted. "

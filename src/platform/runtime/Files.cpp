@@ -1,0 +1,225 @@
+#include "platform/runtime/Files.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <utility>
+
+namespace kv {
+
+namespace {
+
+std::string FolderOf(const std::string& path) {
+  const auto slash = path.find_last_of('/');
+  if (slash == std::string::npos) return ".";
+  if (slash == 0) return "/";
+  return path.substr(0, slash);
+}
+
+void WriteAll(int fd, std::string_view bytes, const std::string& path) {
+  while (!bytes.empty()) {
+    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      throw FileError(errno, path, "writing");
+    }
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+}
+
+int OpenForWrite(const std::string& path, int flags, unsigned mode) {
+  const int fd = ::open(path.c_str(), flags | O_WRONLY | O_CREAT | O_CLOEXEC, mode);
+  if (fd < 0) throw FileError(errno, path, "opening");
+  return fd;
+}
+
+void WriteFile(const std::string& path, std::string_view bytes, int flags, unsigned mode) {
+  const int fd = OpenForWrite(path, flags, mode);
+  try {
+    WriteAll(fd, bytes, path);
+  } catch (...) {
+    ::close(fd);
+    throw;
+  }
+  if (::close(fd) != 0) throw FileError(errno, path, "writing");
+}
+
+}  // namespace
+
+long FileErrorNumber(int e, const std::string& path) {
+  switch (e) {
+    case ENOENT: {
+      struct stat st{};
+      const bool folder = ::stat(FolderOf(path).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+      return folder ? err::FileNotFound : err::PathNotFound;
+    }
+    case ENOTDIR: return err::PathNotFound;
+    case EACCES:
+    case EPERM: return err::PermissionDenied;
+    case EROFS:
+    case EISDIR:
+    case ETXTBSY:
+    case EBUSY: return err::PathFileAccessError;
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG: return err::DiskFull;
+    case EIO: return err::DeviceIOError;
+    case EMFILE:
+    case ENFILE: return err::TooManyFiles;
+    case EEXIST: return err::FileAlreadyExists;
+    case EXDEV: return err::CantRenameWithDifferentDrive;
+    case ENAMETOOLONG:
+    case EINVAL:
+    case EBADF:
+    case EILSEQ: return err::BadFileNameOrNumber;
+    default: return err::PathFileAccessError;
+  }
+}
+
+RuntimeError FileError(int errnoValue, const std::string& path, std::string_view action) {
+  const long n = FileErrorNumber(errnoValue, path);
+  return RuntimeError(n, ErrorDescription(n), std::string(action) + " " + path);
+}
+
+bool FileExists(const std::string& path) {
+  struct stat st{};
+  return !path.empty() && ::stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+}
+
+std::int64_t FileLength(const std::string& path) {
+  struct stat st{};
+  if (::stat(path.c_str(), &st) != 0) throw FileError(errno, path, "measuring");
+  if (S_ISDIR(st.st_mode)) throw FileError(EISDIR, path, "measuring");
+  return st.st_size;
+}
+
+std::string ReadWholeFile(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) throw FileError(errno, path, "opening");
+  std::string out;
+  char buf[65536];
+  for (;;) {
+    const ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      const int e = errno;
+      ::close(fd);
+      throw FileError(e, path, "reading");
+    }
+    if (n == 0) break;
+    out.append(buf, static_cast<std::size_t>(n));
+  }
+  ::close(fd);
+  return out;
+}
+
+void WriteWholeFile(const std::string& path, std::string_view bytes, unsigned mode) {
+  WriteFile(path, bytes, O_TRUNC, mode);
+}
+
+void AppendToFile(const std::string& path, std::string_view bytes, unsigned mode) {
+  WriteFile(path, bytes, O_APPEND, mode);
+}
+
+void RenameFile(const std::string& from, const std::string& to) {
+  struct stat st{};
+  if (::lstat(from.c_str(), &st) != 0) throw FileError(errno, from, "renaming");
+  if (::lstat(to.c_str(), &st) == 0) throw FileError(EEXIST, to, "renaming to");
+  if (::rename(from.c_str(), to.c_str()) == 0) return;
+  if (errno != EXDEV) throw FileError(errno, from, "renaming");
+  WriteWholeFile(to, ReadWholeFile(from));
+  DeleteFile(from);
+}
+
+void DeleteFile(const std::string& path) {
+  struct stat st{};
+  if (::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) throw FileError(EISDIR, path, "deleting");
+  if (::unlink(path.c_str()) != 0) throw FileError(errno, path, "deleting");
+}
+
+std::vector<std::string> SplitLines(std::string_view text) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '\r') continue;
+    lines.emplace_back(text.substr(start, i - start));
+    if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
+    start = i + 1;
+  }
+  if (start < text.size()) lines.emplace_back(text.substr(start));
+  return lines;
+}
+
+TextFile::TextFile(std::string path, Mode mode, int fd, std::string contents)
+    : path_(std::move(path)), mode_(mode), fd_(fd), contents_(std::move(contents)) {}
+
+TextFile TextFile::Open(const std::string& path, Mode mode, unsigned createMode) {
+  switch (mode) {
+    case Mode::Input: return TextFile(path, mode, -1, ReadWholeFile(path));
+    case Mode::Output: return TextFile(path, mode, OpenForWrite(path, O_TRUNC, createMode), {});
+    case Mode::Append: return TextFile(path, mode, OpenForWrite(path, O_APPEND, createMode), {});
+  }
+  throw RuntimeError(err::BadFileMode);
+}
+
+TextFile::TextFile(TextFile&& other) noexcept
+    : path_(std::move(other.path_)),
+      mode_(other.mode_),
+      fd_(std::exchange(other.fd_, -1)),
+      contents_(std::move(other.contents_)),
+      pos_(other.pos_) {}
+
+TextFile& TextFile::operator=(TextFile&& other) noexcept {
+  if (this != &other) {
+    if (fd_ >= 0) ::close(fd_);
+    path_ = std::move(other.path_);
+    mode_ = other.mode_;
+    fd_ = std::exchange(other.fd_, -1);
+    contents_ = std::move(other.contents_);
+    pos_ = other.pos_;
+  }
+  return *this;
+}
+
+TextFile::~TextFile() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+bool TextFile::LineInput(std::string& line) {
+  if (mode_ != Mode::Input) throw RuntimeError(err::BadFileMode);
+  if (pos_ >= contents_.size()) return false;
+  const std::size_t cr = contents_.find('\r', pos_);
+  const std::size_t end = cr == std::string::npos ? contents_.size() : cr;
+  line.assign(contents_, pos_, end - pos_);
+  pos_ = end;
+  if (pos_ < contents_.size()) ++pos_;  // the CR
+  if (cr != std::string::npos && pos_ < contents_.size() && contents_[pos_] == '\n') ++pos_;
+  return true;
+}
+
+bool TextFile::Eof() const { return mode_ != Mode::Input || pos_ >= contents_.size(); }
+
+void TextFile::Write(std::string_view text) {
+  if (fd_ < 0) throw RuntimeError(err::BadFileMode);
+  WriteAll(fd_, text, path_);
+}
+
+void TextFile::PrintLine(std::string_view text) {
+  std::string line(text);
+  line += "\r\n";
+  Write(line);
+}
+
+void TextFile::Close() {
+  if (fd_ >= 0) {
+    const int fd = std::exchange(fd_, -1);
+    if (::close(fd) != 0) throw FileError(errno, path_, "closing");
+  }
+  contents_.clear();
+  pos_ = 0;
+}
+
+}  // namespace kv

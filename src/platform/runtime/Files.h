@@ -1,0 +1,79 @@
+// File primitives of the runtime: existence, length, whole-file read and write, append, rename,
+// delete, and sequential text files opened for input, output or append. Failures raise
+// RuntimeError with the runtime's file error numbers taken from errno (52, 53, 57, 58, 61, 67,
+// 70, 75, 76) and a context phrase naming the action and the path. Writes go straight to the
+// file (no buffer of our own), so an immediate end of the program loses nothing written.
+// Bytes are written as given: callers pass UTF-8 with the line ends their format needs.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/runtime/RuntimeError.h"
+
+namespace kv {
+
+// The runtime error number of an errno value met while working on path: ENOENT is 53 when the
+// folder exists and 76 when it does not.
+long FileErrorNumber(int errnoValue, const std::string& path);
+// The error raised for errnoValue; context is action + " " + path ("opening /x/y").
+RuntimeError FileError(int errnoValue, const std::string& path, std::string_view action);
+
+// True when a file (not a folder) exists at path; never raises.
+bool FileExists(const std::string& path);
+// Size in bytes (FileLen); 53 when the file is missing.
+std::int64_t FileLength(const std::string& path);
+// The file's bytes.
+std::string ReadWholeFile(const std::string& path);
+// Replaces the file's contents (Open ... For Output). mode applies when the file is created:
+// files holding credentials pass 0600.
+void WriteWholeFile(const std::string& path, std::string_view bytes, unsigned mode = 0644);
+// Appends to the file, creating it when missing.
+void AppendToFile(const std::string& path, std::string_view bytes, unsigned mode = 0644);
+// Name ... As ...: 58 when the new name exists, 53 when the old one is missing. A move to
+// another file system copies and deletes.
+void RenameFile(const std::string& from, const std::string& to);
+// Kill: 53 when the file is missing.
+void DeleteFile(const std::string& path);
+
+// Lines of a text as Line Input reads them: a line ends at CR LF or at a lone CR; a lone LF
+// stays inside the line. A final line without an end counts; a text ending in a line end has
+// no empty line after it.
+std::vector<std::string> SplitLines(std::string_view text);
+
+// A sequential text file. Input reads the whole file at open; output and append write through.
+class TextFile {
+ public:
+  enum class Mode { Input, Output, Append };
+
+  static TextFile Open(const std::string& path, Mode mode, unsigned createMode = 0644);
+
+  TextFile(TextFile&& other) noexcept;
+  TextFile& operator=(TextFile&& other) noexcept;
+  TextFile(const TextFile&) = delete;
+  TextFile& operator=(const TextFile&) = delete;
+  ~TextFile();
+
+  // Line Input: the next line without its end; false (line untouched) at the end of the file.
+  bool LineInput(std::string& line);
+  bool Eof() const;
+  // Print # without and with the line end (CR LF).
+  void Write(std::string_view text);
+  void PrintLine(std::string_view text);
+  void Close();
+
+  const std::string& path() const { return path_; }
+
+ private:
+  TextFile(std::string path, Mode mode, int fd, std::string contents);
+
+  std::string path_;
+  Mode mode_;
+  int fd_ = -1;            // output and append
+  std::string contents_;   // input
+  std::size_t pos_ = 0;
+};
+
+}  // namespace kv

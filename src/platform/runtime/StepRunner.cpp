@@ -1,0 +1,36 @@
+#include "platform/runtime/StepRunner.h"
+
+#include <new>
+
+namespace kv {
+
+StepChoice StepChoiceFromButton(int buttonCode) {
+  if (buttonCode == static_cast<int>(StepChoice::Retry)) return StepChoice::Retry;
+  if (buttonCode == static_cast<int>(StepChoice::Ignore)) return StepChoice::Ignore;
+  return StepChoice::Abort;
+}
+
+StepOutcome RunStep(std::string_view name, const std::function<void()>& run, const StepAsk& ask) {
+  for (;;) {
+    StepChoice choice;
+    try {
+      run();
+      return StepOutcome::Done;
+    } catch (const RuntimeError& error) {
+      choice = ask(error, name);
+    } catch (const std::bad_alloc&) {
+      choice = ask(RuntimeError(err::OutOfMemory), name);
+    }
+    if (choice == StepChoice::Ignore) return StepOutcome::Ignored;
+    if (choice == StepChoice::Abort) return StepOutcome::Aborted;
+  }
+}
+
+bool RunSteps(std::initializer_list<Step> steps, const StepAsk& ask) {
+  for (const Step& step : steps) {
+    if (RunStep(step.name, step.run, ask) == StepOutcome::Aborted) return false;
+  }
+  return true;
+}
+
+}  // namespace kv

@@ -1,0 +1,55 @@
+// Text as the program holds it: UTF-8 strings. This module decodes and encodes code points,
+// converts to and from Windows-1252 (the single-byte code page that statement files, the host's
+// command line and stored Base64 values use), and offers the runtime's blank-trimming and
+// letter-case rules. Knows nothing of files or windows.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace kv {
+
+// Code points of a UTF-8 text. A byte that does not start a valid sequence becomes U+FFFD,
+// so a stray byte never stops a caller that walks characters.
+std::u32string ToCodePoints(std::string_view utf8);
+std::string FromCodePoints(std::u32string_view codePoints);
+void AppendUtf8(std::string& out, char32_t codePoint);
+
+bool IsValidUtf8(std::string_view bytes);
+// Number of characters (code points) in a UTF-8 text.
+std::size_t CharCount(std::string_view utf8);
+
+// Windows-1252 bytes to UTF-8. The five bytes the code page leaves undefined (0x81, 0x8D, 0x8F,
+// 0x90, 0x9D) map to the C1 control of the same value, as the platform's own conversion does,
+// so every byte survives a round trip.
+std::string Cp1252ToUtf8(std::string_view bytes);
+// UTF-8 to Windows-1252 bytes; a character the code page cannot hold raises error 6 (Overflow).
+std::string Utf8ToCp1252(std::string_view utf8);
+// Bytes read from a file as text: valid UTF-8 stays (a leading byte-order mark is dropped),
+// anything else is read as Windows-1252.
+std::string DecodeFileText(std::string_view bytes);
+
+// Trim, LTrim and RTrim remove blanks (U+0020) only, as the runtime does: a TAB stays.
+std::string Trim(std::string_view text);
+std::string LTrim(std::string_view text);
+std::string RTrim(std::string_view text);
+
+// LCase and UCase change ASCII and Latin-1 letters; other characters stay as they are.
+std::string LCase(std::string_view text);
+std::string UCase(std::string_view text);
+char32_t LowerChar(char32_t c);
+char32_t UpperChar(char32_t c);
+
+// The runtime's Space(n) and String(n, c) for one-byte characters.
+inline std::string Space(std::size_t n) { return std::string(n, ' '); }
+
+// Rightmost and leftmost n bytes (Right$, Left$ on one-byte texts); n may exceed the length.
+inline std::string RightOf(std::string_view text, std::size_t n) {
+  return std::string(n >= text.size() ? text : text.substr(text.size() - n));
+}
+inline std::string LeftOf(std::string_view text, std::size_t n) {
+  return std::string(text.substr(0, n));
+}
+
+}  // namespace kv

@@ -1,0 +1,119 @@
+// File primitives in a fresh temporary folder per test; error numbers as the program tests them.
+#include "platform/runtime/Files.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+namespace kv {
+namespace {
+
+class FilesTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    char tmpl[] = "/tmp/kv_files_XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    dir_ = tmpl;
+  }
+  void TearDown() override { std::filesystem::remove_all(dir_); }
+  std::string at(const std::string& name) const { return dir_ + "/" + name; }
+
+  static long ErrorOf(const std::function<void()>& f) {
+    try {
+      f();
+    } catch (const RuntimeError& e) {
+      return e.number();
+    }
+    return 0;
+  }
+
+  std::string dir_;
+};
+
+TEST_F(FilesTest, WriteAppendReadLengthRenameDelete) {
+  const std::string a = at("a.txt"), b = at("b.txt");
+  EXPECT_FALSE(FileExists(a));
+  WriteWholeFile(a, "one\r\n");
+  AppendToFile(a, "two\r\n");
+  EXPECT_TRUE(FileExists(a));
+  EXPECT_EQ(ReadWholeFile(a), "one\r\ntwo\r\n");
+  EXPECT_EQ(FileLength(a), 10);
+  WriteWholeFile(a, "x");
+  EXPECT_EQ(ReadWholeFile(a), "x");
+  RenameFile(a, b);
+  EXPECT_FALSE(FileExists(a));
+  EXPECT_EQ(ReadWholeFile(b), "x");
+  DeleteFile(b);
+  EXPECT_FALSE(FileExists(b));
+  EXPECT_FALSE(FileExists(dir_));  // a folder is not a file
+}
+
+TEST_F(FilesTest, ErrorNumbersFromErrno) {
+  EXPECT_EQ(ErrorOf([&] { ReadWholeFile(at("missing.txt")); }), 53);
+  EXPECT_EQ(ErrorOf([&] { FileLength(at("missing.txt")); }), 53);
+  EXPECT_EQ(ErrorOf([&] { DeleteFile(at("missing.txt")); }), 53);
+  EXPECT_EQ(ErrorOf([&] { ReadWholeFile(at("nofolder/x.txt")); }), 76);
+  EXPECT_EQ(ErrorOf([&] { WriteWholeFile(at("nofolder/x.txt"), "x"); }), 76);
+  EXPECT_EQ(ErrorOf([&] { ReadWholeFile(dir_); }), 75);
+  WriteWholeFile(at("a"), "1");
+  WriteWholeFile(at("b"), "2");
+  EXPECT_EQ(ErrorOf([&] { RenameFile(at("a"), at("b")); }), 58);
+  EXPECT_EQ(ReadWholeFile(at("b")), "2");  // the existing file is kept
+  EXPECT_EQ(FileErrorNumber(ENOSPC, at("a")), 61);
+  EXPECT_EQ(FileErrorNumber(EIO, at("a")), 57);
+  EXPECT_EQ(FileErrorNumber(EACCES, at("a")), 70);
+  EXPECT_EQ(FileErrorNumber(EBADF, at("a")), 52);
+  if (geteuid() != 0) {  // root ignores permission bits
+    chmod(at("a").c_str(), 0444);
+    EXPECT_EQ(ErrorOf([&] { AppendToFile(at("a"), "x"); }), 70);
+  }
+  try {
+    ReadWholeFile(at("missing.txt"));
+  } catch (const RuntimeError& e) {
+    EXPECT_EQ(e.description(), "File not found");
+    EXPECT_EQ(e.context(), "opening " + at("missing.txt"));
+  }
+}
+
+TEST_F(FilesTest, CreateModeIsKept) {
+  WriteWholeFile(at("secret.ini"), "p", 0600);
+  struct stat st{};
+  ASSERT_EQ(stat(at("secret.ini").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+}
+
+TEST(SplitLinesTest, CrLfAndLoneCrEndLinesLoneLfStays) {
+  EXPECT_EQ(SplitLines("a\r\nb\rc\nd\r\n"), (std::vector<std::string>{"a", "b", "c\nd"}));
+  EXPECT_EQ(SplitLines("last"), (std::vector<std::string>{"last"}));
+  EXPECT_EQ(SplitLines("\r\n\r\n"), (std::vector<std::string>{"", ""}));
+  EXPECT_TRUE(SplitLines("").empty());
+}
+
+TEST_F(FilesTest, TextFileLineInputAndPrint) {
+  const std::string p = at("t.txt");
+  {
+    TextFile out = TextFile::Open(p, TextFile::Mode::Output);
+    out.PrintLine("first");
+    out.Write("sec\nond\r");
+    out.Close();
+  }
+  {
+    TextFile app = TextFile::Open(p, TextFile::Mode::Append);
+    app.PrintLine("third");
+  }
+  TextFile in = TextFile::Open(p, TextFile::Mode::Input);
+  std::vector<std::string> lines;
+  std::string line;
+  while (!in.Eof()) {
+    ASSERT_TRUE(in.LineInput(line));
+    lines.push_back(line);
+  }
+  EXPECT_FALSE(in.LineInput(line));
+  EXPECT_EQ(lines, (std::vector<std::string>{"first", "sec\nond", "third"}));
+}
+
+}  // namespace
+}  // namespace kv

@@ -1,0 +1,65 @@
+// The step runner with a scripted ask function: answers are taken in order and every question
+// is recorded, so each case shows which step failed and what ran afterwards.
+#include "platform/runtime/StepRunner.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace kv {
+namespace {
+
+struct Script {
+  std::vector<StepChoice> answers;
+  std::vector<std::string> asked;  // "step:number"
+  StepAsk ask() {
+    return [this](const RuntimeError& e, std::string_view step) {
+      asked.push_back(std::string(step) + ":" + std::to_string(e.number()));
+      StepChoice c = answers.front();
+      answers.erase(answers.begin());
+      return c;
+    };
+  }
+};
+
+TEST(StepRunnerTest, RetryRepeatsTheFailingStep) {
+  Script script{{StepChoice::Retry}, {}};
+  std::vector<std::string> ran;
+  int failures = 1;
+  const bool done = RunSteps({{"one", [&] { ran.push_back("one"); }},
+                              {"two",
+                               [&] {
+                                 ran.push_back("two");
+                                 if (failures-- > 0) throw RuntimeError(53);
+                               }},
+                              {"three", [&] { ran.push_back("three"); }}},
+                             script.ask());
+  EXPECT_TRUE(done);
+  EXPECT_EQ(ran, (std::vector<std::string>{"one", "two", "two", "three"}));
+  EXPECT_EQ(script.asked, (std::vector<std::string>{"two:53"}));
+}
+
+TEST(StepRunnerTest, IgnoreGoesOnAndAbortLeaves) {
+  Script script{{StepChoice::Ignore, StepChoice::Abort}, {}};
+  std::vector<std::string> ran;
+  const bool done = RunSteps({{"one", [&] { ran.push_back("one"); throw RuntimeError(70); }},
+                              {"two", [&] { ran.push_back("two"); throw RuntimeError(61); }},
+                              {"three", [&] { ran.push_back("three"); }}},
+                             script.ask());
+  EXPECT_FALSE(done);
+  EXPECT_EQ(ran, (std::vector<std::string>{"one", "two"}));
+  EXPECT_EQ(script.asked, (std::vector<std::string>{"one:70", "two:61"}));
+}
+
+TEST(StepRunnerTest, ButtonCodesMapToChoices) {
+  EXPECT_EQ(StepChoiceFromButton(4), StepChoice::Retry);
+  EXPECT_EQ(StepChoiceFromButton(5), StepChoice::Ignore);
+  EXPECT_EQ(StepChoiceFromButton(3), StepChoice::Abort);
+  EXPECT_EQ(StepChoiceFromButton(2), StepChoice::Abort);
+  Script script{{StepChoice::Ignore}, {}};
+  EXPECT_EQ(RunStep("x", [] { throw RuntimeError(5); }, script.ask()), StepOutcome::Ignored);
+}
+
+}  // namespace
+}  // namespace kv

@@ -1,0 +1,46 @@
+#include "platform/runtime/Text.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/runtime/RuntimeError.h"
+
+namespace kv {
+namespace {
+
+TEST(TextTest, Cp1252RoundTripsEveryByte) {
+  std::string all;
+  for (int b = 0; b < 256; ++b) all += static_cast<char>(b);
+  const std::string utf8 = Cp1252ToUtf8(all);
+  EXPECT_TRUE(IsValidUtf8(utf8));
+  EXPECT_EQ(Utf8ToCp1252(utf8), all);
+  EXPECT_EQ(Cp1252ToUtf8("\x80"), "\xE2\x82\xAC");  // euro sign
+  EXPECT_EQ(Cp1252ToUtf8("caf\xE9"), "caf\xC3\xA9");
+}
+
+TEST(TextTest, CharactersOutsideTheCodePageOverflow) {
+  try {
+    Utf8ToCp1252("\xE2\x98\x83");  // snowman
+    FAIL();
+  } catch (const RuntimeError& e) {
+    EXPECT_EQ(e.number(), 6);
+  }
+}
+
+TEST(TextTest, FileTextDecoding) {
+  EXPECT_EQ(DecodeFileText("\xEF\xBB\xBFok"), "ok");
+  EXPECT_EQ(DecodeFileText("caf\xC3\xA9"), "caf\xC3\xA9");
+  EXPECT_EQ(DecodeFileText("caf\xE9"), "caf\xC3\xA9");
+}
+
+TEST(TextTest, TrimAndCase) {
+  EXPECT_EQ(Trim("  a b  "), "a b");
+  EXPECT_EQ(Trim("\ta "), "\ta");  // only blanks are trimmed
+  EXPECT_EQ(Trim("   "), "");
+  EXPECT_EQ(LCase("ABC \xC3\x89t\xC3\xA9"), "abc \xC3\xA9t\xC3\xA9");
+  EXPECT_EQ(UCase("abc\xC3\xA9"), "ABC\xC3\x89");
+  EXPECT_EQ(CharCount("caf\xC3\xA9"), 4u);
+  EXPECT_EQ(ToCodePoints("a\xFF"), (std::u32string{U'a', U'\uFFFD'}));
+}
+
+}  // namespace
+}  // namespace kv
