@@ -6,6 +6,7 @@
 #include <ctime>
 #include <vector>
 
+#include "platform/runtime/Clock.h"
 #include "platform/runtime/RuntimeError.h"
 #include "platform/runtime/Text.h"
 
@@ -54,22 +55,15 @@ double ToSerial(std::int64_t days, double time) {
   return days >= 0 ? static_cast<double>(days) + time : static_cast<double>(days) - time;
 }
 
-ClockFunction& ClockHook() {
-  static ClockFunction hook;
-  return hook;
-}
-MonotonicFunction& MonotonicHook() {
-  static MonotonicFunction hook;
-  return hook;
-}
+}  // namespace
 
-DateValue SystemNow() {
+DateValue FromTimePoint(std::chrono::system_clock::time_point now) {
   using namespace std::chrono;
-  const auto now = system_clock::now();
   const std::time_t t = system_clock::to_time_t(now);
   std::tm tm{};
   localtime_r(&t, &tm);
-  const auto micros = duration_cast<microseconds>(now.time_since_epoch()).count() % 1000000;
+  auto micros = duration_cast<microseconds>(now.time_since_epoch()).count() % 1000000;
+  if (micros < 0) micros += 1000000;
   DateParts p;
   p.year = tm.tm_year + 1900;
   p.month = tm.tm_mon + 1;
@@ -79,6 +73,8 @@ DateValue SystemNow() {
   d.serial += secs / 86400.0;
   return d;
 }
+
+namespace {
 
 // --- date text reading -------------------------------------------------------------------
 
@@ -314,9 +310,7 @@ int MonthFromName(std::string_view name) {
   return 0;
 }
 
-void SetClock(ClockFunction clock) { ClockHook() = std::move(clock); }
-void ResetClock() { ClockHook() = nullptr; }
-DateValue Now() { return ClockHook() ? ClockHook()() : SystemNow(); }
+DateValue Now() { return FromTimePoint(clock().now()); }
 DateValue Today() { return DateOnly(Now()); }
 
 double Timer() {
@@ -324,13 +318,6 @@ double Timer() {
   return std::fabs(now.serial - std::trunc(now.serial)) * 86400.0;
 }
 
-void SetMonotonicClock(MonotonicFunction clock) { MonotonicHook() = std::move(clock); }
-void ResetMonotonicClock() { MonotonicHook() = nullptr; }
-
-double MonotonicSeconds() {
-  if (MonotonicHook()) return MonotonicHook()();
-  using namespace std::chrono;
-  return duration<double>(steady_clock::now().time_since_epoch()).count();
-}
+double MonotonicSeconds() { return clock().monotonicSeconds(); }
 
 }  // namespace kv

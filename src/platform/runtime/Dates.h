@@ -2,12 +2,11 @@
 // (day 0), the fraction being the time of day. A negative serial counts days before that date
 // while its fraction still adds time forward (-1.25 is 29 December 1899, 06:00). This module
 // builds and splits serials, reads date texts (IsDate, CDate), names months and weekdays in
-// English whatever the locale, and owns the clock: Now() goes through a replaceable hook so tests
-// and the test backend can fix the time, and MonotonicSeconds() serves pauses and timers.
+// English whatever the locale, and reads the clock of Clock.h as dates (Now, Today, Timer).
 #pragma once
 
+#include <chrono>
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <string_view>
 
@@ -63,20 +62,15 @@ const char* WeekdayName(int weekday);
 // The month of an English name or three-letter abbreviation, any letter case; 0 when none.
 int MonthFromName(std::string_view name);
 
-// The clock. The default reads the system's local time; SetClock replaces it (tests, the test
-// backend) and ResetClock restores it.
-using ClockFunction = std::function<DateValue()>;
-void SetClock(ClockFunction clock);
-void ResetClock();
+// The clock (Clock.h): Now() is the local date and time of the clock in force, so tests and
+// the test backend fix it by installing their own ClockSource.
 DateValue Now();
 DateValue Today();
 // Seconds since midnight of Now(), with fractions (the runtime's Timer).
 double Timer();
-
-// Seconds on a clock that never goes back, for pauses and elapsed times; replaceable like Now.
-using MonotonicFunction = std::function<double()>;
-void SetMonotonicClock(MonotonicFunction clock);
-void ResetMonotonicClock();
+// Seconds on the clock in force that never go back, for pauses and elapsed times.
 double MonotonicSeconds();
+// A wall-clock time as a local date serial.
+DateValue FromTimePoint(std::chrono::system_clock::time_point t);
 
 }  // namespace kv

@@ -3,8 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <ctime>
 #include <ostream>
 
+#include "platform/runtime/Clock.h"
+#include "platform/runtime/Format.h"
 #include "platform/runtime/RuntimeError.h"
 
 namespace kv {
@@ -103,22 +106,33 @@ TEST(NamesTest, EnglishWhateverTheLocale) {
   EXPECT_EQ(MonthFromName("Sepx"), 0);
 }
 
-TEST(ClockTest, NowAndTimerFollowTheHook) {
-  SetClock([] { return MakeDate({2024, 1, 5, 10, 30, 0}); });
-  EXPECT_EQ(Now(), MakeDate({2024, 1, 5, 10, 30, 0}));
-  EXPECT_EQ(Today(), DateSerial(2024, 1, 5));
-  EXPECT_NEAR(Timer(), 37800.0, 1e-6);
-  ResetClock();
-  EXPECT_GT(Now().serial, DateSerial(2020, 1, 1).serial);
+class FixedClock final : public ClockSource {
+ public:
+  std::chrono::system_clock::time_point wall;
+  double mono = 100;
+  std::chrono::system_clock::time_point now() const override { return wall; }
+  double monotonicSeconds() const override { return mono; }
+};
 
-  double t = 100;
-  SetMonotonicClock([&t] { return t; });
+TEST(ClockTest, NowTimerAndMonotonicFollowTheClockInForce) {
+  std::tm tm{};
+  tm.tm_year = 2024 - 1900;
+  tm.tm_mon = 0;
+  tm.tm_mday = 5;
+  tm.tm_hour = 10;
+  tm.tm_min = 30;
+  tm.tm_isdst = -1;
+  FixedClock fixed;
+  fixed.wall = std::chrono::system_clock::from_time_t(std::mktime(&tm)) + std::chrono::milliseconds(600);
+  setClock(&fixed);
+  EXPECT_EQ(Format(Now(), "yyyy-mm-dd hh:nn:ss"), "2024-01-05 10:30:01");  // 10:30:00.6 rounds up
+  EXPECT_EQ(Today(), DateSerial(2024, 1, 5));
+  EXPECT_NEAR(Timer(), 37800.6, 1e-3);
   EXPECT_EQ(MonotonicSeconds(), 100);
-  t = 101.5;
+  fixed.mono = 101.5;
   EXPECT_EQ(MonotonicSeconds(), 101.5);
-  ResetMonotonicClock();
-  const double a = MonotonicSeconds();
-  EXPECT_LE(a, MonotonicSeconds());
+  setClock(nullptr);
+  EXPECT_GT(Now().serial, DateSerial(2020, 1, 1).serial);
 }
 
 }  // namespace
