@@ -1,0 +1,93 @@
+// A printed document as the program builds it: pages of text (and the odd rule) placed in twips
+// on a sheet of a given size. Everything that prints goes through it: the Printer object, the print
+// preview of plain texts with a page header and footer, and the grids' printing. A backend shows,
+// prints or saves it (src/qtui paints it with Qt Print Support; src/testui keeps it and reads each
+// page back as text). Knows nothing of windows.
+//
+// Page header and footer texts: up to three parts separated by "|" are placed at the left, in the
+// centre and at the right of the line; "%d" stands for the page number.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kv {
+
+inline constexpr int kTwipsPerInch = 1440;
+
+struct PrintFont {
+  std::string name;       // empty: the device's default face
+  double size = 10.0;     // points
+  bool bold = false, italic = false, underline = false;
+  friend bool operator==(const PrintFont&, const PrintFont&) = default;
+};
+
+namespace orientation {
+inline constexpr int Portrait = 1, Landscape = 2;
+}
+
+// Sheet and margins in twips. The paper size is given upright; landscape turns it.
+struct PageSetup {
+  int paperWidth = 12240, paperHeight = 15840;  // US Letter
+  int orientation = orientation::Portrait;
+  int marginLeft = 1440, marginTop = 1440, marginRight = 1440, marginBottom = 1440;
+
+  int pageWidth() const { return orientation == orientation::Landscape ? paperHeight : paperWidth; }
+  int pageHeight() const { return orientation == orientation::Landscape ? paperWidth : paperHeight; }
+  // The area inside the margins.
+  int printableWidth() const { return pageWidth() - marginLeft - marginRight; }
+  int printableHeight() const { return pageHeight() - marginTop - marginBottom; }
+  friend bool operator==(const PageSetup&, const PageSetup&) = default;
+};
+
+struct PrintItem {
+  enum class Kind { Text, Line };
+  Kind kind = Kind::Text;
+  int x = 0, y = 0;    // top left of a text; start of a line (twips from the sheet's top left)
+  int x2 = 0, y2 = 0;  // end of a line
+  std::string text;
+  PrintFont font;
+  long color = 0;      // 0x00BBGGRR
+};
+
+struct PrintPage {
+  std::vector<PrintItem> items;
+};
+
+class PrintDocument {
+ public:
+  std::string name;  // the job name a print queue shows
+  PageSetup setup;
+  std::vector<PrintPage> pages;
+
+  bool empty() const { return pages.empty(); }
+  int pageCount() const { return static_cast<int>(pages.size()); }
+  PrintPage& newPage();
+  // The page being filled; starts the first page when there is none.
+  PrintPage& currentPage();
+
+  void addText(int x, int y, std::string text, const PrintFont& font, long color = 0);
+  void addLine(int x, int y, int x2, int y2, long color = 0);
+
+  // A page read back as text, for tests and plain-text export: one line for each distinct
+  // vertical position of a text, top to bottom; within it each text starts at its column, a
+  // column being kTextCellWidth twips counted from the left margin. Trailing blanks are dropped;
+  // rules are left out. page counts from 1.
+  std::string pageText(int page) const;
+  // Every page's text, pages separated by a form feed line ("\f").
+  std::string text() const;
+};
+
+// The fixed text cell of the headless measure (no real font): every character 120 twips wide and
+// every line 240 twips high, the cell of the notional 80 x 25 screen.
+inline constexpr int kTextCellWidth = 120;
+inline constexpr int kTextCellHeight = 240;
+
+// The three parts of a header or footer text with "%d" replaced by the page number.
+struct HeaderParts {
+  std::string left, centre, right;
+};
+HeaderParts SplitHeaderText(std::string_view text, int pageNumber);
+
+}  // namespace kv

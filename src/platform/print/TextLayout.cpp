@@ -1,0 +1,132 @@
+#include "platform/print/TextLayout.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/print/PrintService.h"
+
+namespace kv {
+namespace {
+
+std::vector<std::string> SplitLines(std::string_view text) {
+  std::vector<std::string> lines;
+  std::string line;
+  for (size_t i = 0; i < text.size(); ++i) {
+    char c = text[i];
+    if (c == '\r' || c == '\n') {
+      if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+      lines.push_back(std::move(line));
+      line.clear();
+    } else {
+      line += c;
+    }
+  }
+  // A text that ends with a line end has no empty last line.
+  if (!line.empty() || lines.empty()) lines.push_back(std::move(line));
+  return lines;
+}
+
+std::string ExpandTabs(const std::string& line) {
+  std::string out;
+  int col = 0;
+  for (size_t i = 0; i < line.size(); ++i) {
+    unsigned char c = static_cast<unsigned char>(line[i]);
+    if (c == '\t') {
+      do {
+        out += ' ';
+        ++col;
+      } while (col % 8 != 0);
+      continue;
+    }
+    out += static_cast<char>(c);
+    if ((c & 0xC0) != 0x80) ++col;
+  }
+  return out;
+}
+
+// Byte offsets where each character starts, and the end.
+std::vector<size_t> CharStarts(const std::string& s) {
+  std::vector<size_t> starts;
+  for (size_t i = 0; i < s.size(); ++i)
+    if ((static_cast<unsigned char>(s[i]) & 0xC0) != 0x80) starts.push_back(i);
+  starts.push_back(s.size());
+  return starts;
+}
+
+}  // namespace
+
+std::vector<std::string> WrapLines(std::string_view text, const PrintFont& font, int width) {
+  PrintService& service = printService();
+  std::vector<std::string> out;
+  for (std::string line : SplitLines(text)) {
+    line = ExpandTabs(line);
+    size_t before = out.size();
+    while (service.textWidth(font, line) > width) {
+      std::vector<size_t> starts = CharStarts(line);
+      // The longest prefix of whole characters that fits; at least one character.
+      size_t fit = 1;
+      while (fit + 1 < starts.size() && service.textWidth(font, line.substr(0, starts[fit + 1])) <= width) ++fit;
+      size_t cut = starts[fit];
+      size_t blank = line.rfind(' ', cut);
+      std::string head;
+      if (blank != std::string::npos && blank > 0) head = line.substr(0, blank);
+      while (!head.empty() && head.back() == ' ') head.pop_back();
+      if (head.empty()) head = line.substr(0, cut);  // no blank to break at: cut the word
+      else cut = blank;
+      out.push_back(std::move(head));
+      size_t next = line.find_first_not_of(' ', cut);
+      line = next == std::string::npos ? std::string() : line.substr(next);
+    }
+    // Blanks left over after a wrap make no line of their own.
+    if (!line.empty() || out.size() == before) out.push_back(std::move(line));
+  }
+  return out;
+}
+
+void LayoutText(PrintDocument& document, std::string_view text, const PrintFont& font) {
+  const PageSetup& s = document.setup;
+  int lineHeight = std::max(1, static_cast<int>(std::lround(printService().lineHeight(font))));
+  int bottom = s.pageHeight() - s.marginBottom;
+  document.newPage();
+  int y = s.marginTop;
+  for (std::string& line : WrapLines(text, font, s.printableWidth())) {
+    if (y + lineHeight > bottom && y > s.marginTop) {
+      document.newPage();
+      y = s.marginTop;
+    }
+    document.addText(s.marginLeft, y, std::move(line), font);
+    y += lineHeight;
+  }
+}
+
+void AddHeaderFooter(PrintDocument& document, std::string_view header, std::string_view footer,
+                     const PrintFont& font) {
+  PrintService& service = printService();
+  const PageSetup& s = document.setup;
+  int lineHeight = static_cast<int>(std::lround(service.lineHeight(font)));
+  auto place = [&](PrintPage& page, std::string_view text, int y, int number) {
+    HeaderParts parts = SplitHeaderText(text, number);
+    auto put = [&](std::string part, int x) {
+      if (part.empty()) return;
+      PrintItem item;
+      item.x = x;
+      item.y = y;
+      item.text = std::move(part);
+      item.font = font;
+      page.items.push_back(std::move(item));
+    };
+    int width = s.printableWidth();
+    int centreWidth = static_cast<int>(std::lround(service.textWidth(font, parts.centre)));
+    int rightWidth = static_cast<int>(std::lround(service.textWidth(font, parts.right)));
+    put(parts.left, s.marginLeft);
+    put(parts.centre, s.marginLeft + (width - centreWidth) / 2);
+    put(parts.right, s.marginLeft + width - rightWidth);
+  };
+  for (int p = 0; p < document.pageCount(); ++p) {
+    PrintPage& page = document.pages[p];
+    if (!header.empty()) place(page, header, std::max(0, s.marginTop - 2 * lineHeight), p + 1);
+    if (!footer.empty()) place(page, footer, s.pageHeight() - s.marginBottom + lineHeight, p + 1);
+  }
+}
+
+}  // namespace kv

@@ -1,0 +1,173 @@
+#include "qtui/QtPrintService.h"
+
+#include <QFontDatabase>
+#include <QFontMetricsF>
+#include <QImage>
+#include <QMarginsF>
+#include <QPageLayout>
+#include <QPageSetupDialog>
+#include <QPageSize>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPrinterInfo>
+
+#include "platform/runtime/RuntimeError.h"
+
+namespace kv::qt {
+namespace {
+
+QFont ToQFont(const PrintFont& f) {
+  QFont q;
+  if (!f.name.empty()) q.setFamily(QString::fromStdString(f.name));
+  q.setPointSizeF(f.size > 0 ? f.size : 10.0);
+  q.setBold(f.bold);
+  q.setItalic(f.italic);
+  q.setUnderline(f.underline);
+  return q;
+}
+
+// A paint device of 1440 dots per inch, so font metrics on it come out in twips.
+const QImage& TwipDevice() {
+  static QImage image = [] {
+    QImage i(1, 1, QImage::Format_RGB32);
+    const int dotsPerMeter = static_cast<int>(kTwipsPerInch / 0.0254 + 0.5);
+    i.setDotsPerMeterX(dotsPerMeter);
+    i.setDotsPerMeterY(dotsPerMeter);
+    return i;
+  }();
+  return image;
+}
+
+constexpr double kMmPerTwip = 25.4 / kTwipsPerInch;
+
+void ApplySetup(QPrinter& printer, const PageSetup& s) {
+  QPageSize size(QSizeF(s.paperWidth * kMmPerTwip, s.paperHeight * kMmPerTwip), QPageSize::Millimeter);
+  QPageLayout layout(size, s.orientation == orientation::Landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
+                     QMarginsF(s.marginLeft * kMmPerTwip, s.marginTop * kMmPerTwip, s.marginRight * kMmPerTwip,
+                               s.marginBottom * kMmPerTwip),
+                     QPageLayout::Millimeter);
+  printer.setPageLayout(layout);
+}
+
+PageSetup ReadSetup(const QPrinter& printer) {
+  QPageLayout layout = printer.pageLayout();
+  QSizeF paper = layout.pageSize().size(QPageSize::Millimeter);
+  QMarginsF m = layout.margins(QPageLayout::Millimeter);
+  PageSetup s;
+  s.paperWidth = static_cast<int>(paper.width() / kMmPerTwip + 0.5);
+  s.paperHeight = static_cast<int>(paper.height() / kMmPerTwip + 0.5);
+  s.orientation = layout.orientation() == QPageLayout::Landscape ? orientation::Landscape : orientation::Portrait;
+  s.marginLeft = static_cast<int>(m.left() / kMmPerTwip + 0.5);
+  s.marginTop = static_cast<int>(m.top() / kMmPerTwip + 0.5);
+  s.marginRight = static_cast<int>(m.right() / kMmPerTwip + 0.5);
+  s.marginBottom = static_cast<int>(m.bottom() / kMmPerTwip + 0.5);
+  return s;
+}
+
+bool PaintDocument(QPrinter& printer, const PrintDocument& document) {
+  printer.setFullPage(true);
+  printer.setDocName(QString::fromStdString(document.name));
+  ApplySetup(printer, document.setup);
+  QPainter painter;
+  if (!painter.begin(&printer)) return false;
+  double scale = printer.resolution() / double(kTwipsPerInch);
+  for (int p = 1; p <= document.pageCount(); ++p) {
+    if (p > 1) printer.newPage();
+    PaintPage(painter, document, p, scale);
+  }
+  return painter.end();
+}
+
+}  // namespace
+
+QtPrintService::QtPrintService() : printer_(std::make_unique<QPrinter>(QPrinter::HighResolution)) {
+  PageSetup defaults;
+  ApplySetup(*printer_, defaults);
+}
+
+QtPrintService::~QtPrintService() = default;
+
+std::string QtPrintService::deviceName() {
+  QString name = printer_->printerName();
+  if (name.isEmpty()) name = QPrinterInfo::defaultPrinterName();
+  return name.toStdString();
+}
+
+std::vector<std::string> QtPrintService::fontNames() {
+  std::vector<std::string> names;
+  for (const QString& family : QFontDatabase::families()) names.push_back(family.toStdString());
+  return names;
+}
+
+double QtPrintService::textWidth(const PrintFont& font, std::string_view text) {
+  QFontMetricsF m(ToQFont(font), &TwipDevice());
+  return m.horizontalAdvance(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+}
+
+double QtPrintService::lineHeight(const PrintFont& font) {
+  QFontMetricsF m(ToQFont(font), &TwipDevice());
+  return m.lineSpacing();
+}
+
+PageSetup QtPrintService::pageSetup() { return ReadSetup(*printer_); }
+
+bool QtPrintService::printDialog(PageSetup& setup) {
+  ApplySetup(*printer_, setup);
+  QPrintDialog dialog(printer_.get());
+  if (dialog.exec() != QDialog::Accepted) return false;
+  setup = ReadSetup(*printer_);
+  return true;
+}
+
+bool QtPrintService::pageSetupDialog(PageSetup& setup) {
+  ApplySetup(*printer_, setup);
+  QPageSetupDialog dialog(printer_.get());
+  if (dialog.exec() != QDialog::Accepted) return false;
+  setup = ReadSetup(*printer_);
+  return true;
+}
+
+bool QtPrintService::printerSetupDialog() {
+  QPrintDialog dialog(printer_.get());
+  dialog.setOption(QAbstractPrintDialog::PrintToFile, false);
+  return dialog.exec() == QDialog::Accepted;
+}
+
+void QtPrintService::print(const PrintDocument& document) {
+  if (!PaintDocument(*printer_, document)) throw RuntimeError(err::PrinterError);
+}
+
+void installPrintService() {
+  static QtPrintService service;
+  setPrintService(&service);
+}
+
+void PaintPage(QPainter& painter, const PrintDocument& document, int page, double scale) {
+  if (page < 1 || page > document.pageCount()) return;
+  painter.save();
+  for (const PrintItem& item : document.pages[page - 1].items) {
+    QColor colour(static_cast<int>(item.color & 0xFF), static_cast<int>((item.color >> 8) & 0xFF),
+                  static_cast<int>((item.color >> 16) & 0xFF));
+    painter.setPen(colour);
+    if (item.kind == PrintItem::Kind::Line) {
+      painter.drawLine(QPointF(item.x * scale, item.y * scale), QPointF(item.x2 * scale, item.y2 * scale));
+      continue;
+    }
+    QFont font = ToQFont(item.font);
+    // Point sizes are in the painter's device terms already; only positions need the scale.
+    painter.setFont(font);
+    QFontMetricsF m(font, painter.device());
+    painter.drawText(QPointF(item.x * scale, item.y * scale + m.ascent()), QString::fromStdString(item.text));
+  }
+  painter.restore();
+}
+
+bool SaveAsPdf(const PrintDocument& document, const std::string& path) {
+  QPrinter pdf(QPrinter::HighResolution);
+  pdf.setOutputFormat(QPrinter::PdfFormat);
+  pdf.setOutputFileName(QString::fromStdString(path));
+  return PaintDocument(pdf, document);
+}
+
+}  // namespace kv::qt

@@ -1,0 +1,64 @@
+#include "testui/TestPrinter.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/runtime/RuntimeError.h"
+
+namespace kv::test {
+namespace {
+const char* DialogName(TestPrinter::Dialog d) {
+  switch (d) {
+    case TestPrinter::Dialog::Print: return "print";
+    case TestPrinter::Dialog::PageSetup: return "page-setup";
+    case TestPrinter::Dialog::PrinterSetup: return "printer set-up";
+  }
+  return "?";
+}
+}  // namespace
+
+TestPrinter::TestPrinter() { setPrintService(this); }
+
+TestPrinter::~TestPrinter() {
+  for (const auto& d : dialogs_) ADD_FAILURE() << "expected " << DialogName(d.kind) << " dialog never shown";
+  setPrintService(nullptr);
+}
+
+TestPrinter& TestPrinter::expectDialog(Dialog kind, bool confirm, std::function<void(PageSetup&)> change) {
+  dialogs_.push_back({kind, confirm, std::move(change)});
+  return *this;
+}
+
+std::vector<std::string> TestPrinter::fontNames() {
+  ++fontListReads_;
+  return fonts;
+}
+
+double TestPrinter::textWidth(const PrintFont&, std::string_view text) { return FixedCellTextWidth(text); }
+
+double TestPrinter::lineHeight(const PrintFont&) { return kTextCellHeight; }
+
+bool TestPrinter::answer(Dialog kind, PageSetup& s) {
+  if (dialogs_.empty()) {
+    ADD_FAILURE() << "unexpected " << DialogName(kind) << " dialog";
+    return false;
+  }
+  Expected e = std::move(dialogs_.front());
+  dialogs_.pop_front();
+  EXPECT_EQ(DialogName(kind), std::string(DialogName(e.kind))) << "dialog kind";
+  if (e.change) e.change(s);
+  return e.confirm;
+}
+
+bool TestPrinter::printerSetupDialog() {
+  PageSetup s = setup;
+  bool ok = answer(Dialog::PrinterSetup, s);
+  if (ok) setup = s;
+  return ok;
+}
+
+void TestPrinter::print(const PrintDocument& document) {
+  if (failing) throw RuntimeError(err::PrinterError);
+  printed_.push_back(document);
+}
+
+}  // namespace kv::test
