@@ -196,6 +196,9 @@ long copyValue(std::string_view value, std::string& buffer, long size) {
   if (size <= 0) return 0;
   prepare(buffer, size);
   size_t n = std::min(value.size(), static_cast<size_t>(size - 1));
+  // A cut never splits a UTF-8 sequence, so what is read stays valid text.
+  if (n < value.size())
+    while (n > 0 && (static_cast<unsigned char>(value[n]) & 0xC0) == 0x80) --n;
   buffer.replace(0, n, value.substr(0, n));
   buffer[n] = '\0';
   return static_cast<long>(n);
