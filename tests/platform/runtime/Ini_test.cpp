@@ -73,6 +73,12 @@ TEST_F(IniTest, AValueLongerThanTheBufferIsCutToSizeLessOne) {
   EXPECT_EQ(get("s", "k", 8192).second, value);
 }
 
+TEST_F(IniTest, ACutNeverSplitsACharacter) {
+  given("[s]\nk=ab\xC3\xBC\n");  // "ab" and a two-byte character
+  EXPECT_EQ(get("s", "k", 4), std::make_pair(2L, "ab"s));
+  EXPECT_EQ(get("s", "k", 5), std::make_pair(4L, "ab\xC3\xBC"s));
+}
+
 TEST_F(IniTest, AReadLeavesTheRestOfTheBufferAlone) {
   given("[s]\nk=ab\n");
   std::string buffer(10, ' ');
