@@ -1,0 +1,115 @@
+#include "app/ParseBas.h"
+
+#include "app/AlertBoxBas.h"
+#include "app/StripStrBas.h"
+#include "platform/runtime/Like.h"
+#include "platform/runtime/RuntimeError.h"
+#include "platform/runtime/Text.h"
+#include "platform/runtime/Values.h"
+
+namespace ParseBas {
+
+namespace {
+
+bool likeMessagesSuppressed = false;
+
+template <class Count>
+bool ClearWhenEmpty(std::string_view text, Count& count, std::vector<std::string>& fields) {
+  count = 0;
+  if (!kv::Trim(text).empty()) return false;
+  for (std::size_t i = 1; i < fields.size(); ++i) fields[i].clear();
+  return true;
+}
+
+void Store(std::vector<std::string>& fields, std::size_t index, std::string field) {
+  if (fields.size() <= index) fields.resize(index + 1);
+  fields[index] = std::move(field);
+}
+
+}  // namespace
+
+void ParseFields(std::string_view text, std::int16_t& count, std::vector<std::string>& fields) {
+  if (ClearWhenEmpty(text, count, fields)) return;
+  std::string work = kv::Trim(text) + " ";
+  while (!work.empty()) {
+    const std::size_t b = work.find(' ');
+    const std::size_t q = work.find('"');
+    const std::size_t q2 = q == std::string::npos ? std::string::npos : work.find('"', q + 1);
+    std::size_t end = b;
+    std::string field;
+    if (q < b && q2 != std::string::npos) {
+      field = q == 0 ? work.substr(1, q2 - 1) : work.substr(0, q2);
+      end = q2;
+    } else {
+      field = work.substr(0, b);
+    }
+    ++count;
+    Store(fields, static_cast<std::size_t>(count), std::move(field));
+    work = end == std::string::npos ? std::string() : kv::LTrim(std::string_view(work).substr(end + 1));
+  }
+}
+
+void ParseFieldsDelimited(std::string_view text, std::int32_t& count, std::vector<std::string>& fields,
+                          std::string_view delimiter) {
+  if (ClearWhenEmpty(text, count, fields)) return;
+  if (delimiter.empty()) {  // nothing to split at: the whole text is one field
+    count = 1;
+    Store(fields, 1, kv::Trim(text));
+    return;
+  }
+  std::string work = kv::Trim(text) + std::string(delimiter);
+  while (!work.empty()) {
+    const std::size_t d = work.find(delimiter);
+    const std::size_t q = work.find('"');
+    const std::size_t q2 = q == std::string::npos ? std::string::npos : work.find('"', q + 1);
+    std::string field;
+    std::size_t rest;
+    if (q < d && q2 != std::string::npos) {
+      field = work.substr(q + 1, q2 - q - 1);
+      rest = q2 + 1 + delimiter.size();
+    } else if (d == std::string::npos) {
+      field = work;
+      rest = work.size();
+    } else {
+      field = work.substr(0, d);
+      rest = d + delimiter.size();
+    }
+    ++count;
+    Store(fields, static_cast<std::size_t>(count), std::move(field));
+    work = rest >= work.size() ? std::string() : kv::LTrim(std::string_view(work).substr(rest));
+  }
+}
+
+bool LikeMatch(std::string_view text, std::string_view pattern) {
+  try {
+    return kv::Like(kv::LCase(kv::Trim(text)), kv::LCase(pattern));
+  } catch (const kv::RuntimeError& e) {
+    if (!likeMessagesSuppressed) {
+      AlertBoxBas::AlertContinueMessages("Error:" + e.description() + kv::StrForm(e.number()) +
+                                             " with Like function for strings(" + std::string(text) + " " +
+                                             std::string(pattern) + ")",
+                                         likeMessagesSuppressed);
+    }
+    return false;
+  }
+}
+
+bool LikeAnyPattern(std::string_view text, std::string_view patterns) {
+  const bool bracketed = patterns.find('[') != std::string_view::npos && patterns.find(']') != std::string_view::npos;
+  if (bracketed) return LikeMatch(text, patterns);
+  if (patterns.find(' ') == std::string_view::npos && patterns.find(',') == std::string_view::npos) {
+    return LikeMatch(text, patterns);
+  }
+  const std::string list = StripStrBas::ReplaceChar(StripStrBas::ReplaceChar(patterns, ",", " "), "'", " ");
+  std::vector<std::string> items;
+  std::int32_t count = 0;
+  ParseFieldsDelimited(list, count, items, " ");
+  for (std::int32_t i = 1; i <= count; ++i) {
+    if (LikeMatch(text, items[i])) return true;
+  }
+  return false;
+}
+
+void reset() { likeMessagesSuppressed = false; }
+
+}  // namespace ParseBas

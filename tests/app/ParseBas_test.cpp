@@ -1,0 +1,78 @@
+#include "app/ParseBas.h"
+
+#include <gtest/gtest.h>
+
+#include "testui/TestBackend.h"
+
+namespace {
+
+using ParseBas::LikeAnyPattern;
+using ParseBas::LikeMatch;
+
+class ParseBasTest : public testing::Test {
+ protected:
+  void SetUp() override { ParseBas::reset(); }
+  void TearDown() override { ParseBas::reset(); }
+  kv::test::TestBackend ui;
+};
+
+TEST_F(ParseBasTest, ParseFieldsKeepsQuotedStretches) {
+  std::vector<std::string> f;
+  std::int16_t n = 0;
+  ParseBas::ParseFields("  12  3 \"John Smith\" ", n, f);
+  ASSERT_EQ(n, 3);
+  EXPECT_EQ(f[1], "12");
+  EXPECT_EQ(f[2], "3");
+  EXPECT_EQ(f[3], "John Smith");
+  ParseBas::ParseFields("a\"b c\" d", n, f);  // opening quote inside a word stays
+  ASSERT_EQ(n, 2);
+  EXPECT_EQ(f[1], "a\"b c");
+  EXPECT_EQ(f[2], "d");
+  EXPECT_EQ(f[3], "John Smith");  // beyond the last field the old contents stay
+  ParseBas::ParseFields("x \"open", n, f);
+  ASSERT_EQ(n, 2);
+  EXPECT_EQ(f[2], "\"open");
+  ParseBas::ParseFields("   ", n, f);
+  EXPECT_EQ(n, 0);
+  EXPECT_EQ(f, (std::vector<std::string>{"", "", "", ""}));  // the array is cleared, not shrunk
+}
+
+TEST_F(ParseBasTest, ParseFieldsDelimitedKeepsQuotedCommas) {
+  std::vector<std::string> f;
+  std::int32_t n = 0;
+  ParseBas::ParseFieldsDelimited("01/05/2024,\"Smith, John\",-12.50", n, f, ",");
+  ASSERT_EQ(n, 3);
+  EXPECT_EQ(f[1], "01/05/2024");
+  EXPECT_EQ(f[2], "Smith, John");
+  EXPECT_EQ(f[3], "-12.50");
+  ParseBas::ParseFieldsDelimited("a;;b", n, f, ";;");
+  ASSERT_EQ(n, 2);
+  EXPECT_EQ(f[2], "b");
+  ParseBas::ParseFieldsDelimited("a, ,c", n, f, ",");
+  ASSERT_EQ(n, 3);
+  EXPECT_EQ(f[2], "");
+}
+
+TEST_F(ParseBasTest, LikeIgnoresCaseAndTrimsTheText) {
+  EXPECT_TRUE(LikeMatch("  AMAZON Mktp  ", "amazon*"));
+  EXPECT_TRUE(LikeMatch("Check 1234", "CHECK ####"));
+  EXPECT_FALSE(LikeMatch("Check 12a4", "check ####"));
+  EXPECT_TRUE(LikeAnyPattern("Walmart #12", "target*, walmart*"));
+  EXPECT_TRUE(LikeAnyPattern("Target", "target*,walmart*"));
+  EXPECT_FALSE(LikeAnyPattern("Costco", "target* walmart*"));
+  EXPECT_TRUE(LikeAnyPattern("b 1", "[ab] #"));  // bracketed: tried whole, not split at the blank
+  EXPECT_TRUE(LikeAnyPattern("shell oil", "'bp*', 'shell*'"));
+  EXPECT_FALSE(LikeAnyPattern("shell oil", "'shell*'"));  // no list: tried whole, quotes and all
+}
+
+TEST_F(ParseBasTest, InvalidPatternWarnsUntilDeclined) {
+  const std::string first = "Error:Invalid pattern string 93 with Like function for strings(abc [ab)";
+  ui.expectMsgBox(first + "\r\n\r\nContinue to receive messages?", kv::mb::Yes)
+      .expectMsgBox(first + "\r\n\r\nContinue to receive messages?", kv::mb::No);
+  EXPECT_FALSE(LikeMatch("abc", "[ab"));
+  EXPECT_FALSE(LikeMatch("abc", "[ab"));
+  EXPECT_FALSE(LikeMatch("abc", "[ab"));  // silent now
+  EXPECT_TRUE(ui.allAnswered());
+}
+
+}  // namespace
