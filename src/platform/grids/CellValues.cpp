@@ -1,0 +1,415 @@
+#include "platform/grids/CellValues.h"
+
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+namespace kv::cells {
+namespace {
+
+std::string_view trimBlanks(std::string_view s) {
+  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
+  return s;
+}
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+bool isLeapYear(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
+
+int daysIn(int y, int m) {
+  static const int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  return m == 2 && isLeapYear(y) ? 29 : days[m - 1];
+}
+
+int windowYear(int yy) { return yy < 30 ? 2000 + yy : 1900 + yy; }
+
+std::optional<Ymd> makeDate(int y, int m, int d) {
+  if (m < 1 || m > 12 || y < 100 || y > 9999 || d < 1 || d > daysIn(y, m)) return std::nullopt;
+  return Ymd{y, m, d};
+}
+
+int toInt(std::string_view digits) {
+  int v = 0;
+  for (char c : digits) v = v * 10 + (c - '0');
+  return v;
+}
+
+bool allDigits(std::string_view s) {
+  if (s.empty()) return false;
+  for (char c : s)
+    if (!isDigit(c)) return false;
+  return true;
+}
+
+}  // namespace
+
+std::optional<double> ParseNumber(std::string_view text) {
+  std::string_view s = trimBlanks(text);
+  bool negative = false;
+  if (s.size() >= 2 && s.front() == '(' && s.back() == ')') {
+    negative = true;
+    s = trimBlanks(s.substr(1, s.size() - 2));
+  }
+  if (!s.empty() && (s.front() == '-' || s.front() == '+')) {
+    negative = negative != (s.front() == '-');
+    s = trimBlanks(s.substr(1));
+  } else if (!s.empty() && s.back() == '-') {
+    negative = !negative;
+    s = trimBlanks(s.substr(0, s.size() - 1));
+  }
+  if (!s.empty() && s.front() == '$') s = trimBlanks(s.substr(1));
+  if (!s.empty() && (s.front() == '-' || s.front() == '+')) {  // "$-5" and "-$5" alike
+    negative = negative != (s.front() == '-');
+    s = s.substr(1);
+  }
+  std::string plain;
+  std::size_t i = 0;
+  int groupDigits = -1;  // digits since the last ",", -1 before any ","
+  bool anyDigit = false;
+  for (; i < s.size() && (isDigit(s[i]) || s[i] == ','); ++i) {
+    if (s[i] == ',') {
+      if (!anyDigit || groupDigits == 0 || (groupDigits > 0 && groupDigits != 3)) return std::nullopt;
+      groupDigits = 0;
+      continue;
+    }
+    anyDigit = true;
+    plain += s[i];
+    if (groupDigits >= 0) ++groupDigits;
+  }
+  if (groupDigits >= 0 && groupDigits != 3) return std::nullopt;
+  if (i < s.size() && s[i] == '.') {
+    plain += '.';
+    for (++i; i < s.size() && isDigit(s[i]); ++i) {
+      plain += s[i];
+      anyDigit = true;
+    }
+  }
+  if (!anyDigit) return std::nullopt;
+  if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
+    std::size_t j = i + 1;
+    std::string exp = "e";
+    if (j < s.size() && (s[j] == '-' || s[j] == '+')) exp += s[j++];
+    if (j >= s.size() || !isDigit(s[j])) return std::nullopt;
+    for (; j < s.size() && isDigit(s[j]); ++j) exp += s[j];
+    plain += exp;
+    i = j;
+  }
+  if (i != s.size()) return std::nullopt;
+  double v = std::strtod(plain.c_str(), nullptr);
+  if (!std::isfinite(v)) return std::nullopt;
+  return negative ? -v : v;
+}
+
+std::string FormatFixed(double value, int decimals, bool separator) {
+  if (decimals < 0) decimals = 0;
+  if (decimals > 15) decimals = 15;
+  double scale = std::pow(10.0, decimals);
+  // Half away from zero, with a relative nudge so that 1.005 (stored as 1.00499...) shows 1.01
+  // as the user typed it.
+  double scaled = std::round(std::fabs(value) * scale * (1 + 1e-13));
+  bool negative = value < 0 && scaled != 0;
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%.0f", scaled);
+  std::string digits = buf;
+  while (static_cast<int>(digits.size()) <= decimals) digits.insert(digits.begin(), '0');
+  std::string intPart = digits.substr(0, digits.size() - decimals);
+  std::string frac = digits.substr(digits.size() - decimals);
+  if (separator) {
+    std::string grouped;
+    int n = static_cast<int>(intPart.size());
+    for (int k = 0; k < n; ++k) {
+      if (k > 0 && (n - k) % 3 == 0) grouped += ',';
+      grouped += intPart[k];
+    }
+    intPart = grouped;
+  }
+  std::string out = negative ? "-" : "";
+  out += intPart;
+  if (decimals > 0) out += "." + frac;
+  return out;
+}
+
+std::string PlainNumber(double value) {
+  if (value == 0) return "0";
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%.15g", value);
+  std::string s = buf;
+  if (s.find('e') != std::string::npos) {
+    std::snprintf(buf, sizeof buf, "%.15f", value);
+    s = buf;
+    if (s.find('.') != std::string::npos) {
+      while (!s.empty() && s.back() == '0') s.pop_back();
+      if (!s.empty() && s.back() == '.') s.pop_back();
+    }
+  }
+  return s;
+}
+
+std::optional<Ymd> ParseDate(std::string_view text) {
+  std::string_view s = trimBlanks(text);
+  if (allDigits(s)) {
+    if (s.size() == 8) return makeDate(toInt(s.substr(4, 4)), toInt(s.substr(0, 2)), toInt(s.substr(2, 2)));
+    if (s.size() == 6) return makeDate(windowYear(toInt(s.substr(4, 2))), toInt(s.substr(0, 2)), toInt(s.substr(2, 2)));
+    return std::nullopt;
+  }
+  char sep = 0;
+  for (char c : s)
+    if (c == '/' || c == '-') {
+      sep = c;
+      break;
+    }
+  if (!sep) return std::nullopt;
+  std::string_view parts[3];
+  int n = 0;
+  std::size_t start = 0;
+  for (std::size_t i = 0; i <= s.size(); ++i) {
+    if (i == s.size() || s[i] == sep) {
+      if (n == 3) return std::nullopt;
+      parts[n++] = s.substr(start, i - start);
+      start = i + 1;
+    }
+  }
+  if (n != 3) return std::nullopt;
+  for (auto p : parts)
+    if (!allDigits(p)) return std::nullopt;
+  if (parts[0].size() > 2 || parts[1].size() > 2) return std::nullopt;
+  int year;
+  if (parts[2].size() == 4) year = toInt(parts[2]);
+  else if (parts[2].size() <= 2) year = windowYear(toInt(parts[2]));
+  else return std::nullopt;
+  return makeDate(year, toInt(parts[0]), toInt(parts[1]));
+}
+
+std::string FormatDate(const Ymd& d) {
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "%02d/%02d/%04d", d.month % 100, d.day % 100, d.year % 10000);
+  return buf;
+}
+
+std::optional<Ymd> ParseDateLimit(std::string_view s) {
+  if (s.size() != 8 || !allDigits(s)) return std::nullopt;
+  return makeDate(toInt(s.substr(4, 4)), toInt(s.substr(0, 2)), toInt(s.substr(2, 2)));
+}
+
+std::string ColumnLetters(int col) {
+  std::string out;
+  while (col > 0) {
+    int r = (col - 1) % 26;
+    out.insert(out.begin(), static_cast<char>('A' + r));
+    col = (col - 1) / 26;
+  }
+  return out;
+}
+
+// ---- formulas ----
+namespace {
+
+// Recursive-descent evaluator. With `evaluate` false it only checks the syntax.
+class FormulaParser {
+ public:
+  FormulaParser(std::string_view text, const CellValueFn* cell) : s_(text), cell_(cell) {}
+
+  std::optional<double> run() {
+    skip();
+    auto v = expr();
+    skip();
+    if (!v || pos_ != s_.size() || failed_) return std::nullopt;
+    return v;
+  }
+
+ private:
+  std::string_view s_;
+  std::size_t pos_ = 0;
+  const CellValueFn* cell_;
+  bool failed_ = false;
+
+  void skip() {
+    while (pos_ < s_.size() && s_[pos_] == ' ') ++pos_;
+  }
+  bool take(char c) {
+    skip();
+    if (pos_ < s_.size() && s_[pos_] == c) {
+      ++pos_;
+      return true;
+    }
+    return false;
+  }
+
+  std::optional<double> expr() {
+    auto v = term();
+    while (v) {
+      if (take('+')) {
+        auto r = term();
+        if (!r) return std::nullopt;
+        *v += *r;
+      } else if (take('-')) {
+        auto r = term();
+        if (!r) return std::nullopt;
+        *v -= *r;
+      } else {
+        break;
+      }
+    }
+    return v;
+  }
+  std::optional<double> term() {
+    auto v = power();
+    while (v) {
+      if (take('*')) {
+        auto r = power();
+        if (!r) return std::nullopt;
+        *v *= *r;
+      } else if (take('/')) {
+        auto r = power();
+        if (!r) return std::nullopt;
+        if (*r == 0) {
+          if (cell_) return std::nullopt;  // division by zero has no value
+          *v = 0;
+        } else {
+          *v /= *r;
+        }
+      } else {
+        break;
+      }
+    }
+    return v;
+  }
+  std::optional<double> power() {
+    auto v = unary();
+    if (v && take('^')) {
+      auto r = power();
+      if (!r) return std::nullopt;
+      double p = std::pow(*v, *r);
+      if (!std::isfinite(p)) return cell_ ? std::nullopt : std::optional<double>(0.0);
+      *v = p;
+    }
+    return v;
+  }
+  std::optional<double> unary() {
+    if (take('-')) {
+      auto v = unary();
+      if (v) *v = -*v;
+      return v;
+    }
+    if (take('+')) return unary();
+    return primary();
+  }
+  bool readRef(int& col, int& row) {
+    skip();
+    std::size_t p = pos_;
+    int c = 0;
+    while (p < s_.size() && std::isalpha(static_cast<unsigned char>(s_[p]))) {
+      c = c * 26 + (std::toupper(static_cast<unsigned char>(s_[p])) - 'A' + 1);
+      ++p;
+      if (c > 100000) return false;
+    }
+    if (p == pos_ || p >= s_.size() || !isDigit(s_[p])) return false;
+    int r = 0;
+    while (p < s_.size() && isDigit(s_[p])) {
+      r = r * 10 + (s_[p] - '0');
+      ++p;
+      if (r > 100000000) return false;
+    }
+    if (r < 1) return false;
+    pos_ = p;
+    col = c;
+    row = r;
+    return true;
+  }
+  std::optional<double> refValue(int col, int row) {
+    if (!cell_) return 0.0;
+    return (*cell_)(col, row);
+  }
+  std::optional<double> primary() {
+    skip();
+    if (take('(')) {
+      auto v = expr();
+      if (!v || !take(')')) return std::nullopt;
+      return v;
+    }
+    if (pos_ < s_.size() && (isDigit(s_[pos_]) || s_[pos_] == '.')) {
+      std::size_t p = pos_;
+      while (p < s_.size() && (isDigit(s_[p]) || s_[p] == '.')) ++p;
+      if (p < s_.size() && (s_[p] == 'e' || s_[p] == 'E')) {
+        std::size_t q = p + 1;
+        if (q < s_.size() && (s_[q] == '+' || s_[q] == '-')) ++q;
+        if (q < s_.size() && isDigit(s_[q])) {
+          p = q;
+          while (p < s_.size() && isDigit(s_[p])) ++p;
+        }
+      }
+      auto v = ParseNumber(s_.substr(pos_, p - pos_));
+      if (!v) return std::nullopt;
+      pos_ = p;
+      return v;
+    }
+    // SUM( ... )
+    if (s_.size() - pos_ >= 4) {
+      std::string head;
+      for (std::size_t k = 0; k < 3; ++k) head += static_cast<char>(std::toupper(static_cast<unsigned char>(s_[pos_ + k])));
+      std::size_t save = pos_;
+      if (head == "SUM") {
+        pos_ += 3;
+        if (take('(')) return sumArgs();
+        pos_ = save;
+      }
+    }
+    int col, row;
+    if (readRef(col, row)) return refValue(col, row);
+    return std::nullopt;
+  }
+  std::optional<double> sumArgs() {
+    double total = 0;
+    do {
+      std::size_t save = pos_;
+      int c1, r1, c2, r2;
+      if (readRef(c1, r1) && take(':')) {
+        if (!readRef(c2, r2)) return std::nullopt;
+        if (c1 > c2) std::swap(c1, c2);
+        if (r1 > r2) std::swap(r1, r2);
+        if (static_cast<long long>(c2 - c1 + 1) * (r2 - r1 + 1) > 1000000) return std::nullopt;
+        for (int c = c1; c <= c2; ++c)
+          for (int r = r1; r <= r2; ++r) {
+            auto v = refValue(c, r);
+            if (!v) return std::nullopt;
+            total += *v;
+          }
+        continue;
+      }
+      pos_ = save;
+      auto v = expr();
+      if (!v) return std::nullopt;
+      total += *v;
+    } while (take(','));
+    if (!take(')')) return std::nullopt;
+    return total;
+  }
+};
+
+std::string_view afterEquals(std::string_view f) {
+  f = trimBlanks(f);
+  if (!f.empty() && f.front() == '=') f.remove_prefix(1);
+  return f;
+}
+
+}  // namespace
+
+std::optional<double> EvaluateFormula(std::string_view formula, const CellValueFn& cell) {
+  std::string_view body = afterEquals(formula);
+  if (body.empty()) return std::nullopt;
+  FormulaParser p(body, &cell);
+  auto v = p.run();
+  if (v && !std::isfinite(*v)) return std::nullopt;
+  return v;
+}
+
+bool FormulaParses(std::string_view formula) {
+  std::string_view body = afterEquals(formula);
+  if (body.empty()) return false;
+  FormulaParser p(body, nullptr);
+  return p.run().has_value();
+}
+
+}  // namespace kv::cells

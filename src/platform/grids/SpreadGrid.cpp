@@ -1,0 +1,1100 @@
+#include "platform/grids/SpreadGrid.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+#include <unordered_map>
+
+#include "platform/forms/Backend.h"
+#include "platform/grids/GridPrint.h"
+
+namespace kv {
+namespace {
+
+constexpr int kDefaultRows = 500;
+constexpr int kDefaultCols = 500;
+constexpr double kDefaultColWidth = 9.0;       // characters
+constexpr double kDefaultHeadingWidth = 4.0;   // characters
+constexpr double kDefaultRowHeight = 255.0;    // twips
+constexpr int kFormulaDepth = 32;
+
+std::string lower(const std::string& s) {
+  std::string out = s;
+  for (char& c : out)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return out;
+}
+
+// Cuts a UTF-8 text to at most n characters.
+std::string cutChars(const std::string& s, int n) {
+  int count = 0;
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    if ((static_cast<unsigned char>(s[i]) & 0xC0) != 0x80) {
+      if (count == n) return s.substr(0, i);
+      ++count;
+    }
+  }
+  return s;
+}
+
+int charCount(const std::string& s) {
+  int n = 0;
+  for (unsigned char c : s)
+    if ((c & 0xC0) != 0x80) ++n;
+  return n;
+}
+
+std::vector<std::string> splitTabs(const std::string& s) {
+  std::vector<std::string> out;
+  if (s.empty()) return out;
+  std::size_t start = 0;
+  for (std::size_t i = 0; i <= s.size(); ++i)
+    if (i == s.size() || s[i] == '\t') {
+      out.push_back(s.substr(start, i - start));
+      start = i + 1;
+    }
+  return out;
+}
+
+bool isFormulaText(const std::string& s) { return !s.empty() && s[0] == '='; }
+
+}  // namespace
+
+SpreadGrid::SpreadGrid(Form& form, std::string name, int index) : Control(form, std::move(name), index) {
+  formats_.push_back(CellFormat{});
+  fonts_.push_back(Font{});
+  Reset();
+}
+
+void SpreadGrid::Reset() {
+  rows_.assign(kDefaultRows + 1, RowStore{});
+  maxCols_ = kDefaultCols;
+  cols_.assign(maxCols_ + 1, ColumnStore{});
+  sheet_ = Attrs{};
+  formats_.assign(1, CellFormat{});
+  fonts_.assign(1, Font{});
+  row_ = col_ = row2_ = col2_ = 1;
+  blockMode_ = false;
+  allowFormulas_ = false;
+  editMode_ = false;
+  redraw_ = true;
+  topRow_ = leftCol_ = activeRow_ = activeCol_ = 1;
+  for (int i = 0; i < 3; ++i) {
+    sortKeys_[i] = 0;
+    sortOrders_[i] = spread::SortAscending;
+  }
+  hasSelection_ = false;
+  selectedRows_.clear();
+  dataRowCache_ = 0;
+  touchLayout();
+}
+
+// ---------------------------------------------------------------- sheet size
+
+void SpreadGrid::setMaxRows(const int& n) {
+  if (n < 0 || n == getMaxRows()) return;
+  rows_.resize(static_cast<std::size_t>(n) + 1);
+  dataRowCache_ = -1;
+  if (activeRow_ > n) activeRow_ = std::max(1, n);
+  if (topRow_ > n) topRow_ = std::max(1, n);
+  selectedRows_.erase(selectedRows_.upper_bound(n), selectedRows_.end());
+  touchLayout();
+}
+
+void SpreadGrid::setMaxCols(const int& n) {
+  if (n < 0 || n == maxCols_) return;
+  maxCols_ = n;
+  cols_.resize(static_cast<std::size_t>(n) + 1);
+  for (auto& r : rows_)
+    if (!r.cells.empty()) r.cells.resize(static_cast<std::size_t>(n) + 1);
+  dataRowCache_ = -1;
+  if (activeCol_ > n) activeCol_ = std::max(1, n);
+  if (leftCol_ > n) leftCol_ = std::max(1, n);
+  touchLayout();
+}
+
+int SpreadGrid::DataRowCnt() const {
+  if (dataRowCache_ >= 0) return dataRowCache_;
+  for (int r = getMaxRows(); r >= 1; --r) {
+    const auto& cells = rows_[r].cells;
+    for (std::size_t c = 1; c < cells.size(); ++c)
+      if (!cells[c].text.empty()) return dataRowCache_ = r;
+  }
+  return dataRowCache_ = 0;
+}
+
+int SpreadGrid::DataColCnt() const {
+  int last = 0;
+  for (int r = 1; r <= getMaxRows(); ++r) {
+    const auto& cells = rows_[r].cells;
+    for (int c = static_cast<int>(cells.size()) - 1; c > last; --c)
+      if (!cells[c].text.empty()) {
+        last = c;
+        break;
+      }
+  }
+  return last;
+}
+
+// ---------------------------------------------------------------- addressing
+
+SpreadGrid::Target SpreadGrid::target() const {
+  if (!blockMode_) return {col_, row_, col_, row_};
+  Target t{col_, row_, col2_, row2_};
+  if (t.c1 == -1 || t.c2 == -1) t.c1 = t.c2 = -1;
+  else if (t.c1 > t.c2) std::swap(t.c1, t.c2);
+  if (t.r1 == -1 || t.r2 == -1) t.r1 = t.r2 = -1;
+  else if (t.r1 > t.r2) std::swap(t.r1, t.r2);
+  return t;
+}
+
+bool SpreadGrid::inRange(int col, int row) const { return col >= 0 && col <= maxCols_ && row >= 0 && row <= getMaxRows(); }
+
+const SpreadGrid::Cell* SpreadGrid::cellAt(int col, int row) const {
+  if (!inRange(col, row)) return nullptr;
+  const auto& cells = rows_[row].cells;
+  return cells.empty() ? nullptr : &cells[col];
+}
+
+SpreadGrid::Cell& SpreadGrid::ensureCell(int col, int row) {
+  auto& cells = rows_[row].cells;
+  if (cells.empty()) cells.resize(static_cast<std::size_t>(maxCols_) + 1);
+  return cells[col];
+}
+
+// Calls fn(col, row) for every cell of the target inside the sheet; "all" covers the data cells
+// (rows and columns from 1), headings only when addressed by number.
+template <typename Fn>
+void SpreadGrid::forEachCell(const Target& t, Fn&& fn) {
+  int c1 = t.c1 == -1 ? 1 : std::max(0, t.c1), c2 = t.c1 == -1 ? maxCols_ : std::min(maxCols_, t.c2);
+  int r1 = t.r1 == -1 ? 1 : std::max(0, t.r1), r2 = t.r1 == -1 ? getMaxRows() : std::min(getMaxRows(), t.r2);
+  if ((t.c1 < -1) || (t.r1 < -1)) return;
+  for (int r = r1; r <= r2; ++r)
+    for (int c = c1; c <= c2; ++c) fn(c, r);
+}
+
+// ---------------------------------------------------------------- attributes
+
+template <typename T>
+T SpreadGrid::resolveAttr(T Attrs::*field, T unset, T fallback, int col, int row) const {
+  if (col >= 0 && row >= 0) {
+    if (const Cell* cell = cellAt(col, row); cell && cell->a.*field != unset) return cell->a.*field;
+  }
+  if (col >= 0 && col <= maxCols_ && cols_[col].a.*field != unset) return cols_[col].a.*field;
+  if (sheet_.*field != unset) return sheet_.*field;
+  return fallback;
+}
+
+template <typename T>
+void SpreadGrid::writeAttr(T Attrs::*field, T unset, const std::function<T(int col, int row)>& valueFor) {
+  Target t = target();
+  if (t.c1 < -1 || t.r1 < -1) return;
+  if (t.c1 == -1 && t.r1 == -1) {
+    sheet_.*field = valueFor(-1, -1);
+    for (auto& c : cols_) c.a.*field = unset;
+    for (std::size_t r = 1; r < rows_.size(); ++r)
+      for (auto& cell : rows_[r].cells) cell.a.*field = unset;
+    touch(1, 1, maxCols_, getMaxRows());
+    return;
+  }
+  if (t.r1 == -1) {
+    int c1 = std::max(0, t.c1), c2 = std::min(maxCols_, t.c2);
+    for (int c = c1; c <= c2; ++c) {
+      cols_[c].a.*field = valueFor(c, -1);
+      for (std::size_t r = 1; r < rows_.size(); ++r)
+        if (!rows_[r].cells.empty()) rows_[r].cells[c].a.*field = unset;
+    }
+    touch(c1, 1, c2, getMaxRows());
+    return;
+  }
+  forEachCell(t, [&](int c, int r) {
+    T v = valueFor(c, r);
+    ensureCell(c, r).a.*field = v;
+  });
+  touch(t.c1 == -1 ? 1 : t.c1, t.r1, t.c1 == -1 ? maxCols_ : t.c2, t.r2);
+}
+
+std::int32_t SpreadGrid::resolvedFormatIndex(int col, int row) const {
+  return resolveAttr<std::int32_t>(&Attrs::format, -1, 0, col, row);
+}
+
+const SpreadGrid::CellFormat& SpreadGrid::cellFormat(int col, int row) const {
+  if (row == 0 || col == 0) {
+    static const CellFormat heading = [] {
+      CellFormat f;
+      f.type = spread::TypeStaticText;
+      return f;
+    }();
+    return heading;
+  }
+  return formats_[resolvedFormatIndex(col, row)];
+}
+
+const SpreadGrid::CellFormat& SpreadGrid::readFormat() const { return formats_[resolvedFormatIndex(col_, row_)]; }
+
+std::int32_t SpreadGrid::internFormat(const CellFormat& f) {
+  for (std::size_t i = 0; i < formats_.size(); ++i)
+    if (formats_[i] == f) return static_cast<std::int32_t>(i);
+  formats_.push_back(f);
+  return static_cast<std::int32_t>(formats_.size() - 1);
+}
+
+std::int16_t SpreadGrid::internFont(const Font& f) {
+  for (std::size_t i = 0; i < fonts_.size(); ++i)
+    if (fonts_[i] == f) return static_cast<std::int16_t>(i);
+  fonts_.push_back(f);
+  return static_cast<std::int16_t>(fonts_.size() - 1);
+}
+
+void SpreadGrid::updateFormat(const std::function<void(CellFormat&)>& change) {
+  std::unordered_map<std::int32_t, std::int32_t> memo;
+  writeAttr<std::int32_t>(&Attrs::format, -1, [&](int c, int r) {
+    std::int32_t from = resolvedFormatIndex(c, r);
+    auto it = memo.find(from);
+    if (it != memo.end()) return it->second;
+    CellFormat f = formats_[from];
+    change(f);
+    std::int32_t to = internFormat(f);
+    memo.emplace(from, to);
+    return to;
+  });
+  renormaliseTarget(target());
+}
+
+const SpreadGrid::Font& SpreadGrid::resolvedFont(int col, int row) const {
+  return fonts_[resolveAttr<std::int16_t>(&Attrs::font, -1, 0, col, row)];
+}
+
+void SpreadGrid::updateFont(const std::function<void(Font&)>& change) {
+  std::unordered_map<std::int16_t, std::int16_t> memo;
+  writeAttr<std::int16_t>(&Attrs::font, -1, [&](int c, int r) {
+    std::int16_t from = resolveAttr<std::int16_t>(&Attrs::font, -1, 0, c, r);
+    auto it = memo.find(from);
+    if (it != memo.end()) return it->second;
+    Font f = fonts_[from];
+    change(f);
+    std::int16_t to = internFont(f);
+    memo.emplace(from, to);
+    return to;
+  });
+}
+
+// Type settings: reads look at the addressed cell (or column, or sheet), writes go to the target.
+int SpreadGrid::getCellType() const { return readFormat().type; }
+void SpreadGrid::setCellType(const int& v) { updateFormat([&](CellFormat& f) { f.type = v; }); }
+std::string SpreadGrid::getDateMin() const { return readFormat().dateMin; }
+void SpreadGrid::setDateMin(const std::string& v) { updateFormat([&](CellFormat& f) { f.dateMin = v; }); }
+std::string SpreadGrid::getDateMax() const { return readFormat().dateMax; }
+void SpreadGrid::setDateMax(const std::string& v) { updateFormat([&](CellFormat& f) { f.dateMax = v; }); }
+int SpreadGrid::getDecimals() const { return readFormat().decimals; }
+void SpreadGrid::setDecimals(const int& v) { updateFormat([&](CellFormat& f) { f.decimals = std::clamp(v, 0, 15); }); }
+std::string SpreadGrid::getFloatMin() const { return readFormat().floatMin; }
+void SpreadGrid::setFloatMin(const std::string& v) { updateFormat([&](CellFormat& f) { f.floatMin = v; }); }
+std::string SpreadGrid::getFloatMax() const { return readFormat().floatMax; }
+void SpreadGrid::setFloatMax(const std::string& v) { updateFormat([&](CellFormat& f) { f.floatMax = v; }); }
+bool SpreadGrid::getSeparator() const { return readFormat().separator; }
+void SpreadGrid::setSeparator(const bool& v) { updateFormat([&](CellFormat& f) { f.separator = v; }); }
+int SpreadGrid::getMaxEditLen() const { return readFormat().maxEditLen; }
+void SpreadGrid::setMaxEditLen(const int& v) { updateFormat([&](CellFormat& f) { f.maxEditLen = std::max(0, v); }); }
+int SpreadGrid::getHAlign() const { return readFormat().hAlign; }
+void SpreadGrid::setHAlign(const int& v) { updateFormat([&](CellFormat& f) { f.hAlign = v; }); }
+bool SpreadGrid::getCheckCenter() const { return readFormat().checkCenter; }
+void SpreadGrid::setCheckCenter(const bool& v) { updateFormat([&](CellFormat& f) { f.checkCenter = v; }); }
+bool SpreadGrid::getComboEditable() const { return readFormat().comboEditable; }
+void SpreadGrid::setComboEditable(const bool& v) { updateFormat([&](CellFormat& f) { f.comboEditable = v; }); }
+
+std::string SpreadGrid::getComboList() const {
+  std::string out;
+  for (const auto& item : readFormat().comboItems) {
+    if (!out.empty()) out += '\t';
+    out += item;
+  }
+  return out;
+}
+void SpreadGrid::setComboList(const std::string& v) {
+  auto items = splitTabs(v);
+  updateFormat([&](CellFormat& f) { f.comboItems = items; });
+}
+int SpreadGrid::TypeComboBoxCount() const { return static_cast<int>(readFormat().comboItems.size()); }
+std::string SpreadGrid::getComboString() const {
+  const auto& items = readFormat().comboItems;
+  return comboIndex_ >= 0 && comboIndex_ < static_cast<int>(items.size()) ? items[comboIndex_] : std::string();
+}
+void SpreadGrid::setComboString(const std::string& v) {
+  int index = comboIndex_;
+  updateFormat([&](CellFormat& f) {
+    if (index < 0) return;
+    if (index >= static_cast<int>(f.comboItems.size())) f.comboItems.resize(static_cast<std::size_t>(index) + 1);
+    f.comboItems[index] = v;
+  });
+}
+int SpreadGrid::getComboCurSel() const {
+  const auto& items = readFormat().comboItems;
+  std::string text = GetText(col_, row_);
+  for (std::size_t i = 0; i < items.size(); ++i)
+    if (items[i] == text) return static_cast<int>(i);
+  return -1;
+}
+void SpreadGrid::setComboCurSel(const int& v) {
+  Target t = target();
+  forEachCell(t, [&](int c, int r) {
+    const auto& items = cellFormat(c, r).comboItems;
+    writeCell(c, r, v >= 0 && v < static_cast<int>(items.size()) ? items[v] : std::string());
+  });
+}
+
+bool SpreadGrid::getLock() const { return resolveAttr<std::int8_t>(&Attrs::lock, -1, 0, col_, row_) > 0; }
+void SpreadGrid::setLock(const bool& v) {
+  writeAttr<std::int8_t>(&Attrs::lock, -1, [&](int, int) { return static_cast<std::int8_t>(v ? 1 : 0); });
+}
+long SpreadGrid::getBackColor() const {
+  auto v = resolveAttr<std::uint32_t>(&Attrs::back, spread::NoColor, spread::NoColor, col_, row_);
+  return v == spread::NoColor ? -1 : static_cast<long>(v);
+}
+void SpreadGrid::setBackColor(const long& v) {
+  writeAttr<std::uint32_t>(&Attrs::back, spread::NoColor, [&](int, int) { return static_cast<std::uint32_t>(v); });
+}
+long SpreadGrid::getForeColor() const {
+  auto v = resolveAttr<std::uint32_t>(&Attrs::fore, spread::NoColor, spread::NoColor, col_, row_);
+  return v == spread::NoColor ? -1 : static_cast<long>(v);
+}
+void SpreadGrid::setForeColor(const long& v) {
+  writeAttr<std::uint32_t>(&Attrs::fore, spread::NoColor, [&](int, int) { return static_cast<std::uint32_t>(v); });
+}
+bool SpreadGrid::getFontBold() const { return resolveAttr<std::int8_t>(&Attrs::bold, -1, 0, col_, row_) > 0; }
+void SpreadGrid::setFontBold(const bool& v) {
+  writeAttr<std::int8_t>(&Attrs::bold, -1, [&](int, int) { return static_cast<std::int8_t>(v ? 1 : 0); });
+}
+bool SpreadGrid::getFontItalic() const { return resolveAttr<std::int8_t>(&Attrs::italic, -1, 0, col_, row_) > 0; }
+void SpreadGrid::setFontItalic(const bool& v) {
+  writeAttr<std::int8_t>(&Attrs::italic, -1, [&](int, int) { return static_cast<std::int8_t>(v ? 1 : 0); });
+}
+std::string SpreadGrid::getFontName() const { return resolvedFont(col_, row_).name; }
+void SpreadGrid::setFontName(const std::string& v) { updateFont([&](Font& f) { f.name = v; }); }
+double SpreadGrid::getFontSize() const { return resolvedFont(col_, row_).size; }
+void SpreadGrid::setFontSize(const double& v) { updateFont([&](Font& f) { f.size = v; }); }
+
+bool SpreadGrid::cellLocked(int col, int row) const {
+  return resolveAttr<std::int8_t>(&Attrs::lock, -1, 0, col, row) > 0 || cellFormat(col, row).type == spread::TypeStaticText;
+}
+long SpreadGrid::cellBackColor(int col, int row) const {
+  auto v = resolveAttr<std::uint32_t>(&Attrs::back, spread::NoColor, spread::NoColor, col, row);
+  return v == spread::NoColor ? -1 : static_cast<long>(v);
+}
+long SpreadGrid::cellForeColor(int col, int row) const {
+  auto v = resolveAttr<std::uint32_t>(&Attrs::fore, spread::NoColor, spread::NoColor, col, row);
+  return v == spread::NoColor ? -1 : static_cast<long>(v);
+}
+bool SpreadGrid::cellBold(int col, int row) const { return resolveAttr<std::int8_t>(&Attrs::bold, -1, 0, col, row) > 0; }
+bool SpreadGrid::cellItalic(int col, int row) const { return resolveAttr<std::int8_t>(&Attrs::italic, -1, 0, col, row) > 0; }
+std::string SpreadGrid::cellFontName(int col, int row) const { return resolvedFont(col, row).name; }
+double SpreadGrid::cellFontSize(int col, int row) const { return resolvedFont(col, row).size; }
+
+long SpreadGrid::getRowData(int row) const { return row >= 0 && row <= getMaxRows() ? rows_[row].data : 0; }
+void SpreadGrid::setRowData(int row, const long& v) {
+  if (row >= 0 && row <= getMaxRows()) rows_[row].data = v;
+}
+
+// ---------------------------------------------------------------- values
+
+std::string SpreadGrid::normalise(const CellFormat& f, const std::string& text) const {
+  switch (f.type) {
+    case spread::TypeDate: {
+      auto d = cells::ParseDate(text);
+      return d ? cells::FormatDate(*d) : text;
+    }
+    case spread::TypeFloat:
+    case spread::TypeInteger: {
+      if (text.empty()) return text;
+      if (isFormulaText(text) && allowFormulas_ && f.type == spread::TypeFloat) return text;
+      auto v = cells::ParseNumber(text);
+      if (!v) return text;
+      return cells::PlainNumber(f.type == spread::TypeInteger ? std::round(*v) : *v);
+    }
+    case spread::TypeCheckBox: {
+      if (text.empty()) return text;
+      std::string l = lower(text);
+      if (l == "true") return "1";
+      if (l == "false") return "0";
+      auto v = cells::ParseNumber(text);
+      return v && *v != 0 ? "1" : "0";
+    }
+    case spread::TypeEdit:
+      return f.maxEditLen > 0 ? cutChars(text, f.maxEditLen) : text;
+    default:
+      return text;
+  }
+}
+
+std::string SpreadGrid::displayText(int col, int row, const Cell& cell) const {
+  if (row == 0 || col == 0) return cell.text;
+  const CellFormat& f = cellFormat(col, row);
+  if (cell.text.empty() || isFormulaText(cell.text)) return cell.text;
+  if (f.type == spread::TypeFloat) {
+    auto v = cells::ParseNumber(cell.text);
+    return v ? cells::FormatFixed(*v, f.decimals, f.separator) : cell.text;
+  }
+  return cell.text;
+}
+
+std::string SpreadGrid::valueText(int col, int row, const Cell& cell) const {
+  if (row == 0 || col == 0) return cell.text;
+  const CellFormat& f = cellFormat(col, row);
+  if (f.type == spread::TypeFloat || f.type == spread::TypeInteger) {
+    if (cell.text.empty()) return "";
+    auto v = numberOf(col, row, 0);
+    return v ? cells::PlainNumber(*v) : std::string();
+  }
+  return displayText(col, row, cell);
+}
+
+std::optional<double> SpreadGrid::numberOf(int col, int row, int depth) const {
+  if (depth > kFormulaDepth) return std::nullopt;
+  const Cell* cell = cellAt(col, row);
+  if (!cell || cell->text.empty()) return std::nullopt;
+  const CellFormat& f = cellFormat(col, row);
+  if (isFormulaText(cell->text) && f.type == spread::TypeFloat) {
+    return cells::EvaluateFormula(cell->text, [&](int c, int r) -> std::optional<double> {
+      if (!inRange(c, r) || r == 0 || c == 0) return std::nullopt;
+      const Cell* ref = cellAt(c, r);
+      if (!ref || ref->text.empty()) return 0.0;
+      return numberOf(c, r, depth + 1);
+    });
+  }
+  if (f.type == spread::TypeDate) return std::nullopt;
+  return cells::ParseNumber(cell->text);
+}
+
+std::optional<double> SpreadGrid::GetNumber(int col, int row) const { return numberOf(col, row, 0); }
+
+bool SpreadGrid::IsFormulaValid(const std::string& formula) const { return cells::FormulaParses(formula); }
+
+bool SpreadGrid::GetText(int col, int row, std::string& out) const {
+  out.clear();
+  const Cell* cell = cellAt(col, row);
+  if (!cell || cell->text.empty()) return false;
+  out = displayText(col, row, *cell);
+  return true;
+}
+
+std::string SpreadGrid::GetText(int col, int row) const {
+  std::string s;
+  GetText(col, row, s);
+  return s;
+}
+
+std::string SpreadGrid::GetValue(int col, int row) const {
+  const Cell* cell = cellAt(col, row);
+  return cell ? valueText(col, row, *cell) : std::string();
+}
+
+void SpreadGrid::SetText(int col, int row, const std::string& text) {
+  if (!inRange(col, row)) return;
+  writeCell(col, row, text);
+}
+
+void SpreadGrid::writeCell(int col, int row, const std::string& text) {
+  const Cell* existing = cellAt(col, row);
+  if (!existing && text.empty()) return;
+  std::string stored = (row == 0 || col == 0) ? text : normalise(cellFormat(col, row), text);
+  Cell& cell = ensureCell(col, row);
+  if (cell.text == stored) return;
+  cell.text = std::move(stored);
+  if (row > 0 && col > 0) {
+    if (!cell.text.empty()) {
+      if (dataRowCache_ >= 0 && row > dataRowCache_) dataRowCache_ = row;
+    } else if (row == dataRowCache_) {
+      dataRowCache_ = -1;
+    }
+  }
+  if (row == 0 || col == 0) touchLayout();
+  else touch(col, row, col, row);
+}
+
+std::string SpreadGrid::getText() const { return GetText(col_, row_); }
+void SpreadGrid::setText(const std::string& v) {
+  forEachCell(target(), [&](int c, int r) { writeCell(c, r, v); });
+}
+std::string SpreadGrid::getValue() const { return GetValue(col_, row_); }
+void SpreadGrid::setValue(const std::string& v) { setText(v); }
+
+void SpreadGrid::renormaliseTarget(const Target& t) {
+  auto fix = [&](int c, int r) {
+    if (r == 0 || c == 0) return;
+    const Cell* cell = cellAt(c, r);
+    if (!cell || cell->text.empty()) return;
+    std::string n = normalise(cellFormat(c, r), cell->text);
+    if (n != cell->text) ensureCell(c, r).text = std::move(n);
+  };
+  if (t.r1 == -1) {
+    // Whole columns or the sheet: only rows holding cells can hold texts.
+    int c1 = t.c1 == -1 ? 1 : std::max(1, t.c1), c2 = t.c1 == -1 ? maxCols_ : std::min(maxCols_, t.c2);
+    for (int r = 1; r <= getMaxRows(); ++r)
+      if (!rows_[r].cells.empty())
+        for (int c = c1; c <= c2; ++c) fix(c, r);
+    return;
+  }
+  forEachCell(t, fix);
+}
+
+std::string SpreadGrid::headingText(int col, int row) const {
+  const Cell* cell = cellAt(col, row);
+  if (cell && !cell->text.empty()) return cell->text;
+  if (row == 0 && col > 0) return cells::ColumnLetters(col);
+  if (col == 0 && row > 0) return std::to_string(row);
+  return "";
+}
+
+// ---------------------------------------------------------------- columns and rows
+
+double SpreadGrid::getColWidth(int col) const {
+  if (col < 0 || col > maxCols_) return 0;
+  double w = cols_[col].width;
+  return w >= 0 ? w : (col == 0 ? kDefaultHeadingWidth : kDefaultColWidth);
+}
+void SpreadGrid::setColWidth(int col, const double& w) {
+  if (col == -1) {
+    for (int c = 1; c <= maxCols_; ++c) cols_[c].width = std::max(0.0, w);
+  } else if (col >= 0 && col <= maxCols_) {
+    cols_[col].width = std::max(0.0, w);
+  }
+  touchLayout();
+}
+bool SpreadGrid::getColHidden(int col) const { return col >= 0 && col <= maxCols_ && cols_[col].hidden; }
+void SpreadGrid::setColHidden(int col, const bool& v) {
+  if (col == -1) {
+    for (int c = 1; c <= maxCols_; ++c) cols_[c].hidden = v;
+  } else if (col >= 0 && col <= maxCols_) {
+    if (cols_[col].hidden == v) return;
+    cols_[col].hidden = v;
+  }
+  touchLayout();
+}
+bool SpreadGrid::getRowHidden(int row) const { return row >= 0 && row <= getMaxRows() && rows_[row].hidden; }
+void SpreadGrid::setRowHidden(int row, const bool& v) {
+  if (row == -1) {
+    for (int r = 1; r <= getMaxRows(); ++r) rows_[r].hidden = v;
+  } else if (row >= 0 && row <= getMaxRows()) {
+    if (rows_[row].hidden == v) return;
+    rows_[row].hidden = v;
+  }
+  touchLayout();
+}
+double SpreadGrid::getRowHeight(int row) const {
+  if (row < 0 || row > getMaxRows()) return 0;
+  return rows_[row].height >= 0 ? rows_[row].height : kDefaultRowHeight;
+}
+void SpreadGrid::setRowHeight(int row, const double& h) {
+  if (row == -1) {
+    for (int r = 1; r <= getMaxRows(); ++r) rows_[r].height = std::max(0.0, h);
+  } else if (row >= 0 && row <= getMaxRows()) {
+    rows_[row].height = std::max(0.0, h);
+  }
+  touchLayout();
+}
+
+int SpreadGrid::ColWidthToTwips(double width) const { return static_cast<int>(std::lround(width * charTwips_)); }
+double SpreadGrid::TwipsToColWidth(int twips) const { return static_cast<double>(twips) / charTwips_; }
+int SpreadGrid::RowHeightToTwips(int row) const { return static_cast<int>(std::lround(getRowHeight(row))); }
+
+void SpreadGrid::setReDraw(const bool& v) {
+  redraw_ = v;
+  if (v) notifyView();
+}
+void SpreadGrid::setTopRow(const int& v) {
+  if (v < 1 || v > std::max(1, getMaxRows())) return;
+  topRow_ = v;
+  touchActive();
+}
+void SpreadGrid::setLeftCol(const int& v) {
+  if (v < 1 || v > std::max(1, maxCols_)) return;
+  leftCol_ = v;
+  touchActive();
+}
+int SpreadGrid::getSortKey(int i) const { return i >= 1 && i <= 3 ? sortKeys_[i - 1] : 0; }
+void SpreadGrid::setSortKey(int i, const int& v) {
+  if (i >= 1 && i <= 3) sortKeys_[i - 1] = v;
+}
+int SpreadGrid::getSortKeyOrder(int i) const { return i >= 1 && i <= 3 ? sortOrders_[i - 1] : 0; }
+void SpreadGrid::setSortKeyOrder(int i, const int& v) {
+  if (i >= 1 && i <= 3) sortOrders_[i - 1] = v;
+}
+
+void SpreadGrid::InsertRows(int row, int count) {
+  int maxRows = getMaxRows();
+  if (row < 1 || row > maxRows || count < 1) return;
+  count = std::min(count, maxRows - row + 1);
+  rows_.insert(rows_.begin() + row, static_cast<std::size_t>(count), RowStore{});
+  rows_.resize(static_cast<std::size_t>(maxRows) + 1);
+  dataRowCache_ = -1;
+  touchLayout();
+}
+
+void SpreadGrid::DeleteRows(int row, int count) {
+  int maxRows = getMaxRows();
+  if (row < 1 || row > maxRows || count < 1) return;
+  count = std::min(count, maxRows - row + 1);
+  rows_.erase(rows_.begin() + row, rows_.begin() + row + count);
+  rows_.resize(static_cast<std::size_t>(maxRows) + 1);
+  dataRowCache_ = -1;
+  touchLayout();
+}
+
+// ---------------------------------------------------------------- active cell, selection, actions
+
+void SpreadGrid::SetActiveCell(int col, int row) {
+  if (col < 1 || row < 1 || col > maxCols_ || row > getMaxRows()) return;
+  activeCol_ = col;
+  activeRow_ = row;
+  touchActive();
+}
+
+bool SpreadGrid::IsBlockSelected() const { return hasSelection_; }
+
+bool SpreadGrid::GetSelectedBlock(int& col, int& row, int& col2, int& row2) const {
+  if (!hasSelection_) {
+    col = row = col2 = row2 = 0;
+    return false;
+  }
+  col = selC1_, row = selR1_, col2 = selC2_, row2 = selR2_;
+  return true;
+}
+
+std::string SpreadGrid::ClipText(int col, int row, int col2, int row2) const {
+  if (col > col2) std::swap(col, col2);
+  if (row > row2) std::swap(row, row2);
+  col = std::max(col, 0), row = std::max(row, 0);
+  col2 = std::min(col2, maxCols_), row2 = std::min(row2, getMaxRows());
+  std::string out;
+  for (int r = row; r <= row2; ++r) {
+    for (int c = col; c <= col2; ++c) {
+      if (c > col) out += '\t';
+      out += GetText(c, r);
+    }
+    out += "\r\n";
+  }
+  return out;
+}
+
+std::string SpreadGrid::SelectionClipText() const {
+  if (!hasSelection_) return "";
+  return ClipText(selC1_, selR1_, selC2_, selR2_);
+}
+
+void SpreadGrid::setAction(const int& action) {
+  lastAction_ = action;
+  Target t = target();
+  switch (action) {
+    case spread::ActionActiveCell:
+      SetActiveCell(col_, row_);
+      break;
+    case spread::ActionSelectBlock:
+      // The block is (Col, Row) to (Col2, Row2) whatever BlockMode says; -1 means all.
+      hasSelection_ = true;
+      selC1_ = col_ == -1 ? 1 : col_;
+      selR1_ = row_ == -1 ? 1 : row_;
+      selC2_ = col_ == -1 || col2_ == -1 ? maxCols_ : col2_;
+      selR2_ = row_ == -1 || row2_ == -1 ? getMaxRows() : row2_;
+      if (selC1_ > selC2_) std::swap(selC1_, selC2_);
+      if (selR1_ > selR2_) std::swap(selR1_, selR2_);
+      touchActive();
+      break;
+    case spread::ActionDeselectBlock:
+      hasSelection_ = false;
+      selectedRows_.clear();
+      touchActive();
+      break;
+    case spread::ActionClipboardCopy:
+      if (hasSelection_ && hasBackend()) backend().ClipboardSetText(SelectionClipText());
+      break;
+    case spread::ActionSort:
+      sortTarget(t);
+      break;
+    case spread::ActionPrint:
+      printSheet();
+      break;
+    case spread::ActionInsertRow:
+      InsertRows(row_, blockMode_ && row2_ >= row_ ? row2_ - row_ + 1 : 1);
+      break;
+    case spread::ActionDeleteRow:
+      DeleteRows(row_, blockMode_ && row2_ >= row_ ? row2_ - row_ + 1 : 1);
+      break;
+    default:
+      break;
+  }
+}
+
+// ---------------------------------------------------------------- sorting
+
+namespace {
+struct SortValue {
+  int kind = 0;  // 0 empty, 1 number, 2 text
+  double number = 0;
+  std::string text;
+};
+
+int compareValues(const SortValue& a, const SortValue& b) {
+  if (a.kind != b.kind) return a.kind < b.kind ? -1 : 1;
+  if (a.kind == 1) return a.number < b.number ? -1 : (a.number > b.number ? 1 : 0);
+  if (a.kind == 2) {
+    std::string la = lower(a.text), lb = lower(b.text);
+    if (la != lb) return la < lb ? -1 : 1;
+    return a.text < b.text ? -1 : (a.text > b.text ? 1 : 0);
+  }
+  return 0;
+}
+}  // namespace
+
+void SpreadGrid::sortTarget(const Target& t) {
+  if (SortBy() != 0) return;
+  int r1 = t.r1 == -1 ? 1 : std::max(1, t.r1);
+  int r2 = t.r1 == -1 ? DataRowCnt() : std::min(getMaxRows(), t.r2);
+  if (r2 <= r1) return;
+  bool wholeRows = t.c1 == -1 || (t.c1 <= 1 && t.c2 >= maxCols_);
+  int c1 = wholeRows ? 1 : std::max(1, t.c1), c2 = wholeRows ? maxCols_ : std::min(maxCols_, t.c2);
+
+  struct Key {
+    int col;
+    int order;
+  };
+  std::vector<Key> keys;
+  for (int i = 0; i < 3; ++i)
+    if (sortKeys_[i] >= 1 && sortKeys_[i] <= maxCols_ &&
+        (sortOrders_[i] == spread::SortAscending || sortOrders_[i] == spread::SortDescending))
+      keys.push_back({sortKeys_[i], sortOrders_[i]});
+  if (keys.empty()) return;
+
+  int n = r2 - r1 + 1;
+  std::vector<SortValue> values(static_cast<std::size_t>(n) * keys.size());
+  for (int i = 0; i < n; ++i) {
+    int r = r1 + i;
+    for (std::size_t k = 0; k < keys.size(); ++k) {
+      SortValue& v = values[i * keys.size() + k];
+      int c = keys[k].col;
+      const Cell* cell = cellAt(c, r);
+      if (!cell || cell->text.empty()) continue;
+      const CellFormat& f = cellFormat(c, r);
+      if (f.type == spread::TypeDate) {
+        if (auto d = cells::ParseDate(cell->text)) {
+          v.kind = 1;
+          v.number = d->key();
+          continue;
+        }
+      } else if (auto num = numberOf(c, r, 0)) {
+        v.kind = 1;
+        v.number = *num;
+        continue;
+      }
+      v.kind = 2;
+      v.text = displayText(c, r, *cell);
+    }
+  }
+  std::vector<int> order(n);
+  std::iota(order.begin(), order.end(), 0);
+  std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+    for (std::size_t k = 0; k < keys.size(); ++k) {
+      int cmp = compareValues(values[a * keys.size() + k], values[b * keys.size() + k]);
+      if (cmp != 0) return keys[k].order == spread::SortAscending ? cmp < 0 : cmp > 0;
+    }
+    return false;
+  });
+
+  if (wholeRows) {
+    std::vector<RowStore> moved;
+    moved.reserve(n);
+    for (int i = 0; i < n; ++i) moved.push_back(std::move(rows_[r1 + order[i]]));
+    // The row headings stay with their position.
+    std::vector<Cell> headings(n);
+    for (int i = 0; i < n; ++i)
+      if (!moved[i].cells.empty()) headings[order[i]] = moved[i].cells[0];
+    for (int i = 0; i < n; ++i) {
+      rows_[r1 + i] = std::move(moved[i]);
+      if (!rows_[r1 + i].cells.empty()) rows_[r1 + i].cells[0] = headings[i];
+      else if (!headings[i].text.empty()) ensureCell(0, r1 + i) = headings[i];
+    }
+  } else {
+    std::vector<std::vector<Cell>> moved(n);
+    for (int i = 0; i < n; ++i) {
+      int src = r1 + order[i];
+      moved[i].resize(static_cast<std::size_t>(c2 - c1 + 1));
+      if (!rows_[src].cells.empty())
+        for (int c = c1; c <= c2; ++c) moved[i][c - c1] = std::move(rows_[src].cells[c]);
+    }
+    for (int i = 0; i < n; ++i)
+      for (int c = c1; c <= c2; ++c) ensureCell(c, r1 + i) = std::move(moved[i][c - c1]);
+  }
+  dataRowCache_ = -1;
+  touch(1, r1, maxCols_, r2);
+}
+
+// ---------------------------------------------------------------- printing
+
+void SpreadGrid::printSheet() {
+  GridPrintJob job;
+  job.jobName = PrintJobName();
+  job.header = PrintHeader();
+  job.footer = PrintFooter();
+  job.abortMessage = PrintAbortMsg();
+  job.landscape = PrintOrientation() == 2;
+  job.gridLines = PrintGrid();
+  job.marginLeft = PrintMarginLeft();
+  job.marginTop = PrintMarginTop();
+  job.marginRight = PrintMarginRight();
+  job.marginBottom = PrintMarginBottom();
+  int lastRow = DataRowCnt(), lastCol = DataColCnt();
+  std::vector<int> cols;
+  if (PrintRowHeaders() && DisplayRowHeaders()) cols.push_back(0);
+  for (int c = 1; c <= lastCol; ++c)
+    if (!cols_[c].hidden && getColWidth(c) > 0) cols.push_back(c);
+  for (int c : cols) {
+    job.columnWidthTwips.push_back(ColWidthToTwips(getColWidth(c)));
+    job.columnAlign.push_back(c == 0 ? spread::AlignLeft : cellFormat(c, 1).hAlign);
+  }
+  if (PrintColHeaders() && DisplayColHeaders()) {
+    std::vector<std::string> line;
+    for (int c : cols) line.push_back(c == 0 ? std::string() : headingText(c, 0));
+    job.rows.push_back(std::move(line));
+    job.headingRows = 1;
+  }
+  for (int r = 1; r <= lastRow; ++r) {
+    if (rows_[r].hidden) continue;
+    std::vector<std::string> line;
+    for (int c : cols) line.push_back(c == 0 ? headingText(0, r) : GetText(c, r));
+    job.rows.push_back(std::move(line));
+  }
+  lastPrintDone_ = printGridJob(job);
+}
+
+// ---------------------------------------------------------------- geometry
+
+bool SpreadGrid::GetCellPos(int col, int row, int& x, int& y, int& width, int& height) const {
+  x = y = width = height = 0;
+  if (!inRange(col, row)) return false;
+  int headW = DisplayRowHeaders() ? ColWidthToTwips(getColWidth(0)) : 0;
+  int headH = DisplayColHeaders() ? RowHeightToTwips(0) : 0;
+  if (col == 0) {
+    if (!DisplayRowHeaders()) return false;
+    x = 0;
+    width = headW;
+  } else {
+    if (col < leftCol_ || cols_[col].hidden) return false;
+    x = headW;
+    for (int c = leftCol_; c < col; ++c)
+      if (!cols_[c].hidden) x += ColWidthToTwips(getColWidth(c));
+    width = ColWidthToTwips(getColWidth(col));
+  }
+  if (row == 0) {
+    if (!DisplayColHeaders()) return false;
+    y = 0;
+    height = headH;
+  } else {
+    if (row < topRow_ || rows_[row].hidden) return false;
+    y = headH;
+    for (int r = topRow_; r < row; ++r)
+      if (!rows_[r].hidden) y += RowHeightToTwips(r);
+    height = RowHeightToTwips(row);
+  }
+  return true;
+}
+
+bool SpreadGrid::GetCellFromScreenCoord(int& col, int& row, int x, int y) const {
+  col = row = -1;
+  if (x < 0 || y < 0) return false;
+  int headW = DisplayRowHeaders() ? ColWidthToTwips(getColWidth(0)) : 0;
+  int headH = DisplayColHeaders() ? RowHeightToTwips(0) : 0;
+  int foundCol = -1, foundRow = -1;
+  if (x < headW) {
+    foundCol = 0;
+  } else {
+    int pos = headW;
+    for (int c = leftCol_; c <= maxCols_; ++c) {
+      if (cols_[c].hidden) continue;
+      int w = ColWidthToTwips(getColWidth(c));
+      if (x < pos + w) {
+        foundCol = c;
+        break;
+      }
+      pos += w;
+    }
+  }
+  if (y < headH) {
+    foundRow = 0;
+  } else {
+    int pos = headH;
+    for (int r = topRow_; r <= getMaxRows(); ++r) {
+      if (rows_[r].hidden) continue;
+      int h = RowHeightToTwips(r);
+      if (y < pos + h) {
+        foundRow = r;
+        break;
+      }
+      pos += h;
+    }
+  }
+  if (foundCol < 0 || foundRow < 0) return false;
+  col = foundCol;
+  row = foundRow;
+  return true;
+}
+
+// ---------------------------------------------------------------- user input
+
+bool SpreadGrid::userMoveTo(int col, int row) {
+  if (col < 1 || row < 1 || col > maxCols_ || row > getMaxRows()) return false;
+  if (col == activeCol_ && row == activeRow_) return true;
+  int oldCol = activeCol_, oldRow = activeRow_;
+  bool cancel = false;
+  if (LeaveCell) LeaveCell(oldCol, oldRow, col, row, cancel);
+  if (cancel) return false;
+  if (row != oldRow && LeaveRow) {
+    LeaveRow(oldRow, row, cancel);
+    if (cancel) return false;
+  }
+  // The LeaveCell handler may have placed the active cell itself; the move stands either way.
+  SetActiveCell(col, row);
+  return true;
+}
+
+void SpreadGrid::userClick(int col, int row) {
+  if (col >= 1 && row >= 1) userMoveTo(col, row);
+  if (Click) Click(col, row);
+}
+
+void SpreadGrid::userDoubleClick(int col, int row) {
+  if (DblClick) DblClick(col, row);
+}
+
+bool SpreadGrid::userEditCell(int col, int row, const std::string& text) {
+  editRefusal_.clear();
+  auto refuse = [&](std::string why) {
+    editRefusal_ = std::move(why);
+    return false;
+  };
+  if (col < 1 || row < 1 || col > maxCols_ || row > getMaxRows()) return refuse("outside the sheet");
+  if (OperationMode() == spread::OpReadOnly) return refuse("read only");
+  if (cellLocked(col, row)) return refuse("locked");
+  const CellFormat& f = cellFormat(col, row);
+  std::string value = text;
+  switch (f.type) {
+    case spread::TypeCheckBox:
+      return refuse("check box");
+    case spread::TypeComboBox:
+      if (!f.comboEditable && !value.empty() &&
+          std::find(f.comboItems.begin(), f.comboItems.end(), value) == f.comboItems.end())
+        return refuse("not an item of the list");
+      break;
+    case spread::TypeDate:
+      if (!value.empty()) {
+        auto d = cells::ParseDate(value);
+        if (!d) return refuse("not a date");
+        auto lo = cells::ParseDateLimit(f.dateMin), hi = cells::ParseDateLimit(f.dateMax);
+        if ((lo && d->key() < lo->key()) || (hi && d->key() > hi->key())) return refuse("date out of range");
+      }
+      break;
+    case spread::TypeFloat:
+    case spread::TypeInteger:
+      if (!value.empty()) {
+        if (isFormulaText(value)) {
+          if (f.type != spread::TypeFloat || !allowFormulas_) return refuse("formulas not allowed");
+          if (!cells::FormulaParses(value)) return refuse("invalid formula");
+          break;
+        }
+        auto v = cells::ParseNumber(value);
+        if (!v) return refuse("not a number");
+        if (f.type == spread::TypeInteger && *v != std::round(*v)) return refuse("not a whole number");
+        auto lo = cells::ParseNumber(f.floatMin), hi = cells::ParseNumber(f.floatMax);
+        if (f.type == spread::TypeFloat && ((lo && *v < *lo) || (hi && *v > *hi))) return refuse("number out of range");
+      }
+      break;
+    case spread::TypeEdit:
+      if (f.maxEditLen > 0 && charCount(value) > f.maxEditLen) value = cutChars(value, f.maxEditLen);
+      break;
+    default:
+      break;
+  }
+  writeCell(col, row, value);
+  if (Change) Change(col, row);
+  return true;
+}
+
+bool SpreadGrid::userToggleCheck(int col, int row) {
+  if (col < 1 || row < 1 || col > maxCols_ || row > getMaxRows()) return false;
+  if (cellFormat(col, row).type != spread::TypeCheckBox || cellLocked(col, row)) return false;
+  if (OperationMode() == spread::OpReadOnly) return false;
+  bool set = GetText(col, row) == "1";
+  writeCell(col, row, set ? "0" : "1");
+  if (ButtonClicked) ButtonClicked(col, row, set ? 0 : 1);
+  if (Change) Change(col, row);
+  return true;
+}
+
+bool SpreadGrid::userPickComboItem(int col, int row, int index) {
+  if (col < 1 || row < 1 || col > maxCols_ || row > getMaxRows()) return false;
+  const CellFormat& f = cellFormat(col, row);
+  if (f.type != spread::TypeComboBox || cellLocked(col, row)) return false;
+  if (index < 0 || index >= static_cast<int>(f.comboItems.size())) return false;
+  writeCell(col, row, f.comboItems[index]);
+  if (Change) Change(col, row);
+  return true;
+}
+
+void SpreadGrid::userResizeColumn(int col, double widthChars) {
+  if (col < 0 || col > maxCols_) return;
+  setColWidth(col, widthChars);
+  if (ColWidthChange) ColWidthChange(col, col);
+}
+
+void SpreadGrid::userResizeRow(int row, double heightTwips) {
+  if (row < 0 || row > getMaxRows()) return;
+  setRowHeight(row, heightTwips);
+  if (RowHeightChange) RowHeightChange(row, row);
+}
+
+void SpreadGrid::userScrollTo(int leftCol, int topRow) {
+  int oldLeft = leftCol_, oldTop = topRow_;
+  setLeftCol(leftCol);
+  setTopRow(topRow);
+  if ((oldLeft != leftCol_ || oldTop != topRow_) && TopLeftChange) TopLeftChange(oldLeft, oldTop, leftCol_, topRow_);
+}
+
+void SpreadGrid::userSelectBlock(int col, int row, int col2, int row2) {
+  hasSelection_ = true;
+  selC1_ = std::min(col, col2), selC2_ = std::max(col, col2);
+  selR1_ = std::min(row, row2), selR2_ = std::max(row, row2);
+  touchActive();
+}
+
+void SpreadGrid::userSelectRows(const std::vector<int>& rows) {
+  selectedRows_.clear();
+  for (int r : rows)
+    if (r >= 1 && r <= getMaxRows()) selectedRows_.insert(r);
+  touchActive();
+}
+
+// ---------------------------------------------------------------- views
+
+void SpreadGrid::touch(int c1, int r1, int c2, int r2) {
+  if (!damage_.any) {
+    damage_.any = true;
+    damage_.col1 = c1, damage_.row1 = r1, damage_.col2 = c2, damage_.row2 = r2;
+  } else {
+    damage_.col1 = std::min(damage_.col1, c1), damage_.row1 = std::min(damage_.row1, r1);
+    damage_.col2 = std::max(damage_.col2, c2), damage_.row2 = std::max(damage_.row2, r2);
+  }
+  notifyView();
+}
+
+void SpreadGrid::touchLayout() {
+  damage_.layout = true;
+  notifyView();
+}
+
+void SpreadGrid::touchActive() { notifyView(); }
+
+void SpreadGrid::notifyView() {
+  if (redraw_ && view()) view()->sync();
+}
+
+void SpreadGrid::propertyChanged() { touchLayout(); }
+
+}  // namespace kv

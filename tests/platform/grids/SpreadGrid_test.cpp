@@ -1,0 +1,330 @@
+#include "platform/grids/SpreadGrid.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/forms/Form.h"
+#include "platform/grids/GridPrint.h"
+#include "testui/TestBackend.h"
+
+namespace {
+
+using namespace kv;
+using namespace kv::spread;
+
+struct GridFixture : ::testing::Test {
+  test::TestBackend ui;
+  Form form{"frmTest"};
+  SpreadGrid grd{form, "grdTest"};
+
+  void SetUp() override {
+    grd.MaxRows = 20;
+    grd.MaxCols = 6;
+  }
+  // Gives a whole column a type, as the windows do.
+  void columnType(int col, int type) {
+    grd.Row = -1;
+    grd.Col = col;
+    grd.Col2 = col;
+    grd.BlockMode = true;
+    grd.CellType = type;
+    grd.BlockMode = false;
+  }
+  void put(int col, int row, const std::string& text) { grd.SetText(col, row, text); }
+};
+
+TEST_F(GridFixture, DateCellGivesOneTextForBothFormsAndRejectsOthersOnlyFromTheUser) {
+  columnType(1, TypeDate);
+  put(1, 1, "01152024");
+  put(1, 2, "01/15/2024");
+  put(1, 3, "1/5/24");
+  put(1, 4, "02302024");  // no such day: kept as written
+  EXPECT_EQ(grd.GetText(1, 1), "01/15/2024");
+  EXPECT_EQ(grd.GetText(1, 2), "01/15/2024");
+  EXPECT_EQ(grd.GetText(1, 3), "01/05/2024");
+  EXPECT_EQ(grd.GetText(1, 4), "02302024");
+  grd.Row = 1;
+  grd.Col = 1;
+  EXPECT_EQ(grd.Value(), "01/15/2024");
+
+  grd.Row = -1;
+  grd.Col = 1;
+  grd.TypeDateMin = "01011930";
+  grd.TypeDateMax = "12312029";
+  EXPECT_FALSE(grd.userEditCell(1, 5, "01012030"));
+  EXPECT_EQ(grd.lastEditRefusal(), "date out of range");
+  EXPECT_FALSE(grd.userEditCell(1, 5, "13/01/2020"));
+  EXPECT_TRUE(grd.userEditCell(1, 5, "12312029"));
+  EXPECT_EQ(grd.GetText(1, 5), "12/31/2029");
+}
+
+TEST_F(GridFixture, TextWrittenBeforeTheTypeIsNormalisedWhenTheTypeArrives) {
+  put(2, 1, "01152024");
+  put(3, 1, "1,234.5");
+  columnType(2, TypeDate);
+  columnType(3, TypeFloat);
+  EXPECT_EQ(grd.GetText(2, 1), "01/15/2024");
+  EXPECT_EQ(grd.GetText(3, 1), "1234.50");
+}
+
+TEST_F(GridFixture, FloatCellTextIsFormattedAndValueIsThePlainNumber) {
+  columnType(2, TypeFloat);
+  grd.Row = -1;
+  grd.Col = 2;
+  grd.TypeFloatSeparator = true;
+  grd.TypeFloatDecimalPlaces = 2;
+  struct Case {
+    const char* written;
+    const char* text;
+    const char* value;
+  };
+  const Case cases[] = {
+      {"-1,234.56", "-1,234.56", "-1234.56"},
+      {"(1,234.56)", "-1,234.56", "-1234.56"},
+      {"1234567.5", "1,234,567.50", "1234567.5"},
+      {"12.5", "12.50", "12.5"},
+      {".00", "0.00", "0"},
+      {"$5", "5.00", "5"},
+      {"", "", ""},
+      {"12abc", "12abc", ""},  // not a number: kept, no value
+      {"1,23", "1,23", ""},    // a misplaced separator is no number
+  };
+  int row = 1;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.written);
+    put(2, row, c.written);
+    EXPECT_EQ(grd.GetText(2, row), c.text);
+    EXPECT_EQ(grd.GetValue(2, row), c.value);
+    ++row;
+  }
+  EXPECT_EQ(grd.GetNumber(2, 1), -1234.56);
+}
+
+TEST_F(GridFixture, TypedFormulasKeepTheirTextAndGiveTheirResultAsValue) {
+  columnType(1, TypeFloat);
+  grd.AllowUserFormulas = true;
+  put(1, 1, "10");
+  put(1, 2, "2.5");
+  put(1, 3, "=A1*2+A2");
+  put(1, 4, "=SUM(A1:A3)");
+  put(1, 5, "=A1/0");
+  put(1, 6, "=A6+1");  // refers to itself
+  EXPECT_EQ(grd.GetText(1, 3), "=A1*2+A2");
+  EXPECT_EQ(grd.GetValue(1, 3), "22.5");
+  EXPECT_EQ(grd.GetValue(1, 4), "35");
+  EXPECT_EQ(grd.GetValue(1, 5), "");
+  EXPECT_EQ(grd.GetValue(1, 6), "");
+  EXPECT_TRUE(grd.IsFormulaValid("=(1+2)*3"));
+  EXPECT_TRUE(grd.IsFormulaValid("=B7-4"));
+  EXPECT_FALSE(grd.IsFormulaValid("=1+"));
+  EXPECT_FALSE(grd.IsFormulaValid("=abc"));
+  EXPECT_FALSE(grd.userEditCell(1, 7, "=1+*2"));
+  EXPECT_TRUE(grd.userEditCell(1, 7, "=100/4"));
+  EXPECT_EQ(grd.GetValue(1, 7), "25");
+}
+
+TEST_F(GridFixture, EditLimitIntegerCheckAndComboCells) {
+  grd.Row = 1;
+  grd.Col = 1;
+  grd.CellType = TypeEdit;
+  grd.TypeMaxEditLen = 5;
+  grd.Text = "abcdefgh";
+  EXPECT_EQ(grd.Text(), "abcde");
+
+  grd.Col = 2;
+  grd.CellType = TypeInteger;
+  grd.Text = "1,234.6";
+  EXPECT_EQ(grd.Text(), "1235");
+
+  grd.Col = 3;
+  grd.CellType = TypeCheckBox;
+  grd.Text = "True";
+  EXPECT_EQ(grd.Text(), "1");
+  int clicked = -1, changes = 0;
+  grd.ButtonClicked = [&](int, int, int state) { clicked = state; };
+  grd.Change = [&](int, int) { ++changes; };
+  EXPECT_TRUE(grd.userToggleCheck(3, 1));
+  EXPECT_EQ(grd.GetText(3, 1), "0");
+  EXPECT_EQ(clicked, 0);
+  EXPECT_EQ(changes, 1);
+
+  grd.Col = 4;
+  grd.CellType = TypeComboBox;
+  grd.TypeComboBoxList = "Deposit\tCharge\tMemo";
+  EXPECT_EQ(grd.TypeComboBoxCount(), 3);
+  grd.TypeComboBoxCurSel = 1;
+  EXPECT_EQ(grd.Text(), "Charge");
+  EXPECT_EQ(grd.TypeComboBoxCurSel(), 1);
+  grd.TypeComboBoxIndex = 2;
+  EXPECT_EQ(grd.TypeComboBoxString(), "Memo");
+  EXPECT_FALSE(grd.userEditCell(4, 1, "Other"));  // a list that cannot be typed into
+  EXPECT_TRUE(grd.userPickComboItem(4, 1, 0));
+  EXPECT_EQ(grd.GetText(4, 1), "Deposit");
+}
+
+TEST_F(GridFixture, AttributesByColumnRowAndCellFollowTheLastWrite) {
+  // Column 2 locked, then one cell of it unlocked again; then row 3 bold across all columns.
+  grd.Row = -1;
+  grd.Col = 2;
+  grd.Col2 = 2;
+  grd.BlockMode = true;
+  grd.Lock = true;
+  grd.BackColor = 0x80000016;
+  grd.BlockMode = false;
+  grd.Row = 4;
+  grd.Col = 2;
+  grd.Lock = false;
+  EXPECT_TRUE(grd.cellLocked(2, 1));
+  EXPECT_FALSE(grd.cellLocked(2, 4));
+  EXPECT_FALSE(grd.cellLocked(1, 1));
+  EXPECT_EQ(grd.cellBackColor(2, 9), 0x80000016);
+  EXPECT_EQ(grd.cellBackColor(1, 9), -1);
+
+  grd.Col = -1;
+  grd.Row = 3;
+  grd.FontBold = true;
+  for (int c = 1; c <= 6; ++c) EXPECT_TRUE(grd.cellBold(c, 3)) << c;
+  EXPECT_FALSE(grd.cellBold(1, 2));
+
+  // A later whole-column write replaces the cell's own setting.
+  grd.Row = -1;
+  grd.Col = 2;
+  grd.Lock = true;
+  EXPECT_TRUE(grd.cellLocked(2, 4));
+
+  // The whole sheet.
+  grd.Row = -1;
+  grd.Col = -1;
+  grd.BlockMode = true;
+  grd.Lock = false;
+  grd.BlockMode = false;
+  EXPECT_FALSE(grd.cellLocked(2, 1));
+  EXPECT_FALSE(grd.userEditCell(0, 1, "x"));
+  columnType(5, TypeStaticText);
+  EXPECT_TRUE(grd.cellLocked(5, 1));
+  EXPECT_FALSE(grd.userEditCell(5, 1, "x"));
+  EXPECT_EQ(grd.lastEditRefusal(), "locked");
+}
+
+TEST_F(GridFixture, SortsByThreeKeysWithTheirOrdersDatesByDate) {
+  columnType(1, TypeDate);
+  columnType(3, TypeFloat);
+  const char* rows[][3] = {
+      {"02012023", "b", "5"}, {"01/15/2024", "a", "1"}, {"01152024", "a", "3"}, {"12/31/2023", "c", "2"}, {"", "z", "9"},
+  };
+  for (int r = 0; r < 5; ++r)
+    for (int c = 0; c < 3; ++c) put(c + 1, r + 1, rows[r][c]);
+  grd.Row = -1;
+  grd.Col = -1;
+  grd.SortBy = 0;
+  grd.SortKey(1) = 1;
+  grd.SortKeyOrder(1) = SortDescending;
+  grd.SortKey(2) = 2;
+  grd.SortKeyOrder(2) = SortAscending;
+  grd.SortKey(3) = 3;
+  grd.SortKeyOrder(3) = SortDescending;
+  grd.Action = ActionSort;
+  std::vector<std::string> got;
+  for (int r = 1; r <= 5; ++r) got.push_back(grd.GetText(1, r) + "|" + grd.GetText(2, r) + "|" + grd.GetText(3, r));
+  EXPECT_EQ(got, (std::vector<std::string>{"01/15/2024|a|3.00", "01/15/2024|a|1.00", "12/31/2023|c|2.00",
+                                            "02/01/2023|b|5.00", "|z|9.00"}));
+  EXPECT_EQ(grd.DataRowCnt(), 5);
+}
+
+TEST_F(GridFixture, SelectionCopyAndClear) {
+  put(1, 1, "a");
+  put(2, 1, "b");
+  put(1, 2, "c");
+  grd.Row = 1;
+  grd.Col = 1;
+  grd.Row2 = 2;
+  grd.Col2 = 2;
+  grd.Action = ActionSelectBlock;
+  EXPECT_TRUE(grd.IsBlockSelected());
+  grd.Action = ActionClipboardCopy;
+  EXPECT_EQ(ui.clipboard(), "a\tb\r\nc\t\r\n");
+  grd.Action = ActionDeselectBlock;
+  EXPECT_FALSE(grd.IsBlockSelected());
+}
+
+TEST_F(GridFixture, InsertAndDeleteRowsKeepMaxRows) {
+  for (int r = 1; r <= 20; ++r) put(1, r, std::to_string(r));
+  grd.InsertRows(2, 1);
+  EXPECT_EQ(grd.MaxRows(), 20);
+  EXPECT_EQ(grd.GetText(1, 2), "");
+  EXPECT_EQ(grd.GetText(1, 3), "2");
+  EXPECT_EQ(grd.GetText(1, 20), "19");  // the last row dropped off
+  grd.DeleteRows(2, 1);
+  EXPECT_EQ(grd.GetText(1, 2), "2");
+  EXPECT_EQ(grd.GetText(1, 20), "");
+  EXPECT_EQ(grd.DataRowCnt(), 19);
+  grd.MaxRows = grd.MaxRows() + 100;
+  EXPECT_EQ(grd.MaxRows(), 120);
+  EXPECT_EQ(grd.GetText(1, 19), "19");
+}
+
+TEST_F(GridFixture, LeavingACellCanBeCancelled) {
+  std::vector<std::string> log;
+  bool cancelCell = false;
+  grd.LeaveCell = [&](int c, int r, int nc, int nr, bool& cancel) {
+    log.push_back("cell " + std::to_string(c) + "," + std::to_string(r) + "->" + std::to_string(nc) + "," +
+                  std::to_string(nr));
+    cancel = cancelCell;
+  };
+  grd.LeaveRow = [&](int r, int nr, bool&) { log.push_back("row " + std::to_string(r) + "->" + std::to_string(nr)); };
+  grd.SetActiveCell(1, 1);
+  EXPECT_TRUE(grd.userMoveTo(2, 1));
+  EXPECT_TRUE(grd.userMoveTo(2, 3));
+  cancelCell = true;
+  EXPECT_FALSE(grd.userMoveTo(4, 4));
+  EXPECT_EQ(grd.ActiveCol(), 2);
+  EXPECT_EQ(grd.ActiveRow(), 3);
+  EXPECT_EQ(log, (std::vector<std::string>{"cell 1,1->2,1", "cell 2,1->2,3", "row 1->3", "cell 2,3->4,4"}));
+}
+
+TEST_F(GridFixture, CellPositionsAndTheCellAtAPointAgree) {
+  grd.ColWidth(0) = 4;
+  grd.ColWidth(1) = 10;
+  grd.ColHidden(2) = true;
+  grd.RowHidden(2) = true;
+  int x, y, w, h;
+  ASSERT_TRUE(grd.GetCellPos(3, 3, x, y, w, h));
+  EXPECT_EQ(x, grd.ColWidthToTwips(4) + grd.ColWidthToTwips(10));
+  EXPECT_EQ(y, grd.RowHeightToTwips(0) + grd.RowHeightToTwips(1));
+  int col, row;
+  ASSERT_TRUE(grd.GetCellFromScreenCoord(col, row, x + 1, y + 1));
+  EXPECT_EQ(col, 3);
+  EXPECT_EQ(row, 3);
+  EXPECT_FALSE(grd.GetCellPos(2, 1, x, y, w, h));  // hidden column
+  grd.TopRow = 5;
+  EXPECT_FALSE(grd.GetCellPos(1, 4, x, y, w, h));  // scrolled away
+  ASSERT_TRUE(grd.GetCellFromScreenCoord(col, row, 1, 1));
+  EXPECT_EQ(col, 0);
+  EXPECT_EQ(row, 0);
+}
+
+TEST_F(GridFixture, PrintsTheVisibleDataWithHeadings) {
+  GridPrintJob printed;
+  setGridPrintHandler([&](const GridPrintJob& job) {
+    printed = job;
+    return true;
+  });
+  grd.SetText(1, 0, "Date");
+  grd.SetText(2, 0, "Name");
+  put(1, 1, "x");
+  put(2, 1, "y");
+  put(2, 2, "hidden row");
+  grd.RowHidden(2) = true;
+  grd.DisplayRowHeaders = false;
+  grd.PrintHeader = "Register/rPage /p";
+  grd.PrintOrientation = 2;
+  grd.PrintAbortMsg = "Printing - Click Cancel to quit";
+  grd.Action = ActionPrint;
+  setGridPrintHandler(nullptr);
+  EXPECT_TRUE(grd.lastPrintDone());
+  EXPECT_TRUE(printed.landscape);
+  EXPECT_EQ(printed.abortMessage, "Printing - Click Cancel to quit");
+  EXPECT_EQ(printed.rows, (std::vector<std::vector<std::string>>{{"Date", "Name"}, {"x", "y"}}));
+  EXPECT_EQ(RenderPrintHeader(printed.header, 3, 20), "Register      Page 3");
+}
+
+}  // namespace
