@@ -42,6 +42,11 @@ class Backend {
   virtual void controlAdded(Control& control) = 0;
   // The program moved the focus (SetFocus).
   virtual void focusControl(Control& control) = 0;
+  // A control is being destroyed (an array element unloaded, or its window destroyed); the
+  // backend drops whatever it drew for it. Its derived part is already gone.
+  virtual void controlRemoved(Control& control) { (void)control; }
+  // A property of a loaded window changed (Caption, geometry, WindowState, ...).
+  virtual void formChanged(Form& form) { (void)form; }
 
   // Serves pending window events (DoEvents); whether user input is waiting.
   virtual void DoEvents() = 0;

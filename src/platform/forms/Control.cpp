@@ -9,7 +9,10 @@ Control::Control(Form& form, std::string name, int index) : form_(form), name_(s
   form_.addControl(this);
 }
 
-Control::~Control() { form_.removeControl(this); }
+Control::~Control() {
+  if (view_ && hasBackend()) backend().controlRemoved(*this);
+  form_.removeControl(this);
+}
 
 void Control::propertyChanged() {
   if (view_) view_->sync();

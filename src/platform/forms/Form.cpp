@@ -182,6 +182,8 @@ void Form::removeControl(Control* c) {
   if (active_ == c) active_ = nullptr;
 }
 
-void Form::propertyChanged() {}
+void Form::propertyChanged() {
+  if (loaded_ && hasBackend()) backend().formChanged(*this);
+}
 
 }  // namespace kv

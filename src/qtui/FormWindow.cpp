@@ -1,0 +1,410 @@
+#include "qtui/FormWindow.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QScreen>
+#include <QVBoxLayout>
+#include <QWindow>
+#include <vector>
+
+#include "qtui/KeyMap.h"
+#include "qtui/Units.h"
+#include "qtui/WidgetView.h"
+
+namespace kv::qt {
+namespace {
+
+// The window's frame and caption in twips, as the models count them: a window's Width and Height
+// are its outer size, and the client area is what is left inside this standard frame and the
+// menu bar. Using fixed values (not the window manager's) keeps the layout the same everywhere.
+constexpr int kFrameTwips = 120;
+constexpr int kCaptionTwips = 345;
+
+// The key events routeKey is handing to Qt right now, innermost last.
+std::vector<const QEvent*>& deliveries() {
+  static std::vector<const QEvent*> d;
+  return d;
+}
+
+int asciiForCode(int code, int shift) {
+  switch (code) {
+    case key::Return: return 13;
+    case key::Escape: return 27;
+    case key::Back: return 8;
+    case key::Space: return 32;
+    default: break;
+  }
+  if (code >= 'A' && code <= 'Z') return (shift & shiftmask::Shift) ? code : code - 'A' + 'a';
+  if (code >= '0' && code <= '9') return code;
+  return 0;
+}
+
+int buttonOf(Qt::MouseButton b) {
+  return b == Qt::LeftButton ? mousebutton::Left : b == Qt::RightButton ? mousebutton::Right
+       : b == Qt::MiddleButton ? mousebutton::Middle : 0;
+}
+
+}  // namespace
+
+FormWindow::FormWindow(Form& form) : QWidget(nullptr), form_(form) {
+  setAttribute(Qt::WA_DeleteOnClose, false);
+  setObjectName(qs(form.name()));
+  layout_ = new QVBoxLayout(this);
+  layout_->setContentsMargins(0, 0, 0, 0);
+  layout_->setSpacing(0);
+  client_ = new QWidget(this);
+  client_->setObjectName(QStringLiteral("client"));
+  client_->setMouseTracking(true);
+  client_->installEventFilter(this);
+  layout_->addWidget(client_, 1);
+  syncForm();
+}
+
+FormWindow::~FormWindow() {
+  // The views are children of this object and die with it; they must not reach the model.
+  for (auto& [c, v] : views_) v->detach();
+}
+
+QMenuBar* FormWindow::menuBar() {
+  if (!menuBar_) {
+    menuBar_ = new QMenuBar(this);
+    menuBar_->setNativeMenuBar(false);
+    layout_->setMenuBar(menuBar_);
+    syncForm();
+  }
+  return menuBar_;
+}
+
+int FormWindow::menuBarHeight() const { return menuBar_ ? menuBar_->sizeHint().height() : 0; }
+
+QWidget* FormWindow::areaFor(Control* container) const {
+  if (container) {
+    if (WidgetView* v = viewFor(*container); v && v->childArea()) return v->childArea();
+  }
+  return client_;
+}
+
+WidgetView* FormWindow::viewFor(const Control& c) const {
+  auto it = views_.find(&c);
+  return it == views_.end() ? nullptr : it->second;
+}
+
+void FormWindow::buildViews() {
+  if (dead_) return;
+  std::vector<WidgetView*> made;
+  for (Control* c : form_.controls()) {
+    if (views_.count(c)) continue;
+    auto v = makeView(*c, *this);
+    WidgetView* raw = v.release();
+    raw->setParent(this);
+    views_[c] = raw;
+    made.push_back(raw);
+  }
+  // Containers first have to exist before their contents are placed; placing after making all
+  // lets a frame be declared after the controls it holds.
+  for (WidgetView* v : made) v->place();
+}
+
+WidgetView* FormWindow::addView(Control& c) {
+  if (dead_) return nullptr;
+  if (WidgetView* v = viewFor(c)) return v;
+  buildViews();
+  return viewFor(c);
+}
+
+void FormWindow::removeView(Control& c) {
+  auto it = views_.find(&c);
+  if (it == views_.end()) return;
+  WidgetView* v = it->second;
+  views_.erase(it);
+  v->detach();
+  if (v->widget()) v->widget()->hide();
+  v->deleteLater();
+}
+
+Qt::WindowFlags FormWindow::flagsFor() const {
+  Qt::WindowFlags f;
+  int border = form_.BorderStyle();
+  switch (border) {
+    case 0: f = Qt::Window | Qt::FramelessWindowHint; break;
+    case 3: f = Qt::Dialog; break;
+    case 4: case 5: f = Qt::Tool; break;
+    default: f = Qt::Window; break;
+  }
+  if (border == 0) return f;
+  f |= Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+  if (form_.ControlBox()) {
+    f |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+    // Fixed dialogs and tool windows have no minimise or maximise buttons.
+    if (border == 1 || border == 2) {
+      if (form_.MinButton()) f |= Qt::WindowMinimizeButtonHint;
+      if (form_.MaxButton() && border == 2) f |= Qt::WindowMaximizeButtonHint;
+    }
+  }
+  return f;
+}
+
+QSize FormWindow::clientSizeFromModel() const {
+  bool framed = form_.BorderStyle() != 0;
+  int w = form_.Width() - (framed ? kFrameTwips : 0);
+  int h = form_.Height() - (framed ? kFrameTwips + kCaptionTwips : 0);
+  return {std::max(1, toPixels(w)), std::max(1, toPixels(h) - menuBarHeight())};
+}
+
+void FormWindow::syncForm() {
+  if (dead_) return;
+  ++syncing_;
+  setWindowTitle(qs(form_.Caption()));
+  setFont(fontFor(form_.FontName(), form_.FontSize()));
+  Qt::WindowFlags flags = flagsFor();
+  if (flags != windowFlags()) {
+    bool wasVisible = isVisible();
+    setWindowFlags(flags);
+    if (wasVisible) show();
+  }
+  QSize client = clientSizeFromModel();
+  int border = form_.BorderStyle();
+  bool fixed = border == 1 || border == 3 || border == 4;
+  QSize outer(client.width(), client.height() + menuBarHeight());
+  if (fixed) {
+    setFixedSize(outer);
+  } else {
+    setMinimumSize(0, 0);
+    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    if (form_.WindowState() == 0 && size() != outer) resize(outer);
+  }
+  if (shownOnce_ && form_.WindowState() == 0) {
+    QPoint at(toPixels(form_.Left()), toPixels(form_.Top()));
+    if (pos() != at) move(at);
+  }
+  if (isVisible()) {
+    Qt::WindowStates want = form_.WindowState() == 1 ? Qt::WindowMinimized
+                          : form_.WindowState() == 2 ? Qt::WindowMaximized : Qt::WindowNoState;
+    if ((windowState() & (Qt::WindowMinimized | Qt::WindowMaximized)) != want) setWindowState(want);
+  }
+  --syncing_;
+}
+
+void FormWindow::showForm() {
+  if (dead_) return;
+  buildViews();
+  if (!shownOnce_) {
+    shownOnce_ = true;
+    // The window that opened this one stays its owner, so a dialog stays in front of it.
+    QWidget* opener = QApplication::activeWindow();
+    if (opener && opener != this) {
+      winId();
+      if (windowHandle() && opener->windowHandle()) windowHandle()->setTransientParent(opener->windowHandle());
+    }
+    if (form_.Left() == 0 && form_.Top() == 0) {
+      // A window the program never placed opens centred over its opener, or on the screen.
+      QRect over = opener && opener != this ? opener->frameGeometry()
+                 : (QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->availableGeometry() : QRect());
+      QSize s = size();
+      QPoint at = over.isValid() ? over.center() - QPoint(s.width() / 2, s.height() / 2) : QPoint(0, 0);
+      form_.Left.setQuietly(toTwips(std::max(0, at.x())));
+      form_.Top.setQuietly(toTwips(std::max(0, at.y())));
+    }
+    syncForm();
+  }
+  ++syncing_;
+  switch (form_.WindowState()) {
+    case 1: showMinimized(); break;
+    case 2: showMaximized(); break;
+    default: show(); break;
+  }
+  raise();
+  activateWindow();
+  --syncing_;
+  reportClientSize();
+}
+
+void FormWindow::hideForm() {
+  if (modalLoop_) modalLoop_->quit();
+  ++syncing_;
+  hide();
+  --syncing_;
+}
+
+void FormWindow::runModal() {
+  if (dead_ || !form_.Visible()) return;
+  // Modality only takes effect on a window shown anew.
+  ++syncing_;
+  hide();
+  setWindowModality(Qt::ApplicationModal);
+  show();
+  raise();
+  activateWindow();
+  --syncing_;
+  QEventLoop loop;
+  modalLoop_ = &loop;
+  QPointer<FormWindow> self(this);
+  if (!dead_ && form_.Visible()) loop.exec(QEventLoop::DialogExec);
+  if (self) {
+    modalLoop_ = nullptr;
+    if (!isVisible()) setWindowModality(Qt::NonModal);
+  }
+}
+
+void FormWindow::detach() {
+  if (dead_) return;
+  if (modalLoop_) modalLoop_->quit();
+  for (auto& [c, v] : views_) v->detach();
+  dead_ = true;
+  ++syncing_;
+  hide();
+  --syncing_;
+}
+
+void FormWindow::reportClientSize() {
+  if (dead_ || !isVisible()) return;
+  QSize s = client_->size();
+  if (s == reported_) return;
+  reported_ = s;
+  int w = toTwips(s.width()), h = toTwips(s.height());
+  if (form_.WindowState() == 0) {
+    bool framed = form_.BorderStyle() != 0;
+    form_.Width.setQuietly(w + (framed ? kFrameTwips : 0));
+    form_.Height.setQuietly(h + toTwips(menuBarHeight()) + (framed ? kFrameTwips + kCaptionTwips : 0));
+  }
+  form_.resizedByUser(w, h);
+}
+
+void FormWindow::reportPosition() {
+  if (dead_ || !isVisible() || syncing_ || form_.WindowState() != 0) return;
+  form_.Left.setQuietly(toTwips(pos().x()));
+  form_.Top.setQuietly(toTwips(pos().y()));
+}
+
+bool FormWindow::event(QEvent* e) {
+  switch (e->type()) {
+    case QEvent::WindowActivate:
+      if (!dead_ && form_.Visible()) form_.activatedByUser();
+      break;
+    case QEvent::WindowStateChange:
+      if (!dead_ && !syncing_) {
+        Qt::WindowStates s = windowState();
+        form_.WindowState.setQuietly(s & Qt::WindowMinimized ? 1 : s & Qt::WindowMaximized ? 2 : 0);
+      }
+      break;
+    case QEvent::Move:
+      reportPosition();
+      break;
+    default:
+      break;
+  }
+  return QWidget::event(e);
+}
+
+void FormWindow::closeEvent(QCloseEvent* e) {
+  // The window goes only when the model agrees; Unload hides and releases it through the backend.
+  e->ignore();
+  if (!dead_) form_.Unload(unloadmode::FormControlMenu);
+}
+
+bool FormWindow::eventFilter(QObject* watched, QEvent* e) {
+  if (watched != client_ || dead_) return false;
+  switch (e->type()) {
+    case QEvent::Resize:
+      reportClientSize();
+      break;
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseMove: {
+      auto* me = static_cast<QMouseEvent*>(e);
+      float x = toTwipsF(me->position().x()), y = toTwipsF(me->position().y());
+      int shift = shiftFromQt(me->modifiers());
+      if (e->type() == QEvent::MouseButtonPress) form_.Form_MouseDown(buttonOf(me->button()), shift, x, y);
+      else if (e->type() == QEvent::MouseButtonRelease) form_.Form_MouseUp(buttonOf(me->button()), shift, x, y);
+      else {
+        int b = 0;
+        if (me->buttons() & Qt::LeftButton) b |= mousebutton::Left;
+        if (me->buttons() & Qt::RightButton) b |= mousebutton::Right;
+        if (me->buttons() & Qt::MiddleButton) b |= mousebutton::Middle;
+        form_.Form_MouseMove(b, shift, x, y);
+      }
+      break;
+    }
+    default:
+      break;
+  }
+  return false;
+}
+
+bool FormWindow::delivering(const QEvent* e) {
+  for (const QEvent* d : deliveries())
+    if (d == e) return true;
+  return false;
+}
+
+void FormWindow::deliver(QWidget* receiver, QKeyEvent* e) {
+  if (!receiver) return;
+  deliveries().push_back(e);
+  QCoreApplication::sendEvent(receiver, e);
+  deliveries().pop_back();
+}
+
+bool FormWindow::routeKey(QWidget* receiver, QKeyEvent* e) {
+  if (dead_) return false;
+  WidgetView* view = viewOf(receiver);
+  Control* target = view ? &view->control() : nullptr;
+  QPointer<QWidget> to(receiver);
+  QPointer<FormWindow> self(this);
+  auto gone = [&] { return !self || dead_ || !to || (view && view->dead()); };
+  int code = keyCodeFromQt(e->key(), e->modifiers());
+  int shift = shiftFromQt(e->modifiers());
+  // Tab moves the focus and reaches no control, unless the control keeps it (a grid).
+  bool modelSees = code != 0 && !(code == key::Tab && !(view && view->wantsTab()));
+
+  if (e->type() == QEvent::KeyRelease) {
+    if (modelSees && !e->isAutoRepeat()) {
+      int c = code;
+      bool keep = form_.sendKeyUp(target, c, shift);
+      if (gone()) return true;
+      if (!keep) return true;
+    }
+    deliver(to, e);
+    return true;
+  }
+
+  bool rewritten = false;
+  if (modelSees) {
+    int c = code;
+    bool keep = form_.sendKeyDown(target, c, shift);
+    if (gone() || !keep) return true;
+    if (c != code) {
+      rewritten = true;
+      code = c;
+    }
+  }
+  int ascii = rewritten ? asciiForCode(code, 0) : keyAsciiFromEvent(*e);
+  bool retyped = false;
+  if (ascii != 0) {
+    int a = ascii;
+    bool keep = form_.sendKeyPress(target, a);
+    if (gone() || !keep) return true;
+    if (a != ascii) {
+      retyped = true;
+      ascii = a;
+    }
+  }
+  if (!rewritten && !retyped) {
+    deliver(to, e);
+    return true;
+  }
+  // The handler changed the key: the control gets the new one, as if typed without modifiers.
+  int qtKey = retyped ? qtKeyFromAscii(ascii) : qtKeyFromCode(code);
+  QString text;
+  if (ascii) {
+    char32_t ch = static_cast<char32_t>(ascii);
+    text = QString::fromUcs4(&ch, 1);
+  }
+  QKeyEvent replaced(QEvent::KeyPress, qtKey, Qt::NoModifier, text);
+  deliver(to, &replaced);
+  return true;
+}
+
+}  // namespace kv::qt

@@ -1,0 +1,254 @@
+#include "qtui/QtBackend.h"
+
+#include <QApplication>
+#include <algorithm>
+#include <QClipboard>
+#include <QEventLoop>
+#include <QInputDialog>
+#include <QKeyEvent>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+#include <stdexcept>
+#include <vector>
+
+#include "platform/forms/Form.h"
+#include "qtui/FormWindow.h"
+#include "qtui/Units.h"
+#include "qtui/WidgetView.h"
+
+namespace kv::qt {
+namespace {
+
+// Keeps Esc from answering a box that has no Cancel button: Yes/No and Abort/Retry/Ignore boxes
+// must be answered with one of their buttons.
+class EscapeBlocker final : public QObject {
+ public:
+  using QObject::QObject;
+  bool eventFilter(QObject*, QEvent* e) override {
+    return e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() == Qt::Key_Escape;
+  }
+};
+
+struct BoxButton {
+  QMessageBox::StandardButton qt;
+  int answer;
+};
+
+std::vector<BoxButton> buttonsFor(int style) {
+  using B = QMessageBox;
+  switch (style & mb::ButtonsMask) {
+    case mb::OKCancel: return {{B::Ok, mb::OK}, {B::Cancel, mb::Cancel}};
+    case mb::AbortRetryIgnore: return {{B::Abort, mb::Abort}, {B::Retry, mb::Retry}, {B::Ignore, mb::Ignore}};
+    case mb::YesNoCancel: return {{B::Yes, mb::Yes}, {B::No, mb::No}, {B::Cancel, mb::Cancel}};
+    case mb::YesNo: return {{B::Yes, mb::Yes}, {B::No, mb::No}};
+    case mb::RetryCancel: return {{B::Retry, mb::Retry}, {B::Cancel, mb::Cancel}};
+    default: return {{B::Ok, mb::OK}};
+  }
+}
+
+QMessageBox::Icon iconFor(int style) {
+  switch (style & mb::IconMask) {
+    case mb::Critical: return QMessageBox::Critical;
+    case mb::Question: return QMessageBox::Question;
+    case mb::Exclamation: return QMessageBox::Warning;
+    case mb::Information: return QMessageBox::Information;
+    default: return QMessageBox::NoIcon;
+  }
+}
+
+Qt::CursorShape cursorFor(int pointer) {
+  switch (pointer) {
+    case 2: return Qt::CrossCursor;
+    case 3: return Qt::IBeamCursor;
+    case 5: case 15: return Qt::SizeAllCursor;
+    case 6: return Qt::SizeBDiagCursor;
+    case 7: return Qt::SizeVerCursor;
+    case 8: return Qt::SizeFDiagCursor;
+    case 9: return Qt::SizeHorCursor;
+    case 10: return Qt::UpArrowCursor;
+    case 11: return Qt::WaitCursor;
+    case 12: return Qt::ForbiddenCursor;
+    case 13: return Qt::BusyCursor;
+    case 14: return Qt::WhatsThisCursor;
+    default: return Qt::ArrowCursor;
+  }
+}
+
+}  // namespace
+
+QtBackend::QtBackend() {
+  if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
+    throw std::logic_error("the Qt backend needs a QApplication");
+  qApp->installEventFilter(this);
+  setBackend(this);
+}
+
+QtBackend::~QtBackend() {
+  qApp->removeEventFilter(this);
+  if (pointerOverridden_) QGuiApplication::restoreOverrideCursor();
+  for (auto& [f, w] : windows_)
+    if (w) {
+      w->detach();
+      delete w.data();
+    }
+  if (hasBackend() && &backend() == this) setBackend(nullptr);
+}
+
+FormWindow* QtBackend::windowOf(const Form& form) const {
+  auto it = windows_.find(&form);
+  return it == windows_.end() ? nullptr : it->second.data();
+}
+
+FormWindow* QtBackend::ensureWindow(Form& form) {
+  if (FormWindow* w = windowOf(form); w && !w->dead()) return w;
+  auto* w = new FormWindow(form);
+  windows_[&form] = w;
+  w->buildViews();
+  return w;
+}
+
+int QtBackend::MsgBox(const std::string& prompt, int style, const std::string& title) {
+  QMessageBox box(QApplication::activeWindow());
+  box.setWindowTitle(qs(title));
+  box.setTextFormat(Qt::PlainText);
+  box.setText(displayText(prompt));
+  box.setIcon(iconFor(style));
+  auto buttons = buttonsFor(style);
+  std::vector<QPushButton*> made;
+  for (const auto& b : buttons) made.push_back(box.addButton(b.qt));
+  size_t def = static_cast<size_t>((style & mb::DefaultMask) / mb::DefaultButton2);
+  if (def >= made.size()) def = 0;
+  box.setDefaultButton(made[def]);
+  int cancelling = mb::Cancel;  // what a box closed without a button answers
+  if (auto it = std::find_if(buttons.begin(), buttons.end(), [](auto& b) { return b.answer == mb::Cancel; });
+      it != buttons.end()) {
+    box.setEscapeButton(made[static_cast<size_t>(it - buttons.begin())]);
+  } else if (buttons.size() == 1) {
+    box.setEscapeButton(made[0]);
+    cancelling = mb::OK;
+  } else {
+    box.installEventFilter(new EscapeBlocker(&box));
+    box.setWindowFlags(box.windowFlags() & ~Qt::WindowCloseButtonHint);
+    cancelling = buttons[0].answer == mb::Yes ? mb::No : mb::Abort;
+  }
+  box.exec();
+  QAbstractButton* clicked = box.clickedButton();
+  for (size_t i = 0; i < made.size(); ++i)
+    if (made[i] == clicked) return buttons[i].answer;
+  return cancelling;
+}
+
+bool QtBackend::InputBox(const std::string& prompt, const std::string& title, const std::string& defaultText,
+                         std::string& answer) {
+  QInputDialog dlg(QApplication::activeWindow());
+  dlg.setInputMode(QInputDialog::TextInput);
+  dlg.setWindowTitle(qs(title));
+  dlg.setLabelText(displayText(prompt));
+  dlg.setTextValue(qs(defaultText));
+  if (dlg.exec() != QDialog::Accepted) return false;
+  answer = ss(dlg.textValue());
+  return true;
+}
+
+void QtBackend::formLoaded(Form& form) { ensureWindow(form); }
+
+void QtBackend::formShown(Form& form) { ensureWindow(form)->showForm(); }
+
+void QtBackend::runModal(Form& form) {
+  if (FormWindow* w = windowOf(form)) w->runModal();
+}
+
+void QtBackend::formHidden(Form& form) {
+  if (FormWindow* w = windowOf(form)) w->hideForm();
+}
+
+void QtBackend::formUnloaded(Form& form) {
+  auto it = windows_.find(&form);
+  if (it == windows_.end()) return;
+  QPointer<FormWindow> w = it->second;
+  windows_.erase(it);
+  if (w) {
+    w->detach();
+    // The window may be running the very handler that unloaded it: delete it from the loop.
+    w->deleteLater();
+  }
+}
+
+void QtBackend::formChanged(Form& form) {
+  if (FormWindow* w = windowOf(form)) w->syncForm();
+}
+
+void QtBackend::controlAdded(Control& control) {
+  if (FormWindow* w = windowOf(control.form())) w->addView(control);
+}
+
+void QtBackend::controlRemoved(Control& control) {
+  if (FormWindow* w = windowOf(control.form())) w->removeView(control);
+}
+
+void QtBackend::focusControl(Control& control) {
+  FormWindow* w = windowOf(control.form());
+  if (!w) return;
+  if (WidgetView* v = w->viewFor(control); v && v->widget()) v->widget()->setFocus(Qt::OtherFocusReason);
+}
+
+void QtBackend::DoEvents() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
+
+// Qt offers no portable look at the window system's queue; answering "yes" makes the callers'
+// "if input is waiting, serve it" pump every time, which costs little and never leaves input unserved.
+bool QtBackend::InputPending() { return true; }
+
+void QtBackend::Wait(double seconds) {
+  if (seconds <= 0) {
+    DoEvents();
+    return;
+  }
+  QEventLoop loop;
+  QTimer::singleShot(static_cast<int>(seconds * 1000 + 0.5), &loop, &QEventLoop::quit);
+  loop.exec();
+}
+
+void QtBackend::setMousePointer(int pointer) {
+  if (pointer == 0) {
+    if (pointerOverridden_) QGuiApplication::restoreOverrideCursor();
+    pointerOverridden_ = false;
+    return;
+  }
+  QCursor c(cursorFor(pointer));
+  if (pointerOverridden_) QGuiApplication::changeOverrideCursor(c);
+  else QGuiApplication::setOverrideCursor(c);
+  pointerOverridden_ = true;
+}
+
+void QtBackend::Beep() { QApplication::beep(); }
+
+void QtBackend::ClipboardClear() { QGuiApplication::clipboard()->clear(); }
+
+std::string QtBackend::ClipboardGetText() { return ss(QGuiApplication::clipboard()->text()); }
+
+void QtBackend::ClipboardSetText(const std::string& text) { QGuiApplication::clipboard()->setText(qs(text)); }
+
+bool QtBackend::eventFilter(QObject* watched, QEvent* e) {
+  switch (e->type()) {
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease: {
+      if (FormWindow::delivering(e)) return false;
+      auto* w = qobject_cast<QWidget*>(watched);
+      auto* fw = w ? dynamic_cast<FormWindow*>(w->window()) : nullptr;
+      if (!fw || fw->dead()) return false;
+      return fw->routeKey(w, static_cast<QKeyEvent*>(e));
+    }
+    case QEvent::FocusIn: {
+      auto* w = qobject_cast<QWidget*>(watched);
+      auto* fw = w ? dynamic_cast<FormWindow*>(w->window()) : nullptr;
+      if (!fw || fw->dead()) return false;
+      if (WidgetView* v = viewOf(w)) fw->form().focusMovedTo(&v->control());
+      return false;
+    }
+    default:
+      return false;
+  }
+}
+
+}  // namespace kv::qt

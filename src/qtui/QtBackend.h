@@ -1,0 +1,59 @@
+// The desktop backend: the window models drawn with Qt 6 Widgets, message and input boxes as Qt
+// dialogs, modal shows as nested event loops, the clipboard, the busy pointer and waits that keep
+// the windows alive. Needs a QApplication; construct one QtBackend after it (the program entry
+// does) and it installs itself as the backend until destroyed.
+//
+// Keys and focus are caught for all windows at once by an application event filter: a key goes
+// first to the model (KeyPreview, Default and Cancel buttons, handlers that swallow or rewrite it)
+// and then, unless swallowed, to the widget; a widget taking the focus moves the model's focus.
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <map>
+
+#include "platform/forms/Backend.h"
+
+namespace kv::qt {
+
+class FormWindow;
+
+class QtBackend final : public QObject, public Backend {
+ public:
+  QtBackend();
+  ~QtBackend() override;
+
+  // The window drawing a loaded form; nullptr when it has none.
+  FormWindow* windowOf(const Form& form) const;
+
+  int MsgBox(const std::string& prompt, int style, const std::string& title) override;
+  bool InputBox(const std::string& prompt, const std::string& title, const std::string& defaultText,
+                std::string& answer) override;
+  void formLoaded(Form& form) override;
+  void formShown(Form& form) override;
+  void runModal(Form& form) override;
+  void formHidden(Form& form) override;
+  void formUnloaded(Form& form) override;
+  void formChanged(Form& form) override;
+  void controlAdded(Control& control) override;
+  void controlRemoved(Control& control) override;
+  void focusControl(Control& control) override;
+  void DoEvents() override;
+  bool InputPending() override;
+  void Wait(double seconds) override;
+  void setMousePointer(int pointer) override;
+  void Beep() override;
+  void ClipboardClear() override;
+  std::string ClipboardGetText() override;
+  void ClipboardSetText(const std::string& text) override;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  FormWindow* ensureWindow(Form& form);
+  std::map<const Form*, QPointer<FormWindow>> windows_;
+  bool pointerOverridden_ = false;
+};
+
+}  // namespace kv::qt

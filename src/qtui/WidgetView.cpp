@@ -1,0 +1,198 @@
+#include "qtui/WidgetView.h"
+
+#include <QAbstractScrollArea>
+#include <QMouseEvent>
+#include <map>
+
+#include "platform/forms/Form.h"
+#include "qtui/FormWindow.h"
+#include "qtui/KeyMap.h"
+#include "qtui/Units.h"
+
+namespace kv::qt {
+namespace {
+
+constexpr const char* kViewProperty = "kvView";
+
+std::map<ControlKind, ViewFactory>& factories() {
+  static std::map<ControlKind, ViewFactory> f;
+  return f;
+}
+
+// Kinds nobody registered a view for: an empty widget of the control's size, so the layout
+// still shows where the control sits.
+class PlaceholderView final : public WidgetView {
+ public:
+  PlaceholderView(Control& c, FormWindow& w) : WidgetView(c, w) { setWidget(new QWidget); }
+};
+
+int buttonOf(Qt::MouseButton b) {
+  switch (b) {
+    case Qt::LeftButton: return mousebutton::Left;
+    case Qt::RightButton: return mousebutton::Right;
+    case Qt::MiddleButton: return mousebutton::Middle;
+    default: return 0;
+  }
+}
+
+int buttonsOf(Qt::MouseButtons bs) {
+  int b = 0;
+  if (bs & Qt::LeftButton) b |= mousebutton::Left;
+  if (bs & Qt::RightButton) b |= mousebutton::Right;
+  if (bs & Qt::MiddleButton) b |= mousebutton::Middle;
+  return b;
+}
+
+}  // namespace
+
+void registerViewFactory(ControlKind kind, ViewFactory factory) { factories()[kind] = std::move(factory); }
+
+ViewFactory viewFactory(ControlKind kind) {
+  auto it = factories().find(kind);
+  return it == factories().end() ? ViewFactory() : it->second;
+}
+
+std::unique_ptr<WidgetView> makeView(Control& control, FormWindow& window) {
+  auto it = factories().find(control.kind());
+  if (it != factories().end() && it->second) {
+    if (auto v = it->second(control, window)) return v;
+  }
+  return std::make_unique<PlaceholderView>(control, window);
+}
+
+WidgetView* viewOf(QWidget* w) {
+  for (; w; w = w->parentWidget()) {
+    QVariant v = w->property(kViewProperty);
+    if (v.isValid()) {
+      auto* view = static_cast<WidgetView*>(v.value<void*>());
+      if (view && !view->dead()) return view;
+      return nullptr;
+    }
+    if (w->isWindow()) break;
+  }
+  return nullptr;
+}
+
+WidgetView::WidgetView(Control& control, FormWindow& window) : control_(control), window_(window) {
+  control_.setView(this);
+}
+
+WidgetView::~WidgetView() {
+  if (!dead_) control_.setView(nullptr);
+  if (widget_) {
+    widget_->setProperty(kViewProperty, QVariant());
+    delete widget_.data();
+  }
+}
+
+void WidgetView::setWidget(QWidget* w, std::initializer_list<QWidget*> mouseWidgets) {
+  widget_ = w;
+  if (!w) return;
+  w->setProperty(kViewProperty, QVariant::fromValue<void*>(this));
+  w->setObjectName(qs(control_.index() >= 0 ? control_.name() + "(" + std::to_string(control_.index()) + ")"
+                                            : control_.name()));
+  w->installEventFilter(this);
+  w->setMouseTracking(true);
+  for (QWidget* m : mouseWidgets) {
+    m->installEventFilter(this);
+    m->setMouseTracking(true);
+  }
+}
+
+void WidgetView::detach() {
+  if (dead_) return;
+  dead_ = true;
+  control_.setView(nullptr);
+  if (widget_) widget_->setProperty(kViewProperty, QVariant());
+}
+
+void WidgetView::place() {
+  if (dead_) return;
+  if (widget_) {
+    QWidget* parent = window_.areaFor(control_.Container());
+    if (widget_->parentWidget() != parent) widget_->setParent(parent);
+  }
+  sync();
+}
+
+void WidgetView::sync() {
+  if (dead_) return;
+  ++syncing_;
+  if (widget_) {
+    QWidget* parent = window_.areaFor(control_.Container());
+    if (widget_->parentWidget() != parent) widget_->setParent(parent);
+    applyCommon();
+  }
+  syncContent();
+  --syncing_;
+}
+
+void WidgetView::applyCommon() {
+  QWidget* w = widget_;
+  w->setGeometry(rectFromTwips(control_.Left(), control_.Top(), control_.Width(), control_.Height()));
+  w->setEnabled(control_.Enabled());
+  w->setToolTip(qs(control_.ToolTipText()));
+  if (control_.FontName().empty() && control_.FontSize() <= 0 && !control_.FontBold() && !control_.FontItalic()) {
+    w->setFont(QFont());  // nothing resolved: the window's font
+  } else {
+    QFont f = fontFor(control_.FontName().empty() ? window_.fontName() : control_.FontName(),
+                      control_.FontSize() > 0 ? control_.FontSize() : window_.fontSize(), control_.FontBold(),
+                      control_.FontItalic());
+    w->setFont(f);
+  }
+  QColor back = colorFromNumber(control_.BackColor()), fore = colorFromNumber(control_.ForeColor());
+  if (back.isValid() || fore.isValid()) {
+    QPalette p = window_.palette();
+    if (back.isValid())
+      for (auto role : {QPalette::Base, QPalette::Window, QPalette::Button}) p.setColor(role, back);
+    if (fore.isValid())
+      for (auto role : {QPalette::Text, QPalette::WindowText, QPalette::ButtonText}) p.setColor(role, fore);
+    w->setPalette(p);
+    w->setAutoFillBackground(back.isValid());
+  } else {
+    w->setPalette(QPalette());
+    w->setAutoFillBackground(false);
+  }
+  if (w->isVisible() != control_.Visible()) w->setVisible(control_.Visible());
+}
+
+bool WidgetView::fire(const std::function<void()>& event) {
+  if (dead_ || syncing()) return !dead_;
+  if (event) event();
+  return !dead_;
+}
+
+bool WidgetView::eventFilter(QObject* watched, QEvent* event) {
+  if (dead_ || syncing() || !widget_) return false;
+  auto type = event->type();
+  if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonRelease && type != QEvent::MouseMove &&
+      type != QEvent::MouseButtonDblClick)
+    return false;
+  auto* me = static_cast<QMouseEvent*>(event);
+  auto* from = qobject_cast<QWidget*>(watched);
+  QPoint p = from ? widget_->mapFrom(from, me->position().toPoint()) : me->position().toPoint();
+  float x = toTwipsF(p.x()), y = toTwipsF(p.y());
+  int shift = shiftFromQt(me->modifiers());
+  Control& c = control_;
+  bool passive = passiveMouse();
+  switch (type) {
+    case QEvent::MouseButtonPress:
+      if (!fire(c.MouseDown, buttonOf(me->button()), shift, x, y)) return true;
+      break;
+    case QEvent::MouseMove:
+      if (!fire(c.MouseMove, buttonsOf(me->buttons()), shift, x, y)) return true;
+      break;
+    case QEvent::MouseButtonRelease:
+      if (!fire(c.MouseUp, buttonOf(me->button()), shift, x, y)) return true;
+      if (passive && me->button() == Qt::LeftButton && widget_->rect().contains(p) && !fire(c.Click)) return true;
+      break;
+    case QEvent::MouseButtonDblClick:
+      if (!fire(c.DblClick)) return true;
+      break;
+    default:
+      break;
+  }
+  return passive;
+}
+
+}  // namespace kv::qt

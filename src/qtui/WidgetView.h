@@ -1,0 +1,95 @@
+// What the desktop draws for one control: a WidgetView holds the Qt widget (or, for a timer or a
+// menu item, the Qt object) that shows a control of any window model, places it by the control's
+// twips inside its container, pushes the control's properties to it on sync(), and turns the
+// user's actions on it into the control's events.
+//
+// Views are made by a factory per ControlKind. The intrinsic and common controls register theirs
+// here; other subsystems add theirs with registerViewFactory (the grids do).
+//
+// Life of a view:
+//   created (FormWindow::addView: factory, setWidget) --place()--> parented and placed, synced
+//   --sync()--> shows the model's state again (any number of times)
+//   --detach()--> dead: the control or its window is gone; it fires nothing, touches no control,
+//                 and is deleted with its window (or later, for a control removed on its own).
+// While sync() runs the view ignores its widget's signals, so pushing a value never echoes back
+// into the model as a user's change.
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QWidget>
+#include <functional>
+#include <memory>
+
+#include "platform/forms/Control.h"
+
+namespace kv::qt {
+
+class FormWindow;
+
+class WidgetView : public QObject, public ControlView {
+ public:
+  WidgetView(Control& control, FormWindow& window);
+  ~WidgetView() override;
+
+  Control& control() const { return control_; }
+  FormWindow& window() const { return window_; }
+  QWidget* widget() const { return widget_; }
+  bool dead() const { return dead_; }
+
+  // Where the controls that name this one as Container are placed (a frame's inside, a picture
+  // box, the current tab's page). The view's widget unless the kind says otherwise.
+  virtual QWidget* childArea() const { return widget_; }
+  // Whether Tab reaches the control as a key (grids keep it); otherwise it moves the focus.
+  virtual bool wantsTab() const { return false; }
+
+  // Parents the widget in its container and shows the model's state.
+  void place();
+  void sync() final;
+  // The control or its window is gone.
+  void detach();
+
+ protected:
+  // Subclasses create their widget in their constructor and hand it over here. Pass the widgets
+  // that receive the mouse inside it too (a scroll area's viewport).
+  void setWidget(QWidget* w, std::initializer_list<QWidget*> mouseWidgets = {});
+  // Pushes the kind's own properties to the widget; the common ones (geometry, Visible, Enabled,
+  // ToolTipText, font, colours) are done already.
+  virtual void syncContent() {}
+  // Whether the widget takes the mouse only to report it (labels, frames, pictures): such views
+  // fire Click on a left-button release and keep the event from the containers behind them.
+  virtual bool passiveMouse() const { return false; }
+
+  bool syncing() const { return syncing_ > 0; }
+  // Runs one of the control's events for a user's action: never while syncing, never when dead.
+  // Returns false when the view died during the event (its window was unloaded).
+  bool fire(const std::function<void()>& event);
+  template <typename... A>
+  bool fire(const std::function<void(A...)>& event, A... args) {
+    if (!event) return !dead_;
+    return fire([&] { event(args...); });
+  }
+
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void applyCommon();
+  Control& control_;
+  FormWindow& window_;
+  QPointer<QWidget> widget_;
+  int syncing_ = 0;
+  bool dead_ = false;
+};
+
+// The view of the widget or of its nearest ancestor that draws a control; nullptr when none.
+WidgetView* viewOf(QWidget* w);
+
+using ViewFactory = std::function<std::unique_ptr<WidgetView>(Control& control, FormWindow& window)>;
+// Installs the factory for a kind of control, replacing any earlier one. Kinds without one are
+// drawn as an empty placeholder of the control's size.
+void registerViewFactory(ControlKind kind, ViewFactory factory);
+// The factory in force for a kind (empty when none): lets a caller wrap or restore it.
+ViewFactory viewFactory(ControlKind kind);
+std::unique_ptr<WidgetView> makeView(Control& control, FormWindow& window);
+
+}  // namespace kv::qt

@@ -1,0 +1,56 @@
+#include "qtui/QtTestSupport.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QWidget>
+#include <cstdio>
+
+namespace kvtest::qt {
+
+namespace {
+// The offscreen platform says so for every raise() and size hint; that says nothing of our code.
+void quietHandler(QtMsgType type, const QMessageLogContext& ctx, const QString& msg) {
+  if (msg.startsWith("This plugin does not support") || msg.startsWith("QStandardPaths:")) return;
+  fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, ctx, msg)));
+}
+}  // namespace
+
+QApplication& App() {
+  static bool quiet = (qInstallMessageHandler(quietHandler), true);
+  (void)quiet;
+  static int argc = 1;
+  static char name[] = "test_qtui";
+  static char* argv[] = {name, nullptr};
+  static QApplication* app = qobject_cast<QApplication*>(QApplication::instance());
+  if (!app) app = new QApplication(argc, argv);
+  return *app;
+}
+
+void pressKey(QWidget* w, int key, Qt::KeyboardModifiers mods, const QString& text) {
+  QString t = text;
+  if (t.isEmpty()) {
+    if (key == Qt::Key_Return) t = "\r";
+    else if (key == Qt::Key_Escape) t = QString(QChar(27));
+    else if (key == Qt::Key_Backspace) t = QString(QChar(8));
+  }
+  QKeyEvent down(QEvent::KeyPress, key, mods, t);
+  QCoreApplication::sendEvent(w, &down);
+  QKeyEvent up(QEvent::KeyRelease, key, mods, t);
+  QCoreApplication::sendEvent(w, &up);
+}
+
+void click(QWidget* w, QPoint at) {
+  if (at == QPoint(-1, -1)) at = w->rect().center();
+  QPointF local(at), global(w->mapToGlobal(at));
+  QMouseEvent press(QEvent::MouseButtonPress, local, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(w, &press);
+  QMouseEvent release(QEvent::MouseButtonRelease, local, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(w, &release);
+}
+
+void settle() {
+  QCoreApplication::processEvents();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+}  // namespace kvtest::qt
