@@ -1,5 +1,3 @@
-// Test double for the account format tests until their module is built: the bond types are
-// 8 and 45.
 #include "accounts/FormatType.h"
 
 namespace FormatType {
