@@ -4,7 +4,10 @@
 
 #include <ctime>
 
+#include "platform/forms/Controls.h"
 #include "platform/forms/Form.h"
+#include "platform/forms/Menu.h"
+#include "platform/runtime/RuntimeError.h"
 
 namespace kv::test {
 
@@ -19,6 +22,11 @@ FakeClock::FakeClock() {
 }
 
 void FakeClock::advance(double seconds) {
+  if (handler_) handler_(seconds);
+  else step(seconds);
+}
+
+void FakeClock::step(double seconds) {
   seconds_ += seconds;
   wall_ += std::chrono::duration_cast<std::chrono::system_clock::duration>(std::chrono::duration<double>(seconds));
 }
@@ -37,13 +45,132 @@ std::string spelled(const std::string& text) {
 TestBackend::TestBackend() {
   setBackend(this);
   setClock(&clock_);
+  setShellRunner(&shell_);
+  clock_.setAdvanceHandler([this](double s) { advance(s); });
 }
 
 TestBackend::~TestBackend() {
   for (const auto& b : boxes_) ADD_FAILURE() << "expected message box never shown: " << spelled(b.prompt);
   for (const auto& i : inputs_) ADD_FAILURE() << "expected input box never shown: " << spelled(i.prompt);
+  for (size_t i = 0; i < dialogs_.size(); ++i) ADD_FAILURE() << "expected common dialog never shown";
+  for (const auto& p : popups_) ADD_FAILURE() << "expected pop-up menu never shown: " << p.menuName;
+  clock_.setAdvanceHandler(nullptr);
+  setShellRunner(nullptr);
   setClock(nullptr);
   setBackend(nullptr);
+}
+
+namespace {
+const char* kindName(DialogKind k) {
+  switch (k) {
+    case DialogKind::Open: return "Open";
+    case DialogKind::Save: return "Save";
+    case DialogKind::Color: return "Color";
+    case DialogKind::Font: return "Font";
+    case DialogKind::Printer: return "Printer";
+  }
+  return "?";
+}
+}  // namespace
+
+TestBackend& TestBackend::expectDialog(DialogKind kind, std::function<bool(CommonDialog&)> answer) {
+  dialogs_.push_back({kind, std::move(answer)});
+  return *this;
+}
+
+TestBackend& TestBackend::expectFileDialog(DialogKind kind, const std::string& fileName) {
+  return expectDialog(kind, [fileName](CommonDialog& d) {
+    d.FileName = fileName;
+    auto slash = fileName.find_last_of('/');
+    d.FileTitle = slash == std::string::npos ? fileName : fileName.substr(slash + 1);
+    return true;
+  });
+}
+
+TestBackend& TestBackend::expectDialogCancel(DialogKind kind) {
+  return expectDialog(kind, [](CommonDialog&) { return false; });
+}
+
+TestBackend& TestBackend::expectPopup(const std::string& menuName, std::function<Menu*(Menu&)> choose) {
+  popups_.push_back({menuName, std::move(choose)});
+  return *this;
+}
+
+bool TestBackend::ShowCommonDialog(CommonDialog& dialog, DialogKind kind) {
+  if (dialogs_.empty()) {
+    ADD_FAILURE() << "unexpected " << kindName(kind) << " dialog titled " << spelled(dialog.DialogTitle);
+    return false;
+  }
+  ExpectedDialog e = std::move(dialogs_.front());
+  dialogs_.pop_front();
+  EXPECT_EQ(kindName(kind), std::string(kindName(e.kind))) << "common dialog kind";
+  return e.answer(dialog);
+}
+
+Menu* TestBackend::PopupMenu(Form&, Menu& menu, int, float, float, Menu*) {
+  if (popups_.empty()) {
+    ADD_FAILURE() << "unexpected pop-up menu " << menu.name();
+    return nullptr;
+  }
+  ExpectedPopup e = std::move(popups_.front());
+  popups_.pop_front();
+  EXPECT_EQ(menu.name(), e.menuName) << "pop-up menu";
+  return e.choose(menu);
+}
+
+void TestBackend::PrintForm(Form& form) {
+  if (printError_) {
+    long n = printError_;
+    printError_ = 0;
+    throw RuntimeError(n);
+  }
+  printed_.push_back(form.name());
+}
+
+void TestBackend::startTimer(TimerControl& timer) {
+  stopTimer(timer);
+  timers_.push_back({&timer, clock_.monotonicSeconds() + timer.Interval() / 1000.0});
+}
+
+void TestBackend::stopTimer(TimerControl& timer) {
+  std::erase_if(timers_, [&](const RunningTimer& t) { return t.timer == &timer; });
+}
+
+const std::vector<TimerControl*> TestBackend::runningTimers() const {
+  std::vector<TimerControl*> out;
+  for (const auto& t : timers_) out.push_back(t.timer);
+  return out;
+}
+
+// Runs the timers that are due, earliest first; a timer's handler that waits does not run timers
+// again, as a timer event is not re-entered.
+void TestBackend::runDueTimers() {
+  if (inTimer_) return;
+  inTimer_ = true;
+  while (true) {
+    double now = clock_.monotonicSeconds();
+    auto due = timers_.end();
+    for (auto it = timers_.begin(); it != timers_.end(); ++it)
+      if (it->due <= now + 1e-9 && (due == timers_.end() || it->due < due->due)) due = it;
+    if (due == timers_.end()) break;
+    TimerControl* t = due->timer;
+    due->due = now + t->Interval() / 1000.0;
+    t->fire();
+  }
+  inTimer_ = false;
+}
+
+void TestBackend::advance(double seconds) {
+  double end = clock_.monotonicSeconds() + std::max(0.0, seconds);
+  while (true) {
+    double next = end;
+    if (!inTimer_)
+      for (const auto& t : timers_) next = std::min(next, std::max(t.due, clock_.monotonicSeconds()));
+    double step = next - clock_.monotonicSeconds();
+    if (step > 0) clock_.step(step);
+    runDueTimers();
+    if (clock_.monotonicSeconds() >= end - 1e-9) break;
+  }
 }
 
 TestBackend& TestBackend::expectMsgBox(const std::string& prompt, int answer, std::optional<int> style,
@@ -123,11 +250,11 @@ void TestBackend::formHidden(Form&) {}
 void TestBackend::formUnloaded(Form&) {}
 void TestBackend::controlAdded(Control&) {}
 void TestBackend::focusControl(Control&) {}
-void TestBackend::DoEvents() {}
+void TestBackend::DoEvents() { runDueTimers(); }
 
 void TestBackend::Wait(double seconds) {
   if (seconds > 0) {
-    clock_.advance(seconds);
+    advance(seconds);
     waited_ += seconds;
   }
 }

@@ -3,8 +3,13 @@
 //   fails the running test and quotes its exact text; so does a mismatch of text, style or title.
 // - modal windows by running the script the test registered for that window's name; the script
 //   drives the window and ends by hiding or unloading it.
-// - a fake clock: waits advance it at once, so tests never really wait.
-// - an in-memory clipboard, a recorded mouse pointer and a beep count.
+// - a fake clock: waits advance it at once, so tests never really wait. Timers of loaded windows
+//   run on it: advancing the clock (advance, Wait, Pause) runs every timer whose interval has
+//   passed, in time order, each interval once; DoEvents runs the timers that are due.
+// - common dialogs and pop-up menus from scripts, like message boxes; an unexpected one fails.
+// - fake monitors (one 1024 x 768 screen unless the test sets others).
+// - a recording shell runner: documents and programs "opened" are kept, not started.
+// - an in-memory clipboard, a recorded mouse pointer, a beep count, printed windows.
 // Construct one per test (it installs itself, and the fake clock, and removes both when destroyed;
 // expectations left unanswered then fail the test).
 #pragma once
@@ -18,7 +23,9 @@
 #include <vector>
 
 #include "platform/forms/Backend.h"
+#include "platform/forms/CommonDialog.h"
 #include "platform/runtime/Clock.h"
+#include "platform/shell/Shell.h"
 
 namespace kv::test {
 
@@ -28,12 +35,32 @@ class FakeClock final : public ClockSource {
   FakeClock();
   std::chrono::system_clock::time_point now() const override { return wall_; }
   double monotonicSeconds() const override { return seconds_; }
+  // Moves the clock on; with a handler installed (the test backend's timers) the handler does it.
   void advance(double seconds);
   void setNow(std::chrono::system_clock::time_point t) { wall_ = t; }
+  // Moves both clocks without running anything.
+  void step(double seconds);
+  void setAdvanceHandler(std::function<void(double)> handler) { handler_ = std::move(handler); }
 
  private:
   std::chrono::system_clock::time_point wall_;
   double seconds_ = 1000.0;
+  std::function<void(double)> handler_;
+};
+
+// What the recording shell runner was asked to do.
+class RecordingShell final : public ShellRunner {
+ public:
+  bool OpenDocument(const std::string& pathOrUrl) override {
+    opened.push_back(pathOrUrl);
+    return true;
+  }
+  long StartProgram(const std::vector<std::string>& argv) override {
+    started.push_back(argv);
+    return 4242;
+  }
+  std::vector<std::string> opened;
+  std::vector<std::vector<std::string>> started;
 };
 
 struct ShownBox {
@@ -56,6 +83,26 @@ class TestBackend final : public Backend {
   TestBackend& expectInputBox(const std::string& prompt, std::optional<std::string> answer);
   // Runs `script` the next time the window of this name is shown modally.
   TestBackend& onModal(const std::string& formName, std::function<void(Form&)> script);
+  // The next common dialog must be of this kind; `answer` fills it and returns false to cancel.
+  TestBackend& expectDialog(DialogKind kind, std::function<bool(CommonDialog&)> answer);
+  // Shortcuts: a file dialog answered with a path; a dialog of that kind cancelled.
+  TestBackend& expectFileDialog(DialogKind kind, const std::string& fileName);
+  TestBackend& expectDialogCancel(DialogKind kind);
+  // The next pop-up menu must be the menu of this name; `choose` returns the item picked
+  // (nullptr: the user dismissed it).
+  TestBackend& expectPopup(const std::string& menuName, std::function<Menu*(Menu&)> choose);
+
+  // Moves the fake clock on, running timers as they fall due.
+  void advance(double seconds);
+  // Timers running now.
+  const std::vector<TimerControl*> runningTimers() const;
+
+  void setMonitors(std::vector<MonitorInfo> monitors) { monitors_ = std::move(monitors); }
+  void setMonitorsShareColourFormat(bool same) { sameColour_ = same; }
+  // Names of the windows printed with PrintForm; failPrinting makes the next prints fail.
+  const std::vector<std::string>& printedForms() const { return printed_; }
+  void failPrinting(long errorNumber) { printError_ = errorNumber; }
+  RecordingShell& shell() { return shell_; }
 
   bool allAnswered() const { return boxes_.empty() && inputs_.empty(); }
   const std::vector<ShownBox>& shownBoxes() const { return shown_; }
@@ -87,8 +134,38 @@ class TestBackend final : public Backend {
   void ClipboardClear() override { clipboard_.clear(); }
   std::string ClipboardGetText() override { return clipboard_; }
   void ClipboardSetText(const std::string& text) override { clipboard_ = text; }
+  void startTimer(TimerControl& timer) override;
+  void stopTimer(TimerControl& timer) override;
+  bool ShowCommonDialog(CommonDialog& dialog, DialogKind kind) override;
+  Menu* PopupMenu(Form& form, Menu& menu, int flags, float x, float y, Menu* defaultItem) override;
+  std::vector<MonitorInfo> Monitors() override { return monitors_; }
+  bool MonitorsShareColourFormat() override { return sameColour_; }
+  void PrintForm(Form& form) override;
 
  private:
+  struct ExpectedDialog {
+    DialogKind kind;
+    std::function<bool(CommonDialog&)> answer;
+  };
+  struct ExpectedPopup {
+    std::string menuName;
+    std::function<Menu*(Menu&)> choose;
+  };
+  struct RunningTimer {
+    TimerControl* timer;
+    double due;
+  };
+  void runDueTimers();
+  std::deque<ExpectedDialog> dialogs_;
+  std::deque<ExpectedPopup> popups_;
+  std::vector<RunningTimer> timers_;
+  bool inTimer_ = false;
+  std::vector<MonitorInfo> monitors_{{{0, 0, 1024, 768}, {0, 0, 1024, 728}}};
+  bool sameColour_ = true;
+  std::vector<std::string> printed_;
+  long printError_ = 0;
+  RecordingShell shell_;
+
   struct ExpectedBox {
     std::string prompt;
     int answer;

@@ -1,7 +1,12 @@
 #include "platform/forms/Backend.h"
 
+#include <algorithm>
 #include <cassert>
+#include <cmath>
 #include <stdexcept>
+
+#include "platform/forms/CommonDialog.h"
+#include "platform/runtime/RuntimeError.h"
 
 namespace kv {
 namespace {
@@ -30,5 +35,76 @@ std::string InputBox(const std::string& prompt, const std::string& title, const 
 }
 
 void DoEvents() { backend().DoEvents(); }
+
+void Backend::startTimer(TimerControl&) {}
+void Backend::stopTimer(TimerControl&) {}
+bool Backend::ShowCommonDialog(CommonDialog&, DialogKind) { return false; }
+Menu* Backend::PopupMenu(Form&, Menu&, int, float, float, Menu*) { return nullptr; }
+std::vector<MonitorInfo> Backend::Monitors() { return {{{0, 0, 1024, 768}, {0, 0, 1024, 728}}}; }
+void Backend::PrintForm(Form&) {}
+
+namespace {
+int characters(const std::string& s) {
+  int n = 0;
+  for (unsigned char c : s)
+    if ((c & 0xC0) != 0x80) ++n;
+  return n;
+}
+double pointSize(const FontSpec& f) { return f.size > 0 ? f.size : 8.25; }
+}  // namespace
+
+// An estimate: half an em per character of the longest line, 1.2 ems per line.
+double Backend::TextWidth(const std::string& text, const FontSpec& font) {
+  int widest = 0;
+  std::size_t start = 0;
+  while (true) {
+    std::size_t end = text.find('\n', start);
+    std::string line = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    widest = std::max(widest, characters(line));
+    if (end == std::string::npos) break;
+    start = end + 1;
+  }
+  return widest * pointSize(font) * 10.0 * (font.bold ? 1.1 : 1.0);
+}
+
+double Backend::TextHeight(const std::string& text, const FontSpec& font) {
+  int lines = 1 + static_cast<int>(std::count(text.begin(), text.end(), '\n'));
+  return lines * std::round(pointSize(font) * 24.0);
+}
+
+int ScreenWidth() {
+  auto monitors = backend().Monitors();
+  for (const auto& m : monitors)
+    if (m.monitor.left == 0 && m.monitor.top == 0) return m.monitor.width() * TwipsPerPixel;
+  return monitors.empty() ? 0 : monitors.front().monitor.width() * TwipsPerPixel;
+}
+
+int ScreenHeight() {
+  auto monitors = backend().Monitors();
+  for (const auto& m : monitors)
+    if (m.monitor.left == 0 && m.monitor.top == 0) return m.monitor.height() * TwipsPerPixel;
+  return monitors.empty() ? 0 : monitors.front().monitor.height() * TwipsPerPixel;
+}
+
+// --- CommonDialog ---
+
+void CommonDialog::show(DialogKind kind) {
+  if (!backend().ShowCommonDialog(*this, kind) && CancelError)
+    throw RuntimeError(errCancelSelected, "Cancel was selected.");
+}
+
+std::string CommonDialog::filterPattern(const std::string& filter, int index) {
+  std::vector<std::string> parts;
+  std::size_t start = 0;
+  while (true) {
+    std::size_t bar = filter.find('|', start);
+    parts.push_back(filter.substr(start, bar == std::string::npos ? std::string::npos : bar - start));
+    if (bar == std::string::npos) break;
+    start = bar + 1;
+  }
+  std::size_t at = static_cast<std::size_t>(index) * 2 - 1;
+  return index >= 1 && at < parts.size() ? parts[at] : std::string();
+}
 
 }  // namespace kv

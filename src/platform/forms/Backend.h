@@ -6,11 +6,39 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace kv {
 
 class Form;
 class Control;
+class TimerControl;
+class Menu;
+class CommonDialog;
+enum class DialogKind;
+
+// Fixed at 15 twips per pixel (96 dpi), as the program's layout assumes.
+inline constexpr int TwipsPerPixel = 15;
+
+// A font as the program names it; size 0 means the default of 8.25 points.
+struct FontSpec {
+  std::string name;
+  double size = 0;
+  bool bold = false, italic = false;
+};
+
+// A rectangle in pixels of the whole desktop, whose origin is the primary monitor's top-left.
+struct PixelRect {
+  int left = 0, top = 0, right = 0, bottom = 0;
+  int width() const { return right - left; }
+  int height() const { return bottom - top; }
+  bool operator==(const PixelRect&) const = default;
+};
+// A display monitor: its rectangle and its work area (without task bar and docked bars).
+struct MonitorInfo {
+  PixelRect monitor, work;
+  bool operator==(const MonitorInfo&) const = default;
+};
 
 // Message-box styles (added together) and answers.
 namespace mb {
@@ -61,6 +89,25 @@ class Backend {
   virtual void ClipboardClear() = 0;
   virtual std::string ClipboardGetText() = 0;
   virtual void ClipboardSetText(const std::string& text) = 0;
+
+  // --- With defaults: a backend overrides what it offers. ---
+
+  // A timer of a loaded window started or stopped; the backend calls timer.fire() each interval.
+  virtual void startTimer(TimerControl& timer);
+  virtual void stopTimer(TimerControl& timer);
+  // A common dialog: fills the dialog's properties from the user's choice; false when cancelled.
+  virtual bool ShowCommonDialog(CommonDialog& dialog, DialogKind kind);
+  // A pop-up menu at (x, y) twips in the window's client area; the backend returns the item the
+  // user chose, nullptr when none (the caller then runs its Click). flags as the runtime's.
+  virtual Menu* PopupMenu(Form& form, Menu& menu, int flags, float x, float y, Menu* defaultItem);
+  // The display monitors in the desktop's order; the default is one 1024 x 768 screen.
+  virtual std::vector<MonitorInfo> Monitors();
+  virtual bool MonitorsShareColourFormat() { return true; }
+  // Size of a text in a font, in twips. The default estimates from the font size.
+  virtual double TextWidth(const std::string& text, const FontSpec& font);
+  virtual double TextHeight(const std::string& text, const FontSpec& font);
+  // Prints the window's image on the default printer; raises RuntimeError on failure.
+  virtual void PrintForm(Form& form);
 };
 
 // The backend in force. Using it before one is installed is a programming error.
@@ -77,5 +124,10 @@ int MsgBox(const std::string& prompt, int style = mb::OKOnly, const std::string&
 // The runtime's InputBox: "" when cancelled.
 std::string InputBox(const std::string& prompt, const std::string& title = {}, const std::string& defaultText = {});
 void DoEvents();
+
+// The screen: the primary monitor's size in twips (the monitor at the desktop's origin, else the
+// first one).
+int ScreenWidth();
+int ScreenHeight();
 
 }  // namespace kv

@@ -2,6 +2,8 @@
 
 #include "platform/forms/Backend.h"
 #include "platform/forms/Form.h"
+#include "platform/forms/TabStrip.h"
+#include "platform/runtime/RuntimeError.h"
 
 namespace kv {
 
@@ -26,8 +28,28 @@ void Control::Move(int left, int top, int width, int height) {
 }
 
 void Control::SetFocus() {
+  if (!Enabled() || !Visible()) throw RuntimeError(err::InvalidProcedureCall);
   form_.setActive(this);
   if (hasBackend() && form_.Visible()) backend().focusControl(*this);
+}
+
+bool Control::isShown() const {
+  const Control* c = this;
+  while (c) {
+    if (!c->Visible()) return false;
+    const Control* holder = c->Container();
+    if (holder && holder->kind() == ControlKind::TabStrip &&
+        !static_cast<const TabStrip*>(holder)->isOnShownTab(*c))
+      return false;
+    c = holder;
+  }
+  return true;
+}
+
+bool Control::isEnabledInChain() const {
+  for (const Control* c = this; c; c = c->Container())
+    if (!c->Enabled()) return false;
+  return true;
 }
 
 bool Control::HasFocus() const { return form_.ActiveControl() == this; }

@@ -69,6 +69,8 @@ class Control : public PropertyOwner {
   Property<Control*> Container{this, nullptr};
 
   void Move(int left, int top, int width = -1, int height = -1);
+  // Error 5 when the control is disabled or hidden, as the runtime raises it; the focus helpers
+  // of the program test Enabled first.
   void SetFocus();
   bool HasFocus() const;
   void ZOrder(int position = 0);
@@ -78,6 +80,20 @@ class Control : public PropertyOwner {
   std::function<void(int& KeyCode, int Shift)> KeyDown, KeyUp;
   std::function<void(int& KeyAscii)> KeyPress;
   std::function<void(int Button, int Shift, float X, float Y)> MouseDown, MouseMove, MouseUp;
+  // Drag and drop between controls; State 0 enter, 1 leave, 2 over.
+  std::function<void(Control* Source, float X, float Y, int State)> DragOver;
+  std::function<void(Control* Source, float X, float Y)> DragDrop;
+
+  // Whether the user sees the control: it and every container visible, and on the shown page of a
+  // tab control. Likewise whether it and every container are enabled.
+  bool isShown() const;
+  bool isEnabledInChain() const;
+  // Whether this kind of control can hold the focus at all (labels, frames, lines, timers do not).
+  virtual bool canTakeFocus() const { return true; }
+  // The caption the control shows ("" for kinds without one): for access keys and diagnostics.
+  virtual std::string captionText() const { return {}; }
+  // The window was loaded or unloaded (timers start and stop with it).
+  virtual void formLoadStateChanged() {}
 
   void propertyChanged() override;
   void setView(ControlView* view) { view_ = view; }

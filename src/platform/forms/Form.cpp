@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/forms/Backend.h"
+#include "platform/forms/Menu.h"
 #include "platform/runtime/RuntimeError.h"
 
 namespace kv {
@@ -56,6 +57,7 @@ void Form::Load() {
   loadedForms().push_back(this);
   Form_Initialize();
   if (hasBackend()) backend().formLoaded(*this);
+  for (Control* c : std::vector<Control*>(controls_)) c->formLoadStateChanged();
   Form_Load();
 }
 
@@ -103,6 +105,7 @@ bool Form::Unload(int unloadMode) {
   auto& forms = loadedForms();
   forms.erase(std::remove(forms.begin(), forms.end(), this), forms.end());
   if (activeForm == this) activeForm = nullptr;
+  for (Control* c : std::vector<Control*>(controls_)) c->formLoadStateChanged();
   if (hasBackend()) backend().formUnloaded(*this);
   return true;
 }
@@ -114,7 +117,50 @@ void Form::Move(int left, int top, int width, int height) {
   if (height >= 0) Height = height;
 }
 
-void Form::PrintForm() {}
+void Form::PrintForm() { backend().PrintForm(*this); }
+
+void Form::PopupMenu(Menu& menu, int flags, float x, float y, Menu* defaultItem) {
+  Menu* chosen = backend().PopupMenu(*this, menu, flags, x, y, defaultItem);
+  if (chosen) chosen->userClick();
+}
+
+double Form::TextWidth(const std::string& text) const {
+  return backend().TextWidth(text, FontSpec{FontName(), FontSize(), false, false});
+}
+
+double Form::TextHeight(const std::string& text) const {
+  return backend().TextHeight(text, FontSpec{FontName(), FontSize(), false, false});
+}
+
+std::vector<Control*> Form::tabOrder() const {
+  std::vector<Control*> order;
+  for (Control* c : controls_)
+    if (c->canTakeFocus() && c->TabStop() && c->isShown() && c->isEnabledInChain()) order.push_back(c);
+  std::stable_sort(order.begin(), order.end(), [](Control* a, Control* b) { return a->TabIndex() < b->TabIndex(); });
+  return order;
+}
+
+void Form::moveFocus(bool backward) {
+  auto order = tabOrder();
+  if (order.empty()) return;
+  auto it = std::find(order.begin(), order.end(), active_);
+  Control* next;
+  if (it == order.end()) {
+    next = backward ? order.back() : order.front();
+  } else if (backward) {
+    next = it == order.begin() ? order.back() : *(it - 1);
+  } else {
+    next = (it + 1 == order.end()) ? order.front() : *(it + 1);
+  }
+  next->SetFocus();
+}
+
+std::vector<Menu*> Form::menuBar() const {
+  std::vector<Menu*> bar;
+  for (Control* c : controls_)
+    if (c->kind() == ControlKind::Menu && !static_cast<Menu*>(c)->parent()) bar.push_back(static_cast<Menu*>(c));
+  return bar;
+}
 
 void Form::Refresh() { propertyChanged(); }
 
@@ -125,6 +171,18 @@ Control* Form::findControl(const std::string& name, int index) const {
 }
 
 bool Form::sendKeyDown(Control* target, int& keyCode, int shift) {
+  if (keyCode != 0) {
+    KeyChord pressed{keyCode, shift};
+    for (Control* c : controls_) {
+      if (c->kind() != ControlKind::Menu) continue;
+      auto* m = static_cast<Menu*>(c);
+      if (m->Shortcut() == pressed && m->Enabled() && m->Visible()) {
+        keyCode = 0;
+        m->userClick();
+        return false;
+      }
+    }
+  }
   if ((keyCode == key::Return || keyCode == key::Escape) && shift == 0 &&
       !(keyCode == key::Return && target && target->keepsEnter())) {
     for (Control* c : controls_) {

@@ -19,6 +19,8 @@
 
 namespace kv {
 
+class Menu;
+
 inline constexpr int vbModeless = 0;
 inline constexpr int vbModal = 1;
 
@@ -64,16 +66,31 @@ class Form : public PropertyOwner {
   // Returns false when the window refused to close.
   bool Unload(int unloadMode = unloadmode::FormCode);
   void Move(int left, int top, int width = -1, int height = -1);
+  // Prints the window's image (the backend raises RuntimeError when printing fails).
   void PrintForm();
   void Refresh();
+  // Shows a menu as a pop-up at (x, y) twips in the client area (the mouse position when both
+  // are negative) and waits; the chosen item's Click runs before it returns.
+  void PopupMenu(Menu& menu, int flags = 0, float x = -1, float y = -1, Menu* defaultItem = nullptr);
+  // Size of a text in the window's font, in twips.
+  double TextWidth(const std::string& text) const;
+  double TextHeight(const std::string& text) const;
 
   // Controls in declaration (and run-time load) order.
   const std::vector<Control*>& controls() const { return controls_; }
   Control* findControl(const std::string& name, int index = -1) const;
   Control* ActiveControl() const { return active_; }
+  // The controls the focus visits, in tab order (TabIndex, then declaration order): shown,
+  // enabled, with TabStop, of a kind that takes the focus.
+  std::vector<Control*> tabOrder() const;
+  // Moves the focus to the next (or previous) control in tab order, as Tab and Shift+Tab do.
+  void moveFocus(bool backward);
+  // The menu-bar titles, in declaration order.
+  std::vector<Menu*> menuBar() const;
 
-  // Input from the backend. Each returns false when the key was swallowed on the way. The window
-  // sees keys first when KeyPreview is on; Enter and Esc press the Default and Cancel buttons.
+  // Input from the backend. Each returns false when the key was swallowed on the way. A menu
+  // item's shortcut runs the item; Enter and Esc press the Default and Cancel buttons; then the
+  // window sees the key first when KeyPreview is on, then the control.
   bool sendKeyDown(Control* target, int& keyCode, int shift);
   bool sendKeyPress(Control* target, int& keyAscii);
   bool sendKeyUp(Control* target, int& keyCode, int shift);
@@ -102,6 +119,8 @@ class Form : public PropertyOwner {
   virtual void Form_MouseDown(int Button, int Shift, float X, float Y) { (void)Button, (void)Shift, (void)X, (void)Y; }
   virtual void Form_MouseMove(int Button, int Shift, float X, float Y) { (void)Button, (void)Shift, (void)X, (void)Y; }
   virtual void Form_MouseUp(int Button, int Shift, float X, float Y) { (void)Button, (void)Shift, (void)X, (void)Y; }
+  virtual void Form_DragOver(Control* Source, float X, float Y, int State) { (void)Source, (void)X, (void)Y, (void)State; }
+  virtual void Form_DragDrop(Control* Source, float X, float Y) { (void)Source, (void)X, (void)Y; }
 
  private:
   std::string name_;

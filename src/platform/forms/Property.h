@@ -1,6 +1,10 @@
 // A property of a control or window: a value that tells its owner when it changes, so that the
 // desktop backend can redraw the widget behind it. Reads look like fields (`if (cmdOK.Enabled)`,
 // `txtName.Text()`), writes like assignments (`cmdOK.Caption = "OK";`).
+// A property may carry a change hook: a program write that changes the value runs it after the
+// view was told, which is how `txt.Text = ...` fires Change and `chk.Value = 1` fires Click, as the
+// program's windows expect. Backends taking a value from the widget use setQuietly and fire the
+// event themselves through the control's user-action functions.
 #pragma once
 
 #include <utility>
@@ -17,13 +21,19 @@ class PropertyOwner {
 template <typename T>
 class Property {
  public:
-  explicit Property(PropertyOwner* owner, T initial = T{}) : owner_(owner), value_(std::move(initial)) {}
+  using Hook = void (*)(PropertyOwner& owner);
+
+  explicit Property(PropertyOwner* owner, T initial = T{}, Hook changed = nullptr)
+      : owner_(owner), value_(std::move(initial)), changed_(changed) {}
   Property(const Property&) = delete;
 
   Property& operator=(const T& v) {
     if (!(value_ == v)) {
       value_ = v;
-      if (owner_) owner_->propertyChanged();
+      if (owner_) {
+        owner_->propertyChanged();
+        if (changed_) changed_(*owner_);
+      }
     }
     return *this;
   }
@@ -39,6 +49,7 @@ class Property {
  private:
   PropertyOwner* owner_;
   T value_;
+  Hook changed_;
 };
 
 }  // namespace kv

@@ -1,0 +1,274 @@
+#include "platform/forms/Controls.h"
+
+#include <algorithm>
+
+#include "platform/forms/Backend.h"
+#include "platform/forms/Form.h"
+#include "platform/runtime/RuntimeError.h"
+
+namespace kv {
+namespace {
+
+// Texts are UTF-8; selections count characters. These convert between the two.
+std::size_t byteOffset(const std::string& s, int chars) {
+  std::size_t i = 0;
+  for (int n = 0; n < chars && i < s.size(); ++n) {
+    ++i;
+    while (i < s.size() && (static_cast<unsigned char>(s[i]) & 0xC0) == 0x80) ++i;
+  }
+  return i;
+}
+
+int charLength(const std::string& s) {
+  int n = 0;
+  for (unsigned char c : s)
+    if ((c & 0xC0) != 0x80) ++n;
+  return n;
+}
+
+std::string utf8(char32_t c) {
+  std::string out;
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    out += static_cast<char>(0xC0 | (c >> 6));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    out += static_cast<char>(0xE0 | (c >> 12));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (c >> 18));
+    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  }
+  return out;
+}
+
+}  // namespace
+
+// --- CommandButton ---
+
+void CommandButton::copyPropertiesFrom(const Control& other) {
+  Control::copyPropertiesFrom(other);
+  const auto& o = static_cast<const CommandButton&>(other);
+  Caption = o.Caption();
+  Picture = o.Picture();
+}
+
+void CommandButton::valueSet() {
+  if (!Value()) return;
+  if (Click) Click();
+  Value.setQuietly(false);
+}
+
+void CommandButton::userClick() {
+  if (Click) Click();
+}
+
+void Label::copyPropertiesFrom(const Control& other) {
+  Control::copyPropertiesFrom(other);
+  const auto& o = static_cast<const Label&>(other);
+  Caption = o.Caption();
+  Alignment = o.Alignment();
+  AutoSize = o.AutoSize();
+  WordWrap = o.WordWrap();
+  BorderStyle = o.BorderStyle();
+  BackStyle = o.BackStyle();
+}
+
+// --- TextBox ---
+
+void TextBox::copyPropertiesFrom(const Control& other) {
+  Control::copyPropertiesFrom(other);
+  const auto& o = static_cast<const TextBox&>(other);
+  PasswordChar = o.PasswordChar();
+  MaxLength = o.MaxLength();
+  MultiLine = o.MultiLine();
+  Locked = o.Locked();
+  ScrollBars = o.ScrollBars();
+  Alignment = o.Alignment();
+  BorderStyle = o.BorderStyle();
+}
+
+void TextBox::textSet() {
+  selStart_ = 0;
+  selLength_ = 0;
+  if (Change) Change();
+}
+
+void TextBox::clampSelection() {
+  int len = charLength(Text());
+  selStart_ = std::clamp(selStart_, 0, len);
+  selLength_ = std::clamp(selLength_, 0, len - selStart_);
+}
+
+void TextBox::SelStart(int start) {
+  if (start < 0) throw RuntimeError(err::InvalidPropertyValue);
+  selStart_ = start;
+  selLength_ = 0;
+  clampSelection();
+  propertyChanged();
+}
+
+void TextBox::SelLength(int length) {
+  if (length < 0) throw RuntimeError(err::InvalidPropertyValue);
+  selLength_ = length;
+  clampSelection();
+  propertyChanged();
+}
+
+std::string TextBox::SelText() const {
+  const std::string& t = Text();
+  std::size_t a = byteOffset(t, selStart_), b = byteOffset(t, selStart_ + selLength_);
+  return t.substr(a, b - a);
+}
+
+void TextBox::SelText(const std::string& text) {
+  std::string t = Text();
+  std::size_t a = byteOffset(t, selStart_), b = byteOffset(t, selStart_ + selLength_);
+  t.replace(a, b - a, text);
+  int caret = selStart_ + charLength(text);
+  Text.setQuietly(t);
+  selStart_ = caret;
+  selLength_ = 0;
+  propertyChanged();
+  if (Change) Change();
+}
+
+bool TextBox::userTypedChar(char32_t ch) {
+  if (Locked()) return false;
+  std::string t = Text();
+  std::size_t a = byteOffset(t, selStart_), b = byteOffset(t, selStart_ + selLength_);
+  int caret = selStart_;
+  if (ch == 8) {
+    if (a == b) {
+      if (selStart_ == 0) return false;
+      a = byteOffset(t, selStart_ - 1);
+      caret = selStart_ - 1;
+    }
+    t.erase(a, b - a);
+  } else {
+    if (MaxLength() > 0 && charLength(t) - selLength_ >= MaxLength()) return false;
+    t.replace(a, b - a, utf8(ch));
+    caret = selStart_ + 1;
+  }
+  userEdited(t, caret);
+  return true;
+}
+
+void TextBox::userEdited(const std::string& text, int caret) {
+  bool changed = text != Text();
+  Text.setQuietly(text);
+  selStart_ = caret;
+  selLength_ = 0;
+  clampSelection();
+  propertyChanged();
+  if (changed && Change) Change();
+}
+
+// --- CheckBox, OptionButton ---
+
+void CheckBox::copyPropertiesFrom(const Control& other) {
+  Control::copyPropertiesFrom(other);
+  const auto& o = static_cast<const CheckBox&>(other);
+  Caption = o.Caption();
+  Alignment = o.Alignment();
+}
+
+void CheckBox::userClick() { Value = Value() == 1 ? 0 : 1; }
+
+void OptionButton::copyPropertiesFrom(const Control& other) {
+  Control::copyPropertiesFrom(other);
+  const auto& o = static_cast<const OptionButton&>(other);
+  Caption = o.Caption();
+  Alignment = o.Alignment();
+}
+
+void OptionButton::valueSet() {
+  if (!Value()) return;
+  for (Control* c : form().controls()) {
+    if (c == this || c->kind() != ControlKind::OptionButton || c->Container() != Container()) continue;
+    auto* other = static_cast<OptionButton*>(c);
+    if (other->Value()) {
+      other->Value.setQuietly(false);
+      other->propertyChanged();
+    }
+  }
+  if (Click) Click();
+}
+
+void OptionButton::userClick() {
+  if (Value()) {
+    // Clicking the chosen option again still runs Click, as the runtime does.
+    if (Click) Click();
+    return;
+  }
+  Value = true;
+}
+
+void Image::copyPropertiesFrom(const Control& other) {
+  Control::copyPropertiesFrom(other);
+  const auto& o = static_cast<const Image&>(other);
+  Picture = o.Picture();
+  Stretch = o.Stretch();
+}
+
+// --- ScrollBar ---
+
+void ScrollBar::copyPropertiesFrom(const Control& other) {
+  Control::copyPropertiesFrom(other);
+  const auto& o = static_cast<const ScrollBar&>(other);
+  Min = o.Min();
+  Max = o.Max();
+  SmallChange = o.SmallChange();
+  LargeChange = o.LargeChange();
+  Value.setQuietly(o.Value());
+}
+
+void ScrollBar::setValue(int v) {
+  if (v < std::min(Min(), Max()) || v > std::max(Min(), Max())) throw RuntimeError(err::InvalidPropertyValue);
+  Value = v;
+}
+
+void ScrollBar::userScroll(int value, bool finished) {
+  value = std::clamp(value, std::min(Min(), Max()), std::max(Min(), Max()));
+  bool changed = value != Value();
+  Value.setQuietly(value);
+  if (!finished) {
+    if (Scroll) Scroll();
+    return;
+  }
+  if (changed) propertyChanged();
+  if (Change) Change();
+}
+
+// --- TimerControl ---
+
+TimerControl::~TimerControl() {
+  if (running_ && hasBackend()) backend().stopTimer(*this);
+}
+
+void TimerControl::propertyChanged() {
+  Control::propertyChanged();
+  update();
+}
+
+void TimerControl::formLoadStateChanged() { update(); }
+
+void TimerControl::update() {
+  bool run = form().Loaded() && Enabled() && Interval() > 0;
+  if (!hasBackend()) {
+    running_ = false;
+    return;
+  }
+  // A change of Interval or Enabled restarts the count, as in the runtime; others leave it alone.
+  if (run == running_ && (!run || Interval() == interval_)) return;
+  if (running_) backend().stopTimer(*this);
+  running_ = run;
+  interval_ = Interval();
+  if (run) backend().startTimer(*this);
+}
+
+}  // namespace kv

@@ -1,0 +1,271 @@
+#include "platform/forms/TreeView.h"
+
+#include <algorithm>
+
+#include "platform/runtime/RuntimeError.h"
+
+namespace kv {
+namespace {
+
+std::string folded(const std::string& s) {
+  std::string out = s;
+  for (char& c : out)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return out;
+}
+
+}  // namespace
+
+// --- Node ---
+
+Node::Node(TreeView& tree) : CollectionItem(tree), tree_(tree) {}
+
+void Node::Key(const std::string& key) {
+  if (key == key_) return;
+  if (!key.empty() && tree_.Nodes.exists(key)) throwKeyNotUnique();
+  key_ = key;
+}
+
+void Node::Expanded(bool expanded) {
+  if (expanded == expanded_) return;
+  expanded_ = expanded;
+  propertyChanged();
+}
+
+void Node::Sorted(bool sorted) {
+  sorted_ = sorted;
+  if (sorted) tree_.Nodes.sortSiblings(this);
+  propertyChanged();
+}
+
+bool Node::Selected() const { return tree_.selected_ == this; }
+
+void Node::Selected(bool selected) {
+  if (selected) tree_.SelectedItem(this);
+  else if (Selected()) tree_.SelectedItem(nullptr);
+}
+
+Node* Node::FirstSibling() const { return tree_.Nodes.siblingsOf(parent_).front(); }
+Node* Node::LastSibling() const { return tree_.Nodes.siblingsOf(parent_).back(); }
+
+Node* Node::Next() const {
+  auto& s = tree_.Nodes.siblingsOf(parent_);
+  auto it = std::find(s.begin(), s.end(), this);
+  return (it == s.end() || it + 1 == s.end()) ? nullptr : *(it + 1);
+}
+
+Node* Node::Previous() const {
+  auto& s = tree_.Nodes.siblingsOf(parent_);
+  auto it = std::find(s.begin(), s.end(), this);
+  return (it == s.begin() || it == s.end()) ? nullptr : *(it - 1);
+}
+
+Node* Node::Root() const {
+  const Node* n = this;
+  while (n->parent_) n = n->parent_;
+  return const_cast<Node*>(n);
+}
+
+std::string Node::FullPath() const {
+  std::string path = Text();
+  for (const Node* p = parent_; p; p = p->parent_) path = p->Text() + tree_.PathSeparator() + path;
+  return path;
+}
+
+void Node::EnsureVisible() {
+  for (Node* p = parent_; p; p = p->parent_) p->Expanded(true);
+}
+
+bool Node::IsVisible() const {
+  for (const Node* p = parent_; p; p = p->parent_)
+    if (!p->expanded_) return false;
+  return true;
+}
+
+// --- NodeCollection ---
+
+Node& NodeCollection::Add(Node* relative, int relationship, const std::string& key, const std::string& text,
+                          int image, int selectedImage) {
+  if (relationship < tvw::First || relationship > tvw::Child) throw RuntimeError(err::InvalidProcedureCall);
+  if (!key.empty() && exists(key)) throwKeyNotUnique();
+  auto node = std::make_unique<Node>(tree_);
+  Node* n = node.get();
+  n->key_ = key;
+  n->Text.setQuietly(text);
+  n->Image.setQuietly(image);
+  n->SelectedImage.setQuietly(selectedImage);
+
+  Node* parent = nullptr;
+  std::vector<Node*>* siblings = &roots_;
+  std::size_t pos = roots_.size();
+  if (relative) {
+    if (relationship == tvw::Child) {
+      parent = relative;
+      siblings = &relative->children_;
+      pos = siblings->size();
+    } else {
+      parent = relative->parent_;
+      siblings = &siblingsOf(parent);
+      auto at = static_cast<std::size_t>(std::find(siblings->begin(), siblings->end(), relative) - siblings->begin());
+      switch (relationship) {
+        case tvw::First: pos = 0; break;
+        case tvw::Last: pos = siblings->size(); break;
+        case tvw::Next: pos = at + 1; break;
+        default: pos = at; break;  // Previous
+      }
+    }
+  }
+  n->parent_ = parent;
+  siblings->insert(siblings->begin() + static_cast<std::ptrdiff_t>(pos), n);
+  nodes_.push_back(std::move(node));
+  renumber();
+  if ((parent && parent->sorted_) || (!parent && tree_.Sorted())) sortSiblings(parent);
+  tree_.propertyChanged();
+  return *n;
+}
+
+Node& NodeCollection::Add(const std::string& relativeKey, int relationship, const std::string& key,
+                          const std::string& text, int image, int selectedImage) {
+  Node* relative = relativeKey.empty() ? nullptr : &(*this)(relativeKey);
+  return Add(relative, relative ? relationship : tvw::Last, key, text, image, selectedImage);
+}
+
+void NodeCollection::Remove(Node& node) {
+  std::vector<Node*> doomed{&node};
+  for (std::size_t i = 0; i < doomed.size(); ++i)
+    for (Node* c : doomed[i]->children_) doomed.push_back(c);
+  auto& s = siblingsOf(node.parent_);
+  s.erase(std::remove(s.begin(), s.end(), &node), s.end());
+  for (Node* d : doomed) {
+    if (tree_.selected_ == d) tree_.selected_ = nullptr;
+    if (tree_.dropHighlight_ == d) tree_.dropHighlight_ = nullptr;
+    if (tree_.editing_ == d) tree_.editing_ = nullptr;
+  }
+  std::erase_if(nodes_, [&](const std::unique_ptr<Node>& n) {
+    return std::find(doomed.begin(), doomed.end(), n.get()) != doomed.end();
+  });
+  renumber();
+  tree_.propertyChanged();
+}
+
+void NodeCollection::Remove(int index) { Remove((*this)(index)); }
+void NodeCollection::Remove(const std::string& key) { Remove((*this)(key)); }
+
+void NodeCollection::Clear() {
+  tree_.selected_ = tree_.dropHighlight_ = tree_.editing_ = nullptr;
+  roots_.clear();
+  nodes_.clear();
+  tree_.propertyChanged();
+}
+
+Node& NodeCollection::operator()(int index) const {
+  if (index < 1 || index > Count()) throwElementNotFound();
+  return *nodes_[index - 1];
+}
+
+Node& NodeCollection::operator()(const std::string& key) const {
+  Node* n = find(key);
+  if (!n) throwElementNotFound();
+  return *n;
+}
+
+Node* NodeCollection::find(const std::string& key) const {
+  if (key.empty()) return nullptr;
+  for (auto& n : nodes_)
+    if (n->key_ == key) return n.get();
+  return nullptr;
+}
+
+void NodeCollection::sortSiblings(Node* parent) {
+  auto& s = siblingsOf(parent);
+  std::stable_sort(s.begin(), s.end(), [](Node* a, Node* b) { return folded(a->Text()) < folded(b->Text()); });
+}
+
+void NodeCollection::renumber() {
+  for (std::size_t i = 0; i < nodes_.size(); ++i) nodes_[i]->index_ = static_cast<int>(i + 1);
+}
+
+// --- TreeView ---
+
+void TreeView::SelectedItem(Node* node) {
+  if (node == selected_) return;
+  selected_ = node;
+  propertyChanged();
+}
+
+void TreeView::DropHighlight(Node* node) {
+  if (node == dropHighlight_) return;
+  dropHighlight_ = node;
+  propertyChanged();
+}
+
+std::vector<Node*> TreeView::outline() const {
+  std::vector<Node*> out;
+  std::function<void(const std::vector<Node*>&)> walk = [&](const std::vector<Node*>& level) {
+    for (Node* n : level) {
+      out.push_back(n);
+      if (n->Expanded()) walk(n->children());
+    }
+  };
+  walk(Nodes.roots());
+  return out;
+}
+
+Node* TreeView::firstShown() const {
+  const auto& r = Nodes.roots();
+  return r.empty() ? nullptr : r.front();
+}
+
+Node* TreeView::HitTest(float /*x*/, float y) const {
+  if (y < 0 || RowHeight() <= 0) return nullptr;
+  auto rows = outline();
+  auto row = static_cast<std::size_t>(y / RowHeight());
+  return row < rows.size() ? rows[row] : nullptr;
+}
+
+int TreeView::GetVisibleCount() const { return RowHeight() > 0 ? Height() / RowHeight() : 0; }
+
+void TreeView::StartLabelEdit() {
+  if (selected_) userStartEdit(*selected_);
+}
+
+void TreeView::userClickNode(Node& node) {
+  SelectedItem(&node);
+  if (NodeClick) NodeClick(node);
+}
+
+void TreeView::userToggle(Node& node) {
+  if (node.Children() == 0) return;
+  node.Expanded(!node.Expanded());
+  if (node.Expanded()) {
+    if (Expand) Expand(node);
+  } else if (Collapse) {
+    Collapse(node);
+  }
+}
+
+bool TreeView::userStartEdit(Node& node) {
+  int cancel = 0;
+  if (BeforeLabelEdit) BeforeLabelEdit(cancel);
+  if (cancel) return false;
+  editing_ = &node;
+  propertyChanged();
+  return true;
+}
+
+void TreeView::userEndEdit(const std::string& text, bool cancelled) {
+  Node* node = editing_;
+  editing_ = nullptr;
+  if (!node) return;
+  if (cancelled) {
+    propertyChanged();
+    return;
+  }
+  int cancel = 0;
+  std::string newText = text;
+  if (AfterLabelEdit) AfterLabelEdit(cancel, newText);
+  if (!cancel) node->Text = newText;
+  propertyChanged();
+}
+
+}  // namespace kv

@@ -1,0 +1,278 @@
+#include "testui/Drivers.h"
+
+#include <gtest/gtest.h>
+
+namespace kv::test {
+namespace {
+
+bool usable(const Control& c, const char* action) {
+  if (!c.form().Loaded()) {
+    ADD_FAILURE() << "cannot " << action << " " << describe(c) << ": its window is not loaded";
+    return false;
+  }
+  if (!c.isShown() || !c.isEnabledInChain()) {
+    ADD_FAILURE() << "cannot " << action << " " << describe(c) << ": it is " << (c.isShown() ? "disabled" : "hidden");
+    return false;
+  }
+  return true;
+}
+
+void takeFocus(Control& c) {
+  if (c.canTakeFocus() && c.form().ActiveControl() != &c) c.form().focusMovedTo(&c);
+}
+
+// The character a key makes, 0 for none.
+int asciiOf(int keyCode, int shift) {
+  switch (keyCode) {
+    case key::Return:
+    case key::Escape:
+    case key::Back:
+    case key::Space:
+      return keyCode;
+    default:
+      break;
+  }
+  if (shift & (shiftmask::Ctrl | shiftmask::Alt)) return 0;
+  if (keyCode >= 'A' && keyCode <= 'Z') return (shift & shiftmask::Shift) ? keyCode : keyCode - 'A' + 'a';
+  if (keyCode >= '0' && keyCode <= '9') return keyCode;
+  return 0;
+}
+
+int keyCodeOf(char ch) {
+  if (ch >= 'a' && ch <= 'z') return ch - 'a' + 'A';
+  if ((ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9')) return ch;
+  if (ch == ' ') return key::Space;
+  return 0;
+}
+
+std::string utf8(char32_t c) {
+  std::string out;
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    out += static_cast<char>(0xC0 | (c >> 6));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    out += static_cast<char>(0xE0 | (c >> 12));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  }
+  return out;
+}
+
+std::u32string codePoints(const std::string& s) {
+  std::u32string out;
+  for (std::size_t i = 0; i < s.size();) {
+    unsigned char c = s[i];
+    int len = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+    char32_t cp = len == 1 ? c : len == 2 ? (c & 0x1F) : len == 3 ? (c & 0x0F) : (c & 0x07);
+    for (int k = 1; k < len && i + k < s.size(); ++k) cp = (cp << 6) | (s[i + k] & 0x3F);
+    out += cp;
+    i += len;
+  }
+  return out;
+}
+
+// A character typed into an editable combo box.
+void comboTypedChar(ComboBox& combo, char32_t ch) {
+  if (combo.Style() == combostyle::DropDownList || combo.Locked()) return;
+  std::string before = combo.Text();
+  std::u32string cps = codePoints(before);
+  int start = combo.SelStart(), len = combo.SelLength();
+  if (ch == 8) {
+    if (len == 0 && start > 0) {
+      --start;
+      len = 1;
+    }
+    cps.erase(start, len);
+    std::string text;
+    for (char32_t c : cps) text += utf8(c);
+    combo.userEdited(text, start);
+    return;
+  }
+  if (combo.MaxLength() > 0 && static_cast<int>(cps.size()) - len >= combo.MaxLength()) return;
+  cps.replace(start, len, 1, ch);
+  std::string text;
+  for (char32_t c : cps) text += utf8(c);
+  combo.userEdited(text, start + 1);
+}
+
+// What the focused control does with a character that KeyPress let through.
+void charAction(Control* target, int ascii) {
+  if (!target) return;
+  switch (target->kind()) {
+    case ControlKind::TextBox: {
+      auto& box = static_cast<TextBox&>(*target);
+      if (ascii == key::Return && !box.MultiLine()) return;
+      if (ascii == key::Escape) return;
+      box.userTypedChar(ascii == key::Return ? U'\n' : static_cast<char32_t>(ascii));
+      return;
+    }
+    case ControlKind::ComboBox:
+      if (ascii != key::Return && ascii != key::Escape) comboTypedChar(static_cast<ComboBox&>(*target), ascii);
+      return;
+    case ControlKind::CommandButton:
+      if (ascii == key::Return || ascii == key::Space) static_cast<CommandButton&>(*target).userClick();
+      return;
+    case ControlKind::CheckBox:
+      if (ascii == key::Space) static_cast<CheckBox&>(*target).userClick();
+      return;
+    default:
+      return;
+  }
+}
+
+bool stillUp(const Form& form) { return form.Loaded() && form.Visible(); }
+
+}  // namespace
+
+std::string describe(const Control& c) {
+  std::string s = c.form().name() + "." + c.name();
+  if (c.index() >= 0) s += "(" + std::to_string(c.index()) + ")";
+  return s;
+}
+
+void click(Control& c) {
+  if (!usable(c, "click")) return;
+  if (c.MouseDown) c.MouseDown(mousebutton::Left, 0, 0, 0);
+  takeFocus(c);
+  if (c.MouseUp) c.MouseUp(mousebutton::Left, 0, 0, 0);
+  switch (c.kind()) {
+    case ControlKind::CommandButton: static_cast<CommandButton&>(c).userClick(); break;
+    case ControlKind::CheckBox: static_cast<CheckBox&>(c).userClick(); break;
+    case ControlKind::OptionButton: static_cast<OptionButton&>(c).userClick(); break;
+    case ControlKind::Menu: static_cast<Menu&>(c).userClick(); break;
+    default:
+      if (c.Click) c.Click();
+      break;
+  }
+}
+
+void doubleClick(Control& c) {
+  click(c);
+  if (c.DblClick && c.form().Loaded()) c.DblClick();
+}
+
+void type(Control& box, const std::string& text) {
+  if (!usable(box, "type into")) return;
+  if (box.kind() != ControlKind::TextBox && box.kind() != ControlKind::ComboBox) {
+    ADD_FAILURE() << "cannot type into " << describe(box) << ": not a text or combo box";
+    return;
+  }
+  takeFocus(box);
+  Form& form = box.form();
+  for (char32_t ch : codePoints(text)) {
+    int ascii = static_cast<int>(ch);
+    if (!form.sendKeyPress(&box, ascii)) continue;
+    charAction(&box, ascii);
+  }
+}
+
+void pressKey(Form& form, int keyCode, int shift) {
+  Control* target = form.ActiveControl();
+  int code = keyCode;
+  bool through = form.sendKeyDown(target, code, shift);
+  if (through) {
+    int ascii = asciiOf(code, shift);
+    if (ascii && form.sendKeyPress(target, ascii)) charAction(target, ascii);
+    if (code == key::Tab && !(shift & (shiftmask::Ctrl | shiftmask::Alt)) && stillUp(form))
+      form.moveFocus(shift & shiftmask::Shift);
+  }
+  if (!form.Loaded()) return;
+  int up = keyCode;
+  form.sendKeyUp(form.ActiveControl(), up, shift);
+}
+
+void typeChar(Form& form, char ch) {
+  Control* target = form.ActiveControl();
+  int code = keyCodeOf(ch);
+  int shift = (ch >= 'A' && ch <= 'Z') ? shiftmask::Shift : 0;
+  bool through = true;
+  if (code) through = form.sendKeyDown(target, code, shift);
+  if (through) {
+    int ascii = static_cast<unsigned char>(ch);
+    if (form.sendKeyPress(target, ascii)) charAction(target, ascii);
+  }
+  if (code && form.Loaded()) {
+    int up = keyCodeOf(ch);
+    form.sendKeyUp(form.ActiveControl(), up, shift);
+  }
+}
+
+void choose(ComboBox& combo, int index) {
+  if (!usable(combo, "choose in")) return;
+  if (index < 0 || index >= combo.ListCount()) {
+    ADD_FAILURE() << describe(combo) << " has no item " << index;
+    return;
+  }
+  takeFocus(combo);
+  combo.userDropDown(true);
+  combo.userSelect(index);
+  combo.userDropDown(false);
+}
+
+void choose(ComboBox& combo, const std::string& text) {
+  int i = combo.items().find(text, false);
+  if (i < 0) {
+    ADD_FAILURE() << describe(combo) << " has no item \"" << text << "\"";
+    return;
+  }
+  choose(combo, i);
+}
+
+void choose(ListBox& list, int index) {
+  if (!usable(list, "choose in")) return;
+  if (index < 0 || index >= list.ListCount()) {
+    ADD_FAILURE() << describe(list) << " has no item " << index;
+    return;
+  }
+  takeFocus(list);
+  list.userSelect(index);
+}
+
+void choose(ListBox& list, const std::string& text) {
+  int i = list.items().find(text, false);
+  if (i < 0) {
+    ADD_FAILURE() << describe(list) << " has no item \"" << text << "\"";
+    return;
+  }
+  choose(list, i);
+}
+
+void chooseMenu(Menu& item) {
+  if (!item.form().Loaded() || !item.Enabled() || !item.Visible()) {
+    ADD_FAILURE() << "cannot choose menu " << describe(item) << ": it is " << (item.Visible() ? "disabled" : "hidden");
+    return;
+  }
+  item.userClick();
+}
+
+void clickButton(Toolbar& toolbar, const std::string& key) {
+  if (!usable(toolbar, "click")) return;
+  Button* b = toolbar.Buttons.find(key);
+  if (!b || !b->Visible() || !b->Enabled()) {
+    ADD_FAILURE() << describe(toolbar) << " has no " << (b ? "usable " : "") << "button " << key;
+    return;
+  }
+  toolbar.userButtonClick(*b);
+}
+
+void clickNode(TreeView& tree, const std::string& key) {
+  if (!usable(tree, "click")) return;
+  Node* n = tree.Nodes.find(key);
+  if (!n) {
+    ADD_FAILURE() << describe(tree) << " has no node " << key;
+    return;
+  }
+  takeFocus(tree);
+  tree.userClickNode(*n);
+}
+
+void clickTab(TabStrip& tabs, int tab) {
+  if (!usable(tabs, "click")) return;
+  tabs.userSelectTab(tab);
+}
+
+void closeWindow(Form& form) { form.Unload(unloadmode::FormControlMenu); }
+
+}  // namespace kv::test

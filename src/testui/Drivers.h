@@ -1,0 +1,50 @@
+// Test drivers: act on a window's controls as a user would, through the same events the desktop
+// fires, so that window tests read like what the user does. Each driver fails the running test
+// (quoting the control) when the user could not do it: a hidden or disabled control, an item
+// that is not there.
+//   click(cmdOK);                      mouse down, focus moves, mouse up, Click
+//   type(txtName, "Smith");            per character: KeyPress (window first with KeyPreview,
+//                                      then the box), the character goes in, Change
+//   pressKey(form, key::Return);       KeyDown, KeyPress, the key's own action, KeyUp
+//   choose(cboKind, "Payee");          the user opens the list and picks the item
+#pragma once
+
+#include <string>
+
+#include "platform/forms/CommonControls.h"
+#include "platform/forms/Controls.h"
+#include "platform/forms/Form.h"
+#include "platform/forms/ListControls.h"
+#include "platform/forms/Menu.h"
+#include "platform/forms/TabStrip.h"
+#include "platform/forms/TreeView.h"
+
+namespace kv::test {
+
+// Mouse click with the left button. A focusable control takes the focus first.
+void click(Control& control);
+void doubleClick(Control& control);
+// Types the text into a text box or an editable combo box that has (or is given) the focus.
+void type(Control& box, const std::string& text);
+// A key pressed and released on the window's active control. Keys that make a character
+// (Enter, Esc, Backspace, Space, letters and digits) also send KeyPress. Tab and Shift+Tab move
+// the focus; Enter or Space on a focused button and Space on a check box press it.
+void pressKey(Form& form, int keyCode, int shift = 0);
+// A character typed on the window's active control (KeyDown of its key, KeyPress, KeyUp).
+void typeChar(Form& form, char ch);
+// Picks a list item, by index or by its exact text.
+void choose(ComboBox& combo, int index);
+void choose(ComboBox& combo, const std::string& text);
+void choose(ListBox& list, int index);
+void choose(ListBox& list, const std::string& text);
+void chooseMenu(Menu& item);
+void clickButton(Toolbar& toolbar, const std::string& key);
+void clickNode(TreeView& tree, const std::string& key);
+void clickTab(TabStrip& tabs, int tab);
+// The user closes the window with its close box (QueryUnload with mode 0).
+void closeWindow(Form& form);
+
+// Where a control is, for failure messages: "frmX.cmdOK(1)".
+std::string describe(const Control& control);
+
+}  // namespace kv::test

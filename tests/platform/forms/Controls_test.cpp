@@ -1,0 +1,238 @@
+#include "platform/forms/Controls.h"
+
+#include <gtest/gtest-spi.h>
+#include <gtest/gtest.h>
+
+#include "platform/forms/CommonDialog.h"
+#include "platform/forms/ListControls.h"
+#include "platform/forms/PictureBox.h"
+#include "platform/forms/TabStrip.h"
+#include "platform/runtime/RuntimeError.h"
+#include "testui/Drivers.h"
+#include "testui/TestBackend.h"
+
+namespace {
+
+using namespace kv;
+using kv::test::TestBackend;
+
+class frmAll : public Form {
+ public:
+  frmAll() : Form("frmAll") {}
+  ComboBox cbo{*this, "cbo"};
+  ListBox lst{*this, "lst"};
+  Frame fra{*this, "fra"};
+  OptionButton optA{*this, "optA"}, optB{*this, "optB"}, optC{*this, "optC"};
+  CheckBox chk{*this, "chk"};
+  ScrollBar vsb{*this, "vsb"};
+  PictureBox pic{*this, "pic"};
+  TimerControl tmr{*this, "tmr"};
+  TabStrip tabs{*this, "tabs"};
+  TextBox txtOnTab1{*this, "txtOnTab1"};
+};
+
+TEST(ListControls, SortedComboAndProgramWritesRunClickAndChange) {
+  TestBackend ui;
+  frmAll f;
+  std::string log;
+  f.cbo.Sorted = true;
+  f.cbo.Click = [&] { log += "click "; };
+  f.cbo.Change = [&] { log += "change "; };
+  for (const char* s : {"pear", "Apple", "fig"}) f.cbo.AddItem(s);
+  EXPECT_EQ(f.cbo.List(0), "Apple");
+  EXPECT_EQ(f.cbo.List(2), "pear");
+  EXPECT_EQ(f.cbo.NewIndex(), 1);
+  f.cbo.ListIndex(2);
+  EXPECT_EQ(f.cbo.Text(), "pear");
+  f.cbo.Text = "plum";
+  EXPECT_EQ(f.cbo.ListIndex(), -1);
+  EXPECT_EQ(log, "click change ");
+  f.cbo.Style = combostyle::DropDownList;
+  EXPECT_THROW(f.cbo.Text = "kiwi", RuntimeError);
+  f.cbo.Text = "fig";
+  EXPECT_EQ(f.cbo.ListIndex(), 1);
+  f.cbo.RemoveItem(0);
+  EXPECT_EQ(f.cbo.ListIndex(), 0);
+  EXPECT_THROW(f.cbo.List(5), RuntimeError);
+}
+
+TEST(ListControls, UserPicksAndTypesInCombo) {
+  TestBackend ui;
+  frmAll f;
+  f.Show();
+  std::string log;
+  f.cbo.DropDown = [&] { log += "drop "; };
+  f.cbo.Click = [&] { log += "click "; };
+  f.cbo.Change = [&] { log += "change "; };
+  f.cbo.AddItem("one");
+  f.cbo.AddItem("two");
+  test::choose(f.cbo, "two");
+  EXPECT_EQ(log, "drop click change ");
+  f.cbo.SelStart(0);
+  f.cbo.SelLength(3);
+  log.clear();
+  test::type(f.cbo, "x");
+  EXPECT_EQ(f.cbo.Text(), "x");
+  EXPECT_EQ(f.cbo.ListIndex(), -1);
+  EXPECT_EQ(log, "change ");
+  f.cbo.ShowDropDown();
+  EXPECT_TRUE(f.cbo.droppedDown());
+  f.cbo.CloseDropDown();
+  EXPECT_FALSE(f.cbo.droppedDown());
+}
+
+TEST(ListControls, FindStringIgnoresCaseStartsAfterAnIndexAndWraps) {
+  TestBackend ui;
+  frmAll f;
+  for (const char* s : {"Alpha", "beta", "ALPINE", "Gamma"}) f.lst.AddItem(s);
+  struct Case {
+    const char* prefix;
+    int after, found;
+  };
+  for (Case c : {Case{"al", -1, 0}, Case{"al", 0, 2}, Case{"al", 2, 0}, Case{"AL", 3, 0}, Case{"g", 3, 3},
+                 Case{"delta", -1, -1}, Case{"", 1, 2}}) {
+    SCOPED_TRACE(std::string(c.prefix) + " after " + std::to_string(c.after));
+    EXPECT_EQ(f.lst.FindString(c.prefix, c.after), c.found);
+  }
+}
+
+TEST(ListControls, MultiSelectListKeepsSelections) {
+  TestBackend ui;
+  frmAll f;
+  f.Show();
+  for (const char* s : {"a", "b", "c"}) f.lst.AddItem(s);
+  f.lst.ItemData(1, 77);
+  f.lst.MultiSelect = 1;
+  test::choose(f.lst, 0);
+  test::choose(f.lst, 2);
+  EXPECT_EQ(f.lst.SelCount(), 2);
+  EXPECT_TRUE(f.lst.Selected(2));
+  EXPECT_EQ(f.lst.ItemData(1), 77);
+  f.lst.RemoveItem(0);
+  EXPECT_EQ(f.lst.ListIndex(), 1);
+  EXPECT_EQ(f.lst.Text(), "c");
+}
+
+TEST(Options, OneOptionPerContainerAndClickOnWrite) {
+  TestBackend ui;
+  frmAll f;
+  f.Show();
+  f.optC.Container = &f.fra;
+  int clicks = 0;
+  f.optB.Click = [&] { ++clicks; };
+  f.optA.Value = true;
+  f.optC.Value = true;
+  test::click(f.optB);
+  EXPECT_FALSE(f.optA.Value());
+  EXPECT_TRUE(f.optB.Value());
+  EXPECT_TRUE(f.optC.Value());  // another group
+  EXPECT_EQ(clicks, 1);
+  int chkClicks = 0;
+  f.chk.Click = [&] { ++chkClicks; };
+  f.chk.Value = 1;
+  test::click(f.chk);
+  EXPECT_EQ(f.chk.Value(), 0);
+  EXPECT_EQ(chkClicks, 2);
+}
+
+TEST(ScrollBarControl, RangeCheckAndUserScroll) {
+  TestBackend ui;
+  frmAll f;
+  f.vsb.Min = 0;
+  f.vsb.Max = 10;
+  std::string log;
+  f.vsb.Change = [&] { log += "change "; };
+  f.vsb.Scroll = [&] { log += "scroll "; };
+  f.vsb.setValue(4);
+  EXPECT_THROW(f.vsb.setValue(11), RuntimeError);
+  f.vsb.userScroll(6, false);
+  f.vsb.userScroll(20, true);
+  EXPECT_EQ(f.vsb.Value(), 10);
+  EXPECT_EQ(log, "change scroll change ");
+}
+
+TEST(TimerControl, RunsOnTheFakeClockWhileTheWindowIsLoaded) {
+  TestBackend ui;
+  frmAll f;
+  int ticks = 0;
+  f.tmr.Timer = [&] { ++ticks; };
+  f.tmr.Interval = 100;
+  ui.advance(1.0);
+  EXPECT_EQ(ticks, 0);  // not loaded yet
+  f.Load();
+  ui.advance(0.35);
+  EXPECT_EQ(ticks, 3);
+  kv::backend().Wait(0.25);  // waits run timers too
+  EXPECT_EQ(ticks, 6);
+  f.tmr.Enabled = false;  // a one-shot timer switches itself off
+  ui.advance(1.0);
+  EXPECT_EQ(ticks, 6);
+  f.tmr.Enabled = true;
+  f.Unload();
+  ui.advance(1.0);
+  EXPECT_EQ(ticks, 6);
+  EXPECT_TRUE(ui.runningTimers().empty());
+}
+
+TEST(PictureBoxControl, CustomScaleRecordsDrawingInTwips) {
+  TestBackend ui;
+  frmAll f;
+  f.pic.Move(0, 0, 1400, 700);
+  f.pic.Scale(0, 0, 7, 7);
+  f.pic.Line(1, 1, 2, 2, 0xFF, true, true);
+  f.pic.CurrentX = 3;
+  f.pic.CurrentY = 0;
+  f.pic.Print("15");
+  ASSERT_EQ(f.pic.drawing().size(), 2u);
+  EXPECT_EQ(f.pic.drawing()[0].kind, DrawOp::Kind::FilledBox);
+  EXPECT_DOUBLE_EQ(f.pic.drawing()[0].x1, 200);
+  EXPECT_DOUBLE_EQ(f.pic.drawing()[0].y2, 200);
+  EXPECT_EQ(f.pic.drawing()[1].text, "15");
+  EXPECT_DOUBLE_EQ(f.pic.drawing()[1].x1, 600);
+  EXPECT_DOUBLE_EQ(f.pic.CurrentX, 0);
+  EXPECT_GT(f.pic.CurrentY, 0);
+  f.pic.Cls();
+  EXPECT_TRUE(f.pic.drawing().empty());
+}
+
+TEST(TabControl, ControlsShowOnlyOnTheirTab) {
+  TestBackend ui;
+  frmAll f;
+  f.Show();
+  f.tabs.placeOnTab(f.txtOnTab1, 1);
+  EXPECT_FALSE(f.txtOnTab1.isShown());
+  int previous = -1;
+  f.tabs.TabClick = [&](int p) { previous = p; };
+  test::clickTab(f.tabs, 1);
+  EXPECT_EQ(previous, 0);
+  EXPECT_TRUE(f.txtOnTab1.isShown());
+}
+
+TEST(CommonDialogs, ScriptedAnswersAndCancelError) {
+  TestBackend ui;
+  CommonDialog dlg;
+  dlg.Filter = "Statements (*.ofx)|*.ofx|All files (*.*)|*.*";
+  EXPECT_EQ(CommonDialog::filterPattern(dlg.Filter, 2), "*.*");
+  ui.expectFileDialog(DialogKind::Open, "/tmp/bank.ofx").expectDialogCancel(DialogKind::Save);
+  dlg.ShowOpen();
+  EXPECT_EQ(dlg.FileName, "/tmp/bank.ofx");
+  EXPECT_EQ(dlg.FileTitle, "bank.ofx");
+  dlg.CancelError = true;
+  try {
+    dlg.ShowSave();
+    ADD_FAILURE() << "no error";
+  } catch (const RuntimeError& e) {
+    EXPECT_EQ(e.number(), 32755);
+    EXPECT_EQ(e.description(), "Cancel was selected.");
+  }
+  EXPECT_NONFATAL_FAILURE(
+      {
+        TestBackend other;
+        CommonDialog d;
+        d.DialogTitle = "Print";
+        d.ShowPrinter();
+      },
+      "unexpected Printer dialog titled \"Print\"");
+}
+
+}  // namespace

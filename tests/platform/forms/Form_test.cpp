@@ -1,0 +1,184 @@
+// A sample dialog driven through the test backend as the program's windows are: the caller loads
+// it, shows it modally, a script types and clicks, a message box is answered by its exact text,
+// and the caller reads the result from Tag.
+#include "platform/forms/Form.h"
+
+#include <gtest/gtest-spi.h>
+#include <gtest/gtest.h>
+
+#include "platform/forms/Controls.h"
+#include "platform/forms/Menu.h"
+#include "platform/runtime/RuntimeError.h"
+#include "testui/Drivers.h"
+#include "testui/TestBackend.h"
+
+namespace {
+
+using namespace kv;
+using kv::test::TestBackend;
+
+// A name dialog: OK refuses an empty name with a message, Cancel gives up.
+class frmSample : public Form {
+ public:
+  frmSample() : Form("frmSample") {
+    Caption = "Sample";
+    txtName.Move(120, 120, 3000, 300);
+    txtName.TabIndex = 0;
+    chkKeep.Caption = "&Keep";
+    chkKeep.TabIndex = 1;
+    cmdOK.Caption = "O&K";
+    cmdOK.Default = true;
+    cmdOK.TabIndex = 2;
+    cmdCancel.Caption = "Cancel";
+    cmdCancel.Cancel = true;
+    cmdCancel.TabIndex = 3;
+    lblNote.Caption = "Name";
+    cmdOK.Click = [this] {
+      if (txtName.Text().empty()) {
+        MsgBox("Please enter a name.", mb::Exclamation);
+        txtName.SetFocus();
+        return;
+      }
+      Tag = "OK:" + txtName.Text();
+      Hide();
+    };
+    cmdCancel.Click = [this] {
+      Tag = "Cancel";
+      Hide();
+    };
+    txtName.Change = [this] { ++changes; };
+    txtName.KeyPress = [](int& k) {
+      if (k >= 'a' && k <= 'z') k -= 32;  // names are typed in capitals
+    };
+  }
+  void Form_Load() override { Tag = ""; }
+
+  TextBox txtName{*this, "txtName"};
+  CheckBox chkKeep{*this, "chkKeep"};
+  CommandButton cmdOK{*this, "cmdOK"};
+  CommandButton cmdCancel{*this, "cmdCancel"};
+  Label lblNote{*this, "lblNote"};
+  int changes = 0;
+};
+
+std::string askName() {
+  frmSample dlg;
+  dlg.Load();
+  dlg.Show(vbModal);
+  std::string answer = dlg.Tag();
+  dlg.Unload();
+  return answer;
+}
+
+TEST(SampleForm, TypeClickAnswerTheMessageAndReadTag) {
+  TestBackend ui;
+  ui.expectMsgBox("Please enter a name.", mb::OK, mb::Exclamation, std::string("Korvane"));
+  ui.onModal("frmSample", [](Form& f) {
+    auto& dlg = static_cast<frmSample&>(f);
+    test::click(dlg.cmdOK);  // empty: the message, and the focus goes back to the name
+    EXPECT_EQ(dlg.ActiveControl(), &dlg.txtName);
+    test::type(dlg.txtName, "smith");
+    EXPECT_EQ(dlg.changes, 5);
+    test::click(dlg.cmdOK);
+  });
+  EXPECT_EQ(askName(), "OK:SMITH");
+}
+
+TEST(SampleForm, EnterPressesDefaultAndEscCancel) {
+  TestBackend ui;
+  ui.onModal("frmSample", [](Form& f) {
+    auto& dlg = static_cast<frmSample&>(f);
+    test::type(dlg.txtName, "x");
+    test::pressKey(dlg, key::Return);
+  });
+  EXPECT_EQ(askName(), "OK:X");
+  ui.onModal("frmSample", [](Form& f) {
+    auto& dlg = static_cast<frmSample&>(f);
+    test::type(dlg.txtName, "x");
+    test::pressKey(dlg, key::Escape);
+  });
+  EXPECT_EQ(askName(), "Cancel");
+}
+
+TEST(SampleForm, UnexpectedMessageFailsQuotingItsText) {
+  EXPECT_NONFATAL_FAILURE(
+      {
+        TestBackend ui;
+        ui.onModal("frmSample", [](Form& f) {
+          test::click(static_cast<frmSample&>(f).cmdOK);
+          test::click(static_cast<frmSample&>(f).cmdCancel);
+        });
+        askName();
+      },
+      "unexpected message box: \"Please enter a name.\"");
+}
+
+TEST(SampleForm, TabMovesFocusInTabOrderSkippingDisabledAndLabels) {
+  TestBackend ui;
+  frmSample dlg;
+  dlg.Show();
+  dlg.txtName.SetFocus();
+  dlg.chkKeep.Enabled = false;
+  test::pressKey(dlg, key::Tab);
+  EXPECT_EQ(dlg.ActiveControl(), &dlg.cmdOK);
+  test::pressKey(dlg, key::Tab);
+  EXPECT_EQ(dlg.ActiveControl(), &dlg.cmdCancel);
+  test::pressKey(dlg, key::Tab);
+  EXPECT_EQ(dlg.ActiveControl(), &dlg.txtName);
+  test::pressKey(dlg, key::Tab, shiftmask::Shift);
+  EXPECT_EQ(dlg.ActiveControl(), &dlg.cmdCancel);
+  EXPECT_THROW(dlg.chkKeep.SetFocus(), RuntimeError);
+}
+
+TEST(SampleForm, FocusEventsFollowTheFocus) {
+  TestBackend ui;
+  frmSample dlg;
+  std::string log;
+  dlg.cmdOK.GotFocus = [&] { log += "okIn "; };
+  dlg.cmdOK.LostFocus = [&] { log += "okOut "; };
+  dlg.Show();
+  dlg.cmdOK.SetFocus();
+  dlg.txtName.SetFocus();
+  EXPECT_EQ(log, "okIn okOut ");
+}
+
+// Keys reach the window first with KeyPreview, which may swallow them; a menu shortcut runs its
+// item before anything sees the key.
+class frmKeys : public Form {
+ public:
+  frmKeys() : Form("frmKeys") {
+    KeyPreview = true;
+    mnuEdit.Caption = "&Edit";
+    mnuFind.Caption = "&Find\tCtrl+F";
+    mnuFind.Shortcut = KeyChord{'F', shiftmask::Ctrl};
+    mnuFind.Click = [this] { log += "find "; };
+    txt.KeyDown = [this](int& k, int) { log += "txt" + std::to_string(k) + " "; };
+  }
+  void Form_KeyDown(int& k, int shift) override {
+    log += "form" + std::to_string(k) + " ";
+    if (k == key::F3 && shift == 0) k = 0;
+  }
+  Menu mnuEdit{*this, "mnuEdit"};
+  Menu mnuFind{*this, "mnuFind", -1, &mnuEdit};
+  TextBox txt{*this, "txt"};
+  std::string log;
+};
+
+TEST(FormKeys, PreviewSwallowAndMenuShortcut) {
+  TestBackend ui;
+  frmKeys f;
+  f.Show();
+  f.txt.SetFocus();
+  test::pressKey(f, key::F2);
+  test::pressKey(f, key::F3);
+  test::pressKey(f, 'F', shiftmask::Ctrl);
+  EXPECT_EQ(f.log, "form113 txt113 form114 find ");
+  f.mnuFind.Enabled = false;
+  f.log.clear();
+  test::pressKey(f, 'F', shiftmask::Ctrl);
+  EXPECT_EQ(f.log, "form70 txt70 ");
+  EXPECT_EQ(f.menuBar(), std::vector<Menu*>{&f.mnuEdit});
+  EXPECT_EQ(shortcutText(f.mnuFind.Shortcut()), "Ctrl+F");
+}
+
+}  // namespace
