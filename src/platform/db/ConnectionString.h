@@ -1,0 +1,42 @@
+// ADO-style connection strings ("Key=Value;Key=Value", a value may stand in braces or quotes):
+// what they name, which driver opens them, and their form with passwords masked for the trace
+// and for every message that shows one.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace kv {
+
+enum class Engine { SQLite, MariaDB };
+
+struct ConnectionSettings {
+  Engine engine = Engine::SQLite;
+  std::string file;      // SQLite: the database file
+  std::string host;      // MariaDB
+  unsigned port = 0;     // 0: the client's default
+  std::string socket;    // MariaDB: a Unix socket instead of host and port
+  std::string user;
+  std::string password;
+  std::string database;  // MariaDB: the default database
+};
+
+// The key/value pairs in order; keys with blanks around them removed, values unquoted.
+std::vector<std::pair<std::string, std::string>> ParseConnectionPairs(std::string_view text);
+
+// The value of the first key equal to `key`, ignoring letter case.
+std::optional<std::string> ConnectionValue(std::string_view text, std::string_view key);
+
+// Chooses the driver: DRIVER= or Server= opens MariaDB; otherwise Data Source= or Database=
+// names an SQLite file (a relative path is taken in `baseFolder`). Raises 0x80004005 when the
+// string names neither.
+ConnectionSettings ParseConnectionString(std::string_view text, const std::string& baseFolder);
+
+// The text with the value of every password key (PWD, Password, Jet OLEDB:Database Password, ...)
+// replaced by "****"; everything else is kept as written.
+std::string MaskPasswords(std::string_view text);
+
+}  // namespace kv

@@ -1,0 +1,83 @@
+#include "platform/db/DbErrors.h"
+
+#include <sqlite3.h>
+
+namespace kv::dberr {
+
+RuntimeError Locked() { return RuntimeError(err::DbLocked, LockedText); }
+
+// A second row with a key that exists is refused with the number of a failed update, so the
+// numbering procedures treat it like a busy database: they roll back and take a fresh number.
+RuntimeError DuplicateKey() {
+  return RuntimeError(err::DbLocked,
+                      "The changes you requested to the table were not successful because they would "
+                      "create duplicate values in the index, primary key, or relationship.");
+}
+
+RuntimeError LoginRefused(const std::string& engineText) {
+  return RuntimeError(err::DbLoginRefused, engineText.empty() ? "Login failed." : engineText);
+}
+
+RuntimeError Recordset(long number) {
+  switch (number) {
+    case err::NoCurrentRecord:
+      return RuntimeError(number, ErrorDescription(number));
+    case NotAllowedInContext:
+      return RuntimeError(number, "Operation is not allowed in this context.");
+    case NotUpdatable:
+      return RuntimeError(number,
+                          "Current Recordset does not support updating. This may be a limitation of "
+                          "the provider, or of the selected locktype.");
+    case ItemNotFound:
+      return RuntimeError(number,
+                          "Item cannot be found in the collection corresponding to the requested name "
+                          "or ordinal.");
+    case ObjectClosed:
+      return RuntimeError(number, "Operation is not allowed when the object is closed.");
+    case ObjectOpen:
+      return RuntimeError(number, "Operation is not allowed when the object is open.");
+  }
+  return RuntimeError(number);
+}
+
+RuntimeError FromSqlite(int extendedCode, const std::string& message) {
+  switch (extendedCode & 0xFF) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+      return Locked();
+    case SQLITE_CONSTRAINT:
+      if (extendedCode == SQLITE_CONSTRAINT_PRIMARYKEY || extendedCode == SQLITE_CONSTRAINT_UNIQUE)
+        return DuplicateKey();
+      return RuntimeError(err::DbLocked, message);
+    case SQLITE_ERROR:
+      if (message.rfind("no such table", 0) == 0) return RuntimeError(NoSuchTable, message);
+      return RuntimeError(CommandError, message);
+    case SQLITE_AUTH:
+      return LoginRefused(message);
+  }
+  return RuntimeError(err::DbLocked, message);
+}
+
+RuntimeError FromMariaDb(unsigned number, const std::string& message) {
+  switch (number) {
+    case 1205:  // lock wait timeout
+    case 1213:  // deadlock; the transaction was rolled back
+      return Locked();
+    case 1044:  // access denied to the database
+    case 1045:  // access denied for the user
+    case 1698:
+      return LoginRefused(message);
+    case 1062:
+    case 1586:
+      return DuplicateKey();
+    case 1146:
+      return RuntimeError(NoSuchTable, message);
+    case 1054:  // unknown column
+    case 1064:  // syntax
+    case 1149:
+      return RuntimeError(CommandError, message);
+  }
+  return RuntimeError(err::DbLocked, message);
+}
+
+}  // namespace kv::dberr

@@ -1,0 +1,37 @@
+// The database errors the program tests, as the host's data access reported them, and the
+// mapping of each engine's own codes onto them. Pure functions: no database needed to test them.
+//   lock:   0x80004005 "Could not update; currently locked" (a locked row, a busy database)
+//   login:  0x80040E4D (a refused login)
+//   others: 0x80004005 with the engine's text, 0x80040E14 for a statement the engine refuses,
+//           0x80040E37 for a missing table, and the recordset errors 3021, 3219, 3251, 3265, 3704.
+#pragma once
+
+#include <string>
+
+#include "platform/runtime/RuntimeError.h"
+
+namespace kv::dberr {
+
+inline constexpr long CommandError = static_cast<int32_t>(0x80040E14u);
+inline constexpr long NoSuchTable = static_cast<int32_t>(0x80040E37u);
+inline constexpr long TransactionActive = static_cast<int32_t>(0x8004D013u);
+inline constexpr long NoTransaction = static_cast<int32_t>(0x8004D00Eu);
+inline constexpr long NotAllowedInContext = 3219;
+inline constexpr long NotUpdatable = 3251;
+inline constexpr long ItemNotFound = 3265;
+inline constexpr long ObjectClosed = 3704;
+inline constexpr long ObjectOpen = 3705;
+
+inline constexpr const char* LockedText = "Could not update; currently locked";
+
+RuntimeError Locked();
+RuntimeError DuplicateKey();
+RuntimeError LoginRefused(const std::string& engineText);
+RuntimeError Recordset(long number);  // 3021, 3219, 3251, 3265, 3704, 3705 with their texts
+
+// SQLite's extended result code and message.
+RuntimeError FromSqlite(int extendedCode, const std::string& message);
+// MariaDB's error number and message (server errors and client errors 2xxx).
+RuntimeError FromMariaDb(unsigned number, const std::string& message);
+
+}  // namespace kv::dberr

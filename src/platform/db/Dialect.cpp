@@ -1,0 +1,110 @@
+#include "platform/db/Dialect.h"
+
+#include <cctype>
+
+namespace kv::dialect {
+
+std::string BeginTransaction(Engine engine) {
+  switch (engine) {
+    case Engine::SQLite: return "BEGIN IMMEDIATE";
+    case Engine::MariaDB: return "START TRANSACTION";
+  }
+  return "BEGIN";
+}
+
+std::string Commit(Engine) { return "COMMIT"; }
+std::string Rollback(Engine) { return "ROLLBACK"; }
+
+std::string WithoutEndingSemicolon(const std::string& sql) {
+  size_t end = sql.size();
+  while (end > 0 && (sql[end - 1] == ' ' || sql[end - 1] == ';' || sql[end - 1] == '\t' ||
+                     sql[end - 1] == '\r' || sql[end - 1] == '\n'))
+    --end;
+  return sql.substr(0, end);
+}
+
+std::string WithRowLocks(Engine engine, const std::string& select, bool inTransaction) {
+  switch (engine) {
+    case Engine::SQLite: return select;
+    case Engine::MariaDB:
+      return inTransaction ? WithoutEndingSemicolon(select) + " FOR UPDATE" : select;
+  }
+  return select;
+}
+
+std::string QuoteIdentifier(Engine engine, const std::string& name) {
+  const char q = engine == Engine::MariaDB ? '`' : '"';
+  std::string out(1, q);
+  for (char c : name) {
+    out += c;
+    if (c == q) out += q;
+  }
+  return out + q;
+}
+
+std::string PrimaryKeyQuery(Engine engine) {
+  switch (engine) {
+    case Engine::SQLite:
+      return "SELECT name FROM pragma_table_info(?) WHERE pk > 0 ORDER BY pk";
+    case Engine::MariaDB:
+      return "SELECT COLUMN_NAME FROM information_schema.KEY_COLUMN_USAGE WHERE TABLE_SCHEMA = "
+             "DATABASE() AND TABLE_NAME = ? AND CONSTRAINT_NAME = 'PRIMARY' ORDER BY "
+             "ORDINAL_POSITION";
+  }
+  return {};
+}
+
+std::vector<std::string> SessionSetup(Engine engine) {
+  switch (engine) {
+    case Engine::SQLite: return {};
+    case Engine::MariaDB:
+      return {"SET SESSION sql_mode = CONCAT(@@sql_mode, ',NO_BACKSLASH_ESCAPES')",
+              "SET SESSION innodb_lock_wait_timeout = 1"};
+  }
+  return {};
+}
+
+std::string WithPortableFunctions(Engine engine, const std::string& sql) {
+  if (engine != Engine::SQLite) return sql;
+  auto isWordChar = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; };
+  std::string out;
+  size_t i = 0;
+  while (i < sql.size()) {
+    const char c = sql[i];
+    if (c == '\'' || c == '"' || c == '`' || c == '[') {
+      const char close = c == '[' ? ']' : c;
+      size_t end = sql.find(close, i + 1);
+      end = end == std::string::npos ? sql.size() : end + 1;
+      out.append(sql, i, end - i);
+      i = end;
+      continue;
+    }
+    if (isWordChar(c) && (i == 0 || !isWordChar(sql[i - 1]))) {
+      size_t e = i;
+      while (e < sql.size() && isWordChar(sql[e])) ++e;
+      std::string word = sql.substr(i, e - i);
+      std::string upperWord = word;
+      for (char& w : upperWord) w = static_cast<char>(std::toupper(static_cast<unsigned char>(w)));
+      size_t next = sql.find_first_not_of(" \t", e);
+      if ((upperWord == "LEFT" || upperWord == "RIGHT") && next != std::string::npos && sql[next] == '(')
+        word = "KV_" + upperWord;
+      out += word;
+      i = e;
+      continue;
+    }
+    out += c;
+    ++i;
+  }
+  return out;
+}
+
+bool IsSelect(const std::string& sql) {
+  size_t i = sql.find_first_not_of(" \t\r\n(");
+  if (i == std::string::npos || sql.size() - i < 6) return false;
+  std::string head = sql.substr(i, 6);
+  for (char& c : head)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return head == "SELECT";
+}
+
+}  // namespace kv::dialect

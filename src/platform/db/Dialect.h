@@ -1,0 +1,49 @@
+// What differs between the engines, as pure functions grouped by operation. Each group opens
+// with what holds by default and names the engine that deviates.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/db/ConnectionString.h"
+
+namespace kv::dialect {
+
+// Transactions. By default BEGIN / COMMIT / ROLLBACK; deviates: SQLite begins with
+// BEGIN IMMEDIATE, so a busy database shows at the start of a write transaction instead of at
+// its first write; MariaDB says START TRANSACTION.
+std::string BeginTransaction(Engine engine);
+std::string Commit(Engine engine);
+std::string Rollback(Engine engine);
+
+// Statement text handed to the engine. By default the statement without the ";" that ends it
+// (one statement per call); no engine deviates.
+std::string WithoutEndingSemicolon(const std::string& sql);
+
+// Functions the statements use. By default as written; deviates: SQLite cannot call a function
+// named LEFT or RIGHT (they are join keywords there), so those calls go to KV_LEFT and KV_RIGHT,
+// which its driver registers. Quoted text is left alone.
+std::string WithPortableFunctions(Engine engine, const std::string& sql);
+
+// Pessimistic locking of the rows a query reads. By default nothing: SQLite's write transaction
+// already holds the database; deviates: MariaDB locks the rows read inside a transaction
+// with FOR UPDATE.
+std::string WithRowLocks(Engine engine, const std::string& select, bool inTransaction);
+
+// Quoting of names the layer writes itself (the recordset's own UPDATE, INSERT and DELETE).
+// By default double quotes; deviates: MariaDB backticks. The closing quote is doubled inside.
+std::string QuoteIdentifier(Engine engine, const std::string& name);
+
+// The primary-key columns of a table, in key order, as a query with the table name as its one
+// parameter. SQLite asks table_info; MariaDB asks information_schema.
+std::string PrimaryKeyQuery(Engine engine);
+
+// Statements that set up a new session. By default none; deviates: MariaDB takes backslashes in
+// text as themselves, and waits at most a second for a locked row, because the program's own
+// lock retry does the waiting. (SQLite's settings are made through its API.)
+std::vector<std::string> SessionSetup(Engine engine);
+
+// True for a statement that reads rows (it begins with SELECT).
+bool IsSelect(const std::string& sql);
+
+}  // namespace kv::dialect

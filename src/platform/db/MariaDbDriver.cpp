@@ -1,0 +1,190 @@
+// The MariaDB driver, through Connector/C (libmariadb). Every statement is a server-side
+// prepared statement with its values bound, so no value is ever parsed as SQL. Sessions run
+// with NO_BACKSLASH_ESCAPES and a one-second lock wait (Dialect.h).
+#include <mysql.h>
+
+#include <cstring>
+#include <memory>
+
+#include "platform/db/DbErrors.h"
+#include "platform/db/Dialect.h"
+#include "platform/db/SqlDriver.h"
+
+namespace kv {
+namespace {
+
+bool isIntegerType(enum_field_types t) {
+  switch (t) {
+    case MYSQL_TYPE_TINY:
+    case MYSQL_TYPE_SHORT:
+    case MYSQL_TYPE_LONG:
+    case MYSQL_TYPE_LONGLONG:
+    case MYSQL_TYPE_INT24:
+    case MYSQL_TYPE_YEAR:
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool isRealType(enum_field_types t) {
+  return t == MYSQL_TYPE_DECIMAL || t == MYSQL_TYPE_NEWDECIMAL || t == MYSQL_TYPE_FLOAT ||
+         t == MYSQL_TYPE_DOUBLE;
+}
+
+class MariaDbDriver final : public SqlDriver {
+ public:
+  ~MariaDbDriver() override { close(); }
+
+  void open(const ConnectionSettings& s) override {
+    close();
+    MYSQL* m = mysql_init(nullptr);
+    if (!m) throw RuntimeError(err::OutOfMemory);
+    mysql_options(m, MYSQL_SET_CHARSET_NAME, "utf8mb4");
+    unsigned timeout = 10;
+    mysql_options(m, MYSQL_OPT_CONNECT_TIMEOUT, &timeout);
+    const char* host = s.host.empty() ? nullptr : s.host.c_str();
+    const char* socket = s.socket.empty() ? nullptr : s.socket.c_str();
+    if (!mysql_real_connect(m, host, s.user.c_str(), s.password.c_str(),
+                            s.database.empty() ? nullptr : s.database.c_str(), s.port, socket, 0)) {
+      RuntimeError e = dberr::FromMariaDb(mysql_errno(m), mysql_error(m));
+      mysql_close(m);
+      throw e;
+    }
+    db_ = m;
+    database_ = s.database;
+    try {
+      for (const auto& sql : dialect::SessionSetup(Engine::MariaDB)) exec(sql, {});
+    } catch (...) {
+      close();
+      throw;
+    }
+  }
+
+  void close() override {
+    if (db_) mysql_close(db_);
+    db_ = nullptr;
+  }
+
+  bool isOpen() const override { return db_ != nullptr; }
+
+  QueryResult exec(const std::string& sqlIn, const std::vector<FieldValue>& params) override {
+    if (!db_) throw dberr::Recordset(dberr::ObjectClosed);
+    const std::string sql = dialect::WithoutEndingSemicolon(sqlIn);
+    std::unique_ptr<MYSQL_STMT, decltype(&mysql_stmt_close)> st(mysql_stmt_init(db_), &mysql_stmt_close);
+    if (!st) throw failConnection();
+    if (mysql_stmt_prepare(st.get(), sql.c_str(), sql.size())) throw failStatement(st.get());
+    if (mysql_stmt_param_count(st.get()) != params.size())
+      throw RuntimeError(dberr::CommandError, "The statement's values do not match its text.");
+
+    // Parameter storage must outlive the execute call.
+    std::vector<MYSQL_BIND> binds(params.size());
+    std::vector<long long> ints(params.size());
+    std::vector<double> reals(params.size());
+    std::vector<unsigned long> lengths(params.size());
+    for (size_t i = 0; i < params.size(); ++i) {
+      MYSQL_BIND& b = binds[i];
+      std::memset(&b, 0, sizeof b);
+      const FieldValue& p = params[i];
+      switch (p.kind()) {
+        case FieldValue::Kind::Null: b.buffer_type = MYSQL_TYPE_NULL; break;
+        case FieldValue::Kind::Integer:
+          ints[i] = p.toInteger();
+          b.buffer_type = MYSQL_TYPE_LONGLONG;
+          b.buffer = &ints[i];
+          break;
+        case FieldValue::Kind::Double:
+          reals[i] = p.toDouble();
+          b.buffer_type = MYSQL_TYPE_DOUBLE;
+          b.buffer = &reals[i];
+          break;
+        case FieldValue::Kind::Text:
+          lengths[i] = p.text().size();
+          b.buffer_type = MYSQL_TYPE_STRING;
+          b.buffer = const_cast<char*>(p.text().data());
+          b.buffer_length = lengths[i];
+          b.length = &lengths[i];
+          break;
+      }
+    }
+    if (!binds.empty() && mysql_stmt_bind_param(st.get(), binds.data())) throw failStatement(st.get());
+    if (mysql_stmt_execute(st.get())) throw failStatement(st.get());
+
+    QueryResult result;
+    std::unique_ptr<MYSQL_RES, decltype(&mysql_free_result)> meta(mysql_stmt_result_metadata(st.get()),
+                                                                  &mysql_free_result);
+    if (!meta) {
+      result.rowsAffected = static_cast<long>(mysql_stmt_affected_rows(st.get()));
+      return result;
+    }
+    result.hasRows = true;
+    my_bool updateMax = 1;
+    mysql_stmt_attr_set(st.get(), STMT_ATTR_UPDATE_MAX_LENGTH, &updateMax);
+    if (mysql_stmt_store_result(st.get())) throw failStatement(st.get());
+
+    const unsigned columns = mysql_num_fields(meta.get());
+    MYSQL_FIELD* fields = mysql_fetch_fields(meta.get());
+    std::vector<MYSQL_BIND> out(columns);
+    std::vector<std::string> buffers(columns);
+    std::vector<unsigned long> outLengths(columns);
+    std::vector<my_bool> nulls(columns);
+    for (unsigned c = 0; c < columns; ++c) {
+      result.columns.emplace_back(fields[c].name);
+      buffers[c].resize(fields[c].max_length + 1);
+      MYSQL_BIND& b = out[c];
+      std::memset(&b, 0, sizeof b);
+      b.buffer_type = MYSQL_TYPE_STRING;
+      b.buffer = buffers[c].data();
+      b.buffer_length = buffers[c].size();
+      b.length = &outLengths[c];
+      b.is_null = &nulls[c];
+    }
+    if (columns && mysql_stmt_bind_result(st.get(), out.data())) throw failStatement(st.get());
+    int rc;
+    while ((rc = mysql_stmt_fetch(st.get())) == 0 || rc == MYSQL_DATA_TRUNCATED) {
+      std::vector<FieldValue> row;
+      row.reserve(columns);
+      for (unsigned c = 0; c < columns; ++c) {
+        if (nulls[c]) {
+          row.emplace_back();
+          continue;
+        }
+        std::string text(buffers[c].data(), outLengths[c]);
+        if (isIntegerType(fields[c].type)) row.emplace_back(static_cast<std::int64_t>(std::stoll(text)));
+        else if (isRealType(fields[c].type)) row.emplace_back(FieldValue(text).toDouble());
+        else row.emplace_back(std::move(text));
+      }
+      result.rows.push_back(std::move(row));
+    }
+    if (rc == 1) throw failStatement(st.get());
+    return result;
+  }
+
+  bool hasFeature(Feature feature) const override {
+    switch (feature) {
+      case Feature::Transactions: return true;
+      case Feature::RowLocks: return true;
+      case Feature::DatabaseLocking: return false;
+    }
+    return false;
+  }
+
+  Engine engine() const override { return Engine::MariaDB; }
+
+  std::string databaseName() const override { return database_; }
+
+ private:
+  RuntimeError failConnection() const { return dberr::FromMariaDb(mysql_errno(db_), mysql_error(db_)); }
+  static RuntimeError failStatement(MYSQL_STMT* st) {
+    return dberr::FromMariaDb(mysql_stmt_errno(st), mysql_stmt_error(st));
+  }
+
+  MYSQL* db_ = nullptr;
+  std::string database_;
+};
+
+}  // namespace
+
+std::unique_ptr<SqlDriver> CreateMariaDbDriver() { return std::make_unique<MariaDbDriver>(); }
+
+}  // namespace kv

@@ -1,0 +1,362 @@
+#include "platform/db/Recordset.h"
+
+#include <cctype>
+
+#include "platform/db/DbErrors.h"
+#include "platform/db/Dialect.h"
+
+namespace kv {
+namespace {
+
+constexpr long RowNotFound = static_cast<int32_t>(0x80040E38u);
+constexpr long ConnectionUnusable = 3709;
+
+bool sameName(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+      return false;
+  return true;
+}
+
+std::string trimmed(const std::string& s) {
+  size_t b = s.find_first_not_of(" \t\r\n");
+  if (b == std::string::npos) return {};
+  size_t e = s.find_last_not_of(" \t\r\n;");
+  return e == std::string::npos || e < b ? std::string() : s.substr(b, e - b + 1);
+}
+
+bool isNameChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '.'; }
+
+bool isPlainName(const std::string& s) {
+  if (s.empty()) return false;
+  for (char c : s)
+    if (!isNameChar(c)) return false;
+  return true;
+}
+
+std::string upper(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return s;
+}
+
+// The table a query reads, when it reads exactly one: the name after FROM, with nothing after it
+// but WHERE, ORDER, GROUP or the end. Joins and lists of tables make the rows read-only.
+std::string singleTableOf(const std::string& sql) {
+  const std::string u = upper(sql);
+  size_t from = std::string::npos;
+  for (size_t i = u.find("FROM"); i != std::string::npos; i = u.find("FROM", i + 4)) {
+    bool before = i == 0 || !isNameChar(u[i - 1]);
+    bool after = i + 4 >= u.size() || !isNameChar(u[i + 4]);
+    if (before && after) {
+      from = i + 4;
+      break;
+    }
+  }
+  if (from == std::string::npos) return {};
+  size_t b = sql.find_first_not_of(" \t\r\n", from);
+  if (b == std::string::npos) return {};
+  size_t e = b;
+  while (e < sql.size() && isNameChar(sql[e])) ++e;
+  if (e == b) return {};
+  std::string rest = upper(trimmed(sql.substr(e)));
+  if (!rest.empty() && rest.rfind("WHERE", 0) != 0 && rest.rfind("ORDER", 0) != 0 &&
+      rest.rfind("GROUP", 0) != 0)
+    return {};
+  return sql.substr(b, e - b);
+}
+
+}  // namespace
+
+// ---- Field ---------------------------------------------------------------------------------------
+
+const std::string& Field::Name() const { return rs_->columns_.at(index_); }
+const FieldValue& Field::Value() const { return rs_->value(index_); }
+Field& Field::operator=(FieldValue value) {
+  rs_->setValue(index_, std::move(value));
+  return *this;
+}
+
+// ---- Opening and closing -------------------------------------------------------------------------
+
+void Recordset::Open(const SqlText& source, std::shared_ptr<Connection> connection) {
+  ActiveConnection = std::move(connection);
+  Open(source);
+}
+
+void Recordset::Open(const SqlText& sourceIn) {
+  if (open_) throw dberr::Recordset(dberr::ObjectOpen);
+  if (!ActiveConnection || !ActiveConnection->isOpen())
+    throw RuntimeError(ConnectionUnusable,
+                       "The connection cannot be used to perform this operation. It is either closed "
+                       "or invalid in this context.");
+  if (!sourceIn.isBlank()) source_ = sourceIn;
+  if (source_.isBlank()) throw RuntimeError(dberr::CommandError, "No source to open.");
+
+  columns_.clear();
+  rows_.clear();
+  fetched_ = false;
+  pos_ = 0;
+  mode_ = EditMode::None;
+  table_.clear();
+
+  const std::string text = trimmed(source_.rendered());
+  tableSource_ = !source_.hasParameters() && isPlainName(text);
+  if (tableSource_) {
+    // Asking for no rows proves the table exists and gives its columns.
+    table_ = text;
+    columns_ = ActiveConnection->execute("SELECT * FROM " + text + " WHERE 1 = 0").columns;
+    open_ = true;
+    return;
+  }
+  QueryResult r = ActiveConnection->execute(readStatement(source_.driverText()), source_.parameters());
+  if (!r.hasRows) return;  // a statement that writes: it has run and the recordset stays closed
+  columns_ = std::move(r.columns);
+  for (auto& values : r.rows) rows_.push_back({values, std::move(values), false});
+  fetched_ = true;
+  table_ = singleTableOf(source_.rendered());
+  open_ = true;
+}
+
+void Recordset::Close() {
+  requireOpen();
+  if (mode_ != EditMode::None) throw dberr::Recordset(dberr::NotAllowedInContext);
+  open_ = false;
+  rows_.clear();
+  columns_.clear();
+}
+
+std::string Recordset::readStatement(const std::string& sql) const {
+  if (LockType == 2 && dialect::IsSelect(sql))
+    return dialect::WithRowLocks(ActiveConnection->engine(), sql, ActiveConnection->inTransaction());
+  return sql;
+}
+
+void Recordset::fetch() {
+  QueryResult r = ActiveConnection->execute(readStatement("SELECT * FROM " + table_), {});
+  columns_ = std::move(r.columns);
+  rows_.clear();
+  for (auto& values : r.rows) rows_.push_back({values, std::move(values), false});
+  fetched_ = true;
+  pos_ = 0;
+}
+
+void Recordset::ensureFetched() {
+  requireOpen();
+  if (!fetched_) fetch();
+}
+
+void Recordset::requireOpen() const {
+  if (!open_) throw dberr::Recordset(dberr::ObjectClosed);
+}
+
+// ---- Position -----------------------------------------------------------------------------------
+
+long Recordset::RecordCount() {
+  ensureFetched();
+  long n = 0;
+  for (const auto& r : rows_)
+    if (!r.deleted) ++n;
+  return n;
+}
+
+bool Recordset::Eof() {
+  ensureFetched();
+  return pos_ >= static_cast<long>(rows_.size());
+}
+
+bool Recordset::Bof() {
+  ensureFetched();
+  return pos_ < 0 || rows_.empty();
+}
+
+void Recordset::skipDeleted() {
+  while (pos_ < static_cast<long>(rows_.size()) && rows_[static_cast<size_t>(pos_)].deleted) ++pos_;
+}
+
+void Recordset::saveBeforeMove() {
+  if (mode_ != EditMode::None) Update();
+}
+
+void Recordset::MoveFirst() {
+  ensureFetched();
+  saveBeforeMove();
+  pos_ = 0;
+  skipDeleted();
+}
+
+void Recordset::MoveNext() {
+  ensureFetched();
+  saveBeforeMove();
+  if (pos_ >= static_cast<long>(rows_.size())) throw dberr::Recordset(err::NoCurrentRecord);
+  ++pos_;
+  skipDeleted();
+}
+
+void Recordset::MoveLast() {
+  ensureFetched();
+  saveBeforeMove();
+  pos_ = static_cast<long>(rows_.size()) - 1;
+  while (pos_ >= 0 && rows_[static_cast<size_t>(pos_)].deleted) --pos_;
+  if (pos_ < 0) pos_ = static_cast<long>(rows_.size());
+}
+
+// ---- Fields -------------------------------------------------------------------------------------
+
+int Recordset::FieldCount() {
+  requireOpen();
+  return static_cast<int>(columns_.size());
+}
+
+size_t Recordset::columnIndex(std::string_view name) {
+  requireOpen();
+  for (size_t i = 0; i < columns_.size(); ++i)
+    if (sameName(columns_[i], name)) return i;
+  throw dberr::Recordset(dberr::ItemNotFound);
+}
+
+Field Recordset::Fields(std::string_view name) { return Field(*this, columnIndex(name)); }
+
+Field Recordset::Fields(int index) {
+  requireOpen();
+  if (index < 0 || index >= static_cast<int>(columns_.size())) throw dberr::Recordset(dberr::ItemNotFound);
+  return Field(*this, static_cast<size_t>(index));
+}
+
+Recordset::Row& Recordset::currentRow() {
+  ensureFetched();
+  if (pos_ < 0 || pos_ >= static_cast<long>(rows_.size()) || rows_[static_cast<size_t>(pos_)].deleted)
+    throw dberr::Recordset(err::NoCurrentRecord);
+  return rows_[static_cast<size_t>(pos_)];
+}
+
+const FieldValue& Recordset::value(size_t column) {
+  requireOpen();
+  if (mode_ == EditMode::Adding) return pending_.values.at(column);
+  return currentRow().values.at(column);
+}
+
+void Recordset::setValue(size_t column, FieldValue v) {
+  requireOpen();
+  requireUpdatable();
+  if (mode_ == EditMode::Adding) {
+    pending_.values.at(column) = std::move(v);
+    dirty_.at(column) = true;
+    return;
+  }
+  Row& row = currentRow();
+  if (mode_ == EditMode::None) dirty_.assign(columns_.size(), false);
+  row.values.at(column) = std::move(v);
+  dirty_.at(column) = true;
+  mode_ = EditMode::Editing;
+}
+
+// ---- Changes ------------------------------------------------------------------------------------
+
+void Recordset::requireUpdatable() const {
+  if (table_.empty() || LockType == 1) throw dberr::Recordset(dberr::NotUpdatable);
+}
+
+std::string Recordset::quoted(const std::string& identifier) const {
+  return dialect::QuoteIdentifier(ActiveConnection->engine(), identifier);
+}
+
+SqlText Recordset::rowCondition(const Row& row) {
+  std::vector<size_t> keyColumns;
+  for (const auto& key : ActiveConnection->primaryKey(table_)) {
+    size_t found = columns_.size();
+    for (size_t i = 0; i < columns_.size(); ++i)
+      if (sameName(columns_[i], key)) found = i;
+    if (found == columns_.size()) {
+      keyColumns.clear();  // the key was not read: identify the row by everything read
+      break;
+    }
+    keyColumns.push_back(found);
+  }
+  if (keyColumns.empty())
+    for (size_t i = 0; i < columns_.size(); ++i) keyColumns.push_back(i);
+  SqlText where;
+  for (size_t k = 0; k < keyColumns.size(); ++k) {
+    const size_t c = keyColumns[k];
+    where += SqlText(k ? " AND " : "") + quoted(columns_[c]);
+    if (row.original[c].isNull()) where += " IS NULL";
+    else where += " = " + SqlText::value(row.original[c]);
+  }
+  return where;
+}
+
+void Recordset::AddNew() {
+  requireOpen();
+  requireUpdatable();
+  saveBeforeMove();
+  pending_ = Row{std::vector<FieldValue>(columns_.size()), {}, false};
+  dirty_.assign(columns_.size(), false);
+  mode_ = EditMode::Adding;
+}
+
+void Recordset::Update() {
+  requireOpen();
+  if (mode_ == EditMode::None) return;
+  if (mode_ == EditMode::Adding) {
+    SqlText names, values;
+    for (size_t i = 0; i < columns_.size(); ++i) {
+      if (!dirty_[i]) continue;
+      const bool first = names.isBlank();
+      names += SqlText(first ? "" : ", ") + quoted(columns_[i]);
+      values += SqlText(first ? "" : ", ") + SqlText::value(pending_.values[i]);
+    }
+    SqlText insert = names.isBlank()
+                         ? SqlText("INSERT INTO " + quoted(table_) + " DEFAULT VALUES")
+                         : "INSERT INTO " + quoted(table_) + " (" + names + ") VALUES (" + values + ")";
+    ActiveConnection->execute(insert);
+    mode_ = EditMode::None;
+    pending_.original = pending_.values;
+    if (fetched_) {
+      rows_.push_back(std::move(pending_));
+      pos_ = static_cast<long>(rows_.size()) - 1;
+    }
+    return;
+  }
+  Row& row = currentRow();
+  SqlText sets;
+  for (size_t i = 0; i < columns_.size(); ++i) {
+    if (!dirty_[i]) continue;
+    sets += SqlText(sets.isBlank() ? "" : ", ") + quoted(columns_[i]) + " = " + SqlText::value(row.values[i]);
+  }
+  QueryResult r = ActiveConnection->execute("UPDATE " + quoted(table_) + " SET " + sets + " WHERE " +
+                                            rowCondition(row));
+  if (r.rowsAffected == 0)
+    throw RuntimeError(RowNotFound,
+                       "Row cannot be located for updating. Some values may have been changed since it "
+                       "was last read.");
+  row.original = row.values;
+  mode_ = EditMode::None;
+}
+
+void Recordset::CancelUpdate() {
+  requireOpen();
+  if (mode_ == EditMode::Editing) {
+    Row& row = currentRow();
+    row.values = row.original;
+  }
+  mode_ = EditMode::None;
+}
+
+void Recordset::Delete() {
+  requireOpen();
+  requireUpdatable();
+  if (mode_ == EditMode::Adding) {
+    mode_ = EditMode::None;
+    return;
+  }
+  CancelUpdate();
+  Row& row = currentRow();
+  QueryResult r = ActiveConnection->execute("DELETE FROM " + quoted(table_) + " WHERE " + rowCondition(row));
+  if (r.rowsAffected == 0)
+    throw RuntimeError(RowNotFound,
+                       "Row cannot be located for updating. Some values may have been changed since it "
+                       "was last read.");
+  row.deleted = true;
+}
+
+}  // namespace kv

@@ -1,0 +1,123 @@
+// A recordset in the shape the program's data access was written for: opened on a table name
+// (" Transactions ") or on a statement, positioned on its first row, with an exact RecordCount,
+// fields read by name or index (Null told apart from ""), in-place edits saved by Update or by
+// moving on, AddNew + Update to insert, Delete of the current row, and a reopen of the last
+// source.
+//
+// Rows are read whole when the recordset opens on a statement, so the count is exact and no
+// engine cursor stays open. A recordset on a table name reads its rows only when they are first
+// asked for: opening a table to add a row (AddNew) reads nothing.
+//
+// States and moves:
+//   Closed --Open(statement that reads rows)--> Open, on the first row (EOF when none)
+//   Closed --Open(statement that writes)--> Closed (the statement has run)
+//   Open --Field = value--> Editing         --Update / a move--> Open (the row is saved)
+//   Open --AddNew--> Adding                  --Update / a move--> Open, on the new row
+//   Open --Delete--> Open, on a deleted row (reading it raises 3021; a move leaves it)
+//   Open --Close--> Closed  (refused with 3219 while Editing or Adding: Update first)
+//   Closed --Open()--> runs the last source again
+// Edits need a recordset on one table whose lock type is not read-only (1). An edit is written
+// as an UPDATE or DELETE of the row by its primary key (by all its read values when the table
+// has none), an addition as an INSERT of the fields set.
+// Pessimistic recordsets (lock type 2) read with row locks inside a transaction (Dialect.h).
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/db/Connection.h"
+#include "platform/db/FieldValue.h"
+#include "platform/db/SqlText.h"
+
+namespace kv {
+
+class Recordset;
+
+// One column of the recordset's current row.
+class Field {
+ public:
+  Field(Recordset& rs, size_t index) : rs_(&rs), index_(index) {}
+  const std::string& Name() const;
+  // Raises 3021 when there is no current row.
+  const FieldValue& Value() const;
+  std::string Text() const { return Value().toText(); }
+  bool isNull() const { return Value().isNull(); }
+  Field& operator=(FieldValue value);
+
+ private:
+  Recordset* rs_;
+  size_t index_;
+};
+
+class Recordset {
+ public:
+  enum class EditMode { None, Editing, Adding };
+
+  std::shared_ptr<Connection> ActiveConnection;
+  int CursorLocation = 2;  // 2 server; kept for the trace
+  int CursorType = 1;      // 1 keyset; kept for the trace
+  int LockType = 1;        // 1 read-only, 2 pessimistic, 3 optimistic
+
+  // An empty source runs the last source again.
+  void Open(const SqlText& source = {});
+  void Open(const SqlText& source, std::shared_ptr<Connection> connection);
+  void Close();
+  bool isOpen() const { return open_; }
+  const SqlText& Source() const { return source_; }
+
+  long RecordCount();
+  bool Eof();
+  bool Bof();
+  void MoveFirst();
+  void MoveNext();
+  void MoveLast();
+
+  int FieldCount();
+  Field Fields(std::string_view name);
+  Field Fields(int index);
+
+  void AddNew();
+  void Update();
+  void CancelUpdate();
+  void Delete();
+  EditMode editMode() const { return mode_; }
+
+ private:
+  friend class Field;
+  struct Row {
+    std::vector<FieldValue> values;
+    std::vector<FieldValue> original;
+    bool deleted = false;
+  };
+
+  void requireOpen() const;
+  void fetch();
+  void ensureFetched();
+  size_t columnIndex(std::string_view name);
+  const FieldValue& value(size_t column);
+  void setValue(size_t column, FieldValue v);
+  Row& currentRow();
+  void saveBeforeMove();
+  void skipDeleted();
+  void requireUpdatable() const;
+  SqlText rowCondition(const Row& row);
+  std::string quoted(const std::string& identifier) const;
+  std::string readStatement(const std::string& sql) const;
+
+  SqlText source_;
+  bool open_ = false;
+  std::string table_;         // the one table the rows come from; empty when not updatable
+  bool tableSource_ = false;  // opened on a table name: rows are read when first asked for
+  bool fetched_ = false;
+  std::vector<std::string> columns_;
+  std::vector<Row> rows_;
+  long pos_ = 0;
+  EditMode mode_ = EditMode::None;
+  std::vector<bool> dirty_;
+  Row pending_;  // the row being added
+};
+
+}  // namespace kv

@@ -1,0 +1,54 @@
+// The interface every database engine is reached through. A small core that each driver must
+// give (open, close, run one statement, its capabilities) and defaults built on that core for the
+// rest (transactions, primary keys). Capabilities are asked through an enum answered by a switch
+// without a default, so a new capability shows up in every driver.
+// A driver raises RuntimeError with the numbers of DbErrors.h, never an engine's own code.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/db/ConnectionString.h"
+#include "platform/db/FieldValue.h"
+
+namespace kv {
+
+struct QueryResult {
+  bool hasRows = false;  // the statement produced a result set (possibly empty)
+  std::vector<std::string> columns;
+  std::vector<std::vector<FieldValue>> rows;
+  long rowsAffected = 0;
+};
+
+class SqlDriver {
+ public:
+  enum class Feature {
+    Transactions,     // BEGIN / COMMIT / ROLLBACK
+    RowLocks,         // SELECT ... FOR UPDATE
+    DatabaseLocking,  // a write transaction locks the whole database
+  };
+
+  virtual ~SqlDriver() = default;
+
+  virtual void open(const ConnectionSettings& settings) = 0;
+  virtual void close() = 0;
+  virtual bool isOpen() const = 0;
+  // Runs one statement; `sql` holds a "?" for each parameter.
+  virtual QueryResult exec(const std::string& sql, const std::vector<FieldValue>& params) = 0;
+  virtual bool hasFeature(Feature feature) const = 0;
+  virtual Engine engine() const = 0;
+  // The database the connection works in (a file name for SQLite).
+  virtual std::string databaseName() const = 0;
+
+  virtual void beginTransaction();
+  virtual void commitTransaction();
+  virtual void rollbackTransaction();
+  virtual std::vector<std::string> primaryKey(const std::string& table);
+};
+
+std::unique_ptr<SqlDriver> CreateSqliteDriver();
+std::unique_ptr<SqlDriver> CreateMariaDbDriver();
+std::unique_ptr<SqlDriver> CreateDriver(Engine engine);
+
+}  // namespace kv

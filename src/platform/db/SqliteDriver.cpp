@@ -1,0 +1,188 @@
+// The SQLite driver: the embedded ledger database in one file.
+// - The database must exist: the host creates its tables, the program never does.
+// - WAL journal, so readers never wait for a writer; busy timeout 0, so a busy database is
+//   reported at once and the program's own lock retry does the waiting.
+// - LEFT(text, n) and RIGHT(text, n) are provided (as KV_LEFT and KV_RIGHT, Dialect.h), so the
+//   statements run unchanged on both engines.
+#include <sqlite3.h>
+
+#include <algorithm>
+
+#include "platform/db/DbErrors.h"
+#include "platform/db/Dialect.h"
+#include "platform/db/SqlDriver.h"
+
+namespace kv {
+namespace {
+
+// Characters, not bytes: the text is UTF-8.
+size_t utf8Offset(const unsigned char* s, size_t bytes, long long chars) {
+  size_t i = 0;
+  while (i < bytes && chars > 0) {
+    ++i;
+    while (i < bytes && (s[i] & 0xC0) == 0x80) ++i;
+    --chars;
+  }
+  return i;
+}
+
+size_t utf8Length(const unsigned char* s, size_t bytes) {
+  size_t n = 0;
+  for (size_t i = 0; i < bytes; ++i)
+    if ((s[i] & 0xC0) != 0x80) ++n;
+  return n;
+}
+
+void sqlLeftRight(sqlite3_context* ctx, int, sqlite3_value** argv, bool left) {
+  if (sqlite3_value_type(argv[0]) == SQLITE_NULL || sqlite3_value_type(argv[1]) == SQLITE_NULL) {
+    sqlite3_result_null(ctx);
+    return;
+  }
+  const auto* s = sqlite3_value_text(argv[0]);
+  const size_t bytes = static_cast<size_t>(sqlite3_value_bytes(argv[0]));
+  const long long n = std::max<long long>(0, sqlite3_value_int64(argv[1]));
+  size_t from = 0, to = bytes;
+  if (left) {
+    to = utf8Offset(s, bytes, n);
+  } else {
+    const size_t len = utf8Length(s, bytes);
+    from = n >= static_cast<long long>(len) ? 0 : utf8Offset(s, bytes, static_cast<long long>(len) - n);
+  }
+  sqlite3_result_text(ctx, reinterpret_cast<const char*>(s) + from, static_cast<int>(to - from),
+                      SQLITE_TRANSIENT);
+}
+
+class SqliteDriver final : public SqlDriver {
+ public:
+  ~SqliteDriver() override { close(); }
+
+  void open(const ConnectionSettings& settings) override {
+    close();
+    sqlite3* db = nullptr;
+    int rc = sqlite3_open_v2(settings.file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
+                             nullptr);
+    if (rc != SQLITE_OK) {
+      std::string message = rc == SQLITE_CANTOPEN
+                                ? "Could not find file '" + settings.file + "'."
+                                : std::string(db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
+      sqlite3_close(db);
+      throw RuntimeError(err::DbLocked, message);
+    }
+    db_ = db;
+    file_ = settings.file;
+    sqlite3_extended_result_codes(db_, 1);
+    sqlite3_busy_timeout(db_, 0);
+    sqlite3_create_function(db_, "KV_LEFT", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
+                            [](sqlite3_context* c, int n, sqlite3_value** v) { sqlLeftRight(c, n, v, true); },
+                            nullptr, nullptr);
+    sqlite3_create_function(db_, "KV_RIGHT", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
+                            [](sqlite3_context* c, int n, sqlite3_value** v) { sqlLeftRight(c, n, v, false); },
+                            nullptr, nullptr);
+    try {
+      // Reading the schema proves the file is a database; a file of another kind fails here.
+      exec("PRAGMA journal_mode=WAL", {});
+    } catch (...) {
+      close();
+      throw;
+    }
+  }
+
+  void close() override {
+    if (db_) sqlite3_close_v2(db_);
+    db_ = nullptr;
+  }
+
+  bool isOpen() const override { return db_ != nullptr; }
+
+  QueryResult exec(const std::string& sqlIn, const std::vector<FieldValue>& params) override {
+    if (!db_) throw dberr::Recordset(dberr::ObjectClosed);
+    const std::string sql =
+        dialect::WithPortableFunctions(Engine::SQLite, dialect::WithoutEndingSemicolon(sqlIn));
+    sqlite3_stmt* st = nullptr;
+    const char* tail = nullptr;
+    int rc = sqlite3_prepare_v2(db_, sql.c_str(), static_cast<int>(sql.size()), &st, &tail);
+    if (rc != SQLITE_OK) throw fail(rc);
+    struct Finalizer {
+      sqlite3_stmt* s;
+      ~Finalizer() { sqlite3_finalize(s); }
+    } finalizer{st};
+    QueryResult result;
+    if (!st) return result;  // nothing but blanks and comments
+    if (tail && std::string_view(tail).find_first_not_of(" \t\r\n;") != std::string_view::npos)
+      throw RuntimeError(dberr::CommandError, "Only one statement can be run at a time.");
+    bind(st, params);
+
+    const int columns = sqlite3_column_count(st);
+    result.hasRows = columns > 0;
+    for (int c = 0; c < columns; ++c) result.columns.emplace_back(sqlite3_column_name(st, c));
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+      std::vector<FieldValue> row;
+      row.reserve(static_cast<size_t>(columns));
+      for (int c = 0; c < columns; ++c) row.push_back(column(st, c));
+      result.rows.push_back(std::move(row));
+    }
+    if (rc != SQLITE_DONE) throw fail(rc);
+    if (!result.hasRows) result.rowsAffected = sqlite3_changes(db_);
+    return result;
+  }
+
+  bool hasFeature(Feature feature) const override {
+    switch (feature) {
+      case Feature::Transactions: return true;
+      case Feature::RowLocks: return false;
+      case Feature::DatabaseLocking: return true;
+    }
+    return false;
+  }
+
+  Engine engine() const override { return Engine::SQLite; }
+
+  std::string databaseName() const override {
+    auto slash = file_.rfind('/');
+    return slash == std::string::npos ? file_ : file_.substr(slash + 1);
+  }
+
+ private:
+  RuntimeError fail(int rc) const {
+    const int code = db_ ? sqlite3_extended_errcode(db_) : rc;
+    return dberr::FromSqlite(code, db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc));
+  }
+
+  void bind(sqlite3_stmt* st, const std::vector<FieldValue>& params) const {
+    if (sqlite3_bind_parameter_count(st) != static_cast<int>(params.size()))
+      throw RuntimeError(dberr::CommandError, "The statement's values do not match its text.");
+    for (size_t i = 0; i < params.size(); ++i) {
+      const int at = static_cast<int>(i + 1);
+      const FieldValue& p = params[i];
+      switch (p.kind()) {
+        case FieldValue::Kind::Null: sqlite3_bind_null(st, at); break;
+        case FieldValue::Kind::Integer: sqlite3_bind_int64(st, at, p.toInteger()); break;
+        case FieldValue::Kind::Double: sqlite3_bind_double(st, at, p.toDouble()); break;
+        case FieldValue::Kind::Text:
+          sqlite3_bind_text(st, at, p.text().data(), static_cast<int>(p.text().size()), SQLITE_TRANSIENT);
+          break;
+      }
+    }
+  }
+
+  static FieldValue column(sqlite3_stmt* st, int c) {
+    switch (sqlite3_column_type(st, c)) {
+      case SQLITE_INTEGER: return FieldValue(static_cast<std::int64_t>(sqlite3_column_int64(st, c)));
+      case SQLITE_FLOAT: return FieldValue(sqlite3_column_double(st, c));
+      case SQLITE_NULL: return FieldValue();
+      default: {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(st, c));
+        return FieldValue(std::string(text ? text : "", static_cast<size_t>(sqlite3_column_bytes(st, c))));
+      }
+    }
+  }
+
+  sqlite3* db_ = nullptr;
+  std::string file_;
+};
+
+}  // namespace
+
+std::unique_ptr<SqlDriver> CreateSqliteDriver() { return std::make_unique<SqliteDriver>(); }
+
+}  // namespace kv

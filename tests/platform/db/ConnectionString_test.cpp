@@ -1,0 +1,107 @@
+#include "platform/db/ConnectionString.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/db/DbErrors.h"
+#include "platform/db/Dialect.h"
+
+namespace kv {
+namespace {
+
+TEST(ConnectionString, TheStringChoosesTheDriver) {
+  struct Case {
+    const char* text;
+    Engine engine;
+    const char* file;
+    const char* host;
+    const char* database;
+  };
+  const Case cases[] = {
+      {"Data Source=/data/hv001.sqlite", Engine::SQLite, "/data/hv001.sqlite", "", ""},
+      {"Provider=Microsoft.Jet.OLEDB.4.0;Data Source=hv001.mdb;Persist Security Info=False",
+       Engine::SQLite, "/prog/hv001.mdb", "", ""},
+      {"Database=\\data\\hv.sqlite", Engine::SQLite, "/data/hv.sqlite", "", ""},
+      {"DRIVER={MySQL ODBC 3.51 Driver};Server=db.local;UID=root;PWD=;Database=hv001;Persist Security Info=False",
+       Engine::MariaDB, "", "db.local", "hv001"},
+      {"server=127.0.0.1; port=3307; uid=me; pwd='a;b'", Engine::MariaDB, "", "127.0.0.1", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    ConnectionSettings s = ParseConnectionString(c.text, "/prog");
+    EXPECT_EQ(s.engine, c.engine);
+    EXPECT_EQ(s.file, c.file);
+    EXPECT_EQ(s.host, c.host);
+    EXPECT_EQ(s.database, c.database);
+  }
+  ConnectionSettings s = ParseConnectionString("server=127.0.0.1; port=3307; uid=me; pwd='a;b'", "");
+  EXPECT_EQ(s.port, 3307u);
+  EXPECT_EQ(s.user, "me");
+  EXPECT_EQ(s.password, "a;b");
+  EXPECT_THROW(ParseConnectionString("Persist Security Info=False", ""), RuntimeError);
+}
+
+TEST(ConnectionString, PasswordsAreMasked) {
+  struct Case {
+    const char* text;
+    const char* masked;
+  };
+  const Case cases[] = {
+      {"Server=h;UID=root;PWD=secret;Database=hv001", "Server=h;UID=root;PWD=****;Database=hv001"},
+      {"Data Source=hv.mdb;Jet OLEDB:Database Password=abc", "Data Source=hv.mdb;Jet OLEDB:Database Password=****"},
+      {"Server=h;Password={p;w}", "Server=h;Password=****"},
+      {"Server=h;PWD=;Database=x", "Server=h;PWD=;Database=x"},
+      {"Data Source=/a/b.sqlite", "Data Source=/a/b.sqlite"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(MaskPasswords(c.text), c.masked) << c.text;
+}
+
+TEST(Dialect, DifferencesBetweenTheEngines) {
+  EXPECT_EQ(dialect::BeginTransaction(Engine::SQLite), "BEGIN IMMEDIATE");
+  EXPECT_EQ(dialect::BeginTransaction(Engine::MariaDB), "START TRANSACTION");
+  EXPECT_EQ(dialect::WithRowLocks(Engine::MariaDB, "SELECT * FROM AccountIdx;", true),
+            "SELECT * FROM AccountIdx FOR UPDATE");
+  EXPECT_EQ(dialect::WithRowLocks(Engine::MariaDB, "SELECT * FROM AccountIdx;", false),
+            "SELECT * FROM AccountIdx;");
+  EXPECT_EQ(dialect::WithRowLocks(Engine::SQLite, "SELECT 1", true), "SELECT 1");
+  EXPECT_EQ(dialect::QuoteIdentifier(Engine::MariaDB, "a`b"), "`a``b`");
+  EXPECT_EQ(dialect::QuoteIdentifier(Engine::SQLite, "a\"b"), "\"a\"\"b\"");
+  EXPECT_EQ(dialect::WithoutEndingSemicolon("SELECT 1; ;  "), "SELECT 1");
+  EXPECT_EQ(dialect::WithPortableFunctions(Engine::SQLite,
+                                           "SELECT LEFT(a,4), left (b, 2), 'LEFT(' FROM t LEFT JOIN u"),
+            "SELECT KV_LEFT(a,4), KV_LEFT (b, 2), 'LEFT(' FROM t LEFT JOIN u");
+  EXPECT_EQ(dialect::WithPortableFunctions(Engine::MariaDB, "SELECT LEFT(a,4)"), "SELECT LEFT(a,4)");
+  EXPECT_TRUE(dialect::IsSelect("  select * from x"));
+  EXPECT_FALSE(dialect::IsSelect("UPDATE x SET a=1"));
+}
+
+TEST(DbErrors, EngineCodesMapOntoTheTestedNumbers) {
+  struct Case {
+    const char* name;
+    RuntimeError error;
+    long number;
+    const char* description;  // nullptr: the engine's text is kept
+  };
+  const Case cases[] = {
+      {"sqlite busy", dberr::FromSqlite(5, "database is locked"), err::DbLocked, dberr::LockedText},
+      {"sqlite locked", dberr::FromSqlite(6, "table is locked"), err::DbLocked, dberr::LockedText},
+      {"sqlite duplicate", dberr::FromSqlite(1555, "UNIQUE constraint failed"), err::DbLocked, nullptr},
+      {"sqlite no table", dberr::FromSqlite(1, "no such table: X"), dberr::NoSuchTable, "no such table: X"},
+      {"sqlite syntax", dberr::FromSqlite(1, "near \"x\": syntax error"), dberr::CommandError, nullptr},
+      {"maria lock wait", dberr::FromMariaDb(1205, "Lock wait timeout exceeded"), err::DbLocked, dberr::LockedText},
+      {"maria deadlock", dberr::FromMariaDb(1213, "Deadlock found"), err::DbLocked, dberr::LockedText},
+      {"maria login", dberr::FromMariaDb(1045, "Access denied"), err::DbLoginRefused, "Access denied"},
+      {"maria duplicate", dberr::FromMariaDb(1062, "Duplicate entry"), err::DbLocked, nullptr},
+      {"maria no server", dberr::FromMariaDb(2003, "Can't connect"), err::DbLocked, "Can't connect"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(c.error.number(), c.number);
+    if (c.description) {
+      EXPECT_EQ(c.error.description(), c.description);
+    }
+  }
+  EXPECT_EQ(dberr::FromMariaDb(1062, "x").description(), dberr::FromSqlite(2067, "y").description());
+}
+
+}  // namespace
+}  // namespace kv

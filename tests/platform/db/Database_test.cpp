@@ -1,0 +1,194 @@
+// The database layer against real ledgers built from schema/, on SQLite and on MariaDB.
+#include <gtest/gtest.h>
+
+#include "platform/db/Connection.h"
+#include "platform/db/DbErrors.h"
+#include "platform/db/Recordset.h"
+#include "support/TestLedger.h"
+
+namespace kv {
+namespace {
+
+class Database : public ::testing::TestWithParam<Engine> {
+ protected:
+  void SetUp() override {
+    KV_SKIP_WITHOUT_ENGINE(GetParam());
+    ledger = std::make_unique<kvtest::TempLedger>(GetParam());
+    db = ledger->connect();
+  }
+
+  // A recordset on a statement, as the program opens them.
+  std::unique_ptr<Recordset> open(const SqlText& sql, int lockType = 2,
+                                  std::shared_ptr<Connection> on = nullptr) {
+    auto rs = std::make_unique<Recordset>();
+    rs->LockType = lockType;
+    rs->Open(sql, on ? on : db);
+    return rs;
+  }
+
+  void addMemoPayee(int no, const FieldValue& name) {
+    db->execute("INSERT INTO MemoPayees (Entity_No, Yr, Memo_Pay_No, Memo_Pay_Name) VALUES (1, 2024, " +
+                SqlText::value(no) + ", " + SqlText::value(name) + ")");
+  }
+
+  std::unique_ptr<kvtest::TempLedger> ledger;
+  std::shared_ptr<Connection> db;
+};
+
+TEST_P(Database, TextComesBackExactlyAndNullIsNotEmpty) {
+  const std::string tricky = "O'Neil \\ \"back\\slash\" \\' %_ ; -- \xC3\xA9";
+  addMemoPayee(1, tricky);
+  addMemoPayee(2, "");
+  addMemoPayee(3, FieldValue());
+  auto rs = open("SELECT Memo_Pay_No, Memo_Pay_Name FROM MemoPayees ORDER BY Memo_Pay_No");
+  ASSERT_EQ(rs->RecordCount(), 3);
+  EXPECT_EQ(rs->Fields("Memo_Pay_Name").Value(), FieldValue(tricky));
+  rs->MoveNext();
+  EXPECT_EQ(rs->Fields("memo_pay_name").Value(), FieldValue(""));
+  EXPECT_FALSE(rs->Fields(1).isNull());
+  rs->MoveNext();
+  EXPECT_TRUE(rs->Fields(1).isNull());
+  EXPECT_EQ(rs->Fields(0).Value(), FieldValue(3));
+  rs->MoveNext();
+  EXPECT_TRUE(rs->Eof());
+  EXPECT_THROW(rs->Fields(1).Value(), RuntimeError);
+  auto found = open("SELECT * FROM MemoPayees WHERE Memo_Pay_Name = " + SqlText::value(tricky));
+  EXPECT_EQ(found->RecordCount(), 1);
+}
+
+TEST_P(Database, TextComparesWithoutRegardToCaseAndLeftWorks) {
+  addMemoPayee(1, "Farmers Market");
+  auto rs = open("SELECT LEFT(Memo_Pay_Name, 4) AS Head FROM MemoPayees WHERE Memo_Pay_Name = " +
+                 SqlText::value("FARMERS market"));
+  ASSERT_EQ(rs->RecordCount(), 1);
+  EXPECT_EQ(rs->Fields("Head").Text(), "Farm");
+}
+
+TEST_P(Database, RecordCountIsExactAndMovesWalkTheRows) {
+  for (int i = 1; i <= 5; ++i) addMemoPayee(i, "n" + std::to_string(i));
+  auto rs = open("SELECT * FROM MemoPayees WHERE Memo_Pay_No >= " + SqlText::value(2) +
+                 " ORDER BY Memo_Pay_No DESC");
+  EXPECT_EQ(rs->RecordCount(), 4);
+  std::string seen;
+  for (; !rs->Eof(); rs->MoveNext()) seen += rs->Fields("Memo_Pay_Name").Text();
+  EXPECT_EQ(seen, "n5n4n3n2");
+  rs->MoveFirst();
+  EXPECT_EQ(rs->Fields("Memo_Pay_No").Value().toInteger(), 5);
+  auto none = open("SELECT MAX(Memo_Pay_No) FROM MemoPayees WHERE Yr = 1999");
+  EXPECT_EQ(none->RecordCount(), 1);
+  EXPECT_TRUE(none->Fields(0).isNull());
+}
+
+TEST_P(Database, EditsAreSavedByUpdateOrByMovingOn) {
+  for (int i = 1; i <= 3; ++i)
+    db->execute("INSERT INTO AccountIdx (Entity_No, Index_No, Account_No) VALUES (1, " + SqlText::value(i) +
+                ", " + SqlText::value(100 + i) + ")");
+  db->BeginTrans();
+  {
+    // Shifting up from the top down never puts two rows on one key.
+    auto rs = open("SELECT * FROM AccountIdx WHERE Entity_No = 1 AND Index_No >= 2 ORDER BY Index_No DESC;");
+    for (; !rs->Eof(); rs->MoveNext())
+      rs->Fields("Index_No") = rs->Fields("Index_No").Value().toInteger() + 1;
+    rs->Close();
+    rs->Open();  // the same statement again
+    rs->AddNew();
+    rs->Fields("Entity_No") = 1;
+    rs->Fields("Index_No") = 2;
+    rs->Fields("Account_No") = 999;
+    rs->Update();
+    rs->Close();
+    auto del = open("SELECT * FROM AccountIdx WHERE Entity_No = 1 AND Account_No = 101");
+    del->Delete();
+    del->Update();
+    EXPECT_THROW(del->Fields(0).Value(), RuntimeError) << "a deleted row is no current row";
+  }
+  db->CommitTrans();
+  auto rs = open("SELECT Index_No, Account_No FROM AccountIdx ORDER BY Index_No");
+  std::string rows;
+  for (; !rs->Eof(); rs->MoveNext()) rows += rs->Fields(0).Text() + ":" + rs->Fields(1).Text() + " ";
+  EXPECT_EQ(rows, "2:999 3:102 4:103 ");
+}
+
+TEST_P(Database, AKeyOnlyRowTakesTheDefaults) {
+  auto rs = open(" Balances ");
+  rs->AddNew();
+  rs->Fields("Entity_No") = 1;
+  rs->Fields("Account_No") = 7;
+  rs->Fields("Yr") = 2024;
+  rs->Update();
+  rs->Close();
+  db->execute("UPDATE Balances SET Balance3 = Balance3 + " + SqlText::value(12.5, "'12.5'") +
+              " WHERE Entity_No = 1 AND Account_No = 7 AND Yr = 2024");
+  auto read = open("SELECT Balance0, Balance3, Eval_Date0 FROM Balances");
+  EXPECT_EQ(read->Fields("Balance0").Value().toDouble(), 0.0);
+  EXPECT_EQ(read->Fields("Balance3").Value().toDouble(), 12.5);
+  EXPECT_TRUE(read->Fields("Eval_Date0").isNull());
+}
+
+TEST_P(Database, TransactionsAreOneLevelAndRollBack) {
+  db->BeginTrans();
+  addMemoPayee(1, "gone");
+  EXPECT_THROW(db->BeginTrans(), RuntimeError);
+  db->RollbackTrans();
+  db->RollbackTrans();  // outside a transaction: nothing to do
+  EXPECT_EQ(open("SELECT * FROM MemoPayees")->RecordCount(), 0);
+}
+
+TEST_P(Database, ASecondRowWithAnExistingKeyIsRefused) {
+  addMemoPayee(1, "a");
+  try {
+    addMemoPayee(1, "b");
+    FAIL() << "no error";
+  } catch (const RuntimeError& e) {
+    EXPECT_EQ(e.number(), err::DbLocked);
+    EXPECT_EQ(e.description(), dberr::DuplicateKey().description());
+  }
+}
+
+TEST_P(Database, AWriteAgainstAnotherConnectionsLockIsReportedAsLocked) {
+  addMemoPayee(1, "a");
+  auto other = ledger->connect();
+  other->BeginTrans();
+  // The other connection holds the row (MariaDB) or the database (SQLite).
+  open("SELECT * FROM MemoPayees WHERE Memo_Pay_No = 1", 2, other)->Fields(0).Value();
+  other->execute("UPDATE MemoPayees SET Memo_Pay_Name = 'b' WHERE Memo_Pay_No = 1");
+  try {
+    db->execute("UPDATE MemoPayees SET Memo_Pay_Name = 'c' WHERE Memo_Pay_No = 1");
+    FAIL() << "no error";
+  } catch (const RuntimeError& e) {
+    EXPECT_EQ(e.number(), static_cast<long>(static_cast<int32_t>(0x80004005u)));
+    EXPECT_EQ(e.description(), "Could not update; currently locked");
+  }
+  other->RollbackTrans();
+  db->execute("UPDATE MemoPayees SET Memo_Pay_Name = 'c' WHERE Memo_Pay_No = 1");
+}
+
+TEST_P(Database, AFailedOpenLeavesTheConnectionClosed) {
+  Connection c;
+  const std::string missing = GetParam() == Engine::SQLite
+                                  ? "Data Source=" + ledger->folder().file("none.sqlite")
+                                  : ledger->connectString() + "_none";
+  EXPECT_THROW(c.Open(missing), RuntimeError);
+  EXPECT_FALSE(c.isOpen());
+  EXPECT_THROW(c.BeginTrans(), RuntimeError);
+  c.Open(ledger->connectString());
+  EXPECT_TRUE(c.isOpen());
+  EXPECT_FALSE(c.DefaultDatabase().empty());
+}
+
+TEST_P(Database, ARefusedLoginHasItsOwnNumber) {
+  if (GetParam() == Engine::SQLite) GTEST_SKIP() << "an SQLite file has no logins to refuse";
+  Connection c;
+  try {
+    c.Open(ledger->connectString(), {}, "certainly-not-the-password");
+    FAIL() << "no error";
+  } catch (const RuntimeError& e) {
+    EXPECT_EQ(e.number(), err::DbLoginRefused);
+  }
+  EXPECT_FALSE(c.isOpen());
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, Database, kvtest::AllEngines(), kvtest::EngineName);
+
+}  // namespace
+}  // namespace kv

@@ -1,0 +1,61 @@
+#include "platform/db/SqlText.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/runtime/RuntimeError.h"
+
+namespace kv {
+namespace {
+
+TEST(SqlText, ValuesAreBoundAndShownInTheirLiteralForm) {
+  const SqlText where = "SELECT * " + std::string(" FROM ") + "Payee" + " WHERE Pay_Name = " +
+                        SqlText::value("O'Neil") + " AND Pay_No = " + SqlText::value(5) +
+                        " AND Pay_For = " + SqlText::value(FieldValue(), "NULL") +
+                        " AND Due_Date = " + SqlText::value("2024-03-15", "'2024-03-15'");
+  EXPECT_EQ(where.rendered(),
+            "SELECT *  FROM Payee WHERE Pay_Name = 'O''Neil' AND Pay_No = 5 AND Pay_For = NULL AND "
+            "Due_Date = '2024-03-15'");
+  EXPECT_EQ(where.driverText(),
+            "SELECT *  FROM Payee WHERE Pay_Name = ? AND Pay_No = ? AND Pay_For = ? AND Due_Date = ?");
+  EXPECT_EQ(where.parameters(), (std::vector<FieldValue>{"O'Neil", 5, FieldValue(), "2024-03-15"}));
+}
+
+TEST(SqlText, ATextThatLooksLikeSqlStaysAValue) {
+  const SqlText s = "UPDATE Payee SET Pay_Name=" + SqlText::value("x'; DROP TABLE Payee; --");
+  EXPECT_EQ(s.driverText(), "UPDATE Payee SET Pay_Name=?");
+  EXPECT_EQ(s.rendered(), "UPDATE Payee SET Pay_Name='x''; DROP TABLE Payee; --'");
+}
+
+TEST(SqlText, BlankAndEndingSemicolon) {
+  struct Case {
+    SqlText sql;
+    bool blank;
+    bool endsWithSemicolon;
+  };
+  const Case cases[] = {
+      {SqlText("   "), true, false},
+      {SqlText(""), true, false},
+      {SqlText("SELECT 1;  "), false, true},
+      {SqlText("SELECT 1  "), false, false},
+      {"WHERE x = " + SqlText::value(";"), false, false},
+      {"WHERE x = " + SqlText::value(";") + " ; ", false, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.sql.rendered());
+    EXPECT_EQ(c.sql.isBlank(), c.blank);
+    EXPECT_EQ(c.sql.endsWithSemicolon(), c.endsWithSemicolon);
+  }
+}
+
+TEST(FieldValue, TextAndNumbersUseThePointAsDecimalSeparator) {
+  EXPECT_EQ(FieldValue(12.5).toText(), "12.5");
+  EXPECT_EQ(FieldValue(-0.1).toText(), "-0.1");
+  EXPECT_EQ(FieldValue(1234.0).toText(), "1234");
+  EXPECT_EQ(FieldValue(1e15).toText(), "1E+15");
+  EXPECT_EQ(FieldValue("12.34").toDouble(), 12.34);
+  EXPECT_EQ(FieldValue().toText(), "");
+  EXPECT_THROW(FieldValue("abc").toDouble(), RuntimeError);
+}
+
+}  // namespace
+}  // namespace kv

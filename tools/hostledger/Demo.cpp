@@ -1,0 +1,301 @@
+// The demo ledger: a household with a calendar fiscal year, a chart of accounts, payees and a few
+// months of bank and credit-card transactions, consistent with its balances.
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "HostLedger.h"
+#include "platform/db/SqlText.h"
+
+namespace hostledger {
+namespace {
+
+using kv::FieldValue;
+using Columns = std::vector<std::pair<std::string, FieldValue>>;
+
+void insert(kv::Connection& c, const std::string& table, const Columns& columns) {
+  kv::SqlText names, values;
+  for (size_t i = 0; i < columns.size(); ++i) {
+    names += (i ? ", " : "") + columns[i].first;
+    values += kv::SqlText(i ? ", " : "") + kv::SqlText::value(columns[i].second);
+  }
+  c.execute("INSERT INTO " + table + " (" + names + ") VALUES (" + values + ")");
+}
+
+std::string date(int year, int month, int day) {
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "%04d-%02d-%02d", year, month, day);
+  return buf;
+}
+
+constexpr const char* NoDate = "1801-01-01";
+
+enum Kind { Class = 1, Group = 2, Category = 3, Account = 4 };
+
+struct ChartEntry {
+  Kind kind;
+  long code;
+  const char* name;
+  const char* desc = "";
+};
+
+// The chart from the top down; the code fixes each account's class.
+const ChartEntry chart[] = {
+    {Class, 0, "Assets"},
+    {Group, 1000, "Cash and Bank"},
+    {Category, 1000, "Bank Accounts"},
+    {Account, 1010, "Checking - Main Street Bank", "0012345678"},
+    {Account, 1020, "Savings - Main Street Bank", "0012349999"},
+    {Account, 1030, "Cash on Hand"},
+    {Group, 2000, "Investments"},
+    {Account, 2010, "Brokerage Account"},
+    {Class, 10000, "Liabilities"},
+    {Group, 10100, "Credit Cards"},
+    {Account, 10110, "Visa Card", "4111222233334444"},
+    {Group, 11000, "Loans"},
+    {Account, 11010, "Car Loan"},
+    {Class, 13000, "Equity"},
+    {Account, 13010, "Opening Balances"},
+    {Class, 20000, "Income"},
+    {Group, 20100, "Earned Income"},
+    {Account, 20110, "Salary"},
+    {Account, 20120, "Bonus"},
+    {Group, 20200, "Investment Income"},
+    {Account, 20210, "Interest Income"},
+    {Account, 20220, "Dividends"},
+    {Account, 20300, "Other Income"},
+    {Class, 30000, "Expenses"},
+    {Group, 30100, "Home"},
+    {Account, 30110, "Rent"},
+    {Account, 30120, "Home Repairs"},
+    {Account, 30130, "Furnishings"},
+    {Group, 30200, "Food"},
+    {Category, 30200, "Groceries and Dining"},
+    {Account, 30210, "Groceries"},
+    {Account, 30220, "Dining Out"},
+    {Group, 30300, "Auto"},
+    {Account, 30310, "Fuel"},
+    {Account, 30320, "Auto Insurance"},
+    {Account, 30330, "Auto Repair"},
+    {Group, 30400, "Utilities"},
+    {Account, 30410, "Electricity"},
+    {Account, 30420, "Water"},
+    {Account, 30430, "Internet"},
+    {Account, 30440, "Phone"},
+    {Group, 30500, "Personal"},
+    {Account, 30510, "Medical"},
+    {Account, 30520, "Clothing"},
+    {Account, 30530, "Entertainment"},
+    {Account, 30540, "Gifts"},
+    {Account, 30550, "Charity"},
+    {Account, 30560, "Personal Care"},
+    {Account, 30570, "Subscriptions"},
+    {Group, 30600, "Financial"},
+    {Account, 30610, "Bank Fees"},
+    {Account, 30620, "Interest Expense"},
+    {Account, 30630, "Income Tax"},
+};
+
+short classOf(long code) {
+  if (code < 10000) return 1;
+  if (code < 13000) return 2;
+  if (code < 20000) return 3;
+  if (code < 30000) return 4;
+  return 5;
+}
+
+struct Payee {
+  const char* name;
+  const char* forText;
+  short type;  // 1 payee, 2 payor, 3 both
+  long address;
+};
+
+const Payee payees[] = {
+    {"Acme Corp", "", 2, 0},          {"City Power & Light", "", 1, 0}, {"FastNet", "", 1, 0},
+    {"Gas-N-Go", "", 1, 0},           {"Landlord Properties", "Apt 4B", 1, 1},
+    {"Luigi's Trattoria", "", 1, 0},  {"Main Street Grocery", "", 1, 0},
+    {"O'Neil's Hardware", "", 1, 2},  {"StreamFlix", "", 1, 0},       {"Visa Payment", "", 3, 0},
+};
+
+class Builder {
+ public:
+  Builder(kv::Connection& c, const DemoOptions& o) : c_(c), o_(o) {}
+
+  DemoAccounts run() {
+    c_.BeginTrans();
+    try {
+      entity();
+      accountsAndChart();
+      payeesAndAddresses();
+      transactions();
+      balances();
+      insert(c_, "DBVersion", {{"VerNo", 9.0}});
+      c_.CommitTrans();
+    } catch (...) {
+      c_.RollbackTrans();
+      throw;
+    }
+    return {byCode_.at(1010), byCode_.at(10110), byCode_.at(30210), byCode_.at(20110)};
+  }
+
+ private:
+  void entity() {
+    insert(c_, "Entity",
+           {{"Entity_No", o_.entity}, {"Entity_Name", "Demo Household"}, {"Entity_Type", 1},
+            {"Last_Accessed", date(o_.year, 1, 1)}, {"Last_Year_Accessed", o_.year},
+            {"First_Name", "Alex"}, {"Last_Name", "Demo"}, {"Spouse", ""},
+            {"Calendar", "JanFebMarAprMayJunJulAugSepOctNovDec" + std::to_string(o_.year)},
+            {"Active_Month", o_.months}, {"Start_Month", 1}, {"End_Month", 12},
+            {"Year_List", std::to_string(o_.year)}, {"Data_Version", "9.0"}, {"Time_Log", ""},
+            {"Opt_Closed_Months", 0}, {"Opt_Closed_Year", 0}});
+  }
+
+  void accountsAndChart() {
+    long groupNo = 0, accountNo = 0, index = 0;
+    std::vector<std::pair<std::string, long>> names;
+    for (const auto& e : chart) {
+      long number;
+      if (e.kind == Account) {
+        number = ++accountNo;
+        byCode_[e.code] = number;
+        names.emplace_back(e.name, number);
+        const bool bank = e.code == 1010 || e.code == 1020 || e.code == 10110;
+        insert(c_, "Accounts",
+               {{"Entity_No", o_.entity}, {"Account_No", number}, {"Account_Name", e.name},
+                {"Account_Class", classOf(e.code)}, {"Start_Date", NoDate}, {"Delete_Date", NoDate},
+                {"Account_Code", e.code}, {"Amt_Currency", "$"}, {"Cash_Flow", bank ? 1 : 0},
+                {"Format_Type", 0}, {"Date_Acquired", NoDate}, {"Date_Sold", NoDate},
+                {"Account_Desc", e.desc}, {"Evaluation_Date", NoDate}, {"Last_Check_No", bank ? 1000 : 0}});
+      } else {
+        number = ++groupNo;
+        insert(c_, "COA",
+               {{"Entity_No", o_.entity}, {"Group_No", number}, {"Group_Name", e.name},
+                {"Account_Code", e.code}, {"Format_Type", 0}, {"Tax_Code", 0}, {"Group_Type", e.kind}});
+      }
+      insert(c_, "COAIdx",
+             {{"Entity_No", o_.entity}, {"Index_No", ++index}, {"Account_Code", e.code}, {"Tax_Code", 0},
+              {"Group_Type", e.kind}, {"Pass", 0}, {"Group_No", number}});
+    }
+    insert(c_, "COAIdx", {{"Entity_No", o_.entity}, {"Index_No", 0}, {"Account_Code", index}});
+    std::sort(names.begin(), names.end());
+    insert(c_, "AccountIdx", {{"Entity_No", o_.entity}, {"Index_No", 0}, {"Account_No", static_cast<long>(names.size())}});
+    for (size_t i = 0; i < names.size(); ++i)
+      insert(c_, "AccountIdx", {{"Entity_No", o_.entity}, {"Index_No", static_cast<long>(i + 1)}, {"Account_No", names[i].second}});
+    accountCount_ = accountNo;
+  }
+
+  void payeesAndAddresses() {
+    insert(c_, "Address", {{"Address_No", 1}, {"Name", "Landlord Properties"}, {"Company", "Landlord Properties LLC"},
+                           {"Street", "200 Elm Street"}, {"City", "Springfield"}, {"State", "IL"},
+                           {"Zip", "62701"}, {"Country", "USA"}, {"Phone", "217-555-0142"}});
+    insert(c_, "Address", {{"Address_No", 2}, {"Name", "O'Neil's Hardware"}, {"Street", "12 Hardware Way"},
+                           {"City", "Springfield"}, {"State", "IL"}, {"Zip", "62704"}, {"Country", "USA"}});
+    std::vector<std::pair<std::string, long>> names;
+    long number = 0;
+    for (const auto& p : payees) {
+      ++number;
+      payeeNo_[p.name] = number;
+      names.emplace_back(p.name, number);
+      insert(c_, "Payee", {{"Entity_No", o_.entity}, {"Pay_No", number}, {"Pay_Name", p.name}, {"Pay_For", p.forText},
+                           {"Address_No", p.address}, {"Set_No", 0}, {"Due_Date", NoDate}, {"PayeePayor", p.type},
+                           {"How_Often", 0}, {"How_OftenNo", 0}, {"MD", 0}});
+    }
+    insert(c_, "PayeeIdx", {{"Entity_No", o_.entity}, {"Index_No", 0}, {"Pay_No", number}});
+    std::sort(names.begin(), names.end());
+    for (size_t i = 0; i < names.size(); ++i)
+      insert(c_, "PayeeIdx", {{"Entity_No", o_.entity}, {"Index_No", static_cast<long>(i + 1)}, {"Pay_No", names[i].second}});
+    // The rent is a memorised automatic entry of its payee.
+    insert(c_, "PayeeAE", {{"Entity_No", o_.entity}, {"Pay_No", payeeNo_.at("Landlord Properties")}, {"Line_No", 0},
+                           {"Account_No", byCode_.at(30110)}, {"Pay_Action", 1}, {"Pay_Memo", "Monthly rent"},
+                           {"Amount", 1450.0}});
+    insert(c_, "MemoPayees", {{"Entity_No", o_.entity}, {"Memo_Pay_No", 1}, {"Yr", o_.year},
+                              {"Memo_Pay_Name", "Farmers Market"}});
+  }
+
+  struct Line {
+    long code;
+    long cents;  // as seen from the journal: negative leaves it
+  };
+
+  // One transaction of a journal; a single line posts to its account, several are a split.
+  void post(long journalCode, int month, int day, long check, long payNo, std::vector<Line> lines) {
+    const long journal = byCode_.at(journalCode);
+    long total = 0;
+    for (const auto& l : lines) total += l.cents;
+    const long trans = ++transNo_;
+    const bool split = lines.size() > 1;
+    insert(c_, "Transactions",
+           {{"Entity_No", o_.entity}, {"Trans_No", trans}, {"Yr", o_.year}, {"Mth", month}, {"Journal_No", journal},
+            {"Check_No", check}, {"Pay_No", payNo}, {"Trans_Date", date(o_.year, month, day)}, {"Status", 2},
+            {"Amount", total / 100.0}, {"Amt_Currency", "$"},
+            {"Account_No", split ? journal : byCode_.at(lines[0].code)}, {"Dis_No", split ? 1 : 0},
+            {"InvMemo_No", 0}});
+    posting_[journal][static_cast<size_t>(month)] += total;
+    for (size_t i = 0; i < lines.size(); ++i) {
+      const long account = byCode_.at(lines[i].code);
+      posting_[account][static_cast<size_t>(month)] -= lines[i].cents;
+      if (!split) continue;
+      insert(c_, "Distributions",
+             {{"Entity_No", o_.entity}, {"Dis_No", static_cast<long>(i + 1)}, {"Yr", o_.year}, {"Trans_No", trans},
+              {"Line_No", static_cast<short>(i + 1)}, {"Account_No", account}, {"Memos", ""},
+              {"Amount", lines[i].cents / 100.0}, {"Amt_Currency", "$"},
+              {"Dis_Ptr", i + 1 < lines.size() ? static_cast<long>(i + 2) : 0L}});
+    }
+  }
+
+  void transactions() {
+    for (int m = 1; m <= o_.months; ++m) {
+      post(1010, m, 1, 1000 + m, payeeNo_.at("Landlord Properties"), {{30110, -145000}});
+      post(10110, m, 3, 0, payeeNo_.at("Gas-N-Go"), {{30310, -4520 - 37 * m}});
+      post(1010, m, 5, 0, payeeNo_.at("Main Street Grocery"), {{30210, -8437 - 311 * m}});
+      post(10110, m, 8, 0, payeeNo_.at("Luigi's Trattoria"), {{30220, -6275}});
+      post(1010, m, 10, 0, payeeNo_.at("City Power & Light"), {{30410, -9640 - 100 * m}});
+      post(1010, m, 12, 0, payeeNo_.at("FastNet"), {{30430, -5999}});
+      post(1010, m, 14, 0, -1, {{30210, -2300}});  // a memo payee
+      post(1010, m, 15, 0, payeeNo_.at("Acme Corp"), {{20110, 210000}});
+      post(10110, m, 18, 0, payeeNo_.at("StreamFlix"), {{30570, -1549}});
+      post(1010, m, 20, 0, payeeNo_.at("O'Neil's Hardware"), {{30120, -8000}, {30130, -4000}});
+      post(1010, m, 25, 0, payeeNo_.at("Visa Payment"), {{10110, -30000}});
+      post(1010, m, 28, 0, payeeNo_.at("Acme Corp"), {{20110, 210000}});
+    }
+  }
+
+  void balances() {
+    const std::map<long, long> opening = {{1010, 250000}, {1020, 1000000}, {1030, 15000}, {10110, -35000},
+                                          {13010, -1230000}};
+    for (long account = 1; account <= accountCount_; ++account) {
+      long code = 0;
+      for (const auto& [c, n] : byCode_)
+        if (n == account) code = c;
+      auto it = opening.find(code);
+      long balance = it == opening.end() ? 0 : it->second;
+      Columns row = {{"Entity_No", o_.entity}, {"Account_No", account}, {"Yr", o_.year}};
+      const auto& months = posting_[account];
+      for (size_t m = 0; m <= 12; ++m) {
+        balance += months[m];
+        row.emplace_back("Balance" + std::to_string(m), balance / 100.0);
+      }
+      insert(c_, "Balances", row);
+    }
+  }
+
+  kv::Connection& c_;
+  DemoOptions o_;
+  std::map<long, long> byCode_;
+  std::map<std::string, long> payeeNo_;
+  std::map<long, std::array<long, 13>> posting_;
+  long accountCount_ = 0;
+  long transNo_ = 0;
+};
+
+}  // namespace
+
+DemoAccounts FillDemo(kv::Connection& connection, const DemoOptions& options) {
+  return Builder(connection, options).run();
+}
+
+}  // namespace hostledger

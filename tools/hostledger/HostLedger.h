@@ -1,0 +1,62 @@
+// Stands in for the host program's side of the ledger: creates a ledger database from the DDL
+// in schema/, fills a small realistic demo, and writes the hvsql.ini that points the program at
+// it. The hostledger tool and the tests' temporary ledgers both use it. The program itself never
+// creates tables.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/db/Connection.h"
+
+namespace hostledger {
+
+struct Ledger {
+  std::string connect;   // the Connect value of hvsql.ini
+  std::string dbType;    // the DBType value: SQLITE or MYSQL
+  std::string database;  // the SQLite file, or the MariaDB database name
+  kv::Engine engine = kv::Engine::SQLite;
+};
+
+// The folder holding ledger-sqlite.sql and ledger-mariadb.sql.
+std::string SchemaFolder();
+
+// Runs the DDL of the engine on an open connection to an empty database.
+void CreateTables(kv::Connection& connection);
+
+// A new SQLite file with the ledger's tables; refuses a file that exists.
+Ledger CreateSqliteLedger(const std::string& file);
+
+// A new database of that name on the MariaDB server the connection string names (its Database=
+// part, if any, is ignored), with the ledger's tables; refuses a database that exists.
+Ledger CreateMariaDbLedger(const std::string& serverConnect, const std::string& database);
+// Drops it again (tests).
+void DropMariaDbDatabase(const std::string& serverConnect, const std::string& database);
+
+std::shared_ptr<kv::Connection> Connect(const Ledger& ledger);
+
+struct DemoOptions {
+  short entity = 1;
+  short year = 2024;
+  int months = 3;  // months of transactions, from the first month of the year
+};
+
+// The accounts the demo creates that callers need to name.
+struct DemoAccounts {
+  long checking = 0;
+  long creditCard = 0;
+  long groceries = 0;
+  long salary = 0;
+};
+
+// One entity with a calendar fiscal year, a chart of classes, groups, categories and 34
+// accounts (a checking account and a credit card among them), payees with an address and an
+// automatic entry, and `months` months of transactions on the checking account and the card,
+// with their balances.
+DemoAccounts FillDemo(kv::Connection& connection, const DemoOptions& options);
+
+// Writes `path` ([SQL] Connect, DBType, SQLLogON, SQLLogFile, DBPassword) with mode 0600, since
+// the connection string may hold a password.
+void WriteHvsqlIni(const std::string& path, const Ledger& ledger, const std::string& dbPassword = {});
+
+}  // namespace hostledger

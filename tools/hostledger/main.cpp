@@ -1,0 +1,62 @@
+// hostledger: stands in for the host program. Creates a ledger database from schema/ with a demo
+// entity, writes hvsql.ini beside it and prints the command line the host would start the
+// program with.
+//   hostledger create DIR [--mysql CONNECT] [--year YYYY] [--database NAME]
+#include <chrono>
+#include <filesystem>
+#include <iostream>
+#include <string>
+
+#include "HostLedger.h"
+#include "platform/db/ConnectionString.h"
+
+namespace {
+
+int usage() {
+  std::cerr << "usage: hostledger create DIR [--mysql CONNECT] [--year YYYY] [--database NAME]\n"
+               "  Creates DIR/hv001.sqlite (or the database NAME, default hv001, on the MariaDB\n"
+               "  server CONNECT names, e.g. \"Server=127.0.0.1;Port=3306;UID=me;PWD=secret\"),\n"
+               "  fills a demo ledger and writes DIR/hvsql.ini.\n";
+  return 2;
+}
+
+short currentYear() {
+  const auto now = std::chrono::system_clock::now();
+  const std::chrono::year_month_day ymd{std::chrono::floor<std::chrono::days>(now)};
+  return static_cast<short>(static_cast<int>(ymd.year()));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 3 || std::string(argv[1]) != "create") return usage();
+  const std::filesystem::path dir = std::filesystem::absolute(argv[2]);
+  std::string mysql, database = "hv001";
+  hostledger::DemoOptions demo;
+  demo.year = currentYear();
+  for (int i = 3; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (i + 1 >= argc) return usage();
+    if (arg == "--mysql") mysql = argv[++i];
+    else if (arg == "--year") demo.year = static_cast<short>(std::stoi(argv[++i]));
+    else if (arg == "--database") database = argv[++i];
+    else return usage();
+  }
+  try {
+    std::filesystem::create_directories(dir);
+    const hostledger::Ledger ledger = mysql.empty()
+                                          ? hostledger::CreateSqliteLedger((dir / "hv001.sqlite").string())
+                                          : hostledger::CreateMariaDbLedger(mysql, database);
+    const auto accounts = hostledger::FillDemo(*hostledger::Connect(ledger), demo);
+    const std::string ini = (dir / "hvsql.ini").string();
+    hostledger::WriteHvsqlIni(ini, ledger);
+    std::cerr << "Ledger: " << kv::MaskPasswords(ledger.connect) << "\nSettings: " << ini << "\n";
+    // Journal# Month# Entity# Year, no user name ("/t"), an empty password, the settings file.
+    std::cout << "korvane " << accounts.checking << " " << demo.months << " " << demo.entity << " "
+              << demo.year << " /t \"\" \"hvsqlini=" << ini << "\"\n";
+  } catch (const std::exception& e) {
+    std::cerr << "hostledger: " << e.what() << "\n";
+    return 1;
+  }
+  return 0;
+}
