@@ -711,7 +711,7 @@ void SpreadGrid::setAction(const int& action) {
       sortTarget(t);
       break;
     case spread::ActionPrint:
-      printSheet();
+      printGridJob(printJob());
       break;
     case spread::ActionInsertRow:
       InsertRows(row_, blockMode_ && row2_ >= row_ ? row2_ - row_ + 1 : 1);
@@ -829,13 +829,14 @@ void SpreadGrid::sortTarget(const Target& t) {
 
 // ---------------------------------------------------------------- printing
 
-void SpreadGrid::printSheet() {
+GridPrintJob SpreadGrid::printJob() const {
   GridPrintJob job;
   job.jobName = PrintJobName();
   job.header = PrintHeader();
   job.footer = PrintFooter();
   job.abortMessage = PrintAbortMsg();
   job.landscape = PrintOrientation() == 2;
+  job.showPrinterDialog = PrintShowDialog();
   job.gridLines = PrintGrid();
   job.marginLeft = PrintMarginLeft();
   job.marginTop = PrintMarginTop();
@@ -862,7 +863,7 @@ void SpreadGrid::printSheet() {
     for (int c : cols) line.push_back(c == 0 ? headingText(0, r) : GetText(c, r));
     job.rows.push_back(std::move(line));
   }
-  lastPrintDone_ = printGridJob(job);
+  return job;
 }
 
 // ---------------------------------------------------------------- geometry

@@ -40,6 +40,7 @@
 #include "platform/forms/Control.h"
 #include "platform/grids/CellValues.h"
 #include "platform/grids/GridAccessor.h"
+#include "platform/grids/GridPrint.h"
 
 namespace kv {
 
@@ -190,9 +191,11 @@ class SpreadGrid : public Control {
   Property<std::string> PrintJobName{this}, PrintHeader{this}, PrintFooter{this}, PrintAbortMsg{this};
   Property<int> PrintOrientation{this, 0};  // 0 default, 1 portrait, 2 landscape
   Property<bool> PrintColHeaders{this, true}, PrintRowHeaders{this, true}, PrintGrid{this, true}, PrintColor{this, true};
-  Property<int> PrintMarginLeft{this, 0}, PrintMarginTop{this, 0}, PrintMarginRight{this, 0}, PrintMarginBottom{this, 0};
-  // Pages printed by the last Action 32: 0 when nothing was printed.
-  bool lastPrintDone() const { return lastPrintDone_; }
+  // Margins in twips; -1 keeps the printer's.
+  Property<int> PrintMarginLeft{this, -1}, PrintMarginTop{this, -1}, PrintMarginRight{this, -1}, PrintMarginBottom{this, -1};
+  Property<bool> PrintShowDialog{this, false};
+  // What Action 32 hands to the printer: the visible rows up to the last data cell.
+  GridPrintJob printJob() const;
 
   // ---- events (user actions only) ----
   std::function<void(int Col, int Row)> Change, Click, DblClick;
@@ -423,7 +426,6 @@ class SpreadGrid : public Control {
   // Sorting.
   void sortTarget(const Target& t);
 
-  void printSheet();
   void touch(int c1, int r1, int c2, int r2);
   void touchLayout();
   void touchActive();
@@ -449,7 +451,6 @@ class SpreadGrid : public Control {
   std::set<int> selectedRows_;
   int charTwips_ = 105;
   std::string editRefusal_;
-  bool lastPrintDone_ = false;
   Damage damage_;
   mutable int dataRowCache_ = -1;
 };

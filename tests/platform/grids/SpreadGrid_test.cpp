@@ -5,6 +5,7 @@
 #include "platform/forms/Form.h"
 #include "platform/grids/GridPrint.h"
 #include "testui/TestBackend.h"
+#include "testui/TestPrinter.h"
 
 namespace {
 
@@ -302,12 +303,8 @@ TEST_F(GridFixture, CellPositionsAndTheCellAtAPointAgree) {
   EXPECT_EQ(row, 0);
 }
 
-TEST_F(GridFixture, PrintsTheVisibleDataWithHeadings) {
-  GridPrintJob printed;
-  setGridPrintHandler([&](const GridPrintJob& job) {
-    printed = job;
-    return true;
-  });
+TEST_F(GridFixture, PrintsTheVisibleDataWithHeadingsOnThePrinter) {
+  test::TestPrinter printer;
   grd.SetText(1, 0, "Date");
   grd.SetText(2, 0, "Name");
   put(1, 1, "x");
@@ -318,13 +315,21 @@ TEST_F(GridFixture, PrintsTheVisibleDataWithHeadings) {
   grd.PrintHeader = "Register/rPage /p";
   grd.PrintOrientation = 2;
   grd.PrintAbortMsg = "Printing - Click Cancel to quit";
+  GridPrintJob job = grd.printJob();
+  EXPECT_TRUE(job.landscape);
+  EXPECT_EQ(job.abortMessage, "Printing - Click Cancel to quit");
+  EXPECT_EQ(job.rows, (std::vector<std::vector<std::string>>{{"Date", "Name"}, {"x", "y"}}));
+  EXPECT_EQ(GridHeaderToPageHeader(job.header), "Register||Page %d");
   grd.Action = ActionPrint;
-  setGridPrintHandler(nullptr);
-  EXPECT_TRUE(grd.lastPrintDone());
-  EXPECT_TRUE(printed.landscape);
-  EXPECT_EQ(printed.abortMessage, "Printing - Click Cancel to quit");
-  EXPECT_EQ(printed.rows, (std::vector<std::vector<std::string>>{{"Date", "Name"}, {"x", "y"}}));
-  EXPECT_EQ(RenderPrintHeader(printed.header, 3, 20), "Register      Page 3");
+  ASSERT_EQ(printer.printed().size(), 1u);
+  const PrintDocument& doc = printer.printed()[0];
+  EXPECT_EQ(doc.setup.orientation, orientation::Landscape);
+  EXPECT_EQ(doc.pageCount(), 1);
+  const std::string text = doc.pageText(1);
+  EXPECT_NE(text.find("Register"), std::string::npos);
+  EXPECT_NE(text.find("Page 1"), std::string::npos);
+  EXPECT_NE(text.find("Date"), std::string::npos);
+  EXPECT_EQ(text.find("hidden row"), std::string::npos);
 }
 
 }  // namespace

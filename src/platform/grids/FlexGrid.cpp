@@ -1,0 +1,927 @@
+#include "platform/grids/FlexGrid.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <numeric>
+
+#include "platform/grids/CellValues.h"
+#include "platform/runtime/Files.h"
+#include "platform/runtime/Format.h"
+#include "platform/runtime/RuntimeError.h"
+
+namespace kv {
+namespace {
+
+constexpr int kDefaultColWidth = 960;  // twips
+constexpr int kDefaultRowHeight = 240;
+constexpr int kCellPadding = 120;
+
+std::string lower(std::string s) {
+  for (char& c : s)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return s;
+}
+
+int charCount(const std::string& s) {
+  int n = 0;
+  for (unsigned char c : s)
+    if ((c & 0xC0) != 0x80) ++n;
+  return n;
+}
+
+double numberOf(const std::string& text) {
+  auto v = cells::ParseNumber(text);
+  return v ? *v : 0.0;
+}
+
+std::string escape(const std::string& s) {
+  std::string out;
+  for (char c : s) {
+    switch (c) {
+      case '\\': out += "\\\\"; break;
+      case '\n': out += "\\n"; break;
+      case '\r': out += "\\r"; break;
+      case '\t': out += "\\t"; break;
+      default: out += c;
+    }
+  }
+  return out;
+}
+
+bool unescape(const std::string& s, std::string& out) {
+  out.clear();
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    if (s[i] != '\\') {
+      out += s[i];
+      continue;
+    }
+    if (++i == s.size()) return false;
+    switch (s[i]) {
+      case '\\': out += '\\'; break;
+      case 'n': out += '\n'; break;
+      case 'r': out += '\r'; break;
+      case 't': out += '\t'; break;
+      default: return false;
+    }
+  }
+  return true;
+}
+
+std::uint64_t fnv1a(const std::string& s) {
+  std::uint64_t h = 1469598103934665603ull;
+  for (unsigned char c : s) {
+    h ^= c;
+    h *= 1099511628211ull;
+  }
+  return h;
+}
+
+std::string hex64(std::uint64_t v) {
+  char buf[17];
+  std::snprintf(buf, sizeof buf, "%016llx", static_cast<unsigned long long>(v));
+  return buf;
+}
+
+// Splits off the first n blank-separated words; the rest of the line is the tail.
+bool words(const std::string& line, int n, std::vector<std::string>& out, std::string& tail) {
+  out.clear();
+  std::size_t pos = 0;
+  for (int i = 0; i < n; ++i) {
+    std::size_t end = line.find(' ', pos);
+    if (end == std::string::npos) {
+      if (i != n - 1) return false;
+      out.push_back(line.substr(pos));
+      pos = line.size();
+      tail.clear();
+      return true;
+    }
+    out.push_back(line.substr(pos, end - pos));
+    pos = end + 1;
+  }
+  tail = line.substr(std::min(pos, line.size()));
+  return true;
+}
+
+bool toInt(const std::string& s, int& v) {
+  if (s.empty() || s.size() > 9) return false;
+  int x = 0;
+  for (char c : s) {
+    if (c < '0' || c > '9') return false;
+    x = x * 10 + (c - '0');
+  }
+  v = x;
+  return true;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- Cell(...)
+
+FlexCellRef& FlexCellRef::operator=(long v) {
+  int r1 = r1_, c1 = c1_, r2 = r2_ < 0 ? r1_ : r2_, c2 = c2_ < 0 ? c1_ : c2_;
+  if (r1 > r2) std::swap(r1, r2);
+  if (c1 > c2) std::swap(c1, c2);
+  for (int r = r1; r <= r2; ++r)
+    for (int c = c1; c <= c2; ++c) {
+      auto* cell = g_->cell(r, c);
+      if (!cell) continue;
+      switch (p_) {
+        case flex::cp::Checked: cell->check = static_cast<std::int8_t>(v); break;
+        case flex::cp::Alignment: cell->align = static_cast<std::int16_t>(v); break;
+        case flex::cp::BackColor: cell->back = v; break;
+        case flex::cp::ForeColor: cell->fore = v; break;
+        case flex::cp::FontBold: cell->bold = v ? 1 : 0; break;
+        case flex::cp::FontItalic: cell->italic = v ? 1 : 0; break;
+        case flex::cp::Text:
+        case flex::cp::TextDisplay: cell->text = std::to_string(v); break;
+      }
+    }
+  g_->touchCells();
+  return *this;
+}
+
+FlexCellRef& FlexCellRef::operator=(const std::string& text) {
+  if (p_ != flex::cp::Text && p_ != flex::cp::TextDisplay) return *this = static_cast<long>(numberOf(text));
+  int r1 = r1_, c1 = c1_, r2 = r2_ < 0 ? r1_ : r2_, c2 = c2_ < 0 ? c1_ : c2_;
+  if (r1 > r2) std::swap(r1, r2);
+  if (c1 > c2) std::swap(c1, c2);
+  for (int r = r1; r <= r2; ++r)
+    for (int c = c1; c <= c2; ++c)
+      if (auto* cell = g_->cell(r, c)) cell->text = text;
+  g_->touchCells();
+  return *this;
+}
+
+FlexCellRef::operator long() const {
+  switch (p_) {
+    case flex::cp::Checked: return g_->cellCheck(r1_, c1_);
+    case flex::cp::Alignment: return g_->cellAlignment(r1_, c1_);
+    case flex::cp::BackColor: return g_->cellBackColor(r1_, c1_);
+    case flex::cp::ForeColor: return g_->cellForeColor(r1_, c1_);
+    case flex::cp::FontBold: return g_->cellBold(r1_, c1_) ? 1 : 0;
+    case flex::cp::FontItalic: return g_->cellItalic(r1_, c1_) ? 1 : 0;
+    case flex::cp::Text:
+    case flex::cp::TextDisplay: return static_cast<long>(numberOf(text()));
+  }
+  return 0;
+}
+
+std::string FlexCellRef::text() const {
+  if (p_ == flex::cp::TextDisplay) return g_->TextDisplay(r1_, c1_);
+  if (p_ == flex::cp::Text) return g_->getTextMatrix(r1_, c1_);
+  return std::to_string(static_cast<long>(*this));
+}
+
+// ---------------------------------------------------------------- shape
+
+FlexGrid::FlexGrid(Form& form, std::string name, int index) : Control(form, std::move(name), index) {
+  setCols(2);
+  setRows(2);
+}
+
+void FlexGrid::setRows(const int& n) {
+  if (n < 0) throw RuntimeError(err::InvalidPropertyValue, "Invalid property value");
+  rows_.resize(static_cast<std::size_t>(n));
+  for (auto& r : rows_) r.cells.resize(cols_.size());
+  fixedRows_ = std::min(fixedRows_, n);
+  if (row_ >= n) row_ = rowSel_ = n - 1;
+  if (topRow_ >= n) topRow_ = std::max(fixedRows_, n - 1);
+  touchLayout();
+}
+
+void FlexGrid::setCols(const int& n) {
+  if (n < 0) throw RuntimeError(err::InvalidPropertyValue, "Invalid property value");
+  cols_.resize(static_cast<std::size_t>(n));
+  for (auto& r : rows_) r.cells.resize(cols_.size());
+  fixedCols_ = std::min(fixedCols_, n);
+  if (col_ >= n) col_ = colSel_ = n - 1;
+  if (leftCol_ >= n) leftCol_ = std::max(fixedCols_, n - 1);
+  touchLayout();
+}
+
+void FlexGrid::setFixedRows(const int& n) {
+  if (n < 0 || n > getRows()) throw RuntimeError(err::InvalidPropertyValue, "Invalid property value");
+  fixedRows_ = n;
+  touchLayout();
+}
+
+void FlexGrid::setFixedCols(const int& n) {
+  if (n < 0 || n > getCols()) throw RuntimeError(err::InvalidPropertyValue, "Invalid property value");
+  fixedCols_ = n;
+  touchLayout();
+}
+
+// A row or column outside the grid is error 381, as the grid control reports it.
+std::string FlexGrid::getTextMatrix(int r, int c) const {
+  if (!valid(r, c)) throw RuntimeError(381, "Subscript out of range");
+  return rows_[r].cells[c].text;
+}
+
+void FlexGrid::setTextMatrix(int r, int c, const std::string& v) {
+  if (!valid(r, c)) throw RuntimeError(381, "Subscript out of range");
+  rows_[r].cells[c].text = v;
+  touchCells();
+}
+
+void FlexGrid::setText(const std::string& v) {
+  int r1, c1, r2, c2;
+  formatRange(r1, c1, r2, c2);
+  for (int r = r1; r <= r2; ++r)
+    for (int c = c1; c <= c2; ++c)
+      if (auto* cell = this->cell(r, c)) cell->text = v;
+  touchCells();
+}
+
+std::string FlexGrid::TextDisplay(int row, int col) const {
+  const FlexCell* c = cell(row, col);
+  if (!c) return "";
+  if (row < fixedRows_ || cols_[col].format.empty() || c->text.empty()) return c->text;
+  return FormatText(c->text, cols_[col].format);
+}
+
+void FlexGrid::AddItem(const std::string& text, int row) {
+  FlexRow newRow;
+  newRow.cells.resize(cols_.size());
+  std::size_t start = 0;
+  for (std::size_t c = 0; c < cols_.size() && start <= text.size(); ++c) {
+    std::size_t tab = text.find('\t', start);
+    newRow.cells[c].text = text.substr(start, tab == std::string::npos ? std::string::npos : tab - start);
+    if (tab == std::string::npos) break;
+    start = tab + 1;
+  }
+  if (row < 0 || row >= getRows()) rows_.push_back(std::move(newRow));
+  else rows_.insert(rows_.begin() + row, std::move(newRow));
+  touchLayout();
+}
+
+void FlexGrid::RemoveItem(int row) {
+  if (row < 0 || row >= getRows()) throw RuntimeError(381, "Subscript out of range");
+  rows_.erase(rows_.begin() + row);
+  if (row_ >= getRows()) row_ = rowSel_ = getRows() - 1;
+  touchLayout();
+}
+
+void FlexGrid::Clear() {
+  for (auto& r : rows_)
+    for (auto& c : r.cells) {
+      c.text.clear();
+      c.check = 0;
+    }
+  touchCells();
+}
+
+// ---------------------------------------------------------------- columns and rows
+
+int FlexGrid::getColWidth(int c) const {
+  if (c < 0 || c >= getCols()) throw RuntimeError(381, "Subscript out of range");
+  return cols_[c].width < 0 ? kDefaultColWidth : cols_[c].width;
+}
+void FlexGrid::setColWidth(int c, const int& v) {
+  if (c == -1) {
+    for (auto& col : cols_) col.width = v;
+  } else {
+    if (c < 0 || c >= getCols()) throw RuntimeError(381, "Subscript out of range");
+    cols_[c].width = v;
+  }
+  touchLayout();
+}
+bool FlexGrid::getColHidden(int c) const { return c >= 0 && c < getCols() && cols_[c].hidden; }
+void FlexGrid::setColHidden(int c, const bool& v) {
+  if (c < 0 || c >= getCols()) throw RuntimeError(381, "Subscript out of range");
+  cols_[c].hidden = v;
+  touchLayout();
+}
+std::string FlexGrid::getColData(int c) const { return c >= 0 && c < getCols() ? cols_[c].data : std::string(); }
+void FlexGrid::setColData(int c, const std::string& v) {
+  if (c < 0 || c >= getCols()) throw RuntimeError(381, "Subscript out of range");
+  cols_[c].data = v;
+}
+int FlexGrid::getColSort(int c) const { return c >= 0 && c < getCols() ? cols_[c].sort : 0; }
+void FlexGrid::setColSort(int c, const int& v) {
+  if (c < 0 || c >= getCols()) throw RuntimeError(381, "Subscript out of range");
+  cols_[c].sort = v;
+}
+int FlexGrid::getColDataType(int c) const { return c >= 0 && c < getCols() ? cols_[c].dataType : 0; }
+void FlexGrid::setColDataType(int c, const int& v) {
+  if (c < 0 || c >= getCols()) throw RuntimeError(381, "Subscript out of range");
+  cols_[c].dataType = v;
+  touchCells();
+}
+std::string FlexGrid::getColFormat(int c) const { return c >= 0 && c < getCols() ? cols_[c].format : std::string(); }
+void FlexGrid::setColFormat(int c, const std::string& v) {
+  if (c < 0 || c >= getCols()) throw RuntimeError(381, "Subscript out of range");
+  cols_[c].format = v;
+  touchCells();
+}
+int FlexGrid::getColAlignment(int c) const { return c >= 0 && c < getCols() ? cols_[c].align : flex::AlignGeneral; }
+void FlexGrid::setColAlignment(int c, const int& v) {
+  if (c < 0 || c >= getCols()) throw RuntimeError(381, "Subscript out of range");
+  cols_[c].align = v;
+  touchCells();
+}
+bool FlexGrid::getRowHidden(int r) const { return r >= 0 && r < getRows() && rows_[r].hidden; }
+void FlexGrid::setRowHidden(int r, const bool& v) {
+  if (r < 0 || r >= getRows()) throw RuntimeError(381, "Subscript out of range");
+  rows_[r].hidden = v;
+  touchLayout();
+}
+int FlexGrid::getRowHeight(int r) const {
+  if (r < 0 || r >= getRows()) return 0;
+  return rows_[r].height < 0 ? kDefaultRowHeight : rows_[r].height;
+}
+void FlexGrid::setRowHeight(int r, const int& v) {
+  if (r < 0 || r >= getRows()) throw RuntimeError(381, "Subscript out of range");
+  rows_[r].height = v;
+  touchLayout();
+}
+long FlexGrid::getRowData(int r) const { return r >= 0 && r < getRows() ? rows_[r].data : 0; }
+void FlexGrid::setRowData(int r, const long& v) {
+  if (r < 0 || r >= getRows()) throw RuntimeError(381, "Subscript out of range");
+  rows_[r].data = v;
+}
+bool FlexGrid::getIsNode(int r) const { return r >= 0 && r < getRows() && rows_[r].node; }
+void FlexGrid::setIsNode(int r, const bool& v) {
+  if (r < 0 || r >= getRows()) throw RuntimeError(381, "Subscript out of range");
+  rows_[r].node = v;
+  touchLayout();
+}
+int FlexGrid::getLevel(int r) const { return r >= 0 && r < getRows() ? rows_[r].level : 0; }
+void FlexGrid::setLevel(int r, const int& v) {
+  if (r < 0 || r >= getRows()) throw RuntimeError(381, "Subscript out of range");
+  rows_[r].level = v;
+  touchLayout();
+}
+int FlexGrid::getCollapsed(int r) const { return r >= 0 && r < getRows() ? rows_[r].collapsed : 0; }
+void FlexGrid::setCollapsed(int r, const int& v) {
+  if (r < 0 || r >= getRows()) throw RuntimeError(381, "Subscript out of range");
+  rows_[r].collapsed = v;
+  applyOutline();
+}
+
+void FlexGrid::MoveRow(int from, int to) {
+  if (from < 0 || from >= getRows() || to < 0 || to >= getRows() || from == to) return;
+  FlexRow moved = std::move(rows_[from]);
+  rows_.erase(rows_.begin() + from);
+  rows_.insert(rows_.begin() + to, std::move(moved));
+  touchLayout();
+}
+
+int FlexGrid::effectiveColWidth(int c) const {
+  if (c < 0 || c >= getCols() || cols_[c].hidden) return 0;
+  return getColWidth(c);
+}
+
+// ---------------------------------------------------------------- outline and subtotals
+
+void FlexGrid::applyOutline() {
+  // A row under a collapsed node is hidden; every other row under a node is shown.
+  std::vector<std::pair<int, bool>> stack;  // (level, collapsed) of the open nodes
+  for (int r = fixedRows_; r < getRows(); ++r) {
+    FlexRow& row = rows_[r];
+    if (row.node)
+      while (!stack.empty() && stack.back().first >= row.level) stack.pop_back();
+    if (!stack.empty()) {
+      bool hide = false;
+      for (auto& s : stack) hide = hide || s.second;
+      row.hidden = hide;
+    }
+    if (row.node) stack.emplace_back(row.level, row.collapsed == flex::OutlineCollapsed);
+  }
+  touchLayout();
+}
+
+void FlexGrid::Outline(int level) {
+  for (int r = fixedRows_; r < getRows(); ++r)
+    if (rows_[r].node) rows_[r].collapsed = (level >= 0 && rows_[r].level >= level) ? flex::OutlineCollapsed : flex::OutlineExpanded;
+  applyOutline();
+}
+
+int FlexGrid::ParentNode(int row) const {
+  if (row < 0 || row >= getRows()) return -1;
+  int limit = rows_[row].node ? rows_[row].level : 1 << 30;
+  for (int r = row - 1; r >= fixedRows_; --r)
+    if (rows_[r].node && rows_[r].level < limit) return r;
+  return -1;
+}
+
+int FlexGrid::LastChildRow(int row) const {
+  if (row < 0 || row >= getRows() || !rows_[row].node) return row;
+  int level = rows_[row].level, last = row;
+  for (int r = row + 1; r < getRows(); ++r) {
+    if (rows_[r].node && rows_[r].level <= level) break;
+    last = r;
+  }
+  return last;
+}
+
+void FlexGrid::Subtotal(int function, int groupOn, int totalOn, const std::string& format, long backColor, long foreColor,
+                        bool fontBold, const std::string& caption) {
+  if (function == flex::STNone) return;
+  if (function == flex::STClear) {
+    std::vector<FlexRow> kept;
+    for (int r = 0; r < getRows(); ++r)
+      if (r < fixedRows_ || !rows_[r].node) kept.push_back(std::move(rows_[r]));
+    rows_ = std::move(kept);
+    if (row_ >= getRows()) row_ = rowSel_ = getRows() - 1;
+    touchLayout();
+    return;
+  }
+  if (groupOn < 0 || groupOn >= getCols() || totalOn < 0 || totalOn >= getCols()) throw RuntimeError(381, "Subscript out of range");
+  std::vector<FlexRow> out(rows_.begin(), rows_.begin() + fixedRows_);
+  auto flush = [&](const std::string& group, const std::vector<double>& values) {
+    if (values.empty()) return;
+    double result = 0;
+    switch (function) {
+      case flex::STCount: result = static_cast<double>(values.size()); break;
+      case flex::STAverage: result = std::accumulate(values.begin(), values.end(), 0.0) / values.size(); break;
+      case flex::STMax: result = *std::max_element(values.begin(), values.end()); break;
+      case flex::STMin: result = *std::min_element(values.begin(), values.end()); break;
+      default: result = std::accumulate(values.begin(), values.end(), 0.0); break;
+    }
+    FlexRow sub;
+    sub.cells.resize(cols_.size());
+    sub.node = true;
+    sub.level = 1;
+    std::string label = caption.empty() ? group : caption;
+    if (auto p = label.find("%s"); p != std::string::npos) label.replace(p, 2, group);
+    sub.cells[groupOn].text = label;
+    sub.cells[totalOn].text = format.empty() ? cells::PlainNumber(result) : Format(result, format);
+    for (auto& c : sub.cells) {
+      c.back = backColor;
+      c.fore = foreColor;
+      c.bold = fontBold ? 1 : -1;
+    }
+    out.push_back(std::move(sub));
+  };
+  std::string group;
+  std::vector<double> values;
+  bool started = false;
+  for (int r = fixedRows_; r < getRows(); ++r) {
+    FlexRow& row = rows_[r];
+    if (row.node) continue;  // an earlier subtotal is replaced
+    const std::string& key = row.cells[groupOn].text;
+    if (started && key != group) {
+      flush(group, values);
+      values.clear();
+    }
+    group = key;
+    started = true;
+    values.push_back(numberOf(row.cells[totalOn].text));
+    out.push_back(std::move(row));
+  }
+  if (started) flush(group, values);
+  rows_ = std::move(out);
+  touchLayout();
+}
+
+// ---------------------------------------------------------------- current cell, selection, view
+
+void FlexGrid::moveCurrent(int row, int col) {
+  if (row == row_ && col == col_) {
+    rowSel_ = row;
+    colSel_ = col;
+    return;
+  }
+  row_ = rowSel_ = row;
+  col_ = colSel_ = col;
+  touchCells();
+  if (RowColChange) RowColChange();
+}
+
+void FlexGrid::setRow(const int& v) {
+  if (v < -1 || v >= getRows()) throw RuntimeError(381, "Subscript out of range");
+  moveCurrent(v, col_);
+}
+void FlexGrid::setCol(const int& v) {
+  if (v < -1 || v >= getCols()) throw RuntimeError(381, "Subscript out of range");
+  moveCurrent(row_, v);
+}
+void FlexGrid::setRowSel(const int& v) {
+  if (v < 0 || v >= getRows()) throw RuntimeError(381, "Subscript out of range");
+  rowSel_ = v;
+  touchCells();
+}
+void FlexGrid::setColSel(const int& v) {
+  if (v < 0 || v >= getCols()) throw RuntimeError(381, "Subscript out of range");
+  colSel_ = v;
+  touchCells();
+}
+
+void FlexGrid::Select(int row, int col, int rowSel, int colSel) {
+  moveCurrent(row, col);
+  rowSel_ = rowSel < 0 ? row : std::min(rowSel, getRows() - 1);
+  colSel_ = colSel < 0 ? col : std::min(colSel, getCols() - 1);
+  touchCells();
+  if (SelChange) SelChange();
+}
+
+std::string FlexGrid::Clip() const {
+  int r1 = std::min(row_, rowSel_), r2 = std::max(row_, rowSel_);
+  int c1 = std::min(col_, colSel_), c2 = std::max(col_, colSel_);
+  std::string out;
+  for (int r = std::max(0, r1); r <= r2 && r < getRows(); ++r) {
+    if (r > r1) out += "\r\n";
+    for (int c = std::max(0, c1); c <= c2 && c < getCols(); ++c) {
+      if (c > c1) out += '\t';
+      out += TextDisplay(r, c);
+    }
+  }
+  return out;
+}
+
+void FlexGrid::formatRange(int& r1, int& c1, int& r2, int& c2) const {
+  if (FillStyle() == flex::FillRepeat) {
+    r1 = std::min(row_, rowSel_), r2 = std::max(row_, rowSel_);
+    c1 = std::min(col_, colSel_), c2 = std::max(col_, colSel_);
+  } else {
+    r1 = r2 = row_;
+    c1 = c2 = col_;
+  }
+}
+
+int FlexGrid::visibleRowCount() const {
+  int height = Height();
+  if (height <= 0) return 20;
+  int used = 0;
+  for (int r = 0; r < fixedRows_; ++r) used += rows_[r].hidden ? 0 : getRowHeight(r);
+  return std::max(1, (height - used) / kDefaultRowHeight);
+}
+
+void FlexGrid::setTopRow(const int& v) {
+  topRow_ = std::clamp(v, fixedRows_, std::max(fixedRows_, getRows() - 1));
+  touchCells();
+}
+void FlexGrid::setLeftCol(const int& v) {
+  leftCol_ = std::clamp(v, fixedCols_, std::max(fixedCols_, getCols() - 1));
+  touchCells();
+}
+
+bool FlexGrid::RowIsVisible(int row) const {
+  if (row < 0 || row >= getRows() || rows_[row].hidden) return false;
+  if (row < fixedRows_) return true;
+  if (row < topRow_) return false;
+  int shown = 0;
+  for (int r = topRow_; r < row; ++r)
+    if (!rows_[r].hidden) ++shown;
+  return shown < visibleRowCount();
+}
+
+bool FlexGrid::ColIsVisible(int col) const {
+  if (col < 0 || col >= getCols() || effectiveColWidth(col) == 0) return false;
+  if (col < fixedCols_) return true;
+  if (col < leftCol_) return false;
+  int width = Width() > 0 ? Width() : 1 << 30;
+  int used = 0;
+  for (int c = 0; c < fixedCols_; ++c) used += effectiveColWidth(c);
+  for (int c = leftCol_; c < col; ++c) used += effectiveColWidth(c);
+  return used < width;
+}
+
+void FlexGrid::ShowCell(int row, int col) {
+  if (row >= fixedRows_ && row < getRows() && !RowIsVisible(row)) setTopRow(row);
+  if (col >= fixedCols_ && col < getCols() && !ColIsVisible(col)) setLeftCol(col);
+}
+
+void FlexGrid::setRedraw(const bool& v) {
+  redraw_ = v;
+  if (v && view()) view()->sync();
+}
+
+void FlexGrid::AutoSize(int col1, int col2, bool equal, int extraSpace) {
+  if (col2 < 0) col2 = col1;
+  if (col1 > col2) std::swap(col1, col2);
+  int widest = 0;
+  std::vector<int> widths;
+  for (int c = std::max(0, col1); c <= col2 && c < getCols(); ++c) {
+    int w = 0;
+    for (int r = 0; r < getRows(); ++r) {
+      if (rows_[r].hidden) continue;
+      int chars = charCount(TextDisplay(r, c));
+      if (chars) w = std::max(w, chars * charTwips_ + kCellPadding);
+    }
+    widths.push_back(w + extraSpace);
+    widest = std::max(widest, w + extraSpace);
+  }
+  for (int c = std::max(0, col1), i = 0; c <= col2 && c < getCols(); ++c, ++i) cols_[c].width = equal ? widest : widths[i];
+  touchLayout();
+}
+
+void FlexGrid::CellBorder(long color, int left, int top, int right, int bottom, int vertical, int horizontal) {
+  int r1, c1, r2, c2;
+  formatRange(r1, c1, r2, c2);
+  auto set = [](int& field, int v) {
+    if (v != -1) field = v;
+  };
+  for (int r = r1; r <= r2; ++r)
+    for (int c = c1; c <= c2; ++c) {
+      FlexCell* cell = this->cell(r, c);
+      if (!cell) continue;
+      cell->border.color = color;
+      set(cell->border.top, r == r1 ? top : horizontal);
+      set(cell->border.bottom, r == r2 ? bottom : horizontal);
+      set(cell->border.left, c == c1 ? left : vertical);
+      set(cell->border.right, c == c2 ? right : vertical);
+    }
+  touchCells();
+}
+
+FlexGrid::Borders FlexGrid::cellBorders(int row, int col) const {
+  const FlexCell* c = cell(row, col);
+  return c ? c->border : Borders{};
+}
+
+int FlexGrid::cellCheck(int row, int col) const {
+  const FlexCell* c = cell(row, col);
+  return c ? c->check : 0;
+}
+int FlexGrid::cellAlignment(int row, int col) const {
+  const FlexCell* c = cell(row, col);
+  if (!c) return 0;
+  return c->align >= 0 ? c->align : getColAlignment(col);
+}
+long FlexGrid::cellBackColor(int row, int col) const {
+  const FlexCell* c = cell(row, col);
+  return c ? c->back : -1;
+}
+long FlexGrid::cellForeColor(int row, int col) const {
+  const FlexCell* c = cell(row, col);
+  return c ? c->fore : -1;
+}
+bool FlexGrid::cellBold(int row, int col) const {
+  const FlexCell* c = cell(row, col);
+  return c && c->bold > 0;
+}
+bool FlexGrid::cellItalic(int row, int col) const {
+  const FlexCell* c = cell(row, col);
+  return c && c->italic > 0;
+}
+
+// ---------------------------------------------------------------- sorting
+
+void FlexGrid::setSort(const int& code) {
+  int c1 = std::min(col_, colSel_), c2 = std::max(col_, colSel_);
+  std::vector<std::pair<int, int>> keys;
+  for (int c = std::max(0, c1); c <= c2 && c < getCols(); ++c) {
+    int k = code == flex::SortUseColSort ? cols_[c].sort : code;
+    if (k >= 1 && k <= 8) keys.emplace_back(c, k);
+  }
+  sortRows(fixedRows_, getRows() - 1, keys);
+}
+
+void FlexGrid::sortRows(int r1, int r2, const std::vector<std::pair<int, int>>& keys) {
+  if (keys.empty() || r2 <= r1) return;
+  auto compare = [&](const FlexRow& a, const FlexRow& b) {
+    for (auto [c, code] : keys) {
+      const std::string& x = a.cells[c].text;
+      const std::string& y = b.cells[c].text;
+      int cmp = 0;
+      switch (code) {
+        case flex::SortNumericAscending:
+        case flex::SortNumericDescending: {
+          double dx = numberOf(x), dy = numberOf(y);
+          cmp = dx < dy ? -1 : (dx > dy ? 1 : 0);
+          break;
+        }
+        case flex::SortStringAscending:
+        case flex::SortStringDescending:
+          cmp = x < y ? -1 : (x > y ? 1 : 0);
+          break;
+        case flex::SortGenericAscending:
+        case flex::SortGenericDescending: {
+          auto nx = cells::ParseNumber(x), ny = cells::ParseNumber(y);
+          if (nx && ny) {
+            cmp = *nx < *ny ? -1 : (*nx > *ny ? 1 : 0);
+            break;
+          }
+          [[fallthrough]];
+        }
+        default: {
+          std::string lx = lower(x), ly = lower(y);
+          cmp = lx < ly ? -1 : (lx > ly ? 1 : 0);
+          break;
+        }
+      }
+      if (cmp != 0) return code % 2 == 1 ? cmp < 0 : cmp > 0;
+    }
+    return false;
+  };
+  std::stable_sort(rows_.begin() + r1, rows_.begin() + r2 + 1, compare);
+  touchCells();
+  if (AfterSort) AfterSort(keys.front().first, keys.front().second);
+}
+
+// ---------------------------------------------------------------- printing
+
+GridPrintJob FlexGrid::printJob(const std::string& docName) const {
+  GridPrintJob job;
+  job.jobName = docName;
+  job.header = docName;
+  std::vector<int> cols;
+  for (int c = 0; c < getCols(); ++c)
+    if (effectiveColWidth(c) > 0) cols.push_back(c);
+  for (int c : cols) {
+    job.columnWidthTwips.push_back(effectiveColWidth(c));
+    int a = getColAlignment(c);
+    job.columnAlign.push_back(a >= 6 && a <= 8 ? 1 : (a >= 3 && a <= 5 ? 2 : 0));
+  }
+  for (int r = 0; r < getRows(); ++r) {
+    if (rows_[r].hidden) continue;
+    std::vector<std::string> line;
+    for (int c : cols) line.push_back(TextDisplay(r, c));
+    job.rows.push_back(std::move(line));
+    if (r < fixedRows_) ++job.headingRows;
+  }
+  return job;
+}
+
+bool FlexGrid::PrintGrid(const std::string& docName, bool showDialog, int orientation, int marginLR, int marginTB) {
+  GridPrintJob job = printJob(docName);
+  job.showPrinterDialog = showDialog;
+  job.landscape = orientation == 2;
+  job.marginLeft = job.marginRight = marginLR;
+  job.marginTop = job.marginBottom = marginTB;
+  return printGridJob(job);
+}
+
+// ---------------------------------------------------------------- save and load
+
+void FlexGrid::SaveGrid(const std::string& path) const {
+  std::string body = "KVPROFILE 1\n";
+  body += "size " + std::to_string(getRows()) + " " + std::to_string(getCols()) + " " + std::to_string(fixedRows_) + " " +
+          std::to_string(fixedCols_) + "\n";
+  for (int c = 0; c < getCols(); ++c)
+    if (!cols_[c].data.empty()) body += "col " + std::to_string(c) + " " + escape(cols_[c].data) + "\n";
+  for (int r = 0; r < getRows(); ++r)
+    if (rows_[r].node || rows_[r].level != 0)
+      body += "row " + std::to_string(r) + " " + (rows_[r].node ? "1" : "0") + " " + std::to_string(rows_[r].level) + "\n";
+  for (int r = 0; r < getRows(); ++r)
+    for (int c = 0; c < getCols(); ++c) {
+      const FlexCell& cell = rows_[r].cells[c];
+      if (cell.text.empty() && cell.check == 0) continue;
+      body += "cell " + std::to_string(r) + " " + std::to_string(c) + " " + std::to_string(cell.check) + " " +
+              escape(cell.text) + "\n";
+    }
+  body += "sum " + hex64(fnv1a(body)) + "\n";
+  // Written beside the target and renamed over it, so a failure never leaves half a file.
+  const std::string temp = path + ".tmp";
+  try {
+    WriteWholeFile(temp, body, 0600);
+    RenameFile(temp, path);
+  } catch (RuntimeError& e) {
+    if (FileExists(temp)) {
+      try {
+        DeleteFile(temp);
+      } catch (const RuntimeError&) {
+      }
+    }
+    throw e.addContext("while saving grid file " + path);
+  }
+}
+
+void FlexGrid::LoadGrid(const std::string& path) {
+  const std::string data = ReadWholeFile(path);
+  auto damaged = [&](std::size_t line) {
+    return RuntimeError(err::TypeMismatch, "Type mismatch",
+                        "while loading grid file " + path + ": damaged in line " + std::to_string(line));
+  };
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  while (start < data.size()) {
+    std::size_t end = data.find('\n', start);
+    if (end == std::string::npos) throw damaged(lines.size() + 1);  // the last line must be ended
+    lines.push_back(data.substr(start, end - start));
+    start = end + 1;
+  }
+  if (lines.size() < 3 || lines[0] != "KVPROFILE 1") throw damaged(1);
+  std::string summed;
+  for (std::size_t i = 0; i + 1 < lines.size(); ++i) summed += lines[i] + "\n";
+  if (lines.back() != "sum " + hex64(fnv1a(summed))) throw damaged(lines.size());
+
+  std::vector<std::string> w;
+  std::string tail;
+  int rows, cols, fr, fc;
+  if (!words(lines[1], 5, w, tail) || w[0] != "size" || !toInt(w[1], rows) || !toInt(w[2], cols) || !toInt(w[3], fr) ||
+      !toInt(w[4], fc) || fr > rows || fc > cols || !tail.empty())
+    throw damaged(2);
+  // Everything is read into a fresh grid state first, so a damaged file changes nothing.
+  std::vector<FlexRow> newRows(static_cast<std::size_t>(rows));
+  for (auto& r : newRows) r.cells.resize(static_cast<std::size_t>(cols));
+  std::vector<FlexCol> newCols(static_cast<std::size_t>(cols));
+  for (std::size_t i = 2; i + 1 < lines.size(); ++i) {
+    const std::string& line = lines[i];
+    std::string text;
+    int r, c, node, level, check;
+    if (line.rfind("col ", 0) == 0) {
+      if (!words(line, 2, w, tail) || !toInt(w[1], c) || c >= cols || !unescape(tail, text)) throw damaged(i + 1);
+      newCols[c].data = text;
+    } else if (line.rfind("row ", 0) == 0) {
+      if (!words(line, 4, w, tail) || !toInt(w[1], r) || r >= rows || !toInt(w[2], node) || node > 1 ||
+          !toInt(w[3], level) || !tail.empty())
+        throw damaged(i + 1);
+      newRows[r].node = node == 1;
+      newRows[r].level = level;
+    } else if (line.rfind("cell ", 0) == 0) {
+      if (!words(line, 4, w, tail) || !toInt(w[1], r) || r >= rows || !toInt(w[2], c) || c >= cols ||
+          !toInt(w[3], check) || check > 2 || !unescape(tail, text))
+        throw damaged(i + 1);
+      newRows[r].cells[c].text = text;
+      newRows[r].cells[c].check = static_cast<std::int8_t>(check);
+    } else {
+      throw damaged(i + 1);
+    }
+  }
+  rows_ = std::move(newRows);
+  cols_ = std::move(newCols);
+  fixedRows_ = fr;
+  fixedCols_ = fc;
+  row_ = rowSel_ = std::min(fr, rows - 1);
+  col_ = colSel_ = std::min(fc, cols - 1);
+  topRow_ = fr;
+  leftCol_ = fc;
+  touchLayout();
+}
+
+// ---------------------------------------------------------------- user input
+
+bool FlexGrid::userMoveTo(int row, int col) {
+  if (!valid(row, col)) return false;
+  bool cancel = false;
+  if (BeforeRowColChange) BeforeRowColChange(row_, col_, row, col, cancel);
+  if (cancel) return false;
+  if (SelectionMode() == flex::SelByRow || SelectionMode() == flex::SelListBox) {
+    moveCurrent(row, col);
+    colSel_ = getCols() - 1;
+    col_ = fixedCols_;
+  } else {
+    moveCurrent(row, col);
+  }
+  return true;
+}
+
+void FlexGrid::userSelect(int row, int col, int rowSel, int colSel) {
+  if (!valid(row, col)) return;
+  userMoveTo(row, col);
+  rowSel_ = std::clamp(rowSel, 0, getRows() - 1);
+  colSel_ = std::clamp(colSel, 0, getCols() - 1);
+  touchCells();
+  if (SelChange) SelChange();
+}
+
+bool FlexGrid::userEditCell(int row, int col, const std::string& text) {
+  if (!valid(row, col) || row < fixedRows_ || col < fixedCols_ || Editable() == flex::EDNone) return false;
+  bool cancel = false;
+  if (BeforeEdit) BeforeEdit(row, col, cancel);
+  if (cancel) return false;
+  if (ValidateEdit) ValidateEdit(row, col, text, cancel);
+  if (cancel) return false;
+  rows_[row].cells[col].text = text;
+  touchCells();
+  if (AfterEdit) AfterEdit(row, col);
+  return true;
+}
+
+bool FlexGrid::userToggleCheck(int row, int col) {
+  if (!valid(row, col) || row < fixedRows_ || Editable() == flex::EDNone) return false;
+  FlexCell& cell = rows_[row].cells[col];
+  if (cell.check == flex::NoCheckbox) return false;
+  bool cancel = false;
+  if (BeforeEdit) BeforeEdit(row, col, cancel);
+  if (cancel) return false;
+  cell.check = cell.check == flex::Checked ? flex::Unchecked : flex::Checked;
+  touchCells();
+  if (AfterEdit) AfterEdit(row, col);
+  return true;
+}
+
+void FlexGrid::userHeaderClick(int col) {
+  if (!ExplorerBar() || col < 0 || col >= getCols()) return;
+  bool numeric = cols_[col].dataType >= flex::DTShort && cols_[col].dataType <= flex::DTDouble;
+  int order;
+  if (lastSortCol_ == col && lastSortOrder_ % 2 == 1) order = numeric ? flex::SortNumericDescending : flex::SortGenericDescending;
+  else order = numeric ? flex::SortNumericAscending : flex::SortGenericAscending;
+  lastSortCol_ = col;
+  lastSortOrder_ = order;
+  sortRows(fixedRows_, getRows() - 1, {{col, order}});
+}
+
+std::string FlexGrid::userScrollTip(int row) {
+  if (!ScrollTips()) return "";
+  if (BeforeScrollTip) BeforeScrollTip(row);
+  return ScrollTipText();
+}
+
+// ---------------------------------------------------------------- views
+
+void FlexGrid::touchCells() {
+  damage_.cells = true;
+  if (redraw_ && view()) view()->sync();
+}
+
+void FlexGrid::touchLayout() {
+  damage_.layout = true;
+  if (redraw_ && view()) view()->sync();
+}
+
+void FlexGrid::propertyChanged() { touchLayout(); }
+
+}  // namespace kv

@@ -1,0 +1,214 @@
+#include "platform/grids/FlexGrid.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include "platform/forms/Form.h"
+#include "platform/runtime/Files.h"
+#include "support/TempFolder.h"
+#include "testui/TestBackend.h"
+#include "testui/TestPrinter.h"
+
+namespace {
+
+using namespace kv;
+
+struct FlexFixture : ::testing::Test {
+  test::TestBackend ui;
+  Form form{"frmTest"};
+  FlexGrid flex{form, "flexTest"};
+
+  // Heading row, one fixed column; rows of (group, amount).
+  void fillGroups() {
+    flex.Cols = 3;
+    flex.Rows = 1;
+    flex.FixedRows = 1;
+    flex.FixedCols = 1;
+    flex.AddItem("\tName\tAmount", 0);
+    flex.RemoveItem(1);
+    for (const char* row : {"\tA\t10", "\tA\t5.5", "\tB\t(2)", "\tC\t1,000"}) flex.AddItem(row);
+  }
+};
+
+TEST_F(FlexFixture, CellRangesSetChecksColoursAndTexts) {
+  flex.Rows = 4;
+  flex.Cols = 4;
+  flex.Cell(flex::cp::Checked, 1, 1, 3, 2) = flex::Unchecked;
+  flex.Cell(flex::cp::FontBold, 2, 0, 2, 3) = true;
+  flex.Cell(flex::cp::Text, 1, 3, 3, 3) = "x";
+  EXPECT_EQ(static_cast<long>(flex.Cell(flex::cp::Checked, 3, 2)), flex::Unchecked);
+  EXPECT_EQ(static_cast<long>(flex.Cell(flex::cp::Checked, 1, 3)), flex::NoCheckbox);
+  EXPECT_TRUE(flex.cellBold(2, 3));
+  EXPECT_FALSE(flex.cellBold(1, 3));
+  EXPECT_EQ(flex.TextMatrix(3, 3)(), "x");
+  EXPECT_THROW(flex.TextMatrix(4, 0)(), RuntimeError);
+  flex.Editable = flex::EDKbdMouse;
+  EXPECT_TRUE(flex.userToggleCheck(1, 1));
+  EXPECT_EQ(flex.cellCheck(1, 1), flex::Checked);
+}
+
+TEST_F(FlexFixture, SelectionClipAndColumnFormat) {
+  fillGroups();
+  flex.ColFormat(2) = "#,##0.00";
+  flex.Select(1, 1, 2, 2);
+  EXPECT_EQ(flex.Clip(), "A\t10.00\r\nA\t5.50");
+  EXPECT_EQ(flex.TextDisplay(4, 2), "1,000.00");
+  EXPECT_EQ(flex.TextMatrix(4, 2)(), "1,000");
+}
+
+TEST_F(FlexFixture, SubtotalsAndTheirRemoval) {
+  fillGroups();
+  flex.Subtotal(flex::STSum, 1, 2, "#,##0.00", 0xC0C0C0, -1, true, "Total %s");
+  ASSERT_EQ(flex.Rows(), 8);
+  std::vector<std::string> got;
+  for (int r = 1; r < flex.Rows(); ++r)
+    got.push_back(flex.TextMatrix(r, 1)() + "|" + flex.TextMatrix(r, 2)() + (flex.IsSubtotal(r) ? "*" : ""));
+  EXPECT_EQ(got, (std::vector<std::string>{"A|10", "A|5.5", "Total A|15.50*", "B|(2)", "Total B|-2.00*", "C|1,000",
+                                            "Total C|1,000.00*"}));
+  EXPECT_TRUE(flex.cellBold(3, 2));
+  flex.Subtotal(flex::STClear);
+  EXPECT_EQ(flex.Rows(), 5);
+}
+
+TEST_F(FlexFixture, OutlineCollapsesAndFindsParentsAndLastChildren) {
+  flex.Cols = 2;
+  flex.Rows = 7;  // heading, node(0) a, b, node(1) c, d, node(0) e
+  for (int r : {1, 6}) {
+    flex.IsNode(r) = true;
+    flex.RowOutlineLevel(r) = 0;
+  }
+  flex.IsNode(3) = true;
+  flex.RowOutlineLevel(3) = 1;
+  EXPECT_EQ(flex.ParentNode(2), 1);
+  EXPECT_EQ(flex.ParentNode(4), 3);
+  EXPECT_EQ(flex.ParentNode(3), 1);
+  EXPECT_EQ(flex.ParentNode(1), -1);
+  EXPECT_EQ(flex.LastChildRow(1), 5);
+  EXPECT_EQ(flex.LastChildRow(3), 5);
+  EXPECT_EQ(flex.LastChildRow(6), 6);
+  flex.IsCollapsed(3) = flex::OutlineCollapsed;
+  EXPECT_TRUE(flex.RowHidden(4));
+  EXPECT_TRUE(flex.RowHidden(5));
+  EXPECT_FALSE(flex.RowHidden(2));
+  flex.Outline(0);
+  EXPECT_TRUE(flex.RowHidden(2));
+  flex.Outline(-1);
+  EXPECT_FALSE(flex.RowHidden(4));
+}
+
+TEST_F(FlexFixture, SortsByColSortAndOnHeaderClicksWithAfterSort) {
+  fillGroups();
+  std::vector<std::pair<int, int>> sorts;
+  flex.AfterSort = [&](int col, int order) { sorts.emplace_back(col, order); };
+  flex.ColSort(2) = flex::SortNumericDescending;
+  flex.Select(1, 2);
+  flex.Sort = flex::SortUseColSort;
+  EXPECT_EQ(flex.TextMatrix(1, 2)(), "1,000");
+  EXPECT_EQ(flex.TextMatrix(4, 2)(), "(2)");
+  flex.ExplorerBar = true;
+  flex.ColDataType(2) = flex::DTDouble;
+  flex.userHeaderClick(2);
+  flex.userHeaderClick(2);
+  EXPECT_EQ(sorts, (std::vector<std::pair<int, int>>{{2, 4}, {2, 3}, {2, 4}}));
+  EXPECT_EQ(flex.TextMatrix(1, 2)(), "1,000");
+}
+
+TEST_F(FlexFixture, BordersFollowFillStyle) {
+  flex.Rows = 3;
+  flex.Cols = 4;
+  flex.FillStyle = flex::FillRepeat;
+  flex.Select(1, 1, 1, 3);
+  flex.CellBorder(0, -1, -1, -1, 1, -1, -1);
+  EXPECT_EQ(flex.cellBorders(1, 2).bottom, 1);
+  EXPECT_EQ(flex.cellBorders(1, 3).bottom, 1);
+  EXPECT_EQ(flex.cellBorders(1, 2).top, 0);
+  flex.FillStyle = flex::FillSingle;
+  flex.CellBorder(0, -1, 1, -1, 0, -1, -1);
+  EXPECT_EQ(flex.cellBorders(1, 1).bottom, 0);
+  EXPECT_EQ(flex.cellBorders(1, 1).top, 1);
+  EXPECT_EQ(flex.cellBorders(1, 2).bottom, 1);
+}
+
+TEST_F(FlexFixture, EditsGoThroughBeforeEditAndValidateEdit) {
+  fillGroups();
+  std::vector<std::string> log;
+  flex.BeforeEdit = [&](int r, int, bool& cancel) { cancel = r == 1; };
+  flex.ValidateEdit = [&](int, int, const std::string& text, bool& cancel) { cancel = text == "bad"; };
+  flex.AfterEdit = [&](int r, int c) { log.push_back(std::to_string(r) + "," + std::to_string(c)); };
+  EXPECT_FALSE(flex.userEditCell(2, 1, "x"));  // not editable
+  flex.Editable = flex::EDKbdMouse;
+  EXPECT_FALSE(flex.userEditCell(1, 1, "x"));
+  EXPECT_FALSE(flex.userEditCell(2, 1, "bad"));
+  EXPECT_TRUE(flex.userEditCell(2, 1, "good"));
+  EXPECT_EQ(flex.TextMatrix(2, 1)(), "good");
+  EXPECT_EQ(log, std::vector<std::string>{"2,1"});
+}
+
+TEST_F(FlexFixture, SavesAndLoadsItsOwnFormat) {
+  kvtest::TempFolder dir;
+  flex.Rows = 3;
+  flex.Cols = 4;
+  flex.FixedRows = 1;
+  flex.FixedCols = 2;
+  flex.TextMatrix(0, 2) = "Name\twith tab";
+  flex.TextMatrix(1, 3) = "back\\slash\r\nnew line";
+  flex.Cell(flex::cp::Checked, 2, 2) = flex::Checked;
+  flex.Cell(flex::cp::Checked, 2, 3) = flex::Unchecked;
+  flex.IsNode(1) = true;
+  flex.RowOutlineLevel(1) = 2;
+  flex.ColData(3) = "7";
+  const std::string path = dir.file("hvu2.dat");
+  flex.SaveGrid(path);
+  struct stat st {};
+  ASSERT_EQ(::stat(path.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  const std::string saved = dir.read("hvu2.dat");
+  EXPECT_EQ(saved.substr(0, saved.find("sum ")),
+            "KVPROFILE 1\nsize 3 4 1 2\ncol 3 7\nrow 1 1 2\ncell 0 2 0 Name\\twith tab\n"
+            "cell 1 3 0 back\\\\slash\\r\\nnew line\ncell 2 2 1 \ncell 2 3 2 \n");
+
+  FlexGrid loaded{form, "flexLoaded"};
+  loaded.LoadGrid(path);
+  EXPECT_EQ(loaded.Rows(), 3);
+  EXPECT_EQ(loaded.Cols(), 4);
+  EXPECT_EQ(loaded.FixedRows(), 1);
+  EXPECT_EQ(loaded.FixedCols(), 2);
+  EXPECT_EQ(loaded.TextMatrix(0, 2)(), "Name\twith tab");
+  EXPECT_EQ(loaded.TextMatrix(1, 3)(), "back\\slash\r\nnew line");
+  EXPECT_EQ(loaded.cellCheck(2, 2), flex::Checked);
+  EXPECT_EQ(loaded.cellCheck(2, 3), flex::Unchecked);
+  EXPECT_TRUE(loaded.IsNode(1));
+  EXPECT_EQ(loaded.RowOutlineLevel(1), 2);
+  EXPECT_EQ(loaded.ColData(3)(), "7");
+
+  // A changed byte fails the checksum and leaves the grid as it was.
+  std::string damaged = saved;
+  damaged[damaged.find("Name")] = 'n';
+  dir.write("bad.dat", damaged);
+  try {
+    loaded.LoadGrid(dir.file("bad.dat"));
+    FAIL() << "a damaged file loaded";
+  } catch (const RuntimeError& e) {
+    EXPECT_EQ(e.number(), 13);
+  }
+  EXPECT_EQ(loaded.TextMatrix(0, 2)(), "Name\twith tab");
+  EXPECT_THROW(loaded.LoadGrid(dir.file("missing.dat")), RuntimeError);
+}
+
+TEST_F(FlexFixture, AutoSizeFitsTheLongestTextAndPrintingSkipsHiddenRows) {
+  test::TestPrinter printer;
+  fillGroups();
+  flex.setCharWidthTwips(110);
+  flex.TextMatrix(1, 1) = "12345678";  // 8 characters: 880 twips and the cell padding
+  flex.AutoSize(1);
+  EXPECT_EQ(flex.ColWidth(1), 1000);
+  flex.RowHidden(2) = true;
+  GridPrintJob job = flex.printJob("Summary");
+  EXPECT_EQ(job.headingRows, 1);
+  EXPECT_EQ(job.rows.size(), 4u);
+  EXPECT_TRUE(flex.PrintGrid("Summary"));
+  ASSERT_EQ(printer.printed().size(), 1u);
+  EXPECT_EQ(printer.printed()[0].name, "Summary");
+}
+
+}  // namespace
