@@ -1,0 +1,47 @@
+// The program-wide values the start-up leaves for every window and module: the journal context
+// (journal account, month, entity name), the register options file's name, the cancel mark of
+// dialogs and the account qualifier in force; and the small accessors over them (test mode, the
+// program's permission function, the options file's path). Owns these values; the month tables
+// live in MonthBas, the entity settings in SQLEntityBas.
+//
+// Life: empty and zero until InitProgramWideValues (the start-up's first step); the entity name,
+// the options file name and the escape mark then keep their values for the run, while posting
+// and the register change CurrentMonth and JournalAccountNo.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace KorvaneBas {
+
+// The cancel mark (ESC, code 27) that dialog procedures hand back.
+const std::string& EscapeChar();
+// The account qualifier in force; "" for none.
+std::string& QualifierExpression();
+// Journal#: the ledger account number of the register's own bank or brokerage account.
+std::int32_t& JournalAccountNo();
+// Month#; posting later sets it to each row's posting month.
+std::int16_t& CurrentMonth();
+// The entity's name, trimmed.
+const std::string& CurrentEntityName();
+// The register options file's name without a folder: the entity name with ".gdo", file-safe.
+const std::string& TrnOptionsFileName();
+// Sets the entity name (trimmed) and the options file name made from it.
+void SetCurrentEntity(std::string_view entityName);
+
+// The start-up's first step: the escape mark, no qualifier, the calendar month tables, and the
+// highest index of the data-file table (EntitySettings element 62 = 75).
+void InitProgramWideValues();
+
+// True when the run mode (EntitySettings element 16) is above 8.
+bool IsTestMode();
+// The permission function number of running the program at all.
+std::int32_t ProgramPermissionId();
+// The program folder joined with TrnOptionsFileName.
+std::string TransactionOptionsFilePath();
+
+// Every value back to empty or zero (test fixtures).
+void reset();
+
+}  // namespace KorvaneBas
