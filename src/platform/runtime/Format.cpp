@@ -404,6 +404,9 @@ bool IsDatePattern(std::string_view pattern) {
       t == "long time" || t == "medium time" || t == "short time") {
     return true;
   }
+  if (t == "general number" || t == "currency" || t == "fixed" || t == "standard" || t == "percent") {
+    return false;
+  }
   bool quoted = false, dateLetter = false;
   for (std::size_t i = 0; i < t.size(); ++i) {
     const char c = t[i];
@@ -434,8 +437,8 @@ std::string Format(double value, std::string_view pattern, const NumberSeparator
     if (dot != std::string::npos) g.replace(dot, 1, sep.decimal);
     return g;
   }
+  if (IsDatePattern(pattern)) return Format(DateValue{value}, pattern);
   std::string named = NamedNumberPattern(Trim(pattern));
-  if (named == Trim(pattern) && IsDatePattern(pattern)) return Format(DateValue{value}, pattern);
   if (named == "\x01") {
     named = "\"" + sep.currency + "\"#,##0.00;(\"" + sep.currency + "\"#,##0.00)";
   } else if (named == Trim(pattern)) {

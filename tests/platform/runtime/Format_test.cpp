@@ -58,6 +58,10 @@ INSTANTIATE_TEST_SUITE_P(
         NumCase{"sections_negative", -5, "0.00;(0.00)", "(5.00)"},
         NumCase{"sections_zero", 0, "0.00;(0.00);\"nil\"", "nil"},
         NumCase{"named_standard", 1234.5, "Standard", "1,234.50"},
+        NumCase{"named_currency_negative", -1234.5, "Currency", "($1,234.50)"},
+        NumCase{"price_nine_places", 12.3456, "#,###.#########", "12.3456"},
+        NumCase{"price_whole", 12, "#.#########", "12."},
+        NumCase{"four_digits", 7, "0000", "0007"},
         NumCase{"empty_pattern_general", 0.5, "", "0.5"},
         NumCase{"carry_into_new_digit", 999.996, "#,##0.00", "1,000.00"}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -97,6 +101,8 @@ INSTANTIATE_TEST_SUITE_P(
                     DateCase{"dashes", 2024, 2, 29, 0, 0, 0, "mm-dd-yyyy", "02-29-2024"},
                     DateCase{"mmddyy", 2001, 9, 4, 0, 0, 0, "mmddyy", "090401"},
                     DateCase{"yyyymmdd", 2024, 1, 5, 0, 0, 0, "yyyymmdd", "20240105"},
+                    DateCase{"yymmdd", 2024, 1, 5, 0, 0, 0, "yymmdd", "240105"},
+                    DateCase{"mm_dd_yy", 2024, 1, 5, 0, 0, 0, "mm-dd-yy", "01-05-24"},
                     DateCase{"stamp", 2024, 1, 5, 13, 4, 9, "yyyymmddhhnnss", "20240105130409"},
                     DateCase{"short_date", 2024, 1, 5, 0, 0, 0, "Short Date", "1/5/2024"},
                     DateCase{"long_date", 2024, 1, 5, 0, 0, 0, "Long Date", "Friday, January 5, 2024"},
@@ -115,6 +121,14 @@ TEST(FormatTextTest, DatesNumbersAndOtherTexts) {
   EXPECT_EQ(FormatText("1234.5", "#,##0.00"), "1,234.50");
   EXPECT_EQ(FormatText("         ", "yyyy-mm-dd"), "         ");
   EXPECT_EQ(FormatText("abc", "#,##0"), "abc");
+}
+
+TEST(FormatTextTest, NamedNumberFormsAreNoDates) {
+  EXPECT_FALSE(IsDatePattern("Standard"));
+  EXPECT_FALSE(IsDatePattern("#,##0.00"));
+  EXPECT_TRUE(IsDatePattern("Short Date"));
+  EXPECT_TRUE(IsDatePattern("Mmm dd yy"));
+  EXPECT_EQ(Format(DateValue{2.5}, "Fixed"), "2.50");
 }
 
 TEST(FormatTextTest, GeneralDate) {
