@@ -4,6 +4,11 @@
 
 #include <string>
 
+#include "platform/forms/Controls.h"
+#include "platform/forms/Form.h"
+#include "platform/forms/Menu.h"
+#include "testui/TestBackend.h"
+
 namespace {
 
 using namespace StripStrBas;
@@ -78,18 +83,26 @@ TEST(StripStrBas, QuotesDotsAndMasks) {
   EXPECT_EQ(MaskChar("7"), "X");
 }
 
-struct FakeCaptioned {
-  std::string caption;
-  bool enabled;
-  const std::string& Caption() const { return caption; }
-  bool Enabled() const { return enabled; }
+class frmCaptions : public kv::Form {
+ public:
+  frmCaptions() : Form("frmCaptions") {}
+  kv::CommandButton cmdRetry{*this, "cmdRetry"};
+  kv::Label lblAmount{*this, "lblAmount"};
+  kv::Menu mnuFile{*this, "mnuFile"};
+  kv::Menu mnuSaveAs{*this, "mnuSaveAs", -1, &mnuFile};
 };
 
 TEST(StripStrBas, ControlOverloadsReadCaptionAndEnabled) {
-  EXPECT_EQ(GetAcceleratorKey(FakeCaptioned{"&Retry", true}), 'R');
-  EXPECT_EQ(GetAcceleratorKey(FakeCaptioned{"&Retry", false}), -1);
-  EXPECT_EQ(LabelCaptionPlain(FakeCaptioned{"&Amount:", true}), "Amount:");
-  EXPECT_EQ(MenuCaptionPlain(FakeCaptioned{"&Save As...", true}), "Save As");
+  kv::test::TestBackend ui;
+  frmCaptions form;
+  form.cmdRetry.Caption = "&Retry";
+  form.lblAmount.Caption = "&Amount:";
+  form.mnuSaveAs.Caption = "Save &As...";
+  EXPECT_EQ(GetAcceleratorKey(form.cmdRetry), 'R');
+  form.cmdRetry.Enabled = false;
+  EXPECT_EQ(GetAcceleratorKey(form.cmdRetry), -1);
+  EXPECT_EQ(LabelCaptionPlain(form.lblAmount), "Amount:");
+  EXPECT_EQ(MenuCaptionPlain(form.mnuSaveAs), "Save As");
 }
 
 }  // namespace
