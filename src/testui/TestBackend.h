@@ -112,6 +112,12 @@ class TestBackend final : public Backend {
   int beeps() const { return beeps_; }
   std::string clipboard() const { return clipboard_; }
   void setClipboard(const std::string& text) { clipboard_ = text; }
+  // Keystrokes sent with SendKeys, in order.
+  const std::vector<std::string>& sentKeys() const { return sentKeys_; }
+  void SendKeys(const std::string& keys, bool wait = false) override {
+    (void)wait;
+    sentKeys_.push_back(keys);
+  }
   // Seconds waited through Wait so far.
   double waited() const { return waited_; }
   void setInputPending(bool pending) { inputPending_ = pending; }
@@ -182,6 +188,7 @@ class TestBackend final : public Backend {
   std::map<std::string, std::deque<std::function<void(Form&)>>> modalScripts_;
   std::vector<ShownBox> shown_;
   std::string clipboard_;
+  std::vector<std::string> sentKeys_;
   int mousePointer_ = 0, pointerChanges_ = 0, beeps_ = 0;
   double waited_ = 0;
   bool inputPending_ = false;

@@ -108,6 +108,9 @@ class Backend {
   virtual double TextHeight(const std::string& text, const FontSpec& font);
   // Prints the window's image on the default printer; raises RuntimeError on failure.
   virtual void PrintForm(Form& form);
+  // Sends keystrokes to the control that has the focus, as if typed ("{Enter}", "{LEFT}",
+  // "+{F4}"); wait: return only after they were processed. The default sends nothing.
+  virtual void SendKeys(const std::string& keys, bool wait = false) { (void)keys, (void)wait; }
 };
 
 // The backend in force. Using it before one is installed is a programming error.
