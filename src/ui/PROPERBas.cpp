@@ -1,5 +1,6 @@
 #include "ui/PROPERBas.h"
 
+#include "data/SQLEntityBas.h"
 #include "platform/runtime/Text.h"
 
 namespace PROPERBas {
@@ -12,6 +13,28 @@ std::string ProperCase(std::string_view text) {
     if (startsWord) chars[i] = kv::UpperChar(chars[i]);
   }
   return kv::FromCodePoints(chars);
+}
+
+}  // namespace PROPERBas
+
+namespace PROPERBas {
+namespace {
+constexpr int kKeepAccountNames = 96;  // Opt_Act_Name
+constexpr int kKeepPayeeNames = 97;    // Opt_Pay_Name
+bool Kept(int element) { return SQLEntityBas::EntitySettings()[element] != 0; }
+}  // namespace
+
+std::string ProperCaseUnlessKeepCase(std::string_view text) {
+  return Kept(kKeepPayeeNames) ? std::string(text) : ProperCase(text);
+}
+
+std::string UpperCaseUnlessKeepCase(std::string_view text) {
+  return Kept(kKeepAccountNames) ? std::string(text) : kv::UCase(text);
+}
+
+int UpperKeyUnlessKeepCase(int keyAscii) {
+  if (Kept(kKeepAccountNames) || keyAscii < 0) return keyAscii;
+  return static_cast<int>(kv::UpperChar(static_cast<char32_t>(keyAscii)));
 }
 
 }  // namespace PROPERBas

@@ -2,6 +2,7 @@
 
 #include <ostream>
 
+#include "data/SQLEntityBas.h"
 #include "ui/BoxCalcBas.h"
 #include "ui/LENMAXBas.h"
 #include "ui/MinIntbas.h"
@@ -85,6 +86,24 @@ TEST(ProperCase, WordsStartAfterTheSeparators) {
   EXPECT_EQ(PROPERBas::ProperCase("a&b"), "A&B");
   EXPECT_EQ(PROPERBas::ProperCase("what?now"), "What?Now");
   EXPECT_EQ(PROPERBas::ProperCase(""), "");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ProperCase, KeepCaseSettingsLeaveNamesAsTyped) {
+  SQLEntityBas::reset();
+  EXPECT_EQ(PROPERBas::ProperCaseUnlessKeepCase("eBay Inc"), "Ebay Inc");
+  EXPECT_EQ(PROPERBas::UpperCaseUnlessKeepCase("cash/petty"), "CASH/PETTY");
+  EXPECT_EQ(PROPERBas::UpperKeyUnlessKeepCase('a'), 'A');
+  SQLEntityBas::EntitySettings()[97] = 1;
+  EXPECT_EQ(PROPERBas::ProperCaseUnlessKeepCase("eBay Inc"), "eBay Inc");
+  EXPECT_EQ(PROPERBas::UpperKeyUnlessKeepCase('a'), 'A');
+  SQLEntityBas::EntitySettings()[96] = -1;
+  EXPECT_EQ(PROPERBas::UpperCaseUnlessKeepCase("cash/petty"), "cash/petty");
+  EXPECT_EQ(PROPERBas::UpperKeyUnlessKeepCase('a'), 'a');
+  SQLEntityBas::reset();
 }
 
 }  // namespace
