@@ -508,6 +508,7 @@ void FlexGrid::setColSel(const int& v) {
 }
 
 void FlexGrid::Select(int row, int col, int rowSel, int colSel) {
+  if (!valid(row, col) || rowSel >= getRows() || colSel >= getCols()) throw RuntimeError(381, "Subscript out of range");
   moveCurrent(row, col);
   rowSel_ = rowSel < 0 ? row : std::min(rowSel, getRows() - 1);
   colSel_ = colSel < 0 ? col : std::min(colSel, getCols() - 1);
