@@ -59,7 +59,7 @@ std::vector<std::string> SessionSetup(Engine engine) {
     case Engine::SQLite: return {};
     case Engine::MariaDB:
       return {"SET SESSION sql_mode = CONCAT(@@sql_mode, ',NO_BACKSLASH_ESCAPES')",
-              "SET SESSION innodb_lock_wait_timeout = 1"};
+              "SET SESSION innodb_lock_wait_timeout = 0"};
   }
   return {};
 }

@@ -39,7 +39,7 @@ std::string QuoteIdentifier(Engine engine, const std::string& name);
 std::string PrimaryKeyQuery(Engine engine);
 
 // Statements that set up a new session. By default none; deviates: MariaDB takes backslashes in
-// text as themselves, and waits at most a second for a locked row, because the program's own
+// text as themselves, and reports a locked row at once, because the program's own
 // lock retry does the waiting. (SQLite's settings are made through its API.)
 std::vector<std::string> SessionSetup(Engine engine);
 

@@ -1,0 +1,60 @@
+// A fixture for the data layer: a fresh ledger on one engine, its hvsql.ini in the program
+// folder, the scripted test backend (fake clock, expected message boxes), a program end that
+// leaves the test through kv::ProgramEnded, and every module of the layer reset.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "FakeSQLVerBas.h"
+#include "data/SQLConnectBas.h"
+#include "data/SQLEntityBas.h"
+#include "data/SQLOpenBas.h"
+#include "data/SetFSpecBas.h"
+#include "platform/runtime/Files.h"
+#include "platform/runtime/Folders.h"
+#include "platform/runtime/Ini.h"
+#include "platform/runtime/ProgramEnd.h"
+#include "support/TestLedger.h"
+#include "testui/TestBackend.h"
+
+namespace kvtest {
+
+class DataFixture : public ::testing::TestWithParam<kv::Engine> {
+ protected:
+  void SetUp() override {
+    KV_SKIP_WITHOUT_ENGINE(GetParam());
+    resetAll();
+    kv::SetProgramEndHandler([] { throw kv::ProgramEnded(); });
+    ledger = std::make_unique<TempLedger>(GetParam(), true);
+    kv::SetAppPath(ledger->folder().path());
+    ini = ledger->writeHvsqlIni();
+    SQLConnectBas::SetCurrentEntityNo(1);
+    SQLConnectBas::SetCurrentYear(2024);
+    ui = std::make_unique<kv::test::TestBackend>();
+  }
+  void TearDown() override {
+    ui.reset();
+    resetAll();
+    kv::SetProgramEndHandler(nullptr);
+  }
+  static void resetAll() {
+    SQLConnectBas::reset();
+    SQLOpenBas::reset();
+    SetFSpecBas::reset();
+    SQLEntityBas::reset();
+    SetFakeDBVersion(9.0f);
+    kv::resetFolders();
+  }
+  void setting(const char* key, const std::string& value) {
+    ASSERT_NE(kv::WritePrivateProfileString("SQL", key, value, ini), 0);
+  }
+  std::string trace() const { return ledger->folder().read("trace.log"); }
+
+  std::unique_ptr<TempLedger> ledger;
+  std::string ini;
+  std::unique_ptr<kv::test::TestBackend> ui;
+};
+
+}  // namespace kvtest
