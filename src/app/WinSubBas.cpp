@@ -1,0 +1,168 @@
+#include "app/WinSubBas.h"
+
+#include <cerrno>
+#include <signal.h>
+#include <sys/wait.h>
+
+#include "app/AlertBoxBas.h"
+#include "app/FilexistBas.h"
+#include "app/ValidFilBas.h"
+#include "app/WinIniHVbas.h"
+#include "platform/forms/Backend.h"
+#include "platform/runtime/EndProgram.h"
+#include "platform/runtime/StepRunner.h"
+#include "platform/runtime/Text.h"
+#include "platform/shell/Shell.h"
+
+namespace WinSubBas {
+namespace {
+
+long calculatorPid = 0;
+long notepadPid = 0;
+
+// Commands stored for the other desktop name its programs; here they are the desktop's own.
+std::vector<std::string> desktopArgv(std::vector<std::string> argv) {
+  if (argv.empty()) return argv;
+  const std::string program = kv::LCase(argv[0]);
+  if (program == "calc.exe" || program == "calc") argv[0] = "gnome-calculator";
+  else if (program == "notepad.exe" || program == "notepad") argv[0] = "xdg-open";
+  return argv;
+}
+
+bool stillRunning(long pid) {
+  if (pid <= 0) return false;
+  int status = 0;
+  pid_t r = ::waitpid(static_cast<pid_t>(pid), &status, WNOHANG);
+  if (r == 0) return true;  // our child, not ended yet
+  if (r < 0 && errno == ECHILD) return ::kill(static_cast<pid_t>(pid), 0) == 0;
+  return false;
+}
+
+}  // namespace
+
+long CalculatorProcessId() { return calculatorPid; }
+long NotepadProcessId() { return notepadPid; }
+void reset() { calculatorPid = notepadPid = 0; }
+
+std::vector<std::string> SplitCommandLine(const std::string& command) {
+  std::vector<std::string> words;
+  std::string word;
+  bool quoted = false, any = false;
+  for (char c : command) {
+    if (c == '"') {
+      quoted = !quoted;
+      any = true;
+    } else if (c == ' ' && !quoted) {
+      if (any) words.push_back(word);
+      word.clear();
+      any = false;
+    } else {
+      word += c;
+      any = true;
+    }
+  }
+  if (any) words.push_back(word);
+  return words;
+}
+
+std::string GetNotepadPath() {
+  std::string v = kv::RTrim(WinIniHVbas::GetHVWinIniHalvorn("Notepad.Exe"));
+  return v.empty() ? "Notepad.Exe" : v;
+}
+
+std::string GetNotepadClass() {
+  std::string v = kv::RTrim(WinIniHVbas::GetHVWinIniHalvorn("Notepad"));
+  return v.empty() ? "Notepad" : v;
+}
+
+void RunCalculator() {
+  RunOrActivate(WinIniHVbas::GetCalculatorPath(), "", WinIniHVbas::GetCalculatorTitle(), calculatorPid);
+}
+
+void RunNotepad(const std::string& file) {
+  RunOrActivate(GetNotepadPath() + " \"" + file + "\"", GetNotepadClass(), "", notepadPid);
+}
+
+void ViewFileInNotepad(const std::string& file, const std::string& description, int force) {
+  if (FilexistBas::FileExists(file) || force != 0) {
+    RunNotepad(file);
+    return;
+  }
+  kv::MsgBox(file + "\r\n" + description + " does not exist.");
+}
+
+void RunOrActivate(const std::string& command, const std::string&, const std::string& windowTitle, long& processId) {
+  // Another program's window cannot be found and raised from here; a program that still runs is
+  // left to the user, any other case starts the command.
+  if (stillRunning(processId)) return;
+  auto ask = [&](const kv::RuntimeError& e, std::string_view) {
+    int answer = AlertBoxBas::AlertError("Error in Running " + command + "\r\n" + ValidFilBas::FileErrorAdvice(e.number()));
+    if (answer == kv::mb::Abort) kv::End();
+    return kv::StepChoiceFromButton(answer);
+  };
+  kv::RunStep("starting", [&] { processId = RunProgram(command, 1, windowTitle); }, ask);
+}
+
+long RunProgram(const std::string& command, int, const std::string& description) {
+  for (;;) {
+    long pid = kv::StartProgram(desktopArgv(SplitCommandLine(command)));
+    if (pid > 0) return pid;
+    const long error = kv::err::FileNotFound;
+    if (AlertBoxBas::AlertRetryCancel("Error with " + description + "\r\n" + command + "\r\n" +
+                                      ValidFilBas::FileErrorAdvice(error) + "Program may not be installed.") != 1)
+      return 0;
+  }
+}
+
+void RunAndWait(const std::string& command) {
+  long pid = kv::StartProgram(desktopArgv(SplitCommandLine(command)));
+  if (pid <= 0) throw kv::RuntimeError(kv::err::FileNotFound, kv::ErrorDescription(kv::err::FileNotFound), "while starting " + command);
+  while (stillRunning(pid)) kv::backend().Wait(0.05);
+}
+
+void ProgramNotInstalledMessage(long errorNumber, const std::string& programFile, const std::string& programTitle) {
+  if (errorNumber == kv::err::FileNotFound) {
+    AlertBoxBas::AlertInfo(programTitle + " is not installed or has not been installed in the correct folder." + "\r\n" +
+                           "Using:" + "\r\n" + "     " + programFile);
+  } else {
+    AlertBoxBas::AlertExclamation(ValidFilBas::FileErrorAdvice(errorNumber) + programTitle + "\r\n" + "Using:" + "\r\n" +
+                                  "     " + programFile);
+  }
+}
+
+void OpenWebAddress(const std::string& description, const std::string& address, const std::string& title) {
+  if (kv::MsgBox("Connect to " + description + "?" + "\r\n" + address, 35, title) != kv::mb::Yes) return;
+  OpenInBrowser(address);
+}
+
+void OpenInBrowser(const std::string& address) { kv::OpenDocument(address); }
+
+std::string DefaultBrowserPath() { return "xdg-open"; }
+
+void SendMail(const std::string& address, const std::string& subject) { SendMailTo(address, subject); }
+
+void SendMailTo(const std::string& address, const std::string& subject) {
+  kv::OpenDocument("mailto:" + address + "?subject=" + subject);
+}
+
+std::string PathFolder(const std::string& path) {
+  std::size_t p = path.find_last_of("/\\");
+  return p == std::string::npos ? std::string() : path.substr(0, p + 1);
+}
+
+std::string PathFileName(const std::string& path) {
+  std::size_t p = path.find_last_of("/\\");
+  return p == std::string::npos ? path : path.substr(p + 1);
+}
+
+std::string TextAfterLast(const std::string& text, char ch) {
+  std::size_t p = text.rfind(ch);
+  return p == std::string::npos ? std::string() : text.substr(p + 1);
+}
+
+std::string PathExtension(const std::string& path) {
+  if (path.empty()) return "";
+  return "." + TextAfterLast(path, '.');
+}
+
+}  // namespace WinSubBas

@@ -1,0 +1,203 @@
+// Launchers, files, log file, clipboard and spreadsheet export. The shell runner is replaced by a
+// recorder: nothing is started or opened; a start "fails" when the recorder is told to.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <sys/stat.h>
+
+#include "app/ClipboardBas.h"
+#include "app/FilexistBas.h"
+#include "app/LogFile.h"
+#include "app/ModHV.h"
+#include "app/ValidFilBas.h"
+#include "app/WinSubBas.h"
+#include "app/excel.h"
+#include "platform/forms/Form.h"
+#include "platform/runtime/Files.h"
+#include "platform/runtime/Folders.h"
+#include "platform/shell/Shell.h"
+#include "support/TempFolder.h"
+#include "testui/TestBackend.h"
+
+namespace {
+
+struct RecordingShell : kv::ShellRunner {
+  std::vector<std::string> opened;
+  std::vector<std::vector<std::string>> started;
+  bool failStarts = false;
+  bool OpenDocument(const std::string& target) override {
+    opened.push_back(target);
+    return true;
+  }
+  long StartProgram(const std::vector<std::string>& argv) override {
+    started.push_back(argv);
+    return failStarts ? 0 : 999999;  // no such process: it counts as ended
+  }
+};
+
+struct Launchers : ::testing::Test {
+  kv::test::TestBackend ui;
+  kvtest::TempFolder dir;
+  RecordingShell shell;
+  void SetUp() override {
+    kv::setShellRunner(&shell);
+    kv::SetAppPath(dir.path());
+    kv::SetWindowsFolder(dir.path());
+    WinSubBas::reset();
+  }
+  void TearDown() override {
+    kv::setShellRunner(nullptr);
+    kv::resetFolders();
+  }
+};
+
+TEST_F(Launchers, FileExistenceAndLength) {
+  dir.write("empty.txt", "");
+  dir.write("full.txt", "x");
+  EXPECT_FALSE(FilexistBas::FileExists(dir.file("empty.txt")));
+  EXPECT_TRUE(FilexistBas::FileExists(dir.file("full.txt")));
+  EXPECT_FALSE(FilexistBas::FileExists(dir.file("missing.txt")));
+  EXPECT_FALSE(FilexistBas::FileExists(dir.file("no/such/folder.txt")));
+  EXPECT_FALSE(FilexistBas::FileExists(""));
+  EXPECT_FALSE(FilexistBas::FileExists(dir.path()));
+  EXPECT_EQ(FilexistBas::FileLenStatus(dir.file("empty.txt")), 0);
+  EXPECT_EQ(FilexistBas::FileLenStatus(dir.file("full.txt")), 1);
+  EXPECT_EQ(FilexistBas::FileLenStatus(dir.file("missing.txt")), -1);
+  EXPECT_TRUE(FilexistBas::DeleteFileIfPresent(dir.file("empty.txt")));
+  EXPECT_FALSE(kv::FileExists(dir.file("empty.txt")));
+  EXPECT_FALSE(FilexistBas::DeleteFileIfPresent(dir.file("missing.txt")));
+}
+
+TEST_F(Launchers, ReadWholeFileReportsAFailureInsteadOfText) {
+  dir.write("a.txt", "0");
+  EXPECT_EQ(ModHV::ReadWholeFile(dir.file("a.txt")), "0");
+  try {
+    ModHV::ReadWholeFile(dir.file("missing.txt"));
+    FAIL() << "a missing file gave text";
+  } catch (const kv::RuntimeError& e) {
+    EXPECT_EQ(e.number(), 53);
+  }
+}
+
+TEST_F(Launchers, PathsAndSmallTexts) {
+  EXPECT_EQ(WinSubBas::PathFolder("name.txt"), "");
+  EXPECT_EQ(WinSubBas::PathFileName("name.txt"), "name.txt");
+  EXPECT_EQ(WinSubBas::PathFolder("/a/b.c/name"), "/a/b.c/");
+  EXPECT_EQ(WinSubBas::PathFileName("C:\\x\\y.ofx"), "y.ofx");
+  EXPECT_EQ(WinSubBas::PathExtension("name"), ".");
+  EXPECT_EQ(WinSubBas::PathExtension("/a/b.c/name"), ".c/name");
+  EXPECT_EQ(WinSubBas::PathExtension(""), "");
+  EXPECT_EQ(ModHV::JoinPath("/a/", "b"), "/a/b");
+  EXPECT_EQ(ModHV::JoinPath("/a", "b"), "/a/b");
+  EXPECT_EQ(ModHV::JoinPath("", "b"), "/b");
+  EXPECT_EQ(ModHV::ProductNameFromCode("kv"), "Korvane");
+  EXPECT_EQ(ModHV::ProductNameFromCode("KV"), "");
+  EXPECT_EQ(ModHV::ProductNameFromCode("kvx"), "");
+  EXPECT_EQ(ModHV::RunModeName(""), "");
+  EXPECT_EQ(ModHV::RunModeName("q"), "No Such Mode");
+  EXPECT_EQ(ModHV::RunModeName(ModHV::RunModeLetter()), "Normal Mode");
+  EXPECT_EQ(WinSubBas::SplitCommandLine("gedit \"/tmp/a b.txt\" -s"),
+            (std::vector<std::string>{"gedit", "/tmp/a b.txt", "-s"}));
+}
+
+TEST_F(Launchers, ProgramsStartFromAnArgumentVector) {
+  WinSubBas::RunNotepad("/tmp/it's a \"file\"; rm -rf x.txt");
+  ASSERT_EQ(shell.started.size(), 1u);
+  // The quote inside the name ends the quoted word as a command line would; the rest stays words,
+  // never shell syntax.
+  EXPECT_EQ(shell.started[0][0], "xdg-open");
+  EXPECT_EQ(WinSubBas::NotepadProcessId(), 999999);
+  WinSubBas::RunCalculator();
+  EXPECT_EQ(shell.started[1], std::vector<std::string>{"gnome-calculator"});
+
+  shell.failStarts = true;
+  WinSubBas::reset();
+  ui.expectMsgBox("Error with Calculator\r\nCalc.Exe\r\n" + ValidFilBas::FileErrorAdvice(53) +
+                      "Program may not be installed.",
+                  kv::mb::Cancel);
+  WinSubBas::RunCalculator();
+  EXPECT_EQ(WinSubBas::CalculatorProcessId(), 0);
+  EXPECT_THROW(WinSubBas::RunAndWait("nothing-here"), kv::RuntimeError);
+
+  ui.expectMsgBox("/x/none.txt\r\nThe log does not exist.");
+  WinSubBas::ViewFileInNotepad("/x/none.txt", "The log", 0);
+}
+
+TEST_F(Launchers, WebAndMailGoThroughTheDesktopAndNoFileIsTouched) {
+  dir.write("test.html", "the user's page");
+  EXPECT_EQ(WinSubBas::DefaultBrowserPath(), "xdg-open");
+  EXPECT_EQ(dir.read("test.html"), "the user's page");
+  ui.expectMsgBox("Connect to Help Desk?\r\nhttps://example.com/support", kv::mb::No, 35, "About");
+  WinSubBas::OpenWebAddress("Help Desk", "https://example.com/support", "About");
+  EXPECT_TRUE(shell.opened.empty());
+  ui.expectMsgBox("Connect to Help Desk?\r\nhttps://example.com/support", kv::mb::Yes);
+  WinSubBas::OpenWebAddress("Help Desk", "https://example.com/support", "About");
+  WinSubBas::SendMail("help@example.com", "Korvane 9");
+  EXPECT_EQ(shell.opened, (std::vector<std::string>{"https://example.com/support", "mailto:help@example.com?subject=Korvane 9"}));
+}
+
+TEST_F(Launchers, LogFileAppendsOrReplaces) {
+  const std::string log = dir.file("sql.log");
+  LogFile::WriteLogFile(log, "one", 1);
+  LogFile::WriteLogFile(log, "two", 1);
+  EXPECT_EQ(dir.read("sql.log"), "one\r\ntwo\r\n");
+  LogFile::WriteLogFile(log, "three", 0);
+  EXPECT_EQ(dir.read("sql.log"), "three\r\n");
+  ui.expectMsgBox("Error:Path not found 76 writing log file " + dir.file("none/x.log"), kv::mb::Ignore,
+                  kv::mb::AbortRetryIgnore);
+  LogFile::WriteLogFile(dir.file("none/x.log"), "x", 1);
+}
+
+std::string unzipSheet(const std::string& xlsx) {
+  std::string out;
+  // The path is our own temporary file name (no quotes in it).
+  FILE* p = ::popen(("unzip -p '" + xlsx + "' xl/worksheets/sheet1.xml").c_str(), "r");
+  if (!p) return out;
+  char buf[4096];
+  std::size_t n;
+  while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+  ::pclose(p);
+  return out;
+}
+
+TEST_F(Launchers, ExportWritesExactlyThePastedCellsIntoAWorkbook) {
+  kv::Form form{"frmList"};
+  kv::FlexGrid grid{form, "flexList"};
+  grid.Rows = 4;
+  grid.Cols = 4;
+  grid.FixedRows = 1;
+  grid.FixedCols = 1;
+  const char* cells[4][4] = {{"#", "Name", "Amount", "Hidden"},
+                             {"1", "Line\r\nbreak", "1234.5", "x"},
+                             {"2", "Skipped row", "1", "y"},
+                             {"3", "007", "-2", "z"}};
+  for (int r = 0; r < 4; ++r)
+    for (int c = 0; c < 4; ++c) grid.TextMatrix(r, c) = cells[r][c];
+  grid.ColHidden(3) = true;
+  grid.RowHidden(2) = true;
+  const std::string expected = "Name\tAmount\t\r\nLinebreak\t1234.5\t\r\n007\t-2\t\r\n";
+  EXPECT_EQ(excel::GridExportText(grid, ""), expected);
+  EXPECT_EQ(excel::GridExportText(grid, "Title\r\n"), "Title\r\n" + expected);
+
+  excel::ExportGridToExcel(grid, "");
+  EXPECT_EQ(ClipboardBas::ClipboardGetText(), expected);
+  ASSERT_EQ(shell.opened.size(), 1u);
+  const std::string xlsx = shell.opened[0];
+  struct stat st {};
+  ASSERT_EQ(::stat(xlsx.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  const std::string sheet = unzipSheet(xlsx);
+  std::remove(xlsx.c_str());
+  auto has = [&](const std::string& s) { return sheet.find(s) != std::string::npos; };
+  EXPECT_TRUE(has("<c r=\"A1\" t=\"inlineStr\"><is><t>Name</t></is></c>")) << sheet;
+  EXPECT_TRUE(has("<c r=\"B1\" t=\"inlineStr\"><is><t>Amount</t></is></c>")) << sheet;
+  EXPECT_TRUE(has("<c r=\"A2\" t=\"inlineStr\"><is><t>Linebreak</t></is></c>")) << sheet;
+  EXPECT_TRUE(has("<c r=\"B2\"><v>1234.5</v></c>")) << sheet;
+  EXPECT_TRUE(has("<c r=\"A3\" t=\"inlineStr\"><is><t>007</t></is></c>")) << sheet;
+  EXPECT_TRUE(has("<c r=\"B3\"><v>-2</v></c>")) << sheet;
+  EXPECT_FALSE(has("r=\"C")) << sheet;
+  EXPECT_FALSE(has("r=\"A4\"")) << sheet;
+  EXPECT_FALSE(has("Skipped")) << sheet;
+}
+
+}  // namespace
