@@ -1,9 +1,11 @@
 // The message-box family: one procedure per combination of buttons, icon, default button and
 // title, so that every warning of one kind looks and answers alike. Also the "Continue to receive
-// messages?" question that lets the user silence a warning repeated during a long run.
+// messages?" question that lets the user silence a warning repeated during a long run, and the
+// three-button question AlertB3 (frmAlertB3), laid out on a screen of 80 x 25 character cells.
 // Owns nothing; every box goes through the window backend.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 namespace AlertBoxBas {
@@ -24,5 +26,15 @@ int AlertError(const std::string& text);                 // 3 Abort, 4 Retry, 5 
 // Shows the text with "Continue to receive messages?" unless `suppress` is already set; any
 // answer but Yes sets it, so that kind of warning stays silent for the rest of the caller's run.
 void AlertContinueMessages(const std::string& text, bool& suppress);
+
+// OK, Cancel and a third button with the caller's caption (it may hold an "&"): 1 OK, 2 Cancel,
+// 3 the third button, 0 when the window was closed with its close box. The window is sized to
+// the text; a text needing more than 129 lines is error 6 (overflow), as the cell arithmetic is
+// 16-bit.
+std::int16_t AlertB3(const std::string& text, const std::string& thirdCaption);
+// The cell box of a text on the 80 x 25 cell screen: only the coordinates passed as 0 are
+// computed. Lines are cut at CR LF; long lines count as wrapped at the box's width (at most 78).
+void AlertBoxLayout(const std::string& text, std::int16_t minWidth, std::int16_t& top, std::int16_t& left,
+                    std::int16_t& bottom, std::int16_t& right);
 
 }  // namespace AlertBoxBas

@@ -228,7 +228,8 @@ bool TestBackend::InputBox(const std::string& prompt, const std::string& /*title
 }
 
 void TestBackend::formLoaded(Form&) {}
-void TestBackend::formShown(Form&) {}
+// A shown window gets its first Resize, as on the desktop; its inner size is the frame's estimate.
+void TestBackend::formShown(Form& form) { form.resizedByUser(form.ScaleWidth(), form.ScaleHeight()); }
 
 void TestBackend::runModal(Form& form) {
   auto it = modalScripts_.find(form.name());

@@ -230,6 +230,9 @@ void Form::activatedByUser() {
 
 void Form::resizedByUser(int widthTwips, int heightTwips) {
   setClientSize(widthTwips, heightTwips);
+  lastWidth_ = Width();
+  lastHeight_ = Height();
+  lastState_ = WindowState();
   Form_Resize();
 }
 
@@ -242,6 +245,13 @@ void Form::removeControl(Control* c) {
 
 void Form::propertyChanged() {
   if (loaded_ && hasBackend()) backend().formChanged(*this);
+  if (Width() == lastWidth_ && Height() == lastHeight_ && WindowState() == lastState_) return;
+  // The program changed the size: the inner size follows the frame until the backend reports it.
+  if (Width() != lastWidth_ || Height() != lastHeight_) clientWidth_ = clientHeight_ = -1;
+  lastWidth_ = Width();
+  lastHeight_ = Height();
+  lastState_ = WindowState();
+  if (loaded_ && visible_) Form_Resize();
 }
 
 }  // namespace kv

@@ -7,7 +7,8 @@
 //   loaded/shown --Unload()--> unloaded (unless QueryUnload or Unload set Cancel)
 // Show() loads the window first when needed. Show(vbModal) returns only when the window is hidden
 // or unloaded again; while it runs, the backend serves the window (a nested event loop on the
-// desktop, the test's script in tests). Activate fires on the first show and whenever the window
+// desktop, the test's script in tests). Resize fires when a window is shown (the backend reports
+// its inner size) and whenever its size or state changes while it is shown. Activate fires on the first show and whenever the window
 // becomes active again coming from another window of the program, never for an OS focus change.
 #pragma once
 
@@ -128,6 +129,7 @@ class Form : public PropertyOwner {
   Control* active_ = nullptr;
   bool loaded_ = false, visible_ = false, modal_ = false, activatedOnce_ = false;
   int clientWidth_ = -1, clientHeight_ = -1;
+  int lastWidth_ = -1, lastHeight_ = -1, lastState_ = 0;
   friend class Control;
   void setActive(Control* c);
   void becomeActive();
