@@ -1,5 +1,7 @@
 #include "qtui/QtBackend.h"
 
+#include "qtui/GridViews.h"
+
 #include <QApplication>
 #include <algorithm>
 #include <QClipboard>
@@ -81,6 +83,7 @@ QtBackend::QtBackend() {
   if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
     throw std::logic_error("the Qt backend needs a QApplication");
   qApp->installEventFilter(this);
+  registerGridViews();
   setBackend(this);
 }
 

@@ -1,0 +1,365 @@
+#include "qtui/GridViews.h"
+
+#include <QAbstractTableModel>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QScrollBar>
+#include <QStyledItemDelegate>
+#include <QTableView>
+
+#include "platform/grids/FlexGrid.h"
+#include "platform/grids/SpreadGrid.h"
+#include "qtui/Units.h"
+#include "qtui/WidgetView.h"
+
+namespace kv::qt {
+namespace {
+
+QVariant colourRole(long number) {
+  QColor c = colorFromNumber(number);
+  return c.isValid() ? QVariant(c) : QVariant();
+}
+
+Qt::Alignment spreadAlignment(int hAlign) {
+  switch (hAlign) {
+    case spread::AlignRight: return Qt::AlignRight | Qt::AlignVCenter;
+    case spread::AlignCenter: return Qt::AlignHCenter | Qt::AlignVCenter;
+    default: return Qt::AlignLeft | Qt::AlignVCenter;
+  }
+}
+
+Qt::Alignment flexAlignment(int a) {
+  if (a >= 6 && a <= 8) return Qt::AlignRight | Qt::AlignVCenter;
+  if (a >= 3 && a <= 5) return Qt::AlignHCenter | Qt::AlignVCenter;
+  return Qt::AlignLeft | Qt::AlignVCenter;
+}
+
+// ---------------------------------------------------------------- spreadsheet grid
+
+class SpreadModel final : public QAbstractTableModel {
+ public:
+  explicit SpreadModel(SpreadGrid& g) : g_(g) {}
+  void reset() {
+    beginResetModel();
+    endResetModel();
+  }
+  void cellsChanged(int c1, int r1, int c2, int r2) {
+    if (rowCount() == 0 || columnCount() == 0) return;
+    r1 = std::clamp(r1, 1, g_.MaxRows()), r2 = std::clamp(r2, 1, g_.MaxRows());
+    c1 = std::clamp(c1, 1, g_.MaxCols()), c2 = std::clamp(c2, 1, g_.MaxCols());
+    emit dataChanged(index(r1 - 1, c1 - 1), index(r2 - 1, c2 - 1));
+  }
+  int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : g_.MaxRows(); }
+  int columnCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : g_.MaxCols(); }
+
+  QVariant data(const QModelIndex& i, int role) const override {
+    const int col = i.column() + 1, row = i.row() + 1;
+    const auto& f = g_.cellFormat(col, row);
+    switch (role) {
+      case Qt::DisplayRole:
+        if (f.type == spread::TypeCheckBox) return {};
+        return displayText(g_.GetText(col, row));
+      case Qt::EditRole:
+        return qs(g_.GetText(col, row));
+      case Qt::CheckStateRole:
+        if (f.type != spread::TypeCheckBox) return {};
+        return g_.GetText(col, row) == "1" ? Qt::Checked : Qt::Unchecked;
+      case Qt::BackgroundRole: return colourRole(g_.cellBackColor(col, row));
+      case Qt::ForegroundRole: return colourRole(g_.cellForeColor(col, row));
+      case Qt::FontRole: {
+        if (!g_.cellBold(col, row) && !g_.cellItalic(col, row) && g_.cellFontName(col, row).empty() &&
+            g_.cellFontSize(col, row) <= 0)
+          return {};
+        double size = g_.cellFontSize(col, row);
+        return fontFor(g_.cellFontName(col, row), size > 0 ? size : 8.25, g_.cellBold(col, row), g_.cellItalic(col, row));
+      }
+      case Qt::TextAlignmentRole:
+        if (f.type == spread::TypeCheckBox && f.checkCenter) return QVariant::fromValue(Qt::AlignCenter);
+        if (f.type == spread::TypeFloat || f.type == spread::TypeInteger)
+          return QVariant::fromValue(f.hAlign == spread::AlignLeft ? Qt::AlignRight | Qt::AlignVCenter : spreadAlignment(f.hAlign));
+        return QVariant::fromValue(spreadAlignment(f.hAlign));
+      default: return {};
+    }
+  }
+
+  QVariant headerData(int section, Qt::Orientation o, int role) const override {
+    if (role != Qt::DisplayRole) return {};
+    return o == Qt::Horizontal ? displayText(g_.headingText(section + 1, 0)) : displayText(g_.headingText(0, section + 1));
+  }
+
+  Qt::ItemFlags flags(const QModelIndex& i) const override {
+    Qt::ItemFlags fl = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    const int col = i.column() + 1, row = i.row() + 1;
+    if (g_.cellLocked(col, row) || g_.OperationMode() == spread::OpReadOnly) return fl;
+    if (g_.cellFormat(col, row).type == spread::TypeCheckBox) return fl | Qt::ItemIsUserCheckable;
+    return fl | Qt::ItemIsEditable;
+  }
+
+  bool setData(const QModelIndex& i, const QVariant& v, int role) override {
+    const int col = i.column() + 1, row = i.row() + 1;
+    if (role == Qt::CheckStateRole) return g_.userToggleCheck(col, row);
+    if (role != Qt::EditRole) return false;
+    return g_.userEditCell(col, row, ss(v.toString()));
+  }
+
+ private:
+  SpreadGrid& g_;
+};
+
+// Combo-box cells edit with their list.
+class SpreadDelegate final : public QStyledItemDelegate {
+ public:
+  SpreadDelegate(SpreadGrid& g, QObject* parent) : QStyledItemDelegate(parent), g_(g) {}
+  QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& o, const QModelIndex& i) const override {
+    const auto& f = g_.cellFormat(i.column() + 1, i.row() + 1);
+    if (f.type != spread::TypeComboBox) return QStyledItemDelegate::createEditor(parent, o, i);
+    auto* box = new QComboBox(parent);
+    for (const auto& item : f.comboItems) box->addItem(qs(item));
+    box->setEditable(f.comboEditable);
+    return box;
+  }
+  void setEditorData(QWidget* editor, const QModelIndex& i) const override {
+    if (auto* box = qobject_cast<QComboBox*>(editor)) {
+      box->setCurrentText(i.data(Qt::EditRole).toString());
+      return;
+    }
+    QStyledItemDelegate::setEditorData(editor, i);
+  }
+  void setModelData(QWidget* editor, QAbstractItemModel* m, const QModelIndex& i) const override {
+    if (auto* box = qobject_cast<QComboBox*>(editor)) {
+      m->setData(i, box->currentText(), Qt::EditRole);
+      return;
+    }
+    QStyledItemDelegate::setModelData(editor, m, i);
+  }
+
+ private:
+  SpreadGrid& g_;
+};
+
+class SpreadView final : public WidgetView {
+ public:
+  SpreadView(SpreadGrid& g, FormWindow& w) : WidgetView(g, w), g_(g), model_(g) {
+    table_ = new QTableView;
+    table_->setModel(&model_);
+    table_->setItemDelegate(new SpreadDelegate(g, table_));
+    table_->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                            QAbstractItemView::AnyKeyPressed);
+    setWidget(table_, {table_->viewport()});
+    QObject::connect(table_->selectionModel(), &QItemSelectionModel::currentChanged, this,
+                     [this](const QModelIndex& now, const QModelIndex&) {
+                       if (syncing() || !now.isValid()) return;
+                       fire([&] {
+                         if (!g_.userMoveTo(now.column() + 1, now.row() + 1)) showActive();
+                       });
+                     });
+    QObject::connect(table_, &QTableView::clicked, this, [this](const QModelIndex& i) {
+      if (!syncing()) fire([&] { if (g_.Click) g_.Click(i.column() + 1, i.row() + 1); });
+    });
+    QObject::connect(table_, &QTableView::doubleClicked, this, [this](const QModelIndex& i) {
+      if (!syncing()) fire([&] { g_.userDoubleClick(i.column() + 1, i.row() + 1); });
+    });
+    QObject::connect(table_->horizontalHeader(), &QHeaderView::sectionDoubleClicked, this, [this](int section) {
+      if (!syncing()) fire([&] { g_.userDoubleClick(section + 1, 0); });
+    });
+    QObject::connect(table_->horizontalHeader(), &QHeaderView::sectionResized, this, [this](int section, int, int size) {
+      if (!syncing()) fire([&] { g_.userResizeColumn(section + 1, g_.TwipsToColWidth(toTwips(size))); });
+    });
+    QObject::connect(table_->verticalHeader(), &QHeaderView::sectionResized, this, [this](int section, int, int size) {
+      if (!syncing()) fire([&] { g_.userResizeRow(section + 1, toTwips(size)); });
+    });
+    QObject::connect(table_->verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int) { scrolled(); });
+    QObject::connect(table_->horizontalScrollBar(), &QScrollBar::valueChanged, this, [this](int) { scrolled(); });
+  }
+  bool wantsTab() const override { return true; }
+  QTableView* table() const { return table_; }
+
+ protected:
+  void syncContent() override {
+    const auto d = g_.damage();
+    g_.clearDamage();
+    if (d.layout || model_.rowCount() != g_.MaxRows() || model_.columnCount() != g_.MaxCols()) {
+      model_.reset();
+      applyLayout();
+    } else if (d.any) {
+      model_.cellsChanged(d.col1, d.row1, d.col2, d.row2);
+    }
+    showActive();
+  }
+
+ private:
+  void applyLayout() {
+    table_->horizontalHeader()->setVisible(g_.DisplayColHeaders());
+    table_->verticalHeader()->setVisible(g_.DisplayRowHeaders());
+    table_->setShowGrid(g_.GridShowHoriz() || g_.GridShowVert());
+    table_->horizontalHeader()->setDefaultSectionSize(toPixels(g_.ColWidthToTwips(g_.ColWidth(1))));
+    for (int c = 1; c <= g_.MaxCols(); ++c) {
+      table_->setColumnHidden(c - 1, g_.ColHidden(c));
+      table_->setColumnWidth(c - 1, toPixels(g_.ColWidthToTwips(g_.ColWidth(c))));
+    }
+    table_->verticalHeader()->setMinimumSectionSize(1);
+    table_->verticalHeader()->setDefaultSectionSize(toPixels(g_.RowHeightToTwips(1)));
+    for (int r = 1; r <= g_.MaxRows(); ++r) {
+      table_->setRowHidden(r - 1, g_.RowHidden(r));
+      int h = toPixels(g_.RowHeightToTwips(r));
+      if (h != table_->verticalHeader()->defaultSectionSize()) table_->setRowHeight(r - 1, h);
+    }
+  }
+  void showActive() {
+    QModelIndex i = model_.index(g_.ActiveRow() - 1, g_.ActiveCol() - 1);
+    if (i.isValid() && table_->currentIndex() != i) {
+      bool was = table_->selectionModel()->blockSignals(true);
+      table_->setCurrentIndex(i);
+      table_->selectionModel()->blockSignals(was);
+    }
+  }
+  void scrolled() {
+    if (syncing()) return;
+    int top = table_->rowAt(0) + 1, left = table_->columnAt(0) + 1;
+    if (top >= 1 && left >= 1) fire([&] { g_.userScrollTo(left, top); });
+  }
+
+  SpreadGrid& g_;
+  SpreadModel model_;
+  QTableView* table_;
+};
+
+// ---------------------------------------------------------------- flexible grid
+
+class FlexModel final : public QAbstractTableModel {
+ public:
+  explicit FlexModel(FlexGrid& g) : g_(g) {}
+  void reset() {
+    beginResetModel();
+    endResetModel();
+  }
+  void allChanged() {
+    if (rowCount() && columnCount()) emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
+  }
+  int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : g_.Rows(); }
+  int columnCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : g_.Cols(); }
+  bool fixed(const QModelIndex& i) const { return i.row() < g_.FixedRows() || i.column() < g_.FixedCols(); }
+
+  QVariant data(const QModelIndex& i, int role) const override {
+    const int r = i.row(), c = i.column();
+    switch (role) {
+      case Qt::DisplayRole: return displayText(g_.TextDisplay(r, c));
+      case Qt::EditRole: return qs(g_.TextMatrix(r, c)());
+      case Qt::CheckStateRole: {
+        int check = g_.cellCheck(r, c);
+        if (check == flex::NoCheckbox) return {};
+        return check == flex::Checked ? Qt::Checked : Qt::Unchecked;
+      }
+      case Qt::BackgroundRole: {
+        long back = g_.cellBackColor(r, c);
+        if (back == -1 && fixed(i)) back = 0x8000000F;
+        if (back == -1 && g_.BackColorAlternate() != -1 && r % 2 == 0) back = g_.BackColorAlternate();
+        return colourRole(back);
+      }
+      case Qt::ForegroundRole: return colourRole(g_.cellForeColor(r, c));
+      case Qt::FontRole:
+        if (!g_.cellBold(r, c) && !g_.cellItalic(r, c)) return {};
+        return fontFor("", 8.25, g_.cellBold(r, c), g_.cellItalic(r, c));
+      case Qt::TextAlignmentRole: return QVariant::fromValue(flexAlignment(g_.cellAlignment(r, c)));
+      default: return {};
+    }
+  }
+
+  Qt::ItemFlags flags(const QModelIndex& i) const override {
+    Qt::ItemFlags fl = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    if (fixed(i) || g_.Editable() == flex::EDNone) return fl;
+    if (g_.cellCheck(i.row(), i.column()) != flex::NoCheckbox) return fl | Qt::ItemIsUserCheckable;
+    return fl | Qt::ItemIsEditable;
+  }
+
+  bool setData(const QModelIndex& i, const QVariant& v, int role) override {
+    if (role == Qt::CheckStateRole) return g_.userToggleCheck(i.row(), i.column());
+    if (role != Qt::EditRole) return false;
+    return g_.userEditCell(i.row(), i.column(), ss(v.toString()));
+  }
+
+ private:
+  FlexGrid& g_;
+};
+
+class FlexView final : public WidgetView {
+ public:
+  FlexView(FlexGrid& g, FormWindow& w) : WidgetView(g, w), g_(g), model_(g) {
+    table_ = new QTableView;
+    table_->setModel(&model_);
+    table_->horizontalHeader()->hide();
+    table_->verticalHeader()->hide();
+    table_->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                            QAbstractItemView::AnyKeyPressed);
+    table_->setMouseTracking(true);
+    setWidget(table_, {table_->viewport()});
+    QObject::connect(table_->selectionModel(), &QItemSelectionModel::currentChanged, this,
+                     [this](const QModelIndex& now, const QModelIndex&) {
+                       if (syncing() || !now.isValid()) return;
+                       fire([&] {
+                         if (!g_.userMoveTo(now.row(), now.column())) showCurrent();
+                       });
+                     });
+    QObject::connect(table_, &QTableView::clicked, this, [this](const QModelIndex& i) {
+      if (syncing()) return;
+      if (i.row() < g_.FixedRows()) fire([&] { g_.userHeaderClick(i.column()); });
+    });
+    QObject::connect(table_, &QTableView::entered, this, [this](const QModelIndex& i) {
+      if (!syncing()) g_.userMouseOver(i.row(), i.column());
+    });
+  }
+  bool wantsTab() const override { return true; }
+
+ protected:
+  void syncContent() override {
+    const auto d = g_.damage();
+    g_.clearDamage();
+    if (d.layout || model_.rowCount() != g_.Rows() || model_.columnCount() != g_.Cols()) {
+      model_.reset();
+      for (int c = 0; c < g_.Cols(); ++c) {
+        int w = g_.effectiveColWidth(c);
+        table_->setColumnHidden(c, w == 0);
+        if (w > 0) table_->setColumnWidth(c, toPixels(w));
+      }
+      for (int r = 0; r < g_.Rows(); ++r) {
+        table_->setRowHidden(r, g_.RowHidden(r));
+        table_->setRowHeight(r, toPixels(g_.RowHeight(r)));
+      }
+      table_->setSelectionBehavior(g_.SelectionMode() == flex::SelByRow || g_.SelectionMode() == flex::SelListBox
+                                       ? QAbstractItemView::SelectRows
+                                       : QAbstractItemView::SelectItems);
+    } else if (d.cells) {
+      model_.allChanged();
+    }
+    showCurrent();
+  }
+
+ private:
+  void showCurrent() {
+    QModelIndex i = model_.index(g_.Row(), std::max(0, g_.Col()));
+    if (!i.isValid()) return;
+    bool was = table_->selectionModel()->blockSignals(true);
+    table_->setCurrentIndex(i);
+    QModelIndex to = model_.index(g_.RowSel(), std::max(0, g_.ColSel()));
+    if (to.isValid() && to != i)
+      table_->selectionModel()->select(QItemSelection(i, to), QItemSelectionModel::ClearAndSelect);
+    table_->selectionModel()->blockSignals(was);
+  }
+
+  FlexGrid& g_;
+  FlexModel model_;
+  QTableView* table_;
+};
+
+}  // namespace
+
+void registerGridViews() {
+  registerViewFactory(ControlKind::SpreadGrid, [](Control& c, FormWindow& w) -> std::unique_ptr<WidgetView> {
+    return std::make_unique<SpreadView>(static_cast<SpreadGrid&>(c), w);
+  });
+  registerViewFactory(ControlKind::FlexGrid, [](Control& c, FormWindow& w) -> std::unique_ptr<WidgetView> {
+    return std::make_unique<FlexView>(static_cast<FlexGrid&>(c), w);
+  });
+}
+
+}  // namespace kv::qt

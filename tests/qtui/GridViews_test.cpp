@@ -1,0 +1,102 @@
+// The grids drawn by the desktop: every cell type shows and edits as the grid model says, and the
+// user's edits reach the model as its events.
+#include <gtest/gtest.h>
+
+#include <QTableView>
+
+#include "platform/forms/Form.h"
+#include "platform/grids/FlexGrid.h"
+#include "platform/grids/SpreadGrid.h"
+#include "qtui/FormWindow.h"
+#include "qtui/QtBackend.h"
+#include "qtui/QtTestSupport.h"
+
+namespace {
+
+using namespace kv;
+using kvtest::qt::App;
+
+struct GridForm : Form {
+  SpreadGrid grd{*this, "grdKVTrn"};
+  FlexGrid flex{*this, "flexList"};
+  GridForm() : Form("frmGrids") {
+    Move(0, 0, 9000, 6000);
+    grd.Move(0, 0, 9000, 3000);
+    flex.Move(0, 3000, 9000, 3000);
+    grd.MaxRows = 3;
+    grd.MaxCols = 5;
+    grd.Row = -1;
+    grd.BlockMode = true;
+    int types[] = {spread::TypeDate, spread::TypeFloat, spread::TypeCheckBox, spread::TypeComboBox, spread::TypeStaticText};
+    for (int c = 1; c <= 5; ++c) {
+      grd.Col = grd.Col2 = c;
+      grd.CellType = types[c - 1];
+    }
+    grd.Col = grd.Col2 = 2;
+    grd.TypeFloatSeparator = true;
+    grd.Col = grd.Col2 = 4;
+    grd.TypeComboBoxList = "Deposit\tCharge";
+    grd.BlockMode = false;
+    grd.SetText(1, 0, "Date");
+    grd.SetText(1, 1, "01152024");
+    grd.SetText(2, 1, "-1234.5");
+    grd.SetText(3, 1, "1");
+    grd.SetText(4, 1, "Charge");
+    grd.SetText(5, 1, "fixed");
+    flex.Rows = 3;
+    flex.Cols = 3;
+    flex.TextMatrix(0, 1) = "Name";
+    flex.TextMatrix(1, 1) = "Alpha";
+    flex.Cell(flex::cp::Checked, 1, 2) = flex::Unchecked;
+    flex.Editable = flex::EDKbdMouse;
+  }
+};
+
+TEST(GridViews, CellsShowAndEditAsTheModelSays) {
+  App();
+  qt::QtBackend ui;
+  GridForm f;
+  f.Show();
+  QTableView* grid = nullptr;
+  QTableView* list = nullptr;
+  for (auto* t : ui.windowOf(f)->findChildren<QTableView*>())
+    (t->model()->columnCount() == 5 ? grid : list) = t;
+  ASSERT_NE(grid, nullptr);
+  ASSERT_NE(list, nullptr);
+  auto* m = grid->model();
+  EXPECT_EQ(m->rowCount(), 3);
+  EXPECT_EQ(m->headerData(0, Qt::Horizontal).toString(), "Date");
+  EXPECT_EQ(m->index(0, 0).data().toString(), "01/15/2024");
+  EXPECT_EQ(m->index(0, 1).data().toString(), "-1,234.50");
+  EXPECT_EQ(m->index(0, 2).data(Qt::CheckStateRole).toInt(), Qt::Checked);
+  EXPECT_EQ(m->index(0, 3).data().toString(), "Charge");
+  EXPECT_FALSE(m->flags(m->index(0, 4)) & Qt::ItemIsEditable);
+
+  std::vector<std::string> events;
+  f.grd.Change = [&](int c, int r) { events.push_back("Change " + std::to_string(c) + "," + std::to_string(r)); };
+  f.grd.ButtonClicked = [&](int c, int r, int s) {
+    events.push_back("Button " + std::to_string(c) + "," + std::to_string(r) + "=" + std::to_string(s));
+  };
+  EXPECT_TRUE(m->setData(m->index(1, 0), "2/3/2024", Qt::EditRole));
+  EXPECT_FALSE(m->setData(m->index(1, 1), "abc", Qt::EditRole));
+  EXPECT_TRUE(m->setData(m->index(0, 2), Qt::Unchecked, Qt::CheckStateRole));
+  EXPECT_EQ(f.grd.GetText(1, 2), "02/03/2024");
+  EXPECT_EQ(f.grd.GetText(3, 1), "0");
+  EXPECT_EQ(events, (std::vector<std::string>{"Change 1,2", "Button 3,1=0", "Change 3,1"}));
+
+  f.grd.SetText(2, 3, "7");
+  EXPECT_EQ(m->index(2, 1).data().toString(), "7.00");
+  f.grd.ColHidden(5) = true;
+  EXPECT_TRUE(grid->isColumnHidden(4));
+
+  auto* lm = list->model();
+  EXPECT_EQ(lm->index(1, 1).data().toString(), "Alpha");
+  EXPECT_EQ(lm->index(1, 2).data(Qt::CheckStateRole).toInt(), Qt::Unchecked);
+  EXPECT_TRUE(lm->setData(lm->index(1, 2), Qt::Checked, Qt::CheckStateRole));
+  EXPECT_EQ(f.flex.cellCheck(1, 2), flex::Checked);
+  EXPECT_TRUE(lm->setData(lm->index(2, 1), "Beta", Qt::EditRole));
+  EXPECT_EQ(f.flex.TextMatrix(2, 1)(), "Beta");
+  f.Unload();
+}
+
+}  // namespace
