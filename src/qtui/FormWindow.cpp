@@ -158,7 +158,11 @@ void FormWindow::syncForm() {
   if (dead_) return;
   ++syncing_;
   setWindowTitle(qs(form_.Caption()));
-  setFont(fontFor(form_.FontName(), form_.FontSize()));
+  QFont font = fontFor(form_.FontName(), form_.FontSize());
+  if (font != this->font()) {
+    setFont(font);
+    for (auto& [c, v] : views_) v->sync();
+  }
   Qt::WindowFlags flags = flagsFor();
   if (flags != windowFlags()) {
     bool wasVisible = isVisible();
@@ -264,6 +268,8 @@ void FormWindow::reportClientSize() {
   QSize s = client_->size();
   if (s == reported_) return;
   reported_ = s;
+  for (auto& [c, v] : views_)
+    if (v->followsContainer()) v->sync();
   int w = toTwips(s.width()), h = toTwips(s.height());
   if (form_.WindowState() == 0) {
     bool framed = form_.BorderStyle() != 0;

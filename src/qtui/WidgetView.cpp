@@ -127,13 +127,25 @@ void WidgetView::sync() {
   --syncing_;
 }
 
+QRect WidgetView::placement() const {
+  return rectFromTwips(control_.Left(), control_.Top(), control_.Width(), control_.Height());
+}
+
+void WidgetView::quietly(const std::function<void()>& change) {
+  ++syncing_;
+  change();
+  --syncing_;
+}
+
 void WidgetView::applyCommon() {
   QWidget* w = widget_;
-  w->setGeometry(rectFromTwips(control_.Left(), control_.Top(), control_.Width(), control_.Height()));
+  w->setGeometry(placement());
   w->setEnabled(control_.Enabled());
   w->setToolTip(qs(control_.ToolTipText()));
+  // Each control has its own font, the window's unless it sets one: a control inside a frame with
+  // a bold caption is not bold.
   if (control_.FontName().empty() && control_.FontSize() <= 0 && !control_.FontBold() && !control_.FontItalic()) {
-    w->setFont(QFont());  // nothing resolved: the window's font
+    w->setFont(window_.font());
   } else {
     QFont f = fontFor(control_.FontName().empty() ? window_.fontName() : control_.FontName(),
                       control_.FontSize() > 0 ? control_.FontSize() : window_.fontSize(), control_.FontBold(),
@@ -153,12 +165,16 @@ void WidgetView::applyCommon() {
     w->setPalette(QPalette());
     w->setAutoFillBackground(false);
   }
-  if (w->isVisible() != control_.Visible()) w->setVisible(control_.Visible());
+  bool shown = control_.Visible();
+  if (Control* holder = control_.Container(); holder && shown)
+    if (WidgetView* hv = window_.viewFor(*holder)) shown = hv->showsChild(control_);
+  if (w->isVisibleTo(w->parentWidget()) != shown) w->setVisible(shown);
 }
 
-bool WidgetView::fire(const std::function<void()>& event) {
+bool WidgetView::fire(const std::function<void()>& event, bool resync) {
   if (dead_ || syncing()) return !dead_;
   if (event) event();
+  if (!dead_ && resync) sync();
   return !dead_;
 }
 
@@ -184,10 +200,10 @@ bool WidgetView::eventFilter(QObject* watched, QEvent* event) {
       break;
     case QEvent::MouseButtonRelease:
       if (!fire(c.MouseUp, buttonOf(me->button()), shift, x, y)) return true;
-      if (passive && me->button() == Qt::LeftButton && widget_->rect().contains(p) && !fire(c.Click)) return true;
+      if (passive && me->button() == Qt::LeftButton && widget_->rect().contains(p) && !fire(c.Click, false)) return true;
       break;
     case QEvent::MouseButtonDblClick:
-      if (!fire(c.DblClick)) return true;
+      if (!fire(c.DblClick, false)) return true;
       break;
     default:
       break;

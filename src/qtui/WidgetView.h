@@ -42,6 +42,11 @@ class WidgetView : public QObject, public ControlView {
   virtual QWidget* childArea() const { return widget_; }
   // Whether Tab reaches the control as a key (grids keep it); otherwise it moves the focus.
   virtual bool wantsTab() const { return false; }
+  // Whether the view places itself by its container's size (a toolbar or status bar without a
+  // size of its own), so it is placed again when the window is resized.
+  virtual bool followsContainer() const { return false; }
+  // Whether a control placed in this one is shown now (a tab control shows the current tab's).
+  virtual bool showsChild(const Control& child) const { (void)child; return true; }
 
   // Parents the widget in its container and shows the model's state.
   void place();
@@ -56,18 +61,25 @@ class WidgetView : public QObject, public ControlView {
   // Pushes the kind's own properties to the widget; the common ones (geometry, Visible, Enabled,
   // ToolTipText, font, colours) are done already.
   virtual void syncContent() {}
+  // Where the widget goes inside its container, in pixels: the control's Left, Top, Width and
+  // Height unless the kind places itself otherwise (a line by its end points).
+  virtual QRect placement() const;
   // Whether the widget takes the mouse only to report it (labels, frames, pictures): such views
   // fire Click on a left-button release and keep the event from the containers behind them.
   virtual bool passiveMouse() const { return false; }
 
   bool syncing() const { return syncing_ > 0; }
+  // Runs a change of the widget that must not be taken for the user's (a deferred refresh).
+  void quietly(const std::function<void()>& change);
   // Runs one of the control's events for a user's action: never while syncing, never when dead.
-  // Returns false when the view died during the event (its window was unloaded).
-  bool fire(const std::function<void()>& event);
+  // Afterwards the widget shows the model's state again, whatever the widget did by itself (a
+  // radio button the model keeps checked). Returns false when the view died during the event.
+  bool fire(const std::function<void()>& event, bool resync = true);
+  // The mouse and key events: nothing to show again afterwards.
   template <typename... A>
   bool fire(const std::function<void(A...)>& event, A... args) {
     if (!event) return !dead_;
-    return fire([&] { event(args...); });
+    return fire([&] { event(args...); }, false);
   }
 
   bool eventFilter(QObject* watched, QEvent* event) override;

@@ -1,0 +1,513 @@
+// Views of the menus and the common controls. Collections (tree nodes, list items, toolbar
+// buttons) are redrawn from the model in one pass after the program's changes have settled, so
+// that filling a tree of a thousand nodes redraws it once, not a thousand times.
+#include <QAction>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPainter>
+#include <QProgressBar>
+#include <QStatusBar>
+#include <QTabBar>
+#include <QTimer>
+#include <QToolBar>
+#include <QTreeWidget>
+#include <unordered_map>
+
+#include "platform/forms/CommonControls.h"
+#include "platform/forms/Form.h"
+#include "platform/forms/Menu.h"
+#include "platform/forms/TabStrip.h"
+#include "platform/forms/TreeView.h"
+#include "platform/print/PreviewPane.h"
+#include "qtui/FormWindow.h"
+#include "qtui/Pictures.h"
+#include "qtui/QtPrintService.h"
+#include "qtui/Units.h"
+#include "qtui/Views.h"
+#include "qtui/WidgetView.h"
+
+namespace kv::qt {
+namespace {
+
+template <typename C, typename V>
+void add(ControlKind kind) {
+  registerViewFactory(kind, [](Control& c, FormWindow& w) -> std::unique_ptr<WidgetView> {
+    return std::make_unique<V>(static_cast<C&>(c), w);
+  });
+}
+
+QIcon iconFrom(const kv::ImageList* images, int index) {
+  if (!images || index < 1 || index > images->ListImages.Count()) return {};
+  QPixmap p = pictureFor(images->ListImages(index).Picture());
+  return p.isNull() ? QIcon() : QIcon(p);
+}
+
+// A refresh that runs once, from the event loop, however many changes asked for it.
+class Deferred {
+ public:
+  explicit Deferred(QObject* owner, std::function<void()> run) : owner_(owner), run_(std::move(run)) {}
+  void request() {
+    if (pending_) return;
+    pending_ = true;
+    QTimer::singleShot(0, owner_, [this] {
+      pending_ = false;
+      run_();
+    });
+  }
+
+ private:
+  QObject* owner_;
+  std::function<void()> run_;
+  bool pending_ = false;
+};
+
+// --- Menu ---
+
+// While a pop-up runs, the chosen item is returned to the model instead of clicked here.
+bool popupRunning = false;
+
+class MenuView final : public WidgetView {
+ public:
+  MenuView(Menu& m, FormWindow& w) : WidgetView(m, w), m_(m), action_(new QAction(this)) {
+    action_->setData(QVariant::fromValue<void*>(&m));
+    QObject::connect(action_, &QAction::triggered, this, [this] {
+      if (!popupRunning) fire([this] { m_.userClick(); });
+    });
+  }
+  ~MenuView() override { delete submenu_; }
+
+  QMenu* submenu() {
+    if (!submenu_) {
+      submenu_ = new QMenu;
+      action_->setMenu(submenu_);
+    }
+    return submenu_;
+  }
+  QAction* action() const { return action_; }
+
+ private:
+  void syncContent() override {
+    if (!attached_) attach();
+    QString text = displayText(m_.Caption());
+    if (m_.Shortcut() && !text.contains('\t')) text += '\t' + qs(shortcutText(m_.Shortcut()));
+    action_->setSeparator(m_.isSeparator());
+    if (action_->text() != text) action_->setText(text);
+    action_->setCheckable(m_.Checked());
+    action_->setChecked(m_.Checked());
+    action_->setEnabled(m_.Enabled());
+    action_->setVisible(m_.Visible());
+    if (!m_.items().empty()) submenu();
+  }
+
+  // Puts the item in its menu (or the menu bar) before the next item that is there already,
+  // so that items loaded at run time keep their array's place.
+  void attach() {
+    MenuView* parentView = m_.parent() ? dynamic_cast<MenuView*>(window().viewFor(*m_.parent())) : nullptr;
+    if (m_.parent() && !parentView) return;
+    std::vector<Menu*> siblings = m_.parent() ? m_.parent()->items() : m_.form().menuBar();
+    QAction* before = nullptr;
+    auto me = std::find(siblings.begin(), siblings.end(), &m_);
+    for (auto it = me == siblings.end() ? me : me + 1; it != siblings.end(); ++it) {
+      auto* v = dynamic_cast<MenuView*>(window().viewFor(**it));
+      if (v && v->attached_) {
+        before = v->action_;
+        break;
+      }
+    }
+    if (parentView) parentView->submenu()->insertAction(before, action_);
+    else window().menuBar()->insertAction(before, action_);
+    attached_ = true;
+  }
+
+  Menu& m_;
+  QAction* action_;
+  QMenu* submenu_ = nullptr;
+  bool attached_ = false;
+};
+
+// --- Toolbar ---
+
+class ToolbarView final : public WidgetView {
+ public:
+  ToolbarView(Toolbar& c, FormWindow& w) : WidgetView(c, w), c_(c), t_(new QToolBar) {
+    t_->setMovable(false);
+    t_->setFloatable(false);
+    setWidget(t_);
+  }
+  bool followsContainer() const override { return c_.Width() <= 0; }
+
+ private:
+  QRect placement() const override {
+    QRect r = WidgetView::placement();
+    // A toolbar without a size of its own lies along the top of its container.
+    if (c_.Width() <= 0) r.setWidth(window().areaFor(c_.Container())->width());
+    if (c_.Height() <= 0) r.setHeight(t_->sizeHint().height());
+    return r;
+  }
+  void syncContent() override {
+    std::vector<const kv::Button*> now;
+    for (auto& b : c_.Buttons) now.push_back(b.get());
+    if (now != shape_) {
+      for (QAction* a : actions_) {
+        t_->removeAction(a);
+        a->deleteLater();
+      }
+      actions_.clear();
+      shape_ = now;
+      for (auto& b : c_.Buttons) {
+        kv::Button* button = b.get();
+        QAction* a = new QAction(t_);
+        QObject::connect(a, &QAction::triggered, this, [this, button] { fire([&] { c_.userButtonClick(*button); }); });
+        t_->addAction(a);
+        actions_.push_back(a);
+      }
+    }
+    bool icons = false, captions = false;
+    for (size_t i = 0; i < actions_.size(); ++i) {
+      const kv::Button& b = *shape_[i];
+      QAction* a = actions_[i];
+      a->setSeparator(b.Style() == tbrstyle::Separator);
+      a->setText(displayText(b.Caption()));
+      a->setToolTip(qs(b.ToolTipText().empty() ? b.Description() : b.ToolTipText()));
+      a->setIcon(iconFrom(c_.ImageList(), b.Image()));
+      a->setEnabled(b.Enabled());
+      a->setVisible(b.Visible() && b.Style() != tbrstyle::Placeholder);
+      bool checkable = b.Style() == tbrstyle::Check || b.Style() == tbrstyle::ButtonGroup;
+      a->setCheckable(checkable);
+      a->setChecked(checkable && b.Value() == 1);
+      icons = icons || !a->icon().isNull();
+      captions = captions || !b.Caption().empty();
+    }
+    t_->setToolButtonStyle(icons && captions ? Qt::ToolButtonTextUnderIcon
+                           : icons           ? Qt::ToolButtonIconOnly
+                                             : Qt::ToolButtonTextOnly);
+  }
+  Toolbar& c_;
+  QToolBar* t_;
+  std::vector<const kv::Button*> shape_;
+  std::vector<QAction*> actions_;
+};
+
+// --- StatusBar ---
+
+class StatusView final : public WidgetView {
+ public:
+  StatusView(StatusBar& c, FormWindow& w) : WidgetView(c, w), c_(c), s_(new QStatusBar) {
+    s_->setSizeGripEnabled(false);
+    simple_ = new QLabel;
+    s_->addWidget(simple_, 1);
+    setWidget(s_);
+  }
+  bool followsContainer() const override { return c_.Width() <= 0; }
+
+ private:
+  bool passiveMouse() const override { return true; }
+  QRect placement() const override {
+    QRect r = WidgetView::placement();
+    // A status bar without a size of its own lies along the bottom of its container.
+    QWidget* area = window().areaFor(c_.Container());
+    if (c_.Height() <= 0) r.setHeight(s_->sizeHint().height());
+    if (c_.Width() <= 0) {
+      r.setWidth(area->width());
+      if (c_.Top() <= 0) r.moveTop(area->height() - r.height());
+    }
+    return r;
+  }
+  void syncContent() override {
+    std::vector<const Panel*> now;
+    for (auto& p : c_.Panels) now.push_back(p.get());
+    if (now != shape_) {
+      for (QLabel* l : labels_) delete l;
+      labels_.clear();
+      shape_ = now;
+      for (size_t i = 0; i < shape_.size(); ++i) {
+        auto* l = new QLabel;
+        l->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        s_->addWidget(l, shape_[i]->AutoSize() == 1 ? 1 : 0);
+        labels_.push_back(l);
+      }
+    }
+    bool simple = c_.Style() == sbrstyle::Simple;
+    simple_->setVisible(simple);
+    simple_->setText(qs(c_.SimpleText()));
+    for (size_t i = 0; i < labels_.size(); ++i) {
+      const Panel& p = *shape_[i];
+      QLabel* l = labels_[i];
+      l->setText(qs(p.Text()));
+      l->setToolTip(qs(p.ToolTipText()));
+      l->setAlignment((p.Alignment() == 1 ? Qt::AlignHCenter : p.Alignment() == 2 ? Qt::AlignRight : Qt::AlignLeft) |
+                      Qt::AlignVCenter);
+      l->setMinimumWidth(toPixels(p.AutoSize() == 1 ? p.MinWidth() : p.Width()));
+      l->setVisible(!simple && p.Visible());
+    }
+  }
+  StatusBar& c_;
+  QStatusBar* s_;
+  QLabel* simple_;
+  std::vector<const Panel*> shape_;
+  std::vector<QLabel*> labels_;
+};
+
+// --- ProgressBar ---
+
+class ProgressView final : public WidgetView {
+ public:
+  ProgressView(ProgressBar& c, FormWindow& w) : WidgetView(c, w), c_(c), p_(new QProgressBar) {
+    p_->setTextVisible(false);
+    setWidget(p_);
+  }
+
+ private:
+  void syncContent() override {
+    p_->setRange(c_.Min(), c_.Max());
+    p_->setValue(c_.Value());
+  }
+  ProgressBar& c_;
+  QProgressBar* p_;
+};
+
+// --- TreeView ---
+
+class TreeViewView final : public WidgetView {
+ public:
+  TreeViewView(TreeView& c, FormWindow& w)
+      : WidgetView(c, w), c_(c), t_(new QTreeWidget), refresh_(this, [this] { quietly([this] { rebuild(); }); }) {
+    t_->setHeaderHidden(true);
+    t_->setColumnCount(1);
+    t_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setWidget(t_, {t_->viewport()});
+    QObject::connect(t_, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) {
+      if (Node* n = nodeOf(item)) {
+        justSelected_ = true;
+        fire([&] { c_.userClickNode(*n); });
+      }
+    });
+    QObject::connect(t_, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) {
+      // A click on the node already selected runs NodeClick again; the one that selected it ran it.
+      if (justSelected_) {
+        justSelected_ = false;
+        return;
+      }
+      if (Node* n = nodeOf(item)) fire([&] { c_.userClickNode(*n); });
+    });
+    auto toggled = [this](QTreeWidgetItem* item) {
+      if (Node* n = nodeOf(item); n && n->Expanded() != item->isExpanded()) fire([&] { c_.userToggle(*n); });
+    };
+    QObject::connect(t_, &QTreeWidget::itemExpanded, this, toggled);
+    QObject::connect(t_, &QTreeWidget::itemCollapsed, this, toggled);
+  }
+
+ private:
+  Node* nodeOf(QTreeWidgetItem* item) const {
+    if (!item || syncing()) return nullptr;
+    auto it = nodes_.find(item);
+    return it == nodes_.end() ? nullptr : it->second;
+  }
+  void syncContent() override { refresh_.request(); }
+  void add(Node* n, QTreeWidgetItem* parent) {
+    auto* item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(t_);
+    item->setText(0, qs(n->Text()));
+    item->setIcon(0, iconFrom(c_.ImageList(), n == c_.SelectedItem() && n->SelectedImage() ? n->SelectedImage()
+                                                                                          : n->Image()));
+    QFont f = t_->font();
+    f.setBold(n->Bold());
+    item->setFont(0, f);
+    if (QColor fc = colorFromNumber(n->ForeColor()); fc.isValid()) item->setForeground(0, fc);
+    nodes_[item] = n;
+    items_[n] = item;
+    for (Node* child : n->children()) add(child, item);
+    item->setExpanded(n->Expanded());
+  }
+  void rebuild() {
+    if (dead()) return;
+    t_->clear();
+    nodes_.clear();
+    items_.clear();
+    for (Node* n : c_.Nodes.roots()) add(n, nullptr);
+    if (Node* sel = c_.SelectedItem(); sel && items_.count(sel)) {
+      t_->setCurrentItem(items_[sel]);
+      t_->scrollToItem(items_[sel]);
+    }
+  }
+  TreeView& c_;
+  QTreeWidget* t_;
+  Deferred refresh_;
+  std::unordered_map<QTreeWidgetItem*, Node*> nodes_;
+  std::unordered_map<Node*, QTreeWidgetItem*> items_;
+  bool justSelected_ = false;
+};
+
+// --- ListView: a report of rows ---
+
+class ListViewView final : public WidgetView {
+ public:
+  ListViewView(kv::ListView& c, FormWindow& w)
+      : WidgetView(c, w), c_(c), t_(new QTreeWidget), refresh_(this, [this] { quietly([this] { rebuild(); }); }) {
+    t_->setRootIsDecorated(false);
+    t_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setWidget(t_, {t_->viewport()});
+    QObject::connect(t_, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) {
+      if (syncing() || !item) return;
+      int row = t_->indexOfTopLevelItem(item);
+      if (row >= 0 && row < c_.ListItems.Count()) fire([&] { c_.userClickItem(c_.ListItems(row + 1)); });
+    });
+  }
+
+ private:
+  void syncContent() override { refresh_.request(); }
+  void rebuild() {
+    if (dead()) return;
+    t_->clear();
+    int columns = std::max(1, c_.ColumnHeaders.Count());
+    t_->setColumnCount(columns);
+    QStringList heads;
+    for (int i = 1; i <= c_.ColumnHeaders.Count(); ++i) {
+      heads << qs(c_.ColumnHeaders(i).Text());
+      t_->setColumnWidth(i - 1, toPixels(c_.ColumnHeaders(i).Width()));
+    }
+    if (!heads.isEmpty()) t_->setHeaderLabels(heads);
+    t_->setHeaderHidden(c_.HideColumnHeaders() || heads.isEmpty());
+    t_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    const kv::ImageList* icons = c_.SmallIcons() ? c_.SmallIcons() : c_.Icons();
+    for (int i = 1; i <= c_.ListItems.Count(); ++i) {
+      const ListItem& li = c_.ListItems(i);
+      auto* item = new QTreeWidgetItem(t_);
+      item->setText(0, qs(li.Text()));
+      item->setIcon(0, iconFrom(icons, li.SmallIcon() ? li.SmallIcon() : li.Icon()));
+      for (int col = 1; col < columns; ++col) item->setText(col, qs(li.SubItems(col)));
+      if (&li == c_.SelectedItem()) t_->setCurrentItem(item);
+    }
+  }
+  kv::ListView& c_;
+  QTreeWidget* t_;
+  Deferred refresh_;
+};
+
+// --- TabStrip: the tab row over a panel; controls on the tabs lie over it ---
+
+class TabsWidget final : public QWidget {
+ public:
+  TabsWidget() : bar(new QTabBar(this)), panel(new QFrame(this)) {
+    bar->setDrawBase(false);
+    bar->setExpanding(false);
+    panel->setFrameStyle(QFrame::StyledPanel | QFrame::Raised);
+  }
+  QTabBar* bar;
+  QFrame* panel;
+
+ protected:
+  void resizeEvent(QResizeEvent*) override {
+    int h = bar->sizeHint().height();
+    bar->setGeometry(0, 0, width(), h);
+    panel->setGeometry(0, h - 1, width(), height() - h + 1);
+    panel->lower();
+  }
+};
+
+class TabView final : public WidgetView {
+ public:
+  TabView(TabStrip& c, FormWindow& w) : WidgetView(c, w), c_(c), t_(new TabsWidget) {
+    setWidget(t_);
+    QObject::connect(t_->bar, &QTabBar::tabBarClicked, this, [this](int tab) {
+      if (tab >= 0) fire([&] { c_.userSelectTab(tab); });
+    });
+  }
+  bool showsChild(const Control& child) const override { return c_.isOnShownTab(child); }
+
+ private:
+  void syncContent() override {
+    QTabBar* bar = t_->bar;
+    while (bar->count() > c_.Tabs()) bar->removeTab(bar->count() - 1);
+    while (bar->count() < c_.Tabs()) bar->addTab(QString());
+    for (int i = 0; i < c_.Tabs(); ++i) {
+      bar->setTabText(i, displayText(c_.TabCaption(i)));
+      bar->setTabEnabled(i, c_.TabEnabled(i));
+      bar->setTabVisible(i, c_.TabVisible(i));
+    }
+    if (bar->currentIndex() != c_.Tab()) bar->setCurrentIndex(c_.Tab());
+    // The controls on the tabs show or hide with the current tab.
+    for (Control* child : c_.form().controls())
+      if (child->Container() == &c_)
+        if (WidgetView* v = window().viewFor(*child)) v->sync();
+  }
+  TabStrip& c_;
+  TabsWidget* t_;
+};
+
+// --- PreviewPane: the current page of the document, fitted to the width ---
+
+class PageWidget final : public QFrame {
+ public:
+  explicit PageWidget(PreviewPane& c) : c_(c) { setFrameStyle(QFrame::StyledPanel | QFrame::Sunken); }
+
+ protected:
+  void paintEvent(QPaintEvent* e) override {
+    QFrame::paintEvent(e);
+    QPainter p(this);
+    QRect inner = contentsRect().adjusted(8, 8, -8, -8);
+    p.fillRect(contentsRect(), palette().color(QPalette::Dark));
+    const PrintDocument& doc = c_.document();
+    int page = std::clamp(c_.PreviewPage(), 1, std::max(1, doc.pageCount()));
+    double w = doc.setup.pageWidth(), h = doc.setup.pageHeight();
+    if (w <= 0 || h <= 0 || inner.width() <= 0) return;
+    double scale = std::min(inner.width() / w, inner.height() / h);
+    QRectF sheet(inner.left(), inner.top(), w * scale, h * scale);
+    p.fillRect(sheet, Qt::white);
+    if (doc.pageCount() == 0) return;
+    p.save();
+    p.translate(sheet.topLeft());
+    PaintPage(p, doc, page, scale);
+    p.restore();
+  }
+
+ private:
+  PreviewPane& c_;
+};
+
+class PreviewView final : public WidgetView {
+ public:
+  PreviewView(PreviewPane& c, FormWindow& w) : WidgetView(c, w), page_(new PageWidget(c)) { setWidget(page_); }
+
+ private:
+  void syncContent() override { page_->update(); }
+  PageWidget* page_;
+};
+
+class InvisibleView final : public WidgetView {
+ public:
+  InvisibleView(Control& c, FormWindow& w) : WidgetView(c, w) {}
+};
+
+}  // namespace
+
+Menu* runPopupMenu(FormWindow& window, Menu& menu, QPoint global, Menu* defaultItem) {
+  auto* view = dynamic_cast<MenuView*>(window.viewFor(menu));
+  if (!view) return nullptr;
+  QMenu* popup = view->submenu();
+  QAction* def = nullptr;
+  if (defaultItem)
+    if (auto* dv = dynamic_cast<MenuView*>(window.viewFor(*defaultItem))) def = dv->action();
+  popup->setDefaultAction(def);
+  bool was = popupRunning;
+  popupRunning = true;
+  QAction* chosen = popup->exec(global);
+  popupRunning = was;
+  popup->setDefaultAction(nullptr);
+  return chosen ? static_cast<Menu*>(chosen->data().value<void*>()) : nullptr;
+}
+
+void registerCommonViews() {
+  add<Menu, MenuView>(ControlKind::Menu);
+  add<Toolbar, ToolbarView>(ControlKind::Toolbar);
+  add<StatusBar, StatusView>(ControlKind::StatusBar);
+  add<ProgressBar, ProgressView>(ControlKind::ProgressBar);
+  add<TreeView, TreeViewView>(ControlKind::TreeView);
+  add<kv::ListView, ListViewView>(ControlKind::ListView);
+  add<TabStrip, TabView>(ControlKind::TabStrip);
+  add<PreviewPane, PreviewView>(ControlKind::PreviewPane);
+  add<Control, InvisibleView>(ControlKind::ImageList);
+}
+
+}  // namespace kv::qt
