@@ -452,13 +452,16 @@ class PageWidget final : public QFrame {
     int page = std::clamp(c_.PreviewPage(), 1, std::max(1, doc.pageCount()));
     double w = doc.setup.pageWidth(), h = doc.setup.pageHeight();
     if (w <= 0 || h <= 0 || inner.width() <= 0) return;
-    double scale = std::min(inner.width() / w, inner.height() / h);
-    QRectF sheet(inner.left(), inner.top(), w * scale, h * scale);
+    // The page is painted at its size on the screen (a pixel per 15 twips, fonts at their point
+    // size) and shrunk to fit as a whole, so text keeps its place on the sheet.
+    double zoom = std::min(inner.width() * kTwipsPerPixel / w, inner.height() * kTwipsPerPixel / h);
+    QRectF sheet(inner.left(), inner.top(), w / kTwipsPerPixel * zoom, h / kTwipsPerPixel * zoom);
     p.fillRect(sheet, Qt::white);
     if (doc.pageCount() == 0) return;
     p.save();
     p.translate(sheet.topLeft());
-    PaintPage(p, doc, page, scale);
+    p.scale(zoom, zoom);
+    PaintPage(p, doc, page, 1.0 / kTwipsPerPixel);
     p.restore();
   }
 

@@ -178,7 +178,9 @@ void FormWindow::syncForm() {
   } else {
     setMinimumSize(0, 0);
     setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-    if (form_.WindowState() == 0 && size() != outer) resize(outer);
+    // Always resized, also to the same size: a window Qt thinks was never sized takes its size
+    // hint when shown.
+    if (form_.WindowState() == 0) resize(outer);
   }
   if (shownOnce_ && form_.WindowState() == 0) {
     QPoint at(toPixels(form_.Left()), toPixels(form_.Top()));
@@ -223,6 +225,14 @@ void FormWindow::showForm() {
   raise();
   activateWindow();
   --syncing_;
+  // The focus starts on the first control in tab order, unless the program put it elsewhere.
+  Control* first = form_.ActiveControl();
+  if (!first) {
+    auto order = form_.tabOrder();
+    if (!order.empty()) first = order.front();
+  }
+  if (first)
+    if (WidgetView* v = viewFor(*first); v && v->widget()) v->widget()->setFocus(Qt::TabFocusReason);
   reportClientSize();
 }
 
@@ -364,6 +374,12 @@ bool FormWindow::routeKey(QWidget* receiver, QKeyEvent* e) {
   int shift = shiftFromQt(e->modifiers());
   // Tab moves the focus and reaches no control, unless the control keeps it (a grid).
   bool modelSees = code != 0 && !(code == key::Tab && !(view && view->wantsTab()));
+
+  // Tab and Shift+Tab follow the model's tab order (TabIndex), not the order widgets were made.
+  if (code == key::Tab && !modelSees && !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+    if (e->type() == QEvent::KeyPress) form_.moveFocus(shift & shiftmask::Shift);
+    return true;
+  }
 
   if (e->type() == QEvent::KeyRelease) {
     if (modelSees && !e->isAutoRepeat()) {

@@ -9,12 +9,23 @@
 #include <QInputDialog>
 #include <QKeyEvent>
 #include <QMessageBox>
+#include <QCursor>
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QPrinter>
+#include <QPrinterInfo>
 #include <QPushButton>
+#include <QScreen>
 #include <QTimer>
 #include <stdexcept>
 #include <vector>
 
+#include "platform/forms/Controls.h"
 #include "platform/forms/Form.h"
+#include "platform/forms/Menu.h"
+#include "platform/runtime/RuntimeError.h"
+#include "qtui/CommonDialogs.h"
+#include "qtui/Views.h"
 #include "qtui/FormWindow.h"
 #include "qtui/Units.h"
 #include "qtui/WidgetView.h"
@@ -82,6 +93,7 @@ Qt::CursorShape cursorFor(int pointer) {
 QtBackend::QtBackend() {
   if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
     throw std::logic_error("the Qt backend needs a QApplication");
+  installStandardViews();
   qApp->installEventFilter(this);
   registerGridViews();
   setBackend(this);
@@ -231,6 +243,92 @@ void QtBackend::ClipboardClear() { QGuiApplication::clipboard()->clear(); }
 std::string QtBackend::ClipboardGetText() { return ss(QGuiApplication::clipboard()->text()); }
 
 void QtBackend::ClipboardSetText(const std::string& text) { QGuiApplication::clipboard()->setText(qs(text)); }
+
+void QtBackend::startTimer(TimerControl& timer) {
+  stopTimer(timer);
+  auto* t = new QTimer(this);
+  t->setInterval(std::max(1, timer.Interval()));
+  QObject::connect(t, &QTimer::timeout, this, [&timer] { timer.fire(); });
+  timers_[&timer] = t;
+  t->start();
+}
+
+void QtBackend::stopTimer(TimerControl& timer) {
+  auto it = timers_.find(&timer);
+  if (it == timers_.end()) return;
+  it->second->stop();
+  // The timer may be stopped from its own event; it goes once that has returned.
+  it->second->deleteLater();
+  timers_.erase(it);
+}
+
+bool QtBackend::ShowCommonDialog(CommonDialog& dialog, DialogKind kind) {
+  return showCommonDialog(dialog, kind, QApplication::activeWindow());
+}
+
+Menu* QtBackend::PopupMenu(Form& form, Menu& menu, int /*flags*/, float x, float y, Menu* defaultItem) {
+  FormWindow* w = windowOf(form);
+  if (!w) return nullptr;
+  QPoint at = x < 0 && y < 0 ? QCursor::pos()
+                             : w->clientArea()->mapToGlobal(QPoint(toPixels(static_cast<int>(x)), toPixels(static_cast<int>(y))));
+  return runPopupMenu(*w, menu, at, defaultItem);
+}
+
+std::vector<MonitorInfo> QtBackend::Monitors() {
+  std::vector<MonitorInfo> out;
+  auto rect = [](const QRect& r) { return PixelRect{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()}; };
+  for (QScreen* s : QGuiApplication::screens()) out.push_back({rect(s->geometry()), rect(s->availableGeometry())});
+  if (out.empty()) return Backend::Monitors();
+  return out;
+}
+
+bool QtBackend::MonitorsShareColourFormat() {
+  auto screens = QGuiApplication::screens();
+  for (QScreen* s : screens)
+    if (s->depth() != screens.front()->depth()) return false;
+  return true;
+}
+
+namespace {
+QStringList linesOf(const std::string& text) {
+  QString t = qs(text);
+  t.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+  return t.split('\n');
+}
+}  // namespace
+
+double QtBackend::TextWidth(const std::string& text, const FontSpec& font) {
+  QFontMetricsF fm(fontFor(font.name, font.size, font.bold, font.italic));
+  double widest = 0;
+  for (const QString& line : linesOf(text)) widest = std::max(widest, fm.horizontalAdvance(line));
+  return std::round(widest) * kTwipsPerPixel;
+}
+
+double QtBackend::TextHeight(const std::string& text, const FontSpec& font) {
+  QFontMetricsF fm(fontFor(font.name, font.size, font.bold, font.italic));
+  return static_cast<double>(linesOf(text).size()) * std::round(fm.lineSpacing()) * kTwipsPerPixel;
+}
+
+QImage QtBackend::grabForm(const Form& form) const {
+  FormWindow* w = windowOf(form);
+  if (!w) return {};
+  return w->clientArea()->grab().toImage();
+}
+
+void QtBackend::PrintForm(Form& form) {
+  QImage image = grabForm(form);
+  if (image.isNull()) return;
+  if (QPrinterInfo::defaultPrinter().isNull()) throw RuntimeError(err::PrinterError);
+  QPrinter printer(QPrinter::HighResolution);
+  printer.setDocName(qs(form.Caption()));
+  QPainter painter;
+  if (!painter.begin(&printer)) throw RuntimeError(err::PrinterError);
+  // The window at its size on the screen (96 dpi), or shrunk to fit the page.
+  QRectF page = printer.pageRect(QPrinter::DevicePixel);
+  double scale = std::min({printer.resolution() / 96.0, page.width() / image.width(), page.height() / image.height()});
+  painter.drawImage(QRectF(0, 0, image.width() * scale, image.height() * scale), image);
+  painter.end();
+}
 
 bool QtBackend::eventFilter(QObject* watched, QEvent* e) {
   switch (e->type()) {

@@ -8,9 +8,13 @@
 // and then, unless swallowed, to the widget; a widget taking the focus moves the model's focus.
 #pragma once
 
+#include <QImage>
 #include <QObject>
 #include <QPointer>
 #include <map>
+#include <vector>
+
+class QTimer;
 
 #include "platform/forms/Backend.h"
 
@@ -47,12 +51,26 @@ class QtBackend final : public QObject, public Backend {
   std::string ClipboardGetText() override;
   void ClipboardSetText(const std::string& text) override;
 
+  void startTimer(TimerControl& timer) override;
+  void stopTimer(TimerControl& timer) override;
+  bool ShowCommonDialog(CommonDialog& dialog, DialogKind kind) override;
+  Menu* PopupMenu(Form& form, Menu& menu, int flags, float x, float y, Menu* defaultItem) override;
+  std::vector<MonitorInfo> Monitors() override;
+  bool MonitorsShareColourFormat() override;
+  double TextWidth(const std::string& text, const FontSpec& font) override;
+  double TextHeight(const std::string& text, const FontSpec& font) override;
+  void PrintForm(Form& form) override;
+
+  // The image of a window's client area as drawn now (what PrintForm prints).
+  QImage grabForm(const Form& form) const;
+
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   FormWindow* ensureWindow(Form& form);
   std::map<const Form*, QPointer<FormWindow>> windows_;
+  std::map<const TimerControl*, QTimer*> timers_;
   bool pointerOverridden_ = false;
 };
 

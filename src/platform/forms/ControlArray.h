@@ -9,6 +9,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "platform/forms/Backend.h"
+#include "platform/forms/Form.h"
 #include "platform/runtime/RuntimeError.h"
 
 namespace kv {
@@ -37,6 +39,8 @@ class ControlArray {
     T& created = add(index);
     created.copyPropertiesFrom(model);
     created.Visible = false;
+    // A window already drawn draws the new element too.
+    if (form_.Loaded() && hasBackend()) backend().controlAdded(created);
     return created;
   }
   void Unload(int index) { items_.erase(index); }

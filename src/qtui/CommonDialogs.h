@@ -1,0 +1,23 @@
+// The common dialogs on the desktop: file open and save (QFileDialog), colour (QColorDialog),
+// font (QFontDialog) and printer (QPrintDialog), filled from a CommonDialog's properties and
+// filling them back when the user confirms.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <string>
+
+#include "platform/forms/CommonDialog.h"
+
+class QWidget;
+
+namespace kv::qt {
+
+// Returns false when the user cancelled; the dialog's properties are then untouched.
+bool showCommonDialog(CommonDialog& dialog, DialogKind kind, QWidget* parent);
+
+// A filter of description|pattern pairs ("Text (*.txt)|*.txt|All|*.*") as Qt's name filters:
+// each description followed by its patterns in brackets, ";" in patterns becoming blanks.
+QStringList nameFilters(const std::string& filter);
+
+}  // namespace kv::qt
