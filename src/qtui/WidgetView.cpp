@@ -1,6 +1,7 @@
 #include "qtui/WidgetView.h"
 
 #include <QAbstractScrollArea>
+#include <QFrame>
 #include <QMouseEvent>
 #include <map>
 
@@ -187,7 +188,10 @@ bool WidgetView::eventFilter(QObject* watched, QEvent* event) {
   auto* me = static_cast<QMouseEvent*>(event);
   auto* from = qobject_cast<QWidget*>(watched);
   QPoint p = from ? widget_->mapFrom(from, me->position().toPoint()) : me->position().toPoint();
-  float x = toTwipsF(p.x()), y = toTwipsF(p.y());
+  // Positions count from the inside of the control's border, as its drawing does.
+  QPoint inside = p;
+  if (auto* frame = qobject_cast<QFrame*>(widget_.data())) inside -= frame->contentsRect().topLeft();
+  float x = toTwipsF(inside.x()), y = toTwipsF(inside.y());
   int shift = shiftFromQt(me->modifiers());
   Control& c = control_;
   bool passive = passiveMouse();

@@ -7,6 +7,7 @@
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -424,6 +425,27 @@ TEST_F(QtViews, ArrayElementsLoadedAtRunTimeAreDrawn) {
   f.lbl.Unload(1);
   settle();
   EXPECT_EQ(ui.windowOf(f)->clientArea()->findChildren<QLabel*>().size(), 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(QtViews, MouseEventsReachTheControlInTwips) {
+  QtBackend ui;
+  frmSample f;
+  std::string log;
+  f.pic.MouseDown = [&](int button, int shift, float x, float y) {
+    log += "down " + std::to_string(button) + " " + std::to_string(shift) + " " + std::to_string(int(x)) + "," +
+           std::to_string(int(y)) + " ";
+  };
+  f.pic.Click = [&] { log += "click"; };
+  f.Show();
+  // Positions count from the inside of the picture box's sunken border.
+  auto* pic = widgetOf<QFrame>(ui, f.pic);
+  QPoint border = pic->contentsRect().topLeft();
+  kvtest::qt::click(pic, border + QPoint(10, 4));
+  EXPECT_EQ(log, "down 1 0 150,60 click");
 }
 
 }  // namespace
