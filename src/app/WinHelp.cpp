@@ -3,7 +3,7 @@
 #include "app/WinSub2Bas.h"
 #include "data/SQLEntityBas.h"
 #include "platform/forms/Backend.h"
-#include "platform/runtime/EndProgram.h"
+#include "platform/runtime/ProgramEnd.h"
 #include "platform/runtime/Files.h"
 #include "platform/runtime/Text.h"
 #include "platform/runtime/Values.h"
@@ -76,7 +76,7 @@ void CloseHelp() {}
 
 void CloseHelpAndEnd() {
   CloseHelp();
-  kv::End();
+  kv::EndProgramNow();
 }
 
 const std::string& HelpFilePath() { return helpFilePath; }

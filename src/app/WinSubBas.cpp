@@ -9,7 +9,6 @@
 #include "app/ValidFilBas.h"
 #include "app/WinIniHVbas.h"
 #include "platform/forms/Backend.h"
-#include "platform/runtime/EndProgram.h"
 #include "platform/runtime/StepRunner.h"
 #include "platform/runtime/Text.h"
 #include "platform/shell/Shell.h"
@@ -97,7 +96,7 @@ void RunOrActivate(const std::string& command, const std::string&, const std::st
   if (stillRunning(processId)) return;
   auto ask = [&](const kv::RuntimeError& e, std::string_view) {
     int answer = AlertBoxBas::AlertError("Error in Running " + command + "\r\n" + ValidFilBas::FileErrorAdvice(e.number()));
-    if (answer == kv::mb::Abort) kv::End();
+    // Abort gives up starting the program; it never ends this one, which may hold unsaved work.
     return kv::StepChoiceFromButton(answer);
   };
   kv::RunStep("starting", [&] { processId = RunProgram(command, 1, windowTitle); }, ask);

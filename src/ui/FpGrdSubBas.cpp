@@ -5,7 +5,6 @@
 #include "app/ValidFilBas.h"
 #include "platform/forms/Backend.h"
 #include "platform/forms/Form.h"
-#include "platform/runtime/EndProgram.h"
 #include "platform/runtime/StepRunner.h"
 #include "platform/runtime/Text.h"
 #include "platform/runtime/Values.h"
@@ -66,7 +65,7 @@ void SetSpreadCellText(SpreadGrid& grid, int col, int row, const std::string& va
   auto ask = [&](const kv::RuntimeError& e, std::string_view) {
     int answer = AlertBoxBas::AlertError(ValidFilBas::FileErrorAdvice(e.number()) + "in row" + kv::StrForm(row) +
                                          " column" + kv::StrForm(col) + " for '" + value + "'");
-    if (answer == kv::mb::Abort) kv::End();
+    // Abort abandons this write only: the grid may hold unsaved work, so the program goes on.
     return kv::StepChoiceFromButton(answer);
   };
   auto invalid = [] { return kv::RuntimeError(kv::err::InvalidPropertyValue, "Invalid property value"); };

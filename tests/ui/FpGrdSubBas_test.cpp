@@ -4,7 +4,7 @@
 
 #include "app/ValidFilBas.h"
 #include "platform/forms/Form.h"
-#include "platform/runtime/EndProgram.h"
+#include "platform/runtime/ProgramEnd.h"
 #include "testui/TestBackend.h"
 
 namespace {
@@ -12,7 +12,6 @@ namespace {
 using namespace FpGrdSubBas;
 using namespace kv::spread;
 
-struct ProgramEnded {};
 
 struct FpGrd : ::testing::Test {
   kv::test::TestBackend ui;
@@ -23,9 +22,9 @@ struct FpGrd : ::testing::Test {
   void SetUp() override {
     grd.MaxRows = 10;
     grd.MaxCols = 5;
-    kv::setEndHandler([] { throw ProgramEnded{}; });
+    kv::SetProgramEndHandler([] { throw kv::ProgramEnded{}; });
   }
-  void TearDown() override { kv::setEndHandler(nullptr); }
+  void TearDown() override { kv::SetProgramEndHandler(nullptr); }
   std::string keys() const {
     std::string out;
     for (int i = 1; i <= 3; ++i)
@@ -220,8 +219,10 @@ TEST_F(FpGrd, SetCellTextAfterAFailedAddressWritesNothing) {
   EXPECT_EQ(grd.GetText(1, 1), "before");
   SetSpreadCellText(grd, 2, 3, "y");
   EXPECT_EQ(grd.GetText(2, 3), "y");
+  // Abort abandons the write and leaves the program running.
   ui.expectMsgBox(box + "in row-4 column 1 for 'z'", kv::mb::Abort);
-  EXPECT_THROW(SetSpreadCellText(grd, 1, -4, "z"), ProgramEnded);
+  SetSpreadCellText(grd, 1, -4, "z");
+  EXPECT_EQ(grd.GetText(1, 1), "before");
 }
 
 TEST_F(FpGrd, ComboWidthGrowsOnlyAndFollowsTheColumn) {
