@@ -95,7 +95,6 @@ QtBackend::QtBackend() {
     throw std::logic_error("the Qt backend needs a QApplication");
   installStandardViews();
   qApp->installEventFilter(this);
-  registerGridViews();
   setBackend(this);
 }
 

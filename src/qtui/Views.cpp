@@ -1,5 +1,7 @@
 #include "qtui/Views.h"
 
+#include "qtui/GridViews.h"
+
 namespace kv::qt {
 
 void installStandardViews() {
@@ -8,6 +10,7 @@ void installStandardViews() {
   done = true;
   registerIntrinsicViews();
   registerCommonViews();
+  registerGridViews();
 }
 
 }  // namespace kv::qt

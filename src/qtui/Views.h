@@ -1,6 +1,6 @@
 // The views of the controls this backend draws, registered by kind. installStandardViews() runs
 // once when the backend starts; a subsystem with controls of its own (the grids) adds its
-// register function to it.
+// register function to it (registerGridViews, in GridViews.h).
 #pragma once
 
 #include <QPoint>

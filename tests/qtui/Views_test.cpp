@@ -30,6 +30,8 @@
 #include "platform/forms/PictureBox.h"
 #include "platform/forms/TabStrip.h"
 #include "platform/forms/TreeView.h"
+#include "platform/grids/FlexGrid.h"
+#include "platform/grids/SpreadGrid.h"
 #include "platform/print/PreviewPane.h"
 #include "qtui/FormWindow.h"
 #include "qtui/QtBackend.h"
@@ -51,7 +53,7 @@ class frmSample : public Form {
  public:
   frmSample() : Form("frmSample") {
     Caption = "Every control";
-    Move(0, 0, 9720, 7665);  // client 9600 x 7200 twips: 640 x 480 pixels, less the menu bar
+    Move(0, 0, 9720, 9465);  // client 9600 x 9000 twips: 640 x 600 pixels, less the menu bar
     KeyPreview = true;
     mnuOpen.Caption = "&Open...";
     mnuOpen.Shortcut = KeyChord{'O', shiftmask::Ctrl};
@@ -149,6 +151,16 @@ class frmSample : public Form {
     lblOnTab1.Caption = "On the second tab";
     preview.Move(5640, 4980, 3840, 1200);
 
+    grd.Move(120, 7050, 4560, 1200);
+    grd.MaxRows = 3;
+    grd.MaxCols = 3;
+    grd.SetText(1, 1, "Deposit");
+    grd.SetText(2, 1, "125.00");
+    flex.Move(4800, 7050, 4680, 1200);
+    flex.Rows = 3;
+    flex.Cols = 3;
+    flex.TextMatrix(0, 1) = "Payee";
+    flex.TextMatrix(1, 1) = "Acme";
     sbr.Move(0, 0, 0, 0);  // no size of its own: along the bottom
     sbr.Panels(1).Text = "Ready";
     tmr.Interval = 0;
@@ -183,6 +195,8 @@ class frmSample : public Form {
   TabStrip tabs{*this, "tabs"};
   Label lblOnTab0{*this, "lblOnTab0"}, lblOnTab1{*this, "lblOnTab1"};
   PreviewPane preview{*this, "preview"};
+  SpreadGrid grd{*this, "grd"};
+  FlexGrid flex{*this, "flex"};
   StatusBar sbr{*this, "sbr"};
   TimerControl tmr{*this, "tmr"};
   kv::ImageList ils{*this, "ils"};
@@ -219,7 +233,7 @@ TEST_F(QtViews, SmokeDrawsEveryKindWhereItsTwipsSay) {
   FormWindow* w = ui.windowOf(f);
   ASSERT_NE(w, nullptr);
   ASSERT_NE(w->findChild<QMenuBar*>(), nullptr);
-  EXPECT_EQ(w->clientArea()->size(), QSize(640, 480 - w->findChild<QMenuBar*>()->sizeHint().height()));
+  EXPECT_EQ(w->clientArea()->size(), QSize(640, 600 - w->findChild<QMenuBar*>()->sizeHint().height()));
 
   std::set<ControlKind> drawn;
   for (Control* c : f.controls()) {
@@ -232,7 +246,7 @@ TEST_F(QtViews, SmokeDrawsEveryKindWhereItsTwipsSay) {
     QWidget* expectedParent = c->Container() ? w->viewFor(*c->Container())->childArea() : w->clientArea();
     EXPECT_EQ(v->widget()->parentWidget(), expectedParent);
   }
-  EXPECT_EQ(drawn.size(), 22u);  // every kind but the two grids
+  EXPECT_EQ(drawn.size(), 24u);  // every kind
 
   QRect bar = widgetOf<QWidget>(ui, f.sbr)->geometry();
   EXPECT_EQ(bar.bottom(), w->clientArea()->height() - 1);
