@@ -147,6 +147,10 @@ const std::vector<TimerControl*> TestBackend::runningTimers() const {
 void TestBackend::runDueTimers() {
   if (inTimer_) return;
   inTimer_ = true;
+  struct Done {
+    bool& flag;
+    ~Done() { flag = false; }
+  } done{inTimer_};
   while (true) {
     double now = clock_.monotonicSeconds();
     auto due = timers_.end();
@@ -157,7 +161,6 @@ void TestBackend::runDueTimers() {
     due->due = now + t->Interval() / 1000.0;
     t->fire();
   }
-  inTimer_ = false;
 }
 
 void TestBackend::advance(double seconds) {

@@ -74,6 +74,8 @@ class Control : public PropertyOwner {
   void SetFocus();
   bool HasFocus() const;
   void ZOrder(int position = 0);
+  // Repaints the control now.
+  void Refresh() { propertyChanged(); }
 
   // Events shared by controls. Key handlers may change the key or swallow it by setting it to 0.
   std::function<void()> Click, DblClick, GotFocus, LostFocus;
