@@ -7,7 +7,7 @@
 #include <filesystem>
 
 #include "data/SQLEntityBas.h"
-#include "platform/runtime/EndProgram.h"
+#include "platform/runtime/ProgramEnd.h"
 #include "platform/runtime/Folders.h"
 #include "support/TempFolder.h"
 #include "testui/TestBackend.h"
@@ -88,10 +88,9 @@ TEST_F(Help, TopicPagesAndTheMissingHelpMessage) {
 }
 
 TEST_F(Help, CloseHelpAndEndEndsTheProgram) {
-  struct Ended {};
-  kv::setEndHandler([] { throw Ended{}; });
-  EXPECT_THROW(WinHelp::CloseHelpAndEnd(), Ended);
-  kv::setEndHandler(nullptr);
+  kv::SetProgramEndHandler([] { throw kv::ProgramEnded(); });
+  EXPECT_THROW(WinHelp::CloseHelpAndEnd(), kv::ProgramEnded);
+  kv::SetProgramEndHandler(nullptr);
 }
 
 }  // namespace
