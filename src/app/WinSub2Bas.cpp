@@ -6,12 +6,14 @@
 #include <ctime>
 #include <filesystem>
 
+#include "app/Personality.h"
 #include "platform/forms/Backend.h"
 #include "platform/forms/ListControls.h"
 #include "platform/runtime/Files.h"
 #include "platform/runtime/Folders.h"
 #include "platform/runtime/Format.h"
 #include "platform/runtime/RuntimeError.h"
+#include "platform/runtime/Text.h"
 #include "platform/runtime/Values.h"
 #include "ui/VALEDITBAs.h"
 
@@ -20,7 +22,6 @@ namespace {
 
 // The program's version; the build gives the major and minor numbers, the revision counts builds.
 constexpr int kMajor = 9, kMinor = 0, kRevision = 0;
-constexpr const char* kExeName = "korvane";
 
 kv::ComboBox* focusedCombo() {
   kv::Form* form = kv::ActiveForm();
@@ -94,7 +95,8 @@ std::string AddPath(std::string_view folder, std::string_view fileName) {
 
 std::string GetHelpFilePath() { return AddPath(kv::AppPath(), "help"); }
 
-std::string GetExePath() { return AddPath(kv::AppPath(), kExeName); }
+// The executables are named after the edition in lower case (korvane, galdrin), without ".EXE".
+std::string GetExePath() { return AddPath(kv::AppPath(), kv::LCase(Personality::ProductName)); }
 
 std::string FileDateText(const std::string& path) {
   struct stat st{};

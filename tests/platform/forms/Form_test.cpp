@@ -6,6 +6,7 @@
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
+#include "platform/forms/ControlArray.h"
 #include "platform/forms/Controls.h"
 #include "platform/forms/Menu.h"
 #include "platform/runtime/RuntimeError.h"
@@ -179,6 +180,49 @@ TEST(FormKeys, PreviewSwallowAndMenuShortcut) {
   EXPECT_EQ(f.log, "form70 txt70 ");
   EXPECT_EQ(f.menuBar(), std::vector<Menu*>{&f.mnuEdit});
   EXPECT_EQ(shortcutText(f.mnuFind.Shortcut()), "Ctrl+F");
+}
+
+}  // namespace
+
+namespace {
+
+using namespace kv;
+
+// A pop-up menu with an item array loaded at run time, as the register's "Row n" menu.
+class frmPopup : public Form {
+ public:
+  frmPopup() : Form("frmPopup") {
+    mnuPopup.Visible = false;  // pop-up only
+    mnuRow.add(0).setParent(&mnuPopup);
+    mnuRow(0).Caption = "Row 1";
+    mnuRow.wire([this](Menu& m, int index) { m.Click = [this, index] { chosen = index; }; });
+    mnuSep.Caption = "-";
+    mnuSep.setParent(&mnuPopup);  // after the rows: items join their menu in the order given
+  }
+  Menu mnuPopup{*this, "mnuPopup"};
+  ControlArray<Menu> mnuRow{*this, "mnuRow"};
+  Menu mnuSep{*this, "mnuSep"};
+  int chosen = -1;
+};
+
+TEST(Menus, ItemArraysLoadAfterTheirArrayAndPopupRunsTheChoice) {
+  test::TestBackend ui;
+  frmPopup f;
+  f.Show();
+  for (int i = 1; i < 3; ++i) {
+    Menu& m = f.mnuRow.Load(i);
+    m.Caption = "Row " + std::to_string(i + 1);
+    m.Visible = true;
+  }
+  ASSERT_EQ(f.mnuPopup.items().size(), 4u);
+  EXPECT_EQ(f.mnuPopup.items()[2], &f.mnuRow(2));
+  EXPECT_TRUE(f.mnuPopup.items()[3]->isSeparator());
+  ui.expectPopup("mnuPopup", [&](Menu& m) { return m.items()[1]; });
+  f.PopupMenu(f.mnuPopup, 0, 100, 100, &f.mnuRow(0));
+  EXPECT_EQ(f.chosen, 1);
+  ui.expectPopup("mnuPopup", [](Menu&) { return nullptr; });
+  f.PopupMenu(f.mnuPopup);
+  EXPECT_EQ(f.chosen, 1);
 }
 
 }  // namespace
