@@ -116,4 +116,27 @@ TEST(CommonCollections, ToolbarButtonsImagesAndPanels) {
   EXPECT_EQ(f.sbr.Panels(1).Text(), "Ready");
 }
 
+TEST(CommonCollections, ListViewReportItemsAndSelection) {
+  test::TestBackend ui;
+  frmTree f;
+  ListView lvw(f, "lvw");
+  f.Show();
+  lvw.View = lvwview::Report;
+  lvw.ColumnHeaders.Add(0, "name", "Name", 3000);
+  lvw.ListItems.Add(0, "k1", "First", 1);
+  ListItem& second = lvw.ListItems.Add(0, "k2", "Second", 2);
+  second.SubItems(1, "detail");
+  std::string clicked;
+  lvw.ItemClick = [&](ListItem& i) { clicked = i.Key(); };
+  lvw.userClickItem(second);
+  EXPECT_EQ(clicked, "k2");
+  EXPECT_EQ(lvw.SelectedItem(), &second);
+  EXPECT_TRUE(second.Selected());
+  EXPECT_EQ(second.SubItems(1), "detail");
+  EXPECT_EQ(errorOf([&] { lvw.ListItems.Add(0, "k1"); }), 35602);
+  lvw.ListItems.Remove(2);
+  EXPECT_EQ(lvw.SelectedItem(), nullptr);
+  EXPECT_EQ(lvw.ListItems.Count(), 1);
+}
+
 }  // namespace
