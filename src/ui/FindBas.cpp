@@ -1,0 +1,114 @@
+#include "ui/FindBas.h"
+
+#include "app/AlertBoxBas.h"
+#include "app/FormBas.h"
+#include "app/PleaWaitBas.h"
+#include "app/ValidFilBas.h"
+#include "platform/forms/Backend.h"
+#include "platform/grids/SpreadGrid.h"
+#include "platform/runtime/RuntimeError.h"
+#include "platform/runtime/Text.h"
+#include "ui/FpGrdSubBas.h"
+#include "ui/frmFind.h"
+
+namespace FindBas {
+
+std::string PrepareMatchText(std::string_view text, bool wholeWord, bool matchCase) {
+  std::string prepared = matchCase ? std::string(text) : kv::UCase(text);
+  return wholeWord ? " " + prepared + " " : prepared;
+}
+
+bool TextMatches(std::string_view findText, std::string_view candidate, bool wholeWord, bool matchCase) {
+  return PrepareMatchText(candidate, wholeWord, matchCase).find(PrepareMatchText(findText, wholeWord, matchCase)) !=
+         std::string::npos;
+}
+
+bool AskFindText(std::string& findText, std::vector<std::string>& history, bool& wholeWord, bool& matchCase,
+                 const std::string& caption) {
+  frmFind w;
+  w.Load();
+  FormBas::FillComboFromArray(w.cboFind, history);
+  w.cboFind.Text = findText;
+  w.chkFind(1).Value = wholeWord ? 1 : 0;
+  w.chkFind(2).Value = matchCase ? 1 : 0;
+  w.Caption = caption.empty() ? "Find" : caption;
+  w.Show(kv::vbModal);
+  if (!w.Loaded() || w.cmdFind(1).Tag() != "Find") {
+    w.Unload();
+    return false;
+  }
+  findText = w.cboFind.Text();
+  FormBas::ComboMRUUpdate(w.cboFind, findText, history);
+  wholeWord = w.chkFind(1).Value() == 1;
+  matchCase = w.chkFind(2).Value() == 1;
+  w.Unload();
+  return true;
+}
+
+bool AskContinueFromBeginning(const std::string& findText) {
+  return kv::MsgBox("Text:\r\n     " + findText + "\r\nnot found.\r\n\r\nContinue search from beginning?",
+                    kv::mb::YesNoCancel, "Find") == kv::mb::Yes;
+}
+
+bool FindErrorRetry(long errorNumber) {
+  // Abort leaves the Find: ending the program here could lose the calling window's work.
+  return AlertBoxBas::AlertError("Error in Find " + ValidFilBas::FileErrorAdvice(errorNumber)) == kv::mb::Retry;
+}
+
+void ScanGridForText(kv::SpreadGrid& grid, const std::string& findText, bool wholeWord, bool matchCase,
+                     long firstCol, long lastCol, long& foundCol, long startRow, long lastRow, long& foundRow) {
+  PleaWaitBas::PleaseWaitOn();
+  const std::string find = PrepareMatchText(findText, wholeWord, matchCase);
+  foundRow = 0;
+  for (long r = startRow; r <= lastRow && r >= 0 && foundRow == 0; ++r) {
+    for (long c = firstCol; c <= lastCol; ++c) {
+      if (grid.ColWidth(static_cast<int>(c)) <= 0) continue;
+      std::string text = grid.GetText(static_cast<int>(c), static_cast<int>(r));
+      if (PrepareMatchText(text, wholeWord, matchCase).find(find) != std::string::npos) {
+        foundRow = r;
+        foundCol = c;
+        break;
+      }
+    }
+  }
+  PleaWaitBas::PleaseWaitOff();
+}
+
+void FindNextInGrid(kv::SpreadGrid& grid, const std::string& findText, bool wholeWord, bool matchCase,
+                    long firstCol, long lastCol, long& foundCol, long& startRow, long lastRow, long& foundRow) {
+  ScanGridForText(grid, findText, wholeWord, matchCase, firstCol, lastCol, foundCol, startRow, lastRow, foundRow);
+  while (foundRow < 1) {
+    if (!AskContinueFromBeginning(findText)) return;
+    startRow = 1;
+    ScanGridForText(grid, findText, wholeWord, matchCase, firstCol, lastCol, foundCol, startRow, lastRow, foundRow);
+  }
+  FpGrdSubBas::GridSetFocusCell(grid, static_cast<int>(foundCol), static_cast<int>(foundRow));
+  startRow = foundRow + 1;
+}
+
+void FindInGrid(kv::SpreadGrid& grid, std::string& findText, std::vector<std::string>& history, bool& wholeWord,
+                bool& matchCase, long& firstCol, long& lastCol, long& foundCol, long& startRow, long& lastRow,
+                long& foundRow, const std::string& caption) {
+  RunFindSteps([&] { return AskFindText(findText, history, wholeWord, matchCase, caption); },
+               [&] { FindNextInGrid(grid, findText, wholeWord, matchCase, firstCol, lastCol, foundCol, startRow,
+                                    lastRow, foundRow); });
+}
+
+void RunFindSteps(const std::function<bool()>& ask, const std::function<void()>& search) {
+  bool asked = false;
+  while (true) {
+    try {
+      if (!asked) {
+        if (!ask()) return;
+        asked = true;
+      }
+      search();
+      return;
+    } catch (const kv::RuntimeError& e) {
+      // Retry repeats the failing step; Ignore and Abort leave the Find.
+      if (!FindErrorRetry(e.number())) return;
+    }
+  }
+}
+
+}  // namespace FindBas

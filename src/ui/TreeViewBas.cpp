@@ -1,0 +1,51 @@
+#include "ui/TreeViewBas.h"
+
+#include "app/PleaWaitBas.h"
+#include "platform/forms/Form.h"
+#include "platform/forms/TreeView.h"
+#include "ui/FindBas.h"
+
+namespace TreeViewBas {
+
+void ScanTreeForText(kv::TreeView& tree, const std::string& findText, bool wholeWord, bool matchCase,
+                     long startIndex, long endIndex, long& foundIndex) {
+  PleaWaitBas::PleaseWaitOn();
+  const std::string find = FindBas::PrepareMatchText(findText, wholeWord, matchCase);
+  foundIndex = 0;
+  for (long i = startIndex; i <= endIndex && i >= 0; ++i) {
+    if (i < 1 || i > tree.Nodes.Count()) continue;
+    if (FindBas::PrepareMatchText(tree.Nodes(static_cast<int>(i)).Text(), wholeWord, matchCase).find(find) !=
+        std::string::npos) {
+      foundIndex = i;
+      break;
+    }
+  }
+  PleaWaitBas::PleaseWaitOff();
+}
+
+void FindNextInTree(kv::TreeView& tree, const std::string& findText, bool wholeWord, bool matchCase,
+                    long& startIndex, long endIndex, long& foundIndex) {
+  ScanTreeForText(tree, findText, wholeWord, matchCase, startIndex, endIndex, foundIndex);
+  while (foundIndex < 1) {
+    if (!FindBas::AskContinueFromBeginning(findText)) return;
+    startIndex = 1;
+    ScanTreeForText(tree, findText, wholeWord, matchCase, startIndex, endIndex, foundIndex);
+  }
+  tree.SelectedItem(&tree.Nodes(static_cast<int>(foundIndex)));
+  startIndex = foundIndex + 1;
+  if (tree.Visible() && tree.Enabled()) tree.SetFocus();
+}
+
+void FindInTree(kv::TreeView& tree, std::string& findText, std::vector<std::string>& history, bool& wholeWord,
+                bool& matchCase, long& startIndex, long& endIndex, long& foundIndex, const std::string& caption) {
+  FindBas::RunFindSteps([&] { return FindBas::AskFindText(findText, history, wholeWord, matchCase, caption); },
+                        [&] { FindNextInTree(tree, findText, wholeWord, matchCase, startIndex, endIndex, foundIndex); });
+}
+
+bool IsTreeActive() {
+  kv::Form* form = kv::ActiveForm();
+  kv::Control* active = form ? form->ActiveControl() : nullptr;
+  return active && active->kind() == kv::ControlKind::TreeView;
+}
+
+}  // namespace TreeViewBas

@@ -1,0 +1,186 @@
+#include "ui/frmFind.h"
+
+#include "app/FocusBas.h"
+#include "app/FormBas.h"
+#include "app/KeyAscUC.h"
+#include "app/ModHV.h"
+#include "app/StripStrBas.h"
+#include "app/WinHelp.h"
+#include "app/WinSubBas.h"
+#include "platform/runtime/Dates.h"
+#include "ui/MHCALEND.h"
+
+namespace {
+constexpr int kAltMask = 4;
+constexpr const char* kSection = "Find";
+}  // namespace
+
+frmFind::frmFind() : kv::Form("frmFind") {
+  Caption = "Find";
+  BorderStyle = 3;
+  MinButton = false;
+  MaxButton = false;
+  ShowInTaskbar = false;
+  Width = 5640;
+  Height = 1560;
+  lblFind.Caption = "Fi&nd what:";
+  lblFind.Alignment = kv::align::Right;
+  lblFind.Move(120, 120, 1095, 255);
+  cboFind.Move(1320, 120, 2895, 315);
+  chkFind.add(1).Caption = "Match &whole word only";
+  chkFind(1).Move(1320, 600, 2295, 375);
+  chkFind.add(2).Caption = "Match &case";
+  chkFind(2).Move(1320, 960, 2295, 375);
+  const char* captions[] = {"&Find Next", "Cancel", "&Help"};
+  for (int i = 0; i <= 2; ++i) {
+    auto& b = cmdFind.add(i);
+    b.Caption = captions[i];
+    b.Move(4320, 120 + 480 * i, 1215, 375);
+  }
+  cmdFind(0).Default = true;
+
+  lblFind.Click = [this] { calendarOrCalculator(); };
+  cboFind.KeyDown = [this](int& k, int s) { cboFind_KeyDown(k, s); };
+  cboFind.KeyUp = [this](int& k, int s) { control_KeyUp(k, s); };
+  cboFind.Change = [this] { updateFindButton(); };
+  cboFind.Click = [this] { updateFindButton(); };
+  cboFind.GotFocus = [this] {
+    cboFind.SelStart(0);
+    cboFind.SelLength(static_cast<int>(cboFind.Text().size()));
+    textAtFocus_ = cboFind.Text();
+    FocusBas::LabelBoldOn(lblFind);
+    updateFindButton();
+  };
+  cboFind.LostFocus = [this] { FocusBas::LabelBoldOff(lblFind); };
+  chkFind.wire([this](kv::CheckBox& c, int) {
+    c.KeyDown = [this](int& k, int s) { control_KeyDown(k, s); };
+    c.KeyUp = [this](int& k, int s) { control_KeyUp(k, s); };
+    c.KeyPress = [this](int& k) { control_KeyPress(k); };
+    c.GotFocus = [&c] { FocusBas::CheckBoxBoldOn(c); };
+    c.LostFocus = [&c] { FocusBas::CheckBoxBoldOff(c); };
+  });
+  cmdFind.wire([this](kv::CommandButton& b, int i) {
+    b.Click = [this, i] { cmdFind_Click(i); };
+    b.KeyDown = [this](int& k, int s) { control_KeyDown(k, s); };
+    b.KeyUp = [this](int& k, int s) { control_KeyUp(k, s); };
+    b.KeyPress = [this](int& k) { control_KeyPress(k); };
+    b.GotFocus = [&b] { FocusBas::ButtonGotFocus(b); };
+    b.LostFocus = [&b] { FocusBas::ButtonLostFocus(b); };
+    b.MouseMove = [this, &b](int, int, float, float) {
+      ModHV::ResetButtonsBold(*this);
+      FocusBas::ButtonBoldOn(b);
+    };
+  });
+}
+
+void frmFind::Form_Load() {
+  FormBas::RestoreFormPosition(kSection, *this, false, true);
+  updateFindButton();
+}
+
+void frmFind::Form_Unload(int&) {
+  cmdFind(1).Tag = "Cancel";
+  FormBas::SaveFormPosition(kSection, *this);
+}
+
+void frmFind::Form_MouseMove(int, int, float, float) { ModHV::ResetButtonsBold(*this); }
+
+void frmFind::updateFindButton() { cmdFind(0).Enabled = !cboFind.Text().empty(); }
+
+void frmFind::findNext() {
+  cmdFind(1).Tag = "Find";
+  Hide();
+}
+
+void frmFind::cancel() {
+  cmdFind(1).Tag = "Cancel";
+  Hide();
+}
+
+void frmFind::showHelp() { WinHelp::ShowHelp(Caption()); }
+
+void frmFind::cmdFind_Click(int index) {
+  switch (index) {
+    case 0: findNext(); break;
+    case 1: cancel(); break;
+    case 2: showHelp(); break;
+  }
+}
+
+void frmFind::calendarOrCalculator() {
+  if (kv::IsDate(cboFind.Text()))
+    MHCALEND::CalendarForTextBox(cboFind);
+  else
+    WinSubBas::RunCalculator();
+}
+
+void frmFind::cboFind_KeyDown(int& keyCode, int shift) {
+  switch (keyCode) {
+    case kv::key::Escape:
+      if (cboFind.Text() != textAtFocus_) {
+        cboFind.Text = textAtFocus_;
+        keyCode = 0;
+        return;
+      }
+      break;
+    case kv::key::Up:
+      FocusBas::SetFocusButtonIfEnabled(cmdFind(2));
+      keyCode = 0;
+      return;
+    case kv::key::Down:
+      if (shift & kAltMask) return;  // opens the list
+      if (chkFind(1).Enabled()) chkFind(1).SetFocus();
+      keyCode = 0;
+      return;
+    case 'L':
+      if (shift == kAltMask) {
+        calendarOrCalculator();
+        keyCode = 0;
+        return;
+      }
+      break;
+  }
+  control_KeyDown(keyCode, shift);
+}
+
+void frmFind::control_KeyDown(int& keyCode, int shift) {
+  switch (keyCode) {
+    case kv::key::Escape:
+      cancel();
+      keyCode = 0;
+      return;
+    case kv::key::F1:
+    case kv::key::F3:
+      if (!(shift & kv::shiftmask::Shift)) pendingKey_ = keyCode == kv::key::F1 ? "F1" : "F3";
+      return;
+    default: FocusBas::FormPrintHotkey(keyCode, shift);
+  }
+}
+
+void frmFind::control_KeyUp(int& keyCode, int) {
+  if (pendingKey_.empty()) return;
+  // F3 finds even while the Find Next button is disabled.
+  if (keyCode == kv::key::F1) showHelp();
+  if (keyCode == kv::key::F3) findNext();
+}
+
+void frmFind::control_KeyPress(int& keyAscii) {
+  pendingKey_.clear();
+  keyAscii = KeyAscUC::KeyAsciiUpper(keyAscii);
+  for (int i = 1; i <= 2; ++i) {
+    kv::CheckBox& c = chkFind(i);
+    if (c.Enabled() && StripStrBas::GetAcceleratorKey(c.Caption(), true) == keyAscii) {
+      c.Value = c.Value() == 1 ? 0 : 1;
+      c.SetFocus();
+      return;
+    }
+  }
+  for (int i = 0; i <= 2; ++i) {
+    kv::CommandButton& b = cmdFind(i);
+    if (b.Visible() && StripStrBas::GetAcceleratorKey(b) == keyAscii) {
+      cmdFind_Click(i);
+      return;
+    }
+  }
+  if (keyAscii == 'N') cboFind.SetFocus();
+}

@@ -1,0 +1,113 @@
+#include "ui/frmOptionBox.h"
+
+#include "app/FocusBas.h"
+#include "app/FormBas.h"
+#include "app/KeyAscUC.h"
+#include "app/ModHV.h"
+#include "app/StripStrBas.h"
+#include "app/WinHelp.h"
+#include "ui/ListBoxBas.h"
+
+frmOptionBox::frmOptionBox() : kv::Form("frmOptionBox") {
+  BorderStyle = 3;
+  MinButton = false;
+  MaxButton = false;
+  ShowInTaskbar = false;
+  Width = 6120;
+  Height = 5250;
+  for (int i = 0; i < kOptions; ++i) optButton.add(i).Move(105, 120 + 240 * i, 1188, 240);
+  optButton(kOptions - 1).Value = true;
+  const char* captions[] = {"", "O&K", "Cancel", "&Help"};
+  for (int i = 1; i <= 3; ++i) {
+    auto& b = cmdOptionBox.add(i);
+    b.Caption = captions[i];
+    b.Move(840 + (i - 1) * 1200, 4800, 972, 372);
+  }
+  cmdOptionBox(1).Default = true;
+  cmdOptionBox(2).Cancel = true;
+
+  optButton.wire([this](kv::OptionButton& o, int) {
+    o.DblClick = [this] { accept(false); };
+    o.KeyDown = [this](int& k, int s) { control_KeyDown(k, s); };
+    o.KeyPress = [this](int& k) { control_KeyPress(k); };
+    o.GotFocus = [&o] { FocusBas::OptionBoldOn(o); };
+    o.LostFocus = [&o] { FocusBas::OptionBoldOff(o); };
+  });
+  cmdOptionBox.wire([this](kv::CommandButton& b, int i) {
+    b.Click = [this, i] { cmdOptionBox_Click(i); };
+    b.KeyDown = [this](int& k, int s) { control_KeyDown(k, s); };
+    b.KeyPress = [this](int& k) { control_KeyPress(k); };
+    b.GotFocus = [&b] { FocusBas::ButtonGotFocus(b); };
+    b.LostFocus = [&b] { FocusBas::ButtonLostFocus(b); };
+    b.MouseMove = [this, &b](int, int, float, float) {
+      ModHV::ResetButtonsBold(*this);
+      FocusBas::ButtonBoldOn(b);
+    };
+  });
+}
+
+void frmOptionBox::accept(bool byButton) {
+  Hide();
+  cmdOptionBox(1).Tag = "False";
+  if (byButton) cmdOptionBox(1).Tag = "1";
+}
+
+void frmOptionBox::showHelp() {
+  WinHelp::ShowHelpForForm(*this);
+  FocusBas::SetFocusButtonIfEnabled(cmdOptionBox(1));
+}
+
+void frmOptionBox::cmdOptionBox_Click(int index) {
+  switch (index) {
+    case 1: accept(true); break;
+    case 2:
+      Hide();
+      cmdOptionBox(1).Tag = "True";
+      break;
+    case 3: showHelp(); break;
+  }
+}
+
+void frmOptionBox::control_KeyDown(int& keyCode, int shift) {
+  switch (keyCode) {
+    case kv::key::F1: showHelp(); return;
+    case kv::key::F3:
+      // F3 accepts like a double click, and only where the OK button could.
+      if (cmdOptionBox(1).Enabled()) accept(false);
+      return;
+    case kv::key::Home: FocusBas::SetFocusOptionIfEnabled(optButton(0)); return;
+    case kv::key::End:
+      for (int i = kOptions - 1; i >= 0; --i)
+        if (!optButton(i).Caption().empty()) {
+          FocusBas::SetFocusOptionIfEnabled(optButton(i));
+          return;
+        }
+      return;
+    default: FocusBas::FormPrintHotkey(keyCode, shift);
+  }
+}
+
+void frmOptionBox::control_KeyPress(int& keyAscii) {
+  keyAscii = KeyAscUC::KeyAsciiUpper(keyAscii);
+  for (int i = 0; i < kOptions; ++i) {
+    kv::OptionButton& o = optButton(i);
+    if (StripStrBas::GetAcceleratorKey(o.Caption(), true) == keyAscii) {
+      FocusBas::SetFocusOptionIfEnabled(o);
+      return;
+    }
+  }
+  if (keyAscii == 'H') showHelp();
+}
+
+void frmOptionBox::Form_Load() { FocusBas::FormLoadHook(*this); }
+
+void frmOptionBox::Form_Resize() {
+  int top = ScaleHeight() - cmdOptionBox(3).Height();
+  cmdOptionBox(3).Move(Width() - 1200, top);
+  cmdOptionBox(2).Move(cmdOptionBox(3).Left() - 1200, top);
+  cmdOptionBox(1).Move(cmdOptionBox(2).Left() - 1200, top);
+}
+
+void frmOptionBox::Form_Unload(int&) { FormBas::SaveFormPosition(ListBoxBas::SafeSectionName(Caption()), *this); }
+
+void frmOptionBox::Form_MouseMove(int, int, float, float) { ModHV::ResetButtonsBold(*this); }
