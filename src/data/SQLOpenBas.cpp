@@ -18,6 +18,7 @@ constexpr const char* CrLf = "\r\n";
 struct State {
   std::string lastTableOpened;
   std::int32_t sequence = 0;
+  std::int16_t dataChanged = 0;
 };
 
 State& state() {
@@ -180,6 +181,8 @@ void SQLLog(std::int16_t lockType, const std::string& text) {
     }
   }
 }
+
+std::int16_t& DataChangedFlag() { return state().dataChanged; }
 
 void reset() { state() = State{}; }
 

@@ -42,7 +42,10 @@ kv::SqlText SQLEndSemicolon(const kv::SqlText& statement);
 // Writes whenever called: callers test SQLLogEnabled first.
 void SQLLog(std::int16_t lockType, const std::string& text);
 
-// The last table opened and the sequence number back to their start (test fixtures).
+// Set to 1 by every upsert before it writes; nothing reads it.
+std::int16_t& DataChangedFlag();
+
+// The last table opened, the sequence number and the changed flag back to their start (test fixtures).
 void reset();
 
 }  // namespace SQLOpenBas

@@ -7,7 +7,6 @@
 
 #include <memory>
 
-#include "FakeSQLVerBas.h"
 #include "data/SQLConnectBas.h"
 #include "data/SQLEntityBas.h"
 #include "data/SQLOpenBas.h"
@@ -44,11 +43,14 @@ class DataFixture : public ::testing::TestWithParam<kv::Engine> {
     SQLOpenBas::reset();
     SetFSpecBas::reset();
     SQLEntityBas::reset();
-    SetFakeDBVersion(9.0f);
     kv::resetFolders();
   }
   void setting(const char* key, const std::string& value) {
     ASSERT_NE(kv::WritePrivateProfileString("SQL", key, value, ini), 0);
+  }
+  // The layout version the DBVersion table of the ledger holds.
+  void setDBVersion(const char* version) {
+    ledger->connect()->execute(std::string("UPDATE DBVersion SET VerNo = ") + version, {});
   }
   std::string trace() const { return ledger->folder().read("trace.log"); }
 

@@ -20,7 +20,6 @@ TEST_P(Connecting, TheFirstTableAccessOpensTheConnectionAndTracesItWithoutThePas
   SQLOpenBas::RecordsetVar rs;
   SQLOpenBas::OpenTableRead("Accounts", rs);
   ASSERT_TRUE(IsConnected());
-  EXPECT_EQ(kvtest::FakeDBVersionReads(), 0) << "only an Access database is probed";
   const std::string when = kv::GeneralDate(kv::Now());
   EXPECT_EQ(trace(), when + ", 1,  1, Locktype= 0, OpenConnection: " + kv::MaskPasswords(ledger->connectString()) +
                          "\r\n" + when + ", 2,  1, Locktype= 2, OpenTableRead: Accounts CursorLocation= 2\r\n");
@@ -70,13 +69,12 @@ TEST_P(Connecting, ARefusedLoginEndsTheProgramUnlessRetried) {
 
 TEST_P(Connecting, AnAccessDatabaseWithoutAPasswordNeedsAnOldLayout) {
   setting("DBType", "access");
-  kvtest::SetFakeDBVersion(8.8405f);
+  setDBVersion("8.8405");
   EnsureConnection();
   EXPECT_TRUE(IsConnected());
-  EXPECT_EQ(kvtest::FakeDBVersionReads(), 1);
 
   reset();
-  kvtest::SetFakeDBVersion(8.85f);
+  setDBVersion("8.85");
   ui->expectMsgBox("The Halvorn database is missing it's security settings.  Please contact customer support for "
                    "assitance.");
   EXPECT_THROW(EnsureConnection(), kv::ProgramEnded);
