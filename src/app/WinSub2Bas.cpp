@@ -1,7 +1,5 @@
 #include "app/WinSub2Bas.h"
 
-#include "app/ModHV.h"
-
 #include <sys/stat.h>
 
 #include <cmath>
@@ -21,6 +19,9 @@
 
 namespace WinSub2Bas {
 namespace {
+
+// The program's version; the build gives the major and minor numbers, the revision counts builds.
+constexpr int kMajor = 9, kMinor = 0, kRevision = 0;
 
 kv::ComboBox* focusedCombo() {
   kv::Form* form = kv::ActiveForm();
@@ -113,7 +114,7 @@ void CopyFileChecked(const std::string& source, const std::string& target, bool,
 }
 
 std::string AppVersionText() {
-  return ModHV::VersionString(".");
+  return std::to_string(kMajor) + "." + std::to_string(kMinor) + "." + std::to_string(kRevision);
 }
 
 std::string FileFilterPattern(std::string_view pattern) {

@@ -1,7 +1,5 @@
 #include "app/frmAlertB3.h"
 
-#include "app/ModHV.h"
-
 #include "app/FocusBas.h"
 #include "app/KeyAscUC.h"
 #include "app/StripStrBas.h"
@@ -45,7 +43,7 @@ frmAlertB3::frmAlertB3() : Form("frmAlertB3") {
 }
 
 void frmAlertB3::clearBold() {
-  ModHV::ResetButtonsBold(*this);
+  cmdAlertB3.forEach([](kv::CommandButton& b, int) { b.FontBold = false; });
 }
 
 void frmAlertB3::Form_Resize() {

@@ -1,7 +1,5 @@
 #include "app/frmAlertChk.h"
 
-#include "app/ModHV.h"
-
 #include "app/FocusBas.h"
 #include "app/FormBas.h"
 #include "app/KeyAscUC.h"
@@ -66,7 +64,7 @@ frmAlertChk::frmAlertChk() : Form("frmAlertChk") {
 }
 
 void frmAlertChk::clearBold() {
-  ModHV::ResetButtonsBold(*this);
+  cmdAlertchk.forEach([](kv::CommandButton& b, int) { b.FontBold = false; });
 }
 
 void frmAlertChk::Form_Resize() {

@@ -46,7 +46,10 @@ class MariaDbDriver final : public SqlDriver {
     const char* host = s.host.empty() ? nullptr : s.host.c_str();
     const char* socket = s.socket.empty() ? nullptr : s.socket.c_str();
     if (!mysql_real_connect(m, host, s.user.c_str(), s.password.c_str(),
-                            s.database.empty() ? nullptr : s.database.c_str(), s.port, socket, 0)) {
+                            s.database.empty() ? nullptr : s.database.c_str(), s.port, socket,
+                            // An UPDATE counts the rows it matched, as SQLite does, so writing a
+                            // row with the values it already holds still counts as a write.
+                            CLIENT_FOUND_ROWS)) {
       RuntimeError e = dberr::FromMariaDb(mysql_errno(m), mysql_error(m));
       mysql_close(m);
       throw e;

@@ -96,6 +96,7 @@ void Recordset::Open(const SqlText& sourceIn) {
   columns_.clear();
   rows_.clear();
   fetched_ = false;
+  recordsAffected_ = -1;
   pos_ = 0;
   mode_ = EditMode::None;
   table_.clear();
@@ -106,10 +107,12 @@ void Recordset::Open(const SqlText& sourceIn) {
     // Asking for no rows proves the table exists and gives its columns.
     table_ = text;
     columns_ = ActiveConnection->execute("SELECT * FROM " + text + " WHERE 1 = 0").columns;
+    recordsAffected_ = 0;
     open_ = true;
     return;
   }
   QueryResult r = ActiveConnection->execute(readStatement(source_.driverText()), source_.parameters());
+  recordsAffected_ = r.hasRows ? 0 : r.rowsAffected;
   if (!r.hasRows) return;  // a statement that writes: it has run and the recordset stays closed
   columns_ = std::move(r.columns);
   for (auto& values : r.rows) rows_.push_back({values, std::move(values), false});

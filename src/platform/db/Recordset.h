@@ -68,6 +68,10 @@ class Recordset {
   bool isOpen() const { return open_; }
   const SqlText& Source() const { return source_; }
 
+  // Rows the last statement opened here wrote (0 for a query); -1 while no statement has run to
+  // its end on this recordset, so a caller can tell a statement that failed from one that ran.
+  long RecordsAffected() const { return recordsAffected_; }
+
   long RecordCount();
   bool Eof();
   bool Bof();
@@ -112,6 +116,7 @@ class Recordset {
   std::string table_;         // the one table the rows come from; empty when not updatable
   bool tableSource_ = false;  // opened on a table name: rows are read when first asked for
   bool fetched_ = false;
+  long recordsAffected_ = -1;
   std::vector<std::string> columns_;
   std::vector<Row> rows_;
   long pos_ = 0;

@@ -1,0 +1,173 @@
+#include "data/SQLDisBas.h"
+
+#include <array>
+
+#include "app/AlertBoxBas.h"
+#include "data/SQLConnectBas.h"
+#include "data/SQLValueBas.h"
+#include "platform/forms/Backend.h"
+#include "platform/runtime/Text.h"
+
+namespace SQLDisBas {
+namespace {
+
+using SQLTableBas::ErrorText;
+using SQLTableBas::GeneralValue;
+using SQLTableBas::MsgNum;
+using namespace SQLValueBas;
+
+constexpr const char* Table = "Distributions";
+
+struct State {
+  SQLOpenBas::RecordsetVar rs;
+  bool suppressNotFound = false;
+};
+
+State& state() {
+  static State s;
+  return s;
+}
+
+std::int16_t entity() { return SQLConnectBas::CurrentEntityNo(); }
+
+ErrorText lineError(const char* title, std::int32_t disNo) { return {title, {"for distribution:" + MsgNum(disNo)}}; }
+
+void checkReadKey(const DisLine& line) {
+  if (line.transNo == 0) kv::MsgBox("Error: DISSQLRead with LDisTransNo = 0");
+  if (line.lineNo == 0) kv::MsgBox("Error: DISSQLRead with IDisLineNo = 0");
+}
+
+}  // namespace
+
+std::string DISFieldName(std::int16_t field) {
+  static constexpr std::array<const char*, 10> names = {"Entity_No",  "Dis_No", "Yr",     "Trans_No",     "Line_No",
+                                                        "Account_No", "Memos",  "Amount", "Amt_Currency", "Dis_Ptr"};
+  if (field < 1 || field > 10) {
+    kv::MsgBox("invalid Index" + MsgNum(field) + " for DISFieldName$()");
+    return {};
+  }
+  return names[static_cast<size_t>(field - 1)];
+}
+
+kv::SqlText DISKeyWhere(std::int16_t entity, std::int16_t year, std::int32_t transNo, std::int16_t lineNo) {
+  return DISFieldName(1) + " = " + GeneralValue(entity) + " AND " + DISFieldName(3) + " = " + GeneralValue(year) +
+         " AND " + DISFieldName(4) + " = " + GeneralValue(transNo) + " AND " + DISFieldName(5) + " = " +
+         GeneralValue(lineNo);
+}
+
+void DISOpenRead() { SQLOpenBas::OpenTableRead(Table, state().rs); }
+void DISCloseRead() { SQLOpenBas::CloseTableByName(Table, state().rs); }
+void DISOpenWrite() { SQLOpenBas::OpenTableByName(Table, state().rs); }
+void DISCloseWrite() { SQLOpenBas::CloseTableByName(Table, state().rs); }
+
+bool DISSQLRead(DisLine& line) { return DISSQLReadwithYear(SQLConnectBas::CurrentYear(), line); }
+
+bool DISSQLReadwithYear(std::int16_t year, DisLine& line) {
+  checkReadKey(line);
+  if (line.lineNo > MaxLines) kv::MsgBox("Error: DISSQLRead with IDisLineNo >" + MsgNum(MaxLines));
+  auto& rs = state().rs;
+  DISOpenRead();
+  std::int32_t errorNumber = 0;
+  SQLOpenBas::SQLOpenQuery("SELECT * " + std::string(" FROM ") + Table + " WHERE " +
+                               DISKeyWhere(entity(), year, line.transNo, line.lineNo),
+                           rs, errorNumber);
+  bool found = false;
+  try {
+    if (!SQLTableBas::StatementRan(rs)) throw kv::RuntimeError(errorNumber != 0 ? errorNumber : 3704);
+    line.account = SQLFieldLong(DISFieldName(6), rs);
+    line.memo = kv::Trim(SQLFieldText(DISFieldName(7), rs));
+    line.amount = SQLTableBas::CentsFromDb(SQLFieldDouble(DISFieldName(8), rs));
+    line.next = SQLFieldLong(DISFieldName(10), rs);
+    found = rs->RecordCount() > 0;
+  } catch (...) {
+    DISCloseRead();
+    throw;
+  }
+  if (!found)
+    AlertBoxBas::AlertContinueMessages("No " + std::string(Table) + " record found for Trans#=" + MsgNum(line.transNo) +
+                                           " line#=" + MsgNum(line.lineNo),
+                                       state().suppressNotFound);
+  checkReadKey(line);
+  DISCloseRead();
+  return found;
+}
+
+SQLTableBas::Presence DISRecPresence(std::int16_t year, std::int32_t disNo, std::int32_t transNo, std::int16_t lineNo) {
+  return SQLTableBas::RecordPresence(
+      Table, state().rs,
+      "SELECT " + DISFieldName(4) + " FROM " + Table + " WHERE " + DISKeyWhere(entity(), year, transNo, lineNo),
+      lineError("SQL Record Exist Error", disNo));
+}
+
+bool DISRecExist(std::int16_t year, std::int32_t disNo, std::int32_t transNo, std::int16_t lineNo) {
+  return DISRecPresence(year, disNo, transNo, lineNo) != SQLTableBas::Presence::Absent;
+}
+
+bool DISSQLWrite(const DisLine& line) { return DISSQLWritewithYear(SQLConnectBas::CurrentYear(), line); }
+
+bool DISSQLWritewithYear(std::int16_t year, const DisLine& line) {
+  if (year < 1)
+    kv::MsgBox("Invalid ITrnYear=" + MsgNum(year) + " in DISSQLWritewithYear for Dis#" + MsgNum(line.disNo));
+  if (line.transNo == 0) kv::MsgBox("Error: DISSQLWrite with LDisTransNo = 0");
+  if (line.lineNo == 0) kv::MsgBox("Error: DISSQLWrite with IDisLineNo = 0");
+  if (line.lineNo > MaxLines) kv::MsgBox("Error: DISSQLWrite with IDisLineNo >" + MsgNum(MaxLines));
+  const std::string memo = kv::Trim(line.memo);
+  if (!memo.empty() && line.disNo > 0) kv::MsgBox("Error: DISSQLWrite with Dis with a memo:" + memo);
+  switch (DISRecPresence(year, line.disNo, line.transNo, line.lineNo)) {
+    case SQLTableBas::Presence::Present: return DISSQLUpdate(year, line);
+    case SQLTableBas::Presence::Absent: return DISSQLInsert(year, line);
+    case SQLTableBas::Presence::Unknown: return false;
+  }
+  return false;
+}
+
+bool DISSQLInsert(std::int16_t year, const DisLine& line) {
+  std::string columns;
+  for (std::int16_t f = 1; f <= 10; ++f) columns += (f > 1 ? "," : "") + DISFieldName(f);
+  const kv::SqlText values = SQLIntLiteral(entity()) + ", " + SQLLongLiteral(line.disNo) + ", " + SQLIntLiteral(year) +
+                             ", " + SQLLongLiteral(line.transNo) + ", " + SQLIntLiteral(line.lineNo) + ", " +
+                             SQLLongLiteral(line.account) + ", " + SQLQuote(kv::Trim(line.memo)) + ", " +
+                             SQLDoubleLiteral(line.amount / 100.0) + ", " + SQLQuote("$") + ", " +
+                             SQLLongLiteral(line.next);
+  return SQLTableBas::RunWrite(Table, state().rs,
+                               "INSERT INTO " + std::string(Table) + "(" + columns + ")" + " VALUES (" + values + ")",
+                               SQLTableBas::WriteKind::Insert, lineError("SQL Add Error", line.disNo));
+}
+
+bool DISSQLUpdate(std::int16_t year, const DisLine& line) {
+  using SQLTableBas::AssignNumber;
+  const kv::SqlText sets =
+      AssignNumber(DISFieldName(1), std::int64_t{entity()}) + ", " + AssignNumber(DISFieldName(2), std::int64_t{line.disNo}) +
+      ", " + AssignNumber(DISFieldName(3), std::int64_t{year}) + ", " +
+      AssignNumber(DISFieldName(4), std::int64_t{line.transNo}) + ", " +
+      AssignNumber(DISFieldName(5), std::int64_t{line.lineNo}) + ", " +
+      AssignNumber(DISFieldName(6), std::int64_t{line.account}) + ", " + SQLAssign(DISFieldName(7), kv::Trim(line.memo)) +
+      ", " + AssignNumber(DISFieldName(8), line.amount / 100.0) + ", " + SQLAssign(DISFieldName(9), "$") + ", " +
+      AssignNumber(DISFieldName(10), std::int64_t{line.next});
+  return SQLTableBas::RunWrite(Table, state().rs,
+                               "UPDATE " + std::string(Table) + " SET " + sets + " WHERE " +
+                                   DISKeyWhere(entity(), year, line.transNo, line.lineNo),
+                               SQLTableBas::WriteKind::Update, lineError("SQL Update Error", line.disNo));
+}
+
+std::int32_t DISCountForAct(std::int32_t account) {
+  auto& rs = state().rs;
+  DISOpenRead();
+  std::int32_t errorNumber = 0;
+  SQLOpenBas::SQLOpenQuery("SELECT " + DISFieldName(2) + " FROM " + Table + " WHERE " + DISFieldName(1) + " = " +
+                               GeneralValue(entity()) + " AND " + DISFieldName(6) + " = " + GeneralValue(account),
+                           rs, errorNumber);
+  long count = 0;
+  if (SQLTableBas::StatementRan(rs)) {
+    const ErrorText error{"SQL DIS Count for Act Error",
+                          {"for DIS for Entity No:" + MsgNum(entity()), "for Account No:" + MsgNum(account)}};
+    kv::RunStep("count", [&] { count = rs->RecordCount(); },
+                [&](const kv::RuntimeError& e, std::string_view) { return SQLTableBas::TableErrorBox(error, e); });
+  }
+  DISCloseRead();
+  return static_cast<std::int32_t>(count);
+}
+
+void reset() { state() = State{}; }
+
+}  // namespace SQLDisBas

@@ -1,0 +1,196 @@
+#include "data/SQLMEMBas.h"
+
+#include <array>
+
+#include "app/AlertBoxBas.h"
+#include "data/SQLConnectBas.h"
+#include "data/SQLValueBas.h"
+#include "platform/forms/Backend.h"
+#include "platform/runtime/Format.h"
+#include "platform/runtime/Text.h"
+#include "platform/runtime/Values.h"
+
+namespace SQLMEMBas {
+namespace {
+
+using SQLTableBas::ErrorText;
+using SQLTableBas::GeneralValue;
+using SQLTableBas::MsgNum;
+using namespace SQLValueBas;
+
+constexpr const char* Table = "Memos";
+constexpr const char* TaxBasisPrefix = "Tax Basis";
+
+struct State {
+  SQLOpenBas::RecordsetVar rs;
+  bool suppressMemoType = false;
+};
+
+State& state() {
+  static State s;
+  return s;
+}
+
+std::int16_t entity() { return SQLConnectBas::CurrentEntityNo(); }
+
+ErrorText memoError(const char* title, std::int32_t memoNo) {
+  return {title, {"for investment transaction memo:" + MsgNum(memoNo)}};
+}
+
+std::optional<std::int32_t> maxNumber(std::int16_t year) {
+  return SQLTableBas::MaxNumber(Table, state().rs,
+                                "SELECT MAX(" + MEMFieldName(2) + ") " + " FROM " + Table + " WHERE " +
+                                    MEMFieldName(1) + " = " + GeneralValue(entity()) + " AND Yr = " + GeneralValue(year),
+                                {"SQL MAXMEMNo Error",
+                                 {"for MEM for Entity No:" + MsgNum(entity()), "for Year:" + MsgNum(year)}});
+}
+
+}  // namespace
+
+std::string MEMFieldName(std::int16_t field) {
+  static constexpr std::array<const char*, 12> names = {"Entity_No", "Memo_No",   "Yr",           "Memos",
+                                                        "Inv_Date",  "Qty",       "Memo_Type",    "Inv_Trans",
+                                                        "Tax_Basis", "Amt_Currency", "Symbol",    "Memo_Ptr"};
+  if (field < 1 || field > 12) {
+    kv::MsgBox("invalid Index" + MsgNum(field) + " for MEMFieldName$()");
+    return {};
+  }
+  return names[static_cast<size_t>(field - 1)];
+}
+
+kv::SqlText MEMKeyWhere(std::int16_t entity, std::int16_t year, std::int32_t memoNo) {
+  return MEMFieldName(1) + " = " + GeneralValue(entity) + " AND " + MEMFieldName(3) + " = " + GeneralValue(year) +
+         " AND " + MEMFieldName(2) + " = " + GeneralValue(memoNo);
+}
+
+void MEMOpenRead() { SQLOpenBas::OpenTableRead(Table, state().rs); }
+void MEMCloseRead() { SQLOpenBas::CloseTableByName(Table, state().rs); }
+void MEMOpenWrite() { SQLOpenBas::OpenTableByName(Table, state().rs); }
+void MEMCloseWrite() { SQLOpenBas::CloseTableByName(Table, state().rs); }
+
+SQLTableBas::Presence MEMPresence(std::int16_t year, std::int32_t memoNo) {
+  return SQLTableBas::RecordPresence(
+      Table, state().rs,
+      "SELECT " + MEMFieldName(2) + " FROM " + Table + " WHERE " + MEMKeyWhere(entity(), year, memoNo),
+      {"SQL Record Exist Error", {"for memo:" + MsgNum(memoNo)}});
+}
+
+bool MEMRecExist(std::int16_t year, std::int32_t memoNo) {
+  return MEMPresence(year, memoNo) != SQLTableBas::Presence::Absent;
+}
+
+std::int32_t MAXMEMNo(std::int16_t year) { return maxNumber(year).value_or(0); }
+
+std::int32_t NextMEMNo(std::int16_t year) {
+  return SQLTableBas::ReserveNextNo({.table = Table,
+                                     .numberColumn = MEMFieldName(2),
+                                     .busyPhrase = "Database is currently busy. Trying to save new investment memo. (",
+                                     .retryQuestion = "Retry saving investment memo? ",
+                                     .title = "SQL Insert Error",
+                                     .closingPhrase = "for investment transaction memo:",
+                                     .max = [year] { return maxNumber(year); },
+                                     .presence = [year](std::int32_t n) { return MEMPresence(year, n); }},
+                                    year);
+}
+
+bool MEMInvTransSQLRead(MemRecord& rec) { return MEMInvTransSQLReadwithYear(SQLConnectBas::CurrentYear(), rec); }
+
+bool MEMInvTransSQLReadwithYear(std::int16_t year, MemRecord& rec) {
+  if (year < 1)
+    kv::MsgBox("Invalid ITrnYear=" + MsgNum(year) + " in MEMInvTransSQLReadwithYear for Memo#" + MsgNum(rec.memoNo));
+  auto& rs = state().rs;
+  const ErrorText error = memoError("SQL Read Error", rec.memoNo);
+  const kv::StepAsk ask = [&](const kv::RuntimeError& e, std::string_view) {
+    return SQLTableBas::TableErrorBox(error, e);
+  };
+  bool found = false;
+  kv::RunSteps(
+      {
+          {"open", [] { MEMOpenRead(); }},
+          {"query",
+           [&] {
+             std::int32_t errorNumber = 0;
+             SQLOpenBas::SQLOpenQuery("SELECT * " + std::string(" FROM ") + Table + " WHERE " +
+                                          MEMKeyWhere(entity(), year, rec.memoNo),
+                                      rs, errorNumber);
+             if (!SQLTableBas::StatementRan(rs)) throw kv::RuntimeError(errorNumber != 0 ? errorNumber : 3704);
+           }},
+          {"memo", [&] { rec.memo = SQLFieldText(MEMFieldName(4), rs); }},
+          {"type", [&] { rec.memoType = kv::CInt(SQLFieldLong(MEMFieldName(7), rs)); }},
+          {"date", [&] { rec.invDate = SQLFieldDate(MEMFieldName(5), rs); }},
+          {"type check",
+           [&] {
+             if (rec.memoType != MemoTypeBought && rec.memoType != MemoTypeSold)
+               AlertBoxBas::AlertContinueMessages(
+                   "Invalid Memtype:" + MsgNum(rec.memoType) + " Memo No:" + MsgNum(rec.memoNo),
+                   state().suppressMemoType);
+           }},
+          {"tax basis", [&] { rec.taxBasis = SQLTableBas::CentsFromDb(SQLFieldDouble(MEMFieldName(9), rs)); }},
+          // The database's text of a number always has "." as its decimal point.
+          {"quantity", [&] { rec.qty = kv::CDbl(SQLFieldText(MEMFieldName(6), rs), kv::InvariantSeparators()); }},
+          {"link", [&] { rec.link = SQLFieldLong(MEMFieldName(12), rs); }},
+          {"symbol", [&] { rec.symbol = SQLFieldText(MEMFieldName(11), rs); }},
+          {"found", [&] { found = rs->RecordCount() > 0; }},
+      },
+      ask);
+  MEMCloseRead();
+  return found;
+}
+
+bool MEMInvTransSQLWrite(const MemRecord& rec) {
+  return MEMInvTransSQLWritewithYear(SQLConnectBas::CurrentYear(), rec);
+}
+
+bool MEMInvTransSQLWritewithYear(std::int16_t year, const MemRecord& rec) {
+  switch (MEMPresence(year, rec.memoNo)) {
+    case SQLTableBas::Presence::Present: return MEMSQLUpdate(year, rec);
+    case SQLTableBas::Presence::Absent: return MEMSQLInsert(year, rec);
+    case SQLTableBas::Presence::Unknown: return false;
+  }
+  return false;
+}
+
+bool MEMSQLInsert(std::int16_t year, const MemRecord& rec) {
+  std::string columns;
+  for (std::int16_t f : {1, 2, 3, 4, 5, 9, 10, 7, 12, 11, 6}) columns += (columns.empty() ? "" : ",") + MEMFieldName(f);
+  const kv::SqlText values = SQLIntLiteral(entity()) + ", " + SQLLongLiteral(rec.memoNo) + ", " + SQLIntLiteral(year) +
+                             ", " + SQLQuote(kv::Trim(rec.memo)) + ", " + SQLQuote(SQLDateText(rec.invDate)) + ", " +
+                             SQLDoubleLiteral(rec.taxBasis / 100.0) + ", " + SQLQuote("$") + ", " +
+                             SQLIntLiteral(rec.memoType) + ", " + SQLLongLiteral(rec.link) + ", " +
+                             SQLQuote(rec.symbol) + ", " + SQLDoubleLiteral(rec.qty);
+  return SQLTableBas::RunWrite(Table, state().rs,
+                               "INSERT INTO " + std::string(Table) + " (" + columns + ")" + " VALUES (" + values + ")",
+                               SQLTableBas::WriteKind::Insert, memoError("SQL Add Error", rec.memoNo));
+}
+
+bool MEMSQLUpdate(std::int16_t year, const MemRecord& rec) {
+  using SQLTableBas::AssignNumber;
+  const kv::SqlText sets =
+      AssignNumber(MEMFieldName(1), std::int64_t{entity()}) + ", " + AssignNumber(MEMFieldName(2), std::int64_t{rec.memoNo}) +
+      ", " + AssignNumber(MEMFieldName(3), std::int64_t{year}) + ", " + SQLAssign(MEMFieldName(4), rec.memo) + ", " +
+      SQLAssign(MEMFieldName(5), SQLDateText(rec.invDate)) + ", " + AssignNumber(MEMFieldName(9), rec.taxBasis / 100.0) +
+      ", " + SQLAssign(MEMFieldName(10), "$") + ", " + AssignNumber(MEMFieldName(7), std::int64_t{rec.memoType}) + ", " +
+      AssignNumber(MEMFieldName(12), std::int64_t{rec.link}) + ", " + SQLAssign(MEMFieldName(11), rec.symbol) + ", " +
+      AssignNumber(MEMFieldName(6), rec.qty);
+  return SQLTableBas::RunWrite(Table, state().rs,
+                               "UPDATE " + std::string(Table) + " SET " + sets + " WHERE " +
+                                   MEMKeyWhere(entity(), year, rec.memoNo),
+                               SQLTableBas::WriteKind::Update, memoError("SQL Update Error", rec.memoNo));
+}
+
+double ParseTaxBasisMemo(const std::string& text) {
+  const std::string number = text.rfind(TaxBasisPrefix, 0) == 0 ? text.substr(9) : text;
+  if (!kv::IsNumeric(number)) return 0;
+  // Memory holds whole cents: a typed 0.29 must not become 28.999... cents.
+  return kv::RoundHalfEven(kv::CDbl(number) * 100.0);
+}
+
+std::string FormatTaxBasisMemo(std::int16_t memoType, const std::string& text, double amountCents) {
+  if (memoType == MemoTypeBought) return text;
+  if (memoType == MemoTypeSold) return std::string(TaxBasisPrefix) + " " + kv::Format(amountCents / 100.0, "#,##0.00");
+  return {};
+}
+
+void reset() { state() = State{}; }
+
+}  // namespace SQLMEMBas

@@ -1,0 +1,146 @@
+#include "data/SQLMemoPayeeBas.h"
+
+#include <array>
+#include <cstdlib>
+
+#include "data/SQLConnectBas.h"
+#include "data/SQLValueBas.h"
+#include "platform/forms/Backend.h"
+#include "platform/runtime/Text.h"
+
+namespace SQLMemoPayeeBas {
+namespace {
+
+using SQLTableBas::ErrorText;
+using SQLTableBas::GeneralValue;
+using SQLTableBas::MsgNum;
+using namespace SQLValueBas;
+
+constexpr const char* Table = "MemoPayees";
+
+SQLOpenBas::RecordsetVar& MemoPayeeRecordset() {
+  static SQLOpenBas::RecordsetVar rs;
+  return rs;
+}
+
+std::int16_t entity() { return SQLConnectBas::CurrentEntityNo(); }
+
+ErrorText payeeError(const char* title, std::int32_t number) { return {title, {"for memo payee:" + MsgNum(number)}}; }
+
+std::optional<std::int32_t> maxNumber(std::int16_t year) {
+  if (year < 1) kv::MsgBox("Invalid ITrnYear=" + MsgNum(year) + " in MAXMemoPayeeNo");
+  return SQLTableBas::MaxNumber(Table, MemoPayeeRecordset(),
+                                "SELECT MAX(" + MemoPayeeFieldName(2) + ") " + " FROM " + Table + " WHERE " +
+                                    MemoPayeeFieldName(1) + " = " + GeneralValue(entity()) +
+                                    " AND Yr = " + GeneralValue(year),
+                                {"SQL MAXMemoPayeeNo Error",
+                                 {"for MemoPayee for Entity No:" + MsgNum(entity()), "for Year:" + MsgNum(year)}});
+}
+
+}  // namespace
+
+std::string MemoPayeeFieldName(std::int16_t field) {
+  static constexpr std::array<const char*, 4> names = {"Entity_No", "Memo_Pay_No", "Yr", "Memo_Pay_Name"};
+  if (field < 1 || field > 4) {
+    kv::MsgBox("invalid Index" + MsgNum(field) + " for MemoPayeeFieldName$()");
+    return {};
+  }
+  return names[static_cast<size_t>(field - 1)];
+}
+
+kv::SqlText MemoPayeeKeyWhere(std::int16_t entity, std::int16_t year, std::int32_t number) {
+  return MemoPayeeFieldName(1) + " = " + GeneralValue(entity) + " AND " + MemoPayeeFieldName(3) + " = " +
+         GeneralValue(year) + " AND " + MemoPayeeFieldName(2) + " = " + GeneralValue(number);
+}
+
+void MemoPayeeOpenRead() { SQLOpenBas::OpenTableRead(Table, MemoPayeeRecordset()); }
+void MemoPayeeCloseRead() { SQLOpenBas::CloseTableByName(Table, MemoPayeeRecordset()); }
+void MemoPayeeOpenWrite() { SQLOpenBas::OpenTableByName(Table, MemoPayeeRecordset()); }
+void MemoPayeeCloseWrite() { SQLOpenBas::CloseTableByName(Table, MemoPayeeRecordset()); }
+
+bool MemoPayeeSQLRead(std::int32_t number, std::int16_t year, std::string& name) {
+  if (year < 1)
+    kv::MsgBox("Invalid ITrnYear=" + MsgNum(year) + " in MemoPayeeSQLRead for Memo Payee#" + MsgNum(number));
+  auto& rs = MemoPayeeRecordset();
+  MemoPayeeOpenRead();
+  if (number < 0) kv::MsgBox("Memo Payee <0" + MsgNum(number));
+  std::int32_t errorNumber = 0;
+  SQLOpenBas::SQLOpenQuery("SELECT * " + std::string(" FROM ") + Table + " WHERE " +
+                               MemoPayeeKeyWhere(entity(), year, number),
+                           rs, errorNumber);
+  try {
+    if (!SQLTableBas::StatementRan(rs)) throw kv::RuntimeError(errorNumber != 0 ? errorNumber : 3704);
+    name = SQLFieldText(MemoPayeeFieldName(4), rs);
+    const bool found = rs->RecordCount() > 0;
+    MemoPayeeCloseRead();
+    return found;
+  } catch (...) {
+    MemoPayeeCloseRead();
+    throw;
+  }
+}
+
+SQLTableBas::Presence MemoPayeePresence(std::int32_t number, std::int16_t year) {
+  const kv::SqlText select = "SELECT " + MemoPayeeFieldName(2) + " FROM " + Table + " WHERE " +
+                             MemoPayeeKeyWhere(entity(), year, number);
+  if (number < 0) kv::MsgBox("MemoPayeeNo < 0:" + MsgNum(number));
+  return SQLTableBas::RecordPresence(Table, MemoPayeeRecordset(), select, payeeError("SQL Record Exist Error", number));
+}
+
+bool MemoPayeeRecExist(std::int32_t number, std::int16_t year) {
+  return MemoPayeePresence(number, year) != SQLTableBas::Presence::Absent;
+}
+
+bool MemoPayeeSQLWrite(std::int32_t number, const std::string& name, std::int16_t year) {
+  switch (MemoPayeePresence(number, year)) {
+    case SQLTableBas::Presence::Present: return MemoPayeeSQLUpdate(number, name, year);
+    case SQLTableBas::Presence::Absent: return MemoPayeeSQLInsert(number, name, year);
+    case SQLTableBas::Presence::Unknown: return false;
+  }
+  return false;
+}
+
+bool MemoPayeeSQLInsert(std::int32_t number, const std::string& name, std::int16_t year) {
+  std::string columns;
+  for (std::int16_t f = 1; f <= 4; ++f) columns += (f > 1 ? "," : "") + MemoPayeeFieldName(f);
+  return SQLTableBas::RunWrite(Table, MemoPayeeRecordset(),
+                               "INSERT INTO " + std::string(Table) + " (" + columns + ")" + " VALUES (" +
+                                   SQLIntLiteral(entity()) + ", " + SQLLongLiteral(number) + ", " +
+                                   SQLIntLiteral(year) + ", " + SQLQuote(kv::Trim(name)) + ")",
+                               SQLTableBas::WriteKind::Insert, payeeError("SQL Add Error", number));
+}
+
+bool MemoPayeeSQLUpdate(std::int32_t number, const std::string& name, std::int16_t year) {
+  using SQLTableBas::AssignNumber;
+  return SQLTableBas::RunWrite(
+      Table, MemoPayeeRecordset(),
+      "UPDATE " + std::string(Table) + " SET " + AssignNumber(MemoPayeeFieldName(1), std::int64_t{entity()}) + ", " +
+          AssignNumber(MemoPayeeFieldName(2), std::int64_t{number}) + ", " +
+          AssignNumber(MemoPayeeFieldName(3), std::int64_t{year}) + ", " + SQLAssign(MemoPayeeFieldName(4), name) +
+          " WHERE " + MemoPayeeKeyWhere(entity(), year, number),
+      SQLTableBas::WriteKind::Update, payeeError("SQL Update Error", number));
+}
+
+std::int32_t MAXMemoPayeeNo(std::int16_t year) { return maxNumber(year).value_or(0); }
+
+std::int32_t NextMemoPayeeNo(std::int16_t year) {
+  return SQLTableBas::ReserveNextNo({.table = Table,
+                                     .numberColumn = MemoPayeeFieldName(2),
+                                     .busyPhrase = "Database is currently busy. Trying to save new memo payee. (",
+                                     .retryQuestion = "Retry saving memo payee? ",
+                                     .title = "SQL Insert Error",
+                                     .closingPhrase = "for memo payee:",
+                                     .max = [year] { return maxNumber(year); },
+                                     .presence = [year](std::int32_t n) { return MemoPayeePresence(n, year); }},
+                                    year);
+}
+
+std::string GetMemoPayeeName(std::int32_t payeeNo, std::int16_t year) {
+  std::string name;
+  MemoPayeeSQLRead(std::abs(payeeNo), year, name);
+  return name.empty() ? DefaultName : name;
+}
+
+void reset() { MemoPayeeRecordset().reset(); }
+
+}  // namespace SQLMemoPayeeBas

@@ -1,0 +1,101 @@
+// What every ledger table module shares, in one place: the two number forms, key values,
+// cents read from the database, the table error box, the existence test, the write runner and
+// the reservation of a new key number inside a database transaction. A table module
+// (SQLTrnBas, SQLDisBas, SQLMEMBas, SQLMemoPayeeBas, ...) supplies its table name, its texts
+// and its recordset; this module runs the steps. It owns no table and no program-wide value.
+//
+// Every write answers whether it reached the database: a statement that failed (the query
+// runner's Abort or Ignore, No to its busy question) or an UPDATE that matched no row is a
+// failed write, never a silent success.
+//
+// The reservation of a new number, one database transaction:
+//   restart --BeginTrans--> in transaction --MAX + 1, skip numbers in use--> number chosen
+//   number chosen --add the key-only row, CommitTrans--> reserved (the number is returned)
+//   any step --busy error--> rolled back, wait 1, 2, 3 s, restart; then the user is asked:
+//                            Yes restarts with a fresh count, No leaves with 0
+//   any step --other error--> the table error box; Retry repeats the step, Abort and Ignore
+//                             roll back and leave with 0 (a number whose row was not stored is
+//                             never handed out)
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "data/SQLOpenBas.h"
+#include "platform/db/SqlText.h"
+#include "platform/runtime/RuntimeError.h"
+#include "platform/runtime/StepRunner.h"
+
+namespace SQLTableBas {
+
+// Message form: one blank before a value that is not negative (" 5", "-3").
+std::string MsgNum(std::int64_t n);
+
+// A number in a key condition or WHERE clause: bound as a number, traced in the general form
+// without quotes (Entity_No = 5).
+kv::SqlText GeneralValue(std::int64_t n);
+// column='5': bound as a number, traced as SQLAssign shows a number given as text.
+kv::SqlText AssignNumber(const std::string& column, std::int64_t n);
+kv::SqlText AssignNumber(const std::string& column, double n);
+
+// Cents of a database amount in currency units: times 100, a half going to the even neighbour
+// (0.125 gives 12, 0.375 gives 38).
+double CentsFromDb(double amount);
+
+// The texts of one operation's table error box: its title and its closing lines, each a phrase
+// already joined to its value in message form ("for transaction: 118").
+struct ErrorText {
+  std::string title;
+  std::vector<std::string> closing;
+};
+// Title, number in message form, CR LF, description, CR LF, the closing lines joined by CR LF.
+std::string TableErrorText(const ErrorText& text, const kv::RuntimeError& error);
+// The table error box: Abort, Retry and Ignore, Abort the default, the program's title.
+kv::StepChoice TableErrorBox(const ErrorText& text, const kv::RuntimeError& error);
+
+// True when the statement last run into rs ran to its end.
+bool StatementRan(const SQLOpenBas::RecordsetVar& rs);
+
+enum class Presence { Absent, Present, Unknown };
+
+// The existence test: open for reading, run the SELECT, a row count of 1 or more is Present,
+// close. A statement that did not run, or a row count that failed and was not retried, is
+// Unknown: the caller must then neither insert nor update.
+Presence RecordPresence(const std::string& table, SQLOpenBas::RecordsetVar& rs, const kv::SqlText& select,
+                        const ErrorText& error);
+
+// Insert and Bulk (an UPDATE of any number of rows, none included) are written when the
+// statement ran; Update (of one row by its key) only when it also matched a row.
+enum class WriteKind { Insert, Update, Bulk };
+// Open for writing, run the statement, close. True when written; an Update that matched no row
+// shows the table error box (Retry runs it again).
+bool RunWrite(const std::string& table, SQLOpenBas::RecordsetVar& rs, const kv::SqlText& statement,
+              WriteKind kind, const ErrorText& error);
+
+// The MAX query: open for reading, run, the first field of the first row through its text as a
+// whole number (0 for no row or Null), close. nullopt when the query did not run or its value
+// could not be taken (after Abort; Ignore gives 0 as the host's readers always did).
+std::optional<std::int32_t> MaxNumber(const std::string& table, SQLOpenBas::RecordsetVar& rs,
+                                      const kv::SqlText& select, const ErrorText& error);
+
+// How one table's numbers are reserved.
+struct Reservation {
+  std::string table;         // "Transactions"
+  std::string numberColumn;  // "Trans_No"; the key is Entity_No, this column and Yr
+  std::string busyPhrase;    // "Database is currently busy. Trying to save new transaction. ("
+  std::string retryQuestion; // "Retry saving transaction? "
+  std::string title;         // table error box of other errors: "SQL Insert Error"
+  std::string closingPhrase; // "for transaction:"
+  // The table's highest number (nullopt when it could not be read) and the existence test.
+  std::function<std::optional<std::int32_t>()> max;
+  std::function<Presence(std::int32_t number)> presence;
+};
+
+// Claims the next free number of the current entity in the year by inserting its key-only row
+// inside a database transaction (see the states above). 0 when no number could be reserved.
+std::int32_t ReserveNextNo(const Reservation& table, std::int16_t year);
+
+}  // namespace SQLTableBas

@@ -1,0 +1,290 @@
+#include "data/SQLTrnBas.h"
+
+#include <array>
+
+#include "data/SQLConnectBas.h"
+#include "data/SQLDisBas.h"
+#include "data/SQLValueBas.h"
+#include "platform/forms/Backend.h"
+#include "platform/runtime/Values.h"
+
+namespace SQLTrnBas {
+namespace {
+
+using SQLTableBas::ErrorText;
+using SQLTableBas::GeneralValue;
+using SQLTableBas::MsgNum;
+using namespace SQLValueBas;
+
+constexpr const char* Table = "Transactions";
+
+SQLOpenBas::RecordsetVar& TRNRecordset() {
+  static SQLOpenBas::RecordsetVar rs;
+  return rs;
+}
+
+std::int16_t entity() { return SQLConnectBas::CurrentEntityNo(); }
+
+ErrorText keyError(const char* title, std::int32_t transNo) { return {title, {"for transaction:" + MsgNum(transNo)}}; }
+
+// A query that did not run leaves nothing to read: the caller hears of it as an error.
+void requireRan(const SQLOpenBas::RecordsetVar& rs, std::int32_t errorNumber) {
+  if (!SQLTableBas::StatementRan(rs)) throw kv::RuntimeError(errorNumber != 0 ? errorNumber : 3704);
+}
+
+// The transaction columns of the current row, with the module's conversions.
+void unpack(SQLOpenBas::RecordsetVar& rs, TrnRecord& rec) {
+  rec.journal = SQLFieldLong(TRNFieldName(5), rs);
+  rec.date = SQLFieldDateNo(TRNFieldName(8), rs);
+  rec.checkNo = SQLFieldLong(TRNFieldName(6), rs);
+  rec.payeeNo = SQLFieldLong(TRNFieldName(7), rs);
+  rec.month = kv::CInt(SQLFieldLong(TRNFieldName(4), rs));
+  const std::int32_t status = SQLFieldLong(TRNFieldName(9), rs);
+  rec.status = static_cast<std::int16_t>(status < 0 || status > 15 ? 2 : status);
+  rec.statusLetter = std::string(1, StatusLetters[static_cast<size_t>(rec.status)]);
+  rec.disNo = SQLFieldLong(TRNFieldName(13), rs);
+  if (rec.disNo == -32767) rec.disNo = 0;
+  rec.account = SQLFieldLong(TRNFieldName(12), rs);
+  rec.amount = SQLTableBas::CentsFromDb(SQLFieldDouble(TRNFieldName(10), rs));
+  rec.invMemoNo = SQLFieldLong(TRNFieldName(14), rs);
+}
+
+kv::SqlText entityYearWhere(std::int16_t entity, std::int16_t year) {
+  return TRNFieldName(1) + " = " + GeneralValue(entity) + " AND " + TRNFieldName(3) + " = " + GeneralValue(year);
+}
+
+std::optional<std::int32_t> maxTransNo() {
+  const std::int16_t year = SQLConnectBas::CurrentYear();
+  return SQLTableBas::MaxNumber(
+      Table, TRNRecordset(),
+      "SELECT MAX(" + TRNFieldName(2) + ")" + " FROM " + Table + " WHERE " + entityYearWhere(entity(), year),
+      {"SQL MAXTRNNo Error", {"for TRN for Entity No:" + MsgNum(entity()), "for Year:" + MsgNum(year)}});
+}
+
+}  // namespace
+
+std::string TRNFieldName(std::int16_t field) {
+  static constexpr std::array<const char*, 14> names = {
+      "Entity_No", "Trans_No", "Yr",           "Mth",        "Journal_No", "Check_No", "Pay_No",
+      "Trans_Date", "Status",  "Amount",       "Amt_Currency", "Account_No", "Dis_No", "InvMemo_No"};
+  if (field < 1 || field > 14) {
+    kv::MsgBox("invalid Index" + MsgNum(field) + " for TRNFieldName$()");
+    return {};
+  }
+  return names[static_cast<size_t>(field - 1)];
+}
+
+kv::SqlText TRNKeyWhere(std::int16_t entity, std::int16_t year, std::int32_t transNo) {
+  return entityYearWhere(entity, year) + " AND " + TRNFieldName(2) + " = " + GeneralValue(transNo);
+}
+
+void TRNOpenRead() { SQLOpenBas::OpenTableRead(Table, TRNRecordset()); }
+void TRNCloseRead() { SQLOpenBas::CloseTableByName(Table, TRNRecordset()); }
+void TRNOpenWrite() { SQLOpenBas::OpenTableByName(Table, TRNRecordset()); }
+void TRNCloseWrite() { SQLOpenBas::CloseTableByName(Table, TRNRecordset()); }
+
+bool TRNSQLRead(std::int32_t transNo, TrnRecord& rec) {
+  return TRNSQLReadwithYear(SQLConnectBas::CurrentYear(), transNo, rec);
+}
+
+bool TRNSQLReadwithYear(std::int16_t year, std::int32_t transNo, TrnRecord& rec) {
+  auto& rs = TRNRecordset();
+  TRNOpenRead();
+  std::int32_t errorNumber = 0;
+  SQLOpenBas::SQLOpenQuery("SELECT * " + std::string(" FROM ") + Table + " WHERE " + TRNKeyWhere(entity(), year, transNo),
+                           rs, errorNumber);
+  try {
+    requireRan(rs, errorNumber);
+    rec.transNo = transNo;
+    unpack(rs, rec);
+    const bool found = rs->RecordCount() > 0;
+    TRNCloseRead();
+    return found;
+  } catch (...) {
+    TRNCloseRead();
+    throw;
+  }
+}
+
+SQLTableBas::Presence TRNRecPresence(std::int16_t year, std::int32_t transNo) {
+  return SQLTableBas::RecordPresence(
+      Table, TRNRecordset(),
+      "SELECT " + TRNFieldName(2) + " FROM " + Table + " WHERE " + TRNKeyWhere(entity(), year, transNo),
+      keyError("SQL Record Exist Error", transNo));
+}
+
+bool TRNRecExist(std::int16_t year, std::int32_t transNo) {
+  return TRNRecPresence(year, transNo) != SQLTableBas::Presence::Absent;
+}
+
+bool TRNSQLWrite(const TrnRecord& rec) { return TRNSQLWritewithYear(SQLConnectBas::CurrentYear(), rec); }
+
+bool TRNSQLWritewithYear(std::int16_t year, const TrnRecord& rec) {
+  switch (TRNRecPresence(year, rec.transNo)) {
+    case SQLTableBas::Presence::Present: return TRNSQLUpdate(year, rec);
+    case SQLTableBas::Presence::Absent: return TRNSQLInsert(year, rec);
+    case SQLTableBas::Presence::Unknown: return false;
+  }
+  return false;
+}
+
+bool TRNSQLInsert(std::int16_t year, const TrnRecord& rec) {
+  std::string columns;
+  for (std::int16_t f = 1; f <= 14; ++f) columns += (f > 1 ? "," : "") + TRNFieldName(f);
+  const kv::SqlText values = SQLIntLiteral(entity()) + ", " + SQLLongLiteral(rec.transNo) + ", " +
+                             SQLIntLiteral(year) + ", " + SQLIntLiteral(rec.month) + ", " +
+                             SQLLongLiteral(rec.journal) + ", " + SQLLongLiteral(rec.checkNo) + ", " +
+                             SQLLongLiteral(rec.payeeNo) + ", " + SQLQuote(SQLDayNoText(rec.date)) + ", " +
+                             SQLIntLiteral(rec.status) + ", " + SQLDoubleLiteral(rec.amount / 100.0) + ", " +
+                             SQLQuote("$") + ", " + SQLLongLiteral(rec.account) + ", " + SQLLongLiteral(rec.disNo) +
+                             ", " + SQLLongLiteral(rec.invMemoNo);
+  return SQLTableBas::RunWrite(Table, TRNRecordset(),
+                               "INSERT INTO " + std::string(Table) + "(" + columns + ")" + " VALUES (" + values + ")",
+                               SQLTableBas::WriteKind::Insert, keyError("SQL Add Error", rec.transNo));
+}
+
+bool TRNSQLUpdate(std::int16_t year, const TrnRecord& rec) {
+  using SQLTableBas::AssignNumber;
+  const kv::SqlText sets =
+      AssignNumber(TRNFieldName(4), std::int64_t{rec.month}) + ", " + AssignNumber(TRNFieldName(5), std::int64_t{rec.journal}) +
+      ", " + AssignNumber(TRNFieldName(6), std::int64_t{rec.checkNo}) + ", " +
+      AssignNumber(TRNFieldName(7), std::int64_t{rec.payeeNo}) + ", " + SQLAssign(TRNFieldName(8), SQLDayNoText(rec.date)) +
+      ", " + AssignNumber(TRNFieldName(9), std::int64_t{rec.status}) + ", " +
+      AssignNumber(TRNFieldName(10), rec.amount / 100.0) + ", " + SQLAssign(TRNFieldName(11), "$") + ", " +
+      AssignNumber(TRNFieldName(12), std::int64_t{rec.account}) + ", " + AssignNumber(TRNFieldName(13), std::int64_t{rec.disNo}) +
+      ", " + AssignNumber(TRNFieldName(14), std::int64_t{rec.invMemoNo});
+  return SQLTableBas::RunWrite(Table, TRNRecordset(),
+                               "UPDATE " + std::string(Table) + " SET " + sets + " WHERE " +
+                                   TRNKeyWhere(entity(), year, rec.transNo),
+                               SQLTableBas::WriteKind::Update, keyError("SQL Update Error", rec.transNo));
+}
+
+std::int32_t MAXTRNNo() { return maxTransNo().value_or(0); }
+
+std::int32_t TRNReserveNextNo(std::int16_t year) {
+  // The highest number is taken in CurrentYear, existence in the year given; the one caller
+  // passes CurrentYear.
+  return SQLTableBas::ReserveNextNo({.table = Table,
+                                     .numberColumn = TRNFieldName(2),
+                                     .busyPhrase = "Database is currently busy. Trying to save new transaction. (",
+                                     .retryQuestion = "Retry saving transaction? ",
+                                     .title = "SQL Insert Error",
+                                     .closingPhrase = "for transaction:",
+                                     .max = maxTransNo,
+                                     .presence = [year](std::int32_t n) { return TRNRecPresence(year, n); }},
+                                    year);
+}
+
+// ---- Queries over many transactions --------------------------------------------------------------
+
+bool TRNSQLReadMonthRange(std::int16_t fromMonth, std::int16_t toMonth, std::int16_t year, std::int32_t journal,
+                          std::int32_t payee, std::int16_t sort1, std::int16_t sort2, SQLOpenBas::RecordsetVar& rs,
+                          bool& found) {
+  found = false;
+  SQLOpenBas::OpenTableReadOnly(Table, rs);
+  kv::SqlText sql = "SELECT " + std::string("* ") + "FROM " + Table + " t";
+  sql += " WHERE t." + TRNFieldName(1) + " = " + GeneralValue(entity());
+  if (fromMonth > 0) sql += " AND t." + TRNFieldName(4) + " >= " + GeneralValue(fromMonth);
+  if (toMonth > 0) sql += " AND t." + TRNFieldName(4) + " <= " + GeneralValue(toMonth);
+  if (year > 0) sql += " AND t." + TRNFieldName(3) + " = " + GeneralValue(year);
+  if (journal > 0) sql += " AND t." + TRNFieldName(5) + " = " + GeneralValue(journal);
+  if (payee < 0) sql += " AND t." + TRNFieldName(7) + " < 0 ";
+  if (payee > 0) sql += " AND t." + TRNFieldName(7) + " = " + GeneralValue(payee);
+  if (sort1 > 0 || sort2 > 0) {
+    sql += " ORDER BY ";
+    if (sort1 > 0) sql += "t." + TRNFieldName(sort1);
+    if (sort2 >= 1) sql += (sort1 > 0 ? ", t." : "t.") + TRNFieldName(sort2);
+  }
+  std::int32_t errorNumber = 0;
+  SQLOpenBas::SQLOpenQuery(sql, rs, errorNumber);
+  if (!SQLTableBas::StatementRan(rs)) return false;
+  const ErrorText error{"SQL Transaction Month Range Exist Error",
+                        {"for range:" + MsgNum(fromMonth) + " to " + MsgNum(toMonth)}};
+  const kv::StepOutcome step = kv::RunStep(
+      "count", [&] { found = rs->RecordCount() > 0; },
+      [&](const kv::RuntimeError& e, std::string_view) { return SQLTableBas::TableErrorBox(error, e); });
+  return step == kv::StepOutcome::Done;
+}
+
+bool TRNReadMonthRange(std::int16_t fromMonth, std::int16_t toMonth, std::int32_t journal, std::int32_t payee,
+                       SQLOpenBas::RecordsetVar& rs, bool& found) {
+  return TRNSQLReadMonthRange(fromMonth, toMonth, SQLConnectBas::CurrentYear(), journal, payee, 4, 2, rs, found);
+}
+
+bool TRNReadMonthRangeAll(std::int32_t journal, std::int32_t payee, SQLOpenBas::RecordsetVar& rs, bool& found) {
+  return TRNSQLReadMonthRange(0, 0, 0, journal, payee, 4, 2, rs, found);
+}
+
+void TRNSQLReadNextwithYear(SQLOpenBas::RecordsetVar& rs, std::int16_t& year, TrnRecord& rec, bool& found) {
+  if (!rs || !rs->isOpen() || rs->Eof()) {
+    found = false;
+    return;
+  }
+  found = true;
+  year = kv::CInt(SQLFieldLong(TRNFieldName(3), rs));
+  rec.transNo = SQLFieldLong(TRNFieldName(2), rs);
+  unpack(rs, rec);
+  rs->MoveNext();
+}
+
+void TRNSQLReadNext(SQLOpenBas::RecordsetVar& rs, TrnRecord& rec, bool& found) {
+  std::int16_t year = 0;
+  TRNSQLReadNextwithYear(rs, year, rec, found);
+}
+
+void TRNCloseRecordset(SQLOpenBas::RecordsetVar& rs) { SQLOpenBas::CloseTableByName(Table, rs); }
+
+std::int32_t GetNextTransNo() {
+  std::int32_t number = 0;
+  for (;;) {
+    try {
+      number = TRNReserveNextNo(SQLConnectBas::CurrentYear());
+      return number;
+    } catch (const kv::RuntimeError& e) {
+      if (SQLConnectBas::SQLLogEnabled())
+        SQLOpenBas::SQLLog(0, "Error: " + MsgNum(e.number()) + " " + e.description());
+      const kv::StepChoice choice = SQLTableBas::TableErrorBox(keyError("SQL Get Next Trans No Error", number), e);
+      if (choice == kv::StepChoice::Retry) continue;
+      return choice == kv::StepChoice::Ignore ? number : 0;
+    }
+  }
+}
+
+std::int32_t TRNCountForAct(std::int32_t account) {
+  auto& rs = TRNRecordset();
+  TRNOpenRead();
+  std::int32_t errorNumber = 0;
+  SQLOpenBas::SQLOpenQuery("SELECT " + TRNFieldName(2) + " FROM " + Table + " WHERE " + TRNFieldName(1) + " = " +
+                               GeneralValue(entity()) + " AND (" + TRNFieldName(12) + " = " + GeneralValue(account) +
+                               " OR " + TRNFieldName(5) + " = " + GeneralValue(account) + ") AND " + TRNFieldName(9) +
+                               " > 0",
+                           rs, errorNumber);
+  long count = 0;
+  if (SQLTableBas::StatementRan(rs)) {
+    const ErrorText error{"SQL TRN Count for Act Error",
+                          {"for TRN for Entity No:" + MsgNum(entity()), "for Account No:" + MsgNum(account)}};
+    kv::RunStep("count", [&] { count = rs->RecordCount(); },
+                [&](const kv::RuntimeError& e, std::string_view) { return SQLTableBas::TableErrorBox(error, e); });
+  }
+  TRNCloseRead();
+  return static_cast<std::int32_t>(count);
+}
+
+void AccountIsUsed(std::int32_t account, std::int32_t& count) {
+  count = TRNCountForAct(account);
+  if (count == 0) count = SQLDisBas::DISCountForAct(account);
+}
+
+bool TRNReplacePayee(std::int32_t oldPayee, std::int32_t newPayee) {
+  return SQLTableBas::RunWrite(Table, TRNRecordset(),
+                               "UPDATE " + std::string(Table) + " SET " + TRNFieldName(7) + " = " +
+                                   SQLLongLiteral(newPayee) + " WHERE " + TRNFieldName(1) + " = " +
+                                   GeneralValue(entity()) + " AND " + TRNFieldName(7) + " = " + GeneralValue(oldPayee),
+                               SQLTableBas::WriteKind::Bulk,
+                               {"SQL TRN Replace Payee Error",
+                                {"for TRN for Entity No:" + MsgNum(entity()), "for Payee No:" + MsgNum(oldPayee)}});
+}
+
+void reset() { TRNRecordset().reset(); }
+
+}  // namespace SQLTrnBas

@@ -1,0 +1,43 @@
+#include "data/Sub50130Bas.h"
+
+#include <gtest/gtest.h>
+
+#include "app/ValidFilBas.h"
+#include "platform/runtime/ProgramEnd.h"
+#include "testui/TestBackend.h"
+
+namespace {
+
+using Sub50130Bas::FileErrorPrompt;
+
+class FileErrors : public ::testing::Test {
+ protected:
+  void SetUp() override { kv::SetProgramEndHandler([] { throw kv::ProgramEnded(); }); }
+  void TearDown() override { kv::SetProgramEndHandler(nullptr); }
+  kv::test::TestBackend ui;
+};
+
+constexpr int RetryCancel = kv::mb::RetryCancel + kv::mb::Exclamation;
+
+TEST_F(FileErrors, RetryReturnsToTheCaller) {
+  const std::string advice = ValidFilBas::FileErrorAdvice(53);
+  ui.expectMsgBox(advice + "\r\nIn line  7", kv::mb::Retry, RetryCancel, "Korvane");
+  FileErrorPrompt(53, 7);
+  ui.expectMsgBox(advice, kv::mb::Retry, RetryCancel, "Korvane");
+  FileErrorPrompt(53, 0);
+}
+
+TEST_F(FileErrors, CancelAsksWhetherToEndTheProgram) {
+  const std::string advice = ValidFilBas::FileErrorAdvice(-2147467259);
+  ui.expectMsgBox(advice, kv::mb::Cancel, RetryCancel);
+  ui.expectMsgBox("Return to Windows?", kv::mb::No);
+  ui.expectMsgBox(advice, kv::mb::Cancel, RetryCancel);
+  ui.expectMsgBox("Return to Windows?", kv::mb::Cancel);
+  ui.expectMsgBox(advice, kv::mb::Retry, RetryCancel);
+  FileErrorPrompt(-2147467259, 0);
+  ui.expectMsgBox(advice, kv::mb::Cancel, RetryCancel);
+  ui.expectMsgBox("Return to Windows?", kv::mb::Yes);
+  EXPECT_THROW(FileErrorPrompt(-2147467259, 0), kv::ProgramEnded);
+}
+
+}  // namespace
