@@ -1,0 +1,427 @@
+#include "data/SQLPayBas.h"
+
+#include <functional>
+
+#include "app/StripStrBas.h"
+#include "data/SQLConnectBas.h"
+#include "data/SQLEntityBas.h"
+#include "data/SQLValueBas.h"
+#include "data/TableHelp.h"
+#include "platform/forms/Backend.h"
+#include "platform/runtime/Text.h"
+#include "platform/runtime/Values.h"
+
+namespace SQLPayBas {
+namespace {
+
+using SQLOpenBas::RecordsetVar;
+using TableHelp::CrLf;
+using TableHelp::Plain;
+using TableHelp::Str;
+
+constexpr const char* Table = "Payee";
+
+RecordsetVar& rs() {
+  static RecordsetVar recordset;
+  return recordset;
+}
+
+std::string column(int field) { return PAYFieldName(static_cast<std::int16_t>(field)); }
+std::int16_t entityNo() { return SQLConnectBas::CurrentEntityNo(); }
+
+std::string text(RecordsetVar& r, int field) { return SQLValueBas::SQLFieldText(column(field), r); }
+std::int32_t int32(RecordsetVar& r, int field) { return SQLValueBas::SQLFieldLong(column(field), r); }
+std::int16_t int16(RecordsetVar& r, int field) { return kv::CInt(static_cast<double>(int32(r, field))); }
+
+std::string plainText(std::int64_t n) { return kv::GeneralNumber(n); }
+
+// Closes the module recordset when a procedure without a handler of its own leaves through an
+// error, so the next open of the table is not skipped as "already open".
+struct CloseOnError {
+  ~CloseOnError() {
+    if (std::uncaught_exceptions() > 0) PAYCloseRead();
+  }
+};
+
+// The lines go with the row only when they are this payee's: lines of another payee, or lines
+// never loaded for it, would overwrite its stored lines.
+void writeLines(PayeeRecord& r) {
+  if (!r.Lines.belongTo(r.PayNo)) return;
+  SQLPayAEBas::PAYAESQLWrite(r.PayNo, r.Lines);
+  r.Lines.owner = SQLPayAEBas::AutoEntryLines::Owner::Payee;
+  r.Lines.ownerPayee = r.PayNo;
+}
+
+// Fills both arrays from the current entity's or every entity's payees of a statement; the
+// first array's element 0 gets the count. The arrays grow to 0..n when the first is shorter.
+template <class First>
+void readPairs(const kv::SqlText& statement, std::vector<First>& first, std::vector<std::int32_t>& payees,
+               int firstField, const std::string& recordLine) {
+  long n = 0;
+  std::int32_t error = 0;
+  kv::RunSteps(
+      {{"open", [] { PAYOpenRead(); }},
+       {"query", [&] { SQLOpenBas::SQLOpenQuery(statement, rs(), error); }},
+       {"count", [&] { n = TableHelp::RowCount(rs()); }},
+       {"size",
+        [&] {
+          if (static_cast<long>(first.size()) - 1 < n) {
+            first.assign(static_cast<size_t>(n + 1), First{});
+            payees.assign(static_cast<size_t>(n + 1), 0);
+          }
+          if (static_cast<long>(payees.size()) - 1 < n) payees.resize(static_cast<size_t>(n + 1), 0);
+          first[0] = static_cast<First>(n);
+        }},
+       {"rows",
+        [&] {
+          for (long i = 1; i <= n; ++i) {
+            const auto k = static_cast<size_t>(i);
+            payees[k] = int32(rs(), 2);
+            first[k] = static_cast<First>(int32(rs(), firstField));
+            rs()->MoveNext();
+            if (i < n && rs()->Eof()) {
+              kv::MsgBox("EOF before # of Pay address records" + Str(i) + Str(n));
+              break;
+            }
+          }
+        }}},
+      TableHelp::ErrorBox("SQL Read Error", recordLine));
+  PAYCloseRead();
+}
+
+void logIf(std::int16_t lockType, const std::string& text) {
+  if (SQLConnectBas::SQLLogEnabled()) SQLOpenBas::SQLLog(lockType, text);
+}
+
+bool isBusy(long number) {
+  return number == kv::err::DbBusy || number == kv::err::DbLocked || number == kv::err::DbUnexpected ||
+         number == kv::err::NoCurrentRecord;
+}
+
+}  // namespace
+
+std::string PAYFieldName(std::int16_t field) {
+  static constexpr const char* names[] = {"",           "Pay_Name",   "Pay_No",     "Pay_For",   "Entity_No",
+                                          "Address_No", "Start_Date", "Delete_Date", "Set_No",   "Due_Date",
+                                          "PayeePayor", "How_Often",  "How_OftenNo", "MD"};
+  if (field >= 1 && field <= 13) return names[field];
+  kv::MsgBox("invalid Index" + Str(field) + " for PAYFieldName$()");
+  return {};
+}
+
+kv::SqlText PAYKeyWhere(std::int16_t entity, std::int32_t payee) {
+  return column(4) + " = " + Plain(entity) + " AND " + column(2) + " = " + Plain(payee);
+}
+
+void PAYOpenRead() { SQLOpenBas::OpenTableRead(Table, rs()); }
+void PAYCloseRead() { SQLOpenBas::CloseTableByName(Table, rs()); }
+void PAYOpen() { SQLOpenBas::OpenTableByName(Table, rs()); }
+void PAYClose() { SQLOpenBas::CloseTableByName(Table, rs()); }
+
+void PAYSQLRead(PayeeRecord& r) {
+  CloseOnError closer;
+  PAYOpenRead();
+  std::int32_t error = 0;
+  SQLOpenBas::SQLOpenQuery("SELECT * " + std::string(" FROM ") + Table + " WHERE " + PAYKeyWhere(entityNo(), r.PayNo),
+                           rs(), error);
+  r.Name = text(rs(), 1);
+  r.For = text(rs(), 3);
+  r.PayeePayor = int16(rs(), 10);
+  r.HowOften = int16(rs(), 11);
+  r.Work2 = -1;
+  r.HowOftenNo = int16(rs(), 12);
+  r.DueDate = SQLValueBas::SQLFieldDateNo(column(9), rs());
+  r.SetNo = int16(rs(), 8);
+  r.Work1 = 0;
+  r.MD = int16(rs(), 13);
+  if (r.LoadEntries != 0) {
+    SQLPayAEBas::PAYAESQLRead(r.PayNo, r.Lines);
+    if (r.MD == 1) r.Lines.Account[0] = SQLEntityBas::EntityJournal();
+  } else if (!(r.Lines.owner == SQLPayAEBas::AutoEntryLines::Owner::Payee && r.Lines.ownerPayee == r.PayNo)) {
+    r.Lines.owner = SQLPayAEBas::AutoEntryLines::Owner::NotLoaded;
+  }
+  PAYCloseRead();
+}
+
+void PAYSQLWrite(PayeeRecord& r) {
+  SQLOpenBas::DataChangedFlag() = 1;
+  if (PAYRecExist(r.PayNo))
+    PAYSQLUpdate(r);
+  else
+    PAYSQLInsert(r);
+}
+
+bool PAYRecExist(std::int32_t payee) {
+  CloseOnError closer;
+  PAYOpenRead();
+  std::int32_t error = 0;
+  SQLOpenBas::SQLOpenQuery("SELECT " + column(2) + " FROM " + Table + " WHERE " + PAYKeyWhere(entityNo(), payee), rs(),
+                           error);
+  const bool exists = TableHelp::RowCount(rs()) >= 1;
+  PAYCloseRead();
+  return exists;
+}
+
+void PAYSQLInsert(PayeeRecord& r) {
+  using namespace SQLValueBas;
+  std::int32_t error = 0;
+  const auto cleaned = [](const std::string& t) { return kv::Trim(StripStrBas::NullsToSpaces(t)); };
+  kv::RunSteps(
+      {{"open", [] { PAYOpen(); }},
+       {"insert",
+        [&] {
+          SQLOpenBas::SQLOpenQuery(
+              "INSERT INTO " + std::string(Table) + "(" + column(4) + "," + column(2) + "," + column(1) + "," +
+                  column(3) + "," + column(10) + "," + column(11) + "," + column(12) + "," + column(9) + "," +
+                  column(8) + "," + column(13) + ") VALUES(" + SQLIntLiteral(entityNo()) + ", " +
+                  SQLLongLiteral(r.PayNo) + ", " + SQLQuote(cleaned(r.Name)) + ", " + SQLQuote(cleaned(r.For)) + ", " +
+                  SQLIntLiteral(r.PayeePayor) + ", " + SQLIntLiteral(r.HowOften) + ", " + SQLIntLiteral(r.HowOftenNo) +
+                  ", " + SQLQuote(SQLDayNoText(r.DueDate)) + ", " + SQLIntLiteral(r.SetNo) + ", " +
+                  SQLIntLiteral(r.MD) + ")",
+              rs(), error);
+        }},
+       {"lines", [&] { writeLines(r); }}},
+      TableHelp::ErrorBox("SQL Add Error", "for payee:" + Str(r.PayNo)));
+  PAYClose();
+}
+
+void PAYSQLUpdate(PayeeRecord& r) {
+  using SQLValueBas::SQLAssign;
+  std::int32_t error = 0;
+  kv::RunSteps(
+      {{"open", [] { PAYOpen(); }},
+       {"update",
+        [&] {
+          SQLOpenBas::SQLOpenQuery(
+              "UPDATE " + std::string(Table) + " SET " + SQLAssign(column(4), plainText(entityNo())) + ", " +
+                  SQLAssign(column(2), plainText(r.PayNo)) + ", " + SQLAssign(column(1), kv::Trim(r.Name)) + ", " +
+                  SQLAssign(column(3), kv::Trim(r.For)) + ", " + SQLAssign(column(10), plainText(r.PayeePayor)) +
+                  ", " + SQLAssign(column(11), plainText(r.HowOften)) + ", " +
+                  SQLAssign(column(12), plainText(r.HowOftenNo)) + ", " +
+                  SQLAssign(column(9), SQLValueBas::SQLDayNoText(r.DueDate)) + ", " +
+                  SQLAssign(column(8), plainText(r.SetNo)) + ", " + SQLAssign(column(13), plainText(r.MD)) +
+                  " WHERE " + PAYKeyWhere(entityNo(), r.PayNo),
+              rs(), error);
+        }},
+       {"lines", [&] { writeLines(r); }}},
+      TableHelp::ErrorBox("SQL Update Error", "for payee:" + Str(r.PayNo)));
+  PAYClose();
+}
+
+void PAYUpdateAddress(std::int32_t payee, std::int32_t address) {
+  std::int32_t error = 0;
+  kv::RunSteps({{"open", [] { PAYOpen(); }},
+                {"update",
+                 [&] {
+                   SQLOpenBas::SQLOpenQuery("UPDATE " + std::string(Table) + " SET " +
+                                                SQLValueBas::SQLAssign(column(5), plainText(address)) + " WHERE " +
+                                                PAYKeyWhere(entityNo(), payee),
+                                            rs(), error);
+                 }}},
+               TableHelp::ErrorBox("SQL Update Error", "for payee:" + Str(payee) + " for Address:" + Str(address)));
+  PAYClose();
+}
+
+void PAYReadAllAddresses(std::vector<std::int32_t>& addresses, std::vector<std::int32_t>& payees) {
+  readPairs("SELECT * FROM " + std::string(Table) + " WHERE " + column(5) + " > 0 AND " + column(4) + " = " +
+                Plain(entityNo()),
+            addresses, payees, 5, "for all payees for  all Addresses");
+}
+
+std::int32_t PAYCountForAddress(std::int32_t address) {
+  long count = 0;
+  std::int32_t error = 0;
+  kv::RunSteps({{"open", [] { PAYOpenRead(); }},
+                {"query",
+                 [&] {
+                   SQLOpenBas::SQLOpenQuery("SELECT " + column(5) + " FROM " + Table + " WHERE " + column(5) + " = " +
+                                                Plain(address),
+                                            rs(), error);
+                 }},
+                {"count", [&] { count = TableHelp::RowCount(rs()); }}},
+               TableHelp::ErrorBox("SQL Read Error", "for all payees used for Address:" + Str(address)));
+  PAYCloseRead();
+  return static_cast<std::int32_t>(count);
+}
+
+void PAYListUsingAddress(std::int32_t address, std::vector<std::int16_t>& entities,
+                         std::vector<std::int32_t>& payees) {
+  readPairs("SELECT * FROM " + std::string(Table) + " WHERE " + column(5) + " = " + Plain(address), entities, payees, 4,
+            "for all payees for Address No" + Str(address));
+}
+
+void PAYReadNameAndFor(std::int32_t payee, std::int16_t entity, std::string& name, std::string& forText) {
+  CloseOnError closer;
+  PAYOpenRead();
+  std::int32_t error = 0;
+  SQLOpenBas::SQLOpenQuery("SELECT * " + std::string(" FROM ") + Table + " WHERE " + PAYKeyWhere(entity, payee), rs(),
+                           error);
+  name = text(rs(), 1);
+  forText = text(rs(), 3);
+  PAYCloseRead();
+}
+
+std::int32_t MAXPAYNo() {
+  std::int32_t maximum = 0;
+  std::int32_t error = 0;
+  bool hasValue = false;
+  kv::RunSteps({{"open", [] { PAYOpenRead(); }},
+                {"query",
+                 [&] {
+                   SQLOpenBas::SQLOpenQuery("SELECT MAX(" + column(2) + ") " + " FROM " + Table + " WHERE " +
+                                                column(4) + " = " + Plain(entityNo()),
+                                            rs(), error);
+                 }},
+                {"null test", [&] { hasValue = TableHelp::RowCount(rs()) > 0 && !rs()->Fields(0).isNull(); }},
+                {"value",
+                 [&] {
+                   if (hasValue) maximum = kv::CLng(kv::Val(rs()->Fields(0).Text()));
+                 }}},
+               TableHelp::ErrorBox("SQL MAXPAYNo Error", "for PAY for Entity No:" + Str(entityNo()) + CrLf +
+                                                             "for Year:" + Str(SQLConnectBas::CurrentYear())));
+  PAYCloseRead();
+  return maximum;
+}
+
+void PAYReadRange(RecordsetVar& range, std::int16_t& found) {
+  std::int32_t error = 0;
+  std::int16_t result = found;
+  const bool done = kv::RunSteps(
+      {{"open", [&] { SQLOpenBas::OpenTableReadOnly(Table, range); }},
+       {"query",
+        [&] {
+          SQLOpenBas::SQLOpenQuery("SELECT * " + std::string(" FROM ") + Table + " WHERE " + column(4) + " = " +
+                                       Plain(entityNo()) + " ORDER BY " + column(2),
+                                   range, error);
+        }},
+       {"count", [&] { result = TableHelp::RowCount(range) > 0 ? -1 : 0; }}},
+      TableHelp::ErrorBox("SQL Payee Range Exist Error", ""));
+  if (done) found = result;
+}
+
+void PAYReadNext(RecordsetVar& range, PayeeRecord& r, std::int16_t& more) {
+  if (!range || !range->isOpen() || range->Eof()) {
+    more = 0;
+    return;
+  }
+  more = -1;
+  r.PayNo = int32(range, 2);
+  r.Name = text(range, 1);
+  r.For = text(range, 3);
+  r.PayeePayor = int16(range, 10);
+  r.HowOften = int16(range, 11);
+  r.HowOftenNo = int16(range, 12);
+  r.DueDate = SQLValueBas::SQLFieldDateNo(column(9), range);
+  r.SetNo = int16(range, 8);
+  r.MD = int16(range, 13);
+  range->MoveNext();
+}
+
+void PAYCloseRecordset(RecordsetVar& range) { SQLOpenBas::CloseTableByName(Table, range); }
+
+void PAYReserveNextNo(std::int32_t& payee, const std::string& name, const std::string& forText) {
+  auto& connection = SQLConnectBas::SQLConnection();
+  const auto tail = [&] { return Str(entityNo()) + Str(payee) + " " + name; };
+  std::unique_ptr<kv::Recordset> work;
+  const auto lockType = [&] { return static_cast<std::int16_t>(work ? work->LockType : 0); };
+  int retries = 0;
+  for (;;) {  // the restart point
+    bool firstJump = true;
+    const std::vector<std::function<void()>> steps = {
+        [&] {
+          SQLConnectBas::EnsureConnection();
+          logIf(0, ".BeginTrans " + std::string(Table));
+          connection->BeginTrans();
+        },
+        [&] {
+          work = std::make_unique<kv::Recordset>();
+          work->ActiveConnection = connection;
+          work->CursorLocation = 2;
+          work->CursorType = 1;
+          work->LockType = 2;
+          work->Open(" " + std::string(Table) + " ");
+        },
+        [&] {
+          while (PAYRecExist(payee)) {
+            logIf(0, "Record Exist " + std::string(Table) + tail());
+            payee = firstJump ? MAXPAYNo() + 1 : payee + 1;
+            firstJump = false;
+          }
+        },
+        [&] {
+          logIf(lockType(), ".AddNew " + std::string(Table) + tail());
+          work->AddNew();
+          work->Fields(column(4)) = kv::FieldValue(static_cast<int>(entityNo()));
+          work->Fields(column(2)) = kv::FieldValue(static_cast<long long>(payee));
+          work->Fields(column(1)) = kv::FieldValue(name);
+          work->Fields(column(3)) = kv::FieldValue(forText);
+        },
+        [&] {
+          logIf(lockType(), ".Update " + std::string(Table) + tail());
+          work->Update();
+        },
+        [&] {
+          logIf(0, ".CommitTrans " + std::string(Table) + tail());
+          connection->CommitTrans();
+        },
+    };
+    bool restart = false;
+    for (size_t i = 0; i < steps.size() && !restart;) {
+      try {
+        steps[i]();
+        ++i;
+      } catch (const kv::RuntimeError& e) {
+        logIf(lockType(), "Error: " + Str(e.number()) + " " + e.description());
+        const auto rollback = [&] {
+          try {
+            if (work && work->editMode() != kv::Recordset::EditMode::None) work->CancelUpdate();
+            if (connection && connection->isOpen()) connection->RollbackTrans();
+          } catch (const kv::RuntimeError&) {
+          }
+        };
+        if (isBusy(e.number())) {
+          logIf(0, ".RollbackTrans " + std::string(Table) + tail());
+          rollback();
+          ++retries;
+          if (retries <= 3) {
+            logIf(0, Str(retries) + " Retry Insert " + std::string(Table) + tail());
+            kv::DoEvents();
+            kv::backend().Wait(retries);
+            payee = MAXPAYNo() + 1;
+            restart = true;
+            continue;
+          }
+          logIf(0, "Abort Retry Insert " + std::string(Table) + tail());
+          const int answer = kv::MsgBox("Database is currently busy. Trying to save new payee. (" + Str(payee) + ")" +
+                                            CrLf + " Error" + Str(e.number()) + CrLf + e.description() + CrLf + CrLf +
+                                            "Retry saving payee? ",
+                                        kv::mb::YesNo);
+          if (answer == kv::mb::Yes) {
+            logIf(0, "Retry? Add - Yes " + std::string(Table) + Str(entityNo()) + Str(payee));
+            retries = 0;
+            restart = true;
+            continue;
+          }
+          payee = 0;
+          logIf(0, "Retry? Add - No " + std::string(Table) + Str(entityNo()) + Str(payee));
+          return;
+        }
+        const int answer = kv::MsgBox(TableHelp::ErrorText("SQL Insert Error", e, "for payee:" + Str(payee)),
+                                      kv::mb::AbortRetryIgnore);
+        if (answer == kv::mb::Retry) continue;
+        if (answer == kv::mb::Ignore) {
+          ++i;
+          continue;
+        }
+        // Abort: the reservation is abandoned whole, leaving no row and no lock behind.
+        rollback();
+        return;
+      }
+    }
+    if (!restart) return;
+  }
+}
+
+void reset() { rs().reset(); }
+
+}  // namespace SQLPayBas

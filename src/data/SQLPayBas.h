@@ -1,0 +1,85 @@
+// The Payee table module (tag PAY): one row per payee or payor of an entity, with its periodic
+// data and its link to a shared address. Reads and writes a payee with its automatic-entry
+// lines (through SQLPayAEBas), lists payees for the pick list and for addresses, and reserves
+// new payee numbers. Knows nothing of windows.
+//
+// Reservation of a new number (PAYReserveNextNo), one database transaction per attempt:
+//   begin --probe: the proposed number, else MAX+1 stepping past numbers in use--> add key row
+//   --commit--> reserved. A busy database rolls back and starts again (after 1, 2, 3 seconds,
+//   each time from MAX+1), then asks the user; No gives number 0. Any other error offers
+//   Abort, Retry and Ignore; Abort rolls back, so no row and no lock stay behind.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "data/SQLOpenBas.h"
+#include "data/SQLPayAEBas.h"
+#include "platform/db/SqlText.h"
+
+namespace SQLPayBas {
+
+// A payee as the payee windows take it, field by field.
+struct PayeeRecord {
+  std::int32_t PayNo = 0;
+  std::string Name;   // Pay_Name
+  std::string For;    // Pay_For, shown after "/"
+  std::int16_t PayeePayor = 0;  // 1 payee, 2 payor, 3 both
+  std::int16_t MD = 0;          // 1: line 0's account is the entity's journal when lines are loaded
+  std::int16_t HowOften = 0;
+  std::int16_t Work1 = 0;       // not stored; a read sets it to 0
+  std::int16_t Work2 = 0;       // not stored; a read sets it to -1
+  std::int16_t HowOftenNo = 0;
+  std::int16_t DueDate = 0;     // packed date, 0 = none
+  std::int16_t SetNo = 0;
+  std::int16_t Spare = 0;       // not stored
+  std::int16_t LoadEntries = 0; // in: a read loads the automatic-entry lines when not 0
+  SQLPayAEBas::AutoEntryLines Lines;
+};
+
+// Column of field 1..13; any other number shows "invalid Index" and gives "".
+std::string PAYFieldName(std::int16_t field);
+// Entity_No = e AND Pay_No = n
+kv::SqlText PAYKeyWhere(std::int16_t entity, std::int32_t payee);
+
+void PAYOpenRead();
+void PAYCloseRead();
+void PAYOpen();
+void PAYClose();
+
+// Reads payee r.PayNo of the current entity into r (PayNo itself unchanged). A missing row gives
+// empty texts and zero numbers. Without LoadEntries the lines are left as they are but are no
+// longer taken for this payee's unless they already were. Errors reach the caller.
+void PAYSQLRead(PayeeRecord& r);
+// Updates or inserts the row, then stores the lines when they are this payee's (or fresh); the
+// lines then belong to the payee.
+void PAYSQLWrite(PayeeRecord& r);
+bool PAYRecExist(std::int32_t payee);
+void PAYSQLInsert(PayeeRecord& r);
+void PAYSQLUpdate(PayeeRecord& r);
+void PAYUpdateAddress(std::int32_t payee, std::int32_t address);
+
+// Element 0 of `addresses` gets the count n; elements 1..n the address and payee numbers of the
+// current entity's payees that have an address. Both grow to 0..n when shorter.
+void PAYReadAllAddresses(std::vector<std::int32_t>& addresses, std::vector<std::int32_t>& payees);
+// Payees of any entity that use the address.
+std::int32_t PAYCountForAddress(std::int32_t address);
+void PAYListUsingAddress(std::int32_t address, std::vector<std::int16_t>& entities, std::vector<std::int32_t>& payees);
+void PAYReadNameAndFor(std::int32_t payee, std::int16_t entity, std::string& name, std::string& forText);
+std::int32_t MAXPAYNo();
+
+// The pick list's range over the current entity's payees, by number, on the caller's recordset.
+void PAYReadRange(SQLOpenBas::RecordsetVar& rs, std::int16_t& found);
+// more: -1 with the row unpacked into r (PayNo included), 0 at the end.
+void PAYReadNext(SQLOpenBas::RecordsetVar& rs, PayeeRecord& r, std::int16_t& more);
+void PAYCloseRecordset(SQLOpenBas::RecordsetVar& rs);
+
+// Reserves a payee row (key, name and for text) for the current entity: the proposed number
+// when free, else MAX+1 stepping past numbers in use. payee is 0 when the user gave up.
+void PAYReserveNextNo(std::int32_t& payee, const std::string& name, const std::string& forText);
+
+// The module recordset closed (test fixtures).
+void reset();
+
+}  // namespace SQLPayBas
