@@ -1,5 +1,8 @@
 #include "app/ModHV.h"
 
+#include "app/Version.h"
+#include "platform/runtime/Format.h"
+
 #include <utility>
 
 #include "platform/forms/Controls.h"
@@ -49,6 +52,16 @@ std::string ProductNameFromCode(const std::string& code) {
 void ResetButtonsBold(kv::Form& window) {
   for (kv::Control* c : window.controls())
     if (c->kind() == kv::ControlKind::CommandButton) c->FontBold = false;
+}
+
+std::string VersionString(const std::string& separator) {
+  return std::to_string(Version::Major) + separator + std::to_string(Version::Minor) + separator +
+         std::to_string(Version::Revision);
+}
+
+std::string VersionStringPadded(const std::string& separator) {
+  return std::to_string(Version::Major) + separator + std::to_string(Version::Minor) + separator +
+         kv::Format(Version::Revision, "000");
 }
 
 }  // namespace ModHV

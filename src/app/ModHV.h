@@ -22,5 +22,9 @@ std::string RunModeLetter();
 std::string RunModeName(const std::string& letter);
 std::string ProductNameFromCode(const std::string& code);
 void ResetButtonsBold(kv::Form& window);
+// Major, separator, minor, separator, revision ("9.0.12"); the padded form writes the revision
+// with at least three digits ("9.0.012").
+std::string VersionString(const std::string& separator);
+std::string VersionStringPadded(const std::string& separator);
 
 }  // namespace ModHV

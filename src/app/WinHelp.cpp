@@ -1,7 +1,8 @@
 #include "app/WinHelp.h"
 
+#include "app/KorvaneBas.h"
+
 #include "app/WinSub2Bas.h"
-#include "data/SQLEntityBas.h"
 #include "platform/forms/Backend.h"
 #include "platform/runtime/ProgramEnd.h"
 #include "platform/runtime/Files.h"
@@ -16,7 +17,7 @@ bool helpMessagesOff = false;
 std::string helpFilePath;
 
 // Test mode: run mode (entity setting 16) above 8.
-bool testMode() { return SQLEntityBas::EntitySettings()[16] > 8; }
+bool testMode() { return KorvaneBas::IsTestMode(); }
 
 bool pageExists(const std::string& page) { return kv::FileExists(page) && kv::FileLength(page) > 0; }
 

@@ -1,5 +1,7 @@
 #include "app/WinSub2Bas.h"
 
+#include "app/ModHV.h"
+
 #include <sys/stat.h>
 
 #include <cmath>
@@ -19,9 +21,6 @@
 
 namespace WinSub2Bas {
 namespace {
-
-// The program's version; the build gives the major and minor numbers, the revision counts builds.
-constexpr int kMajor = 9, kMinor = 0, kRevision = 0;
 
 kv::ComboBox* focusedCombo() {
   kv::Form* form = kv::ActiveForm();
@@ -114,7 +113,7 @@ void CopyFileChecked(const std::string& source, const std::string& target, bool,
 }
 
 std::string AppVersionText() {
-  return std::to_string(kMajor) + "." + std::to_string(kMinor) + "." + std::to_string(kRevision);
+  return ModHV::VersionString(".");
 }
 
 std::string FileFilterPattern(std::string_view pattern) {

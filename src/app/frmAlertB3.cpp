@@ -1,5 +1,7 @@
 #include "app/frmAlertB3.h"
 
+#include "app/ModHV.h"
+
 #include "app/FocusBas.h"
 #include "app/KeyAscUC.h"
 #include "app/StripStrBas.h"
@@ -43,7 +45,7 @@ frmAlertB3::frmAlertB3() : Form("frmAlertB3") {
 }
 
 void frmAlertB3::clearBold() {
-  cmdAlertB3.forEach([](kv::CommandButton& b, int) { b.FontBold = false; });
+  ModHV::ResetButtonsBold(*this);
 }
 
 void frmAlertB3::Form_Resize() {

@@ -1,5 +1,7 @@
 #include "app/frmAlertChk.h"
 
+#include "app/ModHV.h"
+
 #include "app/FocusBas.h"
 #include "app/FormBas.h"
 #include "app/KeyAscUC.h"
@@ -64,7 +66,7 @@ frmAlertChk::frmAlertChk() : Form("frmAlertChk") {
 }
 
 void frmAlertChk::clearBold() {
-  cmdAlertchk.forEach([](kv::CommandButton& b, int) { b.FontBold = false; });
+  ModHV::ResetButtonsBold(*this);
 }
 
 void frmAlertChk::Form_Resize() {

@@ -1,5 +1,7 @@
 #include "qtui/QtBackend.h"
 
+#include "qtui/SendKeys.h"
+
 #include "qtui/GridViews.h"
 
 #include <QApplication>
@@ -349,6 +351,12 @@ bool QtBackend::eventFilter(QObject* watched, QEvent* e) {
     default:
       return false;
   }
+}
+
+void QtBackend::SendKeys(const std::string& keys, bool wait) {
+  sendKeyStrokes(parseSendKeys(keys));
+  // Waiting means the keys have been handled before the caller goes on.
+  if (wait) QApplication::processEvents();
 }
 
 }  // namespace kv::qt

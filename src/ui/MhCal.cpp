@@ -85,6 +85,11 @@ void MhCal::Form_Load() {
   PleaWaitBas::PleaseWaitOff();
 }
 
+// The grid takes the keys from the start.
+void MhCal::Form_Activate() {
+  if (!ActiveControl()) Picture2.SetFocus();
+}
+
 void MhCal::cmdCalendar_Click(int index) {
   switch (index) {
     case OK:

@@ -18,6 +18,7 @@ class MhCal : public kv::Form {
   kv::PictureBox BlankPicture{*this, "BlankPicture"};
 
   void Form_Load() override;
+  void Form_Activate() override;
   void Form_QueryUnload(int& Cancel, int UnloadMode) override;
   void Form_Unload(int& Cancel) override;
   void Form_MouseMove(int Button, int Shift, float X, float Y) override;

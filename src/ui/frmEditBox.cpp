@@ -218,7 +218,10 @@ void frmEditBox::Form_Load() {
   FocusBas::FormLoadHook(*this);
 }
 
-void frmEditBox::Form_Activate() { changed_ = false; }
+void frmEditBox::Form_Activate() {
+  changed_ = false;
+  if (!ActiveControl()) focusField(0);
+}
 
 void frmEditBox::Form_Resize() {
   int top = Height() - 912;

@@ -78,6 +78,10 @@ void frmFind::Form_Load() {
   updateFindButton();
 }
 
+void frmFind::Form_Activate() {
+  if (!ActiveControl()) cboFind.SetFocus();
+}
+
 void frmFind::Form_Unload(int&) {
   cmdFind(1).Tag = "Cancel";
   FormBas::SaveFormPosition(kSection, *this);

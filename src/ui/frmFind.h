@@ -25,6 +25,7 @@ class frmFind : public kv::Form {
   kv::ControlArray<kv::CommandButton> cmdFind{*this, "cmdFind"};  // 0 Find Next, 1 Cancel, 2 Help
 
   void Form_Load() override;
+  void Form_Activate() override;
   void Form_Unload(int& Cancel) override;
   void Form_MouseMove(int Button, int Shift, float X, float Y) override;
 

@@ -62,6 +62,11 @@ void frmListbox::Form_Load() {
   search_.Client(&lstListBox);
 }
 
+// Typing goes to the list from the start.
+void frmListbox::Form_Activate() {
+  if (!ActiveControl()) lstListBox.SetFocus();
+}
+
 void frmListbox::cmdListBox_Click(int index) {
   switch (index) {
     case 1:

@@ -27,6 +27,7 @@ class frmListbox : public kv::Form {
   std::vector<long> rowOfEntry;
 
   void Form_Load() override;
+  void Form_Activate() override;
   void Form_Resize() override;
   void Form_Unload(int& Cancel) override;
   void Form_MouseMove(int Button, int Shift, float X, float Y) override;

@@ -101,6 +101,16 @@ void frmOptionBox::control_KeyPress(int& keyAscii) {
 
 void frmOptionBox::Form_Load() { FocusBas::FormLoadHook(*this); }
 
+// The selected option has the focus when the box opens.
+void frmOptionBox::Form_Activate() {
+  if (ActiveControl()) return;
+  for (int i = 0; i < kOptions; ++i)
+    if (optButton(i).Value() && optButton(i).Visible() && optButton(i).Enabled()) {
+      optButton(i).SetFocus();
+      return;
+    }
+}
+
 void frmOptionBox::Form_Resize() {
   int top = ScaleHeight() - cmdOptionBox(3).Height();
   cmdOptionBox(3).Move(Width() - 1200, top);

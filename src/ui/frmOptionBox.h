@@ -19,6 +19,7 @@ class frmOptionBox : public kv::Form {
   kv::ControlArray<kv::CommandButton> cmdOptionBox{*this, "cmdOptionBox"};  // 1 OK, 2 Cancel, 3 Help
 
   void Form_Load() override;
+  void Form_Activate() override;
   void Form_Resize() override;
   void Form_Unload(int& Cancel) override;
   void Form_MouseMove(int Button, int Shift, float X, float Y) override;

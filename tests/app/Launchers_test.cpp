@@ -96,6 +96,9 @@ TEST_F(Launchers, PathsAndSmallTexts) {
   EXPECT_EQ(ModHV::RunModeName(""), "");
   EXPECT_EQ(ModHV::RunModeName("q"), "No Such Mode");
   EXPECT_EQ(ModHV::RunModeName(ModHV::RunModeLetter()), "Normal Mode");
+  EXPECT_EQ(ModHV::VersionString("."), "9.0.0");
+  EXPECT_EQ(ModHV::VersionStringPadded("."), "9.0.000");
+  EXPECT_EQ(ModHV::VersionString("-"), "9-0-0");
   EXPECT_EQ(WinSubBas::SplitCommandLine("gedit \"/tmp/a b.txt\" -s"),
             (std::vector<std::string>{"gedit", "/tmp/a b.txt", "-s"}));
 }
