@@ -2,6 +2,7 @@
 
 #include "app/NullTerm.h"
 #include "app/WinIni.h"
+#include "app/WinSub2Bas.h"
 #include "platform/runtime/Folders.h"
 #include "platform/runtime/RuntimeError.h"
 #include "platform/runtime/Text.h"
@@ -43,7 +44,7 @@ std::string readWinIni(std::string_view section, std::string_view key, std::int1
 
 }  // namespace
 
-std::string GetHVIniPath() { return kv::AppPath() + "/HV.INI"; }
+std::string GetHVIniPath() { return WinSub2Bas::AddPath(kv::AppPath(), "HV.INI"); }
 
 std::string GetHVWinIniName() { return "HVWIN.INI"; }
 

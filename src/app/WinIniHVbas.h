@@ -35,6 +35,11 @@ std::int16_t PutIniString(std::string_view file, std::string_view section, std::
 
 // Writes " 1" for a checked menu item and " 0" for an unchecked one.
 void WriteMenuCheckedToIni(std::string_view section, std::string_view key, bool checked);
+template <class M>
+  requires requires(const M& item) { item.Checked(); }
+void WriteMenuCheckedToIni(std::string_view section, std::string_view key, const M& menuItem) {
+  WriteMenuCheckedToIni(section, key, static_cast<bool>(menuItem.Checked()));
+}
 
 // "1" / "0"; a text reads True when its numeric value is greater than 0 ("-1" and "True" read
 // False).

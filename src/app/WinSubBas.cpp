@@ -91,9 +91,10 @@ void ViewFileInNotepad(const std::string& file, const std::string& description, 
 }
 
 void RunOrActivate(const std::string& command, const std::string&, const std::string& windowTitle, long& processId) {
-  // Another program's window cannot be found and raised from here; a program that still runs is
-  // left to the user, any other case starts the command.
-  if (stillRunning(processId)) return;
+  // Another program's window cannot be found and raised from here. A program looked for by its
+  // title (the calculator) that still runs is left to the user. One looked for by its class alone
+  // (the editor, started on a file) starts again, so the file asked for is always shown.
+  if (!windowTitle.empty() && stillRunning(processId)) return;
   auto ask = [&](const kv::RuntimeError& e, std::string_view) {
     int answer = AlertBoxBas::AlertError("Error in Running " + command + "\r\n" + ValidFilBas::FileErrorAdvice(e.number()));
     // Abort gives up starting the program; it never ends this one, which may hold unsaved work.

@@ -15,7 +15,8 @@ void RunNotepad(const std::string& file);
 void ViewFileInNotepad(const std::string& file, const std::string& description, int force);
 std::string GetNotepadPath();
 std::string GetNotepadClass();
-// Starts the command unless the process started last under processId still runs.
+// Starts the command, unless a window title is given and the process started last under
+// processId still runs.
 void RunOrActivate(const std::string& command, const std::string& windowClass, const std::string& windowTitle,
                    long& processId);
 // The process id, 0 when the user cancelled after a failure.

@@ -1,8 +1,12 @@
 #include "qtui/GridViews.h"
 
+#include <algorithm>
+#include <vector>
+
 #include <QAbstractTableModel>
 #include <QComboBox>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <QTableView>
@@ -35,6 +39,20 @@ Qt::Alignment flexAlignment(int a) {
 }
 
 // ---------------------------------------------------------------- spreadsheet grid
+
+// The rectangle around the selected cells (model rows and columns); false when nothing is selected.
+bool selectedRect(const QItemSelectionModel& sel, int& top, int& left, int& bottom, int& right) {
+  const QModelIndexList cells = sel.selectedIndexes();
+  if (cells.isEmpty()) return false;
+  top = bottom = cells.front().row();
+  left = right = cells.front().column();
+  for (const QModelIndex& i : cells) {
+    top = std::min(top, i.row()), bottom = std::max(bottom, i.row());
+    left = std::min(left, i.column()), right = std::max(right, i.column());
+  }
+  return true;
+}
+
 
 class SpreadModel final : public QAbstractTableModel {
  public:
@@ -153,6 +171,12 @@ class SpreadView final : public WidgetView {
                          if (!g_.userMoveTo(now.column() + 1, now.row() + 1)) showActive();
                        });
                      });
+    // The user's block (or, in the row-selection modes, rows) reaches the model, which the copy
+    // and total commands ask; one cell selected is no block.
+    QObject::connect(table_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+                     [this](const QItemSelection&, const QItemSelection&) {
+                       if (!syncing()) fire([&] { reportSelection(); }, false);
+                     });
     QObject::connect(table_, &QTableView::clicked, this, [this](const QModelIndex& i) {
       if (!syncing()) fire([&] { if (g_.Click) g_.Click(i.column() + 1, i.row() + 1); });
     });
@@ -191,6 +215,8 @@ class SpreadView final : public WidgetView {
   void applyLayout() {
     table_->horizontalHeader()->setVisible(g_.DisplayColHeaders());
     table_->verticalHeader()->setVisible(g_.DisplayRowHeaders());
+    table_->setSelectionBehavior(g_.OperationMode() >= spread::OpRow ? QAbstractItemView::SelectRows
+                                                                      : QAbstractItemView::SelectItems);
     table_->setShowGrid(g_.GridShowHoriz() || g_.GridShowVert());
     table_->horizontalHeader()->setDefaultSectionSize(toPixels(g_.ColWidthToTwips(g_.ColWidth(1))));
     for (int c = 1; c <= g_.MaxCols(); ++c) {
@@ -212,6 +238,20 @@ class SpreadView final : public WidgetView {
       table_->setCurrentIndex(i);
       table_->selectionModel()->blockSignals(was);
     }
+  }
+  void reportSelection() {
+    if (g_.OperationMode() >= spread::OpRow) {
+      std::vector<int> rows;
+      for (const QModelIndex& i : table_->selectionModel()->selectedRows()) rows.push_back(i.row() + 1);
+      g_.userSelectRows(rows);
+      return;
+    }
+    int top = 0, left = 0, bottom = 0, right = 0;
+    if (!selectedRect(*table_->selectionModel(), top, left, bottom, right) || (top == bottom && left == right)) {
+      if (g_.IsBlockSelected()) g_.userClearSelection();
+      return;
+    }
+    g_.userSelectBlock(left + 1, top + 1, right + 1, bottom + 1);
   }
   void scrolled() {
     if (syncing()) return;
@@ -300,6 +340,11 @@ class FlexView final : public WidgetView {
                          if (!g_.userMoveTo(now.row(), now.column())) showCurrent();
                        });
                      });
+    // A range the user selects keeps the current cell and moves the selection's other corner.
+    QObject::connect(table_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+                     [this](const QItemSelection&, const QItemSelection&) {
+                       if (!syncing()) fire([&] { reportSelection(); }, false);
+                     });
     QObject::connect(table_, &QTableView::clicked, this, [this](const QModelIndex& i) {
       if (syncing()) return;
       if (i.row() < g_.FixedRows()) fire([&] { g_.userHeaderClick(i.column()); });
@@ -335,6 +380,15 @@ class FlexView final : public WidgetView {
   }
 
  private:
+  void reportSelection() {
+    int top = 0, left = 0, bottom = 0, right = 0;
+    if (!selectedRect(*table_->selectionModel(), top, left, bottom, right)) return;
+    const int row = g_.Row(), col = std::max(0, g_.Col());
+    // A move the model refused leaves its current cell outside what the widget selected.
+    if (row < top || row > bottom || col < left || col > right) return;
+    const bool byRow = g_.SelectionMode() == flex::SelByRow || g_.SelectionMode() == flex::SelListBox;
+    g_.userExtendSelection(row == top ? bottom : top, byRow ? g_.ColSel() : (col == left ? right : left));
+  }
   void showCurrent() {
     QModelIndex i = model_.index(g_.Row(), std::max(0, g_.Col()));
     if (!i.isValid()) return;

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "app/ClipboardBas.h"
 #include "app/FilexistBas.h"
@@ -25,13 +26,14 @@ struct RecordingShell : kv::ShellRunner {
   std::vector<std::string> opened;
   std::vector<std::vector<std::string>> started;
   bool failStarts = false;
+  long pid = 999999;  // no such process: it counts as ended
   bool OpenDocument(const std::string& target) override {
     opened.push_back(target);
     return true;
   }
   long StartProgram(const std::vector<std::string>& argv) override {
     started.push_back(argv);
-    return failStarts ? 0 : 999999;  // no such process: it counts as ended
+    return failStarts ? 0 : pid;
   }
 };
 
@@ -124,6 +126,18 @@ TEST_F(Launchers, ProgramsStartFromAnArgumentVector) {
 
   ui.expectMsgBox("/x/none.txt\r\nThe log does not exist.");
   WinSubBas::ViewFileInNotepad("/x/none.txt", "The log", 0);
+}
+
+TEST_F(Launchers, ARunningCalculatorIsKeptAndTheEditorAlwaysShowsTheFileAskedFor) {
+  shell.pid = ::getpid();  // a process that runs
+  WinSubBas::RunCalculator();
+  WinSubBas::RunCalculator();
+  EXPECT_EQ(shell.started.size(), 1u);
+  WinSubBas::RunNotepad("/tmp/a.txt");
+  WinSubBas::ViewFileInNotepad("/tmp/missing.txt", "The log", 1);  // forced: no existence check
+  ASSERT_EQ(shell.started.size(), 3u);
+  EXPECT_EQ(shell.started[1], (std::vector<std::string>{"xdg-open", "/tmp/a.txt"}));
+  EXPECT_EQ(shell.started[2], (std::vector<std::string>{"xdg-open", "/tmp/missing.txt"}));
 }
 
 TEST_F(Launchers, WebAndMailGoThroughTheDesktopAndNoFileIsTouched) {

@@ -7,6 +7,8 @@
 #include "app/ModIni.h"
 #include "app/NullTerm.h"
 #include "app/WinIni.h"
+#include "platform/forms/Form.h"
+#include "platform/forms/Menu.h"
 #include "platform/runtime/Folders.h"
 #include "support/TempFolder.h"
 #include "testui/TestBackend.h"
@@ -90,8 +92,12 @@ TEST_F(IniSettings, ValuesReadBackExactlyExceptForBlanksAroundThem) {
 }
 
 TEST_F(IniSettings, AMenuStateReadsBackAsWritten) {
+  kv::test::TestBackend ui;
+  kv::Form window{"frmKVTrn"};
+  kv::Menu item{window, "mnuSoftwareUpdateReminder"};
   for (bool checked : {true, false}) {
-    WriteMenuCheckedToIni("Korvane", "SoftwareUpdateReminder", checked);
+    item.Checked = checked;
+    WriteMenuCheckedToIni("Korvane", "SoftwareUpdateReminder", item);
     EXPECT_EQ(GetHVWinIniBool("Korvane", "SoftwareUpdateReminder", !checked), checked);
   }
   EXPECT_EQ(dir.read("windows/HVWIN.INI"), "[Korvane]\nSoftwareUpdateReminder= 0\n");

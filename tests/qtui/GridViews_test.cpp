@@ -2,6 +2,7 @@
 // user's edits reach the model as its events.
 #include <gtest/gtest.h>
 
+#include <QItemSelectionModel>
 #include <QTableView>
 
 #include "platform/forms/Form.h"
@@ -96,6 +97,51 @@ TEST(GridViews, CellsShowAndEditAsTheModelSays) {
   EXPECT_EQ(f.flex.cellCheck(1, 2), flex::Checked);
   EXPECT_TRUE(lm->setData(lm->index(2, 1), "Beta", Qt::EditRole));
   EXPECT_EQ(f.flex.TextMatrix(2, 1)(), "Beta");
+  f.Unload();
+}
+
+// The user's selections reach the models, where the copy and total commands look for them.
+TEST(GridViews, SelectionsReachTheModels) {
+  App();
+  qt::QtBackend ui;
+  GridForm f;
+  f.Show();
+  QTableView* grid = nullptr;
+  QTableView* list = nullptr;
+  for (auto* t : ui.windowOf(f)->findChildren<QTableView*>())
+    (t->model()->columnCount() == 5 ? grid : list) = t;
+  ASSERT_NE(grid, nullptr);
+  ASSERT_NE(list, nullptr);
+
+  auto* m = grid->model();
+  auto* sel = grid->selectionModel();
+  // A drag from (row 1, col 2) to (row 3, col 4), as the view reports it: current cell first.
+  sel->setCurrentIndex(m->index(2, 3), QItemSelectionModel::NoUpdate);
+  sel->select(QItemSelection(m->index(0, 1), m->index(2, 3)), QItemSelectionModel::ClearAndSelect);
+  int c1 = 0, r1 = 0, c2 = 0, r2 = 0;
+  ASSERT_TRUE(f.grd.GetSelectedBlock(c1, r1, c2, r2));
+  EXPECT_EQ((std::vector<int>{c1, r1, c2, r2}), (std::vector<int>{2, 1, 4, 3}));
+  sel->select(m->index(1, 1), QItemSelectionModel::ClearAndSelect);
+  EXPECT_FALSE(f.grd.IsBlockSelected());
+
+  f.grd.OperationMode = spread::OpMultiSelect;
+  sel->select(QItemSelection(m->index(0, 0), m->index(0, 4)), QItemSelectionModel::ClearAndSelect);
+  sel->select(QItemSelection(m->index(2, 0), m->index(2, 4)), QItemSelectionModel::Select);
+  EXPECT_EQ(f.grd.SelModeSelCount(), 2);
+  EXPECT_TRUE(f.grd.IsRowSelected(3));
+
+  auto* lm = list->model();
+  auto* lsel = list->selectionModel();
+  int changes = 0;
+  f.flex.SelChange = [&] { ++changes; };
+  lsel->setCurrentIndex(lm->index(2, 2), QItemSelectionModel::NoUpdate);
+  lsel->select(QItemSelection(lm->index(1, 1), lm->index(2, 2)), QItemSelectionModel::ClearAndSelect);
+  EXPECT_EQ((std::vector<int>{f.flex.Row(), f.flex.Col(), f.flex.RowSel(), f.flex.ColSel()}),
+            (std::vector<int>{2, 2, 1, 1}));
+  EXPECT_EQ(changes, 1);
+  lsel->select(lm->index(2, 2), QItemSelectionModel::ClearAndSelect);
+  EXPECT_EQ(f.flex.RowSel(), 2);
+  EXPECT_EQ(f.flex.ColSel(), 2);
   f.Unload();
 }
 

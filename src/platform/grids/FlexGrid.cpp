@@ -868,6 +868,14 @@ void FlexGrid::userSelect(int row, int col, int rowSel, int colSel) {
   if (SelChange) SelChange();
 }
 
+void FlexGrid::userExtendSelection(int rowSel, int colSel) {
+  if (!valid(rowSel, colSel)) return;
+  if (rowSel == rowSel_ && colSel == colSel_) return;
+  rowSel_ = rowSel;
+  colSel_ = colSel;
+  if (SelChange) SelChange();
+}
+
 bool FlexGrid::userEditCell(int row, int col, const std::string& text) {
   if (!valid(row, col) || row < fixedRows_ || col < fixedCols_ || Editable() == flex::EDNone) return false;
   bool cancel = false;

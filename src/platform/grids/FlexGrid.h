@@ -202,6 +202,9 @@ class FlexGrid : public Control {
   // ---- input from a backend ----
   bool userMoveTo(int row, int col);
   void userSelect(int row, int col, int rowSel, int colSel);
+  // The user stretched the selection from the current cell to (rowSel, colSel) in the view, which
+  // shows it already: the other corner moves and SelChange fires; the current cell stays.
+  void userExtendSelection(int rowSel, int colSel);
   // The user typed a text into a cell: BeforeEdit and ValidateEdit may refuse it; AfterEdit follows.
   bool userEditCell(int row, int col, const std::string& text);
   bool userToggleCheck(int row, int col);

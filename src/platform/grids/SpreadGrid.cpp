@@ -1065,6 +1065,11 @@ void SpreadGrid::userSelectBlock(int col, int row, int col2, int row2) {
   touchActive();
 }
 
+void SpreadGrid::userClearSelection() {
+  hasSelection_ = false;
+  touchActive();
+}
+
 void SpreadGrid::userSelectRows(const std::vector<int>& rows) {
   selectedRows_.clear();
   for (int r : rows)

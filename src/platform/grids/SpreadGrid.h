@@ -230,6 +230,8 @@ class SpreadGrid : public Control {
   void userScrollTo(int leftCol, int topRow);
   void userSelectBlock(int col, int row, int col2, int row2);
   void userSelectRows(const std::vector<int>& rows);
+  // The user's selection shrank to the one active cell: no block is selected any more.
+  void userClearSelection();
   void userSetEditMode(bool on) { editMode_ = on; touchActive(); }
 
   // ---- for views: what changed since the view last looked ----
