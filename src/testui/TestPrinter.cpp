@@ -45,15 +45,15 @@ bool TestPrinter::answer(Dialog kind, PageSetup& s) {
   Expected e = std::move(dialogs_.front());
   dialogs_.pop_front();
   EXPECT_EQ(DialogName(kind), std::string(DialogName(e.kind))) << "dialog kind";
-  if (e.change) e.change(s);
+  // The dialog's changes take effect only when it is confirmed.
+  PageSetup shown = s;
+  if (e.change) e.change(shown);
+  if (e.confirm) s = shown;
   return e.confirm;
 }
 
 bool TestPrinter::printerSetupDialog() {
-  PageSetup s = setup;
-  bool ok = answer(Dialog::PrinterSetup, s);
-  if (ok) setup = s;
-  return ok;
+  return answer(Dialog::PrinterSetup, setup);
 }
 
 void TestPrinter::print(const PrintDocument& document) {

@@ -1,0 +1,165 @@
+#include "ui/FrmPrint.h"
+
+#include <algorithm>
+#include <memory>
+
+#include "app/WinHelp.h"
+#include "app/WinSub2Bas.h"
+#include "platform/forms/Backend.h"
+#include "ui/ModHelp.h"
+#include "ui/ToolBar2Bas.h"
+
+namespace {
+
+constexpr const char* kDefinition =
+    "Page Set&up?Change Page Layout:&Print?Print Symbol File:&Help?Print Preview Help:&Close?Close Print Preview:";
+constexpr const char* kPictures[] = {"pagesetup", "print", "help", "close"};
+constexpr int kPageBorderRules = 3;
+
+std::unique_ptr<FrmPrint>& held() {
+  static std::unique_ptr<FrmPrint> window;
+  return window;
+}
+
+}  // namespace
+
+FrmPrint& FrmPrint::instance() {
+  auto& w = held();
+  // An unloaded window is released: the next use starts with a fresh one.
+  if (!w || !w->Loaded()) {
+    w = std::make_unique<FrmPrint>();
+    w->Load();
+  }
+  return *w;
+}
+
+FrmPrint::FrmPrint() : kv::Form("FrmPrint") {
+  Caption = "Print Preview";
+  Width = 5895;
+  Height = 6855;
+  KeyPreview = true;
+  tbrToolbar.Move(0, 0, Width(), 630);
+  for (int i = 0; i < 4; ++i) {
+    imlToolbarSmall.ListImages.Add(i + 1, {}, kPictures[i]);
+    imlToolbarLarge.ListImages.Add(i + 1, {}, kPictures[i]);
+  }
+  VSPrinter1.Left = 120;
+  txtPrinter.Enabled = false;
+  txtPrinter.BorderStyle = 0;
+  txtPrinter.BackColor = 0x8000000F;
+  txtPrinter.FontSize = 9.75;
+  txtPrinter.Move(2750, 630, 2895, 300);
+  tmrResize.Interval = 20;
+  tmrResize.Enabled = false;
+  tmrResize.Timer = [this] {
+    layout();
+    tmrResize.Enabled = false;
+  };
+  tbrToolbar.ButtonClick = [this](kv::Button& b) { runAction(b.Key()); };
+}
+
+void FrmPrint::Form_Load() { WinSub2Bas::CenterForm(*this); }
+
+void FrmPrint::SetHeader(const std::string& text) { header_ = text; }
+void FrmPrint::SetFooter(const std::string& text) { footer_ = text; }
+
+// Cleared here and on the preview, so the next document prints without them.
+void FrmPrint::ClearHeaderFooter() {
+  header_.clear();
+  footer_.clear();
+  VSPrinter1.Header = "";
+  VSPrinter1.Footer = "";
+  VSPrinter1.PageBorder = 0;
+}
+
+void FrmPrint::PageSetup() { VSPrinter1.PageSetupDialog(); }
+void FrmPrint::PrinterSetup() { VSPrinter1.PrinterSetupDialog(); }
+
+void FrmPrint::SetupPrintToolbar() {
+  ToolBar2Bas::ParseButtonDefinitions(kDefinition, keys_, tooltips_);
+  ToolBar2Bas::LoadToolbarImageKeys(tbrToolbar, imlToolbarSmall, imlToolbarLarge, keys_, tooltips_);
+  currentList_ = keys_;
+  ToolBar2Bas::BuildToolbar(tbrToolbar, imlToolbarLarge, ToolBar2Bas::JoinButtonList(currentList_), true);
+  ToolBar2Bas::SetToolbarImageList(tbrToolbar, imlToolbarSmall, imlToolbarLarge, true);
+  ToolBar2Bas::ShowToolbarCaptions(tbrToolbar, true);
+}
+
+void FrmPrint::ShowCurrentPrinter() { txtPrinter.Text = "Current Printer: " + VSPrinter1.Device(); }
+
+void FrmPrint::RenderDocument() {
+  if (!header_.empty()) VSPrinter1.Header = header_;
+  if (!footer_.empty()) VSPrinter1.Footer = footer_;
+  if (!header_.empty() || !footer_.empty()) VSPrinter1.PageBorder = kPageBorderRules;
+  VSPrinter1.StartDoc();
+  VSPrinter1.AddText(documentText_);
+  VSPrinter1.EndDoc();
+}
+
+void FrmPrint::PrintDocument() {
+  RenderDocument();
+  VSPrinter1.PrintDoc();
+}
+
+void FrmPrint::PrintData(const std::string& sText, const std::string&) {
+  documentText_ = sText;
+  if (VSPrinter1.PrintDialog() && !documentText_.empty()) PrintDocument();
+}
+
+void FrmPrint::PrintPreview(const std::string& sText, const std::string& sFilePath) {
+  Caption = "Print Preview - " + sFilePath;
+  documentText_ = sText;
+  filePath_ = sFilePath;
+  SetupPrintToolbar();
+  ShowCurrentPrinter();
+  txtPrinter.Width = VSPrinter1.Width();
+  RenderDocument();
+  Show(kv::vbModal);
+}
+
+void FrmPrint::runAction(const std::string& key) {
+  if (key == "Page Set&up") {
+    PageSetup();
+    ShowCurrentPrinter();
+    RenderDocument();
+  } else if (key == "&Print") {
+    PrintData(documentText_, filePath_);
+    ShowCurrentPrinter();
+  } else if (key == "&Help") {
+    ModHelp::ShowHelpTopicPrint(*this, WinHelp::HelpFilePath());
+  } else if (key == "&Close") {
+    Hide();
+  } else {
+    kv::MsgBox("ERROR: No function for: " + key, kv::mb::OKOnly);
+  }
+}
+
+// The letters act whatever modifier is held; every other key does nothing here.
+void FrmPrint::Form_KeyDown(int& KeyCode, int) {
+  const char* action = nullptr;
+  switch (KeyCode) {
+    case 'U': action = "Page Set&up"; break;
+    case 'P': action = "&Print"; break;
+    case 'H': action = "&Help"; break;
+    case 'C':
+    case kv::key::Escape: action = "&Close"; break;
+    default: return;
+  }
+  KeyCode = 0;
+  runAction(action);
+}
+
+void FrmPrint::layout() {
+  // Each step on its own; a window too small for the margins keeps what it had.
+  int toolbar = tbrToolbar.Height();
+  VSPrinter1.Top = toolbar;
+  if (ScaleWidth() > 250) VSPrinter1.Width = ScaleWidth() - 250;
+  if (ScaleHeight() > 900) VSPrinter1.Height = ScaleHeight() - 900;
+  txtPrinter.Top = toolbar;
+  txtPrinter.Left = 2750;
+}
+
+void FrmPrint::Form_Resize() {
+  layout();
+  // One more pass once the window has settled.
+  tmrResize.Enabled = true;
+}
