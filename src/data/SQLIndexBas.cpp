@@ -1,0 +1,313 @@
+#include "data/SQLIndexBas.h"
+
+#include <algorithm>
+#include <memory>
+
+#include "app/AlertBoxBas.h"
+#include "data/SQLConnectBas.h"
+#include "data/SQLModuleBas.h"
+#include "data/TableHelp.h"
+#include "data/SQLValueBas.h"
+#include "platform/forms/Backend.h"
+
+namespace SQLIndexBas {
+namespace {
+
+using TableHelp::CrLf;
+using TableHelp::Plain;
+using TableHelp::PlainDouble;
+using TableHelp::Str;
+
+constexpr const char* IndexNo = "Index_No";
+
+void trace(std::int16_t lockType, const std::string& text) {
+  if (SQLConnectBas::SQLLogEnabled()) SQLOpenBas::SQLLog(lockType, text);
+}
+
+std::int16_t entity() { return SQLConnectBas::CurrentEntityNo(); }
+
+bool isBusy(long n) {
+  return n == kv::err::DbBusyAlt || n == kv::err::DbLocked || n == kv::err::DbBusy || n == kv::err::NoCurrentRecord;
+}
+
+enum class Op { Add, Delete, Move };
+
+struct OpWords {
+  const char* word;      // trace: " Retry Add ", "Retry? Add - Yes "
+  const char* trying;    // "Trying to Add "
+  const char* retrying;  // "Retry adding "
+  const char* phrase;    // "SQL Add Record Error"
+};
+
+OpWords wordsOf(Op op) {
+  switch (op) {
+    case Op::Add: return {"Add", "Add", "adding", "SQL Add Record Error"};
+    case Op::Delete: return {"Delete", "delete", "deleting", "SQL Delete Record Error"};
+    case Op::Move: return {"Move", "Move", "moving", "SQL Move Record Error"};
+  }
+  return {};
+}
+
+// The working recordset of one attempt: its own, bound to SQLConnection, pessimistic.
+class Working {
+ public:
+  explicit Working(const IndexTable& t) : t_(t) {}
+  kv::Recordset& rs() { return *rs_; }
+  std::int16_t lockType() const { return 2; }
+
+  void begin(const kv::SqlText& first) {
+    SQLConnectBas::EnsureConnection();
+    trace(0, ".BeginTrans " + t_.table);
+    SQLConnectBas::SQLConnection()->BeginTrans();
+    rs_ = std::make_unique<kv::Recordset>();
+    rs_->ActiveConnection = SQLConnectBas::SQLConnection();
+    rs_->CursorLocation = 2;
+    rs_->CursorType = 1;
+    rs_->LockType = 2;
+    open(SQLOpenBas::SQLEndSemicolon(first));
+  }
+  void open(const kv::SqlText& statement) {
+    trace(lockType(), ".Open " + statement.rendered());
+    rs_->Open(statement);
+  }
+  void reopen() {
+    trace(lockType(), ".Open " + t_.table);
+    rs_->Open();
+  }
+  void update() {
+    trace(lockType(), ".Update " + t_.table);
+    rs_->Update();
+  }
+  void close() {
+    trace(lockType(), ".Close " + t_.table);
+    if (rs_->isOpen()) rs_->Close();
+  }
+  void commit() {
+    trace(0, ".CommitTrans " + t_.table);
+    SQLConnectBas::SQLConnection()->CommitTrans();
+  }
+  // Ends the attempt without a trace of its own; an edit in progress is dropped.
+  void rollback() {
+    if (rs_ && rs_->isOpen() && rs_->editMode() != kv::Recordset::EditMode::None) rs_->CancelUpdate();
+    trace(0, ".RollbackTrans " + t_.table);
+    if (auto& c = SQLConnectBas::SQLConnection(); c && c->isOpen()) c->RollbackTrans();
+  }
+  // Adds the step to Index_No of every row of the open statement, one row at a time; moving on
+  // saves each row.
+  void shift(const kv::SqlText& statement, std::int16_t step) {
+    open(statement);
+    trace(lockType(), "Update " + std::string(IndexNo) + " = " + IndexNo + " + " + Str(step));
+    for (; !rs_->Eof(); rs_->MoveNext())
+      rs_->Fields(IndexNo) = kv::FieldValue(rs_->Fields(IndexNo).Value().toInteger() + step);
+  }
+  void addEntry(std::int32_t position) {
+    rs_->AddNew();
+    trace(lockType(), ".AddNew " + t_.table + t_.fillNewRow(*rs_, position));
+  }
+  // Adds the step to the count row. A missing count row is rebuilt from the entry rows.
+  void adjustCount(std::int16_t step) {
+    open("SELECT * " + std::string(" FROM ") + t_.table + " WHERE " + EntityIs(entity()) + " AND " + IndexNo +
+         " = " + Plain(0));
+    if (rs_->Eof()) {
+      kv::Recordset count;
+      count.ActiveConnection = SQLConnectBas::SQLConnection();
+      count.Open("SELECT COUNT(*) " + std::string(" FROM ") + t_.table + " WHERE " + EntityIs(entity()) + " AND " +
+                 IndexNo + " > 0 ");
+      const std::int64_t n = count.Fields(0).Value().toInteger();
+      count.Close();
+      rs_->AddNew();
+      rs_->Fields("Entity_No") = kv::FieldValue(static_cast<int>(entity()));
+      rs_->Fields(IndexNo) = kv::FieldValue(0);
+      rs_->Fields(t_.countColumn) = kv::FieldValue(n);
+      trace(lockType(), ".AddNew " + t_.table + Str(entity()) + Str(0) + Str(n));
+    } else {
+      rs_->Fields(t_.countColumn) = kv::FieldValue(rs_->Fields(t_.countColumn).Value().toInteger() + step);
+    }
+    update();
+    close();
+  }
+
+ private:
+  const IndexTable& t_;
+  std::unique_ptr<kv::Recordset> rs_;
+};
+
+// Runs one renumbering with its error handling (see the header); body returns normally when the
+// attempt ended its transaction itself.
+void renumber(const IndexTable& t, Op op, std::int32_t key, const std::function<void(Working&)>& body) {
+  const OpWords w = wordsOf(op);
+  const std::string keyText = t.table + Str(entity()) + Str(key);
+  int retries = 0;
+  for (;;) {
+    Working work(t);
+    try {
+      body(work);
+      return;
+    } catch (const kv::RuntimeError& e) {
+      trace(work.lockType(), "Error: " + Str(e.number()) + " " + e.description());
+      // A renumbering never stays half done: every failure ends its transaction first.
+      work.rollback();
+      if (!isBusy(e.number())) {
+        const std::string text = std::string(w.phrase) + Str(e.number()) + CrLf + e.description() + CrLf + "for " + t.tag;
+        if (kv::MsgBox(text, kv::mb::AbortRetryIgnore) == kv::mb::Retry) continue;
+        return;
+      }
+      ++retries;
+      if (retries <= 3) {
+        trace(0, Str(retries) + " Retry " + w.word + " " + keyText);
+        SQLModuleBas::Pause(retries);
+        continue;
+      }
+      trace(0, std::string("Abort Retry ") + w.word + " " + keyText);
+      const int answer = kv::MsgBox("Database is currently busy. Trying to " + std::string(w.trying) + " " +
+                                        t.indexWords + ". (" + Str(key) + ")" + CrLf + " Error" + Str(e.number()) +
+                                        CrLf + e.description() + CrLf + CrLf + "Retry " + w.retrying + " " +
+                                        t.indexWords + "? ",
+                                    kv::mb::YesNo);
+      const bool yes = answer == kv::mb::Yes;
+      trace(0, std::string("Retry? ") + w.word + " - " + (yes ? "Yes " : "No ") + keyText);
+      if (!yes) return;
+      retries = 0;
+    }
+  }
+}
+
+kv::SqlText shiftFrom(const IndexTable& t, std::int32_t from, const char* order) {
+  return "SELECT * " + std::string(" FROM ") + t.table + " WHERE " + EntityIs(entity()) + " AND " + IndexNo +
+         " >= " + Plain(from) + " ORDER BY " + IndexNo + order;
+}
+
+kv::SqlText shiftBetween(const IndexTable& t, std::int32_t from, std::int32_t to, const char* order) {
+  return "SELECT * " + std::string(" FROM ") + t.table + " WHERE " + EntityIs(entity()) + " AND " + IndexNo +
+         " >= " + Plain(from) + " AND " + IndexNo + " <= " + Plain(to) + " ORDER BY " +
+         IndexNo + order;
+}
+
+}  // namespace
+
+kv::SqlText EntityIs(std::int16_t e) { return "Entity_No = " + Plain(e); }
+
+void InsertEntry(const IndexTable& t, std::int32_t position, std::int32_t key, std::int16_t step) {
+  renumber(t, Op::Add, key, [&](Working& w) {
+    w.begin(t.insertFirstStatement(key));
+    if (t.indexOf(key) > 0) {
+      w.commit();
+      return;
+    }
+    w.close();
+    const kv::SqlText shift = shiftFrom(t, position, " DESC ");
+    w.shift(shift, step);
+    w.close();
+    w.reopen();
+    w.addEntry(position);
+    w.update();
+    w.close();
+    w.adjustCount(step);
+    w.commit();
+  });
+}
+
+void RemoveEntry(const IndexTable& t, std::int32_t key, std::int16_t step) {
+  renumber(t, Op::Delete, key, [&](Working& w) {
+    w.begin(t.entryStatement(key));
+    // Writing the row back takes its lock; a row another user removed meanwhile fails here (3021).
+    w.rs().Fields(t.lockColumn) = w.rs().Fields(t.lockColumn).Value();
+    const std::int32_t m = t.indexOf(key);
+    if (m <= 0) {
+      w.rs().CancelUpdate();
+      w.commit();
+      return;
+    }
+    trace(w.lockType(), ".Delete " + t.table);
+    w.rs().Delete();
+    w.update();
+    w.close();
+    w.shift(shiftFrom(t, m, " ASC "), step);
+    w.close();
+    w.adjustCount(step);
+    w.commit();
+  });
+}
+
+void MoveEntry(const IndexTable& t, std::int32_t p, std::int32_t key, std::int32_t o, std::int16_t& moved) {
+  const std::int16_t step = p > o ? -1 : 1;
+  renumber(t, Op::Move, key, [&](Working& w) {
+    const kv::SqlText first = SQLOpenBas::SQLEndSemicolon(t.entryStatement(key));
+    w.begin(first);
+    if (t.indexOf(key) != o) {
+      trace(0, t.movedText + " " + t.table + Str(key));
+      w.rollback();
+      kv::MsgBox(t.movedText + CrLf + t.reselectText);
+      moved = -1;
+      return;
+    }
+    moved = 0;
+    trace(w.lockType(), ".Delete " + first.rendered());
+    w.rs().Delete();
+    if (t.moveUpdatesAfterDelete) w.update();
+    w.close();
+    const kv::SqlText shift = p > o ? shiftBetween(t, o, p, " ASC ") : shiftBetween(t, p, o, " DESC ");
+    w.shift(shift, step);
+    w.close();
+    w.reopen();
+    w.addEntry(p);
+    w.update();
+    w.close();
+    w.commit();
+  });
+}
+
+void ReadAll(const IndexReader& r, IndexArray& array) {
+  auto& rs = *r.rs;
+  int retries = 0;
+  for (;;) {  // restart: the whole index again from its count row
+    const std::int32_t n = r.sqlRead(0);
+    SQLOpenBas::OpenTableRead(r.table, rs);
+    std::int32_t error = 0;
+    SQLOpenBas::SQLOpenQuery("SELECT * " + std::string(" FROM ") + r.table + " WHERE " + EntityIs(entity()) +
+                                 " ORDER BY " + IndexNo,
+                             rs, error);
+    const long rows = rs && rs->isOpen() ? rs->RecordCount() : 0;
+    // The array takes the rows that are there: a count that says more than the table holds must
+    // not size it.
+    const std::int64_t wanted = std::min<std::int64_t>(n, std::max<long>(rows - 1, 0));
+    if (array.empty()) array.resize(1);
+    if (static_cast<std::int64_t>(array.size()) - 1 < wanted) array.assign(static_cast<size_t>(wanted) + 1, 0);
+    array[0] = n;
+    if (n < 1 || !rs || !rs->isOpen()) {
+      SQLOpenBas::CloseTableByName(r.table, rs);
+      return;
+    }
+    bool restart = false;
+    rs->MoveFirst();
+    for (std::int32_t i = 0; i <= n; ++i) {
+      array[static_cast<size_t>(i)] = SQLValueBas::SQLFieldLong(r.entryColumn, rs);
+      if (SQLValueBas::SQLFieldLong(IndexNo, rs) != i) {
+        const std::string text = r.outOfOrder + Str(i) + r.forWord + Str(array[static_cast<size_t>(i)]) +
+                                 " retry=" + Str(retries);
+        trace(0, text);
+        if (retries < 3) {
+          ++retries;
+          SQLModuleBas::Pause(retries);
+          restart = true;
+          break;
+        }
+        AlertBoxBas::AlertContinueMessages(text, *r.suppress);
+      }
+      if (i < n) {
+        rs->MoveNext();
+        if (rs->Eof()) {
+          const std::string text = r.eofText + Str(i) + Str(n);
+          kv::MsgBox(text);
+          if (r.traceEof) trace(0, text);
+          SQLOpenBas::CloseTableByName(r.table, rs);
+          return;
+        }
+      }
+    }
+    SQLOpenBas::CloseTableByName(r.table, rs);
+    if (!restart) return;
+  }
+}
+
+}  // namespace SQLIndexBas

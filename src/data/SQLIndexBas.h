@@ -1,0 +1,86 @@
+// The ordered index tables of the ledger (AccountIdx, COAIdx, PayeeIdx): the renumbering frame
+// their insert, remove and move share, and the whole-index reader of the two-column indexes
+// (AccountIdx, PayeeIdx). An index table keeps positions 1..n without gaps in Index_No, one row
+// each, and a count row at Index_No 0 that holds n. The table modules describe their table
+// (IndexTable, IndexReader); this module runs the steps. Owns no table and no program-wide value.
+//
+// A renumbering is one database transaction on SQLConnection:
+//   begin --BeginTrans, open the entry's row, re-read its position--> checked
+//   checked --entry as expected: shift rows one at a time (DESC when they move up, ASC when
+//            they move down), add or delete the entry, adjust the count--> CommitTrans: done
+//   checked --insert finds the entry present / remove finds it gone--> CommitTrans: nothing changed
+//   checked --move finds the entry elsewhere--> RollbackTrans, "has been moved" box, flag -1
+//   any step --busy error (0x80040E23, 0x80004005, 0x80040E21, 3021)--> RollbackTrans, restart
+//            after 1, 2 and 3 seconds, then the user's question: Yes restarts, No leaves
+//   any step --any other error--> RollbackTrans, the "SQL ... Record Error" box: Retry restarts,
+//            Abort and Ignore leave
+// Every way out but the commit rolls back, so the index is either wholly renumbered or as it was.
+// A missing count row is a damaged index, not a busy database: it is rebuilt inside the
+// transaction from the number of entry rows.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "data/SQLOpenBas.h"
+#include "platform/db/Recordset.h"
+#include "platform/db/SqlText.h"
+
+namespace SQLIndexBas {
+
+// An index in memory: element 0 the count n, elements 1..n the entries; lower bound 0, upper
+// bound size() - 1. A read of a damaged table can leave element 0 above the upper bound.
+using IndexArray = std::vector<std::int32_t>;
+
+struct IndexTable {
+  std::string table;        // "AccountIdx"
+  std::string tag;          // "ACTIDX": the other-error box ends "for ACTIDX"
+  std::string countColumn;  // the count row's column holding n: "Account_No", "Account_Code"
+  std::string lockColumn;   // written back unchanged by remove to lock the entry's row
+  std::string indexWords;   // "Account index": "Trying to Add Account index. (", "Retry adding Account index? "
+  std::string movedText;    // "Account has been moved in the Account index."
+  std::string reselectText; // "Reselect account and try move again."
+  bool moveUpdatesAfterDelete = true;  // the chart index closes after its move's Delete at once
+  // The first statement of insert, and of remove and move (the entry's row), without the ";".
+  std::function<kv::SqlText(std::int32_t key)> insertFirstStatement;
+  std::function<kv::SqlText(std::int32_t key)> entryStatement;
+  // The entry's position, read inside the transaction; 0 when it has none.
+  std::function<std::int32_t(std::int32_t key)> indexOf;
+  // Sets the columns of the new row (after AddNew) at the position; returns the values for the
+  // ".AddNew" trace line, each in Str form.
+  std::function<std::string(kv::Recordset& rs, std::int32_t position)> fillNewRow;
+};
+
+// Inserts the entry at the position; nothing when it is in the index already.
+void InsertEntry(const IndexTable& t, std::int32_t position, std::int32_t key, std::int16_t step);
+// Removes the entry from the position it has inside the transaction; nothing when it has none.
+void RemoveEntry(const IndexTable& t, std::int32_t key, std::int16_t step);
+// Moves the entry from the old to the new position. moved: -1 when the entry was no longer at
+// the old position (nothing changed), 0 after a move; unchanged when the user gave up.
+void MoveEntry(const IndexTable& t, std::int32_t newPosition, std::int32_t key, std::int32_t oldPosition,
+               std::int16_t& moved);
+
+// The statement pieces every index table shares.
+kv::SqlText EntityIs(std::int16_t entity);  // "Entity_No = e"
+
+struct IndexReader {
+  std::string table;          // "AccountIdx"
+  std::string entryColumn;    // "Account_No"
+  std::string outOfOrder;     // "ACT Idx out of order at "
+  std::string forWord;        // " for Acct#:"
+  std::string eofText;        // "EOF before # of ACT index records"
+  bool traceEof = true;       // the payee index does not trace it
+  SQLOpenBas::RecordsetVar* rs = nullptr;  // the module recordset
+  bool* suppress = nullptr;   // the module's out-of-order suppress flag
+  std::function<std::int32_t(std::int32_t index)> sqlRead;  // entry at an Index_No, 0 when none
+};
+
+// Reads the whole index into the array: element 0 the count, then the entries in Index_No order.
+// The array grows to hold the rows the table has (never beyond n, never from n alone) and never
+// shrinks. Rows out of order are read again up to three times (after 1, 2 and 3 seconds) before
+// the warning; a table shorter than its count shows the end-of-file message.
+void ReadAll(const IndexReader& r, IndexArray& array);
+
+}  // namespace SQLIndexBas

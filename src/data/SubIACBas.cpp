@@ -1,0 +1,24 @@
+#include "data/SubIACBas.h"
+
+#include "data/SQLModuleBas.h"
+#include "data/TableHelp.h"
+#include "platform/forms/Backend.h"
+
+namespace SubIACBas {
+
+SQLIndexBas::IndexArray& AccountIndex() {
+  static SQLIndexBas::IndexArray index;
+  return index;
+}
+
+void ReportAccountNotInIndex(std::int32_t account, std::int16_t& shown) {
+  if (shown == -1) return;
+  kv::MsgBox("Account (" + TableHelp::Str(account) + ") not in index." + TableHelp::CrLf + TableHelp::CrLf +
+                 "Run Rebuild Account Index.",
+             kv::mb::OKOnly + kv::mb::Exclamation);
+  shown = -1;
+}
+
+void reset() { AccountIndex().clear(); }
+
+}  // namespace SubIACBas

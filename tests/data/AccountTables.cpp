@@ -1,0 +1,48 @@
+#include "AccountTables.h"
+
+#include "platform/db/Dialect.h"
+#include "platform/runtime/Files.h"
+
+namespace kvtest {
+
+void AccountTables::resetModules() {
+  SQLACTBas::reset();
+  SQLActIdxBas::reset();
+  SubIACBas::reset();
+}
+
+std::vector<std::string> AccountTables::traceTexts() const {
+  std::vector<std::string> out;
+  for (const auto& line : kv::SplitLines(trace())) {
+    const size_t lock = line.find(", Locktype=");
+    if (lock == std::string::npos) continue;
+    const size_t text = line.find(", ", lock + 1);
+    out.push_back(line.substr(text + 2));
+  }
+  return out;
+}
+
+std::vector<std::string> AccountTables::traceStarting(const std::string& prefix) const {
+  std::vector<std::string> out;
+  for (auto& t : traceTexts())
+    if (t.rfind(prefix, 0) == 0) out.push_back(t);
+  return out;
+}
+
+void AccountTables::holdRows(const std::string& table) {
+  other->BeginTrans();
+  other->execute(kv::dialect::WithRowLocks(other->engine(), "SELECT * FROM " + table + " WHERE Entity_No = 7", true), {});
+}
+
+std::vector<std::string> AccountTables::column(const std::string& sql) {
+  std::vector<std::string> out;
+  for (const auto& row : other->execute(sql, {}).rows) out.push_back(row.at(0).toText());
+  return out;
+}
+
+std::string AccountTables::value(const std::string& sql) {
+  const auto rows = column(sql);
+  return rows.empty() ? "(no row)" : rows.front();
+}
+
+}  // namespace kvtest

@@ -1,0 +1,222 @@
+// The account index: whole-index reading and the renumbering operations, on both engines.
+#include "data/SQLActIdxBas.h"
+
+#include "AccountTables.h"
+#include "accounts/Sub52160Bas.h"
+
+namespace {
+
+using namespace SQLActIdxBas;
+using kvtest::AccountTables;
+using Rows = std::vector<std::string>;
+
+class AccountIndex : public AccountTables {
+ protected:
+  // The count row and entries 1..n holding the given accounts.
+  void seed(const std::vector<int>& accounts) {
+    exec("INSERT INTO AccountIdx (Entity_No, Index_No, Account_No) VALUES (7, 0, " + std::to_string(accounts.size()) + ")");
+    for (size_t i = 0; i < accounts.size(); ++i)
+      exec("INSERT INTO AccountIdx (Entity_No, Index_No, Account_No) VALUES (7, " + std::to_string(i + 1) + ", " +
+           std::to_string(accounts[i]) + ")");
+  }
+  // "position:account" for every row of the entity, the count row first.
+  Rows rows() {
+    Rows out;
+    for (const auto& row : other->execute("SELECT Index_No, Account_No FROM AccountIdx WHERE Entity_No = 7 ORDER BY "
+                                          "Index_No",
+                                          {})
+                               .rows)
+      out.push_back(row[0].toText() + ":" + row[1].toText());
+    return out;
+  }
+};
+
+struct MoveCase {
+  const char* name;
+  std::int32_t from, to;
+  Rows expected;
+  friend std::ostream& operator<<(std::ostream& os, const MoveCase& c) { return os << c.name; }
+};
+
+TEST_P(AccountIndex, InsertingShiftsTheRowsFromThePositionAndCountsOneMore) {
+  seed({11, 12, 13, 14, 15});
+  traceOn();
+  ACTIDXInsertAccount(3, 99);
+  EXPECT_EQ(rows(), (Rows{"0:6", "1:11", "2:12", "3:99", "4:13", "5:14", "6:15"}));
+  EXPECT_EQ(traceStarting("."), (Rows{".BeginTrans AccountIdx",
+                                      ".Open SELECT *  FROM AccountIdx WHERE Entity_No = 7 AND Account_No = 99;",
+                                      ".Close AccountIdx",
+                                      ".Open SELECT *  FROM AccountIdx WHERE Entity_No = 7 AND Index_No >= 3 ORDER "
+                                      "BY Index_No DESC ",
+                                      ".Close AccountIdx",
+                                      ".Open AccountIdx",
+                                      ".AddNew AccountIdx 7 3 99",
+                                      ".Update AccountIdx",
+                                      ".Close AccountIdx",
+                                      ".Open SELECT *  FROM AccountIdx WHERE Entity_No = 7 AND Index_No = 0",
+                                      ".Update AccountIdx",
+                                      ".Close AccountIdx",
+                                      ".CommitTrans AccountIdx"}));
+  EXPECT_EQ(traceStarting("Update "), (Rows{"Update Index_No = Index_No +  1"}));
+}
+
+TEST_P(AccountIndex, InsertingAfterTheLastEntryAppends) {
+  seed({11, 12});
+  ACTIDXInsertAccount(3, 99);
+  EXPECT_EQ(rows(), (Rows{"0:3", "1:11", "2:12", "3:99"}));
+}
+
+TEST_P(AccountIndex, InsertingAnAccountThatIsThereChangesNothing) {
+  seed({11, 12, 13});
+  ACTIDXInsertAccount(1, 12);
+  EXPECT_EQ(rows(), (Rows{"0:3", "1:11", "2:12", "3:13"}));
+}
+
+TEST_P(AccountIndex, AnAccountWhoseNumberEqualsTheCountIsFoundAtItsOwnPosition) {
+  seed({11, 3, 13});
+  EXPECT_EQ(ACTIDXIndexOfAccount(3), 2);
+  EXPECT_EQ(ACTIDXIndexOfAccount(77), 0);
+}
+
+TEST_P(AccountIndex, PositionZeroAndAnAccountNotThereWaitASecondAndWriteNothing) {
+  seed({11, 12});
+  ACTIDXInsertAccount(0, 99);
+  EXPECT_EQ(ui->waited(), 1);
+  ACTIDXDeleteAccount(77);
+  EXPECT_EQ(ui->waited(), 2);
+  EXPECT_EQ(rows(), (Rows{"0:2", "1:11", "2:12"}));
+}
+
+TEST_P(AccountIndex, RemovingClosesTheGapAndCountsOneLess) {
+  seed({11, 12, 13, 14, 15});
+  ACTIDXDeleteAccount(12);
+  EXPECT_EQ(rows(), (Rows{"0:4", "1:11", "2:13", "3:14", "4:15"}));
+}
+
+TEST_P(AccountIndex, AMissingCountRowIsRebuiltInsideTheRenumbering) {
+  seed({11, 12});
+  exec("DELETE FROM AccountIdx WHERE Entity_No = 7 AND Index_No = 0");
+  ACTIDXInsertAccount(1, 99);
+  EXPECT_EQ(rows(), (Rows{"0:3", "1:99", "2:11", "3:12"}));
+  exec("DELETE FROM AccountIdx WHERE Entity_No = 7");
+  ACTIDXInsertAccount(1, 5);
+  EXPECT_EQ(rows(), (Rows{"0:1", "1:5"})) << "the first entry of an empty index";
+}
+
+
+TEST_P(AccountIndex, MovesGiveExactlyTheRows) {
+  const MoveCase cases[] = {
+      {"2to5", 2, 5, {"0:5", "1:11", "2:13", "3:14", "4:15", "5:12"}},
+      {"5to2", 5, 2, {"0:5", "1:11", "2:15", "3:12", "4:13", "5:14"}},
+      {"4to4", 4, 4, {"0:5", "1:11", "2:12", "3:13", "4:14", "5:15"}},
+  };
+  for (const auto& c : cases) {
+    exec("DELETE FROM AccountIdx WHERE Entity_No = 7");
+    seed({11, 12, 13, 14, 15});
+    const std::int32_t account = 10 + c.from;
+    std::int16_t moved = 5;
+    ACTIDXMoveAccount(c.from, c.to, account, moved);
+    EXPECT_EQ(moved, 0) << c;
+    EXPECT_EQ(rows(), c.expected) << c;
+  }
+}
+
+TEST_P(AccountIndex, AMoveOfAnAccountAnotherUserMovedFirstChangesNothing) {
+  seed({11, 12, 13, 14, 15});
+  // The other user moved 12 from position 2 to 5 meanwhile.
+  exec("UPDATE AccountIdx SET Index_No = 99 WHERE Entity_No = 7 AND Index_No = 2");
+  exec("UPDATE AccountIdx SET Index_No = Index_No - 1 WHERE Entity_No = 7 AND Index_No BETWEEN 3 AND 5");
+  exec("UPDATE AccountIdx SET Index_No = 5 WHERE Entity_No = 7 AND Index_No = 99");
+  const Rows before = rows();
+  traceOn();
+  ui->expectMsgBox("Account has been moved in the Account index.\r\nReselect account and try move again.");
+  std::int16_t moved = 0;
+  ACTIDXMoveAccount(2, 4, 12, moved);
+  EXPECT_EQ(moved, -1);
+  EXPECT_EQ(rows(), before);
+  EXPECT_EQ(traceStarting("Account has been moved"), (Rows{"Account has been moved in the Account index. AccountIdx 12"}));
+  EXPECT_EQ(traceStarting(".RollbackTrans"), (Rows{".RollbackTrans AccountIdx"}));
+}
+
+TEST_P(AccountIndex, PersistentLocksAnsweredNoLeaveTheIndexAsItWas) {
+  seed({11, 12, 13});
+  const Rows before = rows();
+  const std::string tail = "\r\n Error-2147467259\r\nCould not update; currently locked\r\n\r\n";
+  struct Op {
+    const char* question;
+    std::function<void()> run;
+  };
+  std::int16_t moved = 5;
+  const Op ops[] = {
+      {"Database is currently busy. Trying to Add Account index. ( 99)", [] { ACTIDXInsertAccount(2, 99); }},
+      {"Database is currently busy. Trying to delete Account index. ( 12)", [] { RemoveAccountFromIndex(12, -1); }},
+      {"Database is currently busy. Trying to Move Account index. ( 13)", [&] { ACTIDXMoveAccount(3, 1, 13, moved); }},
+  };
+  const char* retries[] = {"Retry adding Account index? ", "Retry deleting Account index? ", "Retry moving Account index? "};
+  holdRows("AccountIdx");
+  for (size_t i = 0; i < 3; ++i) {
+    const double waitedBefore = ui->waited();
+    ui->expectMsgBox(ops[i].question + tail + retries[i], kv::mb::No);
+    ops[i].run();
+    EXPECT_EQ(ui->waited() - waitedBefore, 6) << ops[i].question;
+  }
+  release();
+  EXPECT_EQ(moved, 5) << "the flag keeps its value when the user gives up";
+  EXPECT_EQ(rows(), before);
+}
+
+TEST_P(AccountIndex, ReadingFillsTheArrayAndGrowsItToTheRowsThere) {
+  seed({11, 12, 13});
+  SQLIndexBas::IndexArray index(2, -9);
+  ACTIDXReadAll(index);
+  EXPECT_EQ(index, (SQLIndexBas::IndexArray{3, 11, 12, 13}));
+  EXPECT_EQ(ACTIDXReadCount(), 3);
+  SQLIndexBas::IndexArray big(101, -9);
+  ACTIDXReadAll(big);
+  EXPECT_EQ(big.size(), 101u) << "never shrunk";
+  EXPECT_EQ(big[4], -9);
+}
+
+TEST_P(AccountIndex, AnEmptyIndexReadsAsCountZero) {
+  SQLIndexBas::IndexArray index;
+  ACTIDXReadAll(index);
+  EXPECT_EQ(index, (SQLIndexBas::IndexArray{0}));
+  EXPECT_EQ(ACTIDXReadCount(), 0);
+}
+
+TEST_P(AccountIndex, ACountAboveTheRowsStopsAtTheEndWithoutSizingTheArrayFromIt) {
+  seed({11, 12, 13, 14, 15, 16, 17});
+  exec("UPDATE AccountIdx SET Account_No = 2000000000 WHERE Entity_No = 7 AND Index_No = 0");
+  ui->expectMsgBox("EOF before # of ACT index records 7 2000000000");
+  SQLIndexBas::IndexArray index;
+  ACTIDXReadAll(index);
+  EXPECT_EQ(index, (SQLIndexBas::IndexArray{2000000000, 11, 12, 13, 14, 15, 16, 17}));
+  SubIACBas::AccountIndex() = index;
+  EXPECT_EQ(Sub52160Bas::MaxAccountNumber(), 17);
+}
+
+TEST_P(AccountIndex, ARowOutOfOrderIsReadAgainThreeTimesThenReported) {
+  seed({11, 12, 13});
+  exec("UPDATE AccountIdx SET Index_No = 4 WHERE Entity_No = 7 AND Index_No = 3");
+  ui->expectMsgBox("ACT Idx out of order at  3 for Acct#: 13 retry= 3\r\n\r\nContinue to receive messages?", kv::mb::No);
+  SQLIndexBas::IndexArray index;
+  ACTIDXReadAll(index);
+  EXPECT_EQ(ui->waited(), 6);
+  EXPECT_EQ(index, (SQLIndexBas::IndexArray{3, 11, 12, 13}));
+  ACTIDXReadAll(index);  // the user declined further messages: only traced now
+  EXPECT_EQ(ui->waited(), 12);
+}
+
+TEST(MaxAccountNumber, IsAtLeastOne) {
+  SubIACBas::AccountIndex() = {};
+  EXPECT_EQ(Sub52160Bas::MaxAccountNumber(), 1);
+  SubIACBas::AccountIndex() = {3, -50, 7, 4, 99};
+  EXPECT_EQ(Sub52160Bas::MaxAccountNumber(), 7) << "elements beyond the count have no meaning";
+  SubIACBas::AccountIndex() = {2, -5, -6};
+  EXPECT_EQ(Sub52160Bas::MaxAccountNumber(), 1);
+  SubIACBas::reset();
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, AccountIndex, kvtest::AllEngines(), kvtest::EngineName);
+
+}  // namespace
