@@ -60,6 +60,12 @@ void SendAltDown() {
 
 bool IsWindowsNT() { return true; }
 
+void DigitKeyFilter(int& keyAscii) {
+  if (keyAscii >= '0' && keyAscii <= '9') return;
+  keyAscii = 0;
+  kv::backend().Beep();
+}
+
 void SetTextMaxLength(kv::TextBox& box, std::int16_t n) { box.MaxLength = n; }
 
 double TextBoxNumber(const kv::TextBox& box) { return VALEDITBAs::ParseNumberText(box.Text()); }

@@ -27,6 +27,8 @@ void SendAltDown();
 // The platform family that needs no keystroke when a list drops down: always so here.
 bool IsWindowsNT();
 
+// Digits pass; any other key becomes 0, with a beep.
+void DigitKeyFilter(int& keyAscii);
 void SetTextMaxLength(kv::TextBox& box, std::int16_t n);
 double TextBoxNumber(const kv::TextBox& box);
 void SetControlsVisible(const std::vector<kv::Control*>& controls, bool visible);

@@ -231,8 +231,16 @@ bool TestBackend::InputBox(const std::string& prompt, const std::string& /*title
 }
 
 void TestBackend::formLoaded(Form&) {}
-// A shown window gets its first Resize, as on the desktop; its inner size is the frame's estimate.
-void TestBackend::formShown(Form& form) { form.resizedByUser(form.ScaleWidth(), form.ScaleHeight()); }
+// As on the desktop, a window hears Resize when it is first shown, before Activate, and when it
+// comes back at another size than it had when hidden; shown again unchanged, it hears none. Its
+// inner size is the frame's estimate.
+void TestBackend::formShown(Form& form) {
+  std::pair<int, int> size{form.ScaleWidth(), form.ScaleHeight()};
+  auto it = shownSizes_.find(&form);
+  if (it != shownSizes_.end() && it->second == size) return;
+  shownSizes_[&form] = size;
+  form.resizedByUser(size.first, size.second);
+}
 
 void TestBackend::runModal(Form& form) {
   auto it = modalScripts_.find(form.name());
@@ -250,8 +258,11 @@ void TestBackend::runModal(Form& form) {
   }
 }
 
-void TestBackend::formHidden(Form&) {}
-void TestBackend::formUnloaded(Form&) {}
+void TestBackend::formHidden(Form& form) {
+  if (auto it = shownSizes_.find(&form); it != shownSizes_.end()) it->second = {form.ScaleWidth(), form.ScaleHeight()};
+}
+
+void TestBackend::formUnloaded(Form& form) { shownSizes_.erase(&form); }
 void TestBackend::controlAdded(Control&) {}
 void TestBackend::focusControl(Control&) {}
 void TestBackend::DoEvents() { runDueTimers(); }

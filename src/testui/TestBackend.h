@@ -20,6 +20,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/forms/Backend.h"
@@ -171,6 +172,8 @@ class TestBackend final : public Backend {
   std::vector<std::string> printed_;
   long printError_ = 0;
   RecordingShell shell_;
+  // Inner size of each loaded window when it was last shown or hidden.
+  std::map<const Form*, std::pair<int, int>> shownSizes_;
 
   struct ExpectedBox {
     std::string prompt;

@@ -161,6 +161,20 @@ TEST(WinSub2Bas, KeysPathsAndTexts) {
   EXPECT_TRUE(WinSub2Bas::IsActiveForm(f));
 }
 
+TEST(WinSub2Bas, DigitKeyFilterPassesOnlyDigits) {
+  struct Case {
+    int key, after, beeps;
+  };
+  for (Case c : {Case{'0', '0', 0}, Case{'9', '9', 0}, Case{'a', 0, 1}, Case{8, 0, 1}, Case{'-', 0, 1}}) {
+    SCOPED_TRACE(c.key);
+    TestBackend ui;
+    int key = c.key;
+    WinSub2Bas::DigitKeyFilter(key);
+    EXPECT_EQ(key, c.after);
+    EXPECT_EQ(ui.beeps(), c.beeps);
+  }
+}
+
 TEST(WinSub2Bas, PauseFollowsTheFakeClockAndServesTimers) {
   TestBackend ui;
   frmHelpers f;

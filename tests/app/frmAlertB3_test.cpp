@@ -129,6 +129,16 @@ TEST(frmAlertChk, AnswersHelpAndTheCheckBox) {
   f.Load();
   f.Caption = "Posting";
   ui.onModal("frmAlertChk", [&](kv::Form&) {
+    // The first resize widens the design size to the buttons' minimum (3252 + 3 x 972 + 480 and
+    // the frame) and lines the buttons up from the right, 120 twips above the bottom.
+    EXPECT_EQ(f.Width(), 2280 + 972 * 4 + 480 + (f.Width() - f.ScaleWidth()));
+    const int top = f.ScaleHeight() - 120 - 372;
+    for (int i = 1; i <= 4; ++i) {
+      EXPECT_EQ(f.cmdAlertchk(i).Left(), f.Width() - 1200 * (5 - i));
+      EXPECT_EQ(f.cmdAlertchk(i).Top(), top);
+    }
+    EXPECT_EQ(f.chkAlertchk.Top(), top - 372 - 240);
+    EXPECT_EQ(f.lblAlertChk(2).Height(), top - 720);
     kv::test::click(f.cmdAlertchk(4));  // help: the window stays
     EXPECT_TRUE(f.Visible());
     kv::test::typeChar(f, 'd');

@@ -143,6 +143,38 @@ TEST(SampleForm, FocusEventsFollowTheFocus) {
   EXPECT_EQ(log, "okIn okOut ");
 }
 
+// The window events arrive in the order the desktop backend gives them: Load, the first Resize,
+// then Activate; shown again at the same size the window hears no Resize, at another size it does.
+class frmEvents : public Form {
+ public:
+  frmEvents() : Form("frmEvents") {}
+  void Form_Load() override { log += "Load "; }
+  void Form_Resize() override { log += "Resize" + std::to_string(ScaleWidth()) + " "; }
+  void Form_Activate() override { log += "Activate "; }
+  std::string log;
+};
+
+TEST(FormEvents, FirstResizeBeforeActivateAndNoneOnAnUnchangedShow) {
+  TestBackend ui;
+  frmEvents f;
+  f.Move(0, 0, 3120, 2000);
+  f.Show();
+  EXPECT_EQ(f.log, "Load Resize3000 Activate ");
+  f.Hide();
+  f.log.clear();
+  f.Show();
+  EXPECT_EQ(f.log, "Activate ");
+  f.Hide();
+  f.Width = 4120;  // changed while hidden: heard when shown again
+  f.log.clear();
+  f.Show();
+  EXPECT_EQ(f.log, "Resize4000 Activate ");
+  f.Unload();
+  f.log.clear();
+  f.Show();
+  EXPECT_EQ(f.log, "Load Resize4000 Activate ");
+}
+
 // Keys reach the window first with KeyPreview, which may swallow them; a menu shortcut runs its
 // item before anything sees the key.
 class frmKeys : public Form {
