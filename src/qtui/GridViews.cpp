@@ -336,9 +336,17 @@ class FlexView final : public WidgetView {
     QObject::connect(table_->selectionModel(), &QItemSelectionModel::currentChanged, this,
                      [this](const QModelIndex& now, const QModelIndex&) {
                        if (syncing() || !now.isValid()) return;
+                       userMoving_ = true;
                        fire([&] {
-                         if (!g_.userMoveTo(now.row(), now.column())) showCurrent();
+                         if (!g_.userMoveTo(now.row(), now.column())) {
+                           userMoving_ = false;
+                           showCurrent();
+                           return;
+                         }
+                         // The widget may have changed its selection before its current cell.
+                         reportSelection();
                        });
+                       userMoving_ = false;
                      });
     // A range the user selects keeps the current cell and moves the selection's other corner.
     QObject::connect(table_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
@@ -392,6 +400,9 @@ class FlexView final : public WidgetView {
   void showCurrent() {
     QModelIndex i = model_.index(g_.Row(), std::max(0, g_.Col()));
     if (!i.isValid()) return;
+    // While the user moves the current cell (a click, a drag) the widget's own selection stands;
+    // it reaches the model through selectionChanged.
+    if (userMoving_ && table_->currentIndex() == i) return;
     bool was = table_->selectionModel()->blockSignals(true);
     table_->setCurrentIndex(i);
     QModelIndex to = model_.index(g_.RowSel(), std::max(0, g_.ColSel()));
@@ -403,6 +414,7 @@ class FlexView final : public WidgetView {
   FlexGrid& g_;
   FlexModel model_;
   QTableView* table_;
+  bool userMoving_ = false;
 };
 
 }  // namespace

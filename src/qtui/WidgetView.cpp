@@ -187,7 +187,11 @@ bool WidgetView::eventFilter(QObject* watched, QEvent* event) {
     return false;
   auto* me = static_cast<QMouseEvent*>(event);
   auto* from = qobject_cast<QWidget*>(watched);
-  QPoint p = from ? widget_->mapFrom(from, me->position().toPoint()) : me->position().toPoint();
+  // The event may come from a widget inside ours (a table's viewport): map it up to ours. Mapping
+  // down from a widget that is not an ancestor would walk off the parent chain.
+  QPoint p = me->position().toPoint();
+  if (from && from != widget_.data())
+    p = widget_->isAncestorOf(from) ? from->mapTo(widget_.data(), p) : widget_->mapFromGlobal(me->globalPosition().toPoint());
   // Positions count from the inside of the control's border, as its drawing does.
   QPoint inside = p;
   if (auto* frame = qobject_cast<QFrame*>(widget_.data())) inside -= frame->contentsRect().topLeft();

@@ -13,6 +13,7 @@
 #include "app/ValidFilBas.h"
 #include "app/WinSubBas.h"
 #include "app/excel.h"
+#include "platform/forms/Controls.h"
 #include "platform/forms/Form.h"
 #include "platform/runtime/Files.h"
 #include "platform/runtime/Folders.h"
@@ -68,6 +69,14 @@ TEST_F(Launchers, FileExistenceAndLength) {
   EXPECT_TRUE(FilexistBas::DeleteFileIfPresent(dir.file("empty.txt")));
   EXPECT_FALSE(kv::FileExists(dir.file("empty.txt")));
   EXPECT_FALSE(FilexistBas::DeleteFileIfPresent(dir.file("missing.txt")));
+}
+
+TEST_F(Launchers, AnUnexpectedFileErrorAsksAndRetries) {
+  const std::string path = dir.file(std::string(300, 'a'));  // longer than a file name may be
+  const std::string box = ValidFilBas::FileErrorAdvice(52) + " while checking for file " + path;
+  ui.expectMsgBox(box, kv::mb::Retry).expectMsgBox(box, kv::mb::Abort);
+  EXPECT_FALSE(FilexistBas::FileExists(path));
+  EXPECT_TRUE(ui.allAnswered());
 }
 
 TEST_F(Launchers, ReadWholeFileReportsAFailureInsteadOfText) {
@@ -138,6 +147,27 @@ TEST_F(Launchers, ARunningCalculatorIsKeptAndTheEditorAlwaysShowsTheFileAskedFor
   ASSERT_EQ(shell.started.size(), 3u);
   EXPECT_EQ(shell.started[1], (std::vector<std::string>{"xdg-open", "/tmp/a.txt"}));
   EXPECT_EQ(shell.started[2], (std::vector<std::string>{"xdg-open", "/tmp/missing.txt"}));
+}
+
+TEST_F(Launchers, ProgramNotInstalledNamesTheProgramAndItsFile) {
+  ui.expectMsgBox("Calculator is not installed or has not been installed in the correct folder.\r\nUsing:\r\n"
+                  "     gnome-calculator",
+                  kv::mb::OK, kv::mb::Information);
+  WinSubBas::ProgramNotInstalledMessage(53, "gnome-calculator", "Calculator");
+  ui.expectMsgBox(ValidFilBas::FileErrorAdvice(70) + "Calculator\r\nUsing:\r\n     gnome-calculator", kv::mb::OK,
+                  kv::mb::Exclamation);
+  WinSubBas::ProgramNotInstalledMessage(70, "gnome-calculator", "Calculator");
+}
+
+TEST_F(Launchers, ResetButtonsBoldTouchesOnlyButtons) {
+  kv::Form form{"frmUpdate"};
+  kv::CommandButton cmdYes{form, "cmdYes"};
+  kv::Label lblNote{form, "lblNote"};
+  cmdYes.FontBold = true;
+  lblNote.FontBold = true;
+  ModHV::ResetButtonsBold(form);
+  EXPECT_FALSE(cmdYes.FontBold());
+  EXPECT_TRUE(lblNote.FontBold());
 }
 
 TEST_F(Launchers, WebAndMailGoThroughTheDesktopAndNoFileIsTouched) {

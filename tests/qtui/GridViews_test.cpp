@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QItemSelectionModel>
+#include <QMouseEvent>
 #include <QTableView>
 
 #include "platform/forms/Form.h"
@@ -97,6 +98,48 @@ TEST(GridViews, CellsShowAndEditAsTheModelSays) {
   EXPECT_EQ(f.flex.cellCheck(1, 2), flex::Checked);
   EXPECT_TRUE(lm->setData(lm->index(2, 1), "Beta", Qt::EditRole));
   EXPECT_EQ(f.flex.TextMatrix(2, 1)(), "Beta");
+  f.Unload();
+}
+
+// A mouse drag over the cells: press on the first, move over the others, release on the last. The
+// events go to the table's viewport, as the desktop sends them.
+void drag(QTableView* t, const std::vector<QModelIndex>& path) {
+  QWidget* vp = t->viewport();
+  auto send = [&](QEvent::Type type, const QModelIndex& i, Qt::MouseButton button, Qt::MouseButtons held) {
+    QPointF at(t->visualRect(i).center());
+    QMouseEvent e(type, at, vp->mapToGlobal(at), button, held, Qt::NoModifier);
+    QCoreApplication::sendEvent(vp, &e);
+  };
+  send(QEvent::MouseButtonPress, path.front(), Qt::LeftButton, Qt::LeftButton);
+  for (std::size_t k = 1; k < path.size(); ++k) send(QEvent::MouseMove, path[k], Qt::NoButton, Qt::LeftButton);
+  send(QEvent::MouseButtonRelease, path.back(), Qt::LeftButton, Qt::NoButton);
+}
+
+TEST(GridViews, AMouseDragSelectsTheLastRectangle) {
+  App();
+  qt::QtBackend ui;
+  GridForm f;
+  f.Show();
+  QTableView* grid = nullptr;
+  QTableView* list = nullptr;
+  for (auto* t : ui.windowOf(f)->findChildren<QTableView*>())
+    (t->model()->columnCount() == 5 ? grid : list) = t;
+  ASSERT_NE(grid, nullptr);
+  ASSERT_NE(list, nullptr);
+  auto* m = grid->model();
+  // Grown to (row 3, col 3), then shrunk back to (row 2, col 2).
+  drag(grid, {m->index(0, 0), m->index(2, 2), m->index(1, 1)});
+  int c1 = 0, r1 = 0, c2 = 0, r2 = 0;
+  ASSERT_TRUE(f.grd.GetSelectedBlock(c1, r1, c2, r2));
+  EXPECT_EQ((std::vector<int>{c1, r1, c2, r2}), (std::vector<int>{1, 1, 2, 2}));
+  EXPECT_EQ(grid->selectionModel()->selectedIndexes().size(), 4);
+
+  auto* lm = list->model();
+  // The current cell follows the pointer; the selection's other corner stays where the drag began.
+  drag(list, {lm->index(1, 1), lm->index(2, 2), lm->index(2, 1)});
+  EXPECT_EQ((std::vector<int>{f.flex.Row(), f.flex.Col()}), (std::vector<int>{2, 1}));
+  EXPECT_EQ((std::vector<int>{f.flex.RowSel(), f.flex.ColSel()}), (std::vector<int>{1, 1}));
+  EXPECT_EQ(list->selectionModel()->selectedIndexes().size(), 2);
   f.Unload();
 }
 
