@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QKeyEvent>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <QTableView>
@@ -56,7 +57,9 @@ bool selectedRect(const QItemSelectionModel& sel, int& top, int& left, int& bott
 
 class SpreadModel final : public QAbstractTableModel {
  public:
-  explicit SpreadModel(SpreadGrid& g) : g_(g) {}
+  // The view tells when its grid is gone: the widget may outlive it until Qt deletes it, and
+  // must then read nothing of it.
+  SpreadModel(SpreadGrid& g, const WidgetView& v) : g_(g), v_(v) {}
   void reset() {
     beginResetModel();
     endResetModel();
@@ -67,10 +70,15 @@ class SpreadModel final : public QAbstractTableModel {
     c1 = std::clamp(c1, 1, g_.MaxCols()), c2 = std::clamp(c2, 1, g_.MaxCols());
     emit dataChanged(index(r1 - 1, c1 - 1), index(r2 - 1, c2 - 1));
   }
-  int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : g_.MaxRows(); }
-  int columnCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : g_.MaxCols(); }
+  int rowCount(const QModelIndex& parent = {}) const override {
+    return parent.isValid() || v_.dead() ? 0 : g_.MaxRows();
+  }
+  int columnCount(const QModelIndex& parent = {}) const override {
+    return parent.isValid() || v_.dead() ? 0 : g_.MaxCols();
+  }
 
   QVariant data(const QModelIndex& i, int role) const override {
+    if (v_.dead()) return {};
     const int col = i.column() + 1, row = i.row() + 1;
     const auto& f = g_.cellFormat(col, row);
     switch (role) {
@@ -101,11 +109,12 @@ class SpreadModel final : public QAbstractTableModel {
   }
 
   QVariant headerData(int section, Qt::Orientation o, int role) const override {
-    if (role != Qt::DisplayRole) return {};
+    if (role != Qt::DisplayRole || v_.dead()) return {};
     return o == Qt::Horizontal ? displayText(g_.headingText(section + 1, 0)) : displayText(g_.headingText(0, section + 1));
   }
 
   Qt::ItemFlags flags(const QModelIndex& i) const override {
+    if (v_.dead()) return Qt::NoItemFlags;
     Qt::ItemFlags fl = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
     const int col = i.column() + 1, row = i.row() + 1;
     if (g_.cellLocked(col, row) || g_.OperationMode() == spread::OpReadOnly) return fl;
@@ -114,6 +123,7 @@ class SpreadModel final : public QAbstractTableModel {
   }
 
   bool setData(const QModelIndex& i, const QVariant& v, int role) override {
+    if (v_.dead()) return false;
     const int col = i.column() + 1, row = i.row() + 1;
     if (role == Qt::CheckStateRole) return g_.userToggleCheck(col, row);
     if (role != Qt::EditRole) return false;
@@ -122,6 +132,7 @@ class SpreadModel final : public QAbstractTableModel {
 
  private:
   SpreadGrid& g_;
+  const WidgetView& v_;
 };
 
 // Combo-box cells edit with their list.
@@ -155,15 +166,29 @@ class SpreadDelegate final : public QStyledItemDelegate {
   SpreadGrid& g_;
 };
 
+// The table of the spreadsheet grid; tells whether a cell editor is open.
+class SpreadTable final : public QTableView {
+ public:
+  bool editing() const { return state() == EditingState; }
+};
+
 class SpreadView final : public WidgetView {
  public:
-  SpreadView(SpreadGrid& g, FormWindow& w) : WidgetView(g, w), g_(g), model_(g) {
-    table_ = new QTableView;
+  SpreadView(SpreadGrid& g, FormWindow& w) : WidgetView(g, w), g_(g), model_(g, *this) {
+    table_ = new SpreadTable;
     table_->setModel(&model_);
-    table_->setItemDelegate(new SpreadDelegate(g, table_));
+    auto* delegate = new SpreadDelegate(g, table_);
+    table_->setItemDelegate(delegate);
     table_->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                             QAbstractItemView::AnyKeyPressed);
     setWidget(table_, {table_->viewport()});
+    // Enter in a cell editor commits the text and closes the editor with this hint; then the
+    // active cell moves as the grid's Enter action says (the editor is gone by then).
+    QObject::connect(delegate, &QAbstractItemDelegate::closeEditor, this,
+                     [this](QWidget*, QAbstractItemDelegate::EndEditHint hint) {
+                       if (hint == QAbstractItemDelegate::SubmitModelCache && !syncing())
+                         fire([&] { g_.userEnterKey(); });
+                     });
     QObject::connect(table_->selectionModel(), &QItemSelectionModel::currentChanged, this,
                      [this](const QModelIndex& now, const QModelIndex&) {
                        if (syncing() || !now.isValid()) return;
@@ -199,6 +224,20 @@ class SpreadView final : public WidgetView {
   QTableView* table() const { return table_; }
 
  protected:
+  // Enter outside an editor moves the active cell as the grid's Enter action says; with no action
+  // it goes on as before (to the window's default button).
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched == table_ && event->type() == QEvent::KeyPress && !syncing() &&
+        !table_->editing()) {
+      const int key = static_cast<QKeyEvent*>(event)->key();
+      if ((key == Qt::Key_Return || key == Qt::Key_Enter) && g_.EditEnterAction() != spread::EnterNone) {
+        fire([&] { g_.userEnterKey(); });
+        return true;
+      }
+    }
+    return WidgetView::eventFilter(watched, event);
+  }
+
   void syncContent() override {
     const auto d = g_.damage();
     g_.clearDamage();
@@ -261,14 +300,14 @@ class SpreadView final : public WidgetView {
 
   SpreadGrid& g_;
   SpreadModel model_;
-  QTableView* table_;
+  SpreadTable* table_;
 };
 
 // ---------------------------------------------------------------- flexible grid
 
 class FlexModel final : public QAbstractTableModel {
  public:
-  explicit FlexModel(FlexGrid& g) : g_(g) {}
+  FlexModel(FlexGrid& g, const WidgetView& v) : g_(g), v_(v) {}
   void reset() {
     beginResetModel();
     endResetModel();
@@ -276,11 +315,12 @@ class FlexModel final : public QAbstractTableModel {
   void allChanged() {
     if (rowCount() && columnCount()) emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
   }
-  int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : g_.Rows(); }
-  int columnCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : g_.Cols(); }
+  int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() || v_.dead() ? 0 : g_.Rows(); }
+  int columnCount(const QModelIndex& parent = {}) const override { return parent.isValid() || v_.dead() ? 0 : g_.Cols(); }
   bool fixed(const QModelIndex& i) const { return i.row() < g_.FixedRows() || i.column() < g_.FixedCols(); }
 
   QVariant data(const QModelIndex& i, int role) const override {
+    if (v_.dead()) return {};
     const int r = i.row(), c = i.column();
     switch (role) {
       case Qt::DisplayRole: return displayText(g_.TextDisplay(r, c));
@@ -306,6 +346,7 @@ class FlexModel final : public QAbstractTableModel {
   }
 
   Qt::ItemFlags flags(const QModelIndex& i) const override {
+    if (v_.dead()) return Qt::NoItemFlags;
     Qt::ItemFlags fl = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
     if (fixed(i) || g_.Editable() == flex::EDNone) return fl;
     if (g_.cellCheck(i.row(), i.column()) != flex::NoCheckbox) return fl | Qt::ItemIsUserCheckable;
@@ -313,6 +354,7 @@ class FlexModel final : public QAbstractTableModel {
   }
 
   bool setData(const QModelIndex& i, const QVariant& v, int role) override {
+    if (v_.dead()) return false;
     if (role == Qt::CheckStateRole) return g_.userToggleCheck(i.row(), i.column());
     if (role != Qt::EditRole) return false;
     return g_.userEditCell(i.row(), i.column(), ss(v.toString()));
@@ -320,11 +362,12 @@ class FlexModel final : public QAbstractTableModel {
 
  private:
   FlexGrid& g_;
+  const WidgetView& v_;
 };
 
 class FlexView final : public WidgetView {
  public:
-  FlexView(FlexGrid& g, FormWindow& w) : WidgetView(g, w), g_(g), model_(g) {
+  FlexView(FlexGrid& g, FormWindow& w) : WidgetView(g, w), g_(g), model_(g, *this) {
     table_ = new QTableView;
     table_->setModel(&model_);
     table_->horizontalHeader()->hide();

@@ -143,6 +143,31 @@ TEST(GridViews, AMouseDragSelectsTheLastRectangle) {
   f.Unload();
 }
 
+// Enter moves to the next cell, after an edit too, as the register's grids ask.
+TEST(GridViews, EnterMovesToTheNextCell) {
+  App();
+  qt::QtBackend ui;
+  GridForm f;
+  f.Show();
+  QTableView* grid = nullptr;
+  for (auto* t : ui.windowOf(f)->findChildren<QTableView*>())
+    if (t->model()->columnCount() == 5) grid = t;
+  ASSERT_NE(grid, nullptr);
+  f.grd.EditEnterAction = spread::EnterNext;
+  f.grd.SetActiveCell(1, 2);
+  kvtest::qt::pressKey(grid, Qt::Key_Return);
+  EXPECT_EQ((std::vector<int>{f.grd.ActiveCol(), f.grd.ActiveRow()}), (std::vector<int>{2, 2}));
+
+  grid->edit(grid->model()->index(1, 1));
+  auto* editor = grid->focusWidget();
+  ASSERT_NE(editor, nullptr);
+  ASSERT_NE(editor, grid);
+  kvtest::qt::pressKey(editor, Qt::Key_Return);
+  kvtest::qt::settle();
+  EXPECT_EQ((std::vector<int>{f.grd.ActiveCol(), f.grd.ActiveRow()}), (std::vector<int>{3, 2}));
+  f.Unload();
+}
+
 // The user's selections reach the models, where the copy and total commands look for them.
 TEST(GridViews, SelectionsReachTheModels) {
   App();

@@ -956,6 +956,44 @@ bool SpreadGrid::userMoveTo(int col, int row) {
   return true;
 }
 
+bool SpreadGrid::userEnterKey() {
+  int col = activeCol_, row = activeRow_;
+  const int maxRows = getMaxRows();
+  auto colShown = [&](int c) { return c >= 1 && c <= maxCols_ && !getColHidden(c); };
+  auto rowShown = [&](int r) { return r >= 1 && r <= maxRows && !getRowHidden(r); };
+  auto stepRow = [&](int step) {
+    do row += step;
+    while (row >= 1 && row <= maxRows && !rowShown(row));
+    return rowShown(row);
+  };
+  auto stepCol = [&](int step) {
+    do col += step;
+    while (col >= 1 && col <= maxCols_ && !colShown(col));
+    return colShown(col);
+  };
+  bool found = false;
+  switch (EditEnterAction()) {
+    case spread::EnterUp: found = stepRow(-1); break;
+    case spread::EnterDown: found = stepRow(1); break;
+    case spread::EnterLeft: found = stepCol(-1); break;
+    case spread::EnterRight: found = stepCol(1); break;
+    case spread::EnterNext:
+      found = stepCol(1);
+      if (!found && stepRow(1)) {
+        col = 0;
+        found = stepCol(1);
+      }
+      if (!found) {
+        bool cancel = false;
+        if (Advance) Advance(true, cancel);
+        return false;
+      }
+      break;
+    default: return false;
+  }
+  return found && userMoveTo(col, row);
+}
+
 void SpreadGrid::userClick(int col, int row) {
   if (col >= 1 && row >= 1) userMoveTo(col, row);
   if (Click) Click(col, row);

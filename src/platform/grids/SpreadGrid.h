@@ -233,6 +233,11 @@ class SpreadGrid : public Control {
   // The user's selection shrank to the one active cell: no block is selected any more.
   void userClearSelection();
   void userSetEditMode(bool on) { editMode_ = on; touchActive(); }
+  // The user pressed Enter (or a key the program turned into Enter): the active cell moves as
+  // EditEnterAction says, through userMoveTo, over hidden rows and columns. EnterNext goes right
+  // and on to the first column of the next row; with nowhere to go Advance fires instead.
+  // Returns whether the active cell moved.
+  bool userEnterKey();
 
   // ---- for views: what changed since the view last looked ----
   struct Damage {

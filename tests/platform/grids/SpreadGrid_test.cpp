@@ -282,6 +282,43 @@ TEST_F(GridFixture, LeavingACellCanBeCancelled) {
   EXPECT_EQ(log, (std::vector<std::string>{"cell 1,1->2,1", "cell 2,1->2,3", "row 1->3", "cell 2,3->4,4"}));
 }
 
+TEST_F(GridFixture, EnterMovesAsTheEnterActionSays) {
+  struct Case {
+    const char* name;
+    int action, fromCol, fromRow, toCol, toRow;
+    bool moved;
+  };
+  // Column 3 and row 2 are hidden; the sheet is 6 columns by 20 rows.
+  const Case cases[] = {
+      {"none stays", EnterNone, 2, 1, 2, 1, false},
+      {"next goes right over a hidden column", EnterNext, 2, 1, 4, 1, true},
+      {"next wraps to the next shown row", EnterNext, 6, 1, 1, 3, true},
+      {"next at the last cell advances", EnterNext, 6, 20, 6, 20, false},
+      {"down skips a hidden row", EnterDown, 1, 1, 1, 3, true},
+      {"up at the top stays", EnterUp, 1, 1, 1, 1, false},
+      {"left skips a hidden column", EnterLeft, 4, 5, 2, 5, true},
+      {"right at the edge stays", EnterRight, 6, 5, 6, 5, false},
+  };
+  grd.ColHidden(3) = true;
+  grd.RowHidden(2) = true;
+  int advances = 0;
+  grd.Advance = [&](bool next, bool&) { advances += next ? 1 : 0; };
+  for (const Case& c : cases) {
+    grd.EditEnterAction = c.action;
+    grd.SetActiveCell(c.fromCol, c.fromRow);
+    EXPECT_EQ(grd.userEnterKey(), c.moved) << c.name;
+    EXPECT_EQ(grd.ActiveCol(), c.toCol) << c.name;
+    EXPECT_EQ(grd.ActiveRow(), c.toRow) << c.name;
+  }
+  EXPECT_EQ(advances, 1);
+  // The move goes through LeaveCell, which may refuse it.
+  grd.EditEnterAction = EnterNext;
+  grd.SetActiveCell(1, 1);
+  grd.LeaveCell = [](int, int, int, int, bool& cancel) { cancel = true; };
+  EXPECT_FALSE(grd.userEnterKey());
+  EXPECT_EQ(grd.ActiveCol(), 1);
+}
+
 TEST_F(GridFixture, CellPositionsAndTheCellAtAPointAgree) {
   grd.ColWidth(0) = 4;
   grd.ColWidth(1) = 10;
