@@ -1,0 +1,103 @@
+#include "ui/Font.h"
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "app/AlertBoxBas.h"
+#include "app/PleaWaitBas.h"
+#include "platform/forms/Backend.h"
+#include "platform/forms/Controls.h"
+#include "platform/forms/ListControls.h"
+#include "platform/print/Printer.h"
+#include "platform/runtime/RuntimeError.h"
+#include "platform/runtime/Values.h"
+#include "ui/Progress.h"
+
+namespace Font {
+namespace {
+
+struct Cache {
+  std::vector<std::string> names;
+  int count = 0;
+};
+Cache& cache() {
+  static Cache c;
+  return c;
+}
+
+// "Error:", the number, the description and the step, with Abort, Retry and Ignore.
+int AskAfterError(const kv::RuntimeError& e, const std::string& step) {
+  return kv::MsgBox("Error:" + kv::StrForm(e.number()) + " " + e.description() + "\r\n" + step,
+                    kv::mb::AbortRetryIgnore);
+}
+
+template <typename List>
+void FillSizes(List& list) {
+  for (int size : {6, 7, 8, 9, 10, 11, 12, 14, 16, 18, 20, 22, 24, 26, 28, 36, 48, 60, 72})
+    list.AddItem(std::to_string(size));
+}
+
+template <typename List>
+void FillNames(List& list, int mode, kv::Label* label) {
+  LoadPrinterFontNames(mode, label);
+  PleaWaitBas::PleaseWaitOn();
+  while (true) {
+    try {
+      list.Clear();
+      for (const std::string& name : cache().names) list.AddItem(name);
+      break;
+    } catch (const kv::RuntimeError& e) {
+      if (AskAfterError(e, "Loading Font Names") != kv::mb::Retry) break;
+    }
+  }
+  PleaWaitBas::PleaseWaitOff();
+}
+
+}  // namespace
+
+void FillFontSizeList(kv::ListBox& list) { FillSizes(list); }
+void FillFontSizeList(kv::ComboBox& list) { FillSizes(list); }
+void LoadFontNameList(kv::ListBox& list, int mode, kv::Label* label) { FillNames(list, mode, label); }
+void LoadFontNameList(kv::ComboBox& list, int mode, kv::Label* label) { FillNames(list, mode, label); }
+
+void LoadPrinterFontNames(int mode, kv::Label* label) {
+  kv::Printer& printer = kv::printer();
+  int count = printer.FontCount();
+  if (count == cache().count) return;
+  PleaWaitBas::PleaseWaitOn();
+  if (mode == 0) Progress::ShowProgress("Loading Fonts", "Loading Fonts", "");
+  cache().names.clear();
+  cache().count = 0;
+  for (int i = 1; i <= count; ++i) {
+    try {
+      cache().names.push_back(printer.Fonts(i - 1));
+      cache().count = i;
+    } catch (const kv::RuntimeError& e) {
+      int answer = AskAfterError(e, "Getting Printer Fonts");
+      if (answer == kv::mb::Retry) {
+        --i;
+        continue;
+      }
+      if (answer != kv::mb::Ignore) break;
+    }
+    std::string counts = kv::StrForm(i) + " of " + kv::StrForm(count);
+    if (mode == 0) {
+      std::int16_t percent = static_cast<std::int16_t>(std::lround(i * 100.0 / count));
+      bool cancelled = false;
+      Progress::UpdateProgress("Font " + counts, percent, cancelled);
+      if (cancelled) break;
+    } else if (mode == 1 && label) {
+      label->Caption = "Loading Fonts " + counts;
+      label->Refresh();
+    }
+  }
+  if (mode == 0) Progress::CloseProgress();
+  PleaWaitBas::PleaseWaitOff();
+}
+
+int CachedFontCount() { return cache().count; }
+
+void reset() { cache() = Cache(); }
+
+}  // namespace Font
