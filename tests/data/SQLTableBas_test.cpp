@@ -1,0 +1,164 @@
+#include "data/SQLTableBas.h"
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <fstream>
+#include <functional>
+#include <set>
+#include <sstream>
+#include <thread>
+
+#include "LedgerTables.h"
+#include "platform/forms/Backend.h"
+
+namespace {
+
+using kvtest::LedgerTables;
+
+// The backend of the two posting programs below. Rules: every wait really passes, at 1/200 of
+// its length (the other program must get on meanwhile); a Yes/No question (the database is
+// busy) is answered Yes; any other box is recorded as a fault and answered Abort.
+class PostingBackend final : public kv::Backend {
+ public:
+  int MsgBox(const std::string& prompt, int style, const std::string&) override {
+    if ((style & kv::mb::ButtonsMask) == kv::mb::YesNo) return kv::mb::Yes;
+    unexpected.push_back(prompt);
+    return kv::mb::Abort;
+  }
+  bool InputBox(const std::string&, const std::string&, const std::string&, std::string&) override { return false; }
+  void formLoaded(kv::Form&) override {}
+  void formShown(kv::Form&) override {}
+  void runModal(kv::Form&) override {}
+  void formHidden(kv::Form&) override {}
+  void formUnloaded(kv::Form&) override {}
+  void controlAdded(kv::Control&) override {}
+  void focusControl(kv::Control&) override {}
+  void DoEvents() override {}
+  bool InputPending() override { return false; }
+  void Wait(double seconds) override { std::this_thread::sleep_for(std::chrono::duration<double>(seconds / 200)); }
+  void setMousePointer(int) override {}
+  void Beep() override {}
+  void ClipboardClear() override {}
+  std::string ClipboardGetText() override { return {}; }
+  void ClipboardSetText(const std::string&) override {}
+
+  std::vector<std::string> unexpected;
+};
+
+class Numbering : public LedgerTables {
+ protected:
+  static constexpr int Postings = 25;
+
+  // Posts as posting does: a new transaction number, a new memo payee under its own number, a new
+  // investment memo, then the transaction pointing at both. One line per posting: "t p m", or
+  // the texts of the boxes that should not have shown.
+  static std::string post(const std::string& who, const std::function<void()>& start) {
+    PostingBackend backend;
+    kv::setBackend(&backend);
+    SQLConnectBas::EnsureConnection();
+    start();
+    std::ostringstream out;
+    for (int i = 0; i < Postings; ++i) {
+      const std::int32_t t = SQLTrnBas::GetNextTransNo();
+      const std::int32_t p = SQLMemoPayeeBas::NextMemoPayeeNo(Year);
+      const bool payeeWritten = SQLMemoPayeeBas::MemoPayeeSQLWrite(p, who, Year);
+      const std::int32_t m = SQLMEMBas::NextMEMNo(Year);
+      SQLMEMBas::MemRecord memo;
+      memo.memoNo = m;
+      memo.memoType = SQLMEMBas::MemoTypeBought;
+      memo.symbol = who;
+      const bool memoWritten = SQLMEMBas::MEMInvTransSQLWrite(memo);
+      SQLTrnBas::TrnRecord trn;
+      trn.transNo = t;
+      trn.journal = 1010;
+      trn.payeeNo = -p;
+      trn.month = 1;
+      trn.status = 2;
+      trn.invMemoNo = m;
+      const bool trnWritten = SQLTrnBas::TRNSQLWrite(trn);
+      out << t << ' ' << p << ' ' << m << ' ' << (payeeWritten && memoWritten && trnWritten) << '\n';
+    }
+    for (const auto& text : backend.unexpected) out << "unexpected box: " << text << '\n';
+    return out.str();
+  }
+};
+
+// Two programs post into the same entity and year at the same moment, each on a connection of
+// its own (two processes on one SQLite file, or two sessions of one MariaDB server).
+TEST_P(Numbering, TwoConnectionsPostingAtOnceNeverShareANumber) {
+  // Neither program may inherit the other's connection.
+  setting("SQLLogON", "0");
+  SQLConnectBas::reset();
+  SQLOpenBas::reset();
+  resetTables();
+  SQLConnectBas::SetCurrentEntityNo(Entity);
+  SQLConnectBas::SetCurrentYear(Year);
+  kv::Backend* scripted = &kv::backend();
+  const std::string childFile = ledger->folder().file("child.txt");
+
+  // Both connect first, then start together.
+  int ready[2], go[2];
+  ASSERT_EQ(pipe(ready), 0);
+  ASSERT_EQ(pipe(go), 0);
+  char byte = 'x';
+  const pid_t child = fork();
+  ASSERT_NE(child, -1);
+  if (child == 0) {
+    std::ofstream(childFile) << post("second", [&] {
+      (void)!write(ready[1], &byte, 1);
+      (void)!read(go[0], &byte, 1);
+    });
+    _exit(0);
+  }
+  const std::string mine = post("first", [&] {
+    (void)!read(ready[0], &byte, 1);
+    (void)!write(go[1], &byte, 1);
+  });
+  for (int fd : {ready[0], ready[1], go[0], go[1]}) close(fd);
+  int status = 0;
+  waitpid(child, &status, 0);
+  kv::setBackend(scripted);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  const std::string theirs = ledger->folder().read("child.txt");
+
+  std::set<long> trans, payees, memos;
+  int lines = 0;
+  for (const std::string& text : {mine, theirs}) {
+    EXPECT_EQ(text.find("unexpected"), std::string::npos) << text;
+    std::istringstream in(text);
+    long t = 0, p = 0, m = 0;
+    int written = 0;
+    while (in >> t >> p >> m >> written) {
+      ++lines;
+      EXPECT_GT(t, 0);
+      EXPECT_GT(p, 0);
+      EXPECT_GT(m, 0);
+      EXPECT_EQ(written, 1);
+      EXPECT_TRUE(trans.insert(t).second) << "transaction " << t << " handed out twice";
+      EXPECT_TRUE(payees.insert(p).second) << "memo payee " << p << " handed out twice";
+      EXPECT_TRUE(memos.insert(m).second) << "memo " << m << " handed out twice";
+    }
+  }
+  EXPECT_EQ(lines, 2 * Postings);
+  // Every transaction finds its own memo payee and memo: nobody overwrote another's row.
+  EXPECT_EQ(count("SELECT COUNT(*) FROM Transactions t JOIN MemoPayees p ON p.Entity_No = t.Entity_No AND p.Yr = t.Yr "
+                  "AND p.Memo_Pay_No = -t.Pay_No JOIN Memos m ON m.Entity_No = t.Entity_No AND m.Yr = t.Yr AND "
+                  "m.Memo_No = t.InvMemo_No WHERE t.Entity_No = 5 AND p.Memo_Pay_Name = m.Symbol"),
+            2 * Postings);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM MemoPayees WHERE Entity_No = 5"), 2 * Postings);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM Memos WHERE Entity_No = 5"), 2 * Postings);
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, Numbering, kvtest::AllEngines(), kvtest::EngineName);
+
+TEST(TableErrorBox, TextOfTitleNumberDescriptionAndClosingLines) {
+  const SQLTableBas::ErrorText text{"SQL MAXTRNNo Error", {"for TRN for Entity No: 5", "for Year: 2024"}};
+  EXPECT_EQ(SQLTableBas::TableErrorText(text, kv::RuntimeError(3021, "No current record.")),
+            "SQL MAXTRNNo Error 3021\r\nNo current record.\r\nfor TRN for Entity No: 5\r\nfor Year: 2024");
+  EXPECT_EQ(SQLTableBas::TableErrorText({"SQL Add Error", {"for memo: 12"}}, kv::RuntimeError(-2147217900, "Syntax")),
+            "SQL Add Error-2147217900\r\nSyntax\r\nfor memo: 12");
+}
+
+}  // namespace
