@@ -126,6 +126,7 @@ class Builder {
   Builder(kv::Connection& c, const DemoOptions& o) : c_(c), o_(o) {}
 
   DemoAccounts run() {
+    PatientSession(c_);
     c_.BeginTrans();
     try {
       entity();

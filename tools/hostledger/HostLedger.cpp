@@ -66,12 +66,19 @@ void requireDatabaseName(const std::string& name) {
 
 std::string SchemaFolder() { return KV_SCHEMA_DIR; }
 
+void PatientSession(kv::Connection& connection) {
+  if (connection.engine() != kv::Engine::MariaDB) return;
+  connection.execute("SET SESSION innodb_lock_wait_timeout = 50");
+  connection.execute("SET SESSION lock_wait_timeout = 50");
+}
+
 void CreateTables(kv::Connection& connection) {
   const std::string file = SchemaFolder() + (connection.engine() == kv::Engine::SQLite
                                                  ? "/ledger-sqlite.sql"
                                                  : "/ledger-mariadb.sql");
   // One transaction: SQLite then writes the new tables to disk once, not once per statement.
   // (MariaDB commits each CREATE TABLE by itself.)
+  PatientSession(connection);
   connection.BeginTrans();
   try {
     for (const auto& sql : statements(readFile(file))) connection.execute(sql);
@@ -100,6 +107,7 @@ Ledger CreateMariaDbLedger(const std::string& serverConnect, const std::string& 
   {
     kv::Connection admin;
     admin.Open(server);
+    PatientSession(admin);
     admin.execute("CREATE DATABASE " + kv::dialect::QuoteIdentifier(kv::Engine::MariaDB, database) +
                   " CHARACTER SET utf8mb4 COLLATE utf8mb4_unicode_ci");
   }
@@ -112,6 +120,7 @@ void DropMariaDbDatabase(const std::string& serverConnect, const std::string& da
   requireDatabaseName(database);
   kv::Connection admin;
   admin.Open(serverOnly(serverConnect));
+  PatientSession(admin);
   admin.execute("DROP DATABASE IF EXISTS " + kv::dialect::QuoteIdentifier(kv::Engine::MariaDB, database));
 }
 

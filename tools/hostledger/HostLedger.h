@@ -55,6 +55,10 @@ struct DemoAccounts {
 // with their balances.
 DemoAccounts FillDemo(kv::Connection& connection, const DemoOptions& options);
 
+// The program's sessions give up on a locked row at once; the tool's own sessions (creating,
+// filling and dropping ledgers, often several at a time in the tests) wait for it instead.
+void PatientSession(kv::Connection& connection);
+
 // Writes `path` ([SQL] Connect, DBType, SQLLogON, SQLLogFile, DBPassword) with mode 0600, since
 // the connection string may hold a password.
 void WriteHvsqlIni(const std::string& path, const Ledger& ledger, const std::string& dbPassword = {});
