@@ -29,6 +29,7 @@
 #include "qtui/CommonDialogs.h"
 #include "qtui/Views.h"
 #include "qtui/FormWindow.h"
+#include "qtui/QtPrintService.h"
 #include "qtui/Units.h"
 #include "qtui/WidgetView.h"
 
@@ -96,6 +97,8 @@ QtBackend::QtBackend() {
   if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
     throw std::logic_error("the Qt backend needs a QApplication");
   installStandardViews();
+  // Printing and print preview measure, show and print with Qt Print Support.
+  installPrintService();
   qApp->installEventFilter(this);
   setBackend(this);
 }
