@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
+#include "app/KorvaneBas.h"
+#include "app/MonthBas.h"
 #include "app/WinIniHVbas.h"
+#include "platform/forms/Form.h"
 #include "platform/runtime/Folders.h"
 #include "platform/runtime/Values.h"
 #include "support/TempFolder.h"
 #include "testui/TestBackend.h"
 #include "ui/AlertLstBas.h"
+#include "ui/FormColl.h"
 #include "ui/Strip1kBas.h"
 #include "ui/Sub64190Bas.h"
 
@@ -49,6 +53,43 @@ TEST(AlertListNotAvailable, TwoMessages) {
       .expectMsgBox("List is not available for this field.", kv::mb::OK, 64, std::string("Korvane"));
   AlertLstBas::AlertListNotAvailable(0);
   AlertLstBas::AlertListNotAvailable(1);
+}
+
+}  // namespace
+
+
+namespace {
+
+class Chart : public kv::Form {
+ public:
+  Chart() : kv::Form("frmChart") {}
+};
+
+// The test backend measures a character of the 8.25-point window font as 82.5 twips.
+TEST(SetFormCaption, ShortensTheEntityNameToFit) {
+  kv::test::TestBackend ui;
+  MonthBas::ApplyEntityMonthOrder("JanFebMarAprMayJunJulAugSepOctNovDec2024");
+  Chart f;
+  KorvaneBas::reset();
+  FormColl::SetFormCaption(f, "Chart");
+  EXPECT_EQ(f.Caption(), "  Chart");
+  KorvaneBas::SetCurrentEntity("  Acme Widgets ");
+  f.Width = 4000;
+  FormColl::SetFormCaption(f, "Chart");
+  EXPECT_EQ(f.Caption(), "  Chart - Acme Widgets - 2024");
+  f.Width = 3500;
+  FormColl::SetFormCaption(f, "Chart");
+  EXPECT_EQ(f.Caption(), "  Chart - Acme Wid - 2024");
+  f.Width = 100;
+  FormColl::SetFormCaption(f, "Chart");
+  EXPECT_EQ(f.Caption(), "  Chart - A - 2024");
+  MonthBas::ApplyEntityMonthOrder("AprMayJunJulAugSepOctNovDecJanFebMar2023");
+  f.Width = 9000;
+  FormColl::SetFormCaption(f, "Chart");
+  EXPECT_EQ(f.Caption(), "  Chart - Acme Widgets - 23-24");
+  EXPECT_EQ(FormColl::FormTextWidth(f, "abcd"), 330);
+  KorvaneBas::reset();
+  MonthBas::reset();
 }
 
 }  // namespace
