@@ -1,6 +1,7 @@
 #include "data/SubIACBas.h"
 
-#include "data/SQLModuleBas.h"
+#include "data/SQLActIdxBas.h"
+#include "data/Sub50130Bas.h"
 #include "data/TableHelp.h"
 #include "platform/forms/Backend.h"
 
@@ -9,6 +10,16 @@ namespace SubIACBas {
 SQLIndexBas::IndexArray& AccountIndex() {
   static SQLIndexBas::IndexArray index;
   return index;
+}
+
+std::int32_t AccountIndexCount() {
+  for (;;) {
+    try {
+      return SQLActIdxBas::ACTIDXReadCount();
+    } catch (const kv::RuntimeError& e) {
+      Sub50130Bas::FileErrorPrompt(static_cast<double>(e.number()), 1);
+    }
+  }
 }
 
 void ReportAccountNotInIndex(std::int32_t account, std::int16_t& shown) {

@@ -13,6 +13,10 @@ namespace SubIACBas {
 // (0..100) before the first read; reads grow it and never shrink it.
 SQLIndexBas::IndexArray& AccountIndex();
 
+// The count stored in the table; an error goes to the file-error prompt and the count is read
+// again.
+std::int32_t AccountIndexCount();
+
 // Once per shown flag: "Account (" n ") not in index." and "Run Rebuild Account Index.", then the
 // flag is -1.
 void ReportAccountNotInIndex(std::int32_t account, std::int16_t& shown);

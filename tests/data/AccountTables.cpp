@@ -1,5 +1,10 @@
 #include "AccountTables.h"
 
+#include "data/SQLBalBas.h"
+#include "data/SQLGRPBas.h"
+#include "data/SQLGRPIDXBas.h"
+#include "data/SubACTBas.h"
+#include "data/SubGrpFile.h"
 #include "platform/db/Dialect.h"
 #include "platform/runtime/Files.h"
 
@@ -9,6 +14,11 @@ void AccountTables::resetModules() {
   SQLACTBas::reset();
   SQLActIdxBas::reset();
   SubIACBas::reset();
+  SQLBalBas::reset();
+  SubACTBas::reset();
+  SQLGRPBas::reset();
+  SubGrpFile::reset();
+  SQLGRPIDXBas::reset();
 }
 
 std::vector<std::string> AccountTables::traceTexts() const {

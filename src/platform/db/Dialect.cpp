@@ -1,6 +1,9 @@
 #include "platform/db/Dialect.h"
 
 #include <cctype>
+#include <strings.h>
+
+#include <cstring>
 
 namespace kv::dialect {
 
@@ -66,6 +69,8 @@ std::vector<std::string> SessionSetup(Engine engine) {
 
 std::string WithPortableFunctions(Engine engine, const std::string& sql) {
   if (engine != Engine::SQLite) return sql;
+  // Most statements name neither function; they pass unchanged without a scan of their own.
+  if (!strcasestr(sql.c_str(), "left") && !strcasestr(sql.c_str(), "right")) return sql;
   auto isWordChar = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; };
   std::string out;
   size_t i = 0;

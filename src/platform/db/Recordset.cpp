@@ -264,7 +264,9 @@ std::string Recordset::quoted(const std::string& identifier) const {
   return dialect::QuoteIdentifier(ActiveConnection->engine(), identifier);
 }
 
-SqlText Recordset::rowCondition(const Row& row) {
+// Saving a row runs once per row of a renumbering, so the row's condition is written straight
+// into the driver's text and values, without intermediate statement objects.
+void Recordset::appendRowCondition(const Row& row, std::string& sql, std::vector<FieldValue>& params) {
   std::vector<size_t> keyColumns;
   for (const auto& key : ActiveConnection->primaryKey(table_)) {
     size_t found = columns_.size();
@@ -278,14 +280,17 @@ SqlText Recordset::rowCondition(const Row& row) {
   }
   if (keyColumns.empty())
     for (size_t i = 0; i < columns_.size(); ++i) keyColumns.push_back(i);
-  SqlText where;
   for (size_t k = 0; k < keyColumns.size(); ++k) {
     const size_t c = keyColumns[k];
-    where += SqlText(k ? " AND " : "") + quoted(columns_[c]);
-    if (row.original[c].isNull()) where += " IS NULL";
-    else where += " = " + SqlText::value(row.original[c]);
+    if (k) sql += " AND ";
+    sql += quoted(columns_[c]);
+    if (row.original[c].isNull()) {
+      sql += " IS NULL";
+    } else {
+      sql += " = ?";
+      params.push_back(row.original[c]);
+    }
   }
-  return where;
 }
 
 void Recordset::AddNew() {
@@ -321,13 +326,20 @@ void Recordset::Update() {
     return;
   }
   Row& row = currentRow();
-  SqlText sets;
+  std::string sql = "UPDATE " + quoted(table_) + " SET ";
+  std::vector<FieldValue> params;
+  bool first = true;
   for (size_t i = 0; i < columns_.size(); ++i) {
     if (!dirty_[i]) continue;
-    sets += SqlText(sets.isBlank() ? "" : ", ") + quoted(columns_[i]) + " = " + SqlText::value(row.values[i]);
+    if (!first) sql += ", ";
+    first = false;
+    sql += quoted(columns_[i]);
+    sql += " = ?";
+    params.push_back(row.values[i]);
   }
-  QueryResult r = ActiveConnection->execute("UPDATE " + quoted(table_) + " SET " + sets + " WHERE " +
-                                            rowCondition(row));
+  sql += " WHERE ";
+  appendRowCondition(row, sql, params);
+  QueryResult r = ActiveConnection->execute(sql, params);
   if (r.rowsAffected == 0)
     throw RuntimeError(RowNotFound,
                        "Row cannot be located for updating. Some values may have been changed since it "
@@ -354,7 +366,10 @@ void Recordset::Delete() {
   }
   CancelUpdate();
   Row& row = currentRow();
-  QueryResult r = ActiveConnection->execute("DELETE FROM " + quoted(table_) + " WHERE " + rowCondition(row));
+  std::string sql = "DELETE FROM " + quoted(table_) + " WHERE ";
+  std::vector<FieldValue> params;
+  appendRowCondition(row, sql, params);
+  QueryResult r = ActiveConnection->execute(sql, params);
   if (r.rowsAffected == 0)
     throw RuntimeError(RowNotFound,
                        "Row cannot be located for updating. Some values may have been changed since it "

@@ -107,7 +107,7 @@ class Recordset {
   void saveBeforeMove();
   void skipDeleted();
   void requireUpdatable() const;
-  SqlText rowCondition(const Row& row);
+  void appendRowCondition(const Row& row, std::string& sql, std::vector<FieldValue>& params);
   std::string quoted(const std::string& identifier) const;
   std::string readStatement(const std::string& sql) const;
 

@@ -1,0 +1,402 @@
+#include "data/SQLGRPIDXBas.h"
+
+#include <algorithm>
+#include <memory>
+
+#include "app/AlertBoxBas.h"
+#include "data/SQLConnectBas.h"
+#include "data/SQLIndexBas.h"
+#include "data/SQLModuleBas.h"
+#include "data/SQLOpenBas.h"
+#include "data/SQLValueBas.h"
+#include "data/TableHelp.h"
+#include "platform/forms/Backend.h"
+#include "platform/runtime/StepRunner.h"
+#include "platform/runtime/Values.h"
+
+namespace SQLGRPIDXBas {
+namespace {
+
+using TableHelp::CrLf;
+using TableHelp::Plain;
+using TableHelp::Str;
+
+struct State {
+  SQLOpenBas::RecordsetVar rs;
+  ChartArrays arrays;
+  bool alertsOff = false;
+};
+
+State& state() {
+  static State s;
+  return s;
+}
+
+SQLOpenBas::RecordsetVar& rs() { return state().rs; }
+std::int16_t entity() { return SQLConnectBas::CurrentEntityNo(); }
+std::string F(std::int16_t field) { return GRPIDXFieldName(field); }
+
+void trace(std::int16_t lockType, const std::string& text) {
+  if (SQLConnectBas::SQLLogEnabled()) SQLOpenBas::SQLLog(lockType, text);
+}
+
+void query(const kv::SqlText& sql) {
+  std::int32_t error = 0;
+  SQLOpenBas::SQLOpenQuery(sql, rs(), error);
+}
+
+kv::SqlText from() { return "SELECT * " + std::string(" FROM ") + Table + " WHERE "; }
+kv::SqlText keyOf(std::int32_t position) { return GRPIDXKeyWhere(entity(), position); }
+std::string recordLine(std::int32_t position) { return "for GRPIDX:" + Str(position); }
+
+std::int16_t to16(const kv::FieldValue& v) { return kv::CInt(v.toDouble()); }
+std::int32_t to32(const kv::FieldValue& v) { return kv::CLng(v.toDouble()); }
+
+// One statement between the write-open and the write-close, with the table error box.
+void runWrite(const kv::SqlText& sql, const std::string& phrase, const std::string& lines) {
+  GRPIDXOpen();
+  kv::RunStep("statement", [&] { query(sql); }, TableHelp::ErrorBox(phrase, lines));
+  GRPIDXClose();
+}
+
+void setOne(std::int32_t position, const std::string& column, std::int16_t value, const std::string& phrase) {
+  runWrite("UPDATE " + std::string(Table) + " SET " + SQLValueBas::SQLAssign(column, kv::GeneralNumber(value)) +
+               " WHERE " + keyOf(position),
+           phrase, recordLine(position));
+}
+
+void setRange(std::int32_t first, std::int32_t last, const std::string& column, std::int16_t value,
+              const std::string& phrase) {
+  runWrite("UPDATE " + std::string(Table) + " SET " + SQLValueBas::SQLAssign(column, kv::GeneralNumber(value)) +
+               " WHERE " + F(1) + " = " + Plain(entity()) + " AND " + F(2) + " >= " + Plain(first) + " AND " + F(2) +
+               " <= " + Plain(last),
+           phrase, recordLine(first));
+}
+
+template <class T>
+void growTo(std::vector<T>& v, size_t size) {
+  if (v.size() < size) v.resize(size, T{});
+}
+
+void growAll(ChartArrays& a, size_t size) {
+  growTo(a.codes, size);
+  growTo(a.sections, size);
+  growTo(a.groups, size);
+  growTo(a.taxCodes, size);
+  growTo(a.types, size);
+}
+
+kv::SqlText entryOf(std::int32_t account) {
+  return from() + F(1) + " = " + Plain(entity()) + " AND " + F(7) + " = " + Plain(account) + " AND " + F(5) + " >= " +
+         Plain(4);
+}
+
+// The chart index as the renumbering frame sees it, the new row's values bound in.
+SQLIndexBas::IndexTable tableFor(std::int32_t code, std::int16_t type, std::int16_t taxCode, std::int16_t section,
+                                 std::int32_t account) {
+  return SQLIndexBas::IndexTable{
+      .table = Table,
+      .tag = "GRPIDX",
+      .countColumn = F(3),
+      .lockColumn = F(3),
+      .indexWords = "COA index",
+      .movedText = "Account has been moved in the Chart of Accounts.",
+      .reselectText = "Reselect account and try move again.",
+      .moveUpdatesAfterDelete = false,
+      .insertFirstStatement = entryOf,
+      .entryStatement = entryOf,
+      .indexOf = [](std::int32_t a) { return GRPIDXIndexOfAccount(a); },
+      .fillNewRow =
+          [=](kv::Recordset& r, std::int32_t position) {
+            r.Fields(F(1)) = kv::FieldValue(static_cast<int>(entity()));
+            r.Fields(F(2)) = kv::FieldValue(static_cast<long long>(position));
+            r.Fields(F(3)) = kv::FieldValue(static_cast<long long>(code));
+            r.Fields(F(4)) = kv::FieldValue(static_cast<int>(taxCode));
+            r.Fields(F(5)) = kv::FieldValue(static_cast<int>(type));
+            r.Fields(F(6)) = kv::FieldValue(static_cast<int>(section));
+            r.Fields(F(7)) = kv::FieldValue(static_cast<long long>(account));
+            return Str(entity()) + Str(position) + Str(code) + Str(taxCode) + Str(type) + Str(section) + Str(account);
+          },
+  };
+}
+
+}  // namespace
+
+ChartArrays& COAIndexArrays() { return state().arrays; }
+bool& GRPIDXAlertsOff() { return state().alertsOff; }
+
+std::string GRPIDXFieldName(std::int16_t field) {
+  static const char* const names[] = {"Entity_No", "Index_No", "Account_Code", "Tax_Code",
+                                      "Group_Type", "Pass",     "Group_No"};
+  if (field < 1 || field > 7) {
+    kv::MsgBox("Invalid Index" + Str(field) + " for GRPIDXFieldName$()");
+    return {};
+  }
+  return names[field - 1];
+}
+
+kv::SqlText GRPIDXKeyWhere(std::int16_t e, std::int32_t position) {
+  return F(1) + " = " + Plain(e) + " AND " + F(2) + " = " + Plain(position);
+}
+
+void GRPIDXOpenRead() { SQLOpenBas::OpenTableRead(Table, rs()); }
+void GRPIDXCloseRead() { SQLOpenBas::CloseTableByName(Table, rs()); }
+void GRPIDXOpen() { SQLOpenBas::OpenTableByName(Table, rs()); }
+void GRPIDXClose() { SQLOpenBas::CloseTableByName(Table, rs()); }
+
+void GRPIDXReadAll(ChartArrays& a) {
+  using SQLValueBas::SQLFieldLong;
+  int retries = 0;
+  for (;;) {  // restart: the whole index again from its count row
+    growAll(a, 1);
+    GRPIDXSQLRead(0, a.codes[0], a.types[0], a.taxCodes[0], a.sections[0], a.groups[0]);
+    const std::int32_t n = a.codes[0];
+    GRPIDXOpenRead();
+    query(from() + F(1) + " = " + Plain(entity()) + " ORDER BY " + F(2));
+    const long rows = TableHelp::RowCount(rs());
+    // The arrays take the rows that are there: a count that says more must not size them.
+    const std::int64_t wanted = std::min<std::int64_t>(n, std::max<long>(rows - 1, 0));
+    growAll(a, static_cast<size_t>(wanted) + 1);
+    if (n < 1 || rows == 0) {
+      GRPIDXCloseRead();
+      return;
+    }
+    bool restart = false;
+    auto& r = rs();
+    r->MoveFirst();
+    for (std::int32_t i = 0; i <= n; ++i) {
+      const auto k = static_cast<size_t>(i);
+      a.codes[k] = SQLFieldLong(F(3), r);
+      a.types[k] = kv::CInt(static_cast<double>(SQLFieldLong(F(5), r)));
+      a.taxCodes[k] = kv::CInt(static_cast<double>(SQLFieldLong(F(4), r)));
+      a.sections[k] = kv::CInt(static_cast<double>(SQLFieldLong(F(6), r)));
+      a.groups[k] = SQLFieldLong(F(7), r);
+      if (SQLFieldLong(F(2), r) != i) {
+        const std::string text = "COA Idx out of order at " + Str(i) + " for Code:" + Str(a.codes[k]) + CrLf +
+                                 "for Rec#:" + Str(a.groups[k]);
+        if (retries < 3) {
+          ++retries;
+          SQLModuleBas::Pause(retries);
+          restart = true;
+          break;
+        }
+        AlertBoxBas::AlertContinueMessages(text, state().alertsOff);
+      }
+      if (i < n) {
+        r->MoveNext();
+        if (r->Eof()) {
+          kv::MsgBox("EOF before # of igrp records");
+          GRPIDXCloseRead();
+          return;
+        }
+      }
+    }
+    GRPIDXCloseRead();
+    if (!restart) return;
+  }
+}
+
+void GRPIDXSQLRead(std::int32_t position, std::int32_t& code, std::int16_t& type, std::int16_t& taxCode,
+                   std::int16_t& section, std::int32_t& group) {
+  using SQLValueBas::SQLFieldNumber;
+  GRPIDXOpenRead();
+  const auto ask = TableHelp::ErrorBox("SQL Read Error", recordLine(position));
+  const bool ran = kv::RunSteps(
+      {
+          {"query", [&] { query(from() + keyOf(position)); }},
+          {"read",
+           [&] {
+             if (TableHelp::RowCount(rs()) == 0) {
+               code = group = 0;
+               type = taxCode = section = 0;
+               return;
+             }
+             code = to32(SQLFieldNumber(F(3), rs()));
+             type = to16(SQLFieldNumber(F(5), rs()));
+             taxCode = to16(SQLFieldNumber(F(4), rs()));
+             section = to16(SQLFieldNumber(F(6), rs()));
+             group = to32(SQLFieldNumber(F(7), rs()));
+           }},
+      },
+      ask);
+  (void)ran;
+  GRPIDXCloseRead();
+}
+
+std::int16_t GRPIDXRecExist(std::int32_t position) {
+  bool found = false;
+  GRPIDXOpenRead();
+  const auto ask = TableHelp::ErrorBox("SQL Record Exist Error", recordLine(position));
+  if (kv::RunStep("query", [&] { query("SELECT " + F(2) + " FROM " + Table + " WHERE " + keyOf(position)); }, ask) !=
+      kv::StepOutcome::Aborted) {
+    if (kv::RunStep("count", [&] { found = rs()->RecordCount() > 0; }, ask) == kv::StepOutcome::Ignored) found = true;
+  }
+  GRPIDXCloseRead();
+  return found ? -1 : 0;
+}
+
+void GRPIDXSQLWrite(std::int32_t position, std::int32_t code, std::int16_t type, std::int16_t taxCode,
+                    std::int16_t section, std::int32_t group) {
+  SQLOpenBas::DataChangedFlag() = 1;
+  if (GRPIDXRecExist(position) == -1) GRPIDXSQLUpdate(position, code, type, taxCode, section, group);
+  else GRPIDXSQLInsert(position, code, type, taxCode, section, group);
+}
+
+void GRPIDXSQLInsert(std::int32_t position, std::int32_t code, std::int16_t type, std::int16_t taxCode,
+                     std::int16_t section, std::int32_t group) {
+  using namespace SQLValueBas;
+  std::string columns;
+  for (std::int16_t f = 1; f <= 7; ++f) columns += (f > 1 ? "," : "") + F(f);
+  runWrite("INSERT INTO " + std::string(Table) + " (" + columns + ")" + " VALUES (" + SQLIntLiteral(entity()) + ", " +
+               SQLLongLiteral(position) + ", " + SQLLongLiteral(code) + ", " + SQLIntLiteral(taxCode) + ", " +
+               SQLIntLiteral(type) + ", " + SQLIntLiteral(section) + ", " + SQLLongLiteral(group) + ")",
+           "SQL Add Error", recordLine(position));
+}
+
+void GRPIDXSQLUpdate(std::int32_t position, std::int32_t code, std::int16_t type, std::int16_t taxCode,
+                     std::int16_t section, std::int32_t group) {
+  using SQLValueBas::SQLAssign;
+  using kv::GeneralNumber;
+  runWrite("UPDATE " + std::string(Table) + " SET " + SQLAssign(F(1), GeneralNumber(entity())) + ", " +
+               SQLAssign(F(2), GeneralNumber(std::int64_t{position})) + ", " +
+               SQLAssign(F(3), GeneralNumber(std::int64_t{code})) + ", " + SQLAssign(F(4), GeneralNumber(taxCode)) +
+               ", " + SQLAssign(F(5), GeneralNumber(type)) + ", " + SQLAssign(F(6), GeneralNumber(section)) + ", " +
+               SQLAssign(F(7), GeneralNumber(std::int64_t{group})) + " WHERE " + keyOf(position),
+           "SQL Update Error", recordLine(position));
+}
+
+void GRPIDXUpdateTaxCode(std::int32_t position, std::int16_t taxCode) {
+  setOne(position, F(4), taxCode, "SQL Update TaxCode Error");
+}
+
+void GRPIDXUpdateSection(std::int32_t position, std::int16_t section) {
+  setOne(position, F(6), section, "SQL Update Section Error");
+}
+
+void GRPIDXUpdateRangeTaxCode(std::int32_t first, std::int32_t last, std::int16_t taxCode) {
+  setRange(first, last, F(4), taxCode, "SQL Update Range for TaxCode Error");
+}
+
+void GRPIDXUpdateRangeSection(std::int32_t first, std::int32_t last, std::int16_t section) {
+  setRange(first, last, F(6), section, "SQL Update Range for Section Error");
+}
+
+std::int32_t GRPIDXReadCount() {
+  std::int32_t code = 0, group = 0;
+  std::int16_t type = 0, taxCode = 0, section = 0;
+  GRPIDXSQLRead(0, code, type, taxCode, section, group);
+  return code;
+}
+
+std::int16_t IsCOAIdxCountChanged(std::int32_t count) { return GRPIDXReadCount() != count ? -1 : 0; }
+
+void GRPIDXReadActTax(std::int32_t account, std::int16_t& taxCode) {
+  GRPIDXOpenRead();
+  const auto ask = TableHelp::ErrorBox("SQL Read Act Tax Error", "for Act#:" + Str(account));
+  kv::RunSteps(
+      {
+          {"query",
+           [&] {
+             query(from() + F(7) + " = " + Plain(account) + " AND " + F(5) + " >= " + Plain(4) + " AND " + F(1) +
+                   " = " + Plain(entity()));
+           }},
+          {"read",
+           [&] {
+             taxCode = TableHelp::RowCount(rs()) == 0 ? std::int16_t{0}
+                                                       : to16(SQLValueBas::SQLFieldNumber(F(4), rs()));
+           }},
+      },
+      ask);
+  GRPIDXCloseRead();
+}
+
+std::int32_t GRPIDXIndexOfAccount(std::int32_t account) {
+  std::int32_t answer = 0;
+  int retries = 0;
+  const kv::SqlText statement = "SELECT " + F(2) + " FROM " + Table + " WHERE " + F(1) + " = " + Plain(entity()) +
+                                " AND " + F(7) + " = " + Plain(account) + " AND " + F(5) + " >= " + Plain(4);
+  for (;;) {  // a new try after a lock error
+    GRPIDXOpenRead();
+    const int lockType = rs() ? rs()->LockType : 0;
+    bool retry = false;
+    const auto ask = [&](const kv::RuntimeError& e, std::string_view) {
+      trace(static_cast<std::int16_t>(lockType), "Error: " + Str(e.number()) + " " + e.description());
+      if (e.number() == kv::err::DbLocked || e.number() == kv::err::DbBusyAlt) {
+        retry = true;
+        return kv::StepChoice::Abort;
+      }
+      return TableHelp::ErrorBox("SQL Record Exist Error", "for GRPIDX:" + Str(account))(e, "");
+    };
+    kv::RunSteps(
+        {
+            {"open",
+             [&] {
+               rs() = std::make_unique<kv::Recordset>();
+               rs()->ActiveConnection = SQLConnectBas::SQLConnection();
+               rs()->CursorLocation = 2;
+               rs()->CursorType = 1;
+               rs()->LockType = lockType;
+               const kv::SqlText text = SQLOpenBas::SQLEndSemicolon(statement);
+               trace(static_cast<std::int16_t>(lockType), statement.rendered());
+               rs()->Open(text);
+             }},
+            {"read",
+             [&] {
+               if (rs()->RecordCount() > 0) answer = SQLValueBas::SQLFieldLong(F(2), rs());
+             }},
+        },
+        ask);
+    if (!retry) break;
+    ++retries;
+    if (retries > 3) {
+      trace(0, "Abort, assume IndexNo = 0 for query " + statement.rendered());
+      answer = 0;
+      break;
+    }
+    trace(0, Str(retries) + " Retry Insert " + Table + Str(entity()) + Str(account));
+    SQLModuleBas::Pause(retries);
+  }
+  GRPIDXCloseRead();
+  return answer;
+}
+
+void GRPIDXInsertAt(std::int32_t position, std::int32_t code, std::int16_t type, std::int16_t taxCode,
+                    std::int16_t section, std::int32_t account) {
+  if (position < 1) {
+    SQLModuleBas::Pause(1);
+    return;
+  }
+  InsertAccountInChartIndex(position, code, type, taxCode, section, account, 1);
+}
+
+void GRPIDXDeleteCode(std::int32_t account) {
+  if (GRPIDXIndexOfAccount(account) < 1) {
+    SQLModuleBas::Pause(1);
+    return;
+  }
+  RemoveAccountFromChartIndex(account, -1);
+}
+
+void GRPIDXMoveEntry(std::int32_t oldPosition, std::int32_t newPosition, std::int32_t code, std::int16_t type,
+                     std::int16_t taxCode, std::int16_t section, std::int32_t account, std::int16_t& moved) {
+  MoveAccountInChartIndex(newPosition, code, type, taxCode, section, account, oldPosition, moved);
+}
+
+void InsertAccountInChartIndex(std::int32_t position, std::int32_t code, std::int16_t type, std::int16_t taxCode,
+                               std::int16_t section, std::int32_t account, std::int16_t step) {
+  SQLIndexBas::InsertEntry(tableFor(code, type, taxCode, section, account), position, account, step);
+}
+
+void RemoveAccountFromChartIndex(std::int32_t account, std::int16_t step) {
+  SQLIndexBas::RemoveEntry(tableFor(0, 0, 0, 0, account), account, step);
+}
+
+void MoveAccountInChartIndex(std::int32_t newPosition, std::int32_t code, std::int16_t type, std::int16_t taxCode,
+                             std::int16_t section, std::int32_t account, std::int32_t oldPosition,
+                             std::int16_t& moved) {
+  SQLIndexBas::MoveEntry(tableFor(code, type, taxCode, section, account), newPosition, account, oldPosition, moved);
+}
+
+void reset() { state() = State{}; }
+
+}  // namespace SQLGRPIDXBas
