@@ -40,6 +40,11 @@ class Transactions : public LedgerTables {
   }
 };
 
+const std::string InsertExample =
+    "INSERT INTO Transactions(Entity_No,Trans_No,Yr,Mth,Journal_No,Check_No,Pay_No,Trans_Date,Status,Amount,"
+    "Amt_Currency,Account_No,Dis_No,InvMemo_No) VALUES ('5', '118', '2024', '3', '1010', '0', '-4', '2024-03-15', "
+    "'2', '-25.5', '$', '5100', '0', '0')";
+
 TEST_P(Transactions, WriteInsertsThenUpdatesWithTheTextsAsTraced) {
   TrnRecord rec = example();
   ASSERT_TRUE(TRNSQLWrite(rec));
@@ -49,9 +54,7 @@ TEST_P(Transactions, WriteInsertsThenUpdatesWithTheTextsAsTraced) {
   ASSERT_TRUE(TRNSQLWrite(rec));
   const std::vector<std::string> expected = {
       "SELECT Trans_No FROM Transactions WHERE Entity_No = 5 AND Yr = 2024 AND Trans_No = 118",
-      "INSERT INTO Transactions(Entity_No,Trans_No,Yr,Mth,Journal_No,Check_No,Pay_No,Trans_Date,Status,Amount,"
-      "Amt_Currency,Account_No,Dis_No,InvMemo_No) VALUES ('5', '118', '2024', '3', '1010', '0', '-4', '2024-03-15', "
-      "'2', '-25.5', '$', '5100', '0', '0')",
+      InsertExample,
       "SELECT Trans_No FROM Transactions WHERE Entity_No = 5 AND Yr = 2024 AND Trans_No = 118",
       "UPDATE Transactions SET Mth='3', Journal_No='1010', Check_No='0', Pay_No='-4', Trans_Date='2024-03-15', "
       "Status='8', Amount='12.34', Amt_Currency='$', Account_No='5100', Dis_No='0', InvMemo_No='0' WHERE Entity_No = 5 "
@@ -120,6 +123,35 @@ TEST_P(Transactions, AnUpdateThatFindsNoRowIsReportedNotCounted) {
       kv::mb::Ignore, kv::mb::AbortRetryIgnore);
   EXPECT_FALSE(TRNSQLUpdate(Year, example()));
   EXPECT_EQ(count("SELECT COUNT(*) FROM Transactions WHERE Entity_No = 5"), 0);
+}
+
+TEST_P(Transactions, AFailedExistenceTestWritesNothing) {
+  run("ALTER TABLE Transactions RENAME TO Transactions_gone");
+  const std::string select = "SELECT Trans_No FROM Transactions WHERE Entity_No = 5 AND Yr = 2024 AND Trans_No = 118";
+  kv::RuntimeError failure(0);
+  try {
+    run(select);
+  } catch (const kv::RuntimeError& e) {
+    failure = e;
+  }
+  ASSERT_NE(failure.number(), 0);
+  const std::string error = SQLTableBas::MsgNum(failure.number()) + "\r\n" + failure.description();
+  ui->expectMsgBox("SQL Open Error" + error + "\r\ndatabase:" + SQLConnectBas::SQLConnection()->DefaultDatabase() +
+                       "\r\ntable: Transactions",
+                   kv::mb::Ignore, kv::mb::AbortRetryIgnore);
+  ui->expectMsgBox("SQL Query Error" + error + "\r\n\r\n" + select + ";",
+                   kv::mb::Ignore, kv::mb::AbortRetryIgnore);
+  markTrace();
+  EXPECT_FALSE(TRNSQLWrite(example())) << "neither an insert nor an update of a row that may not exist";
+  EXPECT_EQ(tracedStatements({"INSERT", "UPDATE"}), std::vector<std::string>{});
+
+  // A write whose statement fails is reported as failed.
+  ui->expectMsgBox("SQL Open Error" + error + "\r\ndatabase:" + SQLConnectBas::SQLConnection()->DefaultDatabase() +
+                       "\r\ntable: Transactions",
+                   kv::mb::Abort, kv::mb::AbortRetryIgnore);
+  ui->expectMsgBox("SQL Query Error" + error + "\r\n\r\n" + InsertExample + ";", kv::mb::Abort,
+                   kv::mb::AbortRetryIgnore);
+  EXPECT_FALSE(TRNSQLInsert(Year, example()));
 }
 
 TEST_P(Transactions, AFieldNumberOutsideTheTable) {
