@@ -127,6 +127,9 @@ void DropMariaDbDatabase(const std::string& serverConnect, const std::string& da
 std::shared_ptr<kv::Connection> Connect(const Ledger& ledger) {
   auto connection = std::make_shared<kv::Connection>();
   connection->Open(ledger.connect);
+  // The host waits for locks as a server client does: creating tables while other ledgers of the
+  // same server are created or dropped must not fail for a moment's lock.
+  if (ledger.engine == kv::Engine::MariaDB) connection->execute("SET SESSION innodb_lock_wait_timeout = 20", {});
   return connection;
 }
 
