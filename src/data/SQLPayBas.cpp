@@ -5,6 +5,7 @@
 #include "app/StripStrBas.h"
 #include "data/SQLConnectBas.h"
 #include "data/SQLEntityBas.h"
+#include "data/SQLModuleBas.h"
 #include "data/SQLValueBas.h"
 #include "data/TableHelp.h"
 #include "platform/forms/Backend.h"
@@ -87,15 +88,6 @@ void readPairs(const kv::SqlText& statement, std::vector<First>& first, std::vec
         }}},
       TableHelp::ErrorBox("SQL Read Error", recordLine));
   PAYCloseRead();
-}
-
-void logIf(std::int16_t lockType, const std::string& text) {
-  if (SQLConnectBas::SQLLogEnabled()) SQLOpenBas::SQLLog(lockType, text);
-}
-
-bool isBusy(long number) {
-  return number == kv::err::DbBusy || number == kv::err::DbLocked || number == kv::err::DbUnexpected ||
-         number == kv::err::NoCurrentRecord;
 }
 
 }  // namespace
@@ -320,106 +312,14 @@ void PAYReadNext(RecordsetVar& range, PayeeRecord& r, std::int16_t& more) {
 void PAYCloseRecordset(RecordsetVar& range) { SQLOpenBas::CloseTableByName(Table, range); }
 
 void PAYReserveNextNo(std::int32_t& payee, const std::string& name, const std::string& forText) {
-  auto& connection = SQLConnectBas::SQLConnection();
-  const auto tail = [&] { return Str(entityNo()) + Str(payee) + " " + name; };
-  std::unique_ptr<kv::Recordset> work;
-  const auto lockType = [&] { return static_cast<std::int16_t>(work ? work->LockType : 0); };
-  int retries = 0;
-  for (;;) {  // the restart point
-    bool firstJump = true;
-    const std::vector<std::function<void()>> steps = {
-        [&] {
-          SQLConnectBas::EnsureConnection();
-          logIf(0, ".BeginTrans " + std::string(Table));
-          connection->BeginTrans();
-        },
-        [&] {
-          work = std::make_unique<kv::Recordset>();
-          work->ActiveConnection = connection;
-          work->CursorLocation = 2;
-          work->CursorType = 1;
-          work->LockType = 2;
-          work->Open(" " + std::string(Table) + " ");
-        },
-        [&] {
-          while (PAYRecExist(payee)) {
-            logIf(0, "Record Exist " + std::string(Table) + tail());
-            payee = firstJump ? MAXPAYNo() + 1 : payee + 1;
-            firstJump = false;
-          }
-        },
-        [&] {
-          logIf(lockType(), ".AddNew " + std::string(Table) + tail());
-          work->AddNew();
-          work->Fields(column(4)) = kv::FieldValue(static_cast<int>(entityNo()));
-          work->Fields(column(2)) = kv::FieldValue(static_cast<long long>(payee));
-          work->Fields(column(1)) = kv::FieldValue(name);
-          work->Fields(column(3)) = kv::FieldValue(forText);
-        },
-        [&] {
-          logIf(lockType(), ".Update " + std::string(Table) + tail());
-          work->Update();
-        },
-        [&] {
-          logIf(0, ".CommitTrans " + std::string(Table) + tail());
-          connection->CommitTrans();
-        },
-    };
-    bool restart = false;
-    for (size_t i = 0; i < steps.size() && !restart;) {
-      try {
-        steps[i]();
-        ++i;
-      } catch (const kv::RuntimeError& e) {
-        logIf(lockType(), "Error: " + Str(e.number()) + " " + e.description());
-        const auto rollback = [&] {
-          try {
-            if (work && work->editMode() != kv::Recordset::EditMode::None) work->CancelUpdate();
-            if (connection && connection->isOpen()) connection->RollbackTrans();
-          } catch (const kv::RuntimeError&) {
-          }
-        };
-        if (isBusy(e.number())) {
-          logIf(0, ".RollbackTrans " + std::string(Table) + tail());
-          rollback();
-          ++retries;
-          if (retries <= 3) {
-            logIf(0, Str(retries) + " Retry Insert " + std::string(Table) + tail());
-            kv::DoEvents();
-            kv::backend().Wait(retries);
-            payee = MAXPAYNo() + 1;
-            restart = true;
-            continue;
-          }
-          logIf(0, "Abort Retry Insert " + std::string(Table) + tail());
-          const int answer = kv::MsgBox("Database is currently busy. Trying to save new payee. (" + Str(payee) + ")" +
-                                            CrLf + " Error" + Str(e.number()) + CrLf + e.description() + CrLf + CrLf +
-                                            "Retry saving payee? ",
-                                        kv::mb::YesNo);
-          if (answer == kv::mb::Yes) {
-            logIf(0, "Retry? Add - Yes " + std::string(Table) + Str(entityNo()) + Str(payee));
-            retries = 0;
-            restart = true;
-            continue;
-          }
-          payee = 0;
-          logIf(0, "Retry? Add - No " + std::string(Table) + Str(entityNo()) + Str(payee));
-          return;
-        }
-        const int answer = kv::MsgBox(TableHelp::ErrorText("SQL Insert Error", e, "for payee:" + Str(payee)),
-                                      kv::mb::AbortRetryIgnore);
-        if (answer == kv::mb::Retry) continue;
-        if (answer == kv::mb::Ignore) {
-          ++i;
-          continue;
-        }
-        // Abort: the reservation is abandoned whole, leaving no row and no lock behind.
-        rollback();
-        return;
-      }
-    }
-    if (!restart) return;
-  }
+  SQLModuleBas::ReserveNextNo({.table = Table,
+                               .keyColumn = column(2),
+                               .noun = "payee",
+                               .recordLine = "for payee:",
+                               .names = {{column(1), name}, {column(3), forText}},
+                               .exists = PAYRecExist,
+                               .maximum = MAXPAYNo},
+                              payee);
 }
 
 void reset() { rs().reset(); }

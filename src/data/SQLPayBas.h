@@ -3,11 +3,8 @@
 // lines (through SQLPayAEBas), lists payees for the pick list and for addresses, and reserves
 // new payee numbers. Knows nothing of windows.
 //
-// Reservation of a new number (PAYReserveNextNo), one database transaction per attempt:
-//   begin --probe: the proposed number, else MAX+1 stepping past numbers in use--> add key row
-//   --commit--> reserved. A busy database rolls back and starts again (after 1, 2, 3 seconds,
-//   each time from MAX+1), then asks the user; No gives number 0. Any other error offers
-//   Abort, Retry and Ignore; Abort rolls back, so no row and no lock stay behind.
+// New payee numbers are reserved in a database transaction by the shared reservation of
+// SQLModuleBas: the proposed number when free, else MAX+1 stepping past numbers in use.
 #pragma once
 
 #include <cstdint>

@@ -1,0 +1,206 @@
+#include "data/SQLADRBas.h"
+
+#include <memory>
+
+#include "app/StripStrBas.h"
+#include "data/SQLConnectBas.h"
+#include "data/SQLModuleBas.h"
+#include "data/SQLOpenBas.h"
+#include "data/SQLValueBas.h"
+#include "data/TableHelp.h"
+#include "platform/db/Recordset.h"
+#include "platform/forms/Backend.h"
+#include "platform/runtime/Text.h"
+#include "platform/runtime/Values.h"
+
+namespace SQLADRBas {
+namespace {
+
+using SQLOpenBas::RecordsetVar;
+using TableHelp::CrLf;
+using TableHelp::Plain;
+using TableHelp::Str;
+
+constexpr const char* Table = "Address";
+constexpr int RecordFields = 14;
+
+RecordsetVar& rs() {
+  static RecordsetVar recordset;
+  return recordset;
+}
+
+std::string column(int field) { return ADRFieldName(static_cast<std::int16_t>(field)); }
+
+kv::SqlText keyWhere(std::int32_t address) { return " WHERE " + column(0) + " = " + Plain(address); }
+
+// Closes the module recordset when an operation leaves through an error, so the next open of
+// the table is not skipped as "already open".
+struct CloseOnError {
+  ~CloseOnError() {
+    if (std::uncaught_exceptions() > 0) ADRCloseRead();
+  }
+};
+
+void trace(std::int16_t lockType, const std::string& text) {
+  if (SQLConnectBas::SQLLogEnabled()) SQLOpenBas::SQLLog(lockType, text);
+}
+
+}  // namespace
+
+std::string ADRFieldName(std::int16_t field) {
+  static constexpr const char* names[] = {"Address_No", "Name",   "Company", "Street", "Street2", "City",
+                                          "State",      "Zip",    "Country", "Phone",  "Contact", "Misc1",
+                                          "Misc2",      "Misc3",  "Misc4",   "Misc5",  "Misc6",   "Misc7",
+                                          "Misc8",      "Misc9",  "Cell_Phone", "Tax_ID"};
+  if (field >= 0 && field <= 21) return names[field];
+  kv::MsgBox("invalid Index" + Str(field) + " for ADRFieldName$()");
+  return {};
+}
+
+void ADROpenRead() { SQLOpenBas::OpenTableRead(Table, rs()); }
+void ADRCloseRead() { SQLOpenBas::CloseTableByName(Table, rs()); }
+void ADROpen() { SQLOpenBas::OpenTableByName(Table, rs()); }
+void ADRClose() { SQLOpenBas::CloseTableByName(Table, rs()); }
+
+bool ADRTableExists() { return SQLConnectBas::SQLTableExists(Table); }
+
+void ADRSQLRead(std::int32_t address, AddressRecord& record, std::int32_t& count) {
+  if (!ADRTableExists()) {
+    count = 0;
+    return;
+  }
+  CloseOnError closer;
+  ADROpenRead();
+  std::int32_t error = 0;
+  SQLOpenBas::SQLOpenQuery("SELECT * FROM " + std::string(Table) + keyWhere(address), rs(), error);
+  const long rows = TableHelp::RowCount(rs());
+  if (rows >= 1) {
+    for (int i = 1; i <= RecordFields; ++i) record[static_cast<size_t>(i)] = SQLValueBas::SQLFieldText(column(i), rs());
+    count = static_cast<std::int32_t>(rows);
+  } else {
+    count = 0;
+  }
+  ADRCloseRead();
+}
+
+void ADRSQLWrite(std::int32_t address, const AddressRecord& record) {
+  SQLOpenBas::DataChangedFlag() = 1;
+  if (ADRRecExist(address))
+    ADRSQLUpdate(address, record);
+  else
+    ADRSQLInsert(address, record);
+}
+
+bool ADRRecExist(std::int32_t address) {
+  CloseOnError closer;
+  ADROpenRead();
+  std::int32_t error = 0;
+  SQLOpenBas::SQLOpenQuery("SELECT * FROM " + std::string(Table) + keyWhere(address), rs(), error);
+  const bool exists = TableHelp::RowCount(rs()) >= 1;
+  ADRCloseRead();
+  return exists;
+}
+
+void ADRSQLInsert(std::int32_t address, const AddressRecord& record) {
+  std::string columns = column(0);
+  kv::SqlText values = SQLValueBas::SQLLongLiteral(address);
+  for (int i = 1; i <= RecordFields; ++i) {
+    columns += "," + column(i);
+    values += "," + SQLValueBas::SQLQuote(kv::Trim(StripStrBas::NullsToSpaces(record[static_cast<size_t>(i)])));
+  }
+  CloseOnError closer;
+  ADROpen();
+  std::int32_t error = 0;
+  SQLOpenBas::SQLOpenQuery("INSERT INTO " + std::string(Table) + "(" + columns + ") VALUES(" + values + ")", rs(),
+                           error);
+  ADRClose();
+}
+
+void ADRSQLUpdate(std::int32_t address, const AddressRecord& record) {
+  kv::SqlText items;
+  for (int i = 1; i <= RecordFields; ++i) {
+    if (i > 1) items += ", ";
+    items += column(i) + "=" + SQLValueBas::SQLQuote(record[static_cast<size_t>(i)]);
+  }
+  CloseOnError closer;
+  ADROpen();
+  std::int32_t error = 0;
+  SQLOpenBas::SQLOpenQuery("UPDATE " + std::string(Table) + " SET " + items + keyWhere(address), rs(), error);
+  ADRClose();
+}
+
+void ADRSQLDelete(std::int32_t address) {
+  CloseOnError closer;
+  ADROpen();
+  std::int32_t error = 0;
+  SQLOpenBas::SQLOpenQuery("DELETE FROM " + std::string(Table) + keyWhere(address), rs(), error);
+  ADRClose();
+}
+
+std::int32_t MAXADRNo() {
+  CloseOnError closer;
+  ADROpenRead();
+  std::int32_t error = 0;
+  SQLOpenBas::SQLOpenQuery("SELECT MAX(" + column(0) + ") " + " FROM " + Table, rs(), error);
+  std::int32_t maximum = 0;
+  if (TableHelp::RowCount(rs()) > 0 && !rs()->Fields(0).isNull()) maximum = kv::CLng(kv::Val(rs()->Fields(0).Text()));
+  ADRCloseRead();
+  return maximum;
+}
+
+std::int32_t NextADRNo() {
+  std::int32_t number = 0;
+  int retries = 0;
+  for (;;) {  // restart point: a new transaction
+    std::unique_ptr<kv::Recordset> work;
+    try {
+      SQLConnectBas::EnsureConnection();
+      auto& connection = SQLConnectBas::SQLConnection();
+      trace(0, ".BeginTrans " + std::string(Table));
+      connection->BeginTrans();
+      work = std::make_unique<kv::Recordset>();
+      work->ActiveConnection = connection;
+      work->CursorLocation = 2;
+      work->CursorType = 1;
+      work->LockType = 2;
+      work->Open(" " + std::string(Table) + " ");
+      number = MAXADRNo() + 1;
+      while (ADRRecExist(number)) ++number;
+      const auto lockType = static_cast<std::int16_t>(work->LockType);
+      trace(lockType, ".AddNew " + std::string(Table) + Str(number));
+      work->AddNew();
+      work->Fields(column(0)) = kv::FieldValue(static_cast<long long>(number));
+      work->Update();
+      trace(0, ".CommitTrans " + std::string(Table) + Str(number));
+      connection->CommitTrans();
+      return number;
+    } catch (const kv::RuntimeError& e) {
+      trace(0, "Error: " + Str(e.number()) + " " + e.description());
+      if (work && work->editMode() != kv::Recordset::EditMode::None) work->CancelUpdate();
+      // Every failure ends the transaction here, so nothing of a failed attempt stays behind.
+      if (auto& c = SQLConnectBas::SQLConnection(); c && c->isOpen()) c->RollbackTrans();
+      trace(0, ".RollbackTrans " + std::string(Table) + Str(number));
+      if (!SQLModuleBas::IsReservationBusyError(e.number())) {
+        if (TableHelp::ErrorBox("SQL Insert Error", "for Address:" + Str(number))(e, "reserve") ==
+            kv::StepChoice::Retry)
+          continue;
+        return 0;
+      }
+      if (++retries <= 3) {
+        trace(0, Str(retries) + " Retry Insert " + std::string(Table) + Str(number));
+        SQLModuleBas::Pause(retries);
+        continue;
+      }
+      const int answer = kv::MsgBox("Database is currently busy. Trying to save new address. (" + Str(number) + ")" +
+                                        CrLf + " Error" + Str(e.number()) + CrLf + e.description() + CrLf + CrLf +
+                                        "Retry saving address? ",
+                                    kv::mb::YesNo);
+      if (answer != kv::mb::Yes) return 0;
+      retries = 0;
+    }
+  }
+}
+
+void reset() { rs().reset(); }
+
+}  // namespace SQLADRBas

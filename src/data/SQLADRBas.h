@@ -1,0 +1,46 @@
+// The Address table module (tag ADR): the store of names and addresses that payees of every
+// entity point to through Payee.Address_No. Reads and writes one address as a text record,
+// deletes one, and reserves new address numbers. A database without the table is tolerated
+// (ADRTableExists). Knows nothing of windows; errors reach the caller.
+//
+// New numbers (NextADRNo) are reserved: MAX(Address_No) + 1 over the whole table, stepping past
+// numbers in use, held by a key-only row added inside a database transaction, so two users
+// never get the same number. A busy database is retried after 1, 2 and 3 seconds, then the user
+// is asked; No gives 0.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "platform/db/SqlText.h"
+
+namespace SQLADRBas {
+
+// Elements 1..14 hold Name to Misc4 (element 0 is not used).
+using AddressRecord = std::array<std::string, 15>;
+
+// Column of field 0..21; any other number shows "invalid Index" and gives "".
+std::string ADRFieldName(std::int16_t field);
+
+void ADROpenRead();
+void ADRCloseRead();
+void ADROpen();
+void ADRClose();
+
+bool ADRTableExists();
+// count: the rows found (0 without a table or a row, the record then left as it was).
+void ADRSQLRead(std::int32_t address, AddressRecord& record, std::int32_t& count);
+void ADRSQLWrite(std::int32_t address, const AddressRecord& record);
+bool ADRRecExist(std::int32_t address);
+void ADRSQLInsert(std::int32_t address, const AddressRecord& record);
+void ADRSQLUpdate(std::int32_t address, const AddressRecord& record);
+void ADRSQLDelete(std::int32_t address);
+std::int32_t MAXADRNo();
+// A new address number, reserved by its key-only row; 0 when the user gave up.
+std::int32_t NextADRNo();
+
+// The module recordset closed (test fixtures).
+void reset();
+
+}  // namespace SQLADRBas
