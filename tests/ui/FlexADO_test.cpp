@@ -1,0 +1,96 @@
+#include "ui/FlexADO.h"
+
+#include "data/DataFixture.h"
+#include "data/SQLADRBas.h"
+
+namespace {
+
+using kvtest::DataFixture;
+
+FlexADO::Table addressTable() {
+  FlexADO::Table t{"Address", {}};
+  for (std::int16_t f = 0; f <= 21; ++f) t.columns.push_back(SQLADRBas::ADRFieldName(f));
+  return t;
+}
+
+class GridSource : public DataFixture {
+ protected:
+  void SetUp() override {
+    DataFixture::SetUp();
+    if (IsSkipped()) return;
+    auto c = ledger->connect();
+    c->execute("DELETE FROM Address", {});
+    for (int n = 1; n <= 6; ++n)
+      c->execute("INSERT INTO Address (Address_No, Name, City) VALUES (" + std::to_string(n) + ", 'Name " +
+                     std::to_string(n) + "', " + (n == 2 ? std::string("NULL") : "'City'") + ")",
+                 {});
+  }
+  std::string stored(const std::string& column, int address) {
+    auto r = ledger->connect()->execute(
+        "SELECT " + column + " FROM Address WHERE Address_No = " + std::to_string(address), {});
+    return r.rows.empty() ? "<none>" : r.rows[0][0].toText();
+  }
+  FlexADO source;
+};
+
+TEST_P(GridSource, BeforeOpeningThereIsNothing) {
+  EXPECT_EQ(source.GetFieldCount(), 0);
+  EXPECT_EQ(source.GetRecordCount(), 0);
+  EXPECT_EQ(source.GetFieldName(0), "");
+  EXPECT_EQ(source.GetData(0, 0), "");
+  source.SetData(1, 0, "x");
+}
+
+TEST_P(GridSource, ReadsRecordsFromZeroAndMovesOnlyWhenAskedForAnother) {
+  source.OpenRecordset(addressTable(), 1, true, 3);  // by Name, descending
+  EXPECT_EQ(source.GetFieldCount(), 22);
+  EXPECT_EQ(source.GetRecordCount(), 6);
+  EXPECT_EQ(source.GetFieldName(0), "Address_No");
+  EXPECT_EQ(source.GetData(1, 0), "Name 6");
+  EXPECT_EQ(source.moves(), 0) << "record 0 is where the recordset stands";
+  EXPECT_EQ(source.GetData(1, 4), "Name 2");
+  EXPECT_EQ(source.GetData(5, 4), "") << "Null reads as empty text";
+  EXPECT_EQ(source.moves(), 1);
+  EXPECT_EQ(source.position(), 5);
+  EXPECT_THROW(source.GetData(0, 6), kv::RuntimeError);
+}
+
+TEST_P(GridSource, AnEditIsWrittenToItsRowByKey) {
+  source.OpenRecordset(addressTable(), 0, false, 3);
+  source.SetData(1, 2, "O'Neil's; DROP TABLE Address");
+  EXPECT_EQ(stored("Name", 3), "O'Neil's; DROP TABLE Address");
+  EXPECT_EQ(stored("Name", 2), "Name 2");
+  EXPECT_EQ(source.GetData(1, 2), "O'Neil's; DROP TABLE Address");
+}
+
+TEST_P(GridSource, ATextTheFieldCannotTakeIsReportedAndIgnoreLeavesTheRow) {
+  source.OpenRecordset(addressTable(), 0, false, 3);
+  ui->expectMsgBox("Error:Type mismatch", kv::mb::Ignore, kv::mb::AbortRetryIgnore | kv::mb::DefaultButton2);
+  source.SetData(0, 1, "abc");
+  EXPECT_EQ(stored("Address_No", 2), "2");
+  EXPECT_EQ(source.GetData(0, 1), "2");
+}
+
+// A record that cannot be moved to is never written: not even into the record the recordset
+// stands on.
+TEST_P(GridSource, AFailedMoveWritesNothing) {
+  source.OpenRecordset(addressTable(), 0, false, 3);
+  ui->expectMsgBox("Error:Overflow", kv::mb::Ignore);
+  source.SetData(1, 2147483647, "lost");
+  ui->expectMsgBox("Error:Overflow", kv::mb::Ignore);
+  source.SetData(1, 2147483647, "lost");
+  ui->expectMsgBox("Error:" + kv::ErrorDescription(kv::err::NoCurrentRecord), kv::mb::Ignore);
+  source.SetData(1, 6, "lost");
+  for (int n = 1; n <= 6; ++n) EXPECT_EQ(stored("Name", n), "Name " + std::to_string(n));
+  EXPECT_EQ(source.position(), 0);
+  EXPECT_EQ(source.GetData(1, 0), "Name 1");
+}
+
+TEST_P(GridSource, TheOrderComesOnlyFromTheTablesColumns) {
+  EXPECT_THROW(source.OpenRecordset(addressTable(), 22, false, 3), kv::RuntimeError);
+  EXPECT_EQ(source.GetRecordCount(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, GridSource, kvtest::AllEngines(), kvtest::EngineName);
+
+}  // namespace
