@@ -41,11 +41,43 @@ Qt::Alignment alignmentOf(int a) {
 // A caption's text with its access key as Qt writes it ("&Name"); both use "&&" for "&".
 QString caption(const std::string& s) { return displayText(s); }
 
+// The caption as read: each "&" marking an access key dropped, "&&" shown as "&".
+QString withoutAccessMarks(const QString& text) {
+  QString out;
+  for (int i = 0; i < text.size(); ++i) {
+    if (text[i] == '&') {
+      if (i + 1 < text.size() && text[i + 1] == '&') out += '&';
+      ++i;
+      if (i < text.size() && text[i] != '&') out += text[i];
+      continue;
+    }
+    out += text[i];
+  }
+  return out;
+}
+
 template <typename C, typename V>
 void add(ControlKind kind) {
   registerViewFactory(kind, [](Control& c, FormWindow& w) -> std::unique_ptr<WidgetView> {
     return std::make_unique<V>(static_cast<C&>(c), w);
   });
+}
+
+// The control a label's access key moves the focus to; nullptr when none follows it.
+Control* buddyOf(const Label& label) {
+  const std::vector<Control*>& made = label.form().controls();
+  auto at = std::find(made.begin(), made.end(), &label);
+  if (at == made.end()) return nullptr;
+  for (auto it = at + 1; it != made.end(); ++it)
+    if ((*it)->canTakeFocus()) {
+      if ((*it)->TabIndex() >= label.TabIndex()) return *it;
+      break;
+    }
+  std::vector<Control*> order = made;
+  std::stable_sort(order.begin(), order.end(), [](Control* a, Control* b) { return a->TabIndex() < b->TabIndex(); });
+  for (auto it = std::find(order.begin(), order.end(), &label) + 1; it != order.end(); ++it)
+    if ((*it)->canTakeFocus()) return *it;
+  return nullptr;
 }
 
 // --- CommandButton ---
@@ -87,18 +119,19 @@ class LabelView final : public WidgetView {
     l_->setAlignment(alignmentOf(c_.Alignment()) | Qt::AlignTop);
     l_->setFrameStyle(c_.BorderStyle() ? QFrame::Panel | QFrame::Sunken : QFrame::NoFrame);
     if (c_.BackStyle() == 0) l_->setAutoFillBackground(false);
-    // The access key moves the focus to the control that follows the label in tab order.
+    // The access key moves the focus to the control that follows the label: the next one made
+    // after it (windows declare a label just before its field), unless TabIndex puts that one
+    // before the label; then the next in the form's tab order.
     QWidget* buddy = nullptr;
-    if (text.contains('&')) {
-      Control* next = nullptr;
-      for (Control* o : c_.form().controls())
-        if (o != &c_ && o->canTakeFocus() && o->TabIndex() > c_.TabIndex() &&
-            (!next || o->TabIndex() < next->TabIndex()))
-          next = o;
-      if (next)
+    if (text.contains('&'))
+      if (Control* next = buddyOf(c_))
         if (WidgetView* v = window().viewFor(*next)) buddy = v->widget();
-    }
     l_->setBuddy(buddy);
+    // Without a control to move to, the access letter is still marked, not shown as "&".
+    if (!buddy && text.contains('&')) {
+      QString plain = withoutAccessMarks(text);
+      if (l_->text() != plain) l_->setText(plain);
+    }
   }
   Label& c_;
   QLabel* l_;

@@ -8,6 +8,7 @@
 #include "app/WinSub2Bas.h"
 #include "platform/runtime/Folders.h"
 #include "platform/runtime/RuntimeError.h"
+#include "ui/DesignSize.h"
 #include "ui/ModHelp.h"
 #include "ui/ToolBar2Bas.h"
 
@@ -30,8 +31,7 @@ FrmCustomizeToolbar::FrmCustomizeToolbar() : kv::Form("FrmCustomizeToolbar") {
   MinButton = false;
   MaxButton = false;
   KeyPreview = true;
-  Width = 7575;
-  Height = 3495;
+  DesignSize::SetInnerSize(*this, 7575, 3495);
   struct FrameSpec {
     kv::Frame& frame;
     kv::ListView& list;

@@ -6,6 +6,7 @@
 #include "app/WinHelp.h"
 #include "app/WinSub2Bas.h"
 #include "platform/forms/Backend.h"
+#include "ui/DesignSize.h"
 #include "ui/ModHelp.h"
 #include "ui/ToolBar2Bas.h"
 
@@ -35,8 +36,7 @@ FrmPrint& FrmPrint::instance() {
 
 FrmPrint::FrmPrint() : kv::Form("FrmPrint") {
   Caption = "Print Preview";
-  Width = 5895;
-  Height = 6855;
+  DesignSize::SetInnerSize(*this, 5895, 6855);
   KeyPreview = true;
   tbrToolbar.Move(0, 0, Width(), 630);
   for (int i = 0; i < 4; ++i) {
@@ -56,6 +56,9 @@ FrmPrint::FrmPrint() : kv::Form("FrmPrint") {
     tmrResize.Enabled = false;
   };
   tbrToolbar.ButtonClick = [this](kv::Button& b) { runAction(b.Key()); };
+  // Laid out at the design size already: the printer line takes the preview's width before the
+  // window is first shown and resized.
+  layout();
 }
 
 void FrmPrint::Form_Load() { WinSub2Bas::CenterForm(*this); }

@@ -7,6 +7,7 @@
 #include "app/ModHV.h"
 #include "app/PleaWaitBas.h"
 #include "app/WinHelp.h"
+#include "ui/DesignSize.h"
 #include "ui/MHCALEND.h"
 
 namespace {
@@ -19,8 +20,7 @@ MhCal::MhCal() : kv::Form("MhCal") {
   MinButton = false;
   MaxButton = false;
   ShowInTaskbar = false;
-  Width = 5370;
-  Height = 4905;
+  DesignSize::SetInnerSize(*this, 5370, 4905);
   struct Spec {
     int index;
     const char* caption;

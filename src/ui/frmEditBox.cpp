@@ -12,6 +12,7 @@
 #include "platform/forms/Backend.h"
 #include "platform/runtime/Dates.h"
 #include "platform/runtime/Values.h"
+#include "ui/DesignSize.h"
 #include "ui/ListBoxBas.h"
 #include "ui/MHCALEND.h"
 
@@ -24,8 +25,7 @@ frmEditBox::frmEditBox() : kv::Form("frmEditBox") {
   MinButton = false;
   MaxButton = false;
   ShowInTaskbar = false;
-  Width = 3615;
-  Height = 1455;
+  DesignSize::SetInnerSize(*this, 3615, 1455);
   lblPrompt.add(0).Move(0, 240, 1296, 240);
   txtEditField.add(0).Move(1320, 240, 1296, 288);
   const char* captions[] = {"", "O&K", "Cancel", "&Help"};

@@ -8,6 +8,7 @@
 #include "app/WinHelp.h"
 #include "app/WinSubBas.h"
 #include "platform/runtime/Dates.h"
+#include "ui/DesignSize.h"
 #include "ui/MHCALEND.h"
 
 namespace {
@@ -21,8 +22,7 @@ frmFind::frmFind() : kv::Form("frmFind") {
   MinButton = false;
   MaxButton = false;
   ShowInTaskbar = false;
-  Width = 5640;
-  Height = 1560;
+  DesignSize::SetInnerSize(*this, 5640, 1560);
   lblFind.Caption = "Fi&nd what:";
   lblFind.Alignment = kv::align::Right;
   lblFind.Move(120, 120, 1095, 255);

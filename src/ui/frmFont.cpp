@@ -10,6 +10,7 @@
 #include "platform/runtime/RuntimeError.h"
 #include "platform/runtime/Values.h"
 #include "ui/Color.h"
+#include "ui/DesignSize.h"
 #include "ui/Font.h"
 #include "ui/FontBas.h"
 
@@ -36,8 +37,7 @@ frmFont::frmFont() : kv::Form("frmFont") {
   MinButton = false;
   MaxButton = false;
   ShowInTaskbar = false;
-  Width = 6810;
-  Height = 4890;
+  DesignSize::SetInnerSize(*this, 6810, 4890);
   struct Column {
     int index;
     const char* caption;

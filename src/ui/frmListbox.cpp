@@ -16,6 +16,7 @@
 #include "platform/print/Printer.h"
 #include "platform/runtime/RuntimeError.h"
 #include "platform/runtime/Values.h"
+#include "ui/DesignSize.h"
 #include "ui/ListBoxBas.h"
 #include "ui/WinPrint.h"
 
@@ -25,9 +26,8 @@ constexpr int kCtrlMask = 2;
 
 frmListbox::frmListbox() : kv::Form("frmListbox") {
   Caption = "Select";
-  Width = 5490;
-  Height = 1890;
   BorderStyle = 2;
+  DesignSize::SetInnerSize(*this, 5490, 1890);
   MinButton = false;
   ShowInTaskbar = false;
   lstListBox.Move(0, 0, 3525, 255);

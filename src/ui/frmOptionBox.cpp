@@ -6,6 +6,7 @@
 #include "app/ModHV.h"
 #include "app/StripStrBas.h"
 #include "app/WinHelp.h"
+#include "ui/DesignSize.h"
 #include "ui/ListBoxBas.h"
 
 frmOptionBox::frmOptionBox() : kv::Form("frmOptionBox") {
@@ -13,8 +14,7 @@ frmOptionBox::frmOptionBox() : kv::Form("frmOptionBox") {
   MinButton = false;
   MaxButton = false;
   ShowInTaskbar = false;
-  Width = 6120;
-  Height = 5250;
+  DesignSize::SetInnerSize(*this, 6120, 5250);
   for (int i = 0; i < kOptions; ++i) optButton.add(i).Move(105, 120 + 240 * i, 1188, 240);
   optButton(kOptions - 1).Value = true;
   const char* captions[] = {"", "O&K", "Cancel", "&Help"};

@@ -8,6 +8,7 @@
 #include "app/WinHelp.h"
 #include "app/WinSubBas.h"
 #include "platform/runtime/Dates.h"
+#include "ui/DesignSize.h"
 #include "ui/MHCALEND.h"
 
 namespace {
@@ -22,8 +23,9 @@ frmReplace::frmReplace() : kv::Form("frmReplace") {
   MinButton = false;
   MaxButton = false;
   ShowInTaskbar = false;
-  Width = 7170;
-  Height = 2850;
+  DesignSize::SetInnerSize(*this, 7170, 2850);
+  // In the design's order, each box made just after its prompt: the prompt's access key leads
+  // to the control made next.
   struct LabelSpec {
     int index;
     const char* caption;
@@ -39,9 +41,8 @@ frmReplace::frmReplace() : kv::Form("frmReplace") {
     label.Move(l.left, l.top, l.prompt ? 1335 : 4335, 375);
     if (l.prompt) label.Alignment = kv::align::Right;
     label.Visible = l.visible;
+    if (l.index <= 1) cboReplace.add(l.index).Move(1440, l.top, 4335, 315);
   }
-  cboReplace.add(0).Move(1440, 120, 4335, 315);
-  cboReplace.add(1).Move(1440, 960, 4335, 315);
   chkReplace.add(1).Caption = "Match &whole word only";
   chkReplace(1).Move(1440, 1800, 2295, 375);
   chkReplace.add(2).Caption = "Match &case";

@@ -1,37 +1,113 @@
 // The shared dialogs in the real desktop backend, offscreen: each opens modally, takes keys sent
 // to its widgets as a user's would be, draws something, and returns its answer. The windows are
-// driven from a zero-time timer that runs inside the dialog's own event loop; the pick list,
-// the calendar and the print preview are saved as PNG beside the test program.
+// driven from a zero-time timer that runs inside the dialog's own event loop, and the message
+// boxes they raise are answered by a polling timer as a user would; each window is saved as a PNG
+// beside the test program.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QImage>
+#include <QMessageBox>
 #include <QTimer>
 #include <QWidget>
+#include <deque>
 #include <functional>
 #include <set>
 
 #include "app/MonthBas.h"
+#include "app/WinIniHVbas.h"
+#include "platform/forms/CommonControls.h"
 #include "platform/forms/Form.h"
 #include "platform/runtime/Folders.h"
 #include "qtui/FormWindow.h"
 #include "qtui/QtBackend.h"
 #include "qtui/QtTestSupport.h"
+#include "platform/grids/FlexGrid.h"
 #include "qtui/WidgetView.h"
 #include "support/TempFolder.h"
+#include "ui/CustomizeToolbarbas.h"
+#include "ui/FindBas.h"
+#include "ui/FindFlex.h"
+#include "ui/FontBas.h"
+#include "ui/FrmCustomizeToolbar.h"
 #include "ui/FrmPrint.h"
 #include "ui/ListBoxBas.h"
 #include "ui/MHCALEND.h"
 #include "ui/MhCal.h"
 #include "ui/OptionBxBas.h"
+#include "ui/RepFlex.h"
+#include "ui/ToolBar2Bas.h"
+#include "ui/frmEditBox.h"
+#include "ui/frmFind.h"
+#include "ui/frmFont.h"
 #include "ui/frmListbox.h"
 #include "ui/frmOptionBox.h"
+#include "ui/frmReplace.h"
 
 namespace {
 
 using kv::qt::QtBackend;
 using kvtest::qt::App;
 using kvtest::qt::pressKey;
+
+// Types the text into the widget key by key; printable ASCII keys share their codes with Qt's.
+void typeInto(QWidget* w, const std::string& text) {
+  for (char c : text) pressKey(w, std::toupper(static_cast<unsigned char>(c)), Qt::NoModifier, QString(QChar(c)));
+}
+
+// Answers the message boxes of a test in order, as a user clicking a button: each box must show
+// the expected text (line ends as the box shows them). A box nobody expected is left open and
+// fails the test when it ends.
+class BoxAnswers {
+ public:
+  BoxAnswers() {
+    timer_.setInterval(5);
+    QObject::connect(&timer_, &QTimer::timeout, [this] { answer(); });
+    timer_.start();
+  }
+  ~BoxAnswers() { EXPECT_TRUE(expected_.empty()) << "unanswered: " << expected_.front().text; }
+  BoxAnswers& expect(std::string text, QMessageBox::StandardButton button) {
+    expected_.push_back({std::move(text), button});
+    return *this;
+  }
+
+ private:
+  struct Box {
+    std::string text;
+    QMessageBox::StandardButton button;
+  };
+  void answer() {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (!box || !box->isVisible() || expected_.empty()) return;
+    Box next = expected_.front();
+    expected_.pop_front();
+    QString want = QString::fromStdString(next.text).replace("\r\n", "\n");
+    EXPECT_EQ(box->text().toStdString(), want.toStdString());
+    box->button(next.button)->click();
+  }
+  QTimer timer_;
+  std::deque<Box> expected_;
+};
+
+// A window holding a flexible grid, as the qualifier-table editor holds its table.
+class GridForm : public kv::Form {
+ public:
+  GridForm() : kv::Form("frmTable") {
+    Caption = "Qualifiers";
+    Width = 6000;
+    Height = 3000;
+    flex.Move(0, 0, 5800, 2500);
+    flex.Rows = 5;
+    flex.Cols = 2;
+    flex.FixedRows = 1;
+    flex.FixedCols = 0;
+    const char* cells[5][2] = {{"Pattern", "Account"}, {"ab one", "x"}, {"cab", "1234"}, {"zz", "AB ab"}, {"q", ""}};
+    for (int r = 0; r < 5; ++r)
+      for (int c = 0; c < 2; ++c) flex.TextMatrix(r, c) = cells[r][c];
+  }
+  kv::FlexGrid flex{*this, "flexTable"};
+};
 
 class QtDialogs : public testing::Test {
  protected:
@@ -126,12 +202,220 @@ TEST_F(QtDialogs, OptionBoxTakesAccessLetters) {
     auto& w = static_cast<frmOptionBox&>(f);
     pressKey(widgetOf(w.optButton(0)), Qt::Key_Down);
     pressKey(widgetOf(*w.ActiveControl()), Qt::Key_Space, Qt::NoModifier, " ");
+    shoot(w, "qtui_optionbox.png");
     pressKey(widgetOf(*w.ActiveControl()), Qt::Key_Return);
   });
   int selected = 1, width = 0, top = 0, left = 0;
   int chosen = OptionBxBas::ShowOptionBox({"Pick", "&One", "&Two", "T&hree"}, {0, 0, 0, 0}, 3, selected, width, top,
                                           left, 1);
   EXPECT_GE(chosen, 1);
+}
+
+TEST_F(QtDialogs, EditBoxFiltersNumbersMovesByArrowsAndAsksBeforeLeaving) {
+  frmEditBox box;
+  box.Load();
+  box.Caption = "Use Set Number - Smith";
+  const char* prompts[] = {"&From:", "&Name:"};
+  for (int k = 0; k < 2; ++k) {
+    if (k > 0) {
+      box.lblPrompt.Load(k);
+      box.txtEditField.Load(k);
+    }
+    box.lblPrompt(k).Caption = prompts[k];
+    box.lblPrompt(k).Move(0, 240 + 360 * k, 1296, 240);
+    box.lblPrompt(k).Alignment = kv::align::Right;
+    box.lblPrompt(k).Visible = true;
+    box.txtEditField(k).Move(1320, 240 + 360 * k, 1296, 288);
+    box.txtEditField(k).MaxLength = 4;
+    box.txtEditField(k).Visible = true;
+    box.txtEditField(k).TabIndex = k;
+  }
+  box.lblPrompt(0).Tag = "Number";
+  box.txtEditField(0).Text = "12";
+  box.txtEditField(0).Tag = "2";
+  box.Height = 1455 + 360;
+
+  whenShown([this](kv::Form& f) {
+    auto& w = static_cast<frmEditBox&>(f);
+    ASSERT_EQ(w.ActiveControl(), &w.txtEditField(0));
+    QWidget* from = widgetOf(w.txtEditField(0));
+    pressKey(from, Qt::Key_Plus, Qt::NoModifier, "+");
+    EXPECT_EQ(w.txtEditField(0).Text(), "13");
+    typeInto(from, "x");  // refused by the number filter
+    EXPECT_EQ(w.txtEditField(0).Text(), "13");
+    pressKey(from, Qt::Key_Down);
+    ASSERT_EQ(w.ActiveControl(), &w.txtEditField(1));
+    typeInto(widgetOf(w.txtEditField(1)), "Ann");
+    shoot(w, "qtui_editbox.png");
+    pressKey(widgetOf(w.txtEditField(1)), Qt::Key_Return);
+  });
+  box.Show(kv::vbModal);
+  EXPECT_EQ(box.cmdEditBox(1).Tag(), "OK");
+  EXPECT_EQ(box.txtEditField(0).Text(), "13");
+  EXPECT_EQ(box.txtEditField(1).Text(), "Ann");
+
+  // Shown again: an edit, Esc restoring it (a change too), then Esc asking before leaving.
+  BoxAnswers boxes;
+  boxes.expect("Save changes before exiting?", QMessageBox::No);
+  whenShown([this](kv::Form& f) {
+    auto& w = static_cast<frmEditBox&>(f);
+    QWidget* name = widgetOf(w.txtEditField(1));
+    w.txtEditField(1).SetFocus();
+    typeInto(name, "Bo");
+    pressKey(name, Qt::Key_Escape);
+    EXPECT_EQ(w.txtEditField(1).Text(), "Ann");
+    pressKey(name, Qt::Key_Escape);
+  });
+  box.Show(kv::vbModal);
+  EXPECT_EQ(box.cmdEditBox(1).Tag(), "Cancel");
+  box.Unload();
+}
+
+TEST_F(QtDialogs, FindTakesTheTextAndOptionsByKeysAndMovesToTheMatch) {
+  GridForm table;
+  table.Show();
+  std::string text;
+  std::vector<std::string> history(5);
+  bool whole = false, matchCase = false;
+  long firstCol = 0, lastCol = 1, foundCol = 0, firstRow = 1, lastRow = 4, foundRow = 0;
+  whenShown([this](kv::Form& f) {
+    auto& w = static_cast<frmFind&>(f);
+    ASSERT_EQ(w.ActiveControl(), &w.cboFind);
+    EXPECT_FALSE(w.cmdFind(0).Enabled());
+    QWidget* combo = widgetOf(w.cboFind);
+    typeInto(combo, "ab");
+    EXPECT_EQ(w.cboFind.Text(), "ab");
+    EXPECT_TRUE(w.cmdFind(0).Enabled());
+    pressKey(combo, Qt::Key_Down);
+    ASSERT_EQ(w.ActiveControl(), &w.chkFind(1));
+    typeInto(widgetOf(w.chkFind(1)), "w");  // the access letter of whole word
+    EXPECT_EQ(w.chkFind(1).Value(), 1);
+    shoot(w, "qtui_find.png");
+    pressKey(widgetOf(*w.ActiveControl()), Qt::Key_Return);
+  });
+  FindFlex::FindInFlexGrid(table.flex, text, history, whole, matchCase, firstCol, lastCol, foundCol, firstRow, lastRow,
+                           foundRow, "Find", true);
+  EXPECT_EQ(text, "ab");
+  EXPECT_EQ(history[0], "ab");
+  EXPECT_TRUE(whole);
+  EXPECT_FALSE(matchCase);
+  // "ab one" holds the word; "cab" does not.
+  EXPECT_EQ(foundRow, 1);
+  EXPECT_EQ(foundCol, 0);
+  EXPECT_EQ(table.flex.Row(), 1);
+  table.Unload();
+}
+
+TEST_F(QtDialogs, ReplaceAllFromTheKeyboardAsksAndCounts) {
+  GridForm table;
+  table.Show();
+  std::string text, with;
+  std::vector<std::string> history(5), withHistory(5);
+  bool whole = false, matchCase = false, changed = false;
+  long firstCol = 0, lastCol = 1, foundCol = 1, firstRow = 1, lastRow = 4, foundRow = 0;
+  BoxAnswers boxes;
+  boxes.expect("Replace all occurences of:\r\n     ab\r\nwith:\r\n     X", QMessageBox::Yes)
+      .expect(" 3 replacements made.", QMessageBox::Ok);
+  whenShown([this](kv::Form& f) {
+    auto& w = static_cast<frmReplace&>(f);
+    ASSERT_EQ(w.ActiveControl(), &w.cboReplace(0));
+    typeInto(widgetOf(w.cboReplace(0)), "ab");
+    pressKey(widgetOf(w.cboReplace(0)), Qt::Key_Down);
+    ASSERT_EQ(w.ActiveControl(), &w.cboReplace(1));
+    typeInto(widgetOf(w.cboReplace(1)), "X");
+    pressKey(widgetOf(w.cboReplace(1)), Qt::Key_Down);
+    ASSERT_EQ(w.ActiveControl(), &w.chkReplace(1));
+    shoot(w, "qtui_replace.png");
+    typeInto(widgetOf(w.chkReplace(1)), "a");  // Replace All
+  });
+  RepFlex::ReplaceInFlexGrid(table.flex, text, history, with, withHistory, whole, matchCase, firstCol, lastCol,
+                             foundCol, firstRow, lastRow, foundRow, "", changed, false);
+  EXPECT_EQ(table.flex.TextMatrix(1, 0)(), "X one");
+  EXPECT_EQ(table.flex.TextMatrix(2, 0)(), "cX");
+  EXPECT_EQ(table.flex.TextMatrix(3, 1)(), "X ab");
+  EXPECT_TRUE(changed);
+  EXPECT_EQ(withHistory[0], "X");
+  table.Unload();
+}
+
+TEST_F(QtDialogs, FontDialogTakesASizeAndAStyleAndStoresThem) {
+  FontBas::reset();
+  whenShown([this](kv::Form& f) {
+    auto& w = static_cast<frmFont&>(f);
+    EXPECT_GT(w.lstFont(1).ListCount(), 0);  // the printer's fonts
+    w.txtFont(3).SetFocus();
+    typeInto(widgetOf(w.txtFont(3)), "12");
+    EXPECT_EQ(w.lstFont(3).Text(), "12");
+    EXPECT_EQ(w.lblSample.FontSize(), 12);
+    w.lstFont(2).SetFocus();
+    QWidget* styles = widgetOf(w.lstFont(2));
+    pressKey(styles, Qt::Key_Down);
+    pressKey(styles, Qt::Key_Down);
+    EXPECT_EQ(w.txtFont(2).Text(), "Bold");
+    EXPECT_TRUE(w.lblSample.FontBold());
+    shoot(w, "qtui_font.png");
+    pressKey(styles, Qt::Key_Return);
+  });
+  EXPECT_TRUE(FontBas::ShowFontDialog("Korvane"));
+  EXPECT_EQ(WinIniHVbas::GetHVWinIniLong("Korvane", "FontSize", 0), 12);
+  EXPECT_EQ(WinIniHVbas::GetHVWinIni("Korvane", "FontBold"), "1");
+  EXPECT_EQ(WinIniHVbas::GetHVWinIni("Korvane", "FontItalic"), "0");
+}
+
+TEST_F(QtDialogs, ToolbarCustomisationByKeysRebuildsTheOwnersToolbar) {
+  class Owner : public kv::Form {
+   public:
+    Owner() : kv::Form("frmOwner") {
+      Width = 6000;
+      Height = 2000;
+      tbr.Move(0, 0, 6000, 630);
+      for (int i = 1; i <= 5; ++i) {
+        small.ListImages.Add(i, {}, "s" + std::to_string(i));
+        large.ListImages.Add(i, {}, "l" + std::to_string(i));
+      }
+      ToolBar2Bas::ParseButtonDefinitions("Post:Split:Open:Help:Save:", keys, tooltips);
+      ToolBar2Bas::LoadToolbarImageKeys(tbr, small, large, keys, tooltips);
+      ToolBar2Bas::BuildToolbar(tbr, large, "Post:Open", true);
+    }
+    kv::Toolbar tbr{*this, "tbrToolbar"};
+    kv::ImageList small{*this, "imlSmall"}, large{*this, "imlLarge"};
+    std::vector<std::string> keys, tooltips;
+  } owner;
+  owner.Show();
+  whenShown([this](kv::Form& f) {
+    auto& w = static_cast<FrmCustomizeToolbar&>(f);
+    QWidget* available = widgetOf(w.ListView1);
+    w.ListView1.SetFocus();
+    kvtest::qt::settle();  // the lists fill from the event loop, before a user's first key
+    pressKey(available, Qt::Key_Down);  // Separator, Split, Help: onto Help
+    pressKey(available, Qt::Key_Down);
+    ASSERT_NE(w.ListView1.SelectedItem(), nullptr);
+    EXPECT_EQ(w.ListView1.SelectedItem()->Key(), "Help");
+    pressKey(available, Qt::Key_A, Qt::NoModifier, "a");  // Add, before the highlighted Post
+    EXPECT_EQ(w.GetCurrent(), "Help:Post:Open");
+    pressKey(available, Qt::Key_W, Qt::NoModifier, "w");  // to the display choice
+    ASSERT_EQ(w.ActiveControl(), &w.cboDisplay);
+    pressKey(widgetOf(w.cboDisplay), Qt::Key_Down);  // " Icons & Text"
+    EXPECT_TRUE(w.GetText());
+    pressKey(widgetOf(w.cboDisplay), Qt::Key_I, Qt::NoModifier, "i");
+    ASSERT_EQ(w.ActiveControl(), &w.chkSize);
+    pressKey(widgetOf(w.chkSize), Qt::Key_Space, Qt::NoModifier, " ");  // large pictures
+    EXPECT_EQ(w.GetIcon(), "False");
+    kvtest::qt::settle();
+    shoot(w, "qtui_customize.png");
+    pressKey(widgetOf(w.chkSize), Qt::Key_Escape);
+  });
+  bool smallPictures = true, captions = false;
+  std::string current;
+  CustomizeToolbarbas::CustomizeToolbar(owner.tbr, "Post:Split:Open:Help:Save", "Post:Open", "Post:Open:Help",
+                                        owner.large, owner.small, smallPictures, captions, current);
+  EXPECT_EQ(current, "Help:Post:Open");
+  EXPECT_TRUE(captions);
+  EXPECT_FALSE(smallPictures);
+  ASSERT_EQ(owner.tbr.Buttons.Count(), 3);
+  EXPECT_EQ(owner.tbr.Buttons(1).Key(), "Help");
+  EXPECT_EQ(owner.tbr.Buttons(1).Caption(), "Help");
+  owner.Unload();
 }
 
 }  // namespace
