@@ -53,6 +53,12 @@ class DataFixture : public ::testing::TestWithParam<kv::Engine> {
     ledger->connect()->execute(std::string("UPDATE DBVersion SET VerNo = ") + version, {});
   }
   std::string trace() const { return ledger->folder().read("trace.log"); }
+  // A connection string as messages and the trace show it: the value of its PWD as "****".
+  static std::string masked(std::string connect) {
+    const auto pwd = connect.find("PWD=");
+    if (pwd != std::string::npos) connect.replace(pwd + 4, connect.find(';', pwd) - pwd - 4, "****");
+    return connect;
+  }
 
   std::unique_ptr<TempLedger> ledger;
   std::string ini;

@@ -30,6 +30,36 @@ TEST_P(Connecting, TheFirstTableAccessOpensTheConnectionAndTracesItWithoutThePas
   EXPECT_EQ(st.st_mode & 0777, 0600u);
 }
 
+// The password is the DBPassword setting; the trace and the connection messages show "****".
+TEST_P(Connecting, TheDatabasePasswordIsNeverShown) {
+  setting("SQLLogON", "1");
+  setting("SQLLogFile", ledger->folder().file("trace.log"));
+  setting("DBType", "ACCESS");
+  setting("DBPassword", "s3cret");
+  setDBVersion("8.8405");
+  EnsureConnection();
+  ASSERT_TRUE(IsConnected());
+  // The security check then reads the layout version.
+  const std::string when = kv::GeneralDate(kv::Now());
+  EXPECT_EQ(trace(), when + ", 1,  1, Locktype= 0, OpenConnection: " + masked(ledger->connectString()) +
+                         ";Jet OLEDB:Database Password=****\r\n" +
+                         when + ", 2,  1, Locktype= 2, OpenTableRead: DBVersion CursorLocation= 2\r\n" +
+                         when + ", 3,  1, Locktype= 2, SELECT *  FROM DBVersion\r\n" +
+                         when + ", 4,  1, Locktype= 2, CloseTable: DBVersion\r\n");
+
+  reset();
+  const std::string bad = GetParam() == kv::Engine::SQLite
+                              ? "Data Source=" + ledger->folder().file("missing.sqlite") + ";PWD=hunter2"
+                              : ledger->connectString() + "_missing";
+  setting("Connect", bad);
+  ui->expectMsgBox("Cannot connect to the database server using connection string: \r\n" + masked(bad) +
+                       "\r\n\r\nPlease start SQL server or correct connection string such as database name or "
+                       "folder for database.",
+                   kv::mb::Abort);
+  EXPECT_THROW(EnsureConnection(), kv::ProgramEnded);
+  EXPECT_EQ(trace().find("s3cret"), std::string::npos);
+}
+
 TEST_P(Connecting, AConnectionThatFailsToOpenIsNotTakenAsOpen) {
   const std::string bad = GetParam() == kv::Engine::SQLite
                               ? "Data Source=" + ledger->folder().file("missing.sqlite")

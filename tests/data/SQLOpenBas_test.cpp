@@ -3,6 +3,8 @@
 #include "DataFixture.h"
 #include "data/SQLValueBas.h"
 #include "platform/db/DbErrors.h"
+#include "platform/forms/Controls.h"
+#include "platform/forms/Form.h"
 #include "platform/runtime/Format.h"
 
 namespace {
@@ -25,6 +27,27 @@ class Queries : public DataFixture {
     for (const auto& line : kv::SplitLines(trace()))
       if (!line.empty()) out.push_back(line.substr(line.find(',') + 1));
     return out;
+  }
+  // The time of the trace lines, the given seconds after the fake clock's start.
+  static std::string at(int seconds) {
+    return kv::GeneralDate(kv::DateValue{kv::DateSerial(2024, 1, 15).serial + kv::TimeSerial(9, 0, seconds).serial});
+  }
+  std::string payFor(int payee) const {
+    return ledger->connect()
+        ->execute("SELECT Pay_For FROM Payee WHERE Pay_No = " + kv::SqlText::value(payee))
+        .rows.at(0)
+        .at(0)
+        .toText();
+  }
+  // The error the engine itself gives for a statement.
+  kv::RuntimeError engineError(const std::string& statement) const {
+    try {
+      ledger->connect()->execute(statement);
+    } catch (const kv::RuntimeError& e) {
+      return e;
+    }
+    ADD_FAILURE() << "no error from " << statement;
+    return kv::RuntimeError(0);
   }
   std::string busyQuestion(const std::string& statement) const {
     return std::string("Database is currently busy.\r\n Error-2147467259\r\n") + kv::dberr::LockedText + "\r\n" +
@@ -101,7 +124,8 @@ TEST_P(Queries, BlankAndFailingStatements) {
                               " " + engine.description());
 }
 
-TEST_P(Queries, ALockedRecordIsRetriedThenTheUserIsAsked) {
+// The other connection holds Payee 1: its row (MariaDB) or the whole database (SQLite).
+TEST_P(Queries, ALockedRecordIsRetriedAfterOneTwoAndThreeSecondsThenTheUserIsAsked) {
   traceOn();
   auto other = ledger->connect();
   other->BeginTrans();
@@ -114,24 +138,100 @@ TEST_P(Queries, ALockedRecordIsRetriedThenTheUserIsAsked) {
   ui->expectMsgBox(busyQuestion(statement), kv::mb::No, kv::mb::YesNo);
   SQLOpenQuery(statement, rs, error);
   EXPECT_EQ(error, Locked);
-  EXPECT_EQ(ui->waited(), 12.0) << "1, 2 and 3 seconds before each question";
-  const auto lines = traceTexts();
-  std::vector<std::string> retries;
-  for (const auto& l : lines)
-    if (l.find("Retry SQL Query") != std::string::npos) retries.push_back(l.substr(l.rfind(", ") + 2));
-  const std::vector<std::string> expected = {
-      " 1 Retry SQL Query " + statement, " 2 Retry SQL Query " + statement, " 3 Retry SQL Query " + statement,
-      "Abort Retry SQL Query " + statement, " 1 Retry SQL Query " + statement, " 2 Retry SQL Query " + statement,
-      " 3 Retry SQL Query " + statement, "Abort Retry SQL Query " + statement,
+  EXPECT_NE(rs, nullptr);
+  EXPECT_FALSE(rs->isOpen()) << "No leaves the new, unopened recordset";
+
+  // Each line as written, its time from the fake clock: the waits show as 1, 2 and 3 seconds.
+  int sequence = 0;
+  auto line = [&](int seconds, int lockType, const std::string& text) {
+    return at(seconds) + ", " + std::to_string(++sequence) + ",  1, Locktype= " + std::to_string(lockType) + ", " +
+           text + "\r\n";
   };
-  EXPECT_EQ(retries, expected);
+  const std::string failed = "SQL Query Error-2147467259 Could not update; currently locked";
+  std::string expected = line(0, 0, "OpenConnection: " + masked(ledger->connectString()));
+  expected += line(0, 2, "OpenTable: Payee CursorLocation= 2");
+  for (int start : {0, 6}) {  // Yes starts a new cycle at once
+    int seconds = start;
+    for (int retry = 1; retry <= 3; ++retry) {
+      expected += line(seconds, 2, statement);
+      expected += line(seconds, 0, failed);
+      expected += line(seconds, 0, " " + std::to_string(retry) + " Retry SQL Query " + statement);
+      seconds += retry;
+    }
+    expected += line(seconds, 2, statement);
+    expected += line(seconds, 0, failed);
+    expected += line(seconds, 0, "Abort Retry SQL Query " + statement);
+  }
+  EXPECT_EQ(trace(), expected);
   other->RollbackTrans();
 
   // With the lock gone the statement runs; the number of the earlier failure stays.
   SQLOpenQuery(statement, rs, error);
   EXPECT_EQ(error, Locked);
-  EXPECT_EQ(SQLConnectBas::SQLConnection()->execute("SELECT Pay_For FROM Payee WHERE Pay_No = 1").rows[0][0].toText(),
-            "mine");
+  EXPECT_EQ(payFor(1), "mine");
+}
+
+// A window event served during the waits ends the other user's transaction.
+class frmReleaser : public kv::Form {
+ public:
+  frmReleaser() : Form("frmReleaser") {}
+  kv::TimerControl tmrRelease{*this, "tmrRelease"};
+};
+
+TEST_P(Queries, ALockReleasedDuringTheWaitsIsWrittenWithoutAMessage) {
+  auto other = ledger->connect();
+  other->BeginTrans();
+  other->execute("UPDATE Payee SET Pay_For = 'other' WHERE Pay_No = 1");
+  frmReleaser releaser;
+  releaser.tmrRelease.Interval = 2500;  // inside the second wait (from 1 to 3 seconds)
+  releaser.tmrRelease.Timer = [&] {
+    releaser.tmrRelease.Interval = 0;
+    other->RollbackTrans();
+  };
+  releaser.Load();
+  RecordsetVar rs;
+  OpenTableByName("Payee", rs);
+  std::int32_t error = 0;
+  SQLOpenQuery("UPDATE Payee SET Pay_For = 'mine' WHERE Pay_No = 1", rs, error);
+  EXPECT_EQ(error, Locked) << "the last failure's number stays";
+  EXPECT_EQ(ui->waited(), 3.0) << "written on the third try, after waits of 1 and 2 seconds";
+  EXPECT_EQ(payFor(1), "mine");
+  releaser.Unload();
+}
+
+// The text run is the statement with ";" added unless it already ends in one before trailing
+// blanks; the failing statement's box shows it so.
+TEST_P(Queries, TheStatementRunsWithOneEndingSemicolon) {
+  struct Case {
+    const char* statement;
+    const char* run;
+  };
+  const Case cases[] = {
+      {"SELECT Nothing FROM Payee", "SELECT Nothing FROM Payee;"},
+      {"SELECT Nothing FROM Payee;", "SELECT Nothing FROM Payee;"},
+      {"SELECT Nothing FROM Payee;  ", "SELECT Nothing FROM Payee;  "},
+      {"SELECT Nothing FROM Payee  ", "SELECT Nothing FROM Payee  ;"},
+      {"  SELECT Nothing FROM Payee", "  SELECT Nothing FROM Payee;"},
+  };
+  const kv::RuntimeError engine = engineError("SELECT Nothing FROM Payee");
+  RecordsetVar rs;
+  OpenTableRead("Payee", rs);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.statement);
+    std::int32_t error = 0;
+    ui->expectMsgBox("SQL Query Error" + kv::StrForm(static_cast<std::int64_t>(engine.number())) + "\r\n" +
+                         engine.description() + "\r\n\r\n" + c.run,
+                     kv::mb::Ignore);
+    SQLOpenQuery(c.statement, rs, error);
+    EXPECT_EQ(error, engine.number());
+    // The same forms run when the statement is sound.
+    std::string sound = c.statement;
+    sound.replace(sound.find("Nothing"), 7, "Pay_Name");
+    error = 0;
+    SQLOpenQuery(sound, rs, error);
+    EXPECT_EQ(error, 0);
+    EXPECT_EQ(rs->RecordCount(), 10);
+  }
 }
 
 TEST(SQLEndSemicolon, TheStatementEndsWithOneSemicolon) {

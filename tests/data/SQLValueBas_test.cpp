@@ -2,6 +2,7 @@
 
 #include "DataFixture.h"
 #include "platform/runtime/Values.h"
+#include "support/CommaLocale.h"
 
 namespace {
 
@@ -85,6 +86,24 @@ TEST_P(FieldReading, NullEmptyAndNoDateReadAsTheEmptyResult) {
   EXPECT_EQ(SQLFieldDate("Inv_Date", rs), kv::DateSerial(1900, 1, 2)) << "the first day that is a date";
   select(4);
   EXPECT_EQ(SQLFieldText("Memos", rs), "") << "no rows";
+}
+
+// The desktop runs with the user's locale; a decimal comma there changes no number on its way
+// to or from the ledger.
+TEST_P(FieldReading, NumbersKeepTheirPointUnderADecimalCommaLocale) {
+  kvtest::CommaDecimalLocale comma;
+  ASSERT_TRUE(comma.active());
+  select(2);
+  EXPECT_EQ(SQLFieldText("Tax_Basis", rs), "0.375");
+  EXPECT_EQ(SQLFieldNumberText("Qty", rs), "3.5");
+  std::int32_t error = 0;
+  const kv::SqlText update = "UPDATE Memos SET Qty = " + SQLDoubleLiteral(-12.5) + " WHERE Memo_No = 2";
+  EXPECT_EQ(update.rendered(), "UPDATE Memos SET Qty = '-12.5' WHERE Memo_No = 2");
+  SQLOpenBas::SQLOpenQuery(update, rs, error);
+  EXPECT_EQ(error, 0);
+  select(2);
+  EXPECT_EQ(SQLFieldDouble("Qty", rs), -12.5);
+  EXPECT_EQ(SQLFieldText("Qty", rs), "-12.5");
 }
 
 TEST_P(FieldReading, FailuresShowTheReadersBox) {

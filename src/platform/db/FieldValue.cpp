@@ -2,10 +2,10 @@
 
 #include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 
 #include "platform/runtime/RuntimeError.h"
+#include "platform/runtime/Values.h"
 
 namespace kv {
 namespace {
@@ -23,16 +23,9 @@ bool parseNumber(const std::string& text, double& out) {
 
 }  // namespace
 
-std::string GeneralFormOfDouble(double value) {
-  if (value == 0) return "0";
-  char buf[40];
-  std::snprintf(buf, sizeof buf, "%.15g", value);
-  std::string s = buf;
-  // %g writes "1e+15"; the general form writes "1E+15".
-  for (char& c : s)
-    if (c == 'e') c = 'E';
-  return s;
-}
+// Written without the C library's formatting, which follows LC_NUMERIC: the desktop sets the
+// user's locale, and a decimal comma must never reach a field's text or the trace.
+std::string GeneralFormOfDouble(double value) { return GeneralNumber(value); }
 
 std::string FieldValue::toText() const {
   switch (kind()) {

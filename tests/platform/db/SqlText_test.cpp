@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/runtime/RuntimeError.h"
+#include "support/CommaLocale.h"
 
 namespace kv {
 namespace {
@@ -55,6 +56,16 @@ TEST(FieldValue, TextAndNumbersUseThePointAsDecimalSeparator) {
   EXPECT_EQ(FieldValue("12.34").toDouble(), 12.34);
   EXPECT_EQ(FieldValue().toText(), "");
   EXPECT_THROW(FieldValue("abc").toDouble(), RuntimeError);
+}
+
+TEST(FieldValue, ADecimalCommaLocaleChangesNoNumberText) {
+  kvtest::CommaDecimalLocale comma;
+  ASSERT_TRUE(comma.active());
+  EXPECT_EQ(FieldValue(12.5).toText(), "12.5");
+  EXPECT_EQ(FieldValue(-1234.0625).toText(), "-1234.0625");
+  EXPECT_EQ(FieldValue(1.5e-7).toText(), "1.5E-07");
+  EXPECT_EQ(SqlText::value(0.125).rendered(), "0.125");
+  EXPECT_EQ(FieldValue("12.5").toDouble(), 12.5);
 }
 
 }  // namespace
