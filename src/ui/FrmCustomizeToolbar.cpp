@@ -161,6 +161,10 @@ void FrmCustomizeToolbar::Init(kv::Toolbar& oTB, kv::ImageList& oIMLSMALL, kv::I
   toolbar_ = &oTB;
   small_list_ = &oIMLSMALL;
   large_ = &oIMLLARGE;
+  // The window opens centred on the window whose toolbar it customises.
+  const kv::Form& owner = oTB.form();
+  Move(std::max(0, owner.Left() + (owner.Width() - Width()) / 2),
+       std::max(0, owner.Top() + (owner.Height() - Height()) / 2));
   // A key listed without a tooltip keeps the tooltip its picture already carries, so the
   // toolbar's tooltips survive customising.
   std::vector<std::string> tooltips = allTooltips_;

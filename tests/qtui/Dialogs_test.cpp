@@ -291,7 +291,7 @@ TEST_F(QtDialogs, FindTakesTheTextAndOptionsByKeysAndMovesToTheMatch) {
     typeInto(widgetOf(w.chkFind(1)), "w");  // the access letter of whole word
     EXPECT_EQ(w.chkFind(1).Value(), 1);
     shoot(w, "qtui_find.png");
-    pressKey(widgetOf(*w.ActiveControl()), Qt::Key_Return);
+    pressKey(widgetOf(*w.ActiveControl()), Qt::Key_F3);  // acts when released
   });
   FindFlex::FindInFlexGrid(table.flex, text, history, whole, matchCase, firstCol, lastCol, foundCol, firstRow, lastRow,
                            foundRow, "Find", true);

@@ -151,6 +151,15 @@ TEST_F(Customize, DisplayChoicesComeBack) {
   EXPECT_TRUE(captions);
 }
 
+TEST_F(Customize, OpensCentredOnItsOwner) {
+  owner.Move(3000, 2000, 9000, 6000);
+  run("Post:Open", [](FrmCustomizeToolbar& w) {
+    EXPECT_EQ(w.Left(), 3000 + (9000 - w.Width()) / 2);
+    EXPECT_EQ(w.Top(), 2000 + (6000 - w.Height()) / 2);
+    kv::test::pressKey(w, kv::key::Escape);
+  });
+}
+
 TEST_F(Customize, AKeyWithoutAPictureShowsTheDefaultList) {
   std::string result = run("Post:Old:Open", [](FrmCustomizeToolbar& w) { kv::test::click(w.cmdTb(0)); });
   EXPECT_EQ(result, "Post:Open:Help");
