@@ -4,6 +4,7 @@
 
 #include "app/AlertBoxBas.h"
 #include "app/StripStrBas.h"
+#include "app/WinHelp.h"
 #include "app/WinIniHVbas.h"
 #include "data/SQLOpenBas.h"
 #include "data/SQLVerBas.h"
@@ -137,7 +138,7 @@ std::string GetSQLConnectString(bool reread, bool withPassword) {
           "Persist Security Info=False" +
           CrLf + "or for access use:" + CrLf +
           "connect=Provider=Microsoft.Jet.OLEDB.4.0;Data Source=hv001.mdb;Persist Security Info=False");
-      kv::EndProgramNow();
+      WinHelp::CloseHelpAndEnd();
     }
   }
   return withPassword ? *s.connect + PasswordClause + dbPassword() : *s.connect;

@@ -1,6 +1,6 @@
 // The MariaDB driver, through Connector/C (libmariadb). Every statement is a server-side
 // prepared statement with its values bound, so no value is ever parsed as SQL. Sessions run
-// with NO_BACKSLASH_ESCAPES and a one-second lock wait (Dialect.h).
+// with NO_BACKSLASH_ESCAPES and report a locked row at once (Dialect.h).
 #include <mysql.h>
 
 #include <cstring>
