@@ -1,5 +1,7 @@
 #include "data/SQLOpenBas.h"
 
+#include <filesystem>
+
 #include "DataFixture.h"
 #include "data/SQLValueBas.h"
 #include "platform/db/DbErrors.h"
@@ -122,6 +124,26 @@ TEST_P(Queries, BlankAndFailingStatements) {
   EXPECT_EQ(lines[lines.size() - 2], " 3,  1, Locktype= 2, SELECT Nothing FROM Payee");
   EXPECT_EQ(lines.back(), " 4,  1, Locktype= 0, SQL Query Error" + kv::StrForm(static_cast<std::int64_t>(engine.number())) +
                               " " + engine.description());
+}
+
+TEST_P(Queries, WithoutATraceFileTheTraceGoesToTheDefaultFileInTheCurrentFolder) {
+  SetFSpecBas::FileSpecClasses classes{};
+  SetFSpecBas::SetFileSpecs(SetFSpecBas::FileSpecs(), classes);  // entry 24: C:hvdata.log
+  setting("SQLLogON", "1");
+  struct InFolder {
+    std::filesystem::path before = std::filesystem::current_path();
+    explicit InFolder(const std::string& folder) { std::filesystem::current_path(folder); }
+    ~InFolder() { std::filesystem::current_path(before); }
+  };
+  {
+    InFolder here(ledger->folder().path());
+    RecordsetVar rs;
+    OpenTableRead("Accounts", rs);
+  }
+  const std::string when = kv::GeneralDate(kv::Now());
+  EXPECT_EQ(ledger->folder().read("hvdata.log"),
+            when + ", 1,  1, Locktype= 0, OpenConnection: " + masked(ledger->connectString()) + "\r\n" + when +
+                ", 2,  1, Locktype= 2, OpenTableRead: Accounts CursorLocation= 2\r\n");
 }
 
 // The other connection holds Payee 1: its row (MariaDB) or the whole database (SQLite).
