@@ -5,6 +5,7 @@
 #include "data/SQLConnectBas.h"
 #include "platform/forms/Backend.h"
 #include "platform/runtime/RuntimeError.h"
+#include "platform/runtime/Text.h"
 #include "platform/runtime/Values.h"
 
 namespace {
@@ -42,7 +43,21 @@ void FlexADO::OpenRecordset(const Table& table, int orderField, bool descending,
   rs->LockType = lockType;
   rs->Open(sql);
   rs_ = std::move(rs);
+  table_ = table;
+  lockType_ = lockType;
   position_ = 1;
+}
+
+bool FlexADO::SortByField(std::int32_t field, bool descending) {
+  if (!rs_ || field < 0 || field >= GetFieldCount()) return false;
+  const std::string name = GetFieldName(field);
+  for (std::size_t i = 0; i < table_.columns.size(); ++i)
+    if (kv::LCase(table_.columns[i]) == kv::LCase(name)) {
+      const Table table = table_;
+      OpenRecordset(table, static_cast<int>(i), descending, lockType_);
+      return true;
+    }
+  return false;
 }
 
 std::int32_t FlexADO::GetFieldCount() { return rs_ ? rs_->FieldCount() : 0; }

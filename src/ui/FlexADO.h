@@ -39,6 +39,9 @@ class FlexADO : public kv::FlexDataSource {
   // Writes the text into the cell; a failed move or write shows "Error:" with the description
   // and Abort, Retry (the default) and Ignore. Ignore after a failed move writes nothing.
   void SetData(std::int32_t field, std::int32_t record, const std::string& newData) override;
+  // Opens the table again ordered by the field shown at that number, when its name is one of
+  // the table's fixed columns; false (nothing changed) otherwise or before the first open.
+  bool SortByField(std::int32_t field, bool descending) override;
 
   // The record last moved to (1-based; 0 after a failed move) and how many moves were made.
   std::int32_t position() const { return position_; }
@@ -48,6 +51,8 @@ class FlexADO : public kv::FlexDataSource {
   void moveTo(std::int32_t record);
 
   std::unique_ptr<kv::Recordset> rs_;
+  Table table_;
+  int lockType_ = 0;
   std::int32_t position_ = 0;
   int moves_ = 0;
 };

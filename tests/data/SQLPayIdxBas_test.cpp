@@ -1,6 +1,8 @@
 // The payee index: the account index's frame on PayeeIdx, with the payee's own words.
 #include "data/SQLPayIdxBas.h"
 
+#include <functional>
+
 #include "AccountTables.h"
 
 namespace {
@@ -66,8 +68,38 @@ TEST_P(PayeeIndexTable, AMoveOfAPayeeAnotherUserMovedFirstChangesNothing) {
   const Rows before = rows();
   ui->expectMsgBox("Payee has been moved in the Payee index.\r\nReselect payee and try move again.");
   std::int16_t moved = 0;
+  traceOn();
   PAYIDXMovePayee(2, 1, 12, moved);
   EXPECT_EQ(moved, -1);
+  EXPECT_EQ(rows(), before);
+  EXPECT_EQ(traceStarting("Payee has been moved"), (Rows{"Payee has been moved in the Payee index. PayeeIdx 12"}));
+}
+
+// The busy questions carry the payee index's own words.
+TEST_P(PayeeIndexTable, PersistentLocksAnsweredNoLeaveTheIndexAsItWas) {
+  seed({11, 12, 13});
+  const Rows before = rows();
+  const std::string tail = "\r\n Error-2147467259\r\nCould not update; currently locked\r\n\r\n";
+  struct Op {
+    const char* question;
+    const char* retry;
+    std::function<void()> run;
+  };
+  std::int16_t moved = 5;
+  const Op ops[] = {
+      {"Database is currently busy. Trying to Add Payee index. ( 99)", "Retry adding Payee index? ",
+       [] { PAYIDXAddPayee(2, 99); }},
+      {"Database is currently busy. Trying to delete Payee index. ( 12)", "Retry deleting Payee index? ",
+       [] { RemovePayeeFromIndex(12, -1); }},
+      {"Database is currently busy. Trying to Move Payee index. ( 13)", "Retry moving Payee index? ",
+       [&] { PAYIDXMovePayee(3, 1, 13, moved); }},
+  };
+  holdRows("PayeeIdx");
+  for (const Op& op : ops) {
+    ui->expectMsgBox(op.question + tail + op.retry, kv::mb::No);
+    op.run();
+  }
+  release();
   EXPECT_EQ(rows(), before);
 }
 

@@ -2,6 +2,8 @@
 
 #include "data/DataFixture.h"
 #include "data/SQLADRBas.h"
+#include "platform/forms/Form.h"
+#include "platform/grids/FlexGrid.h"
 
 namespace {
 
@@ -89,6 +91,58 @@ TEST_P(GridSource, AFailedMoveWritesNothing) {
 TEST_P(GridSource, TheOrderComesOnlyFromTheTablesColumns) {
   EXPECT_THROW(source.OpenRecordset(addressTable(), 22, false, 3), kv::RuntimeError);
   EXPECT_EQ(source.GetRecordCount(), 0);
+}
+
+// The address list's grid bound to the source: shape and headings from the query, cells read
+// from the records, an edit written to its row, a heading click ordering the query itself.
+TEST_P(GridSource, AFlexibleGridShowsEditsAndSortsTheSourcesRows) {
+  kv::Form form{"frmTest"};
+  kv::FlexGrid grid{form, "flexTest"};
+  grid.TextMatrix(1, 1) = "own";
+  source.OpenRecordset(addressTable(), 0, false, 3);
+  grid.setDataSource(&source);
+  EXPECT_EQ(grid.Rows(), 7);
+  EXPECT_EQ(grid.Cols(), 23) << "one heading column besides the 22 fields";
+  EXPECT_EQ(grid.TextMatrix(0, 1)(), "Address_No");
+  EXPECT_EQ(grid.TextMatrix(0, 2)(), "Name");
+  EXPECT_EQ(grid.TextMatrix(1, 2)(), "Name 1");
+  EXPECT_EQ(grid.TextDisplay(6, 1), "6");
+  EXPECT_EQ(grid.TextMatrix(2, 6)(), "") << "Null City";
+
+  grid.Editable = kv::flex::EDKbdMouse;
+  std::vector<std::pair<int, int>> edited;
+  grid.AfterEdit = [&](int r, int c) { edited.emplace_back(r, c); };
+  ASSERT_TRUE(grid.userEditCell(3, 2, "O'Neil"));
+  EXPECT_EQ(stored("Name", 3), "O'Neil");
+  EXPECT_EQ(grid.TextMatrix(3, 2)(), "O'Neil");
+  EXPECT_EQ(edited, (std::vector<std::pair<int, int>>{{3, 2}}));
+  grid.TextMatrix(4, 6) = "Oslo";
+  EXPECT_EQ(stored("City", 4), "Oslo");
+
+  std::vector<std::pair<int, int>> sorts;
+  grid.AfterSort = [&](int col, int order) { sorts.emplace_back(col, order); };
+  grid.ExplorerBar = true;
+  grid.userHeaderClick(2);
+  grid.userHeaderClick(2);
+  EXPECT_EQ(sorts, (std::vector<std::pair<int, int>>{{2, kv::flex::SortGenericAscending},
+                                                     {2, kv::flex::SortGenericDescending}}));
+  EXPECT_EQ(grid.TextMatrix(1, 2)(), "O'Neil");
+  EXPECT_EQ(grid.TextMatrix(2, 2)(), "Name 6");
+  EXPECT_EQ(grid.TextMatrix(1, 1)(), "3");
+  grid.Select(1, 1);
+  grid.Sort = kv::flex::SortNumericDescending;
+  EXPECT_EQ(grid.TextMatrix(1, 1)(), "6");
+  EXPECT_EQ(grid.Rows(), 7);
+
+  // A query with fewer rows changes the shape; unbinding shows the grid's own cells again.
+  ledger->connect()->execute("DELETE FROM Address WHERE Address_No > 2", {});
+  source.OpenRecordset(addressTable(), 0, false, 3);
+  grid.DataRefresh();
+  EXPECT_EQ(grid.Rows(), 3);
+  EXPECT_EQ(grid.TextMatrix(2, 2)(), "Name 2");
+  grid.setDataSource(nullptr);
+  EXPECT_EQ(grid.TextMatrix(1, 1)(), "own");
+  EXPECT_EQ(grid.TextMatrix(0, 1)(), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, GridSource, kvtest::AllEngines(), kvtest::EngineName);

@@ -133,7 +133,7 @@ FlexCellRef& FlexCellRef::operator=(long v) {
         case flex::cp::FontBold: cell->bold = v ? 1 : 0; break;
         case flex::cp::FontItalic: cell->italic = v ? 1 : 0; break;
         case flex::cp::Text:
-        case flex::cp::TextDisplay: cell->text = std::to_string(v); break;
+        case flex::cp::TextDisplay: g_->putText(r, c, std::to_string(v)); break;
       }
     }
   g_->touchCells();
@@ -147,7 +147,7 @@ FlexCellRef& FlexCellRef::operator=(const std::string& text) {
   if (c1 > c2) std::swap(c1, c2);
   for (int r = r1; r <= r2; ++r)
     for (int c = c1; c <= c2; ++c)
-      if (auto* cell = g_->cell(r, c)) cell->text = text;
+      if (g_->valid(r, c)) g_->putText(r, c, text);
   g_->touchCells();
   return *this;
 }
@@ -214,12 +214,12 @@ void FlexGrid::setFixedCols(const int& n) {
 // A row or column outside the grid is error 381, as the grid control reports it.
 std::string FlexGrid::getTextMatrix(int r, int c) const {
   if (!valid(r, c)) throw RuntimeError(381, "Subscript out of range");
-  return rows_[r].cells[c].text;
+  return cellText(r, c);
 }
 
 void FlexGrid::setTextMatrix(int r, int c, const std::string& v) {
   if (!valid(r, c)) throw RuntimeError(381, "Subscript out of range");
-  rows_[r].cells[c].text = v;
+  putText(r, c, v);
   touchCells();
 }
 
@@ -228,15 +228,15 @@ void FlexGrid::setText(const std::string& v) {
   formatRange(r1, c1, r2, c2);
   for (int r = r1; r <= r2; ++r)
     for (int c = c1; c <= c2; ++c)
-      if (auto* cell = this->cell(r, c)) cell->text = v;
+      if (valid(r, c)) putText(r, c, v);
   touchCells();
 }
 
 std::string FlexGrid::TextDisplay(int row, int col) const {
-  const FlexCell* c = cell(row, col);
-  if (!c) return "";
-  if (row < fixedRows_ || cols_[col].format.empty() || c->text.empty()) return c->text;
-  return FormatText(c->text, cols_[col].format);
+  if (!valid(row, col)) return "";
+  std::string text = cellText(row, col);
+  if (row < fixedRows_ || cols_[col].format.empty() || text.empty()) return text;
+  return FormatText(text, cols_[col].format);
 }
 
 void FlexGrid::AddItem(const std::string& text, int row) {
@@ -666,6 +666,11 @@ void FlexGrid::setSort(const int& code) {
     int k = code == flex::SortUseColSort ? cols_[c].sort : code;
     if (k >= 1 && k <= 8) keys.emplace_back(c, k);
   }
+  // A source orders its records by one field: the first key.
+  if (source_) {
+    if (!keys.empty()) sortBound(keys.front().first, keys.front().second);
+    return;
+  }
   sortRows(fixedRows_, getRows() - 1, keys);
 }
 
@@ -883,7 +888,7 @@ bool FlexGrid::userEditCell(int row, int col, const std::string& text) {
   if (cancel) return false;
   if (ValidateEdit) ValidateEdit(row, col, text, cancel);
   if (cancel) return false;
-  rows_[row].cells[col].text = text;
+  putText(row, col, text);
   touchCells();
   if (AfterEdit) AfterEdit(row, col);
   return true;
@@ -910,6 +915,10 @@ void FlexGrid::userHeaderClick(int col) {
   else order = numeric ? flex::SortNumericAscending : flex::SortGenericAscending;
   lastSortCol_ = col;
   lastSortOrder_ = order;
+  if (source_) {
+    sortBound(col, order);
+    return;
+  }
   sortRows(fixedRows_, getRows() - 1, {{col, order}});
 }
 
@@ -917,6 +926,55 @@ std::string FlexGrid::userScrollTip(int row) {
   if (!ScrollTips()) return "";
   if (BeforeScrollTip) BeforeScrollTip(row);
   return ScrollTipText();
+}
+
+// ---------------------------------------------------------------- bound data
+
+void FlexGrid::setDataSource(FlexDataSource* source) {
+  source_ = source;
+  if (source_) DataRefresh();
+  else touchCells();
+}
+
+void FlexGrid::DataRefresh() {
+  if (!source_) return;
+  // Counts first: a source that fails to give them leaves the shape as it was.
+  const int fields = source_->GetFieldCount(), records = source_->GetRecordCount();
+  // A view drawn between the two resizes would ask for records the source no longer has.
+  const bool redraw = redraw_;
+  redraw_ = false;
+  setCols(fixedCols_ + fields);
+  setRows(fixedRows_ + records);
+  redraw_ = redraw;
+  touchLayout();
+}
+
+bool FlexGrid::boundCell(int r, int c, std::int32_t& field, std::int32_t& record) const {
+  if (!source_ || r < fixedRows_ || c < fixedCols_) return false;
+  field = c - fixedCols_;
+  record = r - fixedRows_;
+  return true;
+}
+
+std::string FlexGrid::cellText(int r, int c) const {
+  std::int32_t field = 0, record = 0;
+  if (boundCell(r, c, field, record)) return source_->GetData(field, record);
+  if (source_ && r == fixedRows_ - 1 && c >= fixedCols_) return source_->GetFieldName(c - fixedCols_);
+  return rows_[r].cells[c].text;
+}
+
+void FlexGrid::putText(int r, int c, const std::string& text) {
+  std::int32_t field = 0, record = 0;
+  if (boundCell(r, c, field, record)) source_->SetData(field, record, text);
+  else rows_[r].cells[c].text = text;
+}
+
+bool FlexGrid::sortBound(int col, int code) {
+  if (col < fixedCols_ || code < flex::SortGenericAscending || code > flex::SortStringDescending) return false;
+  if (!source_->SortByField(col - fixedCols_, code % 2 == 0)) return false;
+  DataRefresh();
+  if (AfterSort) AfterSort(col, code);
+  return true;
 }
 
 // ---------------------------------------------------------------- views

@@ -10,6 +10,12 @@
 // two exceptions the windows rely on: a sort fires AfterSort, and moving the current cell fires
 // the row/column change events whoever moved it.
 //
+// Bound to a data source (setDataSource), the grid holds no data texts of its own: Rows and Cols
+// are the headings plus the source's records and fields, the last heading row shows the field
+// names, a data cell reads the source's record (row FixedRows is record 0, column FixedCols
+// field 0), a text written into a data cell goes to the source, and a sort asks the source to
+// order its records by the field. Formats, colours and check boxes stay the grid's own.
+//
 // The save format (SaveGrid/LoadGrid): UTF-8 lines ending in LF,
 //   KVPROFILE 1
 //   size <rows> <cols> <fixedRows> <fixedCols>
@@ -26,6 +32,7 @@
 #include <vector>
 
 #include "platform/forms/Control.h"
+#include "platform/grids/FlexDataSource.h"
 #include "platform/grids/GridAccessor.h"
 #include "platform/grids/GridPrint.h"
 
@@ -184,6 +191,14 @@ class FlexGrid : public Control {
                  int marginTB = -1);
   GridPrintJob printJob(const std::string& docName) const;
 
+  // ---- bound data ----
+  // Shows the source's rows (nullptr: the grid's own cells again). The grid does not own the
+  // source; the caller keeps it alive while it is bound.
+  void setDataSource(FlexDataSource* source);
+  FlexDataSource* dataSource() const { return source_; }
+  // Takes the counts again after the source changed its rows (a new query).
+  void DataRefresh();
+
   // ---- save and load ----
   // Raise RuntimeError with the file error numbers; a damaged file (a bad line or checksum)
   // raises 13 naming the line, and leaves the grid as it was.
@@ -310,6 +325,13 @@ class FlexGrid : public Control {
   int getSort() const { return 0; }
   void setSort(const int& code);
 
+  // The source's field and record shown in a cell; false for headings or when nothing is bound.
+  bool boundCell(int r, int c, std::int32_t& field, std::int32_t& record) const;
+  std::string cellText(int r, int c) const;
+  void putText(int r, int c, const std::string& text);
+  // Orders a bound grid through its source; false when it cannot.
+  bool sortBound(int col, int code);
+
   bool valid(int r, int c) const { return r >= 0 && c >= 0 && r < getRows() && c < getCols(); }
   FlexCell* cell(int r, int c) { return valid(r, c) ? &rows_[r].cells[c] : nullptr; }
   const FlexCell* cell(int r, int c) const { return valid(r, c) ? &rows_[r].cells[c] : nullptr; }
@@ -331,6 +353,7 @@ class FlexGrid : public Control {
   int mouseRow_ = -1, mouseCol_ = -1;
   int charTwips_ = 105;
   int lastSortCol_ = -1, lastSortOrder_ = 0;
+  FlexDataSource* source_ = nullptr;
   Damage damage_;
 };
 
