@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <algorithm>
+#include <clocale>
 #include <QClipboard>
 #include <QEventLoop>
 #include <QInputDialog>
@@ -96,6 +97,9 @@ Qt::CursorShape cursorFor(int pointer) {
 QtBackend::QtBackend() {
   if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
     throw std::logic_error("the Qt backend needs a QApplication");
+  // QApplication takes the user's locale for the C library too; numbers read and written by the
+  // program (grids, files, SQL) must keep "." whatever the desktop's language.
+  std::setlocale(LC_NUMERIC, "C");
   installStandardViews();
   // Printing and print preview measure, show and print with Qt Print Support.
   installPrintService();

@@ -47,16 +47,24 @@ long numberFromColor(const QColor& c) {
   return static_cast<long>(c.red()) | (static_cast<long>(c.green()) << 8) | (static_cast<long>(c.blue()) << 16);
 }
 
+// The Liberation fonts have the widths of the fonts the windows were laid out for, so captions fit
+// their twips; the desktop's own fonts serve when they are missing.
+QString metricFamily(const char* family, QFontDatabase::SystemFont fallback) {
+  if (QFontDatabase::hasFamily(family)) return family;
+  return QFontDatabase::systemFont(fallback).family();
+}
+
 QString familyFor(const std::string& name) {
   QString n = qs(name).trimmed().toLower();
   if (n.isEmpty() || n == "ms sans serif" || n == "microsoft sans serif" || n == "arial" || n == "tahoma" ||
       n == "verdana" || n == "segoe ui" || n == "ms shell dlg" || n == "ms shell dlg 2" || n == "system" ||
       n == "helvetica" || n == "small fonts")
-    return QFontDatabase::systemFont(QFontDatabase::GeneralFont).family();
+    return metricFamily("Liberation Sans", QFontDatabase::GeneralFont);
   if (n == "courier" || n == "courier new" || n == "fixedsys" || n == "lucida console" || n == "terminal" ||
       n == "consolas")
-    return QFontDatabase::systemFont(QFontDatabase::FixedFont).family();
+    return metricFamily("Liberation Mono", QFontDatabase::FixedFont);
   if (n == "ms serif" || n == "times new roman" || n == "times" || n == "georgia") {
+    if (QFontDatabase::hasFamily("Liberation Serif")) return "Liberation Serif";
     QFont f;
     f.setStyleHint(QFont::Serif);
     return f.defaultFamily();

@@ -4,6 +4,11 @@
 // the dialog's own event loop.
 #include "qtui/QtBackend.h"
 
+#include <clocale>
+#include <cstdio>
+
+#include "support/CommaLocale.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -237,6 +242,24 @@ TEST(QtBackend, ClipboardAndBusyPointer) {
   ui.setMousePointer(11);
   ui.setMousePointer(0);
   EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(QtBackendLocale, NumbersKeepThePointUnderAnyDesktopLanguage) {
+  // As on a desktop whose language writes decimal commas: QApplication has set the C library's
+  // locale from the user's before the backend is made.
+  kvtest::qt::App();
+  kvtest::CommaDecimalLocale comma;
+  ASSERT_TRUE(comma.active());
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%.1f", 12.5);
+  ASSERT_STREQ(buf, "12,5");
+  kv::qt::QtBackend backend;
+  std::snprintf(buf, sizeof buf, "%.1f", 12.5);
+  EXPECT_STREQ(buf, "12.5");
 }
 
 }  // namespace
