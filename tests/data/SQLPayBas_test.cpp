@@ -87,6 +87,32 @@ TEST_P(PayeeTable, WriteAndReadBack) {
   EXPECT_EQ(again.DueDate, 0);
 }
 
+// The statements as the trace shows them: the insert's own shape (no blanks in its column list),
+// the update's items joined by ", ", an empty for text '' in the insert and NULL in the update.
+TEST_P(PayeeTable, InsertAndUpdateStatements) {
+  setting("SQLLogON", "1");
+  setting("SQLLogFile", ledger->folder().file("trace.log"));
+  PayeeRecord r;
+  r.PayNo = 58;
+  r.Name = "A's ";
+  r.PayeePayor = 1;
+  r.HowOften = 4;
+  r.HowOftenNo = 2;
+  r.SetNo = 6;
+  r.MD = 1;
+  PAYSQLWrite(r);
+  PAYSQLWrite(r);
+  const std::string t = trace();
+  const auto traced = [&](const std::string& sql) { return t.find(", " + sql + "\r\n") != std::string::npos; };
+  EXPECT_TRUE(traced("INSERT INTO Payee(Entity_No,Pay_No,Pay_Name,Pay_For,PayeePayor,How_Often,How_OftenNo,Due_Date,"
+                     "Set_No,MD) VALUES('3', '58', 'A''s', '', '1', '4', '2', '1801-01-01', '6', '1')"))
+      << t;
+  EXPECT_TRUE(traced("UPDATE Payee SET Entity_No='3', Pay_No='58', Pay_Name='A''s', Pay_For=NULL, PayeePayor='1', "
+                     "How_Often='4', How_OftenNo='2', Due_Date='1801-01-01', Set_No='6', MD='1' WHERE Entity_No = 3 "
+                     "AND Pay_No = 58"))
+      << t;
+}
+
 TEST_P(PayeeTable, AMissingPayeeReadsEmpty) {
   PayeeRecord r;
   r.PayNo = 99;
