@@ -43,6 +43,21 @@ TEST_P(Memos, WritingAMemoTwiceInsertsThenUpdatesOneRow) {
   EXPECT_EQ(tracedStatements({"SELECT"}).back(), "SELECT *  FROM Memos WHERE Entity_No = 5 AND Yr = 2024 AND Memo_No = 12");
 }
 
+// A memo without a date is written with the zero date and reads back without one; the column the
+// host keeps for itself (Inv_Trans) survives a rewrite.
+TEST_P(Memos, NoDateRoundTripsAndInvTransIsLeftAlone) {
+  MemRecord rec = example();
+  rec.invDate = kv::DateValue{};
+  ASSERT_TRUE(MEMInvTransSQLWrite(rec));
+  EXPECT_EQ(count("SELECT COUNT(*) FROM Memos WHERE Entity_No = 5 AND Inv_Date = '1899-12-30'"), 1);
+  run("UPDATE Memos SET Inv_Trans = 44 WHERE Entity_No = 5");
+  ASSERT_TRUE(MEMInvTransSQLWrite(rec));
+  EXPECT_EQ(count("SELECT Inv_Trans FROM Memos WHERE Entity_No = 5"), 44);
+  MemRecord back = numbered(12);
+  ASSERT_TRUE(MEMInvTransSQLRead(back));
+  EXPECT_EQ(back, rec);
+}
+
 TEST_P(Memos, TaxBasisReadsHalfToEven) {
   run("INSERT INTO Memos (Entity_No, Memo_No, Yr, Memo_Type, Tax_Basis, Qty, Inv_Date) VALUES (5, 1, 2024, 14, 1.625, "
       "2.5, '1900-01-01')");

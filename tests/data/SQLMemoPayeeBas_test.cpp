@@ -70,6 +70,8 @@ TEST_P(MemoPayees, NewNumbersAreReservedPerEntityAndYear) {
   run("INSERT INTO MemoPayees (Entity_No, Memo_Pay_No, Yr) VALUES (6, 40, 2024)");
   EXPECT_EQ(NextMemoPayeeNo(Year), 3);
   EXPECT_EQ(count("SELECT COUNT(*) FROM MemoPayees WHERE Entity_No = 5"), 4);
+  ui->expectMsgBox("Invalid ITrnYear= 0 in MAXMemoPayeeNo");
+  EXPECT_EQ(MAXMemoPayeeNo(0), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, MemoPayees, kvtest::AllEngines(), kvtest::EngineName);

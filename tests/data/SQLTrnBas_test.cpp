@@ -70,6 +70,22 @@ TEST_P(Transactions, WriteInsertsThenUpdatesWithTheTextsAsTraced) {
   EXPECT_EQ(run("SELECT Amt_Currency FROM Transactions WHERE Entity_No = 5").rows.at(0).at(0).toText(), "$");
 }
 
+// Posting writes a matched transaction back unchanged but for its status; a write that changes
+// nothing still reaches its row and is no failure. No date is stored as 1801-01-01.
+TEST_P(Transactions, AnUnchangedRewriteIsWrittenAndNoDateRoundTrips) {
+  const TrnRecord rec{.transNo = 7, .journal = 1010, .date = 0, .month = 1, .status = 2, .statusLetter = "C"};
+  ASSERT_TRUE(TRNSQLWrite(rec));
+  ASSERT_TRUE(TRNSQLWrite(rec));
+  EXPECT_EQ(tracedStatements({"UPDATE"}).back(),
+            "UPDATE Transactions SET Mth='1', Journal_No='1010', Check_No='0', Pay_No='0', Trans_Date='1801-01-01', "
+            "Status='2', Amount='0', Amt_Currency='$', Account_No='0', Dis_No='0', InvMemo_No='0' WHERE Entity_No = 5 "
+            "AND Yr = 2024 AND Trans_No = 7");
+  EXPECT_EQ(count("SELECT COUNT(*) FROM Transactions WHERE Entity_No = 5 AND Trans_Date = '1801-01-01'"), 1);
+  TrnRecord back;
+  ASSERT_TRUE(TRNSQLRead(7, back));
+  EXPECT_EQ(back, rec);
+}
+
 TEST_P(Transactions, StoredValuesReadWithTheModulesConversions) {
   struct Case {
     const char* name;

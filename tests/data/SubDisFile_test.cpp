@@ -1,6 +1,8 @@
 #include "data/SubDisFile.h"
 
+#include "BoxHook.h"
 #include "LedgerTables.h"
+#include "app/ValidFilBas.h"
 #include "data/SubTRNFile.h"
 
 namespace {
@@ -48,6 +50,45 @@ TEST_P(DistributionRecords, AChainWithAMemoLineRoundTrips) {
 
   ASSERT_TRUE(WriteDisCurrentYear(3, "Check 1043", 0, trans, 3));
   EXPECT_EQ(count("SELECT COUNT(*) FROM Distributions WHERE Entity_No = 5"), 3) << "written again, still one row";
+}
+
+// The platform fails the read of a line `failures` times in a row (while the read warns that the
+// line is missing), then lets it through. Error 52 is repeated without a message a few times; a
+// lasting 52, and any other error at once, is shown by the file-error prompt, whose Retry reads
+// again.
+TEST_P(DistributionRecords, AFailedReadIsRepeatedSilentlyForA52ThenShown) {
+  struct Case {
+    const char* name;
+    long error;
+    int failures;
+    int prompts;
+  };
+  constexpr int Silent = SilentRetriesOf52;
+  const Case cases[] = {
+      {"52 that clears within the silent repeats", 52, Silent, 0},
+      {"52 that lasts", 52, Silent + 1, 1},
+      {"52 again after Retry", 52, 2 * Silent + 2, 2},
+      {"another error", 53, 1, 1},
+      {"another error twice", 53, 2, 2},
+  };
+  const std::string missing = "No Distributions record found for Trans#= 118 line#= 3";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    int shown = 0;
+    kvtest::BoxHook hook(*ui, [&](const std::string& prompt) {
+      if (prompt.rfind(missing, 0) == 0 && ++shown <= c.failures) throw kv::RuntimeError(c.error);
+    });
+    for (int i = 0; i < c.prompts; ++i)
+      ui->expectMsgBox(ValidFilBas::FileErrorAdvice(c.error), kv::mb::Retry, kv::mb::RetryCancel + kv::mb::Exclamation,
+                       "Korvane");
+    ui->expectMsgBox(missing + "\r\n\r\nContinue to receive messages?", kv::mb::Yes);
+    DisLine line;
+    line.transNo = 118;
+    line.lineNo = 3;
+    EXPECT_FALSE(ReadDisRecord(line));
+    EXPECT_EQ(shown, c.failures + 1) << "the read ran once more than it failed";
+    EXPECT_TRUE(ui->allAnswered());
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, DistributionRecords, kvtest::AllEngines(), kvtest::EngineName);

@@ -1,6 +1,8 @@
 #include "data/SubTRNFile.h"
 
+#include "BoxHook.h"
 #include "LedgerTables.h"
+#include "app/ValidFilBas.h"
 
 namespace {
 
@@ -42,6 +44,52 @@ TEST_P(TransactionRecords, PostingAMatchedTransactionWritesItsNewStatus) {
   EXPECT_EQ(back.statusLetter, "R");
   EXPECT_EQ(back.amount, 1999);
   EXPECT_FALSE(ReadTrnRecord(2, back));
+}
+
+// Another user takes the table away: the read fails, the failure is shown with its advice under
+// the program's title, Cancel and No show it again, Retry reads again, and once the table is back
+// the read succeeds. Cancel and Yes end the program.
+TEST_P(TransactionRecords, AFailedReadIsShownAndRepeatedAfterRetry) {
+  const SQLTrnBas::TrnRecord rec{.transNo = 1, .journal = 1010, .month = 3, .status = 2, .statusLetter = "C",
+                                 .account = 5100, .amount = 1999};
+  ASSERT_TRUE(WriteTrnRecord(rec));
+  run("ALTER TABLE Transactions RENAME TO Transactions_gone");
+  const std::string select = "SELECT *  FROM Transactions WHERE Entity_No = 5 AND Yr = 2024 AND Trans_No = 1";
+  kv::RuntimeError failure(0);
+  try {
+    run(select);
+  } catch (const kv::RuntimeError& e) {
+    failure = e;
+  }
+  ASSERT_NE(failure.number(), 0);
+  const std::string error = SQLTableBas::MsgNum(failure.number()) + "\r\n" + failure.description();
+  const std::string advice = ValidFilBas::FileErrorAdvice(failure.number());
+  constexpr int RetryCancel = kv::mb::RetryCancel + kv::mb::Exclamation;
+  auto failingRead = [&] {
+    ui->expectMsgBox("SQL Open Error" + error + "\r\ndatabase:" + SQLConnectBas::SQLConnection()->DefaultDatabase() +
+                         "\r\ntable: Transactions",
+                     kv::mb::Ignore, kv::mb::AbortRetryIgnore);
+    ui->expectMsgBox("SQL Query Error" + error + "\r\n\r\n" + select + ";", kv::mb::Abort, kv::mb::AbortRetryIgnore);
+  };
+  int advised = 0;
+  kvtest::BoxHook hook(*ui, [&](const std::string& prompt) {
+    if (prompt == advice && ++advised == 3) run("ALTER TABLE Transactions_gone RENAME TO Transactions");
+  });
+  failingRead();
+  ui->expectMsgBox(advice, kv::mb::Cancel, RetryCancel, "Korvane");
+  ui->expectMsgBox("Return to Windows?", kv::mb::No);
+  ui->expectMsgBox(advice, kv::mb::Retry, RetryCancel, "Korvane");
+  failingRead();
+  ui->expectMsgBox(advice, kv::mb::Retry, RetryCancel, "Korvane");  // the table is back
+  SQLTrnBas::TrnRecord back;
+  ASSERT_TRUE(ReadTrnRecord(1, back));
+  EXPECT_EQ(back, rec);
+
+  run("ALTER TABLE Transactions RENAME TO Transactions_gone");
+  failingRead();
+  ui->expectMsgBox(advice, kv::mb::Cancel, RetryCancel, "Korvane");
+  ui->expectMsgBox("Return to Windows?", kv::mb::Yes);
+  EXPECT_THROW(ReadTrnRecord(1, back), kv::ProgramEnded);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, TransactionRecords, kvtest::AllEngines(), kvtest::EngineName);

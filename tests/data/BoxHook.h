@@ -1,0 +1,53 @@
+// A fault seam for record-layer tests: a backend that stands in front of the scripted test
+// backend. Before a message box reaches the script, the hook sees its prompt and may act as
+// another user would (change the ledger) or fail as the platform would (throw a RuntimeError out
+// of the procedure that showed the box). A hook that returns normally lets the box through to the
+// script. Everything else goes straight to the test backend. Installed while it lives.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <utility>
+
+#include "testui/TestBackend.h"
+
+namespace kvtest {
+
+class BoxHook final : public kv::Backend {
+ public:
+  using Hook = std::function<void(const std::string& prompt)>;
+  BoxHook(kv::test::TestBackend& inner, Hook hook) : inner_(inner), hook_(std::move(hook)) { kv::setBackend(this); }
+  ~BoxHook() override { kv::setBackend(&inner_); }
+  BoxHook(const BoxHook&) = delete;
+  BoxHook& operator=(const BoxHook&) = delete;
+
+  int MsgBox(const std::string& prompt, int style, const std::string& title) override {
+    hook_(prompt);
+    return inner_.MsgBox(prompt, style, title);
+  }
+  bool InputBox(const std::string& prompt, const std::string& title, const std::string& defaultText,
+                std::string& answer) override {
+    return inner_.InputBox(prompt, title, defaultText, answer);
+  }
+  void formLoaded(kv::Form& form) override { inner_.formLoaded(form); }
+  void formShown(kv::Form& form) override { inner_.formShown(form); }
+  void runModal(kv::Form& form) override { inner_.runModal(form); }
+  void formHidden(kv::Form& form) override { inner_.formHidden(form); }
+  void formUnloaded(kv::Form& form) override { inner_.formUnloaded(form); }
+  void controlAdded(kv::Control& control) override { inner_.controlAdded(control); }
+  void focusControl(kv::Control& control) override { inner_.focusControl(control); }
+  void DoEvents() override { inner_.DoEvents(); }
+  bool InputPending() override { return inner_.InputPending(); }
+  void Wait(double seconds) override { inner_.Wait(seconds); }
+  void setMousePointer(int pointer) override { inner_.setMousePointer(pointer); }
+  void Beep() override { inner_.Beep(); }
+  void ClipboardClear() override { inner_.ClipboardClear(); }
+  std::string ClipboardGetText() override { return inner_.ClipboardGetText(); }
+  void ClipboardSetText(const std::string& text) override { inner_.ClipboardSetText(text); }
+
+ private:
+  kv::test::TestBackend& inner_;
+  Hook hook_;
+};
+
+}  // namespace kvtest
