@@ -44,6 +44,24 @@ void AccountTables::holdRows(const std::string& table) {
   other->execute(kv::dialect::WithRowLocks(other->engine(), "SELECT * FROM " + table + " WHERE Entity_No = 7", true), {});
 }
 
+kv::RuntimeError AccountTables::refuse(const std::string& table, const std::string& event, const std::string& probe) {
+  const bool sqlite = other->engine() == kv::Engine::SQLite;
+  // A DDL statement waits for the program's transaction only a moment: one left open fails here.
+  if (!sqlite) exec("SET SESSION lock_wait_timeout = 2");
+  const std::string head = "CREATE TRIGGER kv_refuse BEFORE " + event + " ON " + table;
+  exec(sqlite ? head + " BEGIN INSERT INTO NoSuchTable VALUES (1); END"
+              : head + " FOR EACH ROW INSERT INTO NoSuchTable VALUES (1)");
+  try {
+    exec(probe);
+  } catch (const kv::RuntimeError& e) {
+    return e;
+  }
+  ADD_FAILURE() << "the probe was not refused: " << probe;
+  return kv::RuntimeError(0);
+}
+
+void AccountTables::stopRefusing() { exec("DROP TRIGGER kv_refuse"); }
+
 std::vector<std::string> AccountTables::column(const std::string& sql) {
   std::vector<std::string> out;
   for (const auto& row : other->execute(sql, {}).rows) out.push_back(row.at(0).toText());

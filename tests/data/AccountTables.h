@@ -13,6 +13,7 @@
 #include "data/SQLModuleBas.h"
 #include "data/SubIACBas.h"
 #include "platform/db/Recordset.h"
+#include "platform/runtime/RuntimeError.h"
 
 namespace kvtest {
 
@@ -49,6 +50,13 @@ class AccountTables : public DataFixture {
   // transaction holds the whole database, MariaDB locks the rows and the gaps between them.
   void holdRows(const std::string& table);
   void release() { other->RollbackTrans(); }
+
+  // From now on the other user's database refuses every change of this kind ("INSERT", "UPDATE"
+  // or "DELETE") to the table with an error that is no lock: a trigger writes to a table that does
+  // not exist. The probe, one such change, shows the error the program will meet.
+  kv::RuntimeError refuse(const std::string& table, const std::string& event, const std::string& probe);
+  // Takes the refusal away again.
+  void stopRefusing();
 
   // Runs a statement on the other connection.
   void exec(const std::string& sql) { other->execute(sql, {}); }

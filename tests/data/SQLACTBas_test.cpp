@@ -172,6 +172,21 @@ TEST_P(Accounts, ABusyDatabaseAnsweredNoReservesNothing) {
   EXPECT_EQ(value("SELECT COUNT(*) FROM Accounts WHERE Entity_No = 7"), "0");
 }
 
+TEST_P(Accounts, AReservationRefusedForAnotherReasonReservesNothing) {
+  const kv::RuntimeError refused = refuse("Accounts", "INSERT", "INSERT INTO Accounts (Entity_No, Account_No) VALUES (99, 99)");
+  const std::string box = "SQL Insert Error" + kv::StrForm(refused.number()) + "\r\n" + refused.description() +
+                          "\r\nfor account: 40";
+  using Answers = std::vector<int>;
+  for (const Answers& answers : {Answers{kv::mb::Abort}, Answers{kv::mb::Ignore}, Answers{kv::mb::Retry, kv::mb::Abort}}) {
+    for (int answer : answers) ui->expectMsgBox(box, answer, kv::mb::AbortRetryIgnore);
+    std::int32_t n = 40;
+    ACTReserveNextNo(n, "Refused");
+    EXPECT_EQ(n, 0) << "answered " << answers.front();
+  }
+  EXPECT_NO_THROW(stopRefusing()) << "the transaction was not ended";
+  EXPECT_EQ(value("SELECT COUNT(*) FROM Accounts WHERE Entity_No = 7"), "0");
+}
+
 TEST_P(Accounts, LiveCountLeavesOutDeletedNamesAndNumbersBelowOne) {
   exec("INSERT INTO Accounts (Entity_No, Account_No, Account_Name) VALUES (7, 1, 'Cash'), (7, 2, '~Del~Old'), "
        "(7, 3, '~Del'), (7, 4, '~De'), (7, 5, 'X'), (7, 0, 'Zero'), (7, -1, 'Minus'), (7, 6, NULL), (8, 1, 'Other')");

@@ -101,6 +101,35 @@ TEST_P(AccountIndex, AMissingCountRowIsRebuiltInsideTheRenumbering) {
   exec("DELETE FROM AccountIdx WHERE Entity_No = 7");
   ACTIDXInsertAccount(1, 5);
   EXPECT_EQ(rows(), (Rows{"0:1", "1:5"})) << "the first entry of an empty index";
+  ACTIDXInsertAccount(2, 6);
+  exec("DELETE FROM AccountIdx WHERE Entity_No = 7 AND Index_No = 0");
+  ACTIDXDeleteAccount(5);
+  EXPECT_EQ(rows(), (Rows{"0:1", "1:6"})) << "a removal counts what is left";
+  EXPECT_EQ(ui->waited(), 0) << "never taken for a busy database";
+}
+
+TEST_P(AccountIndex, AnEntryAnotherUserRemovedMeanwhileIsABusyRemoval) {
+  seed({11, 12});
+  ui->expectMsgBox("Database is currently busy. Trying to delete Account index. ( 12)\r\n Error 3021\r\n"
+                   "Either BOF or EOF is True, or the current record has been deleted. Requested operation requires a "
+                   "current record.\r\n\r\nRetry deleting Account index? ",
+                   kv::mb::No, kv::mb::YesNo);
+  exec("DELETE FROM AccountIdx WHERE Entity_No = 7 AND Index_No = 2");
+  RemoveAccountFromIndex(12, -1);
+  EXPECT_EQ(ui->waited(), 6);
+  EXPECT_EQ(rows(), (Rows{"0:2", "1:11"}));
+}
+
+TEST_P(AccountIndex, TheCountAndTheReportOfAnAccountMissingFromTheIndex) {
+  EXPECT_EQ(SubIACBas::AccountIndexCount(), 0);
+  seed({11, 12});
+  EXPECT_EQ(SubIACBas::AccountIndexCount(), 2);
+  std::int16_t shown = 0;
+  ui->expectMsgBox("Account ( 77) not in index.\r\n\r\nRun Rebuild Account Index.", kv::mb::OK,
+                   kv::mb::OKOnly + kv::mb::Exclamation);
+  SubIACBas::ReportAccountNotInIndex(77, shown);
+  EXPECT_EQ(shown, -1);
+  SubIACBas::ReportAccountNotInIndex(78, shown);  // shown once: nothing more
 }
 
 

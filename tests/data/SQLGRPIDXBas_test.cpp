@@ -98,6 +98,31 @@ TEST_P(ChartIndex, AMoveOfAnEntryAnotherUserMovedFirstChangesNothing) {
   EXPECT_EQ(rows(), before);
 }
 
+TEST_P(ChartIndex, AGroupRowIsNeverTakenForAnAccountEntry) {
+  seed({11, -77, 13});
+  const Rows before = rows();
+  ui->expectMsgBox("Account has been moved in the Chart of Accounts.\r\nReselect account and try move again.");
+  std::int16_t moved = 0;
+  GRPIDXMoveEntry(2, 3, 1077, 4, 0, 0, 77, moved);
+  EXPECT_EQ(moved, -1);
+  EXPECT_EQ(rows(), before);
+  exec("UPDATE COAIdx SET Tax_Code = 6 WHERE Entity_No = 7 AND Index_No = 2");
+  std::int16_t tax = -1;
+  GRPIDXReadActTax(77, tax);
+  EXPECT_EQ(tax, 0);
+}
+
+TEST_P(ChartIndex, AMissingCountRowIsRebuiltInsideTheRenumbering) {
+  seed({11, 12});
+  exec("DELETE FROM COAIdx WHERE Entity_No = 7 AND Index_No = 0");
+  GRPIDXInsertAt(1, 1099, 4, 0, 0, 99);
+  EXPECT_EQ(rows(), (Rows{"0:3", "1:99", "2:11", "3:12"}));
+  exec("DELETE FROM COAIdx WHERE Entity_No = 7 AND Index_No = 0");
+  GRPIDXDeleteCode(11);
+  EXPECT_EQ(rows(), (Rows{"0:2", "1:99", "2:12"}));
+  EXPECT_EQ(ui->waited(), 0) << "never taken for a busy database";
+}
+
 TEST_P(ChartIndex, PersistentLocksAnsweredNoLeaveTheIndexAsItWas) {
   seed({11, 12, 13});
   const Rows before = rows();
@@ -128,6 +153,30 @@ TEST_P(ChartIndex, ReadingFillsTheFiveArrays) {
   EXPECT_EQ(GRPIDXReadCount(), 3);
   EXPECT_EQ(IsCOAIdxCountChanged(3), 0);
   EXPECT_EQ(IsCOAIdxCountChanged(4), -1);
+}
+
+TEST_P(ChartIndex, WithoutACountRowNothingIsRead) {
+  exec("INSERT INTO COAIdx (Entity_No, Index_No, Account_Code, Group_No) VALUES (7, 1, 1011, 11)");
+  ChartArrays a;
+  a.codes = {9, 9};
+  a.groups = {9, 9};
+  GRPIDXReadAll(a);
+  EXPECT_EQ(a.codes, (std::vector<std::int32_t>{0, 9}));
+  EXPECT_EQ(a.groups, (std::vector<std::int32_t>{0, 9}));
+  EXPECT_EQ(a.types, (std::vector<std::int16_t>{0}));
+  EXPECT_EQ(GRPIDXReadCount(), 0);
+  EXPECT_EQ(IsCOAIdxCountChanged(0), 0);
+}
+
+TEST_P(ChartIndex, ArraysKeepTheirSizeAndContentsBeyondTheCount) {
+  seed({11, 12, 13, 14, 15, 16, 17});
+  exec("UPDATE COAIdx SET Account_Code = 5 WHERE Entity_No = 7 AND Index_No = 0");
+  ChartArrays a;
+  a.codes.assign(10, -9);
+  a.groups = {-9, -9};
+  GRPIDXReadAll(a);
+  EXPECT_EQ(a.codes, (std::vector<std::int32_t>{5, 1011, 1012, 1013, 1014, 1015, -9, -9, -9, -9}));
+  EXPECT_EQ(a.groups, (std::vector<std::int32_t>{0, 11, 12, 13, 14, 15})) << "enlarged to the count";
 }
 
 TEST_P(ChartIndex, ACountAboveTheRowsStopsAtTheEndWithoutSizingTheArrays) {
