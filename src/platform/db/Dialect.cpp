@@ -1,9 +1,8 @@
 #include "platform/db/Dialect.h"
 
+#include <algorithm>
 #include <cctype>
-#include <strings.h>
-
-#include <cstring>
+#include <string_view>
 
 namespace kv::dialect {
 
@@ -67,10 +66,22 @@ std::vector<std::string> SessionSetup(Engine engine) {
   return {};
 }
 
+namespace {
+
+// Whether the text holds the word in any letter case, anywhere (a NUL in the text included).
+bool containsNoCase(const std::string& text, std::string_view word) {
+  auto same = [](char a, char b) {
+    return std::toupper(static_cast<unsigned char>(a)) == std::toupper(static_cast<unsigned char>(b));
+  };
+  return std::search(text.begin(), text.end(), word.begin(), word.end(), same) != text.end();
+}
+
+}  // namespace
+
 std::string WithPortableFunctions(Engine engine, const std::string& sql) {
   if (engine != Engine::SQLite) return sql;
   // Most statements name neither function; they pass unchanged without a scan of their own.
-  if (!strcasestr(sql.c_str(), "left") && !strcasestr(sql.c_str(), "right")) return sql;
+  if (!containsNoCase(sql, "left") && !containsNoCase(sql, "right")) return sql;
   auto isWordChar = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; };
   std::string out;
   size_t i = 0;

@@ -70,6 +70,12 @@ TEST(Dialect, DifferencesBetweenTheEngines) {
                                            "SELECT LEFT(a,4), left (b, 2), 'LEFT(' FROM t LEFT JOIN u"),
             "SELECT KV_LEFT(a,4), KV_LEFT (b, 2), 'LEFT(' FROM t LEFT JOIN u");
   EXPECT_EQ(dialect::WithPortableFunctions(Engine::MariaDB, "SELECT LEFT(a,4)"), "SELECT LEFT(a,4)");
+  // Statements without either word pass as they are; a NUL earlier in the text hides no call.
+  EXPECT_EQ(dialect::WithPortableFunctions(Engine::SQLite, "SELECT Leftover, aRIGHTb FROM t WHERE a = ?"),
+            "SELECT Leftover, aRIGHTb FROM t WHERE a = ?");
+  EXPECT_EQ(dialect::WithPortableFunctions(Engine::SQLite, "UPDATE t SET a = 1"), "UPDATE t SET a = 1");
+  EXPECT_EQ(dialect::WithPortableFunctions(Engine::SQLite, std::string("SELECT '\0', Right(a, 2)", 24)),
+            std::string("SELECT '\0', KV_RIGHT(a, 2)", 27));
   EXPECT_TRUE(dialect::IsSelect("  select * from x"));
   EXPECT_FALSE(dialect::IsSelect("UPDATE x SET a=1"));
 }

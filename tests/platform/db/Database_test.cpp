@@ -109,6 +109,30 @@ TEST_P(Database, EditsAreSavedByUpdateOrByMovingOn) {
   EXPECT_EQ(rows, "2:999 3:102 4:103 ");
 }
 
+TEST_P(Database, ARowWhoseKeyWasNotReadIsFoundByEveryValueReadNullsIncluded) {
+  const std::string tricky = "O'Neil ? --";
+  addMemoPayee(1, tricky);
+  addMemoPayee(2, FieldValue());
+  addMemoPayee(3, FieldValue());
+  addMemoPayee(4, "keep");
+  {
+    auto rs = open("SELECT Memo_Pay_No, Memo_Pay_Name FROM MemoPayees ORDER BY Memo_Pay_No");
+    rs->Fields("Memo_Pay_Name") = FieldValue("was " + tricky);
+    rs->MoveNext();  // saves the row
+    rs->Fields("Memo_Pay_Name") = FieldValue("was null");
+    rs->MoveNext();
+    rs->Delete();
+    rs->MoveNext();
+    rs->Fields("Memo_Pay_Name") = FieldValue();
+    rs->Update();
+  }
+  auto rs = open("SELECT Memo_Pay_No, Memo_Pay_Name FROM MemoPayees ORDER BY Memo_Pay_No");
+  std::string rows;
+  for (; !rs->Eof(); rs->MoveNext())
+    rows += rs->Fields(0).Text() + ":" + (rs->Fields(1).isNull() ? "(null)" : rs->Fields(1).Text()) + "|";
+  EXPECT_EQ(rows, "1:was O'Neil ? --|2:was null|4:(null)|");
+}
+
 TEST_P(Database, AKeyOnlyRowTakesTheDefaults) {
   auto rs = open(" Balances ");
   rs->AddNew();
