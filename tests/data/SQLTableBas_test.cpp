@@ -153,6 +153,37 @@ TEST_P(Numbering, TwoConnectionsPostingAtOnceNeverShareANumber) {
 
 INSTANTIATE_TEST_SUITE_P(Engines, Numbering, kvtest::AllEngines(), kvtest::EngineName);
 
+// The key conditions read as the trace shows them, while the driver gets placeholders and the
+// numbers beside them.
+TEST(KeyConditions, TracedAsLiteralsBoundAsValues) {
+  struct Case {
+    const char* name;
+    kv::SqlText where;
+    const char* traced;
+    const char* driver;
+    std::vector<kv::FieldValue> values;
+  };
+  const Case cases[] = {
+      {"Transactions", SQLTrnBas::TRNKeyWhere(5, 2024, 118), "Entity_No = 5 AND Yr = 2024 AND Trans_No = 118",
+       "Entity_No = ? AND Yr = ? AND Trans_No = ?", {5, 2024, 118}},
+      {"Distributions", SQLDisBas::DISKeyWhere(5, 2024, 118, 2),
+       "Entity_No = 5 AND Yr = 2024 AND Trans_No = 118 AND Line_No = 2",
+       "Entity_No = ? AND Yr = ? AND Trans_No = ? AND Line_No = ?", {5, 2024, 118, 2}},
+      {"MemoPayees", SQLMemoPayeeBas::MemoPayeeKeyWhere(5, 2024, 7), "Entity_No = 5 AND Yr = 2024 AND Memo_Pay_No = 7",
+       "Entity_No = ? AND Yr = ? AND Memo_Pay_No = ?", {5, 2024, 7}},
+      {"Memos", SQLMEMBas::MEMKeyWhere(5, 2024, -12), "Entity_No = 5 AND Yr = 2024 AND Memo_No = -12",
+       "Entity_No = ? AND Yr = ? AND Memo_No = ?", {5, 2024, -12}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(c.where.rendered(), c.traced);
+    EXPECT_EQ(c.where.driverText(), c.driver);
+    ASSERT_EQ(c.where.parameters().size(), c.values.size());
+    for (size_t i = 0; i < c.values.size(); ++i)
+      EXPECT_EQ(c.where.parameters()[i].toInteger(), c.values[i].toInteger());
+  }
+}
+
 TEST(TableErrorBox, TextOfTitleNumberDescriptionAndClosingLines) {
   const SQLTableBas::ErrorText text{"SQL MAXTRNNo Error", {"for TRN for Entity No: 5", "for Year: 2024"}};
   EXPECT_EQ(SQLTableBas::TableErrorText(text, kv::RuntimeError(3021, "No current record.")),

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/PleaWaitBas.h"
 #include "app/ValidFilBas.h"
 #include "platform/runtime/ProgramEnd.h"
 #include "testui/TestBackend.h"
@@ -13,7 +14,10 @@ using Sub50130Bas::FileErrorPrompt;
 class FileErrors : public ::testing::Test {
  protected:
   void SetUp() override { kv::SetProgramEndHandler([] { throw kv::ProgramEnded(); }); }
-  void TearDown() override { kv::SetProgramEndHandler(nullptr); }
+  void TearDown() override {
+    kv::SetProgramEndHandler(nullptr);
+    PleaWaitBas::reset();
+  }
   kv::test::TestBackend ui;
 };
 
@@ -21,8 +25,10 @@ constexpr int RetryCancel = kv::mb::RetryCancel + kv::mb::Exclamation;
 
 TEST_F(FileErrors, RetryReturnsToTheCaller) {
   const std::string advice = ValidFilBas::FileErrorAdvice(53);
+  PleaWaitBas::PleaseWaitOn();
   ui.expectMsgBox(advice + "\r\nIn line  7", kv::mb::Retry, RetryCancel, "Korvane");
   FileErrorPrompt(53, 7);
+  EXPECT_EQ(ui.mousePointer(), 0) << "the user must be able to answer";
   ui.expectMsgBox(advice, kv::mb::Retry, RetryCancel, "Korvane");
   FileErrorPrompt(53, 0);
 }
