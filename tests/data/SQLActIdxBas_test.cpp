@@ -182,16 +182,41 @@ TEST_P(AccountIndex, PersistentLocksAnsweredNoLeaveTheIndexAsItWas) {
       {"Database is currently busy. Trying to Move Account index. ( 13)", [&] { ACTIDXMoveAccount(3, 1, 13, moved); }},
   };
   const char* retries[] = {"Retry adding Account index? ", "Retry deleting Account index? ", "Retry moving Account index? "};
+  traceOn();
   holdRows("AccountIdx");
+  Rows traced;
   for (size_t i = 0; i < 3; ++i) {
     const double waitedBefore = ui->waited();
-    ui->expectMsgBox(ops[i].question + tail + retries[i], kv::mb::No);
+    ui->expectMsgBox(ops[i].question + tail + retries[i], kv::mb::No, kv::mb::YesNo);
     ops[i].run();
     EXPECT_EQ(ui->waited() - waitedBefore, 6) << ops[i].question;
+    const std::string word = i == 0 ? "Add" : i == 1 ? "Delete" : "Move";
+    const std::string key = std::string("AccountIdx 7 ") + (i == 0 ? "99" : i == 1 ? "12" : "13");
+    for (const char* n : {" 1", " 2", " 3"}) traced.push_back(n + (" Retry " + word + " ") + key);
+    traced.push_back("Abort Retry " + word + " " + key);
+    traced.push_back("Retry? " + word + " - No " + key);
   }
   release();
   EXPECT_EQ(moved, 5) << "the flag keeps its value when the user gives up";
   EXPECT_EQ(rows(), before);
+  Rows retryLines;
+  for (const auto& t : traceTexts())
+    if (t.find("Retry") != std::string::npos) retryLines.push_back(t);
+  EXPECT_EQ(retryLines, traced);
+  EXPECT_EQ(traceStarting(".RollbackTrans").size(), 12u) << "every attempt rolled back";
+}
+
+TEST_P(AccountIndex, RemoveAndMoveTraceWhatTheyDelete) {
+  seed({11, 12, 13});
+  traceOn();
+  ACTIDXDeleteAccount(12);
+  std::int16_t moved = 0;
+  ACTIDXMoveAccount(1, 2, 11, moved);
+  EXPECT_EQ(rows(), (Rows{"0:2", "1:13", "2:11"}));
+  EXPECT_EQ(traceStarting(".Delete"),
+            (Rows{".Delete AccountIdx",
+                  ".Delete SELECT *  FROM AccountIdx WHERE Entity_No = 7 AND Account_No = 11 AND Index_No > 0 ;"}));
+  EXPECT_EQ(traceStarting("Update "), (Rows{"Update Index_No = Index_No + -1", "Update Index_No = Index_No + -1"}));
 }
 
 TEST_P(AccountIndex, ReadingFillsTheArrayAndGrowsItToTheRowsThere) {

@@ -2,6 +2,8 @@
 // renumbering of account entries, on both engines.
 #include "data/SQLGRPIDXBas.h"
 
+#include <algorithm>
+
 #include "AccountTables.h"
 
 namespace {
@@ -128,10 +130,13 @@ TEST_P(ChartIndex, PersistentLocksAnsweredNoLeaveTheIndexAsItWas) {
   const Rows before = rows();
   const std::string tail = "\r\n Error-2147467259\r\nCould not update; currently locked\r\n\r\n";
   std::int16_t moved = 5;
+  traceOn();
   holdRows("COAIdx");
-  ui->expectMsgBox("Database is currently busy. Trying to Add COA index. ( 99)" + tail + "Retry adding COA index? ",
-                   kv::mb::No);
+  const std::string addQuestion = "Database is currently busy. Trying to Add COA index. ( 99)" + tail + "Retry adding COA index? ";
+  ui->expectMsgBox(addQuestion, kv::mb::Yes).expectMsgBox(addQuestion, kv::mb::No);
   GRPIDXInsertAt(2, 1099, 4, 0, 0, 99);
+  EXPECT_EQ(ui->waited(), 12) << "Yes tries three times more";
+  EXPECT_EQ(traceStarting("Retry? "), (Rows{"Retry? Add - Yes COAIdx 7 99", "Retry? Add - No COAIdx 7 99"}));
   ui->expectMsgBox("Database is currently busy. Trying to delete COA index. ( 12)" + tail + "Retry deleting COA index? ",
                    kv::mb::No);
   RemoveAccountFromChartIndex(12, -1);
@@ -141,6 +146,22 @@ TEST_P(ChartIndex, PersistentLocksAnsweredNoLeaveTheIndexAsItWas) {
   release();
   EXPECT_EQ(moved, 5);
   EXPECT_EQ(rows(), before);
+  EXPECT_EQ(traceStarting("Abort Retry "),
+            (Rows{"Abort Retry Add COAIdx 7 99", "Abort Retry Add COAIdx 7 99", "Abort Retry Delete COAIdx 7 12",
+                  "Abort Retry Move COAIdx 7 13"}));
+}
+
+TEST_P(ChartIndex, AMoveClosesRightAfterItsDelete) {
+  seed({11, 12, 13});
+  traceOn();
+  std::int16_t moved = 5;
+  GRPIDXMoveEntry(1, 3, 1011, 4, 0, 0, 11, moved);
+  EXPECT_EQ(rows(), (Rows{"0:3", "1:12", "2:13", "3:11"}));
+  const auto texts = traceTexts();
+  const auto at = std::find(texts.begin(), texts.end(),
+                            ".Delete SELECT *  FROM COAIdx WHERE Entity_No = 7 AND Group_No = 11 AND Group_Type >= 4;");
+  ASSERT_NE(at, texts.end());
+  EXPECT_EQ(*(at + 1), ".Close COAIdx");
 }
 
 TEST_P(ChartIndex, ReadingFillsTheFiveArrays) {
