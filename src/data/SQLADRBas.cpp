@@ -85,10 +85,25 @@ void ADRSQLRead(std::int32_t address, AddressRecord& record, std::int32_t& count
 
 void ADRSQLWrite(std::int32_t address, const AddressRecord& record) {
   SQLOpenBas::DataChangedFlag() = 1;
-  if (ADRRecExist(address))
-    ADRSQLUpdate(address, record);
-  else
+  if (!ADRRecExist(address)) {
     ADRSQLInsert(address, record);
+    return;
+  }
+  // A number reserved by NextADRNo holds only its key until first written: that first write is a
+  // new address and stores its texts as an insert would, trimmed and without NULs.
+  AddressRecord stored;
+  std::int32_t count = 0;
+  ADRSQLRead(address, stored, count);
+  if (stored == AddressRecord{}) {
+    AddressRecord trimmed = record;
+    for (int i = 1; i <= RecordFields; ++i) {
+      auto& text = trimmed[static_cast<size_t>(i)];
+      text = kv::Trim(StripStrBas::NullsToSpaces(text));
+    }
+    ADRSQLUpdate(address, trimmed);
+    return;
+  }
+  ADRSQLUpdate(address, record);
 }
 
 bool ADRRecExist(std::int32_t address) {

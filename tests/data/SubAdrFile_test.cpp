@@ -50,8 +50,7 @@ TEST_P(Addresses, WriteLinkAndReadBack) {
   EXPECT_EQ(number, 3) << "the demo holds addresses 1 and 2";
   // The number is taken at once: a second user gets the next one.
   EXPECT_EQ(NextADRNo(), 4);
-  exec("DELETE FROM Address WHERE Address_No = 3");  // a new row: stored trimmed, NUL as blank
-  WriteAddressForPayee(number, record, 5);
+  WriteAddressForPayee(number, record, 5);  // the reserved row's first write: trimmed, NUL as blank
   EXPECT_EQ(value("SELECT Address_No FROM Payee WHERE Entity_No = 3 AND Pay_No = 5").toInteger(), 3);
   AddressRecord back;
   ReadAddressRecord(number, back);
