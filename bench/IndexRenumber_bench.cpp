@@ -1,10 +1,13 @@
 // Renumbering the account index: an account inserted at position 1 of an index of 30,000
 // accounts shifts every row, one at a time through the working recordset, inside one database
-// transaction on SQLite. One insertion must stay under a second.
+// transaction. On SQLite, the embedded default, one insertion must stay under a second; the
+// MariaDB row (when KORVANE_TEST_MYSQL names a server) shows what the same row-at-a-time shift
+// costs over a server connection, one round trip per row.
 #include <benchmark/benchmark.h>
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "data/SQLActIdxBas.h"
 #include "data/SQLConnectBas.h"
@@ -20,15 +23,28 @@ constexpr int kAccounts = 30000;
 void seed(kv::Connection& c) {
   c.BeginTrans();
   c.execute("INSERT INTO AccountIdx (Entity_No, Index_No, Account_No) VALUES (7, 0, ?)", {kv::FieldValue(kAccounts)});
-  for (int i = 1; i <= kAccounts; ++i)
-    c.execute("INSERT INTO AccountIdx (Entity_No, Index_No, Account_No) VALUES (7, ?, ?)",
-              {kv::FieldValue(i), kv::FieldValue(1000 + i)});
+  constexpr int kRowsPerStatement = 500;
+  for (int first = 1; first <= kAccounts; first += kRowsPerStatement) {
+    std::string sql = "INSERT INTO AccountIdx (Entity_No, Index_No, Account_No) VALUES ";
+    std::vector<kv::FieldValue> values;
+    for (int i = first; i < first + kRowsPerStatement && i <= kAccounts; ++i) {
+      sql += values.empty() ? "(7, ?, ?)" : ", (7, ?, ?)";
+      values.emplace_back(i);
+      values.emplace_back(1000 + i);
+    }
+    c.execute(sql, values);
+  }
   c.CommitTrans();
 }
 
 void BM_InsertAtPositionOne(benchmark::State& state) {
+  const auto engine = static_cast<kv::Engine>(state.range(0));
+  if (const std::string why = kvtest::SkipReason(engine); !why.empty()) {
+    state.SkipWithError(why.c_str());
+    return;
+  }
   kv::test::TestBackend ui;
-  kvtest::TempLedger ledger(kv::Engine::SQLite);
+  kvtest::TempLedger ledger(engine);
   kv::SetAppPath(ledger.folder().path());
   ledger.writeHvsqlIni();
   SQLConnectBas::reset();
@@ -52,7 +68,12 @@ void BM_InsertAtPositionOne(benchmark::State& state) {
   SQLActIdxBas::reset();
   kv::resetFolders();
 }
-BENCHMARK(BM_InsertAtPositionOne)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_InsertAtPositionOne)
+    ->ArgName("engine")
+    ->Arg(static_cast<int>(kv::Engine::SQLite))
+    ->Arg(static_cast<int>(kv::Engine::MariaDB))
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 }  // namespace
 

@@ -154,8 +154,9 @@ void GRPIDXReadAll(ChartArrays& a) {
     GRPIDXOpenRead();
     query(from() + F(1) + " = " + Plain(entity()) + " ORDER BY " + F(2));
     const long rows = TableHelp::RowCount(rs());
-    // The arrays take the rows that are there: a count that says more must not size them.
-    const std::int64_t wanted = std::min<std::int64_t>(n, std::max<long>(rows - 1, 0));
+    // The arrays take the rows that are there: a count that says more (or less than none) must
+    // not size them.
+    const std::int64_t wanted = std::clamp<std::int64_t>(n, 0, std::max<long>(rows - 1, 0));
     growAll(a, static_cast<size_t>(wanted) + 1);
     if (n < 1 || rows == 0) {
       GRPIDXCloseRead();

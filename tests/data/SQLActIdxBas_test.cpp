@@ -236,6 +236,10 @@ TEST_P(AccountIndex, AnEmptyIndexReadsAsCountZero) {
   ACTIDXReadAll(index);
   EXPECT_EQ(index, (SQLIndexBas::IndexArray{0}));
   EXPECT_EQ(ACTIDXReadCount(), 0);
+  seed({11, 12});
+  exec("UPDATE AccountIdx SET Account_No = -5 WHERE Entity_No = 7 AND Index_No = 0");
+  ACTIDXReadAll(index);
+  EXPECT_EQ(index, (SQLIndexBas::IndexArray{-5})) << "a negative count reads nothing";
 }
 
 TEST_P(AccountIndex, ACountAboveTheRowsStopsAtTheEndWithoutSizingTheArrayFromIt) {

@@ -189,6 +189,15 @@ TEST_P(ChartIndex, WithoutACountRowNothingIsRead) {
   EXPECT_EQ(IsCOAIdxCountChanged(0), 0);
 }
 
+TEST_P(ChartIndex, ANegativeCountReadsNothingAndSizesNothing) {
+  seed({11, 12});
+  exec("UPDATE COAIdx SET Account_Code = -5 WHERE Entity_No = 7 AND Index_No = 0");
+  ChartArrays a;
+  GRPIDXReadAll(a);
+  EXPECT_EQ(a.codes, (std::vector<std::int32_t>{-5}));
+  EXPECT_EQ(a.groups, (std::vector<std::int32_t>{0}));
+}
+
 TEST_P(ChartIndex, ArraysKeepTheirSizeAndContentsBeyondTheCount) {
   seed({11, 12, 13, 14, 15, 16, 17});
   exec("UPDATE COAIdx SET Account_Code = 5 WHERE Entity_No = 7 AND Index_No = 0");
