@@ -261,6 +261,12 @@ TEST_P(Accounts, TypedUpdatesWriteOnlyBalanceSheetFieldsTheyTake) {
   EXPECT_EQ(value("SELECT Last_Check_No FROM Accounts WHERE Account_No = 90"), "1001");
   ACTUpdateName(90, "   ");
   EXPECT_EQ(value("SELECT Account_Name IS NULL FROM Accounts WHERE Account_No = 90"), "1");
+  ACTUpdateDesc(91, "  12-345 ");  // no test of the code here
+  ACTUpdateFormatType(91, 7);
+  EXPECT_EQ(value("SELECT Account_Desc FROM Accounts WHERE Account_No = 91"), "  12-345 ") << "not trimmed";
+  EXPECT_EQ(value("SELECT Format_Type FROM Accounts WHERE Account_No = 91"), "7");
+  ACTUpdateDesc(91, "");
+  EXPECT_EQ(value("SELECT Account_Desc IS NULL FROM Accounts WHERE Account_No = 91"), "1");
 }
 
 TEST_P(Accounts, AFieldNumberOutsideTheTableShowsItsBox) {

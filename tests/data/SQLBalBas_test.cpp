@@ -249,6 +249,10 @@ TEST_P(Balances, OneColumnWritesCreateAMissingRowRatherThanWriteNothing) {
   exec("DELETE FROM Balances WHERE Entity_No = 7");
   BALSQLUpdateAmount(1200, 2004, 7, 500, 0, 1);
   EXPECT_EQ(one("Cost1"), "5");
+  exec("DELETE FROM Balances WHERE Entity_No = 7");
+  BALSQLUpdateDate(1200, 2004, 11, packed(2004, 3, 31), 3);
+  EXPECT_EQ(family("Eval_Date", 2, 4), (Texts{"1801-01-01", "2004-03-31", "2004-03-31"}));
+  EXPECT_EQ(one("Balance0"), "0");
 }
 
 TEST_P(Balances, AYearIsReadRowByRowThroughTheCallersRecordset) {
