@@ -28,13 +28,19 @@ void query(const kv::SqlText& sql, SQLOpenBas::RecordsetVar& r = rs()) {
   SQLOpenBas::SQLOpenQuery(sql, r, error);
 }
 
-void updateOne(std::int32_t group, const std::string& column, const std::string& value) {
+// Returns whether the statement ran to its end (a failure was reported and passed over when not).
+bool updateOne(std::int32_t group, const std::string& column, const std::string& value) {
+  bool ran = false;
   GRPOpen();
   kv::RunStep("statement",
-              [&] { query("UPDATE " + std::string(Table) + " SET " + SQLValueBas::SQLAssign(column, value) + " WHERE " +
-                          GRPKeyWhere(entity(), group)); },
+              [&] {
+                query("UPDATE " + std::string(Table) + " SET " + SQLValueBas::SQLAssign(column, value) + " WHERE " +
+                      GRPKeyWhere(entity(), group));
+                ran = rs() && rs()->RecordsAffected() >= 0;
+              },
               TableHelp::ErrorBox("SQL Update Error", "for GRP:" + Str(group)));
   GRPClose();
+  return ran;
 }
 
 }  // namespace
@@ -80,14 +86,13 @@ void GRPSQLReadUnpack(SQLOpenBas::RecordsetVar& r, std::int32_t& code, std::stri
 
 void GRPUpdateName(std::int32_t group, const std::string& name) { updateOne(group, F(2), kv::Trim(name)); }
 
+// The cache follows only a change the table took.
 void GRPUpdateFormatType(std::int32_t group, std::int16_t formatType) {
-  updateOne(group, F(4), kv::GeneralNumber(formatType));
-  SubGrpFile::CacheFormatType(group, formatType);
+  if (updateOne(group, F(4), kv::GeneralNumber(formatType))) SubGrpFile::CacheFormatType(group, formatType);
 }
 
 void GRPUpdateTaxCode(std::int32_t group, std::int16_t taxCode) {
-  updateOne(group, F(5), kv::GeneralNumber(taxCode));
-  SubGrpFile::CacheTaxCode(group, taxCode);
+  if (updateOne(group, F(5), kv::GeneralNumber(taxCode))) SubGrpFile::CacheTaxCode(group, taxCode);
 }
 
 void GRPOpenAll(SQLOpenBas::RecordsetVar& r, std::int16_t& found) {

@@ -94,12 +94,15 @@ void LoadGroupCache() {
 
 void ResetGroupCache() { cache().entity = 0; }
 
+// A number without a row stays the empty group: the UPDATE changed no row for it.
 void CacheFormatType(std::int32_t group, std::int16_t formatType) {
-  if (cached(group)) cache().groups[group].formatType = formatType;
+  if (!cached(group)) return;
+  if (const auto it = cache().groups.find(group); it != cache().groups.end()) it->second.formatType = formatType;
 }
 
 void CacheTaxCode(std::int32_t group, std::int16_t taxCode) {
-  if (cached(group)) cache().groups[group].taxCode = taxCode;
+  if (!cached(group)) return;
+  if (const auto it = cache().groups.find(group); it != cache().groups.end()) it->second.taxCode = taxCode;
 }
 
 void reset() { cache() = Cache{}; }

@@ -3,6 +3,7 @@
 
 #include "AccountTables.h"
 #include "data/SubGrpFile.h"
+#include "platform/runtime/Values.h"
 
 namespace {
 
@@ -54,6 +55,21 @@ TEST_P(ChartGroups, ChangesOfFormatTypeAndTaxCodeReachTheCache) {
   SubGrpFile::GetGroupFields(2, code, name, kind, formatType, taxCode);
   EXPECT_EQ(taxCode, 9);
   EXPECT_EQ(value("SELECT Tax_Code FROM COA WHERE Entity_No = 7 AND Group_No = 2"), "9");
+  GRPUpdateFormatType(1, 6);  // inside the cache's bounds, but no group
+  EXPECT_EQ(look(1), (Got{0, "", 0}));
+}
+
+TEST_P(ChartGroups, AChangeTheTableRefusedDoesNotReachTheCache) {
+  exec("INSERT INTO COA (Entity_No, Group_No, Group_Name, Format_Type, Tax_Code) VALUES (7, 2, 'Cash', 3, 4)");
+  EXPECT_EQ(look(2).formatType, 3);
+  const kv::RuntimeError refused = refuse("COA", "UPDATE", "UPDATE COA SET Format_Type = 5 WHERE Entity_No = 7");
+  ui->expectMsgBox("SQL Query Error" + kv::StrForm(refused.number()) + "\r\n" + refused.description() +
+                       "\r\n\r\nUPDATE COA SET Format_Type='8' WHERE Entity_No = 7 AND Group_No = 2;",
+                   kv::mb::Abort);
+  GRPUpdateFormatType(2, 8);
+  stopRefusing();
+  EXPECT_EQ(look(2).formatType, 3);
+  EXPECT_EQ(value("SELECT Format_Type FROM COA WHERE Entity_No = 7 AND Group_No = 2"), "3");
 }
 
 TEST_P(ChartGroups, ARenameIsSeenAfterTheCacheIsReset) {
