@@ -241,7 +241,6 @@ void MoveEntry(const IndexTable& t, std::int32_t p, std::int32_t key, std::int32
       moved = -1;
       return;
     }
-    moved = 0;
     trace(w.lockType(), ".Delete " + first.rendered());
     w.rs().Delete();
     if (t.moveUpdatesAfterDelete) w.update();
@@ -254,6 +253,8 @@ void MoveEntry(const IndexTable& t, std::int32_t p, std::int32_t key, std::int32
     w.update();
     w.close();
     w.commit();
+    // Only a committed move says so: a failure after the check is rolled back, nothing moved.
+    moved = 0;
   });
 }
 

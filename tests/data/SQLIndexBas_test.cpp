@@ -85,6 +85,7 @@ TEST_P(IndexRenumbering, AnErrorThatIsNoLockLeavesTheIndexAsItWasWhateverTheAnsw
       // Dropping the trigger needs the table: a transaction left open would hold it.
       EXPECT_NO_THROW(stopRefusing()) << c << ": the transaction was not ended";
       EXPECT_EQ(rows(c.table), before) << c << " answered " << answers.front();
+      EXPECT_EQ(moved, 5) << c << ": nothing moved, the flag as the caller gave it";
       EXPECT_TRUE(ui->allAnswered()) << c;
     }
   }
