@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "app/StripStrBas.h"
+#include "app/WinSub2Bas.h"
 #include "data/SQLConnectBas.h"
 #include "data/SQLModuleBas.h"
 #include "data/SQLOpenBas.h"
@@ -203,7 +204,7 @@ std::int32_t NextADRNo() {
       }
       if (++retries <= 3) {
         trace(0, Str(retries) + " Retry Insert " + std::string(Table) + Str(number));
-        SQLModuleBas::Pause(retries);
+        WinSub2Bas::Pause(retries);
         continue;
       }
       const int answer = kv::MsgBox("Database is currently busy. Trying to save new address. (" + Str(number) + ")" +

@@ -1,5 +1,6 @@
 #include "data/SQLActIdxBas.h"
 
+#include "app/WinSub2Bas.h"
 #include "data/SQLConnectBas.h"
 #include "data/SQLModuleBas.h"
 #include "data/TableHelp.h"
@@ -142,7 +143,7 @@ std::int32_t ACTIDXIndexOfAccount(std::int32_t account) {
 
 void ACTIDXInsertAccount(std::int32_t position, std::int32_t account) {
   if (position < 1) {
-    SQLModuleBas::Pause(1);
+    WinSub2Bas::Pause(1);
     return;
   }
   InsertAccountInIndex(position, account, 1);
@@ -150,7 +151,7 @@ void ACTIDXInsertAccount(std::int32_t position, std::int32_t account) {
 
 void ACTIDXDeleteAccount(std::int32_t account) {
   if (ACTIDXIndexOfAccount(account) < 1) {
-    SQLModuleBas::Pause(1);
+    WinSub2Bas::Pause(1);
     return;
   }
   RemoveAccountFromIndex(account, -1);

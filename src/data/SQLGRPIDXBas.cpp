@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "app/AlertBoxBas.h"
+#include "app/WinSub2Bas.h"
 #include "data/SQLConnectBas.h"
 #include "data/SQLIndexBas.h"
 #include "data/SQLModuleBas.h"
@@ -177,7 +178,7 @@ void GRPIDXReadAll(ChartArrays& a) {
                                  "for Rec#:" + Str(a.groups[k]);
         if (retries < 3) {
           ++retries;
-          SQLModuleBas::Pause(retries);
+          WinSub2Bas::Pause(retries);
           restart = true;
           break;
         }
@@ -355,7 +356,7 @@ std::int32_t GRPIDXIndexOfAccount(std::int32_t account) {
       break;
     }
     trace(0, Str(retries) + " Retry Insert " + Table + Str(entity()) + Str(account));
-    SQLModuleBas::Pause(retries);
+    WinSub2Bas::Pause(retries);
   }
   GRPIDXCloseRead();
   return answer;
@@ -364,7 +365,7 @@ std::int32_t GRPIDXIndexOfAccount(std::int32_t account) {
 void GRPIDXInsertAt(std::int32_t position, std::int32_t code, std::int16_t type, std::int16_t taxCode,
                     std::int16_t section, std::int32_t account) {
   if (position < 1) {
-    SQLModuleBas::Pause(1);
+    WinSub2Bas::Pause(1);
     return;
   }
   InsertAccountInChartIndex(position, code, type, taxCode, section, account, 1);
@@ -372,7 +373,7 @@ void GRPIDXInsertAt(std::int32_t position, std::int32_t code, std::int16_t type,
 
 void GRPIDXDeleteCode(std::int32_t account) {
   if (GRPIDXIndexOfAccount(account) < 1) {
-    SQLModuleBas::Pause(1);
+    WinSub2Bas::Pause(1);
     return;
   }
   RemoveAccountFromChartIndex(account, -1);

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "app/AlertBoxBas.h"
+#include "app/WinSub2Bas.h"
 #include "data/SQLConnectBas.h"
 #include "data/SQLModuleBas.h"
 #include "data/TableHelp.h"
@@ -155,7 +156,7 @@ void renumber(const IndexTable& t, Op op, std::int32_t key, const std::function<
       ++retries;
       if (retries <= 3) {
         trace(0, Str(retries) + " Retry " + w.word + " " + keyText);
-        SQLModuleBas::Pause(retries);
+        WinSub2Bas::Pause(retries);
         continue;
       }
       trace(0, std::string("Abort Retry ") + w.word + " " + keyText);
@@ -289,7 +290,7 @@ void ReadAll(const IndexReader& r, IndexArray& array) {
         trace(0, text);
         if (retries < 3) {
           ++retries;
-          SQLModuleBas::Pause(retries);
+          WinSub2Bas::Pause(retries);
           restart = true;
           break;
         }

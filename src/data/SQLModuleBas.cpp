@@ -1,5 +1,7 @@
 #include "data/SQLModuleBas.h"
 
+#include "app/WinSub2Bas.h"
+
 #include <memory>
 
 #include "data/SQLConnectBas.h"
@@ -24,11 +26,6 @@ void trace(std::int16_t lockType, const std::string& text) {
 std::string InvalidFieldIndex(std::int16_t field, const std::string& functionName) {
   kv::MsgBox("invalid Index" + Str(field) + " for " + functionName + "()");
   return {};
-}
-
-void Pause(double seconds) {
-  kv::DoEvents();
-  kv::backend().Wait(seconds);
 }
 
 bool IsReservationBusyError(long number) {
@@ -89,7 +86,7 @@ void ReserveNextNo(const Reservation& t, std::int32_t& number) {
       ++retries;
       if (retries <= 3) {
         trace(0, Str(retries) + " Retry Insert " + rowText());
-        Pause(retries);
+        WinSub2Bas::Pause(static_cast<float>(retries));
         number = t.maximum() + 1;
         continue;
       }

@@ -26,8 +26,6 @@ namespace SQLModuleBas {
 // returns the empty column name.
 std::string InvalidFieldIndex(std::int16_t field, const std::string& functionName);
 
-// Lets pending window events run, then waits the seconds while serving them.
-void Pause(double seconds);
 
 // The four error numbers a reservation treats as a busy database.
 bool IsReservationBusyError(long number);

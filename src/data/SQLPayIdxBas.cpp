@@ -1,5 +1,6 @@
 #include "data/SQLPayIdxBas.h"
 
+#include "app/WinSub2Bas.h"
 #include "data/SQLConnectBas.h"
 #include "data/SQLModuleBas.h"
 #include "data/TableHelp.h"
@@ -145,7 +146,7 @@ std::int32_t PAYIDXIndexOfPayee(std::int32_t payee) {
 
 void PAYIDXAddPayee(std::int32_t position, std::int32_t payee) {
   if (position < 1) {
-    SQLModuleBas::Pause(1);
+    WinSub2Bas::Pause(1);
     return;
   }
   InsertPayeeInIndex(position, payee, 1);
@@ -153,7 +154,7 @@ void PAYIDXAddPayee(std::int32_t position, std::int32_t payee) {
 
 void PAYIDXRemovePayee(std::int32_t payee) {
   if (PAYIDXIndexOfPayee(payee) < 1) {
-    SQLModuleBas::Pause(1);
+    WinSub2Bas::Pause(1);
     return;
   }
   RemovePayeeFromIndex(payee, -1);
