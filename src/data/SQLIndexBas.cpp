@@ -10,6 +10,7 @@
 #include "data/TableHelp.h"
 #include "data/SQLValueBas.h"
 #include "platform/forms/Backend.h"
+#include "platform/runtime/StepRunner.h"
 
 namespace SQLIndexBas {
 namespace {
@@ -310,6 +311,144 @@ void ReadAll(const IndexReader& r, IndexArray& array) {
     SQLOpenBas::CloseTableByName(r.table, rs);
     if (!restart) return;
   }
+}
+
+namespace {
+
+kv::SqlText entryFrom(const EntryIndex& x) { return "SELECT * " + std::string(" FROM ") + x.table + " WHERE "; }
+
+// The two-column index as the renumbering frame sees it, the new row's entry bound in.
+IndexTable tableFor(const EntryIndex& x, std::int32_t key) {
+  return IndexTable{
+      .table = x.table,
+      .tag = x.tag,
+      .countColumn = x.entryColumn,
+      .lockColumn = IndexNo,
+      .indexWords = x.indexWords,
+      .movedText = x.movedText,
+      .reselectText = x.reselectText,
+      .moveUpdatesAfterDelete = true,
+      .insertFirstStatement =
+          [&x](std::int32_t a) {
+            return entryFrom(x) + EntryFieldName(x, 1) + " = " + Plain(entity()) + " AND " + EntryFieldName(x, 2) +
+                   " = " + Plain(a);
+          },
+      .entryStatement =
+          [&x](std::int32_t a) {
+            return entryFrom(x) + EntryFieldName(x, 1) + " = " + Plain(entity()) + " AND " + EntryFieldName(x, 2) +
+                   " = " + Plain(a) + " AND " + EntryFieldName(x, 3) + " > 0 ";
+          },
+      .indexOf = [&x](std::int32_t a) { return EntryIndexOf(x, a); },
+      .fillNewRow =
+          [&x, key](kv::Recordset& rs, std::int32_t position) {
+            rs.Fields(EntryFieldName(x, 1)) = kv::FieldValue(static_cast<int>(entity()));
+            rs.Fields(EntryFieldName(x, 3)) = kv::FieldValue(static_cast<long long>(position));
+            rs.Fields(EntryFieldName(x, 2)) = kv::FieldValue(static_cast<long long>(key));
+            return Str(entity()) + Str(position) + Str(key);
+          },
+  };
+}
+
+}  // namespace
+
+std::string EntryFieldName(const EntryIndex& x, std::int16_t field) {
+  switch (field) {
+    case 1: return "Entity_No";
+    case 2: return x.entryColumn;
+    case 3: return IndexNo;
+  }
+  return SQLModuleBas::InvalidFieldIndex(field, x.tag + "FieldName$");
+}
+
+kv::SqlText EntryKeyWhere(const EntryIndex& x, std::int16_t e, std::int32_t indexNo) {
+  return EntryFieldName(x, 1) + " = " + Plain(e) + " AND " + EntryFieldName(x, 3) + " = " + Plain(indexNo);
+}
+
+void EntryOpenRead(const EntryIndex& x) { SQLOpenBas::OpenTableRead(x.table, *x.rs); }
+void EntryCloseRead(const EntryIndex& x) { SQLOpenBas::CloseTableByName(x.table, *x.rs); }
+
+void EntryReadAll(const EntryIndex& x, IndexArray& array) {
+  const IndexReader r{.table = x.table,
+                      .entryColumn = EntryFieldName(x, 2),
+                      .outOfOrder = x.outOfOrder,
+                      .forWord = x.forWord,
+                      .eofText = x.eofText,
+                      .traceEof = x.traceEof,
+                      .rs = x.rs,
+                      .suppress = x.suppress,
+                      .sqlRead = [&x](std::int32_t k) { return EntrySQLRead(x, k); }};
+  ReadAll(r, array);
+}
+
+std::int32_t EntrySQLRead(const EntryIndex& x, std::int32_t indexNo) {
+  EntryOpenRead(x);
+  std::int32_t entry = 0;
+  try {
+    std::int32_t error = 0;
+    SQLOpenBas::SQLOpenQuery(entryFrom(x) + EntryKeyWhere(x, entity(), indexNo), *x.rs, error);
+    entry = SQLValueBas::SQLFieldLong(EntryFieldName(x, 2), *x.rs);
+  } catch (...) {
+    EntryCloseRead(x);
+    throw;
+  }
+  EntryCloseRead(x);
+  return entry;
+}
+
+std::int32_t EntryIndexOf(const EntryIndex& x, std::int32_t key) {
+  std::int32_t answer = 0;
+  EntryOpenRead(x);
+  auto& rs = *x.rs;
+  const auto ask = TableHelp::ErrorBox("SQL Record Exist Error", "for " + x.tag + ":" + Str(key));
+  const auto queried = kv::RunStep(
+      "query",
+      [&] {
+        std::int32_t error = 0;
+        SQLOpenBas::SQLOpenQuery("SELECT " + EntryFieldName(x, 3) + " FROM " + x.table + " WHERE " +
+                                     EntryFieldName(x, 1) + " = " + Plain(entity()) + " AND " + EntryFieldName(x, 2) +
+                                     " = " + Plain(key) + " AND " + EntryFieldName(x, 3) + " > 0 ",
+                                 rs, error);
+      },
+      ask);
+  if (queried != kv::StepOutcome::Aborted) {
+    kv::RunStep(
+        "read",
+        [&] {
+          if (rs->RecordCount() >= 1) answer = SQLValueBas::SQLFieldLong(EntryFieldName(x, 3), rs);
+        },
+        ask);
+  }
+  EntryCloseRead(x);
+  return answer;
+}
+
+void EntryAdd(const EntryIndex& x, std::int32_t position, std::int32_t key) {
+  if (position < 1) {
+    WinSub2Bas::Pause(1);
+    return;
+  }
+  EntryInsertInIndex(x, position, key, 1);
+}
+
+void EntryRemove(const EntryIndex& x, std::int32_t key) {
+  if (EntryIndexOf(x, key) < 1) {
+    WinSub2Bas::Pause(1);
+    return;
+  }
+  EntryRemoveFromIndex(x, key, -1);
+}
+
+void EntryInsertInIndex(const EntryIndex& x, std::int32_t position, std::int32_t key, std::int16_t step) {
+  InsertEntry(tableFor(x, key), position, key, step);
+}
+
+void EntryRemoveFromIndex(const EntryIndex& x, std::int32_t key, std::int16_t step) {
+  RemoveEntry(tableFor(x, key), key, step);
+}
+
+void EntryMoveInIndex(const EntryIndex& x, std::int32_t newPosition, std::int32_t key, std::int32_t oldPosition,
+                      std::int16_t& moved) {
+  MoveEntry(tableFor(x, key), newPosition, key, oldPosition, moved);
 }
 
 }  // namespace SQLIndexBas

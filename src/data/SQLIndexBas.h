@@ -83,4 +83,39 @@ struct IndexReader {
 // the warning; a table shorter than its count shows the end-of-file message.
 void ReadAll(const IndexReader& r, IndexArray& array);
 
+// A two-column index (AccountIdx, PayeeIdx: Entity_No, the entry column, Index_No) as its table
+// module describes it. The module keeps its own named procedures; each is a thin wrapper over
+// the Entry procedures below, which build the IndexTable and IndexReader from this description.
+struct EntryIndex {
+  std::string table;         // "AccountIdx"
+  std::string tag;           // "ACTIDX": "for ACTIDX:", "ACTIDXFieldName$"
+  std::string entryColumn;   // "Account_No"
+  std::string indexWords;    // "Account index"
+  std::string movedText;     // "Account has been moved in the Account index."
+  std::string reselectText;  // "Reselect account and try move again."
+  std::string outOfOrder;    // "ACT Idx out of order at "
+  std::string forWord;       // " for Acct#:"
+  std::string eofText;       // "EOF before # of ACT index records"
+  bool traceEof = true;      // the payee index does not trace it
+  SQLOpenBas::RecordsetVar* rs = nullptr;  // the module recordset
+  bool* suppress = nullptr;  // the module's out-of-order suppress flag
+};
+
+std::string EntryFieldName(const EntryIndex& x, std::int16_t field);  // 1 Entity_No, 2 entry, 3 Index_No
+kv::SqlText EntryKeyWhere(const EntryIndex& x, std::int16_t entity, std::int32_t indexNo);
+void EntryOpenRead(const EntryIndex& x);
+void EntryCloseRead(const EntryIndex& x);
+void EntryReadAll(const EntryIndex& x, IndexArray& array);
+// The entry at the position; 0 when there is no such row.
+std::int32_t EntrySQLRead(const EntryIndex& x, std::int32_t indexNo);
+// The entry's position above 0; 0 when it is not in the index.
+std::int32_t EntryIndexOf(const EntryIndex& x, std::int32_t key);
+// A position below 1, or an entry not in the index for delete, waits a second and does nothing.
+void EntryAdd(const EntryIndex& x, std::int32_t position, std::int32_t key);
+void EntryRemove(const EntryIndex& x, std::int32_t key);
+void EntryInsertInIndex(const EntryIndex& x, std::int32_t position, std::int32_t key, std::int16_t step);
+void EntryRemoveFromIndex(const EntryIndex& x, std::int32_t key, std::int16_t step);
+void EntryMoveInIndex(const EntryIndex& x, std::int32_t newPosition, std::int32_t key, std::int32_t oldPosition,
+                      std::int16_t& moved);
+
 }  // namespace SQLIndexBas
