@@ -2,13 +2,12 @@
 
 #include "app/FocusBas.h"
 #include "app/FormBas.h"
-#include "app/KeyAscUC.h"
 #include "app/ModHV.h"
-#include "app/StripStrBas.h"
 #include "app/WinHelp.h"
 #include "app/WinSubBas.h"
 #include "platform/runtime/Dates.h"
 #include "ui/DesignSize.h"
+#include "ui/FindDialogBas.h"
 #include "ui/MHCALEND.h"
 
 namespace {
@@ -52,25 +51,13 @@ frmFind::frmFind() : kv::Form("frmFind") {
     updateFindButton();
   };
   cboFind.LostFocus = [this] { FocusBas::LabelBoldOff(lblFind); };
-  chkFind.wire([this](kv::CheckBox& c, int) {
-    c.KeyDown = [this](int& k, int s) { control_KeyDown(k, s); };
-    c.KeyUp = [this](int& k, int s) { control_KeyUp(k, s); };
-    c.KeyPress = [this](int& k) { control_KeyPress(k); };
-    c.GotFocus = [&c] { FocusBas::CheckBoxBoldOn(c); };
-    c.LostFocus = [&c] { FocusBas::CheckBoxBoldOff(c); };
-  });
-  cmdFind.wire([this](kv::CommandButton& b, int i) {
-    b.Click = [this, i] { cmdFind_Click(i); };
-    b.KeyDown = [this](int& k, int s) { control_KeyDown(k, s); };
-    b.KeyUp = [this](int& k, int s) { control_KeyUp(k, s); };
-    b.KeyPress = [this](int& k) { control_KeyPress(k); };
-    b.GotFocus = [&b] { FocusBas::ButtonGotFocus(b); };
-    b.LostFocus = [&b] { FocusBas::ButtonLostFocus(b); };
-    b.MouseMove = [this, &b](int, int, float, float) {
-      ModHV::ResetButtonsBold(*this);
-      FocusBas::ButtonBoldOn(b);
-    };
-  });
+  const FindDialogBas::KeyHandlers keys{
+      [this](int& k, int s) { control_KeyDown(k, s); },
+      [this](int& k, int s) { control_KeyUp(k, s); },
+      [this](int& k) { control_KeyPress(k); },
+  };
+  FindDialogBas::WireCheckBoxes(chkFind, keys);
+  FindDialogBas::WireButtons(*this, cmdFind, [this](int i) { cmdFind_Click(i); }, keys);
 }
 
 void frmFind::Form_Load() {
@@ -148,43 +135,16 @@ void frmFind::cboFind_KeyDown(int& keyCode, int shift) {
 }
 
 void frmFind::control_KeyDown(int& keyCode, int shift) {
-  switch (keyCode) {
-    case kv::key::Escape:
-      cancel();
-      keyCode = 0;
-      return;
-    case kv::key::F1:
-    case kv::key::F3:
-      if (!(shift & kv::shiftmask::Shift)) pendingKey_ = keyCode == kv::key::F1 ? "F1" : "F3";
-      return;
-    default: FocusBas::FormPrintHotkey(keyCode, shift);
-  }
+  FindDialogBas::ControlKeyDown(keyCode, shift, pendingKey_, [this] { cancel(); });
 }
 
 void frmFind::control_KeyUp(int& keyCode, int) {
-  if (pendingKey_.empty()) return;
-  // F3 finds even while the Find Next button is disabled.
-  if (keyCode == kv::key::F1) showHelp();
-  if (keyCode == kv::key::F3) findNext();
+  FindDialogBas::ControlKeyUp(keyCode, pendingKey_, [this] { showHelp(); }, [this] { findNext(); });
 }
 
 void frmFind::control_KeyPress(int& keyAscii) {
-  pendingKey_.clear();
-  keyAscii = KeyAscUC::KeyAsciiUpper(keyAscii);
-  for (int i = 1; i <= 2; ++i) {
-    kv::CheckBox& c = chkFind(i);
-    if (c.Enabled() && StripStrBas::GetAcceleratorKey(c.Caption(), true) == keyAscii) {
-      c.Value = c.Value() == 1 ? 0 : 1;
-      c.SetFocus();
-      return;
-    }
-  }
-  for (int i = 0; i <= 2; ++i) {
-    kv::CommandButton& b = cmdFind(i);
-    if (b.Visible() && StripStrBas::GetAcceleratorKey(b) == keyAscii) {
-      cmdFind_Click(i);
-      return;
-    }
-  }
+  if (FindDialogBas::ControlKeyPress(keyAscii, pendingKey_, chkFind, cmdFind, 2,
+                                     [this](int i) { cmdFind_Click(i); }))
+    return;
   if (keyAscii == 'N') cboFind.SetFocus();
 }

@@ -2,13 +2,12 @@
 
 #include "app/FocusBas.h"
 #include "app/FormBas.h"
-#include "app/KeyAscUC.h"
 #include "app/ModHV.h"
-#include "app/StripStrBas.h"
 #include "app/WinHelp.h"
 #include "app/WinSubBas.h"
 #include "platform/runtime/Dates.h"
 #include "ui/DesignSize.h"
+#include "ui/FindDialogBas.h"
 #include "ui/MHCALEND.h"
 
 namespace {
@@ -84,25 +83,13 @@ frmReplace::frmReplace() : kv::Form("frmReplace") {
     };
     c.LostFocus = [this, i] { FocusBas::LabelBoldOff(lblReplace(i)); };
   });
-  chkReplace.wire([this](kv::CheckBox& c, int) {
-    c.KeyDown = [this](int& k, int s) { control_KeyDown(k, s); };
-    c.KeyUp = [this](int& k, int s) { control_KeyUp(k, s); };
-    c.KeyPress = [this](int& k) { control_KeyPress(k); };
-    c.GotFocus = [&c] { FocusBas::CheckBoxBoldOn(c); };
-    c.LostFocus = [&c] { FocusBas::CheckBoxBoldOff(c); };
-  });
-  cmdReplace.wire([this](kv::CommandButton& b, int i) {
-    b.Click = [this, i] { cmdReplace_Click(i); };
-    b.KeyDown = [this](int& k, int s) { control_KeyDown(k, s); };
-    b.KeyUp = [this](int& k, int s) { control_KeyUp(k, s); };
-    b.KeyPress = [this](int& k) { control_KeyPress(k); };
-    b.GotFocus = [&b] { FocusBas::ButtonGotFocus(b); };
-    b.LostFocus = [&b] { FocusBas::ButtonLostFocus(b); };
-    b.MouseMove = [this, &b](int, int, float, float) {
-      ModHV::ResetButtonsBold(*this);
-      FocusBas::ButtonBoldOn(b);
-    };
-  });
+  const FindDialogBas::KeyHandlers keys{
+      [this](int& k, int s) { control_KeyDown(k, s); },
+      [this](int& k, int s) { control_KeyUp(k, s); },
+      [this](int& k) { control_KeyPress(k); },
+  };
+  FindDialogBas::WireCheckBoxes(chkReplace, keys);
+  FindDialogBas::WireButtons(*this, cmdReplace, [this](int i) { cmdReplace_Click(i); }, keys);
 }
 
 void frmReplace::Form_Load() {
@@ -187,44 +174,17 @@ void frmReplace::combo_KeyDown(int box, int& keyCode, int shift) {
 }
 
 void frmReplace::control_KeyDown(int& keyCode, int shift) {
-  switch (keyCode) {
-    case kv::key::Escape:
-      finish("Cancel");
-      keyCode = 0;
-      return;
-    case kv::key::F1:
-    case kv::key::F3:
-      if (!(shift & kv::shiftmask::Shift)) pendingKey_ = keyCode == kv::key::F1 ? "F1" : "F3";
-      return;
-    default: FocusBas::FormPrintHotkey(keyCode, shift);
-  }
+  FindDialogBas::ControlKeyDown(keyCode, shift, pendingKey_, [this] { finish("Cancel"); });
 }
 
 void frmReplace::control_KeyUp(int& keyCode, int) {
-  if (pendingKey_.empty()) return;
-  // F3 finds even while the Find Next button is disabled.
-  if (keyCode == kv::key::F1) showHelp();
-  if (keyCode == kv::key::F3) finish("Find");
+  FindDialogBas::ControlKeyUp(keyCode, pendingKey_, [this] { showHelp(); }, [this] { finish("Find"); });
 }
 
 void frmReplace::control_KeyPress(int& keyAscii) {
-  pendingKey_.clear();
-  keyAscii = KeyAscUC::KeyAsciiUpper(keyAscii);
   // The check boxes first: W toggles whole word although "Replace &with:" marks W too.
-  for (int i = 1; i <= 2; ++i) {
-    kv::CheckBox& c = chkReplace(i);
-    if (c.Enabled() && StripStrBas::GetAcceleratorKey(c.Caption(), true) == keyAscii) {
-      c.Value = c.Value() == 1 ? 0 : 1;
-      c.SetFocus();
-      return;
-    }
-  }
-  for (int i = 0; i <= 4; ++i) {
-    kv::CommandButton& b = cmdReplace(i);
-    if (b.Visible() && StripStrBas::GetAcceleratorKey(b) == keyAscii) {
-      cmdReplace_Click(i);
-      return;
-    }
-  }
+  if (FindDialogBas::ControlKeyPress(keyAscii, pendingKey_, chkReplace, cmdReplace, 4,
+                                     [this](int i) { cmdReplace_Click(i); }))
+    return;
   if (keyAscii == 'N') FocusBas::SetFocusComboIfEnabled(cboReplace(0));
 }
