@@ -4,27 +4,14 @@
 
 #include "platform/forms/Backend.h"
 #include "platform/forms/Form.h"
+#include "platform/forms/TextSelection.h"
 #include "platform/runtime/RuntimeError.h"
 
 namespace kv {
 namespace {
 
-// Texts are UTF-8; selections count characters. These convert between the two.
-std::size_t byteOffset(const std::string& s, int chars) {
-  std::size_t i = 0;
-  for (int n = 0; n < chars && i < s.size(); ++n) {
-    ++i;
-    while (i < s.size() && (static_cast<unsigned char>(s[i]) & 0xC0) == 0x80) ++i;
-  }
-  return i;
-}
-
-int charLength(const std::string& s) {
-  int n = 0;
-  for (unsigned char c : s)
-    if ((c & 0xC0) != 0x80) ++n;
-  return n;
-}
+using textsel::byteOffset;
+using textsel::charLength;
 
 std::string utf8(char32_t c) {
   std::string out;
@@ -98,38 +85,23 @@ void TextBox::textSet() {
   if (Change) Change();
 }
 
-void TextBox::clampSelection() {
-  int len = charLength(Text());
-  selStart_ = std::clamp(selStart_, 0, len);
-  selLength_ = std::clamp(selLength_, 0, len - selStart_);
-}
+void TextBox::clampSelection() { textsel::clamp(Text(), selStart_, selLength_); }
 
 void TextBox::SelStart(int start) {
-  if (start < 0) throw RuntimeError(err::InvalidPropertyValue);
-  selStart_ = start;
-  selLength_ = 0;
-  clampSelection();
+  textsel::setStart(Text(), start, selStart_, selLength_);
   propertyChanged();
 }
 
 void TextBox::SelLength(int length) {
-  if (length < 0) throw RuntimeError(err::InvalidPropertyValue);
-  selLength_ = length;
-  clampSelection();
+  textsel::setLength(Text(), length, selStart_, selLength_);
   propertyChanged();
 }
 
-std::string TextBox::SelText() const {
-  const std::string& t = Text();
-  std::size_t a = byteOffset(t, selStart_), b = byteOffset(t, selStart_ + selLength_);
-  return t.substr(a, b - a);
-}
+std::string TextBox::SelText() const { return textsel::selected(Text(), selStart_, selLength_); }
 
 void TextBox::SelText(const std::string& text) {
-  std::string t = Text();
-  std::size_t a = byteOffset(t, selStart_), b = byteOffset(t, selStart_ + selLength_);
-  t.replace(a, b - a, text);
-  int caret = selStart_ + charLength(text);
+  int caret = 0;
+  const std::string t = textsel::replaced(Text(), selStart_, selLength_, text, caret);
   Text.setQuietly(t);
   selStart_ = caret;
   selLength_ = 0;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/forms/TextSelection.h"
 #include "platform/runtime/RuntimeError.h"
 
 namespace kv {
@@ -16,22 +17,6 @@ std::string folded(std::string_view s) {
 }
 
 bool lessIgnoringCase(const std::string& a, const std::string& b) { return folded(a) < folded(b); }
-
-int charLength(const std::string& s) {
-  int n = 0;
-  for (unsigned char c : s)
-    if ((c & 0xC0) != 0x80) ++n;
-  return n;
-}
-
-std::size_t byteOffset(const std::string& s, int chars) {
-  std::size_t i = 0;
-  for (int n = 0; n < chars && i < s.size(); ++n) {
-    ++i;
-    while (i < s.size() && (static_cast<unsigned char>(s[i]) & 0xC0) == 0x80) ++i;
-  }
-  return i;
-}
 
 }  // namespace
 
@@ -188,39 +173,25 @@ void ComboBox::Clear() {
   propertyChanged();
 }
 
-void ComboBox::clampSelection() {
-  int len = charLength(Text());
-  selStart_ = std::clamp(selStart_, 0, len);
-  selLength_ = std::clamp(selLength_, 0, len - selStart_);
-}
+void ComboBox::clampSelection() { textsel::clamp(Text(), selStart_, selLength_); }
 
 void ComboBox::SelStart(int start) {
-  if (start < 0) throw RuntimeError(err::InvalidPropertyValue);
-  selStart_ = start;
-  selLength_ = 0;
-  clampSelection();
+  textsel::setStart(Text(), start, selStart_, selLength_);
   propertyChanged();
 }
 
 void ComboBox::SelLength(int length) {
-  if (length < 0) throw RuntimeError(err::InvalidPropertyValue);
-  selLength_ = length;
-  clampSelection();
+  textsel::setLength(Text(), length, selStart_, selLength_);
   propertyChanged();
 }
 
-std::string ComboBox::SelText() const {
-  const std::string& t = Text();
-  std::size_t a = byteOffset(t, selStart_), b = byteOffset(t, selStart_ + selLength_);
-  return t.substr(a, b - a);
-}
+std::string ComboBox::SelText() const { return textsel::selected(Text(), selStart_, selLength_); }
 
 void ComboBox::SelText(const std::string& text) {
   if (Style() == combostyle::DropDownList) return;
-  std::string t = Text();
-  std::size_t a = byteOffset(t, selStart_), b = byteOffset(t, selStart_ + selLength_);
-  t.replace(a, b - a, text);
-  userEdited(t, selStart_ + charLength(text));
+  int caret = 0;
+  const std::string t = textsel::replaced(Text(), selStart_, selLength_, text, caret);
+  userEdited(t, caret);
 }
 
 void ComboBox::ShowDropDown() {
