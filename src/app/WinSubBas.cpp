@@ -162,7 +162,7 @@ std::string TextAfterLast(const std::string& text, char ch) {
 
 std::string PathExtension(const std::string& path) {
   if (path.empty()) return "";
-  return "." + TextAfterLast(path, '.');
+  return '.' + TextAfterLast(path, '.');
 }
 
 }  // namespace WinSubBas

@@ -121,7 +121,7 @@ void ADRSQLInsert(std::int32_t address, const AddressRecord& record) {
   std::string columns = column(0);
   kv::SqlText values = SQLValueBas::SQLLongLiteral(address);
   for (int i = 1; i <= RecordFields; ++i) {
-    columns += "," + column(i);
+    columns += ',' + column(i);
     values += "," + SQLValueBas::SQLQuote(kv::Trim(StripStrBas::NullsToSpaces(record[static_cast<size_t>(i)])));
   }
   CloseOnError closer;
@@ -179,7 +179,7 @@ std::int32_t NextADRNo() {
       work->CursorLocation = 2;
       work->CursorType = 1;
       work->LockType = 2;
-      work->Open(" " + std::string(Table) + " ");
+      work->Open(' ' + std::string(Table) + ' ');
       number = MAXADRNo() + 1;
       while (ADRRecExist(number)) ++number;
       const auto lockType = static_cast<std::int16_t>(work->LockType);

@@ -195,24 +195,24 @@ void BALSQLInsert(std::int32_t account, std::int16_t writeMode, std::int16_t yea
   kv::SqlText values = SQLIntLiteral(entity()) + ", " + SQLLongLiteral(account) + ", " + SQLIntLiteral(year);
   if (namesBudgets(writeMode))
     for (int i = 1; i <= 12; ++i) {
-      columns += "," + F(6, i);
+      columns += ',' + F(6, i);
       values += ", " + SQLDoubleLiteral(budgets[m(i)] / 100);
     }
   if (namesPayment(writeMode)) {
-    columns += "," + F(4);
+    columns += ',' + F(4);
     values += ", " + SQLDoubleLiteral(payment / 100);
   }
   if (namesBalances(writeMode))
     for (int i = 0; i <= 12; ++i) {
-      columns += "," + F(5, i);
+      columns += ',' + F(5, i);
       values += ", " + SQLDoubleLiteral(balances[m(i)] / 100);
     }
   for (int i = 0; i <= 12; ++i) {
     for (std::int16_t field : {7, 8, 9, 10}) {
-      columns += "," + F(field, i);
+      columns += ',' + F(field, i);
       values += ", " + SQLDoubleLiteral(0);
     }
-    columns += "," + F(11, i);
+    columns += ',' + F(11, i);
     values += ", " + SQLQuote(SQLDayNoText(0));
   }
   runWrite("INSERT INTO " + std::string(Table) + " (" + columns + ")" + " VALUES (" + values + ")", "SQL Add Error",

@@ -123,7 +123,7 @@ bool DISSQLWritewithYear(std::int16_t year, const DisLine& line) {
 
 bool DISSQLInsert(std::int16_t year, const DisLine& line) {
   std::string columns;
-  for (std::int16_t f = 1; f <= 10; ++f) columns += (f > 1 ? "," : "") + DISFieldName(f);
+  for (std::int16_t f = 1; f <= 10; ++f) columns.append(f > 1 ? "," : "").append(DISFieldName(f));
   const kv::SqlText values = SQLIntLiteral(entity()) + ", " + SQLLongLiteral(line.disNo) + ", " + SQLIntLiteral(year) +
                              ", " + SQLLongLiteral(line.transNo) + ", " + SQLIntLiteral(line.lineNo) + ", " +
                              SQLLongLiteral(line.account) + ", " + SQLQuote(kv::Trim(line.memo)) + ", " +

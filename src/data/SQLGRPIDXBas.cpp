@@ -248,7 +248,7 @@ void GRPIDXSQLInsert(std::int32_t position, std::int32_t code, std::int16_t type
                      std::int16_t section, std::int32_t group) {
   using namespace SQLValueBas;
   std::string columns;
-  for (std::int16_t f = 1; f <= 7; ++f) columns += (f > 1 ? "," : "") + F(f);
+  for (std::int16_t f = 1; f <= 7; ++f) columns.append(f > 1 ? "," : "").append(F(f));
   runWrite("INSERT INTO " + std::string(Table) + " (" + columns + ")" + " VALUES (" + SQLIntLiteral(entity()) + ", " +
                SQLLongLiteral(position) + ", " + SQLLongLiteral(code) + ", " + SQLIntLiteral(taxCode) + ", " +
                SQLIntLiteral(type) + ", " + SQLIntLiteral(section) + ", " + SQLLongLiteral(group) + ")",

@@ -152,7 +152,7 @@ bool MEMInvTransSQLWritewithYear(std::int16_t year, const MemRecord& rec) {
 
 bool MEMSQLInsert(std::int16_t year, const MemRecord& rec) {
   std::string columns;
-  for (std::int16_t f : {1, 2, 3, 4, 5, 9, 10, 7, 12, 11, 6}) columns += (columns.empty() ? "" : ",") + MEMFieldName(f);
+  for (std::int16_t f : {1, 2, 3, 4, 5, 9, 10, 7, 12, 11, 6}) columns.append(columns.empty() ? "" : ",").append(MEMFieldName(f));
   const kv::SqlText values = SQLIntLiteral(entity()) + ", " + SQLLongLiteral(rec.memoNo) + ", " + SQLIntLiteral(year) +
                              ", " + SQLQuote(kv::Trim(rec.memo)) + ", " + SQLQuote(SQLDateText(rec.invDate)) + ", " +
                              SQLDoubleLiteral(rec.taxBasis / 100.0) + ", " + SQLQuote("$") + ", " +

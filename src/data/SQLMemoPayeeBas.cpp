@@ -102,7 +102,7 @@ bool MemoPayeeSQLWrite(std::int32_t number, const std::string& name, std::int16_
 
 bool MemoPayeeSQLInsert(std::int32_t number, const std::string& name, std::int16_t year) {
   std::string columns;
-  for (std::int16_t f = 1; f <= 4; ++f) columns += (f > 1 ? "," : "") + MemoPayeeFieldName(f);
+  for (std::int16_t f = 1; f <= 4; ++f) columns.append(f > 1 ? "," : "").append(MemoPayeeFieldName(f));
   return SQLTableBas::RunWrite(Table, MemoPayeeRecordset(),
                                "INSERT INTO " + std::string(Table) + " (" + columns + ")" + " VALUES (" +
                                    SQLIntLiteral(entity()) + ", " + SQLLongLiteral(number) + ", " +

@@ -38,11 +38,11 @@ std::string MsgNum(std::int64_t n) { return kv::StrForm(n); }
 kv::SqlText GeneralValue(std::int64_t n) { return kv::SqlText::value(kv::FieldValue(n), kv::GeneralNumber(n)); }
 
 kv::SqlText AssignNumber(const std::string& column, std::int64_t n) {
-  return column + "=" + kv::SqlText::value(kv::FieldValue(n), "'" + kv::GeneralNumber(n) + "'");
+  return column + "=" + kv::SqlText::value(kv::FieldValue(n), '\'' + kv::GeneralNumber(n) + '\'');
 }
 
 kv::SqlText AssignNumber(const std::string& column, double n) {
-  return column + "=" + kv::SqlText::value(kv::FieldValue(n), "'" + kv::GeneralNumber(n) + "'");
+  return column + "=" + kv::SqlText::value(kv::FieldValue(n), '\'' + kv::GeneralNumber(n) + '\'');
 }
 
 double CentsFromDb(double amount) { return kv::RoundHalfEven(amount * 100.0); }

@@ -130,7 +130,7 @@ bool TRNSQLWritewithYear(std::int16_t year, const TrnRecord& rec) {
 
 bool TRNSQLInsert(std::int16_t year, const TrnRecord& rec) {
   std::string columns;
-  for (std::int16_t f = 1; f <= 14; ++f) columns += (f > 1 ? "," : "") + TRNFieldName(f);
+  for (std::int16_t f = 1; f <= 14; ++f) columns.append(f > 1 ? "," : "").append(TRNFieldName(f));
   const kv::SqlText values = SQLIntLiteral(entity()) + ", " + SQLLongLiteral(rec.transNo) + ", " +
                              SQLIntLiteral(year) + ", " + SQLIntLiteral(rec.month) + ", " +
                              SQLLongLiteral(rec.journal) + ", " + SQLLongLiteral(rec.checkNo) + ", " +

@@ -128,7 +128,7 @@ bool stillUp(const Form& form) { return form.Loaded() && form.Visible(); }
 
 std::string describe(const Control& c) {
   std::string s = c.form().name() + "." + c.name();
-  if (c.index() >= 0) s += "(" + std::to_string(c.index()) + ")";
+  if (c.index() >= 0) s += '(' + std::to_string(c.index()) + ')';
   return s;
 }
 

@@ -66,12 +66,12 @@ std::string PadDateText(std::string_view input) {
   if (!sep) return text;
   size_t first = text.find(sep);
   if (first == 1) {
-    text.insert(0, "0");
+    text.insert(0, 1, '0');
     first = 2;
   }
   size_t next = text.find(sep, first + 1);
-  if (next == 4) text.insert(3, "0");
-  if (text.size() == 7) text.insert(6, "0");
+  if (next == 4) text.insert(3, 1, '0');
+  if (text.size() == 7) text.insert(6, 1, '0');
   return text;
 }
 

@@ -5,6 +5,7 @@
 #include "app/Sub64170Bas.h"
 #include "platform/forms/Controls.h"
 #include "platform/forms/ListControls.h"
+#include "platform/runtime/Format.h"
 #include "platform/runtime/Dates.h"
 #include "platform/runtime/RuntimeError.h"
 #include "ui/MDYMonDYbas.h"
@@ -233,7 +234,7 @@ void CalendarForTextBox(kv::Control& box) {
   }
   int month = m, day = d, year = y;
   if (PickDateFromCalendar(month, day, year)) {
-    auto two = [](int v) { return (v < 10 ? "0" : "") + std::to_string(v); };
+    auto two = [](int v) { return kv::Format(v, "00"); };
     std::string picked = MDYMonDYbas::MDYToMonDY(two(month) + "/" + two(day) + "/" + two(year % 100));
     if (text) text->Text = picked;
     if (combo) combo->Text = picked;

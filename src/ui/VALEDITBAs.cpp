@@ -13,7 +13,7 @@ double ParseNumberText(std::string_view typed) {
   std::string text(typed);
   StripStrBas::RemoveFirstOccurrence(text, "%");
   StripStrBas::RemoveFirstOccurrence(text, "$");
-  if (text.size() >= 2 && text.front() == '(' && text.back() == ')') text = "-" + text.substr(1, text.size() - 2);
+  if (text.size() >= 2 && text.front() == '(' && text.back() == ')') text = '-' + text.substr(1, text.size() - 2);
   try {
     if (kv::Val(text) == 0) return 0;
     return kv::CDbl(text);

@@ -28,8 +28,8 @@ std::string Widen(const std::string& t) {
   const std::string m = t.substr(0, 3);
   auto c = [&](size_t pos, size_t count = 1) { return pos <= t.size() ? t.substr(pos - 1, count) : std::string(); };
   switch (t.size()) {
-    case 1: return t + std::string(8, ' ');
-    case 2: return t + std::string(7, ' ');
+    case 1:
+    case 2: return std::string(t).append(9 - t.size(), ' ');
     case 3: return m + " 01 " + year;
     case 4: return m + "  " + c(4) + " " + year;
     case 5: return m + " " + c(4, 2) + " " + year;

@@ -177,7 +177,7 @@ TEST_P(Queries, ALockedRecordIsRetriedAfterOneTwoAndThreeSecondsThenTheUserIsAsk
     for (int retry = 1; retry <= 3; ++retry) {
       expected += line(seconds, 2, statement);
       expected += line(seconds, 0, failed);
-      expected += line(seconds, 0, " " + std::to_string(retry) + " Retry SQL Query " + statement);
+      expected += line(seconds, 0, ' ' + std::to_string(retry) + " Retry SQL Query " + statement);
       seconds += retry;
     }
     expected += line(seconds, 2, statement);

@@ -370,8 +370,8 @@ TEST_F(QtDialogs, ToolbarCustomisationByKeysRebuildsTheOwnersToolbar) {
       Height = 2000;
       tbr.Move(0, 0, 6000, 630);
       for (int i = 1; i <= 5; ++i) {
-        small.ListImages.Add(i, {}, "s" + std::to_string(i));
-        large.ListImages.Add(i, {}, "l" + std::to_string(i));
+        small.ListImages.Add(i, {}, 's' + std::to_string(i));
+        large.ListImages.Add(i, {}, 'l' + std::to_string(i));
       }
       ToolBar2Bas::ParseButtonDefinitions("Post:Split:Open:Help:Save:", keys, tooltips);
       ToolBar2Bas::LoadToolbarImageKeys(tbr, small, large, keys, tooltips);

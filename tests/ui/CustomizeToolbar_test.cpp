@@ -17,8 +17,8 @@ class Owner : public kv::Form {
  public:
   explicit Owner(int pictures = 5) : kv::Form("frmOwner") {
     for (int i = 1; i <= pictures; ++i) {
-      small.ListImages.Add(i, {}, "s" + std::to_string(i));
-      large.ListImages.Add(i, {}, "l" + std::to_string(i));
+      small.ListImages.Add(i, {}, 's' + std::to_string(i));
+      large.ListImages.Add(i, {}, 'l' + std::to_string(i));
     }
     ToolBar2Bas::ParseButtonDefinitions(kDefinition, keys, tooltips);
     ToolBar2Bas::LoadToolbarImageKeys(toolbar, small, large, keys, tooltips);

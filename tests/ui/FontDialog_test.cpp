@@ -28,8 +28,8 @@ class FontDialog : public kvtest::DialogTest {
   static std::string selected(const kv::ListBox& l) { return l.ListIndex() < 0 ? std::string() : l.List(l.ListIndex()); }
   // The value as written in the file, blanks included ("" when the key is not there).
   std::string key(const char* name) {
-    std::string file = "\n" + dir.read("HVWIN.INI");
-    size_t at = file.find("\n" + std::string(name) + "=");
+    std::string file = '\n' + dir.read("HVWIN.INI");
+    size_t at = file.find('\n' + std::string(name) + '=');
     if (at == std::string::npos) return {};
     at += std::string(name).size() + 2;
     std::string value = file.substr(at, file.find('\n', at) - at);

@@ -26,7 +26,7 @@ void insert(kv::Connection& c, const std::string& table, const Columns& columns)
 }
 
 std::string date(int year, int month, int day) {
-  char buf[16];
+  char buf[3 * 12];  // room for any three ints, so nothing is ever cut
   std::snprintf(buf, sizeof buf, "%04d-%02d-%02d", year, month, day);
   return buf;
 }

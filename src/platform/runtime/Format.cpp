@@ -100,7 +100,7 @@ void RoundDigits(double value, int decimals, std::string& whole, std::string& fr
       if (k >= 0) {
         ++digits[k];
       } else {
-        digits.insert(0, "1");
+        digits.insert(0, 1, '1');
         ++exp10;
       }
     }
@@ -251,7 +251,11 @@ std::string NamedNumberPattern(std::string_view pattern) {
 
 // ---- dates ----------------------------------------------------------------------------------
 
-std::string Two(int v) { return (v < 10 ? "0" : "") + std::to_string(v); }
+std::string Two(int v) {
+  std::string s = std::to_string(v);
+  if (v < 10) s.insert(0, 1, '0');
+  return s;
+}
 
 struct DateToken {
   enum Kind { Day, Month, Year, Hour, Minute, Second, Quarter, Weekday, AmPm, General, Literal } kind;

@@ -176,7 +176,7 @@ size_t findKey(const IniFile& ini, size_t header, std::string_view key) {
 }
 
 void appendSectionHeader(IniFile& ini, std::string_view section) {
-  ini.lines.push_back(parseLine("[" + std::string(section) + "]"));
+  ini.lines.push_back(parseLine('[' + std::string(section) + ']'));
   ini.endsWithEol = true;
 }
 
@@ -256,7 +256,7 @@ std::optional<std::string> intlFromLocale(std::string_view key) {
     if (!s.empty() && (s[0] == '-' || s[0] == '+' || s[0] == '.')) s.erase(0, 1);
     out = s.empty() ? "$" : s;
   } else if (sameName(key, "sList")) {
-    out = info(RADIXCHAR) == "," ? ";" : ",";
+    out = std::string(1, info(RADIXCHAR) == "," ? ';' : ',');
   }
   if (loc) freelocale(loc);
   return out;

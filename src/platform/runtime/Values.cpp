@@ -139,7 +139,7 @@ bool TryCDbl(std::string_view text, const NumberSeparators& sep, double& value) 
     i = p;
   }
   if (i != text.size()) return false;
-  if (plain.front() == '.') plain.insert(0, "0");
+  if (plain.front() == '.') plain.insert(0, 1, '0');
   value = ParseDecimal(plain);
   if (!std::isfinite(value)) throw RuntimeError(err::Overflow);
   if (negative) value = -value;
@@ -189,7 +189,7 @@ double Val(std::string_view text) {
     negative = plain.front() == '-';
     plain.erase(0, 1);
   }
-  if (plain.front() == '.') plain.insert(0, "0");
+  if (plain.front() == '.') plain.insert(0, 1, '0');
   if (plain.back() == '.') plain.pop_back();
   const double value = ParseDecimal(plain);
   if (!std::isfinite(value)) throw RuntimeError(err::Overflow);
@@ -270,7 +270,7 @@ std::string GeneralNumber(double value) {
   std::string out = d.negative ? "-" : "";
   if (sciExp >= 15 || sciExp < -4) {
     out += sig[0];
-    if (sig.size() > 1) out += "." + sig.substr(1);
+    if (sig.size() > 1) out.append(".").append(sig, 1);
     const int a = std::abs(sciExp);
     out += sciExp < 0 ? "E-" : "E+";
     if (a < 10) out += '0';
@@ -293,7 +293,7 @@ std::string StrForm(double value) {
 }
 
 std::string StrForm(std::int64_t value) {
-  return value < 0 ? std::to_string(value) : " " + std::to_string(value);
+  return value < 0 ? std::to_string(value) : ' ' + std::to_string(value);
 }
 
 }  // namespace kv
