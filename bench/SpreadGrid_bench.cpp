@@ -1,8 +1,9 @@
 // The register's hot path on the spreadsheet grid: a statement of 10,000 rows over the 38
 // register columns is filled, sorted by three keys (date, code, check number) and has its matched
-// rows hidden. The whole run must stay well under a second.
+// rows hidden. The whole run must stay well under a second. The 50,000-row run shows how it grows.
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
 #include <string>
 
 #include "platform/forms/Form.h"
@@ -10,12 +11,15 @@
 
 namespace {
 
-constexpr int kRows = 10000;
 constexpr int kCols = 38;
 
-void layOut(kv::SpreadGrid& grd) {
+// Generated keys are worked out in 64 bits: the row number times a large prime leaves 32 bits
+// past 20,505 rows.
+std::int64_t checkNumber(std::int64_t r) { return (r * 104729) % 9000 + 1000; }
+
+void layOut(kv::SpreadGrid& grd, int rows) {
   grd.MaxCols = kCols;
-  grd.MaxRows = kRows;
+  grd.MaxRows = rows;
   grd.Row = -1;
   grd.BlockMode = true;
   for (int c : {3, 12, 20}) {
@@ -33,10 +37,10 @@ void layOut(kv::SpreadGrid& grd) {
   grd.BlockMode = false;
 }
 
-void fill(kv::SpreadGrid& grd) {
+void fill(kv::SpreadGrid& grd, int rows) {
   static const char* codes[] = {"DEBIT", "CREDIT", "CHECK", "DEP", "FEE"};
-  for (int r = 1; r <= kRows; ++r) {
-    int day = 1 + (r * 7919) % 28, month = 1 + (r * 31) % 12;
+  for (std::int64_t r = 1; r <= rows; ++r) {
+    int day = static_cast<int>(1 + (r * 7919) % 28), month = static_cast<int>(1 + (r * 31) % 12);
     char date[9];
     std::snprintf(date, sizeof date, "%02d%02d2024", month, day);
     for (int c = 1; c <= kCols; ++c) {
@@ -44,23 +48,37 @@ void fill(kv::SpreadGrid& grd) {
       switch (c) {
         case 2: text = codes[r % 5]; break;
         case 3: case 12: case 20: text = date; break;
-        case 5: text = std::to_string((r * 104729) % 9000 + 1000); break;
+        case 5: text = std::to_string(checkNumber(r)); break;
         case 17: text = r % 3 == 0 ? "1" : "0"; break;
         case 24: case 25: text = std::to_string((r * 37) % 100000) + ".25"; break;
         default: text = "cell " + std::to_string(c); break;
       }
-      grd.SetText(c, r, text);
+      grd.SetText(c, static_cast<int>(r), text);
     }
   }
 }
 
+// The sort leaves the check numbers of each date and code ascending, all of them four digits.
+bool sortedChecksValid(const kv::SpreadGrid& grd) {
+  std::string lastGroup, lastCheck;
+  for (int r = 1; r <= grd.DataRowCnt(); ++r) {
+    const std::string group = grd.GetText(3, r) + "|" + grd.GetText(2, r), check = grd.GetText(5, r);
+    if (check.size() != 4 || check < "1000") return false;
+    if (group == lastGroup && check < lastCheck) return false;
+    lastGroup = group;
+    lastCheck = check;
+  }
+  return true;
+}
+
 void BM_FillSortHide(benchmark::State& state) {
+  const int rows = static_cast<int>(state.range(0));
   kv::Form form("frmBench");
   for (auto _ : state) {
     kv::SpreadGrid grd(form, "grdKVTrn");
-    layOut(grd);
+    layOut(grd, rows);
     grd.ReDraw = false;
-    fill(grd);
+    fill(grd, rows);
     grd.Row = -1;
     grd.Col = -1;
     grd.SortBy = 0;
@@ -73,9 +91,16 @@ void BM_FillSortHide(benchmark::State& state) {
       if (grd.GetText(17, r) == "1") grd.RowHidden(r) = true;
     grd.ReDraw = true;
     benchmark::DoNotOptimize(grd.DataRowCnt());
+    state.PauseTiming();
+    const bool valid = grd.DataRowCnt() == rows && sortedChecksValid(grd);
+    state.ResumeTiming();
+    if (!valid) {
+      state.SkipWithError("the sorted statement lost rows or holds a check number out of its range");
+      break;
+    }
   }
 }
-BENCHMARK(BM_FillSortHide)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FillSortHide)->ArgName("rows")->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
