@@ -1,5 +1,6 @@
 #include "data/SQLConnectBas.h"
 
+#include <algorithm>
 #include <optional>
 
 #include "app/AlertBoxBas.h"
@@ -167,6 +168,13 @@ void ReadSQLLogSettings() {
   s.logFile = iniValue("SQLLogFile");
 }
 
+int LockWaitSetting() {
+  constexpr int Longest = 60000;
+  const std::string text = kv::Trim(iniValue("LockWaitMs"));
+  if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos) return kv::DefaultLockWaitMs;
+  return text.size() > 5 ? Longest : std::min(std::stoi(text), Longest);
+}
+
 void EnsureConnection() {
   State& s = state();
   if (s.connected) return;
@@ -181,6 +189,7 @@ void OpenConnection(std::shared_ptr<kv::Connection>& connection, bool& connected
   std::string connect = GetSQLConnectString(false, false);
   std::string full = withAccessPassword(connect, pw);
   connection->Mode = 3;
+  connection->LockWaitMs = LockWaitSetting();
   for (;;) {
     try {
       connection->Open(full, "", "", kv::AppPath());

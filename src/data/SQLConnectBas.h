@@ -11,6 +11,12 @@
 //   connected: kept until the process ends.
 // The database password is the setting DBPassword of hvsql.ini (none by default); passwords in
 // connection strings show as "****" in every message and in the SQL trace.
+//
+// LockWaitMs of hvsql.ini (milliseconds, 300 when missing or not a number, at most 60000): how
+// long a statement waits for another user's lock before the database counts as busy. Other
+// programs' postings hold their locks for moments, so two users posting at once wait for each
+// other only that long; a lock held longer reaches the table modules' retries after 1, 2 and
+// 3 seconds and then the busy question. 0 reports every lock at once.
 #pragma once
 
 #include <cstdint>
@@ -47,6 +53,8 @@ std::string GetSQLConnectString(bool reread, bool withPassword);
 // DBType of [SQL] upper-cased, held; "ACCESS" (after a one-time message) when missing.
 std::string GetDBType();
 void ReadSQLLogSettings();
+// LockWaitMs of [SQL] (see above).
+int LockWaitSetting();
 
 void EnsureConnection();
 void OpenConnection(std::shared_ptr<kv::Connection>& connection, bool& connected,

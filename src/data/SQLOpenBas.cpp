@@ -1,5 +1,7 @@
 #include "data/SQLOpenBas.h"
 
+#include <filesystem>
+
 #include "data/SQLConnectBas.h"
 #include "data/SetFSpecBas.h"
 #include "platform/db/DbErrors.h"
@@ -19,6 +21,7 @@ struct State {
   std::string lastTableOpened;
   std::int32_t sequence = 0;
   std::int16_t dataChanged = 0;
+  std::string securedTrace;  // the trace file already made readable by its owner only
 };
 
 State& state() {
@@ -169,9 +172,17 @@ void SQLLog(std::int16_t lockType, const std::string& text) {
   const std::string line = kv::GeneralDate(kv::Now()) + "," + msgNumber(sequence) + ", " +
                            msgNumber(SQLConnectBas::CurrentEntityNo()) + ", Locktype=" + msgNumber(lockType) +
                            ", " + text + CrLf;
+  // The trace records statements and data: readable by its owner only, also when the file was
+  // there before (left by an earlier run, or made by another program).
+  if (state().securedTrace != file) {
+    std::error_code ignored;
+    if (std::filesystem::exists(file, ignored))
+      std::filesystem::permissions(file, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,
+                                   ignored);
+    state().securedTrace = file;
+  }
   for (;;) {
     try {
-      // The trace records statements and data: readable by its owner only.
       kv::AppendToFile(file, line, 0600);
       return;
     } catch (const kv::RuntimeError& e) {

@@ -1,5 +1,5 @@
 // A fixture for the data layer: a fresh ledger on one engine, its hvsql.ini in the program
-// folder, the scripted test backend (fake clock, expected message boxes), a program end that
+// folder (locks reported at once), the scripted test backend (fake clock, expected message boxes), a program end that
 // leaves the test through kv::ProgramEnded, and every module of the layer reset.
 #pragma once
 
@@ -29,6 +29,9 @@ class DataFixture : public ::testing::TestWithParam<kv::Engine> {
     ledger = std::make_unique<TempLedger>(GetParam(), true);
     kv::SetAppPath(ledger->folder().path());
     ini = ledger->writeHvsqlIni();
+    // A lock is reported at once, so the tests of the busy paths wait only on the fake clock;
+    // tests of the lock wait itself set their own.
+    setting("LockWaitMs", "0");
     SQLConnectBas::SetCurrentEntityNo(1);
     SQLConnectBas::SetCurrentYear(2024);
     ui = std::make_unique<kv::test::TestBackend>();

@@ -30,6 +30,35 @@ TEST_P(Connecting, TheFirstTableAccessOpensTheConnectionAndTracesItWithoutThePas
   EXPECT_EQ(st.st_mode & 0777, 0600u);
 }
 
+TEST_P(Connecting, AnExistingTraceFileIsMadeReadableByItsOwnerOnly) {
+  const std::string file = ledger->folder().file("trace.log");
+  kv::WriteWholeFile(file, "earlier run\r\n", 0644);
+  setting("SQLLogON", "1");
+  setting("SQLLogFile", file);
+  SQLOpenBas::RecordsetVar rs;
+  SQLOpenBas::OpenTableRead("Accounts", rs);
+  struct stat st {};
+  ASSERT_EQ(stat(file.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  EXPECT_EQ(trace().rfind("earlier run\r\n", 0), 0u) << "the trace goes on after what it held";
+}
+
+TEST_P(Connecting, TheLockWaitIsASettingInMilliseconds) {
+  struct Case {
+    const char* text;
+    int ms;
+  };
+  const Case cases[] = {{"0", 0}, {"250", 250}, {" 40 ", 40}, {"", 300}, {"abc", 300}, {"-5", 300},
+                        {"60000", 60000}, {"70000", 60000}, {"99999999999", 60000}};
+  for (const Case& c : cases) {
+    setting("LockWaitMs", c.text);
+    EXPECT_EQ(LockWaitSetting(), c.ms) << "LockWaitMs=" << c.text;
+  }
+  setting("LockWaitMs", "120");
+  EnsureConnection();
+  EXPECT_EQ(SQLConnection()->LockWaitMs, 120);
+}
+
 // The password is the DBPassword setting; the trace and the connection messages show "****".
 TEST_P(Connecting, TheDatabasePasswordIsNeverShown) {
   setting("SQLLogON", "1");

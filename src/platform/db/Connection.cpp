@@ -17,6 +17,7 @@ void Connection::Open(const std::string& connectionString, const std::string& us
   ConnectionSettings settings = ParseConnectionString(connectionString, baseFolder);
   if (!user.empty()) settings.user = user;
   if (!password.empty()) settings.password = password;
+  settings.lockWaitMs = LockWaitMs < 0 ? 0 : LockWaitMs;
   auto driver = CreateDriver(settings.engine);
   driver->open(settings);  // raises; nothing is kept on failure
   driver_ = std::move(driver);

@@ -29,6 +29,9 @@ class Connection {
   Connection& operator=(const Connection&) = delete;
 
   int Mode = 3;  // read/write; kept for the trace, the engines always open read/write
+  // Milliseconds a statement waits for another connection's lock before it fails as locked;
+  // taken when the connection opens.
+  int LockWaitMs = DefaultLockWaitMs;
 
   // A relative SQLite file is taken in `baseFolder` (the program folder, when the caller gives
   // one). User and password, when given, stand in for UID and PWD of the string.

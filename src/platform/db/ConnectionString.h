@@ -13,6 +13,12 @@ namespace kv {
 
 enum class Engine { SQLite, MariaDB };
 
+// How long a statement waits for another connection's lock before the driver reports the
+// database busy (0x80004005 "Could not update; currently locked"): long enough to ride out the
+// short locks of another user's posting, short enough that a lock held for longer reaches the
+// program's own retry and its question soon.
+inline constexpr int DefaultLockWaitMs = 300;
+
 struct ConnectionSettings {
   Engine engine = Engine::SQLite;
   std::string file;      // SQLite: the database file
@@ -22,6 +28,7 @@ struct ConnectionSettings {
   std::string user;
   std::string password;
   std::string database;  // MariaDB: the default database
+  int lockWaitMs = DefaultLockWaitMs;  // 0: a lock is reported at once
 };
 
 // The key/value pairs in order; keys with blanks around them removed, values unquoted.

@@ -39,8 +39,9 @@ std::string QuoteIdentifier(Engine engine, const std::string& name);
 std::string PrimaryKeyQuery(Engine engine);
 
 // Statements that set up a new session. By default none; deviates: MariaDB takes backslashes in
-// text as themselves, and reports a locked row at once, because the program's own
-// lock retry does the waiting. (SQLite's settings are made through its API.)
+// text as themselves, and its server is asked not to wait for a locked row: the server counts
+// that wait in whole seconds, so its driver waits the connection's short lock wait itself.
+// (SQLite's settings, its busy timeout among them, are made through its API.)
 std::vector<std::string> SessionSetup(Engine engine);
 
 // True for a statement that reads rows (it begins with SELECT).

@@ -1,7 +1,8 @@
 // The SQLite driver: the embedded ledger database in one file.
 // - The database must exist: the host creates its tables, the program never does.
-// - WAL journal, so readers never wait for a writer; busy timeout 0, so a busy database is
-//   reported at once and the program's own lock retry does the waiting.
+// - WAL journal, so readers never wait for a writer. A writer waits for another connection's
+//   write lock up to the connection's lock wait (SQLite's busy timeout) before the database is
+//   reported busy; the program's own lock retry handles longer locks.
 // - LEFT(text, n) and RIGHT(text, n) are provided (as KV_LEFT and KV_RIGHT, Dialect.h), so the
 //   statements run unchanged on both engines.
 #include <sqlite3.h>
@@ -71,7 +72,7 @@ class SqliteDriver final : public SqlDriver {
     db_ = db;
     file_ = settings.file;
     sqlite3_extended_result_codes(db_, 1);
-    sqlite3_busy_timeout(db_, 0);
+    sqlite3_busy_timeout(db_, settings.lockWaitMs);
     sqlite3_create_function(db_, "KV_LEFT", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
                             [](sqlite3_context* c, int n, sqlite3_value** v) { sqlLeftRight(c, n, v, true); },
                             nullptr, nullptr);

@@ -1,6 +1,9 @@
 // The database layer against real ledgers built from schema/, on SQLite and on MariaDB.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include "platform/db/Connection.h"
 #include "platform/db/DbErrors.h"
 #include "platform/db/Recordset.h"
@@ -169,22 +172,62 @@ TEST_P(Database, ASecondRowWithAnExistingKeyIsRefused) {
   }
 }
 
-TEST_P(Database, AWriteAgainstAnotherConnectionsLockIsReportedAsLocked) {
+// Another connection holds the row (MariaDB) or the database (SQLite) while this one writes it.
+// A lock held past the connection's lock wait is reported as locked; one released within it is
+// waited out; a wait of 0 reports the lock at once.
+TEST_P(Database, ALockIsWaitedForUpToTheLockWaitThenReportedAsLocked) {
+  using Clock = std::chrono::steady_clock;
+  struct Case {
+    const char* name;
+    int lockWaitMs;
+    int heldMs;  // -1: held until the write has failed
+    bool written;
+  };
+  const Case cases[] = {
+      {"no wait", 0, -1, false},
+      {"held past the wait", 150, -1, false},
+      {"released within the wait", 5000, 100, true},
+  };
   addMemoPayee(1, "a");
-  auto other = ledger->connect();
-  other->BeginTrans();
-  // The other connection holds the row (MariaDB) or the database (SQLite).
-  open("SELECT * FROM MemoPayees WHERE Memo_Pay_No = 1", 2, other)->Fields(0).Value();
-  other->execute("UPDATE MemoPayees SET Memo_Pay_Name = 'b' WHERE Memo_Pay_No = 1");
-  try {
-    db->execute("UPDATE MemoPayees SET Memo_Pay_Name = 'c' WHERE Memo_Pay_No = 1");
-    FAIL() << "no error";
-  } catch (const RuntimeError& e) {
-    EXPECT_EQ(e.number(), static_cast<long>(static_cast<int32_t>(0x80004005u)));
-    EXPECT_EQ(e.description(), "Could not update; currently locked");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Connection mine;
+    mine.LockWaitMs = c.lockWaitMs;
+    mine.Open(ledger->connectString());
+    Connection other;
+    other.LockWaitMs = 0;
+    other.Open(ledger->connectString());
+    other.BeginTrans();
+    other.execute("UPDATE MemoPayees SET Memo_Pay_Name = 'b' WHERE Memo_Pay_No = 1");
+    std::thread release;
+    if (c.heldMs >= 0)
+      release = std::thread([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(c.heldMs));
+        other.RollbackTrans();
+      });
+    const auto start = Clock::now();
+    long error = 0;
+    std::string description;
+    try {
+      mine.execute("UPDATE MemoPayees SET Memo_Pay_Name = 'c' WHERE Memo_Pay_No = 1");
+    } catch (const RuntimeError& e) {
+      error = e.number();
+      description = e.description();
+    }
+    const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
+    if (release.joinable()) release.join();
+    else other.RollbackTrans();
+    if (c.written) {
+      EXPECT_EQ(error, 0) << description;
+      EXPECT_GE(waited, c.heldMs - 10);
+      EXPECT_LT(waited, c.lockWaitMs);
+    } else {
+      EXPECT_EQ(error, err::DbLocked);
+      EXPECT_EQ(description, "Could not update; currently locked");
+      EXPECT_GE(waited, c.lockWaitMs - 10);
+      EXPECT_LT(waited, c.lockWaitMs + 1000);
+    }
   }
-  other->RollbackTrans();
-  db->execute("UPDATE MemoPayees SET Memo_Pay_Name = 'c' WHERE Memo_Pay_No = 1");
 }
 
 TEST_P(Database, AFailedOpenLeavesTheConnectionClosed) {
