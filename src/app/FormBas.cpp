@@ -12,8 +12,10 @@ namespace {
 
 constexpr int kTwipsPerPixel = kv::TwipsPerPixel;
 
+// A saved value that is no number, or none that fits 32 bits, counts as absent (0): a damaged
+// settings file must not keep a window from opening.
 std::int32_t savedValue(std::string_view section, std::string_view key) {
-  return kv::CLng(kv::RoundHalfEven(kv::Val(WinIniHVbas::GetHVWinIni(section, key))));
+  return WinIniHVbas::GetHVWinIniLong(section, key, 0);
 }
 
 }  // namespace

@@ -9,8 +9,9 @@ namespace flexFormSave {
 namespace {
 std::string key(int col, const char* what) { return std::to_string(col + 1) + what; }
 
+// A value that is no number, or none that fits 32 bits, reads as 0, as an absent one does.
 long readWhole(const std::string& section, const std::string& k) {
-  return static_cast<long>(kv::RoundHalfEven(kv::Val(WinIniHVbas::GetHVWinIni(section, k))));
+  return WinIniHVbas::GetHVWinIniLong(section, k, 0);
 }
 }  // namespace
 

@@ -92,6 +92,22 @@ TEST_F(Placement, RestoreFormPositionCases) {
   }
 }
 
+TEST_F(Placement, SavedValuesThatAreNoThirtyTwoBitNumbersCountAsAbsent) {
+  for (const char* value : {"99999999999", "-99999999999", "1e300", "abc"}) {
+    SCOPED_TRACE(value);
+    kv::test::TestBackend ui;
+    for (const char* key : {"Top", "Left", "Height", "Width"}) WinIniHVbas::WriteHVWinIni("Damaged", key, value);
+    frmPlaced f;
+    f.Width = 4800;
+    f.Height = 3600;
+    FormBas::RestoreFormPosition("Damaged", f, false, true);
+    EXPECT_EQ(f.Left(), 5280);  // design size, centred
+    EXPECT_EQ(f.Top(), 3960);
+    EXPECT_EQ(f.Width(), 4800);
+    EXPECT_EQ(f.Height(), 3600);
+  }
+}
+
 TEST_F(Placement, SavedPositionsComeBackAndMinimisedWindowsKeepTheOldOnes) {
   kv::test::TestBackend ui;
   frmPlaced f;

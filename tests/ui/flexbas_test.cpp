@@ -196,6 +196,17 @@ TEST_F(Flex, ColumnSettingsApplyWidthsOnlyWhenOneIsOverAHundred) {
   flexFormSave::LoadFlexColSettings("List", grid, 1, 2, sortSet);
   EXPECT_EQ(grid.ColWidth(1), 1500);
   EXPECT_EQ(grid.ColWidth(2), 30);
+
+  // A width beyond 32 bits counts as absent, as a value that is no number does.
+  WinIniHVbas::WriteHVWinIni("List", "2ColWidth", "99999999999");
+  WinIniHVbas::WriteHVWinIni("List", "3ColWidth", "wide");
+  WinIniHVbas::WriteHVWinIni("List", "3ColSort", "99999999999");
+  WinIniHVbas::WriteHVWinIni("List", "4ColWidth", " 1200");
+  flexFormSave::LoadFlexColSettings("List", grid, 1, 3, sortSet);
+  EXPECT_EQ(grid.ColWidth(1), 0);
+  EXPECT_EQ(grid.ColWidth(2), 0);
+  EXPECT_EQ(grid.ColWidth(3), 1200);
+  EXPECT_EQ(grid.ColSort(2), 3);
 }
 
 }  // namespace

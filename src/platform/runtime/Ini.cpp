@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/runtime/Folders.h"
+#include "platform/runtime/Text.h"
 
 namespace kv {
 namespace {
@@ -148,8 +149,9 @@ bool save(const IniFile& ini) {
 
 // Index of the header of the first section of that name, or npos.
 size_t findSection(const IniFile& ini, std::string_view section, size_t from = 0) {
+  const std::string name = trimmed(section);
   for (size_t i = from; i < ini.lines.size(); ++i)
-    if (ini.lines[i].kind == Line::Kind::Section && sameName(ini.lines[i].name, section)) return i;
+    if (ini.lines[i].kind == Line::Kind::Section && sameName(ini.lines[i].name, name)) return i;
   return std::string::npos;
 }
 
@@ -169,14 +171,15 @@ size_t insertionPoint(const IniFile& ini, size_t header) {
 }
 
 size_t findKey(const IniFile& ini, size_t header, std::string_view key) {
+  const std::string name = trimmed(key);
   size_t end = sectionEnd(ini, header);
   for (size_t i = header + 1; i < end; ++i)
-    if (ini.lines[i].kind == Line::Kind::Setting && sameName(ini.lines[i].name, key)) return i;
+    if (ini.lines[i].kind == Line::Kind::Setting && sameName(ini.lines[i].name, name)) return i;
   return std::string::npos;
 }
 
 void appendSectionHeader(IniFile& ini, std::string_view section) {
-  ini.lines.push_back(parseLine('[' + std::string(section) + ']'));
+  ini.lines.push_back(parseLine('[' + trimmed(section) + ']'));
   ini.endsWithEol = true;
 }
 
@@ -185,22 +188,42 @@ bool fitsOnOneLine(OptText text) {
   return !text || text->find_first_of("\r\n") == std::string_view::npos;
 }
 
+// A line written as a setting that begins with "[" would start a section of its own.
+bool startsASection(std::string_view entry) {
+  const std::string t = trimmed(entry);
+  return !t.empty() && t[0] == '[';
+}
+
+// A key must read back as written: one beginning like a section header or a comment would never
+// be found again (or would split its section), one holding "=" would be cut there, and every
+// rewrite of such a key would add another line.
+bool keyReadsBack(OptText key) {
+  if (!key) return true;
+  const std::string k = trimmed(*key);
+  return !startsASection(k) && (k.empty() || k[0] != ';') && k.find('=') == std::string::npos;
+}
+
 // ---- Copying into the caller's buffer ---------------------------------------------------------
 
 void prepare(std::string& buffer, long size) {
   if (static_cast<long>(buffer.size()) < size) buffer.resize(static_cast<size_t>(size), '\0');
 }
 
-// One value: at most size-1 characters and a NUL.
+// Puts the first `bytes` of text and `nuls` NULs at the start of the buffer, growing it when the
+// characters take more bytes than it holds.
+void place(std::string_view text, size_t bytes, size_t nuls, std::string& buffer) {
+  if (buffer.size() < bytes + nuls) buffer.resize(bytes + nuls, '\0');
+  buffer.replace(0, bytes, text.substr(0, bytes));
+  for (size_t i = 0; i < nuls; ++i) buffer[bytes + i] = '\0';
+}
+
+// One value: at most size-1 characters and a NUL. The limit counts characters, not bytes, so
+// a value of accented letters is cut at the same length as a plain one and never inside one.
 long copyValue(std::string_view value, std::string& buffer, long size) {
   if (size <= 0) return 0;
   prepare(buffer, size);
-  size_t n = std::min(value.size(), static_cast<size_t>(size - 1));
-  // A cut never splits a UTF-8 sequence, so what is read stays valid text.
-  if (n < value.size())
-    while (n > 0 && (static_cast<unsigned char>(value[n]) & 0xC0) == 0x80) --n;
-  buffer.replace(0, n, value.substr(0, n));
-  buffer[n] = '\0';
+  const size_t n = CharPrefixBytes(value, static_cast<size_t>(size - 1));
+  place(value, n, 1, buffer);
   return static_cast<long>(n);
 }
 
@@ -218,20 +241,17 @@ long copyList(const std::vector<std::string>& entries, std::string& buffer, long
     if (size > 1) buffer[1] = '\0';
     return 0;
   }
-  if (static_cast<long>(list.size()) + 1 <= size) {
-    buffer.replace(0, list.size(), list);
-    buffer[list.size()] = '\0';
+  if (static_cast<long>(CharCount(list)) + 1 <= size) {
+    place(list, list.size(), 1, buffer);
     return static_cast<long>(list.size());
   }
   if (size < 2) {
     buffer[0] = '\0';
     return 0;
   }
-  size_t keep = static_cast<size_t>(size - 2);
-  buffer.replace(0, keep, list.substr(0, keep));
-  buffer[keep] = '\0';
-  buffer[keep + 1] = '\0';
-  return size - 2;
+  const size_t keep = CharPrefixBytes(list, static_cast<size_t>(size - 2));
+  place(list, keep, 2, buffer);
+  return static_cast<long>(keep);
 }
 
 // ---- WIN.INI [Intl] from the locale -----------------------------------------------------------
@@ -304,6 +324,7 @@ long GetProfileString(OptText section, OptText key, std::string_view defaultText
 long WritePrivateProfileString(OptText section, OptText key, OptText value, std::string_view file) {
   if (!section) return 0;
   if (!fitsOnOneLine(section) || !fitsOnOneLine(key) || !fitsOnOneLine(value)) return 0;
+  if (!keyReadsBack(key)) return 0;
   if (!key) return WritePrivateProfileSection(*section, std::nullopt, file);
 
   IniFile ini = load(file);
@@ -328,8 +349,7 @@ long WritePrivateProfileString(OptText section, OptText key, OptText value, std:
     ini.lines[k] = parseLine(ini.lines[k].name + "=" + std::string(*value));
   } else {
     size_t at = insertionPoint(ini, header);
-    ini.lines.insert(ini.lines.begin() + static_cast<long>(at),
-                     parseLine(std::string(*key) + "=" + std::string(*value)));
+    ini.lines.insert(ini.lines.begin() + static_cast<long>(at), parseLine(trimmed(*key) + "=" + std::string(*value)));
     if (at == ini.lines.size() - 1) ini.endsWithEol = true;
   }
   return save(ini) ? 1 : 0;
@@ -378,6 +398,7 @@ long WritePrivateProfileSection(std::string_view section, OptText text, std::str
     size_t nul = rest.find('\0');
     std::string_view entry = rest.substr(0, nul);
     if (entry.empty()) break;  // a double NUL ends the list
+    if (startsASection(entry)) return 0;
     entries.push_back(parseLine(std::string(entry)));
     if (nul == std::string_view::npos) break;
     rest.remove_prefix(nul + 1);

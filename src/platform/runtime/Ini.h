@@ -17,19 +17,25 @@ namespace kv {
 // is not the same as an empty text (a null value deletes a key, an empty one stores "").
 using OptText = std::optional<std::string_view>;
 
-// The buffer is a character array of `size` characters (grown with NULs when shorter); characters
-// after the copied text and its terminating NUL are left as they were.
+// The buffer holds `size` characters (grown with NULs when shorter); characters after the copied
+// text and its terminating NUL are left as they were. Sizes and limits count characters, not
+// bytes, so a text of accented letters is cut at the same length as a plain one and never inside
+// a character; the buffer grows when the characters copied take more bytes than it holds. The
+// count returned is the length of the copied text in the buffer (its bytes), where a caller cuts.
+// Section and key names are matched without the blanks around them.
 //  - section and key given: the value, or defaultText (trailing blanks removed) when the key is
 //    missing; at most size-1 characters are copied and a NUL ends them; returns the count copied.
 //  - key absent: the key names of the section, section absent: the section names; each name ends
 //    with a NUL and the list with a second NUL. When they do not fit, the list is cut, ended with
-//    two NULs, and the result is size-2.
+//    two NULs, and the result is the length kept (size-2 for plain text).
 long GetPrivateProfileString(OptText section, OptText key, std::string_view defaultText,
                              std::string& buffer, long size, std::string_view file);
 
 // Returns non-zero on success. value absent: the key is deleted. key absent: the section is
 // deleted. Creates the file, the section and the key as needed; a new key goes after the last
-// setting of its section, a new section at the end of the file.
+// setting of its section, a new section at the end of the file. A write that could not be read
+// back is refused (returns 0, changes nothing): a line break in any text, a key beginning with
+// "[" or ";" or holding "=".
 long WritePrivateProfileString(OptText section, OptText key, OptText value, std::string_view file);
 
 // The settings of the first section of that name as "key=value" entries, each ended by a NUL, the
@@ -40,7 +46,8 @@ long GetPrivateProfileSection(std::string_view section, std::string& buffer, lon
 
 // text absent: the section is deleted with all its keys (every section of that name, so no later
 // duplicate surfaces). Otherwise the section's lines are replaced by the NUL-separated entries of
-// text (it ends at a double NUL or at its end); the section is created when missing.
+// text (it ends at a double NUL or at its end); the section is created when missing. An entry
+// beginning with "[" (it would start a section of its own) refuses the write, as a line break does.
 long WritePrivateProfileSection(std::string_view section, OptText text, std::string_view file);
 
 // GetPrivateProfileString over WIN.INI in the Windows folder. Keys of section "Intl" that the file

@@ -110,6 +110,16 @@ std::size_t CharCount(std::string_view text) {
   return n;
 }
 
+std::size_t CharPrefixBytes(std::string_view text, std::size_t n) {
+  // Counted as CharCount counts: a character starts at every byte that does not continue one.
+  std::size_t i = 0;
+  for (std::size_t seen = 0; i < text.size(); ++i) {
+    if ((static_cast<unsigned char>(text[i]) & 0xC0) == 0x80) continue;
+    if (seen++ == n) break;
+  }
+  return i;
+}
+
 std::string Cp1252ToUtf8(std::string_view bytes) {
   std::string out;
   out.reserve(bytes.size());

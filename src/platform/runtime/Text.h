@@ -19,6 +19,8 @@ void AppendUtf8(std::string& out, char32_t codePoint);
 bool IsValidUtf8(std::string_view bytes);
 // Number of characters (code points) in a UTF-8 text.
 std::size_t CharCount(std::string_view utf8);
+// Bytes taken by the first n characters of a UTF-8 text (all of it when it has fewer).
+std::size_t CharPrefixBytes(std::string_view utf8, std::size_t n);
 
 // Windows-1252 bytes to UTF-8. The five bytes the code page leaves undefined (0x81, 0x8D, 0x8F,
 // 0x90, 0x9D) map to the C1 control of the same value, as the platform's own conversion does,

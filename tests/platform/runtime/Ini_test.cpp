@@ -73,10 +73,22 @@ TEST_F(IniTest, AValueLongerThanTheBufferIsCutToSizeLessOne) {
   EXPECT_EQ(get("s", "k", 8192).second, value);
 }
 
-TEST_F(IniTest, ACutNeverSplitsACharacter) {
-  given("[s]\nk=ab\xC3\xBC\n");  // "ab" and a two-byte character
-  EXPECT_EQ(get("s", "k", 4), std::make_pair(2L, "ab"s));
-  EXPECT_EQ(get("s", "k", 5), std::make_pair(4L, "ab\xC3\xBC"s));
+TEST_F(IniTest, LimitsCountCharactersNotBytes) {
+  auto e = [](int n) {  // n times "é", two bytes each
+    std::string s;
+    for (int i = 0; i < n; ++i) s += "\xC3\xA9";
+    return s;
+  };
+  given("[s]\nshort=" + e(200) + "\nlong=" + e(300) + "\nmixed=ab\xC3\xBC\n[" + e(3) + "]\n[" + e(4) + "]\n");
+  EXPECT_EQ(get("s", "short"), std::make_pair(400L, e(200)));
+  EXPECT_EQ(get("s", "long"), std::make_pair(510L, e(255)));
+  EXPECT_EQ(get("s", "mixed", 3), std::make_pair(2L, "ab"s)) << "the cut never splits a character";
+  EXPECT_EQ(get("s", "mixed", 4), std::make_pair(4L, "ab\xC3\xBC"s));
+  // Name lists: "s", "ééé" and "éééé" with their NULs are 11 characters; a size of 9 keeps 7 of
+  // them ("s", "ééé" and one "é", 11 bytes), ended by two NULs.
+  std::string buffer(9, 'x');
+  EXPECT_EQ(GetPrivateProfileString(std::nullopt, std::nullopt, "", buffer, 9, path()), 11);
+  EXPECT_EQ(buffer, "s\0"s + e(3) + "\0"s + e(1) + "\0\0"s);
 }
 
 TEST_F(IniTest, AReadLeavesTheRestOfTheBufferAlone) {
@@ -161,6 +173,27 @@ TEST_F(IniTest, AWriteThatWouldSplitALineIsRefusedAndChangesNothing) {
                           std::filesystem::directory_iterator()),
             1)
       << "no temporary file is left behind";
+}
+
+TEST_F(IniTest, AWriteThatCouldNotBeReadBackIsRefused) {
+  given("[a]\nk=1\n");
+  for (const char* key : {"[k", "[k]", " [k]", ";k", "k=v", "="}) {
+    SCOPED_TRACE(key);
+    EXPECT_EQ(WritePrivateProfileString("a", key, "x", path()), 0);
+    EXPECT_EQ(WritePrivateProfileString("a", key, "y", path()), 0);
+  }
+  EXPECT_EQ(WritePrivateProfileSection("a", "n=1\0[b]\0z=2\0"s, path()), 0)
+      << "an entry that would start a section of its own";
+  EXPECT_EQ(file(), "[a]\nk=1\n");
+}
+
+TEST_F(IniTest, NamesAreMatchedWithoutTheBlanksAroundThem) {
+  given("[a]\nk=1\n");
+  EXPECT_EQ(WritePrivateProfileString(" b ", " Top ", "5", path()), 1);
+  EXPECT_EQ(WritePrivateProfileString("b", "Top", "6", path()), 1);
+  EXPECT_EQ(WritePrivateProfileString(" a", "k ", "2", path()), 1);
+  EXPECT_EQ(file(), "[a]\nk=2\n[b]\nTop=6\n");
+  EXPECT_EQ(get(" b ", " top "), std::make_pair(1L, "6"s));
 }
 
 TEST_F(IniTest, AWriteKeepsTheFileMode) {
