@@ -1,0 +1,166 @@
+#include "register/DownloadContext.h"
+
+#include "app/FilexistBas.h"
+#include "app/KorvaneBas.h"
+#include "app/StripStrBas.h"
+#include "data/SQLACTBas.h"
+#include "data/SQLActIdxBas.h"
+#include "data/SQLPayIdxBas.h"
+#include "data/SubACTBas.h"
+#include "data/SubIACBas.h"
+#include "platform/forms/Backend.h"
+#include "platform/forms/CommonControls.h"
+#include "platform/runtime/Text.h"
+#include "platform/runtime/Values.h"
+#include "register/KVTrnBas.h"
+
+namespace KVTrnBas {
+
+namespace {
+
+constexpr long kWhite = 0x00FFFFFF;
+
+struct Context {
+  std::string bankId, fromDate, toDate, transactionFile, bankAccountNumber;
+  kv::DateValue postedDate{};
+  std::string journalAccountName;
+  std::int32_t journalAccountCode = 0;
+  std::string balanceAmount, balanceDate;
+};
+
+struct State {
+  long cellColour = kWhite;
+  std::string savedPayeeText, savedAccountText;
+  bool ledgerRowsLoaded = false;
+  double matchedTotal = 0;
+  std::int32_t matchCount = 0;
+  std::array<CodeTally, 3> tallies{};
+  std::array<bool, static_cast<std::size_t>(RegisterMessage::Count)> suppressed{};
+  std::vector<std::int32_t> perAccount;
+};
+
+Context context;
+State state;
+
+}  // namespace
+
+// ---- download context ----
+
+std::string GetBankId() { return context.bankId; }
+void SetBankId(const std::string& id) { context.bankId = id; }
+std::string GetFromDate() { return context.fromDate; }
+void SetFromDate(const std::string& text) { context.fromDate = text; }
+std::string GetToDate() { return context.toDate; }
+void SetToDate(const std::string& text) { context.toDate = text; }
+kv::DateValue GetPostedDate() { return context.postedDate; }
+void SetPostedDate(kv::DateValue date) { context.postedDate = date; }
+
+std::string GetTransactionFileName() { return context.transactionFile; }
+void SetTransactionFileName(const std::string& path) { context.transactionFile = path; }
+
+std::int16_t SetTransactionFile(const std::string& path) {
+  context.transactionFile.clear();
+  if (FilexistBas::FileExists(path)) {
+    SetRegisterStatusText("Loading transaction file...");
+    context.transactionFile = path;
+    return 0;
+  }
+  SetRegisterStatusText("No transaction file to load.");
+  kv::MsgBox(path + "\r\n" + "No transaction file to load.", kv::mb::OKOnly);
+  return 1;
+}
+
+std::string GetBankAccountNumber() { return context.bankAccountNumber; }
+std::string CurrentBankAccountNumber() { return context.bankAccountNumber; }
+void SetBankAccountNumber(const std::string& number) { context.bankAccountNumber = number; }
+
+std::string MaskedBankAccountNumber() {
+  const std::string& number = context.bankAccountNumber;
+  if (number.size() < 5) return number;
+  const std::size_t shown = number.size() - 4;
+  return StripStrBas::MaskTextPattern(number.substr(0, shown)) + number.substr(shown);
+}
+
+std::int16_t GetJournalAccountNo() { return kv::CInt(static_cast<double>(KorvaneBas::JournalAccountNo())); }
+std::string GetJournalAccountName() { return context.journalAccountName; }
+std::int32_t GetJournalAccountCode() { return context.journalAccountCode; }
+
+std::string ReadBankAccountNumber(std::int32_t journalAccount) {
+  if (journalAccount < 1) return {};
+  SubACTBas::AccountRecord& account = SubACTBas::CurrentAccount();
+  account.AccountNo = journalAccount;
+  account.MonthFrom = 0;
+  account.MonthTo = 12;
+  account.ReadMode = 4;
+  SubACTBas::ReadAccountRecord();
+  context.journalAccountName = kv::RTrim(account.Name);
+  context.journalAccountCode = account.Code;
+  return kv::Trim(StripStrBas::NullsToSpaces(account.Description));
+}
+
+void SaveBankAccountNumber(std::int32_t journalAccount, const std::string& number) {
+  if (number.empty()) return;
+  SubACTBas::CurrentAccount().Description = number;
+  SQLACTBas::ACTUpdateDesc(journalAccount, number);
+}
+
+bool HasNonBlankText(std::string_view text) { return !kv::Trim(text).empty(); }
+
+void SetStatementBalance(const std::string& date, const std::string& amount) {
+  context.balanceDate = date;
+  context.balanceAmount = amount;
+}
+std::string GetStatementBalanceAmount() { return context.balanceAmount; }
+std::string GetStatementBalanceDate() { return context.balanceDate; }
+
+// ---- register state ----
+
+void InitRegisterIndexes(std::int32_t journalAccount, std::int16_t month) {
+  KorvaneBas::JournalAccountNo() = journalAccount;
+  KorvaneBas::CurrentMonth() = month;
+  SQLIndexBas::IndexArray& payees = SQLPayIdxBas::PayeeIndex();
+  payees.assign(101, 0);
+  SQLPayIdxBas::PAYIDXReadAll(payees);
+  SQLIndexBas::IndexArray& accounts = SubIACBas::AccountIndex();
+  accounts.assign(101, 0);
+  SQLActIdxBas::ACTIDXReadAll(accounts);
+  const std::int32_t largest = SQLACTBas::MAXACTNo();
+  state.perAccount.assign(static_cast<std::size_t>(largest > 0 ? largest : 0) + 1, 0);
+}
+
+void SetRegisterCellColour(long colour) { state.cellColour = colour; }
+long GetRegisterCellColour() { return state.cellColour; }
+void SetSavedPayeeText(const std::string& text) { state.savedPayeeText = text; }
+std::string GetSavedPayeeText() { return state.savedPayeeText; }
+void SetSavedAccountText(const std::string& text) { state.savedAccountText = text; }
+std::string GetSavedAccountText() { return state.savedAccountText; }
+void SetLedgerRowsLoaded(bool loaded) { state.ledgerRowsLoaded = loaded; }
+bool GetLedgerRowsLoaded() { return state.ledgerRowsLoaded; }
+
+double& MatchedTotal() { return state.matchedTotal; }
+std::int32_t& MatchCount() { return state.matchCount; }
+double GetMatchedTotal() { return state.matchedTotal; }
+
+CodeTally& CodeTallies(int set) { return state.tallies.at(static_cast<std::size_t>(set)); }
+void ClearCodeTallies() { state.tallies = {}; }
+
+bool& MessageSuppressed(RegisterMessage kind) { return state.suppressed.at(static_cast<std::size_t>(kind)); }
+
+std::vector<std::int32_t>& PerAccountValues() { return state.perAccount; }
+
+// ---- status bar ----
+
+void SetRegisterStatusText(const std::string& text) {
+  kv::StatusBar* bar = RegisterStatusBar();
+  if (bar != nullptr && bar->Panels.Count() >= 1) bar->Panels(1).Text = text;
+}
+
+void ClearRegisterStatusText() { SetRegisterStatusText(""); }
+
+void reset() {
+  context = {};
+  state = {};
+  BindRegisterControls({});
+}
+
+}  // namespace KVTrnBas

@@ -1,0 +1,72 @@
+// The setting of the reader and register-row tests: a register window stand-in holding the two
+// grids and the status bar (the register grid laid out with all 38 columns, as after a load and
+// the display pass), bound as the register's controls; the scripted test backend; a temporary
+// program folder for the register options file "Demo.gdo"; and every module state reset.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/KorvaneBas.h"
+#include "import/TrnCodesBas.h"
+#include "platform/forms/CommonControls.h"
+#include "platform/forms/Form.h"
+#include "platform/grids/SpreadGrid.h"
+#include "platform/runtime/Folders.h"
+#include "register/DownloadContext.h"
+#include "register/KVTrnBas.h"
+#include "support/TempFolder.h"
+#include "testui/TestBackend.h"
+
+namespace kvtest {
+
+class RegisterTest : public ::testing::Test {
+ protected:
+  RegisterTest() {
+    resetAll();
+    kv::SetAppPath(dir.path());
+    KorvaneBas::SetCurrentEntity("Demo");
+    grid.MaxCols = KVTrnBas::kMaxCols;
+    grid.MaxRows = 100;
+    KVTrnBas::LayoutRegisterColumns(grid, 1, KVTrnBas::kMaxCols);
+    ledger.MaxCols = KVTrnBas::kMaxCols;
+    KVTrnBas::BindRegisterControls({&grid, &ledger, &status});
+  }
+  ~RegisterTest() override {
+    resetAll();
+    kv::resetFolders();
+  }
+  static void resetAll() {
+    KVTrnBas::reset();
+    TrnCodesBas::reset();
+    KorvaneBas::reset();
+  }
+
+  // Columns 1 to 14 of a register row as the grid gives them back.
+  std::vector<std::string> imported(int row) const {
+    std::vector<std::string> cells;
+    for (int col = 1; col <= 14; ++col) cells.push_back(grid.GetText(col, row));
+    return cells;
+  }
+  std::string statusText() const { return status.Panels(1).Text(); }
+  // Every cell of the register emptied and every row shown, as before a new load.
+  void clearGrid() {
+    grid.Row = -1;
+    grid.Col = -1;
+    grid.BlockMode = true;
+    grid.Text = "";
+    grid.BlockMode = false;
+    for (int row = 1; row <= grid.MaxRows(); ++row) grid.RowHidden(row) = false;
+  }
+
+  TempFolder dir;
+  kv::test::TestBackend ui;
+  kv::Form form{"frmKVTrn"};
+  kv::SpreadGrid grid{form, "grdKVTrn"};
+  kv::SpreadGrid ledger{form, "grdHVTrn"};
+  kv::StatusBar status{form, "sbrStatusBar"};
+};
+
+}  // namespace kvtest
