@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/KorvaneBas.h"
+#include "import/OFXBankBas.h"
 #include "import/TrnCodesBas.h"
 #include "platform/forms/CommonControls.h"
 #include "platform/forms/Form.h"
@@ -40,6 +41,7 @@ class RegisterTest : public ::testing::Test {
   }
   static void resetAll() {
     KVTrnBas::reset();
+    OFXBankBas::reset();
     TrnCodesBas::reset();
     KorvaneBas::reset();
   }

@@ -1,0 +1,391 @@
+#include "import/OFXBankBas.h"
+
+#include <unordered_map>
+
+#include "app/AlertBoxBas.h"
+#include "app/StripStrBas.h"
+#include "import/ImportRowBas.h"
+#include "import/OFXAcct.h"
+#include "import/OfxDateBas.h"
+#include "platform/forms/Backend.h"
+#include "platform/runtime/RuntimeError.h"
+#include "platform/runtime/Text.h"
+#include "platform/runtime/Values.h"
+#include "register/DownloadContext.h"
+#include "register/KVTrnBas.h"
+
+namespace OFXBankBas {
+
+namespace {
+
+enum Tag : int {
+  Other,
+  Ofx,
+  Org,
+  AcctId,
+  BankAcctTo,
+  BankAcctToEnd,
+  CcAcctTo,
+  CcAcctToEnd,
+  BankTranList,
+  BankTranListEnd,
+  LedgerBal,
+  LedgerBalEnd,
+  DtStart,
+  DtStartEnd,
+  DtEnd,
+  DtEndEnd,
+  StmtTrn,
+  StmtTrnEnd,
+  CheckNum,
+  DtPosted,
+  RefNum,
+  TrnAmt,
+  TrnType,
+  FitId,
+  Memo,
+  Memo2,
+  Name,
+  BalAmt,
+  DtAsOf,
+};
+
+Tag tagOf(std::string_view upperTag) {
+  static const std::unordered_map<std::string_view, Tag> kTags{
+      {"<OFX>", Ofx},
+      {"<ORG>", Org},
+      {"<ACCTID>", AcctId},
+      {"<BANKACCTTO>", BankAcctTo},
+      {"</BANKACCTTO>", BankAcctToEnd},
+      {"<CCACCTTO>", CcAcctTo},
+      {"</CCACCTTO>", CcAcctToEnd},
+      {"<BANKTRANLIST>", BankTranList},
+      {"</BANKTRANLIST>", BankTranListEnd},
+      {"<LEDGERBAL>", LedgerBal},
+      {"</LEDGERBAL>", LedgerBalEnd},
+      {"<DTSTART>", DtStart},
+      {"</DTSTART>", DtStartEnd},
+      {"<DTEND>", DtEnd},
+      {"</DTEND>", DtEndEnd},
+      {"<STMTTRN>", StmtTrn},
+      {"</STMTTRN>", StmtTrnEnd},
+      {"<CHECKNUM>", CheckNum},
+      {"<DTPOSTED>", DtPosted},
+      {"<REFNUM>", RefNum},
+      {"<TRNAMT>", TrnAmt},
+      {"<TRNTYPE>", TrnType},
+      {"<FITID>", FitId},
+      {"<MEMO>", Memo},
+      {"<MEMO2>", Memo2},
+      {"<NAME>", Name},
+      {"<BALAMT>", BalAmt},
+      {"<DTASOF>", DtAsOf},
+  };
+  const auto it = kTags.find(upperTag);
+  return it == kTags.end() ? Other : it->second;
+}
+
+// Statement files come as UTF-8 or as Windows-1252 (CHARSET:1252); a value that is not valid
+// UTF-8 is read as Windows-1252.
+std::string decoded(std::string_view value) {
+  for (char c : value) {
+    if (static_cast<unsigned char>(c) >= 0x80) {
+      return kv::IsValidUtf8(value) ? std::string(value) : kv::Cp1252ToUtf8(value);
+    }
+  }
+  return std::string(value);
+}
+
+void assignDecoded(std::string& field, std::string_view value) {
+  bool ascii = true;
+  for (char c : value)
+    if (static_cast<unsigned char>(c) >= 0x80) ascii = false;
+  if (ascii) field.assign(value.data(), value.size());
+  else field = decoded(value);
+}
+
+// Name and memo texts: "&amp;" decoded, blanks trimmed.
+std::string textValue(std::string_view value) {
+  return kv::Trim(StripStrBas::DecodeAmpEntity(decoded(value)));
+}
+
+std::string statementStart, statementEnd;
+bool suppressTagMessages = false;
+
+}  // namespace
+
+// ---- the reader ----
+
+OfxBankReader::OfxBankReader(std::vector<std::string> accountIds, OfxBankSink& sink)
+    : accountIds_(std::move(accountIds)), sink_(sink), stream_(*this) {}
+
+void OfxBankReader::Feed(std::string_view bytes) { stream_.Feed(bytes); }
+
+void OfxBankReader::ReadLine(std::string_view line) {
+  stream_.Feed(line);
+  stream_.EndLine();
+}
+
+void OfxBankReader::Finish() { stream_.EndLine(); }
+
+void OfxBankReader::OnTag(std::string_view tag, std::string_view value) {
+  const Tag t = tagOf(tag);
+  switch (t) {
+    case Ofx:
+      rec_.AcctMatched = false;
+      rec_.InAcctTo = false;
+      rec_.Org.clear();
+      rec_.AcctId.clear();
+      sink_.StatementStartDate("");
+      sink_.StatementEndDate("");
+      return;
+    case Org:
+      assignDecoded(rec_.Org, value);
+      return;
+    case AcctId:
+      // The other account of a transfer is not the statement's: it neither becomes the rows'
+      // account nor switches the filter (a transfer to the download's account must not pull in
+      // another account's statement, nor a transfer away drop the rest of this one).
+      if (rec_.InAcctTo) return;
+      assignDecoded(rec_.AcctId, value);
+      if (OFXAcct::IsStatementAccount(rec_.AcctId, accountIds_)) {
+        rec_.AcctMatched = true;
+        accountFound_ = true;
+      } else {
+        rec_.AcctMatched = false;
+        rec_.InLedgerBal = false;
+      }
+      return;
+    case BankAcctTo:
+    case CcAcctTo:
+      rec_.InAcctTo = true;
+      break;
+    case BankAcctToEnd:
+    case CcAcctToEnd:
+      rec_.InAcctTo = false;
+      break;
+    case StmtTrn:
+    case StmtTrnEnd:
+      rec_.InAcctTo = false;  // a transfer aggregate never outlives its transaction
+      break;
+    default:
+      break;
+  }
+  if (!rec_.AcctMatched) return;
+  onStatementTag(t, tag, value);
+}
+
+void OfxBankReader::onStatementTag(int t, std::string_view tag, std::string_view value) {
+  switch (t) {
+    case BankTranList:
+      rec_.InTranList = true;
+      return;
+    case BankTranListEnd:
+      rec_.InTranList = false;
+      return;
+    case LedgerBal:
+      rec_.InLedgerBal = true;
+      rec_.Amount.clear();
+      rec_.Date.clear();
+      return;
+    case LedgerBalEnd:
+      sink_.StatementBalance(rec_.Date, rec_.Amount);
+      rec_.InLedgerBal = false;
+      return;
+    default:
+      break;
+  }
+  if (!rec_.InTranList) {
+    if (!rec_.InLedgerBal) return;
+    if (t == BalAmt) assignDecoded(rec_.Amount, value);
+    else if (t == DtAsOf) assignDecoded(rec_.Date, value);
+    return;
+  }
+  switch (t) {
+    case DtStart:
+      sink_.StatementStartDate(decoded(value));
+      return;
+    case DtEnd:
+      sink_.StatementEndDate(decoded(value));
+      return;
+    case DtStartEnd:
+    case DtEndEnd:
+      return;
+    case StmtTrn:
+      if (rec_.InStmtTrn) {
+        kv::MsgBox("Starting a new OFX transaction: " + std::string(tag) + "\r\n" +
+                       " before finishing another transaction:" + "\r\n" + rec_.LastTrnTag + "\r\n" + "Comment:" +
+                       rec_.Memo,
+                   kv::mb::OKOnly);
+      }
+      clearTransaction();
+      rec_.InStmtTrn = true;
+      rec_.LastTrnTag = std::string(tag);
+      return;
+    case StmtTrnEnd:
+      endTransaction(tag);
+      return;
+    case CheckNum:
+      assignDecoded(rec_.CheckNum, value);
+      return;
+    case DtPosted:
+      assignDecoded(rec_.Date, value);
+      return;
+    case RefNum:
+      assignDecoded(rec_.RefNum, value);
+      return;
+    case TrnAmt:
+      assignDecoded(rec_.Amount, value);
+      return;
+    case TrnType:
+      assignDecoded(rec_.TrnType, value);
+      return;
+    case FitId:
+      assignDecoded(rec_.FitId, value);
+      return;
+    case Memo:
+    case Memo2:
+      rec_.Memo = textValue(value);
+      return;
+    case Name:
+      rec_.Name = textValue(value);
+      return;
+    default:
+      break;
+  }
+  // Any other tag: part of a transaction, or between transactions the start of data gathered as
+  // one up to the next </STMTTRN>.
+  if (rec_.InStmtTrn) return;
+  AlertBoxBas::AlertContinueMessages(
+      "Invalid transaction tag: " + std::string(tag) + "\r\n" + "Skip bank transaction data", suppressTagMessages);
+  // What follows is gathered as a transaction of its own: the fields of the one before are
+  // cleared, so its date, name and id never make a second row with another amount.
+  clearTransaction();
+  rec_.InStmtTrn = true;
+}
+
+void OfxBankReader::clearTransaction() {
+  rec_.Date.clear();
+  rec_.Amount.clear();
+  rec_.Memo.clear();
+  rec_.Name.clear();
+  rec_.TrnType.clear();
+  rec_.CheckNum.clear();
+  rec_.RefNum.clear();
+  rec_.FitId.clear();
+}
+
+void OfxBankReader::endTransaction(std::string_view tag) {
+  // A check the institution sends as a debit named CHECK with the check number as reference.
+  if (kv::UCase(rec_.Name) == "CHECK" && kv::UCase(rec_.TrnType) == "DEBIT" && rec_.CheckNum.empty() &&
+      kv::IsNumeric(rec_.RefNum) && rec_.RefNum.size() <= 9) {
+    rec_.CheckNum = rec_.RefNum;
+    rec_.TrnType = "CHECK";
+  }
+  sink_.AddRow(OfxBankRow{rec_.AcctId, rec_.TrnType, rec_.Date, rec_.Amount, rec_.Name, rec_.Memo, rec_.Org,
+                          rec_.CheckNum, rec_.RefNum, rec_.FitId});
+  rec_.InStmtTrn = false;
+  rec_.LastTrnTag = std::string(tag);
+}
+
+// ---- the program's reader ----
+
+namespace {
+
+class RegisterSink final : public OfxBankSink {
+ public:
+  void AddRow(const OfxBankRow& row) override { AddOfxBankRow(row); }
+  void StatementBalance(const std::string& date, const std::string& amount) override {
+    ShowStatementBalance(date, amount);
+  }
+  void StatementStartDate(const std::string& date) override { SetStatementStartDate(date); }
+  void StatementEndDate(const std::string& date) override { SetStatementEndDate(date); }
+};
+
+RegisterSink registerSink;
+std::unique_ptr<OfxBankReader> fileReader;
+
+OfxBankReader& currentReader() {
+  if (!fileReader) throw kv::RuntimeError(kv::err::ObjectNotSet, "No OFX file begun");
+  return *fileReader;
+}
+
+void passAccountFound(bool& flag) {
+  if (fileReader && fileReader->AccountFound()) flag = true;
+}
+
+// How a skipped line is named in the missing-date report.
+std::string recordText(const OfxBankRow& row) {
+  std::string text;
+  auto add = [&](std::string_view label, const std::string& value) {
+    if (value.empty()) return;
+    if (!text.empty()) text += ", ";
+    text += std::string(label) + value;
+  };
+  add("Account ", row.acctId);
+  add("Type ", row.trnType);
+  add("Amount ", row.amount);
+  add("Name ", row.name);
+  add("Memo ", row.memo);
+  add("FITID ", row.fitId);
+  return text;
+}
+
+}  // namespace
+
+void BeginOfxBankFile(std::vector<std::string> accountIds) {
+  ImportRowBas::BeginStatementFile();
+  fileReader = std::make_unique<OfxBankReader>(std::move(accountIds), registerSink);
+}
+
+void ReadOfxBankLine(std::string_view line, bool& /*StopFlag*/, bool& AccountFoundFlag) {
+  currentReader().ReadLine(line);
+  passAccountFound(AccountFoundFlag);
+}
+
+void ReadOfxBankPiece(std::string_view bytes, bool& AccountFoundFlag) {
+  currentReader().Feed(bytes);
+  passAccountFound(AccountFoundFlag);
+}
+
+void EndOfxBankFile(bool& AccountFoundFlag) {
+  currentReader().Finish();
+  passAccountFound(AccountFoundFlag);
+  fileReader.reset();
+}
+
+void AddOfxBankRow(const OfxBankRow& row) {
+  if (ImportRowBas::RowDateMissing(OfxDateBas::OfxDateToMmddyyyy(row.date), recordText(row))) return;
+  ImportRowBas::AppendRegisterRow();
+  using namespace KVTrnBas;
+  ImportRowBas::SetGridCellText(col::Account, row.acctId);
+  ImportRowBas::SetGridCellText(col::Code, row.trnType);
+  ImportRowBas::SetGridCellDate(col::Date, row.date);
+  ImportRowBas::SetGridCellAmount(col::Amount, row.amount);
+  ImportRowBas::SetGridCellText(col::Name, row.name);
+  ImportRowBas::SetGridCellText(col::Comment, row.memo);
+  ImportRowBas::SetGridCellText(col::FitId, row.fitId);
+  ImportRowBas::SetGridCellText(col::Bank, row.org);
+  ImportRowBas::SetGridCellText(col::CheckNo, row.checkNum);
+  ImportRowBas::SetGridCellText(col::RefNo, row.refNum);
+}
+
+void ShowStatementBalance(const std::string& date, const std::string& amount) {
+  KVTrnBas::SetStatementBalance(date, amount);
+}
+
+void SetStatementStartDate(const std::string& text) { statementStart = text; }
+void SetStatementEndDate(const std::string& text) { statementEnd = text; }
+std::string GetStatementStartDate() { return statementStart; }
+std::string GetStatementEndDate() { return statementEnd; }
+
+bool& SuppressTagMessages() { return suppressTagMessages; }
+
+void reset() {
+  fileReader.reset();
+  statementStart.clear();
+  statementEnd.clear();
+  suppressTagMessages = false;
+}
+
+}  // namespace OFXBankBas
