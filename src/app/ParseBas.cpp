@@ -30,22 +30,27 @@ void Store(std::vector<std::string>& fields, std::size_t index, std::string fiel
 
 void ParseFields(std::string_view text, std::int16_t& count, std::vector<std::string>& fields) {
   if (ClearWhenEmpty(text, count, fields)) return;
-  std::string work = kv::Trim(text) + " ";
+  const std::string all = kv::Trim(text) + " ";
+  std::string_view work = all;
   while (!work.empty()) {
     const std::size_t b = work.find(' ');
     const std::size_t q = work.find('"');
-    const std::size_t q2 = q == std::string::npos ? std::string::npos : work.find('"', q + 1);
+    const std::size_t q2 = q == std::string_view::npos ? std::string_view::npos : work.find('"', q + 1);
     std::size_t end = b;
-    std::string field;
-    if (q < b && q2 != std::string::npos) {
+    std::string_view field;
+    if (q < b && q2 != std::string_view::npos) {
       field = q == 0 ? work.substr(1, q2 - 1) : work.substr(0, q2);
       end = q2;
     } else {
       field = work.substr(0, b);
     }
+    // The count is 16 bits: one field more than it holds overflows, as the runtime's integers do.
+    if (count == INT16_MAX) throw kv::RuntimeError(kv::err::Overflow);
     ++count;
-    Store(fields, static_cast<std::size_t>(count), std::move(field));
-    work = end == std::string::npos ? std::string() : kv::LTrim(std::string_view(work).substr(end + 1));
+    Store(fields, static_cast<std::size_t>(count), std::string(field));
+    if (end == std::string_view::npos) break;
+    work.remove_prefix(end + 1);
+    while (!work.empty() && work.front() == ' ') work.remove_prefix(1);
   }
 }
 

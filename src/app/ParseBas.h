@@ -16,7 +16,8 @@ namespace ParseBas {
 //
 // Splits at blanks. A double quote before the next blank that has a closing partner makes the
 // field run to that partner: at the start of a field the quotes are dropped, later the opening
-// quote stays. A quote without a partner is an ordinary character.
+// quote stays. A quote without a partner is an ordinary character. More than 32767 fields raise
+// error 6 (Overflow); the fields read until then stay in the array.
 void ParseFields(std::string_view text, std::int16_t& count, std::vector<std::string>& fields);
 // Splits at the delimiter (any length). A double-quoted stretch before the next delimiter is one
 // field without its quotes; text before its opening quote is dropped and the delimiter is expected

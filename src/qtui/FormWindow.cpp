@@ -10,6 +10,7 @@
 #include <QWindow>
 #include <vector>
 
+#include "platform/forms/Backend.h"
 #include "qtui/KeyMap.h"
 #include "qtui/Units.h"
 #include "qtui/WidgetView.h"
@@ -286,7 +287,7 @@ void FormWindow::reportClientSize() {
     form_.Width.setQuietly(w + (framed ? kFrameTwips : 0));
     form_.Height.setQuietly(h + toTwips(menuBarHeight()) + (framed ? kFrameTwips + kCaptionTwips : 0));
   }
-  form_.resizedByUser(w, h);
+  RunEvent([&] { form_.resizedByUser(w, h); });
 }
 
 void FormWindow::reportPosition() {
@@ -298,7 +299,7 @@ void FormWindow::reportPosition() {
 bool FormWindow::event(QEvent* e) {
   switch (e->type()) {
     case QEvent::WindowActivate:
-      if (!dead_ && form_.Visible()) form_.activatedByUser();
+      if (!dead_ && form_.Visible()) RunEvent([this] { form_.activatedByUser(); });
       break;
     case QEvent::WindowStateChange:
       if (!dead_ && !syncing_) {
@@ -318,7 +319,7 @@ bool FormWindow::event(QEvent* e) {
 void FormWindow::closeEvent(QCloseEvent* e) {
   // The window goes only when the model agrees; Unload hides and releases it through the backend.
   e->ignore();
-  if (!dead_) form_.Unload(unloadmode::FormControlMenu);
+  if (!dead_) RunEvent([this] { form_.Unload(unloadmode::FormControlMenu); });
 }
 
 bool FormWindow::eventFilter(QObject* watched, QEvent* e) {
@@ -333,15 +334,17 @@ bool FormWindow::eventFilter(QObject* watched, QEvent* e) {
       auto* me = static_cast<QMouseEvent*>(e);
       float x = toTwipsF(me->position().x()), y = toTwipsF(me->position().y());
       int shift = shiftFromQt(me->modifiers());
-      if (e->type() == QEvent::MouseButtonPress) form_.Form_MouseDown(buttonOf(me->button()), shift, x, y);
-      else if (e->type() == QEvent::MouseButtonRelease) form_.Form_MouseUp(buttonOf(me->button()), shift, x, y);
-      else {
-        int b = 0;
-        if (me->buttons() & Qt::LeftButton) b |= mousebutton::Left;
-        if (me->buttons() & Qt::RightButton) b |= mousebutton::Right;
-        if (me->buttons() & Qt::MiddleButton) b |= mousebutton::Middle;
-        form_.Form_MouseMove(b, shift, x, y);
-      }
+      RunEvent([&] {
+        if (e->type() == QEvent::MouseButtonPress) form_.Form_MouseDown(buttonOf(me->button()), shift, x, y);
+        else if (e->type() == QEvent::MouseButtonRelease) form_.Form_MouseUp(buttonOf(me->button()), shift, x, y);
+        else {
+          int b = 0;
+          if (me->buttons() & Qt::LeftButton) b |= mousebutton::Left;
+          if (me->buttons() & Qt::RightButton) b |= mousebutton::Right;
+          if (me->buttons() & Qt::MiddleButton) b |= mousebutton::Middle;
+          form_.Form_MouseMove(b, shift, x, y);
+        }
+      });
       break;
     }
     default:
@@ -377,14 +380,16 @@ bool FormWindow::routeKey(QWidget* receiver, QKeyEvent* e) {
 
   // Tab and Shift+Tab follow the model's tab order (TabIndex), not the order widgets were made.
   if (code == key::Tab && !modelSees && !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
-    if (e->type() == QEvent::KeyPress) form_.moveFocus(shift & shiftmask::Shift);
+    if (e->type() == QEvent::KeyPress) RunEvent([&] { form_.moveFocus(shift & shiftmask::Shift); });
     return true;
   }
 
   if (e->type() == QEvent::KeyRelease) {
     if (modelSees && !e->isAutoRepeat()) {
       int c = code;
-      bool keep = form_.sendKeyUp(target, c, shift);
+      // A key whose handler failed goes no further.
+      bool keep = false;
+      RunEvent([&] { keep = form_.sendKeyUp(target, c, shift); });
       if (gone()) return true;
       if (!keep) return true;
     }
@@ -395,7 +400,8 @@ bool FormWindow::routeKey(QWidget* receiver, QKeyEvent* e) {
   bool rewritten = false;
   if (modelSees) {
     int c = code;
-    bool keep = form_.sendKeyDown(target, c, shift);
+    bool keep = false;
+    RunEvent([&] { keep = form_.sendKeyDown(target, c, shift); });
     if (gone() || !keep) return true;
     if (c != code) {
       rewritten = true;
@@ -406,7 +412,8 @@ bool FormWindow::routeKey(QWidget* receiver, QKeyEvent* e) {
   bool retyped = false;
   if (ascii != 0) {
     int a = ascii;
-    bool keep = form_.sendKeyPress(target, a);
+    bool keep = false;
+    RunEvent([&] { keep = form_.sendKeyPress(target, a); });
     if (gone() || !keep) return true;
     if (a != ascii) {
       retyped = true;

@@ -256,7 +256,7 @@ void QtBackend::startTimer(TimerControl& timer) {
   stopTimer(timer);
   auto* t = new QTimer(this);
   t->setInterval(std::max(1, timer.Interval()));
-  QObject::connect(t, &QTimer::timeout, this, [&timer] { timer.fire(); });
+  QObject::connect(t, &QTimer::timeout, this, [&timer] { RunEvent([&timer] { timer.fire(); }); });
   timers_[&timer] = t;
   t->start();
 }

@@ -5,6 +5,7 @@
 #include <QMouseEvent>
 #include <map>
 
+#include "platform/forms/Backend.h"
 #include "platform/forms/Form.h"
 #include "qtui/FormWindow.h"
 #include "qtui/KeyMap.h"
@@ -174,7 +175,7 @@ void WidgetView::applyCommon() {
 
 bool WidgetView::fire(const std::function<void()>& event, bool resync) {
   if (dead_ || syncing()) return !dead_;
-  if (event) event();
+  if (event) RunEvent(event);
   if (!dead_ && resync) sync();
   return !dead_;
 }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/forms/Backend.h"
+
 namespace kv::test {
 namespace {
 
@@ -134,23 +136,25 @@ std::string describe(const Control& c) {
 
 void click(Control& c) {
   if (!usable(c, "click")) return;
-  if (c.MouseDown) c.MouseDown(mousebutton::Left, 0, 0, 0);
-  takeFocus(c);
-  if (c.MouseUp) c.MouseUp(mousebutton::Left, 0, 0, 0);
-  switch (c.kind()) {
-    case ControlKind::CommandButton: static_cast<CommandButton&>(c).userClick(); break;
-    case ControlKind::CheckBox: static_cast<CheckBox&>(c).userClick(); break;
-    case ControlKind::OptionButton: static_cast<OptionButton&>(c).userClick(); break;
-    case ControlKind::Menu: static_cast<Menu&>(c).userClick(); break;
-    default:
-      if (c.Click) c.Click();
-      break;
-  }
+  RunEvent([&] { if (c.MouseDown) c.MouseDown(mousebutton::Left, 0, 0, 0); });
+  RunEvent([&] { takeFocus(c); });
+  RunEvent([&] { if (c.MouseUp) c.MouseUp(mousebutton::Left, 0, 0, 0); });
+  RunEvent([&] {
+    switch (c.kind()) {
+      case ControlKind::CommandButton: static_cast<CommandButton&>(c).userClick(); break;
+      case ControlKind::CheckBox: static_cast<CheckBox&>(c).userClick(); break;
+      case ControlKind::OptionButton: static_cast<OptionButton&>(c).userClick(); break;
+      case ControlKind::Menu: static_cast<Menu&>(c).userClick(); break;
+      default:
+        if (c.Click) c.Click();
+        break;
+    }
+  });
 }
 
 void doubleClick(Control& c) {
   click(c);
-  if (c.DblClick && c.form().Loaded()) c.DblClick();
+  RunEvent([&] { if (c.DblClick && c.form().Loaded()) c.DblClick(); });
 }
 
 void type(Control& box, const std::string& text) {
@@ -159,28 +163,33 @@ void type(Control& box, const std::string& text) {
     ADD_FAILURE() << "cannot type into " << describe(box) << ": not a text or combo box";
     return;
   }
-  takeFocus(box);
+  RunEvent([&] { takeFocus(box); });
   Form& form = box.form();
   for (char32_t ch : codePoints(text)) {
-    int ascii = static_cast<int>(ch);
-    if (!form.sendKeyPress(&box, ascii)) continue;
-    charAction(&box, ascii);
+    RunEvent([&] {
+      int ascii = static_cast<int>(ch);
+      if (form.sendKeyPress(&box, ascii)) charAction(&box, ascii);
+    });
   }
 }
 
+// A key whose handler failed goes no further, as on the desktop.
 void pressKey(Form& form, int keyCode, int shift) {
   Control* target = form.ActiveControl();
   int code = keyCode;
-  bool through = form.sendKeyDown(target, code, shift);
+  bool through = false;
+  RunEvent([&] { through = form.sendKeyDown(target, code, shift); });
   if (through) {
-    int ascii = asciiOf(code, shift);
-    if (ascii && form.sendKeyPress(target, ascii)) charAction(target, ascii);
+    RunEvent([&] {
+      int ascii = asciiOf(code, shift);
+      if (ascii && form.sendKeyPress(target, ascii)) charAction(target, ascii);
+    });
     if (code == key::Tab && !(shift & (shiftmask::Ctrl | shiftmask::Alt)) && stillUp(form))
-      form.moveFocus(shift & shiftmask::Shift);
+      RunEvent([&] { form.moveFocus(shift & shiftmask::Shift); });
   }
   if (!form.Loaded()) return;
   int up = keyCode;
-  form.sendKeyUp(form.ActiveControl(), up, shift);
+  RunEvent([&] { form.sendKeyUp(form.ActiveControl(), up, shift); });
 }
 
 void typeChar(Form& form, char ch) {
@@ -188,14 +197,19 @@ void typeChar(Form& form, char ch) {
   int code = keyCodeOf(ch);
   int shift = (ch >= 'A' && ch <= 'Z') ? shiftmask::Shift : 0;
   bool through = true;
-  if (code) through = form.sendKeyDown(target, code, shift);
+  if (code) {
+    through = false;
+    RunEvent([&] { through = form.sendKeyDown(target, code, shift); });
+  }
   if (through) {
-    int ascii = static_cast<unsigned char>(ch);
-    if (form.sendKeyPress(target, ascii)) charAction(target, ascii);
+    RunEvent([&] {
+      int ascii = static_cast<unsigned char>(ch);
+      if (form.sendKeyPress(target, ascii)) charAction(target, ascii);
+    });
   }
   if (code && form.Loaded()) {
     int up = keyCodeOf(ch);
-    form.sendKeyUp(form.ActiveControl(), up, shift);
+    RunEvent([&] { form.sendKeyUp(form.ActiveControl(), up, shift); });
   }
 }
 
@@ -205,10 +219,10 @@ void choose(ComboBox& combo, int index) {
     ADD_FAILURE() << describe(combo) << " has no item " << index;
     return;
   }
-  takeFocus(combo);
-  combo.userDropDown(true);
-  combo.userSelect(index);
-  combo.userDropDown(false);
+  RunEvent([&] { takeFocus(combo); });
+  RunEvent([&] { combo.userDropDown(true); });
+  RunEvent([&] { combo.userSelect(index); });
+  RunEvent([&] { combo.userDropDown(false); });
 }
 
 void choose(ComboBox& combo, const std::string& text) {
@@ -226,8 +240,8 @@ void choose(ListBox& list, int index) {
     ADD_FAILURE() << describe(list) << " has no item " << index;
     return;
   }
-  takeFocus(list);
-  list.userSelect(index);
+  RunEvent([&] { takeFocus(list); });
+  RunEvent([&] { list.userSelect(index); });
 }
 
 void choose(ListBox& list, const std::string& text) {
@@ -244,7 +258,7 @@ void chooseMenu(Menu& item) {
     ADD_FAILURE() << "cannot choose menu " << describe(item) << ": it is " << (item.Visible() ? "disabled" : "hidden");
     return;
   }
-  item.userClick();
+  RunEvent([&] { item.userClick(); });
 }
 
 void clickButton(Toolbar& toolbar, const std::string& key) {
@@ -254,7 +268,7 @@ void clickButton(Toolbar& toolbar, const std::string& key) {
     ADD_FAILURE() << describe(toolbar) << " has no " << (b ? "usable " : "") << "button " << key;
     return;
   }
-  toolbar.userButtonClick(*b);
+  RunEvent([&] { toolbar.userButtonClick(*b); });
 }
 
 void clickNode(TreeView& tree, const std::string& key) {
@@ -264,15 +278,17 @@ void clickNode(TreeView& tree, const std::string& key) {
     ADD_FAILURE() << describe(tree) << " has no node " << key;
     return;
   }
-  takeFocus(tree);
-  tree.userClickNode(*n);
+  RunEvent([&] { takeFocus(tree); });
+  RunEvent([&] { tree.userClickNode(*n); });
 }
 
 void clickTab(TabStrip& tabs, int tab) {
   if (!usable(tabs, "click")) return;
-  tabs.userSelectTab(tab);
+  RunEvent([&] { tabs.userSelectTab(tab); });
 }
 
-void closeWindow(Form& form) { form.Unload(unloadmode::FormControlMenu); }
+void closeWindow(Form& form) {
+  RunEvent([&] { form.Unload(unloadmode::FormControlMenu); });
+}
 
 }  // namespace kv::test

@@ -1,7 +1,8 @@
 // Test drivers: act on a window's controls as a user would, through the same events the desktop
 // fires, so that window tests read like what the user does. Each driver fails the running test
 // (quoting the control) when the user could not do it: a hidden or disabled control, an item
-// that is not there.
+// that is not there. Each event runs as the desktop runs it (RunEvent): an error its procedure
+// leaves unhandled shows the error box, which the test must expect.
 //   click(cmdOK);                      mouse down, focus moves, mouse up, Click
 //   type(txtName, "Smith");            per character: KeyPress (window first with KeyPreview,
 //                                      then the box), the character goes in, Change

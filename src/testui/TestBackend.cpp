@@ -159,7 +159,7 @@ void TestBackend::runDueTimers() {
     if (due == timers_.end()) break;
     TimerControl* t = due->timer;
     due->due = now + t->Interval() / 1000.0;
-    t->fire();
+    RunEvent([t] { t->fire(); });
   }
 }
 
@@ -265,7 +265,14 @@ void TestBackend::formHidden(Form& form) {
 void TestBackend::formUnloaded(Form& form) { shownSizes_.erase(&form); }
 void TestBackend::controlAdded(Control&) {}
 void TestBackend::focusControl(Control&) {}
-void TestBackend::DoEvents() { runDueTimers(); }
+void TestBackend::DoEvents() {
+  if (doEventsError_) {
+    long n = doEventsError_;
+    doEventsError_ = 0;
+    throw RuntimeError(n);
+  }
+  runDueTimers();
+}
 
 void TestBackend::Wait(double seconds) {
   if (seconds > 0) {

@@ -103,6 +103,9 @@ class TestBackend final : public Backend {
   // Names of the windows printed with PrintForm; failPrinting makes the next prints fail.
   const std::vector<std::string>& printedForms() const { return printed_; }
   void failPrinting(long errorNumber) { printError_ = errorNumber; }
+  // The next DoEvents raises RuntimeError errorNumber, as a failing event pump would. (An event
+  // procedure that fails inside it shows its own error box and never reaches the caller.)
+  void failDoEvents(long errorNumber) { doEventsError_ = errorNumber; }
   RecordingShell& shell() { return shell_; }
 
   bool allAnswered() const { return boxes_.empty() && inputs_.empty(); }
@@ -171,6 +174,7 @@ class TestBackend final : public Backend {
   bool sameColour_ = true;
   std::vector<std::string> printed_;
   long printError_ = 0;
+  long doEventsError_ = 0;
   RecordingShell shell_;
   // Inner size of each loaded window when it was last shown or hidden.
   std::map<const Form*, std::pair<int, int>> shownSizes_;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/runtime/RuntimeError.h"
 #include "testui/TestBackend.h"
 
 namespace {
@@ -35,6 +36,22 @@ TEST_F(ParseBasTest, ParseFieldsKeepsQuotedStretches) {
   ParseBas::ParseFields("   ", n, f);
   EXPECT_EQ(n, 0);
   EXPECT_EQ(f, (std::vector<std::string>{"", "", "", ""}));  // the array is cleared, not shrunk
+}
+
+TEST_F(ParseBasTest, ParseFieldsOverflowsPastTheSixteenBitCount) {
+  std::string text;
+  for (int i = 0; i < 32767; ++i) text += "a ";
+  std::vector<std::string> f;
+  std::int16_t n = 0;
+  ParseBas::ParseFields(text, n, f);
+  EXPECT_EQ(n, 32767);
+  EXPECT_EQ(f[32767], "a");
+  try {
+    ParseBas::ParseFields(text + "b", n, f);
+    ADD_FAILURE() << "no error";
+  } catch (const kv::RuntimeError& e) {
+    EXPECT_EQ(e.number(), kv::err::Overflow);
+  }
 }
 
 TEST_F(ParseBasTest, ParseFieldsDelimitedKeepsQuotedCommas) {

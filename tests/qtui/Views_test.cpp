@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStatusBar>
@@ -33,6 +34,7 @@
 #include "platform/grids/FlexGrid.h"
 #include "platform/grids/SpreadGrid.h"
 #include "platform/print/PreviewPane.h"
+#include "platform/runtime/RuntimeError.h"
 #include "qtui/FormWindow.h"
 #include "qtui/QtBackend.h"
 #include "qtui/QtTestSupport.h"
@@ -380,6 +382,32 @@ TEST_F(QtViews, UserActionsFireTheModelsEvents) {
   EXPECT_EQ(f.tabs.Tab(), 2);
   EXPECT_FALSE(widgetOf<QLabel>(ui, f.lblOnTab0)->isVisible());
   EXPECT_EQ(log, "cbo2 exit tbr:post node:r tab0 ");
+}
+
+TEST_F(QtViews, AnErrorLeftInAnEventShowsTheErrorBoxInsteadOfReachingTheEventLoop) {
+  QtBackend ui;
+  frmSample f;
+  f.cmdOK.Click = [] { throw std::length_error("too long"); };
+  f.txt.KeyPress = [](int&) { throw RuntimeError(13); };
+  f.Show();
+  settle();
+  std::vector<std::string> shown;
+  auto answerAbort = [&] {
+    QTimer::singleShot(0, [&] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      ASSERT_NE(box, nullptr);
+      shown.push_back(box->text().toStdString());
+      box->button(QMessageBox::Abort)->click();
+    });
+  };
+  answerAbort();
+  click(widgetOf<QPushButton>(ui, f.cmdOK));
+  auto* txt = widgetOf<QLineEdit>(ui, f.txt);
+  f.txt.SetFocus();
+  answerAbort();
+  pressKey(txt, Qt::Key_Z, Qt::NoModifier, "z");
+  EXPECT_EQ(shown, (std::vector<std::string>{"Error:  51\ntoo long", "Error:  13\nType mismatch"}));
+  EXPECT_EQ(f.txt.Text(), "Acme Hardware") << "the key whose handler failed went no further";
 }
 
 TEST_F(QtViews, PopupMenuReturnsTheChosenItem) {

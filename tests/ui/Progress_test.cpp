@@ -74,20 +74,15 @@ TEST_F(ProgressRun, EscCancelsAtTheNextNewPercentage) {
 }
 
 TEST_F(ProgressRun, EachRunStartsAfreshAfterAnAbortedOne) {
-  // A timer handler that fails while the update lets input through: the error box, answered
-  // Abort, stops this run's progress.
+  // Letting input through fails: the error box, answered Abort, stops this run's progress.
   Progress::ShowProgress("Run", "First", "");
-  kv::TimerControl failing(*Progress::ProgressWindow(), "tmrFail");
-  failing.Timer = [] { throw kv::RuntimeError(5); };
-  failing.Interval = 10;
   ui.setInputPending(true);
-  ui.fakeClock().step(0.02);  // due, to run when the update lets input through
+  ui.failDoEvents(5);
   std::int16_t p = 30;
   bool cancelled = false;
   ui.expectMsgBox("Error: 5 Invalid procedure call or argument\r\nIn Update Progress during phase G", kv::mb::Abort,
                   kv::mb::AbortRetryIgnore);
   Progress::UpdateProgress("x", p, cancelled);
-  failing.Enabled = false;
   p = 40;
   Progress::UpdateProgress("x", p, cancelled);
   EXPECT_EQ(Progress::ProgressWindow()->lblProgress(3).Caption(), " 30%");  // stopped

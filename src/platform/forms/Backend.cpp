@@ -7,6 +7,8 @@
 
 #include "platform/forms/CommonDialog.h"
 #include "platform/runtime/RuntimeError.h"
+#include "platform/runtime/StepRunner.h"
+#include "platform/runtime/Values.h"
 
 namespace kv {
 namespace {
@@ -35,6 +37,15 @@ std::string InputBox(const std::string& prompt, const std::string& title, const 
 }
 
 void DoEvents() { backend().DoEvents(); }
+
+bool RunEvent(const std::function<void()>& procedure) {
+  auto ask = [](const RuntimeError& e, std::string_view) {
+    std::string text = e.context().empty() ? std::string() : e.context() + "\r\n";
+    text += "Error: " + StrForm(static_cast<std::int64_t>(e.number())) + "\r\n" + e.description();
+    return StepChoiceFromButton(MsgBox(text, mb::AbortRetryIgnore + mb::DefaultButton3));
+  };
+  return RunStep("", procedure, ask) == StepOutcome::Done;
+}
 
 void Backend::startTimer(TimerControl&) {}
 void Backend::stopTimer(TimerControl&) {}

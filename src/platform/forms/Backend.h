@@ -5,6 +5,7 @@
 // Program code never includes a backend; it calls backend().
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -127,6 +128,13 @@ int MsgBox(const std::string& prompt, int style = mb::OKOnly, const std::string&
 // The runtime's InputBox: "" when cancelled.
 std::string InputBox(const std::string& prompt, const std::string& title = {}, const std::string& defaultText = {});
 void DoEvents();
+
+// Runs an event procedure as a backend dispatches it (a click, a key, a timer, a window closing).
+// An error the procedure leaves unhandled, whatever the exception, never reaches the desktop's
+// event loop: the error box shows it (the phrase naming what was done when it has one, "Error: "
+// with the number, and the error's text), where Retry runs the procedure again and Abort or
+// Ignore end the event there. Returns false when the event ended on an error.
+bool RunEvent(const std::function<void()>& procedure);
 
 // The screen: the primary monitor's size in twips (the monitor at the desktop's origin, else the
 // first one).

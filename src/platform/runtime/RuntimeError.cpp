@@ -1,6 +1,7 @@
 #include "platform/runtime/RuntimeError.h"
 
 #include <map>
+#include <new>
 
 namespace kv {
 
@@ -14,6 +15,7 @@ std::string ErrorDescription(long number) {
       {11, "Division by zero"},
       {13, "Type mismatch"},
       {14, "Out of string space"},
+      {51, "Internal error"},
       {52, "Bad file name or number"},
       {53, "File not found"},
       {54, "Bad file mode"},
@@ -52,6 +54,12 @@ RuntimeError::RuntimeError(long number, std::string description, std::string con
 RuntimeError& RuntimeError::addContext(const std::string& phrase) {
   context_ = context_.empty() ? phrase : context_ + " " + phrase;
   return *this;
+}
+
+RuntimeError ToRuntimeError(const std::exception& e) {
+  if (const auto* error = dynamic_cast<const RuntimeError*>(&e)) return *error;
+  if (dynamic_cast<const std::bad_alloc*>(&e)) return RuntimeError(err::OutOfMemory);
+  return RuntimeError(err::InternalError, e.what());
 }
 
 }  // namespace kv

@@ -18,6 +18,7 @@ inline constexpr long SubscriptOutOfRange = 9;
 inline constexpr long DivisionByZero = 11;
 inline constexpr long TypeMismatch = 13;
 inline constexpr long OutOfStringSpace = 14;
+inline constexpr long InternalError = 51;
 inline constexpr long BadFileNameOrNumber = 52;
 inline constexpr long FileNotFound = 53;
 inline constexpr long BadFileMode = 54;
@@ -67,5 +68,9 @@ class RuntimeError : public std::runtime_error {
   std::string description_;
   std::string context_;
 };
+
+// The error object of any exception caught where the program reports errors: a RuntimeError as
+// it is, exhausted memory as error 7, any other as error 51 with the exception's own text.
+RuntimeError ToRuntimeError(const std::exception& e);
 
 }  // namespace kv

@@ -1,6 +1,6 @@
 #include "platform/runtime/StepRunner.h"
 
-#include <new>
+#include "platform/runtime/ProgramEnd.h"
 
 namespace kv {
 
@@ -16,10 +16,10 @@ StepOutcome RunStep(std::string_view name, const std::function<void()>& run, con
     try {
       run();
       return StepOutcome::Done;
-    } catch (const RuntimeError& error) {
-      choice = ask(error, name);
-    } catch (const std::bad_alloc&) {
-      choice = ask(RuntimeError(err::OutOfMemory), name);
+    } catch (const ProgramEnded&) {
+      throw;  // the program ends here: nothing to ask
+    } catch (const std::exception& e) {
+      choice = ask(ToRuntimeError(e), name);
     }
     if (choice == StepChoice::Ignore) return StepOutcome::Ignored;
     if (choice == StepChoice::Abort) return StepOutcome::Aborted;

@@ -1,7 +1,8 @@
 // The Abort/Retry/Ignore step runner: how a procedure whose error handler offers the error box
 // runs its failing statements. Each step is one statement of the procedure. When a step raises
-// RuntimeError, the caller's ask function decides (it usually shows the error box; it may also
-// answer silently for error numbers the procedure treats itself):
+// RuntimeError (or any other exception, taken as its error object by ToRuntimeError; only the
+// program's end passes through), the caller's ask function decides (it usually shows the error
+// box; it may also answer silently for error numbers the procedure treats itself):
 //   Retry  - the same step runs again;
 //   Ignore - the procedure goes on with the next step;
 //   Abort  - the procedure leaves; the remaining steps do not run.

@@ -114,6 +114,30 @@ TEST(SampleForm, UnexpectedMessageFailsQuotingItsText) {
       "unexpected message box: \"Please enter a name.\"");
 }
 
+TEST(SampleForm, AnErrorLeftInAnEventShowsTheErrorBoxAndNeverEscapes) {
+  TestBackend ui;
+  frmSample dlg;
+  dlg.Show();
+  int clicks = 0;
+  dlg.cmdOK.Click = [&] {
+    ++clicks;
+    throw std::out_of_range("row 7");
+  };
+  dlg.cmdCancel.Click = [&] { throw RuntimeError(53, "File not found", "while reading file a.qif"); };
+  dlg.txtName.KeyPress = [](int&) { throw std::bad_alloc(); };
+  const int box = mb::AbortRetryIgnore + mb::DefaultButton3;
+  const std::string outOfRange = "Error:  51\r\nrow 7";
+  ui.expectMsgBox(outOfRange, mb::Retry, box)  // Retry runs the event again
+      .expectMsgBox(outOfRange, mb::Ignore, box)
+      .expectMsgBox("while reading file a.qif\r\nError:  53\r\nFile not found", mb::Abort, box)
+      .expectMsgBox("Error:  7\r\nOut of memory", mb::Abort, box);
+  test::click(dlg.cmdOK);
+  EXPECT_EQ(clicks, 2);
+  test::click(dlg.cmdCancel);
+  test::type(dlg.txtName, "a");
+  EXPECT_EQ(dlg.txtName.Text(), "") << "a key whose handler failed goes no further";
+}
+
 TEST(SampleForm, TabMovesFocusInTabOrderSkippingDisabledAndLabels) {
   TestBackend ui;
   frmSample dlg;

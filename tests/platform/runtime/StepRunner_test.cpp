@@ -4,8 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <new>
+#include <stdexcept>
 #include <string>
 #include <vector>
+
+#include "platform/runtime/ProgramEnd.h"
 
 namespace kv {
 namespace {
@@ -50,6 +54,21 @@ TEST(StepRunnerTest, IgnoreGoesOnAndAbortLeaves) {
   EXPECT_FALSE(done);
   EXPECT_EQ(ran, (std::vector<std::string>{"one", "two"}));
   EXPECT_EQ(script.asked, (std::vector<std::string>{"one:70", "two:61"}));
+}
+
+TEST(StepRunnerTest, AnyExceptionIsAskedAboutAndOnlyTheProgramEndPassesThrough) {
+  std::vector<std::string> asked;
+  auto ask = [&](const RuntimeError& e, std::string_view step) {
+    asked.push_back(std::string(step) + ":" + std::to_string(e.number()) + ":" + e.description());
+    return StepChoice::Ignore;
+  };
+  EXPECT_TRUE(RunSteps({{"range", [] { throw std::out_of_range("index 9"); }},
+                        {"memory", [] { throw std::bad_alloc(); }},
+                        {"length", [] { throw std::length_error("too long"); }}},
+                       ask));
+  EXPECT_EQ(asked, (std::vector<std::string>{"range:51:index 9", "memory:7:Out of memory",
+                                             "length:51:too long"}));
+  EXPECT_THROW(RunStep("end", [] { throw ProgramEnded(); }, ask), ProgramEnded);
 }
 
 TEST(StepRunnerTest, ButtonCodesMapToChoices) {
