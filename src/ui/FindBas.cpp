@@ -18,9 +18,13 @@ std::string PrepareMatchText(std::string_view text, bool wholeWord, bool matchCa
   return wholeWord ? " " + prepared + " " : prepared;
 }
 
+bool ContainsPrepared(std::string_view candidate, std::string_view find) {
+  return !candidate.empty() && candidate.find(find) != std::string_view::npos;
+}
+
 bool TextMatches(std::string_view findText, std::string_view candidate, bool wholeWord, bool matchCase) {
-  return PrepareMatchText(candidate, wholeWord, matchCase).find(PrepareMatchText(findText, wholeWord, matchCase)) !=
-         std::string::npos;
+  return ContainsPrepared(PrepareMatchText(candidate, wholeWord, matchCase),
+                          PrepareMatchText(findText, wholeWord, matchCase));
 }
 
 bool AskFindText(std::string& findText, std::vector<std::string>& history, bool& wholeWord, bool& matchCase,
@@ -64,7 +68,7 @@ void ScanGridForText(kv::SpreadGrid& grid, const std::string& findText, bool who
     for (long c = firstCol; c <= lastCol; ++c) {
       if (grid.ColWidth(static_cast<int>(c)) <= 0) continue;
       std::string text = grid.GetText(static_cast<int>(c), static_cast<int>(r));
-      if (PrepareMatchText(text, wholeWord, matchCase).find(find) != std::string::npos) {
+      if (ContainsPrepared(PrepareMatchText(text, wholeWord, matchCase), find)) {
         foundRow = r;
         foundCol = c;
         break;

@@ -20,6 +20,9 @@ namespace FindBas {
 
 // A text prepared for the matching rule.
 std::string PrepareMatchText(std::string_view text, bool wholeWord, bool matchCase);
+// Whether a prepared candidate contains the prepared find text. An empty candidate contains
+// nothing, not even the empty text, so an empty find text stops at the first non-empty cell.
+bool ContainsPrepared(std::string_view candidate, std::string_view find);
 // Whether the candidate matches the find text by the rule.
 bool TextMatches(std::string_view findText, std::string_view candidate, bool wholeWord, bool matchCase);
 

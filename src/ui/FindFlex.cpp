@@ -34,7 +34,7 @@ void ScanFlexForText(kv::FlexGrid& grid, const std::string& findText, bool whole
       int col = static_cast<int>(c);
       if (grid.ColWidth(col)() <= 0 || (skipHidden && grid.ColHidden(col)())) continue;
       std::string text = grid.ColFormat(col)().empty() ? grid.TextMatrix(row, col)() : grid.TextDisplay(row, col);
-      if (FindBas::PrepareMatchText(text, wholeWord, matchCase).find(find) != std::string::npos) {
+      if (FindBas::ContainsPrepared(FindBas::PrepareMatchText(text, wholeWord, matchCase), find)) {
         foundRow = r;
         foundCol = c;
         break;

@@ -11,6 +11,7 @@
 #include "platform/forms/ListControls.h"
 #include "platform/print/Printer.h"
 #include "platform/runtime/RuntimeError.h"
+#include "platform/runtime/StepRunner.h"
 #include "platform/runtime/Values.h"
 #include "ui/Progress.h"
 
@@ -62,25 +63,22 @@ void LoadFontNameList(kv::ListBox& list, int mode, kv::Label* label) { FillNames
 void LoadFontNameList(kv::ComboBox& list, int mode, kv::Label* label) { FillNames(list, mode, label); }
 
 void LoadPrinterFontNames(int mode, kv::Label* label) {
-  kv::Printer& printer = kv::printer();
-  int count = printer.FontCount();
+  // The printer lists its fonts once per call; the count and every name come from that one list
+  // (asking for each name in turn would list them all again each time).
+  std::vector<std::string> fonts;
+  auto ask = [](const kv::RuntimeError& e, std::string_view) {
+    return kv::StepChoiceFromButton(AskAfterError(e, "Getting Printer Fonts"));
+  };
+  if (kv::RunStep("", [&] { fonts = kv::printer().FontNames(); }, ask) != kv::StepOutcome::Done) return;
+  const int count = static_cast<int>(fonts.size());
   if (count == cache().count) return;
   PleaWaitBas::PleaseWaitOn();
   if (mode == 0) Progress::ShowProgress("Loading Fonts", "Loading Fonts", "");
   cache().names.clear();
   cache().count = 0;
   for (int i = 1; i <= count; ++i) {
-    try {
-      cache().names.push_back(printer.Fonts(i - 1));
-      cache().count = i;
-    } catch (const kv::RuntimeError& e) {
-      int answer = AskAfterError(e, "Getting Printer Fonts");
-      if (answer == kv::mb::Retry) {
-        --i;
-        continue;
-      }
-      if (answer != kv::mb::Ignore) break;
-    }
+    cache().names.push_back(fonts[static_cast<size_t>(i - 1)]);
+    cache().count = i;
     std::string counts = kv::StrForm(i) + " of " + kv::StrForm(count);
     if (mode == 0) {
       std::int16_t percent = static_cast<std::int16_t>(std::lround(i * 100.0 / count));

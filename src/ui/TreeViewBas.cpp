@@ -14,8 +14,8 @@ void ScanTreeForText(kv::TreeView& tree, const std::string& findText, bool whole
   foundIndex = 0;
   for (long i = startIndex; i <= endIndex && i >= 0; ++i) {
     if (i < 1 || i > tree.Nodes.Count()) continue;
-    if (FindBas::PrepareMatchText(tree.Nodes(static_cast<int>(i)).Text(), wholeWord, matchCase).find(find) !=
-        std::string::npos) {
+    if (FindBas::ContainsPrepared(FindBas::PrepareMatchText(tree.Nodes(static_cast<int>(i)).Text(), wholeWord, matchCase),
+                                  find)) {
       foundIndex = i;
       break;
     }

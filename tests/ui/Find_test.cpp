@@ -24,7 +24,7 @@ TEST(FindMatching, CaseAndWholeWords) {
                {"cash", "cash", true, false, true},        {"cash", "cash,", true, false, false},
                {"cash", "(cash)", true, false, false},     {"cash", "cashier", true, false, false},
                {"cash", "cashier", false, false, true},    {"", "x", false, false, true},
-               {"", "", false, false, true}};
+               {"", "", false, false, false}};  // an empty cell holds no text, not even the empty one
   for (const auto& c : cases)
     EXPECT_EQ(FindBas::TextMatches(c.find, c.cell, c.whole, c.matchCase), c.match)
         << c.find << " in " << c.cell << " whole " << c.whole << " case " << c.matchCase;
@@ -199,11 +199,11 @@ TEST_F(SpreadFind, ColumnsOfWidthZeroNeverMatch) {
 
 TEST_F(SpreadFind, AnEmptyTextFromF3MatchesTheFirstFilledCell) {
   answerFind("");
-  long first = 1, last = 3, lastRow = 5;
+  long first = 2, last = 3, lastRow = 5;  // the search starts on the empty cell (2, 1)
   FindBas::FindInGrid(f.grid, text, history, whole, matchCase, first, last, foundCol, startRow, lastRow, foundRow,
                       "Find in Properties");
   EXPECT_EQ(foundRow, 1);
-  EXPECT_EQ(foundCol, 1);
+  EXPECT_EQ(foundCol, 3);
 }
 
 class FlexFind : public Find {
@@ -220,6 +220,15 @@ class FlexFind : public Find {
   }
   long foundCol = 0, foundRow = 0;
 };
+
+TEST_F(FlexFind, AnEmptyTextPassesOverEmptyCells) {
+  text = "";
+  foundRow = 2;  // after "50": the next cell is the empty memo of row 2
+  foundCol = 1;
+  findNext();
+  EXPECT_EQ(foundRow, 3);
+  EXPECT_EQ(foundCol, 0);
+}
 
 TEST_F(FlexFind, TwoMatchesInARowTakeTwoFindNext) {
   text = "rent";

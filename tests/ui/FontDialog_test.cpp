@@ -159,16 +159,23 @@ TEST_F(FontDialog, PrinterFontsAreReadOnce) {
     LabelForm() : kv::Form("frmLabel") {}
     kv::Label label{*this, "lblCount"};
   } f;
+  // The printer lists its fonts once per opening, however many it has.
+  int reads = printer.fontListReads();
   Font::LoadPrinterFontNames(1, &f.label);
   EXPECT_EQ(f.label.Caption(), "Loading Fonts  3 of  3");
   EXPECT_EQ(Font::CachedFontCount(), 3);
+  EXPECT_EQ(printer.fontListReads() - reads, 1);
   f.label.Caption = "untouched";
+  reads = printer.fontListReads();
   Font::LoadPrinterFontNames(1, &f.label);
   EXPECT_EQ(f.label.Caption(), "untouched");
+  EXPECT_EQ(printer.fontListReads() - reads, 1);
   printer.fonts.push_back("Verdana");  // a printer with other fonts: read again
+  reads = printer.fontListReads();
   Font::LoadPrinterFontNames(2, &f.label);
   EXPECT_EQ(Font::CachedFontCount(), 4);
   EXPECT_EQ(f.label.Caption(), "untouched");
+  EXPECT_EQ(printer.fontListReads() - reads, 1);
 }
 
 }  // namespace

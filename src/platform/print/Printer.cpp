@@ -112,6 +112,8 @@ std::string Printer::Fonts(int index) const {
   return index >= 0 && index < static_cast<int>(names.size()) ? names[index] : std::string();
 }
 
+std::vector<std::string> Printer::FontNames() const { return printService().fontNames(); }
+
 std::string Printer::DeviceName() const { return printService().deviceName(); }
 
 void Printer::close() {

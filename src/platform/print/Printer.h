@@ -9,6 +9,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/print/PrintDocument.h"
 
@@ -44,6 +45,8 @@ class Printer {
 
   int FontCount() const;
   std::string Fonts(int index) const;  // 0-based; "" outside the list
+  // Every font name at once: each FontCount and Fonts asks the print service for the whole list.
+  std::vector<std::string> FontNames() const;
   std::string DeviceName() const;
 
   // The document being printed (empty when idle).
