@@ -1,7 +1,5 @@
 #include "import/OFXBankBas.h"
 
-#include <unordered_map>
-
 #include "app/AlertBoxBas.h"
 #include "app/StripStrBas.h"
 #include "import/ImportRowBas.h"
@@ -50,39 +48,58 @@ enum Tag : int {
   DtAsOf,
 };
 
+struct TagName {
+  std::string_view text;
+  Tag tag;
+};
+constexpr TagName kTags[] = {
+    {"<OFX>", Ofx},
+    {"<ORG>", Org},
+    {"<ACCTID>", AcctId},
+    {"<BANKACCTTO>", BankAcctTo},
+    {"</BANKACCTTO>", BankAcctToEnd},
+    {"<CCACCTTO>", CcAcctTo},
+    {"</CCACCTTO>", CcAcctToEnd},
+    {"<BANKTRANLIST>", BankTranList},
+    {"</BANKTRANLIST>", BankTranListEnd},
+    {"<LEDGERBAL>", LedgerBal},
+    {"</LEDGERBAL>", LedgerBalEnd},
+    {"<DTSTART>", DtStart},
+    {"</DTSTART>", DtStartEnd},
+    {"<DTEND>", DtEnd},
+    {"</DTEND>", DtEndEnd},
+    {"<STMTTRN>", StmtTrn},
+    {"</STMTTRN>", StmtTrnEnd},
+    {"<CHECKNUM>", CheckNum},
+    {"<DTPOSTED>", DtPosted},
+    {"<REFNUM>", RefNum},
+    {"<TRNAMT>", TrnAmt},
+    {"<TRNTYPE>", TrnType},
+    {"<FITID>", FitId},
+    {"<MEMO>", Memo},
+    {"<MEMO2>", Memo2},
+    {"<NAME>", Name},
+    {"<BALAMT>", BalAmt},
+    {"<DTASOF>", DtAsOf},
+};
+
+// Every tag of a large statement passes here: lengths are compared first, which settles most.
 Tag tagOf(std::string_view upperTag) {
-  static const std::unordered_map<std::string_view, Tag> kTags{
-      {"<OFX>", Ofx},
-      {"<ORG>", Org},
-      {"<ACCTID>", AcctId},
-      {"<BANKACCTTO>", BankAcctTo},
-      {"</BANKACCTTO>", BankAcctToEnd},
-      {"<CCACCTTO>", CcAcctTo},
-      {"</CCACCTTO>", CcAcctToEnd},
-      {"<BANKTRANLIST>", BankTranList},
-      {"</BANKTRANLIST>", BankTranListEnd},
-      {"<LEDGERBAL>", LedgerBal},
-      {"</LEDGERBAL>", LedgerBalEnd},
-      {"<DTSTART>", DtStart},
-      {"</DTSTART>", DtStartEnd},
-      {"<DTEND>", DtEnd},
-      {"</DTEND>", DtEndEnd},
-      {"<STMTTRN>", StmtTrn},
-      {"</STMTTRN>", StmtTrnEnd},
-      {"<CHECKNUM>", CheckNum},
-      {"<DTPOSTED>", DtPosted},
-      {"<REFNUM>", RefNum},
-      {"<TRNAMT>", TrnAmt},
-      {"<TRNTYPE>", TrnType},
-      {"<FITID>", FitId},
-      {"<MEMO>", Memo},
-      {"<MEMO2>", Memo2},
-      {"<NAME>", Name},
-      {"<BALAMT>", BalAmt},
-      {"<DTASOF>", DtAsOf},
-  };
-  const auto it = kTags.find(upperTag);
-  return it == kTags.end() ? Other : it->second;
+  for (const TagName& t : kTags)
+    if (t.text.size() == upperTag.size() && t.text == upperTag) return t.tag;
+  return Other;
+}
+
+// Upper case of an ASCII word against the runtime's UCase of a text: no character beyond ASCII
+// upper-cases into one, so a byte compare of the ASCII letters decides.
+bool equalsUpper(std::string_view text, std::string_view upperWord) {
+  if (text.size() != upperWord.size()) return false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    char c = text[i];
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    if (c != upperWord[i]) return false;
+  }
+  return true;
 }
 
 // Statement files come as UTF-8 or as Windows-1252 (CHARSET:1252); a value that is not valid
@@ -105,8 +122,17 @@ void assignDecoded(std::string& field, std::string_view value) {
 }
 
 // Name and memo texts: "&amp;" decoded, blanks trimmed.
-std::string textValue(std::string_view value) {
-  return kv::Trim(StripStrBas::DecodeAmpEntity(decoded(value)));
+void assignText(std::string& field, std::string_view value) {
+  bool plain = true;
+  for (char c : value)
+    if (c == '&' || static_cast<unsigned char>(c) >= 0x80) plain = false;
+  if (!plain) {
+    field = kv::Trim(StripStrBas::DecodeAmpEntity(decoded(value)));
+    return;
+  }
+  while (!value.empty() && value.front() == ' ') value.remove_prefix(1);
+  while (!value.empty() && value.back() == ' ') value.remove_suffix(1);
+  field.assign(value.data(), value.size());
 }
 
 std::string statementStart, statementEnd;
@@ -220,7 +246,7 @@ void OfxBankReader::onStatementTag(int t, std::string_view tag, std::string_view
       }
       clearTransaction();
       rec_.InStmtTrn = true;
-      rec_.LastTrnTag = std::string(tag);
+      rec_.LastTrnTag.assign(tag.data(), tag.size());
       return;
     case StmtTrnEnd:
       endTransaction(tag);
@@ -245,10 +271,10 @@ void OfxBankReader::onStatementTag(int t, std::string_view tag, std::string_view
       return;
     case Memo:
     case Memo2:
-      rec_.Memo = textValue(value);
+      assignText(rec_.Memo, value);
       return;
     case Name:
-      rec_.Name = textValue(value);
+      assignText(rec_.Name, value);
       return;
     default:
       break;
@@ -277,15 +303,25 @@ void OfxBankReader::clearTransaction() {
 
 void OfxBankReader::endTransaction(std::string_view tag) {
   // A check the institution sends as a debit named CHECK with the check number as reference.
-  if (kv::UCase(rec_.Name) == "CHECK" && kv::UCase(rec_.TrnType) == "DEBIT" && rec_.CheckNum.empty() &&
+  if (equalsUpper(rec_.Name, "CHECK") && equalsUpper(rec_.TrnType, "DEBIT") && rec_.CheckNum.empty() &&
       kv::IsNumeric(rec_.RefNum) && rec_.RefNum.size() <= 9) {
     rec_.CheckNum = rec_.RefNum;
     rec_.TrnType = "CHECK";
   }
-  sink_.AddRow(OfxBankRow{rec_.AcctId, rec_.TrnType, rec_.Date, rec_.Amount, rec_.Name, rec_.Memo, rec_.Org,
-                          rec_.CheckNum, rec_.RefNum, rec_.FitId});
+  // One row object reused for every transaction: its texts keep their room from row to row.
+  row_.acctId = rec_.AcctId;
+  row_.trnType = rec_.TrnType;
+  row_.date = rec_.Date;
+  row_.amount = rec_.Amount;
+  row_.name = rec_.Name;
+  row_.memo = rec_.Memo;
+  row_.org = rec_.Org;
+  row_.checkNum = rec_.CheckNum;
+  row_.refNum = rec_.RefNum;
+  row_.fitId = rec_.FitId;
+  sink_.AddRow(row_);
   rec_.InStmtTrn = false;
-  rec_.LastTrnTag = std::string(tag);
+  rec_.LastTrnTag.assign(tag.data(), tag.size());
 }
 
 // ---- the program's reader ----

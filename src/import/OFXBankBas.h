@@ -81,6 +81,7 @@ class OfxBankReader : private OfxTagBas::OfxTagHandler {
   OfxBankSink& sink_;
   OfxTagBas::OfxTagStream stream_;
   OfxStmtRecord rec_;
+  OfxBankRow row_;
   bool accountFound_ = false;
 };
 

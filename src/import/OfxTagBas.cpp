@@ -24,7 +24,10 @@ void cleanValue(std::string& value) {
   std::size_t end = value.size();
   while (end > 0 && value[end - 1] == ' ') --end;
   value.resize(end);
-  if (value.find_first_of("\t\n\r") == std::string::npos) return;
+  bool clean = true;
+  for (char c : value)
+    if (c == '\t' || c == '\n' || c == '\r') clean = false;
+  if (clean) return;
   std::string kept;
   kept.reserve(value.size());
   for (char c : value)

@@ -1,0 +1,156 @@
+// The OFX bank statement reader on generated statements of 1,000, 10,000 and 100,000
+// transactions (about 230 bytes each, CR LF lines), read from disk in 64 KB blocks as the load
+// driver hands a file on. BM_ParseOfx is the reader alone, counting the rows it hands on: 100,000
+// transactions must parse in well under 0.2 s, and its memory must not grow with the file (the
+// reader holds one tag and one value, never a line or the file): peak_rss_growth_kB stays near 0
+// however large the statement, the one-line file included. BM_LoadIntoRegister is the whole road
+// into the register grid, whose rows of course grow with the statement.
+#include <benchmark/benchmark.h>
+
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <string>
+
+#include "import/OFXBankBas.h"
+#include "platform/forms/Form.h"
+#include "platform/grids/SpreadGrid.h"
+#include "register/KVTrnBas.h"
+
+namespace {
+
+constexpr const char* kAccount = "000123-45";
+
+// Writes the statement straight to disk, so the benchmark's own memory stays small too.
+std::string generate(int transactions, bool oneLine) {
+  static const std::string folder = [] {
+    auto dir = std::filesystem::temp_directory_path() / ("kv-ofx-bench-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    return dir.string();
+  }();
+  const std::string path = folder + "/stmt-" + std::to_string(transactions) + (oneLine ? "-1line" : "") + ".ofx";
+  if (std::filesystem::exists(path)) return path;
+  std::FILE* f = std::fopen(path.c_str(), "wb");
+  const char* eol = oneLine ? "" : "\r\n";
+  std::fprintf(f, "OFXHEADER:100%sDATA:OFXSGML%sVERSION:102%sCHARSET:1252%s%s", eol, eol, eol, eol, eol);
+  std::fprintf(f, "<OFX>%s<SIGNONMSGSRSV1><SONRS><STATUS><CODE>0<SEVERITY>INFO</STATUS>%s<FI><ORG>Bench Bank</FI>"
+               "</SONRS></SIGNONMSGSRSV1>%s", eol, eol, eol);
+  std::fprintf(f, "<BANKMSGSRSV1><STMTTRNRS><STMTRS><CURDEF>USD%s<BANKACCTFROM><BANKID>021000021%s<ACCTID>%s%s"
+               "<ACCTTYPE>CHECKING%s</BANKACCTFROM>%s<BANKTRANLIST>%s<DTSTART>20240101%s<DTEND>20241231%s",
+               eol, eol, kAccount, eol, eol, eol, eol, eol, eol);
+  for (int i = 1; i <= transactions; ++i) {
+    const int month = 1 + i % 12, day = 1 + i % 28;
+    const bool check = i % 5 == 0;
+    std::fprintf(f, "<STMTTRN>%s<TRNTYPE>%s%s<DTPOSTED>2024%02d%02d120000.000[-5:EST]%s<TRNAMT>%s%d.%02d%s",
+                 eol, check ? "DEBIT" : (i % 7 == 0 ? "CREDIT" : "POS"), eol, month, day, eol,
+                 i % 7 == 0 ? "" : "-", i % 5000, i % 100, eol);
+    std::fprintf(f, "<FITID>2024%02d%02d%09d%s", month, day, i, eol);
+    if (check) std::fprintf(f, "<REFNUM>%d%s<NAME>CHECK%s", 1000 + i, eol, eol);
+    else std::fprintf(f, "<NAME>Merchant %d &amp; Co%s<MEMO>Card purchase %d%s", i % 977, eol, i, eol);
+    std::fprintf(f, "</STMTTRN>%s", eol);
+  }
+  std::fprintf(f, "</BANKTRANLIST>%s<LEDGERBAL><BALAMT>1234.56%s<DTASOF>20241231%s</LEDGERBAL>%s</STMTRS>"
+               "</STMTTRNRS></BANKMSGSRSV1>%s</OFX>%s", eol, eol, eol, eol, eol, eol);
+  std::fclose(f);
+  return path;
+}
+
+// The file in 64 KB blocks, as a driver reading it once would hand it on.
+template <typename Fn>
+void readBlocks(const std::string& path, Fn&& feed) {
+  char buffer[64 * 1024];
+  const int fd = ::open(path.c_str(), O_RDONLY);
+  for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;) feed(std::string_view(buffer, static_cast<std::size_t>(n)));
+  ::close(fd);
+}
+
+long peakRssKb() {
+  rusage usage{};
+  ::getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_maxrss;
+}
+
+class CountingSink final : public OFXBankBas::OfxBankSink {
+ public:
+  void AddRow(const OFXBankBas::OfxBankRow& row) override {
+    ++rows;
+    bytes += row.amount.size() + row.name.size() + row.fitId.size();
+    if (!row.checkNum.empty()) ++checks;
+  }
+  void StatementBalance(const std::string&, const std::string& amount) override { balance = amount; }
+  void StatementStartDate(const std::string&) override {}
+  void StatementEndDate(const std::string&) override {}
+  long rows = 0, checks = 0;
+  std::size_t bytes = 0;
+  std::string balance;
+};
+
+void BM_ParseOfx(benchmark::State& state) {
+  const int transactions = static_cast<int>(state.range(0));
+  const bool oneLine = state.range(1) != 0;
+  const std::string path = generate(transactions, oneLine);
+  const long rssBefore = peakRssKb();
+  for (auto _ : state) {
+    CountingSink sink;
+    OFXBankBas::OfxBankReader reader({"12345"}, sink);
+    readBlocks(path, [&](std::string_view block) { reader.Feed(block); });
+    reader.Finish();
+    if (sink.rows != transactions || sink.checks != transactions / 5 || sink.balance != "1234.56") {
+      state.SkipWithError("the reader lost rows, checks or the balance");
+      break;
+    }
+    benchmark::DoNotOptimize(sink.bytes);
+  }
+  state.counters["file_MB"] = static_cast<double>(std::filesystem::file_size(path)) / 1e6;
+  state.counters["peak_rss_growth_kB"] = static_cast<double>(peakRssKb() - rssBefore);
+  state.SetItemsProcessed(state.iterations() * transactions);
+}
+// Smallest first, so each run's peak-memory growth is its own.
+BENCHMARK(BM_ParseOfx)
+    ->ArgNames({"transactions", "one_line"})
+    ->Args({1000, 0})
+    ->Args({10000, 0})
+    ->Args({100000, 0})
+    ->Args({100000, 1})
+    ->Unit(benchmark::kMillisecond);
+
+void BM_LoadIntoRegister(benchmark::State& state) {
+  const int transactions = static_cast<int>(state.range(0));
+  const std::string path = generate(transactions, false);
+  kv::Form form("frmKVTrn");
+  for (auto _ : state) {
+    kv::SpreadGrid grid(form, "grdKVTrn");
+    grid.MaxRows = 500;
+    KVTrnBas::LayoutRegisterColumns(grid, 1, KVTrnBas::kMaxCols);
+    KVTrnBas::BindRegisterControls({&grid, nullptr, nullptr});
+    grid.ReDraw = false;
+    bool found = false;
+    OFXBankBas::BeginOfxBankFile({"12345"});
+    readBlocks(path, [&](std::string_view block) { OFXBankBas::ReadOfxBankPiece(block, found); });
+    OFXBankBas::EndOfxBankFile(found);
+    grid.ReDraw = true;
+    const bool complete = found && grid.DataRowCnt() == transactions;
+    KVTrnBas::BindRegisterControls({});
+    if (!complete) {
+      state.SkipWithError("the register did not get every row");
+      break;
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * transactions);
+}
+BENCHMARK(BM_LoadIntoRegister)->ArgName("transactions")->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  std::filesystem::remove_all(std::filesystem::temp_directory_path() /
+                              ("kv-ofx-bench-" + std::to_string(::getpid())));
+  return 0;
+}
