@@ -88,6 +88,9 @@ void BindRegisterControls(const RegisterControls& c) { controls = c; }
 kv::SpreadGrid& RegisterGrid() { return bound(controls.grdKVTrn); }
 kv::SpreadGrid& LedgerGrid() { return bound(controls.grdHVTrn); }
 kv::StatusBar* RegisterStatusBar() { return controls.sbrStatusBar; }
+kv::CheckBox* RegisterRememberPayCheckBox() { return controls.chkRememberPay; }
+kv::ComboBox* RegisterPayeeCombo() { return controls.cboPayee; }
+kv::ComboBox* RegisterAccountCombo() { return controls.cboAccount; }
 
 const std::array<ColumnLayout, kMaxCols>& RegisterColumns() { return kColumns; }
 

@@ -18,6 +18,8 @@
 #include <string_view>
 
 namespace kv {
+class CheckBox;
+class ComboBox;
 class SpreadGrid;
 class StatusBar;
 }  // namespace kv
@@ -29,6 +31,9 @@ struct RegisterControls {
   kv::SpreadGrid* grdKVTrn = nullptr;      // the register grid: the row store
   kv::SpreadGrid* grdHVTrn = nullptr;      // the ledger grid: the journal account's ledger rows
   kv::StatusBar* sbrStatusBar = nullptr;   // panel 1 shows the register's status text
+  kv::CheckBox* chkRememberPay = nullptr;  // Remember Payee: the row's payee goes into payee memory
+  kv::ComboBox* cboPayee = nullptr;        // the payee and account boxes over the active row
+  kv::ComboBox* cboAccount = nullptr;
 };
 // The register window binds its controls when it loads and binds {} when it unloads.
 void BindRegisterControls(const RegisterControls& controls);
@@ -36,6 +41,9 @@ void BindRegisterControls(const RegisterControls& controls);
 kv::SpreadGrid& RegisterGrid();
 kv::SpreadGrid& LedgerGrid();
 kv::StatusBar* RegisterStatusBar();  // may be null
+kv::CheckBox* RegisterRememberPayCheckBox();  // may be null
+kv::ComboBox* RegisterPayeeCombo();           // may be null
+kv::ComboBox* RegisterAccountCombo();         // may be null
 
 // ---- columns ----
 inline constexpr int kMaxCols = 38;

@@ -1,5 +1,5 @@
 // The setting of the reader and register-row tests: a register window stand-in holding the two
-// grids and the status bar (the register grid laid out with all 38 columns, as after a load and
+// grids, the status bar and the Remember Payee box (the register grid laid out with all 38 columns, as after a load and
 // the display pass), bound as the register's controls; the scripted test backend; a temporary
 // program folder for the register options file "Demo.gdo"; and every module state reset.
 #pragma once
@@ -13,11 +13,13 @@
 #include "import/OFXBankBas.h"
 #include "import/TrnCodesBas.h"
 #include "platform/forms/CommonControls.h"
+#include "platform/forms/Controls.h"
 #include "platform/forms/Form.h"
 #include "platform/grids/SpreadGrid.h"
 #include "platform/runtime/Folders.h"
 #include "register/DownloadContext.h"
 #include "register/KVTrnBas.h"
+#include "register/KVTrnOptBas.h"
 #include "support/TempFolder.h"
 #include "testui/TestBackend.h"
 
@@ -33,7 +35,7 @@ class RegisterTest : public ::testing::Test {
     grid.MaxRows = 100;
     KVTrnBas::LayoutRegisterColumns(grid, 1, KVTrnBas::kMaxCols);
     ledger.MaxCols = KVTrnBas::kMaxCols;
-    KVTrnBas::BindRegisterControls({&grid, &ledger, &status});
+    KVTrnBas::BindRegisterControls({&grid, &ledger, &status, &chkRememberPay});
   }
   ~RegisterTest() override {
     resetAll();
@@ -41,6 +43,7 @@ class RegisterTest : public ::testing::Test {
   }
   static void resetAll() {
     KVTrnBas::reset();
+    KVTrnOptBas::reset();
     OFXBankBas::reset();
     TrnCodesBas::reset();
     KorvaneBas::reset();
@@ -69,6 +72,7 @@ class RegisterTest : public ::testing::Test {
   kv::SpreadGrid grid{form, "grdKVTrn"};
   kv::SpreadGrid ledger{form, "grdHVTrn"};
   kv::StatusBar status{form, "sbrStatusBar"};
+  kv::CheckBox chkRememberPay{form, "chkRememberPay"};
 };
 
 }  // namespace kvtest

@@ -8,7 +8,7 @@
 #include "import/RegisterFixture.h"
 #include "platform/runtime/RuntimeError.h"
 #include "platform/runtime/Values.h"
-#include "register/FakeKVTrnOptBas.h"
+#include "register/KVTrnOptBas.h"
 
 namespace {
 
@@ -16,8 +16,6 @@ using namespace KVTrnBas;
 
 class RegisterRow : public kvtest::RegisterTest {
  protected:
-  RegisterRow() { kvtest::fakeoptions::reset(); }
-  ~RegisterRow() override { kvtest::fakeoptions::reset(); }
   long back(int col, int row) const { return grid.cellBackColor(col, row); }
 };
 
@@ -143,7 +141,7 @@ TEST_F(RegisterRow, SecurityNames) {
   grid.SetText(col::SecDate, 1, "01052024");
   grid.SetText(col::SecQty, 1, "100");
   EXPECT_EQ(BuildSecurityName(1), "IBM Jan 05 24 100");
-  kvtest::fakeoptions::SecNameQual() = "Sec";
+  KVTrnOptBas::SetSecNameQual("Sec");
   EXPECT_EQ(BuildSecurityName(1), "IBM Jan 05 24 100/Sec");
   grid.SetText(col::SecText, 2, std::string(300, 'x'));
   const std::string longName = BuildSecurityName(2);
