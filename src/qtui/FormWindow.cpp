@@ -299,6 +299,9 @@ void FormWindow::reportPosition() {
 bool FormWindow::event(QEvent* e) {
   switch (e->type()) {
     case QEvent::WindowActivate:
+      // A window under a modal one is not the program's active window, whatever order the window
+      // system reports activations in: its Activate would run behind the dialog's back.
+      if (QWidget* modal = QApplication::activeModalWidget(); modal && modal != this) break;
       if (!dead_ && form_.Visible()) RunEvent([this] { form_.activatedByUser(); });
       break;
     case QEvent::WindowStateChange:

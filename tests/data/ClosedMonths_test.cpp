@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include "FakeUserProfileBas.h"
 #include "app/WinHelp.h"
 #include "data/ClosedMonthsBas.h"
 #include "data/SQLConnectBas.h"
@@ -8,6 +7,7 @@
 #include "data/frmClosedMonths.h"
 #include "platform/runtime/Folders.h"
 #include "support/TempFolder.h"
+#include "support/UserProfiles.h"
 #include "testui/Drivers.h"
 #include "testui/TestBackend.h"
 
@@ -52,15 +52,12 @@ class ClosedPeriodWindow : public ::testing::Test {
   void SetUp() override {
     kv::SetWindowsFolder(dir.path());
     kv::SetAppPath(dir.path());
-    kvtest::FakeChangeColumn = 0;
-    kvtest::FakeDenied.clear();
   }
   void TearDown() override {
     if (f.Loaded()) f.Unload();
     kv::resetFolders();
     WinHelp::reset();
-    kvtest::FakeChangeColumn = 0;
-    kvtest::FakeDenied.clear();
+    kvtest::ResetUserProfiles();
   }
   // Loads the window and fills it as a caller does.
   void open(const std::string& year = "2024") {
@@ -176,8 +173,8 @@ TEST_F(ClosedPeriodWindow, TheScrollBarStepsThroughTheYearList) {
 }
 
 TEST_F(ClosedPeriodWindow, WithoutTheRightNothingButCancelAndHelpWorks) {
-  kvtest::FakeChangeColumn = 5;
-  kvtest::FakeDenied = {{5, 209}};
+  kvtest::MakeUserProfiles({{.name = "CLERK", .password = "pw", .cleared = {{209, kvtest::RightChange}}}});
+  kvtest::LogOn("CLERK");
   open();
   f.optOpenClosed(2).Value = true;
   const std::string tag = show([&] {

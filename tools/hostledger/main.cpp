@@ -1,7 +1,8 @@
 // hostledger: stands in for the host program. Creates a ledger database from schema/ with a demo
 // entity, writes hvsql.ini beside it and prints the command line the host would start the
-// program with.
+// program with; and opens the program's user management as the host does.
 //   hostledger create DIR [--mysql CONNECT] [--year YYYY] [--database NAME]
+//   hostledger users DIR
 #include <chrono>
 #include <filesystem>
 #include <iostream>
@@ -9,6 +10,7 @@
 
 #include "HostLedger.h"
 #include "platform/db/ConnectionString.h"
+#include "users/UsersCommand.h"
 
 namespace {
 
@@ -16,7 +18,11 @@ int usage() {
   std::cerr << "usage: hostledger create DIR [--mysql CONNECT] [--year YYYY] [--database NAME]\n"
                "  Creates DIR/hv001.sqlite (or the database NAME, default hv001, on the MariaDB\n"
                "  server CONNECT names, e.g. \"Server=127.0.0.1;Port=3306;UID=me;PWD=secret\"),\n"
-               "  fills a demo ledger and writes DIR/hvsql.ini.\n";
+               "  fills a demo ledger and writes DIR/hvsql.ini.\n"
+               "       hostledger users DIR\n"
+               "  Opens Manage User Profiles for the program in folder DIR (where korvane and\n"
+               "  Userprofile.ini are), asking first for an administrator password when DIR has\n"
+               "  no user profiles yet.\n";
   return 2;
 }
 
@@ -29,6 +35,7 @@ short currentYear() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 3 && std::string(argv[1]) == "users") return RunUsersCommand(argv[2], argc, argv);
   if (argc < 3 || std::string(argv[1]) != "create") return usage();
   const std::filesystem::path dir = std::filesystem::absolute(argv[2]);
   std::string mysql, database = "hv001";

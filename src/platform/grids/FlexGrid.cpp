@@ -1,6 +1,7 @@
 #include "platform/grids/FlexGrid.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <numeric>
 
@@ -772,7 +773,8 @@ void FlexGrid::SaveGrid(const std::string& path) const {
   const std::string temp = path + ".tmp";
   try {
     WriteWholeFile(temp, body, 0600);
-    RenameFile(temp, path);
+    // rename(2) replaces the old file in one step; the runtime's Name refuses an existing target.
+    if (std::rename(temp.c_str(), path.c_str()) != 0) throw FileError(errno, path, "replacing");
   } catch (RuntimeError& e) {
     if (FileExists(temp)) {
       try {

@@ -1,6 +1,8 @@
 #include "platform/grids/FlexGrid.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
 #include <sys/stat.h>
 
 #include "platform/forms/Form.h"
@@ -193,6 +195,15 @@ TEST_F(FlexFixture, SavesAndLoadsItsOwnFormat) {
   }
   EXPECT_EQ(loaded.TextMatrix(0, 2)(), "Name\twith tab");
   EXPECT_THROW(loaded.LoadGrid(dir.file("missing.dat")), RuntimeError);
+
+  // A later save replaces the file, which keeps its mode; no temporary file stays behind.
+  flex.TextMatrix(0, 2) = "Changed";
+  flex.SaveGrid(path);
+  loaded.LoadGrid(path);
+  EXPECT_EQ(loaded.TextMatrix(0, 2)(), "Changed");
+  ASSERT_EQ(::stat(path.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  EXPECT_FALSE(std::filesystem::exists(path + ".tmp"));
 }
 
 TEST_F(FlexFixture, AutoSizeFitsTheLongestTextAndPrintingSkipsHiddenRows) {

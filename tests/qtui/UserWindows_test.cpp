@@ -1,0 +1,165 @@
+// The user windows in the real desktop backend, offscreen, as the host opens them: the Create
+// Admin Password dialog, Manage User Profiles, and the Edit User window for a new user and for
+// all users, driven by keys and clicks sent to their widgets from inside their own event loops.
+// Each window is saved as a PNG beside the test program.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QImage>
+#include <QTableView>
+#include <QTimer>
+#include <QWidget>
+#include <set>
+
+#include "app/KVSubBas.h"
+#include "app/basRadix64.h"
+#include "platform/runtime/Folders.h"
+#include "qtui/FormWindow.h"
+#include "qtui/QtBackend.h"
+#include "qtui/QtTestSupport.h"
+#include "qtui/WidgetView.h"
+#include "support/TempFolder.h"
+#include "support/UserProfiles.h"
+#include "users/PasswordHash.h"
+#include "users/UserProfileBas.h"
+#include "users/frmCopyPermissions.h"
+#include "users/frmEditUser.h"
+#include "users/frmEnterUserPassword.h"
+#include "users/frmManageUser.h"
+
+namespace {
+
+using kvtest::qt::click;
+using kvtest::qt::pressKey;
+
+void typeInto(QWidget* w, const std::string& text) {
+  for (char c : text) pressKey(w, std::toupper(static_cast<unsigned char>(c)), Qt::NoModifier, QString(QChar(c)));
+}
+
+class QtUserWindows : public testing::Test {
+ protected:
+  QtUserWindows() {
+    kv::SetWindowsFolder(dir.path());
+    kv::SetAppPath(dir.path());
+    kvtest::InstallFunctionList();
+    PasswordHash::SetIterations(1000);
+  }
+  ~QtUserWindows() override {
+    kvtest::ResetUserProfiles();
+    kv::resetFolders();
+  }
+  QWidget* widgetOf(const kv::Control& c) {
+    kv::qt::FormWindow* w = ui.windowOf(c.form());
+    kv::qt::WidgetView* v = w ? w->viewFor(c) : nullptr;
+    return v ? v->widget() : nullptr;
+  }
+  void shoot(const kv::Form& form, const char* name) {
+    QImage shot = ui.grabForm(form);
+    ASSERT_FALSE(shot.isNull());
+    shot.save(QCoreApplication::applicationDirPath() + "/" + name);
+    std::set<QRgb> colours;
+    for (int y = 0; y < shot.height(); y += 3)
+      for (int x = 0; x < shot.width(); x += 3) colours.insert(shot.pixel(x, y));
+    EXPECT_GT(colours.size(), 3u) << name << " is blank";
+  }
+  // Runs the script inside the next modal window's event loop.
+  void whenShown(std::function<void(kv::Form&)> script) {
+    QTimer::singleShot(0, [script] {
+      kv::Form* f = kv::ActiveForm();
+      ASSERT_NE(f, nullptr);
+      script(*f);
+    });
+  }
+  QApplication& app = kvtest::qt::App();
+  kvtest::TempFolder dir;
+  kv::qt::QtBackend ui;
+};
+
+TEST_F(QtUserWindows, TheAdministratorMakesAUserWhoThenLogsOn) {
+  bool passwordShown = false, manageShown = false, editShown = false, allShown = false;
+  whenShown([&](kv::Form& f) {
+    passwordShown = true;
+    auto& d = static_cast<frmEnterUserPassword&>(f);
+    d.txtPassword(1).SetFocus();
+    typeInto(widgetOf(d.txtPassword(1)), "Boss");
+    pressKey(widgetOf(d.txtPassword(1)), Qt::Key_Down);
+    ASSERT_EQ(d.ActiveControl(), &d.txtPassword(2));
+    typeInto(widgetOf(d.txtPassword(2)), "boss");
+    shoot(d, "qtui_adminpassword.png");
+    pressKey(widgetOf(d.txtPassword(2)), Qt::Key_Return);
+  });
+  frmEnterUserPassword password;
+  password.Show(kv::vbModal);
+  ASSERT_TRUE(passwordShown);
+  ASSERT_TRUE(password.Loaded()) << "accepted";
+  password.Unload();
+
+  frmManageUser& manage = frmManageUser::instance();
+  whenShown([&](kv::Form& f) {
+    manageShown = true;
+    auto& m = static_cast<frmManageUser&>(f);
+    EXPECT_EQ(m.flexManageUser.TextMatrix(1, 1)(), "ADMIN");
+    shoot(m, "qtui_manageusers.png");
+    // New User: the Edit User window opens in its own loop.
+    whenShown([&](kv::Form& e) {
+      editShown = true;
+      auto& w = static_cast<frmEditUser&>(e);
+      EXPECT_EQ(w.Caption(), "New User");
+      ASSERT_EQ(w.ActiveControl(), &w.txtEditUser(1));
+      typeInto(widgetOf(w.txtEditUser(1)), "Jane");
+      pressKey(widgetOf(w.txtEditUser(1)), Qt::Key_Down);
+      typeInto(widgetOf(w.txtEditUser(2)), "pw1");
+      pressKey(widgetOf(w.txtEditUser(2)), Qt::Key_Down);
+      typeInto(widgetOf(w.txtEditUser(3)), "PW1");
+      // The About right cleared by the space bar on its box.
+      kv::FlexGrid& g = w.flexPermissions;
+      g.Outline(-1);
+      g.Select(UserProfileBas::FunctionRow(809), UserProfileBas::EditUserColumn());
+      g.SetFocus();
+      QWidget* table = widgetOf(g);
+      ASSERT_NE(table, nullptr);
+      kvtest::qt::settle();
+      pressKey(table, Qt::Key_Space, Qt::NoModifier, " ");
+      EXPECT_EQ(g.cellCheck(UserProfileBas::FunctionRow(809), UserProfileBas::EditUserColumn()), kv::flex::Unchecked);
+      EXPECT_TRUE(w.changed());
+      shoot(w, "qtui_edituser.png");
+      // Copy Permissions offers the users as they are; Esc copies nothing.
+      whenShown([&](kv::Form& c) {
+        EXPECT_EQ(c.Caption(), "Copy Permissions");
+        shoot(c, "qtui_copypermissions.png");
+        pressKey(widgetOf(static_cast<frmCopyPermissions&>(c).flexCopyPermissions), Qt::Key_Escape);
+      });
+      click(widgetOf(w.cmdEditUser(1)));
+      EXPECT_TRUE(w.changed()) << "the change made before the dialog still counts";
+      pressKey(table, Qt::Key_Return);
+    });
+    click(widgetOf(m.cmdManageUser(1)));
+    EXPECT_EQ(m.flexManageUser.TextMatrix(2, 1)(), "Jane");
+    // Edit All Users, then Cancel: nothing changed, no question.
+    m.flexManageUser.Row = 2;
+    whenShown([&](kv::Form& e) {
+      allShown = true;
+      auto& w = static_cast<frmEditUser&>(e);
+      EXPECT_EQ(w.Caption(), "Edit All Users");
+      shoot(w, "qtui_editallusers.png");
+      pressKey(widgetOf(w.cmdEditUser(4)), Qt::Key_Escape);
+    });
+    click(widgetOf(m.cmdManageUser(9)));
+    shoot(m, "qtui_manageusers_jane.png");
+    pressKey(widgetOf(m.flexManageUser), Qt::Key_W, Qt::ControlModifier, "\x17");
+  });
+  manage.Show(kv::vbModal);
+  EXPECT_TRUE(manageShown);
+  EXPECT_TRUE(editShown);
+  EXPECT_TRUE(allShown);
+  EXPECT_FALSE(frmManageUser::isLoaded()) << "Ctrl+W closed it";
+
+  // The program starts with Jane's name and password on its command line.
+  UserProfileBas::reset();
+  KVSubBas::CheckStartUpUser("jane", basRadix64::DecodeStr64(basRadix64::EncodeStr64("pw1")), {});
+  EXPECT_EQ(UserProfileBas::CurrentUserViewCol(), 8);
+  EXPECT_TRUE(UserProfileBas::PermissionDenied(UserProfileBas::CurrentUserViewCol(), 809));
+  EXPECT_FALSE(UserProfileBas::PermissionDenied(UserProfileBas::CurrentUserViewCol(), 802));
+}
+
+}  // namespace

@@ -1,0 +1,183 @@
+// The profile store: its file, new sets, saving and loading, removing, the per-user fields and the
+// look-ups, and the salted password hashes it keeps.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sys/stat.h>
+
+#include "UsersFixture.h"
+#include "users/PasswordHash.h"
+#include "users/PermissionListBas.h"
+
+namespace {
+
+using namespace UserProfileBas;
+using kvtest::UsersTest;
+
+TEST(PasswordHash, KeepsNoPasswordAndMatchesWithoutRegardToLetterCase) {
+  PasswordHash::SetIterations(1000);
+  const std::string stored = PasswordHash::HashPassword("Secret é");
+  EXPECT_EQ(stored.find("Secret"), std::string::npos);
+  EXPECT_EQ(stored.rfind("pbkdf2-sha256$1000$", 0), 0u);
+  EXPECT_TRUE(PasswordHash::VerifyPassword(stored, "SECRET É"));
+  EXPECT_TRUE(PasswordHash::VerifyPassword(stored, "secret é"));
+  EXPECT_FALSE(PasswordHash::VerifyPassword(stored, "secret e"));
+  EXPECT_FALSE(PasswordHash::VerifyPassword(stored, ""));
+  EXPECT_NE(PasswordHash::HashPassword("Secret é"), stored) << "each hash has its own salt";
+  EXPECT_EQ(PasswordHash::HashPassword(""), "");
+  for (const char* bad : {"", "Secret é", "pbkdf2-sha256$1000$zz$00", "pbkdf2-sha256$0$00$00", "md5$1$00$00"})
+    EXPECT_FALSE(PasswordHash::VerifyPassword(bad, "Secret é")) << bad;
+  // A hash keeps its own count when new hashes use another.
+  PasswordHash::SetIterations(2000);
+  EXPECT_TRUE(PasswordHash::VerifyPassword(stored, "secret é"));
+  PasswordHash::reset();
+  EXPECT_EQ(PasswordHash::Iterations(), 600000);
+}
+
+TEST_F(UsersTest, ANewSetHoldsTheAdministratorWithTheListsRightsAndIsWrittenPrivately) {
+  newSet();
+  kv::FlexGrid& g = grid();
+  EXPECT_EQ(g.Cols(), 8);
+  EXPECT_EQ(g.FixedRows(), 1);
+  EXPECT_EQ(g.FixedCols(), 3);
+  EXPECT_EQ(UserNameAtColumn(3), "ADMIN");
+  EXPECT_EQ(UserDescriptionAtColumn(3), "Administrator");
+  EXPECT_EQ(UserDisabledAtColumn(3), kv::flex::Unchecked);
+  EXPECT_TRUE(UserPasswordMatches(3, "ADMIN"));
+  EXPECT_EQ(g.TextMatrix(1, 0)(), "Version");
+  EXPECT_EQ(PermissionListBas::ProfileVersion(g), "1.0");
+  EXPECT_TRUE(g.RowHidden(1) && g.RowHidden(2) && g.RowHidden(3));
+  EXPECT_TRUE(g.ColHidden(2)) << "the number column shows in test mode only";
+  const char* headings[] = {"", "Function", "#", "View", "Add", "Change", "Delete", "All"};
+  for (int c = 0; c < 8; ++c) EXPECT_EQ(g.TextMatrix(0, c)(), headings[c]);
+
+  struct stat st {};
+  ASSERT_EQ(::stat(UserProfileFilePath().c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  EXPECT_EQ(dir.read("hvu2.dat").find("admin"), std::string::npos) << "no password in the clear";
+  EXPECT_TRUE(UserProfilesExist());
+}
+
+TEST_F(UsersTest, NoSetIsMadeWithoutAnAdministratorPassword) {
+  dir.write("Userprofile.ini", kvtest::SmallFunctionList);
+  ui.expectMsgBox("No administrator password entered.\r\n\r\nUser profiles were not created.");
+  EXPECT_FALSE(LoadUserProfiles());
+  EXPECT_FALSE(ProfilesLoaded());
+  EXPECT_FALSE(std::filesystem::exists(UserProfileFilePath()));
+  // Nor can the empty store be saved over anything.
+  ui.expectMsgBox("User profiles were not loaded, so nothing was saved to file:\r\n" + UserProfileFilePath());
+  EXPECT_FALSE(SaveUserProfiles());
+}
+
+TEST_F(UsersTest, AnEmptyProfileFileCountsAsMissingAndGetsANewSet) {
+  dir.write("hvu2.dat", "");
+  EXPECT_FALSE(UserProfilesExist());
+  newSet();
+  EXPECT_TRUE(UserProfilesExist());
+  EXPECT_EQ(FindUserColumn("admin"), 3);
+}
+
+TEST_F(UsersTest, SavedAndLoadedUsersKeepEverything) {
+  newSet();
+  const int clerk = addUser("Clerk", "lower case", "Bookkeeper");
+  const int temp = addUser("TEMP", "x", "Temporary");
+  SetUserDisabledAtColumn(grid(), temp, 1);
+  grid().Cell(kv::flex::cp::Checked, row(221), clerk + 2) = kv::flex::Unchecked;
+  grid().TextMatrix(row(220), clerk + 4) = "*";
+  ASSERT_TRUE(SaveUserProfiles());
+
+  reset();
+  EXPECT_EQ(FindUserColumn("clerk"), clerk) << "using the store loads it again";
+  EXPECT_EQ(UserNameAtColumn(clerk), "Clerk");
+  EXPECT_EQ(UserDescriptionAtColumn(temp), "Temporary");
+  EXPECT_EQ(UserDisabledAtColumn(temp), kv::flex::Checked);
+  EXPECT_EQ(UserDisabledAtColumn(clerk), kv::flex::Unchecked);
+  EXPECT_TRUE(UserPasswordMatches(clerk, "LOWER CASE"));
+  EXPECT_FALSE(UserPasswordMatches(temp, "lower case"));
+  EXPECT_EQ(check(row(221), clerk + 2), kv::flex::Unchecked);
+  EXPECT_EQ(check(row(221), clerk + 1), kv::flex::Checked);
+  EXPECT_EQ(grid().TextMatrix(row(220), clerk + 4)(), "*");
+  EXPECT_TRUE(grid().IsNode(row(220)));
+  EXPECT_EQ(grid().RowOutlineLevel(row(220)), 1);
+  EXPECT_EQ(PermissionListBas::ProfileVersion(grid()), "1.0");
+  EXPECT_TRUE(grid().RowHidden(1)) << "the display settings are set again";
+  EXPECT_EQ(grid().cellAlignment(row(221), clerk), kv::flex::AlignCenterCenter);
+}
+
+TEST_F(UsersTest, ADamagedFileIsReportedAndNeverSavedOver) {
+  newSet();
+  std::string bytes = dir.read("hvu2.dat");
+  bytes[bytes.find("ADMIN")] = 'a';
+  dir.write("hvu2.dat", bytes);
+  reset();
+  ui.expectMsgBox("Error: 13 Type mismatch\r\nLoading user profile data from file:\r\n" + UserProfileFilePath(),
+                  kv::mb::Ignore, kv::mb::AbortRetryIgnore | kv::mb::DefaultButton3);
+  EXPECT_EQ(FindUserColumn("ADMIN"), 0);
+  EXPECT_FALSE(ProfilesLoaded());
+  ui.expectMsgBox("User profiles were not loaded, so nothing was saved to file:\r\n" + UserProfileFilePath());
+  EXPECT_FALSE(SaveUserProfiles());
+  EXPECT_EQ(dir.read("hvu2.dat"), bytes);
+}
+
+TEST_F(UsersTest, TheStartUpTellsAMissingFileFromOneItCannotUse) {
+  EXPECT_EQ(ProfileFileStatus(), ProfileFileState::Missing);
+  dir.write("hvu2.dat", "");
+  EXPECT_EQ(ProfileFileStatus(), ProfileFileState::Unusable);
+  std::filesystem::remove(UserProfileFilePath());
+  std::filesystem::create_directory(UserProfileFilePath());
+  EXPECT_EQ(ProfileFileStatus(), ProfileFileState::Unusable);
+  std::filesystem::remove(UserProfileFilePath());
+  std::filesystem::create_symlink(dir.file("gone.dat"), UserProfileFilePath());
+  EXPECT_EQ(ProfileFileStatus(), ProfileFileState::Unusable) << "a broken link does not turn the users off";
+  std::filesystem::remove(UserProfileFilePath());
+  newSet();
+  EXPECT_EQ(ProfileFileStatus(), ProfileFileState::Present);
+}
+
+TEST_F(UsersTest, RemovingTheProfilesReplacesTheOlderBackupAndLetsEveryoneIn) {
+  newSet();
+  const int clerk = addUser("CLERK");
+  ASSERT_TRUE(SaveUserProfiles());
+  const std::string current = dir.read("hvu2.dat");
+  dir.write("hvu2.bak", "older");
+  StoreCurrentUser("CLERK", clerk);
+  RemoveUserProfiles();
+  EXPECT_FALSE(std::filesystem::exists(UserProfileFilePath()));
+  EXPECT_EQ(dir.read("hvu2.bak"), current);
+  EXPECT_EQ(CurrentUserViewCol(), 0);
+  EXPECT_EQ(CurrentUserName(), "");
+  // An empty backup is replaced as well.
+  newSet();
+  dir.write("hvu2.bak", "");
+  RemoveUserProfiles();
+  EXPECT_FALSE(std::filesystem::exists(UserProfileFilePath()));
+  EXPECT_NE(dir.read("hvu2.bak"), "");
+}
+
+TEST_F(UsersTest, UsersAreFoundByNameInAnyLetterCase) {
+  newSet();
+  addUser("Clerk");
+  addUser("Owner");
+  for (const char* name : {"admin", "Admin", "ADMIN"}) EXPECT_EQ(FindUserColumn(name), 3) << name;
+  EXPECT_EQ(FindUserColumn("OWNER"), 13);
+  EXPECT_EQ(FindUserColumn("nobody"), 0);
+  EXPECT_TRUE(UserNameExists("clerk"));
+  EXPECT_FALSE(UserNameExists("clerks"));
+}
+
+TEST(UserBaseColumn, EveryColumnOfAUserGivesItsViewColumn) {
+  const int cases[][2] = {{3, 3}, {7, 3}, {8, 8}, {12, 8}, {13, 13}, {0, 3}, {1, 3}, {2, 3}};
+  for (auto [column, base] : cases) EXPECT_EQ(UserBaseColumn(column), base) << column;
+}
+
+TEST_F(UsersTest, TheDisabledBoxIsCheckedByOneOnly) {
+  newSet();
+  const int cases[][2] = {{1, kv::flex::Checked}, {0, kv::flex::Unchecked}, {-1, kv::flex::Unchecked},
+                          {2, kv::flex::Unchecked}};
+  for (auto [value, state] : cases) {
+    SetUserDisabledAtColumn(grid(), 3, value);
+    EXPECT_EQ(UserDisabledAtColumn(3), state) << value;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,40 @@
+#include "UsersCommand.h"
+
+#include <QApplication>
+#include <filesystem>
+#include <iostream>
+
+#include "app/Personality.h"
+#include "platform/forms/Backend.h"
+#include "platform/runtime/Folders.h"
+#include "qtui/QtBackend.h"
+#include "qtui/QtPrintService.h"
+#include "users/UserProfileBas.h"
+#include "users/frmEnterUserPassword.h"
+#include "users/frmManageUser.h"
+
+int RunUsersCommand(const std::string& dir, int argc, char** argv) {
+  const std::filesystem::path folder = std::filesystem::absolute(dir);
+  if (!std::filesystem::exists(folder / "Userprofile.ini")) {
+    std::cerr << "hostledger: " << (folder / "Userprofile.ini").string()
+              << " is missing; DIR must be the program's folder (where korvane and Userprofile.ini are)\n";
+    return 2;
+  }
+  QApplication app(argc, argv);
+  kv::qt::QtBackend ui;
+  kv::qt::installPrintService();
+  kv::setApplicationTitle(Personality::ProductName);
+  kv::SetAppPath(folder.string());
+  int result = 0;
+  if (!UserProfileBas::UserProfilesExist()) {
+    frmEnterUserPassword dialog;
+    dialog.Show(kv::vbModal);
+    // OK hides the dialog with the password taken; Cancel unloads it.
+    if (dialog.Loaded()) dialog.Unload();
+    else result = 1;
+  }
+  if (result == 0) frmManageUser::instance().Show(kv::vbModal);
+  // The windows go before the backend that draws them.
+  UserProfileBas::reset();
+  return result;
+}
