@@ -7,6 +7,7 @@
 
 #include "UserWindowsFixture.h"
 #include "app/WinIniHVbas.h"
+#include "testui/TestPrinter.h"
 #include "users/PermissionListBas.h"
 #include "users/frmEnterUserPassword.h"
 
@@ -157,6 +158,20 @@ TEST_F(ManageUsers, KeysAndTheMouseReachTheCommands) {
   list().userMouseOver(0, 1);
   list().MouseMove(0, 0, 10, 10);
   EXPECT_EQ(list().ToolTipText(), "Click headers to sort columns.");
+}
+
+TEST_F(ManageUsers, ThePrintButtonOffersTheListAloneOrWithPermissions) {
+  kv::test::TestPrinter printer;
+  ui.expectPopup("mnuPrint", [](kv::Menu& menu) { return menu.items().front(); });
+  printer.expectDialog(kv::test::TestPrinter::Dialog::Print, true);
+  click(manage().cmdManageUser(4));
+  ASSERT_EQ(printer.printed().size(), 1u);
+  EXPECT_EQ(printer.printed()[0].name, "Manage User Profiles     1/15/2024 9:00:00 AM");
+  ui.expectPopup("mnuPrint", [](kv::Menu& menu) { return menu.items().back(); });
+  printer.expectDialog(kv::test::TestPrinter::Dialog::Print, true);
+  click(manage().cmdManageUser(4));
+  ASSERT_EQ(printer.printed().size(), 2u);
+  EXPECT_EQ(printer.printed()[1].name, "Manage User Profiles - with Permissions     1/15/2024 9:00:00 AM");
 }
 
 TEST_F(ManageUsers, ClosingDropsTheStore) {

@@ -101,6 +101,16 @@ TEST_P(FunctionLines, MakeTheirRows) {
 
 INSTANTIATE_TEST_SUITE_P(Rules, FunctionLines, testing::ValuesIn(kLines));
 
+TEST_F(UsersTest, TheShippedListHoldsEveryFunctionTheProgramAsksFor) {
+  kvtest::InstallFunctionList();
+  SetEnteredPassword("admin");
+  ASSERT_TRUE(LoadUserProfiles());  // and not one line reported as invalid
+  for (int function : {207, 209, 220, 221, 222, 223, 228, 401, 402, 404, 407, 408, 701, 706, 707, 725, 801, 802, 809})
+    EXPECT_GE(row(function), FirstFunctionRow) << function;
+  EXPECT_GE(row(2501), FirstFunctionRow) << "a category, which any user with a transaction right needs";
+  EXPECT_EQ(PermissionListBas::ProfileVersion(grid()), PermissionListBas::FunctionListVersion());
+}
+
 TEST_F(UsersTest, AStateThatIsNoNumberIsReportedAndSkippedOnIgnore) {
   dir.write("list.ini", "A=1,x,0\nB=2\n");
   ui.expectMsgBox("Error: 13 Type mismatch\r\nAdding Nodes to grid from file:\r\n" + dir.file("list.ini"), kv::mb::Ignore,
