@@ -1,0 +1,51 @@
+#include "accounts/FreeAcctBas.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "accounts/Sub52160Bas.h"
+#include "app/KorvaneBas.h"
+#include "app/MoneyBas.h"
+#include "data/SQLACTBas.h"
+#include "data/SQLActIdxBas.h"
+#include "data/SubIACBas.h"
+#include "platform/forms/Backend.h"
+#include "platform/runtime/Values.h"
+
+namespace FreeAcctBas {
+
+void FindFreeAcctIndex(std::int32_t& result) {
+  auto& index = SubIACBas::AccountIndex();
+  if (index.empty() || SQLActIdxBas::ACTIDXReadCount() != index[0]) SQLActIdxBas::ACTIDXReadAll(index);
+
+  std::int32_t largest = 1;
+  Sub52160Bas::FindMaxAccountNumber(largest);
+  const std::int32_t live = SQLACTBas::ACTCountLive();
+  if (largest < live && KorvaneBas::IsTestMode())
+    kv::MsgBox("Count of Accounts(" + kv::StrForm(live) + ") greater than Account Index(" + kv::StrForm(largest) +
+                   ")\r\n\r\nRecommend running Rebuild Account Index.",
+               kv::mb::OKOnly);
+
+  const std::int32_t count = index.empty() ? 0 : index[0];
+  if (count >= MoneyBas::MaxAccounts()) {
+    result = 0;
+    return;
+  }
+  // Of the n + 1 numbers 2 to n + 2 at least one is free, so the marks need reach no further than
+  // that, however large a number a damaged index holds. Entries of 0 or below mark nothing.
+  const std::int64_t entries = std::min<std::int64_t>(count, static_cast<std::int64_t>(index.size()) - 1);
+  const std::int64_t highest = std::min<std::int64_t>(static_cast<std::int64_t>(largest) + 1, std::max<std::int64_t>(entries, 0) + 2);
+  std::vector<bool> used(static_cast<std::size_t>(highest) + 1, false);
+  for (std::int64_t i = 1; i <= entries; ++i) {
+    const std::int32_t account = index[static_cast<std::size_t>(i)];
+    if (account > 0 && account <= highest) used[static_cast<std::size_t>(account)] = true;
+  }
+  for (std::int64_t a = 2; a <= highest; ++a)
+    if (!used[static_cast<std::size_t>(a)]) {
+      result = static_cast<std::int32_t>(a);
+      return;
+    }
+  result = static_cast<std::int32_t>(highest);  // not reached: the highest candidate is always free
+}
+
+}  // namespace FreeAcctBas

@@ -1,0 +1,95 @@
+// A fixture for the account look-ups: the data layer's fixture on an entity of its own (7, year
+// 2004, away from the demo ledger's rows), the account modules and the qualifier state reset, and
+// helpers that lay accounts into the Accounts and AccountIdx tables in name order and load the
+// program-wide AccountIndex from them.
+#pragma once
+
+#include <algorithm>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "accounts/AcctQualBas.h"
+#include "app/KorvaneBas.h"
+#include "data/DataFixture.h"
+#include "data/SQLACTBas.h"
+#include "data/SQLActIdxBas.h"
+#include "data/SubACTBas.h"
+#include "data/SubIACBas.h"
+
+namespace kvtest {
+
+class AccountFixture : public DataFixture {
+ protected:
+  static constexpr std::int16_t Entity = 7;
+  static constexpr std::int16_t Year = 2004;
+  struct Account {
+    std::int32_t number;
+    std::string name;
+  };
+
+  void SetUp() override {
+    DataFixture::SetUp();
+    if (IsSkipped()) return;
+    resetModules();
+    SQLConnectBas::SetCurrentEntityNo(Entity);
+    SQLConnectBas::SetCurrentYear(Year);
+    other = ledger->connect();
+  }
+  void TearDown() override {
+    resetModules();
+    other.reset();
+    DataFixture::TearDown();
+  }
+  static void resetModules() {
+    SQLACTBas::reset();
+    SQLActIdxBas::reset();
+    SubIACBas::reset();
+    SubACTBas::reset();
+    AcctQualBas::reset();
+    KorvaneBas::reset();
+  }
+
+  void exec(const std::string& sql) { other->execute(sql, {}); }
+
+  // Accounts rows only, in the order given.
+  void addAccounts(const std::vector<Account>& accounts) {
+    for (const auto& a : accounts)
+      other->execute("INSERT INTO Accounts (Entity_No, Account_No, Account_Name, Account_Code) VALUES (7, ?, ?, ?)",
+                     {a.number, a.name, 1000 + a.number});
+  }
+  // The count row and rows 1..n holding the numbers as given.
+  void addIndex(const std::vector<std::int32_t>& numbers) {
+    exec("INSERT INTO AccountIdx (Entity_No, Index_No, Account_No) VALUES (7, 0, " + std::to_string(numbers.size()) +
+         ")");
+    for (size_t i = 0; i < numbers.size(); ++i)
+      exec("INSERT INTO AccountIdx (Entity_No, Index_No, Account_No) VALUES (7, " + std::to_string(i + 1) + ", " +
+           std::to_string(numbers[i]) + ")");
+  }
+  // Accounts, and the index in the order the name search relies on (upper-cased names, binary
+  // order); AccountIndex loaded. Returns the numbers in index order.
+  std::vector<std::int32_t> seed(std::vector<Account> accounts) {
+    addAccounts(accounts);
+    std::stable_sort(accounts.begin(), accounts.end(),
+                     [](const Account& a, const Account& b) { return upper(a.name) < upper(b.name); });
+    std::vector<std::int32_t> numbers;
+    for (const auto& a : accounts) numbers.push_back(a.number);
+    addIndex(numbers);
+    SubIACBas::AccountIndex().assign(101, 0);
+    SubACTBas::LoadAccountIndex();
+    return numbers;
+  }
+  static std::string upper(std::string s) {
+    for (auto& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return s;
+  }
+  // The name of CurrentAccount without its padding.
+  static std::string currentName() {
+    std::string n = SubACTBas::CurrentAccount().Name;
+    return n.erase(n.find_last_not_of(' ') + 1);
+  }
+
+  std::shared_ptr<kv::Connection> other;
+};
+
+}  // namespace kvtest
