@@ -56,11 +56,11 @@ void query(const kv::SqlText& sql) {
   SQLOpenBas::SQLOpenQuery(sql, rs(), error);
 }
 
-// One statement between the write-open and the write-close, with the table error box.
-void runWrite(const kv::SqlText& sql, const std::string& phrase, std::int32_t account) {
-  ACTOpen();
-  kv::RunStep("statement", [&] { query(sql); }, TableHelp::ErrorBox(phrase, "for account:" + Str(account)));
-  ACTClose();
+// One statement between the write-open and the write-close; true when it reached the database
+// (an UPDATE also matched the account's row, else the table error box).
+bool runWrite(const kv::SqlText& sql, const std::string& phrase, std::int32_t account,
+              SQLTableBas::WriteKind kind = SQLTableBas::WriteKind::Update) {
+  return SQLTableBas::RunWrite(Table, rs(), sql, kind, {phrase, {"for account:" + Str(account)}});
 }
 
 kv::SqlText keyOf(std::int32_t account) { return ACTKeyWhere(entity(), account); }
@@ -69,15 +69,15 @@ kv::SqlText oneFieldUpdate(const std::string& column, const std::string& value, 
   return "UPDATE " + std::string(Table) + " SET " + SQLAssign(column, value) + " WHERE " + keyOf(account);
 }
 
-void setActiveDate(std::int32_t account, const std::string& yearText, const char* monthDay, const char* message,
-                   void (*store)(std::int32_t, kv::DateValue)) {
+bool setActiveDate(std::int32_t account, const std::string& yearText, const char* monthDay, const char* message,
+                   bool (*store)(std::int32_t, kv::DateValue)) {
   kv::DateValue date{};
   if (!kv::Trim(yearText).empty()) {
     const std::string candidate = monthDay + yearText;
     if (kv::IsDate(candidate)) date = kv::CDate(candidate);
     else kv::MsgBox(message + candidate);
   }
-  store(account, date);
+  return store(account, date);
 }
 
 void readALFields(SQLOpenBas::RecordsetVar& r, std::int32_t account, std::int32_t code, std::span<std::int32_t> checkNumbers,
@@ -120,18 +120,14 @@ void readALFields(SQLOpenBas::RecordsetVar& r, std::int32_t account, std::int32_
 }
 
 // A typed one-column update of a balance-sheet account (see the header).
-void typedUpdate(std::int32_t account, std::int16_t field, std::int32_t code, bool accepted,
+bool typedUpdate(std::int32_t account, std::int16_t field, std::int32_t code, bool accepted,
                  const std::string& valueText, const std::string& refusal) {
-  ACTOpen();
-  if (hasALFields(account, code)) {
-    if (accepted) {
-      kv::RunStep("statement", [&] { query(oneFieldUpdate(F(field), valueText, account)); },
-                  TableHelp::ErrorBox("SQL Update Error", "for account:" + Str(account)));
-    } else {
-      kv::MsgBox("Invalid ActField:" + Str(field) + " for Acc#:" + Str(account) + CrLf + refusal);
-    }
+  if (!hasALFields(account, code)) return true;  // such an account has no A/L fields to write
+  if (!accepted) {
+    kv::MsgBox("Invalid ActField:" + Str(field) + " for Acc#:" + Str(account) + CrLf + refusal);
+    return false;
   }
-  ACTClose();
+  return runWrite(oneFieldUpdate(F(field), valueText, account), "SQL Update Error", account);
 }
 
 }  // namespace
@@ -197,30 +193,32 @@ void ACTReadName(std::int32_t account, std::string& name) {
   ACTCloseRead();
 }
 
-std::int16_t ACTRecExist(std::int32_t account) {
-  bool found = false;
-  ACTOpenRead();
-  const auto ask = TableHelp::ErrorBox("SQL Record Exist Error", "for account:" + Str(account));
-  const auto queried = kv::RunStep("query", [&] { query("SELECT " + F(2) + " FROM " + Table + " WHERE " + keyOf(account)); }, ask);
-  if (queried != kv::StepOutcome::Aborted) {
-    const auto counted = kv::RunStep("count", [&] { found = rs()->RecordCount() >= 1; }, ask);
-    if (counted == kv::StepOutcome::Ignored) found = true;
-  }
-  ACTCloseRead();
-  return found ? -1 : 0;
+SQLTableBas::Presence ACTRecPresence(std::int32_t account) {
+  return SQLTableBas::RecordPresence(Table, rs(), "SELECT " + F(2) + " FROM " + Table + " WHERE " + keyOf(account),
+                                     {"SQL Record Exist Error", {"for account:" + Str(account)}});
 }
 
-void ACTSQLWrite(std::int32_t account, const std::string& name, std::int32_t code, std::int16_t accountClass,
+std::int16_t ACTRecExist(std::int32_t account) {
+  return ACTRecPresence(account) != SQLTableBas::Presence::Absent ? -1 : 0;
+}
+
+bool ACTSQLWrite(std::int32_t account, const std::string& name, std::int32_t code, std::int16_t accountClass,
                  std::span<std::int32_t> checkNumbers, std::span<std::int16_t> alDates, std::span<double> alAmounts,
                  const std::string& description, std::int16_t formatType, std::int16_t cashFlow) {
   SQLOpenBas::DataChangedFlag() = 1;
-  if (ACTRecExist(account))
-    ACTSQLUpdate(account, name, code, accountClass, checkNumbers, alDates, alAmounts, description, formatType, cashFlow);
-  else
-    ACTSQLInsert(account, name, code, accountClass, checkNumbers, alDates, alAmounts, description, formatType, cashFlow);
+  switch (ACTRecPresence(account)) {
+    case SQLTableBas::Presence::Present:
+      return ACTSQLUpdate(account, name, code, accountClass, checkNumbers, alDates, alAmounts, description, formatType,
+                          cashFlow);
+    case SQLTableBas::Presence::Absent:
+      return ACTSQLInsert(account, name, code, accountClass, checkNumbers, alDates, alAmounts, description, formatType,
+                          cashFlow);
+    case SQLTableBas::Presence::Unknown: return false;
+  }
+  return false;
 }
 
-void ACTSQLInsert(std::int32_t account, const std::string& name, std::int32_t code, std::int16_t accountClass,
+bool ACTSQLInsert(std::int32_t account, const std::string& name, std::int32_t code, std::int16_t accountClass,
                   std::span<std::int32_t> checkNumbers, std::span<std::int16_t> alDates, std::span<double> alAmounts,
                   const std::string& description, std::int16_t formatType, std::int16_t cashFlow) {
   std::vector<std::string> columns = {F(1), F(2), F(3), F(7), F(4), F(8), F(9)};
@@ -251,11 +249,11 @@ void ACTSQLInsert(std::int32_t account, const std::string& name, std::int32_t co
   for (const auto& c : columns) columnList += (columnList.empty() ? "" : ",") + c;
   kv::SqlText valueList;
   for (size_t i = 0; i < values.size(); ++i) valueList += (i ? ", " : "") + values[i];
-  runWrite("INSERT INTO " + std::string(Table) + " (" + columnList + ")" + " VALUES (" + valueList + ")", "SQL Add Error",
-           account);
+  return runWrite("INSERT INTO " + std::string(Table) + " (" + columnList + ")" + " VALUES (" + valueList + ")",
+                  "SQL Add Error", account, SQLTableBas::WriteKind::Insert);
 }
 
-void ACTSQLUpdate(std::int32_t account, const std::string& name, std::int32_t code, std::int16_t accountClass,
+bool ACTSQLUpdate(std::int32_t account, const std::string& name, std::int32_t code, std::int16_t accountClass,
                   std::span<std::int32_t> checkNumbers, std::span<std::int16_t> alDates, std::span<double> alAmounts,
                   const std::string& description, std::int16_t formatType, std::int16_t cashFlow) {
   using kv::GeneralNumber;
@@ -283,89 +281,75 @@ void ACTSQLUpdate(std::int32_t account, const std::string& name, std::int32_t co
     item(10, GeneralNumber(formatType));
   }
   items += SQLAssign("Amt_Currency", "$");
-  runWrite("UPDATE " + std::string(Table) + " SET " + items + " WHERE " + keyOf(account), "SQL Update Error", account);
+  return runWrite("UPDATE " + std::string(Table) + " SET " + items + " WHERE " + keyOf(account), "SQL Update Error",
+                  account);
 }
 
 std::int32_t MAXACTNo() {
-  std::int32_t answer = 0;
-  ACTOpenRead();
-  const auto ask = TableHelp::ErrorBox("SQL MAXACTNo Error", "for ACT for Entity No:" + Str(entity()));
-  const auto queried = kv::RunStep(
-      "query",
-      [&] { query("SELECT MAX(" + F(2) + ") " + " FROM " + Table + " WHERE " + F(1) + " = " + Plain(entity())); },
-      ask);
-  if (queried != kv::StepOutcome::Aborted) {
-    kv::RunStep(
-        "read",
-        [&] {
-          auto& r = *rs();
-          if (r.RecordCount() == 0 || r.Fields(0).isNull()) return;
-          answer = kv::CLng(kv::Val(r.Fields(0).Text()));
-        },
-        ask);
-  }
-  ACTCloseRead();
-  return answer;
+  return SQLTableBas::MaxNumber(
+             Table, rs(), "SELECT MAX(" + F(2) + ") " + " FROM " + Table + " WHERE " + F(1) + " = " + Plain(entity()),
+             {"SQL MAXACTNo Error", {"for ACT for Entity No:" + Str(entity())}})
+      .value_or(0);
 }
 
 void ACTReserveNextNo(std::int32_t& account, const std::string& name) {
   SQLModuleBas::Reservation t{.table = Table,
-                             .keyColumn = F(2),
-                             .noun = "account",
-                             .recordLine = "for account:",
-                             .names = {{F(3), name}},
-                             .exists = [](std::int32_t n) { return ACTRecExist(n) != 0; },
-                             .maximum = [] { return MAXACTNo(); }};
+                              .keyColumn = F(2),
+                              .noun = "account",
+                              .recordLine = "for account:",
+                              .names = {{F(3), name}},
+                              .presence = ACTRecPresence,
+                              .maximum = [] { return MAXACTNo(); }};
   SQLModuleBas::ReserveNextNo(t, account);
 }
 
-void ACTSetActiveFrom(std::int32_t account, const std::string& yearText) {
-  setActiveDate(account, yearText, "01-01-", "Invalid Active From Date:", ACTUpdateStartDate);
+bool ACTSetActiveFrom(std::int32_t account, const std::string& yearText) {
+  return setActiveDate(account, yearText, "01-01-", "Invalid Active From Date:", ACTUpdateStartDate);
 }
 
-void ACTSetActiveTo(std::int32_t account, const std::string& yearText) {
-  setActiveDate(account, yearText, "12-31-", "Invalid Active To Date:", ACTUpdateDeleteDate);
+bool ACTSetActiveTo(std::int32_t account, const std::string& yearText) {
+  return setActiveDate(account, yearText, "12-31-", "Invalid Active To Date:", ACTUpdateDeleteDate);
 }
 
-void ACTUpdateStartDate(std::int32_t account, kv::DateValue date) {
-  runWrite(oneFieldUpdate(F(5), SQLDateText(date), account), "SQL Update Error", account);
+bool ACTUpdateStartDate(std::int32_t account, kv::DateValue date) {
+  return runWrite(oneFieldUpdate(F(5), SQLDateText(date), account), "SQL Update Error", account);
 }
 
-void ACTUpdateDeleteDate(std::int32_t account, kv::DateValue date) {
-  runWrite(oneFieldUpdate(F(6), SQLDateText(date), account), "SQL Update Error", account);
+bool ACTUpdateDeleteDate(std::int32_t account, kv::DateValue date) {
+  return runWrite(oneFieldUpdate(F(6), SQLDateText(date), account), "SQL Update Error", account);
 }
 
-void ACTUpdateDesc(std::int32_t account, const std::string& description) {
-  runWrite(oneFieldUpdate(F(15), description, account), "SQL Update Error", account);
+bool ACTUpdateDesc(std::int32_t account, const std::string& description) {
+  return runWrite(oneFieldUpdate(F(15), description, account), "SQL Update Error", account);
 }
 
-void ACTUpdateFormatType(std::int32_t account, std::int16_t formatType) {
-  runWrite(oneFieldUpdate(F(10), kv::GeneralNumber(formatType), account), "SQL Update Error", account);
+bool ACTUpdateFormatType(std::int32_t account, std::int16_t formatType) {
+  return runWrite(oneFieldUpdate(F(10), kv::GeneralNumber(formatType), account), "SQL Update Error", account);
 }
 
-void ACTUpdateName(std::int32_t account, const std::string& name) {
-  runWrite(oneFieldUpdate(F(3), kv::Trim(name), account), "SQL Update Error", account);
+bool ACTUpdateName(std::int32_t account, const std::string& name) {
+  return runWrite(oneFieldUpdate(F(3), kv::Trim(name), account), "SQL Update Error", account);
 }
 
-void ACTUpdateAmount(std::int32_t account, std::int16_t field, std::int32_t code, double value) {
+bool ACTUpdateAmount(std::int32_t account, std::int16_t field, std::int32_t code, double value) {
   const bool plain = field == 10 || field == 18 || field == 21 || field == 24;
   const bool money = field == 19 || field == 20 || field == 22;
-  typedUpdate(account, field, code, plain || money, kv::GeneralNumber(money ? value / 100 : value),
-              "NOT updated amount to:" + kv::GeneralNumber(value));
+  return typedUpdate(account, field, code, plain || money, kv::GeneralNumber(money ? value / 100 : value),
+                     "NOT updated amount to:" + kv::GeneralNumber(value));
 }
 
-void ACTUpdateDate(std::int32_t account, std::int16_t field, std::int32_t code, std::int16_t packedDate) {
-  typedUpdate(account, field, code, field == 11 || field == 12 || field == 17, SQLDayNoText(packedDate),
-              "NOT updated date to:" + kv::GeneralNumber(packedDate));
+bool ACTUpdateDate(std::int32_t account, std::int16_t field, std::int32_t code, std::int16_t packedDate) {
+  return typedUpdate(account, field, code, field == 11 || field == 12 || field == 17, SQLDayNoText(packedDate),
+                     "NOT updated date to:" + kv::GeneralNumber(packedDate));
 }
 
-void ACTUpdateLong(std::int32_t account, std::int16_t field, std::int32_t code, std::int32_t value) {
-  typedUpdate(account, field, code, field == 23, kv::GeneralNumber(std::int64_t{value}),
-              "NOT updated long amount to:" + kv::GeneralNumber(std::int64_t{value}));
+bool ACTUpdateLong(std::int32_t account, std::int16_t field, std::int32_t code, std::int32_t value) {
+  return typedUpdate(account, field, code, field == 23, kv::GeneralNumber(std::int64_t{value}),
+                     "NOT updated long amount to:" + kv::GeneralNumber(std::int64_t{value}));
 }
 
-void ACTUpdateText(std::int32_t account, std::int16_t field, std::int32_t code, const std::string& text) {
-  typedUpdate(account, field, code, field == 13 || field == 15, text, "NOT updated text to:" + text);
+bool ACTUpdateText(std::int32_t account, std::int16_t field, std::int32_t code, const std::string& text) {
+  return typedUpdate(account, field, code, field == 13 || field == 15, text, "NOT updated text to:" + text);
 }
 
 std::int32_t ACTCountLive() {
@@ -379,7 +363,8 @@ std::int32_t ACTCountLive() {
               " AND " + F(2) + " > 0 " + " AND LEFT(" + F(3) + ",4) <> " + SQLQuote("~Del"));
       },
       ask);
-  if (queried != kv::StepOutcome::Aborted) {
+  // A count that did not run has nothing to read: the query runner has told the user.
+  if (queried != kv::StepOutcome::Aborted && SQLTableBas::StatementRan(rs())) {
     kv::RunStep(
         "read",
         [&] {
@@ -405,7 +390,7 @@ void ACTReadRange(SQLOpenBas::RecordsetVar& r, std::int16_t& found) {
                                  r, error);
       },
       ask);
-  if (queried == kv::StepOutcome::Aborted) return;
+  if (queried == kv::StepOutcome::Aborted || !SQLTableBas::StatementRan(r)) return;
   const auto counted = kv::RunStep("count", [&] { found = r->RecordCount() > 0 ? -1 : 0; }, ask);
   if (counted == kv::StepOutcome::Ignored) found = -1;
 }

@@ -19,6 +19,7 @@
 #include <string>
 
 #include "data/SQLOpenBas.h"
+#include "data/SQLTableBas.h"
 #include "platform/db/SqlText.h"
 #include "platform/runtime/Dates.h"
 
@@ -43,18 +44,29 @@ void ACTSQLReadNoDates(std::int32_t account, std::string& name, std::int32_t& co
                        std::int16_t& cashFlow);
 // The stored name; "" when the row is missing.
 void ACTReadName(std::int32_t account, std::string& name);
+// Present or Absent; Unknown when the test could not be made (its query did not run, or its
+// count failed and was not retried).
+SQLTableBas::Presence ACTRecPresence(std::int32_t account);
+// -1 when the row exists, and also when the test could not be made.
 std::int16_t ACTRecExist(std::int32_t account);
 
-// Upsert: DataChangedFlag = 1, then UPDATE when the row exists, else INSERT.
-void ACTSQLWrite(std::int32_t account, const std::string& name, std::int32_t code, std::int16_t accountClass,
-                 std::span<std::int32_t> checkNumbers, std::span<std::int16_t> alDates, std::span<double> alAmounts,
-                 const std::string& description, std::int16_t formatType, std::int16_t cashFlow);
-void ACTSQLInsert(std::int32_t account, const std::string& name, std::int32_t code, std::int16_t accountClass,
-                  std::span<std::int32_t> checkNumbers, std::span<std::int16_t> alDates, std::span<double> alAmounts,
-                  const std::string& description, std::int16_t formatType, std::int16_t cashFlow);
-void ACTSQLUpdate(std::int32_t account, const std::string& name, std::int32_t code, std::int16_t accountClass,
-                  std::span<std::int32_t> checkNumbers, std::span<std::int16_t> alDates, std::span<double> alAmounts,
-                  const std::string& description, std::int16_t formatType, std::int16_t cashFlow);
+// Every write answers whether it reached the database. A statement that failed, or an UPDATE
+// that matched no row (shown as "Row cannot be located for updating"), is a failed write.
+
+// Upsert: DataChangedFlag = 1, then UPDATE when the row exists, else INSERT; nothing when
+// existence is unknown (false).
+[[nodiscard]] bool ACTSQLWrite(std::int32_t account, const std::string& name, std::int32_t code,
+                               std::int16_t accountClass, std::span<std::int32_t> checkNumbers,
+                               std::span<std::int16_t> alDates, std::span<double> alAmounts,
+                               const std::string& description, std::int16_t formatType, std::int16_t cashFlow);
+[[nodiscard]] bool ACTSQLInsert(std::int32_t account, const std::string& name, std::int32_t code,
+                                std::int16_t accountClass, std::span<std::int32_t> checkNumbers,
+                                std::span<std::int16_t> alDates, std::span<double> alAmounts,
+                                const std::string& description, std::int16_t formatType, std::int16_t cashFlow);
+[[nodiscard]] bool ACTSQLUpdate(std::int32_t account, const std::string& name, std::int32_t code,
+                                std::int16_t accountClass, std::span<std::int32_t> checkNumbers,
+                                std::span<std::int16_t> alDates, std::span<double> alAmounts,
+                                const std::string& description, std::int16_t formatType, std::int16_t cashFlow);
 
 // The highest Account_No of the entity; 0 when there is none.
 std::int32_t MAXACTNo();
@@ -64,21 +76,26 @@ void ACTReserveNextNo(std::int32_t& account, const std::string& name);
 
 // Active From (1 January) and Active To (31 December) of a year given as text; an empty text
 // clears the date, a text that makes no date shows a message and clears it.
-void ACTSetActiveFrom(std::int32_t account, const std::string& yearText);
-void ACTSetActiveTo(std::int32_t account, const std::string& yearText);
-void ACTUpdateStartDate(std::int32_t account, kv::DateValue date);
-void ACTUpdateDeleteDate(std::int32_t account, kv::DateValue date);
+[[nodiscard]] bool ACTSetActiveFrom(std::int32_t account, const std::string& yearText);
+[[nodiscard]] bool ACTSetActiveTo(std::int32_t account, const std::string& yearText);
+[[nodiscard]] bool ACTUpdateStartDate(std::int32_t account, kv::DateValue date);
+[[nodiscard]] bool ACTUpdateDeleteDate(std::int32_t account, kv::DateValue date);
 
 // One-column updates, with no test of the account's code.
-void ACTUpdateDesc(std::int32_t account, const std::string& description);
-void ACTUpdateFormatType(std::int32_t account, std::int16_t formatType);
-void ACTUpdateName(std::int32_t account, const std::string& name);
+[[nodiscard]] bool ACTUpdateDesc(std::int32_t account, const std::string& description);
+[[nodiscard]] bool ACTUpdateFormatType(std::int32_t account, std::int16_t formatType);
+[[nodiscard]] bool ACTUpdateName(std::int32_t account, const std::string& name);
 // One-column updates of balance-sheet accounts: nothing is written for an income or expense code
-// or account -1; a field the procedure does not take shows "Invalid ActField:" and writes nothing.
-void ACTUpdateAmount(std::int32_t account, std::int16_t field, std::int32_t code, double value);  // 10 18 19 20 21 22 24
-void ACTUpdateDate(std::int32_t account, std::int16_t field, std::int32_t code, std::int16_t packedDate);  // 11 12 17
-void ACTUpdateLong(std::int32_t account, std::int16_t field, std::int32_t code, std::int32_t value);  // 23
-void ACTUpdateText(std::int32_t account, std::int16_t field, std::int32_t code, const std::string& text);  // 13 15
+// or account -1 (true: such an account has none of these fields); a field the procedure does not
+// take shows "Invalid ActField:" and writes nothing (false).
+[[nodiscard]] bool ACTUpdateAmount(std::int32_t account, std::int16_t field, std::int32_t code,
+                                   double value);  // 10 18 19 20 21 22 24
+[[nodiscard]] bool ACTUpdateDate(std::int32_t account, std::int16_t field, std::int32_t code,
+                                 std::int16_t packedDate);  // 11 12 17
+[[nodiscard]] bool ACTUpdateLong(std::int32_t account, std::int16_t field, std::int32_t code,
+                                 std::int32_t value);  // 23
+[[nodiscard]] bool ACTUpdateText(std::int32_t account, std::int16_t field, std::int32_t code,
+                                 const std::string& text);  // 13 15
 
 // Accounts above 0 whose name does not begin with "~Del".
 std::int32_t ACTCountLive();

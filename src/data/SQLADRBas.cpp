@@ -46,6 +46,11 @@ void trace(std::int16_t lockType, const std::string& text) {
   if (SQLConnectBas::SQLLogEnabled()) SQLOpenBas::SQLLog(lockType, text);
 }
 
+// The box of a write that failed without a statement error (an UPDATE that found no row).
+SQLTableBas::ErrorText writeError(const char* phrase, std::int32_t address) {
+  return {phrase, {"for Address:" + Str(address)}};
+}
+
 }  // namespace
 
 std::string ADRFieldName(std::int16_t field) {
@@ -84,11 +89,12 @@ void ADRSQLRead(std::int32_t address, AddressRecord& record, std::int32_t& count
   ADRCloseRead();
 }
 
-void ADRSQLWrite(std::int32_t address, const AddressRecord& record) {
+bool ADRSQLWrite(std::int32_t address, const AddressRecord& record) {
   SQLOpenBas::DataChangedFlag() = 1;
-  if (!ADRRecExist(address)) {
-    ADRSQLInsert(address, record);
-    return;
+  switch (ADRRecPresence(address)) {
+    case SQLTableBas::Presence::Present: break;
+    case SQLTableBas::Presence::Absent: return ADRSQLInsert(address, record);
+    case SQLTableBas::Presence::Unknown: return false;
   }
   // A number reserved by NextADRNo holds only its key until first written: that first write is a
   // new address and stores its texts as an insert would, trimmed and without NULs.
@@ -101,56 +107,48 @@ void ADRSQLWrite(std::int32_t address, const AddressRecord& record) {
       auto& text = trimmed[static_cast<size_t>(i)];
       text = kv::Trim(StripStrBas::NullsToSpaces(text));
     }
-    ADRSQLUpdate(address, trimmed);
-    return;
+    return ADRSQLUpdate(address, trimmed);
   }
-  ADRSQLUpdate(address, record);
+  return ADRSQLUpdate(address, record);
 }
 
-bool ADRRecExist(std::int32_t address) {
+SQLTableBas::Presence ADRRecPresence(std::int32_t address) {
   CloseOnError closer;
   ADROpenRead();
   std::int32_t error = 0;
   SQLOpenBas::SQLOpenQuery("SELECT * FROM " + std::string(Table) + keyWhere(address), rs(), error);
-  const bool exists = TableHelp::RowCount(rs()) >= 1;
+  const SQLTableBas::Presence presence = SQLTableBas::RowPresence(rs());
   ADRCloseRead();
-  return exists;
+  return presence;
 }
 
-void ADRSQLInsert(std::int32_t address, const AddressRecord& record) {
+bool ADRRecExist(std::int32_t address) { return ADRRecPresence(address) != SQLTableBas::Presence::Absent; }
+
+bool ADRSQLInsert(std::int32_t address, const AddressRecord& record) {
   std::string columns = column(0);
   kv::SqlText values = SQLValueBas::SQLLongLiteral(address);
   for (int i = 1; i <= RecordFields; ++i) {
     columns += ',' + column(i);
     values += "," + SQLValueBas::SQLQuote(kv::Trim(StripStrBas::NullsToSpaces(record[static_cast<size_t>(i)])));
   }
-  CloseOnError closer;
-  ADROpen();
-  std::int32_t error = 0;
-  SQLOpenBas::SQLOpenQuery("INSERT INTO " + std::string(Table) + "(" + columns + ") VALUES(" + values + ")", rs(),
-                           error);
-  ADRClose();
+  return SQLTableBas::RunWrite(Table, rs(),
+                               "INSERT INTO " + std::string(Table) + "(" + columns + ") VALUES(" + values + ")",
+                               SQLTableBas::WriteKind::Insert, writeError("SQL Add Error", address));
 }
 
-void ADRSQLUpdate(std::int32_t address, const AddressRecord& record) {
+bool ADRSQLUpdate(std::int32_t address, const AddressRecord& record) {
   kv::SqlText items;
   for (int i = 1; i <= RecordFields; ++i) {
     if (i > 1) items += ", ";
     items += column(i) + "=" + SQLValueBas::SQLQuote(record[static_cast<size_t>(i)]);
   }
-  CloseOnError closer;
-  ADROpen();
-  std::int32_t error = 0;
-  SQLOpenBas::SQLOpenQuery("UPDATE " + std::string(Table) + " SET " + items + keyWhere(address), rs(), error);
-  ADRClose();
+  return SQLTableBas::RunWrite(Table, rs(), "UPDATE " + std::string(Table) + " SET " + items + keyWhere(address),
+                               SQLTableBas::WriteKind::Update, writeError("SQL Update Error", address));
 }
 
-void ADRSQLDelete(std::int32_t address) {
-  CloseOnError closer;
-  ADROpen();
-  std::int32_t error = 0;
-  SQLOpenBas::SQLOpenQuery("DELETE FROM " + std::string(Table) + keyWhere(address), rs(), error);
-  ADRClose();
+bool ADRSQLDelete(std::int32_t address) {
+  return SQLTableBas::RunWrite(Table, rs(), "DELETE FROM " + std::string(Table) + keyWhere(address),
+                               SQLTableBas::WriteKind::Bulk, writeError("SQL Delete Error", address));
 }
 
 std::int32_t MAXADRNo() {
@@ -181,7 +179,14 @@ std::int32_t NextADRNo() {
       work->LockType = 2;
       work->Open(' ' + std::string(Table) + ' ');
       number = MAXADRNo() + 1;
-      while (ADRRecExist(number)) ++number;
+      for (SQLTableBas::Presence p; (p = ADRRecPresence(number)) != SQLTableBas::Presence::Absent; ++number) {
+        if (p == SQLTableBas::Presence::Unknown) {
+          // The probe's query has told the user why it failed; no number is handed out on a guess.
+          connection->RollbackTrans();
+          trace(0, ".RollbackTrans " + std::string(Table) + Str(number));
+          return 0;
+        }
+      }
       const auto lockType = static_cast<std::int16_t>(work->LockType);
       trace(lockType, ".AddNew " + std::string(Table) + Str(number));
       work->AddNew();

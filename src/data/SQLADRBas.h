@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <string>
 
+#include "data/SQLTableBas.h"
 #include "platform/db/SqlText.h"
 
 namespace SQLADRBas {
@@ -31,11 +32,17 @@ void ADRClose();
 bool ADRTableExists();
 // count: the rows found (0 without a table or a row, the record then left as it was).
 void ADRSQLRead(std::int32_t address, AddressRecord& record, std::int32_t& count);
-void ADRSQLWrite(std::int32_t address, const AddressRecord& record);
+// The writes answer whether they reached the database: a statement that failed, or an UPDATE
+// that matched no row (shown as "Row cannot be located for updating"), is a failed write; the
+// upsert writes nothing when the row's existence is unknown. A delete of no row is no failure.
+[[nodiscard]] bool ADRSQLWrite(std::int32_t address, const AddressRecord& record);
+// Unknown when the test's query did not run. Errors of its own steps reach the caller.
+SQLTableBas::Presence ADRRecPresence(std::int32_t address);
+// True when the row exists, and also when the test could not be made.
 bool ADRRecExist(std::int32_t address);
-void ADRSQLInsert(std::int32_t address, const AddressRecord& record);
-void ADRSQLUpdate(std::int32_t address, const AddressRecord& record);
-void ADRSQLDelete(std::int32_t address);
+[[nodiscard]] bool ADRSQLInsert(std::int32_t address, const AddressRecord& record);
+[[nodiscard]] bool ADRSQLUpdate(std::int32_t address, const AddressRecord& record);
+[[nodiscard]] bool ADRSQLDelete(std::int32_t address);
 std::int32_t MAXADRNo();
 // A new address number, reserved by its key-only row; 0 when the user gave up.
 std::int32_t NextADRNo();

@@ -50,11 +50,15 @@ kv::SqlText selectRow(std::int32_t account, std::int16_t year) {
   return "SELECT * " + std::string(" FROM ") + Table + " WHERE " + keyOf(account, year);
 }
 
-// One statement between the write-open and the write-close, with the table error box.
-void runWrite(const kv::SqlText& sql, const std::string& phrase, const std::string& lines) {
-  BALOpen();
-  kv::RunStep("statement", [&] { query(sql); }, TableHelp::ErrorBox(phrase, lines));
-  BALClose();
+// One statement between the write-open and the write-close; true when it reached the database
+// (an UPDATE also matched the row, else the table error box with these lines).
+bool runWrite(const kv::SqlText& sql, SQLTableBas::WriteKind kind, const std::string& phrase,
+              std::vector<std::string> lines) {
+  return SQLTableBas::RunWrite(Table, rs(), sql, kind, {phrase, std::move(lines)});
+}
+
+std::vector<std::string> accountAndYear(std::int32_t account, std::int16_t year) {
+  return {"for account:" + Str(account), "for balances for year:" + Str(year)};
 }
 
 // Reads value by value with the unpack error box: Retry reads the value again, Ignore goes on
@@ -85,11 +89,17 @@ class Unpacker {
 double number(const std::string& column, SQLOpenBas::RecordsetVar& r) { return SQLFieldNumber(column, r).toDouble(); }
 
 // A row that is missing is created before a one-column write, so the write never silently
-// touches nothing.
-void ensureRow(std::int32_t account, std::int16_t year) {
-  if (BALRecExist(account, year)) return;
-  const Months zeros{};
-  BALSQLInsert(account, 3, year, zeros, zeros, 0);
+// touches nothing. False when the row is not there and could not be made.
+bool ensureRow(std::int32_t account, std::int16_t year) {
+  switch (BALRecPresence(account, year)) {
+    case SQLTableBas::Presence::Present: return true;
+    case SQLTableBas::Presence::Absent: {
+      const Months zeros{};
+      return BALSQLInsert(account, 3, year, zeros, zeros, 0);
+    }
+    case SQLTableBas::Presence::Unknown: return false;
+  }
+  return false;
 }
 
 }  // namespace
@@ -115,7 +125,8 @@ void BALSQLRead(std::int32_t account, std::int16_t readMode, std::int16_t year, 
                 double& payment) {
   BALOpenRead();
   query(selectRow(account, year));
-  BALSQLReadUnpack(rs(), readMode, 0, 12, balances, budgets, payment);
+  // A query that did not run has told the user; there is nothing to unpack.
+  if (SQLTableBas::StatementRan(rs())) BALSQLReadUnpack(rs(), readMode, 0, 12, balances, budgets, payment);
   BALCloseRead();
 }
 
@@ -124,8 +135,10 @@ void BALSQLReadWithALInfo(std::int32_t account, std::int16_t readMode, std::int1
                           Months& price, MonthDates& evaluationDates) {
   BALOpenRead();
   query(selectRow(account, year));
-  BALSQLReadUnpack(rs(), readMode, 0, 12, balances, budgets, payment);
-  BALSQLReadUnpackALInfo(rs(), cost, tax, quantity, price, evaluationDates);
+  if (SQLTableBas::StatementRan(rs())) {
+    BALSQLReadUnpack(rs(), readMode, 0, 12, balances, budgets, payment);
+    BALSQLReadUnpackALInfo(rs(), cost, tax, quantity, price, evaluationDates);
+  }
   BALCloseRead();
 }
 
@@ -164,32 +177,32 @@ void BALSQLReadUnpackALInfo(SQLOpenBas::RecordsetVar& r, Months& cost, Months& t
   }
 }
 
-std::int16_t BALRecExist(std::int32_t account, std::int16_t year) {
-  bool found = false;
-  BALOpenRead();
-  const auto ask = TableHelp::ErrorBox("SQL Record Exist Error", "for account:" + Str(account) + TableHelp::CrLf + "for balances for year:" + Str(year));
-  const auto queried = kv::RunStep(
-      "query", [&] { query("SELECT " + F(2) + " FROM " + Table + " WHERE " + keyOf(account, year)); }, ask);
-  if (queried != kv::StepOutcome::Aborted) {
-    const auto counted = kv::RunStep("count", [&] { found = rs()->RecordCount() > 0; }, ask);
-    if (counted == kv::StepOutcome::Ignored) found = true;
-  }
-  BALCloseRead();
-  return found ? -1 : 0;
+SQLTableBas::Presence BALRecPresence(std::int32_t account, std::int16_t year) {
+  return SQLTableBas::RecordPresence(Table, rs(),
+                                     "SELECT " + F(2) + " FROM " + Table + " WHERE " + keyOf(account, year),
+                                     {"SQL Record Exist Error", accountAndYear(account, year)});
 }
 
-void BALSQLWrite(std::int32_t account, std::int16_t writeMode, std::int16_t year, const Months& balances,
+std::int16_t BALRecExist(std::int32_t account, std::int16_t year) {
+  return BALRecPresence(account, year) != SQLTableBas::Presence::Absent ? -1 : 0;
+}
+
+bool BALSQLWrite(std::int32_t account, std::int16_t writeMode, std::int16_t year, const Months& balances,
                  const Months& budgets, double payment) {
   SQLOpenBas::DataChangedFlag() = 1;
-  if (BALRecExist(account, year)) BALSQLUpdate(account, writeMode, year, balances, budgets, payment);
-  else BALSQLInsert(account, writeMode, year, balances, budgets, payment);
+  switch (BALRecPresence(account, year)) {
+    case SQLTableBas::Presence::Present: return BALSQLUpdate(account, writeMode, year, balances, budgets, payment);
+    case SQLTableBas::Presence::Absent: return BALSQLInsert(account, writeMode, year, balances, budgets, payment);
+    case SQLTableBas::Presence::Unknown: return false;
+  }
+  return false;
 }
 
-void BALSQLInsert(std::int32_t account, std::int16_t writeMode, std::int16_t year, const Months& balances,
+bool BALSQLInsert(std::int32_t account, std::int16_t writeMode, std::int16_t year, const Months& balances,
                   const Months& budgets, double payment) {
   if (writeMode == 1) {
     kv::MsgBox("Bal with update name only for " + Str(account));
-    return;
+    return false;
   }
   std::string columns = F(1) + "," + F(2) + "," + F(3);
   kv::SqlText values = SQLIntLiteral(entity()) + ", " + SQLLongLiteral(account) + ", " + SQLIntLiteral(year);
@@ -215,15 +228,15 @@ void BALSQLInsert(std::int32_t account, std::int16_t writeMode, std::int16_t yea
     columns += ',' + F(11, i);
     values += ", " + SQLQuote(SQLDayNoText(0));
   }
-  runWrite("INSERT INTO " + std::string(Table) + " (" + columns + ")" + " VALUES (" + values + ")", "SQL Add Error",
-           "for account:" + Str(account) + CrLf + "for balances for year:" + Str(year));
+  return runWrite("INSERT INTO " + std::string(Table) + " (" + columns + ")" + " VALUES (" + values + ")",
+                  SQLTableBas::WriteKind::Insert, "SQL Add Error", accountAndYear(account, year));
 }
 
-void BALSQLUpdate(std::int32_t account, std::int16_t writeMode, std::int16_t year, const Months& balances,
+bool BALSQLUpdate(std::int32_t account, std::int16_t writeMode, std::int16_t year, const Months& balances,
                   const Months& budgets, double payment) {
   if (writeMode == 1) {
     kv::MsgBox("Bal with update name only for " + Str(account));
-    return;
+    return false;
   }
   using kv::GeneralNumber;
   kv::SqlText items = SQLAssign(F(1), GeneralNumber(entity())) + ", " + SQLAssign(F(2), GeneralNumber(std::int64_t{account})) +
@@ -233,33 +246,38 @@ void BALSQLUpdate(std::int32_t account, std::int16_t writeMode, std::int16_t yea
   if (namesPayment(writeMode)) items += ", " + SQLAssign(F(4), GeneralNumber(payment / 100));
   if (namesBalances(writeMode))
     for (int i = 0; i <= 12; ++i) items += ", " + SQLAssign(F(5, i), GeneralNumber(balances[m(i)] / 100));
-  runWrite("UPDATE " + std::string(Table) + " SET " + items + " WHERE " + keyOf(account, year), "SQL Update Error",
-           "for balances for account:" + Str(account));
+  return runWrite("UPDATE " + std::string(Table) + " SET " + items + " WHERE " + keyOf(account, year),
+                  SQLTableBas::WriteKind::Update, "SQL Update Error", {"for balances for account:" + Str(account)});
 }
 
-void AddToBalance(std::int32_t account, std::int16_t year, std::int16_t month, double amount) {
+bool AddToBalance(std::int32_t account, std::int16_t year, std::int16_t month, double amount) {
   if (month < 0 || month > 12) {
     kv::MsgBox("Invalid month" + Str(month) + " for Add to Balance for Account#" + Str(account) + " Entity#" +
                Str(entity()) + " for Year" + Str(year) + " for amount " + kv::GeneralNumber(amount / 100));
-  } else if (BALRecExist(account, year)) {
-    BALOpen();
-    kv::SqlText sql = "UPDATE " + std::string(Table) + " SET ";
-    for (int i = month; i <= 12; ++i) {
-      // A Null balance counts as 0, so a posting into it is never lost.
-      sql += (i > month ? ", " : "") + F(5, i) + " = COALESCE(" + F(5, i) + ", 0) + " + PlainDouble(amount / 100);
-    }
-    sql += " WHERE " + keyOf(account, year);
-    kv::RunStep("statement", [&] { query(sql); },
-                TableHelp::ErrorBox("SQL Add to Balance Error", "for balances for account:" + Str(account)));
-  } else {
-    Months balances{}, budgets{};
-    for (int i = month; i <= 12; ++i) balances[m(i)] = amount;
-    BALSQLInsert(account, 3, year, balances, budgets, 0);
+    return false;
   }
-  BALClose();
+  switch (BALRecPresence(account, year)) {
+    case SQLTableBas::Presence::Present: {
+      kv::SqlText sql = "UPDATE " + std::string(Table) + " SET ";
+      for (int i = month; i <= 12; ++i) {
+        // A Null balance counts as 0, so a posting into it is never lost.
+        sql += (i > month ? ", " : "") + F(5, i) + " = COALESCE(" + F(5, i) + ", 0) + " + PlainDouble(amount / 100);
+      }
+      sql += " WHERE " + keyOf(account, year);
+      return runWrite(sql, SQLTableBas::WriteKind::Update, "SQL Add to Balance Error",
+                      {"for balances for account:" + Str(account)});
+    }
+    case SQLTableBas::Presence::Absent: {
+      Months balances{}, budgets{};
+      for (int i = month; i <= 12; ++i) balances[m(i)] = amount;
+      return BALSQLInsert(account, 3, year, balances, budgets, 0);
+    }
+    case SQLTableBas::Presence::Unknown: return false;
+  }
+  return false;
 }
 
-void BALSQLUpdateAmount(std::int32_t account, std::int16_t year, std::int16_t field, double value, double change,
+bool BALSQLUpdateAmount(std::int32_t account, std::int16_t year, std::int16_t field, double value, double change,
                         std::int16_t month) {
   double divisor = 1;
   bool increase = true;
@@ -278,10 +296,9 @@ void BALSQLUpdateAmount(std::int32_t account, std::int16_t year, std::int16_t fi
       break;
     default:
       kv::MsgBox("BALSQL Update Amount for invalid field" + Str(field));
-      return;
+      return false;
   }
-  ensureRow(account, year);
-  BALOpen();
+  if (!ensureRow(account, year)) return false;
   kv::SqlText sql = "UPDATE " + std::string(Table) + " SET " + SQLAssign(F(field, month), kv::GeneralNumber(value / divisor));
   if (month < 12)
     for (int i = month + 1; i <= last; ++i) {
@@ -289,35 +306,36 @@ void BALSQLUpdateAmount(std::int32_t account, std::int16_t year, std::int16_t fi
       else sql += ", " + SQLAssign(F(field, i), kv::GeneralNumber(value / divisor));
     }
   sql += " WHERE " + keyOf(account, year);
-  kv::RunStep("statement", [&] { query(sql); },
-              TableHelp::ErrorBox("SQL Update Error", "for A/L Info Amount" + Str(field) + " for account:" + Str(account)));
-  BALClose();
+  return runWrite(sql, SQLTableBas::WriteKind::Update, "SQL Update Error",
+                  {"for A/L Info Amount" + Str(field) + " for account:" + Str(account)});
 }
 
-void BALSQLUpdateDate(std::int32_t account, std::int16_t year, std::int16_t field, std::int16_t date,
+bool BALSQLUpdateDate(std::int32_t account, std::int16_t year, std::int16_t field, std::int16_t date,
                       std::int16_t month) {
   if (field != 11) {
     kv::MsgBox("BALSQL Update Date for invalid field" + Str(field));
-    return;
+    return false;
   }
-  ensureRow(account, year);
-  BALOpen();
+  if (!ensureRow(account, year)) return false;
   kv::SqlText sql = "UPDATE " + std::string(Table) + " SET " + SQLAssign(F(11, month), SQLDayNoText(date));
   if (month < 12) {
     const std::int16_t last = BALLastMonthForDate(account, year, month, date);
-    BALOpen();
     for (int i = month + 1; i <= last; ++i) sql += ", " + SQLAssign(F(11, i), SQLDayNoText(date));
   }
   sql += " WHERE " + keyOf(account, year);
-  kv::RunStep("statement", [&] { query(sql); },
-              TableHelp::ErrorBox("SQL Update Error", "for A/L Info Date" + Str(field) + " for account:" + Str(account)));
-  BALClose();
+  return runWrite(sql, SQLTableBas::WriteKind::Update, "SQL Update Error",
+                  {"for A/L Info Date" + Str(field) + " for account:" + Str(account)});
 }
 
 std::int16_t BALLastMonthForDate(std::int32_t account, std::int16_t year, std::int16_t month, std::int16_t date) {
   if (month >= 12) return 12;
   BALOpenRead();
   query(selectRow(account, year));
+  if (!SQLTableBas::StatementRan(rs())) {
+    // The stored dates are unknown: the value is carried into no later month.
+    BALCloseRead();
+    return month;
+  }
   Months cost{}, tax{}, quantity{}, price{};
   MonthDates dates{};
   BALSQLReadUnpackALInfo(rs(), cost, tax, quantity, price, dates);
@@ -334,10 +352,10 @@ std::int16_t BALLastMonthForDate(std::int32_t account, std::int16_t year, std::i
   return answer;
 }
 
-void BALUpdateALInfo(std::int32_t account, std::int16_t year, const Months& cost, const Months& tax,
+bool BALUpdateALInfo(std::int32_t account, std::int16_t year, const Months& cost, const Months& tax,
                      const Months& quantity, const Months& price, const MonthDates& evaluationDates) {
   using kv::GeneralNumber;
-  ensureRow(account, year);
+  if (!ensureRow(account, year)) return false;
   kv::SqlText items = SQLAssign(F(1), GeneralNumber(entity())) + ", " + SQLAssign(F(2), GeneralNumber(std::int64_t{account})) +
                       ", " + SQLAssign(F(3), GeneralNumber(year));
   for (size_t i = 0; i <= 12; ++i) {
@@ -348,16 +366,17 @@ void BALUpdateALInfo(std::int32_t account, std::int16_t year, const Months& cost
     items += ", " + SQLAssign(F(10, month), GeneralNumber(price[i]));
     items += ", " + SQLAssign(F(11, month), SQLDayNoText(evaluationDates[i]));
   }
-  runWrite("UPDATE " + std::string(Table) + " SET " + items + " WHERE " + keyOf(account, year), "SQL Update Error",
-           "for A/L Info amounts for account:" + Str(account));
+  return runWrite("UPDATE " + std::string(Table) + " SET " + items + " WHERE " + keyOf(account, year),
+                  SQLTableBas::WriteKind::Update, "SQL Update Error",
+                  {"for A/L Info amounts for account:" + Str(account)});
 }
 
-void BALUpdatePayment(std::int32_t account, std::int16_t year, double payment) {
-  ensureRow(account, year);
-  runWrite("UPDATE " + std::string(Table) + " SET " + SQLAssign(F(4), kv::GeneralNumber(payment / 100)) + " WHERE " +
-               keyOf(account, year),
-           "SQL Update Error",
-           "for payment amount for account:" + Str(account));
+bool BALUpdatePayment(std::int32_t account, std::int16_t year, double payment) {
+  if (!ensureRow(account, year)) return false;
+  return runWrite("UPDATE " + std::string(Table) + " SET " + SQLAssign(F(4), kv::GeneralNumber(payment / 100)) +
+                      " WHERE " + keyOf(account, year),
+                  SQLTableBas::WriteKind::Update, "SQL Update Error",
+                  {"for payment amount for account:" + Str(account)});
 }
 
 void BALReadYear(SQLOpenBas::RecordsetVar& r, std::int16_t year, std::int16_t& found) {
@@ -373,7 +392,8 @@ void BALReadRange(SQLOpenBas::RecordsetVar& r, std::int16_t fromYear, std::int16
   else sql += " AND " + F(3) + " >= " + Plain(fromYear) + " AND " + F(3) + " <= " + Plain(toYear);
   sql += " ORDER BY " + F(2);
   if (fromYear != toYear) sql += ", " + F(3);
-  if (kv::RunStep("query", [&] { query(sql, r); }, ask) == kv::StepOutcome::Aborted) return;
+  const auto queried = kv::RunStep("query", [&] { query(sql, r); }, ask);
+  if (queried == kv::StepOutcome::Aborted || !SQLTableBas::StatementRan(r)) return;
   const auto counted = kv::RunStep("count", [&] { found = r->RecordCount() > 0 ? -1 : 0; }, ask);
   if (counted == kv::StepOutcome::Ignored) found = -1;
 }

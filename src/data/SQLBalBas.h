@@ -20,6 +20,7 @@
 #include <string>
 
 #include "data/SQLOpenBas.h"
+#include "data/SQLTableBas.h"
 #include "platform/db/SqlText.h"
 
 namespace SQLBalBas {
@@ -49,33 +50,43 @@ void BALSQLReadUnpack(SQLOpenBas::RecordsetVar& rs, std::int16_t readMode, std::
                       std::int16_t toMonth, Months& balances, Months& budgets, double& payment);
 void BALSQLReadUnpackALInfo(SQLOpenBas::RecordsetVar& rs, Months& cost, Months& tax, Months& quantity,
                             Months& price, MonthDates& evaluationDates);
+// Present or Absent; Unknown when the test could not be made (its query did not run, or its
+// count failed and was not retried).
+SQLTableBas::Presence BALRecPresence(std::int32_t account, std::int16_t year);
+// -1 when the row exists, and also when the test could not be made.
 std::int16_t BALRecExist(std::int32_t account, std::int16_t year);
+
+// Every write answers whether it reached the database. A statement that failed, an UPDATE that
+// matched no row (shown as "Row cannot be located for updating"), a write whose row could not be
+// found to exist or not, write mode 1, an invalid month or field: a failed write.
 
 // Upsert by write mode: DataChangedFlag = 1, then UPDATE when the row exists, else INSERT. A new
 // row always starts with zero A/L information.
-void BALSQLWrite(std::int32_t account, std::int16_t writeMode, std::int16_t year, const Months& balances,
-                 const Months& budgets, double payment);
-void BALSQLInsert(std::int32_t account, std::int16_t writeMode, std::int16_t year, const Months& balances,
-                  const Months& budgets, double payment);
-void BALSQLUpdate(std::int32_t account, std::int16_t writeMode, std::int16_t year, const Months& balances,
-                  const Months& budgets, double payment);
+[[nodiscard]] bool BALSQLWrite(std::int32_t account, std::int16_t writeMode, std::int16_t year, const Months& balances,
+                               const Months& budgets, double payment);
+[[nodiscard]] bool BALSQLInsert(std::int32_t account, std::int16_t writeMode, std::int16_t year, const Months& balances,
+                                const Months& budgets, double payment);
+[[nodiscard]] bool BALSQLUpdate(std::int32_t account, std::int16_t writeMode, std::int16_t year, const Months& balances,
+                                const Months& budgets, double payment);
 
 // Adds the amount (cents) to the balance of the month (0..12) and of every later month; the
 // database adds to what it holds. A missing row is created.
-void AddToBalance(std::int32_t account, std::int16_t year, std::int16_t month, double amount);
+[[nodiscard]] bool AddToBalance(std::int32_t account, std::int16_t year, std::int16_t month, double amount);
 // Field 7 Cost, 8 Tax, 9 Qty: the value in the month, the change added to every later month.
 // Field 10 Price: the value in the month and the following ones up to the next later evaluation.
-void BALSQLUpdateAmount(std::int32_t account, std::int16_t year, std::int16_t field, double value, double change,
-                        std::int16_t month);
-// Field 11: the date in the month, carried forward up to the first month dated later.
-void BALSQLUpdateDate(std::int32_t account, std::int16_t year, std::int16_t field, std::int16_t date,
-                      std::int16_t month);
+// A missing row is created first.
+[[nodiscard]] bool BALSQLUpdateAmount(std::int32_t account, std::int16_t year, std::int16_t field, double value,
+                                      double change, std::int16_t month);
+// Field 11: the date in the month, carried forward up to the first month dated later. A missing
+// row is created first.
+[[nodiscard]] bool BALSQLUpdateDate(std::int32_t account, std::int16_t year, std::int16_t field, std::int16_t date,
+                                    std::int16_t month);
 // The last month (0..12) a value of the month carries to; date 0 takes the month's stored date.
 std::int16_t BALLastMonthForDate(std::int32_t account, std::int16_t year, std::int16_t month, std::int16_t date);
 // The whole A/L information of the row, and the payment. A missing row is created first.
-void BALUpdateALInfo(std::int32_t account, std::int16_t year, const Months& cost, const Months& tax,
-                     const Months& quantity, const Months& price, const MonthDates& evaluationDates);
-void BALUpdatePayment(std::int32_t account, std::int16_t year, double payment);
+[[nodiscard]] bool BALUpdateALInfo(std::int32_t account, std::int16_t year, const Months& cost, const Months& tax,
+                                   const Months& quantity, const Months& price, const MonthDates& evaluationDates);
+[[nodiscard]] bool BALUpdatePayment(std::int32_t account, std::int16_t year, double payment);
 
 // Range reading through the caller's recordset: every account above 0 of the year (or years),
 // by account (and year). found and more are -1 or 0.

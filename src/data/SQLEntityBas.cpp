@@ -5,6 +5,7 @@
 #include "app/MonthBas.h"
 #include "data/SQLConnectBas.h"
 #include "data/SQLOpenBas.h"
+#include "data/SQLTableBas.h"
 #include "data/SQLValueBas.h"
 #include "data/TableHelp.h"
 #include "platform/forms/Backend.h"
@@ -248,41 +249,29 @@ std::int16_t NormalizeClosedMonth(std::int16_t closedMonth) {
   return closedMonth;
 }
 
-void USRUpdateField(std::int16_t entity, std::int16_t field, std::int16_t value) {
-  const kv::StepAsk box = TableHelp::ErrorBox(
-      "SQL Update Error", "for Entity No:" + Str(entity) + " for field#:" + Str(field) + " for amount:" + Str(value));
-  std::int32_t error = 0;
-  kv::RunSteps({{"open", [] { USROpen(); }},
-                {"update",
-                 [&] {
-                   SQLOpenBas::SQLOpenQuery("UPDATE " + std::string(Table) + " SET " +
-                                                SQLValueBas::SQLAssign(USRFieldName(field), kv::GeneralNumber(value)) +
-                                                " WHERE " + USRKeyWhere(entity),
-                                            rs(), error);
-                 }}},
-               box);
-  USRClose();
+bool USRUpdateField(std::int16_t entity, std::int16_t field, std::int16_t value) {
+  return SQLTableBas::RunWrite(
+      Table, rs(),
+      "UPDATE " + std::string(Table) + " SET " + SQLValueBas::SQLAssign(USRFieldName(field), kv::GeneralNumber(value)) +
+          " WHERE " + USRKeyWhere(entity),
+      SQLTableBas::WriteKind::Update,
+      {"SQL Update Error",
+       {"for Entity No:" + Str(entity) + " for field#:" + Str(field) + " for amount:" + Str(value)}});
 }
 
-void USRUpdateUserAmt(std::int16_t entity, std::int16_t index, double amount) {
+bool USRUpdateUserAmt(std::int16_t entity, std::int16_t index, double amount) {
   if (index < 0 || index > 10) {
     kv::MsgBox("Invalid UserAmt index:" + Str(index));
-    return;
+    return false;
   }
-  const kv::StepAsk box = TableHelp::ErrorBox("SQL Update Error", "for Entity No:" + Str(entity) + " for field#:" +
-                                                                      Str(index) + " for amount:" + kv::StrForm(amount));
-  std::int32_t error = 0;
-  kv::RunSteps({{"open", [] { USROpen(); }},
-                {"update",
-                 [&] {
-                   SQLOpenBas::SQLOpenQuery(
-                       "UPDATE " + std::string(Table) + " SET " +
-                           SQLValueBas::SQLAssign(USRFieldName(20) + kv::GeneralNumber(index), kv::GeneralNumber(amount)) +
-                           " WHERE " + USRKeyWhere(entity),
-                       rs(), error);
-                 }}},
-               box);
-  USRClose();
+  return SQLTableBas::RunWrite(
+      Table, rs(),
+      "UPDATE " + std::string(Table) + " SET " +
+          SQLValueBas::SQLAssign(USRFieldName(20) + kv::GeneralNumber(index), kv::GeneralNumber(amount)) + " WHERE " +
+          USRKeyWhere(entity),
+      SQLTableBas::WriteKind::Update,
+      {"SQL Update Error",
+       {"for Entity No:" + Str(entity) + " for field#:" + Str(index) + " for amount:" + kv::StrForm(amount)}});
 }
 
 void reset() {

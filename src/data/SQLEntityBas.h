@@ -87,10 +87,13 @@ std::string PackPassword(const std::string& text);
 // -12..12 stay; above 12 gives -1, below -12 gives 0.
 std::int16_t NormalizeClosedMonth(std::int16_t closedMonth);
 
-// Writes one integer column (callers pass fields 38 to 42, the default accounts).
-void USRUpdateField(std::int16_t entity, std::int16_t field, std::int16_t value);
-// Writes User_Amt0..User_Amt10 unchanged; another index shows "Invalid UserAmt index:".
-void USRUpdateUserAmt(std::int16_t entity, std::int16_t index, double amount);
+// Writes one integer column (callers pass fields 38 to 42, the default accounts). True when the
+// entity's row took it; a failed statement, or no such row ("Row cannot be located for
+// updating"), is a failed write.
+[[nodiscard]] bool USRUpdateField(std::int16_t entity, std::int16_t field, std::int16_t value);
+// Writes User_Amt0..User_Amt10 unchanged, as USRUpdateField; another index shows
+// "Invalid UserAmt index:" and writes nothing (false).
+[[nodiscard]] bool USRUpdateUserAmt(std::int16_t entity, std::int16_t index, double amount);
 
 // All settings, amounts and scalars back to 0, the module recordset closed (test fixtures).
 void reset();

@@ -2,6 +2,7 @@
 
 #include "data/SQLConnectBas.h"
 #include "data/SQLModuleBas.h"
+#include "data/SQLTableBas.h"
 #include "data/SQLValueBas.h"
 #include "data/SubGrpFile.h"
 #include "data/TableHelp.h"
@@ -28,19 +29,12 @@ void query(const kv::SqlText& sql, SQLOpenBas::RecordsetVar& r = rs()) {
   SQLOpenBas::SQLOpenQuery(sql, r, error);
 }
 
-// Returns whether the statement ran to its end (a failure was reported and passed over when not).
+// True when the group's row took the value (a failed statement, or no such row, is reported).
 bool updateOne(std::int32_t group, const std::string& column, const std::string& value) {
-  bool ran = false;
-  GRPOpen();
-  kv::RunStep("statement",
-              [&] {
-                query("UPDATE " + std::string(Table) + " SET " + SQLValueBas::SQLAssign(column, value) + " WHERE " +
-                      GRPKeyWhere(entity(), group));
-                ran = rs() && rs()->RecordsAffected() >= 0;
-              },
-              TableHelp::ErrorBox("SQL Update Error", "for GRP:" + Str(group)));
-  GRPClose();
-  return ran;
+  return SQLTableBas::RunWrite(Table, rs(),
+                               "UPDATE " + std::string(Table) + " SET " + SQLValueBas::SQLAssign(column, value) +
+                                   " WHERE " + GRPKeyWhere(entity(), group),
+                               SQLTableBas::WriteKind::Update, {"SQL Update Error", {"for GRP:" + Str(group)}});
 }
 
 }  // namespace
@@ -84,15 +78,19 @@ void GRPSQLReadUnpack(SQLOpenBas::RecordsetVar& r, std::int32_t& code, std::stri
   taxCode = kv::CInt(static_cast<double>(SQLFieldLong(F(5), r)));
 }
 
-void GRPUpdateName(std::int32_t group, const std::string& name) { updateOne(group, F(2), kv::Trim(name)); }
+bool GRPUpdateName(std::int32_t group, const std::string& name) { return updateOne(group, F(2), kv::Trim(name)); }
 
 // The cache follows only a change the table took.
-void GRPUpdateFormatType(std::int32_t group, std::int16_t formatType) {
-  if (updateOne(group, F(4), kv::GeneralNumber(formatType))) SubGrpFile::CacheFormatType(group, formatType);
+bool GRPUpdateFormatType(std::int32_t group, std::int16_t formatType) {
+  if (!updateOne(group, F(4), kv::GeneralNumber(formatType))) return false;
+  SubGrpFile::CacheFormatType(group, formatType);
+  return true;
 }
 
-void GRPUpdateTaxCode(std::int32_t group, std::int16_t taxCode) {
-  if (updateOne(group, F(5), kv::GeneralNumber(taxCode))) SubGrpFile::CacheTaxCode(group, taxCode);
+bool GRPUpdateTaxCode(std::int32_t group, std::int16_t taxCode) {
+  if (!updateOne(group, F(5), kv::GeneralNumber(taxCode))) return false;
+  SubGrpFile::CacheTaxCode(group, taxCode);
+  return true;
 }
 
 void GRPOpenAll(SQLOpenBas::RecordsetVar& r, std::int16_t& found) {
@@ -106,7 +104,7 @@ void GRPOpenAll(SQLOpenBas::RecordsetVar& r, std::int16_t& found) {
               r);
       },
       ask);
-  if (queried == kv::StepOutcome::Aborted) return;
+  if (queried == kv::StepOutcome::Aborted || !SQLTableBas::StatementRan(r)) return;
   const auto counted = kv::RunStep("count", [&] { found = TableHelp::RowCount(r) > 0 ? -1 : 0; }, ask);
   if (counted == kv::StepOutcome::Ignored) found = -1;
 }

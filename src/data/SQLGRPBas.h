@@ -28,10 +28,12 @@ void GRPSQLRead(std::int32_t group, std::int32_t& code, std::string& name, std::
 void GRPSQLReadUnpack(SQLOpenBas::RecordsetVar& rs, std::int32_t& code, std::string& name, std::int16_t& kind,
                       std::int16_t& formatType, std::int16_t& taxCode);
 
-// One-column updates. The format type and tax code also reach the group cache (SubGrpFile).
-void GRPUpdateName(std::int32_t group, const std::string& name);  // trimmed; blanks write NULL
-void GRPUpdateFormatType(std::int32_t group, std::int16_t formatType);
-void GRPUpdateTaxCode(std::int32_t group, std::int16_t taxCode);
+// One-column updates; true when the group's row took the value (a failed statement, or an UPDATE
+// that matched no row, shown as "Row cannot be located for updating", is a failed write). The
+// format type and tax code also reach the group cache (SubGrpFile), once written.
+[[nodiscard]] bool GRPUpdateName(std::int32_t group, const std::string& name);  // trimmed; blanks write NULL
+[[nodiscard]] bool GRPUpdateFormatType(std::int32_t group, std::int16_t formatType);
+[[nodiscard]] bool GRPUpdateTaxCode(std::int32_t group, std::int16_t taxCode);
 
 // Every group of the entity by number, through the caller's recordset; found and more -1 or 0.
 void GRPOpenAll(SQLOpenBas::RecordsetVar& rs, std::int16_t& found);

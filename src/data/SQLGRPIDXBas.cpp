@@ -9,8 +9,10 @@
 #include "data/SQLIndexBas.h"
 #include "data/SQLModuleBas.h"
 #include "data/SQLOpenBas.h"
+#include "data/SQLTableBas.h"
 #include "data/SQLValueBas.h"
 #include "data/TableHelp.h"
+#include "platform/db/DbErrors.h"
 #include "platform/forms/Backend.h"
 #include "platform/runtime/StepRunner.h"
 #include "platform/runtime/Values.h"
@@ -53,25 +55,25 @@ std::string recordLine(std::int32_t position) { return "for GRPIDX:" + Str(posit
 std::int16_t to16(const kv::FieldValue& v) { return kv::CInt(v.toDouble()); }
 std::int32_t to32(const kv::FieldValue& v) { return kv::CLng(v.toDouble()); }
 
-// One statement between the write-open and the write-close, with the table error box.
-void runWrite(const kv::SqlText& sql, const std::string& phrase, const std::string& lines) {
-  GRPIDXOpen();
-  kv::RunStep("statement", [&] { query(sql); }, TableHelp::ErrorBox(phrase, lines));
-  GRPIDXClose();
+// One statement between the write-open and the write-close; true when it reached the database
+// (an UPDATE of one row also matched it, else the table error box).
+bool runWrite(const kv::SqlText& sql, SQLTableBas::WriteKind kind, const std::string& phrase, std::int32_t position) {
+  return SQLTableBas::RunWrite(Table, rs(), sql, kind, {phrase, {recordLine(position)}});
 }
 
-void setOne(std::int32_t position, const std::string& column, std::int16_t value, const std::string& phrase) {
-  runWrite("UPDATE " + std::string(Table) + " SET " + SQLValueBas::SQLAssign(column, kv::GeneralNumber(value)) +
-               " WHERE " + keyOf(position),
-           phrase, recordLine(position));
+bool setOne(std::int32_t position, const std::string& column, std::int16_t value, const std::string& phrase) {
+  return runWrite("UPDATE " + std::string(Table) + " SET " + SQLValueBas::SQLAssign(column, kv::GeneralNumber(value)) +
+                      " WHERE " + keyOf(position),
+                  SQLTableBas::WriteKind::Update, phrase, position);
 }
 
-void setRange(std::int32_t first, std::int32_t last, const std::string& column, std::int16_t value,
+// A range of no rows (first above last, or past the end) is no failure.
+bool setRange(std::int32_t first, std::int32_t last, const std::string& column, std::int16_t value,
               const std::string& phrase) {
-  runWrite("UPDATE " + std::string(Table) + " SET " + SQLValueBas::SQLAssign(column, kv::GeneralNumber(value)) +
-               " WHERE " + F(1) + " = " + Plain(entity()) + " AND " + F(2) + " >= " + Plain(first) + " AND " + F(2) +
-               " <= " + Plain(last),
-           phrase, recordLine(first));
+  return runWrite("UPDATE " + std::string(Table) + " SET " + SQLValueBas::SQLAssign(column, kv::GeneralNumber(value)) +
+                      " WHERE " + F(1) + " = " + Plain(entity()) + " AND " + F(2) + " >= " + Plain(first) + " AND " +
+                      F(2) + " <= " + Plain(last),
+                  SQLTableBas::WriteKind::Bulk, phrase, first);
 }
 
 template <class T>
@@ -92,6 +94,9 @@ kv::SqlText entryOf(std::int32_t account) {
          Plain(4);
 }
 
+// The position of the account's entry; nullopt when it could not be read (see GRPIDXIndexOfAccount).
+std::optional<std::int32_t> positionOf(std::int32_t account, bool insideRenumbering);
+
 // The chart index as the renumbering frame sees it, the new row's values bound in.
 SQLIndexBas::IndexTable tableFor(std::int32_t code, std::int16_t type, std::int16_t taxCode, std::int16_t section,
                                  std::int32_t account) {
@@ -106,7 +111,7 @@ SQLIndexBas::IndexTable tableFor(std::int32_t code, std::int16_t type, std::int1
       .moveUpdatesAfterDelete = false,
       .insertFirstStatement = entryOf,
       .entryStatement = entryOf,
-      .indexOf = [](std::int32_t a) { return GRPIDXIndexOfAccount(a); },
+      .indexOf = [](std::int32_t a) { return positionOf(a, true); },
       .fillNewRow =
           [=](kv::Recordset& r, std::int32_t position) {
             r.Fields(F(1)) = kv::FieldValue(static_cast<int>(entity()));
@@ -225,62 +230,64 @@ void GRPIDXSQLRead(std::int32_t position, std::int32_t& code, std::int16_t& type
   GRPIDXCloseRead();
 }
 
-std::int16_t GRPIDXRecExist(std::int32_t position) {
-  bool found = false;
-  GRPIDXOpenRead();
-  const auto ask = TableHelp::ErrorBox("SQL Record Exist Error", recordLine(position));
-  if (kv::RunStep("query", [&] { query("SELECT " + F(2) + " FROM " + Table + " WHERE " + keyOf(position)); }, ask) !=
-      kv::StepOutcome::Aborted) {
-    if (kv::RunStep("count", [&] { found = rs()->RecordCount() > 0; }, ask) == kv::StepOutcome::Ignored) found = true;
-  }
-  GRPIDXCloseRead();
-  return found ? -1 : 0;
+SQLTableBas::Presence GRPIDXRecPresence(std::int32_t position) {
+  return SQLTableBas::RecordPresence(Table, rs(), "SELECT " + F(2) + " FROM " + Table + " WHERE " + keyOf(position),
+                                     {"SQL Record Exist Error", {recordLine(position)}});
 }
 
-void GRPIDXSQLWrite(std::int32_t position, std::int32_t code, std::int16_t type, std::int16_t taxCode,
+std::int16_t GRPIDXRecExist(std::int32_t position) {
+  return GRPIDXRecPresence(position) != SQLTableBas::Presence::Absent ? -1 : 0;
+}
+
+bool GRPIDXSQLWrite(std::int32_t position, std::int32_t code, std::int16_t type, std::int16_t taxCode,
                     std::int16_t section, std::int32_t group) {
   SQLOpenBas::DataChangedFlag() = 1;
-  if (GRPIDXRecExist(position) == -1) GRPIDXSQLUpdate(position, code, type, taxCode, section, group);
-  else GRPIDXSQLInsert(position, code, type, taxCode, section, group);
+  switch (GRPIDXRecPresence(position)) {
+    case SQLTableBas::Presence::Present: return GRPIDXSQLUpdate(position, code, type, taxCode, section, group);
+    case SQLTableBas::Presence::Absent: return GRPIDXSQLInsert(position, code, type, taxCode, section, group);
+    case SQLTableBas::Presence::Unknown: return false;
+  }
+  return false;
 }
 
-void GRPIDXSQLInsert(std::int32_t position, std::int32_t code, std::int16_t type, std::int16_t taxCode,
+bool GRPIDXSQLInsert(std::int32_t position, std::int32_t code, std::int16_t type, std::int16_t taxCode,
                      std::int16_t section, std::int32_t group) {
   using namespace SQLValueBas;
   std::string columns;
   for (std::int16_t f = 1; f <= 7; ++f) columns.append(f > 1 ? "," : "").append(F(f));
-  runWrite("INSERT INTO " + std::string(Table) + " (" + columns + ")" + " VALUES (" + SQLIntLiteral(entity()) + ", " +
-               SQLLongLiteral(position) + ", " + SQLLongLiteral(code) + ", " + SQLIntLiteral(taxCode) + ", " +
-               SQLIntLiteral(type) + ", " + SQLIntLiteral(section) + ", " + SQLLongLiteral(group) + ")",
-           "SQL Add Error", recordLine(position));
+  return runWrite("INSERT INTO " + std::string(Table) + " (" + columns + ")" + " VALUES (" + SQLIntLiteral(entity()) +
+                      ", " + SQLLongLiteral(position) + ", " + SQLLongLiteral(code) + ", " + SQLIntLiteral(taxCode) +
+                      ", " + SQLIntLiteral(type) + ", " + SQLIntLiteral(section) + ", " + SQLLongLiteral(group) + ")",
+                  SQLTableBas::WriteKind::Insert, "SQL Add Error", position);
 }
 
-void GRPIDXSQLUpdate(std::int32_t position, std::int32_t code, std::int16_t type, std::int16_t taxCode,
+bool GRPIDXSQLUpdate(std::int32_t position, std::int32_t code, std::int16_t type, std::int16_t taxCode,
                      std::int16_t section, std::int32_t group) {
   using SQLValueBas::SQLAssign;
   using kv::GeneralNumber;
-  runWrite("UPDATE " + std::string(Table) + " SET " + SQLAssign(F(1), GeneralNumber(entity())) + ", " +
-               SQLAssign(F(2), GeneralNumber(std::int64_t{position})) + ", " +
-               SQLAssign(F(3), GeneralNumber(std::int64_t{code})) + ", " + SQLAssign(F(4), GeneralNumber(taxCode)) +
-               ", " + SQLAssign(F(5), GeneralNumber(type)) + ", " + SQLAssign(F(6), GeneralNumber(section)) + ", " +
-               SQLAssign(F(7), GeneralNumber(std::int64_t{group})) + " WHERE " + keyOf(position),
-           "SQL Update Error", recordLine(position));
+  return runWrite("UPDATE " + std::string(Table) + " SET " + SQLAssign(F(1), GeneralNumber(entity())) + ", " +
+                      SQLAssign(F(2), GeneralNumber(std::int64_t{position})) + ", " +
+                      SQLAssign(F(3), GeneralNumber(std::int64_t{code})) + ", " +
+                      SQLAssign(F(4), GeneralNumber(taxCode)) + ", " + SQLAssign(F(5), GeneralNumber(type)) + ", " +
+                      SQLAssign(F(6), GeneralNumber(section)) + ", " +
+                      SQLAssign(F(7), GeneralNumber(std::int64_t{group})) + " WHERE " + keyOf(position),
+                  SQLTableBas::WriteKind::Update, "SQL Update Error", position);
 }
 
-void GRPIDXUpdateTaxCode(std::int32_t position, std::int16_t taxCode) {
-  setOne(position, F(4), taxCode, "SQL Update TaxCode Error");
+bool GRPIDXUpdateTaxCode(std::int32_t position, std::int16_t taxCode) {
+  return setOne(position, F(4), taxCode, "SQL Update TaxCode Error");
 }
 
-void GRPIDXUpdateSection(std::int32_t position, std::int16_t section) {
-  setOne(position, F(6), section, "SQL Update Section Error");
+bool GRPIDXUpdateSection(std::int32_t position, std::int16_t section) {
+  return setOne(position, F(6), section, "SQL Update Section Error");
 }
 
-void GRPIDXUpdateRangeTaxCode(std::int32_t first, std::int32_t last, std::int16_t taxCode) {
-  setRange(first, last, F(4), taxCode, "SQL Update Range for TaxCode Error");
+bool GRPIDXUpdateRangeTaxCode(std::int32_t first, std::int32_t last, std::int16_t taxCode) {
+  return setRange(first, last, F(4), taxCode, "SQL Update Range for TaxCode Error");
 }
 
-void GRPIDXUpdateRangeSection(std::int32_t first, std::int32_t last, std::int16_t section) {
-  setRange(first, last, F(6), section, "SQL Update Range for Section Error");
+bool GRPIDXUpdateRangeSection(std::int32_t first, std::int32_t last, std::int16_t section) {
+  return setRange(first, last, F(6), section, "SQL Update Range for Section Error");
 }
 
 std::int32_t GRPIDXReadCount() {
@@ -312,8 +319,12 @@ void GRPIDXReadActTax(std::int32_t account, std::int16_t& taxCode) {
   GRPIDXCloseRead();
 }
 
-std::int32_t GRPIDXIndexOfAccount(std::int32_t account) {
-  std::int32_t answer = 0;
+std::int32_t GRPIDXIndexOfAccount(std::int32_t account) { return positionOf(account, false).value_or(0); }
+
+namespace {
+
+std::optional<std::int32_t> positionOf(std::int32_t account, bool insideRenumbering) {
+  std::optional<std::int32_t> answer;
   int retries = 0;
   const kv::SqlText statement = "SELECT " + F(2) + " FROM " + Table + " WHERE " + F(1) + " = " + Plain(entity()) +
                                 " AND " + F(7) + " = " + Plain(account) + " AND " + F(5) + " >= " + Plain(4);
@@ -344,7 +355,8 @@ std::int32_t GRPIDXIndexOfAccount(std::int32_t account) {
              }},
             {"read",
              [&] {
-               if (rs()->RecordCount() > 0) answer = SQLValueBas::SQLFieldLong(F(2), rs());
+               // A statement that did not open has no rows to count: the position stays unknown.
+               if (rs()->isOpen()) answer = rs()->RecordCount() > 0 ? SQLValueBas::SQLFieldLong(F(2), rs()) : 0;
              }},
         },
         ask);
@@ -352,8 +364,10 @@ std::int32_t GRPIDXIndexOfAccount(std::int32_t account) {
     ++retries;
     if (retries > 3) {
       trace(0, "Abort, assume IndexNo = 0 for query " + statement.rendered());
-      answer = 0;
-      break;
+      GRPIDXCloseRead();
+      // Inside a renumbering a position that could not be read is a busy index, never "no entry".
+      if (insideRenumbering) throw kv::dberr::Locked();
+      return 0;
     }
     trace(0, Str(retries) + " Retry Insert " + Table + Str(entity()) + Str(account));
     WinSub2Bas::Pause(retries);
@@ -361,6 +375,8 @@ std::int32_t GRPIDXIndexOfAccount(std::int32_t account) {
   GRPIDXCloseRead();
   return answer;
 }
+
+}  // namespace
 
 void GRPIDXInsertAt(std::int32_t position, std::int32_t code, std::int16_t type, std::int16_t taxCode,
                     std::int16_t section, std::int32_t account) {

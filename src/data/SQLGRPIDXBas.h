@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "data/SQLTableBas.h"
 #include "platform/db/SqlText.h"
 
 namespace SQLGRPIDXBas {
@@ -47,17 +48,23 @@ void GRPIDXReadAll(ChartArrays& arrays);
 // The row at the position; all zeros when there is none.
 void GRPIDXSQLRead(std::int32_t position, std::int32_t& code, std::int16_t& type, std::int16_t& taxCode,
                    std::int16_t& section, std::int32_t& group);
+// Unknown when the test could not be made (its query did not run, or its count failed).
+SQLTableBas::Presence GRPIDXRecPresence(std::int32_t position);
+// -1 when the row exists, and also when the test could not be made.
 std::int16_t GRPIDXRecExist(std::int32_t position);
-void GRPIDXSQLWrite(std::int32_t position, std::int32_t code, std::int16_t type, std::int16_t taxCode,
-                    std::int16_t section, std::int32_t group);
-void GRPIDXSQLInsert(std::int32_t position, std::int32_t code, std::int16_t type, std::int16_t taxCode,
-                     std::int16_t section, std::int32_t group);
-void GRPIDXSQLUpdate(std::int32_t position, std::int32_t code, std::int16_t type, std::int16_t taxCode,
-                     std::int16_t section, std::int32_t group);
-void GRPIDXUpdateTaxCode(std::int32_t position, std::int16_t taxCode);
-void GRPIDXUpdateSection(std::int32_t position, std::int16_t section);
-void GRPIDXUpdateRangeTaxCode(std::int32_t first, std::int32_t last, std::int16_t taxCode);
-void GRPIDXUpdateRangeSection(std::int32_t first, std::int32_t last, std::int16_t section);
+// The writes answer whether they reached the database: a statement that failed, or an UPDATE of
+// one row that matched none (shown as "Row cannot be located for updating"), is a failed write;
+// the upsert writes nothing when the row's existence is unknown. A range of no rows is no failure.
+[[nodiscard]] bool GRPIDXSQLWrite(std::int32_t position, std::int32_t code, std::int16_t type, std::int16_t taxCode,
+                                  std::int16_t section, std::int32_t group);
+[[nodiscard]] bool GRPIDXSQLInsert(std::int32_t position, std::int32_t code, std::int16_t type, std::int16_t taxCode,
+                                   std::int16_t section, std::int32_t group);
+[[nodiscard]] bool GRPIDXSQLUpdate(std::int32_t position, std::int32_t code, std::int16_t type, std::int16_t taxCode,
+                                   std::int16_t section, std::int32_t group);
+[[nodiscard]] bool GRPIDXUpdateTaxCode(std::int32_t position, std::int16_t taxCode);
+[[nodiscard]] bool GRPIDXUpdateSection(std::int32_t position, std::int16_t section);
+[[nodiscard]] bool GRPIDXUpdateRangeTaxCode(std::int32_t first, std::int32_t last, std::int16_t taxCode);
+[[nodiscard]] bool GRPIDXUpdateRangeSection(std::int32_t first, std::int32_t last, std::int16_t section);
 std::int32_t GRPIDXReadCount();
 // -1 when the stored count differs from the count given.
 std::int16_t IsCOAIdxCountChanged(std::int32_t count);
@@ -65,7 +72,9 @@ std::int16_t IsCOAIdxCountChanged(std::int32_t count);
 void GRPIDXReadActTax(std::int32_t account, std::int16_t& taxCode);
 
 // The position of the account's entry; 0 without one. Lock errors are retried after 1, 2 and
-// 3 seconds, then answered with 0 without a message.
+// 3 seconds, then answered with 0 without a message. Inside a renumbering, the position it could
+// not read makes the renumbering busy (lock errors) or leaves it (other errors): an entry is
+// never added or moved on a guess.
 std::int32_t GRPIDXIndexOfAccount(std::int32_t account);
 // A position below 1, or an account without entry for delete, waits a second and does nothing.
 void GRPIDXInsertAt(std::int32_t position, std::int32_t code, std::int16_t type, std::int16_t taxCode,

@@ -7,8 +7,9 @@
 #include "app/WinSub2Bas.h"
 #include "data/SQLConnectBas.h"
 #include "data/SQLModuleBas.h"
-#include "data/TableHelp.h"
+#include "data/SQLTableBas.h"
 #include "data/SQLValueBas.h"
+#include "data/TableHelp.h"
 #include "platform/forms/Backend.h"
 #include "platform/runtime/StepRunner.h"
 
@@ -50,12 +51,30 @@ OpWords wordsOf(Op op) {
   return {};
 }
 
+// A renumbering that cannot go on and has nothing more to tell the user (the look-up that
+// failed has told): it is rolled back and left.
+struct GiveUp {};
+
+// The count of entries in the count row; when the row is missing, the number of entry rows.
+std::int64_t countOf(kv::Recordset& countRow, const std::string& countColumn, const std::string& table) {
+  if (!countRow.Eof()) return countRow.Fields(countColumn).Value().toInteger();
+  kv::Recordset entries;
+  entries.ActiveConnection = SQLConnectBas::SQLConnection();
+  entries.Open("SELECT COUNT(*) " + std::string(" FROM ") + table + " WHERE " + EntityIs(entity()) + " AND " + IndexNo +
+               " > 0 ");
+  const std::int64_t n = entries.Fields(0).Value().toInteger();
+  entries.Close();
+  return n;
+}
+
 // The working recordset of one attempt: its own, bound to SQLConnection, pessimistic.
 class Working {
  public:
   explicit Working(const IndexTable& t) : t_(t) {}
   kv::Recordset& rs() { return *rs_; }
   std::int16_t lockType() const { return 2; }
+  // The number of entries, read when the transaction began.
+  std::int64_t count() const { return count_; }
 
   void begin(const kv::SqlText& first) {
     SQLConnectBas::EnsureConnection();
@@ -66,7 +85,16 @@ class Working {
     rs_->CursorLocation = 2;
     rs_->CursorType = 1;
     rs_->LockType = 2;
+    open(countRow());
+    count_ = countOf(*rs_, t_.countColumn, t_.table);
+    close();
     open(SQLOpenBas::SQLEndSemicolon(first));
+  }
+  // The entry's position inside the transaction.
+  std::int32_t position(std::int32_t key) {
+    const std::optional<std::int32_t> at = t_.indexOf(key);
+    if (!at) throw GiveUp{};
+    return *at;
   }
   void open(const kv::SqlText& statement) {
     trace(lockType(), ".Open " + statement.rendered());
@@ -108,15 +136,9 @@ class Working {
   }
   // Adds the step to the count row. A missing count row is rebuilt from the entry rows.
   void adjustCount(std::int16_t step) {
-    open("SELECT * " + std::string(" FROM ") + t_.table + " WHERE " + EntityIs(entity()) + " AND " + IndexNo +
-         " = " + Plain(0));
+    open(countRow());
     if (rs_->Eof()) {
-      kv::Recordset count;
-      count.ActiveConnection = SQLConnectBas::SQLConnection();
-      count.Open("SELECT COUNT(*) " + std::string(" FROM ") + t_.table + " WHERE " + EntityIs(entity()) + " AND " +
-                 IndexNo + " > 0 ");
-      const std::int64_t n = count.Fields(0).Value().toInteger();
-      count.Close();
+      const std::int64_t n = countOf(*rs_, t_.countColumn, t_.table);
       rs_->AddNew();
       rs_->Fields("Entity_No") = kv::FieldValue(static_cast<int>(entity()));
       rs_->Fields(IndexNo) = kv::FieldValue(0);
@@ -130,8 +152,14 @@ class Working {
   }
 
  private:
+  kv::SqlText countRow() const {
+    return "SELECT * " + std::string(" FROM ") + t_.table + " WHERE " + EntityIs(entity()) + " AND " + IndexNo + " = " +
+           Plain(0);
+  }
+
   const IndexTable& t_;
   std::unique_ptr<kv::Recordset> rs_;
+  std::int64_t count_ = 0;
 };
 
 // Runs one renumbering with its error handling (see the header); body returns normally when the
@@ -144,6 +172,9 @@ void renumber(const IndexTable& t, Op op, std::int32_t key, const std::function<
     Working work(t);
     try {
       body(work);
+      return;
+    } catch (const GiveUp&) {
+      work.rollback();
       return;
     } catch (const kv::RuntimeError& e) {
       trace(work.lockType(), "Error: " + Str(e.number()) + " " + e.description());
@@ -192,16 +223,18 @@ kv::SqlText EntityIs(std::int16_t e) { return "Entity_No = " + Plain(e); }
 void InsertEntry(const IndexTable& t, std::int32_t position, std::int32_t key, std::int16_t step) {
   renumber(t, Op::Add, key, [&](Working& w) {
     w.begin(t.insertFirstStatement(key));
-    if (t.indexOf(key) > 0) {
+    if (w.position(key) > 0) {
       w.commit();
       return;
     }
+    // Beyond the last entry the entry is appended, so no gap opens before it.
+    const auto p = static_cast<std::int32_t>(std::clamp<std::int64_t>(position, 1, w.count() + 1));
     w.close();
-    const kv::SqlText shift = shiftFrom(t, position, " DESC ");
+    const kv::SqlText shift = shiftFrom(t, p, " DESC ");
     w.shift(shift, step);
     w.close();
     w.reopen();
-    w.addEntry(position);
+    w.addEntry(p);
     w.update();
     w.close();
     w.adjustCount(step);
@@ -214,7 +247,7 @@ void RemoveEntry(const IndexTable& t, std::int32_t key, std::int16_t step) {
     w.begin(t.entryStatement(key));
     // Writing the row back takes its lock; a row another user removed meanwhile fails here (3021).
     w.rs().Fields(t.lockColumn) = w.rs().Fields(t.lockColumn).Value();
-    const std::int32_t m = t.indexOf(key);
+    const std::int32_t m = w.position(key);
     if (m <= 0) {
       w.rs().CancelUpdate();
       w.commit();
@@ -231,12 +264,15 @@ void RemoveEntry(const IndexTable& t, std::int32_t key, std::int16_t step) {
   });
 }
 
-void MoveEntry(const IndexTable& t, std::int32_t p, std::int32_t key, std::int32_t o, std::int16_t& moved) {
-  const std::int16_t step = p > o ? -1 : 1;
+void MoveEntry(const IndexTable& t, std::int32_t newPosition, std::int32_t key, std::int32_t o, std::int16_t& moved) {
   renumber(t, Op::Move, key, [&](Working& w) {
     const kv::SqlText first = SQLOpenBas::SQLEndSemicolon(t.entryStatement(key));
     w.begin(first);
-    if (t.indexOf(key) != o) {
+    // A new position beyond the last entry is the last, so no gap opens before the entry.
+    const auto p =
+        static_cast<std::int32_t>(std::clamp<std::int64_t>(newPosition, 1, std::max<std::int64_t>(w.count(), 1)));
+    const std::int16_t step = p > o ? -1 : 1;
+    if (w.position(key) != o) {
       trace(0, t.movedText + " " + t.table + Str(key));
       w.rollback();
       kv::MsgBox(t.movedText + CrLf + t.reselectText);
@@ -338,7 +374,7 @@ IndexTable tableFor(const EntryIndex& x, std::int32_t key) {
             return entryFrom(x) + EntryFieldName(x, 1) + " = " + Plain(entity()) + " AND " + EntryFieldName(x, 2) +
                    " = " + Plain(a) + " AND " + EntryFieldName(x, 3) + " > 0 ";
           },
-      .indexOf = [&x](std::int32_t a) { return EntryIndexOf(x, a); },
+      .indexOf = [&x](std::int32_t a) { return EntryPosition(x, a); },
       .fillNewRow =
           [&x, key](kv::Recordset& rs, std::int32_t position) {
             rs.Fields(EntryFieldName(x, 1)) = kv::FieldValue(static_cast<int>(entity()));
@@ -395,8 +431,10 @@ std::int32_t EntrySQLRead(const EntryIndex& x, std::int32_t indexNo) {
   return entry;
 }
 
-std::int32_t EntryIndexOf(const EntryIndex& x, std::int32_t key) {
-  std::int32_t answer = 0;
+std::int32_t EntryIndexOf(const EntryIndex& x, std::int32_t key) { return EntryPosition(x, key).value_or(0); }
+
+std::optional<std::int32_t> EntryPosition(const EntryIndex& x, std::int32_t key) {
+  std::optional<std::int32_t> answer;
   EntryOpenRead(x);
   auto& rs = *x.rs;
   const auto ask = TableHelp::ErrorBox("SQL Record Exist Error", "for " + x.tag + ":" + Str(key));
@@ -410,12 +448,10 @@ std::int32_t EntryIndexOf(const EntryIndex& x, std::int32_t key) {
                                  rs, error);
       },
       ask);
-  if (queried != kv::StepOutcome::Aborted) {
+  // A query that did not run, or a position not read, is no position at all.
+  if (queried != kv::StepOutcome::Aborted && SQLTableBas::StatementRan(rs)) {
     kv::RunStep(
-        "read",
-        [&] {
-          if (rs->RecordCount() >= 1) answer = SQLValueBas::SQLFieldLong(EntryFieldName(x, 3), rs);
-        },
+        "read", [&] { answer = rs->RecordCount() >= 1 ? SQLValueBas::SQLFieldLong(EntryFieldName(x, 3), rs) : 0; },
         ask);
   }
   EntryCloseRead(x);

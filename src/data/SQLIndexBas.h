@@ -5,22 +5,29 @@
 // (IndexTable, IndexReader); this module runs the steps. Owns no table and no program-wide value.
 //
 // A renumbering is one database transaction on SQLConnection:
-//   begin --BeginTrans, open the entry's row, re-read its position--> checked
+//   begin --BeginTrans, read the count row (locking it, so renumberings of one index by two
+//          users follow each other instead of deadlocking), open the entry's row, re-read its
+//          position--> checked
 //   checked --entry as expected: shift rows one at a time (DESC when they move up, ASC when
 //            they move down), add or delete the entry, adjust the count--> CommitTrans: done
 //   checked --insert finds the entry present / remove finds it gone--> CommitTrans: nothing changed
 //   checked --move finds the entry elsewhere--> RollbackTrans, "has been moved" box, flag -1
+//   checked --the position cannot be read (its query did not run; the user has been told)-->
+//            RollbackTrans, nothing changed: an entry is never added or moved on a guess
 //   any step --busy error (0x80040E23, 0x80004005, 0x80040E21, 3021)--> RollbackTrans, restart
 //            after 1, 2 and 3 seconds, then the user's question: Yes restarts, No leaves
 //   any step --any other error--> RollbackTrans, the "SQL ... Record Error" box: Retry restarts,
 //            Abort and Ignore leave
 // Every way out but the commit rolls back, so the index is either wholly renumbered or as it was.
 // A missing count row is a damaged index, not a busy database: it is rebuilt inside the
-// transaction from the number of entry rows.
+// transaction from the number of entry rows. A position the caller took from its own copy of
+// the index may be stale (another user removed entries meanwhile): insert and move hold it to
+// the count read inside the transaction (1..n + 1, 1..n), so the positions stay gapless.
 #pragma once
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -46,8 +53,9 @@ struct IndexTable {
   // The first statement of insert, and of remove and move (the entry's row), without the ";".
   std::function<kv::SqlText(std::int32_t key)> insertFirstStatement;
   std::function<kv::SqlText(std::int32_t key)> entryStatement;
-  // The entry's position, read inside the transaction; 0 when it has none.
-  std::function<std::int32_t(std::int32_t key)> indexOf;
+  // The entry's position, read inside the transaction; 0 when it has none, nullopt when it
+  // could not be read (the user has been told why).
+  std::function<std::optional<std::int32_t>(std::int32_t key)> indexOf;
   // Sets the columns of the new row (after AddNew) at the position; returns the values for the
   // ".AddNew" trace line, each in Str form.
   std::function<std::string(kv::Recordset& rs, std::int32_t position)> fillNewRow;
@@ -108,8 +116,10 @@ void EntryCloseRead(const EntryIndex& x);
 void EntryReadAll(const EntryIndex& x, IndexArray& array);
 // The entry at the position; 0 when there is no such row.
 std::int32_t EntrySQLRead(const EntryIndex& x, std::int32_t indexNo);
-// The entry's position above 0; 0 when it is not in the index.
+// The entry's position above 0; 0 when it is not in the index (or could not be read).
 std::int32_t EntryIndexOf(const EntryIndex& x, std::int32_t key);
+// The same inside a renumbering: nullopt when the position could not be read.
+std::optional<std::int32_t> EntryPosition(const EntryIndex& x, std::int32_t key);
 // A position below 1, or an entry not in the index for delete, waits a second and does nothing.
 void EntryAdd(const EntryIndex& x, std::int32_t position, std::int32_t key);
 void EntryRemove(const EntryIndex& x, std::int32_t key);

@@ -1,6 +1,8 @@
 #include "data/SQLMEMBas.h"
 
 #include <array>
+#include <set>
+#include <tuple>
 
 #include "app/AlertBoxBas.h"
 #include "data/SQLConnectBas.h"
@@ -24,6 +26,8 @@ constexpr const char* TaxBasisPrefix = "Tax Basis";
 struct State {
   SQLOpenBas::RecordsetVar rs;
   bool suppressMemoType = false;
+  // Numbers this program reserved (entity, year, number) whose row holds only its key.
+  std::set<std::tuple<std::int16_t, std::int16_t, std::int32_t>> unwritten;
 };
 
 State& state() {
@@ -36,6 +40,8 @@ std::int16_t entity() { return SQLConnectBas::CurrentEntityNo(); }
 ErrorText memoError(const char* title, std::int32_t memoNo) {
   return {title, {"for investment transaction memo:" + MsgNum(memoNo)}};
 }
+
+bool updateRow(std::int16_t year, const MemRecord& rec, bool asNew);
 
 std::optional<std::int32_t> maxNumber(std::int16_t year) {
   return SQLTableBas::MaxNumber(Table, state().rs,
@@ -82,15 +88,18 @@ bool MEMRecExist(std::int16_t year, std::int32_t memoNo) {
 std::int32_t MAXMEMNo(std::int16_t year) { return maxNumber(year).value_or(0); }
 
 std::int32_t NextMEMNo(std::int16_t year) {
-  return SQLTableBas::ReserveNextNo({.table = Table,
-                                     .numberColumn = MEMFieldName(2),
-                                     .busyPhrase = "Database is currently busy. Trying to save new investment memo. (",
-                                     .retryQuestion = "Retry saving investment memo? ",
-                                     .title = "SQL Insert Error",
-                                     .closingPhrase = "for investment transaction memo:",
-                                     .max = [year] { return maxNumber(year); },
-                                     .presence = [year](std::int32_t n) { return MEMPresence(year, n); }},
-                                    year);
+  const std::int32_t number =
+      SQLTableBas::ReserveNextNo({.table = Table,
+                                  .numberColumn = MEMFieldName(2),
+                                  .busyPhrase = "Database is currently busy. Trying to save new investment memo. (",
+                                  .retryQuestion = "Retry saving investment memo? ",
+                                  .title = "SQL Insert Error",
+                                  .closingPhrase = "for investment transaction memo:",
+                                  .max = [year] { return maxNumber(year); },
+                                  .presence = [year](std::int32_t n) { return MEMPresence(year, n); }},
+                                 year);
+  if (number != 0) state().unwritten.emplace(entity(), year, number);
+  return number;
 }
 
 bool MEMInvTransSQLRead(MemRecord& rec) { return MEMInvTransSQLReadwithYear(SQLConnectBas::CurrentYear(), rec); }
@@ -142,12 +151,18 @@ bool MEMInvTransSQLWrite(const MemRecord& rec) {
 }
 
 bool MEMInvTransSQLWritewithYear(std::int16_t year, const MemRecord& rec) {
+  // The first write of a number reserved here fills its key-only row: it stores the texts as a
+  // new memo's, the memo trimmed and '' for an empty text.
+  const auto reserved = state().unwritten.find(std::make_tuple(entity(), year, rec.memoNo));
+  const bool first = reserved != state().unwritten.end();
+  bool written = false;
   switch (MEMPresence(year, rec.memoNo)) {
-    case SQLTableBas::Presence::Present: return MEMSQLUpdate(year, rec);
-    case SQLTableBas::Presence::Absent: return MEMSQLInsert(year, rec);
+    case SQLTableBas::Presence::Present: written = updateRow(year, rec, first); break;
+    case SQLTableBas::Presence::Absent: written = MEMSQLInsert(year, rec); break;
     case SQLTableBas::Presence::Unknown: return false;
   }
-  return false;
+  if (written && first) state().unwritten.erase(reserved);
+  return written;
 }
 
 bool MEMSQLInsert(std::int16_t year, const MemRecord& rec) {
@@ -163,20 +178,33 @@ bool MEMSQLInsert(std::int16_t year, const MemRecord& rec) {
                                SQLTableBas::WriteKind::Insert, memoError("SQL Add Error", rec.memoNo));
 }
 
-bool MEMSQLUpdate(std::int16_t year, const MemRecord& rec) {
+bool MEMSQLUpdate(std::int16_t year, const MemRecord& rec) { return updateRow(year, rec, false); }
+
+namespace {
+
+bool updateRow(std::int16_t year, const MemRecord& rec, bool asNew) {
   using SQLTableBas::AssignNumber;
-  const kv::SqlText sets =
-      AssignNumber(MEMFieldName(1), std::int64_t{entity()}) + ", " + AssignNumber(MEMFieldName(2), std::int64_t{rec.memoNo}) +
-      ", " + AssignNumber(MEMFieldName(3), std::int64_t{year}) + ", " + SQLAssign(MEMFieldName(4), rec.memo) + ", " +
-      SQLAssign(MEMFieldName(5), SQLDateText(rec.invDate)) + ", " + AssignNumber(MEMFieldName(9), rec.taxBasis / 100.0) +
-      ", " + SQLAssign(MEMFieldName(10), "$") + ", " + AssignNumber(MEMFieldName(7), std::int64_t{rec.memoType}) + ", " +
-      AssignNumber(MEMFieldName(12), std::int64_t{rec.link}) + ", " + SQLAssign(MEMFieldName(11), rec.symbol) + ", " +
-      AssignNumber(MEMFieldName(6), rec.qty);
+  // Texts as given (NULL when empty), or for a new memo as the insert stores them.
+  const auto text = [asNew](std::int16_t field, const std::string& value, bool trimmed) {
+    if (!asNew) return SQLAssign(MEMFieldName(field), value);
+    return MEMFieldName(field) + "=" + SQLQuote(trimmed ? kv::Trim(value) : value);
+  };
+  const kv::SqlText sets = AssignNumber(MEMFieldName(1), std::int64_t{entity()}) + ", " +
+                           AssignNumber(MEMFieldName(2), std::int64_t{rec.memoNo}) + ", " +
+                           AssignNumber(MEMFieldName(3), std::int64_t{year}) + ", " + text(4, rec.memo, true) + ", " +
+                           SQLAssign(MEMFieldName(5), SQLDateText(rec.invDate)) + ", " +
+                           AssignNumber(MEMFieldName(9), rec.taxBasis / 100.0) + ", " +
+                           SQLAssign(MEMFieldName(10), "$") + ", " +
+                           AssignNumber(MEMFieldName(7), std::int64_t{rec.memoType}) + ", " +
+                           AssignNumber(MEMFieldName(12), std::int64_t{rec.link}) + ", " + text(11, rec.symbol, false) +
+                           ", " + AssignNumber(MEMFieldName(6), rec.qty);
   return SQLTableBas::RunWrite(Table, state().rs,
                                "UPDATE " + std::string(Table) + " SET " + sets + " WHERE " +
                                    MEMKeyWhere(entity(), year, rec.memoNo),
                                SQLTableBas::WriteKind::Update, memoError("SQL Update Error", rec.memoNo));
 }
+
+}  // namespace
 
 double ParseTaxBasisMemo(const std::string& text) {
   const std::string number = text.rfind(TaxBasisPrefix, 0) == 0 ? text.substr(9) : text;

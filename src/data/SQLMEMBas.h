@@ -59,7 +59,10 @@ std::int32_t NextMEMNo(std::int16_t year);
 bool MEMInvTransSQLRead(MemRecord& rec);
 bool MEMInvTransSQLReadwithYear(std::int16_t year, MemRecord& rec);
 
-// Updates the memo when it exists, else inserts it; Inv_Trans is never touched. True when written.
+// Updates the memo when it exists (texts as given, NULL when empty), else inserts it (the memo
+// trimmed, '' for an empty text); Inv_Trans is never touched. The first write of a number
+// reserved by NextMEMNo fills a row that holds only its key: it stores the texts as the insert
+// does. True when written.
 bool MEMInvTransSQLWrite(const MemRecord& rec);
 bool MEMInvTransSQLWritewithYear(std::int16_t year, const MemRecord& rec);
 bool MEMSQLInsert(std::int16_t year, const MemRecord& rec);

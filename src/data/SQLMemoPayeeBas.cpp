@@ -2,6 +2,8 @@
 
 #include <array>
 #include <cstdlib>
+#include <set>
+#include <tuple>
 
 #include "data/SQLConnectBas.h"
 #include "data/SQLValueBas.h"
@@ -18,14 +20,37 @@ using namespace SQLValueBas;
 
 constexpr const char* Table = "MemoPayees";
 
-SQLOpenBas::RecordsetVar& MemoPayeeRecordset() {
-  static SQLOpenBas::RecordsetVar rs;
-  return rs;
+struct State {
+  SQLOpenBas::RecordsetVar rs;
+  // Numbers this program reserved (entity, year, number) whose row holds only its key.
+  std::set<std::tuple<std::int16_t, std::int16_t, std::int32_t>> unwritten;
+};
+
+State& state() {
+  static State s;
+  return s;
 }
+
+SQLOpenBas::RecordsetVar& MemoPayeeRecordset() { return state().rs; }
 
 std::int16_t entity() { return SQLConnectBas::CurrentEntityNo(); }
 
 ErrorText payeeError(const char* title, std::int32_t number) { return {title, {"for memo payee:" + MsgNum(number)}}; }
+
+// The row's UPDATE: the name as given (NULL when empty), or for a new memo payee as the insert
+// stores it (trimmed, '' when empty).
+bool updateRow(std::int32_t number, const std::string& name, std::int16_t year, bool asNew) {
+  using SQLTableBas::AssignNumber;
+  const std::string column = MemoPayeeFieldName(4);
+  const kv::SqlText nameItem = asNew ? column + "=" + SQLQuote(kv::Trim(name)) : SQLAssign(column, name);
+  return SQLTableBas::RunWrite(Table, MemoPayeeRecordset(),
+                               "UPDATE " + std::string(Table) + " SET " +
+                                   AssignNumber(MemoPayeeFieldName(1), std::int64_t{entity()}) + ", " +
+                                   AssignNumber(MemoPayeeFieldName(2), std::int64_t{number}) + ", " +
+                                   AssignNumber(MemoPayeeFieldName(3), std::int64_t{year}) + ", " + nameItem +
+                                   " WHERE " + MemoPayeeKeyWhere(entity(), year, number),
+                               SQLTableBas::WriteKind::Update, payeeError("SQL Update Error", number));
+}
 
 std::optional<std::int32_t> maxNumber(std::int16_t year) {
   if (year < 1) kv::MsgBox("Invalid ITrnYear=" + MsgNum(year) + " in MAXMemoPayeeNo");
@@ -92,12 +117,18 @@ bool MemoPayeeRecExist(std::int32_t number, std::int16_t year) {
 }
 
 bool MemoPayeeSQLWrite(std::int32_t number, const std::string& name, std::int16_t year) {
+  // The first write of a number reserved here fills its key-only row: it stores the name as a
+  // new memo payee's, trimmed and '' when empty.
+  const auto reserved = state().unwritten.find(std::make_tuple(entity(), year, number));
+  const bool first = reserved != state().unwritten.end();
+  bool written = false;
   switch (MemoPayeePresence(number, year)) {
-    case SQLTableBas::Presence::Present: return MemoPayeeSQLUpdate(number, name, year);
-    case SQLTableBas::Presence::Absent: return MemoPayeeSQLInsert(number, name, year);
+    case SQLTableBas::Presence::Present: written = updateRow(number, name, year, first); break;
+    case SQLTableBas::Presence::Absent: written = MemoPayeeSQLInsert(number, name, year); break;
     case SQLTableBas::Presence::Unknown: return false;
   }
-  return false;
+  if (written && first) state().unwritten.erase(reserved);
+  return written;
 }
 
 bool MemoPayeeSQLInsert(std::int32_t number, const std::string& name, std::int16_t year) {
@@ -111,28 +142,24 @@ bool MemoPayeeSQLInsert(std::int32_t number, const std::string& name, std::int16
 }
 
 bool MemoPayeeSQLUpdate(std::int32_t number, const std::string& name, std::int16_t year) {
-  using SQLTableBas::AssignNumber;
-  return SQLTableBas::RunWrite(
-      Table, MemoPayeeRecordset(),
-      "UPDATE " + std::string(Table) + " SET " + AssignNumber(MemoPayeeFieldName(1), std::int64_t{entity()}) + ", " +
-          AssignNumber(MemoPayeeFieldName(2), std::int64_t{number}) + ", " +
-          AssignNumber(MemoPayeeFieldName(3), std::int64_t{year}) + ", " + SQLAssign(MemoPayeeFieldName(4), name) +
-          " WHERE " + MemoPayeeKeyWhere(entity(), year, number),
-      SQLTableBas::WriteKind::Update, payeeError("SQL Update Error", number));
+  return updateRow(number, name, year, false);
 }
 
 std::int32_t MAXMemoPayeeNo(std::int16_t year) { return maxNumber(year).value_or(0); }
 
 std::int32_t NextMemoPayeeNo(std::int16_t year) {
-  return SQLTableBas::ReserveNextNo({.table = Table,
-                                     .numberColumn = MemoPayeeFieldName(2),
-                                     .busyPhrase = "Database is currently busy. Trying to save new memo payee. (",
-                                     .retryQuestion = "Retry saving memo payee? ",
-                                     .title = "SQL Insert Error",
-                                     .closingPhrase = "for memo payee:",
-                                     .max = [year] { return maxNumber(year); },
-                                     .presence = [year](std::int32_t n) { return MemoPayeePresence(n, year); }},
-                                    year);
+  const std::int32_t number =
+      SQLTableBas::ReserveNextNo({.table = Table,
+                                  .numberColumn = MemoPayeeFieldName(2),
+                                  .busyPhrase = "Database is currently busy. Trying to save new memo payee. (",
+                                  .retryQuestion = "Retry saving memo payee? ",
+                                  .title = "SQL Insert Error",
+                                  .closingPhrase = "for memo payee:",
+                                  .max = [year] { return maxNumber(year); },
+                                  .presence = [year](std::int32_t n) { return MemoPayeePresence(n, year); }},
+                                 year);
+  if (number != 0) state().unwritten.emplace(entity(), year, number);
+  return number;
 }
 
 std::string GetMemoPayeeName(std::int32_t payeeNo, std::int16_t year) {
@@ -141,6 +168,6 @@ std::string GetMemoPayeeName(std::int32_t payeeNo, std::int16_t year) {
   return name.empty() ? DefaultName : name;
 }
 
-void reset() { MemoPayeeRecordset().reset(); }
+void reset() { state() = State{}; }
 
 }  // namespace SQLMemoPayeeBas

@@ -38,8 +38,9 @@ SQLTableBas::Presence MemoPayeePresence(std::int32_t number, std::int16_t year);
 // True also when the test could not be made.
 bool MemoPayeeRecExist(std::int32_t number, std::int16_t year);
 
-// Updates the row when it exists (the name as given), else inserts it (the name trimmed). True
-// when the row was written.
+// Updates the row when it exists (the name as given, NULL when empty), else inserts it (the name
+// trimmed, '' when empty). The first write of a number reserved by NextMemoPayeeNo fills a row
+// that holds only its key: it stores the name as the insert does. True when the row was written.
 bool MemoPayeeSQLWrite(std::int32_t number, const std::string& name, std::int16_t year);
 bool MemoPayeeSQLInsert(std::int32_t number, const std::string& name, std::int16_t year);
 bool MemoPayeeSQLUpdate(std::int32_t number, const std::string& name, std::int16_t year);
@@ -53,7 +54,7 @@ std::int32_t NextMemoPayeeNo(std::int16_t year);
 // The name of the memo payee numbered by |payeeNo|; DefaultName when it is empty or missing.
 std::string GetMemoPayeeName(std::int32_t payeeNo, std::int16_t year);
 
-// The module recordset back to nothing (test fixtures).
+// The module recordset and the reserved numbers back to nothing (test fixtures).
 void reset();
 
 }  // namespace SQLMemoPayeeBas

@@ -55,7 +55,14 @@ void ReserveNextNo(const Reservation& t, std::int32_t& number) {
       rs->LockType = 2;
       rs->Open(" " + t.table + " ");
       bool first = true;
-      while (t.exists(number)) {
+      for (SQLTableBas::Presence p; (p = t.presence(number)) != SQLTableBas::Presence::Absent;) {
+        if (p == SQLTableBas::Presence::Unknown) {
+          // The probe's query has told the user why it failed; nothing is reserved on a guess.
+          trace(0, ".RollbackTrans " + rowText());
+          connection->RollbackTrans();
+          number = 0;
+          return;
+        }
         trace(0, "Record Exist " + rowText());
         number = first ? t.maximum() + 1 : number + 1;
         first = false;

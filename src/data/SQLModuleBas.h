@@ -11,6 +11,8 @@
 //           No gives the number 0
 //   any other error --RollbackTrans--> the "SQL Insert Error" box: Retry starts again, Abort
 //           and Ignore give the number 0
+//   a probe that cannot tell whether a number is in use (its query did not run) --RollbackTrans-->
+//           the number 0: a number is never taken as free on a guess
 // Every way out but the commit rolls back, so a given-up reservation leaves no row and no lock.
 #pragma once
 
@@ -19,6 +21,8 @@
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "data/SQLTableBas.h"
 
 namespace SQLModuleBas {
 
@@ -38,7 +42,7 @@ struct Reservation {
   // Column and value of each name stored with the number; the trace shows the values after a
   // blank, joined by blanks.
   std::vector<std::pair<std::string, std::string>> names;
-  std::function<bool(std::int32_t number)> exists;
+  std::function<SQLTableBas::Presence(std::int32_t number)> presence;
   std::function<std::int32_t()> maximum;
 };
 

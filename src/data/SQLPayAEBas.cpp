@@ -30,9 +30,8 @@ std::string column(int field) { return PAYAEFieldName(static_cast<std::int16_t>(
 kv::StepAsk box(const char* phrase, std::int32_t payee) {
   return TableHelp::ErrorBox(phrase, "for payee:" + Str(payee), TableHelp::Description::Left);
 }
-kv::StepAsk box(const char* phrase, std::int32_t payee, std::int16_t line) {
-  return TableHelp::ErrorBox(phrase, "for payee:" + Str(payee) + CrLf + "for line no:" + Str(line),
-                             TableHelp::Description::Left);
+SQLTableBas::ErrorText lineError(const char* phrase, std::int32_t payee, std::int16_t line) {
+  return {phrase, {"for payee:" + Str(payee), "for line no:" + Str(line)}, false};
 }
 
 // The data layer's texts use "." whatever the regional settings; an empty text (Null) raises 13.
@@ -76,7 +75,9 @@ void PAYAESQLRead(std::int32_t payee, AutoEntryLines& lines) {
                                                  rs(), error);
                       }},
                      {"count", [&] { rows = TableHelp::RowCount(rs()); }}},
-                    ask)) {
+                    ask) ||
+      !SQLTableBas::StatementRan(rs())) {
+    // Lines that were not read stay no payee's: a write must not take them for the stored ones.
     PAYAECloseRead();
     return;
   }
@@ -104,88 +105,65 @@ void PAYAESQLRead(std::int32_t payee, AutoEntryLines& lines) {
   lines.ownerPayee = payee;
 }
 
-void PAYAESQLWrite(std::int32_t payee, const AutoEntryLines& lines) {
+bool PAYAESQLWrite(std::int32_t payee, const AutoEntryLines& lines) {
   SQLOpenBas::DataChangedFlag() = 1;
   std::int16_t row = 0;
   for (std::int16_t line = 0; line < LineCount; ++line) {
     if (lines.Action[static_cast<size_t>(line)] == 0) continue;
-    if (PAYAERecExist(payee, row))
-      PAYAESQLUpdate(payee, lines, line, row);
-    else
-      PAYAESQLInsert(payee, lines, line, row);
+    bool written = false;
+    switch (PAYAERecPresence(payee, row)) {
+      case SQLTableBas::Presence::Present: written = PAYAESQLUpdate(payee, lines, line, row); break;
+      case SQLTableBas::Presence::Absent: written = PAYAESQLInsert(payee, lines, line, row); break;
+      case SQLTableBas::Presence::Unknown: break;
+    }
+    // A line not stored stops the write: the rows after it would no longer follow on.
+    if (!written) return false;
     ++row;
   }
-  PAYAESQLDelete(payee, row);
+  return PAYAESQLDelete(payee, row);
+}
+
+SQLTableBas::Presence PAYAERecPresence(std::int32_t payee, std::int16_t line) {
+  return SQLTableBas::RecordPresence(Table, rs(),
+                                     "SELECT " + column(2) + " FROM " + Table + " WHERE " +
+                                         PAYAEKeyWhere(SQLConnectBas::CurrentEntityNo(), payee, line),
+                                     lineError("SQL Record Exist Error", payee, line));
 }
 
 bool PAYAERecExist(std::int32_t payee, std::int16_t line) {
-  long count = 1;  // Ignore after a failed count answers true
-  bool exists = false;
-  std::int32_t error = 0;
-  kv::RunSteps({{"open", [] { PAYAEOpenRead(); }},
-                {"query",
-                 [&] {
-                   SQLOpenBas::SQLOpenQuery("SELECT " + column(2) + " FROM " + Table + " WHERE " +
-                                                PAYAEKeyWhere(SQLConnectBas::CurrentEntityNo(), payee, line),
-                                            rs(), error);
-                 }},
-                {"count", [&] { count = TableHelp::RowCount(rs()); }},
-                {"found", [&] { exists = count >= 1; }}},
-               box("SQL Record Exist Error", payee, line));
-  PAYAECloseRead();
-  return exists;
+  return PAYAERecPresence(payee, line) != SQLTableBas::Presence::Absent;
 }
 
-void PAYAESQLInsert(std::int32_t payee, const AutoEntryLines& lines, std::int16_t line, std::int16_t row) {
+bool PAYAESQLInsert(std::int32_t payee, const AutoEntryLines& lines, std::int16_t line, std::int16_t row) {
   const auto i = static_cast<size_t>(line);
-  std::int32_t error = 0;
-  kv::RunSteps(
-      {{"open", [] { PAYAEOpen(); }},
-       {"insert",
-        [&] {
-          SQLOpenBas::SQLOpenQuery(
-              "INSERT INTO " + std::string(Table) + " (" + column(1) + ", " + column(2) + ", " + column(3) + ", " +
-                  column(4) + ", " + column(5) + ", " + column(6) + ", " + column(7) + ") VALUES (" +
-                  Plain(SQLConnectBas::CurrentEntityNo()) + ", " + Plain(payee) + ", " + Plain(row) + ", " +
-                  Plain(lines.Account[i]) + ", " + Plain(lines.Action[i]) + ", " + SQLValueBas::SQLQuote(lines.Memo[i]) +
-                  ", " + TableHelp::PlainDouble(lines.Amount[i] / 100.0) + ")",
-              rs(), error);
-        }}},
-      box("SQL Add Error", payee, row));
-  PAYAEClose();
+  return SQLTableBas::RunWrite(Table, rs(),
+                               "INSERT INTO " + std::string(Table) + " (" + column(1) + ", " + column(2) + ", " +
+                                   column(3) + ", " + column(4) + ", " + column(5) + ", " + column(6) + ", " +
+                                   column(7) + ") VALUES (" + Plain(SQLConnectBas::CurrentEntityNo()) + ", " +
+                                   Plain(payee) + ", " + Plain(row) + ", " + Plain(lines.Account[i]) + ", " +
+                                   Plain(lines.Action[i]) + ", " + SQLValueBas::SQLQuote(lines.Memo[i]) + ", " +
+                                   TableHelp::PlainDouble(lines.Amount[i] / 100.0) + ")",
+                               SQLTableBas::WriteKind::Insert, lineError("SQL Add Error", payee, row));
 }
 
-void PAYAESQLUpdate(std::int32_t payee, const AutoEntryLines& lines, std::int16_t line, std::int16_t row) {
+bool PAYAESQLUpdate(std::int32_t payee, const AutoEntryLines& lines, std::int16_t line, std::int16_t row) {
   const auto i = static_cast<size_t>(line);
-  std::int32_t error = 0;
-  kv::RunSteps(
-      {{"open", [] { PAYAEOpen(); }},
-       {"update",
-        [&] {
-          SQLOpenBas::SQLOpenQuery(
-              "UPDATE " + std::string(Table) + " SET " +
-                  SQLValueBas::SQLAssign(column(4), kv::GeneralNumber(static_cast<std::int64_t>(lines.Account[i]))) +
-                  ", " + SQLValueBas::SQLAssign(column(5), kv::GeneralNumber(lines.Action[i])) + ", " +
-                  SQLValueBas::SQLAssign(column(6), lines.Memo[i]) + ", " +
-                  SQLValueBas::SQLAssign(column(7), kv::GeneralNumber(lines.Amount[i] / 100.0)) + " WHERE " +
-                  PAYAEKeyWhere(SQLConnectBas::CurrentEntityNo(), payee, row),
-              rs(), error);
-        }}},
-      box("SQL Update Error", payee, row));
-  PAYAEClose();
+  return SQLTableBas::RunWrite(
+      Table, rs(),
+      "UPDATE " + std::string(Table) + " SET " +
+          SQLValueBas::SQLAssign(column(4), kv::GeneralNumber(static_cast<std::int64_t>(lines.Account[i]))) + ", " +
+          SQLValueBas::SQLAssign(column(5), kv::GeneralNumber(lines.Action[i])) + ", " +
+          SQLValueBas::SQLAssign(column(6), lines.Memo[i]) + ", " +
+          SQLValueBas::SQLAssign(column(7), kv::GeneralNumber(lines.Amount[i] / 100.0)) + " WHERE " +
+          PAYAEKeyWhere(SQLConnectBas::CurrentEntityNo(), payee, row),
+      SQLTableBas::WriteKind::Update, lineError("SQL Update Error", payee, row));
 }
 
-void PAYAESQLDelete(std::int32_t payee, std::int16_t fromLine) {
-  std::int32_t error = 0;
-  kv::RunSteps({{"open", [] { PAYAEOpen(); }},
-                {"delete",
-                 [&] {
-                   SQLOpenBas::SQLOpenQuery("DELETE FROM " + std::string(Table) + " WHERE " + payeeWhere(payee) +
-                                                " AND " + column(3) + " >= " + Plain(fromLine),
-                                            rs(), error);
-                 }}},
-               box("SQL Delete Line Error", payee, fromLine));
-  PAYAEClose();
+bool PAYAESQLDelete(std::int32_t payee, std::int16_t fromLine) {
+  return SQLTableBas::RunWrite(Table, rs(),
+                               "DELETE FROM " + std::string(Table) + " WHERE " + payeeWhere(payee) + " AND " +
+                                   column(3) + " >= " + Plain(fromLine),
+                               SQLTableBas::WriteKind::Bulk, lineError("SQL Delete Line Error", payee, fromLine));
 }
 
 void PAYAEClearFrom(AutoEntryLines& lines, std::int16_t fromLine) {

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <string>
 
+#include "data/SQLTableBas.h"
 #include "platform/db/SqlText.h"
 
 namespace SQLPayAEBas {
@@ -50,14 +51,19 @@ void PAYAEClose();
 // Reads the payee's lines of the current entity into all 100 elements; the lines then belong
 // to the payee. Amounts are rounded to whole cents, a half to the even neighbour.
 void PAYAESQLRead(std::int32_t payee, AutoEntryLines& lines);
-// Stores the used lines gapless from line 0 and deletes the payee's rows after them.
-void PAYAESQLWrite(std::int32_t payee, const AutoEntryLines& lines);
+// Stores the used lines gapless from line 0 and deletes the payee's rows after them. True when
+// every line reached the database; the write stops at the first line that did not (its
+// statement failed, its UPDATE matched no row, or its row's existence could not be told).
+[[nodiscard]] bool PAYAESQLWrite(std::int32_t payee, const AutoEntryLines& lines);
+// Unknown when the test could not be made (its query did not run, or its count failed).
+SQLTableBas::Presence PAYAERecPresence(std::int32_t payee, std::int16_t line);
+// True when the row exists, and also when the test could not be made.
 bool PAYAERecExist(std::int32_t payee, std::int16_t line);
-// Write line `line` of the arrays as row `row` of the table.
-void PAYAESQLInsert(std::int32_t payee, const AutoEntryLines& lines, std::int16_t line, std::int16_t row);
-void PAYAESQLUpdate(std::int32_t payee, const AutoEntryLines& lines, std::int16_t line, std::int16_t row);
-// Deletes the payee's rows from line `fromLine` on.
-void PAYAESQLDelete(std::int32_t payee, std::int16_t fromLine);
+// Write line `line` of the arrays as row `row` of the table; true when written.
+[[nodiscard]] bool PAYAESQLInsert(std::int32_t payee, const AutoEntryLines& lines, std::int16_t line, std::int16_t row);
+[[nodiscard]] bool PAYAESQLUpdate(std::int32_t payee, const AutoEntryLines& lines, std::int16_t line, std::int16_t row);
+// Deletes the payee's rows from line `fromLine` on (none to delete is no failure).
+[[nodiscard]] bool PAYAESQLDelete(std::int32_t payee, std::int16_t fromLine);
 // Lines fromLine..99 empty: action 0, account 0, amount 0, memo "".
 void PAYAEClearFrom(AutoEntryLines& lines, std::int16_t fromLine);
 

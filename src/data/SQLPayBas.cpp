@@ -45,12 +45,24 @@ struct CloseOnError {
 };
 
 // The lines go with the row only when they are this payee's: lines of another payee, or lines
-// never loaded for it, would overwrite its stored lines.
-void writeLines(PayeeRecord& r) {
-  if (!r.Lines.belongTo(r.PayNo)) return;
-  SQLPayAEBas::PAYAESQLWrite(r.PayNo, r.Lines);
+// never loaded for it, would overwrite its stored lines. True when the lines are stored (or
+// were not to be written); an error of the write's own steps shows the payee's box.
+bool writeLines(PayeeRecord& r, const char* phrase) {
+  if (!r.Lines.belongTo(r.PayNo)) return true;
+  bool written = false;
+  kv::RunStep(
+      "lines", [&] { written = SQLPayAEBas::PAYAESQLWrite(r.PayNo, r.Lines); },
+      TableHelp::ErrorBox(phrase, "for payee:" + Str(r.PayNo)));
+  if (!written) return false;
   r.Lines.owner = SQLPayAEBas::AutoEntryLines::Owner::Payee;
   r.Lines.ownerPayee = r.PayNo;
+  return true;
+}
+
+// The row's statement between the write-open and the write-close, then its lines.
+bool writeRow(PayeeRecord& r, const kv::SqlText& statement, SQLTableBas::WriteKind kind, const char* phrase) {
+  return SQLTableBas::RunWrite(Table, rs(), statement, kind, {phrase, {"for payee:" + Str(r.PayNo)}}) &&
+         writeLines(r, phrase);
 }
 
 // Fills both arrays from the current entity's or every entity's payees of a statement; the
@@ -135,83 +147,63 @@ void PAYSQLRead(PayeeRecord& r) {
   PAYCloseRead();
 }
 
-void PAYSQLWrite(PayeeRecord& r) {
+bool PAYSQLWrite(PayeeRecord& r) {
   SQLOpenBas::DataChangedFlag() = 1;
-  if (PAYRecExist(r.PayNo))
-    PAYSQLUpdate(r);
-  else
-    PAYSQLInsert(r);
+  switch (PAYRecPresence(r.PayNo)) {
+    case SQLTableBas::Presence::Present: return PAYSQLUpdate(r);
+    case SQLTableBas::Presence::Absent: return PAYSQLInsert(r);
+    case SQLTableBas::Presence::Unknown: return false;
+  }
+  return false;
 }
 
-bool PAYRecExist(std::int32_t payee) {
+SQLTableBas::Presence PAYRecPresence(std::int32_t payee) {
   CloseOnError closer;
   PAYOpenRead();
   std::int32_t error = 0;
   SQLOpenBas::SQLOpenQuery("SELECT " + column(2) + " FROM " + Table + " WHERE " + PAYKeyWhere(entityNo(), payee), rs(),
                            error);
-  const bool exists = TableHelp::RowCount(rs()) >= 1;
+  const SQLTableBas::Presence presence = SQLTableBas::RowPresence(rs());
   PAYCloseRead();
-  return exists;
+  return presence;
 }
 
-void PAYSQLInsert(PayeeRecord& r) {
+bool PAYRecExist(std::int32_t payee) { return PAYRecPresence(payee) != SQLTableBas::Presence::Absent; }
+
+bool PAYSQLInsert(PayeeRecord& r) {
   using namespace SQLValueBas;
-  std::int32_t error = 0;
   const auto cleaned = [](const std::string& t) { return kv::Trim(StripStrBas::NullsToSpaces(t)); };
-  kv::RunSteps(
-      {{"open", [] { PAYOpen(); }},
-       {"insert",
-        [&] {
-          SQLOpenBas::SQLOpenQuery(
-              "INSERT INTO " + std::string(Table) + "(" + column(4) + "," + column(2) + "," + column(1) + "," +
-                  column(3) + "," + column(10) + "," + column(11) + "," + column(12) + "," + column(9) + "," +
-                  column(8) + "," + column(13) + ") VALUES(" + SQLIntLiteral(entityNo()) + ", " +
-                  SQLLongLiteral(r.PayNo) + ", " + SQLQuote(cleaned(r.Name)) + ", " + SQLQuote(cleaned(r.For)) + ", " +
-                  SQLIntLiteral(r.PayeePayor) + ", " + SQLIntLiteral(r.HowOften) + ", " + SQLIntLiteral(r.HowOftenNo) +
-                  ", " + SQLQuote(SQLDayNoText(r.DueDate)) + ", " + SQLIntLiteral(r.SetNo) + ", " +
-                  SQLIntLiteral(r.MD) + ")",
-              rs(), error);
-        }},
-       {"lines", [&] { writeLines(r); }}},
-      TableHelp::ErrorBox("SQL Add Error", "for payee:" + Str(r.PayNo)));
-  PAYClose();
+  return writeRow(r,
+                  "INSERT INTO " + std::string(Table) + "(" + column(4) + "," + column(2) + "," + column(1) + "," +
+                      column(3) + "," + column(10) + "," + column(11) + "," + column(12) + "," + column(9) + "," +
+                      column(8) + "," + column(13) + ") VALUES(" + SQLIntLiteral(entityNo()) + ", " +
+                      SQLLongLiteral(r.PayNo) + ", " + SQLQuote(cleaned(r.Name)) + ", " + SQLQuote(cleaned(r.For)) +
+                      ", " + SQLIntLiteral(r.PayeePayor) + ", " + SQLIntLiteral(r.HowOften) + ", " +
+                      SQLIntLiteral(r.HowOftenNo) + ", " + SQLQuote(SQLDayNoText(r.DueDate)) + ", " +
+                      SQLIntLiteral(r.SetNo) + ", " + SQLIntLiteral(r.MD) + ")",
+                  SQLTableBas::WriteKind::Insert, "SQL Add Error");
 }
 
-void PAYSQLUpdate(PayeeRecord& r) {
+bool PAYSQLUpdate(PayeeRecord& r) {
   using SQLValueBas::SQLAssign;
-  std::int32_t error = 0;
-  kv::RunSteps(
-      {{"open", [] { PAYOpen(); }},
-       {"update",
-        [&] {
-          SQLOpenBas::SQLOpenQuery(
-              "UPDATE " + std::string(Table) + " SET " + SQLAssign(column(4), plainText(entityNo())) + ", " +
-                  SQLAssign(column(2), plainText(r.PayNo)) + ", " + SQLAssign(column(1), kv::Trim(r.Name)) + ", " +
-                  SQLAssign(column(3), kv::Trim(r.For)) + ", " + SQLAssign(column(10), plainText(r.PayeePayor)) +
-                  ", " + SQLAssign(column(11), plainText(r.HowOften)) + ", " +
-                  SQLAssign(column(12), plainText(r.HowOftenNo)) + ", " +
-                  SQLAssign(column(9), SQLValueBas::SQLDayNoText(r.DueDate)) + ", " +
-                  SQLAssign(column(8), plainText(r.SetNo)) + ", " + SQLAssign(column(13), plainText(r.MD)) +
-                  " WHERE " + PAYKeyWhere(entityNo(), r.PayNo),
-              rs(), error);
-        }},
-       {"lines", [&] { writeLines(r); }}},
-      TableHelp::ErrorBox("SQL Update Error", "for payee:" + Str(r.PayNo)));
-  PAYClose();
+  return writeRow(
+      r,
+      "UPDATE " + std::string(Table) + " SET " + SQLAssign(column(4), plainText(entityNo())) + ", " +
+          SQLAssign(column(2), plainText(r.PayNo)) + ", " + SQLAssign(column(1), kv::Trim(r.Name)) + ", " +
+          SQLAssign(column(3), kv::Trim(r.For)) + ", " + SQLAssign(column(10), plainText(r.PayeePayor)) + ", " +
+          SQLAssign(column(11), plainText(r.HowOften)) + ", " + SQLAssign(column(12), plainText(r.HowOftenNo)) + ", " +
+          SQLAssign(column(9), SQLValueBas::SQLDayNoText(r.DueDate)) + ", " + SQLAssign(column(8), plainText(r.SetNo)) +
+          ", " + SQLAssign(column(13), plainText(r.MD)) + " WHERE " + PAYKeyWhere(entityNo(), r.PayNo),
+      SQLTableBas::WriteKind::Update, "SQL Update Error");
 }
 
-void PAYUpdateAddress(std::int32_t payee, std::int32_t address) {
-  std::int32_t error = 0;
-  kv::RunSteps({{"open", [] { PAYOpen(); }},
-                {"update",
-                 [&] {
-                   SQLOpenBas::SQLOpenQuery("UPDATE " + std::string(Table) + " SET " +
-                                                SQLValueBas::SQLAssign(column(5), plainText(address)) + " WHERE " +
-                                                PAYKeyWhere(entityNo(), payee),
-                                            rs(), error);
-                 }}},
-               TableHelp::ErrorBox("SQL Update Error", "for payee:" + Str(payee) + " for Address:" + Str(address)));
-  PAYClose();
+bool PAYUpdateAddress(std::int32_t payee, std::int32_t address) {
+  return SQLTableBas::RunWrite(Table, rs(),
+                               "UPDATE " + std::string(Table) + " SET " +
+                                   SQLValueBas::SQLAssign(column(5), plainText(address)) + " WHERE " +
+                                   PAYKeyWhere(entityNo(), payee),
+                               SQLTableBas::WriteKind::Update,
+                               {"SQL Update Error", {"for payee:" + Str(payee) + " for Address:" + Str(address)}});
 }
 
 void PAYReadAllAddresses(std::vector<std::int32_t>& addresses, std::vector<std::int32_t>& payees) {
@@ -317,7 +309,7 @@ void PAYReserveNextNo(std::int32_t& payee, const std::string& name, const std::s
                                .noun = "payee",
                                .recordLine = "for payee:",
                                .names = {{column(1), name}, {column(3), forText}},
-                               .exists = PAYRecExist,
+                               .presence = PAYRecPresence,
                                .maximum = MAXPAYNo},
                               payee);
 }

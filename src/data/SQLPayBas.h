@@ -13,6 +13,7 @@
 
 #include "data/SQLOpenBas.h"
 #include "data/SQLPayAEBas.h"
+#include "data/SQLTableBas.h"
 #include "platform/db/SqlText.h"
 
 namespace SQLPayBas {
@@ -49,13 +50,20 @@ void PAYClose();
 // empty texts and zero numbers. Without LoadEntries the lines are left as they are but are no
 // longer taken for this payee's unless they already were. Errors reach the caller.
 void PAYSQLRead(PayeeRecord& r);
+// Every write answers whether it reached the database: a statement that failed, an UPDATE that
+// matched no row (shown as "Row cannot be located for updating") or lines that were not stored
+// make a failed write.
+
 // Updates or inserts the row, then stores the lines when they are this payee's (or fresh); the
-// lines then belong to the payee.
-void PAYSQLWrite(PayeeRecord& r);
+// lines then belong to the payee. Nothing is written when the row's existence is unknown.
+[[nodiscard]] bool PAYSQLWrite(PayeeRecord& r);
+// Unknown when the test's query did not run. Errors of its own steps reach the caller.
+SQLTableBas::Presence PAYRecPresence(std::int32_t payee);
+// True when the row exists, and also when the test could not be made.
 bool PAYRecExist(std::int32_t payee);
-void PAYSQLInsert(PayeeRecord& r);
-void PAYSQLUpdate(PayeeRecord& r);
-void PAYUpdateAddress(std::int32_t payee, std::int32_t address);
+[[nodiscard]] bool PAYSQLInsert(PayeeRecord& r);
+[[nodiscard]] bool PAYSQLUpdate(PayeeRecord& r);
+[[nodiscard]] bool PAYUpdateAddress(std::int32_t payee, std::int32_t address);
 
 // Element 0 of `addresses` gets the count n; elements 1..n the address and payee numbers of the
 // current entity's payees that have an address. Both grow to 0..n when shorter.

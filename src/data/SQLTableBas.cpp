@@ -48,7 +48,8 @@ kv::SqlText AssignNumber(const std::string& column, double n) {
 double CentsFromDb(double amount) { return kv::RoundHalfEven(amount * 100.0); }
 
 std::string TableErrorText(const ErrorText& text, const kv::RuntimeError& error) {
-  std::string s = text.title + MsgNum(error.number()) + CrLf + error.description();
+  std::string s = text.title + MsgNum(error.number());
+  if (text.description) s += CrLf + error.description();
   for (const auto& line : text.closing) s += CrLf + line;
   return s;
 }
@@ -71,6 +72,11 @@ Presence RecordPresence(const std::string& table, SQLOpenBas::RecordsetVar& rs, 
   }
   SQLOpenBas::CloseTableByName(table, rs);
   return result;
+}
+
+Presence RowPresence(const SQLOpenBas::RecordsetVar& rs) {
+  if (!StatementRan(rs)) return Presence::Unknown;
+  return rs->RecordCount() >= 1 ? Presence::Present : Presence::Absent;
 }
 
 bool RunWrite(const std::string& table, SQLOpenBas::RecordsetVar& rs, const kv::SqlText& statement, WriteKind kind,

@@ -50,6 +50,7 @@ double CentsFromDb(double amount);
 struct ErrorText {
   std::string title;
   std::vector<std::string> closing;
+  bool description = true;  // a few tables' boxes leave the error's description out
 };
 // Title, number in message form, CR LF, description, CR LF, the closing lines joined by CR LF.
 std::string TableErrorText(const ErrorText& text, const kv::RuntimeError& error);
@@ -66,6 +67,9 @@ enum class Presence { Absent, Present, Unknown };
 // Unknown: the caller must then neither insert nor update.
 Presence RecordPresence(const std::string& table, SQLOpenBas::RecordsetVar& rs, const kv::SqlText& select,
                         const ErrorText& error);
+// The presence a query just run into rs shows, for the modules whose existence test has no box of
+// its own: Unknown when it did not run; an error of the count reaches the caller.
+Presence RowPresence(const SQLOpenBas::RecordsetVar& rs);
 
 // Insert and Bulk (an UPDATE of any number of rows, none included) are written when the
 // statement ran; Update (of one row by its key) only when it also matched a row.

@@ -53,12 +53,13 @@ void ReadAccountRecord() {
   }
 }
 
-void WriteAccountRecord() {
+bool WriteAccountRecord() {
   AccountRecord& a = record();
-  SQLACTBas::ACTSQLWrite(a.AccountNo, a.Name, a.Code, funClassBas::AccountClassOfCode(a.Code), a.CheckNumbers,
-                         a.ALDates, a.BudgetOrAL, kv::Trim(StripStrBas::NullsToSpaces(a.Description)), a.FormatType,
-                         a.CashFlow);
-  if (a.ReadMode < 2 || a.ReadMode > 4) return;
+  if (!SQLACTBas::ACTSQLWrite(a.AccountNo, a.Name, a.Code, funClassBas::AccountClassOfCode(a.Code), a.CheckNumbers,
+                              a.ALDates, a.BudgetOrAL, kv::Trim(StripStrBas::NullsToSpaces(a.Description)),
+                              a.FormatType, a.CashFlow))
+    return false;
+  if (a.ReadMode < 2 || a.ReadMode > 4) return true;
   const bool budgets = keepsBudgets(a);
   std::int16_t writeMode = 3;
   if (a.ReadMode == 2) writeMode = budgets ? 7 : 5;
@@ -67,7 +68,8 @@ void WriteAccountRecord() {
   if (a.ReadMode == 3 || a.ReadMode == 4) balanceBuffer = a.Balances;
   if (budgets) budgetBuffer = a.BudgetOrAL;
   const double payment = a.ReadMode == 2 || a.ReadMode == 4 ? a.Payment : 0;
-  SQLBalBas::BALSQLWrite(a.AccountNo, writeMode, SQLConnectBas::CurrentYear(), balanceBuffer, budgetBuffer, payment);
+  return SQLBalBas::BALSQLWrite(a.AccountNo, writeMode, SQLConnectBas::CurrentYear(), balanceBuffer, budgetBuffer,
+                                payment);
 }
 
 void ApplyNormalBalanceSign() {
@@ -95,11 +97,11 @@ void ReadAccountWithBalances(std::int32_t account) {
   ApplyNormalBalanceSign();
 }
 
-void AddAccountRecord(std::int32_t& account) {
+bool AddAccountRecord(std::int32_t& account) {
   SQLACTBas::ACTReserveNextNo(account, kv::Trim(record().Name));
   // A reservation that gave up holds no row: writing the record then would create account 0.
-  if (account == 0) return;
-  WriteAccountRecord();
+  if (account == 0) return false;
+  return WriteAccountRecord();
 }
 
 void LoadAccountIndex() { SQLActIdxBas::ACTIDXReadAll(SubIACBas::AccountIndex()); }

@@ -35,13 +35,16 @@ struct AccountRecord {
 AccountRecord& CurrentAccount();
 
 void ReadAccountRecord();
-void WriteAccountRecord();
+// True when the Accounts row and (by ReadMode) the Balances row reached the database; the
+// Balances row is not written when the Accounts row was not.
+[[nodiscard]] bool WriteAccountRecord();
 void ApplyNormalBalanceSign();
 // AccountNo = the number, ReadMode 4, months 0..12; read; apply the sign.
 void ReadAccountWithBalances(std::int32_t account);
 // Reserves a new account number (a number in use is replaced by a free one) and writes the
-// record. The number becomes 0, and nothing is written, when the reservation gave up.
-void AddAccountRecord(std::int32_t& account);
+// record. The number becomes 0, and nothing is written, when the reservation gave up. True when
+// the record was written; after a failed write the reserved row holds the number and the name.
+[[nodiscard]] bool AddAccountRecord(std::int32_t& account);
 // Reads AccountIndex from the table.
 void LoadAccountIndex();
 // -1 when the number is below 0 or above the largest number in AccountIndex (at least 1).

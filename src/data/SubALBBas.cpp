@@ -10,16 +10,19 @@ namespace SubALBBas {
 void ReadAcctBalanceRow() {
   auto& a = SubACTBas::CurrentAccount();
   const std::int16_t year = SQLConnectBas::CurrentYear();
-  if (!SQLACTBas::ACTRecExist(a.AccountNo) || !SQLBalBas::BALRecExist(a.AccountNo, year)) return;
+  using SQLTableBas::Presence;
+  if (SQLACTBas::ACTRecPresence(a.AccountNo) != Presence::Present ||
+      SQLBalBas::BALRecPresence(a.AccountNo, year) != Presence::Present)
+    return;
   SQLBalBas::Months balances{};
   double payment = 0;
   SQLBalBas::BALSQLRead(a.AccountNo, 2, year, balances, a.BudgetOrAL, payment);
 }
 
-void WriteAcctBalanceRow() {
+bool WriteAcctBalanceRow() {
   auto& a = SubACTBas::CurrentAccount();
   const SQLBalBas::Months zeros{};
-  SQLBalBas::BALSQLWrite(a.AccountNo, 2, SQLConnectBas::CurrentYear(), zeros, a.BudgetOrAL, a.Payment);
+  return SQLBalBas::BALSQLWrite(a.AccountNo, 2, SQLConnectBas::CurrentYear(), zeros, a.BudgetOrAL, a.Payment);
 }
 
 }  // namespace SubALBBas

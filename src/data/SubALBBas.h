@@ -6,9 +6,10 @@
 namespace SubALBBas {
 
 // When the account and its row of the current year exist: BudgetOrAL(0) = 0 and
-// BudgetOrAL(1..12) = Budget1..12. Otherwise nothing changes.
+// BudgetOrAL(1..12) = Budget1..12. Otherwise (or when that cannot be told) nothing changes.
 void ReadAcctBalanceRow();
 // Writes BudgetOrAL(1..12) as Budget1..12 of the current year, inserting the row when missing.
-void WriteAcctBalanceRow();
+// True when written.
+[[nodiscard]] bool WriteAcctBalanceRow();
 
 }  // namespace SubALBBas

@@ -44,13 +44,12 @@ void ReadAddressRecord(std::int32_t address, SQLADRBas::AddressRecord& record) {
   }
 }
 
-void WriteAddressForPayee(std::int32_t address, const SQLADRBas::AddressRecord& record, std::int32_t payee) {
+bool WriteAddressForPayee(std::int32_t address, const SQLADRBas::AddressRecord& record, std::int32_t payee) {
   if (!SQLADRBas::ADRTableExists()) {
     kv::MsgBox("Address Table does not exist.");
-    return;
+    return false;
   }
-  SQLADRBas::ADRSQLWrite(address, record);
-  SQLPayBas::PAYUpdateAddress(payee, address);
+  return SQLADRBas::ADRSQLWrite(address, record) && SQLPayBas::PAYUpdateAddress(payee, address);
 }
 
 void ReadPayeeAddressList() {

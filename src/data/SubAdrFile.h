@@ -22,8 +22,10 @@ std::int16_t ADRtxttoCol(std::int16_t field);
 // Every element empty when there is no such row or no Address table.
 void ReadAddressRecord(std::int32_t address, SQLADRBas::AddressRecord& record);
 // Writes the address and links the payee of the current entity to it; without an Address
-// table shows "Address Table does not exist." and writes nothing.
-void WriteAddressForPayee(std::int32_t address, const SQLADRBas::AddressRecord& record, std::int32_t payee);
+// table shows "Address Table does not exist." and writes nothing. An address that was not
+// written links no payee. True when both reached the database.
+[[nodiscard]] bool WriteAddressForPayee(std::int32_t address, const SQLADRBas::AddressRecord& record,
+                                        std::int32_t payee);
 // Both arrays 0..50 (or 0..n when more payees have addresses), filled from the Payee table.
 void ReadPayeeAddressList();
 

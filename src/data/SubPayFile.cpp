@@ -31,11 +31,10 @@ void ReadPayeeRecord(SQLPayBas::PayeeRecord& r) {
   }
 }
 
-void WritePayeeRecord(SQLPayBas::PayeeRecord& r) {
+bool WritePayeeRecord(SQLPayBas::PayeeRecord& r) {
   for (;;) {
     try {
-      SQLPayBas::PAYSQLWrite(r);
-      return;
+      return SQLPayBas::PAYSQLWrite(r);
     } catch (const kv::RuntimeError& e) {
       Sub50130Bas::FileErrorPrompt(static_cast<double>(e.number()), 0);
     }

@@ -22,7 +22,8 @@ inline constexpr int SilentRetriesOf52 = 3;
 // payee leaves empty texts and zero numbers.
 void ReadPayeeRecord(SQLPayBas::PayeeRecord& r);
 // Updates or inserts the payee; its stored lines are rewritten only from lines that are its own.
-void WritePayeeRecord(SQLPayBas::PayeeRecord& r);
+// True when the payee (and its lines) reached the database.
+[[nodiscard]] bool WritePayeeRecord(SQLPayBas::PayeeRecord& r);
 // Empties the record for a new payee (PayNo and LoadEntries kept): PayeePayor 3, MD 1, the
 // second working flag -1, every line empty. Writes nothing.
 void ClearPayeeRecord(SQLPayBas::PayeeRecord& r);

@@ -40,6 +40,8 @@ std::vector<std::string> AccountTables::traceStarting(const std::string& prefix)
 }
 
 void AccountTables::holdRows(const std::string& table) {
+  // The host reads at the server's own isolation, whose locking reads hold the gaps too.
+  if (other->engine() == kv::Engine::MariaDB) exec("SET SESSION TRANSACTION ISOLATION LEVEL REPEATABLE READ");
   other->BeginTrans();
   other->execute(kv::dialect::WithRowLocks(other->engine(), "SELECT * FROM " + table + " WHERE Entity_No = 7", true), {});
 }

@@ -46,8 +46,9 @@ class AccountTables : public DataFixture {
   // Only the trace texts that begin with the prefix.
   std::vector<std::string> traceStarting(const std::string& prefix) const;
 
-  // The other user holds the entity's rows of the table in an open transaction: SQLite's write
-  // transaction holds the whole database, MariaDB locks the rows and the gaps between them.
+  // The other user (the host, at the server's own isolation) holds the entity's rows of the table
+  // in an open transaction: SQLite's write transaction holds the whole database, MariaDB locks the
+  // rows and the gaps between them.
   void holdRows(const std::string& table);
   void release() { other->RollbackTrans(); }
 

@@ -19,7 +19,7 @@ class Accounts : public AccountTables {
     checks = {123};
     dates = {0, 2100, 2200, 2300};  // packed dates in 1984
     amounts = {1234, 250, 12.5, 3, formNo, 999};
-    ACTSQLWrite(account, name, code, 0, checks, dates, amounts, "Desc", 5, -1);
+    EXPECT_TRUE(ACTSQLWrite(account, name, code, 0, checks, dates, amounts, "Desc", 5, -1));
   }
   void read(std::int32_t account) {
     checks = {-1};
@@ -228,14 +228,14 @@ TEST_P(Accounts, ARangeOfNoAccountsIsNotFound) {
 
 TEST_P(Accounts, ActiveYearsAreStoredAsFirstAndLastDays) {
   exec("INSERT INTO Accounts (Entity_No, Account_No) VALUES (7, 80)");
-  ACTSetActiveFrom(80, "2005");
-  ACTSetActiveTo(80, "2005");
+  EXPECT_TRUE(ACTSetActiveFrom(80, "2005"));
+  EXPECT_TRUE(ACTSetActiveTo(80, "2005"));
   read(80);
   EXPECT_EQ(from, kv::DateSerial(2005, 1, 1));
   EXPECT_EQ(to, kv::DateSerial(2005, 12, 31));
-  ACTSetActiveFrom(80, " ");
+  EXPECT_TRUE(ACTSetActiveFrom(80, " "));
   ui->expectMsgBox("Invalid Active To Date:12-31-20x5");
-  ACTSetActiveTo(80, "20x5");
+  EXPECT_TRUE(ACTSetActiveTo(80, "20x5"));
   read(80);
   EXPECT_EQ(from, kv::DateValue{});
   EXPECT_EQ(to, kv::DateValue{});
@@ -244,14 +244,14 @@ TEST_P(Accounts, ActiveYearsAreStoredAsFirstAndLastDays) {
 
 TEST_P(Accounts, TypedUpdatesWriteOnlyBalanceSheetFieldsTheyTake) {
   exec("INSERT INTO Accounts (Entity_No, Account_No, Account_Code) VALUES (7, 90, 1000), (7, 91, 31000)");
-  ACTUpdateAmount(90, 22, 1000, 1234);
-  ACTUpdateAmount(90, 18, 1000, 1234);
-  ACTUpdateAmount(91, 19, 31000, 5000);
+  EXPECT_TRUE(ACTUpdateAmount(90, 22, 1000, 1234));
+  EXPECT_TRUE(ACTUpdateAmount(90, 18, 1000, 1234));
+  EXPECT_TRUE(ACTUpdateAmount(91, 19, 31000, 5000));
   ui->expectMsgBox("Invalid ActField: 5 for Acc#: 90\r\nNOT updated amount to:1234");
-  ACTUpdateAmount(90, 5, 1000, 1234);
-  ACTUpdateText(90, 15, 1000, "");
-  ACTUpdateDate(90, 11, 1000, 0);
-  ACTUpdateLong(90, 23, 1000, 1001);
+  EXPECT_FALSE(ACTUpdateAmount(90, 5, 1000, 1234));
+  EXPECT_TRUE(ACTUpdateText(90, 15, 1000, ""));
+  EXPECT_TRUE(ACTUpdateDate(90, 11, 1000, 0));
+  EXPECT_TRUE(ACTUpdateLong(90, 23, 1000, 1001));
   EXPECT_EQ(column("SELECT Proceeds FROM Accounts WHERE Entity_No = 7 ORDER BY Account_No"),
             (std::vector<std::string>{"12.34", "0"}));
   EXPECT_EQ(value("SELECT Price FROM Accounts WHERE Account_No = 90"), "1234");
@@ -259,13 +259,13 @@ TEST_P(Accounts, TypedUpdatesWriteOnlyBalanceSheetFieldsTheyTake) {
   EXPECT_EQ(value("SELECT Account_Desc IS NULL FROM Accounts WHERE Account_No = 90"), "1");
   EXPECT_EQ(value("SELECT Date_Acquired FROM Accounts WHERE Account_No = 90"), "1801-01-01");
   EXPECT_EQ(value("SELECT Last_Check_No FROM Accounts WHERE Account_No = 90"), "1001");
-  ACTUpdateName(90, "   ");
+  EXPECT_TRUE(ACTUpdateName(90, "   "));
   EXPECT_EQ(value("SELECT Account_Name IS NULL FROM Accounts WHERE Account_No = 90"), "1");
-  ACTUpdateDesc(91, "  12-345 ");  // no test of the code here
-  ACTUpdateFormatType(91, 7);
+  EXPECT_TRUE(ACTUpdateDesc(91, "  12-345 "));  // no test of the code here
+  EXPECT_TRUE(ACTUpdateFormatType(91, 7));
   EXPECT_EQ(value("SELECT Account_Desc FROM Accounts WHERE Account_No = 91"), "  12-345 ") << "not trimmed";
   EXPECT_EQ(value("SELECT Format_Type FROM Accounts WHERE Account_No = 91"), "7");
-  ACTUpdateDesc(91, "");
+  EXPECT_TRUE(ACTUpdateDesc(91, ""));
   EXPECT_EQ(value("SELECT Account_Desc IS NULL FROM Accounts WHERE Account_No = 91"), "1");
 }
 

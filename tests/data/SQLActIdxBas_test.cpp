@@ -1,8 +1,12 @@
 // The account index: whole-index reading and the renumbering operations, on both engines.
 #include "data/SQLActIdxBas.h"
 
+#include <chrono>
+#include <thread>
+
 #include "AccountTables.h"
 #include "accounts/Sub52160Bas.h"
+#include "support/TwoPrograms.h"
 
 namespace {
 
@@ -43,20 +47,23 @@ TEST_P(AccountIndex, InsertingShiftsTheRowsFromThePositionAndCountsOneMore) {
   traceOn();
   ACTIDXInsertAccount(3, 99);
   EXPECT_EQ(rows(), (Rows{"0:6", "1:11", "2:12", "3:99", "4:13", "5:14", "6:15"}));
-  EXPECT_EQ(traceStarting("."), (Rows{".BeginTrans AccountIdx",
-                                      ".Open SELECT *  FROM AccountIdx WHERE Entity_No = 7 AND Account_No = 99;",
-                                      ".Close AccountIdx",
-                                      ".Open SELECT *  FROM AccountIdx WHERE Entity_No = 7 AND Index_No >= 3 ORDER "
-                                      "BY Index_No DESC ",
-                                      ".Close AccountIdx",
-                                      ".Open AccountIdx",
-                                      ".AddNew AccountIdx 7 3 99",
-                                      ".Update AccountIdx",
-                                      ".Close AccountIdx",
-                                      ".Open SELECT *  FROM AccountIdx WHERE Entity_No = 7 AND Index_No = 0",
-                                      ".Update AccountIdx",
-                                      ".Close AccountIdx",
-                                      ".CommitTrans AccountIdx"}));
+  // The count row first: it holds every renumbering of the index to one at a time.
+  const Rows expected = {".BeginTrans AccountIdx",
+                         ".Open SELECT *  FROM AccountIdx WHERE Entity_No = 7 AND Index_No = 0",
+                         ".Close AccountIdx",
+                         ".Open SELECT *  FROM AccountIdx WHERE Entity_No = 7 AND Account_No = 99;",
+                         ".Close AccountIdx",
+                         ".Open SELECT *  FROM AccountIdx WHERE Entity_No = 7 AND Index_No >= 3 ORDER BY Index_No DESC ",
+                         ".Close AccountIdx",
+                         ".Open AccountIdx",
+                         ".AddNew AccountIdx 7 3 99",
+                         ".Update AccountIdx",
+                         ".Close AccountIdx",
+                         ".Open SELECT *  FROM AccountIdx WHERE Entity_No = 7 AND Index_No = 0",
+                         ".Update AccountIdx",
+                         ".Close AccountIdx",
+                         ".CommitTrans AccountIdx"};
+  EXPECT_EQ(traceStarting("."), expected);
   EXPECT_EQ(traceStarting("Update "), (Rows{"Update Index_No = Index_No +  1"}));
 }
 
@@ -64,6 +71,68 @@ TEST_P(AccountIndex, InsertingAfterTheLastEntryAppends) {
   seed({11, 12});
   ACTIDXInsertAccount(3, 99);
   EXPECT_EQ(rows(), (Rows{"0:3", "1:11", "2:12", "3:99"}));
+}
+
+// The caller's copy of the index is stale: another user removed entries since it was read. The
+// position is held to the count read inside the renumbering, so no gap opens.
+TEST_P(AccountIndex, APositionBeyondTheEntriesNowThereAppendsOrMovesToTheEnd) {
+  seed({11, 12, 13});
+  ACTIDXInsertAccount(6, 99);  // the caller saw five entries
+  EXPECT_EQ(rows(), (Rows{"0:4", "1:11", "2:12", "3:13", "4:99"}));
+  std::int16_t moved = 5;
+  ACTIDXMoveAccount(1, 7, 11, moved);
+  EXPECT_EQ(moved, 0);
+  EXPECT_EQ(rows(), (Rows{"0:4", "1:12", "2:13", "3:99", "4:11"}));
+}
+
+// Two programs change the index at once, each from its own copy (as the chart window and posting
+// keep theirs): one appends after what it last saw, the other removes entries meanwhile. The index
+// stays gapless, every entry once, and nobody is asked whether the database is busy.
+TEST_P(AccountIndex, TwoProgramsAppendingAndRemovingAtOnceKeepTheIndexGapless) {
+  constexpr int Changes = 20;
+  std::vector<int> seeded;
+  for (int a = 1001; a <= 1030; ++a) seeded.push_back(a);
+  seed(seeded);
+  setting("LockWaitMs", "1000");
+  SQLConnectBas::reset();
+  SQLOpenBas::reset();
+  resetModules();
+  SQLConnectBas::SetCurrentEntityNo(Entity);
+  kv::Backend* scripted = &kv::backend();
+  kvtest::UnattendedBackend backend(1.0 / 200);
+  kv::setBackend(&backend);
+  const kvtest::TwoOutputs outputs = kvtest::RunTwoPrograms(
+      ledger->folder().file("child.txt"), [](const std::string&) { SQLConnectBas::EnsureConnection(); },
+      [&](const std::string& who) {
+        SQLIndexBas::IndexArray mine(101, 0);
+        ACTIDXReadAll(mine);
+        std::int32_t n = mine[0];
+        // The appending program's copy goes stale: it starts once the other has removed some.
+        for (int wait = 0; who == "first" && ACTIDXReadCount() == n && wait < 500; ++wait)
+          std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        for (int i = 1; i <= Changes; ++i) {
+          if (who == "first") {
+            ACTIDXInsertAccount(++n, 2000 + i);  // after the last entry this program knows of
+          } else {
+            ACTIDXDeleteAccount(1000 + i);
+            --n;
+          }
+        }
+        return std::to_string(backend.busyQuestions.size() + backend.otherBoxes.size());
+      });
+  kv::setBackend(scripted);
+  ASSERT_TRUE(outputs.childFinished);
+  EXPECT_EQ(outputs.first, "0") << "boxes shown";
+  EXPECT_EQ(outputs.second, "0") << "boxes shown";
+  const Rows got = rows();
+  EXPECT_EQ(got.size(), 31u);
+  for (size_t i = 0; i < got.size(); ++i)
+    EXPECT_EQ(got[i].substr(0, got[i].find(':')), std::to_string(i)) << "positions 0..n without a gap";
+  const Rows accounts = column("SELECT Account_No FROM AccountIdx WHERE Entity_No = 7 AND Index_No > 0 ORDER BY Account_No");
+  Rows wanted;
+  for (int a = 1021; a <= 1030; ++a) wanted.push_back(std::to_string(a));
+  for (int a = 2001; a <= 2000 + Changes; ++a) wanted.push_back(std::to_string(a));
+  EXPECT_EQ(accounts, wanted);
 }
 
 TEST_P(AccountIndex, InsertingAnAccountThatIsThereChangesNothing) {

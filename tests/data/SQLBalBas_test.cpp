@@ -127,7 +127,7 @@ TEST_P(Balances, WriteModesNameTheirFamiliesForNewAndExistingRows) {
       if (existing)
         exec("INSERT INTO Balances (Entity_No, Account_No, Yr, Budget1, Payment, Balance0, Balance12, Cost3) VALUES "
              "(7, 1200, 2004, 5, 5, 5, 5, 5)");
-      BALSQLWrite(1200, c.mode, 2004, balances, budgets, 200);
+      EXPECT_TRUE(BALSQLWrite(1200, c.mode, 2004, balances, budgets, 200));
       const std::string untouched = existing ? "5" : "0";
       EXPECT_EQ(one("Budget1"), c.budgets ? "1" : untouched) << c << (existing ? " existing" : " new");
       EXPECT_EQ(one("Payment"), c.payment ? "2" : untouched) << c << (existing ? " existing" : " new");
@@ -144,11 +144,11 @@ TEST_P(Balances, WriteModesNameTheirFamiliesForNewAndExistingRows) {
 TEST_P(Balances, WriteModeOneWritesNothingAndSaysSo) {
   Months balances{}, budgets{};
   ui->expectMsgBox("Bal with update name only for  1200");
-  BALSQLWrite(1200, 1, 2004, balances, budgets, 0);
+  EXPECT_FALSE(BALSQLWrite(1200, 1, 2004, balances, budgets, 0));
   EXPECT_EQ(one("Yr"), "(no row)");
   seedRow();
   ui->expectMsgBox("Bal with update name only for  1200");
-  BALSQLWrite(1200, 1, 2004, balances, budgets, 0);
+  EXPECT_FALSE(BALSQLWrite(1200, 1, 2004, balances, budgets, 0));
   EXPECT_EQ(one("Balance0"), "100");
 }
 
@@ -158,7 +158,7 @@ TEST_P(Balances, TheUpdateOfWriteModeThreeIsTracedInItsLiteralForm) {
   Months balances{}, budgets{};
   balances[0] = 25000;
   balances[1] = 26250;
-  BALSQLWrite(1200, 3, 2004, balances, budgets, 0);
+  EXPECT_TRUE(BALSQLWrite(1200, 3, 2004, balances, budgets, 0));
   std::string expected = "UPDATE Balances SET Entity_No='7', Account_No='1200', Yr='2004', Balance0='250', Balance1='262.5'";
   for (int i = 2; i <= 12; ++i) expected += ", Balance" + std::to_string(i) + "='0'";
   expected += " WHERE Entity_No = 7 AND Account_No = 1200 AND Yr = 2004";
@@ -167,13 +167,13 @@ TEST_P(Balances, TheUpdateOfWriteModeThreeIsTracedInItsLiteralForm) {
 
 TEST_P(Balances, AddToBalancePostsIntoTheMonthAndEveryLaterOne) {
   traceOn();
-  AddToBalance(1200, 2004, 3, 1250);  // no row yet: created
+  EXPECT_TRUE(AddToBalance(1200, 2004, 3, 1250));  // no row yet: created
   EXPECT_EQ(family("Balance"), join(repeat("0", 3), repeat("12.5", 10)));
-  AddToBalance(1200, 2004, 3, 1250);
+  EXPECT_TRUE(AddToBalance(1200, 2004, 3, 1250));
   EXPECT_EQ(family("Balance"), join(repeat("0", 3), repeat("25", 10)));
-  AddToBalance(1200, 2004, 0, -500);
+  EXPECT_TRUE(AddToBalance(1200, 2004, 0, -500));
   EXPECT_EQ(family("Balance"), join(repeat("-5", 3), repeat("20", 10)));
-  AddToBalance(1200, 2004, 12, 100);
+  EXPECT_TRUE(AddToBalance(1200, 2004, 12, 100));
   EXPECT_EQ(family("Balance"), join(join(repeat("-5", 3), repeat("20", 9)), {"21"}));
   std::string posted = "UPDATE Balances SET Balance3 = COALESCE(Balance3, 0) + 12.5";
   for (int i = 4; i <= 12; ++i)
@@ -189,7 +189,7 @@ TEST_P(Balances, AddToBalanceRefusesAMonthOutsideTheYear) {
   for (std::int16_t month : {13, -1}) {
     ui->expectMsgBox("Invalid month" + kv::StrForm(month) +
                      " for Add to Balance for Account# 1200 Entity# 7 for Year 2004 for amount 12.5");
-    AddToBalance(1200, 2004, month, 1250);
+    EXPECT_FALSE(AddToBalance(1200, 2004, month, 1250));
   }
   EXPECT_EQ(one("Yr"), "(no row)");
 }
@@ -197,30 +197,30 @@ TEST_P(Balances, AddToBalanceRefusesAMonthOutsideTheYear) {
 TEST_P(Balances, ACostOrTaxChangeCarriesIntoEveryLaterMonth) {
   seedRow();
   traceOn();
-  BALSQLUpdateAmount(1200, 2004, 7, 1500, 250, 5);
+  EXPECT_TRUE(BALSQLUpdateAmount(1200, 2004, 7, 1500, 250, 5));
   EXPECT_EQ(family("Cost", 4, 12), (Texts{"4", "15", "8.5", "9.5", "10.5", "11.5", "12.5", "13.5", "14.5"}));
   EXPECT_EQ(traceStarting("UPDATE").at(0).substr(0, 73),
             "UPDATE Balances SET Cost5='15', Cost6 = COALESCE(Cost6, 0) + 2.5, Cost7 =");
-  BALSQLUpdateAmount(1200, 2004, 9, 3, 0, 2);  // no change: the month alone
+  EXPECT_TRUE(BALSQLUpdateAmount(1200, 2004, 9, 3, 0, 2));  // no change: the month alone
   EXPECT_EQ(family("Qty", 1, 3), (Texts{"0", "3", "0"}));
-  BALSQLUpdateAmount(1200, 2004, 8, 100, 100, 12);
+  EXPECT_TRUE(BALSQLUpdateAmount(1200, 2004, 8, 100, 100, 12));
   EXPECT_EQ(family("Tax", 11, 12), (Texts{"0", "1"}));
 }
 
 TEST_P(Balances, APriceCarriesUpToTheMonthBeforeALaterEvaluation) {
   seedRow();
   exec("UPDATE Balances SET Eval_Date4 = '2004-04-30', Eval_Date7 = '2004-07-31' WHERE Entity_No = 7");
-  BALSQLUpdateAmount(1200, 2004, 10, 99, 0, 4);
+  EXPECT_TRUE(BALSQLUpdateAmount(1200, 2004, 10, 99, 0, 4));
   EXPECT_EQ(family("Price", 3, 8), (Texts{"13", "99", "99", "99", "17", "18"}));
 }
 
 TEST_P(Balances, AnEvaluationDateCarriesForwardOverEarlierDates) {
   seedRow();
   exec("UPDATE Balances SET Eval_Date5 = '2004-01-31', Eval_Date9 = '2004-02-28' WHERE Entity_No = 7");
-  BALSQLUpdateDate(1200, 2004, 11, packed(2004, 4, 30), 4);
+  EXPECT_TRUE(BALSQLUpdateDate(1200, 2004, 11, packed(2004, 4, 30), 4));
   EXPECT_EQ(family("Eval_Date", 3, 12), join({""}, repeat("2004-04-30", 9)));
   exec("UPDATE Balances SET Eval_Date8 = '2004-08-31' WHERE Entity_No = 7");
-  BALSQLUpdateDate(1200, 2004, 11, packed(2004, 5, 31), 5);
+  EXPECT_TRUE(BALSQLUpdateDate(1200, 2004, 11, packed(2004, 5, 31), 5));
   EXPECT_EQ(family("Eval_Date", 4, 9), (Texts{"2004-04-30", "2004-05-31", "2004-05-31", "2004-05-31", "2004-08-31",
                                                "2004-04-30"}));
 }
@@ -228,13 +228,13 @@ TEST_P(Balances, AnEvaluationDateCarriesForwardOverEarlierDates) {
 TEST_P(Balances, InvalidFieldsAreRefusedWithTheirMessages) {
   seedRow();
   ui->expectMsgBox("BALSQL Update Amount for invalid field 11");
-  BALSQLUpdateAmount(1200, 2004, 11, 1, 1, 1);
+  EXPECT_FALSE(BALSQLUpdateAmount(1200, 2004, 11, 1, 1, 1));
   ui->expectMsgBox("BALSQL Update Date for invalid field 10");
-  BALSQLUpdateDate(1200, 2004, 10, 1, 1);
+  EXPECT_FALSE(BALSQLUpdateDate(1200, 2004, 10, 1, 1));
 }
 
 TEST_P(Balances, OneColumnWritesCreateAMissingRowRatherThanWriteNothing) {
-  BALUpdatePayment(1200, 2004, 1234);
+  EXPECT_TRUE(BALUpdatePayment(1200, 2004, 1234));
   EXPECT_EQ(one("Payment"), "12.34");
   exec("DELETE FROM Balances WHERE Entity_No = 7");
   Months cost{}, tax{}, qty{}, price{};
@@ -242,15 +242,15 @@ TEST_P(Balances, OneColumnWritesCreateAMissingRowRatherThanWriteNothing) {
   cost[2] = 150;
   price[12] = 3.25;
   dates[1] = packed(2004, 1, 31);
-  BALUpdateALInfo(1200, 2004, cost, tax, qty, price, dates);
+  EXPECT_TRUE(BALUpdateALInfo(1200, 2004, cost, tax, qty, price, dates));
   EXPECT_EQ(one("Cost2"), "1.5");
   EXPECT_EQ(one("Price12"), "3.25");
   EXPECT_EQ(family("Eval_Date", 0, 1), (Texts{"1801-01-01", "2004-01-31"}));
   exec("DELETE FROM Balances WHERE Entity_No = 7");
-  BALSQLUpdateAmount(1200, 2004, 7, 500, 0, 1);
+  EXPECT_TRUE(BALSQLUpdateAmount(1200, 2004, 7, 500, 0, 1));
   EXPECT_EQ(one("Cost1"), "5");
   exec("DELETE FROM Balances WHERE Entity_No = 7");
-  BALSQLUpdateDate(1200, 2004, 11, packed(2004, 3, 31), 3);
+  EXPECT_TRUE(BALSQLUpdateDate(1200, 2004, 11, packed(2004, 3, 31), 3));
   EXPECT_EQ(family("Eval_Date", 2, 4), (Texts{"1801-01-01", "2004-03-31", "2004-03-31"}));
   EXPECT_EQ(one("Balance0"), "0");
 }

@@ -176,17 +176,17 @@ TEST_P(EntityTable, BadFieldNumbersAndUserAmountIndexes) {
     EXPECT_EQ(USRFieldName(static_cast<std::int16_t>(field)), "");
   }
   ui->expectMsgBox("Invalid UserAmt index: 11");
-  USRUpdateUserAmt(1, 11, 5.0);
+  EXPECT_FALSE(USRUpdateUserAmt(1, 11, 5.0));
   ui->expectMsgBox("Invalid UserAmt index:-1");
-  USRUpdateUserAmt(1, -1, 5.0);
+  EXPECT_FALSE(USRUpdateUserAmt(1, -1, 5.0));
   EXPECT_EQ(value("SELECT COUNT(*) FROM Entity WHERE User_Amt0 = 5 OR User_Amt10 = 5").toInteger(), 0);
 }
 
 TEST_P(EntityTable, OneColumnUpdates) {
   setting("SQLLogON", "1");
   setting("SQLLogFile", ledger->folder().file("trace.log"));
-  USRUpdateField(1, 41, 1234);
-  USRUpdateUserAmt(1, 4, 2.345);
+  EXPECT_TRUE(USRUpdateField(1, 41, 1234));
+  EXPECT_TRUE(USRUpdateUserAmt(1, 4, 2.345));
   EXPECT_EQ(value("SELECT Transfer_Clr_ActNo FROM Entity WHERE Entity_No = 1").toInteger(), 1234);
   EXPECT_EQ(value("SELECT User_Amt4 FROM Entity WHERE Entity_No = 1").toDouble(), 2.345);
   const std::string t = trace();

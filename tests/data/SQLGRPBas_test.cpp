@@ -46,8 +46,8 @@ TEST_P(ChartGroups, AnEntityWithoutGroupsReadsEmptyGroups) {
 TEST_P(ChartGroups, ChangesOfFormatTypeAndTaxCodeReachTheCache) {
   exec("INSERT INTO COA (Entity_No, Group_No, Group_Name, Format_Type, Tax_Code) VALUES (7, 2, 'Cash', 3, 4)");
   EXPECT_EQ(look(2).formatType, 3);
-  GRPUpdateFormatType(2, 8);
-  GRPUpdateTaxCode(2, 9);
+  EXPECT_TRUE(GRPUpdateFormatType(2, 8));
+  EXPECT_TRUE(GRPUpdateTaxCode(2, 9));
   EXPECT_EQ(look(2).formatType, 8);
   std::int32_t code = 0;
   std::string name;
@@ -55,7 +55,11 @@ TEST_P(ChartGroups, ChangesOfFormatTypeAndTaxCodeReachTheCache) {
   SubGrpFile::GetGroupFields(2, code, name, kind, formatType, taxCode);
   EXPECT_EQ(taxCode, 9);
   EXPECT_EQ(value("SELECT Tax_Code FROM COA WHERE Entity_No = 7 AND Group_No = 2"), "9");
-  GRPUpdateFormatType(1, 6);  // inside the cache's bounds, but no group
+  ui->expectMsgBox(
+      "SQL Update Error-2147217864\r\nRow cannot be located for updating. Some values may have been "
+      "changed since it was last read.\r\nfor GRP: 1",
+      kv::mb::Ignore, kv::mb::AbortRetryIgnore);
+  EXPECT_FALSE(GRPUpdateFormatType(1, 6));  // inside the cache's bounds, but no group
   EXPECT_EQ(look(1), (Got{0, "", 0}));
 }
 
@@ -66,7 +70,7 @@ TEST_P(ChartGroups, AChangeTheTableRefusedDoesNotReachTheCache) {
   ui->expectMsgBox("SQL Query Error" + kv::StrForm(refused.number()) + "\r\n" + refused.description() +
                        "\r\n\r\nUPDATE COA SET Format_Type='8' WHERE Entity_No = 7 AND Group_No = 2;",
                    kv::mb::Abort);
-  GRPUpdateFormatType(2, 8);
+  EXPECT_FALSE(GRPUpdateFormatType(2, 8));
   stopRefusing();
   EXPECT_EQ(look(2).formatType, 3);
   EXPECT_EQ(value("SELECT Format_Type FROM COA WHERE Entity_No = 7 AND Group_No = 2"), "3");
@@ -75,11 +79,11 @@ TEST_P(ChartGroups, AChangeTheTableRefusedDoesNotReachTheCache) {
 TEST_P(ChartGroups, ARenameIsSeenAfterTheCacheIsReset) {
   exec("INSERT INTO COA (Entity_No, Group_No, Group_Name) VALUES (7, 2, 'Cash')");
   EXPECT_EQ(look(2).name, "Cash");
-  GRPUpdateName(2, "  Money  ");
+  EXPECT_TRUE(GRPUpdateName(2, "  Money  "));
   EXPECT_EQ(look(2).name, "Cash");
   SubGrpFile::ResetGroupCache();
   EXPECT_EQ(look(2).name, "Money");
-  GRPUpdateName(2, "   ");
+  EXPECT_TRUE(GRPUpdateName(2, "   "));
   EXPECT_EQ(value("SELECT Group_Name IS NULL FROM COA WHERE Entity_No = 7 AND Group_No = 2"), "1");
 }
 

@@ -45,7 +45,9 @@ TEST_P(ChartIndex, InsertingWritesAllSevenColumnsAndCountsOneMore) {
   GRPIDXSQLRead(3, code, type, taxCode, section, group);
   EXPECT_EQ((std::vector<long>{code, type, taxCode, section, group}), (std::vector<long>{12500, 4, 7, 2, 99}));
   EXPECT_EQ(traceStarting(".AddNew"), (Rows{".AddNew COAIdx 7 3 12500 7 4 2 99"}));
-  EXPECT_EQ(traceStarting(".Open SELECT").at(0),
+  EXPECT_EQ(traceStarting(".Open SELECT").at(0), ".Open SELECT *  FROM COAIdx WHERE Entity_No = 7 AND Index_No = 0")
+      << "the count row first: it holds every renumbering of the index to one at a time";
+  EXPECT_EQ(traceStarting(".Open SELECT").at(1),
             ".Open SELECT *  FROM COAIdx WHERE Entity_No = 7 AND Group_No = 99 AND Group_Type >= 4;");
 }
 
@@ -232,10 +234,10 @@ TEST_P(ChartIndex, ARowOutOfOrderIsReadAgainThreeTimesThenReported) {
 
 TEST_P(ChartIndex, TaxCodesAndSectionsByRowAndRange) {
   seed({11, 12, 13, 14});
-  GRPIDXUpdateTaxCode(1, 5);
-  GRPIDXUpdateSection(1, 6);
-  GRPIDXUpdateRangeTaxCode(2, 3, 8);
-  GRPIDXUpdateRangeSection(4, 3, 9);  // first above last: no row
+  EXPECT_TRUE(GRPIDXUpdateTaxCode(1, 5));
+  EXPECT_TRUE(GRPIDXUpdateSection(1, 6));
+  EXPECT_TRUE(GRPIDXUpdateRangeTaxCode(2, 3, 8));
+  EXPECT_TRUE(GRPIDXUpdateRangeSection(4, 3, 9));  // first above last: no row
   EXPECT_EQ(column("SELECT Tax_Code FROM COAIdx WHERE Entity_No = 7 ORDER BY Index_No"),
             (Rows{"0", "5", "8", "8", "0"}));
   EXPECT_EQ(column("SELECT Pass FROM COAIdx WHERE Entity_No = 7 ORDER BY Index_No"), (Rows{"0", "6", "0", "0", "0"}));
@@ -248,8 +250,8 @@ TEST_P(ChartIndex, TaxCodesAndSectionsByRowAndRange) {
 
 TEST_P(ChartIndex, RowsAreWrittenByPositionWithTheirKeyRepeated) {
   traceOn();
-  GRPIDXSQLWrite(12, 12000, 4, 0, 2, 57);
-  GRPIDXSQLWrite(12, 12000, 4, 0, 2, 57);
+  EXPECT_TRUE(GRPIDXSQLWrite(12, 12000, 4, 0, 2, 57));
+  EXPECT_TRUE(GRPIDXSQLWrite(12, 12000, 4, 0, 2, 57));
   EXPECT_EQ(traceStarting("INSERT"), (Rows{"INSERT INTO COAIdx (Entity_No,Index_No,Account_Code,Tax_Code,Group_Type,Pass,"
                                            "Group_No) VALUES ('7', '12', '12000', '0', '4', '2', '57')"}));
   EXPECT_EQ(traceStarting("UPDATE"), (Rows{"UPDATE COAIdx SET Entity_No='7', Index_No='12', Account_Code='12000', "

@@ -109,6 +109,25 @@ TEST_P(Memos, NewNumbersAreReserved) {
   EXPECT_EQ(MEMFieldName(12), "Memo_Ptr");
 }
 
+// A reserved number's row holds only its key: its first write stores the texts as a new memo's
+// are stored (the memo trimmed, '' for an empty text); later writes store them as given.
+TEST_P(Memos, TheFirstWriteOfAReservedNumberStoresTheTextsAsANewOne) {
+  MemRecord rec = example();
+  rec.memoNo = NextMEMNo(Year);
+  rec.memo = "  Bought Qty  ";
+  rec.symbol = "";
+  ASSERT_TRUE(MEMInvTransSQLWrite(rec));
+  const auto texts = [&] {
+    const auto row = run("SELECT Memos, Symbol IS NULL, Symbol FROM Memos WHERE Entity_No = 5 AND Memo_No = ?",
+                         {static_cast<long long>(rec.memoNo)})
+                         .rows.at(0);
+    return row.at(0).toText() + "|" + row.at(1).toText() + "|" + row.at(2).toText();
+  };
+  EXPECT_EQ(texts(), "Bought Qty|0|");
+  ASSERT_TRUE(MEMInvTransSQLWrite(rec));
+  EXPECT_EQ(texts(), "  Bought Qty  |1|");
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, Memos, kvtest::AllEngines(), kvtest::EngineName);
 
 TEST(TaxBasisMemo, Parse) {

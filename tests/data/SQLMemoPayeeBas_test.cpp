@@ -74,6 +74,19 @@ TEST_P(MemoPayees, NewNumbersAreReservedPerEntityAndYear) {
   EXPECT_EQ(MAXMemoPayeeNo(0), 0);
 }
 
+// A reserved number's row holds only its key: its first write stores the name as a new memo
+// payee's is stored (trimmed, '' when empty); later writes store it as given.
+TEST_P(MemoPayees, TheFirstWriteOfAReservedNumberStoresTheNameAsANewOne) {
+  const std::int32_t named = NextMemoPayeeNo(Year);
+  const std::int32_t unnamed = NextMemoPayeeNo(Year);
+  ASSERT_TRUE(MemoPayeeSQLWrite(named, "  Corner Bakery  ", Year));
+  ASSERT_TRUE(MemoPayeeSQLWrite(unnamed, "", Year));
+  EXPECT_EQ(storedName(named), "Corner Bakery");
+  EXPECT_EQ(storedName(unnamed), "") << "an empty name is stored empty, not Null";
+  ASSERT_TRUE(MemoPayeeSQLWrite(named, "  Deli  ", Year));
+  EXPECT_EQ(storedName(named), "  Deli  ");
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, MemoPayees, kvtest::AllEngines(), kvtest::EngineName);
 
 }  // namespace

@@ -76,7 +76,7 @@ TEST_P(PayeeLines, RowsAfterAGapAreReadAndMovedUp) {
   EXPECT_EQ(lines.Memo[3], "late");
   for (int i = 4; i < LineCount; ++i) EXPECT_EQ(lines.Action[static_cast<size_t>(i)], 0) << i;
   // Writing them back stores them gapless.
-  PAYAESQLWrite(57, lines);
+  EXPECT_TRUE(PAYAESQLWrite(57, lines));
   EXPECT_EQ(rows(57), (std::vector<std::string>{"0 10 1200 'Rent' 12.34", "1 11 100 null 0.29", "2 12 100 null 0.12",
                                                 "3 15 1500 'late' -3"}));
 }
@@ -87,7 +87,7 @@ TEST_P(PayeeLines, FewerLinesWrittenDeleteTheRowsBeyond) {
   PAYAESQLRead(57, lines);
   lines.Action[3] = 0;
   lines.Action[4] = 0;
-  PAYAESQLWrite(57, lines);
+  EXPECT_TRUE(PAYAESQLWrite(57, lines));
   EXPECT_EQ(rows(57), (std::vector<std::string>{"0 20 100 null 1", "1 21 100 null 1", "2 22 100 null 1"}));
   EXPECT_EQ(rows(58), (std::vector<std::string>{"0 30 100 null 1"})) << "other payees keep their lines";
 }
@@ -97,7 +97,7 @@ TEST_P(PayeeLines, AnEmptyLineBetweenUsedLinesLosesNothing) {
   lines.Action[1] = 2;
   lines.Action[3] = 4;
   lines.Memo[3] = "after the gap";
-  PAYAESQLWrite(57, lines);
+  EXPECT_TRUE(PAYAESQLWrite(57, lines));
   EXPECT_EQ(rows(57), (std::vector<std::string>{"0 1 0 '' 0", "1 2 0 '' 0", "2 4 0 'after the gap' 0"}));
 }
 
@@ -109,9 +109,9 @@ TEST_P(PayeeLines, InsertWritesNumbersBareAndUpdateQuotesThem) {
   lines.Memo[0] = "Rent";
   lines.Action[1] = 2;
   lines.Memo[1] = "O'Neil";
-  PAYAESQLWrite(57, lines);
+  EXPECT_TRUE(PAYAESQLWrite(57, lines));
   lines.Memo[1] = "";
-  PAYAESQLWrite(57, lines);
+  EXPECT_TRUE(PAYAESQLWrite(57, lines));
   EXPECT_TRUE(traced("INSERT INTO PayeeAE (Entity_No, Pay_No, Line_No, Account_No, Pay_Action, Pay_Memo, Amount) "
                      "VALUES (3, 57, 0, 1200, 16, 'Rent', 12.34)"))
       << trace();

@@ -55,7 +55,7 @@ TEST_P(PayeeTable, WriteAndReadBack) {
   r.SetNo = 6;
   r.Lines.Action[0] = 16;
   r.Lines.Amount[0] = 1234;
-  PAYSQLWrite(r);  // insert: name cleaned, empty for text stored empty
+  EXPECT_TRUE(PAYSQLWrite(r));  // insert: name cleaned, empty for text stored empty
   EXPECT_EQ(value("SELECT Pay_Name FROM Payee WHERE Pay_No = 57").toText(), "O'Neil's Hardware");
   EXPECT_FALSE(value("SELECT Pay_For FROM Payee WHERE Pay_No = 57").isNull());
   EXPECT_EQ(lineCount(57), 1);
@@ -77,7 +77,7 @@ TEST_P(PayeeTable, WriteAndReadBack) {
 
   back.DueDate = 0;
   back.Name = "Renamed ";
-  PAYSQLWrite(back);  // update: the empty for text becomes NULL, no date 1801-01-01
+  EXPECT_TRUE(PAYSQLWrite(back));  // update: the empty for text becomes NULL, no date 1801-01-01
   EXPECT_TRUE(value("SELECT Pay_For FROM Payee WHERE Pay_No = 57").isNull());
   EXPECT_EQ(value("SELECT Due_Date FROM Payee WHERE Pay_No = 57").toText().substr(0, 10), "1801-01-01");
   PayeeRecord again;
@@ -100,8 +100,8 @@ TEST_P(PayeeTable, InsertAndUpdateStatements) {
   r.HowOftenNo = 2;
   r.SetNo = 6;
   r.MD = 1;
-  PAYSQLWrite(r);
-  PAYSQLWrite(r);
+  EXPECT_TRUE(PAYSQLWrite(r));
+  EXPECT_TRUE(PAYSQLWrite(r));
   const std::string t = trace();
   const auto traced = [&](const std::string& sql) { return t.find(", " + sql + "\r\n") != std::string::npos; };
   EXPECT_TRUE(traced("INSERT INTO Payee(Entity_No,Pay_No,Pay_Name,Pay_For,PayeePayor,How_Often,How_OftenNo,Due_Date,"
@@ -153,7 +153,7 @@ TEST_P(PayeeTable, WritingAPayeeWhoseLinesWereNotLoadedLeavesItsLines) {
   r.LoadEntries = 0;
   PAYSQLRead(r);
   r.Name = "Second renamed";
-  PAYSQLWrite(r);
+  EXPECT_TRUE(PAYSQLWrite(r));
   EXPECT_EQ(value("SELECT Pay_Name FROM Payee WHERE Pay_No = 58").toText(), "Second renamed");
   EXPECT_EQ(lineCount(58), 2);
   EXPECT_EQ(lineCount(57), 1);
@@ -161,13 +161,13 @@ TEST_P(PayeeTable, WritingAPayeeWhoseLinesWereNotLoadedLeavesItsLines) {
   r.LoadEntries = 1;
   PAYSQLRead(r);
   r.Lines.Action[1] = 0;
-  PAYSQLWrite(r);
+  EXPECT_TRUE(PAYSQLWrite(r));
   EXPECT_EQ(lineCount(58), 1);
   // And read again without them, its own lines still go with it.
   r.LoadEntries = 0;
   PAYSQLRead(r);
   r.Lines.Action[0] = 0;
-  PAYSQLWrite(r);
+  EXPECT_TRUE(PAYSQLWrite(r));
   EXPECT_EQ(lineCount(58), 0);
 }
 
@@ -246,7 +246,7 @@ TEST_P(PayeeTable, AddressesOfPayees) {
   EXPECT_EQ(entities, (std::vector<std::int16_t>{2, 3, 4}));
   EXPECT_EQ(payees[1] + payees[2], 2);
 
-  PAYUpdateAddress(2, 12);
+  EXPECT_TRUE(PAYUpdateAddress(2, 12));
   EXPECT_EQ(PAYCountForAddress(12), 1);
   std::string name, forText;
   PAYReadNameAndFor(1, 4, name, forText);

@@ -1,64 +1,24 @@
 #include "data/SQLTableBas.h"
 
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <chrono>
-#include <fstream>
-#include <functional>
 #include <set>
 #include <sstream>
-#include <thread>
 
 #include "LedgerTables.h"
 #include "platform/forms/Backend.h"
+#include "support/TwoPrograms.h"
 
 namespace {
 
 using kvtest::LedgerTables;
-
-// The backend of the two posting programs below. Rules: every wait really passes, at 1/200 of
-// its length (the other program must get on meanwhile); a Yes/No question (the database is
-// busy) is answered Yes; any other box is recorded as a fault and answered Abort.
-class PostingBackend final : public kv::Backend {
- public:
-  int MsgBox(const std::string& prompt, int style, const std::string&) override {
-    if ((style & kv::mb::ButtonsMask) == kv::mb::YesNo) return kv::mb::Yes;
-    unexpected.push_back(prompt);
-    return kv::mb::Abort;
-  }
-  bool InputBox(const std::string&, const std::string&, const std::string&, std::string&) override { return false; }
-  void formLoaded(kv::Form&) override {}
-  void formShown(kv::Form&) override {}
-  void runModal(kv::Form&) override {}
-  void formHidden(kv::Form&) override {}
-  void formUnloaded(kv::Form&) override {}
-  void controlAdded(kv::Control&) override {}
-  void focusControl(kv::Control&) override {}
-  void DoEvents() override {}
-  bool InputPending() override { return false; }
-  void Wait(double seconds) override { std::this_thread::sleep_for(std::chrono::duration<double>(seconds / 200)); }
-  void setMousePointer(int) override {}
-  void Beep() override {}
-  void ClipboardClear() override {}
-  std::string ClipboardGetText() override { return {}; }
-  void ClipboardSetText(const std::string&) override {}
-
-  std::vector<std::string> unexpected;
-};
 
 class Numbering : public LedgerTables {
  protected:
   static constexpr int Postings = 25;
 
   // Posts as posting does: a new transaction number, a new memo payee under its own number, a new
-  // investment memo, then the transaction pointing at both. One line per posting: "t p m", or
-  // the texts of the boxes that should not have shown.
-  static std::string post(const std::string& who, const std::function<void()>& start) {
-    PostingBackend backend;
-    kv::setBackend(&backend);
-    SQLConnectBas::EnsureConnection();
-    start();
+  // investment memo, then the transaction pointing at both. One line per posting: "t p m written",
+  // then the texts of the boxes that should not have shown.
+  static std::string post(const std::string& who, const kvtest::UnattendedBackend& backend) {
     std::ostringstream out;
     for (int i = 0; i < Postings; ++i) {
       const std::int32_t t = SQLTrnBas::GetNextTransNo();
@@ -80,52 +40,36 @@ class Numbering : public LedgerTables {
       const bool trnWritten = SQLTrnBas::TRNSQLWrite(trn);
       out << t << ' ' << p << ' ' << m << ' ' << (payeeWritten && memoWritten && trnWritten) << '\n';
     }
-    for (const auto& text : backend.unexpected) out << "unexpected box: " << text << '\n';
+    for (const auto& text : backend.busyQuestions) out << "unexpected busy question: " << text << '\n';
+    for (const auto& text : backend.otherBoxes) out << "unexpected box: " << text << '\n';
     return out.str();
   }
 };
 
 // Two programs post into the same entity and year at the same moment, each on a connection of
-// its own (two processes on one SQLite file, or two sessions of one MariaDB server).
+// its own (two processes on one SQLite file, or two sessions of one MariaDB server). Each waits
+// out the other's short locks: nobody is asked whether the database is busy.
 TEST_P(Numbering, TwoConnectionsPostingAtOnceNeverShareANumber) {
   // Neither program may inherit the other's connection.
   setting("SQLLogON", "0");
+  setting("LockWaitMs", "1000");
   SQLConnectBas::reset();
   SQLOpenBas::reset();
   resetTables();
   SQLConnectBas::SetCurrentEntityNo(Entity);
   SQLConnectBas::SetCurrentYear(Year);
   kv::Backend* scripted = &kv::backend();
-  const std::string childFile = ledger->folder().file("child.txt");
-
-  // Both connect first, then start together.
-  int ready[2], go[2];
-  ASSERT_EQ(pipe(ready), 0);
-  ASSERT_EQ(pipe(go), 0);
-  char byte = 'x';
-  const pid_t child = fork();
-  ASSERT_NE(child, -1);
-  if (child == 0) {
-    std::ofstream(childFile) << post("second", [&] {
-      (void)!write(ready[1], &byte, 1);
-      (void)!read(go[0], &byte, 1);
-    });
-    _exit(0);
-  }
-  const std::string mine = post("first", [&] {
-    (void)!read(ready[0], &byte, 1);
-    (void)!write(go[1], &byte, 1);
-  });
-  for (int fd : {ready[0], ready[1], go[0], go[1]}) close(fd);
-  int status = 0;
-  waitpid(child, &status, 0);
+  kvtest::UnattendedBackend backend(1.0 / 200);  // a wait passes, shortened: the other must get on meanwhile
+  kv::setBackend(&backend);
+  const kvtest::TwoOutputs outputs = kvtest::RunTwoPrograms(
+      ledger->folder().file("child.txt"), [](const std::string&) { SQLConnectBas::EnsureConnection(); },
+      [&](const std::string& who) { return post(who, backend); });
   kv::setBackend(scripted);
-  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-  const std::string theirs = ledger->folder().read("child.txt");
+  ASSERT_TRUE(outputs.childFinished);
 
   std::set<long> trans, payees, memos;
   int lines = 0;
-  for (const std::string& text : {mine, theirs}) {
+  for (const std::string& text : {outputs.first, outputs.second}) {
     EXPECT_EQ(text.find("unexpected"), std::string::npos) << text;
     std::istringstream in(text);
     long t = 0, p = 0, m = 0;

@@ -29,7 +29,10 @@ class Transactions : public LedgerTables {
   // Makes the database refuse this program's reservation as busy until the other user ends
   // its transaction: SQLite refuses a second writer; MariaDB refuses a new row where the other
   // user has looked for one with a lock (a gap lock, which leaves reads with locks alone).
+  // The other user is the host, at the server's own isolation: its locking read holds the gap
+  // where number 1 would go (MariaDB); SQLite's write transaction holds the whole database.
   void holdDatabaseBusy() {
+    if (GetParam() == kv::Engine::MariaDB) run("SET SESSION TRANSACTION ISOLATION LEVEL REPEATABLE READ");
     otherUser().BeginTrans();
     if (GetParam() == kv::Engine::MariaDB)
       run("SELECT Trans_No FROM Transactions WHERE Entity_No = 5 AND Yr = 2024 AND Trans_No = 1 FOR UPDATE");

@@ -100,7 +100,7 @@ TEST_P(CurrentAccountRecord, WritingInReadModeTwoStoresThePaymentAndOnlyAnIncome
     a.Payment = 700;
     a.BudgetOrAL[0] = 1200;
     a.BudgetOrAL[1] = 1200;
-    WriteAccountRecord();
+    EXPECT_TRUE(WriteAccountRecord());
     EXPECT_EQ(balanceColumn(account, "Payment"), "7");
   }
   EXPECT_EQ(balanceColumn(62, "Budget1"), "50");
@@ -123,7 +123,7 @@ TEST_P(CurrentAccountRecord, NamesArePaddedOrCutTo255) {
   a.AccountNo = 70;
   a.Name = "Ten chars!";
   a.Code = 31000;
-  WriteAccountRecord();
+  EXPECT_TRUE(WriteAccountRecord());
   a.ReadMode = 1;
   ReadAccountRecord();
   EXPECT_EQ(a.Name, "Ten chars!" + std::string(245, ' '));
@@ -142,7 +142,7 @@ TEST_P(CurrentAccountRecord, AddingReservesANumberAndWritesTheRecord) {
   a.Code = 31000;
   a.ReadMode = 4;
   a.BudgetOrAL[2] = 100;
-  AddAccountRecord(a.AccountNo);
+  EXPECT_TRUE(AddAccountRecord(a.AccountNo));
   EXPECT_EQ(a.AccountNo, 6);
   EXPECT_EQ(value("SELECT Account_Name FROM Accounts WHERE Entity_No = 7 AND Account_No = 6"), "Travel");
   EXPECT_EQ(balanceColumn(6, "Budget2"), "1");
@@ -158,7 +158,7 @@ TEST_P(CurrentAccountRecord, AnAdditionTheUserGaveUpOnWritesNoAccountZero) {
   a.AccountNo = 5;
   a.Name = "Travel";
   a.ReadMode = 4;
-  AddAccountRecord(a.AccountNo);
+  EXPECT_FALSE(AddAccountRecord(a.AccountNo));
   release();
   EXPECT_EQ(a.AccountNo, 0);
   EXPECT_EQ(value("SELECT COUNT(*) FROM Accounts WHERE Entity_No = 7"), "0");
@@ -189,7 +189,7 @@ TEST_P(CurrentAccountRecord, TheBudgetRowOfABalanceSheetAccount) {
   EXPECT_EQ(a.BudgetOrAL[0], 0);
   EXPECT_EQ(a.BudgetOrAL[1], 5000);
   a.BudgetOrAL[12] = 2500;
-  SubALBBas::WriteAcctBalanceRow();
+  EXPECT_TRUE(SubALBBas::WriteAcctBalanceRow());
   EXPECT_EQ(balanceColumn(62, "Budget12"), "25");
   EXPECT_EQ(balanceColumn(62, "Payment"), "3");
   a.AccountNo = 64;  // no rows: nothing read

@@ -50,18 +50,18 @@ TEST_P(Addresses, WriteLinkAndReadBack) {
   EXPECT_EQ(number, 3) << "the demo holds addresses 1 and 2";
   // The number is taken at once: a second user gets the next one.
   EXPECT_EQ(NextADRNo(), 4);
-  WriteAddressForPayee(number, record, 5);  // the reserved row's first write: trimmed, NUL as blank
+  EXPECT_TRUE(WriteAddressForPayee(number, record, 5));  // the reserved row's first write: trimmed, NUL as blank
   EXPECT_EQ(value("SELECT Address_No FROM Payee WHERE Entity_No = 3 AND Pay_No = 5").toInteger(), 3);
   AddressRecord back;
   ReadAddressRecord(number, back);
   EXPECT_EQ(back[1], "Acme");
   EXPECT_EQ(back[2], "Acme Ltd");
   EXPECT_EQ(back[14], "misc four");
-  WriteAddressForPayee(number, record, 5);  // an existing row: stored as given
+  EXPECT_TRUE(WriteAddressForPayee(number, record, 5));  // an existing row: stored as given
   ReadAddressRecord(number, back);
   EXPECT_EQ(back[1], "  Acme  ");
 
-  ADRSQLDelete(number);
+  EXPECT_TRUE(ADRSQLDelete(number));
   back[1] = "stale";
   ReadAddressRecord(number, back);
   EXPECT_EQ(back, AddressRecord{});
@@ -81,7 +81,7 @@ TEST_P(Addresses, ADatabaseWithoutTheTable) {
   ReadAddressRecord(1, record);
   EXPECT_EQ(record, AddressRecord{});
   ui->expectMsgBox("Address Table does not exist.");
-  WriteAddressForPayee(1, record, 5);
+  EXPECT_FALSE(WriteAddressForPayee(1, record, 5));
 }
 
 TEST_P(Addresses, ThePayeeAddressListGrowsBeyondFifty) {

@@ -78,7 +78,7 @@ TEST_P(PayeeRecords, ANewPayeeIsReservedTrimmedThenWrittenWithItsLines) {
   EXPECT_EQ(value("SELECT Pay_For FROM Payee WHERE Entity_No = 3 AND Pay_No = 1").toText(), "");
   r.Name = "Corner Shop";
   r.Lines.Action[0] = 16;
-  WritePayeeRecord(r);
+  EXPECT_TRUE(WritePayeeRecord(r));
   EXPECT_EQ(value("SELECT COUNT(*) FROM PayeeAE WHERE Entity_No = 3 AND Pay_No = 1").toInteger(), 1);
   EXPECT_EQ(value("SELECT MD FROM Payee WHERE Entity_No = 3 AND Pay_No = 1").toInteger(), 1);
 }
@@ -90,7 +90,7 @@ TEST_P(PayeeRecords, AReadWithoutLinesThenAWriteKeepsTheStoredLines) {
   r.PayNo = 5;
   r.LoadEntries = 0;
   ReadPayeeRecord(r);
-  WritePayeeRecord(r);
+  EXPECT_TRUE(WritePayeeRecord(r));
   EXPECT_EQ(value("SELECT COUNT(*) FROM PayeeAE WHERE Entity_No = 3 AND Pay_No = 5").toInteger(), 1);
 }
 

@@ -56,12 +56,15 @@ std::string PrimaryKeyQuery(Engine engine) {
   return {};
 }
 
-std::vector<std::string> SessionSetup(Engine engine) {
+std::vector<std::string> SessionSetup(Engine engine, int lockWaitMs) {
   switch (engine) {
     case Engine::SQLite: return {};
-    case Engine::MariaDB:
+    case Engine::MariaDB: {
+      const int seconds = lockWaitMs <= 0 ? 0 : (lockWaitMs + 999) / 1000;
       return {"SET SESSION sql_mode = CONCAT(@@sql_mode, ',NO_BACKSLASH_ESCAPES')",
-              "SET SESSION innodb_lock_wait_timeout = 0"};
+              "SET SESSION TRANSACTION ISOLATION LEVEL READ COMMITTED",
+              "SET SESSION innodb_lock_wait_timeout = " + std::to_string(seconds)};
+    }
   }
   return {};
 }

@@ -39,10 +39,13 @@ std::string QuoteIdentifier(Engine engine, const std::string& name);
 std::string PrimaryKeyQuery(Engine engine);
 
 // Statements that set up a new session. By default none; deviates: MariaDB takes backslashes in
-// text as themselves, and its server is asked not to wait for a locked row: the server counts
-// that wait in whole seconds, so its driver waits the connection's short lock wait itself.
-// (SQLite's settings, its busy timeout among them, are made through its API.)
-std::vector<std::string> SessionSetup(Engine engine);
+// text as themselves; waits for a locked row the connection's lock wait rounded up to whole
+// seconds, the only unit its server takes (300 ms waits 1 s; 0 reports the lock at once); and
+// reads committed rows. The program reads the ledger as it stands and takes new numbers as the
+// highest + 1 under a row lock; with the server's default isolation, the gap locks of two users
+// taking the next number at once deadlock each other on the insert.
+// (SQLite's settings, its busy timeout in milliseconds among them, are made through its API.)
+std::vector<std::string> SessionSetup(Engine engine, int lockWaitMs);
 
 // True for a statement that reads rows (it begins with SELECT).
 bool IsSelect(const std::string& sql);

@@ -2,21 +2,15 @@
 // prepared statement with its values bound, so no value is ever parsed as SQL. Sessions run
 // with NO_BACKSLASH_ESCAPES (Dialect.h).
 //
-// Waiting for another connection's lock: the server counts its lock wait only in whole seconds,
-// too long for the few hundred milliseconds a connection waits here. So the session asks the
-// server not to wait at all, and the driver runs a statement refused for a lock again after
-// short pauses until the connection's lock wait has passed; then the lock is reported. The
-// server rolls back only the refused statement, so a statement inside a transaction is run
-// again only when the server keeps the transaction (innodb_rollback_on_timeout off). A
-// deadlock rolls back the whole transaction: only a statement that was its own transaction is
-// run again.
+// Waiting for another connection's lock is left to the server, which queues the waiters fairly
+// and resolves a deadlock at once by rolling one transaction back. It counts that wait in whole
+// seconds, so the connection's lock wait is rounded up to the next second (Dialect.h). A
+// statement that was its own transaction and lost a deadlock is run again at once: nothing of
+// it was kept.
 #include <mysql.h>
 
-#include <algorithm>
-#include <chrono>
 #include <cstring>
 #include <memory>
-#include <thread>
 
 #include "platform/db/DbErrors.h"
 #include "platform/db/Dialect.h"
@@ -44,29 +38,9 @@ bool isRealType(enum_field_types t) {
          t == MYSQL_TYPE_DOUBLE;
 }
 
-constexpr unsigned LockWaitTimeout = 1205;
 constexpr unsigned Deadlock = 1213;
-
-// Pauses between tries of a statement refused for a lock, short ones first, so a lock released
-// at once costs next to nothing; never past the connection's lock wait.
-class LockWait {
- public:
-  explicit LockWait(int ms) : deadline_(Clock::now() + std::chrono::milliseconds(ms)) {}
-  // False when the wait is over; otherwise pauses and answers true.
-  bool pause() {
-    static constexpr int steps[] = {1, 2, 5, 10, 15, 20, 25, 25, 25, 50};
-    const auto now = Clock::now();
-    if (now >= deadline_) return false;
-    const auto step = std::chrono::milliseconds(steps[std::min<size_t>(tries_++, std::size(steps) - 1)]);
-    std::this_thread::sleep_for(std::min<Clock::duration>(step, deadline_ - now));
-    return true;
-  }
-
- private:
-  using Clock = std::chrono::steady_clock;
-  Clock::time_point deadline_;
-  size_t tries_ = 0;
-};
+// Deadlocks one statement of its own may lose in a row before it is reported as locked.
+constexpr int DeadlockReruns = 3;
 
 class MariaDbDriver final : public SqlDriver {
  public:
@@ -92,16 +66,12 @@ class MariaDbDriver final : public SqlDriver {
     }
     db_ = m;
     database_ = s.database;
-    lockWaitMs_ = 0;  // the session is not set up yet
     try {
-      for (const auto& sql : dialect::SessionSetup(Engine::MariaDB)) exec(sql, {});
-      const auto r = exec("SELECT @@innodb_rollback_on_timeout", {});
-      rollbackOnTimeout_ = !r.rows.empty() && r.rows[0][0].toInteger() != 0;
+      for (const auto& sql : dialect::SessionSetup(Engine::MariaDB, s.lockWaitMs)) exec(sql, {});
     } catch (...) {
       close();
       throw;
     }
-    lockWaitMs_ = s.lockWaitMs;
     inTransaction_ = false;
   }
 
@@ -115,12 +85,11 @@ class MariaDbDriver final : public SqlDriver {
   QueryResult exec(const std::string& sqlIn, const std::vector<FieldValue>& params) override {
     if (!db_) throw dberr::Recordset(dberr::ObjectClosed);
     const std::string sql = dialect::WithoutEndingSemicolon(sqlIn);
-    LockWait wait(lockWaitMs_);
-    for (;;) {
+    for (int reruns = 0;; ++reruns) {
       try {
         return run(sql, params);
       } catch (const RuntimeError&) {
-        if (!mayRunAgain(lastError_) || !wait.pause()) throw;
+        if (lastError_ != Deadlock || inTransaction_ || reruns == DeadlockReruns) throw;
       }
     }
   }
@@ -152,13 +121,6 @@ class MariaDbDriver final : public SqlDriver {
   std::string databaseName() const override { return database_; }
 
  private:
-  // Whether a statement refused with the error may simply run again (see the top of the file).
-  bool mayRunAgain(unsigned error) const {
-    if (error == LockWaitTimeout) return !inTransaction_ || !rollbackOnTimeout_;
-    if (error == Deadlock) return !inTransaction_;
-    return false;
-  }
-
   QueryResult run(const std::string& sql, const std::vector<FieldValue>& params) {
     lastError_ = 0;
     std::unique_ptr<MYSQL_STMT, decltype(&mysql_stmt_close)> st(mysql_stmt_init(db_), &mysql_stmt_close);
@@ -261,9 +223,7 @@ class MariaDbDriver final : public SqlDriver {
 
   MYSQL* db_ = nullptr;
   std::string database_;
-  int lockWaitMs_ = 0;
   bool inTransaction_ = false;
-  bool rollbackOnTimeout_ = false;
   unsigned lastError_ = 0;  // the server's number of the last failure
 };
 

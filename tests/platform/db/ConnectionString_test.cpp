@@ -76,6 +76,12 @@ TEST(Dialect, DifferencesBetweenTheEngines) {
   EXPECT_EQ(dialect::WithPortableFunctions(Engine::SQLite, "UPDATE t SET a = 1"), "UPDATE t SET a = 1");
   EXPECT_EQ(dialect::WithPortableFunctions(Engine::SQLite, std::string("SELECT '\0', Right(a, 2)", 24)),
             std::string("SELECT '\0', KV_RIGHT(a, 2)", 27));
+  // MariaDB's lock wait in whole seconds, rounded up; 0 stays 0.
+  for (const auto& [ms, seconds] : {std::pair{0, "0"}, {1, "1"}, {300, "1"}, {1000, "1"}, {1001, "2"}})
+    EXPECT_EQ(dialect::SessionSetup(Engine::MariaDB, ms).back(),
+              std::string("SET SESSION innodb_lock_wait_timeout = ") + seconds)
+        << ms << " ms";
+  EXPECT_TRUE(dialect::SessionSetup(Engine::SQLite, 300).empty());
   EXPECT_TRUE(dialect::IsSelect("  select * from x"));
   EXPECT_FALSE(dialect::IsSelect("UPDATE x SET a=1"));
 }

@@ -222,10 +222,12 @@ TEST_P(Database, ALockIsWaitedForUpToTheLockWaitThenReportedAsLocked) {
       EXPECT_GE(waited, c.heldMs - 10);
       EXPECT_LT(waited, c.lockWaitMs);
     } else {
+      // MariaDB's server waits whole seconds: 150 ms wait one.
+      const int lockWait = GetParam() == Engine::MariaDB ? (c.lockWaitMs + 999) / 1000 * 1000 : c.lockWaitMs;
       EXPECT_EQ(error, err::DbLocked);
       EXPECT_EQ(description, "Could not update; currently locked");
-      EXPECT_GE(waited, c.lockWaitMs - 10);
-      EXPECT_LT(waited, c.lockWaitMs + 1000);
+      EXPECT_GE(waited, lockWait - 10);
+      EXPECT_LT(waited, lockWait + 500);
     }
   }
 }
