@@ -98,10 +98,10 @@ std::string ReadBankAccountNumber(std::int32_t journalAccount) {
   return kv::Trim(StripStrBas::NullsToSpaces(account.Description));
 }
 
-void SaveBankAccountNumber(std::int32_t journalAccount, const std::string& number) {
-  if (number.empty()) return;
+bool SaveBankAccountNumber(std::int32_t journalAccount, const std::string& number) {
+  if (number.empty()) return true;
   SubACTBas::CurrentAccount().Description = number;
-  SQLACTBas::ACTUpdateDesc(journalAccount, number);
+  return SQLACTBas::ACTUpdateDesc(journalAccount, number);
 }
 
 bool HasNonBlankText(std::string_view text) { return !kv::Trim(text).empty(); }

@@ -61,8 +61,8 @@ std::int32_t GetJournalAccountCode();
 // trimmed.
 std::string ReadBankAccountNumber(std::int32_t journalAccount);
 // Stores a non-empty number as the journal account's description (the current account record
-// and the Accounts row).
-void SaveBankAccountNumber(std::int32_t journalAccount, const std::string& number);
+// and the Accounts row). False when the Accounts row did not take it.
+bool SaveBankAccountNumber(std::int32_t journalAccount, const std::string& number);
 bool HasNonBlankText(std::string_view text);
 
 // The statement balance and its date as the OFX statement gave them (raw texts); "" when the

@@ -103,9 +103,9 @@ TEST_P(JournalAccount, BankAccountNumberLivesInTheAccountDescription) {
   EXPECT_EQ(GetJournalAccountName(), "Checking - Main Street Bank");
   EXPECT_EQ(GetJournalAccountCode(), 1010);
 
-  SaveBankAccountNumber(checking, "");  // nothing to store
+  EXPECT_TRUE(SaveBankAccountNumber(checking, ""));  // nothing to store
   EXPECT_EQ(ReadBankAccountNumber(checking), "0012345678");
-  SaveBankAccountNumber(checking, "  12-345678 ");
+  EXPECT_TRUE(SaveBankAccountNumber(checking, "  12-345678 "));
   EXPECT_EQ(SubACTBas::CurrentAccount().Description, "  12-345678 ");
   EXPECT_EQ(ReadBankAccountNumber(checking), "12-345678");
 }
