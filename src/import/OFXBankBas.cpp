@@ -1,7 +1,6 @@
 #include "import/OFXBankBas.h"
 
 #include "app/AlertBoxBas.h"
-#include "app/StripStrBas.h"
 #include "import/ImportRowBas.h"
 #include "import/OFXAcct.h"
 #include "import/OfxDateBas.h"
@@ -102,38 +101,9 @@ bool equalsUpper(std::string_view text, std::string_view upperWord) {
   return true;
 }
 
-// Statement files come as UTF-8 or as Windows-1252 (CHARSET:1252); a value that is not valid
-// UTF-8 is read as Windows-1252.
-std::string decoded(std::string_view value) {
-  for (char c : value) {
-    if (static_cast<unsigned char>(c) >= 0x80) {
-      return kv::IsValidUtf8(value) ? std::string(value) : kv::Cp1252ToUtf8(value);
-    }
-  }
-  return std::string(value);
-}
-
-void assignDecoded(std::string& field, std::string_view value) {
-  bool ascii = true;
-  for (char c : value)
-    if (static_cast<unsigned char>(c) >= 0x80) ascii = false;
-  if (ascii) field.assign(value.data(), value.size());
-  else field = decoded(value);
-}
-
-// Name and memo texts: "&amp;" decoded, blanks trimmed.
-void assignText(std::string& field, std::string_view value) {
-  bool plain = true;
-  for (char c : value)
-    if (c == '&' || static_cast<unsigned char>(c) >= 0x80) plain = false;
-  if (!plain) {
-    field = kv::Trim(StripStrBas::DecodeAmpEntity(decoded(value)));
-    return;
-  }
-  while (!value.empty() && value.front() == ' ') value.remove_prefix(1);
-  while (!value.empty() && value.back() == ' ') value.remove_suffix(1);
-  field.assign(value.data(), value.size());
-}
+using OfxTagBas::AssignText;
+using OfxTagBas::AssignValue;
+using OfxTagBas::DecodedValue;
 
 std::string statementStart, statementEnd;
 bool suppressTagMessages = false;
@@ -166,14 +136,14 @@ void OfxBankReader::OnTag(std::string_view tag, std::string_view value) {
       sink_.StatementEndDate("");
       return;
     case Org:
-      assignDecoded(rec_.Org, value);
+      AssignValue(rec_.Org, value);
       return;
     case AcctId:
       // The other account of a transfer is not the statement's: it neither becomes the rows'
       // account nor switches the filter (a transfer to the download's account must not pull in
       // another account's statement, nor a transfer away drop the rest of this one).
       if (rec_.InAcctTo) return;
-      assignDecoded(rec_.AcctId, value);
+      AssignValue(rec_.AcctId, value);
       if (OFXAcct::IsStatementAccount(rec_.AcctId, accountIds_)) {
         rec_.AcctMatched = true;
         accountFound_ = true;
@@ -223,16 +193,16 @@ void OfxBankReader::onStatementTag(int t, std::string_view tag, std::string_view
   }
   if (!rec_.InTranList) {
     if (!rec_.InLedgerBal) return;
-    if (t == BalAmt) assignDecoded(rec_.Amount, value);
-    else if (t == DtAsOf) assignDecoded(rec_.Date, value);
+    if (t == BalAmt) AssignValue(rec_.Amount, value);
+    else if (t == DtAsOf) AssignValue(rec_.Date, value);
     return;
   }
   switch (t) {
     case DtStart:
-      sink_.StatementStartDate(decoded(value));
+      sink_.StatementStartDate(DecodedValue(value));
       return;
     case DtEnd:
-      sink_.StatementEndDate(decoded(value));
+      sink_.StatementEndDate(DecodedValue(value));
       return;
     case DtStartEnd:
     case DtEndEnd:
@@ -252,29 +222,29 @@ void OfxBankReader::onStatementTag(int t, std::string_view tag, std::string_view
       endTransaction(tag);
       return;
     case CheckNum:
-      assignDecoded(rec_.CheckNum, value);
+      AssignValue(rec_.CheckNum, value);
       return;
     case DtPosted:
-      assignDecoded(rec_.Date, value);
+      AssignValue(rec_.Date, value);
       return;
     case RefNum:
-      assignDecoded(rec_.RefNum, value);
+      AssignValue(rec_.RefNum, value);
       return;
     case TrnAmt:
-      assignDecoded(rec_.Amount, value);
+      AssignValue(rec_.Amount, value);
       return;
     case TrnType:
-      assignDecoded(rec_.TrnType, value);
+      AssignValue(rec_.TrnType, value);
       return;
     case FitId:
-      assignDecoded(rec_.FitId, value);
+      AssignValue(rec_.FitId, value);
       return;
     case Memo:
     case Memo2:
-      assignText(rec_.Memo, value);
+      AssignText(rec_.Memo, value);
       return;
     case Name:
-      assignText(rec_.Name, value);
+      AssignText(rec_.Name, value);
       return;
     default:
       break;
@@ -352,19 +322,12 @@ void passAccountFound(bool& flag) {
 
 // How a skipped line is named in the missing-date report.
 std::string recordText(const OfxBankRow& row) {
-  std::string text;
-  auto add = [&](std::string_view label, const std::string& value) {
-    if (value.empty()) return;
-    if (!text.empty()) text += ", ";
-    text += std::string(label) + value;
-  };
-  add("Account ", row.acctId);
-  add("Type ", row.trnType);
-  add("Amount ", row.amount);
-  add("Name ", row.name);
-  add("Memo ", row.memo);
-  add("FITID ", row.fitId);
-  return text;
+  return ImportRowBas::RecordText({{"Account ", row.acctId},
+                                   {"Type ", row.trnType},
+                                   {"Amount ", row.amount},
+                                   {"Name ", row.name},
+                                   {"Memo ", row.memo},
+                                   {"FITID ", row.fitId}});
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "app/StripStrBas.h"
 #include "platform/runtime/Text.h"
 
 namespace OfxTagBas {
@@ -64,14 +65,28 @@ void OfxTagStream::Feed(std::string_view bytes) {
   const char* p = bytes.data();
   const char* const end = p + bytes.size();
   while (p < end) {
+    if (afterCr_) {
+      afterCr_ = false;
+      if (*p == '\n') {  // the LF of a CR LF
+        ++p;
+        continue;
+      }
+    }
     switch (mode_) {
       case Mode::Outside: {
-        // Line ends change nothing outside a tag.
-        const void* lt = std::memchr(p, '<', static_cast<std::size_t>(end - p));
-        if (lt == nullptr) return;
-        p = static_cast<const char*>(lt);
+        const char* q = p;
+        while (q < end && *q != '<' && !isLineEnd(*q)) ++q;
+        if (q > p) lineHasText_ = true;
+        if (q == end) return;
+        p = q + 1;
+        if (*q != '<') {
+          afterCr_ = *q == '\r';
+          lineEnd();
+          break;
+        }
+        tagAlone_ = !lineHasText_;
+        lineHasText_ = true;
         tag_.assign(1, '<');
-        ++p;
         mode_ = Mode::InTag;
         break;
       }
@@ -80,15 +95,16 @@ void OfxTagStream::Feed(std::string_view bytes) {
         while (q < end && *q != '>' && !isLineEnd(*q)) ++q;
         tag_.append(p, q);
         if (q == end) return;
+        p = q + 1;
         if (*q == '>') {
-          tag_ += '>';
           upperInPlace(tag_);
+          tag_ += '>';
           value_.clear();
           mode_ = Mode::InValue;
         } else {
-          mode_ = Mode::Outside;  // a "<" without ">" on its line is no tag
+          afterCr_ = *q == '\r';
+          lineEnd();  // a "<" without ">" on its line is no tag
         }
-        p = q + 1;
         break;
       }
       case Mode::InValue: {
@@ -96,15 +112,16 @@ void OfxTagStream::Feed(std::string_view bytes) {
         while (q < end && *q != '<' && !isLineEnd(*q)) ++q;
         value_.append(p, q);
         if (q == end) return;
+        p = q + 1;
         if (*q == '<') {
           emitValue(false);
+          tagAlone_ = false;
           tag_.assign(1, '<');
           mode_ = Mode::InTag;
         } else {
-          emitValue(true);
-          mode_ = Mode::Outside;
+          afterCr_ = *q == '\r';
+          lineEnd();
         }
-        p = q + 1;
         break;
       }
     }
@@ -112,19 +129,88 @@ void OfxTagStream::Feed(std::string_view bytes) {
 }
 
 void OfxTagStream::EndLine() {
-  if (mode_ == Mode::InValue) emitValue(true);
-  mode_ = Mode::Outside;
+  afterCr_ = false;
+  lineEnd();
 }
 
 void OfxTagStream::Reset() {
   mode_ = Mode::Outside;
   tag_.clear();
   value_.clear();
+  carry_.clear();
+  reemitting_ = false;
+  lineHasText_ = false;
+  tagAlone_ = false;
+  afterCr_ = false;
+}
+
+void OfxTagStream::lineEnd() {
+  if (mode_ == Mode::InValue) emitValue(true);
+  mode_ = Mode::Outside;
+  handler_.OnLineEnd();
+  startLine();
+}
+
+void OfxTagStream::startLine() {
+  lineHasText_ = false;
+  reemitting_ = false;
+  if (carry_.empty()) return;
+  // The carried tag takes the text that starts the line as its value.
+  tag_ = carry_;
+  value_.clear();
+  reemitting_ = true;
+  tagAlone_ = false;
+  lineHasText_ = true;
+  mode_ = Mode::InValue;
 }
 
 void OfxTagStream::emitValue(bool endOfLine) {
-  if (!endOfLine) cleanValue(value_);
+  if (!endOfLine) {
+    cleanValue(value_);
+    handler_.OnTag(tag_, value_);
+    reemitting_ = false;
+    return;
+  }
+  // The line's last tag: the carried tag is named no longer, except to its own second handing on.
+  const bool second = reemitting_;
+  reemitting_ = false;
+  if (!second) carry_.clear();
   handler_.OnTag(tag_, value_);
+  if (second) {
+    carry_.clear();
+    return;
+  }
+  if (carryMode_ && value_.empty() && !tagAlone_ && tag_.compare(0, 2, "</") != 0) carry_ = tag_;
+}
+
+std::string DecodedValue(std::string_view value) {
+  for (char c : value) {
+    if (static_cast<unsigned char>(c) >= 0x80) {
+      return kv::IsValidUtf8(value) ? std::string(value) : kv::Cp1252ToUtf8(value);
+    }
+  }
+  return std::string(value);
+}
+
+void AssignValue(std::string& field, std::string_view value) {
+  bool ascii = true;
+  for (char c : value)
+    if (static_cast<unsigned char>(c) >= 0x80) ascii = false;
+  if (ascii) field.assign(value.data(), value.size());
+  else field = DecodedValue(value);
+}
+
+void AssignText(std::string& field, std::string_view value) {
+  bool plain = true;
+  for (char c : value)
+    if (c == '&' || static_cast<unsigned char>(c) >= 0x80) plain = false;
+  if (!plain) {
+    field = kv::Trim(StripStrBas::DecodeAmpEntity(DecodedValue(value)));
+    return;
+  }
+  while (!value.empty() && value.front() == ' ') value.remove_prefix(1);
+  while (!value.empty() && value.back() == ' ') value.remove_suffix(1);
+  field.assign(value.data(), value.size());
 }
 
 }  // namespace OfxTagBas

@@ -3,6 +3,7 @@
 #include <array>
 #include <utility>
 
+#include "app/Personality.h"
 #include "app/StripStrBas.h"
 #include "import/BankIdBas.h"
 #include "platform/forms/Backend.h"
@@ -55,6 +56,14 @@ constexpr std::array<Entry, 17> kInvestmentCodes{{
     {"xc", "Comment on Uncoded"},
     {"xx", "Uncoded"},
 }};
+
+// The broker edition's code list: each position holds the investment code of the transactions the
+// readers file under it (3 buys, 4 covers of shorts, 5 deposits, 6 dividends, 7 interest, 8 return
+// of capital, 9 sells, 10 short sells, 11 withdrawals, 13 uncoded), and posting's position classes
+// read right on it (16 transfers in with the buys, 17 transfers out with the sells, 14 and 15 the
+// accrued interest of a purchase or sale as cash).
+constexpr std::array<std::string_view, 17> kBrokerCodes{"ac", "ai", "by", "cs", "dp", "dv", "in", "rc", "sl",
+                                                        "ss", "wd", "xc", "xx", "pa", "sa", "li", "lo"};
 
 constexpr std::array<Entry, 5> kOfxSecurityTypes{{
     {"debt", "Debt"},
@@ -169,7 +178,10 @@ std::int16_t TrnTypeCount() { return trnTypeCount; }
 
 void OFXTrnTypeList() {
   trnTypeList.assign(kTrnTypes.size() + 1, std::string());
-  for (std::size_t i = 0; i < kTrnTypes.size(); ++i) trnTypeList[i + 1] = std::string(kTrnTypes[i].first);
+  for (std::size_t i = 0; i < kTrnTypes.size(); ++i) {
+    trnTypeList[i + 1] =
+        std::string(Personality::IsBrokerEdition() ? kBrokerCodes[i] : kTrnTypes[i].first);
+  }
   trnTypeCount = static_cast<std::int16_t>(kTrnTypes.size());
 }
 

@@ -13,13 +13,27 @@
 
 namespace TrnCodesBas {
 
-// TrnTypeList: element 0 empty, 1..TrnTypeCount() the codes once OFXTrnTypeList has run.
+// TrnTypeList: element 0 empty, 1..TrnTypeCount() the codes once OFXTrnTypeList has run. It is
+// the register's code list: readers give a row the code at the position of its kind of
+// transaction (OFXTrnTypeCode), posting reads the kind back from the position.
 const std::vector<std::string>& TrnTypeList();
 std::int16_t TrnTypeCount();
 // Fixed positions other modules use.
 inline constexpr std::int16_t kPosIndex = 9, kXferIndex = 10;
+// Positions of the list by kind of transaction; the broker edition's codes in brackets.
+namespace pos {
+inline constexpr std::int16_t AdjustCost = 1 /*ac*/, AccruedInterest = 2 /*ai*/, Buy = 3 /*by*/,
+                              CoverShort = 4 /*cs*/, Deposit = 5 /*dp*/, Dividend = 6 /*dv*/, Interest = 7 /*in*/,
+                              ReturnOfCapital = 8 /*rc*/, Sell = 9 /*sl*/, ShortSell = 10 /*ss*/,
+                              Withdrawal = 11 /*wd*/, Uncoded = 13 /*xx*/, TransferIn = 16 /*li*/,
+                              TransferOut = 17 /*lo*/;
+// The bank edition's CREDIT, DEBIT and CHECK.
+inline constexpr std::int16_t Credit = 1, Debit = 2, Check = 11;
+}  // namespace pos
 
-// Fills TrnTypeList 1..17 (CREDIT .. OTHER) and sets its count to 17.
+// Fills TrnTypeList 1..17 and sets its count to 17: the OFX transaction types CREDIT .. OTHER in
+// the bank edition; in the broker edition the investment codes by position: ac, ai, by, cs, dp,
+// dv, in, rc, sl, ss, wd, xc, xx, pa, sa, li, lo.
 void OFXTrnTypeList();
 // The position of the code (exact comparison); not found: "Undefine Transaction code: " ...
 // "Transaction will not be process." and 0.

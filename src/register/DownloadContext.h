@@ -105,7 +105,7 @@ void ClearCodeTallies();
 
 // Flags that silence one kind of repeated register message for the run once the user has
 // answered "Continue to receive messages?" with anything but Yes.
-enum class RegisterMessage { InvalidCode = 0, Count = 8 };
+enum class RegisterMessage { InvalidCode = 0, QifAction = 1, Count = 8 };
 bool& MessageSuppressed(RegisterMessage kind);
 
 // 32-bit values indexed by account number 0..the largest account number, used by posting.

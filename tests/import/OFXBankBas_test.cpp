@@ -54,11 +54,6 @@ class OfxBank : public kvtest::RegisterTest {
     OFXBankBas::EndOfxBankFile(found);
     return found;
   }
-  std::vector<Row> rows() const {
-    std::vector<Row> all;
-    for (int row = 1; row <= grid.DataRowCnt(); ++row) all.push_back(imported(row));
-    return all;
-  }
   void expectChecking() {
     EXPECT_EQ(rows(), kCheckingRows);
     EXPECT_EQ(KVTrnBas::GetStatementBalanceAmount(), "3089.43");

@@ -116,4 +116,40 @@ TEST(OfxTagStream, ALineBreakCutsAValue) {
   EXPECT_EQ(got.tags.size(), 2u);
 }
 
+// Records each tag with the tag being carried when it was handed on.
+struct CollectCarry final : OfxTagBas::OfxTagHandler {
+  OfxTagBas::OfxTagStream* stream = nullptr;
+  std::vector<std::string> seen;
+  int lines = 0;
+  void OnTag(std::string_view tag, std::string_view value) override {
+    seen.push_back(std::string(tag) + "=" + std::string(value) + " [" + std::string(stream->CarriedTag()) + "]");
+  }
+  void OnLineEnd() override { ++lines; }
+};
+
+// A value on the line after its tag is read when carrying: the tag is handed on again with it,
+// and sees itself named as the carried tag.
+TEST(OfxTagStream, CarriesAnEmptyLastTagIntoTheNextLine) {
+  const std::vector<std::string> expected = {
+      "<INVTRAN>= []",        "<NAME>= []",              // the line ending in <NAME>
+      "<NAME>=ACME Corp [<NAME>]",                       // the next line gives it its value
+      "<BUYSTOCK>= []",                                  // alone on its line: not carried
+      "<X>=1 []",             "</X>= []",                // a closing tag is not carried
+      "<A>=1 []",             "<MEMO>= []",              //
+      "<MEMO>= [<MEMO>]",     "<B>=2 [<MEMO>]", "<C>=3 []",  // named up to the line's last tag
+      "<D>= []",                                         // carried into an empty line: once more
+      "<D>= [<D>]",
+  };
+  const std::string file = "<INVTRAN><NAME>\r\nACME Corp\r\n<BUYSTOCK>\r\n<X>1</X>\r\n<A>1<MEMO>\r\n<B>2<C>3\r\n"
+                           "x<D>\r\n\r\n";
+  for (std::size_t piece : {std::size_t{1}, std::size_t{5}, file.size()}) {
+    CollectCarry got;
+    OfxTagBas::OfxTagStream stream(got, true);
+    got.stream = &stream;
+    for (std::size_t i = 0; i < file.size(); i += piece) stream.Feed(std::string_view(file).substr(i, piece));
+    EXPECT_EQ(got.seen, expected) << "piece " << piece;
+    EXPECT_EQ(got.lines, 8) << "piece " << piece;  // CR LF is one line end
+  }
+}
+
 }  // namespace

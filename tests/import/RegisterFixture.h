@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/KorvaneBas.h"
+#include "import/ImportRowBas.h"
 #include "import/OFXBankBas.h"
 #include "import/TrnCodesBas.h"
 #include "platform/forms/CommonControls.h"
@@ -45,6 +46,7 @@ class RegisterTest : public ::testing::Test {
     KVTrnBas::reset();
     KVTrnOptBas::reset();
     OFXBankBas::reset();
+    ImportRowBas::reset();
     TrnCodesBas::reset();
     KorvaneBas::reset();
   }
@@ -54,6 +56,12 @@ class RegisterTest : public ::testing::Test {
     std::vector<std::string> cells;
     for (int col = 1; col <= 14; ++col) cells.push_back(grid.GetText(col, row));
     return cells;
+  }
+  // Columns 1 to 14 of every data row.
+  std::vector<std::vector<std::string>> rows() const {
+    std::vector<std::vector<std::string>> all;
+    for (int row = 1; row <= grid.DataRowCnt(); ++row) all.push_back(imported(row));
+    return all;
   }
   std::string statusText() const { return status.Panels(1).Text(); }
   // Every cell of the register emptied and every row shown, as before a new load.
