@@ -62,26 +62,33 @@ void ParseFieldsDelimited(std::string_view text, std::int32_t& count, std::vecto
     Store(fields, 1, kv::Trim(text));
     return;
   }
-  std::string work = kv::Trim(text) + std::string(delimiter);
-  while (!work.empty()) {
-    const std::size_t d = work.find(delimiter);
-    const std::size_t q = work.find('"');
-    const std::size_t q2 = q == std::string::npos ? std::string::npos : work.find('"', q + 1);
-    std::string field;
+  // One pass over the text: the next quote and its partner are found once and kept until the
+  // reading passes them, so a long line without quotes is not searched again for every field.
+  const std::string work = kv::Trim(text) + std::string(delimiter);
+  constexpr std::size_t npos = std::string::npos;
+  std::size_t q = work.find('"');
+  std::size_t q2 = q == npos ? npos : work.find('"', q + 1);
+  std::size_t pos = 0;
+  while (pos < work.size()) {
+    if (q != npos && q < pos) {
+      q = work.find('"', pos);
+      q2 = q == npos ? npos : work.find('"', q + 1);
+    }
+    const std::size_t d = work.find(delimiter, pos);
     std::size_t rest;
-    if (q < d && q2 != std::string::npos) {
-      field = work.substr(q + 1, q2 - q - 1);
+    ++count;
+    if (q < d && q2 != npos) {
+      Store(fields, static_cast<std::size_t>(count), work.substr(q + 1, q2 - q - 1));
       rest = q2 + 1 + delimiter.size();
-    } else if (d == std::string::npos) {
-      field = work;
+    } else if (d == npos) {
+      Store(fields, static_cast<std::size_t>(count), work.substr(pos));
       rest = work.size();
     } else {
-      field = work.substr(0, d);
+      Store(fields, static_cast<std::size_t>(count), work.substr(pos, d - pos));
       rest = d + delimiter.size();
     }
-    ++count;
-    Store(fields, static_cast<std::size_t>(count), std::move(field));
-    work = rest >= work.size() ? std::string() : kv::LTrim(std::string_view(work).substr(rest));
+    pos = rest;
+    while (pos < work.size() && work[pos] == ' ') ++pos;
   }
 }
 

@@ -68,6 +68,10 @@ TEST_F(ParseBasTest, ParseFieldsDelimitedKeepsQuotedCommas) {
   ParseBas::ParseFieldsDelimited("a, ,c", n, f, ",");
   ASSERT_EQ(n, 3);
   EXPECT_EQ(f[2], "");
+  // Several quoted fields; a quote without a partner is an ordinary character.
+  ParseBas::ParseFieldsDelimited("a,\"b,c\",d,\"e\",f,\"g,h", n, f, ",");
+  EXPECT_EQ(std::vector<std::string>(f.begin() + 1, f.begin() + 1 + n),
+            (std::vector<std::string>{"a", "b,c", "d", "e", "f", "\"g", "h"}));
 }
 
 TEST_F(ParseBasTest, LikeIgnoresCaseAndTrimsTheText) {
