@@ -5,8 +5,7 @@
 
 #include "app/StripStrBas.h"
 #include "data/SQLConnectBas.h"
-#include "data/SQLModuleBas.h"
-#include "data/TableHelp.h"
+#include "data/SQLTableBas.h"
 #include "data/SQLValueBas.h"
 #include "data/funClassBas.h"
 #include "platform/forms/Backend.h"
@@ -18,10 +17,10 @@ namespace SQLACTBas {
 namespace {
 
 using namespace SQLValueBas;
-using TableHelp::CrLf;
-using TableHelp::Plain;
-using TableHelp::PlainDouble;
-using TableHelp::Str;
+using SQLTableBas::CrLf;
+using SQLTableBas::Plain;
+using SQLTableBas::PlainDouble;
+using SQLTableBas::Str;
 
 SQLOpenBas::RecordsetVar& rs() {
   static SQLOpenBas::RecordsetVar r;
@@ -139,7 +138,7 @@ std::string ACTFieldName(std::int16_t field) {
                                       "Symbol",        "CUSIP",         "Account_Desc",      "Broker_Account_Id",
                                       "Evaluation_Date", "Price",       "Tax_Basis",         "Cost_Basis",
                                       "Qty",           "Proceeds",      "Last_Check_No",     "Form_No"};
-  if (field < 1 || field > 24) return SQLModuleBas::InvalidFieldIndex(field, "ACTFieldName$");
+  if (field < 1 || field > 24) return SQLTableBas::InvalidFieldIndex(field, "ACTFieldName$");
   return names[field - 1];
 }
 
@@ -293,14 +292,14 @@ std::int32_t MAXACTNo() {
 }
 
 void ACTReserveNextNo(std::int32_t& account, const std::string& name) {
-  SQLModuleBas::Reservation t{.table = Table,
+  SQLTableBas::ProposedReservation t{.table = Table,
                               .keyColumn = F(2),
                               .noun = "account",
                               .recordLine = "for account:",
                               .names = {{F(3), name}},
                               .presence = ACTRecPresence,
                               .maximum = [] { return MAXACTNo(); }};
-  SQLModuleBas::ReserveNextNo(t, account);
+  SQLTableBas::ReserveProposedNo(t, account);
 }
 
 bool ACTSetActiveFrom(std::int32_t account, const std::string& yearText) {
@@ -355,7 +354,7 @@ bool ACTUpdateText(std::int32_t account, std::int16_t field, std::int32_t code, 
 std::int32_t ACTCountLive() {
   std::int32_t answer = 0;
   ACTOpenRead();
-  const auto ask = TableHelp::ErrorBox("SQL Count Error", "for ACT for Entity No:" + Str(entity()));
+  const auto ask = SQLTableBas::ErrorAsk({"SQL Count Error", {"for ACT for Entity No:" + Str(entity())}});
   const auto queried = kv::RunStep(
       "query",
       [&] {
@@ -379,7 +378,7 @@ std::int32_t ACTCountLive() {
 }
 
 void ACTReadRange(SQLOpenBas::RecordsetVar& r, std::int16_t& found) {
-  const auto ask = TableHelp::ErrorBox("SQL Account Range Exist Error", "");
+  const auto ask = SQLTableBas::ErrorAsk({"SQL Account Range Exist Error", {}});
   SQLOpenBas::OpenTableReadOnly(Table, r);
   const auto queried = kv::RunStep(
       "query",

@@ -5,10 +5,9 @@
 #include "app/StripStrBas.h"
 #include "app/WinSub2Bas.h"
 #include "data/SQLConnectBas.h"
-#include "data/SQLModuleBas.h"
 #include "data/SQLOpenBas.h"
 #include "data/SQLValueBas.h"
-#include "data/TableHelp.h"
+#include "data/SQLTableBas.h"
 #include "platform/db/Recordset.h"
 #include "platform/forms/Backend.h"
 #include "platform/runtime/Text.h"
@@ -18,9 +17,9 @@ namespace SQLADRBas {
 namespace {
 
 using SQLOpenBas::RecordsetVar;
-using TableHelp::CrLf;
-using TableHelp::Plain;
-using TableHelp::Str;
+using SQLTableBas::CrLf;
+using SQLTableBas::Plain;
+using SQLTableBas::Str;
 
 constexpr const char* Table = "Address";
 constexpr int RecordFields = 14;
@@ -59,8 +58,7 @@ std::string ADRFieldName(std::int16_t field) {
                                           "Misc2",      "Misc3",  "Misc4",   "Misc5",  "Misc6",   "Misc7",
                                           "Misc8",      "Misc9",  "Cell_Phone", "Tax_ID"};
   if (field >= 0 && field <= 21) return names[field];
-  kv::MsgBox("invalid Index" + Str(field) + " for ADRFieldName$()");
-  return {};
+  return SQLTableBas::InvalidFieldIndex(field, "ADRFieldName$");
 }
 
 void ADROpenRead() { SQLOpenBas::OpenTableRead(Table, rs()); }
@@ -79,7 +77,7 @@ void ADRSQLRead(std::int32_t address, AddressRecord& record, std::int32_t& count
   ADROpenRead();
   std::int32_t error = 0;
   SQLOpenBas::SQLOpenQuery("SELECT * FROM " + std::string(Table) + keyWhere(address), rs(), error);
-  const long rows = TableHelp::RowCount(rs());
+  const long rows = SQLTableBas::RowCount(rs());
   if (rows >= 1) {
     for (int i = 1; i <= RecordFields; ++i) record[static_cast<size_t>(i)] = SQLValueBas::SQLFieldText(column(i), rs());
     count = static_cast<std::int32_t>(rows);
@@ -157,7 +155,7 @@ std::int32_t MAXADRNo() {
   std::int32_t error = 0;
   SQLOpenBas::SQLOpenQuery("SELECT MAX(" + column(0) + ") " + " FROM " + Table, rs(), error);
   std::int32_t maximum = 0;
-  if (TableHelp::RowCount(rs()) > 0 && !rs()->Fields(0).isNull()) maximum = kv::CLng(kv::Val(rs()->Fields(0).Text()));
+  if (SQLTableBas::RowCount(rs()) > 0 && !rs()->Fields(0).isNull()) maximum = kv::CLng(kv::Val(rs()->Fields(0).Text()));
   ADRCloseRead();
   return maximum;
 }
@@ -201,8 +199,8 @@ std::int32_t NextADRNo() {
       // Every failure ends the transaction here, so nothing of a failed attempt stays behind.
       if (auto& c = SQLConnectBas::SQLConnection(); c && c->isOpen()) c->RollbackTrans();
       trace(0, ".RollbackTrans " + std::string(Table) + Str(number));
-      if (!SQLModuleBas::IsReservationBusyError(e.number())) {
-        if (TableHelp::ErrorBox("SQL Insert Error", "for Address:" + Str(number))(e, "reserve") ==
+      if (!SQLTableBas::IsReservationBusyError(e.number())) {
+        if (SQLTableBas::TableErrorBox({"SQL Insert Error", {"for Address:" + Str(number)}}, e) ==
             kv::StepChoice::Retry)
           continue;
         return 0;

@@ -3,8 +3,7 @@
 #include <vector>
 
 #include "data/SQLConnectBas.h"
-#include "data/SQLModuleBas.h"
-#include "data/TableHelp.h"
+#include "data/SQLTableBas.h"
 #include "data/SQLValueBas.h"
 #include "platform/forms/Backend.h"
 #include "platform/runtime/StepRunner.h"
@@ -14,10 +13,10 @@ namespace SQLBalBas {
 namespace {
 
 using namespace SQLValueBas;
-using TableHelp::CrLf;
-using TableHelp::Plain;
-using TableHelp::PlainDouble;
-using TableHelp::Str;
+using SQLTableBas::CrLf;
+using SQLTableBas::Plain;
+using SQLTableBas::PlainDouble;
+using SQLTableBas::Str;
 
 SQLOpenBas::RecordsetVar& rs() {
   static SQLOpenBas::RecordsetVar r;
@@ -107,7 +106,7 @@ bool ensureRow(std::int32_t account, std::int16_t year) {
 std::string BALFieldName(std::int16_t field) {
   static const char* const names[] = {"Entity_No", "Account_No", "Yr",  "Payment", "Balance",  "Budget",
                                       "Cost",      "Tax",        "Qty", "Price",   "Eval_Date"};
-  if (field < 1 || field > 11) return SQLModuleBas::InvalidFieldIndex(field, "BALFieldName$");
+  if (field < 1 || field > 11) return SQLTableBas::InvalidFieldIndex(field, "BALFieldName$");
   return names[field - 1];
 }
 
@@ -384,7 +383,7 @@ void BALReadYear(SQLOpenBas::RecordsetVar& r, std::int16_t year, std::int16_t& f
 }
 
 void BALReadRange(SQLOpenBas::RecordsetVar& r, std::int16_t fromYear, std::int16_t toYear, std::int16_t& found) {
-  const auto ask = TableHelp::ErrorBox("SQL Account Range Exist Error", "");
+  const auto ask = SQLTableBas::ErrorAsk({"SQL Account Range Exist Error", {}});
   SQLOpenBas::OpenTableReadOnly(Table, r);
   kv::SqlText sql = "SELECT * " + std::string(" FROM ") + Table + " WHERE " + F(1) + " = " + Plain(entity()) +
                     " AND " + F(2) + " > 0";
@@ -410,8 +409,8 @@ void BALReadNextWithYear(SQLOpenBas::RecordsetVar& r, std::int16_t& year, std::i
                          std::int16_t readMode, std::int16_t fromMonth, std::int16_t toMonth, Months& balances,
                          Months& budgets, double& payment, Months& cost, Months& tax, Months& quantity, Months& price,
                          MonthDates& evaluationDates, std::int16_t& more) {
-  const auto ask = [&](const kv::RuntimeError& e, std::string_view step) {
-    return TableHelp::ErrorBox("SQL Read Error", "for account:" + Str(account))(e, step);
+  const auto ask = [&](const kv::RuntimeError& e, std::string_view) {
+    return SQLTableBas::TableErrorBox({"SQL Read Error", {"for account:" + Str(account)}}, e);
   };
   bool atEnd = false;
   if (kv::RunStep("end", [&] { atEnd = !r || r->Eof(); }, ask) == kv::StepOutcome::Aborted) return;
@@ -443,7 +442,7 @@ void BALCloseRange(SQLOpenBas::RecordsetVar& r) { SQLOpenBas::CloseTableByName(T
 std::int16_t BALAllZero(std::int32_t account) {
   bool allZero = true;
   SQLOpenBas::RecordsetVar own;
-  const auto ask = TableHelp::ErrorBox("SQL Balance All Bal Zero Error", "for account:" + Str(account));
+  const auto ask = SQLTableBas::ErrorAsk({"SQL Balance All Bal Zero Error", {"for account:" + Str(account)}});
   SQLOpenBas::OpenTableReadOnly(Table, own);
   kv::RunSteps(
       {

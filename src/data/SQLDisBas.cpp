@@ -12,8 +12,8 @@ namespace SQLDisBas {
 namespace {
 
 using SQLTableBas::ErrorText;
-using SQLTableBas::GeneralValue;
-using SQLTableBas::MsgNum;
+using SQLTableBas::Plain;
+using SQLTableBas::Str;
 using namespace SQLValueBas;
 
 constexpr const char* Table = "Distributions";
@@ -30,7 +30,7 @@ State& state() {
 
 std::int16_t entity() { return SQLConnectBas::CurrentEntityNo(); }
 
-ErrorText lineError(const char* title, std::int32_t disNo) { return {title, {"for distribution:" + MsgNum(disNo)}}; }
+ErrorText lineError(const char* title, std::int32_t disNo) { return {title, {"for distribution:" + Str(disNo)}}; }
 
 void checkReadKey(const DisLine& line) {
   if (line.transNo == 0) kv::MsgBox("Error: DISSQLRead with LDisTransNo = 0");
@@ -42,17 +42,14 @@ void checkReadKey(const DisLine& line) {
 std::string DISFieldName(std::int16_t field) {
   static constexpr std::array<const char*, 10> names = {"Entity_No",  "Dis_No", "Yr",     "Trans_No",     "Line_No",
                                                         "Account_No", "Memos",  "Amount", "Amt_Currency", "Dis_Ptr"};
-  if (field < 1 || field > 10) {
-    kv::MsgBox("invalid Index" + MsgNum(field) + " for DISFieldName$()");
-    return {};
-  }
+  if (field < 1 || field > 10) return SQLTableBas::InvalidFieldIndex(field, "DISFieldName$");
   return names[static_cast<size_t>(field - 1)];
 }
 
 kv::SqlText DISKeyWhere(std::int16_t entity, std::int16_t year, std::int32_t transNo, std::int16_t lineNo) {
-  return DISFieldName(1) + " = " + GeneralValue(entity) + " AND " + DISFieldName(3) + " = " + GeneralValue(year) +
-         " AND " + DISFieldName(4) + " = " + GeneralValue(transNo) + " AND " + DISFieldName(5) + " = " +
-         GeneralValue(lineNo);
+  return DISFieldName(1) + " = " + Plain(entity) + " AND " + DISFieldName(3) + " = " + Plain(year) +
+         " AND " + DISFieldName(4) + " = " + Plain(transNo) + " AND " + DISFieldName(5) + " = " +
+         Plain(lineNo);
 }
 
 void DISOpenRead() { SQLOpenBas::OpenTableRead(Table, state().rs); }
@@ -64,7 +61,7 @@ bool DISSQLRead(DisLine& line) { return DISSQLReadwithYear(SQLConnectBas::Curren
 
 bool DISSQLReadwithYear(std::int16_t year, DisLine& line) {
   checkReadKey(line);
-  if (line.lineNo > MaxLines) kv::MsgBox("Error: DISSQLRead with IDisLineNo >" + MsgNum(MaxLines));
+  if (line.lineNo > MaxLines) kv::MsgBox("Error: DISSQLRead with IDisLineNo >" + Str(MaxLines));
   auto& rs = state().rs;
   DISOpenRead();
   std::int32_t errorNumber = 0;
@@ -84,8 +81,8 @@ bool DISSQLReadwithYear(std::int16_t year, DisLine& line) {
     throw;
   }
   if (!found)
-    AlertBoxBas::AlertContinueMessages("No " + std::string(Table) + " record found for Trans#=" + MsgNum(line.transNo) +
-                                           " line#=" + MsgNum(line.lineNo),
+    AlertBoxBas::AlertContinueMessages("No " + std::string(Table) + " record found for Trans#=" + Str(line.transNo) +
+                                           " line#=" + Str(line.lineNo),
                                        state().suppressNotFound);
   checkReadKey(line);
   DISCloseRead();
@@ -107,10 +104,10 @@ bool DISSQLWrite(const DisLine& line) { return DISSQLWritewithYear(SQLConnectBas
 
 bool DISSQLWritewithYear(std::int16_t year, const DisLine& line) {
   if (year < 1)
-    kv::MsgBox("Invalid ITrnYear=" + MsgNum(year) + " in DISSQLWritewithYear for Dis#" + MsgNum(line.disNo));
+    kv::MsgBox("Invalid ITrnYear=" + Str(year) + " in DISSQLWritewithYear for Dis#" + Str(line.disNo));
   if (line.transNo == 0) kv::MsgBox("Error: DISSQLWrite with LDisTransNo = 0");
   if (line.lineNo == 0) kv::MsgBox("Error: DISSQLWrite with IDisLineNo = 0");
-  if (line.lineNo > MaxLines) kv::MsgBox("Error: DISSQLWrite with IDisLineNo >" + MsgNum(MaxLines));
+  if (line.lineNo > MaxLines) kv::MsgBox("Error: DISSQLWrite with IDisLineNo >" + Str(MaxLines));
   const std::string memo = kv::Trim(line.memo);
   if (!memo.empty() && line.disNo > 0) kv::MsgBox("Error: DISSQLWrite with Dis with a memo:" + memo);
   switch (DISRecPresence(year, line.disNo, line.transNo, line.lineNo)) {
@@ -155,14 +152,14 @@ std::int32_t DISCountForAct(std::int32_t account) {
   DISOpenRead();
   std::int32_t errorNumber = 0;
   SQLOpenBas::SQLOpenQuery("SELECT " + DISFieldName(2) + " FROM " + Table + " WHERE " + DISFieldName(1) + " = " +
-                               GeneralValue(entity()) + " AND " + DISFieldName(6) + " = " + GeneralValue(account),
+                               Plain(entity()) + " AND " + DISFieldName(6) + " = " + Plain(account),
                            rs, errorNumber);
   long count = 0;
   if (SQLTableBas::StatementRan(rs)) {
     const ErrorText error{"SQL DIS Count for Act Error",
-                          {"for DIS for Entity No:" + MsgNum(entity()), "for Account No:" + MsgNum(account)}};
+                          {"for DIS for Entity No:" + Str(entity()), "for Account No:" + Str(account)}};
     kv::RunStep("count", [&] { count = rs->RecordCount(); },
-                [&](const kv::RuntimeError& e, std::string_view) { return SQLTableBas::TableErrorBox(error, e); });
+                SQLTableBas::ErrorAsk(error));
   }
   DISCloseRead();
   return static_cast<std::int32_t>(count);

@@ -7,7 +7,6 @@
 #include "data/SQLOpenBas.h"
 #include "data/SQLTableBas.h"
 #include "data/SQLValueBas.h"
-#include "data/TableHelp.h"
 #include "platform/forms/Backend.h"
 #include "platform/runtime/Text.h"
 #include "platform/runtime/Values.h"
@@ -16,8 +15,8 @@ namespace SQLEntityBas {
 namespace {
 
 using SQLOpenBas::RecordsetVar;
-using TableHelp::CrLf;
-using TableHelp::Str;
+using SQLTableBas::CrLf;
+using SQLTableBas::Str;
 
 constexpr const char* Table = "Entity";
 
@@ -104,11 +103,10 @@ std::int16_t& TransEntryReportStatus() { return state().transEntryReportStatus; 
 
 std::string USRFieldName(std::int16_t field) {
   if (field >= 1 && field <= 78 && *FieldNames[field] != '\0') return FieldNames[field];
-  kv::MsgBox("invalid Index" + Str(field) + " for USRFieldName$()");
-  return {};
+  return SQLTableBas::InvalidFieldIndex(field, "USRFieldName$");
 }
 
-kv::SqlText USRKeyWhere(std::int16_t entity) { return USRFieldName(1) + " = " + TableHelp::Plain(entity); }
+kv::SqlText USRKeyWhere(std::int16_t entity) { return USRFieldName(1) + " = " + SQLTableBas::Plain(entity); }
 
 void USROpenRead() { SQLOpenBas::OpenTableRead(Table, rs()); }
 void USRCloseRead() { SQLOpenBas::CloseTableByName(Table, rs()); }
@@ -122,7 +120,7 @@ void USRSQLRead(std::int16_t entity, EntityRecord& r, Settings& settings, UserAm
   USROpenRead();
   std::int32_t error = 0;
   SQLOpenBas::SQLOpenQuery("SELECT * " + std::string(" FROM ") + Table + " WHERE " + USRKeyWhere(entity), rs(), error);
-  if (TableHelp::RowCount(rs()) == 0) kv::MsgBox("No Entity Record for Entity#=" + Str(entity));
+  if (SQLTableBas::RowCount(rs()) == 0) kv::MsgBox("No Entity Record for Entity#=" + Str(entity));
 
   r.Entity_Name = text(2);
   r.Entity_Type = int16(3);
@@ -195,17 +193,17 @@ void USRSQLRead(std::int16_t entity, EntityRecord& r, Settings& settings, UserAm
 std::string GetEntityName(std::int16_t entity) {
   std::string name;
   const kv::StepAsk box =
-      TableHelp::ErrorBox("SQL Record Get Entity Name Error", "for Entity No:" + Str(entity));
+      SQLTableBas::ErrorAsk({"SQL Record Get Entity Name Error", {"for Entity No:" + Str(entity)}});
   long count = 0;
   std::int32_t error = 0;
   kv::RunSteps({{"open", [] { USROpenRead(); }},
                 {"query",
                  [&] {
                    SQLOpenBas::SQLOpenQuery("SELECT " + USRFieldName(2) + " FROM " + Table + " WHERE " +
-                                                USRFieldName(1) + " = " + TableHelp::Plain(entity),
+                                                USRFieldName(1) + " = " + SQLTableBas::Plain(entity),
                                             rs(), error);
                  }},
-                {"count", [&] { count = TableHelp::RowCount(rs()); }},
+                {"count", [&] { count = SQLTableBas::RowCount(rs()); }},
                 {"name", [&] { name = count < 1 ? std::string() : SQLValueBas::SQLFieldText(USRFieldName(2), rs()); }}},
                box);
   USRCloseRead();

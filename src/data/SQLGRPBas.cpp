@@ -1,11 +1,9 @@
 #include "data/SQLGRPBas.h"
 
 #include "data/SQLConnectBas.h"
-#include "data/SQLModuleBas.h"
 #include "data/SQLTableBas.h"
 #include "data/SQLValueBas.h"
 #include "data/SubGrpFile.h"
-#include "data/TableHelp.h"
 #include "platform/runtime/StepRunner.h"
 #include "platform/runtime/Text.h"
 #include "platform/runtime/Values.h"
@@ -13,8 +11,8 @@
 namespace SQLGRPBas {
 namespace {
 
-using TableHelp::Plain;
-using TableHelp::Str;
+using SQLTableBas::Plain;
+using SQLTableBas::Str;
 
 SQLOpenBas::RecordsetVar& rs() {
   static SQLOpenBas::RecordsetVar r;
@@ -42,7 +40,7 @@ bool updateOne(std::int32_t group, const std::string& column, const std::string&
 std::string GRPFieldName(std::int16_t field) {
   static const char* const names[] = {"Group_No", "Group_Name", "Account_Code", "Format_Type",
                                       "Tax_Code", "Group_Type", "Entity_No"};
-  if (field < 1 || field > 7) return SQLModuleBas::InvalidFieldIndex(field, "GRPFieldName$");
+  if (field < 1 || field > 7) return SQLTableBas::InvalidFieldIndex(field, "GRPFieldName$");
   return names[field - 1];
 }
 
@@ -94,7 +92,7 @@ bool GRPUpdateTaxCode(std::int32_t group, std::int16_t taxCode) {
 }
 
 void GRPOpenAll(SQLOpenBas::RecordsetVar& r, std::int16_t& found) {
-  const auto ask = TableHelp::ErrorBox("SQL Group Range Exist Error", "");
+  const auto ask = SQLTableBas::ErrorAsk({"SQL Group Range Exist Error", {}});
   SQLOpenBas::OpenTableReadOnly(Table, r);
   const auto queried = kv::RunStep(
       "query",
@@ -105,7 +103,7 @@ void GRPOpenAll(SQLOpenBas::RecordsetVar& r, std::int16_t& found) {
       },
       ask);
   if (queried == kv::StepOutcome::Aborted || !SQLTableBas::StatementRan(r)) return;
-  const auto counted = kv::RunStep("count", [&] { found = TableHelp::RowCount(r) > 0 ? -1 : 0; }, ask);
+  const auto counted = kv::RunStep("count", [&] { found = SQLTableBas::RowCount(r) > 0 ? -1 : 0; }, ask);
   if (counted == kv::StepOutcome::Ignored) found = -1;
 }
 

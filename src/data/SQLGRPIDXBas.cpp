@@ -7,11 +7,9 @@
 #include "app/WinSub2Bas.h"
 #include "data/SQLConnectBas.h"
 #include "data/SQLIndexBas.h"
-#include "data/SQLModuleBas.h"
 #include "data/SQLOpenBas.h"
 #include "data/SQLTableBas.h"
 #include "data/SQLValueBas.h"
-#include "data/TableHelp.h"
 #include "platform/db/DbErrors.h"
 #include "platform/forms/Backend.h"
 #include "platform/runtime/StepRunner.h"
@@ -20,9 +18,9 @@
 namespace SQLGRPIDXBas {
 namespace {
 
-using TableHelp::CrLf;
-using TableHelp::Plain;
-using TableHelp::Str;
+using SQLTableBas::CrLf;
+using SQLTableBas::Plain;
+using SQLTableBas::Str;
 
 struct State {
   SQLOpenBas::RecordsetVar rs;
@@ -159,7 +157,7 @@ void GRPIDXReadAll(ChartArrays& a) {
     const std::int32_t n = a.codes[0];
     GRPIDXOpenRead();
     query(from() + F(1) + " = " + Plain(entity()) + " ORDER BY " + F(2));
-    const long rows = TableHelp::RowCount(rs());
+    const long rows = SQLTableBas::RowCount(rs());
     // The arrays take the rows that are there: a count that says more (or less than none) must
     // not size them.
     const std::int64_t wanted = std::clamp<std::int64_t>(n, 0, std::max<long>(rows - 1, 0));
@@ -207,13 +205,13 @@ void GRPIDXSQLRead(std::int32_t position, std::int32_t& code, std::int16_t& type
                    std::int16_t& section, std::int32_t& group) {
   using SQLValueBas::SQLFieldNumber;
   GRPIDXOpenRead();
-  const auto ask = TableHelp::ErrorBox("SQL Read Error", recordLine(position));
+  const auto ask = SQLTableBas::ErrorAsk({"SQL Read Error", {recordLine(position)}});
   const bool ran = kv::RunSteps(
       {
           {"query", [&] { query(from() + keyOf(position)); }},
           {"read",
            [&] {
-             if (TableHelp::RowCount(rs()) == 0) {
+             if (SQLTableBas::RowCount(rs()) == 0) {
                code = group = 0;
                type = taxCode = section = 0;
                return;
@@ -301,7 +299,7 @@ std::int16_t IsCOAIdxCountChanged(std::int32_t count) { return GRPIDXReadCount()
 
 void GRPIDXReadActTax(std::int32_t account, std::int16_t& taxCode) {
   GRPIDXOpenRead();
-  const auto ask = TableHelp::ErrorBox("SQL Read Act Tax Error", "for Act#:" + Str(account));
+  const auto ask = SQLTableBas::ErrorAsk({"SQL Read Act Tax Error", {"for Act#:" + Str(account)}});
   kv::RunSteps(
       {
           {"query",
@@ -311,7 +309,7 @@ void GRPIDXReadActTax(std::int32_t account, std::int16_t& taxCode) {
            }},
           {"read",
            [&] {
-             taxCode = TableHelp::RowCount(rs()) == 0 ? std::int16_t{0}
+             taxCode = SQLTableBas::RowCount(rs()) == 0 ? std::int16_t{0}
                                                        : to16(SQLValueBas::SQLFieldNumber(F(4), rs()));
            }},
       },
@@ -338,7 +336,7 @@ std::optional<std::int32_t> positionOf(std::int32_t account, bool insideRenumber
         retry = true;
         return kv::StepChoice::Abort;
       }
-      return TableHelp::ErrorBox("SQL Record Exist Error", "for GRPIDX:" + Str(account))(e, "");
+      return SQLTableBas::TableErrorBox({"SQL Record Exist Error", {"for GRPIDX:" + Str(account)}}, e);
     };
     kv::RunSteps(
         {

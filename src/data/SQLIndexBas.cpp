@@ -6,20 +6,18 @@
 #include "app/AlertBoxBas.h"
 #include "app/WinSub2Bas.h"
 #include "data/SQLConnectBas.h"
-#include "data/SQLModuleBas.h"
 #include "data/SQLTableBas.h"
 #include "data/SQLValueBas.h"
-#include "data/TableHelp.h"
 #include "platform/forms/Backend.h"
 #include "platform/runtime/StepRunner.h"
 
 namespace SQLIndexBas {
 namespace {
 
-using TableHelp::CrLf;
-using TableHelp::Plain;
-using TableHelp::PlainDouble;
-using TableHelp::Str;
+using SQLTableBas::CrLf;
+using SQLTableBas::Plain;
+using SQLTableBas::PlainDouble;
+using SQLTableBas::Str;
 
 constexpr const char* IndexNo = "Index_No";
 
@@ -393,7 +391,7 @@ std::string EntryFieldName(const EntryIndex& x, std::int16_t field) {
     case 2: return x.entryColumn;
     case 3: return IndexNo;
   }
-  return SQLModuleBas::InvalidFieldIndex(field, x.tag + "FieldName$");
+  return SQLTableBas::InvalidFieldIndex(field, x.tag + "FieldName$");
 }
 
 kv::SqlText EntryKeyWhere(const EntryIndex& x, std::int16_t e, std::int32_t indexNo) {
@@ -437,7 +435,7 @@ std::optional<std::int32_t> EntryPosition(const EntryIndex& x, std::int32_t key)
   std::optional<std::int32_t> answer;
   EntryOpenRead(x);
   auto& rs = *x.rs;
-  const auto ask = TableHelp::ErrorBox("SQL Record Exist Error", "for " + x.tag + ":" + Str(key));
+  const auto ask = SQLTableBas::ErrorAsk({"SQL Record Exist Error", {"for " + x.tag + ":" + Str(key)}});
   const auto queried = kv::RunStep(
       "query",
       [&] {

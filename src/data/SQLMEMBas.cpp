@@ -16,8 +16,8 @@ namespace SQLMEMBas {
 namespace {
 
 using SQLTableBas::ErrorText;
-using SQLTableBas::GeneralValue;
-using SQLTableBas::MsgNum;
+using SQLTableBas::Plain;
+using SQLTableBas::Str;
 using namespace SQLValueBas;
 
 constexpr const char* Table = "Memos";
@@ -38,7 +38,7 @@ State& state() {
 std::int16_t entity() { return SQLConnectBas::CurrentEntityNo(); }
 
 ErrorText memoError(const char* title, std::int32_t memoNo) {
-  return {title, {"for investment transaction memo:" + MsgNum(memoNo)}};
+  return {title, {"for investment transaction memo:" + Str(memoNo)}};
 }
 
 bool updateRow(std::int16_t year, const MemRecord& rec, bool asNew);
@@ -46,9 +46,9 @@ bool updateRow(std::int16_t year, const MemRecord& rec, bool asNew);
 std::optional<std::int32_t> maxNumber(std::int16_t year) {
   return SQLTableBas::MaxNumber(Table, state().rs,
                                 "SELECT MAX(" + MEMFieldName(2) + ") " + " FROM " + Table + " WHERE " +
-                                    MEMFieldName(1) + " = " + GeneralValue(entity()) + " AND Yr = " + GeneralValue(year),
+                                    MEMFieldName(1) + " = " + Plain(entity()) + " AND Yr = " + Plain(year),
                                 {"SQL MAXMEMNo Error",
-                                 {"for MEM for Entity No:" + MsgNum(entity()), "for Year:" + MsgNum(year)}});
+                                 {"for MEM for Entity No:" + Str(entity()), "for Year:" + Str(year)}});
 }
 
 }  // namespace
@@ -57,16 +57,13 @@ std::string MEMFieldName(std::int16_t field) {
   static constexpr std::array<const char*, 12> names = {"Entity_No", "Memo_No",   "Yr",           "Memos",
                                                         "Inv_Date",  "Qty",       "Memo_Type",    "Inv_Trans",
                                                         "Tax_Basis", "Amt_Currency", "Symbol",    "Memo_Ptr"};
-  if (field < 1 || field > 12) {
-    kv::MsgBox("invalid Index" + MsgNum(field) + " for MEMFieldName$()");
-    return {};
-  }
+  if (field < 1 || field > 12) return SQLTableBas::InvalidFieldIndex(field, "MEMFieldName$");
   return names[static_cast<size_t>(field - 1)];
 }
 
 kv::SqlText MEMKeyWhere(std::int16_t entity, std::int16_t year, std::int32_t memoNo) {
-  return MEMFieldName(1) + " = " + GeneralValue(entity) + " AND " + MEMFieldName(3) + " = " + GeneralValue(year) +
-         " AND " + MEMFieldName(2) + " = " + GeneralValue(memoNo);
+  return MEMFieldName(1) + " = " + Plain(entity) + " AND " + MEMFieldName(3) + " = " + Plain(year) +
+         " AND " + MEMFieldName(2) + " = " + Plain(memoNo);
 }
 
 void MEMOpenRead() { SQLOpenBas::OpenTableRead(Table, state().rs); }
@@ -78,7 +75,7 @@ SQLTableBas::Presence MEMPresence(std::int16_t year, std::int32_t memoNo) {
   return SQLTableBas::RecordPresence(
       Table, state().rs,
       "SELECT " + MEMFieldName(2) + " FROM " + Table + " WHERE " + MEMKeyWhere(entity(), year, memoNo),
-      {"SQL Record Exist Error", {"for memo:" + MsgNum(memoNo)}});
+      {"SQL Record Exist Error", {"for memo:" + Str(memoNo)}});
 }
 
 bool MEMRecExist(std::int16_t year, std::int32_t memoNo) {
@@ -106,7 +103,7 @@ bool MEMInvTransSQLRead(MemRecord& rec) { return MEMInvTransSQLReadwithYear(SQLC
 
 bool MEMInvTransSQLReadwithYear(std::int16_t year, MemRecord& rec) {
   if (year < 1)
-    kv::MsgBox("Invalid ITrnYear=" + MsgNum(year) + " in MEMInvTransSQLReadwithYear for Memo#" + MsgNum(rec.memoNo));
+    kv::MsgBox("Invalid ITrnYear=" + Str(year) + " in MEMInvTransSQLReadwithYear for Memo#" + Str(rec.memoNo));
   auto& rs = state().rs;
   const ErrorText error = memoError("SQL Read Error", rec.memoNo);
   const kv::StepAsk ask = [&](const kv::RuntimeError& e, std::string_view) {
@@ -131,7 +128,7 @@ bool MEMInvTransSQLReadwithYear(std::int16_t year, MemRecord& rec) {
            [&] {
              if (rec.memoType != MemoTypeBought && rec.memoType != MemoTypeSold)
                AlertBoxBas::AlertContinueMessages(
-                   "Invalid Memtype:" + MsgNum(rec.memoType) + " Memo No:" + MsgNum(rec.memoNo),
+                   "Invalid Memtype:" + Str(rec.memoType) + " Memo No:" + Str(rec.memoNo),
                    state().suppressMemoType);
            }},
           {"tax basis", [&] { rec.taxBasis = SQLTableBas::CentsFromDb(SQLFieldDouble(MEMFieldName(9), rs)); }},

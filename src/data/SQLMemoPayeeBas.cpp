@@ -14,8 +14,8 @@ namespace SQLMemoPayeeBas {
 namespace {
 
 using SQLTableBas::ErrorText;
-using SQLTableBas::GeneralValue;
-using SQLTableBas::MsgNum;
+using SQLTableBas::Plain;
+using SQLTableBas::Str;
 using namespace SQLValueBas;
 
 constexpr const char* Table = "MemoPayees";
@@ -35,7 +35,7 @@ SQLOpenBas::RecordsetVar& MemoPayeeRecordset() { return state().rs; }
 
 std::int16_t entity() { return SQLConnectBas::CurrentEntityNo(); }
 
-ErrorText payeeError(const char* title, std::int32_t number) { return {title, {"for memo payee:" + MsgNum(number)}}; }
+ErrorText payeeError(const char* title, std::int32_t number) { return {title, {"for memo payee:" + Str(number)}}; }
 
 // The row's UPDATE: the name as given (NULL when empty), or for a new memo payee as the insert
 // stores it (trimmed, '' when empty).
@@ -53,29 +53,26 @@ bool updateRow(std::int32_t number, const std::string& name, std::int16_t year, 
 }
 
 std::optional<std::int32_t> maxNumber(std::int16_t year) {
-  if (year < 1) kv::MsgBox("Invalid ITrnYear=" + MsgNum(year) + " in MAXMemoPayeeNo");
+  if (year < 1) kv::MsgBox("Invalid ITrnYear=" + Str(year) + " in MAXMemoPayeeNo");
   return SQLTableBas::MaxNumber(Table, MemoPayeeRecordset(),
                                 "SELECT MAX(" + MemoPayeeFieldName(2) + ") " + " FROM " + Table + " WHERE " +
-                                    MemoPayeeFieldName(1) + " = " + GeneralValue(entity()) +
-                                    " AND Yr = " + GeneralValue(year),
+                                    MemoPayeeFieldName(1) + " = " + Plain(entity()) +
+                                    " AND Yr = " + Plain(year),
                                 {"SQL MAXMemoPayeeNo Error",
-                                 {"for MemoPayee for Entity No:" + MsgNum(entity()), "for Year:" + MsgNum(year)}});
+                                 {"for MemoPayee for Entity No:" + Str(entity()), "for Year:" + Str(year)}});
 }
 
 }  // namespace
 
 std::string MemoPayeeFieldName(std::int16_t field) {
   static constexpr std::array<const char*, 4> names = {"Entity_No", "Memo_Pay_No", "Yr", "Memo_Pay_Name"};
-  if (field < 1 || field > 4) {
-    kv::MsgBox("invalid Index" + MsgNum(field) + " for MemoPayeeFieldName$()");
-    return {};
-  }
+  if (field < 1 || field > 4) return SQLTableBas::InvalidFieldIndex(field, "MemoPayeeFieldName$");
   return names[static_cast<size_t>(field - 1)];
 }
 
 kv::SqlText MemoPayeeKeyWhere(std::int16_t entity, std::int16_t year, std::int32_t number) {
-  return MemoPayeeFieldName(1) + " = " + GeneralValue(entity) + " AND " + MemoPayeeFieldName(3) + " = " +
-         GeneralValue(year) + " AND " + MemoPayeeFieldName(2) + " = " + GeneralValue(number);
+  return MemoPayeeFieldName(1) + " = " + Plain(entity) + " AND " + MemoPayeeFieldName(3) + " = " +
+         Plain(year) + " AND " + MemoPayeeFieldName(2) + " = " + Plain(number);
 }
 
 void MemoPayeeOpenRead() { SQLOpenBas::OpenTableRead(Table, MemoPayeeRecordset()); }
@@ -85,10 +82,10 @@ void MemoPayeeCloseWrite() { SQLOpenBas::CloseTableByName(Table, MemoPayeeRecord
 
 bool MemoPayeeSQLRead(std::int32_t number, std::int16_t year, std::string& name) {
   if (year < 1)
-    kv::MsgBox("Invalid ITrnYear=" + MsgNum(year) + " in MemoPayeeSQLRead for Memo Payee#" + MsgNum(number));
+    kv::MsgBox("Invalid ITrnYear=" + Str(year) + " in MemoPayeeSQLRead for Memo Payee#" + Str(number));
   auto& rs = MemoPayeeRecordset();
   MemoPayeeOpenRead();
-  if (number < 0) kv::MsgBox("Memo Payee <0" + MsgNum(number));
+  if (number < 0) kv::MsgBox("Memo Payee <0" + Str(number));
   std::int32_t errorNumber = 0;
   SQLOpenBas::SQLOpenQuery("SELECT * " + std::string(" FROM ") + Table + " WHERE " +
                                MemoPayeeKeyWhere(entity(), year, number),
@@ -108,7 +105,7 @@ bool MemoPayeeSQLRead(std::int32_t number, std::int16_t year, std::string& name)
 SQLTableBas::Presence MemoPayeePresence(std::int32_t number, std::int16_t year) {
   const kv::SqlText select = "SELECT " + MemoPayeeFieldName(2) + " FROM " + Table + " WHERE " +
                              MemoPayeeKeyWhere(entity(), year, number);
-  if (number < 0) kv::MsgBox("MemoPayeeNo < 0:" + MsgNum(number));
+  if (number < 0) kv::MsgBox("MemoPayeeNo < 0:" + Str(number));
   return SQLTableBas::RecordPresence(Table, MemoPayeeRecordset(), select, payeeError("SQL Record Exist Error", number));
 }
 

@@ -5,7 +5,7 @@
 #include "data/SQLConnectBas.h"
 #include "data/SQLOpenBas.h"
 #include "data/SQLValueBas.h"
-#include "data/TableHelp.h"
+#include "data/SQLTableBas.h"
 #include "platform/forms/Backend.h"
 #include "platform/runtime/Values.h"
 
@@ -13,9 +13,9 @@ namespace SQLPayAEBas {
 namespace {
 
 using SQLOpenBas::RecordsetVar;
-using TableHelp::CrLf;
-using TableHelp::Plain;
-using TableHelp::Str;
+using SQLTableBas::CrLf;
+using SQLTableBas::Plain;
+using SQLTableBas::Str;
 
 constexpr const char* Table = "PayeeAE";
 
@@ -28,7 +28,7 @@ std::string column(int field) { return PAYAEFieldName(static_cast<std::int16_t>(
 
 // The box of this table names the payee (and the line) but leaves the description out.
 kv::StepAsk box(const char* phrase, std::int32_t payee) {
-  return TableHelp::ErrorBox(phrase, "for payee:" + Str(payee), TableHelp::Description::Left);
+  return SQLTableBas::ErrorAsk({phrase, {"for payee:" + Str(payee)}, false});
 }
 SQLTableBas::ErrorText lineError(const char* phrase, std::int32_t payee, std::int16_t line) {
   return {phrase, {"for payee:" + Str(payee), "for line no:" + Str(line)}, false};
@@ -47,8 +47,7 @@ std::string PAYAEFieldName(std::int16_t field) {
   static constexpr const char* names[] = {"",          "Entity_No",  "Pay_No",   "Line_No",
                                           "Account_No", "Pay_Action", "Pay_Memo", "Amount"};
   if (field >= 1 && field <= 7) return names[field];
-  kv::MsgBox("invalid Index" + Str(field) + " for PAYAEFieldName$()");
-  return {};
+  return SQLTableBas::InvalidFieldIndex(field, "PAYAEFieldName$");
 }
 
 kv::SqlText PAYAEKeyWhere(std::int16_t entity, std::int32_t payee, std::int16_t line) {
@@ -74,7 +73,7 @@ void PAYAESQLRead(std::int32_t payee, AutoEntryLines& lines) {
                                                      " ORDER BY " + column(3),
                                                  rs(), error);
                       }},
-                     {"count", [&] { rows = TableHelp::RowCount(rs()); }}},
+                     {"count", [&] { rows = SQLTableBas::RowCount(rs()); }}},
                     ask) ||
       !SQLTableBas::StatementRan(rs())) {
     // Lines that were not read stay no payee's: a write must not take them for the stored ones.
@@ -142,7 +141,7 @@ bool PAYAESQLInsert(std::int32_t payee, const AutoEntryLines& lines, std::int16_
                                    column(7) + ") VALUES (" + Plain(SQLConnectBas::CurrentEntityNo()) + ", " +
                                    Plain(payee) + ", " + Plain(row) + ", " + Plain(lines.Account[i]) + ", " +
                                    Plain(lines.Action[i]) + ", " + SQLValueBas::SQLQuote(lines.Memo[i]) + ", " +
-                                   TableHelp::PlainDouble(lines.Amount[i] / 100.0) + ")",
+                                   SQLTableBas::PlainDouble(lines.Amount[i] / 100.0) + ")",
                                SQLTableBas::WriteKind::Insert, lineError("SQL Add Error", payee, row));
 }
 

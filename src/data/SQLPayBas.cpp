@@ -5,9 +5,8 @@
 #include "app/StripStrBas.h"
 #include "data/SQLConnectBas.h"
 #include "data/SQLEntityBas.h"
-#include "data/SQLModuleBas.h"
 #include "data/SQLValueBas.h"
-#include "data/TableHelp.h"
+#include "data/SQLTableBas.h"
 #include "platform/forms/Backend.h"
 #include "platform/runtime/Text.h"
 #include "platform/runtime/Values.h"
@@ -16,9 +15,9 @@ namespace SQLPayBas {
 namespace {
 
 using SQLOpenBas::RecordsetVar;
-using TableHelp::CrLf;
-using TableHelp::Plain;
-using TableHelp::Str;
+using SQLTableBas::CrLf;
+using SQLTableBas::Plain;
+using SQLTableBas::Str;
 
 constexpr const char* Table = "Payee";
 
@@ -52,7 +51,7 @@ bool writeLines(PayeeRecord& r, const char* phrase) {
   bool written = false;
   kv::RunStep(
       "lines", [&] { written = SQLPayAEBas::PAYAESQLWrite(r.PayNo, r.Lines); },
-      TableHelp::ErrorBox(phrase, "for payee:" + Str(r.PayNo)));
+      SQLTableBas::ErrorAsk({phrase, {"for payee:" + Str(r.PayNo)}}));
   if (!written) return false;
   r.Lines.owner = SQLPayAEBas::AutoEntryLines::Owner::Payee;
   r.Lines.ownerPayee = r.PayNo;
@@ -75,7 +74,7 @@ void readPairs(const kv::SqlText& statement, std::vector<First>& first, std::vec
   kv::RunSteps(
       {{"open", [] { PAYOpenRead(); }},
        {"query", [&] { SQLOpenBas::SQLOpenQuery(statement, rs(), error); }},
-       {"count", [&] { n = TableHelp::RowCount(rs()); }},
+       {"count", [&] { n = SQLTableBas::RowCount(rs()); }},
        {"size",
         [&] {
           if (static_cast<long>(first.size()) - 1 < n) {
@@ -98,7 +97,7 @@ void readPairs(const kv::SqlText& statement, std::vector<First>& first, std::vec
             }
           }
         }}},
-      TableHelp::ErrorBox("SQL Read Error", recordLine));
+      SQLTableBas::ErrorAsk({"SQL Read Error", {recordLine}}));
   PAYCloseRead();
 }
 
@@ -109,8 +108,7 @@ std::string PAYFieldName(std::int16_t field) {
                                           "Address_No", "Start_Date", "Delete_Date", "Set_No",   "Due_Date",
                                           "PayeePayor", "How_Often",  "How_OftenNo", "MD"};
   if (field >= 1 && field <= 13) return names[field];
-  kv::MsgBox("invalid Index" + Str(field) + " for PAYFieldName$()");
-  return {};
+  return SQLTableBas::InvalidFieldIndex(field, "PAYFieldName$");
 }
 
 kv::SqlText PAYKeyWhere(std::int16_t entity, std::int32_t payee) {
@@ -222,8 +220,8 @@ std::int32_t PAYCountForAddress(std::int32_t address) {
                                                 Plain(address),
                                             rs(), error);
                  }},
-                {"count", [&] { count = TableHelp::RowCount(rs()); }}},
-               TableHelp::ErrorBox("SQL Read Error", "for all payees used for Address:" + Str(address)));
+                {"count", [&] { count = SQLTableBas::RowCount(rs()); }}},
+               SQLTableBas::ErrorAsk({"SQL Read Error", {"for all payees used for Address:" + Str(address)}}));
   PAYCloseRead();
   return static_cast<std::int32_t>(count);
 }
@@ -256,13 +254,13 @@ std::int32_t MAXPAYNo() {
                                                 column(4) + " = " + Plain(entityNo()),
                                             rs(), error);
                  }},
-                {"null test", [&] { hasValue = TableHelp::RowCount(rs()) > 0 && !rs()->Fields(0).isNull(); }},
+                {"null test", [&] { hasValue = SQLTableBas::RowCount(rs()) > 0 && !rs()->Fields(0).isNull(); }},
                 {"value",
                  [&] {
                    if (hasValue) maximum = kv::CLng(kv::Val(rs()->Fields(0).Text()));
                  }}},
-               TableHelp::ErrorBox("SQL MAXPAYNo Error", "for PAY for Entity No:" + Str(entityNo()) + CrLf +
-                                                             "for Year:" + Str(SQLConnectBas::CurrentYear())));
+               SQLTableBas::ErrorAsk({"SQL MAXPAYNo Error", {"for PAY for Entity No:" + Str(entityNo()),
+                                                             "for Year:" + Str(SQLConnectBas::CurrentYear())}}));
   PAYCloseRead();
   return maximum;
 }
@@ -278,8 +276,8 @@ void PAYReadRange(RecordsetVar& range, std::int16_t& found) {
                                        Plain(entityNo()) + " ORDER BY " + column(2),
                                    range, error);
         }},
-       {"count", [&] { result = TableHelp::RowCount(range) > 0 ? -1 : 0; }}},
-      TableHelp::ErrorBox("SQL Payee Range Exist Error", ""));
+       {"count", [&] { result = SQLTableBas::RowCount(range) > 0 ? -1 : 0; }}},
+      SQLTableBas::ErrorAsk({"SQL Payee Range Exist Error", {}}));
   if (done) found = result;
 }
 
@@ -304,7 +302,7 @@ void PAYReadNext(RecordsetVar& range, PayeeRecord& r, std::int16_t& more) {
 void PAYCloseRecordset(RecordsetVar& range) { SQLOpenBas::CloseTableByName(Table, range); }
 
 void PAYReserveNextNo(std::int32_t& payee, const std::string& name, const std::string& forText) {
-  SQLModuleBas::ReserveNextNo({.table = Table,
+  SQLTableBas::ReserveProposedNo({.table = Table,
                                .keyColumn = column(2),
                                .noun = "payee",
                                .recordLine = "for payee:",

@@ -4,7 +4,7 @@
 // new payee numbers. Knows nothing of windows.
 //
 // New payee numbers are reserved in a database transaction by the shared reservation of
-// SQLModuleBas: the proposed number when free, else MAX+1 stepping past numbers in use.
+// SQLTableBas: the proposed number when free, else MAX+1 stepping past numbers in use.
 #pragma once
 
 #include <cstdint>

@@ -1,5 +1,8 @@
 #include "data/SQLTableBas.h"
 
+#include <memory>
+
+#include "app/WinSub2Bas.h"
 #include "data/SQLConnectBas.h"
 #include "platform/db/FieldValue.h"
 #include "platform/db/Recordset.h"
@@ -9,20 +12,12 @@
 namespace SQLTableBas {
 namespace {
 
-constexpr const char* CrLf = "\r\n";
-
 // The error an UPDATE that matched no row is reported with: the data layer's own "row cannot be
 // located" error, so the box reads like every other failed update.
 kv::RuntimeError rowNotFound() {
   return kv::RuntimeError(static_cast<std::int32_t>(0x80040E38u),
                           "Row cannot be located for updating. Some values may have been changed since it "
                           "was last read.");
-}
-
-// Error numbers that mean another user holds the database or the row: the reservation rolls
-// back and tries again (a duplicate key comes back as 0x80004005 too).
-bool isBusy(long number) {
-  return number == -2147217887 || number == -2147467259 || number == -2147418113 || number == 3021;
 }
 
 bool tracing() { return SQLConnectBas::SQLLogEnabled(); }
@@ -33,9 +28,11 @@ void trace(std::int16_t lockType, const std::string& text) {
 
 }  // namespace
 
-std::string MsgNum(std::int64_t n) { return kv::StrForm(n); }
+std::string Str(std::int64_t n) { return kv::StrForm(n); }
 
-kv::SqlText GeneralValue(std::int64_t n) { return kv::SqlText::value(kv::FieldValue(n), kv::GeneralNumber(n)); }
+kv::SqlText Plain(std::int64_t n) { return kv::SqlText::value(kv::FieldValue(n), kv::GeneralNumber(n)); }
+
+kv::SqlText PlainDouble(double n) { return kv::SqlText::value(kv::FieldValue(n), kv::GeneralNumber(n)); }
 
 kv::SqlText AssignNumber(const std::string& column, std::int64_t n) {
   return column + "=" + kv::SqlText::value(kv::FieldValue(n), '\'' + kv::GeneralNumber(n) + '\'');
@@ -48,7 +45,7 @@ kv::SqlText AssignNumber(const std::string& column, double n) {
 double CentsFromDb(double amount) { return kv::RoundHalfEven(amount * 100.0); }
 
 std::string TableErrorText(const ErrorText& text, const kv::RuntimeError& error) {
-  std::string s = text.title + MsgNum(error.number());
+  std::string s = text.title + Str(error.number());
   if (text.description) s += CrLf + error.description();
   for (const auto& line : text.closing) s += CrLf + line;
   return s;
@@ -58,7 +55,18 @@ kv::StepChoice TableErrorBox(const ErrorText& text, const kv::RuntimeError& erro
   return kv::StepChoiceFromButton(kv::MsgBox(TableErrorText(text, error), kv::mb::AbortRetryIgnore));
 }
 
+kv::StepAsk ErrorAsk(ErrorText text) {
+  return [text = std::move(text)](const kv::RuntimeError& e, std::string_view) { return TableErrorBox(text, e); };
+}
+
+std::string InvalidFieldIndex(std::int16_t field, const std::string& functionName) {
+  kv::MsgBox("invalid Index" + Str(field) + " for " + functionName + "()");
+  return {};
+}
+
 bool StatementRan(const SQLOpenBas::RecordsetVar& rs) { return rs && rs->RecordsAffected() >= 0; }
+
+long RowCount(const SQLOpenBas::RecordsetVar& rs) { return rs && rs->isOpen() ? rs->RecordCount() : 0; }
 
 Presence RecordPresence(const std::string& table, SQLOpenBas::RecordsetVar& rs, const kv::SqlText& select,
                         const ErrorText& error) {
@@ -67,8 +75,7 @@ Presence RecordPresence(const std::string& table, SQLOpenBas::RecordsetVar& rs, 
   SQLOpenBas::SQLOpenQuery(select, rs, errorNumber);
   Presence result = Presence::Unknown;
   if (StatementRan(rs)) {
-    const kv::StepAsk ask = [&](const kv::RuntimeError& e, std::string_view) { return TableErrorBox(error, e); };
-    kv::RunStep("count", [&] { result = rs->RecordCount() >= 1 ? Presence::Present : Presence::Absent; }, ask);
+    kv::RunStep("count", [&] { result = rs->RecordCount() >= 1 ? Presence::Present : Presence::Absent; }, ErrorAsk(error));
   }
   SQLOpenBas::CloseTableByName(table, rs);
   return result;
@@ -105,7 +112,7 @@ std::optional<std::int32_t> MaxNumber(const std::string& table, SQLOpenBas::Reco
   SQLOpenBas::SQLOpenQuery(select, rs, errorNumber);
   std::optional<std::int32_t> result;
   if (StatementRan(rs)) {
-    const kv::StepAsk ask = [&](const kv::RuntimeError& e, std::string_view) { return TableErrorBox(error, e); };
+    const kv::StepAsk ask = ErrorAsk(error);
     long count = 0;
     bool isNull = true;
     std::int32_t value = 0;
@@ -126,6 +133,11 @@ std::optional<std::int32_t> MaxNumber(const std::string& table, SQLOpenBas::Reco
   return result;
 }
 
+bool IsReservationBusyError(long number) {
+  return number == kv::err::DbBusy || number == kv::err::DbLocked || number == kv::err::DbUnexpected ||
+         number == kv::err::NoCurrentRecord;
+}
+
 std::int32_t ReserveNextNo(const Reservation& t, std::int16_t year) {
   SQLConnectBas::EnsureConnection();
   const std::shared_ptr<kv::Connection> connection = SQLConnectBas::SQLConnection();
@@ -133,7 +145,7 @@ std::int32_t ReserveNextNo(const Reservation& t, std::int16_t year) {
   const std::int16_t entity = SQLConnectBas::CurrentEntityNo();
   std::int32_t number = 0;
   int retries = 0;
-  auto key = [&] { return t.table + MsgNum(entity) + MsgNum(year) + MsgNum(number); };
+  auto key = [&] { return t.table + Str(entity) + Str(year) + Str(number); };
 
   for (;;) {  // restart point
     std::unique_ptr<kv::Recordset> rs;
@@ -147,12 +159,12 @@ std::int32_t ReserveNextNo(const Reservation& t, std::int16_t year) {
           run();
           return true;
         } catch (const kv::RuntimeError& e) {
-          trace(lockType(), "Error: " + MsgNum(e.number()) + " " + e.description());
-          if (isBusy(e.number())) {
+          trace(lockType(), "Error: " + Str(e.number()) + " " + e.description());
+          if (IsReservationBusyError(e.number())) {
             busy = e;
             return false;
           }
-          const ErrorText text{t.title, {t.closingPhrase + MsgNum(number)}};
+          const ErrorText text{t.title, {t.closingPhrase + Str(number)}};
           if (TableErrorBox(text, e) == kv::StepChoice::Retry) continue;
           leave = true;
           return false;
@@ -221,18 +233,99 @@ std::int32_t ReserveNextNo(const Reservation& t, std::int16_t year) {
     }
     ++retries;
     if (retries <= 3) {
-      trace(0, MsgNum(retries) + " Retry Insert " + key());
+      trace(0, Str(retries) + " Retry Insert " + key());
       kv::backend().Wait(retries);
       kv::DoEvents();
       continue;
     }
     trace(0, "Abort Retry Insert " + key());
     number = 0;
-    const int answer = kv::MsgBox(t.busyPhrase + MsgNum(number) + ")" + CrLf + " Error" + MsgNum(busy->number()) + CrLf +
+    const int answer = kv::MsgBox(t.busyPhrase + Str(number) + ")" + CrLf + " Error" + Str(busy->number()) + CrLf +
                                       busy->description() + CrLf + CrLf + t.retryQuestion,
                                   kv::mb::YesNo);
     if (answer != kv::mb::Yes) return 0;
     retries = 0;
+  }
+}
+
+void ReserveProposedNo(const ProposedReservation& t, std::int32_t& number) {
+  const std::int16_t entity = SQLConnectBas::CurrentEntityNo();
+  std::string nameText;
+  for (const auto& [column, value] : t.names) nameText += " " + value;
+  auto keyText = [&] { return t.table + Str(entity) + Str(number); };
+  auto rowText = [&] { return keyText() + nameText; };
+
+  int retries = 0;
+  for (;;) {  // restart point: a new transaction
+    std::unique_ptr<kv::Recordset> rs;
+    try {
+      SQLConnectBas::EnsureConnection();
+      auto& connection = SQLConnectBas::SQLConnection();
+      trace(0, ".BeginTrans " + t.table);
+      connection->BeginTrans();
+      rs = std::make_unique<kv::Recordset>();
+      rs->ActiveConnection = connection;
+      rs->CursorLocation = 2;
+      rs->CursorType = 1;
+      rs->LockType = 2;
+      rs->Open(" " + t.table + " ");
+      bool first = true;
+      for (Presence p; (p = t.presence(number)) != Presence::Absent;) {
+        if (p == Presence::Unknown) {
+          // The probe's query has told the user why it failed; nothing is reserved on a guess.
+          trace(0, ".RollbackTrans " + rowText());
+          connection->RollbackTrans();
+          number = 0;
+          return;
+        }
+        trace(0, "Record Exist " + rowText());
+        number = first ? t.maximum() + 1 : number + 1;
+        first = false;
+      }
+      const auto lockType = static_cast<std::int16_t>(rs->LockType);
+      trace(lockType, ".AddNew " + rowText());
+      rs->AddNew();
+      rs->Fields("Entity_No") = kv::FieldValue(static_cast<int>(entity));
+      rs->Fields(t.keyColumn) = kv::FieldValue(static_cast<long long>(number));
+      for (const auto& [column, value] : t.names) rs->Fields(column) = kv::FieldValue(value);
+      trace(lockType, ".Update " + rowText());
+      rs->Update();
+      trace(0, ".CommitTrans " + rowText());
+      connection->CommitTrans();
+      return;
+    } catch (const kv::RuntimeError& e) {
+      trace(static_cast<std::int16_t>(rs ? rs->LockType : 0), "Error: " + Str(e.number()) + " " + e.description());
+      if (rs && rs->editMode() != kv::Recordset::EditMode::None) rs->CancelUpdate();
+      trace(0, ".RollbackTrans " + rowText());
+      // Every failure ends the transaction here, so nothing of a failed attempt stays behind.
+      if (auto& c = SQLConnectBas::SQLConnection(); c && c->isOpen()) c->RollbackTrans();
+      if (!IsReservationBusyError(e.number())) {
+        if (TableErrorBox({"SQL Insert Error", {t.recordLine + Str(number)}}, e) == kv::StepChoice::Retry) continue;
+        number = 0;
+        return;
+      }
+      ++retries;
+      if (retries <= 3) {
+        trace(0, Str(retries) + " Retry Insert " + rowText());
+        WinSub2Bas::Pause(static_cast<float>(retries));
+        number = t.maximum() + 1;
+        continue;
+      }
+      trace(0, "Abort Retry Insert " + rowText());
+      const int answer =
+          kv::MsgBox("Database is currently busy. Trying to save new " + t.noun + ". (" + Str(number) + ")" + CrLf +
+                         " Error" + Str(e.number()) + CrLf + e.description() + CrLf + CrLf + "Retry saving " + t.noun +
+                         "? ",
+                     kv::mb::YesNo);
+      if (answer == kv::mb::Yes) {
+        trace(0, "Retry? Add - Yes " + keyText());
+        retries = 0;
+        continue;
+      }
+      trace(0, "Retry? Add - No " + keyText());
+      number = 0;
+      return;
+    }
   }
 }
 

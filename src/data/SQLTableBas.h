@@ -1,14 +1,15 @@
 // What every ledger table module shares, in one place: the two number forms, key values,
-// cents read from the database, the table error box, the existence test, the write runner and
-// the reservation of a new key number inside a database transaction. A table module
-// (SQLTrnBas, SQLDisBas, SQLMEMBas, SQLMemoPayeeBas, ...) supplies its table name, its texts
-// and its recordset; this module runs the steps. It owns no table and no program-wide value.
+// cents read from the database, the table error box, the box of a field number outside a table,
+// the existence test, the write runner and the reservation of a new key number inside a
+// database transaction. A table module (SQLTrnBas, SQLACTBas, SQLPayBas, ...) supplies its table
+// name, its texts and its recordset; this module runs the steps. It owns no table and no
+// program-wide value.
 //
 // Every write answers whether it reached the database: a statement that failed (the query
 // runner's Abort or Ignore, No to its busy question) or an UPDATE that matched no row is a
 // failed write, never a silent success.
 //
-// The reservation of a new number, one database transaction:
+// The reservation of a new number (ReserveNextNo), one database transaction:
 //   restart --BeginTrans--> in transaction --MAX + 1, skip numbers in use--> number chosen
 //   number chosen --add the key-only row, CommitTrans--> reserved (the number is returned)
 //   any step --busy error--> rolled back, wait 1, 2, 3 s, restart; then the user is asked:
@@ -22,6 +23,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "data/SQLOpenBas.h"
@@ -31,12 +33,15 @@
 
 namespace SQLTableBas {
 
-// Message form: one blank before a value that is not negative (" 5", "-3").
-std::string MsgNum(std::int64_t n);
+inline constexpr const char* CrLf = "\r\n";
 
-// A number in a key condition or WHERE clause: bound as a number, traced in the general form
-// without quotes (Entity_No = 5).
-kv::SqlText GeneralValue(std::int64_t n);
+// Message form (Str): one blank before a value that is not negative (" 5", "-3").
+std::string Str(std::int64_t n);
+
+// A number in a key condition or WHERE clause, or an amount in a statement: bound as a number,
+// traced in plain decimal without quotes (Entity_No = 5, 12.34).
+kv::SqlText Plain(std::int64_t n);
+kv::SqlText PlainDouble(double n);
 // column='5': bound as a number, traced as SQLAssign shows a number given as text.
 kv::SqlText AssignNumber(const std::string& column, std::int64_t n);
 kv::SqlText AssignNumber(const std::string& column, double n);
@@ -56,9 +61,18 @@ struct ErrorText {
 std::string TableErrorText(const ErrorText& text, const kv::RuntimeError& error);
 // The table error box: Abort, Retry and Ignore, Abort the default, the program's title.
 kv::StepChoice TableErrorBox(const ErrorText& text, const kv::RuntimeError& error);
+// The same box as the step runner's question.
+kv::StepAsk ErrorAsk(ErrorText text);
+
+// Shows "invalid Index" + the number in Str form + " for " + function + "()" (OK only) and
+// returns the empty column name.
+std::string InvalidFieldIndex(std::int16_t field, const std::string& functionName);
 
 // True when the statement last run into rs ran to its end.
 bool StatementRan(const SQLOpenBas::RecordsetVar& rs);
+// The record count of the statement last run into rs; 0 when it did not run (its error was
+// reported by the query runner and answered there).
+long RowCount(const SQLOpenBas::RecordsetVar& rs);
 
 enum class Presence { Absent, Present, Unknown };
 
@@ -85,7 +99,11 @@ bool RunWrite(const std::string& table, SQLOpenBas::RecordsetVar& rs, const kv::
 std::optional<std::int32_t> MaxNumber(const std::string& table, SQLOpenBas::RecordsetVar& rs,
                                       const kv::SqlText& select, const ErrorText& error);
 
-// How one table's numbers are reserved.
+// The four error numbers a reservation treats as a busy database (0x80040E21, 0x80004005,
+// 0x8000FFFF, 3021).
+bool IsReservationBusyError(long number);
+
+// How one yearly table's numbers are reserved (Transactions, MemoPayees, Memos).
 struct Reservation {
   std::string table;         // "Transactions"
   std::string numberColumn;  // "Trans_No"; the key is Entity_No, this column and Yr
@@ -101,5 +119,32 @@ struct Reservation {
 // Claims the next free number of the current entity in the year by inserting its key-only row
 // inside a database transaction (see the states above). 0 when no number could be reserved.
 std::int32_t ReserveNextNo(const Reservation& table, std::int16_t year);
+
+// Reservation of a caller's proposed key number (Accounts and Payee), a lifecycle of its own:
+//   start --BeginTrans, probe, AddNew + Update--> CommitTrans: the number is reserved (a row
+//           with the key and the name holds it until the caller writes the whole row)
+//   busy error --RollbackTrans--> retry after 1, 2 and 3 seconds from a fresh maximum, then
+//           the user's question: Yes starts again, No gives the number 0
+//   any other error --RollbackTrans--> the "SQL Insert Error" box: Retry starts again, Abort
+//           and Ignore give the number 0
+//   a probe that cannot tell whether a number is in use (its query did not run) --RollbackTrans-->
+//           the number 0: a number is never taken as free on a guess
+// Every way out but the commit rolls back, so a given-up reservation leaves no row and no lock.
+struct ProposedReservation {
+  std::string table;       // "Accounts"
+  std::string keyColumn;   // "Account_No"
+  std::string noun;        // "account": "Trying to save new account. (" ... "Retry saving account? "
+  std::string recordLine;  // "for account:" (the number follows in Str form)
+  // Column and value of each name stored with the number; the trace shows the values after a
+  // blank, joined by blanks.
+  std::vector<std::pair<std::string, std::string>> names;
+  std::function<Presence(std::int32_t number)> presence;
+  std::function<std::int32_t()> maximum;
+};
+
+// Reserves a new key number: the proposed number when it is free, otherwise the entity's maximum
+// + 1 stepped past numbers in use. On return the number is the reserved one, or 0 when nothing
+// was reserved (the user gave up, or answered Abort or Ignore to an error).
+void ReserveProposedNo(const ProposedReservation& table, std::int32_t& number);
 
 }  // namespace SQLTableBas

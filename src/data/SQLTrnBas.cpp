@@ -12,8 +12,8 @@ namespace SQLTrnBas {
 namespace {
 
 using SQLTableBas::ErrorText;
-using SQLTableBas::GeneralValue;
-using SQLTableBas::MsgNum;
+using SQLTableBas::Plain;
+using SQLTableBas::Str;
 using namespace SQLValueBas;
 
 constexpr const char* Table = "Transactions";
@@ -25,7 +25,7 @@ SQLOpenBas::RecordsetVar& TRNRecordset() {
 
 std::int16_t entity() { return SQLConnectBas::CurrentEntityNo(); }
 
-ErrorText keyError(const char* title, std::int32_t transNo) { return {title, {"for transaction:" + MsgNum(transNo)}}; }
+ErrorText keyError(const char* title, std::int32_t transNo) { return {title, {"for transaction:" + Str(transNo)}}; }
 
 // A query that did not run leaves nothing to read: the caller hears of it as an error.
 void requireRan(const SQLOpenBas::RecordsetVar& rs, std::int32_t errorNumber) {
@@ -50,7 +50,7 @@ void unpack(SQLOpenBas::RecordsetVar& rs, TrnRecord& rec) {
 }
 
 kv::SqlText entityYearWhere(std::int16_t entity, std::int16_t year) {
-  return TRNFieldName(1) + " = " + GeneralValue(entity) + " AND " + TRNFieldName(3) + " = " + GeneralValue(year);
+  return TRNFieldName(1) + " = " + Plain(entity) + " AND " + TRNFieldName(3) + " = " + Plain(year);
 }
 
 std::optional<std::int32_t> maxTransNo() {
@@ -58,7 +58,7 @@ std::optional<std::int32_t> maxTransNo() {
   return SQLTableBas::MaxNumber(
       Table, TRNRecordset(),
       "SELECT MAX(" + TRNFieldName(2) + ")" + " FROM " + Table + " WHERE " + entityYearWhere(entity(), year),
-      {"SQL MAXTRNNo Error", {"for TRN for Entity No:" + MsgNum(entity()), "for Year:" + MsgNum(year)}});
+      {"SQL MAXTRNNo Error", {"for TRN for Entity No:" + Str(entity()), "for Year:" + Str(year)}});
 }
 
 }  // namespace
@@ -67,15 +67,12 @@ std::string TRNFieldName(std::int16_t field) {
   static constexpr std::array<const char*, 14> names = {
       "Entity_No", "Trans_No", "Yr",           "Mth",        "Journal_No", "Check_No", "Pay_No",
       "Trans_Date", "Status",  "Amount",       "Amt_Currency", "Account_No", "Dis_No", "InvMemo_No"};
-  if (field < 1 || field > 14) {
-    kv::MsgBox("invalid Index" + MsgNum(field) + " for TRNFieldName$()");
-    return {};
-  }
+  if (field < 1 || field > 14) return SQLTableBas::InvalidFieldIndex(field, "TRNFieldName$");
   return names[static_cast<size_t>(field - 1)];
 }
 
 kv::SqlText TRNKeyWhere(std::int16_t entity, std::int16_t year, std::int32_t transNo) {
-  return entityYearWhere(entity, year) + " AND " + TRNFieldName(2) + " = " + GeneralValue(transNo);
+  return entityYearWhere(entity, year) + " AND " + TRNFieldName(2) + " = " + Plain(transNo);
 }
 
 void TRNOpenRead() { SQLOpenBas::OpenTableRead(Table, TRNRecordset()); }
@@ -183,13 +180,13 @@ bool TRNSQLReadMonthRange(std::int16_t fromMonth, std::int16_t toMonth, std::int
   found = false;
   SQLOpenBas::OpenTableReadOnly(Table, rs);
   kv::SqlText sql = "SELECT " + std::string("* ") + "FROM " + Table + " t";
-  sql += " WHERE t." + TRNFieldName(1) + " = " + GeneralValue(entity());
-  if (fromMonth > 0) sql += " AND t." + TRNFieldName(4) + " >= " + GeneralValue(fromMonth);
-  if (toMonth > 0) sql += " AND t." + TRNFieldName(4) + " <= " + GeneralValue(toMonth);
-  if (year > 0) sql += " AND t." + TRNFieldName(3) + " = " + GeneralValue(year);
-  if (journal > 0) sql += " AND t." + TRNFieldName(5) + " = " + GeneralValue(journal);
+  sql += " WHERE t." + TRNFieldName(1) + " = " + Plain(entity());
+  if (fromMonth > 0) sql += " AND t." + TRNFieldName(4) + " >= " + Plain(fromMonth);
+  if (toMonth > 0) sql += " AND t." + TRNFieldName(4) + " <= " + Plain(toMonth);
+  if (year > 0) sql += " AND t." + TRNFieldName(3) + " = " + Plain(year);
+  if (journal > 0) sql += " AND t." + TRNFieldName(5) + " = " + Plain(journal);
   if (payee < 0) sql += " AND t." + TRNFieldName(7) + " < 0 ";
-  if (payee > 0) sql += " AND t." + TRNFieldName(7) + " = " + GeneralValue(payee);
+  if (payee > 0) sql += " AND t." + TRNFieldName(7) + " = " + Plain(payee);
   if (sort1 > 0 || sort2 > 0) {
     sql += " ORDER BY ";
     if (sort1 > 0) sql += "t." + TRNFieldName(sort1);
@@ -199,10 +196,10 @@ bool TRNSQLReadMonthRange(std::int16_t fromMonth, std::int16_t toMonth, std::int
   SQLOpenBas::SQLOpenQuery(sql, rs, errorNumber);
   if (!SQLTableBas::StatementRan(rs)) return false;
   const ErrorText error{"SQL Transaction Month Range Exist Error",
-                        {"for range:" + MsgNum(fromMonth) + " to " + MsgNum(toMonth)}};
+                        {"for range:" + Str(fromMonth) + " to " + Str(toMonth)}};
   const kv::StepOutcome step = kv::RunStep(
       "count", [&] { found = rs->RecordCount() > 0; },
-      [&](const kv::RuntimeError& e, std::string_view) { return SQLTableBas::TableErrorBox(error, e); });
+      SQLTableBas::ErrorAsk(error));
   return step == kv::StepOutcome::Done;
 }
 
@@ -242,7 +239,7 @@ std::int32_t GetNextTransNo() {
       return number;
     } catch (const kv::RuntimeError& e) {
       if (SQLConnectBas::SQLLogEnabled())
-        SQLOpenBas::SQLLog(0, "Error: " + MsgNum(e.number()) + " " + e.description());
+        SQLOpenBas::SQLLog(0, "Error: " + Str(e.number()) + " " + e.description());
       const kv::StepChoice choice = SQLTableBas::TableErrorBox(keyError("SQL Get Next Trans No Error", number), e);
       if (choice == kv::StepChoice::Retry) continue;
       return choice == kv::StepChoice::Ignore ? number : 0;
@@ -255,16 +252,16 @@ std::int32_t TRNCountForAct(std::int32_t account) {
   TRNOpenRead();
   std::int32_t errorNumber = 0;
   SQLOpenBas::SQLOpenQuery("SELECT " + TRNFieldName(2) + " FROM " + Table + " WHERE " + TRNFieldName(1) + " = " +
-                               GeneralValue(entity()) + " AND (" + TRNFieldName(12) + " = " + GeneralValue(account) +
-                               " OR " + TRNFieldName(5) + " = " + GeneralValue(account) + ") AND " + TRNFieldName(9) +
+                               Plain(entity()) + " AND (" + TRNFieldName(12) + " = " + Plain(account) +
+                               " OR " + TRNFieldName(5) + " = " + Plain(account) + ") AND " + TRNFieldName(9) +
                                " > 0",
                            rs, errorNumber);
   long count = 0;
   if (SQLTableBas::StatementRan(rs)) {
     const ErrorText error{"SQL TRN Count for Act Error",
-                          {"for TRN for Entity No:" + MsgNum(entity()), "for Account No:" + MsgNum(account)}};
+                          {"for TRN for Entity No:" + Str(entity()), "for Account No:" + Str(account)}};
     kv::RunStep("count", [&] { count = rs->RecordCount(); },
-                [&](const kv::RuntimeError& e, std::string_view) { return SQLTableBas::TableErrorBox(error, e); });
+                SQLTableBas::ErrorAsk(error));
   }
   TRNCloseRead();
   return static_cast<std::int32_t>(count);
@@ -279,10 +276,10 @@ bool TRNReplacePayee(std::int32_t oldPayee, std::int32_t newPayee) {
   return SQLTableBas::RunWrite(Table, TRNRecordset(),
                                "UPDATE " + std::string(Table) + " SET " + TRNFieldName(7) + " = " +
                                    SQLLongLiteral(newPayee) + " WHERE " + TRNFieldName(1) + " = " +
-                                   GeneralValue(entity()) + " AND " + TRNFieldName(7) + " = " + GeneralValue(oldPayee),
+                                   Plain(entity()) + " AND " + TRNFieldName(7) + " = " + Plain(oldPayee),
                                SQLTableBas::WriteKind::Bulk,
                                {"SQL TRN Replace Payee Error",
-                                {"for TRN for Entity No:" + MsgNum(entity()), "for Payee No:" + MsgNum(oldPayee)}});
+                                {"for TRN for Entity No:" + Str(entity()), "for Payee No:" + Str(oldPayee)}});
 }
 
 void reset() { TRNRecordset().reset(); }

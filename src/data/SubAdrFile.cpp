@@ -2,7 +2,7 @@
 
 #include "data/SQLPayBas.h"
 #include "data/Sub50130Bas.h"
-#include "data/TableHelp.h"
+#include "data/SQLTableBas.h"
 #include "platform/forms/Backend.h"
 
 namespace SubAdrFile {
@@ -26,7 +26,7 @@ std::vector<std::int32_t>& PayeePayNos() { return state().payees; }
 std::int16_t ADRtxttoCol(std::int16_t field) {
   static constexpr std::int16_t columns[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 10, 9, 13, 14, 15, 16};
   if (field >= 0 && field <= 14) return columns[field];
-  kv::MsgBox("Undefined ADRtxttoCol" + TableHelp::Str(field));
+  kv::MsgBox("Undefined ADRtxttoCol" + SQLTableBas::Str(field));
   return 0;
 }
 

@@ -6,7 +6,7 @@
 #include "data/SQLConnectBas.h"
 #include "data/SQLGRPBas.h"
 #include "data/Sub50130Bas.h"
-#include "data/TableHelp.h"
+#include "data/SQLTableBas.h"
 #include "platform/runtime/RuntimeError.h"
 #include "platform/runtime/Text.h"
 
@@ -79,7 +79,7 @@ void LoadGroupCache() {
   SQLGRPBas::GRPOpenAll(rs, more);
   Cache& c = cache();
   c.groups.clear();
-  c.upperBound = TableHelp::RowCount(rs);
+  c.upperBound = SQLTableBas::RowCount(rs);
   while (more) {
     std::int32_t number = 0;
     Group g;

@@ -2,7 +2,7 @@
 
 #include "data/SQLActIdxBas.h"
 #include "data/Sub50130Bas.h"
-#include "data/TableHelp.h"
+#include "data/SQLTableBas.h"
 #include "platform/forms/Backend.h"
 
 namespace SubIACBas {
@@ -24,7 +24,7 @@ std::int32_t AccountIndexCount() {
 
 void ReportAccountNotInIndex(std::int32_t account, std::int16_t& shown) {
   if (shown == -1) return;
-  kv::MsgBox("Account (" + TableHelp::Str(account) + ") not in index." + TableHelp::CrLf + TableHelp::CrLf +
+  kv::MsgBox("Account (" + SQLTableBas::Str(account) + ") not in index." + SQLTableBas::CrLf + SQLTableBas::CrLf +
                  "Run Rebuild Account Index.",
              kv::mb::OKOnly + kv::mb::Exclamation);
   shown = -1;

@@ -10,7 +10,7 @@
 #include "DataFixture.h"
 #include "data/SQLACTBas.h"
 #include "data/SQLActIdxBas.h"
-#include "data/SQLModuleBas.h"
+#include "data/SQLTableBas.h"
 #include "data/SubIACBas.h"
 #include "platform/db/Recordset.h"
 #include "platform/runtime/RuntimeError.h"

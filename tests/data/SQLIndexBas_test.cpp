@@ -8,7 +8,7 @@
 #include "AccountTables.h"
 #include "data/SQLActIdxBas.h"
 #include "data/SQLGRPIDXBas.h"
-#include "data/TableHelp.h"
+#include "data/SQLTableBas.h"
 
 namespace {
 
@@ -78,7 +78,7 @@ TEST_P(IndexRenumbering, AnErrorThatIsNoLockLeavesTheIndexAsItWasWhateverTheAnsw
                                     : std::string("UPDATE ") + c.table + " SET Index_No = Index_No WHERE Entity_No = 7";
       const kv::RuntimeError refused = refuse(c.table, c.event, probe);
       for (int answer : answers)
-        ui->expectMsgBox(c.phrase + TableHelp::Str(refused.number()) + "\r\n" + refused.description() + "\r\n" + c.tag,
+        ui->expectMsgBox(c.phrase + SQLTableBas::Str(refused.number()) + "\r\n" + refused.description() + "\r\n" + c.tag,
                          answer, kv::mb::AbortRetryIgnore);
       std::int16_t moved = 5;
       c.run(moved);

@@ -1,7 +1,7 @@
 #include "data/SQLPayBas.h"
 
 #include "DataFixture.h"
-#include "data/TableHelp.h"
+#include "data/SQLTableBas.h"
 #include "platform/db/DbErrors.h"
 
 namespace {
@@ -274,7 +274,7 @@ TEST_P(PayeeTable, RangeOfTheEntitysPayees) {
 
 TEST_P(PayeeTable, FieldNames) {
   for (int field : {0, 14}) {
-    ui->expectMsgBox("invalid Index" + TableHelp::Str(field) + " for PAYFieldName$()");
+    ui->expectMsgBox("invalid Index" + SQLTableBas::Str(field) + " for PAYFieldName$()");
     EXPECT_EQ(PAYFieldName(static_cast<std::int16_t>(field)), "");
   }
   EXPECT_EQ(PAYKeyWhere(3, 57).rendered(), "Entity_No = 3 AND Pay_No = 57");

@@ -154,7 +154,7 @@ TEST_P(Transactions, AFailedExistenceTestWritesNothing) {
     failure = e;
   }
   ASSERT_NE(failure.number(), 0);
-  const std::string error = SQLTableBas::MsgNum(failure.number()) + "\r\n" + failure.description();
+  const std::string error = SQLTableBas::Str(failure.number()) + "\r\n" + failure.description();
   ui->expectMsgBox("SQL Open Error" + error + "\r\ndatabase:" + SQLConnectBas::SQLConnection()->DefaultDatabase() +
                        "\r\ntable: Transactions",
                    kv::mb::Ignore, kv::mb::AbortRetryIgnore);

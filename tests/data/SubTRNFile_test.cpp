@@ -62,7 +62,7 @@ TEST_P(TransactionRecords, AFailedReadIsShownAndRepeatedAfterRetry) {
     failure = e;
   }
   ASSERT_NE(failure.number(), 0);
-  const std::string error = SQLTableBas::MsgNum(failure.number()) + "\r\n" + failure.description();
+  const std::string error = SQLTableBas::Str(failure.number()) + "\r\n" + failure.description();
   const std::string advice = ValidFilBas::FileErrorAdvice(failure.number());
   constexpr int RetryCancel = kv::mb::RetryCancel + kv::mb::Exclamation;
   auto failingRead = [&] {
