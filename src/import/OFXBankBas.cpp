@@ -309,16 +309,7 @@ class RegisterSink final : public OfxBankSink {
 };
 
 RegisterSink registerSink;
-std::unique_ptr<OfxBankReader> fileReader;
-
-OfxBankReader& currentReader() {
-  if (!fileReader) throw kv::RuntimeError(kv::err::ObjectNotSet, "No OFX file begun");
-  return *fileReader;
-}
-
-void passAccountFound(bool& flag) {
-  if (fileReader && fileReader->AccountFound()) flag = true;
-}
+OfxTagBas::CurrentFile<OfxBankReader> file;
 
 // How a skipped line is named in the missing-date report.
 std::string recordText(const OfxBankRow& row) {
@@ -334,23 +325,23 @@ std::string recordText(const OfxBankRow& row) {
 
 void BeginOfxBankFile(std::vector<std::string> accountIds) {
   ImportRowBas::BeginStatementFile();
-  fileReader = std::make_unique<OfxBankReader>(std::move(accountIds), registerSink);
+  file.Begin(std::move(accountIds), registerSink);
 }
 
 void ReadOfxBankLine(std::string_view line, bool& /*StopFlag*/, bool& AccountFoundFlag) {
-  currentReader().ReadLine(line);
-  passAccountFound(AccountFoundFlag);
+  file.reader().ReadLine(line);
+  file.PassAccountFound(AccountFoundFlag);
 }
 
 void ReadOfxBankPiece(std::string_view bytes, bool& AccountFoundFlag) {
-  currentReader().Feed(bytes);
-  passAccountFound(AccountFoundFlag);
+  file.reader().Feed(bytes);
+  file.PassAccountFound(AccountFoundFlag);
 }
 
 void EndOfxBankFile(bool& AccountFoundFlag) {
-  currentReader().Finish();
-  passAccountFound(AccountFoundFlag);
-  fileReader.reset();
+  file.reader().Finish();
+  file.PassAccountFound(AccountFoundFlag);
+  file.End();
 }
 
 void AddOfxBankRow(const OfxBankRow& row) {
@@ -381,7 +372,7 @@ std::string GetStatementEndDate() { return statementEnd; }
 bool& SuppressTagMessages() { return suppressTagMessages; }
 
 void reset() {
-  fileReader.reset();
+  file.End();
   statementStart.clear();
   statementEnd.clear();
   suppressTagMessages = false;

@@ -12,8 +12,12 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
+
+#include "platform/runtime/RuntimeError.h"
 
 namespace OfxTagBas {
 
@@ -71,6 +75,30 @@ class OfxTagStream {
   bool lineHasText_ = false; // the line held something before the current tag
   bool tagAlone_ = false;    // the current tag began its line
   bool afterCr_ = false;     // the last character was a CR: an LF now ends no second line
+};
+
+// The reader of the OFX file being read, behind a reader module's entry points: Begin makes a
+// fresh one for every file, the entry points reach it (error 91 when no file was begun), End
+// drops it.
+template <class Reader>
+class CurrentFile {
+ public:
+  template <class... Args>
+  void Begin(Args&&... args) {
+    reader_ = std::make_unique<Reader>(std::forward<Args>(args)...);
+  }
+  Reader& reader() const {
+    if (!reader_) throw kv::RuntimeError(kv::err::ObjectNotSet, "No OFX file begun");
+    return *reader_;
+  }
+  // Sets the flag (never clears it) once an account of the file belongs to the download.
+  void PassAccountFound(bool& flag) const {
+    if (reader_ && reader_->AccountFound()) flag = true;
+  }
+  void End() { reader_.reset(); }
+
+ private:
+  std::unique_ptr<Reader> reader_;
 };
 
 // A value as a field's text (Windows-1252 read as such).
