@@ -1,0 +1,195 @@
+// The QIF, CSV, MSPW, fixed-record and OFX investment readers on generated statements of 10,000
+// and 100,000 transactions, each read line by line (as the runtime's line input hands them on)
+// into the register grid. Every reader is one pass: the time per transaction must stay flat from
+// 10,000 to 100,000 transactions (items_per_second about equal), and the rows must all arrive.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <string>
+
+#include "import/BaaCsvBas.h"
+#include "import/FixedRecBas.h"
+#include "import/ImportRowBas.h"
+#include "import/MspwBas.h"
+#include "import/OFXInvBas.h"
+#include "import/QIFBas.h"
+#include "import/TrnCodesBas.h"
+#include "platform/forms/Form.h"
+#include "platform/grids/SpreadGrid.h"
+#include "register/DownloadContext.h"
+#include "register/KVTrnBas.h"
+
+namespace {
+
+std::string qif(int n) {
+  std::string text = "!Type:Bank\r\n";
+  char buf[160];
+  for (int i = 1; i <= n; ++i) {
+    std::snprintf(buf, sizeof buf, "D%d/%d'24\r\nT-%d.%02d\r\nN%d\r\nPMerchant %d\r\nMShopping\r\nLGroceries\r\n^\r\n",
+                  1 + i % 12, 1 + i % 28, i % 5000, i % 100, 1000 + i % 90000, i % 977);
+    text += buf;
+  }
+  return text;
+}
+
+std::string csv(int n) {
+  std::string text = "ACCOUNT_IDENTIFIER,SECURITY,KIND\r\n";
+  char buf[400];
+  for (int i = 1; i <= n; ++i) {
+    std::snprintf(buf, sizeof buf,
+                  "A1,%09d,CUSIP,,,,,,%s,2024%02d%02d,2024%02d%02d,9.95,%d,,%s%d.%02d,,,,,,,,,,,,,,,,,,,,,\"Security %d, "
+                  "Inc\",memo %d,,,,,,,,,",
+                  i % 977, i % 3 ? "buy" : "sell", 1 + i % 12, 1 + i % 28, 1 + i % 12, 1 + i % 28, 1 + i % 500,
+                  i % 3 ? "-" : "", i % 5000, i % 100, i % 977, i);
+    text += buf;
+    text += "\r\n";
+  }
+  return text;
+}
+
+std::string mspw(int n) {
+  std::string text = "Account\tDescription\tTrade\tSettle\tAmount\tQty\tSymbol\tSecurity\tClass\r\n";
+  char buf[300];
+  for (int i = 1; i <= n; ++i) {
+    std::snprintf(buf, sizeof buf, "Jane Doe (5551234)\t%s\t%02d/%02d/2024\t%02d/%02d/2024\t%d.%02d\t%d\tSYM%d\tSecurity %d\t%s\r\n",
+                  i % 2 ? "PURCHASE" : "DIVIDEND INCOME", 1 + i % 12, 1 + i % 28, 1 + i % 12, 1 + i % 28, i % 5000,
+                  i % 100, i % 500, i % 977, i % 977, i % 2 ? "COMMON STOCKS" : "MUTUAL FUNDS");
+    text += buf;
+  }
+  return text;
+}
+
+std::string fixedRecord(int n) {
+  std::string text;
+  char buf[200];
+  for (int i = 1; i <= n; ++i) {
+    std::snprintf(buf, sizeof buf, "ACC00001 by %02d%02d24 cs %-9s%12.2f %-7s%12.3f SCHWAB  %9.2f %02d%02d24 X\r\n",
+                  1 + i % 12, 1 + i % 28, "IBM", -1.0 * (i % 5000), "IBM", 1.0 * (i % 500), 9.95, 1 + i % 12,
+                  1 + i % 28);
+    text += buf;
+    if (i % 10 == 0) text += "ACC00001 xc 010124 a comment line\r\n";
+  }
+  return text;
+}
+
+std::string investment(int n) {
+  std::string text = "OFXHEADER:100\r\n\r\n<OFX>\r\n<INVSTMTRS><DTASOF>20241231\r\n<INVACCTFROM><BROKERID>b.example\r\n"
+                     "<ACCTID>X0-1001\r\n</INVACCTFROM>\r\n<INVTRANLIST>\r\n<DTSTART>20240101\r\n<DTEND>20241231\r\n";
+  char buf[600];
+  for (int i = 1; i <= n; ++i) {
+    std::snprintf(buf, sizeof buf,
+                  "<BUYSTOCK>\r\n<INVBUY>\r\n<INVTRAN>\r\n<FITID>T%d\r\n<DTTRADE>2024%02d%02d\r\n<DTSETTLE>2024%02d%02d\r\n"
+                  "<MEMO>Bought %d\r\n</INVTRAN>\r\n<SECID><UNIQUEID>%09d<UNIQUEIDTYPE>CUSIP</SECID>\r\n<UNITS>%d\r\n"
+                  "<UNITPRICE>10\r\n<COMMISSION>9.95\r\n<TOTAL>-%d.95\r\n<SUBACCTSEC>CASH\r\n<SUBACCTFUND>CASH\r\n"
+                  "</INVBUY>\r\n<BUYTYPE>BUY\r\n</BUYSTOCK>\r\n",
+                  i, 1 + i % 12, 1 + i % 28, 1 + i % 12, 1 + i % 28, i, i % 977, 1 + i % 500, 10 * (1 + i % 500));
+    text += buf;
+  }
+  text += "</INVTRANLIST>\r\n<INVBAL><AVAILCASH>512.30</INVBAL>\r\n</INVSTMTRS>\r\n<SECLIST>\r\n";
+  for (int s = 0; s < 977; ++s) {
+    std::snprintf(buf, sizeof buf,
+                  "<STOCKINFO><SECINFO><SECID><UNIQUEID>%09d<UNIQUEIDTYPE>CUSIP</SECID><SECNAME>Security %d<TICKER>S%d"
+                  "</SECINFO></STOCKINFO>\r\n",
+                  s, s, s);
+    text += buf;
+  }
+  return text + "</SECLIST>\r\n</OFX>\r\n";
+}
+
+// Lines as the runtime's line input gives them: up to CR LF.
+template <typename Fn>
+void eachLine(const std::string& text, Fn&& fn) {
+  std::size_t from = 0;
+  while (from < text.size()) {
+    std::size_t end = text.find('\r', from);
+    if (end == std::string::npos) end = text.size();
+    fn(std::string_view(text).substr(from, end - from));
+    from = end + 2;
+  }
+}
+
+template <typename Read>
+void run(benchmark::State& state, const std::string& (*make)(int), int rowsPerItem, Read&& read) {
+  const int n = static_cast<int>(state.range(0));
+  const std::string& text = make(n);
+  TrnCodesBas::OFXTrnTypeList();
+  KVTrnBas::SetBankAccountNumber("A1");
+  for (auto _ : state) {
+    kv::Form form{"frmKVTrn"};
+    kv::SpreadGrid grid{form, "grdKVTrn"};
+    kv::SpreadGrid ledger{form, "grdHVTrn"};
+    grid.MaxCols = KVTrnBas::kMaxCols;
+    grid.MaxRows = 100;
+    KVTrnBas::LayoutRegisterColumns(grid, 1, KVTrnBas::kMaxCols);
+    KVTrnBas::BindRegisterControls({&grid, &ledger, nullptr});
+    ImportRowBas::BeginStatementFile();
+    read(text);
+    if (grid.DataRowCnt() < n * rowsPerItem) {
+      state.SkipWithError("rows were lost");
+      break;
+    }
+    KVTrnBas::BindRegisterControls({});
+  }
+  state.counters["file_MB"] = static_cast<double>(text.size()) / 1e6;
+  state.SetItemsProcessed(state.iterations() * n);
+}
+
+template <std::string (*Make)(int)>
+const std::string& cached(int n) {
+  static std::string text;
+  static int made = -1;
+  if (made != n) {
+    text = Make(n);
+    made = n;
+  }
+  return text;
+}
+
+void BM_Qif(benchmark::State& state) {
+  run(state, cached<qif>, 1, [](const std::string& text) {
+    QIFBas::QifFile file;
+    bool stop = false;
+    eachLine(text, [&](std::string_view line) { QIFBas::ReadQifLine(line, stop, file); });
+    QIFBas::EndQifFile(file);
+  });
+}
+
+void BM_Csv(benchmark::State& state) {
+  run(state, cached<csv>, 1, [](const std::string& text) {
+    bool stop = false;
+    eachLine(text, [&](std::string_view line) { BaaCsvBas::ReadBaaLine(line, stop); });
+  });
+}
+
+void BM_Mspw(benchmark::State& state) {
+  run(state, cached<mspw>, 1, [](const std::string& text) {
+    bool stop = false;
+    eachLine(text, [&](std::string_view line) { MspwBas::ReadMspwLine(line, stop); });
+  });
+}
+
+void BM_FixedRecord(benchmark::State& state) {
+  run(state, cached<fixedRecord>, 1, [](const std::string& text) {
+    bool stop = false;
+    eachLine(text, [&](std::string_view line) { FixedRecBas::ReadFixedRecordLine(line, stop); });
+  });
+}
+
+void BM_OfxInvestment(benchmark::State& state) {
+  run(state, cached<investment>, 1, [](const std::string& text) {
+    OFXInvBas::BeginOfxInvestmentFile({"X0-1001"});
+    bool stop = false, found = false;
+    eachLine(text, [&](std::string_view line) { OFXInvBas::ReadOfxInvestmentLine(line, stop, found); });
+    OFXInvBas::EndOfxInvestmentFile(found);
+  });
+}
+
+}  // namespace
+
+BENCHMARK(BM_Qif)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Csv)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Mspw)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FixedRecord)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OfxInvestment)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+BENCHMARK_MAIN();
