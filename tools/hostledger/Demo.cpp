@@ -222,17 +222,20 @@ class Builder {
     long cents;  // as seen from the journal: negative leaves it
   };
 
-  // One transaction of a journal; a single line posts to its account, several are a split.
+  // One transaction of a journal; a single line posts to its account, several are a split. As the
+  // host stores them: the amount positive, Check_No -2 for money coming in, else the check number
+  // or 0. The last month is not yet cleared (status "O"), the others are ("C").
   void post(long journalCode, int month, int day, long check, long payNo, std::vector<Line> lines) {
     const long journal = byCode_.at(journalCode);
     long total = 0;
     for (const auto& l : lines) total += l.cents;
     const long trans = ++transNo_;
     const bool split = lines.size() > 1;
+    const short status = month == o_.months ? 4 : 2;
     insert(c_, "Transactions",
            {{"Entity_No", o_.entity}, {"Trans_No", trans}, {"Yr", o_.year}, {"Mth", month}, {"Journal_No", journal},
-            {"Check_No", check}, {"Pay_No", payNo}, {"Trans_Date", date(o_.year, month, day)}, {"Status", 2},
-            {"Amount", total / 100.0}, {"Amt_Currency", "$"},
+            {"Check_No", total > 0 ? -2L : check}, {"Pay_No", payNo}, {"Trans_Date", date(o_.year, month, day)},
+            {"Status", status}, {"Amount", (total < 0 ? -total : total) / 100.0}, {"Amt_Currency", "$"},
             {"Account_No", split ? journal : byCode_.at(lines[0].code)}, {"Dis_No", split ? 1 : 0},
             {"InvMemo_No", 0}});
     posting_[journal][static_cast<size_t>(month)] += total;
@@ -258,6 +261,9 @@ class Builder {
       post(1010, m, 12, 0, payeeNo_.at("FastNet"), {{30430, -5999}});
       post(1010, m, 14, 0, -1, {{30210, -2300}});  // a memo payee
       post(1010, m, 15, 0, payeeNo_.at("Acme Corp"), {{20110, 210000}});
+      // Two deposits of one day that the bank reports as one.
+      post(1010, m, 18, 0, -1, {{20300, 15000}});
+      post(1010, m, 18, 0, -1, {{20300, 7525}});
       post(10110, m, 18, 0, payeeNo_.at("StreamFlix"), {{30570, -1549}});
       post(1010, m, 20, 0, payeeNo_.at("O'Neil's Hardware"), {{30120, -8000}, {30130, -4000}});
       post(1010, m, 25, 0, payeeNo_.at("Visa Payment"), {{10110, -30000}});
