@@ -13,6 +13,7 @@
 #include "platform/runtime/Text.h"
 #include "platform/runtime/Values.h"
 #include "register/KVTrnBas.h"
+#include "register/Matching.h"
 
 namespace KVTrnBas {
 
@@ -32,6 +33,7 @@ struct State {
   long cellColour = kWhite;
   std::string savedPayeeText, savedAccountText;
   bool ledgerRowsLoaded = false;
+  std::int32_t blockFirst = 0, blockCount = 0;
   double matchedTotal = 0;
   std::int32_t matchCount = 0;
   std::array<CodeTally, 3> tallies{};
@@ -137,6 +139,14 @@ std::string GetSavedAccountText() { return state.savedAccountText; }
 void SetLedgerRowsLoaded(bool loaded) { state.ledgerRowsLoaded = loaded; }
 bool GetLedgerRowsLoaded() { return state.ledgerRowsLoaded; }
 
+void SetRowBlock(std::int32_t firstRow, std::int32_t count) {
+  state.blockFirst = firstRow;
+  state.blockCount = count;
+}
+bool IsRowInBlock(std::int32_t row) {
+  return state.blockCount > 0 && row >= state.blockFirst && row < state.blockFirst + state.blockCount;
+}
+
 double& MatchedTotal() { return state.matchedTotal; }
 std::int32_t& MatchCount() { return state.matchCount; }
 double GetMatchedTotal() { return state.matchedTotal; }
@@ -160,6 +170,7 @@ void ClearRegisterStatusText() { SetRegisterStatusText(""); }
 void reset() {
   context = {};
   state = {};
+  resetMatching();
   BindRegisterControls({});
 }
 

@@ -89,6 +89,11 @@ std::string GetSavedAccountText();
 void SetLedgerRowsLoaded(bool loaded);
 bool GetLedgerRowsLoaded();
 
+// The rows the split editor produced last (first row, count); they take no part in propagating
+// a payee. A count of 0 is no block.
+void SetRowBlock(std::int32_t firstRow, std::int32_t count);
+bool IsRowInBlock(std::int32_t row);
+
 // Kept by matching: currency units, deposits positive and charges negative.
 double& MatchedTotal();
 std::int32_t& MatchCount();

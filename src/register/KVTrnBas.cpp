@@ -4,6 +4,7 @@
 
 #include "app/MoneyBas.h"
 #include "platform/forms/CommonControls.h"
+#include "platform/forms/Menu.h"
 #include "platform/grids/SpreadGrid.h"
 #include "platform/runtime/Format.h"
 #include "platform/runtime/RuntimeError.h"
@@ -24,13 +25,6 @@ RegisterControls controls;
 kv::SpreadGrid& bound(kv::SpreadGrid* grid) {
   if (grid == nullptr) throw kv::RuntimeError(kv::err::ObjectNotSet);
   return *grid;
-}
-
-// The number a cell holds: a number cell's value, else the number its text starts with. Number
-// cells give their text with thousands separators, which a plain Val would stop at.
-double cellNumber(kv::SpreadGrid& grid, int col, int row) {
-  if (auto n = grid.GetNumber(col, row)) return *n;
-  return kv::Val(grid.GetText(col, row));
 }
 
 constexpr int S = spread::TypeStaticText, D = spread::TypeDate, F = spread::TypeFloat, E = spread::TypeEdit,
@@ -91,6 +85,8 @@ kv::StatusBar* RegisterStatusBar() { return controls.sbrStatusBar; }
 kv::CheckBox* RegisterRememberPayCheckBox() { return controls.chkRememberPay; }
 kv::ComboBox* RegisterPayeeCombo() { return controls.cboPayee; }
 kv::ComboBox* RegisterAccountCombo() { return controls.cboAccount; }
+const RegisterControls& BoundRegisterControls() { return controls; }
+bool MenuChecked(kv::Menu* item) { return item != nullptr && item->Checked(); }
 
 const std::array<ColumnLayout, kMaxCols>& RegisterColumns() { return kColumns; }
 
@@ -125,6 +121,11 @@ void LayoutRegisterColumns(kv::SpreadGrid& grid, int first, int last) {
 }
 
 // ---- cell access ----
+
+double CellNumber(const kv::SpreadGrid& grid, int col, int row) {
+  if (auto n = grid.GetNumber(col, row)) return *n;
+  return kv::Val(grid.GetText(col, row));
+}
 
 std::string GridGetText(std::int32_t col, std::int32_t row) {
   std::string text;
@@ -162,9 +163,9 @@ std::string GetRowAmountText(std::int32_t row) {
 
 double GetRowSignedAmount(std::int32_t row) {
   kv::SpreadGrid& grid = RegisterGrid();
-  const double deposit = cellNumber(grid, col::Deposit, row);
+  const double deposit = CellNumber(grid, col::Deposit, row);
   if (deposit != 0) return deposit;
-  return -cellNumber(grid, col::Charge, row);
+  return -CellNumber(grid, col::Charge, row);
 }
 
 std::string GetLedgerAmountText(std::int32_t row) {

@@ -20,13 +20,20 @@
 namespace kv {
 class CheckBox;
 class ComboBox;
+class Frame;
+class Label;
+class Menu;
 class SpreadGrid;
 class StatusBar;
+template <typename T>
+class ControlArray;
 }  // namespace kv
 
 namespace KVTrnBas {
 
 // ---- the register window's controls ----
+// What the register logic reads or changes of its window. A menu item that is not bound counts
+// as unchecked; the other controls are left alone when not bound, except the grids.
 struct RegisterControls {
   kv::SpreadGrid* grdKVTrn = nullptr;      // the register grid: the row store
   kv::SpreadGrid* grdHVTrn = nullptr;      // the ledger grid: the journal account's ledger rows
@@ -34,6 +41,15 @@ struct RegisterControls {
   kv::CheckBox* chkRememberPay = nullptr;  // Remember Payee: the row's payee goes into payee memory
   kv::ComboBox* cboPayee = nullptr;        // the payee and account boxes over the active row
   kv::ComboBox* cboAccount = nullptr;
+  kv::Frame* fraHVTrn = nullptr;                          // the ledger grid's frame
+  kv::ControlArray<kv::Label>* lblBrokerStmt = nullptr;   // the row-detail labels 2 to 12
+  kv::Frame* fraBrokerStmt = nullptr;                     // their frame, the statement panel
+  kv::Menu* mnuViewMatched = nullptr;                     // matched rows shown
+  kv::Menu* mnuAllowEdit = nullptr;                       // ledger fields editable
+  kv::Menu* mnuViewPayNo = nullptr;                       // Pay# column shown
+  kv::Menu* mnuViewActNo = nullptr;                       // Acct# column shown
+  kv::Menu* mnuFilePrintExisting = nullptr;               // printing of the ledger rows
+  kv::Menu* mnuViewTransSummaryAfterLoad = nullptr;       // the summary after each load
 };
 // The register window binds its controls when it loads and binds {} when it unloads.
 void BindRegisterControls(const RegisterControls& controls);
@@ -44,6 +60,9 @@ kv::StatusBar* RegisterStatusBar();  // may be null
 kv::CheckBox* RegisterRememberPayCheckBox();  // may be null
 kv::ComboBox* RegisterPayeeCombo();           // may be null
 kv::ComboBox* RegisterAccountCombo();         // may be null
+const RegisterControls& BoundRegisterControls();
+// The check mark of a bound menu item; false when the item is not bound.
+bool MenuChecked(kv::Menu* item);
 
 // ---- columns ----
 inline constexpr int kMaxCols = 38;
@@ -103,6 +122,9 @@ inline constexpr long kButtonFaceColour = 0x8000000F;  // cells not in use, ledg
 inline constexpr long kGreyTextColour = 0x80000011;    // the imported columns' text
 
 // ---- cell access (column, row; both 1-based; the caller keeps them in range) ----
+// The number a cell holds: a number cell's value, else the number its text starts with. Number
+// cells give their text with thousands separators, which a plain Val would stop at.
+double CellNumber(const kv::SpreadGrid& grid, int col, int row);
 // The cell's text; "" when the grid gives none.
 std::string GridGetText(std::int32_t col, std::int32_t row);
 std::string LedgerGetText(std::int32_t col, std::int32_t row);

@@ -1,0 +1,68 @@
+// The matching of statement rows with ledger rows, on plain arrays: IDs, whole cents, date texts
+// with their day numbers, memos. The register reads its two grids into these arrays once per run
+// and writes back only the pairs; nothing here touches a grid.
+//
+// Pass 1 pairs a row with one unmatched ledger row of the same trimmed ID and the same amount
+// whose date lies within the row's window: equal date texts always; else both dates valid and
+// |days| <= NumberofMatchDays for the IDs "Dep" and "Chg", NumberofMatchDaysforChecks for an ID
+// whose number is above 0 (a check), nothing for any other ID. Among the candidates, in ledger
+// order, a later one replaces the best when it lies strictly nearer, or else when its trimmed,
+// non-empty memo begins the row's memo (case counts).
+// Pass 2 pairs a remaining "Dep" row with a group of ledger deposits: for each unmatched ledger
+// row of the ID within the window (the seed), in ledger order, the seed and every later unmatched
+// ledger row of the ID with exactly the seed's date text; the first group whose amounts add up to
+// the row's amount wins.
+// Amounts compare as whole cents in both passes, so 100.10 + 200.20 makes 300.30.
+//
+// Speed: ledger rows are grouped by (ID, cents) for pass 1 and by date for pass 2, with each
+// date group's tail sums kept until the group changes, so a run costs about the rows and their
+// candidates, not rows times ledger rows (10,000 rows against 100,000 ledger rows in well under
+// 0.1 s, bench/Matching_bench.cpp).
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace KVTrnBas {
+
+struct MatchRow {
+  std::string id;        // as in the grid (pass 1 chooses the window by the untrimmed ID)
+  std::string dateText;  // the Date cell's text
+  std::int64_t cents = 0;
+  std::string memo;
+};
+
+struct MatchWindows {
+  int days = 7;        // NumberofMatchDays: "Dep" and "Chg"
+  int checkDays = 7;   // NumberofMatchDaysforChecks: check numbers; 9999 = unlimited
+};
+
+// The day number of a date text (days since 30 December 1899); false when it is not a date.
+bool MatchDayNumber(const std::string& dateText, std::int32_t& day);
+// Whole cents of an amount in currency units, halves away from zero.
+std::int64_t MatchCents(double amount);
+
+class MatchEngine {
+ public:
+  MatchEngine(std::vector<MatchRow> rows, std::vector<MatchRow> ledger, MatchWindows windows);
+  ~MatchEngine();
+  MatchEngine(const MatchEngine&) = delete;
+  MatchEngine& operator=(const MatchEngine&) = delete;
+
+  // Pass 1 for row r (0-based): the ledger row paired (0-based), now matched; -1 when none.
+  int MatchSingle(int r);
+  // Pass 2 for row r: the ledger rows of the group in ledger order (the seed first), now matched;
+  // empty when none. Only an unmatched row whose ID is exactly "Dep" is tried.
+  std::vector<int> MatchGroup(int r);
+
+  bool RowMatched(int r) const;
+  bool LedgerMatched(int l) const;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace KVTrnBas

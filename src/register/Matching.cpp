@@ -1,0 +1,358 @@
+#include "register/Matching.h"
+
+#include <vector>
+
+#include "platform/forms/Menu.h"
+#include "platform/grids/SpreadGrid.h"
+#include "platform/runtime/Dates.h"
+#include "platform/runtime/Text.h"
+#include "platform/runtime/Values.h"
+#include "register/DownloadContext.h"
+#include "register/KVTrnBas.h"
+#include "register/KVTrnOptBas.h"
+#include "register/MatchEngine.h"
+#include "register/RowAudit.h"
+#include "ui/FpGrdSubBas.h"
+#include "ui/Progress.h"
+
+namespace KVTrnBas {
+
+namespace spread = kv::spread;
+
+namespace {
+
+std::int32_t highlightedRegisterRow = 0;
+std::int32_t highlightedLedgerRow = 0;
+
+
+// The amount of a row in whole cents. A register row takes its Deposit unless that is empty, a
+// ledger row unless it is empty or "0", else its Charge. Number cells are read as numbers: their
+// texts are formatted with separators, which costs and which Val would stop at.
+std::int64_t amountCents(const kv::SpreadGrid& grid, int row, bool ledger) {
+  if (auto deposit = grid.GetNumber(col::Deposit, row)) return MatchCents(*deposit);
+  const std::string text = grid.GetText(col::Deposit, row);
+  const bool useDeposit = ledger ? !(text.empty() || text == "0") : !text.empty();
+  return MatchCents(useDeposit ? kv::Val(text) : CellNumber(grid, col::Charge, row));
+}
+
+// The rows of one grid as the engine takes them.
+std::vector<MatchRow> readRows(const kv::SpreadGrid& grid, int count, bool ledger) {
+  std::vector<MatchRow> rows(static_cast<std::size_t>(count));
+  for (int row = 1; row <= count; ++row) {
+    MatchRow& m = rows[static_cast<std::size_t>(row - 1)];
+    m.id = grid.GetText(col::Id, row);
+    m.dateText = grid.GetText(col::LedgerDate, row);
+    m.cents = amountCents(grid, row, ledger);
+    m.memo = grid.GetText(col::Memo, row);
+  }
+  return rows;
+}
+
+// One grid back to no pairs: Match? an empty centred static text, no match numbers, no status
+// marks, every row shown. The cell settings go to whole columns (rows past the data are empty);
+// texts and hidden flags are written only where a run left them.
+void clearGrid(kv::SpreadGrid& grid) {
+  const int last = grid.DataRowCnt();
+  if (last < 1) return;
+  grid.Row = -1;
+  grid.BlockMode = true;
+  grid.Col = grid.Col2 = col::Match;
+  grid.CellType = spread::TypeStaticText;
+  grid.TypeHAlign = spread::AlignCenter;
+  grid.Col = grid.Col2 = col::Status;
+  grid.FontBold = false;
+  grid.BlockMode = false;
+  std::string text;
+  for (int row = 1; row <= last; ++row) {
+    for (int c : {col::Match, col::MatchNo})
+      if (grid.GetText(c, row, text)) grid.SetText(c, row, "");
+    if (grid.RowHidden(row)) grid.RowHidden(row) = false;
+  }
+}
+
+bool viewMatched() { return MenuChecked(BoundRegisterControls().mnuViewMatched); }
+
+// Match? set and the current match number, on a row of either grid; hidden unless matched rows
+// are shown.
+void markMatched(kv::SpreadGrid& grid, std::int32_t row) {
+  SetCheckCell(grid, col::Match, row, true);
+  grid.SetText(col::MatchNo, row, kv::GeneralNumber(static_cast<std::int64_t>(MatchCount())));
+  if (!viewMatched()) grid.RowHidden(row) = true;
+}
+
+std::int32_t matchNumberOf(const kv::SpreadGrid& grid, std::int32_t row) {
+  const std::string text = grid.GetText(col::MatchNo, row);
+  return text.empty() ? 0 : kv::CLng(kv::Val(text));
+}
+
+int percentOf(int row, int count) {
+  return kv::CInt(kv::RoundHalfEven(static_cast<double>(row) * 100 / count));
+}
+
+// The Post? cells that matching set (" ", "Clr", "Out") go back to unchecked boxes, so a row that
+// a new run leaves unmatched can be posted again; returns those rows.
+std::vector<std::int32_t> resetMatchedPostCells(kv::SpreadGrid& grid) {
+  std::vector<std::int32_t> reset;
+  const int last = grid.DataRowCnt();
+  for (int row = 1; row <= last; ++row) {
+    if (grid.cellFormat(col::Post, row).type != spread::TypeStaticText) continue;
+    const std::string text = grid.GetText(col::Post, row);
+    if (text == " " || text == "Clr" || text == "Out") {
+      ResetPostCheckBox(row);
+      reset.push_back(row);
+    }
+  }
+  return reset;
+}
+
+std::vector<std::int32_t> clearMatches() {
+  MatchCount() = 0;
+  kv::SpreadGrid& grid = RegisterGrid();
+  std::vector<std::int32_t> reset = resetMatchedPostCells(grid);
+  clearGrid(grid);
+  clearGrid(LedgerGrid());
+  return reset;
+}
+
+}  // namespace
+
+void ClearAllMatches() { clearMatches(); }
+
+void MatchTransactions(bool showProgress) {
+  kv::SpreadGrid& grid = RegisterGrid();
+  kv::SpreadGrid& ledger = LedgerGrid();
+  const std::vector<std::int32_t> reset = clearMatches();
+  const int ledgerCount = ledger.DataRowCnt();
+  MatchedTotal() = 0;
+  if (ledgerCount < 1) {
+    for (std::int32_t row : reset) RefreshRowPostFlag(row);
+    return;
+  }
+  const int n = grid.DataRowCnt();
+  if (n >= 1) {
+    if (showProgress) Progress::ShowProgress("Matching transactions", "Matching transactions", "");
+    MatchEngine engine(readRows(grid, n, false), readRows(ledger, ledgerCount, true),
+                       MatchWindows{KVTrnOptBas::GetNumberofMatchDays(), KVTrnOptBas::GetNumberofMatchDaysforChecks()});
+    bool cancelled = false;
+    auto report = [&](const char* phase, int row) {
+      if (!showProgress) return;
+      std::int16_t percent = static_cast<std::int16_t>(percentOf(row, n));
+      Progress::UpdateProgress(phase, percent, cancelled);
+    };
+    for (int row = 1; row <= n && !cancelled; ++row) {
+      const int partner = engine.MatchSingle(row - 1);
+      if (partner >= 0) {
+        MarkRowsMatched(row, partner + 1, true);
+        CompareMatchedStatus(row, partner + 1);
+        MatchedTotal() += GetRowSignedAmount(row);
+      } else {
+        ResetRowMatchCell(row);
+      }
+      report("Pass 1 of 2", row);
+    }
+    // A Cancel stays pressed: after one in pass 1, pass 2 notices it at its first report.
+    const bool stopAfterFirst = cancelled;
+    cancelled = false;
+    for (int row = 1; row <= n && !cancelled; ++row) {
+      if (!engine.RowMatched(row - 1) && grid.GetText(col::Id, row) == "Dep") {
+        const std::vector<int> group = engine.MatchGroup(row - 1);
+        if (!group.empty()) {
+          for (auto it = group.rbegin(); it != group.rend(); ++it) {
+            MarkRowsMatched(row, *it + 1, it == group.rbegin());
+            CompareMatchedStatus(row, *it + 1);
+          }
+          MatchedTotal() += GetRowSignedAmount(row);
+        } else {
+          ResetRowMatchCell(row);
+        }
+      }
+      if (stopAfterFirst) break;
+      report("Pass 2 of 2", row);
+    }
+    for (std::int32_t row : reset)
+      if (!engine.RowMatched(row - 1)) RefreshRowPostFlag(row);
+  }
+  if (showProgress && n >= 1) Progress::CloseProgress();
+  ClearRegisterStatusText();
+}
+
+bool IsWithinMatchWindow(const std::string& ledgerDate, const std::string& rowDate, const std::string& id) {
+  if (ledgerDate == rowDate) return true;
+  std::int32_t ledgerDay = 0, rowDay = 0;
+  if (!MatchDayNumber(ledgerDate, ledgerDay) || !MatchDayNumber(rowDate, rowDay)) return false;
+  int window = 0;
+  if (id == "Dep" || id == "Chg") {
+    window = KVTrnOptBas::GetNumberofMatchDays();
+  } else if (kv::Val(id) > 0) {
+    window = KVTrnOptBas::GetNumberofMatchDaysforChecks();
+  } else {
+    return false;
+  }
+  return std::abs(static_cast<std::int64_t>(ledgerDay) - rowDay) <= window;
+}
+
+bool IsMemoPrefixMatch(const std::string& ledgerMemo, const std::string& rowMemo) {
+  const std::string trimmed = kv::Trim(ledgerMemo);
+  return !trimmed.empty() && rowMemo.compare(0, trimmed.size(), trimmed) == 0;
+}
+
+// ---- pairs ----
+
+void MarkRowsMatched(std::int32_t row, std::int32_t ledgerRow, bool countFlag) {
+  kv::SpreadGrid& grid = RegisterGrid();
+  kv::SpreadGrid& ledger = LedgerGrid();
+  if (countFlag) ++MatchCount();
+  markMatched(grid, row);
+  SetStaticCell(grid, col::Post, row, " ", false);
+  markMatched(ledger, ledgerRow);
+}
+
+void CompareMatchedStatus(std::int32_t row, std::int32_t ledgerRow) {
+  kv::SpreadGrid& grid = RegisterGrid();
+  kv::SpreadGrid& ledger = LedgerGrid();
+  const std::string status = grid.GetText(col::Status, row);
+  if (ledger.GetText(col::Status, ledgerRow) == status) {
+    SetStaticCell(grid, col::Post, row, " ", false);
+    return;
+  }
+  FpGrdSubBas::GridSetCellBold(ledger, col::Status, ledgerRow, true);
+  FpGrdSubBas::GridSetCellBold(grid, col::Status, row, true);
+  SetStaticCell(grid, col::Post, row, status == "C" ? "Clr" : status == "O" ? "Out" : " ", false);
+}
+
+bool IsLedgerRowMatched(std::int32_t ledgerRow) { return IsCheckCellSet(LedgerGrid(), col::Match, ledgerRow); }
+
+bool IsStatusFlagSet(std::int32_t row) { return RegisterGrid().cellBold(col::Status, row); }
+
+std::int32_t FindMatchedLedgerRow(std::int32_t row, std::int32_t startRow) {
+  const std::int32_t number = matchNumberOf(RegisterGrid(), row);
+  if (number < 1) return 0;
+  const kv::SpreadGrid& ledger = LedgerGrid();
+  const int last = ledger.DataRowCnt();
+  for (int l = std::max(startRow, 1); l <= last; ++l)
+    if (matchNumberOf(ledger, l) == number) return l;
+  return 0;
+}
+
+std::int32_t LastLedgerRowOfMatch(std::int32_t row) {
+  const std::int32_t number = matchNumberOf(RegisterGrid(), row);
+  if (number < 1) return 0;
+  const kv::SpreadGrid& ledger = LedgerGrid();
+  for (int l = ledger.DataRowCnt(); l >= 1; --l)
+    if (matchNumberOf(ledger, l) == number) return l;
+  return 0;
+}
+
+std::int32_t RegisterRowOfLedgerMatch(std::int32_t ledgerRow) {
+  const std::int32_t number = matchNumberOf(LedgerGrid(), ledgerRow);
+  if (number < 1) return 0;
+  const kv::SpreadGrid& grid = RegisterGrid();
+  for (int row = grid.DataRowCnt(); row >= 1; --row)
+    if (matchNumberOf(grid, row) == number) return row;
+  return 0;
+}
+
+std::int32_t GetLedgerRowTransNo(std::int32_t ledgerRow) {
+  return kv::CLng(kv::Val(LedgerGrid().GetText(col::Source, ledgerRow)));
+}
+
+void SetLedgerRowStatus(std::int32_t ledgerRow, const std::string& status) {
+  kv::SpreadGrid& ledger = LedgerGrid();
+  FpGrdSubBas::GridSetCellBold(ledger, col::Status, ledgerRow, false);
+  ledger.SetText(col::Status, ledgerRow, status);
+}
+
+void HideMatchedRow(std::int32_t row) { RegisterGrid().RowHidden(row) = true; }
+
+void MarkRowPosted(std::int32_t row) {
+  kv::SpreadGrid& grid = RegisterGrid();
+  SetCheckCell(grid, col::Post, row, false);
+  SetStaticCell(grid, col::Post, row, "Posted", true);
+}
+
+// ---- column views ----
+
+void ApplyPayNoColumnView() {
+  RegisterGrid().ColHidden(col::PayNo) = !MenuChecked(BoundRegisterControls().mnuViewPayNo);
+}
+
+void ApplyActNoColumnView() {
+  RegisterGrid().ColHidden(col::AcctNo) = !MenuChecked(BoundRegisterControls().mnuViewActNo);
+}
+
+// ---- pair highlight ----
+
+void PaintRegisterRow(std::int32_t row, long colour) {
+  if (row < 1) return;
+  kv::SpreadGrid& grid = RegisterGrid();
+  const long cellColour = GetRegisterCellColour();
+  grid.BlockMode = false;
+  grid.Row = row;
+  for (int c = 1; c <= grid.MaxCols(); ++c) {
+    const long back = grid.cellBackColor(c, row);
+    // A cell never painted shows the window colour, the register's own colour by default.
+    if (back == cellColour || back == kHighlightColour || back == -1) {
+      grid.Col = c;
+      grid.BackColor = colour;
+    }
+  }
+}
+
+void PaintLedgerRow(std::int32_t ledgerRow, long colour) {
+  if (ledgerRow < 1) return;
+  kv::SpreadGrid& ledger = LedgerGrid();
+  ledger.BlockMode = false;
+  ledger.Row = ledgerRow;
+  for (int c = 1; c <= ledger.MaxCols(); ++c) {
+    if (ledger.cellBackColor(c, ledgerRow) == colour) continue;
+    ledger.Col = c;
+    ledger.BackColor = colour;
+  }
+}
+
+void RestoreRegisterRowColour(std::int32_t row) { PaintRegisterRow(row, GetRegisterCellColour()); }
+void RestoreLedgerRowColour(std::int32_t ledgerRow) { PaintLedgerRow(ledgerRow, kButtonFaceColour); }
+
+void SetRegisterHighlight(std::int32_t row) {
+  if (highlightedRegisterRow > 0) RestoreRegisterRowColour(highlightedRegisterRow);
+  if (row >= 1) PaintRegisterRow(row, kHighlightColour);
+  highlightedRegisterRow = row >= 1 ? row : 0;
+}
+
+void SetLedgerHighlight(std::int32_t ledgerRow) {
+  if (highlightedLedgerRow > 0) RestoreLedgerRowColour(highlightedLedgerRow);
+  if (ledgerRow >= 1) PaintLedgerRow(ledgerRow, kHighlightColour);
+  highlightedLedgerRow = ledgerRow >= 1 ? ledgerRow : 0;
+}
+
+void HighlightRegisterPair(std::int32_t row) {
+  SetRegisterHighlight(row);
+  if (row >= 1 && IsRowMatched(row)) {
+    const std::int32_t partner = LastLedgerRowOfMatch(row);
+    SetLedgerHighlight(partner);
+    if (partner >= 1) LedgerGrid().TopRow = partner;
+  } else {
+    SetLedgerHighlight(0);
+  }
+}
+
+void HighlightLedgerPair(std::int32_t ledgerRow) {
+  SetLedgerHighlight(ledgerRow);
+  if (ledgerRow >= 1 && IsLedgerRowMatched(ledgerRow)) {
+    const std::int32_t partner = RegisterRowOfLedgerMatch(ledgerRow);
+    SetRegisterHighlight(partner);
+    if (partner >= 1) RegisterGrid().TopRow = partner;
+  } else {
+    SetRegisterHighlight(0);
+  }
+}
+
+std::int32_t HighlightedRegisterRow() { return highlightedRegisterRow; }
+std::int32_t HighlightedLedgerRow() { return highlightedLedgerRow; }
+
+void resetMatching() {
+  highlightedRegisterRow = 0;
+  highlightedLedgerRow = 0;
+}
+
+}  // namespace KVTrnBas

@@ -1,0 +1,84 @@
+// Matching of the register grid against the ledger grid, and the pairs it leaves: a register row
+// and one or more ledger rows carrying the same match number in column 16 and a set Match? box.
+// A run reads both grids once into the arrays of MatchEngine.h, lets the engine pair them, and
+// writes back the pairs; the Post? cell of a paired row then reads " " (nothing to post) or
+// "Clr"/"Out" (posting carries that status to the ledger transaction), and both Status cells of a
+// pair whose statuses differ carry the status-change mark (bold).
+//
+// A run starts clean (ClearAllMatches): no pairs, every row shown, match numbers from 1, no
+// status marks, and every Post? cell that matching had set turned back into a check box; rows
+// that stay unmatched then get their post flag as the display pass gives it. Pairs live until the
+// next run, until posting changes them, or until the grids are reloaded. Matched rows are hidden
+// unless View > Matched Transactions is checked. The current row and its partner are painted
+// yellow (the pair highlight).
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace KVTrnBas {
+
+// One complete run, with the progress window ("Matching transactions", "Pass 1 of 2" and
+// "Pass 2 of 2") when asked. Cancel ends the pass; after a Cancel in pass 1, pass 2 stops after
+// its first row. Keeps MatchedTotal: the signed amounts of the rows matched by this run.
+void MatchTransactions(bool showProgress);
+// No pairs (see above). The rows whose Post? cell matching had set are reset to unchecked boxes.
+void ClearAllMatches();
+
+// The window rule of the two date texts for a row's ID: equal texts always; otherwise both dates
+// and |days| <= NumberofMatchDays for exactly "Dep" or "Chg", <= NumberofMatchDaysforChecks for
+// an ID whose number is above 0; any other ID only on equal texts.
+bool IsWithinMatchWindow(const std::string& ledgerDate, const std::string& rowDate, const std::string& id);
+// The trimmed ledger memo is not empty and begins the row's memo (case counts).
+bool IsMemoPrefixMatch(const std::string& ledgerMemo, const std::string& rowMemo);
+
+// ---- pairs ----
+// Makes the two rows a pair; with countFlag a new match number first. Match? set, column 16 the
+// match number, the row's Post? static " "; both rows hidden unless matched rows are shown.
+void MarkRowsMatched(std::int32_t row, std::int32_t ledgerRow, bool countFlag);
+// Status letters differ: both Status cells marked, Post? "Clr" for "C", "Out" for "O", " " for
+// any other letter; equal: Post? " ".
+void CompareMatchedStatus(std::int32_t row, std::int32_t ledgerRow);
+bool IsLedgerRowMatched(std::int32_t ledgerRow);
+// The register row's Status cell carries the status-change mark.
+bool IsStatusFlagSet(std::int32_t row);
+// The first ledger row from startRow on whose match number is the row's; 0 when the row has no
+// match number, startRow lies beyond the ledger rows, or none is found.
+std::int32_t FindMatchedLedgerRow(std::int32_t row, std::int32_t startRow);
+// The last ledger row with the row's match number; 0 when none.
+std::int32_t LastLedgerRowOfMatch(std::int32_t row);
+// The last register row with the ledger row's match number; 0 when none.
+std::int32_t RegisterRowOfLedgerMatch(std::int32_t ledgerRow);
+std::int32_t GetLedgerRowTransNo(std::int32_t ledgerRow);
+// Clears the ledger row's status mark and writes the status.
+void SetLedgerRowStatus(std::int32_t ledgerRow, const std::string& status);
+void HideMatchedRow(std::int32_t row);
+// Post? becomes an unchecked box, then a centred, locked static "Posted".
+void MarkRowPosted(std::int32_t row);
+
+// ---- column views ----
+// Pay# (column 22) and Acct# (column 27) of the register grid shown only while their View items
+// are checked.
+void ApplyPayNoColumnView();
+void ApplyActNoColumnView();
+
+// ---- pair highlight ----
+inline constexpr long kHighlightColour = 0x0000FFFF;  // yellow
+// Paints the register row (0: none) and its ledger partner, scrolled to the top of the ledger
+// grid; a row without a partner removes the ledger highlight.
+void HighlightRegisterPair(std::int32_t row);
+void HighlightLedgerPair(std::int32_t ledgerRow);
+void SetRegisterHighlight(std::int32_t row);
+void SetLedgerHighlight(std::int32_t ledgerRow);
+void RestoreRegisterRowColour(std::int32_t row);
+void RestoreLedgerRowColour(std::int32_t ledgerRow);
+// Cells in the register cell colour or the highlight take the colour; shaded cells keep theirs.
+void PaintRegisterRow(std::int32_t row, long colour);
+void PaintLedgerRow(std::int32_t ledgerRow, long colour);
+std::int32_t HighlightedRegisterRow();
+std::int32_t HighlightedLedgerRow();
+
+// The highlight state back to none (test fixtures; KVTrnBas::reset calls it).
+void resetMatching();
+
+}  // namespace KVTrnBas

@@ -1,0 +1,234 @@
+#include "register/RegisterDisplay.h"
+
+#include "app/AlertBoxBas.h"
+#include "app/KorvaneBas.h"
+#include "app/PleaWaitBas.h"
+#include "app/StripStrBas.h"
+#include "import/TrnCodesBas.h"
+#include "payees/PayeeSearchBas.h"
+#include "platform/forms/Backend.h"
+#include "platform/forms/ListControls.h"
+#include "platform/forms/Menu.h"
+#include "platform/grids/SpreadGrid.h"
+#include "platform/runtime/Text.h"
+#include "platform/runtime/Values.h"
+#include "register/DownloadContext.h"
+#include "register/KVTrnBas.h"
+#include "register/KVTrnOptBas.h"
+#include "register/LedgerRows.h"
+#include "register/PayeeMemory.h"
+#include "register/RowAudit.h"
+
+namespace KVTrnBas {
+
+namespace spread = kv::spread;
+
+namespace {
+
+template <typename Fn>
+void columnBlock(kv::SpreadGrid& grid, int col1, int col2, Fn&& settings) {
+  grid.Row = -1;
+  grid.Col = col1;
+  grid.Col2 = col2;
+  grid.BlockMode = true;
+  settings();
+  grid.BlockMode = false;
+}
+
+void rowBlock(kv::SpreadGrid& grid, int row, int col1, int col2, bool lock) {
+  grid.Row = row;
+  grid.Row2 = row;
+  grid.Col = col1;
+  grid.Col2 = col2;
+  grid.BlockMode = true;
+  grid.Lock = lock;
+  grid.BlockMode = false;
+}
+
+void enableBox(kv::ComboBox* box, bool enabled) {
+  if (box != nullptr) box->Enabled = enabled;
+}
+
+}  // namespace
+
+void DisplayTransactions() {
+  ClearCodeTallies();
+  kv::SpreadGrid& grid = RegisterGrid();
+  const int n = grid.DataRowCnt();
+  if (n < 1) return;
+  SetupRegisterGrid();
+  PleaWaitBas::PleaseWaitOn();
+  grid.ReDraw = false;
+  // Every row looks its payee up a few times; one reading of the options section serves them.
+  KVTrnOptBas::PayeeMemorySnapshot snapshot;
+  CodeTally& tally = CodeTallies(0);
+  bool prompting = true;
+  for (int r = 1; r <= n; ++r) {
+    const std::string code = grid.GetText(col::Code, r);
+    if (IsKnownTrnType(code)) {
+      SetRowLedgerDate(r);
+      const bool strip = KVTrnOptBas::GetStripDigits();
+      const std::string security = grid.GetText(col::SecId, r);
+      const std::string name = grid.GetText(col::Name, r);
+      std::string payee = LookupRememberedPayee(code, security, PayeeMemoryName(r, true, strip), name);
+      if (payee.empty() && strip) payee = LookupRememberedPayee(code, security, PayeeMemoryName(r, true, false), name);
+      if (!payee.empty()) OfferRememberedPayee(r, payee, prompting);
+      SetRowDefaultStatus(r);
+      SetRowMemo(r);
+      const AuditResult audit = AuditRow(r, code);
+      const auto index = static_cast<std::size_t>(audit.codeIndex);
+      if (index >= 1 && index < tally.count.size()) {
+        ++tally.count[index];
+        tally.total[index] += audit.amount;
+      }
+      RefreshRowPostFlag(r);
+    } else if (code != "; ") {
+      AlertBoxBas::AlertContinueMessages("Invalid Transaction Code:" + code + "\r\non row:" + kv::StrForm(r),
+                                         MessageSuppressed(RegisterMessage::InvalidCode));
+    }
+    SetRegisterStatusText(kv::StrForm(r) + " of" + kv::StrForm(n) + " Transactions");
+  }
+  grid.ReDraw = true;
+  PleaWaitBas::PleaseWaitOff();
+  SetRegisterStatusText(kv::StrForm(n) + " Total Transactions");
+}
+
+void SetupRegisterGrid() {
+  kv::SpreadGrid& grid = RegisterGrid();
+  grid.MaxCols = kMaxCols;
+  LayoutRegisterColumns(grid, col::MatchNo, kMaxCols);
+  columnBlock(grid, col::MatchNo, col::MatchNo, [&] { grid.Text = ""; });
+  SetRegisterEditLock(!MenuChecked(BoundRegisterControls().mnuAllowEdit));
+  SetupLedgerGrid();
+}
+
+void SetRegisterEditLock(bool lock) {
+  kv::SpreadGrid& grid = RegisterGrid();
+  for (int c : {col::Id, col::LedgerDate, col::Status, col::Deposit, col::Charge})
+    columnBlock(grid, c, c, [&] { grid.Lock = lock; });
+  columnBlock(grid, col::Charge, col::Charge, [&] { grid.CellType = spread::TypeFloat; });
+}
+
+void SetupLedgerGrid() {
+  kv::SpreadGrid& grid = RegisterGrid();
+  kv::SpreadGrid& ledger = LedgerGrid();
+  ledger.MaxCols = grid.MaxCols();
+  columnBlock(ledger, 1, col::MatchNo, [&] { ledger.Lock = true; });
+  for (int c = 1; c <= col::MatchNo; ++c) ledger.ColHidden(c) = true;
+  columnBlock(ledger, col::Match, ledger.MaxCols(), [&] { ledger.Lock = true; });
+  ledger.SetText(col::Post, 0, " ");
+  const auto& columns = RegisterColumns();
+  for (int c = col::Match; c <= ledger.MaxCols(); ++c) {
+    if (c == col::Post) continue;
+    const ColumnLayout& k = columns[static_cast<std::size_t>(c - 1)];
+    if (k.heading != nullptr) ledger.SetText(c, 0, grid.GetText(c, 0));
+    ledger.ColWidth(c) = grid.ColWidth(c);
+    // A width of 0 hides a column, in the ledger grid as in the register grid.
+    ledger.ColHidden(c) = grid.ColHidden(c);
+    columnBlock(ledger, c, c, [&] {
+      if (k.cellType >= 0) ledger.CellType = k.cellType;
+      if (k.cellType == spread::TypeStaticText) ledger.TypeHAlign = k.hAlign;
+      if (k.cellType == spread::TypeFloat) {
+        ledger.TypeFloatSeparator = k.separator;
+        ledger.TypeFloatDecimalPlaces = k.decimals;
+      }
+      if (c == col::Match) ledger.TypeCheckCenter = true;
+    });
+  }
+  ledger.EditEnterAction = spread::EnterNext;
+  ledger.Visible = true;
+  LoadLedgerRowsOnce();
+}
+
+void LoadLedgerRowsOnce() {
+  if (GetLedgerRowsLoaded()) return;
+  SetRegisterStatusText(LedgerReadingText());
+  ReadLedgerRows(KorvaneBas::JournalAccountNo());
+  SetLedgerRowsLoaded(true);
+  kv::Menu* print = BoundRegisterControls().mnuFilePrintExisting;
+  if (print != nullptr && LedgerGrid().DataRowCnt() > 0) print->Enabled = true;
+}
+
+void HideLedgerGrid() { LedgerGrid().Visible = false; }
+
+void CopyColWidthToLedger(std::int32_t col) { LedgerGrid().ColWidth(col) = RegisterGrid().ColWidth(col); }
+void CopyColWidthToRegister(std::int32_t col) { RegisterGrid().ColWidth(col) = LedgerGrid().ColWidth(col); }
+
+void ShowMatchedRows(bool show) {
+  for (kv::SpreadGrid* grid : {&RegisterGrid(), &LedgerGrid()}) {
+    grid->ReDraw = false;
+    const int last = grid->DataRowCnt();
+    for (int row = 1; row <= last; ++row)
+      if (!grid->GetText(col::Match, row).empty() && IsCheckCellSet(*grid, col::Match, row)) grid->RowHidden(row) = !show;
+    grid->ReDraw = true;
+  }
+}
+
+void RefreshRowLock(std::int32_t row) {
+  const RegisterControls& c = BoundRegisterControls();
+  if (IsRowMatched(row)) {
+    enableBox(c.cboPayee, false);
+    enableBox(c.cboAccount, false);
+    SetRowFieldsLock(row, true);
+    return;
+  }
+  enableBox(c.cboPayee, true);
+  enableBox(c.cboAccount, true);
+  if (MenuChecked(c.mnuAllowEdit)) {
+    SetRowFieldsLock(row, false);
+    SetCellLock(row, OtherAmountColumn(row), true);
+  }
+}
+
+void SetCellLock(std::int32_t row, std::int32_t col, bool lock) { rowBlock(RegisterGrid(), row, col, col, lock); }
+
+void SetRowFieldsLock(std::int32_t row, bool lock) { rowBlock(RegisterGrid(), row, col::Id, kMaxCols, lock); }
+
+bool IsKnownTrnType(const std::string& code) {
+  const auto& list = TrnCodesBas::TrnTypeList();
+  for (std::int16_t i = 1; i <= TrnCodesBas::TrnTypeCount(); ++i)
+    if (list[static_cast<std::size_t>(i)] == code) return true;
+  return false;
+}
+
+void SetRowLedgerDate(std::int32_t row) {
+  const std::string date = GridGetText(col::Date, row);
+  GridSetText(col::LedgerDate, row, date.empty() ? GridGetText(col::Date2, row) : date);
+}
+
+void SetRowDefaultStatus(std::int32_t row) { GridSetText(col::Status, row, KVTrnOptBas::GetTrnStatusOption()); }
+
+void SetRowMemo(std::int32_t row) { GridSetText(col::Memo, row, BuildRowMemo(row)); }
+
+std::string BuildRowMemo(std::int32_t row) {
+  std::string memo;
+  if (KVTrnOptBas::GetMemosfromComments()) memo = kv::Trim(GridGetText(col::Comment, row));
+  if (KVTrnOptBas::GetMemosfromName()) memo = StripStrBas::JoinWithSpace(memo, kv::Trim(GridGetText(col::Name, row)));
+  return memo;
+}
+
+std::string LookupRememberedPayee(const std::string& code, const std::string& security, const std::string& nameKey,
+                                  const std::string& name) {
+  const std::string prefix = code + "-" + security;
+  std::string payee = KVTrnOptBas::GetPayeeMemory(prefix + "-" + kv::LCase(nameKey));
+  if (payee.empty() && (security == "mf" || security == "mn")) payee = KVTrnOptBas::GetPayeeMemory(prefix + "-" + name);
+  if (payee.empty()) payee = KVTrnOptBas::GetPayeeMemory(prefix);
+  if (payee.empty()) payee = KVTrnOptBas::GetPayeeMemory(code);
+  return payee;
+}
+
+void OfferRememberedPayee(std::int32_t row, const std::string& payee, bool& prompting) {
+  std::int32_t position = 0;
+  PayeeSearchBas::FindPayeeByName(payee, position, 0);
+  if (position > 0) {
+    ApplyPayeeToRow(row);
+    return;
+  }
+  if (!prompting) return;
+  const int answer = kv::MsgBox("Payee/payor:\r\n" + payee + "\r\nnot found for transaction on row" + kv::StrForm(row) +
+                                    "\r\n\r\nPrompt with future messages?",
+                                kv::mb::YesNoCancel);
+  if (answer == kv::mb::No) prompting = false;
+}
+
+}  // namespace KVTrnBas

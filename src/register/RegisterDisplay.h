@@ -1,0 +1,52 @@
+// The display pass after a load and the display operations that keep the two grids in step.
+// DisplayTransactions lays out the ledger columns of the register grid and the whole ledger grid,
+// reads the ledger rows (once per process), and for every row fills the ledger date, status and
+// memo, proposes a remembered payee, audits the code and the amount and sets the post flag, while
+// it tallies the rows per code. Matching follows it (Matching.h).
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace KVTrnBas {
+
+// The pass; a register without rows changes nothing but the tallies (zero).
+void DisplayTransactions();
+// Columns 16 to 38 of the register grid, the edit lock, then the ledger grid.
+void SetupRegisterGrid();
+// Locks (or unlocks) ID, Date, Status, Deposit and Charge for all rows.
+void SetRegisterEditLock(bool lock);
+// The ledger grid laid out from the register grid, shown, and filled once.
+void SetupLedgerGrid();
+void LoadLedgerRowsOnce();
+void HideLedgerGrid();
+// Equal widths in both grids after the user changed one.
+void CopyColWidthToLedger(std::int32_t col);
+void CopyColWidthToRegister(std::int32_t col);
+// Rows of both grids whose Match? is set: hidden (false) or shown (true).
+void ShowMatchedRows(bool show);
+// After the active row changed: a matched row is locked from ID to the end and the payee and
+// account boxes disabled; any other row enables them and, with editing allowed, unlocks the row
+// except its amount cell not in use.
+void RefreshRowLock(std::int32_t row);
+void SetCellLock(std::int32_t row, std::int32_t col, bool lock);
+void SetRowFieldsLock(std::int32_t row, bool lock);
+
+// True for one of the 17 codes of the TRNTYPE list.
+bool IsKnownTrnType(const std::string& code);
+// Column 3 (column 12 when 3 is empty) into column 20.
+void SetRowLedgerDate(std::int32_t row);
+void SetRowDefaultStatus(std::int32_t row);
+void SetRowMemo(std::int32_t row);
+// The trimmed Comment (option MemosfromComments) and the trimmed Name (MemosfromName), joined by
+// a blank.
+std::string BuildRowMemo(std::int32_t row);
+// The payee remembered for a row: code-security-name key (lower case); for security types "mf"
+// and "mn" code-security-name as imported; code-security; the code alone. "" when none.
+std::string LookupRememberedPayee(const std::string& code, const std::string& security, const std::string& nameKey,
+                                  const std::string& name);
+// Gives the remembered payee to the row when the payee list has it; otherwise, while `prompting`,
+// asks "Payee/payor:" ... "Prompt with future messages?", and No turns prompting off.
+void OfferRememberedPayee(std::int32_t row, const std::string& payee, bool& prompting);
+
+}  // namespace KVTrnBas

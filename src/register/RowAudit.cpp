@@ -1,0 +1,175 @@
+#include "register/RowAudit.h"
+
+#include <cmath>
+
+#include "app/AlertBoxBas.h"
+#include "app/Personality.h"
+#include "import/TrnCodesBas.h"
+#include "platform/forms/Backend.h"
+#include "platform/grids/SpreadGrid.h"
+#include "platform/runtime/StepRunner.h"
+#include "platform/runtime/Text.h"
+#include "platform/runtime/Values.h"
+#include "register/KVTrnBas.h"
+#include "register/RowCells.h"
+
+namespace KVTrnBas {
+
+namespace spread = kv::spread;
+
+namespace {
+
+void address(kv::SpreadGrid& grid, std::int32_t col, std::int32_t row) {
+  grid.BlockMode = false;
+  grid.Col = col;
+  grid.Row = row;
+}
+
+
+std::int16_t trnTypeIndexOf(const std::string& code) {
+  const auto& list = TrnCodesBas::TrnTypeList();
+  for (std::int16_t i = 1; i <= TrnCodesBas::TrnTypeCount(); ++i)
+    if (list[static_cast<std::size_t>(i)] == code) return i;
+  return 0;
+}
+
+// Copies the Amount's number into one amount cell and greys the other.
+void placeAmount(std::int32_t row, int filled, int greyed) {
+  kv::SpreadGrid& grid = RegisterGrid();
+  GridSetText(filled, row, grid.GetValue(col::Amount, row));
+  GreyCell(greyed, row);
+}
+
+}  // namespace
+
+// Only settings that differ are written: each type change makes the grid look at the cell's
+// text again, and matching sets these cells on thousands of rows.
+void SetStaticCell(kv::SpreadGrid& grid, std::int32_t col, std::int32_t row, const std::string& text, bool locked) {
+  address(grid, col, row);
+  const kv::SpreadGrid::CellFormat& format = grid.cellFormat(col, row);
+  if (format.type != spread::TypeStaticText) grid.CellType = spread::TypeStaticText;
+  if (grid.cellFormat(col, row).hAlign != spread::AlignCenter) grid.TypeHAlign = spread::AlignCenter;
+  grid.Text = text;
+  grid.Lock = locked;
+}
+
+void SetCheckCell(kv::SpreadGrid& grid, std::int32_t col, std::int32_t row, bool checked) {
+  address(grid, col, row);
+  if (grid.cellFormat(col, row).type != spread::TypeCheckBox) grid.CellType = spread::TypeCheckBox;
+  if (!grid.cellFormat(col, row).checkCenter) grid.TypeCheckCenter = true;
+  grid.Value = checked ? "1" : "0";
+}
+
+bool IsCheckCellSet(const kv::SpreadGrid& grid, std::int32_t col, std::int32_t row) {
+  const std::string value = grid.GetValue(col, row);
+  return !value.empty() && kv::Val(value) != 0;
+}
+
+AuditResult AuditRow(std::int32_t row, const std::string& code) {
+  AuditResult result;
+  auto ask = [&](const kv::RuntimeError& e, std::string_view) {
+    return kv::StepChoiceFromButton(AlertBoxBas::AlertAbortRetryIgnoreDefRetry(
+        "Error:" + e.description() + kv::StrForm(static_cast<std::int64_t>(e.number())) + "\r\n" +
+        " while auditing " + Personality::ProductName + " Transactions"));
+  };
+  auto step = [&](const std::function<void()>& run) {
+    return kv::RunStep("", run, ask) != kv::StepOutcome::Aborted;
+  };
+  if (!step([&] {
+        for (int c : {col::SecDate, col::SecQty, col::SecText}) GreyCell(c, row);
+      }))
+    return result;
+  if (!step([&] { result.codeIndex = trnTypeIndexOf(code); })) return result;
+  if (result.codeIndex == 0) {
+    kv::MsgBox("Undefine Transaction code: " + code + "\r\non row:" + kv::StrForm(row) +
+                   "\r\nTransaction will not be process.",
+               kv::mb::OKOnly);
+    return {};
+  }
+  double amount = 0;
+  if (!step([&] { amount = CellNumber(RegisterGrid(), col::Amount, row); })) return result;
+  if (amount < 0) {
+    std::string checkNo;
+    if (!step([&] { checkNo = kv::Trim(GridGetText(col::CheckNo, row)); })) return result;
+    if (!step([&] { SetRowId(row, checkNo.empty() ? "Chg" : kv::GeneralNumber(kv::RoundHalfEven(kv::Val(checkNo)))); }))
+      return result;
+    if (!step([&] { SetRowCharge(row); })) return result;
+    if (!step([&] { GridSetText(col::Charge, row, kv::GeneralNumber(-amount)); })) return result;
+    result.amount = amount;
+    return result;
+  }
+  if (!step([&] { SetRowId(row, "Dep"); })) return result;
+  step([&] { result.amount = SetRowDeposit(row); });
+  return result;
+}
+
+double SetRowDeposit(std::int32_t row) {
+  placeAmount(row, col::Deposit, col::Charge);
+  return CellNumber(RegisterGrid(), col::Deposit, row);
+}
+
+double SetRowCharge(std::int32_t row) {
+  placeAmount(row, col::Charge, col::Deposit);
+  return -CellNumber(RegisterGrid(), col::Charge, row);
+}
+
+bool IsRowToBePosted(std::int32_t row) {
+  const kv::SpreadGrid& grid = RegisterGrid();
+  if (grid.cellFormat(col::Post, row).type == spread::TypeCheckBox) return grid.GetValue(col::Post, row) == "1";
+  const std::string text = grid.GetText(col::Post, row);
+  return text == "Clr" || text == "Out";
+}
+
+bool IsPostChecked(std::int32_t row) {
+  const kv::SpreadGrid& grid = RegisterGrid();
+  return grid.cellFormat(col::Post, row).type == spread::TypeCheckBox && grid.GetValue(col::Post, row) == "1";
+}
+
+bool IsTwoWayTrnType(std::int32_t row) {
+  const std::string code = GridGetText(col::Code, row);
+  for (const char* twoWay : {"INT", "XFER", "REPEATPMT", "POS", "DIV", "ATM", "OTHER"})
+    if (code == twoWay) return true;
+  return false;
+}
+
+void RefreshRowPostFlag(std::int32_t row) {
+  if (row < 1 || row > RegisterGrid().DataRowCnt()) return;
+  if (!IsValidTrn(row)) {
+    UncheckPostFlag(row);
+  } else if (!IsRowMatched(row)) {
+    CheckPostFlag(row);
+  }
+}
+
+void CheckPostFlag(std::int32_t row) {
+  kv::SpreadGrid& grid = RegisterGrid();
+  if (grid.GetText(col::Post, row) == "Posted") return;
+  address(grid, col::Post, row);
+  grid.Value = "1";
+}
+
+void UncheckPostFlag(std::int32_t row) {
+  kv::SpreadGrid& grid = RegisterGrid();
+  const std::string text = grid.GetText(col::Post, row);
+  if (text == "Posted" || text == " " || text == "Clr" || text == "Out") return;
+  address(grid, col::Post, row);
+  grid.Value = "0";
+}
+
+void ResetPostCheckBox(std::int32_t row) {
+  kv::SpreadGrid& grid = RegisterGrid();
+  if (grid.GetText(col::Post, row) == "Posted") return;
+  address(grid, col::Post, row);
+  if (grid.CellType() != spread::TypeCheckBox) {
+    grid.CellType = spread::TypeCheckBox;
+    grid.TypeCheckCenter = true;
+    grid.Lock = false;
+  }
+  grid.Value = "0";
+}
+
+bool IsRowMatched(std::int32_t row) { return row >= 1 && IsCheckCellSet(RegisterGrid(), col::Match, row); }
+
+void ResetRowMatchCell(std::int32_t row) { SetStaticCell(RegisterGrid(), col::Match, row, "", true); }
+
+}  // namespace KVTrnBas

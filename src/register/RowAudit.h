@@ -1,0 +1,64 @@
+// The row audit and the Post? and Match? cells of the register rows. The audit turns a row's
+// imported signed amount into the register's ledger form (a positive Deposit with ID "Dep", or a
+// positive Charge with the check number or "Chg" as ID) and reports the code's TRNTYPE index for
+// the tallies. The post flag says whether posting takes the row:
+//   check box, value 1     to be posted (set once the row is complete and unmatched)
+//   check box, value 0     not to be posted (incomplete, or unchecked by the user)
+//   static " "             matched, the ledger already has it as it is
+//   static "Clr" / "Out"   matched, posting carries this status to the ledger transaction
+//   static "Posted"        posted; locked, and never marked for posting again
+// The Match? cell is a check box (value 1 = matched), or an empty locked static text once
+// matching found no partner.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace kv {
+class SpreadGrid;
+}
+
+namespace KVTrnBas {
+
+struct AuditResult {
+  std::int16_t codeIndex = 0;  // 1..17 in the TRNTYPE list; 0 for a code outside it
+  double amount = 0;           // signed, currency units: deposits positive, charges negative
+};
+// Checks the code and places the Amount into Deposit (amount >= 0, ID "Dep") or Charge (amount < 0,
+// ID the check number without leading zeros, else "Chg"); greys columns 28 to 30. A code outside
+// the list is reported ("Undefine Transaction code: ") and leaves the row as it was.
+AuditResult AuditRow(std::int32_t row, const std::string& code);
+// The Amount copied into Deposit (Charge greyed): the Deposit's value, 0 when empty.
+double SetRowDeposit(std::int32_t row);
+// The Amount copied into Charge (Deposit greyed): minus the Charge's value, 0 when empty.
+double SetRowCharge(std::int32_t row);
+
+// True when the Post? check box is set, or its text is "Clr" or "Out".
+bool IsRowToBePosted(std::int32_t row);
+// True only for a set Post? check box.
+bool IsPostChecked(std::int32_t row);
+// True for the codes whose amount alone decides the direction: INT, XFER, REPEATPMT, POS, DIV,
+// ATM, OTHER.
+bool IsTwoWayTrnType(std::int32_t row);
+// After a change of the row: unchecked when the row cannot be posted (IsValidTrn), checked when it
+// can and is unmatched; a valid matched row keeps what matching left. Rows outside 1..the last
+// data row are left alone.
+void RefreshRowPostFlag(std::int32_t row);
+// Post? := 1. A posted row keeps "Posted": it must never be posted twice.
+void CheckPostFlag(std::int32_t row);
+// Post? := 0, unless the cell reads "Posted", " ", "Clr" or "Out".
+void UncheckPostFlag(std::int32_t row);
+// Any Post? cell but "Posted" becomes an unchecked check box.
+void ResetPostCheckBox(std::int32_t row);
+// True for row >= 1 whose Match? cell holds a set check box.
+bool IsRowMatched(std::int32_t row);
+// Match? becomes an empty, centred, locked static text (value false).
+void ResetRowMatchCell(std::int32_t row);
+
+// Cell settings the register uses on either grid: a centred static text (locked or not), and a
+// centred check box with its value.
+void SetStaticCell(kv::SpreadGrid& grid, std::int32_t col, std::int32_t row, const std::string& text, bool locked);
+void SetCheckCell(kv::SpreadGrid& grid, std::int32_t col, std::int32_t row, bool checked);
+bool IsCheckCellSet(const kv::SpreadGrid& grid, std::int32_t col, std::int32_t row);
+
+}  // namespace KVTrnBas

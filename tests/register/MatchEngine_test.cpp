@@ -1,0 +1,237 @@
+#include "register/MatchEngine.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <ostream>
+#include <random>
+#include <sstream>
+
+#include "platform/runtime/Dates.h"
+#include "platform/runtime/Text.h"
+#include "platform/runtime/Values.h"
+
+namespace {
+
+using KVTrnBas::MatchEngine;
+using KVTrnBas::MatchRow;
+using KVTrnBas::MatchWindows;
+
+// ---- the checker: the two passes exactly as written, row by row over every ledger row ----
+class Reference {
+ public:
+  Reference(std::vector<MatchRow> rows, std::vector<MatchRow> ledger, MatchWindows w)
+      : rows_(std::move(rows)), ledger_(std::move(ledger)), w_(w), rowMatched_(rows_.size()), ledgerMatched_(ledger_.size()) {}
+
+  int single(int r) {
+    const MatchRow& row = rows_[r];
+    int best = -1;
+    for (int l = 0; l < static_cast<int>(ledger_.size()); ++l) {
+      const MatchRow& c = ledger_[l];
+      if (kv::Trim(c.id) != kv::Trim(row.id)) continue;
+      if (c.cents != row.cents) continue;
+      if (!within(c.dateText, row.dateText, row.id)) continue;
+      if (ledgerMatched_[l]) continue;
+      if (best < 0) best = l;
+      else if (days(ledger_[best].dateText, row.dateText) > days(c.dateText, row.dateText)) best = l;
+      else if (memoPrefix(c.memo, row.memo)) best = l;
+    }
+    if (best >= 0) {
+      rowMatched_[r] = true;
+      ledgerMatched_[best] = true;
+    }
+    return best;
+  }
+
+  std::vector<int> group(int r) {
+    const MatchRow& row = rows_[r];
+    if (rowMatched_[r] || row.id != "Dep") return {};
+    const std::string id = kv::Trim(row.id);
+    for (int seed = 0; seed < static_cast<int>(ledger_.size()); ++seed) {
+      const MatchRow& s = ledger_[seed];
+      if (ledgerMatched_[seed] || kv::Trim(s.id) != id || !within(s.dateText, row.dateText, id)) continue;
+      std::vector<int> members;
+      std::int64_t sum = 0;
+      for (int l = seed; l < static_cast<int>(ledger_.size()); ++l) {
+        if (ledgerMatched_[l] || kv::Trim(ledger_[l].id) != id || ledger_[l].dateText != s.dateText) continue;
+        members.push_back(l);
+        sum += ledger_[l].cents;
+      }
+      if (sum == row.cents) {
+        rowMatched_[r] = true;
+        for (int l : members) ledgerMatched_[l] = true;
+        return members;
+      }
+    }
+    return {};
+  }
+
+  bool rowMatched(int r) const { return rowMatched_[r]; }
+
+ private:
+  static bool isDate(const std::string& t) { return kv::IsDate(t); }
+  static double serial(const std::string& t) { return std::floor(kv::CDate(t).serial); }
+  bool within(const std::string& ledgerDate, const std::string& rowDate, const std::string& id) const {
+    if (ledgerDate == rowDate) return true;
+    if (!isDate(ledgerDate) || !isDate(rowDate)) return false;
+    int window;
+    if (id == "Dep" || id == "Chg") window = w_.days;
+    else if (kv::Val(id) > 0) window = w_.checkDays;
+    else return false;
+    return std::fabs(serial(ledgerDate) - serial(rowDate)) <= window;
+  }
+  static double days(const std::string& a, const std::string& b) {
+    if (a == b) return 0;
+    return std::fabs(serial(a) - serial(b));
+  }
+  static bool memoPrefix(const std::string& ledgerMemo, const std::string& rowMemo) {
+    const std::string t = kv::Trim(ledgerMemo);
+    return !t.empty() && rowMemo.rfind(t, 0) == 0;
+  }
+
+  std::vector<MatchRow> rows_, ledger_;
+  MatchWindows w_;
+  std::vector<bool> rowMatched_, ledgerMatched_;
+};
+
+// One run's outcome as text: "r:1:l" for a pass-1 pair, "r:2:l,l" for a group.
+template <typename M, typename RowMatched>
+std::string run(M& m, int n, const std::vector<MatchRow>& rows, RowMatched rowMatched) {
+  std::ostringstream out;
+  for (int r = 0; r < n; ++r) {
+    const int l = m.single(r);
+    if (l >= 0) out << r << ":1:" << l << ' ';
+  }
+  for (int r = 0; r < n; ++r) {
+    if (rowMatched(r) || rows[r].id != "Dep") continue;
+    const std::vector<int> g = m.group(r);
+    if (g.empty()) continue;
+    out << r << ":2:";
+    for (int l : g) out << l << ',';
+    out << ' ';
+  }
+  return out.str();
+}
+
+struct EngineAdapter {
+  MatchEngine& e;
+  int single(int r) { return e.MatchSingle(r); }
+  std::vector<int> group(int r) { return e.MatchGroup(r); }
+};
+
+std::string engineRun(const std::vector<MatchRow>& rows, const std::vector<MatchRow>& ledger, MatchWindows w) {
+  MatchEngine engine(rows, ledger, w);
+  EngineAdapter a{engine};
+  return run(a, static_cast<int>(rows.size()), rows, [&](int r) { return engine.RowMatched(r); });
+}
+
+std::string referenceRun(const std::vector<MatchRow>& rows, const std::vector<MatchRow>& ledger, MatchWindows w) {
+  Reference ref(rows, ledger, w);
+  return run(ref, static_cast<int>(rows.size()), rows, [&](int r) { return ref.rowMatched(r); });
+}
+
+// Generated tables with few IDs, amounts, dates and memos, so that rows meet many candidates:
+// ties, memo prefixes, blanks around IDs, dates as other texts and no dates, and groups large
+// enough for the engine's by-day path (crowded: two IDs and two amounts).
+std::vector<MatchRow> generate(std::mt19937& rng, int count, bool ledger, bool crowded, int dayCount) {
+  static const char* ids[] = {"Dep", "Dep", "Dep", "Chg", "Chg", "101", "102", "0101", " Dep", "Dep ", "x", "0"};
+  static const char* memos[] = {"", "   ", "Pay", "Payroll", " Pay ", "pay", "Payroll March", "Rent"};
+  static const std::int64_t amounts[] = {1000, 2000, 3000, 1010, 2020, 3030, 0, 500, 1500, 0, -500};
+  std::vector<MatchRow> rows;
+  for (int i = 0; i < count; ++i) {
+    MatchRow m;
+    m.id = ids[crowded ? 2 + rng() % 2 : rng() % (ledger ? 8 : 12)];
+    const int day = 1 + static_cast<int>(rng() % static_cast<unsigned>(dayCount));
+    const unsigned form = rng() % 20;
+    const std::string text = std::string(day < 10 ? "01/0" : "01/") + std::to_string(day) + "/2024";
+    m.dateText = form == 0 ? "" : form == 1 ? "n/a" : form == 2 ? "Jan " + std::to_string(day) + " 2024" : text;
+    m.cents = amounts[crowded ? rng() % 2 : rng() % (ledger ? 11 : 9)];
+    m.memo = memos[rng() % 8];
+    rows.push_back(m);
+  }
+  return rows;
+}
+
+TEST(MatchEngine, AgreesWithThePassesAsWrittenOnGeneratedTables) {
+  std::mt19937 rng(20240315);
+  const MatchWindows windows[] = {{7, 7}, {0, 0}, {3, 9999}, {1, 5}, {-1, 2}};
+  for (int round = 0; round < 400; ++round) {
+    const int n = 1 + static_cast<int>(rng() % 40);
+    const bool crowded = round % 10 == 0;
+    const int m = crowded ? 100 + static_cast<int>(rng() % 200) : static_cast<int>(rng() % 60);
+    const int dayCount = round % 3 == 0 ? 3 : 20;
+    const auto rows = generate(rng, n, false, crowded, dayCount);
+    const auto ledger = generate(rng, m, true, crowded, dayCount);
+    const MatchWindows w = windows[round % 5];
+    ASSERT_EQ(engineRun(rows, ledger, w), referenceRun(rows, ledger, w)) << "round " << round;
+  }
+}
+
+// ---- the Part's cases, one table ----
+struct Case {
+  const char* name;
+  std::vector<MatchRow> rows;
+  std::vector<MatchRow> ledger;
+  MatchWindows windows;
+  const char* expected;  // as run() writes it
+};
+std::ostream& operator<<(std::ostream& os, const Case& c) { return os << c.name; }
+
+MatchRow r(const char* id, const char* date, std::int64_t cents, const char* memo = "") { return {id, date, cents, memo}; }
+
+class MatchCases : public ::testing::TestWithParam<Case> {};
+
+TEST_P(MatchCases, PairAsThePartSays) {
+  const Case& c = GetParam();
+  EXPECT_EQ(engineRun(c.rows, c.ledger, c.windows), c.expected);
+  EXPECT_EQ(referenceRun(c.rows, c.ledger, c.windows), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Part, MatchCases, ::testing::Values(
+    Case{"check_5_days_in_window_5", {r("1001", "03/10/2024", 5000)}, {r("1001", "03/15/2024", 5000)}, {7, 5}, "0:1:0 "},
+    Case{"check_6_days_outside_window_5", {r("1001", "03/10/2024", 5000)}, {r("1001", "03/16/2024", 5000)}, {7, 5}, ""},
+    Case{"check_unlimited", {r("1001", "03/10/2024", 5000)}, {r("1001", "11/16/2024", 5000)}, {7, 9999}, "0:1:0 "},
+    Case{"check_number_leading_zero_is_another_id", {r("1001", "03/10/2024", 5000)}, {r("01001", "03/10/2024", 5000)}, {7, 7}, ""},
+    Case{"other_id_only_same_date", {r("ABC", "03/10/2024", 5000), r("ABC", "03/10/2024", 5000)},
+         {r("ABC", "03/11/2024", 5000), r("ABC", "03/10/2024", 5000)}, {7, 7}, "0:1:1 "},
+    Case{"ids_compare_trimmed", {r("Chg", "03/10/2024", 5000)}, {r(" Chg ", "03/12/2024", 5000)}, {7, 7}, "0:1:0 "},
+    Case{"amounts_must_be_equal", {r("Chg", "03/10/2024", 5000)}, {r("Chg", "03/10/2024", 5001)}, {7, 7}, ""},
+    Case{"nearer_later_candidate_wins", {r("Chg", "03/10/2024", 5000)},
+         {r("Chg", "03/12/2024", 5000), r("Chg", "03/11/2024", 5000)}, {7, 7}, "0:1:1 "},
+    Case{"memo_fits_later_candidate_wins", {r("Chg", "03/10/2024", 5000, "Payroll March")},
+         {r("Chg", "03/11/2024", 5000, "Rent"), r("Chg", "03/13/2024", 5000, " Payroll ")}, {7, 7}, "0:1:1 "},
+    Case{"nearer_beats_earlier_memo", {r("Chg", "03/10/2024", 5000, "Payroll March")},
+         {r("Chg", "03/13/2024", 5000, "Payroll"), r("Chg", "03/11/2024", 5000, "Rent")}, {7, 7}, "0:1:1 "},
+    Case{"same_distance_first_stays", {r("Chg", "03/10/2024", 5000, "x")},
+         {r("Chg", "03/11/2024", 5000, "a"), r("Chg", "03/09/2024", 5000, "b")}, {7, 7}, "0:1:0 "},
+    Case{"blank_memo_never_wins", {r("Chg", "03/10/2024", 5000, " Payroll")},
+         {r("Chg", "03/11/2024", 5000, "a"), r("Chg", "03/12/2024", 5000, "   ")}, {7, 7}, "0:1:0 "},
+    Case{"memo_rule_counts_case", {r("Chg", "03/10/2024", 5000, "payroll")},
+         {r("Chg", "03/11/2024", 5000, "a"), r("Chg", "03/12/2024", 5000, "Payroll")}, {7, 7}, "0:1:0 "},
+    Case{"matched_ledger_row_is_taken_once", {r("Chg", "03/10/2024", 5000), r("Chg", "03/10/2024", 5000)},
+         {r("Chg", "03/10/2024", 5000)}, {7, 7}, "0:1:0 "},
+    Case{"deposit_group_of_three", {r("Dep", "03/10/2024", 30000)},
+         {r("Dep", "03/11/2024", 10000), r("Dep", "03/11/2024", 15000), r("Dep", "03/11/2024", 5000)}, {7, 7},
+         "0:2:0,1,2, "},
+    Case{"deposit_group_no_tail_adds_up", {r("Dep", "03/10/2024", 30000)},
+         {r("Dep", "03/11/2024", 10000), r("Dep", "03/11/2024", 20000), r("Dep", "03/11/2024", 5000)}, {7, 7}, ""},
+    Case{"deposit_group_in_whole_cents", {r("Dep", "03/10/2024", 30030)},
+         {r("Dep", "03/10/2024", 10010), r("Dep", "03/10/2024", 20020)}, {7, 7}, "0:2:0,1, "},
+    Case{"deposit_group_is_a_later_tail", {r("Dep", "03/10/2024", 25000)},
+         {r("Dep", "03/11/2024", 10000), r("Dep", "03/11/2024", 20000), r("Dep", "03/11/2024", 5000)}, {7, 7},
+         "0:2:1,2, "},
+    Case{"deposit_group_takes_one_day_only", {r("Dep", "03/10/2024", 30000)},
+         {r("Dep", "03/11/2024", 10000), r("Dep", "03/12/2024", 20000)}, {7, 7}, ""},
+    Case{"deposit_group_earliest_seed_across_days", {r("Dep", "03/10/2024", 30000)},
+         {r("Dep", "03/12/2024", 20000), r("Dep", "03/09/2024", 10000), r("Dep", "03/12/2024", 5000),
+          r("Dep", "03/09/2024", 20000)}, {3, 7}, "0:2:1,3, "},
+    Case{"charge_never_grouped", {r("Chg", "03/10/2024", 30000)},
+         {r("Chg", "03/10/2024", 10000), r("Chg", "03/10/2024", 20000)}, {7, 7}, ""},
+    Case{"pass_one_before_pass_two", {r("Dep", "03/10/2024", 30000), r("Dep", "03/10/2024", 10000)},
+         {r("Dep", "03/10/2024", 10000), r("Dep", "03/10/2024", 20000)}, {7, 7}, "1:1:0 "},
+    Case{"undated_rows_match_on_equal_texts", {r("Dep", "n/a", 1000), r("Dep", "", 2000)},
+         {r("Dep", "03/10/2024", 1000), r("Dep", "", 2000), r("Dep", "n/a", 1000)}, {7, 7}, "0:1:2 1:1:1 "}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace

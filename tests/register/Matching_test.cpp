@@ -1,0 +1,219 @@
+#include "register/Matching.h"
+
+#include <gtest/gtest.h>
+
+#include "import/RegisterFixture.h"
+#include "platform/forms/Menu.h"
+#include "platform/runtime/Values.h"
+#include "register/KVTrnOptBas.h"
+#include "register/RegisterDisplay.h"
+#include "register/RowAudit.h"
+
+namespace {
+
+using namespace KVTrnBas;
+
+// Both grids as the display pass leaves them, filled by hand. Options: 7 days, 7 for checks.
+class Matching : public kvtest::RegisterTest {
+ protected:
+  Matching() {
+    TrnCodesBas::OFXTrnTypeList();
+    KVTrnOptBas::SetNumberofMatchDays(7);
+    KVTrnOptBas::SetNumberofMatchDaysforChecks(7);
+    LayoutRegisterColumns(ledger, 1, kMaxCols);
+    bind();
+  }
+  void bind() {
+    BindRegisterControls({.grdKVTrn = &grid, .grdHVTrn = &ledger, .sbrStatusBar = &status, .mnuViewMatched = &viewMatched});
+  }
+  // A statement row, complete for posting: amount > 0 a deposit, < 0 a charge.
+  void row(int r, const char* id, const char* date, double amount, const char* status = "C") {
+    grid.SetText(col::Code, r, "DEBIT");
+    grid.SetText(col::Id, r, id);
+    grid.SetText(col::LedgerDate, r, date);
+    grid.SetText(amount > 0 ? col::Deposit : col::Charge, r, kv::GeneralNumber(amount > 0 ? amount : -amount));
+    grid.SetText(col::Status, r, status);
+    grid.SetText(col::Payee, r, "Acme");
+    grid.SetText(col::AccountName, r, "Groceries");
+    grid.SetText(col::AcctNo, r, "21");
+    SetCheckCell(grid, col::Post, r, true);
+  }
+  void ledgerRow(int r, const char* id, const char* date, double amount, const char* status = "C") {
+    ledger.SetText(col::Source, r, std::to_string(100 + r));
+    ledger.SetText(col::Id, r, id);
+    ledger.SetText(col::LedgerDate, r, date);
+    ledger.SetText(amount > 0 ? col::Deposit : col::Charge, r, kv::GeneralNumber(amount > 0 ? amount : -amount));
+    ledger.SetText(col::Status, r, status);
+  }
+  std::string matchNo(const kv::SpreadGrid& g, int r) const { return g.GetText(col::MatchNo, r); }
+  std::string post(int r) const { return grid.GetText(col::Post, r); }
+
+  // Check 1001 (statuses differ), a deposit of 300.00 against three ledger deposits of one day
+  // whose seed has the row's status, and a charge without a partner.
+  void statement() {
+    row(1, "1001", "03/10/2024", -50, "C");
+    row(2, "Dep", "03/10/2024", 300, "O");
+    row(3, "Chg", "03/10/2024", -10, "C");
+    ledgerRow(1, "1001", "03/12/2024", -50, "O");
+    ledgerRow(2, "Dep", "03/11/2024", 100, "O");
+    ledgerRow(3, "Dep", "03/11/2024", 150, "C");
+    ledgerRow(4, "Dep", "03/11/2024", 50, "C");
+    ledgerRow(5, "Chg", "03/10/2024", -20, "C");
+  }
+
+  kv::Menu viewMatched{form, "mnuViewMatched"};
+};
+
+TEST_F(Matching, ARunPairsRowsAndMarksTheirCells) {
+  statement();
+  status.Panels(1).Text = "busy";
+  MatchTransactions(true);
+
+  EXPECT_TRUE(IsRowMatched(1));
+  EXPECT_EQ(matchNo(grid, 1), "1");
+  EXPECT_EQ(matchNo(ledger, 1), "1");
+  EXPECT_EQ(post(1), "Clr");
+  EXPECT_TRUE(IsStatusFlagSet(1));
+  EXPECT_TRUE(ledger.cellBold(col::Status, 1));
+  EXPECT_TRUE(IsRowToBePosted(1));
+
+  // The group: every member carries number 2; the Post? text is the one against the seed, while
+  // the members of another status marked the row.
+  EXPECT_TRUE(IsRowMatched(2));
+  for (int l : {2, 3, 4}) {
+    EXPECT_EQ(matchNo(ledger, l), "2") << l;
+    EXPECT_TRUE(IsLedgerRowMatched(l));
+  }
+  EXPECT_EQ(post(2), " ");
+  EXPECT_TRUE(IsStatusFlagSet(2));
+  EXPECT_FALSE(ledger.cellBold(col::Status, 2));
+  EXPECT_TRUE(ledger.cellBold(col::Status, 3));
+
+  EXPECT_FALSE(IsRowMatched(3));
+  EXPECT_TRUE(grid.cellLocked(col::Match, 3));
+  EXPECT_EQ(grid.cellFormat(col::Match, 3).type, kv::spread::TypeStaticText);
+  EXPECT_EQ(grid.GetValue(col::Post, 3), "1");
+  EXPECT_FALSE(IsLedgerRowMatched(5));
+  EXPECT_EQ(matchNo(ledger, 5), "");
+
+  // Matched rows are hidden; the total is theirs; the status bar is cleared.
+  for (int r : {1, 2}) EXPECT_TRUE(grid.RowHidden(r)) << r;
+  EXPECT_FALSE(grid.RowHidden(3));
+  for (int l : {1, 2, 3, 4}) EXPECT_TRUE(ledger.RowHidden(l)) << l;
+  EXPECT_FALSE(ledger.RowHidden(5));
+  EXPECT_DOUBLE_EQ(GetMatchedTotal(), 250);
+  EXPECT_EQ(MatchCount(), 2);
+  EXPECT_EQ(statusText(), "");
+
+  // Posting walks a pair.
+  EXPECT_EQ(FindMatchedLedgerRow(2, 1), 2);
+  EXPECT_EQ(FindMatchedLedgerRow(2, 3), 3);
+  EXPECT_EQ(FindMatchedLedgerRow(2, 5), 0);
+  EXPECT_EQ(FindMatchedLedgerRow(2, 9), 0);
+  EXPECT_EQ(FindMatchedLedgerRow(3, 1), 0);
+  EXPECT_EQ(LastLedgerRowOfMatch(2), 4);
+  EXPECT_EQ(RegisterRowOfLedgerMatch(3), 2);
+  EXPECT_EQ(RegisterRowOfLedgerMatch(5), 0);
+  EXPECT_EQ(GetLedgerRowTransNo(3), 103);
+  SetLedgerRowStatus(1, "C");
+  EXPECT_FALSE(ledger.cellBold(col::Status, 1));
+  EXPECT_EQ(ledger.GetText(col::Status, 1), "C");
+}
+
+TEST_F(Matching, ShownMatchedRowsStayShownAndCanBeHiddenLater) {
+  statement();
+  viewMatched.Checked = true;
+  MatchTransactions(false);
+  EXPECT_FALSE(grid.RowHidden(1));
+  EXPECT_FALSE(ledger.RowHidden(2));
+  ShowMatchedRows(false);
+  EXPECT_TRUE(grid.RowHidden(1));
+  EXPECT_TRUE(grid.RowHidden(2));
+  EXPECT_FALSE(grid.RowHidden(3));
+  EXPECT_TRUE(ledger.RowHidden(4));
+  EXPECT_FALSE(ledger.RowHidden(5));
+  ShowMatchedRows(true);
+  EXPECT_FALSE(grid.RowHidden(1));
+  EXPECT_FALSE(ledger.RowHidden(4));
+}
+
+// A second run (after an options change) starts clean: numbers from 1, no marks, every row shown,
+// and a row the new run leaves unmatched can be posted again.
+TEST_F(Matching, ASecondRunStartsClean) {
+  statement();
+  MatchTransactions(false);
+  KVTrnOptBas::SetNumberofMatchDaysforChecks(1);
+  MatchTransactions(false);
+  EXPECT_FALSE(IsRowMatched(1));
+  EXPECT_EQ(matchNo(ledger, 1), "");
+  EXPECT_EQ(FindMatchedLedgerRow(1, 1), 0);
+  EXPECT_FALSE(IsStatusFlagSet(1));
+  EXPECT_FALSE(ledger.cellBold(col::Status, 1));
+  EXPECT_FALSE(grid.RowHidden(1));
+  EXPECT_FALSE(ledger.RowHidden(1));
+  EXPECT_EQ(grid.cellFormat(col::Post, 1).type, kv::spread::TypeCheckBox);
+  EXPECT_TRUE(IsPostChecked(1));
+  EXPECT_EQ(matchNo(grid, 2), "1");
+  EXPECT_EQ(MatchCount(), 1);
+  EXPECT_DOUBLE_EQ(GetMatchedTotal(), 300);
+}
+
+TEST_F(Matching, AnEmptyLedgerLeavesEveryRowUnmatched) {
+  statement();
+  MatchTransactions(false);
+  ledger.MaxRows = 0;
+  ledger.MaxRows = 100;
+  MatchTransactions(true);
+  EXPECT_DOUBLE_EQ(GetMatchedTotal(), 0);
+  for (int r = 1; r <= 3; ++r) {
+    EXPECT_FALSE(IsRowMatched(r)) << r;
+    EXPECT_FALSE(grid.RowHidden(r)) << r;
+    EXPECT_TRUE(IsPostChecked(r)) << r;
+  }
+}
+
+TEST_F(Matching, WindowAndMemoRules) {
+  KVTrnOptBas::SetNumberofMatchDays(3);
+  KVTrnOptBas::SetNumberofMatchDaysforChecks(KVTrnOptBas::kUnlimitedMatchDays);
+  EXPECT_TRUE(IsWithinMatchWindow("03/13/2024", "03/10/2024", "Dep"));
+  EXPECT_FALSE(IsWithinMatchWindow("03/14/2024", "03/10/2024", "Chg"));
+  EXPECT_FALSE(IsWithinMatchWindow("03/11/2024", "03/10/2024", "Dep "));
+  EXPECT_TRUE(IsWithinMatchWindow("12/31/2024", "01/01/2024", "1001"));
+  EXPECT_FALSE(IsWithinMatchWindow("03/10/2024", "03/11/2024", "ABC"));
+  EXPECT_TRUE(IsWithinMatchWindow("soon", "soon", "ABC"));
+  EXPECT_FALSE(IsWithinMatchWindow("soon", "03/10/2024", "Dep"));
+  EXPECT_TRUE(IsMemoPrefixMatch("  Pay ", "Payroll"));
+  EXPECT_FALSE(IsMemoPrefixMatch("   ", "Payroll"));
+  EXPECT_FALSE(IsMemoPrefixMatch("pay", "Payroll"));
+}
+
+TEST_F(Matching, PostedRowsAndThePairHighlight) {
+  statement();
+  viewMatched.Checked = true;
+  MatchTransactions(false);
+  MarkRowPosted(3);
+  EXPECT_EQ(post(3), "Posted");
+  EXPECT_TRUE(grid.cellLocked(col::Post, 3));
+  EXPECT_FALSE(IsRowToBePosted(3));
+
+  SetRegisterCellColour(0x00FFFFFF);
+  GreyCell(col::Charge, 2);
+  HighlightRegisterPair(2);
+  EXPECT_EQ(HighlightedRegisterRow(), 2);
+  EXPECT_EQ(HighlightedLedgerRow(), 4);
+  EXPECT_EQ(grid.cellBackColor(col::Deposit, 2), kHighlightColour);
+  EXPECT_EQ(grid.cellBackColor(col::Charge, 2), kButtonFaceColour);  // shaded cells keep theirs
+  EXPECT_EQ(ledger.cellBackColor(col::Charge, 4), kHighlightColour);
+  EXPECT_EQ(ledger.TopRow(), 4);
+  HighlightRegisterPair(3);  // no partner: the ledger highlight goes
+  EXPECT_EQ(grid.cellBackColor(col::Deposit, 2), 0x00FFFFFF);
+  EXPECT_EQ(ledger.cellBackColor(col::Charge, 4), kButtonFaceColour);
+  EXPECT_EQ(HighlightedLedgerRow(), 0);
+  HighlightLedgerPair(1);
+  EXPECT_EQ(HighlightedRegisterRow(), 1);
+  EXPECT_EQ(grid.TopRow(), 1);
+  HighlightLedgerPair(0);
+  EXPECT_EQ(HighlightedRegisterRow(), 0);
+}
+
+}  // namespace

@@ -1,0 +1,223 @@
+// The display pass, the ledger rows and payee memory on the demo ledger (both engines).
+#include <gtest/gtest.h>
+
+#include "register/LedgerFixture.h"
+#include "register/LedgerRows.h"
+#include "register/Matching.h"
+#include "register/PayeeMemory.h"
+#include "register/RegisterDisplay.h"
+#include "register/RowAudit.h"
+
+namespace {
+
+using namespace KVTrnBas;
+namespace mb = kv::mb;
+
+class RegisterLedger : public kvtest::LedgerRegister {
+ protected:
+  // The demo's ledger rows of the checking account, with one voided ("X") transaction added.
+  void addVoidedTransaction() {
+    db->execute(
+        "INSERT INTO Transactions (Entity_No, Trans_No, Yr, Mth, Journal_No, Check_No, Pay_No, Trans_Date, Status, "
+        "Amount, Amt_Currency, Account_No, Dis_No, InvMemo_No) VALUES (1, 900, 2024, 2, " +
+            std::to_string(journal()) + ", 1999, 1, '2024-02-02', 0, 99.99, '$', 21, 0, 0)",
+        {});
+  }
+  // Automatic-entry lines of a payee: (action, account) from line 0 on.
+  void autoEntry(long payee, std::vector<std::pair<int, long>> lines) {
+    db->execute("DELETE FROM PayeeAE WHERE Pay_No = " + std::to_string(payee), {});
+    for (std::size_t i = 0; i < lines.size(); ++i)
+      db->execute("INSERT INTO PayeeAE (Entity_No, Pay_No, Line_No, Account_No, Pay_Action, Pay_Memo, Amount) "
+                       "VALUES (1, " + std::to_string(payee) + ", " + std::to_string(i) + ", " +
+                           std::to_string(lines[i].second) + ", " + std::to_string(lines[i].first) + ", '', 0)",
+                       {});
+  }
+  int findLedgerRow(const char* id, const char* date) const {
+    for (int r = 1; r <= ledgerGrid.DataRowCnt(); ++r)
+      if (ledgerGrid.GetText(col::Id, r) == id && ledgerGrid.GetText(col::LedgerDate, r) == date) return r;
+    return 0;
+  }
+  void SetUp() override {
+    LedgerRegister::SetUp();
+    if (IsSkipped()) return;
+    db = ledger->connect();
+  }
+  std::shared_ptr<kv::Connection> db;
+};
+
+TEST_P(RegisterLedger, LedgerRowsOfTheJournalAccount) {
+  addVoidedTransaction();
+  SetupLedgerGrid();
+  EXPECT_EQ(statusText(), "Reading Existing Halvorn Transactions");
+  EXPECT_TRUE(printExisting.Enabled());
+  ASSERT_EQ(ledgerGrid.DataRowCnt(), 33);  // eleven a month, the voided one left out
+  EXPECT_EQ(findLedgerRow("1999", "02/02/2024"), 0);
+
+  // Ordered by date, ID, charge; the first is January's rent check.
+  EXPECT_EQ(ledgerGrid.GetText(col::LedgerDate, 1), "01/01/2024");
+  EXPECT_EQ(ledgerGrid.GetText(col::Id, 1), "1001");
+  EXPECT_EQ(ledgerGrid.GetText(col::Charge, 1), "1,450.00");
+  EXPECT_EQ(ledgerGrid.GetText(col::Deposit, 1), "");
+  EXPECT_EQ(ledgerGrid.GetText(col::Payee, 1), "Landlord Properties/Apt 4B");
+  EXPECT_EQ(ledgerGrid.GetText(col::Status, 1), "C");
+  for (int r = 2; r <= 33; ++r) {
+    const std::string a = ledgerGrid.GetText(col::LedgerDate, r - 1), b = ledgerGrid.GetText(col::LedgerDate, r);
+    EXPECT_LE(a.substr(6) + a.substr(0, 5), b.substr(6) + b.substr(0, 5)) << r;
+  }
+
+  const int salary = findLedgerRow("Dep", "03/15/2024");
+  ASSERT_GT(salary, 0);
+  EXPECT_EQ(ledgerGrid.GetText(col::Deposit, salary), "2,100.00");
+  EXPECT_EQ(ledgerGrid.GetText(col::Payee, salary), "Acme Corp");
+  EXPECT_EQ(ledgerGrid.GetText(col::PayNo, salary), "1");
+  EXPECT_EQ(ledgerGrid.GetText(col::Status, salary), "O");
+  EXPECT_EQ(ledgerGrid.GetText(col::AccountName, salary), "Salary");
+
+  const int memoPayee = findLedgerRow("Chg", "03/14/2024");
+  ASSERT_GT(memoPayee, 0);
+  EXPECT_EQ(ledgerGrid.GetText(col::Payee, memoPayee), "Farmers Market");
+  EXPECT_EQ(ledgerGrid.GetText(col::PayNo, memoPayee), "");
+
+  const int split = findLedgerRow("Chg", "03/20/2024");
+  ASSERT_GT(split, 0);
+  EXPECT_EQ(ledgerGrid.GetText(col::AccountName, split), "*** Multiple Distribution");
+  EXPECT_EQ(ledgerGrid.GetText(col::AcctNo, split), std::to_string(journal()));
+  EXPECT_GT(GetLedgerRowTransNo(split), 0);
+  EXPECT_EQ(ledgerGrid.ActiveRow(), 33);
+
+  // Read once per process: a later pass keeps the rows.
+  db->execute("UPDATE Transactions SET Status = 2 WHERE Trans_No = 900", {});
+  LoadLedgerRowsOnce();
+  EXPECT_EQ(ledgerGrid.DataRowCnt(), 33);
+}
+
+TEST_P(RegisterLedger, AJournalWithoutTransactions) {
+  db->execute("DELETE FROM Transactions", {});
+  printExisting.Enabled = false;
+  SetupLedgerGrid();
+  EXPECT_EQ(ledgerGrid.DataRowCnt(), 0);
+  EXPECT_FALSE(printExisting.Enabled());
+  EXPECT_TRUE(GetLedgerRowsLoaded());
+}
+
+TEST_P(RegisterLedger, DisplayAuditsTalliesAndMatchesAStatement) {
+  printExisting.Enabled = false;
+  line(1, "CHECK", "03042024", "-1450.00", "CHECK 1003", "1003");
+  line(2, "DEBIT", "03062024", "-93.70", "MAIN ST GROCERY #1", "", "Food");
+  line(3, "BOGUS", "03072024", "-1.00", "?");
+  line(4, "; ", "03072024", "0", "note");
+  line(5, "DEP", "03192024", "225.25", "DEPOSIT");
+  line(6, "DIRECTDEP", "", "2100.00", "ACME CORP PAYROLL");
+  grid.SetText(col::Date2, 6, "03152024");
+  line(7, "CHECK", "03212024", "-250.00", "CHECK 1004", "1004");
+  ui->expectMsgBox("Invalid Transaction Code:BOGUS\r\non row: 3\r\n\r\nContinue to receive messages?", mb::No);
+  DisplayTransactions();
+  EXPECT_EQ(statusText(), " 7 Total Transactions");
+  EXPECT_TRUE(printExisting.Enabled());
+  EXPECT_EQ(GridGetText(col::LedgerDate, 6), "03/15/2024");  // from the settlement date
+  EXPECT_EQ(GridGetText(col::Id, 1), "1003");
+  EXPECT_EQ(GridGetText(col::Status, 2), "C");
+  EXPECT_EQ(GridGetText(col::Memo, 2), "Food MAIN ST GROCERY #1");
+  EXPECT_EQ(GridGetText(col::Id, 3), "");  // not audited
+  EXPECT_EQ(GridGetText(col::LedgerDate, 4), "");
+  const CodeTally& tally = CodeTallies(0);
+  EXPECT_EQ(tally.count[11], 2);                // CHECK
+  EXPECT_DOUBLE_EQ(tally.total[11], -1700);
+  EXPECT_EQ(tally.count[7], 1);                 // DEP
+  EXPECT_DOUBLE_EQ(tally.total[14], 2100);      // DIRECTDEP
+
+  MatchTransactions(false);
+  EXPECT_TRUE(IsRowMatched(1));                  // check 1003, 3 days from its ledger date
+  EXPECT_EQ(GridGetText(col::Post, 1), "Clr");   // the ledger still has it outstanding
+  EXPECT_TRUE(IsRowMatched(2));
+  EXPECT_TRUE(IsRowMatched(5));                  // 150.00 + 75.25 of one day
+  EXPECT_EQ(LastLedgerRowOfMatch(5) - FindMatchedLedgerRow(5, 1), 1);
+  EXPECT_TRUE(IsRowMatched(6));
+  EXPECT_EQ(LedgerGetText(col::LedgerDate, LastLedgerRowOfMatch(6)), "03/15/2024");
+  EXPECT_FALSE(IsRowMatched(7));
+  EXPECT_DOUBLE_EQ(GetMatchedTotal(), -1450 - 93.70 + 225.25 + 2100);
+
+  // A second statement lays the grids out again without reading the ledger.
+  const int ledgerRows = ledgerGrid.DataRowCnt();
+  db->execute("DELETE FROM Transactions", {});
+  DisplayTransactions();
+  EXPECT_EQ(ledgerGrid.DataRowCnt(), ledgerRows);
+}
+
+TEST_P(RegisterLedger, RememberedPayeesGiveRowsTheirPayeeAndAccount) {
+  const long groceryPayee = 7, groceries = ledger->demo().groceries;
+  autoEntry(groceryPayee, {{2, journal()}, {2, groceries}});
+  KVTrnOptBas::WritePayeeMemory("DEBIT--main st grocery #", "Main Street Grocery");
+  KVTrnOptBas::WritePayeeMemory("POS--corner shop 12", "Nobody Known");
+  KVTrnOptBas::WritePayeeMemory("ATM--atm", "Nobody Else");
+  line(1, "DEBIT", "03062024", "-93.70", "MAIN ST GROCERY #1");
+  line(2, "POS", "03072024", "-5.00", "CORNER SHOP 12");  // found by the unstripped key
+  line(3, "ATM", "03082024", "-20.00", "ATM 3");
+  ui->expectMsgBox("Payee/payor:\r\nNobody Known\r\nnot found for transaction on row 2\r\n\r\nPrompt with future messages?",
+                   mb::No);
+  DisplayTransactions();
+  EXPECT_EQ(GridGetText(col::Payee, 1), "Main Street Grocery");
+  EXPECT_EQ(GridGetText(col::PayNo, 1), " 7");
+  EXPECT_EQ(GridGetText(col::AccountName, 1), "Groceries");
+  EXPECT_EQ(GridGetText(col::AcctNo, 1), " " + std::to_string(groceries));
+  EXPECT_TRUE(IsPostChecked(1));
+  EXPECT_EQ(GridGetText(col::Payee, 2), "");
+  EXPECT_FALSE(IsPostChecked(2));
+
+  // Three expense lines and an action other than 17 on the second: the first line's account.
+  autoEntry(groceryPayee, {{2, groceries}, {2, groceries + 1}, {2, groceries + 2}});
+  PayeeSearchBas::ReadPayeeHeader(groceryPayee);
+  ApplyPayeeToRow(3);
+  EXPECT_EQ(GridGetText(col::AcctNo, 3), " " + std::to_string(groceries));
+  // Action 17 on the second counted line: it takes part when the line two after it has no
+  // account. Skipped lines are not counted.
+  autoEntry(groceryPayee, {{1, 99}, {2, groceries}, {17, groceries + 1}, {2, groceries + 2}, {2, groceries + 3}});
+  ApplyPayeeToRow(3);
+  EXPECT_EQ(GridGetText(col::AcctNo, 3), " " + std::to_string(groceries));
+  autoEntry(groceryPayee, {{1, 99}, {2, groceries}, {17, groceries + 1}, {2, groceries + 2}});
+  ApplyPayeeToRow(3);
+  EXPECT_EQ(GridGetText(col::AcctNo, 3), " " + std::to_string(groceries + 1));
+}
+
+TEST_P(RegisterLedger, AssigningAPayeeRemembersAndPropagatesIt) {
+  line(1, "DEBIT", "03062024", "-10.00", "SHELL 1234");
+  line(2, "DEBIT", "03072024", "-11.00", "SHELL 5678");
+  line(3, "CHECK", "03082024", "-12.00", "CHECK 1001", "1001");
+  line(4, "CHECK", "03092024", "-13.00", "CHECK 1002", "1002");
+  line(5, "DEBIT", "03102024", "-14.00", "TEXACO");
+  DisplayTransactions();
+  chkRememberPay.Value = 1;
+
+  PayeeSearchBas::ReadPayeeHeader(4);  // Gas-N-Go
+  ApplyPayeeToRow(1);
+  RememberOrForgetRowPayee(1);
+  EXPECT_EQ(KVTrnOptBas::GetPayeeMemory("DEBIT--shell "), "Gas-N-Go");
+  EXPECT_EQ(GridGetText(col::Payee, 2), "Gas-N-Go");  // same key without its digits
+  EXPECT_EQ(GridGetText(col::Payee, 5), "");
+
+  PayeeSearchBas::ReadPayeeHeader(8);  // O'Neil's Hardware
+  ApplyPayeeToRow(3);
+  RememberOrForgetRowPayee(3);
+  EXPECT_EQ(GridGetText(col::Payee, 4), "");  // a check keeps its number: another key
+
+  // Remember Payee unchecked: assigning forgets both forms of the key.
+  KVTrnOptBas::WritePayeeMemory("DEBIT--shell 1234", "Old");
+  chkRememberPay.Value = 0;
+  RememberOrForgetRowPayee(1);
+  EXPECT_EQ(KVTrnOptBas::GetPayeeMemory("DEBIT--shell "), "");
+  EXPECT_EQ(KVTrnOptBas::GetPayeeMemory("DEBIT--shell 1234"), "");
+
+  // Later downloads: a filled payee stays, but every row takes option Status.
+  KVTrnOptBas::WritePayeeMemory("DEBIT--texaco", "Gas-N-Go");
+  KVTrnOptBas::SetTrnStatusOption("O");
+  grid.SetText(col::Memo, 5, "typed");
+  ApplyRememberedPayees(true);
+  EXPECT_EQ(GridGetText(col::Payee, 5), "Gas-N-Go");
+  EXPECT_EQ(GridGetText(col::Payee, 3), "O'Neil's Hardware");
+  for (int r = 1; r <= 5; ++r) EXPECT_EQ(GridGetText(col::Status, r), "O") << r;
+  EXPECT_EQ(GridGetText(col::Memo, 5), "TEXACO");
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, RegisterLedger, kvtest::AllEngines(), kvtest::EngineName);
+
+}  // namespace
