@@ -162,10 +162,9 @@ void SortGridRows(kv::SpreadGrid& grid) {
   const bool redraw = grid.ReDraw();
   grid.ReDraw = false;
   grid.SortBy = 0;
-  grid.Col = 1;
-  grid.Col2 = grid.MaxCols();
-  grid.Row = 1;
-  grid.Row2 = grid.MaxRows();
+  // The whole sheet: the grid sorts its data rows and leaves the empty rows below them.
+  grid.Col = -1;
+  grid.Row = -1;
   grid.BlockMode = true;
   grid.Action = kv::spread::ActionSort;
   grid.BlockMode = false;

@@ -184,6 +184,16 @@ void SetCellLock(std::int32_t row, std::int32_t col, bool lock) { rowBlock(Regis
 
 void SetRowFieldsLock(std::int32_t row, bool lock) { rowBlock(RegisterGrid(), row, col::Id, kMaxCols, lock); }
 
+void SortRegisterRows(std::int32_t first, std::int32_t second, std::int32_t third) {
+  kv::SpreadGrid& grid = RegisterGrid();
+  const std::int32_t keys[] = {first, second, third};
+  for (int i = 0; i < 3; ++i) {
+    grid.SortKey(i + 1) = keys[i];
+    grid.SortKeyOrder(i + 1) = spread::SortAscending;
+  }
+  SortGridRows(grid);
+}
+
 bool IsKnownTrnType(const std::string& code) {
   const auto& list = TrnCodesBas::TrnTypeList();
   for (std::int16_t i = 1; i <= TrnCodesBas::TrnTypeCount(); ++i)

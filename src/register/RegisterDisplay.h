@@ -32,6 +32,10 @@ void RefreshRowLock(std::int32_t row);
 void SetCellLock(std::int32_t row, std::int32_t col, bool lock);
 void SetRowFieldsLock(std::int32_t row, bool lock);
 
+// Sorts the register rows ascending by three columns; after a load by imported date, code and
+// check number (3, 2, 5).
+void SortRegisterRows(std::int32_t first, std::int32_t second, std::int32_t third);
+
 // True for one of the 17 codes of the TRNTYPE list.
 bool IsKnownTrnType(const std::string& code);
 // Column 3 (column 12 when 3 is empty) into column 20.

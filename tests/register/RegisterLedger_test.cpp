@@ -1,6 +1,12 @@
 // The display pass, the ledger rows and payee memory on the demo ledger (both engines).
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
+
+#include "import/OFXAcct.h"
+#include "import/OFXBankBas.h"
+
 #include "register/LedgerFixture.h"
 #include "register/LedgerRows.h"
 #include "register/Matching.h"
@@ -216,6 +222,32 @@ TEST_P(RegisterLedger, AssigningAPayeeRemembersAndPropagatesIt) {
   EXPECT_EQ(GridGetText(col::Payee, 3), "O'Neil's Hardware");
   for (int r = 1; r <= 5; ++r) EXPECT_EQ(GridGetText(col::Status, r), "O") << r;
   EXPECT_EQ(GridGetText(col::Memo, 5), "TEXACO");
+}
+
+// The demo's own statement against the demo ledger: what the demo shows.
+TEST_P(RegisterLedger, TheDemoStatementPartlyMatchesTheDemoLedger) {
+  hostledger::DemoOptions demo;
+  demo.year = 2024;
+  const std::string file = hostledger::WriteDemoStatement(DataFixture::ledger->folder().file("statements"), demo);
+  EXPECT_EQ(file.substr(file.size() - 12), "fx033124.ofx");
+  std::ifstream in(file, std::ios::binary);
+  std::stringstream bytes;
+  bytes << in.rdbuf();
+  OFXBankBas::BeginOfxBankFile(OFXAcct::AccountIdsOf("0012345678"));
+  bool accountFound = false;
+  OFXBankBas::ReadOfxBankPiece(bytes.str(), accountFound);
+  OFXBankBas::EndOfxBankFile(accountFound);
+  ASSERT_TRUE(accountFound);
+  ASSERT_EQ(grid.DataRowCnt(), 14);
+  SortRegisterRows(3, 2, 5);
+  DisplayTransactions();
+  MatchTransactions(false);
+  std::vector<std::string> matched, fresh;
+  for (int r = 1; r <= 14; ++r) (IsRowMatched(r) ? matched : fresh).push_back(GridGetText(col::Name, r));
+  EXPECT_EQ(matched.size(), 10u);
+  EXPECT_EQ(fresh, (std::vector<std::string>{"CHECK 1004", "GAS-N-GO #1234", "INTEREST PAID", "MONTHLY SERVICE FEE"}));
+  // The ledger's last month is not cleared yet: the statement clears what it matched.
+  for (int r = 1; r <= 14; ++r) EXPECT_EQ(GridGetText(col::Post, r) == "Clr", IsRowMatched(r)) << r;
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, RegisterLedger, kvtest::AllEngines(), kvtest::EngineName);

@@ -55,6 +55,17 @@ struct DemoAccounts {
 // with their balances.
 DemoAccounts FillDemo(kv::Connection& connection, const DemoOptions& options);
 
+// The demo statement of the checking account for the demo's last month, as the bank would send it:
+// folder/fx<mmddyy>.ofx (the OFX bank's file name for the statement date, the month's last day).
+// Returns the path.
+std::string WriteDemoStatement(const std::string& folder, const DemoOptions& options);
+std::string DemoStatementDate(const DemoOptions& options);  // mmddyy
+// Makes the program's file-selection window propose that statement: the checking account's bank
+// and statement date in the register options file of the demo entity in the program's folder, and
+// the bank's statement folder in HVWIN.INI (the program's settings folder).
+void WriteDemoProgramSettings(const std::string& programFolder, const std::string& statementFolder,
+                              const DemoOptions& options);
+
 // The program's sessions give up on a locked row at once; the tool's own sessions (creating,
 // filling and dropping ledgers, often several at a time in the tests) wait for it instead.
 void PatientSession(kv::Connection& connection);

@@ -1,7 +1,7 @@
 // hostledger: stands in for the host program. Creates a ledger database from schema/ with a demo
 // entity, writes hvsql.ini beside it and prints the command line the host would start the
 // program with; and opens the program's user management as the host does.
-//   hostledger create DIR [--mysql CONNECT] [--year YYYY] [--database NAME]
+//   hostledger create DIR [--mysql CONNECT] [--year YYYY] [--database NAME] [--program PROGRAMDIR]
 //   hostledger users DIR
 #include <chrono>
 #include <filesystem>
@@ -15,10 +15,12 @@
 namespace {
 
 int usage() {
-  std::cerr << "usage: hostledger create DIR [--mysql CONNECT] [--year YYYY] [--database NAME]\n"
+  std::cerr << "usage: hostledger create DIR [--mysql CONNECT] [--year YYYY] [--database NAME] [--program PROGRAMDIR]\n"
                "  Creates DIR/hv001.sqlite (or the database NAME, default hv001, on the MariaDB\n"
                "  server CONNECT names, e.g. \"Server=127.0.0.1;Port=3306;UID=me;PWD=secret\"),\n"
-               "  fills a demo ledger and writes DIR/hvsql.ini.\n"
+               "  fills a demo ledger, writes DIR/hvsql.ini and the bank's statement of the\n"
+               "  checking account for the demo's last month to DIR/statements/. With --program,\n"
+               "  the program in PROGRAMDIR proposes that statement when it opens.\n"
                "       hostledger users DIR\n"
                "  Opens Manage User Profiles for the program in folder DIR (where korvane and\n"
                "  Userprofile.ini are), asking first for an administrator password when DIR has\n"
@@ -38,7 +40,7 @@ int main(int argc, char** argv) {
   if (argc == 3 && std::string(argv[1]) == "users") return RunUsersCommand(argv[2], argc, argv);
   if (argc < 3 || std::string(argv[1]) != "create") return usage();
   const std::filesystem::path dir = std::filesystem::absolute(argv[2]);
-  std::string mysql, database = "hv001";
+  std::string mysql, database = "hv001", program;
   hostledger::DemoOptions demo;
   demo.year = currentYear();
   for (int i = 3; i < argc; ++i) {
@@ -47,6 +49,7 @@ int main(int argc, char** argv) {
     if (arg == "--mysql") mysql = argv[++i];
     else if (arg == "--year") demo.year = static_cast<short>(std::stoi(argv[++i]));
     else if (arg == "--database") database = argv[++i];
+    else if (arg == "--program") program = std::filesystem::absolute(argv[++i]).string();
     else return usage();
   }
   try {
@@ -57,7 +60,11 @@ int main(int argc, char** argv) {
     const auto accounts = hostledger::FillDemo(*hostledger::Connect(ledger), demo);
     const std::string ini = (dir / "hvsql.ini").string();
     hostledger::WriteHvsqlIni(ini, ledger);
-    std::cerr << "Ledger: " << kv::MaskPasswords(ledger.connect) << "\nSettings: " << ini << "\n";
+    const std::string statements = (dir / "statements").string();
+    const std::string statement = hostledger::WriteDemoStatement(statements, demo);
+    if (!program.empty()) hostledger::WriteDemoProgramSettings(program, statements, demo);
+    std::cerr << "Ledger: " << kv::MaskPasswords(ledger.connect) << "\nSettings: " << ini
+              << "\nStatement: " << statement << "\n";
     // Journal# Month# Entity# Year, no user name ("/t"), an empty password, the settings file.
     std::cout << "korvane " << accounts.checking << " " << demo.months << " " << demo.entity << " "
               << demo.year << " /t \"\" \"hvsqlini=" << ini << "\"\n";
