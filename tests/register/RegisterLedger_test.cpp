@@ -6,6 +6,7 @@
 
 #include "import/OFXAcct.h"
 #include "import/OFXBankBas.h"
+#include "platform/runtime/Values.h"
 
 #include "register/LedgerFixture.h"
 #include "register/LedgerRows.h"
@@ -18,6 +19,9 @@ namespace {
 
 using namespace KVTrnBas;
 namespace mb = kv::mb;
+
+// A number as the Pay# and Acct# cells hold it: a blank before it.
+std::string strNumber(long n) { return kv::StrForm(static_cast<std::int64_t>(n)); }
 
 class RegisterLedger : public kvtest::LedgerRegister {
  protected:
@@ -165,7 +169,7 @@ TEST_P(RegisterLedger, RememberedPayeesGiveRowsTheirPayeeAndAccount) {
   EXPECT_EQ(GridGetText(col::Payee, 1), "Main Street Grocery");
   EXPECT_EQ(GridGetText(col::PayNo, 1), " 7");
   EXPECT_EQ(GridGetText(col::AccountName, 1), "Groceries");
-  EXPECT_EQ(GridGetText(col::AcctNo, 1), " " + std::to_string(groceries));
+  EXPECT_EQ(GridGetText(col::AcctNo, 1), strNumber(groceries));
   EXPECT_TRUE(IsPostChecked(1));
   EXPECT_EQ(GridGetText(col::Payee, 2), "");
   EXPECT_FALSE(IsPostChecked(2));
@@ -174,15 +178,15 @@ TEST_P(RegisterLedger, RememberedPayeesGiveRowsTheirPayeeAndAccount) {
   autoEntry(groceryPayee, {{2, groceries}, {2, groceries + 1}, {2, groceries + 2}});
   PayeeSearchBas::ReadPayeeHeader(groceryPayee);
   ApplyPayeeToRow(3);
-  EXPECT_EQ(GridGetText(col::AcctNo, 3), " " + std::to_string(groceries));
+  EXPECT_EQ(GridGetText(col::AcctNo, 3), strNumber(groceries));
   // Action 17 on the second counted line: it takes part when the line two after it has no
   // account. Skipped lines are not counted.
   autoEntry(groceryPayee, {{1, 99}, {2, groceries}, {17, groceries + 1}, {2, groceries + 2}, {2, groceries + 3}});
   ApplyPayeeToRow(3);
-  EXPECT_EQ(GridGetText(col::AcctNo, 3), " " + std::to_string(groceries));
+  EXPECT_EQ(GridGetText(col::AcctNo, 3), strNumber(groceries));
   autoEntry(groceryPayee, {{1, 99}, {2, groceries}, {17, groceries + 1}, {2, groceries + 2}});
   ApplyPayeeToRow(3);
-  EXPECT_EQ(GridGetText(col::AcctNo, 3), " " + std::to_string(groceries + 1));
+  EXPECT_EQ(GridGetText(col::AcctNo, 3), strNumber(groceries + 1));
 }
 
 TEST_P(RegisterLedger, AssigningAPayeeRemembersAndPropagatesIt) {
