@@ -56,9 +56,12 @@ void BM_InsertAtPositionOne(benchmark::State& state) {
   SQLConnectBas::EnsureConnection();
   std::int32_t account = 900000;
   for (auto _ : state) {
-    SQLActIdxBas::InsertAccountInIndex(1, account, 1);
+    const bool inserted = SQLActIdxBas::InsertAccountInIndex(1, account, 1);
     state.PauseTiming();
-    SQLActIdxBas::RemoveAccountFromIndex(account, -1);
+    if (!inserted || !SQLActIdxBas::RemoveAccountFromIndex(account, -1)) {
+      state.SkipWithError("a renumbering did not reach the database");
+      break;
+    }
     ++account;
     state.ResumeTiming();
   }

@@ -162,60 +162,58 @@ std::int32_t MAXADRNo() {
 
 std::int32_t NextADRNo() {
   std::int32_t number = 0;
-  int retries = 0;
-  for (;;) {  // restart point: a new transaction
+  auto key = [&] { return std::string(Table) + Str(number); };
+  std::optional<kv::RuntimeError> busy;
+  SQLTableBas::BusyRetry ladder(
+      {.traceRetry = [&](int retries) { trace(0, Str(retries) + " Retry Insert " + key()); },
+       .traceAbort = [] {},
+       .ask =
+           [&] {
+             return kv::MsgBox("Database is currently busy. Trying to save new address. (" + Str(number) + ")" + CrLf +
+                                   " Error" + Str(busy->number()) + CrLf + busy->description() + CrLf + CrLf +
+                                   "Retry saving address? ",
+                               kv::mb::YesNo) == kv::mb::Yes;
+           }});
+  for (;;) {  // restart point: a new transaction, or a new savepoint in the caller's
+    const std::shared_ptr<kv::Connection> connection = SQLTableBas::OwnConnection();
+    if (!connection) return 0;
+    kv::TransactionLevel level(*connection);
     std::unique_ptr<kv::Recordset> work;
     try {
-      SQLConnectBas::EnsureConnection();
-      auto& connection = SQLConnectBas::SQLConnection();
       trace(0, ".BeginTrans " + std::string(Table));
-      connection->BeginTrans();
-      work = std::make_unique<kv::Recordset>();
-      work->ActiveConnection = connection;
-      work->CursorLocation = 2;
-      work->CursorType = 1;
-      work->LockType = 2;
-      work->Open(' ' + std::string(Table) + ' ');
+      level.begin();
+      work = SQLTableBas::OpenWholeTable(connection, Table);
       number = MAXADRNo() + 1;
       for (SQLTableBas::Presence p; (p = ADRRecPresence(number)) != SQLTableBas::Presence::Absent; ++number) {
         if (p == SQLTableBas::Presence::Unknown) {
           // The probe's query has told the user why it failed; no number is handed out on a guess.
-          connection->RollbackTrans();
-          trace(0, ".RollbackTrans " + std::string(Table) + Str(number));
+          level.rollback();
+          trace(0, ".RollbackTrans " + key());
           return 0;
         }
       }
       const auto lockType = static_cast<std::int16_t>(work->LockType);
-      trace(lockType, ".AddNew " + std::string(Table) + Str(number));
+      trace(lockType, ".AddNew " + key());
       work->AddNew();
       work->Fields(column(0)) = kv::FieldValue(static_cast<long long>(number));
       work->Update();
-      trace(0, ".CommitTrans " + std::string(Table) + Str(number));
-      connection->CommitTrans();
+      trace(0, ".CommitTrans " + key());
+      level.commit();
       return number;
     } catch (const kv::RuntimeError& e) {
       trace(0, "Error: " + Str(e.number()) + " " + e.description());
       if (work && work->editMode() != kv::Recordset::EditMode::None) work->CancelUpdate();
-      // Every failure ends the transaction here, so nothing of a failed attempt stays behind.
-      if (auto& c = SQLConnectBas::SQLConnection(); c && c->isOpen()) c->RollbackTrans();
-      trace(0, ".RollbackTrans " + std::string(Table) + Str(number));
+      // Every failure ends this level here, so nothing of a failed attempt stays behind.
+      level.rollback();
+      trace(0, ".RollbackTrans " + key());
       if (!SQLTableBas::IsReservationBusyError(e.number())) {
         if (SQLTableBas::TableErrorBox({"SQL Insert Error", {"for Address:" + Str(number)}}, e) ==
             kv::StepChoice::Retry)
           continue;
         return 0;
       }
-      if (++retries <= 3) {
-        trace(0, Str(retries) + " Retry Insert " + std::string(Table) + Str(number));
-        WinSub2Bas::Pause(retries);
-        continue;
-      }
-      const int answer = kv::MsgBox("Database is currently busy. Trying to save new address. (" + Str(number) + ")" +
-                                        CrLf + " Error" + Str(e.number()) + CrLf + e.description() + CrLf + CrLf +
-                                        "Retry saving address? ",
-                                    kv::mb::YesNo);
-      if (answer != kv::mb::Yes) return 0;
-      retries = 0;
+      busy = e;
+      if (!ladder.again(level.nested())) return 0;
     }
   }
 }

@@ -46,24 +46,24 @@ std::int32_t ACTIDXReadCount() { return SQLIndexBas::EntrySQLRead(index(), 0); }
 
 std::int32_t ACTIDXIndexOfAccount(std::int32_t account) { return SQLIndexBas::EntryIndexOf(index(), account); }
 
-void ACTIDXInsertAccount(std::int32_t position, std::int32_t account) { SQLIndexBas::EntryAdd(index(), position, account); }
+bool ACTIDXInsertAccount(std::int32_t position, std::int32_t account) { return SQLIndexBas::EntryAdd(index(), position, account); }
 
-void ACTIDXDeleteAccount(std::int32_t account) { SQLIndexBas::EntryRemove(index(), account); }
+bool ACTIDXDeleteAccount(std::int32_t account) { return SQLIndexBas::EntryRemove(index(), account); }
 
-void ACTIDXMoveAccount(std::int32_t oldPosition, std::int32_t newPosition, std::int32_t account, std::int16_t& moved) {
-  MoveAccountInIndex(newPosition, account, oldPosition, moved);
+bool ACTIDXMoveAccount(std::int32_t oldPosition, std::int32_t newPosition, std::int32_t account, std::int16_t& moved) {
+  return MoveAccountInIndex(newPosition, account, oldPosition, moved);
 }
 
-void InsertAccountInIndex(std::int32_t position, std::int32_t account, std::int16_t step) {
-  SQLIndexBas::EntryInsertInIndex(index(), position, account, step);
+bool InsertAccountInIndex(std::int32_t position, std::int32_t account, std::int16_t step) {
+  return SQLIndexBas::EntryInsertInIndex(index(), position, account, step);
 }
 
-void RemoveAccountFromIndex(std::int32_t account, std::int16_t step) {
-  SQLIndexBas::EntryRemoveFromIndex(index(), account, step);
+bool RemoveAccountFromIndex(std::int32_t account, std::int16_t step) {
+  return SQLIndexBas::EntryRemoveFromIndex(index(), account, step);
 }
 
-void MoveAccountInIndex(std::int32_t newPosition, std::int32_t account, std::int32_t oldPosition, std::int16_t& moved) {
-  SQLIndexBas::EntryMoveInIndex(index(), newPosition, account, oldPosition, moved);
+bool MoveAccountInIndex(std::int32_t newPosition, std::int32_t account, std::int32_t oldPosition, std::int16_t& moved) {
+  return SQLIndexBas::EntryMoveInIndex(index(), newPosition, account, oldPosition, moved);
 }
 
 void reset() { state() = State{}; }

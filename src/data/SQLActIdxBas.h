@@ -30,14 +30,16 @@ std::int32_t ACTIDXReadCount();
 std::int32_t ACTIDXIndexOfAccount(std::int32_t account);
 
 // A position below 1, or an account not in the index for delete, waits a second and does nothing.
-void ACTIDXInsertAccount(std::int32_t position, std::int32_t account);  // position 1..n + 1
-void ACTIDXDeleteAccount(std::int32_t account);
-void ACTIDXMoveAccount(std::int32_t oldPosition, std::int32_t newPosition, std::int32_t account,
+// Each answers whether it reached the database (as SQLIndexBas::InsertEntry, RemoveEntry and
+// MoveEntry); a refused position is false, an entry already gone true.
+[[nodiscard]] bool ACTIDXInsertAccount(std::int32_t position, std::int32_t account);  // position 1..n + 1
+[[nodiscard]] bool ACTIDXDeleteAccount(std::int32_t account);
+[[nodiscard]] bool ACTIDXMoveAccount(std::int32_t oldPosition, std::int32_t newPosition, std::int32_t account,
                        std::int16_t& moved);  // positions 1..n; moved -1 when it was no longer there
 
-void InsertAccountInIndex(std::int32_t position, std::int32_t account, std::int16_t step);
-void RemoveAccountFromIndex(std::int32_t account, std::int16_t step);
-void MoveAccountInIndex(std::int32_t newPosition, std::int32_t account, std::int32_t oldPosition,
+[[nodiscard]] bool InsertAccountInIndex(std::int32_t position, std::int32_t account, std::int16_t step);
+[[nodiscard]] bool RemoveAccountFromIndex(std::int32_t account, std::int16_t step);
+[[nodiscard]] bool MoveAccountInIndex(std::int32_t newPosition, std::int32_t account, std::int32_t oldPosition,
                         std::int16_t& moved);
 
 // The module recordset and the suppress flag back to their start (test fixtures).

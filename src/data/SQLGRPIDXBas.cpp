@@ -360,7 +360,9 @@ std::optional<std::int32_t> positionOf(std::int32_t account, bool insideRenumber
         ask);
     if (!retry) break;
     ++retries;
-    if (retries > 3) {
+    // A transaction the engine has ended cannot be waited for: only its owner can start again.
+    const auto& connection = SQLConnectBas::SQLConnection();
+    if (retries > 3 || (connection && connection->transactionLost())) {
       trace(0, "Abort, assume IndexNo = 0 for query " + statement.rendered());
       GRPIDXCloseRead();
       // Inside a renumbering a position that could not be read is a busy index, never "no entry".
@@ -376,41 +378,42 @@ std::optional<std::int32_t> positionOf(std::int32_t account, bool insideRenumber
 
 }  // namespace
 
-void GRPIDXInsertAt(std::int32_t position, std::int32_t code, std::int16_t type, std::int16_t taxCode,
+bool GRPIDXInsertAt(std::int32_t position, std::int32_t code, std::int16_t type, std::int16_t taxCode,
                     std::int16_t section, std::int32_t account) {
   if (position < 1) {
     WinSub2Bas::Pause(1);
-    return;
+    return false;
   }
-  InsertAccountInChartIndex(position, code, type, taxCode, section, account, 1);
+  return InsertAccountInChartIndex(position, code, type, taxCode, section, account, 1);
 }
 
-void GRPIDXDeleteCode(std::int32_t account) {
-  if (GRPIDXIndexOfAccount(account) < 1) {
+bool GRPIDXDeleteCode(std::int32_t account) {
+  const std::optional<std::int32_t> at = positionOf(account, false);
+  if (!at || *at < 1) {
     WinSub2Bas::Pause(1);
-    return;
+    return at.has_value();  // no entry is the outcome asked for; unread is not
   }
-  RemoveAccountFromChartIndex(account, -1);
+  return RemoveAccountFromChartIndex(account, -1);
 }
 
-void GRPIDXMoveEntry(std::int32_t oldPosition, std::int32_t newPosition, std::int32_t code, std::int16_t type,
+bool GRPIDXMoveEntry(std::int32_t oldPosition, std::int32_t newPosition, std::int32_t code, std::int16_t type,
                      std::int16_t taxCode, std::int16_t section, std::int32_t account, std::int16_t& moved) {
-  MoveAccountInChartIndex(newPosition, code, type, taxCode, section, account, oldPosition, moved);
+  return MoveAccountInChartIndex(newPosition, code, type, taxCode, section, account, oldPosition, moved);
 }
 
-void InsertAccountInChartIndex(std::int32_t position, std::int32_t code, std::int16_t type, std::int16_t taxCode,
+bool InsertAccountInChartIndex(std::int32_t position, std::int32_t code, std::int16_t type, std::int16_t taxCode,
                                std::int16_t section, std::int32_t account, std::int16_t step) {
-  SQLIndexBas::InsertEntry(tableFor(code, type, taxCode, section, account), position, account, step);
+  return SQLIndexBas::InsertEntry(tableFor(code, type, taxCode, section, account), position, account, step);
 }
 
-void RemoveAccountFromChartIndex(std::int32_t account, std::int16_t step) {
-  SQLIndexBas::RemoveEntry(tableFor(0, 0, 0, 0, account), account, step);
+bool RemoveAccountFromChartIndex(std::int32_t account, std::int16_t step) {
+  return SQLIndexBas::RemoveEntry(tableFor(0, 0, 0, 0, account), account, step);
 }
 
-void MoveAccountInChartIndex(std::int32_t newPosition, std::int32_t code, std::int16_t type, std::int16_t taxCode,
+bool MoveAccountInChartIndex(std::int32_t newPosition, std::int32_t code, std::int16_t type, std::int16_t taxCode,
                              std::int16_t section, std::int32_t account, std::int32_t oldPosition,
                              std::int16_t& moved) {
-  SQLIndexBas::MoveEntry(tableFor(code, type, taxCode, section, account), newPosition, account, oldPosition, moved);
+  return SQLIndexBas::MoveEntry(tableFor(code, type, taxCode, section, account), newPosition, account, oldPosition, moved);
 }
 
 void reset() { state() = State{}; }

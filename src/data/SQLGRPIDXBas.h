@@ -77,15 +77,17 @@ void GRPIDXReadActTax(std::int32_t account, std::int16_t& taxCode);
 // never added or moved on a guess.
 std::int32_t GRPIDXIndexOfAccount(std::int32_t account);
 // A position below 1, or an account without entry for delete, waits a second and does nothing.
-void GRPIDXInsertAt(std::int32_t position, std::int32_t code, std::int16_t type, std::int16_t taxCode,
+// Each answers whether it reached the database (as SQLIndexBas::InsertEntry, RemoveEntry and
+// MoveEntry); a refused position is false, an entry already gone true.
+[[nodiscard]] bool GRPIDXInsertAt(std::int32_t position, std::int32_t code, std::int16_t type, std::int16_t taxCode,
                     std::int16_t section, std::int32_t account);
-void GRPIDXDeleteCode(std::int32_t account);
-void GRPIDXMoveEntry(std::int32_t oldPosition, std::int32_t newPosition, std::int32_t code, std::int16_t type,
+[[nodiscard]] bool GRPIDXDeleteCode(std::int32_t account);
+[[nodiscard]] bool GRPIDXMoveEntry(std::int32_t oldPosition, std::int32_t newPosition, std::int32_t code, std::int16_t type,
                      std::int16_t taxCode, std::int16_t section, std::int32_t account, std::int16_t& moved);
-void InsertAccountInChartIndex(std::int32_t position, std::int32_t code, std::int16_t type, std::int16_t taxCode,
+[[nodiscard]] bool InsertAccountInChartIndex(std::int32_t position, std::int32_t code, std::int16_t type, std::int16_t taxCode,
                                std::int16_t section, std::int32_t account, std::int16_t step);
-void RemoveAccountFromChartIndex(std::int32_t account, std::int16_t step);
-void MoveAccountInChartIndex(std::int32_t newPosition, std::int32_t code, std::int16_t type, std::int16_t taxCode,
+[[nodiscard]] bool RemoveAccountFromChartIndex(std::int32_t account, std::int16_t step);
+[[nodiscard]] bool MoveAccountInChartIndex(std::int32_t newPosition, std::int32_t code, std::int16_t type, std::int16_t taxCode,
                              std::int16_t section, std::int32_t account, std::int32_t oldPosition,
                              std::int16_t& moved);
 

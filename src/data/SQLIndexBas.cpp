@@ -57,7 +57,7 @@ struct GiveUp {};
 std::int64_t countOf(kv::Recordset& countRow, const std::string& countColumn, const std::string& table) {
   if (!countRow.Eof()) return countRow.Fields(countColumn).Value().toInteger();
   kv::Recordset entries;
-  entries.ActiveConnection = SQLConnectBas::SQLConnection();
+  entries.ActiveConnection = countRow.ActiveConnection;
   entries.Open("SELECT COUNT(*) " + std::string(" FROM ") + table + " WHERE " + EntityIs(entity()) + " AND " + IndexNo +
                " > 0 ");
   const std::int64_t n = entries.Fields(0).Value().toInteger();
@@ -75,11 +75,13 @@ class Working {
   std::int64_t count() const { return count_; }
 
   void begin(const kv::SqlText& first) {
-    SQLConnectBas::EnsureConnection();
+    connection_ = SQLTableBas::OwnConnection();
+    if (!connection_) throw GiveUp{};  // the connection layer has told the user
     trace(0, ".BeginTrans " + t_.table);
-    SQLConnectBas::SQLConnection()->BeginTrans();
+    level_ = std::make_unique<kv::TransactionLevel>(*connection_);
+    level_->begin();
     rs_ = std::make_unique<kv::Recordset>();
-    rs_->ActiveConnection = SQLConnectBas::SQLConnection();
+    rs_->ActiveConnection = connection_;
     rs_->CursorLocation = 2;
     rs_->CursorType = 1;
     rs_->LockType = 2;
@@ -112,14 +114,16 @@ class Working {
   }
   void commit() {
     trace(0, ".CommitTrans " + t_.table);
-    SQLConnectBas::SQLConnection()->CommitTrans();
+    level_->commit();
   }
-  // Ends the attempt without a trace of its own; an edit in progress is dropped.
+  // Ends the attempt's own level (a caller's transaction stays); an edit in progress is dropped.
   void rollback() {
     if (rs_ && rs_->isOpen() && rs_->editMode() != kv::Recordset::EditMode::None) rs_->CancelUpdate();
     trace(0, ".RollbackTrans " + t_.table);
-    if (auto& c = SQLConnectBas::SQLConnection(); c && c->isOpen()) c->RollbackTrans();
+    if (level_) level_->rollback();
   }
+  // The attempt's level was opened inside a caller's transaction.
+  bool nested() const { return level_ && level_->nested(); }
   // Adds the step to Index_No of every row of the open statement, one row at a time; moving on
   // saves each row.
   void shift(const kv::SqlText& statement, std::int16_t step) {
@@ -156,49 +160,50 @@ class Working {
   }
 
   const IndexTable& t_;
+  std::shared_ptr<kv::Connection> connection_;
+  std::unique_ptr<kv::TransactionLevel> level_;
   std::unique_ptr<kv::Recordset> rs_;
   std::int64_t count_ = 0;
 };
 
-// Runs one renumbering with its error handling (see the header); body returns normally when the
-// attempt ended its transaction itself.
-void renumber(const IndexTable& t, Op op, std::int32_t key, const std::function<void(Working&)>& body) {
+// Runs one renumbering with its error handling (see the header); body returns true when the
+// attempt committed, false when it ended its transaction itself without a change. True when the
+// renumbering committed.
+bool renumber(const IndexTable& t, Op op, std::int32_t key, const std::function<bool(Working&)>& body) {
   const OpWords w = wordsOf(op);
   const std::string keyText = t.table + Str(entity()) + Str(key);
-  int retries = 0;
+  std::optional<kv::RuntimeError> busy;
+  SQLTableBas::BusyRetry ladder(
+      {.traceRetry = [&](int retries) { trace(0, Str(retries) + " Retry " + w.word + " " + keyText); },
+       .traceAbort = [&] { trace(0, std::string("Abort Retry ") + w.word + " " + keyText); },
+       .ask =
+           [&] {
+             const bool yes =
+                 kv::MsgBox("Database is currently busy. Trying to " + std::string(w.trying) + " " + t.indexWords +
+                                ". (" + Str(key) + ")" + CrLf + " Error" + Str(busy->number()) + CrLf +
+                                busy->description() + CrLf + CrLf + "Retry " + w.retrying + " " + t.indexWords + "? ",
+                            kv::mb::YesNo) == kv::mb::Yes;
+             trace(0, std::string("Retry? ") + w.word + " - " + (yes ? "Yes " : "No ") + keyText);
+             return yes;
+           }});
   for (;;) {
     Working work(t);
     try {
-      body(work);
-      return;
+      return body(work);
     } catch (const GiveUp&) {
       work.rollback();
-      return;
+      return false;
     } catch (const kv::RuntimeError& e) {
       trace(work.lockType(), "Error: " + Str(e.number()) + " " + e.description());
-      // A renumbering never stays half done: every failure ends its transaction first.
+      // A renumbering never stays half done: every failure ends its level first.
       work.rollback();
       if (!isBusy(e.number())) {
         const std::string text = std::string(w.phrase) + Str(e.number()) + CrLf + e.description() + CrLf + "for " + t.tag;
         if (kv::MsgBox(text, kv::mb::AbortRetryIgnore) == kv::mb::Retry) continue;
-        return;
+        return false;
       }
-      ++retries;
-      if (retries <= 3) {
-        trace(0, Str(retries) + " Retry " + w.word + " " + keyText);
-        WinSub2Bas::Pause(retries);
-        continue;
-      }
-      trace(0, std::string("Abort Retry ") + w.word + " " + keyText);
-      const int answer = kv::MsgBox("Database is currently busy. Trying to " + std::string(w.trying) + " " +
-                                        t.indexWords + ". (" + Str(key) + ")" + CrLf + " Error" + Str(e.number()) +
-                                        CrLf + e.description() + CrLf + CrLf + "Retry " + w.retrying + " " +
-                                        t.indexWords + "? ",
-                                    kv::mb::YesNo);
-      const bool yes = answer == kv::mb::Yes;
-      trace(0, std::string("Retry? ") + w.word + " - " + (yes ? "Yes " : "No ") + keyText);
-      if (!yes) return;
-      retries = 0;
+      busy = e;
+      if (!ladder.again(work.nested())) return false;
     }
   }
 }
@@ -218,12 +223,12 @@ kv::SqlText shiftBetween(const IndexTable& t, std::int32_t from, std::int32_t to
 
 kv::SqlText EntityIs(std::int16_t e) { return "Entity_No = " + Plain(e); }
 
-void InsertEntry(const IndexTable& t, std::int32_t position, std::int32_t key, std::int16_t step) {
-  renumber(t, Op::Add, key, [&](Working& w) {
+bool InsertEntry(const IndexTable& t, std::int32_t position, std::int32_t key, std::int16_t step) {
+  return renumber(t, Op::Add, key, [&](Working& w) {
     w.begin(t.insertFirstStatement(key));
     if (w.position(key) > 0) {
       w.commit();
-      return;
+      return true;
     }
     // Beyond the last entry the entry is appended, so no gap opens before it.
     const auto p = static_cast<std::int32_t>(std::clamp<std::int64_t>(position, 1, w.count() + 1));
@@ -237,11 +242,12 @@ void InsertEntry(const IndexTable& t, std::int32_t position, std::int32_t key, s
     w.close();
     w.adjustCount(step);
     w.commit();
+    return true;
   });
 }
 
-void RemoveEntry(const IndexTable& t, std::int32_t key, std::int16_t step) {
-  renumber(t, Op::Delete, key, [&](Working& w) {
+bool RemoveEntry(const IndexTable& t, std::int32_t key, std::int16_t step) {
+  return renumber(t, Op::Delete, key, [&](Working& w) {
     w.begin(t.entryStatement(key));
     // Writing the row back takes its lock; a row another user removed meanwhile fails here (3021).
     w.rs().Fields(t.lockColumn) = w.rs().Fields(t.lockColumn).Value();
@@ -249,7 +255,7 @@ void RemoveEntry(const IndexTable& t, std::int32_t key, std::int16_t step) {
     if (m <= 0) {
       w.rs().CancelUpdate();
       w.commit();
-      return;
+      return true;
     }
     trace(w.lockType(), ".Delete " + t.table);
     w.rs().Delete();
@@ -259,11 +265,12 @@ void RemoveEntry(const IndexTable& t, std::int32_t key, std::int16_t step) {
     w.close();
     w.adjustCount(step);
     w.commit();
+    return true;
   });
 }
 
-void MoveEntry(const IndexTable& t, std::int32_t newPosition, std::int32_t key, std::int32_t o, std::int16_t& moved) {
-  renumber(t, Op::Move, key, [&](Working& w) {
+bool MoveEntry(const IndexTable& t, std::int32_t newPosition, std::int32_t key, std::int32_t o, std::int16_t& moved) {
+  return renumber(t, Op::Move, key, [&](Working& w) {
     const kv::SqlText first = SQLOpenBas::SQLEndSemicolon(t.entryStatement(key));
     w.begin(first);
     // A new position beyond the last entry is the last, so no gap opens before the entry.
@@ -275,7 +282,7 @@ void MoveEntry(const IndexTable& t, std::int32_t newPosition, std::int32_t key, 
       w.rollback();
       kv::MsgBox(t.movedText + CrLf + t.reselectText);
       moved = -1;
-      return;
+      return false;
     }
     trace(w.lockType(), ".Delete " + first.rendered());
     w.rs().Delete();
@@ -291,6 +298,7 @@ void MoveEntry(const IndexTable& t, std::int32_t newPosition, std::int32_t key, 
     w.commit();
     // Only a committed move says so: a failure after the check is rolled back, nothing moved.
     moved = 0;
+    return true;
   });
 }
 
@@ -456,33 +464,34 @@ std::optional<std::int32_t> EntryPosition(const EntryIndex& x, std::int32_t key)
   return answer;
 }
 
-void EntryAdd(const EntryIndex& x, std::int32_t position, std::int32_t key) {
+bool EntryAdd(const EntryIndex& x, std::int32_t position, std::int32_t key) {
   if (position < 1) {
     WinSub2Bas::Pause(1);
-    return;
+    return false;
   }
-  EntryInsertInIndex(x, position, key, 1);
+  return EntryInsertInIndex(x, position, key, 1);
 }
 
-void EntryRemove(const EntryIndex& x, std::int32_t key) {
-  if (EntryIndexOf(x, key) < 1) {
+bool EntryRemove(const EntryIndex& x, std::int32_t key) {
+  const std::optional<std::int32_t> at = EntryPosition(x, key);
+  if (!at || *at < 1) {
     WinSub2Bas::Pause(1);
-    return;
+    return at.has_value();  // not in the index is the outcome asked for; unread is not
   }
-  EntryRemoveFromIndex(x, key, -1);
+  return EntryRemoveFromIndex(x, key, -1);
 }
 
-void EntryInsertInIndex(const EntryIndex& x, std::int32_t position, std::int32_t key, std::int16_t step) {
-  InsertEntry(tableFor(x, key), position, key, step);
+bool EntryInsertInIndex(const EntryIndex& x, std::int32_t position, std::int32_t key, std::int16_t step) {
+  return InsertEntry(tableFor(x, key), position, key, step);
 }
 
-void EntryRemoveFromIndex(const EntryIndex& x, std::int32_t key, std::int16_t step) {
-  RemoveEntry(tableFor(x, key), key, step);
+bool EntryRemoveFromIndex(const EntryIndex& x, std::int32_t key, std::int16_t step) {
+  return RemoveEntry(tableFor(x, key), key, step);
 }
 
-void EntryMoveInIndex(const EntryIndex& x, std::int32_t newPosition, std::int32_t key, std::int32_t oldPosition,
+bool EntryMoveInIndex(const EntryIndex& x, std::int32_t newPosition, std::int32_t key, std::int32_t oldPosition,
                       std::int16_t& moved) {
-  MoveEntry(tableFor(x, key), newPosition, key, oldPosition, moved);
+  return MoveEntry(tableFor(x, key), newPosition, key, oldPosition, moved);
 }
 
 }  // namespace SQLIndexBas

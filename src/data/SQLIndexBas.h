@@ -61,14 +61,18 @@ struct IndexTable {
   std::function<std::string(kv::Recordset& rs, std::int32_t position)> fillNewRow;
 };
 
+// Each renumbering answers whether it reached the database: true when its transaction committed
+// (an insert of an entry already present, or a remove of one already gone, commits no change);
+// false when it was rolled back or given up (a failure, the user's No, Abort or Ignore, a
+// position that could not be read, a move whose entry was no longer at its old position).
 // Inserts the entry at the position; nothing when it is in the index already.
-void InsertEntry(const IndexTable& t, std::int32_t position, std::int32_t key, std::int16_t step);
+[[nodiscard]] bool InsertEntry(const IndexTable& t, std::int32_t position, std::int32_t key, std::int16_t step);
 // Removes the entry from the position it has inside the transaction; nothing when it has none.
-void RemoveEntry(const IndexTable& t, std::int32_t key, std::int16_t step);
+[[nodiscard]] bool RemoveEntry(const IndexTable& t, std::int32_t key, std::int16_t step);
 // Moves the entry from the old to the new position. moved: -1 when the entry was no longer at
 // the old position (nothing changed), 0 after a move; unchanged when the user gave up.
-void MoveEntry(const IndexTable& t, std::int32_t newPosition, std::int32_t key, std::int32_t oldPosition,
-               std::int16_t& moved);
+[[nodiscard]] bool MoveEntry(const IndexTable& t, std::int32_t newPosition, std::int32_t key,
+                             std::int32_t oldPosition, std::int16_t& moved);
 
 // The statement pieces every index table shares.
 kv::SqlText EntityIs(std::int16_t entity);  // "Entity_No = e"
@@ -120,12 +124,15 @@ std::int32_t EntrySQLRead(const EntryIndex& x, std::int32_t indexNo);
 std::int32_t EntryIndexOf(const EntryIndex& x, std::int32_t key);
 // The same inside a renumbering: nullopt when the position could not be read.
 std::optional<std::int32_t> EntryPosition(const EntryIndex& x, std::int32_t key);
-// A position below 1, or an entry not in the index for delete, waits a second and does nothing.
-void EntryAdd(const EntryIndex& x, std::int32_t position, std::int32_t key);
-void EntryRemove(const EntryIndex& x, std::int32_t key);
-void EntryInsertInIndex(const EntryIndex& x, std::int32_t position, std::int32_t key, std::int16_t step);
-void EntryRemoveFromIndex(const EntryIndex& x, std::int32_t key, std::int16_t step);
-void EntryMoveInIndex(const EntryIndex& x, std::int32_t newPosition, std::int32_t key, std::int32_t oldPosition,
-                      std::int16_t& moved);
+// A position below 1, or an entry not in the index for delete, waits a second and does nothing
+// (false for the position, true for the entry already gone; false when its position could not
+// be read). The others answer as InsertEntry, RemoveEntry and MoveEntry.
+[[nodiscard]] bool EntryAdd(const EntryIndex& x, std::int32_t position, std::int32_t key);
+[[nodiscard]] bool EntryRemove(const EntryIndex& x, std::int32_t key);
+[[nodiscard]] bool EntryInsertInIndex(const EntryIndex& x, std::int32_t position, std::int32_t key,
+                                      std::int16_t step);
+[[nodiscard]] bool EntryRemoveFromIndex(const EntryIndex& x, std::int32_t key, std::int16_t step);
+[[nodiscard]] bool EntryMoveInIndex(const EntryIndex& x, std::int32_t newPosition, std::int32_t key,
+                                    std::int32_t oldPosition, std::int16_t& moved);
 
 }  // namespace SQLIndexBas

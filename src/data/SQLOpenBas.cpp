@@ -139,6 +139,10 @@ void SQLOpenQuery(const kv::SqlText& statement, RecordsetVar& rs, std::int32_t& 
         if (trace) SQLLog(0, "SQL Query Error" + msgNumber(e.number()) + " " + e.description());
         if (e.number() == kv::err::DbLocked &&
             e.description().find(kv::dberr::LockedText) != std::string::npos) {
+          if (rs->ActiveConnection && rs->ActiveConnection->transactionLost()) {
+            if (trace) SQLLog(0, "Abort Retry SQL Query " + shown);
+            return;
+          }
           ++retries;
           if (retries <= 3) {
             if (trace) SQLLog(0, msgNumber(retries) + " Retry SQL Query " + shown);

@@ -32,7 +32,9 @@ void CloseTable(const std::string& table, RecordsetVar& rs);
 
 // Runs the statement into a new recordset that replaces the one in rs (whose lock type it keeps).
 // errorNumber receives the number of each failure met on the way and keeps the last one, also
-// when a retry then succeeds; it is not touched when nothing fails.
+// when a retry then succeeds; it is not touched when nothing fails. A lock error after the engine
+// has ended the connection's transaction (a deadlock victim) is neither retried nor asked about:
+// the statement did not run, and only the transaction's owner can start its work again.
 void SQLOpenQuery(const kv::SqlText& statement, RecordsetVar& rs, std::int32_t& errorNumber);
 
 // The statement with ";" appended unless its last character other than trailing blanks is ";".

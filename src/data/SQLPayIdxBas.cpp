@@ -49,24 +49,24 @@ std::int32_t PAYIDXCount() { return SQLIndexBas::EntrySQLRead(index(), 0); }
 
 std::int32_t PAYIDXIndexOfPayee(std::int32_t payee) { return SQLIndexBas::EntryIndexOf(index(), payee); }
 
-void PAYIDXAddPayee(std::int32_t position, std::int32_t payee) { SQLIndexBas::EntryAdd(index(), position, payee); }
+bool PAYIDXAddPayee(std::int32_t position, std::int32_t payee) { return SQLIndexBas::EntryAdd(index(), position, payee); }
 
-void PAYIDXRemovePayee(std::int32_t payee) { SQLIndexBas::EntryRemove(index(), payee); }
+bool PAYIDXRemovePayee(std::int32_t payee) { return SQLIndexBas::EntryRemove(index(), payee); }
 
-void PAYIDXMovePayee(std::int32_t oldPosition, std::int32_t newPosition, std::int32_t payee, std::int16_t& moved) {
-  MovePayeeInIndex(newPosition, payee, oldPosition, moved);
+bool PAYIDXMovePayee(std::int32_t oldPosition, std::int32_t newPosition, std::int32_t payee, std::int16_t& moved) {
+  return MovePayeeInIndex(newPosition, payee, oldPosition, moved);
 }
 
-void InsertPayeeInIndex(std::int32_t position, std::int32_t payee, std::int16_t step) {
-  SQLIndexBas::EntryInsertInIndex(index(), position, payee, step);
+bool InsertPayeeInIndex(std::int32_t position, std::int32_t payee, std::int16_t step) {
+  return SQLIndexBas::EntryInsertInIndex(index(), position, payee, step);
 }
 
-void RemovePayeeFromIndex(std::int32_t payee, std::int16_t step) {
-  SQLIndexBas::EntryRemoveFromIndex(index(), payee, step);
+bool RemovePayeeFromIndex(std::int32_t payee, std::int16_t step) {
+  return SQLIndexBas::EntryRemoveFromIndex(index(), payee, step);
 }
 
-void MovePayeeInIndex(std::int32_t newPosition, std::int32_t payee, std::int32_t oldPosition, std::int16_t& moved) {
-  SQLIndexBas::EntryMoveInIndex(index(), newPosition, payee, oldPosition, moved);
+bool MovePayeeInIndex(std::int32_t newPosition, std::int32_t payee, std::int32_t oldPosition, std::int16_t& moved) {
+  return SQLIndexBas::EntryMoveInIndex(index(), newPosition, payee, oldPosition, moved);
 }
 
 void reset() { state() = State{}; }

@@ -35,14 +35,16 @@ std::int32_t PAYIDXCount();
 std::int32_t PAYIDXIndexOfPayee(std::int32_t payee);
 
 // A position below 1, or a payee not in the index for delete, waits a second and does nothing.
-void PAYIDXAddPayee(std::int32_t position, std::int32_t payee);  // position 1..n + 1
-void PAYIDXRemovePayee(std::int32_t payee);
-void PAYIDXMovePayee(std::int32_t oldPosition, std::int32_t newPosition, std::int32_t payee,
+// Each answers whether it reached the database (as SQLIndexBas::InsertEntry, RemoveEntry and
+// MoveEntry); a refused position is false, an entry already gone true.
+[[nodiscard]] bool PAYIDXAddPayee(std::int32_t position, std::int32_t payee);  // position 1..n + 1
+[[nodiscard]] bool PAYIDXRemovePayee(std::int32_t payee);
+[[nodiscard]] bool PAYIDXMovePayee(std::int32_t oldPosition, std::int32_t newPosition, std::int32_t payee,
                        std::int16_t& moved);  // positions 1..n; moved -1 when it was no longer there
 
-void InsertPayeeInIndex(std::int32_t position, std::int32_t payee, std::int16_t step);
-void RemovePayeeFromIndex(std::int32_t payee, std::int16_t step);
-void MovePayeeInIndex(std::int32_t newPosition, std::int32_t payee, std::int32_t oldPosition,
+[[nodiscard]] bool InsertPayeeInIndex(std::int32_t position, std::int32_t payee, std::int16_t step);
+[[nodiscard]] bool RemovePayeeFromIndex(std::int32_t payee, std::int16_t step);
+[[nodiscard]] bool MovePayeeInIndex(std::int32_t newPosition, std::int32_t payee, std::int32_t oldPosition,
                         std::int16_t& moved);
 
 // PayeeIndex, the module recordset and the suppress flag back to their start (test fixtures).

@@ -138,19 +138,66 @@ bool IsReservationBusyError(long number) {
          number == kv::err::NoCurrentRecord;
 }
 
-std::int32_t ReserveNextNo(const Reservation& t, std::int16_t year) {
+BusyRetry::BusyRetry(Steps steps) : steps_(std::move(steps)) {}
+
+bool BusyRetry::again(bool nested) {
+  const auto& connection = SQLConnectBas::SQLConnection();
+  if (nested && !(connection && connection->isOpen() && connection->canWaitInsideTransaction())) {
+    steps_.traceAbort();
+    return false;
+  }
+  ++retries_;
+  if (retries_ <= 3) {
+    steps_.traceRetry(retries_);
+    WinSub2Bas::Pause(static_cast<float>(retries_));
+    kv::DoEvents();
+    return true;
+  }
+  steps_.traceAbort();
+  if (!steps_.ask()) return false;
+  retries_ = 0;
+  return true;
+}
+
+std::shared_ptr<kv::Connection> OwnConnection() {
   SQLConnectBas::EnsureConnection();
-  const std::shared_ptr<kv::Connection> connection = SQLConnectBas::SQLConnection();
-  if (!connection || !connection->isOpen()) return 0;  // the connection layer has told the user
+  const std::shared_ptr<kv::Connection>& connection = SQLConnectBas::SQLConnection();
+  return connection && connection->isOpen() ? connection : nullptr;
+}
+
+std::unique_ptr<kv::Recordset> OpenWholeTable(const std::shared_ptr<kv::Connection>& connection,
+                                              const std::string& table) {
+  auto rs = std::make_unique<kv::Recordset>();
+  rs->ActiveConnection = connection;
+  rs->CursorLocation = 2;
+  rs->CursorType = 1;
+  rs->LockType = 2;
+  rs->Open(" " + table + " ");
+  return rs;
+}
+
+std::int32_t ReserveNextNo(const Reservation& t, std::int16_t year) {
+  const std::shared_ptr<kv::Connection> connection = OwnConnection();
+  if (!connection) return 0;  // the connection layer has told the user
   const std::int16_t entity = SQLConnectBas::CurrentEntityNo();
   std::int32_t number = 0;
-  int retries = 0;
   auto key = [&] { return t.table + Str(entity) + Str(year) + Str(number); };
+  std::optional<kv::RuntimeError> busy;
+  BusyRetry ladder({.traceRetry = [&](int retries) { trace(0, Str(retries) + " Retry Insert " + key()); },
+                    .traceAbort = [&] { trace(0, "Abort Retry Insert " + key()); },
+                    .ask =
+                        [&] {
+                          number = 0;
+                          return kv::MsgBox(t.busyPhrase + Str(number) + ")" + CrLf + " Error" + Str(busy->number()) +
+                                                CrLf + busy->description() + CrLf + CrLf + t.retryQuestion,
+                                            kv::mb::YesNo) == kv::mb::Yes;
+                        }});
 
   for (;;) {  // restart point
+    kv::TransactionLevel level(*connection);
     std::unique_ptr<kv::Recordset> rs;
     auto lockType = [&] { return static_cast<std::int16_t>(rs ? rs->LockType : 0); };
-    std::optional<kv::RuntimeError> busy;
+    busy.reset();
     bool leave = false;
     // Runs one step of the reservation; false when the reservation cannot go on from here.
     auto step = [&](const std::function<void()>& run) {
@@ -174,16 +221,8 @@ std::int32_t ReserveNextNo(const Reservation& t, std::int16_t year) {
 
     const bool reserved = [&] {
       trace(0, ".BeginTrans " + t.table);
-      if (!step([&] { connection->BeginTrans(); })) return false;
-      if (!step([&] {
-            rs = std::make_unique<kv::Recordset>();
-            rs->ActiveConnection = connection;
-            rs->CursorLocation = 2;
-            rs->CursorType = 1;
-            rs->LockType = 2;
-            rs->Open(" " + t.table + " ");
-          }))
-        return false;
+      if (!step([&] { level.begin(); })) return false;
+      if (!step([&] { rs = OpenWholeTable(connection, t.table); })) return false;
       const std::optional<std::int32_t> max = t.max();
       if (!max) {
         leave = true;
@@ -212,39 +251,20 @@ std::int32_t ReserveNextNo(const Reservation& t, std::int16_t year) {
       trace(lockType(), ".Update " + key());
       if (!step([&] { rs->Update(); })) return false;
       trace(0, ".CommitTrans " + key());
-      return step([&] { connection->CommitTrans(); });
+      return step([&] { level.commit(); });
     }();
 
     if (reserved) return number;
-    // Whatever stopped the reservation, its transaction must not stay open.
+    // Whatever stopped the reservation, its own level must not stay open; a caller's stays.
     if (rs && rs->editMode() == kv::Recordset::EditMode::Adding) rs->CancelUpdate();
     rs.reset();
     if (leave || !busy) {
-      try {
-        connection->RollbackTrans();
-      } catch (const kv::RuntimeError&) {
-      }
+      level.rollback();
       return 0;
     }
     trace(0, ".RollbackTrans " + key());
-    try {
-      connection->RollbackTrans();
-    } catch (const kv::RuntimeError&) {
-    }
-    ++retries;
-    if (retries <= 3) {
-      trace(0, Str(retries) + " Retry Insert " + key());
-      kv::backend().Wait(retries);
-      kv::DoEvents();
-      continue;
-    }
-    trace(0, "Abort Retry Insert " + key());
-    number = 0;
-    const int answer = kv::MsgBox(t.busyPhrase + Str(number) + ")" + CrLf + " Error" + Str(busy->number()) + CrLf +
-                                      busy->description() + CrLf + CrLf + t.retryQuestion,
-                                  kv::mb::YesNo);
-    if (answer != kv::mb::Yes) return 0;
-    retries = 0;
+    level.rollback();
+    if (!ladder.again(level.nested())) return 0;
   }
 }
 
@@ -254,27 +274,38 @@ void ReserveProposedNo(const ProposedReservation& t, std::int32_t& number) {
   for (const auto& [column, value] : t.names) nameText += " " + value;
   auto keyText = [&] { return t.table + Str(entity) + Str(number); };
   auto rowText = [&] { return keyText() + nameText; };
+  std::optional<kv::RuntimeError> busy;
+  BusyRetry ladder(
+      {.traceRetry = [&](int retries) { trace(0, Str(retries) + " Retry Insert " + rowText()); },
+       .traceAbort = [&] { trace(0, "Abort Retry Insert " + rowText()); },
+       .ask =
+           [&] {
+             const bool yes = kv::MsgBox("Database is currently busy. Trying to save new " + t.noun + ". (" +
+                                             Str(number) + ")" + CrLf + " Error" + Str(busy->number()) + CrLf +
+                                             busy->description() + CrLf + CrLf + "Retry saving " + t.noun + "? ",
+                                         kv::mb::YesNo) == kv::mb::Yes;
+             trace(0, std::string("Retry? Add - ") + (yes ? "Yes " : "No ") + keyText());
+             return yes;
+           }});
 
-  int retries = 0;
-  for (;;) {  // restart point: a new transaction
+  for (;;) {  // restart point: a new transaction, or a new savepoint in the caller's
     std::unique_ptr<kv::Recordset> rs;
+    const std::shared_ptr<kv::Connection> connection = OwnConnection();
+    if (!connection) {
+      number = 0;
+      return;
+    }
+    kv::TransactionLevel level(*connection);
     try {
-      SQLConnectBas::EnsureConnection();
-      auto& connection = SQLConnectBas::SQLConnection();
       trace(0, ".BeginTrans " + t.table);
-      connection->BeginTrans();
-      rs = std::make_unique<kv::Recordset>();
-      rs->ActiveConnection = connection;
-      rs->CursorLocation = 2;
-      rs->CursorType = 1;
-      rs->LockType = 2;
-      rs->Open(" " + t.table + " ");
+      level.begin();
+      rs = OpenWholeTable(connection, t.table);
       bool first = true;
       for (Presence p; (p = t.presence(number)) != Presence::Absent;) {
         if (p == Presence::Unknown) {
           // The probe's query has told the user why it failed; nothing is reserved on a guess.
           trace(0, ".RollbackTrans " + rowText());
-          connection->RollbackTrans();
+          level.rollback();
           number = 0;
           return;
         }
@@ -291,40 +322,27 @@ void ReserveProposedNo(const ProposedReservation& t, std::int32_t& number) {
       trace(lockType, ".Update " + rowText());
       rs->Update();
       trace(0, ".CommitTrans " + rowText());
-      connection->CommitTrans();
+      level.commit();
       return;
     } catch (const kv::RuntimeError& e) {
       trace(static_cast<std::int16_t>(rs ? rs->LockType : 0), "Error: " + Str(e.number()) + " " + e.description());
       if (rs && rs->editMode() != kv::Recordset::EditMode::None) rs->CancelUpdate();
       trace(0, ".RollbackTrans " + rowText());
-      // Every failure ends the transaction here, so nothing of a failed attempt stays behind.
-      if (auto& c = SQLConnectBas::SQLConnection(); c && c->isOpen()) c->RollbackTrans();
+      // Every failure ends this level here, so nothing of a failed attempt stays behind.
+      level.rollback();
       if (!IsReservationBusyError(e.number())) {
         if (TableErrorBox({"SQL Insert Error", {t.recordLine + Str(number)}}, e) == kv::StepChoice::Retry) continue;
         number = 0;
         return;
       }
-      ++retries;
-      if (retries <= 3) {
-        trace(0, Str(retries) + " Retry Insert " + rowText());
-        WinSub2Bas::Pause(static_cast<float>(retries));
-        number = t.maximum() + 1;
-        continue;
+      busy = e;
+      const int before = ladder.retries();
+      if (!ladder.again(level.nested())) {
+        number = 0;
+        return;
       }
-      trace(0, "Abort Retry Insert " + rowText());
-      const int answer =
-          kv::MsgBox("Database is currently busy. Trying to save new " + t.noun + ". (" + Str(number) + ")" + CrLf +
-                         " Error" + Str(e.number()) + CrLf + e.description() + CrLf + CrLf + "Retry saving " + t.noun +
-                         "? ",
-                     kv::mb::YesNo);
-      if (answer == kv::mb::Yes) {
-        trace(0, "Retry? Add - Yes " + keyText());
-        retries = 0;
-        continue;
-      }
-      trace(0, "Retry? Add - No " + keyText());
-      number = 0;
-      return;
+      // A lock retry starts from a fresh maximum; after the user's Yes, the same number again.
+      if (ladder.retries() > before) number = t.maximum() + 1;
     }
   }
 }

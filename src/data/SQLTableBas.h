@@ -9,7 +9,8 @@
 // runner's Abort or Ignore, No to its busy question) or an UPDATE that matched no row is a
 // failed write, never a silent success.
 //
-// The reservation of a new number (ReserveNextNo), one database transaction:
+// The reservation of a new number (ReserveNextNo), one database transaction (a savepoint inside
+// the caller's, when it has one open; the busy retry then follows BusyRetry):
 //   restart --BeginTrans--> in transaction --MAX + 1, skip numbers in use--> number chosen
 //   number chosen --add the key-only row, CommitTrans--> reserved (the number is returned)
 //   any step --busy error--> rolled back, wait 1, 2, 3 s, restart; then the user is asked:
@@ -27,6 +28,8 @@
 #include <vector>
 
 #include "data/SQLOpenBas.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Recordset.h"
 #include "platform/db/SqlText.h"
 #include "platform/runtime/RuntimeError.h"
 #include "platform/runtime/StepRunner.h"
@@ -99,6 +102,43 @@ bool RunWrite(const std::string& table, SQLOpenBas::RecordsetVar& rs, const kv::
 std::optional<std::int32_t> MaxNumber(const std::string& table, SQLOpenBas::RecordsetVar& rs,
                                       const kv::SqlText& select, const ErrorText& error);
 
+// The busy retry of a table module's own transaction (a reservation, a renumbering), asked after
+// a busy error has rolled that transaction's level back (kv::TransactionLevel):
+//   at the outermost level: wait 1, 2 and 3 seconds, letting events run, each after its trace
+//     line; then the abort line and the user's question, whose Yes counts from 0 again
+//   nested in a caller's transaction where a lock can be waited out without ending the caller's
+//     work (MariaDB, the transaction not lost): the same, each retry starting again from the
+//     savepoint, so the caller's work stays
+//   nested otherwise (SQLite, whose outermost level holds the whole database, so the error is no
+//     lock of another user's; or the engine has ended the caller's transaction): the abort line,
+//     and the operation gives up at once: only the transaction's owner can end it, wait and
+//     start its work again
+class BusyRetry {
+ public:
+  struct Steps {
+    std::function<void(int retries)> traceRetry;  // before each wait
+    std::function<void()> traceAbort;             // when the waits are over, or given up
+    std::function<bool()> ask;                    // the question; true for Yes
+  };
+  explicit BusyRetry(Steps steps);
+  // True when the operation should start again; nested: its level was opened inside a caller's
+  // transaction.
+  bool again(bool nested);
+  int retries() const { return retries_; }
+
+ private:
+  Steps steps_;
+  int retries_ = 0;
+};
+
+// SQLConnection, opened when it is not; null when it cannot be (the connection layer has told
+// the user).
+std::shared_ptr<kv::Connection> OwnConnection();
+// A working recordset of an operation's own on the whole table: server cursor, keyset,
+// pessimistic locking.
+std::unique_ptr<kv::Recordset> OpenWholeTable(const std::shared_ptr<kv::Connection>& connection,
+                                              const std::string& table);
+
 // The four error numbers a reservation treats as a busy database (0x80040E21, 0x80004005,
 // 0x8000FFFF, 3021).
 bool IsReservationBusyError(long number);
@@ -120,11 +160,12 @@ struct Reservation {
 // inside a database transaction (see the states above). 0 when no number could be reserved.
 std::int32_t ReserveNextNo(const Reservation& table, std::int16_t year);
 
-// Reservation of a caller's proposed key number (Accounts and Payee), a lifecycle of its own:
+// Reservation of a caller's proposed key number (Accounts and Payee), a lifecycle of its own (a
+// savepoint inside the caller's transaction, when it has one open, as ReserveNextNo):
 //   start --BeginTrans, probe, AddNew + Update--> CommitTrans: the number is reserved (a row
 //           with the key and the name holds it until the caller writes the whole row)
 //   busy error --RollbackTrans--> retry after 1, 2 and 3 seconds from a fresh maximum, then
-//           the user's question: Yes starts again, No gives the number 0
+//           the user's question: Yes starts again with the same number, No gives the number 0
 //   any other error --RollbackTrans--> the "SQL Insert Error" box: Retry starts again, Abort
 //           and Ignore give the number 0
 //   a probe that cannot tell whether a number is in use (its query did not run) --RollbackTrans-->

@@ -45,7 +45,7 @@ struct MoveCase {
 TEST_P(AccountIndex, InsertingShiftsTheRowsFromThePositionAndCountsOneMore) {
   seed({11, 12, 13, 14, 15});
   traceOn();
-  ACTIDXInsertAccount(3, 99);
+  EXPECT_TRUE(ACTIDXInsertAccount(3, 99));
   EXPECT_EQ(rows(), (Rows{"0:6", "1:11", "2:12", "3:99", "4:13", "5:14", "6:15"}));
   // The count row first: it holds every renumbering of the index to one at a time.
   const Rows expected = {".BeginTrans AccountIdx",
@@ -69,7 +69,7 @@ TEST_P(AccountIndex, InsertingShiftsTheRowsFromThePositionAndCountsOneMore) {
 
 TEST_P(AccountIndex, InsertingAfterTheLastEntryAppends) {
   seed({11, 12});
-  ACTIDXInsertAccount(3, 99);
+  EXPECT_TRUE(ACTIDXInsertAccount(3, 99));
   EXPECT_EQ(rows(), (Rows{"0:3", "1:11", "2:12", "3:99"}));
 }
 
@@ -77,10 +77,10 @@ TEST_P(AccountIndex, InsertingAfterTheLastEntryAppends) {
 // position is held to the count read inside the renumbering, so no gap opens.
 TEST_P(AccountIndex, APositionBeyondTheEntriesNowThereAppendsOrMovesToTheEnd) {
   seed({11, 12, 13});
-  ACTIDXInsertAccount(6, 99);  // the caller saw five entries
+  EXPECT_TRUE(ACTIDXInsertAccount(6, 99));  // the caller saw five entries
   EXPECT_EQ(rows(), (Rows{"0:4", "1:11", "2:12", "3:13", "4:99"}));
   std::int16_t moved = 5;
-  ACTIDXMoveAccount(1, 7, 11, moved);
+  EXPECT_TRUE(ACTIDXMoveAccount(1, 7, 11, moved));
   EXPECT_EQ(moved, 0);
   EXPECT_EQ(rows(), (Rows{"0:4", "1:12", "2:13", "3:99", "4:11"}));
 }
@@ -110,20 +110,21 @@ TEST_P(AccountIndex, TwoProgramsAppendingAndRemovingAtOnceKeepTheIndexGapless) {
         // The appending program's copy goes stale: it starts once the other has removed some.
         for (int wait = 0; who == "first" && ACTIDXReadCount() == n && wait < 500; ++wait)
           std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        int failed = 0;
         for (int i = 1; i <= Changes; ++i) {
           if (who == "first") {
-            ACTIDXInsertAccount(++n, 2000 + i);  // after the last entry this program knows of
+            failed += !ACTIDXInsertAccount(++n, 2000 + i);  // after the last entry this program knows of
           } else {
-            ACTIDXDeleteAccount(1000 + i);
+            failed += !ACTIDXDeleteAccount(1000 + i);
             --n;
           }
         }
-        return std::to_string(backend.busyQuestions.size() + backend.otherBoxes.size());
+        return std::to_string(backend.busyQuestions.size() + backend.otherBoxes.size() + failed);
       });
   kv::setBackend(scripted);
   ASSERT_TRUE(outputs.childFinished);
-  EXPECT_EQ(outputs.first, "0") << "boxes shown";
-  EXPECT_EQ(outputs.second, "0") << "boxes shown";
+  EXPECT_EQ(outputs.first, "0") << "boxes shown or changes failed";
+  EXPECT_EQ(outputs.second, "0") << "boxes shown or changes failed";
   const Rows got = rows();
   EXPECT_EQ(got.size(), 31u);
   for (size_t i = 0; i < got.size(); ++i)
@@ -137,7 +138,7 @@ TEST_P(AccountIndex, TwoProgramsAppendingAndRemovingAtOnceKeepTheIndexGapless) {
 
 TEST_P(AccountIndex, InsertingAnAccountThatIsThereChangesNothing) {
   seed({11, 12, 13});
-  ACTIDXInsertAccount(1, 12);
+  EXPECT_TRUE(ACTIDXInsertAccount(1, 12)) << "the entry is there";
   EXPECT_EQ(rows(), (Rows{"0:3", "1:11", "2:12", "3:13"}));
 }
 
@@ -149,30 +150,30 @@ TEST_P(AccountIndex, AnAccountWhoseNumberEqualsTheCountIsFoundAtItsOwnPosition) 
 
 TEST_P(AccountIndex, PositionZeroAndAnAccountNotThereWaitASecondAndWriteNothing) {
   seed({11, 12});
-  ACTIDXInsertAccount(0, 99);
+  EXPECT_FALSE(ACTIDXInsertAccount(0, 99)) << "no such position";
   EXPECT_EQ(ui->waited(), 1);
-  ACTIDXDeleteAccount(77);
+  EXPECT_TRUE(ACTIDXDeleteAccount(77)) << "the account is not in the index, as asked";
   EXPECT_EQ(ui->waited(), 2);
   EXPECT_EQ(rows(), (Rows{"0:2", "1:11", "2:12"}));
 }
 
 TEST_P(AccountIndex, RemovingClosesTheGapAndCountsOneLess) {
   seed({11, 12, 13, 14, 15});
-  ACTIDXDeleteAccount(12);
+  EXPECT_TRUE(ACTIDXDeleteAccount(12));
   EXPECT_EQ(rows(), (Rows{"0:4", "1:11", "2:13", "3:14", "4:15"}));
 }
 
 TEST_P(AccountIndex, AMissingCountRowIsRebuiltInsideTheRenumbering) {
   seed({11, 12});
   exec("DELETE FROM AccountIdx WHERE Entity_No = 7 AND Index_No = 0");
-  ACTIDXInsertAccount(1, 99);
+  EXPECT_TRUE(ACTIDXInsertAccount(1, 99));
   EXPECT_EQ(rows(), (Rows{"0:3", "1:99", "2:11", "3:12"}));
   exec("DELETE FROM AccountIdx WHERE Entity_No = 7");
-  ACTIDXInsertAccount(1, 5);
+  EXPECT_TRUE(ACTIDXInsertAccount(1, 5));
   EXPECT_EQ(rows(), (Rows{"0:1", "1:5"})) << "the first entry of an empty index";
-  ACTIDXInsertAccount(2, 6);
+  EXPECT_TRUE(ACTIDXInsertAccount(2, 6));
   exec("DELETE FROM AccountIdx WHERE Entity_No = 7 AND Index_No = 0");
-  ACTIDXDeleteAccount(5);
+  EXPECT_TRUE(ACTIDXDeleteAccount(5));
   EXPECT_EQ(rows(), (Rows{"0:1", "1:6"})) << "a removal counts what is left";
   EXPECT_EQ(ui->waited(), 0) << "never taken for a busy database";
 }
@@ -184,7 +185,7 @@ TEST_P(AccountIndex, AnEntryAnotherUserRemovedMeanwhileIsABusyRemoval) {
                    "current record.\r\n\r\nRetry deleting Account index? ",
                    kv::mb::No, kv::mb::YesNo);
   exec("DELETE FROM AccountIdx WHERE Entity_No = 7 AND Index_No = 2");
-  RemoveAccountFromIndex(12, -1);
+  EXPECT_FALSE(RemoveAccountFromIndex(12, -1));
   EXPECT_EQ(ui->waited(), 6);
   EXPECT_EQ(rows(), (Rows{"0:2", "1:11"}));
 }
@@ -213,7 +214,7 @@ TEST_P(AccountIndex, MovesGiveExactlyTheRows) {
     seed({11, 12, 13, 14, 15});
     const std::int32_t account = 10 + c.from;
     std::int16_t moved = 5;
-    ACTIDXMoveAccount(c.from, c.to, account, moved);
+    EXPECT_TRUE(ACTIDXMoveAccount(c.from, c.to, account, moved)) << c;
     EXPECT_EQ(moved, 0) << c;
     EXPECT_EQ(rows(), c.expected) << c;
   }
@@ -229,7 +230,7 @@ TEST_P(AccountIndex, AMoveOfAnAccountAnotherUserMovedFirstChangesNothing) {
   traceOn();
   ui->expectMsgBox("Account has been moved in the Account index.\r\nReselect account and try move again.");
   std::int16_t moved = 0;
-  ACTIDXMoveAccount(2, 4, 12, moved);
+  EXPECT_FALSE(ACTIDXMoveAccount(2, 4, 12, moved));
   EXPECT_EQ(moved, -1);
   EXPECT_EQ(rows(), before);
   EXPECT_EQ(traceStarting("Account has been moved"), (Rows{"Account has been moved in the Account index. AccountIdx 12"}));
@@ -242,13 +243,13 @@ TEST_P(AccountIndex, PersistentLocksAnsweredNoLeaveTheIndexAsItWas) {
   const std::string tail = "\r\n Error-2147467259\r\nCould not update; currently locked\r\n\r\n";
   struct Op {
     const char* question;
-    std::function<void()> run;
+    std::function<bool()> run;
   };
   std::int16_t moved = 5;
   const Op ops[] = {
-      {"Database is currently busy. Trying to Add Account index. ( 99)", [] { ACTIDXInsertAccount(2, 99); }},
-      {"Database is currently busy. Trying to delete Account index. ( 12)", [] { RemoveAccountFromIndex(12, -1); }},
-      {"Database is currently busy. Trying to Move Account index. ( 13)", [&] { ACTIDXMoveAccount(3, 1, 13, moved); }},
+      {"Database is currently busy. Trying to Add Account index. ( 99)", [] { return ACTIDXInsertAccount(2, 99); }},
+      {"Database is currently busy. Trying to delete Account index. ( 12)", [] { return RemoveAccountFromIndex(12, -1); }},
+      {"Database is currently busy. Trying to Move Account index. ( 13)", [&] { return ACTIDXMoveAccount(3, 1, 13, moved); }},
   };
   const char* retries[] = {"Retry adding Account index? ", "Retry deleting Account index? ", "Retry moving Account index? "};
   traceOn();
@@ -257,7 +258,7 @@ TEST_P(AccountIndex, PersistentLocksAnsweredNoLeaveTheIndexAsItWas) {
   for (size_t i = 0; i < 3; ++i) {
     const double waitedBefore = ui->waited();
     ui->expectMsgBox(ops[i].question + tail + retries[i], kv::mb::No, kv::mb::YesNo);
-    ops[i].run();
+    EXPECT_FALSE(ops[i].run()) << ops[i].question;
     EXPECT_EQ(ui->waited() - waitedBefore, 6) << ops[i].question;
     const std::string word = i == 0 ? "Add" : i == 1 ? "Delete" : "Move";
     const std::string key = std::string("AccountIdx 7 ") + (i == 0 ? "99" : i == 1 ? "12" : "13");
@@ -278,9 +279,9 @@ TEST_P(AccountIndex, PersistentLocksAnsweredNoLeaveTheIndexAsItWas) {
 TEST_P(AccountIndex, RemoveAndMoveTraceWhatTheyDelete) {
   seed({11, 12, 13});
   traceOn();
-  ACTIDXDeleteAccount(12);
+  EXPECT_TRUE(ACTIDXDeleteAccount(12));
   std::int16_t moved = 0;
-  ACTIDXMoveAccount(1, 2, 11, moved);
+  EXPECT_TRUE(ACTIDXMoveAccount(1, 2, 11, moved));
   EXPECT_EQ(rows(), (Rows{"0:2", "1:13", "2:11"}));
   EXPECT_EQ(traceStarting(".Delete"),
             (Rows{".Delete AccountIdx",

@@ -38,7 +38,7 @@ class ChartIndex : public AccountTables {
 TEST_P(ChartIndex, InsertingWritesAllSevenColumnsAndCountsOneMore) {
   seed({11, 12, 13, 14, 15});
   traceOn();
-  GRPIDXInsertAt(3, 12500, 4, 7, 2, 99);
+  EXPECT_TRUE(GRPIDXInsertAt(3, 12500, 4, 7, 2, 99));
   EXPECT_EQ(rows(), (Rows{"0:6", "1:11", "2:12", "3:99", "4:13", "5:14", "6:15"}));
   std::int32_t code = 0, group = 0;
   std::int16_t type = 0, taxCode = 0, section = 0;
@@ -53,18 +53,18 @@ TEST_P(ChartIndex, InsertingWritesAllSevenColumnsAndCountsOneMore) {
 
 TEST_P(ChartIndex, AppendingAndInsertingAnAccountThatIsThere) {
   seed({11, 12});
-  GRPIDXInsertAt(3, 1099, 4, 0, 0, 99);
-  GRPIDXInsertAt(1, 1012, 4, 0, 0, 12);
+  EXPECT_TRUE(GRPIDXInsertAt(3, 1099, 4, 0, 0, 99));
+  EXPECT_TRUE(GRPIDXInsertAt(1, 1012, 4, 0, 0, 12)) << "the entry is there";
   EXPECT_EQ(rows(), (Rows{"0:3", "1:11", "2:12", "3:99"}));
-  GRPIDXInsertAt(0, 1099, 4, 0, 0, 98);
+  EXPECT_FALSE(GRPIDXInsertAt(0, 1099, 4, 0, 0, 98));
   EXPECT_EQ(ui->waited(), 1);
 }
 
 TEST_P(ChartIndex, RemovingClosesTheGapAndNeverTakesAGroupRow) {
   seed({11, 12, 13, 14, 15, -77});
-  GRPIDXDeleteCode(12);
+  EXPECT_TRUE(GRPIDXDeleteCode(12));
   EXPECT_EQ(rows(), (Rows{"0:5", "1:11", "2:13", "3:14", "4:15", "5:77"}));
-  GRPIDXDeleteCode(77);
+  EXPECT_TRUE(GRPIDXDeleteCode(77)) << "no account entry, as asked";
   EXPECT_EQ(ui->waited(), 1) << "a group row is no account entry";
   EXPECT_EQ(rows().size(), 6u);
 }
@@ -84,7 +84,7 @@ TEST_P(ChartIndex, MovesGiveExactlyTheRows) {
     seed({11, 12, 13, 14, 15});
     std::int16_t moved = 5;
     const std::int32_t account = 10 + c.from;
-    GRPIDXMoveEntry(c.from, c.to, 1000 + account, 4, 0, 0, account, moved);
+    EXPECT_TRUE(GRPIDXMoveEntry(c.from, c.to, 1000 + account, 4, 0, 0, account, moved));
     EXPECT_EQ(moved, 0) << c.from << "->" << c.to;
     EXPECT_EQ(rows(), c.expected) << c.from << "->" << c.to;
   }
@@ -97,7 +97,7 @@ TEST_P(ChartIndex, AMoveOfAnEntryAnotherUserMovedFirstChangesNothing) {
   const Rows before = rows();
   ui->expectMsgBox("Account has been moved in the Chart of Accounts.\r\nReselect account and try move again.");
   std::int16_t moved = 0;
-  GRPIDXMoveEntry(2, 5, 1012, 4, 0, 0, 12, moved);
+  EXPECT_FALSE(GRPIDXMoveEntry(2, 5, 1012, 4, 0, 0, 12, moved));
   EXPECT_EQ(moved, -1);
   EXPECT_EQ(rows(), before);
 }
@@ -107,7 +107,7 @@ TEST_P(ChartIndex, AGroupRowIsNeverTakenForAnAccountEntry) {
   const Rows before = rows();
   ui->expectMsgBox("Account has been moved in the Chart of Accounts.\r\nReselect account and try move again.");
   std::int16_t moved = 0;
-  GRPIDXMoveEntry(2, 3, 1077, 4, 0, 0, 77, moved);
+  EXPECT_FALSE(GRPIDXMoveEntry(2, 3, 1077, 4, 0, 0, 77, moved));
   EXPECT_EQ(moved, -1);
   EXPECT_EQ(rows(), before);
   exec("UPDATE COAIdx SET Tax_Code = 6 WHERE Entity_No = 7 AND Index_No = 2");
@@ -119,10 +119,10 @@ TEST_P(ChartIndex, AGroupRowIsNeverTakenForAnAccountEntry) {
 TEST_P(ChartIndex, AMissingCountRowIsRebuiltInsideTheRenumbering) {
   seed({11, 12});
   exec("DELETE FROM COAIdx WHERE Entity_No = 7 AND Index_No = 0");
-  GRPIDXInsertAt(1, 1099, 4, 0, 0, 99);
+  EXPECT_TRUE(GRPIDXInsertAt(1, 1099, 4, 0, 0, 99));
   EXPECT_EQ(rows(), (Rows{"0:3", "1:99", "2:11", "3:12"}));
   exec("DELETE FROM COAIdx WHERE Entity_No = 7 AND Index_No = 0");
-  GRPIDXDeleteCode(11);
+  EXPECT_TRUE(GRPIDXDeleteCode(11));
   EXPECT_EQ(rows(), (Rows{"0:2", "1:99", "2:12"}));
   EXPECT_EQ(ui->waited(), 0) << "never taken for a busy database";
 }
@@ -136,15 +136,15 @@ TEST_P(ChartIndex, PersistentLocksAnsweredNoLeaveTheIndexAsItWas) {
   holdRows("COAIdx");
   const std::string addQuestion = "Database is currently busy. Trying to Add COA index. ( 99)" + tail + "Retry adding COA index? ";
   ui->expectMsgBox(addQuestion, kv::mb::Yes).expectMsgBox(addQuestion, kv::mb::No);
-  GRPIDXInsertAt(2, 1099, 4, 0, 0, 99);
+  EXPECT_FALSE(GRPIDXInsertAt(2, 1099, 4, 0, 0, 99));
   EXPECT_EQ(ui->waited(), 12) << "Yes tries three times more";
   EXPECT_EQ(traceStarting("Retry? "), (Rows{"Retry? Add - Yes COAIdx 7 99", "Retry? Add - No COAIdx 7 99"}));
   ui->expectMsgBox("Database is currently busy. Trying to delete COA index. ( 12)" + tail + "Retry deleting COA index? ",
                    kv::mb::No);
-  RemoveAccountFromChartIndex(12, -1);
+  EXPECT_FALSE(RemoveAccountFromChartIndex(12, -1));
   ui->expectMsgBox("Database is currently busy. Trying to Move COA index. ( 13)" + tail + "Retry moving COA index? ",
                    kv::mb::No);
-  GRPIDXMoveEntry(3, 1, 1013, 4, 0, 0, 13, moved);
+  EXPECT_FALSE(GRPIDXMoveEntry(3, 1, 1013, 4, 0, 0, 13, moved));
   release();
   EXPECT_EQ(moved, 5);
   EXPECT_EQ(rows(), before);
@@ -157,7 +157,7 @@ TEST_P(ChartIndex, AMoveClosesRightAfterItsDelete) {
   seed({11, 12, 13});
   traceOn();
   std::int16_t moved = 5;
-  GRPIDXMoveEntry(1, 3, 1011, 4, 0, 0, 11, moved);
+  EXPECT_TRUE(GRPIDXMoveEntry(1, 3, 1011, 4, 0, 0, 11, moved));
   EXPECT_EQ(rows(), (Rows{"0:3", "1:12", "2:13", "3:11"}));
   const auto texts = traceTexts();
   const auto at = std::find(texts.begin(), texts.end(),

@@ -9,6 +9,7 @@
 #include "data/SQLActIdxBas.h"
 #include "data/SQLGRPIDXBas.h"
 #include "data/SQLTableBas.h"
+#include "platform/db/Dialect.h"
 
 namespace {
 
@@ -48,23 +49,23 @@ struct Case {
   const char* event;   // the change refused: it comes after the rows have begun to move
   const char* phrase;  // the first words of the box
   const char* tag;     // its last line
-  void (*run)(std::int16_t& moved);
+  bool (*run)(std::int16_t& moved);
   friend std::ostream& operator<<(std::ostream& os, const Case& c) { return os << c.name; }
 };
 
 const Case kCases[] = {
     {"insertAccount", "AccountIdx", "INSERT", "SQL Add Record Error", "for ACTIDX",
-     [](std::int16_t&) { SQLActIdxBas::ACTIDXInsertAccount(2, 99); }},
+     [](std::int16_t&) { return SQLActIdxBas::ACTIDXInsertAccount(2, 99); }},
     {"removeAccount", "AccountIdx", "UPDATE", "SQL Delete Record Error", "for ACTIDX",
-     [](std::int16_t&) { SQLActIdxBas::ACTIDXDeleteAccount(12); }},
+     [](std::int16_t&) { return SQLActIdxBas::ACTIDXDeleteAccount(12); }},
     {"moveAccount", "AccountIdx", "INSERT", "SQL Move Record Error", "for ACTIDX",
-     [](std::int16_t& moved) { SQLActIdxBas::ACTIDXMoveAccount(1, 3, 11, moved); }},
+     [](std::int16_t& moved) { return SQLActIdxBas::ACTIDXMoveAccount(1, 3, 11, moved); }},
     {"insertChartEntry", "COAIdx", "INSERT", "SQL Add Record Error", "for GRPIDX",
-     [](std::int16_t&) { SQLGRPIDXBas::GRPIDXInsertAt(2, 1099, 4, 0, 0, 99); }},
+     [](std::int16_t&) { return SQLGRPIDXBas::GRPIDXInsertAt(2, 1099, 4, 0, 0, 99); }},
     {"removeChartEntry", "COAIdx", "UPDATE", "SQL Delete Record Error", "for GRPIDX",
-     [](std::int16_t&) { SQLGRPIDXBas::GRPIDXDeleteCode(12); }},
+     [](std::int16_t&) { return SQLGRPIDXBas::GRPIDXDeleteCode(12); }},
     {"moveChartEntry", "COAIdx", "INSERT", "SQL Move Record Error", "for GRPIDX",
-     [](std::int16_t& moved) { SQLGRPIDXBas::GRPIDXMoveEntry(1, 3, 1011, 4, 0, 0, 11, moved); }},
+     [](std::int16_t& moved) { return SQLGRPIDXBas::GRPIDXMoveEntry(1, 3, 1011, 4, 0, 0, 11, moved); }},
 };
 
 TEST_P(IndexRenumbering, AnErrorThatIsNoLockLeavesTheIndexAsItWasWhateverTheAnswer) {
@@ -81,12 +82,86 @@ TEST_P(IndexRenumbering, AnErrorThatIsNoLockLeavesTheIndexAsItWasWhateverTheAnsw
         ui->expectMsgBox(c.phrase + SQLTableBas::Str(refused.number()) + "\r\n" + refused.description() + "\r\n" + c.tag,
                          answer, kv::mb::AbortRetryIgnore);
       std::int16_t moved = 5;
-      c.run(moved);
+      EXPECT_FALSE(c.run(moved)) << c;
       // Dropping the trigger needs the table: a transaction left open would hold it.
       EXPECT_NO_THROW(stopRefusing()) << c << ": the transaction was not ended";
       EXPECT_EQ(rows(c.table), before) << c << " answered " << answers.front();
       EXPECT_EQ(moved, 5) << c << ": nothing moved, the flag as the caller gave it";
       EXPECT_TRUE(ui->allAnswered()) << c;
+    }
+  }
+}
+
+// A renumbering inside a caller's transaction (posting adds a new account's index entries inside
+// the row's one transaction) is a savepoint of it: its rows stay or go with the caller's work, and
+// a busy error ends only the savepoint (waited out inside the transaction only on MariaDB; see
+// the reservations' test of the same rule).
+TEST_P(IndexRenumbering, InsideACallersTransactionTheIndexStaysOrGoesWithTheCallersWork) {
+  const bool waitsInside = GetParam() == kv::Engine::MariaDB;
+  kv::Connection& program = *SQLTableBas::OwnConnection();
+  const auto writes = [](const std::string& sql) { return kv::dialect::IsWrite(sql); };
+  const kv::RuntimeError locked(kv::err::DbLocked, "Could not update; currently locked");
+  struct Row {
+    const char* name;
+    const char* table;
+    bool (*insert)();
+    const char* question;
+  };
+  const Row tables[] = {
+      {"account index", "AccountIdx", [] { return SQLActIdxBas::ACTIDXInsertAccount(2, 99); },
+       "Database is currently busy. Trying to Add Account index. ( 99)\r\n Error-2147467259\r\nCould not update; "
+       "currently locked\r\n\r\nRetry adding Account index? "},
+      {"chart index", "COAIdx", [] { return SQLGRPIDXBas::GRPIDXInsertAt(2, 1099, 4, 0, 0, 99); },
+       "Database is currently busy. Trying to Add COA index. ( 99)\r\n Error-2147467259\r\nCould not update; "
+       "currently locked\r\n\r\nRetry adding COA index? "},
+  };
+  struct Fault {
+    const char* name;
+    kv::FaultHook hook;  // empty: none
+    bool commit;         // the caller's end
+    bool inserted;
+    double waited;
+    bool lost = false;  // the engine ended the caller's transaction: the caller can only roll back
+  };
+  for (const Row& t : tables) {
+    const std::string lookUp = std::string("SELECT Index_No FROM ") + t.table;
+    const Fault faults[] = {
+        {"caller rolls back", {}, false, true, 0},
+        {"caller commits", {}, true, true, 0},
+        {"every write locked", kv::FailWhere(writes, locked), true, false, waitsInside ? 6.0 : 0.0},
+        {"one write locked", kv::FailNthWrite(1, locked), true, waitsInside, waitsInside ? 1.0 : 0.0},
+        {"transaction ended at a write", kv::FailNthWrite(1, locked, true), false, false, 0, true},
+        {"transaction ended at the look-up",
+         kv::FailWhere([=](const std::string& sql) { return sql.rfind(lookUp, 0) == 0; }, locked, true), false, false,
+         0, true},
+    };
+    for (const Fault& f : faults) {
+      SCOPED_TRACE(std::string(t.name) + ": " + f.name);
+      seed(t.table);
+      const Rows before = rows(t.table);
+      program.BeginTrans();
+      program.execute("DELETE FROM " + std::string(t.table) + " WHERE Entity_No = 7 AND Index_No = 3", {});
+      if (f.hook && waitsInside && !f.inserted && !f.lost) ui->expectMsgBox(t.question, kv::mb::No, kv::mb::YesNo);
+      const double waitedBefore = ui->waited();
+      program.SetFaultHook(f.hook);
+      EXPECT_EQ(t.insert(), f.inserted);
+      program.SetFaultHook(nullptr);
+      EXPECT_EQ(ui->waited() - waitedBefore, f.waited);
+      EXPECT_TRUE(ui->allAnswered());
+      ASSERT_EQ(program.transactionDepth(), 1) << "the caller's level is the caller's to end";
+      EXPECT_EQ(program.transactionLost(), f.lost);
+      if (f.commit) program.CommitTrans();
+      else program.RollbackTrans();
+      const Rows after = rows(t.table);
+      if (!f.commit) {
+        EXPECT_EQ(after, before);
+        continue;
+      }
+      // The caller's deletion of the last entry is kept in every case; the new entry with it.
+      EXPECT_EQ(after.size(), f.inserted ? 4u : 3u) << ::testing::PrintToString(after);
+      const std::string countColumn = t.table == std::string("COAIdx") ? "Account_Code" : "Account_No";
+      EXPECT_EQ(value("SELECT " + countColumn + " FROM " + t.table + " WHERE Entity_No = 7 AND Index_No = 0"),
+                f.inserted ? "4" : "3");
     }
   }
 }

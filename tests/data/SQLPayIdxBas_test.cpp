@@ -34,22 +34,22 @@ class PayeeIndexTable : public kvtest::AccountTables {
 TEST_P(PayeeIndexTable, InsertRemoveAndMove) {
   seed({11, 12, 13, 14, 15});
   traceOn();
-  PAYIDXAddPayee(3, 99);
+  EXPECT_TRUE(PAYIDXAddPayee(3, 99));
   EXPECT_EQ(rows(), (Rows{"0:6", "1:11", "2:12", "3:99", "4:13", "5:14", "6:15"}));
   EXPECT_EQ(traceStarting(".Open SELECT *  FROM PayeeIdx WHERE Entity_No = 7 AND Pay_No = 99"),
             (Rows{".Open SELECT *  FROM PayeeIdx WHERE Entity_No = 7 AND Pay_No = 99;"}));
-  PAYIDXAddPayee(1, 12);  // already there
+  EXPECT_TRUE(PAYIDXAddPayee(1, 12)) << "already there";
   EXPECT_EQ(PAYIDXCount(), 6);
-  PAYIDXRemovePayee(99);
+  EXPECT_TRUE(PAYIDXRemovePayee(99));
   EXPECT_EQ(rows(), (Rows{"0:5", "1:11", "2:12", "3:13", "4:14", "5:15"}));
   std::int16_t moved = 5;
-  PAYIDXMovePayee(2, 5, 12, moved);
+  EXPECT_TRUE(PAYIDXMovePayee(2, 5, 12, moved));
   EXPECT_EQ(moved, 0);
   EXPECT_EQ(rows(), (Rows{"0:5", "1:11", "2:13", "3:14", "4:15", "5:12"}));
-  PAYIDXMovePayee(5, 2, 12, moved);
+  EXPECT_TRUE(PAYIDXMovePayee(5, 2, 12, moved));
   EXPECT_EQ(rows(), (Rows{"0:5", "1:11", "2:12", "3:13", "4:14", "5:15"}));
-  PAYIDXAddPayee(0, 99);
-  PAYIDXRemovePayee(77);
+  EXPECT_FALSE(PAYIDXAddPayee(0, 99));
+  EXPECT_TRUE(PAYIDXRemovePayee(77)) << "not in the index, as asked";
   EXPECT_EQ(ui->waited(), 2) << "nothing to do waits a second each";
   EXPECT_EQ(rows(), (Rows{"0:5", "1:11", "2:12", "3:13", "4:14", "5:15"}));
 }
@@ -69,7 +69,7 @@ TEST_P(PayeeIndexTable, AMoveOfAPayeeAnotherUserMovedFirstChangesNothing) {
   ui->expectMsgBox("Payee has been moved in the Payee index.\r\nReselect payee and try move again.");
   std::int16_t moved = 0;
   traceOn();
-  PAYIDXMovePayee(2, 1, 12, moved);
+  EXPECT_FALSE(PAYIDXMovePayee(2, 1, 12, moved));
   EXPECT_EQ(moved, -1);
   EXPECT_EQ(rows(), before);
   EXPECT_EQ(traceStarting("Payee has been moved"), (Rows{"Payee has been moved in the Payee index. PayeeIdx 12"}));
@@ -83,21 +83,21 @@ TEST_P(PayeeIndexTable, PersistentLocksAnsweredNoLeaveTheIndexAsItWas) {
   struct Op {
     const char* question;
     const char* retry;
-    std::function<void()> run;
+    std::function<bool()> run;
   };
   std::int16_t moved = 5;
   const Op ops[] = {
       {"Database is currently busy. Trying to Add Payee index. ( 99)", "Retry adding Payee index? ",
-       [] { PAYIDXAddPayee(2, 99); }},
+       [] { return PAYIDXAddPayee(2, 99); }},
       {"Database is currently busy. Trying to delete Payee index. ( 12)", "Retry deleting Payee index? ",
-       [] { RemovePayeeFromIndex(12, -1); }},
+       [] { return RemovePayeeFromIndex(12, -1); }},
       {"Database is currently busy. Trying to Move Payee index. ( 13)", "Retry moving Payee index? ",
-       [&] { PAYIDXMovePayee(3, 1, 13, moved); }},
+       [&] { return PAYIDXMovePayee(3, 1, 13, moved); }},
   };
   holdRows("PayeeIdx");
   for (const Op& op : ops) {
     ui->expectMsgBox(op.question + tail + op.retry, kv::mb::No);
-    op.run();
+    EXPECT_FALSE(op.run()) << op.question;
   }
   release();
   EXPECT_EQ(rows(), before);

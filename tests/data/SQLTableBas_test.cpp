@@ -4,6 +4,9 @@
 #include <sstream>
 
 #include "LedgerTables.h"
+#include "data/SQLACTBas.h"
+#include "data/SQLADRBas.h"
+#include "platform/db/Dialect.h"
 #include "platform/forms/Backend.h"
 #include "support/TwoPrograms.h"
 
@@ -96,6 +99,134 @@ TEST_P(Numbering, TwoConnectionsPostingAtOnceNeverShareANumber) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, Numbering, kvtest::AllEngines(), kvtest::EngineName);
+
+// A reservation inside a caller's transaction (posting reserves its numbers inside the row's one
+// transaction) is a savepoint of it: its row stays or goes with the caller's work.
+class NestedReservation : public LedgerTables {
+ protected:
+  struct Kind {
+    const char* name;
+    const char* table;                                   // where the reserved row lands
+    std::function<std::int32_t()> reserve;               // the number, 0 for none
+    std::function<std::string(std::int32_t)> question;  // the busy question, for the number it shows
+  };
+
+  std::vector<Kind> kinds() {
+    const std::string tail = "\r\n Error-2147467259\r\nCould not update; currently locked\r\n\r\n";
+    return {
+        {"transaction", "Transactions", [] { return SQLTrnBas::TRNReserveNextNo(Year); },
+         [=](std::int32_t) {
+           return "Database is currently busy. Trying to save new transaction. ( 0)" + tail + "Retry saving transaction? ";
+         }},
+        {"account", "Accounts",
+         [] {
+           std::int32_t account = 4321;
+           SQLACTBas::ACTReserveNextNo(account, "New");
+           return account;
+         },
+         [=](std::int32_t n) {
+           return "Database is currently busy. Trying to save new account. (" + SQLTableBas::Str(n) + ")" + tail +
+                  "Retry saving account? ";
+         }},
+        {"address", "Address", [] { return SQLADRBas::NextADRNo(); },
+         [=](std::int32_t n) {
+           return "Database is currently busy. Trying to save new address. (" + SQLTableBas::Str(n) + ")" + tail +
+                  "Retry saving address? ";
+         }},
+    };
+  }
+
+  kv::Connection& program() { return *SQLConnectBas::SQLConnection(); }
+  // The caller's transaction with a row of its own in it.
+  void callerBegins() {
+    program().BeginTrans();
+    program().execute("INSERT INTO MemoPayees (Entity_No, Yr, Memo_Pay_No, Memo_Pay_Name) VALUES (5, 2024, 900, 'caller')",
+                      {});
+  }
+  long rowsOf(const std::string& table, kv::Connection& on) {
+    return static_cast<long>(on.execute("SELECT COUNT(*) FROM " + table, {}).rows.at(0).at(0).toInteger());
+  }
+  long callersRows(kv::Connection& on) {
+    return static_cast<long>(
+        on.execute("SELECT COUNT(*) FROM MemoPayees WHERE Memo_Pay_No = 900", {}).rows.at(0).at(0).toInteger());
+  }
+};
+
+TEST_P(NestedReservation, TheReservedRowStaysOrGoesWithTheCallersWork) {
+  for (const Kind& k : kinds()) {
+    SCOPED_TRACE(k.name);
+    for (const bool commit : {false, true}) {
+      const long before = rowsOf(k.table, otherUser());
+      callerBegins();
+      EXPECT_GT(k.reserve(), 0);
+      EXPECT_EQ(program().transactionDepth(), 1) << "the reservation's own level has ended";
+      EXPECT_EQ(rowsOf(k.table, otherUser()), before) << "nothing is seen before the caller commits";
+      if (commit) program().CommitTrans();
+      else program().RollbackTrans();
+      EXPECT_EQ(rowsOf(k.table, otherUser()), before + (commit ? 1 : 0));
+      EXPECT_EQ(callersRows(otherUser()), commit ? 1 : 0);
+      run("DELETE FROM MemoPayees WHERE Memo_Pay_No = 900");
+    }
+  }
+}
+
+// A busy error inside the caller's transaction rolls back only the reservation's savepoint. Where
+// a lock can be waited out inside the transaction (MariaDB), the reservation waits and asks as
+// at the outermost level; SQLite's caller holds the whole database, so no other user's lock is
+// met there and the reservation gives up at once. A transaction the engine has ended (a deadlock
+// victim) cannot be waited for on either: the reservation gives up at once, and only the caller
+// can roll back.
+TEST_P(NestedReservation, ABusyErrorEndsOnlyTheReservationsSavepoint) {
+  const bool waitsInside = GetParam() == kv::Engine::MariaDB;
+  const kv::RuntimeError locked(kv::err::DbLocked, "Could not update; currently locked");
+  const auto writes = [](const std::string& sql) { return kv::dialect::IsWrite(sql); };
+  struct Fault {
+    const char* name;
+    kv::FaultHook hook;
+    bool reserved;   // the reservation still gets its number
+    double waited;   // seconds
+    bool asked;
+    bool lost;
+  };
+  for (const Kind& k : kinds()) {
+    const Fault faults[] = {
+        {"every write locked", kv::FailWhere(writes, locked), false, waitsInside ? 6.0 : 0.0, waitsInside, false},
+        {"one write locked", kv::FailNthWrite(1, locked), waitsInside, waitsInside ? 1.0 : 0.0, false, false},
+        {"the transaction ended", kv::FailNthWrite(1, locked, true), false, 0.0, false, true},
+    };
+    for (const Fault& f : faults) {
+      SCOPED_TRACE(std::string(k.name) + ": " + f.name);
+      const long before = rowsOf(k.table, otherUser());
+      callerBegins();
+      // The number the question shows: the next free one, as the last attempt found it.
+      const std::int32_t next = static_cast<std::int32_t>(
+          program().execute(std::string("SELECT COALESCE(MAX(") + (k.table == std::string("Address") ? "Address_No" : "Account_No") +
+                                "), 0) FROM " + (k.table == std::string("Address") ? "Address" : "Accounts WHERE Entity_No = 5"),
+                            {}).rows.at(0).at(0).toInteger() + 1);
+      if (f.asked) ui->expectMsgBox(k.question(next), kv::mb::No, kv::mb::YesNo);
+      const double waitedBefore = ui->waited();
+      program().SetFaultHook(f.hook);
+      const std::int32_t number = k.reserve();
+      program().SetFaultHook(nullptr);
+      EXPECT_EQ(number > 0, f.reserved) << number;
+      EXPECT_EQ(ui->waited() - waitedBefore, f.waited);
+      EXPECT_TRUE(ui->allAnswered());
+      EXPECT_EQ(program().transactionLost(), f.lost);
+      EXPECT_EQ(program().transactionDepth(), 1) << "the caller's level is the caller's to end";
+      if (f.lost) {
+        program().RollbackTrans();
+      } else {
+        EXPECT_EQ(callersRows(program()), 1) << "the caller's work is still there";
+        program().CommitTrans();
+      }
+      EXPECT_EQ(rowsOf(k.table, otherUser()), before + (f.reserved ? 1 : 0));
+      EXPECT_EQ(callersRows(otherUser()), f.lost ? 0 : 1);
+      run("DELETE FROM MemoPayees WHERE Memo_Pay_No = 900");
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, NestedReservation, kvtest::AllEngines(), kvtest::EngineName);
 
 // The key conditions read as the trace shows them, while the driver gets placeholders and the
 // numbers beside them.

@@ -1,6 +1,7 @@
 #include "platform/db/Connection.h"
 
 #include "platform/db/DbErrors.h"
+#include "platform/db/Dialect.h"
 
 namespace kv {
 
@@ -22,19 +23,21 @@ void Connection::Open(const std::string& connectionString, const std::string& us
   driver->open(settings);  // raises; nothing is kept on failure
   driver_ = std::move(driver);
   connectionString_ = connectionString;
-  inTransaction_ = false;
+  depth_ = 0;
+  lost_ = false;
   primaryKeys_.clear();
 }
 
 void Connection::Close() {
   if (!driver_) return;
-  if (inTransaction_ && driver_->isOpen()) {
+  if (depth_ > 0 && !lost_ && driver_->isOpen()) {
     try {
       driver_->rollbackTransaction();
     } catch (...) {
     }
   }
-  inTransaction_ = false;
+  depth_ = 0;
+  lost_ = false;
   driver_->close();
   driver_.reset();
 }
@@ -46,29 +49,100 @@ Engine Connection::engine() const {
   return driver_->engine();
 }
 
+std::string Connection::savepointName(int depth) { return "kv" + std::to_string(depth); }
+
+void Connection::injectFault(const std::string& sql) {
+  if (!faultHook_) return;
+  const std::optional<StatementFault> fault = faultHook_(sql);
+  if (!fault) return;
+  if (fault->endsTransaction && depth_ > 0 && !lost_) {
+    try {
+      driver_->rollbackTransaction();
+    } catch (...) {
+    }
+    lost_ = true;
+  }
+  throw fault->error;
+}
+
+template <class Run>
+auto Connection::watched(Run run) -> decltype(run()) {
+  try {
+    return run();
+  } catch (const RuntimeError&) {
+    if (depth_ > 0 && !lost_ && !driver_->inEngineTransaction()) lost_ = true;
+    throw;
+  }
+}
+
 void Connection::BeginTrans() {
   requireOpen();
-  if (inTransaction_)
-    throw RuntimeError(dberr::TransactionActive, "Only one transaction can be active on this session.");
-  driver_->beginTransaction();
-  inTransaction_ = true;
+  if (lost_) throw dberr::Locked();
+  if (depth_ == 0) {
+    injectFault(dialect::BeginTransaction(driver_->engine()));
+    driver_->beginTransaction();
+  } else {
+    const std::string sql = dialect::Savepoint(savepointName(depth_));
+    injectFault(sql);
+    watched([&] { return driver_->exec(sql, {}); });
+  }
+  ++depth_;
 }
 
 void Connection::CommitTrans() {
   requireOpen();
-  if (!inTransaction_) throw RuntimeError(dberr::NoTransaction, "No transaction is active.");
-  driver_->commitTransaction();
-  inTransaction_ = false;
+  if (depth_ == 0) throw RuntimeError(dberr::NoTransaction, "No transaction is active.");
+  if (lost_) throw dberr::Locked();
+  if (depth_ == 1) {
+    injectFault(dialect::Commit(driver_->engine()));
+    watched([&] { driver_->commitTransaction(); });
+  } else {
+    const std::string sql = dialect::ReleaseSavepoint(savepointName(depth_ - 1));
+    injectFault(sql);
+    watched([&] { return driver_->exec(sql, {}); });
+  }
+  --depth_;
 }
 
 void Connection::RollbackTrans() {
   requireOpen();
   // Error handlers roll back on every way out, also when BeginTrans itself failed: nothing to do.
-  if (!inTransaction_) return;
-  // The transaction ends even when the engine reports a failure: MariaDB has already rolled
-  // back a transaction that lost a deadlock.
-  inTransaction_ = false;
-  driver_->rollbackTransaction();
+  if (depth_ == 0) return;
+  --depth_;
+  if (lost_) {
+    if (depth_ > 0) return;
+    lost_ = false;
+    // Only the driver's own idea of the transaction is left to end.
+    try {
+      driver_->rollbackTransaction();
+    } catch (const RuntimeError&) {
+    }
+    return;
+  }
+  if (depth_ == 0) {
+    // The transaction ends even when the engine reports a failure: MariaDB has already rolled
+    // back a transaction that lost a deadlock.
+    driver_->rollbackTransaction();
+    return;
+  }
+  const std::string name = savepointName(depth_);
+  try {
+    driver_->exec(dialect::RollbackToSavepoint(name), {});
+    driver_->exec(dialect::ReleaseSavepoint(name), {});
+  } catch (const RuntimeError&) {
+    // The enclosing levels' state is unknown now: only ending the whole transaction is safe.
+    lost_ = true;
+    try {
+      driver_->rollbackTransaction();
+    } catch (const RuntimeError&) {
+    }
+    throw;
+  }
+}
+
+bool Connection::canWaitInsideTransaction() const {
+  requireOpen();
+  return !lost_ && !driver_->hasFeature(SqlDriver::Feature::DatabaseLocking);
 }
 
 QueryResult Connection::execute(const SqlText& statement) {
@@ -77,7 +151,10 @@ QueryResult Connection::execute(const SqlText& statement) {
 
 QueryResult Connection::execute(const std::string& sql, const std::vector<FieldValue>& params) {
   requireOpen();
-  return driver_->exec(sql, params);
+  if (lost_) throw dberr::Locked();
+  injectFault(sql);
+  if (depth_ == 0) return driver_->exec(sql, params);
+  return watched([&] { return driver_->exec(sql, params); });
 }
 
 const std::vector<std::string>& Connection::primaryKey(const std::string& table) {
@@ -94,6 +171,44 @@ SqlDriver& Connection::driver() {
 
 void Connection::requireOpen() const {
   if (!isOpen()) throw dberr::Recordset(dberr::ObjectClosed);
+}
+
+TransactionLevel::~TransactionLevel() { rollback(); }
+
+void TransactionLevel::begin() {
+  outerDepth_ = connection_.transactionDepth();
+  connection_.BeginTrans();
+  open_ = true;
+}
+
+void TransactionLevel::commit() {
+  connection_.CommitTrans();
+  open_ = false;
+}
+
+void TransactionLevel::rollback() noexcept {
+  if (!open_) return;
+  open_ = false;
+  try {
+    // Levels begun inside this one and left open end with it.
+    while (connection_.isOpen() && connection_.transactionDepth() > outerDepth_) connection_.RollbackTrans();
+  } catch (const RuntimeError&) {
+  }
+}
+
+FaultHook FailNthWrite(int n, RuntimeError error, bool endsTransaction) {
+  auto writes = std::make_shared<int>(0);
+  return [=](const std::string& sql) -> std::optional<StatementFault> {
+    if (!dialect::IsWrite(sql) || ++*writes != n) return std::nullopt;
+    return StatementFault{error, endsTransaction};
+  };
+}
+
+FaultHook FailWhere(std::function<bool(const std::string& sql)> matches, RuntimeError error, bool endsTransaction) {
+  return [=](const std::string& sql) -> std::optional<StatementFault> {
+    if (!matches(sql)) return std::nullopt;
+    return StatementFault{error, endsTransaction};
+  };
 }
 
 }  // namespace kv

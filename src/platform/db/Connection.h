@@ -1,25 +1,57 @@
 // A connection to the ledger database, in the shape the program's data access was written for:
-// Open with a connection string, a default database, one level of transactions.
+// Open with a connection string, a default database, transactions that nest.
 //
-// States and moves:
-//   Closed --Open ok--> Open            (a failed Open leaves it Closed)
-//   Open --BeginTrans--> InTransaction  (a second BeginTrans is refused: one level only)
+// One user action that writes the ledger is one transaction; the table modules' own transactions
+// (number reservations, index renumbering) run inside it as savepoints. The depth counts the
+// BeginTrans not yet ended. States and moves:
+//   Closed --Open ok--> Open, depth 0            (a failed Open leaves it Closed)
+//   Open --BeginTrans--> InTransaction, depth 1   the engine's transaction: SQLite's BEGIN IMMEDIATE
+//                                                 takes the write lock at once, MariaDB's START
+//                                                 TRANSACTION locks rows as they are read or written
+//   depth d >= 1 --BeginTrans--> InSavepoint, depth d + 1       SAVEPOINT kv<d>
+//   InSavepoint --CommitTrans--> depth d - 1      RELEASE: its work joins the enclosing level and is
+//                                                 kept only when the outermost level commits
+//   InSavepoint --RollbackTrans--> depth d - 1    ROLLBACK TO and RELEASE: its work is undone, the
+//                                                 enclosing levels' work and locks are kept
 //   InTransaction --CommitTrans / RollbackTrans--> Open
-//   Open / InTransaction --Close--> Closed (an open transaction is rolled back)
+//   depth >= 1 --a statement fails and the engine has ended the whole transaction on its own (a
+//               MariaDB deadlock victim, an SQLite I/O error)--> Lost, depth unchanged
+//   Lost: statements, BeginTrans and CommitTrans raise the lock error (0x80004005 "Could not
+//         update; currently locked") without reaching the engine, which would otherwise commit
+//         each statement on its own; RollbackTrans steps out one level without SQL and reaches
+//         Open at depth 0. So a nested operation cannot go on as if the caller's work were there.
+//   any --Close--> Closed (an open transaction is rolled back)
 // Every operation but Open raises 3704 on a closed connection. RollbackTrans outside a
-// transaction does nothing, so error handlers may roll back on every way out.
+// transaction does nothing. An error path must roll back only a level it opened itself
+// (TransactionLevel does this), never its caller's.
+//
+// Tests may make statements fail (SetFaultHook): the hook is asked before each statement,
+// transaction statements included, and costs nothing while unset.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/db/ConnectionString.h"
 #include "platform/db/SqlDriver.h"
 #include "platform/db/SqlText.h"
+#include "platform/runtime/RuntimeError.h"
 
 namespace kv {
+
+// A failure a test makes a statement meet instead of running it.
+struct StatementFault {
+  RuntimeError error;
+  // The engine's transaction is rolled back first, as the engine does to a deadlock victim.
+  bool endsTransaction = false;
+};
+// Asked with the statement's text as the engine would get it (values as "?"); a fault it returns
+// is raised instead of running the statement.
+using FaultHook = std::function<std::optional<StatementFault>(const std::string& sql)>;
 
 class Connection {
  public:
@@ -49,7 +81,14 @@ class Connection {
   void BeginTrans();
   void CommitTrans();
   void RollbackTrans();
-  bool inTransaction() const { return inTransaction_; }
+  bool inTransaction() const { return depth_ > 0; }
+  int transactionDepth() const { return depth_; }
+  // The engine ended the transaction on its own; only RollbackTrans is left to do.
+  bool transactionLost() const { return lost_; }
+  // Whether a lock error met inside a savepoint may be waited out by rolling back to it: not when
+  // the transaction is lost, nor when the outermost level holds the whole database (SQLite),
+  // since then no other user can hold a lock this transaction waits for.
+  bool canWaitInsideTransaction() const;
 
   // Runs one statement, its values bound.
   QueryResult execute(const SqlText& statement);
@@ -60,13 +99,56 @@ class Connection {
 
   SqlDriver& driver();
 
+  // Test hook: see the header. An empty hook turns it off.
+  void SetFaultHook(FaultHook hook) { faultHook_ = std::move(hook); }
+
  private:
   void requireOpen() const;
+  // Raises the test's fault for the statement, if it has one.
+  void injectFault(const std::string& sql);
+  // Runs a statement of the engine's own; a failure that ended the transaction makes it Lost.
+  template <class Run>
+  auto watched(Run run) -> decltype(run());
+  static std::string savepointName(int depth);
 
   std::unique_ptr<SqlDriver> driver_;
   std::string connectionString_;
-  bool inTransaction_ = false;
+  int depth_ = 0;
+  bool lost_ = false;
   std::map<std::string, std::vector<std::string>> primaryKeys_;
+  FaultHook faultHook_;
 };
+
+// One level of a connection's transactions, owned by one operation: begin opens it (the outermost
+// transaction or a savepoint), commit and rollback end it. rollback does nothing unless this
+// level is open, so an error path never ends a level its caller opened; a level still open when
+// the object goes is rolled back.
+class TransactionLevel {
+ public:
+  explicit TransactionLevel(Connection& connection) : connection_(connection) {}
+  ~TransactionLevel();
+  TransactionLevel(const TransactionLevel&) = delete;
+  TransactionLevel& operator=(const TransactionLevel&) = delete;
+
+  void begin();
+  void commit();
+  // Errors of the rollback itself are not raised: the level ends either way.
+  void rollback() noexcept;
+  bool open() const { return open_; }
+  // Opened inside a transaction of the caller's.
+  bool nested() const { return outerDepth_ > 0; }
+
+ private:
+  Connection& connection_;
+  int outerDepth_ = 0;
+  bool open_ = false;
+};
+
+// Fault hooks for tests. The nth statement that changes rows (INSERT, UPDATE, DELETE, REPLACE;
+// 1 is the first from now on) fails with the error; the others run.
+FaultHook FailNthWrite(int n, RuntimeError error, bool endsTransaction = false);
+// Every statement the condition matches fails with the error.
+FaultHook FailWhere(std::function<bool(const std::string& sql)> matches, RuntimeError error,
+                    bool endsTransaction = false);
 
 }  // namespace kv

@@ -17,6 +17,10 @@ std::string BeginTransaction(Engine engine) {
 std::string Commit(Engine) { return "COMMIT"; }
 std::string Rollback(Engine) { return "ROLLBACK"; }
 
+std::string Savepoint(const std::string& name) { return "SAVEPOINT " + name; }
+std::string ReleaseSavepoint(const std::string& name) { return "RELEASE SAVEPOINT " + name; }
+std::string RollbackToSavepoint(const std::string& name) { return "ROLLBACK TO SAVEPOINT " + name; }
+
 std::string WithoutEndingSemicolon(const std::string& sql) {
   size_t end = sql.size();
   while (end > 0 && (sql[end - 1] == ' ' || sql[end - 1] == ';' || sql[end - 1] == '\t' ||
@@ -117,13 +121,24 @@ std::string WithPortableFunctions(Engine engine, const std::string& sql) {
   return out;
 }
 
-bool IsSelect(const std::string& sql) {
+namespace {
+
+// The statement's first word in capitals.
+std::string firstWord(const std::string& sql) {
   size_t i = sql.find_first_not_of(" \t\r\n(");
-  if (i == std::string::npos || sql.size() - i < 6) return false;
-  std::string head = sql.substr(i, 6);
-  for (char& c : head)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return head == "SELECT";
+  std::string word;
+  for (; i < sql.size() && std::isalpha(static_cast<unsigned char>(sql[i])); ++i)
+    word += static_cast<char>(std::toupper(static_cast<unsigned char>(sql[i])));
+  return word;
+}
+
+}  // namespace
+
+bool IsSelect(const std::string& sql) { return firstWord(sql) == "SELECT"; }
+
+bool IsWrite(const std::string& sql) {
+  const std::string word = firstWord(sql);
+  return word == "INSERT" || word == "UPDATE" || word == "DELETE" || word == "REPLACE";
 }
 
 }  // namespace kv::dialect

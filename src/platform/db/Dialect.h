@@ -16,6 +16,13 @@ std::string BeginTransaction(Engine engine);
 std::string Commit(Engine engine);
 std::string Rollback(Engine engine);
 
+// Savepoints, the nested levels inside a transaction. By default SAVEPOINT n, RELEASE SAVEPOINT n
+// and ROLLBACK TO SAVEPOINT n (which keeps the savepoint: it is released after); no engine
+// deviates.
+std::string Savepoint(const std::string& name);
+std::string ReleaseSavepoint(const std::string& name);
+std::string RollbackToSavepoint(const std::string& name);
+
 // Statement text handed to the engine. By default the statement without the ";" that ends it
 // (one statement per call); no engine deviates.
 std::string WithoutEndingSemicolon(const std::string& sql);
@@ -49,5 +56,7 @@ std::vector<std::string> SessionSetup(Engine engine, int lockWaitMs);
 
 // True for a statement that reads rows (it begins with SELECT).
 bool IsSelect(const std::string& sql);
+// True for a statement that changes rows (it begins with INSERT, UPDATE, DELETE or REPLACE).
+bool IsWrite(const std::string& sql);
 
 }  // namespace kv::dialect

@@ -118,6 +118,18 @@ class MariaDbDriver final : public SqlDriver {
 
   Engine engine() const override { return Engine::MariaDB; }
 
+  // The server rolls a deadlock victim's whole transaction back; a lock wait that timed out
+  // undoes only its statement. The session says which.
+  bool inEngineTransaction() override {
+    if (!db_) return false;
+    try {
+      const QueryResult r = run("SELECT @@in_transaction", {});
+      return !r.rows.empty() && !r.rows[0].empty() && r.rows[0][0].toInteger() != 0;
+    } catch (const RuntimeError&) {
+      return false;
+    }
+  }
+
   std::string databaseName() const override { return database_; }
 
  private:

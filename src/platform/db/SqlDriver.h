@@ -40,6 +40,10 @@ class SqlDriver {
   virtual Engine engine() const = 0;
   // The database the connection works in (a file name for SQLite).
   virtual std::string databaseName() const = 0;
+  // Whether the engine still holds the transaction begun on this connection; asked after a
+  // statement inside one failed, since some failures end the whole transaction (a deadlock
+  // victim, an I/O error). False when it cannot be told.
+  virtual bool inEngineTransaction() = 0;
 
   virtual void beginTransaction();
   virtual void commitTransaction();

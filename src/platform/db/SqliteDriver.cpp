@@ -138,6 +138,8 @@ class SqliteDriver final : public SqlDriver {
 
   Engine engine() const override { return Engine::SQLite; }
 
+  bool inEngineTransaction() override { return db_ && sqlite3_get_autocommit(db_) == 0; }
+
   std::string databaseName() const override {
     auto slash = file_.rfind('/');
     return slash == std::string::npos ? file_ : file_.substr(slash + 1);

@@ -83,7 +83,16 @@ TEST(Dialect, DifferencesBetweenTheEngines) {
         << ms << " ms";
   EXPECT_TRUE(dialect::SessionSetup(Engine::SQLite, 300).empty());
   EXPECT_TRUE(dialect::IsSelect("  select * from x"));
+  EXPECT_TRUE(dialect::IsSelect("(SELECT 1)"));
   EXPECT_FALSE(dialect::IsSelect("UPDATE x SET a=1"));
+  EXPECT_FALSE(dialect::IsSelect("SELECTED"));
+  for (const char* write : {"INSERT INTO t VALUES (1)", " update t set a=1", "DELETE FROM t", "Replace INTO t VALUES (1)"})
+    EXPECT_TRUE(dialect::IsWrite(write)) << write;
+  for (const char* other : {"SELECT * FROM t", "SAVEPOINT kv1", "COMMIT", "UPDATED"})
+    EXPECT_FALSE(dialect::IsWrite(other)) << other;
+  EXPECT_EQ(dialect::Savepoint("kv1"), "SAVEPOINT kv1");
+  EXPECT_EQ(dialect::ReleaseSavepoint("kv1"), "RELEASE SAVEPOINT kv1");
+  EXPECT_EQ(dialect::RollbackToSavepoint("kv1"), "ROLLBACK TO SAVEPOINT kv1");
 }
 
 TEST(DbErrors, EngineCodesMapOntoTheTestedNumbers) {

@@ -34,6 +34,35 @@ class Database : public ::testing::TestWithParam<Engine> {
                 SqlText::value(no) + ", " + SqlText::value(name) + ")");
   }
 
+  // The memo payee numbers there are, as the connection sees them.
+  static std::string payees(Connection& on) {
+    std::string out;
+    for (const auto& row : on.execute("SELECT Memo_Pay_No FROM MemoPayees ORDER BY Memo_Pay_No", {}).rows)
+      out += row[0].toText() + " ";
+    return out;
+  }
+
+  // db is inside a savepoint of a transaction the engine has ended: statements, a new level and
+  // a commit are refused without reaching the engine; rolling back steps out level by level and
+  // leaves a connection that works again.
+  void expectLost() {
+    EXPECT_TRUE(db->transactionLost());
+    EXPECT_THROW(addMemoPayee(3, "would be committed on its own"), RuntimeError);
+    EXPECT_THROW(db->BeginTrans(), RuntimeError);
+    EXPECT_THROW(db->CommitTrans(), RuntimeError);
+    EXPECT_EQ(db->transactionDepth(), 2);
+    db->RollbackTrans();
+    EXPECT_TRUE(db->transactionLost());
+    EXPECT_THROW(open("SELECT * FROM MemoPayees"), RuntimeError);
+    db->RollbackTrans();
+    EXPECT_FALSE(db->inTransaction());
+    EXPECT_FALSE(db->transactionLost());
+    EXPECT_EQ(payees(*ledger->connect()).find('3'), std::string::npos);
+    addMemoPayee(9, "after");
+    EXPECT_EQ(open("SELECT * FROM MemoPayees WHERE Memo_Pay_No = 9")->RecordCount(), 1);
+    db->execute("DELETE FROM MemoPayees WHERE Memo_Pay_No = 9");
+  }
+
   std::unique_ptr<kvtest::TempLedger> ledger;
   std::shared_ptr<Connection> db;
 };
@@ -152,13 +181,133 @@ TEST_P(Database, AKeyOnlyRowTakesTheDefaults) {
   EXPECT_TRUE(read->Fields("Eval_Date0").isNull());
 }
 
-TEST_P(Database, TransactionsAreOneLevelAndRollBack) {
+// A savepoint's rollback undoes only its own rows and keeps the enclosing level's; a savepoint's
+// commit keeps its rows only as long as the outermost level does.
+TEST_P(Database, TransactionsNestAsSavepoints) {
   db->BeginTrans();
-  addMemoPayee(1, "gone");
-  EXPECT_THROW(db->BeginTrans(), RuntimeError);
+  addMemoPayee(1, "outer");
+  db->BeginTrans();
+  addMemoPayee(2, "undone");
+  db->RollbackTrans();
+  EXPECT_EQ(db->transactionDepth(), 1);
+  addMemoPayee(3, "outer again");
+  db->BeginTrans();
+  addMemoPayee(4, "released");
+  db->BeginTrans();
+  addMemoPayee(5, "released twice");
+  db->CommitTrans();
+  db->CommitTrans();
+  EXPECT_EQ(payees(*ledger->connect()), "") << "nothing is seen before the outermost commit";
+  db->CommitTrans();
+  EXPECT_FALSE(db->inTransaction());
+  EXPECT_EQ(payees(*db), "1 3 4 5 ");
+
+  db->BeginTrans();
+  addMemoPayee(6, "lost with the outer level");
+  db->BeginTrans();
+  addMemoPayee(7, "lost with the outer level");
+  db->CommitTrans();
   db->RollbackTrans();
   db->RollbackTrans();  // outside a transaction: nothing to do
-  EXPECT_EQ(open("SELECT * FROM MemoPayees")->RecordCount(), 0);
+  EXPECT_EQ(payees(*db), "1 3 4 5 ");
+}
+
+// An operation's own level is ended on every way out, and never its caller's: not when its
+// savepoint could not be set, and not twice.
+TEST_P(Database, ALevelEndsOnlyWhatItOpened) {
+  db->BeginTrans();
+  addMemoPayee(1, "caller's");
+  {
+    db->SetFaultHook(FailWhere([](const std::string& sql) { return sql.rfind("SAVEPOINT", 0) == 0; }, dberr::Locked()));
+    TransactionLevel inner(*db);
+    EXPECT_THROW(inner.begin(), RuntimeError);
+    db->SetFaultHook(nullptr);
+    inner.rollback();
+  }
+  EXPECT_EQ(db->transactionDepth(), 1);
+  {
+    TransactionLevel inner(*db);
+    inner.begin();
+    EXPECT_TRUE(inner.nested());
+    addMemoPayee(2, "inner, never committed");
+    inner.rollback();
+    inner.rollback();
+  }
+  {
+    TransactionLevel inner(*db);
+    inner.begin();
+    addMemoPayee(3, "inner, left open");
+  }
+  EXPECT_EQ(db->transactionDepth(), 1);
+  EXPECT_EQ(payees(*db), "1 ");
+  db->CommitTrans();
+  EXPECT_EQ(payees(*db), "1 ");
+}
+
+// The fault hook sees every statement; the write counter counts only the ones that change rows.
+TEST_P(Database, AFaultHitsTheChosenStatementOnly) {
+  db->SetFaultHook(FailNthWrite(2, RuntimeError(3021, "injected")));
+  addMemoPayee(1, "first write");
+  EXPECT_EQ(open("SELECT * FROM MemoPayees")->RecordCount(), 1) << "reads are not counted";
+  try {
+    addMemoPayee(2, "second write");
+    FAIL() << "no fault";
+  } catch (const RuntimeError& e) {
+    EXPECT_EQ(e.number(), 3021);
+    EXPECT_EQ(e.description(), "injected");
+  }
+  addMemoPayee(3, "third write");
+  db->SetFaultHook(FailWhere([](const std::string& sql) { return sql == "COMMIT"; }, dberr::Locked()));
+  db->BeginTrans();
+  addMemoPayee(4, "never committed");
+  EXPECT_THROW(db->CommitTrans(), RuntimeError);
+  EXPECT_EQ(db->transactionDepth(), 1) << "a commit that failed leaves the transaction to roll back";
+  db->RollbackTrans();
+  db->SetFaultHook(nullptr);
+  EXPECT_EQ(payees(*db), "1 3 ");
+}
+
+// Once the engine has rolled the whole transaction back (a deadlock victim), nothing may run on
+// as if the caller's work were still there: each statement would be committed on its own.
+TEST_P(Database, AfterTheEngineEndsTheTransactionNothingRunsUntilItIsRolledBack) {
+  db->BeginTrans();
+  addMemoPayee(1, "outer");
+  db->BeginTrans();
+  db->SetFaultHook(FailNthWrite(1, dberr::Locked(), true));
+  EXPECT_THROW(addMemoPayee(2, "the victim's statement"), RuntimeError);
+  db->SetFaultHook(nullptr);
+  expectLost();
+  EXPECT_EQ(payees(*db), "");
+}
+
+TEST_P(Database, ADeadlockVictimInsideASavepointLosesTheWholeTransaction) {
+  if (GetParam() == Engine::SQLite) GTEST_SKIP() << "SQLite's writer holds the whole database: writers never deadlock";
+  addMemoPayee(1, "a");
+  addMemoPayee(2, "b");
+  auto other = ledger->connect();
+  db->BeginTrans();
+  db->execute("UPDATE MemoPayees SET Memo_Pay_Name = 'mine' WHERE Memo_Pay_No = 1");
+  db->BeginTrans();
+  other->BeginTrans();
+  // The other holds more rows, so the server takes this connection as the victim.
+  other->execute("UPDATE MemoPayees SET Memo_Pay_Name = 'theirs' WHERE Memo_Pay_No = 2");
+  for (int i = 10; i < 15; ++i)
+    other->execute("INSERT INTO MemoPayees (Entity_No, Yr, Memo_Pay_No) VALUES (1, 2024, " + SqlText::value(i) + ")");
+  std::thread cycle([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    other->execute("UPDATE MemoPayees SET Memo_Pay_Name = 'theirs' WHERE Memo_Pay_No = 1");
+  });
+  long error = 0;
+  try {
+    db->execute("UPDATE MemoPayees SET Memo_Pay_Name = 'mine' WHERE Memo_Pay_No = 2");
+  } catch (const RuntimeError& e) {
+    error = e.number();
+  }
+  cycle.join();
+  other->RollbackTrans();
+  EXPECT_EQ(error, err::DbLocked);
+  expectLost();
+  EXPECT_EQ(payees(*db), "1 2 ");
 }
 
 TEST_P(Database, ASecondRowWithAnExistingKeyIsRefused) {
