@@ -35,12 +35,7 @@ State& state() {
   return s;
 }
 
-// Entries 1..n that the array really holds.
-std::int32_t IndexCount() {
-  const auto& index = SubIACBas::AccountIndex();
-  if (index.empty()) return 0;
-  return static_cast<std::int32_t>(std::clamp<std::int64_t>(index[0], 0, static_cast<std::int64_t>(index.size()) - 1));
-}
+std::int32_t IndexCount() { return SQLIndexBas::EntryCount(SubIACBas::AccountIndex()); }
 
 std::string Left(const std::string& s, std::size_t k) { return s.substr(0, std::min(k, s.size())); }
 // Mid with a 1-based start; "" beyond the end.

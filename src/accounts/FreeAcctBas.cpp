@@ -33,8 +33,8 @@ void FindFreeAcctIndex(std::int32_t& result) {
   }
   // Of the n + 1 numbers 2 to n + 2 at least one is free, so the marks need reach no further than
   // that, however large a number a damaged index holds. Entries of 0 or below mark nothing.
-  const std::int64_t entries = std::min<std::int64_t>(count, static_cast<std::int64_t>(index.size()) - 1);
-  const std::int64_t highest = std::min<std::int64_t>(static_cast<std::int64_t>(largest) + 1, std::max<std::int64_t>(entries, 0) + 2);
+  const std::int64_t entries = SQLIndexBas::EntryCount(index);
+  const std::int64_t highest = std::min<std::int64_t>(static_cast<std::int64_t>(largest) + 1, entries + 2);
   std::vector<bool> used(static_cast<std::size_t>(highest) + 1, false);
   for (std::int64_t i = 1; i <= entries; ++i) {
     const std::int32_t account = index[static_cast<std::size_t>(i)];

@@ -223,6 +223,11 @@ kv::SqlText shiftBetween(const IndexTable& t, std::int32_t from, std::int32_t to
 
 kv::SqlText EntityIs(std::int16_t e) { return "Entity_No = " + Plain(e); }
 
+std::int32_t EntryCount(const IndexArray& array) {
+  if (array.empty()) return 0;
+  return static_cast<std::int32_t>(std::clamp<std::int64_t>(array[0], 0, static_cast<std::int64_t>(array.size()) - 1));
+}
+
 bool InsertEntry(const IndexTable& t, std::int32_t position, std::int32_t key, std::int16_t step) {
   return renumber(t, Op::Add, key, [&](Working& w) {
     w.begin(t.insertFirstStatement(key));

@@ -40,6 +40,9 @@ namespace SQLIndexBas {
 // An index in memory: element 0 the count n, elements 1..n the entries; lower bound 0, upper
 // bound size() - 1. A read of a damaged table can leave element 0 above the upper bound.
 using IndexArray = std::vector<std::int32_t>;
+// The entries 1..n that the array really holds: its count, kept to 0 .. the array's end (a
+// damaged count row can say more than was read).
+std::int32_t EntryCount(const IndexArray& array);
 
 struct IndexTable {
   std::string table;        // "AccountIdx"

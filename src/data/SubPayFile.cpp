@@ -12,7 +12,7 @@ SQLPayBas::PayeeRecord& CurrentPayee() {
   return record;
 }
 
-void ReadPayeeRecord(SQLPayBas::PayeeRecord& r) {
+void ReadPayeeRecord(SQLPayBas::PayeeRecord& r, int errorLine) {
   int silent = 0;
   for (;;) {
     try {
@@ -26,17 +26,17 @@ void ReadPayeeRecord(SQLPayBas::PayeeRecord& r) {
         continue;
       }
       silent = 0;
-      Sub50130Bas::FileErrorPrompt(static_cast<double>(e.number()), 0);
+      Sub50130Bas::FileErrorPrompt(static_cast<double>(e.number()), errorLine);
     }
   }
 }
 
-bool WritePayeeRecord(SQLPayBas::PayeeRecord& r) {
+bool WritePayeeRecord(SQLPayBas::PayeeRecord& r, int errorLine) {
   for (;;) {
     try {
       return SQLPayBas::PAYSQLWrite(r);
     } catch (const kv::RuntimeError& e) {
-      Sub50130Bas::FileErrorPrompt(static_cast<double>(e.number()), 0);
+      Sub50130Bas::FileErrorPrompt(static_cast<double>(e.number()), errorLine);
     }
   }
 }

@@ -19,11 +19,12 @@ SQLPayBas::PayeeRecord& CurrentPayee();
 inline constexpr int SilentRetriesOf52 = 3;
 
 // Reads payee r.PayNo (PayNo unchanged); the lines too when r.LoadEntries is set. A missing
-// payee leaves empty texts and zero numbers.
-void ReadPayeeRecord(SQLPayBas::PayeeRecord& r);
+// payee leaves empty texts and zero numbers. errorLine: the caller's step number that the
+// file-error prompt shows after "In line " (0 shows none).
+void ReadPayeeRecord(SQLPayBas::PayeeRecord& r, int errorLine = 0);
 // Updates or inserts the payee; its stored lines are rewritten only from lines that are its own.
 // True when the payee (and its lines) reached the database.
-[[nodiscard]] bool WritePayeeRecord(SQLPayBas::PayeeRecord& r);
+[[nodiscard]] bool WritePayeeRecord(SQLPayBas::PayeeRecord& r, int errorLine = 0);
 // Empties the record for a new payee (PayNo and LoadEntries kept): PayeePayor 3, MD 1, the
 // second working flag -1, every line empty. Writes nothing.
 void ClearPayeeRecord(SQLPayBas::PayeeRecord& r);

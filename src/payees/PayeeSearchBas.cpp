@@ -1,9 +1,14 @@
 #include "payees/PayeeSearchBas.h"
 
+#include <algorithm>
 #include <cstdlib>
 
+#include "app/AlertBoxBas.h"
+#include "app/PleaWaitBas.h"
 #include "data/SQLPayIdxBas.h"
 #include "data/SubPayFile.h"
+#include "payees/PayeeBas.h"
+#include "payees/PayeeSetBas.h"
 #include "platform/runtime/RuntimeError.h"
 #include "platform/runtime/Text.h"
 
@@ -11,189 +16,228 @@ namespace PayeeSearchBas {
 
 namespace {
 
-std::int16_t duplicateCheckOn = 0;
-std::int16_t matchState = -32767;
+constexpr long kBadTypeFilter = 255;
+constexpr std::size_t kWholeName = 255;
 
-std::u32string upper(const std::string& text) { return kv::ToCodePoints(kv::UCase(text)); }
-// Padded with blanks or cut to n characters.
-std::u32string padCut(std::u32string text, std::size_t n) {
-  text.resize(n, U' ');
-  return text;
-}
-std::u32string cut(std::u32string text, std::size_t n) {
-  if (text.size() > n) text.resize(n);
-  return text;
-}
-
-std::int32_t count() {
-  const auto& index = SQLPayIdxBas::PayeeIndex();
-  return index.empty() ? 0 : index[0];
-}
-
-// The number at a position; entries may carry a minus sign as a mark.
-std::int32_t entryAt(std::int32_t position) {
-  return std::abs(SQLPayIdxBas::PayeeIndex()[static_cast<std::size_t>(position)]);
-}
-
-struct Search {
-  std::u32string name, forText;  // the key's name part (n characters) and "for" part (m characters)
-  std::int16_t opposite = 0;     // the payee type a filter passes over: 2 for payees, 1 for payors
-  bool seenAcceptable = false;
-
-  bool nameMatches() const { return padCut(upper(SubPayFile::CurrentPayee().Name), name.size()) == name; }
-  bool forMatches() const { return padCut(upper(SubPayFile::CurrentPayee().For), forText.size()) == forText; }
-  bool acceptable() const { return opposite == 0 || SubPayFile::CurrentPayee().PayeePayor != opposite; }
+struct State {
+  std::int16_t duplicateCheck = 0;
+  std::int16_t matchState = NoMatch;
 };
+State& state() {
+  static State s;
+  return s;
+}
 
-enum class ScanMode { Duplicate, Prefer, Rescue };
 
-// Looks at the neighbours of a position, up then down, while the name part still matches.
-void scanNeighbours(Search& s, std::int32_t from, ScanMode mode, std::int32_t& result) {
-  const std::int32_t last = count();
-  for (int direction : {1, -1}) {
-    for (std::int32_t p = from + direction; p >= 1 && p <= last; p += direction) {
-      ReadPayeeHeader(entryAt(p));
-      if (!s.nameMatches()) break;
-      if (!s.forMatches()) continue;
-      const bool acceptable = s.acceptable();
-      if (mode == ScanMode::Rescue || (mode == ScanMode::Prefer && acceptable)) result = p;
-      if (!acceptable) continue;
-      if (!s.seenAcceptable) {
-        s.seenAcceptable = true;
-        continue;
+// The text upper-cased, padded with blanks to the length and cut to it.
+std::string Fitted(const std::string& text, std::size_t length) {
+  std::string out = kv::UCase(text).substr(0, length);
+  out.resize(length, ' ');
+  return out;
+}
+
+// One search: the key split into its name part (n characters) and For part (m characters), the
+// type rule, and what the search has seen so far.
+class Search {
+ public:
+  Search(const std::string& key, std::int16_t type) {
+    std::string k = kv::UCase(key);
+    const std::size_t slash = k.find('/');
+    hadSlashAfterFirst_ = slash != std::string::npos && slash > 0;
+    if (slash != std::string::npos) k.erase(slash, 1);
+    n_ = slash == std::string::npos ? k.size() : slash;
+    // A key beginning with "/" searches the text after it as a name.
+    if (n_ == 0) n_ = k.size();
+    m_ = k.size() - n_;
+    namePart_ = k.substr(0, n_);
+    forPart_ = k.substr(n_, m_);
+    opposite_ = type == 1 ? 2 : type == 2 ? 1 : 0;
+  }
+
+  std::int32_t run() {
+    state().matchState = NoMatch;
+    const std::int32_t count = PayeeBas::PayeeIndexCount();
+    if (count < 1) return -1;
+    std::int32_t span = 2;
+    while (count > span - 1) span *= 2;
+    std::int32_t p = span / 2, step = span / 2;
+    if (const std::int32_t at = shortcut(p); at > 0) return at;
+    bool probe = false;  // the first probe is already read by shortcut()
+    int direction = 1;
+    for (;;) {
+      if (probe) ReadPayeeHeader(PayeeBas::PayeeAt(p));
+      probe = true;
+      direction = 1;
+      const std::string name = Fitted(SubPayFile::CurrentPayee().Name, n_);
+      if (name != namePart_) {
+        direction = namePart_ > name ? 1 : -1;
+      } else {
+        lastNameHit_ = p;
+        const std::string forText = Fitted(SubPayFile::CurrentPayee().For, m_);
+        if (forText == forPart_) return hit(p);
+        direction = forPart_ > forText ? 1 : -1;
       }
-      matchState = -1;
-      return;
+      for (;;) {
+        step /= 2;
+        if (step < 1) return miss(p, direction);
+        p += direction * step;
+        if (p <= count) break;
+        direction = -1;
+      }
     }
   }
-}
 
-// The first probe's shortcut: the current payee already is the one typed with its "for" text.
-bool currentPayeeIsTheKey(const std::string& key, std::size_t nameLength, std::int32_t& position) {
-  const std::size_t slash = key.find('/');
-  const std::string forKey = slash != std::string::npos && slash > 0 ? kv::Trim(kv::UCase(key.substr(slash + 1)))
-                                                                     : std::string(255, ' ');
-  const std::string nameKey = kv::FromCodePoints(upper(key).substr(0, nameLength));
-  auto same = [&] {
+ private:
+  enum class Mode { Duplicate, Prefer, Rescue };
+
+  bool acceptable(std::int16_t payeeType) const { return opposite_ == 0 || payeeType != opposite_; }
+  bool fullMatch() const {
     const auto& payee = SubPayFile::CurrentPayee();
-    return kv::UCase(payee.Name) == nameKey && kv::UCase(payee.For) == forKey;
-  };
-  if (!same()) return false;
-  ReadPayeeHeader(SubPayFile::CurrentPayee().PayNo);
-  if (!same()) return false;
-  std::int32_t found = 0;
-  FindPayeeIndex(found);
-  if (found < 1) return false;
-  position = found;
-  return true;
-}
+    return Fitted(payee.Name, n_) == namePart_ && Fitted(payee.For, m_) == forPart_;
+  }
+
+  // The first probe: when the current payee is already the one typed, with its For text, and is
+  // in the index, the search ends there. Otherwise the payee at the first position is read.
+  std::int32_t shortcut(std::int32_t first) {
+    const std::string forKey = hadSlashAfterFirst_ ? kv::Trim(forPart_) : std::string(kWholeName, ' ');
+    auto& payee = SubPayFile::CurrentPayee();
+    auto matches = [&] { return kv::UCase(payee.Name) == namePart_ && kv::UCase(payee.For) == forKey; };
+    if (matches()) {
+      ReadPayeeHeader(payee.PayNo);
+      std::int32_t position = 0;
+      if (matches()) PayeeBas::FindPayeeIndex(position);
+      if (position > 0) return position;
+    }
+    ReadPayeeHeader(PayeeBas::PayeeAt(first));
+    return 0;
+  }
+
+  std::int32_t hit(std::int32_t p) {
+    std::int32_t result = p;
+    state().matchState = 0;
+    if (acceptable(SubPayFile::CurrentPayee().PayeePayor)) {
+      seen_ = true;
+      if (state().duplicateCheck == -1) {
+        std::int32_t ignored = result;
+        scan(p, Mode::Duplicate, ignored);
+      }
+    } else {
+      scan(p, Mode::Prefer, result);
+    }
+    return result;
+  }
+
+  std::int32_t miss(std::int32_t p, int direction) {
+    std::int32_t result = direction == 1 ? -(p + 1) : -p;
+    if (lastNameHit_ > 0 && n_ != kWholeName) scan(lastNameHit_, Mode::Rescue, result);
+    return result;
+  }
+
+  // Walks up, then down, from h over the payees whose name part matches; see the header of the
+  // search for what each mode takes as its result.
+  void scan(std::int32_t h, Mode mode, std::int32_t& result) {
+    const std::int32_t count = PayeeBas::PayeeIndexCount();
+    auto visit = [&](std::int32_t i) -> int {  // 0 go on, 1 leave this direction, 2 end the scan
+      ReadPayeeHeader(PayeeBas::PayeeAt(i));
+      const auto& payee = SubPayFile::CurrentPayee();
+      if (Fitted(payee.Name, n_) != namePart_) return 1;
+      if (Fitted(payee.For, m_) != forPart_) return 0;
+      const bool ok = acceptable(payee.PayeePayor);
+      if (mode == Mode::Rescue || (mode == Mode::Prefer && ok)) result = i;
+      if (!ok) return 0;
+      if (!seen_) {
+        seen_ = true;
+        return 0;
+      }
+      state().matchState = Ambiguous;
+      return 2;
+    };
+    for (std::int32_t i = h + 1; i <= count; ++i) {
+      const int next = visit(i);
+      if (next == 2) return;
+      if (next == 1) break;
+    }
+    for (std::int32_t i = h - 1; i >= 1; --i)
+      if (visit(i) != 0) return;
+  }
+
+  std::size_t n_ = 0, m_ = 0;
+  std::string namePart_, forPart_;
+  bool hadSlashAfterFirst_ = false;
+  std::int16_t opposite_ = 0;
+  std::int32_t lastNameHit_ = 0;
+  bool seen_ = false;
+};
 
 }  // namespace
 
-void ReadPayeeHeader(std::int32_t payeeNo) {
-  SQLPayBas::PayeeRecord& payee = SubPayFile::CurrentPayee();
+std::int16_t& DuplicateCheckOn() { return state().duplicateCheck; }
+std::int16_t PayeeMatchState() { return state().matchState; }
+
+void ReadPayeeHeader(std::int32_t number) {
+  auto& payee = SubPayFile::CurrentPayee();
   const std::int16_t loadEntries = payee.LoadEntries;
-  payee.PayNo = payeeNo;
+  payee.PayNo = number;
   payee.LoadEntries = 0;
   SubPayFile::ReadPayeeRecord(payee);
   payee.LoadEntries = loadEntries;
 }
 
-void FindPayeeIndex(std::int32_t& position) {
-  position = 0;
-  const std::int32_t payNo = SubPayFile::CurrentPayee().PayNo;
-  const std::int32_t last = count();
-  if (last < 1 || payNo < 0) return;
-  for (std::int32_t i = 1; i <= last; ++i) {
-    if (entryAt(i) == payNo) {
-      position = i;
-      return;
-    }
+void FindPayeeByName(const std::string& key, std::int32_t& position, std::int16_t type) {
+  if (type < 0 || type > 2) {
+    state().matchState = NoMatch;
+    throw kv::RuntimeError(kBadTypeFilter);
+  }
+  Search search(key, type);
+  position = search.run();
+  if (position > 0) ReadPayeeHeader(PayeeBas::PayeeAt(position));
+}
+
+std::string PayeeKindWord(std::int16_t type) {
+  switch (type) {
+    case 1: return "Payee";
+    case 2: return "Payor";
+    default: return "Payee/Payor";
   }
 }
 
-void FindPayeeByName(const std::string& key, std::int32_t& position, std::int16_t type) {
-  std::u32string joined = upper(key);
-  const std::size_t slash = joined.find(U'/');
-  std::size_t n = joined.size();
-  if (slash != std::u32string::npos) {
-    joined.erase(slash, 1);
-    n = slash;
-  }
-  if (n == 0) n = joined.size();  // a key beginning with "/" searches the text after it as a name
-  matchState = -32767;
-  if (type < 0 || type > 2) throw kv::RuntimeError(255);
-  Search s;
-  s.name = joined.substr(0, n);
-  s.forText = joined.substr(n);
-  s.opposite = type == 1 ? 2 : type == 2 ? 1 : 0;
+std::string ForFromWord(std::int16_t type) { return type == 2 ? "From" : "For"; }
 
-  const std::int32_t last = count();
-  if (last < 1) {
-    position = -1;
+int NoPayeesFoundMessage(std::int16_t type) {
+  std::string text = "No " + PayeeKindWord(type) + " found";
+  if (PayeeSetBas::PayeeSetFrom() > 0) text += " in " + PayeeSetBas::PayeeSetCaption();
+  return AlertBoxBas::AlertInfo(text);
+}
+
+void StepPayee(std::int16_t& step, std::int16_t defaultStep, std::int32_t& position, std::int16_t type) {
+  const std::int32_t count = PayeeBas::PayeeIndexCount();
+  if (count < 1) {  // an empty index holds nothing to read
+    NoPayeesFoundMessage(type);
     return;
   }
-  std::int32_t span = 2;
-  while (last > span - 1) span *= 2;
-  std::int32_t p = span / 2, step = span / 2;
-  std::int32_t lastNameHit = 0;
-  bool up = true;
-  bool first = true;
+  PleaWaitBas::PleaseWaitOn();
+  if (position <= 0) PayeeBas::FindPayeeIndex(position);
+  auto& payee = SubPayFile::CurrentPayee();
+  int rounds = 0;
+  bool rejected = true;
   for (;;) {
-    if (first) {
-      first = false;
-      if (currentPayeeIsTheKey(key, n, position)) return;
+    position += step;
+    if (position < 1 || position > count) {
+      position = position < 1 ? count : 1;
+      if (step != 0) ++rounds;
     }
-    ReadPayeeHeader(entryAt(p));
-    up = true;
-    const std::u32string probeName = upper(SubPayFile::CurrentPayee().Name);
-    if (padCut(probeName, n) != s.name) {
-      up = s.name > cut(probeName, n);
-    } else {
-      lastNameHit = p;
-      const std::u32string probeFor = upper(SubPayFile::CurrentPayee().For);
-      if (padCut(probeFor, s.forText.size()) == s.forText) {
-        // A full match: a payee of the filtered-out kind gives way to an acceptable neighbour.
-        position = p;
-        matchState = 0;
-        if (s.acceptable()) {
-          s.seenAcceptable = true;
-          if (duplicateCheckOn == -1) {
-            std::int32_t ignored = p;
-            scanNeighbours(s, p, ScanMode::Duplicate, ignored);
-          }
-        } else {
-          scanNeighbours(s, p, ScanMode::Prefer, position);
-        }
-        ReadPayeeHeader(entryAt(position));
-        return;
-      }
-      up = s.forText > cut(probeFor, s.forText.size());
-    }
-    bool moved = false;
-    while (!moved) {
-      step /= 2;
-      if (step < 1) break;
-      p = up ? p + step : p - step;
-      if (p > last) {
-        up = false;
-        continue;
-      }
-      moved = true;
-    }
-    if (!moved) break;
+    payee.PayNo = PayeeBas::PayeeAt(position);
+    SubPayFile::ReadPayeeRecord(payee);
+    const bool wasZero = step == 0;
+    if (wasZero) step = defaultStep;
+    const std::int16_t t = payee.PayeePayor;
+    rejected = (type != 0 && t != type && t != 3) || !PayeeSetBas::InPayeeSetRange(payee.SetNo);
+    if (!rejected || rounds >= 2 || (wasZero && step == 0)) break;
   }
-  position = up ? -(p + 1) : -p;
-  if (lastNameHit > 0 && n != 255) scanNeighbours(s, lastNameHit, ScanMode::Rescue, position);
-  if (position > 0) ReadPayeeHeader(entryAt(position));
+  PleaWaitBas::PleaseWaitOff();
+  if (rejected && rounds >= 2) NoPayeesFoundMessage(type);
 }
 
-std::int16_t& DuplicateCheckOn() { return duplicateCheckOn; }
-std::int16_t PayeeMatchState() { return matchState; }
-
-void reset() {
-  duplicateCheckOn = 0;
-  matchState = -32767;
-}
+void reset() { state() = State{}; }
 
 }  // namespace PayeeSearchBas

@@ -1,5 +1,8 @@
 #include "ui/ListBoxBas.h"
 
+#include <new>
+#include <stdexcept>
+
 #include "app/FormBas.h"
 #include "app/PleaWaitBas.h"
 #include "app/WinSub2Bas.h"
@@ -14,6 +17,21 @@ void ListBoxColumns(int& width, int leftColumn, int& computedLeftColumn) {
   if (width < 32) width = 32;
   if (width > 76) width = 76;
   computedLeftColumn = leftColumn != 0 ? leftColumn : 40 - (width + 4) / 2;
+}
+
+bool FillListRow(const std::function<void()>& fill) {
+  try {
+    fill();
+  } catch (const kv::RuntimeError& e) {
+    kv::MsgBox(e.description(), kv::mb::OKOnly);
+    return e.number() != kv::err::OutOfMemory && e.number() != kv::err::OutOfStringSpace;
+  } catch (const std::out_of_range&) {
+    kv::MsgBox(kv::ErrorDescription(kv::err::SubscriptOutOfRange), kv::mb::OKOnly);
+  } catch (const std::bad_alloc&) {
+    kv::MsgBox(kv::ErrorDescription(kv::err::OutOfMemory), kv::mb::OKOnly);
+    return false;
+  }
+  return true;
 }
 
 std::string SafeSectionName(std::string_view caption) {
@@ -45,19 +63,12 @@ int ShowListBox(const std::vector<std::string>& items, const std::vector<long>& 
   // A row that cannot be shown is left out with the error's message; running out of memory stops
   // the filling. Each entry remembers its row, so the answer is the row the user chose.
   for (long r = 1; r <= count; ++r) {
-    try {
-      if (r >= static_cast<long>(order.size())) throw kv::RuntimeError(kv::err::SubscriptOutOfRange);
-      long item = order[r];
-      if (item < 0 || item >= static_cast<long>(items.size())) throw kv::RuntimeError(kv::err::SubscriptOutOfRange);
-      w.lstListBox.AddItem(items[item]);
+    const bool more = FillListRow([&] {
+      const long item = order.at(static_cast<std::size_t>(r));
+      w.lstListBox.AddItem(items.at(static_cast<std::size_t>(item)));
       w.rowOfEntry.push_back(r);
-    } catch (const kv::RuntimeError& e) {
-      kv::MsgBox(e.description(), kv::mb::OKOnly);
-      if (e.number() == kv::err::OutOfMemory || e.number() == kv::err::OutOfStringSpace) break;
-    } catch (const std::bad_alloc&) {
-      kv::MsgBox(kv::ErrorDescription(kv::err::OutOfMemory), kv::mb::OKOnly);
-      break;
-    }
+    });
+    if (!more) break;
   }
   int entries = w.lstListBox.ListCount();
   if (entries > 0) {

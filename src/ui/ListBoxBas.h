@@ -3,6 +3,7 @@
 // section in HVWIN.INI.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,6 +27,11 @@ void ListBoxColumns(int& width, int leftColumn, int& computedLeftColumn);
 // "Select Payor" sharing "Select Payee/Payor". Line ends and "]" are dropped, since they would
 // break the section's line in the file.
 std::string ListWindowSection(std::string_view caption);
+
+// Fills one row of a list window. A row that fails is left out with the error's text in a plain
+// message box; false when the list can take no more (out of memory or string space), so that the
+// caller stops filling and shows what it has.
+bool FillListRow(const std::function<void()>& fill);
 
 // A section name made from a window caption: without CR, LF and "]".
 std::string SafeSectionName(std::string_view caption);

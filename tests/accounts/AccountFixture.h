@@ -1,6 +1,5 @@
-// A fixture for the account look-ups: the data layer's fixture on an entity of its own (7, year
-// 2004, away from the demo ledger's rows), the account modules and the qualifier state reset, and
-// helpers that lay accounts into the Accounts and AccountIdx tables in name order and load the
+// A fixture for the account look-ups: the data layer's fixture on entity 7 and year 2004, the
+// account modules and the qualifier state reset, and helpers that lay accounts into the Accounts and AccountIdx tables in name order and load the
 // program-wide AccountIndex from them.
 #pragma once
 
@@ -11,7 +10,7 @@
 
 #include "accounts/AcctQualBas.h"
 #include "app/KorvaneBas.h"
-#include "data/DataFixture.h"
+#include "data/EntityFixture.h"
 #include "data/SQLACTBas.h"
 #include "data/SQLActIdxBas.h"
 #include "data/SubACTBas.h"
@@ -19,9 +18,8 @@
 
 namespace kvtest {
 
-class AccountFixture : public DataFixture {
+class AccountFixture : public EntityFixture {
  protected:
-  static constexpr std::int16_t Entity = 7;
   static constexpr std::int16_t Year = 2004;
   struct Account {
     std::int32_t number;
@@ -29,19 +27,11 @@ class AccountFixture : public DataFixture {
   };
 
   void SetUp() override {
-    DataFixture::SetUp();
+    EntityFixture::SetUp();
     if (IsSkipped()) return;
-    resetModules();
-    SQLConnectBas::SetCurrentEntityNo(Entity);
     SQLConnectBas::SetCurrentYear(Year);
-    other = ledger->connect();
   }
-  void TearDown() override {
-    resetModules();
-    other.reset();
-    DataFixture::TearDown();
-  }
-  static void resetModules() {
+  void resetModules() override {
     SQLACTBas::reset();
     SQLActIdxBas::reset();
     SubIACBas::reset();
@@ -49,8 +39,6 @@ class AccountFixture : public DataFixture {
     AcctQualBas::reset();
     KorvaneBas::reset();
   }
-
-  void exec(const std::string& sql) { other->execute(sql, {}); }
 
   // Accounts rows only, in the order given.
   void addAccounts(const std::vector<Account>& accounts) {
@@ -88,8 +76,6 @@ class AccountFixture : public DataFixture {
     std::string n = SubACTBas::CurrentAccount().Name;
     return n.erase(n.find_last_not_of(' ') + 1);
   }
-
-  std::shared_ptr<kv::Connection> other;
 };
 
 }  // namespace kvtest
