@@ -8,6 +8,13 @@
 #include "platform/forms/Menu.h"
 #include "platform/grids/FlexGrid.h"
 #include "users/UserProfileBas.h"
+#include "app/MonthBas.h"
+#include "data/SQLConnectBas.h"
+#include "data/SQLPayIdxBas.h"
+#include "data/Sub50130Bas.h"
+#include "data/SubACTBas.h"
+#include "data/SubIACBas.h"
+#include "platform/runtime/RuntimeError.h"
 
 namespace KVSubBas {
 namespace {
@@ -70,6 +77,31 @@ void CheckStartUpUser(const std::string& user, const std::string& password, cons
   }
   refuse("User name:" + std::string(CrLf) + user + CrLf + "is not valid." + CrLf + CrLf +
          "Try again using a valid user name.");
+}
+
+void ReadEntityRecord(SQLEntityBas::EntityRecord& record) {
+  for (;;) {
+    try {
+      auto& settings = SQLEntityBas::EntitySettings();
+      SQLEntityBas::USRSQLRead(SQLConnectBas::CurrentEntityNo(), record, settings, SQLEntityBas::UserAmounts(), 1);
+      settings[50] = record.Entity_Type;
+      return;
+    } catch (const kv::RuntimeError& e) {
+      // Returns only after Retry; Cancel asks "Return to Windows?", whose Yes ends the program.
+      Sub50130Bas::FileErrorPrompt(static_cast<double>(e.number()), 1);
+    }
+  }
+}
+
+void KVReadUser(std::string& entityName) {
+  SQLEntityBas::EntityRecord record;
+  ReadEntityRecord(record);
+  entityName = record.Entity_Name;
+  KorvaneBas::SetCurrentEntity(entityName);
+  SubIACBas::AccountIndex().assign(101, 0);
+  SQLPayIdxBas::PayeeIndex().assign(101, 0);
+  SubACTBas::LoadAccountIndex();
+  MonthBas::ApplyEntityMonthOrder(record.Calendar);
 }
 
 }  // namespace KVSubBas

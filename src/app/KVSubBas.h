@@ -4,9 +4,14 @@
 // then follow the user's rights. Without a profile file there is no check and every right is
 // granted. A refused start ends the program before any window shows. Owns nothing; the current
 // user lives in UserProfileBas.
+//
+// It also reads the entity at start-up: the entity row into the program-wide settings, the entity's
+// name, the account index and the fiscal month tables.
 #pragma once
 
 #include <string>
+
+#include "data/SQLEntityBas.h"
 
 namespace kv {
 class Menu;
@@ -39,5 +44,15 @@ void CheckRunPermission(const RegisterCommands& commands);
 // be read, or a user that is not valid, ends the program with its message; a valid user is
 // logged on. The password is the command line's, already decoded.
 void CheckStartUpUser(const std::string& user, const std::string& password, const RegisterCommands& commands);
+
+// ---- the entity at start-up ----
+// Reads the current entity's row (ReadEntityRecord), keeps its trimmed name, empties and loads the
+// account index (the payee index is emptied; the register loads it), and makes the entity's month
+// order the fiscal year. Returns the entity name as read.
+void KVReadUser(std::string& entityName);
+// USRSQLRead of the current entity into the settings, the user amounts and the record; settings
+// element 50 := the entity type. A failure is shown by the file-error routine, whose Retry reads
+// again and whose Cancel may end the program.
+void ReadEntityRecord(SQLEntityBas::EntityRecord& record);
 
 }  // namespace KVSubBas

@@ -41,6 +41,23 @@ std::int32_t ProgramPermissionId();
 // The program folder joined with TrnOptionsFileName.
 std::string TransactionOptionsFilePath();
 
+// ---- the command line ----
+// The host starts the program with the words Journal# Month# Entity# Year, optionally a user name
+// ("/t" for none) and a Base64 password, and the database-settings word "hvsqlini=path" (which
+// sets the settings file and is no positional word). Words are separated by blanks; a stretch in
+// double quotes is one word. Journal#, Entity# and Year are the numbers the words start with,
+// rounded half to even; Month# must be a number (error 13 otherwise). Entity# and Year also become
+// the connection's entity and year. `passed` tells that a Month# word was there. The user name and
+// password keep the caller's values unless their words are present.
+void ParseCommandLine(const std::string& commandLine, std::int32_t& journal, std::int16_t& month,
+                      std::int16_t& entity, std::int16_t& year, std::string& userName, std::string& password,
+                      bool& passed);
+// The command line as one text from the program's arguments (without the program itself): words
+// holding a blank, and empty words, are put in double quotes.
+std::string JoinArguments(int argc, const char* const* argv);
+// "No parameters passed." and the usage line with the program's name.
+std::string UsageMessage(const std::string& programName);
+
 // Every value back to empty or zero (test fixtures).
 void reset();
 
