@@ -1,8 +1,7 @@
 // Renumbering the account index: an account inserted at position 1 of an index of 30,000
-// accounts shifts every row, one at a time through the working recordset, inside one database
-// transaction. On SQLite, the embedded default, one insertion must stay under a second; the
-// MariaDB row (when KORVANE_TEST_MYSQL names a server) shows what the same row-at-a-time shift
-// costs over a server connection, one round trip per row.
+// accounts shifts every row inside one database transaction, in one or two set-based statements
+// (never one round trip per row). One insertion must stay under 0.3 s on SQLite, the embedded
+// default, and on MariaDB (when KORVANE_TEST_MYSQL names a server).
 #include <benchmark/benchmark.h>
 
 #include <memory>

@@ -8,6 +8,7 @@
 #include "data/SQLConnectBas.h"
 #include "data/SQLTableBas.h"
 #include "data/SQLValueBas.h"
+#include "platform/db/Dialect.h"
 #include "platform/forms/Backend.h"
 #include "platform/runtime/StepRunner.h"
 
@@ -100,9 +101,10 @@ class Working {
     trace(lockType(), ".Open " + statement.rendered());
     rs_->Open(statement);
   }
+  // The whole table, for a new row.
   void reopen() {
     trace(lockType(), ".Open " + t_.table);
-    rs_->Open();
+    rs_->Open(" " + t_.table + " ");
   }
   void update() {
     trace(lockType(), ".Update " + t_.table);
@@ -111,6 +113,10 @@ class Working {
   void close() {
     trace(lockType(), ".Close " + t_.table);
     if (rs_->isOpen()) rs_->Close();
+  }
+  void execute(const kv::SqlText& statement) {
+    trace(lockType(), ".Execute " + statement.rendered());
+    connection_->execute(statement);
   }
   void commit() {
     trace(0, ".CommitTrans " + t_.table);
@@ -124,13 +130,21 @@ class Working {
   }
   // The attempt's level was opened inside a caller's transaction.
   bool nested() const { return level_ && level_->nested(); }
-  // Adds the step to Index_No of every row of the open statement, one row at a time; moving on
-  // saves each row.
-  void shift(const kv::SqlText& statement, std::int16_t step) {
-    open(statement);
+  // Adds the step to Index_No of the entity's rows from `from` on (up to `to`, when given) in one
+  // or two set-based statements, never putting two rows on one key on the way: where an UPDATE
+  // takes ORDER BY, rows moving up go from the highest down and rows moving down from the lowest
+  // up; elsewhere they pass through the negative positions, which no entry holds.
+  void shift(std::int32_t from, std::optional<std::int32_t> to, std::int16_t step) {
     trace(lockType(), "Update " + std::string(IndexNo) + " = " + IndexNo + " + " + Str(step));
-    for (; !rs_->Eof(); rs_->MoveNext())
-      rs_->Fields(IndexNo) = kv::FieldValue(rs_->Fields(IndexNo).Value().toInteger() + step);
+    kv::SqlText range = " WHERE " + EntityIs(entity()) + " AND " + IndexNo + " >= " + Plain(from);
+    if (to) range += " AND " + std::string(IndexNo) + " <= " + Plain(*to);
+    const std::string update = "UPDATE " + t_.table + " SET " + IndexNo + " = ";
+    if (kv::dialect::UpdateTakesOrderBy(connection_->engine())) {
+      execute(update + IndexNo + " + " + Plain(step) + range + " ORDER BY " + IndexNo + (step > 0 ? " DESC" : " ASC"));
+      return;
+    }
+    execute(update + "-(" + IndexNo + " + " + Plain(step) + ")" + range);
+    execute(update + "-" + IndexNo + " WHERE " + EntityIs(entity()) + " AND " + IndexNo + " < " + Plain(0));
   }
   void addEntry(std::int32_t position) {
     rs_->AddNew();
@@ -208,17 +222,6 @@ bool renumber(const IndexTable& t, Op op, std::int32_t key, const std::function<
   }
 }
 
-kv::SqlText shiftFrom(const IndexTable& t, std::int32_t from, const char* order) {
-  return "SELECT * " + std::string(" FROM ") + t.table + " WHERE " + EntityIs(entity()) + " AND " + IndexNo +
-         " >= " + Plain(from) + " ORDER BY " + IndexNo + order;
-}
-
-kv::SqlText shiftBetween(const IndexTable& t, std::int32_t from, std::int32_t to, const char* order) {
-  return "SELECT * " + std::string(" FROM ") + t.table + " WHERE " + EntityIs(entity()) + " AND " + IndexNo +
-         " >= " + Plain(from) + " AND " + IndexNo + " <= " + Plain(to) + " ORDER BY " +
-         IndexNo + order;
-}
-
 }  // namespace
 
 kv::SqlText EntityIs(std::int16_t e) { return "Entity_No = " + Plain(e); }
@@ -238,9 +241,7 @@ bool InsertEntry(const IndexTable& t, std::int32_t position, std::int32_t key, s
     // Beyond the last entry the entry is appended, so no gap opens before it.
     const auto p = static_cast<std::int32_t>(std::clamp<std::int64_t>(position, 1, w.count() + 1));
     w.close();
-    const kv::SqlText shift = shiftFrom(t, p, " DESC ");
-    w.shift(shift, step);
-    w.close();
+    w.shift(p, std::nullopt, step);
     w.reopen();
     w.addEntry(p);
     w.update();
@@ -266,8 +267,7 @@ bool RemoveEntry(const IndexTable& t, std::int32_t key, std::int16_t step) {
     w.rs().Delete();
     w.update();
     w.close();
-    w.shift(shiftFrom(t, m, " ASC "), step);
-    w.close();
+    w.shift(m, std::nullopt, step);
     w.adjustCount(step);
     w.commit();
     return true;
@@ -293,9 +293,7 @@ bool MoveEntry(const IndexTable& t, std::int32_t newPosition, std::int32_t key, 
     w.rs().Delete();
     if (t.moveUpdatesAfterDelete) w.update();
     w.close();
-    const kv::SqlText shift = p > o ? shiftBetween(t, o, p, " ASC ") : shiftBetween(t, p, o, " DESC ");
-    w.shift(shift, step);
-    w.close();
+    w.shift(std::min(o, p), std::max(o, p), step);
     w.reopen();
     w.addEntry(p);
     w.update();

@@ -4,12 +4,13 @@
 // each, and a count row at Index_No 0 that holds n. The table modules describe their table
 // (IndexTable, IndexReader); this module runs the steps. Owns no table and no program-wide value.
 //
-// A renumbering is one database transaction on SQLConnection:
+// A renumbering is one database transaction on SQLConnection (a savepoint inside the caller's,
+// when it has one open; the busy retry then follows SQLTableBas::BusyRetry):
 //   begin --BeginTrans, read the count row (locking it, so renumberings of one index by two
 //          users follow each other instead of deadlocking), open the entry's row, re-read its
 //          position--> checked
-//   checked --entry as expected: shift rows one at a time (DESC when they move up, ASC when
-//            they move down), add or delete the entry, adjust the count--> CommitTrans: done
+//   checked --entry as expected: shift the rows in one or two set-based statements (never one
+//            round trip per row), add or delete the entry, adjust the count--> CommitTrans: done
 //   checked --insert finds the entry present / remove finds it gone--> CommitTrans: nothing changed
 //   checked --move finds the entry elsewhere--> RollbackTrans, "has been moved" box, flag -1
 //   checked --the position cannot be read (its query did not run; the user has been told)-->

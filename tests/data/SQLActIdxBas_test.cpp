@@ -47,22 +47,28 @@ TEST_P(AccountIndex, InsertingShiftsTheRowsFromThePositionAndCountsOneMore) {
   traceOn();
   EXPECT_TRUE(ACTIDXInsertAccount(3, 99));
   EXPECT_EQ(rows(), (Rows{"0:6", "1:11", "2:12", "3:99", "4:13", "5:14", "6:15"}));
-  // The count row first: it holds every renumbering of the index to one at a time.
-  const Rows expected = {".BeginTrans AccountIdx",
-                         ".Open SELECT *  FROM AccountIdx WHERE Entity_No = 7 AND Index_No = 0",
-                         ".Close AccountIdx",
-                         ".Open SELECT *  FROM AccountIdx WHERE Entity_No = 7 AND Account_No = 99;",
-                         ".Close AccountIdx",
-                         ".Open SELECT *  FROM AccountIdx WHERE Entity_No = 7 AND Index_No >= 3 ORDER BY Index_No DESC ",
-                         ".Close AccountIdx",
-                         ".Open AccountIdx",
-                         ".AddNew AccountIdx 7 3 99",
-                         ".Update AccountIdx",
-                         ".Close AccountIdx",
-                         ".Open SELECT *  FROM AccountIdx WHERE Entity_No = 7 AND Index_No = 0",
-                         ".Update AccountIdx",
-                         ".Close AccountIdx",
-                         ".CommitTrans AccountIdx"};
+  // The count row first: it holds every renumbering of the index to one at a time. The rows shift
+  // in one or two statements, never one round trip each, and never two rows on one position.
+  Rows expected = {".BeginTrans AccountIdx",
+                   ".Open SELECT *  FROM AccountIdx WHERE Entity_No = 7 AND Index_No = 0",
+                   ".Close AccountIdx",
+                   ".Open SELECT *  FROM AccountIdx WHERE Entity_No = 7 AND Account_No = 99;",
+                   ".Close AccountIdx"};
+  const Rows shift =
+      GetParam() == kv::Engine::MariaDB
+          ? Rows{".Execute UPDATE AccountIdx SET Index_No = Index_No + 1 WHERE Entity_No = 7 AND Index_No >= 3 ORDER BY "
+                 "Index_No DESC"}
+          : Rows{".Execute UPDATE AccountIdx SET Index_No = -(Index_No + 1) WHERE Entity_No = 7 AND Index_No >= 3",
+                 ".Execute UPDATE AccountIdx SET Index_No = -Index_No WHERE Entity_No = 7 AND Index_No < 0"};
+  expected.insert(expected.end(), shift.begin(), shift.end());
+  expected.insert(expected.end(), {".Open AccountIdx",
+                                   ".AddNew AccountIdx 7 3 99",
+                                   ".Update AccountIdx",
+                                   ".Close AccountIdx",
+                                   ".Open SELECT *  FROM AccountIdx WHERE Entity_No = 7 AND Index_No = 0",
+                                   ".Update AccountIdx",
+                                   ".Close AccountIdx",
+                                   ".CommitTrans AccountIdx"});
   EXPECT_EQ(traceStarting("."), expected);
   EXPECT_EQ(traceStarting("Update "), (Rows{"Update Index_No = Index_No +  1"}));
 }

@@ -21,6 +21,14 @@ std::string Savepoint(const std::string& name) { return "SAVEPOINT " + name; }
 std::string ReleaseSavepoint(const std::string& name) { return "RELEASE SAVEPOINT " + name; }
 std::string RollbackToSavepoint(const std::string& name) { return "ROLLBACK TO SAVEPOINT " + name; }
 
+bool UpdateTakesOrderBy(Engine engine) {
+  switch (engine) {
+    case Engine::SQLite: return false;
+    case Engine::MariaDB: return true;
+  }
+  return false;
+}
+
 std::string WithoutEndingSemicolon(const std::string& sql) {
   size_t end = sql.size();
   while (end > 0 && (sql[end - 1] == ' ' || sql[end - 1] == ';' || sql[end - 1] == '\t' ||

@@ -23,6 +23,12 @@ std::string Savepoint(const std::string& name);
 std::string ReleaseSavepoint(const std::string& name);
 std::string RollbackToSavepoint(const std::string& name);
 
+// Shifting a unique key over a range of rows (Index_No = Index_No + 1). By default an UPDATE
+// checks each row's key as it writes it, in an order of its own choosing, so a shift passes the
+// rows through a range of keys no row holds, in two statements; deviates: MariaDB takes ORDER BY
+// on an UPDATE, so one statement that moves each row into a place already left does it.
+bool UpdateTakesOrderBy(Engine engine);
+
 // Statement text handed to the engine. By default the statement without the ";" that ends it
 // (one statement per call); no engine deviates.
 std::string WithoutEndingSemicolon(const std::string& sql);

@@ -90,6 +90,8 @@ TEST(Dialect, DifferencesBetweenTheEngines) {
     EXPECT_TRUE(dialect::IsWrite(write)) << write;
   for (const char* other : {"SELECT * FROM t", "SAVEPOINT kv1", "COMMIT", "UPDATED"})
     EXPECT_FALSE(dialect::IsWrite(other)) << other;
+  EXPECT_FALSE(dialect::UpdateTakesOrderBy(Engine::SQLite));
+  EXPECT_TRUE(dialect::UpdateTakesOrderBy(Engine::MariaDB));
   EXPECT_EQ(dialect::Savepoint("kv1"), "SAVEPOINT kv1");
   EXPECT_EQ(dialect::ReleaseSavepoint("kv1"), "RELEASE SAVEPOINT kv1");
   EXPECT_EQ(dialect::RollbackToSavepoint("kv1"), "ROLLBACK TO SAVEPOINT kv1");
