@@ -35,6 +35,14 @@ std::size_t charCount(const std::string& text) { return kv::CharCount(text); }
 
 }  // namespace
 
+std::string UnpostedFileName(const std::string& statementPath) {
+  if (statementPath.empty()) return "";
+  if (statementPath.size() < 4) return statementPath + ".unp";
+  const std::string replaced = statementPath.substr(0, statementPath.size() - 4) + ".unp";
+  const auto stem = [](const std::string& p) { return kv::LCase(std::string_view(p).substr(0, p.size() - 1)); };
+  return stem(replaced) == stem(statementPath) ? statementPath + ".unp" : replaced;
+}
+
 std::vector<std::string> SplitUnpostedLine(std::string_view line) {
   std::vector<std::string> fields;
   const std::string trimmed = kv::Trim(line);

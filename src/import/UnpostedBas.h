@@ -13,6 +13,10 @@
 
 namespace UnpostedBas {
 
+// The unposted file of a statement: its path with the last four characters replaced by ".unp";
+// when that names the statement itself (compared in lower case without the last character), the
+// path followed by ".unp". "" when no statement is loaded.
+std::string UnpostedFileName(const std::string& statementPath);
 // Writes every data row of the register that is not hidden. With no data rows only the status
 // bar says "No transactions to save." and an existing file stays as it is; an existing file is
 // emptied at once, a missing one is created with the first line, so no empty file appears. The
