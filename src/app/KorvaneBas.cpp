@@ -7,6 +7,8 @@
 #include "platform/runtime/Values.h"
 #include "app/ValidFilBas.h"
 #include "data/SQLEntityBas.h"
+#include "import/BankIdBas.h"
+#include "import/frmKVPrices.h"
 #include "platform/runtime/Folders.h"
 #include "platform/runtime/Text.h"
 
@@ -58,6 +60,11 @@ void InitProgramWideValues() {
 bool IsTestMode() { return SQLEntityBas::EntitySettings()[kRunModeElement] > kTestModeAbove; }
 
 std::int32_t ProgramPermissionId() { return 207; }
+
+std::string SelectedInstitutionId() {
+  const std::string name = frmKVPrices::InstitutionLabelText();
+  return name.empty() ? std::string() : BankIdBas::BankNameToId(name);
+}
 
 std::string TransactionOptionsFilePath() {
   std::string folder = kv::AppPath();

@@ -38,6 +38,8 @@ void InitProgramWideValues();
 bool IsTestMode();
 // The permission function number of running the program at all.
 std::int32_t ProgramPermissionId();
+// The institution id of the name the file-selection window shows; "" when it shows none.
+std::string SelectedInstitutionId();
 // The program folder joined with TrnOptionsFileName.
 std::string TransactionOptionsFilePath();
 

@@ -22,6 +22,7 @@
 #include "import/OfxDateBas.h"
 #include "import/QIFBas.h"
 #include "import/UnpostedBas.h"
+#include "import/frmKVPrices.h"
 #include "platform/forms/Backend.h"
 #include "platform/forms/Form.h"
 #include "platform/forms/Menu.h"
@@ -257,8 +258,10 @@ void BindLoadControls(const LoadControls& controls) { bound = controls; }
 void SetFileSelectionWindow(FileSelectionWindow show) { fileSelection = std::move(show); }
 
 void ShowFileSelectionWindow() {
-  if (!fileSelection) throw kv::RuntimeError(kv::err::ObjectNotSet, "the file-selection window is not set");
-  fileSelection();
+  if (fileSelection)
+    fileSelection();
+  else
+    frmKVPrices::ShowSelection();
 }
 
 bool& PositionsFlag() { return positions; }

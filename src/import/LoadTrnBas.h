@@ -50,7 +50,8 @@ void BindLoadControls(const LoadControls& controls);
 
 // The file-selection window as the load shows it: modally, returning when it has closed. It hands
 // a file over through the download context (SetTransactionFile, SetBankId, SetFromDate,
-// SetToDate) or leaves the context's file name empty. The program's window is frmKVPrices.
+// SetToDate) or leaves the context's file name empty. The program's window is frmKVPrices;
+// tests may put another in (an empty function restores it).
 using FileSelectionWindow = std::function<void()>;
 void SetFileSelectionWindow(FileSelectionWindow show);
 void ShowFileSelectionWindow();

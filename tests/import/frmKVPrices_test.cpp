@@ -1,0 +1,247 @@
+// The file-selection window driven through the test backend: the file proposed for a date, the
+// hand-over into the download context, the missing-file question, browsing, the settings it keeps
+// in HVWIN.INI and the options file, its toolbar, and the load driver showing it.
+#include "import/frmKVPrices.h"
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+
+#include "app/KorvaneBas.h"
+#include "app/WinIniHVbas.h"
+#include "import/KVIniBas.h"
+#include "import/LoadTrnBas.h"
+#include "import/RegisterFixture.h"
+#include "platform/runtime/Dates.h"
+#include "platform/runtime/Format.h"
+#include "platform/runtime/ProgramEnd.h"
+#include "testui/Drivers.h"
+
+namespace {
+
+using kv::mb::No, kv::mb::OK;
+constexpr const char* kAccount = "12345";
+constexpr const char* kSection = "Galdrin Prices";
+
+class FileSelection : public kvtest::RegisterTest {
+ protected:
+  FileSelection() {
+    kv::SetWindowsFolder(dir.path());
+    KorvaneBas::InitProgramWideValues();
+    KVTrnBas::SetBankAccountNumber(kAccount);
+    folder = dir.path() + "/";
+  }
+  ~FileSelection() override {
+    LoadTrnBas::reset();
+    kv::SetProgramEndHandler(nullptr);
+  }
+  // The account's institution and statement dates as a load left them in the options file.
+  void account(const std::string& id, const std::string& date = "", const std::string& to = "") {
+    KVTrnOptBas::SaveBrokerIdOption(kAccount, id);
+    KVTrnOptBas::SaveDatemmddyyOption(kAccount, date);
+    KVTrnOptBas::SaveToDateOption(kAccount, to);
+  }
+  void knownFolder(const std::string& id) { WinIniHVbas::WriteHVWinIni("Demo", id + "Path", folder); }
+  // Shows the window as the load driver does; the script works it.
+  void show(std::function<void(frmKVPrices&)> script) {
+    ui.onModal("frmKVPrices", [script](kv::Form& f) { script(static_cast<frmKVPrices&>(f)); });
+    frmKVPrices::ShowSelection();
+  }
+  static std::string ini(const std::string& section, const std::string& key) {
+    return WinIniHVbas::GetHVWinIni(section, key);
+  }
+
+  std::string folder;
+};
+
+TEST_F(FileSelection, TheStatementDateProposesTheInstitutionsFileInItsFolder) {
+  account("WaMu", "013125");
+  knownFolder("WaMu");
+  show([this](frmKVPrices& w) {
+    EXPECT_EQ(w.Caption(), "Select Korvane File");
+    EXPECT_EQ(w.lblBroker.Caption(), "Washington Mutual");
+    EXPECT_EQ(w.txtKVPrices(0).Text(), "Jan 31 25");
+    EXPECT_EQ(w.lblFileName(0).Caption(), folder + "wm013125.ofx");
+    EXPECT_EQ(w.lblBrokerageActNum.Caption(), "Bank Account Number: X2345");
+    EXPECT_EQ(w.cmdKVPrices(5).Caption(), "&Change Bank...");
+    EXPECT_EQ(w.fraBrokerBank.Caption(), "Banks && Cred&it Cards");
+    EXPECT_TRUE(w.cmdKVPrices(4).Enabled());
+    EXPECT_FALSE(w.cmdKVPrices(3).Enabled());  // no direct connect for banks
+    EXPECT_FALSE(w.lblFileName(1).Visible());
+    EXPECT_EQ(KorvaneBas::SelectedInstitutionId(), "WaMu");
+    kv::test::closeWindow(w);
+  });
+  EXPECT_EQ(KorvaneBas::SelectedInstitutionId(), "");
+  EXPECT_EQ(KVTrnBas::GetTransactionFileName(), "");
+}
+
+TEST_F(FileSelection, LoadHandsTheFileAndTheDatesOver) {
+  account("WaMu", "013125");
+  knownFolder("WaMu");
+  dir.write("wm013125.ofx", "OFXHEADER:100\r\n");
+  show([](frmKVPrices& w) {
+    kv::test::type(w.txtKVPrices(1), "Feb 02 25");
+    EXPECT_TRUE(w.lblFileName(1).Visible());
+    kv::test::click(w.cmdKVPrices(4));
+    EXPECT_FALSE(w.Loaded());
+  });
+  EXPECT_EQ(KVTrnBas::GetTransactionFileName(), folder + "wm013125.ofx");
+  EXPECT_EQ(KVTrnBas::GetFromDate(), "013125");
+  EXPECT_EQ(KVTrnBas::GetToDate(), "020225");
+  EXPECT_EQ(KVTrnBas::GetBankId(), "WaMu");
+  EXPECT_EQ(ini(kSection, "EvaluationMMDDYY"), "020225");  // the To Date is stored last
+  EXPECT_EQ(KVTrnOptBas::ReadDatemmddyyOption(kAccount), "013125");
+  EXPECT_EQ(KVTrnOptBas::ReadToDateOption(kAccount), "020225");
+  EXPECT_EQ(statusText(), "Loading transaction file...");
+}
+
+TEST_F(FileSelection, AMissingFileOffersToBrowse) {
+  account("WaMu", "013125");
+  knownFolder("WaMu");
+  const std::string file = folder + "wm013125.ofx";
+  ui.expectMsgBox("Did not find Bank transaction file: \r\n" + file + "\r\n\r\nBrowse to find file?", No,
+                  kv::mb::YesNoCancel);
+  show([](frmKVPrices& w) {
+    kv::test::click(w.cmdKVPrices(4));
+    EXPECT_TRUE(w.Loaded());
+    EXPECT_EQ(w.sbrStatusBar.Panels(1).Text(), "");
+    kv::test::closeWindow(w);
+  });
+  EXPECT_EQ(KVTrnBas::GetTransactionFileName(), "");
+}
+
+TEST_F(FileSelection, AnInstitutionWithoutAPrefixIsPickedInTheDialog) {
+  account("Chase", "013125");
+  ui.expectMsgBox("Location not set for Bank transaction file.\r\nBrowse to find file?", kv::mb::Yes)
+      .expectDialog(kv::DialogKind::Open, [this](kv::CommonDialog& d) {
+        EXPECT_EQ(d.DialogTitle, "Open Chase Transaction File");
+        EXPECT_EQ(d.FileName, "");
+        EXPECT_EQ(d.Filter,
+                  "Chase (*.ofx;*.qfx)|*.ofx;*.qfx|OFX Files (*.ofx)|*.ofx|QFX Files (*.qfx)|*.qfx|Posted Files "
+                  "(*.of9;*.qf9)|*.of9;*.qf9|Unposted Files (*.unp)|*.unp|All Files (*.*)|*.*");
+        EXPECT_EQ(d.HelpContext, 103);
+        d.FileName = folder + "Stmt_20250131.ofx";
+        return true;
+      });
+  show([this](frmKVPrices& w) {
+    EXPECT_EQ(w.lblFileName(0).Caption(), "/");
+    kv::test::click(w.cmdKVPrices(4));
+    EXPECT_EQ(w.txtKVPrices(0).Text(), "Jan 31 25");
+    EXPECT_EQ(w.lblFileName(0).Caption(), folder + "Stmt_20250131.ofx");
+    kv::test::closeWindow(w);
+  });
+  // The folder of the picked file is kept for the institution in both sections.
+  EXPECT_EQ(ini("Demo", "ChasePath"), folder);
+  EXPECT_EQ(ini(kSection, "ChasePath"), folder);
+  EXPECT_EQ(ini(kSection, "Bank"), "Chase");
+}
+
+TEST_F(FileSelection, ClosingWithoutAFolderKeepsTheDatesButNoPath) {
+  account("BofA", "013125", "020225");
+  show([](frmKVPrices& w) {
+    EXPECT_EQ(w.txtKVPrices(1).Text(), "Feb  2 25");
+    kv::test::closeWindow(w);
+  });
+  EXPECT_EQ(ini(kSection, "Bank"), "BofA");
+  EXPECT_EQ(ini(kSection, "BofAPath"), "");
+  EXPECT_EQ(ini("Demo", "BofAPath"), "");
+  EXPECT_EQ(KVTrnOptBas::ReadToDateOption(kAccount), "020225");
+}
+
+TEST_F(FileSelection, AStoredFolderOfTheEntityComesFirst) {
+  account("BofA", "013125");
+  WinIniHVbas::WriteHVWinIni(kSection, "BofAPath", "/elsewhere/");
+  knownFolder("BofA");
+  show([this](frmKVPrices& w) {
+    EXPECT_EQ(w.lblFileName(0).Caption(), folder + "ba013125.ofx");
+    kv::test::closeWindow(w);
+  });
+  EXPECT_EQ(ini(kSection, "BofAPath"), folder);
+}
+
+TEST_F(FileSelection, WithoutAnInstitutionThePickListComesFirst) {
+  account("");
+  ui.onModal("frmListbox", [](kv::Form& f) {
+    EXPECT_EQ(f.Caption(), "Select Bank");
+    kv::test::pressKey(f, kv::key::Escape);
+  });
+  show([](frmKVPrices& w) {
+    EXPECT_EQ(w.lblBroker.Caption(), "");
+    kv::test::closeWindow(w);
+  });
+}
+
+TEST_F(FileSelection, TheSpinBarStepsTheDateFromToday) {
+  account("WaMu");
+  show([](frmKVPrices& w) {
+    const kv::DateValue today = kv::Today();
+    w.vsbDate(0).userScroll(w.vsbDate(0).Value() + 1, true);  // the down arrow
+    EXPECT_EQ(w.txtKVPrices(0).Text(), kv::Format(kv::DateValue{today.serial - 1}, "mmm dd yy"));
+    w.txtKVPrices(0).Text = "";
+    w.vsbDate(0).userScroll(w.vsbDate(0).Value() - 1, true);  // the up arrow
+    EXPECT_EQ(w.txtKVPrices(0).Text(), kv::Format(kv::DateValue{today.serial + 1}, "mmm dd yy"));
+    kv::test::closeWindow(w);
+  });
+}
+
+TEST_F(FileSelection, TheDefaultToolbarAndItsStoredForm) {
+  account("WaMu");
+  show([](frmKVPrices& w) {
+    EXPECT_EQ(w.CurrentToolbarList(), (std::vector<std::string>{"Open", "Lo&ad", "Ca&lendar", "Help", "Close", ""}));
+    EXPECT_TRUE(w.mnuToolBarIcons(2).Checked());
+    EXPECT_FALSE(w.mnuToolBarIcons(2).Enabled());
+    kv::test::closeWindow(w);
+  });
+  EXPECT_EQ(ini(kSection, "TBPreference"), "Open:Lo&ad:Ca&lendar:Help:Close:");
+  EXPECT_EQ(ini(kSection, "ToolBar"), "1");
+  EXPECT_EQ(ini(kSection, "ToolBarText"), "1");
+  EXPECT_EQ(ini(kSection, "ToolBarIcons"), "0");
+
+  WinIniHVbas::WriteHVWinIni(kSection, "ToolBarIcons", "1");
+  show([](frmKVPrices& w) {
+    EXPECT_TRUE(w.mnuToolBarIcons(1).Checked());
+    EXPECT_FALSE(w.mnuToolBarIcons(1).Enabled());
+    w.mnuToolBarIcons(1).Click();  // already checked: nothing changes
+    EXPECT_TRUE(w.mnuToolBarIcons(1).Checked());
+    kv::test::closeWindow(w);
+  });
+}
+
+struct NameCase {
+  const char* path;
+  const char* date;
+};
+std::ostream& operator<<(std::ostream& os, const NameCase& c) { return os << c.path; }
+
+class DateFromFileName : public ::testing::TestWithParam<NameCase> {};
+
+TEST_P(DateFromFileName, ReadsTheNamesDate) {
+  EXPECT_EQ(frmKVPrices::DateFromFileName(GetParam().path), GetParam().date);
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, DateFromFileName,
+                         ::testing::Values(NameCase{"/dl/BAATRX_20250131.trn", "Jan 31 25"},
+                                           NameCase{"/dl/xx013125.ofx", "Jan 31 25"},
+                                           NameCase{"/dl/TR250131.trn", "Jan 31 25"},
+                                           NameCase{"/dl/stmt01-31-25.ofx", "Jan 31 25"},
+                                           NameCase{"/dl/report.ofx", "*"}, NameCase{"/dl/xx023125.ofx", "*"},
+                                           NameCase{"a.of", ""}));
+
+TEST(FileSelectionNames, PrefixesAndExtensions) {
+  EXPECT_EQ(frmKVPrices::InstitutionFilePrefix("ING"), "ing");
+  EXPECT_EQ(frmKVPrices::InstitutionFilePrefix("SunTrust"), "");
+  EXPECT_EQ(frmKVPrices::InstitutionFileExtension("PAYTRUST"), ".qif");
+  EXPECT_EQ(frmKVPrices::InstitutionFileExtension(""), ".ofx");
+}
+
+// The load driver shows the window itself; closing it without a file ends the program.
+TEST_F(FileSelection, TheLoadDriverShowsTheWindow) {
+  kv::SetProgramEndHandler([] { throw kv::ProgramEnded{}; });
+  account("WaMu", "013125");
+  knownFolder("WaMu");
+  ui.onModal("frmListbox", [](kv::Form& f) { kv::test::pressKey(f, kv::key::Escape); })
+      .onModal("frmKVPrices", [](kv::Form& f) { kv::test::closeWindow(f); });
+  EXPECT_THROW(LoadTrnBas::LoadTransactions(), kv::ProgramEnded);
+}
+
+}  // namespace
