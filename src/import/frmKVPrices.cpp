@@ -243,7 +243,7 @@ void frmKVPrices::buildControls() {
     name.WordWrap = true;
     name.Move(720, row * 660, 4305, 615);
   }
-  sbrStatusBar.Panels.Add(1);
+  sbrStatusBar.Panels(1).AutoSize = 1;
   sbrStatusBar.Height = 300;
   fraBrokerBank.MouseMove = [this](int, int, float, float) { ModHV::ResetButtonsBold(*this); };
   fraDate.MouseMove = fraBrokerBank.MouseMove;
@@ -434,14 +434,19 @@ void frmKVPrices::ViewStatementFile() {
 
 // ============================================================ file names and dates
 
+// Without a known folder the label holds the name alone: joining it to an empty folder would
+// name a file at the root of the file system.
 void frmKVPrices::RefreshFileLabel(int row, const std::string& mmddyy) {
-  lblFileName(row).Caption = WinSub2Bas::AddPath(institutionFolder_, FileNameFromDate(mmddyy, institutionExt_));
+  const std::string name = FileNameFromDate(mmddyy, institutionExt_);
+  lblFileName(row).Caption = institutionFolder_.empty() ? name : WinSub2Bas::AddPath(institutionFolder_, name);
   lblFileName(row).Refresh();
 }
 
 std::string frmKVPrices::FileNameFromDate(const std::string& mmddyy, const std::string& ext) const {
-  if (mmddyy.size() != 6 || ext.empty()) return "";
-  const std::string prefix = InstitutionFilePrefix(institutionId());
+  // No institution chosen yet: no name, and no complaint about an unknown id.
+  const std::string id = institutionId();
+  if (mmddyy.size() != 6 || ext.empty() || id.empty()) return "";
+  const std::string prefix = InstitutionFilePrefix(id);
   if (prefix.empty()) return "";
   return prefix + mmddyy + ext;
 }
@@ -459,8 +464,8 @@ void frmKVPrices::OpenUnpostedCommand() {
 }
 
 bool frmKVPrices::OpenFileForDate(long helpContext) {
-  const std::string proposed = WinSub2Bas::AddPath(
-      institutionFolder_, FileNameFromDate(MDYMonDYbas::DateToMMDDYY(txtKVPrices(0).Text()), institutionExt_));
+  const std::string name = FileNameFromDate(MDYMonDYbas::DateToMMDDYY(txtKVPrices(0).Text()), institutionExt_);
+  const std::string proposed = institutionFolder_.empty() ? name : WinSub2Bas::AddPath(institutionFolder_, name);
   return BrowseForStatementFile(proposed, institutionExt_, helpContext);
 }
 
@@ -480,7 +485,7 @@ std::string frmKVPrices::StatementFileFilter(const std::string& ext) const {
     return "Posted Files" + WinSub2Bas::FileFilterPattern(pattern);
   };
   filter += "|";
-  const std::string prefix = InstitutionFilePrefix(id);
+  const std::string prefix = id.empty() ? std::string() : InstitutionFilePrefix(id);
   if (!prefix.empty()) filter += entry(posted(prefix)) + "|";
   filter += entry(posted(""));
   if (ext != ".unp") filter += "|Unposted Files (*.unp)|*.unp";

@@ -124,7 +124,7 @@ TEST_F(FileSelection, AnInstitutionWithoutAPrefixIsPickedInTheDialog) {
         return true;
       });
   show([this](frmKVPrices& w) {
-    EXPECT_EQ(w.lblFileName(0).Caption(), "/");
+    EXPECT_EQ(w.lblFileName(0).Caption(), "");
     kv::test::click(w.cmdKVPrices(4));
     EXPECT_EQ(w.txtKVPrices(0).Text(), "Jan 31 25");
     EXPECT_EQ(w.lblFileName(0).Caption(), folder + "Stmt_20250131.ofx");
