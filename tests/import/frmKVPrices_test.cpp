@@ -171,6 +171,39 @@ TEST_F(FileSelection, WithoutAnInstitutionThePickListComesFirst) {
   });
 }
 
+TEST_F(FileSelection, BrowsingFromTheToDateFillsTheThruLineAndHandsTheFileOver) {
+  account("WaMu", "013125");
+  knownFolder("WaMu");
+  dir.write("wm013125.ofx", "OFXHEADER:100\r\n");
+  dir.write("wm020225.ofx", "OFXHEADER:100\r\n");
+  ui.expectFileDialog(kv::DialogKind::Open, folder + "wm020225.ofx");
+  show([this](frmKVPrices& w) {
+    w.txtKVPrices(1).SetFocus();
+    kv::test::click(w.cmdKVPrices(2));
+    EXPECT_EQ(w.ActiveDateRow(), 1);
+    EXPECT_EQ(w.lblFileName(1).Caption(), folder + "wm020225.ofx");
+    EXPECT_FALSE(w.Loaded());
+  });
+  EXPECT_EQ(KVTrnBas::GetTransactionFileName(), folder + "wm013125.ofx");
+  EXPECT_EQ(KVTrnBas::GetToDate(), "020225");
+}
+
+TEST_F(FileSelection, EscInADateBoxPutsBackAChangedText) {
+  account("WaMu", "013125");
+  show([](frmKVPrices& w) {
+    kv::TextBox& box = w.txtKVPrices(0);
+    box.SetFocus();
+    int key = kv::key::Escape;
+    EXPECT_TRUE(w.sendKeyDown(&box, key, 0));  // unchanged: the key goes on
+    box.Text = "Feb 01 25";
+    key = kv::key::Escape;
+    w.sendKeyDown(&box, key, 0);
+    EXPECT_EQ(key, 0);
+    EXPECT_EQ(box.Text(), "Jan 31 25");
+    kv::test::closeWindow(w);
+  });
+}
+
 TEST_F(FileSelection, TheSpinBarStepsTheDateFromToday) {
   account("WaMu");
   show([](frmKVPrices& w) {
