@@ -266,7 +266,7 @@ void ShowFileSelectionWindow() {
 
 bool& PositionsFlag() { return positions; }
 
-void LoadTransactions() {
+bool LoadTransactions() {
   const ContextSnapshot before = ContextSnapshot::Take();
   KVTrnBas::SetBankAccountNumber(KVTrnBas::ReadBankAccountNumber(KorvaneBas::JournalAccountNo()));
   do {
@@ -274,7 +274,7 @@ void LoadTransactions() {
     ShowFileSelectionWindow();
     if (KVTrnBas::GetTransactionFileName().empty()) {
       NoFileChosen(before);
-      return;
+      return false;
     }
     if (!KVTrnBas::HasNonBlankText(KVTrnBas::GetBankAccountNumber()))
       KVTrnBas::SetBankAccountNumber(
@@ -319,7 +319,7 @@ void LoadTransactions() {
     setEnabled(bound.mnuFilePrint, true);
     setEnabled(bound.mnuFilePost, false);
     setEnabled(bound.mnuSplitTrn, true);
-    return;
+    return true;
   }
   if (KVTrnBas::BoundRegisterControls().lblBrokerStmt) KVTrnBas::TransactionDetailText(0);
   setEnabled(bound.mnuFilePrint, false);
@@ -327,6 +327,7 @@ void LoadTransactions() {
   setEnabled(bound.mnuSplitTrn, false);
   PleaWaitBas::PleaseWaitOff();
   kv::MsgBox(EmptyLoadMessage(flags, account, KVTrnBas::GetTransactionFileName()));
+  return true;
 }
 
 std::string EmptyLoadMessage(const LoadFlags& flags, const std::string& bankAccountNumber, const std::string& path) {

@@ -57,8 +57,10 @@ void SetFileSelectionWindow(FileSelectionWindow show);
 void ShowFileSelectionWindow();
 
 // One File > Open. Does not return when the user closes the file-selection window without a file
-// and without unposted rows in the register: the program ends.
-void LoadTransactions();
+// and without unposted rows in the register: the program ends. False when the user went back to
+// the unposted rows instead: the register holds them as they were, edits included, and the
+// caller must not lay them out, audit or match them again.
+bool LoadTransactions();
 
 // The flags of one load, all false when the reading starts.
 struct LoadFlags {

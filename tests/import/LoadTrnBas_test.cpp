@@ -337,7 +337,7 @@ TEST_P(LoadTransactions, AJournalAccountWithoutANumberAsksForOneUntilGiven) {
 TEST_P(LoadTransactions, ASecondOpenClearsTheRegisterOnlyForANewFile) {
   const std::string path = statement("fx030524.ofx");
   script.push_back(handOver(path));
-  LoadTrnBas::LoadTransactions();
+  EXPECT_TRUE(LoadTrnBas::LoadTransactions());
   ASSERT_EQ(grid.DataRowCnt(), 1);
 
   const std::string question = "No Bank transaction file selected.\r\n\r\n1 unposted transactions are in the "
@@ -348,7 +348,7 @@ TEST_P(LoadTransactions, ASecondOpenClearsTheRegisterOnlyForANewFile) {
   duringWindow = [&] { rowsWhileChoosing = grid.DataRowCnt(); };
   script.push_back(std::nullopt);
   ui->expectMsgBox(question, kv::mb::Cancel, kv::mb::YesNoCancel | kv::mb::Question);
-  LoadTrnBas::LoadTransactions();
+  EXPECT_FALSE(LoadTrnBas::LoadTransactions());
   EXPECT_EQ(rowsWhileChoosing, 1);
   EXPECT_EQ(grid.DataRowCnt(), 1);
   EXPECT_EQ(KVTrnBas::GetTransactionFileName(), path);
