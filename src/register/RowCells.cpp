@@ -10,6 +10,7 @@
 #include "platform/runtime/Dates.h"
 #include "platform/runtime/Text.h"
 #include "platform/runtime/Values.h"
+#include "posting/RowValidation.h"
 #include "register/DownloadContext.h"
 #include "register/KVTrnBas.h"
 #include "register/RowAudit.h"
@@ -18,11 +19,6 @@ namespace KVTrnBas {
 
 namespace {
 
-bool holdsNumber(const kv::SpreadGrid& grid, int col, int row) {
-  return !grid.GetText(col, row).empty() && grid.GetNumber(col, row).has_value();
-}
-
-
 void setBox(kv::ComboBox* box, const std::string& text) {
   if (box != nullptr) box->Text = text;
 }
@@ -30,28 +26,9 @@ void setBox(kv::ComboBox* box, const std::string& text) {
 }  // namespace
 
 bool IsValidTrn(std::int32_t row) {
-  const kv::SpreadGrid& grid = RegisterGrid();
-  const std::string id = grid.GetText(col::Id, row);
-  bool valid = true;
-  if (id == "Dep") {
-    valid = holdsNumber(grid, col::Deposit, row);
-  } else if (id == "Chg") {
-    valid = holdsNumber(grid, col::Charge, row);
-  } else {
-    valid = !id.empty();
-  }
-  valid = valid && kv::IsDate(grid.GetText(col::LedgerDate, row));
-  valid = valid && !grid.GetText(col::Payee, row).empty() && !grid.GetText(col::Status, row).empty() &&
-          !grid.GetText(col::AccountName, row).empty();
-  valid = valid && kv::Val(grid.GetText(col::AcctNo, row)) > 0;
-  double units = CellNumber(grid, col::Charge, row);
-  if (MoneyBas::IsZeroCents(units * 100)) units = -CellNumber(grid, col::Deposit, row);
-  if (std::fabs(units * 100) >= MoneyBas::MaxAmount()) {
-    kv::MsgBox("The change in account balance will exceed transaction limits of " +
-               MoneyBas::FormatCents(MoneyBas::MaxAmount()));
-    return false;
-  }
-  return valid;
+  const RowValidation::RowCheck check = RowValidation::ValidateRow(row);
+  if (!check.refusal.message.empty()) kv::MsgBox(check.refusal.message);
+  return static_cast<bool>(check);
 }
 
 namespace {
