@@ -69,6 +69,12 @@ void ReadAccountByNumber(std::int32_t account);
 std::int32_t ShowAccountList(std::int32_t& position, const std::string& text, std::string& symbol,
                              std::int16_t& holdingMethod, const std::string& title);
 
+// The state of the account-list cache, EntitySettings element 67: 0 valid, 1 rebuild, 2 discard,
+// 3 extend (rows are added for index accounts that have none).
+std::int16_t& AccountListCacheState();
+// Accounts were added: a valid or extending cache is extended, any other rebuilt.
+void MarkAccountsAdded();
+
 // Title, tie check and match state back to their start (test fixtures).
 void reset();
 

@@ -1,0 +1,218 @@
+#include "posting/NewAccountBas.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "accounts/AccountFixture.h"
+#include "accounts/ActBoxBas.h"
+#include "app/frmAlertB3.h"
+#include "data/SQLEntityBas.h"
+#include "import/TrnCodesBas.h"
+#include "platform/forms/Form.h"
+#include "platform/grids/SpreadGrid.h"
+#include "posting/PostingFakes.h"
+#include "register/DownloadContext.h"
+#include "register/KVTrnBas.h"
+#include "testui/Drivers.h"
+#include "ui/frmOptionBox.h"
+
+namespace {
+
+using namespace KVTrnBas;
+using Rows = std::vector<std::vector<std::string>>;
+
+const std::string kAskMiddle = "Account:\r\n     MIDDLE\r\nnot found.\r\n\r\nAdd new account?";
+
+// Accounts 5 ALPHA and 7 ZULU of entity 7 in name order, the register grid bound with row 1 a DEP
+// row, account 5 the journal.
+class NewAccounts : public kvtest::AccountFixture {
+ protected:
+  void SetUp() override {
+    AccountFixture::SetUp();
+    if (IsSkipped()) return;
+    kvtest::ResetPostingFakes();
+    grid.MaxCols = kMaxCols;
+    grid.MaxRows = 10;
+    LayoutRegisterColumns(grid, 1, kMaxCols);
+    BindRegisterControls({.grdKVTrn = &grid, .grdHVTrn = &ledgerGrid});
+    KorvaneBas::JournalAccountNo() = 5;
+    grid.SetText(col::Code, 1, "DEP");
+    seed({{5, "ALPHA"}, {7, "ZULU"}});
+  }
+  void resetModules() override {
+    AccountFixture::resetModules();
+    KVTrnBas::reset();
+    ActBoxBas::reset();
+    kvtest::ResetPostingFakes();
+  }
+  Rows rows(const std::string& sql) {
+    Rows out;
+    for (const auto& r : other->execute(sql, {}).rows) {
+      std::vector<std::string> cells;
+      for (const auto& v : r) cells.push_back(v.toText());
+      out.push_back(cells);
+    }
+    return out;
+  }
+  // Everything of entity 7 a new account touches.
+  Rows ledgerState() {
+    Rows all = rows("SELECT Account_No, Account_Name, Account_Code, Format_Type FROM Accounts WHERE Entity_No = 7 "
+                    "ORDER BY Account_No");
+    for (auto& r : rows("SELECT Index_No, Account_No FROM AccountIdx WHERE Entity_No = 7 ORDER BY Index_No"))
+      all.push_back(r);
+    for (auto& r : rows("SELECT Account_No, Yr, Balance12 FROM Balances WHERE Entity_No = 7 ORDER BY Account_No"))
+      all.push_back(r);
+    return all;
+  }
+  // The class box answered with the option (0 Asset .. 4 Expense), after checking the preselection.
+  void answerClass(int preselected, int chosen) {
+    ui->onModal("frmOptionBox", [=](kv::Form& f) {
+      auto& box = static_cast<frmOptionBox&>(f);
+      EXPECT_TRUE(box.optButton(preselected).Value());
+      kv::test::click(box.optButton(chosen));
+      kv::test::click(box.cmdOptionBox(1));
+    });
+  }
+  void answerPrompt(const std::string& text, int button) {
+    ui->onModal("frmAlertB3", [=](kv::Form& f) {
+      auto& box = static_cast<frmAlertB3&>(f);
+      EXPECT_EQ(box.lblAlertB3.Caption(), text);
+      kv::test::click(box.cmdAlertB3(button));
+    });
+  }
+
+  kv::Form form{"frmKVTrn"};
+  kv::SpreadGrid grid{form, "grdKVTrn"};
+  kv::SpreadGrid ledgerGrid{form, "grdHVTrn"};
+};
+
+TEST_P(NewAccounts, AnIncomeAccountFromADepositRowTakesItsNameOrderPlace) {
+  answerPrompt(kAskMiddle, 1);
+  answerClass(3, 3);  // opens on Income; Income kept
+  NewAccountBas::PromptAddNewAccount("MIDDLE  ", -2, 1);
+
+  // An income account keeps no format type in its row.
+  EXPECT_EQ(ledgerState(), (Rows{{"2", "MIDDLE", "22701", "0"},
+                                 {"5", "ALPHA", "1005", "0"},
+                                 {"7", "ZULU", "1007", "0"},
+                                 {"0", "3"},
+                                 {"1", "5"},
+                                 {"2", "2"},
+                                 {"3", "7"},
+                                 {"2", "2004", "0"}}));
+  EXPECT_EQ(SubIACBas::AccountIndex()[0], 3);
+  EXPECT_EQ(std::vector<std::int32_t>(SubIACBas::AccountIndex().begin() + 1, SubIACBas::AccountIndex().begin() + 4),
+            (std::vector<std::int32_t>{5, 2, 7}));
+  EXPECT_EQ(PerAccountValues().at(2), -22701) << "not yet placed in the chart order";
+  EXPECT_EQ(kvtest::PlacementCalls(), std::vector<std::int32_t>{2});
+  EXPECT_EQ(ActBoxBas::AccountListCacheState(), 3);
+  EXPECT_EQ(GridGetText(col::AccountName, 1), "MIDDLE");
+  EXPECT_EQ(GridGetText(col::AcctNo, 1), " 2");
+}
+
+TEST_P(NewAccounts, ClassCodesAndDefaultClasses) {
+  for (int cls : {0, 1, 2, 3, 4})
+    EXPECT_EQ(NewAccountBas::NewAccountCode(cls), (std::vector<int>{2701, 12701, 13599, 22701, 32701}[cls]));
+  struct Code {
+    const char* code;
+    int option;
+  };
+  for (const Code& c : {Code{"INT", 1}, Code{"ATM", 1}, Code{"DEP", 4}, Code{"CHECK", 4}, Code{"DIRECTDEBIT", 4},
+                        Code{"PAYMENT", 5}, Code{"check", 5}}) {
+    grid.SetText(col::Code, 2, c.code);
+    if (c.option == 5) ui->expectMsgBox(std::string("Undefine Transaction code: ") + c.code + "\r\n");
+    EXPECT_EQ(NewAccountBas::DefaultClassForRowCode(2), c.option) << c.code;
+  }
+}
+
+TEST_P(NewAccounts, CancelAndTheJournalLeaveTheRow) {
+  const Rows before = ledgerState();
+  // Cancel in the question blanks the current account's name.
+  answerPrompt(kAskMiddle, 2);
+  NewAccountBas::PromptAddNewAccount("MIDDLE", -2, 1);
+  EXPECT_EQ(SubACTBas::CurrentAccount().Name, std::string(255, ' '));
+  // Cancel in the class box makes nothing.
+  answerPrompt(kAskMiddle, 1);
+  ui->onModal("frmOptionBox", [](kv::Form& f) { kv::test::click(static_cast<frmOptionBox&>(f).cmdOptionBox(2)); });
+  NewAccountBas::PromptAddNewAccount("MIDDLE", -2, 1);
+  EXPECT_EQ(ledgerState(), before);
+  EXPECT_EQ(GridGetText(col::AcctNo, 1), "");
+  // "&" is doubled in the question.
+  answerPrompt("Account:\r\n     R&&D\r\nnot found.\r\n\r\nAdd new account?", 2);
+  NewAccountBas::PromptAddNewAccount("R&D", -2, 1);
+  EXPECT_TRUE(ui->allAnswered());
+}
+
+TEST_P(NewAccounts, TheChartWindowMayAddTheAccount) {
+  // It added account 7: the row takes account 7 with its own name.
+  kvtest::ChartWindowAnswer() = {true, 7};
+  SubACTBas::CurrentAccount().Name = "SOMETHING ELSE";
+  answerPrompt(kAskMiddle, 3);
+  NewAccountBas::PromptAddNewAccount("MIDDLE  ", -2, 1);
+  EXPECT_EQ(kvtest::ChartWindowNames(), std::vector<std::string>{"MIDDLE"});
+  EXPECT_EQ(GridGetText(col::AccountName, 1), "ZULU");
+  EXPECT_EQ(GridGetText(col::AcctNo, 1), " 7");
+  // It added one without a number.
+  kvtest::ChartWindowAnswer() = {true, 0};
+  answerPrompt(kAskMiddle, 3);
+  ui->expectMsgBox("Account added but no account number 0", kv::mb::OK, kv::mb::OKOnly, "BC27450");
+  NewAccountBas::PromptAddNewAccount("MIDDLE", -2, 1);
+  // It added nothing: the row is left as it was.
+  kvtest::ChartWindowAnswer() = {};
+  answerPrompt(kAskMiddle, 3);
+  NewAccountBas::PromptAddNewAccount("MIDDLE", -2, 1);
+  EXPECT_EQ(GridGetText(col::AcctNo, 1), " 7");
+}
+
+TEST_P(NewAccounts, AFullIndexMakesNothing) {
+  auto& index = SubIACBas::AccountIndex();
+  index.assign(30001, 0);
+  index[0] = 30000;
+  for (int i = 1; i <= 30000; ++i) index[static_cast<size_t>(i)] = i + 1;
+  exec("UPDATE AccountIdx SET Account_No = 30000 WHERE Entity_No = 7 AND Index_No = 0");
+  const Rows before = ledgerState();
+  ui->expectMsgBox("Account Allocation Reached\r\nSelect an existing Account\r\nor\r\nSelect System "
+                   "Reconfiguration\r\nfrom the Utility menu\r\nto increase file size.");
+  EXPECT_FALSE(NewAccountBas::CreateAccount("MIDDLE", 3, -2));
+  EXPECT_EQ(SubACTBas::CurrentAccount().AccountNo, 0);
+  EXPECT_EQ(ledgerState(), before);
+  EXPECT_EQ(index[0], 30000);
+}
+
+TEST_P(NewAccounts, InsideTheCallersTransactionTheAccountGoesWithItsRollback) {
+  const Rows before = ledgerState();
+  const NewAccountBas::AccountStateSnapshot memory;
+  const auto connection = SQLConnectBas::SQLConnection();
+  connection->BeginTrans();
+  ASSERT_TRUE(NewAccountBas::CreateAccount("MIDDLE", 4, -2));
+  EXPECT_EQ(SubACTBas::CurrentAccount().AccountNo, 2);
+  EXPECT_EQ(connection->transactionDepth(), 1) << "the caller's level stays the caller's";
+  connection->RollbackTrans();
+  memory.restore();
+  EXPECT_EQ(ledgerState(), before);
+  EXPECT_EQ(SubIACBas::AccountIndex()[0], 2);
+  EXPECT_EQ(SubIACBas::AccountIndex()[2], 7);
+}
+
+TEST_P(NewAccounts, AFailedIndexWriteTakesTheAccountBack) {
+  const Rows before = ledgerState();
+  const auto index = SubIACBas::AccountIndex();
+  const auto connection = SQLConnectBas::SQLConnection();
+  connection->SetFaultHook(kv::FailWhere(
+      [](const std::string& sql) { return sql.find("AccountIdx") != std::string::npos && sql.rfind("SELECT", 0) != 0; },
+      kv::RuntimeError(3146, "ODBC--call failed.")));
+  ui->expectMsgBox("SQL Add Record Error 3146\r\nODBC--call failed.\r\nfor ACTIDX", kv::mb::Abort);
+  EXPECT_FALSE(NewAccountBas::CreateAccount("MIDDLE", 4, -2));
+  connection->SetFaultHook(nullptr);
+  EXPECT_EQ(SubACTBas::CurrentAccount().AccountNo, 0);
+  EXPECT_EQ(ledgerState(), before);
+  EXPECT_EQ(SubIACBas::AccountIndex(), index);
+  EXPECT_TRUE(kvtest::PlacementCalls().empty());
+  EXPECT_EQ(connection->transactionDepth(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, NewAccounts, kvtest::AllEngines(), kvtest::EngineName);
+
+}  // namespace

@@ -1,0 +1,20 @@
+// Fakes of the services posting's row cells use that are built with other windows and Parts.
+// Rules: chart placement records each call's previous count and sets it to the count of
+// AccountIndex, writing nothing; the chart window answers with ChartWindowAnswer and records the
+// name it was offered. Tests set and read them through these functions.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "accounts/COAFromRegister.h"
+
+namespace kvtest {
+
+std::vector<std::int32_t>& PlacementCalls();
+COAFromRegister::AddedAccount& ChartWindowAnswer();
+std::vector<std::string>& ChartWindowNames();
+void ResetPostingFakes();
+
+}  // namespace kvtest
