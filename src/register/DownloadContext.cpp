@@ -39,6 +39,7 @@ struct State {
   std::array<CodeTally, 3> tallies{};
   std::array<bool, static_cast<std::size_t>(RegisterMessage::Count)> suppressed{};
   std::vector<std::int32_t> perAccount;
+  std::int16_t autoEntryChoice = 0;
 };
 
 Context context;
@@ -157,6 +158,8 @@ void ClearCodeTallies() { state.tallies = {}; }
 bool& MessageSuppressed(RegisterMessage kind) { return state.suppressed.at(static_cast<std::size_t>(kind)); }
 
 std::vector<std::int32_t>& PerAccountValues() { return state.perAccount; }
+
+std::int16_t& AutoEntryChoice() { return state.autoEntryChoice; }
 
 // ---- status bar ----
 

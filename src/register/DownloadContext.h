@@ -116,6 +116,10 @@ bool& MessageSuppressed(RegisterMessage kind);
 // 32-bit values indexed by account number 0..the largest account number, used by posting.
 std::vector<std::int32_t>& PerAccountValues();
 
+// What the register does with the automatic entry of a row's payee when the user leaves the row:
+// 0 nothing, 1 "&Save Auto Entry" (the row becomes the entry), 2 "&Null Auto Entry".
+std::int16_t& AutoEntryChoice();
+
 // ---- status bar ----
 // Panel 1 of the register window's status bar (nothing when no status bar is bound).
 void SetRegisterStatusText(const std::string& text);

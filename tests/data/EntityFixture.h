@@ -12,6 +12,9 @@
 namespace kvtest {
 
 class EntityFixture : public DataFixture {
+ public:
+  using Rows = std::vector<std::vector<std::string>>;
+
  protected:
   static constexpr std::int16_t Entity = 7;
 
@@ -32,6 +35,16 @@ class EntityFixture : public DataFixture {
   // Runs a statement as the other user; "?" stands for each value.
   void exec(const std::string& sql, const std::vector<kv::FieldValue>& values = {}) { other->execute(sql, values); }
   std::string value(const std::string& sql) { return other->execute(sql, {}).rows.at(0).at(0).toText(); }
+  // Every row of a query as the other user reads it, each value as text.
+  Rows rows(const std::string& sql) {
+    Rows out;
+    for (const auto& r : other->execute(sql, {}).rows) {
+      std::vector<std::string> cells;
+      for (const auto& v : r) cells.push_back(v.toText());
+      out.push_back(cells);
+    }
+    return out;
+  }
 
   std::shared_ptr<kv::Connection> other;
 };

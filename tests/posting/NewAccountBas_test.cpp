@@ -21,7 +21,7 @@
 namespace {
 
 using namespace KVTrnBas;
-using Rows = std::vector<std::vector<std::string>>;
+using Rows = kvtest::EntityFixture::Rows;
 
 const std::string kAskMiddle = "Account:\r\n     MIDDLE\r\nnot found.\r\n\r\nAdd new account?";
 
@@ -46,15 +46,6 @@ class NewAccounts : public kvtest::AccountFixture {
     KVTrnBas::reset();
     ActBoxBas::reset();
     kvtest::ResetPostingFakes();
-  }
-  Rows rows(const std::string& sql) {
-    Rows out;
-    for (const auto& r : other->execute(sql, {}).rows) {
-      std::vector<std::string> cells;
-      for (const auto& v : r) cells.push_back(v.toText());
-      out.push_back(cells);
-    }
-    return out;
   }
   // Everything of entity 7 a new account touches.
   Rows ledgerState() {

@@ -1,9 +1,11 @@
-// Stands in for chart placement and the chart window's add-from-register mode until they are
-// built. Remove each part when src/posting/ChartPlacement.cpp or the chart window lands.
+// Stands in for chart placement, the chart window's add-from-register mode and the active row's
+// payee kind until they are built. Remove each part when src/posting/ChartPlacement.cpp, the
+// chart window or src/payees/AutoEntrySaveBas.cpp lands.
 #include "posting/PostingFakes.h"
 
 #include "data/SQLIndexBas.h"
 #include "data/SubIACBas.h"
+#include "payees/AutoEntrySaveBas.h"
 #include "posting/ChartPlacement.h"
 
 namespace kvtest {
@@ -20,7 +22,12 @@ std::vector<std::string>& ChartWindowNames() {
   static std::vector<std::string> names;
   return names;
 }
+std::int16_t& RowEntryKind() {
+  static std::int16_t kind = 1;
+  return kind;
+}
 void ResetPostingFakes() {
+  RowEntryKind() = 1;
   PlacementCalls().clear();
   ChartWindowAnswer() = {};
   ChartWindowNames().clear();
@@ -41,3 +48,7 @@ AddedAccount AddAccountFromRegister(const std::string& proposedName) {
   return kvtest::ChartWindowAnswer();
 }
 }  // namespace COAFromRegister
+
+namespace AutoEntrySaveBas {
+void ActiveRowEntryKind(std::int16_t& type) { type = kvtest::RowEntryKind(); }
+}  // namespace AutoEntrySaveBas

@@ -1,7 +1,7 @@
 // Fakes of the services posting's row cells use that are built with other windows and Parts.
 // Rules: chart placement records each call's previous count and sets it to the count of
 // AccountIndex, writing nothing; the chart window answers with ChartWindowAnswer and records the
-// name it was offered. Tests set and read them through these functions.
+// name it was offered; the active row's entry kind is RowEntryKind. Tests set and read them through these functions.
 #pragma once
 
 #include <cstdint>
@@ -15,6 +15,7 @@ namespace kvtest {
 std::vector<std::int32_t>& PlacementCalls();
 COAFromRegister::AddedAccount& ChartWindowAnswer();
 std::vector<std::string>& ChartWindowNames();
+std::int16_t& RowEntryKind();
 void ResetPostingFakes();
 
 }  // namespace kvtest

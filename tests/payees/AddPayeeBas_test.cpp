@@ -1,0 +1,131 @@
+#include "payees/AddPayeeBas.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "payees/FakeChgPayName.h"
+#include "payees/PayeeFixture.h"
+#include "payees/PayeeListBas.h"
+
+namespace {
+
+namespace fake = kvtest::fakechgpayname;
+using Rows = kvtest::EntityFixture::Rows;
+
+// Payees 1 Adams and 2 Cole of entity 7 in name order.
+class AddPayee : public kvtest::PayeeFixture {
+ protected:
+  void SetUp() override {
+    PayeeFixture::SetUp();
+    if (IsSkipped()) return;
+    fake::reset();
+    seed({{1, "Adams", ""}, {2, "Cole", ""}});
+  }
+  void resetModules() override {
+    PayeeFixture::resetModules();
+    fake::reset();
+  }
+  Rows payees() {
+    return rows("SELECT Pay_No, Pay_Name, Pay_For, PayeePayor FROM Payee WHERE Entity_No = 7 ORDER BY Pay_No");
+  }
+  Rows stored() { return rows("SELECT Index_No, Pay_No FROM PayeeIdx WHERE Entity_No = 7 ORDER BY Index_No"); }
+  std::vector<std::int32_t> memory() const {
+    const auto& idx = SQLPayIdxBas::PayeeIndex();
+    return {idx.begin() + 1, idx.begin() + 1 + idx[0]};
+  }
+  // ChangePayeeName as the register calls it; the added type.
+  std::int16_t add(std::string name, std::string forText, std::int16_t type = 1) {
+    std::int16_t payeeIndex = -1, accountIndex = 0, added = -1;
+    std::int32_t number = 0;
+    std::string title;
+    position = 0;
+    AddPayeeBas::ChangePayeeName(name, forText, type, payeeIndex, accountIndex, number, position, title, 1, added);
+    return added;
+  }
+  std::int32_t position = 0;
+};
+
+TEST_P(AddPayee, TheNewPayeeTakesItsNameOrderPlaceInBothIndexes) {
+  fake::Answers() = {{"Baker", "Rent", 2, 8}};
+  EXPECT_EQ(add("baker", "rent"), 2);
+  ASSERT_EQ(fake::Calls().size(), 1u);
+  EXPECT_EQ(fake::Calls()[0].mode, 2);
+  EXPECT_EQ(fake::Calls()[0].name, "baker");
+  EXPECT_EQ(payees(), (Rows{{"1", "Adams", "", "1"}, {"2", "Cole", "", "1"}, {"3", "Baker", "Rent", "2"}}));
+  EXPECT_EQ(stored(), (Rows{{"0", "3"}, {"1", "1"}, {"2", "3"}, {"3", "2"}}));
+  EXPECT_EQ(memory(), (std::vector<std::int32_t>{1, 3, 2}));
+  EXPECT_EQ(position, 2);
+  EXPECT_EQ(current().PayNo, 3);
+  EXPECT_EQ(current().Name, "Baker");
+  EXPECT_EQ(current().For, "Rent");
+  EXPECT_EQ(current().PayeePayor, 2);
+  EXPECT_EQ(PayeeListBas::PayeeListCacheState(), 3);
+}
+
+TEST_P(AddPayee, NamesCompareWhole) {
+  seed({{1, "Smithson", ""}, {2, "Smith", "Home"}});
+  fake::Answers() = {{"Smith", "", 1, 8}};
+  EXPECT_EQ(add("Smith", ""), 1) << "neither Smithson nor Smith/Home is Smith";
+  EXPECT_EQ(memory(), (std::vector<std::int32_t>{3, 2, 1}));
+  EXPECT_EQ(rows("SELECT Pay_Name, Pay_For FROM Payee WHERE Entity_No = 7 AND Pay_No = 3"), (Rows{{"Smith", ""}}));
+}
+
+TEST_P(AddPayee, AnExistingPayeeShowsTheWindowAgainAndCancelAddsNothing) {
+  const Rows before = payees();
+  fake::Answers() = {{"Adams", "", 1, 8}, {"Adams", "", 1, 0}};
+  ui->expectMsgBox("Payee:\r\n     Adams\r\nalready exists.");
+  EXPECT_EQ(add("Adams", ""), 0);
+  ASSERT_EQ(fake::Calls().size(), 2u);
+  EXPECT_EQ(fake::Calls()[1].name, "Adams") << "the texts survive the refusal";
+  EXPECT_EQ(payees(), before);
+  EXPECT_EQ(memory(), (std::vector<std::int32_t>{1, 2}));
+  // An empty name ends it too.
+  fake::Answers() = {{"  ", "", 1, 8}};
+  EXPECT_EQ(add("x", ""), 0);
+  EXPECT_EQ(payees(), before);
+}
+
+TEST_P(AddPayee, AtTheLimitTheWindowNeverOpens) {
+  auto& idx = SQLPayIdxBas::PayeeIndex();
+  idx.assign(32001, 0);
+  idx[0] = 32000;
+  for (int i = 1; i <= 32000; ++i) idx[static_cast<size_t>(i)] = i;
+  exec("UPDATE PayeeIdx SET Pay_No = 32000 WHERE Entity_No = 7 AND Index_No = 0");
+  ui->expectMsgBox(" 32000 Payee/payors Limit Reached.\r\nCannot add new payee!");
+  EXPECT_EQ(add("Baker", ""), 0);
+  EXPECT_TRUE(fake::Calls().empty());
+}
+
+TEST_P(AddPayee, AFailedIndexWriteLeavesNothing) {
+  const Rows before = payees();
+  const auto connection = SQLConnectBas::SQLConnection();
+  fake::Answers() = {{"Baker", "", 1, 8}};
+  ui->expectMsgBox("SQL Add Record Error 3146\r\nODBC--call failed.\r\nfor PAYIDX", kv::mb::Abort);
+  connection->SetFaultHook(kv::FailWhere(
+      [](const std::string& sql) { return sql.find("PayeeIdx") != std::string::npos && sql.rfind("SELECT", 0) != 0; },
+      kv::RuntimeError(3146, "ODBC--call failed.")));
+  EXPECT_EQ(add("Baker", ""), 0);
+  connection->SetFaultHook(nullptr);
+  EXPECT_EQ(payees(), before);
+  EXPECT_EQ(stored(), (Rows{{"0", "2"}, {"1", "1"}, {"2", "2"}}));
+  EXPECT_EQ(memory(), (std::vector<std::int32_t>{1, 2}));
+  EXPECT_EQ(connection->transactionDepth(), 0);
+}
+
+TEST_P(AddPayee, InsideTheCallersTransactionThePayeeGoesWithItsRollback) {
+  const Rows before = payees();
+  fake::Answers() = {{"Baker", "", 1, 8}};
+  const auto connection = SQLConnectBas::SQLConnection();
+  connection->BeginTrans();
+  EXPECT_EQ(add("Baker", ""), 1);
+  EXPECT_EQ(connection->transactionDepth(), 1);
+  connection->RollbackTrans();
+  EXPECT_EQ(payees(), before);
+  EXPECT_EQ(stored(), (Rows{{"0", "2"}, {"1", "1"}, {"2", "2"}}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, AddPayee, kvtest::AllEngines(), kvtest::EngineName);
+
+}  // namespace
