@@ -10,6 +10,7 @@
 #include "payees/ChgPayNameBas.h"
 #include "payees/PayeeBas.h"
 #include "payees/PayeeListBas.h"
+#include "payees/PayeeMaintBas.h"
 #include "payees/PayeeSearchBas.h"
 #include "platform/db/Connection.h"
 #include "platform/runtime/Text.h"
@@ -92,9 +93,7 @@ void NextFreePayeeNumber(std::int16_t& payeeIndexFlag, std::int32_t& number) {
 void ChangePayeeName(std::string& name, std::string& forText, std::int16_t& type, std::int16_t& payeeIndexFlag,
                      std::int16_t& accountIndexFlag, std::int32_t& payeeNumber, std::int32_t& position,
                      std::string& title, std::int16_t registerFlag, std::int16_t& addedType) {
-  (void)accountIndexFlag;
-  (void)payeeNumber;
-  (void)registerFlag;
+  (void)registerFlag;  // the window's adding mode is the register's
   addedType = 0;
   SQLPayBas::PayeeRecord& payee = SubPayFile::CurrentPayee();
   NextFreePayeeNumber(payeeIndexFlag, payee.PayNo);
@@ -117,6 +116,10 @@ void ChangePayeeName(std::string& name, std::string& forText, std::int16_t& type
     position = std::abs(position);
     if (!writeNewPayee(number, position, name, forText, type)) return;
     PayeeListBas::MarkPayeeListExtended();
+    if (code == 3 || code == 7 || code == 4) {
+      payeeNumber = number;
+      PayeeMaintBas::NavigateFromNewPayee(code, payeeIndexFlag, accountIndexFlag, payeeNumber, position, title);
+    }
     addedType = type;
     return;
   }

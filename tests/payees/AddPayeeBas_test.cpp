@@ -64,6 +64,16 @@ TEST_P(AddPayee, TheNewPayeeTakesItsNameOrderPlaceInBothIndexes) {
   EXPECT_EQ(PayeeListBas::PayeeListCacheState(), 3);
 }
 
+TEST_P(AddPayee, AWindowButtonGoesOnToThatWindowOfTheNewPayee) {
+  fake::Answers() = {{"Baker", "", 1, 3}, {"Dunn", "", 1, 8}};
+  EXPECT_EQ(add("Baker", ""), 1);
+  EXPECT_EQ(add("Dunn", ""), 1);
+  ASSERT_EQ(fake::Navigations().size(), 1u) << "OK goes back to the register";
+  EXPECT_EQ(fake::Navigations()[0].code, 3);
+  EXPECT_EQ(fake::Navigations()[0].payee, 3);
+  EXPECT_EQ(memory(), (std::vector<std::int32_t>{1, 3, 2, 4}));
+}
+
 TEST_P(AddPayee, NamesCompareWhole) {
   seed({{1, "Smithson", ""}, {2, "Smith", "Home"}});
   fake::Answers() = {{"Smith", "", 1, 8}};

@@ -1,10 +1,12 @@
-// Stands in for the change-or-delete-name window's driver (see FakeChgPayName.h). Remove this
-// file when src/payees/ChgPayNameBas.cpp lands.
+// Stands in for the change-or-delete-name window's driver and the payee maintenance's navigation
+// (see FakeChgPayName.h). Remove each part when src/payees/ChgPayNameBas.cpp or
+// src/payees/PayeeMaintBas.cpp lands.
 #include "payees/FakeChgPayName.h"
 
 #include <gtest/gtest.h>
 
 #include "payees/ChgPayNameBas.h"
+#include "payees/PayeeMaintBas.h"
 
 namespace kvtest::fakechgpayname {
 
@@ -16,8 +18,13 @@ std::vector<Answer>& Answers() {
   static std::vector<Answer> answers;
   return answers;
 }
+std::vector<Navigation>& Navigations() {
+  static std::vector<Navigation> navigations;
+  return navigations;
+}
 void reset() {
   Calls().clear();
+  Navigations().clear();
   Answers().clear();
 }
 
@@ -44,3 +51,12 @@ void ShowChgPayNameWindow(std::int16_t mode, std::string& name, std::string& for
 }
 
 }  // namespace ChgPayNameBas
+
+namespace PayeeMaintBas {
+
+void NavigateFromNewPayee(std::int16_t code, std::int16_t&, std::int16_t&, std::int32_t& payeeNumber, std::int32_t&,
+                          std::string&) {
+  kvtest::fakechgpayname::Navigations().push_back({code, payeeNumber});
+}
+
+}  // namespace PayeeMaintBas
