@@ -13,7 +13,9 @@
 #include "platform/forms/Form.h"
 #include "platform/forms/Menu.h"
 #include "platform/grids/SpreadGrid.h"
+#include "posting/NewAccountBas.h"
 #include "posting/PostingFakes.h"
+#include "support/UserProfiles.h"
 #include "register/DownloadContext.h"
 #include "register/KVTrnBas.h"
 #include "testui/Drivers.h"
@@ -47,6 +49,7 @@ class NewPayee : public kvtest::PayeeFixture {
     KVTrnBas::reset();
     fake::reset();
     kvtest::ResetPostingFakes();
+    kvtest::ResetUserProfiles();
   }
   void answer(const std::string& text, int button) {
     ui->onModal("frmAlertB3", [=](kv::Form& f) {
@@ -150,6 +153,22 @@ TEST_P(NewPayee, TextsOver255CharactersAreRefusedBeforeTheQuestion) {
   bool memo = false;
   std::int32_t number = 0;
   NewPayeeBas::PromptAddNewPayee(memo, std::string(255, 'N'), number, 1);
+}
+
+TEST_P(NewPayee, WithoutTheRightToAddOnlyThePermissionMessageShows) {
+  kvtest::InstallFunctionList();
+  kvtest::MakeUserProfiles({{"CLERK", "pw", {{220, kvtest::RightAdd}, {408, kvtest::RightAdd}}}});
+  kvtest::LogOn("CLERK");
+  const std::string advice = "\r\n\r\nRequest user profile for this user to be changed by Administrator.";
+  ui->expectMsgBox("Permission does not allow this user to add new payees." + advice);
+  bool memo = true;
+  std::int32_t number = 5;
+  NewPayeeBas::PromptAddNewPayee(memo, "Baker", number, 1);
+  EXPECT_TRUE(memo);
+  EXPECT_EQ(number, 5);
+  ui->expectMsgBox("Permission does not allow this user to add new accounts." + advice);
+  NewAccountBas::PromptAddNewAccount("MIDDLE", -2, 1);
+  EXPECT_EQ(count("Payee"), "2");
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, NewPayee, kvtest::AllEngines(), kvtest::EngineName);
