@@ -1,6 +1,7 @@
 // The QIF, CSV, MSPW, fixed-record and OFX investment readers on generated statements of 10,000
 // and 100,000 transactions, each read line by line (as the runtime's line input hands them on)
-// into the register grid. Every reader is one pass: the time per transaction must stay flat from
+// into the register grid, and the QIF and fixed-record statements read from files by the load
+// driver. Every reader is one pass: the time per transaction must stay flat from
 // 10,000 to 100,000 transactions (items_per_second about equal), and the rows must all arrive.
 #include <benchmark/benchmark.h>
 
@@ -10,6 +11,7 @@
 #include "import/BaaCsvBas.h"
 #include "import/FixedRecBas.h"
 #include "import/ImportRowBas.h"
+#include "import/LoadTrnBas.h"
 #include "import/MspwBas.h"
 #include "import/OFXInvBas.h"
 #include "import/QIFBas.h"
@@ -18,6 +20,8 @@
 #include "platform/grids/SpreadGrid.h"
 #include "register/DownloadContext.h"
 #include "register/KVTrnBas.h"
+#include "support/TempFolder.h"
+#include "testui/TestBackend.h"
 
 namespace {
 
@@ -184,8 +188,32 @@ void BM_OfxInvestment(benchmark::State& state) {
   });
 }
 
+// The same statements read from their files by the load driver (ReadTransactionFile): line input,
+// the reader chosen by institution id, the account filter of record files and the error box's
+// step runner around every line.
+template <std::string (*Make)(int)>
+void driverRun(benchmark::State& state, const char* institution, const char* account) {
+  kv::test::TestBackend ui;
+  kvtest::TempFolder dir;
+  const std::string path = dir.file("statement.txt");
+  {
+    const int n = static_cast<int>(state.range(0));
+    dir.write("statement.txt", cached<Make>(n));
+  }
+  KVTrnBas::SetBankId(institution);
+  run(state, cached<Make>, 1, [&](const std::string&) {
+    LoadTrnBas::LoadFlags flags;
+    LoadTrnBas::ReadTransactionFile(path, account, flags);
+  });
+}
+
+void BM_DriverQif(benchmark::State& state) { driverRun<qif>(state, "QIF", "A1"); }
+void BM_DriverFixedRecord(benchmark::State& state) { driverRun<fixedRecord>(state, "TA", "ACC00001"); }
+
 }  // namespace
 
+BENCHMARK(BM_DriverQif)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DriverFixedRecord)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Qif)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Csv)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Mspw)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
