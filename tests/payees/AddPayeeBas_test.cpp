@@ -136,6 +136,45 @@ TEST_P(AddPayee, InsideTheCallersTransactionThePayeeGoesWithItsRollback) {
   EXPECT_EQ(stored(), (Rows{{"0", "2"}, {"1", "1"}, {"2", "2"}}));
 }
 
+// The writes of new payee 3 "Baker" of entity 7, as their error boxes show them. The index
+// insertion shifts the positions in one statement more on SQLite than on MariaDB.
+std::vector<std::string> payeeWriteErrors(kv::Engine engine) {
+  const std::string error = "3146\r\nODBC--call failed.\r\n";
+  std::vector<std::string> errors = {"SQL Insert Error " + error + "for payee: 3"};
+  errors.resize(engine == kv::Engine::SQLite ? 5 : 4, "SQL Add Record Error " + error + "for PAYIDX");
+  errors.push_back("SQL Query Error " + error +
+                   "\r\nUPDATE Payee SET Entity_No='7', Pay_No='3', Pay_Name='Baker', Pay_For=NULL, PayeePayor='1', "
+                   "How_Often='0', How_OftenNo='0', Due_Date='1801-01-01', Set_No='0', MD='1' WHERE Entity_No = 7 AND "
+                   "Pay_No = 3;");
+  errors.push_back("SQL Query Error " + error +
+                   "\r\nDELETE FROM PayeeAE WHERE Entity_No = 7 AND Pay_No = 3 AND Line_No >= 0;");
+  return errors;
+}
+
+TEST_P(AddPayee, AFaultAtEveryWriteLeavesNothing) {
+  const Rows before = payees();
+  const auto connection = SQLConnectBas::SQLConnection();
+  const std::vector<std::string> errors = payeeWriteErrors(GetParam());
+  for (std::size_t n = 1; n <= errors.size(); ++n) {
+    SCOPED_TRACE("write " + std::to_string(n));
+    fake::Answers() = {{"Baker", "", 1, 8}};
+    connection->SetFaultHook(kv::FailNthWrite(static_cast<int>(n), kv::RuntimeError(3146, "ODBC--call failed.")));
+    ui->expectMsgBox(errors[n - 1], kv::mb::Abort);
+    EXPECT_EQ(add("Baker", ""), 0);
+    connection->SetFaultHook(nullptr);
+    ASSERT_EQ(connection->transactionDepth(), 0);
+    EXPECT_EQ(payees(), before);
+    EXPECT_EQ(stored(), (Rows{{"0", "2"}, {"1", "1"}, {"2", "2"}}));
+    EXPECT_EQ(memory(), (std::vector<std::int32_t>{1, 2}));
+  }
+  // Without a fault the payee is made with those writes and no more.
+  fake::Answers() = {{"Baker", "", 1, 8}};
+  connection->SetFaultHook(kv::FailNthWrite(static_cast<int>(errors.size()) + 1, kv::RuntimeError(3146, "x")));
+  EXPECT_EQ(add("Baker", ""), 1);
+  connection->SetFaultHook(nullptr);
+  EXPECT_EQ(memory(), (std::vector<std::int32_t>{1, 3, 2}));
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, AddPayee, kvtest::AllEngines(), kvtest::EngineName);
 
 }  // namespace

@@ -204,6 +204,58 @@ TEST_P(NewAccounts, AFailedIndexWriteTakesTheAccountBack) {
   EXPECT_EQ(connection->transactionDepth(), 0);
 }
 
+// The writes of a new asset account 2 of entity 7 in 2004, as their error boxes show them. The
+// index insertion shifts the positions in one statement more on SQLite than on MariaDB.
+std::vector<std::string> accountWriteErrors(kv::Engine engine) {
+  const std::string error = "3146\r\nODBC--call failed.\r\n";
+  std::string columns = "Entity_No,Account_No,Yr,Payment", values = "'7', '2', '2004', '0'";
+  for (int m = 0; m <= 12; ++m) {
+    columns += ",Balance" + std::to_string(m);
+    values += ", '0'";
+  }
+  for (int m = 0; m <= 12; ++m) {
+    const std::string n = std::to_string(m);
+    columns += ",Cost" + n + ",Tax" + n + ",Qty" + n + ",Price" + n + ",Eval_Date" + n;
+    values += ", '0', '0', '0', '0', '1801-01-01'";
+  }
+  const std::string index = "SQL Add Record Error " + error + "for ACTIDX";
+  std::vector<std::string> errors = {"SQL Insert Error " + error + "for account: 2",
+          "SQL Query Error " + error +
+              "\r\nUPDATE Accounts SET Entity_No='7', Account_No='2', Account_Name='MIDDLE', Account_Code='2701', "
+              "Account_Class='0', Cash_Flow='0', Evaluation_Date='1801-01-01', Date_Acquired='1801-01-01', "
+              "Date_Sold='1801-01-01', Last_Check_No='0', Tax_Basis='0', Proceeds='0', Price='0', Qty='0', "
+              "Form_No='0', Cost_Basis='0', Account_Desc=NULL, Format_Type='1', Amt_Currency='$' WHERE Entity_No = 7 "
+              "AND Account_No = 2;",
+          "SQL Query Error " + error + "\r\nINSERT INTO Balances (" + columns + ") VALUES (" + values + ");"};
+  errors.resize(errors.size() + (engine == kv::Engine::SQLite ? 4 : 3), index);
+  return errors;
+}
+
+TEST_P(NewAccounts, AFaultAtEveryWriteLeavesLedgerAndIndexAsBefore) {
+  const Rows before = ledgerState();
+  const auto index = SubIACBas::AccountIndex();
+  const auto connection = SQLConnectBas::SQLConnection();
+  const std::vector<std::string> errors = accountWriteErrors(GetParam());
+  for (std::size_t n = 1; n <= errors.size(); ++n) {
+    SCOPED_TRACE("write " + std::to_string(n));
+    connection->SetFaultHook(kv::FailNthWrite(static_cast<int>(n), kv::RuntimeError(3146, "ODBC--call failed.")));
+    ui->expectMsgBox(errors[n - 1], kv::mb::Abort);
+    EXPECT_FALSE(NewAccountBas::CreateAccount("MIDDLE", 0, -2));
+    connection->SetFaultHook(nullptr);
+    ASSERT_EQ(connection->transactionDepth(), 0);
+    EXPECT_EQ(SubACTBas::CurrentAccount().AccountNo, 0);
+    EXPECT_EQ(ledgerState(), before);
+    EXPECT_EQ(SubIACBas::AccountIndex(), index);
+    EXPECT_TRUE(PerAccountValues().size() <= 2 || PerAccountValues()[2] == 0);
+  }
+  // Without a fault the same account is made with those writes and no more.
+  connection->SetFaultHook(kv::FailNthWrite(static_cast<int>(errors.size()) + 1, kv::RuntimeError(3146, "x")));
+  EXPECT_TRUE(NewAccountBas::CreateAccount("MIDDLE", 0, -2));
+  connection->SetFaultHook(nullptr);
+  EXPECT_EQ(rows("SELECT Account_Name, Format_Type FROM Accounts WHERE Entity_No = 7 AND Account_No = 2"),
+            (Rows{{"MIDDLE", "1"}}));
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, NewAccounts, kvtest::AllEngines(), kvtest::EngineName);
 
 }  // namespace
