@@ -57,6 +57,13 @@ int AlertAbortRetryIgnoreDefRetry(const std::string& text) {
 
 int AlertError(const std::string& text) { return box(text, kv::mb::AbortRetryIgnore + kv::mb::DefaultButton3); }
 
+kv::StepAsk ErrorNumberAsk() {
+  return [](const kv::RuntimeError& e, std::string_view) {
+    return kv::StepChoiceFromButton(
+        AlertError("Error: " + kv::StrForm(static_cast<std::int64_t>(e.number())) + "\r\n" + e.description()));
+  };
+}
+
 void AlertContinueMessages(const std::string& text, bool& suppress) {
   if (suppress) return;
   int answer = box(text + "\r\n\r\nContinue to receive messages?", kv::mb::YesNoCancel);

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/runtime/StepRunner.h"
+
 namespace AlertBoxBas {
 
 int AlertInfo(const std::string& text);                  // OK, information; returns 1
@@ -23,6 +25,9 @@ void AlertCritical(const std::string& text);
 int AlertAbortRetryIgnoreDefRetry(const std::string& text);  // 3 Abort, 4 Retry, 5 Ignore
 // The error box of every error handler: Abort, Retry and Ignore, Ignore the default.
 int AlertError(const std::string& text);                 // 3 Abort, 4 Retry, 5 Ignore
+// The error box of a plain error handler as a step runner's question: "Error: ", the number in
+// its Str form (a blank before it), CR LF and the error's description.
+kv::StepAsk ErrorNumberAsk();
 // Shows the text with "Continue to receive messages?" unless `suppress` is already set; any
 // answer but Yes sets it, so that kind of warning stays silent for the rest of the caller's run.
 void AlertContinueMessages(const std::string& text, bool& suppress);

@@ -60,6 +60,26 @@ std::string JoinArguments(int argc, const char* const* argv);
 // "No parameters passed." and the usage line with the program's name.
 std::string UsageMessage(const std::string& programName);
 
+// True when the start-up cannot go on with these values: no Month# word, an Entity# or a Year
+// of 0 (missing or not a number), or a Month# outside 1 to 12. The usage message follows.
+bool StartUpParametersRefused(bool passed, std::int16_t month, std::int16_t entity, std::int16_t year);
+
+// The thousands and decimal separators and the currency symbol of WIN.INI [Intl] (the user's
+// locale where the file sets none) become the separators of every number shown.
+void ApplyRegionalSeparators();
+
+// ---- the program's life ----
+// The program entry: the program-wide values, the data-file table, the regional separators, the
+// command line (the arguments as one text; programName is the executable's name without folder
+// and extension, for the usage message), the entity with its month tables, the register's
+// indexes, the user check, and the register window shown without waiting. Returns when the
+// register window is shown, or at once after the usage message; a refused user ends the
+// program. An error in its own steps shows the error box: Abort returns, Retry runs the step
+// again, Ignore goes on with the next.
+void Main(const std::string& commandLine, const std::string& programName);
+// The orderly end: help closed, files closed, the process ends.
+[[noreturn]] void EndProgram();
+
 // Every value back to empty or zero (test fixtures).
 void reset();
 

@@ -6,12 +6,20 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "HostLedger.h"
+
 #include "app/KorvaneBas.h"
 #include "data/DataFixture.h"
 #include "data/SQLPayIdxBas.h"
 #include "data/SubACTBas.h"
 #include "data/SubIACBas.h"
 #include "data/SubPayFile.h"
+#include "import/OFXAcct.h"
+#include "import/OFXBankBas.h"
 #include "import/TrnCodesBas.h"
 #include "payees/PayeeSearchBas.h"
 #include "platform/forms/CommonControls.h"
@@ -26,6 +34,37 @@
 #include "ui/Progress.h"
 
 namespace kvtest {
+
+// Every module the register touches back to its start.
+inline void ResetRegisterModules() {
+  KVTrnBas::reset();
+  KVTrnOptBas::reset();
+  TrnCodesBas::reset();
+  KorvaneBas::reset();
+  SubPayFile::reset();
+  SubACTBas::reset();
+  SubIACBas::reset();
+  SQLPayIdxBas::reset();
+  PayeeSearchBas::reset();
+  Progress::reset();
+}
+
+// The demo's OFX statement of March 2024 for account 0012345678, written into `folder` and read
+// into the register grid by the OFX reader; false when the reader found the account nowhere.
+inline bool ReadDemoStatement(const std::string& folder, std::string* path = nullptr) {
+  hostledger::DemoOptions demo;
+  demo.year = 2024;
+  const std::string file = hostledger::WriteDemoStatement(folder, demo);
+  if (path) *path = file;
+  std::ifstream in(file, std::ios::binary);
+  std::stringstream bytes;
+  bytes << in.rdbuf();
+  OFXBankBas::BeginOfxBankFile(OFXAcct::AccountIdsOf("0012345678"));
+  bool accountFound = false;
+  OFXBankBas::ReadOfxBankPiece(bytes.str(), accountFound);
+  OFXBankBas::EndOfxBankFile(accountFound);
+  return accountFound;
+}
 
 class LedgerRegister : public DataFixture {
  protected:
@@ -56,18 +95,7 @@ class LedgerRegister : public DataFixture {
     resetRegister();
     DataFixture::TearDown();
   }
-  static void resetRegister() {
-    KVTrnBas::reset();
-    KVTrnOptBas::reset();
-    TrnCodesBas::reset();
-    KorvaneBas::reset();
-    SubPayFile::reset();
-    SubACTBas::reset();
-    SubIACBas::reset();
-    SQLPayIdxBas::reset();
-    PayeeSearchBas::reset();
-    Progress::reset();
-  }
+  static void resetRegister() { ResetRegisterModules(); }
   long journal() const { return ledger->demo().checking; }
   std::string statusText() const { return status.Panels(1).Text(); }
   std::string label(int i) const { return labels(i).Caption(); }

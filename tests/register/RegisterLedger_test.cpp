@@ -1,13 +1,7 @@
 // The display pass, the ledger rows and payee memory on the demo ledger (both engines).
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
-
-#include "import/OFXAcct.h"
-#include "import/OFXBankBas.h"
 #include "platform/runtime/Values.h"
-
 #include "register/LedgerFixture.h"
 #include "register/LedgerRows.h"
 #include "register/Matching.h"
@@ -230,18 +224,9 @@ TEST_P(RegisterLedger, AssigningAPayeeRemembersAndPropagatesIt) {
 
 // The demo's own statement against the demo ledger: what the demo shows.
 TEST_P(RegisterLedger, TheDemoStatementPartlyMatchesTheDemoLedger) {
-  hostledger::DemoOptions demo;
-  demo.year = 2024;
-  const std::string file = hostledger::WriteDemoStatement(DataFixture::ledger->folder().file("statements"), demo);
+  std::string file;
+  ASSERT_TRUE(kvtest::ReadDemoStatement(DataFixture::ledger->folder().file("statements"), &file));
   EXPECT_EQ(file.substr(file.size() - 12), "fx033124.ofx");
-  std::ifstream in(file, std::ios::binary);
-  std::stringstream bytes;
-  bytes << in.rdbuf();
-  OFXBankBas::BeginOfxBankFile(OFXAcct::AccountIdsOf("0012345678"));
-  bool accountFound = false;
-  OFXBankBas::ReadOfxBankPiece(bytes.str(), accountFound);
-  OFXBankBas::EndOfxBankFile(accountFound);
-  ASSERT_TRUE(accountFound);
   ASSERT_EQ(grid.DataRowCnt(), 14);
   SortRegisterRows(3, 2, 5);
   DisplayTransactions();

@@ -1,0 +1,236 @@
+// The register window: its layout, its start on a statement, the post question and its close.
+#include "register/frmKVTrn.h"
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+
+#include "platform/runtime/Ini.h"
+#include "register/Matching.h"
+#include "register/Posting.h"
+#include "register/RegisterDisplay.h"
+#include "register/RegisterWindowFixture.h"
+#include "register/RowAudit.h"
+#include "testui/TestBackend.h"
+
+namespace {
+
+namespace mb = kv::mb;
+using KVTrnBas::col::Name;
+
+std::string iniText(const char* section, const char* key, const std::string& file) {
+  std::string buffer(256, ' ');
+  const long n = kv::GetPrivateProfileString(section, key, "", buffer, 256, file);
+  return buffer.substr(0, static_cast<std::size_t>(n));
+}
+
+// ---- layout ----
+
+struct LayoutCase {
+  const char* name;
+  bool toolbar, panel, statusBar;
+  std::int16_t split;
+  int innerHeight;
+  // expected, twips
+  int frameTop, gridHeight, splitterTop, ledgerTop, ledgerHeight;
+};
+std::ostream& operator<<(std::ostream& os, const LayoutCase& c) { return os << c.name; }
+
+class Layout : public ::testing::TestWithParam<LayoutCase> {};
+
+TEST_P(Layout, SplitsTheAreaBetweenTheGrids) {
+  const LayoutCase& c = GetParam();
+  kv::test::TestBackend ui;
+  frmKVTrn w;
+  w.mnuShowToolBar.Checked = c.toolbar;
+  w.tbrToolBar.Move(0, 0, 11970, 630);
+  w.fraBrokerStmt.Visible = c.panel;
+  w.sbrStatusBar.Visible = c.statusBar;
+  w.SplitPercent = c.split;
+  w.setClientSize(11850, c.innerHeight);
+  w.ArrangeRegisterWindow();
+  EXPECT_EQ(w.fraGrd.Top(), c.frameTop);
+  EXPECT_EQ(w.grdKVTrn.Top(), 240);
+  EXPECT_EQ(w.grdKVTrn.Height(), c.gridHeight);
+  EXPECT_EQ(w.picSplit.Top(), c.splitterTop);
+  EXPECT_EQ(w.picSplit.Width(), 11850 - 75);
+  EXPECT_EQ(w.fraHVTrn.Top(), c.ledgerTop);
+  EXPECT_EQ(w.fraHVTrn.Height(), c.ledgerHeight);
+  EXPECT_EQ(w.grdKVTrn.Width(), 11850);
+  EXPECT_TRUE(w.fraGrd.Visible());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, Layout,
+    ::testing::Values(
+        // 50 x Int(6000 - 75 - 37.5) / 100 = 2944; the grid below its frame's caption band.
+        LayoutCase{"HalfOfSixThousand", false, false, false, 50, 6000, 0, 2704, 2944, 3019, 2981},
+        // The splitter stays ten pixels above the bottom; the ledger frame still follows the grid.
+        LayoutCase{"SplitterKeptAboveTheBottom", false, false, false, 100, 6000, 0, 5648, 5850, 5963, 37},
+        // Toolbar 630 and panel 1260 above, status bar 315 below: area 5295, grid 86 x 5182 / 100.
+        LayoutCase{"ToolbarPanelAndStatusBar", true, true, true, 86, 7500, 1890, 4216, 4456, 6421, 764}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(LayoutOnResize, AMinimisedWindowIsNotLaidOut) {
+  kv::test::TestBackend ui;
+  frmKVTrn w;
+  w.setClientSize(11850, 6000);
+  w.ArrangeRegisterWindow();
+  const int height = w.grdKVTrn.Height();
+  w.WindowState = 1;
+  w.setClientSize(11850, 3000);
+  w.Form_Resize();
+  EXPECT_EQ(w.grdKVTrn.Height(), height);
+  w.WindowState = 0;
+  w.Form_Resize();
+  EXPECT_LT(w.grdKVTrn.Height(), height);
+}
+
+// ---- on the demo ledger ----
+
+using RegisterWindow = kvtest::RegisterWindow;
+
+TEST_P(RegisterWindow, StartsOnTheStatementMatchedAgainstTheLedger) {
+  start();
+  frmKVTrn& w = window();
+  ASSERT_TRUE(w.Visible());
+  EXPECT_EQ(loads, 1);
+  EXPECT_FALSE(postEnabledDuringLoad);
+  EXPECT_TRUE(w.mnuFilePost.Enabled());
+  EXPECT_TRUE(w.tbrToolBar.Buttons.find("Post")->Enabled());
+
+  EXPECT_EQ(w.Caption(), "Korvane Transactions");
+  EXPECT_EQ(w.fraGrd.Caption(), "New &Korvane Transactions");
+  EXPECT_EQ(w.mnuFileOpen.Caption(), "&Open Korvane File...");
+  EXPECT_EQ(w.mnuKVTranOptions.Caption(), "Korvane Transaction &Options...");
+  EXPECT_EQ(w.mnuHelpAbout.Caption(), "&About Korvane...");
+  EXPECT_EQ(w.mnuViewBrokerTranFile.Caption(), "Bank &Transaction File");
+  EXPECT_EQ(w.mnuViewInvestmentData.Caption(), "Bank D&ata");
+  EXPECT_EQ(w.mnuViewBrokerStmt.Caption(), "&Bank Statement");
+  EXPECT_EQ(w.fraBrokerStmt.Caption(), "Bank Statement");
+  EXPECT_EQ(w.chkRememberPay.Caption(), "&Remember Payee by Name");
+  EXPECT_FALSE(w.mnuSubtotalbySymbol.Visible());
+  EXPECT_FALSE(w.mnuPositions.Visible());
+  EXPECT_FALSE(w.grdKVTrn.DisplayRowHeaders());
+  EXPECT_EQ(w.picSplit.Height(), 75);
+  EXPECT_EQ(w.MousePointer(), 0);
+  EXPECT_EQ(w.mnuMmm(3).Caption(), "&March");
+  EXPECT_EQ(w.mnuMmm(5).Caption(), "Ma&y");
+  for (int m = 1; m <= 12; ++m) EXPECT_EQ(w.mnuMmm(m).Checked(), m == 3) << m;
+
+  // Both grids filled: the statement's 14 lines beside the journal account's 33 ledger rows.
+  ASSERT_EQ(w.grdKVTrn.DataRowCnt(), 14);
+  EXPECT_TRUE(w.grdHVTrn.Visible());
+  EXPECT_EQ(w.grdHVTrn.DataRowCnt(), 33);
+  int matched = 0;
+  for (int r = 1; r <= 14; ++r) matched += KVTrnBas::IsRowMatched(r);
+  EXPECT_EQ(matched, 10);
+  // Sorted by date: the first row is the rent check of March 4th, shown in the panel.
+  EXPECT_EQ(w.grdKVTrn.ActiveRow(), 1);
+  EXPECT_EQ(w.grdKVTrn.ActiveCol(), 18);
+  EXPECT_EQ(w.grdKVTrn.GetText(Name, 1), "CHECK 1003");
+  EXPECT_EQ(w.lblBrokerStmt(7).Caption(), "Check#: 1003");
+  EXPECT_EQ(w.lblBrokerStmt(6).Caption(), "Amount: -1,450.00");
+  EXPECT_EQ(KVTrnBas::HighlightedRegisterRow(), 1);
+}
+
+TEST_P(RegisterWindow, PostAsksForTheShownRowsToPostOfTheRangeAndMonth) {
+  start();
+  frmKVTrn& w = window();
+  // The ten matched rows carry their cleared status to the ledger; the four new ones have no
+  // payee yet and are not marked.
+  ui->expectMsgBox("Post 10 Transactions for Mar?", mb::No, mb::YesNoCancel + mb::Question, "Korvane");
+  w.mnuFilePost.userClick();
+
+  // The user marks the new rows; a block of rows 1 to 12 names its rows to post.
+  for (int r = 1; r <= 14; ++r)
+    if (!KVTrnBas::IsRowMatched(r)) KVTrnBas::CheckPostFlag(r);
+  w.grdKVTrn.userSelectBlock(17, 1, 18, 12);
+  ui->expectMsgBox("Post 12 Selected Transactions for Mar?", mb::Cancel);
+  w.mnuFilePost.userClick();
+
+  // Hidden rows of the block are not counted: with matched rows hidden, the four new rows remain.
+  KVTrnBas::ShowMatchedRows(false);
+  w.grdKVTrn.userSelectBlock(17, 1, 18, 14);
+  ui->expectMsgBox("Post 4 Selected Transactions for Mar?", mb::No);
+  w.mnuFilePost.userClick();
+
+  KVTrnOptBas::SetPostMonth(2);
+  w.grdKVTrn.userClearSelection();
+  ui->expectMsgBox("Post 4 Transactions for month based on date of each transaction?", mb::No);
+  w.mnuFilePost.userClick();
+
+  // Yes hands the range to posting, which says it wrote nothing; the rows keep their marks. The
+  // active row (the first, matched) is hidden now, as posting hides what it posted: the window
+  // offers to exit, and No leaves it open with the combo boxes hidden and the panel empty.
+  ui->expectMsgBox("Post 4 Transactions for month based on date of each transaction?", mb::Yes);
+  ui->expectMsgBox(KVTrnBas::kPostingNotBuiltText);
+  ui->expectMsgBox("All transactions posted.\r\n\r\nExit Korvane?", mb::No);
+  w.tbrToolBar.userButtonClick(*w.tbrToolBar.Buttons.find("Post"));
+  EXPECT_TRUE(w.Loaded());
+  EXPECT_FALSE(w.cboPayee.Visible());
+  EXPECT_EQ(w.lblBrokerStmt(7).Caption(), "");
+  EXPECT_EQ(w.CountRowsToPost(1, 14), 4);
+
+  // On a shown row no question follows the posting.
+  int shown = 1;
+  while (w.grdKVTrn.RowHidden(shown)) ++shown;
+  w.grdKVTrn.SetActiveCell(18, shown);
+  ui->expectMsgBox("Post 4 Transactions for month based on date of each transaction?", mb::Yes);
+  ui->expectMsgBox(KVTrnBas::kPostingNotBuiltText);
+  w.mnuFilePost.userClick();
+}
+
+TEST_P(RegisterWindow, AnEmptyRegisterHasNothingToPostAndOffersToExit) {
+  rows = [] {};
+  start();
+  frmKVTrn& w = window();
+  EXPECT_EQ(w.grdKVTrn.DataRowCnt(), 0);
+  EXPECT_EQ(w.CountRowsToPost(1, w.grdKVTrn.DataRowCnt()), 0);
+  ui->expectMsgBox("No transactions to post.\r\n\r\nExit Korvane?", mb::No);
+  w.mnuFilePost.userClick();
+  EXPECT_TRUE(w.Loaded());
+  ui->expectMsgBox("No transactions to post.\r\n\r\nExit Korvane?", mb::Yes);
+  EXPECT_THROW(w.mnuFilePost.userClick(), kv::ProgramEnded);
+}
+
+TEST_P(RegisterWindow, ClosingSavesThePositionAndRememberPayeeUnloadsTheRestAndEnds) {
+  start();
+  frmKVTrn& w = window();
+  kv::Form other("frmOther");
+  other.Load();
+  w.chkRememberPay.Value = 0;
+  int key = 'C';
+  EXPECT_THROW(w.sendKeyUp(&w.grdKVTrn, key, kv::shiftmask::Alt), kv::ProgramEnded);
+  EXPECT_EQ(key, 0);
+  EXPECT_FALSE(other.Loaded());
+  const std::string hvwin = windows.file("HVWIN.INI");
+  EXPECT_EQ(iniText("Korvane", "Width", hvwin), std::to_string(w.Width()));
+  EXPECT_EQ(iniText("0012345678", "RememberPayee", KorvaneBas::TransactionOptionsFilePath()), "0");
+}
+
+TEST_P(RegisterWindow, AMinimisedWindowKeepsItsSavedPosition) {
+  start();
+  frmKVTrn& w = window();
+  w.WindowState = 1;
+  EXPECT_THROW(w.mnuFileClose.userClick(), kv::ProgramEnded);
+  EXPECT_EQ(iniText("Korvane", "Width", windows.file("HVWIN.INI")), "");
+}
+
+TEST_P(RegisterWindow, AltKeysOfTheMonthsAreTakenAndOtherKeysPassOn) {
+  start();
+  frmKVTrn& w = window();
+  for (int letter : {'N', 'P'}) {
+    int key = letter;
+    w.sendKeyUp(&w.grdKVTrn, key, kv::shiftmask::Alt);
+    EXPECT_EQ(key, 0) << char(letter);
+  }
+  int plain = 'C';
+  w.sendKeyUp(&w.grdKVTrn, plain, 0);
+  EXPECT_EQ(plain, 'C');
+  EXPECT_TRUE(w.Loaded());
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, RegisterWindow, kvtest::AllEngines(), kvtest::EngineName);
+
+}  // namespace
