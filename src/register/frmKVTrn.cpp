@@ -380,10 +380,13 @@ void frmKVTrn::ApplyRegisterMenuPermissions(std::int32_t column) {
 void frmKVTrn::SetMonthMenuCaptions() {
   const std::string& names = MonthBas::FiscalMonthNames();
   for (int i = 1; i <= 12; ++i) {
-    const std::size_t at = static_cast<std::size_t>(i - 1) * 12;
-    std::string caption = at < names.size() ? kv::Trim(names.substr(at, 12)) : ValidateBas::MonthAbbrev(i - 1);
+    const std::size_t slot = static_cast<std::size_t>(i - 1) * 12;
+    std::string caption = slot < names.size() ? kv::Trim(names.substr(slot, 12)) : ValidateBas::MonthAbbrev(i - 1);
     const int pos = MonthBas::MonthMenuAccessKeyPos(caption);
-    if (pos >= 1 && pos <= static_cast<int>(caption.size())) caption.insert(static_cast<std::size_t>(pos - 1), "&");
+    if (pos >= 1 && pos <= static_cast<int>(caption.size())) {
+      const std::size_t at = static_cast<std::size_t>(pos - 1);
+      caption = caption.substr(0, at) + "&" + caption.substr(at);
+    }
     mnuMmm(i).Caption = caption;
     mnuMmm(i).Checked = i == KorvaneBas::CurrentMonth();
   }

@@ -1,0 +1,65 @@
+// The register window in the real desktop backend, offscreen: the program entry starts it on the
+// demo ledger with the demo statement loaded, and the window draws both grids filled. The window
+// is saved as qtui_register.png beside the test program.
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <set>
+
+#include "app/KorvaneBas.h"
+#include "platform/runtime/Folders.h"
+#include "platform/runtime/ProgramEnd.h"
+#include "qtui/QtBackend.h"
+#include "qtui/QtTestSupport.h"
+#include "register/LedgerFixture.h"
+#include "register/frmKVTrn.h"
+#include "support/TempFolder.h"
+#include "support/TestLedger.h"
+
+namespace {
+
+TEST(QtRegisterWindow, StartsOnTheDemoStatementWithBothGridsFilled) {
+  QApplication& app = kvtest::qt::App();
+  (void)app;
+  kvtest::TempLedger ledger(kv::Engine::SQLite, true);
+  kvtest::TempFolder windows;
+  kv::SetAppPath(ledger.folder().path());
+  kv::SetWindowsFolder(windows.path());
+  ledger.writeHvsqlIni();
+  kv::SetProgramEndHandler([] { throw kv::ProgramEnded(); });
+  kvtest::ResetRegisterModules();
+  {
+    kv::qt::QtBackend ui;
+    frmKVTrn::LoadDriver() = [&ledger] {
+      KVTrnBas::SetBankAccountNumber("0012345678");
+      KVTrnBas::SetBankId("OFX");
+      kv::SpreadGrid& grid = frmKVTrn::instance().grdKVTrn;
+      grid.MaxCols = KVTrnBas::kMaxCols;
+      grid.MaxRows = 100;
+      KVTrnBas::LayoutRegisterColumns(grid, 1, 16);
+      kvtest::ReadDemoStatement(ledger.folder().file("statements"));
+      grid.MaxRows = grid.DataRowCnt();
+    };
+    KorvaneBas::Main(std::to_string(ledger.demo().checking) + " 3 1 2024", "korvane");
+    ASSERT_TRUE(frmKVTrn::exists());
+    frmKVTrn& w = frmKVTrn::instance();
+    kvtest::qt::settle();
+    EXPECT_TRUE(w.Visible());
+    EXPECT_EQ(w.grdKVTrn.DataRowCnt(), 14);
+    EXPECT_EQ(w.grdHVTrn.DataRowCnt(), 33);
+    QImage shot = ui.grabForm(w);
+    ASSERT_FALSE(shot.isNull());
+    shot.save(QCoreApplication::applicationDirPath() + "/qtui_register.png");
+    std::set<QRgb> colours;
+    for (int y = 0; y < shot.height(); y += 3)
+      for (int x = 0; x < shot.width(); x += 3) colours.insert(shot.pixel(x, y));
+    EXPECT_GT(colours.size(), 3u) << "the register window is blank";
+    frmKVTrn::release();
+    frmKVTrn::LoadDriver() = nullptr;
+  }
+  kvtest::ResetRegisterModules();
+  kv::SetProgramEndHandler(nullptr);
+  kv::resetFolders();
+}
+
+}  // namespace
