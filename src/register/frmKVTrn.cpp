@@ -103,14 +103,14 @@ frmKVTrn::frmKVTrn() : Form("frmKVTrn") {
 
   fraBrokerStmt.Caption = "Statement";
   fraBrokerStmt.Move(0, 630, 11970, 1260);
-  // Label 2 (the code's description), 3 (date), 6 (amount), 7 (check number) and 9 (bank) share
-  // the first line; 4 (reference or id), 11 (name) and 12 (comment) take a line each; 5, 8 and
-  // 10 stay empty.
+  // Lines of the panel: the code's description (2), the date (3) and the reference or id (4,
+  // stretched to the right edge); the amount (6), the check number (7), the bank (9) and the
+  // Remember Payee box; the name (11); the comment (12). Labels 5, 8 and 10 stay empty.
   struct Place {
     int index, left, top, width;
   };
-  const Place places[] = {{2, 120, 240, 2600},  {3, 2760, 240, 1700}, {6, 4500, 240, 2000}, {7, 6540, 240, 1600},
-                          {9, 8180, 240, 1700}, {4, 120, 480, 9000},  {11, 120, 720, 9000}, {12, 120, 960, 9000},
+  const Place places[] = {{2, 120, 240, 2400},  {3, 2640, 240, 1800}, {4, 4560, 240, 7200}, {6, 120, 480, 2400},
+                          {7, 2640, 480, 1800}, {9, 4560, 480, 4200}, {11, 120, 720, 9000}, {12, 120, 960, 9000},
                           {5, 0, 0, 0},         {8, 0, 0, 0},         {10, 0, 0, 0}};
   for (const Place& p : places) {
     kv::Label& label = lblBrokerStmt.add(p.index);
@@ -119,7 +119,7 @@ frmKVTrn::frmKVTrn() : Form("frmKVTrn") {
     if (p.width == 0) label.Visible = false;
   }
   chkRememberPay.Container = &fraBrokerStmt;
-  chkRememberPay.Move(9960, 240, 1900, 255);
+  chkRememberPay.Move(8880, 480, 2900, 255);
   chkRememberPay.GotFocus = [this] { FocusBas::CheckBoxBoldOn(chkRememberPay); };
   chkRememberPay.LostFocus = [this] { FocusBas::CheckBoxBoldOff(chkRememberPay); };
   lblBalDate.Visible = false;

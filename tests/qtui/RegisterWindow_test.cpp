@@ -11,7 +11,9 @@
 #include "platform/runtime/ProgramEnd.h"
 #include "qtui/QtBackend.h"
 #include "qtui/QtTestSupport.h"
+#include "register/KVTrnOptBas.h"
 #include "register/LedgerFixture.h"
+#include "register/RowAudit.h"
 #include "register/frmKVTrn.h"
 #include "support/TempFolder.h"
 #include "support/TestLedger.h"
@@ -33,6 +35,7 @@ TEST(QtRegisterWindow, StartsOnTheDemoStatementWithBothGridsFilled) {
     frmKVTrn::LoadDriver() = [&ledger] {
       KVTrnBas::SetBankAccountNumber("0012345678");
       KVTrnBas::SetBankId("OFX");
+      KVTrnOptBas::LoadTrnOptions("0012345678");
       kv::SpreadGrid& grid = frmKVTrn::instance().grdKVTrn;
       grid.MaxCols = KVTrnBas::kMaxCols;
       grid.MaxRows = 100;
@@ -47,6 +50,9 @@ TEST(QtRegisterWindow, StartsOnTheDemoStatementWithBothGridsFilled) {
     EXPECT_TRUE(w.Visible());
     EXPECT_EQ(w.grdKVTrn.DataRowCnt(), 14);
     EXPECT_EQ(w.grdHVTrn.DataRowCnt(), 33);
+    int matched = 0;
+    for (int r = 1; r <= 14; ++r) matched += KVTrnBas::IsRowMatched(r);
+    EXPECT_EQ(matched, 10);
     QImage shot = ui.grabForm(w);
     ASSERT_FALSE(shot.isNull());
     shot.save(QCoreApplication::applicationDirPath() + "/qtui_register.png");
