@@ -9,6 +9,7 @@
 #include "app/PleaWaitBas.h"
 #include "app/WinHelp.h"
 #include "app/WinIniHVbas.h"
+#include "import/LoadTrnBas.h"
 #include "import/TrnCodesBas.h"
 #include "platform/forms/Backend.h"
 #include "platform/runtime/StepRunner.h"
@@ -84,11 +85,6 @@ bool frmKVTrn::exists() { return held() != nullptr; }
 void frmKVTrn::release() {
   delete held();
   held() = nullptr;
-}
-
-std::function<void()>& frmKVTrn::LoadDriver() {
-  static std::function<void()> driver;
-  return driver;
 }
 
 frmKVTrn::frmKVTrn() : Form("frmKVTrn") {
@@ -279,6 +275,13 @@ void frmKVTrn::Form_Load() {
                                   .fraBrokerStmt = &fraBrokerStmt,
                                   .mnuViewMatched = &mnuViewMatched,
                                   .mnuFilePrintExisting = &mnuFilePrintExisting});
+  LoadTrnBas::BindLoadControls({.frmKVTrn = this,
+                                .mnuViewInvestmentData = &mnuViewInvestmentData,
+                                .mnuViewRowNo = &mnuViewRowNo,
+                                .mnuFilePrint = &mnuFilePrint,
+                                .mnuFilePost = &mnuFilePost,
+                                .mnuSplitTrn = &mnuSplitTrn,
+                                .mnuPositions = &mnuPositions});
   startSequence();
 }
 
@@ -459,7 +462,7 @@ void frmKVTrn::ShowWindowHelp() { WinHelp::ShowHelp(Caption()); }
 void frmKVTrn::FileOpen() {
   cboPayee.Visible = false;
   cboAccount.Visible = false;
-  if (LoadDriver()) LoadDriver()();
+  LoadTrnBas::LoadTransactions();
   grdKVTrn.EditEnterAction = kv::spread::EnterNext;
   Refresh();
   grdKVTrn.Visible = false;
@@ -580,5 +583,6 @@ void frmKVTrn::Form_Unload(int& Cancel) {
   if (KVTrnBas::HasNonBlankText(KVTrnBas::CurrentBankAccountNumber())) KVTrnOptBas::SaveRememberPayee();
   UnloadAllFormsBas::UnloadAllForms(*this);
   KVTrnBas::BindRegisterControls({});
+  LoadTrnBas::BindLoadControls({});
   KorvaneBas::EndProgram();
 }

@@ -19,7 +19,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <string>
 
 #include "platform/forms/CommonControls.h"
@@ -41,10 +40,6 @@ class frmKVTrn : public kv::Form {
   static frmKVTrn& instance();
   static bool exists();
   static void release();
-
-  // File > Open's statement load (the load driver's LoadTransactions): clears the register, lets
-  // the user choose a statement and reads it into rows; ends the program when none is chosen.
-  static std::function<void()>& LoadDriver();
 
   // ---- controls, top to bottom ----
   kv::Toolbar tbrToolBar{*this, "tbrToolBar"};

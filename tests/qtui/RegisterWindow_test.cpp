@@ -1,12 +1,16 @@
 // The register window in the real desktop backend, offscreen: the program entry starts it on the
-// demo ledger with the demo statement loaded, and the window draws both grids filled. The window
+// demo ledger, its File > Open takes the statement the file-selection window proposes, and the
+// window draws both grids filled. The window
 // is saved as qtui_register.png beside the test program.
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QTimer>
 #include <set>
 
 #include "app/KorvaneBas.h"
+#include "import/LoadTrnBas.h"
+#include "import/frmKVPrices.h"
 #include "platform/runtime/Folders.h"
 #include "platform/runtime/ProgramEnd.h"
 #include "qtui/QtBackend.h"
@@ -30,20 +34,22 @@ TEST(QtRegisterWindow, StartsOnTheDemoStatementWithBothGridsFilled) {
   ledger.writeHvsqlIni();
   kv::SetProgramEndHandler([] { throw kv::ProgramEnded(); });
   kvtest::ResetRegisterModules();
+  hostledger::DemoOptions demo;
+  demo.year = 2024;
+  hostledger::WriteDemoStatement(ledger.folder().file("statements"), demo);
+  hostledger::WriteDemoProgramSettings(ledger.folder().path(), ledger.folder().file("statements"), demo);
   {
     kv::qt::QtBackend ui;
-    frmKVTrn::LoadDriver() = [&ledger] {
-      KVTrnBas::SetBankAccountNumber("0012345678");
-      KVTrnBas::SetBankId("OFX");
-      KVTrnOptBas::LoadTrnOptions("0012345678");
-      kv::SpreadGrid& grid = frmKVTrn::instance().grdKVTrn;
-      grid.MaxCols = KVTrnBas::kMaxCols;
-      grid.MaxRows = 100;
-      KVTrnBas::LayoutRegisterColumns(grid, 1, 16);
-      kvtest::ReadDemoStatement(ledger.folder().file("statements"));
-      grid.MaxRows = grid.DataRowCnt();
-    };
+    // The file-selection window proposes the demo statement; its Load button takes it.
+    bool selectionShown = false;
+    QTimer::singleShot(0, [&selectionShown] {
+      auto* selection = dynamic_cast<frmKVPrices*>(kv::ActiveForm());
+      ASSERT_NE(selection, nullptr);
+      selectionShown = true;
+      selection->cmdKVPrices(4).userClick();
+    });
     KorvaneBas::Main(std::to_string(ledger.demo().checking) + " 3 1 2024", "korvane");
+    EXPECT_TRUE(selectionShown);
     ASSERT_TRUE(frmKVTrn::exists());
     frmKVTrn& w = frmKVTrn::instance();
     kvtest::qt::settle();
@@ -61,9 +67,9 @@ TEST(QtRegisterWindow, StartsOnTheDemoStatementWithBothGridsFilled) {
       for (int x = 0; x < shot.width(); x += 3) colours.insert(shot.pixel(x, y));
     EXPECT_GT(colours.size(), 3u) << "the register window is blank";
     frmKVTrn::release();
-    frmKVTrn::LoadDriver() = nullptr;
   }
   kvtest::ResetRegisterModules();
+  LoadTrnBas::reset();
   kv::SetProgramEndHandler(nullptr);
   kv::resetFolders();
 }

@@ -1,26 +1,31 @@
-// The program as the host starts it, on the demo ledger of one engine (DataFixture): the program
-// entry with the command line's words, the register window it shows, and a statement load that
-// reads the demo's own OFX statement of March 2024 (checking account 0012345678) through the OFX
-// reader, as the load driver does after the file-selection window. A test may give other rows
-// (`rows`) or none. Windows folder: a temporary one. Every module the start-up touches is reset.
+// The program as the host starts it, on the demo ledger of one engine (DataFixture), set up as
+// `hostledger create --program` leaves it: the demo's OFX statement of March 2024 for checking
+// account 0012345678 in a statements folder, the options file proposing that statement and the
+// folder kept in HVWIN.INI (a temporary windows folder). start() runs the program entry with the
+// command line's words; the file-selection window that File > Open shows accepts the statement it
+// proposes, so the real load driver reads it. Every module the start-up touches is reset.
 #pragma once
 
 #include <gtest/gtest.h>
 
-#include <functional>
+#include <string>
 
+#include "HostLedger.h"
 #include "app/KorvaneBas.h"
 #include "app/MonthBas.h"
 #include "app/WinHelp.h"
 #include "data/DataFixture.h"
-#include "register/LedgerFixture.h"
+#include "import/LoadTrnBas.h"
+#include "import/frmKVPrices.h"
 #include "platform/runtime/Values.h"
 #include "register/DownloadContext.h"
 #include "register/KVTrnBas.h"
 #include "register/KVTrnOptBas.h"
+#include "register/LedgerFixture.h"
 #include "register/frmKVTrn.h"
 #include "support/TempFolder.h"
 #include "support/UserProfiles.h"
+#include "testui/Drivers.h"
 
 namespace kvtest {
 
@@ -31,16 +36,19 @@ class RegisterWindow : public DataFixture {
     if (IsSkipped()) return;
     resetProgram();
     kv::SetWindowsFolder(windows.path());
-    frmKVTrn::LoadDriver() = [this] { load(); };
+    hostledger::DemoOptions demo;
+    demo.year = 2024;
+    statementFile = hostledger::WriteDemoStatement(statements.path(), demo);
+    hostledger::WriteDemoProgramSettings(ledger->folder().path(), statements.path(), demo);
   }
   void TearDown() override {
     frmKVTrn::release();
-    frmKVTrn::LoadDriver() = nullptr;
     resetProgram();
     DataFixture::TearDown();
   }
   static void resetProgram() {
     ResetRegisterModules();
+    LoadTrnBas::reset();
     MonthBas::reset();
     WinHelp::reset();
     ResetUserProfiles();
@@ -49,29 +57,21 @@ class RegisterWindow : public DataFixture {
   long journal() const { return ledger->demo().checking; }
   // The host's words: Journal# Month# Entity# Year, then any more.
   void start(const std::string& more = "") {
+    acceptProposedStatement();
     KorvaneBas::Main(std::to_string(journal()) + " 3 1 2024" + more, "korvane");
   }
   frmKVTrn& window() { return frmKVTrn::instance(); }
-
-  // What File > Open's load leaves: the account of the download, its options and its rows.
-  void load() {
-    ++loads;
-    postEnabledDuringLoad = window().mnuFilePost.Enabled();
-    KVTrnBas::SetBankAccountNumber("0012345678");
-    KVTrnBas::SetBankId("OFX");
-    KVTrnOptBas::LoadTrnOptions("0012345678");
-    kv::SpreadGrid& grid = window().grdKVTrn;
-    grid.Reset();
-    grid.MaxCols = KVTrnBas::kMaxCols;
-    grid.MaxRows = 100;
-    KVTrnBas::LayoutRegisterColumns(grid, 1, 16);
-    if (rows) rows();
-    else ReadDemoStatement(statements.path());
-    grid.MaxRows = grid.DataRowCnt();
+  // The next file-selection window takes the statement it proposes (its Load button).
+  void acceptProposedStatement() {
+    ui->onModal("frmKVPrices", [this](kv::Form& f) {
+      ++loads;
+      postEnabledDuringLoad = window().mnuFilePost.Enabled();
+      kv::test::click(static_cast<frmKVPrices&>(f).cmdKVPrices(4));
+    });
   }
 
   TempFolder windows, statements;
-  std::function<void()> rows;  // set: the rows of the load instead of the demo statement
+  std::string statementFile;
   int loads = 0;
   bool postEnabledDuringLoad = true;
 };

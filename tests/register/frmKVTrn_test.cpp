@@ -99,7 +99,8 @@ TEST_P(RegisterWindow, StartsOnTheStatementMatchedAgainstTheLedger) {
   EXPECT_TRUE(w.mnuFilePost.Enabled());
   EXPECT_TRUE(w.tbrToolBar.Buttons.find("Post")->Enabled());
 
-  EXPECT_EQ(w.Caption(), "Korvane Transactions");
+  // The load names the account (masked) and the statement in the caption.
+  EXPECT_EQ(w.Caption(), "Korvane Transactions - XXXXXX5678 - " + statementFile);
   EXPECT_EQ(w.fraGrd.Caption(), "New &Korvane Transactions");
   EXPECT_EQ(w.mnuFileOpen.Caption(), "&Open Korvane File...");
   EXPECT_EQ(w.mnuKVTranOptions.Caption(), "Korvane Transaction &Options...");
@@ -132,6 +133,13 @@ TEST_P(RegisterWindow, StartsOnTheStatementMatchedAgainstTheLedger) {
   EXPECT_EQ(w.lblBrokerStmt(7).Caption(), "Check#: 1003");
   EXPECT_EQ(w.lblBrokerStmt(6).Caption(), "Amount: -1,450.00");
   EXPECT_EQ(KVTrnBas::HighlightedRegisterRow(), 1);
+}
+
+TEST_P(RegisterWindow, ClosingTheFileSelectionWithoutAFileEndsTheProgram) {
+  ui->onModal("frmKVPrices", [](kv::Form& f) { kv::test::closeWindow(f); });
+  EXPECT_THROW(KorvaneBas::Main(std::to_string(journal()) + " 3 1 2024", "korvane"), kv::ProgramEnded);
+  // The shutdown ran: the window's position is saved.
+  EXPECT_EQ(iniText("Korvane", "Width", windows.file("HVWIN.INI")), std::to_string(window().Width()));
 }
 
 TEST_P(RegisterWindow, PostAsksForTheShownRowsToPostOfTheRangeAndMonth) {
@@ -182,7 +190,10 @@ TEST_P(RegisterWindow, PostAsksForTheShownRowsToPostOfTheRangeAndMonth) {
 }
 
 TEST_P(RegisterWindow, AnEmptyRegisterHasNothingToPostAndOffersToExit) {
-  rows = [] {};
+  // A statement without the account: the load says so and leaves the register empty.
+  statements.write(statementFile.substr(statementFile.rfind('/') + 1), "OFXHEADER:100\r\n<OFX>\r\n</OFX>\r\n");
+  ui->expectMsgBox(LoadTrnBas::EmptyLoadMessage(
+      {.OfxInstitutionSeen = true, .AccountFoundFlag = false, .OfxHeaderAccepted = true}, "0012345678", statementFile));
   start();
   frmKVTrn& w = window();
   EXPECT_EQ(w.grdKVTrn.DataRowCnt(), 0);
