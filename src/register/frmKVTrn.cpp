@@ -462,7 +462,8 @@ void frmKVTrn::ShowWindowHelp() { WinHelp::ShowHelp(Caption()); }
 void frmKVTrn::FileOpen() {
   cboPayee.Visible = false;
   cboAccount.Visible = false;
-  LoadTrnBas::LoadTransactions();
+  // Back to the unposted rows of a cancelled File > Open: they stay as the user left them.
+  if (!LoadTrnBas::LoadTransactions()) return;
   grdKVTrn.EditEnterAction = kv::spread::EnterNext;
   Refresh();
   grdKVTrn.Visible = false;

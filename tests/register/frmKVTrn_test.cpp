@@ -142,6 +142,32 @@ TEST_P(RegisterWindow, ClosingTheFileSelectionWithoutAFileEndsTheProgram) {
   EXPECT_EQ(iniText("Korvane", "Width", windows.file("HVWIN.INI")), std::to_string(window().Width()));
 }
 
+// A second File > Open closed without a file goes back to the unposted rows as the user left
+// them: no new display pass or matching runs over them.
+TEST_P(RegisterWindow, ASecondOpenClosedWithoutAFileKeepsTheRowsAsTheyWere) {
+  start();
+  frmKVTrn& w = window();
+  const int rows = w.grdKVTrn.DataRowCnt();
+  ASSERT_GT(rows, 0);
+  int shown = 1;
+  while (w.grdKVTrn.RowHidden(shown)) ++shown;
+  w.grdKVTrn.SetText(KVTrnBas::col::Memo, shown, "edited by the user");
+  int unposted = 0;
+  for (int row = 1; row <= rows; ++row) unposted += w.grdKVTrn.RowHidden(row) ? 0 : 1;
+  ui->onModal("frmKVPrices", [](kv::Form& f) { kv::test::closeWindow(f); });
+  ui->expectMsgBox("No Bank transaction file selected.\r\n\r\n" + std::to_string(unposted) +
+                       " unposted transactions are in the register.\r\nSave them to the unposted transaction "
+                       "file:\r\n" +
+                       statementFile.substr(0, statementFile.size() - 4) + ".unp\r\nbefore ending Korvane?\r\n\r\n"
+                                                                           "Cancel returns to the transactions.",
+                   mb::Cancel);
+  w.mnuFileOpen.userClick();
+  EXPECT_TRUE(w.Loaded());
+  EXPECT_EQ(w.grdKVTrn.DataRowCnt(), rows);
+  EXPECT_EQ(w.grdKVTrn.GetText(KVTrnBas::col::Memo, shown), "edited by the user");
+  EXPECT_EQ(KVTrnBas::GetTransactionFileName(), statementFile);
+}
+
 TEST_P(RegisterWindow, PostAsksForTheShownRowsToPostOfTheRangeAndMonth) {
   start();
   frmKVTrn& w = window();
