@@ -97,7 +97,7 @@ frmKVTrn::frmKVTrn() : Form("frmKVTrn") {
   tbrToolBar.Move(0, 0, Width(), 630);
   buildToolbar();
 
-  fraBrokerStmt.Caption = "Statement";
+  fraBrokerStmt.Caption = "Broker Statement";
   fraBrokerStmt.Move(0, 630, 11970, 1260);
   // Lines of the panel: the code's description (2), the date (3) and the reference or id (4,
   // stretched to the right edge); the amount (6), the check number (7), the bank (9) and the

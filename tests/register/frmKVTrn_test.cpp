@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <ostream>
 
 #include "platform/runtime/Ini.h"
@@ -266,6 +267,19 @@ TEST_P(RegisterWindow, AltKeysOfTheMonthsAreTakenAndOtherKeysPassOn) {
   w.sendKeyUp(&w.grdKVTrn, plain, 0);
   EXPECT_EQ(plain, 'C');
   EXPECT_TRUE(w.Loaded());
+}
+
+TEST_P(RegisterWindow, F1OnTheGridAsksForTheWindowsHelp) {
+  start();
+  frmKVTrn& w = window();
+  // A help folder with its index only: the window's caption names no page of it.
+  std::filesystem::create_directories(ledger->folder().file("help"));
+  ledger->folder().write("help/index.htm", "<html></html>");
+  int key = kv::key::F1;
+  w.sendKeyDown(&w.grdKVTrn, key, 0);
+  EXPECT_EQ(key, 0);
+  ASSERT_EQ(ui->shell().opened.size(), 1u);
+  EXPECT_EQ(ui->shell().opened[0], ledger->folder().file("help/index.htm"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, RegisterWindow, kvtest::AllEngines(), kvtest::EngineName);
