@@ -248,6 +248,17 @@ class SpreadView final : public WidgetView {
       model_.cellsChanged(d.col1, d.row1, d.col2, d.row2);
     }
     showActive();
+    // The program scrolled the grid (TopRow, LeftCol): the view follows. What the user scrolled
+    // is already on view.
+    if (g_.TopRow() != shownTop_ || g_.LeftCol() != shownLeft_) {
+      shownTop_ = g_.TopRow();
+      shownLeft_ = g_.LeftCol();
+      const QModelIndex corner = model_.index(shownTop_ - 1, shownLeft_ - 1);
+      if (corner.isValid()) {
+        table_->scrollTo(corner, QAbstractItemView::PositionAtTop);
+        table_->horizontalScrollBar()->setValue(horizontalOffsetOf(shownLeft_ - 1));
+      }
+    }
   }
 
  private:
@@ -295,12 +306,26 @@ class SpreadView final : public WidgetView {
   void scrolled() {
     if (syncing()) return;
     int top = table_->rowAt(0) + 1, left = table_->columnAt(0) + 1;
-    if (top >= 1 && left >= 1) fire([&] { g_.userScrollTo(left, top); });
+    if (top >= 1 && left >= 1) {
+      shownTop_ = top;
+      shownLeft_ = left;
+      fire([&] { g_.userScrollTo(left, top); });
+    }
+  }
+  // The horizontal scroll value that puts a column at the left edge: in pixels, or in shown
+  // columns when the view scrolls by item.
+  int horizontalOffsetOf(int column) const {
+    if (table_->horizontalScrollMode() == QAbstractItemView::ScrollPerPixel)
+      return table_->horizontalHeader()->sectionPosition(column);
+    int shownBefore = 0;
+    for (int c = 0; c < column; ++c) shownBefore += !table_->isColumnHidden(c);
+    return shownBefore;
   }
 
   SpreadGrid& g_;
   SpreadModel model_;
   SpreadTable* table_;
+  int shownTop_ = 1, shownLeft_ = 1;  // the top-left cell the view was last scrolled to
 };
 
 // ---------------------------------------------------------------- flexible grid

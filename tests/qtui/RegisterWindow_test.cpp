@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QTableView>
 #include <QTimer>
 #include <set>
 
@@ -13,7 +14,9 @@
 #include "import/frmKVPrices.h"
 #include "platform/runtime/Folders.h"
 #include "platform/runtime/ProgramEnd.h"
+#include "qtui/FormWindow.h"
 #include "qtui/QtBackend.h"
+#include "qtui/WidgetView.h"
 #include "qtui/QtTestSupport.h"
 #include "register/KVTrnOptBas.h"
 #include "register/LedgerFixture.h"
@@ -59,6 +62,11 @@ TEST(QtRegisterWindow, StartsOnTheDemoStatementWithBothGridsFilled) {
     int matched = 0;
     for (int r = 1; r <= 14; ++r) matched += KVTrnBas::IsRowMatched(r);
     EXPECT_EQ(matched, 10);
+    // The first row's ledger side is on view: the grid scrolled to its Match? column.
+    auto* table = dynamic_cast<QTableView*>(ui.windowOf(w)->viewFor(w.grdKVTrn)->widget());
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(table->columnAt(0) + 1, 17);
+    EXPECT_EQ(table->rowAt(0) + 1, 1);
     QImage shot = ui.grabForm(w);
     ASSERT_FALSE(shot.isNull());
     shot.save(QCoreApplication::applicationDirPath() + "/qtui_register.png");
