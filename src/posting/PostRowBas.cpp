@@ -1,0 +1,236 @@
+#include "posting/PostRowBas.h"
+
+#include <array>
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "app/AlertBoxBas.h"
+#include "app/MoneyBas.h"
+#include "data/SQLACTBas.h"
+#include "data/SQLBalBas.h"
+#include "data/SQLConnectBas.h"
+#include "data/SQLMemoPayeeBas.h"
+#include "data/SQLTableBas.h"
+#include "data/SQLTrnBas.h"
+#include "data/SubDisFile.h"
+#include "data/SubTRNFile.h"
+#include "data/funClassBas.h"
+#include "platform/db/Connection.h"
+#include "platform/grids/SpreadGrid.h"
+#include "platform/runtime/RuntimeError.h"
+#include "platform/runtime/Text.h"
+#include "platform/runtime/Values.h"
+#include "posting/MemoLines.h"
+#include "register/DownloadContext.h"
+#include "register/KVTrnBas.h"
+#include "register/KVTrnOptBas.h"
+#include "register/LedgerRows.h"
+#include "register/Matching.h"
+#include "register/PayeeMemory.h"
+#include "ui/ValidateBas.h"
+
+namespace PostRowBas {
+
+namespace {
+
+constexpr const char* CrLf = "\r\n";
+
+// A write that did not reach the ledger ends the row; the open level rolls everything back.
+void require(bool written) {
+  if (!written) throw kv::RuntimeError(RowNotWritten, RowNotWrittenText);
+}
+
+// The class-total account that mirrors an account's changes: -1 for income and expense accounts,
+// 0 for balance-sheet accounts.
+std::int32_t ClassTotalOf(std::int32_t code) { return funClassBas::IsIncomeExpenseCode(code) ? -1 : 0; }
+
+struct AccountFacts {
+  std::string name;
+  std::int32_t code = 0;
+};
+
+AccountFacts ReadAccountFacts(std::int32_t account) {
+  AccountFacts facts;
+  std::array<std::int32_t, 4> checkNumbers{};
+  std::array<std::int16_t, 4> alDates{};
+  std::array<double, 13> alAmounts{};
+  std::string description;
+  std::int16_t formatType = 0, cashFlow = 0;
+  SQLACTBas::ACTSQLReadNoDates(account, facts.name, facts.code, checkNumbers, alDates, alAmounts, description,
+                               formatType, cashFlow);
+  return facts;
+}
+
+struct Change {
+  std::int32_t account;
+  double cents;
+};
+
+// Changes of one account are added together, in the order the accounts first appear, so an
+// account that both gives and takes (a class total of both sides) is written once or not at all.
+void AddChange(std::vector<Change>& changes, std::int32_t account, double cents) {
+  for (Change& c : changes) {
+    if (c.account == account) {
+      c.cents += cents;
+      return;
+    }
+  }
+  changes.push_back({account, cents});
+}
+
+// True when every class total stays within MaxBalance in absolute value from the month to 12
+// after its change; otherwise shows the box for the first month over it.
+bool ClassTotalsWithinLimit(const std::vector<Change>& changes, std::int16_t year, std::int16_t month) {
+  for (const Change& c : changes) {
+    if (c.account > 0 || MoneyBas::IsZeroCents(c.cents)) continue;
+    SQLBalBas::Months balances{}, budgets{};
+    double payment = 0;
+    SQLBalBas::BALSQLRead(c.account, 3, year, balances, budgets, payment);
+    for (int m = month; m <= 12; ++m) {
+      if (std::fabs(balances[static_cast<std::size_t>(m)] + c.cents) <= MoneyBas::MaxBalance()) continue;
+      std::string name;
+      SQLACTBas::ACTReadName(c.account, name);
+      AlertBoxBas::AlertInfo("Verify Balances for account:" + std::string(CrLf) + kv::Trim(name) + "(" +
+                             kv::StrForm(static_cast<std::int64_t>(c.account)).substr(1) + ")" + CrLf + "for " +
+                             ValidateBas::MonthAbbrev(m - 1));
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+std::int32_t CheckNumberFromId(const std::string& id) {
+  const double value = std::nearbyint(kv::Val(id));  // a half goes to the even neighbour
+  if (!(value >= 1)) return 0;
+  return static_cast<std::int32_t>(std::fmod(value, 1e9));
+}
+
+Outcome WriteRowToLedger(const RowToPost& row, std::int32_t journal, Written& written) {
+  if (std::fabs(row.cents) >= MoneyBas::MaxAmount()) {
+    MoneyBas::BeepTwiceIfSoundOn();
+    AlertBoxBas::AlertExclamation("The change in account balance will exceed transaction limits!" + std::string(CrLf) +
+                                  MoneyBas::FormatCents(MoneyBas::MaxAmount()));
+    return Outcome::Refused;
+  }
+  const std::shared_ptr<kv::Connection> connection = SQLTableBas::OwnConnection();
+  if (!connection) throw kv::RuntimeError(RowNotWritten, RowNotWrittenText);
+  const std::int16_t year = SQLConnectBas::CurrentYear();
+  kv::TransactionLevel level(*connection);
+  level.begin();
+
+  Written w{.transNo = 0, .payeeNo = row.payeeNo, .accountNo = row.accountNo};
+  if (row.make.makePayee) require((w.payeeNo = row.make.makePayee()) > 0);
+  if (row.make.makeAccount) require((w.accountNo = row.make.makeAccount()) > 0);
+
+  // The row's account takes the amount, the journal the opposite, and each one's class total the
+  // opposite of its change: one row's changes sum to zero. The limits are tested before anything
+  // of the row is written, so a refused row leaves no trace.
+  std::vector<Change> changes;
+  if (!MoneyBas::IsZeroCents(row.cents)) {
+    AddChange(changes, w.accountNo, row.cents);
+    AddChange(changes, ClassTotalOf(ReadAccountFacts(w.accountNo).code), -row.cents);
+    AddChange(changes, journal, -row.cents);
+    AddChange(changes, ClassTotalOf(ReadAccountFacts(journal).code), row.cents);
+    if (!ClassTotalsWithinLimit(changes, year, row.month)) return Outcome::Refused;  // the level rolls back
+  }
+
+  // A number given out by the reservation is this transaction's alone: it is never stepped past
+  // on a guess.
+  w.transNo = SQLTrnBas::GetNextTransNo();
+  require(w.transNo > 0);
+  if (w.payeeNo <= 0) {
+    const std::int32_t memoPayee = SQLMemoPayeeBas::NextMemoPayeeNo(year);
+    require(memoPayee > 0);
+    require(SQLMemoPayeeBas::MemoPayeeSQLWrite(memoPayee, row.payeeName, year));
+    w.payeeNo = -memoPayee;
+  }
+  const std::vector<std::string> lines = MemoLines::MemoLinesToWrite(row.memo, KVTrnOptBas::GetNumberofMemos());
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const bool continued = i + 1 < lines.size();
+    require(SubDisFile::WriteDisCurrentYear(0, lines[i], continued ? -1 : 0, w.transNo,
+                                            static_cast<std::int16_t>(i + 1)));
+  }
+  for (const Change& c : changes) {
+    if (!MoneyBas::IsZeroCents(c.cents)) require(SQLBalBas::AddToBalance(c.account, year, row.month, c.cents));
+  }
+  const bool deposit = row.cents < 0;
+  SQLTrnBas::TrnRecord rec;
+  rec.transNo = w.transNo;
+  rec.journal = journal;
+  rec.date = row.date;
+  rec.checkNo = deposit ? -2 : row.checkNo;
+  rec.payeeNo = w.payeeNo;
+  rec.month = row.month;
+  rec.status = row.status;
+  rec.disNo = lines.empty() ? 0 : -1;
+  rec.account = w.accountNo;
+  rec.amount = deposit ? -row.cents : row.cents;
+  rec.invMemoNo = 0;
+  // The reservation's key-only row exists inside this transaction: it is completed in place.
+  require(SQLTrnBas::TRNSQLUpdate(year, rec));
+  level.commit();
+
+  written = w;
+  if (row.make.afterCommit) row.make.afterCommit();
+  return Outcome::Posted;
+}
+
+bool WriteTransactionToLedger(std::int32_t row, std::int32_t payNo, std::int32_t acctNo, std::int16_t month,
+                              std::int16_t& monthCount, double& monthTotal, double& amount, const NewRecords& make) {
+  using namespace KVTrnBas;
+  const kv::SpreadGrid& grid = RegisterGrid();
+  // The cells' numbers: their texts carry thousands separators.
+  double units = CellNumber(grid, col::Charge, row);
+  if (MoneyBas::IsZeroCents(units * 100)) units = -CellNumber(grid, col::Deposit, row);
+  RowToPost post;
+  post.payeeNo = payNo;
+  post.payeeName = GridGetText(col::Payee, row);
+  post.accountNo = acctNo;
+  post.cents = units * 100;
+  post.checkNo = CheckNumberFromId(GridGetText(col::Id, row));
+  post.date = GetRowPackedDate(col::LedgerDate, row);
+  post.status = SubTRNFile::TrnStatusIndex(GridGetText(col::Status, row));
+  post.memo = GridGetText(col::Memo, row);
+  post.month = month;
+  post.make = make;
+  Written written;
+  if (WriteRowToLedger(post, GetJournalAccountNo(), written) != Outcome::Posted) return false;
+  amount = units;
+  monthTotal += post.cents;
+  ++monthCount;
+  CopyRowToLedgerGrid(row, written.transNo);
+  return true;
+}
+
+void CopyRowToLedgerGrid(std::int32_t row, std::int32_t transNo) {
+  using namespace KVTrnBas;
+  const kv::SpreadGrid& grid = RegisterGrid();
+  kv::SpreadGrid& ledger = LedgerGrid();
+  const int last = ledger.MaxRows();
+  const int at = last + 1;
+  ledger.MaxRows = at;
+  ledger.BlockMode = false;
+  ledger.Row = at;
+  for (int c = col::Match; c <= kMaxCols; ++c) {
+    ledger.Col = c;
+    if (last >= 1) {
+      const std::string fontName = ledger.cellFontName(col::Match, last);
+      const double fontSize = ledger.cellFontSize(col::Match, last);
+      if (!fontName.empty()) ledger.FontName = fontName;
+      if (fontSize > 0) ledger.FontSize = fontSize;
+      ledger.FontBold = ledger.cellBold(col::Match, last);
+      ledger.FontItalic = ledger.cellItalic(col::Match, last);
+      // -1: the grid's own colour, which the new row has already.
+      if (const long fore = ledger.cellForeColor(col::Match, last); fore != -1) ledger.ForeColor = fore;
+      if (const long back = ledger.cellBackColor(col::Match, last); back != -1) ledger.BackColor = back;
+    }
+    if (c != col::Post) ledger.SetText(c, at, grid.GetText(c, row));
+  }
+  SetLedgerRowTransNo(at, transNo);
+  MarkRowsMatched(row, at, true);
+}
+
+}  // namespace PostRowBas

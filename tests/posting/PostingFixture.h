@@ -1,0 +1,56 @@
+// Posting on a real ledger: the register's demo ledger (LedgerRegister: journal the demo's checking
+// account, month 3 of 2024, calendar months) with an expense account 42 and the two class-total accounts, helpers
+// that fill a register row as the user leaves it, and views of the ledger tables that posting
+// writes (exact rows, balance changes, the sum of every month's balances).
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "platform/db/Connection.h"
+#include "register/LedgerFixture.h"
+
+namespace kvtest {
+
+class PostingLedger : public LedgerRegister {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  // A register row with its ledger cells filled as the user left them.
+  struct Row {
+    const char* code = "CHECK";
+    const char* date = "03/15/2024";
+    const char* id = "1001";
+    const char* payee = "ACME HARDWARE";
+    const char* payNo = "57";
+    const char* status = "C";
+    const char* deposit = "";
+    const char* charge = "12.34";
+    const char* account = "Paint Supplies";
+    const char* acctNo = "42";
+    const char* memo = "Paint and brushes";
+  };
+  void fill(int row, const Row& r);
+
+  // The rows of the tables posting writes (Transactions, Distributions, MemoPayees, Balances of the
+  // year, Accounts, AccountIdx, COAIdx), one line per row, sorted: equal texts, equal ledgers.
+  std::string snapshot();
+  // The rows a query gives, one line per row, fields joined by "|" (numbers in general form).
+  std::string rows(const std::string& select);
+  // Balance0..12 of every account of the year, in cents.
+  std::map<long, std::array<long long, 13>> balances();
+  // The accounts whose balances differ between two readings, with the change of each month.
+  static std::map<long, std::array<long long, 13>> changes(const std::map<long, std::array<long long, 13>>& before,
+                                                           const std::map<long, std::array<long long, 13>>& after);
+  // "" when every month's balances of the year sum to zero; else the months that do not.
+  std::string unbalancedMonths();
+
+  std::shared_ptr<kv::Connection> db;
+};
+
+}  // namespace kvtest
