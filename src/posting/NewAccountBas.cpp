@@ -130,8 +130,8 @@ bool CreateAccount(const std::string& name, int cls, std::int32_t position) {
       if (codes.size() <= static_cast<std::size_t>(number)) codes.resize(static_cast<std::size_t>(number) + 1, 0);
       codes[static_cast<std::size_t>(number)] = -account.Code;
       std::int32_t placed = countBefore;
-      ChartPlacement::PlaceNewAccounts(placed);
-      level.commit();
+      made = ChartPlacement::PlaceNewAccounts(placed);
+      if (made) level.commit();
     }
   } catch (...) {
     level.rollback();

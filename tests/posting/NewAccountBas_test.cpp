@@ -97,7 +97,6 @@ TEST_P(NewAccounts, AnIncomeAccountFromADepositRowTakesItsNameOrderPlace) {
   EXPECT_EQ(std::vector<std::int32_t>(SubIACBas::AccountIndex().begin() + 1, SubIACBas::AccountIndex().begin() + 4),
             (std::vector<std::int32_t>{5, 2, 7}));
   EXPECT_EQ(PerAccountValues().at(2), -22701) << "not yet placed in the chart order";
-  EXPECT_EQ(kvtest::PlacementCalls(), std::vector<std::int32_t>{2});
   EXPECT_EQ(ActBoxBas::AccountListCacheState(), 3);
   EXPECT_EQ(GridGetText(col::AccountName, 1), "MIDDLE");
   EXPECT_EQ(GridGetText(col::AcctNo, 1), " 2");
@@ -200,7 +199,6 @@ TEST_P(NewAccounts, AFailedIndexWriteTakesTheAccountBack) {
   EXPECT_EQ(SubACTBas::CurrentAccount().AccountNo, 0);
   EXPECT_EQ(ledgerState(), before);
   EXPECT_EQ(SubIACBas::AccountIndex(), index);
-  EXPECT_TRUE(kvtest::PlacementCalls().empty());
   EXPECT_EQ(connection->transactionDepth(), 0);
 }
 

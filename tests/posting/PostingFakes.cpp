@@ -1,19 +1,11 @@
-// Stands in for chart placement, the chart window's add-from-register mode and the active row's
-// payee kind until they are built. Remove each part when src/posting/ChartPlacement.cpp, the
-// chart window or src/payees/AutoEntrySaveBas.cpp lands.
+// Stands in for the chart window's add-from-register mode and the active row's payee kind until
+// they are built. Remove each part when the chart window or src/payees/AutoEntrySaveBas.cpp lands.
 #include "posting/PostingFakes.h"
 
-#include "data/SQLIndexBas.h"
-#include "data/SubIACBas.h"
 #include "payees/AutoEntrySaveBas.h"
-#include "posting/ChartPlacement.h"
 
 namespace kvtest {
 
-std::vector<std::int32_t>& PlacementCalls() {
-  static std::vector<std::int32_t> calls;
-  return calls;
-}
 COAFromRegister::AddedAccount& ChartWindowAnswer() {
   static COAFromRegister::AddedAccount answer;
   return answer;
@@ -28,19 +20,11 @@ std::int16_t& RowEntryKind() {
 }
 void ResetPostingFakes() {
   RowEntryKind() = 1;
-  PlacementCalls().clear();
   ChartWindowAnswer() = {};
   ChartWindowNames().clear();
 }
 
 }  // namespace kvtest
-
-namespace ChartPlacement {
-void PlaceNewAccounts(std::int32_t& previousCount) {
-  kvtest::PlacementCalls().push_back(previousCount);
-  previousCount = SQLIndexBas::EntryCount(SubIACBas::AccountIndex());
-}
-}  // namespace ChartPlacement
 
 namespace COAFromRegister {
 AddedAccount AddAccountFromRegister(const std::string& proposedName) {

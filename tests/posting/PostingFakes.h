@@ -1,7 +1,6 @@
 // Fakes of the services posting's row cells use that are built with other windows and Parts.
-// Rules: chart placement records each call's previous count and sets it to the count of
-// AccountIndex, writing nothing; the chart window answers with ChartWindowAnswer and records the
-// name it was offered; the active row's entry kind is RowEntryKind. Tests set and read them through these functions.
+// Rules: the chart window answers with ChartWindowAnswer and records the name it was offered; the
+// active row's entry kind is RowEntryKind. Tests set and read them through these functions.
 #pragma once
 
 #include <cstdint>
@@ -12,7 +11,6 @@
 
 namespace kvtest {
 
-std::vector<std::int32_t>& PlacementCalls();
 COAFromRegister::AddedAccount& ChartWindowAnswer();
 std::vector<std::string>& ChartWindowNames();
 std::int16_t& RowEntryKind();

@@ -1,0 +1,104 @@
+#include "posting/ChartPlacement.h"
+
+#include <array>
+#include <cstdlib>
+#include <string>
+
+#include "data/SQLACTBas.h"
+#include "data/SQLGRPIDXBas.h"
+#include "data/SQLIndexBas.h"
+#include "data/SubIACBas.h"
+#include "register/DownloadContext.h"
+
+namespace ChartPlacement {
+
+namespace {
+
+constexpr std::int32_t InvestmentCode = 2701;
+constexpr std::int16_t AccountEntry = 4;
+constexpr std::int16_t InvestmentTaxCode = 127;
+
+std::int16_t FormatTypeOf(std::int32_t account) {
+  std::string name, description;
+  std::int32_t code = 0;
+  std::array<std::int32_t, 4> checkNumbers{};
+  std::array<std::int16_t, 4> alDates{};
+  std::array<double, 13> alAmounts{};
+  std::int16_t formatType = 0, cashFlow = 0;
+  SQLACTBas::ACTSQLReadNoDates(account, name, code, checkNumbers, alDates, alAmounts, description, formatType,
+                               cashFlow);
+  return formatType;
+}
+
+template <class T>
+void InsertAt(std::vector<T>& v, std::size_t at, T value) {
+  if (v.size() < at) v.resize(at);
+  v.insert(v.begin() + static_cast<std::ptrdiff_t>(at), value);
+}
+
+}  // namespace
+
+std::vector<std::int32_t>& AccountCodeCache() { return KVTrnBas::PerAccountValues(); }
+
+bool IsUnplacedCode(std::int32_t cached) { return cached < 0 && cached != -32767; }
+
+void NormaliseAccountIndex(std::int32_t previousCount) {
+  SQLIndexBas::IndexArray& index = SubIACBas::AccountIndex();
+  const std::int32_t n = SQLIndexBas::EntryCount(index);
+  if (n <= previousCount) return;
+  for (std::int32_t p = 1; p <= n; ++p) index[static_cast<std::size_t>(p)] = std::abs(index[static_cast<std::size_t>(p)]);
+}
+
+bool InsertNewAccountsInChart(std::int32_t& count) {
+  const SQLIndexBas::IndexArray& index = SubIACBas::AccountIndex();
+  const std::int32_t n = SQLIndexBas::EntryCount(index);
+  if (n <= count) return true;
+  SQLGRPIDXBas::ChartArrays& chart = SQLGRPIDXBas::COAIndexArrays();
+  SQLGRPIDXBas::GRPIDXReadAll(chart);
+  std::vector<std::int32_t>& cache = AccountCodeCache();
+  if (cache.size() < static_cast<std::size_t>(n) + 1) cache.resize(static_cast<std::size_t>(n) + 1, 0);
+  bool written = true;
+  for (std::int32_t p = 1; p <= n; ++p) {
+    const std::int32_t account = index[static_cast<std::size_t>(p)];
+    if (account < 0 || static_cast<std::size_t>(account) >= cache.size()) continue;
+    std::int32_t& cached = cache[static_cast<std::size_t>(account)];
+    if (!IsUnplacedCode(cached)) continue;
+    const std::int32_t code = -cached;
+    std::int32_t k = chart.codes.empty() ? 0 : chart.codes[0];
+    while (k >= 1 && chart.codes[static_cast<std::size_t>(k)] != code) --k;
+    if (k < 1) continue;  // no entry of its code yet: a later placement tries again
+    const auto at = static_cast<std::size_t>(k);
+    std::int16_t taxCode = chart.taxCodes[at];
+    if (code == InvestmentCode) {
+      const std::int16_t format = FormatTypeOf(account);
+      taxCode = format == 11 || format == 13 || format == 43 ? InvestmentTaxCode : 0;
+    }
+    const std::int16_t section = chart.sections[at];
+    if (!SQLGRPIDXBas::GRPIDXInsertAt(k + 1, code, AccountEntry, taxCode, section, account)) {
+      written = false;
+      continue;
+    }
+    cached = code;
+    InsertAt(chart.codes, at + 1, code);
+    InsertAt(chart.types, at + 1, AccountEntry);
+    InsertAt(chart.groups, at + 1, account);
+    InsertAt(chart.taxCodes, at + 1, taxCode);
+    InsertAt(chart.sections, at + 1, section);
+    ++chart.codes[0];
+  }
+  count = n;
+  return written;
+}
+
+bool PlaceNewAccounts(std::int32_t& previousCount) {
+  const std::int32_t n = SQLIndexBas::EntryCount(SubIACBas::AccountIndex());
+  bool written = true;
+  if (n > previousCount) {
+    NormaliseAccountIndex(previousCount);
+    written = InsertNewAccountsInChart(previousCount);
+  }
+  previousCount = n;
+  return written;
+}
+
+}  // namespace ChartPlacement
