@@ -1,6 +1,7 @@
 #include "posting/PostRowBas.h"
 
 #include <array>
+#include <cstdlib>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -21,6 +22,7 @@
 #include "platform/runtime/RuntimeError.h"
 #include "platform/runtime/Text.h"
 #include "platform/runtime/Values.h"
+#include "posting/ChartPlacement.h"
 #include "posting/MemoLines.h"
 #include "register/DownloadContext.h"
 #include "register/KVTrnBas.h"
@@ -60,6 +62,20 @@ AccountFacts ReadAccountFacts(std::int32_t account) {
   SQLACTBas::ACTSQLReadNoDates(account, facts.name, facts.code, checkNumbers, alDates, alAmounts, description,
                                formatType, cashFlow);
   return facts;
+}
+
+// The chart code of an account: the account code cache's, else read (and kept there for the
+// accounts that exist; a new account of the row's own transaction is cached by its maker).
+std::int32_t AccountCode(std::int32_t account) {
+  std::vector<std::int32_t>& cache = ChartPlacement::AccountCodeCache();
+  const auto at = static_cast<std::size_t>(account);
+  if (account > 0 && at < cache.size() && cache[at] != 0 && cache[at] != -32767) return std::abs(cache[at]);
+  const AccountFacts facts = ReadAccountFacts(account);
+  if (account > 0 && facts.code != 0) {
+    if (at >= cache.size()) cache.resize(at + 1, 0);
+    cache[at] = facts.code;
+  }
+  return facts.code;
 }
 
 struct Change {
@@ -131,9 +147,9 @@ Outcome WriteRowToLedger(const RowToPost& row, std::int32_t journal, Written& wr
   std::vector<Change> changes;
   if (!MoneyBas::IsZeroCents(row.cents)) {
     AddChange(changes, w.accountNo, row.cents);
-    AddChange(changes, ClassTotalOf(ReadAccountFacts(w.accountNo).code), -row.cents);
+    AddChange(changes, ClassTotalOf(AccountCode(w.accountNo)), -row.cents);
     AddChange(changes, journal, -row.cents);
-    AddChange(changes, ClassTotalOf(ReadAccountFacts(journal).code), row.cents);
+    AddChange(changes, ClassTotalOf(AccountCode(journal)), row.cents);
     if (!ClassTotalsWithinLimit(changes, year, row.month)) return Outcome::Refused;  // the level rolls back
   }
 
@@ -178,30 +194,25 @@ Outcome WriteRowToLedger(const RowToPost& row, std::int32_t journal, Written& wr
   return Outcome::Posted;
 }
 
-bool WriteTransactionToLedger(std::int32_t row, std::int32_t payNo, std::int32_t acctNo, std::int16_t month,
-                              std::int16_t& monthCount, double& monthTotal, double& amount, const NewRecords& make) {
+bool WriteTransactionToLedger(const RowValidation::ValidatedRow& row, std::int16_t month, std::int16_t& monthCount,
+                              double& monthTotal, const NewRecords& make) {
   using namespace KVTrnBas;
-  const kv::SpreadGrid& grid = RegisterGrid();
-  // The cells' numbers: their texts carry thousands separators.
-  double units = CellNumber(grid, col::Charge, row);
-  if (MoneyBas::IsZeroCents(units * 100)) units = -CellNumber(grid, col::Deposit, row);
   RowToPost post;
-  post.payeeNo = payNo;
-  post.payeeName = GridGetText(col::Payee, row);
-  post.accountNo = acctNo;
-  post.cents = units * 100;
-  post.checkNo = CheckNumberFromId(GridGetText(col::Id, row));
-  post.date = GetRowPackedDate(col::LedgerDate, row);
-  post.status = SubTRNFile::TrnStatusIndex(GridGetText(col::Status, row));
-  post.memo = GridGetText(col::Memo, row);
+  post.payeeNo = row.newMemoPayee ? 0 : row.payeeNo;
+  post.payeeName = row.payeeText;
+  post.accountNo = row.accountNo;
+  post.cents = row.cents;
+  post.checkNo = CheckNumberFromId(row.id);
+  post.date = GetRowPackedDate(col::LedgerDate, row.row);
+  post.status = SubTRNFile::TrnStatusIndex(row.status);
+  post.memo = GridGetText(col::Memo, row.row);
   post.month = month;
   post.make = make;
   Written written;
   if (WriteRowToLedger(post, GetJournalAccountNo(), written) != Outcome::Posted) return false;
-  amount = units;
   monthTotal += post.cents;
   ++monthCount;
-  CopyRowToLedgerGrid(row, written.transNo);
+  CopyRowToLedgerGrid(row.row, written.transNo);
   return true;
 }
 

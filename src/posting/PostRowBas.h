@@ -23,6 +23,8 @@
 #include <functional>
 #include <string>
 
+#include "posting/RowValidation.h"
+
 namespace PostRowBas {
 
 // The error raised when a table write of the row did not reach the ledger (its own box has been
@@ -72,14 +74,13 @@ Outcome WriteRowToLedger(const RowToPost& row, std::int32_t journal, Written& wr
 // last nine digits of its decimal text (a ten-digit ID keeps its last nine).
 std::int32_t CheckNumberFromId(const std::string& id);
 
-// The register row's posting: reads its cells, writes it (WriteRowToLedger), and only after the
-// commit appends it to the ledger grid, matched, adds 1 to the month count and its signed cents
-// to the month total. Pay# and Acct# arrive read; month is the pass month. True when the row was
-// posted; amount is then the row's amount in currency units (charge positive). Refused rows give
-// false; failures raise as WriteRowToLedger.
-bool WriteTransactionToLedger(std::int32_t row, std::int32_t payNo, std::int32_t acctNo, std::int16_t month,
-                              std::int16_t& monthCount, double& monthTotal, double& amount,
-                              const NewRecords& make = {});
+// The register row's posting, from the row as validation returned it (ValidateRow): writes it
+// (WriteRowToLedger; Pay# 0 or below makes a memo payee), and only after the commit appends it to
+// the ledger grid, matched, adds 1 to the month count and its signed cents to the month total.
+// month is the pass month. True when the row was posted; a refused row gives false; failures
+// raise as WriteRowToLedger.
+bool WriteTransactionToLedger(const RowValidation::ValidatedRow& row, std::int16_t month, std::int16_t& monthCount,
+                              double& monthTotal, const NewRecords& make = {});
 
 // Appends the posted register row to the ledger grid (columns 17 to 38 but Post?, with the font
 // and colours of the grid's last row, and its transaction number) and matches the pair.

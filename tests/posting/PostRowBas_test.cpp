@@ -6,6 +6,7 @@
 #include <ostream>
 #include <string>
 
+#include "app/MoneyBas.h"
 #include "platform/db/DbErrors.h"
 #include "posting/PostingFixture.h"
 #include "register/Matching.h"
@@ -26,9 +27,13 @@ std::array<long long, 13> FromMarch(long long cents) {
 
 class PostRow : public kvtest::PostingLedger {
  protected:
-  // Posts register row 1 in month 3; true when it was posted.
-  bool post(std::int32_t payNo, std::int32_t acctNo) {
-    return WriteTransactionToLedger(1, payNo, acctNo, 3, count, total, amount);
+  // Validates a register row and posts it in month 3; true when it was posted.
+  bool post(std::int32_t row = 1) {
+    const RowValidation::RowCheck check = RowValidation::ValidateRow(row);
+    EXPECT_TRUE(check) << check.refusal.message;
+    if (!check) return false;
+    amount = check.valid->units();
+    return WriteTransactionToLedger(*check.valid, 3, count, total);
   }
   long checking() const { return journal(); }
 
@@ -46,7 +51,7 @@ TEST_P(PostRow, WorkedExamplePostsTheTransactionItsMemoLineAndFourBalances) {
   const long next = std::stol(lastTrans) + 1;
   const Balances before = balances();
 
-  ASSERT_TRUE(post(57, 42));
+  ASSERT_TRUE(post());
 
   const std::string n = std::to_string(next);
   EXPECT_EQ(rows("SELECT Entity_No, Yr, Trans_No, Journal_No, Trans_Date, Check_No, Pay_No, Mth, Status, Dis_No, "
@@ -77,8 +82,8 @@ TEST_P(PostRow, WithoutPayNoEachRowGetsAMemoPayeeOfItsOwn) {
   fill(1, {.payNo = ""});
   fill(2, {.payNo = ""});
   const long last = std::stol(rows("SELECT COALESCE(MAX(Memo_Pay_No), 0) FROM MemoPayees WHERE Entity_No = 1 AND Yr = 2024"));
-  ASSERT_TRUE(post(0, 42));
-  ASSERT_TRUE(WriteTransactionToLedger(2, -3, 42, 3, count, total, amount));
+  ASSERT_TRUE(post(1));
+  ASSERT_TRUE(post(2));
   EXPECT_EQ(rows("SELECT Memo_Pay_No, Memo_Pay_Name FROM MemoPayees WHERE Memo_Pay_No > " + std::to_string(last)),
             std::to_string(last + 1) + "|ACME HARDWARE\n" + std::to_string(last + 2) + "|ACME HARDWARE\n");
   EXPECT_EQ(rows("SELECT Pay_No FROM Transactions WHERE Pay_No < 0 AND Account_No = 42"),
@@ -115,7 +120,7 @@ TEST_P(PostRow, AmountsAndCheckNumbersAsStored) {
     fill(static_cast<int>(row), {.id = c.id, .deposit = c.deposit, .charge = c.charge});
     const Balances before = balances();
     const long next = std::stol(rows("SELECT MAX(Trans_No) FROM Transactions WHERE Entity_No = 1")) + 1;
-    ASSERT_TRUE(WriteTransactionToLedger(static_cast<std::int32_t>(row), 57, 42, 3, count, total, amount));
+    ASSERT_TRUE(post(static_cast<std::int32_t>(row)));
     EXPECT_EQ(rows("SELECT Check_No, Amount FROM Transactions WHERE Trans_No = " + std::to_string(next)),
               std::string(c.stored) + "\n");
     const Balances moved = changes(before, balances());
@@ -133,9 +138,14 @@ TEST_P(PostRow, AmountsAndCheckNumbersAsStored) {
 // A limit refuses the row before anything of it is written: no number is reserved, no balance moves.
 TEST_P(PostRow, ARowOverALimitWritesNothing) {
   const std::string before = snapshot();
-  fill(1, {.charge = "9,000,000,000,009.99"});
+  PostRowBas::RowToPost over;
+  over.payeeNo = 57;
+  over.accountNo = 42;
+  over.cents = MoneyBas::MaxAmount();
+  over.month = 3;
+  PostRowBas::Written written;
   ui->expectMsgBox("The change in account balance will exceed transaction limits!\r\n9,000,000,000,009.99");
-  EXPECT_FALSE(post(57, 42));
+  EXPECT_EQ(PostRowBas::WriteRowToLedger(over, checking(), written), PostRowBas::Outcome::Refused);
   EXPECT_EQ(snapshot(), before);
 
   // The class total of income and expenses is at the edge: the charge would take it over.
@@ -144,7 +154,7 @@ TEST_P(PostRow, ARowOverALimitWritesNothing) {
   const std::string edge = snapshot();
   fill(1, {});
   ui->expectMsgBox("Verify Balances for account:\r\nIncome and Expense Totals(1)\r\nfor Apr");
-  EXPECT_FALSE(post(57, 42));
+  EXPECT_FALSE(post());
   EXPECT_EQ(snapshot(), edge);
   EXPECT_EQ(count, 0);
   EXPECT_TRUE(ui->allAnswered());
@@ -171,7 +181,7 @@ TEST_P(PostRow, AFailureAtAnyWriteLeavesTheLedgerAsBefore) {
       bool posted = false;
       bool failed = false;
       try {
-        posted = post(0, 42);
+        posted = post();
       } catch (const kv::RuntimeError& e) {
         failed = true;
         EXPECT_EQ(e.number(), PostRowBas::RowNotWritten) << e.description();
