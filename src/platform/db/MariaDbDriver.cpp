@@ -11,6 +11,7 @@
 
 #include <cstring>
 #include <memory>
+#include <unordered_map>
 
 #include "platform/db/DbErrors.h"
 #include "platform/db/Dialect.h"
@@ -76,6 +77,8 @@ class MariaDbDriver final : public SqlDriver {
   }
 
   void close() override {
+    for (auto& [sql, st] : prepared_) mysql_stmt_close(st);
+    prepared_.clear();
     if (db_) mysql_close(db_);
     db_ = nullptr;
   }
@@ -135,9 +138,7 @@ class MariaDbDriver final : public SqlDriver {
  private:
   QueryResult run(const std::string& sql, const std::vector<FieldValue>& params) {
     lastError_ = 0;
-    std::unique_ptr<MYSQL_STMT, decltype(&mysql_stmt_close)> st(mysql_stmt_init(db_), &mysql_stmt_close);
-    if (!st) throw failConnection();
-    if (mysql_stmt_prepare(st.get(), sql.c_str(), sql.size())) throw failStatement(st.get());
+    CachedStatement st(*this, sql);
     if (mysql_stmt_param_count(st.get()) != params.size())
       throw RuntimeError(dberr::CommandError, "The statement's values do not match its text.");
 
@@ -179,6 +180,7 @@ class MariaDbDriver final : public SqlDriver {
                                                                   &mysql_free_result);
     if (!meta) {
       result.rowsAffected = static_cast<long>(mysql_stmt_affected_rows(st.get()));
+      st.ranWell();
       return result;
     }
     result.hasRows = true;
@@ -221,8 +223,52 @@ class MariaDbDriver final : public SqlDriver {
       result.rows.push_back(std::move(row));
     }
     if (rc == 1) throw failStatement(st.get());
+    st.ranWell();
     return result;
   }
+
+  // A statement prepared once per text and kept for the connection's life, so a statement that
+  // runs again costs one round trip instead of three. A statement is out of the cache while it
+  // runs; it goes back when its run ended well and is closed when it failed (its result may be
+  // half read, or the server may have dropped it).
+  class CachedStatement {
+   public:
+    CachedStatement(MariaDbDriver& driver, const std::string& sql) : driver_(driver), sql_(sql) {
+      if (auto it = driver.prepared_.find(sql); it != driver.prepared_.end()) {
+        st_ = it->second;
+        driver.prepared_.erase(it);
+        return;
+      }
+      st_ = mysql_stmt_init(driver.db_);
+      if (!st_) throw driver.failConnection();
+      if (mysql_stmt_prepare(st_, sql.c_str(), sql.size())) {
+        RuntimeError e = driver.failStatement(st_);
+        mysql_stmt_close(st_);
+        st_ = nullptr;
+        throw e;
+      }
+    }
+    ~CachedStatement() {
+      if (!st_) return;
+      if (!ranWell_ || driver_.prepared_.size() >= kCachedStatements) {
+        mysql_stmt_close(st_);
+        return;
+      }
+      mysql_stmt_free_result(st_);
+      driver_.prepared_.emplace(sql_, st_);
+    }
+    CachedStatement(const CachedStatement&) = delete;
+    CachedStatement& operator=(const CachedStatement&) = delete;
+    MYSQL_STMT* get() const { return st_; }
+    void ranWell() { ranWell_ = true; }
+
+   private:
+    MariaDbDriver& driver_;
+    const std::string& sql_;
+    MYSQL_STMT* st_ = nullptr;
+    bool ranWell_ = false;
+  };
+  static constexpr std::size_t kCachedStatements = 128;
 
   RuntimeError failConnection() {
     lastError_ = mysql_errno(db_);
@@ -237,6 +283,7 @@ class MariaDbDriver final : public SqlDriver {
   std::string database_;
   bool inTransaction_ = false;
   unsigned lastError_ = 0;  // the server's number of the last failure
+  std::unordered_map<std::string, MYSQL_STMT*> prepared_;
 };
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <unordered_map>
 
 #include "platform/db/DbErrors.h"
 #include "platform/db/Dialect.h"
@@ -82,6 +83,9 @@ class SqliteDriver final : public SqlDriver {
     try {
       // Reading the schema proves the file is a database; a file of another kind fails here.
       exec("PRAGMA journal_mode=WAL", {});
+      // In WAL mode a commit then waits for the disk only at checkpoints: a crash of the program
+      // or the system never corrupts the file, and a power cut loses at most the last commits.
+      exec("PRAGMA synchronous=NORMAL", {});
     } catch (...) {
       close();
       throw;
@@ -89,6 +93,8 @@ class SqliteDriver final : public SqlDriver {
   }
 
   void close() override {
+    for (auto& [sql, st] : prepared_) sqlite3_finalize(st);
+    prepared_.clear();
     if (db_) sqlite3_close_v2(db_);
     db_ = nullptr;
   }
@@ -99,19 +105,12 @@ class SqliteDriver final : public SqlDriver {
     if (!db_) throw dberr::Recordset(dberr::ObjectClosed);
     const std::string sql =
         dialect::WithPortableFunctions(Engine::SQLite, dialect::WithoutEndingSemicolon(sqlIn));
-    sqlite3_stmt* st = nullptr;
-    const char* tail = nullptr;
-    int rc = sqlite3_prepare_v2(db_, sql.c_str(), static_cast<int>(sql.size()), &st, &tail);
-    if (rc != SQLITE_OK) throw fail(rc);
-    struct Finalizer {
-      sqlite3_stmt* s;
-      ~Finalizer() { sqlite3_finalize(s); }
-    } finalizer{st};
     QueryResult result;
+    CachedStatement cached(*this, sql);
+    sqlite3_stmt* st = cached.get();
     if (!st) return result;  // nothing but blanks and comments
-    if (tail && std::string_view(tail).find_first_not_of(" \t\r\n;") != std::string_view::npos)
-      throw RuntimeError(dberr::CommandError, "Only one statement can be run at a time.");
     bind(st, params);
+    int rc = SQLITE_OK;
 
     const int columns = sqlite3_column_count(st);
     result.hasRows = columns > 0;
@@ -124,6 +123,7 @@ class SqliteDriver final : public SqlDriver {
     }
     if (rc != SQLITE_DONE) throw fail(rc);
     if (!result.hasRows) result.rowsAffected = sqlite3_changes(db_);
+    cached.ranWell();
     return result;
   }
 
@@ -180,8 +180,52 @@ class SqliteDriver final : public SqlDriver {
     }
   }
 
+  // A statement prepared once per text and kept for the connection's life, so a statement that
+  // runs again is not compiled again. Out of the cache while it runs; reset (which ends its read)
+  // and given back afterwards, finalized when its run failed.
+  class CachedStatement {
+   public:
+    CachedStatement(SqliteDriver& driver, const std::string& sql) : driver_(driver), sql_(sql) {
+      if (auto it = driver.prepared_.find(sql); it != driver.prepared_.end()) {
+        st_ = it->second;
+        driver.prepared_.erase(it);
+        return;
+      }
+      const char* tail = nullptr;
+      const int rc = sqlite3_prepare_v2(driver.db_, sql.c_str(), static_cast<int>(sql.size()), &st_, &tail);
+      if (rc != SQLITE_OK) throw driver.fail(rc);
+      if (st_ && tail && std::string_view(tail).find_first_not_of(" \t\r\n;") != std::string_view::npos) {
+        sqlite3_finalize(st_);
+        st_ = nullptr;
+        throw RuntimeError(dberr::CommandError, "Only one statement can be run at a time.");
+      }
+    }
+    ~CachedStatement() {
+      if (!st_) return;
+      const bool reusable = sqlite3_reset(st_) == SQLITE_OK || ranWell_;
+      sqlite3_clear_bindings(st_);
+      if (!ranWell_ || !reusable || driver_.prepared_.size() >= kCachedStatements) {
+        sqlite3_finalize(st_);
+        return;
+      }
+      driver_.prepared_.emplace(sql_, st_);
+    }
+    CachedStatement(const CachedStatement&) = delete;
+    CachedStatement& operator=(const CachedStatement&) = delete;
+    sqlite3_stmt* get() const { return st_; }
+    void ranWell() { ranWell_ = true; }
+
+   private:
+    SqliteDriver& driver_;
+    const std::string& sql_;
+    sqlite3_stmt* st_ = nullptr;
+    bool ranWell_ = false;
+  };
+  static constexpr std::size_t kCachedStatements = 128;
+
   sqlite3* db_ = nullptr;
   std::string file_;
+  std::unordered_map<std::string, sqlite3_stmt*> prepared_;
 };
 
 }  // namespace
