@@ -1,12 +1,9 @@
 #include "register/Posting.h"
 
-#include "app/AlertBoxBas.h"
+#include "posting/PostRunBas.h"
 
 namespace KVTrnBas {
 
-void PostTransactions(std::int32_t first, std::int32_t last) {
-  (void)first, (void)last;
-  AlertBoxBas::AlertExclamation(kPostingNotBuiltText);
-}
+void PostTransactions(std::int32_t first, std::int32_t last) { PostRunBas::PostTransactions(first, last); }
 
 }  // namespace KVTrnBas

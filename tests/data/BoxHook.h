@@ -2,10 +2,12 @@
 // backend. Before a message box reaches the script, the hook sees its prompt and may act as
 // another user would (change the ledger) or fail as the platform would (throw a RuntimeError out
 // of the procedure that showed the box). A hook that returns normally lets the box through to the
-// script. Everything else goes straight to the test backend. Installed while it lives.
+// script; an answering hook may instead answer the box itself. Everything else goes straight to
+// the test backend. Installed while it lives.
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -16,13 +18,20 @@ namespace kvtest {
 class BoxHook final : public kv::Backend {
  public:
   using Hook = std::function<void(const std::string& prompt)>;
+  // Answers a box itself when it gives an answer; the others go to the script.
+  using Answer = std::function<std::optional<int>(const std::string& prompt)>;
   BoxHook(kv::test::TestBackend& inner, Hook hook) : inner_(inner), hook_(std::move(hook)) { kv::setBackend(this); }
+  BoxHook(kv::test::TestBackend& inner, Answer answer) : inner_(inner), answer_(std::move(answer)) {
+    kv::setBackend(this);
+  }
   ~BoxHook() override { kv::setBackend(&inner_); }
   BoxHook(const BoxHook&) = delete;
   BoxHook& operator=(const BoxHook&) = delete;
 
   int MsgBox(const std::string& prompt, int style, const std::string& title) override {
-    hook_(prompt);
+    if (hook_) hook_(prompt);
+    if (answer_)
+      if (const std::optional<int> answer = answer_(prompt)) return *answer;
     return inner_.MsgBox(prompt, style, title);
   }
   bool InputBox(const std::string& prompt, const std::string& title, const std::string& defaultText,
@@ -48,6 +57,7 @@ class BoxHook final : public kv::Backend {
  private:
   kv::test::TestBackend& inner_;
   Hook hook_;
+  Answer answer_;
 };
 
 }  // namespace kvtest

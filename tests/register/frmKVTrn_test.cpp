@@ -195,11 +195,10 @@ TEST_P(RegisterWindow, PostAsksForTheShownRowsToPostOfTheRangeAndMonth) {
   ui->expectMsgBox("Post 4 Transactions for month based on date of each transaction?", mb::No);
   w.mnuFilePost.userClick();
 
-  // Yes hands the range to posting, which says it wrote nothing; the rows keep their marks. The
-  // active row (the first, matched) is hidden now, as posting hides what it posted: the window
-  // offers to exit, and No leaves it open with the combo boxes hidden and the panel empty.
+  // Yes hands the range to posting: the new rows have no payee, so they are refused and keep their
+  // marks. The active row (the first, matched) is hidden, as posting hides what it posted: the
+  // window offers to exit, and No leaves it open with the combo boxes hidden and the panel empty.
   ui->expectMsgBox("Post 4 Transactions for month based on date of each transaction?", mb::Yes);
-  ui->expectMsgBox(KVTrnBas::kPostingNotBuiltText);
   ui->expectMsgBox("All transactions posted.\r\n\r\nExit Korvane?", mb::No);
   w.tbrToolBar.userButtonClick(*w.tbrToolBar.Buttons.find("Post"));
   EXPECT_TRUE(w.Loaded());
@@ -207,12 +206,11 @@ TEST_P(RegisterWindow, PostAsksForTheShownRowsToPostOfTheRangeAndMonth) {
   EXPECT_EQ(w.lblBrokerStmt(7).Caption(), "");
   EXPECT_EQ(w.CountRowsToPost(1, 14), 4);
 
-  // On a shown row no question follows the posting.
+  // On a shown row no question follows the posting; the refused rows are still marked.
   int shown = 1;
   while (w.grdKVTrn.RowHidden(shown)) ++shown;
   w.grdKVTrn.SetActiveCell(18, shown);
   ui->expectMsgBox("Post 4 Transactions for month based on date of each transaction?", mb::Yes);
-  ui->expectMsgBox(KVTrnBas::kPostingNotBuiltText);
   w.mnuFilePost.userClick();
 }
 
