@@ -81,6 +81,7 @@ void Connection::BeginTrans() {
   if (depth_ == 0) {
     injectFault(dialect::BeginTransaction(driver_->engine()));
     driver_->beginTransaction();
+    ++transactions_;
   } else {
     const std::string sql = dialect::Savepoint(savepointName(depth_));
     injectFault(sql);
@@ -161,6 +162,19 @@ const std::vector<std::string>& Connection::primaryKey(const std::string& table)
   requireOpen();
   auto it = primaryKeys_.find(table);
   if (it == primaryKeys_.end()) it = primaryKeys_.emplace(table, driver_->primaryKey(table)).first;
+  return it->second;
+}
+
+std::vector<std::string> Connection::tableColumns(const std::string& table) {
+  requireOpen();
+  const std::string probe = "SELECT * FROM " + table + " WHERE 1 = 0";
+  if (depth_ == 0 || lost_) return execute(probe, {}).columns;
+  if (columnsOf_ != transactions_) {
+    tableColumns_.clear();
+    columnsOf_ = transactions_;
+  }
+  auto it = tableColumns_.find(table);
+  if (it == tableColumns_.end()) it = tableColumns_.emplace(table, execute(probe, {}).columns).first;
   return it->second;
 }
 

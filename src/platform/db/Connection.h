@@ -96,6 +96,11 @@ class Connection {
 
   // The primary-key columns of a table (remembered for the life of the connection).
   const std::vector<std::string>& primaryKey(const std::string& table);
+  // The columns of a table, which asking it for no rows proves to exist (a missing table raises).
+  // Inside a transaction the answer is remembered until the transaction ends: no other user can
+  // drop or change a table this transaction uses, so a row's many table opens cost one round
+  // trip each table. Outside a transaction, and in a lost one, every call asks.
+  std::vector<std::string> tableColumns(const std::string& table);
 
   SqlDriver& driver();
 
@@ -116,6 +121,9 @@ class Connection {
   int depth_ = 0;
   bool lost_ = false;
   std::map<std::string, std::vector<std::string>> primaryKeys_;
+  std::map<std::string, std::vector<std::string>> tableColumns_;  // of transaction number columnsOf_
+  long transactions_ = 0;  // outermost transactions begun
+  long columnsOf_ = 0;
   FaultHook faultHook_;
 };
 

@@ -106,7 +106,7 @@ void Recordset::Open(const SqlText& sourceIn) {
   if (tableSource_) {
     // Asking for no rows proves the table exists and gives its columns.
     table_ = text;
-    columns_ = ActiveConnection->execute("SELECT * FROM " + text + " WHERE 1 = 0").columns;
+    columns_ = ActiveConnection->tableColumns(text);
     recordsAffected_ = 0;
     open_ = true;
     return;
