@@ -16,6 +16,7 @@
 
 namespace {
 
+// KV_BENCH_ROWS gives a shorter run for a quick look.
 const int kRows = std::getenv("KV_BENCH_ROWS") ? std::atoi(std::getenv("KV_BENCH_ROWS")) : 10000;
 
 void BM_PostRows(benchmark::State& state) {

@@ -249,6 +249,19 @@ bool BALSQLUpdate(std::int32_t account, std::int16_t writeMode, std::int16_t yea
                   SQLTableBas::WriteKind::Update, "SQL Update Error", {"for balances for account:" + Str(account)});
 }
 
+namespace {
+// Balance<month> to Balance12 grow by the amount (cents).
+kv::SqlText addToBalanceSql(std::int32_t account, std::int16_t year, std::int16_t month, double amount) {
+  kv::SqlText sql = "UPDATE " + std::string(Table) + " SET ";
+  for (int i = month; i <= 12; ++i) {
+    // A Null balance counts as 0, so a posting into it is never lost.
+    sql += (i > month ? ", " : "") + F(5, i) + " = COALESCE(" + F(5, i) + ", 0) + " + PlainDouble(amount / 100);
+  }
+  sql += " WHERE " + keyOf(account, year);
+  return sql;
+}
+}  // namespace
+
 bool AddToBalance(std::int32_t account, std::int16_t year, std::int16_t month, double amount) {
   if (month < 0 || month > 12) {
     kv::MsgBox("Invalid month" + Str(month) + " for Add to Balance for Account#" + Str(account) + " Entity#" +
@@ -256,16 +269,9 @@ bool AddToBalance(std::int32_t account, std::int16_t year, std::int16_t month, d
     return false;
   }
   switch (BALRecPresence(account, year)) {
-    case SQLTableBas::Presence::Present: {
-      kv::SqlText sql = "UPDATE " + std::string(Table) + " SET ";
-      for (int i = month; i <= 12; ++i) {
-        // A Null balance counts as 0, so a posting into it is never lost.
-        sql += (i > month ? ", " : "") + F(5, i) + " = COALESCE(" + F(5, i) + ", 0) + " + PlainDouble(amount / 100);
-      }
-      sql += " WHERE " + keyOf(account, year);
-      return runWrite(sql, SQLTableBas::WriteKind::Update, "SQL Add to Balance Error",
-                      {"for balances for account:" + Str(account)});
-    }
+    case SQLTableBas::Presence::Present:
+      return runWrite(addToBalanceSql(account, year, month, amount), SQLTableBas::WriteKind::Update,
+                      "SQL Add to Balance Error", {"for balances for account:" + Str(account)});
     case SQLTableBas::Presence::Absent: {
       Months balances{}, budgets{};
       for (int i = month; i <= 12; ++i) balances[m(i)] = amount;
@@ -274,6 +280,16 @@ bool AddToBalance(std::int32_t account, std::int16_t year, std::int16_t month, d
     case SQLTableBas::Presence::Unknown: return false;
   }
   return false;
+}
+
+bool AddToBalanceUpdateFirst(std::int32_t account, std::int16_t year, std::int16_t month, double amount) {
+  if (month < 0 || month > 12) return AddToBalance(account, year, month, amount);  // its message
+  const std::optional<long> matched = SQLTableBas::RunCountedUpdate(Table, rs(), addToBalanceSql(account, year, month, amount));
+  if (!matched) return false;
+  if (*matched > 0) return true;
+  Months balances{}, budgets{};
+  for (int i = month; i <= 12; ++i) balances[m(i)] = amount;
+  return BALSQLInsert(account, 3, year, balances, budgets, 0);
 }
 
 bool BALSQLUpdateAmount(std::int32_t account, std::int16_t year, std::int16_t field, double value, double change,

@@ -72,6 +72,9 @@ std::int16_t BALRecExist(std::int32_t account, std::int16_t year);
 // Adds the amount (cents) to the balance of the month (0..12) and of every later month; the
 // database adds to what it holds. A missing row is created.
 [[nodiscard]] bool AddToBalance(std::int32_t account, std::int16_t year, std::int16_t month, double amount);
+// The same for a writer that mostly finds the row: the UPDATE first, and only when it matched no
+// row the row is created. One round trip for a row that exists.
+[[nodiscard]] bool AddToBalanceUpdateFirst(std::int32_t account, std::int16_t year, std::int16_t month, double amount);
 // Field 7 Cost, 8 Tax, 9 Qty: the value in the month, the change added to every later month.
 // Field 10 Price: the value in the month and the following ones up to the next later evaluation.
 // A missing row is created first.

@@ -105,6 +105,17 @@ bool RunWrite(const std::string& table, SQLOpenBas::RecordsetVar& rs, const kv::
   return written;
 }
 
+std::optional<long> RunCountedUpdate(const std::string& table, SQLOpenBas::RecordsetVar& rs,
+                                     const kv::SqlText& statement) {
+  SQLOpenBas::OpenTableByName(table, rs);
+  std::int32_t errorNumber = 0;
+  SQLOpenBas::SQLOpenQuery(statement, rs, errorNumber);
+  std::optional<long> matched;
+  if (StatementRan(rs)) matched = rs->RecordsAffected();
+  SQLOpenBas::CloseTableByName(table, rs);
+  return matched;
+}
+
 std::optional<std::int32_t> MaxNumber(const std::string& table, SQLOpenBas::RecordsetVar& rs,
                                       const kv::SqlText& select, const ErrorText& error) {
   SQLOpenBas::OpenTableRead(table, rs);

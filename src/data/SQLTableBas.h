@@ -96,6 +96,11 @@ enum class WriteKind { Insert, Update, Bulk };
 bool RunWrite(const std::string& table, SQLOpenBas::RecordsetVar& rs, const kv::SqlText& statement,
               WriteKind kind, const ErrorText& error);
 
+// An UPDATE of any number of rows: open for writing, run, close. The number of rows it matched;
+// nullopt when the statement did not run (its error was reported by the query runner).
+std::optional<long> RunCountedUpdate(const std::string& table, SQLOpenBas::RecordsetVar& rs,
+                                     const kv::SqlText& statement);
+
 // The MAX query: open for reading, run, the first field of the first row through its text as a
 // whole number (0 for no row or Null), close. nullopt when the query did not run or its value
 // could not be taken (after Abort; Ignore gives 0 as the host's readers always did).

@@ -170,7 +170,7 @@ Outcome WriteRowToLedger(const RowToPost& row, std::int32_t journal, Written& wr
                                             static_cast<std::int16_t>(i + 1)));
   }
   for (const Change& c : changes) {
-    if (!MoneyBas::IsZeroCents(c.cents)) require(SQLBalBas::AddToBalance(c.account, year, row.month, c.cents));
+    if (!MoneyBas::IsZeroCents(c.cents)) require(SQLBalBas::AddToBalanceUpdateFirst(c.account, year, row.month, c.cents));
   }
   const bool deposit = row.cents < 0;
   SQLTrnBas::TrnRecord rec;
