@@ -14,6 +14,7 @@
 #include "import/UnpostedBas.h"
 #include "posting/PostRowBas.h"
 #include "posting/PostingFixture.h"
+#include "register/Matching.h"
 #include "register/RowAudit.h"
 #include "support/TempFolder.h"
 
@@ -193,6 +194,45 @@ TEST_P(PostRun, RenamingNeverDeletesAnOlderFileSilently) {
   PostRunBas::RenameStatementFile();
   EXPECT_EQ(GetTransactionFileName(), statement);
   EXPECT_EQ(statements.read("stmt.ofx"), "again");
+  EXPECT_TRUE(ui->allAnswered());
+}
+
+// A matched row whose status differs from its ledger row's carries its status into every ledger
+// transaction of its match number; a matched row of equal status is not marked and writes nothing;
+// a ledger transaction deleted meanwhile is not written again.
+TEST_P(PostRun, MatchedRowsCarryTheirStatusIntoTheirLedgerTransactions) {
+  const char* insert = "INSERT INTO Transactions (Entity_No, Trans_No, Yr, Mth, Journal_No, Pay_No, Status, Amount, "
+                       "Account_No, Trans_Date) VALUES (1, ?, 2024, 3, ?, 57, 1, 12.34, 42, '2024-03-15')";
+  for (long trans : {901L, 902L, 903L}) db->execute(insert, {trans, journal()});
+  viewMatched.Checked = true;
+  ledgerGrid.MaxRows = 4;
+  for (int l = 1; l <= 4; ++l) {
+    ledgerGrid.SetText(col::Source, l, std::to_string(l == 4 ? 999 : 900 + l));
+    ledgerGrid.SetText(col::Status, l, "V");
+  }
+  for (int r = 1; r <= 3; ++r) {
+    grid.SetText(1, r, "0012345678");
+    fill(r, {.status = r == 2 ? "V" : "C"});
+  }
+  MarkRowsMatched(1, 1, true);  // ledger rows 1 and 2 share row 1's match
+  MarkRowsMatched(1, 2, false);
+  CompareMatchedStatus(1, 1);
+  MarkRowsMatched(2, 3, true);  // equal status: nothing to carry
+  CompareMatchedStatus(2, 3);
+  MarkRowsMatched(3, 4, true);  // its transaction is gone
+  CompareMatchedStatus(3, 4);
+  ASSERT_TRUE(IsRowToBePosted(1));
+  ASSERT_FALSE(IsRowToBePosted(2));
+
+  ui->expectMsgBox("Error:" + kv::ErrorDescription(3021) + " 3021\r\nPosting Transactions in Row: 3", kv::mb::Ignore,
+                   kv::mb::AbortRetryIgnore);
+  PostTransactions(1, 3);
+  EXPECT_EQ(rows("SELECT Trans_No, Status FROM Transactions WHERE Trans_No > 900"), "901|2\n902|2\n903|1\n");
+  EXPECT_TRUE(grid.RowHidden(1));
+  EXPECT_EQ(ledgerGrid.GetText(col::Status, 1), "C");
+  EXPECT_EQ(ledgerGrid.GetText(col::Status, 2), "C");
+  EXPECT_FALSE(grid.RowHidden(2));
+  EXPECT_FALSE(grid.RowHidden(3));
   EXPECT_TRUE(ui->allAnswered());
 }
 
