@@ -26,6 +26,7 @@ void Connection::Open(const std::string& connectionString, const std::string& us
   depth_ = 0;
   lost_ = false;
   primaryKeys_.clear();
+  tableColumns_.clear();
 }
 
 void Connection::Close() {
@@ -81,7 +82,6 @@ void Connection::BeginTrans() {
   if (depth_ == 0) {
     injectFault(dialect::BeginTransaction(driver_->engine()));
     driver_->beginTransaction();
-    ++transactions_;
   } else {
     const std::string sql = dialect::Savepoint(savepointName(depth_));
     injectFault(sql);
@@ -153,9 +153,15 @@ QueryResult Connection::execute(const SqlText& statement) {
 QueryResult Connection::execute(const std::string& sql, const std::vector<FieldValue>& params) {
   requireOpen();
   if (lost_) throw dberr::Locked();
-  injectFault(sql);
-  if (depth_ == 0) return driver_->exec(sql, params);
-  return watched([&] { return driver_->exec(sql, params); });
+  try {
+    injectFault(sql);
+    if (depth_ == 0) return driver_->exec(sql, params);
+    return watched([&] { return driver_->exec(sql, params); });
+  } catch (const RuntimeError&) {
+    // A table may have changed under the statement: its columns are asked again.
+    tableColumns_.clear();
+    throw;
+  }
 }
 
 const std::vector<std::string>& Connection::primaryKey(const std::string& table) {
@@ -169,10 +175,6 @@ std::vector<std::string> Connection::tableColumns(const std::string& table) {
   requireOpen();
   const std::string probe = "SELECT * FROM " + table + " WHERE 1 = 0";
   if (depth_ == 0 || lost_) return execute(probe, {}).columns;
-  if (columnsOf_ != transactions_) {
-    tableColumns_.clear();
-    columnsOf_ = transactions_;
-  }
   auto it = tableColumns_.find(table);
   if (it == tableColumns_.end()) it = tableColumns_.emplace(table, execute(probe, {}).columns).first;
   return it->second;

@@ -97,9 +97,10 @@ class Connection {
   // The primary-key columns of a table (remembered for the life of the connection).
   const std::vector<std::string>& primaryKey(const std::string& table);
   // The columns of a table, which asking it for no rows proves to exist (a missing table raises).
-  // Inside a transaction the answer is remembered until the transaction ends: no other user can
-  // drop or change a table this transaction uses, so a row's many table opens cost one round
-  // trip each table. Outside a transaction, and in a lost one, every call asks.
+  // Inside a transaction the answer of an earlier one inside a transaction is taken, so posted
+  // rows open their tables without a round trip; a statement that fails makes every table be
+  // asked again (the host may have changed it). Outside a transaction, and in a lost one, every
+  // call asks, so a table that is gone is reported where it is opened.
   std::vector<std::string> tableColumns(const std::string& table);
 
   SqlDriver& driver();
@@ -121,9 +122,7 @@ class Connection {
   int depth_ = 0;
   bool lost_ = false;
   std::map<std::string, std::vector<std::string>> primaryKeys_;
-  std::map<std::string, std::vector<std::string>> tableColumns_;  // of transaction number columnsOf_
-  long transactions_ = 0;  // outermost transactions begun
-  long columnsOf_ = 0;
+  std::map<std::string, std::vector<std::string>> tableColumns_;
   FaultHook faultHook_;
 };
 
