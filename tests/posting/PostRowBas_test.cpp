@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/MoneyBas.h"
+#include "data/SQLACTBas.h"
 #include "platform/db/DbErrors.h"
 #include "posting/PostingFixture.h"
 #include "register/Matching.h"
@@ -203,6 +204,47 @@ TEST_P(PostRow, AFailureAtAnyWriteLeavesTheLedgerAsBefore) {
     // Reservation, memo payee (reservation and name), two memo lines, four balances, the transaction.
     EXPECT_GE(position, 10);
   }
+  EXPECT_EQ(unbalancedMonths(), "");
+}
+
+// A new account the row needs is made inside the row's transaction: it is there with the posted
+// row, and a failure later in the row takes it away again; the caller's memory changes only after
+// the commit.
+TEST_P(PostRow, ANewAccountIsMadeAndRolledBackWithItsRow) {
+  std::array<std::int32_t, 4> checks{};
+  std::array<std::int16_t, 4> dates{};
+  std::array<double, 13> amounts{};
+  int committed = 0;
+  PostRowBas::RowToPost row;
+  row.payeeNo = 57;
+  row.cents = 1234;
+  row.month = 3;
+  row.make.makeAccount = [&] {
+    return SQLACTBas::ACTSQLInsert(77, "Brushes", 30120, 5, checks, dates, amounts, "", 0, 0) ? 77 : 0;
+  };
+  row.make.afterCommit = [&] { ++committed; };
+  const std::string accounts = "SELECT Account_No FROM Accounts WHERE Account_No = 77";
+
+  const std::string before = snapshot();
+  kvtest::UnattendedBackend unattended(0);
+  kv::Backend* scripted = &kv::backend();
+  kv::setBackend(&unattended);
+  SQLConnectBas::SQLConnection()->SetFaultHook(kv::FailWhere(
+      [](const std::string& sql) { return sql.rfind("UPDATE Transactions", 0) == 0; },
+      kv::RuntimeError(kv::dberr::CommandError, "injected")));
+  PostRowBas::Written written;
+  EXPECT_THROW(PostRowBas::WriteRowToLedger(row, checking(), written), kv::RuntimeError);
+  SQLConnectBas::SQLConnection()->SetFaultHook(nullptr);
+  kv::setBackend(scripted);
+  EXPECT_EQ(snapshot(), before);
+  EXPECT_EQ(committed, 0);
+
+  ASSERT_EQ(PostRowBas::WriteRowToLedger(row, checking(), written), PostRowBas::Outcome::Posted);
+  EXPECT_EQ(written.accountNo, 77);
+  EXPECT_EQ(rows(accounts), "77\n");
+  EXPECT_EQ(rows("SELECT Account_No, Amount FROM Transactions WHERE Trans_No = " + std::to_string(written.transNo)),
+            "77|12.34\n");
+  EXPECT_EQ(committed, 1);
   EXPECT_EQ(unbalancedMonths(), "");
 }
 
