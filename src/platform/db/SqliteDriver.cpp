@@ -83,9 +83,9 @@ class SqliteDriver final : public SqlDriver {
     try {
       // Reading the schema proves the file is a database; a file of another kind fails here.
       exec("PRAGMA journal_mode=WAL", {});
-      // In WAL mode a commit then waits for the disk only at checkpoints: a crash of the program
-      // or the system never corrupts the file, and a power cut loses at most the last commits.
-      exec("PRAGMA synchronous=NORMAL", {});
+      // Every commit waits for the disk: a row the user saw posted survives a power cut or a
+      // system crash (NORMAL in WAL mode could roll such commits back).
+      exec("PRAGMA synchronous=FULL", {});
     } catch (...) {
       close();
       throw;
