@@ -373,9 +373,10 @@ class FlexModel final : public QAbstractTableModel {
   Qt::ItemFlags flags(const QModelIndex& i) const override {
     if (v_.dead()) return Qt::NoItemFlags;
     Qt::ItemFlags fl = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
-    if (fixed(i) || g_.Editable() == flex::EDNone) return fl;
+    if (g_.Editable() == flex::EDNone) return fl;
+    // A box in a heading row is the user's to tick as well; heading texts are not edited.
     if (g_.cellCheck(i.row(), i.column()) != flex::NoCheckbox) return fl | Qt::ItemIsUserCheckable;
-    return fl | Qt::ItemIsEditable;
+    return fixed(i) ? fl : fl | Qt::ItemIsEditable;
   }
 
   bool setData(const QModelIndex& i, const QVariant& v, int role) override {
@@ -423,7 +424,8 @@ class FlexView final : public WidgetView {
                      });
     QObject::connect(table_, &QTableView::clicked, this, [this](const QModelIndex& i) {
       if (syncing()) return;
-      if (i.row() < g_.FixedRows()) fire([&] { g_.userHeaderClick(i.column()); });
+      if (i.row() < g_.FixedRows() && !(model_.flags(i) & Qt::ItemIsUserCheckable))
+        fire([&] { g_.userHeaderClick(i.column()); });
     });
     QObject::connect(table_, &QTableView::entered, this, [this](const QModelIndex& i) {
       if (!syncing()) g_.userMouseOver(i.row(), i.column());

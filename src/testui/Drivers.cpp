@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/forms/Backend.h"
+#include "platform/grids/FlexGrid.h"
 
 namespace kv::test {
 namespace {
@@ -118,6 +119,12 @@ void charAction(Control* target, int ascii) {
       return;
     case ControlKind::CheckBox:
       if (ascii == key::Space) static_cast<CheckBox&>(*target).userClick();
+      return;
+    case ControlKind::FlexGrid:
+      if (ascii == key::Space) {
+        auto& grid = static_cast<FlexGrid&>(*target);
+        grid.userToggleCheck(grid.Row(), grid.Col());
+      }
       return;
     default:
       return;

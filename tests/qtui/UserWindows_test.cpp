@@ -6,6 +6,8 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QStyle>
+#include <QStyleOptionViewItem>
 #include <QTableView>
 #include <QTimer>
 #include <QWidget>
@@ -160,6 +162,61 @@ TEST_F(QtUserWindows, TheAdministratorMakesAUserWhoThenLogsOn) {
   EXPECT_EQ(UserProfileBas::CurrentUserViewCol(), 8);
   EXPECT_TRUE(UserProfileBas::PermissionDenied(UserProfileBas::CurrentUserViewCol(), 809));
   EXPECT_FALSE(UserProfileBas::PermissionDenied(UserProfileBas::CurrentUserViewCol(), 802));
+}
+
+// In the all-users view each user's Disabled box, in the heading rows, is ticked by the space bar
+// on its cell and cleared by a click on the box; the user list then sorts by those boxes.
+TEST_F(QtUserWindows, AllUsersTickTheDisabledBoxesAndTheListSortsByThem) {
+  using UserProfileBas::DisabledRow;
+  kvtest::MakeUserProfiles({{.name = "CLERK", .password = "clerk pw", .cleared = {}},
+                            {.name = "OWNER", .password = "owner pw", .cleared = {}, .disabled = true}});
+  UserProfileBas::reset();
+  bool allShown = false;
+  whenShown([&](kv::Form& f) {
+    auto& m = static_cast<frmManageUser&>(f);
+    m.flexManageUser.Row = 2;
+    whenShown([&](kv::Form& e) {
+      allShown = true;
+      auto& w = static_cast<frmEditUser&>(e);
+      kv::FlexGrid& g = w.flexPermissions;
+      auto* table = static_cast<QTableView*>(widgetOf(g));
+      ASSERT_NE(table, nullptr);
+      ASSERT_EQ(g.FixedRows(), 4);
+      g.Select(DisabledRow, 8);
+      g.SetFocus();
+      kvtest::qt::settle();
+      pressKey(table, Qt::Key_Space, Qt::NoModifier, " ");
+      EXPECT_EQ(g.cellCheck(DisabledRow, 8), kv::flex::Checked);
+      // The owner's box, clicked where the desktop draws it.
+      const QModelIndex box = table->model()->index(DisabledRow, 13);
+      QStyleOptionViewItem option;
+      option.initFrom(table);
+      option.rect = table->visualRect(box);
+      option.features = QStyleOptionViewItem::HasCheckIndicator;
+      option.displayAlignment = Qt::Alignment(box.data(Qt::TextAlignmentRole).toInt());
+      const QRect indicator = table->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, table);
+      ASSERT_TRUE(indicator.isValid());
+      click(table->viewport(), indicator.center());
+      EXPECT_EQ(g.cellCheck(DisabledRow, 13), kv::flex::Unchecked);
+      EXPECT_TRUE(w.changed());
+      pressKey(table, Qt::Key_Return);
+    });
+    click(widgetOf(m.cmdManageUser(9)));
+    auto* list = static_cast<QTableView*>(widgetOf(m.flexManageUser));
+    ASSERT_NE(list, nullptr);
+    kvtest::qt::settle();
+    click(list->viewport(), list->visualRect(list->model()->index(0, 3)).center());
+    std::vector<std::string> order;
+    for (int r = 1; r < m.flexManageUser.Rows(); ++r) order.push_back(m.flexManageUser.TextMatrix(r, 1));
+    EXPECT_EQ(order, (std::vector<std::string>{"ADMIN", "OWNER", "CLERK"})) << "the disabled clerk last";
+    pressKey(widgetOf(m.flexManageUser), Qt::Key_W, Qt::ControlModifier, "\x17");
+  });
+  frmManageUser::instance().Show(kv::vbModal);
+  EXPECT_TRUE(allShown);
+  UserProfileBas::reset();
+  ASSERT_TRUE(UserProfileBas::LoadUserProfiles());
+  EXPECT_EQ(UserProfileBas::UserDisabledAtColumn(8), kv::flex::Checked);
+  EXPECT_EQ(UserProfileBas::UserDisabledAtColumn(13), kv::flex::Unchecked);
 }
 
 }  // namespace

@@ -286,6 +286,46 @@ TEST_F(EditUser, AllUsersSideBySideSkipTheNameAndPasswordChecks) {
   EXPECT_EQ(check(row(221), 8 + 3), Yes);
 }
 
+// The Disabled row stays in view above the rights; each user's box there is ticked and cleared by
+// the mouse or the space bar, except the administrator's, and OK writes them to the profile file.
+TEST_F(EditUser, AllUsersTickAndClearTheDisabledBoxes) {
+  pick("CLERK");
+  onEditor([&](frmEditUser& w) {
+    kv::FlexGrid& g = w.flexPermissions;
+    ASSERT_EQ(w.Caption(), "Edit All Users");
+    ASSERT_EQ(g.FixedRows(), 4);
+    ASSERT_EQ(check(DisabledRow, 8), Un);
+    // By the mouse: the clerk's box.
+    ASSERT_TRUE(g.userMoveTo(DisabledRow, 8));
+    EXPECT_TRUE(g.userToggleCheck(DisabledRow, 8));
+    EXPECT_EQ(check(DisabledRow, 8), Yes);
+    EXPECT_TRUE(w.changed());
+    EXPECT_EQ(check(row(207), 8), Yes) << "no right follows the box";
+    EXPECT_EQ(check(FirstFunctionRow, 8 + 4), Yes);
+    // By the keyboard: the owner's box, on the cell the user moved to.
+    g.SetFocus();
+    ASSERT_TRUE(g.userMoveTo(DisabledRow, 13));
+    EXPECT_EQ(EditUserColumn(), 13) << "the owner is now the edited user";
+    ASSERT_EQ(w.ActiveControl(), &g);
+    kv::test::pressKey(w, kv::key::Space);
+    EXPECT_EQ(check(DisabledRow, 13), Un);
+    // The administrator's box and the name cells do not change.
+    EXPECT_FALSE(g.userToggleCheck(DisabledRow, 3));
+    EXPECT_EQ(check(DisabledRow, 3), Un);
+    EXPECT_FALSE(g.userToggleCheck(NameRow, 8));
+    EXPECT_FALSE(g.userToggleCheck(DisabledRow, 9)) << "a user's other columns have no box";
+    click(w.cmdEditUser(OK));
+    EXPECT_FALSE(w.Visible());
+  });
+  click(manage().cmdManageUser(9));
+  const std::vector<int> listed = {list().cellCheck(1, 3), list().cellCheck(2, 3), list().cellCheck(3, 3)};
+  EXPECT_EQ(listed, (std::vector<int>{Un, Yes, Un})) << "the list shows ADMIN, CLERK, OWNER as saved";
+  reload();
+  EXPECT_EQ(UserDisabledAtColumn(3), Un);
+  EXPECT_EQ(UserDisabledAtColumn(8), Yes);
+  EXPECT_EQ(UserDisabledAtColumn(13), Un);
+}
+
 TEST_F(EditUser, OneUserAloneHasNoOthersToShow) {
   ASSERT_TRUE(DeleteUser(3));
   ASSERT_TRUE(DeleteUser(2));

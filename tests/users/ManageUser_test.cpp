@@ -128,6 +128,39 @@ TEST_F(ManageUsers, SortingByTheMenuTogglesTheOrder) {
   EXPECT_EQ(list().Row(), 1);
 }
 
+// The Disabled column sorts by its boxes, clear before ticked; the boxes are the store's to change,
+// not the list's.
+TEST_F(ManageUsers, SortingByDisabledOrdersByTheBoxes) {
+  SetUserDisabledAtColumn(grid(), 8, 1);
+  SetUserDisabledAtColumn(grid(), 13, 0);
+  FillManageUserList(1, 2, 3);
+  pick("OWNER");
+  auto disabled = [&] {
+    std::vector<int> boxes;
+    for (int r = 1; r < list().Rows(); ++r) boxes.push_back(list().cellCheck(r, 3));
+    return boxes;
+  };
+  const int Yes = kv::flex::Checked, Un = kv::flex::Unchecked;
+  kv::test::chooseMenu(manage().mnuSortCol(3));
+  EXPECT_EQ(list().ColSort(3), kv::flex::SortGenericAscending);
+  EXPECT_EQ(listedNames(), (std::vector<std::string>{"ADMIN", "OWNER", "CLERK"}));
+  EXPECT_EQ(disabled(), (std::vector<int>{Un, Un, Yes}));
+  EXPECT_EQ(list().TextMatrix(list().Row(), 1)(), "OWNER") << "the current user stays current";
+  EXPECT_EQ(list().RowData(3), 8) << "the row keeps its user";
+  kv::test::chooseMenu(manage().mnuSortCol(3));
+  EXPECT_EQ(list().ColSort(3), kv::flex::SortGenericDescending);
+  EXPECT_EQ(listedNames(), (std::vector<std::string>{"CLERK", "ADMIN", "OWNER"}));
+  EXPECT_EQ(disabled(), (std::vector<int>{Yes, Un, Un}));
+  // A click on the header sorts the same way.
+  list().userHeaderClick(3);
+  EXPECT_EQ(listedNames().back(), "CLERK");
+  EXPECT_EQ(list().ColSort(3), kv::flex::SortGenericAscending);
+  list().userHeaderClick(3);
+  EXPECT_EQ(listedNames().front(), "CLERK");
+  EXPECT_FALSE(list().userToggleCheck(1, 3));
+  EXPECT_EQ(list().cellCheck(1, 3), Yes);
+}
+
 TEST_F(ManageUsers, ASavedSortIsAppliedAtTheFirstActivation) {
   manage().Unload();
   WinIniHVbas::WriteHVWinIni("Manage User Profiles", "2ColSort", "2");

@@ -114,6 +114,9 @@ bool toInt(const std::string& s, int& v) {
   return true;
 }
 
+// A check box sorts as a Boolean value: no box and unchecked are false, checked is true.
+int checkRank(int check) { return check == flex::Checked ? 1 : 0; }
+
 }  // namespace
 
 // ---------------------------------------------------------------- Cell(...)
@@ -681,7 +684,8 @@ void FlexGrid::sortRows(int r1, int r2, const std::vector<std::pair<int, int>>& 
     for (auto [c, code] : keys) {
       const std::string& x = a.cells[c].text;
       const std::string& y = b.cells[c].text;
-      int cmp = 0;
+      int cmp = checkRank(a.cells[c].check) - checkRank(b.cells[c].check);
+      if (cmp != 0) return code % 2 == 1 ? cmp < 0 : cmp > 0;
       switch (code) {
         case flex::SortNumericAscending:
         case flex::SortNumericDescending: {
@@ -897,7 +901,7 @@ bool FlexGrid::userEditCell(int row, int col, const std::string& text) {
 }
 
 bool FlexGrid::userToggleCheck(int row, int col) {
-  if (!valid(row, col) || row < fixedRows_ || Editable() == flex::EDNone) return false;
+  if (!valid(row, col) || Editable() == flex::EDNone) return false;
   FlexCell& cell = rows_[row].cells[col];
   if (cell.check == flex::NoCheckbox) return false;
   bool cancel = false;

@@ -179,6 +179,8 @@ class FlexGrid : public Control {
   };
   Borders cellBorders(int row, int col) const;
   // Sort the rows below the headings by the columns Col..ColSel with a code, or by their ColSort (9).
+  // A cell's check box is its first key, as a Boolean column's value: unchecked (or no box) before
+  // checked when ascending; its text comes next. Header clicks sort the same way.
   Accessor<FlexGrid, int> Sort{this, &FlexGrid::getSort, &FlexGrid::setSort};
   int MouseRow() const { return mouseRow_; }
   int MouseCol() const { return mouseCol_; }
@@ -222,6 +224,9 @@ class FlexGrid : public Control {
   void userExtendSelection(int rowSel, int colSel);
   // The user typed a text into a cell: BeforeEdit and ValidateEdit may refuse it; AfterEdit follows.
   bool userEditCell(int row, int col, const std::string& text);
+  // The user clicked a check box, or pressed Space on its cell: BeforeEdit may refuse; AfterEdit
+  // follows. A box in a heading row toggles too: heading rows keep boxes in view (the user grid's
+  // Disabled row) and their texts stay out of reach of userEditCell.
   bool userToggleCheck(int row, int col);
   // A click on a column heading: with ExplorerBar on, sorts by the column (toggling the order)
   // and fires AfterSort.

@@ -115,6 +115,34 @@ TEST_F(FlexFixture, SortsByColSortAndOnHeaderClicksWithAfterSort) {
   EXPECT_EQ(flex.TextMatrix(1, 2)(), "1,000");
 }
 
+TEST_F(FlexFixture, CheckBoxesSortAsBooleansAndToggleInHeadingRows) {
+  flex.Cols = 2;
+  flex.Rows = 5;
+  const int boxes[] = {flex::Checked, flex::NoCheckbox, flex::Unchecked, flex::Checked};
+  for (int r = 1; r <= 4; ++r) {
+    flex.TextMatrix(r, 1) = std::string(1, static_cast<char>('a' + r - 1));
+    flex.Cell(flex::cp::Checked, r, 1) = boxes[r - 1];
+  }
+  auto texts = [&] {
+    std::string s;
+    for (int r = 1; r <= 4; ++r) s += flex.TextMatrix(r, 1)();
+    return s;
+  };
+  flex.Select(1, 1);
+  flex.Sort = flex::SortGenericAscending;
+  EXPECT_EQ(texts(), "bcad") << "no box and unchecked before checked, then by text";
+  flex.Sort = flex::SortGenericDescending;
+  EXPECT_EQ(texts(), "dacb");
+  EXPECT_EQ(flex.cellCheck(1, 1), flex::Checked) << "the boxes move with their rows";
+
+  flex.Cell(flex::cp::Checked, 0, 1) = flex::Unchecked;
+  EXPECT_FALSE(flex.userToggleCheck(0, 1)) << "not editable";
+  flex.Editable = flex::EDKbdMouse;
+  EXPECT_TRUE(flex.userToggleCheck(0, 1));
+  EXPECT_EQ(flex.cellCheck(0, 1), flex::Checked);
+  EXPECT_FALSE(flex.userEditCell(0, 1, "x")) << "heading texts stay";
+}
+
 TEST_F(FlexFixture, BordersFollowFillStyle) {
   flex.Rows = 3;
   flex.Cols = 4;
