@@ -252,7 +252,7 @@ TEST_P(Queries, TheStatementRunsWithOneEndingSemicolon) {
     error = 0;
     SQLOpenQuery(sound, rs, error);
     EXPECT_EQ(error, 0);
-    EXPECT_EQ(rs->RecordCount(), 10);
+    EXPECT_EQ(rs->RecordCount(), 11);
   }
 }
 

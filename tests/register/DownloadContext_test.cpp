@@ -117,7 +117,7 @@ TEST_P(JournalAccount, InitRegisterIndexesLoadsBothIndexes) {
   const auto& accounts = SubIACBas::AccountIndex();
   const auto& payees = SQLPayIdxBas::PayeeIndex();
   EXPECT_EQ(accounts[0], 34);
-  EXPECT_EQ(payees[0], 10);
+  EXPECT_EQ(payees[0], 11);
   EXPECT_GE(accounts.size(), 101u);
   EXPECT_EQ(PerAccountValues().size(), static_cast<std::size_t>(SQLACTBas::MAXACTNo()) + 1);
 }

@@ -119,6 +119,7 @@ const Payee payees[] = {
     {"Gas-N-Go", "", 1, 0},           {"Landlord Properties", "Apt 4B", 1, 1},
     {"Luigi's Trattoria", "", 1, 0},  {"Main Street Grocery", "", 1, 0},
     {"O'Neil's Hardware", "", 1, 2},  {"StreamFlix", "", 1, 0},       {"Visa Payment", "", 3, 0},
+    {"Main Street Bank", "", 3, 0},
 };
 
 class Builder {
@@ -213,6 +214,12 @@ class Builder {
     insert(c_, "PayeeAE", {{"Entity_No", o_.entity}, {"Pay_No", payeeNo_.at("Landlord Properties")}, {"Line_No", 0},
                            {"Account_No", byCode_.at(30110)}, {"Pay_Action", 1}, {"Pay_Memo", "Monthly rent"},
                            {"Amount", 1450.0}});
+    // Fuel and the bank's fee: what a returning user's remembered payees give the demo statement's
+    // new lines (the program's settings of WriteDemoProgramSettings remember them).
+    insert(c_, "PayeeAE", {{"Entity_No", o_.entity}, {"Pay_No", payeeNo_.at("Gas-N-Go")}, {"Line_No", 0},
+                           {"Account_No", byCode_.at(30310)}, {"Pay_Action", 2}, {"Pay_Memo", ""}, {"Amount", 0.0}});
+    insert(c_, "PayeeAE", {{"Entity_No", o_.entity}, {"Pay_No", payeeNo_.at("Main Street Bank")}, {"Line_No", 0},
+                           {"Account_No", byCode_.at(30610)}, {"Pay_Action", 2}, {"Pay_Memo", ""}, {"Amount", 0.0}});
     insert(c_, "MemoPayees", {{"Entity_No", o_.entity}, {"Memo_Pay_No", 1}, {"Yr", o_.year},
                               {"Memo_Pay_Name", "Farmers Market"}});
   }

@@ -117,6 +117,13 @@ void WriteDemoProgramSettings(const std::string& programFolder, const std::strin
   if (kv::WritePrivateProfileString(account, "Bank", "OFX", optionsFile) == 0 ||
       kv::WritePrivateProfileString(account, "Datemmddyy", DemoStatementDate(options), optionsFile) == 0)
     throw std::runtime_error("cannot write " + optionsFile);
+  // A returning user's remembered payees (code, "-", security, "-", the name in lower case without
+  // its digits): the fuel and the bank's fee get their payee and account when the statement loads,
+  // and are marked to post; the new check and the interest stay without a payee.
+  for (const auto& [key, payee] : {std::pair{"POS--gas-n-go #", "Gas-N-Go"},
+                                   std::pair{"SRVCHG--monthly service fee", "Main Street Bank"}})
+    if (kv::WritePrivateProfileString(account, key, payee, optionsFile) == 0)
+      throw std::runtime_error("cannot write " + optionsFile);
   // The folder of the bank's statement files, kept in HVWIN.INI under the entity's name.
   std::string folder = statementFolder;
   if (folder.empty() || folder.back() != '/') folder += '/';

@@ -50,8 +50,8 @@ struct DemoAccounts {
 };
 
 // One entity with a calendar fiscal year, a chart of classes, groups, categories and 34
-// accounts (a checking account and a credit card among them), payees with an address and an
-// automatic entry, and `months` months of transactions on the checking account and the card,
+// accounts (a checking account and a credit card among them), payees with an address and
+// automatic entries, and `months` months of transactions on the checking account and the card,
 // with their balances.
 DemoAccounts FillDemo(kv::Connection& connection, const DemoOptions& options);
 
@@ -62,7 +62,8 @@ std::string WriteDemoStatement(const std::string& folder, const DemoOptions& opt
 std::string DemoStatementDate(const DemoOptions& options);  // mmddyy
 // Makes the program's file-selection window propose that statement: the checking account's bank
 // and statement date in the register options file of the demo entity in the program's folder, and
-// the bank's statement folder in HVWIN.INI (the program's settings folder).
+// the bank's statement folder in HVWIN.INI (the program's settings folder). The options file also
+// remembers the payees of two of the statement's new lines, which are then marked to post.
 void WriteDemoProgramSettings(const std::string& programFolder, const std::string& statementFolder,
                               const DemoOptions& options);
 
