@@ -214,6 +214,7 @@ void frmKVTrn::buildMenus() {
   mnuFilePost.Click = [this] { FilePost(); };
   mnuFileOpen.Click = [this] { FileOpen(); };
   mnuFileClose.Click = [this] { FileClose(); };
+  mnuViewMatched.Click = [this] { ViewMatched(); };
   mnuHelpContents.Click = [] { WinHelp::ShowHelp("Contents"); };
 
   // Commands whose work this program does not have yet stay off the menus (they keep their
@@ -534,16 +535,27 @@ void frmKVTrn::FilePost() {
 
 void frmKVTrn::PostMarkedRows(std::int32_t first, std::int32_t last) {
   KVTrnBas::PostTransactions(first, last);
-  const std::int32_t row = grdKVTrn.ActiveRow();
-  grdKVTrn.Row = row;
-  if (row >= 1 && grdKVTrn.RowHidden(row)) {
-    cboPayee.Visible = false;
-    cboAccount.Visible = false;
-    KVTrnBas::TransactionDetailText(0);
+  if (ClearHiddenActiveRow()) {
     if (AlertBoxBas::AlertYesNoCancel("All transactions posted." + std::string(CrLf) + CrLf + "Exit " +
                                       Personality::ProductName + "?") == 1)
       FileClose();
   }
+}
+
+void frmKVTrn::ViewMatched() {
+  mnuViewMatched.Checked = !mnuViewMatched.Checked();
+  KVTrnBas::ShowMatchedRows(mnuViewMatched.Checked());
+  ClearHiddenActiveRow();
+}
+
+bool frmKVTrn::ClearHiddenActiveRow() {
+  const std::int32_t row = grdKVTrn.ActiveRow();
+  grdKVTrn.Row = row;
+  if (row < 1 || !grdKVTrn.RowHidden(row)) return false;
+  cboPayee.Visible = false;
+  cboAccount.Visible = false;
+  KVTrnBas::TransactionDetailText(0);
+  return true;
 }
 
 // ---- keys ----

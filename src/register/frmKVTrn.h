@@ -135,11 +135,17 @@ class frmKVTrn : public kv::Form {
   // A count of the rows first..last that are shown and to be posted; moves the current row.
   std::int32_t CountRowsToPost(std::int32_t first, std::int32_t last);
   void PostMarkedRows(std::int32_t first, std::int32_t last);
+  // The register's active row becomes its current row; when that row is hidden, the combo boxes
+  // are hidden and the statement panel emptied. True when it is hidden.
+  bool ClearHiddenActiveRow();
 
   // ---- commands ----
   void FileOpen();
   void FilePost();
   void FileClose();
+  // View > Matched Transactions: toggles its mark and shows or hides the matched rows of both
+  // grids (posted rows' ledger copies among them).
+  void ViewMatched();
 
   // ---- events ----
   void Form_Initialize() override;

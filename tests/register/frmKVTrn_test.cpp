@@ -3,8 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
+#include <map>
 #include <ostream>
+#include <string>
+#include <tuple>
+#include <vector>
 
 #include "platform/runtime/Ini.h"
 #include "register/Matching.h"
@@ -172,12 +177,12 @@ TEST_P(RegisterWindow, ASecondOpenClosedWithoutAFileKeepsTheRowsAsTheyWere) {
 TEST_P(RegisterWindow, PostAsksForTheShownRowsToPostOfTheRangeAndMonth) {
   start();
   frmKVTrn& w = window();
-  // The ten matched rows carry their cleared status to the ledger; the four new ones have no
-  // payee yet and are not marked.
-  ui->expectMsgBox("Post 10 Transactions for Mar?", mb::No, mb::YesNoCancel + mb::Question, "Korvane");
+  // The ten matched rows carry their cleared status to the ledger; of the four new ones, the fuel
+  // and the bank's fee have their remembered payees and are marked, the check and the interest not.
+  ui->expectMsgBox("Post 12 Transactions for Mar?", mb::No, mb::YesNoCancel + mb::Question, "Korvane");
   w.mnuFilePost.userClick();
 
-  // The user marks the new rows; a block of rows 1 to 12 names its rows to post.
+  // The user marks the other new rows too; a block of rows 1 to 12 names its rows to post.
   for (int r = 1; r <= 14; ++r)
     if (!KVTrnBas::IsRowMatched(r)) KVTrnBas::CheckPostFlag(r);
   w.grdKVTrn.userSelectBlock(17, 1, 18, 12);
@@ -195,23 +200,122 @@ TEST_P(RegisterWindow, PostAsksForTheShownRowsToPostOfTheRangeAndMonth) {
   ui->expectMsgBox("Post 4 Transactions for month based on date of each transaction?", mb::No);
   w.mnuFilePost.userClick();
 
-  // Yes hands the range to posting: the new rows have no payee, so they are refused and keep their
-  // marks. The active row (the first, matched) is hidden, as posting hides what it posted: the
-  // window offers to exit, and No leaves it open with the combo boxes hidden and the panel empty.
+  // Yes hands the range to posting: the two rows with a payee are posted, the two without are
+  // refused and keep their marks. The active row (the first, matched) is hidden, as posting hides
+  // what it posted: the window offers to exit, and No leaves it open with the combo boxes hidden
+  // and the panel empty.
   ui->expectMsgBox("Post 4 Transactions for month based on date of each transaction?", mb::Yes);
   ui->expectMsgBox("All transactions posted.\r\n\r\nExit Korvane?", mb::No);
   w.tbrToolBar.userButtonClick(*w.tbrToolBar.Buttons.find("Post"));
   EXPECT_TRUE(w.Loaded());
   EXPECT_FALSE(w.cboPayee.Visible());
   EXPECT_EQ(w.lblBrokerStmt(7).Caption(), "");
-  EXPECT_EQ(w.CountRowsToPost(1, 14), 4);
+  EXPECT_EQ(w.CountRowsToPost(1, 14), 2);
 
   // On a shown row no question follows the posting; the refused rows are still marked.
   int shown = 1;
   while (w.grdKVTrn.RowHidden(shown)) ++shown;
   w.grdKVTrn.SetActiveCell(18, shown);
-  ui->expectMsgBox("Post 4 Transactions for month based on date of each transaction?", mb::Yes);
+  ui->expectMsgBox("Post 2 Transactions for month based on date of each transaction?", mb::Yes);
   w.mnuFilePost.userClick();
+}
+
+// The demo as a returning user sees it: the remembered payees mark the fuel and the bank's fee;
+// Post writes those two into the ledger, and the ledger grid shows them with their transaction
+// numbers. View > Matched Transactions hides and shows them with the other matched ledger rows.
+TEST_P(RegisterWindow, PostWritesTheMarkedDemoRowsAndTheLedgerGridShowsThem) {
+  start();
+  frmKVTrn& w = window();
+  std::map<std::string, int> rowOf;
+  for (int r = 1; r <= w.grdKVTrn.DataRowCnt(); ++r) rowOf[w.grdKVTrn.GetText(Name, r)] = r;
+  struct NewLine {
+    const char* name;
+    const char* payee;
+    const char* account;
+  };
+  const NewLine lines[] = {{"GAS-N-GO #1234", "Gas-N-Go", "Fuel"},
+                           {"MONTHLY SERVICE FEE", "Main Street Bank", "Bank Fees"},
+                           {"CHECK 1004", "", ""},
+                           {"INTEREST PAID", "", ""}};
+  for (const NewLine& l : lines) {
+    SCOPED_TRACE(l.name);
+    ASSERT_EQ(rowOf.count(l.name), 1u);
+    const int r = rowOf[l.name];
+    EXPECT_EQ(w.grdKVTrn.GetText(KVTrnBas::col::Payee, r), l.payee);
+    EXPECT_EQ(w.grdKVTrn.GetText(KVTrnBas::col::AccountName, r), l.account);
+    EXPECT_EQ(KVTrnBas::IsRowToBePosted(r), *l.payee != 0);
+  }
+
+  auto db = ledger->connect();
+  auto number = [&](const std::string& select) {
+    const auto result = db->execute(select, {});
+    return result.rows.empty() || result.rows[0][0].isNull() ? 0.0 : std::stod(result.rows[0][0].toText());
+  };
+  const long lastTrans = static_cast<long>(number("SELECT MAX(Trans_No) FROM Transactions"));
+  const std::string checkingMarch =
+      "SELECT Balance3 FROM Balances WHERE Account_No = " + std::to_string(journal()) + " AND Yr = 2024";
+  const double checkingBefore = number(checkingMarch);
+
+  ui->expectMsgBox("Post 12 Transactions for Mar?", mb::Yes);
+  ui->expectMsgBox("All transactions posted.\r\n\r\nExit Korvane?", mb::No);
+  w.mnuFilePost.userClick();
+
+  // Two new ledger transactions of March, with the remembered payees and their accounts.
+  std::vector<std::string> written;
+  for (const auto& row : db->execute("SELECT t.Trans_No, t.Mth, p.Pay_Name, a.Account_Name, t.Amount FROM Transactions t "
+                                     "JOIN Payee p ON p.Entity_No = t.Entity_No AND p.Pay_No = t.Pay_No "
+                                     "JOIN Accounts a ON a.Entity_No = t.Entity_No AND a.Account_No = t.Account_No "
+                                     "WHERE t.Trans_No > " + std::to_string(lastTrans) + " ORDER BY t.Trans_No",
+                                     {})
+                             .rows) {
+    char amount[32];
+    std::snprintf(amount, sizeof amount, "%.2f", std::stod(row[4].toText()));
+    written.push_back(row[0].toText() + " " + row[1].toText() + " " + row[2].toText() + " " + row[3].toText() + " " +
+                      amount);
+  }
+  const std::string first = std::to_string(lastTrans + 1), second = std::to_string(lastTrans + 2);
+  EXPECT_EQ(written, (std::vector<std::string>{first + " 3 Gas-N-Go Fuel 45.67", second + " 3 Main Street Bank Bank Fees 5.00"}));
+  EXPECT_NEAR(number(checkingMarch), checkingBefore - 50.67, 0.001);
+
+  // The register hides what it posted; the unmarked rows stay shown.
+  for (const NewLine& l : lines) {
+    const int r = rowOf[l.name];
+    EXPECT_EQ(w.grdKVTrn.RowHidden(r), *l.payee != 0) << l.name;
+    if (*l.payee) {
+      EXPECT_EQ(w.grdKVTrn.GetText(KVTrnBas::col::Post, r), "Posted") << l.name;
+    }
+  }
+  // The ledger grid holds the two new transactions below the month's 33, shown.
+  ASSERT_EQ(w.grdHVTrn.DataRowCnt(), 35);
+  const std::vector<std::tuple<int, std::string, std::string, std::string>> copies = {
+      {34, first, "Gas-N-Go", "45.67"}, {35, second, "Main Street Bank", "5.00"}};
+  for (const auto& [r, trans, payee, charge] : copies) {
+    EXPECT_EQ(std::to_string(KVTrnBas::GetLedgerRowTransNo(r)), trans);
+    EXPECT_EQ(w.grdHVTrn.GetText(KVTrnBas::col::Payee, r), payee);
+    EXPECT_EQ(w.grdHVTrn.GetText(KVTrnBas::col::Charge, r), charge);
+    EXPECT_FALSE(w.grdHVTrn.RowHidden(r)) << r;
+  }
+
+  // View > Matched Transactions is on the menu, checked: unchecking hides the matched ledger rows
+  // and the posted copies; checking shows them again.
+  ASSERT_TRUE(w.mnuView.Visible());
+  ASSERT_TRUE(w.mnuViewMatched.Visible());
+  EXPECT_TRUE(w.mnuViewMatched.Checked());
+  auto shownLedgerRows = [&] {
+    int shown = 0;
+    for (int r = 1; r <= w.grdHVTrn.DataRowCnt(); ++r) shown += w.grdHVTrn.RowHidden(r) ? 0 : 1;
+    return shown;
+  };
+  EXPECT_EQ(shownLedgerRows(), 35);
+  w.mnuViewMatched.userClick();
+  EXPECT_FALSE(w.mnuViewMatched.Checked());
+  EXPECT_TRUE(w.grdHVTrn.RowHidden(34));
+  EXPECT_TRUE(w.grdHVTrn.RowHidden(35));
+  EXPECT_EQ(shownLedgerRows(), 35 - 2 - 11);  // the ten statement lines matched eleven ledger rows
+  w.mnuViewMatched.userClick();
+  EXPECT_TRUE(w.mnuViewMatched.Checked());
+  EXPECT_EQ(shownLedgerRows(), 35);
+  EXPECT_TRUE(ui->allAnswered());
 }
 
 TEST_P(RegisterWindow, AnEmptyRegisterHasNothingToPostAndOffersToExit) {
