@@ -253,9 +253,12 @@ namespace {
 // Balance<month> to Balance12 grow by the amount (cents).
 kv::SqlText addToBalanceSql(std::int32_t account, std::int16_t year, std::int16_t month, double amount) {
   kv::SqlText sql = "UPDATE " + std::string(Table) + " SET ";
+  const kv::SqlText added = PlainDouble(amount / 100);
   for (int i = month; i <= 12; ++i) {
     // A Null balance counts as 0, so a posting into it is never lost.
-    sql += (i > month ? ", " : "") + F(5, i) + " = COALESCE(" + F(5, i) + ", 0) + " + PlainDouble(amount / 100);
+    const std::string column = F(5, i);
+    sql += (i > month ? ", " : "") + column + " = COALESCE(" + column + ", 0) + ";
+    sql += added;
   }
   sql += " WHERE " + keyOf(account, year);
   return sql;
@@ -315,9 +318,10 @@ bool BALSQLUpdateAmount(std::int32_t account, std::int16_t year, std::int16_t fi
   }
   if (!ensureRow(account, year)) return false;
   kv::SqlText sql = "UPDATE " + std::string(Table) + " SET " + SQLAssign(F(field, month), kv::GeneralNumber(value / divisor));
+  const kv::SqlText added = PlainDouble(change / divisor);
   if (month < 12)
     for (int i = month + 1; i <= last; ++i) {
-      if (increase) sql += ", " + F(field, i) + " = COALESCE(" + F(field, i) + ", 0) + " + PlainDouble(change / divisor);
+      if (increase) sql += ", " + F(field, i) + " = COALESCE(" + F(field, i) + ", 0) + " + added;
       else sql += ", " + SQLAssign(F(field, i), kv::GeneralNumber(value / divisor));
     }
   sql += " WHERE " + keyOf(account, year);

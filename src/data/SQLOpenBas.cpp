@@ -115,7 +115,8 @@ kv::SqlText SQLEndSemicolon(const kv::SqlText& statement) {
 
 void SQLOpenQuery(const kv::SqlText& statement, RecordsetVar& rs, std::int32_t& errorNumber) {
   const bool trace = SQLConnectBas::SQLLogEnabled();
-  const std::string shown = statement.rendered();
+  // The literal form is made only for the trace and the messages, not for every statement run.
+  const auto shown = [&statement] { return statement.rendered(); };
   int retries = 0;
   for (;;) {  // start of a try
     if (statement.isBlank()) {
@@ -129,7 +130,7 @@ void SQLOpenQuery(const kv::SqlText& statement, RecordsetVar& rs, std::int32_t& 
     rs->CursorType = 1;
     rs->LockType = lockType;
     const kv::SqlText text = SQLEndSemicolon(statement);
-    if (trace) SQLLog(static_cast<std::int16_t>(rs->LockType), shown);
+    if (trace) SQLLog(static_cast<std::int16_t>(rs->LockType), shown());
     for (;;) {  // the open, repeated by Retry
       try {
         rs->Open(text);
@@ -140,19 +141,19 @@ void SQLOpenQuery(const kv::SqlText& statement, RecordsetVar& rs, std::int32_t& 
         if (e.number() == kv::err::DbLocked &&
             e.description().find(kv::dberr::LockedText) != std::string::npos) {
           if (rs->ActiveConnection && rs->ActiveConnection->transactionLost()) {
-            if (trace) SQLLog(0, "Abort Retry SQL Query " + shown);
+            if (trace) SQLLog(0, "Abort Retry SQL Query " + shown());
             return;
           }
           ++retries;
           if (retries <= 3) {
-            if (trace) SQLLog(0, msgNumber(retries) + " Retry SQL Query " + shown);
+            if (trace) SQLLog(0, msgNumber(retries) + " Retry SQL Query " + shown());
             kv::DoEvents();
             kv::backend().Wait(retries);
             break;  // a new try
           }
-          if (trace) SQLLog(0, "Abort Retry SQL Query " + shown);
+          if (trace) SQLLog(0, "Abort Retry SQL Query " + shown());
           const int answer = kv::MsgBox(std::string("Database is currently busy.") + CrLf + " Error" +
-                                            msgNumber(e.number()) + CrLf + e.description() + CrLf + shown +
+                                            msgNumber(e.number()) + CrLf + e.description() + CrLf + shown() +
                                             CrLf + CrLf + "Retry? ",
                                         kv::mb::YesNo);
           if (answer != kv::mb::Yes) return;

@@ -22,8 +22,10 @@ kv::RuntimeError rowNotFound() {
 
 bool tracing() { return SQLConnectBas::SQLLogEnabled(); }
 
-void trace(std::int16_t lockType, const std::string& text) {
-  if (tracing()) SQLOpenBas::SQLLog(lockType, text);
+// The trace line is made only when the trace is on: the reservations run on every posted row.
+template <class MakeText>
+void trace(std::int16_t lockType, const MakeText& text) {
+  if (tracing()) SQLOpenBas::SQLLog(lockType, text());
 }
 
 }  // namespace
@@ -194,8 +196,9 @@ std::int32_t ReserveNextNo(const Reservation& t, std::int16_t year) {
   std::int32_t number = 0;
   auto key = [&] { return t.table + Str(entity) + Str(year) + Str(number); };
   std::optional<kv::RuntimeError> busy;
-  BusyRetry ladder({.traceRetry = [&](int retries) { trace(0, Str(retries) + " Retry Insert " + key()); },
-                    .traceAbort = [&] { trace(0, "Abort Retry Insert " + key()); },
+  BusyRetry ladder({.traceRetry =
+                        [&](int retries) { trace(0, [&] { return Str(retries) + " Retry Insert " + key(); }); },
+                    .traceAbort = [&] { trace(0, [&] { return "Abort Retry Insert " + key(); }); },
                     .ask =
                         [&] {
                           number = 0;
@@ -217,7 +220,7 @@ std::int32_t ReserveNextNo(const Reservation& t, std::int16_t year) {
           run();
           return true;
         } catch (const kv::RuntimeError& e) {
-          trace(lockType(), "Error: " + Str(e.number()) + " " + e.description());
+          trace(lockType(), [&] { return "Error: " + Str(e.number()) + " " + e.description(); });
           if (IsReservationBusyError(e.number())) {
             busy = e;
             return false;
@@ -231,7 +234,7 @@ std::int32_t ReserveNextNo(const Reservation& t, std::int16_t year) {
     };
 
     const bool reserved = [&] {
-      trace(0, ".BeginTrans " + t.table);
+      trace(0, [&] { return ".BeginTrans " + t.table; });
       if (!step([&] { level.begin(); })) return false;
       if (!step([&] { rs = OpenWholeTable(connection, t.table); })) return false;
       const std::optional<std::int32_t> max = t.max();
@@ -247,10 +250,10 @@ std::int32_t ReserveNextNo(const Reservation& t, std::int16_t year) {
           return false;
         }
         if (p == Presence::Absent) break;
-        trace(0, "Record Exist " + key());
+        trace(0, [&] { return "Record Exist " + key(); });
         ++number;
       }
-      trace(lockType(), ".AddNew " + key());
+      trace(lockType(), [&] { return ".AddNew " + key(); });
       if (!step([&] {
             if (rs->editMode() == kv::Recordset::EditMode::Adding) rs->CancelUpdate();
             rs->AddNew();
@@ -259,9 +262,9 @@ std::int32_t ReserveNextNo(const Reservation& t, std::int16_t year) {
             rs->Fields("Yr") = kv::FieldValue(static_cast<int>(year));
           }))
         return false;
-      trace(lockType(), ".Update " + key());
+      trace(lockType(), [&] { return ".Update " + key(); });
       if (!step([&] { rs->Update(); })) return false;
-      trace(0, ".CommitTrans " + key());
+      trace(0, [&] { return ".CommitTrans " + key(); });
       return step([&] { level.commit(); });
     }();
 
@@ -273,7 +276,7 @@ std::int32_t ReserveNextNo(const Reservation& t, std::int16_t year) {
       level.rollback();
       return 0;
     }
-    trace(0, ".RollbackTrans " + key());
+    trace(0, [&] { return ".RollbackTrans " + key(); });
     level.rollback();
     if (!ladder.again(level.nested())) return 0;
   }
@@ -287,15 +290,15 @@ void ReserveProposedNo(const ProposedReservation& t, std::int32_t& number) {
   auto rowText = [&] { return keyText() + nameText; };
   std::optional<kv::RuntimeError> busy;
   BusyRetry ladder(
-      {.traceRetry = [&](int retries) { trace(0, Str(retries) + " Retry Insert " + rowText()); },
-       .traceAbort = [&] { trace(0, "Abort Retry Insert " + rowText()); },
+      {.traceRetry = [&](int retries) { trace(0, [&] { return Str(retries) + " Retry Insert " + rowText(); }); },
+       .traceAbort = [&] { trace(0, [&] { return "Abort Retry Insert " + rowText(); }); },
        .ask =
            [&] {
              const bool yes = kv::MsgBox("Database is currently busy. Trying to save new " + t.noun + ". (" +
                                              Str(number) + ")" + CrLf + " Error" + Str(busy->number()) + CrLf +
                                              busy->description() + CrLf + CrLf + "Retry saving " + t.noun + "? ",
                                          kv::mb::YesNo) == kv::mb::Yes;
-             trace(0, std::string("Retry? Add - ") + (yes ? "Yes " : "No ") + keyText());
+             trace(0, [&] { return std::string("Retry? Add - ") + (yes ? "Yes " : "No ") + keyText(); });
              return yes;
            }});
 
@@ -308,37 +311,38 @@ void ReserveProposedNo(const ProposedReservation& t, std::int32_t& number) {
     }
     kv::TransactionLevel level(*connection);
     try {
-      trace(0, ".BeginTrans " + t.table);
+      trace(0, [&] { return ".BeginTrans " + t.table; });
       level.begin();
       rs = OpenWholeTable(connection, t.table);
       bool first = true;
       for (Presence p; (p = t.presence(number)) != Presence::Absent;) {
         if (p == Presence::Unknown) {
           // The probe's query has told the user why it failed; nothing is reserved on a guess.
-          trace(0, ".RollbackTrans " + rowText());
+          trace(0, [&] { return ".RollbackTrans " + rowText(); });
           level.rollback();
           number = 0;
           return;
         }
-        trace(0, "Record Exist " + rowText());
+        trace(0, [&] { return "Record Exist " + rowText(); });
         number = first ? t.maximum() + 1 : number + 1;
         first = false;
       }
       const auto lockType = static_cast<std::int16_t>(rs->LockType);
-      trace(lockType, ".AddNew " + rowText());
+      trace(lockType, [&] { return ".AddNew " + rowText(); });
       rs->AddNew();
       rs->Fields("Entity_No") = kv::FieldValue(static_cast<int>(entity));
       rs->Fields(t.keyColumn) = kv::FieldValue(static_cast<long long>(number));
       for (const auto& [column, value] : t.names) rs->Fields(column) = kv::FieldValue(value);
-      trace(lockType, ".Update " + rowText());
+      trace(lockType, [&] { return ".Update " + rowText(); });
       rs->Update();
-      trace(0, ".CommitTrans " + rowText());
+      trace(0, [&] { return ".CommitTrans " + rowText(); });
       level.commit();
       return;
     } catch (const kv::RuntimeError& e) {
-      trace(static_cast<std::int16_t>(rs ? rs->LockType : 0), "Error: " + Str(e.number()) + " " + e.description());
+      trace(static_cast<std::int16_t>(rs ? rs->LockType : 0),
+            [&] { return "Error: " + Str(e.number()) + " " + e.description(); });
       if (rs && rs->editMode() != kv::Recordset::EditMode::None) rs->CancelUpdate();
-      trace(0, ".RollbackTrans " + rowText());
+      trace(0, [&] { return ".RollbackTrans " + rowText(); });
       // Every failure ends this level here, so nothing of a failed attempt stays behind.
       level.rollback();
       if (!IsReservationBusyError(e.number())) {

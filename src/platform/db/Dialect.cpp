@@ -83,12 +83,18 @@ std::vector<std::string> SessionSetup(Engine engine, int lockWaitMs) {
 
 namespace {
 
-// Whether the text holds the word in any letter case, anywhere (a NUL in the text included).
+// Whether the text holds the word (lower-case ASCII letters) in any letter case, anywhere (a NUL
+// in the text included). Run on every statement, so it compares bytes without a locale call:
+// a byte with its 0x20 bit set equals a lower-case letter only when it is that letter in either case.
 bool containsNoCase(const std::string& text, std::string_view word) {
-  auto same = [](char a, char b) {
-    return std::toupper(static_cast<unsigned char>(a)) == std::toupper(static_cast<unsigned char>(b));
-  };
-  return std::search(text.begin(), text.end(), word.begin(), word.end(), same) != text.end();
+  if (word.empty()) return true;
+  if (text.size() < word.size()) return false;
+  for (size_t i = 0; i + word.size() <= text.size(); ++i) {
+    size_t k = 0;
+    while (k < word.size() && static_cast<char>(text[i + k] | 0x20) == word[k]) ++k;
+    if (k == word.size()) return true;
+  }
+  return false;
 }
 
 }  // namespace

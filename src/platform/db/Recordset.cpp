@@ -13,6 +13,7 @@ constexpr long ConnectionUnusable = 3709;
 
 bool sameName(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
+  if (a == b) return true;  // the usual case, asked for every field read
   for (size_t i = 0; i < a.size(); ++i)
     if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
       return false;
@@ -35,19 +36,21 @@ bool isPlainName(const std::string& s) {
   return true;
 }
 
-std::string upper(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return s;
-}
-
 // The table a query reads, when it reads exactly one: the name after FROM, with nothing after it
 // but WHERE, ORDER, GROUP or the end. Joins and lists of tables make the rows read-only.
 std::string singleTableOf(const std::string& sql) {
-  const std::string u = upper(sql);
+  auto isFromAt = [&sql](size_t i) {
+    static constexpr char word[] = "FROM";
+    for (size_t k = 0; k < 4; ++k)
+      if (std::toupper(static_cast<unsigned char>(sql[i + k])) != word[k]) return false;
+    return true;
+  };
   size_t from = std::string::npos;
-  for (size_t i = u.find("FROM"); i != std::string::npos; i = u.find("FROM", i + 4)) {
-    bool before = i == 0 || !isNameChar(u[i - 1]);
-    bool after = i + 4 >= u.size() || !isNameChar(u[i + 4]);
+  for (size_t i = 0; i + 4 <= sql.size(); ++i) {
+    // Only a word's first letter can start the keyword; a quick test skips the others.
+    if ((sql[i] | 0x20) != 'f' || !isFromAt(i)) continue;
+    bool before = i == 0 || !isNameChar(sql[i - 1]);
+    bool after = i + 4 >= sql.size() || !isNameChar(sql[i + 4]);
     if (before && after) {
       from = i + 4;
       break;
@@ -59,10 +62,19 @@ std::string singleTableOf(const std::string& sql) {
   size_t e = b;
   while (e < sql.size() && isNameChar(sql[e])) ++e;
   if (e == b) return {};
-  std::string rest = upper(trimmed(sql.substr(e)));
-  if (!rest.empty() && rest.rfind("WHERE", 0) != 0 && rest.rfind("ORDER", 0) != 0 &&
-      rest.rfind("GROUP", 0) != 0)
-    return {};
+  // What follows the name, without its blanks and ending semicolons, read in place.
+  const size_t r = sql.find_first_not_of(" \t\r\n", e);
+  const size_t last = sql.find_last_not_of(" \t\r\n;");
+  if (r != std::string::npos && last != std::string::npos && last >= r) {
+    const std::string_view rest(sql.data() + r, last - r + 1);
+    auto startsWith = [&rest](std::string_view word) {
+      if (rest.size() < word.size()) return false;
+      for (size_t k = 0; k < word.size(); ++k)
+        if (std::toupper(static_cast<unsigned char>(rest[k])) != word[k]) return false;
+      return true;
+    };
+    if (!startsWith("WHERE") && !startsWith("ORDER") && !startsWith("GROUP")) return {};
+  }
   return sql.substr(b, e - b);
 }
 
@@ -101,8 +113,10 @@ void Recordset::Open(const SqlText& sourceIn) {
   mode_ = EditMode::None;
   table_.clear();
 
-  const std::string text = trimmed(source_.rendered());
-  tableSource_ = !source_.hasParameters() && isPlainName(text);
+  // A statement with values is never a bare table name; its literal form is made only when read.
+  const bool hasParameters = source_.hasParameters();
+  const std::string text = hasParameters ? std::string() : trimmed(source_.rendered());
+  tableSource_ = !hasParameters && isPlainName(text);
   if (tableSource_) {
     // Asking for no rows proves the table exists and gives its columns.
     table_ = text;

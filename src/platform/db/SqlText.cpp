@@ -41,6 +41,31 @@ SqlText& SqlText::operator+=(const SqlText& more) {
   return *this;
 }
 
+SqlText& SqlText::operator+=(SqlText&& more) {
+  if (segments_.empty()) {
+    segments_ = std::move(more.segments_);
+    return *this;
+  }
+  segments_.reserve(segments_.size() + more.segments_.size());
+  for (auto& s : more.segments_) {
+    if (!s.isValue && !segments_.back().isValue)
+      segments_.back().text += s.text;
+    else
+      segments_.push_back(std::move(s));
+  }
+  more.segments_.clear();
+  return *this;
+}
+
+SqlText& SqlText::operator+=(std::string_view sql) {
+  if (sql.empty()) return *this;
+  if (!segments_.empty() && !segments_.back().isValue)
+    segments_.back().text += sql;
+  else
+    segments_.push_back({std::string(sql), false, {}});
+  return *this;
+}
+
 std::string SqlText::rendered() const {
   std::string out;
   for (const auto& s : segments_) out += s.text;

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/db/FieldValue.h"
@@ -28,11 +29,19 @@ class SqlText {
   static SqlText value(FieldValue v);
 
   SqlText& operator+=(const SqlText& more);
+  SqlText& operator+=(SqlText&& more);
+  // SQL text joined straight onto the last text, without a statement of its own in between.
+  SqlText& operator+=(std::string_view sql);
+  SqlText& operator+=(const std::string& sql) { return *this += std::string_view(sql); }
+  SqlText& operator+=(const char* sql) { return *this += std::string_view(sql); }
   friend SqlText operator+(SqlText a, const SqlText& b) { return a += b; }
+  friend SqlText operator+(SqlText a, SqlText&& b) { return a += std::move(b); }
   friend SqlText operator+(const std::string& a, const SqlText& b) { return SqlText(a) += b; }
+  friend SqlText operator+(const std::string& a, SqlText&& b) { return SqlText(a) += std::move(b); }
   friend SqlText operator+(const char* a, const SqlText& b) { return SqlText(a) += b; }
-  friend SqlText operator+(SqlText a, const std::string& b) { return a += SqlText(b); }
-  friend SqlText operator+(SqlText a, const char* b) { return a += SqlText(b); }
+  friend SqlText operator+(const char* a, SqlText&& b) { return SqlText(a) += std::move(b); }
+  friend SqlText operator+(SqlText a, const std::string& b) { return a += b; }
+  friend SqlText operator+(SqlText a, const char* b) { return a += b; }
 
   std::string rendered() const;
   std::string driverText() const;
