@@ -65,15 +65,26 @@ std::vector<std::string> accountAndYear(std::int32_t account, std::int16_t year)
 class Unpacker {
  public:
   explicit Unpacker(std::string where) : where_(std::move(where)) {}
+  // The counter names the value in the box; it is formatted only when a box is shown.
   template <class F>
-  bool step(const std::string& counter, F&& read) {
+  bool step(int counter, F&& read) {
+    return run([counter] { return Str(counter); }, std::forward<F>(read));
+  }
+  template <class F>
+  bool step(const char* counter, F&& read) {
+    return run([counter] { return std::string(counter); }, std::forward<F>(read));
+  }
+
+ private:
+  template <class MakeCounter, class F>
+  bool run(const MakeCounter& counter, F&& read) {
     for (;;) {
       try {
         read();
         return true;
       } catch (const kv::RuntimeError& e) {
         const int answer = kv::MsgBox("SQL Unpack Error" + Str(e.number()) + CrLf + e.description() + CrLf + where_ +
-                                          counter,
+                                          counter(),
                                       kv::mb::AbortRetryIgnore);
         if (answer == kv::mb::Retry) continue;
         return answer == kv::mb::Ignore;
@@ -81,7 +92,6 @@ class Unpacker {
     }
   }
 
- private:
   std::string where_;
 };
 
@@ -129,6 +139,35 @@ void BALSQLRead(std::int32_t account, std::int16_t readMode, std::int16_t year, 
   BALCloseRead();
 }
 
+void BALSQLReadBalancesOf(const std::vector<std::int32_t>& accounts, std::int16_t year, std::vector<Months>& balances) {
+  balances.assign(accounts.size(), Months{});
+  if (accounts.empty()) return;
+  kv::SqlText list;
+  for (std::size_t i = 0; i < accounts.size(); ++i) list += (i > 0 ? ", " : "") + Plain(accounts[i]);
+  BALOpenRead();
+  query("SELECT * " + std::string(" FROM ") + Table + " WHERE " + F(1) + " = " + Plain(entity()) + " AND " + F(3) +
+        " = " + Plain(year) + " AND " + F(2) + " IN (" + list + ")");
+  if (SQLTableBas::StatementRan(rs())) {
+    const auto ask = [year](const kv::RuntimeError& e, std::string_view) {
+      return SQLTableBas::TableErrorBox({"SQL Read Error", {"for balances for year:" + Str(year)}}, e);
+    };
+    bool atEnd = false;
+    while (kv::RunStep("end", [&] { atEnd = rs()->Eof(); }, ask) == kv::StepOutcome::Done && !atEnd) {
+      std::int32_t account = 0;
+      if (kv::RunStep("account", [&] { account = kv::CLng(number(F(2), rs())); }, ask) == kv::StepOutcome::Done) {
+        for (std::size_t i = 0; i < accounts.size(); ++i) {
+          if (accounts[i] != account) continue;
+          Months budgets{};
+          double payment = 0;
+          BALSQLReadUnpack(rs(), 3, 0, 12, balances[i], budgets, payment);
+        }
+      }
+      if (kv::RunStep("next", [&] { rs()->MoveNext(); }, ask) != kv::StepOutcome::Done) break;
+    }
+  }
+  BALCloseRead();
+}
+
 void BALSQLReadWithALInfo(std::int32_t account, std::int16_t readMode, std::int16_t year, Months& balances,
                           Months& budgets, double& payment, Months& cost, Months& tax, Months& quantity,
                           Months& price, MonthDates& evaluationDates) {
@@ -147,17 +186,17 @@ void BALSQLReadUnpack(SQLOpenBas::RecordsetVar& r, std::int16_t readMode, std::i
   const int last = toMonth == 0 ? 12 : toMonth;
   const int first = fromMonth == 0 ? 1 : fromMonth;
   bool empty = false;
-  if (!u.step(Str(0), [&] { empty = r->RecordCount() == 0; })) return;
+  if (!u.step(0, [&] { empty = r->RecordCount() == 0; })) return;
   if (readMode == 2 || readMode == 4) {
     budgets[0] = 0;
     for (int i = first; i <= last; ++i)
-      if (!u.step(Str(i), [&] { budgets[m(i)] = empty ? 0 : cents(number(F(6, i), r)); })) return;
-    if (!u.step(Str(last), [&] { payment = empty ? 0 : cents(number(F(4), r)); })) return;
+      if (!u.step(i, [&] { budgets[m(i)] = empty ? 0 : cents(number(F(6, i), r)); })) return;
+    if (!u.step(last, [&] { payment = empty ? 0 : cents(number(F(4), r)); })) return;
   }
   if (readMode == 3 || readMode == 4) {
-    if (!u.step(Str(0), [&] { balances[0] = empty ? 0 : cents(number(F(5, 0), r)); })) return;
+    if (!u.step(0, [&] { balances[0] = empty ? 0 : cents(number(F(5, 0), r)); })) return;
     for (int i = first; i <= last; ++i)
-      if (!u.step(Str(i), [&] { balances[m(i)] = empty ? 0 : cents(number(F(5, i), r)); })) return;
+      if (!u.step(i, [&] { balances[m(i)] = empty ? 0 : cents(number(F(5, i), r)); })) return;
   }
 }
 

@@ -18,6 +18,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "data/SQLOpenBas.h"
 #include "data/SQLTableBas.h"
@@ -45,6 +46,9 @@ void BALSQLRead(std::int32_t account, std::int16_t readMode, std::int16_t year, 
 void BALSQLReadWithALInfo(std::int32_t account, std::int16_t readMode, std::int16_t year, Months& balances,
                           Months& budgets, double& payment, Months& cost, Months& tax, Months& quantity,
                           Months& price, MonthDates& evaluationDates);
+// The balances (read mode 3) of several accounts of the year in one query, in the order of the
+// accounts; an account without a row reads 0.
+void BALSQLReadBalancesOf(const std::vector<std::int32_t>& accounts, std::int16_t year, std::vector<Months>& balances);
 // Unpacks the current row by read mode; months from..to (0 meaning 1 and 12). No rows give 0.
 void BALSQLReadUnpack(SQLOpenBas::RecordsetVar& rs, std::int16_t readMode, std::int16_t fromMonth,
                       std::int16_t toMonth, Months& balances, Months& budgets, double& payment);

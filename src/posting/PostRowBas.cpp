@@ -98,11 +98,19 @@ void AddChange(std::vector<Change>& changes, std::int32_t account, double cents)
 // True when every class total stays within MaxBalance in absolute value from the month to 12
 // after its change; otherwise shows the box for the first month over it.
 bool ClassTotalsWithinLimit(const std::vector<Change>& changes, std::int16_t year, std::int16_t month) {
+  std::vector<Change> totals;
+  std::vector<std::int32_t> accounts;
   for (const Change& c : changes) {
     if (c.account > 0 || MoneyBas::IsZeroCents(c.cents)) continue;
-    SQLBalBas::Months balances{}, budgets{};
-    double payment = 0;
-    SQLBalBas::BALSQLRead(c.account, 3, year, balances, budgets, payment);
+    totals.push_back(c);
+    accounts.push_back(c.account);
+  }
+  // Both class totals in one read: one round trip less for every posted row.
+  std::vector<SQLBalBas::Months> read;
+  SQLBalBas::BALSQLReadBalancesOf(accounts, year, read);
+  for (std::size_t t = 0; t < totals.size(); ++t) {
+    const Change& c = totals[t];
+    const SQLBalBas::Months& balances = read[t];
     for (int m = month; m <= 12; ++m) {
       if (std::fabs(balances[static_cast<std::size_t>(m)] + c.cents) <= MoneyBas::MaxBalance()) continue;
       std::string name;

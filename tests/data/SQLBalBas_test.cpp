@@ -96,6 +96,27 @@ TEST_P(Balances, AMissingRowReadsAsZerosWithoutAMessage) {
   EXPECT_EQ(dates, MonthDates{});
 }
 
+TEST_P(Balances, SeveralAccountsAreReadInOneQueryInTheirOwnOrder) {
+  seedRow();
+  exec("INSERT INTO Balances (Entity_No, Account_No, Yr, Balance0, Balance3) VALUES (7, -1, 2004, 1, 2.5)");
+  exec("INSERT INTO Balances (Entity_No, Account_No, Yr, Balance3) VALUES (7, 0, 2005, 9)");
+  exec("INSERT INTO Balances (Entity_No, Account_No, Yr, Balance3) VALUES (8, 0, 2004, 9)");
+  std::vector<Months> read{Months{}};
+  read[0].fill(-1);
+  // Account 0 has rows of another year and entity only; 1300 has none.
+  BALSQLReadBalancesOf({1200, 0, -1, 1300}, 2004, read);
+  ASSERT_EQ(read.size(), 4u);
+  EXPECT_EQ(read[0][0], 10000);
+  EXPECT_EQ(read[0][12], 11200);
+  EXPECT_EQ(read[1], Months{});
+  EXPECT_EQ(read[2][0], 100);
+  EXPECT_EQ(read[2][3], 250);
+  EXPECT_EQ(read[2][4], 0);
+  EXPECT_EQ(read[3], Months{});
+  BALSQLReadBalancesOf({}, 2004, read);
+  EXPECT_TRUE(read.empty());
+}
+
 TEST_P(Balances, AmountsReadHalfToEvenAndPricesAsStored) {
   exec("INSERT INTO Balances (Entity_No, Account_No, Yr, Balance0, Balance1, Price0) VALUES (7, 1200, 2004, 0.125, 0.375, 12.5)");
   Months balances{}, budgets{}, cost{}, tax{}, qty{}, price{};
