@@ -171,12 +171,15 @@ const std::vector<std::string>& Connection::primaryKey(const std::string& table)
   return it->second;
 }
 
-std::vector<std::string> Connection::tableColumns(const std::string& table) {
+std::shared_ptr<const std::vector<std::string>> Connection::tableColumns(const std::string& table) {
   requireOpen();
-  const std::string probe = "SELECT * FROM " + table + " WHERE 1 = 0";
-  if (depth_ == 0 || lost_) return execute(probe, {}).columns;
+  auto probe = [&] {
+    return std::make_shared<const std::vector<std::string>>(
+        execute("SELECT * FROM " + table + " WHERE 1 = 0", {}).columns);
+  };
+  if (depth_ == 0 || lost_) return probe();
   auto it = tableColumns_.find(table);
-  if (it == tableColumns_.end()) it = tableColumns_.emplace(table, execute(probe, {}).columns).first;
+  if (it == tableColumns_.end()) it = tableColumns_.emplace(table, probe()).first;
   return it->second;
 }
 

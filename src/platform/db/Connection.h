@@ -101,7 +101,7 @@ class Connection {
   // rows open their tables without a round trip; a statement that fails makes every table be
   // asked again (the host may have changed it). Outside a transaction, and in a lost one, every
   // call asks, so a table that is gone is reported where it is opened.
-  std::vector<std::string> tableColumns(const std::string& table);
+  std::shared_ptr<const std::vector<std::string>> tableColumns(const std::string& table);
 
   SqlDriver& driver();
 
@@ -122,7 +122,7 @@ class Connection {
   int depth_ = 0;
   bool lost_ = false;
   std::map<std::string, std::vector<std::string>> primaryKeys_;
-  std::map<std::string, std::vector<std::string>> tableColumns_;
+  std::map<std::string, std::shared_ptr<const std::vector<std::string>>> tableColumns_;
   FaultHook faultHook_;
 };
 

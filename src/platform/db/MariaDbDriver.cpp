@@ -12,6 +12,7 @@
 #include <cstring>
 #include <memory>
 #include <unordered_map>
+#include <utility>
 
 #include "platform/db/DbErrors.h"
 #include "platform/db/Dialect.h"
@@ -77,7 +78,8 @@ class MariaDbDriver final : public SqlDriver {
   }
 
   void close() override {
-    for (auto& [sql, st] : prepared_) mysql_stmt_close(st);
+    for (auto& [sql, st] : prepared_)
+      if (st) mysql_stmt_close(st);
     prepared_.clear();
     if (db_) mysql_close(db_);
     db_ = nullptr;
@@ -234,9 +236,9 @@ class MariaDbDriver final : public SqlDriver {
   class CachedStatement {
    public:
     CachedStatement(MariaDbDriver& driver, const std::string& sql) : driver_(driver), sql_(sql) {
-      if (auto it = driver.prepared_.find(sql); it != driver.prepared_.end()) {
-        st_ = it->second;
-        driver.prepared_.erase(it);
+      // The entry stays, empty while its statement runs: taking and giving back cost no allocation.
+      if (auto it = driver.prepared_.find(sql); it != driver.prepared_.end() && it->second) {
+        st_ = std::exchange(it->second, nullptr);
         return;
       }
       st_ = mysql_stmt_init(driver.db_);
@@ -250,12 +252,24 @@ class MariaDbDriver final : public SqlDriver {
     }
     ~CachedStatement() {
       if (!st_) return;
-      if (!ranWell_ || driver_.prepared_.size() >= kCachedStatements) {
+      auto it = driver_.prepared_.find(sql_);
+      if (!ranWell_) {
+        if (it != driver_.prepared_.end() && !it->second) driver_.prepared_.erase(it);
         mysql_stmt_close(st_);
-        return;
+      } else if (it != driver_.prepared_.end()) {
+        // A copy prepared while the cached one ran is not kept twice.
+        if (it->second) {
+          mysql_stmt_close(st_);
+        } else {
+          mysql_stmt_free_result(st_);
+          it->second = st_;
+        }
+      } else if (driver_.prepared_.size() >= kCachedStatements) {
+        mysql_stmt_close(st_);
+      } else {
+        mysql_stmt_free_result(st_);
+        driver_.prepared_.emplace(sql_, st_);
       }
-      mysql_stmt_free_result(st_);
-      driver_.prepared_.emplace(sql_, st_);
     }
     CachedStatement(const CachedStatement&) = delete;
     CachedStatement& operator=(const CachedStatement&) = delete;

@@ -80,9 +80,14 @@ std::string singleTableOf(const std::string& sql) {
 
 }  // namespace
 
+const std::vector<std::string>& Recordset::cols() const {
+  static const std::vector<std::string> none;
+  return columns_ ? *columns_ : none;
+}
+
 // ---- Field ---------------------------------------------------------------------------------------
 
-const std::string& Field::Name() const { return rs_->columns_.at(index_); }
+const std::string& Field::Name() const { return rs_->cols().at(index_); }
 const FieldValue& Field::Value() const { return rs_->value(index_); }
 Field& Field::operator=(FieldValue value) {
   rs_->setValue(index_, std::move(value));
@@ -105,7 +110,7 @@ void Recordset::Open(const SqlText& sourceIn) {
   if (!sourceIn.isBlank()) source_ = sourceIn;
   if (source_.isBlank()) throw RuntimeError(dberr::CommandError, "No source to open.");
 
-  columns_.clear();
+  columns_.reset();
   rows_.clear();
   fetched_ = false;
   recordsAffected_ = -1;
@@ -128,7 +133,7 @@ void Recordset::Open(const SqlText& sourceIn) {
   QueryResult r = ActiveConnection->execute(readStatement(source_.driverText()), source_.parameters());
   recordsAffected_ = r.hasRows ? 0 : r.rowsAffected;
   if (!r.hasRows) return;  // a statement that writes: it has run and the recordset stays closed
-  columns_ = std::move(r.columns);
+  columns_ = std::make_shared<const std::vector<std::string>>(std::move(r.columns));
   for (auto& values : r.rows) rows_.push_back({values, std::move(values), false});
   fetched_ = true;
   table_ = singleTableOf(source_.rendered());
@@ -140,7 +145,7 @@ void Recordset::Close() {
   if (mode_ != EditMode::None) throw dberr::Recordset(dberr::NotAllowedInContext);
   open_ = false;
   rows_.clear();
-  columns_.clear();
+  columns_.reset();
 }
 
 std::string Recordset::readStatement(const std::string& sql) const {
@@ -151,7 +156,7 @@ std::string Recordset::readStatement(const std::string& sql) const {
 
 void Recordset::fetch() {
   QueryResult r = ActiveConnection->execute(readStatement("SELECT * FROM " + table_), {});
-  columns_ = std::move(r.columns);
+  columns_ = std::make_shared<const std::vector<std::string>>(std::move(r.columns));
   rows_.clear();
   for (auto& values : r.rows) rows_.push_back({values, std::move(values), false});
   fetched_ = true;
@@ -222,13 +227,13 @@ void Recordset::MoveLast() {
 
 int Recordset::FieldCount() {
   requireOpen();
-  return static_cast<int>(columns_.size());
+  return static_cast<int>(cols().size());
 }
 
 size_t Recordset::columnIndex(std::string_view name) {
   requireOpen();
-  for (size_t i = 0; i < columns_.size(); ++i)
-    if (sameName(columns_[i], name)) return i;
+  for (size_t i = 0; i < cols().size(); ++i)
+    if (sameName(cols()[i], name)) return i;
   throw dberr::Recordset(dberr::ItemNotFound);
 }
 
@@ -236,7 +241,7 @@ Field Recordset::Fields(std::string_view name) { return Field(*this, columnIndex
 
 Field Recordset::Fields(int index) {
   requireOpen();
-  if (index < 0 || index >= static_cast<int>(columns_.size())) throw dberr::Recordset(dberr::ItemNotFound);
+  if (index < 0 || index >= static_cast<int>(cols().size())) throw dberr::Recordset(dberr::ItemNotFound);
   return Field(*this, static_cast<size_t>(index));
 }
 
@@ -262,7 +267,7 @@ void Recordset::setValue(size_t column, FieldValue v) {
     return;
   }
   Row& row = currentRow();
-  if (mode_ == EditMode::None) dirty_.assign(columns_.size(), false);
+  if (mode_ == EditMode::None) dirty_.assign(cols().size(), false);
   row.values.at(column) = std::move(v);
   dirty_.at(column) = true;
   mode_ = EditMode::Editing;
@@ -283,21 +288,21 @@ std::string Recordset::quoted(const std::string& identifier) const {
 void Recordset::appendRowCondition(const Row& row, std::string& sql, std::vector<FieldValue>& params) {
   std::vector<size_t> keyColumns;
   for (const auto& key : ActiveConnection->primaryKey(table_)) {
-    size_t found = columns_.size();
-    for (size_t i = 0; i < columns_.size(); ++i)
-      if (sameName(columns_[i], key)) found = i;
-    if (found == columns_.size()) {
+    size_t found = cols().size();
+    for (size_t i = 0; i < cols().size(); ++i)
+      if (sameName(cols()[i], key)) found = i;
+    if (found == cols().size()) {
       keyColumns.clear();  // the key was not read: identify the row by everything read
       break;
     }
     keyColumns.push_back(found);
   }
   if (keyColumns.empty())
-    for (size_t i = 0; i < columns_.size(); ++i) keyColumns.push_back(i);
+    for (size_t i = 0; i < cols().size(); ++i) keyColumns.push_back(i);
   for (size_t k = 0; k < keyColumns.size(); ++k) {
     const size_t c = keyColumns[k];
     if (k) sql += " AND ";
-    sql += quoted(columns_[c]);
+    sql += quoted(cols()[c]);
     if (row.original[c].isNull()) {
       sql += " IS NULL";
     } else {
@@ -311,8 +316,8 @@ void Recordset::AddNew() {
   requireOpen();
   requireUpdatable();
   saveBeforeMove();
-  pending_ = Row{std::vector<FieldValue>(columns_.size()), {}, false};
-  dirty_.assign(columns_.size(), false);
+  pending_ = Row{std::vector<FieldValue>(cols().size()), {}, false};
+  dirty_.assign(cols().size(), false);
   mode_ = EditMode::Adding;
 }
 
@@ -321,10 +326,10 @@ void Recordset::Update() {
   if (mode_ == EditMode::None) return;
   if (mode_ == EditMode::Adding) {
     SqlText names, values;
-    for (size_t i = 0; i < columns_.size(); ++i) {
+    for (size_t i = 0; i < cols().size(); ++i) {
       if (!dirty_[i]) continue;
       const bool first = names.isBlank();
-      names += SqlText(first ? "" : ", ") + quoted(columns_[i]);
+      names += SqlText(first ? "" : ", ") + quoted(cols()[i]);
       values += SqlText(first ? "" : ", ") + SqlText::value(pending_.values[i]);
     }
     SqlText insert = names.isBlank()
@@ -343,11 +348,11 @@ void Recordset::Update() {
   std::string sql = "UPDATE " + quoted(table_) + " SET ";
   std::vector<FieldValue> params;
   bool first = true;
-  for (size_t i = 0; i < columns_.size(); ++i) {
+  for (size_t i = 0; i < cols().size(); ++i) {
     if (!dirty_[i]) continue;
     if (!first) sql += ", ";
     first = false;
-    sql += quoted(columns_[i]);
+    sql += quoted(cols()[i]);
     sql += " = ?";
     params.push_back(row.values[i]);
   }

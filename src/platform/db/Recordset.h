@@ -117,7 +117,9 @@ class Recordset {
   bool tableSource_ = false;  // opened on a table name: rows are read when first asked for
   bool fetched_ = false;
   long recordsAffected_ = -1;
-  std::vector<std::string> columns_;
+  // Shared with the connection's remembered columns of a table: opening a table copies no names.
+  std::shared_ptr<const std::vector<std::string>> columns_;
+  const std::vector<std::string>& cols() const;
   std::vector<Row> rows_;
   long pos_ = 0;
   EditMode mode_ = EditMode::None;

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <unordered_map>
+#include <utility>
 
 #include "platform/db/DbErrors.h"
 #include "platform/db/Dialect.h"
@@ -186,9 +187,9 @@ class SqliteDriver final : public SqlDriver {
   class CachedStatement {
    public:
     CachedStatement(SqliteDriver& driver, const std::string& sql) : driver_(driver), sql_(sql) {
-      if (auto it = driver.prepared_.find(sql); it != driver.prepared_.end()) {
-        st_ = it->second;
-        driver.prepared_.erase(it);
+      // The entry stays, empty while its statement runs: taking and giving back cost no allocation.
+      if (auto it = driver.prepared_.find(sql); it != driver.prepared_.end() && it->second) {
+        st_ = std::exchange(it->second, nullptr);
         return;
       }
       const char* tail = nullptr;
@@ -204,11 +205,19 @@ class SqliteDriver final : public SqlDriver {
       if (!st_) return;
       const bool reusable = sqlite3_reset(st_) == SQLITE_OK || ranWell_;
       sqlite3_clear_bindings(st_);
-      if (!ranWell_ || !reusable || driver_.prepared_.size() >= kCachedStatements) {
+      auto it = driver_.prepared_.find(sql_);
+      if (!ranWell_ || !reusable) {
+        if (it != driver_.prepared_.end() && !it->second) driver_.prepared_.erase(it);
         sqlite3_finalize(st_);
-        return;
+      } else if (it != driver_.prepared_.end()) {
+        // A copy prepared while the cached one ran is not kept twice.
+        if (it->second) sqlite3_finalize(st_);
+        else it->second = st_;
+      } else if (driver_.prepared_.size() >= kCachedStatements) {
+        sqlite3_finalize(st_);
+      } else {
+        driver_.prepared_.emplace(sql_, st_);
       }
-      driver_.prepared_.emplace(sql_, st_);
     }
     CachedStatement(const CachedStatement&) = delete;
     CachedStatement& operator=(const CachedStatement&) = delete;
