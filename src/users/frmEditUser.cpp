@@ -291,26 +291,20 @@ void frmEditUser::showUserAt(int listRow, bool moveColumn) {
   if (col >= 0 && col < flexPermissions.Cols()) flexPermissions.Col = col;
 }
 
-void frmEditUser::ShowPreviousUser() {
-  if (!ValidateUserEntry()) return;
-  SetEditUserNameBold(false);
-  if (!StoreUserFields()) return;
-  kv::FlexGrid& list = frmManageUser::instance().flexManageUser;
-  const int last = list.Rows() - 1;
-  if (last < 1) return;
-  list.Row = list.Row() <= 1 ? last : list.Row() - 1;
-  showUserAt(list.Row(), true);
-  activateMode();
-}
+void frmEditUser::ShowPreviousUser() { stepUser(-1); }
 
-void frmEditUser::ShowNextUser() {
+void frmEditUser::ShowNextUser() { stepUser(+1); }
+
+// Stores the user shown and shows the neighbour in the list, wrapping at either end.
+void frmEditUser::stepUser(int step) {
   if (!ValidateUserEntry()) return;
   SetEditUserNameBold(false);
   if (!StoreUserFields()) return;
   kv::FlexGrid& list = frmManageUser::instance().flexManageUser;
   const int last = list.Rows() - 1;
   if (last < 1) return;
-  list.Row = list.Row() >= last ? 1 : list.Row() + 1;
+  if (step < 0) list.Row = list.Row() <= 1 ? last : list.Row() - 1;
+  else list.Row = list.Row() >= last ? 1 : list.Row() + 1;
   showUserAt(list.Row(), true);
   activateMode();
 }

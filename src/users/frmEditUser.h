@@ -81,6 +81,7 @@ class frmEditUser : public kv::Form {
  private:
   void activateMode();
   void showUserAt(int listRow, bool moveColumn);
+  void stepUser(int step);
   void cellMoved();
   void gridKeyDown(int& keyCode, int shift);
   void textKeyDown(int index, int& keyCode, int shift);

@@ -29,11 +29,7 @@ class QtClosedPeriod : public testing::Test {
     if (f.Loaded()) f.Unload();
     kv::resetFolders();
   }
-  QWidget* widgetOf(const kv::Control& c) {
-    kv::qt::FormWindow* w = ui.windowOf(c.form());
-    kv::qt::WidgetView* v = w ? w->viewFor(c) : nullptr;
-    return v ? v->widget() : nullptr;
-  }
+  QWidget* widgetOf(const kv::Control& c) { return kvtest::qt::widgetOf(ui, c); }
   QApplication& app = kvtest::qt::App();
   kvtest::TempFolder dir;
   kv::qt::QtBackend ui;

@@ -50,6 +50,7 @@ namespace {
 using kv::qt::QtBackend;
 using kvtest::qt::App;
 using kvtest::qt::pressKey;
+using kvtest::qt::whenShown;
 
 // Types the text into the widget key by key; printable ASCII keys share their codes with Qt's.
 void typeInto(QWidget* w, const std::string& text) {
@@ -116,30 +117,8 @@ class QtDialogs : public testing::Test {
     kv::SetAppPath(dir.path());
   }
   ~QtDialogs() override { kv::resetFolders(); }
-  // The widget that draws a control of the active window.
-  QWidget* widgetOf(const kv::Control& c) {
-    kv::qt::FormWindow* w = ui.windowOf(c.form());
-    kv::qt::WidgetView* v = w ? w->viewFor(c) : nullptr;
-    return v ? v->widget() : nullptr;
-  }
-  // Saves the window as a PNG and checks that it is not blank.
-  void shoot(const kv::Form& form, const char* name) {
-    QImage shot = ui.grabForm(form);
-    ASSERT_FALSE(shot.isNull());
-    shot.save(QCoreApplication::applicationDirPath() + "/" + name);
-    std::set<QRgb> colours;
-    for (int y = 0; y < shot.height(); y += 3)
-      for (int x = 0; x < shot.width(); x += 3) colours.insert(shot.pixel(x, y));
-    EXPECT_GT(colours.size(), 3u) << name << " is blank";
-  }
-  // Runs the script inside the next modal window's event loop.
-  void whenShown(std::function<void(kv::Form&)> script) {
-    QTimer::singleShot(0, [script] {
-      kv::Form* f = kv::ActiveForm();
-      ASSERT_NE(f, nullptr);
-      script(*f);
-    });
-  }
+  QWidget* widgetOf(const kv::Control& c) { return kvtest::qt::widgetOf(ui, c); }
+  void shoot(const kv::Form& form, const char* name) { kvtest::qt::saveShot(ui, form, name); }
   QApplication& app = App();  // before the backend, which needs it
   kvtest::TempFolder dir;
   QtBackend ui;

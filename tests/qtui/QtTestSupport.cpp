@@ -1,9 +1,19 @@
 #include "qtui/QtTestSupport.h"
 
+#include <QImage>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QTimer>
 #include <QWidget>
 #include <cstdio>
+#include <set>
+
+#include <gtest/gtest.h>
+
+#include "platform/forms/Form.h"
+#include "qtui/FormWindow.h"
+#include "qtui/QtBackend.h"
+#include "qtui/WidgetView.h"
 
 namespace kvtest::qt {
 
@@ -51,6 +61,30 @@ void click(QWidget* w, QPoint at) {
 void settle() {
   QCoreApplication::processEvents();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+QWidget* widgetOf(kv::qt::QtBackend& ui, const kv::Control& c) {
+  kv::qt::FormWindow* w = ui.windowOf(c.form());
+  kv::qt::WidgetView* v = w ? w->viewFor(c) : nullptr;
+  return v ? v->widget() : nullptr;
+}
+
+void saveShot(kv::qt::QtBackend& ui, const kv::Form& form, const char* name) {
+  QImage shot = ui.grabForm(form);
+  ASSERT_FALSE(shot.isNull()) << name;
+  shot.save(QCoreApplication::applicationDirPath() + "/" + name);
+  std::set<QRgb> colours;
+  for (int y = 0; y < shot.height(); y += 3)
+    for (int x = 0; x < shot.width(); x += 3) colours.insert(shot.pixel(x, y));
+  EXPECT_GT(colours.size(), 3u) << name << " is blank";
+}
+
+void whenShown(std::function<void(kv::Form&)> script) {
+  QTimer::singleShot(0, [script = std::move(script)] {
+    kv::Form* f = kv::ActiveForm();
+    ASSERT_NE(f, nullptr);
+    script(*f);
+  });
 }
 
 }  // namespace kvtest::qt

@@ -5,7 +5,17 @@
 #include <QApplication>
 #include <QString>
 
+#include <functional>
+
 class QWidget;
+
+namespace kv {
+class Control;
+class Form;
+namespace qt {
+class QtBackend;
+}
+}  // namespace kv
 
 namespace kvtest::qt {
 
@@ -16,5 +26,11 @@ void pressKey(QWidget* w, int key, Qt::KeyboardModifiers mods = Qt::NoModifier, 
 void click(QWidget* w, QPoint at = {-1, -1});
 // Serves pending events, deferred deletions included.
 void settle();
+// The widget that draws a control of a shown window; null while none does.
+QWidget* widgetOf(kv::qt::QtBackend& ui, const kv::Control& c);
+// Saves the window as a PNG beside the test program and checks that it is not blank.
+void saveShot(kv::qt::QtBackend& ui, const kv::Form& form, const char* name);
+// Runs the script inside the next modal window's event loop, on the window then active.
+void whenShown(std::function<void(kv::Form&)> script);
 
 }  // namespace kvtest::qt

@@ -33,6 +33,7 @@ namespace {
 
 using kvtest::qt::click;
 using kvtest::qt::pressKey;
+using kvtest::qt::whenShown;
 
 void typeInto(QWidget* w, const std::string& text) {
   for (char c : text) pressKey(w, std::toupper(static_cast<unsigned char>(c)), Qt::NoModifier, QString(QChar(c)));
@@ -50,28 +51,8 @@ class QtUserWindows : public testing::Test {
     kvtest::ResetUserProfiles();
     kv::resetFolders();
   }
-  QWidget* widgetOf(const kv::Control& c) {
-    kv::qt::FormWindow* w = ui.windowOf(c.form());
-    kv::qt::WidgetView* v = w ? w->viewFor(c) : nullptr;
-    return v ? v->widget() : nullptr;
-  }
-  void shoot(const kv::Form& form, const char* name) {
-    QImage shot = ui.grabForm(form);
-    ASSERT_FALSE(shot.isNull());
-    shot.save(QCoreApplication::applicationDirPath() + "/" + name);
-    std::set<QRgb> colours;
-    for (int y = 0; y < shot.height(); y += 3)
-      for (int x = 0; x < shot.width(); x += 3) colours.insert(shot.pixel(x, y));
-    EXPECT_GT(colours.size(), 3u) << name << " is blank";
-  }
-  // Runs the script inside the next modal window's event loop.
-  void whenShown(std::function<void(kv::Form&)> script) {
-    QTimer::singleShot(0, [script] {
-      kv::Form* f = kv::ActiveForm();
-      ASSERT_NE(f, nullptr);
-      script(*f);
-    });
-  }
+  QWidget* widgetOf(const kv::Control& c) { return kvtest::qt::widgetOf(ui, c); }
+  void shoot(const kv::Form& form, const char* name) { kvtest::qt::saveShot(ui, form, name); }
   QApplication& app = kvtest::qt::App();
   kvtest::TempFolder dir;
   kv::qt::QtBackend ui;
