@@ -139,14 +139,19 @@ void BALSQLRead(std::int32_t account, std::int16_t readMode, std::int16_t year, 
   BALCloseRead();
 }
 
-void BALSQLReadBalancesOf(const std::vector<std::int32_t>& accounts, std::int16_t year, std::vector<Months>& balances) {
+bool BALSQLReadBalancesOf(const std::vector<std::int32_t>& accounts, std::int16_t year, std::vector<Months>& balances,
+                          std::vector<bool>* found) {
   balances.assign(accounts.size(), Months{});
-  if (accounts.empty()) return;
+  if (found) found->assign(accounts.size(), false);
+  if (accounts.empty()) return true;
   kv::SqlText list;
   for (std::size_t i = 0; i < accounts.size(); ++i) list += (i > 0 ? ", " : "") + Plain(accounts[i]);
+  // The balance columns alone: a whole row is some ninety values to send and convert.
+  std::string columns = F(2);
+  for (int i = 0; i <= 12; ++i) columns += ", " + F(5, i);
   BALOpenRead();
-  query("SELECT * " + std::string(" FROM ") + Table + " WHERE " + F(1) + " = " + Plain(entity()) + " AND " + F(3) +
-        " = " + Plain(year) + " AND " + F(2) + " IN (" + list + ")");
+  query("SELECT " + columns + " FROM " + Table + " WHERE " + F(1) + " = " + Plain(entity()) + " AND " + F(3) + " = " +
+        Plain(year) + " AND " + F(2) + " IN (" + list + ")");
   if (SQLTableBas::StatementRan(rs())) {
     const auto ask = [year](const kv::RuntimeError& e, std::string_view) {
       return SQLTableBas::TableErrorBox({"SQL Read Error", {"for balances for year:" + Str(year)}}, e);
@@ -160,12 +165,15 @@ void BALSQLReadBalancesOf(const std::vector<std::int32_t>& accounts, std::int16_
           Months budgets{};
           double payment = 0;
           BALSQLReadUnpack(rs(), 3, 0, 12, balances[i], budgets, payment);
+          if (found) (*found)[i] = true;
         }
       }
       if (kv::RunStep("next", [&] { rs()->MoveNext(); }, ask) != kv::StepOutcome::Done) break;
     }
   }
+  const bool ran = SQLTableBas::StatementRan(rs());
   BALCloseRead();
+  return ran;
 }
 
 void BALSQLReadWithALInfo(std::int32_t account, std::int16_t readMode, std::int16_t year, Months& balances,
@@ -332,6 +340,30 @@ bool AddToBalanceUpdateFirst(std::int32_t account, std::int16_t year, std::int16
   Months balances{}, budgets{};
   for (int i = month; i <= 12; ++i) balances[m(i)] = amount;
   return BALSQLInsert(account, 3, year, balances, budgets, 0);
+}
+
+bool AddToBalances(const std::vector<Change>& changes, std::int16_t year, std::int16_t month) {
+  if (changes.empty()) return true;
+  if (changes.size() == 1) return AddToBalanceUpdateFirst(changes[0].account, year, month, changes[0].cents);
+  if (month < 0 || month > 12) return AddToBalance(changes[0].account, year, month, changes[0].cents);  // its message
+  // Each month's column grows by its account's amount: one round trip for all the rows.
+  kv::SqlText added = " + CASE " + F(2);
+  kv::SqlText list;
+  for (std::size_t i = 0; i < changes.size(); ++i) {
+    added += " WHEN " + Plain(changes[i].account) + " THEN " + PlainDouble(changes[i].cents / 100);
+    list += (i > 0 ? ", " : "") + Plain(changes[i].account);
+  }
+  added += " END";
+  kv::SqlText sql = "UPDATE " + std::string(Table) + " SET ";
+  for (int i = month; i <= 12; ++i) {
+    const std::string column = F(5, i);
+    sql += (i > month ? ", " : "") + column + " = COALESCE(" + column + ", 0)";
+    sql += added;
+  }
+  sql += " WHERE " + F(1) + " = " + Plain(entity()) + " AND " + F(3) + " = " + Plain(year) + " AND " + F(2) +
+         " IN (" + list + ")";
+  const std::optional<long> matched = SQLTableBas::RunCountedUpdate(Table, rs(), sql);
+  return matched && *matched == static_cast<long>(changes.size());
 }
 
 bool BALSQLUpdateAmount(std::int32_t account, std::int16_t year, std::int16_t field, double value, double change,

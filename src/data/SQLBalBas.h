@@ -47,8 +47,10 @@ void BALSQLReadWithALInfo(std::int32_t account, std::int16_t readMode, std::int1
                           Months& budgets, double& payment, Months& cost, Months& tax, Months& quantity,
                           Months& price, MonthDates& evaluationDates);
 // The balances (read mode 3) of several accounts of the year in one query, in the order of the
-// accounts; an account without a row reads 0.
-void BALSQLReadBalancesOf(const std::vector<std::int32_t>& accounts, std::int16_t year, std::vector<Months>& balances);
+// accounts; an account without a row reads 0 (and found, when given, tells which have one).
+// False when the query did not run (the query runner has told the user).
+bool BALSQLReadBalancesOf(const std::vector<std::int32_t>& accounts, std::int16_t year, std::vector<Months>& balances,
+                          std::vector<bool>* found = nullptr);
 // Unpacks the current row by read mode; months from..to (0 meaning 1 and 12). No rows give 0.
 void BALSQLReadUnpack(SQLOpenBas::RecordsetVar& rs, std::int16_t readMode, std::int16_t fromMonth,
                       std::int16_t toMonth, Months& balances, Months& budgets, double& payment);
@@ -79,6 +81,14 @@ std::int16_t BALRecExist(std::int32_t account, std::int16_t year);
 // The same for a writer that mostly finds the row: the UPDATE first, and only when it matched no
 // row the row is created. One round trip for a row that exists.
 [[nodiscard]] bool AddToBalanceUpdateFirst(std::int32_t account, std::int16_t year, std::int16_t month, double amount);
+// AddToBalance for several accounts, each with a row of the year (distinct accounts), in one
+// statement. False when it did not run, or did not find every row: it then may have added to
+// some, so the caller's transaction must roll back, and it is not run again.
+struct Change {
+  std::int32_t account;
+  double cents;
+};
+[[nodiscard]] bool AddToBalances(const std::vector<Change>& changes, std::int16_t year, std::int16_t month);
 // Field 7 Cost, 8 Tax, 9 Qty: the value in the month, the change added to every later month.
 // Field 10 Price: the value in the month and the following ones up to the next later evaluation.
 // A missing row is created first.

@@ -102,7 +102,10 @@ bool DISRecExist(std::int16_t year, std::int32_t disNo, std::int32_t transNo, st
 
 bool DISSQLWrite(const DisLine& line) { return DISSQLWritewithYear(SQLConnectBas::CurrentYear(), line); }
 
-bool DISSQLWritewithYear(std::int16_t year, const DisLine& line) {
+namespace {
+
+// Each finding is shown; the write goes on.
+void checkWrite(std::int16_t year, const DisLine& line) {
   if (year < 1)
     kv::MsgBox("Invalid ITrnYear=" + Str(year) + " in DISSQLWritewithYear for Dis#" + Str(line.disNo));
   if (line.transNo == 0) kv::MsgBox("Error: DISSQLWrite with LDisTransNo = 0");
@@ -110,6 +113,25 @@ bool DISSQLWritewithYear(std::int16_t year, const DisLine& line) {
   if (line.lineNo > MaxLines) kv::MsgBox("Error: DISSQLWrite with IDisLineNo >" + Str(MaxLines));
   const std::string memo = kv::Trim(line.memo);
   if (!memo.empty() && line.disNo > 0) kv::MsgBox("Error: DISSQLWrite with Dis with a memo:" + memo);
+}
+
+std::string columnList() {
+  std::string columns;
+  for (std::int16_t f = 1; f <= 10; ++f) columns.append(f > 1 ? "," : "").append(DISFieldName(f));
+  return columns;
+}
+
+kv::SqlText valuesOf(std::int16_t year, const DisLine& line) {
+  return "(" + SQLIntLiteral(entity()) + ", " + SQLLongLiteral(line.disNo) + ", " + SQLIntLiteral(year) + ", " +
+         SQLLongLiteral(line.transNo) + ", " + SQLIntLiteral(line.lineNo) + ", " + SQLLongLiteral(line.account) +
+         ", " + SQLQuote(kv::Trim(line.memo)) + ", " + SQLDoubleLiteral(line.amount / 100.0) + ", " + SQLQuote("$") +
+         ", " + SQLLongLiteral(line.next) + ")";
+}
+
+}  // namespace
+
+bool DISSQLWritewithYear(std::int16_t year, const DisLine& line) {
+  checkWrite(year, line);
   switch (DISRecPresence(year, line.disNo, line.transNo, line.lineNo)) {
     case SQLTableBas::Presence::Present: return DISSQLUpdate(year, line);
     case SQLTableBas::Presence::Absent: return DISSQLInsert(year, line);
@@ -119,16 +141,23 @@ bool DISSQLWritewithYear(std::int16_t year, const DisLine& line) {
 }
 
 bool DISSQLInsert(std::int16_t year, const DisLine& line) {
-  std::string columns;
-  for (std::int16_t f = 1; f <= 10; ++f) columns.append(f > 1 ? "," : "").append(DISFieldName(f));
-  const kv::SqlText values = SQLIntLiteral(entity()) + ", " + SQLLongLiteral(line.disNo) + ", " + SQLIntLiteral(year) +
-                             ", " + SQLLongLiteral(line.transNo) + ", " + SQLIntLiteral(line.lineNo) + ", " +
-                             SQLLongLiteral(line.account) + ", " + SQLQuote(kv::Trim(line.memo)) + ", " +
-                             SQLDoubleLiteral(line.amount / 100.0) + ", " + SQLQuote("$") + ", " +
-                             SQLLongLiteral(line.next);
   return SQLTableBas::RunWrite(Table, state().rs,
-                               "INSERT INTO " + std::string(Table) + "(" + columns + ")" + " VALUES (" + values + ")",
+                               "INSERT INTO " + std::string(Table) + "(" + columnList() + ")" + " VALUES " +
+                                   valuesOf(year, line),
                                SQLTableBas::WriteKind::Insert, lineError("SQL Add Error", line.disNo));
+}
+
+bool DISSQLWriteLines(std::int16_t year, const std::vector<DisLine>& lines) {
+  if (lines.empty()) return true;
+  kv::SqlText values;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    checkWrite(year, lines[i]);
+    values += (i > 0 ? ", " : "") + valuesOf(year, lines[i]);
+  }
+  // The row takes the place of one with its key: REPLACE says so on both engines.
+  return SQLTableBas::RunWrite(Table, state().rs,
+                               "REPLACE INTO " + std::string(Table) + "(" + columnList() + ")" + " VALUES " + values,
+                               SQLTableBas::WriteKind::Insert, lineError("SQL Add Error", lines.front().disNo));
 }
 
 bool DISSQLUpdate(std::int16_t year, const DisLine& line) {

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "data/SQLTableBas.h"
 #include "platform/db/SqlText.h"
@@ -58,6 +59,11 @@ bool DISRecExist(std::int16_t year, std::int32_t disNo, std::int32_t transNo, st
 bool DISSQLWrite(const DisLine& line);
 bool DISSQLWritewithYear(std::int16_t year, const DisLine& line);
 bool DISSQLInsert(std::int16_t year, const DisLine& line);
+// Writes whole lines of one transaction in one statement, each taking the place of a line with
+// its key that may be there already (left by an older transaction of the number): the same rows
+// as DISSQLWritewithYear for each, without a round trip to test each line first. The arguments
+// are checked as there. True when every line was written; none is when it fails.
+bool DISSQLWriteLines(std::int16_t year, const std::vector<DisLine>& lines);
 bool DISSQLUpdate(std::int16_t year, const DisLine& line);
 
 // Lines of the current entity, every year, posted to the account.

@@ -93,7 +93,8 @@ std::int32_t NextMEMNo(std::int16_t year) {
                                   .title = "SQL Insert Error",
                                   .closingPhrase = "for investment transaction memo:",
                                   .max = [year] { return maxNumber(year); },
-                                  .presence = [year](std::int32_t n) { return MEMPresence(year, n); }},
+                                  .presence = [year](std::int32_t n) { return MEMPresence(year, n); },
+                                  .fill = {}},
                                  year);
   if (number != 0) state().unwritten.emplace(entity(), year, number);
   return number;

@@ -153,7 +153,8 @@ std::int32_t NextMemoPayeeNo(std::int16_t year) {
                                   .title = "SQL Insert Error",
                                   .closingPhrase = "for memo payee:",
                                   .max = [year] { return maxNumber(year); },
-                                  .presence = [year](std::int32_t n) { return MemoPayeePresence(n, year); }},
+                                  .presence = [year](std::int32_t n) { return MemoPayeePresence(n, year); },
+                                  .fill = {}},
                                  year);
   if (number != 0) state().unwritten.emplace(entity(), year, number);
   return number;

@@ -260,6 +260,7 @@ std::int32_t ReserveNextNo(const Reservation& t, std::int16_t year) {
             rs->Fields("Entity_No") = kv::FieldValue(static_cast<int>(entity));
             rs->Fields(t.numberColumn) = kv::FieldValue(static_cast<long long>(number));
             rs->Fields("Yr") = kv::FieldValue(static_cast<int>(year));
+            if (t.fill) t.fill(*rs);
           }))
         return false;
       trace(lockType(), [&] { return ".Update " + key(); });

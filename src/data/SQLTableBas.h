@@ -159,6 +159,9 @@ struct Reservation {
   // The table's highest number (nullopt when it could not be read) and the existence test.
   std::function<std::optional<std::int32_t>()> max;
   std::function<Presence(std::int32_t number)> presence;
+  // The new row's other columns, set after its key when the caller knows the whole row: it is
+  // then stored whole in the one statement. Empty: the key-only row.
+  std::function<void(kv::Recordset& row)> fill;
 };
 
 // Claims the next free number of the current entity in the year by inserting its key-only row

@@ -158,18 +158,35 @@ bool TRNSQLUpdate(std::int16_t year, const TrnRecord& rec) {
 
 std::int32_t MAXTRNNo() { return maxTransNo().value_or(0); }
 
-std::int32_t TRNReserveNextNo(std::int16_t year) {
+std::int32_t TRNReserveNextNo(std::int16_t year, const TrnRecord* whole) {
   // The highest number is taken in CurrentYear, existence in the year given; the one caller
   // passes CurrentYear.
-  return SQLTableBas::ReserveNextNo({.table = Table,
-                                     .numberColumn = TRNFieldName(2),
-                                     .busyPhrase = "Database is currently busy. Trying to save new transaction. (",
-                                     .retryQuestion = "Retry saving transaction? ",
-                                     .title = "SQL Insert Error",
-                                     .closingPhrase = "for transaction:",
-                                     .max = maxTransNo,
-                                     .presence = [year](std::int32_t n) { return TRNRecPresence(year, n); }},
-                                    year);
+  SQLTableBas::Reservation reservation{.table = Table,
+                                       .numberColumn = TRNFieldName(2),
+                                       .busyPhrase = "Database is currently busy. Trying to save new transaction. (",
+                                       .retryQuestion = "Retry saving transaction? ",
+                                       .title = "SQL Insert Error",
+                                       .closingPhrase = "for transaction:",
+                                       .max = maxTransNo,
+                                       .presence = [year](std::int32_t n) { return TRNRecPresence(year, n); },
+                                       .fill = {}};
+  if (whole) {
+    // The same values as TRNSQLInsert writes.
+    reservation.fill = [whole](kv::Recordset& row) {
+      row.Fields(TRNFieldName(4)) = kv::FieldValue(static_cast<int>(whole->month));
+      row.Fields(TRNFieldName(5)) = kv::FieldValue(static_cast<long long>(whole->journal));
+      row.Fields(TRNFieldName(6)) = kv::FieldValue(static_cast<long long>(whole->checkNo));
+      row.Fields(TRNFieldName(7)) = kv::FieldValue(static_cast<long long>(whole->payeeNo));
+      row.Fields(TRNFieldName(8)) = kv::FieldValue(SQLDayNoText(whole->date));
+      row.Fields(TRNFieldName(9)) = kv::FieldValue(static_cast<int>(whole->status));
+      row.Fields(TRNFieldName(10)) = kv::FieldValue(whole->amount / 100.0);
+      row.Fields(TRNFieldName(11)) = kv::FieldValue(std::string("$"));
+      row.Fields(TRNFieldName(12)) = kv::FieldValue(static_cast<long long>(whole->account));
+      row.Fields(TRNFieldName(13)) = kv::FieldValue(static_cast<long long>(whole->disNo));
+      row.Fields(TRNFieldName(14)) = kv::FieldValue(static_cast<long long>(whole->invMemoNo));
+    };
+  }
+  return SQLTableBas::ReserveNextNo(reservation, year);
 }
 
 // ---- Queries over many transactions --------------------------------------------------------------
@@ -231,11 +248,11 @@ void TRNSQLReadNext(SQLOpenBas::RecordsetVar& rs, TrnRecord& rec, bool& found) {
 
 void TRNCloseRecordset(SQLOpenBas::RecordsetVar& rs) { SQLOpenBas::CloseTableByName(Table, rs); }
 
-std::int32_t GetNextTransNo() {
+std::int32_t GetNextTransNo(const TrnRecord* whole) {
   std::int32_t number = 0;
   for (;;) {
     try {
-      number = TRNReserveNextNo(SQLConnectBas::CurrentYear());
+      number = TRNReserveNextNo(SQLConnectBas::CurrentYear(), whole);
       return number;
     } catch (const kv::RuntimeError& e) {
       if (SQLConnectBas::SQLLogEnabled())

@@ -77,7 +77,8 @@ bool TRNSQLUpdate(std::int16_t year, const TrnRecord& rec);
 std::int32_t MAXTRNNo();
 // Creates the key-only row of the next free number of the year and returns the number; 0 when
 // none could be reserved (the user answered No to the busy question, or gave up on an error).
-std::int32_t TRNReserveNextNo(std::int16_t year);
+// Given a whole transaction (its number aside), the new row holds all of it at once.
+std::int32_t TRNReserveNextNo(std::int16_t year, const TrnRecord* whole = nullptr);
 
 // --- Queries over many transactions ---
 
@@ -99,8 +100,9 @@ void TRNSQLReadNextwithYear(SQLOpenBas::RecordsetVar& rs, std::int16_t& year, Tr
 void TRNSQLReadNext(SQLOpenBas::RecordsetVar& rs, TrnRecord& rec, bool& found);
 void TRNCloseRecordset(SQLOpenBas::RecordsetVar& rs);
 
-// A new transaction number of CurrentYear; 0 when none could be reserved.
-std::int32_t GetNextTransNo();
+// A new transaction number of CurrentYear; 0 when none could be reserved. Given a whole
+// transaction, its row is stored with the number (TRNReserveNextNo).
+std::int32_t GetNextTransNo(const TrnRecord* whole = nullptr);
 // Transactions of the current entity, every year, whose Account_No or Journal_No is the
 // account and whose status code is above 0.
 std::int32_t TRNCountForAct(std::int32_t account);

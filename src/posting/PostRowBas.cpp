@@ -11,10 +11,10 @@
 #include "data/SQLACTBas.h"
 #include "data/SQLBalBas.h"
 #include "data/SQLConnectBas.h"
+#include "data/SQLDisBas.h"
 #include "data/SQLMemoPayeeBas.h"
 #include "data/SQLTableBas.h"
 #include "data/SQLTrnBas.h"
-#include "data/SubDisFile.h"
 #include "data/SubTRNFile.h"
 #include "data/funClassBas.h"
 #include "platform/db/Connection.h"
@@ -78,10 +78,7 @@ std::int32_t AccountCode(std::int32_t account) {
   return facts.code;
 }
 
-struct Change {
-  std::int32_t account;
-  double cents;
-};
+using SQLBalBas::Change;
 
 // Changes of one account are added together, in the order the accounts first appear, so an
 // account that both gives and takes (a class total of both sides) is written once or not at all.
@@ -95,22 +92,21 @@ void AddChange(std::vector<Change>& changes, std::int32_t account, double cents)
   changes.push_back({account, cents});
 }
 
+// The balance rows a row's changes go to, read (and on MariaDB locked) in one query before the
+// row writes anything: the class totals for their limits, every account for whether its row is
+// there to be added to.
+struct BalanceRows {
+  std::vector<SQLBalBas::Months> balances;
+  std::vector<bool> found;
+};
+
 // True when every class total stays within MaxBalance in absolute value from the month to 12
 // after its change; otherwise shows the box for the first month over it.
-bool ClassTotalsWithinLimit(const std::vector<Change>& changes, std::int16_t year, std::int16_t month) {
-  std::vector<Change> totals;
-  std::vector<std::int32_t> accounts;
-  for (const Change& c : changes) {
-    if (c.account > 0 || MoneyBas::IsZeroCents(c.cents)) continue;
-    totals.push_back(c);
-    accounts.push_back(c.account);
-  }
-  // Both class totals in one read: one round trip less for every posted row.
-  std::vector<SQLBalBas::Months> read;
-  SQLBalBas::BALSQLReadBalancesOf(accounts, year, read);
-  for (std::size_t t = 0; t < totals.size(); ++t) {
-    const Change& c = totals[t];
-    const SQLBalBas::Months& balances = read[t];
+bool ClassTotalsWithinLimit(const std::vector<Change>& changes, const BalanceRows& rows, std::int16_t month) {
+  for (std::size_t t = 0; t < changes.size(); ++t) {
+    const Change& c = changes[t];
+    if (c.account > 0) continue;
+    const SQLBalBas::Months& balances = rows.balances[t];
     for (int m = month; m <= 12; ++m) {
       if (std::fabs(balances[static_cast<std::size_t>(m)] + c.cents) <= MoneyBas::MaxBalance()) continue;
       std::string name;
@@ -120,6 +116,24 @@ bool ClassTotalsWithinLimit(const std::vector<Change>& changes, std::int16_t yea
                              ValidateBas::MonthAbbrev(m - 1));
       return false;
     }
+  }
+  return true;
+}
+
+// The rows that are there take their changes in one statement; a missing row is made with its
+// change. Another user making the same row meanwhile makes the insert fail, never a lost amount.
+bool WriteBalanceChanges(const std::vector<Change>& changes, const BalanceRows& rows, std::int16_t year,
+                         std::int16_t month) {
+  std::vector<Change> present;
+  for (std::size_t i = 0; i < changes.size(); ++i) {
+    if (rows.found[i]) present.push_back(changes[i]);
+  }
+  if (!SQLBalBas::AddToBalances(present, year, month)) return false;
+  for (std::size_t i = 0; i < changes.size(); ++i) {
+    if (rows.found[i]) continue;
+    SQLBalBas::Months balances{}, budgets{};
+    for (int m = month; m <= 12; ++m) balances[static_cast<std::size_t>(m)] = changes[i].cents;
+    if (!SQLBalBas::BALSQLInsert(changes[i].account, 3, year, balances, budgets, 0)) return false;
   }
   return true;
 }
@@ -153,18 +167,20 @@ Outcome WriteRowToLedger(const RowToPost& row, std::int32_t journal, Written& wr
   // opposite of its change: one row's changes sum to zero. The limits are tested before anything
   // of the row is written, so a refused row leaves no trace.
   std::vector<Change> changes;
+  BalanceRows balanceRows;
   if (!MoneyBas::IsZeroCents(row.cents)) {
     AddChange(changes, w.accountNo, row.cents);
     AddChange(changes, ClassTotalOf(AccountCode(w.accountNo)), -row.cents);
     AddChange(changes, journal, -row.cents);
     AddChange(changes, ClassTotalOf(AccountCode(journal)), row.cents);
-    if (!ClassTotalsWithinLimit(changes, year, row.month)) return Outcome::Refused;  // the level rolls back
+    std::erase_if(changes, [](const Change& c) { return MoneyBas::IsZeroCents(c.cents); });
+    std::vector<std::int32_t> accounts;
+    for (const Change& c : changes) accounts.push_back(c.account);
+    // A row whose balances cannot be read is not written: neither its limits nor its rows are known.
+    require(SQLBalBas::BALSQLReadBalancesOf(accounts, year, balanceRows.balances, &balanceRows.found));
+    if (!ClassTotalsWithinLimit(changes, balanceRows, row.month)) return Outcome::Refused;  // the level rolls back
   }
 
-  // A number given out by the reservation is this transaction's alone: it is never stepped past
-  // on a guess.
-  w.transNo = SQLTrnBas::GetNextTransNo();
-  require(w.transNo > 0);
   if (w.payeeNo <= 0) {
     const std::int32_t memoPayee = SQLMemoPayeeBas::NextMemoPayeeNo(year);
     require(memoPayee > 0);
@@ -172,17 +188,8 @@ Outcome WriteRowToLedger(const RowToPost& row, std::int32_t journal, Written& wr
     w.payeeNo = -memoPayee;
   }
   const std::vector<std::string> lines = MemoLines::MemoLinesToWrite(row.memo, KVTrnOptBas::GetNumberofMemos());
-  for (std::size_t i = 0; i < lines.size(); ++i) {
-    const bool continued = i + 1 < lines.size();
-    require(SubDisFile::WriteDisCurrentYear(0, lines[i], continued ? -1 : 0, w.transNo,
-                                            static_cast<std::int16_t>(i + 1)));
-  }
-  for (const Change& c : changes) {
-    if (!MoneyBas::IsZeroCents(c.cents)) require(SQLBalBas::AddToBalanceUpdateFirst(c.account, year, row.month, c.cents));
-  }
   const bool deposit = row.cents < 0;
   SQLTrnBas::TrnRecord rec;
-  rec.transNo = w.transNo;
   rec.journal = journal;
   rec.date = row.date;
   rec.checkNo = deposit ? -2 : row.checkNo;
@@ -193,8 +200,23 @@ Outcome WriteRowToLedger(const RowToPost& row, std::int32_t journal, Written& wr
   rec.account = w.accountNo;
   rec.amount = deposit ? -row.cents : row.cents;
   rec.invMemoNo = 0;
-  // The reservation's key-only row exists inside this transaction: it is completed in place.
-  require(SQLTrnBas::TRNSQLUpdate(year, rec));
+  // The reservation stores the whole transaction with its number. A number given out by the
+  // reservation is this transaction's alone: it is never stepped past on a guess.
+  w.transNo = SQLTrnBas::GetNextTransNo(&rec);
+  require(w.transNo > 0);
+  std::vector<SQLDisBas::DisLine> memoLines;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const bool continued = i + 1 < lines.size();
+    memoLines.push_back({.disNo = 0,
+                         .account = 0,
+                         .memo = lines[i],
+                         .amount = 0,
+                         .next = continued ? -1 : 0,
+                         .transNo = w.transNo,
+                         .lineNo = static_cast<std::int16_t>(i + 1)});
+  }
+  require(SQLDisBas::DISSQLWriteLines(year, memoLines));
+  if (!changes.empty()) require(WriteBalanceChanges(changes, balanceRows, year, row.month));
   level.commit();
 
   written = w;

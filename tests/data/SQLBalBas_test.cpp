@@ -206,6 +206,28 @@ TEST_P(Balances, AddToBalancePostsIntoTheMonthAndEveryLaterOne) {
             "Yr = 2004");
 }
 
+// Several accounts' changes go in one statement, each into its own row; a row that is not there
+// makes it fail, so the caller rolls back.
+TEST_P(Balances, SeveralAccountsTakeTheirChangesInOneStatement) {
+  seedRow();
+  exec("INSERT INTO Balances (Entity_No, Account_No, Yr, Balance11) VALUES (7, -1, 2004, 1)");
+  exec("INSERT INTO Balances (Entity_No, Account_No, Yr, Balance11) VALUES (7, 0, 2004, 1)");
+  traceOn();
+  EXPECT_TRUE(AddToBalances({{1200, 1250}, {-1, -1250}, {0, 1}}, 2004, 11));
+  EXPECT_EQ(traceStarting("UPDATE").size(), 1u);
+  EXPECT_EQ(family("Balance", 10, 12), (Texts{"110", "123.5", "124.5"}));
+  const auto balances = [&](int account) {
+    return other->execute("SELECT Balance10, Balance11, Balance12 FROM Balances WHERE Entity_No = 7 AND Yr = 2004 "
+                          "AND Account_No = " + std::to_string(account), {}).rows.at(0);
+  };
+  EXPECT_EQ(balances(-1).at(1).toDouble(), -11.5);
+  EXPECT_EQ(balances(-1).at(2).toDouble(), -12.5);
+  EXPECT_EQ(balances(0).at(0).toDouble(), 0);
+  EXPECT_EQ(balances(0).at(1).toDouble(), 1.01);
+  EXPECT_FALSE(AddToBalances({{1200, 100}, {1300, 100}}, 2004, 12)) << "1300 has no row";
+  EXPECT_EQ(value("SELECT COUNT(*) FROM Balances WHERE Account_No = 1300"), "0") << "nothing is made";
+}
+
 TEST_P(Balances, AddToBalanceRefusesAMonthOutsideTheYear) {
   for (std::int16_t month : {13, -1}) {
     ui->expectMsgBox("Invalid month" + kv::StrForm(month) +

@@ -1,6 +1,7 @@
 #include "data/SQLDisBas.h"
 
 #include "LedgerTables.h"
+#include "platform/runtime/Text.h"
 
 namespace {
 
@@ -61,6 +62,26 @@ TEST_P(Distributions, WritingALineTwiceInsertsThenUpdatesOneRow) {
   EXPECT_EQ(back, (DisLine{.disNo = 0, .account = 5100, .memo = "Office part", .amount = -1250, .next = 8,
                            .transNo = 118, .lineNo = 2}))
       << "Dis_No is not read";
+}
+
+// A transaction's lines go in one statement, taking the place of a line an older transaction of
+// the number left behind.
+TEST_P(Distributions, LinesAreWrittenTogetherOverAnOldLine) {
+  store(118, 2, 5, "left behind");
+  store(119, 1, 5, "another transaction");
+  DisLine first{.disNo = 0, .account = 0, .memo = "Paint and ", .amount = 0, .next = -1, .transNo = 118, .lineNo = 1};
+  DisLine second{.disNo = 0, .account = 0, .memo = "brushes", .amount = 0, .next = 0, .transNo = 118, .lineNo = 2};
+  ASSERT_TRUE(DISSQLWriteLines(Year, {first, second}));
+  EXPECT_EQ(tracedStatements({"SELECT", "INSERT", "UPDATE", "REPLACE"}).size(), 1u);
+  EXPECT_EQ(rows(), 3);
+  for (DisLine line : {first, second}) {
+    DisLine back = at(118, line.lineNo);
+    ASSERT_TRUE(DISSQLRead(back));
+    line.memo = kv::Trim(line.memo);
+    EXPECT_EQ(back, line);
+  }
+  EXPECT_EQ(count("SELECT COUNT(*) FROM Distributions WHERE Trans_No = 119 AND Memos = 'another transaction'"), 1);
+  EXPECT_TRUE(DISSQLWriteLines(Year, {}));
 }
 
 TEST_P(Distributions, AMissingLineIsWarnedAboutUntilSilenced) {

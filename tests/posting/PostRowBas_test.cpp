@@ -201,8 +201,8 @@ TEST_P(PostRow, AFailureAtAnyWriteLeavesTheLedgerAsBefore) {
       EXPECT_EQ(count, ends ? 1 : 0);
       EXPECT_EQ(unbalancedMonths(), "");
     }
-    // Reservation, memo payee (reservation and name), two memo lines, four balances, the transaction.
-    EXPECT_GE(position, 10);
+    // Memo payee (reservation and name), the transaction with its number, both memo lines, the balances.
+    EXPECT_GE(position, 6);
   }
   EXPECT_EQ(unbalancedMonths(), "");
 }
@@ -230,7 +230,7 @@ TEST_P(PostRow, ANewAccountIsMadeAndRolledBackWithItsRow) {
   kv::Backend* scripted = &kv::backend();
   kv::setBackend(&unattended);
   SQLConnectBas::SQLConnection()->SetFaultHook(kv::FailWhere(
-      [](const std::string& sql) { return sql.rfind("UPDATE Transactions", 0) == 0; },
+      [](const std::string& sql) { return sql.rfind("UPDATE Balances", 0) == 0; },
       kv::RuntimeError(kv::dberr::CommandError, "injected")));
   PostRowBas::Written written;
   EXPECT_THROW(PostRowBas::WriteRowToLedger(row, checking(), written), kv::RuntimeError);

@@ -47,10 +47,10 @@ class PostRun : public kvtest::PostingLedger {
            "\r\nPosting Transactions in Row: " + std::to_string(row);
   }
   // The next writes of the transaction row fail, `times` of them.
-  void failTransactionWrites(int times) {
+  void failBalanceWrites(int times) {
     SQLConnectBas::SQLConnection()->SetFaultHook([left = times](const std::string& sql) mutable
                                                  -> std::optional<kv::StatementFault> {
-      if (left > 0 && sql.rfind("UPDATE Transactions", 0) == 0) {
+      if (left > 0 && sql.rfind("UPDATE Balances", 0) == 0) {
         --left;
         return kv::StatementFault{kv::RuntimeError(kv::dberr::CommandError, "injected")};
       }
@@ -133,12 +133,12 @@ TEST_P(PostRun, AFailedRowIsRetriedIgnoredOrAbortedWithoutHalfARow) {
     return kv::mb::Abort;
   }));
 
-  failTransactionWrites(1);
+  failBalanceWrites(1);
   ui->expectMsgBox(rowBox(1), kv::mb::Retry, kv::mb::AbortRetryIgnore);
   PostTransactions(1, 1);
   EXPECT_EQ(transactionsOf42(), "3|21|12.34\n");
 
-  failTransactionWrites(1);
+  failBalanceWrites(1);
   ui->expectMsgBox(rowBox(2), kv::mb::Ignore, kv::mb::AbortRetryIgnore);
   PostTransactions(2, 2);
   EXPECT_EQ(transactionsOf42(), "3|21|12.34\n");
@@ -146,7 +146,7 @@ TEST_P(PostRun, AFailedRowIsRetriedIgnoredOrAbortedWithoutHalfARow) {
   EXPECT_FALSE(grid.RowHidden(2));
 
   kv::DeleteFile(statements.file("stmt.unp"));
-  failTransactionWrites(1);
+  failBalanceWrites(1);
   ui->expectMsgBox(rowBox(2), kv::mb::Abort, kv::mb::AbortRetryIgnore);
   PostTransactions(2, 3);
   SQLConnectBas::SQLConnection()->SetFaultHook(nullptr);

@@ -97,11 +97,13 @@ void Connection::CommitTrans() {
   if (depth_ == 1) {
     injectFault(dialect::Commit(driver_->engine()));
     watched([&] { driver_->commitTransaction(); });
-  } else {
+  } else if (dialect::ReleasesSavepoints(driver_->engine())) {
     const std::string sql = dialect::ReleaseSavepoint(savepointName(depth_ - 1));
     injectFault(sql);
     watched([&] { return driver_->exec(sql, {}); });
   }
+  // Otherwise the savepoint stays until the next level of this depth sets its own of the same
+  // name or the transaction ends: a later ROLLBACK TO of this depth always reaches the newest.
   --depth_;
 }
 
@@ -129,7 +131,7 @@ void Connection::RollbackTrans() {
   const std::string name = savepointName(depth_);
   try {
     driver_->exec(dialect::RollbackToSavepoint(name), {});
-    driver_->exec(dialect::ReleaseSavepoint(name), {});
+    if (dialect::ReleasesSavepoints(driver_->engine())) driver_->exec(dialect::ReleaseSavepoint(name), {});
   } catch (const RuntimeError&) {
     // The enclosing levels' state is unknown now: only ending the whole transaction is safe.
     lost_ = true;

@@ -9,10 +9,13 @@
 //                                                 takes the write lock at once, MariaDB's START
 //                                                 TRANSACTION locks rows as they are read or written
 //   depth d >= 1 --BeginTrans--> InSavepoint, depth d + 1       SAVEPOINT kv<d>
-//   InSavepoint --CommitTrans--> depth d - 1      RELEASE: its work joins the enclosing level and is
-//                                                 kept only when the outermost level commits
-//   InSavepoint --RollbackTrans--> depth d - 1    ROLLBACK TO and RELEASE: its work is undone, the
-//                                                 enclosing levels' work and locks are kept
+//   InSavepoint --CommitTrans--> depth d - 1      RELEASE (SQLite; MariaDB keeps the savepoint until
+//                                                 one of its name is set again): its work joins the
+//                                                 enclosing level and is kept only when the
+//                                                 outermost level commits
+//   InSavepoint --RollbackTrans--> depth d - 1    ROLLBACK TO (and RELEASE on SQLite): its work is
+//                                                 undone, the enclosing levels' work and locks are
+//                                                 kept
 //   InTransaction --CommitTrans / RollbackTrans--> Open
 //   depth >= 1 --a statement fails and the engine has ended the whole transaction on its own (a
 //               MariaDB deadlock victim, an SQLite I/O error)--> Lost, depth unchanged

@@ -21,6 +21,14 @@ std::string Savepoint(const std::string& name) { return "SAVEPOINT " + name; }
 std::string ReleaseSavepoint(const std::string& name) { return "RELEASE SAVEPOINT " + name; }
 std::string RollbackToSavepoint(const std::string& name) { return "ROLLBACK TO SAVEPOINT " + name; }
 
+bool ReleasesSavepoints(Engine engine) {
+  switch (engine) {
+    case Engine::SQLite: return true;
+    case Engine::MariaDB: return false;
+  }
+  return true;
+}
+
 bool UpdateTakesOrderBy(Engine engine) {
   switch (engine) {
     case Engine::SQLite: return false;

@@ -22,6 +22,12 @@ std::string Rollback(Engine engine);
 std::string Savepoint(const std::string& name);
 std::string ReleaseSavepoint(const std::string& name);
 std::string RollbackToSavepoint(const std::string& name);
+// Whether a level that ends must release its savepoint. By default yes: SQLite stacks savepoints
+// of one name, so a kept one would pile up for the rest of the transaction; deviates: MariaDB
+// replaces a savepoint when another of its name is set and drops all of them at the end of the
+// transaction, so a level reused by name needs no RELEASE, one round trip to the server less for
+// every nested level.
+bool ReleasesSavepoints(Engine engine);
 
 // Shifting a unique key over a range of rows (Index_No = Index_No + 1). By default an UPDATE
 // checks each row's key as it writes it, in an order of its own choosing, so a shift passes the

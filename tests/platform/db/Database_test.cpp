@@ -212,6 +212,30 @@ TEST_P(Database, TransactionsNestAsSavepoints) {
   EXPECT_EQ(payees(*db), "1 3 4 5 ");
 }
 
+// Ending a level keeps its work when a later level of the same depth is rolled back: each
+// rollback reaches its own level's savepoint, also where the engine keeps an ended one.
+TEST_P(Database, ARollbackReachesOnlyItsOwnLevel) {
+  db->BeginTrans();
+  db->BeginTrans();
+  addMemoPayee(1, "first inner, committed");
+  db->BeginTrans();
+  addMemoPayee(2, "innermost, committed");
+  db->CommitTrans();
+  db->CommitTrans();
+  db->BeginTrans();
+  addMemoPayee(3, "second inner, undone");
+  db->BeginTrans();
+  addMemoPayee(4, "its innermost, undone");
+  db->RollbackTrans();
+  addMemoPayee(5, "second inner, undone too");
+  db->RollbackTrans();
+  db->BeginTrans();
+  addMemoPayee(6, "third inner, committed");
+  db->CommitTrans();
+  db->CommitTrans();
+  EXPECT_EQ(payees(*db), "1 2 6 ");
+}
+
 // An operation's own level is ended on every way out, and never its caller's: not when its
 // savepoint could not be set, and not twice.
 TEST_P(Database, ALevelEndsOnlyWhatItOpened) {
