@@ -12,6 +12,7 @@
 #include "posting/PostingFixture.h"
 #include "register/Matching.h"
 #include "support/TwoPrograms.h"
+#include "data/BoxHook.h"
 
 namespace {
 
@@ -205,6 +206,27 @@ TEST_P(PostRow, AFailureAtAnyWriteLeavesTheLedgerAsBefore) {
     EXPECT_GE(position, 6);
   }
   EXPECT_EQ(unbalancedMonths(), "");
+}
+
+// A row whose balances cannot be read is not written: neither its limits nor its balance rows
+// are known. The query's box is answered Ignore.
+TEST_P(PostRow, ARowWhoseBalancesCannotBeReadWritesNothing) {
+  fill(1, {});
+  const std::string before = snapshot();
+  int boxes = 0;
+  kvtest::BoxHook hook(*ui, kvtest::BoxHook::Answer([&](const std::string& prompt) -> std::optional<int> {
+    if (prompt.rfind("SQL ", 0) != 0) return std::nullopt;
+    ++boxes;
+    return kv::mb::Ignore;
+  }));
+  SQLConnectBas::SQLConnection()->SetFaultHook(kv::FailWhere(
+      [](const std::string& sql) { return sql.rfind("SELECT Account_No, Balance0", 0) == 0; },
+      kv::RuntimeError(kv::dberr::CommandError, "injected")));
+  EXPECT_THROW(post(), kv::RuntimeError);
+  SQLConnectBas::SQLConnection()->SetFaultHook(nullptr);
+  EXPECT_GE(boxes, 1);
+  EXPECT_EQ(snapshot(), before);
+  EXPECT_EQ(count, 0);
 }
 
 // A new account the row needs is made inside the row's transaction: it is there with the posted
