@@ -4,10 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
+#include <set>
+#include <sstream>
 #include <string>
 
 #include "app/MoneyBas.h"
 #include "data/SQLACTBas.h"
+#include "data/SQLConnectBas.h"
+#include "data/SQLOpenBas.h"
 #include "platform/db/DbErrors.h"
 #include "posting/PostingFixture.h"
 #include "register/Matching.h"
@@ -267,6 +271,75 @@ TEST_P(PostRow, ANewAccountIsMadeAndRolledBackWithItsRow) {
   EXPECT_EQ(rows("SELECT Account_No, Amount FROM Transactions WHERE Trans_No = " + std::to_string(written.transNo)),
             "77|12.34\n");
   EXPECT_EQ(committed, 1);
+  EXPECT_EQ(unbalancedMonths(), "");
+}
+
+// Two programs post into the same journal, account and class totals at the same moment, each
+// on a connection of its own. Each waits out the other's row locks: nobody is asked whether the
+// database is busy, no number is handed out twice, every row keeps its own memo payee and memo
+// line, and the balances take every amount once.
+TEST_P(PostRow, TwoProgramsPostingAtOnceKeepEveryAmount) {
+  constexpr int Rows = 25;
+  setting("LockWaitMs", "1000");
+  const Balances before = balances();
+  db.reset();
+  SQLConnectBas::reset();
+  SQLOpenBas::reset();
+  SQLConnectBas::SetCurrentEntityNo(1);
+  SQLConnectBas::SetCurrentYear(2024);
+  const auto journalNo = static_cast<std::int32_t>(checking());
+  kv::Backend* scripted = &kv::backend();
+  kvtest::UnattendedBackend unattended(1.0 / 200);  // a wait passes, shortened
+  kv::setBackend(&unattended);
+  const kvtest::TwoOutputs outputs = kvtest::RunTwoPrograms(
+      ledger->folder().file("child.txt"), [](const std::string&) { SQLConnectBas::EnsureConnection(); },
+      [&](const std::string& who) {
+        std::ostringstream out;
+        PostRowBas::RowToPost row;
+        row.payeeName = who;
+        row.accountNo = 42;
+        row.memo = who;
+        row.month = 3;
+        row.status = 2;
+        row.date = static_cast<std::int16_t>(15 + 3 * 32 + 44 * 512);
+        for (int i = 0; i < Rows; ++i) {
+          row.cents = 100 + i;
+          PostRowBas::Written written;
+          try {
+            out << (PostRowBas::WriteRowToLedger(row, journalNo, written) == PostRowBas::Outcome::Posted) << ' '
+                << written.transNo << '\n';
+          } catch (const kv::RuntimeError& e) {
+            out << "unexpected failure: " << e.description() << '\n';
+          }
+        }
+        for (const auto& text : unattended.busyQuestions) out << "unexpected busy question: " << text << '\n';
+        for (const auto& text : unattended.otherBoxes) out << "unexpected box: " << text << '\n';
+        return out.str();
+      });
+  kv::setBackend(scripted);
+  ASSERT_TRUE(outputs.childFinished);
+  db = ledger->connect();
+
+  std::set<long> trans;
+  for (const std::string& text : {outputs.first, outputs.second}) {
+    EXPECT_EQ(text.find("unexpected"), std::string::npos) << text;
+    std::istringstream in(text);
+    int posted = 0;
+    long t = 0;
+    while (in >> posted >> t) {
+      EXPECT_EQ(posted, 1);
+      EXPECT_TRUE(trans.insert(t).second) << "transaction " << t << " handed out twice";
+    }
+  }
+  EXPECT_EQ(trans.size(), 2u * Rows);
+  EXPECT_EQ(rows("SELECT COUNT(*) FROM Transactions t JOIN MemoPayees p ON p.Entity_No = t.Entity_No AND p.Yr = t.Yr "
+                 "AND p.Memo_Pay_No = -t.Pay_No JOIN Distributions d ON d.Entity_No = t.Entity_No AND d.Yr = t.Yr "
+                 "AND d.Trans_No = t.Trans_No WHERE t.Account_No = 42 AND d.Memos = p.Memo_Pay_Name"),
+            std::to_string(2 * Rows) + "\n");
+  const long long each = Rows * 100 + Rows * (Rows - 1) / 2;
+  const Balances changed = changes(before, balances());
+  EXPECT_EQ(changed.at(42), FromMarch(2 * each));
+  EXPECT_EQ(changed.at(journalNo), FromMarch(-2 * each));
   EXPECT_EQ(unbalancedMonths(), "");
 }
 
