@@ -329,19 +329,15 @@ void BeginOfxBankFile(std::vector<std::string> accountIds) {
 }
 
 void ReadOfxBankLine(std::string_view line, bool& /*StopFlag*/, bool& AccountFoundFlag) {
-  file.reader().ReadLine(line);
-  file.PassAccountFound(AccountFoundFlag);
+  file.ReadLine(line, AccountFoundFlag);
 }
 
 void ReadOfxBankPiece(std::string_view bytes, bool& AccountFoundFlag) {
-  file.reader().Feed(bytes);
-  file.PassAccountFound(AccountFoundFlag);
+  file.Feed(bytes, AccountFoundFlag);
 }
 
 void EndOfxBankFile(bool& AccountFoundFlag) {
-  file.reader().Finish();
-  file.PassAccountFound(AccountFoundFlag);
-  file.End();
+  file.Finish(AccountFoundFlag);
 }
 
 void AddOfxBankRow(const OfxBankRow& row) {

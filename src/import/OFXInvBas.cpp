@@ -490,19 +490,15 @@ void BeginOfxInvestmentFile(std::vector<std::string> accountIds) {
 }
 
 void ReadOfxInvestmentLine(std::string_view line, bool& /*StopFlag*/, bool& AccountFoundFlag) {
-  file.reader().ReadLine(line);
-  file.PassAccountFound(AccountFoundFlag);
+  file.ReadLine(line, AccountFoundFlag);
 }
 
 void ReadOfxInvestmentPiece(std::string_view bytes, bool& AccountFoundFlag) {
-  file.reader().Feed(bytes);
-  file.PassAccountFound(AccountFoundFlag);
+  file.Feed(bytes, AccountFoundFlag);
 }
 
 void EndOfxInvestmentFile(bool& AccountFoundFlag) {
-  file.reader().Finish();
-  file.PassAccountFound(AccountFoundFlag);
-  file.End();
+  file.Finish(AccountFoundFlag);
 }
 
 std::int32_t AddOfxInvestmentRow(const OfxInvRow& row) {

@@ -91,13 +91,28 @@ class CurrentFile {
     if (!reader_) throw kv::RuntimeError(kv::err::ObjectNotSet, "No OFX file begun");
     return *reader_;
   }
-  // Sets the flag (never clears it) once an account of the file belongs to the download.
-  void PassAccountFound(bool& flag) const {
-    if (reader_ && reader_->AccountFound()) flag = true;
+  // Each step reads on and sets the flag (never clears it) once an account of the file belongs to
+  // the download; Finish also ends the file.
+  void ReadLine(std::string_view line, bool& accountFound) {
+    reader().ReadLine(line);
+    passAccountFound(accountFound);
+  }
+  void Feed(std::string_view bytes, bool& accountFound) {
+    reader().Feed(bytes);
+    passAccountFound(accountFound);
+  }
+  void Finish(bool& accountFound) {
+    reader().Finish();
+    passAccountFound(accountFound);
+    End();
   }
   void End() { reader_.reset(); }
 
  private:
+  void passAccountFound(bool& flag) const {
+    if (reader_ && reader_->AccountFound()) flag = true;
+  }
+
   std::unique_ptr<Reader> reader_;
 };
 
