@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "data/SQLActIdxBas.h"
-#include "data/SQLConnectBas.h"
-#include "data/SQLOpenBas.h"
+#include "ledger/LedgerConnection.h"
+#include "ledger/QueryRunner.h"
+#include "ledger/tables/AccountIndexTable.h"
 #include "platform/runtime/Folders.h"
 #include "support/TestLedger.h"
 #include "testui/TestBackend.h"
@@ -46,28 +46,28 @@ void BM_InsertAtPositionOne(benchmark::State& state) {
   kvtest::TempLedger ledger(engine);
   kv::SetAppPath(ledger.folder().path());
   ledger.writeHvsqlIni();
-  SQLConnectBas::reset();
-  SQLOpenBas::reset();
-  SQLActIdxBas::reset();
-  SQLConnectBas::SetCurrentEntityNo(7);
-  SQLConnectBas::SetCurrentYear(2004);
+  LedgerConnection::reset();
+  QueryRunner::reset();
+  AccountIndexTable::reset();
+  LedgerConnection::SetCurrentEntityNo(7);
+  LedgerConnection::SetCurrentYear(2004);
   seed(*ledger.connect());
-  SQLConnectBas::EnsureConnection();
+  LedgerConnection::EnsureConnection();
   std::int32_t account = 900000;
   for (auto _ : state) {
-    const bool inserted = SQLActIdxBas::InsertAccountInIndex(1, account, 1);
+    const bool inserted = AccountIndexTable::InsertAccountInIndex(1, account, 1);
     state.PauseTiming();
-    if (!inserted || !SQLActIdxBas::RemoveAccountFromIndex(account, -1)) {
+    if (!inserted || !AccountIndexTable::RemoveAccountFromIndex(account, -1)) {
       state.SkipWithError("a renumbering did not reach the database");
       break;
     }
     ++account;
     state.ResumeTiming();
   }
-  if (SQLActIdxBas::ACTIDXReadCount() != kAccounts) state.SkipWithError("the index did not come back to its count");
-  SQLConnectBas::reset();
-  SQLOpenBas::reset();
-  SQLActIdxBas::reset();
+  if (AccountIndexTable::ACTIDXReadCount() != kAccounts) state.SkipWithError("the index did not come back to its count");
+  LedgerConnection::reset();
+  QueryRunner::reset();
+  AccountIndexTable::reset();
   kv::resetFolders();
 }
 BENCHMARK(BM_InsertAtPositionOne)

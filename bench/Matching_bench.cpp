@@ -18,14 +18,14 @@
 #include "platform/runtime/Dates.h"
 #include "platform/runtime/Format.h"
 #include "register/DownloadContext.h"
-#include "register/KVTrnBas.h"
-#include "register/KVTrnOptBas.h"
 #include "register/MatchEngine.h"
 #include "register/Matching.h"
+#include "register/RegisterGrid.h"
+#include "register/RegisterOptions.h"
 
 namespace {
 
-using KVTrnBas::MatchRow;
+using Register::MatchRow;
 
 std::string dateText(std::int64_t dayOfYear) {
   const kv::DateValue d{kv::DateSerial(2024, 1, 1).serial + static_cast<double>(dayOfYear % 366)};
@@ -84,13 +84,13 @@ Tables generate(int rowCount, int ledgerCount) {
   return t;
 }
 
-const KVTrnBas::MatchWindows kWindows{7, KVTrnOptBas::kUnlimitedMatchDays};
+const Register::MatchWindows kWindows{7, RegisterOptions::kUnlimitedMatchDays};
 
 void BM_MatchEngine(benchmark::State& state) {
   const Tables t = generate(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
   std::int64_t matched = 0;
   for (auto _ : state) {
-    KVTrnBas::MatchEngine engine(t.rows, t.ledger, kWindows);
+    Register::MatchEngine engine(t.rows, t.ledger, kWindows);
     matched = 0;
     const int n = static_cast<int>(t.rows.size());
     for (int r = 0; r < n; ++r) matched += engine.MatchSingle(r) >= 0;
@@ -107,12 +107,12 @@ void fillGrid(kv::SpreadGrid& grid, const std::vector<MatchRow>& rows) {
   for (std::size_t i = 0; i < rows.size(); ++i) {
     const int r = static_cast<int>(i) + 1;
     const MatchRow& m = rows[i];
-    grid.SetText(KVTrnBas::col::Id, r, m.id);
-    grid.SetText(KVTrnBas::col::LedgerDate, r, m.dateText);
-    grid.SetText(m.id == "Dep" ? KVTrnBas::col::Deposit : KVTrnBas::col::Charge, r,
+    grid.SetText(Register::col::Id, r, m.id);
+    grid.SetText(Register::col::LedgerDate, r, m.dateText);
+    grid.SetText(m.id == "Dep" ? Register::col::Deposit : Register::col::Charge, r,
                  kv::Format(static_cast<double>(m.cents) / 100, "0.00"));
-    grid.SetText(KVTrnBas::col::Status, r, "C");
-    grid.SetText(KVTrnBas::col::Memo, r, m.memo);
+    grid.SetText(Register::col::Status, r, "C");
+    grid.SetText(Register::col::Memo, r, m.memo);
   }
 }
 
@@ -121,18 +121,18 @@ void BM_MatchTransactionsOnGrids(benchmark::State& state) {
   kv::Form form("frmKVTrn");
   kv::SpreadGrid grid(form, "grdKVTrn"), ledger(form, "grdHVTrn");
   for (kv::SpreadGrid* g : {&grid, &ledger}) {
-    g->MaxCols = KVTrnBas::kMaxCols;
-    KVTrnBas::LayoutRegisterColumns(*g, 1, KVTrnBas::kMaxCols);
+    g->MaxCols = Register::kMaxCols;
+    Register::LayoutRegisterColumns(*g, 1, Register::kMaxCols);
   }
   fillGrid(grid, t.rows);
   fillGrid(ledger, t.ledger);
-  KVTrnBas::BindRegisterControls({.grdKVTrn = &grid, .grdHVTrn = &ledger});
-  KVTrnOptBas::SetNumberofMatchDays(kWindows.days);
-  KVTrnOptBas::SetNumberofMatchDaysforChecks(kWindows.checkDays);
-  for (auto _ : state) KVTrnBas::MatchTransactions(false);
-  state.counters["matched"] = KVTrnBas::MatchCount();
-  KVTrnBas::reset();
-  KVTrnOptBas::reset();
+  Register::BindRegisterControls({.grdKVTrn = &grid, .grdHVTrn = &ledger});
+  RegisterOptions::SetNumberofMatchDays(kWindows.days);
+  RegisterOptions::SetNumberofMatchDaysforChecks(kWindows.checkDays);
+  for (auto _ : state) Register::MatchTransactions(false);
+  state.counters["matched"] = Register::MatchCount();
+  Register::reset();
+  RegisterOptions::reset();
 }
 BENCHMARK(BM_MatchTransactionsOnGrids)->Args({10000, 100000})->Unit(benchmark::kMillisecond)->Iterations(3);
 

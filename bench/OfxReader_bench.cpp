@@ -16,10 +16,10 @@
 #include <map>
 #include <string>
 
-#include "import/OFXBankBas.h"
+#include "import/OfxBankStatements.h"
 #include "platform/forms/Form.h"
 #include "platform/grids/SpreadGrid.h"
-#include "register/KVTrnBas.h"
+#include "register/RegisterGrid.h"
 
 namespace {
 
@@ -74,9 +74,9 @@ long peakRssKb() {
   return usage.ru_maxrss;
 }
 
-class CountingSink final : public OFXBankBas::OfxBankSink {
+class CountingSink final : public OfxBankStatements::OfxBankSink {
  public:
-  void AddRow(const OFXBankBas::OfxBankRow& row) override {
+  void AddRow(const OfxBankStatements::OfxBankRow& row) override {
     ++rows;
     bytes += row.amount.size() + row.name.size() + row.fitId.size();
     if (!row.checkNum.empty()) ++checks;
@@ -96,7 +96,7 @@ void BM_ParseOfx(benchmark::State& state) {
   const long rssBefore = peakRssKb();
   for (auto _ : state) {
     CountingSink sink;
-    OFXBankBas::OfxBankReader reader({"12345"}, sink);
+    OfxBankStatements::OfxBankReader reader({"12345"}, sink);
     readBlocks(path, [&](std::string_view block) { reader.Feed(block); });
     reader.Finish();
     if (sink.rows != transactions || sink.checks != transactions / 5 || sink.balance != "1234.56") {
@@ -125,16 +125,16 @@ void BM_LoadIntoRegister(benchmark::State& state) {
   for (auto _ : state) {
     kv::SpreadGrid grid(form, "grdKVTrn");
     grid.MaxRows = 500;
-    KVTrnBas::LayoutRegisterColumns(grid, 1, KVTrnBas::kMaxCols);
-    KVTrnBas::BindRegisterControls({&grid, nullptr, nullptr});
+    Register::LayoutRegisterColumns(grid, 1, Register::kMaxCols);
+    Register::BindRegisterControls({&grid, nullptr, nullptr});
     grid.ReDraw = false;
     bool found = false;
-    OFXBankBas::BeginOfxBankFile({"12345"});
-    readBlocks(path, [&](std::string_view block) { OFXBankBas::ReadOfxBankPiece(block, found); });
-    OFXBankBas::EndOfxBankFile(found);
+    OfxBankStatements::BeginOfxBankFile({"12345"});
+    readBlocks(path, [&](std::string_view block) { OfxBankStatements::ReadOfxBankPiece(block, found); });
+    OfxBankStatements::EndOfxBankFile(found);
     grid.ReDraw = true;
     const bool complete = found && grid.DataRowCnt() == transactions;
-    KVTrnBas::BindRegisterControls({});
+    Register::BindRegisterControls({});
     if (!complete) {
       state.SkipWithError("the register did not get every row");
       break;

@@ -7,10 +7,10 @@
 #include <cstdlib>
 #include <string>
 
-#include "data/SQLConnectBas.h"
-#include "data/SQLOpenBas.h"
+#include "ledger/LedgerConnection.h"
+#include "ledger/QueryRunner.h"
 #include "platform/runtime/Folders.h"
-#include "posting/PostRowBas.h"
+#include "posting/PostRow.h"
 #include "support/TestLedger.h"
 #include "testui/TestBackend.h"
 
@@ -29,13 +29,13 @@ void BM_PostRows(benchmark::State& state) {
   kvtest::TempLedger ledger(engine, true);
   kv::SetAppPath(ledger.folder().path());
   ledger.writeHvsqlIni();
-  SQLConnectBas::reset();
-  SQLOpenBas::reset();
-  SQLConnectBas::SetCurrentEntityNo(1);
-  SQLConnectBas::SetCurrentYear(2024);
-  SQLConnectBas::EnsureConnection();
+  LedgerConnection::reset();
+  QueryRunner::reset();
+  LedgerConnection::SetCurrentEntityNo(1);
+  LedgerConnection::SetCurrentYear(2024);
+  LedgerConnection::EnsureConnection();
   const auto journal = static_cast<std::int32_t>(ledger.demo().checking);
-  PostRowBas::RowToPost row;
+  PostRow::RowToPost row;
   row.payeeNo = 7;
   row.payeeName = "Main Street Grocery";
   row.accountNo = static_cast<std::int32_t>(ledger.demo().groceries);
@@ -48,8 +48,8 @@ void BM_PostRows(benchmark::State& state) {
     for (int i = 0; i < kRows; ++i) {
       row.cents = 100 + i;
       row.date = static_cast<std::int16_t>(15 + 3 * 32 + 44 * 512);
-      PostRowBas::Written written;
-      if (PostRowBas::WriteRowToLedger(row, journal, written) != PostRowBas::Outcome::Posted) {
+      PostRow::Written written;
+      if (PostRow::WriteRowToLedger(row, journal, written) != PostRow::Outcome::Posted) {
         state.SkipWithError("a row was refused");
         break;
       }
@@ -57,8 +57,8 @@ void BM_PostRows(benchmark::State& state) {
     }
   }
   state.counters["rows/s"] = benchmark::Counter(posted, benchmark::Counter::kIsRate);
-  SQLConnectBas::reset();
-  SQLOpenBas::reset();
+  LedgerConnection::reset();
+  QueryRunner::reset();
   kv::resetFolders();
 }
 BENCHMARK(BM_PostRows)

@@ -8,18 +8,18 @@
 #include <cstdio>
 #include <string>
 
-#include "import/BaaCsvBas.h"
-#include "import/FixedRecBas.h"
-#include "import/ImportRowBas.h"
-#include "import/LoadTrnBas.h"
-#include "import/MspwBas.h"
-#include "import/OFXInvBas.h"
-#include "import/QIFBas.h"
-#include "import/TrnCodesBas.h"
+#include "import/BrokerCsvReader.h"
+#include "import/FixedRecordReader.h"
+#include "import/MspwReader.h"
+#include "import/OfxInvestmentStatements.h"
+#include "import/QifReader.h"
+#include "import/StatementLoader.h"
+#include "import/StatementRows.h"
 #include "platform/forms/Form.h"
 #include "platform/grids/SpreadGrid.h"
 #include "register/DownloadContext.h"
-#include "register/KVTrnBas.h"
+#include "register/RegisterGrid.h"
+#include "register/TransactionCodes.h"
 #include "support/TempFolder.h"
 #include "testui/TestBackend.h"
 
@@ -116,23 +116,23 @@ template <typename Read>
 void run(benchmark::State& state, const std::string& (*make)(int), int rowsPerItem, Read&& read) {
   const int n = static_cast<int>(state.range(0));
   const std::string& text = make(n);
-  TrnCodesBas::OFXTrnTypeList();
-  KVTrnBas::SetBankAccountNumber("A1");
+  TransactionCodes::OFXTrnTypeList();
+  Register::SetBankAccountNumber("A1");
   for (auto _ : state) {
     kv::Form form{"frmKVTrn"};
     kv::SpreadGrid grid{form, "grdKVTrn"};
     kv::SpreadGrid ledger{form, "grdHVTrn"};
-    grid.MaxCols = KVTrnBas::kMaxCols;
+    grid.MaxCols = Register::kMaxCols;
     grid.MaxRows = 100;
-    KVTrnBas::LayoutRegisterColumns(grid, 1, KVTrnBas::kMaxCols);
-    KVTrnBas::BindRegisterControls({&grid, &ledger, nullptr});
-    ImportRowBas::BeginStatementFile();
+    Register::LayoutRegisterColumns(grid, 1, Register::kMaxCols);
+    Register::BindRegisterControls({&grid, &ledger, nullptr});
+    StatementRows::BeginStatementFile();
     read(text);
     if (grid.DataRowCnt() < n * rowsPerItem) {
       state.SkipWithError("rows were lost");
       break;
     }
-    KVTrnBas::BindRegisterControls({});
+    Register::BindRegisterControls({});
   }
   state.counters["file_MB"] = static_cast<double>(text.size()) / 1e6;
   state.SetItemsProcessed(state.iterations() * n);
@@ -151,40 +151,40 @@ const std::string& cached(int n) {
 
 void BM_Qif(benchmark::State& state) {
   run(state, cached<qif>, 1, [](const std::string& text) {
-    QIFBas::QifFile file;
+    QifReader::QifFile file;
     bool stop = false;
-    eachLine(text, [&](std::string_view line) { QIFBas::ReadQifLine(line, stop, file); });
-    QIFBas::EndQifFile(file);
+    eachLine(text, [&](std::string_view line) { QifReader::ReadQifLine(line, stop, file); });
+    QifReader::EndQifFile(file);
   });
 }
 
 void BM_Csv(benchmark::State& state) {
   run(state, cached<csv>, 1, [](const std::string& text) {
     bool stop = false;
-    eachLine(text, [&](std::string_view line) { BaaCsvBas::ReadBaaLine(line, stop); });
+    eachLine(text, [&](std::string_view line) { BrokerCsvReader::ReadBaaLine(line, stop); });
   });
 }
 
 void BM_Mspw(benchmark::State& state) {
   run(state, cached<mspw>, 1, [](const std::string& text) {
     bool stop = false;
-    eachLine(text, [&](std::string_view line) { MspwBas::ReadMspwLine(line, stop); });
+    eachLine(text, [&](std::string_view line) { MspwReader::ReadMspwLine(line, stop); });
   });
 }
 
 void BM_FixedRecord(benchmark::State& state) {
   run(state, cached<fixedRecord>, 1, [](const std::string& text) {
     bool stop = false;
-    eachLine(text, [&](std::string_view line) { FixedRecBas::ReadFixedRecordLine(line, stop); });
+    eachLine(text, [&](std::string_view line) { FixedRecordReader::ReadFixedRecordLine(line, stop); });
   });
 }
 
 void BM_OfxInvestment(benchmark::State& state) {
   run(state, cached<investment>, 1, [](const std::string& text) {
-    OFXInvBas::BeginOfxInvestmentFile({"X0-1001"});
+    OfxInvestmentStatements::BeginOfxInvestmentFile({"X0-1001"});
     bool stop = false, found = false;
-    eachLine(text, [&](std::string_view line) { OFXInvBas::ReadOfxInvestmentLine(line, stop, found); });
-    OFXInvBas::EndOfxInvestmentFile(found);
+    eachLine(text, [&](std::string_view line) { OfxInvestmentStatements::ReadOfxInvestmentLine(line, stop, found); });
+    OfxInvestmentStatements::EndOfxInvestmentFile(found);
   });
 }
 
@@ -200,10 +200,10 @@ void driverRun(benchmark::State& state, const char* institution, const char* acc
     const int n = static_cast<int>(state.range(0));
     dir.write("statement.txt", cached<Make>(n));
   }
-  KVTrnBas::SetBankId(institution);
+  Register::SetBankId(institution);
   run(state, cached<Make>, 1, [&](const std::string&) {
-    LoadTrnBas::LoadFlags flags;
-    LoadTrnBas::ReadTransactionFile(path, account, flags);
+    StatementLoader::LoadFlags flags;
+    StatementLoader::ReadTransactionFile(path, account, flags);
   });
 }
 

@@ -11,9 +11,9 @@
 #include <sstream>
 #include <string>
 
-#include "data/SQLConnectBas.h"
-#include "data/SQLOpenBas.h"
-#include "data/SQLTrnBas.h"
+#include "ledger/LedgerConnection.h"
+#include "ledger/QueryRunner.h"
+#include "ledger/tables/TransactionsTable.h"
 #include "platform/runtime/Folders.h"
 #include "support/TestLedger.h"
 #include "support/TwoPrograms.h"
@@ -39,13 +39,13 @@ std::string post(int rows, const kvtest::UnattendedBackend& backend) {
   std::ostringstream numbers;
   const auto start = Clock::now();
   for (int i = 0; i < rows; ++i) {
-    SQLTrnBas::TrnRecord trn;
-    trn.transNo = SQLTrnBas::GetNextTransNo();
+    TransactionsTable::TrnRecord trn;
+    trn.transNo = TransactionsTable::GetNextTransNo();
     trn.journal = 1010;
     trn.month = 1;
     trn.status = 2;
     trn.amount = 100 + i;
-    const bool written = trn.transNo != 0 && SQLTrnBas::TRNSQLWrite(trn);
+    const bool written = trn.transNo != 0 && TransactionsTable::TRNSQLWrite(trn);
     numbers << trn.transNo << (written ? "" : " unwritten") << '\n';
   }
   const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
@@ -59,11 +59,11 @@ std::string post(int rows, const kvtest::UnattendedBackend& backend) {
 void useLedger(const kvtest::TempLedger& ledger) {
   kv::SetAppPath(ledger.folder().path());
   ledger.writeHvsqlIni();
-  SQLConnectBas::reset();
-  SQLOpenBas::reset();
-  SQLTrnBas::reset();
-  SQLConnectBas::SetCurrentEntityNo(kEntity);
-  SQLConnectBas::SetCurrentYear(kYear);
+  LedgerConnection::reset();
+  QueryRunner::reset();
+  TransactionsTable::reset();
+  LedgerConnection::SetCurrentEntityNo(kEntity);
+  LedgerConnection::SetCurrentYear(kYear);
 }
 
 struct Tally {
@@ -108,7 +108,7 @@ void run(kv::Engine engine) {
   {
     kvtest::TempLedger ledger(engine);
     useLedger(ledger);
-    SQLConnectBas::EnsureConnection();
+    LedgerConnection::EnsureConnection();
     std::set<long> seen;
     int twice = 0;
     const Tally t = tally(post(kRows, backend), seen, twice);
@@ -119,7 +119,7 @@ void run(kv::Engine engine) {
   kvtest::TempLedger ledger(engine);
   useLedger(ledger);
   const kvtest::TwoOutputs outputs = kvtest::RunTwoPrograms(
-      ledger.folder().file("second.txt"), [](const std::string&) { SQLConnectBas::EnsureConnection(); },
+      ledger.folder().file("second.txt"), [](const std::string&) { LedgerConnection::EnsureConnection(); },
       [&](const std::string&) { return post(kRows, backend); });
   std::set<long> seen;
   int twice = 0;

@@ -1,7 +1,7 @@
 // Links the bank edition (Korvane).
-#include "app/Personality.h"
+#include "base/Edition.h"
 
-namespace Personality {
+namespace Edition {
 const int IPrice_TransactionSW = kBankTransactions;
 const char* const ProductName = "Korvane";
-}  // namespace Personality
+}  // namespace Edition

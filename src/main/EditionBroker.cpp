@@ -1,7 +1,7 @@
 // Links the broker edition (Galdrin).
-#include "app/Personality.h"
+#include "base/Edition.h"
 
-namespace Personality {
+namespace Edition {
 const int IPrice_TransactionSW = kBrokerTransactions;
 const char* const ProductName = "Galdrin";
-}  // namespace Personality
+}  // namespace Edition

@@ -3,27 +3,28 @@
 #include <QApplication>
 #include <filesystem>
 
-#include "app/KorvaneBas.h"
-#include "app/Personality.h"
+#include "base/Edition.h"
 #include "platform/forms/Backend.h"
 #include "platform/forms/Form.h"
 #include "platform/runtime/Folders.h"
+#include "program/CommandLine.h"
+#include "program/ProgramStart.h"
+#include "program/RegisterWindow.h"
 #include "qtui/QtBackend.h"
 #include "qtui/QtPrintService.h"
-#include "register/frmKVTrn.h"
 
 int RunProgram(int argc, char** argv) {
   QApplication app(argc, argv);
   kv::qt::QtBackend ui;
   kv::qt::installPrintService();
-  kv::setApplicationTitle(Personality::ProductName);
+  kv::setApplicationTitle(Edition::ProductName);
   kv::SetAppPath(QCoreApplication::applicationDirPath().toStdString());
   // The host hands the words over as the program's arguments; Main reads them as one text.
   const std::string programName = std::filesystem::path(argc > 0 ? argv[0] : "korvane").stem().string();
-  KorvaneBas::Main(KorvaneBas::JoinArguments(argc, argv), programName);
+  ProgramStart::Main(CommandLine::JoinArguments(argc, argv), programName);
   // Closing the register window ends the process (EndProgram); without a window there is
   // nothing to wait for.
   if (!kv::Forms().empty()) app.exec();
-  frmKVTrn::release();
+  RegisterWindow::release();
   return 0;
 }

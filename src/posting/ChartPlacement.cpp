@@ -4,10 +4,10 @@
 #include <cstdlib>
 #include <string>
 
-#include "data/SQLACTBas.h"
-#include "data/SQLGRPIDXBas.h"
-#include "data/SQLIndexBas.h"
-#include "data/SubIACBas.h"
+#include "ledger/OrderedIndex.h"
+#include "ledger/records/AccountIndexCache.h"
+#include "ledger/tables/AccountsTable.h"
+#include "ledger/tables/ChartIndexTable.h"
 #include "register/DownloadContext.h"
 
 namespace ChartPlacement {
@@ -25,7 +25,7 @@ std::int16_t FormatTypeOf(std::int32_t account) {
   std::array<std::int16_t, 4> alDates{};
   std::array<double, 13> alAmounts{};
   std::int16_t formatType = 0, cashFlow = 0;
-  SQLACTBas::ACTSQLReadNoDates(account, name, code, checkNumbers, alDates, alAmounts, description, formatType,
+  AccountsTable::ACTSQLReadNoDates(account, name, code, checkNumbers, alDates, alAmounts, description, formatType,
                                cashFlow);
   return formatType;
 }
@@ -38,23 +38,23 @@ void InsertAt(std::vector<T>& v, std::size_t at, T value) {
 
 }  // namespace
 
-std::vector<std::int32_t>& AccountCodeCache() { return KVTrnBas::PerAccountValues(); }
+std::vector<std::int32_t>& AccountCodeCache() { return Register::PerAccountValues(); }
 
 bool IsUnplacedCode(std::int32_t cached) { return cached < 0 && cached != -32767; }
 
 void NormaliseAccountIndex(std::int32_t previousCount) {
-  SQLIndexBas::IndexArray& index = SubIACBas::AccountIndex();
-  const std::int32_t n = SQLIndexBas::EntryCount(index);
+  OrderedIndex::IndexArray& index = AccountIndexCache::AccountIndex();
+  const std::int32_t n = OrderedIndex::EntryCount(index);
   if (n <= previousCount) return;
   for (std::int32_t p = 1; p <= n; ++p) index[static_cast<std::size_t>(p)] = std::abs(index[static_cast<std::size_t>(p)]);
 }
 
 bool InsertNewAccountsInChart(std::int32_t& count) {
-  const SQLIndexBas::IndexArray& index = SubIACBas::AccountIndex();
-  const std::int32_t n = SQLIndexBas::EntryCount(index);
+  const OrderedIndex::IndexArray& index = AccountIndexCache::AccountIndex();
+  const std::int32_t n = OrderedIndex::EntryCount(index);
   if (n <= count) return true;
-  SQLGRPIDXBas::ChartArrays& chart = SQLGRPIDXBas::COAIndexArrays();
-  SQLGRPIDXBas::GRPIDXReadAll(chart);
+  ChartIndexTable::ChartArrays& chart = ChartIndexTable::COAIndexArrays();
+  ChartIndexTable::GRPIDXReadAll(chart);
   std::vector<std::int32_t>& cache = AccountCodeCache();
   if (cache.size() < static_cast<std::size_t>(n) + 1) cache.resize(static_cast<std::size_t>(n) + 1, 0);
   bool written = true;
@@ -74,7 +74,7 @@ bool InsertNewAccountsInChart(std::int32_t& count) {
       taxCode = format == 11 || format == 13 || format == 43 ? InvestmentTaxCode : 0;
     }
     const std::int16_t section = chart.sections[at];
-    if (!SQLGRPIDXBas::GRPIDXInsertAt(k + 1, code, AccountEntry, taxCode, section, account)) {
+    if (!ChartIndexTable::GRPIDXInsertAt(k + 1, code, AccountEntry, taxCode, section, account)) {
       written = false;
       continue;
     }
@@ -91,7 +91,7 @@ bool InsertNewAccountsInChart(std::int32_t& count) {
 }
 
 bool PlaceNewAccounts(std::int32_t& previousCount) {
-  const std::int32_t n = SQLIndexBas::EntryCount(SubIACBas::AccountIndex());
+  const std::int32_t n = OrderedIndex::EntryCount(AccountIndexCache::AccountIndex());
   bool written = true;
   if (n > previousCount) {
     NormaliseAccountIndex(previousCount);

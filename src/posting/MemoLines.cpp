@@ -1,6 +1,6 @@
 #include "posting/MemoLines.h"
 
-#include "app/StripStrBas.h"
+#include "base/TextEdits.h"
 
 #include <algorithm>
 
@@ -47,7 +47,7 @@ std::vector<std::string> SplitMemoAtWords(std::string_view text) {
     std::string line(cut);
     std::size_t next = kMaxLineLength;
     if (rest[kMaxLineLength] != ' ' && line.size() == kMaxLineLength && line.find(' ') != std::string::npos) {
-      line = StripStrBas::TextBeforeLastSpace(line);
+      line = TextEdits::TextBeforeLastSpace(line);
       next = line.size();
       while (!line.empty() && line.back() == ' ') line.pop_back();
     }

@@ -28,10 +28,10 @@
 #include "platform/forms/Menu.h"
 #include "platform/runtime/RuntimeError.h"
 #include "qtui/CommonDialogs.h"
-#include "qtui/Views.h"
 #include "qtui/FormWindow.h"
 #include "qtui/QtPrintService.h"
 #include "qtui/Units.h"
+#include "qtui/Views.h"
 #include "qtui/WidgetView.h"
 
 namespace kv::qt {

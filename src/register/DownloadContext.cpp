@@ -1,21 +1,21 @@
 #include "register/DownloadContext.h"
 
-#include "app/FilexistBas.h"
-#include "app/KorvaneBas.h"
-#include "app/StripStrBas.h"
-#include "data/SQLACTBas.h"
-#include "data/SQLActIdxBas.h"
-#include "data/SQLPayIdxBas.h"
-#include "data/SubACTBas.h"
-#include "data/SubIACBas.h"
+#include "base/FileChecks.h"
+#include "base/Session.h"
+#include "base/TextEdits.h"
+#include "ledger/records/AccountIndexCache.h"
+#include "ledger/records/AccountRecords.h"
+#include "ledger/tables/AccountIndexTable.h"
+#include "ledger/tables/AccountsTable.h"
+#include "ledger/tables/PayeeIndexTable.h"
 #include "platform/forms/Backend.h"
 #include "platform/forms/CommonControls.h"
 #include "platform/runtime/Text.h"
 #include "platform/runtime/Values.h"
-#include "register/KVTrnBas.h"
 #include "register/Matching.h"
+#include "register/RegisterGrid.h"
 
-namespace KVTrnBas {
+namespace Register {
 
 namespace {
 
@@ -63,7 +63,7 @@ void SetTransactionFileName(const std::string& path) { context.transactionFile =
 
 std::int16_t SetTransactionFile(const std::string& path) {
   context.transactionFile.clear();
-  if (FilexistBas::FileExists(path)) {
+  if (FileChecks::FileExists(path)) {
     SetRegisterStatusText("Loading transaction file...");
     context.transactionFile = path;
     return 0;
@@ -81,30 +81,30 @@ std::string MaskedBankAccountNumber() {
   const std::string& number = context.bankAccountNumber;
   if (number.size() < 5) return number;
   const std::size_t shown = number.size() - 4;
-  return StripStrBas::MaskTextPattern(number.substr(0, shown)) + number.substr(shown);
+  return TextEdits::MaskTextPattern(number.substr(0, shown)) + number.substr(shown);
 }
 
-std::int16_t GetJournalAccountNo() { return kv::CInt(static_cast<double>(KorvaneBas::JournalAccountNo())); }
+std::int16_t GetJournalAccountNo() { return kv::CInt(static_cast<double>(Session::JournalAccountNo())); }
 std::string GetJournalAccountName() { return context.journalAccountName; }
 std::int32_t GetJournalAccountCode() { return context.journalAccountCode; }
 
 std::string ReadBankAccountNumber(std::int32_t journalAccount) {
   if (journalAccount < 1) return {};
-  SubACTBas::AccountRecord& account = SubACTBas::CurrentAccount();
+  AccountRecords::AccountRecord& account = AccountRecords::CurrentAccount();
   account.AccountNo = journalAccount;
   account.MonthFrom = 0;
   account.MonthTo = 12;
   account.ReadMode = 4;
-  SubACTBas::ReadAccountRecord();
+  AccountRecords::ReadAccountRecord();
   context.journalAccountName = kv::RTrim(account.Name);
   context.journalAccountCode = account.Code;
-  return kv::Trim(StripStrBas::NullsToSpaces(account.Description));
+  return kv::Trim(TextEdits::NullsToSpaces(account.Description));
 }
 
 bool SaveBankAccountNumber(std::int32_t journalAccount, const std::string& number) {
   if (number.empty()) return true;
-  SubACTBas::CurrentAccount().Description = number;
-  return SQLACTBas::ACTUpdateDesc(journalAccount, number);
+  AccountRecords::CurrentAccount().Description = number;
+  return AccountsTable::ACTUpdateDesc(journalAccount, number);
 }
 
 bool HasNonBlankText(std::string_view text) { return !kv::Trim(text).empty(); }
@@ -119,15 +119,15 @@ std::string GetStatementBalanceDate() { return context.balanceDate; }
 // ---- register state ----
 
 void InitRegisterIndexes(std::int32_t journalAccount, std::int16_t month) {
-  KorvaneBas::JournalAccountNo() = journalAccount;
-  KorvaneBas::CurrentMonth() = month;
-  SQLIndexBas::IndexArray& payees = SQLPayIdxBas::PayeeIndex();
+  Session::JournalAccountNo() = journalAccount;
+  Session::CurrentMonth() = month;
+  OrderedIndex::IndexArray& payees = PayeeIndexTable::PayeeIndex();
   payees.assign(101, 0);
-  SQLPayIdxBas::PAYIDXReadAll(payees);
-  SQLIndexBas::IndexArray& accounts = SubIACBas::AccountIndex();
+  PayeeIndexTable::PAYIDXReadAll(payees);
+  OrderedIndex::IndexArray& accounts = AccountIndexCache::AccountIndex();
   accounts.assign(101, 0);
-  SQLActIdxBas::ACTIDXReadAll(accounts);
-  const std::int32_t largest = SQLACTBas::MAXACTNo();
+  AccountIndexTable::ACTIDXReadAll(accounts);
+  const std::int32_t largest = AccountsTable::MAXACTNo();
   state.perAccount.assign(static_cast<std::size_t>(largest > 0 ? largest : 0) + 1, 0);
 }
 
@@ -177,4 +177,4 @@ void reset() {
   BindRegisterControls({});
 }
 
-}  // namespace KVTrnBas
+}  // namespace Register

@@ -3,7 +3,7 @@
 // statement balance) and the register's own program-wide values (cell colour, saved combo texts,
 // matched total, code tallies, message suppress flags). One set per process; a second File > Open
 // overwrites the context. The journal account number and the month are the start-up's journal
-// context (KorvaneBas), read and written here, so there is one copy of each.
+// context (Session), read and written here, so there is one copy of each.
 //
 // Life: InitRegisterIndexes runs once at start-up, before the register window loads (it also
 // loads the payee and account indexes). The load driver then sets the context for each load;
@@ -18,7 +18,7 @@
 
 #include "platform/runtime/Dates.h"
 
-namespace KVTrnBas {
+namespace Register {
 
 // ---- download context ----
 // Institution id: "OFX", "QIF" or a broker id.
@@ -128,4 +128,4 @@ void ClearRegisterStatusText();
 // The context and the state back to their start; the register controls unbound.
 void reset();
 
-}  // namespace KVTrnBas
+}  // namespace Register

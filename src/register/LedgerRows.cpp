@@ -2,28 +2,27 @@
 
 #include <cstdlib>
 
-#include "app/PleaWaitBas.h"
-#include "app/StripStrBas.h"
-#include "app/Sub64130Bas.h"
-#include "app/Sub64170Bas.h"
-#include "data/SQLConnectBas.h"
-#include "data/SQLDisBas.h"
-#include "data/SQLMEMBas.h"
-#include "data/SQLTrnBas.h"
-#include "data/SubACTBas.h"
-#include "data/SubDisFile.h"
-#include "data/SubPayFile.h"
+#include "base/NumberText.h"
+#include "base/PackedDates.h"
+#include "base/TextEdits.h"
+#include "controls/SpreadGridOps.h"
+#include "desktop/BusyPointer.h"
+#include "dialogs/Progress.h"
+#include "ledger/LedgerConnection.h"
+#include "ledger/records/AccountRecords.h"
+#include "ledger/records/DistributionRecords.h"
+#include "ledger/records/PayeeRecords.h"
+#include "ledger/tables/DistributionsTable.h"
+#include "ledger/tables/MemosTable.h"
+#include "ledger/tables/TransactionsTable.h"
 #include "platform/forms/Controls.h"
 #include "platform/grids/SpreadGrid.h"
 #include "platform/runtime/Format.h"
 #include "platform/runtime/Text.h"
 #include "platform/runtime/Values.h"
-#include "register/KVTrnBas.h"
-#include "ui/FpGrdSubBas.h"
-#include "ui/Progress.h"
-#include "ui/Sub64190Bas.h"
+#include "register/RegisterGrid.h"
 
-namespace KVTrnBas {
+namespace Register {
 
 namespace {
 
@@ -34,43 +33,43 @@ std::string number(double value) { return kv::GeneralNumber(value); }
 
 // The investment memo of a transaction into columns 28, 29 and 30 or 32.
 void writeInvestmentMemo(kv::SpreadGrid& ledger, int row, std::int32_t memoNo) {
-  SQLMEMBas::MemRecord memo;
+  MemosTable::MemRecord memo;
   memo.memoNo = memoNo;
-  SQLMEMBas::MEMInvTransSQLRead(memo);
+  MemosTable::MEMInvTransSQLRead(memo);
   std::string quantity;
-  Sub64190Bas::FormatNumberLong(memo.qty, quantity);
+  NumberText::FormatNumberLong(memo.qty, quantity);
   ledger.SetText(col::SecQty, row, kv::Trim(quantity));
-  const std::int16_t packed = Sub64170Bas::DateToPackedDate(kv::Format(memo.invDate, "mm-dd-yy"));
-  ledger.SetText(col::SecDate, row, Sub64130Bas::FormatPackedDate(packed, "mm/dd/yyyy"));
-  const std::string text = kv::Trim(SQLMEMBas::FormatTaxBasisMemo(memo.memoType, memo.memo, memo.taxBasis));
+  const std::int16_t packed = PackedDates::DateToPackedDate(kv::Format(memo.invDate, "mm-dd-yy"));
+  ledger.SetText(col::SecDate, row, PackedDates::FormatPackedDate(packed, "mm/dd/yyyy"));
+  const std::string text = kv::Trim(MemosTable::FormatTaxBasisMemo(memo.memoType, memo.memo, memo.taxBasis));
   if (memo.memoType > 0 && text != ",") ledger.SetText(memo.memoType == 14 ? 32 : col::SecText, row, text);
 }
 
 // Walks the distribution lines of a transaction: the first memo goes into column 31; an
 // investment transaction shows its second and third lines in 33-35 and 36-38.
-void writeDistributions(kv::SpreadGrid& ledger, int row, const SQLTrnBas::TrnRecord& t) {
+void writeDistributions(kv::SpreadGrid& ledger, int row, const TransactionsTable::TrnRecord& t) {
   std::int32_t link = t.disNo;
   int lineCount = 0;
   bool investment = false;
   // A transaction holds at most 100 lines; a damaged chain that loops ends there.
-  for (int steps = 0; link != 0 && steps <= SQLDisBas::MaxLines; ++steps) {
+  for (int steps = 0; link != 0 && steps <= DistributionsTable::MaxLines; ++steps) {
     const std::int32_t lineNo = std::abs(link);
     std::int32_t next = 0;
     if (link < 0) {
       std::string memo;
-      SubDisFile::ReadDisCurrentYear(lineNo, memo, next, t.transNo, static_cast<std::int16_t>(lineNo));
+      DistributionRecords::ReadDisCurrentYear(lineNo, memo, next, t.transNo, static_cast<std::int16_t>(lineNo));
       if (ledger.GetText(col::Memo, row).empty()) ledger.SetText(col::Memo, row, memo);
     } else {
       ++lineCount;
-      SQLDisBas::DisLine line;
+      DistributionsTable::DisLine line;
       line.disNo = link;
       line.transNo = t.transNo;
       line.lineNo = static_cast<std::int16_t>(lineNo);
-      SubDisFile::ReadDisRecord(line);
+      DistributionRecords::ReadDisRecord(line);
       next = line.next;
       if (investment && (lineCount == 2 || lineCount == 3)) {
         const int first = lineCount == 2 ? 33 : 36;
-        ledger.SetText(first, row, SubACTBas::AccountNameOrNumber(line.account));
+        ledger.SetText(first, row, AccountRecords::AccountNameOrNumber(line.account));
         ledger.SetText(first + 1, row, number(line.account));
         ledger.SetText(first + 2, row, number(line.amount / 100));
       }
@@ -89,7 +88,7 @@ void writeDistributions(kv::SpreadGrid& ledger, int row, const SQLTrnBas::TrnRec
 std::string LedgerReadingText() {
   const kv::Frame* frame = BoundRegisterControls().fraHVTrn;
   const std::string caption = frame != nullptr ? frame->Caption() : kLedgerFrameCaption;
-  return "Reading " + StripStrBas::LabelCaptionPlain(std::string_view(caption));
+  return "Reading " + TextEdits::LabelCaptionPlain(std::string_view(caption));
 }
 
 void ReadLedgerRows(std::int32_t journalAccount) {
@@ -98,7 +97,7 @@ void ReadLedgerRows(std::int32_t journalAccount) {
   kv::SpreadGrid& ledger = LedgerGrid();
   ledger.MaxRows = 0;
   ledger.ReDraw = false;
-  PleaWaitBas::PleaseWaitTick();
+  BusyPointer::PleaseWaitTick();
   FillLedgerRows(journalAccount);
   SortLedgerRows();
   GoToLastLedgerRow();
@@ -112,15 +111,15 @@ void SetLedgerRowTransNo(std::int32_t ledgerRow, std::int32_t transNo) {
 
 void FillLedgerRows(std::int32_t journalAccount) {
   kv::SpreadGrid& ledger = LedgerGrid();
-  SQLOpenBas::RecordsetVar rs;
+  QueryRunner::RecordsetVar rs;
   bool more = false;
-  SQLTrnBas::TRNReadMonthRange(1, 12, journalAccount, 0, rs, more);
+  TransactionsTable::TRNReadMonthRange(1, 12, journalAccount, 0, rs, more);
   const double total = rs ? static_cast<double>(rs->RecordCount()) : 0;
-  const std::int16_t year = SQLConnectBas::CurrentYear();
+  const std::int16_t year = LedgerConnection::CurrentYear();
   int read = 0, row = 0;
   while (more) {
-    SQLTrnBas::TrnRecord t;
-    SQLTrnBas::TRNSQLReadNext(rs, t, more);
+    TransactionsTable::TrnRecord t;
+    TransactionsTable::TRNSQLReadNext(rs, t, more);
     ++read;
     if (more && t.status >= 1) {
       ++row;
@@ -129,12 +128,12 @@ void FillLedgerRows(std::int32_t journalAccount) {
       const bool deposit = t.checkNo < 0;
       ledger.SetText(col::Id, row, t.checkNo == 0 ? "Chg" : deposit ? "Dep" : number(t.checkNo));
       ledger.SetText(deposit ? col::Deposit : col::Charge, row, number(t.amount / 100));
-      ledger.SetText(col::LedgerDate, row, Sub64130Bas::FormatPackedDate(t.date, "mm/dd/yyyy"));
-      ledger.SetText(col::Payee, row, SubPayFile::PayeeNameByNumber(t.payeeNo, year));
+      ledger.SetText(col::LedgerDate, row, PackedDates::FormatPackedDate(t.date, "mm/dd/yyyy"));
+      ledger.SetText(col::Payee, row, PayeeRecords::PayeeNameByNumber(t.payeeNo, year));
       if (t.payeeNo >= 0) ledger.SetText(col::PayNo, row, number(t.payeeNo));
       ledger.SetText(col::Status, row, t.statusLetter);
       ledger.SetText(col::AccountName, row,
-                     t.account == journalAccount ? "*** Multiple Distribution" : SubACTBas::AccountNameOrNumber(t.account));
+                     t.account == journalAccount ? "*** Multiple Distribution" : AccountRecords::AccountNameOrNumber(t.account));
       ledger.SetText(col::AcctNo, row, number(t.account));
       writeDistributions(ledger, row, t);
     }
@@ -145,7 +144,7 @@ void FillLedgerRows(std::int32_t journalAccount) {
       if (cancelled) break;
     }
   }
-  SQLTrnBas::TRNCloseRecordset(rs);
+  TransactionsTable::TRNCloseRecordset(rs);
 }
 
 void SortLedgerRows() {
@@ -174,7 +173,7 @@ void SortGridRows(kv::SpreadGrid& grid) {
 void GoToLastLedgerRow() {
   kv::SpreadGrid& ledger = LedgerGrid();
   const int last = ledger.DataRowCnt();
-  if (last >= 1) FpGrdSubBas::GridSetActiveCell(ledger, col::Match, last);
+  if (last >= 1) SpreadGridOps::GridSetActiveCell(ledger, col::Match, last);
 }
 
-}  // namespace KVTrnBas
+}  // namespace Register

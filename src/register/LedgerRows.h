@@ -18,7 +18,7 @@ namespace kv {
 class SpreadGrid;
 }
 
-namespace KVTrnBas {
+namespace Register {
 
 // Fills the ledger grid from scratch under the progress window, then sorts it by date, ID and
 // charge and shows its last row. Cancel keeps the rows read so far (sorted).
@@ -35,4 +35,4 @@ void GoToLastLedgerRow();
 // "Reading " and the ledger frame's caption without its access key: the progress and status text.
 std::string LedgerReadingText();
 
-}  // namespace KVTrnBas
+}  // namespace Register

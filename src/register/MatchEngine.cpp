@@ -10,7 +10,7 @@
 #include "platform/runtime/Text.h"
 #include "platform/runtime/Values.h"
 
-namespace KVTrnBas {
+namespace Register {
 
 namespace {
 
@@ -284,4 +284,4 @@ std::vector<int> MatchEngine::MatchGroup(int r) {
   return matched;
 }
 
-}  // namespace KVTrnBas
+}  // namespace Register

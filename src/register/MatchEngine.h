@@ -25,7 +25,7 @@
 #include <string>
 #include <vector>
 
-namespace KVTrnBas {
+namespace Register {
 
 struct MatchRow {
   std::string id;        // as in the grid (pass 1 chooses the window by the untrimmed ID)
@@ -65,4 +65,4 @@ class MatchEngine {
   std::unique_ptr<Impl> impl_;
 };
 
-}  // namespace KVTrnBas
+}  // namespace Register

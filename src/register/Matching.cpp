@@ -2,20 +2,20 @@
 
 #include <vector>
 
+#include "controls/SpreadGridOps.h"
+#include "dialogs/Progress.h"
 #include "platform/forms/Menu.h"
 #include "platform/grids/SpreadGrid.h"
 #include "platform/runtime/Dates.h"
 #include "platform/runtime/Text.h"
 #include "platform/runtime/Values.h"
 #include "register/DownloadContext.h"
-#include "register/KVTrnBas.h"
-#include "register/KVTrnOptBas.h"
 #include "register/MatchEngine.h"
+#include "register/RegisterGrid.h"
+#include "register/RegisterOptions.h"
 #include "register/RowAudit.h"
-#include "ui/FpGrdSubBas.h"
-#include "ui/Progress.h"
 
-namespace KVTrnBas {
+namespace Register {
 
 namespace spread = kv::spread;
 
@@ -132,7 +132,7 @@ void MatchTransactions(bool showProgress) {
   if (n >= 1) {
     if (showProgress) Progress::ShowProgress("Matching transactions", "Matching transactions", "");
     MatchEngine engine(readRows(grid, n, false), readRows(ledger, ledgerCount, true),
-                       MatchWindows{KVTrnOptBas::GetNumberofMatchDays(), KVTrnOptBas::GetNumberofMatchDaysforChecks()});
+                       MatchWindows{RegisterOptions::GetNumberofMatchDays(), RegisterOptions::GetNumberofMatchDaysforChecks()});
     bool cancelled = false;
     auto report = [&](const char* phase, int row) {
       if (!showProgress) return;
@@ -182,9 +182,9 @@ bool IsWithinMatchWindow(const std::string& ledgerDate, const std::string& rowDa
   if (!MatchDayNumber(ledgerDate, ledgerDay) || !MatchDayNumber(rowDate, rowDay)) return false;
   int window = 0;
   if (id == "Dep" || id == "Chg") {
-    window = KVTrnOptBas::GetNumberofMatchDays();
+    window = RegisterOptions::GetNumberofMatchDays();
   } else if (kv::Val(id) > 0) {
-    window = KVTrnOptBas::GetNumberofMatchDaysforChecks();
+    window = RegisterOptions::GetNumberofMatchDaysforChecks();
   } else {
     return false;
   }
@@ -215,8 +215,8 @@ void CompareMatchedStatus(std::int32_t row, std::int32_t ledgerRow) {
     SetStaticCell(grid, col::Post, row, " ", false);
     return;
   }
-  FpGrdSubBas::GridSetCellBold(ledger, col::Status, ledgerRow, true);
-  FpGrdSubBas::GridSetCellBold(grid, col::Status, row, true);
+  SpreadGridOps::GridSetCellBold(ledger, col::Status, ledgerRow, true);
+  SpreadGridOps::GridSetCellBold(grid, col::Status, row, true);
   SetStaticCell(grid, col::Post, row, status == "C" ? "Clr" : status == "O" ? "Out" : " ", false);
 }
 
@@ -258,7 +258,7 @@ std::int32_t GetLedgerRowTransNo(std::int32_t ledgerRow) {
 
 void SetLedgerRowStatus(std::int32_t ledgerRow, const std::string& status) {
   kv::SpreadGrid& ledger = LedgerGrid();
-  FpGrdSubBas::GridSetCellBold(ledger, col::Status, ledgerRow, false);
+  SpreadGridOps::GridSetCellBold(ledger, col::Status, ledgerRow, false);
   ledger.SetText(col::Status, ledgerRow, status);
 }
 
@@ -355,4 +355,4 @@ void resetMatching() {
   highlightedLedgerRow = 0;
 }
 
-}  // namespace KVTrnBas
+}  // namespace Register

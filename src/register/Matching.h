@@ -16,7 +16,7 @@
 #include <cstdint>
 #include <string>
 
-namespace KVTrnBas {
+namespace Register {
 
 // One complete run, with the progress window ("Matching transactions", "Pass 1 of 2" and
 // "Pass 2 of 2") when asked. Cancel ends the pass; after a Cancel in pass 1, pass 2 stops after
@@ -78,7 +78,7 @@ void PaintLedgerRow(std::int32_t ledgerRow, long colour);
 std::int32_t HighlightedRegisterRow();
 std::int32_t HighlightedLedgerRow();
 
-// The highlight state back to none (test fixtures; KVTrnBas::reset calls it).
+// The highlight state back to none (test fixtures; Register::reset calls it).
 void resetMatching();
 
-}  // namespace KVTrnBas
+}  // namespace Register

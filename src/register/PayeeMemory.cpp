@@ -2,15 +2,12 @@
 
 #include <cmath>
 
-#include "app/KorvaneBas.h"
-#include "app/PleaWaitBas.h"
-#include "app/StripStrBas.h"
-#include "app/Sub64170Bas.h"
-#include "data/SubACTBas.h"
-#include "data/SubPayFile.h"
-#include "import/TrnCodesBas.h"
-#include "payees/PayeeBas.h"
-#include "payees/PayeeSearchBas.h"
+#include "base/PackedDates.h"
+#include "base/TextEdits.h"
+#include "desktop/BusyPointer.h"
+#include "ledger/records/AccountRecords.h"
+#include "ledger/records/PayeeRecords.h"
+#include "payees/PayeeSearch.h"
 #include "platform/forms/Backend.h"
 #include "platform/forms/ControlArray.h"
 #include "platform/forms/Controls.h"
@@ -21,26 +18,27 @@
 #include "platform/runtime/Text.h"
 #include "platform/runtime/Values.h"
 #include "register/DownloadContext.h"
-#include "register/KVTrnBas.h"
-#include "register/KVTrnOptBas.h"
 #include "register/RegisterDisplay.h"
+#include "register/RegisterGrid.h"
+#include "register/RegisterOptions.h"
 #include "register/RowAudit.h"
 #include "register/RowCells.h"
+#include "register/TransactionCodes.h"
 
-namespace KVTrnBas {
+namespace Register {
 
 namespace {
 
 // An automatic-entry line's account, 0 past the last line.
-std::int32_t lineAccount(const SQLPayAEBas::AutoEntryLines& lines, std::size_t i) {
+std::int32_t lineAccount(const AutoEntryLinesTable::AutoEntryLines& lines, std::size_t i) {
   return i < lines.Account.size() ? lines.Account[i] : 0;
 }
 
 // The account of a taking-part line, unless it is the journal account or a deleted account.
 void applyLineAccount(std::int32_t row, std::int32_t account) {
   if (account <= 0 || account == GetJournalAccountNo()) return;
-  SubACTBas::ReadAccountWithBalances(account);
-  if (SubACTBas::CurrentAccount().Name.rfind("~Del~", 0) == 0) return;
+  AccountRecords::ReadAccountWithBalances(account);
+  if (AccountRecords::CurrentAccount().Name.rfind("~Del~", 0) == 0) return;
   bool cancel = false;
   ApplyAccountToRow(row, cancel);
 }
@@ -48,14 +46,14 @@ void applyLineAccount(std::int32_t row, std::int32_t account) {
 }  // namespace
 
 void ApplyPayeeToRow(std::int32_t row) {
-  SQLPayBas::PayeeRecord& payee = SubPayFile::CurrentPayee();
-  SetRowPayee(row, PayeeBas::PayeeDisplayName(payee.Name, payee.For), payee.PayNo);
+  PayeesTable::PayeeRecord& payee = PayeeRecords::CurrentPayee();
+  SetRowPayee(row, PayeeRecords::PayeeDisplayName(payee.Name, payee.For), payee.PayNo);
   const std::int16_t loadEntries = payee.LoadEntries;
   payee.LoadEntries = 1;
-  SubPayFile::ReadPayeeRecord(payee);
+  PayeeRecords::ReadPayeeRecord(payee);
   payee.LoadEntries = loadEntries;
   // The lines stay in CurrentPayee; each account read below replaces CurrentAccount only.
-  const SQLPayAEBas::AutoEntryLines lines = payee.Lines;
+  const AutoEntryLinesTable::AutoEntryLines lines = payee.Lines;
   int counted = 0;
   for (std::size_t i = 0; i < lines.Action.size(); ++i) {
     const int action = lines.Action[i];
@@ -81,20 +79,20 @@ void RememberOrForgetRowPayee(std::int32_t row) {
 }
 
 void RememberRowPayee(std::int32_t row) {
-  KVTrnOptBas::WritePayeeMemory(RowPayeeMemoryKey(row), GridGetText(col::Payee, row));
+  RegisterOptions::WritePayeeMemory(RowPayeeMemoryKey(row), GridGetText(col::Payee, row));
 }
 
 void ForgetRowPayeeMemory(std::int32_t row) {
-  KVTrnOptBas::RemovePayeeMemory(RowPayeeMemoryKey(row));
-  if (KVTrnOptBas::GetStripDigits()) KVTrnOptBas::RemovePayeeMemory(RowPayeeMemoryKeyUnstripped(row));
+  RegisterOptions::RemovePayeeMemory(RowPayeeMemoryKey(row));
+  if (RegisterOptions::GetStripDigits()) RegisterOptions::RemovePayeeMemory(RowPayeeMemoryKeyUnstripped(row));
 }
 
-void ForgetRowPayee(std::int32_t row) { KVTrnOptBas::RemovePayeeMemory(RowPayeeMemoryKey(row)); }
+void ForgetRowPayee(std::int32_t row) { RegisterOptions::RemovePayeeMemory(RowPayeeMemoryKey(row)); }
 
 void PropagateRowPayee(std::int32_t row) {
   const int last = RegisterGrid().DataRowCnt();
   if (row >= last || IsRowInBlock(row)) return;
-  const bool strip = KVTrnOptBas::GetStripDigits();
+  const bool strip = RegisterOptions::GetStripDigits();
   const std::string code = GridGetText(col::Code, row);
   const std::string security = GridGetText(col::SecId, row);
   const std::string name = PayeeMemoryName(row, true, strip);
@@ -110,11 +108,11 @@ void ApplyRememberedPayees(bool rebuildMemos) {
   kv::SpreadGrid& grid = RegisterGrid();
   const int last = grid.DataRowCnt();
   if (last < 1) return;
-  PleaWaitBas::PleaseWaitOn();
+  BusyPointer::PleaseWaitOn();
   grid.ReDraw = false;
-  KVTrnOptBas::PayeeMemorySnapshot snapshot;
-  const bool strip = KVTrnOptBas::GetStripDigits();
-  const std::string status = KVTrnOptBas::GetTrnStatusOption();
+  RegisterOptions::PayeeMemorySnapshot snapshot;
+  const bool strip = RegisterOptions::GetStripDigits();
+  const std::string status = RegisterOptions::GetTrnStatusOption();
   bool prompting = true;
   for (int r = 1; r <= last; ++r) {
     const std::string code = GridGetText(col::Code, r);
@@ -130,13 +128,13 @@ void ApplyRememberedPayees(bool rebuildMemos) {
     }
   }
   grid.ReDraw = true;
-  PleaWaitBas::PleaseWaitOff();
+  BusyPointer::PleaseWaitOff();
 }
 
 std::string PayeeMemoryName(std::int32_t row, bool lowerCase, bool stripDigits) {
   std::string name = GridGetText(col::Name, row);
-  if (stripDigits && GridGetText(col::Code, row) != "CHECK") name = StripStrBas::StripDigits(name);
-  name += KVTrnOptBas::PayeeMemoryCommentPart(GridGetText(col::Comment, row), stripDigits);
+  if (stripDigits && GridGetText(col::Code, row) != "CHECK") name = TextEdits::StripDigits(name);
+  name += RegisterOptions::PayeeMemoryCommentPart(GridGetText(col::Comment, row), stripDigits);
   return lowerCase ? kv::LCase(name) : name;
 }
 
@@ -145,7 +143,7 @@ std::string PayeeMemoryKey(std::int32_t row, const std::string& namePart) {
 }
 
 std::string RowPayeeMemoryKey(std::int32_t row) {
-  return PayeeMemoryKey(row, PayeeMemoryName(row, true, KVTrnOptBas::GetStripDigits()));
+  return PayeeMemoryKey(row, PayeeMemoryName(row, true, RegisterOptions::GetStripDigits()));
 }
 
 std::string RowPayeeMemoryKeyUnstripped(std::int32_t row) {
@@ -166,7 +164,7 @@ std::int16_t GetRowPackedDate(std::int32_t col, std::int32_t row) {
   std::string monthText = kv::FormatText(text, "Mmm dd yyyy");
   if (auto d = kv::cells::ParseDate(text)) monthText = kv::Format(kv::DateSerial(d->year, d->month, d->day), "Mmm dd yyyy");
   std::int16_t day = 0, month = 0, year = 0, packed = 0;
-  Sub64170Bas::DateTextToPacked(monthText, day, month, year, packed);
+  PackedDates::DateTextToPacked(monthText, day, month, year, packed);
   return packed;
 }
 
@@ -187,7 +185,7 @@ void TransactionDetailText(std::int32_t row) {
     return;
   }
   const kv::SpreadGrid& grid = RegisterGrid();
-  SetDetailLabel(2, TrnCodesBas::TrnCodeDescription(grid.GetText(col::Code, row)));
+  SetDetailLabel(2, TransactionCodes::TrnCodeDescription(grid.GetText(col::Code, row)));
   SetDetailLabel(3, "Date: " + grid.GetText(col::Date, row));
   const std::string refNo = grid.GetText(col::RefNo, row);
   if (!refNo.empty()) SetDetailLabelIfText(4, "Ref#: ", refNo);
@@ -200,8 +198,8 @@ void TransactionDetailText(std::int32_t row) {
   SetDetailLabelIfText(9, std::string("Bank") + ": ", grid.GetText(col::Bank, row));
   SetDetailLabel(10, "");
   SetDetailLabelIfText(11, "Name: ",
-                       StripStrBas::DoubleAmpersands(TrnCodesBas::DistAccountDescription(grid.GetText(col::Name, row))));
-  SetDetailLabelIfText(12, "Comment: ", StripStrBas::DoubleAmpersands(grid.GetText(col::Comment, row)));
+                       TextEdits::DoubleAmpersands(TransactionCodes::DistAccountDescription(grid.GetText(col::Name, row))));
+  SetDetailLabelIfText(12, "Comment: ", TextEdits::DoubleAmpersands(grid.GetText(col::Comment, row)));
 }
 
 void LayoutStatementPanel(double top) {
@@ -218,4 +216,4 @@ void LayoutStatementPanel(double top) {
   if (labels.exists(4) && labels.exists(12)) labels(4).Width = width - labels(4).Left() - labels(12).Left();
 }
 
-}  // namespace KVTrnBas
+}  // namespace Register

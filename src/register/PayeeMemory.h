@@ -17,7 +17,7 @@
 #include <cstdint>
 #include <string>
 
-namespace KVTrnBas {
+namespace Register {
 
 // Gives the current payee (CurrentPayee) to the row: its display name and number, then an account
 // from its automatic-entry lines (the first counted line, or the second when the line after it,
@@ -59,4 +59,4 @@ void SetDetailLabelIfText(int label, const std::string& prefix, const std::strin
 // Lays out the statement panel at `top` within the window's inner width.
 void LayoutStatementPanel(double top);
 
-}  // namespace KVTrnBas
+}  // namespace Register

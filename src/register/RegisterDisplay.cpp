@@ -1,11 +1,10 @@
 #include "register/RegisterDisplay.h"
 
-#include "app/AlertBoxBas.h"
-#include "app/KorvaneBas.h"
-#include "app/PleaWaitBas.h"
-#include "app/StripStrBas.h"
-#include "import/TrnCodesBas.h"
-#include "payees/PayeeSearchBas.h"
+#include "base/MessageBoxes.h"
+#include "base/Session.h"
+#include "base/TextEdits.h"
+#include "desktop/BusyPointer.h"
+#include "payees/PayeeSearch.h"
 #include "platform/forms/Backend.h"
 #include "platform/forms/ListControls.h"
 #include "platform/forms/Menu.h"
@@ -13,13 +12,14 @@
 #include "platform/runtime/Text.h"
 #include "platform/runtime/Values.h"
 #include "register/DownloadContext.h"
-#include "register/KVTrnBas.h"
-#include "register/KVTrnOptBas.h"
 #include "register/LedgerRows.h"
 #include "register/PayeeMemory.h"
+#include "register/RegisterGrid.h"
+#include "register/RegisterOptions.h"
 #include "register/RowAudit.h"
+#include "register/TransactionCodes.h"
 
-namespace KVTrnBas {
+namespace Register {
 
 namespace spread = kv::spread;
 
@@ -57,17 +57,17 @@ void DisplayTransactions() {
   const int n = grid.DataRowCnt();
   if (n < 1) return;
   SetupRegisterGrid();
-  PleaWaitBas::PleaseWaitOn();
+  BusyPointer::PleaseWaitOn();
   grid.ReDraw = false;
   // Every row looks its payee up a few times; one reading of the options section serves them.
-  KVTrnOptBas::PayeeMemorySnapshot snapshot;
+  RegisterOptions::PayeeMemorySnapshot snapshot;
   CodeTally& tally = CodeTallies(0);
   bool prompting = true;
   for (int r = 1; r <= n; ++r) {
     const std::string code = grid.GetText(col::Code, r);
     if (IsKnownTrnType(code)) {
       SetRowLedgerDate(r);
-      const bool strip = KVTrnOptBas::GetStripDigits();
+      const bool strip = RegisterOptions::GetStripDigits();
       const std::string security = grid.GetText(col::SecId, r);
       const std::string name = grid.GetText(col::Name, r);
       std::string payee = LookupRememberedPayee(code, security, PayeeMemoryName(r, true, strip), name);
@@ -83,13 +83,13 @@ void DisplayTransactions() {
       }
       RefreshRowPostFlag(r);
     } else if (code != "; ") {
-      AlertBoxBas::AlertContinueMessages("Invalid Transaction Code:" + code + "\r\non row:" + kv::StrForm(r),
+      MessageBoxes::AlertContinueMessages("Invalid Transaction Code:" + code + "\r\non row:" + kv::StrForm(r),
                                          MessageSuppressed(RegisterMessage::InvalidCode));
     }
     SetRegisterStatusText(kv::StrForm(r) + " of" + kv::StrForm(n) + " Transactions");
   }
   grid.ReDraw = true;
-  PleaWaitBas::PleaseWaitOff();
+  BusyPointer::PleaseWaitOff();
   SetRegisterStatusText(kv::StrForm(n) + " Total Transactions");
 }
 
@@ -143,7 +143,7 @@ void SetupLedgerGrid() {
 void LoadLedgerRowsOnce() {
   if (GetLedgerRowsLoaded()) return;
   SetRegisterStatusText(LedgerReadingText());
-  ReadLedgerRows(KorvaneBas::JournalAccountNo());
+  ReadLedgerRows(Session::JournalAccountNo());
   SetLedgerRowsLoaded(true);
   kv::Menu* print = BoundRegisterControls().mnuFilePrintExisting;
   if (print != nullptr && LedgerGrid().DataRowCnt() > 0) print->Enabled = true;
@@ -195,8 +195,8 @@ void SortRegisterRows(std::int32_t first, std::int32_t second, std::int32_t thir
 }
 
 bool IsKnownTrnType(const std::string& code) {
-  const auto& list = TrnCodesBas::TrnTypeList();
-  for (std::int16_t i = 1; i <= TrnCodesBas::TrnTypeCount(); ++i)
+  const auto& list = TransactionCodes::TrnTypeList();
+  for (std::int16_t i = 1; i <= TransactionCodes::TrnTypeCount(); ++i)
     if (list[static_cast<std::size_t>(i)] == code) return true;
   return false;
 }
@@ -206,30 +206,30 @@ void SetRowLedgerDate(std::int32_t row) {
   GridSetText(col::LedgerDate, row, date.empty() ? GridGetText(col::Date2, row) : date);
 }
 
-void SetRowDefaultStatus(std::int32_t row) { GridSetText(col::Status, row, KVTrnOptBas::GetTrnStatusOption()); }
+void SetRowDefaultStatus(std::int32_t row) { GridSetText(col::Status, row, RegisterOptions::GetTrnStatusOption()); }
 
 void SetRowMemo(std::int32_t row) { GridSetText(col::Memo, row, BuildRowMemo(row)); }
 
 std::string BuildRowMemo(std::int32_t row) {
   std::string memo;
-  if (KVTrnOptBas::GetMemosfromComments()) memo = kv::Trim(GridGetText(col::Comment, row));
-  if (KVTrnOptBas::GetMemosfromName()) memo = StripStrBas::JoinWithSpace(memo, kv::Trim(GridGetText(col::Name, row)));
+  if (RegisterOptions::GetMemosfromComments()) memo = kv::Trim(GridGetText(col::Comment, row));
+  if (RegisterOptions::GetMemosfromName()) memo = TextEdits::JoinWithSpace(memo, kv::Trim(GridGetText(col::Name, row)));
   return memo;
 }
 
 std::string LookupRememberedPayee(const std::string& code, const std::string& security, const std::string& nameKey,
                                   const std::string& name) {
   const std::string prefix = code + "-" + security;
-  std::string payee = KVTrnOptBas::GetPayeeMemory(prefix + "-" + kv::LCase(nameKey));
-  if (payee.empty() && (security == "mf" || security == "mn")) payee = KVTrnOptBas::GetPayeeMemory(prefix + "-" + name);
-  if (payee.empty()) payee = KVTrnOptBas::GetPayeeMemory(prefix);
-  if (payee.empty()) payee = KVTrnOptBas::GetPayeeMemory(code);
+  std::string payee = RegisterOptions::GetPayeeMemory(prefix + "-" + kv::LCase(nameKey));
+  if (payee.empty() && (security == "mf" || security == "mn")) payee = RegisterOptions::GetPayeeMemory(prefix + "-" + name);
+  if (payee.empty()) payee = RegisterOptions::GetPayeeMemory(prefix);
+  if (payee.empty()) payee = RegisterOptions::GetPayeeMemory(code);
   return payee;
 }
 
 void OfferRememberedPayee(std::int32_t row, const std::string& payee, bool& prompting) {
   std::int32_t position = 0;
-  PayeeSearchBas::FindPayeeByName(payee, position, 0);
+  PayeeSearch::FindPayeeByName(payee, position, 0);
   if (position > 0) {
     ApplyPayeeToRow(row);
     return;
@@ -241,4 +241,4 @@ void OfferRememberedPayee(std::int32_t row, const std::string& payee, bool& prom
   if (answer == kv::mb::No) prompting = false;
 }
 
-}  // namespace KVTrnBas
+}  // namespace Register

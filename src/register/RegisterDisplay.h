@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string>
 
-namespace KVTrnBas {
+namespace Register {
 
 // The pass; a register without rows changes nothing but the tallies (zero).
 void DisplayTransactions();
@@ -53,4 +53,4 @@ std::string LookupRememberedPayee(const std::string& code, const std::string& se
 // asks "Payee/payor:" ... "Prompt with future messages?", and No turns prompting off.
 void OfferRememberedPayee(std::int32_t row, const std::string& payee, bool& prompting);
 
-}  // namespace KVTrnBas
+}  // namespace Register

@@ -2,18 +2,18 @@
 
 #include <cmath>
 
-#include "app/AlertBoxBas.h"
-#include "app/Personality.h"
-#include "import/TrnCodesBas.h"
+#include "base/Edition.h"
+#include "base/MessageBoxes.h"
 #include "platform/forms/Backend.h"
 #include "platform/grids/SpreadGrid.h"
 #include "platform/runtime/StepRunner.h"
 #include "platform/runtime/Text.h"
 #include "platform/runtime/Values.h"
-#include "register/KVTrnBas.h"
+#include "register/RegisterGrid.h"
 #include "register/RowCells.h"
+#include "register/TransactionCodes.h"
 
-namespace KVTrnBas {
+namespace Register {
 
 namespace spread = kv::spread;
 
@@ -27,8 +27,8 @@ void address(kv::SpreadGrid& grid, std::int32_t col, std::int32_t row) {
 
 
 std::int16_t trnTypeIndexOf(const std::string& code) {
-  const auto& list = TrnCodesBas::TrnTypeList();
-  for (std::int16_t i = 1; i <= TrnCodesBas::TrnTypeCount(); ++i)
+  const auto& list = TransactionCodes::TrnTypeList();
+  for (std::int16_t i = 1; i <= TransactionCodes::TrnTypeCount(); ++i)
     if (list[static_cast<std::size_t>(i)] == code) return i;
   return 0;
 }
@@ -68,9 +68,9 @@ bool IsCheckCellSet(const kv::SpreadGrid& grid, std::int32_t col, std::int32_t r
 AuditResult AuditRow(std::int32_t row, const std::string& code) {
   AuditResult result;
   auto ask = [&](const kv::RuntimeError& e, std::string_view) {
-    return kv::StepChoiceFromButton(AlertBoxBas::AlertAbortRetryIgnoreDefRetry(
+    return kv::StepChoiceFromButton(MessageBoxes::AlertAbortRetryIgnoreDefRetry(
         "Error:" + e.description() + kv::StrForm(static_cast<std::int64_t>(e.number())) + "\r\n" +
-        " while auditing " + Personality::ProductName + " Transactions"));
+        " while auditing " + Edition::ProductName + " Transactions"));
   };
   auto step = [&](const std::function<void()>& run) {
     return kv::RunStep("", run, ask) != kv::StepOutcome::Aborted;
@@ -172,4 +172,4 @@ bool IsRowMatched(std::int32_t row) { return row >= 1 && IsCheckCellSet(Register
 
 void ResetRowMatchCell(std::int32_t row) { SetStaticCell(RegisterGrid(), col::Match, row, "", true); }
 
-}  // namespace KVTrnBas
+}  // namespace Register

@@ -18,7 +18,7 @@ namespace kv {
 class SpreadGrid;
 }
 
-namespace KVTrnBas {
+namespace Register {
 
 struct AuditResult {
   std::int16_t codeIndex = 0;  // 1..17 in the TRNTYPE list; 0 for a code outside it
@@ -61,4 +61,4 @@ void SetStaticCell(kv::SpreadGrid& grid, std::int32_t col, std::int32_t row, con
 void SetCheckCell(kv::SpreadGrid& grid, std::int32_t col, std::int32_t row, bool checked);
 bool IsCheckCellSet(const kv::SpreadGrid& grid, std::int32_t col, std::int32_t row);
 
-}  // namespace KVTrnBas
+}  // namespace Register

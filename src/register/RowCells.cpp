@@ -2,20 +2,20 @@
 
 #include <cmath>
 
-#include "app/MoneyBas.h"
-#include "data/SubACTBas.h"
+#include "ledger/Money.h"
+#include "ledger/records/AccountRecords.h"
 #include "platform/forms/Backend.h"
 #include "platform/forms/ListControls.h"
 #include "platform/grids/SpreadGrid.h"
 #include "platform/runtime/Dates.h"
 #include "platform/runtime/Text.h"
 #include "platform/runtime/Values.h"
-#include "posting/RowValidation.h"
 #include "register/DownloadContext.h"
-#include "register/KVTrnBas.h"
+#include "register/RegisterGrid.h"
 #include "register/RowAudit.h"
+#include "register/RowValidation.h"
 
-namespace KVTrnBas {
+namespace Register {
 
 namespace {
 
@@ -56,7 +56,7 @@ void SetRowAccount(std::int32_t row, const std::string& name, std::int32_t numbe
 
 void ApplyAccountToRow(std::int32_t row, bool& cancel) {
   cancel = false;
-  const SubACTBas::AccountRecord& account = SubACTBas::CurrentAccount();
+  const AccountRecords::AccountRecord& account = AccountRecords::CurrentAccount();
   if (account.AccountNo == GetJournalAccountNo()) {
     kv::MsgBox("Account cannot be journal.");
     return;
@@ -66,4 +66,4 @@ void ApplyAccountToRow(std::int32_t row, bool& cancel) {
   RefreshRowPostFlag(row);
 }
 
-}  // namespace KVTrnBas
+}  // namespace Register

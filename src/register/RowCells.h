@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-namespace KVTrnBas {
+namespace Register {
 
 // The row may be posted when every test holds: ID "Dep" with a numeric Deposit, ID "Chg" with a
 // numeric Charge, any other ID not empty (case counts: "dep" is a check-number-like ID); a date;
@@ -26,4 +26,4 @@ void SetRowAccount(std::int32_t row, const std::string& name, std::int32_t numbe
 // always comes back false.
 void ApplyAccountToRow(std::int32_t row, bool& cancel);
 
-}  // namespace KVTrnBas
+}  // namespace Register

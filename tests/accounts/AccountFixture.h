@@ -8,13 +8,13 @@
 #include <utility>
 #include <vector>
 
-#include "accounts/AcctQualBas.h"
-#include "app/KorvaneBas.h"
-#include "data/EntityFixture.h"
-#include "data/SQLACTBas.h"
-#include "data/SQLActIdxBas.h"
-#include "data/SubACTBas.h"
-#include "data/SubIACBas.h"
+#include "accounts/AccountQualifier.h"
+#include "base/Session.h"
+#include "ledger/EntityFixture.h"
+#include "ledger/records/AccountIndexCache.h"
+#include "ledger/records/AccountRecords.h"
+#include "ledger/tables/AccountIndexTable.h"
+#include "ledger/tables/AccountsTable.h"
 
 namespace kvtest {
 
@@ -29,15 +29,15 @@ class AccountFixture : public EntityFixture {
   void SetUp() override {
     EntityFixture::SetUp();
     if (IsSkipped()) return;
-    SQLConnectBas::SetCurrentYear(Year);
+    LedgerConnection::SetCurrentYear(Year);
   }
   void resetModules() override {
-    SQLACTBas::reset();
-    SQLActIdxBas::reset();
-    SubIACBas::reset();
-    SubACTBas::reset();
-    AcctQualBas::reset();
-    KorvaneBas::reset();
+    AccountsTable::reset();
+    AccountIndexTable::reset();
+    AccountIndexCache::reset();
+    AccountRecords::reset();
+    AccountQualifier::reset();
+    Session::reset();
   }
 
   // Accounts rows only, in the order given.
@@ -63,8 +63,8 @@ class AccountFixture : public EntityFixture {
     std::vector<std::int32_t> numbers;
     for (const auto& a : accounts) numbers.push_back(a.number);
     addIndex(numbers);
-    SubIACBas::AccountIndex().assign(101, 0);
-    SubACTBas::LoadAccountIndex();
+    AccountIndexCache::AccountIndex().assign(101, 0);
+    AccountRecords::LoadAccountIndex();
     return numbers;
   }
   static std::string upper(std::string s) {
@@ -73,7 +73,7 @@ class AccountFixture : public EntityFixture {
   }
   // The name of CurrentAccount without its padding.
   static std::string currentName() {
-    std::string n = SubACTBas::CurrentAccount().Name;
+    std::string n = AccountRecords::CurrentAccount().Name;
     return n.erase(n.find_last_not_of(' ') + 1);
   }
 };

@@ -1,13 +1,13 @@
 // Stands in for the account pick list and the account box window. Rules of the fakes:
 // ShowAccountList records its call and answers Answer(): a number above 0 is the account picked,
 // read into CurrentAccount (with the read mode in force) and left in the position; 0 cancels and
-// leaves 0 there. frmActBox is built with its eight buttons and no events; tests answer its modal
+// leaves 0 there. AccountBoxDialog is built with its eight buttons and no events; tests answer its modal
 // show through the test backend. Remove the parts of this file as the real ones land.
 #include "FakeAccountList.h"
 
-#include "accounts/ActBoxBas.h"
-#include "accounts/frmActBox.h"
-#include "data/SubACTBas.h"
+#include "accounts/AccountBoxDialog.h"
+#include "accounts/AccountLookup.h"
+#include "ledger/records/AccountRecords.h"
 
 namespace kvtest::fakeaccountlist {
 
@@ -26,21 +26,21 @@ void reset() {
 
 }  // namespace kvtest::fakeaccountlist
 
-namespace ActBoxBas {
+namespace AccountLookup {
 std::int32_t ShowAccountList(std::int32_t& position, const std::string& text, std::string& symbol,
                              std::int16_t& holdingMethod, const std::string& title) {
   (void)symbol, (void)holdingMethod;
   kvtest::fakeaccountlist::Calls().push_back({position, text, title});
   const std::int32_t chosen = kvtest::fakeaccountlist::Answer();
   if (chosen > 0) {
-    SubACTBas::CurrentAccount().AccountNo = chosen;
-    SubACTBas::ReadAccountRecord();
+    AccountRecords::CurrentAccount().AccountNo = chosen;
+    AccountRecords::ReadAccountRecord();
   }
   position = chosen;
   return chosen;
 }
-}  // namespace ActBoxBas
+}  // namespace AccountLookup
 
-frmActBox::frmActBox() : kv::Form("frmActBox") {
+AccountBoxDialog::AccountBoxDialog() : kv::Form("frmActBox") {
   for (int i = 0; i <= 7; ++i) cmdActBox.add(i);
 }

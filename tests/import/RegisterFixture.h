@@ -9,18 +9,18 @@
 #include <string>
 #include <vector>
 
-#include "app/KorvaneBas.h"
-#include "import/ImportRowBas.h"
-#include "import/OFXBankBas.h"
-#include "import/TrnCodesBas.h"
+#include "base/Session.h"
+#include "import/OfxBankStatements.h"
+#include "import/StatementRows.h"
 #include "platform/forms/CommonControls.h"
 #include "platform/forms/Controls.h"
 #include "platform/forms/Form.h"
 #include "platform/grids/SpreadGrid.h"
 #include "platform/runtime/Folders.h"
 #include "register/DownloadContext.h"
-#include "register/KVTrnBas.h"
-#include "register/KVTrnOptBas.h"
+#include "register/RegisterGrid.h"
+#include "register/RegisterOptions.h"
+#include "register/TransactionCodes.h"
 #include "support/TempFolder.h"
 #include "testui/TestBackend.h"
 
@@ -31,24 +31,24 @@ class RegisterTest : public ::testing::Test {
   RegisterTest() {
     resetAll();
     kv::SetAppPath(dir.path());
-    KorvaneBas::SetCurrentEntity("Demo");
-    grid.MaxCols = KVTrnBas::kMaxCols;
+    Session::SetCurrentEntity("Demo");
+    grid.MaxCols = Register::kMaxCols;
     grid.MaxRows = 100;
-    KVTrnBas::LayoutRegisterColumns(grid, 1, KVTrnBas::kMaxCols);
-    ledger.MaxCols = KVTrnBas::kMaxCols;
-    KVTrnBas::BindRegisterControls({&grid, &ledger, &status, &chkRememberPay});
+    Register::LayoutRegisterColumns(grid, 1, Register::kMaxCols);
+    ledger.MaxCols = Register::kMaxCols;
+    Register::BindRegisterControls({&grid, &ledger, &status, &chkRememberPay});
   }
   ~RegisterTest() override {
     resetAll();
     kv::resetFolders();
   }
   static void resetAll() {
-    KVTrnBas::reset();
-    KVTrnOptBas::reset();
-    OFXBankBas::reset();
-    ImportRowBas::reset();
-    TrnCodesBas::reset();
-    KorvaneBas::reset();
+    Register::reset();
+    RegisterOptions::reset();
+    OfxBankStatements::reset();
+    StatementRows::reset();
+    TransactionCodes::reset();
+    Session::reset();
   }
 
   // Columns 1 to 14 of a register row as the grid gives them back.

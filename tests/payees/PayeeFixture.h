@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "data/EntityFixture.h"
-#include "data/SQLPayBas.h"
-#include "data/SQLPayIdxBas.h"
-#include "data/SubPayFile.h"
-#include "payees/PayeeListBas.h"
-#include "payees/PayeeSearchBas.h"
+#include "ledger/EntityFixture.h"
+#include "ledger/records/PayeeRecords.h"
+#include "ledger/tables/PayeeIndexTable.h"
+#include "ledger/tables/PayeesTable.h"
+#include "payees/PayeeLookup.h"
+#include "payees/PayeeSearch.h"
 #include "platform/runtime/Text.h"
 
 namespace kvtest {
@@ -29,11 +29,11 @@ class PayeeFixture : public EntityFixture {
 
  protected:
   void resetModules() override {
-    SQLPayBas::reset();
-    SQLPayIdxBas::reset();
-    SubPayFile::reset();
-    PayeeSearchBas::reset();
-    PayeeListBas::reset();
+    PayeesTable::reset();
+    PayeeIndexTable::reset();
+    PayeeRecords::reset();
+    PayeeSearch::reset();
+    PayeeLookup::reset();
   }
 
   void addPayees(const std::vector<Payee>& payees) {
@@ -48,8 +48,8 @@ class PayeeFixture : public EntityFixture {
     for (size_t i = 0; i < numbers.size(); ++i)
       exec("INSERT INTO PayeeIdx (Entity_No, Index_No, Pay_No) VALUES (7, ?, ?)",
            {static_cast<int>(i + 1), numbers[i]});
-    SQLPayIdxBas::PayeeIndex().assign(101, 0);
-    SQLPayIdxBas::PAYIDXReadAll(SQLPayIdxBas::PayeeIndex());
+    PayeeIndexTable::PayeeIndex().assign(101, 0);
+    PayeeIndexTable::PAYIDXReadAll(PayeeIndexTable::PayeeIndex());
   }
   // Payees, and the index in name order (then For text), upper-cased; returns the numbers in index
   // order. Earlier payees and index rows of the entity are dropped first.
@@ -65,12 +65,12 @@ class PayeeFixture : public EntityFixture {
     return numbers;
   }
   static std::int32_t positionOf(std::int32_t payee) {
-    const auto& idx = SQLPayIdxBas::PayeeIndex();
+    const auto& idx = PayeeIndexTable::PayeeIndex();
     for (std::int32_t i = 1; i <= idx[0]; ++i)
       if (std::abs(idx[static_cast<std::size_t>(i)]) == payee) return i;
     return 0;
   }
-  static SQLPayBas::PayeeRecord& current() { return SubPayFile::CurrentPayee(); }
+  static PayeesTable::PayeeRecord& current() { return PayeeRecords::CurrentPayee(); }
 };
 
 }  // namespace kvtest

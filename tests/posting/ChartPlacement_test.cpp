@@ -5,10 +5,10 @@
 
 #include <string>
 
-#include "data/DataFixture.h"
-#include "data/SQLGRPIDXBas.h"
-#include "data/SQLTableBas.h"
-#include "data/SubIACBas.h"
+#include "ledger/DataFixture.h"
+#include "ledger/TableSupport.h"
+#include "ledger/records/AccountIndexCache.h"
+#include "ledger/tables/ChartIndexTable.h"
 #include "platform/db/DbErrors.h"
 #include "register/DownloadContext.h"
 #include "support/TwoPrograms.h"
@@ -26,7 +26,7 @@ class ChartPlacement : public kvtest::DataFixture {
     DataFixture::SetUp();
     if (IsSkipped()) return;
     reset();
-    SQLConnectBas::SetCurrentEntityNo(7);
+    LedgerConnection::SetCurrentEntityNo(7);
     db = ledger->connect();
     const char* entry =
         "INSERT INTO COAIdx (Entity_No, Index_No, Account_Code, Tax_Code, Group_Type, Pass, Group_No) "
@@ -49,9 +49,9 @@ class ChartPlacement : public kvtest::DataFixture {
     DataFixture::TearDown();
   }
   static void reset() {
-    SubIACBas::reset();
-    SQLGRPIDXBas::reset();
-    KVTrnBas::reset();
+    AccountIndexCache::reset();
+    ChartIndexTable::reset();
+    Register::reset();
   }
   // Index_No|Account_Code|Tax_Code|Group_Type|Pass|Group_No per line.
   std::string chart() {
@@ -69,7 +69,7 @@ class ChartPlacement : public kvtest::DataFixture {
   }
   // Accounts 10 and 11 are placed; 20 to 23 are new, unplaced, and the index holds their names.
   void newAccounts() {
-    SubIACBas::AccountIndex() = {6, 10, -20, 11, 21, 22, 23};
+    AccountIndexCache::AccountIndex() = {6, 10, -20, 11, 21, 22, 23};
     AccountCodeCache().assign(24, 0);
     for (auto [a, code] : {std::pair{10, 22701}, {11, 22701}, {20, -2701}, {21, -2701}, {22, -22701}, {23, -99999}})
       AccountCodeCache()[static_cast<std::size_t>(a)] = code;
@@ -97,10 +97,10 @@ TEST_P(ChartPlacement, NewAccountsFollowTheLastEntryOfTheirCode) {
             "6|22701|9|4|4|10\n"
             "7|22701|9|4|4|11\n"
             "8|22701|9|4|4|22\n");
-  EXPECT_EQ(SubIACBas::AccountIndex(), (SQLIndexBas::IndexArray{6, 10, 20, 11, 21, 22, 23}));
+  EXPECT_EQ(AccountIndexCache::AccountIndex(), (OrderedIndex::IndexArray{6, 10, 20, 11, 21, 22, 23}));
   const std::vector<std::int32_t> cached(AccountCodeCache().begin() + 20, AccountCodeCache().begin() + 24);
   EXPECT_EQ(cached, (std::vector<std::int32_t>{2701, 2701, 22701, -99999}));
-  const SQLGRPIDXBas::ChartArrays& arrays = SQLGRPIDXBas::COAIndexArrays();
+  const ChartIndexTable::ChartArrays& arrays = ChartIndexTable::COAIndexArrays();
   EXPECT_EQ(arrays.codes[0], 8);
   EXPECT_EQ(arrays.groups[8], 22);
 
@@ -119,7 +119,7 @@ TEST_P(ChartPlacement, AFailedWriteLeavesTheAccountUnplaced) {
   kvtest::UnattendedBackend unattended(0);
   kv::Backend* scripted = &kv::backend();
   kv::setBackend(&unattended);
-  auto connection = SQLTableBas::OwnConnection();
+  auto connection = TableSupport::OwnConnection();
   ASSERT_TRUE(connection);
   connection->BeginTrans();
   connection->SetFaultHook(kv::FailWhere([](const std::string& sql) { return sql.find("COAIdx") != std::string::npos &&

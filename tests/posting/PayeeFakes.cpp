@@ -1,4 +1,4 @@
 // The payee windows' test fakes (the pick list and the new-payee window), shared with the payee
 // tests until those windows are built.
-#include "payees/FakeChgPayName.cpp"  // NOLINT(bugprone-suspicious-include)
-#include "payees/FakePayList.cpp"     // NOLINT(bugprone-suspicious-include)
+#include "payees/FakePayeeListDialog.cpp"     // NOLINT(bugprone-suspicious-include)
+#include "payees/FakePayeeNameEdit.cpp"  // NOLINT(bugprone-suspicious-include)

@@ -1,13 +1,13 @@
 // Stands in for the chart window's add-from-register mode and the active row's payee kind until
-// they are built. Remove each part when the chart window or src/payees/AutoEntrySaveBas.cpp lands.
+// they are built. Remove each part when the chart window or src/payees/AutoEntryFromRow.cpp lands.
 #include "posting/PostingFakes.h"
 
-#include "payees/AutoEntrySaveBas.h"
+#include "payees/AutoEntryFromRow.h"
 
 namespace kvtest {
 
-COAFromRegister::AddedAccount& ChartWindowAnswer() {
-  static COAFromRegister::AddedAccount answer;
+ChartFromRegister::AddedAccount& ChartWindowAnswer() {
+  static ChartFromRegister::AddedAccount answer;
   return answer;
 }
 std::vector<std::string>& ChartWindowNames() {
@@ -26,13 +26,13 @@ void ResetPostingFakes() {
 
 }  // namespace kvtest
 
-namespace COAFromRegister {
+namespace ChartFromRegister {
 AddedAccount AddAccountFromRegister(const std::string& proposedName) {
   kvtest::ChartWindowNames().push_back(proposedName);
   return kvtest::ChartWindowAnswer();
 }
-}  // namespace COAFromRegister
+}  // namespace ChartFromRegister
 
-namespace AutoEntrySaveBas {
+namespace AutoEntryFromRow {
 void ActiveRowEntryKind(std::int16_t& type) { type = kvtest::RowEntryKind(); }
-}  // namespace AutoEntrySaveBas
+}  // namespace AutoEntryFromRow

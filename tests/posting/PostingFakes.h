@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "accounts/COAFromRegister.h"
+#include "accounts/ChartFromRegister.h"
 
 namespace kvtest {
 
-COAFromRegister::AddedAccount& ChartWindowAnswer();
+ChartFromRegister::AddedAccount& ChartWindowAnswer();
 std::vector<std::string>& ChartWindowNames();
 std::int16_t& RowEntryKind();
 void ResetPostingFakes();

@@ -6,7 +6,7 @@
 #include <sstream>
 #include <vector>
 
-#include "app/MonthBas.h"
+#include "base/FiscalMonths.h"
 #include "platform/runtime/Values.h"
 
 namespace kvtest {
@@ -28,7 +28,7 @@ std::string FieldText(const kv::FieldValue& v) {
 void PostingLedger::SetUp() {
   LedgerRegister::SetUp();
   if (IsSkipped()) return;
-  MonthBas::SetCalendarMonthTables();
+  FiscalMonths::SetCalendarMonthTables();
   db = ledger->connect();
   const char* insert =
       "INSERT INTO Accounts (Entity_No, Account_No, Account_Name, Account_Class, Account_Code, Format_Type, "
@@ -40,12 +40,12 @@ void PostingLedger::SetUp() {
 
 void PostingLedger::TearDown() {
   db.reset();
-  MonthBas::reset();
+  FiscalMonths::reset();
   LedgerRegister::TearDown();
 }
 
 void PostingLedger::fill(int row, const Row& r) {
-  using namespace KVTrnBas;
+  using namespace Register;
   grid.SetText(col::Code, row, r.code);
   grid.SetText(col::Id, row, r.id);
   grid.SetText(col::LedgerDate, row, r.date);

@@ -7,7 +7,7 @@
 #include <QTimer>
 #include <QWidget>
 
-#include "data/frmClosedMonths.h"
+#include "accounts/ClosedPeriodDialog.h"
 #include "platform/runtime/Folders.h"
 #include "qtui/FormWindow.h"
 #include "qtui/QtBackend.h"
@@ -33,7 +33,7 @@ class QtClosedPeriod : public testing::Test {
   QApplication& app = kvtest::qt::App();
   kvtest::TempFolder dir;
   kv::qt::QtBackend ui;
-  frmClosedMonths f;
+  ClosedPeriodDialog f;
 };
 
 TEST_F(QtClosedPeriod, AYearAndAMonthChosenByKeysComeBackAfterOK) {

@@ -15,35 +15,35 @@
 #include <functional>
 #include <set>
 
-#include "app/MonthBas.h"
-#include "app/WinIniHVbas.h"
+#include "base/FiscalMonths.h"
+#include "controls/ToolbarModel.h"
+#include "desktop/ProgramSettings.h"
+#include "dialogs/Calendar.h"
+#include "dialogs/CalendarWindow.h"
+#include "dialogs/EditBoxDialog.h"
+#include "dialogs/FindCommand.h"
+#include "dialogs/FindDialog.h"
+#include "dialogs/FlexGridFind.h"
+#include "dialogs/FlexGridReplace.h"
+#include "dialogs/FontDialog.h"
+#include "dialogs/FontPreference.h"
+#include "dialogs/OptionBox.h"
+#include "dialogs/OptionBoxDialog.h"
+#include "dialogs/PickList.h"
+#include "dialogs/PickListDialog.h"
+#include "dialogs/PrintPreviewWindow.h"
+#include "dialogs/ReplaceDialog.h"
+#include "dialogs/ToolbarCustomization.h"
+#include "dialogs/ToolbarCustomizationWindow.h"
 #include "platform/forms/CommonControls.h"
 #include "platform/forms/Form.h"
+#include "platform/grids/FlexGrid.h"
 #include "platform/runtime/Folders.h"
 #include "qtui/FormWindow.h"
 #include "qtui/QtBackend.h"
 #include "qtui/QtTestSupport.h"
-#include "platform/grids/FlexGrid.h"
 #include "qtui/WidgetView.h"
 #include "support/TempFolder.h"
-#include "ui/CustomizeToolbarbas.h"
-#include "ui/FindBas.h"
-#include "ui/FindFlex.h"
-#include "ui/FontBas.h"
-#include "ui/FrmCustomizeToolbar.h"
-#include "ui/FrmPrint.h"
-#include "ui/ListBoxBas.h"
-#include "ui/MHCALEND.h"
-#include "ui/MhCal.h"
-#include "ui/OptionBxBas.h"
-#include "ui/RepFlex.h"
-#include "ui/ToolBar2Bas.h"
-#include "ui/frmEditBox.h"
-#include "ui/frmFind.h"
-#include "ui/frmFont.h"
-#include "ui/frmListbox.h"
-#include "ui/frmOptionBox.h"
-#include "ui/frmReplace.h"
 
 namespace {
 
@@ -126,7 +126,7 @@ class QtDialogs : public testing::Test {
 
 TEST_F(QtDialogs, PickListSearchesAsTypedAndAnswers) {
   whenShown([this](kv::Form& f) {
-    auto& w = static_cast<frmListbox&>(f);
+    auto& w = static_cast<PickListDialog&>(f);
     QWidget* list = widgetOf(w.lstListBox);
     ASSERT_NE(list, nullptr);
     pressKey(list, Qt::Key_B, Qt::NoModifier, "b");
@@ -138,12 +138,12 @@ TEST_F(QtDialogs, PickListSearchesAsTypedAndAnswers) {
   std::vector<std::string> items = {"Fruit", "Apple", "Banana", "Blueberry", "Cherry"};
   std::vector<long> order = {0, 1, 2, 3, 4};
   int width = 30, top = 0, left = 0, bottom = 0;
-  EXPECT_EQ(ListBoxBas::ShowListBox(items, order, 4, 1, width, top, left, bottom), 3);
+  EXPECT_EQ(PickList::ShowListBox(items, order, 4, 1, width, top, left, bottom), 3);
 }
 
 TEST_F(QtDialogs, CalendarMovesByKeysAndAnswers) {
   whenShown([this](kv::Form& f) {
-    auto& w = static_cast<MhCal&>(f);
+    auto& w = static_cast<CalendarWindow&>(f);
     QWidget* grid = widgetOf(w.Picture2);
     ASSERT_NE(grid, nullptr);
     pressKey(grid, Qt::Key_Right);  // past the month's end
@@ -154,18 +154,18 @@ TEST_F(QtDialogs, CalendarMovesByKeysAndAnswers) {
     pressKey(grid, Qt::Key_Return);
   });
   int month = 1, day = 31, year = 24;
-  EXPECT_TRUE(MHCALEND::PickDateFromCalendar(month, day, year));
+  EXPECT_TRUE(Calendar::PickDateFromCalendar(month, day, year));
   EXPECT_EQ(month, 2);
   EXPECT_EQ(day, 1);
   EXPECT_EQ(year, 2024);
 }
 
 TEST_F(QtDialogs, PrintPreviewShowsPagesAndClosesByKey) {
-  FrmPrint& preview = FrmPrint::instance();
+  PrintPreviewWindow& preview = PrintPreviewWindow::instance();
   preview.SetHeader("Latest Software Update Information for Korvane");
   preview.SetFooter("Printed: 1/15/2024||Page %d");
   whenShown([this](kv::Form& f) {
-    auto& w = static_cast<FrmPrint&>(f);
+    auto& w = static_cast<PrintPreviewWindow&>(f);
     EXPECT_EQ(w.VSPrinter1.PageCount(), 1);
     EXPECT_NE(w.txtPrinter.Text().find("Current Printer: "), std::string::npos);
     shoot(w, "qtui_printpreview.png");
@@ -178,20 +178,20 @@ TEST_F(QtDialogs, PrintPreviewShowsPagesAndClosesByKey) {
 
 TEST_F(QtDialogs, OptionBoxTakesAccessLetters) {
   whenShown([this](kv::Form& f) {
-    auto& w = static_cast<frmOptionBox&>(f);
+    auto& w = static_cast<OptionBoxDialog&>(f);
     pressKey(widgetOf(w.optButton(0)), Qt::Key_Down);
     pressKey(widgetOf(*w.ActiveControl()), Qt::Key_Space, Qt::NoModifier, " ");
     shoot(w, "qtui_optionbox.png");
     pressKey(widgetOf(*w.ActiveControl()), Qt::Key_Return);
   });
   int selected = 1, width = 0, top = 0, left = 0;
-  int chosen = OptionBxBas::ShowOptionBox({"Pick", "&One", "&Two", "T&hree"}, {0, 0, 0, 0}, 3, selected, width, top,
+  int chosen = OptionBox::ShowOptionBox({"Pick", "&One", "&Two", "T&hree"}, {0, 0, 0, 0}, 3, selected, width, top,
                                           left, 1);
   EXPECT_GE(chosen, 1);
 }
 
 TEST_F(QtDialogs, EditBoxFiltersNumbersMovesByArrowsAndAsksBeforeLeaving) {
-  frmEditBox box;
+  EditBoxDialog box;
   box.Load();
   box.Caption = "Use Set Number - Smith";
   const char* prompts[] = {"&From:", "&Name:"};
@@ -215,7 +215,7 @@ TEST_F(QtDialogs, EditBoxFiltersNumbersMovesByArrowsAndAsksBeforeLeaving) {
   box.Height = 1455 + 360;
 
   whenShown([this](kv::Form& f) {
-    auto& w = static_cast<frmEditBox&>(f);
+    auto& w = static_cast<EditBoxDialog&>(f);
     ASSERT_EQ(w.ActiveControl(), &w.txtEditField(0));
     QWidget* from = widgetOf(w.txtEditField(0));
     pressKey(from, Qt::Key_Plus, Qt::NoModifier, "+");
@@ -237,7 +237,7 @@ TEST_F(QtDialogs, EditBoxFiltersNumbersMovesByArrowsAndAsksBeforeLeaving) {
   BoxAnswers boxes;
   boxes.expect("Save changes before exiting?", QMessageBox::No);
   whenShown([this](kv::Form& f) {
-    auto& w = static_cast<frmEditBox&>(f);
+    auto& w = static_cast<EditBoxDialog&>(f);
     QWidget* name = widgetOf(w.txtEditField(1));
     w.txtEditField(1).SetFocus();
     typeInto(name, "Bo");
@@ -258,7 +258,7 @@ TEST_F(QtDialogs, FindTakesTheTextAndOptionsByKeysAndMovesToTheMatch) {
   bool whole = false, matchCase = false;
   long firstCol = 0, lastCol = 1, foundCol = 0, firstRow = 1, lastRow = 4, foundRow = 0;
   whenShown([this](kv::Form& f) {
-    auto& w = static_cast<frmFind&>(f);
+    auto& w = static_cast<FindDialog&>(f);
     ASSERT_EQ(w.ActiveControl(), &w.cboFind);
     EXPECT_FALSE(w.cmdFind(0).Enabled());
     QWidget* combo = widgetOf(w.cboFind);
@@ -272,7 +272,7 @@ TEST_F(QtDialogs, FindTakesTheTextAndOptionsByKeysAndMovesToTheMatch) {
     shoot(w, "qtui_find.png");
     pressKey(widgetOf(*w.ActiveControl()), Qt::Key_F3);  // acts when released
   });
-  FindFlex::FindInFlexGrid(table.flex, text, history, whole, matchCase, firstCol, lastCol, foundCol, firstRow, lastRow,
+  FlexGridFind::FindInFlexGrid(table.flex, text, history, whole, matchCase, firstCol, lastCol, foundCol, firstRow, lastRow,
                            foundRow, "Find", true);
   EXPECT_EQ(text, "ab");
   EXPECT_EQ(history[0], "ab");
@@ -296,7 +296,7 @@ TEST_F(QtDialogs, ReplaceAllFromTheKeyboardAsksAndCounts) {
   boxes.expect("Replace all occurences of:\r\n     ab\r\nwith:\r\n     X", QMessageBox::Yes)
       .expect(" 3 replacements made.", QMessageBox::Ok);
   whenShown([this](kv::Form& f) {
-    auto& w = static_cast<frmReplace&>(f);
+    auto& w = static_cast<ReplaceDialog&>(f);
     ASSERT_EQ(w.ActiveControl(), &w.cboReplace(0));
     typeInto(widgetOf(w.cboReplace(0)), "ab");
     pressKey(widgetOf(w.cboReplace(0)), Qt::Key_Down);
@@ -307,7 +307,7 @@ TEST_F(QtDialogs, ReplaceAllFromTheKeyboardAsksAndCounts) {
     shoot(w, "qtui_replace.png");
     typeInto(widgetOf(w.chkReplace(1)), "a");  // Replace All
   });
-  RepFlex::ReplaceInFlexGrid(table.flex, text, history, with, withHistory, whole, matchCase, firstCol, lastCol,
+  FlexGridReplace::ReplaceInFlexGrid(table.flex, text, history, with, withHistory, whole, matchCase, firstCol, lastCol,
                              foundCol, firstRow, lastRow, foundRow, "", changed, false);
   EXPECT_EQ(table.flex.TextMatrix(1, 0)(), "X one");
   EXPECT_EQ(table.flex.TextMatrix(2, 0)(), "cX");
@@ -318,9 +318,9 @@ TEST_F(QtDialogs, ReplaceAllFromTheKeyboardAsksAndCounts) {
 }
 
 TEST_F(QtDialogs, FontDialogTakesASizeAndAStyleAndStoresThem) {
-  FontBas::reset();
+  FontPreference::reset();
   whenShown([this](kv::Form& f) {
-    auto& w = static_cast<frmFont&>(f);
+    auto& w = static_cast<FontDialog&>(f);
     EXPECT_GT(w.lstFont(1).ListCount(), 0);  // the printer's fonts
     w.txtFont(3).SetFocus();
     typeInto(widgetOf(w.txtFont(3)), "12");
@@ -335,10 +335,10 @@ TEST_F(QtDialogs, FontDialogTakesASizeAndAStyleAndStoresThem) {
     shoot(w, "qtui_font.png");
     pressKey(styles, Qt::Key_Return);
   });
-  EXPECT_TRUE(FontBas::ShowFontDialog("Korvane"));
-  EXPECT_EQ(WinIniHVbas::GetHVWinIniLong("Korvane", "FontSize", 0), 12);
-  EXPECT_EQ(WinIniHVbas::GetHVWinIni("Korvane", "FontBold"), "1");
-  EXPECT_EQ(WinIniHVbas::GetHVWinIni("Korvane", "FontItalic"), "0");
+  EXPECT_TRUE(FontPreference::ShowFontDialog("Korvane"));
+  EXPECT_EQ(ProgramSettings::GetHVWinIniLong("Korvane", "FontSize", 0), 12);
+  EXPECT_EQ(ProgramSettings::GetHVWinIni("Korvane", "FontBold"), "1");
+  EXPECT_EQ(ProgramSettings::GetHVWinIni("Korvane", "FontItalic"), "0");
 }
 
 TEST_F(QtDialogs, ToolbarCustomisationByKeysRebuildsTheOwnersToolbar) {
@@ -352,9 +352,9 @@ TEST_F(QtDialogs, ToolbarCustomisationByKeysRebuildsTheOwnersToolbar) {
         small.ListImages.Add(i, {}, 's' + std::to_string(i));
         large.ListImages.Add(i, {}, 'l' + std::to_string(i));
       }
-      ToolBar2Bas::ParseButtonDefinitions("Post:Split:Open:Help:Save:", keys, tooltips);
-      ToolBar2Bas::LoadToolbarImageKeys(tbr, small, large, keys, tooltips);
-      ToolBar2Bas::BuildToolbar(tbr, large, "Post:Open", true);
+      ToolbarModel::ParseButtonDefinitions("Post:Split:Open:Help:Save:", keys, tooltips);
+      ToolbarModel::LoadToolbarImageKeys(tbr, small, large, keys, tooltips);
+      ToolbarModel::BuildToolbar(tbr, large, "Post:Open", true);
     }
     kv::Toolbar tbr{*this, "tbrToolbar"};
     kv::ImageList small{*this, "imlSmall"}, large{*this, "imlLarge"};
@@ -362,7 +362,7 @@ TEST_F(QtDialogs, ToolbarCustomisationByKeysRebuildsTheOwnersToolbar) {
   } owner;
   owner.Show();
   whenShown([this](kv::Form& f) {
-    auto& w = static_cast<FrmCustomizeToolbar&>(f);
+    auto& w = static_cast<ToolbarCustomizationWindow&>(f);
     QWidget* available = widgetOf(w.ListView1);
     w.ListView1.SetFocus();
     kvtest::qt::settle();  // the lists fill from the event loop, before a user's first key
@@ -386,7 +386,7 @@ TEST_F(QtDialogs, ToolbarCustomisationByKeysRebuildsTheOwnersToolbar) {
   });
   bool smallPictures = true, captions = false;
   std::string current;
-  CustomizeToolbarbas::CustomizeToolbar(owner.tbr, "Post:Split:Open:Help:Save", "Post:Open", "Post:Open:Help",
+  ToolbarCustomization::CustomizeToolbar(owner.tbr, "Post:Split:Open:Help:Save", "Post:Open", "Post:Open:Help",
                                         owner.large, owner.small, smallPictures, captions, current);
   EXPECT_EQ(current, "Help:Post:Open");
   EXPECT_TRUE(captions);

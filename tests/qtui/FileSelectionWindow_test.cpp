@@ -8,9 +8,9 @@
 #include <QImage>
 #include <QTimer>
 
-#include "app/KorvaneBas.h"
-#include "import/LoadTrnBas.h"
-#include "import/frmKVPrices.h"
+#include "base/Session.h"
+#include "import/FileSelectionWindow.h"
+#include "import/StatementLoader.h"
 #include "platform/runtime/Folders.h"
 #include "platform/runtime/ProgramEnd.h"
 #include "qtui/FormWindow.h"
@@ -18,7 +18,7 @@
 #include "qtui/QtTestSupport.h"
 #include "qtui/WidgetView.h"
 #include "register/DownloadContext.h"
-#include "register/KVTrnOptBas.h"
+#include "register/RegisterOptions.h"
 #include "support/TempFolder.h"
 
 namespace {
@@ -28,14 +28,14 @@ class QtFileSelection : public testing::Test {
   QtFileSelection() {
     kv::SetWindowsFolder(dir.path());
     kv::SetAppPath(dir.path());
-    KorvaneBas::SetCurrentEntity("Demo");
-    KVTrnBas::SetBankAccountNumber("12345");
-    KVTrnOptBas::SaveBrokerIdOption("12345", "WaMu");
-    KVTrnOptBas::SaveDatemmddyyOption("12345", "013125");
+    Session::SetCurrentEntity("Demo");
+    Register::SetBankAccountNumber("12345");
+    RegisterOptions::SaveBrokerIdOption("12345", "WaMu");
+    RegisterOptions::SaveDatemmddyyOption("12345", "013125");
   }
   ~QtFileSelection() override {
-    KVTrnBas::reset();
-    KorvaneBas::reset();
+    Register::reset();
+    Session::reset();
     kv::resetFolders();
   }
   QWidget* widgetOf(const kv::Control& c) { return kvtest::qt::widgetOf(ui, c); }
@@ -50,7 +50,7 @@ TEST_F(QtFileSelection, OpensBrowsesAndHandsAFileOver) {
   const std::string picked = dir.file("statement_20250131.ofx");
   bool shown = false, browsed = false;
   QTimer::singleShot(0, [&] {
-    auto* w = dynamic_cast<frmKVPrices*>(kv::ActiveForm());
+    auto* w = dynamic_cast<FileSelectionWindow*>(kv::ActiveForm());
     ASSERT_NE(w, nullptr);
     shown = true;
     EXPECT_EQ(w->lblBroker.Caption(), "Washington Mutual");
@@ -70,14 +70,14 @@ TEST_F(QtFileSelection, OpensBrowsesAndHandsAFileOver) {
     kvtest::qt::click(widgetOf(w->cmdKVPrices(2)));
   });
   // Shown as the load driver shows it, with the statement file name cleared.
-  KVTrnBas::SetTransactionFileName("");
-  frmKVPrices::ShowSelection();
+  Register::SetTransactionFileName("");
+  FileSelectionWindow::ShowSelection();
   EXPECT_TRUE(shown);
   EXPECT_TRUE(browsed);
-  EXPECT_EQ(KVTrnBas::GetTransactionFileName(), picked);
-  EXPECT_EQ(KVTrnBas::GetFromDate(), "013125");
-  EXPECT_EQ(KVTrnBas::GetBankId(), "WaMu");
-  EXPECT_EQ(frmKVPrices::loaded(), nullptr);
+  EXPECT_EQ(Register::GetTransactionFileName(), picked);
+  EXPECT_EQ(Register::GetFromDate(), "013125");
+  EXPECT_EQ(Register::GetBankId(), "WaMu");
+  EXPECT_EQ(FileSelectionWindow::loaded(), nullptr);
 }
 
 }  // namespace

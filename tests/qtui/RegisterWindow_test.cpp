@@ -9,19 +9,19 @@
 #include <QTimer>
 #include <set>
 
-#include "app/KorvaneBas.h"
-#include "import/LoadTrnBas.h"
-#include "import/frmKVPrices.h"
+#include "import/FileSelectionWindow.h"
+#include "import/StatementLoader.h"
 #include "platform/runtime/Folders.h"
 #include "platform/runtime/ProgramEnd.h"
+#include "program/ProgramStart.h"
+#include "program/RegisterWindow.h"
 #include "qtui/FormWindow.h"
 #include "qtui/QtBackend.h"
-#include "qtui/WidgetView.h"
 #include "qtui/QtTestSupport.h"
-#include "register/KVTrnOptBas.h"
+#include "qtui/WidgetView.h"
 #include "register/LedgerFixture.h"
+#include "register/RegisterOptions.h"
 #include "register/RowAudit.h"
-#include "register/frmKVTrn.h"
 #include "support/TempFolder.h"
 #include "support/TestLedger.h"
 
@@ -46,21 +46,21 @@ TEST(QtRegisterWindow, StartsOnTheDemoStatementWithBothGridsFilled) {
     // The file-selection window proposes the demo statement; its Load button takes it.
     bool selectionShown = false;
     QTimer::singleShot(0, [&selectionShown] {
-      auto* selection = dynamic_cast<frmKVPrices*>(kv::ActiveForm());
+      auto* selection = dynamic_cast<FileSelectionWindow*>(kv::ActiveForm());
       ASSERT_NE(selection, nullptr);
       selectionShown = true;
       selection->cmdKVPrices(4).userClick();
     });
-    KorvaneBas::Main(std::to_string(ledger.demo().checking) + " 3 1 2024", "korvane");
+    ProgramStart::Main(std::to_string(ledger.demo().checking) + " 3 1 2024", "korvane");
     EXPECT_TRUE(selectionShown);
-    ASSERT_TRUE(frmKVTrn::exists());
-    frmKVTrn& w = frmKVTrn::instance();
+    ASSERT_TRUE(RegisterWindow::exists());
+    RegisterWindow& w = RegisterWindow::instance();
     kvtest::qt::settle();
     EXPECT_TRUE(w.Visible());
     EXPECT_EQ(w.grdKVTrn.DataRowCnt(), 14);
     EXPECT_EQ(w.grdHVTrn.DataRowCnt(), 33);
     int matched = 0;
-    for (int r = 1; r <= 14; ++r) matched += KVTrnBas::IsRowMatched(r);
+    for (int r = 1; r <= 14; ++r) matched += Register::IsRowMatched(r);
     EXPECT_EQ(matched, 10);
     // The first row's ledger side is on view: the grid scrolled to its Match? column.
     auto* table = dynamic_cast<QTableView*>(ui.windowOf(w)->viewFor(w.grdKVTrn)->widget());
@@ -74,10 +74,10 @@ TEST(QtRegisterWindow, StartsOnTheDemoStatementWithBothGridsFilled) {
     for (int y = 0; y < shot.height(); y += 3)
       for (int x = 0; x < shot.width(); x += 3) colours.insert(shot.pixel(x, y));
     EXPECT_GT(colours.size(), 3u) << "the register window is blank";
-    frmKVTrn::release();
+    RegisterWindow::release();
   }
   kvtest::ResetRegisterModules();
-  LoadTrnBas::reset();
+  StatementLoader::reset();
   kv::SetProgramEndHandler(nullptr);
   kv::resetFolders();
 }

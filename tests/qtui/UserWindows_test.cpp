@@ -13,21 +13,21 @@
 #include <QWidget>
 #include <set>
 
-#include "app/KVSubBas.h"
-#include "app/basRadix64.h"
+#include "base/Base64.h"
 #include "platform/runtime/Folders.h"
+#include "program/StartUpSession.h"
 #include "qtui/FormWindow.h"
 #include "qtui/QtBackend.h"
 #include "qtui/QtTestSupport.h"
 #include "qtui/WidgetView.h"
 #include "support/TempFolder.h"
 #include "support/UserProfiles.h"
+#include "users/AdminPasswordDialog.h"
+#include "users/CopyPermissionsDialog.h"
+#include "users/EditUserWindow.h"
+#include "users/ManageUsersWindow.h"
 #include "users/PasswordHash.h"
-#include "users/UserProfileBas.h"
-#include "users/frmCopyPermissions.h"
-#include "users/frmEditUser.h"
-#include "users/frmEnterUserPassword.h"
-#include "users/frmManageUser.h"
+#include "users/UserProfiles.h"
 
 namespace {
 
@@ -62,7 +62,7 @@ TEST_F(QtUserWindows, TheAdministratorMakesAUserWhoThenLogsOn) {
   bool passwordShown = false, manageShown = false, editShown = false, allShown = false;
   whenShown([&](kv::Form& f) {
     passwordShown = true;
-    auto& d = static_cast<frmEnterUserPassword&>(f);
+    auto& d = static_cast<AdminPasswordDialog&>(f);
     d.txtPassword(1).SetFocus();
     typeInto(widgetOf(d.txtPassword(1)), "Boss");
     pressKey(widgetOf(d.txtPassword(1)), Qt::Key_Down);
@@ -71,22 +71,22 @@ TEST_F(QtUserWindows, TheAdministratorMakesAUserWhoThenLogsOn) {
     shoot(d, "qtui_adminpassword.png");
     pressKey(widgetOf(d.txtPassword(2)), Qt::Key_Return);
   });
-  frmEnterUserPassword password;
+  AdminPasswordDialog password;
   password.Show(kv::vbModal);
   ASSERT_TRUE(passwordShown);
   ASSERT_TRUE(password.Loaded()) << "accepted";
   password.Unload();
 
-  frmManageUser& manage = frmManageUser::instance();
+  ManageUsersWindow& manage = ManageUsersWindow::instance();
   whenShown([&](kv::Form& f) {
     manageShown = true;
-    auto& m = static_cast<frmManageUser&>(f);
+    auto& m = static_cast<ManageUsersWindow&>(f);
     EXPECT_EQ(m.flexManageUser.TextMatrix(1, 1)(), "ADMIN");
     shoot(m, "qtui_manageusers.png");
     // New User: the Edit User window opens in its own loop.
     whenShown([&](kv::Form& e) {
       editShown = true;
-      auto& w = static_cast<frmEditUser&>(e);
+      auto& w = static_cast<EditUserWindow&>(e);
       EXPECT_EQ(w.Caption(), "New User");
       ASSERT_EQ(w.ActiveControl(), &w.txtEditUser(1));
       typeInto(widgetOf(w.txtEditUser(1)), "Jane");
@@ -97,20 +97,20 @@ TEST_F(QtUserWindows, TheAdministratorMakesAUserWhoThenLogsOn) {
       // The About right cleared by the space bar on its box.
       kv::FlexGrid& g = w.flexPermissions;
       g.Outline(-1);
-      g.Select(UserProfileBas::FunctionRow(809), UserProfileBas::EditUserColumn());
+      g.Select(UserProfiles::FunctionRow(809), UserProfiles::EditUserColumn());
       g.SetFocus();
       QWidget* table = widgetOf(g);
       ASSERT_NE(table, nullptr);
       kvtest::qt::settle();
       pressKey(table, Qt::Key_Space, Qt::NoModifier, " ");
-      EXPECT_EQ(g.cellCheck(UserProfileBas::FunctionRow(809), UserProfileBas::EditUserColumn()), kv::flex::Unchecked);
+      EXPECT_EQ(g.cellCheck(UserProfiles::FunctionRow(809), UserProfiles::EditUserColumn()), kv::flex::Unchecked);
       EXPECT_TRUE(w.changed());
       shoot(w, "qtui_edituser.png");
       // Copy Permissions offers the users as they are; Esc copies nothing.
       whenShown([&](kv::Form& c) {
         EXPECT_EQ(c.Caption(), "Copy Permissions");
         shoot(c, "qtui_copypermissions.png");
-        pressKey(widgetOf(static_cast<frmCopyPermissions&>(c).flexCopyPermissions), Qt::Key_Escape);
+        pressKey(widgetOf(static_cast<CopyPermissionsDialog&>(c).flexCopyPermissions), Qt::Key_Escape);
       });
       click(widgetOf(w.cmdEditUser(1)));
       EXPECT_TRUE(w.changed()) << "the change made before the dialog still counts";
@@ -122,7 +122,7 @@ TEST_F(QtUserWindows, TheAdministratorMakesAUserWhoThenLogsOn) {
     m.flexManageUser.Row = 2;
     whenShown([&](kv::Form& e) {
       allShown = true;
-      auto& w = static_cast<frmEditUser&>(e);
+      auto& w = static_cast<EditUserWindow&>(e);
       EXPECT_EQ(w.Caption(), "Edit All Users");
       shoot(w, "qtui_editallusers.png");
       pressKey(widgetOf(w.cmdEditUser(4)), Qt::Key_Escape);
@@ -135,30 +135,30 @@ TEST_F(QtUserWindows, TheAdministratorMakesAUserWhoThenLogsOn) {
   EXPECT_TRUE(manageShown);
   EXPECT_TRUE(editShown);
   EXPECT_TRUE(allShown);
-  EXPECT_FALSE(frmManageUser::isLoaded()) << "Ctrl+W closed it";
+  EXPECT_FALSE(ManageUsersWindow::isLoaded()) << "Ctrl+W closed it";
 
   // The program starts with Jane's name and password on its command line.
-  UserProfileBas::reset();
-  KVSubBas::CheckStartUpUser("jane", basRadix64::DecodeStr64(basRadix64::EncodeStr64("pw1")), {});
-  EXPECT_EQ(UserProfileBas::CurrentUserViewCol(), 8);
-  EXPECT_TRUE(UserProfileBas::PermissionDenied(UserProfileBas::CurrentUserViewCol(), 809));
-  EXPECT_FALSE(UserProfileBas::PermissionDenied(UserProfileBas::CurrentUserViewCol(), 802));
+  UserProfiles::reset();
+  StartUpSession::CheckStartUpUser("jane", Base64::DecodeStr64(Base64::EncodeStr64("pw1")), {});
+  EXPECT_EQ(UserProfiles::CurrentUserViewCol(), 8);
+  EXPECT_TRUE(UserProfiles::PermissionDenied(UserProfiles::CurrentUserViewCol(), 809));
+  EXPECT_FALSE(UserProfiles::PermissionDenied(UserProfiles::CurrentUserViewCol(), 802));
 }
 
 // In the all-users view each user's Disabled box, in the heading rows, is ticked by the space bar
 // on its cell and cleared by a click on the box; the user list then sorts by those boxes.
 TEST_F(QtUserWindows, AllUsersTickTheDisabledBoxesAndTheListSortsByThem) {
-  using UserProfileBas::DisabledRow;
+  using UserProfiles::DisabledRow;
   kvtest::MakeUserProfiles({{.name = "CLERK", .password = "clerk pw", .cleared = {}},
                             {.name = "OWNER", .password = "owner pw", .cleared = {}, .disabled = true}});
-  UserProfileBas::reset();
+  UserProfiles::reset();
   bool allShown = false;
   whenShown([&](kv::Form& f) {
-    auto& m = static_cast<frmManageUser&>(f);
+    auto& m = static_cast<ManageUsersWindow&>(f);
     m.flexManageUser.Row = 2;
     whenShown([&](kv::Form& e) {
       allShown = true;
-      auto& w = static_cast<frmEditUser&>(e);
+      auto& w = static_cast<EditUserWindow&>(e);
       kv::FlexGrid& g = w.flexPermissions;
       auto* table = static_cast<QTableView*>(widgetOf(g));
       ASSERT_NE(table, nullptr);
@@ -192,12 +192,12 @@ TEST_F(QtUserWindows, AllUsersTickTheDisabledBoxesAndTheListSortsByThem) {
     EXPECT_EQ(order, (std::vector<std::string>{"ADMIN", "OWNER", "CLERK"})) << "the disabled clerk last";
     pressKey(widgetOf(m.flexManageUser), Qt::Key_W, Qt::ControlModifier, "\x17");
   });
-  frmManageUser::instance().Show(kv::vbModal);
+  ManageUsersWindow::instance().Show(kv::vbModal);
   EXPECT_TRUE(allShown);
-  UserProfileBas::reset();
-  ASSERT_TRUE(UserProfileBas::LoadUserProfiles());
-  EXPECT_EQ(UserProfileBas::UserDisabledAtColumn(8), kv::flex::Checked);
-  EXPECT_EQ(UserProfileBas::UserDisabledAtColumn(13), kv::flex::Unchecked);
+  UserProfiles::reset();
+  ASSERT_TRUE(UserProfiles::LoadUserProfiles());
+  EXPECT_EQ(UserProfiles::UserDisabledAtColumn(8), kv::flex::Checked);
+  EXPECT_EQ(UserProfiles::UserDisabledAtColumn(13), kv::flex::Unchecked);
 }
 
 }  // namespace

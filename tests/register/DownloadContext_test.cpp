@@ -2,17 +2,17 @@
 
 #include <gtest/gtest.h>
 
-#include "app/KorvaneBas.h"
-#include "data/DataFixture.h"
-#include "data/SQLACTBas.h"
-#include "data/SQLPayIdxBas.h"
-#include "data/SubACTBas.h"
-#include "data/SubIACBas.h"
+#include "base/Session.h"
 #include "import/RegisterFixture.h"
+#include "ledger/DataFixture.h"
+#include "ledger/records/AccountIndexCache.h"
+#include "ledger/records/AccountRecords.h"
+#include "ledger/tables/AccountsTable.h"
+#include "ledger/tables/PayeeIndexTable.h"
 
 namespace {
 
-using namespace KVTrnBas;
+using namespace Register;
 
 class Context : public kvtest::RegisterTest {};
 
@@ -64,7 +64,7 @@ TEST_F(Context, ValuesKeptForTheLoad) {
   EXPECT_EQ(GetBankAccountNumber(), CurrentBankAccountNumber());
   EXPECT_TRUE(HasNonBlankText(" x "));
   EXPECT_FALSE(HasNonBlankText("   "));
-  KorvaneBas::JournalAccountNo() = 31000;
+  Session::JournalAccountNo() = 31000;
   EXPECT_EQ(GetJournalAccountNo(), 31000);
   ClearRegisterStatusText();
   EXPECT_EQ(statusText(), "");
@@ -83,16 +83,16 @@ class JournalAccount : public kvtest::DataFixture {
   void SetUp() override {
     DataFixture::SetUp();
     if (IsSkipped()) return;
-    KVTrnBas::reset();
-    SubACTBas::reset();
-    SubIACBas::reset();
-    SQLPayIdxBas::reset();
+    Register::reset();
+    AccountRecords::reset();
+    AccountIndexCache::reset();
+    PayeeIndexTable::reset();
   }
   void TearDown() override {
-    KVTrnBas::reset();
-    SubACTBas::reset();
-    SubIACBas::reset();
-    SQLPayIdxBas::reset();
+    Register::reset();
+    AccountRecords::reset();
+    AccountIndexCache::reset();
+    PayeeIndexTable::reset();
     DataFixture::TearDown();
   }
 };
@@ -106,20 +106,20 @@ TEST_P(JournalAccount, BankAccountNumberLivesInTheAccountDescription) {
   EXPECT_TRUE(SaveBankAccountNumber(checking, ""));  // nothing to store
   EXPECT_EQ(ReadBankAccountNumber(checking), "0012345678");
   EXPECT_TRUE(SaveBankAccountNumber(checking, "  12-345678 "));
-  EXPECT_EQ(SubACTBas::CurrentAccount().Description, "  12-345678 ");
+  EXPECT_EQ(AccountRecords::CurrentAccount().Description, "  12-345678 ");
   EXPECT_EQ(ReadBankAccountNumber(checking), "12-345678");
 }
 
 TEST_P(JournalAccount, InitRegisterIndexesLoadsBothIndexes) {
   InitRegisterIndexes(ledger->demo().checking, 3);
-  EXPECT_EQ(KorvaneBas::JournalAccountNo(), ledger->demo().checking);
-  EXPECT_EQ(KorvaneBas::CurrentMonth(), 3);
-  const auto& accounts = SubIACBas::AccountIndex();
-  const auto& payees = SQLPayIdxBas::PayeeIndex();
+  EXPECT_EQ(Session::JournalAccountNo(), ledger->demo().checking);
+  EXPECT_EQ(Session::CurrentMonth(), 3);
+  const auto& accounts = AccountIndexCache::AccountIndex();
+  const auto& payees = PayeeIndexTable::PayeeIndex();
   EXPECT_EQ(accounts[0], 34);
   EXPECT_EQ(payees[0], 11);
   EXPECT_GE(accounts.size(), 101u);
-  EXPECT_EQ(PerAccountValues().size(), static_cast<std::size_t>(SQLACTBas::MAXACTNo()) + 1);
+  EXPECT_EQ(PerAccountValues().size(), static_cast<std::size_t>(AccountsTable::MAXACTNo()) + 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, JournalAccount, kvtest::AllEngines(), kvtest::EngineName);

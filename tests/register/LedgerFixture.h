@@ -12,16 +12,16 @@
 
 #include "HostLedger.h"
 
-#include "app/KorvaneBas.h"
-#include "data/DataFixture.h"
-#include "data/SQLPayIdxBas.h"
-#include "data/SubACTBas.h"
-#include "data/SubIACBas.h"
-#include "data/SubPayFile.h"
-#include "import/OFXAcct.h"
-#include "import/OFXBankBas.h"
-#include "import/TrnCodesBas.h"
-#include "payees/PayeeSearchBas.h"
+#include "base/Session.h"
+#include "dialogs/Progress.h"
+#include "import/OfxBankStatements.h"
+#include "import/StatementAccountIds.h"
+#include "ledger/DataFixture.h"
+#include "ledger/records/AccountIndexCache.h"
+#include "ledger/records/AccountRecords.h"
+#include "ledger/records/PayeeRecords.h"
+#include "ledger/tables/PayeeIndexTable.h"
+#include "payees/PayeeSearch.h"
 #include "platform/forms/CommonControls.h"
 #include "platform/forms/ControlArray.h"
 #include "platform/forms/Controls.h"
@@ -29,23 +29,23 @@
 #include "platform/forms/Menu.h"
 #include "platform/grids/SpreadGrid.h"
 #include "register/DownloadContext.h"
-#include "register/KVTrnBas.h"
-#include "register/KVTrnOptBas.h"
-#include "ui/Progress.h"
+#include "register/RegisterGrid.h"
+#include "register/RegisterOptions.h"
+#include "register/TransactionCodes.h"
 
 namespace kvtest {
 
 // Every module the register touches back to its start.
 inline void ResetRegisterModules() {
-  KVTrnBas::reset();
-  KVTrnOptBas::reset();
-  TrnCodesBas::reset();
-  KorvaneBas::reset();
-  SubPayFile::reset();
-  SubACTBas::reset();
-  SubIACBas::reset();
-  SQLPayIdxBas::reset();
-  PayeeSearchBas::reset();
+  Register::reset();
+  RegisterOptions::reset();
+  TransactionCodes::reset();
+  Session::reset();
+  PayeeRecords::reset();
+  AccountRecords::reset();
+  AccountIndexCache::reset();
+  PayeeIndexTable::reset();
+  PayeeSearch::reset();
   Progress::reset();
 }
 
@@ -59,10 +59,10 @@ inline bool ReadDemoStatement(const std::string& folder, std::string* path = nul
   std::ifstream in(file, std::ios::binary);
   std::stringstream bytes;
   bytes << in.rdbuf();
-  OFXBankBas::BeginOfxBankFile(OFXAcct::AccountIdsOf("0012345678"));
+  OfxBankStatements::BeginOfxBankFile(StatementAccountIds::AccountIdsOf("0012345678"));
   bool accountFound = false;
-  OFXBankBas::ReadOfxBankPiece(bytes.str(), accountFound);
-  OFXBankBas::EndOfxBankFile(accountFound);
+  OfxBankStatements::ReadOfxBankPiece(bytes.str(), accountFound);
+  OfxBankStatements::EndOfxBankFile(accountFound);
   return accountFound;
 }
 
@@ -72,24 +72,24 @@ class LedgerRegister : public DataFixture {
     DataFixture::SetUp();
     if (IsSkipped()) return;
     resetRegister();
-    KorvaneBas::SetCurrentEntity("Demo");
-    TrnCodesBas::OFXTrnTypeList();
-    grid.MaxCols = KVTrnBas::kMaxCols;
+    Session::SetCurrentEntity("Demo");
+    TransactionCodes::OFXTrnTypeList();
+    grid.MaxCols = Register::kMaxCols;
     grid.MaxRows = 100;
-    KVTrnBas::LayoutRegisterColumns(grid, 1, KVTrnBas::kMaxCols);
-    ledgerGrid.MaxCols = KVTrnBas::kMaxCols;
+    Register::LayoutRegisterColumns(grid, 1, Register::kMaxCols);
+    ledgerGrid.MaxCols = Register::kMaxCols;
     for (int i = 2; i <= 12; ++i) labels.add(i);
-    KVTrnBas::BindRegisterControls({.grdKVTrn = &grid,
+    Register::BindRegisterControls({.grdKVTrn = &grid,
                                     .grdHVTrn = &ledgerGrid,
                                     .sbrStatusBar = &status,
                                     .chkRememberPay = &chkRememberPay,
                                     .lblBrokerStmt = &labels,
                                     .mnuViewMatched = &viewMatched,
                                     .mnuFilePrintExisting = &printExisting});
-    KVTrnBas::InitRegisterIndexes(journal(), 3);
-    KVTrnBas::SetBankAccountNumber("0012345678");
-    KVTrnBas::SetBankId("OFX");
-    KVTrnOptBas::LoadTrnOptions("0012345678");
+    Register::InitRegisterIndexes(journal(), 3);
+    Register::SetBankAccountNumber("0012345678");
+    Register::SetBankId("OFX");
+    RegisterOptions::LoadTrnOptions("0012345678");
   }
   void TearDown() override {
     resetRegister();
@@ -103,12 +103,12 @@ class LedgerRegister : public DataFixture {
   void line(int row, const char* code, const char* date, const char* amount, const char* name,
             const char* checkNo = "", const char* comment = "") {
     grid.SetText(1, row, "0012345678");
-    grid.SetText(KVTrnBas::col::Code, row, code);
-    grid.SetText(KVTrnBas::col::Date, row, date);
-    grid.SetText(KVTrnBas::col::CheckNo, row, checkNo);
-    grid.SetText(KVTrnBas::col::Amount, row, amount);
-    grid.SetText(KVTrnBas::col::Name, row, name);
-    grid.SetText(KVTrnBas::col::Comment, row, comment);
+    grid.SetText(Register::col::Code, row, code);
+    grid.SetText(Register::col::Date, row, date);
+    grid.SetText(Register::col::CheckNo, row, checkNo);
+    grid.SetText(Register::col::Amount, row, amount);
+    grid.SetText(Register::col::Name, row, name);
+    grid.SetText(Register::col::Comment, row, comment);
   }
 
   kv::Form form{"frmKVTrn"};

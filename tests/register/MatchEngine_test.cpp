@@ -14,9 +14,9 @@
 
 namespace {
 
-using KVTrnBas::MatchEngine;
-using KVTrnBas::MatchRow;
-using KVTrnBas::MatchWindows;
+using Register::MatchEngine;
+using Register::MatchRow;
+using Register::MatchWindows;
 
 // ---- the checker: the two passes exactly as written, row by row over every ledger row ----
 class Reference {

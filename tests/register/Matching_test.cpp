@@ -5,21 +5,21 @@
 #include "import/RegisterFixture.h"
 #include "platform/forms/Menu.h"
 #include "platform/runtime/Values.h"
-#include "register/KVTrnOptBas.h"
 #include "register/RegisterDisplay.h"
+#include "register/RegisterOptions.h"
 #include "register/RowAudit.h"
 
 namespace {
 
-using namespace KVTrnBas;
+using namespace Register;
 
 // Both grids as the display pass leaves them, filled by hand. Options: 7 days, 7 for checks.
 class Matching : public kvtest::RegisterTest {
  protected:
   Matching() {
-    TrnCodesBas::OFXTrnTypeList();
-    KVTrnOptBas::SetNumberofMatchDays(7);
-    KVTrnOptBas::SetNumberofMatchDaysforChecks(7);
+    TransactionCodes::OFXTrnTypeList();
+    RegisterOptions::SetNumberofMatchDays(7);
+    RegisterOptions::SetNumberofMatchDaysforChecks(7);
     LayoutRegisterColumns(ledger, 1, kMaxCols);
     bind();
   }
@@ -142,7 +142,7 @@ TEST_F(Matching, ShownMatchedRowsStayShownAndCanBeHiddenLater) {
 TEST_F(Matching, ASecondRunStartsClean) {
   statement();
   MatchTransactions(false);
-  KVTrnOptBas::SetNumberofMatchDaysforChecks(1);
+  RegisterOptions::SetNumberofMatchDaysforChecks(1);
   MatchTransactions(false);
   EXPECT_FALSE(IsRowMatched(1));
   EXPECT_EQ(matchNo(ledger, 1), "");
@@ -173,8 +173,8 @@ TEST_F(Matching, AnEmptyLedgerLeavesEveryRowUnmatched) {
 }
 
 TEST_F(Matching, WindowAndMemoRules) {
-  KVTrnOptBas::SetNumberofMatchDays(3);
-  KVTrnOptBas::SetNumberofMatchDaysforChecks(KVTrnOptBas::kUnlimitedMatchDays);
+  RegisterOptions::SetNumberofMatchDays(3);
+  RegisterOptions::SetNumberofMatchDaysforChecks(RegisterOptions::kUnlimitedMatchDays);
   EXPECT_TRUE(IsWithinMatchWindow("03/13/2024", "03/10/2024", "Dep"));
   EXPECT_FALSE(IsWithinMatchWindow("03/14/2024", "03/10/2024", "Chg"));
   EXPECT_FALSE(IsWithinMatchWindow("03/11/2024", "03/10/2024", "Dep "));

@@ -6,22 +6,22 @@
 
 #include "import/RegisterFixture.h"
 #include "platform/forms/ControlArray.h"
-#include "register/KVTrnOptBas.h"
 #include "register/RegisterDisplay.h"
+#include "register/RegisterOptions.h"
 
 namespace {
 
-using namespace KVTrnBas;
+using namespace Register;
 
 class PayeeMemory : public kvtest::RegisterTest {
  protected:
   PayeeMemory() {
-    TrnCodesBas::OFXTrnTypeList();
+    TransactionCodes::OFXTrnTypeList();
     for (int i = 2; i <= 12; ++i) labels.add(i);
     BindRegisterControls({.grdKVTrn = &grid, .grdHVTrn = &ledger, .sbrStatusBar = &status, .lblBrokerStmt = &labels});
-    KVTrnBas::SetBankAccountNumber("0012345678");
-    KVTrnBas::SetBankId("OFX");
-    KVTrnOptBas::LoadTrnOptions("0012345678");
+    Register::SetBankAccountNumber("0012345678");
+    Register::SetBankId("OFX");
+    RegisterOptions::LoadTrnOptions("0012345678");
   }
   void row(int r, const char* code, const char* name, const char* comment = "", const char* security = "") {
     grid.SetText(col::Code, r, code);
@@ -48,8 +48,8 @@ class MemoryKeys : public PayeeMemory, public ::testing::WithParamInterface<KeyC
 
 TEST_P(MemoryKeys, AreBuiltFromCodeSecurityNameAndComment) {
   const KeyCase& c = GetParam();
-  KVTrnOptBas::SetStripDigits(c.strip);
-  KVTrnOptBas::SetRememberBy(static_cast<std::int16_t>(c.rememberBy));
+  RegisterOptions::SetStripDigits(c.strip);
+  RegisterOptions::SetRememberBy(static_cast<std::int16_t>(c.rememberBy));
   row(1, c.code, c.rowName, c.comment);
   EXPECT_EQ(RowPayeeMemoryKey(1), c.key);
 }
@@ -72,12 +72,12 @@ TEST_F(PayeeMemory, KeysOfSecuritiesAndTheUnstrippedForm) {
 }
 
 TEST_F(PayeeMemory, RememberedPayeesAreLookedUpFromTheLongestKey) {
-  KVTrnOptBas::WritePayeeMemory("INT-mf-Fund 12", "As imported");
+  RegisterOptions::WritePayeeMemory("INT-mf-Fund 12", "As imported");
   EXPECT_EQ(LookupRememberedPayee("INT", "mf", "fund ", "Fund 12"), "As imported");
   EXPECT_EQ(LookupRememberedPayee("INT", "xx", "fund ", "Fund 12"), "");
-  KVTrnOptBas::WritePayeeMemory("INT-xx", "By type");
-  KVTrnOptBas::WritePayeeMemory("DEBIT", "By code");
-  KVTrnOptBas::WritePayeeMemory("DEBIT--shell", "Shell Oil");
+  RegisterOptions::WritePayeeMemory("INT-xx", "By type");
+  RegisterOptions::WritePayeeMemory("DEBIT", "By code");
+  RegisterOptions::WritePayeeMemory("DEBIT--shell", "Shell Oil");
   EXPECT_EQ(LookupRememberedPayee("INT", "xx", "fund ", "Fund 12"), "By type");
   EXPECT_EQ(LookupRememberedPayee("DEBIT", "", "SHELL", "SHELL1234"), "Shell Oil");
   EXPECT_EQ(LookupRememberedPayee("DEBIT", "", "texaco", "TEXACO"), "By code");
@@ -111,7 +111,7 @@ TEST_F(PayeeMemory, StatementPanelShowsTheRowsImportedFields) {
   grid.SetText(col::Bank, 1, "Main Street Bank");
   grid.SetText(col::FitId, 1, "F100");
   TransactionDetailText(1);
-  EXPECT_EQ(label(2), TrnCodesBas::TrnCodeDescription("DEBIT"));
+  EXPECT_EQ(label(2), TransactionCodes::TrnCodeDescription("DEBIT"));
   EXPECT_EQ(label(3), "Date: 03/15/2024");
   EXPECT_EQ(label(4), "ID: F100");
   EXPECT_EQ(label(6), "Amount: -1,234.50");
@@ -144,8 +144,8 @@ TEST_F(PayeeMemory, MemosFollowTheMemoOptions) {
                             {"comment_only", true, false, "Pump 7"},
                             {"neither", false, false, ""}};
   for (const MemoCase& c : cases) {
-    KVTrnOptBas::SetMemosfromComments(c.fromComments);
-    KVTrnOptBas::SetMemosfromName(c.fromName);
+    RegisterOptions::SetMemosfromComments(c.fromComments);
+    RegisterOptions::SetMemosfromName(c.fromName);
     SetRowMemo(1);
     EXPECT_EQ(GridGetText(col::Memo, 1), c.memo) << c.name;
   }

@@ -11,7 +11,7 @@
 
 namespace {
 
-using namespace KVTrnBas;
+using namespace Register;
 namespace mb = kv::mb;
 
 // A number as the Pay# and Acct# cells hold it: a blank before it.
@@ -151,9 +151,9 @@ TEST_P(RegisterLedger, DisplayAuditsTalliesAndMatchesAStatement) {
 TEST_P(RegisterLedger, RememberedPayeesGiveRowsTheirPayeeAndAccount) {
   const long groceryPayee = 7, groceries = ledger->demo().groceries;
   autoEntry(groceryPayee, {{2, journal()}, {2, groceries}});
-  KVTrnOptBas::WritePayeeMemory("DEBIT--main st grocery #", "Main Street Grocery");
-  KVTrnOptBas::WritePayeeMemory("POS--corner shop 12", "Nobody Known");
-  KVTrnOptBas::WritePayeeMemory("ATM--atm", "Nobody Else");
+  RegisterOptions::WritePayeeMemory("DEBIT--main st grocery #", "Main Street Grocery");
+  RegisterOptions::WritePayeeMemory("POS--corner shop 12", "Nobody Known");
+  RegisterOptions::WritePayeeMemory("ATM--atm", "Nobody Else");
   line(1, "DEBIT", "03062024", "-93.70", "MAIN ST GROCERY #1");
   line(2, "POS", "03072024", "-5.00", "CORNER SHOP 12");  // found by the unstripped key
   line(3, "ATM", "03082024", "-20.00", "ATM 3");
@@ -170,7 +170,7 @@ TEST_P(RegisterLedger, RememberedPayeesGiveRowsTheirPayeeAndAccount) {
 
   // Three expense lines and an action other than 17 on the second: the first line's account.
   autoEntry(groceryPayee, {{2, groceries}, {2, groceries + 1}, {2, groceries + 2}});
-  PayeeSearchBas::ReadPayeeHeader(groceryPayee);
+  PayeeSearch::ReadPayeeHeader(groceryPayee);
   ApplyPayeeToRow(3);
   EXPECT_EQ(GridGetText(col::AcctNo, 3), strNumber(groceries));
   // Action 17 on the second counted line: it takes part when the line two after it has no
@@ -192,28 +192,28 @@ TEST_P(RegisterLedger, AssigningAPayeeRemembersAndPropagatesIt) {
   DisplayTransactions();
   chkRememberPay.Value = 1;
 
-  PayeeSearchBas::ReadPayeeHeader(4);  // Gas-N-Go
+  PayeeSearch::ReadPayeeHeader(4);  // Gas-N-Go
   ApplyPayeeToRow(1);
   RememberOrForgetRowPayee(1);
-  EXPECT_EQ(KVTrnOptBas::GetPayeeMemory("DEBIT--shell "), "Gas-N-Go");
+  EXPECT_EQ(RegisterOptions::GetPayeeMemory("DEBIT--shell "), "Gas-N-Go");
   EXPECT_EQ(GridGetText(col::Payee, 2), "Gas-N-Go");  // same key without its digits
   EXPECT_EQ(GridGetText(col::Payee, 5), "");
 
-  PayeeSearchBas::ReadPayeeHeader(8);  // O'Neil's Hardware
+  PayeeSearch::ReadPayeeHeader(8);  // O'Neil's Hardware
   ApplyPayeeToRow(3);
   RememberOrForgetRowPayee(3);
   EXPECT_EQ(GridGetText(col::Payee, 4), "");  // a check keeps its number: another key
 
   // Remember Payee unchecked: assigning forgets both forms of the key.
-  KVTrnOptBas::WritePayeeMemory("DEBIT--shell 1234", "Old");
+  RegisterOptions::WritePayeeMemory("DEBIT--shell 1234", "Old");
   chkRememberPay.Value = 0;
   RememberOrForgetRowPayee(1);
-  EXPECT_EQ(KVTrnOptBas::GetPayeeMemory("DEBIT--shell "), "");
-  EXPECT_EQ(KVTrnOptBas::GetPayeeMemory("DEBIT--shell 1234"), "");
+  EXPECT_EQ(RegisterOptions::GetPayeeMemory("DEBIT--shell "), "");
+  EXPECT_EQ(RegisterOptions::GetPayeeMemory("DEBIT--shell 1234"), "");
 
   // Later downloads: a filled payee stays, but every row takes option Status.
-  KVTrnOptBas::WritePayeeMemory("DEBIT--texaco", "Gas-N-Go");
-  KVTrnOptBas::SetTrnStatusOption("O");
+  RegisterOptions::WritePayeeMemory("DEBIT--texaco", "Gas-N-Go");
+  RegisterOptions::SetTrnStatusOption("O");
   grid.SetText(col::Memo, 5, "typed");
   ApplyRememberedPayees(true);
   EXPECT_EQ(GridGetText(col::Payee, 5), "Gas-N-Go");

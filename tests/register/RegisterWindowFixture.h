@@ -11,25 +11,25 @@
 #include <string>
 
 #include "HostLedger.h"
-#include "app/KorvaneBas.h"
-#include "app/MonthBas.h"
-#include "app/WinHelp.h"
-#include "data/DataFixture.h"
-#include "import/LoadTrnBas.h"
-#include "import/frmKVPrices.h"
+#include "base/FiscalMonths.h"
+#include "desktop/HelpPages.h"
+#include "import/FileSelectionWindow.h"
+#include "import/StatementLoader.h"
+#include "ledger/DataFixture.h"
 #include "platform/runtime/Values.h"
+#include "program/ProgramStart.h"
+#include "program/RegisterWindow.h"
 #include "register/DownloadContext.h"
-#include "register/KVTrnBas.h"
-#include "register/KVTrnOptBas.h"
 #include "register/LedgerFixture.h"
-#include "register/frmKVTrn.h"
+#include "register/RegisterGrid.h"
+#include "register/RegisterOptions.h"
 #include "support/TempFolder.h"
 #include "support/UserProfiles.h"
 #include "testui/Drivers.h"
 
 namespace kvtest {
 
-class RegisterWindow : public DataFixture {
+class RegisterWindowTest : public DataFixture {
  protected:
   void SetUp() override {
     DataFixture::SetUp();
@@ -42,15 +42,15 @@ class RegisterWindow : public DataFixture {
     hostledger::WriteDemoProgramSettings(ledger->folder().path(), statements.path(), demo);
   }
   void TearDown() override {
-    frmKVTrn::release();
+    RegisterWindow::release();
     resetProgram();
     DataFixture::TearDown();
   }
   static void resetProgram() {
     ResetRegisterModules();
-    LoadTrnBas::reset();
-    MonthBas::reset();
-    WinHelp::reset();
+    StatementLoader::reset();
+    FiscalMonths::reset();
+    HelpPages::reset();
     ResetUserProfiles();
     kv::SetRegionalSeparators({});
   }
@@ -58,15 +58,15 @@ class RegisterWindow : public DataFixture {
   // The host's words: Journal# Month# Entity# Year, then any more.
   void start(const std::string& more = "") {
     acceptProposedStatement();
-    KorvaneBas::Main(std::to_string(journal()) + " 3 1 2024" + more, "korvane");
+    ProgramStart::Main(std::to_string(journal()) + " 3 1 2024" + more, "korvane");
   }
-  frmKVTrn& window() { return frmKVTrn::instance(); }
+  RegisterWindow& window() { return RegisterWindow::instance(); }
   // The next file-selection window takes the statement it proposes (its Load button).
   void acceptProposedStatement() {
     ui->onModal("frmKVPrices", [this](kv::Form& f) {
       ++loads;
       postEnabledDuringLoad = window().mnuFilePost.Enabled();
-      kv::test::click(static_cast<frmKVPrices&>(f).cmdKVPrices(4));
+      kv::test::click(static_cast<FileSelectionWindow&>(f).cmdKVPrices(4));
     });
   }
 

@@ -4,24 +4,25 @@
 
 #include <ostream>
 
-#include "app/MoneyBas.h"
-#include "data/SubACTBas.h"
+#include "base/Session.h"
 #include "import/RegisterFixture.h"
+#include "ledger/Money.h"
+#include "ledger/records/AccountRecords.h"
 #include "platform/forms/ListControls.h"
 #include "register/RowCells.h"
 
 namespace {
 
-using namespace KVTrnBas;
+using namespace Register;
 namespace mb = kv::mb;
 
 class RowAudit : public kvtest::RegisterTest {
  protected:
   RowAudit() {
-    TrnCodesBas::OFXTrnTypeList();
-    SubACTBas::reset();
+    TransactionCodes::OFXTrnTypeList();
+    AccountRecords::reset();
   }
-  ~RowAudit() override { SubACTBas::reset(); }
+  ~RowAudit() override { AccountRecords::reset(); }
   // A row as a reader leaves it: code, date, check number and amount.
   void imported(int row, const char* code, const char* amount, const char* checkNo = "") {
     grid.SetText(col::Code, row, code);
@@ -176,15 +177,15 @@ TEST_F(RowAudit, PayeeAndAccountGoIntoTheRowAndTheBoxes) {
   SetRowPayee(2, "Memo", -3);
   EXPECT_EQ(GridGetText(col::PayNo, 2), "-3");
 
-  KorvaneBas::JournalAccountNo() = 4;
-  SubACTBas::CurrentAccount().AccountNo = 4;
+  Session::JournalAccountNo() = 4;
+  AccountRecords::CurrentAccount().AccountNo = 4;
   ui.expectMsgBox("Account cannot be journal.");
   bool cancel = true;
   ApplyAccountToRow(1, cancel);
   EXPECT_FALSE(cancel);
   EXPECT_EQ(GridGetText(col::AccountName, 1), "");
-  SubACTBas::CurrentAccount().AccountNo = 21;
-  SubACTBas::CurrentAccount().Name = "Groceries" + std::string(246, ' ');
+  AccountRecords::CurrentAccount().AccountNo = 21;
+  AccountRecords::CurrentAccount().Name = "Groceries" + std::string(246, ' ');
   ApplyAccountToRow(1, cancel);
   EXPECT_EQ(GridGetText(col::AccountName, 1), "Groceries");
   EXPECT_EQ(GridGetText(col::AcctNo, 1), " 21");

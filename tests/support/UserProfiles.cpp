@@ -5,18 +5,18 @@
 #include "platform/grids/FlexGrid.h"
 #include "platform/runtime/Folders.h"
 #include "users/PasswordHash.h"
-#include "users/UserProfileBas.h"
+#include "users/UserProfiles.h"
 
 namespace kvtest {
 
 void InstallFunctionList() {
   std::filesystem::copy_file(std::string(KV_SOURCE_DIR) + "/src/users/Userprofile.ini",
-                             UserProfileBas::UserProfileIniPath(),
+                             UserProfiles::UserProfileIniPath(),
                              std::filesystem::copy_options::overwrite_existing);
 }
 
 void MakeUserProfiles(const std::vector<ProfileUser>& users) {
-  using namespace UserProfileBas;
+  using namespace UserProfiles;
   PasswordHash::SetIterations(1000);
   InstallFunctionList();
   SetEnteredPassword("admin");
@@ -37,10 +37,10 @@ void MakeUserProfiles(const std::vector<ProfileUser>& users) {
   SaveUserProfiles();
 }
 
-void LogOn(const std::string& name) { UserProfileBas::StoreCurrentUser(name, UserProfileBas::FindUserColumn(name)); }
+void LogOn(const std::string& name) { UserProfiles::StoreCurrentUser(name, UserProfiles::FindUserColumn(name)); }
 
 void ResetUserProfiles() {
-  UserProfileBas::reset();
+  UserProfiles::reset();
   PasswordHash::reset();
 }
 

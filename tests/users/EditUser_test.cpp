@@ -8,12 +8,12 @@
 #include "UserWindowsFixture.h"
 #include "platform/runtime/RuntimeError.h"
 #include "testui/TestPrinter.h"
-#include "users/CopyPermissions.h"
-#include "users/frmCopyPermissions.h"
+#include "users/CopyPermissionsChoice.h"
+#include "users/CopyPermissionsDialog.h"
 
 namespace {
 
-using namespace UserProfileBas;
+using namespace UserProfiles;
 using kv::test::click;
 using kv::test::type;
 using kvtest::UserWindowsTest;
@@ -23,7 +23,7 @@ enum { CopyPerm = 1, Print = 2, OK = 3, Cancel = 4, Prev = 6, Next = 7, AllUsers
 using EditUser = UserWindowsTest;
 
 TEST_F(EditUser, ANewUserIsTypedInGivenRightsAndSaved) {
-  onEditor([&](frmEditUser& w) {
+  onEditor([&](EditUserWindow& w) {
     EXPECT_EQ(w.Caption(), "New User");
     EXPECT_EQ(w.ActiveControl(), &w.txtEditUser(1));
     for (int b : {SingleUser, AllUsers, Prev, Next}) EXPECT_FALSE(w.cmdEditUser(b).Enabled()) << b;
@@ -76,7 +76,7 @@ class NewUserEntries : public UserWindowsTest, public testing::WithParamInterfac
 
 TEST_P(NewUserEntries, AreCheckedBeforeAnythingIsStored) {
   const EntryCase& c = GetParam();
-  onEditor([&](frmEditUser& w) {
+  onEditor([&](EditUserWindow& w) {
     type(w.txtEditUser(1), c.user);
     type(w.txtEditUser(2), c.password);
     type(w.txtEditUser(3), c.verify);
@@ -101,7 +101,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, NewUserEntries, testing::ValuesIn(kEntries));
 
 TEST_F(EditUser, EmptyPasswordBoxesKeepThePasswordAndTheOwnNameMayChangeCase) {
   pick("CLERK");
-  onEditor([&](frmEditUser& w) {
+  onEditor([&](EditUserWindow& w) {
     EXPECT_EQ(w.Caption(), "Edit User");
     EXPECT_EQ(w.txtEditUser(1).Text(), "CLERK");
     EXPECT_EQ(w.txtEditUser(2).Text(), "") << "the password is never shown";
@@ -116,7 +116,7 @@ TEST_F(EditUser, EmptyPasswordBoxesKeepThePasswordAndTheOwnNameMayChangeCase) {
 
 TEST_F(EditUser, TheAdministratorKeepsNameRightsAndFlagButMayChangeThePassword) {
   pick("ADMIN");
-  onEditor([&](frmEditUser& w) {
+  onEditor([&](EditUserWindow& w) {
     EXPECT_FALSE(w.txtEditUser(1).Enabled());
     EXPECT_FALSE(w.chkDisabled.Enabled());
     EXPECT_FALSE(w.cboDescription.Enabled());
@@ -139,7 +139,7 @@ TEST_F(EditUser, TheAdministratorKeepsNameRightsAndFlagButMayChangeThePassword) 
 
 TEST_F(EditUser, TransactionsWithoutACategoryAreRefused) {
   pick("CLERK");
-  onEditor([&](frmEditUser& w) {
+  onEditor([&](EditUserWindow& w) {
     for (int function = 2501; function <= 2505; ++function)
       ASSERT_TRUE(w.flexPermissions.userToggleCheck(row(function), 8)) << function;
     ui.expectMsgBox("Some Transaction is selected but no Catgory is selected.\r\n\r\n"
@@ -155,7 +155,7 @@ TEST_F(EditUser, TransactionsWithoutACategoryAreRefused) {
 
 TEST_F(EditUser, PrevAndNextWrapRoundAndSaveTheUserLeft) {
   pick("ADMIN");
-  onEditor([&](frmEditUser& w) {
+  onEditor([&](EditUserWindow& w) {
     click(w.cmdEditUser(Prev));
     EXPECT_EQ(w.txtEditUser(1).Text(), "OWNER") << "before the first comes the last";
     EXPECT_EQ(EditUserColumn(), 13);
@@ -181,10 +181,10 @@ TEST_F(EditUser, PrevAndNextWrapRoundAndSaveTheUserLeft) {
 
 TEST_F(EditUser, CancelAsksOnlyAfterAChange) {
   pick("CLERK");
-  onEditor([&](frmEditUser& w) { click(w.cmdEditUser(Cancel)); });
+  onEditor([&](EditUserWindow& w) { click(w.cmdEditUser(Cancel)); });
   click(manage().cmdManageUser(2));  // nothing changed: closed without a question
 
-  onEditor([&](frmEditUser& w) {
+  onEditor([&](EditUserWindow& w) {
     ASSERT_TRUE(w.flexPermissions.userToggleCheck(row(221), 8));
     ui.expectMsgBox("Save changes before exiting?", kv::mb::Cancel, kv::mb::YesNoCancel, "Korvane");
     kv::test::pressKey(w, kv::key::Escape);
@@ -195,7 +195,7 @@ TEST_F(EditUser, CancelAsksOnlyAfterAChange) {
   click(manage().cmdManageUser(2));
   EXPECT_EQ(check(row(221), 8), Yes) << "dropped: the store was loaded from the file again";
 
-  onEditor([&](frmEditUser& w) {
+  onEditor([&](EditUserWindow& w) {
     ASSERT_TRUE(w.flexPermissions.userToggleCheck(row(221), 8));
     ui.expectMsgBox("Save changes before exiting?", kv::mb::Yes);
     kv::test::closeWindow(w);
@@ -209,7 +209,7 @@ TEST_F(EditUser, CancelAsksOnlyAfterAChange) {
 TEST_F(EditUser, AFailedSaveKeepsTheWindowAndItsChanges) {
   std::filesystem::create_directory(UserProfileFilePath() + ".tmp");
   pick("CLERK");
-  onEditor([&](frmEditUser& w) {
+  onEditor([&](EditUserWindow& w) {
     ASSERT_TRUE(w.flexPermissions.userToggleCheck(row(221), 8));
     ui.expectMsgBox("Error: 75 " + kv::ErrorDescription(75) + "\r\nSaving User Profiles to file:\r\n" +
                         UserProfileFilePath(),
@@ -228,9 +228,9 @@ TEST_F(EditUser, AFailedSaveKeepsTheWindowAndItsChanges) {
 
 TEST_F(EditUser, CopiedPermissionsCountAsAChange) {
   pick("OWNER");
-  onEditor([&](frmEditUser& w) {
+  onEditor([&](EditUserWindow& w) {
     ui.onModal("frmCopyPermissions", [&](kv::Form& f) {
-      auto& d = static_cast<frmCopyPermissions&>(f);
+      auto& d = static_cast<CopyPermissionsDialog&>(f);
       EXPECT_EQ(d.flexCopyPermissions.Rows(), 4);
       EXPECT_EQ(d.flexCopyPermissions.TextMatrix(2, 1)(), "CLERK");
       d.flexCopyPermissions.userMoveTo(2, 1);
@@ -245,7 +245,7 @@ TEST_F(EditUser, CopiedPermissionsCountAsAChange) {
     w.flexPermissions.Cell(kv::flex::cp::Checked, row(209), 15) = Yes;
     click(w.cmdEditUser(CopyPerm));
     EXPECT_EQ(check(row(209), 15), Yes);
-    EXPECT_EQ(CopyPermissions::GetCopyPermissionsUser(), 0);
+    EXPECT_EQ(CopyPermissionsChoice::GetCopyPermissionsUser(), 0);
     ui.expectMsgBox("Save changes before exiting?", kv::mb::No);
     click(w.cmdEditUser(Cancel));
   });
@@ -254,7 +254,7 @@ TEST_F(EditUser, CopiedPermissionsCountAsAChange) {
 
 TEST_F(EditUser, AllUsersSideBySideSkipTheNameAndPasswordChecks) {
   pick("CLERK");
-  onEditor([&](frmEditUser& w) {
+  onEditor([&](EditUserWindow& w) {
     kv::FlexGrid& g = w.flexPermissions;
     click(w.cmdEditUser(AllUsers));
     EXPECT_EQ(w.Caption(), "Edit All Users");
@@ -290,7 +290,7 @@ TEST_F(EditUser, AllUsersSideBySideSkipTheNameAndPasswordChecks) {
 // the mouse or the space bar, except the administrator's, and OK writes them to the profile file.
 TEST_F(EditUser, AllUsersTickAndClearTheDisabledBoxes) {
   pick("CLERK");
-  onEditor([&](frmEditUser& w) {
+  onEditor([&](EditUserWindow& w) {
     kv::FlexGrid& g = w.flexPermissions;
     ASSERT_EQ(w.Caption(), "Edit All Users");
     ASSERT_EQ(g.FixedRows(), 4);
@@ -331,7 +331,7 @@ TEST_F(EditUser, OneUserAloneHasNoOthersToShow) {
   ASSERT_TRUE(DeleteUser(2));
   FillManageUserList(1, 2, 3);
   list().Row = 1;
-  onEditor([&](frmEditUser& w) {
+  onEditor([&](EditUserWindow& w) {
     for (int b : {AllUsers, Prev, Next, SingleUser}) EXPECT_FALSE(w.cmdEditUser(b).Enabled()) << b;
     click(w.cmdEditUser(Cancel));
   });

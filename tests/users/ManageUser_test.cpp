@@ -6,14 +6,14 @@
 #include <ostream>
 
 #include "UserWindowsFixture.h"
-#include "app/WinIniHVbas.h"
+#include "desktop/ProgramSettings.h"
 #include "testui/TestPrinter.h"
-#include "users/PermissionListBas.h"
-#include "users/frmEnterUserPassword.h"
+#include "users/AdminPasswordDialog.h"
+#include "users/PermissionList.h"
 
 namespace {
 
-using namespace UserProfileBas;
+using namespace UserProfiles;
 using kv::test::click;
 using kv::test::pressKey;
 using kvtest::UserWindowsTest;
@@ -97,7 +97,7 @@ TEST_F(ManageUsers, TheUpdateMergesAndOpensAllUsersAsChanged) {
   ui.expectMsgBox("Current version: 9.0\r\nUpdate version: 9.1\r\n\r\nThis will add new permissions to allow users to "
                   "use.\r\n\r\nUpdate to add new permissions to User Profiles?",
                   kv::mb::Yes, kv::mb::YesNoCancel | kv::mb::DefaultButton2, "Update User Permissions");
-  onEditor([&](frmEditUser& w) {
+  onEditor([&](EditUserWindow& w) {
     EXPECT_EQ(w.Caption(), "Edit All Users");
     EXPECT_TRUE(w.changed()) << "the merge is not saved yet";
     EXPECT_NE(FunctionRow(815), -1);
@@ -107,7 +107,7 @@ TEST_F(ManageUsers, TheUpdateMergesAndOpensAllUsersAsChanged) {
   click(manage().cmdManageUser(Update));
   EXPECT_EQ(editor().cboDescription.Tag(), "");
   reload();
-  EXPECT_EQ(PermissionListBas::ProfileVersion(grid()), "9.1");
+  EXPECT_EQ(PermissionList::ProfileVersion(grid()), "9.1");
   EXPECT_EQ(check(FunctionRow(209), 8 + 2), kv::flex::Unchecked) << "the clerk keeps the refusal";
 }
 
@@ -163,7 +163,7 @@ TEST_F(ManageUsers, SortingByDisabledOrdersByTheBoxes) {
 
 TEST_F(ManageUsers, ASavedSortIsAppliedAtTheFirstActivation) {
   manage().Unload();
-  WinIniHVbas::WriteHVWinIni("Manage User Profiles", "2ColSort", "2");
+  ProgramSettings::WriteHVWinIni("Manage User Profiles", "2ColSort", "2");
   manage().Load();
   EXPECT_EQ(listedNames(), (std::vector<std::string>{"ADMIN", "CLERK", "OWNER"})) << "not at load";
   manage().Show();
@@ -172,7 +172,7 @@ TEST_F(ManageUsers, ASavedSortIsAppliedAtTheFirstActivation) {
 
 TEST_F(ManageUsers, KeysAndTheMouseReachTheCommands) {
   pressKey(manage(), 'N');  // N alone does nothing
-  onEditor([](frmEditUser& w) {
+  onEditor([](EditUserWindow& w) {
     EXPECT_EQ(w.Caption(), "New User");
     click(w.cmdEditUser(4));
   });
@@ -181,7 +181,7 @@ TEST_F(ManageUsers, KeysAndTheMouseReachTheCommands) {
   list().userMouseOver(0, 1);
   kv::test::doubleClick(list());
   list().userMouseOver(2, 1);
-  onEditor([](frmEditUser& w) {
+  onEditor([](EditUserWindow& w) {
     EXPECT_EQ(w.txtEditUser(1).Text(), "CLERK");
     click(w.cmdEditUser(4));
   });
@@ -210,8 +210,8 @@ TEST_F(ManageUsers, ThePrintButtonOffersTheListAloneOrWithPermissions) {
 TEST_F(ManageUsers, ClosingDropsTheStore) {
   grid().Cell(kv::flex::cp::Checked, FunctionRow(221), 8) = kv::flex::Unchecked;
   click(manage().cmdManageUser(Close));
-  EXPECT_FALSE(frmManageUser::isLoaded());
-  EXPECT_FALSE(frmEditUser::isLoaded());
+  EXPECT_FALSE(ManageUsersWindow::isLoaded());
+  EXPECT_FALSE(EditUserWindow::isLoaded());
   EXPECT_EQ(check(FunctionRow(221), 8), kv::flex::Checked) << "unsaved, dropped";
 }
 
@@ -220,14 +220,14 @@ TEST_F(ManageUsers, ClosingDropsTheStore) {
 class AdminPassword : public kvtest::UsersTest {
  protected:
   void SetUp() override {
-    ui.onModal("frmEnterUserPassword", [this](kv::Form& f) { script(static_cast<frmEnterUserPassword&>(f)); });
+    ui.onModal("frmEnterUserPassword", [this](kv::Form& f) { script(static_cast<AdminPasswordDialog&>(f)); });
   }
-  std::function<void(frmEnterUserPassword&)> script;
-  frmEnterUserPassword dialog;
+  std::function<void(AdminPasswordDialog&)> script;
+  AdminPasswordDialog dialog;
 };
 
 TEST_F(AdminPassword, EachMissingEntryIsAskedForInTurn) {
-  script = [&](frmEnterUserPassword& d) {
+  script = [&](AdminPasswordDialog& d) {
     ui.expectMsgBox("No Password entered\r\n\r\nEnter a password.", kv::mb::OK, kv::mb::OKOnly);
     click(d.cmdPassword(1));
     EXPECT_EQ(d.ActiveControl(), &d.txtPassword(1));
@@ -252,7 +252,7 @@ TEST_F(AdminPassword, EachMissingEntryIsAskedForInTurn) {
 }
 
 TEST_F(AdminPassword, TheVerificationMayDifferInLetterCase) {
-  script = [&](frmEnterUserPassword& d) {
+  script = [&](AdminPasswordDialog& d) {
     kv::test::type(d.txtPassword(1), "Secret");
     pressKey(d, kv::key::Down);
     EXPECT_EQ(d.ActiveControl(), &d.txtPassword(2));
@@ -266,7 +266,7 @@ TEST_F(AdminPassword, TheVerificationMayDifferInLetterCase) {
 }
 
 TEST_F(AdminPassword, EscapeStoresNothing) {
-  script = [&](frmEnterUserPassword& d) {
+  script = [&](AdminPasswordDialog& d) {
     d.txtPassword(1).SetFocus();
     pressKey(d, kv::key::Up);
     EXPECT_EQ(d.ActiveControl(), &d.cmdPassword(3)) << "up from the first box goes to Help";

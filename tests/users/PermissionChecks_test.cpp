@@ -8,7 +8,7 @@
 
 namespace {
 
-using namespace UserProfileBas;
+using namespace UserProfiles;
 using kvtest::UsersTest;
 constexpr int No = kv::flex::NoCheckbox, Yes = kv::flex::Checked, Un = kv::flex::Unchecked;
 

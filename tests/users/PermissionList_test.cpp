@@ -8,14 +8,14 @@
 #include <sys/stat.h>
 
 #include "UsersFixture.h"
-#include "app/ValidFilBas.h"
+#include "base/FileErrorTexts.h"
 #include "platform/forms/Form.h"
-#include "users/PermissionListBas.h"
+#include "users/PermissionList.h"
 
 namespace {
 
-using namespace UserProfileBas;
-using PermissionListBas::AddFunctionRowsFromFile;
+using namespace UserProfiles;
+using PermissionList::AddFunctionRowsFromFile;
 using kvtest::UsersTest;
 constexpr int No = kv::flex::NoCheckbox, Yes = kv::flex::Checked, Un = kv::flex::Unchecked;
 
@@ -83,7 +83,7 @@ TEST_P(FunctionLines, MakeTheirRows) {
   if (!c.message.empty()) ui.expectMsgBox(c.message, kv::mb::OK, kv::mb::OKOnly);
   ScratchForm f;
   AddFunctionRowsFromFile(dir.file("list.ini"), f.grid, "Functions");
-  PermissionListBas::SetNodeRowLabels(f.grid);
+  PermissionList::SetNodeRowLabels(f.grid);
   ASSERT_GE(f.grid.Rows(), 5);
   EXPECT_EQ(f.grid.TextMatrix(4, 0)(), "Functions");
   EXPECT_TRUE(f.grid.IsNode(4));
@@ -96,7 +96,7 @@ TEST_P(FunctionLines, MakeTheirRows) {
     rows.push_back(row);
   }
   EXPECT_EQ(rows, c.rows);
-  EXPECT_EQ(PermissionListBas::ProfileVersion(f.grid), c.version);
+  EXPECT_EQ(PermissionList::ProfileVersion(f.grid), c.version);
 }
 
 INSTANTIATE_TEST_SUITE_P(Rules, FunctionLines, testing::ValuesIn(kLines));
@@ -108,7 +108,7 @@ TEST_F(UsersTest, TheShippedListHoldsEveryFunctionTheProgramAsksFor) {
   for (int function : {207, 209, 220, 221, 222, 223, 228, 401, 402, 404, 407, 408, 701, 706, 707, 725, 801, 802, 809})
     EXPECT_GE(row(function), FirstFunctionRow) << function;
   EXPECT_GE(row(2501), FirstFunctionRow) << "a category, which any user with a transaction right needs";
-  EXPECT_EQ(PermissionListBas::ProfileVersion(grid()), PermissionListBas::FunctionListVersion());
+  EXPECT_EQ(PermissionList::ProfileVersion(grid()), PermissionList::FunctionListVersion());
 }
 
 TEST_F(UsersTest, AStateThatIsNoNumberIsReportedAndSkippedOnIgnore) {
@@ -133,7 +133,7 @@ TEST_F(UsersTest, NodeBoxesAreCheckedUnlessARowBelowIsUnchecked) {
   dir.write("list.ini", "[A]\nA1=1\n{Inner}\nA2=2,0\n[B]\nB1=3\nB2=4,-1,1\n[Empty]\n");
   ScratchForm f;
   AddFunctionRowsFromFile(dir.file("list.ini"), f.grid, "Functions");
-  PermissionListBas::SetNodeRowChecks(f.grid, 3, 7);
+  PermissionList::SetNodeRowChecks(f.grid, 3, 7);
   auto view = [&](int r) { return f.grid.cellCheck(r, 3); };
   // Rows: 4 root, 5 [A], 6 A1, 7 {Inner}, 8 A2, 9 [B], 10 B1, 11 B2, 12 [Empty].
   EXPECT_EQ(view(8), Un);
@@ -155,12 +155,12 @@ TEST(IsNewerVersion, ComparesTheVersionsAsNumbers) {
                         {"2.1.1", "2.1", true}, {"2.1", "2.1.0", false}, {"1.0", "", true},  {"", "1.0", false},
                         {"1b", "1a", true},  {"007", "7", false}, {" 3 ", "2", true}};
   for (const Case& c : cases)
-    EXPECT_EQ(PermissionListBas::IsNewerVersion(c.list, c.profile), c.newer) << c.list << " vs " << c.profile;
+    EXPECT_EQ(PermissionList::IsNewerVersion(c.list, c.profile), c.newer) << c.list << " vs " << c.profile;
 }
 
 TEST_F(UsersTest, TheListsVersionIsItsLastUpdatedKey) {
   dir.write("Userprofile.ini", "[Last Updated]\r\nVersion = 3.2 \r\n[Program]\r\nRun=207\r\n");
-  EXPECT_EQ(PermissionListBas::FunctionListVersion(), "3.2");
+  EXPECT_EQ(PermissionList::FunctionListVersion(), "3.2");
 }
 
 // ---------------------------------------------------------------- the update
@@ -208,10 +208,10 @@ class ProfileUpdate : public UsersTest {
 
 TEST_F(ProfileUpdate, RowsFollowTheNewListAndEveryUserKeepsTheirRights) {
   ui.expectMsgBox("Menu No changed for Payees\r\nfrom 221\r\nto 231", kv::mb::OK, kv::mb::Critical);
-  ASSERT_TRUE(PermissionListBas::UpdateUserProfiles());
+  ASSERT_TRUE(PermissionList::UpdateUserProfiles());
   EXPECT_EQ(names(), (std::vector<std::string>{"Functions", "Program", "Run", "Import", "Closed Period", "Payees",
                                                "Lists", "Payees", "Periodic", "Memorised", "Help", "About"}));
-  EXPECT_EQ(PermissionListBas::ProfileVersion(grid()), "2");
+  EXPECT_EQ(PermissionList::ProfileVersion(grid()), "2");
   EXPECT_EQ(row(802), -1) << "a function the list no longer has is gone";
   EXPECT_EQ(grid().TextMatrix(row(231), 1)(), "Payees");
   // Kept, though every row below the insertion moved.
@@ -251,18 +251,18 @@ TEST_F(ProfileUpdate, AListThatCannotBeReadChangesNothing) {
   const int rows = grid().Rows();
   ui.expectMsgBox("Error: 53 File not found\r\nAdding Nodes to grid from file:\r\n" + UserProfileIniPath(), kv::mb::Abort);
   ui.expectMsgBox("No function rows to update.", kv::mb::OK, kv::mb::OKOnly, "Update Manage User Profiles.");
-  EXPECT_FALSE(PermissionListBas::UpdateUserProfiles());
+  EXPECT_FALSE(PermissionList::UpdateUserProfiles());
   EXPECT_EQ(grid().Rows(), rows);
   EXPECT_EQ(check(row(209), clerk + 2), Un);
 }
 
 TEST_F(ProfileUpdate, WithoutABackupOnlyYesGoesOn) {
   std::filesystem::remove(UserProfileFilePath());
-  const std::string advice = ValidFilBas::FileErrorAdvice(53);
+  const std::string advice = FileErrorTexts::FileErrorAdvice(53);
   ui.expectMsgBox(advice + "\r\nError while copying User Profile file:\r\n" + UserProfileFilePath() + "\r\nto\r\n" +
                       UserProfileBackupPath() + "\r\n\r\nContinue with Update without a backup?.",
                   kv::mb::No, kv::mb::YesNoCancel | kv::mb::Exclamation | kv::mb::DefaultButton2);
-  EXPECT_FALSE(PermissionListBas::UpdateUserProfiles());
+  EXPECT_FALSE(PermissionList::UpdateUserProfiles());
   EXPECT_EQ(row(208), -1);
 }
 

@@ -6,11 +6,11 @@
 #include <ostream>
 
 #include "UsersFixture.h"
-#include "users/PermissionTreeBas.h"
+#include "users/PermissionTree.h"
 
 namespace {
 
-using namespace UserProfileBas;
+using namespace UserProfiles;
 using kvtest::UsersTest;
 constexpr int No = kv::flex::NoCheckbox, Yes = kv::flex::Checked, Un = kv::flex::Unchecked;
 
@@ -60,8 +60,8 @@ TEST_F(Tree, OnlyBoxesOfUsersOtherThanAdminChange) {
   EXPECT_EQ(check(RunRow, Add), Un);
   // Only the exact name is the administrator's.
   SetUserNameAtColumn(grid(), E, "Admin");
-  EXPECT_TRUE(PermissionTreeBas::RefusePermissionEdit(RunRow, 3));
-  EXPECT_FALSE(PermissionTreeBas::RefusePermissionEdit(RunRow, E));
+  EXPECT_TRUE(PermissionTree::RefusePermissionEdit(RunRow, 3));
+  EXPECT_FALSE(PermissionTree::RefusePermissionEdit(RunRow, E));
 }
 
 TEST_F(Tree, ClearingAllOnALeafClearsItsBoxesAndMarksTheGroupsAbove) {
@@ -154,24 +154,24 @@ TEST_F(Tree, TheOutlineOpensAndClosesByLevel) {
       if (!grid().RowHidden(r)) rows.push_back(r);
     return rows;
   };
-  PermissionTreeBas::ExpandAtRow(Root);
+  PermissionTree::ExpandAtRow(Root);
   EXPECT_EQ(shown(), (std::vector<int>{Root, Program, PayeesSection}));
-  PermissionTreeBas::ExpandAtRow(PayeesSection);
+  PermissionTree::ExpandAtRow(PayeesSection);
   EXPECT_EQ(shown(), (std::vector<int>{Root, Program, RunRow, PayeesSection, Lists, Entries}));
-  PermissionTreeBas::ExpandAllRows();
+  PermissionTree::ExpandAllRows();
   EXPECT_EQ(shown().size(), 10u);
-  PermissionTreeBas::CollapseAtRow(Root);
+  PermissionTree::CollapseAtRow(Root);
   EXPECT_EQ(shown(), (std::vector<int>{Root}));
-  PermissionTreeBas::CollapseAllRows();
+  PermissionTree::CollapseAllRows();
   EXPECT_EQ(shown(), (std::vector<int>{Root, Program, PayeesSection}));
-  PermissionTreeBas::ExpandAtRow(Payees);
+  PermissionTree::ExpandAtRow(Payees);
   EXPECT_EQ(shown().size(), 10u) << "a leaf opens the tree to its blocks' rows";
-  PermissionTreeBas::CollapseAtRow(Payees);
+  PermissionTree::CollapseAtRow(Payees);
   EXPECT_EQ(shown(), (std::vector<int>{Root, Program, RunRow, PayeesSection, Lists, Entries}));
   grid().Row = Lists;
-  PermissionTreeBas::ToggleRowOutline();
+  PermissionTree::ToggleRowOutline();
   EXPECT_FALSE(grid().RowHidden(Payees));
-  PermissionTreeBas::ToggleRowOutline();
+  PermissionTree::ToggleRowOutline();
   EXPECT_TRUE(grid().RowHidden(Payees));
 }
 

@@ -7,11 +7,11 @@
 
 #include "UsersFixture.h"
 #include "users/PasswordHash.h"
-#include "users/PermissionListBas.h"
+#include "users/PermissionList.h"
 
 namespace {
 
-using namespace UserProfileBas;
+using namespace UserProfiles;
 using kvtest::UsersTest;
 
 TEST(PasswordHash, KeepsNoPasswordAndMatchesWithoutRegardToLetterCase) {
@@ -45,7 +45,7 @@ TEST_F(UsersTest, ANewSetHoldsTheAdministratorWithTheListsRightsAndIsWrittenPriv
   EXPECT_EQ(UserDisabledAtColumn(3), kv::flex::Unchecked);
   EXPECT_TRUE(UserPasswordMatches(3, "ADMIN"));
   EXPECT_EQ(g.TextMatrix(1, 0)(), "Version");
-  EXPECT_EQ(PermissionListBas::ProfileVersion(g), "1.0");
+  EXPECT_EQ(PermissionList::ProfileVersion(g), "1.0");
   EXPECT_TRUE(g.RowHidden(1) && g.RowHidden(2) && g.RowHidden(3));
   EXPECT_TRUE(g.ColHidden(2)) << "the number column shows in test mode only";
   const char* headings[] = {"", "Function", "#", "View", "Add", "Change", "Delete", "All"};
@@ -99,7 +99,7 @@ TEST_F(UsersTest, SavedAndLoadedUsersKeepEverything) {
   EXPECT_EQ(grid().TextMatrix(row(220), clerk + 4)(), "*");
   EXPECT_TRUE(grid().IsNode(row(220)));
   EXPECT_EQ(grid().RowOutlineLevel(row(220)), 1);
-  EXPECT_EQ(PermissionListBas::ProfileVersion(grid()), "1.0");
+  EXPECT_EQ(PermissionList::ProfileVersion(grid()), "1.0");
   EXPECT_TRUE(grid().RowHidden(1)) << "the display settings are set again";
   EXPECT_EQ(grid().cellAlignment(row(221), clerk), kv::flex::AlignCenterCenter);
 }

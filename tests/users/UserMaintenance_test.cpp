@@ -4,12 +4,12 @@
 
 #include "UsersFixture.h"
 #include "testui/TestPrinter.h"
-#include "users/frmEditUser.h"
-#include "users/frmManageUser.h"
+#include "users/EditUserWindow.h"
+#include "users/ManageUsersWindow.h"
 
 namespace {
 
-using namespace UserProfileBas;
+using namespace UserProfiles;
 using kvtest::UsersTest;
 constexpr int Yes = kv::flex::Checked, Un = kv::flex::Unchecked;
 
@@ -27,8 +27,8 @@ class Maintenance : public UsersTest {
     ASSERT_TRUE(SaveUserProfiles());
     FillManageUserList(1, 2, 3);
   }
-  kv::FlexGrid& list() { return frmManageUser::instance().flexManageUser; }
-  frmEditUser& editor() { return frmEditUser::instance(); }
+  kv::FlexGrid& list() { return ManageUsersWindow::instance().flexManageUser; }
+  EditUserWindow& editor() { return EditUserWindow::instance(); }
   int clerk = 0, owner = 0;
 };
 

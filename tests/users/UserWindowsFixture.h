@@ -7,8 +7,8 @@
 
 #include "UsersFixture.h"
 #include "testui/Drivers.h"
-#include "users/frmEditUser.h"
-#include "users/frmManageUser.h"
+#include "users/EditUserWindow.h"
+#include "users/ManageUsersWindow.h"
 
 namespace kvtest {
 
@@ -17,14 +17,14 @@ class UserWindowsTest : public UsersTest {
   void SetUp() override {
     MakeUserProfiles({{.name = "CLERK", .password = "clerk pw", .cleared = {{209, RightChange}}},
                       {.name = "OWNER", .password = "owner pw", .cleared = {}, .disabled = true}});
-    UserProfileBas::SetUserDescriptionAtColumn(grid(), 8, "Clerk");
-    ASSERT_TRUE(UserProfileBas::SaveUserProfiles());
-    UserProfileBas::reset();
+    UserProfiles::SetUserDescriptionAtColumn(grid(), 8, "Clerk");
+    ASSERT_TRUE(UserProfiles::SaveUserProfiles());
+    UserProfiles::reset();
     manage().Show();
     list().SetFocus();
   }
-  frmManageUser& manage() { return frmManageUser::instance(); }
-  frmEditUser& editor() { return frmEditUser::instance(); }
+  ManageUsersWindow& manage() { return ManageUsersWindow::instance(); }
+  EditUserWindow& editor() { return EditUserWindow::instance(); }
   kv::FlexGrid& list() { return manage().flexManageUser; }
   // Makes the list row of that user current.
   void pick(const std::string& name) {
@@ -33,8 +33,8 @@ class UserWindowsTest : public UsersTest {
     ASSERT_EQ(list().TextMatrix(list().Row(), 1)(), name);
   }
   // Runs the script when the Edit User window shows.
-  void onEditor(std::function<void(frmEditUser&)> script) {
-    ui.onModal("frmEditUser", [script](kv::Form& f) { script(static_cast<frmEditUser&>(f)); });
+  void onEditor(std::function<void(EditUserWindow&)> script) {
+    ui.onModal("frmEditUser", [script](kv::Form& f) { script(static_cast<EditUserWindow&>(f)); });
   }
   std::vector<std::string> listedNames() {
     std::vector<std::string> names;
@@ -43,8 +43,8 @@ class UserWindowsTest : public UsersTest {
   }
   // The profiles as the next start of the program reads them.
   void reload() {
-    UserProfileBas::reset();
-    ASSERT_TRUE(UserProfileBas::LoadUserProfiles());
+    UserProfiles::reset();
+    ASSERT_TRUE(UserProfiles::LoadUserProfiles());
   }
 };
 

@@ -13,7 +13,7 @@
 #include "support/UserProfiles.h"
 #include "testui/TestBackend.h"
 #include "users/PasswordHash.h"
-#include "users/UserProfileBas.h"
+#include "users/UserProfiles.h"
 
 namespace kvtest {
 
@@ -43,12 +43,12 @@ class UsersTest : public testing::Test {
   // A profile set made from the given function list with ADMIN ("admin") alone, loaded.
   void newSet(const std::string& functionList = SmallFunctionList) {
     dir.write("Userprofile.ini", functionList);
-    UserProfileBas::SetEnteredPassword("admin");
-    ASSERT_TRUE(UserProfileBas::LoadUserProfiles());
+    UserProfiles::SetEnteredPassword("admin");
+    ASSERT_TRUE(UserProfiles::LoadUserProfiles());
   }
   // Adds a user with the administrator's rights, as the store keeps one; returns its base column.
   int addUser(const std::string& name, const std::string& password = "pw", const std::string& description = "") {
-    using namespace UserProfileBas;
+    using namespace UserProfiles;
     kv::FlexGrid& grid = PermissionGrid();
     const int base = grid.Cols();
     grid.Cols = base + ColsPerUser;
@@ -60,9 +60,9 @@ class UsersTest : public testing::Test {
     SetUserDisabledAtColumn(grid, base, 0);
     return base;
   }
-  kv::FlexGrid& grid() { return UserProfileBas::PermissionGrid(); }
+  kv::FlexGrid& grid() { return UserProfiles::PermissionGrid(); }
   int check(int row, int col) { return grid().cellCheck(row, col); }
-  int row(int function) { return UserProfileBas::FunctionRow(function); }
+  int row(int function) { return UserProfiles::FunctionRow(function); }
 
   TempFolder dir;
   kv::test::TestBackend ui;

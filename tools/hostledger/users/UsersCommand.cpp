@@ -4,14 +4,14 @@
 #include <filesystem>
 #include <iostream>
 
-#include "app/Personality.h"
+#include "base/Edition.h"
 #include "platform/forms/Backend.h"
 #include "platform/runtime/Folders.h"
 #include "qtui/QtBackend.h"
 #include "qtui/QtPrintService.h"
-#include "users/UserProfileBas.h"
-#include "users/frmEnterUserPassword.h"
-#include "users/frmManageUser.h"
+#include "users/AdminPasswordDialog.h"
+#include "users/ManageUsersWindow.h"
+#include "users/UserProfiles.h"
 
 int RunUsersCommand(const std::string& dir, int argc, char** argv) {
   const std::filesystem::path folder = std::filesystem::absolute(dir);
@@ -23,18 +23,18 @@ int RunUsersCommand(const std::string& dir, int argc, char** argv) {
   QApplication app(argc, argv);
   kv::qt::QtBackend ui;
   kv::qt::installPrintService();
-  kv::setApplicationTitle(Personality::ProductName);
+  kv::setApplicationTitle(Edition::ProductName);
   kv::SetAppPath(folder.string());
   int result = 0;
-  if (!UserProfileBas::UserProfilesExist()) {
-    frmEnterUserPassword dialog;
+  if (!UserProfiles::UserProfilesExist()) {
+    AdminPasswordDialog dialog;
     dialog.Show(kv::vbModal);
     // OK hides the dialog with the password taken; Cancel unloads it.
     if (dialog.Loaded()) dialog.Unload();
     else result = 1;
   }
-  if (result == 0) frmManageUser::instance().Show(kv::vbModal);
+  if (result == 0) ManageUsersWindow::instance().Show(kv::vbModal);
   // The windows go before the backend that draws them.
-  UserProfileBas::reset();
+  UserProfiles::reset();
   return result;
 }

@@ -1,0 +1,19 @@
+// Letter case of names as the user types them: payee names proper-cased and account names
+// upper-cased, unless the entity keeps names as typed (entity settings 97 for payees, 96 for
+// accounts). Stateless.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace NameCase {
+
+// Lower case, with the first character and every character after one of "/? .,&" in upper case.
+// Apostrophes and hyphens start no word: "JOHN O'BRIEN" gives "John O'brien".
+std::string ProperCase(std::string_view text);
+std::string ProperCaseUnlessKeepCase(std::string_view text);
+std::string UpperCaseUnlessKeepCase(std::string_view text);
+// For key-press events of account-name fields: the key's upper-case code unless names are kept.
+int UpperKeyUnlessKeepCase(int keyAscii);
+
+}  // namespace NameCase

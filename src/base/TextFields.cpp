@@ -1,0 +1,127 @@
+#include "base/TextFields.h"
+
+#include "base/MessageBoxes.h"
+#include "base/TextEdits.h"
+#include "platform/runtime/Like.h"
+#include "platform/runtime/RuntimeError.h"
+#include "platform/runtime/Text.h"
+#include "platform/runtime/Values.h"
+
+namespace TextFields {
+
+namespace {
+
+bool likeMessagesSuppressed = false;
+
+template <class Count>
+bool ClearWhenEmpty(std::string_view text, Count& count, std::vector<std::string>& fields) {
+  count = 0;
+  if (!kv::Trim(text).empty()) return false;
+  for (std::size_t i = 1; i < fields.size(); ++i) fields[i].clear();
+  return true;
+}
+
+void Store(std::vector<std::string>& fields, std::size_t index, std::string field) {
+  if (fields.size() <= index) fields.resize(index + 1);
+  fields[index] = std::move(field);
+}
+
+}  // namespace
+
+void ParseFields(std::string_view text, std::int16_t& count, std::vector<std::string>& fields) {
+  if (ClearWhenEmpty(text, count, fields)) return;
+  const std::string all = kv::Trim(text) + " ";
+  std::string_view work = all;
+  while (!work.empty()) {
+    const std::size_t b = work.find(' ');
+    const std::size_t q = work.find('"');
+    const std::size_t q2 = q == std::string_view::npos ? std::string_view::npos : work.find('"', q + 1);
+    std::size_t end = b;
+    std::string_view field;
+    if (q < b && q2 != std::string_view::npos) {
+      field = q == 0 ? work.substr(1, q2 - 1) : work.substr(0, q2);
+      end = q2;
+    } else {
+      field = work.substr(0, b);
+    }
+    // The count is 16 bits: one field more than it holds overflows, as the runtime's integers do.
+    if (count == INT16_MAX) throw kv::RuntimeError(kv::err::Overflow);
+    ++count;
+    Store(fields, static_cast<std::size_t>(count), std::string(field));
+    if (end == std::string_view::npos) break;
+    work.remove_prefix(end + 1);
+    while (!work.empty() && work.front() == ' ') work.remove_prefix(1);
+  }
+}
+
+void ParseFieldsDelimited(std::string_view text, std::int32_t& count, std::vector<std::string>& fields,
+                          std::string_view delimiter) {
+  if (ClearWhenEmpty(text, count, fields)) return;
+  if (delimiter.empty()) {  // nothing to split at: the whole text is one field
+    count = 1;
+    Store(fields, 1, kv::Trim(text));
+    return;
+  }
+  // One pass over the text: the next quote and its partner are found once and kept until the
+  // reading passes them, so a long line without quotes is not searched again for every field.
+  const std::string work = kv::Trim(text) + std::string(delimiter);
+  constexpr std::size_t npos = std::string::npos;
+  std::size_t q = work.find('"');
+  std::size_t q2 = q == npos ? npos : work.find('"', q + 1);
+  std::size_t pos = 0;
+  while (pos < work.size()) {
+    if (q != npos && q < pos) {
+      q = work.find('"', pos);
+      q2 = q == npos ? npos : work.find('"', q + 1);
+    }
+    const std::size_t d = work.find(delimiter, pos);
+    std::size_t rest;
+    ++count;
+    if (q < d && q2 != npos) {
+      Store(fields, static_cast<std::size_t>(count), work.substr(q + 1, q2 - q - 1));
+      rest = q2 + 1 + delimiter.size();
+    } else if (d == npos) {
+      Store(fields, static_cast<std::size_t>(count), work.substr(pos));
+      rest = work.size();
+    } else {
+      Store(fields, static_cast<std::size_t>(count), work.substr(pos, d - pos));
+      rest = d + delimiter.size();
+    }
+    pos = rest;
+    while (pos < work.size() && work[pos] == ' ') ++pos;
+  }
+}
+
+bool LikeMatch(std::string_view text, std::string_view pattern) {
+  try {
+    return kv::Like(kv::LCase(kv::Trim(text)), kv::LCase(pattern));
+  } catch (const kv::RuntimeError& e) {
+    if (!likeMessagesSuppressed) {
+      MessageBoxes::AlertContinueMessages("Error:" + e.description() + kv::StrForm(e.number()) +
+                                             " with Like function for strings(" + std::string(text) + " " +
+                                             std::string(pattern) + ")",
+                                         likeMessagesSuppressed);
+    }
+    return false;
+  }
+}
+
+bool LikeAnyPattern(std::string_view text, std::string_view patterns) {
+  const bool bracketed = patterns.find('[') != std::string_view::npos && patterns.find(']') != std::string_view::npos;
+  if (bracketed) return LikeMatch(text, patterns);
+  if (patterns.find(' ') == std::string_view::npos && patterns.find(',') == std::string_view::npos) {
+    return LikeMatch(text, patterns);
+  }
+  const std::string list = TextEdits::ReplaceChar(TextEdits::ReplaceChar(patterns, ",", " "), "'", " ");
+  std::vector<std::string> items;
+  std::int32_t count = 0;
+  ParseFieldsDelimited(list, count, items, " ");
+  for (std::int32_t i = 1; i <= count; ++i) {
+    if (LikeMatch(text, items[i])) return true;
+  }
+  return false;
+}
+
+void reset() { likeMessagesSuppressed = false; }
+
+}  // namespace TextFields

@@ -1,0 +1,168 @@
+#include "desktop/Launchers.h"
+
+#include <cerrno>
+#include <signal.h>
+#include <sys/wait.h>
+
+#include "base/FileChecks.h"
+#include "base/FileErrorTexts.h"
+#include "base/MessageBoxes.h"
+#include "desktop/ProgramSettings.h"
+#include "platform/forms/Backend.h"
+#include "platform/runtime/StepRunner.h"
+#include "platform/runtime/Text.h"
+#include "platform/shell/Shell.h"
+
+namespace Launchers {
+namespace {
+
+long calculatorPid = 0;
+long notepadPid = 0;
+
+// Commands stored for the other desktop name its programs; here they are the desktop's own.
+std::vector<std::string> desktopArgv(std::vector<std::string> argv) {
+  if (argv.empty()) return argv;
+  const std::string program = kv::LCase(argv[0]);
+  if (program == "calc.exe" || program == "calc") argv[0] = "gnome-calculator";
+  else if (program == "notepad.exe" || program == "notepad") argv[0] = "xdg-open";
+  return argv;
+}
+
+bool stillRunning(long pid) {
+  if (pid <= 0) return false;
+  int status = 0;
+  pid_t r = ::waitpid(static_cast<pid_t>(pid), &status, WNOHANG);
+  if (r == 0) return true;  // our child, not ended yet
+  if (r < 0 && errno == ECHILD) return ::kill(static_cast<pid_t>(pid), 0) == 0;
+  return false;
+}
+
+}  // namespace
+
+long CalculatorProcessId() { return calculatorPid; }
+long NotepadProcessId() { return notepadPid; }
+void reset() { calculatorPid = notepadPid = 0; }
+
+std::vector<std::string> SplitCommandLine(const std::string& command) {
+  std::vector<std::string> words;
+  std::string word;
+  bool quoted = false, any = false;
+  for (char c : command) {
+    if (c == '"') {
+      quoted = !quoted;
+      any = true;
+    } else if (c == ' ' && !quoted) {
+      if (any) words.push_back(word);
+      word.clear();
+      any = false;
+    } else {
+      word += c;
+      any = true;
+    }
+  }
+  if (any) words.push_back(word);
+  return words;
+}
+
+std::string GetNotepadPath() {
+  std::string v = kv::RTrim(ProgramSettings::GetHVWinIniHalvorn("Notepad.Exe"));
+  return v.empty() ? "Notepad.Exe" : v;
+}
+
+std::string GetNotepadClass() {
+  std::string v = kv::RTrim(ProgramSettings::GetHVWinIniHalvorn("Notepad"));
+  return v.empty() ? "Notepad" : v;
+}
+
+void RunCalculator() {
+  RunOrActivate(ProgramSettings::GetCalculatorPath(), "", ProgramSettings::GetCalculatorTitle(), calculatorPid);
+}
+
+void RunNotepad(const std::string& file) {
+  RunOrActivate(GetNotepadPath() + " \"" + file + "\"", GetNotepadClass(), "", notepadPid);
+}
+
+void ViewFileInNotepad(const std::string& file, const std::string& description, int force) {
+  if (FileChecks::FileExists(file) || force != 0) {
+    RunNotepad(file);
+    return;
+  }
+  kv::MsgBox(file + "\r\n" + description + " does not exist.");
+}
+
+void RunOrActivate(const std::string& command, const std::string&, const std::string& windowTitle, long& processId) {
+  // Another program's window cannot be found and raised from here. A program looked for by its
+  // title (the calculator) that still runs is left to the user. One looked for by its class alone
+  // (the editor, started on a file) starts again, so the file asked for is always shown.
+  if (!windowTitle.empty() && stillRunning(processId)) return;
+  auto ask = [&](const kv::RuntimeError& e, std::string_view) {
+    int answer = MessageBoxes::AlertError("Error in Running " + command + "\r\n" + FileErrorTexts::FileErrorAdvice(e.number()));
+    // Abort gives up starting the program; it never ends this one, which may hold unsaved work.
+    return kv::StepChoiceFromButton(answer);
+  };
+  kv::RunStep("starting", [&] { processId = RunProgram(command, 1, windowTitle); }, ask);
+}
+
+long RunProgram(const std::string& command, int, const std::string& description) {
+  for (;;) {
+    long pid = kv::StartProgram(desktopArgv(SplitCommandLine(command)));
+    if (pid > 0) return pid;
+    const long error = kv::err::FileNotFound;
+    if (MessageBoxes::AlertRetryCancel("Error with " + description + "\r\n" + command + "\r\n" +
+                                      FileErrorTexts::FileErrorAdvice(error) + "Program may not be installed.") != 1)
+      return 0;
+  }
+}
+
+void RunAndWait(const std::string& command) {
+  long pid = kv::StartProgram(desktopArgv(SplitCommandLine(command)));
+  if (pid <= 0) throw kv::RuntimeError(kv::err::FileNotFound, kv::ErrorDescription(kv::err::FileNotFound), "while starting " + command);
+  while (stillRunning(pid)) kv::backend().Wait(0.05);
+}
+
+void ProgramNotInstalledMessage(long errorNumber, const std::string& programFile, const std::string& programTitle) {
+  if (errorNumber == kv::err::FileNotFound) {
+    MessageBoxes::AlertInfo(programTitle + " is not installed or has not been installed in the correct folder." + "\r\n" +
+                           "Using:" + "\r\n" + "     " + programFile);
+  } else {
+    MessageBoxes::AlertExclamation(FileErrorTexts::FileErrorAdvice(errorNumber) + programTitle + "\r\n" + "Using:" + "\r\n" +
+                                  "     " + programFile);
+  }
+}
+
+void OpenWebAddress(const std::string& description, const std::string& address, const std::string& title) {
+  if (kv::MsgBox("Connect to " + description + "?" + "\r\n" + address, 35, title) != kv::mb::Yes) return;
+  OpenInBrowser(address);
+}
+
+void OpenInBrowser(const std::string& address) { kv::OpenDocument(address); }
+
+std::string DefaultBrowserPath() { return "xdg-open"; }
+
+void SendMail(const std::string& address, const std::string& subject) { SendMailTo(address, subject); }
+
+void SendMailTo(const std::string& address, const std::string& subject) {
+  kv::OpenDocument("mailto:" + address + "?subject=" + subject);
+}
+
+std::string PathFolder(const std::string& path) {
+  std::size_t p = path.find_last_of("/\\");
+  return p == std::string::npos ? std::string() : path.substr(0, p + 1);
+}
+
+std::string PathFileName(const std::string& path) {
+  std::size_t p = path.find_last_of("/\\");
+  return p == std::string::npos ? path : path.substr(p + 1);
+}
+
+std::string TextAfterLast(const std::string& text, char ch) {
+  std::size_t p = text.rfind(ch);
+  return p == std::string::npos ? std::string() : text.substr(p + 1);
+}
+
+std::string PathExtension(const std::string& path) {
+  if (path.empty()) return "";
+  return '.' + TextAfterLast(path, '.');
+}
+
+}  // namespace Launchers

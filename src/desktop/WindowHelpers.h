@@ -1,0 +1,58 @@
+// Window and file helpers shared by every window: centring, keystroke stand-ins for opening and
+// closing a combo's list, text-box and list helpers, paths, file copies, the program's version,
+// and the waits that keep serving window events. Owns nothing.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/forms/Controls.h"
+#include "platform/forms/Form.h"
+
+namespace WindowHelpers {
+
+// Centres the window on the screen, keeping its size; a window nearly as tall as the screen
+// (height + 240 at least the screen's) goes to the top.
+void CenterForm(kv::Form& form);
+
+// Alt+L (KeyCode 76, Shift exactly 4) closes the focused combo's list and clears both.
+void HandleAltLKey(int& keyCode, int& shift);
+// The keystrokes the program sent to the active window to close (Shift+F4) or open (Alt+Down)
+// the focused combo box's list; here they act on that combo box directly.
+void SendShiftF4();
+void SendShiftF4UnlessNT();
+void SendAltDown();
+// The platform family that needs no keystroke when a list drops down: always so here.
+bool IsWindowsNT();
+
+// Digits pass; any other key becomes 0, with a beep.
+void DigitKeyFilter(int& keyAscii);
+void SetTextMaxLength(kv::TextBox& box, std::int16_t n);
+double TextBoxNumber(const kv::TextBox& box);
+void SetControlsVisible(const std::vector<kv::Control*>& controls, bool visible);
+// Whether the window's caption equals the active window's; error 91 when no window is active.
+bool IsActiveForm(const kv::Form& form);
+std::string StripCaptionSuffix(std::string_view text);
+
+// The folder, a "/" unless it already ends with one ("/" or "\"), and the file name.
+std::string AddPath(std::string_view folder, std::string_view fileName);
+// The help pages' folder: the program folder's "help".
+std::string GetHelpFilePath();
+std::string GetExePath();
+// Last change of the file in the short date form; "" when it cannot be read.
+std::string FileDateText(const std::string& path);
+// Copies source over target; errorNumber 0 on success, else the run-time error number.
+void CopyFileChecked(const std::string& source, const std::string& target, bool unused, std::int16_t& errorNumber);
+// "major.minor.revision" of the program.
+std::string AppVersionText();
+// " (" + pattern + ")|" + pattern.
+std::string FileFilterPattern(std::string_view pattern);
+// Waits the seconds while serving window events (at once for 0 or less). Timed by the clock in
+// force, so a wait across midnight ends on time and tests never really wait.
+void Pause(float seconds);
+// Serves pending events only when user input is waiting.
+void DoEventsIfInput();
+
+}  // namespace WindowHelpers

@@ -1,0 +1,32 @@
+// Drives the progress window of long runs. A run calls ShowProgress once, UpdateProgress at each
+// step with a percentage, leaves its loop when cancelled comes back true, and calls CloseProgress
+// at the end (also after a Cancel; closing twice is harmless).
+//
+// States:  closed --ShowProgress--> shown, no request --Cancel/Esc--> request pending
+//          request pending --UpdateProgress with a new percentage--> closed, cancelled reported
+//          any --CloseProgress--> closed
+// An update with an unchanged percentage looks at nothing (cheap once per row). Each run starts
+// afresh: ShowProgress clears the last percentage and the stop left by an earlier run's Abort,
+// so one failed or cancelled run never silences the progress and Cancel of the runs after it.
+// Owns the window and the state of the current run.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+class ProgressDialog;
+
+namespace Progress {
+
+void ShowProgress(const std::string& caption, const std::string& line1, const std::string& line2);
+// Shows the phase and the percentage (the text as given, the bar limited to 0..100, and the
+// caller's variable limited too), lets pending input through, and reports a Cancel request.
+void UpdateProgress(const std::string& phase, std::int16_t& percent, bool& cancelled);
+// Unloads the window and turns the busy pointer off.
+void CloseProgress();
+
+// The window while loaded; nullptr otherwise.
+ProgressDialog* ProgressWindow();
+void reset();
+
+}  // namespace Progress

@@ -1,0 +1,169 @@
+#include "import/BrokerCsvReader.h"
+
+#include <vector>
+
+#include "base/MessageBoxes.h"
+#include "base/TextFields.h"
+#include "import/StatementRows.h"
+#include "platform/grids/SpreadGrid.h"
+#include "platform/runtime/Text.h"
+#include "platform/runtime/Values.h"
+#include "register/RegisterGrid.h"
+#include "register/TransactionCodes.h"
+
+namespace BrokerCsvReader {
+
+namespace {
+
+bool suppressInvalidCode = false;
+
+using namespace TransactionCodes::pos;
+
+struct Type {
+  std::string_view type;
+  std::int16_t position;
+};
+constexpr Type kTypes[] = {
+    {"buy", Buy},
+    {"reinvestment", Buy},
+    {"split", Buy},
+    {"credit", Deposit},
+    {"deposit", Deposit},
+    {"direct_deposit", Deposit},
+    {"income", Deposit},
+    {"journal", Deposit},
+    {"dividend", Dividend},
+    {"interest", Interest},
+    {"margin_interest", Interest},
+    {"return_of_capital", ReturnOfCapital},
+    {"closure", Sell},
+    {"sell", Sell},
+    {"atm", Withdrawal},
+    {"check", Withdrawal},
+    {"debit", Withdrawal},
+    {"direct_debit", Withdrawal},
+    {"fee", Withdrawal},
+    {"investment_expense", Withdrawal},
+    {"other", Withdrawal},
+    {"payment", Withdrawal},
+    {"repeat_payment", Withdrawal},
+    {"point_of_sale", Withdrawal},
+    {"service_charge", Withdrawal},
+    {"withdrawal", Withdrawal},
+};
+
+// The position of the type's code, 0 for a type the table does not hold.
+std::int16_t typePosition(std::string_view type, double quantity, double amount, int& sign) {
+  const std::string lower = kv::LCase(type);
+  if (lower == "transfer") {
+    if (quantity == 0) return Withdrawal;
+    if (amount >= 0) return Buy;
+    sign = -1;
+    return Sell;
+  }
+  for (const Type& t : kTypes)
+    if (t.type == lower) return t.position;
+  MessageBoxes::AlertContinueMessages("Invalid ByAllAccounts Transaction code:\r\n" + std::string(type) +
+                                         "\r\non row:" + kv::StrForm(Register::RegisterGrid().Row()),
+                                     suppressInvalidCode);
+  return 0;
+}
+
+std::string codeAt(std::int16_t position) {
+  return position == 0 ? std::string() : TransactionCodes::OFXTrnTypeCode(position);
+}
+
+// A number written back as plain text ("150", never "-0").
+std::string plain(double value) { return kv::GeneralNumber(value == 0 ? 0.0 : value); }
+
+// Fields of the line being read; kept from line to line so their room is reused.
+std::vector<std::string> fields;
+std::int32_t fieldCount = 0;
+
+const std::string& fieldAt(std::int32_t n) {
+  static const std::string empty;
+  return n <= fieldCount ? fields[static_cast<std::size_t>(n)] : empty;
+}
+
+void readLine(std::string_view line) {
+  if (line.find_first_not_of(' ') == std::string_view::npos) return;
+  TextFields::ParseFieldsDelimited(line, fieldCount, fields, ",");
+  if (kv::UCase(fieldAt(1)) == "ACCOUNT_IDENTIFIER") return;  // the heading line
+  const std::string date = YyyymmddToMmddyy(fieldAt(10));
+  if (StatementRows::RowDateMissing(date, line)) return;
+  StatementRows::AppendRegisterRow();
+  using StatementRows::SetGridCellText;
+  namespace col = Register::col;
+  SetGridCellText(col::Account, fieldAt(1));
+  StatementRows::SetGridCellMmddyyDate(col::Date, date);
+  const double quantity = kv::Val(fieldAt(13));
+  const double amount = kv::Val(fieldAt(15));
+  int sign = 1;
+  std::int16_t position = typePosition(fieldAt(9), quantity, amount, sign);
+  SetGridCellText(col::SecId, "");
+  SetGridCellText(kv::UCase(fieldAt(3)) == "CUSIP" ? col::RefNo : col::CheckNo, fieldAt(2));
+  // The institution's types are coarse: the amount's sign decides between money in and out.
+  switch (position) {
+    case Buy:
+      sign = amount < 0 ? -1 : 1;
+      break;
+    case Deposit:
+      if (amount > 0) {
+        sign = 1;
+      } else {
+        position = Withdrawal;
+        sign = -1;
+      }
+      break;
+    case Dividend:
+      if (amount == 0 && quantity > 0) position = Buy;
+      break;
+    case Withdrawal:
+      if (amount > 0) {
+        position = Deposit;
+        sign = 1;
+      } else {
+        sign = -1;
+      }
+      break;
+    default:
+      break;
+  }
+  SetGridCellText(col::Code, codeAt(position));
+  SetGridCellText(col::Amount, plain(sign * amount));
+  SetGridCellText(col::Name, fieldAt(36));
+  // Sold quantities are written as positive numbers.
+  const bool sale = position == Sell || position == ShortSell;
+  SetGridCellText(col::Shares, sale && quantity < 0 ? plain(-quantity) : fieldAt(13));
+  SetGridCellText(col::Commission, fieldAt(12));
+  SetGridCellText(col::Bank, "BAA");
+  SetGridCellText(col::Comment, fieldAt(37));
+  StatementRows::SetGridCellMmddyyDate(col::Date2, YyyymmddToMmddyy(fieldAt(11)));
+}
+
+}  // namespace
+
+void ReadBaaLine(std::string_view line, bool& /*StopFlag*/) {
+  std::string buffer;
+  StatementRows::ForEachLfLine(StatementRows::LineAsUtf8(line, buffer), readLine);
+}
+
+std::string BaaLineAccount(std::string_view line) {
+  std::vector<std::string> parts;
+  std::int32_t count = 0;
+  TextFields::ParseFieldsDelimited(line, count, parts, ",");
+  return count >= 1 ? parts[1] : std::string();
+}
+
+std::string BaaTransactionCode(std::string_view type, std::string_view quantity, std::string_view amount, int& sign) {
+  return codeAt(typePosition(type, kv::Val(quantity), kv::Val(amount), sign));
+}
+
+std::string YyyymmddToMmddyy(std::string_view text) {
+  if (text.size() != 8) return std::string(text);
+  return std::string(text.substr(4, 2)) + std::string(text.substr(6, 2)) + std::string(text.substr(2, 2));
+}
+
+void reset() { suppressInvalidCode = false; }
+
+}  // namespace BrokerCsvReader

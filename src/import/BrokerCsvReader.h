@@ -1,0 +1,34 @@
+// The broker CSV reader: statements of institution "BAA" as comma-separated lines of 46 fields
+// after a heading line whose first field is ACCOUNT_IDENTIFIER. Each line becomes one register
+// row; its transaction type, quantity and amount decide the code and the sign of the amount.
+// Fields split at commas, a double-quoted field may hold commas, missing fields are empty, numbers
+// are the leading number of their text (0 when there is none). Owns the run's flag silencing the
+// unknown-type message; rows go into the register grid through the row helpers.
+//
+// A line without a date adds no row: it is reported and the reading goes on. A line holding lone
+// LFs is read as the lines between them.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace BrokerCsvReader {
+
+// One line: field 1 column 1, field 2 column 6 when field 3 is "CUSIP" (else column 5), field 9
+// the transaction type, field 10 the date "yyyymmdd" (column 3), field 11 the second date
+// (column 12), 12 column 11, 13 the quantity (column 9), 15 the amount (column 7, signed),
+// 36 column 8, 37 column 14; column 10 "BAA".
+void ReadBaaLine(std::string_view line, bool& StopFlag);
+// Field 1 of the line: the account the load driver matches.
+std::string BaaLineAccount(std::string_view line);
+// The code of a transaction type (any letter case); sign becomes -1 for a transfer out. Any other
+// type: "Invalid ByAllAccounts Transaction code:" with the type and the grid's current row (until
+// the user declines further such messages for the run) and "".
+std::string BaaTransactionCode(std::string_view type, std::string_view quantity, std::string_view amount, int& sign);
+// "yyyymmdd" as "mmddyy"; a text of any other length unchanged.
+std::string YyyymmddToMmddyy(std::string_view text);
+
+// The message speaking again (test fixtures).
+void reset();
+
+}  // namespace BrokerCsvReader

@@ -1,0 +1,31 @@
+// The broker fixed-record readers: statements as plain text of fixed-column records, one record
+// per line, with comment lines that add text to the record before them. Two layouts: the fixed
+// record (ReadFixedRecordLine) and the 104-character record (ReadCs104Line), whose second amount
+// makes a second row. Positions below are 1-based; a field the line does not reach is empty.
+// Owns nothing; rows go into the register grid through the row helpers.
+//
+// A record without a date adds no row: it is reported and the reading goes on (a blank line is
+// passed over). A line holding lone LFs is read as the lines between them.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace FixedRecordReader {
+
+// One line of a fixed-record file. A record: 1-8 account, 10-11 code (lower-cased), 13-18 date
+// "mmddyy" (column 12, and column 3 unless the second date at 82-87 applies), 20-21, 23-31,
+// 32-43 amount, 44-50, 52-63, 64-70, 72-80, 89. A comment line ("xc" or "; " at 10-11) adds its
+// text (20-80) to the last row when that row is of the same account, else makes a row of its own.
+void ReadFixedRecordLine(std::string_view line, bool& StopFlag);
+// One line of a 104-character file: 1-8 account, 10-15 date, 17-19 transaction word, 21-22,
+// 24-32, 34-45 amount, 47-52, 54-64, 66-74, 87-97 second amount, 99-104. A line starting ";" is
+// a comment (text at 2-62) for the last row.
+void ReadCs104Line(std::string_view line, bool& StopFlag);
+
+// The code of a 104-character record's three-letter word (any letter case): buy, sel, dep, wdl,
+// cdt, dbt, int, div. Any other word: "Invalid Schwab Generic Transaction code:" with the word
+// and the row, and "".
+std::string CsTransactionCode(std::string_view word);
+
+}  // namespace FixedRecordReader

@@ -1,0 +1,377 @@
+#include "import/OfxBankStatements.h"
+
+#include "base/MessageBoxes.h"
+#include "import/StatementAccountIds.h"
+#include "import/StatementDates.h"
+#include "import/StatementRows.h"
+#include "platform/forms/Backend.h"
+#include "platform/runtime/RuntimeError.h"
+#include "platform/runtime/Text.h"
+#include "platform/runtime/Values.h"
+#include "register/DownloadContext.h"
+#include "register/RegisterGrid.h"
+
+namespace OfxBankStatements {
+
+namespace {
+
+enum Tag : int {
+  Other,
+  Ofx,
+  Org,
+  AcctId,
+  BankAcctTo,
+  BankAcctToEnd,
+  CcAcctTo,
+  CcAcctToEnd,
+  BankTranList,
+  BankTranListEnd,
+  LedgerBal,
+  LedgerBalEnd,
+  DtStart,
+  DtStartEnd,
+  DtEnd,
+  DtEndEnd,
+  StmtTrn,
+  StmtTrnEnd,
+  CheckNum,
+  DtPosted,
+  RefNum,
+  TrnAmt,
+  TrnType,
+  FitId,
+  Memo,
+  Memo2,
+  Name,
+  BalAmt,
+  DtAsOf,
+};
+
+struct TagName {
+  std::string_view text;
+  Tag tag;
+};
+constexpr TagName kTags[] = {
+    {"<OFX>", Ofx},
+    {"<ORG>", Org},
+    {"<ACCTID>", AcctId},
+    {"<BANKACCTTO>", BankAcctTo},
+    {"</BANKACCTTO>", BankAcctToEnd},
+    {"<CCACCTTO>", CcAcctTo},
+    {"</CCACCTTO>", CcAcctToEnd},
+    {"<BANKTRANLIST>", BankTranList},
+    {"</BANKTRANLIST>", BankTranListEnd},
+    {"<LEDGERBAL>", LedgerBal},
+    {"</LEDGERBAL>", LedgerBalEnd},
+    {"<DTSTART>", DtStart},
+    {"</DTSTART>", DtStartEnd},
+    {"<DTEND>", DtEnd},
+    {"</DTEND>", DtEndEnd},
+    {"<STMTTRN>", StmtTrn},
+    {"</STMTTRN>", StmtTrnEnd},
+    {"<CHECKNUM>", CheckNum},
+    {"<DTPOSTED>", DtPosted},
+    {"<REFNUM>", RefNum},
+    {"<TRNAMT>", TrnAmt},
+    {"<TRNTYPE>", TrnType},
+    {"<FITID>", FitId},
+    {"<MEMO>", Memo},
+    {"<MEMO2>", Memo2},
+    {"<NAME>", Name},
+    {"<BALAMT>", BalAmt},
+    {"<DTASOF>", DtAsOf},
+};
+
+// Every tag of a large statement passes here: lengths are compared first, which settles most.
+Tag tagOf(std::string_view upperTag) {
+  for (const TagName& t : kTags)
+    if (t.text.size() == upperTag.size() && t.text == upperTag) return t.tag;
+  return Other;
+}
+
+// Upper case of an ASCII word against the runtime's UCase of a text: no character beyond ASCII
+// upper-cases into one, so a byte compare of the ASCII letters decides.
+bool equalsUpper(std::string_view text, std::string_view upperWord) {
+  if (text.size() != upperWord.size()) return false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    char c = text[i];
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    if (c != upperWord[i]) return false;
+  }
+  return true;
+}
+
+using OfxTagReader::AssignText;
+using OfxTagReader::AssignValue;
+using OfxTagReader::DecodedValue;
+
+std::string statementStart, statementEnd;
+bool suppressTagMessages = false;
+
+}  // namespace
+
+// ---- the reader ----
+
+OfxBankReader::OfxBankReader(std::vector<std::string> accountIds, OfxBankSink& sink)
+    : accountIds_(std::move(accountIds)), sink_(sink), stream_(*this) {}
+
+void OfxBankReader::Feed(std::string_view bytes) { stream_.Feed(bytes); }
+
+void OfxBankReader::ReadLine(std::string_view line) {
+  stream_.Feed(line);
+  stream_.EndLine();
+}
+
+void OfxBankReader::Finish() { stream_.EndLine(); }
+
+void OfxBankReader::OnTag(std::string_view tag, std::string_view value) {
+  const Tag t = tagOf(tag);
+  switch (t) {
+    case Ofx:
+      rec_.AcctMatched = false;
+      rec_.InAcctTo = false;
+      rec_.Org.clear();
+      rec_.AcctId.clear();
+      sink_.StatementStartDate("");
+      sink_.StatementEndDate("");
+      return;
+    case Org:
+      AssignValue(rec_.Org, value);
+      return;
+    case AcctId:
+      // The other account of a transfer is not the statement's: it neither becomes the rows'
+      // account nor switches the filter (a transfer to the download's account must not pull in
+      // another account's statement, nor a transfer away drop the rest of this one).
+      if (rec_.InAcctTo) return;
+      AssignValue(rec_.AcctId, value);
+      if (StatementAccountIds::IsStatementAccount(rec_.AcctId, accountIds_)) {
+        rec_.AcctMatched = true;
+        accountFound_ = true;
+      } else {
+        rec_.AcctMatched = false;
+        rec_.InLedgerBal = false;
+      }
+      return;
+    case BankAcctTo:
+    case CcAcctTo:
+      rec_.InAcctTo = true;
+      break;
+    case BankAcctToEnd:
+    case CcAcctToEnd:
+      rec_.InAcctTo = false;
+      break;
+    case StmtTrn:
+    case StmtTrnEnd:
+      rec_.InAcctTo = false;  // a transfer aggregate never outlives its transaction
+      break;
+    default:
+      break;
+  }
+  if (!rec_.AcctMatched) return;
+  onStatementTag(t, tag, value);
+}
+
+void OfxBankReader::onStatementTag(int t, std::string_view tag, std::string_view value) {
+  switch (t) {
+    case BankTranList:
+      rec_.InTranList = true;
+      return;
+    case BankTranListEnd:
+      rec_.InTranList = false;
+      return;
+    case LedgerBal:
+      rec_.InLedgerBal = true;
+      rec_.Amount.clear();
+      rec_.Date.clear();
+      return;
+    case LedgerBalEnd:
+      sink_.StatementBalance(rec_.Date, rec_.Amount);
+      rec_.InLedgerBal = false;
+      return;
+    default:
+      break;
+  }
+  if (!rec_.InTranList) {
+    if (!rec_.InLedgerBal) return;
+    if (t == BalAmt) AssignValue(rec_.Amount, value);
+    else if (t == DtAsOf) AssignValue(rec_.Date, value);
+    return;
+  }
+  switch (t) {
+    case DtStart:
+      sink_.StatementStartDate(DecodedValue(value));
+      return;
+    case DtEnd:
+      sink_.StatementEndDate(DecodedValue(value));
+      return;
+    case DtStartEnd:
+    case DtEndEnd:
+      return;
+    case StmtTrn:
+      if (rec_.InStmtTrn) {
+        kv::MsgBox("Starting a new OFX transaction: " + std::string(tag) + "\r\n" +
+                       " before finishing another transaction:" + "\r\n" + rec_.LastTrnTag + "\r\n" + "Comment:" +
+                       rec_.Memo,
+                   kv::mb::OKOnly);
+      }
+      clearTransaction();
+      rec_.InStmtTrn = true;
+      rec_.LastTrnTag.assign(tag.data(), tag.size());
+      return;
+    case StmtTrnEnd:
+      endTransaction(tag);
+      return;
+    case CheckNum:
+      AssignValue(rec_.CheckNum, value);
+      return;
+    case DtPosted:
+      AssignValue(rec_.Date, value);
+      return;
+    case RefNum:
+      AssignValue(rec_.RefNum, value);
+      return;
+    case TrnAmt:
+      AssignValue(rec_.Amount, value);
+      return;
+    case TrnType:
+      AssignValue(rec_.TrnType, value);
+      return;
+    case FitId:
+      AssignValue(rec_.FitId, value);
+      return;
+    case Memo:
+    case Memo2:
+      AssignText(rec_.Memo, value);
+      return;
+    case Name:
+      AssignText(rec_.Name, value);
+      return;
+    default:
+      break;
+  }
+  // Any other tag: part of a transaction, or between transactions the start of data gathered as
+  // one up to the next </STMTTRN>.
+  if (rec_.InStmtTrn) return;
+  MessageBoxes::AlertContinueMessages(
+      "Invalid transaction tag: " + std::string(tag) + "\r\n" + "Skip bank transaction data", suppressTagMessages);
+  // What follows is gathered as a transaction of its own: the fields of the one before are
+  // cleared, so its date, name and id never make a second row with another amount.
+  clearTransaction();
+  rec_.InStmtTrn = true;
+}
+
+void OfxBankReader::clearTransaction() {
+  rec_.Date.clear();
+  rec_.Amount.clear();
+  rec_.Memo.clear();
+  rec_.Name.clear();
+  rec_.TrnType.clear();
+  rec_.CheckNum.clear();
+  rec_.RefNum.clear();
+  rec_.FitId.clear();
+}
+
+void OfxBankReader::endTransaction(std::string_view tag) {
+  // A check the institution sends as a debit named CHECK with the check number as reference.
+  if (equalsUpper(rec_.Name, "CHECK") && equalsUpper(rec_.TrnType, "DEBIT") && rec_.CheckNum.empty() &&
+      kv::IsNumeric(rec_.RefNum) && rec_.RefNum.size() <= 9) {
+    rec_.CheckNum = rec_.RefNum;
+    rec_.TrnType = "CHECK";
+  }
+  // One row object reused for every transaction: its texts keep their room from row to row.
+  row_.acctId = rec_.AcctId;
+  row_.trnType = rec_.TrnType;
+  row_.date = rec_.Date;
+  row_.amount = rec_.Amount;
+  row_.name = rec_.Name;
+  row_.memo = rec_.Memo;
+  row_.org = rec_.Org;
+  row_.checkNum = rec_.CheckNum;
+  row_.refNum = rec_.RefNum;
+  row_.fitId = rec_.FitId;
+  sink_.AddRow(row_);
+  rec_.InStmtTrn = false;
+  rec_.LastTrnTag.assign(tag.data(), tag.size());
+}
+
+// ---- the program's reader ----
+
+namespace {
+
+class RegisterSink final : public OfxBankSink {
+ public:
+  void AddRow(const OfxBankRow& row) override { AddOfxBankRow(row); }
+  void StatementBalance(const std::string& date, const std::string& amount) override {
+    ShowStatementBalance(date, amount);
+  }
+  void StatementStartDate(const std::string& date) override { SetStatementStartDate(date); }
+  void StatementEndDate(const std::string& date) override { SetStatementEndDate(date); }
+};
+
+RegisterSink registerSink;
+OfxTagReader::CurrentFile<OfxBankReader> file;
+
+// How a skipped line is named in the missing-date report.
+std::string recordText(const OfxBankRow& row) {
+  return StatementRows::RecordText({{"Account ", row.acctId},
+                                   {"Type ", row.trnType},
+                                   {"Amount ", row.amount},
+                                   {"Name ", row.name},
+                                   {"Memo ", row.memo},
+                                   {"FITID ", row.fitId}});
+}
+
+}  // namespace
+
+void BeginOfxBankFile(std::vector<std::string> accountIds) {
+  StatementRows::BeginStatementFile();
+  file.Begin(std::move(accountIds), registerSink);
+}
+
+void ReadOfxBankLine(std::string_view line, bool& /*StopFlag*/, bool& AccountFoundFlag) {
+  file.ReadLine(line, AccountFoundFlag);
+}
+
+void ReadOfxBankPiece(std::string_view bytes, bool& AccountFoundFlag) {
+  file.Feed(bytes, AccountFoundFlag);
+}
+
+void EndOfxBankFile(bool& AccountFoundFlag) {
+  file.Finish(AccountFoundFlag);
+}
+
+void AddOfxBankRow(const OfxBankRow& row) {
+  if (StatementRows::RowDateMissing(StatementDates::OfxDateToMmddyyyy(row.date), recordText(row))) return;
+  StatementRows::AppendRegisterRow();
+  using namespace Register;
+  StatementRows::SetGridCellText(col::Account, row.acctId);
+  StatementRows::SetGridCellText(col::Code, row.trnType);
+  StatementRows::SetGridCellDate(col::Date, row.date);
+  StatementRows::SetGridCellAmount(col::Amount, row.amount);
+  StatementRows::SetGridCellText(col::Name, row.name);
+  StatementRows::SetGridCellText(col::Comment, row.memo);
+  StatementRows::SetGridCellText(col::FitId, row.fitId);
+  StatementRows::SetGridCellText(col::Bank, row.org);
+  StatementRows::SetGridCellText(col::CheckNo, row.checkNum);
+  StatementRows::SetGridCellText(col::RefNo, row.refNum);
+}
+
+void ShowStatementBalance(const std::string& date, const std::string& amount) {
+  Register::SetStatementBalance(date, amount);
+}
+
+void SetStatementStartDate(const std::string& text) { statementStart = text; }
+void SetStatementEndDate(const std::string& text) { statementEnd = text; }
+std::string GetStatementStartDate() { return statementStart; }
+std::string GetStatementEndDate() { return statementEnd; }
+
+bool& SuppressTagMessages() { return suppressTagMessages; }
+
+void reset() {
+  file.End();
+  statementStart.clear();
+  statementEnd.clear();
+  suppressTagMessages = false;
+}
+
+}  // namespace OfxBankStatements

@@ -1,0 +1,118 @@
+// The OFX bank and credit-card statement reader: turns an OFX/QFX file (1.x SGML or 2.x XML, any
+// letter case, any line ends, one line or many) into register rows, the statement balance and
+// the statement period. It copies the statement's texts into the imported columns; it does no
+// matching, no sign handling and no validation of amounts.
+//
+// Account filter: a file may hold several statements. Each statement's own account (the ACCTID
+// of its BANKACCTFROM or CCACCTFROM) decides whether the tags that follow belong to the
+// download, until the next ACCTID or <OFX>. The ACCTID of a transfer's other account
+// (BANKACCTTO, CCACCTTO) is not the statement's and never switches the filter.
+//
+// Life of one file (OfxBankReader, one per file, so nothing of an earlier file leaks in):
+//   started   - no account matched, no list open
+//   matched   - <ACCTID> of the download seen: <BANKTRANLIST> opens the list, <STMTTRN> opens a
+//               transaction, </STMTTRN> adds its row, <LEDGERBAL> ... </LEDGERBAL> gives the
+//               balance; a non-matching <ACCTID> or <OFX> goes back to unmatched
+//   finished  - Finish() ends the last line
+// A transaction without a posted date adds no row: it is reported and the reading goes on.
+//
+// The program's reader writes into the register grid: the load driver calls BeginOfxBankFile at
+// the start of each OFX file, hands it the file line by line (ReadOfxBankLine) or in pieces
+// (ReadOfxBankPiece), and calls EndOfxBankFile at its end.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "import/OfxTagReader.h"
+
+namespace OfxBankStatements {
+
+// One statement line as the reader hands it on.
+struct OfxBankRow {
+  std::string acctId, trnType, date, amount, name, memo, org, checkNum, refNum, fitId;
+};
+
+// Where the reader's results go.
+class OfxBankSink {
+ public:
+  virtual ~OfxBankSink() = default;
+  virtual void AddRow(const OfxBankRow& row) = 0;
+  virtual void StatementBalance(const std::string& date, const std::string& amount) = 0;
+  virtual void StatementStartDate(const std::string& date) = 0;
+  virtual void StatementEndDate(const std::string& date) = 0;
+};
+
+// The reader's state, kept from tag to tag.
+struct OfxStmtRecord {
+  bool AcctMatched = false;  // the statement's account belongs to the download
+  bool InTranList = false;   // inside <BANKTRANLIST>
+  bool InStmtTrn = false;    // a transaction is open
+  bool InLedgerBal = false;  // inside <LEDGERBAL>
+  bool InAcctTo = false;     // inside a transfer's BANKACCTTO / CCACCTTO
+  std::string AcctId, Org;
+  std::string Amount, Date;  // of the open transaction; inside <LEDGERBAL> BALAMT and DTASOF
+  std::string Memo, Name, TrnType, LastTrnTag, CheckNum, RefNum, FitId;
+};
+
+class OfxBankReader : private OfxTagReader::OfxTagHandler {
+ public:
+  // accountIds: the ids that belong to the download (StatementAccountIds::AccountIdsOf).
+  OfxBankReader(std::vector<std::string> accountIds, OfxBankSink& sink);
+  // Any piece of the file.
+  void Feed(std::string_view bytes);
+  // One line without its line end.
+  void ReadLine(std::string_view line);
+  // The end of the file.
+  void Finish();
+  // An account of the file belonged to the download.
+  bool AccountFound() const { return accountFound_; }
+  const OfxStmtRecord& record() const { return rec_; }
+
+ private:
+  void OnTag(std::string_view tag, std::string_view value) override;
+  void onStatementTag(int tag, std::string_view upperTag, std::string_view value);
+  void endTransaction(std::string_view tag);
+  void clearTransaction();
+
+  std::vector<std::string> accountIds_;
+  OfxBankSink& sink_;
+  OfxTagReader::OfxTagStream stream_;
+  OfxStmtRecord rec_;
+  OfxBankRow row_;
+  bool accountFound_ = false;
+};
+
+// ---- the program's reader, writing into the register ----
+void BeginOfxBankFile(std::vector<std::string> accountIds);
+// StopFlag is part of the readers' contract; this reader never needs to end a file early.
+// AccountFoundFlag is set (never cleared) once an account of the file belongs to the download.
+// Error 91 when no file was begun.
+void ReadOfxBankLine(std::string_view line, bool& StopFlag, bool& AccountFoundFlag);
+void ReadOfxBankPiece(std::string_view bytes, bool& AccountFoundFlag);
+void EndOfxBankFile(bool& AccountFoundFlag);
+
+// Appends the row to the register: columns 1 account, 2 code, 3 date, 5 check number,
+// 6 reference number, 7 amount ("0" when empty), 8 name, 10 bank (ORG), 13 FITID, 14 comment.
+// A row without a date is reported and not added.
+void AddOfxBankRow(const OfxBankRow& row);
+// Keeps the statement balance's raw BALAMT and DTASOF texts for the summary; the load driver
+// calls it with two empty texts before it reads a file.
+void ShowStatementBalance(const std::string& date, const std::string& amount);
+
+// The statement period as sent (raw OFX dates); cleared by the load driver before each load and
+// by every <OFX>.
+void SetStatementStartDate(const std::string& text);
+void SetStatementEndDate(const std::string& text);
+std::string GetStatementStartDate();
+std::string GetStatementEndDate();
+
+// Set once the user declines further "Invalid transaction tag" messages; kept for the run.
+bool& SuppressTagMessages();
+
+// No file begun, the dates empty, the tag messages speaking again (test fixtures).
+void reset();
+
+}  // namespace OfxBankStatements

@@ -1,0 +1,125 @@
+// The OFX investment statement reader (broker edition): turns the investment statements of an
+// OFX/QFX file into register rows, the available cash into the statement balance, and the
+// security list into the ticker, name and type of the rows it concerns. It reads the same
+// one-pass tag stream as the bank reader, carrying an empty tag that ends a line into the next
+// line (some brokers write a value on the line after its tag).
+//
+// Account filter: each statement's own account (the ACCTID of its INVACCTFROM) decides whether
+// the tags that follow belong to the download, until the next ACCTID or <OFX>. An ACCTID or
+// BROKERID inside a transaction (a transfer's other account, a bank transaction's BANKACCTTO) is
+// not the statement's: it neither switches the filter nor names the rows' broker. The security
+// list describes the securities of every statement of the file and is read whichever account
+// came last.
+//
+// Life of one file (OfxInvestmentReader, one per file, so nothing of an earlier file leaks in):
+//   started      - no account matched, no list open
+//   matched      - <INVTRANLIST> .. </INVTRANLIST>: an opening transaction aggregate (BUYSTOCK,
+//                  INCOME, INVBANKTRAN, ...) opens a transaction, its closing tag adds its row
+//                  (REINVEST two); <INVBAL> .. <AVAILCASH> gives the balance
+//   any account  - <SECLIST> .. </SECLIST>: each security entry gives its ticker, name and type
+//                  to the rows of its UNIQUEID (rows of earlier loads too)
+//   finished     - Finish() ends the last line
+// A transaction without a settlement or trade date adds no row: it is reported and the reading
+// goes on. An error while handling a tag shows the error box: Retry handles the tag again,
+// Ignore goes on with the next tag, Abort leaves the rest of the line unread.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "import/OfxTagReader.h"
+
+namespace OfxInvestmentStatements {
+
+// One investment row as the reader hands it on.
+struct OfxInvRow {
+  std::string acctId, code, settleDate, tradeDate, total, units, uniqueId, name, secType, memo, brokerId,
+      commission, trnType, checkNum;
+};
+
+// The reader's state, kept from tag to tag.
+struct OfxInvRecord {
+  bool InOfx = false;       // after <OFX>: <DTASOF> is taken
+  bool AcctMatched = false;  // the statement's account belongs to the download
+  bool InTranList = false, InSecList = false, InInvBal = false;
+  bool InTrn = false;       // an investment transaction is open
+  bool InSecId = false;
+  std::string AcctId, BrokerId, AsOfDate;
+  std::string Total;        // TOTAL or TRNAMT; inside INVBAL the AVAILCASH
+  std::string SettleDate;   // DTSETTLE or DTPOSTED
+  std::string Units, Commission, TradeDate, Memo, Name, UniqueId, TrnType, IncomeType, LastTrnTag, TferAction,
+      CheckNum, BuyType, SellType, OptBuyType, OptSellType;
+  std::string Ticker, SecName, UnitPrice;  // of the security-list entry being read
+};
+
+class OfxInvestmentReader : private OfxTagReader::OfxTagHandler {
+ public:
+  // accountIds: the ids that belong to the download (StatementAccountIds::AccountIdsOf).
+  explicit OfxInvestmentReader(std::vector<std::string> accountIds);
+  // Any piece of the file.
+  void Feed(std::string_view bytes);
+  // One line without its line end.
+  void ReadLine(std::string_view line);
+  // The end of the file.
+  void Finish();
+  bool AccountFound() const { return accountFound_; }
+  const OfxInvRecord& record() const { return rec_; }
+
+ private:
+  void OnTag(std::string_view tag, std::string_view value) override;
+  void OnLineEnd() override { lineAbandoned_ = false; }
+  void handle(int tag, std::string_view upperTag, std::string_view value);
+  void onTransactionListTag(int tag, std::string_view upperTag, std::string_view value);
+  void onSecurityListTag(int tag, std::string_view value);
+  // aggregate: opened by a transaction aggregate's tag (else by a tag the reader does not know).
+  void openTransaction(std::string_view tag, bool aggregate);
+  void closeTransaction(int aggregate, std::string_view tag);
+  void addRow(const OfxInvRow& row);
+  void updateRowsFromSecurity(const std::string& type);
+
+  std::vector<std::string> accountIds_;
+  OfxTagReader::OfxTagStream stream_;
+  OfxInvRecord rec_;
+  OfxInvRow row_;
+  bool accountFound_ = false;
+  bool inAnyTransaction_ = false;  // a transaction aggregate is open, whatever the account
+  bool lineAbandoned_ = false;     // Abort in the error box: the rest of the line is not read
+  std::string_view line_;          // the line being read, when the reader is handed lines
+  // Register rows by UNIQUEID (column 6), built at the first security-list entry.
+  std::unordered_map<std::string, std::vector<std::int32_t>> rowsBySecurity_;
+  bool securityIndexBuilt_ = false;
+};
+
+// ---- the program's reader, writing into the register ----
+void BeginOfxInvestmentFile(std::vector<std::string> accountIds);
+// StopFlag is part of the readers' contract; this reader never needs to end a file early.
+// AccountFoundFlag is set (never cleared) once an account of the file belongs to the download.
+// Error 91 when no file was begun.
+void ReadOfxInvestmentLine(std::string_view line, bool& StopFlag, bool& AccountFoundFlag);
+void ReadOfxInvestmentPiece(std::string_view bytes, bool& AccountFoundFlag);
+void EndOfxInvestmentFile(bool& AccountFoundFlag);
+
+// Appends the row: columns 1 account, 2 code, 3 settlement date, 4 security type, 6 UNIQUEID,
+// 7 total ("0" when empty), 8 name, 9 units (sold units positive), 10 broker id, 11 commission
+// ("0" when empty), 12 trade date, 13 TRNTYPE (or the opening tag), 14 memo, 15 check number.
+// A row without a date is reported and not added; returns the row, or 0.
+std::int32_t AddOfxInvestmentRow(const OfxInvRow& row);
+
+// The kind of a transaction aggregate's tag: 1 opening, -1 closing, 0 any other tag.
+int TransactionAggregateTag(std::string_view upperTag);
+// The code of an income type (CGSHORT, CGLONG and DIV dividends; INTEREST and MISC interest); any
+// other type is asked about and taken as interest.
+std::string IncomeTrnCode(std::string_view incomeType);
+// The security type of an income type; any other type is asked about and taken as "other".
+std::string IncomeSecurityType(std::string_view incomeType);
+// True when the broker id is "harris" in any letter case: its expenses come with the sign turned.
+bool IsHarrisBroker(std::string_view brokerId);
+
+// The questions speaking again (test fixtures).
+void reset();
+
+}  // namespace OfxInvestmentStatements

@@ -1,0 +1,125 @@
+// The OFX tag scanner every OFX reading uses: NextOfxTag finds the next tag and its value in a
+// text, and OfxTagStream does the same over a whole file handed on in pieces of any size, in one
+// pass. Both read OFX 1.x SGML and 2.x XML alike: a tag is everything from "<" to the next ">"
+// (upper-cased, brackets kept, nothing inside trimmed), its value the text up to the next "<".
+// A value followed by another tag loses its trailing blanks and every TAB, LF and CR; a value
+// that ends its line is kept as it stands. Tags and values never run past the end of a line, so
+// a value a line break splits is cut there. Text outside tags is not read. A line ends at CR LF,
+// CR or LF.
+//
+// The value helpers turn a raw value into a field's text: statement files come as UTF-8 or as
+// Windows-1252 (CHARSET:1252), and a value that is not valid UTF-8 is read as Windows-1252.
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "platform/runtime/RuntimeError.h"
+
+namespace OfxTagReader {
+
+struct OfxTag {
+  std::string tag;    // "<STMTTRN>", "</STMTTRN>"; "" when no tag was found
+  std::string value;
+  std::size_t next = 0;  // 1-based position of the "<" after the value; the text's length when
+                         // no "<" follows; 0 when no tag was found
+};
+// The next tag at or after the 1-based position `start` of the text.
+OfxTag NextOfxTag(std::string_view text, std::size_t start);
+
+// Receives each tag with its value, in file order. Both views last until the call returns.
+class OfxTagHandler {
+ public:
+  virtual ~OfxTagHandler() = default;
+  virtual void OnTag(std::string_view tag, std::string_view value) = 0;
+  // The end of a line: the tags handed on since the last call were that line's.
+  virtual void OnLineEnd() {}
+};
+
+// The scanner over a stream. Feed takes any piece of the file; a line ends at CR LF, CR or LF,
+// whether the piece ends there or not. EndLine ends the current line (a caller handing whole
+// lines without their ends calls it after each); call it once more at the end of the file.
+// Holds only the tag and value being read, never the line or the file.
+//
+// Carrying (for files that write a value on the line after its tag): an opening tag that ends
+// its line without a value, on a line holding more than that tag, is handed on as usual and
+// once more at the start of the next line, with the text before that line's first "<" as its
+// value. CarriedTag() names it while the tags of that next line are handed on, up to (not
+// including) the line's last tag.
+class OfxTagStream {
+ public:
+  explicit OfxTagStream(OfxTagHandler& handler, bool carryEmptyLastTag = false)
+      : handler_(handler), carryMode_(carryEmptyLastTag) {}
+  void Feed(std::string_view bytes);
+  void EndLine();
+  // Forgets a tag or value read halfway and a carried tag (the start of a new file).
+  void Reset();
+  std::string_view CarriedTag() const { return carry_; }
+
+ private:
+  enum class Mode { Outside, InTag, InValue };
+  void emitValue(bool endOfLine);
+  void lineEnd();
+  void startLine();
+
+  OfxTagHandler& handler_;
+  const bool carryMode_;
+  Mode mode_ = Mode::Outside;
+  std::string tag_;
+  std::string value_;
+  std::string carry_;        // the carried tag; "" when none
+  bool reemitting_ = false;  // tag_ is the carried tag, handed on again
+  bool lineHasText_ = false; // the line held something before the current tag
+  bool tagAlone_ = false;    // the current tag began its line
+  bool afterCr_ = false;     // the last character was a CR: an LF now ends no second line
+};
+
+// The reader of the OFX file being read, behind a reader module's entry points: Begin makes a
+// fresh one for every file, the entry points reach it (error 91 when no file was begun), End
+// drops it.
+template <class Reader>
+class CurrentFile {
+ public:
+  template <class... Args>
+  void Begin(Args&&... args) {
+    reader_ = std::make_unique<Reader>(std::forward<Args>(args)...);
+  }
+  Reader& reader() const {
+    if (!reader_) throw kv::RuntimeError(kv::err::ObjectNotSet, "No OFX file begun");
+    return *reader_;
+  }
+  // Each step reads on and sets the flag (never clears it) once an account of the file belongs to
+  // the download; Finish also ends the file.
+  void ReadLine(std::string_view line, bool& accountFound) {
+    reader().ReadLine(line);
+    passAccountFound(accountFound);
+  }
+  void Feed(std::string_view bytes, bool& accountFound) {
+    reader().Feed(bytes);
+    passAccountFound(accountFound);
+  }
+  void Finish(bool& accountFound) {
+    reader().Finish();
+    passAccountFound(accountFound);
+    End();
+  }
+  void End() { reader_.reset(); }
+
+ private:
+  void passAccountFound(bool& flag) const {
+    if (reader_ && reader_->AccountFound()) flag = true;
+  }
+
+  std::unique_ptr<Reader> reader_;
+};
+
+// A value as a field's text (Windows-1252 read as such).
+std::string DecodedValue(std::string_view value);
+void AssignValue(std::string& field, std::string_view value);
+// Name and memo texts: "&amp;" decoded, blanks trimmed at both ends.
+void AssignText(std::string& field, std::string_view value);
+
+}  // namespace OfxTagReader

@@ -1,0 +1,279 @@
+#include "import/QifReader.h"
+
+#include <array>
+
+#include "base/Edition.h"
+#include "base/MessageBoxes.h"
+#include "base/TextEdits.h"
+#include "import/StatementDates.h"
+#include "import/StatementRows.h"
+#include "platform/forms/Backend.h"
+#include "platform/runtime/Text.h"
+#include "platform/runtime/Values.h"
+#include "register/DownloadContext.h"
+#include "register/RegisterGrid.h"
+#include "register/TransactionCodes.h"
+
+namespace QifReader {
+
+namespace {
+
+bool suppressUndefinedTag = false;
+bool suppressInvalidType = false;
+bool suppressInvstType = false;
+bool suppressInvalidBang = false;
+
+// Types whose records are bank-like: they become rows with payee and check number.
+constexpr std::array<std::string_view, 6> kBankTypes{"Bank", "Cash", "CCard", "Oth A", "Oth L", ""};
+// Lists a QIF file may carry beside its records; skipped without a word.
+constexpr std::array<std::string_view, 9> kListTypes{"Cat",     "Class", "Memorized", "Security", "Invoice",
+                                                     "Tax",     "Prices", "Bill",     "InvItem"};
+// Other "!" lines that only switch record taking off.
+constexpr std::array<std::string_view, 3> kQuietBangs{"Option:AutoSwitch", "Clear:AutoSwitch", "Account"};
+
+template <std::size_t N>
+bool holds(const std::array<std::string_view, N>& list, std::string_view text) {
+  for (std::string_view item : list)
+    if (item == text) return true;
+  return false;
+}
+
+// Investment actions and the position of their code. The broker edition files each action under
+// the code that names it: capital gain distributions as dividend income (as the OFX reader does),
+// share transfers as transfers in and out, cash transfers as deposits and withdrawals.
+struct Action {
+  std::string_view action;
+  std::int16_t bank;
+  std::int16_t broker;
+};
+using namespace TransactionCodes::pos;
+constexpr Action kActions[] = {
+    {"BUY", 3, Buy},          {"BUYX", 3, Buy},
+    {"CGLONG", 3, Dividend},  {"CGLONGX", 3, Dividend},
+    {"CGMID", 3, Dividend},   {"CGMIDX", 3, Dividend},
+    {"CGSHORT", 3, Dividend}, {"CGSHORTX", 3, Dividend},
+    {"REINVDIV", 3, Buy},     {"REINVINT", 3, Buy},
+    {"REINVLG", 3, Buy},      {"REINVMD", 3, Buy},
+    {"REINVSH", 3, Buy},      {"SHRSIN", 3, TransferIn},
+    {"STKSPLIT", 3, Buy},     {"XIN", 3, Deposit},
+    {"MISCINC", 5, Deposit},  {"MISCINCX", 5, Deposit},
+    {"DIV", 6, Dividend},     {"DIVX", 6, Dividend},
+    {"INTINC", 7, Interest},  {"INTINCX", 7, Interest},
+    {"MARGINT", 7, Interest}, {"MARGINTX", 7, Interest},
+    {"RTRNCAP", 8, ReturnOfCapital}, {"RTRNCAPX", 8, ReturnOfCapital},
+    {"SELL", 9, Sell},        {"SELLX", 9, Sell},
+    {"SHRSOUT", 9, TransferOut}, {"XOUT", 9, Withdrawal},
+    {"MISCEXP", 11, Withdrawal}, {"MISCEXPX", 11, Withdrawal},
+    {"REMINDER", 13, Uncoded},
+};
+
+std::string code(std::int16_t position) { return TransactionCodes::OFXTrnTypeCode(position); }
+
+std::string_view trimmed(std::string_view text) {
+  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+  return text;
+}
+
+// The bytes of the UTF-8 character at i (1 for a byte that starts none).
+std::size_t charLength(std::string_view text, std::size_t i) {
+  const auto c = static_cast<unsigned char>(text[i]);
+  std::size_t n = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
+  return i + n <= text.size() ? n : 1;
+}
+
+// How a record is named in the reports.
+std::string recordText(const QifRecord& r) {
+  return StatementRows::RecordText({{"Date ", r.Date},
+                                   {"Amount ", r.Amount},
+                                   {"Number ", r.Number},
+                                   {"Payee ", r.Payee},
+                                   {"Security ", r.Security},
+                                   {"Memo ", r.Memo},
+                                   {"Category ", r.Category}});
+}
+
+void headerLine(std::string_view value, std::string_view line, QifFile& file) {
+  if (value.substr(0, 5) != "Type:") {
+    file.AcceptRecords = false;
+    if (holds(kQuietBangs, value)) return;
+    MessageBoxes::AlertContinueMessages("Invalid QIF !: " + std::string(value) + "\r\n" + std::string(line),
+                                       suppressInvalidBang);
+    return;
+  }
+  file.AccountType = std::string(trimmed(value.substr(5)));
+  const std::string& type = file.AccountType;
+  if (holds(kBankTypes, type)) {
+    file.AcceptRecords = true;
+  } else if (type == "Invst") {
+    file.AcceptRecords = Edition::IsBrokerEdition();
+    if (!file.AcceptRecords) {
+      MessageBoxes::AlertContinueMessages("QIF Type: " + type + " not valid with " + Edition::ProductName + "." +
+                                             "\r\n" + std::string(line),
+                                         suppressInvstType);
+    }
+  } else {
+    file.AcceptRecords = false;
+    if (!holds(kListTypes, type)) {
+      MessageBoxes::AlertContinueMessages("Invalid QIF Type: " + type + "\r\n" + std::string(line),
+                                         suppressInvalidType);
+    }
+  }
+}
+
+void detailLine(std::string_view tag, const std::string& value, QifFile& file) {
+  QifRecord& r = file.Record;
+  switch (tag.size() == 1 ? tag[0] : '\0') {
+    case 'D': r.Date = FixQifYear(value); return;
+    case 'T':
+      if (!value.empty() && value.back() == '-') r.Amount = "-" + value.substr(0, value.size() - 1);
+      else r.Amount = value;
+      return;
+    case 'N': r.Number = value; return;
+    case 'P': r.Payee = trimmed(value); return;
+    case 'M': r.Memo = trimmed(value); return;
+    case 'L': r.Category = trimmed(value); return;
+    case 'Y': r.Security = trimmed(value); return;
+    case 'I': r.Price = trimmed(value); return;
+    case 'Q': r.Quantity = trimmed(value); return;
+    case 'O': r.Commission = trimmed(value); return;
+    case 'C':  // cleared status
+    case 'A':  // address lines
+    case 'S':  // split lines
+    case 'E':
+    case '$':
+    case 'U':
+      return;
+    case '^':
+      AddQifRow(r, file.AccountType);
+      r = QifRecord{};
+      return;
+    default:
+      break;
+  }
+  std::string text = std::string(tag) + value + "\r\n\r\nIndefined QIF tag: " + std::string(tag) + "\r\n" +
+                     "with value:" + "\r\n" + value;
+  if (file.AccountType.empty()) text += "\r\n\r\nThis file does not appear to be a valid QIF file. Please verify.";
+  MessageBoxes::AlertContinueMessages(text, suppressUndefinedTag);
+}
+
+}  // namespace
+
+bool QifRecord::empty() const {
+  return Amount.empty() && Memo.empty() && Date.empty() && Payee.empty() && Number.empty() && Category.empty() &&
+         Security.empty() && Price.empty() && Quantity.empty() && Commission.empty();
+}
+
+QifField NextQifField(std::string_view text, std::size_t start) {
+  QifField field;
+  if (text.empty() || start < 1 || start > text.size()) return field;
+  const std::size_t from = start - 1;
+  const std::size_t width = charLength(text, from);
+  if (text[from] != '\n') field.tag = kv::UCase(trimmed(text.substr(from, width)));
+  const std::size_t lf = text.find('\n', from);
+  if (lf == std::string_view::npos) {
+    field.value = std::string(text.substr(from + width));
+    field.next = text.size();
+    return field;
+  }
+  if (lf > from) {
+    std::string_view value = text.substr(from + width, lf - from - width);
+    while (!value.empty() && value.back() == ' ') value.remove_suffix(1);
+    for (char c : value)
+      if (c != '\t') field.value += c;
+  }
+  field.next = lf + 2;
+  return field;
+}
+
+std::string FixQifYear(std::string_view date) { return TextEdits::ReplaceChar(date, "'", "/"); }
+
+std::string QifDateToMmddyyyy(std::string_view text) { return StatementDates::OfxDateToMmddyyyy(text); }
+
+void ReadQifLine(std::string_view text, bool& /*StopFlag*/, QifFile& file) {
+  std::string buffer;
+  text = StatementRows::LineAsUtf8(text, buffer);
+  // Every field is read, a last one-character field after an LF too ("^" ending an LF file).
+  for (std::size_t from = 0; from < text.size();) {
+    const std::size_t lf = text.find('\n', from);
+    const QifField field = NextQifField(text, from + 1);
+    if (!field.tag.empty()) {
+      const std::string_view line = text.substr(from, (lf == std::string_view::npos ? text.size() : lf) - from);
+      if (field.tag == "!") headerLine(field.value, line, file);
+      else if (file.AcceptRecords) detailLine(field.tag, field.value, file);
+    }
+    if (lf == std::string_view::npos) break;
+    from = lf + 1;
+  }
+}
+
+void EndQifFile(QifFile& file) {
+  if (file.Record.empty()) return;
+  kv::MsgBox("QIF record without its closing ^ at the end of the file, not read:\r\n" + recordText(file.Record),
+             kv::mb::OKOnly);
+  file.Record = QifRecord{};
+}
+
+void AddQifRow(const QifRecord& record, const std::string& accountType) {
+  if (StatementRows::RowDateMissing(QifDateToMmddyyyy(record.Date), recordText(record))) return;
+  StatementRows::AppendRegisterRow();
+  using namespace Register;
+  using StatementRows::SetGridCellText;
+  const bool broker = Edition::IsBrokerEdition();
+  SetGridCellText(col::Account, CurrentBankAccountNumber());
+  // Money in gives a credit (a deposit for a broker), money out a debit (a withdrawal); a debit
+  // of a bank register with a short positive number is a check.
+  std::string checkNo;
+  std::int16_t position = broker ? Deposit : TransactionCodes::pos::Credit;
+  if (kv::Val(record.Amount) <= 0) {
+    position = broker ? Withdrawal : TransactionCodes::pos::Debit;
+    if (accountType == "Bank" || accountType.empty()) {
+      const double number = kv::Val(record.Number);
+      const std::string plain = kv::GeneralNumber(number);
+      if (number > 0 && plain.size() <= 5) {
+        position = broker ? Withdrawal : TransactionCodes::pos::Check;
+        checkNo = plain;
+      }
+    }
+  }
+  SetGridCellText(col::Code, code(position));
+  SetGridCellText(col::CheckNo, checkNo);
+  StatementRows::SetGridCellDate(col::Date, record.Date);
+  StatementRows::SetGridCellTextOrZero(col::Amount, record.Amount);
+  SetGridCellText(col::Comment, record.Memo.empty() ? record.Category : record.Memo);
+  // Records of a file without a type header are a bank register's: they keep payee and number.
+  if (holds(kBankTypes, accountType)) {
+    SetGridCellText(col::Name, record.Payee);
+    SetGridCellText(col::RefNo, record.Number);
+    SetGridCellText(col::Bank, accountType);
+  } else if (accountType == "Invst") {
+    SetGridCellText(col::Name, record.Security);
+    SetGridCellText(col::Shares, record.Quantity);
+    SetGridCellText(col::Commission, record.Commission);
+    SetGridCellText(col::Bank, record.Number);
+    SetGridCellText(col::Code, QifInvestmentAction(record.Number));
+  }
+}
+
+std::string QifInvestmentAction(std::string_view action) {
+  const std::string upper = kv::UCase(action);
+  const bool broker = Edition::IsBrokerEdition();
+  for (const Action& a : kActions) {
+    if (a.action != upper) continue;
+    if (a.bank == 8) StatementRows::SetGridCellText(Register::col::Shares, "0");
+    return code(broker ? a.broker : a.bank);
+  }
+  MessageBoxes::AlertContinueMessages("undefined QIF Action: " + std::string(action) + "\r\n" +
+                                         "For determing Trncode. Assuming " + code(Uncoded),
+                                     Register::MessageSuppressed(Register::RegisterMessage::QifAction));
+  return code(Uncoded);
+}
+
+void reset() {
+  suppressUndefinedTag = false;
+  suppressInvalidType = false;
+  suppressInvstType = false;
+  suppressInvalidBang = false;
+}
+
+}  // namespace QifReader

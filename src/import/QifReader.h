@@ -1,0 +1,79 @@
+// The QIF reader: turns a QIF (Quicken Interchange Format) file into register rows. A file is a
+// run of header lines ("!Type:Bank") and records, one field per line (a letter and its value),
+// each record ended by "^". Bank, cash, card and other-asset or other-liability records become
+// rows; lists (categories, classes, memorised transactions, securities, prices) are skipped.
+// Investment records ("!Type:Invst") are read by the broker edition; the bank edition refuses
+// them. Owns the run's message suppress flags; everything of one file lives in its QifFile.
+//
+// Life of one file: the driver makes a QifFile, hands every line to ReadQifLine (a line may hold
+// several LF-separated lines: a file whose lines end in LF alone arrives in one piece), and calls
+// EndQifFile at the end.
+//   taking records   - a type header of a bank-like type (or no header yet): fields gather in
+//                      the record, "^" adds its row and empties it
+//   skipping         - any other header: nothing is taken until a bank-like type header
+// A record without a date adds no row: it is reported and the reading goes on.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace QifReader {
+
+// The fields of the record being read, as the file gives them.
+struct QifRecord {
+  std::string Amount;      // T: a trailing "-" moved to the front
+  std::string Memo;        // M, trimmed
+  std::string Date;        // D: every "'" replaced by "/"
+  std::string Payee;       // P, trimmed
+  std::string Number;      // N unchanged: the check number; the action of an investment record
+  std::string Category;    // L, trimmed
+  std::string Security;    // Y, trimmed
+  std::string Price;       // I, trimmed
+  std::string Quantity;    // Q, trimmed
+  std::string Commission;  // O, trimmed
+  bool empty() const;
+};
+
+// One file's reading state: a fresh one for every file.
+struct QifFile {
+  bool AcceptRecords = true;  // detail lines are taken into the record
+  std::string AccountType;    // the type named by the last "!Type:" header
+  QifRecord Record;
+};
+
+struct QifField {
+  std::string tag;    // the field's first character, upper-cased; "" for a blank or LF
+  std::string value;
+  std::size_t next = 0;  // 1-based position after the LF that ends the field; the text's length
+                         // when no LF follows; 0 for an empty text
+};
+// The field at the 1-based position `start`. A value an LF ends loses its trailing blanks and
+// its TABs; a value that ends the text is kept as it stands.
+QifField NextQifField(std::string_view text, std::size_t start);
+
+// Every "'" replaced by "/": 1/15'04 is 1/15/04.
+std::string FixQifYear(std::string_view date);
+// A text the runtime reads as a date as "mmddyyyy"; a six-character text unchanged; any other
+// text rearranged from its characters 5-6, 7-8 and 1-4.
+std::string QifDateToMmddyyyy(std::string_view text);
+
+// Reads every field of the text. StopFlag is part of the readers' contract; this reader never
+// needs to end a file early.
+void ReadQifLine(std::string_view text, bool& StopFlag, QifFile& file);
+// The end of the file: a record whose "^" never came is reported and adds no row.
+void EndQifFile(QifFile& file);
+
+// Appends the record's row: column 1 the download's account number, 2 the code, 3 the date,
+// 7 the amount ("0" when empty), 14 the memo (the category when there is none); bank-like records
+// 5 the check number, 6 the number, 8 the payee, 10 the account type; investment records 8 the
+// security, 9 the quantity, 10 the action, 11 the commission.
+void AddQifRow(const QifRecord& record, const std::string& accountType);
+// The code of an investment action (any letter case). An action it does not know is asked about
+// ("undefined QIF Action: ") and filed as uncoded.
+std::string QifInvestmentAction(std::string_view action);
+
+// The questions speaking again (test fixtures).
+void reset();
+
+}  // namespace QifReader

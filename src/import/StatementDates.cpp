@@ -1,0 +1,65 @@
+#include "import/StatementDates.h"
+
+#include "base/MessageBoxes.h"
+#include "platform/runtime/Format.h"
+#include "platform/runtime/RuntimeError.h"
+#include "platform/runtime/StepRunner.h"
+#include "platform/runtime/Values.h"
+
+namespace StatementDates {
+
+namespace {
+
+// Characters from (1-based) and count, as Mid does: past the end gives what there is.
+std::string_view mid(std::string_view text, std::size_t from, std::size_t count) {
+  if (from > text.size()) return {};
+  return text.substr(from - 1, count);
+}
+
+std::string rearranged(std::string_view text, std::string_view separator) {
+  return std::string(mid(text, 5, 2)) + std::string(separator) + std::string(mid(text, 7, 2)) +
+         std::string(separator) + std::string(mid(text, 1, 4));
+}
+
+}  // namespace
+
+std::string OfxDateToMmddyyyy(std::string_view text) {
+  if (text.empty()) return {};
+  if (kv::IsDate(text)) return kv::Format(kv::CDate(text), "mmddyyyy");
+  if (text.size() == 6) return std::string(text);
+  return rearranged(text, "");
+}
+
+std::string OfxDateToShortDate(std::string_view text) {
+  if (text.empty()) return {};
+  std::string dateText(text);
+  if (!kv::IsDate(dateText)) dateText = rearranged(text, "/");
+  return kv::Format(kv::CDate(dateText), "Short Date");
+}
+
+kv::DateValue DateTextToDate(std::string_view text) {
+  std::string dateText;
+  switch (text.size()) {
+    case 6:
+      dateText = std::string(mid(text, 1, 2)) + "/" + std::string(mid(text, 3, 2)) + "/" + std::string(mid(text, 5, 2));
+      break;
+    case 8:
+      dateText = std::string(mid(text, 1, 2)) + "/" + std::string(mid(text, 3, 2)) + "/" + std::string(mid(text, 5, 4));
+      break;
+    case 10:
+      dateText = std::string(text);
+      break;
+    default:
+      return kv::DateValue{0};
+  }
+  kv::DateValue date{0};
+  kv::RunStep("converting the date", [&] { date = kv::CDate(dateText); },
+              [&](const kv::RuntimeError& e, std::string_view) {
+                return kv::StepChoiceFromButton(MessageBoxes::AlertError(
+                    "Error:" + e.description() + kv::StrForm(e.number()) + "\r\n" + "Converting date" +
+                    std::string(text)));
+              });
+  return date;
+}
+
+}  // namespace StatementDates

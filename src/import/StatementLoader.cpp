@@ -1,0 +1,448 @@
+#include "import/StatementLoader.h"
+
+#include <optional>
+#include <vector>
+
+#include "base/Edition.h"
+#include "base/FileChecks.h"
+#include "base/MessageBoxes.h"
+#include "base/Session.h"
+#include "base/TextFields.h"
+#include "desktop/BusyPointer.h"
+#include "desktop/Launchers.h"
+#include "import/BrokerCsvReader.h"
+#include "import/FileSelectionWindow.h"
+#include "import/FixedRecordReader.h"
+#include "import/MspwReader.h"
+#include "import/OfxBankStatements.h"
+#include "import/OfxInvestmentStatements.h"
+#include "import/OfxPositions.h"
+#include "import/QifReader.h"
+#include "import/StatementAccountIds.h"
+#include "import/StatementDates.h"
+#include "import/StatementRows.h"
+#include "import/UnpostedFile.h"
+#include "platform/forms/Backend.h"
+#include "platform/forms/Form.h"
+#include "platform/forms/Menu.h"
+#include "platform/grids/SpreadGrid.h"
+#include "platform/runtime/Files.h"
+#include "platform/runtime/Format.h"
+#include "platform/runtime/ProgramEnd.h"
+#include "platform/runtime/RuntimeError.h"
+#include "platform/runtime/StepRunner.h"
+#include "platform/runtime/Text.h"
+#include "register/DownloadContext.h"
+#include "register/Institutions.h"
+#include "register/PayeeMemory.h"
+#include "register/RegisterGrid.h"
+#include "register/RegisterOptions.h"
+
+namespace StatementLoader {
+
+namespace {
+
+constexpr const char* CrLf = "\r\n";
+constexpr const char* kAccountCaption = "Bank Account Number";
+constexpr const char* kInstitutionWord = "Bank";
+constexpr int kImportColumns = 16;
+
+LoadControls bound;
+SelectionShow fileSelection;
+bool positions = false;
+
+void setEnabled(kv::Menu* item, bool on) {
+  if (item) item->Enabled = on;
+}
+
+// A number as the runtime joins it into a message: a leading blank for a positive number.
+std::string numberText(long n) { return kv::StrForm(static_cast<std::int64_t>(n)); }
+
+// The fixed-record institutions whose account is characters 1 to 8 of the line.
+bool isFixedRecordId(std::string_view id) {
+  for (std::string_view known : {"BS", "CS", "CSFB", "MSPB", "SB", "TA", "USB"})
+    if (id == known) return true;
+  return false;
+}
+
+// The register's rows that are still to be posted: data rows not hidden (posting hides the rows
+// it posts), as the unposted-transaction file counts them.
+std::int32_t UnpostedRowCount() {
+  const Register::RegisterControls& controls = Register::BoundRegisterControls();
+  if (!controls.grdKVTrn) return 0;
+  const kv::SpreadGrid& grid = *controls.grdKVTrn;
+  std::int32_t count = 0;
+  for (int row = 1; row <= grid.DataRowCnt(); ++row)
+    if (!grid.RowHidden(row)) ++count;
+  return count;
+}
+
+// The statement being worked on, as the context held it before the file-selection window opened.
+struct ContextSnapshot {
+  std::string file, bankId, fromDate, toDate;
+  static ContextSnapshot Take() {
+    return {Register::GetTransactionFileName(), Register::GetBankId(), Register::GetFromDate(),
+            Register::GetToDate()};
+  }
+  void Restore() const {
+    Register::SetTransactionFileName(file);
+    Register::SetBankId(bankId);
+    Register::SetFromDate(fromDate);
+    Register::SetToDate(toDate);
+  }
+};
+
+// The file-selection window closed without a file. Without unposted rows the program ends, as at
+// start-up. With unposted rows in the register (a second File > Open), ending at once would lose
+// them: the user may save them to the unposted-transaction file first, or go back to them.
+// Returns only when the user chose to go back.
+void NoFileChosen(const ContextSnapshot& before) {
+  const std::int32_t unposted = UnpostedRowCount();
+  if (unposted > 0) {
+    const std::string path = UnpostedFile::UnpostedFileName(before.file);
+    const std::string question = "No " + std::string(kInstitutionWord) + " transaction file selected." + CrLf + CrLf +
+                                 std::to_string(unposted) + " unposted transactions are in the register." + CrLf +
+                                 "Save them to the unposted transaction file:" + CrLf + path + CrLf +
+                                 "before ending " + Edition::ProductName + "?" + CrLf + CrLf +
+                                 "Cancel returns to the transactions.";
+    const int answer = kv::MsgBox(question, kv::mb::YesNoCancel | kv::mb::Question);
+    if (answer == kv::mb::Cancel) {
+      before.Restore();
+      return;
+    }
+    if (answer == kv::mb::Yes) UnpostedFile::SaveUnpostedTransactions(path);
+  }
+  if (bound.registerWindow) bound.registerWindow->Unload();
+  kv::EndProgramNow();
+}
+
+// An empty register laid out for a load: the imported columns as the View menu asks, row numbers
+// as checked, no split block.
+void ClearRegisterForLoad() {
+  kv::SpreadGrid& grid = Register::RegisterGrid();
+  grid.Reset();
+  grid.MaxRows = 0;
+  OfxBankStatements::SetStatementStartDate("");
+  OfxBankStatements::SetStatementEndDate("");
+  const bool showImported = Register::MenuChecked(bound.mnuViewInvestmentData);
+  if (showImported == grid.ColHidden(1)) ShowImportColumns(showImported);
+  const bool rowNumbers = Register::MenuChecked(bound.mnuViewRowNo);
+  if (grid.DisplayRowHeaders() != rowNumbers) grid.DisplayRowHeaders = rowNumbers;
+  Register::SetRowBlock(0, 0);
+  grid.MaxCols = kImportColumns;
+  SetupImportColumns();
+}
+
+std::string accountCaptionLine(const std::string& number) {
+  return std::string(kAccountCaption) + ":" + CrLf + number + CrLf;
+}
+
+// Reading state of one file.
+struct FileReading {
+  FileReading(std::string path_, std::string number, std::string id_, LoadFlags& flags_)
+      : path(std::move(path_)), bankAccountNumber(std::move(number)), id(std::move(id_)), flags(flags_) {}
+  std::string path, bankAccountNumber, id;
+  bool unposted = false, ofxId = false, qifId = false;
+  bool ofxBegun = false;
+  std::string previousAccount;
+  QifReader::QifFile qif;
+  LoadFlags& flags;
+};
+
+void BeginOfxFile(FileReading& f) {
+  std::vector<std::string> ids = StatementAccountIds::AccountIdsOf(f.bankAccountNumber);
+  if (Edition::IsBankEdition())
+    OfxBankStatements::BeginOfxBankFile(std::move(ids));
+  else if (positions)
+    OfxPositions::BeginOfxPositionsFile(std::move(ids));
+  else
+    OfxInvestmentStatements::BeginOfxInvestmentFile(std::move(ids));
+  f.ofxBegun = true;
+}
+
+void EndOfxFile(FileReading& f) {
+  if (!f.ofxBegun) return;
+  f.ofxBegun = false;
+  if (Edition::IsBankEdition())
+    OfxBankStatements::EndOfxBankFile(f.flags.AccountFoundFlag);
+  else if (positions)
+    OfxPositions::EndOfxPositionsFile();
+  else
+    OfxInvestmentStatements::EndOfxInvestmentFile(f.flags.AccountFoundFlag);
+}
+
+void ReadOfxLine(FileReading& f, std::string_view line, bool& stop) {
+  if (Edition::IsBankEdition())
+    OfxBankStatements::ReadOfxBankLine(line, stop, f.flags.AccountFoundFlag);
+  else if (positions)
+    OfxPositions::ReadOfxPositionsLine(line, stop);
+  else
+    OfxInvestmentStatements::ReadOfxInvestmentLine(line, stop, f.flags.AccountFoundFlag);
+}
+
+bool headerAccepted(std::string_view line) {
+  return line.find("OFXHEADER:100") != std::string_view::npos ||
+         line.find("OFXHEADER: 100") != std::string_view::npos ||
+         line.find("OFXHEADER=\"200\"") != std::string_view::npos;
+}
+
+// The line made ready by institution id (first match wins).
+void PrepareLine(FileReading& f, std::string& line) {
+  if (f.id == "MSPW") {
+    line = kv::LTrim(line);
+    if (!line.empty() && line.front() == '\n') line.erase(0, 1);
+  } else if (f.id == "SB") {
+    // A continuation line ("; " and six blanks) belongs to the account of the record before it.
+    if (line.compare(0, 8, ";       ") == 0 && !f.previousAccount.empty())
+      line.replace(0, std::min<std::size_t>(8, f.previousAccount.size()), f.previousAccount,
+                   0, std::min<std::size_t>(8, f.previousAccount.size()));
+  } else if (f.ofxId && !f.flags.OfxHeaderAccepted) {
+    if (line.find("OFXHEADER") == std::string::npos) return;
+    if (headerAccepted(line)) {
+      f.flags.OfxHeaderAccepted = true;
+      BeginOfxFile(f);
+    } else {
+      kv::MsgBox(std::string("Invalid OFX Header or invalid OFX version") + CrLf + line + CrLf + " for file:" + CrLf +
+                 f.path);
+    }
+  }
+}
+
+void BrokerLine(FileReading& f, const std::string& line, bool& stop) {
+  if (f.id == "MSPW") {
+    if (!line.empty()) MspwReader::ReadMspwLine(line, stop);
+  } else if (f.id == "BAA") {
+    BrokerCsvReader::ReadBaaLine(line, stop);
+  } else if (f.id == "CS") {
+    if (kv::CharCount(line) == 104)
+      FixedRecordReader::ReadCs104Line(line, stop);
+    else if (!kv::Trim(line).empty())
+      FixedRecordReader::ReadFixedRecordLine(line, stop);
+    f.previousAccount = TransactionLineAccount(line, f.id, false);
+  } else {
+    FixedRecordReader::ReadFixedRecordLine(line, stop);
+    f.previousAccount = TransactionLineAccount(line, f.id, false);
+  }
+}
+
+// One line handed on (first match wins); StopFlag set when the rest of the file is not to be read.
+void HandLineOn(FileReading& f, std::string line, bool& stop) {
+  PrepareLine(f, line);
+  if (f.unposted) {
+    if (f.bankAccountNumber == "*" || StatementAccountIds::NormalizeAccountId(TransactionLineAccount(line, f.id, true)) ==
+                                          StatementAccountIds::NormalizeAccountId(f.bankAccountNumber))
+      UnpostedFile::AddUnpostedRow(line);
+    stop = false;  // an unposted file is always read to its end
+  } else if (f.ofxId) {
+    f.flags.OfxInstitutionSeen = true;
+    if (f.flags.OfxHeaderAccepted) ReadOfxLine(f, line, stop);
+  } else if (f.qifId) {
+    QifReader::ReadQifLine(line, stop, f.qif);
+  } else if (f.bankAccountNumber == "*" ||
+             kv::UCase(TransactionLineAccount(line, f.id, false)) == kv::UCase(f.bankAccountNumber)) {
+    BrokerLine(f, line, stop);
+  }
+}
+
+kv::StepAsk ReadErrorBox(const std::string& path) {
+  return [path](const kv::RuntimeError& e, std::string_view) {
+    return kv::StepChoiceFromButton(MessageBoxes::AlertError("Error:" + e.description() + numberText(e.number()) +
+                                                            CrLf + " while reading transaction file " + path));
+  };
+}
+
+}  // namespace
+
+void BindLoadControls(const LoadControls& controls) { bound = controls; }
+
+void SetFileSelectionWindow(SelectionShow show) { fileSelection = std::move(show); }
+
+void ShowFileSelectionWindow() {
+  if (fileSelection)
+    fileSelection();
+  else
+    FileSelectionWindow::ShowSelection();
+}
+
+bool& PositionsFlag() { return positions; }
+
+bool LoadTransactions() {
+  const ContextSnapshot before = ContextSnapshot::Take();
+  Register::SetBankAccountNumber(Register::ReadBankAccountNumber(Session::JournalAccountNo()));
+  do {
+    Register::SetTransactionFileName("");
+    ShowFileSelectionWindow();
+    if (Register::GetTransactionFileName().empty()) {
+      NoFileChosen(before);
+      return false;
+    }
+    if (!Register::HasNonBlankText(Register::GetBankAccountNumber()))
+      Register::SetBankAccountNumber(
+          EnterBankAccountNumber(Register::GetBankAccountNumber(), "Enter " + std::string(kAccountCaption)));
+  } while (kv::Trim(Register::GetBankAccountNumber()).empty());
+
+  ClearRegisterForLoad();
+  const std::string account = Register::GetBankAccountNumber();
+  if (bound.registerWindow)
+    bound.registerWindow->Caption = std::string(Edition::ProductName) + " Transactions" + " - " +
+                              Register::MaskedBankAccountNumber() + " - " + Register::GetTransactionFileName();
+
+  RegisterOptions::SetTrnStatusOption("C");
+  RegisterOptions::SetMemosfromComments(true);
+  RegisterOptions::LoadTrnOptions(account);
+  if (Register::RegisterRememberPayCheckBox()) RegisterOptions::LoadRememberPayee(account);
+  const std::string posted = RegisterOptions::ReadPostedDateOption(account);
+  Register::SetPostedDate(kv::IsDate(posted) ? kv::CDate(posted) : kv::DateValue{});
+  Register::SaveBankAccountNumber(Session::JournalAccountNo(), account);
+  RegisterOptions::SaveBrokerIdOption(account, Register::GetBankId());
+
+  kv::DateValue from{}, to{};
+  if (!kv::Trim(Register::GetFromDate()).empty()) {
+    from = StatementDates::DateTextToDate(kv::Trim(Register::GetFromDate()));
+    to = StatementDates::DateTextToDate(kv::Trim(Register::GetToDate()));
+  }
+
+  LoadFlags flags;
+  ReadTransactionFile(Register::GetTransactionFileName(), account, flags);
+  if (to.serial > 0) {
+    for (kv::DateValue day{from.serial + 1}; day.serial <= to.serial; day.serial += 1) {
+      const std::string name = DailyFileName(Register::GetTransactionFileName(), day, Register::GetBankId());
+      if (name.empty() || !FileChecks::FileExists(name)) continue;
+      Register::SetTransactionFileName(name);
+      ReadTransactionFile(name, account, flags);
+    }
+  }
+
+  kv::SpreadGrid& grid = Register::RegisterGrid();
+  grid.MaxRows = grid.DataRowCnt();
+  if (grid.DataRowCnt() > 0) {
+    setEnabled(bound.mnuFilePrint, true);
+    setEnabled(bound.mnuFilePost, false);
+    setEnabled(bound.mnuSplitTrn, true);
+    return true;
+  }
+  if (Register::BoundRegisterControls().lblBrokerStmt) Register::TransactionDetailText(0);
+  setEnabled(bound.mnuFilePrint, false);
+  setEnabled(bound.mnuFilePost, false);
+  setEnabled(bound.mnuSplitTrn, false);
+  BusyPointer::PleaseWaitOff();
+  kv::MsgBox(EmptyLoadMessage(flags, account, Register::GetTransactionFileName()));
+  return true;
+}
+
+std::string EmptyLoadMessage(const LoadFlags& flags, const std::string& bankAccountNumber, const std::string& path) {
+  const std::string caption = kAccountCaption;
+  std::string first;
+  if (!flags.OfxInstitutionSeen)
+    first = "No transactions for " + accountCaptionLine(bankAccountNumber) + "in File:";
+  else if (!flags.OfxHeaderAccepted)
+    first = "Not a valid OFX file for file:";
+  else if (flags.AccountFoundFlag)
+    first = "No OFX transactions for " + accountCaptionLine(bankAccountNumber) + "in file:";
+  else
+    first = "The " + accountCaptionLine(bankAccountNumber) + "was not found in OFX file:";
+  return first + CrLf + path + CrLf + CrLf + "Verify the " + caption + " and the file name are correct.";
+}
+
+void ReadTransactionFile(const std::string& path, const std::string& bankAccountNumber, LoadFlags& flags) {
+  OfxBankStatements::ShowStatementBalance("", "");
+  FileReading f(path, bankAccountNumber, Register::GetBankId(), flags);
+  flags.OfxHeaderAccepted = false;
+  f.unposted = path.size() >= 4 && path.compare(path.size() - 4, 4, ".unp") == 0;
+  // Asked once per file: an id the tables do not know makes these questions ask the user.
+  f.ofxId = f.id != "MSPW" && f.id != "SB" && Institutions::IsOfxBankId(f.id);
+  f.qifId = !f.ofxId && Institutions::IsQifBankId(f.id);
+  StatementRows::BeginStatementFile();
+
+  const kv::StepAsk ask = ReadErrorBox(path);
+  std::optional<kv::TextFile> file;
+  kv::SpreadGrid* grid = Register::BoundRegisterControls().grdKVTrn;
+  if (kv::RunStep("opening", [&] { file.emplace(kv::TextFile::Open(path, kv::TextFile::Mode::Input)); }, ask) ==
+      kv::StepOutcome::Aborted)
+    return;
+  BusyPointer::PleaseWaitOn();
+  if (grid) grid->ReDraw = false;
+
+  bool aborted = false;
+  std::string line;
+  while (file && !aborted) {
+    bool more = false;
+    if (kv::RunStep("reading", [&] { more = file->LineInput(line); }, ask) == kv::StepOutcome::Aborted) break;
+    if (!more) break;
+    bool stop = false;
+    const auto outcome = kv::RunStep("reading", [&] { HandLineOn(f, line, stop); }, ask);
+    if (outcome == kv::StepOutcome::Aborted) aborted = true;
+    if (stop && !f.unposted) break;
+  }
+  if (!aborted) {
+    kv::RunStep("reading", [&] { EndOfxFile(f); }, ask);
+    if (f.qifId) kv::RunStep("reading", [&] { QifReader::EndQifFile(f.qif); }, ask);
+  }
+  f.ofxBegun = false;
+
+  if (bound.mnuPositions) bound.mnuPositions->Visible = false;
+  if (grid) grid->ReDraw = true;
+  BusyPointer::PleaseWaitOff();
+  if (file) kv::RunStep("closing", [&] { file->Close(); }, ask);
+}
+
+std::string TransactionLineAccount(std::string_view line, std::string_view id, bool unpostedFile) {
+  if (unpostedFile) {
+    std::int32_t count = 0;
+    std::vector<std::string> fields;
+    TextFields::ParseFieldsDelimited(line, count, fields, ",");
+    return count >= 1 && fields.size() > 1 ? fields[1] : std::string();
+  }
+  if (id == "MSPW") return MspwReader::MspwLineAccount(line);
+  if (isFixedRecordId(id)) return kv::Trim(line.substr(0, 8));
+  if (id == "BAA") return BrokerCsvReader::BaaLineAccount(line);
+  kv::MsgBox("Invalid Broker id: " + std::string(id) + " for data" + CrLf + std::string(line));
+  kv::EndProgramNow();
+}
+
+std::string DailyFileName(const std::string& name, kv::DateValue date, std::string_view id) {
+  if (name.size() < 10) return "";
+  const std::string digits = id == "SB" ? kv::Format(date, "yymmdd") : kv::Format(date, "mmddyy");
+  return name.substr(0, name.size() - 10) + digits + name.substr(name.size() - 4);
+}
+
+void ViewTransactionFile() {
+  const std::string file = Register::GetTransactionFileName();
+  if (file.empty()) {
+    kv::MsgBox("no Broker Transaction file name set");
+    return;
+  }
+  Launchers::ViewFileInNotepad(file, "Broker Transaction File", 0);
+}
+
+void ShowImportColumns(bool show) {
+  kv::SpreadGrid& grid = Register::RegisterGrid();
+  grid.ReDraw = false;
+  for (int col = 1; col <= kImportColumns; ++col) grid.ColHidden(col) = !show;
+  grid.ReDraw = true;
+  if (show) grid.SetActiveCell(1, grid.ActiveRow());
+}
+
+void SetupImportColumns() { Register::LayoutRegisterColumns(Register::RegisterGrid(), 1, 15); }
+
+std::string EnterBankAccountNumber(const std::string& defaultNumber, const std::string& title) {
+  return kv::InputBox("Enter " + std::string(kAccountCaption) + ":" + CrLf +
+                          "(Normally the 16 digit number for a credit card)",
+                      title, defaultNumber);
+}
+
+void EditBankAccountNumber() {
+  const std::string answer =
+      EnterBankAccountNumber(Register::GetBankAccountNumber(), "Edit " + std::string(kAccountCaption));
+  if (answer.empty()) return;
+  Register::SetBankAccountNumber(answer);
+  Register::SaveBankAccountNumber(Session::JournalAccountNo(), answer);
+}
+
+void reset() {
+  bound = {};
+  fileSelection = nullptr;
+  positions = false;
+}
+
+}  // namespace StatementLoader

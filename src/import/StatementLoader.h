@@ -1,0 +1,108 @@
+// The statement load driver: turns one File > Open into register rows. It shows the
+// file-selection window, makes sure the journal account has a bank account number, loads that
+// account's register options and reads the chosen file (or the run of daily files of a date
+// range) through the reader of the institution: OFX, QIF, the broker CSV, fixed-record and MSPW
+// readers, or the unposted-file reader. When nothing was read it says why. Also the small entry
+// points around a load: viewing the statement file, showing and laying out the imported columns,
+// entering and editing the bank account number.
+//
+// Owns the load flags of one load and the reading state of one file; the rows live in the register
+// grid, the statement's names and dates in the download context (DownloadContext.h).
+//
+// Life of one load (LoadTransactions):
+//   choosing  - the file-selection window is shown until it hands a file over and the account has
+//               a bank account number. The register keeps its rows meanwhile: they are cleared
+//               only once a file has been handed over, so a cancelled second File > Open loses
+//               nothing. Closing the window without a file ends the program; with unposted rows
+//               in the register the user is first offered to save them (or to go back to them).
+//   reading   - the register emptied and laid out, the options loaded, the file read line by
+//               line; a daily range reads each later day's file that exists.
+//   done      - the grid trimmed to its data rows; the register's Print, Post and Split items
+//               follow; an empty load says why.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "platform/runtime/Dates.h"
+
+namespace kv {
+class Form;
+class Menu;
+}  // namespace kv
+
+namespace StatementLoader {
+
+// What the load reads or changes of the register window; the register window binds them when it
+// loads and binds {} when it unloads. Items not bound count as unchecked and are left alone.
+struct LoadControls {
+  kv::Form* registerWindow = nullptr;               // its caption names the load; unloaded when no file
+  kv::Menu* mnuViewInvestmentData = nullptr;  // imported columns shown
+  kv::Menu* mnuViewRowNo = nullptr;           // row numbers shown
+  kv::Menu* mnuFilePrint = nullptr;
+  kv::Menu* mnuFilePost = nullptr;
+  kv::Menu* mnuSplitTrn = nullptr;
+  kv::Menu* mnuPositions = nullptr;           // hidden after every file
+};
+void BindLoadControls(const LoadControls& controls);
+
+// The file-selection window as the load shows it: modally, returning when it has closed. It hands
+// a file over through the download context (SetTransactionFile, SetBankId, SetFromDate,
+// SetToDate) or leaves the context's file name empty. The program's window is FileSelectionWindow;
+// tests may put another in (an empty function restores it).
+using SelectionShow = std::function<void()>;
+void SetFileSelectionWindow(SelectionShow show);
+void ShowFileSelectionWindow();
+
+// One File > Open. Does not return when the user closes the file-selection window without a file
+// and without unposted rows in the register: the program ends. False when the user went back to
+// the unposted rows instead: the register holds them as they were, edits included, and the
+// caller must not lay them out, audit or match them again.
+bool LoadTransactions();
+
+// The flags of one load, all false when the reading starts.
+struct LoadFlags {
+  bool OfxInstitutionSeen = false;  // a line was handled for an OFX institution
+  bool AccountFoundFlag = false;    // an OFX statement of the file belonged to the download
+  bool OfxHeaderAccepted = false;   // the current file's OFX header line was accepted
+};
+// Reads one file into register rows through the reader of the download's institution id. A
+// failing step shows the error box: Abort leaves the file (rows added stay), Retry repeats the
+// step, Ignore goes on with the next line.
+void ReadTransactionFile(const std::string& path, const std::string& bankAccountNumber, LoadFlags& flags);
+
+// The account field of one line: the first comma field of an unposted-file line, the MSPW
+// account, characters 1 to 8 (trimmed) of a fixed-record line, the first field of a BAA line.
+// Any other institution id: "Invalid Broker id: " ... and the program ends.
+std::string TransactionLineAccount(std::string_view line, std::string_view id, bool unpostedFile);
+
+// The daily file of a date in a range: the name with its last ten characters (six date digits
+// and a four-character extension) replaced by the date and the same extension. The digits are
+// "mmddyy", "yymmdd" for institution "SB". "" for a name shorter than ten characters.
+std::string DailyFileName(const std::string& name, kv::DateValue date, std::string_view id);
+
+// The message of a load that read no rows (OK button), chosen by the flags.
+std::string EmptyLoadMessage(const LoadFlags& flags, const std::string& bankAccountNumber, const std::string& path);
+
+// Opens the statement file in the text viewer; "no Broker Transaction file name set" without one.
+void ViewTransactionFile();
+// Columns 1 to 16 of the register hidden or shown; when shown, column 1 of the current row
+// becomes the active cell.
+void ShowImportColumns(bool show);
+// Lays out columns 1 to 15 of the register (headings, cell kinds, widths, hidden columns).
+void SetupImportColumns();
+// Asks for the bank account number; "" when the user cancels.
+std::string EnterBankAccountNumber(const std::string& defaultNumber, const std::string& title);
+// Changes the bank account number of the journal account; an empty answer changes nothing.
+void EditBankAccountNumber();
+
+// The broker edition reads an OFX file's positions instead of its transactions while this is
+// set (the register's Positions command).
+bool& PositionsFlag();
+
+// No window bound, the default file-selection window, the flags cleared (test fixtures).
+void reset();
+
+}  // namespace StatementLoader

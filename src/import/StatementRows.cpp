@@ -1,0 +1,109 @@
+#include "import/StatementRows.h"
+
+#include "base/MessageBoxes.h"
+#include "import/StatementDates.h"
+#include "platform/grids/SpreadGrid.h"
+#include "platform/runtime/Dates.h"
+#include "platform/runtime/Format.h"
+#include "platform/runtime/Text.h"
+#include "register/RegisterGrid.h"
+
+namespace StatementRows {
+
+namespace {
+bool undatedReportsSilenced = false;
+std::int32_t fileStartRows = 0;  // data rows of the grid when the current file began
+
+bool blank(std::string_view text) { return text.find_first_not_of(' ') == std::string_view::npos; }
+
+std::string_view mid(std::string_view text, std::size_t from, std::size_t count) {
+  if (from > text.size()) return {};
+  return text.substr(from - 1, count);
+}
+}  // namespace
+
+void GrowRegisterRows() {
+  kv::SpreadGrid& grid = Register::RegisterGrid();
+  if (grid.MaxRows() == grid.DataRowCnt()) grid.MaxRows = grid.MaxRows() + 100;
+}
+
+std::int32_t AppendRegisterRow() {
+  GrowRegisterRows();
+  kv::SpreadGrid& grid = Register::RegisterGrid();
+  const int row = grid.DataRowCnt() + 1;
+  grid.Row = row;
+  return row;
+}
+
+void SetGridCellText(std::int32_t col, const std::string& text) {
+  kv::SpreadGrid& grid = Register::RegisterGrid();
+  grid.Col = col;
+  grid.Text = text;
+}
+
+void SetGridCellTextOrZero(std::int32_t col, const std::string& text) {
+  SetGridCellText(col, text.empty() ? std::string("0") : text);
+}
+
+void SetGridCellDate(std::int32_t col, const std::string& text) {
+  SetGridCellText(col, StatementDates::OfxDateToMmddyyyy(text));
+}
+
+void SetGridCellAmount(std::int32_t col, const std::string& text) { SetGridCellTextOrZero(col, text); }
+
+void SetGridCellMmddyyDate(std::int32_t col, std::string_view text) {
+  const std::string slashed = std::string(mid(text, 1, 2)) + "/" + std::string(mid(text, 3, 2)) + "/" +
+                              std::string(mid(text, 5, 2));
+  if (slashed == "//") SetGridCellText(col, "");
+  else if (kv::IsDate(slashed)) SetGridCellText(col, kv::Format(kv::CDate(slashed), "mmddyyyy"));
+  else SetGridCellText(col, slashed);
+}
+
+bool RowDateMissing(std::string_view dateText, std::string_view recordText) {
+  if (blank(dateText)) {
+    MessageBoxes::AlertContinueMessages(
+        "Statement line without a date skipped:\r\n" + std::string(recordText), undatedReportsSilenced);
+    return true;
+  }
+  StatementDates::DateTextToDate(dateText);
+  return false;
+}
+
+std::string RecordText(std::initializer_list<LabelledField> fields) {
+  std::string text;
+  for (const LabelledField& f : fields) {
+    if (f.value.empty()) continue;
+    if (!text.empty()) text += ", ";
+    text.append(f.label);
+    text.append(f.value);
+  }
+  return text;
+}
+
+void BeginStatementFile() {
+  undatedReportsSilenced = false;
+  fileStartRows = Register::RegisterGrid().DataRowCnt();
+}
+
+std::int32_t RowsAddedThisFile() {
+  const std::int32_t rows = Register::RegisterGrid().DataRowCnt();
+  return rows >= fileStartRows ? rows - fileStartRows : rows;  // a grid emptied since counts afresh
+}
+
+std::string_view LineAsUtf8(std::string_view line, std::string& buffer) {
+  for (char c : line) {
+    if (static_cast<unsigned char>(c) >= 0x80) {
+      if (kv::IsValidUtf8(line)) return line;
+      buffer = kv::Cp1252ToUtf8(line);
+      return buffer;
+    }
+  }
+  return line;
+}
+
+void reset() {
+  undatedReportsSilenced = false;
+  fileStartRows = 0;
+}
+
+}  // namespace StatementRows

@@ -1,0 +1,89 @@
+// How every statement reader appends rows to the register grid, and the reader contract with the
+// load driver.
+//
+// Contract: the driver clears StopFlag before each line it hands on; a reader sets it to end the
+// reading of the file after the current line. The OFX reader sets AccountFoundFlag when an
+// account of the file belongs to the download. Every reader appends a row the same way:
+//   AppendRegisterRow()   (grows the grid by 100 rows when it is full, then makes the row after
+//                          the last data row the current row)
+//   SetGridCellText / SetGridCellTextOrZero / SetGridCellDate / SetGridCellAmount   (its cells)
+// Before adding a row a reader asks RowDateMissing: a line without a date is reported and
+// skipped, and the reading goes on with the next line (a line without a date never ends the
+// file silently). The driver calls BeginStatementFile at the start of every file (the OFX
+// readers' own Begin functions call it): the report speaks again and the file's rows are counted
+// from there.
+//
+// Lines: the runtime's line input ends a line at CR LF or a lone CR, so a file whose lines end
+// in a lone LF arrives as one text. ForEachLfLine hands on its parts, so that no LF ever lands in
+// a field (and from there in a settings key or a file name).
+#pragma once
+
+#include <cstdint>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+
+namespace StatementRows {
+
+// Raises the register grid's row count by 100 when every row holds data.
+void GrowRegisterRows();
+// GrowRegisterRows, then the row after the last data row becomes the grid's current row; returns it.
+std::int32_t AppendRegisterRow();
+
+// Cells of the grid's current row.
+void SetGridCellText(std::int32_t col, const std::string& text);
+// As SetGridCellText, "0" for an empty text.
+void SetGridCellTextOrZero(std::int32_t col, const std::string& text);
+// A date text: a text the runtime reads as a date goes in as "mmddyyyy"; a six-character text as
+// it is; any other text is rearranged from an OFX date's characters (5-6, 7-8, 1-4).
+void SetGridCellDate(std::int32_t col, const std::string& text);
+// A record's "mmddyy" date: "" for an empty text; a date (two-digit years by the runtime's
+// century window) as "mmddyyyy"; anything else as the "mm/dd/yy" text built from it.
+void SetGridCellMmddyyDate(std::int32_t col, std::string_view text);
+// The amount text as it stands (its sign kept), "0" for an empty text.
+void SetGridCellAmount(std::int32_t col, const std::string& text);
+
+// True when the line's date text is empty or blank: the line is reported (recordText names it;
+// "Continue to receive messages?" lets the user silence further reports of the file) and the
+// caller adds no row. A non-empty date is converted once, so a date that does not convert shows the
+// "Converting date" error box; the answer is false and the row is added.
+bool RowDateMissing(std::string_view dateText, std::string_view recordText);
+
+// How a skipped record is named in the reports: "label value" of each non-empty field, joined
+// by ", " ({"Amount ", "-5"}, {"Payee ", "Nobody"} give "Amount -5, Payee Nobody").
+struct LabelledField {
+  std::string_view label;
+  std::string_view value;
+};
+std::string RecordText(std::initializer_list<LabelledField> fields);
+
+// The start of a statement file: the missing-date report speaks again, and the file's rows are
+// counted from the grid's data rows as they stand.
+void BeginStatementFile();
+// Rows the current file has added so far (all data rows when no file was begun).
+std::int32_t RowsAddedThisFile();
+// No file begun, the report speaking (test fixtures).
+void reset();
+
+// The line as UTF-8: a line that is not valid UTF-8 is read as Windows-1252 (into buffer).
+std::string_view LineAsUtf8(std::string_view line, std::string& buffer);
+
+// Calls f(line) for each part of the text between lone LFs (one call for a text without one); a
+// CR before an LF goes with it.
+template <class F>
+void ForEachLfLine(std::string_view text, F&& f) {
+  for (;;) {
+    const std::size_t lf = text.find('\n');
+    if (lf == std::string_view::npos) {
+      f(text);
+      return;
+    }
+    std::string_view line = text.substr(0, lf);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    f(line);
+    text.remove_prefix(lf + 1);
+    if (text.empty()) return;
+  }
+}
+
+}  // namespace StatementRows

@@ -1,0 +1,150 @@
+#include "import/UnpostedFile.h"
+
+#include <optional>
+
+#include "base/MessageBoxes.h"
+#include "desktop/BusyPointer.h"
+#include "import/StatementRows.h"
+#include "platform/grids/SpreadGrid.h"
+#include "platform/runtime/Files.h"
+#include "platform/runtime/Format.h"
+#include "platform/runtime/RuntimeError.h"
+#include "platform/runtime/StepRunner.h"
+#include "platform/runtime/Text.h"
+#include "platform/runtime/Values.h"
+#include "register/DownloadContext.h"
+#include "register/RegisterGrid.h"
+
+namespace UnpostedFile {
+
+namespace {
+
+constexpr int kFields = 16;
+
+std::string quoted(const std::string& text) {
+  std::string out = "\"";
+  for (char c : text) {
+    if (c == '"') out += '"';
+    out += c;
+  }
+  out += '"';
+  return out;
+}
+
+std::size_t charCount(const std::string& text) { return kv::CharCount(text); }
+
+}  // namespace
+
+std::string UnpostedFileName(const std::string& statementPath) {
+  if (statementPath.empty()) return "";
+  if (statementPath.size() < 4) return statementPath + ".unp";
+  const std::string replaced = statementPath.substr(0, statementPath.size() - 4) + ".unp";
+  const auto stem = [](const std::string& p) { return kv::LCase(std::string_view(p).substr(0, p.size() - 1)); };
+  return stem(replaced) == stem(statementPath) ? statementPath + ".unp" : replaced;
+}
+
+std::vector<std::string> SplitUnpostedLine(std::string_view line) {
+  std::vector<std::string> fields;
+  const std::string trimmed = kv::Trim(line);
+  if (trimmed.empty()) return fields;
+  const std::string work = trimmed + ",";  // every field, the last one too, ends at a comma
+  std::size_t pos = 0;
+  while (pos < work.size()) {
+    if (!fields.empty()) {
+      while (pos < work.size() && work[pos] == ' ') ++pos;
+      if (pos == work.size()) break;
+    }
+    const std::size_t comma = work.find(',', pos);
+    const std::size_t quote = work.find('"', pos);
+    if (quote < comma) {
+      // A quoted field: text before its opening quote is dropped, "" stands for one quote.
+      std::string field;
+      std::size_t i = quote + 1;
+      bool closed = false;
+      while (i < work.size()) {
+        if (work[i] == '"') {
+          if (i + 1 < work.size() && work[i + 1] == '"') {
+            field += '"';
+            i += 2;
+            continue;
+          }
+          closed = true;
+          break;
+        }
+        field += work[i++];
+      }
+      if (closed) {
+        fields.push_back(std::move(field));
+        const std::size_t next = work.find(',', i + 1);
+        pos = next == std::string::npos ? work.size() : next + 1;
+        continue;
+      }
+      // No closing quote: the quote is an ordinary character.
+    }
+    fields.push_back(work.substr(pos, comma - pos));
+    pos = comma + 1;
+  }
+  return fields;
+}
+
+std::string UnpostedLine(std::int32_t row) {
+  Register::RegisterGrid().Row = row;
+  std::string line;
+  for (int col = 1; col <= kFields; ++col) {
+    if (col > 1) line += ',';
+    line += quoted(Register::GridGetText(col, row));
+  }
+  return line;
+}
+
+void AddUnpostedRow(std::string_view line) {
+  StatementRows::AppendRegisterRow();
+  std::vector<std::string> fields = SplitUnpostedLine(line);
+  if (fields.size() > kFields) throw kv::RuntimeError(kv::err::SubscriptOutOfRange);
+  fields.resize(kFields);
+  std::string& date = fields[Register::col::Date - 1];
+  if (charCount(date) != 10 && kv::IsDate(date)) date = kv::Format(kv::CDate(date), "mm/dd/yyyy");
+  for (int col = 1; col <= kFields; ++col) StatementRows::SetGridCellText(col, fields[static_cast<std::size_t>(col - 1)]);
+}
+
+void SaveUnpostedTransactions(const std::string& path) {
+  kv::SpreadGrid& grid = Register::RegisterGrid();
+  const int last = grid.DataRowCnt();
+  if (last == 0) {
+    Register::SetRegisterStatusText("No transactions to save.");
+    return;
+  }
+  const kv::StepAsk ask = [&](const kv::RuntimeError& e, std::string_view) {
+    return kv::StepChoiceFromButton(MessageBoxes::AlertError("Error:" + e.description() + kv::StrForm(e.number()) +
+                                                            "Saving unposted transaction file:" + "\r\n" + path));
+  };
+  std::optional<kv::TextFile> file;
+  auto open = [&] { file = kv::TextFile::Open(path, kv::TextFile::Mode::Output); };
+  // An existing file is emptied now, so rows that all turn out hidden leave it empty.
+  if (kv::FileExists(path) && kv::RunStep("opening", open, ask) == kv::StepOutcome::Aborted) return;
+  BusyPointer::PleaseWaitOn();
+  std::int32_t count = 0;
+  for (int row = 1; row <= last; ++row) {
+    if (grid.RowHidden(row)) continue;
+    const std::string line = UnpostedLine(row);
+    if (!file && kv::RunStep("opening", open, ask) == kv::StepOutcome::Aborted) {
+      BusyPointer::PleaseWaitOff();
+      return;
+    }
+    const kv::StepOutcome written = kv::RunStep("writing", [&] {
+      if (!file) throw kv::RuntimeError(kv::err::BadFileNameOrNumber);
+      file->PrintLine(line);
+    }, ask);
+    if (written == kv::StepOutcome::Aborted) {
+      BusyPointer::PleaseWaitOff();
+      return;
+    }
+    if (written == kv::StepOutcome::Done) ++count;
+  }
+  BusyPointer::PleaseWaitOff();
+  if (file && kv::RunStep("closing", [&] { file->Close(); }, ask) == kv::StepOutcome::Aborted) return;
+  Register::SetRegisterStatusText("Saved Unposted Transactions to file:" + path + " with" + kv::StrForm(count) +
+                                  " Transactions.");
+}
+
+}  // namespace UnpostedFile

@@ -1,0 +1,38 @@
+// The unposted-transaction file: register rows left unposted, kept to be loaded again later like
+// a statement. One line per row, ended by CR LF: the texts of columns 1 to 16 (the imported
+// fields and the match number), each in double quotes, separated by commas:
+//   "12345","DEBIT","01/05/2024","","","","-12.50","ACME, Inc.","", ... ,""
+// A double quote inside a text is written doubled and read back as one, so any text survives a
+// save and a reload. Owns nothing; the rows are the register grid's.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace UnpostedFile {
+
+// The unposted file of a statement: its path with the last four characters replaced by ".unp";
+// when that names the statement itself (compared in lower case without the last character), the
+// path followed by ".unp". "" when no statement is loaded.
+std::string UnpostedFileName(const std::string& statementPath);
+// Writes every data row of the register that is not hidden. With no data rows only the status
+// bar says "No transactions to save." and an existing file stays as it is; an existing file is
+// emptied at once, a missing one is created with the first line, so no empty file appears. The
+// status bar then tells the path and the count of lines written. A failing step shows the error
+// box (Abort leaves, Retry repeats the step, Ignore goes on).
+void SaveUnpostedTransactions(const std::string& path);
+// The line of one row (the grid's current row becomes that row).
+std::string UnpostedLine(std::int32_t row);
+// Appends a register row from one line; field 3 not ten characters long that reads as a date is
+// written as "mm/dd/yyyy". A line of more than 16 fields raises error 9, which the load driver
+// reports as an error of reading the file.
+void AddUnpostedRow(std::string_view line);
+
+// The fields of a line: the trimmed line split at commas, leading blanks of each field dropped;
+// a field that starts with a double quote runs to its closing quote ("" inside stands for one
+// quote) and may hold commas.
+std::vector<std::string> SplitUnpostedLine(std::string_view line);
+
+}  // namespace UnpostedFile

@@ -1,0 +1,53 @@
+// Recordsets of the table modules and the one way statements reach the database: opening a
+// recordset on a table, running one statement into a recordset (queries, UPDATE, INSERT and
+// DELETE alike), closing it, riding out rows locked by other users, and the SQL trace.
+// Owns the memory of the last table opened for reading and the trace's sequence number.
+//
+// A recordset variable holds a recordset or nothing. Every open puts a new recordset into it;
+// the old one is released without an explicit close.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "platform/db/Recordset.h"
+#include "platform/db/SqlText.h"
+
+namespace QueryRunner {
+
+using RecordsetVar = std::unique_ptr<kv::Recordset>;
+
+// The table name of the last OpenTableRead or OpenTableReadOnly ("" at start and after
+// CloseTable of that name).
+const std::string& LastTableOpened();
+
+void OpenTableByName(const std::string& table, RecordsetVar& rs);
+void OpenTable(const std::string& table, RecordsetVar& rs);
+// As OpenTable, but nothing at all happens when the table is the last one opened for reading.
+void OpenTableRead(const std::string& table, RecordsetVar& rs);
+void OpenTableReadOnly(const std::string& table, RecordsetVar& rs);
+void CloseTableByName(const std::string& table, RecordsetVar& rs);
+void CloseTable(const std::string& table, RecordsetVar& rs);
+
+// Runs the statement into a new recordset that replaces the one in rs (whose lock type it keeps).
+// errorNumber receives the number of each failure met on the way and keeps the last one, also
+// when a retry then succeeds; it is not touched when nothing fails. A lock error after the engine
+// has ended the connection's transaction (a deadlock victim) is neither retried nor asked about:
+// the statement did not run, and only the transaction's owner can start its work again.
+void SQLOpenQuery(const kv::SqlText& statement, RecordsetVar& rs, std::int32_t& errorNumber);
+
+// The statement with ";" appended unless its last character other than trailing blanks is ";".
+kv::SqlText SQLEndSemicolon(const kv::SqlText& statement);
+
+// Appends one line to the trace file: date and time, sequence number, entity, lock type, text.
+// Writes whenever called: callers test SQLLogEnabled first.
+void SQLLog(std::int16_t lockType, const std::string& text);
+
+// Set to 1 by every upsert before it writes; nothing reads it.
+std::int16_t& DataChangedFlag();
+
+// The last table opened, the sequence number and the changed flag back to their start (test fixtures).
+void reset();
+
+}  // namespace QueryRunner

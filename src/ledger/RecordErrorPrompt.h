@@ -1,0 +1,13 @@
+// The file-error routine of the legacy record layer: shows a failure with its advice and lets the
+// user retry the failing call or end the program. Holds no state.
+#pragma once
+
+namespace RecordErrorPrompt {
+
+// Shows the advice text of the error (and "In line " with the line when it is above 0) with
+// Retry and Cancel. Returns only after Retry, and the caller repeats the failed call; Cancel
+// asks "Return to Windows?", whose Yes ends the program at once and whose No shows the error
+// again.
+void FileErrorPrompt(double errorNumber, double errorLine);
+
+}  // namespace RecordErrorPrompt

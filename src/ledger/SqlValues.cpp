@@ -1,0 +1,138 @@
+#include "ledger/SqlValues.h"
+
+#include "base/PackedDates.h"
+#include "platform/db/DbErrors.h"
+#include "platform/forms/Backend.h"
+#include "platform/runtime/Format.h"
+#include "platform/runtime/Text.h"
+#include "platform/runtime/Values.h"
+
+namespace SqlValues {
+namespace {
+
+constexpr const char* NoDateText = "1801-01-01";
+
+std::string quoted(const std::string& text) { return "'" + text + "'"; }
+
+// The number as a literal: bound as a number, shown as quoted text in the general form.
+kv::SqlText numberLiteral(kv::FieldValue value, const std::string& general) {
+  return kv::SqlText::value(std::move(value), quoted(general));
+}
+
+kv::Recordset& recordset(QueryRunner::RecordsetVar& rs) {
+  if (!rs) throw kv::RuntimeError(kv::err::ObjectNotSet);
+  return *rs;
+}
+
+// The value of the current row, or nullopt for the empty result (no rows, empty text, Null).
+// Failures show the reader's error box: Retry reads again; Abort and Ignore give the empty result.
+template <class Convert>
+auto read(const std::string& column, QueryRunner::RecordsetVar& rs, const char* emptyNameMessage,
+          const std::string& lastLine, decltype(std::declval<Convert>()(kv::FieldValue())) empty,
+          Convert convert, bool testRows = true) -> decltype(empty) {
+  if (column.empty()) {
+    kv::MsgBox(emptyNameMessage);
+    return empty;
+  }
+  for (;;) {
+    try {
+      kv::Recordset& r = recordset(rs);
+      if (testRows && r.RecordCount() == 0) return empty;
+      const kv::FieldValue& v = r.Fields(column).Value();
+      if (testRows && (v.isNull() || (v.kind() == kv::FieldValue::Kind::Text && v.text().empty()))) return empty;
+      return convert(v);
+    } catch (const kv::RuntimeError& e) {
+      const int answer = kv::MsgBox("SQL Error" + kv::StrForm(static_cast<std::int64_t>(e.number())) + "\r\n" +
+                                        e.description() + "\r\n" + lastLine,
+                                    kv::mb::AbortRetryIgnore);
+      if (answer != kv::mb::Retry) return empty;
+    }
+  }
+}
+
+// The stored date, or nullopt for no date: not a date, or on or before 1900-01-01 (which takes
+// in the stored 1801-01-01).
+std::optional<kv::DateValue> storedDate(const kv::FieldValue& v) {
+  const std::string text = v.toText();
+  if (!kv::IsDate(text)) return std::nullopt;
+  const kv::DateValue date = kv::CDate(text);
+  if (date.serial <= kv::DateSerial(1900, 1, 1).serial) return std::nullopt;
+  return date;
+}
+
+}  // namespace
+
+kv::SqlText SQLQuote(const std::string& text) { return kv::SqlText::value(text, kv::QuotedLiteral(text)); }
+
+kv::SqlText SQLAssign(const std::string& column, const std::string& value) {
+  if (value.empty()) return column + "=" + kv::SqlText::value(kv::FieldValue(), "NULL");
+  return column + "=" + SQLQuote(value);
+}
+
+kv::SqlText SQLIntLiteral(std::int16_t value) { return numberLiteral(static_cast<int>(value), kv::GeneralNumber(value)); }
+
+kv::SqlText SQLLongLiteral(std::int32_t value) {
+  return numberLiteral(static_cast<long long>(value), kv::GeneralNumber(static_cast<std::int64_t>(value)));
+}
+
+kv::SqlText SQLDoubleLiteral(double value) { return numberLiteral(value, kv::GeneralNumber(value)); }
+
+std::string SQLBoolToText(std::int16_t flag) { return flag != 0 ? "1" : "0"; }
+
+kv::SqlText SQLBoolLiteral(std::int16_t flag) { return numberLiteral(flag != 0 ? 1 : 0, SQLBoolToText(flag)); }
+
+bool SQLTextToBool(const std::string& text) {
+  const std::string u = kv::UCase(text);
+  return u == "TRUE" || u == "1" || u == "Y" || u == "YES" || u == "ON";
+}
+
+std::string SQLDateText(kv::DateValue date) {
+  const std::string text = kv::Format(date, "yyyy-mm-dd");
+  return kv::Trim(text).empty() ? NoDateText : text;
+}
+
+std::string SQLDayNoText(std::int16_t packedDate) {
+  if (packedDate == 0) return NoDateText;
+  const std::string text = PackedDates::FormatPackedDate(packedDate, "yyyy-mm-dd");
+  return kv::Trim(text).empty() ? NoDateText : text;
+}
+
+std::string SQLFieldText(const std::string& column, QueryRunner::RecordsetVar& rs) {
+  return read(column, rs, "No SQL index for field", "for field:" + column, std::string(),
+              [](const kv::FieldValue& v) { return v.toText(); });
+}
+
+double SQLFieldDouble(const std::string& column, QueryRunner::RecordsetVar& rs) {
+  return read(column, rs, "No SQL index for field", "for field:" + column, 0.0,
+              [](const kv::FieldValue& v) { return v.toDouble(); });
+}
+
+std::int32_t SQLFieldLong(const std::string& column, QueryRunner::RecordsetVar& rs) {
+  return read(column, rs, "No SQL index for field", "for field:" + column, std::int32_t{0},
+              [](const kv::FieldValue& v) { return kv::CLng(v.toDouble()); });
+}
+
+std::int16_t SQLFieldDateNo(const std::string& column, QueryRunner::RecordsetVar& rs) {
+  return read(column, rs, "No SQL index for date field", "for date field:" + column, std::int16_t{0},
+              [](const kv::FieldValue& v) -> std::int16_t {
+                const auto date = storedDate(v);
+                return date ? PackedDates::DateToPackedDate(*date) : std::int16_t{0};
+              });
+}
+
+kv::DateValue SQLFieldDate(const std::string& column, QueryRunner::RecordsetVar& rs) {
+  return read(column, rs, "No SQL index for date field", "for date field: " + column, kv::DateValue{},
+              [](const kv::FieldValue& v) { return storedDate(v).value_or(kv::DateValue{}); });
+}
+
+kv::FieldValue SQLFieldNumber(const std::string& column, QueryRunner::RecordsetVar& rs) {
+  return read(column, rs, "No SQL index for field", "for number field: " + column, kv::FieldValue(0),
+              [](const kv::FieldValue& v) { return v.isNull() ? kv::FieldValue(0) : v; }, false);
+}
+
+std::string SQLFieldNumberText(const std::string& column, QueryRunner::RecordsetVar& rs) {
+  return read(column, rs, "No SQL index for field", "for number field: " + column, std::string(),
+              [](const kv::FieldValue& v) { return v.toText(); }, false);
+}
+
+}  // namespace SqlValues

@@ -1,0 +1,366 @@
+#include "ledger/TableSupport.h"
+
+#include <memory>
+
+#include "desktop/WindowHelpers.h"
+#include "ledger/LedgerConnection.h"
+#include "platform/db/FieldValue.h"
+#include "platform/db/Recordset.h"
+#include "platform/forms/Backend.h"
+#include "platform/runtime/Values.h"
+
+namespace TableSupport {
+namespace {
+
+// The error an UPDATE that matched no row is reported with: the data layer's own "row cannot be
+// located" error, so the box reads like every other failed update.
+kv::RuntimeError rowNotFound() {
+  return kv::RuntimeError(static_cast<std::int32_t>(0x80040E38u),
+                          "Row cannot be located for updating. Some values may have been changed since it "
+                          "was last read.");
+}
+
+bool tracing() { return LedgerConnection::SQLLogEnabled(); }
+
+// The trace line is made only when the trace is on: the reservations run on every posted row.
+template <class MakeText>
+void trace(std::int16_t lockType, const MakeText& text) {
+  if (tracing()) QueryRunner::SQLLog(lockType, text());
+}
+
+}  // namespace
+
+std::string Str(std::int64_t n) { return kv::StrForm(n); }
+
+kv::SqlText Plain(std::int64_t n) { return kv::SqlText::value(kv::FieldValue(n), kv::GeneralNumber(n)); }
+
+kv::SqlText PlainDouble(double n) { return kv::SqlText::value(kv::FieldValue(n), kv::GeneralNumber(n)); }
+
+kv::SqlText AssignNumber(const std::string& column, std::int64_t n) {
+  return column + "=" + kv::SqlText::value(kv::FieldValue(n), '\'' + kv::GeneralNumber(n) + '\'');
+}
+
+kv::SqlText AssignNumber(const std::string& column, double n) {
+  return column + "=" + kv::SqlText::value(kv::FieldValue(n), '\'' + kv::GeneralNumber(n) + '\'');
+}
+
+double CentsFromDb(double amount) { return kv::RoundHalfEven(amount * 100.0); }
+
+std::string TableErrorText(const ErrorText& text, const kv::RuntimeError& error) {
+  std::string s = text.title + Str(error.number());
+  if (text.description) s += CrLf + error.description();
+  for (const auto& line : text.closing) s += CrLf + line;
+  return s;
+}
+
+kv::StepChoice TableErrorBox(const ErrorText& text, const kv::RuntimeError& error) {
+  return kv::StepChoiceFromButton(kv::MsgBox(TableErrorText(text, error), kv::mb::AbortRetryIgnore));
+}
+
+kv::StepAsk ErrorAsk(ErrorText text) {
+  return [text = std::move(text)](const kv::RuntimeError& e, std::string_view) { return TableErrorBox(text, e); };
+}
+
+std::string InvalidFieldIndex(std::int16_t field, const std::string& functionName) {
+  kv::MsgBox("invalid Index" + Str(field) + " for " + functionName + "()");
+  return {};
+}
+
+bool StatementRan(const QueryRunner::RecordsetVar& rs) { return rs && rs->RecordsAffected() >= 0; }
+
+long RowCount(const QueryRunner::RecordsetVar& rs) { return rs && rs->isOpen() ? rs->RecordCount() : 0; }
+
+Presence RecordPresence(const std::string& table, QueryRunner::RecordsetVar& rs, const kv::SqlText& select,
+                        const ErrorText& error) {
+  QueryRunner::OpenTableRead(table, rs);
+  std::int32_t errorNumber = 0;
+  QueryRunner::SQLOpenQuery(select, rs, errorNumber);
+  Presence result = Presence::Unknown;
+  if (StatementRan(rs)) {
+    kv::RunStep("count", [&] { result = rs->RecordCount() >= 1 ? Presence::Present : Presence::Absent; }, ErrorAsk(error));
+  }
+  QueryRunner::CloseTableByName(table, rs);
+  return result;
+}
+
+Presence RowPresence(const QueryRunner::RecordsetVar& rs) {
+  if (!StatementRan(rs)) return Presence::Unknown;
+  return rs->RecordCount() >= 1 ? Presence::Present : Presence::Absent;
+}
+
+bool RunWrite(const std::string& table, QueryRunner::RecordsetVar& rs, const kv::SqlText& statement, WriteKind kind,
+              const ErrorText& error) {
+  QueryRunner::OpenTableByName(table, rs);
+  bool written = false;
+  for (;;) {
+    std::int32_t errorNumber = 0;
+    QueryRunner::SQLOpenQuery(statement, rs, errorNumber);
+    if (!StatementRan(rs)) break;  // the query runner has told the user
+    if (kind == WriteKind::Update && rs->RecordsAffected() == 0) {
+      if (TableErrorBox(error, rowNotFound()) == kv::StepChoice::Retry) continue;
+      break;
+    }
+    written = true;
+    break;
+  }
+  QueryRunner::CloseTableByName(table, rs);
+  return written;
+}
+
+std::optional<long> RunCountedUpdate(const std::string& table, QueryRunner::RecordsetVar& rs,
+                                     const kv::SqlText& statement) {
+  QueryRunner::OpenTableByName(table, rs);
+  std::int32_t errorNumber = 0;
+  QueryRunner::SQLOpenQuery(statement, rs, errorNumber);
+  std::optional<long> matched;
+  if (StatementRan(rs)) matched = rs->RecordsAffected();
+  QueryRunner::CloseTableByName(table, rs);
+  return matched;
+}
+
+std::optional<std::int32_t> MaxNumber(const std::string& table, QueryRunner::RecordsetVar& rs,
+                                      const kv::SqlText& select, const ErrorText& error) {
+  QueryRunner::OpenTableRead(table, rs);
+  std::int32_t errorNumber = 0;
+  QueryRunner::SQLOpenQuery(select, rs, errorNumber);
+  std::optional<std::int32_t> result;
+  if (StatementRan(rs)) {
+    const kv::StepAsk ask = ErrorAsk(error);
+    long count = 0;
+    bool isNull = true;
+    std::int32_t value = 0;
+    kv::StepOutcome step = kv::RunStep("count", [&] { count = rs->RecordCount(); }, ask);
+    if (step == kv::StepOutcome::Ignored || (step == kv::StepOutcome::Done && count == 0)) {
+      result = 0;
+    } else if (step == kv::StepOutcome::Done) {
+      step = kv::RunStep("null test", [&] { isNull = rs->Fields(0).isNull(); }, ask);
+      if (step == kv::StepOutcome::Ignored || (step == kv::StepOutcome::Done && isNull)) {
+        result = 0;
+      } else if (step == kv::StepOutcome::Done) {
+        step = kv::RunStep("value", [&] { value = kv::CLng(rs->Fields(0).Value().toDouble()); }, ask);
+        if (step != kv::StepOutcome::Aborted) result = value;
+      }
+    }
+  }
+  QueryRunner::CloseTableByName(table, rs);
+  return result;
+}
+
+bool IsReservationBusyError(long number) {
+  return number == kv::err::DbBusy || number == kv::err::DbLocked || number == kv::err::DbUnexpected ||
+         number == kv::err::NoCurrentRecord;
+}
+
+BusyRetry::BusyRetry(Steps steps) : steps_(std::move(steps)) {}
+
+bool BusyRetry::again(bool nested) {
+  const auto& connection = LedgerConnection::SQLConnection();
+  if (nested && !(connection && connection->isOpen() && connection->canWaitInsideTransaction())) {
+    steps_.traceAbort();
+    return false;
+  }
+  ++retries_;
+  if (retries_ <= 3) {
+    steps_.traceRetry(retries_);
+    WindowHelpers::Pause(static_cast<float>(retries_));
+    kv::DoEvents();
+    return true;
+  }
+  steps_.traceAbort();
+  if (!steps_.ask()) return false;
+  retries_ = 0;
+  return true;
+}
+
+std::shared_ptr<kv::Connection> OwnConnection() {
+  LedgerConnection::EnsureConnection();
+  const std::shared_ptr<kv::Connection>& connection = LedgerConnection::SQLConnection();
+  return connection && connection->isOpen() ? connection : nullptr;
+}
+
+std::unique_ptr<kv::Recordset> OpenWholeTable(const std::shared_ptr<kv::Connection>& connection,
+                                              const std::string& table) {
+  auto rs = std::make_unique<kv::Recordset>();
+  rs->ActiveConnection = connection;
+  rs->CursorLocation = 2;
+  rs->CursorType = 1;
+  rs->LockType = 2;
+  rs->Open(" " + table + " ");
+  return rs;
+}
+
+std::int32_t ReserveNextNo(const Reservation& t, std::int16_t year) {
+  const std::shared_ptr<kv::Connection> connection = OwnConnection();
+  if (!connection) return 0;  // the connection layer has told the user
+  const std::int16_t entity = LedgerConnection::CurrentEntityNo();
+  std::int32_t number = 0;
+  auto key = [&] { return t.table + Str(entity) + Str(year) + Str(number); };
+  std::optional<kv::RuntimeError> busy;
+  BusyRetry ladder({.traceRetry =
+                        [&](int retries) { trace(0, [&] { return Str(retries) + " Retry Insert " + key(); }); },
+                    .traceAbort = [&] { trace(0, [&] { return "Abort Retry Insert " + key(); }); },
+                    .ask =
+                        [&] {
+                          number = 0;
+                          return kv::MsgBox(t.busyPhrase + Str(number) + ")" + CrLf + " Error" + Str(busy->number()) +
+                                                CrLf + busy->description() + CrLf + CrLf + t.retryQuestion,
+                                            kv::mb::YesNo) == kv::mb::Yes;
+                        }});
+
+  for (;;) {  // restart point
+    kv::TransactionLevel level(*connection);
+    std::unique_ptr<kv::Recordset> rs;
+    auto lockType = [&] { return static_cast<std::int16_t>(rs ? rs->LockType : 0); };
+    busy.reset();
+    bool leave = false;
+    // Runs one step of the reservation; false when the reservation cannot go on from here.
+    auto step = [&](const std::function<void()>& run) {
+      for (;;) {
+        try {
+          run();
+          return true;
+        } catch (const kv::RuntimeError& e) {
+          trace(lockType(), [&] { return "Error: " + Str(e.number()) + " " + e.description(); });
+          if (IsReservationBusyError(e.number())) {
+            busy = e;
+            return false;
+          }
+          const ErrorText text{t.title, {t.closingPhrase + Str(number)}};
+          if (TableErrorBox(text, e) == kv::StepChoice::Retry) continue;
+          leave = true;
+          return false;
+        }
+      }
+    };
+
+    const bool reserved = [&] {
+      trace(0, [&] { return ".BeginTrans " + t.table; });
+      if (!step([&] { level.begin(); })) return false;
+      if (!step([&] { rs = OpenWholeTable(connection, t.table); })) return false;
+      const std::optional<std::int32_t> max = t.max();
+      if (!max) {
+        leave = true;
+        return false;
+      }
+      number = *max + 1;
+      for (;;) {
+        const Presence p = t.presence(number);
+        if (p == Presence::Unknown) {
+          leave = true;
+          return false;
+        }
+        if (p == Presence::Absent) break;
+        trace(0, [&] { return "Record Exist " + key(); });
+        ++number;
+      }
+      trace(lockType(), [&] { return ".AddNew " + key(); });
+      if (!step([&] {
+            if (rs->editMode() == kv::Recordset::EditMode::Adding) rs->CancelUpdate();
+            rs->AddNew();
+            rs->Fields("Entity_No") = kv::FieldValue(static_cast<int>(entity));
+            rs->Fields(t.numberColumn) = kv::FieldValue(static_cast<long long>(number));
+            rs->Fields("Yr") = kv::FieldValue(static_cast<int>(year));
+            if (t.fill) t.fill(*rs);
+          }))
+        return false;
+      trace(lockType(), [&] { return ".Update " + key(); });
+      if (!step([&] { rs->Update(); })) return false;
+      trace(0, [&] { return ".CommitTrans " + key(); });
+      return step([&] { level.commit(); });
+    }();
+
+    if (reserved) return number;
+    // Whatever stopped the reservation, its own level must not stay open; a caller's stays.
+    if (rs && rs->editMode() == kv::Recordset::EditMode::Adding) rs->CancelUpdate();
+    rs.reset();
+    if (leave || !busy) {
+      level.rollback();
+      return 0;
+    }
+    trace(0, [&] { return ".RollbackTrans " + key(); });
+    level.rollback();
+    if (!ladder.again(level.nested())) return 0;
+  }
+}
+
+void ReserveProposedNo(const ProposedReservation& t, std::int32_t& number) {
+  const std::int16_t entity = LedgerConnection::CurrentEntityNo();
+  std::string nameText;
+  for (const auto& [column, value] : t.names) nameText += " " + value;
+  auto keyText = [&] { return t.table + Str(entity) + Str(number); };
+  auto rowText = [&] { return keyText() + nameText; };
+  std::optional<kv::RuntimeError> busy;
+  BusyRetry ladder(
+      {.traceRetry = [&](int retries) { trace(0, [&] { return Str(retries) + " Retry Insert " + rowText(); }); },
+       .traceAbort = [&] { trace(0, [&] { return "Abort Retry Insert " + rowText(); }); },
+       .ask =
+           [&] {
+             const bool yes = kv::MsgBox("Database is currently busy. Trying to save new " + t.noun + ". (" +
+                                             Str(number) + ")" + CrLf + " Error" + Str(busy->number()) + CrLf +
+                                             busy->description() + CrLf + CrLf + "Retry saving " + t.noun + "? ",
+                                         kv::mb::YesNo) == kv::mb::Yes;
+             trace(0, [&] { return std::string("Retry? Add - ") + (yes ? "Yes " : "No ") + keyText(); });
+             return yes;
+           }});
+
+  for (;;) {  // restart point: a new transaction, or a new savepoint in the caller's
+    std::unique_ptr<kv::Recordset> rs;
+    const std::shared_ptr<kv::Connection> connection = OwnConnection();
+    if (!connection) {
+      number = 0;
+      return;
+    }
+    kv::TransactionLevel level(*connection);
+    try {
+      trace(0, [&] { return ".BeginTrans " + t.table; });
+      level.begin();
+      rs = OpenWholeTable(connection, t.table);
+      bool first = true;
+      for (Presence p; (p = t.presence(number)) != Presence::Absent;) {
+        if (p == Presence::Unknown) {
+          // The probe's query has told the user why it failed; nothing is reserved on a guess.
+          trace(0, [&] { return ".RollbackTrans " + rowText(); });
+          level.rollback();
+          number = 0;
+          return;
+        }
+        trace(0, [&] { return "Record Exist " + rowText(); });
+        number = first ? t.maximum() + 1 : number + 1;
+        first = false;
+      }
+      const auto lockType = static_cast<std::int16_t>(rs->LockType);
+      trace(lockType, [&] { return ".AddNew " + rowText(); });
+      rs->AddNew();
+      rs->Fields("Entity_No") = kv::FieldValue(static_cast<int>(entity));
+      rs->Fields(t.keyColumn) = kv::FieldValue(static_cast<long long>(number));
+      for (const auto& [column, value] : t.names) rs->Fields(column) = kv::FieldValue(value);
+      trace(lockType, [&] { return ".Update " + rowText(); });
+      rs->Update();
+      trace(0, [&] { return ".CommitTrans " + rowText(); });
+      level.commit();
+      return;
+    } catch (const kv::RuntimeError& e) {
+      trace(static_cast<std::int16_t>(rs ? rs->LockType : 0),
+            [&] { return "Error: " + Str(e.number()) + " " + e.description(); });
+      if (rs && rs->editMode() != kv::Recordset::EditMode::None) rs->CancelUpdate();
+      trace(0, [&] { return ".RollbackTrans " + rowText(); });
+      // Every failure ends this level here, so nothing of a failed attempt stays behind.
+      level.rollback();
+      if (!IsReservationBusyError(e.number())) {
+        if (TableErrorBox({"SQL Insert Error", {t.recordLine + Str(number)}}, e) == kv::StepChoice::Retry) continue;
+        number = 0;
+        return;
+      }
+      busy = e;
+      const int before = ladder.retries();
+      if (!ladder.again(level.nested())) {
+        number = 0;
+        return;
+      }
+      // A lock retry starts from a fresh maximum; after the user's Yes, the same number again.
+      if (ladder.retries() > before) number = t.maximum() + 1;
+    }
+  }
+}
+
+}  // namespace TableSupport

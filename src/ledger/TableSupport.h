@@ -1,0 +1,199 @@
+// What every ledger table module shares, in one place: the two number forms, key values,
+// cents read from the database, the table error box, the box of a field number outside a table,
+// the existence test, the write runner and the reservation of a new key number inside a
+// database transaction. A table module (TransactionsTable, AccountsTable, PayeesTable, ...) supplies its table
+// name, its texts and its recordset; this module runs the steps. It owns no table and no
+// program-wide value.
+//
+// Every write answers whether it reached the database: a statement that failed (the query
+// runner's Abort or Ignore, No to its busy question) or an UPDATE that matched no row is a
+// failed write, never a silent success.
+//
+// The reservation of a new number (ReserveNextNo), one database transaction (a savepoint inside
+// the caller's, when it has one open; the busy retry then follows BusyRetry):
+//   restart --BeginTrans--> in transaction --MAX + 1, skip numbers in use--> number chosen
+//   number chosen --add the key-only row, CommitTrans--> reserved (the number is returned)
+//   any step --busy error--> rolled back, wait 1, 2, 3 s, restart; then the user is asked:
+//                            Yes restarts with a fresh count, No leaves with 0
+//   any step --other error--> the table error box; Retry repeats the step, Abort and Ignore
+//                             roll back and leave with 0 (a number whose row was not stored is
+//                             never handed out)
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "ledger/QueryRunner.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Recordset.h"
+#include "platform/db/SqlText.h"
+#include "platform/runtime/RuntimeError.h"
+#include "platform/runtime/StepRunner.h"
+
+namespace TableSupport {
+
+inline constexpr const char* CrLf = "\r\n";
+
+// Message form (Str): one blank before a value that is not negative (" 5", "-3").
+std::string Str(std::int64_t n);
+
+// A number in a key condition or WHERE clause, or an amount in a statement: bound as a number,
+// traced in plain decimal without quotes (Entity_No = 5, 12.34).
+kv::SqlText Plain(std::int64_t n);
+kv::SqlText PlainDouble(double n);
+// column='5': bound as a number, traced as SQLAssign shows a number given as text.
+kv::SqlText AssignNumber(const std::string& column, std::int64_t n);
+kv::SqlText AssignNumber(const std::string& column, double n);
+
+// Cents of a database amount in currency units: times 100, a half going to the even neighbour
+// (0.125 gives 12, 0.375 gives 38).
+double CentsFromDb(double amount);
+
+// The texts of one operation's table error box: its title and its closing lines, each a phrase
+// already joined to its value in message form ("for transaction: 118").
+struct ErrorText {
+  std::string title;
+  std::vector<std::string> closing;
+  bool description = true;  // a few tables' boxes leave the error's description out
+};
+// Title, number in message form, CR LF, description, CR LF, the closing lines joined by CR LF.
+std::string TableErrorText(const ErrorText& text, const kv::RuntimeError& error);
+// The table error box: Abort, Retry and Ignore, Abort the default, the program's title.
+kv::StepChoice TableErrorBox(const ErrorText& text, const kv::RuntimeError& error);
+// The same box as the step runner's question.
+kv::StepAsk ErrorAsk(ErrorText text);
+
+// Shows "invalid Index" + the number in Str form + " for " + function + "()" (OK only) and
+// returns the empty column name.
+std::string InvalidFieldIndex(std::int16_t field, const std::string& functionName);
+
+// True when the statement last run into rs ran to its end.
+bool StatementRan(const QueryRunner::RecordsetVar& rs);
+// The record count of the statement last run into rs; 0 when it did not run (its error was
+// reported by the query runner and answered there).
+long RowCount(const QueryRunner::RecordsetVar& rs);
+
+enum class Presence { Absent, Present, Unknown };
+
+// The existence test: open for reading, run the SELECT, a row count of 1 or more is Present,
+// close. A statement that did not run, or a row count that failed and was not retried, is
+// Unknown: the caller must then neither insert nor update.
+Presence RecordPresence(const std::string& table, QueryRunner::RecordsetVar& rs, const kv::SqlText& select,
+                        const ErrorText& error);
+// The presence a query just run into rs shows, for the modules whose existence test has no box of
+// its own: Unknown when it did not run; an error of the count reaches the caller.
+Presence RowPresence(const QueryRunner::RecordsetVar& rs);
+
+// Insert and Bulk (an UPDATE of any number of rows, none included) are written when the
+// statement ran; Update (of one row by its key) only when it also matched a row.
+enum class WriteKind { Insert, Update, Bulk };
+// Open for writing, run the statement, close. True when written; an Update that matched no row
+// shows the table error box (Retry runs it again).
+bool RunWrite(const std::string& table, QueryRunner::RecordsetVar& rs, const kv::SqlText& statement,
+              WriteKind kind, const ErrorText& error);
+
+// An UPDATE of any number of rows: open for writing, run, close. The number of rows it matched;
+// nullopt when the statement did not run (its error was reported by the query runner).
+std::optional<long> RunCountedUpdate(const std::string& table, QueryRunner::RecordsetVar& rs,
+                                     const kv::SqlText& statement);
+
+// The MAX query: open for reading, run, the first field of the first row through its text as a
+// whole number (0 for no row or Null), close. nullopt when the query did not run or its value
+// could not be taken (after Abort; Ignore gives 0 as the host's readers always did).
+std::optional<std::int32_t> MaxNumber(const std::string& table, QueryRunner::RecordsetVar& rs,
+                                      const kv::SqlText& select, const ErrorText& error);
+
+// The busy retry of a table module's own transaction (a reservation, a renumbering), asked after
+// a busy error has rolled that transaction's level back (kv::TransactionLevel):
+//   at the outermost level: wait 1, 2 and 3 seconds, letting events run, each after its trace
+//     line; then the abort line and the user's question, whose Yes counts from 0 again
+//   nested in a caller's transaction where a lock can be waited out without ending the caller's
+//     work (MariaDB, the transaction not lost): the same, each retry starting again from the
+//     savepoint, so the caller's work stays
+//   nested otherwise (SQLite, whose outermost level holds the whole database, so the error is no
+//     lock of another user's; or the engine has ended the caller's transaction): the abort line,
+//     and the operation gives up at once: only the transaction's owner can end it, wait and
+//     start its work again
+class BusyRetry {
+ public:
+  struct Steps {
+    std::function<void(int retries)> traceRetry;  // before each wait
+    std::function<void()> traceAbort;             // when the waits are over, or given up
+    std::function<bool()> ask;                    // the question; true for Yes
+  };
+  explicit BusyRetry(Steps steps);
+  // True when the operation should start again; nested: its level was opened inside a caller's
+  // transaction.
+  bool again(bool nested);
+  int retries() const { return retries_; }
+
+ private:
+  Steps steps_;
+  int retries_ = 0;
+};
+
+// SQLConnection, opened when it is not; null when it cannot be (the connection layer has told
+// the user).
+std::shared_ptr<kv::Connection> OwnConnection();
+// A working recordset of an operation's own on the whole table: server cursor, keyset,
+// pessimistic locking.
+std::unique_ptr<kv::Recordset> OpenWholeTable(const std::shared_ptr<kv::Connection>& connection,
+                                              const std::string& table);
+
+// The four error numbers a reservation treats as a busy database (0x80040E21, 0x80004005,
+// 0x8000FFFF, 3021).
+bool IsReservationBusyError(long number);
+
+// How one yearly table's numbers are reserved (Transactions, MemoPayees, Memos).
+struct Reservation {
+  std::string table;         // "Transactions"
+  std::string numberColumn;  // "Trans_No"; the key is Entity_No, this column and Yr
+  std::string busyPhrase;    // "Database is currently busy. Trying to save new transaction. ("
+  std::string retryQuestion; // "Retry saving transaction? "
+  std::string title;         // table error box of other errors: "SQL Insert Error"
+  std::string closingPhrase; // "for transaction:"
+  // The table's highest number (nullopt when it could not be read) and the existence test.
+  std::function<std::optional<std::int32_t>()> max;
+  std::function<Presence(std::int32_t number)> presence;
+  // The new row's other columns, set after its key when the caller knows the whole row: it is
+  // then stored whole in the one statement. Empty: the key-only row.
+  std::function<void(kv::Recordset& row)> fill;
+};
+
+// Claims the next free number of the current entity in the year by inserting its key-only row
+// inside a database transaction (see the states above). 0 when no number could be reserved.
+std::int32_t ReserveNextNo(const Reservation& table, std::int16_t year);
+
+// Reservation of a caller's proposed key number (Accounts and Payee), a lifecycle of its own (a
+// savepoint inside the caller's transaction, when it has one open, as ReserveNextNo):
+//   start --BeginTrans, probe, AddNew + Update--> CommitTrans: the number is reserved (a row
+//           with the key and the name holds it until the caller writes the whole row)
+//   busy error --RollbackTrans--> retry after 1, 2 and 3 seconds from a fresh maximum, then
+//           the user's question: Yes starts again with the same number, No gives the number 0
+//   any other error --RollbackTrans--> the "SQL Insert Error" box: Retry starts again, Abort
+//           and Ignore give the number 0
+//   a probe that cannot tell whether a number is in use (its query did not run) --RollbackTrans-->
+//           the number 0: a number is never taken as free on a guess
+// Every way out but the commit rolls back, so a given-up reservation leaves no row and no lock.
+struct ProposedReservation {
+  std::string table;       // "Accounts"
+  std::string keyColumn;   // "Account_No"
+  std::string noun;        // "account": "Trying to save new account. (" ... "Retry saving account? "
+  std::string recordLine;  // "for account:" (the number follows in Str form)
+  // Column and value of each name stored with the number; the trace shows the values after a
+  // blank, joined by blanks.
+  std::vector<std::pair<std::string, std::string>> names;
+  std::function<Presence(std::int32_t number)> presence;
+  std::function<std::int32_t()> maximum;
+};
+
+// Reserves a new key number: the proposed number when it is free, otherwise the entity's maximum
+// + 1 stepped past numbers in use. On return the number is the reserved one, or 0 when nothing
+// was reserved (the user gave up, or answered Abort or Ignore to an error).
+void ReserveProposedNo(const ProposedReservation& table, std::int32_t& number);
+
+}  // namespace TableSupport

@@ -1,0 +1,135 @@
+#include "ledger/records/AccountRecords.h"
+
+#include <span>
+
+#include "base/TextEdits.h"
+#include "ledger/AccountClasses.h"
+#include "ledger/LedgerConnection.h"
+#include "ledger/records/AccountIndexCache.h"
+#include "ledger/tables/AccountIndexTable.h"
+#include "ledger/tables/AccountsTable.h"
+#include "ledger/tables/BalancesTable.h"
+#include "platform/runtime/Text.h"
+#include "platform/runtime/Values.h"
+
+namespace AccountRecords {
+namespace {
+
+AccountRecord& record() {
+  static AccountRecord r;
+  return r;
+}
+
+// Income and expense accounts, and account -1, keep budgets; the others A/L amounts.
+bool keepsBudgets(const AccountRecord& a) { return AccountClasses::IsIncomeExpenseCode(a.Code) || a.AccountNo == -1; }
+
+std::string padded255(const std::string& name) {
+  std::string out = name.substr(0, 255);
+  out.resize(255, ' ');
+  return out;
+}
+
+}  // namespace
+
+AccountRecord& CurrentAccount() { return record(); }
+
+void ReadAccountRecord() {
+  AccountRecord& a = record();
+  std::string name;
+  std::int32_t code = 0;
+  AccountsTable::ACTSQLReadNoDates(a.AccountNo, name, code, a.CheckNumbers, a.ALDates, a.BudgetOrAL, a.Description,
+                               a.FormatType, a.CashFlow);
+  a.Name = padded255(name);
+  a.Code = code;
+  if (a.ReadMode < 2 || a.ReadMode > 4) return;
+  BalancesTable::Months balances{}, budgets{};
+  double payment = 0;
+  BalancesTable::BALSQLRead(a.AccountNo, a.ReadMode, LedgerConnection::CurrentYear(), balances, budgets, payment);
+  if (a.ReadMode == 3 || a.ReadMode == 4) a.Balances = balances;
+  if (a.ReadMode == 2 || a.ReadMode == 4) {
+    if (keepsBudgets(a)) a.BudgetOrAL = budgets;
+    a.Payment = payment;
+  }
+}
+
+bool WriteAccountRecord() {
+  AccountRecord& a = record();
+  if (!AccountsTable::ACTSQLWrite(a.AccountNo, a.Name, a.Code, AccountClasses::AccountClassOfCode(a.Code), a.CheckNumbers,
+                              a.ALDates, a.BudgetOrAL, kv::Trim(TextEdits::NullsToSpaces(a.Description)),
+                              a.FormatType, a.CashFlow))
+    return false;
+  if (a.ReadMode < 2 || a.ReadMode > 4) return true;
+  const bool budgets = keepsBudgets(a);
+  std::int16_t writeMode = 3;
+  if (a.ReadMode == 2) writeMode = budgets ? 7 : 5;
+  if (a.ReadMode == 4) writeMode = budgets ? 8 : 6;
+  BalancesTable::Months balanceBuffer{}, budgetBuffer{};
+  if (a.ReadMode == 3 || a.ReadMode == 4) balanceBuffer = a.Balances;
+  if (budgets) budgetBuffer = a.BudgetOrAL;
+  const double payment = a.ReadMode == 2 || a.ReadMode == 4 ? a.Payment : 0;
+  return BalancesTable::BALSQLWrite(a.AccountNo, writeMode, LedgerConnection::CurrentYear(), balanceBuffer, budgetBuffer,
+                                payment);
+}
+
+void ApplyNormalBalanceSign() {
+  AccountRecord& a = record();
+  const bool income = AccountClasses::IsIncomeCode(a.Code);
+  const bool liabilityEquity = AccountClasses::IsLiabilityEquityCode(a.Code);
+  if (!income && !liabilityEquity) return;
+  for (int m = std::max<int>(a.MonthFrom, 0); m <= std::min<int>(a.MonthTo, 12); ++m) {
+    const auto i = static_cast<size_t>(m);
+    if (income) a.BudgetOrAL[i] = -a.BudgetOrAL[i];
+    a.Balances[i] = -a.Balances[i];
+  }
+  a.Payment = -a.Payment;
+  if (liabilityEquity)
+    for (size_t i = 0; i <= 5; ++i) a.BudgetOrAL[i] = -a.BudgetOrAL[i];
+}
+
+void ReadAccountWithBalances(std::int32_t account) {
+  AccountRecord& a = record();
+  a.AccountNo = account;
+  a.ReadMode = 4;
+  a.MonthFrom = 0;
+  a.MonthTo = 12;
+  ReadAccountRecord();
+  ApplyNormalBalanceSign();
+}
+
+bool AddAccountRecord(std::int32_t& account) {
+  AccountsTable::ACTReserveNextNo(account, kv::Trim(record().Name));
+  // A reservation that gave up holds no row: writing the record then would create account 0.
+  if (account == 0) return false;
+  return WriteAccountRecord();
+}
+
+void LoadAccountIndex() { AccountIndexTable::ACTIDXReadAll(AccountIndexCache::AccountIndex()); }
+
+std::int16_t IsAccountNoOutOfRange(std::int32_t account) {
+  return account < 0 || account > AccountIndexCache::MaxAccountNumber() ? -1 : 0;
+}
+
+std::string AccountNameOrNumber(std::int32_t account) {
+  if (account <= 0) return kv::StrForm(static_cast<std::int64_t>(account));
+  std::string name;
+  AccountsTable::ACTReadName(account, name);
+  return kv::Trim(name);
+}
+
+std::int16_t NormalBalanceSign(std::int32_t code) { return AccountClasses::IsCreditNormalCode(code) ? -1 : 1; }
+
+void reset() { record() = AccountRecord{}; }
+
+void FindAccountIndex(std::int32_t& position) {
+  const auto& index = AccountIndexCache::AccountIndex();
+  const std::int32_t account = AccountRecords::CurrentAccount().AccountNo;
+  position = 0;
+  const std::int32_t n = OrderedIndex::EntryCount(index);
+  for (std::int32_t i = 1; i <= n; ++i)
+    if (index[static_cast<std::size_t>(i)] == account) {
+      position = static_cast<std::int32_t>(i);
+      return;
+    }
+}
+
+}  // namespace AccountRecords

@@ -1,0 +1,70 @@
+#include "ledger/records/AddressRecords.h"
+
+#include "ledger/RecordErrorPrompt.h"
+#include "ledger/TableSupport.h"
+#include "ledger/tables/PayeesTable.h"
+#include "platform/forms/Backend.h"
+
+namespace AddressRecords {
+namespace {
+
+struct State {
+  std::vector<std::int32_t> addresses;
+  std::vector<std::int32_t> payees;
+};
+
+State& state() {
+  static State s;
+  return s;
+}
+
+}  // namespace
+
+std::vector<std::int32_t>& PayeeAddressNos() { return state().addresses; }
+std::vector<std::int32_t>& PayeePayNos() { return state().payees; }
+
+std::int16_t ADRtxttoCol(std::int16_t field) {
+  static constexpr std::int16_t columns[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 10, 9, 13, 14, 15, 16};
+  if (field >= 0 && field <= 14) return columns[field];
+  kv::MsgBox("Undefined ADRtxttoCol" + TableSupport::Str(field));
+  return 0;
+}
+
+void ReadAddressRecord(std::int32_t address, AddressTable::AddressRecord& record) {
+  for (;;) {
+    try {
+      std::int32_t count = 0;
+      AddressTable::ADRSQLRead(address, record, count);
+      if (count == 0)
+        for (size_t i = 1; i < record.size(); ++i) record[i].clear();
+      return;
+    } catch (const kv::RuntimeError& e) {
+      RecordErrorPrompt::FileErrorPrompt(static_cast<double>(e.number()), 0);
+    }
+  }
+}
+
+bool WriteAddressForPayee(std::int32_t address, const AddressTable::AddressRecord& record, std::int32_t payee) {
+  if (!AddressTable::ADRTableExists()) {
+    kv::MsgBox("Address Table does not exist.");
+    return false;
+  }
+  return AddressTable::ADRSQLWrite(address, record) && PayeesTable::PAYUpdateAddress(payee, address);
+}
+
+void ReadPayeeAddressList() {
+  for (;;) {
+    try {
+      PayeeAddressNos().assign(51, 0);
+      PayeePayNos().assign(51, 0);
+      PayeesTable::PAYReadAllAddresses(PayeeAddressNos(), PayeePayNos());
+      return;
+    } catch (const kv::RuntimeError& e) {
+      RecordErrorPrompt::FileErrorPrompt(static_cast<double>(e.number()), 0);
+    }
+  }
+}
+
+void reset() { state() = State{}; }
+
+}  // namespace AddressRecords

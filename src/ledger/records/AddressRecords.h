@@ -1,0 +1,35 @@
+// Record-style access to addresses: read an address into a text record, write it and link a
+// payee to it, list which payees of the entity have addresses, and map address fields to the
+// columns of the global address list. Owns PayeeAddressNos and PayeePayNos. Failures of the
+// reads are shown through FileErrorPrompt and the read is repeated after Retry.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "ledger/tables/AddressTable.h"
+
+namespace AddressRecords {
+
+// Element 0 of PayeeAddressNos: the count n; elements 1..n of both, pair by pair, the address
+// and the payee of each payee of the current entity that has an address.
+std::vector<std::int32_t>& PayeeAddressNos();
+std::vector<std::int32_t>& PayeePayNos();
+
+// The global address list's column of an address field (0..14); another shows
+// "Undefined ADRtxttoCol" and gives 0.
+std::int16_t ADRtxttoCol(std::int16_t field);
+// Every element empty when there is no such row or no Address table.
+void ReadAddressRecord(std::int32_t address, AddressTable::AddressRecord& record);
+// Writes the address and links the payee of the current entity to it; without an Address
+// table shows "Address Table does not exist." and writes nothing. An address that was not
+// written links no payee. True when both reached the database.
+[[nodiscard]] bool WriteAddressForPayee(std::int32_t address, const AddressTable::AddressRecord& record,
+                                        std::int32_t payee);
+// Both arrays 0..50 (or 0..n when more payees have addresses), filled from the Payee table.
+void ReadPayeeAddressList();
+
+// Both arrays emptied (test fixtures).
+void reset();
+
+}  // namespace AddressRecords

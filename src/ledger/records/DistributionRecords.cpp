@@ -1,0 +1,47 @@
+#include "ledger/records/DistributionRecords.h"
+
+#include "ledger/LedgerConnection.h"
+#include "ledger/RecordErrorPrompt.h"
+
+namespace DistributionRecords {
+
+bool ReadDisRecord(DistributionsTable::DisLine& line) {
+  int silent = 0;
+  for (;;) {
+    try {
+      return DistributionsTable::DISSQLRead(line);
+    } catch (const kv::RuntimeError& e) {
+      // Error 52 (bad file name or number) used to clear by itself on a second try; it is tried
+      // again a few times without a message, never for ever.
+      if (e.number() == 52 && silent < SilentRetriesOf52) {
+        ++silent;
+        continue;
+      }
+      silent = 0;
+      RecordErrorPrompt::FileErrorPrompt(e.number(), 0);
+    }
+  }
+}
+
+bool WriteDisRecord(const DistributionsTable::DisLine& line) { return DistributionsTable::DISSQLWrite(line); }
+
+bool ReadDisCurrentYear(std::int32_t disNo, std::string& memo, std::int32_t& next, std::int32_t transNo,
+                        std::int16_t lineNo) {
+  DistributionsTable::DisLine line;
+  line.disNo = -disNo;
+  line.transNo = transNo;
+  line.lineNo = lineNo;
+  const bool found = DistributionsTable::DISSQLReadwithYear(LedgerConnection::CurrentYear(), line);
+  memo = line.memo;
+  next = line.next;
+  return found;
+}
+
+bool WriteDisCurrentYear(std::int32_t disNo, const std::string& memo, std::int32_t next, std::int32_t transNo,
+                         std::int16_t lineNo) {
+  return DistributionsTable::DISSQLWritewithYear(
+      LedgerConnection::CurrentYear(),
+      {.disNo = -disNo, .account = 0, .memo = memo, .amount = 0, .next = next, .transNo = transNo, .lineNo = lineNo});
+}
+
+}  // namespace DistributionRecords

@@ -1,0 +1,82 @@
+#include "ledger/records/PayeeRecords.h"
+
+#include "ledger/RecordErrorPrompt.h"
+#include "ledger/tables/MemoPayeesTable.h"
+#include "platform/runtime/Text.h"
+
+namespace PayeeRecords {
+
+std::string PayeeDisplayName(const std::string& name, const std::string& forText) {
+  const std::string forShown = kv::RTrim(forText);
+  return forShown.empty() ? kv::RTrim(name) : kv::RTrim(name) + "/" + forShown;
+}
+
+PayeesTable::PayeeRecord& CurrentPayee() {
+  static PayeesTable::PayeeRecord record;
+  return record;
+}
+
+void ReadPayeeRecord(PayeesTable::PayeeRecord& r, int errorLine) {
+  int silent = 0;
+  for (;;) {
+    try {
+      PayeesTable::PAYSQLRead(r);
+      return;
+    } catch (const kv::RuntimeError& e) {
+      // Error 52 used to clear by itself on a second try; it is tried again a few times without
+      // a message, never for ever.
+      if (e.number() == kv::err::BadFileNameOrNumber && silent < SilentRetriesOf52) {
+        ++silent;
+        continue;
+      }
+      silent = 0;
+      RecordErrorPrompt::FileErrorPrompt(static_cast<double>(e.number()), errorLine);
+    }
+  }
+}
+
+bool WritePayeeRecord(PayeesTable::PayeeRecord& r, int errorLine) {
+  for (;;) {
+    try {
+      return PayeesTable::PAYSQLWrite(r);
+    } catch (const kv::RuntimeError& e) {
+      RecordErrorPrompt::FileErrorPrompt(static_cast<double>(e.number()), errorLine);
+    }
+  }
+}
+
+void ClearPayeeRecord(PayeesTable::PayeeRecord& r) {
+  r.Name.clear();
+  r.For.clear();
+  r.PayeePayor = 3;
+  r.MD = 1;
+  r.HowOften = 0;
+  r.Work1 = 0;
+  r.Work2 = -1;
+  r.HowOftenNo = 0;
+  r.DueDate = 0;
+  r.SetNo = 0;
+  r.Spare = 0;
+  ClearAutoEntryLines(r.Lines);
+}
+
+void ClearAutoEntryLines(AutoEntryLinesTable::AutoEntryLines& lines) {
+  AutoEntryLinesTable::PAYAEClearFrom(lines, 0);
+  lines.owner = AutoEntryLinesTable::AutoEntryLines::Owner::Fresh;
+}
+
+std::string PayeeNameByNumber(std::int32_t payee, std::int16_t year) {
+  if (payee < 0) return MemoPayeesTable::GetMemoPayeeName(payee, year);
+  PayeesTable::PayeeRecord r;
+  r.PayNo = payee;
+  ReadPayeeRecord(r);
+  return PayeeDisplayName(r.Name, r.For);
+}
+
+void AddPayeeRecord(std::int32_t& payee, const std::string& name, const std::string& forText) {
+  PayeesTable::PAYReserveNextNo(payee, kv::Trim(name), kv::Trim(forText));
+}
+
+void reset() { CurrentPayee() = PayeesTable::PayeeRecord{}; }
+
+}  // namespace PayeeRecords

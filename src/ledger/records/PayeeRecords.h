@@ -1,0 +1,46 @@
+// Record-style access to payees: read a payee with its automatic-entry lines into a payee
+// record, write it back, empty it, reserve a new payee, and turn a payee number into the name
+// shown in lists. Owns CurrentPayee, the program-wide record of the payee being worked on.
+// Failures of a read or write are shown through FileErrorPrompt and the call is repeated after
+// Retry. Forwards to the Payee table module.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "ledger/tables/PayeesTable.h"
+
+namespace PayeeRecords {
+
+PayeesTable::PayeeRecord& CurrentPayee();
+
+// The name without trailing blanks; when the for text holds anything but blanks, followed by
+// "/" and the for text without trailing blanks. Leading blanks stay.
+std::string PayeeDisplayName(const std::string& name, const std::string& forText);
+
+// How often a read failing with error 52 is repeated without a message before the failure is
+// shown like any other.
+inline constexpr int SilentRetriesOf52 = 3;
+
+// Reads payee r.PayNo (PayNo unchanged); the lines too when r.LoadEntries is set. A missing
+// payee leaves empty texts and zero numbers. errorLine: the caller's step number that the
+// file-error prompt shows after "In line " (0 shows none).
+void ReadPayeeRecord(PayeesTable::PayeeRecord& r, int errorLine = 0);
+// Updates or inserts the payee; its stored lines are rewritten only from lines that are its own.
+// True when the payee (and its lines) reached the database.
+[[nodiscard]] bool WritePayeeRecord(PayeesTable::PayeeRecord& r, int errorLine = 0);
+// Empties the record for a new payee (PayNo and LoadEntries kept): PayeePayor 3, MD 1, the
+// second working flag -1, every line empty. Writes nothing.
+void ClearPayeeRecord(PayeesTable::PayeeRecord& r);
+void ClearAutoEntryLines(AutoEntryLinesTable::AutoEntryLines& lines);
+// The name shown for a transaction's payee: a memo payee's name for a negative number, else the
+// payee's display name ("" for a missing payee).
+std::string PayeeNameByNumber(std::int32_t payee, std::int16_t year);
+// Reserves a payee with the trimmed name and for text; payee is the number reserved, 0 when the
+// user gave up on a busy database.
+void AddPayeeRecord(std::int32_t& payee, const std::string& name, const std::string& forText);
+
+// CurrentPayee emptied (test fixtures).
+void reset();
+
+}  // namespace PayeeRecords

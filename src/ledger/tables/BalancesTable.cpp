@@ -1,0 +1,567 @@
+#include "ledger/tables/BalancesTable.h"
+
+#include <vector>
+
+#include "ledger/LedgerConnection.h"
+#include "ledger/SqlValues.h"
+#include "ledger/TableSupport.h"
+#include "platform/forms/Backend.h"
+#include "platform/runtime/StepRunner.h"
+#include "platform/runtime/Values.h"
+
+namespace BalancesTable {
+namespace {
+
+using namespace SqlValues;
+using TableSupport::CrLf;
+using TableSupport::Plain;
+using TableSupport::PlainDouble;
+using TableSupport::Str;
+
+QueryRunner::RecordsetVar& rs() {
+  static QueryRunner::RecordsetVar r;
+  return r;
+}
+
+std::int16_t entity() { return LedgerConnection::CurrentEntityNo(); }
+std::string F(std::int16_t field) { return BALFieldName(field); }
+std::string F(std::int16_t field, int month) { return BALFieldName(field) + std::to_string(month); }
+
+double cents(double stored) { return kv::RoundHalfEven(stored * 100.0); }
+
+// A month used as an index: out of 0..12 is a subscript error the caller's box reports.
+size_t m(int month) {
+  if (month < 0 || month > 12) throw kv::RuntimeError(kv::err::SubscriptOutOfRange);
+  return static_cast<size_t>(month);
+}
+
+bool namesBudgets(std::int16_t mode) { return mode == 2 || mode == 4 || mode == 7 || mode == 8; }
+bool namesPayment(std::int16_t mode) { return mode >= 5 && mode <= 8; }
+bool namesBalances(std::int16_t mode) { return mode == 3 || mode == 4 || mode == 6 || mode == 8; }
+
+void query(const kv::SqlText& sql, QueryRunner::RecordsetVar& r = rs()) {
+  std::int32_t error = 0;
+  QueryRunner::SQLOpenQuery(sql, r, error);
+}
+
+kv::SqlText keyOf(std::int32_t account, std::int16_t year) { return BALKeyWhere(entity(), account, year); }
+kv::SqlText selectRow(std::int32_t account, std::int16_t year) {
+  return "SELECT * " + std::string(" FROM ") + Table + " WHERE " + keyOf(account, year);
+}
+
+// One statement between the write-open and the write-close; true when it reached the database
+// (an UPDATE also matched the row, else the table error box with these lines).
+bool runWrite(const kv::SqlText& sql, TableSupport::WriteKind kind, const std::string& phrase,
+              std::vector<std::string> lines) {
+  return TableSupport::RunWrite(Table, rs(), sql, kind, {phrase, std::move(lines)});
+}
+
+std::vector<std::string> accountAndYear(std::int32_t account, std::int16_t year) {
+  return {"for account:" + Str(account), "for balances for year:" + Str(year)};
+}
+
+// Reads value by value with the unpack error box: Retry reads the value again, Ignore goes on
+// with the next one, Abort leaves (returns false).
+class Unpacker {
+ public:
+  explicit Unpacker(std::string where) : where_(std::move(where)) {}
+  // The counter names the value in the box; it is formatted only when a box is shown.
+  template <class F>
+  bool step(int counter, F&& read) {
+    return run([counter] { return Str(counter); }, std::forward<F>(read));
+  }
+  template <class F>
+  bool step(const char* counter, F&& read) {
+    return run([counter] { return std::string(counter); }, std::forward<F>(read));
+  }
+
+ private:
+  template <class MakeCounter, class F>
+  bool run(const MakeCounter& counter, F&& read) {
+    for (;;) {
+      try {
+        read();
+        return true;
+      } catch (const kv::RuntimeError& e) {
+        const int answer = kv::MsgBox("SQL Unpack Error" + Str(e.number()) + CrLf + e.description() + CrLf + where_ +
+                                          counter(),
+                                      kv::mb::AbortRetryIgnore);
+        if (answer == kv::mb::Retry) continue;
+        return answer == kv::mb::Ignore;
+      }
+    }
+  }
+
+  std::string where_;
+};
+
+double number(const std::string& column, QueryRunner::RecordsetVar& r) { return SQLFieldNumber(column, r).toDouble(); }
+
+// A row that is missing is created before a one-column write, so the write never silently
+// touches nothing. False when the row is not there and could not be made.
+bool ensureRow(std::int32_t account, std::int16_t year) {
+  switch (BALRecPresence(account, year)) {
+    case TableSupport::Presence::Present: return true;
+    case TableSupport::Presence::Absent: {
+      const Months zeros{};
+      return BALSQLInsert(account, 3, year, zeros, zeros, 0);
+    }
+    case TableSupport::Presence::Unknown: return false;
+  }
+  return false;
+}
+
+}  // namespace
+
+std::string BALFieldName(std::int16_t field) {
+  static const char* const names[] = {"Entity_No", "Account_No", "Yr",  "Payment", "Balance",  "Budget",
+                                      "Cost",      "Tax",        "Qty", "Price",   "Eval_Date"};
+  if (field < 1 || field > 11) return TableSupport::InvalidFieldIndex(field, "BALFieldName$");
+  return names[field - 1];
+}
+
+kv::SqlText BALKeyWhere(std::int16_t e, std::int32_t account, std::int16_t year) {
+  return F(1) + " = " + Plain(e) + " AND " + F(2) + " = " + Plain(account) + " AND " + F(3) +
+         " = " + Plain(year);
+}
+
+void BALOpenRead() { QueryRunner::OpenTableRead(Table, rs()); }
+void BALCloseRead() { QueryRunner::CloseTableByName(Table, rs()); }
+void BALOpen() { QueryRunner::OpenTableByName(Table, rs()); }
+void BALClose() { QueryRunner::CloseTableByName(Table, rs()); }
+
+void BALSQLRead(std::int32_t account, std::int16_t readMode, std::int16_t year, Months& balances, Months& budgets,
+                double& payment) {
+  BALOpenRead();
+  query(selectRow(account, year));
+  // A query that did not run has told the user; there is nothing to unpack.
+  if (TableSupport::StatementRan(rs())) BALSQLReadUnpack(rs(), readMode, 0, 12, balances, budgets, payment);
+  BALCloseRead();
+}
+
+bool BALSQLReadBalancesOf(const std::vector<std::int32_t>& accounts, std::int16_t year, std::vector<Months>& balances,
+                          std::vector<bool>* found) {
+  balances.assign(accounts.size(), Months{});
+  if (found) found->assign(accounts.size(), false);
+  if (accounts.empty()) return true;
+  kv::SqlText list;
+  for (std::size_t i = 0; i < accounts.size(); ++i) list += (i > 0 ? ", " : "") + Plain(accounts[i]);
+  // The balance columns alone: a whole row is some ninety values to send and convert.
+  std::string columns = F(2);
+  for (int i = 0; i <= 12; ++i) columns += ", " + F(5, i);
+  BALOpenRead();
+  query("SELECT " + columns + " FROM " + Table + " WHERE " + F(1) + " = " + Plain(entity()) + " AND " + F(3) + " = " +
+        Plain(year) + " AND " + F(2) + " IN (" + list + ")");
+  if (TableSupport::StatementRan(rs())) {
+    const auto ask = [year](const kv::RuntimeError& e, std::string_view) {
+      return TableSupport::TableErrorBox({"SQL Read Error", {"for balances for year:" + Str(year)}}, e);
+    };
+    bool atEnd = false;
+    while (kv::RunStep("end", [&] { atEnd = rs()->Eof(); }, ask) == kv::StepOutcome::Done && !atEnd) {
+      std::int32_t account = 0;
+      if (kv::RunStep("account", [&] { account = kv::CLng(number(F(2), rs())); }, ask) == kv::StepOutcome::Done) {
+        for (std::size_t i = 0; i < accounts.size(); ++i) {
+          if (accounts[i] != account) continue;
+          Months budgets{};
+          double payment = 0;
+          BALSQLReadUnpack(rs(), 3, 0, 12, balances[i], budgets, payment);
+          if (found) (*found)[i] = true;
+        }
+      }
+      if (kv::RunStep("next", [&] { rs()->MoveNext(); }, ask) != kv::StepOutcome::Done) break;
+    }
+  }
+  const bool ran = TableSupport::StatementRan(rs());
+  BALCloseRead();
+  return ran;
+}
+
+void BALSQLReadWithALInfo(std::int32_t account, std::int16_t readMode, std::int16_t year, Months& balances,
+                          Months& budgets, double& payment, Months& cost, Months& tax, Months& quantity,
+                          Months& price, MonthDates& evaluationDates) {
+  BALOpenRead();
+  query(selectRow(account, year));
+  if (TableSupport::StatementRan(rs())) {
+    BALSQLReadUnpack(rs(), readMode, 0, 12, balances, budgets, payment);
+    BALSQLReadUnpackALInfo(rs(), cost, tax, quantity, price, evaluationDates);
+  }
+  BALCloseRead();
+}
+
+void BALSQLReadUnpack(QueryRunner::RecordsetVar& r, std::int16_t readMode, std::int16_t fromMonth,
+                      std::int16_t toMonth, Months& balances, Months& budgets, double& payment) {
+  Unpacker u("from BALSQLReadUnpack ");
+  const int last = toMonth == 0 ? 12 : toMonth;
+  const int first = fromMonth == 0 ? 1 : fromMonth;
+  bool empty = false;
+  if (!u.step(0, [&] { empty = r->RecordCount() == 0; })) return;
+  if (readMode == 2 || readMode == 4) {
+    budgets[0] = 0;
+    for (int i = first; i <= last; ++i)
+      if (!u.step(i, [&] { budgets[m(i)] = empty ? 0 : cents(number(F(6, i), r)); })) return;
+    if (!u.step(last, [&] { payment = empty ? 0 : cents(number(F(4), r)); })) return;
+  }
+  if (readMode == 3 || readMode == 4) {
+    if (!u.step(0, [&] { balances[0] = empty ? 0 : cents(number(F(5, 0), r)); })) return;
+    for (int i = first; i <= last; ++i)
+      if (!u.step(i, [&] { balances[m(i)] = empty ? 0 : cents(number(F(5, i), r)); })) return;
+  }
+}
+
+void BALSQLReadUnpackALInfo(QueryRunner::RecordsetVar& r, Months& cost, Months& tax, Months& quantity,
+                            Months& price, MonthDates& evaluationDates) {
+  Unpacker u("from BALSQLReadUnpack");
+  bool empty = false;
+  if (!u.step("", [&] { empty = r->RecordCount() == 0; })) return;
+  for (size_t i = 0; i <= 12; ++i) {
+    const int month = static_cast<int>(i);
+    if (!u.step("", [&] { cost[i] = empty ? 0 : cents(number(F(7, month), r)); })) return;
+    if (!u.step("", [&] { tax[i] = empty ? 0 : cents(number(F(8, month), r)); })) return;
+    if (!u.step("", [&] { quantity[i] = empty ? 0 : number(F(9, month), r); })) return;
+    if (!u.step("", [&] { price[i] = empty ? 0 : number(F(10, month), r); })) return;
+    if (!u.step("", [&] { evaluationDates[i] = empty ? 0 : SQLFieldDateNo(F(11, month), r); })) return;
+  }
+}
+
+TableSupport::Presence BALRecPresence(std::int32_t account, std::int16_t year) {
+  return TableSupport::RecordPresence(Table, rs(),
+                                     "SELECT " + F(2) + " FROM " + Table + " WHERE " + keyOf(account, year),
+                                     {"SQL Record Exist Error", accountAndYear(account, year)});
+}
+
+std::int16_t BALRecExist(std::int32_t account, std::int16_t year) {
+  return BALRecPresence(account, year) != TableSupport::Presence::Absent ? -1 : 0;
+}
+
+bool BALSQLWrite(std::int32_t account, std::int16_t writeMode, std::int16_t year, const Months& balances,
+                 const Months& budgets, double payment) {
+  QueryRunner::DataChangedFlag() = 1;
+  switch (BALRecPresence(account, year)) {
+    case TableSupport::Presence::Present: return BALSQLUpdate(account, writeMode, year, balances, budgets, payment);
+    case TableSupport::Presence::Absent: return BALSQLInsert(account, writeMode, year, balances, budgets, payment);
+    case TableSupport::Presence::Unknown: return false;
+  }
+  return false;
+}
+
+bool BALSQLInsert(std::int32_t account, std::int16_t writeMode, std::int16_t year, const Months& balances,
+                  const Months& budgets, double payment) {
+  if (writeMode == 1) {
+    kv::MsgBox("Bal with update name only for " + Str(account));
+    return false;
+  }
+  std::string columns = F(1) + "," + F(2) + "," + F(3);
+  kv::SqlText values = SQLIntLiteral(entity()) + ", " + SQLLongLiteral(account) + ", " + SQLIntLiteral(year);
+  if (namesBudgets(writeMode))
+    for (int i = 1; i <= 12; ++i) {
+      columns += ',' + F(6, i);
+      values += ", " + SQLDoubleLiteral(budgets[m(i)] / 100);
+    }
+  if (namesPayment(writeMode)) {
+    columns += ',' + F(4);
+    values += ", " + SQLDoubleLiteral(payment / 100);
+  }
+  if (namesBalances(writeMode))
+    for (int i = 0; i <= 12; ++i) {
+      columns += ',' + F(5, i);
+      values += ", " + SQLDoubleLiteral(balances[m(i)] / 100);
+    }
+  for (int i = 0; i <= 12; ++i) {
+    for (std::int16_t field : {7, 8, 9, 10}) {
+      columns += ',' + F(field, i);
+      values += ", " + SQLDoubleLiteral(0);
+    }
+    columns += ',' + F(11, i);
+    values += ", " + SQLQuote(SQLDayNoText(0));
+  }
+  return runWrite("INSERT INTO " + std::string(Table) + " (" + columns + ")" + " VALUES (" + values + ")",
+                  TableSupport::WriteKind::Insert, "SQL Add Error", accountAndYear(account, year));
+}
+
+bool BALSQLUpdate(std::int32_t account, std::int16_t writeMode, std::int16_t year, const Months& balances,
+                  const Months& budgets, double payment) {
+  if (writeMode == 1) {
+    kv::MsgBox("Bal with update name only for " + Str(account));
+    return false;
+  }
+  using kv::GeneralNumber;
+  kv::SqlText items = SQLAssign(F(1), GeneralNumber(entity())) + ", " + SQLAssign(F(2), GeneralNumber(std::int64_t{account})) +
+                      ", " + SQLAssign(F(3), GeneralNumber(year));
+  if (namesBudgets(writeMode))
+    for (int i = 1; i <= 12; ++i) items += ", " + SQLAssign(F(6, i), GeneralNumber(budgets[m(i)] / 100));
+  if (namesPayment(writeMode)) items += ", " + SQLAssign(F(4), GeneralNumber(payment / 100));
+  if (namesBalances(writeMode))
+    for (int i = 0; i <= 12; ++i) items += ", " + SQLAssign(F(5, i), GeneralNumber(balances[m(i)] / 100));
+  return runWrite("UPDATE " + std::string(Table) + " SET " + items + " WHERE " + keyOf(account, year),
+                  TableSupport::WriteKind::Update, "SQL Update Error", {"for balances for account:" + Str(account)});
+}
+
+namespace {
+// Balance<month> to Balance12 grow by the amount (cents).
+kv::SqlText addToBalanceSql(std::int32_t account, std::int16_t year, std::int16_t month, double amount) {
+  kv::SqlText sql = "UPDATE " + std::string(Table) + " SET ";
+  const kv::SqlText added = PlainDouble(amount / 100);
+  for (int i = month; i <= 12; ++i) {
+    // A Null balance counts as 0, so a posting into it is never lost.
+    const std::string column = F(5, i);
+    sql += (i > month ? ", " : "") + column + " = COALESCE(" + column + ", 0) + ";
+    sql += added;
+  }
+  sql += " WHERE " + keyOf(account, year);
+  return sql;
+}
+}  // namespace
+
+bool AddToBalance(std::int32_t account, std::int16_t year, std::int16_t month, double amount) {
+  if (month < 0 || month > 12) {
+    kv::MsgBox("Invalid month" + Str(month) + " for Add to Balance for Account#" + Str(account) + " Entity#" +
+               Str(entity()) + " for Year" + Str(year) + " for amount " + kv::GeneralNumber(amount / 100));
+    return false;
+  }
+  switch (BALRecPresence(account, year)) {
+    case TableSupport::Presence::Present:
+      return runWrite(addToBalanceSql(account, year, month, amount), TableSupport::WriteKind::Update,
+                      "SQL Add to Balance Error", {"for balances for account:" + Str(account)});
+    case TableSupport::Presence::Absent: {
+      Months balances{}, budgets{};
+      for (int i = month; i <= 12; ++i) balances[m(i)] = amount;
+      return BALSQLInsert(account, 3, year, balances, budgets, 0);
+    }
+    case TableSupport::Presence::Unknown: return false;
+  }
+  return false;
+}
+
+bool AddToBalanceUpdateFirst(std::int32_t account, std::int16_t year, std::int16_t month, double amount) {
+  if (month < 0 || month > 12) return AddToBalance(account, year, month, amount);  // its message
+  const std::optional<long> matched = TableSupport::RunCountedUpdate(Table, rs(), addToBalanceSql(account, year, month, amount));
+  if (!matched) return false;
+  if (*matched > 0) return true;
+  Months balances{}, budgets{};
+  for (int i = month; i <= 12; ++i) balances[m(i)] = amount;
+  return BALSQLInsert(account, 3, year, balances, budgets, 0);
+}
+
+bool AddToBalances(const std::vector<Change>& changes, std::int16_t year, std::int16_t month) {
+  if (changes.empty()) return true;
+  if (changes.size() == 1) return AddToBalanceUpdateFirst(changes[0].account, year, month, changes[0].cents);
+  if (month < 0 || month > 12) return AddToBalance(changes[0].account, year, month, changes[0].cents);  // its message
+  // Each month's column grows by its account's amount: one round trip for all the rows.
+  kv::SqlText added = " + CASE " + F(2);
+  kv::SqlText list;
+  for (std::size_t i = 0; i < changes.size(); ++i) {
+    added += " WHEN " + Plain(changes[i].account) + " THEN " + PlainDouble(changes[i].cents / 100);
+    list += (i > 0 ? ", " : "") + Plain(changes[i].account);
+  }
+  added += " END";
+  kv::SqlText sql = "UPDATE " + std::string(Table) + " SET ";
+  for (int i = month; i <= 12; ++i) {
+    const std::string column = F(5, i);
+    sql += (i > month ? ", " : "") + column + " = COALESCE(" + column + ", 0)";
+    sql += added;
+  }
+  sql += " WHERE " + F(1) + " = " + Plain(entity()) + " AND " + F(3) + " = " + Plain(year) + " AND " + F(2) +
+         " IN (" + list + ")";
+  const std::optional<long> matched = TableSupport::RunCountedUpdate(Table, rs(), sql);
+  return matched && *matched == static_cast<long>(changes.size());
+}
+
+bool BALSQLUpdateAmount(std::int32_t account, std::int16_t year, std::int16_t field, double value, double change,
+                        std::int16_t month) {
+  double divisor = 1;
+  bool increase = true;
+  std::int16_t last = month;
+  switch (field) {
+    case 7:
+    case 8:
+      divisor = 100;
+      [[fallthrough]];
+    case 9:
+      last = change != 0 ? 12 : month;
+      break;
+    case 10:
+      increase = false;
+      last = BALLastMonthForDate(account, year, month, 0);
+      break;
+    default:
+      kv::MsgBox("BALSQL Update Amount for invalid field" + Str(field));
+      return false;
+  }
+  if (!ensureRow(account, year)) return false;
+  kv::SqlText sql = "UPDATE " + std::string(Table) + " SET " + SQLAssign(F(field, month), kv::GeneralNumber(value / divisor));
+  const kv::SqlText added = PlainDouble(change / divisor);
+  if (month < 12)
+    for (int i = month + 1; i <= last; ++i) {
+      if (increase) sql += ", " + F(field, i) + " = COALESCE(" + F(field, i) + ", 0) + " + added;
+      else sql += ", " + SQLAssign(F(field, i), kv::GeneralNumber(value / divisor));
+    }
+  sql += " WHERE " + keyOf(account, year);
+  return runWrite(sql, TableSupport::WriteKind::Update, "SQL Update Error",
+                  {"for A/L Info Amount" + Str(field) + " for account:" + Str(account)});
+}
+
+bool BALSQLUpdateDate(std::int32_t account, std::int16_t year, std::int16_t field, std::int16_t date,
+                      std::int16_t month) {
+  if (field != 11) {
+    kv::MsgBox("BALSQL Update Date for invalid field" + Str(field));
+    return false;
+  }
+  if (!ensureRow(account, year)) return false;
+  kv::SqlText sql = "UPDATE " + std::string(Table) + " SET " + SQLAssign(F(11, month), SQLDayNoText(date));
+  if (month < 12) {
+    const std::int16_t last = BALLastMonthForDate(account, year, month, date);
+    for (int i = month + 1; i <= last; ++i) sql += ", " + SQLAssign(F(11, i), SQLDayNoText(date));
+  }
+  sql += " WHERE " + keyOf(account, year);
+  return runWrite(sql, TableSupport::WriteKind::Update, "SQL Update Error",
+                  {"for A/L Info Date" + Str(field) + " for account:" + Str(account)});
+}
+
+std::int16_t BALLastMonthForDate(std::int32_t account, std::int16_t year, std::int16_t month, std::int16_t date) {
+  if (month >= 12) return 12;
+  BALOpenRead();
+  query(selectRow(account, year));
+  if (!TableSupport::StatementRan(rs())) {
+    // The stored dates are unknown: the value is carried into no later month.
+    BALCloseRead();
+    return month;
+  }
+  Months cost{}, tax{}, quantity{}, price{};
+  MonthDates dates{};
+  BALSQLReadUnpackALInfo(rs(), cost, tax, quantity, price, dates);
+  std::int16_t d = date;
+  if (d == 0 && month >= 0) d = dates[static_cast<size_t>(month)];
+  std::int16_t answer = 12;
+  for (int i = month + 1; i <= 12; ++i) {
+    if (i >= 0 && d < dates[static_cast<size_t>(i)]) {
+      answer = static_cast<std::int16_t>(i - 1);
+      break;
+    }
+  }
+  BALCloseRead();
+  return answer;
+}
+
+bool BALUpdateALInfo(std::int32_t account, std::int16_t year, const Months& cost, const Months& tax,
+                     const Months& quantity, const Months& price, const MonthDates& evaluationDates) {
+  using kv::GeneralNumber;
+  if (!ensureRow(account, year)) return false;
+  kv::SqlText items = SQLAssign(F(1), GeneralNumber(entity())) + ", " + SQLAssign(F(2), GeneralNumber(std::int64_t{account})) +
+                      ", " + SQLAssign(F(3), GeneralNumber(year));
+  for (size_t i = 0; i <= 12; ++i) {
+    const int month = static_cast<int>(i);
+    items += ", " + SQLAssign(F(7, month), GeneralNumber(cost[i] / 100));
+    items += ", " + SQLAssign(F(8, month), GeneralNumber(tax[i] / 100));
+    items += ", " + SQLAssign(F(9, month), GeneralNumber(quantity[i]));
+    items += ", " + SQLAssign(F(10, month), GeneralNumber(price[i]));
+    items += ", " + SQLAssign(F(11, month), SQLDayNoText(evaluationDates[i]));
+  }
+  return runWrite("UPDATE " + std::string(Table) + " SET " + items + " WHERE " + keyOf(account, year),
+                  TableSupport::WriteKind::Update, "SQL Update Error",
+                  {"for A/L Info amounts for account:" + Str(account)});
+}
+
+bool BALUpdatePayment(std::int32_t account, std::int16_t year, double payment) {
+  if (!ensureRow(account, year)) return false;
+  return runWrite("UPDATE " + std::string(Table) + " SET " + SQLAssign(F(4), kv::GeneralNumber(payment / 100)) +
+                      " WHERE " + keyOf(account, year),
+                  TableSupport::WriteKind::Update, "SQL Update Error",
+                  {"for payment amount for account:" + Str(account)});
+}
+
+void BALReadYear(QueryRunner::RecordsetVar& r, std::int16_t year, std::int16_t& found) {
+  BALReadRange(r, year, year, found);
+}
+
+void BALReadRange(QueryRunner::RecordsetVar& r, std::int16_t fromYear, std::int16_t toYear, std::int16_t& found) {
+  const auto ask = TableSupport::ErrorAsk({"SQL Account Range Exist Error", {}});
+  QueryRunner::OpenTableReadOnly(Table, r);
+  kv::SqlText sql = "SELECT * " + std::string(" FROM ") + Table + " WHERE " + F(1) + " = " + Plain(entity()) +
+                    " AND " + F(2) + " > 0";
+  if (fromYear == toYear) sql += " AND " + F(3) + " = " + Plain(fromYear);
+  else sql += " AND " + F(3) + " >= " + Plain(fromYear) + " AND " + F(3) + " <= " + Plain(toYear);
+  sql += " ORDER BY " + F(2);
+  if (fromYear != toYear) sql += ", " + F(3);
+  const auto queried = kv::RunStep("query", [&] { query(sql, r); }, ask);
+  if (queried == kv::StepOutcome::Aborted || !TableSupport::StatementRan(r)) return;
+  const auto counted = kv::RunStep("count", [&] { found = r->RecordCount() > 0 ? -1 : 0; }, ask);
+  if (counted == kv::StepOutcome::Ignored) found = -1;
+}
+
+void BALReadNext(QueryRunner::RecordsetVar& r, std::int32_t& account, std::int16_t readMode, std::int16_t fromMonth,
+                 std::int16_t toMonth, Months& balances, Months& budgets, double& payment, Months& cost, Months& tax,
+                 Months& quantity, Months& price, MonthDates& evaluationDates, std::int16_t& more) {
+  std::int16_t year = 0;
+  BALReadNextWithYear(r, year, account, readMode, fromMonth, toMonth, balances, budgets, payment, cost, tax, quantity,
+                      price, evaluationDates, more);
+}
+
+void BALReadNextWithYear(QueryRunner::RecordsetVar& r, std::int16_t& year, std::int32_t& account,
+                         std::int16_t readMode, std::int16_t fromMonth, std::int16_t toMonth, Months& balances,
+                         Months& budgets, double& payment, Months& cost, Months& tax, Months& quantity, Months& price,
+                         MonthDates& evaluationDates, std::int16_t& more) {
+  const auto ask = [&](const kv::RuntimeError& e, std::string_view) {
+    return TableSupport::TableErrorBox({"SQL Read Error", {"for account:" + Str(account)}}, e);
+  };
+  bool atEnd = false;
+  if (kv::RunStep("end", [&] { atEnd = !r || r->Eof(); }, ask) == kv::StepOutcome::Aborted) return;
+  if (atEnd) {
+    more = 0;
+    return;
+  }
+  more = -1;
+  const bool ok = kv::RunSteps(
+      {
+          {"year", [&] { year = kv::CInt(SQLFieldNumber(F(3), r).toDouble()); }},
+          {"account", [&] { account = kv::CLng(SQLFieldNumber(F(2), r).toDouble()); }},
+          {"balances",
+           [&] {
+             if (readMode == 3 || readMode == 4)
+               BALSQLReadUnpack(r, readMode, fromMonth, toMonth, balances, budgets, payment);
+           }},
+          {"A/L", [&] {
+             if (readMode == 4) BALSQLReadUnpackALInfo(r, cost, tax, quantity, price, evaluationDates);
+           }},
+      },
+      ask);
+  if (!ok) return;
+  kv::RunStep("next", [&] { r->MoveNext(); }, ask);
+}
+
+void BALCloseRange(QueryRunner::RecordsetVar& r) { QueryRunner::CloseTableByName(Table, r); }
+
+std::int16_t BALAllZero(std::int32_t account) {
+  bool allZero = true;
+  QueryRunner::RecordsetVar own;
+  const auto ask = TableSupport::ErrorAsk({"SQL Balance All Bal Zero Error", {"for account:" + Str(account)}});
+  QueryRunner::OpenTableReadOnly(Table, own);
+  kv::RunSteps(
+      {
+          {"query",
+           [&] {
+             query("SELECT * " + std::string(" FROM ") + Table + " WHERE " + F(1) + " = " + Plain(entity()) +
+                       " AND " + F(2) + " = " + Plain(account),
+                   own);
+           }},
+          {"rows",
+           [&] {
+             if (own->RecordCount() < 1) return;
+             Months balances{}, budgets{};
+             double payment = 0;
+             while (!own->Eof()) {
+               BALSQLReadUnpack(own, 3, 0, 12, balances, budgets, payment);
+               for (double b : balances)
+                 if (b != 0) allZero = false;
+               if (!allZero) break;
+               own->MoveNext();
+             }
+           }},
+      },
+      ask);
+  QueryRunner::CloseTableByName(Table, own);
+  return allZero ? -1 : 0;
+}
+
+void reset() { rs().reset(); }
+
+}  // namespace BalancesTable

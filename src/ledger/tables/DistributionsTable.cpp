@@ -1,0 +1,199 @@
+#include "ledger/tables/DistributionsTable.h"
+
+#include <array>
+
+#include "base/MessageBoxes.h"
+#include "ledger/LedgerConnection.h"
+#include "ledger/SqlValues.h"
+#include "platform/forms/Backend.h"
+#include "platform/runtime/Text.h"
+
+namespace DistributionsTable {
+namespace {
+
+using TableSupport::ErrorText;
+using TableSupport::Plain;
+using TableSupport::Str;
+using namespace SqlValues;
+
+constexpr const char* Table = "Distributions";
+
+struct State {
+  QueryRunner::RecordsetVar rs;
+  bool suppressNotFound = false;
+};
+
+State& state() {
+  static State s;
+  return s;
+}
+
+std::int16_t entity() { return LedgerConnection::CurrentEntityNo(); }
+
+ErrorText lineError(const char* title, std::int32_t disNo) { return {title, {"for distribution:" + Str(disNo)}}; }
+
+void checkReadKey(const DisLine& line) {
+  if (line.transNo == 0) kv::MsgBox("Error: DISSQLRead with LDisTransNo = 0");
+  if (line.lineNo == 0) kv::MsgBox("Error: DISSQLRead with IDisLineNo = 0");
+}
+
+}  // namespace
+
+std::string DISFieldName(std::int16_t field) {
+  static constexpr std::array<const char*, 10> names = {"Entity_No",  "Dis_No", "Yr",     "Trans_No",     "Line_No",
+                                                        "Account_No", "Memos",  "Amount", "Amt_Currency", "Dis_Ptr"};
+  if (field < 1 || field > 10) return TableSupport::InvalidFieldIndex(field, "DISFieldName$");
+  return names[static_cast<size_t>(field - 1)];
+}
+
+kv::SqlText DISKeyWhere(std::int16_t entity, std::int16_t year, std::int32_t transNo, std::int16_t lineNo) {
+  return DISFieldName(1) + " = " + Plain(entity) + " AND " + DISFieldName(3) + " = " + Plain(year) +
+         " AND " + DISFieldName(4) + " = " + Plain(transNo) + " AND " + DISFieldName(5) + " = " +
+         Plain(lineNo);
+}
+
+void DISOpenRead() { QueryRunner::OpenTableRead(Table, state().rs); }
+void DISCloseRead() { QueryRunner::CloseTableByName(Table, state().rs); }
+void DISOpenWrite() { QueryRunner::OpenTableByName(Table, state().rs); }
+void DISCloseWrite() { QueryRunner::CloseTableByName(Table, state().rs); }
+
+bool DISSQLRead(DisLine& line) { return DISSQLReadwithYear(LedgerConnection::CurrentYear(), line); }
+
+bool DISSQLReadwithYear(std::int16_t year, DisLine& line) {
+  checkReadKey(line);
+  if (line.lineNo > MaxLines) kv::MsgBox("Error: DISSQLRead with IDisLineNo >" + Str(MaxLines));
+  auto& rs = state().rs;
+  DISOpenRead();
+  std::int32_t errorNumber = 0;
+  QueryRunner::SQLOpenQuery("SELECT * " + std::string(" FROM ") + Table + " WHERE " +
+                               DISKeyWhere(entity(), year, line.transNo, line.lineNo),
+                           rs, errorNumber);
+  bool found = false;
+  try {
+    if (!TableSupport::StatementRan(rs)) throw kv::RuntimeError(errorNumber != 0 ? errorNumber : 3704);
+    line.account = SQLFieldLong(DISFieldName(6), rs);
+    line.memo = kv::Trim(SQLFieldText(DISFieldName(7), rs));
+    line.amount = TableSupport::CentsFromDb(SQLFieldDouble(DISFieldName(8), rs));
+    line.next = SQLFieldLong(DISFieldName(10), rs);
+    found = rs->RecordCount() > 0;
+  } catch (...) {
+    DISCloseRead();
+    throw;
+  }
+  if (!found)
+    MessageBoxes::AlertContinueMessages("No " + std::string(Table) + " record found for Trans#=" + Str(line.transNo) +
+                                           " line#=" + Str(line.lineNo),
+                                       state().suppressNotFound);
+  checkReadKey(line);
+  DISCloseRead();
+  return found;
+}
+
+TableSupport::Presence DISRecPresence(std::int16_t year, std::int32_t disNo, std::int32_t transNo, std::int16_t lineNo) {
+  return TableSupport::RecordPresence(
+      Table, state().rs,
+      "SELECT " + DISFieldName(4) + " FROM " + Table + " WHERE " + DISKeyWhere(entity(), year, transNo, lineNo),
+      lineError("SQL Record Exist Error", disNo));
+}
+
+bool DISRecExist(std::int16_t year, std::int32_t disNo, std::int32_t transNo, std::int16_t lineNo) {
+  return DISRecPresence(year, disNo, transNo, lineNo) != TableSupport::Presence::Absent;
+}
+
+bool DISSQLWrite(const DisLine& line) { return DISSQLWritewithYear(LedgerConnection::CurrentYear(), line); }
+
+namespace {
+
+// Each finding is shown; the write goes on.
+void checkWrite(std::int16_t year, const DisLine& line) {
+  if (year < 1)
+    kv::MsgBox("Invalid ITrnYear=" + Str(year) + " in DISSQLWritewithYear for Dis#" + Str(line.disNo));
+  if (line.transNo == 0) kv::MsgBox("Error: DISSQLWrite with LDisTransNo = 0");
+  if (line.lineNo == 0) kv::MsgBox("Error: DISSQLWrite with IDisLineNo = 0");
+  if (line.lineNo > MaxLines) kv::MsgBox("Error: DISSQLWrite with IDisLineNo >" + Str(MaxLines));
+  const std::string memo = kv::Trim(line.memo);
+  if (!memo.empty() && line.disNo > 0) kv::MsgBox("Error: DISSQLWrite with Dis with a memo:" + memo);
+}
+
+std::string columnList() {
+  std::string columns;
+  for (std::int16_t f = 1; f <= 10; ++f) columns.append(f > 1 ? "," : "").append(DISFieldName(f));
+  return columns;
+}
+
+kv::SqlText valuesOf(std::int16_t year, const DisLine& line) {
+  return "(" + SQLIntLiteral(entity()) + ", " + SQLLongLiteral(line.disNo) + ", " + SQLIntLiteral(year) + ", " +
+         SQLLongLiteral(line.transNo) + ", " + SQLIntLiteral(line.lineNo) + ", " + SQLLongLiteral(line.account) +
+         ", " + SQLQuote(kv::Trim(line.memo)) + ", " + SQLDoubleLiteral(line.amount / 100.0) + ", " + SQLQuote("$") +
+         ", " + SQLLongLiteral(line.next) + ")";
+}
+
+}  // namespace
+
+bool DISSQLWritewithYear(std::int16_t year, const DisLine& line) {
+  checkWrite(year, line);
+  switch (DISRecPresence(year, line.disNo, line.transNo, line.lineNo)) {
+    case TableSupport::Presence::Present: return DISSQLUpdate(year, line);
+    case TableSupport::Presence::Absent: return DISSQLInsert(year, line);
+    case TableSupport::Presence::Unknown: return false;
+  }
+  return false;
+}
+
+bool DISSQLInsert(std::int16_t year, const DisLine& line) {
+  return TableSupport::RunWrite(Table, state().rs,
+                               "INSERT INTO " + std::string(Table) + "(" + columnList() + ")" + " VALUES " +
+                                   valuesOf(year, line),
+                               TableSupport::WriteKind::Insert, lineError("SQL Add Error", line.disNo));
+}
+
+bool DISSQLWriteLines(std::int16_t year, const std::vector<DisLine>& lines) {
+  if (lines.empty()) return true;
+  kv::SqlText values;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    checkWrite(year, lines[i]);
+    values += (i > 0 ? ", " : "") + valuesOf(year, lines[i]);
+  }
+  // The row takes the place of one with its key: REPLACE says so on both engines.
+  return TableSupport::RunWrite(Table, state().rs,
+                               "REPLACE INTO " + std::string(Table) + "(" + columnList() + ")" + " VALUES " + values,
+                               TableSupport::WriteKind::Insert, lineError("SQL Add Error", lines.front().disNo));
+}
+
+bool DISSQLUpdate(std::int16_t year, const DisLine& line) {
+  using TableSupport::AssignNumber;
+  const kv::SqlText sets =
+      AssignNumber(DISFieldName(1), std::int64_t{entity()}) + ", " + AssignNumber(DISFieldName(2), std::int64_t{line.disNo}) +
+      ", " + AssignNumber(DISFieldName(3), std::int64_t{year}) + ", " +
+      AssignNumber(DISFieldName(4), std::int64_t{line.transNo}) + ", " +
+      AssignNumber(DISFieldName(5), std::int64_t{line.lineNo}) + ", " +
+      AssignNumber(DISFieldName(6), std::int64_t{line.account}) + ", " + SQLAssign(DISFieldName(7), kv::Trim(line.memo)) +
+      ", " + AssignNumber(DISFieldName(8), line.amount / 100.0) + ", " + SQLAssign(DISFieldName(9), "$") + ", " +
+      AssignNumber(DISFieldName(10), std::int64_t{line.next});
+  return TableSupport::RunWrite(Table, state().rs,
+                               "UPDATE " + std::string(Table) + " SET " + sets + " WHERE " +
+                                   DISKeyWhere(entity(), year, line.transNo, line.lineNo),
+                               TableSupport::WriteKind::Update, lineError("SQL Update Error", line.disNo));
+}
+
+std::int32_t DISCountForAct(std::int32_t account) {
+  auto& rs = state().rs;
+  DISOpenRead();
+  std::int32_t errorNumber = 0;
+  QueryRunner::SQLOpenQuery("SELECT " + DISFieldName(2) + " FROM " + Table + " WHERE " + DISFieldName(1) + " = " +
+                               Plain(entity()) + " AND " + DISFieldName(6) + " = " + Plain(account),
+                           rs, errorNumber);
+  long count = 0;
+  if (TableSupport::StatementRan(rs)) {
+    const ErrorText error{"SQL DIS Count for Act Error",
+                          {"for DIS for Entity No:" + Str(entity()), "for Account No:" + Str(account)}};
+    kv::RunStep("count", [&] { count = rs->RecordCount(); },
+                TableSupport::ErrorAsk(error));
+  }
+  DISCloseRead();
+  return static_cast<std::int32_t>(count);
+}
+
+void reset() { state() = State{}; }
+
+}  // namespace DistributionsTable

@@ -1,0 +1,88 @@
+// The Entity table module (tag USR): reads the current entity's row into program-wide settings
+// at start-up and writes single columns back (the default accounts and the user amounts).
+// Fills the run's EntitySettings, UserAmounts and four scalars (Session). Never inserts or
+// deletes a row.
+//
+// The entity password is the host's: it is read, normalised and handed to the start-up, and
+// never logged, shown or exported by this program.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "base/Session.h"
+#include "platform/db/SqlText.h"
+
+namespace EntityTable {
+
+// The settings arrays are the run's (Session); a read fills them.
+using Settings = Session::Settings;
+using UserAmountArray = Session::UserAmountArray;
+
+// The entity fields handed to the start-up, in the order the row is read.
+struct EntityRecord {
+  std::string Entity_Name;
+  std::int16_t Entity_Type = 0;
+  std::string Calendar;
+  std::string MNT;
+  std::int16_t Last_Accessed = 0;  // packed date
+  std::int16_t Active_Month = 0;
+  std::string Entity_Password;  // the host's packed form; never logged or shown
+  std::string First_Name;
+  std::string Spouse;
+  std::string Last_Name;
+  std::int16_t Start_Month = 0;
+  std::int16_t End_Month = 0;
+  std::int16_t Output_Mode = 0;
+  std::int16_t Logon = 0;
+  std::string Data_Version;
+  std::string Time_Log;
+  std::string Operator;
+  std::string Prepared_By;
+  std::int16_t Status = 0;
+  std::int16_t Last_Year_Accessed = 0;
+};
+
+// Column of field 1..20, 31..78; any other number shows "invalid Index" and gives "".
+std::string USRFieldName(std::int16_t field);
+// Entity_No = n
+kv::SqlText USRKeyWhere(std::int16_t entity);
+
+void USROpenRead();
+void USRCloseRead();
+void USROpen();
+void USRClose();
+
+// Reads the entity's row. With readOptions 0 the settings array is left untouched. Errors of its
+// own steps (a missing column, an integer that does not fit 16 bits) reach the caller.
+void USRSQLRead(std::int16_t entity, EntityRecord& record, Settings& settings, UserAmountArray& amounts,
+                std::int16_t readOptions);
+
+// Entity_Name, or "" when the row does not exist.
+std::string GetEntityName(std::int16_t entity);
+// Year_List of the entity, from the current database or from the named one. A database name
+// other than the configured database must be made of letters, digits, "_", "." and "-";
+// another is refused with a message and gives "".
+void GetEntityYearList(std::int16_t entity, std::string& yearList, const std::string& database);
+
+// A password of nothing but "?" (or none) becomes the packed form of eight underscores.
+void NormalizeEntityPassword(std::string& password);
+// The host's packing of 8 characters (one byte each); raises 5 for another length or a
+// character that would pack outside the byte range.
+std::string PackPassword(const std::string& text);
+// -12..12 stay; above 12 gives -1, below -12 gives 0.
+std::int16_t NormalizeClosedMonth(std::int16_t closedMonth);
+
+// Writes one integer column (callers pass fields 38 to 42, the default accounts). True when the
+// entity's row took it; a failed statement, or no such row ("Row cannot be located for
+// updating"), is a failed write.
+[[nodiscard]] bool USRUpdateField(std::int16_t entity, std::int16_t field, std::int16_t value);
+// Writes User_Amt0..User_Amt10 unchanged, as USRUpdateField; another index shows
+// "Invalid UserAmt index:" and writes nothing (false).
+[[nodiscard]] bool USRUpdateUserAmt(std::int16_t entity, std::int16_t index, double amount);
+
+// All settings, amounts and scalars back to 0, the module recordset closed (test fixtures).
+void reset();
+
+}  // namespace EntityTable

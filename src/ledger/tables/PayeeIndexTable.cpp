@@ -1,0 +1,74 @@
+#include "ledger/tables/PayeeIndexTable.h"
+
+namespace PayeeIndexTable {
+namespace {
+
+struct State {
+  OrderedIndex::IndexArray index;
+  QueryRunner::RecordsetVar rs;
+  bool suppress = false;
+};
+
+State& state() {
+  static State s;
+  return s;
+}
+
+const OrderedIndex::EntryIndex& index() {
+  static const OrderedIndex::EntryIndex x{.table = Table,
+                                         .tag = "PAYIDX",
+                                         .entryColumn = "Pay_No",
+                                         .indexWords = "Payee index",
+                                         .movedText = "Payee has been moved in the Payee index.",
+                                         .reselectText = "Reselect payee and try move again.",
+                                         .outOfOrder = "PAY Idx out of order at ",
+                                         .forWord = " for Pay#:",
+                                         .eofText = "EOF before # of PAY index records",
+                                         .traceEof = false,
+                                         .rs = &state().rs,
+                                         .suppress = &state().suppress};
+  return x;
+}
+
+}  // namespace
+
+OrderedIndex::IndexArray& PayeeIndex() { return state().index; }
+
+std::string PAYIDXFieldName(std::int16_t field) { return OrderedIndex::EntryFieldName(index(), field); }
+
+kv::SqlText PAYIDXKeyWhere(std::int16_t e, std::int32_t indexNo) { return OrderedIndex::EntryKeyWhere(index(), e, indexNo); }
+
+void PAYIDXOpenRead() { OrderedIndex::EntryOpenRead(index()); }
+void PAYIDXCloseRead() { OrderedIndex::EntryCloseRead(index()); }
+
+void PAYIDXReadAll(OrderedIndex::IndexArray& array) { OrderedIndex::EntryReadAll(index(), array); }
+
+void PAYIDXSQLRead(std::int32_t indexNo, std::int32_t& payee) { payee = OrderedIndex::EntrySQLRead(index(), indexNo); }
+
+std::int32_t PAYIDXCount() { return OrderedIndex::EntrySQLRead(index(), 0); }
+
+std::int32_t PAYIDXIndexOfPayee(std::int32_t payee) { return OrderedIndex::EntryIndexOf(index(), payee); }
+
+bool PAYIDXAddPayee(std::int32_t position, std::int32_t payee) { return OrderedIndex::EntryAdd(index(), position, payee); }
+
+bool PAYIDXRemovePayee(std::int32_t payee) { return OrderedIndex::EntryRemove(index(), payee); }
+
+bool PAYIDXMovePayee(std::int32_t oldPosition, std::int32_t newPosition, std::int32_t payee, std::int16_t& moved) {
+  return MovePayeeInIndex(newPosition, payee, oldPosition, moved);
+}
+
+bool InsertPayeeInIndex(std::int32_t position, std::int32_t payee, std::int16_t step) {
+  return OrderedIndex::EntryInsertInIndex(index(), position, payee, step);
+}
+
+bool RemovePayeeFromIndex(std::int32_t payee, std::int16_t step) {
+  return OrderedIndex::EntryRemoveFromIndex(index(), payee, step);
+}
+
+bool MovePayeeInIndex(std::int32_t newPosition, std::int32_t payee, std::int32_t oldPosition, std::int16_t& moved) {
+  return OrderedIndex::EntryMoveInIndex(index(), newPosition, payee, oldPosition, moved);
+}
+
+void reset() { state() = State{}; }
+
+}  // namespace PayeeIndexTable

@@ -1,0 +1,317 @@
+#include "ledger/tables/PayeesTable.h"
+
+#include <functional>
+
+#include "base/Session.h"
+#include "base/TextEdits.h"
+#include "ledger/LedgerConnection.h"
+#include "ledger/SqlValues.h"
+#include "ledger/TableSupport.h"
+#include "platform/forms/Backend.h"
+#include "platform/runtime/Text.h"
+#include "platform/runtime/Values.h"
+
+namespace PayeesTable {
+namespace {
+
+using QueryRunner::RecordsetVar;
+using TableSupport::CrLf;
+using TableSupport::Plain;
+using TableSupport::Str;
+
+constexpr const char* Table = "Payee";
+
+RecordsetVar& rs() {
+  static RecordsetVar recordset;
+  return recordset;
+}
+
+std::string column(int field) { return PAYFieldName(static_cast<std::int16_t>(field)); }
+std::int16_t entityNo() { return LedgerConnection::CurrentEntityNo(); }
+
+std::string text(RecordsetVar& r, int field) { return SqlValues::SQLFieldText(column(field), r); }
+std::int32_t int32(RecordsetVar& r, int field) { return SqlValues::SQLFieldLong(column(field), r); }
+std::int16_t int16(RecordsetVar& r, int field) { return kv::CInt(static_cast<double>(int32(r, field))); }
+
+std::string plainText(std::int64_t n) { return kv::GeneralNumber(n); }
+
+// Closes the module recordset when a procedure without a handler of its own leaves through an
+// error, so the next open of the table is not skipped as "already open".
+struct CloseOnError {
+  ~CloseOnError() {
+    if (std::uncaught_exceptions() > 0) PAYCloseRead();
+  }
+};
+
+// The lines go with the row only when they are this payee's: lines of another payee, or lines
+// never loaded for it, would overwrite its stored lines. True when the lines are stored (or
+// were not to be written); an error of the write's own steps shows the payee's box.
+bool writeLines(PayeeRecord& r, const char* phrase) {
+  if (!r.Lines.belongTo(r.PayNo)) return true;
+  bool written = false;
+  kv::RunStep(
+      "lines", [&] { written = AutoEntryLinesTable::PAYAESQLWrite(r.PayNo, r.Lines); },
+      TableSupport::ErrorAsk({phrase, {"for payee:" + Str(r.PayNo)}}));
+  if (!written) return false;
+  r.Lines.owner = AutoEntryLinesTable::AutoEntryLines::Owner::Payee;
+  r.Lines.ownerPayee = r.PayNo;
+  return true;
+}
+
+// The row's statement between the write-open and the write-close, then its lines.
+bool writeRow(PayeeRecord& r, const kv::SqlText& statement, TableSupport::WriteKind kind, const char* phrase) {
+  return TableSupport::RunWrite(Table, rs(), statement, kind, {phrase, {"for payee:" + Str(r.PayNo)}}) &&
+         writeLines(r, phrase);
+}
+
+// Fills both arrays from the current entity's or every entity's payees of a statement; the
+// first array's element 0 gets the count. The arrays grow to 0..n when the first is shorter.
+template <class First>
+void readPairs(const kv::SqlText& statement, std::vector<First>& first, std::vector<std::int32_t>& payees,
+               int firstField, const std::string& recordLine) {
+  long n = 0;
+  std::int32_t error = 0;
+  kv::RunSteps(
+      {{"open", [] { PAYOpenRead(); }},
+       {"query", [&] { QueryRunner::SQLOpenQuery(statement, rs(), error); }},
+       {"count", [&] { n = TableSupport::RowCount(rs()); }},
+       {"size",
+        [&] {
+          if (static_cast<long>(first.size()) - 1 < n) {
+            first.assign(static_cast<size_t>(n + 1), First{});
+            payees.assign(static_cast<size_t>(n + 1), 0);
+          }
+          if (static_cast<long>(payees.size()) - 1 < n) payees.resize(static_cast<size_t>(n + 1), 0);
+          first[0] = static_cast<First>(n);
+        }},
+       {"rows",
+        [&] {
+          for (long i = 1; i <= n; ++i) {
+            const auto k = static_cast<size_t>(i);
+            payees[k] = int32(rs(), 2);
+            first[k] = static_cast<First>(int32(rs(), firstField));
+            rs()->MoveNext();
+            if (i < n && rs()->Eof()) {
+              kv::MsgBox("EOF before # of Pay address records" + Str(i) + Str(n));
+              break;
+            }
+          }
+        }}},
+      TableSupport::ErrorAsk({"SQL Read Error", {recordLine}}));
+  PAYCloseRead();
+}
+
+}  // namespace
+
+std::string PAYFieldName(std::int16_t field) {
+  static constexpr const char* names[] = {"",           "Pay_Name",   "Pay_No",     "Pay_For",   "Entity_No",
+                                          "Address_No", "Start_Date", "Delete_Date", "Set_No",   "Due_Date",
+                                          "PayeePayor", "How_Often",  "How_OftenNo", "MD"};
+  if (field >= 1 && field <= 13) return names[field];
+  return TableSupport::InvalidFieldIndex(field, "PAYFieldName$");
+}
+
+kv::SqlText PAYKeyWhere(std::int16_t entity, std::int32_t payee) {
+  return column(4) + " = " + Plain(entity) + " AND " + column(2) + " = " + Plain(payee);
+}
+
+void PAYOpenRead() { QueryRunner::OpenTableRead(Table, rs()); }
+void PAYCloseRead() { QueryRunner::CloseTableByName(Table, rs()); }
+void PAYOpen() { QueryRunner::OpenTableByName(Table, rs()); }
+void PAYClose() { QueryRunner::CloseTableByName(Table, rs()); }
+
+void PAYSQLRead(PayeeRecord& r) {
+  CloseOnError closer;
+  PAYOpenRead();
+  std::int32_t error = 0;
+  QueryRunner::SQLOpenQuery("SELECT * " + std::string(" FROM ") + Table + " WHERE " + PAYKeyWhere(entityNo(), r.PayNo),
+                           rs(), error);
+  r.Name = text(rs(), 1);
+  r.For = text(rs(), 3);
+  r.PayeePayor = int16(rs(), 10);
+  r.HowOften = int16(rs(), 11);
+  r.Work2 = -1;
+  r.HowOftenNo = int16(rs(), 12);
+  r.DueDate = SqlValues::SQLFieldDateNo(column(9), rs());
+  r.SetNo = int16(rs(), 8);
+  r.Work1 = 0;
+  r.MD = int16(rs(), 13);
+  if (r.LoadEntries != 0) {
+    AutoEntryLinesTable::PAYAESQLRead(r.PayNo, r.Lines);
+    if (r.MD == 1) r.Lines.Account[0] = Session::EntityJournal();
+  } else if (!(r.Lines.owner == AutoEntryLinesTable::AutoEntryLines::Owner::Payee && r.Lines.ownerPayee == r.PayNo)) {
+    r.Lines.owner = AutoEntryLinesTable::AutoEntryLines::Owner::NotLoaded;
+  }
+  PAYCloseRead();
+}
+
+bool PAYSQLWrite(PayeeRecord& r) {
+  QueryRunner::DataChangedFlag() = 1;
+  switch (PAYRecPresence(r.PayNo)) {
+    case TableSupport::Presence::Present: return PAYSQLUpdate(r);
+    case TableSupport::Presence::Absent: return PAYSQLInsert(r);
+    case TableSupport::Presence::Unknown: return false;
+  }
+  return false;
+}
+
+TableSupport::Presence PAYRecPresence(std::int32_t payee) {
+  CloseOnError closer;
+  PAYOpenRead();
+  std::int32_t error = 0;
+  QueryRunner::SQLOpenQuery("SELECT " + column(2) + " FROM " + Table + " WHERE " + PAYKeyWhere(entityNo(), payee), rs(),
+                           error);
+  const TableSupport::Presence presence = TableSupport::RowPresence(rs());
+  PAYCloseRead();
+  return presence;
+}
+
+bool PAYRecExist(std::int32_t payee) { return PAYRecPresence(payee) != TableSupport::Presence::Absent; }
+
+bool PAYSQLInsert(PayeeRecord& r) {
+  using namespace SqlValues;
+  const auto cleaned = [](const std::string& t) { return kv::Trim(TextEdits::NullsToSpaces(t)); };
+  return writeRow(r,
+                  "INSERT INTO " + std::string(Table) + "(" + column(4) + "," + column(2) + "," + column(1) + "," +
+                      column(3) + "," + column(10) + "," + column(11) + "," + column(12) + "," + column(9) + "," +
+                      column(8) + "," + column(13) + ") VALUES(" + SQLIntLiteral(entityNo()) + ", " +
+                      SQLLongLiteral(r.PayNo) + ", " + SQLQuote(cleaned(r.Name)) + ", " + SQLQuote(cleaned(r.For)) +
+                      ", " + SQLIntLiteral(r.PayeePayor) + ", " + SQLIntLiteral(r.HowOften) + ", " +
+                      SQLIntLiteral(r.HowOftenNo) + ", " + SQLQuote(SQLDayNoText(r.DueDate)) + ", " +
+                      SQLIntLiteral(r.SetNo) + ", " + SQLIntLiteral(r.MD) + ")",
+                  TableSupport::WriteKind::Insert, "SQL Add Error");
+}
+
+bool PAYSQLUpdate(PayeeRecord& r) {
+  using SqlValues::SQLAssign;
+  return writeRow(
+      r,
+      "UPDATE " + std::string(Table) + " SET " + SQLAssign(column(4), plainText(entityNo())) + ", " +
+          SQLAssign(column(2), plainText(r.PayNo)) + ", " + SQLAssign(column(1), kv::Trim(r.Name)) + ", " +
+          SQLAssign(column(3), kv::Trim(r.For)) + ", " + SQLAssign(column(10), plainText(r.PayeePayor)) + ", " +
+          SQLAssign(column(11), plainText(r.HowOften)) + ", " + SQLAssign(column(12), plainText(r.HowOftenNo)) + ", " +
+          SQLAssign(column(9), SqlValues::SQLDayNoText(r.DueDate)) + ", " + SQLAssign(column(8), plainText(r.SetNo)) +
+          ", " + SQLAssign(column(13), plainText(r.MD)) + " WHERE " + PAYKeyWhere(entityNo(), r.PayNo),
+      TableSupport::WriteKind::Update, "SQL Update Error");
+}
+
+bool PAYUpdateAddress(std::int32_t payee, std::int32_t address) {
+  return TableSupport::RunWrite(Table, rs(),
+                               "UPDATE " + std::string(Table) + " SET " +
+                                   SqlValues::SQLAssign(column(5), plainText(address)) + " WHERE " +
+                                   PAYKeyWhere(entityNo(), payee),
+                               TableSupport::WriteKind::Update,
+                               {"SQL Update Error", {"for payee:" + Str(payee) + " for Address:" + Str(address)}});
+}
+
+void PAYReadAllAddresses(std::vector<std::int32_t>& addresses, std::vector<std::int32_t>& payees) {
+  readPairs("SELECT * FROM " + std::string(Table) + " WHERE " + column(5) + " > 0 AND " + column(4) + " = " +
+                Plain(entityNo()),
+            addresses, payees, 5, "for all payees for  all Addresses");
+}
+
+std::int32_t PAYCountForAddress(std::int32_t address) {
+  long count = 0;
+  std::int32_t error = 0;
+  kv::RunSteps({{"open", [] { PAYOpenRead(); }},
+                {"query",
+                 [&] {
+                   QueryRunner::SQLOpenQuery("SELECT " + column(5) + " FROM " + Table + " WHERE " + column(5) + " = " +
+                                                Plain(address),
+                                            rs(), error);
+                 }},
+                {"count", [&] { count = TableSupport::RowCount(rs()); }}},
+               TableSupport::ErrorAsk({"SQL Read Error", {"for all payees used for Address:" + Str(address)}}));
+  PAYCloseRead();
+  return static_cast<std::int32_t>(count);
+}
+
+void PAYListUsingAddress(std::int32_t address, std::vector<std::int16_t>& entities,
+                         std::vector<std::int32_t>& payees) {
+  readPairs("SELECT * FROM " + std::string(Table) + " WHERE " + column(5) + " = " + Plain(address), entities, payees, 4,
+            "for all payees for Address No" + Str(address));
+}
+
+void PAYReadNameAndFor(std::int32_t payee, std::int16_t entity, std::string& name, std::string& forText) {
+  CloseOnError closer;
+  PAYOpenRead();
+  std::int32_t error = 0;
+  QueryRunner::SQLOpenQuery("SELECT * " + std::string(" FROM ") + Table + " WHERE " + PAYKeyWhere(entity, payee), rs(),
+                           error);
+  name = text(rs(), 1);
+  forText = text(rs(), 3);
+  PAYCloseRead();
+}
+
+std::int32_t MAXPAYNo() {
+  std::int32_t maximum = 0;
+  std::int32_t error = 0;
+  bool hasValue = false;
+  kv::RunSteps({{"open", [] { PAYOpenRead(); }},
+                {"query",
+                 [&] {
+                   QueryRunner::SQLOpenQuery("SELECT MAX(" + column(2) + ") " + " FROM " + Table + " WHERE " +
+                                                column(4) + " = " + Plain(entityNo()),
+                                            rs(), error);
+                 }},
+                {"null test", [&] { hasValue = TableSupport::RowCount(rs()) > 0 && !rs()->Fields(0).isNull(); }},
+                {"value",
+                 [&] {
+                   if (hasValue) maximum = kv::CLng(kv::Val(rs()->Fields(0).Text()));
+                 }}},
+               TableSupport::ErrorAsk({"SQL MAXPAYNo Error", {"for PAY for Entity No:" + Str(entityNo()),
+                                                             "for Year:" + Str(LedgerConnection::CurrentYear())}}));
+  PAYCloseRead();
+  return maximum;
+}
+
+void PAYReadRange(RecordsetVar& range, std::int16_t& found) {
+  std::int32_t error = 0;
+  std::int16_t result = found;
+  const bool done = kv::RunSteps(
+      {{"open", [&] { QueryRunner::OpenTableReadOnly(Table, range); }},
+       {"query",
+        [&] {
+          QueryRunner::SQLOpenQuery("SELECT * " + std::string(" FROM ") + Table + " WHERE " + column(4) + " = " +
+                                       Plain(entityNo()) + " ORDER BY " + column(2),
+                                   range, error);
+        }},
+       {"count", [&] { result = TableSupport::RowCount(range) > 0 ? -1 : 0; }}},
+      TableSupport::ErrorAsk({"SQL Payee Range Exist Error", {}}));
+  if (done) found = result;
+}
+
+void PAYReadNext(RecordsetVar& range, PayeeRecord& r, std::int16_t& more) {
+  if (!range || !range->isOpen() || range->Eof()) {
+    more = 0;
+    return;
+  }
+  more = -1;
+  r.PayNo = int32(range, 2);
+  r.Name = text(range, 1);
+  r.For = text(range, 3);
+  r.PayeePayor = int16(range, 10);
+  r.HowOften = int16(range, 11);
+  r.HowOftenNo = int16(range, 12);
+  r.DueDate = SqlValues::SQLFieldDateNo(column(9), range);
+  r.SetNo = int16(range, 8);
+  r.MD = int16(range, 13);
+  range->MoveNext();
+}
+
+void PAYCloseRecordset(RecordsetVar& range) { QueryRunner::CloseTableByName(Table, range); }
+
+void PAYReserveNextNo(std::int32_t& payee, const std::string& name, const std::string& forText) {
+  TableSupport::ReserveProposedNo({.table = Table,
+                               .keyColumn = column(2),
+                               .noun = "payee",
+                               .recordLine = "for payee:",
+                               .names = {{column(1), name}, {column(3), forText}},
+                               .presence = PAYRecPresence,
+                               .maximum = MAXPAYNo},
+                              payee);
+}
+
+void reset() { rs().reset(); }
+
+}  // namespace PayeesTable

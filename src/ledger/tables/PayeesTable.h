@@ -1,0 +1,90 @@
+// The Payee table module (tag PAY): one row per payee or payor of an entity, with its periodic
+// data and its link to a shared address. Reads and writes a payee with its automatic-entry
+// lines (through AutoEntryLinesTable), lists payees for the pick list and for addresses, and reserves
+// new payee numbers. Knows nothing of windows.
+//
+// New payee numbers are reserved in a database transaction by the shared reservation of
+// TableSupport: the proposed number when free, else MAX+1 stepping past numbers in use.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "ledger/QueryRunner.h"
+#include "ledger/TableSupport.h"
+#include "ledger/tables/AutoEntryLinesTable.h"
+#include "platform/db/SqlText.h"
+
+namespace PayeesTable {
+
+// A payee as the payee windows take it, field by field.
+struct PayeeRecord {
+  std::int32_t PayNo = 0;
+  std::string Name;   // Pay_Name
+  std::string For;    // Pay_For, shown after "/"
+  std::int16_t PayeePayor = 0;  // 1 payee, 2 payor, 3 both
+  std::int16_t MD = 0;          // 1: line 0's account is the entity's journal when lines are loaded
+  std::int16_t HowOften = 0;
+  std::int16_t Work1 = 0;       // not stored; a read sets it to 0
+  std::int16_t Work2 = 0;       // not stored; a read sets it to -1
+  std::int16_t HowOftenNo = 0;
+  std::int16_t DueDate = 0;     // packed date, 0 = none
+  std::int16_t SetNo = 0;
+  std::int16_t Spare = 0;       // not stored
+  std::int16_t LoadEntries = 0; // in: a read loads the automatic-entry lines when not 0
+  AutoEntryLinesTable::AutoEntryLines Lines;
+};
+
+// Column of field 1..13; any other number shows "invalid Index" and gives "".
+std::string PAYFieldName(std::int16_t field);
+// Entity_No = e AND Pay_No = n
+kv::SqlText PAYKeyWhere(std::int16_t entity, std::int32_t payee);
+
+void PAYOpenRead();
+void PAYCloseRead();
+void PAYOpen();
+void PAYClose();
+
+// Reads payee r.PayNo of the current entity into r (PayNo itself unchanged). A missing row gives
+// empty texts and zero numbers. Without LoadEntries the lines are left as they are but are no
+// longer taken for this payee's unless they already were. Errors reach the caller.
+void PAYSQLRead(PayeeRecord& r);
+// Every write answers whether it reached the database: a statement that failed, an UPDATE that
+// matched no row (shown as "Row cannot be located for updating") or lines that were not stored
+// make a failed write.
+
+// Updates or inserts the row, then stores the lines when they are this payee's (or fresh); the
+// lines then belong to the payee. Nothing is written when the row's existence is unknown.
+[[nodiscard]] bool PAYSQLWrite(PayeeRecord& r);
+// Unknown when the test's query did not run. Errors of its own steps reach the caller.
+TableSupport::Presence PAYRecPresence(std::int32_t payee);
+// True when the row exists, and also when the test could not be made.
+bool PAYRecExist(std::int32_t payee);
+[[nodiscard]] bool PAYSQLInsert(PayeeRecord& r);
+[[nodiscard]] bool PAYSQLUpdate(PayeeRecord& r);
+[[nodiscard]] bool PAYUpdateAddress(std::int32_t payee, std::int32_t address);
+
+// Element 0 of `addresses` gets the count n; elements 1..n the address and payee numbers of the
+// current entity's payees that have an address. Both grow to 0..n when shorter.
+void PAYReadAllAddresses(std::vector<std::int32_t>& addresses, std::vector<std::int32_t>& payees);
+// Payees of any entity that use the address.
+std::int32_t PAYCountForAddress(std::int32_t address);
+void PAYListUsingAddress(std::int32_t address, std::vector<std::int16_t>& entities, std::vector<std::int32_t>& payees);
+void PAYReadNameAndFor(std::int32_t payee, std::int16_t entity, std::string& name, std::string& forText);
+std::int32_t MAXPAYNo();
+
+// The pick list's range over the current entity's payees, by number, on the caller's recordset.
+void PAYReadRange(QueryRunner::RecordsetVar& rs, std::int16_t& found);
+// more: -1 with the row unpacked into r (PayNo included), 0 at the end.
+void PAYReadNext(QueryRunner::RecordsetVar& rs, PayeeRecord& r, std::int16_t& more);
+void PAYCloseRecordset(QueryRunner::RecordsetVar& rs);
+
+// Reserves a payee row (key, name and for text) for the current entity: the proposed number
+// when free, else MAX+1 stepping past numbers in use. payee is 0 when the user gave up.
+void PAYReserveNextNo(std::int32_t& payee, const std::string& name, const std::string& forText);
+
+// The module recordset closed (test fixtures).
+void reset();
+
+}  // namespace PayeesTable

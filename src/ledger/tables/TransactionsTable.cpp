@@ -1,0 +1,304 @@
+#include "ledger/tables/TransactionsTable.h"
+
+#include <array>
+
+#include "ledger/LedgerConnection.h"
+#include "ledger/SqlValues.h"
+#include "ledger/tables/DistributionsTable.h"
+#include "platform/forms/Backend.h"
+#include "platform/runtime/Values.h"
+
+namespace TransactionsTable {
+namespace {
+
+using TableSupport::ErrorText;
+using TableSupport::Plain;
+using TableSupport::Str;
+using namespace SqlValues;
+
+constexpr const char* Table = "Transactions";
+
+QueryRunner::RecordsetVar& TRNRecordset() {
+  static QueryRunner::RecordsetVar rs;
+  return rs;
+}
+
+std::int16_t entity() { return LedgerConnection::CurrentEntityNo(); }
+
+ErrorText keyError(const char* title, std::int32_t transNo) { return {title, {"for transaction:" + Str(transNo)}}; }
+
+// A query that did not run leaves nothing to read: the caller hears of it as an error.
+void requireRan(const QueryRunner::RecordsetVar& rs, std::int32_t errorNumber) {
+  if (!TableSupport::StatementRan(rs)) throw kv::RuntimeError(errorNumber != 0 ? errorNumber : 3704);
+}
+
+// The transaction columns of the current row, with the module's conversions.
+void unpack(QueryRunner::RecordsetVar& rs, TrnRecord& rec) {
+  rec.journal = SQLFieldLong(TRNFieldName(5), rs);
+  rec.date = SQLFieldDateNo(TRNFieldName(8), rs);
+  rec.checkNo = SQLFieldLong(TRNFieldName(6), rs);
+  rec.payeeNo = SQLFieldLong(TRNFieldName(7), rs);
+  rec.month = kv::CInt(SQLFieldLong(TRNFieldName(4), rs));
+  const std::int32_t status = SQLFieldLong(TRNFieldName(9), rs);
+  rec.status = static_cast<std::int16_t>(status < 0 || status > 15 ? 2 : status);
+  rec.statusLetter = std::string(1, StatusLetters[static_cast<size_t>(rec.status)]);
+  rec.disNo = SQLFieldLong(TRNFieldName(13), rs);
+  if (rec.disNo == -32767) rec.disNo = 0;
+  rec.account = SQLFieldLong(TRNFieldName(12), rs);
+  rec.amount = TableSupport::CentsFromDb(SQLFieldDouble(TRNFieldName(10), rs));
+  rec.invMemoNo = SQLFieldLong(TRNFieldName(14), rs);
+}
+
+kv::SqlText entityYearWhere(std::int16_t entity, std::int16_t year) {
+  return TRNFieldName(1) + " = " + Plain(entity) + " AND " + TRNFieldName(3) + " = " + Plain(year);
+}
+
+std::optional<std::int32_t> maxTransNo() {
+  const std::int16_t year = LedgerConnection::CurrentYear();
+  return TableSupport::MaxNumber(
+      Table, TRNRecordset(),
+      "SELECT MAX(" + TRNFieldName(2) + ")" + " FROM " + Table + " WHERE " + entityYearWhere(entity(), year),
+      {"SQL MAXTRNNo Error", {"for TRN for Entity No:" + Str(entity()), "for Year:" + Str(year)}});
+}
+
+}  // namespace
+
+std::string TRNFieldName(std::int16_t field) {
+  static constexpr std::array<const char*, 14> names = {
+      "Entity_No", "Trans_No", "Yr",           "Mth",        "Journal_No", "Check_No", "Pay_No",
+      "Trans_Date", "Status",  "Amount",       "Amt_Currency", "Account_No", "Dis_No", "InvMemo_No"};
+  if (field < 1 || field > 14) return TableSupport::InvalidFieldIndex(field, "TRNFieldName$");
+  return names[static_cast<size_t>(field - 1)];
+}
+
+kv::SqlText TRNKeyWhere(std::int16_t entity, std::int16_t year, std::int32_t transNo) {
+  return entityYearWhere(entity, year) + " AND " + TRNFieldName(2) + " = " + Plain(transNo);
+}
+
+void TRNOpenRead() { QueryRunner::OpenTableRead(Table, TRNRecordset()); }
+void TRNCloseRead() { QueryRunner::CloseTableByName(Table, TRNRecordset()); }
+void TRNOpenWrite() { QueryRunner::OpenTableByName(Table, TRNRecordset()); }
+void TRNCloseWrite() { QueryRunner::CloseTableByName(Table, TRNRecordset()); }
+
+bool TRNSQLRead(std::int32_t transNo, TrnRecord& rec) {
+  return TRNSQLReadwithYear(LedgerConnection::CurrentYear(), transNo, rec);
+}
+
+bool TRNSQLReadwithYear(std::int16_t year, std::int32_t transNo, TrnRecord& rec) {
+  auto& rs = TRNRecordset();
+  TRNOpenRead();
+  std::int32_t errorNumber = 0;
+  QueryRunner::SQLOpenQuery("SELECT * " + std::string(" FROM ") + Table + " WHERE " + TRNKeyWhere(entity(), year, transNo),
+                           rs, errorNumber);
+  try {
+    requireRan(rs, errorNumber);
+    rec.transNo = transNo;
+    unpack(rs, rec);
+    const bool found = rs->RecordCount() > 0;
+    TRNCloseRead();
+    return found;
+  } catch (...) {
+    TRNCloseRead();
+    throw;
+  }
+}
+
+TableSupport::Presence TRNRecPresence(std::int16_t year, std::int32_t transNo) {
+  return TableSupport::RecordPresence(
+      Table, TRNRecordset(),
+      "SELECT " + TRNFieldName(2) + " FROM " + Table + " WHERE " + TRNKeyWhere(entity(), year, transNo),
+      keyError("SQL Record Exist Error", transNo));
+}
+
+bool TRNRecExist(std::int16_t year, std::int32_t transNo) {
+  return TRNRecPresence(year, transNo) != TableSupport::Presence::Absent;
+}
+
+bool TRNSQLWrite(const TrnRecord& rec) { return TRNSQLWritewithYear(LedgerConnection::CurrentYear(), rec); }
+
+bool TRNSQLWritewithYear(std::int16_t year, const TrnRecord& rec) {
+  switch (TRNRecPresence(year, rec.transNo)) {
+    case TableSupport::Presence::Present: return TRNSQLUpdate(year, rec);
+    case TableSupport::Presence::Absent: return TRNSQLInsert(year, rec);
+    case TableSupport::Presence::Unknown: return false;
+  }
+  return false;
+}
+
+bool TRNSQLInsert(std::int16_t year, const TrnRecord& rec) {
+  std::string columns;
+  for (std::int16_t f = 1; f <= 14; ++f) columns.append(f > 1 ? "," : "").append(TRNFieldName(f));
+  const kv::SqlText values = SQLIntLiteral(entity()) + ", " + SQLLongLiteral(rec.transNo) + ", " +
+                             SQLIntLiteral(year) + ", " + SQLIntLiteral(rec.month) + ", " +
+                             SQLLongLiteral(rec.journal) + ", " + SQLLongLiteral(rec.checkNo) + ", " +
+                             SQLLongLiteral(rec.payeeNo) + ", " + SQLQuote(SQLDayNoText(rec.date)) + ", " +
+                             SQLIntLiteral(rec.status) + ", " + SQLDoubleLiteral(rec.amount / 100.0) + ", " +
+                             SQLQuote("$") + ", " + SQLLongLiteral(rec.account) + ", " + SQLLongLiteral(rec.disNo) +
+                             ", " + SQLLongLiteral(rec.invMemoNo);
+  return TableSupport::RunWrite(Table, TRNRecordset(),
+                               "INSERT INTO " + std::string(Table) + "(" + columns + ")" + " VALUES (" + values + ")",
+                               TableSupport::WriteKind::Insert, keyError("SQL Add Error", rec.transNo));
+}
+
+bool TRNSQLUpdate(std::int16_t year, const TrnRecord& rec) {
+  using TableSupport::AssignNumber;
+  const kv::SqlText sets =
+      AssignNumber(TRNFieldName(4), std::int64_t{rec.month}) + ", " + AssignNumber(TRNFieldName(5), std::int64_t{rec.journal}) +
+      ", " + AssignNumber(TRNFieldName(6), std::int64_t{rec.checkNo}) + ", " +
+      AssignNumber(TRNFieldName(7), std::int64_t{rec.payeeNo}) + ", " + SQLAssign(TRNFieldName(8), SQLDayNoText(rec.date)) +
+      ", " + AssignNumber(TRNFieldName(9), std::int64_t{rec.status}) + ", " +
+      AssignNumber(TRNFieldName(10), rec.amount / 100.0) + ", " + SQLAssign(TRNFieldName(11), "$") + ", " +
+      AssignNumber(TRNFieldName(12), std::int64_t{rec.account}) + ", " + AssignNumber(TRNFieldName(13), std::int64_t{rec.disNo}) +
+      ", " + AssignNumber(TRNFieldName(14), std::int64_t{rec.invMemoNo});
+  return TableSupport::RunWrite(Table, TRNRecordset(),
+                               "UPDATE " + std::string(Table) + " SET " + sets + " WHERE " +
+                                   TRNKeyWhere(entity(), year, rec.transNo),
+                               TableSupport::WriteKind::Update, keyError("SQL Update Error", rec.transNo));
+}
+
+std::int32_t MAXTRNNo() { return maxTransNo().value_or(0); }
+
+std::int32_t TRNReserveNextNo(std::int16_t year, const TrnRecord* whole) {
+  // The highest number is taken in CurrentYear, existence in the year given; the one caller
+  // passes CurrentYear.
+  TableSupport::Reservation reservation{.table = Table,
+                                       .numberColumn = TRNFieldName(2),
+                                       .busyPhrase = "Database is currently busy. Trying to save new transaction. (",
+                                       .retryQuestion = "Retry saving transaction? ",
+                                       .title = "SQL Insert Error",
+                                       .closingPhrase = "for transaction:",
+                                       .max = maxTransNo,
+                                       .presence = [year](std::int32_t n) { return TRNRecPresence(year, n); },
+                                       .fill = {}};
+  if (whole) {
+    // The same values as TRNSQLInsert writes.
+    reservation.fill = [whole](kv::Recordset& row) {
+      row.Fields(TRNFieldName(4)) = kv::FieldValue(static_cast<int>(whole->month));
+      row.Fields(TRNFieldName(5)) = kv::FieldValue(static_cast<long long>(whole->journal));
+      row.Fields(TRNFieldName(6)) = kv::FieldValue(static_cast<long long>(whole->checkNo));
+      row.Fields(TRNFieldName(7)) = kv::FieldValue(static_cast<long long>(whole->payeeNo));
+      row.Fields(TRNFieldName(8)) = kv::FieldValue(SQLDayNoText(whole->date));
+      row.Fields(TRNFieldName(9)) = kv::FieldValue(static_cast<int>(whole->status));
+      row.Fields(TRNFieldName(10)) = kv::FieldValue(whole->amount / 100.0);
+      row.Fields(TRNFieldName(11)) = kv::FieldValue(std::string("$"));
+      row.Fields(TRNFieldName(12)) = kv::FieldValue(static_cast<long long>(whole->account));
+      row.Fields(TRNFieldName(13)) = kv::FieldValue(static_cast<long long>(whole->disNo));
+      row.Fields(TRNFieldName(14)) = kv::FieldValue(static_cast<long long>(whole->invMemoNo));
+    };
+  }
+  return TableSupport::ReserveNextNo(reservation, year);
+}
+
+// ---- Queries over many transactions --------------------------------------------------------------
+
+bool TRNSQLReadMonthRange(std::int16_t fromMonth, std::int16_t toMonth, std::int16_t year, std::int32_t journal,
+                          std::int32_t payee, std::int16_t sort1, std::int16_t sort2, QueryRunner::RecordsetVar& rs,
+                          bool& found) {
+  found = false;
+  QueryRunner::OpenTableReadOnly(Table, rs);
+  kv::SqlText sql = "SELECT " + std::string("* ") + "FROM " + Table + " t";
+  sql += " WHERE t." + TRNFieldName(1) + " = " + Plain(entity());
+  if (fromMonth > 0) sql += " AND t." + TRNFieldName(4) + " >= " + Plain(fromMonth);
+  if (toMonth > 0) sql += " AND t." + TRNFieldName(4) + " <= " + Plain(toMonth);
+  if (year > 0) sql += " AND t." + TRNFieldName(3) + " = " + Plain(year);
+  if (journal > 0) sql += " AND t." + TRNFieldName(5) + " = " + Plain(journal);
+  if (payee < 0) sql += " AND t." + TRNFieldName(7) + " < 0 ";
+  if (payee > 0) sql += " AND t." + TRNFieldName(7) + " = " + Plain(payee);
+  if (sort1 > 0 || sort2 > 0) {
+    sql += " ORDER BY ";
+    if (sort1 > 0) sql += "t." + TRNFieldName(sort1);
+    if (sort2 >= 1) sql += (sort1 > 0 ? ", t." : "t.") + TRNFieldName(sort2);
+  }
+  std::int32_t errorNumber = 0;
+  QueryRunner::SQLOpenQuery(sql, rs, errorNumber);
+  if (!TableSupport::StatementRan(rs)) return false;
+  const ErrorText error{"SQL Transaction Month Range Exist Error",
+                        {"for range:" + Str(fromMonth) + " to " + Str(toMonth)}};
+  const kv::StepOutcome step = kv::RunStep(
+      "count", [&] { found = rs->RecordCount() > 0; },
+      TableSupport::ErrorAsk(error));
+  return step == kv::StepOutcome::Done;
+}
+
+bool TRNReadMonthRange(std::int16_t fromMonth, std::int16_t toMonth, std::int32_t journal, std::int32_t payee,
+                       QueryRunner::RecordsetVar& rs, bool& found) {
+  return TRNSQLReadMonthRange(fromMonth, toMonth, LedgerConnection::CurrentYear(), journal, payee, 4, 2, rs, found);
+}
+
+bool TRNReadMonthRangeAll(std::int32_t journal, std::int32_t payee, QueryRunner::RecordsetVar& rs, bool& found) {
+  return TRNSQLReadMonthRange(0, 0, 0, journal, payee, 4, 2, rs, found);
+}
+
+void TRNSQLReadNextwithYear(QueryRunner::RecordsetVar& rs, std::int16_t& year, TrnRecord& rec, bool& found) {
+  if (!rs || !rs->isOpen() || rs->Eof()) {
+    found = false;
+    return;
+  }
+  found = true;
+  year = kv::CInt(SQLFieldLong(TRNFieldName(3), rs));
+  rec.transNo = SQLFieldLong(TRNFieldName(2), rs);
+  unpack(rs, rec);
+  rs->MoveNext();
+}
+
+void TRNSQLReadNext(QueryRunner::RecordsetVar& rs, TrnRecord& rec, bool& found) {
+  std::int16_t year = 0;
+  TRNSQLReadNextwithYear(rs, year, rec, found);
+}
+
+void TRNCloseRecordset(QueryRunner::RecordsetVar& rs) { QueryRunner::CloseTableByName(Table, rs); }
+
+std::int32_t GetNextTransNo(const TrnRecord* whole) {
+  std::int32_t number = 0;
+  for (;;) {
+    try {
+      number = TRNReserveNextNo(LedgerConnection::CurrentYear(), whole);
+      return number;
+    } catch (const kv::RuntimeError& e) {
+      if (LedgerConnection::SQLLogEnabled())
+        QueryRunner::SQLLog(0, "Error: " + Str(e.number()) + " " + e.description());
+      const kv::StepChoice choice = TableSupport::TableErrorBox(keyError("SQL Get Next Trans No Error", number), e);
+      if (choice == kv::StepChoice::Retry) continue;
+      return choice == kv::StepChoice::Ignore ? number : 0;
+    }
+  }
+}
+
+std::int32_t TRNCountForAct(std::int32_t account) {
+  auto& rs = TRNRecordset();
+  TRNOpenRead();
+  std::int32_t errorNumber = 0;
+  QueryRunner::SQLOpenQuery("SELECT " + TRNFieldName(2) + " FROM " + Table + " WHERE " + TRNFieldName(1) + " = " +
+                               Plain(entity()) + " AND (" + TRNFieldName(12) + " = " + Plain(account) +
+                               " OR " + TRNFieldName(5) + " = " + Plain(account) + ") AND " + TRNFieldName(9) +
+                               " > 0",
+                           rs, errorNumber);
+  long count = 0;
+  if (TableSupport::StatementRan(rs)) {
+    const ErrorText error{"SQL TRN Count for Act Error",
+                          {"for TRN for Entity No:" + Str(entity()), "for Account No:" + Str(account)}};
+    kv::RunStep("count", [&] { count = rs->RecordCount(); },
+                TableSupport::ErrorAsk(error));
+  }
+  TRNCloseRead();
+  return static_cast<std::int32_t>(count);
+}
+
+void AccountIsUsed(std::int32_t account, std::int32_t& count) {
+  count = TRNCountForAct(account);
+  if (count == 0) count = DistributionsTable::DISCountForAct(account);
+}
+
+bool TRNReplacePayee(std::int32_t oldPayee, std::int32_t newPayee) {
+  return TableSupport::RunWrite(Table, TRNRecordset(),
+                               "UPDATE " + std::string(Table) + " SET " + TRNFieldName(7) + " = " +
+                                   SQLLongLiteral(newPayee) + " WHERE " + TRNFieldName(1) + " = " +
+                                   Plain(entity()) + " AND " + TRNFieldName(7) + " = " + Plain(oldPayee),
+                               TableSupport::WriteKind::Bulk,
+                               {"SQL TRN Replace Payee Error",
+                                {"for TRN for Entity No:" + Str(entity()), "for Payee No:" + Str(oldPayee)}});
+}
+
+void reset() { TRNRecordset().reset(); }
+
+}  // namespace TransactionsTable

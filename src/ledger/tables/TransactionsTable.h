@@ -1,0 +1,118 @@
+// The Transactions table module (tag TRN): reads and writes one ledger transaction by key,
+// queries the transactions of a journal, payee and month range into a caller's recordset,
+// counts an account's use, moves transactions from one payee to another, and owns the
+// reservation of new transaction numbers. Scoped by CurrentEntityNo and, for the year, by
+// CurrentYear unless a procedure takes the year. Knows nothing of windows.
+//
+// Money: the database holds currency units (12.34), memory whole cents in a double (1234);
+// reading multiplies by 100 and rounds a half to the even neighbour (0.125 reads as 12 cents,
+// 0.375 as 38), writing divides by 100. Dates are packed dates in memory (0 for no date) and
+// 'yyyy-mm-dd' in the database, 1801-01-01 standing for no date.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "ledger/QueryRunner.h"
+#include "ledger/TableSupport.h"
+#include "platform/db/SqlText.h"
+
+namespace TransactionsTable {
+
+// The status code is the position, counted from 0, of its letter in this string; a stored code
+// outside 0 to 15 reads as 2 ("C").
+inline constexpr std::string_view StatusLetters = "XVC*O*T*R*E*P*F*";
+
+// One transaction, its values in the order every caller passes them.
+struct TrnRecord {
+  std::int32_t transNo = 0;
+  std::int32_t journal = 0;    // Journal_No: the account of the journal it was entered in
+  std::int16_t date = 0;       // packed date; 0 for none
+  std::int32_t checkNo = 0;
+  std::int32_t payeeNo = 0;    // negative: the memo payee numbered by its absolute value
+  std::int16_t month = 0;      // 1 to 12 of the ledger year
+  std::int16_t status = 0;     // code 0 to 15
+  std::string statusLetter = "X";  // read from the code; never stored
+  std::int32_t disNo = 0;      // first distribution line; 0 none; negative: a memo line
+  std::int32_t account = 0;
+  double amount = 0;           // whole cents
+  std::int32_t invMemoNo = 0;  // Memo_No of its investment memo; 0 none
+  friend bool operator==(const TrnRecord&, const TrnRecord&) = default;
+};
+
+// Column name of field 1 to 14 (Entity_No ... InvMemo_No); any other number shows
+// "invalid Index n for TRNFieldName$()" and gives "".
+std::string TRNFieldName(std::int16_t field);
+// Entity_No = 5 AND Yr = 2024 AND Trans_No = 118
+kv::SqlText TRNKeyWhere(std::int16_t entity, std::int16_t year, std::int32_t transNo);
+
+void TRNOpenRead();
+void TRNCloseRead();
+void TRNOpenWrite();
+void TRNCloseWrite();
+
+// Reads one transaction by key into rec (rec.transNo is set to the number asked for). True when
+// the row was found; a number without a row gives zeros, status 0 and the letter "X", and false.
+// A query that could not run raises RuntimeError to the caller (the record-style access reports
+// it through FileErrorPrompt).
+bool TRNSQLRead(std::int32_t transNo, TrnRecord& rec);
+bool TRNSQLReadwithYear(std::int16_t year, std::int32_t transNo, TrnRecord& rec);
+
+// The existence test of the current entity's row. TRNRecExist answers true when the test could
+// not be made, so a number whose row may exist is never handed out again.
+TableSupport::Presence TRNRecPresence(std::int16_t year, std::int32_t transNo);
+bool TRNRecExist(std::int16_t year, std::int32_t transNo);
+
+// Writes the transaction: an UPDATE of columns 4 to 14 when the row exists, else an INSERT of
+// all 14 columns. The status letter is not stored. True when the row was written; false when
+// the existence test failed (nothing is written then), the statement failed, or the UPDATE
+// matched no row.
+bool TRNSQLWrite(const TrnRecord& rec);
+bool TRNSQLWritewithYear(std::int16_t year, const TrnRecord& rec);
+bool TRNSQLInsert(std::int16_t year, const TrnRecord& rec);
+bool TRNSQLUpdate(std::int16_t year, const TrnRecord& rec);
+
+// Highest Trans_No of the current entity in CurrentYear; 0 when there is none.
+std::int32_t MAXTRNNo();
+// Creates the key-only row of the next free number of the year and returns the number; 0 when
+// none could be reserved (the user answered No to the busy question, or gave up on an error).
+// Given a whole transaction (its number aside), the new row holds all of it at once.
+std::int32_t TRNReserveNextNo(std::int16_t year, const TrnRecord* whole = nullptr);
+
+// --- Queries over many transactions ---
+
+// Opens the caller's recordset on the current entity's transactions: months from..to (each
+// only when above 0), year (above 0), journal (above 0), payee (0 every payee, above 0 one
+// payee, below 0 every memo payee), ordered by the fields sort1, sort2 (each only when above 0).
+// found: at least one row. Returns false when the query could not run (found is then false).
+bool TRNSQLReadMonthRange(std::int16_t fromMonth, std::int16_t toMonth, std::int16_t year, std::int32_t journal,
+                          std::int32_t payee, std::int16_t sort1, std::int16_t sort2, QueryRunner::RecordsetVar& rs,
+                          bool& found);
+// CurrentYear, ordered by Mth then Trans_No.
+bool TRNReadMonthRange(std::int16_t fromMonth, std::int16_t toMonth, std::int32_t journal, std::int32_t payee,
+                       QueryRunner::RecordsetVar& rs, bool& found);
+// Every month of every year, ordered by Mth then Trans_No.
+bool TRNReadMonthRangeAll(std::int32_t journal, std::int32_t payee, QueryRunner::RecordsetVar& rs, bool& found);
+// Unpacks the current row and moves on; at the end found becomes false and the outputs keep
+// their values.
+void TRNSQLReadNextwithYear(QueryRunner::RecordsetVar& rs, std::int16_t& year, TrnRecord& rec, bool& found);
+void TRNSQLReadNext(QueryRunner::RecordsetVar& rs, TrnRecord& rec, bool& found);
+void TRNCloseRecordset(QueryRunner::RecordsetVar& rs);
+
+// A new transaction number of CurrentYear; 0 when none could be reserved. Given a whole
+// transaction, its row is stored with the number (TRNReserveNextNo).
+std::int32_t GetNextTransNo(const TrnRecord* whole = nullptr);
+// Transactions of the current entity, every year, whose Account_No or Journal_No is the
+// account and whose status code is above 0.
+std::int32_t TRNCountForAct(std::int32_t account);
+// TRNCountForAct; when that is 0, the distribution lines that use the account.
+void AccountIsUsed(std::int32_t account, std::int32_t& count);
+// Pay_No old becomes new in every transaction of the current entity, every year. True when the
+// statement ran (whether or not any row had the old number).
+bool TRNReplacePayee(std::int32_t oldPayee, std::int32_t newPayee);
+
+// The module recordset back to nothing (test fixtures).
+void reset();
+
+}  // namespace TransactionsTable

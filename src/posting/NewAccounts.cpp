@@ -1,0 +1,199 @@
+#include "posting/NewAccounts.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <map>
+
+#include "accounts/AccountClassChoice.h"
+#include "accounts/AccountLookup.h"
+#include "accounts/ChartFromRegister.h"
+#include "accounts/FreeAccountNumber.h"
+#include "base/MessageBoxes.h"
+#include "base/TextEdits.h"
+#include "desktop/ThreeButtonQuestion.h"
+#include "ledger/Money.h"
+#include "ledger/TableSupport.h"
+#include "ledger/records/AccountIndexCache.h"
+#include "ledger/records/AccountRecords.h"
+#include "ledger/tables/AccountIndexTable.h"
+#include "platform/db/Connection.h"
+#include "platform/forms/Backend.h"
+#include "platform/runtime/Text.h"
+#include "posting/ChartPlacement.h"
+#include "register/DownloadContext.h"
+#include "register/RegisterGrid.h"
+#include "register/RowCells.h"
+#include "users/UserProfiles.h"
+
+namespace NewAccounts {
+
+namespace {
+
+constexpr const char* CrLf = "\r\n";
+constexpr int kClassCancelled = -32767;  // SelectClass's answer to Cancel
+
+// The account-code cache: chart codes by account number, negative for an account that has no
+// chart entry yet. The register sizes it at start-up.
+std::vector<std::int32_t>& accountCodes() { return Register::PerAccountValues(); }
+
+std::string padded255(const std::string& name) {
+  std::string out = name.substr(0, 255);
+  out.resize(255, ' ');
+  return out;
+}
+
+void permissionMessage() {
+  kv::MsgBox(std::string("Permission does not allow this user to add new accounts.") + CrLf + CrLf +
+             "Request user profile for this user to be changed by Administrator.");
+}
+
+}  // namespace
+
+std::int32_t NewAccountCode(int cls) {
+  if (cls == 2) return 13599;
+  return (cls > 1 ? cls - 1 : cls) * 10000 + 2701;
+}
+
+int DefaultClassForRowCode(std::int32_t row) {
+  static const std::map<std::string, int> kDefault = {
+      {"INT", 1},       {"REPEATPMT", 1}, {"POS", 1},   {"OTHER", 1},     {"XFER", 1},
+      {"DIV", 1},       {"ATM", 1},       {"DEP", 4},   {"SRVCHG", 4},    {"FEE", 4},
+      {"CHECK", 4},     {"DEBIT", 4},     {"DIRECTDEP", 4}, {"DIRECTDEBIT", 4}};
+  const std::string code = Register::GridGetText(Register::CodeColumnNumber(), row);
+  const auto it = kDefault.find(code);
+  if (it != kDefault.end()) return it->second;
+  kv::MsgBox("Undefine Transaction code: " + code + CrLf);
+  return 5;
+}
+
+AccountStateSnapshot::AccountStateSnapshot() : index_(AccountIndexCache::AccountIndex()), codes_(accountCodes()) {}
+
+void AccountStateSnapshot::restore() const {
+  AccountIndexCache::AccountIndex() = index_;
+  accountCodes() = codes_;
+}
+
+bool CreateAccount(const std::string& name, int cls, std::int32_t position) {
+  AccountRecords::AccountRecord& account = AccountRecords::CurrentAccount();
+  OrderedIndex::IndexArray& index = AccountIndexCache::AccountIndex();
+  const std::int32_t countBefore = OrderedIndex::EntryCount(index);
+  AccountLookup::MarkAccountsAdded();
+  std::int32_t number = 0;
+  FreeAccountNumber::FindFreeAcctIndex(number);
+  // The free-number search may have read the index again.
+  std::int32_t count = OrderedIndex::EntryCount(index);
+  if (count >= Money::MaxAccounts() || number == 0) {
+    account.AccountNo = 0;
+    AllocationReachedMessage("Account");
+    return false;
+  }
+  position = std::abs(position);
+  if (position < 1 || position > count + 1) {
+    account.AccountNo = 0;
+    return false;
+  }
+
+  const std::int16_t monthFrom = account.MonthFrom, monthTo = account.MonthTo;
+  account = AccountRecords::AccountRecord{};
+  account.AccountNo = number;
+  account.Name = padded255(name);
+  account.Code = NewAccountCode(cls);
+  account.FormatType = 1;
+  account.Description = std::string(19, ' ');
+  account.MonthFrom = 0;
+  account.MonthTo = 12;
+  account.ReadMode = 4;  // the Balances row with balances and budgets
+
+  const std::shared_ptr<kv::Connection> connection = TableSupport::OwnConnection();
+  if (!connection) {
+    account.AccountNo = 0;
+    return false;
+  }
+  const AccountStateSnapshot before;
+  kv::TransactionLevel level(*connection);
+  bool made = false;
+  try {
+    level.begin();
+    made = AccountRecords::AddAccountRecord(number);
+    account.MonthFrom = monthFrom;
+    account.MonthTo = monthTo;
+    if (made) {
+      account.AccountNo = number;
+      index.resize(std::max<std::size_t>(index.size(), static_cast<std::size_t>(count) + 2), 0);
+      index.insert(index.begin() + position, number);
+      index.resize(index.size() - 1);
+      index[0] = count + 1;
+      made = AccountIndexTable::ACTIDXInsertAccount(position, number);
+    }
+    if (made) {
+      auto& codes = accountCodes();
+      if (codes.size() <= static_cast<std::size_t>(number)) codes.resize(static_cast<std::size_t>(number) + 1, 0);
+      codes[static_cast<std::size_t>(number)] = -account.Code;
+      std::int32_t placed = countBefore;
+      made = ChartPlacement::PlaceNewAccounts(placed);
+      if (made) level.commit();
+    }
+  } catch (...) {
+    level.rollback();
+    before.restore();
+    account.AccountNo = 0;
+    throw;
+  }
+  if (!made) {
+    level.rollback();
+    before.restore();
+    account.AccountNo = 0;
+  }
+  return made;
+}
+
+void AllocationReachedMessage(const std::string& kind) {
+  MessageBoxes::AlertInfo(kind + " Allocation Reached" + CrLf + "Select an existing " + kind + CrLf + "or" + CrLf +
+                         "Select System Reconfiguration" + CrLf + "from the Utility menu" + CrLf +
+                         "to increase file size.");
+}
+
+void PromptAddNewAccount(const std::string& text, std::int32_t position, std::int32_t row) {
+  if (!UserProfiles::UserCanAddAccounts()) {
+    permissionMessage();
+    return;
+  }
+  const std::int16_t answer =
+      ThreeButtonQuestion::AlertB3(std::string("Account:") + CrLf + "     " + TextEdits::DoubleAmpersands(kv::RTrim(text)) +
+                               CrLf + "not found." + CrLf + CrLf + "Add new account?",
+                           "&Chart of Accounts");
+  AccountRecords::AccountRecord& account = AccountRecords::CurrentAccount();
+  bool cancel = false;
+  if (answer == 1) {
+    int cls = DefaultClassForRowCode(row);
+    std::string escape;
+    AccountClassChoice::SelectClass(escape, cls);
+    if (cls == kClassCancelled) return;
+    if (CreateAccount(kv::RTrim(text), cls, position)) Register::ApplyAccountToRow(row, cancel);
+    return;
+  }
+  if (answer == 3) {
+    const ChartFromRegister::AddedAccount added = ChartFromRegister::AddAccountFromRegister(kv::RTrim(text));
+    if (!added.added) return;
+    if (added.account < 1) {
+      kv::MsgBox("Account added but no account number " + std::to_string(added.account), kv::mb::OKOnly, "BC27450");
+      return;
+    }
+    std::int32_t found = 0;
+    const std::int32_t previous = account.AccountNo;
+    account.AccountNo = added.account;
+    AccountRecords::FindAccountIndex(found);
+    // The row takes the account's own name with its number, not the name last looked at.
+    if (found > 0) {
+      AccountLookup::ReadAccountByNumber(added.account);
+    } else {
+      account.AccountNo = previous;
+      if (previous <= 0) return;
+    }
+    Register::ApplyAccountToRow(row, cancel);
+    return;
+  }
+  account.Name = std::string(255, ' ');
+}
+
+}  // namespace NewAccounts

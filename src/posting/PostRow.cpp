@@ -1,0 +1,277 @@
+#include "posting/PostRow.h"
+
+#include <array>
+#include <cstdlib>
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "base/MessageBoxes.h"
+#include "base/TypedDates.h"
+#include "ledger/AccountClasses.h"
+#include "ledger/LedgerConnection.h"
+#include "ledger/Money.h"
+#include "ledger/TableSupport.h"
+#include "ledger/records/TransactionRecords.h"
+#include "ledger/tables/AccountsTable.h"
+#include "ledger/tables/BalancesTable.h"
+#include "ledger/tables/DistributionsTable.h"
+#include "ledger/tables/MemoPayeesTable.h"
+#include "ledger/tables/TransactionsTable.h"
+#include "platform/db/Connection.h"
+#include "platform/grids/SpreadGrid.h"
+#include "platform/runtime/RuntimeError.h"
+#include "platform/runtime/Text.h"
+#include "platform/runtime/Values.h"
+#include "posting/ChartPlacement.h"
+#include "posting/MemoLines.h"
+#include "register/DownloadContext.h"
+#include "register/LedgerRows.h"
+#include "register/Matching.h"
+#include "register/PayeeMemory.h"
+#include "register/RegisterGrid.h"
+#include "register/RegisterOptions.h"
+
+namespace PostRow {
+
+namespace {
+
+constexpr const char* CrLf = "\r\n";
+
+// A write that did not reach the ledger ends the row; the open level rolls everything back.
+void require(bool written) {
+  if (!written) throw kv::RuntimeError(RowNotWritten, RowNotWrittenText);
+}
+
+// The class-total account that mirrors an account's changes: -1 for income and expense accounts,
+// 0 for balance-sheet accounts.
+std::int32_t ClassTotalOf(std::int32_t code) { return AccountClasses::IsIncomeExpenseCode(code) ? -1 : 0; }
+
+struct AccountFacts {
+  std::string name;
+  std::int32_t code = 0;
+};
+
+AccountFacts ReadAccountFacts(std::int32_t account) {
+  AccountFacts facts;
+  std::array<std::int32_t, 4> checkNumbers{};
+  std::array<std::int16_t, 4> alDates{};
+  std::array<double, 13> alAmounts{};
+  std::string description;
+  std::int16_t formatType = 0, cashFlow = 0;
+  AccountsTable::ACTSQLReadNoDates(account, facts.name, facts.code, checkNumbers, alDates, alAmounts, description,
+                               formatType, cashFlow);
+  return facts;
+}
+
+// The chart code of an account: the account code cache's, else read (and kept there for the
+// accounts that exist; a new account of the row's own transaction is cached by its maker).
+std::int32_t AccountCode(std::int32_t account) {
+  std::vector<std::int32_t>& cache = ChartPlacement::AccountCodeCache();
+  const auto at = static_cast<std::size_t>(account);
+  if (account > 0 && at < cache.size() && cache[at] != 0 && cache[at] != -32767) return std::abs(cache[at]);
+  const AccountFacts facts = ReadAccountFacts(account);
+  if (account > 0 && facts.code != 0) {
+    if (at >= cache.size()) cache.resize(at + 1, 0);
+    cache[at] = facts.code;
+  }
+  return facts.code;
+}
+
+using BalancesTable::Change;
+
+// Changes of one account are added together, in the order the accounts first appear, so an
+// account that both gives and takes (a class total of both sides) is written once or not at all.
+void AddChange(std::vector<Change>& changes, std::int32_t account, double cents) {
+  for (Change& c : changes) {
+    if (c.account == account) {
+      c.cents += cents;
+      return;
+    }
+  }
+  changes.push_back({account, cents});
+}
+
+// The balance rows a row's changes go to, read (and on MariaDB locked) in one query before the
+// row writes anything: the class totals for their limits, every account for whether its row is
+// there to be added to.
+struct BalanceRows {
+  std::vector<BalancesTable::Months> balances;
+  std::vector<bool> found;
+};
+
+// True when every class total stays within MaxBalance in absolute value from the month to 12
+// after its change; otherwise shows the box for the first month over it.
+bool ClassTotalsWithinLimit(const std::vector<Change>& changes, const BalanceRows& rows, std::int16_t month) {
+  for (std::size_t t = 0; t < changes.size(); ++t) {
+    const Change& c = changes[t];
+    if (c.account > 0) continue;
+    const BalancesTable::Months& balances = rows.balances[t];
+    for (int m = month; m <= 12; ++m) {
+      if (std::fabs(balances[static_cast<std::size_t>(m)] + c.cents) <= Money::MaxBalance()) continue;
+      std::string name;
+      AccountsTable::ACTReadName(c.account, name);
+      MessageBoxes::AlertInfo("Verify Balances for account:" + std::string(CrLf) + kv::Trim(name) + "(" +
+                             kv::StrForm(static_cast<std::int64_t>(c.account)).substr(1) + ")" + CrLf + "for " +
+                             TypedDates::MonthAbbrev(m - 1));
+      return false;
+    }
+  }
+  return true;
+}
+
+// The rows that are there take their changes in one statement; a missing row is made with its
+// change. Another user making the same row meanwhile makes the insert fail, never a lost amount.
+bool WriteBalanceChanges(const std::vector<Change>& changes, const BalanceRows& rows, std::int16_t year,
+                         std::int16_t month) {
+  std::vector<Change> present;
+  for (std::size_t i = 0; i < changes.size(); ++i) {
+    if (rows.found[i]) present.push_back(changes[i]);
+  }
+  if (!BalancesTable::AddToBalances(present, year, month)) return false;
+  for (std::size_t i = 0; i < changes.size(); ++i) {
+    if (rows.found[i]) continue;
+    BalancesTable::Months balances{}, budgets{};
+    for (int m = month; m <= 12; ++m) balances[static_cast<std::size_t>(m)] = changes[i].cents;
+    if (!BalancesTable::BALSQLInsert(changes[i].account, 3, year, balances, budgets, 0)) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::int32_t CheckNumberFromId(const std::string& id) {
+  const double value = std::nearbyint(kv::Val(id));  // a half goes to the even neighbour
+  if (!(value >= 1)) return 0;
+  return static_cast<std::int32_t>(std::fmod(value, 1e9));
+}
+
+Outcome WriteRowToLedger(const RowToPost& row, std::int32_t journal, Written& written) {
+  if (std::fabs(row.cents) >= Money::MaxAmount()) {
+    Money::BeepTwiceIfSoundOn();
+    MessageBoxes::AlertExclamation("The change in account balance will exceed transaction limits!" + std::string(CrLf) +
+                                  Money::FormatCents(Money::MaxAmount()));
+    return Outcome::Refused;
+  }
+  const std::shared_ptr<kv::Connection> connection = TableSupport::OwnConnection();
+  if (!connection) throw kv::RuntimeError(RowNotWritten, RowNotWrittenText);
+  const std::int16_t year = LedgerConnection::CurrentYear();
+  kv::TransactionLevel level(*connection);
+  level.begin();
+
+  Written w{.transNo = 0, .payeeNo = row.payeeNo, .accountNo = row.accountNo};
+  if (row.make.makePayee) require((w.payeeNo = row.make.makePayee()) > 0);
+  if (row.make.makeAccount) require((w.accountNo = row.make.makeAccount()) > 0);
+
+  // The row's account takes the amount, the journal the opposite, and each one's class total the
+  // opposite of its change: one row's changes sum to zero. The limits are tested before anything
+  // of the row is written, so a refused row leaves no trace.
+  std::vector<Change> changes;
+  BalanceRows balanceRows;
+  if (!Money::IsZeroCents(row.cents)) {
+    AddChange(changes, w.accountNo, row.cents);
+    AddChange(changes, ClassTotalOf(AccountCode(w.accountNo)), -row.cents);
+    AddChange(changes, journal, -row.cents);
+    AddChange(changes, ClassTotalOf(AccountCode(journal)), row.cents);
+    std::erase_if(changes, [](const Change& c) { return Money::IsZeroCents(c.cents); });
+    std::vector<std::int32_t> accounts;
+    for (const Change& c : changes) accounts.push_back(c.account);
+    // A row whose balances cannot be read is not written: neither its limits nor its rows are known.
+    require(BalancesTable::BALSQLReadBalancesOf(accounts, year, balanceRows.balances, &balanceRows.found));
+    if (!ClassTotalsWithinLimit(changes, balanceRows, row.month)) return Outcome::Refused;  // the level rolls back
+  }
+
+  if (w.payeeNo <= 0) {
+    const std::int32_t memoPayee = MemoPayeesTable::NextMemoPayeeNo(year);
+    require(memoPayee > 0);
+    require(MemoPayeesTable::MemoPayeeSQLWrite(memoPayee, row.payeeName, year));
+    w.payeeNo = -memoPayee;
+  }
+  const std::vector<std::string> lines = MemoLines::MemoLinesToWrite(row.memo, RegisterOptions::GetNumberofMemos());
+  const bool deposit = row.cents < 0;
+  TransactionsTable::TrnRecord rec;
+  rec.journal = journal;
+  rec.date = row.date;
+  rec.checkNo = deposit ? -2 : row.checkNo;
+  rec.payeeNo = w.payeeNo;
+  rec.month = row.month;
+  rec.status = row.status;
+  rec.disNo = lines.empty() ? 0 : -1;
+  rec.account = w.accountNo;
+  rec.amount = deposit ? -row.cents : row.cents;
+  rec.invMemoNo = 0;
+  // The reservation stores the whole transaction with its number. A number given out by the
+  // reservation is this transaction's alone: it is never stepped past on a guess.
+  w.transNo = TransactionsTable::GetNextTransNo(&rec);
+  require(w.transNo > 0);
+  std::vector<DistributionsTable::DisLine> memoLines;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const bool continued = i + 1 < lines.size();
+    memoLines.push_back({.disNo = 0,
+                         .account = 0,
+                         .memo = lines[i],
+                         .amount = 0,
+                         .next = continued ? -1 : 0,
+                         .transNo = w.transNo,
+                         .lineNo = static_cast<std::int16_t>(i + 1)});
+  }
+  require(DistributionsTable::DISSQLWriteLines(year, memoLines));
+  if (!changes.empty()) require(WriteBalanceChanges(changes, balanceRows, year, row.month));
+  level.commit();
+
+  written = w;
+  if (row.make.afterCommit) row.make.afterCommit();
+  return Outcome::Posted;
+}
+
+bool WriteTransactionToLedger(const RowValidation::ValidatedRow& row, std::int16_t month, std::int16_t& monthCount,
+                              double& monthTotal, const NewRecords& make) {
+  using namespace Register;
+  RowToPost post;
+  post.payeeNo = row.newMemoPayee ? 0 : row.payeeNo;
+  post.payeeName = row.payeeText;
+  post.accountNo = row.accountNo;
+  post.cents = row.cents;
+  post.checkNo = CheckNumberFromId(row.id);
+  post.date = GetRowPackedDate(col::LedgerDate, row.row);
+  post.status = TransactionRecords::TrnStatusIndex(row.status);
+  post.memo = GridGetText(col::Memo, row.row);
+  post.month = month;
+  post.make = make;
+  Written written;
+  if (WriteRowToLedger(post, GetJournalAccountNo(), written) != Outcome::Posted) return false;
+  monthTotal += post.cents;
+  ++monthCount;
+  CopyRowToLedgerGrid(row.row, written.transNo);
+  return true;
+}
+
+void CopyRowToLedgerGrid(std::int32_t row, std::int32_t transNo) {
+  using namespace Register;
+  const kv::SpreadGrid& grid = RegisterGrid();
+  kv::SpreadGrid& ledger = LedgerGrid();
+  const int last = ledger.MaxRows();
+  const int at = last + 1;
+  ledger.MaxRows = at;
+  ledger.BlockMode = false;
+  ledger.Row = at;
+  for (int c = col::Match; c <= kMaxCols; ++c) {
+    ledger.Col = c;
+    if (last >= 1) {
+      const std::string fontName = ledger.cellFontName(col::Match, last);
+      const double fontSize = ledger.cellFontSize(col::Match, last);
+      if (!fontName.empty()) ledger.FontName = fontName;
+      if (fontSize > 0) ledger.FontSize = fontSize;
+      ledger.FontBold = ledger.cellBold(col::Match, last);
+      ledger.FontItalic = ledger.cellItalic(col::Match, last);
+      // -1: the grid's own colour, which the new row has already.
+      if (const long fore = ledger.cellForeColor(col::Match, last); fore != -1) ledger.ForeColor = fore;
+      if (const long back = ledger.cellBackColor(col::Match, last); back != -1) ledger.BackColor = back;
+    }
+    if (c != col::Post) ledger.SetText(c, at, grid.GetText(c, row));
+  }
+  SetLedgerRowTransNo(at, transNo);
+  MarkRowsMatched(row, at, true);
+}
+
+}  // namespace PostRow

@@ -1,0 +1,89 @@
+// Writes one register row into the ledger: its transaction, its memo payee, its memo lines and
+// every balance change it causes, including its share of the journal account's counter-entry
+// and of both class totals. Owns nothing program-wide; reads the register only through its cell
+// accessors and writes the ledger only through the table modules.
+//
+// A row is posted in ONE database transaction, so a failure never leaves part of a row in the
+// ledger and a repeated attempt never doubles one:
+//   start --BeginTrans--> open
+//   open --amount over the limit--> refused (the box shown; nothing was written)
+//   open --new payee / new account made (the caller's), class totals within their limit-->
+//        checked            (a class total over its limit: the box, rolled back, refused)
+//   checked --number reserved, memo payee, memo lines, balances, the transaction row--> written
+//   written --CommitTrans--> posted: only now do the ledger grid, the counters and the caller's
+//        memory (indexes, caches) change
+//   any step --a write that did not reach the ledger, or an error--> rolled back; the error
+//        goes to the caller (RowNotWritten for a refused write) and the row stays as it was
+//
+// Money: cents in a double, charges positive and deposits negative ("signed cents"); amounts are
+// read from the cells' numbers, so "1,250.00" is 125000 cents.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "register/RowValidation.h"
+
+namespace PostRow {
+
+// The error raised when a table write of the row did not reach the ledger (its own box has been
+// answered); the whole row was rolled back.
+inline constexpr long RowNotWritten = -2147221503;  // the first application-defined number
+inline constexpr const char* RowNotWrittenText = "The ledger did not take the row; nothing of it was kept.";
+
+// Records a row needs that do not exist yet. Each is made inside the row's transaction, before
+// anything else of the row, and answers the new number, or 0 when it could not be made (the row
+// is then rolled back). afterCommit runs only once the row is in the ledger: the place to change
+// program memory (indexes, caches) for what was made.
+struct NewRecords {
+  std::function<std::int32_t()> makePayee;    // its number replaces the row's Pay#
+  std::function<std::int32_t()> makeAccount;  // its number replaces the row's Acct#
+  std::function<void()> afterCommit;
+};
+
+// One validated row, as the row writer takes it.
+struct RowToPost {
+  std::int32_t payeeNo = 0;    // Pay#; 0 or below: a memo payee named payeeName is made
+  std::string payeeName;       // the Payee/Payor cell
+  std::int32_t accountNo = 0;  // Acct#
+  double cents = 0;            // signed cents
+  std::int32_t checkNo = 0;    // from the ID cell; a deposit stores -2 instead
+  std::int16_t date = 0;       // packed
+  std::int16_t status = 0;     // the status code (0 to 15)
+  std::string memo;            // the Memo cell; cut into memo lines here
+  std::int16_t month = 0;      // the ledger month, 1 to 12
+  NewRecords make;
+};
+
+struct Written {
+  std::int32_t transNo = 0;
+  std::int32_t payeeNo = 0;    // as stored: minus the memo payee's number for a memo payee
+  std::int32_t accountNo = 0;
+};
+
+enum class Outcome { Posted, Refused };
+
+// Writes the row into the ledger of the current entity and year with the journal account's
+// counter-entry. Refused: a limit refused it, its box was shown and nothing was written. A write
+// that failed raises RowNotWritten, any other error is raised as it came; nothing of the row is
+// kept either way.
+Outcome WriteRowToLedger(const RowToPost& row, std::int32_t journal, Written& written);
+
+// The row's check number: the ID cell read as a number, below 1 giving 0, else the number of the
+// last nine digits of its decimal text (a ten-digit ID keeps its last nine).
+std::int32_t CheckNumberFromId(const std::string& id);
+
+// The register row's posting, from the row as validation returned it (ValidateRow): writes it
+// (WriteRowToLedger; Pay# 0 or below makes a memo payee), and only after the commit appends it to
+// the ledger grid, matched, adds 1 to the month count and its signed cents to the month total.
+// month is the pass month. True when the row was posted; a refused row gives false; failures
+// raise as WriteRowToLedger.
+bool WriteTransactionToLedger(const RowValidation::ValidatedRow& row, std::int16_t month, std::int16_t& monthCount,
+                              double& monthTotal, const NewRecords& make = {});
+
+// Appends the posted register row to the ledger grid (columns 17 to 38 but Post?, with the font
+// and colours of the grid's last row, and its transaction number) and matches the pair.
+void CopyRowToLedgerGrid(std::int32_t row, std::int32_t transNo);
+
+}  // namespace PostRow

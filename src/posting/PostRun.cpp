@@ -1,0 +1,259 @@
+#include "posting/PostRun.h"
+
+#include <set>
+#include <vector>
+
+#include "base/Edition.h"
+#include "base/FileChecks.h"
+#include "base/FiscalMonths.h"
+#include "base/Session.h"
+#include "desktop/BusyPointer.h"
+#include "import/UnpostedFile.h"
+#include "ledger/records/TransactionRecords.h"
+#include "ledger/tables/TransactionsTable.h"
+#include "platform/forms/Backend.h"
+#include "platform/grids/SpreadGrid.h"
+#include "platform/runtime/Dates.h"
+#include "platform/runtime/Files.h"
+#include "platform/runtime/Format.h"
+#include "platform/runtime/RuntimeError.h"
+#include "platform/runtime/StepRunner.h"
+#include "platform/runtime/Values.h"
+#include "posting/PostRow.h"
+#include "register/DownloadContext.h"
+#include "register/Matching.h"
+#include "register/PayeeMemory.h"
+#include "register/RegisterGrid.h"
+#include "register/RegisterOptions.h"
+#include "register/RowAudit.h"
+#include "register/RowValidation.h"
+#include "register/TransactionCodes.h"
+
+namespace PostRun {
+
+namespace {
+
+using namespace Register;
+
+constexpr const char* CrLf = "\r\n";
+
+// Abort in the run's error box: the run ends at once.
+struct RunAborted {};
+
+std::string PostedText(int count) {
+  std::string text = " ";
+  text += std::to_string(count);
+  text += " transactions posted";
+  return text;
+}
+
+// The run's error box for a step of a row; Abort ends the run.
+kv::StepAsk RowAsk(std::int32_t row) {
+  return [row](const kv::RuntimeError& e, std::string_view) {
+    const kv::StepChoice choice = kv::StepChoiceFromButton(
+        kv::MsgBox("Error:" + e.description() + " " + std::to_string(e.number()) + CrLf +
+                       "Posting Transactions in Row: " + std::to_string(row),
+                   kv::mb::AbortRetryIgnore));
+    if (choice == kv::StepChoice::Abort) throw RunAborted{};
+    return choice;
+  };
+}
+
+// Runs one step of a row; true when it was done, false when the user ignored its failure.
+bool RowStep(std::int32_t row, const std::function<void()>& step) {
+  return kv::RunStep("row", step, RowAsk(row)) == kv::StepOutcome::Done;
+}
+
+struct Pass {
+  std::int16_t month = 0;
+  bool byDate = false;       // PostMonth 2: a row belongs to the pass of its date's month
+  std::int16_t count = 0;    // rows posted in this pass
+  double total = 0;          // their signed cents
+  bool marked = false;       // a row of the range was marked during this pass
+};
+
+// One visible row of the range in one pass. True when the row was marked.
+bool RunRow(std::int32_t row, Pass& pass) {
+  std::int16_t codeIndex = 0;
+  RowStep(row, [&] { codeIndex = TransactionCodes::TrnTypeIndex(GridGetText(col::Code, row)); });
+  if (!IsRowToBePosted(row)) return false;
+  bool inMonth = !pass.byDate;
+  if (pass.byDate) {
+    RowStep(row, [&] {
+      const std::string date = GridGetText(col::LedgerDate, row);
+      if (!kv::IsDate(date)) throw kv::RuntimeError(kv::err::TypeMismatch);
+      // Only the month counts: a row of another year goes into the pass of its month.
+      inMonth = kv::Month(kv::CDate(date)) == FiscalMonths::FiscalToCalendarMonth(pass.month);
+    });
+  }
+  pass.marked = true;
+  if (IsRowMatched(row) && inMonth) {
+    RowStep(row, [&] { UpdateMatchedLedgerStatus(row); });
+    return true;
+  }
+  RowValidation::RowCheck check;
+  RowStep(row, [&] {
+    check = RowValidation::ValidateRow(row);
+    if (!check.refusal.message.empty()) kv::MsgBox(check.refusal.message);
+  });
+  if (!check || !inMonth) return true;
+  // The broker edition's investment roads are not part of this program: it posts nothing.
+  bool posted = false;
+  // Each attempt is one database transaction that leaves nothing behind when it fails, so a
+  // retried row is never written twice.
+  if (!RowStep(row, [&] { posted = PostRow::WriteTransactionToLedger(*check.valid, pass.month, pass.count, pass.total); }))
+    return true;
+  if (!posted) return true;
+  const RowValidation::ValidatedRow& v = *check.valid;
+  RowStep(row, [&] {
+    if (Edition::IsBankEdition() && IsCheckRow(row) && IsIdCheckNumber(row)) ForgetRowPayee(row);
+  });
+  RowStep(row, [&] {
+    if (v.date.serial > GetPostedDate().serial) SetPostedDate(v.date);
+    MarkRowPosted(row);
+    HideRow(row);
+    // Posted amounts carry the statement's sign: a deposit counts positive.
+    CodeTally& posted = CodeTallies(1);
+    const auto at = static_cast<std::size_t>(codeIndex);
+    if (at < posted.count.size()) {
+      ++posted.count[at];
+      posted.total[at] -= v.units();
+    }
+  });
+  return true;
+}
+
+// True when every line of the file is the unposted line of a row of the register: the file holds
+// this statement's rows only.
+bool HoldsOnlyThisStatementsRows(const std::string& path) {
+  std::set<std::string> lines;
+  const int n = RegisterGrid().DataRowCnt();
+  for (int row = 1; row <= n; ++row) lines.insert(UnpostedFile::UnpostedLine(row));
+  for (const std::string& line : kv::SplitLines(kv::ReadWholeFile(path)))
+    if (!line.empty() && lines.count(line) == 0) return false;
+  return true;
+}
+
+// The renaming's error box: "Error:", the description, the number, the step's context.
+kv::StepAsk RenameAsk(const std::string& context) {
+  return [context](const kv::RuntimeError& e, std::string_view) {
+    return kv::StepChoiceFromButton(kv::MsgBox("Error:" + e.description() + " " + std::to_string(e.number()) +
+                                                   CrLf + context,
+                                               kv::mb::AbortRetryIgnore));
+  };
+}
+
+}  // namespace
+
+void ResetMonthTotals(std::int16_t& monthCount, double& monthTotal) {
+  monthCount = 0;
+  monthTotal = 0;
+}
+
+void PostTransactions(std::int32_t first, std::int32_t last) {
+  kv::SpreadGrid& grid = RegisterGrid();
+  if (grid.DataRowCnt() < 1) {
+    kv::MsgBox("No transactions exist to post.");
+    return;
+  }
+  if (!Edition::IsBankEdition()) {
+    kv::MsgBox("Posting investment transactions is not available in this version.\r\nNo transaction was posted; "
+               "the rows keep their marks.");
+    return;
+  }
+  int grand = 0;
+  bool marked = false;
+  BusyPointer::PleaseWaitOn();
+  grid.ReDraw = false;
+  const bool byDate = RegisterOptions::GetPostMonth() == 2;
+  std::vector<std::int16_t> months;
+  if (byDate) {
+    for (std::int16_t m = 1; m <= 12; ++m) months.push_back(m);
+  } else {
+    months.push_back(Session::CurrentMonth());
+  }
+  bool aborted = false;
+  try {
+    for (const std::int16_t month : months) {
+      Pass pass{.month = month, .byDate = byDate};
+      ResetMonthTotals(pass.count, pass.total);
+      for (std::int32_t row = first; row <= last; ++row) {
+        if (!grid.RowHidden(row)) RunRow(row, pass);
+        SetRegisterStatusText(PostedText(pass.count));
+      }
+      // The journal's counter-entry went into the ledger with each row.
+      if (pass.marked) {
+        SetRegisterStatusText(PostedText(pass.count));
+        grand += pass.count;
+        marked = true;
+      }
+    }
+  } catch (const RunAborted&) {
+    aborted = true;
+  }
+  BusyPointer::PleaseWaitOff();
+  grid.ReDraw = true;
+  if (aborted) return;
+  if (!marked) {
+    kv::MsgBox("No transactions checked to be posted.");
+    return;
+  }
+  SetRegisterStatusText(PostedText(grand));
+  if (RegisterOptions::GetRenameFile()) RenameStatementFile();
+  UnpostedFile::SaveUnpostedTransactions(UnpostedFileName());
+  RegisterOptions::SavePostedDateOption(CurrentBankAccountNumber(), kv::Format(GetPostedDate(), "mm/dd/yyyy"));
+}
+
+void UpdateMatchedLedgerStatus(std::int32_t row) {
+  if (!IsStatusFlagSet(row)) return;
+  std::int32_t start = 1;
+  for (;;) {
+    const std::int32_t ledgerRow = FindMatchedLedgerRow(row, start);
+    if (ledgerRow == 0) break;
+    WriteLedgerStatusFromRow(ledgerRow, row);
+    start = ledgerRow + 1;
+  }
+}
+
+void WriteLedgerStatusFromRow(std::int32_t ledgerRow, std::int32_t row) {
+  const std::int32_t transNo = GetLedgerRowTransNo(ledgerRow);
+  TransactionsTable::TrnRecord rec;
+  // A transaction deleted meanwhile is not written again as an empty one.
+  if (!TransactionRecords::ReadTrnRecord(transNo, rec)) throw kv::RuntimeError(kv::err::NoCurrentRecord);
+  const std::string status = GridGetText(col::Status, row);
+  rec.status = TransactionRecords::TrnStatusIndex(status);
+  if (!TransactionRecords::WriteTrnRecord(rec)) throw kv::RuntimeError(PostRow::RowNotWritten, PostRow::RowNotWrittenText);
+  HideMatchedRow(row);
+  SetLedgerRowStatus(ledgerRow, status);
+}
+
+std::string UnpostedFileName() {
+  const std::string path = GetTransactionFileName();
+  const std::string name = UnpostedFile::UnpostedFileName(path);
+  if (name.empty() || name == path + ".unp") return name;
+  if (!kv::FileExists(name) || HoldsOnlyThisStatementsRows(name)) return name;
+  return path + ".unp";
+}
+
+void RenameStatementFile() {
+  const std::string path = GetTransactionFileName();
+  if (path.empty()) return;
+  const std::string renamed = path.substr(0, path.size() - 1) + "9";
+  if (renamed == path) return;
+  if (FileChecks::FileExists(renamed)) {
+    // An older statement of that name is kept unless the user wants it replaced.
+    if (kv::MsgBox("The file " + renamed + " already exists." + CrLf + "Replace it with the posted statement?",
+                   kv::mb::YesNo + kv::mb::Question + kv::mb::DefaultButton2) != kv::mb::Yes)
+      return;
+    const kv::StepOutcome deleted =
+        kv::RunStep("delete", [&] { kv::DeleteFile(renamed); },
+                    RenameAsk(std::string("while deleting old Broker transaction file") + CrLf + renamed));
+    if (deleted == kv::StepOutcome::Aborted) return;
+  }
+  const kv::StepOutcome moved = kv::RunStep(
+      "rename", [&] { kv::RenameFile(path, renamed); },
+      RenameAsk(std::string("while renaming Broker transaction file  from") + CrLf + path + " to" + CrLf + renamed));
+  if (moved == kv::StepOutcome::Done) SetTransactionFileName(renamed);
+}
+
+}  // namespace PostRun

@@ -1,0 +1,49 @@
+// The posting run: the marked rows of a range of the register go into the ledger, month by month
+// when the account's PostMonth option asks for it; a matched row carries its status into its
+// ledger transaction(s) instead. Afterwards the status text, the statement file's new name, the
+// unposted-transaction file and the posted date. Reads and writes the register only through its
+// accessors, the ledger only through the row writer and the table modules.
+//
+// A run, all its state local:
+//   start --no data rows--> "No transactions exist to post." and nothing else
+//   start --busy pointer on, grid redraw off--> passing (one pass, or months 1 to 12)
+//   passing: each visible row of the range: code index; marked? in the pass month? matched -> its
+//            status; else validated and written (one database transaction per row, PostRow):
+//            posted -> "Posted", hidden, counted; refused -> left marked
+//   passing --an error: the run's box--> Retry repeats the step (a row write starts again from
+//            nothing, as the failed attempt left nothing), Ignore goes on (a failed write leaves
+//            the row unposted), Abort ends the run at once (rows posted stay posted)
+//   passing --last pass--> pointer off, redraw on --nothing marked--> "No transactions checked
+//            to be posted." --else--> status text, renamed statement, unposted file, posted date
+// Each row's share of the journal's counter-entry is written with the row, so the ledger's
+// balances sum to zero after every row, also after an Abort.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace PostRun {
+
+// first, last: rows of the register grid.
+void PostTransactions(std::int32_t first, std::int32_t last);
+
+// A matched row whose status differs from its ledger row's (the status flag): the row's status
+// goes into every ledger transaction of its match number, and the rows are hidden.
+void UpdateMatchedLedgerStatus(std::int32_t row);
+// The row's status into the transaction of one ledger row. A transaction that is no longer in the
+// ledger is not written (error 3021); a write that failed raises.
+void WriteLedgerStatusFromRow(std::int32_t ledgerRow, std::int32_t row);
+
+// The unposted-transaction file of the current statement (UnpostedFile's name: the statement's
+// path with ".unp" for its extension). When a file of that name holds rows that are not this
+// statement's, it belongs to another statement of the same name, and this statement's file is its
+// whole path followed by ".unp" instead, so one statement's unposted rows never replace another's.
+std::string UnpostedFileName();
+
+// The statement file gets its name with the last character "9". An older file of that name is
+// replaced only when the user says so; the statement path changes only when the renaming was done.
+void RenameStatementFile();
+
+void ResetMonthTotals(std::int16_t& monthCount, double& monthTotal);
+
+}  // namespace PostRun

@@ -1,0 +1,106 @@
+// The program entry and its end (ProgramStart::Main, EndProgram): the start-up in its fixed order,
+// from the program-wide values to the register window shown without waiting.
+#include <array>
+
+#include "base/DataFileSpecs.h"
+#include "base/MessageBoxes.h"
+#include "base/Session.h"
+#include "desktop/HelpPages.h"
+#include "desktop/ProgramSettings.h"
+#include "ledger/records/AccountRecords.h"
+#include "platform/forms/Backend.h"
+#include "platform/runtime/Ini.h"
+#include "platform/runtime/ProgramEnd.h"
+#include "platform/runtime/StepRunner.h"
+#include "platform/runtime/Text.h"
+#include "platform/runtime/Values.h"
+#include "program/CommandLine.h"
+#include "program/RegisterWindow.h"
+#include "program/StartUpSession.h"
+#include "register/DownloadContext.h"
+
+namespace ProgramStart {
+namespace {
+
+std::string intl(const char* key) {
+  std::string buffer(81, ' ');
+  const long length = kv::GetProfileString("Intl", key, "", buffer, 81);
+  return kv::Trim(buffer.substr(0, static_cast<std::size_t>(length < 0 ? 0 : length)));
+}
+
+}  // namespace
+
+void ApplyRegionalSeparators() {
+  kv::NumberSeparators separators;
+  const std::string thousands = intl("sThousand"), decimal = intl("sDecimal"), currency = intl("sCurrency");
+  // A separator the file leaves empty, or one equal to the other, would make numbers unreadable;
+  // the defaults stay then.
+  if (!decimal.empty()) separators.decimal = decimal;
+  if (!thousands.empty()) separators.thousands = thousands;
+  if (!currency.empty()) separators.currency = currency;
+  if (separators.thousands == separators.decimal) separators = kv::NumberSeparators{};
+  kv::SetRegionalSeparators(separators);
+}
+
+void Main(const std::string& commandLine, const std::string& programName) {
+  const kv::StepAsk ask = MessageBoxes::ErrorNumberAsk();
+  auto step = [&ask](const std::function<void()>& run) {
+    return kv::RunStep("", run, ask) != kv::StepOutcome::Aborted;
+  };
+
+  if (!step([] {
+        Session::InitProgramWideValues();
+        AccountRecords::CurrentAccount().Name = std::string(255, ' ');
+      }))
+    return;
+  if (!step([] {
+        DataFileSpecs::FileSpecClasses classes{};
+        DataFileSpecs::SetFileSpecs(DataFileSpecs::FileSpecs(), classes);
+        DataFileSpecs::ResolveFileSpecs(DataFileSpecs::FileSpecs(), classes);
+      }))
+    return;
+  // Before any window shows a number.
+  if (!step([] { ApplyRegionalSeparators(); })) return;
+
+  std::int32_t journal = 0;
+  std::int16_t month = 1, entity = 0, year = 0;
+  std::string userName, password;
+  bool passed = false;
+  if (!step([&] { CommandLine::ParseCommandLine(commandLine, journal, month, entity, year, userName, password, passed); }))
+    return;
+  if (CommandLine::StartUpParametersRefused(passed, month, entity, year)) {
+    kv::MsgBox(CommandLine::UsageMessage(programName), kv::mb::OKOnly);
+    return;
+  }
+
+  std::string entityName;
+  if (!step([&] { StartUpSession::KVReadUser(entityName); })) return;
+  if (!step([&] { Register::InitRegisterIndexes(journal, month); })) return;
+  if (!step([&] {
+        Session::JournalAccountNo() = journal;
+        Session::CurrentMonth() = month;
+      }))
+    return;
+
+  RegisterWindow& window = RegisterWindow::instance();
+  if (!step([&] {
+        StartUpSession::CheckStartUpUser(userName, password,
+                                   {.mnuShowToolBar = &window.mnuShowToolBar,
+                                    .mnuToolBarCustomize = &window.mnuToolBarCustomize,
+                                    .mnuToolBarReset = &window.mnuToolBarReset,
+                                    .mnuSoftwareUpdateReminder = &window.mnuSoftwareUpdateReminder,
+                                    .mnuHelpUpdateSoftware = &window.mnuHelpUpdateSoftware,
+                                    .mnuHelpSendEmail = &window.mnuHelpSendEmail,
+                                    .mnuHelpAbout = &window.mnuHelpAbout,
+                                    .tbrToolbar = &window.tbrToolBar});
+      }))
+    return;
+  step([&] { window.Show(); });
+}
+
+void EndProgram() {
+  HelpPages::CloseHelp();
+  kv::EndProgramNow();
+}
+
+}  // namespace ProgramStart

@@ -1,0 +1,24 @@
+// The program's start and its orderly end: the start-up sequence, from the program-wide values to
+// the register window shown without waiting, and the regional separators it applies first.
+#pragma once
+
+#include <string>
+
+namespace ProgramStart {
+
+// The thousands and decimal separators and the currency symbol of WIN.INI [Intl] (the user's
+// locale where the file sets none) become the separators of every number shown.
+void ApplyRegionalSeparators();
+
+// The program entry: the program-wide values, the data-file table, the regional separators, the
+// command line (the arguments as one text; programName is the executable's name without folder
+// and extension, for the usage message), the entity with its month tables, the register's
+// indexes, the user check, and the register window shown without waiting. Returns when the
+// register window is shown, or at once after the usage message; a refused user ends the
+// program. An error in its own steps shows the error box: Abort returns, Retry runs the step
+// again, Ignore goes on with the next.
+void Main(const std::string& commandLine, const std::string& programName);
+// The orderly end: help closed, files closed, the process ends.
+[[noreturn]] void EndProgram();
+
+}  // namespace ProgramStart

@@ -1,0 +1,108 @@
+#include "program/StartUpSession.h"
+
+#include "base/Edition.h"
+#include "base/FiscalMonths.h"
+#include "base/Session.h"
+#include "desktop/HelpPages.h"
+#include "ledger/LedgerConnection.h"
+#include "ledger/RecordErrorPrompt.h"
+#include "ledger/records/AccountIndexCache.h"
+#include "ledger/records/AccountRecords.h"
+#include "ledger/tables/EntityTable.h"
+#include "ledger/tables/PayeeIndexTable.h"
+#include "platform/forms/Backend.h"
+#include "platform/forms/CommonControls.h"
+#include "platform/forms/Menu.h"
+#include "platform/grids/FlexGrid.h"
+#include "platform/runtime/RuntimeError.h"
+#include "users/UserProfiles.h"
+
+namespace StartUpSession {
+namespace {
+
+constexpr const char* CrLf = "\r\n";
+
+void refuse(const std::string& text) {
+  kv::MsgBox(text);
+  HelpPages::CloseHelpAndEnd();
+}
+
+}  // namespace
+
+bool ValidateUserPassword(const std::string& user, const std::string& password) {
+  if (user.empty() || password.empty()) return false;
+  const std::int32_t column = UserProfiles::FindUserColumn(user);
+  if (column == 0) return false;
+  // A disabled profile cannot be used to log in.
+  if (UserProfiles::UserDisabledAtColumn(column) == kv::flex::Checked) return false;
+  return UserProfiles::UserPasswordMatches(column, password);
+}
+
+void LogOnUser(const std::string& user, const RegisterCommands& commands) {
+  UserProfiles::StoreCurrentUser(user, UserProfiles::FindUserColumn(user));
+  CheckRunPermission(commands);
+}
+
+void CheckRunPermission(const RegisterCommands& commands) {
+  using namespace UserProfiles;
+  if (PermissionDenied(CurrentUserAddCol(), Session::ProgramPermissionId()))
+    refuse(std::string("User does not have permission to run ") + Edition::ProductName + CrLf + CrLf +
+           "Request user profile for this user to be changed by Administrator.");
+  auto apply = [&commands](kv::Menu* item, std::int32_t column, std::int32_t function) {
+    if (item) EnableMenuAndButtonByPermission(column, *item, function, commands.tbrToolbar, "");
+  };
+  apply(commands.mnuShowToolBar, CurrentUserViewCol(), 701);
+  apply(commands.mnuToolBarCustomize, CurrentUserViewCol(), 706);
+  if (commands.tbrToolbar) commands.tbrToolbar->AllowCustomize = !PermissionDenied(CurrentUserChangeCol(), 706);
+  apply(commands.mnuToolBarReset, CurrentUserViewCol(), 707);
+  apply(commands.mnuSoftwareUpdateReminder, CurrentUserViewCol(), 725);
+  apply(commands.mnuHelpUpdateSoftware, CurrentUserChangeCol(), 801);
+  apply(commands.mnuHelpSendEmail, CurrentUserViewCol(), 802);
+  apply(commands.mnuHelpAbout, CurrentUserViewCol(), 809);
+}
+
+void CheckStartUpUser(const std::string& user, const std::string& password, const RegisterCommands& commands) {
+  switch (UserProfiles::ProfileFileStatus()) {
+    case UserProfiles::ProfileFileState::Missing: return;
+    case UserProfiles::ProfileFileState::Unusable:
+      // A profile file that cannot be read never turns the user check off.
+      refuse("User profile file:" + std::string(CrLf) + UserProfiles::UserProfileFilePath() + CrLf +
+             "is empty or cannot be read." + CrLf + CrLf +
+             "Request user profile for this user to be changed by Administrator.");
+      return;
+    case UserProfiles::ProfileFileState::Present: break;
+  }
+  if (ValidateUserPassword(user, password)) {
+    LogOnUser(user, commands);
+    return;
+  }
+  refuse("User name:" + std::string(CrLf) + user + CrLf + "is not valid." + CrLf + CrLf +
+         "Try again using a valid user name.");
+}
+
+void ReadEntityRecord(EntityTable::EntityRecord& record) {
+  for (;;) {
+    try {
+      auto& settings = Session::EntitySettings();
+      EntityTable::USRSQLRead(LedgerConnection::CurrentEntityNo(), record, settings, Session::UserAmounts(), 1);
+      settings[50] = record.Entity_Type;
+      return;
+    } catch (const kv::RuntimeError& e) {
+      // Returns only after Retry; Cancel asks "Return to Windows?", whose Yes ends the program.
+      RecordErrorPrompt::FileErrorPrompt(static_cast<double>(e.number()), 1);
+    }
+  }
+}
+
+void KVReadUser(std::string& entityName) {
+  EntityTable::EntityRecord record;
+  ReadEntityRecord(record);
+  entityName = record.Entity_Name;
+  Session::SetCurrentEntity(entityName);
+  AccountIndexCache::AccountIndex().assign(101, 0);
+  PayeeIndexTable::PayeeIndex().assign(101, 0);
+  AccountRecords::LoadAccountIndex();
+  FiscalMonths::ApplyEntityMonthOrder(record.Calendar);
+}
+
+}  // namespace StartUpSession

@@ -1,0 +1,229 @@
+#include "register/RegisterGrid.h"
+
+#include <cmath>
+
+#include "base/NumberText.h"
+#include "controls/SpreadGridOps.h"
+#include "ledger/Money.h"
+#include "platform/forms/CommonControls.h"
+#include "platform/forms/Menu.h"
+#include "platform/grids/SpreadGrid.h"
+#include "platform/runtime/Format.h"
+#include "platform/runtime/RuntimeError.h"
+#include "platform/runtime/Text.h"
+#include "platform/runtime/Values.h"
+#include "register/DownloadContext.h"
+
+namespace Register {
+
+namespace spread = kv::spread;
+
+namespace {
+
+RegisterControls controls;
+
+kv::SpreadGrid& bound(kv::SpreadGrid* grid) {
+  if (grid == nullptr) throw kv::RuntimeError(kv::err::ObjectNotSet);
+  return *grid;
+}
+
+constexpr int S = spread::TypeStaticText, D = spread::TypeDate, F = spread::TypeFloat, E = spread::TypeEdit,
+              C = spread::TypeCheckBox, X = -1;  // X: the grid's default cell type
+constexpr int L = spread::AlignLeft, R = spread::AlignRight;
+
+// col, heading, type, width, shown, locked, decimals, separator, align, amount limits, edit length, centred
+constexpr std::array<ColumnLayout, kMaxCols> kColumns{{
+    {1, "Account", S, 7, true, false, 0, false, L, false, 0, false},
+    {2, "Code", S, 4, true, false, 0, false, L, false, 0, false},
+    {3, "Date", D, 8, true, true, 0, false, L, false, 0, false},
+    {4, "", S, 0, false, false, 0, false, L, false, 0, false},
+    {5, "Check#", S, 6, true, false, 0, false, L, false, 0, false},
+    {6, "Ref#", S, 8, true, false, 0, false, L, false, 0, false},
+    {7, "Amount", F, 9, true, true, 2, true, L, false, 0, false},
+    {8, "Name", S, 6, true, false, 0, false, L, false, 0, false},
+    {9, "", F, 0, false, true, 3, true, L, false, 0, false},
+    {10, "Bank", S, 6, true, false, 0, false, L, false, 0, false},
+    {11, "", F, 0, false, true, 2, true, L, false, 0, false},
+    {12, "", D, 0, false, true, 0, false, L, false, 0, false},
+    {13, "FITID", S, 10, true, false, 0, false, L, false, 0, false},
+    {14, "Comment", S, 20, true, false, 0, false, L, false, 0, false},
+    {15, "", S, 0, false, false, 0, false, L, false, 0, false},
+    {16, "match#", X, 0, false, false, 0, false, L, false, 0, false},
+    {17, "Match?", C, 5, true, false, 0, false, L, false, 0, true},
+    {18, "Post?", C, 5, true, false, 0, false, L, false, 0, true},
+    {19, "ID", S, 5, true, false, 0, false, L, false, 0, false},
+    {20, "Date", D, 8, true, false, 0, false, L, false, 0, false},
+    {21, "Payee/Payor", S, 20, true, false, 0, false, L, false, 0, false},
+    {22, "Pay#", S, 4, true, false, 0, false, R, false, 0, false},
+    {23, "Status", S, 3, true, false, 0, false, L, false, 0, false},
+    {24, "Deposit", F, 11, true, false, 2, true, L, true, 0, false},
+    {25, "Charge", F, 11, true, false, 2, true, L, true, 0, false},
+    {26, "Account", S, 25, true, false, 0, false, L, false, 0, false},
+    {27, "Acct#", S, 4, true, false, 0, false, R, false, 0, false},
+    {28, nullptr, X, 0, false, false, 0, false, L, false, 0, false},
+    {29, nullptr, X, 0, false, false, 0, false, L, false, 0, false},
+    {30, nullptr, X, 0, false, false, 0, false, L, false, 0, false},
+    {31, "Memo", E, 20, true, false, 0, false, L, false, 260, false},
+    {32, nullptr, X, 0, false, false, 0, false, L, false, 0, false},
+    {33, nullptr, X, 0, false, false, 0, false, L, false, 0, false},
+    {34, nullptr, X, 0, false, false, 0, false, L, false, 0, false},
+    {35, nullptr, X, 0, false, false, 0, false, L, false, 0, false},
+    {36, nullptr, X, 0, false, false, 0, false, L, false, 0, false},
+    {37, nullptr, X, 0, false, false, 0, false, L, false, 0, false},
+    {38, nullptr, X, 0, false, false, 0, false, L, false, 0, false},
+}};
+
+// The amount limit of the Deposit and Charge cells in currency units.
+std::string amountMaximum() { return kv::GeneralNumber(Money::MaxAmount() / 100); }
+
+}  // namespace
+
+void BindRegisterControls(const RegisterControls& c) { controls = c; }
+kv::SpreadGrid& RegisterGrid() { return bound(controls.grdKVTrn); }
+kv::SpreadGrid& LedgerGrid() { return bound(controls.grdHVTrn); }
+kv::StatusBar* RegisterStatusBar() { return controls.sbrStatusBar; }
+kv::CheckBox* RegisterRememberPayCheckBox() { return controls.chkRememberPay; }
+kv::ComboBox* RegisterPayeeCombo() { return controls.cboPayee; }
+kv::ComboBox* RegisterAccountCombo() { return controls.cboAccount; }
+const RegisterControls& BoundRegisterControls() { return controls; }
+bool MenuChecked(kv::Menu* item) { return item != nullptr && item->Checked(); }
+
+const std::array<ColumnLayout, kMaxCols>& RegisterColumns() { return kColumns; }
+
+void LayoutRegisterColumns(kv::SpreadGrid& grid, int first, int last) {
+  if (grid.MaxCols() < last) grid.MaxCols = last;
+  grid.EditEnterAction = spread::EnterNext;
+  for (int c = first; c <= last; ++c) {
+    const ColumnLayout& k = kColumns[static_cast<std::size_t>(c - 1)];
+    if (k.heading != nullptr) grid.SetText(c, 0, k.heading);
+    grid.Row = -1;
+    grid.Col = c;
+    grid.Col2 = c;
+    grid.BlockMode = true;
+    if (k.cellType != X) grid.CellType = k.cellType;
+    if (k.cellType == F) {
+      grid.TypeFloatDecimalPlaces = k.decimals;
+      grid.TypeFloatSeparator = k.separator;
+      if (k.amountLimits) {
+        grid.TypeFloatMin = "0";
+        grid.TypeFloatMax = amountMaximum();
+      }
+    }
+    if (k.cellType == S) grid.TypeHAlign = k.hAlign;
+    if (k.maxEditLen > 0) grid.TypeMaxEditLen = k.maxEditLen;
+    if (k.checkCenter) grid.TypeCheckCenter = true;
+    if (k.locked) grid.Lock = true;
+    if (c <= col::Comment) grid.ForeColor = kGreyTextColour;  // imported: shown, not edited
+    grid.BlockMode = false;
+    if (k.width >= 0) grid.ColWidth(c) = k.width;
+    grid.ColHidden(c) = !k.shown;
+  }
+}
+
+// ---- cell access ----
+
+double CellNumber(const kv::SpreadGrid& grid, int col, int row) {
+  if (auto n = grid.GetNumber(col, row)) return *n;
+  return kv::Val(grid.GetText(col, row));
+}
+
+std::string GridGetText(std::int32_t col, std::int32_t row) {
+  std::string text;
+  RegisterGrid().GetText(col, row, text);
+  return text;
+}
+
+std::string LedgerGetText(std::int32_t col, std::int32_t row) {
+  std::string text;
+  LedgerGrid().GetText(col, row, text);
+  return text;
+}
+
+void GridSetText(std::int32_t col, std::int32_t row, const std::string& value) {
+  SpreadGridOps::SetSpreadCellText(RegisterGrid(), col, row, value);
+}
+
+void CopyCellInRow(std::int32_t fromCol, std::int32_t toCol) {
+  kv::SpreadGrid& grid = RegisterGrid();
+  grid.Col = fromCol;
+  const std::string text = grid.Text();
+  grid.Col = toCol;
+  grid.Text = text;
+}
+
+// Payee numbers are 32-bit everywhere else; a 16-bit read here would wrap numbers above 32767.
+std::int32_t GetRowPayeeNumber(std::int32_t row) {
+  return kv::CLng(kv::Val(GridGetText(col::PayNo, row)));
+}
+
+std::string GetRowAmountText(std::int32_t row) {
+  std::string text = GridGetText(col::Deposit, row);
+  return text.empty() ? GridGetText(col::Charge, row) : text;
+}
+
+double GetRowSignedAmount(std::int32_t row) {
+  kv::SpreadGrid& grid = RegisterGrid();
+  const double deposit = CellNumber(grid, col::Deposit, row);
+  if (deposit != 0) return deposit;
+  return -CellNumber(grid, col::Charge, row);
+}
+
+std::string GetLedgerAmountText(std::int32_t row) {
+  std::string text = LedgerGetText(col::Deposit, row);
+  if (text.empty() || text == "0") return LedgerGetText(col::Charge, row);
+  return text;
+}
+
+std::string GetRowSecNamePart(std::int32_t row) { return GridGetText(col::SecQty, row); }
+void SetRowSecNamePart(std::int32_t row, const std::string& text) { GridSetText(col::SecQty, row, text); }
+void SetRowAmountText(std::int32_t row, const std::string& text) { GridSetText(col::Amount, row, text); }
+void SetRowSharesText(std::int32_t row, const std::string& text) { GridSetText(col::Shares, row, text); }
+void SetRowId(std::int32_t row, const std::string& text) { GridSetText(col::Id, row, text); }
+
+void HideRow(std::int32_t row) { RegisterGrid().RowHidden(row) = true; }
+
+namespace {
+void setBackColour(std::int32_t col, std::int32_t row, long colour) {
+  kv::SpreadGrid& grid = RegisterGrid();
+  grid.Col = col;
+  grid.Row = row;
+  grid.BackColor = colour;
+}
+}  // namespace
+
+void GreyCell(std::int32_t col, std::int32_t row) { setBackColour(col, row, kButtonFaceColour); }
+void ColourAmountCell(std::int32_t col, std::int32_t row) { setBackColour(col, row, GetRegisterCellColour()); }
+
+std::int16_t OtherAmountColumn(std::int32_t row) {
+  return GridGetText(col::Id, row) == "Dep" ? ChargeColumnNumber() : DepositColumnNumber();
+}
+
+void GreyOtherAmountCells() {
+  const int last = RegisterGrid().DataRowCnt();
+  for (int row = 1; row <= last; ++row) GreyCell(OtherAmountColumn(row), row);
+}
+
+void SetRowDepositOrCharge(std::int32_t row, const std::string& amountText, const std::string& kind) {
+  const bool deposit = kind == "Dep";
+  if (kv::Val(amountText) > 0) {
+    const int filled = deposit ? col::Deposit : col::Charge;
+    const int emptied = deposit ? col::Charge : col::Deposit;
+    GridSetText(filled, row, amountText);
+    GridSetText(emptied, row, "");
+    SetRowId(row, deposit ? "Dep" : kind);
+    ColourAmountCell(filled, row);
+    GreyCell(emptied, row);
+    return;
+  }
+  // A zero or negative amount goes to the other side, positive.
+  const std::string shown = kv::Format(std::fabs(NumberText::ParseNumberText(amountText)), "#,###.00");
+  const int filled = deposit ? col::Charge : col::Deposit;
+  const int emptied = deposit ? col::Deposit : col::Charge;
+  GridSetText(filled, row, shown);
+  GridSetText(emptied, row, "");
+  SetRowId(row, deposit ? "Chg" : "Dep");
+  ColourAmountCell(filled, row);
+  GreyCell(emptied, row);
+}
+
+}  // namespace Register

@@ -1,0 +1,177 @@
+// The register row: every statement line is one row of the register grid grdKVTrn, and the grid
+// is the only row store. This file fixes the 38 columns (numbers, headings, cell kinds, widths),
+// the cell accessors every reader, the register, matching and posting use, the amount and ID
+// rule of a row, and the built security name. The register window binds its two grids and its
+// status bar here when it loads; until then an accessor raises error 91 (object not set).
+//
+// Columns 1 to 15 are the imported fields the readers write and nothing else changes; 16 to 38
+// are the ledger fields and working state. Dates in the grid's date cells read back as
+// "mm/dd/yyyy" whether they were written "mmddyyyy" or "mm/dd/yyyy" (the grid normalises them),
+// so register and ledger dates compare and sort alike. Amounts in cells are currency units.
+//
+// The download context and the register state live in DownloadContext.h (same namespace).
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace kv {
+class CheckBox;
+class ComboBox;
+class Frame;
+class Label;
+class Menu;
+class SpreadGrid;
+class StatusBar;
+template <typename T>
+class ControlArray;
+}  // namespace kv
+
+namespace Register {
+
+// ---- the register window's controls ----
+// What the register logic reads or changes of its window. A menu item that is not bound counts
+// as unchecked; the other controls are left alone when not bound, except the grids.
+struct RegisterControls {
+  kv::SpreadGrid* grdKVTrn = nullptr;      // the register grid: the row store
+  kv::SpreadGrid* grdHVTrn = nullptr;      // the ledger grid: the journal account's ledger rows
+  kv::StatusBar* sbrStatusBar = nullptr;   // panel 1 shows the register's status text
+  kv::CheckBox* chkRememberPay = nullptr;  // Remember Payee: the row's payee goes into payee memory
+  kv::ComboBox* cboPayee = nullptr;        // the payee and account boxes over the active row
+  kv::ComboBox* cboAccount = nullptr;
+  kv::Frame* fraHVTrn = nullptr;                          // the ledger grid's frame
+  kv::ControlArray<kv::Label>* lblBrokerStmt = nullptr;   // the row-detail labels 2 to 12
+  kv::Frame* fraBrokerStmt = nullptr;                     // their frame, the statement panel
+  kv::Menu* mnuViewMatched = nullptr;                     // matched rows shown
+  kv::Menu* mnuAllowEdit = nullptr;                       // ledger fields editable
+  kv::Menu* mnuViewPayNo = nullptr;                       // Pay# column shown
+  kv::Menu* mnuViewActNo = nullptr;                       // Acct# column shown
+  kv::Menu* mnuFilePrintExisting = nullptr;               // printing of the ledger rows
+  kv::Menu* mnuViewTransSummaryAfterLoad = nullptr;       // the summary after each load
+  kv::ControlArray<kv::Menu>* mnuAutoEntry = nullptr;     // 1 "&Save Auto Entry", 2 "&Null Auto Entry"
+};
+// The register window binds its controls when it loads and binds {} when it unloads.
+void BindRegisterControls(const RegisterControls& controls);
+// The bound grids; error 91 when the register window has not bound them.
+kv::SpreadGrid& RegisterGrid();
+kv::SpreadGrid& LedgerGrid();
+kv::StatusBar* RegisterStatusBar();  // may be null
+kv::CheckBox* RegisterRememberPayCheckBox();  // may be null
+kv::ComboBox* RegisterPayeeCombo();           // may be null
+kv::ComboBox* RegisterAccountCombo();         // may be null
+const RegisterControls& BoundRegisterControls();
+// The check mark of a bound menu item; false when the item is not bound.
+bool MenuChecked(kv::Menu* item);
+
+// ---- columns ----
+inline constexpr int kMaxCols = 38;
+
+inline constexpr std::int16_t CodeColumnNumber() { return 2; }
+inline constexpr std::int16_t ImportDateColumnNumber() { return 3; }
+inline constexpr std::int16_t CheckNoColumnNumber() { return 5; }
+inline constexpr std::int16_t MatchColumnNumber() { return 17; }
+inline constexpr std::int16_t PostColumnNumber() { return 18; }
+inline constexpr std::int16_t IdColumnNumber() { return 19; }
+inline constexpr std::int16_t DateColumnNumber() { return 20; }
+inline constexpr std::int16_t PayeeColumnNumber() { return 21; }
+inline constexpr std::int16_t PayNoColumnNumber() { return 22; }
+inline constexpr std::int16_t StatusColumnNumber() { return 23; }
+inline constexpr std::int16_t DepositColumnNumber() { return 24; }
+inline constexpr std::int16_t ChargeColumnNumber() { return 25; }
+inline constexpr std::int16_t AccountColumnNumber() { return 26; }
+inline constexpr std::int16_t AcctNoColumnNumber() { return 27; }
+inline constexpr std::int16_t SecDateColumnNumber() { return 28; }
+inline constexpr std::int16_t SecTextColumnNumber() { return 30; }
+
+// The imported columns the readers write, and the ledger-side columns, by name.
+namespace col {
+inline constexpr int Account = 1, Code = 2, Date = 3, SecId = 4, CheckNo = 5, RefNo = 6, Amount = 7,
+                     Name = 8, Shares = 9, Bank = 10, Commission = 11, Date2 = 12, FitId = 13,
+                     Comment = 14, Source = 15, MatchNo = 16, Match = 17, Post = 18, Id = 19,
+                     LedgerDate = 20, Payee = 21, PayNo = 22, Status = 23, Deposit = 24, Charge = 25,
+                     AccountName = 26, AcctNo = 27, SecDate = 28, SecQty = 29, SecText = 30, Memo = 31;
+}  // namespace col
+
+// How one column is laid out. Kinds are the grid's cell types (spread::Type...); `shown` false
+// means hidden with width 0.
+struct ColumnLayout {
+  int col;
+  const char* heading;  // nullptr: the column keeps the grid's default heading
+  int cellType;
+  double width;         // characters; 0 for hidden columns and -1 for the grid's default
+  bool shown;
+  bool locked;
+  int decimals;         // float cells
+  bool separator;       // float cells: thousands separators
+  int hAlign;           // static text alignment
+  bool amountLimits;    // float cells: minimum 0, maximum MaxAmount / 100
+  int maxEditLen;       // edit cells
+  bool checkCenter;     // check-box cells
+};
+// Columns 1 to 38 (element i-1 is column i).
+const std::array<ColumnLayout, kMaxCols>& RegisterColumns();
+// Lays out columns first..last of the grid by RegisterColumns: heading, cell type and its
+// settings, width, hidden flag and lock, for all rows; the imported columns 1 to 14 get the
+// grey-text colour, and Enter moves to the next cell. The load and the display pass lay out
+// their halves with it.
+void LayoutRegisterColumns(kv::SpreadGrid& grid, int first, int last);
+
+// Colours of the register's cells.
+inline constexpr long kButtonFaceColour = 0x8000000F;  // cells not in use, ledger rows
+inline constexpr long kGreyTextColour = 0x80000011;    // the imported columns' text
+
+// ---- cell access (column, row; both 1-based; the caller keeps them in range) ----
+// The number a cell holds: a number cell's value, else the number its text starts with. Number
+// cells give their text with thousands separators, which a plain Val would stop at.
+double CellNumber(const kv::SpreadGrid& grid, int col, int row);
+// The cell's text; "" when the grid gives none.
+std::string GridGetText(std::int32_t col, std::int32_t row);
+std::string LedgerGetText(std::int32_t col, std::int32_t row);
+// Writes a register cell; a failing write shows the cell error box (Abort, Retry, Ignore).
+void GridSetText(std::int32_t col, std::int32_t row, const std::string& value);
+// On the grid's current row, copies the text of one cell into another.
+void CopyCellInRow(std::int32_t fromCol, std::int32_t toCol);
+
+// The row's payee number (Pay#); 0 when empty. Memo payees are negative.
+std::int32_t GetRowPayeeNumber(std::int32_t row);
+// The Deposit text, or the Charge text when the Deposit text is empty.
+std::string GetRowAmountText(std::int32_t row);
+// Deposit when it is not 0, else minus the Charge (currency units).
+double GetRowSignedAmount(std::int32_t row);
+// For a ledger row: the Deposit text unless it is empty or "0", else the Charge text.
+std::string GetLedgerAmountText(std::int32_t row);
+std::string GetRowSecNamePart(std::int32_t row);                          // column 29
+void SetRowSecNamePart(std::int32_t row, const std::string& text);        // column 29
+void SetRowAmountText(std::int32_t row, const std::string& text);         // column 7
+void SetRowSharesText(std::int32_t row, const std::string& text);         // column 9
+void SetRowId(std::int32_t row, const std::string& text);                 // column 19
+void HideRow(std::int32_t row);
+// Back colour of one cell: button face / the register cell colour.
+void GreyCell(std::int32_t col, std::int32_t row);
+void ColourAmountCell(std::int32_t col, std::int32_t row);
+// 25 (Charge) when the row's ID is "Dep", otherwise 24 (Deposit): the amount cell not in use.
+std::int16_t OtherAmountColumn(std::int32_t row);
+// Greys the amount cell not in use of every data row.
+void GreyOtherAmountCells();
+
+// Places an amount given as text into the row's Deposit or Charge cell and sets the ID.
+//   kind "Dep", amount > 0:  Deposit := the text as given, ID "Dep"
+//   other kind, amount > 0:  Charge := the text as given, ID := kind
+//   kind "Dep", amount <= 0: Charge := |amount| as "#,###.00", ID "Chg"
+//   other kind, amount <= 0: Deposit := |amount| as "#,###.00", ID "Dep"
+// The other amount cell is emptied and greyed; the filled one gets the register cell colour.
+// "amount > 0" reads the number the text starts with; the <= 0 cases read the whole text,
+// accepting "$", "%" and parentheses. So a zero amount lands as ".00" on the other side.
+void SetRowDepositOrCharge(std::int32_t row, const std::string& amountText, const std::string& kind);
+
+// ---- security name ----
+// True when the row's code is "INT", "XFER" or "REPEATPMT".
+bool IsSecNameTrnType(std::int32_t row);
+// Column 30, column 28 as "mmm dd yy" and column 29, joined by blanks and trimmed; with the
+// register option SecNameQual set, cut to fit and followed by "/" and the qualifier, so the
+// whole stays within 255 characters.
+std::string BuildSecurityName(std::int32_t row);
+
+}  // namespace Register

@@ -1,0 +1,376 @@
+#include "register/RegisterOptions.h"
+
+#include <map>
+#include <optional>
+
+#include "base/Edition.h"
+#include "base/MessageBoxes.h"
+#include "base/Session.h"
+#include "base/TextEdits.h"
+#include "desktop/IniFiles.h"
+#include "desktop/Launchers.h"
+#include "desktop/ProgramSettings.h"
+#include "platform/forms/Controls.h"
+#include "platform/runtime/RuntimeError.h"
+#include "platform/runtime/StepRunner.h"
+#include "platform/runtime/Text.h"
+#include "platform/runtime/Values.h"
+#include "register/DownloadContext.h"
+#include "register/Institutions.h"
+#include "register/RegisterGrid.h"
+
+namespace RegisterOptions {
+
+namespace {
+
+struct TrnOptions {
+  std::string status;
+  std::int16_t selectAccount = 0, postMonth = 0, numberofMemos = 0, numberofMatchDays = 0,
+               numberofMatchDaysforChecks = 0, rememberBy = 0;
+  bool memosfromComments = false, memosfromName = false, memosfromSymbols = false, renameFile = false,
+       addNewSymbol = false, updatePrice = false, createSecName = false, autoPostInvTrans = false,
+       stripDigits = false;
+  std::string secNameQual;
+};
+
+TrnOptions options;
+
+// The payee-memory entries of one reading of the current section, by key in lower case (INI keys
+// match without regard to ASCII case); the first entry of a key wins, as in the file.
+struct Snapshot {
+  std::string section;
+  std::map<std::string, std::string> entries;
+};
+std::optional<Snapshot> snapshot;
+
+std::string asciiLower(std::string_view text) {
+  std::string out(text);
+  for (char& c : out)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return out;
+}
+
+std::string currentSection() { return Register::CurrentBankAccountNumber(); }
+
+std::string readText(std::string_view section, std::string_view key) {
+  return ProgramSettings::GetIniString(TrnOptionsFile(), section, key);
+}
+
+// The number a value starts with, rounded half to even; the default when the value is empty or
+// the number does not fit 16 bits (a damaged entry then acts as a missing one).
+std::int16_t readNumber(std::string_view section, std::string_view key, std::int16_t dflt) {
+  const std::string text = readText(section, key);
+  if (text.empty()) return dflt;
+  double value = 0;
+  try {
+    value = kv::RoundHalfEven(kv::Val(text));
+  } catch (const kv::RuntimeError&) {
+    return dflt;
+  }
+  if (value < -32768 || value > 32767) return dflt;
+  return static_cast<std::int16_t>(value);
+}
+
+bool readFlag(std::string_view section, std::string_view key, bool dflt) {
+  return readNumber(section, key, dflt ? 1 : 0) > 0;
+}
+
+// A write that did not reach the file is reported by the caller's error box, never passed over:
+// the user would otherwise believe an option or a remembered payee saved.
+void write(std::string_view section, std::string_view key, kv::OptText value) {
+  if (IniFiles::PutPrivateIniString(section, key, value, TrnOptionsFile()) == 0)
+    throw kv::RuntimeError(kv::err::PathFileAccessError, kv::ErrorDescription(kv::err::PathFileAccessError));
+}
+
+std::string errorText(const std::string& phrase, const kv::RuntimeError& e) {
+  return phrase + "\r\nError: " + kv::StrForm(static_cast<std::int64_t>(e.number())) + "\r\n" + e.description();
+}
+
+// Runs the steps of an operation under its error box: Abort leaves, Retry repeats the failing
+// step, Ignore goes on with the next.
+void runSteps(const std::string& phrase, std::initializer_list<kv::Step> steps) {
+  kv::RunSteps(steps, [&](const kv::RuntimeError& e, std::string_view) {
+    return kv::StepChoiceFromButton(MessageBoxes::AlertError(errorText(phrase, e)));
+  });
+}
+
+void runStep(const std::string& phrase, const std::function<void()>& step) {
+  runSteps(phrase, {{"", step}});
+}
+
+std::string product() { return Edition::ProductName; }
+
+kv::CheckBox& rememberPayCheckBox() {
+  kv::CheckBox* box = Register::RegisterRememberPayCheckBox();
+  if (box == nullptr) throw kv::RuntimeError(kv::err::ObjectNotSet);
+  return *box;
+}
+
+bool isHexDigit(char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f'); }
+int hexValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return c - 'A' + 10;
+}
+
+// The entries of a section, read whole (the buffer grows until the section fits).
+std::map<std::string, std::string> readEntries(const std::string& section) {
+  std::string buffer;
+  long size = 1 << 16;
+  long n = 0;
+  for (;;) {
+    buffer.assign(static_cast<std::size_t>(size), '\0');
+    n = kv::GetPrivateProfileSection(section, buffer, size, TrnOptionsFile());
+    if (n < size - 2) break;
+    size *= 4;
+  }
+  std::map<std::string, std::string> entries;
+  std::size_t start = 0;
+  while (start < static_cast<std::size_t>(n)) {
+    std::size_t end = buffer.find('\0', start);
+    if (end == std::string::npos || end > static_cast<std::size_t>(n)) end = static_cast<std::size_t>(n);
+    const std::string_view entry(buffer.data() + start, end - start);
+    const std::size_t eq = entry.find('=');
+    if (eq != std::string_view::npos) {
+      // The same value a single 256-character read gives: 255 characters, trailing blanks off.
+      std::string value(entry.substr(eq + 1));
+      value = kv::RTrim(value.substr(0, kv::CharPrefixBytes(value, 255)));
+      entries.emplace(asciiLower(kv::Trim(entry.substr(0, eq))), std::move(value));
+    }
+    start = end + 1;
+  }
+  return entries;
+}
+
+std::string snapshotKey(const std::string& stored) { return asciiLower(kv::Trim(stored)); }
+
+}  // namespace
+
+// ---- the options record ----
+
+std::string GetTrnStatusOption() { return options.status; }
+void SetTrnStatusOption(const std::string& status) { options.status = status; }
+std::int16_t GetSelectAccount() { return options.selectAccount; }
+void SetSelectAccount(std::int16_t value) { options.selectAccount = value; }
+std::int16_t GetPostMonth() { return options.postMonth; }
+void SetPostMonth(std::int16_t value) { options.postMonth = value; }
+bool GetMemosfromComments() { return options.memosfromComments; }
+void SetMemosfromComments(bool on) { options.memosfromComments = on; }
+bool GetMemosfromName() { return options.memosfromName; }
+void SetMemosfromName(bool on) { options.memosfromName = on; }
+bool GetMemosfromSymbols() { return options.memosfromSymbols; }
+void SetMemosfromSymbols(bool on) { options.memosfromSymbols = on; }
+std::int16_t GetNumberofMemos() { return options.numberofMemos; }
+void SetNumberofMemos(std::int16_t value) { options.numberofMemos = value; }
+std::int16_t GetNumberofMatchDays() { return options.numberofMatchDays; }
+void SetNumberofMatchDays(std::int16_t days) { options.numberofMatchDays = days; }
+std::int16_t GetNumberofMatchDaysforChecks() { return options.numberofMatchDaysforChecks; }
+void SetNumberofMatchDaysforChecks(std::int16_t days) { options.numberofMatchDaysforChecks = days; }
+bool GetRenameFile() { return options.renameFile; }
+void SetRenameFile(bool on) { options.renameFile = on; }
+bool GetAddNewSymbol() { return options.addNewSymbol; }
+void SetAddNewSymbol(bool on) { options.addNewSymbol = on; }
+bool GetUpdatePrice() { return options.updatePrice; }
+void SetUpdatePrice(bool on) { options.updatePrice = on; }
+bool GetCreateSecName() { return options.createSecName; }
+void SetCreateSecName(bool on) { options.createSecName = on; }
+std::string GetSecNameQual() { return options.secNameQual; }
+void SetSecNameQual(const std::string& qualifier) { options.secNameQual = qualifier; }
+bool GetAutoPostInvTrans() { return options.autoPostInvTrans; }
+void SetAutoPostInvTrans(bool on) { options.autoPostInvTrans = on; }
+bool GetStripDigits() { return options.stripDigits; }
+void SetStripDigits(bool on) { options.stripDigits = on; }
+std::int16_t GetRememberBy() { return options.rememberBy; }
+void SetRememberBy(std::int16_t value) { options.rememberBy = value; }
+
+// ---- the options file ----
+
+std::string TrnOptionsFile() { return Session::TransactionOptionsFilePath(); }
+
+void LoadTrnOptions(std::string_view section) {
+  TrnOptions o;
+  const std::string status = readText(section, "Status");
+  o.status.assign(1, status == "O" ? 'O' : 'C');
+  o.selectAccount = readNumber(section, "SelectAccount", 1);
+  o.postMonth = readNumber(section, "PostMonth", 1);
+  o.memosfromComments = readFlag(section, "MemosfromComments", true);
+  o.memosfromSymbols = readFlag(section, "MemosfromSymbols", true);
+  o.memosfromName = readFlag(section, "MemosfromName", o.memosfromSymbols);
+  o.numberofMemos = readNumber(section, "NumberofMemos", 0);
+  o.numberofMatchDays = readNumber(section, "NumberofMatchDays", 7);
+  o.numberofMatchDaysforChecks = readNumber(section, "NumberofMatchDaysforChecks", o.numberofMatchDays);
+  o.renameFile = readFlag(section, "RenameFile", Institutions::IsOfxBankId(Register::GetBankId()));
+  o.addNewSymbol = readFlag(section, "AddNewSymbol", false);
+  o.updatePrice = readFlag(section, "UpdatePrice", false);
+  o.createSecName = readFlag(section, "CreateSecName", false);
+  o.secNameQual = readText(section, "SecNameQual");
+  o.autoPostInvTrans = readFlag(section, "AutoPostInvTrans", false);
+  o.stripDigits = readFlag(section, "StripDigits", true);
+  o.rememberBy = readNumber(section, "RememberBy", 1);
+  options = std::move(o);
+  auto& settings = Session::EntitySettings();
+  settings[44] = readNumber(section, "Unrealized Gain", 1);
+  settings[64] = readNumber(section, "Long Term Cap Gain", 0);
+  settings[63] = readNumber(section, "Short Term Cap Gain", 0);
+}
+
+void SaveTrnOptions(const std::vector<NodePayee>& nodePayees) {
+  const std::string section = currentSection();
+  auto text = [&](const char* key, const std::string& value) {
+    return kv::Step{key, [&section, key, value] { write(section, key, value); }};
+  };
+  auto number = [&](const char* key, std::int32_t value) { return text(key, kv::GeneralNumber(value)); };
+  auto flag = [&](const char* key, bool value) { return text(key, ProgramSettings::BoolToIniText(value)); };
+  const std::string phrase = "Error while saving " + product() + " Transaction Options";
+  runSteps(phrase, {text("Setup", "1"), text("Status", options.status), number("SelectAccount", options.selectAccount),
+                    number("PostMonth", options.postMonth), flag("MemosfromComments", options.memosfromComments),
+                    flag("MemosfromName", options.memosfromName), flag("MemosfromSymbols", options.memosfromSymbols),
+                    number("NumberofMemos", options.numberofMemos),
+                    number("NumberofMatchDays", options.numberofMatchDays),
+                    number("NumberofMatchDaysforChecks", options.numberofMatchDaysforChecks),
+                    flag("RenameFile", options.renameFile), flag("AddNewSymbol", options.addNewSymbol),
+                    flag("UpdatePrice", options.updatePrice), flag("AutoPostInvTrans", options.autoPostInvTrans),
+                    flag("CreateSecName", options.createSecName), text("SecNameQual", options.secNameQual),
+                    flag("StripDigits", options.stripDigits), number("RememberBy", options.rememberBy)});
+  if (Edition::IsBrokerEdition()) {
+    const auto& settings = Session::EntitySettings();
+    runSteps(phrase, {number("Unrealized Gain", settings[44]), number("Long Term Cap Gain", settings[64]),
+                      number("Short Term Cap Gain", settings[63])});
+  }
+  for (const NodePayee& node : nodePayees) {
+    if (node.payeeName.empty()) continue;
+    runStep(phrase, [&] { write(section, EscapePayeeMemoryKey(node.key), node.payeeName); });
+  }
+}
+
+void KVTrnOptionsSetchkRememberPayCaption() {
+  rememberPayCheckBox().Caption =
+      options.rememberBy == 2 ? "&Remember Payee by Name and Comment" : "&Remember Payee by Name";
+}
+
+void LoadRememberPayee(std::string_view section) {
+  KVTrnOptionsSetchkRememberPayCaption();
+  rememberPayCheckBox().Value = readFlag(section, "RememberPayee", true) ? 1 : 0;
+}
+
+void SaveRememberPayee() {
+  const std::string value = rememberPayCheckBox().Value() != 0 ? "1" : "0";
+  runStep("Error while saving Remember Payee setting", [&] { write(currentSection(), "RememberPayee", value); });
+}
+
+std::string ReadBrokerIdOption(std::string_view section) { return readText(section, "Bank"); }
+void SaveBrokerIdOption(std::string_view section, const std::string& institutionId) {
+  runStep("Error while saving " + product() + " Broker Id", [&] { write(section, "Bank", institutionId); });
+}
+std::string ReadPostedDateOption(std::string_view section) { return readText(section, "PostedDate"); }
+void SavePostedDateOption(std::string_view section, const std::string& text) {
+  runStep("Error while saving Posted Date", [&] { write(section, "PostedDate", text); });
+}
+std::string ReadDatemmddyyOption(std::string_view section) { return readText(section, "Datemmddyy"); }
+void SaveDatemmddyyOption(std::string_view section, const std::string& text) {
+  runStep("Error while saving " + product() + " Date", [&] { write(section, "Datemmddyy", text); });
+}
+std::string ReadToDateOption(std::string_view section) { return readText(section, "ToDate"); }
+void SaveToDateOption(std::string_view section, const std::string& text) {
+  runStep("Error while saving " + product() + " To Date", [&] { write(section, "ToDate", kv::Trim(text)); });
+}
+
+// ---- payee memory ----
+
+std::string EscapePayeeMemoryKey(std::string_view key) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string out;
+  out.reserve(key.size());
+  for (std::size_t i = 0; i < key.size(); ++i) {
+    const char c = key[i];
+    const bool escape = c == '%' || c == '\r' || c == '\n' || c == '\0' || c == '=' ||
+                        (i == 0 && (c == '[' || c == ';'));
+    if (!escape) {
+      out += c;
+      continue;
+    }
+    const auto byte = static_cast<unsigned char>(c);
+    out += '%';
+    out += kHex[byte >> 4];
+    out += kHex[byte & 0xF];
+  }
+  return out;
+}
+
+std::string UnescapePayeeMemoryKey(std::string_view stored) {
+  std::string out;
+  out.reserve(stored.size());
+  for (std::size_t i = 0; i < stored.size(); ++i) {
+    if (stored[i] == '%' && i + 2 < stored.size() && isHexDigit(stored[i + 1]) && isHexDigit(stored[i + 2])) {
+      out += static_cast<char>(hexValue(stored[i + 1]) * 16 + hexValue(stored[i + 2]));
+      i += 2;
+    } else {
+      out += stored[i];
+    }
+  }
+  return out;
+}
+
+std::string GetPayeeMemory(const std::string& key) {
+  const std::string stored = EscapePayeeMemoryKey(key);
+  std::string payee;
+  const std::string section = currentSection();
+  if (snapshot && snapshot->section == section) {
+    auto it = snapshot->entries.find(snapshotKey(stored));
+    return it == snapshot->entries.end() ? std::string() : it->second;
+  }
+  runStep("Error while getting " + product() + " Payee for " + key, [&] { payee = readText(section, stored); });
+  return payee;
+}
+
+void WritePayeeMemory(const std::string& key, const std::string& payeeName) {
+  if (payeeName.empty()) return;
+  const std::string stored = EscapePayeeMemoryKey(key);
+  const std::string section = currentSection();
+  runStep("Error while writing " + product() + " Payee\r\n" + payeeName + "\r\nfor " + key, [&] {
+    write(section, stored, payeeName);
+    if (snapshot && snapshot->section == section) snapshot->entries[snapshotKey(stored)] = kv::RTrim(payeeName);
+  });
+}
+
+void RemovePayeeMemory(const std::string& key) {
+  const std::string stored = EscapePayeeMemoryKey(key);
+  const std::string section = currentSection();
+  runStep("Error while removing " + product() + "\r\nfor " + key, [&] {
+    write(section, stored, std::nullopt);
+    if (snapshot && snapshot->section == section) snapshot->entries.erase(snapshotKey(stored));
+  });
+}
+
+std::string PayeeMemoryCommentPart(const std::string& comment, bool strip) {
+  if (options.rememberBy != 2 || comment.empty()) return {};
+  return "+" + (strip ? TextEdits::StripDigits(comment) : comment);
+}
+
+PayeeMemorySnapshot::PayeeMemorySnapshot() {
+  const std::string section = currentSection();
+  snapshot = Snapshot{section, readEntries(section)};
+}
+
+PayeeMemorySnapshot::~PayeeMemorySnapshot() { snapshot.reset(); }
+
+std::string ReadOptionsSection(std::string_view section) {
+  constexpr std::int32_t size = 32767;
+  std::string buffer(size, ' ');
+  IniFiles::GetPrivateIniSection(section, buffer, size, TrnOptionsFile());
+  return buffer;
+}
+
+void DeleteOptionsSection(std::string_view section) {
+  bool shown = false;
+  IniFiles::DeleteIniSection(section, TrnOptionsFile(), shown);
+}
+
+void ViewOptionsFile() { Launchers::ViewFileInNotepad(TrnOptionsFile(), product() + " Options File", 0); }
+
+void reset() {
+  options = {};
+  snapshot.reset();
+}
+
+}  // namespace RegisterOptions

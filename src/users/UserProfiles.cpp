@@ -1,0 +1,345 @@
+// The profile store and the permission checks; the maintenance operations of the user windows
+// are in UserProfileMaint.cpp.
+#include "users/UserProfiles.h"
+
+#include <filesystem>
+#include <fstream>
+
+#include "base/FileChecks.h"
+#include "base/Session.h"
+#include "controls/ToolbarModel.h"
+#include "desktop/WindowHelpers.h"
+#include "platform/forms/Backend.h"
+#include "platform/forms/Menu.h"
+#include "platform/grids/FlexGrid.h"
+#include "platform/runtime/Files.h"
+#include "platform/runtime/Folders.h"
+#include "platform/runtime/StepRunner.h"
+#include "platform/runtime/Text.h"
+#include "platform/runtime/Values.h"
+#include "users/EditUserWindow.h"
+#include "users/PasswordHash.h"
+#include "users/PermissionList.h"
+#include "users/UserProfilesState.h"
+#include "users/UserWindowHelpers.h"
+
+namespace UserProfiles {
+namespace {
+
+constexpr const char* CrLf = "\r\n";
+constexpr long NodeTextColour = 0x80000016L;  // the light 3-D colour of node rows' boxes
+
+bool inGrid(const kv::FlexGrid& grid, int row, int col) {
+  return row >= 0 && col >= 0 && row < grid.Rows() && col < grid.Cols();
+}
+
+std::string cellText(kv::FlexGrid& grid, int row, int col) {
+  return inGrid(grid, row, col) ? grid.TextMatrix(row, col)() : std::string();
+}
+
+// What a loaded file must look like to serve as the store: the heading rows, the root row and
+// whole users.
+bool isProfileGrid(const kv::FlexGrid& grid) {
+  return grid.Rows() > FirstFunctionRow && grid.Cols() >= FirstUserCol + ColsPerUser &&
+         (grid.Cols() - FirstUserCol) % ColsPerUser == 0;
+}
+
+// The display settings the program relies on; the file keeps data, not looks.
+void applyDisplaySettings(kv::FlexGrid& grid) {
+  if (!isProfileGrid(grid)) return;
+  const bool redraw = grid.Redraw();
+  grid.Redraw = false;
+  grid.FillStyle = kv::flex::FillRepeat;
+  grid.SelectionMode = kv::flex::SelFree;
+  grid.AllowUserResizing = true;
+  grid.ScrollTips = true;
+  grid.ColHidden(NumberCol) = !Session::IsTestMode();
+  for (int r = NameRow; r <= DisabledRow && r < grid.Rows(); ++r) grid.RowHidden(r) = true;
+  const int lastRow = grid.Rows() - 1, lastCol = grid.Cols() - 1;
+  if (lastRow >= FirstFunctionRow && lastCol >= FirstUserCol) {
+    for (int r = FirstFunctionRow; r <= lastRow; ++r)
+      if (grid.IsNode(r)) grid.Cell(kv::flex::cp::ForeColor, r, FirstUserCol, r, lastCol) = NodeTextColour;
+  }
+  grid.Outline(-1);
+  grid.AutoSize(0, lastCol);
+  grid.Outline(1);
+  for (int c = FirstUserCol; c + 1 <= lastCol; c += ColsPerUser) grid.ColWidth(c) = grid.ColWidth(c + 1)();
+  grid.Redraw = redraw;
+}
+
+void clearCellLooks(kv::FlexGrid& grid) {
+  const int lastRow = grid.Rows() - 1, lastCol = grid.Cols() - 1;
+  if (lastRow >= FirstFunctionRow && lastCol >= FirstUserCol) {
+    grid.Cell(kv::flex::cp::Alignment, FirstFunctionRow, FirstUserCol, lastRow, lastCol) = kv::flex::AlignCenterCenter;
+    grid.Cell(kv::flex::cp::BackColor, FirstFunctionRow, FirstUserCol, lastRow, lastCol) = -1L;
+  }
+  if (lastRow >= 0 && lastCol >= 0) grid.Cell(kv::flex::cp::FontBold, 0, 0, lastRow, lastCol) = false;
+}
+
+std::string notFoundText(std::int32_t number, const char* what, const char* advice) {
+  return "Function" + kv::StrForm(number) + " not found to set " + what + " permission." + CrLf + CrLf +
+         "Permission is not allowed." + CrLf + advice;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- store
+
+kv::FlexGrid& PermissionGrid() { return EditUserWindow::instance().flexPermissions; }
+
+bool ProfilesLoaded() { return state().loaded && isProfileGrid(PermissionGrid()); }
+
+std::string UserProfileIniPath() { return WindowHelpers::AddPath(kv::AppPath(), "Userprofile.ini"); }
+std::string UserProfileFilePath() { return WindowHelpers::AddPath(kv::AppPath(), "hvu2.dat"); }
+std::string UserProfileBackupPath() { return WindowHelpers::AddPath(kv::AppPath(), "hvu2.bak"); }
+
+bool UserProfilesExist() { return FileChecks::FileExists(UserProfileFilePath()); }
+
+ProfileFileState ProfileFileStatus() {
+  namespace fs = std::filesystem;
+  const std::string path = UserProfileFilePath();
+  std::error_code ec;
+  // Anything standing at the name, a broken link included, means the profiles are meant to be on.
+  const fs::file_status link = fs::symlink_status(path, ec);
+  if (ec || link.type() == fs::file_type::not_found) return ProfileFileState::Missing;
+  const fs::file_status target = fs::status(path, ec);
+  if (ec || !fs::is_regular_file(target) || fs::file_size(path, ec) == 0 || ec) return ProfileFileState::Unusable;
+  std::ifstream probe(path, std::ios::binary);
+  return probe.good() ? ProfileFileState::Present : ProfileFileState::Unusable;
+}
+
+bool LoadUserProfiles() { return LoadProfilesFromFile(UserProfileFilePath()); }
+
+bool LoadProfilesFromFile(const std::string& path) {
+  namespace fs = std::filesystem;
+  state().loaded = false;
+  std::error_code ec;
+  const bool missing = !fs::exists(fs::symlink_status(path, ec));
+  const bool empty = !missing && fs::is_regular_file(path, ec) && fs::file_size(path, ec) == 0 && !ec;
+  if (missing || empty) return CreateUserProfiles();
+
+  kv::FlexGrid& grid = PermissionGrid();
+  bool loaded = false;
+  kv::RunSteps({{"load",
+                 [&] {
+                   grid.LoadGrid(path);
+                   if (!isProfileGrid(grid)) {
+                     grid.Rows = 0;
+                     grid.Cols = 0;
+                     throw kv::RuntimeError(kv::err::TypeMismatch, "Type mismatch", "not a user profile file: " + path);
+                   }
+                   loaded = true;
+                 }},
+                {"display", [&] { applyDisplaySettings(grid); }},
+                {"cells", [&] { clearCellLooks(grid); }}},
+               UserWindowHelpers::ErrorBoxAsk("Loading user profile data from file:", path));
+  state().loaded = loaded;
+  return loaded;
+}
+
+bool SaveUserProfiles() {
+  const std::string path = UserProfileFilePath();
+  // A store that never loaded would replace the users on disk with nothing.
+  if (!ProfilesLoaded()) {
+    kv::MsgBox(std::string("User profiles were not loaded, so nothing was saved to file:") + CrLf + path);
+    return false;
+  }
+  kv::FlexGrid& grid = PermissionGrid();
+  return kv::RunStep("save", [&] { grid.SaveGrid(path); }, UserWindowHelpers::ErrorBoxAsk("Saving User Profiles to file:", path)) ==
+         kv::StepOutcome::Done;
+}
+
+bool CreateUserProfiles() {
+  // A profile set without an administrator password would let anyone in as ADMIN.
+  if (!HasEnteredPassword()) {
+    kv::MsgBox(std::string("No administrator password entered.") + CrLf + CrLf + "User profiles were not created.");
+    return false;
+  }
+  InitPermissionGrid(PermissionGrid());
+  state().loaded = true;
+  return SaveUserProfiles();
+}
+
+void RemoveUserProfiles() {
+  if (!UserProfilesExist()) return;
+  const std::string path = UserProfileFilePath(), backup = UserProfileBackupPath();
+  // An older backup of any length makes way, or the rename would fail on it.
+  const bool done = kv::RunSteps({{"backup", [&] { FileChecks::DeleteFileIfPresent(backup); }},
+                                  {"rename", [&] { kv::RenameFile(path, backup); }}},
+                                 UserWindowHelpers::ErrorBoxAsk("Deleting User Profile file:", path));
+  if (done) StoreCurrentUser("", 0);
+}
+
+void SetEnteredPassword(const std::string& text) { state().enteredPasswordHash = PasswordHash::HashPassword(text); }
+bool HasEnteredPassword() { return !state().enteredPasswordHash.empty(); }
+
+void InitPermissionGrid(kv::FlexGrid& grid) {
+  grid.Redraw = false;
+  // A fresh layout: nothing of an earlier set survives in the columns or rows.
+  grid.Rows = 0;
+  grid.Cols = 0;
+  grid.Cols = 8;
+  grid.Rows = 1;
+  grid.FixedRows = 1;
+  grid.FixedCols = FirstUserCol;
+  grid.Row = 0;
+  grid.TextMatrix(0, 1) = "Function";
+  grid.TextMatrix(0, NumberCol) = "#";
+  grid.ColHidden(NumberCol) = !Session::IsTestMode();
+  SetUserColumnHeaders(grid, FirstUserCol);
+  grid.Rows = 4;
+  grid.TextMatrix(1, 0) = "Version";
+  grid.TextMatrix(NameRow, 1) = "User Name";
+  grid.TextMatrix(DescriptionRow, 1) = "Description";
+  grid.TextMatrix(DisabledRow, 1) = "Disabled";
+  for (int r = NameRow; r <= DisabledRow; ++r) grid.RowHidden(r) = true;
+  PermissionList::AddFunctionRowsFromFile(UserProfileIniPath(), grid, "Functions");
+  PermissionList::SetNodeRowLabels(grid);
+  PermissionList::SetNodeRowChecks(grid, FirstUserCol, FirstUserCol + ColsPerUser - 1);
+  AddAdminUser(grid, FirstUserCol);
+  grid.FillStyle = kv::flex::FillRepeat;
+  grid.ScrollTips = true;
+  clearCellLooks(grid);
+  grid.Outline(-1);
+  grid.AutoSize(0, grid.Cols() - 1);
+  grid.Outline(1);
+  grid.ColWidth(FirstUserCol) = grid.ColWidth(FirstUserCol + 1)();
+  grid.Redraw = true;
+}
+
+void SetUserColumnHeaders(kv::FlexGrid& grid, std::int32_t baseColumn) {
+  static const char* const headings[] = {"View", "Add", "Change", "Delete", "All"};
+  for (int j = 0; j < ColsPerUser; ++j) {
+    grid.TextMatrix(0, baseColumn + j) = headings[j];
+    grid.Cell(kv::flex::cp::Alignment, 0, baseColumn + j) = kv::flex::AlignCenterCenter;
+  }
+}
+
+void AddAdminUser(kv::FlexGrid& grid, std::int32_t baseColumn) {
+  grid.ColData(baseColumn) = state().enteredPasswordHash;
+  SetUserNameAtColumn(grid, baseColumn, "ADMIN");
+  SetUserDescriptionAtColumn(grid, baseColumn, "Administrator");
+  SetUserDisabledAtColumn(grid, baseColumn, 0);
+}
+
+void SetUserNameAtColumn(kv::FlexGrid& grid, std::int32_t column, const std::string& text) {
+  grid.TextMatrix(NameRow, column) = text;
+}
+std::string UserNameAtColumn(std::int32_t column) { return cellText(PermissionGrid(), NameRow, column); }
+
+void SetUserPasswordAtColumn(kv::FlexGrid& grid, std::int32_t column, const std::string& password) {
+  grid.ColData(column) = PasswordHash::HashPassword(password);
+}
+std::string UserPasswordAtColumn(std::int32_t column) { return PermissionGrid().ColData(column); }
+bool UserPasswordMatches(std::int32_t column, const std::string& password) {
+  return PasswordHash::VerifyPassword(UserPasswordAtColumn(column), password);
+}
+
+void SetUserDescriptionAtColumn(kv::FlexGrid& grid, std::int32_t column, const std::string& text) {
+  grid.TextMatrix(DescriptionRow, column) = text;
+}
+std::string UserDescriptionAtColumn(std::int32_t column) { return cellText(PermissionGrid(), DescriptionRow, column); }
+
+void SetUserDisabledAtColumn(kv::FlexGrid& grid, std::int32_t column, std::int32_t value) {
+  grid.Cell(kv::flex::cp::Checked, DisabledRow, column) = value == 1 ? kv::flex::Checked : kv::flex::Unchecked;
+}
+std::int32_t UserDisabledAtColumn(std::int32_t column) { return PermissionGrid().cellCheck(DisabledRow, column); }
+
+std::int32_t FindUserColumn(const std::string& name) {
+  kv::FlexGrid& grid = PermissionGrid();
+  if (grid.Rows() <= NameRow) return 0;
+  const std::string wanted = kv::UCase(name);
+  for (int c = FirstUserCol; c < grid.Cols(); c += ColsPerUser)
+    if (kv::UCase(grid.TextMatrix(NameRow, c)()) == wanted) return c;
+  return 0;
+}
+
+bool UserNameExists(const std::string& name) { return FindUserColumn(name) != 0; }
+
+std::int32_t UserBaseColumn(std::int32_t column) {
+  return (column - FirstUserCol) / ColsPerUser * ColsPerUser + FirstUserCol;
+}
+
+// ---------------------------------------------------------------- current user and checks
+
+void StoreCurrentUser(const std::string& name, std::int32_t column) {
+  state().currentUserName = name;
+  state().currentUserColumn = column;
+}
+const std::string& CurrentUserName() { return state().currentUserName; }
+
+std::int32_t CurrentUserViewCol() { return state().currentUserColumn; }
+std::int32_t CurrentUserAddCol() { return state().currentUserColumn >= 1 ? state().currentUserColumn + 1 : 0; }
+std::int32_t CurrentUserChangeCol() { return state().currentUserColumn >= 1 ? state().currentUserColumn + 2 : 0; }
+std::int32_t CurrentUserDeleteCol() { return state().currentUserColumn >= 1 ? state().currentUserColumn + 3 : 0; }
+
+std::int32_t FunctionRow(std::int32_t number) {
+  kv::FlexGrid& grid = PermissionGrid();
+  if (grid.Cols() <= NumberCol) return -1;
+  for (int r = FirstFunctionRow; r < grid.Rows(); ++r) {
+    double value = 0;
+    try {
+      value = kv::Val(grid.TextMatrix(r, NumberCol)());
+    } catch (const kv::RuntimeError&) {
+      continue;  // a number too large for any function
+    }
+    if (value == number) return r;
+  }
+  return -1;
+}
+
+bool PermissionDenied(std::int32_t column, std::int32_t number) {
+  if (column == 0) return false;
+  const int row = FunctionRow(number);
+  if (row < 0) {
+    kv::MsgBox(notFoundText(number, "view",
+                            "Select File | Manage User Profiles | Update to install new permission functions."));
+    return true;
+  }
+  return PermissionGrid().cellCheck(row, column) != kv::flex::Checked;
+}
+
+bool MenuPermissionDenied(std::int32_t column, std::int32_t number) {
+  if (column == 0) return false;
+  const int row = FunctionRow(number);
+  if (row < 0) {
+    kv::MsgBox(notFoundText(number, "menu", "Update User Profiles to allow permisssion."));
+    return true;
+  }
+  kv::FlexGrid& grid = PermissionGrid();
+  switch (grid.cellCheck(row, column)) {
+    case kv::flex::Checked: return false;
+    case kv::flex::Unchecked: return true;
+    default: break;
+  }
+  // No box: another right of the same user (never a neighbour's, never the All box) decides.
+  const int lastRight = UserBaseColumn(column) + 3;
+  for (int c = column + 1; c <= column + 3 && c <= lastRight; ++c)
+    if (grid.cellCheck(row, c) == kv::flex::Checked) return false;
+  return true;
+}
+
+void EnableMenuAndButtonByPermission(std::int32_t column, kv::Menu& item, std::int32_t number, kv::Toolbar* toolbar,
+                                     const std::string& key) {
+  bool allowed = false;  // a failed test leaves the command disabled
+  kv::RunSteps({{"test", [&] { allowed = !MenuPermissionDenied(column, number); }},
+                {"menu",
+                 [&] {
+                   if (!item.isSeparator()) item.Enabled = allowed;
+                 }},
+                {"button",
+                 [&] {
+                   if (!key.empty() && toolbar && ToolbarModel::ToolbarHasButton(*toolbar, key))
+                     ToolbarModel::EnableToolbarButton(*toolbar, key, allowed);
+                 }}},
+               UserWindowHelpers::ErrorBoxAsk("Enabling button for User Profile for toolbar key:", key));
+}
+
+void EnableMenuByPermission(std::int32_t column, std::int32_t number, kv::Menu& item) {
+  item.Enabled = !PermissionDenied(column, number);
+}
+
+bool UserCanAddAccounts() { return !PermissionDenied(CurrentUserAddCol(), 408); }
+bool UserCanAddPayees() { return !PermissionDenied(CurrentUserAddCol(), 220); }
+
+}  // namespace UserProfiles

@@ -1,0 +1,303 @@
+// Account look-up: typed numbers and names, the binary prefix search with its qualifier part,
+// stepping under a qualifier, the account combo and the account box, on both engines.
+#include "accounts/AccountLookup.h"
+
+#include "AccountFixture.h"
+#include "FakeAccountList.h"
+#include "accounts/AccountBoxDialog.h"
+#include "base/Session.h"
+#include "platform/forms/ListControls.h"
+#include "platform/runtime/Text.h"
+
+namespace {
+
+using namespace AccountLookup;
+namespace fake = kvtest::fakeaccountlist;
+
+class AccountLookUp : public kvtest::AccountFixture {
+ protected:
+  void SetUp() override {
+    AccountFixture::SetUp();
+    if (IsSkipped()) return;
+    AccountLookup::reset();
+    fake::reset();
+  }
+  void TearDown() override {
+    AccountLookup::reset();
+    fake::reset();
+    AccountFixture::TearDown();
+  }
+  // Index order: BANK, BANK FEES, CASH, GAS CO/CARD, GAS/CASH, RENT, UTILITIES/POWER,
+  // UTILITIES/WATER, 0099 SUPPLIES and 30001 WAY sort first.
+  void seedSample() {
+    seed({{2, "BANK"},
+          {3, "BANK FEES"},
+          {4, "CASH"},
+          {5, "GAS CO/CARD"},
+          {6, "GAS/CASH"},
+          {57, "RENT"},
+          {8, "UTILITIES/WATER"},
+          {9, "UTILITIES/POWER"},
+          {10, "0099 SUPPLIES"},
+          {11, "30001 WAY"},
+          {12, "123456 LANE"}});
+  }
+  static std::int32_t positionOf(std::int32_t account) {
+    const auto& idx = AccountIndexCache::AccountIndex();
+    for (std::int32_t i = 1; i <= idx[0]; ++i)
+      if (idx[static_cast<std::size_t>(i)] == account) return i;
+    return 0;
+  }
+  std::int32_t lookUp(std::string& text, std::int32_t mode = 0) { return LookupAccountText(text, mode); }
+};
+
+TEST_P(AccountLookUp, DigitsNameAnAccountByNumberElseBeginAName) {
+  seedSample();
+  // A number found comes back as the account's name, padded; a name comes back as typed,
+  // upper-cased and left-trimmed.
+  struct Case {
+    const char* typed;
+    std::int32_t account;  // found, by CurrentAccount
+    const char* text;      // the caller's text afterwards, trailing blanks removed
+  };
+  const Case cases[] = {{"57", 57, "RENT"},           {"0057", 57, "RENT"},
+                        {"  00057", 57, "RENT"},      {"0099", 10, "0099"},  // 99 is no account
+                        {"30001", 11, "30001"},       {"123456", 12, "123456"},
+                        {" rent", 57, "RENT"},        {"BANK F", 3, "BANK F"},
+                        {"GAS/CAS", 6, "GAS/CAS"},    {"utilities/po", 9, "UTILITIES/PO"}};
+  for (const auto& c : cases) {
+    std::string text = c.typed;
+    const std::int32_t result = lookUp(text);
+    EXPECT_EQ(result, positionOf(c.account)) << c.typed;
+    EXPECT_EQ(AccountRecords::CurrentAccount().AccountNo, c.account) << c.typed;
+    EXPECT_EQ(kv::RTrim(text), c.text) << c.typed;
+  }
+  std::string text = "57";
+  lookUp(text);
+  EXPECT_EQ(text.size(), 255u);
+  EXPECT_TRUE(fake::Calls().empty());
+}
+
+TEST_P(AccountLookUp, AnAmbiguousTextOpensTheListAtTheMatch) {
+  seedSample();
+  for (const char* typed : {"bank", "GAS/CA"}) {
+    std::string text = typed;
+    fake::Answer() = 0;
+    EXPECT_EQ(lookUp(text), 0) << typed;
+    EXPECT_EQ(text, "") << "cancelled";
+    ASSERT_FALSE(fake::Calls().empty());
+    const auto call = fake::Calls().back();
+    EXPECT_EQ(call.title, "Select Account");
+    EXPECT_GT(call.position, 0);
+    EXPECT_EQ(call.text, kvtest::AccountFixture::upper(typed));
+  }
+  // "bank" lies between BANK and BANK FEES: the list opens at one of them.
+  EXPECT_TRUE(fake::Calls()[0].position == positionOf(2) || fake::Calls()[0].position == positionOf(3));
+  EXPECT_TRUE(fake::Calls()[1].position == positionOf(5) || fake::Calls()[1].position == positionOf(6));
+
+  std::string text = "bank";
+  fake::Answer() = 3;
+  EXPECT_EQ(lookUp(text), 3) << "a pick answers the account number";
+  EXPECT_EQ(currentName(), "BANK FEES");
+  EXPECT_EQ(kv::RTrim(text), "BANK FEES");
+}
+
+TEST_P(AccountLookUp, EmptyTextOpensTheListAtTheFirstAccount) {
+  seedSample();
+  std::string text = "   ";
+  fake::Answer() = 0;
+  EXPECT_EQ(lookUp(text), 0);
+  ASSERT_EQ(fake::Calls().size(), 1u);
+  EXPECT_EQ(fake::Calls()[0].position, 1);
+  EXPECT_EQ(fake::Calls()[0].title, "Select Account");
+  fake::Answer() = 4;
+  EXPECT_EQ(lookUp(text), 4);
+  EXPECT_EQ(kv::RTrim(text), "CASH");
+}
+
+TEST_P(AccountLookUp, UnknownNamesByMode) {
+  seedSample();
+  const std::int32_t n = AccountIndexCache::AccountIndex()[0];
+  std::string text = "ZZZ";
+  std::int32_t mode = QuietMode;
+  EXPECT_EQ(LookupAccountText(text, mode), -(n + 1));
+  text = "AAA";
+  EXPECT_EQ(LookupAccountText(text, mode), -4);  // after the three names that begin with digits
+  EXPECT_EQ(mode, QuietMode);
+
+  text = "new account";
+  mode = NewNameMode;
+  const std::int32_t result = LookupAccountText(text, mode);
+  EXPECT_LT(result, 0);
+  EXPECT_EQ(mode, result);
+  EXPECT_EQ(AccountRecords::CurrentAccount().AccountNo, result);
+  EXPECT_EQ(AccountRecords::CurrentAccount().Name, "NEW ACCOUNT" + std::string(244, ' '));
+  // NEW ACCOUNT belongs between GAS/CASH and RENT.
+  EXPECT_EQ(-result, positionOf(57));
+
+  text = "nope";
+  mode = 0;
+  ui->expectMsgBox("Account:\r\n     NOPE\r\nnot found.");
+  EXPECT_LT(LookupAccountText(text, mode), 0);
+  EXPECT_EQ(AccountRecords::CurrentAccount().Name, std::string(255, ' '));
+  EXPECT_TRUE(ui->allAnswered());
+}
+
+TEST_P(AccountLookUp, NamesKeepTheirCaseWhenTheEntitySaysSo) {
+  seedSample();
+  Session::EntitySettings()[96] = 1;
+  std::string text = "zz top";
+  std::int32_t mode = NewNameMode;
+  LookupAccountText(text, mode);
+  EXPECT_EQ(text, "zz top");
+  EXPECT_EQ(currentName(), "zz top");
+}
+
+TEST_P(AccountLookUp, TheSearchFindsEveryNameAndEveryInsertionPlaceAtAnySize) {
+  // Names A010, A020, ... A400; keys between them (A0105 lies between A010 and A020).
+  auto name = [](int k) {
+    std::string s(k < 100 ? "A0" : "A");
+    s += std::to_string(k);
+    return s;
+  };
+  std::vector<Account> accounts;
+  for (int i = 1; i <= 40; ++i) accounts.push_back({100 + i, name(i * 10)});
+  const auto all = seed(accounts);
+  for (int n : {1, 2, 3, 4, 5, 7, 8, 9, 16, 17, 31, 40}) {
+    auto& idx = AccountIndexCache::AccountIndex();
+    idx.assign(all.begin(), all.begin() + n);
+    idx.insert(idx.begin(), n);
+    for (int i = 1; i <= n; ++i) {
+      std::int32_t position = 0;
+      std::string key = name(i * 10);
+      FindAccountByName(key, position);
+      EXPECT_EQ(position, i) << key << " of " << n;
+      EXPECT_EQ(AccountMatchState(), 0);
+      key = name(i * 10 - 10);
+      key += '5';
+      FindAccountByName(key, position);
+      EXPECT_EQ(position, -i) << key << " of " << n;
+      EXPECT_EQ(AccountMatchState(), NoMatch);
+    }
+    std::int32_t position = 0;
+    FindAccountByName("B", position);
+    EXPECT_EQ(position, -(n + 1)) << n;
+  }
+  AccountIndexCache::AccountIndex().assign(1, 0);
+  std::int32_t position = 7;
+  FindAccountByName("A010", position);
+  EXPECT_EQ(position, -1) << "an empty index holds nothing to probe";
+}
+
+TEST_P(AccountLookUp, ATypedAccountIsFoundWhetherOrNotItPassesTheQualifier) {
+  seedSample();
+  Session::QualifierExpression() = "WATER";
+  std::string text = "RENT";
+  EXPECT_EQ(lookUp(text), positionOf(57));
+  text = "9";
+  EXPECT_EQ(lookUp(text), positionOf(9));
+}
+
+TEST_P(AccountLookUp, SteppingSkipsAccountsThatFailTheQualifierAndWraps) {
+  seedSample();
+  const std::int32_t n = AccountIndexCache::AccountIndex()[0];
+  std::int16_t step = 1;
+  std::int32_t position = n;
+  StepAccount(step, 1, position);
+  EXPECT_EQ(position, 1) << "Next on the last account goes to the first";
+
+  Session::QualifierExpression() = "CA";  // GAS CO/CARD and GAS/CASH
+  position = positionOf(6);
+  StepAccount(step, 1, position);
+  EXPECT_EQ(AccountRecords::CurrentAccount().AccountNo, 5) << "wrapped past the end to the first passing";
+  step = -1;
+  StepAccount(step, -1, position);
+  EXPECT_EQ(AccountRecords::CurrentAccount().AccountNo, 6);
+
+  // Step 0 takes the account at the position when it passes, else moves on by the initial step.
+  step = 0;
+  position = positionOf(5);
+  StepAccount(step, 1, position);
+  EXPECT_EQ(position, positionOf(5));
+  EXPECT_EQ(step, 1);
+  step = 0;
+  position = positionOf(57);
+  StepAccount(step, -1, position);
+  EXPECT_EQ(AccountRecords::CurrentAccount().AccountNo, 6);
+
+  // Without a position the step starts from the current account.
+  AccountRecords::CurrentAccount().AccountNo = 5;
+  position = 0;
+  step = 1;
+  StepAccount(step, 1, position);
+  EXPECT_EQ(AccountRecords::CurrentAccount().AccountNo, 6);
+
+  Session::QualifierExpression() = "NONE";
+  ui->expectMsgBox("No accounts for qualifier:\r\n     /NONE");
+  step = 1;
+  StepAccount(step, 1, position);
+  EXPECT_TRUE(ui->allAnswered());
+  EXPECT_EQ(ui->mousePointer(), 0);
+}
+
+TEST_P(AccountLookUp, TheAccountComboStepsFromTheTypedAccount) {
+  seedSample();
+  kv::Form form("frmTest");
+  kv::ComboBox combo(form, "cboAccount");
+  form.Load();
+  AccountRecords::CurrentAccount().AccountNo = 4;
+  AccountLookup::ReadAccountByNumber(4);
+  combo.Text = "bank f";
+  std::int16_t step = 1;
+  NavigateAccountCombo(step, combo);
+  EXPECT_EQ(combo.Text(), "BANK FEES") << "a typed name is shown first";
+  NavigateAccountCombo(step, combo);
+  EXPECT_EQ(combo.Text(), "CASH") << "an unchanged name steps on";
+  step = -1;
+  NavigateAccountCombo(step, combo);
+  EXPECT_EQ(combo.Text(), "BANK FEES");
+  combo.Text = "";
+  step = 1;
+  NavigateAccountCombo(step, combo);
+  EXPECT_EQ(combo.Text(), "BANK FEES") << "an empty combo shows the current account";
+  EXPECT_EQ(form.ActiveControl(), &combo);
+}
+
+TEST_P(AccountLookUp, TheAccountBox) {
+  seedSample();
+  auto& settings = Session::EntitySettings();
+  settings[69] = 5;
+  Session::QualifierExpression() = "B&C";
+  ui->onModal("frmActBox", [&](kv::Form& f) {
+    auto& box = static_cast<AccountBoxDialog&>(f);
+    EXPECT_EQ(box.Caption(), "Add New Account");
+    EXPECT_EQ(box.cboActBox.Text(), "SAVINGS");
+    EXPECT_EQ(box.cboActBox.Tag(), "1");
+    EXPECT_EQ(box.lblAcctQual.Caption(), "Qualifier /B&&C");
+    EXPECT_EQ(settings[69], 0);
+    box.cmdActBox(0).Tag = "OK";
+    box.Hide();
+  });
+  EXPECT_TRUE(AccountBox("SAVINGS   ", "Add New Account", 1));
+  EXPECT_EQ(settings[69], 5);
+
+  Session::QualifierExpression() = "";
+  ui->onModal("frmActBox", [&](kv::Form& f) {
+    auto& box = static_cast<AccountBoxDialog&>(f);
+    EXPECT_EQ(box.lblAcctQual.Caption(), "") << "no qualifier, no line";
+    box.cmdActBox(0).Tag = "Cancel";
+    box.Hide();
+  });
+  EXPECT_FALSE(AccountBox("", "Select Account", 0));
+  // The close box unloads the window: whatever its buttons held, nothing was accepted.
+  ui->onModal("frmActBox", [&](kv::Form& f) {
+    static_cast<AccountBoxDialog&>(f).cmdActBox(0).Tag = "OK";
+    f.Unload(kv::unloadmode::FormControlMenu);
+  });
+  EXPECT_FALSE(AccountBox("CASH", "Select Account", 0));
+  EXPECT_EQ(settings[69], 5);
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, AccountLookUp, kvtest::AllEngines(), kvtest::EngineName);
+
+}  // namespace

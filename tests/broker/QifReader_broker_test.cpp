@@ -1,0 +1,68 @@
+// The QIF reader in the broker edition: investment records are read, and every row gets the
+// investment code of its kind of transaction.
+#include "import/QifReader.h"
+
+#include <gtest/gtest.h>
+
+#include "import/RegisterFixture.h"
+#include "platform/runtime/Files.h"
+
+namespace {
+
+using Row = std::vector<std::string>;
+
+class BrokerQif : public kvtest::RegisterTest {
+ protected:
+  BrokerQif() {
+    TransactionCodes::OFXTrnTypeList();
+    Register::SetBankAccountNumber("B-77");
+  }
+  void read(const std::string& bytes) {
+    QifReader::QifFile file;
+    bool stop = false;
+    for (const auto& line : kv::SplitLines(bytes)) QifReader::ReadQifLine(line, stop, file);
+    QifReader::EndQifFile(file);
+  }
+};
+
+TEST_F(BrokerQif, InvestmentRecordsBecomeRowsWithTheirInvestmentCodes) {
+  read("!Type:Invst\r\n"
+       "D1/5'24\r\nNBuy\r\nYACME Corp\r\nI10.00\r\nQ100\r\nO9.95\r\nT1,009.95\r\nMopening\r\n^\r\n"
+       "D1/6'24\r\nNsellx\r\nYACME Corp\r\nQ40\r\nT400\r\n^\r\n"
+       "D1/7'24\r\nNDiv\r\nYACME Corp\r\nT12.50\r\n^\r\n"
+       "D1/8'24\r\nNRtrnCap\r\nYACME Corp\r\nQ5\r\nT3\r\n^\r\n"
+       "D1/9'24\r\nNShrsIn\r\nYBeta Fund\r\nQ7\r\n^\r\n"
+       "D1/10'24\r\nNCGLong\r\nYBeta Fund\r\nT20\r\n^\r\n"
+       "D1/11'24\r\nNXOut\r\nT-50\r\n^\r\n");
+  EXPECT_EQ(grid.DataRowCnt(), 7);
+  const std::vector<Row> expected = {
+      {"B-77", "by", "01/05/2024", "", "", "", "1,009.95", "ACME Corp", "100.000", "Buy", "9.95", "", "", "opening"},
+      {"B-77", "sl", "01/06/2024", "", "", "", "400.00", "ACME Corp", "40.000", "sellx", "", "", "", ""},
+      {"B-77", "dv", "01/07/2024", "", "", "", "12.50", "ACME Corp", "", "Div", "", "", "", ""},
+      {"B-77", "rc", "01/08/2024", "", "", "", "3.00", "ACME Corp", "0.000", "RtrnCap", "", "", "", ""},
+      {"B-77", "li", "01/09/2024", "", "", "", "0.00", "Beta Fund", "7.000", "ShrsIn", "", "", "", ""},
+      {"B-77", "dv", "01/10/2024", "", "", "", "20.00", "Beta Fund", "", "CGLong", "", "", "", ""},
+      {"B-77", "wd", "01/11/2024", "", "", "", "-50.00", "", "", "XOut", "", "", "", ""},
+  };
+  for (int row = 1; row <= 7; ++row) EXPECT_EQ(imported(row), expected[static_cast<std::size_t>(row - 1)]) << row;
+}
+
+TEST_F(BrokerQif, AnUnknownActionIsFiledAsUncoded) {
+  ui.expectMsgBox("undefined QIF Action: Gift\r\nFor determing Trncode. Assuming xx\r\n\r\nContinue to receive "
+                  "messages?",
+                  kv::mb::No);
+  read("!Type:Invst\r\nD1/5/24\r\nNGift\r\n^\r\nD1/6/24\r\nNGift\r\n^\r\nD1/7/24\r\nNReminder\r\n^\r\n");
+  ASSERT_EQ(grid.DataRowCnt(), 3);
+  for (int row = 1; row <= 3; ++row) EXPECT_EQ(grid.GetText(2, row), "xx");
+}
+
+// The cash account of a brokerage: money in is a deposit, money out (a check too) a withdrawal.
+TEST_F(BrokerQif, BankRecordsAreDepositsAndWithdrawals) {
+  read("!Type:Bank\r\nD1/5/24\r\nT100\r\n^\r\nD1/6/24\r\nT-25\r\nN1001\r\nPPlumber\r\n^\r\n");
+  ASSERT_EQ(grid.DataRowCnt(), 2);
+  EXPECT_EQ(grid.GetText(2, 1), "dp");
+  EXPECT_EQ(imported(2), (Row{"B-77", "wd", "01/06/2024", "", "1001", "1001", "-25.00", "Plumber", "", "Bank", "", "",
+                              "", ""}));
+}
+
+}  // namespace

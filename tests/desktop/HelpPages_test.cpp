@@ -1,0 +1,97 @@
+// Help pages: a temporary program folder with help/index.htm and a few topic pages; the test
+// backend's shell runner records what was opened.
+#include "desktop/HelpPages.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "base/Session.h"
+#include "desktop/HelpTopics.h"
+#include "ledger/tables/EntityTable.h"
+#include "platform/runtime/Folders.h"
+#include "platform/runtime/ProgramEnd.h"
+#include "support/TempFolder.h"
+#include "testui/TestBackend.h"
+
+namespace {
+
+class Help : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    kv::SetAppPath(dir.path());
+    std::filesystem::create_directories(dir.path() + "/help");
+    for (const char* page : {"index", "contents", "search", "selectpayee", "12", "customizingatoolbar"})
+      dir.write(std::string("help/") + page + ".htm", "<html></html>");
+    HelpPages::reset();
+    EntityTable::reset();
+  }
+  void TearDown() override {
+    kv::resetFolders();
+    HelpPages::reset();
+    EntityTable::reset();
+  }
+  std::string page(const std::string& name) { return dir.path() + "/help/" + name + ".htm"; }
+  kvtest::TempFolder dir;
+  kv::test::TestBackend ui;
+};
+
+TEST_F(Help, CommandsNumbersAndKeywordsOpenTheirPages) {
+  struct Case {
+    const char* text;
+    const char* page;
+  };
+  for (Case c : {Case{"", "index"}, Case{"Index", "index"}, Case{"Contents", "contents"},
+                 Case{"Search for Help on", "search"}, Case{"How to Use Help", "contents"}, Case{"12", "12"},
+                 Case{"  Select Payee ", "selectpayee"}, Case{"Missing Keyword", "index"}, Case{"index", "index"},
+                 Case{"../../etc/passwd", "index"}}) {
+    SCOPED_TRACE(c.text);
+    HelpPages::ShowHelp(c.text);
+    ASSERT_FALSE(ui.shell().opened.empty());
+    EXPECT_EQ(ui.shell().opened.back(), page(c.page));
+  }
+}
+
+TEST_F(Help, TopicNamesKeepOnlySafeCharacters) {
+  EXPECT_EQ(HelpPages::TopicFileName(" Customizing a Toolbar "), "customizingatoolbar");
+  EXPECT_EQ(HelpPages::TopicFileName("../x/Y_z-1"), "xy_z-1");
+  EXPECT_TRUE(HelpPages::IsCompiledHelpFile("/opt/KORVANESQL.CHM"));
+  EXPECT_FALSE(HelpPages::IsCompiledHelpFile("/opt/help"));
+}
+
+TEST_F(Help, TestModeAsksUntilDeclined) {
+  Session::EntitySettings()[16] = 9;
+  const std::string ask = "call Help for \r\nCalendar\r\n 8\r\n\r\nContinue to receive these messages?";
+  ui.expectMsgBox(ask, kv::mb::Yes, kv::mb::YesNoCancel, std::string("Help"));
+  HelpPages::ShowHelp("Calendar");
+  ui.expectMsgBox(ask, kv::mb::No, kv::mb::YesNoCancel, std::string("Help"));
+  HelpPages::ShowHelp("Calendar");
+  HelpPages::ShowHelp("Calendar");  // silent now, help still opens
+  EXPECT_EQ(ui.shell().opened.size(), 3u);
+}
+
+TEST_F(Help, TopicPagesAndTheMissingHelpMessage) {
+  kv::Form owner("frmOwner");
+  std::string folder = dir.path() + "/help";
+  HelpTopics::ShowHelpTopic(owner, folder, "Customizing a Toolbar");
+  EXPECT_EQ(ui.shell().opened.back(), page("customizingatoolbar"));
+  HelpTopics::ShowHelpTopicPrint(owner, folder);
+  EXPECT_EQ(ui.shell().opened.back(), page("contents"));
+  dir.write("help/empty.htm", "");
+  ui.expectMsgBox("Help file not found.\r\n\r\n   " + page("empty") +
+                      "\r\n\r\nReinstall application or contact Halvorn, Inc. for support",
+                  kv::mb::OK, kv::mb::Exclamation, std::string("Missing help file"));
+  HelpTopics::ShowHelpTopic(owner, folder, "Empty");
+  ui.expectMsgBox("Help file not found.\r\n\r\n   \r\n\r\nReinstall application or contact Halvorn, Inc. for support",
+                  kv::mb::OK, kv::mb::Exclamation, std::string("Missing help file"));
+  HelpTopics::ShowHelpTopic(owner, "", "Customizing a Toolbar");
+  EXPECT_EQ(ui.shell().opened.size(), 2u);
+}
+
+TEST_F(Help, CloseHelpAndEndEndsTheProgram) {
+  kv::SetProgramEndHandler([] { throw kv::ProgramEnded(); });
+  EXPECT_THROW(HelpPages::CloseHelpAndEnd(), kv::ProgramEnded);
+  kv::SetProgramEndHandler(nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,251 @@
+// LaunchersTest, files, log file, clipboard and spreadsheet export. The shell runner is replaced by a
+// recorder: nothing is started or opened; a start "fails" when the recorder is told to.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "base/FileChecks.h"
+#include "base/FileErrorTexts.h"
+#include "base/LogFile.h"
+#include "base/UpdateCheckHelpers.h"
+#include "controls/FlexGridExport.h"
+#include "desktop/Clipboard.h"
+#include "desktop/FocusStyle.h"
+#include "desktop/Launchers.h"
+#include "platform/forms/Controls.h"
+#include "platform/forms/Form.h"
+#include "platform/runtime/Files.h"
+#include "platform/runtime/Folders.h"
+#include "platform/shell/Shell.h"
+#include "support/TempFolder.h"
+#include "testui/TestBackend.h"
+
+namespace {
+
+struct RecordingShell : kv::ShellRunner {
+  std::vector<std::string> opened;
+  std::vector<std::vector<std::string>> started;
+  bool failStarts = false;
+  long pid = 999999;  // no such process: it counts as ended
+  bool OpenDocument(const std::string& target) override {
+    opened.push_back(target);
+    return true;
+  }
+  long StartProgram(const std::vector<std::string>& argv) override {
+    started.push_back(argv);
+    return failStarts ? 0 : pid;
+  }
+};
+
+struct LaunchersTest : ::testing::Test {
+  kv::test::TestBackend ui;
+  kvtest::TempFolder dir;
+  RecordingShell shell;
+  void SetUp() override {
+    kv::setShellRunner(&shell);
+    kv::SetAppPath(dir.path());
+    kv::SetWindowsFolder(dir.path());
+    Launchers::reset();
+  }
+  void TearDown() override {
+    kv::setShellRunner(nullptr);
+    kv::resetFolders();
+  }
+};
+
+TEST_F(LaunchersTest, FileExistenceAndLength) {
+  dir.write("empty.txt", "");
+  dir.write("full.txt", "x");
+  EXPECT_FALSE(FileChecks::FileExists(dir.file("empty.txt")));
+  EXPECT_TRUE(FileChecks::FileExists(dir.file("full.txt")));
+  EXPECT_FALSE(FileChecks::FileExists(dir.file("missing.txt")));
+  EXPECT_FALSE(FileChecks::FileExists(dir.file("no/such/folder.txt")));
+  EXPECT_FALSE(FileChecks::FileExists(""));
+  EXPECT_FALSE(FileChecks::FileExists(dir.path()));
+  EXPECT_EQ(FileChecks::FileLenStatus(dir.file("empty.txt")), 0);
+  EXPECT_EQ(FileChecks::FileLenStatus(dir.file("full.txt")), 1);
+  EXPECT_EQ(FileChecks::FileLenStatus(dir.file("missing.txt")), -1);
+  EXPECT_TRUE(FileChecks::DeleteFileIfPresent(dir.file("empty.txt")));
+  EXPECT_FALSE(kv::FileExists(dir.file("empty.txt")));
+  EXPECT_FALSE(FileChecks::DeleteFileIfPresent(dir.file("missing.txt")));
+}
+
+TEST_F(LaunchersTest, AnUnexpectedFileErrorAsksAndRetries) {
+  const std::string path = dir.file(std::string(300, 'a'));  // longer than a file name may be
+  const std::string box = FileErrorTexts::FileErrorAdvice(52) + " while checking for file " + path;
+  ui.expectMsgBox(box, kv::mb::Retry).expectMsgBox(box, kv::mb::Abort);
+  EXPECT_FALSE(FileChecks::FileExists(path));
+  EXPECT_TRUE(ui.allAnswered());
+}
+
+TEST_F(LaunchersTest, ReadWholeFileReportsAFailureInsteadOfText) {
+  dir.write("a.txt", "0");
+  EXPECT_EQ(UpdateCheckHelpers::ReadWholeFile(dir.file("a.txt")), "0");
+  try {
+    UpdateCheckHelpers::ReadWholeFile(dir.file("missing.txt"));
+    FAIL() << "a missing file gave text";
+  } catch (const kv::RuntimeError& e) {
+    EXPECT_EQ(e.number(), 53);
+  }
+}
+
+TEST_F(LaunchersTest, PathsAndSmallTexts) {
+  EXPECT_EQ(Launchers::PathFolder("name.txt"), "");
+  EXPECT_EQ(Launchers::PathFileName("name.txt"), "name.txt");
+  EXPECT_EQ(Launchers::PathFolder("/a/b.c/name"), "/a/b.c/");
+  EXPECT_EQ(Launchers::PathFileName("C:\\x\\y.ofx"), "y.ofx");
+  EXPECT_EQ(Launchers::PathExtension("name"), ".");
+  EXPECT_EQ(Launchers::PathExtension("/a/b.c/name"), ".c/name");
+  EXPECT_EQ(Launchers::PathExtension(""), "");
+  EXPECT_EQ(UpdateCheckHelpers::JoinPath("/a/", "b"), "/a/b");
+  EXPECT_EQ(UpdateCheckHelpers::JoinPath("/a", "b"), "/a/b");
+  EXPECT_EQ(UpdateCheckHelpers::JoinPath("", "b"), "/b");
+  EXPECT_EQ(UpdateCheckHelpers::ProductNameFromCode("kv"), "Korvane");
+  EXPECT_EQ(UpdateCheckHelpers::ProductNameFromCode("KV"), "");
+  EXPECT_EQ(UpdateCheckHelpers::ProductNameFromCode("kvx"), "");
+  EXPECT_EQ(UpdateCheckHelpers::RunModeName(""), "");
+  EXPECT_EQ(UpdateCheckHelpers::RunModeName("q"), "No Such Mode");
+  EXPECT_EQ(UpdateCheckHelpers::RunModeName(UpdateCheckHelpers::RunModeLetter()), "Normal Mode");
+  EXPECT_EQ(UpdateCheckHelpers::VersionString("."), "9.0.0");
+  EXPECT_EQ(UpdateCheckHelpers::VersionStringPadded("."), "9.0.000");
+  EXPECT_EQ(UpdateCheckHelpers::VersionString("-"), "9-0-0");
+  EXPECT_EQ(Launchers::SplitCommandLine("gedit \"/tmp/a b.txt\" -s"),
+            (std::vector<std::string>{"gedit", "/tmp/a b.txt", "-s"}));
+}
+
+TEST_F(LaunchersTest, ProgramsStartFromAnArgumentVector) {
+  Launchers::RunNotepad("/tmp/it's a \"file\"; rm -rf x.txt");
+  ASSERT_EQ(shell.started.size(), 1u);
+  // The quote inside the name ends the quoted word as a command line would; the rest stays words,
+  // never shell syntax.
+  EXPECT_EQ(shell.started[0][0], "xdg-open");
+  EXPECT_EQ(Launchers::NotepadProcessId(), 999999);
+  Launchers::RunCalculator();
+  EXPECT_EQ(shell.started[1], std::vector<std::string>{"gnome-calculator"});
+
+  shell.failStarts = true;
+  Launchers::reset();
+  ui.expectMsgBox("Error with Calculator\r\nCalc.Exe\r\n" + FileErrorTexts::FileErrorAdvice(53) +
+                      "Program may not be installed.",
+                  kv::mb::Cancel);
+  Launchers::RunCalculator();
+  EXPECT_EQ(Launchers::CalculatorProcessId(), 0);
+  EXPECT_THROW(Launchers::RunAndWait("nothing-here"), kv::RuntimeError);
+
+  ui.expectMsgBox("/x/none.txt\r\nThe log does not exist.");
+  Launchers::ViewFileInNotepad("/x/none.txt", "The log", 0);
+}
+
+TEST_F(LaunchersTest, ARunningCalculatorIsKeptAndTheEditorAlwaysShowsTheFileAskedFor) {
+  shell.pid = ::getpid();  // a process that runs
+  Launchers::RunCalculator();
+  Launchers::RunCalculator();
+  EXPECT_EQ(shell.started.size(), 1u);
+  Launchers::RunNotepad("/tmp/a.txt");
+  Launchers::ViewFileInNotepad("/tmp/missing.txt", "The log", 1);  // forced: no existence check
+  ASSERT_EQ(shell.started.size(), 3u);
+  EXPECT_EQ(shell.started[1], (std::vector<std::string>{"xdg-open", "/tmp/a.txt"}));
+  EXPECT_EQ(shell.started[2], (std::vector<std::string>{"xdg-open", "/tmp/missing.txt"}));
+}
+
+TEST_F(LaunchersTest, ProgramNotInstalledNamesTheProgramAndItsFile) {
+  ui.expectMsgBox("Calculator is not installed or has not been installed in the correct folder.\r\nUsing:\r\n"
+                  "     gnome-calculator",
+                  kv::mb::OK, kv::mb::Information);
+  Launchers::ProgramNotInstalledMessage(53, "gnome-calculator", "Calculator");
+  ui.expectMsgBox(FileErrorTexts::FileErrorAdvice(70) + "Calculator\r\nUsing:\r\n     gnome-calculator", kv::mb::OK,
+                  kv::mb::Exclamation);
+  Launchers::ProgramNotInstalledMessage(70, "gnome-calculator", "Calculator");
+}
+
+TEST_F(LaunchersTest, ResetButtonsBoldTouchesOnlyButtons) {
+  kv::Form form{"frmUpdate"};
+  kv::CommandButton cmdYes{form, "cmdYes"};
+  kv::Label lblNote{form, "lblNote"};
+  cmdYes.FontBold = true;
+  lblNote.FontBold = true;
+  FocusStyle::ResetButtonsBold(form);
+  EXPECT_FALSE(cmdYes.FontBold());
+  EXPECT_TRUE(lblNote.FontBold());
+}
+
+TEST_F(LaunchersTest, WebAndMailGoThroughTheDesktopAndNoFileIsTouched) {
+  dir.write("test.html", "the user's page");
+  EXPECT_EQ(Launchers::DefaultBrowserPath(), "xdg-open");
+  EXPECT_EQ(dir.read("test.html"), "the user's page");
+  ui.expectMsgBox("Connect to Help Desk?\r\nhttps://example.com/support", kv::mb::No, 35, "About");
+  Launchers::OpenWebAddress("Help Desk", "https://example.com/support", "About");
+  EXPECT_TRUE(shell.opened.empty());
+  ui.expectMsgBox("Connect to Help Desk?\r\nhttps://example.com/support", kv::mb::Yes);
+  Launchers::OpenWebAddress("Help Desk", "https://example.com/support", "About");
+  Launchers::SendMail("help@example.com", "Korvane 9");
+  EXPECT_EQ(shell.opened, (std::vector<std::string>{"https://example.com/support", "mailto:help@example.com?subject=Korvane 9"}));
+}
+
+TEST_F(LaunchersTest, LogFileAppendsOrReplaces) {
+  const std::string log = dir.file("sql.log");
+  LogFile::WriteLogFile(log, "one", 1);
+  LogFile::WriteLogFile(log, "two", 1);
+  EXPECT_EQ(dir.read("sql.log"), "one\r\ntwo\r\n");
+  LogFile::WriteLogFile(log, "three", 0);
+  EXPECT_EQ(dir.read("sql.log"), "three\r\n");
+  ui.expectMsgBox("Error:Path not found 76 writing log file " + dir.file("none/x.log"), kv::mb::Ignore,
+                  kv::mb::AbortRetryIgnore);
+  LogFile::WriteLogFile(dir.file("none/x.log"), "x", 1);
+}
+
+std::string unzipSheet(const std::string& xlsx) {
+  std::string out;
+  // The path is our own temporary file name (no quotes in it).
+  FILE* p = ::popen(("unzip -p '" + xlsx + "' xl/worksheets/sheet1.xml").c_str(), "r");
+  if (!p) return out;
+  char buf[4096];
+  std::size_t n;
+  while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+  ::pclose(p);
+  return out;
+}
+
+TEST_F(LaunchersTest, ExportWritesExactlyThePastedCellsIntoAWorkbook) {
+  kv::Form form{"frmList"};
+  kv::FlexGrid grid{form, "flexList"};
+  grid.Rows = 4;
+  grid.Cols = 4;
+  grid.FixedRows = 1;
+  grid.FixedCols = 1;
+  const char* cells[4][4] = {{"#", "Name", "Amount", "Hidden"},
+                             {"1", "Line\r\nbreak", "1234.5", "x"},
+                             {"2", "Skipped row", "1", "y"},
+                             {"3", "007", "-2", "z"}};
+  for (int r = 0; r < 4; ++r)
+    for (int c = 0; c < 4; ++c) grid.TextMatrix(r, c) = cells[r][c];
+  grid.ColHidden(3) = true;
+  grid.RowHidden(2) = true;
+  const std::string expected = "Name\tAmount\t\r\nLinebreak\t1234.5\t\r\n007\t-2\t\r\n";
+  EXPECT_EQ(FlexGridExport::GridExportText(grid, ""), expected);
+  EXPECT_EQ(FlexGridExport::GridExportText(grid, "Title\r\n"), "Title\r\n" + expected);
+
+  FlexGridExport::ExportGridToExcel(grid, "");
+  EXPECT_EQ(Clipboard::ClipboardGetText(), expected);
+  ASSERT_EQ(shell.opened.size(), 1u);
+  const std::string xlsx = shell.opened[0];
+  struct stat st {};
+  ASSERT_EQ(::stat(xlsx.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  const std::string sheet = unzipSheet(xlsx);
+  std::remove(xlsx.c_str());
+  auto has = [&](const std::string& s) { return sheet.find(s) != std::string::npos; };
+  EXPECT_TRUE(has("<c r=\"A1\" t=\"inlineStr\"><is><t>Name</t></is></c>")) << sheet;
+  EXPECT_TRUE(has("<c r=\"B1\" t=\"inlineStr\"><is><t>Amount</t></is></c>")) << sheet;
+  EXPECT_TRUE(has("<c r=\"A2\" t=\"inlineStr\"><is><t>Linebreak</t></is></c>")) << sheet;
+  EXPECT_TRUE(has("<c r=\"B2\"><v>1234.5</v></c>")) << sheet;
+  EXPECT_TRUE(has("<c r=\"A3\" t=\"inlineStr\"><is><t>007</t></is></c>")) << sheet;
+  EXPECT_TRUE(has("<c r=\"B3\"><v>-2</v></c>")) << sheet;
+  EXPECT_FALSE(has("r=\"C")) << sheet;
+  EXPECT_FALSE(has("r=\"A4\"")) << sheet;
+  EXPECT_FALSE(has("Skipped")) << sheet;
+}
+
+}  // namespace

@@ -1,0 +1,118 @@
+#include "import/BrokerCsvReader.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "import/RegisterFixture.h"
+
+namespace {
+
+using Row = std::vector<std::string>;
+using kv::mb::No, kv::mb::Yes;
+
+// A line of 46 fields; the given ones filled, the others empty.
+std::string csv(const std::map<int, std::string>& fields) {
+  std::string text;
+  for (int n = 1; n <= 46; ++n) {
+    if (n > 1) text += ",";
+    if (auto it = fields.find(n); it != fields.end()) text += it->second;
+  }
+  return text;
+}
+
+std::string trade(const std::string& type, const std::string& quantity, const std::string& amount) {
+  return csv({{1, "ACCT1"}, {2, "IBM"}, {3, "TICKER"}, {9, type}, {10, "20080102"}, {13, quantity}, {15, amount}});
+}
+
+class BaaCsv : public kvtest::RegisterTest {
+ protected:
+  BaaCsv() {
+    TransactionCodes::OFXTrnTypeList();
+    BrokerCsvReader::reset();
+  }
+  ~BaaCsv() override { BrokerCsvReader::reset(); }
+  void read(const std::vector<std::string>& lines) {
+    bool stop = false;
+    for (const auto& l : lines) BrokerCsvReader::ReadBaaLine(l, stop);
+    EXPECT_FALSE(stop);
+  }
+};
+
+TEST_F(BaaCsv, ALineFillsItsColumns) {
+  read({"ACCOUNT_IDENTIFIER,SECURITY,KIND",
+        csv({{1, "ACCT1"}, {2, "459200101"}, {3, "cusip"}, {9, "Buy"}, {10, "20080102"}, {11, "20080105"},
+             {12, "9.95"}, {13, "10"}, {15, "-1500.5"}, {36, "\"Intl Business Machines, Inc\""}, {37, "opening"}})});
+  EXPECT_EQ(rows(), (std::vector<Row>{{"ACCT1", "INT", "01/02/2008", "", "", "459200101", "1,500.50",
+                                       "Intl Business Machines, Inc", "10.000", "BAA", "9.95", "01/05/2008", "",
+                                       "opening"}}));
+}
+
+// The type gives the code; the amount's sign and the quantity adjust code and sign.
+struct Case {
+  const char* name;
+  const char* type;
+  const char* quantity;
+  const char* amount;
+  const char* code;    // bank edition
+  const char* shown;   // column 7
+  const char* shares;  // column 9
+};
+std::ostream& operator<<(std::ostream& os, const Case& c) { return os << c.name; }
+
+class BaaCodes : public BaaCsv, public ::testing::WithParamInterface<Case> {};
+
+TEST_P(BaaCodes, CodeAmountAndShares) {
+  const Case& c = GetParam();
+  read({trade(c.type, c.quantity, c.amount)});
+  ASSERT_EQ(grid.DataRowCnt(), 1);
+  EXPECT_EQ(grid.GetText(2, 1), c.code);
+  EXPECT_EQ(grid.GetText(7, 1), c.shown);
+  EXPECT_EQ(grid.GetText(9, 1), c.shares);
+  EXPECT_EQ(grid.GetText(5, 1), "IBM");  // a TICKER identifier
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, BaaCodes, ::testing::Values(
+    Case{"buy_negative", "buy", "10", "-150", "INT", "150.00", "10.000"},
+    Case{"buy_positive", "BUY", "10", "150", "INT", "150.00", "10.000"},
+    Case{"deposit_zero", "deposit", "", "0", "CHECK", "0.00", ""},
+    Case{"deposit", "direct_deposit", "", "25.10", "FEE", "25.10", ""},
+    Case{"withdrawal_positive", "withdrawal", "", "75", "FEE", "75.00", ""},
+    Case{"withdrawal_negative", "fee", "", "-75", "CHECK", "75.00", ""},
+    Case{"transfer_no_quantity", "transfer", "0", "-20", "CHECK", "20.00", "0.000"},
+    Case{"transfer_out", "transfer", "10", "-200", "POS", "200.00", "10.000"},
+    Case{"transfer_in", "transfer", "10", "200", "INT", "200.00", "10.000"},
+    Case{"sell", "sell", "-10", "480", "POS", "480.00", "10.000"},
+    Case{"dividend_in_shares", "dividend", "5", "0", "INT", "0.00", "5.000"},
+    Case{"dividend", "dividend", "", "12", "SRVCHG", "12.00", ""},
+    Case{"interest", "margin_interest", "", "-3", "DEP", "-3.00", ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(BaaCsv, AnUnknownTypeIsReportedUntilSilencedForTheRun) {
+  ui.expectMsgBox("Invalid ByAllAccounts Transaction code:\r\ngift\r\non row: 1\r\n\r\nContinue to receive messages?",
+                  Yes);
+  ui.expectMsgBox("Invalid ByAllAccounts Transaction code:\r\nloan\r\non row: 2\r\n\r\nContinue to receive messages?",
+                  No);
+  read({trade("gift", "", "5"), trade("loan", "", "5"), trade("loan", "", "5")});
+  ASSERT_EQ(grid.DataRowCnt(), 3);
+  EXPECT_EQ(grid.GetText(2, 3), "");
+  EXPECT_EQ(grid.GetText(7, 3), "5.00");
+}
+
+TEST_F(BaaCsv, ALineWithoutADateIsReportedAndTheNextOneRead) {
+  const std::string undated = csv({{1, "ACCT1"}, {9, "fee"}, {15, "-1"}});
+  ui.expectMsgBox("Statement line without a date skipped:\r\n" + undated + "\r\n\r\nContinue to receive messages?",
+                  Yes);
+  read({undated + "\n" + trade("fee", "", "-2") + "\n"});
+  ASSERT_EQ(grid.DataRowCnt(), 1);
+  EXPECT_EQ(grid.GetText(7, 1), "2.00");
+}
+
+TEST(BaaText, AccountAndDate) {
+  EXPECT_EQ(BrokerCsvReader::BaaLineAccount("\"ACCT, 1\",x"), "ACCT, 1");
+  EXPECT_EQ(BrokerCsvReader::BaaLineAccount(""), "");
+  EXPECT_EQ(BrokerCsvReader::YyyymmddToMmddyy("20080102"), "010208");
+  EXPECT_EQ(BrokerCsvReader::YyyymmddToMmddyy("2008012"), "2008012");
+}
+
+}  // namespace

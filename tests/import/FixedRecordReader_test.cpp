@@ -1,0 +1,134 @@
+#include "import/FixedRecordReader.h"
+
+#include <gtest/gtest.h>
+
+#include <utility>
+
+#include "import/RegisterFixture.h"
+
+namespace {
+
+using Row = std::vector<std::string>;
+using kv::mb::OK, kv::mb::Yes;
+
+// A line with each text at its 1-based position, blanks between.
+std::string line(std::initializer_list<std::pair<std::size_t, std::string>> fields) {
+  std::string text;
+  for (const auto& [at, value] : fields) {
+    if (text.size() < at - 1) text.resize(at - 1, ' ');
+    text.replace(at - 1, value.size(), value);
+  }
+  return text;
+}
+
+// A fixed record of account ACC00001 with every field filled; `tail` goes from position 81 on.
+std::string record(const std::string& date, const std::string& tail, const std::string& account = "ACC00001") {
+  return line({{1, account}, {10, "BY"}, {13, date}, {20, "cs"}, {23, "  IBM    "}, {32, "   -1500.00"},
+               {44, " IBM   "}, {52, "      10.000"}, {64, "SCHWAB"}, {72, "    9.95"}, {81, tail}});
+}
+
+class FixedRecord : public kvtest::RegisterTest {
+ protected:
+  FixedRecord() { TransactionCodes::OFXTrnTypeList(); }
+  void read(const std::vector<std::string>& lines) {
+    bool stop = false;
+    for (const auto& l : lines) FixedRecordReader::ReadFixedRecordLine(l, stop);
+    EXPECT_FALSE(stop);
+  }
+  void read104(const std::vector<std::string>& lines) {
+    bool stop = false;
+    for (const auto& l : lines) FixedRecordReader::ReadCs104Line(l, stop);
+    EXPECT_FALSE(stop);
+  }
+};
+
+TEST_F(FixedRecord, ARecordFillsItsColumns) {
+  read({record("011524", " 011824 X")});
+  EXPECT_EQ(rows(), (std::vector<Row>{{"ACC00001", "by", "01/18/2024", "cs", "IBM", "", "-1,500.00", "IBM",
+                                       "10.000", "SCHWAB ", "9.95", "01/15/2024", "X", ""}}));
+}
+
+// The settlement date at 82-87 needs a blank before it and one after it, unless the line ends
+// there; otherwise (or when it is blank) the record's own date is column 3.
+TEST_F(FixedRecord, TheSecondDateRule) {
+  const struct {
+    const char* name;
+    std::string tail;
+    const char* date;
+  } cases[] = {
+      {"between blanks", " 011824 X", "01/18/2024"},
+      {"line of 87 characters", " 011824", "01/18/2024"},
+      {"no blank after it", " 011824XX", "01/15/2024"},
+      {"no blank before it", "x011824 X", "01/15/2024"},
+      {"blank second date", "        X", "01/15/2024"},
+      {"line ending before it", "", "01/15/2024"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    clearGrid();
+    read({record("011524", c.tail)});
+    EXPECT_EQ(grid.GetText(3, 1), c.date);
+    EXPECT_EQ(grid.GetText(12, 1), "01/15/2024");
+  }
+}
+
+TEST_F(FixedRecord, CommentLinesJoinTheRecordOfTheirAccount) {
+  read({record("011524", ""),
+        line({{1, "ACC00001"}, {10, "xc"}, {13, "011524"}, {20, "  bought at open  "}}),
+        line({{1, "ACC00001"}, {10, "xc"}, {13, "011524"}, {20, "this is a reorg  trailer"}}),
+        line({{1, "ACC00001"}, {10, "xc"}, {13, "011524"}, {20, "again"}}),
+        line({{1, "ACC00002"}, {10, "xc"}, {13, "011624"}, {20, "other account"}}),
+        line({{1, "ACC00002"}, {10, "; "}, {13, "011624"}, {20, "more"}})});
+  ASSERT_EQ(grid.DataRowCnt(), 2);
+  // The trailer adds nothing but its joining blank.
+  EXPECT_EQ(grid.GetText(14, 1), "bought at open  again");
+  EXPECT_EQ(imported(2), (Row{"ACC00002", "xc", "01/16/2024", "", "", "", "", "", "", "", "", "", "",
+                              "other account more"}));
+}
+
+TEST_F(FixedRecord, ARecordWithoutADateIsReportedAndTheReadingGoesOn) {
+  ui.expectMsgBox("Statement line without a date skipped:\r\nACC00001 BY\r\n\r\nContinue to receive messages?", Yes);
+  ui.expectMsgBox("Statement line without a date skipped:\r\nACC00001 BY        \r\n\r\nContinue to receive "
+                  "messages?",
+                  Yes);
+  read({"ACC00001 BY", "", "   ", "ACC00001 BY        ", record("011524", "")});
+  EXPECT_EQ(grid.DataRowCnt(), 1);
+}
+
+TEST_F(FixedRecord, LinesEndingInALoneLfAreReadOneByOne) {
+  read({record("011524", "") + "\n" + record("011624", "", "ACC00002") + "\n"});
+  ASSERT_EQ(grid.DataRowCnt(), 2);
+  EXPECT_EQ(grid.GetText(1, 2), "ACC00002");
+  EXPECT_EQ(grid.GetText(3, 2), "01/16/2024");
+}
+
+// A 104-character record; the second amount at 87-97.
+std::string record104(const std::string& word, const std::string& second) {
+  std::string text = line({{1, "ACC00001"}, {10, "011524"}, {17, word}, {21, "mf"}, {24, " VFIAX   "},
+                           {34, "     2500.00"}, {47, " VFI  "}, {54, "     12.345"}, {66, "     0.00"},
+                           {87, second}, {99, "  CS  "}});
+  EXPECT_EQ(text.size(), 104u);
+  return text;
+}
+
+TEST_F(FixedRecord, A104CharacterRecordAndItsSecondAmount) {
+  read104({record104("BUY", "       0.00"), record104("int", "       5.00")});
+  EXPECT_EQ(rows(), (std::vector<Row>{
+                        {"ACC00001", "INT", "01/15/2024", "mf", "VFIAX", "", "2,500.00", "VFI", "12.345", "CS",
+                         "0.00", "", "", ""},
+                        {"ACC00001", "DEP", "01/15/2024", "mf", "VFIAX", "", "2,500.00", "VFI", "12.345", "CS",
+                         "0.00", "", "", ""},
+                        {"ACC00001", "DEBIT", "01/15/2024", "mf", "VFIAX", "", "5.00", "VFI", "", "  CS  ", "", "",
+                         "", ""},
+                    }));
+}
+
+TEST_F(FixedRecord, AnUnknownWordIsReportedAndItsRowKept) {
+  ui.expectMsgBox("Invalid Schwab Generic Transaction code:\r\nxyz\r\non row: 1", OK, kv::mb::OKOnly);
+  read104({record104("xyz", ""), ";  paid by wire", "; this is an interest trailer"});
+  ASSERT_EQ(grid.DataRowCnt(), 1);
+  EXPECT_EQ(grid.GetText(2, 1), "");
+  EXPECT_EQ(grid.GetText(14, 1), "paid by wire ");
+}
+
+}  // namespace

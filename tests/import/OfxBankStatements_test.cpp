@@ -1,0 +1,261 @@
+#include "import/OfxBankStatements.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <regex>
+
+#include "import/RegisterFixture.h"
+#include "platform/runtime/Files.h"
+
+namespace {
+
+using Row = std::vector<std::string>;
+using kv::mb::No, kv::mb::OK, kv::mb::Yes;
+
+std::string fixture(const std::string& name) { return kv::ReadWholeFile(std::string(KV_FIXTURES) + "/ofx/" + name); }
+
+// bank-and-card.ofx holds a savings statement (99887766) whose transfer names the checking
+// account in BANKACCTTO, the checking statement (000123-45) with a transfer to savings, and a
+// card statement (9111111111111111); one <ORG> in the sign-on names the bank for all.
+const std::vector<Row> kCheckingRows = {
+    {"000123-45", "CHECK", "01/03/2024", "", "1042", "1042", "-42.17", "CHECK", "", "First Harbor Bank", "", "",
+     "CHK-1", "Check paid"},
+    {"000123-45", "CHECK", "01/04/2024", "", "1043", "77001043", "-1,250.00", "Landlord Properties", "",
+     "First Harbor Bank", "", "", "CHK-2", ""},
+    {"000123-45", "POS", "01/09/2024", "", "", "", "-18.40", "Smith & Sons", "", "First Harbor Bank", "", "",
+     "CHK-3", "Store #12 & more"},
+    {"000123-45", "XFER", "01/15/2024", "", "", "", "-300.00", "Transfer to savings", "", "First Harbor Bank", "",
+     "", "CHK-4", ""},
+    {"000123-45", "DIRECTDEP", "01/31/2024", "", "", "", "2,500.00", "Caf\xc3\xa9 Lumi\xc3\xa8re Payroll", "",
+     "First Harbor Bank", "", "", "CHK-5", "Salary January"},
+};
+
+class OfxBank : public kvtest::RegisterTest {
+ protected:
+  // Reads a whole file line by line, as the load driver does, for the download's ids.
+  bool readLines(const std::string& bytes, std::vector<std::string> ids) {
+    OfxBankStatements::BeginOfxBankFile(std::move(ids));
+    bool stop = false, found = false;
+    for (const auto& line : kv::SplitLines(bytes)) {
+      stop = false;
+      OfxBankStatements::ReadOfxBankLine(line, stop, found);
+      EXPECT_FALSE(stop);
+    }
+    OfxBankStatements::EndOfxBankFile(found);
+    return found;
+  }
+  // Reads a file handed on in pieces of the given size.
+  bool readPieces(const std::string& bytes, std::vector<std::string> ids, std::size_t piece) {
+    OfxBankStatements::BeginOfxBankFile(std::move(ids));
+    bool found = false;
+    for (std::size_t i = 0; i < bytes.size(); i += piece)
+      OfxBankStatements::ReadOfxBankPiece(std::string_view(bytes).substr(i, piece), found);
+    OfxBankStatements::EndOfxBankFile(found);
+    return found;
+  }
+  void expectChecking() {
+    EXPECT_EQ(rows(), kCheckingRows);
+    EXPECT_EQ(Register::GetStatementBalanceAmount(), "3089.43");
+    EXPECT_EQ(Register::GetStatementBalanceDate(), "20240131235959.000[-5:EST]");
+    EXPECT_EQ(OfxBankStatements::GetStatementStartDate(), "20240101");
+    EXPECT_EQ(OfxBankStatements::GetStatementEndDate(), "20240131235959.000[-5:EST]");
+  }
+  void clearRegister() {
+    clearGrid();
+    Register::SetStatementBalance("", "");
+  }
+};
+
+TEST_F(OfxBank, OnlyTheDownloadsStatementBecomesRows) {
+  // "000123-45" is the account "12345": the savings statement's transfer naming it pulls in
+  // nothing, and the checking statement's own transfer to savings drops nothing.
+  EXPECT_TRUE(readLines(fixture("bank-and-card.ofx"), {"12345"}));
+  expectChecking();
+}
+
+TEST_F(OfxBank, TheCardStatementOfTheSameFile) {
+  EXPECT_TRUE(readLines(fixture("bank-and-card.ofx"), {"4000", "9111111111111111"}));
+  EXPECT_EQ(rows(), (std::vector<Row>{
+                        {"9111111111111111", "DEBIT", "01/10/2024", "", "", "", "-64.99", "StreamFlix", "",
+                         "First Harbor Bank", "", "", "CC-1", "Monthly plan"},
+                        {"9111111111111111", "CREDIT", "01/20/2024", "", "", "", "64.99", "Payment - thank you", "",
+                         "First Harbor Bank", "", "", "CC-2", ""},
+                    }));
+  EXPECT_EQ(Register::GetStatementBalanceAmount(), "-412.30");
+}
+
+TEST_F(OfxBank, ANeighbouringCardNumberIsAnotherAccount) {
+  EXPECT_FALSE(readLines(fixture("bank-and-card.ofx"), {"9111111111111112"}));
+  EXPECT_EQ(grid.DataRowCnt(), 0);
+  EXPECT_EQ(Register::GetStatementBalanceAmount(), "");
+}
+
+// Real institutions' files: other line ends, one line, lower-case tags, a byte-order mark, and
+// pieces of any size all read alike.
+TEST_F(OfxBank, FileShapesReadAlike) {
+  const std::string sgml = fixture("bank-and-card.ofx");
+  const std::regex tag("<[^>]*>");
+  const struct {
+    const char* name;
+    std::function<std::string(const std::string&)> shape;
+  } shapes[] = {
+      {"lf", [](const std::string& s) { return std::regex_replace(s, std::regex("\r\n"), "\n"); }},
+      {"one line", [](const std::string& s) { return std::regex_replace(s, std::regex("\r\n"), ""); }},
+      {"lower-case tags",
+       [&](const std::string& s) {
+         std::string out;
+         std::size_t last = 0;
+         for (auto it = std::sregex_iterator(s.begin(), s.end(), tag); it != std::sregex_iterator(); ++it) {
+           out += s.substr(last, static_cast<std::size_t>(it->position()) - last);
+           std::string t = it->str();
+           for (char& c : t) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+           out += t;
+           last = static_cast<std::size_t>(it->position() + it->length());
+         }
+         return out + s.substr(last);
+       }},
+      {"byte-order mark", [](const std::string& s) { return "\xEF\xBB\xBF" + s; }},
+  };
+  for (const auto& s : shapes) {
+    SCOPED_TRACE(s.name);
+    clearRegister();
+    EXPECT_TRUE(readLines(s.shape(sgml), {"12345"}));
+    expectChecking();
+    for (std::size_t piece : {std::size_t{1}, std::size_t{13}, std::size_t{4096}}) {
+      clearRegister();
+      EXPECT_TRUE(readPieces(s.shape(sgml), {"12345"}, piece));
+      expectChecking();
+    }
+  }
+}
+
+TEST_F(OfxBank, XmlStatementWithClosedElements) {
+  const std::vector<Row> expected = {
+      {"9111111111111111", "DEBIT", "01/10/2024", "", "", "", "-64.99", "Caf\xc3\xa9 Cr\xc3\xa8me & Co", "",
+       "Northwind Card", "", "", "CC-1", "Monthly plan"},
+      {"9111111111111111", "CREDIT", "01/20/2024", "", "", "", "64.99", "Payment - thank you", "", "Northwind Card",
+       "", "", "CC-2", ""},
+  };
+  const std::string xml = fixture("card-v2.ofx");
+  EXPECT_TRUE(readLines(xml, {"9111111111111111"}));
+  EXPECT_EQ(rows(), expected);
+  EXPECT_EQ(Register::GetStatementBalanceAmount(), "-412.30");
+  EXPECT_EQ(Register::GetStatementBalanceDate(), "20240131");
+  EXPECT_EQ(OfxBankStatements::GetStatementEndDate(), "20240131");
+  clearRegister();
+  EXPECT_TRUE(readLines(std::regex_replace(xml, std::regex("\n"), ""), {"9111111111111111"}));
+  EXPECT_EQ(rows(), expected);
+}
+
+// A small statement of the download's account around the given transaction lines.
+std::string statement(const std::string& transactions) {
+  return "OFXHEADER:100\r\n<OFX>\r\n<ORG>B\r\n<BANKACCTFROM>\r\n<ACCTID>1\r\n</BANKACCTFROM>\r\n<BANKTRANLIST>\r\n" +
+         transactions + "</BANKTRANLIST>\r\n</OFX>\r\n";
+}
+std::string trn(const std::string& fields) { return "<STMTTRN>\r\n" + fields + "</STMTTRN>\r\n"; }
+
+TEST_F(OfxBank, ANewTransactionInsideAnOpenOneIsReported) {
+  ui.expectMsgBox(
+      "Starting a new OFX transaction: <STMTTRN>\r\n before finishing another transaction:\r\n<STMTTRN>\r\n"
+      "Comment:half done",
+      OK, kv::mb::OKOnly);
+  readLines(statement("<STMTTRN>\r\n<DTPOSTED>20240102\r\n<TRNAMT>-1\r\n<MEMO>half done\r\n" +
+                      trn("<DTPOSTED>20240103\r\n<TRNAMT>-2\r\n<FITID>B\r\n")),
+            {"1"});
+  ASSERT_EQ(grid.DataRowCnt(), 1);
+  EXPECT_EQ(grid.GetText(13, 1), "B");
+  EXPECT_EQ(grid.GetText(14, 1), "");  // the dropped transaction's memo went with it
+}
+
+TEST_F(OfxBank, AnInvalidTagBetweenTransactionsIsAskedAboutUntilSilenced) {
+  const std::string question =
+      "Invalid transaction tag: <BOGUS>\r\nSkip bank transaction data\r\n\r\nContinue to receive messages?";
+  auto undated = [](const std::string& record) {
+    return "Statement line without a date skipped:\r\n" + record + "\r\n\r\nContinue to receive messages?";
+  };
+  // The data after an invalid tag starts from nothing: without a date of its own it adds no row,
+  // never a copy of the previous transaction's date, name and id with another amount.
+  ui.expectMsgBox(question, Yes, kv::mb::YesNoCancel)
+      .expectMsgBox(undated("Account 1, Amount -7"), No, kv::mb::YesNoCancel)
+      .expectMsgBox(question, No, kv::mb::YesNoCancel);
+  const std::string body = trn("<DTPOSTED>20240102\r\n<TRNAMT>-1\r\n<NAME>First\r\n<FITID>A\r\n") +
+                           "<BOGUS>x\r\n<TRNAMT>-7\r\n</STMTTRN>\r\n" + "<BOGUS>y\r\n</STMTTRN>\r\n" +
+                           trn("<DTPOSTED>20240104\r\n<TRNAMT>-3\r\n<FITID>C\r\n");
+  readLines(statement(body), {"1"});
+  ASSERT_EQ(rows().size(), 2u);
+  EXPECT_EQ(grid.GetText(13, 1), "A");
+  EXPECT_EQ(grid.GetText(13, 2), "C");
+  EXPECT_TRUE(OfxBankStatements::SuppressTagMessages());
+
+  // The tag question stays silent for the run; the date report speaks again in a new file.
+  clearRegister();
+  ui.expectMsgBox(undated("Account 1"), Yes, kv::mb::YesNoCancel);
+  readLines(statement("<BOGUS>z\r\n</STMTTRN>\r\n" + trn("<DTPOSTED>20240105\r\n<TRNAMT>-4\r\n")), {"1"});
+  EXPECT_EQ(grid.DataRowCnt(), 1);
+}
+
+TEST_F(OfxBank, ATransactionWithoutADateIsReportedAndSkipped) {
+  const std::string report =
+      "Statement line without a date skipped:\r\nAccount 1, Type DEBIT, Amount -5.00, Name Nodate, FITID N1"
+      "\r\n\r\nContinue to receive messages?";
+  ui.expectMsgBox(report, No, kv::mb::YesNoCancel);
+  readLines(statement(trn("<DTPOSTED>20240102\r\n<TRNAMT>-1\r\n<FITID>A\r\n") +
+                      trn("<TRNTYPE>DEBIT\r\n<TRNAMT>-5.00\r\n<NAME>Nodate\r\n<FITID>N1\r\n") +
+                      trn("<TRNTYPE>DEBIT\r\n<DTPOSTED>\r\n<TRNAMT>-6.00\r\n<FITID>N2\r\n") +
+                      trn("<DTPOSTED>20240104\r\n<TRNAMT>-3\r\n<FITID>C\r\n")),
+            {"1"});
+  ASSERT_EQ(grid.DataRowCnt(), 2);
+  EXPECT_EQ(grid.GetText(13, 1), "A");
+  EXPECT_EQ(grid.GetText(13, 2), "C");
+}
+
+TEST_F(OfxBank, ADateThatIsNoDateIsReportedAndTheRowKept) {
+  ui.expectMsgBox("Error:Type mismatch 13\r\nConverting dateABCD2024", kv::mb::Ignore);
+  readLines(statement(trn("<DTPOSTED>2024ABCD\r\n<TRNAMT>-1\r\n")), {"1"});
+  ASSERT_EQ(grid.DataRowCnt(), 1);
+  EXPECT_EQ(grid.GetText(3, 1), "ABCD2024");
+  EXPECT_EQ(grid.GetText(7, 1), "-1.00");
+}
+
+TEST_F(OfxBank, CheckRuleAndEmptyAmount) {
+  readLines(statement(trn("<TRNTYPE>debit\r\n<NAME>Check\r\n<DTPOSTED>20240102\r\n<TRNAMT>-9\r\n<REFNUM>123456789\r\n") +
+                      trn("<TRNTYPE>DEBIT\r\n<NAME>CHECK\r\n<DTPOSTED>20240102\r\n<REFNUM>1234567890\r\n") +
+                      trn("<TRNTYPE>DEBIT\r\n<NAME>CHECK\r\n<DTPOSTED>20240102\r\n<REFNUM>12A\r\n<TRNAMT>-2\r\n")),
+            {"1"});
+  ASSERT_EQ(grid.DataRowCnt(), 3);
+  EXPECT_EQ(grid.GetText(2, 1), "CHECK");
+  EXPECT_EQ(grid.GetText(5, 1), "123456789");
+  EXPECT_EQ(grid.GetText(2, 2), "DEBIT");  // ten digits are no check number
+  EXPECT_EQ(grid.GetText(5, 2), "");
+  EXPECT_EQ(grid.GetText(7, 2), "0.00");  // no amount is written as 0
+  EXPECT_EQ(grid.GetText(2, 3), "DEBIT");
+}
+
+TEST_F(OfxBank, EveryFileStartsFromNothing) {
+  // A file cut off inside a transaction leaves nothing open for the next file.
+  readLines("OFXHEADER:100\r\n<OFX><BANKACCTFROM><ACCTID>1</BANKACCTFROM><BANKTRANLIST><LEDGERBAL>"
+            "<STMTTRN><DTPOSTED>20240101<TRNAMT>-1",
+            {"1"});
+  EXPECT_EQ(grid.DataRowCnt(), 0);
+  readLines("<STMTTRN><DTPOSTED>20240101<TRNAMT>-1</STMTTRN><BALAMT>5<DTASOF>20240101</LEDGERBAL>", {"1"});
+  EXPECT_EQ(grid.DataRowCnt(), 0);
+  EXPECT_EQ(Register::GetStatementBalanceAmount(), "");
+  readLines(statement(trn("<DTPOSTED>20240102\r\n<TRNAMT>-2\r\n")), {"1"});  // no "Starting a new" message
+  EXPECT_EQ(grid.DataRowCnt(), 1);
+}
+
+TEST_F(OfxBank, TheGridGrowsByAHundredWhenFull) {
+  grid.MaxRows = 100;
+  for (int row = 1; row <= 100; ++row) grid.SetText(1, row, "x");
+  readLines(statement(trn("<DTPOSTED>20240102\r\n<TRNAMT>-2\r\n")), {"1"});
+  EXPECT_EQ(grid.MaxRows(), 200);
+  EXPECT_EQ(grid.GetText(7, 101), "-2.00");
+}
+
+TEST_F(OfxBank, ReadingNeedsAFileBegun) {
+  bool stop = false, found = false;
+  EXPECT_THROW(OfxBankStatements::ReadOfxBankLine("<OFX>", stop, found), kv::RuntimeError);
+}
+
+}  // namespace

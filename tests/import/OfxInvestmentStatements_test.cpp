@@ -1,0 +1,145 @@
+#include "import/OfxInvestmentStatements.h"
+
+#include <gtest/gtest.h>
+
+#include "import/OfxBankStatements.h"
+#include "import/OfxPositions.h"
+#include "import/RegisterFixture.h"
+#include "platform/runtime/Files.h"
+
+namespace {
+
+using kv::mb::No, kv::mb::OK, kv::mb::Yes;
+
+std::string fixture(const std::string& name) { return kv::ReadWholeFile(std::string(KV_FIXTURES) + "/ofx/" + name); }
+
+// A statement of account 1 around the given transaction-list lines (CR LF line ends).
+std::string statement(const std::string& transactions) {
+  return "<OFX>\r\n<INVSTMTRS><DTASOF>20240131\r\n<INVACCTFROM><BROKERID>b.example<ACCTID>1</INVACCTFROM>\r\n"
+         "<INVTRANLIST><DTSTART>20240101<DTEND>20240131\r\n" +
+         transactions + "</INVTRANLIST>\r\n</INVSTMTRS>\r\n</OFX>\r\n";
+}
+
+class OfxInvestment : public kvtest::RegisterTest {
+ protected:
+  OfxInvestment() {
+    TransactionCodes::OFXTrnTypeList();
+    OfxInvestmentStatements::reset();
+    OfxPositions::reset();
+  }
+  ~OfxInvestment() override {
+    OfxInvestmentStatements::reset();
+    OfxPositions::reset();
+  }
+  bool read(const std::string& bytes, std::vector<std::string> ids = {"1"}) {
+    OfxInvestmentStatements::BeginOfxInvestmentFile(std::move(ids));
+    bool stop = false, found = false;
+    for (const auto& line : kv::SplitLines(bytes)) OfxInvestmentStatements::ReadOfxInvestmentLine(line, stop, found);
+    OfxInvestmentStatements::EndOfxInvestmentFile(found);
+    EXPECT_FALSE(stop);
+    return found;
+  }
+  std::vector<std::string> column(int col) const {
+    std::vector<std::string> cells;
+    for (int row = 1; row <= grid.DataRowCnt(); ++row) cells.push_back(grid.GetText(col, row));
+    return cells;
+  }
+};
+
+// The bank edition's code list files the positions under its own codes.
+TEST_F(OfxInvestment, PositionsTakeTheRegistersCodeList) {
+  EXPECT_TRUE(read(fixture("investment.ofx"), {"X0-1001"}));
+  EXPECT_EQ(column(2), (std::vector<std::string>{"INT", "POS", "XFER", "SRVCHG", "INT", "SRVCHG", "CHECK", "FEE",
+                                                 "INT", "CHECK"}));
+}
+
+TEST_F(OfxInvestment, AValueOnTheLineAfterItsTag) {
+  read(statement("<INCOME><INVTRAN><DTTRADE>20240105<NAME>\r\nACME Corp\r\n<INCOMETYPE>DIV<TOTAL>5</INCOME>\r\n"));
+  ASSERT_EQ(grid.DataRowCnt(), 1);
+  EXPECT_EQ(grid.GetText(8, 1), "ACME Corp");
+  EXPECT_EQ(grid.GetText(3, 1), "01/05/2024");  // no settlement date: the trade date
+}
+
+TEST_F(OfxInvestment, TypesItCannotPlaceAreAskedAbout) {
+  ui.expectMsgBox("Invalid OptBuyType\r\nBUYSOME\r\nAssume Buy\r\n\r\nContinue to receive messages?", No);
+  ui.expectMsgBox("Invalid OptSellType\r\n\r\nAssume Sell\r\n\r\nContinue to receive messages?", Yes);
+  ui.expectMsgBox("Invalid TFERACTION" + std::string("SIDEWAYS"), OK, kv::mb::OKOnly);
+  ui.expectMsgBox("Undefined OFX income type: BONUS\r\nAssume other\r\n\r\nContinue to receive messages?", Yes);
+  ui.expectMsgBox("Undefined OFX income type: BONUS\r\nAssume Interest\r\n\r\nContinue to receive messages?", Yes);
+  read(statement("<BUYOPT><INVTRAN><DTTRADE>20240102</INVTRAN><OPTBUYTYPE>BUYSOME</BUYOPT>\r\n"
+                 "<BUYOPT><INVTRAN><DTTRADE>20240102</INVTRAN><OPTBUYTYPE>WHATEVER</BUYOPT>\r\n"
+                 "<SELLOPT><INVTRAN><DTTRADE>20240103</INVTRAN></SELLOPT>\r\n"
+                 "<TRANSFER><INVTRAN><DTTRADE>20240104</INVTRAN><TFERACTION>SIDEWAYS</TRANSFER>\r\n"
+                 "<INCOME><INVTRAN><DTTRADE>20240105</INVTRAN><INCOMETYPE>BONUS</INCOME>\r\n"));
+  EXPECT_EQ(column(2), (std::vector<std::string>{"INT", "INT", "POS", "INT", "DEP"}));
+  EXPECT_EQ(column(4), (std::vector<std::string>{"opt", "opt", "opt", "other", "other"}));
+}
+
+TEST_F(OfxInvestment, TransactionsOutOfStep) {
+  ui.expectMsgBox("Invalid transaction tag: <FOO>\r\nSkip investment transaction data\r\n\r\nContinue to receive "
+                  "messages?",
+                  Yes);
+  // The data after <FOO> is a transaction of its own: nothing of the first buy (its date, its
+  // memo) reaches it, so it has no date.
+  ui.expectMsgBox("Statement line without a date skipped:\r\nAccount 1, Type <FOO>, Units 2\r\n\r\nContinue to "
+                  "receive messages?",
+                  Yes);
+  ui.expectMsgBox("Starting a new OFX transaction: <SELLSTOCK>\r\n before finishing another transaction:\r\n"
+                  "<BUYSTOCK>\r\nComment:half done",
+                  OK, kv::mb::OKOnly);
+  read(statement("<BUYSTOCK><INVBUY><INVTRAN><DTTRADE>20240102<MEMO>first</INVTRAN><UNITS>5</INVBUY></BUYSTOCK>\r\n"
+                 "<FOO>x\r\n<UNITS>2</SELLSTOCK>\r\n"
+                 "<BUYSTOCK><INVBUY><INVTRAN><DTTRADE>20240103<MEMO>half done</INVTRAN>\r\n"
+                 "<SELLSTOCK><INVSELL><INVTRAN><DTTRADE>20240104</INVTRAN><UNITS>-2</INVSELL></SELLSTOCK>\r\n"));
+  EXPECT_EQ(column(9), (std::vector<std::string>{"5.000", "2.000"}));
+  EXPECT_EQ(column(14), (std::vector<std::string>{"first", ""}));
+}
+
+TEST_F(OfxInvestment, ATransactionWithoutDatesIsReportedAndTheNextOneRead) {
+  ui.expectMsgBox("Statement line without a date skipped:\r\nAccount 1, Type <BUYSTOCK>, Total 10, Units 1\r\n\r\n"
+                  "Continue to receive messages?",
+                  Yes);
+  read(statement("<BUYSTOCK><UNITS>1<TOTAL>-10</BUYSTOCK>\r\n"
+                 "<BUYSTOCK><INVTRAN><DTTRADE>20240103</INVTRAN><UNITS>2</BUYSTOCK>\r\n"));
+  EXPECT_EQ(column(9), (std::vector<std::string>{"2.000"}));
+}
+
+TEST_F(OfxInvestment, AnErrorInATagOffersAbortRetryIgnore) {
+  const std::string box = "Error:Overflow 6 parsing OFX Investment transaction\r\ntag:</INVBANKTRAN>\r\nfor data:\r\n"
+                          "<TRNAMT>1E999</STMTTRN></INVBANKTRAN>";
+  ui.expectMsgBox(box, 4);  // Retry: the same error again
+  ui.expectMsgBox(box, 5);  // Ignore: the transaction is passed over
+  read(statement("<INVBANKTRAN><STMTTRN><DTPOSTED>20240102\r\n<TRNAMT>1E999</STMTTRN></INVBANKTRAN>\r\n"
+                 "<INVBANKTRAN><STMTTRN><DTPOSTED>20240103<TRNAMT>7</STMTTRN></INVBANKTRAN>\r\n"));
+  EXPECT_EQ(column(7), (std::vector<std::string>{"7.00"}));
+}
+
+TEST_F(OfxInvestment, ASecurityEntryWithoutAnIdChangesNothing) {
+  read(statement("<BUYSTOCK><INVTRAN><DTTRADE>20240102</INVTRAN><SECID><UNIQUEID>9</SECID></BUYSTOCK>\r\n"
+                 "<BUYSTOCK><INVTRAN><DTTRADE>20240103</INVTRAN><SECID><UNIQUEID>9</SECID></BUYSTOCK>\r\n") +
+       "<OFX><SECLIST><STOCKINFO><SECINFO><SECNAME>No id<TICKER>NOID</SECINFO></STOCKINFO>\r\n"
+       "<MFINFO><SECINFO><SECID><UNIQUEID>9</SECID><SECNAME>Nine Fund<TICKER>NINE</SECINFO></MFINFO></SECLIST>\r\n");
+  EXPECT_EQ(column(5), (std::vector<std::string>{"NINE", "NINE"}));
+  EXPECT_EQ(column(4), (std::vector<std::string>{"mf", "mf"}));
+}
+
+// The positions reader adds no rows: it keeps the statement period and tells of positions out of
+// step.
+TEST_F(OfxInvestment, PositionsAddNoRows) {
+  ui.expectMsgBox("Starting a new OFX position: <POSMF>\r\n before finishing another position:\r\n<POSSTOCK>\r\n"
+                  "CUSIP:111",
+                  OK, kv::mb::OKOnly);
+  ui.expectMsgBox("Invalid transaction tag: <FOO>\r\nSkip positions data\r\n\r\nContinue to receive messages?", No);
+  OfxPositions::BeginOfxPositionsFile({"X0-1001"});
+  bool stop = false;
+  for (const auto& line : kv::SplitLines(fixture("investment.ofx") +
+                                         "<OFX><INVACCTFROM><ACCTID>X0-1001</INVACCTFROM><INVPOSLIST>"
+                                         "<DTSTART>20240201<POSSTOCK><INVPOS><SECID><UNIQUEID>111</SECID>"
+                                         "<POSMF><UNITS>1</POSMF><FOO>1<BAR>2</INVPOSLIST></OFX>"))
+    OfxPositions::ReadOfxPositionsLine(line, stop);
+  OfxPositions::EndOfxPositionsFile();
+  EXPECT_EQ(grid.DataRowCnt(), 0);
+  EXPECT_EQ(OfxBankStatements::GetStatementStartDate(), "20240201");
+}
+
+}  // namespace

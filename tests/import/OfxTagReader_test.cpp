@@ -1,0 +1,155 @@
+#include "import/OfxTagReader.h"
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using OfxTagReader::NextOfxTag;
+
+struct TagCase {
+  const char* name;
+  std::string text;
+  std::size_t start;
+  const char* tag;
+  const char* value;
+  std::size_t next;
+};
+std::ostream& operator<<(std::ostream& os, const TagCase& c) { return os << c.name; }
+
+class NextTag : public ::testing::TestWithParam<TagCase> {};
+
+TEST_P(NextTag, FindsTagValueAndNext) {
+  const TagCase& c = GetParam();
+  const auto t = NextOfxTag(c.text, c.start);
+  EXPECT_EQ(t.tag, c.tag);
+  EXPECT_EQ(t.value, c.value);
+  EXPECT_EQ(t.next, c.next);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, NextTag, ::testing::Values(
+    TagCase{"value_to_the_end_unchanged", "<TRNAMT>-12.50 ", 1, "<TRNAMT>", "-12.50 ", 15},
+    TagCase{"trailing_blanks_before_a_tag", "<NAME>ACME  </NAME>", 1, "<NAME>", "ACME", 13},
+    TagCase{"tab_cr_lf_removed_anywhere", "<MEMO>a\tb\r\nc \t<X>", 1, "<MEMO>", "abc ", 15},
+    TagCase{"lower_case_upper_cased", "<stmttrn><trntype>DEBIT", 1, "<STMTTRN>", "", 10},
+    TagCase{"blank_inside_kept", "< STMTTRN>x", 1, "< STMTTRN>", "x", 11},
+    TagCase{"closing_tag", "</stmttrn>", 1, "</STMTTRN>", "", 10},
+    TagCase{"from_a_start_position", "<A>1<B>two<C>", 5, "<B>", "two", 11},
+    TagCase{"text_before_the_tag_skipped", "junk <A>v", 1, "<A>", "v", 9},
+    TagCase{"no_tag", "plain text", 1, "", "", 0},
+    TagCase{"no_closing_bracket", "<TRNAMT -12.50", 1, "", "", 0},
+    TagCase{"lt_inside_tag_belongs_to_it", "<A<B>v", 1, "<A<B>", "v", 6}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Collects what the stream hands on.
+struct Collect final : OfxTagReader::OfxTagHandler {
+  std::vector<std::pair<std::string, std::string>> tags;
+  void OnTag(std::string_view tag, std::string_view value) override { tags.emplace_back(tag, value); }
+};
+
+// The tags NextOfxTag gives for one line, walked as the readers walk it.
+std::vector<std::pair<std::string, std::string>> walk(const std::string& line) {
+  std::vector<std::pair<std::string, std::string>> tags;
+  std::size_t position = 1;
+  for (;;) {
+    const auto t = NextOfxTag(line, position);
+    if (!t.tag.empty()) tags.emplace_back(t.tag, t.value);
+    if (t.next > 0 && t.next < line.size()) position = t.next;
+    else break;
+  }
+  return tags;
+}
+
+// The stream is the line walk, whatever the pieces it is handed and whatever the line ends.
+TEST(OfxTagStream, GivesWhatNextOfxTagGivesLineByLine) {
+  const std::vector<std::string> lines = {
+      "OFXHEADER:100",
+      "<OFX><SIGNONMSGSRSV1><SONRS>",
+      "<NAME>Smith &amp; Sons  <MEMO>\ta b \t<TRNAMT>-1.00",
+      "<name>lower</name>  trailing text",
+      "<TRNAMT>-12.50   ",
+      "<broken <FITID>x<",
+      "text only",
+      "<A>1<B>2<C>",
+      "<NOEND",
+      "",
+      "<MEMO>caf\xc3\xa9 cr\xe8me</MEMO>",
+  };
+  std::vector<std::pair<std::string, std::string>> expected;
+  for (const auto& line : lines)
+    for (auto& t : walk(line)) expected.push_back(std::move(t));
+
+  for (const std::string lineEnd : {"\r\n", "\n", "\r"}) {
+    std::string file;
+    for (const auto& line : lines) file += line + lineEnd;
+    for (std::size_t piece : {std::size_t{1}, std::size_t{2}, std::size_t{7}, file.size()}) {
+      Collect got;
+      OfxTagReader::OfxTagStream stream(got);
+      for (std::size_t i = 0; i < file.size(); i += piece) stream.Feed(std::string_view(file).substr(i, piece));
+      stream.EndLine();
+      EXPECT_EQ(got.tags, expected) << "piece " << piece << " line end " << lineEnd.size();
+    }
+  }
+  // Whole lines without their ends, as a line reader hands them.
+  Collect got;
+  OfxTagReader::OfxTagStream stream(got);
+  for (const auto& line : lines) {
+    stream.Feed(line);
+    stream.EndLine();
+  }
+  EXPECT_EQ(got.tags, expected);
+}
+
+TEST(OfxTagStream, ALineBreakCutsAValue) {
+  Collect got;
+  OfxTagReader::OfxTagStream stream(got);
+  stream.Feed("<MEMO>first part\r\nsecond part<NAME>n\r\n");
+  ASSERT_EQ(got.tags.size(), 2u);
+  EXPECT_EQ(got.tags[0].second, "first part");
+  EXPECT_EQ(got.tags[1], (std::pair<std::string, std::string>{"<NAME>", "n"}));
+  stream.Feed("<TRNAMT>5");
+  stream.Reset();  // a new file forgets the half-read value
+  stream.EndLine();
+  EXPECT_EQ(got.tags.size(), 2u);
+}
+
+// Records each tag with the tag being carried when it was handed on.
+struct CollectCarry final : OfxTagReader::OfxTagHandler {
+  OfxTagReader::OfxTagStream* stream = nullptr;
+  std::vector<std::string> seen;
+  int lines = 0;
+  void OnTag(std::string_view tag, std::string_view value) override {
+    seen.push_back(std::string(tag) + "=" + std::string(value) + " [" + std::string(stream->CarriedTag()) + "]");
+  }
+  void OnLineEnd() override { ++lines; }
+};
+
+// A value on the line after its tag is read when carrying: the tag is handed on again with it,
+// and sees itself named as the carried tag.
+TEST(OfxTagStream, CarriesAnEmptyLastTagIntoTheNextLine) {
+  const std::vector<std::string> expected = {
+      "<INVTRAN>= []",        "<NAME>= []",              // the line ending in <NAME>
+      "<NAME>=ACME Corp [<NAME>]",                       // the next line gives it its value
+      "<BUYSTOCK>= []",                                  // alone on its line: not carried
+      "<X>=1 []",             "</X>= []",                // a closing tag is not carried
+      "<A>=1 []",             "<MEMO>= []",              //
+      "<MEMO>= [<MEMO>]",     "<B>=2 [<MEMO>]", "<C>=3 []",  // named up to the line's last tag
+      "<D>= []",                                         // carried into an empty line: once more
+      "<D>= [<D>]",
+  };
+  const std::string file = "<INVTRAN><NAME>\r\nACME Corp\r\n<BUYSTOCK>\r\n<X>1</X>\r\n<A>1<MEMO>\r\n<B>2<C>3\r\n"
+                           "x<D>\r\n\r\n";
+  for (std::size_t piece : {std::size_t{1}, std::size_t{5}, file.size()}) {
+    CollectCarry got;
+    OfxTagReader::OfxTagStream stream(got, true);
+    got.stream = &stream;
+    for (std::size_t i = 0; i < file.size(); i += piece) stream.Feed(std::string_view(file).substr(i, piece));
+    EXPECT_EQ(got.seen, expected) << "piece " << piece;
+    EXPECT_EQ(got.lines, 8) << "piece " << piece;  // CR LF is one line end
+  }
+}
+
+}  // namespace

@@ -1,0 +1,165 @@
+#include "import/QifReader.h"
+
+#include <gtest/gtest.h>
+
+#include <regex>
+
+#include "import/RegisterFixture.h"
+#include "platform/runtime/Files.h"
+
+namespace {
+
+using Row = std::vector<std::string>;
+using kv::mb::No, kv::mb::Yes, kv::mb::OK;
+
+std::string fixture(const std::string& name) { return kv::ReadWholeFile(std::string(KV_FIXTURES) + "/qif/" + name); }
+
+// checking.qif: an account list and a category list before the bank register's four records.
+const std::vector<Row> kCheckingRows = {
+    {"12345", "CHECK", "01/15/2004", "", "1001", "1001", "-12.00", "Corner Shop", "", "Bank", "", "", "",
+     "Weekly shopping"},
+    {"12345", "DEBIT", "01/16/2004", "", "", "123456", "-1,234.56", "Landlord", "", "Bank", "", "", "", "Rent"},
+    {"12345", "CREDIT", "01/20/2004", "", "", "7", "2,500.00", "Payroll", "", "Bank", "", "", "", "Salary"},
+    {"12345", "DEBIT", "01/21/2004", "", "", "", "-8.00", "Bank", "", "Bank", "", "", "", "Fees"},
+};
+
+class Qif : public kvtest::RegisterTest {
+ protected:
+  Qif() {
+    TransactionCodes::OFXTrnTypeList();
+    Register::SetBankAccountNumber("12345");
+  }
+  // Reads a file as the load driver does: line input (lines end at CR LF or CR), a fresh state.
+  void read(const std::string& bytes) {
+    QifReader::QifFile file;
+    bool stop = false;
+    for (const auto& line : kv::SplitLines(bytes)) QifReader::ReadQifLine(line, stop, file);
+    QifReader::EndQifFile(file);
+    EXPECT_FALSE(stop);
+  }
+};
+
+TEST_F(Qif, BankRegisterAfterListsThatAreSkipped) {
+  read(fixture("checking.qif"));
+  EXPECT_EQ(rows(), kCheckingRows);
+}
+
+// A file whose lines end in LF alone arrives as one text and reads alike, its last "^" too.
+TEST_F(Qif, LfOnlyFileReadsAlike) {
+  const std::string lf = std::regex_replace(fixture("checking.qif"), std::regex("\r\n"), "\n");
+  read(lf);
+  EXPECT_EQ(rows(), kCheckingRows);
+  clearGrid();
+  read(lf.substr(0, lf.size() - 1));  // no line end after the last "^"
+  EXPECT_EQ(rows(), kCheckingRows);
+}
+
+TEST_F(Qif, FileWithoutTypeHeaderIsABankRegister) {
+  read("D1/5/24\r\nT-40\r\nN00123\r\nPGas Co\r\n^\r\nD1/6/24\r\nT-40\r\nN123456\r\n^\r\n");
+  EXPECT_EQ(rows(), (std::vector<Row>{
+                        {"12345", "CHECK", "01/05/2024", "", "123", "00123", "-40.00", "Gas Co", "", "", "", "", "",
+                         ""},
+                        {"12345", "DEBIT", "01/06/2024", "", "", "123456", "-40.00", "", "", "", "", "", "", ""},
+                    }));
+}
+
+TEST_F(Qif, CardRecordsAreNeverChecks) {
+  read("!Type:CCard\r\nD1/5/24\r\nT-40\r\nN1001\r\nPStore\r\n^\r\n");
+  EXPECT_EQ(rows(), (std::vector<Row>{{"12345", "DEBIT", "01/05/2024", "", "", "1001", "-40.00", "Store", "",
+                                       "CCard", "", "", "", ""}}));
+}
+
+TEST_F(Qif, AListTypeIsSkippedSilentlyUntilABankType) {
+  read("!Type:Cat\r\nNFood\r\nD\r\n^\r\n!Type:Memorized\r\nT-1\r\n^\r\n!Type:Cash\r\nD1/5/24\r\nT-2\r\n^\r\n");
+  ASSERT_EQ(grid.DataRowCnt(), 1);
+  EXPECT_EQ(grid.GetText(10, 1), "Cash");
+}
+
+TEST_F(Qif, HeadersTheReaderDoesNotKnowAreAskedAboutUntilSilenced) {
+  // "!type:bank" is no type header (letter case counts); the record under it is not taken.
+  ui.expectMsgBox("Invalid QIF !: type:bank\r\n!type:bank\r\n\r\nContinue to receive messages?", No,
+                  kv::mb::YesNoCancel);
+  ui.expectMsgBox("Invalid QIF Type: Budget\r\n!Type:Budget\r\n\r\nContinue to receive messages?", Yes);
+  ui.expectMsgBox("Invalid QIF Type: Plan\r\n!Type:Plan\r\n\r\nContinue to receive messages?", No);
+  read("!type:bank\r\nD1/5/24\r\nT-1\r\n^\r\n!type:bank\r\n!Type:Budget\r\n!Type:Plan\r\n!Type:Plan\r\n");
+  EXPECT_EQ(grid.DataRowCnt(), 0);
+}
+
+TEST_F(Qif, InvestmentRecordsAreRefusedByTheBankEdition) {
+  ui.expectMsgBox("QIF Type: Invst not valid with Korvane.\r\n!Type:Invst\r\n\r\nContinue to receive messages?", No);
+  read("!Type:Invst\r\nD1/5/24\r\nNBuy\r\nYACME\r\nT-100\r\n^\r\n!Type:Invst\r\n!Type:Bank\r\nD1/6/24\r\nT5\r\n^\r\n");
+  ASSERT_EQ(grid.DataRowCnt(), 1);
+  EXPECT_EQ(grid.GetText(2, 1), "CREDIT");
+}
+
+TEST_F(Qif, AnUndefinedTagIsAskedAbout) {
+  ui.expectMsgBox("Kx1\r\n\r\nIndefined QIF tag: K\r\nwith value:\r\nx1\r\n\r\nThis file does not appear to be a valid "
+                  "QIF file. Please verify.\r\n\r\nContinue to receive messages?",
+                  Yes);
+  ui.expectMsgBox("Fy\r\n\r\nIndefined QIF tag: F\r\nwith value:\r\ny\r\n\r\nContinue to receive messages?", No);
+  read("kx1\r\n!Type:Bank\r\nFy\r\nFz\r\nD1/5/24\r\nT1\r\n^\r\n");
+  EXPECT_EQ(grid.DataRowCnt(), 1);
+}
+
+TEST_F(Qif, ARecordWithoutADateIsReportedAndTheNextOneRead) {
+  ui.expectMsgBox("Statement line without a date skipped:\r\nAmount -5, Payee Nobody\r\n\r\nContinue to receive "
+                  "messages?",
+                  Yes);
+  read("!Type:Bank\r\nT-5\r\nPNobody\r\n^\r\nD1/7/24\r\nT-6\r\n^\r\n");
+  ASSERT_EQ(grid.DataRowCnt(), 1);
+  EXPECT_EQ(grid.GetText(7, 1), "-6.00");
+}
+
+// Nothing of one file reaches the next: a record cut off at the end is reported, not joined to
+// the next file's first record.
+TEST_F(Qif, EachFileStartsAfresh) {
+  ui.expectMsgBox("QIF record without its closing ^ at the end of the file, not read:\r\nDate 1/8/24, Payee Half",
+                  OK);
+  read("!Type:Cat\r\n");
+  read("!Type:Bank\r\nD1/8/24\r\nPHalf\r\n");
+  read("T-9\r\nD1/9/24\r\n^\r\n");
+  EXPECT_EQ(rows(), (std::vector<Row>{{"12345", "DEBIT", "01/09/2024", "", "", "", "-9.00", "", "", "", "", "", "",
+                                       ""}}));
+}
+
+TEST_F(Qif, WindowsTextIsReadAsSuch) {
+  read("D1/5/24\r\nT-3\r\nPCaf\xe9 Cr\xe8me\r\n^\r\n");
+  EXPECT_EQ(grid.GetText(8, 1), "Caf\xc3\xa9 Cr\xc3\xa8me");
+}
+
+struct FieldCase {
+  const char* name;
+  std::string text;
+  std::size_t start;
+  const char* tag;
+  const char* value;
+  std::size_t next;
+};
+std::ostream& operator<<(std::ostream& os, const FieldCase& c) { return os << c.name; }
+
+class NextField : public ::testing::TestWithParam<FieldCase> {};
+
+TEST_P(NextField, TagValueAndNext) {
+  const FieldCase& c = GetParam();
+  const auto f = QifReader::NextQifField(c.text, c.start);
+  EXPECT_EQ(f.tag, c.tag);
+  EXPECT_EQ(f.value, c.value);
+  EXPECT_EQ(f.next, c.next);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, NextField, ::testing::Values(
+    FieldCase{"one_character", "^", 1, "^", "", 1},
+    FieldCase{"empty_text", "", 1, "", "", 0},
+    FieldCase{"lower_case_tag", "pACME ", 1, "P", "ACME ", 6},
+    FieldCase{"lf_ends_the_value", "PACME \t \nT5", 1, "P", "ACME ", 10},
+    FieldCase{"second_field", "PACME\nT-5", 7, "T", "-5", 9},
+    FieldCase{"lf_at_start", "\nT5", 1, "", "", 2},
+    FieldCase{"blank_tag", " x\n", 1, "", "x", 4}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(QifText, YearApostrophe) {
+  EXPECT_EQ(QifReader::FixQifYear("1/15'04"), "1/15/04");
+  EXPECT_EQ(QifReader::QifDateToMmddyyyy("1/15/04"), "01152004");
+}
+
+}  // namespace

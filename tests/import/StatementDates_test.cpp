@@ -1,0 +1,49 @@
+#include "import/StatementDates.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/runtime/RuntimeError.h"
+#include "testui/TestBackend.h"
+
+namespace {
+
+using namespace StatementDates;
+
+TEST(StatementDates, RegisterForm) {
+  EXPECT_EQ(OfxDateToMmddyyyy(""), "");
+  EXPECT_EQ(OfxDateToMmddyyyy("240105"), "240105");
+  EXPECT_EQ(OfxDateToMmddyyyy("20240105"), "01052024");
+  EXPECT_EQ(OfxDateToMmddyyyy("20240105120000.000[-5:EST]"), "01052024");
+  EXPECT_EQ(OfxDateToMmddyyyy("1/5/2024"), "01052024");
+  EXPECT_EQ(OfxDateToMmddyyyy("2024ABCD"), "ABCD2024");
+}
+
+TEST(StatementDates, ShortDateForm) {
+  EXPECT_EQ(OfxDateToShortDate(""), "");
+  EXPECT_EQ(OfxDateToShortDate("20240105"), "1/5/2024");
+  EXPECT_EQ(OfxDateToShortDate("20240131235959.000[-5:EST]"), "1/31/2024");
+  try {
+    OfxDateToShortDate("garbage!");
+    FAIL() << "no error";
+  } catch (const kv::RuntimeError& e) {
+    EXPECT_EQ(e.number(), kv::err::TypeMismatch);
+  }
+}
+
+TEST(StatementDates, DateTextToDate) {
+  kv::test::TestBackend ui;
+  EXPECT_EQ(DateTextToDate("010524"), kv::DateSerial(2024, 1, 5));
+  EXPECT_EQ(DateTextToDate("01052024"), kv::DateSerial(2024, 1, 5));
+  EXPECT_EQ(DateTextToDate("01/05/2024"), kv::DateSerial(2024, 1, 5));
+  EXPECT_EQ(DateTextToDate("1/05/2024"), kv::DateValue{0});  // 9 characters: no date, no message
+  EXPECT_EQ(DateTextToDate(""), kv::DateValue{0});
+
+  const std::string box = "Error:Type mismatch 13\r\nConverting date13452024";
+  ui.expectMsgBox(box, kv::mb::Retry, kv::mb::AbortRetryIgnore | kv::mb::DefaultButton3)
+      .expectMsgBox(box, kv::mb::Ignore);
+  EXPECT_EQ(DateTextToDate("13452024"), kv::DateValue{0});
+  ui.expectMsgBox(box, kv::mb::Abort);
+  EXPECT_EQ(DateTextToDate("13452024"), kv::DateValue{0});
+}
+
+}  // namespace

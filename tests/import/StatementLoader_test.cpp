@@ -1,0 +1,366 @@
+// The reading of one statement file: which reader the institution id and the extension choose,
+// the OFX header check, the account filters, and the error box of a file that cannot be read.
+// The whole load (file-selection window, options, daily ranges, empty-load messages) runs on a
+// real ledger in tests/register/LoadTransactions_test.cpp.
+#include "import/StatementLoader.h"
+
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <ostream>
+
+#include "import/RegisterFixture.h"
+#include "platform/runtime/ProgramEnd.h"
+
+namespace {
+
+using kv::mb::OK;
+
+constexpr const char* CrLf = "\r\n";
+
+// A one-statement OFX file of the account with one debit, after the given header line.
+std::string ofxFile(const std::string& header, const std::string& account) {
+  return header + "\r\n\r\n<OFX><BANKMSGSRSV1><STMTTRNRS><STMTRS><BANKACCTFROM><ACCTID>" + account +
+         "</BANKACCTFROM>\r\n<BANKTRANLIST><STMTTRN><TRNTYPE>DEBIT<DTPOSTED>20240105<TRNAMT>-12.50<FITID>1"
+         "<NAME>Corner Shop</STMTTRN></BANKTRANLIST></STMTRS></STMTTRNRS></BANKMSGSRSV1></OFX>\r\n";
+}
+
+// A line with each text at its 1-based position, blanks between.
+std::string at(std::initializer_list<std::pair<std::size_t, std::string>> fields, std::size_t length = 0) {
+  std::string text;
+  for (const auto& [pos, value] : fields) {
+    if (text.size() < pos - 1) text.resize(pos - 1, ' ');
+    text.replace(pos - 1, value.size(), value);
+  }
+  if (text.size() < length) text.resize(length, ' ');
+  return text;
+}
+std::string fixedRecord(const std::string& account, std::size_t length = 0) {
+  return at({{1, account}, {10, "BY"}, {13, "011524"}, {20, "cs"}, {23, "  IBM    "}, {32, "   -1500.00"}}, length);
+}
+std::string record104(const std::string& account) {
+  return at({{1, account}, {10, "011524"}, {17, "int"}, {21, "mf"}, {24, " VFIAX   "}, {34, "     2500.00"},
+             {99, "  CS  "}},
+            104);
+}
+std::string unpostedLine(const std::string& account) {
+  return "\"" + account + "\",\"DEBIT\",\"01/05/2024\",\"\",\"\",\"\",\"-3\"";
+}
+
+struct Case {
+  const char* name;
+  const char* id;
+  const char* bank;
+  const char* file;
+  std::string content;
+  std::vector<std::string> codes;  // column 2 of the rows read
+  StatementLoader::LoadFlags flags;
+  std::vector<std::string> messages;
+};
+std::ostream& operator<<(std::ostream& os, const Case& c) { return os << c.name; }
+
+const std::string k102 = "OFXHEADER:102";
+constexpr StatementLoader::LoadFlags kAllFlags{.OfxInstitutionSeen = true, .AccountFoundFlag = true, .OfxHeaderAccepted = true};
+
+std::vector<Case> cases() {
+  return {
+      {"ofx 1", "OFX", "12345", "s.ofx", ofxFile("OFXHEADER:100", "12345"), {"DEBIT"}, kAllFlags, {}},
+      {"ofx 1 with a blank", "WaMu", "12345", "s.ofx", ofxFile("OFXHEADER: 100", "12345"), {"DEBIT"},
+       kAllFlags, {}},
+      {"ofx 2", "OFX", "12345", "s.ofx",
+       ofxFile("<?xml version=\"1.0\"?>\r\n<?OFX OFXHEADER=\"200\" VERSION=\"211\"?>", "12345"), {"DEBIT"},
+       kAllFlags, {}},
+      {"ofx of another account", "OFX", "12345", "s.ofx", ofxFile("OFXHEADER:100", "777"), {}, {.OfxInstitutionSeen = true, .OfxHeaderAccepted = true},
+       {}},
+      {"ofx version 102", "OFX", "12345", "s.ofx", ofxFile(k102, "12345"), {}, {.OfxInstitutionSeen = true},
+       {std::string("Invalid OFX Header or invalid OFX version") + CrLf + k102 + CrLf + " for file:" + CrLf}},
+      {"qif", "QIF", "12345", "s.qif", "!Type:Bank\r\nD1/15/04\r\nT-12.00\r\nPCorner Shop\r\n^\r\n", {"DEBIT"},
+       {}, {}},
+      {"unposted, own account", "OFX", "12-345", "s.unp", unpostedLine("12345") + CrLf + unpostedLine("999") + CrLf,
+       {"DEBIT"}, {}, {}},
+      {"unposted, every account", "OFX", "*", "s.unp", unpostedLine("12345") + CrLf + unpostedLine("999") + CrLf,
+       {"DEBIT", "DEBIT"}, {}, {}},
+      {"unposted extension in capitals", "OFX", "12345", "s.UNP", unpostedLine("12345") + CrLf, {},
+       {.OfxInstitutionSeen = true}, {}},
+      {"cs, 104 characters", "CS", "ACC00001", "s.txt", record104("ACC00001") + CrLf, {"DEP"}, {}, {}},
+      {"cs, 103 and 105 characters", "CS", "acc00001", "s.txt",
+       fixedRecord("ACC00001", 103) + CrLf + fixedRecord("ACC00001", 105) + CrLf, {"by", "by"}, {}, {}},
+      {"fixed record of another account", "TA", "ACC00001", "s.txt", fixedRecord("ACC00002") + CrLf, {}, {}, {}},
+      {"fixed record, every account", "TA", "*", "s.txt", fixedRecord("ACC00002") + CrLf, {"by"}, {}, {}},
+      // "; " and six blanks continue the account of the record before: here a comment of that record.
+      {"sb continuation", "SB", "ACC00001", "s.txt",
+       fixedRecord("ACC00001") + CrLf + at({{1, ";       "}, {10, "; "}, {20, "wire fee"}}) + CrLf, {"by"}, {}, {}},
+      {"sb continuation as first line", "SB", "ACC00001", "s.txt",
+       at({{1, ";       "}, {10, "; "}, {20, "wire fee"}}) + CrLf, {}, {}, {}},
+  };
+}
+
+class ReadTransactionFile : public kvtest::RegisterTest, public ::testing::WithParamInterface<Case> {
+ protected:
+  ReadTransactionFile() { TransactionCodes::OFXTrnTypeList(); }
+  void TearDown() override { StatementLoader::reset(); }
+  std::vector<std::string> codes() const {
+    std::vector<std::string> out;
+    for (int row = 1; row <= grid.DataRowCnt(); ++row) out.push_back(grid.GetText(Register::col::Code, row));
+    return out;
+  }
+};
+
+TEST_P(ReadTransactionFile, ChoosesTheReaderAndTheAccounts) {
+  const Case& c = GetParam();
+  dir.write(c.file, c.content);
+  for (const std::string& m : c.messages) ui.expectMsgBox(m + dir.file(c.file), OK);
+  Register::SetBankId(c.id);
+  StatementLoader::LoadFlags flags;
+  StatementLoader::ReadTransactionFile(dir.file(c.file), c.bank, flags);
+  EXPECT_EQ(codes(), c.codes);
+  EXPECT_EQ(flags.OfxInstitutionSeen, c.flags.OfxInstitutionSeen);
+  EXPECT_EQ(flags.OfxHeaderAccepted, c.flags.OfxHeaderAccepted);
+  EXPECT_EQ(flags.AccountFoundFlag, c.flags.AccountFoundFlag);
+  EXPECT_EQ(ui.mousePointer(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, ReadTransactionFile, ::testing::ValuesIn(cases()),
+                         [](const auto& info) {
+                           std::string name;
+                           for (char ch : std::string(info.param.name))
+                             name += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
+                           return name;
+                         });
+
+class ReadTransactionFileErrors : public kvtest::RegisterTest {
+ protected:
+  void TearDown() override {
+    StatementLoader::reset();
+    kv::SetProgramEndHandler(nullptr);
+  }
+};
+
+TEST_F(ReadTransactionFileErrors, AFileThatCannotBeOpenedShowsTheErrorBoxAndAbortLeaves) {
+  Register::SetBankId("OFX");
+  const std::string path = dir.file("gone.ofx");
+  ui.expectMsgBox("Error:File not found 53\r\n while reading transaction file " + path, kv::mb::Abort);
+  StatementLoader::LoadFlags flags;
+  StatementLoader::ReadTransactionFile(path, "12345", flags);
+  EXPECT_EQ(grid.DataRowCnt(), 0);
+  EXPECT_FALSE(flags.OfxInstitutionSeen);
+}
+
+TEST_F(ReadTransactionFileErrors, AnUnknownBrokerIdEndsTheProgramAtItsFirstLine) {
+  kv::SetProgramEndHandler([] { throw kv::ProgramEnded{}; });
+  Register::SetBankId("XYZ");
+  dir.write("s.txt", "ACC00001 line\r\n");
+  ui.expectMsgBox("Undefined Bank id:\r\nXYZ\r\nIs it OFX?", kv::mb::No)
+      .expectMsgBox("Undefined Bank id:\r\nXYZ\r\nIs it QIF?", kv::mb::No)
+      .expectMsgBox("Invalid Broker id: XYZ for data\r\nACC00001 line", OK);
+  StatementLoader::LoadFlags flags;
+  EXPECT_THROW(StatementLoader::ReadTransactionFile(dir.file("s.txt"), "ACC00001", flags), kv::ProgramEnded);
+}
+
+TEST(DailyFileName, TakesTheDateIntoTheLastTenCharacters) {
+  const kv::DateValue jan3 = kv::DateSerial(2024, 1, 3);
+  EXPECT_EQ(StatementLoader::DailyFileName("/dl/wm010224.ofx", jan3, "WaMu"), "/dl/wm010324.ofx");
+  EXPECT_EQ(StatementLoader::DailyFileName("/dl/sb240102.trn", jan3, "SB"), "/dl/sb240103.trn");
+  EXPECT_EQ(StatementLoader::DailyFileName("010224.ofx", jan3, "OFX"), "010324.ofx");
+  EXPECT_EQ(StatementLoader::DailyFileName("10224.ofx", jan3, "OFX"), "");
+}
+
+TEST(TransactionLineAccount, TakesTheAccountFieldOfEachKind) {
+  EXPECT_EQ(StatementLoader::TransactionLineAccount("\"12-345\",\"DEBIT\"", "OFX", true), "12-345");
+  EXPECT_EQ(StatementLoader::TransactionLineAccount(" ACC1    BY 011524", "TA", false), "ACC1");
+  EXPECT_EQ(StatementLoader::TransactionLineAccount("ACC9,x,y", "BAA", false), "ACC9");
+  EXPECT_EQ(StatementLoader::TransactionLineAccount("Joint (ACC7)\tBuy", "MSPW", false), "ACC7");
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- the whole load, on a ledger
+
+#include <deque>
+#include <optional>
+
+#include "import/UnpostedFile.h"
+#include "platform/forms/Menu.h"
+#include "platform/runtime/Files.h"
+#include "register/LedgerFixture.h"
+
+namespace {
+
+constexpr const char* kAccount = "0012345678";  // the demo checking account's bank account number
+constexpr const char* kVerify = "\r\n\r\nVerify the Bank Account Number and the file name are correct.";
+
+// The register window's menus and a scripted file-selection window: each showing hands over the
+// next file of the script, or none.
+class LoadTransactions : public kvtest::LedgerRegister {
+ protected:
+  struct HandOver {
+    std::string file, id, from, to;
+  };
+  static HandOver handOver(const std::string& file, const std::string& id = "OFX", const std::string& from = "",
+                           const std::string& to = "") {
+    return {file, id, from, to};
+  }
+  void SetUp() override {
+    LedgerRegister::SetUp();
+    if (IsSkipped()) return;
+    viewImported.Checked = true;
+    StatementLoader::BindLoadControls({.registerWindow = &form,
+                                  .mnuViewInvestmentData = &viewImported,
+                                  .mnuViewRowNo = &viewRowNo,
+                                  .mnuFilePrint = &filePrint,
+                                  .mnuFilePost = &filePost,
+                                  .mnuSplitTrn = &splitTrn,
+                                  .mnuPositions = &positions});
+    StatementLoader::SetFileSelectionWindow([this] {
+      ++shown;
+      if (duringWindow) duringWindow();
+      ASSERT_FALSE(script.empty()) << "the file-selection window was not expected";
+      const std::optional<HandOver> h = script.front();
+      script.pop_front();
+      if (!h) return;
+      Register::SetBankId(h->id);
+      Register::SetTransactionFile(h->file);
+      Register::SetFromDate(h->from);
+      Register::SetToDate(h->to);
+    });
+  }
+  void TearDown() override {
+    StatementLoader::reset();
+    LedgerRegister::TearDown();
+  }
+  std::string file(const std::string& name) const { return ledger->folder().file(name); }
+  // An OFX statement of the account with one debit on the day (yyyymmdd).
+  std::string statement(const std::string& name, const std::string& account = kAccount,
+                        const std::string& day = "20240305") {
+    std::string text = ofxFile("OFXHEADER:100", account);
+    text.replace(text.find("20240105"), 8, day);
+    ledger->folder().write(name, text);
+    return file(name);
+  }
+
+  std::deque<std::optional<HandOver>> script;
+  std::function<void()> duringWindow;
+  int shown = 0;
+  kv::Menu viewImported{form, "mnuViewInvestmentData"};
+  kv::Menu viewRowNo{form, "mnuViewRowNo"};
+  kv::Menu filePrint{form, "mnuFilePrint"};
+  kv::Menu filePost{form, "mnuFilePost"};
+  kv::Menu splitTrn{form, "mnuSplitTrn"};
+  kv::Menu positions{form, "mnuPositions"};
+};
+
+TEST_P(LoadTransactions, AHandedOverFileBecomesTheRegistersRows) {
+  const std::string path = statement("fx030524.ofx");
+  script.push_back(handOver(path, "WaMu", "030524"));
+  RegisterOptions::SetTrnStatusOption("O");
+  StatementLoader::LoadTransactions();
+  ASSERT_EQ(grid.DataRowCnt(), 1);
+  EXPECT_EQ(grid.MaxRows(), 1);
+  EXPECT_EQ(grid.GetText(Register::col::Amount, 1), "-12.50");
+  EXPECT_EQ(form.Caption(), "Korvane Transactions - XXXXXX5678 - " + path);
+  EXPECT_EQ(RegisterOptions::GetTrnStatusOption(), "C");
+  EXPECT_EQ(RegisterOptions::ReadBrokerIdOption(kAccount), "WaMu");
+  EXPECT_TRUE(filePrint.Enabled());
+  EXPECT_FALSE(filePost.Enabled());
+  EXPECT_TRUE(splitTrn.Enabled());
+  EXPECT_FALSE(positions.Visible());
+  EXPECT_EQ(shown, 1);
+}
+
+struct EmptyCase {
+  const char* name;
+  const char* id;
+  std::string content;
+  std::string first;  // the message up to the file name
+};
+
+TEST_P(LoadTransactions, AnEmptyLoadSaysWhy) {
+  const std::string numberLines = std::string(":\r\n") + kAccount + "\r\n";
+  const EmptyCase cases[] = {
+      {"not ofx", "QIF", "!Type:Bank\r\n", "No transactions for Bank Account Number" + numberLines + "in File:"},
+      {"no ofx header", "OFX", "<OFX></OFX>\r\n", "Not a valid OFX file for file:"},
+      {"no ofx transactions", "OFX", "OFXHEADER:100\r\n<OFX><BANKACCTFROM><ACCTID>0012345678</BANKACCTFROM></OFX>\r\n",
+       "No OFX transactions for Bank Account Number" + numberLines + "in file:"},
+      {"another account", "OFX", ofxFile("OFXHEADER:100", "99"),
+       "The Bank Account Number" + numberLines + "was not found in OFX file:"},
+  };
+  for (const EmptyCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    ledger->folder().write("s.ofx", c.content);
+    script.push_back(handOver(file("s.ofx"), c.id));
+    ui->expectMsgBox(c.first + "\r\n" + file("s.ofx") + kVerify, kv::mb::OK);
+    StatementLoader::LoadTransactions();
+    EXPECT_EQ(grid.DataRowCnt(), 0);
+    EXPECT_FALSE(filePrint.Enabled());
+    EXPECT_FALSE(splitTrn.Enabled());
+  }
+}
+
+TEST_P(LoadTransactions, ADailyRangeReadsEachLaterDaysFileThatExists) {
+  const std::string first = statement("fx030224.ofx", kAccount, "20240302");
+  statement("fx030424.ofx", kAccount, "20240304");
+  statement("fx030624.ofx", kAccount, "20240306");  // after the range
+  script.push_back(handOver(first, "OFX", "030224", "030424"));
+  StatementLoader::LoadTransactions();
+  ASSERT_EQ(grid.DataRowCnt(), 2);
+  EXPECT_EQ(grid.GetText(Register::col::Date, 2), "03/04/2024");
+  EXPECT_EQ(Register::GetTransactionFileName(), file("fx030424.ofx"));
+  EXPECT_EQ(form.Caption(), "Korvane Transactions - XXXXXX5678 - " + first);
+
+  script.push_back(handOver(first, "OFX", "030224", "030224"));  // To not after From: the file alone
+  StatementLoader::LoadTransactions();
+  EXPECT_EQ(grid.DataRowCnt(), 1);
+}
+
+TEST_P(LoadTransactions, NoFileEndsTheProgram) {
+  form.Load();
+  script.push_back(std::nullopt);
+  EXPECT_THROW(StatementLoader::LoadTransactions(), kv::ProgramEnded);
+  EXPECT_FALSE(form.Loaded());
+}
+
+TEST_P(LoadTransactions, AJournalAccountWithoutANumberAsksForOneUntilGiven) {
+  ledger->connect()->execute("UPDATE Accounts SET Account_Desc = NULL WHERE Account_No = " + std::to_string(journal()),
+                             {});
+  const std::string path = statement("fx030524.ofx", "5555");
+  script.push_back(handOver(path));
+  script.push_back(handOver(path));
+  const std::string prompt = "Enter Bank Account Number:\r\n(Normally the 16 digit number for a credit card)";
+  ui->expectInputBox(prompt, std::nullopt).expectInputBox(prompt, "5555");
+  StatementLoader::LoadTransactions();
+  EXPECT_EQ(shown, 2);
+  EXPECT_EQ(grid.DataRowCnt(), 1);
+  EXPECT_EQ(Register::ReadBankAccountNumber(journal()), "5555");
+}
+
+// A second File > Open keeps the rows until a file is handed over.
+TEST_P(LoadTransactions, ASecondOpenClearsTheRegisterOnlyForANewFile) {
+  const std::string path = statement("fx030524.ofx");
+  script.push_back(handOver(path));
+  EXPECT_TRUE(StatementLoader::LoadTransactions());
+  ASSERT_EQ(grid.DataRowCnt(), 1);
+
+  const std::string question = "No Bank transaction file selected.\r\n\r\n1 unposted transactions are in the "
+                               "register.\r\nSave them to the unposted transaction file:\r\n" +
+                               file("fx030524.unp") + "\r\nbefore ending Korvane?\r\n\r\nCancel returns to the "
+                                                      "transactions.";
+  int rowsWhileChoosing = -1;
+  duringWindow = [&] { rowsWhileChoosing = grid.DataRowCnt(); };
+  script.push_back(std::nullopt);
+  ui->expectMsgBox(question, kv::mb::Cancel, kv::mb::YesNoCancel | kv::mb::Question);
+  EXPECT_FALSE(StatementLoader::LoadTransactions());
+  EXPECT_EQ(rowsWhileChoosing, 1);
+  EXPECT_EQ(grid.DataRowCnt(), 1);
+  EXPECT_EQ(Register::GetTransactionFileName(), path);
+  EXPECT_EQ(Register::GetBankId(), "OFX");
+
+  script.push_back(std::nullopt);
+  ui->expectMsgBox(question, kv::mb::Yes);
+  EXPECT_THROW(StatementLoader::LoadTransactions(), kv::ProgramEnded);
+  EXPECT_EQ(kv::ReadWholeFile(file("fx030524.unp")),
+            UnpostedFile::UnpostedLine(1) + "\r\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, LoadTransactions, kvtest::AllEngines(), kvtest::EngineName);
+
+}  // namespace

@@ -1,0 +1,114 @@
+#include "import/UnpostedFile.h"
+
+#include <gtest/gtest.h>
+
+#include "import/RegisterFixture.h"
+#include "platform/runtime/Files.h"
+#include "platform/runtime/RuntimeError.h"
+
+namespace {
+
+using namespace UnpostedFile;
+
+class Unposted : public kvtest::RegisterTest {
+ protected:
+  void put(int row, const std::vector<std::string>& cells) {
+    for (std::size_t i = 0; i < cells.size(); ++i) grid.SetText(static_cast<int>(i) + 1, row, cells[i]);
+  }
+  std::vector<std::string> first16(int row) const {
+    std::vector<std::string> cells;
+    for (int col = 1; col <= 16; ++col) cells.push_back(grid.GetText(col, row));
+    return cells;
+  }
+};
+
+TEST_F(Unposted, CommasAndQuotesSurviveASaveAndAReload) {
+  const std::vector<std::string> first = {"000123-45", "POS", "01/09/2024", "", "", "", "-1,218.40",
+                                          "Smith, \"Bud\" & Sons", "", "Bank, N.A.", "", "", "CHK-3",
+                                          "said \"\"hi\"\", then left", "", "7"};
+  const std::vector<std::string> second = {"000123-45", "DEP", "01/10/2024", "", "", "", "5.00", "\"", "", "B", "",
+                                           "", "CHK-4", "", "", ""};
+  put(1, first);
+  put(2, second);
+  put(3, {"hidden", "DEBIT", "01/11/2024"});
+  grid.RowHidden(3) = true;
+
+  const std::string path = dir.file("stmt.unp");
+  SaveUnpostedTransactions(path);
+  EXPECT_EQ(statusText(), "Saved Unposted Transactions to file:" + path + " with 2 Transactions.");
+  EXPECT_EQ(dir.read("stmt.unp"),
+            "\"000123-45\",\"POS\",\"01/09/2024\",\"\",\"\",\"\",\"-1,218.40\",\"Smith, \"\"Bud\"\" & Sons\",\"\","
+            "\"Bank, N.A.\",\"\",\"\",\"CHK-3\",\"said \"\"\"\"hi\"\"\"\", then left\",\"\",\"7\"\r\n"
+            "\"000123-45\",\"DEP\",\"01/10/2024\",\"\",\"\",\"\",\"5.00\",\"\"\"\",\"\",\"B\",\"\",\"\",\"CHK-4\","
+            "\"\",\"\",\"\"\r\n");
+
+  clearGrid();
+  for (const auto& line : kv::SplitLines(dir.read("stmt.unp"))) AddUnpostedRow(line);
+  ASSERT_EQ(grid.DataRowCnt(), 2);
+  EXPECT_EQ(first16(1), first);
+  EXPECT_EQ(first16(2), second);
+}
+
+TEST_F(Unposted, DatesComeBackInTheGridsForm) {
+  AddUnpostedRow("\"1\",\"DEBIT\",\"1/5/2024\",\"\",\"\",\"\",\"-3\"");
+  AddUnpostedRow("\"1\",\"DEBIT\",\"01/06/2024\"");
+  AddUnpostedRow("\"1\",\"DEBIT\",\"01072024\"");
+  EXPECT_EQ(grid.GetText(3, 1), "01/05/2024");
+  EXPECT_EQ(grid.GetText(7, 1), "-3.00");
+  EXPECT_EQ(grid.GetText(3, 2), "01/06/2024");
+  EXPECT_EQ(grid.GetText(3, 3), "01/07/2024");
+  EXPECT_EQ(grid.GetText(16, 1), "");
+}
+
+TEST_F(Unposted, MoreThanSixteenFieldsIsAReadError) {
+  try {
+    AddUnpostedRow("1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17");
+    FAIL() << "no error";
+  } catch (const kv::RuntimeError& e) {
+    EXPECT_EQ(e.number(), kv::err::SubscriptOutOfRange);
+  }
+}
+
+TEST_F(Unposted, NothingToSave) {
+  dir.write("old.unp", "kept\r\n");
+  SaveUnpostedTransactions(dir.file("old.unp"));
+  EXPECT_EQ(statusText(), "No transactions to save.");
+  EXPECT_EQ(dir.read("old.unp"), "kept\r\n");
+
+  // Every row hidden: an existing file is emptied, and no file is created where none was.
+  put(1, {"1", "DEBIT"});
+  grid.RowHidden(1) = true;
+  SaveUnpostedTransactions(dir.file("old.unp"));
+  EXPECT_EQ(dir.read("old.unp"), "");
+  EXPECT_EQ(statusText(), "Saved Unposted Transactions to file:" + dir.file("old.unp") + " with 0 Transactions.");
+  SaveUnpostedTransactions(dir.file("new.unp"));
+  EXPECT_FALSE(kv::FileExists(dir.file("new.unp")));
+}
+
+TEST_F(Unposted, AFileThatCannotBeWrittenOffersTheErrorBox) {
+  put(1, {"1", "DEBIT"});
+  const std::string path = dir.file("no-such-folder/stmt.unp");
+  const std::string box = "Error:Path not found 76Saving unposted transaction file:\r\n" + path;
+  ui.expectMsgBox(box, kv::mb::Retry).expectMsgBox(box, kv::mb::Abort);
+  SaveUnpostedTransactions(path);
+  EXPECT_EQ(statusText(), "");
+  EXPECT_EQ(ui.mousePointer(), 0);
+}
+
+TEST_F(Unposted, SplittingLines) {
+  const struct {
+    const char* line;
+    std::vector<std::string> fields;
+  } cases[] = {
+      {"\"a\"\"b\",c", {"a\"b", "c"}},
+      {"\"x,y\",  \"z\"", {"x,y", "z"}},
+      {"a,", {"a", ""}},
+      {"  ", {}},
+      {"\"abc", {"\"abc"}},
+      {"pre\"q,r\"post,s", {"q,r", "s"}},
+      {"\"\"\"\",\"\"", {"\"", ""}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(SplitUnpostedLine(c.line), c.fields) << c.line;
+}
+
+}  // namespace

@@ -1,0 +1,71 @@
+// A fixture for the data layer: a fresh ledger on one engine, its hvsql.ini in the program
+// folder (locks reported at once), the scripted test backend (fake clock, expected message boxes), a program end that
+// leaves the test through kv::ProgramEnded, and every module of the layer reset.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "base/DataFileSpecs.h"
+#include "ledger/LedgerConnection.h"
+#include "ledger/QueryRunner.h"
+#include "ledger/tables/EntityTable.h"
+#include "platform/runtime/Files.h"
+#include "platform/runtime/Folders.h"
+#include "platform/runtime/Ini.h"
+#include "platform/runtime/ProgramEnd.h"
+#include "support/TestLedger.h"
+#include "testui/TestBackend.h"
+
+namespace kvtest {
+
+class DataFixture : public ::testing::TestWithParam<kv::Engine> {
+ protected:
+  void SetUp() override {
+    KV_SKIP_WITHOUT_ENGINE(GetParam());
+    resetAll();
+    kv::SetProgramEndHandler([] { throw kv::ProgramEnded(); });
+    ledger = std::make_unique<TempLedger>(GetParam(), true);
+    kv::SetAppPath(ledger->folder().path());
+    ini = ledger->writeHvsqlIni();
+    // A lock is reported at once, so the tests of the busy paths wait only on the fake clock;
+    // tests of the lock wait itself set their own.
+    setting("LockWaitMs", "0");
+    LedgerConnection::SetCurrentEntityNo(1);
+    LedgerConnection::SetCurrentYear(2024);
+    ui = std::make_unique<kv::test::TestBackend>();
+  }
+  void TearDown() override {
+    ui.reset();
+    resetAll();
+    kv::SetProgramEndHandler(nullptr);
+  }
+  static void resetAll() {
+    LedgerConnection::reset();
+    QueryRunner::reset();
+    DataFileSpecs::reset();
+    EntityTable::reset();
+    kv::resetFolders();
+  }
+  void setting(const char* key, const std::string& value) {
+    ASSERT_NE(kv::WritePrivateProfileString("SQL", key, value, ini), 0);
+  }
+  // The layout version the DBVersion table of the ledger holds.
+  void setDBVersion(const char* version) {
+    ledger->connect()->execute(std::string("UPDATE DBVersion SET VerNo = ") + version, {});
+  }
+  std::string trace() const { return ledger->folder().read("trace.log"); }
+  // A connection string as messages and the trace show it: the value of its PWD as "****".
+  static std::string masked(std::string connect) {
+    const auto pwd = connect.find("PWD=");
+    if (pwd != std::string::npos) connect.replace(pwd + 4, connect.find(';', pwd) - pwd - 4, "****");
+    return connect;
+  }
+
+  std::unique_ptr<TempLedger> ledger;
+  std::string ini;
+  std::unique_ptr<kv::test::TestBackend> ui;
+};
+
+}  // namespace kvtest

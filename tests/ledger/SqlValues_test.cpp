@@ -1,0 +1,125 @@
+#include "ledger/SqlValues.h"
+
+#include "DataFixture.h"
+#include "platform/runtime/Values.h"
+#include "support/CommaLocale.h"
+
+namespace {
+
+using namespace SqlValues;
+using kvtest::DataFixture;
+
+TEST(SQLLiterals, ValuesAreQuotedAsTheTraceShowsThem) {
+  kv::SetRegionalSeparators({",", ".", "EUR"});  // SQL ignores the regional decimal comma
+  struct Case {
+    kv::SqlText literal;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {SQLQuote("O'Neil"), "'O''Neil'"},
+      {SQLQuote(""), "''"},
+      {SQLAssign("Memos", ""), "Memos=NULL"},
+      {SQLAssign("Memos", " "), "Memos=' '"},
+      {SQLIntLiteral(-3), "'-3'"},
+      {SQLLongLiteral(118), "'118'"},
+      {SQLDoubleLiteral(12.5), "'12.5'"},
+      {SQLDoubleLiteral(-25.5), "'-25.5'"},
+      {SQLBoolLiteral(-1), "'1'"},
+      {SQLBoolLiteral(0), "'0'"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(c.literal.rendered(), c.shown);
+  kv::SetRegionalSeparators(kv::InvariantSeparators());
+  EXPECT_EQ(SQLDoubleLiteral(12.5).parameters(), std::vector<kv::FieldValue>{12.5});
+  EXPECT_EQ(SQLAssign("Memos", "").parameters(), std::vector<kv::FieldValue>{kv::FieldValue()});
+}
+
+TEST(SQLLiterals, TextToBoolAndDates) {
+  struct Case {
+    const char* text;
+    bool value;
+  };
+  const Case cases[] = {{"yes", true}, {"YES", true}, {" YES", false}, {"T", false},
+                        {"on", true},  {"1", true},   {"-1", false},   {"true", true}};
+  for (const auto& c : cases) EXPECT_EQ(SQLTextToBool(c.text), c.value) << c.text;
+  EXPECT_EQ(SQLDayNoText(0), "1801-01-01");
+  EXPECT_EQ(SQLDayNoText(static_cast<std::int16_t>(15 + 3 * 32 + (2024 - 1980) * 512)), "2024-03-15");
+  EXPECT_EQ(SQLDateText(kv::DateValue{}), "1899-12-30");
+  EXPECT_EQ(SQLDateText(kv::DateSerial(2024, 3, 15)), "2024-03-15");
+}
+
+class FieldReading : public DataFixture {
+ protected:
+  void SetUp() override {
+    DataFixture::SetUp();
+    if (IsSkipped()) return;
+    auto c = ledger->connect();
+    c->execute("INSERT INTO Memos (Entity_No, Yr, Memo_No, Memos, Inv_Date, Qty, Tax_Basis, Symbol) VALUES "
+               "(1, 2024, 1, 'Bought Qty', '1900-01-01', NULL, 0.125, '')");
+    c->execute("INSERT INTO Memos (Entity_No, Yr, Memo_No, Memos, Inv_Date, Qty, Tax_Basis) VALUES "
+               "(1, 2024, 2, '12.5', '2024-03-15', 3.5, 0.375)");
+    c->execute("INSERT INTO Memos (Entity_No, Yr, Memo_No, Inv_Date) VALUES (1, 2024, 3, '1900-01-02')");
+    QueryRunner::OpenTableRead("Memos", rs);
+  }
+  void select(int memo) {
+    std::int32_t error = 0;
+    QueryRunner::SQLOpenQuery("SELECT * FROM Memos WHERE Memo_No = " + SQLLongLiteral(memo), rs, error);
+  }
+  QueryRunner::RecordsetVar rs;
+};
+
+TEST_P(FieldReading, NullEmptyAndNoDateReadAsTheEmptyResult) {
+  select(1);
+  EXPECT_EQ(SQLFieldDouble("Qty", rs), 0.0);
+  EXPECT_EQ(SQLFieldText("Symbol", rs), "");
+  EXPECT_EQ(SQLFieldText("Memo_Ptr", rs), "0");
+  EXPECT_EQ(SQLFieldDateNo("Inv_Date", rs), 0);
+  EXPECT_EQ(SQLFieldDate("Inv_Date", rs), kv::DateValue{});
+  EXPECT_EQ(kv::RoundHalfEven(SQLFieldDouble("Tax_Basis", rs) * 100.0), 12.0);
+  EXPECT_EQ(SQLFieldNumber("Qty", rs), kv::FieldValue(0));
+  EXPECT_EQ(SQLFieldNumberText("Qty", rs), "");
+  select(2);
+  EXPECT_EQ(SQLFieldDateNo("Inv_Date", rs), static_cast<std::int16_t>(15 + 3 * 32 + (2024 - 1980) * 512));
+  EXPECT_EQ(SQLFieldDate("Inv_Date", rs), kv::DateSerial(2024, 3, 15));
+  EXPECT_EQ(kv::RoundHalfEven(SQLFieldDouble("Tax_Basis", rs) * 100.0), 38.0);
+  EXPECT_EQ(SQLFieldLong("Memos", rs), 12) << "12.5 rounds to the even neighbour";
+  select(3);
+  EXPECT_EQ(SQLFieldDate("Inv_Date", rs), kv::DateSerial(1900, 1, 2)) << "the first day that is a date";
+  select(4);
+  EXPECT_EQ(SQLFieldText("Memos", rs), "") << "no rows";
+}
+
+// The desktop runs with the user's locale; a decimal comma there changes no number on its way
+// to or from the ledger.
+TEST_P(FieldReading, NumbersKeepTheirPointUnderADecimalCommaLocale) {
+  kvtest::CommaDecimalLocale comma;
+  ASSERT_TRUE(comma.active());
+  select(2);
+  EXPECT_EQ(SQLFieldText("Tax_Basis", rs), "0.375");
+  EXPECT_EQ(SQLFieldNumberText("Qty", rs), "3.5");
+  std::int32_t error = 0;
+  const kv::SqlText update = "UPDATE Memos SET Qty = " + SQLDoubleLiteral(-12.5) + " WHERE Memo_No = 2";
+  EXPECT_EQ(update.rendered(), "UPDATE Memos SET Qty = '-12.5' WHERE Memo_No = 2");
+  QueryRunner::SQLOpenQuery(update, rs, error);
+  EXPECT_EQ(error, 0);
+  select(2);
+  EXPECT_EQ(SQLFieldDouble("Qty", rs), -12.5);
+  EXPECT_EQ(SQLFieldText("Qty", rs), "-12.5");
+}
+
+TEST_P(FieldReading, FailuresShowTheReadersBox) {
+  select(1);
+  ui->expectMsgBox("No SQL index for field", kv::mb::OK, kv::mb::OKOnly);
+  EXPECT_EQ(SQLFieldText("", rs), "");
+  ui->expectMsgBox("No SQL index for date field");
+  EXPECT_EQ(SQLFieldDateNo("", rs), 0);
+  ui->expectMsgBox("SQL Error 13\r\nType mismatch\r\nfor field:Memos", kv::mb::Abort, kv::mb::AbortRetryIgnore);
+  EXPECT_EQ(SQLFieldLong("Memos", rs), 0);
+  ui->expectMsgBox("SQL Error 3265\r\nItem cannot be found in the collection corresponding to the requested name "
+                   "or ordinal.\r\nfor date field: Nowhere",
+                   kv::mb::Ignore);
+  EXPECT_EQ(SQLFieldDate("Nowhere", rs), kv::DateValue{});
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, FieldReading, kvtest::AllEngines(), kvtest::EngineName);
+
+}  // namespace

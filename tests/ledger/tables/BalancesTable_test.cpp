@@ -1,0 +1,334 @@
+// The Balances table module against a real ledger, on both engines.
+#include "ledger/tables/BalancesTable.h"
+
+#include "base/PackedDates.h"
+#include "ledger/AccountTables.h"
+#include "platform/runtime/Dates.h"
+#include "platform/runtime/Values.h"
+
+namespace {
+
+using namespace BalancesTable;
+using kvtest::AccountTables;
+using Texts = std::vector<std::string>;
+
+class Balances : public AccountTables {
+ protected:
+  void TearDown() override {
+    BalancesTable::reset();
+    AccountTables::TearDown();
+  }
+  // A row of account 1200 in 2004 whose every column says what it is: Budget_i = 200 + i,
+  // Balance_i = 100 + i, Payment 7, A/L Cost_i = i, Price_i = 10 + i.
+  void seedRow() {
+    std::string cols = "Entity_No, Account_No, Yr, Payment", vals = "7, 1200, 2004, 7";
+    for (int i = 0; i <= 12; ++i) {
+      cols += ", Balance" + std::to_string(i) + ", Cost" + std::to_string(i) + ", Price" + std::to_string(i);
+      vals += ", " + std::to_string(100 + i) + ", " + std::to_string(i) + ", " + std::to_string(10 + i);
+      if (i) {
+        cols += ", Budget" + std::to_string(i);
+        vals += ", " + std::to_string(200 + i);
+      }
+    }
+    exec("INSERT INTO Balances (" + cols + ") VALUES (" + vals + ")");
+  }
+  // The values of one column family of account 1200, 2004, months from..to.
+  Texts family(const std::string& base, int from = 0, int to = 12) {
+    std::string cols;
+    for (int i = from; i <= to; ++i) cols += (cols.empty() ? "" : ", ") + base + std::to_string(i);
+    Texts out;
+    const auto r = other->execute("SELECT " + cols + " FROM Balances WHERE Entity_No = 7 AND Account_No = 1200 AND Yr = 2004", {});
+    if (r.rows.empty()) return {"(no row)"};
+    for (const auto& v : r.rows[0]) out.push_back(v.toText());
+    return out;
+  }
+  std::string one(const std::string& column) {
+    return value("SELECT " + column + " FROM Balances WHERE Entity_No = 7 AND Account_No = 1200 AND Yr = 2004");
+  }
+  static std::int16_t packed(int y, int mo, int d) { return PackedDates::DateToPackedDate(kv::DateSerial(y, mo, d)); }
+};
+
+Texts repeat(const std::string& v, int n) { return Texts(static_cast<size_t>(n), v); }
+Texts join(Texts a, const Texts& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+struct ReadCase {
+  std::int16_t mode;
+  bool budgets, balances;
+  friend std::ostream& operator<<(std::ostream& os, const ReadCase& c) { return os << "read mode " << c.mode; }
+};
+
+TEST_P(Balances, ReadModesFillWhatTheyNameAndLeaveTheRest) {
+  seedRow();
+  const ReadCase cases[] = {{0, false, false}, {1, false, false}, {2, true, false},
+                            {3, false, true},  {4, true, true},   {5, false, false}};
+  for (const auto& c : cases) {
+    Months balances, budgets;
+    balances.fill(-1);
+    budgets.fill(-1);
+    double payment = -1;
+    BALSQLRead(1200, c.mode, 2004, balances, budgets, payment);
+    EXPECT_EQ(budgets[0], c.budgets ? 0 : -1) << c;
+    EXPECT_EQ(budgets[12], c.budgets ? 21200 : -1) << c;
+    EXPECT_EQ(payment, c.budgets ? 700 : -1) << c;
+    EXPECT_EQ(balances[0], c.balances ? 10000 : -1) << c;
+    EXPECT_EQ(balances[5], c.balances ? 10500 : -1) << c;
+  }
+}
+
+TEST_P(Balances, AMissingRowReadsAsZerosWithoutAMessage) {
+  Months balances, budgets, cost, tax, qty, price;
+  balances.fill(-1);
+  budgets.fill(-1);
+  cost.fill(-1);
+  price.fill(-1);
+  MonthDates dates;
+  dates.fill(-1);
+  double payment = -1;
+  BALSQLReadWithALInfo(1200, 4, 2004, balances, budgets, payment, cost, tax, qty, price, dates);
+  EXPECT_EQ(balances, Months{});
+  EXPECT_EQ(budgets, Months{});
+  EXPECT_EQ(payment, 0);
+  EXPECT_EQ(cost, Months{});
+  EXPECT_EQ(price, Months{});
+  EXPECT_EQ(dates, MonthDates{});
+}
+
+TEST_P(Balances, SeveralAccountsAreReadInOneQueryInTheirOwnOrder) {
+  seedRow();
+  exec("INSERT INTO Balances (Entity_No, Account_No, Yr, Balance0, Balance3) VALUES (7, -1, 2004, 1, 2.5)");
+  exec("INSERT INTO Balances (Entity_No, Account_No, Yr, Balance3) VALUES (7, 0, 2005, 9)");
+  exec("INSERT INTO Balances (Entity_No, Account_No, Yr, Balance3) VALUES (8, 0, 2004, 9)");
+  std::vector<Months> read{Months{}};
+  read[0].fill(-1);
+  // Account 0 has rows of another year and entity only; 1300 has none.
+  BALSQLReadBalancesOf({1200, 0, -1, 1300}, 2004, read);
+  ASSERT_EQ(read.size(), 4u);
+  EXPECT_EQ(read[0][0], 10000);
+  EXPECT_EQ(read[0][12], 11200);
+  EXPECT_EQ(read[1], Months{});
+  EXPECT_EQ(read[2][0], 100);
+  EXPECT_EQ(read[2][3], 250);
+  EXPECT_EQ(read[2][4], 0);
+  EXPECT_EQ(read[3], Months{});
+  BALSQLReadBalancesOf({}, 2004, read);
+  EXPECT_TRUE(read.empty());
+}
+
+TEST_P(Balances, AmountsReadHalfToEvenAndPricesAsStored) {
+  exec("INSERT INTO Balances (Entity_No, Account_No, Yr, Balance0, Balance1, Price0) VALUES (7, 1200, 2004, 0.125, 0.375, 12.5)");
+  Months balances{}, budgets{}, cost{}, tax{}, qty{}, price{};
+  MonthDates dates{};
+  double payment = 0;
+  BALSQLReadWithALInfo(1200, 3, 2004, balances, budgets, payment, cost, tax, qty, price, dates);
+  EXPECT_EQ(balances[0], 12);
+  EXPECT_EQ(balances[1], 38);
+  EXPECT_EQ(price[0], 12.5);
+}
+
+struct WriteCase {
+  std::int16_t mode;
+  bool budgets, payment, balances;
+  friend std::ostream& operator<<(std::ostream& os, const WriteCase& c) { return os << "write mode " << c.mode; }
+};
+
+TEST_P(Balances, WriteModesNameTheirFamiliesForNewAndExistingRows) {
+  const WriteCase cases[] = {{0, false, false, false}, {2, true, false, false}, {3, false, false, true},
+                             {4, true, false, true},   {5, false, true, false}, {6, false, true, true},
+                             {7, true, true, false},   {8, true, true, true},   {9, false, false, false},
+                             {-1, false, false, false}};
+  Months balances, budgets;
+  balances.fill(300);
+  budgets.fill(100);
+  for (const auto& c : cases) {
+    for (const bool existing : {false, true}) {
+      exec("DELETE FROM Balances WHERE Entity_No = 7");
+      if (existing)
+        exec("INSERT INTO Balances (Entity_No, Account_No, Yr, Budget1, Payment, Balance0, Balance12, Cost3) VALUES "
+             "(7, 1200, 2004, 5, 5, 5, 5, 5)");
+      EXPECT_TRUE(BALSQLWrite(1200, c.mode, 2004, balances, budgets, 200));
+      const std::string untouched = existing ? "5" : "0";
+      EXPECT_EQ(one("Budget1"), c.budgets ? "1" : untouched) << c << (existing ? " existing" : " new");
+      EXPECT_EQ(one("Payment"), c.payment ? "2" : untouched) << c << (existing ? " existing" : " new");
+      EXPECT_EQ(one("Balance0"), c.balances ? "3" : untouched) << c << (existing ? " existing" : " new");
+      EXPECT_EQ(one("Balance12"), c.balances ? "3" : untouched) << c << (existing ? " existing" : " new");
+      EXPECT_EQ(one("Cost3"), untouched) << c << " A/L columns are never written by a row write";
+      if (!existing) {
+        EXPECT_EQ(one("Eval_Date12"), "1801-01-01") << c;
+      }
+    }
+  }
+}
+
+TEST_P(Balances, WriteModeOneWritesNothingAndSaysSo) {
+  Months balances{}, budgets{};
+  ui->expectMsgBox("Bal with update name only for  1200");
+  EXPECT_FALSE(BALSQLWrite(1200, 1, 2004, balances, budgets, 0));
+  EXPECT_EQ(one("Yr"), "(no row)");
+  seedRow();
+  ui->expectMsgBox("Bal with update name only for  1200");
+  EXPECT_FALSE(BALSQLWrite(1200, 1, 2004, balances, budgets, 0));
+  EXPECT_EQ(one("Balance0"), "100");
+}
+
+TEST_P(Balances, TheUpdateOfWriteModeThreeIsTracedInItsLiteralForm) {
+  seedRow();
+  traceOn();
+  Months balances{}, budgets{};
+  balances[0] = 25000;
+  balances[1] = 26250;
+  EXPECT_TRUE(BALSQLWrite(1200, 3, 2004, balances, budgets, 0));
+  std::string expected = "UPDATE Balances SET Entity_No='7', Account_No='1200', Yr='2004', Balance0='250', Balance1='262.5'";
+  for (int i = 2; i <= 12; ++i) expected += ", Balance" + std::to_string(i) + "='0'";
+  expected += " WHERE Entity_No = 7 AND Account_No = 1200 AND Yr = 2004";
+  EXPECT_EQ(traceStarting("UPDATE"), Texts{expected});
+}
+
+TEST_P(Balances, AddToBalancePostsIntoTheMonthAndEveryLaterOne) {
+  traceOn();
+  EXPECT_TRUE(AddToBalance(1200, 2004, 3, 1250));  // no row yet: created
+  EXPECT_EQ(family("Balance"), join(repeat("0", 3), repeat("12.5", 10)));
+  EXPECT_TRUE(AddToBalance(1200, 2004, 3, 1250));
+  EXPECT_EQ(family("Balance"), join(repeat("0", 3), repeat("25", 10)));
+  EXPECT_TRUE(AddToBalance(1200, 2004, 0, -500));
+  EXPECT_EQ(family("Balance"), join(repeat("-5", 3), repeat("20", 10)));
+  EXPECT_TRUE(AddToBalance(1200, 2004, 12, 100));
+  EXPECT_EQ(family("Balance"), join(join(repeat("-5", 3), repeat("20", 9)), {"21"}));
+  std::string posted = "UPDATE Balances SET Balance3 = COALESCE(Balance3, 0) + 12.5";
+  for (int i = 4; i <= 12; ++i)
+    posted += ", Balance" + std::to_string(i) + " = COALESCE(Balance" + std::to_string(i) + ", 0) + 12.5";
+  posted += " WHERE Entity_No = 7 AND Account_No = 1200 AND Yr = 2004";
+  EXPECT_EQ(traceStarting("UPDATE").at(0), posted);
+  EXPECT_EQ(traceStarting("UPDATE").at(2),
+            "UPDATE Balances SET Balance12 = COALESCE(Balance12, 0) + 1 WHERE Entity_No = 7 AND Account_No = 1200 AND "
+            "Yr = 2004");
+}
+
+// Several accounts' changes go in one statement, each into its own row; a row that is not there
+// makes it fail, so the caller rolls back.
+TEST_P(Balances, SeveralAccountsTakeTheirChangesInOneStatement) {
+  seedRow();
+  exec("INSERT INTO Balances (Entity_No, Account_No, Yr, Balance11) VALUES (7, -1, 2004, 1)");
+  exec("INSERT INTO Balances (Entity_No, Account_No, Yr, Balance11) VALUES (7, 0, 2004, 1)");
+  traceOn();
+  EXPECT_TRUE(AddToBalances({{1200, 1250}, {-1, -1250}, {0, 1}}, 2004, 11));
+  EXPECT_EQ(traceStarting("UPDATE").size(), 1u);
+  EXPECT_EQ(family("Balance", 10, 12), (Texts{"110", "123.5", "124.5"}));
+  const auto balances = [&](int account) {
+    return other->execute("SELECT Balance10, Balance11, Balance12 FROM Balances WHERE Entity_No = 7 AND Yr = 2004 "
+                          "AND Account_No = " + std::to_string(account), {}).rows.at(0);
+  };
+  EXPECT_EQ(balances(-1).at(1).toDouble(), -11.5);
+  EXPECT_EQ(balances(-1).at(2).toDouble(), -12.5);
+  EXPECT_EQ(balances(0).at(0).toDouble(), 0);
+  EXPECT_EQ(balances(0).at(1).toDouble(), 1.01);
+  EXPECT_FALSE(AddToBalances({{1200, 100}, {1300, 100}}, 2004, 12)) << "1300 has no row";
+  EXPECT_EQ(value("SELECT COUNT(*) FROM Balances WHERE Account_No = 1300"), "0") << "nothing is made";
+}
+
+TEST_P(Balances, AddToBalanceRefusesAMonthOutsideTheYear) {
+  for (std::int16_t month : {13, -1}) {
+    ui->expectMsgBox("Invalid month" + kv::StrForm(month) +
+                     " for Add to Balance for Account# 1200 Entity# 7 for Year 2004 for amount 12.5");
+    EXPECT_FALSE(AddToBalance(1200, 2004, month, 1250));
+  }
+  EXPECT_EQ(one("Yr"), "(no row)");
+}
+
+TEST_P(Balances, ACostOrTaxChangeCarriesIntoEveryLaterMonth) {
+  seedRow();
+  traceOn();
+  EXPECT_TRUE(BALSQLUpdateAmount(1200, 2004, 7, 1500, 250, 5));
+  EXPECT_EQ(family("Cost", 4, 12), (Texts{"4", "15", "8.5", "9.5", "10.5", "11.5", "12.5", "13.5", "14.5"}));
+  EXPECT_EQ(traceStarting("UPDATE").at(0).substr(0, 73),
+            "UPDATE Balances SET Cost5='15', Cost6 = COALESCE(Cost6, 0) + 2.5, Cost7 =");
+  EXPECT_TRUE(BALSQLUpdateAmount(1200, 2004, 9, 3, 0, 2));  // no change: the month alone
+  EXPECT_EQ(family("Qty", 1, 3), (Texts{"0", "3", "0"}));
+  EXPECT_TRUE(BALSQLUpdateAmount(1200, 2004, 8, 100, 100, 12));
+  EXPECT_EQ(family("Tax", 11, 12), (Texts{"0", "1"}));
+}
+
+TEST_P(Balances, APriceCarriesUpToTheMonthBeforeALaterEvaluation) {
+  seedRow();
+  exec("UPDATE Balances SET Eval_Date4 = '2004-04-30', Eval_Date7 = '2004-07-31' WHERE Entity_No = 7");
+  EXPECT_TRUE(BALSQLUpdateAmount(1200, 2004, 10, 99, 0, 4));
+  EXPECT_EQ(family("Price", 3, 8), (Texts{"13", "99", "99", "99", "17", "18"}));
+}
+
+TEST_P(Balances, AnEvaluationDateCarriesForwardOverEarlierDates) {
+  seedRow();
+  exec("UPDATE Balances SET Eval_Date5 = '2004-01-31', Eval_Date9 = '2004-02-28' WHERE Entity_No = 7");
+  EXPECT_TRUE(BALSQLUpdateDate(1200, 2004, 11, packed(2004, 4, 30), 4));
+  EXPECT_EQ(family("Eval_Date", 3, 12), join({""}, repeat("2004-04-30", 9)));
+  exec("UPDATE Balances SET Eval_Date8 = '2004-08-31' WHERE Entity_No = 7");
+  EXPECT_TRUE(BALSQLUpdateDate(1200, 2004, 11, packed(2004, 5, 31), 5));
+  EXPECT_EQ(family("Eval_Date", 4, 9), (Texts{"2004-04-30", "2004-05-31", "2004-05-31", "2004-05-31", "2004-08-31",
+                                               "2004-04-30"}));
+}
+
+TEST_P(Balances, InvalidFieldsAreRefusedWithTheirMessages) {
+  seedRow();
+  ui->expectMsgBox("BALSQL Update Amount for invalid field 11");
+  EXPECT_FALSE(BALSQLUpdateAmount(1200, 2004, 11, 1, 1, 1));
+  ui->expectMsgBox("BALSQL Update Date for invalid field 10");
+  EXPECT_FALSE(BALSQLUpdateDate(1200, 2004, 10, 1, 1));
+}
+
+TEST_P(Balances, OneColumnWritesCreateAMissingRowRatherThanWriteNothing) {
+  EXPECT_TRUE(BALUpdatePayment(1200, 2004, 1234));
+  EXPECT_EQ(one("Payment"), "12.34");
+  exec("DELETE FROM Balances WHERE Entity_No = 7");
+  Months cost{}, tax{}, qty{}, price{};
+  MonthDates dates{};
+  cost[2] = 150;
+  price[12] = 3.25;
+  dates[1] = packed(2004, 1, 31);
+  EXPECT_TRUE(BALUpdateALInfo(1200, 2004, cost, tax, qty, price, dates));
+  EXPECT_EQ(one("Cost2"), "1.5");
+  EXPECT_EQ(one("Price12"), "3.25");
+  EXPECT_EQ(family("Eval_Date", 0, 1), (Texts{"1801-01-01", "2004-01-31"}));
+  exec("DELETE FROM Balances WHERE Entity_No = 7");
+  EXPECT_TRUE(BALSQLUpdateAmount(1200, 2004, 7, 500, 0, 1));
+  EXPECT_EQ(one("Cost1"), "5");
+  exec("DELETE FROM Balances WHERE Entity_No = 7");
+  EXPECT_TRUE(BALSQLUpdateDate(1200, 2004, 11, packed(2004, 3, 31), 3));
+  EXPECT_EQ(family("Eval_Date", 2, 4), (Texts{"1801-01-01", "2004-03-31", "2004-03-31"}));
+  EXPECT_EQ(one("Balance0"), "0");
+}
+
+TEST_P(Balances, AYearIsReadRowByRowThroughTheCallersRecordset) {
+  seedRow();
+  exec("INSERT INTO Balances (Entity_No, Account_No, Yr, Balance0) VALUES (7, 1100, 2004, 1), (7, 0, 2004, 1), "
+       "(7, 1300, 2003, 1)");
+  QueryRunner::RecordsetVar rs;
+  std::int16_t more = 0;
+  BALReadYear(rs, 2004, more);
+  Texts seen;
+  while (more) {
+    Months balances{}, budgets{}, cost{}, tax{}, qty{}, price{};
+    MonthDates dates{};
+    double payment = 0;
+    std::int32_t account = 0;
+    BALReadNext(rs, account, 4, 0, 12, balances, budgets, payment, cost, tax, qty, price, dates, more);
+    if (more) seen.push_back(std::to_string(account) + ":" + kv::GeneralNumber(balances[0]) + ":" + kv::GeneralNumber(cost[3]));
+  }
+  BALCloseRange(rs);
+  EXPECT_EQ(seen, (Texts{"1100:100:0", "1200:10000:300"}));
+  BALReadYear(rs, 1999, more);
+  BALCloseRange(rs);
+  EXPECT_EQ(more, 0);
+}
+
+TEST_P(Balances, AllZeroLooksOnlyAtTheBalancesOfEveryYear) {
+  EXPECT_EQ(BALAllZero(1200), -1);
+  exec("INSERT INTO Balances (Entity_No, Account_No, Yr, Budget3, Payment) VALUES (7, 1200, 2003, 5, 5)");
+  EXPECT_EQ(BALAllZero(1200), -1);
+  exec("INSERT INTO Balances (Entity_No, Account_No, Yr, Balance7) VALUES (7, 1200, 2004, 0.01)");
+  EXPECT_EQ(BALAllZero(1200), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, Balances, kvtest::AllEngines(), kvtest::EngineName);
+
+}  // namespace

@@ -1,0 +1,251 @@
+// The payee look-up and the pick-list driver over its cache, on both engines. The pick list is
+// answered through the test backend (its window is a fake until it is built).
+#include "payees/PayeeLookup.h"
+
+#include "PayeeFixture.h"
+#include "dialogs/EditBoxDialog.h"
+#include "payees/PayeeListDialog.h"
+#include "payees/PayeeSets.h"
+#include "testui/Drivers.h"
+
+namespace {
+
+using namespace PayeeLookup;
+
+// What one showing of the pick list held.
+struct Shown {
+  std::string caption;
+  std::vector<std::string> rows;  // the four cells of each row, joined by "|"
+  int current = 0;
+};
+
+class PayeeLookUp : public kvtest::PayeeFixture {
+ protected:
+  void SetUp() override {
+    PayeeFixture::SetUp();
+    if (IsSkipped()) return;
+    seed({{17, "Acme", "", 2, 0},
+          {3, "Baker", "Home", 1, 3},
+          {4, "Baker", "Shop", 1, 0},
+          {5, "40000 Club", "", 3, 0},
+          {9, "Cole", "", 1, 7}});
+  }
+  // The next pick list: records what it shows, then answers with the tag after selecting the row
+  // (0: leaves the selection).
+  void answerList(const std::string& tag, int row = 0) {
+    ui->onModal("frmPayList", [this, tag, row](kv::Form& f) {
+      auto& w = static_cast<PayeeListDialog&>(f);
+      Shown s;
+      s.caption = w.Caption();
+      for (int r = 1; r < w.flexPayList.Rows(); ++r) {
+        std::string line;
+        for (int c = 0; c < 4; ++c) {
+          if (c > 0) line += '|';
+          line += w.flexPayList.TextMatrix(r, c)();
+        }
+        s.rows.push_back(line);
+      }
+      s.current = w.flexPayList.Row();
+      shown.push_back(s);
+      if (row > 0) w.flexPayList.Select(row, 0);
+      w.cmdListBox(1).Tag = tag;
+      w.Hide();
+    });
+  }
+  // The set-range dialog answered with these texts and OK.
+  void answerRange(const std::string& from, const std::string& to) {
+    ui->onModal("frmEditBox", [=](kv::Form& f) {
+      auto& w = static_cast<EditBoxDialog&>(f);
+      w.txtEditField(0).Text = from;
+      w.txtEditField(1).Text = to;
+      kv::test::click(w.cmdEditBox(1));
+    });
+  }
+  std::int32_t lookUp(std::string& name, std::string& forText, std::int16_t type = 0, std::int32_t mode = 0) {
+    return LookupPayeeText(name, forText, type, mode);
+  }
+  std::vector<Shown> shown;
+};
+
+const std::vector<std::string> kAll{"40000 Club|5|Payee/Payor| 0", "Acme|17|Payor| 0", "Baker/Home|3|Payee| 3",
+                                    "Baker/Shop|4|Payee| 0", "Cole|9|Payee| 7"};
+
+TEST_P(PayeeLookUp, DigitsNameAPayeeByNumberElseBeginAName) {
+  struct Case {
+    const char* typed;
+    std::int32_t payee;
+    const char* name;
+  };
+  const Case cases[] = {{"17", 17, "Acme"}, {"00017", 17, "Acme"}, {" 40000", 5, "40000 Club"}, {"acme", 17, "Acme"},
+                        {"baker/s", 4, "Baker"}};
+  for (const auto& c : cases) {
+    std::string name = c.typed, forText;
+    const std::int32_t result = lookUp(name, forText);
+    EXPECT_EQ(result, positionOf(c.payee)) << c.typed;
+    EXPECT_EQ(current().PayNo, c.payee) << c.typed;
+    EXPECT_EQ(name, c.name) << c.typed;
+  }
+  std::string name = "baker", forText = " shop";
+  EXPECT_EQ(lookUp(name, forText), positionOf(4)) << "the For text typed apart";
+  EXPECT_EQ(forText, "Shop");
+  EXPECT_TRUE(shown.empty());
+}
+
+TEST_P(PayeeLookUp, NothingTypedOpensTheListAtTheFirstPayee) {
+  std::string name, forText;
+  answerList("True");
+  EXPECT_EQ(lookUp(name, forText, 0), 0);
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].caption, "Select Payee/Payor");
+  EXPECT_EQ(shown[0].rows, kAll);
+  EXPECT_EQ(shown[0].current, 1);
+
+  answerList("1", 3);
+  EXPECT_EQ(lookUp(name, forText, 0), 3) << "a pick answers the payee number";
+  EXPECT_EQ(name, "Baker");
+  EXPECT_EQ(forText, "Home");
+}
+
+TEST_P(PayeeLookUp, TwoPayeesOfTheNameOpenTheListAtTheOneFound) {
+  std::string name = "BAKER", forText;
+  answerList("1", 3);  // the list of payees: 40000 Club, Baker/Home, Baker/Shop, Cole
+  EXPECT_EQ(lookUp(name, forText, 1), 4);
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].caption, "Select Payee");
+  EXPECT_TRUE(shown[0].current == 2 || shown[0].current == 3) << shown[0].current;
+  EXPECT_EQ(current().PayNo, 4);
+  EXPECT_EQ(forText, "Shop");
+
+  answerList("True");
+  EXPECT_EQ(lookUp(name = "baker", forText = "", 1), 0);
+  EXPECT_EQ(name, "");
+  EXPECT_EQ(forText, "");
+}
+
+TEST_P(PayeeLookUp, ANameNotFoundByMode) {
+  std::string name = "zed", forText = "rent";
+  std::int32_t mode = NewNameMode;
+  const std::int32_t v = LookupPayeeText(name, forText, 1, mode);
+  EXPECT_EQ(v, -6);
+  EXPECT_EQ(mode, v);
+  EXPECT_EQ(current().PayNo, v);
+  EXPECT_EQ(current().Name, "Zed" + std::string(252, ' '));
+  EXPECT_EQ(current().For, "Rent" + std::string(251, ' '));
+
+  mode = QuietMode;
+  EXPECT_EQ(LookupPayeeText(name = "aardvark", forText = "", 1, mode), -2) << "after 40000 Club";
+
+  mode = 0;
+  ui->expectMsgBox("Payor:\r\n     Nope/Shop\r\n not found.");
+  EXPECT_LT(LookupPayeeText(name = "nope", forText = "shop", 2, mode), 0);
+  EXPECT_EQ(current().Name, std::string(255, ' '));
+  EXPECT_EQ(current().For, std::string(255, ' '));
+  EXPECT_TRUE(ui->allAnswered());
+}
+
+TEST_P(PayeeLookUp, TheListFiltersByTypeAndSetRange) {
+  std::int32_t position = 0;
+  answerList("True");
+  SelectPayee(position, 1, "", "");
+  EXPECT_EQ(shown.back().rows, (std::vector<std::string>{"40000 Club|5|Payee/Payor| 0", "Baker/Home|3|Payee| 3",
+                                                          "Baker/Shop|4|Payee| 0", "Cole|9|Payee| 7"}));
+  PayeeSets::PayeeSetFrom() = 3;
+  PayeeSets::PayeeSetTo() = 7;
+  answerList("True");
+  position = 0;
+  SelectPayee(position, 1, "", "");
+  EXPECT_EQ(shown.back().caption, "Select Payee - Set# 3 thru 7");
+  EXPECT_EQ(shown.back().rows, (std::vector<std::string>{"Baker/Home|3|Payee| 3", "Cole|9|Payee| 7"}));
+}
+
+TEST_P(PayeeLookUp, AnEmptyRangeAsksForAnotherAndShowsTheEmptyList) {
+  PayeeSets::PayeeSetFrom() = 5;
+  PayeeSets::PayeeSetTo() = 5;
+  ui->expectMsgBox("No Payee found in Set# 5");
+  answerRange("5", "5");
+  answerList("True");
+  std::int32_t position = 0;
+  EXPECT_EQ(SelectPayee(position, 1, "", ""), 0);
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_TRUE(shown[0].rows.empty());
+  EXPECT_EQ(position, 0);
+  EXPECT_TRUE(ui->allAnswered());
+}
+
+TEST_P(PayeeLookUp, UseSetNumberListsAgainAtTheCurrentPayee) {
+  std::string name = "cole", forText;
+  lookUp(name, forText);
+  answerList("-1");
+  answerRange("7", "7");
+  answerList("1", 1);
+  std::int32_t position = 0;
+  EXPECT_EQ(SelectPayee(position, 0, "", ""), 9);
+  ASSERT_EQ(shown.size(), 2u);
+  EXPECT_EQ(shown[1].caption, "Select Payee/Payor - Set# 7");
+  EXPECT_EQ(shown[1].rows, (std::vector<std::string>{"Cole|9|Payee| 7"}));
+  EXPECT_EQ(shown[1].current, 1);
+  EXPECT_EQ(position, 9);
+}
+
+TEST_P(PayeeLookUp, AddedPayeesJoinTheCacheAndChangedOnesNeedARebuild) {
+  answerList("True");
+  std::int32_t position = 0;
+  SelectPayee(position, 0, "", "");
+  // Another user renames Cole (set 7) and adds Dunn; this program learns of the addition.
+  exec("UPDATE Payee SET Pay_Name = 'Coleman' WHERE Entity_No = 7 AND Pay_No = 9");
+  addPayees({{2, "Dunn", "", 1, 0}});
+  index({5, 17, 3, 4, 9, 2});
+  PayeeListCacheState() = 0;
+  MarkPayeeListExtended();
+  EXPECT_EQ(PayeeListCacheState(), 3);
+  answerList("True");
+  SelectPayee(position = 0, 0, "", "");
+  EXPECT_EQ(shown.back().rows.back(), "Dunn|2|Payee| 0") << "the added payee is read";
+  EXPECT_EQ(shown.back().rows[4], "Cole|9|Payee| 7") << "a payee with a set number is not read again";
+  EXPECT_EQ(PayeeListCacheState(), 0);
+
+  MarkPayeeListChanged();
+  answerList("True");
+  SelectPayee(position = 0, 0, "", "");
+  EXPECT_EQ(shown.back().rows[4], "Coleman|9|Payee| 7");
+
+  // Refresh in the list reads the index and the payees again and lists them anew.
+  exec("UPDATE Payee SET Pay_Name = 'Colby' WHERE Entity_No = 7 AND Pay_No = 9");
+  answerList("-3");
+  answerList("True");
+  SelectPayee(position = 0, 0, "", "");
+  EXPECT_EQ(shown.back().rows[4], "Colby|9|Payee| 7");
+}
+
+TEST_P(PayeeLookUp, MarkingTheListAndReloadingTheIndex) {
+  struct Case {
+    std::int16_t before;
+    std::int16_t after;
+  };
+  for (const Case c : {Case{0, 3}, Case{3, 3}, Case{1, 1}, Case{2, 1}}) {
+    PayeeListCacheState() = c.before;
+    MarkPayeeListExtended();
+    EXPECT_EQ(PayeeListCacheState(), c.after) << c.before;
+  }
+  exec("INSERT INTO PayeeIdx (Entity_No, Index_No, Pay_No) VALUES (7, 6, 30)");
+  exec("UPDATE PayeeIdx SET Pay_No = 6 WHERE Entity_No = 7 AND Index_No = 0");
+  PayeeListCacheState() = 0;
+  RefreshPayeeIndexIfChanged();
+  EXPECT_EQ(PayeeIndexTable::PayeeIndex()[0], 6);
+  EXPECT_EQ(PayeeListCacheState(), 1);
+  EXPECT_EQ(PayeeTypeWord(0), "Memo:");
+  EXPECT_EQ(PayeeTypeWord(7), "Payee/Payor");
+}
+
+TEST_P(PayeeLookUp, ARowThatCannotBeFilledIsReportedAndLeft) {
+  const std::vector<CacheRow> rows{{}, {"A", " 0", "Payee", " 0"}, {"B", " 1", "Payee", " 0"}};
+  ui->expectMsgBox("Subscript out of range", kv::mb::OK, kv::mb::OKOnly);
+  answerList("1", 2);
+  EXPECT_EQ(ShowPayeeList(rows, {0, 9, 2}, 2, 1, "Select Payee"), 1);
+  EXPECT_EQ(shown[0].rows, (std::vector<std::string>{"|||", "B|1|Payee| 0"}));
+  EXPECT_TRUE(ui->allAnswered());
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, PayeeLookUp, kvtest::AllEngines(), kvtest::EngineName);
+
+}  // namespace

@@ -1,0 +1,236 @@
+// The payee name search (prefix, For part, type preference, duplicates, rescue of a neighbour)
+// and stepping through the index under the type and set filters, on both engines.
+#include "payees/PayeeSearch.h"
+
+#include "PayeeFixture.h"
+#include "payees/PayeeSets.h"
+#include "platform/runtime/RuntimeError.h"
+
+namespace {
+
+using namespace PayeeSearch;
+
+class PayeeSearchTest : public kvtest::PayeeFixture {
+ protected:
+  std::int32_t find(const std::string& key, std::int16_t type = 0) {
+    std::int32_t position = 99;
+    FindPayeeByName(key, position, type);
+    return position;
+  }
+};
+
+struct SearchCase {
+  const char* name;
+  std::vector<kvtest::PayeeFixture::Payee> payees;
+  const char* key;
+  std::int16_t type;
+  std::int16_t duplicateCheck;
+  std::int32_t payee;  // the payee found (its position is the result); 0: not found
+  std::int16_t state;
+  friend std::ostream& operator<<(std::ostream& os, const SearchCase& c) { return os << c.name; }
+};
+
+TEST_P(PayeeSearchTest, FindsByNameAndForPart) {
+  using P = kvtest::PayeeFixture::Payee;
+  const std::vector<P> smiths{{1, "Smith", "Home"}, {2, "Smith", "Shop"}, {3, "Adams", ""}, {4, "Zed", ""}};
+  const SearchCase cases[] = {
+      {"two Smiths, ambiguous", smiths, "SMITH", 1, -1, -1, Ambiguous},
+      {"two Smiths, no duplicate check", smiths, "smith", 1, 0, -1, 0},
+      {"the For part decides", smiths, "SMITH/SHOP", 0, -1, 2, 0},
+      {"For by prefix", smiths, "smith/ho", 0, -1, 1, 0},
+      {"prefix of a longer name", {{1, "Smith", ""}, {2, "Smithers", ""}}, "SMITH", 0, -1, -1, Ambiguous},
+      {"a longer key is no prefix", {{1, "Smith", ""}, {2, "Smithers", ""}}, "SMITHE", 0, -1, 2, 0},
+      {"only a payor, filter payees", {{1, "Acme", "", 2}, {2, "Beta", ""}}, "ACME", 1, -1, 1, 0},
+      // The search hits the payor at position 2; its neighbour, the payee, is taken instead.
+      {"the payee preferred to the payor",
+       {{2, "Acme", "", 1}, {1, "Acme", "", 2}, {3, "Beta", ""}, {4, "Cole", ""}}, "ACME", 1, -1, 2, 0},
+      {"the payor preferred for filter 2",
+       {{2, "Acme", "", 1}, {1, "Acme", "", 2}, {3, "Beta", ""}, {4, "Cole", ""}}, "ACME", 2, -1, 1, 0},
+      {"two payees beside a payor",
+       {{2, "Acme", "", 1}, {1, "Acme", "", 2}, {5, "Acme", "", 1}, {4, "Cole", ""}}, "ACME", 1, -1, -1, Ambiguous},
+      {"both types take any filter", {{1, "Acme", "", 3}, {2, "Beta", ""}}, "ACME", 2, -1, 1, 0},
+      {"a key beginning with a slash searches a name", {{1, "Acme", ""}, {2, "Beta", ""}}, "/ACME", 0, -1, 1, 0},
+  };
+  for (const auto& c : cases) {
+    seed(c.payees);
+    PayeeSearch::reset();
+    DuplicateCheckOn() = c.duplicateCheck;
+    current() = {};
+    const std::int32_t position = find(c.key, c.type);
+    EXPECT_EQ(PayeeMatchState(), c.state) << c;
+    if (c.payee > 0) {
+      EXPECT_EQ(position, positionOf(c.payee)) << c;
+      EXPECT_EQ(current().PayNo, c.payee) << c;
+    } else {
+      EXPECT_GT(position, 0) << c << ": one of the two";
+      EXPECT_TRUE(current().PayNo == 1 || current().PayNo == 2 || current().PayNo == 5) << c;
+    }
+  }
+}
+
+// In name order: 1 Acme (payee), 2 Acme (payor), 3 Baker (payee), 4 Smith for Home, 5 Smith for
+// Shop, 6 Smithers, 7 Zed.
+TEST_P(PayeeSearchTest, FindByNameInOneIndex) {
+  seed({{1, "Acme", "", 1},
+        {2, "Acme", "", 2},
+        {3, "Baker", "", 1},
+        {4, "Smith", "Home", 1},
+        {5, "Smith", "Shop", 1},
+        {6, "Smithers", "", 1},
+        {7, "Zed", "", 1}});
+  struct Case {
+    const char* name;
+    const char* key;
+    std::int16_t type;
+    bool duplicateCheck;
+    std::int32_t position;
+    std::int16_t state;
+    const char* found;  // CurrentPayee's name and for text afterwards ("" when not found)
+  };
+  const Case cases[] = {
+      {"after_the_last", "ZZZ", 0, false, -8, NoMatch, ""},
+      {"before_the_first", "AAA", 0, false, -1, NoMatch, ""},
+      {"for_text_decides", "SMITH/HOME", 1, true, 4, 0, "Smith/Home"},
+      // The search's own path passes Smith/Shop by (Smithers lies between); the scan around the
+      // last name hit finds it.
+      {"found_beside_the_path", "SMITH/SHOP", 1, true, 5, NoMatch, "Smith/Shop"},
+      {"two_smiths_ambiguous", "SMITH", 1, true, 4, Ambiguous, "Smith/Home"},
+      {"two_smiths_without_check", "SMITH", 1, false, 4, 0, "Smith/Home"},
+      {"prefix_matches_smithers_too", "smi", 0, true, 4, Ambiguous, "Smith/Home"},
+      {"payee_preferred_to_payor", "acme", 1, false, 1, 0, "Acme/"},
+      {"payor_preferred_to_payee", "acme", 2, false, 2, 0, "Acme/"},
+      {"only_the_other_kind", "Baker", 2, false, 3, 0, "Baker/"},
+      {"leading_slash_is_a_name", "/BAK", 0, false, 3, 0, "Baker/"},
+      {"between_names", "CARL", 0, false, -4, NoMatch, ""},
+  };
+  for (const Case& c : cases) {
+    PayeeSearch::reset();
+    current() = {};
+    DuplicateCheckOn() = c.duplicateCheck ? -1 : 0;
+    EXPECT_EQ(find(c.key, c.type), c.position) << c.name;
+    EXPECT_EQ(PayeeMatchState(), c.state) << c.name;
+    if (c.position > 0) {
+      EXPECT_EQ(current().Name + "/" + current().For, c.found) << c.name;
+    }
+  }
+}
+
+TEST_P(PayeeSearchTest, EveryNameAndEveryInsertionPlaceAtAnySize) {
+  std::vector<Payee> payees;
+  auto name = [](int k) {
+    std::string s(k < 100 ? "P0" : "P");
+    s += std::to_string(k);
+    return s;
+  };
+  for (int i = 1; i <= 40; ++i) payees.push_back({i, name(i * 10), ""});
+  const auto all = seed(payees);
+  for (int n : {1, 2, 3, 4, 5, 7, 8, 9, 16, 17, 31, 40}) {
+    auto& idx = PayeeIndexTable::PayeeIndex();
+    idx.assign(all.begin(), all.begin() + n);
+    idx.insert(idx.begin(), n);
+    for (int i = 1; i <= n; ++i) {
+      EXPECT_EQ(find(name(i * 10)), i) << n;
+      std::string between = name(i * 10 - 10);
+      between += '5';
+      EXPECT_EQ(find(between), -i) << between << " of " << n;
+    }
+    EXPECT_EQ(find("Q"), -(n + 1)) << n;
+    EXPECT_EQ(find("A"), -1) << n;
+  }
+  PayeeIndexTable::PayeeIndex().assign(1, 0);
+  EXPECT_EQ(find("P010"), -1) << "an empty index reads nothing";
+}
+
+TEST_P(PayeeSearchTest, AFullMatchBesideTheSearchPathIsRescued) {
+  // The For texts do not follow the index order: the search path ends at Smith/M, the match
+  // Smith/Z stands two places away.
+  exec("DELETE FROM Payee WHERE Entity_No = 7");
+  addPayees({{1, "Smith", "Z"}, {2, "Smith", "A"}, {3, "Smith", "M", 2}});
+  index({1, 2, 3});
+  EXPECT_EQ(find("SMITH/Z", 1), 1);
+  EXPECT_EQ(PayeeMatchState(), NoMatch) << "the search itself matched nothing";
+  EXPECT_EQ(find("SMITH/M", 1), 3) << "a payee of the opposite type is still found";
+  EXPECT_EQ(find("SMITH/Q", 1), -4);
+}
+
+TEST_P(PayeeSearchTest, TheCurrentPayeeTypedWithItsForTextEndsTheSearchAtOnce) {
+  seed({{1, "Adams", ""}, {2, "Smith", "Home"}, {3, "Smith", "Shop"}});
+  DuplicateCheckOn() = -1;
+  current() = {};
+  current().PayNo = 3;
+  current().Name = "Smith";
+  current().For = "Shop";
+  EXPECT_EQ(find("SMITH/SHOP"), 3);
+  EXPECT_EQ(PayeeMatchState(), NoMatch) << "no probe compared anything";
+  EXPECT_EQ(current().PayNo, 3);
+}
+
+TEST_P(PayeeSearchTest, AFilterOutsideItsRangeIsRefused) {
+  seed({{1, "Acme", ""}});
+  try {
+    find("ACME", 3);
+    ADD_FAILURE() << "no error";
+  } catch (const kv::RuntimeError& e) {
+    EXPECT_EQ(e.number(), 255);
+  }
+}
+
+TEST_P(PayeeSearchTest, SteppingUnderTheTypeAndSetFilters) {
+  seed({{1, "Adams", "", 1, 3}, {2, "Baker", "", 2, 3}, {3, "Cole", "", 3, 4}, {4, "Dunn", "", 0, 3}});
+  std::int16_t step = 1;
+  std::int32_t position = 4;
+  StepPayee(step, 1, position, 0);
+  EXPECT_EQ(position, 1) << "Next on the last goes to the first";
+
+  step = 1;
+  StepPayee(step, 1, position, 1);
+  EXPECT_EQ(current().PayNo, 3) << "a payor is skipped, both types pass";
+  step = 1;
+  StepPayee(step, 1, position, 1);
+  EXPECT_EQ(current().PayNo, 1) << "type 0 does not pass filter 1: round to Adams";
+
+  step = 0;
+  position = 2;
+  StepPayee(step, 1, position, 0);
+  EXPECT_EQ(position, 2) << "step 0 stays on a payee that passes";
+  EXPECT_EQ(step, 1);
+
+  current().PayNo = 3;
+  position = 0;
+  step = -1;
+  StepPayee(step, -1, position, 0);
+  EXPECT_EQ(current().PayNo, 2) << "without a position it starts from the current payee";
+
+  PayeeSets::PayeeSetFrom() = 4;
+  PayeeSets::PayeeSetTo() = 4;
+  step = 1;
+  StepPayee(step, 1, position, 0);
+  EXPECT_EQ(current().PayNo, 3);
+  PayeeSets::PayeeSetFrom() = 9;
+  PayeeSets::PayeeSetTo() = 9;
+  ui->expectMsgBox("No Payee found in Set# 9");
+  StepPayee(step, 1, position, 1);
+  EXPECT_TRUE(ui->allAnswered());
+  EXPECT_EQ(ui->mousePointer(), 0);
+}
+
+TEST_P(PayeeSearchTest, Words) {
+  EXPECT_EQ(PayeeKindWord(1), "Payee");
+  EXPECT_EQ(PayeeKindWord(2), "Payor");
+  EXPECT_EQ(PayeeKindWord(0), "Payee/Payor");
+  EXPECT_EQ(PayeeKindWord(3), "Payee/Payor");
+  EXPECT_EQ(ForFromWord(2), "From");
+  EXPECT_EQ(ForFromWord(1), "For");
+  PayeeSets::PayeeSetFrom() = 5;
+  PayeeSets::PayeeSetTo() = 9;
+  ui->expectMsgBox("No Payor found in Set# 5 thru 9");
+  NoPayeesFoundMessage(2);
+  PayeeSets::PayeeSetFrom() = 0;
+  ui->expectMsgBox("No Payee/Payor found");
+  NoPayeesFoundMessage(0);
+  EXPECT_TRUE(ui->allAnswered());
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, PayeeSearchTest, kvtest::AllEngines(), kvtest::EngineName);
+
+}  // namespace

@@ -1,0 +1,259 @@
+#include "posting/NewAccounts.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "accounts/AccountFixture.h"
+#include "accounts/AccountLookup.h"
+#include "base/Session.h"
+#include "desktop/ThreeButtonQuestion.h"
+#include "dialogs/OptionBoxDialog.h"
+#include "platform/forms/Form.h"
+#include "platform/grids/SpreadGrid.h"
+#include "posting/PostingFakes.h"
+#include "register/DownloadContext.h"
+#include "register/RegisterGrid.h"
+#include "register/TransactionCodes.h"
+#include "testui/Drivers.h"
+
+namespace {
+
+using namespace Register;
+using Rows = kvtest::EntityFixture::Rows;
+
+const std::string kAskMiddle = "Account:\r\n     MIDDLE\r\nnot found.\r\n\r\nAdd new account?";
+
+// Accounts 5 ALPHA and 7 ZULU of entity 7 in name order, the register grid bound with row 1 a DEP
+// row, account 5 the journal.
+class NewAccountsTest : public kvtest::AccountFixture {
+ protected:
+  void SetUp() override {
+    AccountFixture::SetUp();
+    if (IsSkipped()) return;
+    kvtest::ResetPostingFakes();
+    grid.MaxCols = kMaxCols;
+    grid.MaxRows = 10;
+    LayoutRegisterColumns(grid, 1, kMaxCols);
+    BindRegisterControls({.grdKVTrn = &grid, .grdHVTrn = &ledgerGrid});
+    Session::JournalAccountNo() = 5;
+    grid.SetText(col::Code, 1, "DEP");
+    seed({{5, "ALPHA"}, {7, "ZULU"}});
+  }
+  void resetModules() override {
+    AccountFixture::resetModules();
+    Register::reset();
+    AccountLookup::reset();
+    kvtest::ResetPostingFakes();
+  }
+  // Everything of entity 7 a new account touches.
+  Rows ledgerState() {
+    Rows all = rows("SELECT Account_No, Account_Name, Account_Code, Format_Type FROM Accounts WHERE Entity_No = 7 "
+                    "ORDER BY Account_No");
+    for (auto& r : rows("SELECT Index_No, Account_No FROM AccountIdx WHERE Entity_No = 7 ORDER BY Index_No"))
+      all.push_back(r);
+    for (auto& r : rows("SELECT Account_No, Yr, Balance12 FROM Balances WHERE Entity_No = 7 ORDER BY Account_No"))
+      all.push_back(r);
+    return all;
+  }
+  // The class box answered with the option (0 Asset .. 4 Expense), after checking the preselection.
+  void answerClass(int preselected, int chosen) {
+    ui->onModal("frmOptionBox", [=](kv::Form& f) {
+      auto& box = static_cast<OptionBoxDialog&>(f);
+      EXPECT_TRUE(box.optButton(preselected).Value());
+      kv::test::click(box.optButton(chosen));
+      kv::test::click(box.cmdOptionBox(1));
+    });
+  }
+  void answerPrompt(const std::string& text, int button) {
+    ui->onModal("frmAlertB3", [=](kv::Form& f) {
+      auto& box = static_cast<ThreeButtonQuestionWindow&>(f);
+      EXPECT_EQ(box.lblAlertB3.Caption(), text);
+      kv::test::click(box.cmdAlertB3(button));
+    });
+  }
+
+  kv::Form form{"frmKVTrn"};
+  kv::SpreadGrid grid{form, "grdKVTrn"};
+  kv::SpreadGrid ledgerGrid{form, "grdHVTrn"};
+};
+
+TEST_P(NewAccountsTest, AnIncomeAccountFromADepositRowTakesItsNameOrderPlace) {
+  answerPrompt(kAskMiddle, 1);
+  answerClass(3, 3);  // opens on Income; Income kept
+  NewAccounts::PromptAddNewAccount("MIDDLE  ", -2, 1);
+
+  // An income account keeps no format type in its row.
+  EXPECT_EQ(ledgerState(), (Rows{{"2", "MIDDLE", "22701", "0"},
+                                 {"5", "ALPHA", "1005", "0"},
+                                 {"7", "ZULU", "1007", "0"},
+                                 {"0", "3"},
+                                 {"1", "5"},
+                                 {"2", "2"},
+                                 {"3", "7"},
+                                 {"2", "2004", "0"}}));
+  EXPECT_EQ(AccountIndexCache::AccountIndex()[0], 3);
+  EXPECT_EQ(std::vector<std::int32_t>(AccountIndexCache::AccountIndex().begin() + 1, AccountIndexCache::AccountIndex().begin() + 4),
+            (std::vector<std::int32_t>{5, 2, 7}));
+  EXPECT_EQ(PerAccountValues().at(2), -22701) << "not yet placed in the chart order";
+  EXPECT_EQ(AccountLookup::AccountListCacheState(), 3);
+  EXPECT_EQ(GridGetText(col::AccountName, 1), "MIDDLE");
+  EXPECT_EQ(GridGetText(col::AcctNo, 1), " 2");
+}
+
+TEST_P(NewAccountsTest, ClassCodesAndDefaultClasses) {
+  for (int cls : {0, 1, 2, 3, 4})
+    EXPECT_EQ(NewAccounts::NewAccountCode(cls), (std::vector<int>{2701, 12701, 13599, 22701, 32701}[cls]));
+  struct Code {
+    const char* code;
+    int option;
+  };
+  for (const Code& c : {Code{"INT", 1}, Code{"ATM", 1}, Code{"DEP", 4}, Code{"CHECK", 4}, Code{"DIRECTDEBIT", 4},
+                        Code{"PAYMENT", 5}, Code{"check", 5}}) {
+    grid.SetText(col::Code, 2, c.code);
+    if (c.option == 5) ui->expectMsgBox(std::string("Undefine Transaction code: ") + c.code + "\r\n");
+    EXPECT_EQ(NewAccounts::DefaultClassForRowCode(2), c.option) << c.code;
+  }
+}
+
+TEST_P(NewAccountsTest, CancelAndTheJournalLeaveTheRow) {
+  const Rows before = ledgerState();
+  // Cancel in the question blanks the current account's name.
+  answerPrompt(kAskMiddle, 2);
+  NewAccounts::PromptAddNewAccount("MIDDLE", -2, 1);
+  EXPECT_EQ(AccountRecords::CurrentAccount().Name, std::string(255, ' '));
+  // Cancel in the class box makes nothing.
+  answerPrompt(kAskMiddle, 1);
+  ui->onModal("frmOptionBox", [](kv::Form& f) { kv::test::click(static_cast<OptionBoxDialog&>(f).cmdOptionBox(2)); });
+  NewAccounts::PromptAddNewAccount("MIDDLE", -2, 1);
+  EXPECT_EQ(ledgerState(), before);
+  EXPECT_EQ(GridGetText(col::AcctNo, 1), "");
+  // "&" is doubled in the question.
+  answerPrompt("Account:\r\n     R&&D\r\nnot found.\r\n\r\nAdd new account?", 2);
+  NewAccounts::PromptAddNewAccount("R&D", -2, 1);
+  EXPECT_TRUE(ui->allAnswered());
+}
+
+TEST_P(NewAccountsTest, TheChartWindowMayAddTheAccount) {
+  // It added account 7: the row takes account 7 with its own name.
+  kvtest::ChartWindowAnswer() = {true, 7};
+  AccountRecords::CurrentAccount().Name = "SOMETHING ELSE";
+  answerPrompt(kAskMiddle, 3);
+  NewAccounts::PromptAddNewAccount("MIDDLE  ", -2, 1);
+  EXPECT_EQ(kvtest::ChartWindowNames(), std::vector<std::string>{"MIDDLE"});
+  EXPECT_EQ(GridGetText(col::AccountName, 1), "ZULU");
+  EXPECT_EQ(GridGetText(col::AcctNo, 1), " 7");
+  // It added one without a number.
+  kvtest::ChartWindowAnswer() = {true, 0};
+  answerPrompt(kAskMiddle, 3);
+  ui->expectMsgBox("Account added but no account number 0", kv::mb::OK, kv::mb::OKOnly, "BC27450");
+  NewAccounts::PromptAddNewAccount("MIDDLE", -2, 1);
+  // It added nothing: the row is left as it was.
+  kvtest::ChartWindowAnswer() = {};
+  answerPrompt(kAskMiddle, 3);
+  NewAccounts::PromptAddNewAccount("MIDDLE", -2, 1);
+  EXPECT_EQ(GridGetText(col::AcctNo, 1), " 7");
+}
+
+TEST_P(NewAccountsTest, AFullIndexMakesNothing) {
+  auto& index = AccountIndexCache::AccountIndex();
+  index.assign(30001, 0);
+  index[0] = 30000;
+  for (int i = 1; i <= 30000; ++i) index[static_cast<size_t>(i)] = i + 1;
+  exec("UPDATE AccountIdx SET Account_No = 30000 WHERE Entity_No = 7 AND Index_No = 0");
+  const Rows before = ledgerState();
+  ui->expectMsgBox("Account Allocation Reached\r\nSelect an existing Account\r\nor\r\nSelect System "
+                   "Reconfiguration\r\nfrom the Utility menu\r\nto increase file size.");
+  EXPECT_FALSE(NewAccounts::CreateAccount("MIDDLE", 3, -2));
+  EXPECT_EQ(AccountRecords::CurrentAccount().AccountNo, 0);
+  EXPECT_EQ(ledgerState(), before);
+  EXPECT_EQ(index[0], 30000);
+}
+
+TEST_P(NewAccountsTest, InsideTheCallersTransactionTheAccountGoesWithItsRollback) {
+  const Rows before = ledgerState();
+  const NewAccounts::AccountStateSnapshot memory;
+  const auto connection = LedgerConnection::SQLConnection();
+  connection->BeginTrans();
+  ASSERT_TRUE(NewAccounts::CreateAccount("MIDDLE", 4, -2));
+  EXPECT_EQ(AccountRecords::CurrentAccount().AccountNo, 2);
+  EXPECT_EQ(connection->transactionDepth(), 1) << "the caller's level stays the caller's";
+  connection->RollbackTrans();
+  memory.restore();
+  EXPECT_EQ(ledgerState(), before);
+  EXPECT_EQ(AccountIndexCache::AccountIndex()[0], 2);
+  EXPECT_EQ(AccountIndexCache::AccountIndex()[2], 7);
+}
+
+TEST_P(NewAccountsTest, AFailedIndexWriteTakesTheAccountBack) {
+  const Rows before = ledgerState();
+  const auto index = AccountIndexCache::AccountIndex();
+  const auto connection = LedgerConnection::SQLConnection();
+  connection->SetFaultHook(kv::FailWhere(
+      [](const std::string& sql) { return sql.find("AccountIdx") != std::string::npos && sql.rfind("SELECT", 0) != 0; },
+      kv::RuntimeError(3146, "ODBC--call failed.")));
+  ui->expectMsgBox("SQL Add Record Error 3146\r\nODBC--call failed.\r\nfor ACTIDX", kv::mb::Abort);
+  EXPECT_FALSE(NewAccounts::CreateAccount("MIDDLE", 4, -2));
+  connection->SetFaultHook(nullptr);
+  EXPECT_EQ(AccountRecords::CurrentAccount().AccountNo, 0);
+  EXPECT_EQ(ledgerState(), before);
+  EXPECT_EQ(AccountIndexCache::AccountIndex(), index);
+  EXPECT_EQ(connection->transactionDepth(), 0);
+}
+
+// The writes of a new asset account 2 of entity 7 in 2004, as their error boxes show them. The
+// index insertion shifts the positions in one statement more on SQLite than on MariaDB.
+std::vector<std::string> accountWriteErrors(kv::Engine engine) {
+  const std::string error = "3146\r\nODBC--call failed.\r\n";
+  std::string columns = "Entity_No,Account_No,Yr,Payment", values = "'7', '2', '2004', '0'";
+  for (int m = 0; m <= 12; ++m) {
+    columns += ",Balance" + std::to_string(m);
+    values += ", '0'";
+  }
+  for (int m = 0; m <= 12; ++m) {
+    const std::string n = std::to_string(m);
+    columns += ",Cost" + n + ",Tax" + n + ",Qty" + n + ",Price" + n + ",Eval_Date" + n;
+    values += ", '0', '0', '0', '0', '1801-01-01'";
+  }
+  const std::string index = "SQL Add Record Error " + error + "for ACTIDX";
+  std::vector<std::string> errors = {"SQL Insert Error " + error + "for account: 2",
+          "SQL Query Error " + error +
+              "\r\nUPDATE Accounts SET Entity_No='7', Account_No='2', Account_Name='MIDDLE', Account_Code='2701', "
+              "Account_Class='0', Cash_Flow='0', Evaluation_Date='1801-01-01', Date_Acquired='1801-01-01', "
+              "Date_Sold='1801-01-01', Last_Check_No='0', Tax_Basis='0', Proceeds='0', Price='0', Qty='0', "
+              "Form_No='0', Cost_Basis='0', Account_Desc=NULL, Format_Type='1', Amt_Currency='$' WHERE Entity_No = 7 "
+              "AND Account_No = 2;",
+          "SQL Query Error " + error + "\r\nINSERT INTO Balances (" + columns + ") VALUES (" + values + ");"};
+  errors.resize(errors.size() + (engine == kv::Engine::SQLite ? 4 : 3), index);
+  return errors;
+}
+
+TEST_P(NewAccountsTest, AFaultAtEveryWriteLeavesLedgerAndIndexAsBefore) {
+  const Rows before = ledgerState();
+  const auto index = AccountIndexCache::AccountIndex();
+  const auto connection = LedgerConnection::SQLConnection();
+  const std::vector<std::string> errors = accountWriteErrors(GetParam());
+  for (std::size_t n = 1; n <= errors.size(); ++n) {
+    SCOPED_TRACE("write " + std::to_string(n));
+    connection->SetFaultHook(kv::FailNthWrite(static_cast<int>(n), kv::RuntimeError(3146, "ODBC--call failed.")));
+    ui->expectMsgBox(errors[n - 1], kv::mb::Abort);
+    EXPECT_FALSE(NewAccounts::CreateAccount("MIDDLE", 0, -2));
+    connection->SetFaultHook(nullptr);
+    ASSERT_EQ(connection->transactionDepth(), 0);
+    EXPECT_EQ(AccountRecords::CurrentAccount().AccountNo, 0);
+    EXPECT_EQ(ledgerState(), before);
+    EXPECT_EQ(AccountIndexCache::AccountIndex(), index);
+    EXPECT_TRUE(PerAccountValues().size() <= 2 || PerAccountValues()[2] == 0);
+  }
+  // Without a fault the same account is made with those writes and no more.
+  connection->SetFaultHook(kv::FailNthWrite(static_cast<int>(errors.size()) + 1, kv::RuntimeError(3146, "x")));
+  EXPECT_TRUE(NewAccounts::CreateAccount("MIDDLE", 0, -2));
+  connection->SetFaultHook(nullptr);
+  EXPECT_EQ(rows("SELECT Account_Name, Format_Type FROM Accounts WHERE Entity_No = 7 AND Account_No = 2"),
+            (Rows{{"MIDDLE", "1"}}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, NewAccountsTest, kvtest::AllEngines(), kvtest::EngineName);
+
+}  // namespace

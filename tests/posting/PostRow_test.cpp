@@ -1,0 +1,357 @@
+// Writing one register row into the ledger, on both engines.
+#include "posting/PostRow.h"
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <set>
+#include <sstream>
+#include <string>
+
+#include "ledger/BoxHook.h"
+#include "ledger/LedgerConnection.h"
+#include "ledger/Money.h"
+#include "ledger/QueryRunner.h"
+#include "ledger/tables/AccountsTable.h"
+#include "platform/db/DbErrors.h"
+#include "posting/PostingFixture.h"
+#include "register/Matching.h"
+#include "support/TwoPrograms.h"
+
+namespace {
+
+using namespace Register;
+using PostRow::WriteTransactionToLedger;
+using Balances = std::map<long, std::array<long long, 13>>;
+
+// Changes of Balance0..12 in cents: 0 before the month, the amount from it to December.
+std::array<long long, 13> FromMarch(long long cents) {
+  std::array<long long, 13> a{};
+  for (std::size_t m = 3; m <= 12; ++m) a[m] = cents;
+  return a;
+}
+
+class PostRowTest : public kvtest::PostingLedger {
+ protected:
+  // Validates a register row and posts it in month 3; true when it was posted.
+  bool post(std::int32_t row = 1) {
+    const RowValidation::RowCheck check = RowValidation::ValidateRow(row);
+    EXPECT_TRUE(check) << check.refusal.message;
+    if (!check) return false;
+    amount = check.valid->units();
+    return WriteTransactionToLedger(*check.valid, 3, count, total);
+  }
+  long checking() const { return journal(); }
+
+  std::int16_t count = 0;
+  double total = 0;
+  double amount = 0;
+};
+
+// CHECK 1001 to ACME HARDWARE (payee 57) for 12.34 on account 42, memo "Paint and brushes": the
+// transaction completes its reserved number, the memo is its one memo line, and the balances take
+// the charge on the account, its opposite on the journal, and both class totals their mirror.
+TEST_P(PostRowTest, WorkedExamplePostsTheTransactionItsMemoLineAndFourBalances) {
+  fill(1, {});
+  const std::string lastTrans = rows("SELECT MAX(Trans_No) FROM Transactions WHERE Entity_No = 1 AND Yr = 2024");
+  const long next = std::stol(lastTrans) + 1;
+  const Balances before = balances();
+
+  ASSERT_TRUE(post());
+
+  const std::string n = std::to_string(next);
+  EXPECT_EQ(rows("SELECT Entity_No, Yr, Trans_No, Journal_No, Trans_Date, Check_No, Pay_No, Mth, Status, Dis_No, "
+                 "Account_No, Amount, Amt_Currency, InvMemo_No FROM Transactions WHERE Trans_No = " + n),
+            "1|2024|" + n + "|" + std::to_string(checking()) + "|2024-03-15|1001|57|3|2|-1|42|12.34|$|0\n");
+  EXPECT_EQ(rows("SELECT Dis_No, Trans_No, Line_No, Account_No, Memos, Amount, Dis_Ptr FROM Distributions "
+                 "WHERE Trans_No = " + n),
+            "0|" + n + "|1|0|Paint and brushes|0|0\n");
+  const Balances expected = {
+      {-1, FromMarch(-1234)}, {0, FromMarch(1234)}, {checking(), FromMarch(-1234)}, {42, FromMarch(1234)}};
+  EXPECT_EQ(changes(before, balances()), expected);
+  EXPECT_EQ(unbalancedMonths(), "");
+  EXPECT_EQ(rows("SELECT COUNT(*) FROM MemoPayees WHERE Memo_Pay_Name = 'ACME HARDWARE'"), "0\n");
+
+  EXPECT_EQ(count, 1);
+  EXPECT_EQ(total, 1234);
+  EXPECT_DOUBLE_EQ(amount, 12.34);
+  // The ledger grid shows the row, matched to the register row and knowing its transaction.
+  const int at = ledgerGrid.MaxRows();
+  EXPECT_EQ(ledgerGrid.GetText(col::Payee, at), "ACME HARDWARE");
+  EXPECT_EQ(ledgerGrid.GetText(col::Source, at), n);
+  EXPECT_EQ(ledgerGrid.GetText(col::MatchNo, at), grid.GetText(col::MatchNo, 1));
+  EXPECT_FALSE(ledgerGrid.GetText(col::MatchNo, at).empty());
+}
+
+// Without a payee number the row's payee becomes a memo payee of its own, every time.
+TEST_P(PostRowTest, WithoutPayNoEachRowGetsAMemoPayeeOfItsOwn) {
+  fill(1, {.payNo = ""});
+  fill(2, {.payNo = ""});
+  const long last = std::stol(rows("SELECT COALESCE(MAX(Memo_Pay_No), 0) FROM MemoPayees WHERE Entity_No = 1 AND Yr = 2024"));
+  ASSERT_TRUE(post(1));
+  ASSERT_TRUE(post(2));
+  EXPECT_EQ(rows("SELECT Memo_Pay_No, Memo_Pay_Name FROM MemoPayees WHERE Memo_Pay_No > " + std::to_string(last)),
+            std::to_string(last + 1) + "|ACME HARDWARE\n" + std::to_string(last + 2) + "|ACME HARDWARE\n");
+  EXPECT_EQ(rows("SELECT Pay_No FROM Transactions WHERE Pay_No < 0 AND Account_No = 42"),
+            std::to_string(-last - 1) + "\n" + std::to_string(-last - 2) + "\n");
+}
+
+struct AmountCase {
+  const char* name;
+  const char* id;
+  const char* deposit;
+  const char* charge;
+  const char* stored;    // Check_No|Amount
+  long long accountChange;
+  double amount;         // currency units, charge positive
+};
+
+// Amounts come from the cells' numbers; a deposit, or a negative charge, is stored positive with
+// check number -2; the ID gives the check number of a charge.
+TEST_P(PostRowTest, AmountsAndCheckNumbersAsStored) {
+  const AmountCase cases[] = {
+      {"charge", "1001", "", "12.34", "1001|12.34", 1234, 12.34},
+      {"thousands", "77", "", "1,250.00", "77|1250", 125000, 1250},
+      {"deposit", "Dep", "1,250.00", "", "-2|1250", -125000, -1250},
+      {"deposit beside a zero charge", "Dep", "50.00", "0", "-2|50", -5000, -50},
+      {"negative charge", "Chg", "", "-5.00", "-2|5", -500, -5},
+      {"ID without digits", "Chg", "", "3.00", "0|3", 300, 3},
+      {"ten-digit ID", "9876543210", "", "1.00", "876543210|1", 100, 1},
+      {"zero", "Chg", "", "0", "0|0", 0, 0},
+  };
+  long row = 0;
+  for (const AmountCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    ++row;
+    fill(static_cast<int>(row), {.id = c.id, .deposit = c.deposit, .charge = c.charge});
+    const Balances before = balances();
+    const long next = std::stol(rows("SELECT MAX(Trans_No) FROM Transactions WHERE Entity_No = 1")) + 1;
+    ASSERT_TRUE(post(static_cast<std::int32_t>(row)));
+    EXPECT_EQ(rows("SELECT Check_No, Amount FROM Transactions WHERE Trans_No = " + std::to_string(next)),
+              std::string(c.stored) + "\n");
+    const Balances moved = changes(before, balances());
+    if (c.accountChange == 0) {
+      EXPECT_TRUE(moved.empty());
+    } else {
+      ASSERT_EQ(moved.count(42), 1u);
+      EXPECT_EQ(moved.at(42), FromMarch(c.accountChange));
+    }
+    EXPECT_DOUBLE_EQ(amount, c.amount);
+    EXPECT_EQ(unbalancedMonths(), "");
+  }
+}
+
+// A limit refuses the row before anything of it is written: no number is reserved, no balance moves.
+TEST_P(PostRowTest, ARowOverALimitWritesNothing) {
+  const std::string before = snapshot();
+  PostRow::RowToPost over;
+  over.payeeNo = 57;
+  over.accountNo = 42;
+  over.cents = Money::MaxAmount();
+  over.month = 3;
+  PostRow::Written written;
+  ui->expectMsgBox("The change in account balance will exceed transaction limits!\r\n9,000,000,000,009.99");
+  EXPECT_EQ(PostRow::WriteRowToLedger(over, checking(), written), PostRow::Outcome::Refused);
+  EXPECT_EQ(snapshot(), before);
+
+  // The class total of income and expenses is at the edge: the charge would take it over.
+  db->execute("INSERT INTO Balances (Entity_No, Account_No, Yr, Balance3, Balance4) VALUES (1, -1, 2024, 0, "
+              "-9000000000009.99)", {});
+  const std::string edge = snapshot();
+  fill(1, {});
+  ui->expectMsgBox("Verify Balances for account:\r\nIncome and Expense Totals(1)\r\nfor Apr");
+  EXPECT_FALSE(post());
+  EXPECT_EQ(snapshot(), edge);
+  EXPECT_EQ(count, 0);
+  EXPECT_TRUE(ui->allAnswered());
+}
+
+// A write that fails anywhere in the row leaves the ledger exactly as it was before the row; the
+// attempt after it posts the row once. Every write position of a row with a memo payee and two
+// memo lines is tried, with a plain failure and with one that ends the engine's transaction.
+TEST_P(PostRowTest, AFailureAtAnyWriteLeavesTheLedgerAsBefore) {
+  std::string memo(240, 'm');
+  memo += "  second line";
+  fill(1, {.payNo = "", .memo = memo.c_str()});
+  for (const bool ends : {false, true}) {
+    SCOPED_TRACE(ends ? "the transaction ended" : "a plain failure");
+    int position = 1;
+    for (;; ++position) {
+      SCOPED_TRACE("write " + std::to_string(position));
+      const std::string before = snapshot();
+      kvtest::UnattendedBackend unattended(0);
+      kv::Backend* scripted = &kv::backend();
+      kv::setBackend(&unattended);
+      LedgerConnection::SQLConnection()->SetFaultHook(
+          kv::FailNthWrite(position, kv::RuntimeError(kv::dberr::CommandError, "injected"), ends));
+      bool posted = false;
+      bool failed = false;
+      try {
+        posted = post();
+      } catch (const kv::RuntimeError& e) {
+        failed = true;
+        EXPECT_EQ(e.number(), PostRow::RowNotWritten) << e.description();
+      }
+      LedgerConnection::SQLConnection()->SetFaultHook(nullptr);
+      kv::setBackend(scripted);
+      EXPECT_EQ(unattended.busyQuestions.size(), 0u);
+      if (!failed) {
+        ASSERT_TRUE(posted);
+        EXPECT_NE(snapshot(), before);
+        EXPECT_EQ(rows("SELECT COUNT(*) FROM Transactions WHERE Account_No = 42"), ends ? "2\n" : "1\n");
+        break;
+      }
+      EXPECT_FALSE(posted);
+      EXPECT_EQ(snapshot(), before);
+      EXPECT_EQ(count, ends ? 1 : 0);
+      EXPECT_EQ(unbalancedMonths(), "");
+    }
+    // Memo payee (reservation and name), the transaction with its number, both memo lines, the balances.
+    EXPECT_GE(position, 6);
+  }
+  EXPECT_EQ(unbalancedMonths(), "");
+}
+
+// A row whose balances cannot be read is not written: neither its limits nor its balance rows
+// are known. The query's box is answered Ignore.
+TEST_P(PostRowTest, ARowWhoseBalancesCannotBeReadWritesNothing) {
+  fill(1, {});
+  const std::string before = snapshot();
+  int boxes = 0;
+  kvtest::BoxHook hook(*ui, kvtest::BoxHook::Answer([&](const std::string& prompt) -> std::optional<int> {
+    if (prompt.rfind("SQL ", 0) != 0) return std::nullopt;
+    ++boxes;
+    return kv::mb::Ignore;
+  }));
+  LedgerConnection::SQLConnection()->SetFaultHook(kv::FailWhere(
+      [](const std::string& sql) { return sql.rfind("SELECT Account_No, Balance0", 0) == 0; },
+      kv::RuntimeError(kv::dberr::CommandError, "injected")));
+  EXPECT_THROW(post(), kv::RuntimeError);
+  LedgerConnection::SQLConnection()->SetFaultHook(nullptr);
+  EXPECT_GE(boxes, 1);
+  EXPECT_EQ(snapshot(), before);
+  EXPECT_EQ(count, 0);
+}
+
+// A new account the row needs is made inside the row's transaction: it is there with the posted
+// row, and a failure later in the row takes it away again; the caller's memory changes only after
+// the commit.
+TEST_P(PostRowTest, ANewAccountIsMadeAndRolledBackWithItsRow) {
+  std::array<std::int32_t, 4> checks{};
+  std::array<std::int16_t, 4> dates{};
+  std::array<double, 13> amounts{};
+  int committed = 0;
+  PostRow::RowToPost row;
+  row.payeeNo = 57;
+  row.cents = 1234;
+  row.month = 3;
+  row.make.makeAccount = [&] {
+    return AccountsTable::ACTSQLInsert(77, "Brushes", 30120, 5, checks, dates, amounts, "", 0, 0) ? 77 : 0;
+  };
+  row.make.afterCommit = [&] { ++committed; };
+  const std::string accounts = "SELECT Account_No FROM Accounts WHERE Account_No = 77";
+
+  const std::string before = snapshot();
+  kvtest::UnattendedBackend unattended(0);
+  kv::Backend* scripted = &kv::backend();
+  kv::setBackend(&unattended);
+  LedgerConnection::SQLConnection()->SetFaultHook(kv::FailWhere(
+      [](const std::string& sql) { return sql.rfind("UPDATE Balances", 0) == 0; },
+      kv::RuntimeError(kv::dberr::CommandError, "injected")));
+  PostRow::Written written;
+  EXPECT_THROW(PostRow::WriteRowToLedger(row, checking(), written), kv::RuntimeError);
+  LedgerConnection::SQLConnection()->SetFaultHook(nullptr);
+  kv::setBackend(scripted);
+  EXPECT_EQ(snapshot(), before);
+  EXPECT_EQ(committed, 0);
+
+  ASSERT_EQ(PostRow::WriteRowToLedger(row, checking(), written), PostRow::Outcome::Posted);
+  EXPECT_EQ(written.accountNo, 77);
+  EXPECT_EQ(rows(accounts), "77\n");
+  EXPECT_EQ(rows("SELECT Account_No, Amount FROM Transactions WHERE Trans_No = " + std::to_string(written.transNo)),
+            "77|12.34\n");
+  EXPECT_EQ(committed, 1);
+  EXPECT_EQ(unbalancedMonths(), "");
+}
+
+// Two programs post into the same journal, account and class totals at the same moment, each
+// on a connection of its own. Each waits out the other's row locks: nobody is asked whether the
+// database is busy, no number is handed out twice, every row keeps its own memo payee and memo
+// line, and the balances take every amount once.
+TEST_P(PostRowTest, TwoProgramsPostingAtOnceKeepEveryAmount) {
+  constexpr int Rows = 25;
+  setting("LockWaitMs", "1000");
+  const Balances before = balances();
+  db.reset();
+  LedgerConnection::reset();
+  QueryRunner::reset();
+  LedgerConnection::SetCurrentEntityNo(1);
+  LedgerConnection::SetCurrentYear(2024);
+  const auto journalNo = static_cast<std::int32_t>(checking());
+  kv::Backend* scripted = &kv::backend();
+  kvtest::UnattendedBackend unattended(1.0 / 200);  // a wait passes, shortened
+  kv::setBackend(&unattended);
+  const kvtest::TwoOutputs outputs = kvtest::RunTwoPrograms(
+      ledger->folder().file("child.txt"), [](const std::string&) { LedgerConnection::EnsureConnection(); },
+      [&](const std::string& who) {
+        std::ostringstream out;
+        PostRow::RowToPost row;
+        row.payeeName = who;
+        row.accountNo = 42;
+        row.memo = who;
+        row.month = 3;
+        row.status = 2;
+        row.date = static_cast<std::int16_t>(15 + 3 * 32 + 44 * 512);
+        for (int i = 0; i < Rows; ++i) {
+          row.cents = 100 + i;
+          PostRow::Written written;
+          try {
+            out << (PostRow::WriteRowToLedger(row, journalNo, written) == PostRow::Outcome::Posted) << ' '
+                << written.transNo << '\n';
+          } catch (const kv::RuntimeError& e) {
+            out << "unexpected failure: " << e.description() << '\n';
+          }
+        }
+        for (const auto& text : unattended.busyQuestions) out << "unexpected busy question: " << text << '\n';
+        for (const auto& text : unattended.otherBoxes) out << "unexpected box: " << text << '\n';
+        return out.str();
+      });
+  kv::setBackend(scripted);
+  ASSERT_TRUE(outputs.childFinished);
+  db = ledger->connect();
+
+  std::set<long> trans;
+  for (const std::string& text : {outputs.first, outputs.second}) {
+    EXPECT_EQ(text.find("unexpected"), std::string::npos) << text;
+    std::istringstream in(text);
+    int posted = 0;
+    long t = 0;
+    while (in >> posted >> t) {
+      EXPECT_EQ(posted, 1);
+      EXPECT_TRUE(trans.insert(t).second) << "transaction " << t << " handed out twice";
+    }
+  }
+  EXPECT_EQ(trans.size(), 2u * Rows);
+  EXPECT_EQ(rows("SELECT COUNT(*) FROM Transactions t JOIN MemoPayees p ON p.Entity_No = t.Entity_No AND p.Yr = t.Yr "
+                 "AND p.Memo_Pay_No = -t.Pay_No JOIN Distributions d ON d.Entity_No = t.Entity_No AND d.Yr = t.Yr "
+                 "AND d.Trans_No = t.Trans_No WHERE t.Account_No = 42 AND d.Memos = p.Memo_Pay_Name"),
+            std::to_string(2 * Rows) + "\n");
+  const long long each = Rows * 100 + Rows * (Rows - 1) / 2;
+  const Balances changed = changes(before, balances());
+  EXPECT_EQ(changed.at(42), FromMarch(2 * each));
+  EXPECT_EQ(changed.at(journalNo), FromMarch(-2 * each));
+  EXPECT_EQ(unbalancedMonths(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, PostRowTest, kvtest::AllEngines(), kvtest::EngineName);
+
+}  // namespace
+
+TEST(CheckNumberFromId, TakesTheLastNineDigitsOfAWholeNumber) {
+  const std::pair<const char*, std::int32_t> cases[] = {
+      {"1001", 1001}, {"Chg", 0},       {"", 0},          {"0", 0},       {"-5", 0},
+      {"12.5", 12},   {"13.5", 14},     {"1234567890", 234567890},      {"99999999999", 999999999},
+      {"0.6", 1},
+  };
+  for (const auto& [id, number] : cases) EXPECT_EQ(PostRow::CheckNumberFromId(id), number) << id;
+}

@@ -1,0 +1,241 @@
+// The posting run over the register on the demo ledger, on both engines.
+#include "posting/PostRun.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+
+#include "import/UnpostedFile.h"
+#include "ledger/BoxHook.h"
+#include "platform/db/DbErrors.h"
+#include "platform/runtime/Files.h"
+#include "platform/runtime/Format.h"
+#include "posting/PostRow.h"
+#include "posting/PostingFixture.h"
+#include "register/Matching.h"
+#include "register/RowAudit.h"
+#include "register/TransactionCodes.h"
+#include "support/TempFolder.h"
+
+namespace {
+
+using namespace Register;
+using PostRun::PostTransactions;
+
+class PostRunTest : public kvtest::PostingLedger {
+ protected:
+  void SetUp() override {
+    PostingLedger::SetUp();
+    if (IsSkipped()) return;
+    statement = statements.file("stmt.ofx");
+    statements.write("stmt.ofx", "OFXHEADER:100\r\n");
+    SetTransactionFileName(statement);
+    RegisterOptions::SetRenameFile(false);
+    RegisterOptions::SetPostMonth(0);
+  }
+  // A marked row: its Post? box checked.
+  void marked(int row, const Row& r) {
+    grid.SetText(1, row, "0012345678");
+    fill(row, r);
+    CheckPostFlag(row);
+  }
+  std::string transactionsOf42() { return rows("SELECT Mth, Check_No, Amount FROM Transactions WHERE Account_No = 42"); }
+  // The run's error box for a row.
+  static std::string rowBox(int row) {
+    return std::string("Error:") + PostRow::RowNotWrittenText + " " + std::to_string(PostRow::RowNotWritten) +
+           "\r\nPosting Transactions in Row: " + std::to_string(row);
+  }
+  // The next writes of the transaction row fail, `times` of them.
+  void failBalanceWrites(int times) {
+    LedgerConnection::SQLConnection()->SetFaultHook([left = times](const std::string& sql) mutable
+                                                 -> std::optional<kv::StatementFault> {
+      if (left > 0 && sql.rfind("UPDATE Balances", 0) == 0) {
+        --left;
+        return kv::StatementFault{kv::RuntimeError(kv::dberr::CommandError, "injected")};
+      }
+      return std::nullopt;
+    });
+  }
+
+  kvtest::TempFolder statements;
+  std::string statement;
+};
+
+TEST_P(PostRunTest, SaysWhenThereIsNothingToPost) {
+  ui->expectMsgBox("No transactions exist to post.");
+  PostTransactions(1, 1);
+  fill(1, {});
+  fill(2, {});
+  ui->expectMsgBox("No transactions checked to be posted.");
+  PostTransactions(1, 2);
+  EXPECT_EQ(transactionsOf42(), "");
+  EXPECT_FALSE(kv::FileExists(statements.file("stmt.unp")));
+  EXPECT_TRUE(ui->allAnswered());
+}
+
+// Marked valid rows are posted, hidden and shown as "Posted"; an invalid marked row and an
+// unmarked row stay and go to the unposted file; the statement gets its new name.
+TEST_P(PostRunTest, PostsTheMarkedValidRowsAndKeepsTheRest) {
+  RegisterOptions::SetRenameFile(true);
+  marked(1, {});
+  marked(2, {.acctNo = ""});
+  fill(3, {.id = "1003"});
+  grid.SetText(1, 3, "0012345678");
+  PostTransactions(1, 3);
+
+  EXPECT_EQ(transactionsOf42(), "3|1001|12.34\n");
+  EXPECT_EQ(unbalancedMonths(), "");
+  EXPECT_TRUE(grid.RowHidden(1));
+  EXPECT_EQ(grid.GetText(col::Post, 1), "Posted");
+  EXPECT_FALSE(grid.RowHidden(2));
+  EXPECT_TRUE(IsRowToBePosted(2));
+  EXPECT_EQ(statusText(), "Saved Unposted Transactions to file:" + statements.file("stmt.unp") + " with 2 Transactions.");
+  EXPECT_EQ(CodeTallies(1).count[TransactionCodes::TrnTypeIndex("CHECK")], 1);
+  EXPECT_DOUBLE_EQ(CodeTallies(1).total[TransactionCodes::TrnTypeIndex("CHECK")], -12.34);
+  EXPECT_EQ(kv::Format(GetPostedDate(), "mm/dd/yyyy"), "03/15/2024");
+
+  EXPECT_EQ(GetTransactionFileName(), statements.file("stmt.of9"));
+  EXPECT_TRUE(kv::FileExists(statements.file("stmt.of9")));
+  EXPECT_FALSE(kv::FileExists(statement));
+  EXPECT_EQ(statements.read("stmt.unp"), UnpostedFile::UnpostedLine(2) + "\r\n" + UnpostedFile::UnpostedLine(3) + "\r\n");
+  EXPECT_TRUE(ui->allAnswered());
+
+  // A second run finds nothing marked that it can post: the invalid row stays as it was.
+  PostTransactions(1, 3);
+  EXPECT_EQ(transactionsOf42(), "3|1001|12.34\n");
+  EXPECT_TRUE(IsRowToBePosted(2));
+}
+
+// By date: each row goes into the pass of its date's month, whatever its year.
+TEST_P(PostRunTest, ByDateEachRowGoesIntoItsMonth) {
+  RegisterOptions::SetPostMonth(2);
+  marked(1, {.date = "04/02/2024", .id = "11"});
+  marked(2, {.id = "12"});
+  marked(3, {.date = "03/20/2023", .id = "13"});
+  PostTransactions(1, 3);
+  EXPECT_EQ(transactionsOf42(), "3|12|12.34\n3|13|12.34\n4|11|12.34\n");
+  EXPECT_EQ(unbalancedMonths(), "");
+  EXPECT_TRUE(grid.RowHidden(1) && grid.RowHidden(2) && grid.RowHidden(3));
+}
+
+// A failed row write is rolled back: Retry writes it once, Ignore leaves it marked, Abort ends the
+// run before the rows after it and before the unposted file.
+TEST_P(PostRunTest, AFailedRowIsRetriedIgnoredOrAbortedWithoutHalfARow) {
+  marked(1, {.id = "21"});
+  marked(2, {.id = "22"});
+  marked(3, {.id = "23"});
+  // The database layer's own error boxes ("SQL ...") are answered Abort; the run's go to the script.
+  int databaseBoxes = 0;
+  kvtest::BoxHook boxes(*ui, kvtest::BoxHook::Answer([&](const std::string& prompt) -> std::optional<int> {
+    if (prompt.rfind("SQL ", 0) != 0) return std::nullopt;
+    ++databaseBoxes;
+    return kv::mb::Abort;
+  }));
+
+  failBalanceWrites(1);
+  ui->expectMsgBox(rowBox(1), kv::mb::Retry, kv::mb::AbortRetryIgnore);
+  PostTransactions(1, 1);
+  EXPECT_EQ(transactionsOf42(), "3|21|12.34\n");
+
+  failBalanceWrites(1);
+  ui->expectMsgBox(rowBox(2), kv::mb::Ignore, kv::mb::AbortRetryIgnore);
+  PostTransactions(2, 2);
+  EXPECT_EQ(transactionsOf42(), "3|21|12.34\n");
+  EXPECT_TRUE(IsRowToBePosted(2));
+  EXPECT_FALSE(grid.RowHidden(2));
+
+  kv::DeleteFile(statements.file("stmt.unp"));
+  failBalanceWrites(1);
+  ui->expectMsgBox(rowBox(2), kv::mb::Abort, kv::mb::AbortRetryIgnore);
+  PostTransactions(2, 3);
+  LedgerConnection::SQLConnection()->SetFaultHook(nullptr);
+  EXPECT_EQ(transactionsOf42(), "3|21|12.34\n");
+  EXPECT_FALSE(grid.RowHidden(3));
+  EXPECT_FALSE(kv::FileExists(statements.file("stmt.unp")));
+  EXPECT_EQ(databaseBoxes, 3);
+  EXPECT_EQ(unbalancedMonths(), "");
+  EXPECT_TRUE(ui->allAnswered());
+}
+
+// The unposted file of stmt.ofx is stmt.unp unless that file holds another statement's rows.
+TEST_P(PostRunTest, TheUnpostedFileNeverReplacesAnotherStatements) {
+  fill(1, {});
+  grid.SetText(1, 1, "0012345678");
+  EXPECT_EQ(PostRun::UnpostedFileName(), statements.file("stmt.unp"));
+  statements.write("stmt.unp", UnpostedFile::UnpostedLine(1) + "\r\n");
+  EXPECT_EQ(PostRun::UnpostedFileName(), statements.file("stmt.unp"));
+  statements.write("stmt.unp", "\"99999\",\"DEBIT\",\"01/05/2024\"\r\n");
+  EXPECT_EQ(PostRun::UnpostedFileName(), statements.file("stmt.ofx.unp"));
+}
+
+// An older file of the new name is replaced only when the user says so; the statement's path
+// changes only when the renaming was done. An empty file of that name makes the renaming fail.
+TEST_P(PostRunTest, RenamingNeverDeletesAnOlderFileSilently) {
+  const std::string renamed = statements.file("stmt.of9");
+  statements.write("stmt.of9", "older");
+  const std::string question = "The file " + renamed + " already exists.\r\nReplace it with the posted statement?";
+  ui->expectMsgBox(question, kv::mb::No, kv::mb::YesNo + kv::mb::Question + kv::mb::DefaultButton2);
+  PostRun::RenameStatementFile();
+  EXPECT_EQ(GetTransactionFileName(), statement);
+  EXPECT_EQ(statements.read("stmt.of9"), "older");
+
+  ui->expectMsgBox(question, kv::mb::Yes);
+  PostRun::RenameStatementFile();
+  EXPECT_EQ(GetTransactionFileName(), renamed);
+  EXPECT_EQ(statements.read("stmt.of9"), "OFXHEADER:100\r\n");
+
+  statements.write("stmt.ofx", "again");
+  statements.write("stmt.of9", "");
+  SetTransactionFileName(statement);
+  ui->expectMsgBox("Error:" + kv::ErrorDescription(58) + " 58\r\nwhile renaming Broker transaction file  from\r\n" +
+                       statement + " to\r\n" + renamed,
+                   kv::mb::Ignore, kv::mb::AbortRetryIgnore);
+  PostRun::RenameStatementFile();
+  EXPECT_EQ(GetTransactionFileName(), statement);
+  EXPECT_EQ(statements.read("stmt.ofx"), "again");
+  EXPECT_TRUE(ui->allAnswered());
+}
+
+// A matched row whose status differs from its ledger row's carries its status into every ledger
+// transaction of its match number; a matched row of equal status is not marked and writes nothing;
+// a ledger transaction deleted meanwhile is not written again.
+TEST_P(PostRunTest, MatchedRowsCarryTheirStatusIntoTheirLedgerTransactions) {
+  const char* insert = "INSERT INTO Transactions (Entity_No, Trans_No, Yr, Mth, Journal_No, Pay_No, Status, Amount, "
+                       "Account_No, Trans_Date) VALUES (1, ?, 2024, 3, ?, 57, 1, 12.34, 42, '2024-03-15')";
+  for (long trans : {901L, 902L, 903L}) db->execute(insert, {trans, journal()});
+  viewMatched.Checked = true;
+  ledgerGrid.MaxRows = 4;
+  for (int l = 1; l <= 4; ++l) {
+    ledgerGrid.SetText(col::Source, l, std::to_string(l == 4 ? 999 : 900 + l));
+    ledgerGrid.SetText(col::Status, l, "V");
+  }
+  for (int r = 1; r <= 3; ++r) {
+    grid.SetText(1, r, "0012345678");
+    fill(r, {.status = r == 2 ? "V" : "C"});
+  }
+  MarkRowsMatched(1, 1, true);  // ledger rows 1 and 2 share row 1's match
+  MarkRowsMatched(1, 2, false);
+  CompareMatchedStatus(1, 1);
+  MarkRowsMatched(2, 3, true);  // equal status: nothing to carry
+  CompareMatchedStatus(2, 3);
+  MarkRowsMatched(3, 4, true);  // its transaction is gone
+  CompareMatchedStatus(3, 4);
+  ASSERT_TRUE(IsRowToBePosted(1));
+  ASSERT_FALSE(IsRowToBePosted(2));
+
+  ui->expectMsgBox("Error:" + kv::ErrorDescription(3021) + " 3021\r\nPosting Transactions in Row: 3", kv::mb::Ignore,
+                   kv::mb::AbortRetryIgnore);
+  PostTransactions(1, 3);
+  EXPECT_EQ(rows("SELECT Trans_No, Status FROM Transactions WHERE Trans_No > 900"), "901|2\n902|2\n903|1\n");
+  EXPECT_TRUE(grid.RowHidden(1));
+  EXPECT_EQ(ledgerGrid.GetText(col::Status, 1), "C");
+  EXPECT_EQ(ledgerGrid.GetText(col::Status, 2), "C");
+  EXPECT_FALSE(grid.RowHidden(2));
+  EXPECT_FALSE(grid.RowHidden(3));
+  EXPECT_TRUE(ui->allAnswered());
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, PostRunTest, kvtest::AllEngines(), kvtest::EngineName);
+
+}  // namespace

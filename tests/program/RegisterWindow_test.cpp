@@ -1,0 +1,391 @@
+// The register window: its layout, its start on a statement, the post question and its close.
+#include "program/RegisterWindow.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <ostream>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "base/Session.h"
+#include "platform/runtime/Ini.h"
+#include "posting/PostRun.h"
+#include "program/ProgramStart.h"
+#include "register/Matching.h"
+#include "register/RegisterDisplay.h"
+#include "register/RegisterWindowFixture.h"
+#include "register/RowAudit.h"
+#include "testui/TestBackend.h"
+
+namespace {
+
+namespace mb = kv::mb;
+using Register::col::Name;
+
+std::string iniText(const char* section, const char* key, const std::string& file) {
+  std::string buffer(256, ' ');
+  const long n = kv::GetPrivateProfileString(section, key, "", buffer, 256, file);
+  return buffer.substr(0, static_cast<std::size_t>(n));
+}
+
+// ---- layout ----
+
+struct LayoutCase {
+  const char* name;
+  bool toolbar, panel, statusBar;
+  std::int16_t split;
+  int innerHeight;
+  // expected, twips
+  int frameTop, gridHeight, splitterTop, ledgerTop, ledgerHeight;
+};
+std::ostream& operator<<(std::ostream& os, const LayoutCase& c) { return os << c.name; }
+
+class Layout : public ::testing::TestWithParam<LayoutCase> {};
+
+TEST_P(Layout, SplitsTheAreaBetweenTheGrids) {
+  const LayoutCase& c = GetParam();
+  kv::test::TestBackend ui;
+  RegisterWindow w;
+  w.mnuShowToolBar.Checked = c.toolbar;
+  w.tbrToolBar.Move(0, 0, 11970, 630);
+  w.fraBrokerStmt.Visible = c.panel;
+  w.sbrStatusBar.Visible = c.statusBar;
+  w.SplitPercent = c.split;
+  w.setClientSize(11850, c.innerHeight);
+  w.ArrangeRegisterWindow();
+  EXPECT_EQ(w.fraGrd.Top(), c.frameTop);
+  EXPECT_EQ(w.grdKVTrn.Top(), 240);
+  EXPECT_EQ(w.grdKVTrn.Height(), c.gridHeight);
+  EXPECT_EQ(w.picSplit.Top(), c.splitterTop);
+  EXPECT_EQ(w.picSplit.Width(), 11850 - 75);
+  EXPECT_EQ(w.fraHVTrn.Top(), c.ledgerTop);
+  EXPECT_EQ(w.fraHVTrn.Height(), c.ledgerHeight);
+  EXPECT_EQ(w.grdKVTrn.Width(), 11850);
+  EXPECT_TRUE(w.fraGrd.Visible());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, Layout,
+    ::testing::Values(
+        // 50 x Int(6000 - 75 - 37.5) / 100 = 2944; the grid below its frame's caption band.
+        LayoutCase{"HalfOfSixThousand", false, false, false, 50, 6000, 0, 2704, 2944, 3019, 2981},
+        // The splitter stays ten pixels above the bottom; the ledger frame still follows the grid.
+        LayoutCase{"SplitterKeptAboveTheBottom", false, false, false, 100, 6000, 0, 5648, 5850, 5963, 37},
+        // Toolbar 630 and panel 1260 above, status bar 315 below: area 5295, grid 86 x 5182 / 100.
+        LayoutCase{"ToolbarPanelAndStatusBar", true, true, true, 86, 7500, 1890, 4216, 4456, 6421, 764}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(LayoutOnResize, AMinimisedWindowIsNotLaidOut) {
+  kv::test::TestBackend ui;
+  RegisterWindow w;
+  w.setClientSize(11850, 6000);
+  w.ArrangeRegisterWindow();
+  const int height = w.grdKVTrn.Height();
+  w.WindowState = 1;
+  w.setClientSize(11850, 3000);
+  w.Form_Resize();
+  EXPECT_EQ(w.grdKVTrn.Height(), height);
+  w.WindowState = 0;
+  w.Form_Resize();
+  EXPECT_LT(w.grdKVTrn.Height(), height);
+}
+
+// ---- on the demo ledger ----
+
+using RegisterWindowTest = kvtest::RegisterWindowTest;
+
+TEST_P(RegisterWindowTest, StartsOnTheStatementMatchedAgainstTheLedger) {
+  start();
+  RegisterWindow& w = window();
+  ASSERT_TRUE(w.Visible());
+  EXPECT_EQ(loads, 1);
+  EXPECT_FALSE(postEnabledDuringLoad);
+  EXPECT_TRUE(w.mnuFilePost.Enabled());
+  EXPECT_TRUE(w.tbrToolBar.Buttons.find("Post")->Enabled());
+
+  // The load names the account (masked) and the statement in the caption.
+  EXPECT_EQ(w.Caption(), "Korvane Transactions - XXXXXX5678 - " + statementFile);
+  EXPECT_EQ(w.fraGrd.Caption(), "New &Korvane Transactions");
+  EXPECT_EQ(w.mnuFileOpen.Caption(), "&Open Korvane File...");
+  EXPECT_EQ(w.mnuKVTranOptions.Caption(), "Korvane Transaction &Options...");
+  EXPECT_EQ(w.mnuHelpAbout.Caption(), "&About Korvane...");
+  EXPECT_EQ(w.mnuViewBrokerTranFile.Caption(), "Bank &Transaction File");
+  EXPECT_EQ(w.mnuViewInvestmentData.Caption(), "Bank D&ata");
+  EXPECT_EQ(w.mnuViewBrokerStmt.Caption(), "&Bank Statement");
+  EXPECT_EQ(w.fraBrokerStmt.Caption(), "Bank Statement");
+  EXPECT_EQ(w.chkRememberPay.Caption(), "&Remember Payee by Name");
+  EXPECT_FALSE(w.mnuSubtotalbySymbol.Visible());
+  EXPECT_FALSE(w.mnuPositions.Visible());
+  EXPECT_FALSE(w.grdKVTrn.DisplayRowHeaders());
+  EXPECT_EQ(w.picSplit.Height(), 75);
+  EXPECT_EQ(w.MousePointer(), 0);
+  EXPECT_EQ(w.mnuMmm(3).Caption(), "&March");
+  EXPECT_EQ(w.mnuMmm(5).Caption(), "Ma&y");
+  for (int m = 1; m <= 12; ++m) EXPECT_EQ(w.mnuMmm(m).Checked(), m == 3) << m;
+
+  // Both grids filled: the statement's 14 lines beside the journal account's 33 ledger rows.
+  ASSERT_EQ(w.grdKVTrn.DataRowCnt(), 14);
+  EXPECT_TRUE(w.grdHVTrn.Visible());
+  EXPECT_EQ(w.grdHVTrn.DataRowCnt(), 33);
+  int matched = 0;
+  for (int r = 1; r <= 14; ++r) matched += Register::IsRowMatched(r);
+  EXPECT_EQ(matched, 10);
+  // Sorted by date: the first row is the rent check of March 4th, shown in the panel.
+  EXPECT_EQ(w.grdKVTrn.ActiveRow(), 1);
+  EXPECT_EQ(w.grdKVTrn.ActiveCol(), 18);
+  EXPECT_EQ(w.grdKVTrn.GetText(Name, 1), "CHECK 1003");
+  EXPECT_EQ(w.lblBrokerStmt(7).Caption(), "Check#: 1003");
+  EXPECT_EQ(w.lblBrokerStmt(6).Caption(), "Amount: -1,450.00");
+  EXPECT_EQ(Register::HighlightedRegisterRow(), 1);
+}
+
+TEST_P(RegisterWindowTest, ClosingTheFileSelectionWithoutAFileEndsTheProgram) {
+  ui->onModal("frmKVPrices", [](kv::Form& f) { kv::test::closeWindow(f); });
+  EXPECT_THROW(ProgramStart::Main(std::to_string(journal()) + " 3 1 2024", "korvane"), kv::ProgramEnded);
+  // The shutdown ran: the window's position is saved.
+  EXPECT_EQ(iniText("Korvane", "Width", windows.file("HVWIN.INI")), std::to_string(window().Width()));
+}
+
+// A second File > Open closed without a file goes back to the unposted rows as the user left
+// them: no new display pass or matching runs over them.
+TEST_P(RegisterWindowTest, ASecondOpenClosedWithoutAFileKeepsTheRowsAsTheyWere) {
+  start();
+  RegisterWindow& w = window();
+  const int rows = w.grdKVTrn.DataRowCnt();
+  ASSERT_GT(rows, 0);
+  int shown = 1;
+  while (w.grdKVTrn.RowHidden(shown)) ++shown;
+  w.grdKVTrn.SetText(Register::col::Memo, shown, "edited by the user");
+  int unposted = 0;
+  for (int row = 1; row <= rows; ++row) unposted += w.grdKVTrn.RowHidden(row) ? 0 : 1;
+  ui->onModal("frmKVPrices", [](kv::Form& f) { kv::test::closeWindow(f); });
+  ui->expectMsgBox("No Bank transaction file selected.\r\n\r\n" + std::to_string(unposted) +
+                       " unposted transactions are in the register.\r\nSave them to the unposted transaction "
+                       "file:\r\n" +
+                       statementFile.substr(0, statementFile.size() - 4) + ".unp\r\nbefore ending Korvane?\r\n\r\n"
+                                                                           "Cancel returns to the transactions.",
+                   mb::Cancel);
+  w.mnuFileOpen.userClick();
+  EXPECT_TRUE(w.Loaded());
+  EXPECT_EQ(w.grdKVTrn.DataRowCnt(), rows);
+  EXPECT_EQ(w.grdKVTrn.GetText(Register::col::Memo, shown), "edited by the user");
+  EXPECT_EQ(Register::GetTransactionFileName(), statementFile);
+}
+
+TEST_P(RegisterWindowTest, PostAsksForTheShownRowsToPostOfTheRangeAndMonth) {
+  start();
+  RegisterWindow& w = window();
+  // The ten matched rows carry their cleared status to the ledger; of the four new ones, the fuel
+  // and the bank's fee have their remembered payees and are marked, the check and the interest not.
+  ui->expectMsgBox("Post 12 Transactions for Mar?", mb::No, mb::YesNoCancel + mb::Question, "Korvane");
+  w.mnuFilePost.userClick();
+
+  // The user marks the other new rows too; a block of rows 1 to 12 names its rows to post.
+  for (int r = 1; r <= 14; ++r)
+    if (!Register::IsRowMatched(r)) Register::CheckPostFlag(r);
+  w.grdKVTrn.userSelectBlock(17, 1, 18, 12);
+  ui->expectMsgBox("Post 12 Selected Transactions for Mar?", mb::Cancel);
+  w.mnuFilePost.userClick();
+
+  // Hidden rows of the block are not counted: with matched rows hidden, the four new rows remain.
+  Register::ShowMatchedRows(false);
+  w.grdKVTrn.userSelectBlock(17, 1, 18, 14);
+  ui->expectMsgBox("Post 4 Selected Transactions for Mar?", mb::No);
+  w.mnuFilePost.userClick();
+
+  RegisterOptions::SetPostMonth(2);
+  w.grdKVTrn.userClearSelection();
+  ui->expectMsgBox("Post 4 Transactions for month based on date of each transaction?", mb::No);
+  w.mnuFilePost.userClick();
+
+  // Yes hands the range to posting: the two rows with a payee are posted, the two without are
+  // refused and keep their marks. The active row (the first, matched) is hidden, as posting hides
+  // what it posted: the window offers to exit, and No leaves it open with the combo boxes hidden
+  // and the panel empty.
+  ui->expectMsgBox("Post 4 Transactions for month based on date of each transaction?", mb::Yes);
+  ui->expectMsgBox("All transactions posted.\r\n\r\nExit Korvane?", mb::No);
+  w.tbrToolBar.userButtonClick(*w.tbrToolBar.Buttons.find("Post"));
+  EXPECT_TRUE(w.Loaded());
+  EXPECT_FALSE(w.cboPayee.Visible());
+  EXPECT_EQ(w.lblBrokerStmt(7).Caption(), "");
+  EXPECT_EQ(w.CountRowsToPost(1, 14), 2);
+
+  // On a shown row no question follows the posting; the refused rows are still marked.
+  int shown = 1;
+  while (w.grdKVTrn.RowHidden(shown)) ++shown;
+  w.grdKVTrn.SetActiveCell(18, shown);
+  ui->expectMsgBox("Post 2 Transactions for month based on date of each transaction?", mb::Yes);
+  w.mnuFilePost.userClick();
+}
+
+// The demo as a returning user sees it: the remembered payees mark the fuel and the bank's fee;
+// Post writes those two into the ledger, and the ledger grid shows them with their transaction
+// numbers. View > Matched Transactions hides and shows them with the other matched ledger rows.
+TEST_P(RegisterWindowTest, PostWritesTheMarkedDemoRowsAndTheLedgerGridShowsThem) {
+  start();
+  RegisterWindow& w = window();
+  std::map<std::string, int> rowOf;
+  for (int r = 1; r <= w.grdKVTrn.DataRowCnt(); ++r) rowOf[w.grdKVTrn.GetText(Name, r)] = r;
+  struct NewLine {
+    const char* name;
+    const char* payee;
+    const char* account;
+  };
+  const NewLine lines[] = {{"GAS-N-GO #1234", "Gas-N-Go", "Fuel"},
+                           {"MONTHLY SERVICE FEE", "Main Street Bank", "Bank Fees"},
+                           {"CHECK 1004", "", ""},
+                           {"INTEREST PAID", "", ""}};
+  for (const NewLine& l : lines) {
+    SCOPED_TRACE(l.name);
+    ASSERT_EQ(rowOf.count(l.name), 1u);
+    const int r = rowOf[l.name];
+    EXPECT_EQ(w.grdKVTrn.GetText(Register::col::Payee, r), l.payee);
+    EXPECT_EQ(w.grdKVTrn.GetText(Register::col::AccountName, r), l.account);
+    EXPECT_EQ(Register::IsRowToBePosted(r), *l.payee != 0);
+  }
+
+  auto db = ledger->connect();
+  auto number = [&](const std::string& select) {
+    const auto result = db->execute(select, {});
+    return result.rows.empty() || result.rows[0][0].isNull() ? 0.0 : std::stod(result.rows[0][0].toText());
+  };
+  const long lastTrans = static_cast<long>(number("SELECT MAX(Trans_No) FROM Transactions"));
+  const std::string checkingMarch =
+      "SELECT Balance3 FROM Balances WHERE Account_No = " + std::to_string(journal()) + " AND Yr = 2024";
+  const double checkingBefore = number(checkingMarch);
+
+  ui->expectMsgBox("Post 12 Transactions for Mar?", mb::Yes);
+  ui->expectMsgBox("All transactions posted.\r\n\r\nExit Korvane?", mb::No);
+  w.mnuFilePost.userClick();
+
+  // Two new ledger transactions of March, with the remembered payees and their accounts.
+  std::vector<std::string> written;
+  for (const auto& row : db->execute("SELECT t.Trans_No, t.Mth, p.Pay_Name, a.Account_Name, t.Amount FROM Transactions t "
+                                     "JOIN Payee p ON p.Entity_No = t.Entity_No AND p.Pay_No = t.Pay_No "
+                                     "JOIN Accounts a ON a.Entity_No = t.Entity_No AND a.Account_No = t.Account_No "
+                                     "WHERE t.Trans_No > " + std::to_string(lastTrans) + " ORDER BY t.Trans_No",
+                                     {})
+                             .rows) {
+    char amount[32];
+    std::snprintf(amount, sizeof amount, "%.2f", std::stod(row[4].toText()));
+    written.push_back(row[0].toText() + " " + row[1].toText() + " " + row[2].toText() + " " + row[3].toText() + " " +
+                      amount);
+  }
+  const std::string first = std::to_string(lastTrans + 1), second = std::to_string(lastTrans + 2);
+  EXPECT_EQ(written, (std::vector<std::string>{first + " 3 Gas-N-Go Fuel 45.67", second + " 3 Main Street Bank Bank Fees 5.00"}));
+  EXPECT_NEAR(number(checkingMarch), checkingBefore - 50.67, 0.001);
+
+  // The register hides what it posted; the unmarked rows stay shown.
+  for (const NewLine& l : lines) {
+    const int r = rowOf[l.name];
+    EXPECT_EQ(w.grdKVTrn.RowHidden(r), *l.payee != 0) << l.name;
+    if (*l.payee) {
+      EXPECT_EQ(w.grdKVTrn.GetText(Register::col::Post, r), "Posted") << l.name;
+    }
+  }
+  // The ledger grid holds the two new transactions below the month's 33, shown.
+  ASSERT_EQ(w.grdHVTrn.DataRowCnt(), 35);
+  const std::vector<std::tuple<int, std::string, std::string, std::string>> copies = {
+      {34, first, "Gas-N-Go", "45.67"}, {35, second, "Main Street Bank", "5.00"}};
+  for (const auto& [r, trans, payee, charge] : copies) {
+    EXPECT_EQ(std::to_string(Register::GetLedgerRowTransNo(r)), trans);
+    EXPECT_EQ(w.grdHVTrn.GetText(Register::col::Payee, r), payee);
+    EXPECT_EQ(w.grdHVTrn.GetText(Register::col::Charge, r), charge);
+    EXPECT_FALSE(w.grdHVTrn.RowHidden(r)) << r;
+  }
+
+  // View > Matched Transactions is on the menu, checked: unchecking hides the matched ledger rows
+  // and the posted copies; checking shows them again.
+  ASSERT_TRUE(w.mnuView.Visible());
+  ASSERT_TRUE(w.mnuViewMatched.Visible());
+  EXPECT_TRUE(w.mnuViewMatched.Checked());
+  auto shownLedgerRows = [&] {
+    int shown = 0;
+    for (int r = 1; r <= w.grdHVTrn.DataRowCnt(); ++r) shown += w.grdHVTrn.RowHidden(r) ? 0 : 1;
+    return shown;
+  };
+  EXPECT_EQ(shownLedgerRows(), 35);
+  w.mnuViewMatched.userClick();
+  EXPECT_FALSE(w.mnuViewMatched.Checked());
+  EXPECT_TRUE(w.grdHVTrn.RowHidden(34));
+  EXPECT_TRUE(w.grdHVTrn.RowHidden(35));
+  EXPECT_EQ(shownLedgerRows(), 35 - 2 - 11);  // the ten statement lines matched eleven ledger rows
+  w.mnuViewMatched.userClick();
+  EXPECT_TRUE(w.mnuViewMatched.Checked());
+  EXPECT_EQ(shownLedgerRows(), 35);
+  EXPECT_TRUE(ui->allAnswered());
+}
+
+TEST_P(RegisterWindowTest, AnEmptyRegisterHasNothingToPostAndOffersToExit) {
+  // A statement without the account: the load says so and leaves the register empty.
+  statements.write(statementFile.substr(statementFile.rfind('/') + 1), "OFXHEADER:100\r\n<OFX>\r\n</OFX>\r\n");
+  ui->expectMsgBox(StatementLoader::EmptyLoadMessage(
+      {.OfxInstitutionSeen = true, .AccountFoundFlag = false, .OfxHeaderAccepted = true}, "0012345678", statementFile));
+  start();
+  RegisterWindow& w = window();
+  EXPECT_EQ(w.grdKVTrn.DataRowCnt(), 0);
+  EXPECT_EQ(w.CountRowsToPost(1, w.grdKVTrn.DataRowCnt()), 0);
+  ui->expectMsgBox("No transactions to post.\r\n\r\nExit Korvane?", mb::No);
+  w.mnuFilePost.userClick();
+  EXPECT_TRUE(w.Loaded());
+  ui->expectMsgBox("No transactions to post.\r\n\r\nExit Korvane?", mb::Yes);
+  EXPECT_THROW(w.mnuFilePost.userClick(), kv::ProgramEnded);
+}
+
+TEST_P(RegisterWindowTest, ClosingSavesThePositionAndRememberPayeeUnloadsTheRestAndEnds) {
+  start();
+  RegisterWindow& w = window();
+  kv::Form other("frmOther");
+  other.Load();
+  w.chkRememberPay.Value = 0;
+  int key = 'C';
+  EXPECT_THROW(w.sendKeyUp(&w.grdKVTrn, key, kv::shiftmask::Alt), kv::ProgramEnded);
+  EXPECT_EQ(key, 0);
+  EXPECT_FALSE(other.Loaded());
+  const std::string hvwin = windows.file("HVWIN.INI");
+  EXPECT_EQ(iniText("Korvane", "Width", hvwin), std::to_string(w.Width()));
+  EXPECT_EQ(iniText("0012345678", "RememberPayee", Session::TransactionOptionsFilePath()), "0");
+}
+
+TEST_P(RegisterWindowTest, AMinimisedWindowKeepsItsSavedPosition) {
+  start();
+  RegisterWindow& w = window();
+  w.WindowState = 1;
+  EXPECT_THROW(w.mnuFileClose.userClick(), kv::ProgramEnded);
+  EXPECT_EQ(iniText("Korvane", "Width", windows.file("HVWIN.INI")), "");
+}
+
+TEST_P(RegisterWindowTest, AltKeysOfTheMonthsAreTakenAndOtherKeysPassOn) {
+  start();
+  RegisterWindow& w = window();
+  for (int letter : {'N', 'P'}) {
+    int key = letter;
+    w.sendKeyUp(&w.grdKVTrn, key, kv::shiftmask::Alt);
+    EXPECT_EQ(key, 0) << char(letter);
+  }
+  int plain = 'C';
+  w.sendKeyUp(&w.grdKVTrn, plain, 0);
+  EXPECT_EQ(plain, 'C');
+  EXPECT_TRUE(w.Loaded());
+}
+
+TEST_P(RegisterWindowTest, F1OnTheGridAsksForTheWindowsHelp) {
+  start();
+  RegisterWindow& w = window();
+  // A help folder with its index only: the window's caption names no page of it.
+  std::filesystem::create_directories(ledger->folder().file("help"));
+  ledger->folder().write("help/index.htm", "<html></html>");
+  int key = kv::key::F1;
+  w.sendKeyDown(&w.grdKVTrn, key, 0);
+  EXPECT_EQ(key, 0);
+  ASSERT_EQ(ui->shell().opened.size(), 1u);
+  EXPECT_EQ(ui->shell().opened[0], ledger->folder().file("help/index.htm"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, RegisterWindowTest, kvtest::AllEngines(), kvtest::EngineName);
+
+}  // namespace

@@ -1,0 +1,156 @@
+// The start-up's user check, from the host's side to the program's: the administrator makes a
+// user in the Manage User Profiles window, and the program started with that user's name and
+// Base64 password on its command line logs the user on, or refuses to start.
+#include <gtest/gtest.h>
+
+#include "base/Base64.h"
+#include "platform/forms/CommonControls.h"
+#include "platform/forms/Form.h"
+#include "platform/forms/Menu.h"
+#include "platform/grids/FlexGrid.h"
+#include "platform/runtime/Folders.h"
+#include "platform/runtime/ProgramEnd.h"
+#include "program/StartUpSession.h"
+#include "support/TempFolder.h"
+#include "support/UserProfiles.h"
+#include "testui/Drivers.h"
+#include "testui/TestBackend.h"
+#include "users/AdminPasswordDialog.h"
+#include "users/EditUserWindow.h"
+#include "users/ManageUsersWindow.h"
+#include "users/PasswordHash.h"
+#include "users/UserProfiles.h"
+
+namespace {
+
+using kv::test::click;
+using kv::test::type;
+
+// The register window's commands that follow the user's rights.
+class RegisterStandIn : public kv::Form {
+ public:
+  RegisterStandIn() : kv::Form("frmKVTrn") {
+    for (kv::Menu* m : {&showToolBar, &customize, &reset, &reminder, &update, &mail, &about}) m->Caption = "x";
+  }
+  kv::Menu menuTools{*this, "mnuTools"};
+  kv::Menu showToolBar{*this, "mnuShowToolBar", -1, &menuTools};
+  kv::Menu customize{*this, "mnuToolBarCustomize", -1, &menuTools};
+  kv::Menu reset{*this, "mnuToolBarReset", -1, &menuTools};
+  kv::Menu reminder{*this, "mnuSoftwareUpdateReminder", -1, &menuTools};
+  kv::Menu update{*this, "mnuHelpUpdateSoftware", -1, &menuTools};
+  kv::Menu mail{*this, "mnuHelpSendEmail", -1, &menuTools};
+  kv::Menu about{*this, "mnuHelpAbout", -1, &menuTools};
+  kv::Toolbar toolbar{*this, "tbrToolbar"};
+  StartUpSession::RegisterCommands commands() {
+    return {&showToolBar, &customize, &reset, &reminder, &update, &mail, &about, &toolbar};
+  }
+};
+
+class StartUpUser : public testing::Test {
+ protected:
+  StartUpUser() {
+    kv::SetWindowsFolder(dir.path());
+    kv::SetAppPath(dir.path());
+    kv::SetProgramEndHandler([] { throw kv::ProgramEnded(); });
+    kvtest::InstallFunctionList();
+    PasswordHash::SetIterations(1000);
+  }
+  ~StartUpUser() override {
+    kvtest::ResetUserProfiles();
+    kv::SetProgramEndHandler(nullptr);
+    kv::resetFolders();
+  }
+  // What the host does: an administrator password, then Manage User Profiles, where a new user
+  // "Jane Doe" is made without the About command (809) and without Software Update (801 Change).
+  void makeUserThroughTheWindows() {
+    ui.onModal("frmEnterUserPassword", [](kv::Form& f) {
+      auto& d = static_cast<AdminPasswordDialog&>(f);
+      type(d.txtPassword(1), "Boss");
+      type(d.txtPassword(2), "boss");
+      click(d.cmdPassword(1));
+    });
+    AdminPasswordDialog password;
+    password.Show(kv::vbModal);
+    password.Unload();
+    ui.onModal("frmManageUser", [this](kv::Form& f) {
+      auto& m = static_cast<ManageUsersWindow&>(f);
+      ui.onModal("frmEditUser", [](kv::Form& e) {
+        auto& w = static_cast<EditUserWindow&>(e);
+        type(w.txtEditUser(1), "Jane Doe");
+        type(w.txtEditUser(2), "s3cret");
+        type(w.txtEditUser(3), "s3cret");
+        const int column = UserProfiles::EditUserColumn();
+        w.flexPermissions.userToggleCheck(UserProfiles::FunctionRow(809), column);
+        w.flexPermissions.userToggleCheck(UserProfiles::FunctionRow(801), column + 2);
+        click(w.cmdEditUser(3));
+      });
+      click(m.cmdManageUser(1));
+      click(m.cmdManageUser(5));
+    });
+    ManageUsersWindow::instance().Show(kv::vbModal);
+    // The host's session ends; the program starts afresh.
+    UserProfiles::reset();
+  }
+  // The start-up with the command line's words: Journal# Month# Entity# Year user password.
+  void start(const std::vector<std::string>& words) {
+    StartUpSession::CheckStartUpUser(words.at(4), Base64::DecodeStr64(words.at(5)), window.commands());
+  }
+  const std::string notValid = "User name:\r\nJane Doe\r\nis not valid.\r\n\r\nTry again using a valid user name.";
+
+  kvtest::TempFolder dir;
+  kv::test::TestBackend ui;
+  RegisterStandIn window;
+};
+
+TEST_F(StartUpUser, AUserMadeInManageUsersLogsOnAndIsRefusedWhatWasCleared) {
+  makeUserThroughTheWindows();
+  start({"12", "3", "1", "2024", "jane doe", Base64::EncodeStr64("S3CRET")});
+  EXPECT_EQ(UserProfiles::CurrentUserName(), "jane doe");
+  EXPECT_EQ(UserProfiles::CurrentUserViewCol(), 8);
+  EXPECT_FALSE(window.about.Enabled());
+  EXPECT_FALSE(window.update.Enabled());
+  EXPECT_TRUE(window.showToolBar.Enabled());
+  EXPECT_TRUE(window.mail.Enabled());
+  EXPECT_TRUE(window.toolbar.AllowCustomize());
+  EXPECT_TRUE(UserProfiles::PermissionDenied(UserProfiles::CurrentUserViewCol(), 809));
+  EXPECT_FALSE(UserProfiles::PermissionDenied(UserProfiles::CurrentUserAddCol(), 220));
+}
+
+TEST_F(StartUpUser, AWrongPasswordOrADisabledUserEndsTheProgram) {
+  makeUserThroughTheWindows();
+  ui.expectMsgBox(notValid);
+  EXPECT_THROW(start({"12", "3", "1", "2024", "Jane Doe", Base64::EncodeStr64("secret")}), kv::ProgramEnded);
+  ui.expectMsgBox("User name:\r\nJane Doe\r\nis not valid.\r\n\r\nTry again using a valid user name.");
+  EXPECT_THROW(start({"12", "3", "1", "2024", "Jane Doe", ""}), kv::ProgramEnded);
+  UserProfiles::SetUserDisabledAtColumn(UserProfiles::PermissionGrid(), 8, 1);
+  ui.expectMsgBox(notValid);
+  EXPECT_THROW(start({"12", "3", "1", "2024", "Jane Doe", Base64::EncodeStr64("s3cret")}), kv::ProgramEnded);
+  EXPECT_EQ(UserProfiles::CurrentUserViewCol(), 0);
+}
+
+TEST_F(StartUpUser, AUserWithoutTheRunRightIsRefused) {
+  kvtest::MakeUserProfiles({{.name = "CLERK", .password = "pw", .cleared = {{207, kvtest::RightAdd}}}});
+  UserProfiles::reset();
+  ui.expectMsgBox("User does not have permission to run Korvane\r\n\r\n"
+                  "Request user profile for this user to be changed by Administrator.");
+  EXPECT_THROW(start({"12", "3", "1", "2024", "clerk", Base64::EncodeStr64("PW")}), kv::ProgramEnded);
+}
+
+TEST_F(StartUpUser, WithoutAProfileFileEveryoneRunsButAnUnusableOneStopsTheStart) {
+  start({"12", "3", "1", "2024", "anyone", ""});
+  EXPECT_EQ(UserProfiles::CurrentUserViewCol(), 0);
+  EXPECT_FALSE(UserProfiles::PermissionDenied(UserProfiles::CurrentUserAddCol(), 207));
+  dir.write("hvu2.dat", "");
+  ui.expectMsgBox("User profile file:\r\n" + dir.file("hvu2.dat") +
+                  "\r\nis empty or cannot be read.\r\n\r\nRequest user profile for this user to be changed by "
+                  "Administrator.");
+  EXPECT_THROW(start({"12", "3", "1", "2024", "anyone", ""}), kv::ProgramEnded);
+  // A damaged file loads nothing: nobody is valid.
+  dir.write("hvu2.dat", "KVPROFILE 1\nsize 1 1 0 0\nsum 0\n");
+  ui.expectMsgBox("Error: 13 Type mismatch\r\nLoading user profile data from file:\r\n" + dir.file("hvu2.dat"),
+                  kv::mb::Abort);
+  ui.expectMsgBox("User name:\r\nADMIN\r\nis not valid.\r\n\r\nTry again using a valid user name.");
+  EXPECT_THROW(start({"12", "3", "1", "2024", "ADMIN", Base64::EncodeStr64("boss")}), kv::ProgramEnded);
+}
+
+}  // namespace

@@ -1,0 +1,236 @@
+#include "register/RegisterOptions.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <ostream>
+
+#include "base/Session.h"
+#include "import/RegisterFixture.h"
+#include "ledger/tables/EntityTable.h"
+#include "platform/runtime/RuntimeError.h"
+
+namespace {
+
+using namespace RegisterOptions;
+namespace mb = kv::mb;
+
+// The register options file of the fixture's entity "Demo": Demo.gdo in the program folder.
+class RegisterOptionsTest : public kvtest::RegisterTest {
+ protected:
+  RegisterOptionsTest() {
+    EntityTable::reset();
+    Register::SetBankAccountNumber("12-345678");
+    Register::SetBankId("OFX");
+  }
+  ~RegisterOptionsTest() override { EntityTable::reset(); }
+  void writeFile(const std::string& text) { dir.write("Demo.gdo", text); }
+  std::string file() { return dir.read("Demo.gdo"); }
+};
+
+TEST_F(RegisterOptionsTest, ANewAccountTakesTheDefaults) {
+  writeFile("[999]\r\nStatus=O\r\n");
+  Session::EntitySettings()[44] = 77;
+  LoadTrnOptions("12-345678");
+  EXPECT_EQ(GetTrnStatusOption(), "C");
+  EXPECT_EQ(GetSelectAccount(), 1);
+  EXPECT_EQ(GetPostMonth(), 1);
+  EXPECT_TRUE(GetMemosfromComments());
+  EXPECT_TRUE(GetMemosfromSymbols());
+  EXPECT_TRUE(GetMemosfromName());
+  EXPECT_EQ(GetNumberofMemos(), 0);
+  EXPECT_EQ(GetNumberofMatchDays(), 7);
+  EXPECT_EQ(GetNumberofMatchDaysforChecks(), 7);
+  EXPECT_TRUE(GetRenameFile());
+  EXPECT_FALSE(GetAddNewSymbol());
+  EXPECT_FALSE(GetUpdatePrice());
+  EXPECT_FALSE(GetCreateSecName());
+  EXPECT_FALSE(GetAutoPostInvTrans());
+  EXPECT_EQ(GetSecNameQual(), "");
+  EXPECT_TRUE(GetStripDigits());
+  EXPECT_EQ(GetRememberBy(), 1);
+  const auto& settings = Session::EntitySettings();
+  EXPECT_EQ(settings[44], 1);
+  EXPECT_EQ(settings[64], 0);
+  EXPECT_EQ(settings[63], 0);
+
+  // The rename default follows the institution of the download on every load.
+  Register::SetBankId("QIF");
+  LoadTrnOptions("12-345678");
+  EXPECT_FALSE(GetRenameFile());
+}
+
+struct ReadCase {
+  const char* name;
+  const char* section;  // the lines of section [A]
+  std::function<std::string()> read;
+  const char* expected;
+};
+std::ostream& operator<<(std::ostream& os, const ReadCase& c) { return os << c.name; }
+
+class OptionReading : public RegisterOptionsTest, public ::testing::WithParamInterface<ReadCase> {};
+
+TEST_P(OptionReading, FollowsTheReadingRules) {
+  writeFile(std::string("[A]\r\n") + GetParam().section);
+  LoadTrnOptions("A");
+  EXPECT_EQ(GetParam().read(), GetParam().expected);
+}
+
+std::string flag(bool on) { return on ? "on" : "off"; }
+std::string num(int n) { return std::to_string(n); }
+
+INSTANTIATE_TEST_SUITE_P(Table, OptionReading, ::testing::Values(
+    ReadCase{"name_follows_symbols", "MemosfromSymbols=0\r\n", [] { return flag(GetMemosfromName()); }, "off"},
+    ReadCase{"name_keeps_its_own", "MemosfromSymbols=0\r\nMemosfromName=1\r\n", [] { return flag(GetMemosfromName()); }, "on"},
+    ReadCase{"checks_follow_days", "NumberofMatchDays=3\r\n", [] { return num(GetNumberofMatchDaysforChecks()); }, "3"},
+    ReadCase{"unlimited_checks", "NumberofMatchDaysforChecks=9999\r\n", [] { return num(GetNumberofMatchDaysforChecks()); }, "9999"},
+    ReadCase{"status_lower_c", "Status=c\r\n", [] { return GetTrnStatusOption(); }, "C"},
+    ReadCase{"status_x", "Status=X\r\n", [] { return GetTrnStatusOption(); }, "C"},
+    ReadCase{"status_o", "Status = O \r\n", [] { return GetTrnStatusOption(); }, "O"},
+    ReadCase{"strip_minus_one", "StripDigits=-1\r\n", [] { return flag(GetStripDigits()); }, "off"},
+    ReadCase{"strip_text", "StripDigits=abc\r\n", [] { return flag(GetStripDigits()); }, "off"},
+    ReadCase{"strip_empty", "StripDigits=\r\n", [] { return flag(GetStripDigits()); }, "on"},
+    ReadCase{"number_half_even", "NumberofMatchDays=12.5\r\n", [] { return num(GetNumberofMatchDays()); }, "12"},
+    ReadCase{"number_prefix", "NumberofMatchDays=5 days\r\n", [] { return num(GetNumberofMatchDays()); }, "5"},
+    ReadCase{"number_too_large", "NumberofMatchDays=70000\r\n", [] { return num(GetNumberofMatchDays()); }, "7"},
+    ReadCase{"remember_by_3", "RememberBy=3\r\n", [] { return num(GetRememberBy()); }, "3"},
+    ReadCase{"qualifier", "SecNameQual=Fund  \r\n", [] { return GetSecNameQual(); }, "Fund"},
+    ReadCase{"keys_ignore_case", "numberofmatchdays=2\r\n", [] { return num(GetNumberofMatchDays()); }, "2"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(RegisterOptionsTest, SaveWritesTheRecordInItsOrder) {
+  writeFile("[Other]\r\nStatus=O\r\n");
+  LoadTrnOptions("12-345678");
+  SetTrnStatusOption("O");
+  SetNumberofMatchDaysforChecks(kUnlimitedMatchDays);
+  SetSecNameQual("Fund");
+  SaveTrnOptions({{"DEBIT-", "Shell Oil"}, {"CHECK-", ""}, {"POS-", " "}});
+  EXPECT_EQ(file(),
+            "[Other]\r\nStatus=O\r\n"
+            "[12-345678]\r\nSetup=1\r\nStatus=O\r\nSelectAccount=1\r\nPostMonth=1\r\nMemosfromComments=1\r\n"
+            "MemosfromName=1\r\nMemosfromSymbols=1\r\nNumberofMemos=0\r\nNumberofMatchDays=7\r\n"
+            "NumberofMatchDaysforChecks=9999\r\nRenameFile=1\r\nAddNewSymbol=0\r\nUpdatePrice=0\r\n"
+            "AutoPostInvTrans=0\r\nCreateSecName=0\r\nSecNameQual=Fund\r\nStripDigits=1\r\nRememberBy=1\r\n"
+            "DEBIT-=Shell Oil\r\nPOS-= \r\n");
+  // A cleared assignment (one blank) reads back as no payee.
+  EXPECT_EQ(GetPayeeMemory("POS-"), "");
+  EXPECT_EQ(GetPayeeMemory("DEBIT-"), "Shell Oil");
+  reset();
+  LoadTrnOptions("12-345678");
+  EXPECT_EQ(GetTrnStatusOption(), "O");
+  EXPECT_EQ(GetNumberofMatchDaysforChecks(), 9999);
+}
+
+TEST_F(RegisterOptionsTest, RememberPayeeBoxFollowsTheSection) {
+  writeFile("[12-345678]\r\nRememberBy=2\r\nRememberPayee=0\r\n");
+  LoadTrnOptions("12-345678");
+  LoadRememberPayee("12-345678");
+  EXPECT_EQ(chkRememberPay.Caption(), "&Remember Payee by Name and Comment");
+  EXPECT_EQ(chkRememberPay.Value(), 0);
+  chkRememberPay.Value = 1;
+  SaveRememberPayee();
+  EXPECT_NE(file().find("RememberPayee=1\r\n"), std::string::npos);
+
+  SetRememberBy(3);
+  LoadRememberPayee("no such section");
+  EXPECT_EQ(chkRememberPay.Caption(), "&Remember Payee by Name");
+  EXPECT_EQ(chkRememberPay.Value(), 1);
+
+  Register::BindRegisterControls({});
+  try {
+    SaveRememberPayee();
+    FAIL() << "no error";
+  } catch (const kv::RuntimeError& e) {
+    EXPECT_EQ(e.number(), kv::err::ObjectNotSet);
+  }
+}
+
+TEST_F(RegisterOptionsTest, AccountKeys) {
+  SaveBrokerIdOption("12-345678", "BofA");
+  SaveDatemmddyyOption("12-345678", "031524");
+  SaveToDateOption("12-345678", "  ");
+  SavePostedDateOption("12-345678", "03/15/2024");
+  EXPECT_EQ(ReadBrokerIdOption("12-345678"), "BofA");
+  EXPECT_EQ(ReadDatemmddyyOption("12-345678"), "031524");
+  EXPECT_EQ(ReadToDateOption("12-345678"), "");
+  EXPECT_EQ(ReadPostedDateOption("12-345678"), "03/15/2024");
+  EXPECT_EQ(ReadBrokerIdOption("elsewhere"), "");
+  EXPECT_EQ(file(), "[12-345678]\nBank=BofA\nDatemmddyy=031524\nToDate=\nPostedDate=03/15/2024\n");
+  EXPECT_EQ(ReadOptionsSection("12-345678").substr(0, 20), std::string("Bank=BofA\0Datemmddyy", 20));
+  EXPECT_EQ(ReadOptionsSection("12-345678").size(), 32767u);
+  DeleteOptionsSection("12-345678");
+  EXPECT_EQ(ReadBrokerIdOption("12-345678"), "");
+}
+
+TEST_F(RegisterOptionsTest, PayeeMemoryEntries) {
+  WritePayeeMemory("DEBIT--shell", "Shell Oil");
+  WritePayeeMemory("DEBIT--empty", "");
+  EXPECT_EQ(GetPayeeMemory("DEBIT--shell"), "Shell Oil");
+  EXPECT_EQ(GetPayeeMemory("DEBIT--empty"), "");
+  EXPECT_EQ(file(), "[12-345678]\nDEBIT--shell=Shell Oil\n");
+  RemovePayeeMemory("DEBIT--shell");
+  EXPECT_EQ(GetPayeeMemory("DEBIT--shell"), "");
+  EXPECT_EQ(file(), "[12-345678]\n");
+}
+
+// Keys come from statement text; those an INI key cannot hold are stored escaped and read back.
+TEST_F(RegisterOptionsTest, PayeeMemoryKeysAreEscapedReversibly) {
+  const std::string awkward[] = {"DEBIT--a=b", "DEBIT--line\r\nbreak", std::string("DEBIT--nul\0x", 12),
+                                 "[DEBIT--x", ";DEBIT--x", "DEBIT--100%", "DEBIT--[x;y]"};
+  for (const std::string& key : awkward) {
+    WritePayeeMemory(key, "Payee " + std::to_string(key.size()));
+    EXPECT_EQ(UnescapePayeeMemoryKey(EscapePayeeMemoryKey(key)), key);
+  }
+  for (const std::string& key : awkward) EXPECT_EQ(GetPayeeMemory(key), "Payee " + std::to_string(key.size())) << key;
+  EXPECT_EQ(EscapePayeeMemoryKey("DEBIT--a=b%"), "DEBIT--a%3Db%25");
+  EXPECT_EQ(EscapePayeeMemoryKey("[x;y["), "%5Bx;y[");
+  // A key without such characters is stored byte for byte.
+  EXPECT_EQ(EscapePayeeMemoryKey("DEBIT--café [x]"), "DEBIT--café [x]");
+  EXPECT_NE(file().find("\nDEBIT--[x;y]=Payee 12\n"), std::string::npos);
+  EXPECT_NE(file().find("\nDEBIT--line%0D%0Abreak=Payee 18\n"), std::string::npos);
+}
+
+TEST_F(RegisterOptionsTest, SnapshotReadsAsTheFileDoes) {
+  writeFile("[12-345678]\r\nDEBIT--Shell = Shell Oil  \r\ndebit--shell=Second\r\nDEBIT--long=" +
+            std::string(300, 'x') + "\r\n[Other]\r\nDEBIT--other=No\r\n");
+  const std::string direct = GetPayeeMemory("DEBIT--shell");
+  const std::string longValue = GetPayeeMemory("DEBIT--long");
+  EXPECT_EQ(direct, "Shell Oil");
+  EXPECT_EQ(longValue.size(), 255u);
+  {
+    PayeeMemorySnapshot snapshot;
+    EXPECT_EQ(GetPayeeMemory("DEBIT--shell"), direct);
+    EXPECT_EQ(GetPayeeMemory("DEBIT--long"), longValue);
+    EXPECT_EQ(GetPayeeMemory("DEBIT--other"), "");
+    WritePayeeMemory("POS--a=b", "Acme");
+    EXPECT_EQ(GetPayeeMemory("POS--a=b"), "Acme");
+    RemovePayeeMemory("DEBIT--shell");
+    EXPECT_EQ(GetPayeeMemory("DEBIT--shell"), "");
+  }
+  EXPECT_EQ(GetPayeeMemory("POS--a=b"), "Acme");
+  EXPECT_EQ(GetPayeeMemory("DEBIT--shell"), "");
+}
+
+TEST_F(RegisterOptionsTest, CommentPart) {
+  EXPECT_EQ(PayeeMemoryCommentPart("Pump7", true), "");
+  SetRememberBy(2);
+  EXPECT_EQ(PayeeMemoryCommentPart("Pump7", true), "+Pump");
+  EXPECT_EQ(PayeeMemoryCommentPart("Pump7", false), "+Pump7");
+  EXPECT_EQ(PayeeMemoryCommentPart("", false), "");
+}
+
+// A write that cannot reach the file shows the operation's error box instead of passing silently.
+TEST_F(RegisterOptionsTest, FailedWritesShowTheirErrorBox) {
+  std::filesystem::create_directory(dir.file("Demo.gdo"));
+  const std::string error = "\r\nError:  75\r\nPath/File access error";
+  ui.expectMsgBox("Error while writing Korvane Payee\r\nShell Oil\r\nfor DEBIT--shell" + error, mb::Ignore);
+  WritePayeeMemory("DEBIT--shell", "Shell Oil");
+  ui.expectMsgBox("Error while saving Remember Payee setting" + error, mb::Abort);
+  SaveRememberPayee();
+  // Abort leaves the save at its first failing write; Retry repeats it.
+  ui.expectMsgBox("Error while saving Korvane Transaction Options" + error, mb::Retry)
+      .expectMsgBox("Error while saving Korvane Transaction Options" + error, mb::Abort);
+  SaveTrnOptions();
+}
+
+}  // namespace
