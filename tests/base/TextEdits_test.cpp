@@ -83,9 +83,9 @@ TEST(TextEdits, QuotesDotsAndMasks) {
   EXPECT_EQ(MaskChar("7"), "X");
 }
 
-class frmCaptions : public kv::Form {
+class CaptionsWindow : public kv::Form {
  public:
-  frmCaptions() : Form("frmCaptions") {}
+  CaptionsWindow() : Form("frmCaptions") {}
   kv::CommandButton cmdRetry{*this, "cmdRetry"};
   kv::Label lblAmount{*this, "lblAmount"};
   kv::Menu mnuFile{*this, "mnuFile"};
@@ -94,7 +94,7 @@ class frmCaptions : public kv::Form {
 
 TEST(TextEdits, ControlOverloadsReadCaptionAndEnabled) {
   kv::test::TestBackend ui;
-  frmCaptions form;
+  CaptionsWindow form;
   form.cmdRetry.Caption = "&Retry";
   form.lblAmount.Caption = "&Amount:";
   form.mnuSaveAs.Caption = "Save &As...";

@@ -9,9 +9,9 @@ namespace {
 
 using kv::test::TestBackend;
 
-class frmBar : public kv::Form {
+class ToolbarWindow : public kv::Form {
  public:
-  explicit frmBar(int smallPictures = 4, int largePictures = 4) : Form("frmBar") {
+  explicit ToolbarWindow(int smallPictures = 4, int largePictures = 4) : Form("frmBar") {
     for (int i = 0; i < smallPictures; ++i) imlSmall.ListImages.Add(0, "", "small" + std::to_string(i));
     for (int i = 0; i < largePictures; ++i) imlLarge.ListImages.Add(0, "", "large" + std::to_string(i));
   }
@@ -43,7 +43,7 @@ TEST(ToolbarModel, ParseButtonDefinitions) {
 
 TEST(ToolbarModel, LoadKeysBuildAndSwitchPictures) {
   TestBackend ui;
-  frmBar f;
+  ToolbarWindow f;
   std::vector<std::string> keys, tips;
   ToolbarModel::ParseButtonDefinitions("Post?Post (Ctrl + T):Split?Split Transaction:Help:&Next:", keys, tips);
   ToolbarModel::LoadToolbarImageKeys(f.tbr, f.imlSmall, f.imlLarge, keys, tips);
@@ -78,7 +78,7 @@ TEST(ToolbarModel, LoadKeysBuildAndSwitchPictures) {
 
 TEST(ToolbarModel, BuildStopsAtTheFirstFailingEntry) {
   TestBackend ui;
-  frmBar f;
+  ToolbarWindow f;
   std::vector<std::string> keys, tips;
   ToolbarModel::ParseButtonDefinitions("A:B:C:", keys, tips);
   ToolbarModel::LoadToolbarImageKeys(f.tbr, f.imlSmall, f.imlLarge, keys, tips);
@@ -97,7 +97,7 @@ TEST(ToolbarModel, BuildStopsAtTheFirstFailingEntry) {
 
 TEST(ToolbarModel, ShortImageListsAreToldOncePerList) {
   TestBackend ui;
-  frmBar f(8, 10);
+  ToolbarWindow f(8, 10);
   std::vector<std::string> keys, tips;
   ToolbarModel::ParseButtonDefinitions("a:b:c:d:e:f:g:h:i:j:", keys, tips);
   ui.expectMsgBox("Small image list (8) less then toolbar items(10)", kv::mb::OK, kv::mb::OKOnly,

@@ -15,9 +15,9 @@ namespace {
 
 using kv::test::TestBackend;
 
-class frmAny : public kv::Form {
+class AnyWindow : public kv::Form {
  public:
-  explicit frmAny(const std::string& caption) : Form("frm" + caption) { Caption = caption; }
+  explicit AnyWindow(const std::string& caption) : Form("frm" + caption) { Caption = caption; }
   void Form_Unload(int& Cancel) override {
     if (failWith) {
       long n = failWith;
@@ -52,9 +52,9 @@ TEST(UnloadAllForms, KeepsTheWindowAndItsNamesakes) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     TestBackend ui;
-    std::vector<std::unique_ptr<frmAny>> windows;
+    std::vector<std::unique_ptr<AnyWindow>> windows;
     for (const auto& caption : c.loaded) {
-      windows.push_back(std::make_unique<frmAny>(caption));
+      windows.push_back(std::make_unique<AnyWindow>(caption));
       windows.back()->Load();
     }
     UnloadAllWindows::UnloadAllForms(*windows[c.keep]);
@@ -65,8 +65,8 @@ TEST(UnloadAllForms, KeepsTheWindowAndItsNamesakes) {
 
 TEST(UnloadAllForms, RefusalStopsAndAbortAbandonsWithoutEndingTheProgram) {
   TestBackend ui;
-  frmAny main("Korvane"), payees("Payees"), find("Find");
-  for (frmAny* f : {&main, &payees, &find}) f->Load();
+  AnyWindow main("Korvane"), payees("Payees"), find("Find");
+  for (AnyWindow* f : {&main, &payees, &find}) f->Load();
   payees.refuse = true;  // holds unsaved work
   UnloadAllWindows::UnloadAllForms(main);
   EXPECT_EQ(openCaptions(), (std::vector<std::string>{"Korvane", "Payees"}));

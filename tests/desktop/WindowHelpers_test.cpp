@@ -13,9 +13,9 @@ namespace {
 
 using kv::test::TestBackend;
 
-class frmHelpers : public kv::Form {
+class HelpersWindow : public kv::Form {
  public:
-  frmHelpers() : Form("frmHelpers") { Caption = "Closed Months"; }
+  HelpersWindow() : Form("frmHelpers") { Caption = "Closed Months"; }
   kv::ComboBox cboYear{*this, "cboYear"};
   kv::TextBox txtName{*this, "txtName"};
   kv::CommandButton cmdOK{*this, "cmdOK"};
@@ -49,7 +49,7 @@ TEST(WindowPlacement, ComboNumericKeyFilter) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     TestBackend ui;
-    frmHelpers f;
+    HelpersWindow f;
     f.cboYear.Text = c.text;
     f.cboYear.SelStart(c.selStart);
     f.cboYear.SelLength(c.selLength);
@@ -66,7 +66,7 @@ TEST(WindowPlacement, ComboNumericKeyFilter) {
 
 TEST(WindowPlacement, ComboListProcedures) {
   TestBackend ui;
-  frmHelpers f;
+  HelpersWindow f;
   WindowPlacement::FillComboFromArray(f.cboYear, {"A", "", "B", "C"});
   EXPECT_EQ(f.cboYear.ListCount(), 3);
   f.cboYear.Text = "C";
@@ -89,7 +89,7 @@ TEST(WindowPlacement, ComboListProcedures) {
 
 TEST(FocusStyle, PrefixSelectionColoursAndFocusSetters) {
   TestBackend ui;
-  frmHelpers f;
+  HelpersWindow f;
   f.Show();
   for (const char* s : {"Arial", "Courier", "COURIER NEW"}) f.lstFonts.AddItem(s);
   FocusStyle::ListBoxSelectPrefix("co", f.lstFonts);
@@ -113,7 +113,7 @@ TEST(FocusStyle, PrefixSelectionColoursAndFocusSetters) {
 
 TEST(TypedKeys, HotkeyContextByFocusAndAlt) {
   TestBackend ui;
-  frmHelpers f;
+  HelpersWindow f;
   f.Show();
   EXPECT_EQ(TypedKeys::KeyAsciiUpper('q'), 'Q');
   EXPECT_EQ(TypedKeys::KeyAsciiLower('Q'), 'q');
@@ -129,7 +129,7 @@ TEST(TypedKeys, HotkeyContextByFocusAndAlt) {
 
 TEST(FocusStyle, CtrlAltPPrintsTheActiveWindowAndReportsFailure) {
   TestBackend ui;
-  frmHelpers f;
+  HelpersWindow f;
   f.Show();
   FocusStyle::FormPrintHotkey('P', 7);  // Ctrl+Alt+Shift: nothing
   FocusStyle::FormPrintHotkey('P', 6);
@@ -143,7 +143,7 @@ TEST(FocusStyle, CtrlAltPPrintsTheActiveWindowAndReportsFailure) {
 
 TEST(WindowHelpers, KeysPathsAndTexts) {
   TestBackend ui;
-  frmHelpers f;
+  HelpersWindow f;
   f.Show();
   f.cboYear.SetFocus();
   int code = 'L', shift = 4;
@@ -177,7 +177,7 @@ TEST(WindowHelpers, DigitKeyFilterPassesOnlyDigits) {
 
 TEST(WindowHelpers, PauseFollowsTheFakeClockAndServesTimers) {
   TestBackend ui;
-  frmHelpers f;
+  HelpersWindow f;
   int ticks = 0;
   f.tmrTick.Interval = 100;
   f.tmrTick.Timer = [&] { ++ticks; };

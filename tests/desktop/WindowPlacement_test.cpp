@@ -20,9 +20,9 @@ const MonitorInfo kPrimary{{0, 0, 1024, 768}, {0, 0, 1024, 728}};
 const MonitorInfo kRight{{1024, 0, 2304, 1024}, {1024, 0, 2304, 984}};
 const MonitorInfo kLeft{{-1280, 0, 0, 1024}, {-1280, 0, 0, 984}};
 
-class frmPlaced : public kv::Form {
+class PlacedWindow : public kv::Form {
  public:
-  frmPlaced() : Form("frmPlaced") {}
+  PlacedWindow() : Form("frmPlaced") {}
 };
 
 struct Saved {
@@ -79,7 +79,7 @@ TEST_F(Placement, RestoreFormPositionCases) {
     ui.setMonitors(c.monitors);
     std::string section = std::string("Case ") + c.name;
     save(section, c.saved);
-    frmPlaced f;
+    PlacedWindow f;
     f.BorderStyle = c.border;
     f.Width = c.designWidth;
     f.Height = c.designHeight;
@@ -97,7 +97,7 @@ TEST_F(Placement, SavedValuesThatAreNoThirtyTwoBitNumbersCountAsAbsent) {
     SCOPED_TRACE(value);
     kv::test::TestBackend ui;
     for (const char* key : {"Top", "Left", "Height", "Width"}) ProgramSettings::WriteHVWinIni("Damaged", key, value);
-    frmPlaced f;
+    PlacedWindow f;
     f.Width = 4800;
     f.Height = 3600;
     WindowPlacement::RestoreFormPosition("Damaged", f, false, true);
@@ -110,14 +110,14 @@ TEST_F(Placement, SavedValuesThatAreNoThirtyTwoBitNumbersCountAsAbsent) {
 
 TEST_F(Placement, SavedPositionsComeBackAndMinimisedWindowsKeepTheOldOnes) {
   kv::test::TestBackend ui;
-  frmPlaced f;
+  PlacedWindow f;
   f.Move(1500, 900, 7000, 5000);
   WindowPlacement::SaveFormPosition("Find", f);
   EXPECT_EQ(dir.read("HVWIN.INI"), "[Find]\nTop=900\nLeft=1500\nHeight=5000\nWidth=7000\n");
   f.WindowState = 1;
   f.Move(0, 0, 100, 100);
   WindowPlacement::SaveFormPosition("Find", f);
-  frmPlaced g;
+  PlacedWindow g;
   WindowPlacement::RestoreFormPosition("Find", g);
   EXPECT_EQ(g.Left(), 1500);
   EXPECT_EQ(g.Top(), 900);
@@ -126,7 +126,7 @@ TEST_F(Placement, SavedPositionsComeBackAndMinimisedWindowsKeepTheOldOnes) {
   // A maximised window opens maximised again.
   g.WindowState = 2;
   WindowPlacement::SaveFormPosition("Find", g);
-  frmPlaced h;
+  PlacedWindow h;
   WindowPlacement::RestoreFormPosition("Find", h);
   EXPECT_EQ(h.WindowState(), 2);
 }

@@ -194,9 +194,9 @@ TEST_P(Queries, ALockedRecordIsRetriedAfterOneTwoAndThreeSecondsThenTheUserIsAsk
 }
 
 // A window event served during the waits ends the other user's transaction.
-class frmReleaser : public kv::Form {
+class ReleaserWindow : public kv::Form {
  public:
-  frmReleaser() : Form("frmReleaser") {}
+  ReleaserWindow() : Form("frmReleaser") {}
   kv::TimerControl tmrRelease{*this, "tmrRelease"};
 };
 
@@ -204,7 +204,7 @@ TEST_P(Queries, ALockReleasedDuringTheWaitsIsWrittenWithoutAMessage) {
   auto other = ledger->connect();
   other->BeginTrans();
   other->execute("UPDATE Payee SET Pay_For = 'other' WHERE Pay_No = 1");
-  frmReleaser releaser;
+  ReleaserWindow releaser;
   releaser.tmrRelease.Interval = 2500;  // inside the second wait (from 1 to 3 seconds)
   releaser.tmrRelease.Timer = [&] {
     releaser.tmrRelease.Interval = 0;

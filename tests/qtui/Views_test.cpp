@@ -51,9 +51,9 @@ using kvtest::qt::click;
 using kvtest::qt::pressKey;
 using kvtest::qt::settle;
 
-class frmSample : public Form {
+class SampleWindow : public Form {
  public:
-  frmSample() : Form("frmSample") {
+  SampleWindow() : Form("frmSample") {
     Caption = "Every control";
     Move(0, 0, 9720, 9465);  // client 9600 x 9000 twips: 640 x 600 pixels, less the menu bar
     KeyPreview = true;
@@ -226,7 +226,7 @@ class QtViews : public testing::Test {
 
 TEST_F(QtViews, SmokeDrawsEveryKindWhereItsTwipsSay) {
   QtBackend ui;
-  frmSample f;
+  SampleWindow f;
   f.preview.StartDoc();
   f.preview.AddText("Statement preview\r\nsecond line");
   f.preview.EndDoc();
@@ -286,7 +286,7 @@ TEST_F(QtViews, SmokeDrawsEveryKindWhereItsTwipsSay) {
 
 TEST_F(QtViews, ModelChangesShowOnTheWidgets) {
   QtBackend ui;
-  frmSample f;
+  SampleWindow f;
   f.Show();
   f.cmdOK.Caption = "&Post";
   f.cmdOK.Enabled = false;
@@ -330,7 +330,7 @@ TEST_F(QtViews, ModelChangesShowOnTheWidgets) {
 
 TEST_F(QtViews, UserActionsFireTheModelsEvents) {
   QtBackend ui;
-  frmSample f;
+  SampleWindow f;
   std::string log;
   f.cmdOK.Click = [&] { log += "ok "; };
   f.cmdCancel.Click = [&] { log += "cancel "; };
@@ -386,7 +386,7 @@ TEST_F(QtViews, UserActionsFireTheModelsEvents) {
 
 TEST_F(QtViews, AnErrorLeftInAnEventShowsTheErrorBoxInsteadOfReachingTheEventLoop) {
   QtBackend ui;
-  frmSample f;
+  SampleWindow f;
   f.cmdOK.Click = [] { throw std::length_error("too long"); };
   f.txt.KeyPress = [](int&) { throw RuntimeError(13); };
   f.Show();
@@ -412,7 +412,7 @@ TEST_F(QtViews, AnErrorLeftInAnEventShowsTheErrorBoxInsteadOfReachingTheEventLoo
 
 TEST_F(QtViews, PopupMenuReturnsTheChosenItem) {
   QtBackend ui;
-  frmSample f;
+  SampleWindow f;
   std::string log;
   f.mnuPopB.Click = [&] { log += "row2 "; };
   f.Show();
@@ -428,7 +428,7 @@ TEST_F(QtViews, PopupMenuReturnsTheChosenItem) {
 
 TEST_F(QtViews, TimersRunWhileTheWindowIsLoaded) {
   QtBackend ui;
-  frmSample f;
+  SampleWindow f;
   int ticks = 0;
   f.tmr.Timer = [&] {
     if (++ticks == 2) f.tmr.Enabled = false;
@@ -449,9 +449,9 @@ TEST_F(QtViews, TimersRunWhileTheWindowIsLoaded) {
 
 TEST_F(QtViews, ArrayElementsLoadedAtRunTimeAreDrawn) {
   QtBackend ui;
-  class frmRows : public Form {
+  class RowsWindow : public Form {
    public:
-    frmRows() : Form("frmRows") { lbl.add(0).Move(120, 120, 1200, 285); }
+    RowsWindow() : Form("frmRows") { lbl.add(0).Move(120, 120, 1200, 285); }
     ControlArray<Label> lbl{*this, "lblRow"};
   } f;
   f.Show();
@@ -475,7 +475,7 @@ namespace {
 
 TEST_F(QtViews, MouseEventsReachTheControlInTwips) {
   QtBackend ui;
-  frmSample f;
+  SampleWindow f;
   std::string log;
   f.pic.MouseDown = [&](int button, int shift, float x, float y) {
     log += "down " + std::to_string(button) + " " + std::to_string(shift) + " " + std::to_string(int(x)) + "," +

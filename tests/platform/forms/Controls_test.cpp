@@ -16,9 +16,9 @@ namespace {
 using namespace kv;
 using kv::test::TestBackend;
 
-class frmAll : public Form {
+class AllControlsWindow : public Form {
  public:
-  frmAll() : Form("frmAll") {}
+  AllControlsWindow() : Form("frmAll") {}
   ComboBox cbo{*this, "cbo"};
   ListBox lst{*this, "lst"};
   Frame fra{*this, "fra"};
@@ -33,7 +33,7 @@ class frmAll : public Form {
 
 TEST(ListControls, SortedComboAndProgramWritesRunClickAndChange) {
   TestBackend ui;
-  frmAll f;
+  AllControlsWindow f;
   std::string log;
   f.cbo.Sorted = true;
   f.cbo.Click = [&] { log += "click "; };
@@ -58,7 +58,7 @@ TEST(ListControls, SortedComboAndProgramWritesRunClickAndChange) {
 
 TEST(ListControls, UserPicksAndTypesInCombo) {
   TestBackend ui;
-  frmAll f;
+  AllControlsWindow f;
   f.Show();
   std::string log;
   f.cbo.DropDown = [&] { log += "drop "; };
@@ -83,7 +83,7 @@ TEST(ListControls, UserPicksAndTypesInCombo) {
 
 TEST(ListControls, FindStringIgnoresCaseStartsAfterAnIndexAndWraps) {
   TestBackend ui;
-  frmAll f;
+  AllControlsWindow f;
   for (const char* s : {"Alpha", "beta", "ALPINE", "Gamma"}) f.lst.AddItem(s);
   struct Case {
     const char* prefix;
@@ -98,7 +98,7 @@ TEST(ListControls, FindStringIgnoresCaseStartsAfterAnIndexAndWraps) {
 
 TEST(ListControls, MultiSelectListKeepsSelections) {
   TestBackend ui;
-  frmAll f;
+  AllControlsWindow f;
   f.Show();
   for (const char* s : {"a", "b", "c"}) f.lst.AddItem(s);
   f.lst.ItemData(1, 77);
@@ -115,7 +115,7 @@ TEST(ListControls, MultiSelectListKeepsSelections) {
 
 TEST(Options, OneOptionPerContainerAndClickOnWrite) {
   TestBackend ui;
-  frmAll f;
+  AllControlsWindow f;
   f.Show();
   f.optC.Container = &f.fra;
   int clicks = 0;
@@ -137,7 +137,7 @@ TEST(Options, OneOptionPerContainerAndClickOnWrite) {
 
 TEST(ScrollBarControl, RangeCheckAndUserScroll) {
   TestBackend ui;
-  frmAll f;
+  AllControlsWindow f;
   f.vsb.Min = 0;
   f.vsb.Max = 10;
   std::string log;
@@ -153,7 +153,7 @@ TEST(ScrollBarControl, RangeCheckAndUserScroll) {
 
 TEST(TimerControl, RunsOnTheFakeClockWhileTheWindowIsLoaded) {
   TestBackend ui;
-  frmAll f;
+  AllControlsWindow f;
   int ticks = 0;
   f.tmr.Timer = [&] { ++ticks; };
   f.tmr.Interval = 100;
@@ -176,7 +176,7 @@ TEST(TimerControl, RunsOnTheFakeClockWhileTheWindowIsLoaded) {
 
 TEST(PictureBoxControl, CustomScaleRecordsDrawingInTwips) {
   TestBackend ui;
-  frmAll f;
+  AllControlsWindow f;
   f.pic.Move(0, 0, 1400, 700);
   f.pic.Scale(0, 0, 7, 7);
   f.pic.Line(1, 1, 2, 2, 0xFF, true, true);
@@ -197,7 +197,7 @@ TEST(PictureBoxControl, CustomScaleRecordsDrawingInTwips) {
 
 TEST(TabControl, ControlsShowOnlyOnTheirTab) {
   TestBackend ui;
-  frmAll f;
+  AllControlsWindow f;
   f.Show();
   f.tabs.placeOnTab(f.txtOnTab1, 1);
   EXPECT_FALSE(f.txtOnTab1.isShown());

@@ -19,9 +19,9 @@ using namespace kv;
 using kv::test::TestBackend;
 
 // A name dialog: OK refuses an empty name with a message, Cancel gives up.
-class frmSample : public Form {
+class SampleWindow : public Form {
  public:
-  frmSample() : Form("frmSample") {
+  SampleWindow() : Form("frmSample") {
     Caption = "Sample";
     txtName.Move(120, 120, 3000, 300);
     txtName.TabIndex = 0;
@@ -63,7 +63,7 @@ class frmSample : public Form {
 };
 
 std::string askName() {
-  frmSample dlg;
+  SampleWindow dlg;
   dlg.Load();
   dlg.Show(vbModal);
   std::string answer = dlg.Tag();
@@ -75,7 +75,7 @@ TEST(SampleForm, TypeClickAnswerTheMessageAndReadTag) {
   TestBackend ui;
   ui.expectMsgBox("Please enter a name.", mb::OK, mb::Exclamation, std::string("Korvane"));
   ui.onModal("frmSample", [](Form& f) {
-    auto& dlg = static_cast<frmSample&>(f);
+    auto& dlg = static_cast<SampleWindow&>(f);
     test::click(dlg.cmdOK);  // empty: the message, and the focus goes back to the name
     EXPECT_EQ(dlg.ActiveControl(), &dlg.txtName);
     test::type(dlg.txtName, "smith");
@@ -88,13 +88,13 @@ TEST(SampleForm, TypeClickAnswerTheMessageAndReadTag) {
 TEST(SampleForm, EnterPressesDefaultAndEscCancel) {
   TestBackend ui;
   ui.onModal("frmSample", [](Form& f) {
-    auto& dlg = static_cast<frmSample&>(f);
+    auto& dlg = static_cast<SampleWindow&>(f);
     test::type(dlg.txtName, "x");
     test::pressKey(dlg, key::Return);
   });
   EXPECT_EQ(askName(), "OK:X");
   ui.onModal("frmSample", [](Form& f) {
-    auto& dlg = static_cast<frmSample&>(f);
+    auto& dlg = static_cast<SampleWindow&>(f);
     test::type(dlg.txtName, "x");
     test::pressKey(dlg, key::Escape);
   });
@@ -106,8 +106,8 @@ TEST(SampleForm, UnexpectedMessageFailsQuotingItsText) {
       {
         TestBackend ui;
         ui.onModal("frmSample", [](Form& f) {
-          test::click(static_cast<frmSample&>(f).cmdOK);
-          test::click(static_cast<frmSample&>(f).cmdCancel);
+          test::click(static_cast<SampleWindow&>(f).cmdOK);
+          test::click(static_cast<SampleWindow&>(f).cmdCancel);
         });
         askName();
       },
@@ -116,7 +116,7 @@ TEST(SampleForm, UnexpectedMessageFailsQuotingItsText) {
 
 TEST(SampleForm, AnErrorLeftInAnEventShowsTheErrorBoxAndNeverEscapes) {
   TestBackend ui;
-  frmSample dlg;
+  SampleWindow dlg;
   dlg.Show();
   int clicks = 0;
   dlg.cmdOK.Click = [&] {
@@ -140,7 +140,7 @@ TEST(SampleForm, AnErrorLeftInAnEventShowsTheErrorBoxAndNeverEscapes) {
 
 TEST(SampleForm, TabMovesFocusInTabOrderSkippingDisabledAndLabels) {
   TestBackend ui;
-  frmSample dlg;
+  SampleWindow dlg;
   dlg.Show();
   dlg.txtName.SetFocus();
   dlg.chkKeep.Enabled = false;
@@ -157,7 +157,7 @@ TEST(SampleForm, TabMovesFocusInTabOrderSkippingDisabledAndLabels) {
 
 TEST(SampleForm, FocusEventsFollowTheFocus) {
   TestBackend ui;
-  frmSample dlg;
+  SampleWindow dlg;
   std::string log;
   dlg.cmdOK.GotFocus = [&] { log += "okIn "; };
   dlg.cmdOK.LostFocus = [&] { log += "okOut "; };
@@ -169,9 +169,9 @@ TEST(SampleForm, FocusEventsFollowTheFocus) {
 
 // The window events arrive in the order the desktop backend gives them: Load, the first Resize,
 // then Activate; shown again at the same size the window hears no Resize, at another size it does.
-class frmEvents : public Form {
+class EventsWindow : public Form {
  public:
-  frmEvents() : Form("frmEvents") {}
+  EventsWindow() : Form("frmEvents") {}
   void Form_Load() override { log += "Load "; }
   void Form_Resize() override { log += "Resize" + std::to_string(ScaleWidth()) + " "; }
   void Form_Activate() override { log += "Activate "; }
@@ -180,7 +180,7 @@ class frmEvents : public Form {
 
 TEST(FormEvents, FirstResizeBeforeActivateAndNoneOnAnUnchangedShow) {
   TestBackend ui;
-  frmEvents f;
+  EventsWindow f;
   f.Move(0, 0, 3120, 2000);
   f.Show();
   EXPECT_EQ(f.log, "Load Resize3000 Activate ");
@@ -201,9 +201,9 @@ TEST(FormEvents, FirstResizeBeforeActivateAndNoneOnAnUnchangedShow) {
 
 // Keys reach the window first with KeyPreview, which may swallow them; a menu shortcut runs its
 // item before anything sees the key.
-class frmKeys : public Form {
+class KeysWindow : public Form {
  public:
-  frmKeys() : Form("frmKeys") {
+  KeysWindow() : Form("frmKeys") {
     KeyPreview = true;
     mnuEdit.Caption = "&Edit";
     mnuFind.Caption = "&Find\tCtrl+F";
@@ -223,7 +223,7 @@ class frmKeys : public Form {
 
 TEST(FormKeys, PreviewSwallowAndMenuShortcut) {
   TestBackend ui;
-  frmKeys f;
+  KeysWindow f;
   f.Show();
   f.txt.SetFocus();
   test::pressKey(f, key::F2);
@@ -245,9 +245,9 @@ namespace {
 using namespace kv;
 
 // A pop-up menu with an item array loaded at run time, as the register's "Row n" menu.
-class frmPopup : public Form {
+class PopupWindow : public Form {
  public:
-  frmPopup() : Form("frmPopup") {
+  PopupWindow() : Form("frmPopup") {
     mnuPopup.Visible = false;  // pop-up only
     mnuRow.add(0).setParent(&mnuPopup);
     mnuRow(0).Caption = "Row 1";
@@ -263,7 +263,7 @@ class frmPopup : public Form {
 
 TEST(Menus, ItemArraysLoadAfterTheirArrayAndPopupRunsTheChoice) {
   test::TestBackend ui;
-  frmPopup f;
+  PopupWindow f;
   f.Show();
   for (int i = 1; i < 3; ++i) {
     Menu& m = f.mnuRow.Load(i);

@@ -11,9 +11,9 @@ namespace {
 
 using namespace kv;
 
-class frmTree : public Form {
+class TreeWindow : public Form {
  public:
-  frmTree() : Form("frmTree") {}
+  TreeWindow() : Form("frmTree") {}
   TreeView tvw{*this, "tvw"};
   Toolbar tbr{*this, "tbr"};
   ImageList iml{*this, "iml"};
@@ -36,7 +36,7 @@ long errorOf(const std::function<void()>& fn) {
 //          Equity (E)            Index 5, previous to I
 TEST(TreeViewControl, RelationshipsOrderAndNavigation) {
   test::TestBackend ui;
-  frmTree f;
+  TreeWindow f;
   auto& n = f.tvw.Nodes;
   n.Add("", tvw::Last, "A", "Assets");
   n.Add("A", tvw::Child, "C", "Cash");
@@ -73,7 +73,7 @@ TEST(TreeViewControl, RelationshipsOrderAndNavigation) {
 
 TEST(TreeViewControl, SortedChildrenClickAndLabelEdit) {
   test::TestBackend ui;
-  frmTree f;
+  TreeWindow f;
   f.Show();
   auto& n = f.tvw.Nodes;
   n.Add("", tvw::Last, "R", "Root").Sorted(true);
@@ -97,7 +97,7 @@ TEST(TreeViewControl, SortedChildrenClickAndLabelEdit) {
 
 TEST(CommonCollections, ToolbarButtonsImagesAndPanels) {
   test::TestBackend ui;
-  frmTree f;
+  TreeWindow f;
   f.Show();
   f.iml.ListImages.Add(0, "Post").Tag = "Post (Ctrl + T)";
   EXPECT_EQ(f.iml.ListImages("Post").Index(), 1);
@@ -118,7 +118,7 @@ TEST(CommonCollections, ToolbarButtonsImagesAndPanels) {
 
 TEST(CommonCollections, ListViewReportItemsAndSelection) {
   test::TestBackend ui;
-  frmTree f;
+  TreeWindow f;
   ListView lvw(f, "lvw");
   f.Show();
   lvw.View = lvwview::Report;
