@@ -1,6 +1,7 @@
 #include "accounts/ClosedPeriodDialog.h"
 
 #include "base/TypedKeys.h"
+#include "desktop/ComboBoxes.h"
 #include "desktop/FocusStyle.h"
 #include "desktop/HelpPages.h"
 #include "desktop/WindowPlacement.h"
@@ -126,7 +127,7 @@ ClosedPeriodDialog::ClosedPeriodDialog() : Form("frmClosedMonths") {
     FocusStyle::LabelBoldOff(lblYear);
   };
   cboYear.KeyPress = [this](int& key) {
-    WindowPlacement::ComboNumericKeyFilter(key, cboYear, 4);
+    ComboBoxes::ComboNumericKeyFilter(key, cboYear, 4);
     Tag = "";
   };
   cboYear.KeyDown = [this](int& key, int shift) {
@@ -252,7 +253,7 @@ void ClosedPeriodDialog::monthClicked(int index) {
 }
 
 void ClosedPeriodDialog::yearScrolled() {
-  const int position = WindowPlacement::ComboFindText(cboYear);
+  const int position = ComboBoxes::ComboFindText(cboYear);
   const int value = vsbYear.Value();
   int step = 0;
   if (value > LastYearScrollValue)

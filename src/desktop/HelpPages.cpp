@@ -2,7 +2,7 @@
 
 #include "base/Session.h"
 
-#include "desktop/WindowHelpers.h"
+#include "desktop/ProgramFiles.h"
 #include "platform/forms/Backend.h"
 #include "platform/runtime/Files.h"
 #include "platform/runtime/ProgramEnd.h"
@@ -24,8 +24,8 @@ bool pageExists(const std::string& page) { return kv::FileExists(page) && kv::Fi
 // Opens a page of the help folder; a missing page falls back to the index, and a help folder
 // without even an index is reported as a missing help file.
 void openPage(const std::string& folder, const std::string& name) {
-  std::string page = WindowHelpers::AddPath(folder, name + ".htm");
-  if (!pageExists(page)) page = WindowHelpers::AddPath(folder, "index.htm");
+  std::string page = ProgramFiles::AddPath(folder, name + ".htm");
+  if (!pageExists(page)) page = ProgramFiles::AddPath(folder, "index.htm");
   if (!pageExists(page)) {
     ShowMissingHelpFile(folder);
     return;
@@ -63,7 +63,7 @@ void ShowHelp(const std::string& text) {
                             kv::mb::YesNoCancel, "Help");
     if (answer != kv::mb::Yes) helpMessagesOff = true;
   }
-  std::string folder = WindowHelpers::GetHelpFilePath();
+  std::string folder = ProgramFiles::GetHelpFilePath();
   if (text.empty() || text == "Index") return openPage(folder, "index");
   if (text == "Contents" || text == "How to Use Help") return openPage(folder, "contents");
   if (text == "Search for Help on") return openPage(folder, "search");

@@ -1,7 +1,7 @@
 #include "desktop/HelpTopics.h"
 
 #include "desktop/HelpPages.h"
-#include "desktop/WindowHelpers.h"
+#include "desktop/ProgramFiles.h"
 #include "platform/runtime/Files.h"
 #include "platform/shell/Shell.h"
 
@@ -10,7 +10,7 @@ namespace {
 
 // An empty help path counts as missing, and the message then shows it empty.
 void openOrReport(const std::string& helpFilePath, const std::string& pageName) {
-  std::string page = helpFilePath.empty() ? std::string() : WindowHelpers::AddPath(helpFilePath, pageName);
+  std::string page = helpFilePath.empty() ? std::string() : ProgramFiles::AddPath(helpFilePath, pageName);
   if (page.empty() || !kv::FileExists(page) || kv::FileLength(page) <= 0) {
     HelpPages::ShowMissingHelpFile(page);
     return;

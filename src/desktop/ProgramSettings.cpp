@@ -2,7 +2,7 @@
 
 #include "base/TextEdits.h"
 #include "desktop/IniFiles.h"
-#include "desktop/WindowHelpers.h"
+#include "desktop/ProgramFiles.h"
 #include "platform/runtime/Folders.h"
 #include "platform/runtime/RuntimeError.h"
 #include "platform/runtime/Text.h"
@@ -44,7 +44,7 @@ std::string readWinIni(std::string_view section, std::string_view key, std::int1
 
 }  // namespace
 
-std::string GetHVIniPath() { return WindowHelpers::AddPath(kv::AppPath(), "HV.INI"); }
+std::string GetHVIniPath() { return ProgramFiles::AddPath(kv::AppPath(), "HV.INI"); }
 
 std::string GetHVWinIniName() { return "HVWIN.INI"; }
 

@@ -2,7 +2,7 @@
 
 #include "base/FileErrorTexts.h"
 #include "base/MessageBoxes.h"
-#include "desktop/WindowHelpers.h"
+#include "desktop/EventWaits.h"
 #include "platform/runtime/RuntimeError.h"
 #include "platform/runtime/StepRunner.h"
 
@@ -21,7 +21,7 @@ int openCount() { return static_cast<int>(kv::Forms().size()); }
 }  // namespace
 
 void UnloadAllForms(const kv::Form& keep) {
-  WindowHelpers::Pause(0.1f);
+  EventWaits::Pause(0.1f);
   int i = openCount() - 1;
   int notedIndex = 0, notedLast = 0;
   std::string notedCaption;

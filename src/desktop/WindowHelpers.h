@@ -1,6 +1,5 @@
-// Window and file helpers shared by every window: centring, keystroke stand-ins for opening and
-// closing a combo's list, text-box and list helpers, paths, file copies, the program's version,
-// and the waits that keep serving window events. Owns nothing.
+// Window helpers shared by every window: centring, keystroke stand-ins for opening and closing a
+// combo's list, text-box and control helpers, the active-window test. Owns nothing.
 #pragma once
 
 #include <cstdint>
@@ -35,24 +34,4 @@ void SetControlsVisible(const std::vector<kv::Control*>& controls, bool visible)
 // Whether the window's caption equals the active window's; error 91 when no window is active.
 bool IsActiveForm(const kv::Form& form);
 std::string StripCaptionSuffix(std::string_view text);
-
-// The folder, a "/" unless it already ends with one ("/" or "\"), and the file name.
-std::string AddPath(std::string_view folder, std::string_view fileName);
-// The help pages' folder: the program folder's "help".
-std::string GetHelpFilePath();
-std::string GetExePath();
-// Last change of the file in the short date form; "" when it cannot be read.
-std::string FileDateText(const std::string& path);
-// Copies source over target; errorNumber 0 on success, else the run-time error number.
-void CopyFileChecked(const std::string& source, const std::string& target, bool unused, std::int16_t& errorNumber);
-// "major.minor.revision" of the program.
-std::string AppVersionText();
-// " (" + pattern + ")|" + pattern.
-std::string FileFilterPattern(std::string_view pattern);
-// Waits the seconds while serving window events (at once for 0 or less). Timed by the clock in
-// force, so a wait across midnight ends on time and tests never really wait.
-void Pause(float seconds);
-// Serves pending events only when user input is waiting.
-void DoEventsIfInput();
-
 }  // namespace WindowHelpers

@@ -4,7 +4,7 @@
 #include "base/MessageBoxes.h"
 #include "controls/SpreadGridOps.h"
 #include "desktop/BusyPointer.h"
-#include "desktop/WindowPlacement.h"
+#include "desktop/ComboBoxes.h"
 #include "dialogs/FindDialog.h"
 #include "platform/forms/Backend.h"
 #include "platform/grids/SpreadGrid.h"
@@ -31,7 +31,7 @@ bool AskFindText(std::string& findText, std::vector<std::string>& history, bool&
                  const std::string& caption) {
   FindDialog w;
   w.Load();
-  WindowPlacement::FillComboFromArray(w.cboFind, history);
+  ComboBoxes::FillComboFromArray(w.cboFind, history);
   w.cboFind.Text = findText;
   w.chkFind(1).Value = wholeWord ? 1 : 0;
   w.chkFind(2).Value = matchCase ? 1 : 0;
@@ -42,7 +42,7 @@ bool AskFindText(std::string& findText, std::vector<std::string>& history, bool&
     return false;
   }
   findText = w.cboFind.Text();
-  WindowPlacement::ComboMRUUpdate(w.cboFind, findText, history);
+  ComboBoxes::ComboMRUUpdate(w.cboFind, findText, history);
   wholeWord = w.chkFind(1).Value() == 1;
   matchCase = w.chkFind(2).Value() == 1;
   w.Unload();

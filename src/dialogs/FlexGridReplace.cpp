@@ -3,7 +3,7 @@
 #include "base/FileErrorTexts.h"
 #include "base/MessageBoxes.h"
 #include "controls/FlexGridOps.h"
-#include "desktop/WindowPlacement.h"
+#include "desktop/ComboBoxes.h"
 #include "dialogs/CellReplace.h"
 #include "dialogs/FlexGridFind.h"
 #include "dialogs/ReplaceDialog.h"
@@ -41,8 +41,8 @@ struct Run {
   // Shows the window for one turn and takes its answer; false when the run ends here.
   bool turn() {
     window.Load();
-    WindowPlacement::FillComboFromArray(window.cboReplace(0), findHistory);
-    WindowPlacement::FillComboFromArray(window.cboReplace(1), replacementHistory);
+    ComboBoxes::FillComboFromArray(window.cboReplace(0), findHistory);
+    ComboBoxes::FillComboFromArray(window.cboReplace(1), replacementHistory);
     window.cboReplace(0).Text = findText;
     window.cboReplace(1).Text = replacement;
     window.chkReplace(1).Value = wholeWord ? 1 : 0;
@@ -56,9 +56,9 @@ struct Run {
             : Command::None;
     if (command == Command::None) return false;
     findText = window.cboReplace(0).Text();
-    WindowPlacement::ComboMRUUpdate(window.cboReplace(0), findText, findHistory);
+    ComboBoxes::ComboMRUUpdate(window.cboReplace(0), findText, findHistory);
     replacement = window.cboReplace(1).Text();
-    WindowPlacement::ComboMRUUpdate(window.cboReplace(1), replacement, replacementHistory);
+    ComboBoxes::ComboMRUUpdate(window.cboReplace(1), replacement, replacementHistory);
     wholeWord = window.chkReplace(1).Value() == 1;
     matchCase = window.chkReplace(2).Value() == 1;
     if (command == Command::ReplaceAll &&

@@ -7,6 +7,7 @@
 #include "base/TypedKeys.h"
 #include "desktop/BusyPointer.h"
 #include "desktop/DesignSize.h"
+#include "desktop/EventWaits.h"
 #include "desktop/FocusStyle.h"
 #include "desktop/HelpPages.h"
 #include "desktop/PrinterPage.h"
@@ -121,7 +122,7 @@ void PickListDialog::lstListBox_KeyDown(int& keyCode, int shift) {
 
 void PickListDialog::lstListBox_DblClick() {
   cmdListBox_Click(1);
-  WindowHelpers::Pause(0.2f);
+  EventWaits::Pause(0.2f);
 }
 
 void PickListDialog::printList() {

@@ -1,6 +1,6 @@
 #include "dialogs/PrinterSetup.h"
 
-#include "desktop/WindowHelpers.h"
+#include "desktop/EventWaits.h"
 #include "platform/forms/CommonDialog.h"
 #include "platform/print/PrintService.h"
 #include "platform/print/Printer.h"
@@ -18,7 +18,7 @@ void ShowPrinterSetup(kv::CommonDialog& dialog, bool& cancelled) {
       cancelled = true;
       return;
     }
-    WindowHelpers::DoEventsIfInput();
+    EventWaits::DoEventsIfInput();
     kv::printer().EndDoc();
   } catch (...) {
     cancelled = true;

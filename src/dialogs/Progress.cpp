@@ -5,7 +5,7 @@
 
 #include "base/TextEdits.h"
 #include "desktop/BusyPointer.h"
-#include "desktop/WindowHelpers.h"
+#include "desktop/EventWaits.h"
 #include "dialogs/ProgressDialog.h"
 #include "platform/forms/Backend.h"
 #include "platform/runtime/StepRunner.h"
@@ -88,7 +88,7 @@ void UpdateProgress(const std::string& phaseText, std::int16_t& percent, bool& c
   if (!run([&] { loadedWindow().lblProgress(3).Refresh(); }, 'E')) return;
   if (!run([&] { percent = std::clamp<std::int16_t>(percent, 0, 100); }, 'F')) return;
   if (!run([&] { loadedWindow().barProgress.Value(percent); }, 'G')) return;
-  if (!run([] { WindowHelpers::DoEventsIfInput(); }, 'H')) return;
+  if (!run([] { EventWaits::DoEventsIfInput(); }, 'H')) return;
   bool requested = true;  // a failed test that the user ignores counts as a request
   kv::StepOutcome test = step(where, phase, [&] { requested = kv::Val(loadedWindow().cmdCancel.Tag()) > 0; });
   if (test == kv::StepOutcome::Aborted) {

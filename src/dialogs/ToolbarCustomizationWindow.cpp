@@ -7,7 +7,7 @@
 #include "desktop/FocusStyle.h"
 #include "desktop/HelpPages.h"
 #include "desktop/HelpTopics.h"
-#include "desktop/WindowHelpers.h"
+#include "desktop/ProgramFiles.h"
 #include "platform/runtime/Folders.h"
 #include "platform/runtime/RuntimeError.h"
 
@@ -309,7 +309,7 @@ void ToolbarCustomizationWindow::MoveButton(bool up) {
 }
 
 void ToolbarCustomizationWindow::showHelp() {
-  HelpPages::SetHelpFilePath(WindowHelpers::AddPath(kv::AppPath(), "help"));
+  HelpPages::SetHelpFilePath(ProgramFiles::AddPath(kv::AppPath(), "help"));
   HelpTopics::ShowHelpTopic(*this, HelpPages::HelpFilePath(), "Customizing a Toolbar");
 }
 

@@ -16,8 +16,8 @@
 #include "desktop/FocusStyle.h"
 #include "desktop/HelpPages.h"
 #include "desktop/Launchers.h"
+#include "desktop/ProgramFiles.h"
 #include "desktop/ProgramSettings.h"
-#include "desktop/WindowHelpers.h"
 #include "desktop/WindowPlacement.h"
 #include "dialogs/Calendar.h"
 #include "dialogs/PickList.h"
@@ -442,7 +442,7 @@ void FileSelectionWindow::ViewStatementFile() {
 // name a file at the root of the file system.
 void FileSelectionWindow::RefreshFileLabel(int row, const std::string& mmddyy) {
   const std::string name = FileNameFromDate(mmddyy, institutionExt_);
-  lblFileName(row).Caption = institutionFolder_.empty() ? name : WindowHelpers::AddPath(institutionFolder_, name);
+  lblFileName(row).Caption = institutionFolder_.empty() ? name : ProgramFiles::AddPath(institutionFolder_, name);
   lblFileName(row).Refresh();
 }
 
@@ -469,7 +469,7 @@ void FileSelectionWindow::OpenUnpostedCommand() {
 
 bool FileSelectionWindow::OpenFileForDate(long helpContext) {
   const std::string name = FileNameFromDate(DateTexts::DateToMMDDYY(txtKVPrices(0).Text()), institutionExt_);
-  const std::string proposed = institutionFolder_.empty() ? name : WindowHelpers::AddPath(institutionFolder_, name);
+  const std::string proposed = institutionFolder_.empty() ? name : ProgramFiles::AddPath(institutionFolder_, name);
   return BrowseForStatementFile(proposed, institutionExt_, helpContext);
 }
 
@@ -486,7 +486,7 @@ std::string FileSelectionWindow::StatementFileFilter(const std::string& ext) con
     return x + "*" + ext.substr(0, ext.empty() ? 0 : ext.size() - 1) + "9";
   };
   const auto entry = [](const std::string& pattern) {
-    return "Posted Files" + WindowHelpers::FileFilterPattern(pattern);
+    return "Posted Files" + ProgramFiles::FileFilterPattern(pattern);
   };
   filter += "|";
   const std::string prefix = id.empty() ? std::string() : InstitutionFilePrefix(id);
@@ -504,7 +504,7 @@ bool FileSelectionWindow::BrowseForStatementFile(const std::string& proposedPath
   CMDialogOpen.Filter = StatementFileFilter(ext);
   CMDialogOpen.InitDir = !institutionFolder_.empty() ? institutionFolder_ : Launchers::PathFolder(proposedPath);
   CMDialogOpen.Flags = kv::cdlflags::ShowHelp;
-  CMDialogOpen.HelpFile = WindowHelpers::GetHelpFilePath();
+  CMDialogOpen.HelpFile = ProgramFiles::GetHelpFilePath();
   CMDialogOpen.HelpContext = helpContext;
   CMDialogOpen.CancelError = true;
   try {

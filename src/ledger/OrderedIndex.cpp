@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "base/MessageBoxes.h"
-#include "desktop/WindowHelpers.h"
+#include "desktop/EventWaits.h"
 #include "ledger/LedgerConnection.h"
 #include "ledger/SqlValues.h"
 #include "ledger/TableSupport.h"
@@ -336,7 +336,7 @@ void ReadAll(const IndexReader& r, IndexArray& array) {
         trace(0, text);
         if (retries < 3) {
           ++retries;
-          WindowHelpers::Pause(retries);
+          EventWaits::Pause(retries);
           restart = true;
           break;
         }
@@ -469,7 +469,7 @@ std::optional<std::int32_t> EntryPosition(const EntryIndex& x, std::int32_t key)
 
 bool EntryAdd(const EntryIndex& x, std::int32_t position, std::int32_t key) {
   if (position < 1) {
-    WindowHelpers::Pause(1);
+    EventWaits::Pause(1);
     return false;
   }
   return EntryInsertInIndex(x, position, key, 1);
@@ -478,7 +478,7 @@ bool EntryAdd(const EntryIndex& x, std::int32_t position, std::int32_t key) {
 bool EntryRemove(const EntryIndex& x, std::int32_t key) {
   const std::optional<std::int32_t> at = EntryPosition(x, key);
   if (!at || *at < 1) {
-    WindowHelpers::Pause(1);
+    EventWaits::Pause(1);
     return at.has_value();  // not in the index is the outcome asked for; unread is not
   }
   return EntryRemoveFromIndex(x, key, -1);

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "desktop/WindowHelpers.h"
+#include "desktop/EventWaits.h"
 #include "ledger/LedgerConnection.h"
 #include "platform/db/FieldValue.h"
 #include "platform/db/Recordset.h"
@@ -162,7 +162,7 @@ bool BusyRetry::again(bool nested) {
   ++retries_;
   if (retries_ <= 3) {
     steps_.traceRetry(retries_);
-    WindowHelpers::Pause(static_cast<float>(retries_));
+    EventWaits::Pause(static_cast<float>(retries_));
     kv::DoEvents();
     return true;
   }

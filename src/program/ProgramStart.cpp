@@ -16,7 +16,8 @@
 #include "platform/runtime/Values.h"
 #include "program/CommandLine.h"
 #include "program/RegisterWindow.h"
-#include "program/StartUpSession.h"
+#include "program/StartUpEntity.h"
+#include "program/StartUpUser.h"
 #include "register/DownloadContext.h"
 
 namespace ProgramStart {
@@ -74,7 +75,7 @@ void Main(const std::string& commandLine, const std::string& programName) {
   }
 
   std::string entityName;
-  if (!step([&] { StartUpSession::KVReadUser(entityName); })) return;
+  if (!step([&] { StartUpEntity::KVReadUser(entityName); })) return;
   if (!step([&] { Register::InitRegisterIndexes(journal, month); })) return;
   if (!step([&] {
         Session::JournalAccountNo() = journal;
@@ -84,7 +85,7 @@ void Main(const std::string& commandLine, const std::string& programName) {
 
   RegisterWindow& window = RegisterWindow::instance();
   if (!step([&] {
-        StartUpSession::CheckStartUpUser(userName, password,
+        StartUpUser::CheckStartUpUser(userName, password,
                                    {.mnuShowToolBar = &window.mnuShowToolBar,
                                     .mnuToolBarCustomize = &window.mnuToolBarCustomize,
                                     .mnuToolBarReset = &window.mnuToolBarReset,

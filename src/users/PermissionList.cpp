@@ -5,6 +5,7 @@
 
 #include "base/FileErrorTexts.h"
 #include "desktop/IniFiles.h"
+#include "desktop/ProgramFiles.h"
 #include "desktop/WindowHelpers.h"
 #include "platform/forms/Backend.h"
 #include "platform/grids/FlexGrid.h"
@@ -292,7 +293,7 @@ bool IsNewerVersion(const std::string& a, const std::string& b) {
 bool UpdateUserProfiles() {
   const std::string file = UserProfiles::UserProfileFilePath(), backup = UserProfiles::UserProfileBackupPath();
   std::int16_t error = 0;
-  WindowHelpers::CopyFileChecked(file, backup, false, error);
+  ProgramFiles::CopyFileChecked(file, backup, false, error);
   if (error == 0) {
     // The backup holds the users' password hashes as the profile file does.
     std::error_code ec;

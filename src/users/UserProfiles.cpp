@@ -8,6 +8,7 @@
 #include "base/FileChecks.h"
 #include "base/Session.h"
 #include "controls/ToolbarModel.h"
+#include "desktop/ProgramFiles.h"
 #include "desktop/WindowHelpers.h"
 #include "platform/forms/Backend.h"
 #include "platform/forms/Menu.h"
@@ -89,9 +90,9 @@ kv::FlexGrid& PermissionGrid() { return EditUserWindow::instance().flexPermissio
 
 bool ProfilesLoaded() { return state().loaded && isProfileGrid(PermissionGrid()); }
 
-std::string UserProfileIniPath() { return WindowHelpers::AddPath(kv::AppPath(), "Userprofile.ini"); }
-std::string UserProfileFilePath() { return WindowHelpers::AddPath(kv::AppPath(), "hvu2.dat"); }
-std::string UserProfileBackupPath() { return WindowHelpers::AddPath(kv::AppPath(), "hvu2.bak"); }
+std::string UserProfileIniPath() { return ProgramFiles::AddPath(kv::AppPath(), "Userprofile.ini"); }
+std::string UserProfileFilePath() { return ProgramFiles::AddPath(kv::AppPath(), "hvu2.dat"); }
+std::string UserProfileBackupPath() { return ProgramFiles::AddPath(kv::AppPath(), "hvu2.bak"); }
 
 bool UserProfilesExist() { return FileChecks::FileExists(UserProfileFilePath()); }
 

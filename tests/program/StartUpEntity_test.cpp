@@ -8,11 +8,11 @@
 #include "ledger/records/AccountIndexCache.h"
 #include "ledger/tables/EntityTable.h"
 #include "ledger/tables/PayeeIndexTable.h"
-#include "program/StartUpSession.h"
+#include "program/StartUpEntity.h"
 
 namespace {
 
-class StartUpEntity : public kvtest::DataFixture {
+class StartUpEntityTest : public kvtest::DataFixture {
  protected:
   void SetUp() override {
     DataFixture::SetUp();
@@ -32,11 +32,11 @@ class StartUpEntity : public kvtest::DataFixture {
   }
 };
 
-TEST_P(StartUpEntity, ReadsTheEntityItsAccountsAndItsFiscalYear) {
+TEST_P(StartUpEntityTest, ReadsTheEntityItsAccountsAndItsFiscalYear) {
   ledger->connect()->execute("UPDATE Entity SET Calendar = 'AprMayJunJulAugSepOctNovDecJanFebMar2024', "
                              "Entity_Type = 3", {});
   std::string name;
-  StartUpSession::KVReadUser(name);
+  StartUpEntity::KVReadUser(name);
   EXPECT_EQ(name, "Demo Household");
   EXPECT_EQ(Session::CurrentEntityName(), "Demo Household");
   EXPECT_EQ(Session::TrnOptionsFileName(), "Demo Household.gdo");
@@ -47,7 +47,7 @@ TEST_P(StartUpEntity, ReadsTheEntityItsAccountsAndItsFiscalYear) {
   EXPECT_EQ(FiscalMonths::FiscalToCalendarMonth(1), 4);
 }
 
-TEST_P(StartUpEntity, ADeletedAccountLeavesEveryDefaultItWas) {
+TEST_P(StartUpEntityTest, ADeletedAccountLeavesEveryDefaultItWas) {
   auto& settings = Session::EntitySettings();
   settings[63] = 17;
   settings[64] = 17;
@@ -65,6 +65,6 @@ TEST_P(StartUpEntity, ADeletedAccountLeavesEveryDefaultItWas) {
   EXPECT_TRUE(AccountDeletion::ClearDeletedAccountDefaults(99));  // no default: nothing written
 }
 
-INSTANTIATE_TEST_SUITE_P(Engines, StartUpEntity, kvtest::AllEngines(), kvtest::EngineName);
+INSTANTIATE_TEST_SUITE_P(Engines, StartUpEntityTest, kvtest::AllEngines(), kvtest::EngineName);
 
 }  // namespace

@@ -15,7 +15,7 @@
 
 #include "base/Base64.h"
 #include "platform/runtime/Folders.h"
-#include "program/StartUpSession.h"
+#include "program/StartUpUser.h"
 #include "qtui/FormWindow.h"
 #include "qtui/QtBackend.h"
 #include "qtui/QtTestSupport.h"
@@ -139,7 +139,7 @@ TEST_F(QtUserWindows, TheAdministratorMakesAUserWhoThenLogsOn) {
 
   // The program starts with Jane's name and password on its command line.
   UserProfiles::reset();
-  StartUpSession::CheckStartUpUser("jane", Base64::DecodeStr64(Base64::EncodeStr64("pw1")), {});
+  StartUpUser::CheckStartUpUser("jane", Base64::DecodeStr64(Base64::EncodeStr64("pw1")), {});
   EXPECT_EQ(UserProfiles::CurrentUserViewCol(), 8);
   EXPECT_TRUE(UserProfiles::PermissionDenied(UserProfiles::CurrentUserViewCol(), 809));
   EXPECT_FALSE(UserProfiles::PermissionDenied(UserProfiles::CurrentUserViewCol(), 802));

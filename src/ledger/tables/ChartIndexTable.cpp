@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "base/MessageBoxes.h"
-#include "desktop/WindowHelpers.h"
+#include "desktop/EventWaits.h"
 #include "ledger/LedgerConnection.h"
 #include "ledger/OrderedIndex.h"
 #include "ledger/QueryRunner.h"
@@ -181,7 +181,7 @@ void GRPIDXReadAll(ChartArrays& a) {
                                  "for Rec#:" + Str(a.groups[k]);
         if (retries < 3) {
           ++retries;
-          WindowHelpers::Pause(retries);
+          EventWaits::Pause(retries);
           restart = true;
           break;
         }
@@ -370,7 +370,7 @@ std::optional<std::int32_t> positionOf(std::int32_t account, bool insideRenumber
       return 0;
     }
     trace(0, Str(retries) + " Retry Insert " + Table + Str(entity()) + Str(account));
-    WindowHelpers::Pause(retries);
+    EventWaits::Pause(retries);
   }
   GRPIDXCloseRead();
   return answer;
@@ -381,7 +381,7 @@ std::optional<std::int32_t> positionOf(std::int32_t account, bool insideRenumber
 bool GRPIDXInsertAt(std::int32_t position, std::int32_t code, std::int16_t type, std::int16_t taxCode,
                     std::int16_t section, std::int32_t account) {
   if (position < 1) {
-    WindowHelpers::Pause(1);
+    EventWaits::Pause(1);
     return false;
   }
   return InsertAccountInChartIndex(position, code, type, taxCode, section, account, 1);
@@ -390,7 +390,7 @@ bool GRPIDXInsertAt(std::int32_t position, std::int32_t code, std::int16_t type,
 bool GRPIDXDeleteCode(std::int32_t account) {
   const std::optional<std::int32_t> at = positionOf(account, false);
   if (!at || *at < 1) {
-    WindowHelpers::Pause(1);
+    EventWaits::Pause(1);
     return at.has_value();  // no entry is the outcome asked for; unread is not
   }
   return RemoveAccountFromChartIndex(account, -1);

@@ -4,21 +4,16 @@
 // then follow the user's rights. Without a profile file there is no check and every right is
 // granted. A refused start ends the program before any window shows. Owns nothing; the current
 // user lives in UserProfiles.
-//
-// It also reads the entity at start-up: the entity row into the program-wide settings, the entity's
-// name, the account index and the fiscal month tables.
 #pragma once
 
 #include <string>
-
-#include "ledger/tables/EntityTable.h"
 
 namespace kv {
 class Menu;
 class Toolbar;
 }  // namespace kv
 
-namespace StartUpSession {
+namespace StartUpUser {
 
 // The register window's commands governed by the user's rights (null: not there).
 struct RegisterCommands {
@@ -45,14 +40,4 @@ void CheckRunPermission(const RegisterCommands& commands);
 // logged on. The password is the command line's, already decoded.
 void CheckStartUpUser(const std::string& user, const std::string& password, const RegisterCommands& commands);
 
-// ---- the entity at start-up ----
-// Reads the current entity's row (ReadEntityRecord), keeps its trimmed name, empties and loads the
-// account index (the payee index is emptied; the register loads it), and makes the entity's month
-// order the fiscal year. Returns the entity name as read.
-void KVReadUser(std::string& entityName);
-// USRSQLRead of the current entity into the settings, the user amounts and the record; settings
-// element 50 := the entity type. A failure is shown by the file-error routine, whose Retry reads
-// again and whose Cancel may end the program.
-void ReadEntityRecord(EntityTable::EntityRecord& record);
-
-}  // namespace StartUpSession
+}  // namespace StartUpUser

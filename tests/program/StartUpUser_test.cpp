@@ -10,7 +10,7 @@
 #include "platform/grids/FlexGrid.h"
 #include "platform/runtime/Folders.h"
 #include "platform/runtime/ProgramEnd.h"
-#include "program/StartUpSession.h"
+#include "program/StartUpUser.h"
 #include "support/TempFolder.h"
 #include "support/UserProfiles.h"
 #include "testui/Drivers.h"
@@ -41,21 +41,21 @@ class RegisterStandIn : public kv::Form {
   kv::Menu mail{*this, "mnuHelpSendEmail", -1, &menuTools};
   kv::Menu about{*this, "mnuHelpAbout", -1, &menuTools};
   kv::Toolbar toolbar{*this, "tbrToolbar"};
-  StartUpSession::RegisterCommands commands() {
+  StartUpUser::RegisterCommands commands() {
     return {&showToolBar, &customize, &reset, &reminder, &update, &mail, &about, &toolbar};
   }
 };
 
-class StartUpUser : public testing::Test {
+class StartUpUserTest : public testing::Test {
  protected:
-  StartUpUser() {
+  StartUpUserTest() {
     kv::SetWindowsFolder(dir.path());
     kv::SetAppPath(dir.path());
     kv::SetProgramEndHandler([] { throw kv::ProgramEnded(); });
     kvtest::InstallFunctionList();
     PasswordHash::SetIterations(1000);
   }
-  ~StartUpUser() override {
+  ~StartUpUserTest() override {
     kvtest::ResetUserProfiles();
     kv::SetProgramEndHandler(nullptr);
     kv::resetFolders();
@@ -93,7 +93,7 @@ class StartUpUser : public testing::Test {
   }
   // The start-up with the command line's words: Journal# Month# Entity# Year user password.
   void start(const std::vector<std::string>& words) {
-    StartUpSession::CheckStartUpUser(words.at(4), Base64::DecodeStr64(words.at(5)), window.commands());
+    StartUpUser::CheckStartUpUser(words.at(4), Base64::DecodeStr64(words.at(5)), window.commands());
   }
   const std::string notValid = "User name:\r\nJane Doe\r\nis not valid.\r\n\r\nTry again using a valid user name.";
 
@@ -102,7 +102,7 @@ class StartUpUser : public testing::Test {
   RegisterStandIn window;
 };
 
-TEST_F(StartUpUser, AUserMadeInManageUsersLogsOnAndIsRefusedWhatWasCleared) {
+TEST_F(StartUpUserTest, AUserMadeInManageUsersLogsOnAndIsRefusedWhatWasCleared) {
   makeUserThroughTheWindows();
   start({"12", "3", "1", "2024", "jane doe", Base64::EncodeStr64("S3CRET")});
   EXPECT_EQ(UserProfiles::CurrentUserName(), "jane doe");
@@ -116,7 +116,7 @@ TEST_F(StartUpUser, AUserMadeInManageUsersLogsOnAndIsRefusedWhatWasCleared) {
   EXPECT_FALSE(UserProfiles::PermissionDenied(UserProfiles::CurrentUserAddCol(), 220));
 }
 
-TEST_F(StartUpUser, AWrongPasswordOrADisabledUserEndsTheProgram) {
+TEST_F(StartUpUserTest, AWrongPasswordOrADisabledUserEndsTheProgram) {
   makeUserThroughTheWindows();
   ui.expectMsgBox(notValid);
   EXPECT_THROW(start({"12", "3", "1", "2024", "Jane Doe", Base64::EncodeStr64("secret")}), kv::ProgramEnded);
@@ -128,7 +128,7 @@ TEST_F(StartUpUser, AWrongPasswordOrADisabledUserEndsTheProgram) {
   EXPECT_EQ(UserProfiles::CurrentUserViewCol(), 0);
 }
 
-TEST_F(StartUpUser, AUserWithoutTheRunRightIsRefused) {
+TEST_F(StartUpUserTest, AUserWithoutTheRunRightIsRefused) {
   kvtest::MakeUserProfiles({{.name = "CLERK", .password = "pw", .cleared = {{207, kvtest::RightAdd}}}});
   UserProfiles::reset();
   ui.expectMsgBox("User does not have permission to run Korvane\r\n\r\n"
@@ -136,7 +136,7 @@ TEST_F(StartUpUser, AUserWithoutTheRunRightIsRefused) {
   EXPECT_THROW(start({"12", "3", "1", "2024", "clerk", Base64::EncodeStr64("PW")}), kv::ProgramEnded);
 }
 
-TEST_F(StartUpUser, WithoutAProfileFileEveryoneRunsButAnUnusableOneStopsTheStart) {
+TEST_F(StartUpUserTest, WithoutAProfileFileEveryoneRunsButAnUnusableOneStopsTheStart) {
   start({"12", "3", "1", "2024", "anyone", ""});
   EXPECT_EQ(UserProfiles::CurrentUserViewCol(), 0);
   EXPECT_FALSE(UserProfiles::PermissionDenied(UserProfiles::CurrentUserAddCol(), 207));

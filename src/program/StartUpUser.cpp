@@ -1,23 +1,15 @@
-#include "program/StartUpSession.h"
+#include "program/StartUpUser.h"
 
 #include "base/Edition.h"
-#include "base/FiscalMonths.h"
 #include "base/Session.h"
 #include "desktop/HelpPages.h"
-#include "ledger/LedgerConnection.h"
-#include "ledger/RecordErrorPrompt.h"
-#include "ledger/records/AccountIndexCache.h"
-#include "ledger/records/AccountRecords.h"
-#include "ledger/tables/EntityTable.h"
-#include "ledger/tables/PayeeIndexTable.h"
 #include "platform/forms/Backend.h"
 #include "platform/forms/CommonControls.h"
 #include "platform/forms/Menu.h"
 #include "platform/grids/FlexGrid.h"
-#include "platform/runtime/RuntimeError.h"
 #include "users/UserProfiles.h"
 
-namespace StartUpSession {
+namespace StartUpUser {
 namespace {
 
 constexpr const char* CrLf = "\r\n";
@@ -80,29 +72,4 @@ void CheckStartUpUser(const std::string& user, const std::string& password, cons
          "Try again using a valid user name.");
 }
 
-void ReadEntityRecord(EntityTable::EntityRecord& record) {
-  for (;;) {
-    try {
-      auto& settings = Session::EntitySettings();
-      EntityTable::USRSQLRead(LedgerConnection::CurrentEntityNo(), record, settings, Session::UserAmounts(), 1);
-      settings[50] = record.Entity_Type;
-      return;
-    } catch (const kv::RuntimeError& e) {
-      // Returns only after Retry; Cancel asks "Return to Windows?", whose Yes ends the program.
-      RecordErrorPrompt::FileErrorPrompt(static_cast<double>(e.number()), 1);
-    }
-  }
-}
-
-void KVReadUser(std::string& entityName) {
-  EntityTable::EntityRecord record;
-  ReadEntityRecord(record);
-  entityName = record.Entity_Name;
-  Session::SetCurrentEntity(entityName);
-  AccountIndexCache::AccountIndex().assign(101, 0);
-  PayeeIndexTable::PayeeIndex().assign(101, 0);
-  AccountRecords::LoadAccountIndex();
-  FiscalMonths::ApplyEntityMonthOrder(record.Calendar);
-}
-
-}  // namespace StartUpSession
+}  // namespace StartUpUser

@@ -1,0 +1,25 @@
+// Paths and files of the program: joining a folder and a file name, the program's and the help
+// pages' paths, a file's date, a checked copy, the version text and a file-dialog filter. Owns
+// nothing.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace ProgramFiles {
+
+// The folder, a "/" unless it already ends with one ("/" or "\"), and the file name.
+std::string AddPath(std::string_view folder, std::string_view fileName);
+// The help pages' folder: the program folder's "help".
+std::string GetHelpFilePath();
+std::string GetExePath();
+// Last change of the file in the short date form; "" when it cannot be read.
+std::string FileDateText(const std::string& path);
+// Copies source over target; errorNumber 0 on success, else the run-time error number.
+void CopyFileChecked(const std::string& source, const std::string& target, bool unused, std::int16_t& errorNumber);
+// "major.minor.revision" of the program.
+std::string AppVersionText();
+// " (" + pattern + ")|" + pattern.
+std::string FileFilterPattern(std::string_view pattern);
+}  // namespace ProgramFiles
