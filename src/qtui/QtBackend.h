@@ -61,6 +61,8 @@ class QtBackend final : public QObject, public Backend {
   double TextHeight(const std::string& text, const FontSpec& font) override;
   void PrintForm(Form& form) override;
   void SendKeys(const std::string& keys, bool wait = false) override;
+  void dragStarted(Control& source) override;
+  void dragEnded() override;
 
   // The image of a window's client area as drawn now (what PrintForm prints).
   QImage grabForm(const Form& form) const;

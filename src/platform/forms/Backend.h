@@ -109,6 +109,10 @@ class Backend {
   virtual double TextHeight(const std::string& text, const FontSpec& font);
   // Prints the window's image on the default printer; raises RuntimeError on failure.
   virtual void PrintForm(Form& form);
+  // A drag began (Control::Drag, or an automatic drag the backend itself started) or ended: the
+  // desktop follows the pointer and reports it through the drag session (DragDrop.h).
+  virtual void dragStarted(Control& source) { (void)source; }
+  virtual void dragEnded() {}
   // Sends keystrokes to the control that has the focus, as if typed ("{Enter}", "{LEFT}",
   // "+{F4}"); wait: return only after they were processed. The default sends nothing.
   virtual void SendKeys(const std::string& keys, bool wait = false) { (void)keys, (void)wait; }
