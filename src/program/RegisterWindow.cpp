@@ -1,5 +1,6 @@
 #include "program/RegisterWindow.h"
 
+#include "accounts/ChartWindow.h"
 #include "base/Edition.h"
 #include "base/FiscalMonths.h"
 #include "base/MessageBoxes.h"
@@ -195,6 +196,7 @@ void RegisterWindow::buildMenus() {
   mnuAutomaticEntries.Caption = "Automatic &Entries...";
   mnuInfoNameAddress.Caption = "Info for Na&me && Address...";
   mnuToolsCOA.Caption = "&Chart of Accounts...";
+  mnuToolsCOA.Shortcut = {kv::key::F7, 0};
 
   mnuoptions.Caption = "&Options";
   mnuShowToolBar.Caption = "Show Tool &Bar";
@@ -216,6 +218,7 @@ void RegisterWindow::buildMenus() {
   mnuFileOpen.Click = [this] { FileOpen(); };
   mnuFileClose.Click = [this] { FileClose(); };
   mnuViewMatched.Click = [this] { ViewMatched(); };
+  mnuToolsCOA.Click = [] { ChartWindow::ShowChartOfAccounts(); };
   mnuHelpContents.Click = [] { HelpPages::ShowHelp("Contents"); };
 
   // Commands whose work this program does not have yet stay off the menus (they keep their

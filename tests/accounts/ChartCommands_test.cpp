@@ -1,0 +1,126 @@
+// The chart window's commands: their states by the selected level and the user's rights, the
+// toolbar and its preferences, Refresh.
+#include "accounts/ChartCommands.h"
+
+#include <gtest/gtest.h>
+
+#include "ChartFixture.h"
+#include "testui/Drivers.h"
+
+namespace {
+
+using kvtest::ChartFixture;
+namespace mb = kv::mb;
+
+class ChartCommandsTest : public ChartFixture {};
+
+struct StateCase {
+  const char* key;
+  bool add, del, rename, move;
+  bool expandTo[3], collapseTo[3];
+};
+
+TEST_P(ChartCommandsTest, CommandStatesFollowTheSelectedLevel) {
+  seed(standardChart());
+  ChartWindow& w = open();
+  ui->setClipboard("text");
+  const StateCase cases[] = {
+      {"R_Chart of Accounts", false, false, false, false, {true, true, true}, {true, true, true}},
+      {"F_ 7", false, false, true, false, {false, true, true}, {true, true, true}},
+      {"G_ 8", false, false, true, false, {false, false, true}, {true, true, true}},
+      {"C_ 9", true, false, true, false, {false, false, false}, {false, false, true}},
+      {"A_Savings", true, true, true, true, {false, false, false}, {false, false, false}},
+  };
+  for (const StateCase& c : cases) {
+    kv::test::clickNode(w.tvwCOA, c.key);
+    EXPECT_EQ(w.mnuAdd.Enabled(), c.add) << c.key;
+    EXPECT_EQ(w.mnuDelete.Enabled(), c.del) << c.key;
+    EXPECT_EQ(w.mnuRename.Enabled(), c.rename) << c.key;
+    EXPECT_EQ(w.mnuUp.Enabled(), c.move) << c.key;
+    EXPECT_EQ(w.mnuDown.Enabled(), c.move) << c.key;
+    EXPECT_EQ(w.mnuEditPaste.Enabled(), std::string(c.key) != "R_Chart of Accounts") << c.key;
+    for (int i = 1; i <= 3; ++i) {
+      EXPECT_EQ(w.mnuExpandtoLevel(i).Enabled(), c.expandTo[i - 1]) << c.key << " expand to " << i;
+      EXPECT_EQ(w.mnuCollapsetoLevel(i).Enabled(), c.collapseTo[i - 1]) << c.key << " collapse to " << i;
+    }
+    // An expanded folder can be collapsed; an account neither.
+    const bool account = std::string(c.key).starts_with("A_");
+    EXPECT_EQ(w.mnuCollapse.Enabled(), !account) << c.key;
+    EXPECT_FALSE(w.mnuExpand.Enabled()) << c.key;
+  }
+  kv::test::clickNode(w.tvwCOA, "C_ 13");
+  kv::test::chooseMenu(w.mnuCollapse);
+  EXPECT_TRUE(w.mnuExpand.Enabled());
+  EXPECT_FALSE(w.mnuCollapse.Enabled());
+}
+
+TEST_P(ChartCommandsTest, RightsOfTheUserTurnCommandsOff) {
+  seed(standardChart());
+  ChartWindow& w = open();
+  w.Rights.name = false;
+  ui->setClipboard("text");
+  kv::test::clickNode(w.tvwCOA, "A_Savings");
+  EXPECT_FALSE(w.mnuRename.Enabled());
+  EXPECT_FALSE(w.mnuUp.Enabled());
+  EXPECT_FALSE(w.mnuEditPaste.Enabled());
+  EXPECT_TRUE(w.mnuDelete.Enabled());
+}
+
+TEST_P(ChartCommandsTest, ToolbarDefaultsAndAnUnknownButton) {
+  seed(standardChart());
+  ChartWindow& w = open();
+  EXPECT_TRUE(w.tbrToolbar.Visible());
+  EXPECT_TRUE(w.mnuToolBarIcons(2).Checked());
+  EXPECT_FALSE(w.mnuToolBarIcons(2).Enabled());
+  EXPECT_TRUE(w.mnuShowToolBarText.Checked());
+  EXPECT_EQ(w.tbrToolbar.Buttons.Count(), 14);
+  EXPECT_EQ(w.tbrToolbar.Buttons("Find").Caption(), "Find");
+  w.Unload();
+  EXPECT_EQ(setting("TBPreference"),
+            "Add:Rename:Delete:Copy:Paste:Find:Expand:Collapse:Up:Down:COA Custom:COA Master:Help:Close:");
+  EXPECT_EQ(setting("ToolBar"), "1");
+
+  setSetting("TBPreference", "Copy:Bogus:Close:");
+  setSetting("ToolBar", "");
+  ChartWindow& again = open();
+  EXPECT_FALSE(again.tbrToolbar.Visible());  // no "ToolBar" key reads as hidden
+  EXPECT_FALSE(again.mnuShowToolBar.Checked());
+  again.tbrToolbar.Visible = true;
+  ui->expectMsgBox("No Tool bar click for button:\r\nBogus", mb::OK);
+  kv::test::clickButton(again.tbrToolbar, "Bogus");
+}
+
+TEST_P(ChartCommandsTest, ToolbarButtonsRunTheirCommands) {
+  seed(standardChart());
+  ChartWindow& w = open();
+  w.tvwCOA.SetFocus();
+  w.tbrToolbar.Buttons.Add(0, "COA Inc", "COA Inc");
+  kv::test::clickButton(w.tbrToolbar, "COA Inc");
+  EXPECT_EQ(w.tvwCOA.SelectedItem()->Key(), "F_ 15");
+  // The custom and master buttons act whatever the menu items' states.
+  kv::test::clickButton(w.tbrToolbar, "COA Master");
+  EXPECT_TRUE(w.mnuCustomMaster(2).Checked());
+  EXPECT_EQ(w.tvwCOA.SelectedItem()->Key(), "F_ 15");
+  kv::test::clickButton(w.tbrToolbar, "Close");
+  EXPECT_FALSE(w.Loaded());
+}
+
+TEST_P(ChartCommandsTest, RefreshReadsTheChartAgainAndReselectsTheNodeByKey) {
+  seed(standardChart());
+  ChartWindow& w = open();
+  kv::test::clickNode(w.tvwCOA, "A_Savings");
+  // Another user adds an account before it: the node's position now belongs to another entry.
+  exec("INSERT INTO Accounts (Entity_No, Account_No, Account_Name, Account_Code) VALUES (7, 30, 'Bonds', 1015)");
+  exec("UPDATE COAIdx SET Index_No = Index_No + 100 WHERE Entity_No = 7 AND Index_No >= 5");
+  exec("UPDATE COAIdx SET Index_No = Index_No - 99 WHERE Entity_No = 7 AND Index_No >= 105");
+  exec("INSERT INTO COAIdx (Entity_No, Index_No, Account_Code, Group_Type, Group_No) VALUES (7, 5, 1015, 4, 30)");
+  exec("UPDATE COAIdx SET Account_Code = 20 WHERE Entity_No = 7 AND Index_No = 0");
+  kv::test::chooseMenu(w.mnuRefresh);
+  EXPECT_EQ(w.tvwCOA.SelectedItem()->Key(), "A_Savings");
+  EXPECT_EQ(w.tvwCOA.Nodes("C_ 9").Children(), 4);
+  EXPECT_EQ(w.sbrCOA.Style(), kv::sbrstyle::Normal);
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, ChartCommandsTest, kvtest::AllEngines(), kvtest::EngineName);
+
+}  // namespace
