@@ -28,8 +28,11 @@ std::string DefaultSectionName(std::int16_t section) {
 
 void LoadSectionNames() {
   const std::string file = ProgramSettings::GetHVIniPath();
-  for (std::int16_t n = 0; n <= LastSection; ++n)
-    names[n] = IniFiles::GetIniStringLarge("Section", "Section" + std::to_string(n), kDefaultNames[n], file);
+  for (std::int16_t n = 0; n <= LastSection; ++n) {
+    std::string key = "Section";
+    key += std::to_string(n);
+    names[n] = IniFiles::GetIniStringLarge("Section", key, kDefaultNames[n], file);
+  }
   loaded = true;
 }
 

@@ -99,7 +99,10 @@ void SetupToolbar(ChartWindow& w) {
 
 void SetPropFieldCaptions(ChartWindow& w) {
   for (int n = 1; n <= 10; ++n) {
-    const std::string caption = "&" + std::to_string(n % 10) + " " + kPropFieldLabels[n - 1];
+    std::string caption = "&";
+    caption += std::to_string(n % 10);
+    caption += ' ';
+    caption += kPropFieldLabels[n - 1];
     w.mnuProp(n + 14).Caption = caption;
     w.mnuViewDetailItems(n + 14).Caption = caption;
     w.mnuViewAcctsSortByItems(n + 15).Caption = caption;

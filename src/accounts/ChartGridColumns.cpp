@@ -59,11 +59,14 @@ void SetCOAGridColWidth(ChartWindow& w) {
     if (!ok) return;
   }
   if (!phases.run("26", [] {})) return;
-  for (int n = 1; n <= ColumnCount; ++n)
-    if (!phases.run("3" + std::to_string(n), [&] {
+  for (int n = 1; n <= ColumnCount; ++n) {
+    std::string phase = "3";
+    phase += std::to_string(n);
+    if (!phases.run(phase, [&] {
           w.PropColumnCaptions[n] = TextEdits::StripAccelerators(w.mnuViewDetailItems(n).Caption());
         }))
       return;
+  }
   if (!phases.run("40", [&] { w.PropColumnCaptions[2] = "No"; })) return;
   if (!phases.run("41", [&] {
         w.PropColumnCaptions[4] = TypedDates::MonthAbbrev(Session::CurrentMonth() - 1) + " Balance";

@@ -166,28 +166,25 @@ void LoadYearBalanceCaches(ChartWindow& w) {
   const std::int16_t month = Session::CurrentMonth() >= 0 && Session::CurrentMonth() <= 12 ? Session::CurrentMonth() : 0;
   QueryRunner::RecordsetVar rs;
   std::int16_t more = 0;
-  BalancesTable::BALReadYear(rs, LedgerConnection::CurrentYear(), more);
+  // Only the opening balance and the journal month of each row are shown: read just those.
+  BalancesTable::BALReadYearMonth(rs, LedgerConnection::CurrentYear(), month, more);
   while (more) {
-    std::int32_t account = 0;
-    BalancesTable::Months balances{}, budgets{}, cost{}, tax{}, quantity{}, price{};
-    BalancesTable::MonthDates dates{};
-    double payment = 0;
-    BalancesTable::BALReadNext(rs, account, 4, 0, 12, balances, budgets, payment, cost, tax, quantity, price, dates,
-                               more);
+    BalancesTable::MonthValues row;
+    BalancesTable::BALReadNextMonth(rs, month, row, more);
     if (!more) break;
     // Only accounts have balances here: the deleted-account row (-1) and anything else outside the
     // account numbers is passed over.
-    if (account < 0 || account > ChartCaches::AccountNumberLimit) continue;
-    ChartCaches::CachedAccount& a = w.Caches.account(account);
+    if (row.account < 0 || row.account > ChartCaches::AccountNumberLimit) continue;
+    ChartCaches::CachedAccount& a = w.Caches.account(row.account);
     const double sign = AccountRecords::NormalBalanceSign(a.code);
-    a.currentBalance = sign * balances[month];
-    a.startBalance = sign * balances[0];
-    a.payment = sign * payment;
-    a.price = sign * price[month];
-    a.alDate = dates[month];
-    a.costBasis = sign * cost[month];
-    a.taxBasis = sign * tax[month];
-    a.quantity = sign * quantity[month];
+    a.currentBalance = sign * row.balance;
+    a.startBalance = sign * row.opening;
+    a.payment = sign * row.payment;
+    a.price = sign * row.price;
+    a.alDate = row.evaluationDate;
+    a.costBasis = sign * row.cost;
+    a.taxBasis = sign * row.tax;
+    a.quantity = sign * row.quantity;
   }
   BalancesTable::BALCloseRange(rs);
 }

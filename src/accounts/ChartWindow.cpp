@@ -130,7 +130,6 @@ ChartWindow::ChartWindow() : Form("frmCOA") {
   for (const char* key : {"drag", "nodrag"}) imlDragdrop.ListImages.Add(0, key, key);
   buildMenus();
   wireEvents();
-  Form_Initialize();
 }
 
 ChartWindow::~ChartWindow() = default;

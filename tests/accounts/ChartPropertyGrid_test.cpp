@@ -90,7 +90,9 @@ TEST_P(ChartGridTest, CellsOfAnIncomeAndABalanceSheetAccount) {
   for (int c : {3, 5, 15, 16, 17, 19, 20, 21, 22, 23, 24, 25}) {
     EXPECT_EQ(g.GetText(c, 1), "") << c;
     EXPECT_TRUE(g.cellLocked(c, 1)) << c;
+    EXPECT_EQ(g.cellBackColor(c, 1), kShade) << c;
   }
+  EXPECT_FALSE(g.cellLocked(18, 1));
   select(w, "C_ 9");
   EXPECT_EQ(g.GetText(3, 1), "100.00");
   EXPECT_EQ(g.GetText(4, 1), "250.00");
