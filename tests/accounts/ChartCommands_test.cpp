@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "ChartFixture.h"
+#include "dialogs/ToolbarCustomizationWindow.h"
 #include "testui/Drivers.h"
 
 namespace {
@@ -88,6 +89,36 @@ TEST_P(ChartCommandsTest, ToolbarDefaultsAndAnUnknownButton) {
   again.tbrToolbar.Visible = true;
   ui->expectMsgBox("No Tool bar click for button:\r\nBogus", mb::OK);
   kv::test::clickButton(again.tbrToolbar, "Bogus");
+}
+
+TEST_P(ChartCommandsTest, OptionsMenuShapesTheToolbar) {
+  seed(standardChart());
+  ChartWindow& w = open();
+  kv::test::chooseMenu(w.mnuToolBarIcons(1));  // small icons: the chart is read again
+  EXPECT_TRUE(w.mnuToolBarIcons(1).Checked());
+  EXPECT_FALSE(w.mnuToolBarIcons(1).Enabled());
+  EXPECT_TRUE(w.mnuToolBarIcons(2).Enabled());
+  EXPECT_EQ(w.tbrToolbar.ImageList(), &w.imlToolbarSmall);
+  kv::test::chooseMenu(w.mnuShowToolBarText);
+  EXPECT_EQ(w.tbrToolbar.Buttons("Find").Caption(), "");
+  // Reset gives the default buttons with their texts; the check stays as it was.
+  kv::test::chooseMenu(w.mnuToolBarReset);
+  EXPECT_EQ(w.tbrToolbar.Buttons("Find").Caption(), "Find");
+  EXPECT_FALSE(w.mnuShowToolBarText.Checked());
+  // The customisation window: a button added there stays; the editing buttons stay hidden.
+  ui->onModal("FrmCustomizeToolbar", [](kv::Form& f) {
+    auto& c = static_cast<ToolbarCustomizationWindow&>(f);
+    c.ListView1.userClickItem(c.ListView1.ListItems("Refresh"));
+    kv::test::click(c.cmdTb(5));
+    kv::test::click(c.cmdTb(0));
+  });
+  kv::test::doubleClick(w.tbrToolbar);
+  EXPECT_NE(std::find(w.CurrentButtonList.begin(), w.CurrentButtonList.end(), "Refresh"), w.CurrentButtonList.end());
+  EXPECT_FALSE(w.tbrToolbar.Buttons("Add").Visible());
+  w.Unload();
+  EXPECT_EQ(setting("ToolBarIcons"), "1");
+  EXPECT_EQ(setting("ToolBarText"), "0");
+  EXPECT_NE(setting("TBPreference").find("Refresh"), std::string::npos);
 }
 
 TEST_P(ChartCommandsTest, ToolbarButtonsRunTheirCommands) {
