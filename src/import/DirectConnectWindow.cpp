@@ -11,6 +11,7 @@
 #include "desktop/HelpPages.h"
 #include "desktop/ProgramFiles.h"
 #include "desktop/ProgramSettings.h"
+#include "desktop/WindowHelpers.h"
 #include "desktop/WindowPlacement.h"
 #include "dialogs/Calendar.h"
 #include "dialogs/PickList.h"
@@ -40,13 +41,6 @@ constexpr long kWindowColour = 0x80000005, kButtonFace = 0x8000000F;
 enum Box { UserBox = 1, PasswordBox = 2, AccountBox = 3, DateFrom = 4, DateTo = 5 };
 enum Command { OK = 1, Cancel = 2, SetupHelp = 3, ChangePassword = 4, ListAccounts = 5, ChangeSignon = 6,
                Retrieve = 7, Close = 8, DataHelp = 9 };
-
-std::string withoutAccessKey(const std::string& caption) {
-  std::string text;
-  for (char c : caption)
-    if (c != '&') text += c;
-  return text;
-}
 
 std::string right(const std::string& text, std::size_t n) { return text.size() <= n ? text : text.substr(text.size() - n); }
 
@@ -348,7 +342,7 @@ bool DirectConnectWindow::SignonComplete(bool messages) {
     if (!txtOFXComm(index).Text().empty()) continue;
     if (messages) {
       if (txtOFXComm(index).isShown()) txtOFXComm(index).SetFocus();
-      kv::MsgBox(withoutAccessKey(lblOFXComm(index).Caption()) + " cannot be blank.");
+      kv::MsgBox(WindowHelpers::CaptionWithoutAccessKey(lblOFXComm(index).Caption()) + " cannot be blank.");
     }
     return false;
   }
@@ -369,7 +363,7 @@ void DirectConnectWindow::AcceptSignonSetup() {
 bool DirectConnectWindow::refusesLineBreaks(const std::vector<int>& boxes) {
   for (int index : boxes) {
     if (!OfxRequests::HasLineBreak(txtOFXComm(index).Text())) continue;
-    kv::MsgBox(withoutAccessKey(lblOFXComm(index).Caption()) + " cannot hold a line break.");
+    kv::MsgBox(WindowHelpers::CaptionWithoutAccessKey(lblOFXComm(index).Caption()) + " cannot hold a line break.");
     return true;
   }
   return false;
@@ -399,7 +393,7 @@ void DirectConnectWindow::RetrieveStatement() {
       const std::string text = kv::Trim(txtOFXComm(index).Text());
       if (text.empty()) continue;
       if (!kv::IsDate(text)) {
-        kv::MsgBox("Invalid " + withoutAccessKey(lblOFXComm(index).Caption()) + CrLf + text);
+        kv::MsgBox("Invalid " + WindowHelpers::CaptionWithoutAccessKey(lblOFXComm(index).Caption()) + CrLf + text);
         return;
       }
       (index == DateFrom ? start : end) = OfxRequests::FormatOfxDate(kv::CDate(text)) + "180000";
@@ -510,7 +504,7 @@ void DirectConnectWindow::ListAccountNumbers() {
   for (int index : {UserBox, PasswordBox}) {
     if (!txtOFXComm(index).Text().empty()) continue;
     txtOFXComm(index).SetFocus();
-    kv::MsgBox(withoutAccessKey(lblOFXComm(index).Caption()) + " cannot be blank");
+    kv::MsgBox(WindowHelpers::CaptionWithoutAccessKey(lblOFXComm(index).Caption()) + " cannot be blank");
     return;
   }
   if (refusesLineBreaks({UserBox, PasswordBox})) return;

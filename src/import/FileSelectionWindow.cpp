@@ -19,6 +19,7 @@
 #include "desktop/ProgramFiles.h"
 #include "desktop/ProgramSettings.h"
 #include "desktop/SupportLinks.h"
+#include "desktop/WindowHelpers.h"
 #include "desktop/WindowPlacement.h"
 #include "dialogs/Calendar.h"
 #include "dialogs/PickList.h"
@@ -88,9 +89,7 @@ bool isQifId(const std::string& id) { return id == "QIF" || id == "PAYTRUST"; }
 
 // A caption without its access key and trailing dots ("Bank &Web site..." gives "Bank Web site").
 std::string plainCaption(const std::string& caption) {
-  std::string text;
-  for (char c : caption)
-    if (c != '&') text += c;
+  std::string text = WindowHelpers::CaptionWithoutAccessKey(caption);
   while (!text.empty() && text.back() == '.') text.pop_back();
   return text;
 }

@@ -2,6 +2,7 @@
 
 #include "desktop/FocusStyle.h"
 #include "desktop/HelpPages.h"
+#include "desktop/WindowHelpers.h"
 #include "desktop/WindowPlacement.h"
 #include "import/OfxExchange.h"
 #include "import/OfxRequests.h"
@@ -14,13 +15,6 @@ namespace {
 constexpr const char* CrLf = "\r\n";
 constexpr const char* kTitle = "Change Password";
 enum Button { OK = 0, Cancel = 1, Help = 2 };
-
-std::string withoutAccessKey(const std::string& caption) {
-  std::string text;
-  for (char c : caption)
-    if (c != '&') text += c;
-  return text;
-}
 
 }  // namespace
 
@@ -110,7 +104,7 @@ void PasswordChangeDialog::Form_Unload(int&) { WindowPlacement::SaveFormPosition
 void PasswordChangeDialog::ConfirmPasswordChange() {
   for (int i = 0; i <= 2; ++i) {
     if (!txtChgPW(i).Text().empty()) continue;
-    kv::MsgBox(withoutAccessKey(lblChgPW(i).Caption()) + " must be entered.", kv::mb::OKOnly, kTitle);
+    kv::MsgBox(WindowHelpers::CaptionWithoutAccessKey(lblChgPW(i).Caption()) + " must be entered.", kv::mb::OKOnly, kTitle);
     txtChgPW(i).SetFocus();
     return;
   }
@@ -122,7 +116,7 @@ void PasswordChangeDialog::ConfirmPasswordChange() {
   }
   for (int i = 0; i <= 1; ++i) {
     if (!OfxRequests::HasLineBreak(txtChgPW(i).Text())) continue;
-    kv::MsgBox(withoutAccessKey(lblChgPW(i).Caption()) + " cannot hold a line break.", kv::mb::OKOnly, kTitle);
+    kv::MsgBox(WindowHelpers::CaptionWithoutAccessKey(lblChgPW(i).Caption()) + " cannot hold a line break.", kv::mb::OKOnly, kTitle);
     txtChgPW(i).SetFocus();
     return;
   }
