@@ -21,9 +21,12 @@ void OpenHelpDeskWeb() {
     kv::MsgBox("No web host is set for the HV Help Desk.", kv::mb::Exclamation, "HVI on the Web");
     return;
   }
-  std::string path = NetworkSettings::HelpDeskPath();
-  if (path.empty() || path.front() != '/') path.insert(0, "/");
-  Launchers::OpenWebAddress("the HV Help Desk on the World Wide Web", "https://" + host + path, "HVI on the Web");
+  const std::string path = NetworkSettings::HelpDeskPath();
+  std::string address("https://");
+  address.append(host);
+  if (path.empty() || path.front() != '/') address.push_back('/');
+  address.append(path);
+  Launchers::OpenWebAddress("the HV Help Desk on the World Wide Web", address, "HVI on the Web");
 }
 
 }  // namespace SupportLinks

@@ -70,9 +70,10 @@ ExchangeResult OfxHttpExchange(const OfxServer& server, const std::string& userI
   http.port = server.port;
   http.path = server.urlPath;
   http.method = "POST";
-  http.headers = {{"User-Agent", "QWIN"},
-                  {"Content-Type", "application/x-ofx"},
-                  {"Content-Length", " " + std::to_string(request.size())}};
+  // The length in bytes, after one blank, as OFX servers have always been sent it.
+  std::string length(" ");
+  length.append(std::to_string(request.size()));
+  http.headers = {{"User-Agent", "QWIN"}, {"Content-Type", "application/x-ofx"}, {"Content-Length", length}};
   http.body = request;
   http.user = userId;
   http.password = password;

@@ -30,10 +30,12 @@ std::size_t collect(char* data, std::size_t size, std::size_t count, void* targe
 }
 
 std::string url(const std::string& host, int port, const std::string& path) {
-  std::string u = "https://" + host;
-  if (port > 0) u += ":" + std::to_string(port);
-  if (path.empty() || path.front() != '/') u += "/";
-  return u + path;
+  std::string u("https://");
+  u.append(host);
+  if (port > 0) u.append(":").append(std::to_string(port));
+  if (path.empty() || path.front() != '/') u.push_back('/');
+  u.append(path);
+  return u;
 }
 
 // The settings every connection shares: HTTPS only, full certificate checks, no redirects, the
