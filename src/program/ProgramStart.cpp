@@ -14,6 +14,8 @@
 #include "platform/runtime/StepRunner.h"
 #include "platform/runtime/Text.h"
 #include "platform/runtime/Values.h"
+#include "import/FileSelectionWindow.h"
+#include "program/AboutWindow.h"
 #include "program/CommandLine.h"
 #include "program/RegisterWindow.h"
 #include "program/StartUpEntity.h"
@@ -83,6 +85,7 @@ void Main(const std::string& commandLine, const std::string& programName) {
       }))
     return;
 
+  FileSelectionWindow::SetAboutBox(AboutWindow::ShowAboutBox);
   RegisterWindow& window = RegisterWindow::instance();
   if (!step([&] {
         StartUpUser::CheckStartUpUser(userName, password,
