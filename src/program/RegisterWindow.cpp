@@ -10,6 +10,8 @@
 #include "desktop/BusyPointer.h"
 #include "desktop/FocusStyle.h"
 #include "desktop/HelpPages.h"
+#include "desktop/SupportLinks.h"
+#include "dialogs/SoftwareUpdate.h"
 #include "desktop/ProgramSettings.h"
 #include "desktop/UnloadAllWindows.h"
 #include "desktop/WindowPlacement.h"
@@ -19,6 +21,7 @@
 #include "platform/runtime/Text.h"
 #include "platform/runtime/Values.h"
 #include "posting/PostRun.h"
+#include "program/AboutWindow.h"
 #include "program/ProgramStart.h"
 #include "register/DownloadContext.h"
 #include "register/Matching.h"
@@ -220,6 +223,9 @@ void RegisterWindow::buildMenus() {
   mnuViewMatched.Click = [this] { ViewMatched(); };
   mnuToolsCOA.Click = [] { ChartWindow::ShowChartOfAccounts(); };
   mnuHelpContents.Click = [] { HelpPages::ShowHelp("Contents"); };
+  mnuHelpUpdateSoftware.Click = [this] { SoftwareUpdate::CheckSoftwareUpdate(*this); };
+  mnuHelpSendEmail.Click = [] { SupportLinks::SendSupportEmail(); };
+  mnuHelpAbout.Click = [] { AboutWindow::ShowAboutBox(); };
 
   // Commands whose work this program does not have yet stay off the menus (they keep their
   // check marks and enabled states, which the register reads); a menu left without a command

@@ -25,8 +25,8 @@ int usage() {
                "  the program in PROGRAMDIR proposes that statement when it opens.\n"
                "       hostledger users DIR\n"
                "  Opens Manage User Profiles for the program in folder DIR (where korvane and\n"
-               "  Userprofile.ini are), asking first for an administrator password when DIR has\n"
-               "  no user profiles yet.\n"
+               "  Userprofile.ini are), asking first for a new administrator password when DIR\n"
+               "  has no user profiles yet, and for the administrator's password when it has.\n"
                "       hostledger coa DIR [--entity N] [--year YYYY] [--month M]\n"
                "  Opens the chart of accounts window on the ledger of DIR (made by create), for\n"
                "  entity 1 and the year and month its row holds, unless given.\n";

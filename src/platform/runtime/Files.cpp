@@ -120,6 +120,35 @@ void WriteWholeFile(const std::string& path, std::string_view bytes, unsigned mo
   WriteFile(path, bytes, O_TRUNC, mode);
 }
 
+void ReplaceFile(const std::string& path, std::string_view bytes, unsigned mode) {
+  // mkstemp opens with O_CREAT | O_EXCL, so a link or a stale file planted under a guessable
+  // name is never written through, and the data is private until the mode is set.
+  const std::string folder = FolderOf(path);
+  std::string temp = (folder == "/" ? std::string() : folder) + "/." + path.substr(path.find_last_of('/') + 1) + ".XXXXXX";
+  const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+  if (fd < 0) throw FileError(errno, path, "replacing");
+  try {
+    if (::fchmod(fd, static_cast<mode_t>(mode)) != 0) throw FileError(errno, path, "replacing");
+    WriteAll(fd, bytes, path);
+    if (::fsync(fd) != 0) throw FileError(errno, path, "writing");
+  } catch (...) {
+    ::close(fd);
+    ::unlink(temp.c_str());
+    throw;
+  }
+  if (::close(fd) != 0) {
+    const int e = errno;
+    ::unlink(temp.c_str());
+    throw FileError(e, path, "writing");
+  }
+  // rename(2) replaces the old file in one step; the runtime's Name refuses an existing target.
+  if (::rename(temp.c_str(), path.c_str()) != 0) {
+    const int e = errno;
+    ::unlink(temp.c_str());
+    throw FileError(e, path, "replacing");
+  }
+}
+
 void AppendToFile(const std::string& path, std::string_view bytes, unsigned mode) {
   WriteFile(path, bytes, O_APPEND, mode);
 }
