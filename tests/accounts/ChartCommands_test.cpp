@@ -67,6 +67,45 @@ TEST_P(ChartCommandsTest, RightsOfTheUserTurnCommandsOff) {
   EXPECT_TRUE(w.mnuDelete.Enabled());
 }
 
+TEST_P(ChartCommandsTest, TheTreesPopUpMenuFollowsTheSelectedLevel) {
+  seed(standardChart());
+  ChartWindow& w = open();
+  struct PopupCase {
+    const char* key;
+    bool separator, gotoProperties;
+  };
+  const PopupCase cases[] = {
+      {"R_Chart of Accounts", false, false}, {"F_ 7", true, false}, {"G_ 8", true, false},
+      {"C_ 9", true, false},                 {"A_Savings", true, true},
+  };
+  for (const PopupCase& c : cases) {
+    kv::test::clickNode(w.tvwCOA, c.key);
+    w.tvwCOA.SetFocus();
+    bool shown = false;
+    ui->expectPopup("mnuPUCOA", [&](kv::Menu&) -> kv::Menu* {
+      shown = true;
+      EXPECT_EQ(w.mnuPUCOASep2.Visible(), c.separator) << c.key;
+      EXPECT_EQ(w.mnuPUCOAGotoProp.Visible(), c.gotoProperties) << c.key;
+      // The editing items stay off the menu; the find, expand and qualifier items are always on it.
+      for (kv::Menu* m : {&w.mnuPUCOAAdd, &w.mnuPUCOADelete, &w.mnuPUCOARename, &w.mnuPUCOAUp, &w.mnuPUCOADown})
+        EXPECT_FALSE(m->Visible()) << c.key << " " << m->name();
+      for (kv::Menu* m : {&w.mnuPUCOAExpand, &w.mnuPUCOAFindinChart, &w.mnuPUCOAQualifier})
+        EXPECT_TRUE(m->Visible()) << c.key << " " << m->name();
+      return nullptr;
+    });
+    kv::test::pressKey(w, 93);  // the context-menu key
+    EXPECT_TRUE(shown) << c.key;
+  }
+  // Go to Properties from the account's menu: its name cell in the grid.
+  ui->advance(0.1);
+  ui->expectPopup("mnuPUCOA", [&](kv::Menu&) { return &w.mnuPUCOAGotoProp; });
+  kv::test::pressKey(w, 93);
+  EXPECT_EQ(w.ActiveControl(), &w.grdAcct);
+  EXPECT_EQ(w.grdAcct.ActiveCol(), 1);
+  EXPECT_EQ(w.grdAcct.GetText(1, w.grdAcct.ActiveRow()), "Savings");
+  EXPECT_TRUE(ui->allAnswered());
+}
+
 TEST_P(ChartCommandsTest, ToolbarDefaultsAndAnUnknownButton) {
   seed(standardChart());
   ChartWindow& w = open();

@@ -6,6 +6,7 @@
 #include "ChartFixture.h"
 #include "dialogs/FindDialog.h"
 #include "testui/Drivers.h"
+#include "testui/TestPrinter.h"
 
 namespace {
 
@@ -111,6 +112,12 @@ TEST_P(ChartFindTest, CopyTakesTheActiveCellAndPrintingGoesToThePrinter) {
   EXPECT_EQ(ui->clipboard(), "kept");
   kv::test::chooseMenu(w.mnuPrintScreen);
   EXPECT_EQ(ui->printedForms(), std::vector<std::string>{"frmCOA"});
+  // Print Properties prints the grid's rows, with the box that cancels it.
+  kv::test::TestPrinter printer;
+  kv::test::chooseMenu(w.mnuPrintProp);
+  ASSERT_EQ(printer.printed().size(), 1u);
+  EXPECT_EQ(printer.printed()[0].cancelText, "Account Properties");
+  EXPECT_NE(printer.printed()[0].text().find("Petty Cash"), std::string::npos);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, ChartFindTest, kvtest::AllEngines(), kvtest::EngineName);

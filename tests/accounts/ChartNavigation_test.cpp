@@ -50,6 +50,8 @@ TEST_P(ChartNavigationTest, ANodeClickRemembersTheNodeAndShowsItsPath) {
 
 TEST_P(ChartNavigationTest, CtrlDigitsJumpToTheClasses) {
   ChartWindow& w = openStandard();
+  kv::test::pressKey(w, '1', shift::Ctrl | shift::Shift);  // Ctrl with Shift is no window key
+  EXPECT_EQ(w.tvwCOA.SelectedItem()->Key(), "R_Chart of Accounts");
   kv::test::pressKey(w, '1', shift::Ctrl);
   EXPECT_EQ(w.tvwCOA.SelectedItem()->Key(), "F_ 7");
   kv::test::pressKey(w, '4', shift::Ctrl | shift::Shift);

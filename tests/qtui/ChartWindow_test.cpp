@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <QMouseEvent>
-#include <QThread>
 #include <QTableView>
 #include <QTreeWidget>
 
@@ -62,10 +61,11 @@ TEST(QtChartWindow, DrawsTheDemoChartAndTheSplitterFollowsTheMouse) {
     tree->setCurrentItem(income);
     kvtest::qt::settle();
     EXPECT_EQ(w.tvwCOA.SelectedItem()->Key(), w.tvwCOA.Nodes(1).children()[3]->Key());
-    for (int i = 0; i < 50 && w.Timer1.running(); ++i) {
-      QThread::msleep(10);
-      kvtest::qt::settle();
-    }
+    // The refresh is armed, not run: its tick fills the grid (fired here rather than waited for).
+    ASSERT_TRUE(w.Timer1.running());
+    EXPECT_EQ(grid->model()->rowCount(), 34);
+    w.Timer1.fire();
+    kvtest::qt::settle();
     EXPECT_EQ(grid->model()->rowCount(), 5);
 
     QWidget* splitter = kvtest::qt::widgetOf(ui, w.picSplit);
