@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "ChartFixture.h"
+#include "accounts/ChartSelection.h"
 #include "dialogs/ToolbarCustomizationWindow.h"
 #include "testui/Drivers.h"
 
@@ -189,6 +190,34 @@ TEST_P(ChartCommandsTest, RefreshReadsTheChartAgainAndReselectsTheNodeByKey) {
   EXPECT_EQ(w.tvwCOA.SelectedItem()->Key(), "A_Savings");
   EXPECT_EQ(w.tvwCOA.Nodes("C_ 9").Children(), 4);
   EXPECT_EQ(w.sbrCOA.Style(), kv::sbrstyle::Normal);
+}
+
+TEST_P(ChartCommandsTest, TheSelectionCheckReloadsAChangedChartAndFindsTheEntryAgain) {
+  seed(standardChart());
+  ChartWindow& w = open();
+  kv::test::clickNode(w.tvwCOA, "A_Savings");
+  // Another user adds an account before it: the chart is read again and Savings found by key.
+  const auto addBonds = [&](std::int32_t number, const std::string& name) {
+    exec("INSERT INTO Accounts (Entity_No, Account_No, Account_Name, Account_Code) VALUES (7, ?, ?, 1015)",
+         {number, name});
+    exec("UPDATE COAIdx SET Index_No = Index_No + 100 WHERE Entity_No = 7 AND Index_No >= 5");
+    exec("UPDATE COAIdx SET Index_No = Index_No - 99 WHERE Entity_No = 7 AND Index_No >= 105");
+    exec("INSERT INTO COAIdx (Entity_No, Index_No, Account_Code, Group_Type, Group_No) VALUES (7, 5, 1015, 4, ?)",
+         {number});
+    exec("UPDATE COAIdx SET Account_Code = Account_Code + 1 WHERE Entity_No = 7 AND Index_No = 0");
+  };
+  addBonds(30, "Bonds");
+  EXPECT_TRUE(ChartSelection::CheckSelectionCurrent(w));
+  EXPECT_EQ(w.tvwCOA.SelectedItem()->Key(), "A_Savings");
+  EXPECT_EQ(w.tvwCOA.SelectedItem()->Tag(), "6");
+  EXPECT_EQ(w.tvwCOA.Nodes("C_ 9").Children(), 4);
+
+  // Renamed meanwhile as well: no node shows the entry any more.
+  exec("UPDATE Accounts SET Account_Name = 'Savings Old' WHERE Entity_No = 7 AND Account_No = 3");
+  addBonds(31, "Bills");
+  ui->expectMsgBox("Selected account has been changed.\r\nSavings\r\n\r\nPlease reselect account.", mb::OK);
+  EXPECT_FALSE(ChartSelection::CheckSelectionCurrent(w));
+  EXPECT_TRUE(ui->allAnswered());
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, ChartCommandsTest, kvtest::AllEngines(), kvtest::EngineName);
