@@ -19,7 +19,7 @@
 #include "platform/db/Connection.h"
 #include "platform/forms/Backend.h"
 #include "platform/runtime/Text.h"
-#include "posting/ChartPlacement.h"
+#include "posting/NewAccountEntry.h"
 #include "register/DownloadContext.h"
 #include "register/RegisterGrid.h"
 #include "register/RowCells.h"
@@ -32,19 +32,10 @@ namespace {
 constexpr const char* CrLf = "\r\n";
 constexpr int kClassCancelled = -32767;  // SelectClass's answer to Cancel
 
-// The account-code cache: chart codes by account number, negative for an account that has no
-// chart entry yet. The register sizes it at start-up.
-std::vector<std::int32_t>& accountCodes() { return Register::PerAccountValues(); }
-
 std::string padded255(const std::string& name) {
   std::string out = name.substr(0, 255);
   out.resize(255, ' ');
   return out;
-}
-
-void permissionMessage() {
-  kv::MsgBox(std::string("Permission does not allow this user to add new accounts.") + CrLf + CrLf +
-             "Request user profile for this user to be changed by Administrator.");
 }
 
 }  // namespace
@@ -66,13 +57,6 @@ int DefaultClassForRowCode(std::int32_t row) {
   return 5;
 }
 
-AccountStateSnapshot::AccountStateSnapshot() : index_(AccountIndexCache::AccountIndex()), codes_(accountCodes()) {}
-
-void AccountStateSnapshot::restore() const {
-  AccountIndexCache::AccountIndex() = index_;
-  accountCodes() = codes_;
-}
-
 bool CreateAccount(const std::string& name, int cls, std::int32_t position) {
   AccountRecords::AccountRecord& account = AccountRecords::CurrentAccount();
   OrderedIndex::IndexArray& index = AccountIndexCache::AccountIndex();
@@ -84,7 +68,7 @@ bool CreateAccount(const std::string& name, int cls, std::int32_t position) {
   std::int32_t count = OrderedIndex::EntryCount(index);
   if (count >= Money::MaxAccounts() || number == 0) {
     account.AccountNo = 0;
-    AllocationReachedMessage("Account");
+    NewAccountEntry::AllocationReachedMessage("Account");
     return false;
   }
   position = std::abs(position);
@@ -109,7 +93,7 @@ bool CreateAccount(const std::string& name, int cls, std::int32_t position) {
     account.AccountNo = 0;
     return false;
   }
-  const AccountStateSnapshot before;
+  const NewAccountEntry::AccountStateSnapshot before;
   kv::TransactionLevel level(*connection);
   bool made = false;
   try {
@@ -119,18 +103,7 @@ bool CreateAccount(const std::string& name, int cls, std::int32_t position) {
     account.MonthTo = monthTo;
     if (made) {
       account.AccountNo = number;
-      index.resize(std::max<std::size_t>(index.size(), static_cast<std::size_t>(count) + 2), 0);
-      index.insert(index.begin() + position, number);
-      index.resize(index.size() - 1);
-      index[0] = count + 1;
-      made = AccountIndexTable::ACTIDXInsertAccount(position, number);
-    }
-    if (made) {
-      auto& codes = accountCodes();
-      if (codes.size() <= static_cast<std::size_t>(number)) codes.resize(static_cast<std::size_t>(number) + 1, 0);
-      codes[static_cast<std::size_t>(number)] = -account.Code;
-      std::int32_t placed = countBefore;
-      made = ChartPlacement::PlaceNewAccounts(placed);
+      made = NewAccountEntry::EnterNewAccount(number, account.Code, position, countBefore);
       if (made) level.commit();
     }
   } catch (...) {
@@ -147,15 +120,9 @@ bool CreateAccount(const std::string& name, int cls, std::int32_t position) {
   return made;
 }
 
-void AllocationReachedMessage(const std::string& kind) {
-  MessageBoxes::AlertInfo(kind + " Allocation Reached" + CrLf + "Select an existing " + kind + CrLf + "or" + CrLf +
-                         "Select System Reconfiguration" + CrLf + "from the Utility menu" + CrLf +
-                         "to increase file size.");
-}
-
 void PromptAddNewAccount(const std::string& text, std::int32_t position, std::int32_t row) {
   if (!UserProfiles::UserCanAddAccounts()) {
-    permissionMessage();
+    NewAccountEntry::AddAccountPermissionMessage();
     return;
   }
   const std::int16_t answer =

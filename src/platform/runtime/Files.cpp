@@ -124,6 +124,29 @@ void AppendToFile(const std::string& path, std::string_view bytes, unsigned mode
   WriteFile(path, bytes, O_APPEND, mode);
 }
 
+void ReplaceFileAtomically(const std::string& path, std::string_view bytes, unsigned mode) {
+  std::string tmp = path + ".XXXXXX";
+  const int fd = ::mkstemp(tmp.data());
+  if (fd < 0) throw FileError(errno, path, "writing");
+  struct stat st{};
+  if (::stat(path.c_str(), &st) == 0) mode = st.st_mode & 07777;
+  int error = ::fchmod(fd, static_cast<mode_t>(mode)) == 0 ? 0 : errno;
+  std::size_t done = 0;
+  while (error == 0 && done < bytes.size()) {
+    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) error = n < 0 ? errno : EIO;
+    else done += static_cast<std::size_t>(n);
+  }
+  if (error == 0 && ::fsync(fd) != 0) error = errno;
+  if (::close(fd) != 0 && error == 0) error = errno;
+  if (error == 0 && ::rename(tmp.c_str(), path.c_str()) != 0) error = errno;
+  if (error != 0) {
+    ::unlink(tmp.c_str());
+    throw FileError(error, path, "writing");
+  }
+}
+
 void RenameFile(const std::string& from, const std::string& to) {
   struct stat st{};
   if (::lstat(from.c_str(), &st) != 0) throw FileError(errno, from, "renaming");
