@@ -22,6 +22,7 @@
 #include "platform/runtime/Values.h"
 #include "posting/InvestmentPosting.h"
 #include "posting/PostRow.h"
+#include "posting/TransactionSummary.h"
 #include "register/DownloadContext.h"
 #include "register/Matching.h"
 #include "register/PayeeMemory.h"
@@ -213,6 +214,7 @@ void PostTransactions(std::int32_t first, std::int32_t last) {
   if (RegisterOptions::GetRenameFile()) RenameStatementFile();
   UnpostedFile::SaveUnpostedTransactions(UnpostedFileName());
   RegisterOptions::SavePostedDateOption(CurrentBankAccountNumber(), kv::Format(GetPostedDate(), "mm/dd/yyyy"));
+  if (MenuChecked(BoundRegisterControls().mnuViewTransSummaryAfterPost)) TransactionSummary::ShowTransactionSummary();
 }
 
 void UpdateMatchedLedgerStatus(std::int32_t row) {

@@ -118,6 +118,9 @@ void SplitTransactionDialog::Form_Load() {
   g.SetText(0, kTotalRow, "Total");
   g.SetText(0, kTransactionRow, "Transaction");
   g.SetText(0, kRemainingRow, "Remaining");
+  // Every row on view at once in the dialog's fixed size.
+  for (int r = 0; r <= kRemainingRow; ++r) g.RowHeight(r) = 225;
+  g.ScrollBars = 0;
   g.ColWidth(kAmountCol) = 11;
   g.ColWidth(kQtyCol) = 10;
   g.ColHidden(kQtyCol) = true;

@@ -20,6 +20,7 @@
 #include "platform/runtime/Text.h"
 #include "platform/runtime/Values.h"
 #include "posting/PostRun.h"
+#include "posting/TransactionSummary.h"
 #include "program/AboutWindow.h"
 #include "program/ProgramStart.h"
 #include "register/DownloadContext.h"
@@ -185,7 +186,12 @@ void RegisterWindow::buildMenus() {
   mnuViewInvestmentData.Caption = "Broker D&ata";
   mnuViewBrokerStmt.Caption = "&Broker Statement";
   mnuViewBrokerStmt.Checked = true;
+  mnuViewTransSummary.Caption = "Transactions Su&mmary...";
+  mnuViewTransSummary.Shortcut = KeyChord{'M', Ctrl};
   mnuViewTransSummaryAfterLoad.Caption = "Transactions S&ummary After Load";
+  mnuViewTransSummaryAfterLoad.Checked = true;
+  mnuViewTransSummaryAfterPost.Caption = "Transactions Summary After &Post";
+  mnuViewTransSummaryAfterPost.Checked = true;
   mnuViewlinetest.Caption = "-";
   mnuViewBrokerTranFile.Caption = "Broker &Transaction File";
   mnuViewOptionsFile.Caption = "Transaction &Options File";
@@ -219,6 +225,9 @@ void RegisterWindow::buildMenus() {
   mnuFileOpen.Click = [this] { FileOpen(); };
   mnuFileClose.Click = [this] { FileClose(); };
   mnuViewMatched.Click = [this] { ViewMatched(); };
+  mnuViewTransSummary.Click = [] { TransactionSummary::ShowTransactionSummary(); };
+  for (kv::Menu* toggle : {&mnuViewTransSummaryAfterLoad, &mnuViewTransSummaryAfterPost})
+    toggle->Click = [toggle] { toggle->Checked = !toggle->Checked(); };
   mnuHelpContents.Click = [] { HelpPages::ShowHelp("Contents"); };
   mnuHelpUpdateSoftware.Click = [this] { SoftwareUpdate::CheckSoftwareUpdate(*this); };
   mnuHelpSendEmail.Click = [] { SupportLinks::SendSupportEmail(); };
@@ -282,7 +291,9 @@ void RegisterWindow::Form_Load() {
                                   .lblBrokerStmt = &lblBrokerStmt,
                                   .fraBrokerStmt = &fraBrokerStmt,
                                   .mnuViewMatched = &mnuViewMatched,
-                                  .mnuFilePrintExisting = &mnuFilePrintExisting});
+                                  .mnuFilePrintExisting = &mnuFilePrintExisting,
+                                  .mnuViewTransSummaryAfterLoad = &mnuViewTransSummaryAfterLoad,
+                                  .mnuViewTransSummaryAfterPost = &mnuViewTransSummaryAfterPost});
   StatementLoader::BindLoadControls({.registerWindow = this,
                                 .mnuViewInvestmentData = &mnuViewInvestmentData,
                                 .mnuViewRowNo = &mnuViewRowNo,
@@ -480,6 +491,8 @@ void RegisterWindow::FileOpen() {
   RefreshRegisterScrollBars();
   Register::MatchTransactions(true);
   SelectFirstRegisterRow();
+  // After matching, so that the reconcile block counts the matched amounts.
+  if (mnuViewTransSummaryAfterLoad.Checked()) TransactionSummary::ShowTransactionSummary();
 }
 
 void RegisterWindow::ShowLoadedTransactions() {

@@ -207,6 +207,7 @@ TEST_P(RegisterWindowTest, PostAsksForTheShownRowsToPostOfTheRangeAndMonth) {
   // what it posted: the window offers to exit, and No leaves it open with the combo boxes hidden
   // and the panel empty.
   ui->expectMsgBox("Post 4 Transactions for month based on date of each transaction?", mb::Yes);
+  closeSummary();
   ui->expectMsgBox("All transactions posted.\r\n\r\nExit Korvane?", mb::No);
   w.tbrToolBar.userButtonClick(*w.tbrToolBar.Buttons.find("Post"));
   EXPECT_TRUE(w.Loaded());
@@ -219,6 +220,7 @@ TEST_P(RegisterWindowTest, PostAsksForTheShownRowsToPostOfTheRangeAndMonth) {
   while (w.grdKVTrn.RowHidden(shown)) ++shown;
   w.grdKVTrn.SetActiveCell(18, shown);
   ui->expectMsgBox("Post 2 Transactions for month based on date of each transaction?", mb::Yes);
+  closeSummary();
   w.mnuFilePost.userClick();
 }
 
@@ -259,6 +261,7 @@ TEST_P(RegisterWindowTest, PostWritesTheMarkedDemoRowsAndTheLedgerGridShowsThem)
   const double checkingBefore = number(checkingMarch);
 
   ui->expectMsgBox("Post 12 Transactions for Mar?", mb::Yes);
+  closeSummary();
   ui->expectMsgBox("All transactions posted.\r\n\r\nExit Korvane?", mb::No);
   w.mnuFilePost.userClick();
 

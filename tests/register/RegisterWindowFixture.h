@@ -61,13 +61,19 @@ class RegisterWindowTest : public DataFixture {
     ProgramStart::Main(std::to_string(journal()) + " 3 1 2024" + more, "korvane");
   }
   RegisterWindow& window() { return RegisterWindow::instance(); }
-  // The next file-selection window takes the statement it proposes (its Load button).
+  // The next file-selection window takes the statement it proposes (its Load button); the
+  // summary that follows the load is closed.
   void acceptProposedStatement() {
     ui->onModal("frmKVPrices", [this](kv::Form& f) {
       ++loads;
       postEnabledDuringLoad = window().mnuFilePost.Enabled();
       kv::test::click(static_cast<FileSelectionWindow&>(f).cmdKVPrices(4));
     });
+    closeSummary();
+  }
+  // The next transaction summary (after a load or a posting run) is closed with O&K.
+  void closeSummary() {
+    ui->onModal("frmKVSum", [](kv::Form& f) { kv::test::pressKey(f, kv::key::Return); });
   }
 
   TempFolder windows, statements;
