@@ -36,10 +36,8 @@ class RegisterWindowTest : public DataFixture {
     if (IsSkipped()) return;
     resetProgram();
     kv::SetWindowsFolder(windows.path());
-    hostledger::DemoOptions demo;
-    demo.year = 2024;
-    statementFile = hostledger::WriteDemoStatement(statements.path(), demo);
-    hostledger::WriteDemoProgramSettings(ledger->folder().path(), statements.path(), demo);
+    statementFile = hostledger::WriteDemoStatement(statements.path(), demoOptions);
+    hostledger::WriteDemoProgramSettings(ledger->folder().path(), statements.path(), demoOptions);
   }
   void TearDown() override {
     RegisterWindow::release();
@@ -54,11 +52,12 @@ class RegisterWindowTest : public DataFixture {
     ResetUserProfiles();
     kv::SetRegionalSeparators({});
   }
-  long journal() const { return ledger->demo().checking; }
+  // The demo statement's account: checking, or the brokerage account of the broker demo.
+  long journal() const { return demoOptions.broker ? ledger->demo().brokerage : ledger->demo().checking; }
   // The host's words: Journal# Month# Entity# Year, then any more.
   void start(const std::string& more = "") {
     acceptProposedStatement();
-    ProgramStart::Main(std::to_string(journal()) + " 3 1 2024" + more, "korvane");
+    ProgramStart::Main(std::to_string(journal()) + " 3 1 2024" + more, demoOptions.broker ? "galdrin" : "korvane");
   }
   RegisterWindow& window() { return RegisterWindow::instance(); }
   // The next file-selection window takes the statement it proposes (its Load button); the
