@@ -63,6 +63,15 @@ long long shownCents(kv::FlexGrid& grid, int row, int col) {
   return value ? std::llround(*value * 100) : 0;
 }
 
+// A code row's group key: a blank, the group number and 100 blanks; the invalid row's lacks the
+// blanks after the number, so it never joins a code row's group.
+std::string groupKey(int group, bool codeRow) {
+  std::string key(" ");
+  key.append(std::to_string(group));
+  if (codeRow) key.append(100, ' ');
+  return key;
+}
+
 std::string reconcileAmount(double units) { return kv::Format(units, kReconcileFormat); }
 
 // The reconcile block's rows: label and amount of offsets 0 to 8, and whether an amount is underlined.
@@ -173,7 +182,7 @@ void FillSummary(SummaryWindow& w, const Counters& c, const std::string& institu
     const auto p = static_cast<std::size_t>(order.positions[static_cast<std::size_t>(i - 1)]);
     const int downloaded = c.downloadedCount[p], posted = c.postedCount[p];
     g.RowHidden(i) = downloaded == 0;
-    g.TextMatrix(i, kKeyCol) = " " + std::to_string(group) + std::string(100, ' ');
+    g.TextMatrix(i, kKeyCol) = groupKey(group, true);
     g.TextMatrix(i, kDescriptionCol) =
         TransactionCodes::TrnCodeDescription(TransactionCodes::OFXTrnTypeCode(static_cast<std::int16_t>(p)));
     g.TextMatrix(i, 3) = std::to_string(downloaded);
@@ -189,7 +198,7 @@ void FillSummary(SummaryWindow& w, const Counters& c, const std::string& institu
   const int dataRows = Register::RegisterGrid().DataRowCnt();
   if (dataRows != counted) {
     g.Rows = 19;
-    g.TextMatrix(18, kKeyCol) = " " + std::to_string(group);
+    g.TextMatrix(18, kKeyCol) = groupKey(group, false);
     g.TextMatrix(18, kDescriptionCol) = "Invalid";
     g.TextMatrix(18, 3) = std::to_string(dataRows - counted);
     g.TextMatrix(18, 4) = kv::Format(0.0, kAmountFormat);

@@ -23,7 +23,7 @@ class BrokerDemo : public kvtest::RegisterWindowTest {
     std::string out;
     for (const auto& row : ledger->connect()->execute(select, {}).rows) {
       std::string line;
-      for (const auto& v : row) line += (line.empty() ? "" : "|") + kv::GeneralNumber(kv::Val(v.toText()));
+      for (const auto& v : row) line.append(line.empty() ? "" : "|").append(kv::GeneralNumber(kv::Val(v.toText())));
       out += line + "\n";
     }
     return out;
@@ -62,7 +62,11 @@ TEST_P(BrokerDemo, TheStatementLoadsMatchesAndPostsWithHoldingsAndASoldPosition)
   EXPECT_EQ(kv::ReadWholeFile(ledger->folder().file("SYM2.PRN")), "ACME\r\nBETA\r\n");
   // Every month's balances still sum to zero.
   std::string sums;
-  for (int m = 0; m <= 12; ++m) sums += rows("SELECT ROUND(SUM(Balance" + std::to_string(m) + "), 2) FROM Balances WHERE Yr = 2024");
+  for (int m = 0; m <= 12; ++m) {
+    std::string sum("SELECT ROUND(SUM(Balance");
+    sum.append(std::to_string(m)).append("), 2) FROM Balances WHERE Yr = 2024");
+    sums += rows(sum);
+  }
   std::string zeros;
   for (int m = 0; m <= 12; ++m) zeros += "0\n";
   EXPECT_EQ(sums, zeros);

@@ -61,7 +61,7 @@ TEST_F(SymbolFileOnDisk, LoadsOneEntryPerLineInFileOrder) {
   EXPECT_FALSE(SymbolFile::SymbolInList(list, next, "GAMMA"));
 
   std::string many;
-  for (int i = 1; i <= 250; ++i) many += "S" + std::to_string(i) + "\r\n";
+  for (int i = 1; i <= 250; ++i) many.append("S").append(std::to_string(i)).append("\r\n");
   folder.write("SYM2.PRN", many);
   SymbolFile::LoadSymbolFile(list, next);
   EXPECT_EQ(next, 251);

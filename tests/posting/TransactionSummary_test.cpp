@@ -64,7 +64,7 @@ class SummaryTest : public kvtest::PostingLedger {
     for (int r = 1; r <= TransactionSummary::GetLastSummaryRow(); ++r) {
       if (g.RowHidden(r)) continue;
       out += g.TextMatrix(r, 2)();
-      for (int c = 3; c <= 8; ++c) out += "|" + g.TextDisplay(r, c);
+      for (int c = 3; c <= 8; ++c) out.append("|").append(g.TextDisplay(r, c));
       out += "\n";
     }
     return out;
@@ -234,8 +234,10 @@ TEST_P(SummaryTest, TheSummaryCommandShowsTheWindow) {
   grid.SetText(col::Bank, 1, "Main Street Bank");
   ui->onModal("frmKVSum", [this](kv::Form& f) {
     auto& w = static_cast<SummaryWindow&>(f);
-    EXPECT_EQ(w.lblRecTitle(5).Caption(), "Month: Mar for Date Range: " + StatementDates::OfxDateToShortDate("20240301") +
-                                              " - " + StatementDates::OfxDateToShortDate("20240331"));
+    std::string month("Month: Mar for Date Range: ");
+    month.append(StatementDates::OfxDateToShortDate("20240301")).append(" - ");
+    month.append(StatementDates::OfxDateToShortDate("20240331"));
+    EXPECT_EQ(w.lblRecTitle(5).Caption(), month);
     w.flexKVSum.Select(1, 4);
     w.flexKVSum.SetFocus();
     kv::test::pressKey(w, 'C', kv::shiftmask::Ctrl);
