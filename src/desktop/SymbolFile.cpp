@@ -1,5 +1,7 @@
 #include "desktop/SymbolFile.h"
 
+#include <sys/stat.h>
+
 #include "base/DataFileSpecs.h"
 #include "base/FileErrorTexts.h"
 #include "base/MessageBoxes.h"
@@ -67,7 +69,9 @@ void AppendSymbolToFile(std::string_view symbol) {
   // A last line the file's writer left without its end is not joined to the new one.
   if (!bytes.empty() && bytes.back() != '\n' && bytes.back() != '\r') bytes += CrLf;
   bytes.append(symbol).append(CrLf);
-  kv::ReplaceFileAtomically(path, bytes);
+  struct stat st{};
+  const unsigned mode = ::stat(path.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0644;
+  kv::ReplaceFile(path, bytes, mode);
 }
 
 void AddSymbolToSymbolFile(std::string_view symbol) {

@@ -4,7 +4,7 @@
 // file's format; keeps nothing in memory between calls.
 //
 // A missing or unreadable file is an empty list, without a message. Adding a symbol rewrites the
-// whole file at once (ReplaceFileAtomically), so a failure never leaves part of a line, and a
+// whole file at once (ReplaceFile, keeping its mode), so a failure never leaves part of a line, and a
 // last line without its line end gets one before the new line.
 #pragma once
 

@@ -283,7 +283,7 @@ Outcome WriteInvestmentRow(const InvestmentRow& r, std::int32_t journal, PostRow
   const std::int16_t year = LedgerConnection::CurrentYear();
   IndexGuard index;
   kv::TransactionLevel level(*connection);
-  level.begin();
+  TableSupport::BeginLevel(level, *connection);
 
   Plan plan;
   if (!BuildLines(r, journal, format, plan)) return Outcome::Refused;

@@ -16,6 +16,7 @@
 #include "ledger/records/AccountIndexCache.h"
 #include "ledger/records/AccountRecords.h"
 #include "ledger/tables/AccountIndexTable.h"
+#include "ledger/tables/AccountsTable.h"
 #include "platform/db/Connection.h"
 #include "platform/forms/Backend.h"
 #include "platform/runtime/Text.h"
@@ -33,9 +34,23 @@ constexpr const char* CrLf = "\r\n";
 constexpr int kClassCancelled = -32767;  // SelectClass's answer to Cancel
 
 std::string padded255(const std::string& name) {
-  std::string out = name.substr(0, 255);
-  out.resize(255, ' ');
-  return out;
+  return kv::PaddedChars(name, 255);
+}
+
+// Where the name belongs in AccountIndex as it stands: after every account whose name, upper-cased
+// and laid into 255 blanks, sorts no later than it (the order the name search relies on).
+std::int32_t namePosition(const std::string& name) {
+  const OrderedIndex::IndexArray& index = AccountIndexCache::AccountIndex();
+  const std::string key = padded255(kv::UCase(name));
+  std::int32_t low = 1, high = OrderedIndex::EntryCount(index) + 1;
+  while (low < high) {
+    const std::int32_t middle = low + (high - low) / 2;
+    std::string other;
+    AccountsTable::ACTReadName(index[static_cast<std::size_t>(middle)], other);
+    if (padded255(kv::UCase(other)) <= key) low = middle + 1;
+    else high = middle;
+  }
+  return low;
 }
 
 }  // namespace
@@ -62,32 +77,7 @@ bool CreateAccount(const std::string& name, int cls, std::int32_t position) {
   OrderedIndex::IndexArray& index = AccountIndexCache::AccountIndex();
   const std::int32_t countBefore = OrderedIndex::EntryCount(index);
   AccountLookup::MarkAccountsAdded();
-  std::int32_t number = 0;
-  FreeAccountNumber::FindFreeAcctIndex(number);
-  // The free-number search may have read the index again.
-  std::int32_t count = OrderedIndex::EntryCount(index);
-  if (count >= Money::MaxAccounts() || number == 0) {
-    account.AccountNo = 0;
-    NewAccountEntry::AllocationReachedMessage("Account");
-    return false;
-  }
-  position = std::abs(position);
-  if (position < 1 || position > count + 1) {
-    account.AccountNo = 0;
-    return false;
-  }
-
   const std::int16_t monthFrom = account.MonthFrom, monthTo = account.MonthTo;
-  account = AccountRecords::AccountRecord{};
-  account.AccountNo = number;
-  account.Name = padded255(name);
-  account.Code = NewAccountCode(cls);
-  account.FormatType = 1;
-  account.Description = std::string(19, ' ');
-  account.MonthFrom = 0;
-  account.MonthTo = 12;
-  account.ReadMode = 4;  // the Balances row with balances and budgets
-
   const std::shared_ptr<kv::Connection> connection = TableSupport::OwnConnection();
   if (!connection) {
     account.AccountNo = 0;
@@ -95,29 +85,54 @@ bool CreateAccount(const std::string& name, int cls, std::int32_t position) {
   }
   const NewAccountEntry::AccountStateSnapshot before;
   kv::TransactionLevel level(*connection);
-  bool made = false;
-  try {
-    level.begin();
-    made = AccountRecords::AddAccountRecord(number);
+  const auto giveUp = [&] {
+    level.rollback();
+    before.restore();
+    account.AccountNo = 0;
     account.MonthFrom = monthFrom;
     account.MonthTo = monthTo;
-    if (made) {
-      account.AccountNo = number;
-      made = NewAccountEntry::EnterNewAccount(number, account.Code, position, countBefore);
-      if (made) level.commit();
+    return false;
+  };
+  try {
+    TableSupport::BeginLevel(level, *connection);
+    // No other user changes the index until this account is in it, so the free number and the
+    // name-order position found below are still right when the account is written.
+    if (!AccountIndexTable::ACTIDXLockIndex()) return giveUp();
+    std::int32_t number = 0;
+    const OrderedIndex::IndexArray seen = index;
+    FreeAccountNumber::FindFreeAcctIndex(number);
+    const std::int32_t count = OrderedIndex::EntryCount(index);
+    if (count >= Money::MaxAccounts() || number == 0) {
+      giveUp();
+      NewAccountEntry::AllocationReachedMessage("Account");
+      return false;
     }
+    // The search read the index again (another user changed it): the look-up's position is
+    // taken afresh from the index as it is now.
+    position = index == seen ? std::abs(position) : namePosition(name);
+    if (position < 1 || position > count + 1) return giveUp();
+
+    account = AccountRecords::AccountRecord{};
+    account.AccountNo = number;
+    account.Name = padded255(name);
+    account.Code = NewAccountCode(cls);
+    account.FormatType = 1;
+    account.Description = std::string(19, ' ');
+    account.MonthFrom = 0;
+    account.MonthTo = 12;
+    account.ReadMode = 4;  // the Balances row with balances and budgets
+    // The reservation may give another number than the one proposed (another user took it): the
+    // account is written, indexed and placed under the number reserved.
+    if (!AccountRecords::AddAccountRecord(number)) return giveUp();
+    account.MonthFrom = monthFrom;
+    account.MonthTo = monthTo;
+    if (!NewAccountEntry::EnterNewAccount(number, account.Code, position, countBefore)) return giveUp();
+    level.commit();
+    return true;
   } catch (...) {
-    level.rollback();
-    before.restore();
-    account.AccountNo = 0;
+    giveUp();
     throw;
   }
-  if (!made) {
-    level.rollback();
-    before.restore();
-    account.AccountNo = 0;
-  }
-  return made;
 }
 
 void PromptAddNewAccount(const std::string& text, std::int32_t position, std::int32_t row) {

@@ -15,7 +15,6 @@
 #include <string>
 #include <vector>
 
-
 namespace NewAccounts {
 
 // Chart codes of the new-account classes 0 Asset .. 4 Expense: 2701, 12701, 13599, 22701, 32701.
@@ -27,10 +26,13 @@ std::int32_t NewAccountCode(int cls);
 int DefaultClassForRowCode(std::int32_t row);
 
 // Makes the account named (padded to 255) of the class (0..4) at the name-order position
-// (negative, as the failed look-up returned it, or positive). Afterwards CurrentAccount holds the
-// new account, or number 0 when none was made: the index full (NewAccountEntry::AllocationReachedMessage
-// "Account"), the position outside 1..count + 1, or a write that failed (the table module has
-// shown it; nothing of the account stays). True when the account was made.
+// (negative, as the failed look-up returned it, or positive; found afresh by name when the index
+// had to be read again because another user changed it). The index is held still from the free
+// number's search to the account's insertion, and the account goes under the number its
+// reservation gave. Afterwards CurrentAccount holds the new account, or number 0 when none was
+// made: the index full (NewAccountEntry::AllocationReachedMessage "Account"), the position outside 1..count + 1,
+// or a write that failed (the table module has shown it; nothing of the account stays). True
+// when the account was made.
 bool CreateAccount(const std::string& name, int cls, std::int32_t position);
 
 // The Account cell's prompt for a typed text that names no account; position as the look-up
@@ -38,5 +40,4 @@ bool CreateAccount(const std::string& name, int cls, std::int32_t position);
 // window add one; either way the account made goes into the row. Cancel blanks the current
 // account's name. Without the right to add accounts only the permission message is shown.
 void PromptAddNewAccount(const std::string& text, std::int32_t position, std::int32_t row);
-
 }  // namespace NewAccounts

@@ -13,6 +13,7 @@
 #include "ledger/OrderedIndex.h"
 #include "ledger/records/AccountIndexCache.h"
 #include "ledger/records/AccountRecords.h"
+#include "ledger/tables/AccountIndexTable.h"
 #include "ledger/tables/AccountsTable.h"
 #include "ledger/tables/BalancesTable.h"
 #include "platform/forms/Backend.h"
@@ -123,8 +124,14 @@ bool W26200(const PartSold& sold, const InvestmentLines::Lines& lines) {
   if (!Money::IsZeroCents(cost))
     c = Money::IsZeroCents(tax) || Money::IsZeroCents(b) ? (qty == 0 ? b : q * cost / qty) : b * cost / tax;
 
+  // No other user changes the index until this account is in it, so the name, number and
+  // name-order place found are still right when it is written. A search that had to read the
+  // index again (another user changed it) is made afresh on the index as it is now.
+  if (!AccountIndexTable::ACTIDXLockIndex()) return false;
   std::int32_t position = 0, number = 0;
-  const std::string name = SoldAccountName(a.Name, position, number);
+  const OrderedIndex::IndexArray seen = AccountIndexCache::AccountIndex();
+  std::string name = SoldAccountName(a.Name, position, number);
+  if (AccountIndexCache::AccountIndex() != seen) name = SoldAccountName(a.Name, position, number);
   if (name.empty()) {
     NewAccountEntry::AllocationReachedMessage("Account");
     return false;

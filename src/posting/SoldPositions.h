@@ -22,9 +22,10 @@ struct PartSold {
   std::int32_t countBefore = 0; // AccountIndex's count before the row's holding update
 };
 
-// W26200 for a partial sale: makes the sold-position account. False, with its message shown,
-// when no name or number is free; false when a write failed (its box answered). The row is then
-// refused and rolled back by the caller.
+// W26200 for a partial sale: makes the sold-position account, holding AccountIndex still from the
+// name search to its insertion. False, with its message shown, when no name or number is free;
+// false when a write failed (its box answered). The row is then refused and rolled back by the
+// caller.
 [[nodiscard]] bool W26200(const PartSold& sold, const InvestmentLines::Lines& lines);
 
 // The new account's name for a holding's name, trimmed: the first of name + suffix + counter that

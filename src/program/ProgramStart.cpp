@@ -71,8 +71,9 @@ void Main(const std::string& commandLine, const std::string& programName) {
   bool passed = false;
   if (!step([&] { CommandLine::ParseCommandLine(commandLine, journal, month, entity, year, userName, password, passed); }))
     return;
-  if (CommandLine::StartUpParametersRefused(passed, month, entity, year)) {
-    kv::MsgBox(CommandLine::UsageMessage(programName), kv::mb::OKOnly);
+  if (const std::string refusal = CommandLine::StartUpRefusal(passed, month, entity, year, programName);
+      !refusal.empty()) {
+    kv::MsgBox(refusal, kv::mb::OKOnly);
     return;
   }
 

@@ -127,7 +127,7 @@ TEST_F(DirectConnect, RetrieveSendsTheRequestAndTheStatementIsLoaded) {
   EXPECT_NE(received[0].body.find("<TRNUID>3-3-"), std::string::npos);
   EXPECT_EQ(received[0].header("User-Agent"), "QWIN");
   EXPECT_EQ(received[0].header("Content-Type"), "application/x-ofx");
-  EXPECT_EQ(received[0].header("Content-Length"), " " + std::to_string(expected.size()));
+  EXPECT_EQ(received[0].header("Content-Length"), std::string(" ").append(std::to_string(expected.size())));
   EXPECT_EQ(kv::ReadWholeFile(file), OfxRequests::NormalizeLineEnds(statementAnswer()) + "\r\n");
   EXPECT_EQ(Register::GetTransactionFileName(), file) << "the file-selection window loads what was downloaded";
   EXPECT_EQ(Register::CurrentBankAccountNumber(), "1");

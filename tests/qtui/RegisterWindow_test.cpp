@@ -21,6 +21,7 @@
 #include "qtui/QtTestSupport.h"
 #include "qtui/WidgetView.h"
 #include "register/LedgerFixture.h"
+#include "register/Matching.h"
 #include "register/RegisterOptions.h"
 #include "register/RowAudit.h"
 #include "support/TempFolder.h"
@@ -35,6 +36,8 @@ TEST(QtRegisterWindow, StartsOnTheDemoStatementWithBothGridsFilled) {
   kvtest::TempFolder windows;
   kv::SetAppPath(ledger.folder().path());
   kv::SetWindowsFolder(windows.path());
+  // The register window where a user left it: large enough for both grids to show rows.
+  windows.write("HVWIN.INI", "[Korvane]\r\nTop=300\r\nLeft=300\r\nHeight=14400\r\nWidth=17700\r\n");
   ledger.writeHvsqlIni();
   kv::SetProgramEndHandler([] { throw kv::ProgramEnded(); });
   kvtest::ResetRegisterModules();
@@ -68,8 +71,17 @@ TEST(QtRegisterWindow, StartsOnTheDemoStatementWithBothGridsFilled) {
     // The first row's ledger side is on view: the grid scrolled to its Match? column.
     auto* table = dynamic_cast<QTableView*>(ui.windowOf(w)->viewFor(w.grdKVTrn)->widget());
     ASSERT_NE(table, nullptr);
-    EXPECT_EQ(table->columnAt(0) + 1, 17);
+    const int matchAt = table->columnViewportPosition(16);
+    EXPECT_GE(matchAt, 0);
+    EXPECT_LT(matchAt, table->viewport()->width() / 2);
     EXPECT_EQ(table->rowAt(0) + 1, 1);
+    // The first row's partner in the ledger grid is on view too.
+    auto* ledgerTable = dynamic_cast<QTableView*>(ui.windowOf(w)->viewFor(w.grdHVTrn)->widget());
+    ASSERT_NE(ledgerTable, nullptr);
+    const int partner = Register::LastLedgerRowOfMatch(1);
+    ASSERT_GT(partner, 1);
+    EXPECT_EQ(w.grdHVTrn.TopRow(), partner);
+    EXPECT_EQ(ledgerTable->rowAt(0) + 1, partner);
     QImage shot = ui.grabForm(w);
     ASSERT_FALSE(shot.isNull());
     shot.save(QCoreApplication::applicationDirPath() + "/qtui_register.png");

@@ -25,8 +25,8 @@ int usage() {
                "  is that account's investment statement, and the command line starts galdrin.\n"
                "       hostledger users DIR\n"
                "  Opens Manage User Profiles for the program in folder DIR (where korvane and\n"
-               "  Userprofile.ini are), asking first for an administrator password when DIR has\n"
-               "  no user profiles yet.\n";
+               "  Userprofile.ini are), asking first for a new administrator password when DIR\n"
+               "  has no user profiles yet, and for the administrator's password when it has.\n";
   return 2;
 }
 

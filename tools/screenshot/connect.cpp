@@ -208,7 +208,10 @@ int main(int argc, char** argv) {
        },
        "the file-selection window");
   std::string words;
-  for (int i = 3; i < argc; ++i) words += (i > 3 ? " " : "") + std::string(argv[i]);
+  for (int i = 3; i < argc; ++i) {
+    if (i > 3) words += ' ';
+    words += argv[i];
+  }
   ProgramStart::Main(words, "korvane");
   if (!kv::Forms().empty()) app.exec();
   return 1;

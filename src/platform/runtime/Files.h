@@ -30,12 +30,13 @@ std::string ReadWholeFile(const std::string& path);
 // Replaces the file's contents (Open ... For Output). mode applies when the file is created:
 // files holding credentials pass 0600.
 void WriteWholeFile(const std::string& path, std::string_view bytes, unsigned mode = 0644);
+// Replaces the file's contents in one step: the bytes go to a new file made beside it (created
+// exclusively under a fresh name, never through a link or over a file already there) with the
+// mode given, reach the disk, and are renamed over the file. A failure leaves the file as it was
+// and no temporary file behind.
+void ReplaceFile(const std::string& path, std::string_view bytes, unsigned mode);
 // Appends to the file, creating it when missing.
 void AppendToFile(const std::string& path, std::string_view bytes, unsigned mode = 0644);
-// Replaces the file's contents all at once: the bytes go to a temporary file beside it, reach the
-// disk, and are renamed over the file, so a failure or a crash leaves the old contents or the
-// new, never a part. An existing file keeps its mode; a new one gets `mode`.
-void ReplaceFileAtomically(const std::string& path, std::string_view bytes, unsigned mode = 0644);
 // Name ... As ...: 58 when the new name exists, 53 when the old one is missing. A move to
 // another file system copies and deletes.
 void RenameFile(const std::string& from, const std::string& to);
