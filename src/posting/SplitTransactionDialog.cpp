@@ -15,7 +15,9 @@
 #include "platform/forms/Backend.h"
 #include "platform/runtime/Format.h"
 #include "register/DownloadContext.h"
+#include "register/Matching.h"
 #include "register/RegisterGrid.h"
+#include "register/RowAudit.h"
 
 namespace {
 
@@ -384,18 +386,27 @@ void SplitTransactionDialog::gridKeyDown(int& keyCode, int shift) {
 
 namespace SplitEditor {
 
-void ShowSplitEditor(const std::string& firstAmount, const std::string& firstQuantity) {
-  SplitTransactionDialog editor;
-  editor.Load();
-  if (editor.registerRow() < 1) {
-    editor.Unload();
+void OpenSplitEditor(const std::string& firstAmount, const std::string& firstQuantity) {
+  kv::SpreadGrid& grid = Register::RegisterGrid();
+  if (grid.DataRowCnt() < 1) return;
+  const std::int32_t row = grid.ActiveRow();
+  if (Register::IsRowMatched(row)) {
+    kv::MsgBox("Matched transactions cannot be split.");
     return;
   }
-  if (!firstAmount.empty()) editor.grdSplit.SetText(SplitTransactionDialog::kAmountCol, 1, firstAmount);
-  if (!firstQuantity.empty()) editor.grdSplit.SetText(SplitTransactionDialog::kQtyCol, 1, firstQuantity);
-  if (!firstAmount.empty() || !firstQuantity.empty()) editor.RecalcSplit();
-  editor.Show(kv::vbModal);
-  if (editor.Loaded()) editor.Unload();
+  Register::SetRegisterHighlight(0);
+  {
+    SplitTransactionDialog editor;
+    editor.Load();
+    if (editor.registerRow() >= 1) {
+      if (!firstAmount.empty()) editor.grdSplit.SetText(SplitTransactionDialog::kAmountCol, 1, firstAmount);
+      if (!firstQuantity.empty()) editor.grdSplit.SetText(SplitTransactionDialog::kQtyCol, 1, firstQuantity);
+      if (!firstAmount.empty() || !firstQuantity.empty()) editor.RecalcSplit();
+      editor.Show(kv::vbModal);
+    }
+    if (editor.Loaded()) editor.Unload();
+  }
+  Register::HighlightRegisterPair(grid.ActiveRow());
 }
 
 }  // namespace SplitEditor

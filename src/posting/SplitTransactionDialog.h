@@ -75,9 +75,12 @@ class SplitTransactionDialog : public kv::Form {
 
 namespace SplitEditor {
 
-// The register's Split command opens the editor here, for the register grid's active row: a
-// non-empty first amount or quantity goes into line 1 first. Returns when the editor has closed;
-// the register rows and the row block (SetRowBlock) show what it did.
-void ShowSplitEditor(const std::string& firstAmount = {}, const std::string& firstQuantity = {});
+// The register's Split command (Ctrl+D) opens the editor here, for the register grid's active
+// row; nothing happens without data rows, and a matched row is refused with "Matched transactions
+// cannot be split.". The row's highlight is off while the editor is open; a non-empty first
+// amount or quantity goes into line 1 first. Returns when the editor has closed, with the active
+// row and its ledger partner highlighted again; the register rows and the row block
+// (SetRowBlock) show what it did.
+void OpenSplitEditor(const std::string& firstAmount = {}, const std::string& firstQuantity = {});
 
 }  // namespace SplitEditor

@@ -20,6 +20,7 @@
 #include "platform/runtime/Text.h"
 #include "platform/runtime/Values.h"
 #include "posting/PostRun.h"
+#include "posting/SplitTransactionDialog.h"
 #include "posting/TransactionSummary.h"
 #include "program/AboutWindow.h"
 #include "program/ProgramStart.h"
@@ -199,6 +200,7 @@ void RegisterWindow::buildMenus() {
   mnuTools.Caption = "&Tools";
   mnuKVTranOptions.Caption = product + " Transaction &Options...";
   mnuSplitTrn.Caption = "Split &Transaction...";
+  mnuSplitTrn.Shortcut = KeyChord{'D', Ctrl};
   mnuPositions.Caption = "&Positions...";
   mnuPeriodicTrans.Caption = "&Periodic Transactions...";
   mnuAutomaticEntries.Caption = "Automatic &Entries...";
@@ -226,6 +228,7 @@ void RegisterWindow::buildMenus() {
   mnuFileClose.Click = [this] { FileClose(); };
   mnuViewMatched.Click = [this] { ViewMatched(); };
   mnuViewTransSummary.Click = [] { TransactionSummary::ShowTransactionSummary(); };
+  mnuSplitTrn.Click = [] { SplitEditor::OpenSplitEditor(); };
   for (kv::Menu* toggle : {&mnuViewTransSummaryAfterLoad, &mnuViewTransSummaryAfterPost})
     toggle->Click = [toggle] { toggle->Checked = !toggle->Checked(); };
   mnuHelpContents.Click = [] { HelpPages::ShowHelp("Contents"); };

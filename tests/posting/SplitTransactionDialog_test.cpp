@@ -11,6 +11,7 @@
 #include "platform/forms/Form.h"
 #include "platform/runtime/Folders.h"
 #include "register/DownloadContext.h"
+#include "register/Matching.h"
 #include "register/RegisterGrid.h"
 #include "support/TempFolder.h"
 #include "testui/Drivers.h"
@@ -54,7 +55,7 @@ class SplitEditorTest : public ::testing::Test {
   // Runs the editor with a script for it.
   void split(const std::function<void(SplitTransactionDialog&)>& script) {
     ui.onModal("frmKVSplit", [script](kv::Form& f) { script(static_cast<SplitTransactionDialog&>(f)); });
-    SplitEditor::ShowSplitEditor();
+    SplitEditor::OpenSplitEditor();
   }
   static void line(SplitTransactionDialog& d, int n, const std::string& amount, const std::string& qty = {}) {
     if (!amount.empty()) {
@@ -212,6 +213,31 @@ TEST_F(SplitEditorTest, TheEditorsKeys) {
   });
   EXPECT_EQ(shown(1), "1001||20.00|ACME HARDWARE|20.00");
   EXPECT_EQ(shown(2), "1001||40.00|ACME HARDWARE|40.00");
+}
+
+// The Split command: a matched row is refused; the split row's highlight is off while the editor
+// is open and back on the active row afterwards; without data rows nothing opens.
+TEST_F(SplitEditorTest, TheSplitCommandRefusesAMatchedRowAndMovesTheHighlight) {
+  ledger.MaxCols = kMaxCols;
+  ledger.MaxRows = 1;
+  LayoutRegisterColumns(ledger, 1, kMaxCols);
+  MarkRowsMatched(2, 1, true);
+  grid.SetActiveCell(col::Post, 2);
+  ui.expectMsgBox("Matched transactions cannot be split.");
+  SplitEditor::OpenSplitEditor();  // no editor: the script below would have been asked for
+  EXPECT_EQ(shown(2), "1002||5.00|NEXT ROW|");
+
+  grid.SetActiveCell(col::Post, 1);
+  HighlightRegisterPair(1);
+  split([](SplitTransactionDialog& d) {
+    EXPECT_EQ(HighlightedRegisterRow(), 0);
+    pressKey(d, kv::key::Escape);
+  });
+  EXPECT_EQ(HighlightedRegisterRow(), 1);
+
+  grid.MaxRows = 0;
+  SplitEditor::OpenSplitEditor();
+  EXPECT_TRUE(ui.allAnswered());
 }
 
 }  // namespace

@@ -2,8 +2,8 @@
 // demo ledger: the program starts and loads the demo statement; the summary that follows the load
 // is drawn (saved as qtui_summary.png), a row dragged by its handle moves into the group above,
 // Print takes the grid lines away for its picture and brings them back; then the split editor,
-// driven by keys (a typed amount, Enter, Alt+2, F4, F3), writes the check's two lines back
-// (saved as qtui_split.png).
+// opened by Ctrl+D and driven by keys (a typed amount, Enter, Alt+2, F4, F3), writes the check's
+// two lines back (saved as qtui_split.png).
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
@@ -145,7 +145,8 @@ TEST(QtSummaryAndSplit, TheSummaryAfterTheLoadAndTheSplitEditorWorkOnTheDesktop)
       kvtest::qt::saveShot(ui, d, "qtui_split.png");
       key(Qt::Key_F3);
     });
-    SplitEditor::ShowSplitEditor();
+    // Ctrl+D in the register grid is the Split command.
+    kvtest::qt::pressKey(kvtest::qt::widgetOf(ui, w.grdKVTrn), Qt::Key_D, Qt::ControlModifier, "\x04");
     kvtest::qt::settle();
     EXPECT_TRUE(splitShown);
     EXPECT_EQ(w.grdKVTrn.GetText(col::Charge, check), "100.00");
