@@ -69,7 +69,8 @@ bool writePartial(Holding& h, const Stored& old, const HoldingChange& c, const I
   AccountRecords::ApplyNormalBalanceSign();
   if (!updateAmounts(h, old) || !AccountRecords::WriteAccountRecord()) return false;
   return SoldPositions::W26200(
-      {.holding = c.account, .quantity = c.quantity, .saleDate = c.dateB, .countBefore = c.countBefore}, lines);
+      {.holding = c.account, .quantity = c.quantity, .saleDate = c.dateB, .countBefore = c.countBefore, .place = c.sold},
+      lines);
 }
 
 void salePartialOnDeposit(Holding& h, const HoldingChange& c) {

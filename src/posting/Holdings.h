@@ -14,6 +14,7 @@
 #include <string>
 
 #include "posting/InvestmentLines.h"
+#include "posting/SoldPositions.h"
 
 namespace Holdings {
 
@@ -34,11 +35,12 @@ struct HoldingChange {
   bool partial = false;
   double ratio = 1;
   std::int32_t countBefore = 0;   // AccountIndex's count before the update
+  SoldPositions::SoldAccountPlace sold{};  // a partial sale's new account, found before any write
 };
 
 // BC28190: brings the holding up to date. symbolToAdd gets the symbol the symbol file should
-// take once the row is committed ("" for none). False when a write did not reach the ledger or
-// the sold-position account could not be made; the caller rolls the row back.
+// take once the row is committed ("" for none). A partial sale makes its sold-position account at
+// change.sold. False when a write did not reach the ledger; the caller rolls the row back.
 [[nodiscard]] bool BC28190(const HoldingChange& change, const InvestmentLines::Lines& lines, std::string& symbolToAdd);
 
 // Reads the account into CurrentAccount with months 0 to 12, its balances and its A/L figures,

@@ -17,6 +17,7 @@
 #include "ledger/TableSupport.h"
 #include "ledger/records/AccountIndexCache.h"
 #include "ledger/records/AccountRecords.h"
+#include "ledger/tables/AccountIndexTable.h"
 #include "ledger/tables/ChartIndexTable.h"
 #include "ledger/tables/DistributionsTable.h"
 #include "ledger/tables/MemosTable.h"
@@ -30,6 +31,7 @@
 #include "posting/Holdings.h"
 #include "posting/InvestmentLines.h"
 #include "posting/NewAccountEntry.h"
+#include "posting/SoldPositions.h"
 #include "register/DownloadContext.h"
 #include "register/PayeeMemory.h"
 #include "register/RegisterGrid.h"
@@ -94,6 +96,7 @@ struct Plan {
   Lines lines = Lines(7);
   int last = 4;
   Holdings::HoldingChange holding;
+  std::string holdingName;  // a partial sale's holding, which names its sold-position account
 };
 
 // The gain account of a sale: short- or long-term by the holding period.
@@ -160,6 +163,7 @@ bool BuildLines(const InvestmentRow& r, std::int32_t journal, std::int16_t forma
       }
       h.partial = true;
       h.ratio = std::fabs(sold / owned);
+      plan.holdingName = acct.Name;
       h.formatType = acct.FormatType;
     }
   }
@@ -289,6 +293,12 @@ Outcome WriteInvestmentRow(const InvestmentRow& r, std::int32_t journal, PostRow
   if (!BuildLines(r, journal, format, plan)) return Outcome::Refused;
   PostRow::BalanceChanges changes;
   if (!LineBalancesWithinLimits(plan, r, journal, changes)) return Outcome::Refused;
+  if (plan.holding.partial) {
+    // The part sold becomes an account: its name, number and place are found before the first
+    // write, and no other user changes the index until it is in it.
+    require(AccountIndexTable::ACTIDXLockIndex());
+    if (!SoldPositions::FindSoldAccountPlace(plan.holdingName, plan.holding.sold)) return Outcome::Refused;
+  }
 
   PostRow::Written w{.transNo = 0, .payeeNo = r.row.payeeNo, .accountNo = r.row.accountNo};
   if (w.payeeNo <= 0) require((w.payeeNo = PostRow::MakeMemoPayee(r.row.payeeName, year)) < 0);

@@ -13,7 +13,6 @@
 #include "ledger/OrderedIndex.h"
 #include "ledger/records/AccountIndexCache.h"
 #include "ledger/records/AccountRecords.h"
-#include "ledger/tables/AccountIndexTable.h"
 #include "ledger/tables/AccountsTable.h"
 #include "ledger/tables/BalancesTable.h"
 #include "platform/forms/Backend.h"
@@ -101,6 +100,24 @@ std::string SoldAccountName(const std::string& name, std::int32_t& position, std
   }
 }
 
+bool FindSoldAccountPlace(const std::string& holdingName, SoldAccountPlace& place) {
+  const OrderedIndex::IndexArray seen = AccountIndexCache::AccountIndex();
+  place.name = SoldAccountName(holdingName, place.position, place.number);
+  // The search read the index again (another user changed it): the name is sought afresh in the
+  // index as it is now, which the caller's lock keeps as it is.
+  if (AccountIndexCache::AccountIndex() != seen) place.name = SoldAccountName(holdingName, place.position, place.number);
+  if (place.name.empty()) {
+    NewAccountEntry::AllocationReachedMessage("Account");
+    return false;
+  }
+  place.position = std::abs(place.position);
+  if (place.position == 0) {
+    kv::MsgBox("ISUBA=0 in W26200");
+    return false;
+  }
+  return true;
+}
+
 bool W26200(const PartSold& sold, const InvestmentLines::Lines& lines) {
   using AccountRecords::CurrentAccount;
   AccountRecords::AccountRecord& a = CurrentAccount();
@@ -124,24 +141,8 @@ bool W26200(const PartSold& sold, const InvestmentLines::Lines& lines) {
   if (!Money::IsZeroCents(cost))
     c = Money::IsZeroCents(tax) || Money::IsZeroCents(b) ? (qty == 0 ? b : q * cost / qty) : b * cost / tax;
 
-  // No other user changes the index until this account is in it, so the name, number and
-  // name-order place found are still right when it is written. A search that had to read the
-  // index again (another user changed it) is made afresh on the index as it is now.
-  if (!AccountIndexTable::ACTIDXLockIndex()) return false;
-  std::int32_t position = 0, number = 0;
-  const OrderedIndex::IndexArray seen = AccountIndexCache::AccountIndex();
-  std::string name = SoldAccountName(a.Name, position, number);
-  if (AccountIndexCache::AccountIndex() != seen) name = SoldAccountName(a.Name, position, number);
-  if (name.empty()) {
-    NewAccountEntry::AllocationReachedMessage("Account");
-    return false;
-  }
-  position = std::abs(position);
-  if (position == 0) {
-    kv::MsgBox("ISUBA=0 in W26200");
-    return false;
-  }
-  account.Name = name;
+  std::int32_t number = sold.place.number;
+  account.Name = sold.place.name;
   account.Name.resize(kNameLength, ' ');
   account.AccountNo = number;
   account.Balances.fill(0);
@@ -195,7 +196,7 @@ bool W26200(const PartSold& sold, const InvestmentLines::Lines& lines) {
                                       evaluations))
     return false;
   AccountLookup::MarkAccountsAdded();
-  return NewAccountEntry::EnterNewAccount(number, account.Code, position, sold.countBefore);
+  return NewAccountEntry::EnterNewAccount(number, account.Code, sold.place.position, sold.countBefore);
 }
 
 }  // namespace SoldPositions

@@ -317,6 +317,26 @@ TEST_P(InvestmentPostingTest, APartialSaleNeedsTheRightToAddAccounts) {
   kvtest::ResetUserProfiles();
 }
 
+// With the account index full there is no number for the sold-position account: the row is
+// refused with the allocation message and nothing of it stays, in the ledger or in memory.
+TEST_P(InvestmentPostingTest, APartialSaleWithoutAFreeAccountNumberIsRefused) {
+  holding(100, 100000);
+  auto& index = AccountIndexCache::AccountIndex();
+  const std::int32_t accounts = index[0];
+  index.resize(30001, 0);
+  for (std::int32_t i = accounts + 1; i <= 30000; ++i) index[static_cast<std::size_t>(i)] = 1000 + i;
+  index[0] = 30000;
+  db->execute("UPDATE AccountIdx SET Account_No = 30000 WHERE Entity_No = 1 AND Index_No = 0", {});
+  investment(1, {.code = "sl", .id = "Dep", .deposit = "600.00", .charge = "", .quantity = "40"});
+  const std::string before = state();
+  ui->expectMsgBox("Account Allocation Reached\r\nSelect an existing Account\r\nor\r\nSelect System "
+                   "Reconfiguration\r\nfrom the Utility menu\r\nto increase file size.");
+  EXPECT_FALSE(post());
+  EXPECT_EQ(state(), before);
+  EXPECT_EQ(count, 0) << "nothing counted";
+  EXPECT_TRUE(ui->allAnswered());
+}
+
 // A line whose account would leave MaxBalance refuses the row before its first write.
 TEST_P(InvestmentPostingTest, ALineOverMaxBalanceRefusesTheRow) {
   holding(100, 100000);
