@@ -48,6 +48,7 @@ struct ToolbarEntry {
 };
 constexpr ToolbarEntry kToolbar[] = {{"Post", "Post (Ctrl + T)", "post"},
                                      {"Open", "Open", "open"},
+                                     {"Split", "Split Transaction", "split"},
                                      {"Help", "Help", "help"},
                                      {"Close", "Close (Ctrl + W)", "close"}};
 
@@ -272,6 +273,7 @@ void RegisterWindow::buildToolbar() {
 void RegisterWindow::buttonClicked(const std::string& key) {
   if (key == "Post") FilePost();
   else if (key == "Open") FileOpen();
+  else if (key == "Split") SplitEditor::OpenSplitEditor();
   else if (key == "Help") ShowWindowHelp();
   else if (key == "Close") FileClose();
 }
