@@ -50,6 +50,11 @@ int FindQualifierInList(const QualifierList& list, const std::string& text, int&
 // not hold: into the first empty item, else appended.
 void CollectAccountQualifiers(QualifierList& list);
 
+// The account qualifier window: the user chooses an expression, a qualifier table or none, and
+// whether it includes or excludes; OK stores the choice (ApplyQualifierChoice), Cancel changes
+// nothing. Built with the qualifier window.
+void ShowAccountQualifierDialog();
+
 // No table, no expression, an empty recent list (test fixtures).
 void reset();
 
