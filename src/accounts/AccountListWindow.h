@@ -148,7 +148,7 @@ class AccountListWindow : public kv::Form {
   int showOnlyNumber_ = 0;
   // Find settings kept between Find and Find Next.
   std::string findText_;
-  std::vector<std::string> findHistory_;
+  std::vector<std::string> findHistory_ = std::vector<std::string>(10);  // the most recent first
   bool wholeWord_ = false, matchCase_ = false;
   long findFirstCol_ = 0, findLastCol_ = 0, foundCol_ = 0, findFirstRow_ = 0, findLastRow_ = 0, foundRow_ = 0;
 };

@@ -185,10 +185,8 @@ void QualifierTableEditorWindow::Form_Load() {
   } else {
     UpdateTableCommands();
   }
-  if (grdQualifiers.Rows() >= 2) {
-    grdQualifiers.Row = 1;
-    UpdateQualifierCommands();
-  }
+  if (grdQualifiers.Rows() >= 2) grdQualifiers.Row = 1;
+  UpdateQualifierCommands();
   SetTablesChanged(false);
   showAll_ = false;
 }

@@ -145,7 +145,7 @@ class QualifierTableEditorWindow : public kv::Form {
   int markedRow_ = -1, markedCol_ = -1;  // the cell shown in the selection colours
   // Find settings, kept between Find, Find Next and Replace.
   std::string findText_, replaceText_;
-  std::vector<std::string> findHistory_, replaceHistory_;
+  std::vector<std::string> findHistory_ = std::vector<std::string>(10), replaceHistory_ = std::vector<std::string>(10);
   bool wholeWord_ = false, matchCase_ = false;
   long findFirstCol_ = 0, findLastCol_ = 0, foundCol_ = 0, findFirstRow_ = 0, findLastRow_ = 0, foundRow_ = 0;
 };

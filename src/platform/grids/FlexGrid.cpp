@@ -701,21 +701,25 @@ void FlexGrid::sortRows(int r1, int r2, const std::vector<std::pair<int, int>>& 
           break;
         case flex::SortGenericAscending:
         case flex::SortGenericDescending: {
-          // Values first, then the texts that are none: a total order, whatever the column holds.
-          auto value = [&](const std::string& t) -> std::optional<double> {
-            if (cols_[c].dataType == flex::DTDate) {
+          if (cols_[c].dataType == flex::DTDate) {
+            // Dates by date; a text that is no date (an empty cell) before them.
+            auto date = [](const std::string& t) -> std::optional<double> {
               if (t.empty() || !IsDate(t)) return std::nullopt;
               return CDate(t).serial;
+            };
+            auto dx = date(x), dy = date(y);
+            if (dx && dy) {
+              cmp = *dx < *dy ? -1 : (*dx > *dy ? 1 : 0);
+              break;
             }
-            return cells::ParseNumber(t);
-          };
-          auto nx = value(x), ny = value(y);
+            if (dx || dy) {
+              cmp = dx ? 1 : -1;
+              break;
+            }
+          }
+          auto nx = cells::ParseNumber(x), ny = cells::ParseNumber(y);
           if (nx && ny) {
             cmp = *nx < *ny ? -1 : (*nx > *ny ? 1 : 0);
-            break;
-          }
-          if (nx || ny) {
-            cmp = nx ? 1 : -1;
             break;
           }
           [[fallthrough]];

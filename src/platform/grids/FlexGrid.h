@@ -181,9 +181,9 @@ class FlexGrid : public Control {
   Borders cellBorders(int row, int col) const;
   // Sort the rows below the headings by the columns Col..ColSel with a code, or by their ColSort (9).
   // A cell's check box is its first key, as a Boolean column's value: unchecked (or no box) before
-  // checked when ascending; its text comes next. The generic codes compare numbers by value and,
-  // in a date column (ColDataType 7), dates by date; a text that is neither sorts before them,
-  // by its lower-case form. Header clicks sort the same way.
+  // checked when ascending; its text comes next. The generic codes compare two numbers by value,
+  // anything else by its lower-case text; in a date column (ColDataType 7) dates by date, a text
+  // that is no date before them. Header clicks sort the same way.
   Accessor<FlexGrid, int> Sort{this, &FlexGrid::getSort, &FlexGrid::setSort};
   int MouseRow() const { return mouseRow_; }
   int MouseCol() const { return mouseCol_; }
