@@ -201,6 +201,7 @@ void QualifierTableEditorWindow::LoadQualifierTableFile() {
   grdTables.Rows = grdQualHidden.Rows();
   for (int i = 0; i < grdQualHidden.Rows(); ++i) grdTables.TextMatrix(i, 0) = grdQualHidden.TextMatrix(i, 0)();
   for (int c = 0; c < grdQualifiers.Cols(); ++c) grdQualifiers.ColDataType(c) = kv::flex::DTString;
+  fitColumns();
 }
 
 void QualifierTableEditorWindow::SaveQualifierTableFile() {
@@ -369,6 +370,7 @@ int QualifierTableEditorWindow::AddQualifierTable(const std::string& name) {
   const int column = g.Cols() - 1;
   g.TextMatrix(0, column) = name;
   g.ColDataType(column) = kv::flex::DTString;
+  fitColumns();
   grdTables.AddItem(name);
   const int index = grdTables.Rows() - 1;
   grdTables.Row = index;
@@ -591,4 +593,12 @@ void QualifierTableEditorWindow::Form_Resize() {
   grdQualifiers.Move(grdTables.Left() + gridWidth, grdTables.Top(), gridWidth, gridHeight);
   lblTables.Left = grdTables.Left();
   lblQualifiers.Left = grdQualifiers.Left();
+  fitColumns();
+}
+
+// A name or qualifier column fills its grid (less room for a scroll bar).
+void QualifierTableEditorWindow::fitColumns() {
+  const int width = std::max(960, grdTables.Width() - 300);
+  if (grdTables.Cols() > 0) grdTables.ColWidth(0) = width;
+  for (int c = 0; c < grdQualifiers.Cols(); ++c) grdQualifiers.ColWidth(c) = width;
 }

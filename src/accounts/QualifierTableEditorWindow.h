@@ -135,6 +135,7 @@ class QualifierTableEditorWindow : public kv::Form {
   void qualifierEditKey(int& keyCode, int shift);
   void markCurrentCell(int oldRow, int oldCol);
   void setCommand(int button, kv::Menu* item, bool enabled);
+  void fitColumns();
   std::string path_, entityName_;
   std::string baseCaption_;
   bool changed_ = false;
