@@ -355,6 +355,7 @@ std::int32_t ShowAccountListWindow(const std::vector<std::int32_t>& order, std::
   FillStep([&] { SortForHoldingSelection(window, holdingMethod, startRow); });
   FillStep([&] {
     if (count > 0 && startRow > 0 && startRow <= count) {
+      grid.Col = 0;
       if (!grid.RowHidden(startRow)) {
         grid.Row = startRow;
         grid.ShowCell(startRow, 0);
