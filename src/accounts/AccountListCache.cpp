@@ -255,28 +255,27 @@ bool KeepCacheCurrent() {
 
 void RefreshCacheBalances() {
   auto& rows = TheCache().rows;
-  const auto month = static_cast<std::size_t>(std::clamp<int>(Session::CurrentMonth(), 0, 12));
+  const auto month = static_cast<std::int16_t>(std::clamp<int>(Session::CurrentMonth(), 0, 12));
+  // The month's three columns alone: every other column of every Balances row of the year
+  // would cost more than the whole list.
   QueryRunner::RecordsetVar rs;
   std::int16_t more = 0;
-  BalancesTable::BALReadYear(rs, LedgerConnection::CurrentYear(), more);
-  BalancesTable::Months balances{}, budgets{}, cost{}, tax{}, quantity{}, price{};
-  BalancesTable::MonthDates evaluationDates{};
-  double payment = 0;
+  BalancesTable::BALReadYearMonthHoldings(rs, LedgerConnection::CurrentYear(), month, more);
+  double cost = 0, tax = 0, quantity = 0;
   std::int32_t account = 0;
   while (more != 0) {
-    BalancesTable::BALReadNext(rs, account, 4, 0, 12, balances, budgets, payment, cost, tax, quantity, price,
-                               evaluationDates, more);
+    BalancesTable::BALReadNextMonthHoldings(rs, month, account, cost, tax, quantity, more);
     if (more == 0) break;
     // Balances of accounts the cache has no row for (added since the build) are left out.
     if (account <= 0 || static_cast<std::size_t>(account) >= rows.size()) continue;
     CacheRow& row = rows[static_cast<std::size_t>(account)];
     const auto code = static_cast<std::int32_t>(kv::Val(row[Col::CodeCol]));
     if (AccountClasses::IsBalanceSheetCode(code) != 0) {
-      row[Col::TaxBasisCol] = Money(tax[month]);
-      row[Col::CostBasisCol] = Money(cost[month]);
-      if (quantity[month] != 0) {
-        row[Col::QtyCol] = TextEdits::StripTrailingDot(kv::Format(quantity[month], "#,###.####"));
-        row[Col::AvgCostCol] = Money(tax[month] / quantity[month]);
+      row[Col::TaxBasisCol] = Money(tax);
+      row[Col::CostBasisCol] = Money(cost);
+      if (quantity != 0) {
+        row[Col::QtyCol] = TextEdits::StripTrailingDot(kv::Format(quantity, "#,###.####"));
+        row[Col::AvgCostCol] = Money(tax / quantity);
       } else {
         row[Col::QtyCol].clear();
         row[Col::AvgCostCol].clear();

@@ -86,7 +86,12 @@ std::int16_t KindOfCommand(std::int16_t command) {
 
 }  // namespace
 
-std::string ParenActNo(std::int32_t account) { return "(" + kv::Trim(kv::StrForm(account)) + ")"; }
+std::string ParenActNo(std::int32_t account) {
+  std::string text = "(";
+  text += kv::Trim(kv::StrForm(account));
+  text += ')';
+  return text;
+}
 
 void CollectJournalAccounts(std::int16_t kind, std::vector<std::int32_t>& accounts, std::int32_t& count) {
   auto& chart = ChartIndexTable::COAIndexArrays();

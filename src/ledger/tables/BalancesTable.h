@@ -117,6 +117,13 @@ void BALReadNextWithYear(QueryRunner::RecordsetVar& rs, std::int16_t& year, std:
                          Months& budgets, double& payment, Months& cost, Months& tax, Months& quantity, Months& price,
                          MonthDates& evaluationDates, std::int16_t& more);
 void BALCloseRange(QueryRunner::RecordsetVar& rs);
+// Range reading of one month's holding figures of every account above 0 of the year, by
+// account: that month's Cost and Tax (cents) and Qty alone, for lists over every account.
+// Closed with BALCloseRange.
+void BALReadYearMonthHoldings(QueryRunner::RecordsetVar& rs, std::int16_t year, std::int16_t month,
+                              std::int16_t& found);
+void BALReadNextMonthHoldings(QueryRunner::RecordsetVar& rs, std::int16_t month, std::int32_t& account, double& cost,
+                              double& tax, double& quantity, std::int16_t& more);
 
 // True (-1) when every Balance0..12 of the account is 0 in every year, or it has no rows.
 std::int16_t BALAllZero(std::int32_t account);

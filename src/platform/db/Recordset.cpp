@@ -112,6 +112,7 @@ void Recordset::Open(const SqlText& sourceIn) {
 
   columns_.reset();
   rows_.clear();
+  deletedRows_ = 0;
   fetched_ = false;
   recordsAffected_ = -1;
   pos_ = 0;
@@ -145,6 +146,7 @@ void Recordset::Close() {
   if (mode_ != EditMode::None) throw dberr::Recordset(dberr::NotAllowedInContext);
   open_ = false;
   rows_.clear();
+  deletedRows_ = 0;
   columns_.reset();
 }
 
@@ -158,6 +160,7 @@ void Recordset::fetch() {
   QueryResult r = ActiveConnection->execute(readStatement("SELECT * FROM " + table_), {});
   columns_ = std::make_shared<const std::vector<std::string>>(std::move(r.columns));
   rows_.clear();
+  deletedRows_ = 0;
   for (auto& values : r.rows) rows_.push_back({values, std::move(values), false});
   fetched_ = true;
   pos_ = 0;
@@ -176,10 +179,7 @@ void Recordset::requireOpen() const {
 
 long Recordset::RecordCount() {
   ensureFetched();
-  long n = 0;
-  for (const auto& r : rows_)
-    if (!r.deleted) ++n;
-  return n;
+  return static_cast<long>(rows_.size()) - deletedRows_;
 }
 
 bool Recordset::Eof() {
@@ -232,8 +232,13 @@ int Recordset::FieldCount() {
 
 size_t Recordset::columnIndex(std::string_view name) {
   requireOpen();
-  for (size_t i = 0; i < cols().size(); ++i)
-    if (sameName(cols()[i], name)) return i;
+  const auto& c = cols();
+  // Readers take a row's fields mostly in column order: the column after the last one found is
+  // tried first, so reading every row of a wide table does not compare every name each time.
+  const size_t next = lastColumn_ + 1;
+  if (next < c.size() && sameName(c[next], name)) return lastColumn_ = next;
+  for (size_t i = 0; i < c.size(); ++i)
+    if (sameName(c[i], name)) return lastColumn_ = i;
   throw dberr::Recordset(dberr::ItemNotFound);
 }
 
@@ -394,6 +399,7 @@ void Recordset::Delete() {
                        "Row cannot be located for updating. Some values may have been changed since it "
                        "was last read.");
   row.deleted = true;
+  ++deletedRows_;
 }
 
 }  // namespace kv

@@ -121,6 +121,8 @@ class Recordset {
   std::shared_ptr<const std::vector<std::string>> columns_;
   const std::vector<std::string>& cols() const;
   std::vector<Row> rows_;
+  long deletedRows_ = 0;  // rows_ marked deleted: RecordCount is asked for every field read
+  size_t lastColumn_ = 0;  // the column columnIndex found last
   long pos_ = 0;
   EditMode mode_ = EditMode::None;
   std::vector<bool> dirty_;
