@@ -10,6 +10,7 @@
 
 #include "accounts/AccountListCache.h"
 #include "accounts/AccountLookup.h"
+#include "controls/FlexGridExport.h"
 #include "desktop/ProgramSettings.h"
 #include "ledger/LedgerConnection.h"
 #include "platform/runtime/Folders.h"
@@ -198,6 +199,15 @@ TEST_F(AccountListWindowTest, ShowOnlyAndIncludeSold) {
   EXPECT_EQ(shown(), (std::vector<int>{2, 5, 12, 6, 7, 9, 20, 30}));
   window->ToggleIncludeSold();
   EXPECT_EQ(shown(), (std::vector<int>{2, 5, 12, 7, 9, 20, 30})) << "no Show Only: every row by Include Sold";
+}
+
+TEST_F(AccountListWindowTest, AnExportWritesTheRowsShown) {
+  open();
+  window->ShowOnlyFormatGroup(1);  // stocks
+  const std::string text = FlexGridExport::GridExportText(window->flexActList, "");
+  EXPECT_NE(text.find("STOCKS"), std::string::npos);
+  EXPECT_EQ(text.find("CASH"), std::string::npos);
+  EXPECT_EQ(text.substr(0, text.find('\t')), "Account Name");
 }
 
 TEST_F(AccountListWindowTest, TheKeysActAsTheirCommands) {

@@ -13,6 +13,8 @@
 #include "accounts/AccountLookup.h"
 #include "accounts/AddQualifierDialog.h"
 #include "base/Session.h"
+#include "dialogs/FindDialog.h"
+#include "dialogs/ReplaceDialog.h"
 #include "platform/runtime/Folders.h"
 #include "testui/Drivers.h"
 
@@ -253,6 +255,41 @@ TEST_P(QualifierEditorTest, AFileThatCouldNotBeReadIsNeverSavedOver) {
   EXPECT_TRUE(std::filesystem::is_directory(file()));
   ui->expectMsgBox("Save changes?", kv::mb::No);
   editor->Unload();
+}
+
+// Find searches from the current cell on, over the tables at and right of it; a match in another
+// table shows that table. Replace cannot leave a semicolon in a qualifier.
+TEST_P(QualifierEditorTest, FindAndReplaceOverTheTables) {
+  open("AUTO;FUEL;PARKING;TOLLS\rHOME;RENT;WATER;POWER\r");
+  kv::FlexGrid& q = editor->grdQualifiers;
+  ui->onModal("frmFind", [](kv::Form& f) {
+    auto& w = static_cast<FindDialog&>(f);
+    w.cboFind.Text = "";
+    kv::test::type(w.cboFind, "r");
+    kv::test::pressKey(f, kv::key::Return);
+  });
+  pick(3);  // TOLLS
+  kv::test::click(editor->cmdEditQualTable(E::FindButton));
+  EXPECT_EQ(q.Col(), 1) << "PARKING and RENT lie above the current row: the match is HOME's POWER";
+  EXPECT_EQ(q.Row(), 3);
+  EXPECT_FALSE(q.ColHidden(1));
+  EXPECT_TRUE(q.ColHidden(0));
+  EXPECT_EQ(editor->grdTables.Row(), 0) << "the table list stays where the search began";
+  EXPECT_TRUE(editor->mnuFindNext.Enabled());
+
+  ui->onModal("frmReplace", [](kv::Form& f) {
+    auto& w = static_cast<ReplaceDialog&>(f);
+    w.cboReplace(0).Text = "WATER";
+    w.cboReplace(1).Text = "A;B";
+    kv::test::click(w.cmdReplace(4));
+  });
+  ui->expectMsgBox("Replace all occurences of:\r\n     WATER\r\nwith:\r\n     A;B", kv::mb::Yes);
+  ui->expectMsgBox(" 1 replacements made.", kv::mb::OK);
+  ui->expectMsgBox("A qualifier table cannot hold a semicolon or a line break.");
+  pick(1);
+  kv::test::click(editor->cmdEditQualTable(E::ReplaceButton));
+  EXPECT_EQ(q.TextMatrix(2, 1)(), "WATER") << "the replacement is undone";
+  EXPECT_TRUE(ui->allAnswered());
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, QualifierEditorTest, kvtest::AllEngines(), kvtest::EngineName);

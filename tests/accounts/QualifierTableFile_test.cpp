@@ -155,6 +155,10 @@ TEST_F(QualifierTableFiles, TheListShowsOneRowATable) {
   kv::test::click(list.cmdListBox(L::OkButton));
   EXPECT_TRUE(list.Visible());
   EXPECT_EQ(list.cmdListBox(L::OkButton).Tag(), "1");
+  // A file left without tables lists none.
+  dir.write("Test Co.aqt", "");
+  list.LoadQualifierTables();
+  EXPECT_EQ(g.Rows(), 1);
   list.Unload();
   EXPECT_EQ(ProgramSettings::GetHVWinIni("Select Qualifier Table", "ColSort1"), "2");
   EXPECT_EQ(ProgramSettings::GetHVWinIni("Select Qualifier Table", "ColWidth3"), "2600");
