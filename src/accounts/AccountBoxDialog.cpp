@@ -13,6 +13,7 @@
 #include "desktop/HelpPages.h"
 #include "desktop/WindowHelpers.h"
 #include "desktop/WindowPlacement.h"
+#include "dialogs/DialogKeys.h"
 #include "ledger/records/AccountRecords.h"
 #include "platform/forms/Backend.h"
 #include "platform/runtime/Text.h"
@@ -62,18 +63,10 @@ AccountBoxDialog::AccountBoxDialog() : kv::Form("frmActBox") {
   cmdActBox(CapsButton).Visible = false;
   cmdActBox(OkButton).Default = true;
   cmdActBox(CloseButton).Cancel = true;
-  cmdActBox.wire([this](kv::CommandButton& b, int i) {
-    b.Click = [this, i] { buttonClicked(i); };
-    b.KeyDown = [this](int& k, int s) { windowKeyDown(k, s); };
-    b.KeyUp = [this](int& k, int s) { windowKeyUp(k, s); };
-    b.KeyPress = [this](int& k) { letterKeyPress(k); };
-    b.GotFocus = [&b] { FocusStyle::ButtonGotFocus(b); };
-    b.LostFocus = [&b] { FocusStyle::ButtonLostFocus(b); };
-    b.MouseMove = [this, &b](int, int, float, float) {
-      FocusStyle::ResetButtonsBold(*this);
-      FocusStyle::ButtonBoldOn(b);
-    };
-  });
+  DialogKeys::WireButtons(*this, cmdActBox, [this](int index) { buttonClicked(index); },
+                          {[this](int& k, int s) { windowKeyDown(k, s); },
+                           [this](int& k, int s) { windowKeyUp(k, s); },
+                           [this](int& k) { letterKeyPress(k); }});
   cboActBox.GotFocus = [this] { nameBoxGotFocus(); };
   cboActBox.LostFocus = [this] {
     cboActBox.SelLength(0);
@@ -210,7 +203,7 @@ void AccountBoxDialog::nameBoxGotFocus() {
 }
 
 void AccountBoxDialog::nameBoxKeyPress(int& keyAscii) {
-  pendingKey_.clear();
+  functionKeys_.forget();
   if (keyAscii == kv::key::Back) return;
   const std::size_t length = kv::CharCount(cboActBox.Text());
   if (length >= kMaxName && static_cast<std::size_t>(cboActBox.SelLength()) < length) {
@@ -238,11 +231,8 @@ void AccountBoxDialog::nameBoxKeyDown(int& keyCode, int shift) {
 }
 
 void AccountBoxDialog::windowKeyDown(int& keyCode, int shift) {
+  if (functionKeys_.pressed(keyCode, shift)) return;
   switch (keyCode) {
-    case kv::key::F1:
-    case kv::key::F3:
-      if (shift == 0) pendingKey_ = keyCode == kv::key::F1 ? "F1" : "F3";
-      return;
     case kv::key::Home:
     case kv::key::End:
       if (ActiveControl() != &cboActBox && cboActBox.isShown()) cboActBox.SetFocus();
@@ -261,15 +251,12 @@ void AccountBoxDialog::windowKeyDown(int& keyCode, int shift) {
 
 // F1 and F3 act on release, and only after their own press in this window.
 void AccountBoxDialog::windowKeyUp(int& keyCode, int) {
-  const std::string pending = pendingKey_;
-  pendingKey_.clear();
-  if (keyCode == kv::key::F1 && pending == "F1") showHelp();
-  else if (keyCode == kv::key::F3 && pending == "F3") AcceptAccountBox();
+  functionKeys_.released(keyCode, [this] { showHelp(); }, [this] { AcceptAccountBox(); });
 }
 
 // Letters on a focused button. A disabled command stays disabled from the keyboard.
 void AccountBoxDialog::letterKeyPress(int& keyAscii) {
-  pendingKey_.clear();
+  functionKeys_.forget();
   switch (TypedKeys::KeyAsciiUpper(keyAscii)) {
     case 'A': cboActBox.SetFocus(); break;
     case 'H': buttonClicked(HelpButton); break;

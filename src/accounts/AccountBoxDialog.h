@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <string>
 
+#include "accounts/FunctionKeyRelease.h"
 #include "platform/forms/ControlArray.h"
 #include "platform/forms/Controls.h"
 #include "platform/forms/Form.h"
@@ -56,5 +57,5 @@ class AccountBoxDialog : public kv::Form {
   void showQualifierDialog();
   void showHelp();
   std::string focusText_;   // the name box's text when it last got the focus
-  std::string pendingKey_;  // "F1" or "F3" while the key waits for its release
+  FunctionKeyRelease functionKeys_;
 };

@@ -7,6 +7,7 @@
 
 #include "accounts/AccountListCache.h"
 #include "accounts/AccountLookup.h"
+#include "accounts/ListWindowErrors.h"
 #include "accounts/AccountQualifierDialog.h"
 #include "base/FileErrorTexts.h"
 #include "base/TextEdits.h"
@@ -14,6 +15,7 @@
 #include "base/TypedKeys.h"
 #include "controls/FlexColumnSettings.h"
 #include "controls/FlexGridExport.h"
+#include "controls/FlexGridOps.h"
 #include "desktop/BusyPointer.h"
 #include "desktop/Clipboard.h"
 #include "desktop/DesignSize.h"
@@ -22,6 +24,7 @@
 #include "desktop/HelpPages.h"
 #include "desktop/ProgramSettings.h"
 #include "desktop/WindowPlacement.h"
+#include "dialogs/DialogKeys.h"
 #include "dialogs/FlexGridFind.h"
 #include "ledger/AccountClasses.h"
 #include "ledger/AccountFormats.h"
@@ -104,16 +107,6 @@ bool IsFormatInGroup(int group, std::int16_t n, bool includeSold) {
   }
 }
 
-// The error box of a failing step of the window: "Error:", the number, the description, and the
-// phrase joined to the caption ("Loading", "Sorting").
-kv::StepAsk WindowStepAsk(const kv::Form& window, const char* phrase) {
-  return [&window, phrase](const kv::RuntimeError& e, std::string_view) {
-    return kv::StepChoiceFromButton(kv::MsgBox("Error:" + kv::StrForm(static_cast<std::int64_t>(e.number())) + " " +
-                                                   e.description() + "\r\n" + phrase + window.Caption(),
-                                               kv::mb::AbortRetryIgnore));
-  };
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------- design
@@ -146,17 +139,10 @@ AccountListWindow::AccountListWindow() : kv::Form("frmActList") {
   }
   cmdListBox(OkButton).Default = true;
   cmdListBox(CancelButton).Cancel = true;
-  cmdListBox.wire([this](kv::CommandButton& b, int i) {
-    b.Click = [this, i] { buttonClicked(i); };
-    b.KeyDown = [this](int& k, int s) { windowKeyDown(k, s); };
-    b.KeyPress = [this](int& k) { buttonKeyPress(k); };
-    b.GotFocus = [&b] { FocusStyle::ButtonGotFocus(b); };
-    b.LostFocus = [&b] { FocusStyle::ButtonLostFocus(b); };
-    b.MouseMove = [this, &b](int, int, float, float) {
-      FocusStyle::ResetButtonsBold(*this);
-      FocusStyle::ButtonBoldOn(b);
-    };
-  });
+  DialogKeys::WireButtons(*this, cmdListBox, [this](int index) { buttonClicked(index); },
+                          {[this](int& k, int s) { windowKeyDown(k, s); },
+                           nullptr,
+                           [this](int& k) { buttonKeyPress(k); }});
 
   // The pop-up menu. The shortcuts shown are the window's own keys (windowKeyDown).
   mnuPopup.Caption = "PopUp";
@@ -262,7 +248,7 @@ AccountListWindow::AccountListWindow() : kv::Form("frmActList") {
 // ---------------------------------------------------------------- loading
 
 void AccountListWindow::Form_Load() {
-  const kv::StepAsk ask = WindowStepAsk(*this, "Loading");
+  const kv::StepAsk ask = ListWindowErrors::WindowStepAsk(*this, "Loading");
   kv::RunSteps(
       {{"symbol", [&] {
           lblSymbol.Visible = false;
@@ -632,14 +618,7 @@ void AccountListWindow::SyncColumnMenuChecks() {
 void AccountListWindow::ToggleColumnSort(int column) {
   kv::FlexGrid& g = flexActList;
   if (column < 0 || column >= g.Cols()) return;
-  const int type = g.ColDataType(column);
-  const bool numeric = type >= kv::flex::DTShort && type <= kv::flex::DTDouble;
-  const int now = g.ColSort(column);
-  int order;
-  if (now == kv::flex::SortGenericAscending || now == kv::flex::SortNumericAscending)
-    order = numeric ? kv::flex::SortNumericDescending : kv::flex::SortGenericDescending;
-  else
-    order = numeric ? kv::flex::SortNumericAscending : kv::flex::SortGenericAscending;
+  const int order = FlexGridOps::FlexSortSetting(g.ColSort(column), static_cast<std::int16_t>(g.ColDataType(column)));
   for (int c = 0; c < g.Cols(); ++c) g.ColSort(c) = c == column ? order : kv::flex::SortNone;
   SortAccountList();
 }
@@ -668,7 +647,7 @@ void AccountListWindow::SortAccountList() {
                    g.Select(row, 0);
                    g.ShowCell(row, 0);
                  }}},
-               WindowStepAsk(*this, "Sorting"));
+               ListWindowErrors::WindowStepAsk(*this, "Sorting"));
   g.Redraw = true;
 }
 

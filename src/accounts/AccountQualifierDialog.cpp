@@ -19,6 +19,7 @@
 #include "desktop/HelpPages.h"
 #include "desktop/WindowHelpers.h"
 #include "desktop/WindowPlacement.h"
+#include "dialogs/DialogKeys.h"
 #include "ledger/records/AccountIndexCache.h"
 #include "ledger/records/AccountRecords.h"
 #include "platform/forms/Backend.h"
@@ -87,18 +88,10 @@ AccountQualifierDialog::AccountQualifierDialog() : kv::Form("frmAcctQual") {
            &cmdAcctQual(CancelButton), &cmdAcctQual(HelpButton)})
     c->TabIndex = tab++;
 
-  cmdAcctQual.wire([this](kv::CommandButton& b, int i) {
-    b.Click = [this, i] { buttonClicked(i); };
-    b.KeyDown = [this](int& k, int s) { windowKeyDown(k, s); };
-    b.KeyUp = [this](int& k, int s) { windowKeyUp(k, s); };
-    b.KeyPress = [this](int& k) { letterKeyPress(k); };
-    b.GotFocus = [&b] { FocusStyle::ButtonGotFocus(b); };
-    b.LostFocus = [&b] { FocusStyle::ButtonLostFocus(b); };
-    b.MouseMove = [this, &b](int, int, float, float) {
-      FocusStyle::ResetButtonsBold(*this);
-      FocusStyle::ButtonBoldOn(b);
-    };
-  });
+  DialogKeys::WireButtons(*this, cmdAcctQual, [this](int index) { buttonClicked(index); },
+                          {[this](int& k, int s) { windowKeyDown(k, s); },
+                           [this](int& k, int s) { windowKeyUp(k, s); },
+                           [this](int& k) { letterKeyPress(k); }});
   optAcctQual.wire([this](kv::OptionButton& o, int i) {
     o.GotFocus = [this, &o, i] {
       FocusStyle::OptionBoldOn(o);
@@ -129,7 +122,7 @@ AccountQualifierDialog::AccountQualifierDialog() : kv::Form("frmAcctQual") {
     box.KeyDown = [this, i](int& k, int s) { comboKeyDown(i, k, s); };
     box.KeyUp = [this](int& k, int s) { windowKeyUp(k, s); };
     box.KeyPress = [this](int& k) {
-      pendingKey_.clear();
+      functionKeys_.forget();
       k = NameCase::UpperKeyUnlessKeepCase(k);
     };
   });
@@ -311,14 +304,11 @@ void AccountQualifierDialog::comboKeyDown(int index, int& keyCode, int shift) {
 }
 
 void AccountQualifierDialog::windowKeyDown(int& keyCode, int shift) {
+  if (functionKeys_.pressed(keyCode, shift)) return;
   switch (keyCode) {
     case kv::key::Escape:
       keyCode = 0;
       buttonClicked(CancelButton);
-      return;
-    case kv::key::F1:
-    case kv::key::F3:
-      if (shift == 0) pendingKey_ = keyCode == kv::key::F1 ? "F1" : "F3";
       return;
     case kv::key::Home:
       if (TypedKeys::IsHotkeyContext(shift)) cboAcctQual(ExpressionMode).SetFocus();
@@ -332,14 +322,11 @@ void AccountQualifierDialog::windowKeyDown(int& keyCode, int shift) {
 
 // F1 and F3 act on release, and only after their own press in this window.
 void AccountQualifierDialog::windowKeyUp(int& keyCode, int) {
-  const std::string pending = pendingKey_;
-  pendingKey_.clear();
-  if (keyCode == kv::key::F1 && pending == "F1") showHelp();
-  else if (keyCode == kv::key::F3 && pending == "F3") AcceptChoice();
+  functionKeys_.released(keyCode, [this] { showHelp(); }, [this] { AcceptChoice(); });
 }
 
 void AccountQualifierDialog::letterKeyPress(int& keyAscii) {
-  pendingKey_.clear();
+  functionKeys_.forget();
   switch (TypedKeys::KeyAsciiUpper(keyAscii)) {
     case 'C': buttonClicked(ClearButton); break;
     case 'E':

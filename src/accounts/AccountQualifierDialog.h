@@ -12,6 +12,7 @@
 
 #include <string>
 
+#include "accounts/FunctionKeyRelease.h"
 #include "platform/forms/ControlArray.h"
 #include "platform/forms/Controls.h"
 #include "platform/forms/Form.h"
@@ -55,7 +56,7 @@ class AccountQualifierDialog : public kv::Form {
   void comboKeyDown(int index, int& keyCode, int shift);
   void showHelp();
   std::string focusText_;  // the text a box had when it got the focus
-  std::string pendingKey_;  // "F1" or "F3" while the key waits for its release
+  FunctionKeyRelease functionKeys_;
 };
 
 namespace AccountQualifier {

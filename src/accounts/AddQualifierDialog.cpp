@@ -13,6 +13,7 @@
 #include "desktop/FocusStyle.h"
 #include "desktop/HelpPages.h"
 #include "desktop/WindowPlacement.h"
+#include "dialogs/DialogKeys.h"
 #include "ledger/records/AccountIndexCache.h"
 #include "ledger/records/AccountRecords.h"
 #include "platform/forms/Backend.h"
@@ -31,12 +32,6 @@ struct PickListState {
 PickListState& Picks() {
   static PickListState state;
   return state;
-}
-
-std::string LeadingSlashesRemoved(std::string text) {
-  const std::size_t first = text.find_first_not_of('/');
-  text.erase(0, first == std::string::npos ? text.size() : first);
-  return text;
 }
 
 }  // namespace
@@ -74,18 +69,10 @@ AddQualifierDialog::AddQualifierDialog() : kv::Form("frmAddQual") {
   }
   // Escape reaches the qualifier box first (it restores the text), so it is the window's key.
   cmdAcctQual(OkButton).Default = true;
-  cmdAcctQual.wire([this](kv::CommandButton& b, int i) {
-    b.Click = [this, i] { buttonClicked(i); };
-    b.KeyDown = [this](int& k, int s) { windowKeyDown(k, s); };
-    b.KeyUp = [this](int& k, int s) { windowKeyUp(k, s); };
-    b.KeyPress = [this](int& k) { letterKeyPress(k); };
-    b.GotFocus = [&b] { FocusStyle::ButtonGotFocus(b); };
-    b.LostFocus = [&b] { FocusStyle::ButtonLostFocus(b); };
-    b.MouseMove = [this, &b](int, int, float, float) {
-      FocusStyle::ResetButtonsBold(*this);
-      FocusStyle::ButtonBoldOn(b);
-    };
-  });
+  DialogKeys::WireButtons(*this, cmdAcctQual, [this](int index) { buttonClicked(index); },
+                          {[this](int& k, int s) { windowKeyDown(k, s); },
+                           [this](int& k, int s) { windowKeyUp(k, s); },
+                           [this](int& k) { letterKeyPress(k); }});
   cboAcctQual.GotFocus = [this] {
     FocusStyle::ComboSelectAll(cboAcctQual);
     focusText_ = cboAcctQual.Text();
@@ -95,7 +82,7 @@ AddQualifierDialog::AddQualifierDialog() : kv::Form("frmAddQual") {
   cboAcctQual.KeyDown = [this](int& k, int s) { boxKeyDown(k, s); };
   cboAcctQual.KeyUp = [this](int& k, int s) { windowKeyUp(k, s); };
   cboAcctQual.KeyPress = [this](int& k) {
-    pendingKey_.clear();
+    functionKeys_.forget();
     k = NameCase::UpperKeyUnlessKeepCase(k);
   };
   chkAcctQual.GotFocus = [this] { FocusStyle::CheckBoxBoldOn(chkAcctQual); };
@@ -152,7 +139,7 @@ void AddQualifierDialog::AcceptAddQualifier() {
 
 void AddQualifierDialog::ApplyAddQualifier() {
   const std::string text =
-      LeadingSlashesRemoved(NameCase::UpperCaseUnlessKeepCase(kv::LTrim(cboAcctQual.Text())));
+      AccountQualifier::StripLeadingSlashes(NameCase::UpperCaseUnlessKeepCase(kv::LTrim(cboAcctQual.Text())));
   Session::QualifierExpression() = text;
   Session::EntitySettings()[kExcludeElement] = text.empty() ? 0 : static_cast<std::int16_t>(chkAcctQual.Value() == 1);
 }
@@ -199,14 +186,11 @@ void AddQualifierDialog::boxKeyDown(int& keyCode, int shift) {
 }
 
 void AddQualifierDialog::windowKeyDown(int& keyCode, int shift) {
+  if (functionKeys_.pressed(keyCode, shift)) return;
   switch (keyCode) {
     case kv::key::Escape:
       keyCode = 0;
       buttonClicked(CancelButton);
-      return;
-    case kv::key::F1:
-    case kv::key::F3:
-      if (shift == 0) pendingKey_ = keyCode == kv::key::F1 ? "F1" : "F3";
       return;
     case kv::key::Home:
       if (TypedKeys::IsHotkeyContext(shift)) cboAcctQual.SetFocus();
@@ -219,14 +203,11 @@ void AddQualifierDialog::windowKeyDown(int& keyCode, int shift) {
 }
 
 void AddQualifierDialog::windowKeyUp(int& keyCode, int) {
-  const std::string pending = pendingKey_;
-  pendingKey_.clear();
-  if (keyCode == kv::key::F1 && pending == "F1") showHelp();
-  else if (keyCode == kv::key::F3 && pending == "F3") AcceptAddQualifier();
+  functionKeys_.released(keyCode, [this] { showHelp(); }, [this] { AcceptAddQualifier(); });
 }
 
 void AddQualifierDialog::letterKeyPress(int& keyAscii) {
-  pendingKey_.clear();
+  functionKeys_.forget();
   switch (TypedKeys::KeyAsciiUpper(keyAscii)) {
     case 'C': ClearAddQualifier(); break;
     case 'E':

@@ -9,6 +9,7 @@
 
 #include <string>
 
+#include "accounts/FunctionKeyRelease.h"
 #include "platform/forms/ControlArray.h"
 #include "platform/forms/Controls.h"
 #include "platform/forms/Form.h"
@@ -44,7 +45,7 @@ class AddQualifierDialog : public kv::Form {
   void boxKeyDown(int& keyCode, int shift);
   void showHelp();
   std::string focusText_;
-  std::string pendingKey_;  // "F1" or "F3" while the key waits for its release
+  FunctionKeyRelease functionKeys_;
 };
 
 namespace AddQualifier {

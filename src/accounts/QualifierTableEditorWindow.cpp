@@ -15,6 +15,7 @@
 #include "desktop/HelpPages.h"
 #include "desktop/Launchers.h"
 #include "desktop/WindowPlacement.h"
+#include "dialogs/DialogKeys.h"
 #include "platform/forms/Backend.h"
 #include "platform/runtime/Text.h"
 #include "platform/runtime/Values.h"
@@ -92,17 +93,10 @@ QualifierTableEditorWindow::QualifierTableEditorWindow() : kv::Form("frmEditQual
   lblQualifiers.Move(grdQualifiers.Left(), 120, 2400, 240);
   cmdEditQualTable(SaveButton).Default = true;
   cmdEditQualTable(CloseButton).Cancel = true;
-  cmdEditQualTable.wire([this](kv::CommandButton& b, int i) {
-    b.Click = [this, i] { runCommand(i); };
-    b.KeyDown = [this](int& k, int s) { windowKeyDown(k, s); };
-    b.KeyPress = [this](int& k) { windowKeyPress(k); };
-    b.GotFocus = [&b] { FocusStyle::ButtonGotFocus(b); };
-    b.LostFocus = [&b] { FocusStyle::ButtonLostFocus(b); };
-    b.MouseMove = [this, &b](int, int, float, float) {
-      FocusStyle::ResetButtonsBold(*this);
-      FocusStyle::ButtonBoldOn(b);
-    };
-  });
+  DialogKeys::WireButtons(*this, cmdEditQualTable, [this](int index) { runCommand(index); },
+                          {[this](int& k, int s) { windowKeyDown(k, s); },
+                           nullptr,
+                           [this](int& k) { windowKeyPress(k); }});
 
   for (kv::Menu* m : {&mnuQualifiers, &mnuTables, &mnuPrint}) m->Visible = false;
   mnuQualifiers.Caption = "Qualifiers Grid";

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "accounts/AccountQualifier.h"
+#include "accounts/ListWindowErrors.h"
 #include "accounts/QualifierTableEditorWindow.h"
 #include "accounts/QualifierTableFile.h"
 #include "base/FileErrorTexts.h"
@@ -10,6 +11,7 @@
 #include "base/TextEdits.h"
 #include "base/TypedKeys.h"
 #include "controls/FlexColumnSettings.h"
+#include "controls/FlexGridOps.h"
 #include "desktop/BusyPointer.h"
 #include "desktop/Clipboard.h"
 #include "desktop/DesignSize.h"
@@ -17,6 +19,7 @@
 #include "desktop/FocusStyle.h"
 #include "desktop/HelpPages.h"
 #include "desktop/WindowPlacement.h"
+#include "dialogs/DialogKeys.h"
 #include "platform/forms/Backend.h"
 #include "platform/runtime/RuntimeError.h"
 #include "platform/runtime/StepRunner.h"
@@ -33,14 +36,6 @@ constexpr int kDefaultWidths[QualifierTableListWindow::ColumnCount] = {2700, 200
 const char* const kHeadings[QualifierTableListWindow::ColumnCount] = {"Table Name", "Qualifier", "Family/Entity"};
 const char* const kMenuCaptions[QualifierTableListWindow::ColumnCount] = {"&Table Name", "&Qualifer",
                                                                           "&Family/Entity"};
-
-kv::StepAsk ListStepAsk(const kv::Form& window, const char* phrase) {
-  return [&window, phrase](const kv::RuntimeError& e, std::string_view) {
-    return kv::StepChoiceFromButton(kv::MsgBox("Error:" + kv::StrForm(static_cast<std::int64_t>(e.number())) + " " +
-                                                   e.description() + "\r\n" + phrase + window.Caption(),
-                                               kv::mb::AbortRetryIgnore));
-  };
-}
 
 }  // namespace
 
@@ -71,17 +66,10 @@ QualifierTableListWindow::QualifierTableListWindow() : kv::Form("frmQualTableLis
   }
   cmdListBox(OkButton).Default = true;
   cmdListBox(CancelButton).Cancel = true;
-  cmdListBox.wire([this](kv::CommandButton& b, int i) {
-    b.Click = [this, i] { buttonClicked(i); };
-    b.KeyDown = [this](int& k, int s) { windowKeyDown(k, s); };
-    b.KeyPress = [this](int& k) { buttonKeyPress(k); };
-    b.GotFocus = [&b] { FocusStyle::ButtonGotFocus(b); };
-    b.LostFocus = [&b] { FocusStyle::ButtonLostFocus(b); };
-    b.MouseMove = [this, &b](int, int, float, float) {
-      FocusStyle::ResetButtonsBold(*this);
-      FocusStyle::ButtonBoldOn(b);
-    };
-  });
+  DialogKeys::WireButtons(*this, cmdListBox, [this](int index) { buttonClicked(index); },
+                          {[this](int& k, int s) { windowKeyDown(k, s); },
+                           nullptr,
+                           [this](int& k) { buttonKeyPress(k); }});
 
   mnuPopup.Caption = "PopUp";
   mnuPopup.Visible = false;
@@ -161,7 +149,7 @@ void QualifierTableListWindow::Form_Load() {
                                                            FlexColumnSettings::KeyForm::NumberLast);
                  }},
                 {"tables", [&] { LoadQualifierTables(); }}},
-               ListStepAsk(*this, "Loading"));
+               ListWindowErrors::WindowStepAsk(*this, "Loading"));
 }
 
 void QualifierTableListWindow::SetQualTableListHeaders() {
@@ -256,19 +244,14 @@ void QualifierTableListWindow::SortQualTableList() {
                        break;
                      }
                  }}},
-               ListStepAsk(*this, "Sorting"));
+               ListWindowErrors::WindowStepAsk(*this, "Sorting"));
   g.Redraw = true;
 }
 
 void QualifierTableListWindow::SetQualTableSortColumn(int column) {
   kv::FlexGrid& g = flexTableList;
   if (column < 0 || column >= g.Cols()) return;
-  const int type = g.ColDataType(column);
-  const bool numeric = type >= kv::flex::DTShort && type <= kv::flex::DTDouble;
-  const int now = g.ColSort(column);
-  const bool ascending = now == kv::flex::SortGenericAscending || now == kv::flex::SortNumericAscending;
-  const int order = ascending ? (numeric ? kv::flex::SortNumericDescending : kv::flex::SortGenericDescending)
-                              : (numeric ? kv::flex::SortNumericAscending : kv::flex::SortGenericAscending);
+  const int order = FlexGridOps::FlexSortSetting(g.ColSort(column), static_cast<std::int16_t>(g.ColDataType(column)));
   for (int c = 0; c < g.Cols(); ++c) g.ColSort(c) = c == column ? order : kv::flex::SortNone;
   SortQualTableList();
 }
