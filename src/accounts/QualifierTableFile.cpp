@@ -1,8 +1,6 @@
 #include "accounts/QualifierTableFile.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <cstdio>
 
 #include "accounts/QualifierTableListWindow.h"
 #include "base/FileErrorTexts.h"
@@ -27,18 +25,6 @@ kv::StepAsk FileErrorAsk(const char* heading, const std::string& path) {
                                                              kv::StrForm(static_cast<std::int64_t>(e.number())) +
                                                              "\r\n" + e.description()));
   };
-}
-
-// Written beside the file and renamed over it: the old file stays whole until the new one is.
-void ReplaceFile(const std::string& path, const std::string& text) {
-  const std::string temp = path + ".tmp";
-  try {
-    kv::WriteWholeFile(temp, text);
-    if (std::rename(temp.c_str(), path.c_str()) != 0) throw kv::FileError(errno, path, "replacing");
-  } catch (...) {
-    std::remove(temp.c_str());
-    throw;
-  }
 }
 
 }  // namespace
@@ -136,7 +122,8 @@ bool SaveQualifierTableImage(kv::FlexGrid& image, const std::string& path) {
   for (int r = 0; r < image.Rows(); ++r)
     for (int c = 0; c < image.Cols(); ++c) rows[static_cast<std::size_t>(r)].push_back(image.TextMatrix(r, c));
   const std::string text = FormatQualifierTables(rows);
-  return kv::RunStep("writing", [&] { ReplaceFile(path, text); },
+  // Written beside the file and renamed over it: the old file stays whole until the new one is.
+  return kv::RunStep("writing", [&] { kv::ReplaceFile(path, text, 0644); },
                      FileErrorAsk("Error Saving Data from Qualifier Table file:", path)) == kv::StepOutcome::Done;
 }
 

@@ -4,6 +4,7 @@
 // leaves.
 #include "accounts/QualifierTableEditorWindow.h"
 
+#include <cerrno>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -15,7 +16,9 @@
 #include "base/Session.h"
 #include "dialogs/FindDialog.h"
 #include "dialogs/ReplaceDialog.h"
+#include "platform/runtime/Files.h"
 #include "platform/runtime/Folders.h"
+#include "platform/runtime/Values.h"
 #include "testui/Drivers.h"
 
 namespace {
@@ -217,7 +220,12 @@ TEST_P(QualifierEditorTest, PastedTextGoesInAsItIsExceptWhatTheFileCannotKeep) {
 }
 
 TEST_P(QualifierEditorTest, ClosingAndFailedSaves) {
-  open("TRAVEL;AIR\r");
+  // A file whose name leaves no room for a temporary name beside it: every save fails.
+  const std::string entity(245, 'Q');
+  Session::SetCurrentEntity(entity);
+  const std::string path = ledger->folder().file(entity + ".aqt");
+  ledger->folder().write(entity + ".aqt", "TRAVEL;AIR\r");
+  open();
   EXPECT_FALSE(enabled(E::SortButton)) << "one qualifier: nothing to sort";
   pick(1);
   kv::test::click(editor->cmdEditQualTable(E::RemoveButton));
@@ -226,19 +234,19 @@ TEST_P(QualifierEditorTest, ClosingAndFailedSaves) {
   EXPECT_TRUE(editor->Loaded()) << "Cancel keeps the window";
 
   // A save that fails keeps the changes, Save, the window and the old file.
-  std::filesystem::create_directory(file() + ".tmp");
+  const kv::RuntimeError error = kv::FileError(ENAMETOOLONG, path, "replacing");
   ui->expectMsgBox("Save changes?", kv::mb::Yes);
-  ui->expectMsgBox("Error Saving Data from Qualifier Table file:\r\n" + file() + "\r\nError: 75\r\nPath/File access error",
+  ui->expectMsgBox("Error Saving Data from Qualifier Table file:\r\n" + path + "\r\nError:" +
+                       kv::StrForm(static_cast<std::int64_t>(error.number())) + "\r\n" + error.description(),
                    kv::mb::Ignore);
   kv::test::pressKey(*editor, kv::key::Escape);
   EXPECT_TRUE(editor->Loaded());
   EXPECT_TRUE(enabled(E::SaveButton));
-  EXPECT_EQ(readFile(), "TRAVEL;AIR\r");
-  std::filesystem::remove(file() + ".tmp");
+  EXPECT_EQ(ledger->folder().read(entity + ".aqt"), "TRAVEL;AIR\r");
   ui->expectMsgBox("Save changes?", kv::mb::No);
   kv::test::closeWindow(*editor);
   EXPECT_FALSE(editor->Loaded());
-  EXPECT_EQ(readFile(), "TRAVEL;AIR\r");
+  EXPECT_EQ(ledger->folder().read(entity + ".aqt"), "TRAVEL;AIR\r");
   EXPECT_TRUE(ui->allAnswered());
 }
 

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <ostream>
 #include <string>
@@ -15,7 +16,9 @@
 #include "base/Session.h"
 #include "desktop/ProgramSettings.h"
 #include "platform/forms/Form.h"
+#include "platform/runtime/Files.h"
 #include "platform/runtime/Folders.h"
+#include "platform/runtime/Values.h"
 #include "support/TempFolder.h"
 #include "testui/Drivers.h"
 #include "testui/TestBackend.h"
@@ -116,13 +119,15 @@ TEST_F(QualifierTableFiles, AFailedSaveLeavesTheOldFileWhole) {
   image.TextMatrix(0, 0) = "New";
   ASSERT_TRUE(SaveQualifierTableImage(image, path()));
   EXPECT_EQ(dir.read("Test Co.aqt"), "New;A\r");
-  // The new file cannot be made beside the old one.
-  std::filesystem::create_directory(path() + ".tmp");
-  image.TextMatrix(0, 0) = "Newer";
-  ui.expectMsgBox("Error Saving Data from Qualifier Table file:\r\n" + path() + "\r\nError: 75\r\nPath/File access error",
+  // A file whose name leaves no room for a temporary name beside it cannot be replaced.
+  const std::string name = std::string(245, 'Q') + ".aqt";
+  dir.write(name, "Old;A\r");
+  const kv::RuntimeError error = kv::FileError(ENAMETOOLONG, dir.file(name), "replacing");
+  ui.expectMsgBox("Error Saving Data from Qualifier Table file:\r\n" + dir.file(name) + "\r\nError:" +
+                      kv::StrForm(static_cast<std::int64_t>(error.number())) + "\r\n" + error.description(),
                   kv::mb::Abort);
-  EXPECT_FALSE(SaveQualifierTableImage(image, path()));
-  EXPECT_EQ(dir.read("Test Co.aqt"), "New;A\r");
+  EXPECT_FALSE(SaveQualifierTableImage(image, dir.file(name)));
+  EXPECT_EQ(dir.read(name), "Old;A\r");
   EXPECT_TRUE(ui.allAnswered());
 }
 
