@@ -22,8 +22,9 @@ struct ShownList {
 };
 
 inline std::int32_t ListAccountAt(AccountListWindow& list, int row) {
-  return row >= 1 && row < list.flexActList.Rows() ? std::stoi("0" + kv::Trim(list.flexActList.TextMatrix(row, 1)()))
-                                                    : 0;
+  if (row < 1 || row >= list.flexActList.Rows()) return 0;
+  const std::string number = kv::Trim(list.flexActList.TextMatrix(row, 1)());
+  return number.empty() ? 0 : std::stoi(number);
 }
 
 // The next list picks `account` (0: Cancel); what it showed goes into `seen` when given.

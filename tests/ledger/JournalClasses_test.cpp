@@ -91,6 +91,10 @@ TEST_P(JournalClassTests, PassesExactlyItsTests) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Codes, JournalClassTests, ::testing::ValuesIn(kCases),
-                         [](const auto& info) { return "c" + std::to_string(info.param.code < 0 ? 0 : info.param.code); });
+                         [](const auto& info) {
+                           std::string name = "c";
+                           name += std::to_string(info.param.code < 0 ? 0 : info.param.code);
+                           return name;
+                         });
 
 }  // namespace
