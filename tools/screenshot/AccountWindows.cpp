@@ -2,7 +2,8 @@
 // program on a ledger (the demo's, as scripts/account-windows makes it), drives each as a user
 // would with keys sent to its widgets, saves a picture of each in OUT_FOLDER and prints what
 // each window answered. The account box takes a typed name with F3, the pick list shows its
-// Show Only filter (Ctrl+2) and a refresh (F5) before Enter picks, the qualifier dialog stores
+// Show Only filter (Ctrl+2) and a refresh (F5) before Enter picks, then with all years in view
+// an account closed the year before in italics (the demo ledger is changed so), the qualifier dialog stores
 // a typed qualifier, the table list opens the table editor and picks a table. Ends with 0 when
 // every window opened and answered.
 #include <QApplication>
@@ -23,6 +24,7 @@
 #include "accounts/QualifierTableListWindow.h"
 #include "base/Edition.h"
 #include "base/Session.h"
+#include "desktop/ProgramSettings.h"
 #include "ledger/LedgerConnection.h"
 #include "ledger/records/AccountRecords.h"
 #include "platform/forms/Backend.h"
@@ -129,6 +131,28 @@ int main(int argc, char** argv) {
   });
   std::int32_t position = 1;
   check(AccountLookup::SelectAccount(position, "") > 0, "the pick list answers an account after a refresh");
+
+  // All years in view: an account closed the year before shows in italics. Refresh (F5) reads
+  // the closing the list did not know of; Escape then closes it.
+  const int year = LedgerConnection::CurrentYear();
+  LedgerConnection::SQLConnection()->execute(
+      "UPDATE Accounts SET Delete_Date = ? WHERE Entity_No = ? AND Account_Name = 'Car Loan'",
+      {std::to_string(year - 1) + "-06-30", static_cast<std::int32_t>(LedgerConnection::CurrentEntityNo())});
+  ProgramSettings::WriteHVWinIni("Select Account", "ViewActive", "3");
+  whenShown<AccountListWindow>([](AccountListWindow& list) {
+    whenShown<AccountListWindow>([](AccountListWindow& again) {
+      bool italic = false;
+      for (int r = 1; r < again.flexActList.Rows(); ++r)
+        if (kv::RTrim(again.flexActList.TextMatrix(r, AccountListWindow::NameCol)()) == "Car Loan")
+          italic = again.flexActList.cellItalic(r, AccountListWindow::NameCol) && !again.flexActList.RowHidden(r);
+      check(italic, "all years in view: the closed Car Loan shows in italics");
+      shoot(again, "accountlist-allyears.png");
+      press(again.flexActList, Qt::Key_Escape);
+    });
+    press(list.flexActList, Qt::Key_F5);
+  });
+  check(AccountLookup::SelectAccount(position, "") == 0, "Escape closes the list with no account");
+  ProgramSettings::WriteHVWinIni("Select Account", "ViewActive", "1");
 
   // The qualifier dialog: a qualifier typed, Enter.
   whenShown<AccountQualifierDialog>([](AccountQualifierDialog& d) {
