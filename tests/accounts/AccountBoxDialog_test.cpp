@@ -175,6 +175,13 @@ TEST_P(AccountBoxTest, WithoutTheRightQualifierStaysDisabled) {
     close(box);
   });
   AccountBox("", "Select Account", 0);
+  // Nor does the pick list offer it.
+  kvtest::ShownList seen;
+  kvtest::AnswerAccountList(*ui, 0, &seen);
+  std::int32_t position = 1;
+  EXPECT_EQ(AccountLookup::SelectAccount(position, ""), 0);
+  EXPECT_FALSE(seen.qualifierOffered);
+  EXPECT_TRUE(ui->allAnswered());
   kvtest::ResetUserProfiles();
 }
 

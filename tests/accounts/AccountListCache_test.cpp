@@ -209,6 +209,7 @@ TEST_P(AccountListCacheTest, TheQualifierNarrowsTheList) {
   list();
   EXPECT_EQ(seen.caption, "Select Account - Qualifier /BROKER");
   EXPECT_EQ(seen.shown, (std::vector<std::int32_t>{3, 4}));
+  EXPECT_TRUE(seen.qualifierOffered);
 
   // No account passes: the message, then the qualifier dialog; left unchanged, the list shows
   // every account.

@@ -19,6 +19,7 @@ struct ShownList {
   std::string caption;
   std::int32_t startAccount = 0;  // the account of the current row when the list opened
   std::vector<std::int32_t> shown;  // the accounts of the rows not hidden, top down
+  bool qualifierOffered = false;     // Qualifier... enabled as a button or a menu item
 };
 
 inline std::int32_t ListAccountAt(AccountListWindow& list, int row) {
@@ -34,6 +35,8 @@ inline void AnswerAccountList(kv::test::TestBackend& ui, std::int32_t account, S
     if (seen) {
       seen->caption = list.Caption();
       seen->startAccount = ListAccountAt(list, list.flexActList.Row());
+      seen->qualifierOffered =
+          list.cmdListBox(AccountListWindow::QualifierButton).Enabled() || list.mnuQualifier.Enabled();
       seen->shown.clear();
       for (int r = 1; r < list.flexActList.Rows(); ++r)
         if (!list.flexActList.RowHidden(r)) seen->shown.push_back(ListAccountAt(list, r));

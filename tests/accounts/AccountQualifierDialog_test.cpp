@@ -139,6 +139,7 @@ TEST_P(QualifierDialogTest, TheAccountListTakesTheQualifierOfThePickedAccount) {
   ShowAccountQualifierDialog();
   EXPECT_EQ(seen.caption, "Select Account - Qualifier  CASH/*") << "the list follows the dialog's choice";
   EXPECT_EQ(seen.shown, (std::vector<std::int32_t>{2, 3}));
+  EXPECT_FALSE(seen.qualifierOffered) << "the list cannot open a second qualifier dialog";
   EXPECT_EQ(Session::QualifierExpression(), "CASH/*") << "the choice stored for the list stays after Cancel";
   EXPECT_FALSE(AccountQualifier::IsQualifierDialogOpen());
 }
