@@ -10,7 +10,6 @@
 #include "accounts/ListWindowErrors.h"
 #include "accounts/AccountQualifierDialog.h"
 #include "base/FileErrorTexts.h"
-#include "base/TextEdits.h"
 #include "base/TextFields.h"
 #include "base/TypedKeys.h"
 #include "controls/FlexColumnSettings.h"
@@ -379,18 +378,12 @@ void AccountListWindow::showHelp() {
   FocusStyle::SetFocusButtonIfEnabled(cmdListBox(OkButton));
 }
 
-// A letter on a focused button clicks the first shown button it is the access key of. A disabled
-// button has no access key, so its command never runs from a letter.
+// A letter on a focused button clicks the first shown button it is the access key of.
 void AccountListWindow::buttonKeyPress(int& keyAscii) {
-  const int key = TypedKeys::KeyAsciiUpper(keyAscii);
-  for (int i = OkButton; i <= SymbolButton; ++i) {
-    kv::CommandButton& b = cmdListBox(i);
-    if (b.Visible() && TextEdits::GetAcceleratorKey(b) == key) {
-      keyAscii = 0;
-      buttonClicked(i);
-      return;
-    }
-  }
+  const int button = DialogKeys::ButtonOfAccessKey(cmdListBox, OkButton, SymbolButton, TypedKeys::KeyAsciiUpper(keyAscii));
+  if (button < 0) return;
+  keyAscii = 0;
+  buttonClicked(button);
 }
 
 void AccountListWindow::windowKeyDown(int& keyCode, int shift) {

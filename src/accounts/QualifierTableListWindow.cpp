@@ -8,7 +8,6 @@
 #include "accounts/QualifierTableFile.h"
 #include "base/FileErrorTexts.h"
 #include "base/MessageBoxes.h"
-#include "base/TextEdits.h"
 #include "base/TypedKeys.h"
 #include "controls/FlexColumnSettings.h"
 #include "controls/FlexGridOps.h"
@@ -340,15 +339,10 @@ void QualifierTableListWindow::PrintQualTableList() {
 // ---------------------------------------------------------------- keys and mouse
 
 void QualifierTableListWindow::buttonKeyPress(int& keyAscii) {
-  const int key = TypedKeys::KeyAsciiUpper(keyAscii);
-  for (int i = OkButton; i <= EditButton; ++i) {
-    kv::CommandButton& b = cmdListBox(i);
-    if (b.Visible() && TextEdits::GetAcceleratorKey(b) == key) {
-      keyAscii = 0;
-      buttonClicked(i);
-      return;
-    }
-  }
+  const int button = DialogKeys::ButtonOfAccessKey(cmdListBox, OkButton, EditButton, TypedKeys::KeyAsciiUpper(keyAscii));
+  if (button < 0) return;
+  keyAscii = 0;
+  buttonClicked(button);
 }
 
 void QualifierTableListWindow::windowKeyDown(int& keyCode, int shift) {
