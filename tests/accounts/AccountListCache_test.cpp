@@ -211,6 +211,17 @@ TEST_P(AccountListCacheTest, TheQualifierNarrowsTheList) {
   EXPECT_EQ(seen.shown, (std::vector<std::int32_t>{3, 4}));
   EXPECT_TRUE(seen.qualifierOffered);
 
+  // Qualifier... in the narrowed list, the dialog cancelled: the list shows every account.
+  ui->onModal("frmActList", [](kv::Form& f) { kv::test::click(static_cast<W&>(f).cmdListBox(W::QualifierButton)); });
+  ui->onModal("frmAcctQual", [](kv::Form& f) {
+    kv::test::click(static_cast<AccountQualifierDialog&>(f).cmdAcctQual(AccountQualifierDialog::CancelButton));
+  });
+  kvtest::AnswerAccountList(*ui, 0, &seen);
+  EXPECT_EQ(list(), 0);
+  EXPECT_EQ(seen.caption, "Select Account");
+  EXPECT_EQ(seen.shown.size(), 6u);
+  EXPECT_EQ(Session::QualifierExpression(), "BROKER");
+
   // No account passes: the message, then the qualifier dialog; left unchanged, the list shows
   // every account.
   Session::QualifierExpression() = "NONE";
