@@ -123,7 +123,7 @@ bool SaveQualifierTableImage(kv::FlexGrid& image, const std::string& path) {
     for (int c = 0; c < image.Cols(); ++c) rows[static_cast<std::size_t>(r)].push_back(image.TextMatrix(r, c));
   const std::string text = FormatQualifierTables(rows);
   // Written beside the file and renamed over it: the old file stays whole until the new one is.
-  return kv::RunStep("writing", [&] { kv::ReplaceFile(path, text, 0644); },
+  return kv::RunStep("writing", [&] { kv::ReplaceFile(path, text, kv::FileModeOr(path, 0644)); },
                      FileErrorAsk("Error Saving Data from Qualifier Table file:", path)) == kv::StepOutcome::Done;
 }
 

@@ -115,10 +115,12 @@ TEST_F(QualifierTableFiles, ReadingSortsTheTablesByName) {
 
 TEST_F(QualifierTableFiles, AFailedSaveLeavesTheOldFileWhole) {
   dir.write("Test Co.aqt", "Old;A\r");
+  std::filesystem::permissions(path(), std::filesystem::perms(0600));
   LoadQualifierTableImage(image, path());
   image.TextMatrix(0, 0) = "New";
   ASSERT_TRUE(SaveQualifierTableImage(image, path()));
   EXPECT_EQ(dir.read("Test Co.aqt"), "New;A\r");
+  EXPECT_EQ(std::filesystem::status(path()).permissions(), std::filesystem::perms(0600)) << "the file keeps its mode";
   // A file whose name leaves no room for a temporary name beside it cannot be replaced.
   const std::string name = std::string(245, 'Q') + ".aqt";
   dir.write(name, "Old;A\r");
