@@ -11,6 +11,7 @@
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPalette>
 #include <QPointer>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
@@ -406,8 +407,10 @@ class FlexModel final : public QAbstractTableModel {
       }
       case Qt::BackgroundRole: {
         long back = g_.cellBackColor(r, c);
-        if (back == -1 && fixed(i)) back = 0x8000000F;
+        if (back == -1 && fixed(i)) back = g_.BackColorFixed();
         if (back == -1 && g_.BackColorAlternate() != -1 && r % 2 == 0) back = g_.BackColorAlternate();
+        // Cells take the grid's own colour; the view's background shows below the last row.
+        if (back == -1) back = g_.BackColor() != -1 ? g_.BackColor() : 0x80000005;
         return colourRole(back);
       }
       case Qt::ForegroundRole: return colourRole(g_.cellForeColor(r, c));
@@ -558,14 +561,41 @@ class FlexView final : public WidgetView {
   bool wantsTab() const override { return true; }
 
  protected:
-  // The mouse's cell reaches the grid before the mouse events do (MouseRow in a DblClick).
+  // The mouse's cell reaches the grid before the mouse events do (MouseRow in a DblClick, or in the
+  // window's MouseDown). When the window starts a row drag on a press, the view carries the row
+  // until the button is let go and drops it on the row under the mouse.
   bool eventFilter(QObject* watched, QEvent* event) override {
-    const auto type = event->type();
-    if (watched == table_->viewport() && !syncing() && !dead() &&
-        (type == QEvent::MouseMove || type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick ||
-         type == QEvent::MouseButtonRelease)) {
-      const QModelIndex i = table_->indexAt(static_cast<QMouseEvent*>(event)->position().toPoint());
-      g_.userMouseOver(i.isValid() ? i.row() : -1, i.isValid() ? i.column() : -1);
+    if (watched == table_->viewport() && !syncing() && !dead()) {
+      const auto type = event->type();
+      if (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonRelease || type == QEvent::MouseMove ||
+          type == QEvent::MouseButtonDblClick) {
+        auto* me = static_cast<QMouseEvent*>(event);
+        const QPoint at = me->position().toPoint();
+        const int row = table_->rowAt(at.y()), col = table_->columnAt(at.x());
+        const bool onCell = row >= 0 && col >= 0;
+        g_.userMouseOver(onCell ? row : -1, onCell ? col : -1);
+        if (type == QEvent::MouseButtonPress) {
+          g_.userCancelDrag();
+          const bool alive = WidgetView::eventFilter(watched, event);
+          if (dead()) return true;
+          if (g_.draggedRow() >= 0) {
+            table_->viewport()->setCursor(Qt::ClosedHandCursor);
+            return true;
+          }
+          return alive;
+        }
+        if (g_.draggedRow() >= 0) {
+          if (type == QEvent::MouseButtonRelease) {
+            table_->viewport()->unsetCursor();
+            if (row >= 0) {
+              fire([&] { g_.userDropRow(row); });
+            } else {
+              g_.userCancelDrag();
+            }
+          }
+          return true;
+        }
+      }
     }
     return WidgetView::eventFilter(watched, event);
   }
@@ -573,6 +603,10 @@ class FlexView final : public WidgetView {
   void syncContent() override {
     const auto d = g_.damage();
     g_.clearDamage();
+    table_->setShowGrid(g_.GridLines() != 0);
+    QPalette palette = table_->palette();
+    if (const QColor below = colorFromNumber(g_.BackColorBkg()); below.isValid()) palette.setColor(QPalette::Base, below);
+    table_->setPalette(palette);
     if (d.layout || model_.rowCount() != g_.Rows() || model_.columnCount() != g_.Cols()) {
       model_.reset();
       for (int c = 0; c < g_.Cols(); ++c) {
@@ -592,6 +626,7 @@ class FlexView final : public WidgetView {
     }
     showCurrent();
     syncEditor();
+    table_->viewport()->update();
   }
 
  private:
@@ -622,7 +657,15 @@ class FlexView final : public WidgetView {
   }
   void showCurrent() {
     QModelIndex i = model_.index(g_.Row(), std::max(0, g_.Col()));
-    if (!i.isValid()) return;
+    if (!i.isValid()) {
+      // No current row: nothing is highlighted.
+      if (g_.Row() < 0) {
+        const bool was = table_->selectionModel()->blockSignals(true);
+        table_->selectionModel()->clear();
+        table_->selectionModel()->blockSignals(was);
+      }
+      return;
+    }
     // While the user moves the current cell (a click, a drag) the widget's own selection stands;
     // it reaches the model through selectionChanged.
     if (userMoving_ && table_->currentIndex() == i) return;
