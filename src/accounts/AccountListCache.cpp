@@ -14,6 +14,7 @@
 #include "base/TextEdits.h"
 #include "controls/FlexGridOps.h"
 #include "desktop/BusyPointer.h"
+#include "dialogs/SymbolEntry.h"
 #include "ledger/AccountClasses.h"
 #include "ledger/LedgerConnection.h"
 #include "ledger/records/AccountIndexCache.h"
@@ -36,11 +37,6 @@ namespace {
 using Col = AccountListWindow::Column;
 constexpr int kExcludeElement = 45;
 constexpr std::int32_t kNoSymbolMethod = 0;
-
-SymbolPrompt& Prompt() {
-  static SymbolPrompt prompt;
-  return prompt;
-}
 
 OrderedIndex::IndexArray& Index() { return AccountIndexCache::AccountIndex(); }
 std::int32_t IndexCount() { return OrderedIndex::EntryCount(Index()); }
@@ -421,17 +417,9 @@ std::int32_t FindBestVisibleRow(AccountListWindow& window, int column, int direc
   return best;
 }
 
-void SetSymbolPrompt(SymbolPrompt prompt) { Prompt() = std::move(prompt); }
-bool HasSymbolPrompt() { return static_cast<bool>(Prompt()); }
+void AskListSymbol(std::string& symbol) { SymbolEntry::EnterSymbol(symbol); }
 
-void AskListSymbol(std::string& symbol) {
-  if (Prompt()) Prompt()(symbol);
-}
-
-void reset() {
-  TheCache() = Cache{};
-  Prompt() = nullptr;
-}
+void reset() { TheCache() = Cache{}; }
 
 }  // namespace AccountListCache
 

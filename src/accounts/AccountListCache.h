@@ -11,14 +11,10 @@
 //   2 discard  the next list empties a built cache, sets 1 and shows nothing
 //   3 extend   the next list adds rows for index accounts that have none (new accounts)
 // Every build ends in state 0. The cache lives until the program ends (reset for tests).
-//
-// The Symbol... command asks for a security symbol through the prompt the investment windows
-// install (SetSymbolPrompt); without one the list's symbol command stays disabled.
 #pragma once
 
 #include <array>
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -82,14 +78,11 @@ void SortForHoldingSelection(AccountListWindow& window, std::int16_t method, std
 // of the column; 0 when every row is hidden.
 std::int32_t FindBestVisibleRow(AccountListWindow& window, int column, int direction);
 
-// The prompt for a security symbol (true: confirmed, the symbol then holds the answer).
-using SymbolPrompt = std::function<bool(std::string& symbol)>;
-void SetSymbolPrompt(SymbolPrompt prompt);
-bool HasSymbolPrompt();
-// Asks for the symbol the list is filtered by; the symbol holds the answer when confirmed.
+// Asks for the symbol the list is filtered by (the Enter Symbol dialog); the symbol holds the
+// answer when confirmed.
 void AskListSymbol(std::string& symbol);
 
-// The cache emptied and never built; no symbol prompt (test fixtures).
+// The cache emptied and never built (test fixtures).
 void reset();
 
 }  // namespace AccountListCache

@@ -280,11 +280,6 @@ void AccountListWindow::Form_Load() {
           if (AccountQualifier::IsQualifierDialogOpen() ||
               UserProfiles::PermissionDenied(UserProfiles::CurrentUserViewCol(), kQualifierRight))
             DisableQualifierCommand();
-          // The symbol prompt belongs to the investment windows; without it there is nothing to ask.
-          if (!AccountListCache::HasSymbolPrompt()) {
-            cmdListBox(SymbolButton).Enabled = false;
-            mnuUseSymbol.Enabled = false;
-          }
         }}},
       ask);
 }

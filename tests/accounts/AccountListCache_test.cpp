@@ -14,6 +14,7 @@
 #include "accounts/AccountQualifierDialog.h"
 #include "base/Session.h"
 #include "desktop/ProgramSettings.h"
+#include "dialogs/EnterSymbolDialog.h"
 #include "ledger/tables/BalancesTable.h"
 #include "platform/runtime/Folders.h"
 
@@ -274,12 +275,13 @@ TEST_P(AccountListCacheTest, SymbolsAndTheHoldingPick) {
   std::sort(seen.shown.begin(), seen.shown.end());
   EXPECT_EQ(seen.shown, (std::vector<std::int32_t>{2, 3, 4, 5, 7})) << "every row that passes Include Sold";
 
-  // Symbol... asks through the installed prompt and lists again with the answer.
-  AccountListCache::SetSymbolPrompt([](std::string& s) {
-    s = "ACME";
-    return true;
-  });
+  // Symbol... asks through the Enter Symbol dialog and lists again with the answer.
   ui->onModal("frmActList", [](kv::Form& f) { kv::test::click(static_cast<W&>(f).cmdListBox(W::SymbolButton)); });
+  ui->onModal("frmEnterSym", [](kv::Form& f) {
+    auto& d = static_cast<EnterSymbolDialog&>(f);
+    d.cboSym.Text = "ACME";
+    kv::test::click(d.cmdSym(1));
+  });
   kvtest::AnswerAccountList(*ui, 7, &seen);
   symbol.clear();
   position = 0;

@@ -118,7 +118,7 @@ TEST_F(AccountListWindowTest, ANewTitleOpensWithItsDefaults) {
     EXPECT_TRUE(window->ViewChecked(1));
     EXPECT_FALSE(window->mnuViewActive(1).Enabled()) << "the checked view is the disabled one";
     EXPECT_EQ(window->mnuShowOnlyClass(1).Caption(), "&Assets\tCtrl+1");
-    EXPECT_FALSE(window->cmdListBox(W::SymbolButton).Enabled()) << "no symbol prompt installed";
+    EXPECT_TRUE(window->cmdListBox(W::SymbolButton).Enabled());
     window->Unload();
   }
   EXPECT_EQ(saved("Select Account", "ColWidth1"), "2700");
@@ -230,7 +230,9 @@ TEST_F(AccountListWindowTest, TheKeysActAsTheirCommands) {
   EXPECT_EQ(window->Answer(), "");
 
   kv::test::typeChar(*window, 'y');
-  EXPECT_TRUE(window->Visible()) << "Symbol... is disabled without a symbol prompt";
+  EXPECT_FALSE(window->Visible());
+  EXPECT_EQ(window->Answer(), "-2") << "Symbol... asks for a symbol";
+  window->Show();
   window->flexActList.SetFocus();
   kv::test::pressKey(*window, kv::key::F5);
   EXPECT_FALSE(window->Visible());
