@@ -35,12 +35,18 @@ enum Place { Default = 0, RamDisk = 1, FlushEachCommit = 2 };
 // The plain writer: rows numbered on from the highest transaction number, each in its own
 // transaction, with the statements prepared once (the driver keeps them) and the values bound.
 double BaselineRowsPerSecond(kv::Connection& db, std::int32_t journal, std::int32_t account, int rows) {
-  const std::int64_t entity = 1, year = 2024, month = 3, date = 15 + 3 * 32 + 44 * 512;
+  const std::int64_t entity = 1, year = 2024, month = 3;
   std::int64_t transNo =
       db.execute("SELECT MAX(Trans_No) FROM Transactions WHERE Entity_No = ? AND Yr = ?", {entity, year})
           .rows.at(0)
           .at(0)
           .toInteger();
+  // The date as the engine stores it, taken from the last row posted.
+  const kv::FieldValue date =
+      db.execute("SELECT Trans_Date FROM Transactions WHERE Entity_No = ? AND Yr = ? AND Trans_No = ?",
+                 {entity, year, transNo})
+          .rows.at(0)
+          .at(0);
   const std::string insertTransaction =
       "INSERT INTO Transactions (Entity_No, Trans_No, Yr, Mth, Journal_No, Check_No, Pay_No, Trans_Date, Status, "
       "Amount, Amt_Currency, Account_No, Dis_No, InvMemo_No) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
@@ -61,7 +67,8 @@ double BaselineRowsPerSecond(kv::Connection& db, std::int32_t journal, std::int3
     const double cents = 100 + i;
     ++transNo;
     db.BeginTrans();
-    db.execute(insertTransaction, {entity, transNo, year, month, journal, 0, 7, date, 2, cents, cents, account, -1, 0});
+    db.execute(insertTransaction,
+               {entity, transNo, year, month, journal, 0, 7, date, 2, cents / 100.0, "$", account, -1, 0});
     db.execute(insertMemo, {entity, 0, year, transNo, 1, 0, "Weekly shop", 0.0, 0.0, 0});
     std::vector<kv::FieldValue> params;
     for (int m = month; m <= 12; ++m)
