@@ -317,13 +317,6 @@ bool AccountBox(const std::string& name, const std::string& title, std::int32_t 
   return accepted;
 }
 
-std::int16_t& AccountListCacheState() { return Session::EntitySettings()[67]; }
-
-void MarkAccountsAdded() {
-  std::int16_t& cache = AccountListCacheState();
-  cache = cache == 0 || cache == 3 ? 3 : 1;
-}
-
 void reset() { state() = State{}; }
 
 }  // namespace AccountLookup

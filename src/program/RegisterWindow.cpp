@@ -20,6 +20,8 @@
 #include "platform/runtime/Text.h"
 #include "platform/runtime/Values.h"
 #include "posting/PostRun.h"
+#include "posting/SplitTransactionDialog.h"
+#include "posting/TransactionSummary.h"
 #include "program/AboutWindow.h"
 #include "program/ProgramStart.h"
 #include "register/DownloadContext.h"
@@ -46,6 +48,7 @@ struct ToolbarEntry {
 };
 constexpr ToolbarEntry kToolbar[] = {{"Post", "Post (Ctrl + T)", "post"},
                                      {"Open", "Open", "open"},
+                                     {"Split", "Split Transaction", "split"},
                                      {"Help", "Help", "help"},
                                      {"Close", "Close (Ctrl + W)", "close"}};
 
@@ -185,7 +188,12 @@ void RegisterWindow::buildMenus() {
   mnuViewInvestmentData.Caption = "Broker D&ata";
   mnuViewBrokerStmt.Caption = "&Broker Statement";
   mnuViewBrokerStmt.Checked = true;
+  mnuViewTransSummary.Caption = "Transactions Su&mmary...";
+  mnuViewTransSummary.Shortcut = KeyChord{'M', Ctrl};
   mnuViewTransSummaryAfterLoad.Caption = "Transactions S&ummary After Load";
+  mnuViewTransSummaryAfterLoad.Checked = true;
+  mnuViewTransSummaryAfterPost.Caption = "Transactions Summary After &Post";
+  mnuViewTransSummaryAfterPost.Checked = true;
   mnuViewlinetest.Caption = "-";
   mnuViewBrokerTranFile.Caption = "Broker &Transaction File";
   mnuViewOptionsFile.Caption = "Transaction &Options File";
@@ -193,6 +201,7 @@ void RegisterWindow::buildMenus() {
   mnuTools.Caption = "&Tools";
   mnuKVTranOptions.Caption = product + " Transaction &Options...";
   mnuSplitTrn.Caption = "Split &Transaction...";
+  mnuSplitTrn.Shortcut = KeyChord{'D', Ctrl};
   mnuPositions.Caption = "&Positions...";
   mnuPeriodicTrans.Caption = "&Periodic Transactions...";
   mnuAutomaticEntries.Caption = "Automatic &Entries...";
@@ -219,6 +228,10 @@ void RegisterWindow::buildMenus() {
   mnuFileOpen.Click = [this] { FileOpen(); };
   mnuFileClose.Click = [this] { FileClose(); };
   mnuViewMatched.Click = [this] { ViewMatched(); };
+  mnuViewTransSummary.Click = [] { TransactionSummary::ShowTransactionSummary(); };
+  mnuSplitTrn.Click = [] { SplitEditor::OpenSplitEditor(); };
+  for (kv::Menu* toggle : {&mnuViewTransSummaryAfterLoad, &mnuViewTransSummaryAfterPost})
+    toggle->Click = [toggle] { toggle->Checked = !toggle->Checked(); };
   mnuHelpContents.Click = [] { HelpPages::ShowHelp("Contents"); };
   mnuHelpUpdateSoftware.Click = [this] { SoftwareUpdate::CheckSoftwareUpdate(*this); };
   mnuHelpSendEmail.Click = [] { SupportLinks::SendSupportEmail(); };
@@ -260,6 +273,7 @@ void RegisterWindow::buildToolbar() {
 void RegisterWindow::buttonClicked(const std::string& key) {
   if (key == "Post") FilePost();
   else if (key == "Open") FileOpen();
+  else if (key == "Split") SplitEditor::OpenSplitEditor();
   else if (key == "Help") ShowWindowHelp();
   else if (key == "Close") FileClose();
 }
@@ -282,7 +296,9 @@ void RegisterWindow::Form_Load() {
                                   .lblBrokerStmt = &lblBrokerStmt,
                                   .fraBrokerStmt = &fraBrokerStmt,
                                   .mnuViewMatched = &mnuViewMatched,
-                                  .mnuFilePrintExisting = &mnuFilePrintExisting});
+                                  .mnuFilePrintExisting = &mnuFilePrintExisting,
+                                  .mnuViewTransSummaryAfterLoad = &mnuViewTransSummaryAfterLoad,
+                                  .mnuViewTransSummaryAfterPost = &mnuViewTransSummaryAfterPost});
   StatementLoader::BindLoadControls({.registerWindow = this,
                                 .mnuViewInvestmentData = &mnuViewInvestmentData,
                                 .mnuViewRowNo = &mnuViewRowNo,
@@ -480,6 +496,8 @@ void RegisterWindow::FileOpen() {
   RefreshRegisterScrollBars();
   Register::MatchTransactions(true);
   SelectFirstRegisterRow();
+  // After matching, so that the reconcile block counts the matched amounts.
+  if (mnuViewTransSummaryAfterLoad.Checked()) TransactionSummary::ShowTransactionSummary();
 }
 
 void RegisterWindow::ShowLoadedTransactions() {

@@ -80,7 +80,9 @@ class RegisterWindow : public kv::Form {
   kv::Menu mnuViewMatched{*this, "mnuViewMatched", -1, &mnuView};
   kv::Menu mnuViewInvestmentData{*this, "mnuViewInvestmentData", -1, &mnuView};
   kv::Menu mnuViewBrokerStmt{*this, "mnuViewBrokerStmt", -1, &mnuView};
+  kv::Menu mnuViewTransSummary{*this, "mnuViewTransSummary", -1, &mnuView};
   kv::Menu mnuViewTransSummaryAfterLoad{*this, "mnuViewTransSummaryAfterLoad", -1, &mnuView};
+  kv::Menu mnuViewTransSummaryAfterPost{*this, "mnuViewTransSummaryAfterPost", -1, &mnuView};
   kv::Menu mnuViewlinetest{*this, "mnuViewlinetest", -1, &mnuView};
   kv::Menu mnuViewBrokerTranFile{*this, "mnuViewBrokerTranFile", -1, &mnuView};
   kv::Menu mnuViewOptionsFile{*this, "mnuViewOptionsFile", -1, &mnuView};

@@ -9,6 +9,8 @@
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPalette>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <QTableView>
@@ -399,8 +401,10 @@ class FlexModel final : public QAbstractTableModel {
       }
       case Qt::BackgroundRole: {
         long back = g_.cellBackColor(r, c);
-        if (back == -1 && fixed(i)) back = 0x8000000F;
+        if (back == -1 && fixed(i)) back = g_.BackColorFixed();
         if (back == -1 && g_.BackColorAlternate() != -1 && r % 2 == 0) back = g_.BackColorAlternate();
+        // Cells take the grid's own colour; the view's background shows below the last row.
+        if (back == -1) back = g_.BackColor() != -1 ? g_.BackColor() : 0x80000005;
         return colourRole(back);
       }
       case Qt::ForegroundRole: return colourRole(g_.cellForeColor(r, c));
@@ -476,9 +480,50 @@ class FlexView final : public WidgetView {
   bool wantsTab() const override { return true; }
 
  protected:
+  // A press over a row tells the grid where the mouse is before the window's MouseDown runs; when
+  // the window starts a row drag there, the view carries the row until the button is let go and
+  // drops it on the row under the mouse.
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched == table_->viewport() && !syncing() && !dead()) {
+      const auto type = event->type();
+      if (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonRelease || type == QEvent::MouseMove) {
+        auto* me = static_cast<QMouseEvent*>(event);
+        const QPoint at = me->position().toPoint();
+        const int row = table_->rowAt(at.y()), col = table_->columnAt(at.x());
+        if (type == QEvent::MouseButtonPress) {
+          g_.userMouseOver(row, col);
+          g_.userCancelDrag();
+          const bool alive = WidgetView::eventFilter(watched, event);
+          if (dead()) return true;
+          if (g_.draggedRow() >= 0) {
+            table_->viewport()->setCursor(Qt::ClosedHandCursor);
+            return true;
+          }
+          return alive;
+        }
+        if (g_.draggedRow() >= 0) {
+          if (type == QEvent::MouseButtonRelease) {
+            table_->viewport()->unsetCursor();
+            if (row >= 0) {
+              fire([&] { g_.userDropRow(row); });
+            } else {
+              g_.userCancelDrag();
+            }
+          }
+          return true;
+        }
+      }
+    }
+    return WidgetView::eventFilter(watched, event);
+  }
+
   void syncContent() override {
     const auto d = g_.damage();
     g_.clearDamage();
+    table_->setShowGrid(g_.GridLines() != 0);
+    QPalette palette = table_->palette();
+    if (const QColor below = colorFromNumber(g_.BackColorBkg()); below.isValid()) palette.setColor(QPalette::Base, below);
+    table_->setPalette(palette);
     if (d.layout || model_.rowCount() != g_.Rows() || model_.columnCount() != g_.Cols()) {
       model_.reset();
       for (int c = 0; c < g_.Cols(); ++c) {
@@ -497,6 +542,7 @@ class FlexView final : public WidgetView {
       model_.allChanged();
     }
     showCurrent();
+    table_->viewport()->update();
   }
 
  private:
@@ -511,7 +557,15 @@ class FlexView final : public WidgetView {
   }
   void showCurrent() {
     QModelIndex i = model_.index(g_.Row(), std::max(0, g_.Col()));
-    if (!i.isValid()) return;
+    if (!i.isValid()) {
+      // No current row: nothing is highlighted.
+      if (g_.Row() < 0) {
+        const bool was = table_->selectionModel()->blockSignals(true);
+        table_->selectionModel()->clear();
+        table_->selectionModel()->blockSignals(was);
+      }
+      return;
+    }
     // While the user moves the current cell (a click, a drag) the widget's own selection stands;
     // it reaches the model through selectionChanged.
     if (userMoving_ && table_->currentIndex() == i) return;

@@ -4,6 +4,7 @@
 
 #include "platform/forms/Backend.h"
 #include "platform/grids/FlexGrid.h"
+#include "platform/grids/SpreadGrid.h"
 
 namespace kv::test {
 namespace {
@@ -119,6 +120,10 @@ void charAction(Control* target, int ascii) {
       return;
     case ControlKind::CheckBox:
       if (ascii == key::Space) static_cast<CheckBox&>(*target).userClick();
+      return;
+    case ControlKind::SpreadGrid:
+      // Enter moves the active cell as the grid's Enter action says.
+      if (ascii == key::Return) static_cast<SpreadGrid&>(*target).userEnterKey();
       return;
     case ControlKind::FlexGrid:
       if (ascii == key::Space) {

@@ -207,6 +207,7 @@ TEST_P(RegisterWindowTest, PostAsksForTheShownRowsToPostOfTheRangeAndMonth) {
   // what it posted: the window offers to exit, and No leaves it open with the combo boxes hidden
   // and the panel empty.
   ui->expectMsgBox("Post 4 Transactions for month based on date of each transaction?", mb::Yes);
+  closeSummary();
   ui->expectMsgBox("All transactions posted.\r\n\r\nExit Korvane?", mb::No);
   w.tbrToolBar.userButtonClick(*w.tbrToolBar.Buttons.find("Post"));
   EXPECT_TRUE(w.Loaded());
@@ -219,6 +220,7 @@ TEST_P(RegisterWindowTest, PostAsksForTheShownRowsToPostOfTheRangeAndMonth) {
   while (w.grdKVTrn.RowHidden(shown)) ++shown;
   w.grdKVTrn.SetActiveCell(18, shown);
   ui->expectMsgBox("Post 2 Transactions for month based on date of each transaction?", mb::Yes);
+  closeSummary();
   w.mnuFilePost.userClick();
 }
 
@@ -259,6 +261,7 @@ TEST_P(RegisterWindowTest, PostWritesTheMarkedDemoRowsAndTheLedgerGridShowsThem)
   const double checkingBefore = number(checkingMarch);
 
   ui->expectMsgBox("Post 12 Transactions for Mar?", mb::Yes);
+  closeSummary();
   ui->expectMsgBox("All transactions posted.\r\n\r\nExit Korvane?", mb::No);
   w.mnuFilePost.userClick();
 
@@ -384,6 +387,36 @@ TEST_P(RegisterWindowTest, F1OnTheGridAsksForTheWindowsHelp) {
   EXPECT_EQ(key, 0);
   ASSERT_EQ(ui->shell().opened.size(), 1u);
   EXPECT_EQ(ui->shell().opened[0], ledger->folder().file("help/index.htm"));
+}
+
+// Ctrl+D and the toolbar's Split button open the split editor on the active row; a matched row
+// is refused.
+TEST_P(RegisterWindowTest, TheSplitCommandOpensTheEditorOnTheActiveRow) {
+  start();
+  RegisterWindow& w = window();
+  int row = 1;
+  while (w.grdKVTrn.GetText(Name, row) != "CHECK 1004") ++row;
+  w.grdKVTrn.SetActiveCell(Register::col::Post, row);
+  int opened = 0;
+  const auto cancel = [&opened](kv::Form& f) {
+    ++opened;
+    EXPECT_EQ(f.Caption(), "Split Transaction");
+    kv::test::pressKey(f, kv::key::Escape);
+  };
+  ui->onModal("frmKVSplit", cancel);
+  int key = 'D';
+  w.sendKeyDown(&w.grdKVTrn, key, kv::shiftmask::Ctrl);
+  EXPECT_EQ(key, 0);
+  ui->onModal("frmKVSplit", cancel);
+  w.tbrToolBar.userButtonClick(*w.tbrToolBar.Buttons.find("Split"));
+  EXPECT_EQ(opened, 2);
+
+  int matched = 1;
+  while (!Register::IsRowMatched(matched)) ++matched;
+  w.grdKVTrn.SetActiveCell(Register::col::Post, matched);
+  ui->expectMsgBox("Matched transactions cannot be split.");
+  w.mnuSplitTrn.userClick();
+  EXPECT_TRUE(ui->allAnswered());
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, RegisterWindowTest, kvtest::AllEngines(), kvtest::EngineName);

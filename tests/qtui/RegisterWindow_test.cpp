@@ -13,6 +13,7 @@
 #include "import/StatementLoader.h"
 #include "platform/runtime/Folders.h"
 #include "platform/runtime/ProgramEnd.h"
+#include "posting/SummaryWindow.h"
 #include "program/ProgramStart.h"
 #include "program/RegisterWindow.h"
 #include "qtui/FormWindow.h"
@@ -54,6 +55,8 @@ TEST(QtRegisterWindow, StartsOnTheDemoStatementWithBothGridsFilled) {
       selectionShown = true;
       selection->cmdKVPrices(4).userClick();
     });
+    // The summary that follows the load is closed.
+    kvtest::qt::whenFormShown("frmKVSum", [](kv::Form& f) { static_cast<SummaryWindow&>(f).cmdKVSum(1).userClick(); });
     ProgramStart::Main(std::to_string(ledger.demo().checking) + " 3 1 2024", "korvane");
     EXPECT_TRUE(selectionShown);
     ASSERT_TRUE(RegisterWindow::exists());

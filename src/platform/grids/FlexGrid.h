@@ -129,6 +129,10 @@ class FlexGrid : public Control {
   Indexed<FlexGrid, int> IsCollapsed{this, &FlexGrid::getCollapsed, &FlexGrid::setCollapsed};
   // Moves a row to another position (the user's row drag).
   void MoveRow(int from, int to);
+  // Starts the user's drag of a row: a window's MouseDown calls it over the row's handle; the
+  // backend ends the drag where the user lets go (userDropRow) or cancels it.
+  void DragRow(int row) { dragRow_ = row; }
+  int draggedRow() const { return dragRow_; }
 
   // ---- outline and subtotals ----
   // Collapses the nodes deeper than `level` and expands the others (-1 expands all).
@@ -138,8 +142,11 @@ class FlexGrid : public Control {
   // The last row under a node (the node itself when it has no children).
   int LastChildRow(int row) const;
   // Inserts a subtotal row after every run of equal texts in column groupOn, totalling column
-  // totalOn (function STSum ...). STClear removes every subtotal row. Format is a Format pattern
-  // for the totals ("" writes the plain number).
+  // totalOn (function STSum ...); groupOn -1 totals all rows in one grand-total row at the end.
+  // Calls for further columns with the same groupOn write into the subtotal rows already there,
+  // so the columns share them. The caption (or the group's text) stands in column groupOn, a grand
+  // total's in the first column that is not fixed. STClear removes every subtotal row. Format is
+  // a Format pattern for the totals ("" writes the plain number).
   void Subtotal(int function, int groupOn = 0, int totalOn = 0, const std::string& format = {}, long backColor = -1,
                 long foreColor = -1, bool fontBold = false, const std::string& caption = {});
 
@@ -165,7 +172,9 @@ class FlexGrid : public Control {
   Property<bool> ScrollTips{this, false};
   Property<std::string> ScrollTipText{this};
   Property<long> BackColorAlternate{this, -1};
-  Property<int> GridLines{this, 1};
+  // The fixed cells' background, and the area below the last row.
+  Property<long> BackColorFixed{this, 0x8000000F}, BackColorBkg{this, 0x8000000C};
+  Property<int> GridLines{this, 1}, GridLinesFixed{this, 1};  // 0 none
   Property<bool> AllowUserResizing{this, true};
   // Fits columns c1..c2 to their texts (headings included), plus `extraSpace` twips.
   void AutoSize(int col1, int col2 = -1, bool equal = false, int extraSpace = 0);
@@ -215,6 +224,10 @@ class FlexGrid : public Control {
   std::function<void(int Row, int Col)> AfterEdit;
   std::function<void(int Col, int Order)> AfterSort;
   std::function<void(int Row)> BeforeScrollTip;
+  // A dragged row is dropped: BeforeMoveRow may set Position to -1 to keep the row where it was;
+  // AfterMoveRow follows a move.
+  std::function<void(int Row, int& Position)> BeforeMoveRow;
+  std::function<void(int Row, int Position)> AfterMoveRow;
 
   // ---- input from a backend ----
   bool userMoveTo(int row, int col);
@@ -233,6 +246,10 @@ class FlexGrid : public Control {
   void userHeaderClick(int col);
   void userMouseOver(int row, int col) { mouseRow_ = row, mouseCol_ = col; }
   void userResizeColumn(int col, int widthTwips) { setColWidth(col, widthTwips); }
+  // The user let the dragged row go over row `position`: BeforeMoveRow, the move, AfterMoveRow.
+  // False when nothing moved (no drag, the same row, or refused).
+  bool userDropRow(int position);
+  void userCancelDrag() { dragRow_ = -1; }
   // The scroll tip for a row while the user drags the scroll bar: BeforeScrollTip sets ScrollTipText.
   std::string userScrollTip(int row);
   // Finishes an edit in progress; a no-op outside one (edits are committed at once here).
@@ -266,6 +283,7 @@ class FlexGrid : public Control {
     std::vector<FlexCell> cells;
     bool hidden = false, node = false;
     int level = 0, collapsed = 0, height = -1;
+    int subtotalGroup = -2;  // the grouping column a subtotal row totals (-1 the grand total)
     long data = 0;
   };
   struct FlexCol {
@@ -356,6 +374,7 @@ class FlexGrid : public Control {
   int topRow_ = 1, leftCol_ = 1;
   bool redraw_ = true;
   int mouseRow_ = -1, mouseCol_ = -1;
+  int dragRow_ = -1;
   int charTwips_ = 105;
   int lastSortCol_ = -1, lastSortOrder_ = 0;
   FlexDataSource* source_ = nullptr;

@@ -73,6 +73,40 @@ TEST_F(FlexFixture, SubtotalsAndTheirRemoval) {
   EXPECT_EQ(flex.Rows(), 5);
 }
 
+// Subtotals of two columns share their rows; a grand total follows every group's subtotal.
+TEST_F(FlexFixture, ColumnsShareSubtotalRowsAndAGrandTotalEndsThem) {
+  fillGroups();
+  flex.Cols = 4;
+  for (int r = 1; r <= 4; ++r) flex.TextMatrix(r, 3) = "1";
+  for (int col : {2, 3}) {
+    flex.Subtotal(flex::STSum, 1, col, "", -1, -1, true, "Sub");
+    flex.Subtotal(flex::STSum, -1, col, "", -1, -1, true, "All");
+  }
+  std::vector<std::string> got;
+  for (int r = 1; r < flex.Rows(); ++r)
+    got.push_back(flex.TextMatrix(r, 1)() + "|" + flex.TextMatrix(r, 2)() + "|" + flex.TextMatrix(r, 3)());
+  EXPECT_EQ(got, (std::vector<std::string>{"A|10|1", "A|5.5|1", "Sub|15.5|2", "B|(2)|1", "Sub|-2|1", "C|1,000|1",
+                                            "Sub|1000|1", "All|1013.5|4"}));
+}
+
+// A dragged row dropped elsewhere moves unless BeforeMoveRow keeps it; AfterMoveRow follows.
+TEST_F(FlexFixture, ADraggedRowMovesWhereItIsDropped) {
+  fillGroups();
+  int moved = 0;
+  flex.BeforeMoveRow = [](int, int& position) {
+    if (position == 1) position = -1;
+  };
+  flex.AfterMoveRow = [&moved](int, int position) { moved = position; };
+  flex.DragRow(4);
+  EXPECT_FALSE(flex.userDropRow(1));
+  EXPECT_EQ(flex.TextMatrix(4, 1)(), "C");
+  EXPECT_FALSE(flex.userDropRow(2));  // the drag ended with the drop before
+  flex.DragRow(4);
+  EXPECT_TRUE(flex.userDropRow(2));
+  EXPECT_EQ(flex.TextMatrix(2, 1)(), "C");
+  EXPECT_EQ(moved, 2);
+}
+
 TEST_F(FlexFixture, OutlineCollapsesAndFindsParentsAndLastChildren) {
   flex.Cols = 2;
   flex.Rows = 7;  // heading, node(0) a, b, node(1) c, d, node(0) e
