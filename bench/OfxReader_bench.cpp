@@ -3,8 +3,9 @@
 // driver hands a file on. BM_ParseOfx is the reader alone, counting the rows it hands on: 100,000
 // transactions must parse in well under 0.2 s, and its memory must not grow with the file (the
 // reader holds one tag and one value, never a line or the file): peak_rss_growth_kB stays near 0
-// however large the statement, the one-line file included. BM_LoadIntoRegister is the whole road
-// into the register grid, whose rows of course grow with the statement.
+// however large the statement, the one-line file included. BM_LoadIntoRegister is what the user
+// waits for after Load: the program's File > Open on the demo ledger, with the display pass, the
+// audit and the matching (targets: 10,000 under 0.05 s, 100,000 under 0.5 s).
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
@@ -17,6 +18,7 @@
 #include <map>
 #include <string>
 
+#include "GeneratedOfx.h"
 #include "base/FiscalMonths.h"
 #include "desktop/HelpPages.h"
 #include "import/FileSelectionWindow.h"
@@ -40,8 +42,7 @@ namespace {
 
 constexpr const char* kAccount = "000123-45";
 
-// Writes the statement straight to disk, so the benchmark's own memory stays small too.
-// With `month`, every transaction falls in that month of 2024, as in a month's statement.
+// The generated statements, in a folder of this run's own.
 std::string generate(int transactions, bool oneLine, const std::string& account = kAccount, int month = 0) {
   static const std::string folder = [] {
     auto dir = std::filesystem::temp_directory_path() / ("kv-ofx-bench-" + std::to_string(::getpid()));
@@ -50,29 +51,7 @@ std::string generate(int transactions, bool oneLine, const std::string& account 
   }();
   const std::string path = folder + "/stmt-" + std::to_string(transactions) + (oneLine ? "-1line" : "") + "-" +
                            account + "-" + std::to_string(month) + ".ofx";
-  if (std::filesystem::exists(path)) return path;
-  std::FILE* f = std::fopen(path.c_str(), "wb");
-  const char* eol = oneLine ? "" : "\r\n";
-  std::fprintf(f, "OFXHEADER:100%sDATA:OFXSGML%sVERSION:102%sCHARSET:1252%s%s", eol, eol, eol, eol, eol);
-  std::fprintf(f, "<OFX>%s<SIGNONMSGSRSV1><SONRS><STATUS><CODE>0<SEVERITY>INFO</STATUS>%s<FI><ORG>Bench Bank</FI>"
-               "</SONRS></SIGNONMSGSRSV1>%s", eol, eol, eol);
-  std::fprintf(f, "<BANKMSGSRSV1><STMTTRNRS><STMTRS><CURDEF>USD%s<BANKACCTFROM><BANKID>021000021%s<ACCTID>%s%s"
-               "<ACCTTYPE>CHECKING%s</BANKACCTFROM>%s<BANKTRANLIST>%s<DTSTART>20240101%s<DTEND>20241231%s",
-               eol, eol, account.c_str(), eol, eol, eol, eol, eol, eol);
-  for (int i = 1; i <= transactions; ++i) {
-    const int mm = month ? month : 1 + i % 12, day = 1 + i % 28;
-    const bool check = i % 5 == 0;
-    std::fprintf(f, "<STMTTRN>%s<TRNTYPE>%s%s<DTPOSTED>2024%02d%02d120000.000[-5:EST]%s<TRNAMT>%s%d.%02d%s",
-                 eol, check ? "DEBIT" : (i % 7 == 0 ? "CREDIT" : "POS"), eol, mm, day, eol,
-                 i % 7 == 0 ? "" : "-", i % 5000, i % 100, eol);
-    std::fprintf(f, "<FITID>2024%02d%02d%09d%s", mm, day, i, eol);
-    if (check) std::fprintf(f, "<REFNUM>%d%s<NAME>CHECK%s", 1000 + i, eol, eol);
-    else std::fprintf(f, "<NAME>Merchant %d &amp; Co%s<MEMO>Card purchase %d%s", i % 977, eol, i, eol);
-    std::fprintf(f, "</STMTTRN>%s", eol);
-  }
-  std::fprintf(f, "</BANKTRANLIST>%s<LEDGERBAL><BALAMT>1234.56%s<DTASOF>20241231%s</LEDGERBAL>%s</STMTRS>"
-               "</STMTTRNRS></BANKMSGSRSV1>%s</OFX>%s", eol, eol, eol, eol, eol, eol);
-  std::fclose(f);
+  if (!std::filesystem::exists(path)) kvbench::WriteOfxStatement(path, transactions, oneLine, account, month);
   return path;
 }
 

@@ -4,8 +4,10 @@
 // Each run is a fresh process: this program starts itself again with --run, and that child runs
 // the program's own start (the Qt desktop, ProgramStart::Main with the host's words) under
 // offscreen Qt, as korvane does, watching for the two windows between events. The figures are
-// the minimum, median and maximum of the runs (default 7; --runs=N). Other arguments, meant for
-// the benchmark library of the other benches, are ignored.
+// the minimum, median and maximum of the runs (default 7; --runs=N). Then the demo statement is
+// replaced by generated statements of 10,000 and 100,000 transactions of the demo's month, and
+// Load is timed on them too (3 runs each), the desktop's grid included. Other arguments, meant
+// for the benchmark library of the other benches, are ignored.
 //   Startup_bench [--runs=N]
 #include <QApplication>
 #include <QTimer>
@@ -21,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "GeneratedOfx.h"
 #include "HostLedger.h"
 #include "base/Edition.h"
 #include "import/FileSelectionWindow.h"
@@ -153,7 +156,7 @@ int main(int argc, char** argv) {
   const std::string ini = (folder / "hvsql.ini").string();
   hostledger::WriteHvsqlIni(ini, ledger);
   const std::string statements = (folder / "statements").string();
-  hostledger::WriteDemoStatement(statements, demo);
+  const std::string statement = hostledger::WriteDemoStatement(statements, demo);
   hostledger::WriteDemoProgramSettings(programFolder.string(), statements, demo);
   const std::string words = std::to_string(accounts.checking) + " " + std::to_string(demo.months) + " " +
                             std::to_string(demo.entity) + " " + std::to_string(demo.year) + " /t \"\" \"hvsqlini=" +
@@ -173,5 +176,20 @@ int main(int argc, char** argv) {
   std::printf("%d runs, demo register of %d rows\n", runs, rows);
   report("launch to the file-selection window", startup);
   report("Load to the register filled and matched", load);
+
+  for (int transactions : {10000, 100000}) {
+    kvbench::WriteOfxStatement(statement, transactions, false, hostledger::DemoStatementAccount(demo), 3);
+    load.clear();
+    for (int i = 0; i < 3; ++i) {
+      Run run;
+      if (!launch(self, programFolder.string(), words, run)) return 1;
+      if (run.rows != transactions) {
+        std::fprintf(stderr, "Startup_bench: the register holds %d rows of %d\n", run.rows, transactions);
+        return 1;
+      }
+      load.push_back(run.load);
+    }
+    report(("Load of " + std::to_string(transactions) + " OFX transactions").c_str(), load);
+  }
   return 0;
 }
