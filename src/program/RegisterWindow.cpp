@@ -1,5 +1,6 @@
 #include "program/RegisterWindow.h"
 
+#include "accounts/ChartWindow.h"
 #include "base/Edition.h"
 #include "base/FiscalMonths.h"
 #include "base/MessageBoxes.h"
@@ -207,6 +208,7 @@ void RegisterWindow::buildMenus() {
   mnuAutomaticEntries.Caption = "Automatic &Entries...";
   mnuInfoNameAddress.Caption = "Info for Na&me && Address...";
   mnuToolsCOA.Caption = "&Chart of Accounts...";
+  mnuToolsCOA.Shortcut = {kv::key::F7, 0};
 
   mnuoptions.Caption = "&Options";
   mnuShowToolBar.Caption = "Show Tool &Bar";
@@ -228,6 +230,7 @@ void RegisterWindow::buildMenus() {
   mnuFileOpen.Click = [this] { FileOpen(); };
   mnuFileClose.Click = [this] { FileClose(); };
   mnuViewMatched.Click = [this] { ViewMatched(); };
+  mnuToolsCOA.Click = [] { ChartWindow::ShowChartOfAccounts(); };
   mnuViewTransSummary.Click = [] { TransactionSummary::ShowTransactionSummary(); };
   mnuSplitTrn.Click = [] { SplitEditor::OpenSplitEditor(); };
   for (kv::Menu* toggle : {&mnuViewTransSummaryAfterLoad, &mnuViewTransSummaryAfterPost})

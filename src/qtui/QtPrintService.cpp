@@ -1,5 +1,7 @@
 #include "qtui/QtPrintService.h"
 
+#include <memory>
+
 #include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QImage>
@@ -7,7 +9,9 @@
 #include <QPageLayout>
 #include <QPageSetupDialog>
 #include <QPageSize>
+#include <QCoreApplication>
 #include <QPainter>
+#include <QProgressDialog>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -65,14 +69,33 @@ PageSetup ReadSetup(const QPrinter& printer) {
   return s;
 }
 
-bool PaintDocument(QPrinter& printer, const PrintDocument& document) {
+// cancelBox: the document's cancel text in a box whose Cancel stops the printing between pages
+// (the pages sent so far are withdrawn from the printer).
+bool PaintDocument(QPrinter& printer, const PrintDocument& document, bool cancelBox = false) {
   printer.setFullPage(true);
   printer.setDocName(QString::fromStdString(document.name));
   ApplySetup(printer, document.setup);
+  std::unique_ptr<QProgressDialog> box;
+  if (cancelBox && !document.cancelText.empty()) {
+    box = std::make_unique<QProgressDialog>(QString::fromStdString(document.cancelText), QObject::tr("Cancel"), 0,
+                                            document.pageCount());
+    box->setWindowModality(Qt::ApplicationModal);
+    box->setMinimumDuration(0);
+    box->setValue(0);
+  }
   QPainter painter;
   if (!painter.begin(&printer)) return false;
   double scale = printer.resolution() / double(kTwipsPerInch);
   for (int p = 1; p <= document.pageCount(); ++p) {
+    if (box) {
+      box->setValue(p - 1);
+      QCoreApplication::processEvents();
+      if (box->wasCanceled()) {
+        printer.abort();
+        painter.end();
+        return true;
+      }
+    }
     if (p > 1) printer.newPage();
     PaintPage(painter, document, p, scale);
   }
@@ -135,7 +158,7 @@ bool QtPrintService::printerSetupDialog() {
 }
 
 void QtPrintService::print(const PrintDocument& document) {
-  if (!PaintDocument(*printer_, document)) throw RuntimeError(err::PrinterError);
+  if (!PaintDocument(*printer_, document, true)) throw RuntimeError(err::PrinterError);
 }
 
 void installPrintService() {

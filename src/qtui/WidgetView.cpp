@@ -6,6 +6,7 @@
 #include <map>
 
 #include "platform/forms/Backend.h"
+#include "platform/forms/DragDrop.h"
 #include "platform/forms/Form.h"
 #include "qtui/FormWindow.h"
 #include "qtui/KeyMap.h"
@@ -200,6 +201,11 @@ bool WidgetView::eventFilter(QObject* watched, QEvent* event) {
   int shift = shiftFromQt(me->modifiers());
   Control& c = control_;
   bool passive = passiveMouse();
+  // A control in automatic drag mode is dragged by a left press and sees no mouse event of it.
+  if (type == QEvent::MouseButtonPress && me->button() == Qt::LeftButton && c.DragMode() == 1) {
+    fire([&] { beginDrag(c); }, false);
+    return true;
+  }
   switch (type) {
     case QEvent::MouseButtonPress:
       if (!fire(c.MouseDown, buttonOf(me->button()), shift, x, y)) return true;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/forms/Backend.h"
+#include "platform/forms/DragDrop.h"
 #include "platform/grids/FlexGrid.h"
 #include "platform/grids/SpreadGrid.h"
 
@@ -297,6 +298,20 @@ void clickNode(TreeView& tree, const std::string& key) {
 void clickTab(TabStrip& tabs, int tab) {
   if (!usable(tabs, "click")) return;
   RunEvent([&] { tabs.userSelectTab(tab); });
+}
+
+void dragAndDrop(Control& source, Control* target, float x, float y) {
+  if (!usable(source, "drag")) return;
+  if (target && !usable(*target, "drop on")) return;
+  if (source.DragMode() != 1) {
+    ADD_FAILURE() << describe(source) << " does not drag by itself (DragMode is not automatic)";
+    return;
+  }
+  Form& form = source.form();
+  RunEvent([&] { beginDrag(source); });
+  RunEvent([&] { dragPointerAt(form, target, x, y); });
+  RunEvent([&] { dragPointerAt(form, target, x, y); });
+  RunEvent([&] { dragDroppedAt(form, target, x, y); });
 }
 
 void closeWindow(Form& form) {

@@ -44,6 +44,10 @@ void chooseMenu(Menu& item);
 void clickButton(Toolbar& toolbar, const std::string& key);
 void clickNode(TreeView& tree, const std::string& key);
 void clickTab(TabStrip& tabs, int tab);
+// Drags a control in automatic drag mode with the left button over `target` (nullptr: the
+// window's own area) to x, y twips inside it and lets go there: DragOver as the pointer enters and
+// moves, then DragDrop.
+void dragAndDrop(Control& source, Control* target, float x, float y);
 // The user closes the window with its close box (QueryUnload with mode 0).
 void closeWindow(Form& form);
 

@@ -11,6 +11,7 @@
 #include <tuple>
 #include <vector>
 
+#include "accounts/ChartWindow.h"
 #include "base/Session.h"
 #include "platform/runtime/Ini.h"
 #include "posting/PostRun.h"
@@ -19,6 +20,7 @@
 #include "register/RegisterDisplay.h"
 #include "register/RegisterWindowFixture.h"
 #include "register/RowAudit.h"
+#include "testui/Drivers.h"
 #include "testui/TestBackend.h"
 
 namespace {
@@ -387,6 +389,23 @@ TEST_P(RegisterWindowTest, F1OnTheGridAsksForTheWindowsHelp) {
   EXPECT_EQ(key, 0);
   ASSERT_EQ(ui->shell().opened.size(), 1u);
   EXPECT_EQ(ui->shell().opened[0], ledger->folder().file("help/index.htm"));
+}
+
+TEST_P(RegisterWindowTest, F7OpensTheChartOfAccountsOnTheDemoChart) {
+  start();
+  RegisterWindow& w = window();
+  std::string selected;
+  ui->onModal("frmCOA", [&](kv::Form& form) {
+    auto& chart = static_cast<ChartWindow&>(form);
+    selected = chart.tvwCOA.SelectedItem()->Key();
+    EXPECT_NE(chart.tvwCOA.Nodes.find("A_Checking - Main Street Bank"), nullptr);
+    kv::test::chooseMenu(chart.mnuClose);
+  });
+  int key = kv::key::F7;
+  w.sendKeyDown(&w.grdKVTrn, key, 0);
+  EXPECT_EQ(selected, "R_Chart of Accounts");
+  EXPECT_FALSE(ChartWindow::instance().Loaded());
+  ChartWindow::release();
 }
 
 // Ctrl+D and the toolbar's Split button open the split editor on the active row; a matched row

@@ -3,6 +3,7 @@
 // program with; and opens the program's user management as the host does.
 //   hostledger create DIR [--broker] [--mysql CONNECT] [--year YYYY] [--database NAME] [--program PROGRAMDIR]
 //   hostledger users DIR
+//   hostledger coa DIR [--entity N] [--year YYYY] [--month M]
 #include <chrono>
 #include <filesystem>
 #include <iostream>
@@ -10,6 +11,7 @@
 
 #include "HostLedger.h"
 #include "platform/db/ConnectionString.h"
+#include "chart/ChartCommand.h"
 #include "users/UsersCommand.h"
 
 namespace {
@@ -26,7 +28,10 @@ int usage() {
                "       hostledger users DIR\n"
                "  Opens Manage User Profiles for the program in folder DIR (where korvane and\n"
                "  Userprofile.ini are), asking first for a new administrator password when DIR\n"
-               "  has no user profiles yet, and for the administrator's password when it has.\n";
+               "  has no user profiles yet, and for the administrator's password when it has.\n"
+               "       hostledger coa DIR [--entity N] [--year YYYY] [--month M]\n"
+               "  Opens the chart of accounts window on the ledger of DIR (made by create), for\n"
+               "  entity 1 and the year and month its row holds, unless given.\n";
   return 2;
 }
 
@@ -40,6 +45,10 @@ short currentYear() {
 
 int main(int argc, char** argv) {
   if (argc == 3 && std::string(argv[1]) == "users") return RunUsersCommand(argv[2], argc, argv);
+  if (argc >= 3 && std::string(argv[1]) == "coa") {
+    const int result = RunChartCommand(argv[2], argc, argv);
+    return result == 2 && argc > 3 ? usage() : result;
+  }
   if (argc < 3 || std::string(argv[1]) != "create") return usage();
   const std::filesystem::path dir = std::filesystem::absolute(argv[2]);
   std::string mysql, database = "hv001", program;

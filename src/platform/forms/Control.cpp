@@ -1,6 +1,7 @@
 #include "platform/forms/Control.h"
 
 #include "platform/forms/Backend.h"
+#include "platform/forms/DragDrop.h"
 #include "platform/forms/Form.h"
 #include "platform/forms/TabStrip.h"
 #include "platform/runtime/RuntimeError.h"
@@ -12,6 +13,7 @@ Control::Control(Form& form, std::string name, int index) : form_(form), name_(s
 }
 
 Control::~Control() {
+  forgetDragControl(*this);
   if (view_ && hasBackend()) backend().controlRemoved(*this);
   form_.removeControl(this);
 }
@@ -55,6 +57,19 @@ bool Control::isEnabledInChain() const {
 bool Control::HasFocus() const { return form_.ActiveControl() == this; }
 
 void Control::ZOrder(int /*position*/) { propertyChanged(); }
+
+void Control::Drag(int action) {
+  switch (action) {
+    case dragaction::Cancel:
+      if (DraggedControl() == this) cancelDrag();
+      break;
+    case dragaction::BeginDrag: beginDrag(*this); break;
+    case dragaction::EndDrag:
+      if (DraggedControl() == this) dropDraggedControl();
+      break;
+    default: break;
+  }
+}
 
 void Control::copyPropertiesFrom(const Control& o) {
   Left = o.Left();

@@ -67,6 +67,12 @@ class Control : public PropertyOwner {
   Property<long> BackColor{this, -1}, ForeColor{this, -1};  // -1: the system colour
   // The frame, picture box or tab that holds this control; nullptr for the window itself.
   Property<Control*> Container{this, nullptr};
+  // Drag and drop (platform/forms/DragDrop.h): DragMode 1 (automatic) starts a drag when the
+  // user presses the left button on the control, which then sees no mouse events of that press;
+  // 0 (manual) only by Drag. DragIcon: the picture shown while the control is dragged ("" the
+  // desktop's drag cursor).
+  Property<int> DragMode{this, 0};
+  Property<std::string> DragIcon{this};
 
   void Move(int left, int top, int width = -1, int height = -1);
   // Error 5 when the control is disabled or hidden, as the runtime raises it; the focus helpers
@@ -74,6 +80,8 @@ class Control : public PropertyOwner {
   void SetFocus();
   bool HasFocus() const;
   void ZOrder(int position = 0);
+  // Drag: 0 cancels the drag, 1 begins dragging this control, 2 drops it where the pointer is.
+  void Drag(int action = 1);
   // Repaints the control now.
   void Refresh() { propertyChanged(); }
 

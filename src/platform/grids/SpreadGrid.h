@@ -207,8 +207,6 @@ class SpreadGrid : public Control {
   std::function<void(int Col1, int Col2)> ColWidthChange;
   std::function<void(int Row1, int Row2)> RowHeightChange;
   std::function<void(int OldLeft, int OldTop, int NewLeft, int NewTop)> TopLeftChange;
-  std::function<void(Control* Source, float X, float Y, int State)> DragOver;
-  std::function<void(Control* Source, float X, float Y)> DragDrop;
   // The user pressed a key that moves on from the last cell (Tab/Enter past the end).
   std::function<void(bool AdvanceNext, bool& Cancel)> Advance;
 

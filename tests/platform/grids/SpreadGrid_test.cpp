@@ -432,6 +432,7 @@ TEST_F(GridFixture, PrintsTheVisibleDataWithHeadingsOnThePrinter) {
   ASSERT_EQ(printer.printed().size(), 1u);
   const PrintDocument& doc = printer.printed()[0];
   EXPECT_EQ(doc.setup.orientation, orientation::Landscape);
+  EXPECT_EQ(doc.cancelText, "Printing - Click Cancel to quit");  // the box that lets the user stop it
   EXPECT_EQ(doc.pageCount(), 1);
   const std::string text = doc.pageText(1);
   EXPECT_NE(text.find("Register"), std::string::npos);
