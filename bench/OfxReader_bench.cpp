@@ -3,59 +3,55 @@
 // driver hands a file on. BM_ParseOfx is the reader alone, counting the rows it hands on: 100,000
 // transactions must parse in well under 0.2 s, and its memory must not grow with the file (the
 // reader holds one tag and one value, never a line or the file): peak_rss_growth_kB stays near 0
-// however large the statement, the one-line file included. BM_LoadIntoRegister is the whole road
-// into the register grid, whose rows of course grow with the statement.
+// however large the statement, the one-line file included. BM_LoadIntoRegister is what the user
+// waits for after Load: the program's File > Open on the demo ledger, with the display pass, the
+// audit and the matching (targets: 10,000 under 0.05 s, 100,000 under 0.5 s).
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <map>
 #include <string>
 
+#include "GeneratedOfx.h"
+#include "base/FiscalMonths.h"
+#include "desktop/HelpPages.h"
+#include "import/FileSelectionWindow.h"
 #include "import/OfxBankStatements.h"
+#include "import/StatementLoader.h"
 #include "platform/forms/Form.h"
 #include "platform/grids/SpreadGrid.h"
-#include "register/RegisterGrid.h"
+#include "platform/runtime/Folders.h"
+#include "platform/runtime/ProgramEnd.h"
+#include "program/ProgramStart.h"
+#include "program/RegisterWindow.h"
+#include "register/LedgerFixture.h"
+#include "register/RowAudit.h"
+#include "support/TempFolder.h"
+#include "support/UserProfiles.h"
+#include "support/TestLedger.h"
+#include "testui/Drivers.h"
+#include "testui/TestBackend.h"
 
 namespace {
 
 constexpr const char* kAccount = "000123-45";
 
-// Writes the statement straight to disk, so the benchmark's own memory stays small too.
-std::string generate(int transactions, bool oneLine) {
+// The generated statements, in a folder of this run's own.
+std::string generate(int transactions, bool oneLine, const std::string& account = kAccount, int month = 0) {
   static const std::string folder = [] {
     auto dir = std::filesystem::temp_directory_path() / ("kv-ofx-bench-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     return dir.string();
   }();
-  const std::string path = folder + "/stmt-" + std::to_string(transactions) + (oneLine ? "-1line" : "") + ".ofx";
-  if (std::filesystem::exists(path)) return path;
-  std::FILE* f = std::fopen(path.c_str(), "wb");
-  const char* eol = oneLine ? "" : "\r\n";
-  std::fprintf(f, "OFXHEADER:100%sDATA:OFXSGML%sVERSION:102%sCHARSET:1252%s%s", eol, eol, eol, eol, eol);
-  std::fprintf(f, "<OFX>%s<SIGNONMSGSRSV1><SONRS><STATUS><CODE>0<SEVERITY>INFO</STATUS>%s<FI><ORG>Bench Bank</FI>"
-               "</SONRS></SIGNONMSGSRSV1>%s", eol, eol, eol);
-  std::fprintf(f, "<BANKMSGSRSV1><STMTTRNRS><STMTRS><CURDEF>USD%s<BANKACCTFROM><BANKID>021000021%s<ACCTID>%s%s"
-               "<ACCTTYPE>CHECKING%s</BANKACCTFROM>%s<BANKTRANLIST>%s<DTSTART>20240101%s<DTEND>20241231%s",
-               eol, eol, kAccount, eol, eol, eol, eol, eol, eol);
-  for (int i = 1; i <= transactions; ++i) {
-    const int month = 1 + i % 12, day = 1 + i % 28;
-    const bool check = i % 5 == 0;
-    std::fprintf(f, "<STMTTRN>%s<TRNTYPE>%s%s<DTPOSTED>2024%02d%02d120000.000[-5:EST]%s<TRNAMT>%s%d.%02d%s",
-                 eol, check ? "DEBIT" : (i % 7 == 0 ? "CREDIT" : "POS"), eol, month, day, eol,
-                 i % 7 == 0 ? "" : "-", i % 5000, i % 100, eol);
-    std::fprintf(f, "<FITID>2024%02d%02d%09d%s", month, day, i, eol);
-    if (check) std::fprintf(f, "<REFNUM>%d%s<NAME>CHECK%s", 1000 + i, eol, eol);
-    else std::fprintf(f, "<NAME>Merchant %d &amp; Co%s<MEMO>Card purchase %d%s", i % 977, eol, i, eol);
-    std::fprintf(f, "</STMTTRN>%s", eol);
-  }
-  std::fprintf(f, "</BANKTRANLIST>%s<LEDGERBAL><BALAMT>1234.56%s<DTASOF>20241231%s</LEDGERBAL>%s</STMTRS>"
-               "</STMTTRNRS></BANKMSGSRSV1>%s</OFX>%s", eol, eol, eol, eol, eol, eol);
-  std::fclose(f);
+  const std::string path = folder + "/stmt-" + std::to_string(transactions) + (oneLine ? "-1line" : "") + "-" +
+                           account + "-" + std::to_string(month) + ".ofx";
+  if (!std::filesystem::exists(path)) kvbench::WriteOfxStatement(path, transactions, oneLine, account, month);
   return path;
 }
 
@@ -66,6 +62,15 @@ void readBlocks(const std::string& path, Fn&& feed) {
   const int fd = ::open(path.c_str(), O_RDONLY);
   for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;) feed(std::string_view(buffer, static_cast<std::size_t>(n)));
   ::close(fd);
+}
+
+// Every module a start of the program touches, as a fresh process has it.
+void resetProgram() {
+  kvtest::ResetRegisterModules();
+  StatementLoader::reset();
+  FiscalMonths::reset();
+  HelpPages::reset();
+  kvtest::ResetUserProfiles();
 }
 
 long peakRssKb() {
@@ -118,31 +123,62 @@ BENCHMARK(BM_ParseOfx)
     ->Args({100000, 1})
     ->Unit(benchmark::kMillisecond);
 
+// One File > Open of the program on the demo ledger, as a user's Load runs it: the file-selection
+// window hands over a statement of the demo's checking account, and the load driver reads it
+// into the register laid out by the register window; the display pass, the row audit and the
+// matching against the month's ledger rows follow. Timed from the Load button to the transaction
+// summary that the load shows last. Each run starts the program afresh, on one SQLite ledger.
 void BM_LoadIntoRegister(benchmark::State& state) {
   const int transactions = static_cast<int>(state.range(0));
-  const std::string path = generate(transactions, false);
-  kv::Form form("frmKVTrn");
+  kv::SetProgramEndHandler([] { throw kv::ProgramEnded(); });
+  kvtest::TempLedger ledger(kv::Engine::SQLite, true);
+  kvtest::TempFolder windows, statements;
+  kv::SetAppPath(ledger.folder().path());
+  ledger.writeHvsqlIni();
+  kv::SetWindowsFolder(windows.path());
+  const hostledger::DemoOptions demo;
+  const std::string statement = hostledger::WriteDemoStatement(statements.path(), demo);
+  hostledger::WriteDemoProgramSettings(ledger.folder().path(), statements.path(), demo);
+  std::filesystem::copy_file(generate(transactions, false, hostledger::DemoStatementAccount(demo), 3), statement,
+                             std::filesystem::copy_options::overwrite_existing);
+  const std::string words = std::to_string(ledger.demo().checking) + " 3 1 2024";
+  int matched = 0;
   for (auto _ : state) {
-    kv::SpreadGrid grid(form, "grdKVTrn");
-    grid.MaxRows = 500;
-    Register::LayoutRegisterColumns(grid, 1, Register::kMaxCols);
-    Register::BindRegisterControls({&grid, nullptr, nullptr});
-    grid.ReDraw = false;
-    bool found = false;
-    OfxBankStatements::BeginOfxBankFile({"12345"});
-    readBlocks(path, [&](std::string_view block) { OfxBankStatements::ReadOfxBankPiece(block, found); });
-    OfxBankStatements::EndOfxBankFile(found);
-    grid.ReDraw = true;
-    const bool complete = found && grid.DataRowCnt() == transactions;
-    Register::BindRegisterControls({});
+    resetProgram();
+    kv::test::TestBackend ui;
+    using Clock = std::chrono::steady_clock;
+    Clock::time_point pressed, summary;
+    ui.onModal("frmKVPrices", [&](kv::Form& f) {
+      pressed = Clock::now();
+      kv::test::click(static_cast<FileSelectionWindow&>(f).cmdKVPrices(4));
+    });
+    ui.onModal("frmKVSum", [&](kv::Form& f) {
+      summary = Clock::now();
+      kv::test::pressKey(f, kv::key::Return);
+    });
+    ProgramStart::Main(words, "korvane");
+    const kv::SpreadGrid& grid = RegisterWindow::instance().grdKVTrn;
+    const bool complete = grid.DataRowCnt() == transactions && summary > pressed;
+    matched = 0;
+    for (int r = 1; r <= grid.DataRowCnt(); ++r) matched += Register::IsRowMatched(r) ? 1 : 0;
+    RegisterWindow::release();
     if (!complete) {
-      state.SkipWithError("the register did not get every row");
+      state.SkipWithError("the register did not get every row, or the load showed no summary");
       break;
     }
+    state.SetIterationTime(std::chrono::duration<double>(summary - pressed).count());
   }
+  resetProgram();
+  kv::SetProgramEndHandler(nullptr);
+  state.counters["matched"] = matched;
   state.SetItemsProcessed(state.iterations() * transactions);
 }
-BENCHMARK(BM_LoadIntoRegister)->ArgName("transactions")->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadIntoRegister)
+    ->ArgName("transactions")
+    ->Arg(10000)
+    ->Arg(100000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -190,7 +190,10 @@ void ClearRegisterForLoad() {
   const bool rowNumbers = Register::MenuChecked(bound.mnuViewRowNo);
   if (grid.DisplayRowHeaders() != rowNumbers) grid.DisplayRowHeaders = rowNumbers;
   Register::SetRowBlock(0, 0);
-  grid.MaxCols = kImportColumns;
+  // Every row is made as wide as the register at once, so the display pass that lays out the
+  // ledger-side columns does not copy each row again; those columns stay hidden until then.
+  grid.MaxCols = Register::kMaxCols;
+  for (int col = kImportColumns + 1; col <= Register::kMaxCols; ++col) grid.ColHidden(col) = true;
   SetupImportColumns();
 }
 

@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QFontDatabase>
 #include <cmath>
+#include <map>
+#include <string>
 
 namespace kv::qt {
 
@@ -49,9 +51,16 @@ long numberFromColor(const QColor& c) {
 
 // The Liberation fonts have the widths of the fonts the windows were laid out for, so captions fit
 // their twips; the desktop's own fonts serve when they are missing.
+// Asked for every control's font: the answer is kept, since each question of the font database
+// goes through fontconfig's aliases, and the fonts installed do not change while the program runs.
 QString metricFamily(const char* family, QFontDatabase::SystemFont fallback) {
-  if (QFontDatabase::hasFamily(family)) return family;
-  return QFontDatabase::systemFont(fallback).family();
+  static std::map<std::string, QString> known;
+  auto it = known.find(family);
+  if (it == known.end()) {
+    QString chosen = QFontDatabase::hasFamily(family) ? QString(family) : QFontDatabase::systemFont(fallback).family();
+    it = known.emplace(family, std::move(chosen)).first;
+  }
+  return it->second;
 }
 
 QString familyFor(const std::string& name) {

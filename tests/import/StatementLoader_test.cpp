@@ -293,6 +293,10 @@ TEST_P(LoadTransactions, AHandedOverFileBecomesTheRegistersRows) {
   ASSERT_EQ(grid.DataRowCnt(), 1);
   EXPECT_EQ(grid.MaxRows(), 1);
   EXPECT_EQ(grid.GetText(Register::col::Amount, 1), "-12.50");
+  // The rows are as wide as the register; until the display pass lays out the ledger-side
+  // columns, only the imported ones can show.
+  EXPECT_EQ(grid.MaxCols(), Register::kMaxCols);
+  for (int col = Register::col::Match; col <= Register::kMaxCols; ++col) EXPECT_TRUE(grid.ColHidden(col)) << col;
   EXPECT_EQ(form.Caption(), "Korvane Transactions - XXXXXX5678 - " + path);
   EXPECT_EQ(RegisterOptions::GetTrnStatusOption(), "C");
   EXPECT_EQ(RegisterOptions::ReadBrokerIdOption(kAccount), "WaMu");

@@ -334,8 +334,12 @@ long WritePrivateProfileString(OptText section, OptText key, OptText value, std:
   }
   size_t k = findKey(ini, header, *key);
   if (k != std::string::npos) {
-    // The key keeps the spelling it has in the file.
-    ini.lines[k] = parseLine(ini.lines[k].name + "=" + std::string(*value));
+    // The key keeps the spelling it has in the file. A line that already reads so is left as it
+    // is: settings are written again and again with the value they hold, and each rewrite of the
+    // file waits for the disk.
+    Line line = parseLine(ini.lines[k].name + "=" + std::string(*value));
+    if (line.text == ini.lines[k].text) return 1;
+    ini.lines[k] = std::move(line);
   } else {
     size_t at = insertionPoint(ini, header);
     ini.lines.insert(ini.lines.begin() + static_cast<long>(at), parseLine(trimmed(*key) + "=" + std::string(*value)));

@@ -141,6 +141,24 @@ TEST_F(IniTest, WritesKeepEveryOtherLine) {
   EXPECT_EQ(get("new", "k").second, "spaced");
 }
 
+// A setting written with the line it already has leaves the file alone (no new file replaces it);
+// any other value, or the same value in another spelling of the line, is written.
+TEST_F(IniTest, AWriteOfTheLineAlreadyThereLeavesTheFileAlone) {
+  given("[Win]\nTop=1\nLeft = 2\n");
+  const auto inode = [this] {
+    struct stat st {};
+    EXPECT_EQ(::stat(path().c_str(), &st), 0);
+    return st.st_ino;
+  };
+  const auto before = inode();
+  EXPECT_EQ(WritePrivateProfileString("WIN", "top", "1", path()), 1);
+  EXPECT_EQ(inode(), before);
+  EXPECT_EQ(WritePrivateProfileString("Win", "Left", "2", path()), 1);
+  EXPECT_EQ(file(), "[Win]\nTop=1\nLeft=2\n");
+  EXPECT_EQ(WritePrivateProfileString("Win", "Top", "10", path()), 1);
+  EXPECT_EQ(file(), "[Win]\nTop=10\nLeft=2\n");
+}
+
 TEST_F(IniTest, ANullValueDeletesTheKeyAndANullKeyTheSection) {
   given("[a]\nk=1\nK=2\nj=3\n[b]\nx=1\n[A]\nk=4\n");
   EXPECT_NE(WritePrivateProfileString("a", "k", std::nullopt, path()), 0);
