@@ -1,13 +1,23 @@
 #include "accounts/ChartGridEditing.h"
 
+#include <cmath>
 #include <string>
 
 #include "accounts/ChartCaches.h"
+#include "accounts/ChartEdits.h"
 #include "accounts/ChartGridColumns.h"
+#include "accounts/ChartNavigation.h"
 #include "accounts/ChartRename.h"
 #include "accounts/ChartTree.h"
 #include "accounts/ChartWindow.h"
+#include "base/MessageBoxes.h"
+#include "controls/SpreadGridOps.h"
+#include "ledger/AccountClasses.h"
+#include "ledger/LedgerConnection.h"
+#include "ledger/Money.h"
 #include "ledger/TableSupport.h"
+#include "ledger/records/AccountRecords.h"
+#include "ledger/tables/BalancesTable.h"
 #include "ledger/tables/ChartIndexTable.h"
 #include "platform/forms/Backend.h"
 #include "platform/runtime/Text.h"
@@ -48,11 +58,16 @@ std::string rememberedName(ChartWindow& w, std::int32_t row, std::int32_t p) {
 
 }  // namespace
 
-bool ColumnEditable(int col) { return col == 1; }
+bool ColumnEditable(int col) { return col == 1 || col == 3; }
 
 bool CellEditAllowed(ChartWindow& w, int col) {
   switch (col) {
     case 1: return w.Rights.name;
+    case 3: {
+      const std::int32_t p = static_cast<std::int32_t>(w.grdAcct.RowData(w.grdAcct.ActiveRow()));
+      return ChartNavigation::StartBalanceEditable(w) && validPosition(p) &&
+             !AccountClasses::IsIncomeExpenseCode(chart().codes[static_cast<std::size_t>(p)]);
+    }
     default: return false;  // not editable, or its editing is not offered yet
   }
 }
@@ -64,6 +79,13 @@ void GridChange(ChartWindow& w, int col, int row) {
   }
   const std::int32_t position = static_cast<std::int32_t>(w.grdAcct.RowData(row));
   if (col == 1) ChangeAccountName(w, row, position);
+  if (col == 3) {
+    kv::SpreadGrid& g = w.grdAcct;
+    const double previous = row == w.EditRow ? w.Snapshot.runningStartBalance
+                                             : (validPosition(position) ? w.Caches.account(chart().groups[static_cast<std::size_t>(position)]).startBalance / 100 : 0);
+    ChangeStartingBalance(w, previous, SpreadGridOps::GridCellNumber(g, 3, row), position, row);
+    if (row == w.EditRow) w.Snapshot.runningStartBalance = SpreadGridOps::GridCellNumber(g, 3, row);
+  }
   // The other columns change nothing: they are read-only, or locked until their editing is built.
 }
 
@@ -102,6 +124,58 @@ void ChangeAccountName(ChartWindow& w, std::int32_t row, std::int32_t position) 
   if (row == w.EditRow) w.Snapshot.name = name;
 }
 
+void ChangeStartingBalance(ChartWindow& w, double previous, double next, std::int32_t position, std::int32_t row) {
+  kv::SpreadGrid& g = w.grdAcct;
+  if (!validPosition(position)) return;
+  const auto& a = chart();
+  const std::int32_t account = a.groups[static_cast<std::size_t>(position)];
+  const std::int32_t code = a.codes[static_cast<std::size_t>(position)];
+  ChartCaches::CachedAccount& cached = w.Caches.account(account);
+  const auto showStored = [&] {
+    g.SetText(3, row, kv::GeneralNumber(cached.startBalance / 100));
+    g.SetText(4, row, kv::GeneralNumber(cached.currentBalance / 100));
+  };
+  // Only a balance-sheet account has a starting balance, and only with the right while month 1
+  // is open: a value that arrives otherwise (a paste) is not taken.
+  if (a.types[static_cast<std::size_t>(position)] != ChartCaches::AccountLevel ||
+      AccountClasses::IsIncomeExpenseCode(code) || !ChartNavigation::StartBalanceEditable(w)) {
+    showStored();
+    return;
+  }
+  const double change = Money::RoundCents((next - previous) * 100);
+  if (change == 0) return;
+  const std::int16_t year = LedgerConnection::CurrentYear();
+  BalancesTable::Months balances{}, netWorth{}, budgets{};
+  double payment = 0;
+  BalancesTable::BALSQLRead(account, 3, year, balances, budgets, payment);
+  BalancesTable::BALSQLRead(0, 3, year, netWorth, budgets, payment);
+  const double sign = AccountRecords::NormalBalanceSign(code);
+  const double netWorthSign = AccountRecords::NormalBalanceSign(w.Caches.account(0).code);
+  const double d = AccountClasses::IsLiabilityEquityCode(code) ? Money::RoundCents(-change) : change;
+  const double limit = Money::MaxBalance();
+  for (int m = 0; m <= 12; ++m) {
+    // The net worth passing the limit refuses the change too: taking it for the account alone
+    // would leave the ledger out of balance.
+    if (std::abs(change + sign * balances[static_cast<std::size_t>(m)]) > limit ||
+        std::abs(d + netWorthSign * netWorth[static_cast<std::size_t>(m)]) > limit) {
+      MessageBoxes::AlertInfo("Amount will exceed system limits of " + Money::FormatCents(limit));
+      showStored();
+      return;
+    }
+  }
+  const bool written = ChartEdits::WriteInOneTransaction([&] {
+    return BalancesTable::AddToBalance(account, year, 0, change * sign) && BalancesTable::AddToBalance(0, year, 0, -d);
+  });
+  if (written) {
+    cached.startBalance += change;
+    cached.currentBalance += change;
+    ChartCaches::CachedAccount& total = w.Caches.account(0);
+    total.startBalance -= netWorthSign * d;
+    total.currentBalance -= netWorthSign * d;
+  }
+  showStored();
+}
+
 void GridUndo(ChartWindow& w) {
   kv::SpreadGrid& g = w.grdAcct;
   const int col = g.ActiveCol(), row = g.ActiveRow();
@@ -111,7 +185,7 @@ void GridUndo(ChartWindow& w) {
   }
   // Only a value recorded when this row became the edit row is put back.
   if (row < 1 || row != w.EditRow || row > g.DataRowCnt() || !ColumnEditable(col)) return;
-  g.SetText(col, row, w.Snapshot.name);
+  g.SetText(col, row, col == 1 ? w.Snapshot.name : kv::GeneralNumber(w.Snapshot.startBalance));
   GridChange(w, col, row);
 }
 

@@ -3,8 +3,9 @@
 // (Escape, Ctrl+Z) from the edit row's recorded values. Each change is one database transaction
 // (ChartEdits).
 //
-// Columns whose editing is built: 1 (the name, through the tree's rename). The other editable
-// columns stay locked and their changes write nothing until their procedures are built.
+// Columns whose editing is built: 1 (the name, through the tree's rename) and 3 (the starting
+// balance, with the net worth). The other editable columns stay locked and their changes write
+// nothing until their procedures are built.
 #pragma once
 
 #include <cstdint>
@@ -20,6 +21,12 @@ bool CellEditAllowed(ChartWindow& w, int col);
 // The grid's change of a cell; also run by undo.
 void GridChange(ChartWindow& w, int col, int row);
 void ChangeAccountName(ChartWindow& w, std::int32_t row, std::int32_t position);
+// A balance-sheet account's starting balance from previous to next (currency units): the change
+// goes to months 0 to 12 of the account and, the other way, of the net-worth account 0, in one
+// transaction. Refused ("Amount will exceed system limits of ...") when a month of either would
+// pass the limit; refused silently without the right or with month 1 closed. The cell shows the
+// stored starting balance afterwards.
+void ChangeStartingBalance(ChartWindow& w, double previous, double next, std::int32_t position, std::int32_t row);
 // Escape and Ctrl+Z: the active cell takes back the value it had when its row became the edit
 // row, and that value is applied.
 void GridUndo(ChartWindow& w);
