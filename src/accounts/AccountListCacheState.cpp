@@ -8,6 +8,8 @@ namespace AccountLookup {
 
 std::int16_t& AccountListCacheState() { return Session::EntitySettings()[67]; }
 
+void InvalidateAccountCache() { AccountListCacheState() = 1; }
+
 void MarkAccountsAdded() {
   std::int16_t& cache = AccountListCacheState();
   cache = cache == 0 || cache == 3 ? 3 : 1;

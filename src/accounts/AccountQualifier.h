@@ -35,6 +35,9 @@ enum class QualifierChoice { None, Expression, Table };
 void ApplyQualifierChoice(QualifierChoice choice, const std::string& expression, const std::string& tableName,
                           const std::string& tableExpression, std::int16_t exclude);
 
+// The text without its leading "/" characters (//A gives A): a qualifier is kept without them.
+std::string StripLeadingSlashes(std::string text);
+
 // The qualifier as windows show it: the table's name, or the expression with "/" in front when
 // it holds none (a blank when it holds one further on), followed by " (Exclude)" while element 45
 // is above 0. "" when no qualifier is set.

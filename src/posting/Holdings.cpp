@@ -65,7 +65,7 @@ bool updateAmounts(Holding& h, const Stored& old) {
 
 // A partial sale: the reduced holding written, then the part sold made an account of its own.
 bool writePartial(Holding& h, const Stored& old, const HoldingChange& c, const InvestmentLines::Lines& lines) {
-  AccountLookup::AccountListCacheState() = 1;
+  AccountLookup::InvalidateAccountCache();
   AccountRecords::ApplyNormalBalanceSign();
   if (!updateAmounts(h, old) || !AccountRecords::WriteAccountRecord()) return false;
   return SoldPositions::W26200(
@@ -189,7 +189,7 @@ bool BC28190(const HoldingChange& c, const InvestmentLines::Lines& lines, std::s
     }
   }
 
-  AccountLookup::AccountListCacheState() = 1;
+  AccountLookup::InvalidateAccountCache();
   AccountRecords::ApplyNormalBalanceSign();
   if (!AccountRecords::WriteAccountRecord() || !updateAmounts(h, old)) return false;
   const std::int16_t year = LedgerConnection::CurrentYear(), month = Session::CurrentMonth();

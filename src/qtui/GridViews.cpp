@@ -6,17 +6,23 @@
 
 #include <QAbstractTableModel>
 #include <QComboBox>
+#include <QCursor>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPalette>
+#include <QPointer>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
+#include <QLineEdit>
 #include <QTableView>
+#include <QToolTip>
 
+#include "platform/forms/Backend.h"
 #include "platform/grids/FlexGrid.h"
 #include "platform/grids/SpreadGrid.h"
+#include "qtui/KeyMap.h"
 #include "qtui/Units.h"
 #include "qtui/WidgetView.h"
 
@@ -416,9 +422,13 @@ class FlexModel final : public QAbstractTableModel {
     }
   }
 
+  // The cell of the grid's edit session, which the program opened.
+  bool sessionCell(const QModelIndex& i) const { return g_.Editing() && i.row() == g_.EditRow() && i.column() == g_.EditCol(); }
+
   Qt::ItemFlags flags(const QModelIndex& i) const override {
     if (v_.dead()) return Qt::NoItemFlags;
     Qt::ItemFlags fl = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    if (sessionCell(i)) return fl | Qt::ItemIsEditable;
     if (g_.Editable() == flex::EDNone) return fl;
     // A box in a heading row is the user's to tick as well; heading texts are not edited.
     if (g_.cellCheck(i.row(), i.column()) != flex::NoCheckbox) return fl | Qt::ItemIsUserCheckable;
@@ -429,12 +439,64 @@ class FlexModel final : public QAbstractTableModel {
     if (v_.dead()) return false;
     if (role == Qt::CheckStateRole) return g_.userToggleCheck(i.row(), i.column());
     if (role != Qt::EditRole) return false;
+    // The editor of a session commits its text by ending the session.
+    if (sessionCell(i)) {
+      g_.userEditorText(ss(v.toString()));
+      g_.userFinishEdit(false);
+      return true;
+    }
     return g_.userEditCell(i.row(), i.column(), ss(v.toString()));
   }
 
  private:
   FlexGrid& g_;
   const WidgetView& v_;
+};
+
+// The text editor of a cell. In an edit session the grid hears every change of its text and
+// sees the keys pressed in it first (KeyDownEdit), and Escape ends the session unchanged.
+class FlexDelegate final : public QStyledItemDelegate {
+ public:
+  FlexDelegate(FlexGrid& g, QObject* parent) : QStyledItemDelegate(parent), g_(g) {}
+  QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& o, const QModelIndex& i) const override {
+    QWidget* editor = QStyledItemDelegate::createEditor(parent, o, i);
+    if (auto* line = qobject_cast<QLineEdit*>(editor))
+      QObject::connect(line, &QLineEdit::textEdited, line, [this](const QString& t) { g_.userEditorText(ss(t)); });
+    editor_ = editor;
+    return editor;
+  }
+  void setEditorData(QWidget* editor, const QModelIndex& i) const override {
+    auto* line = qobject_cast<QLineEdit*>(editor);
+    if (line && g_.Editing()) {
+      line->setText(qs(g_.EditText()));
+      line->selectAll();
+      return;
+    }
+    QStyledItemDelegate::setEditorData(editor, i);
+  }
+  void destroyEditor(QWidget* editor, const QModelIndex& i) const override {
+    if (editor_ == editor) editor_ = nullptr;
+    QStyledItemDelegate::destroyEditor(editor, i);
+  }
+  QWidget* editor() const { return editor_; }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::KeyPress && g_.Editing()) {
+      auto* ke = static_cast<QKeyEvent*>(event);
+      int code = keyCodeFromQt(ke->key(), ke->modifiers());
+      if (code != 0 && code != key::Escape && code != key::Return) {
+        bool taken = false;
+        RunEvent([&] { taken = !g_.userEditorKeyDown(code, shiftFromQt(ke->modifiers())); });
+        if (taken) return true;
+      }
+    }
+    return QStyledItemDelegate::eventFilter(watched, event);
+  }
+
+ private:
+  FlexGrid& g_;
+  mutable QPointer<QWidget> editor_;
 };
 
 class FlexView final : public WidgetView {
@@ -447,7 +509,26 @@ class FlexView final : public WidgetView {
     table_->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                             QAbstractItemView::AnyKeyPressed);
     table_->setMouseTracking(true);
+    delegate_ = new FlexDelegate(g, table_);
+    table_->setItemDelegate(delegate_);
     setWidget(table_, {table_->viewport()});
+    // Escape in a session's editor ends the session without its text; an editor the view
+    // closes because the program ended the session reaches nothing.
+    QObject::connect(delegate_, &QAbstractItemDelegate::closeEditor, this,
+                     [this](QWidget*, QAbstractItemDelegate::EndEditHint hint) {
+                       if (syncing() || closingSession_ || !g_.Editing()) return;
+                       if (hint == QAbstractItemDelegate::RevertModelCache) fire([&] { g_.userFinishEdit(true); });
+                     });
+    // Scroll tips: while the user drags the scroll box, the tip names the row at the top.
+    // (After the view has scrolled: it heard the value first.)
+    QObject::connect(table_->verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int) {
+      if (syncing() || !g_.ScrollTips() || !table_->verticalScrollBar()->isSliderDown()) return;
+      const int top = table_->rowAt(0);
+      std::string tip;
+      fire([&] { tip = g_.userScrollTip(top); }, false);
+      if (!tip.empty()) QToolTip::showText(QCursor::pos(), qs(tip), table_);
+    });
+    QObject::connect(table_->verticalScrollBar(), &QScrollBar::sliderReleased, this, [] { QToolTip::hideText(); });
     QObject::connect(table_->selectionModel(), &QItemSelectionModel::currentChanged, this,
                      [this](const QModelIndex& now, const QModelIndex&) {
                        if (syncing() || !now.isValid()) return;
@@ -480,18 +561,20 @@ class FlexView final : public WidgetView {
   bool wantsTab() const override { return true; }
 
  protected:
-  // A press over a row tells the grid where the mouse is before the window's MouseDown runs; when
-  // the window starts a row drag there, the view carries the row until the button is let go and
-  // drops it on the row under the mouse.
+  // The mouse's cell reaches the grid before the mouse events do (MouseRow in a DblClick, or in the
+  // window's MouseDown). When the window starts a row drag on a press, the view carries the row
+  // until the button is let go and drops it on the row under the mouse.
   bool eventFilter(QObject* watched, QEvent* event) override {
     if (watched == table_->viewport() && !syncing() && !dead()) {
       const auto type = event->type();
-      if (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonRelease || type == QEvent::MouseMove) {
+      if (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonRelease || type == QEvent::MouseMove ||
+          type == QEvent::MouseButtonDblClick) {
         auto* me = static_cast<QMouseEvent*>(event);
         const QPoint at = me->position().toPoint();
         const int row = table_->rowAt(at.y()), col = table_->columnAt(at.x());
+        const bool onCell = row >= 0 && col >= 0;
+        g_.userMouseOver(onCell ? row : -1, onCell ? col : -1);
         if (type == QEvent::MouseButtonPress) {
-          g_.userMouseOver(row, col);
           g_.userCancelDrag();
           const bool alive = WidgetView::eventFilter(watched, event);
           if (dead()) return true;
@@ -542,10 +625,27 @@ class FlexView final : public WidgetView {
       model_.allChanged();
     }
     showCurrent();
+    syncEditor();
     table_->viewport()->update();
   }
 
  private:
+  // The program opened or ended an edit session: the cell's editor opens or closes with it.
+  void syncEditor() {
+    QWidget* editor = delegate_->editor();
+    if (g_.Editing() && !editor) {
+      const QModelIndex i = model_.index(g_.EditRow(), g_.EditCol());
+      if (!i.isValid()) return;
+      table_->setCurrentIndex(i);
+      table_->edit(i);
+      if (QWidget* opened = delegate_->editor()) opened->setFocus();
+    } else if (!g_.Editing() && editor) {
+      closingSession_ = true;
+      emit delegate_->closeEditor(editor, QAbstractItemDelegate::NoHint);
+      closingSession_ = false;
+    }
+  }
+
   void reportSelection() {
     int top = 0, left = 0, bottom = 0, right = 0;
     if (!selectedRect(*table_->selectionModel(), top, left, bottom, right)) return;
@@ -580,7 +680,9 @@ class FlexView final : public WidgetView {
   FlexGrid& g_;
   FlexModel model_;
   QTableView* table_;
+  FlexDelegate* delegate_;
   bool userMoving_ = false;
+  bool closingSession_ = false;
 };
 
 }  // namespace

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "ChartFixture.h"
-#include "FakeQualifierDialog.h"
+#include "accounts/AccountQualifierDialog.h"
 #include "accounts/ChartCommands.h"
 #include "testui/Drivers.h"
 
@@ -14,13 +14,7 @@ namespace {
 using kvtest::ChartFixture;
 namespace mb = kv::mb;
 
-class ChartTreeTest : public ChartFixture {
- protected:
-  void TearDown() override {
-    kvtest::fakequalifierdialog::reset();
-    ChartFixture::TearDown();
-  }
-};
+class ChartTreeTest : public ChartFixture {};
 
 constexpr const char* kCustomOutline =
     "R_Chart of Accounts|Chart of Accounts\n"
@@ -166,7 +160,13 @@ TEST_P(ChartTreeTest, QualifierFiltersAccountsAndTheRootShowsIt) {
   chart[4].name = "Savings/South";
   seed(chart);
   ChartWindow& w = open();
-  kvtest::fakequalifierdialog::NextExpression() = "NORTH";
+  int shown = 0;
+  ui->onModal("frmAcctQual", [&](kv::Form& f) {
+    auto& d = static_cast<AccountQualifierDialog&>(f);
+    ++shown;
+    d.cboAcctQual(AccountQualifierDialog::ExpressionMode).Text = "NORTH";
+    kv::test::click(d.cmdAcctQual(AccountQualifierDialog::OkButton));
+  });
   kv::test::chooseMenu(w.mnuQualifier);
   EXPECT_EQ(w.tvwCOA.Nodes(1).Text(), "Chart of Accounts/NORTH");
   EXPECT_EQ(w.tvwCOA.Nodes(1).Key(), "R_Chart of Accounts");
@@ -175,9 +175,13 @@ TEST_P(ChartTreeTest, QualifierFiltersAccountsAndTheRootShowsIt) {
 
   // Closing the window without a change rebuilds nothing.
   w.tvwCOA.Nodes("C_ 9").Text = "changed by hand";
+  ui->onModal("frmAcctQual", [&](kv::Form& f) {
+    ++shown;
+    kv::test::click(static_cast<AccountQualifierDialog&>(f).cmdAcctQual(AccountQualifierDialog::CancelButton));
+  });
   kv::test::chooseMenu(w.mnuQualifier);
   EXPECT_EQ(w.tvwCOA.Nodes("C_ 9").Text(), "changed by hand");
-  EXPECT_EQ(kvtest::fakequalifierdialog::Calls(), 2);
+  EXPECT_EQ(shown, 2);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, ChartTreeTest, kvtest::AllEngines(), kvtest::EngineName);

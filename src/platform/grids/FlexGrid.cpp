@@ -4,8 +4,10 @@
 #include <cerrno>
 #include <cstdio>
 #include <numeric>
+#include <optional>
 
 #include "platform/grids/CellValues.h"
+#include "platform/runtime/Dates.h"
 #include "platform/runtime/Files.h"
 #include "platform/runtime/Format.h"
 #include "platform/runtime/RuntimeError.h"
@@ -734,6 +736,22 @@ void FlexGrid::sortRows(int r1, int r2, const std::vector<std::pair<int, int>>& 
           break;
         case flex::SortGenericAscending:
         case flex::SortGenericDescending: {
+          if (cols_[c].dataType == flex::DTDate) {
+            // Dates by date; a text that is no date (an empty cell) before them.
+            auto date = [](const std::string& t) -> std::optional<double> {
+              if (t.empty() || !IsDate(t)) return std::nullopt;
+              return CDate(t).serial;
+            };
+            auto dx = date(x), dy = date(y);
+            if (dx && dy) {
+              cmp = *dx < *dy ? -1 : (*dx > *dy ? 1 : 0);
+              break;
+            }
+            if (dx || dy) {
+              cmp = dx ? 1 : -1;
+              break;
+            }
+          }
           auto nx = cells::ParseNumber(x), ny = cells::ParseNumber(y);
           if (nx && ny) {
             cmp = *nx < *ny ? -1 : (*nx > *ny ? 1 : 0);
@@ -953,6 +971,57 @@ void FlexGrid::userHeaderClick(int col) {
     return;
   }
   sortRows(fixedRows_, getRows() - 1, {{col, order}});
+}
+
+// ---------------------------------------------------------------- the cell editor
+
+void FlexGrid::EditCell() {
+  if (editing_) return;
+  userStartEdit(row_, col_);
+}
+
+bool FlexGrid::userStartEdit(int row, int col) {
+  if (editing_ || !valid(row, col) || row < fixedRows_ || col < fixedCols_) return false;
+  bool cancel = false;
+  if (BeforeEdit) BeforeEdit(row, col, cancel);
+  if (cancel) return false;
+  editing_ = true;
+  editRow_ = row;
+  editCol_ = col;
+  editText_ = cellText(row, col);
+  touchCells();
+  if (StartEdit) StartEdit(row, col);
+  return true;
+}
+
+void FlexGrid::userEditorText(const std::string& text) {
+  if (editing_) editText_ = text;
+}
+
+bool FlexGrid::userEditorKeyDown(int& keyCode, int shift) {
+  if (!editing_) return keyCode != 0;
+  if (KeyDownEdit) KeyDownEdit(editRow_, editCol_, keyCode, shift);
+  return keyCode != 0;
+}
+
+void FlexGrid::FinishEditing(bool cancel) {
+  if (!editing_) return;
+  // The session ends before the events run, so an event that ends it again does nothing.
+  editing_ = false;
+  const int row = editRow_, col = editCol_;
+  const std::string text = editText_;
+  editText_.clear();
+  if (!cancel && valid(row, col)) {
+    bool refused = false;
+    if (ValidateEdit) ValidateEdit(row, col, text, refused);
+    if (!refused) {
+      putText(row, col, text);
+      touchCells();
+      if (AfterEdit) AfterEdit(row, col);
+      return;
+    }
+  }
+  touchCells();
 }
 
 std::string FlexGrid::userScrollTip(int row) {

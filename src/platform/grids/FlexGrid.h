@@ -7,8 +7,9 @@
 // saves itself to a text file of its own.
 //
 // Events report the user's actions only (through the user* entry points a backend calls), with
-// two exceptions the windows rely on: a sort fires AfterSort, and moving the current cell fires
-// the row/column change events whoever moved it.
+// three exceptions the windows rely on: a sort fires AfterSort, moving the current cell fires
+// the row/column change events whoever moved it, and an edit session the program opens and ends
+// (EditCell, FinishEditing) fires the edit events as the user's would.
 //
 // Bound to a data source (setDataSource), the grid holds no data texts of its own: Rows and Cols
 // are the headings plus the source's records and fields, the last heading row shows the field
@@ -189,7 +190,9 @@ class FlexGrid : public Control {
   Borders cellBorders(int row, int col) const;
   // Sort the rows below the headings by the columns Col..ColSel with a code, or by their ColSort (9).
   // A cell's check box is its first key, as a Boolean column's value: unchecked (or no box) before
-  // checked when ascending; its text comes next. Header clicks sort the same way.
+  // checked when ascending; its text comes next. The generic codes compare two numbers by value,
+  // anything else by its lower-case text; in a date column (ColDataType 7) dates by date, a text
+  // that is no date before them. Header clicks sort the same way.
   Accessor<FlexGrid, int> Sort{this, &FlexGrid::getSort, &FlexGrid::setSort};
   int MouseRow() const { return mouseRow_; }
   int MouseCol() const { return mouseCol_; }
@@ -224,6 +227,9 @@ class FlexGrid : public Control {
   std::function<void(int Row, int Col)> AfterEdit;
   std::function<void(int Col, int Order)> AfterSort;
   std::function<void(int Row)> BeforeScrollTip;
+  std::function<void(int Row, int Col)> StartEdit;
+  // A key pressed in the cell editor; setting KeyCode to 0 keeps it from the editor.
+  std::function<void(int Row, int Col, int& KeyCode, int Shift)> KeyDownEdit;
   // A dragged row is dropped: BeforeMoveRow may set Position to -1 to keep the row where it was;
   // AfterMoveRow follows a move.
   std::function<void(int Row, int& Position)> BeforeMoveRow;
@@ -252,8 +258,30 @@ class FlexGrid : public Control {
   void userCancelDrag() { dragRow_ = -1; }
   // The scroll tip for a row while the user drags the scroll bar: BeforeScrollTip sets ScrollTipText.
   std::string userScrollTip(int row);
-  // Finishes an edit in progress; a no-op outside one (edits are committed at once here).
-  void FinishEditing(bool cancel = false) { (void)cancel; }
+  // The user opened the cell editor on a cell (a double-click, F2, typing); false when refused.
+  bool userStartEdit(int row, int col);
+  // The user changed the editor's text.
+  void userEditorText(const std::string& text);
+  // A key in the cell editor: KeyDownEdit sees it first; false when it was swallowed.
+  bool userEditorKeyDown(int& keyCode, int shift);
+  // The user ended the edit (Enter or a click elsewhere keeps the text, Escape cancels).
+  void userFinishEdit(bool cancel) { FinishEditing(cancel); }
+
+  // ---- the cell editor ----
+  // An edit session on one cell: the program opens it with EditCell (or the user with
+  // userStartEdit), the user types into the editor (userEditorText, keys through KeyDownEdit),
+  // and FinishEditing ends it: the text goes through ValidateEdit into the cell and AfterEdit
+  // follows, unless the edit is cancelled or refused. Only one cell is edited at a time.
+  //   no edit --EditCell / userStartEdit (BeforeEdit may refuse)--> editing (StartEdit fired)
+  //   editing --FinishEditing(cancel) / userFinishEdit--> no edit
+  // userEditCell (a whole edit at once, from the views' own editors) stays as it is.
+  void EditCell();
+  bool Editing() const { return editing_; }
+  int EditRow() const { return editing_ ? editRow_ : -1; }
+  int EditCol() const { return editing_ ? editCol_ : -1; }
+  // The editor's text while editing.
+  const std::string& EditText() const { return editText_; }
+  void FinishEditing(bool cancel = false);
 
   // ---- for views ----
   struct Damage {
@@ -377,6 +405,9 @@ class FlexGrid : public Control {
   int dragRow_ = -1;
   int charTwips_ = 105;
   int lastSortCol_ = -1, lastSortOrder_ = 0;
+  bool editing_ = false;
+  int editRow_ = -1, editCol_ = -1;
+  std::string editText_;
   FlexDataSource* source_ = nullptr;
   Damage damage_;
 };
