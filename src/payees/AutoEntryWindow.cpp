@@ -125,7 +125,11 @@ AutoEntryWindow::AutoEntryWindow() : kv::Form("frmAutoEntry3") {
   mnuInsertRow.Click = [this] { cmdAutoEntry_Click(13); };
   mnuDeleteRow.Click = [this] { DeleteEntryRow(); };
 
-  grdAutoEntry.GotFocus = [this] { gridGotFocus(); };
+  grdAutoEntry.GotFocus = [this] {
+    enterMovesOn(true);
+    gridGotFocus();
+  };
+  grdAutoEntry.LostFocus = [this] { enterMovesOn(false); };
   grdAutoEntry.Change = [this](int, int) { modified_ = true; };
   grdAutoEntry.LeaveCell = [this](int c, int r, int nc, int nr, bool&) { gridLeaveCell(c, r, nc, nr); };
   grdAutoEntry.LeaveRow = [this](int row, int newRow, bool&) {
@@ -142,6 +146,7 @@ AutoEntryWindow::AutoEntryWindow() : kv::Form("frmAutoEntry3") {
   grdAutoEntry.MouseMove = [this](int, int, float x, float y) { gridMouseMove(x, y); };
 
   cboAccount.GotFocus = [this] {
+    enterMovesOn(true);
     SpreadGridOps::FitComboWidthToText(cboAccount);
     cboAccount.SelStart(0);
     cboAccount.SelLength(static_cast<int>(cboAccount.Text().size()));
@@ -168,6 +173,7 @@ AutoEntryWindow::AutoEntryWindow() : kv::Form("frmAutoEntry3") {
   cboAccount.KeyUp = [this](int& k, int s) { Form_KeyUp(k, s); };
 
   cboAction.GotFocus = [this] {
+    enterMovesOn(true);
     hookTab(true);
     cboAction.SelStart(0);
     cboAction.SelLength(static_cast<int>(cboAction.Text().size()));
@@ -680,22 +686,31 @@ void AutoEntryWindow::gridMouseMove(float x, float y) {
 
 void AutoEntryWindow::hookTab(bool on) { tabHooked_ = on; }
 
+// OK is the default button, but Enter in the grid or a combo moves on to the next cell: while
+// one of them has the focus, Enter reaches it instead of pressing OK.
+void AutoEntryWindow::enterMovesOn(bool on) { cmdAutoEntry(8).Default = !on; }
+
 void AutoEntryWindow::accountLostFocus() {
+  enterMovesOn(false);
   if (accountLeaving_) return;
   accountLeaving_ = true;
   if (Visible() && !listOpen_) {
     cboAccount.SelLength(0);
     if (kv::RTrim(cboAccount.Text()) != kv::RTrim(savedAccount_)) ed::CheckLineAccountText();
+    // What the line now shows is what a later leave compares with.
+    savedAccount_ = cboAccount.Text();
   }
   SpreadGridOps::FitComboToGridColumn(cboAccount, grdAutoEntry, ColAccount);
   accountLeaving_ = false;
 }
 
 void AutoEntryWindow::actionLostFocus() {
+  enterMovesOn(false);
   hookTab(false);
   if (!Visible() || listOpen_) return;
   cboAction.SelLength(0);
   if (kv::RTrim(cboAction.Text()) != kv::RTrim(savedAction_)) ed::CheckLineActionText();
+  savedAction_ = cboAction.Text();
 }
 
 void AutoEntryWindow::comboRowStep(int col, int step) {
@@ -717,6 +732,7 @@ void AutoEntryWindow::comboRowStep(int col, int step) {
   ActivateEntryRow(target);
   if (col == ColAccount) FocusAccountCombo();
   else FocusActionCombo();
+  enterMovesOn(true);
   if (col == ColAccount) savedAccount_ = cboAccount.Text();
   else savedAction_ = cboAction.Text();
 }

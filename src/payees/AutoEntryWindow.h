@@ -104,6 +104,7 @@ class AutoEntryWindow : public kv::Form {
   void unboldButtons(int except);
   // While the action combo has the focus, Tab and Shift+Tab reach its keys as Enter and Left.
   void hookTab(bool on);
+  void enterMovesOn(bool on);
 
   bool modified_ = false, reopen_ = true, changeAllowed_ = true;
   bool tabHooked_ = false;

@@ -202,6 +202,38 @@ TEST_P(AutoEntryWindowTest, AReadOnlyUserCannotChangeTheLines) {
   });
 }
 
+TEST_P(AutoEntryWindowTest, EnterAndTabMoveThroughTheCellsOfTheEditedRow) {
+  lines = linesOf({{16, Rent, 0}, {16, Fuel, 0}});
+  const std::int16_t result = show([](AutoEntryWindow& w) {
+    w.grdAutoEntry.SetActiveCell(1, 2);
+    w.ActivateEntryRow(2);
+    w.cboAccount.SetFocus();
+    kv::test::pressKey(w, key::Return);
+    EXPECT_TRUE(w.cboAction.HasFocus()) << "Enter in the account combo goes to the action";
+    EXPECT_TRUE(w.Visible());
+    w.cboAction.Text = "106";
+    kv::test::pressKey(w, key::Return);
+    EXPECT_EQ(ed::LineActionCode(1), 106);
+    EXPECT_EQ(w.grdAutoEntry.ActiveCol(), AutoEntryWindow::ColSign);
+    EXPECT_TRUE(w.grdAutoEntry.HasFocus());
+    kv::test::pressKey(w, key::Return);
+    EXPECT_EQ(w.grdAutoEntry.ActiveCol(), AutoEntryWindow::ColAmount) << "the grid's own Enter: the next cell";
+    w.cboAction.SetFocus();
+    kv::test::pressKey(w, key::Down);
+    EXPECT_EQ(w.editedRow(), 3);
+    EXPECT_TRUE(w.cboAction.HasFocus());
+    kv::test::pressKey(w, key::Up);
+    kv::test::pressKey(w, key::Up);
+    EXPECT_EQ(w.editedRow(), 1);
+    kv::test::pressKey(w, key::Up);
+    EXPECT_TRUE(w.cmdAutoEntry(10).HasFocus()) << "Up on row 1 goes to Help";
+    w.cmdAutoEntry(8).SetFocus();
+    kv::test::pressKey(w, key::Return);
+  });
+  EXPECT_EQ(result, 8);
+  EXPECT_EQ(lines.Action[1], 106);
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, AutoEntryWindowTest, kvtest::AllEngines(), kvtest::EngineName);
 
 }  // namespace

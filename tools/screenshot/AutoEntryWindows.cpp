@@ -47,10 +47,13 @@ QWidget* widgetOf(const kv::Control& c) {
   return v ? v->widget() : nullptr;
 }
 
-// The key goes to the widget that has the focus, as the keyboard would send it.
+// The key goes to the widget that has the focus, as the keyboard would send it; a window shown
+// offscreen may have no focus widget yet, and then the key goes to the model's focused control.
 void press(int key, Qt::KeyboardModifiers mods = Qt::NoModifier, const QString& text = {}) {
   QCoreApplication::processEvents();
   QWidget* w = QApplication::focusWidget();
+  if (kv::Form* f = kv::ActiveForm(); f && f->ActiveControl() && widgetOf(*f->ActiveControl()))
+    w = widgetOf(*f->ActiveControl());
   if (!w) return;
   QKeyEvent down(QEvent::KeyPress, key, mods, text), up(QEvent::KeyRelease, key, mods, text);
   QCoreApplication::sendEvent(w, &down);
@@ -110,6 +113,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: auto-entry-windows PROGRAM_FOLDER HVSQL_INI ENTITY YEAR OUT_FOLDER\n");
     return 2;
   }
+  std::setvbuf(stdout, nullptr, _IONBF, 0);
   QApplication app(argc, argv);
   kv::qt::QtBackend backend;
   ui = &backend;
