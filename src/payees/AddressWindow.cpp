@@ -1,5 +1,6 @@
 #include "payees/AddressWindow.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "base/MessageBoxes.h"
@@ -157,6 +158,23 @@ void AddressWindow::Form_QueryUnload(int& Cancel, int) {
 }
 
 void AddressWindow::Form_Unload(int&) { WindowPlacement::SaveFormPosition(kCaption, *this); }
+
+void AddressWindow::Form_Resize() {
+  if (WindowState() == 1) return;
+  const int frameH = Height() - ScaleHeight(), frameW = Width() - ScaleWidth();
+  const kv::CommandButton& help = cmdAdrInfo(3);
+  const int height = help.Top() + help.Height() + 240 + frameH;
+  if (Height() != height) Height = height;
+  const int minWidth = help.Left() + help.Width() + 120 + frameW;
+  if (Width() <= minWidth) {
+    if (Width() != minWidth) Width = minWidth;
+    return;
+  }
+  const int inner = ScaleWidth();
+  for (int i : {1, 2}) lblPayNam(i).Width = std::max(inner - lblPayNam(i).Left() - 120, 0);
+  for (int i = 0; i < kBoxes; ++i)
+    if (i < 4 || i > 6) txtAdrInfo(i).Width = std::max(inner - txtAdrInfo(i).Left() - 120, 0);
+}
 
 void AddressWindow::ApplyAddressInfoPermissions() {
   using UserProfiles::PermissionDenied;

@@ -47,6 +47,7 @@ class AddressWindow : public kv::Form {
   void Form_Activate() override;
   void Form_QueryUnload(int& Cancel, int UnloadMode) override;
   void Form_Unload(int& Cancel) override;
+  void Form_Resize() override;
   void Form_KeyDown(int& KeyCode, int Shift) override;
   void Form_KeyUp(int& KeyCode, int Shift) override;
 

@@ -486,13 +486,15 @@ void AutoEntryWindow::DeactivateEntryRow(std::int32_t row) {
 
 void AutoEntryWindow::placeCombo(kv::ComboBox& combo, int col, std::int32_t row, std::string& saved) {
   if (row < 1) return;
+  // A row out of view puts the combo on the first or last visible row.
   const int t = grdAutoEntry.TopRow(), n = rowCount_;
-  int top;
-  if (row <= t) top = grdAutoEntry.Top() + rowHeight_;
-  else if (row < t + n - 1) top = grdAutoEntry.Top() + (row - t + 1) * rowHeight_;
-  else top = grdAutoEntry.Top() + (n - 1) * rowHeight_;
+  const int shown = row <= t ? t : row < t + n - 1 ? row : t + n - 2;
+  int top = grdAutoEntry.Top() + (shown - t + 1) * rowHeight_;
   int x = 0, y = 0, w = 0, h = 0;
-  if (!grdAutoEntry.GetCellPos(col, std::max(row, t), x, y, w, h)) {
+  if (grdAutoEntry.GetCellPos(col, std::max(shown, 1), x, y, w, h)) {
+    // The grid's own geometry, whatever height its heading row is drawn with.
+    top = grdAutoEntry.Top() + y;
+  } else {
     x = grdAutoEntry.ColWidthToTwips(grdAutoEntry.ColWidth(0));
     for (int c = 1; c < col; ++c) x += grdAutoEntry.ColWidthToTwips(grdAutoEntry.ColWidth(c));
   }

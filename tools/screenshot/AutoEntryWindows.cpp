@@ -95,7 +95,7 @@ QScrollBar* verticalBar(const kv::Control& grid) {
   QWidget* w = widgetOf(grid);
   if (!w) return nullptr;
   for (QScrollBar* bar : w->findChildren<QScrollBar*>())
-    if (bar->orientation() == Qt::Vertical) return bar;
+    if (bar->orientation() == Qt::Vertical && bar->maximum() > 0) return bar;
   return nullptr;
 }
 
@@ -163,8 +163,10 @@ int main(int argc, char** argv) {
     // The line being edited scrolls up and away: the combos stay over it or on the first row.
     w.grdAutoEntry.SetActiveCell(1, 12);
     w.ActivateEntryRow(12);
-    if (QScrollBar* bar = verticalBar(w.grdAutoEntry)) bar->setValue(bar->value() + 4);
+    QScrollBar* bar = verticalBar(w.grdAutoEntry);
+    if (bar) bar->setValue(bar->value() + 4);
     QCoreApplication::processEvents();
+    check(bar && w.grdAutoEntry.TopRow() > 1, "the grid scrolls (top row " + std::to_string(w.grdAutoEntry.TopRow()) + ")");
     check(comboOverRow(w, w.cboAccount, 1) && comboOverRow(w, w.cboAction, 2),
           "the combos follow the edited row while the grid scrolls");
     shoot(w, "autoentry-scrolled.png");
