@@ -18,7 +18,9 @@ namespace Register {
 
 bool IsRowIdDepositOrCheck(std::int32_t row) {
   const std::string id = kv::Trim(GridGetText(col::Id, row));
-  if (id == kv::LTrim(RegisterHeadings::RegisterTitleTail())) return true;
+  // Without a heading (a journal kind that has no deposit word) no ID is the deposit word.
+  const std::string deposit = kv::LTrim(RegisterHeadings::RegisterTitleTail());
+  if (!deposit.empty() && id == deposit) return true;
   if (kv::Val(id) <= 0) return false;
   return JournalClasses::IsInvoiceNumberClass(GetJournalAccountCode());
 }
