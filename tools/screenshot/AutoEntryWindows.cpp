@@ -207,5 +207,30 @@ int main(int argc, char** argv) {
   });
   const std::int16_t answer = AddressInfo::ShowAddressInfoWindow(fill);
   check(answer == 1 && fill.texts[1] == "O'Neil's Hardware", "OK answers 1 with the copied texts");
+
+  // The list again from the same window: sorted by City from its pop-up's Sort item, the
+  // hardware store's row assigned by its letter A; the window closes with 0 and the payee is
+  // linked to that address at once.
+  whenShown<AddressWindow>([](AddressWindow& w) {
+    whenShown<AddressListWindow>([](AddressListWindow& list) {
+      list.mnuSortCol(5).userClick();
+      list.mnuSortCol(5).userClick();
+      check(list.sortColumn() == 5 && list.sortOrder() == 2 && list.flexListAdr.ColSort(5) == 2,
+            "a second sort by City turns it descending");
+      list.flexListAdr.Row = list.FindAddressRow(2);
+      shoot(list, "addresslist-sorted.png");
+      list.cmdListAdr(0).SetFocus();
+      press(Qt::Key_A, Qt::NoModifier, "a");
+    });
+    w.cmdAdrInfo(6).SetFocus();
+    press(Qt::Key_L, Qt::NoModifier, "l");
+  });
+  AddressInfo::AddressInfoFill again = fill;
+  const std::int16_t assigned = AddressInfo::ShowAddressInfoWindow(again);
+  const auto linked = LedgerConnection::SQLConnection()->execute(
+      "SELECT Address_No FROM Payee WHERE Entity_No = ? AND Pay_No = 5",
+      {static_cast<std::int32_t>(LedgerConnection::CurrentEntityNo())});
+  check(assigned == 0 && !linked.rows.empty() && linked.rows[0][0].toText() == "2",
+        "Assign links Landlord Properties to address 2 and closes with 0");
   return failures == 0 ? 0 : 1;
 }
