@@ -5,6 +5,7 @@
 #include "accounts/ChartEdits.h"
 #include "accounts/ListWindowErrors.h"
 #include "base/MessageBoxes.h"
+#include "base/TextEdits.h"
 #include "base/TypedKeys.h"
 #include "controls/FlexGridOps.h"
 #include "desktop/BusyPointer.h"
@@ -52,12 +53,6 @@ int fieldOfName(const std::string& name) {
   for (std::int16_t f = 0; f < kAddressFields; ++f)
     if (kv::UCase(AddressTable::ADRFieldName(f)) == kv::UCase(name)) return f;
   return -1;
-}
-
-char accessLetter(const std::string& caption) {
-  const auto amp = caption.find('&');
-  if (amp == std::string::npos || amp + 1 >= caption.size()) return 0;
-  return static_cast<char>(std::toupper(static_cast<unsigned char>(caption[amp + 1])));
 }
 
 std::string plain(std::int64_t n) { return std::to_string(n); }
@@ -374,10 +369,10 @@ void AddressListWindow::Form_KeyDown(int& KeyCode, int Shift) {
 }
 
 void AddressListWindow::buttonKeyPress(int& keyAscii) {
-  const char letter = static_cast<char>(TypedKeys::KeyAsciiUpper(keyAscii));
+  const std::int32_t letter = TypedKeys::KeyAsciiUpper(keyAscii);
   for (int i = 0; i <= 4; ++i) {
     kv::CommandButton& b = cmdListAdr(i);
-    if (!b.Visible() || accessLetter(b.Caption()) != letter) continue;
+    if (!b.Visible() || TextEdits::GetAcceleratorKey(b.Caption(), true) != letter) continue;
     keyAscii = 0;
     b.Click();
     return;

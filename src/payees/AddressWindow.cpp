@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "base/MessageBoxes.h"
+#include "base/TextEdits.h"
 #include "base/TypedKeys.h"
 #include "desktop/FocusStyle.h"
 #include "desktop/HelpPages.h"
@@ -66,12 +67,6 @@ constexpr ButtonPlace kButtons[] = {
     {9, "&Automatic Entries...", "Create or edit automatic entries", 1560, 5160},
     {10, "&X - Erase All", "Clear All Fields", 6120, 2280},
 };
-
-char accessLetter(const std::string& caption) {
-  const auto amp = caption.find('&');
-  if (amp == std::string::npos || amp + 1 >= caption.size()) return 0;
-  return static_cast<char>(std::toupper(static_cast<unsigned char>(caption[amp + 1])));
-}
 
 std::unique_ptr<AddressWindow>& instance() {
   static std::unique_ptr<AddressWindow> w;
@@ -327,17 +322,17 @@ void AddressWindow::Form_KeyUp(int& KeyCode, int Shift) {
 
 void AddressWindow::buttonKeyPress(int& keyAscii) {
   Tag = "";
-  const char letter = static_cast<char>(TypedKeys::KeyAsciiUpper(keyAscii));
+  const std::int32_t letter = TypedKeys::KeyAsciiUpper(keyAscii);
   const int count = static_cast<int>(kv::Val(txtAdrInfo(0).Tag()));
   for (int i = 0; i < count && i < kBoxes; ++i)
-    if (accessLetter(lblAdrInfo(i).Caption()) == letter) {
+    if (TextEdits::GetAcceleratorKey(lblAdrInfo(i).Caption(), true) == letter) {
       keyAscii = 0;
       focusBox(i);
       return;
     }
   for (int i = 1; i <= 10; ++i) {
     kv::CommandButton& b = cmdAdrInfo(i);
-    if (!b.Visible() || accessLetter(b.Caption()) != letter) continue;
+    if (!b.Visible() || TextEdits::GetAcceleratorKey(b.Caption(), true) != letter) continue;
     keyAscii = 0;
     if (b.Enabled()) {
       b.SetFocus();

@@ -5,6 +5,7 @@
 
 #include "base/MessageBoxes.h"
 #include "base/NameCase.h"
+#include "base/TextEdits.h"
 #include "base/TypedKeys.h"
 #include "controls/PlainNumberCopy.h"
 #include "controls/SpreadGridOps.h"
@@ -57,13 +58,6 @@ constexpr ButtonPlace kButtons[] = {
 };
 
 constexpr double kLoadWidths[] = {2.97, 27.1, 15.3, 6.3, 22.5};
-
-// The letter after "&" in a caption, upper-cased; 0 when none.
-char accessLetter(const std::string& caption) {
-  const auto amp = caption.find('&');
-  if (amp == std::string::npos || amp + 1 >= caption.size()) return 0;
-  return static_cast<char>(std::toupper(static_cast<unsigned char>(caption[amp + 1])));
-}
 
 // The number at the start of a text (leading blanks skipped), 0 when there is none.
 double leadingNumber(const std::string& text) { return kv::Val(kv::LTrim(text)); }
@@ -421,10 +415,10 @@ void AutoEntryWindow::unboldButtons(int except) {
 }
 
 void AutoEntryWindow::buttonKeyPress(int& keyAscii) {
-  const char letter = static_cast<char>(TypedKeys::KeyAsciiUpper(keyAscii));
+  const std::int32_t letter = TypedKeys::KeyAsciiUpper(keyAscii);
   for (int i = 1; i <= 13; ++i) {
     kv::CommandButton& b = cmdAutoEntry(i);
-    if (!b.Visible() || accessLetter(b.Caption()) != letter) continue;
+    if (!b.Visible() || TextEdits::GetAcceleratorKey(b.Caption(), true) != letter) continue;
     keyAscii = 0;
     if (b.Enabled()) {
       b.SetFocus();

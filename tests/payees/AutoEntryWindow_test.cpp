@@ -234,6 +234,23 @@ TEST_P(AutoEntryWindowTest, EnterAndTabMoveThroughTheCellsOfTheEditedRow) {
   EXPECT_EQ(lines.Action[1], 106);
 }
 
+TEST_P(AutoEntryWindowTest, ALetterOnAButtonRunsItsCommandAndCopyToStoresNothing) {
+  lines = linesOf({{16, Rent, 0}});
+  EXPECT_EQ(show([](AutoEntryWindow& w) {
+              w.cmdAutoEntry(8).SetFocus();
+              kv::test::typeChar(w, 'n');
+            }),
+            6);
+  lines = linesOf({{16, Rent, 0}});
+  EXPECT_EQ(show([](AutoEntryWindow& w) {
+              w.grdAutoEntry.SetText(AutoEntryWindow::ColSign, 1, "Dep");
+              kv::test::click(w.cmdAutoEntry(4));
+            }),
+            4);
+  EXPECT_EQ(lines.Action[0], 16) << "Copy to takes the lines without the grid's sign column";
+  EXPECT_EQ(show([](AutoEntryWindow& w) { kv::test::click(w.cmdAutoEntry(9)); }), 0) << "nothing changed: no question";
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, AutoEntryWindowTest, kvtest::AllEngines(), kvtest::EngineName);
 
 }  // namespace
