@@ -77,6 +77,12 @@ TEST_P(ActionSelectionTest, TheLimitReachesExactlyTheLargestAmount) {
   EXPECT_EQ(kv::Val(stored().at(0).at(0)), 6.25);
   EXPECT_EQ(kv::Val(stored().at(0).at(1)), 2100000999);
 
+  // Confirmed as shown ("     6.25000 %", "21,000,009.99"), the values stay.
+  answerRates({{}});
+  ActionSelection::EditActionRates(24);
+  EXPECT_EQ(Session::UserAmounts()[3], 6.25);
+  EXPECT_EQ(Session::UserAmounts()[4], 2100000999);
+
   ui->expectMsgBox("Limit is invalid!\r\nMust be between 0 & 21,000,009.99")
       .expectMsgBox("Rate % is invalid!\r\nMust be between 0 & 100%");
   answerRates({{"5", "21000010.00"}, {"101", "1"}, {"5", "1"}});
