@@ -129,7 +129,7 @@ AutoEntryWindow::AutoEntryWindow() : kv::Form("frmAutoEntry3") {
   grdAutoEntry.LeaveRow = [this](int row, int newRow, bool&) {
     if (newRow > 0 && newRow != row && editedRow_ != newRow) ActivateEntryRow(newRow);
   };
-  grdAutoEntry.TopLeftChange = [this](int, int oldTop, int, int newTop) { gridTopLeftChange(oldTop, newTop); };
+  grdAutoEntry.TopLeftChange = [this](int, int, int, int newTop) { gridTopLeftChange(newTop); };
   grdAutoEntry.ColWidthChange = [this](int c, int) { gridColWidthChange(c); };
   grdAutoEntry.Advance = [](bool, bool& cancel) { cancel = false; };
   grdAutoEntry.KeyDown = [this](int& k, int s) { gridKeyDown(k, s); };
@@ -395,8 +395,6 @@ void AutoEntryWindow::Form_KeyDown(int& KeyCode, int Shift) {
   KeyCode = 0;
 }
 
-void AutoEntryWindow::Form_KeyPress(int&) {}
-
 void AutoEntryWindow::Form_KeyUp(int& KeyCode, int Shift) {
   if (Tag().empty() || Shift != 0) return;
   if (KeyCode == key::F1) {
@@ -605,11 +603,10 @@ void AutoEntryWindow::gridLeaveCell(int col, int row, int newCol, int newRow) {
   else if (newCol == ColAction) FocusActionCombo();
 }
 
-void AutoEntryWindow::gridTopLeftChange(int oldTop, int newTop) {
+void AutoEntryWindow::gridTopLeftChange(int newTop) {
   const int active = grdAutoEntry.ActiveRow();
   // The key moves have placed the combos already on the first or last visible row.
   if (active == newTop || active == newTop + rowCount_ - 2) return;
-  (void)oldTop;
   PlaceAccountCombo(active);
   PlaceActionCombo(active);
 }

@@ -79,7 +79,6 @@ class AutoEntryWindow : public kv::Form {
   void Form_Unload(int& Cancel) override;
   void Form_Resize() override;
   void Form_KeyDown(int& KeyCode, int Shift) override;
-  void Form_KeyPress(int& KeyAscii) override;
   void Form_KeyUp(int& KeyCode, int Shift) override;
   void Form_MouseMove(int Button, int Shift, float X, float Y) override;
 
@@ -91,7 +90,7 @@ class AutoEntryWindow : public kv::Form {
   void gridGotFocus();
   void gridLeaveCell(int col, int row, int newCol, int newRow);
   void gridKeyDown(int& keyCode, int shift);
-  void gridTopLeftChange(int oldTop, int newTop);
+  void gridTopLeftChange(int newTop);
   void gridMouseMove(float x, float y);
   void gridColWidthChange(int col);
   void accountKeyDown(int& keyCode, int shift);
