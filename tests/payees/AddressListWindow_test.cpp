@@ -74,6 +74,7 @@ TEST_P(AddressListTest, TheListFirstSortsByNameAndADoubleClickOnItsHeaderTurnsIt
               EXPECT_EQ(names(w), (std::vector<std::string>{"Able", "Moss", "Zed"}));
               EXPECT_EQ(w.flexListAdr.ColSort(1), 1);
               EXPECT_EQ(w.flexListAdr.Row(), 3) << "the caller's address 1 is selected";
+              EXPECT_EQ(w.flexListAdr.userScrollTip(2), "Moss") << "the tip shows the sort column's cell";
               w.LoadAddressList(1, false);
               EXPECT_EQ(names(w), (std::vector<std::string>{"Zed", "Moss", "Able"}));
               w.LoadAddressList(5, false);
