@@ -8,6 +8,10 @@
 #include "payees/ActionCodes.h"
 #include "payees/AutoEntryFixture.h"
 #include "payees/Payees.h"
+#include "desktop/ProgramSettings.h"
+#include "platform/runtime/Folders.h"
+#include "platform/runtime/Values.h"
+#include "support/TempFolder.h"
 #include "support/UserProfiles.h"
 #include "testui/Drivers.h"
 
@@ -249,6 +253,34 @@ TEST_P(AutoEntryWindowTest, ALetterOnAButtonRunsItsCommandAndCopyToStoresNothing
             4);
   EXPECT_EQ(lines.Action[0], 16) << "Copy to takes the lines without the grid's sign column";
   EXPECT_EQ(show([](AutoEntryWindow& w) { kv::test::click(w.cmdAutoEntry(9)); }), 0) << "nothing changed: no question";
+}
+
+TEST_P(AutoEntryWindowTest, ColumnWidthsComeBackRoundedAndKeysReachTheWindow) {
+  kvtest::TempFolder settings;
+  kv::SetWindowsFolder(settings.path());
+  ProgramSettings::WriteHVWinIni("Automatic Entries", "ColWidth1", " 27.6");
+  ProgramSettings::WriteHVWinIni("Automatic Entries", "ColWidth2", " 0");
+  lines = linesOf({{16, Rent, 0}, {16, Fuel, 0}});
+  EXPECT_EQ(show([](AutoEntryWindow& w) {
+              EXPECT_EQ(w.grdAutoEntry.ColWidth(1), 28);
+              EXPECT_EQ(w.grdAutoEntry.ColWidth(2), 15.3) << "a stored 0 keeps the width at load";
+              w.grdAutoEntry.userResizeColumn(4, 30);
+              EXPECT_EQ(w.grdAutoEntry.ColWidth(4), 35) << "widening column 4 adds 5 more";
+              w.grdAutoEntry.SetFocus();
+              kv::test::pressKey(w, key::F3);
+            }),
+            8)
+      << "F3 pressed and released here runs the OK step";
+  EXPECT_EQ(show([](AutoEntryWindow& w) {
+              w.grdAutoEntry.SetActiveCell(4, 1);
+              w.grdAutoEntry.SetFocus();
+              kv::test::pressKey(w, key::PageDown);
+            }),
+            6)
+      << "the lines end within the page: Page Down goes to the next payee";
+  ed::UnloadAutoEntryWindow();
+  EXPECT_EQ(kv::Val(ProgramSettings::GetHVWinIni("Automatic Entries", "ColWidth4")), 35);
+  kv::resetFolders();
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, AutoEntryWindowTest, kvtest::AllEngines(), kvtest::EngineName);
