@@ -275,7 +275,7 @@ void AutoEntryWindow::Form_Resize() {
   grdAutoEntry.Width = std::max(Width() - grdAutoEntry.Left() - 255, 600);
   fraCmd.Top = ScaleHeight() - fraCmd.Height();
   rowCount_ = std::max((fraCmd.Top() - grdAutoEntry.Top() - 120) / 285 - 1, 2);
-  grdAutoEntry.Height = rowCount_ * rowHeight_;
+  grdAutoEntry.Height = rowCount_ * 285;
   PlaceAccountCombo(editedRow_);
   PlaceActionCombo(editedRow_);
 }
