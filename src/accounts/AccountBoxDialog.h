@@ -13,7 +13,8 @@
 
 class AccountBoxDialog : public kv::Form {
  public:
-  AccountBoxDialog();
+  // Weak until the window is built: AccountBox is then not called (see DESIGN: windows not built yet).
+  [[gnu::weak]] AccountBoxDialog();
 
   kv::ComboBox cboActBox{*this, "cboActBox"};  // the name; its Tag holds the look-up mode
   kv::Label lblAcctQual{*this, "lblAcctQual"};

@@ -194,6 +194,7 @@ void FindAccountByName(const std::string& text, std::int32_t& position) {
 std::int32_t SelectAccount(std::int32_t& position, const std::string& text) {
   std::string symbol;
   std::int16_t holdingMethod = 0;
+  if (&ShowAccountList == nullptr) return 0;
   return ShowAccountList(position, text, symbol, holdingMethod, "Select Account");
 }
 

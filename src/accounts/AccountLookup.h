@@ -66,8 +66,14 @@ void ReadAccountByNumber(std::int32_t account);
 // current qualifier, opening at the position (or at the account the text names) and returns the
 // chosen account's number, or 0; position ends with the same value and CurrentAccount holds the
 // account chosen.
-std::int32_t ShowAccountList(std::int32_t& position, const std::string& text, std::string& symbol,
+// Weak until it is built: the pick list then answers nothing (SelectAccount) and the register's
+// account drop-down stays disabled.
+[[gnu::weak]] std::int32_t ShowAccountList(std::int32_t& position, const std::string& text, std::string& symbol,
                              std::int16_t& holdingMethod, const std::string& title);
+
+// Reloads AccountIndex when the stored account count differs from its element 0. Built with the
+// account list; weak until then (the account drop-down, its only caller, is disabled meanwhile).
+[[gnu::weak]] void CheckAccountIndexCurrent();
 
 // The state of the account-list cache, EntitySettings element 67: 0 valid, 1 rebuild, 2 discard,
 // 3 extend (rows are added for index accounts that have none).

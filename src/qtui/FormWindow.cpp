@@ -381,6 +381,13 @@ bool FormWindow::routeKey(QWidget* receiver, QKeyEvent* e) {
   // Tab moves the focus and reaches no control, unless the control keeps it (a grid).
   bool modelSees = code != 0 && !(code == key::Tab && !(view && view->wantsTab()));
 
+  // A window's keyboard hook sees a Tab before it moves the focus.
+  if (code == key::Tab && !modelSees) {
+    int c = code;
+    bool swallowed = false;
+    RunEvent([&] { swallowed = form_.hookKey(c, shift, e->type() == QEvent::KeyRelease, e->isAutoRepeat()); });
+    if (gone() || swallowed) return true;
+  }
   // Tab and Shift+Tab follow the model's tab order (TabIndex), not the order widgets were made.
   if (code == key::Tab && !modelSees && !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
     if (e->type() == QEvent::KeyPress) RunEvent([&] { form_.moveFocus(shift & shiftmask::Shift); });
@@ -404,7 +411,7 @@ bool FormWindow::routeKey(QWidget* receiver, QKeyEvent* e) {
   if (modelSees) {
     int c = code;
     bool keep = false;
-    RunEvent([&] { keep = form_.sendKeyDown(target, c, shift); });
+    RunEvent([&] { keep = form_.sendKeyDown(target, c, shift, e->isAutoRepeat()); });
     if (gone() || !keep) return true;
     if (c != code) {
       rewritten = true;

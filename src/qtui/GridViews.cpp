@@ -9,6 +9,7 @@
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QScrollBar>
+#include <QStyle>
 #include <QStyledItemDelegate>
 #include <QTableView>
 
@@ -239,6 +240,7 @@ class SpreadView final : public WidgetView {
   }
 
   void syncContent() override {
+    measureFont();
     const auto d = g_.damage();
     g_.clearDamage();
     if (d.layout || model_.rowCount() != g_.MaxRows() || model_.columnCount() != g_.MaxCols()) {
@@ -262,16 +264,40 @@ class SpreadView final : public WidgetView {
   }
 
  private:
+  // The grid model converts widths and places cells with the real font's measures, so its cell
+  // positions (where the register's boxes go) are the view's.
+  void measureFont() {
+    const QFont font = table_->font();
+    QFont bold = font;
+    bold.setBold(true);
+    const QFontMetrics plain(font);
+    const int charTwips = toTwips(plain.horizontalAdvance(QLatin1Char('0')));
+    QStyle* style = table_->style();
+    const int cellMargin = 2 * (style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, table_) + 1) + 1;
+    const int headerMargin = 2 * style->pixelMetric(QStyle::PM_HeaderMargin, nullptr, table_->horizontalHeader()) + 1;
+    const int paddingTwips = toTwips(std::max(cellMargin, headerMargin));
+    if (charTwips == measuredChar_ && paddingTwips == measuredPadding_ && bold == measuredFont_) return;
+    measuredChar_ = charTwips;
+    measuredPadding_ = paddingTwips;
+    measuredFont_ = bold;
+    g_.setTextMetrics(charTwips, paddingTwips, [metrics = QFontMetrics(bold)](const std::string& text) {
+      return toTwips(metrics.horizontalAdvance(qs(text)));
+    });
+  }
   void applyLayout() {
     table_->horizontalHeader()->setVisible(g_.DisplayColHeaders());
     table_->verticalHeader()->setVisible(g_.DisplayRowHeaders());
+    // Headings of the model's sizes: the cells then lie where the model says they do.
+    table_->horizontalHeader()->setFixedHeight(toPixels(g_.RowHeightToTwips(0)));
+    table_->verticalHeader()->setFixedWidth(toPixels(g_.ColumnTwips(0)));
     table_->setSelectionBehavior(g_.OperationMode() >= spread::OpRow ? QAbstractItemView::SelectRows
                                                                       : QAbstractItemView::SelectItems);
     table_->setShowGrid(g_.GridShowHoriz() || g_.GridShowVert());
-    table_->horizontalHeader()->setDefaultSectionSize(toPixels(g_.ColWidthToTwips(g_.ColWidth(1))));
+    table_->horizontalHeader()->setMinimumSectionSize(0);
+    table_->horizontalHeader()->setDefaultSectionSize(toPixels(g_.ColumnTwips(1)));
     for (int c = 1; c <= g_.MaxCols(); ++c) {
       table_->setColumnHidden(c - 1, g_.ColHidden(c));
-      table_->setColumnWidth(c - 1, toPixels(g_.ColWidthToTwips(g_.ColWidth(c))));
+      table_->setColumnWidth(c - 1, toPixels(g_.ColumnTwips(c)));
     }
     table_->verticalHeader()->setMinimumSectionSize(1);
     table_->verticalHeader()->setDefaultSectionSize(toPixels(g_.RowHeightToTwips(1)));
@@ -326,6 +352,8 @@ class SpreadView final : public WidgetView {
   SpreadModel model_;
   SpreadTable* table_;
   int shownTop_ = 1, shownLeft_ = 1;  // the top-left cell the view was last scrolled to
+  int measuredChar_ = 0, measuredPadding_ = 0;
+  QFont measuredFont_;
 };
 
 // ---------------------------------------------------------------- flexible grid

@@ -1,6 +1,15 @@
 #include "qtui/QtPrintService.h"
 
+#include <QApplication>
+#include <QDialog>
+#include <QDir>
 #include <QFontDatabase>
+#include <QLabel>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QVBoxLayout>
+#include <memory>
 #include <QFontMetricsF>
 #include <QImage>
 #include <QMarginsF>
@@ -65,18 +74,64 @@ PageSetup ReadSetup(const QPrinter& printer) {
   return s;
 }
 
+// The box shown while a document prints: its text and a Cancel button that stops the printing
+// after the page being painted.
+class PrintingBox final : public QDialog {
+ public:
+  explicit PrintingBox(const QString& text) {
+    setWindowTitle(QApplication::applicationDisplayName());
+    setWindowModality(Qt::ApplicationModal);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(new QLabel(text));
+    auto* cancel = new QPushButton(QObject::tr("Cancel"));
+    layout->addWidget(cancel, 0, Qt::AlignHCenter);
+    QObject::connect(cancel, &QPushButton::clicked, this, [this] { cancelled_ = true; });
+    show();
+    QApplication::processEvents();
+  }
+  bool cancelled() {
+    QApplication::processEvents();
+    return cancelled_;
+  }
+
+ private:
+  bool cancelled_ = false;
+};
+
 bool PaintDocument(QPrinter& printer, const PrintDocument& document) {
   printer.setFullPage(true);
   printer.setDocName(QString::fromStdString(document.name));
   ApplySetup(printer, document.setup);
+  std::unique_ptr<PrintingBox> box;
+  if (!document.abortMessage.empty() && QApplication::instance())
+    box = std::make_unique<PrintingBox>(QString::fromStdString(document.abortMessage));
   QPainter painter;
   if (!painter.begin(&printer)) return false;
   double scale = printer.resolution() / double(kTwipsPerInch);
   for (int p = 1; p <= document.pageCount(); ++p) {
+    if (box && box->cancelled()) {
+      printer.abort();
+      painter.end();
+      return true;
+    }
     if (p > 1) printer.newPage();
     PaintPage(painter, document, p, scale);
   }
   return painter.end();
+}
+
+// Without a printer, documents become PDF files in the user's documents folder, named after the
+// job: what a print to file would give.
+void PrintToPdfWithoutPrinter(QPrinter& printer, const PrintDocument& document) {
+  if (printer.outputFormat() != QPrinter::PdfFormat) return;
+  if (!QPrinterInfo::availablePrinters().isEmpty()) return;
+  QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+  if (folder.isEmpty()) folder = QDir::homePath();
+  QDir().mkpath(folder);
+  QString name = QString::fromStdString(document.name).trimmed();
+  name.replace(QRegularExpression(R"([\\/:*?"<>|])"), "_");
+  if (name.isEmpty()) name = QApplication::applicationName();
+  printer.setOutputFileName(QDir(folder).filePath(name + ".pdf"));
 }
 
 }  // namespace
@@ -135,7 +190,10 @@ bool QtPrintService::printerSetupDialog() {
 }
 
 void QtPrintService::print(const PrintDocument& document) {
-  if (!PaintDocument(*printer_, document)) throw RuntimeError(err::PrinterError);
+  PrintToPdfWithoutPrinter(*printer_, document);
+  const bool done = PaintDocument(*printer_, document);
+  if (QPrinterInfo::availablePrinters().isEmpty()) printer_->setOutputFileName({});
+  if (!done) throw RuntimeError(err::PrinterError);
 }
 
 void installPrintService() {

@@ -1,6 +1,7 @@
 #include "qtui/WidgetView.h"
 
 #include <QAbstractScrollArea>
+#include <QApplication>
 #include <QFrame>
 #include <QMouseEvent>
 #include <map>
@@ -167,6 +168,11 @@ void WidgetView::applyCommon() {
     w->setPalette(QPalette());
     w->setAutoFillBackground(false);
   }
+  if (control_.zOrderStamp() != stackedAs_) {
+    stackedAs_ = control_.zOrderStamp();
+    if (stackedAs_ > 0) w->raise();
+    if (stackedAs_ < 0) w->lower();
+  }
   bool shown = control_.Visible();
   if (Control* holder = control_.Container(); holder && shown)
     if (WidgetView* hv = window_.viewFor(*holder)) shown = hv->showsChild(control_);
@@ -178,6 +184,56 @@ bool WidgetView::fire(const std::function<void()>& event, bool resync) {
   if (event) RunEvent(event);
   if (!dead_ && resync) sync();
   return !dead_;
+}
+
+// A control dragged automatically: the left button takes it; while it moves, the control under the
+// pointer hears DragOver (0 entering, 1 leaving, 2 over); on release that control hears DragDrop
+// with this one as its source. Positions are twips inside the control under the pointer.
+bool WidgetView::dragEvent(QMouseEvent* me) {
+  const auto type = me->type();
+  if (type == QEvent::MouseButtonPress && me->button() == Qt::LeftButton) {
+    dragging_ = true;
+    dragTarget_ = nullptr;
+    return true;
+  }
+  if (!dragging_) return false;
+  if (type != QEvent::MouseMove && type != QEvent::MouseButtonRelease) return true;
+  const QPoint global = me->globalPosition().toPoint();
+  WidgetView* target = nullptr;
+  if (QWidget* under = QApplication::widgetAt(global)) target = viewOf(under);
+  if (target && &target->window() != &window()) target = nullptr;
+  auto at = [&](WidgetView* v, float& x, float& y) {
+    QPoint p = v->widget()->mapFromGlobal(global);
+    if (auto* frame = qobject_cast<QFrame*>(v->widget())) p -= frame->contentsRect().topLeft();
+    x = toTwipsF(p.x());
+    y = toTwipsF(p.y());
+  };
+  Control* source = &control_;
+  auto over = [&](WidgetView* v, int state) {
+    if (!v || v->dead()) return;
+    float x = 0, y = 0;
+    at(v, x, y);
+    Control& t = v->control();
+    if (t.DragOver) RunEvent([&] { t.DragOver(source, x, y, state); });
+  };
+  if (type == QEvent::MouseMove) {
+    if (target != dragTarget_) {
+      over(dragTarget_, 1);
+      over(target, 0);
+      dragTarget_ = target;
+    } else {
+      over(target, 2);
+    }
+    return true;
+  }
+  dragging_ = false;
+  dragTarget_ = nullptr;
+  if (!target || target->dead()) return true;
+  float x = 0, y = 0;
+  at(target, x, y);
+  Control& t = target->control();
+  if (t.DragDrop) RunEvent([&] { t.DragDrop(source, x, y); });
+  return true;
 }
 
 bool WidgetView::eventFilter(QObject* watched, QEvent* event) {
@@ -199,6 +255,7 @@ bool WidgetView::eventFilter(QObject* watched, QEvent* event) {
   float x = toTwipsF(inside.x()), y = toTwipsF(inside.y());
   int shift = shiftFromQt(me->modifiers());
   Control& c = control_;
+  if (c.DragMode() == 1 && dragEvent(me)) return true;
   bool passive = passiveMouse();
   switch (type) {
     case QEvent::MouseButtonPress:

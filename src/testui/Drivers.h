@@ -43,6 +43,9 @@ void chooseMenu(Menu& item);
 void clickButton(Toolbar& toolbar, const std::string& key);
 void clickNode(TreeView& tree, const std::string& key);
 void clickTab(TabStrip& tabs, int tab);
+// The user drags a control with DragMode 1 and drops it on the target at (x, y) twips inside it:
+// the target's DragOver (enter) and DragDrop fire with the source.
+void dragDrop(Control& source, Control& target, float x, float y);
 // The user closes the window with its close box (QueryUnload with mode 0).
 void closeWindow(Form& form);
 

@@ -2,7 +2,9 @@
 
 #include <QImage>
 #include <QKeyEvent>
+#include <QMessageBox>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QTimer>
 #include <QWidget>
 #include <cstdio>
@@ -77,6 +79,18 @@ void saveShot(kv::qt::QtBackend& ui, const kv::Form& form, const char* name) {
   for (int y = 0; y < shot.height(); y += 3)
     for (int x = 0; x < shot.width(); x += 3) colours.insert(shot.pixel(x, y));
   EXPECT_GT(colours.size(), 3u) << name << " is blank";
+}
+
+BoxAnswers::~BoxAnswers() { EXPECT_TRUE(expected_.empty()) << "unanswered: " << expected_.front().text; }
+
+void BoxAnswers::answer() {
+  auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+  if (!box || !box->isVisible() || expected_.empty()) return;
+  Box next = expected_.front();
+  expected_.pop_front();
+  QString want = QString::fromStdString(next.text).replace("\r\n", "\n");
+  EXPECT_EQ(box->text().toStdString(), want.toStdString());
+  box->button(next.button)->click();
 }
 
 void whenShown(std::function<void(kv::Form&)> script) {

@@ -3,9 +3,13 @@
 #pragma once
 
 #include <QApplication>
+#include <QMessageBox>
 #include <QString>
+#include <QTimer>
 
+#include <deque>
 #include <functional>
+#include <string>
 
 class QWidget;
 
@@ -30,6 +34,32 @@ void settle();
 QWidget* widgetOf(kv::qt::QtBackend& ui, const kv::Control& c);
 // Saves the window as a PNG beside the test program and checks that it is not blank.
 void saveShot(kv::qt::QtBackend& ui, const kv::Form& form, const char* name);
+// Answers the message boxes of a test in order, as a user clicking a button: each box must show
+// the expected text (line ends as the box shows them). A box nobody expected is left open and
+// fails the test when it ends.
+class BoxAnswers {
+ public:
+  BoxAnswers() {
+    timer_.setInterval(5);
+    QObject::connect(&timer_, &QTimer::timeout, [this] { answer(); });
+    timer_.start();
+  }
+  ~BoxAnswers();
+  BoxAnswers& expect(std::string text, QMessageBox::StandardButton button) {
+    expected_.push_back({std::move(text), button});
+    return *this;
+  }
+
+ private:
+  struct Box {
+    std::string text;
+    QMessageBox::StandardButton button;
+  };
+  void answer();
+  QTimer timer_;
+  std::deque<Box> expected_;
+};
+
 // Runs the script inside the next modal window's event loop, on the window then active.
 void whenShown(std::function<void(kv::Form&)> script);
 

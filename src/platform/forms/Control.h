@@ -73,7 +73,11 @@ class Control : public PropertyOwner {
   // of the program test Enabled first.
   void SetFocus();
   bool HasFocus() const;
+  // Brings the control in front of its siblings (0) or behind them (1).
   void ZOrder(int position = 0);
+  // How the control was last stacked: above 0 brought to the front (later is higher), below 0
+  // sent to the back, 0 never; for views.
+  long long zOrderStamp() const { return zStamp_; }
   // Repaints the control now.
   void Refresh() { propertyChanged(); }
 
@@ -82,7 +86,11 @@ class Control : public PropertyOwner {
   std::function<void(int& KeyCode, int Shift)> KeyDown, KeyUp;
   std::function<void(int& KeyAscii)> KeyPress;
   std::function<void(int Button, int Shift, float X, float Y)> MouseDown, MouseMove, MouseUp;
-  // Drag and drop between controls; State 0 enter, 1 leave, 2 over.
+  // Drag and drop between controls; State 0 enter, 1 leave, 2 over. X and Y are in twips inside
+  // the control under the pointer. With DragMode 1 (automatic) the user drags the control itself
+  // with the left button; on release the control under the pointer gets DragDrop with this one
+  // as Source.
+  Property<int> DragMode{this, 0};
   std::function<void(Control* Source, float X, float Y, int State)> DragOver;
   std::function<void(Control* Source, float X, float Y)> DragDrop;
 
@@ -116,6 +124,7 @@ class Control : public PropertyOwner {
   std::string name_;
   int index_;
   ControlView* view_ = nullptr;
+  long long zStamp_ = 0;
 };
 
 }  // namespace kv

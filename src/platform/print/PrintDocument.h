@@ -58,6 +58,9 @@ struct PrintPage {
 class PrintDocument {
  public:
   std::string name;  // the job name a print queue shows
+  // The text of the box shown while the document prints, whose Cancel stops the printing; none
+  // when empty.
+  std::string abortMessage;
   PageSetup setup;
   std::vector<PrintPage> pages;
 

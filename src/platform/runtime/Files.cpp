@@ -120,6 +120,27 @@ void WriteWholeFile(const std::string& path, std::string_view bytes, unsigned mo
   WriteFile(path, bytes, O_TRUNC, mode);
 }
 
+void ReplaceFileAtomically(const std::string& path, std::string_view bytes, unsigned mode) {
+  std::string tmp = path + ".XXXXXX";
+  const int fd = ::mkstemp(tmp.data());
+  if (fd < 0) throw FileError(errno, path, "writing");
+  struct stat st {};
+  if (::stat(path.c_str(), &st) == 0) mode = st.st_mode & 07777;
+  int failure = ::fchmod(fd, mode) == 0 ? 0 : errno;
+  for (std::size_t done = 0; failure == 0 && done < bytes.size();) {
+    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) failure = n < 0 ? errno : EIO;
+    else done += static_cast<std::size_t>(n);
+  }
+  if (failure == 0 && ::fsync(fd) != 0) failure = errno;
+  if (::close(fd) != 0 && failure == 0) failure = errno;
+  if (failure == 0 && ::rename(tmp.c_str(), path.c_str()) != 0) failure = errno;
+  if (failure == 0) return;
+  ::unlink(tmp.c_str());
+  throw FileError(failure, path, "writing");
+}
+
 void AppendToFile(const std::string& path, std::string_view bytes, unsigned mode) {
   WriteFile(path, bytes, O_APPEND, mode);
 }

@@ -12,6 +12,7 @@
 #include <sstream>
 #include <vector>
 
+#include "platform/runtime/Files.h"
 #include "platform/runtime/Folders.h"
 #include "platform/runtime/Text.h"
 
@@ -126,25 +127,12 @@ bool save(const IniFile& ini) {
     if (i + 1 < ini.lines.size() || ini.endsWithEol) bytes += ini.eol;
   }
 
-  std::string tmp = ini.path + ".XXXXXX";
-  int fd = mkstemp(tmp.data());
-  if (fd < 0) return false;
-  struct stat st {};
-  mode_t mode = 0644;
-  if (::stat(ini.path.c_str(), &st) == 0) mode = st.st_mode & 07777;
-  bool ok = fchmod(fd, mode) == 0;
-  size_t done = 0;
-  while (ok && done < bytes.size()) {
-    ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) ok = false;
-    else done += static_cast<size_t>(n);
+  try {
+    ReplaceFileAtomically(ini.path, bytes);
+  } catch (const RuntimeError&) {
+    return false;
   }
-  ok = ok && ::fsync(fd) == 0;
-  ok = (::close(fd) == 0) && ok;
-  ok = ok && std::rename(tmp.c_str(), ini.path.c_str()) == 0;
-  if (!ok) ::unlink(tmp.c_str());
-  return ok;
+  return true;
 }
 
 // Index of the header of the first section of that name, or npos.
