@@ -147,6 +147,8 @@ void RegisterWindow::wireGrids() {
     GoToRegisterCell(grdKVTrn, newCol, newRow);
     if (newRow != row) LeaveRegisterRow(row);
     ShowRegisterRow(newRow);
+    // A box hidden until the row showed it takes the focus now.
+    FocusComboForColumn(newCol);
   };
   grdHVTrn.LeaveCell = [](int, int, int, int newRow, bool& cancel) {
     if (newRow == -1) {
