@@ -330,8 +330,8 @@ void RegisterWindow::PickDateForCell(std::int32_t c, std::int32_t row) {
     if (year >= 1900 && year <= 1939) year += 100;
   }
   if (!Calendar::PickDateFromCalendar(month, day, year)) return;
-  const std::string text = kv::Format(month, "00") + "/" + kv::Format(day, "00") + "/" + kv::Format(year, "0000");
-  Register::GridSetText(c, row, DateTexts::ShortDateText(text));
+  // The short date is made from the whole date: a two-digit year would read 2035 back as 1935.
+  Register::GridSetText(c, row, DateTexts::PadDateText(kv::Format(kv::DateSerial(year, month, day), "Short Date")));
 }
 
 // ---- sorting ----
