@@ -100,6 +100,9 @@ void RegisterWindow::ShowLoadedTransactions() {
   BusyPointer::PleaseWaitOn();
   Register::SortRegisterRows(3, 2, 5);
   Register::DisplayTransactions();
+  // The display lays the ledger columns out anew: Pay# and Acct# follow their View items again.
+  Register::ApplyPayNoColumnView();
+  Register::ApplyActNoColumnView();
   EnablePostCommand(true);
   SetAutoEntryMenuPermissions();
   BusyPointer::PleaseWaitOff();
