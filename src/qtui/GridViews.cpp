@@ -419,10 +419,31 @@ class FlexModel final : public QAbstractTableModel {
   const WidgetView& v_;
 };
 
+// The table of the flexible grid: it keeps room above and left of its cells for the fixed rows and
+// columns, which frozen views draw there.
+class FlexTable final : public QTableView {
+ public:
+  void setFrozenMargins(int left, int top) {
+    left_ = left;
+    top_ = top;
+    setViewportMargins(left, top, 0, 0);
+  }
+
+ protected:
+  // The table sets its margins for its headings here; the frozen views need theirs kept.
+  void updateGeometries() override {
+    QTableView::updateGeometries();
+    setViewportMargins(left_, top_, 0, 0);
+  }
+
+ private:
+  int left_ = 0, top_ = 0;
+};
+
 class FlexView final : public WidgetView {
  public:
   FlexView(FlexGrid& g, FormWindow& w) : WidgetView(g, w), g_(g), model_(g, *this) {
-    table_ = new QTableView;
+    table_ = new FlexTable;
     table_->setModel(&model_);
     table_->horizontalHeader()->hide();
     table_->verticalHeader()->hide();
@@ -458,6 +479,32 @@ class FlexView final : public WidgetView {
     QObject::connect(table_, &QTableView::entered, this, [this](const QModelIndex& i) {
       if (!syncing()) g_.userMouseOver(i.row(), i.column());
     });
+    // The fixed rows and columns stay in place: three frozen views over the table's margins show
+    // them (rows above, columns at the left, their corner) and follow its scrolling.
+    for (QTableView*& frozen : {std::ref(top_), std::ref(left_), std::ref(corner_)}) {
+      frozen = new QTableView(table_);
+      frozen->setModel(&model_);
+      frozen->setSelectionModel(table_->selectionModel());
+      frozen->horizontalHeader()->hide();
+      frozen->verticalHeader()->hide();
+      frozen->setFrameShape(QFrame::NoFrame);
+      frozen->setFocusPolicy(Qt::NoFocus);
+      frozen->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+      frozen->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+      frozen->setEditTriggers(QAbstractItemView::NoEditTriggers);
+      frozen->viewport()->installEventFilter(this);
+      frozen->viewport()->setMouseTracking(true);
+      frozen->hide();
+      QObject::connect(frozen, &QTableView::clicked, this, [this](const QModelIndex& i) {
+        if (syncing()) return;
+        if (i.row() < g_.FixedRows() && !(model_.flags(i) & Qt::ItemIsUserCheckable))
+          fire([&] { g_.userHeaderClick(i.column()); });
+      });
+    }
+    QObject::connect(table_->horizontalScrollBar(), &QScrollBar::valueChanged, top_->horizontalScrollBar(),
+                     &QScrollBar::setValue);
+    QObject::connect(table_->verticalScrollBar(), &QScrollBar::valueChanged, left_->verticalScrollBar(),
+                     &QScrollBar::setValue);
   }
   bool wantsTab() const override { return true; }
 
@@ -479,10 +526,18 @@ class FlexView final : public WidgetView {
       table_->setSelectionBehavior(g_.SelectionMode() == flex::SelByRow || g_.SelectionMode() == flex::SelListBox
                                        ? QAbstractItemView::SelectRows
                                        : QAbstractItemView::SelectItems);
+      layoutFrozen();
     } else if (d.cells) {
       model_.allChanged();
     }
     showCurrent();
+  }
+
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    // The frozen views follow the cells' area wherever the table lays it out.
+    if (watched == table_->viewport() && (event->type() == QEvent::Resize || event->type() == QEvent::Move))
+      placeFrozen();
+    return WidgetView::eventFilter(watched, event);
   }
 
  private:
@@ -509,9 +564,62 @@ class FlexView final : public WidgetView {
     table_->selectionModel()->blockSignals(was);
   }
 
+  // Each view shows its part of the sheet: the table the scrolling cells, top_ the fixed rows,
+  // left_ the fixed columns, corner_ where both meet; the table hides the fixed rows and columns
+  // and keeps margins for the frozen views.
+  void layoutFrozen() {
+    const int fixedRows = std::min(g_.FixedRows(), g_.Rows()), fixedCols = std::min(g_.FixedCols(), g_.Cols());
+    for (int r = 0; r < g_.Rows(); ++r) {
+      const bool hidden = g_.RowHidden(r);
+      const bool fixed = r < fixedRows;
+      table_->setRowHidden(r, hidden || fixed);
+      top_->setRowHidden(r, hidden || !fixed);
+      corner_->setRowHidden(r, hidden || !fixed);
+      left_->setRowHidden(r, hidden || fixed);
+      for (QTableView* v : {top_, left_, corner_}) v->setRowHeight(r, toPixels(g_.RowHeight(r)));
+    }
+    for (int c = 0; c < g_.Cols(); ++c) {
+      const bool zero = g_.effectiveColWidth(c) == 0;  // hidden columns are 0 wide
+      const bool fixed = c < fixedCols;
+      table_->setColumnHidden(c, zero || fixed);
+      top_->setColumnHidden(c, zero || fixed);
+      left_->setColumnHidden(c, zero || !fixed);
+      corner_->setColumnHidden(c, zero || !fixed);
+      for (QTableView* v : {top_, left_, corner_})
+        if (!zero) v->setColumnWidth(c, toPixels(g_.effectiveColWidth(c)));
+    }
+    frozenHeight_ = frozenWidth_ = 0;
+    for (int r = 0; r < fixedRows; ++r)
+      if (!g_.RowHidden(r)) frozenHeight_ += toPixels(g_.RowHeight(r));
+    for (int c = 0; c < fixedCols; ++c) frozenWidth_ += toPixels(g_.effectiveColWidth(c));
+    table_->setFrozenMargins(frozenWidth_, frozenHeight_);
+    placeFrozen();
+  }
+  void placeFrozen() {
+    const QRect inside = table_->viewport()->geometry();
+    auto place = [](QTableView* v, int x, int y, int w, int h) {
+      if (w <= 0 || h <= 0) {
+        v->hide();
+        return;
+      }
+      v->setGeometry(x, y, w, h);
+      v->show();
+      v->raise();
+    };
+    place(top_, inside.x(), inside.y() - frozenHeight_, inside.width(), frozenHeight_);
+    place(left_, inside.x() - frozenWidth_, inside.y(), frozenWidth_, inside.height());
+    place(corner_, inside.x() - frozenWidth_, inside.y() - frozenHeight_, frozenWidth_, frozenHeight_);
+    top_->horizontalScrollBar()->setValue(table_->horizontalScrollBar()->value());
+    left_->verticalScrollBar()->setValue(table_->verticalScrollBar()->value());
+  }
+
   FlexGrid& g_;
   FlexModel model_;
-  QTableView* table_;
+  FlexTable* table_;
+  QTableView* top_ = nullptr;
+  QTableView* left_ = nullptr;
+  QTableView* corner_ = nullptr;
+  int frozenWidth_ = 0, frozenHeight_ = 0;
   bool userMoving_ = false;
 };
 

@@ -4,6 +4,7 @@
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QMouseEvent>
+#include <QTableView>
 #include <QPushButton>
 #include <QTimer>
 #include <QWidget>
@@ -58,6 +59,14 @@ void click(QWidget* w, QPoint at) {
   QCoreApplication::sendEvent(w, &press);
   QMouseEvent release(QEvent::MouseButtonRelease, local, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
   QCoreApplication::sendEvent(w, &release);
+}
+
+QTableView* viewShowing(QTableView* table, const QModelIndex& index) {
+  if (!table->isRowHidden(index.row()) && !table->isColumnHidden(index.column())) return table;
+  for (QTableView* frozen : table->findChildren<QTableView*>(Qt::FindDirectChildrenOnly))
+    if (frozen->isVisible() && !frozen->isRowHidden(index.row()) && !frozen->isColumnHidden(index.column()))
+      return frozen;
+  return table;
 }
 
 void settle() {

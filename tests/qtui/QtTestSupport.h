@@ -4,6 +4,8 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QModelIndex>
+#include <QTableView>
 #include <QString>
 #include <QTimer>
 
@@ -28,6 +30,9 @@ QApplication& App();
 void pressKey(QWidget* w, int key, Qt::KeyboardModifiers mods = Qt::NoModifier, const QString& text = {});
 // A left click at the widget's centre (or at the point given).
 void click(QWidget* w, QPoint at = {-1, -1});
+// The view that draws a cell of a grid's table: the table, or the frozen view over its margin that
+// shows a fixed row or column.
+QTableView* viewShowing(QTableView* table, const QModelIndex& index);
 // Serves pending events, deferred deletions included.
 void settle();
 // The widget that draws a control of a shown window; null while none does.
