@@ -6,6 +6,12 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDialog>
+#include <QDir>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPrinterInfo>
 #include <QImage>
 #include <QLineEdit>
 #include <QTableView>
@@ -20,6 +26,8 @@
 #include "program/RegisterWindow.h"
 #include "qtui/FormWindow.h"
 #include "qtui/QtBackend.h"
+#include "qtui/QtPrintService.h"
+#include "qtui/Units.h"
 #include "qtui/QtTestSupport.h"
 #include "qtui/WidgetView.h"
 #include "register/LedgerFixture.h"
@@ -27,6 +35,7 @@
 #include "register/RegisterGrid.h"
 #include "register/RegisterOptions.h"
 #include "register/RowAudit.h"
+#include "posting/SplitEditorEntry.h"
 #include "support/TempFolder.h"
 #include "support/TestLedger.h"
 
@@ -88,6 +97,7 @@ class QtRegisterWindow : public ::testing::Test {
     }
     kvtest::qt::settle();
   }
+  static int toPixelsOf(int twips) { return kv::qt::toPixels(twips); }
   int rowNamed(RegisterWindow& w, const std::string& name) {
     for (int r = 1; r <= w.grdKVTrn.DataRowCnt(); ++r)
       if (w.grdKVTrn.GetText(col::Name, r) == name) return r;
@@ -196,6 +206,100 @@ TEST_F(QtRegisterWindow, APayeeAndAnAccountTypedIntoTheBoxesArePosted) {
     EXPECT_EQ(w.grdHVTrn.GetText(col::AccountName, r), "Home Repairs");
   }
   EXPECT_EQ(posted, 1);
+}
+
+// Mouse work on the real window: a header double-click sorts, the splitter drags the split, and
+// the views, the split and the column widths come back after a restart.
+TEST_F(QtRegisterWindow, HeadingsSortTheSplitterDragsAndPreferencesComeBack) {
+  RegisterWindow& w = start();
+  // Commands of windows not built yet are off, their toolbar buttons too.
+  EXPECT_FALSE(w.mnuSplitTrn.Enabled());
+  EXPECT_FALSE(w.mnuKVTranOptions.Enabled());
+  EXPECT_FALSE(w.tbrToolBar.Buttons.find("Split")->Enabled());
+  EXPECT_TRUE(w.tbrToolBar.Buttons.find("Post")->Enabled());
+
+  QTableView* table = tableOf(w.grdKVTrn);
+  QHeaderView* header = table->horizontalHeader();
+  const QPoint at(header->sectionViewportPosition(col::Charge - 1) + 5, header->height() / 2);
+  for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::MouseButtonDblClick,
+                            QEvent::MouseButtonRelease}) {
+    QMouseEvent e(type, QPointF(at), QPointF(header->viewport()->mapToGlobal(at)), Qt::LeftButton,
+                  type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(header->viewport(), &e);
+  }
+  kvtest::qt::settle();
+  EXPECT_EQ(w.grdKVTrn.SortKey(1), col::Charge);
+
+  // The splitter taken with the mouse and let go halfway up the register grid.
+  QWidget* splitter = kvtest::qt::widgetOf(ui, w.picSplit);
+  QWidget* upper = tableOf(w.grdKVTrn)->viewport();
+  ASSERT_NE(splitter, nullptr);
+  const int before = w.grdKVTrn.Height();
+  const QPoint from = splitter->mapToGlobal(splitter->rect().center());
+  const QPoint to = upper->mapToGlobal(QPoint(upper->width() / 2, upper->height() / 2));
+  auto mouse = [&](QEvent::Type type, QPoint global, Qt::MouseButtons buttons) {
+    QMouseEvent e(type, QPointF(splitter->mapFromGlobal(global)), QPointF(global), Qt::LeftButton, buttons,
+                  Qt::NoModifier);
+    QCoreApplication::sendEvent(splitter, &e);
+  };
+  mouse(QEvent::MouseButtonPress, from, Qt::LeftButton);
+  mouse(QEvent::MouseMove, to, Qt::LeftButton);
+  mouse(QEvent::MouseButtonRelease, to, Qt::NoButton);
+  kvtest::qt::settle();
+  EXPECT_LT(w.grdKVTrn.Height(), before);
+  const int split = w.SplitPercent;
+  EXPECT_NE(split, 86);
+
+  w.mnuViewBrokerStmt.userClick();
+  w.grdKVTrn.userResizeColumn(col::Memo, 31);
+  EXPECT_THROW(w.mnuFileClose.userClick(), kv::ProgramEnded);
+  RegisterWindow::release();
+  kvtest::qt::settle();
+  kvtest::ResetRegisterModules();
+  StatementLoader::reset();
+  RegisterWindow& again = start();
+  EXPECT_EQ(again.SplitPercent, split);
+  EXPECT_FALSE(again.mnuViewBrokerStmt.Checked());
+  EXPECT_FALSE(kvtest::qt::widgetOf(ui, again.fraBrokerStmt)->isVisible());
+  EXPECT_EQ(again.grdKVTrn.ColWidth(col::Memo), 31);
+  EXPECT_EQ(tableOf(again.grdKVTrn)->columnWidth(col::Memo - 1), toPixelsOf(again.grdKVTrn.ColumnTwips(col::Memo)));
+}
+
+// Print New Transactions: the question, the cancel box "Printing " and the title while the pages
+// go out, and without a printer a PDF in the documents folder.
+TEST_F(QtRegisterWindow, PrintingShowsTheCancelBoxAndGivesAPdf) {
+  if (!QPrinterInfo::availablePrinters().isEmpty()) GTEST_SKIP() << "a printer is installed: nothing is printed";
+  kvtest::TempFolder home;
+  const QByteArray oldHome = qgetenv("HOME"), oldConfig = qgetenv("XDG_CONFIG_HOME");
+  qputenv("HOME", QByteArray::fromStdString(home.path()));
+  qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(home.file(".config")));
+  kv::qt::installPrintService();
+  RegisterWindow& w = start();
+  QString boxText;
+  QTimer watch;
+  QObject::connect(&watch, &QTimer::timeout, [&] {
+    for (QWidget* top : QApplication::topLevelWidgets())
+      if (auto* dialog = qobject_cast<QDialog*>(top); dialog && dialog->isVisible())
+        for (QLabel* label : dialog->findChildren<QLabel*>())
+          if (label->text().startsWith("Printing ")) boxText = label->text();
+  });
+  watch.start(0);
+  {
+    kvtest::qt::BoxAnswers boxes;
+    boxes.expect("Print New Transactions?", QMessageBox::Yes);
+    w.mnuFilePrint.userClick();
+  }
+  watch.stop();
+  const std::string title = w.Caption() + "  New Korvane Transactions";
+  EXPECT_EQ(boxText.toStdString(), "Printing " + title);
+  const QStringList pdfs = QDir(QString::fromStdString(home.file("Documents"))).entryList({"*.pdf"});
+  ASSERT_EQ(pdfs.size(), 1);
+  EXPECT_GT(QFileInfo(QDir(QString::fromStdString(home.file("Documents"))).filePath(pdfs[0])).size(), 1000);
+  qputenv("HOME", oldHome);
+  if (oldConfig.isEmpty())
+    qunsetenv("XDG_CONFIG_HOME");
+  else
+    qputenv("XDG_CONFIG_HOME", oldConfig);
 }
 
 }  // namespace
