@@ -14,6 +14,8 @@
 #include <QPrinterInfo>
 #include <QImage>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QTableView>
 #include <QTimer>
 #include <set>
@@ -133,6 +135,16 @@ TEST_F(QtRegisterWindow, StartsOnTheDemoStatementWithBothGridsFilled) {
   EXPECT_LE(std::abs(box->x() - cellAt.x()), 2);
   EXPECT_LE(std::abs(box->y() - cellAt.y()), 2);
   EXPECT_LE(std::abs(box->width() - cell.width()), 2);
+  // The File menu's separators are lines, with no text a style could show.
+  QMenuBar* bar = ui.windowOf(w)->menuBar();
+  ASSERT_FALSE(bar->actions().isEmpty());
+  int separators = 0;
+  for (QAction* item : bar->actions().front()->menu()->actions())
+    if (item->isSeparator()) {
+      ++separators;
+      EXPECT_TRUE(item->text().isEmpty());
+    }
+  EXPECT_GE(separators, 1);
   kvtest::qt::saveShot(ui, w, "qtui_register.png");
 }
 
