@@ -114,39 +114,34 @@ std::optional<int> boxTop(const kv::SpreadGrid& grid, std::int32_t row) {
 int boxHeight(const kv::SpreadGrid& grid, std::int32_t row) { return grid.RowHeightToTwips(row) + 2 * kv::TwipsPerPixel; }
 }  // namespace
 
-void RegisterWindow::PlacePayeeCombo(std::int32_t row) {
-  if (row < 1) return;
-  MeasureComboColumns();
+void RegisterWindow::placeBox(kv::ComboBox& box, std::int32_t left, std::int32_t width, std::int32_t row, int textCol) {
   // The box moves while shown: hiding it would take the focus from it.
   const auto top = boxTop(grdKVTrn, row);
   if (top)
-    cboPayee.Move(PayeeComboLeft, *top, PayeeComboWidth, boxHeight(grdKVTrn, row));
+    box.Move(left, *top, width, boxHeight(grdKVTrn, row));
   else
-    cboPayee.Visible = false;
+    box.Visible = false;
+  box.Text = Register::GridGetText(textCol, row);
+  if (!top) return;
+  box.Visible = true;
+  box.ZOrder(0);
+}
+
+void RegisterWindow::PlacePayeeCombo(std::int32_t row) {
+  if (row < 1) return;
+  MeasureComboColumns();
   PayeeComboRow = row;
-  cboPayee.Text = Register::GridGetText(col::Payee, row);
+  placeBox(cboPayee, PayeeComboLeft, PayeeComboWidth, row, col::Payee);
   cboPayee.Tag = Register::GridGetText(col::PayNo, row);
   Register::SetSavedPayeeText(cboPayee.Text());
-  if (!top) return;
-  cboPayee.Visible = true;
-  cboPayee.ZOrder(0);
 }
 
 void RegisterWindow::PlaceAccountCombo(std::int32_t row) {
   if (row < 1) return;
   MeasureComboColumns();
-  // The box moves while shown: hiding it would take the focus from it.
-  const auto top = boxTop(grdKVTrn, row);
-  if (top)
-    cboAccount.Move(AccountComboLeft, *top, AccountComboWidth, boxHeight(grdKVTrn, row));
-  else
-    cboAccount.Visible = false;
   AccountComboRow = row;
-  cboAccount.Text = Register::GridGetText(col::AccountName, row);
+  placeBox(cboAccount, AccountComboLeft, AccountComboWidth, row, col::AccountName);
   Register::SetSavedAccountText(cboAccount.Text());
-  if (!top) return;
-  cboAccount.Visible = true;
-  cboAccount.ZOrder(0);
 }
 
 // ---- focus ----

@@ -25,9 +25,17 @@ const std::string kLine = std::string(CrLf) + "     ";
 
 std::string amountText(double value) { return kv::Format(value, kAmountFormat); }
 
-// "for  3 transactions" with the count as the number-to-text conversion writes it.
-std::string countText(int count, const std::string& what) {
-  return "for " + kv::StrForm(count) + what + (count == 1 ? " transaction" : " transactions");
+// "for  3 Deposit transactions" with the count as the number-to-text conversion writes it; the
+// description (none for a total) stands after a blank.
+std::string countText(int count, const std::string& description) {
+  std::string text = "for ";
+  text += kv::StrForm(count);
+  if (!description.empty()) {
+    text += ' ';
+    text += description;
+  }
+  text += count == 1 ? " transaction" : " transactions";
+  return text;
 }
 
 // The block the user selected, or the active cell alone.
@@ -76,8 +84,10 @@ void RegisterWindow::ShowSubtotal(kv::SpreadGrid& grid, std::int32_t startRow, b
   };
   scan(startRow + 1, grid.DataRowCnt(), 1);
   scan(startRow - 1, 1, -1);
-  std::string text = "Transaction subtotal is:" + kLine + amountText(total) + kLine +
-                     countText(count, " " + TransactionCodes::TrnCodeDescription(key)) + kLine + "on " + date;
+  std::string text = "Transaction subtotal is:";
+  for (const std::string& line : {amountText(total), countText(count, TransactionCodes::TrnCodeDescription(key)),
+                                  "on " + date})
+    text += kLine + line;
   if (bySymbol) text += kLine + "for symbol " + symbol;
   text += ".";
   kv::MsgBox(text, kv::mb::Information, bySymbol ? "Subtotal by Symbol" : "Subtotal");

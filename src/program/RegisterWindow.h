@@ -336,6 +336,8 @@ class RegisterWindow : public kv::Form {
   void comboGotFocus(kv::ComboBox& box);
   void comboLostFocus(kv::ComboBox& box);
   void moveToCell(kv::ComboBox& box, int ownColumn, std::int32_t col, std::int32_t row);
+  // A box over its column of the row (hidden when the row is not on view), with the cell's text.
+  void placeBox(kv::ComboBox& box, std::int32_t left, std::int32_t width, std::int32_t row, int textCol);
   void applyViewPreference(kv::Menu& item, bool wanted);
   // Runs a menu item's command as the menu would: only while the item is enabled.
   void runItem(kv::Menu& item);
