@@ -47,9 +47,7 @@ std::size_t SlashAt(const std::string& s) {
 }
 
 std::string Padded255(const std::string& text) {
-  std::string out = text.substr(0, 255);
-  out.resize(255, ' ');
-  return out;
+  return kv::PaddedChars(text, 255);
 }
 
 // The typed text split for the search: S upper-cased, k the length of its name part (before

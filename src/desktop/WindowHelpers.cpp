@@ -88,4 +88,11 @@ std::string StripCaptionSuffix(std::string_view text) {
   return std::string(dash == std::string_view::npos ? text : text.substr(0, dash));
 }
 
+std::string CaptionWithoutAccessKey(std::string_view caption) {
+  std::string text;
+  for (char c : caption)
+    if (c != '&') text += c;
+  return text;
+}
+
 }  // namespace WindowHelpers

@@ -32,6 +32,8 @@ void DigitKeyFilter(int& keyAscii);
 void SetTextMaxLength(kv::TextBox& box, std::int16_t n);
 double TextBoxNumber(const kv::TextBox& box);
 void SetControlsVisible(const std::vector<kv::Control*>& controls, bool visible);
+// A caption as the user reads it: without its "&" access-key marks ("&User Name:" gives "User Name:").
+std::string CaptionWithoutAccessKey(std::string_view caption);
 // Whether the window's caption equals the active window's; error 91 when no window is active.
 bool IsActiveForm(const kv::Form& form);
 std::string StripCaptionSuffix(std::string_view text);

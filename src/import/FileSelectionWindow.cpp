@@ -18,10 +18,14 @@
 #include "desktop/Launchers.h"
 #include "desktop/ProgramFiles.h"
 #include "desktop/ProgramSettings.h"
+#include "desktop/SupportLinks.h"
+#include "desktop/WindowHelpers.h"
 #include "desktop/WindowPlacement.h"
 #include "dialogs/Calendar.h"
 #include "dialogs/PickList.h"
+#include "dialogs/SoftwareUpdate.h"
 #include "dialogs/ToolbarCustomization.h"
+#include "import/DirectConnectWindow.h"
 #include "import/FileSelectionSettings.h"
 #include "platform/forms/Backend.h"
 #include "platform/runtime/Dates.h"
@@ -50,15 +54,15 @@ FileSelectionWindow*& current() {
   return window;
 }
 
-std::function<void(FileSelectionWindow&)>& directConnect() {
-  static std::function<void(FileSelectionWindow&)> show;
+std::function<void()>& aboutBox() {
+  static std::function<void()> show;
   return show;
 }
 
-// The prefix of each institution's statement file names; the ids listed empty have none, so
-// their files are picked in the Open dialog.
 }  // namespace
 
+// The prefix of each institution's statement file names; the ids listed empty have none, so
+// their files are picked in the Open dialog.
 std::string FileSelectionWindow::InstitutionFilePrefix(const std::string& id) {
   struct Prefix {
     const char *id, *prefix;
@@ -85,9 +89,7 @@ bool isQifId(const std::string& id) { return id == "QIF" || id == "PAYTRUST"; }
 
 // A caption without its access key and trailing dots ("Bank &Web site..." gives "Bank Web site").
 std::string plainCaption(const std::string& caption) {
-  std::string text;
-  for (char c : caption)
-    if (c != '&') text += c;
+  std::string text = WindowHelpers::CaptionWithoutAccessKey(caption);
   while (!text.empty() && text.back() == '.') text.pop_back();
   return text;
 }
@@ -313,10 +315,12 @@ void FileSelectionWindow::buildMenus() {
   mnuHelpUpdateSoftware.Caption = "Software &Update...";
   mnuHelpSendEmail.Caption = "Send &E-mail to HVI...";
   mnuHelpAbout.Caption = "&About...";
-  // The help desk's web page, the update check, support mail and the About box belong to the
-  // start-up services, which do not offer them yet: their items stay hidden.
-  for (kv::Menu* item : {&mnuHelpHVIontheWeb, &mnuHelpUpdateSoftware, &mnuHelpSendEmail, &mnuHelpAbout})
-    item->Visible = false;
+  mnuHelpHVIontheWeb.Click = [] { SupportLinks::OpenHelpDeskWeb(); };
+  mnuHelpUpdateSoftware.Click = [this] { SoftwareUpdateCommand(); };
+  mnuHelpSendEmail.Click = [] { SupportLinks::SendSupportEmail(); };
+  mnuHelpAbout.Click = [] {
+    if (aboutBox()) aboutBox()();
+  };
 
   mnuFileLoad.Click = [this] { LoadCommand(); };
   mnuFileOpen.Click = [this] { OpenCommand(); };
@@ -353,8 +357,6 @@ void FileSelectionWindow::ShowSelection() {
 FileSelectionWindow* FileSelectionWindow::loaded() { return current(); }
 
 std::string FileSelectionWindow::InstitutionLabelText() { return current() ? current()->lblBroker.Caption() : std::string(); }
-
-void FileSelectionWindow::SetDirectConnectWindow(std::function<void(FileSelectionWindow&)> show) { directConnect() = std::move(show); }
 
 std::string FileSelectionWindow::SelectedInstitutionId() {
   const std::string name = InstitutionLabelText();
@@ -425,6 +427,13 @@ void FileSelectionWindow::OpenInstitutionWebSite() {
 }
 
 void FileSelectionWindow::SetSelectionStatusText(const std::string& text) { sbrStatusBar.Panels(1).Text = text; }
+
+void FileSelectionWindow::SetAboutBox(std::function<void()> show) { aboutBox() = std::move(show); }
+
+void FileSelectionWindow::SoftwareUpdateCommand() {
+  Unload();
+  SoftwareUpdate::RunSoftwareUpdate();
+}
 
 void FileSelectionWindow::ViewStatementFile() {
   const std::string file = lblFileName(0).Caption();
@@ -574,9 +583,9 @@ bool FileSelectionWindow::HandOverStatementFile(const std::string& id, const std
 
 void FileSelectionWindow::SignonCommand() {
   const std::string name = lblBroker.Caption();
-  if (Institutions::BrokerHasOfxServer(name) && directConnect()) {
+  if (Institutions::BrokerHasOfxServer(name)) {
     lblFileName(0).Caption = "";
-    directConnect()(*this);
+    DirectConnectWindow::ShowOFXSignon(*this);
     if (!lblFileName(0).Caption().empty()) LoadChosenFile();
     return;
   }
@@ -810,8 +819,12 @@ void FileSelectionWindow::ToolbarCommand(const std::string& key) {
     Unload();
   else if (key == "View Price")
     ViewStatementFile();
-  else if (key == "Web" || key == "Update" || key == "E-mail")
-    return;  // their services are not offered yet (see the Help menu)
+  else if (key == "Web")
+    SupportLinks::OpenHelpDeskWeb();
+  else if (key == "Update")
+    SoftwareUpdateCommand();
+  else if (key == "E-mail")
+    SupportLinks::SendSupportEmail();
   else
     kv::MsgBox("No Tool bar click for button:" + std::string(CrLf) + key, kv::mb::OKOnly);
 }
@@ -897,6 +910,7 @@ void FileSelectionWindow::Form_Load() {
   cmdKVPrices(Yesterday).Caption = "&Yesterday (" + YesterdayText() + ")";
   lastSpinValue_[0] = vsbDate(0).Value();
   lastSpinValue_[1] = vsbDate(1).Value();
+  if (mnuSoftwareUpdateReminder.Checked()) SoftwareUpdate::CheckUpdateReminderAtStart(*this);
 }
 
 void FileSelectionWindow::Form_Activate() { ApplyTestModeViewMenus(); }

@@ -35,13 +35,12 @@ class FileSelectionWindow : public kv::Form {
   static void ShowSelection();
   // The window while it is loaded; nullptr otherwise.
   static FileSelectionWindow* loaded();
+  // The About window of Help > About, which lives above this window's layer (the program sets it).
+  static void SetAboutBox(std::function<void()> show);
   // The display name of the chosen institution ("" when no window is loaded).
   static std::string InstitutionLabelText();
   // The institution id of the name the window shows; "" when it shows none.
   static std::string SelectedInstitutionId();
-  // The OFX direct-connect window, shown modally by Signon; it puts the path of a statement it
-  // saved into lblFileName(0). Without one, Signon reports direct access as not allowed.
-  static void SetDirectConnectWindow(std::function<void(FileSelectionWindow&)> show);
 
   kv::Toolbar tbrToolbar{*this, "tbrToolbar"};
   kv::ImageList imlToolbarSmall{*this, "imlToolbarSmall"};
@@ -104,6 +103,8 @@ class FileSelectionWindow : public kv::Form {
   void InstitutionChanged();
   void OpenInstitutionWebSite();
   void ViewStatementFile();
+  // Help > Software Update: this window closes first, then the register window's update check.
+  void SoftwareUpdateCommand();
   void SetSelectionStatusText(const std::string& text);
   void ShowAccountNumberLabel();
 

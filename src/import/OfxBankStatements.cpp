@@ -101,6 +101,7 @@ bool equalsUpper(std::string_view text, std::string_view upperWord) {
   return true;
 }
 
+using OfxTagReader::AssignAmount;
 using OfxTagReader::AssignText;
 using OfxTagReader::AssignValue;
 using OfxTagReader::DecodedValue;
@@ -180,6 +181,8 @@ void OfxBankReader::onStatementTag(int t, std::string_view tag, std::string_view
       rec_.InTranList = false;
       return;
     case LedgerBal:
+      // The balance follows the transaction list: a list never closed ends here.
+      rec_.InTranList = false;
       rec_.InLedgerBal = true;
       rec_.Amount.clear();
       rec_.Date.clear();
@@ -193,7 +196,7 @@ void OfxBankReader::onStatementTag(int t, std::string_view tag, std::string_view
   }
   if (!rec_.InTranList) {
     if (!rec_.InLedgerBal) return;
-    if (t == BalAmt) AssignValue(rec_.Amount, value);
+    if (t == BalAmt) AssignAmount(rec_.Amount, value);
     else if (t == DtAsOf) AssignValue(rec_.Date, value);
     return;
   }
@@ -231,7 +234,7 @@ void OfxBankReader::onStatementTag(int t, std::string_view tag, std::string_view
       AssignValue(rec_.RefNum, value);
       return;
     case TrnAmt:
-      AssignValue(rec_.Amount, value);
+      AssignAmount(rec_.Amount, value);
       return;
     case TrnType:
       AssignValue(rec_.TrnType, value);

@@ -21,6 +21,7 @@ namespace OfxInvestmentStatements {
 
 namespace {
 
+using OfxTagReader::AssignAmount;
 using OfxTagReader::AssignText;
 using OfxTagReader::AssignValue;
 using OfxTagReader::DecodedValue;
@@ -300,6 +301,7 @@ void OfxInvestmentReader::handle(int id, std::string_view tag, std::string_view 
   // The security list follows the statements and serves them all.
   if (id == SecList || id == SecListEnd) {
     rec_.InSecList = id == SecList;
+    if (id == SecList) rec_.InTranList = false;  // a transaction list never closed ends here
     return;
   }
   if (rec_.InSecList && !rec_.InTranList) {
@@ -315,6 +317,8 @@ void OfxInvestmentReader::handle(int id, std::string_view tag, std::string_view 
       rec_.InTranList = false;
       return;
     case InvBal:
+      // The balance follows the transaction list: a list never closed ends here.
+      rec_.InTranList = false;
       rec_.InInvBal = true;
       rec_.Total.clear();
       rec_.SettleDate.clear();
@@ -325,7 +329,7 @@ void OfxInvestmentReader::handle(int id, std::string_view tag, std::string_view 
   if (rec_.InTranList) {
     onTransactionListTag(id, tag, value);
   } else if (rec_.InInvBal && id == AvailCash) {
-    AssignValue(rec_.Total, value);
+    AssignAmount(rec_.Total, value);
     OfxBankStatements::ShowStatementBalance(rec_.AsOfDate, rec_.Total);
     rec_.InInvBal = false;
   }
@@ -342,10 +346,10 @@ void OfxInvestmentReader::onTransactionListTag(int id, std::string_view tag, std
     case SellType: AssignValue(r.SellType, value); return;
     case OptBuyType: AssignValue(r.OptBuyType, value); return;
     case OptSellType: AssignValue(r.OptSellType, value); return;
-    case Commission: AssignValue(r.Commission, value); return;
+    case Commission: AssignAmount(r.Commission, value); return;
     case DtTrade: AssignValue(r.TradeDate, value); return;
-    case Total: case TrnAmt: AssignValue(r.Total, value); return;
-    case Units: AssignValue(r.Units, value); return;
+    case Total: case TrnAmt: AssignAmount(r.Total, value); return;
+    case Units: AssignAmount(r.Units, value); return;
     case TferAction: AssignValue(r.TferAction, value); return;
     case TrnType: AssignValue(r.TrnType, value); return;
     case CheckNum: AssignValue(r.CheckNum, value); return;
@@ -448,7 +452,7 @@ void OfxInvestmentReader::onSecurityListTag(int id, std::string_view value) {
       return;
     case Ticker: r.Ticker = kv::Trim(DecodedValue(value)); return;
     case SecName: AssignText(r.SecName, value); return;
-    case UnitPrice: AssignValue(r.UnitPrice, value); return;
+    case UnitPrice: AssignAmount(r.UnitPrice, value); return;
     default: return;
   }
 }

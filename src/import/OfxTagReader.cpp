@@ -2,7 +2,6 @@
 
 #include <cstring>
 
-#include "base/TextEdits.h"
 #include "platform/runtime/Text.h"
 
 namespace OfxTagReader {
@@ -37,6 +36,36 @@ void cleanValue(std::string& value) {
 }
 
 bool isLineEnd(char c) { return c == '\r' || c == '\n'; }
+
+constexpr std::string_view kCdataStart = "<![CDATA[";
+
+// The character a reference names: "amp", "lt", "gt", "quot", "apos", "#NN" or "#xHH" (a code
+// point of Unicode other than NUL); nothing for any other name.
+bool referencedCharacter(std::string_view name, std::string& out) {
+  static constexpr std::pair<std::string_view, char> kNamed[] = {
+      {"amp", '&'}, {"lt", '<'}, {"gt", '>'}, {"quot", '"'}, {"apos", '\''}};
+  for (const auto& [n, c] : kNamed)
+    if (name == n) {
+      out += c;
+      return true;
+    }
+  if (name.size() < 2 || name[0] != '#') return false;
+  const bool hex = name[1] == 'x' || name[1] == 'X';
+  const std::string_view digits = name.substr(hex ? 2 : 1);
+  if (digits.empty() || digits.size() > 6) return false;
+  char32_t code = 0;
+  for (const char c : digits) {
+    int d = -1;
+    if (c >= '0' && c <= '9') d = c - '0';
+    else if (hex && c >= 'a' && c <= 'f') d = c - 'a' + 10;
+    else if (hex && c >= 'A' && c <= 'F') d = c - 'A' + 10;
+    if (d < 0) return false;
+    code = code * (hex ? 16 : 10) + static_cast<char32_t>(d);
+  }
+  if (code == 0 || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return false;
+  kv::AppendUtf8(out, code);
+  return true;
+}
 
 }  // namespace
 
@@ -86,21 +115,32 @@ void OfxTagStream::Feed(std::string_view bytes) {
         }
         tagAlone_ = !lineHasText_;
         lineHasText_ = true;
-        tag_.assign(1, '<');
+        valuePending_ = false;
+        nextTag_.assign(1, '<');
         mode_ = Mode::InTag;
         break;
       }
       case Mode::InTag: {
         const char* q = p;
-        while (q < end && *q != '>' && !isLineEnd(*q)) ++q;
-        tag_.append(p, q);
+        bool cdata = false;
+        while (q < end && *q != '>' && !isLineEnd(*q)) {
+          nextTag_ += *q++;
+          if (valuePending_ && nextTag_.size() == kCdataStart.size() && nextTag_ == kCdataStart) {
+            cdata = true;
+            break;
+          }
+        }
+        p = q;
+        if (cdata) {
+          nextTag_.clear();
+          cdataEnd_ = 0;
+          mode_ = Mode::InCdata;
+          break;
+        }
         if (q == end) return;
         p = q + 1;
         if (*q == '>') {
-          upperInPlace(tag_);
-          tag_ += '>';
-          value_.clear();
-          mode_ = Mode::InValue;
+          tagComplete();
         } else {
           afterCr_ = *q == '\r';
           lineEnd();  // a "<" without ">" on its line is no tag
@@ -114,14 +154,40 @@ void OfxTagStream::Feed(std::string_view bytes) {
         if (q == end) return;
         p = q + 1;
         if (*q == '<') {
-          emitValue(false);
+          // What follows may be a CDATA section continuing the value, or the next tag.
+          valuePending_ = true;
           tagAlone_ = false;
-          tag_.assign(1, '<');
+          nextTag_.assign(1, '<');
           mode_ = Mode::InTag;
         } else {
           afterCr_ = *q == '\r';
           lineEnd();
         }
+        break;
+      }
+      case Mode::InCdata: {
+        // Up to "]]>"; its text belongs to the value, "&" encoded so that decoding keeps it.
+        while (p < end && !isLineEnd(*p)) {
+          const char c = *p++;
+          if (c == ']') {
+            if (cdataEnd_ < 2) ++cdataEnd_;
+            else value_ += ']';  // "]]]>": the first "]" is text
+            continue;
+          }
+          if (c == '>' && cdataEnd_ == 2) {
+            cdataEnd_ = 0;
+            mode_ = Mode::InValue;
+            break;
+          }
+          value_.append(static_cast<std::size_t>(cdataEnd_), ']');
+          cdataEnd_ = 0;
+          if (c == '&') value_ += "&amp;";
+          else value_ += c;
+        }
+        if (mode_ == Mode::InValue || p == end) break;
+        afterCr_ = *p == '\r';
+        ++p;
+        lineEnd();  // a section a line break splits is cut there, as a value is
         break;
       }
     }
@@ -137,6 +203,9 @@ void OfxTagStream::Reset() {
   mode_ = Mode::Outside;
   tag_.clear();
   value_.clear();
+  nextTag_.clear();
+  valuePending_ = false;
+  cdataEnd_ = 0;
   carry_.clear();
   reemitting_ = false;
   lineHasText_ = false;
@@ -145,7 +214,15 @@ void OfxTagStream::Reset() {
 }
 
 void OfxTagStream::lineEnd() {
+  if (mode_ == Mode::InCdata) {
+    value_.append(static_cast<std::size_t>(cdataEnd_), ']');
+    cdataEnd_ = 0;
+    mode_ = Mode::InValue;
+  }
   if (mode_ == Mode::InValue) emitValue(true);
+  // A "<" that began no tag on the line: the value before it is complete all the same.
+  else if (mode_ == Mode::InTag && valuePending_) emitValue(false);
+  valuePending_ = false;
   mode_ = Mode::Outside;
   handler_.OnLineEnd();
   startLine();
@@ -161,6 +238,19 @@ void OfxTagStream::startLine() {
   reemitting_ = true;
   tagAlone_ = false;
   lineHasText_ = true;
+  mode_ = Mode::InValue;
+}
+
+void OfxTagStream::tagComplete() {
+  if (valuePending_) {
+    valuePending_ = false;
+    emitValue(false);
+  }
+  tag_.swap(nextTag_);
+  nextTag_.clear();
+  upperInPlace(tag_);
+  tag_ += '>';
+  value_.clear();
   mode_ = Mode::InValue;
 }
 
@@ -205,12 +295,45 @@ void AssignText(std::string& field, std::string_view value) {
   for (char c : value)
     if (c == '&' || static_cast<unsigned char>(c) >= 0x80) plain = false;
   if (!plain) {
-    field = kv::Trim(TextEdits::DecodeAmpEntity(DecodedValue(value)));
+    field = kv::Trim(DecodeCharacterReferences(DecodedValue(value)));
     return;
   }
   while (!value.empty() && value.front() == ' ') value.remove_prefix(1);
   while (!value.empty() && value.back() == ' ') value.remove_suffix(1);
   field.assign(value.data(), value.size());
+}
+
+std::string DecodeCharacterReferences(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  std::size_t i = 0;
+  while (i < text.size()) {
+    const std::size_t amp = text.find('&', i);
+    if (amp == std::string_view::npos) break;
+    out.append(text.substr(i, amp - i));
+    const std::size_t semi = text.find(';', amp + 1);
+    if (semi != std::string_view::npos && semi - amp <= 9 && referencedCharacter(text.substr(amp + 1, semi - amp - 1), out)) {
+      i = semi + 1;
+    } else {
+      out += '&';
+      i = amp + 1;
+    }
+  }
+  out.append(text.substr(i));
+  return out;
+}
+
+void AssignAmount(std::string& field, std::string_view value) {
+  AssignValue(field, value);
+  const std::size_t last = field.find_last_of(".,");
+  if (last == std::string::npos || field[last] == '.') return;
+  // The comma is the decimal separator; a "." before it can only group digits.
+  std::string amount;
+  for (std::size_t i = 0; i < field.size(); ++i) {
+    if (i == last) amount += '.';
+    else if (field[i] != '.' && field[i] != ',') amount += field[i];
+  }
+  field.swap(amount);
 }
 
 }  // namespace OfxTagReader

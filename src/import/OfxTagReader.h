@@ -5,7 +5,8 @@
 // A value followed by another tag loses its trailing blanks and every TAB, LF and CR; a value
 // that ends its line is kept as it stands. Tags and values never run past the end of a line, so
 // a value a line break splits is cut there. Text outside tags is not read. A line ends at CR LF,
-// CR or LF.
+// CR or LF. The stream reads an XML CDATA section ("<![CDATA[" ... "]]>") inside a value as part
+// of that value's text, its "&" written as "&amp;" so that decoding gives it back as it stood.
 //
 // The value helpers turn a raw value into a field's text: statement files come as UTF-8 or as
 // Windows-1252 (CHARSET:1252), and a value that is not valid UTF-8 is read as Windows-1252.
@@ -60,8 +61,10 @@ class OfxTagStream {
   std::string_view CarriedTag() const { return carry_; }
 
  private:
-  enum class Mode { Outside, InTag, InValue };
+  enum class Mode { Outside, InTag, InValue, InCdata };
   void emitValue(bool endOfLine);
+  // The tag read after a value is complete: the value goes out first.
+  void tagComplete();
   void lineEnd();
   void startLine();
 
@@ -70,6 +73,9 @@ class OfxTagStream {
   Mode mode_ = Mode::Outside;
   std::string tag_;
   std::string value_;
+  std::string nextTag_;       // the tag being read after a value (InTag with valuePending_)
+  bool valuePending_ = false; // tag_ and value_ wait for nextTag_ to prove a tag, not a CDATA
+  int cdataEnd_ = 0;          // the characters of "]]>" matched so far inside a CDATA section
   std::string carry_;        // the carried tag; "" when none
   bool reemitting_ = false;  // tag_ is the carried tag, handed on again
   bool lineHasText_ = false; // the line held something before the current tag
@@ -119,7 +125,13 @@ class CurrentFile {
 // A value as a field's text (Windows-1252 read as such).
 std::string DecodedValue(std::string_view value);
 void AssignValue(std::string& field, std::string_view value);
-// Name and memo texts: "&amp;" decoded, blanks trimmed at both ends.
+// Name and memo texts: the character references decoded ("&amp;", "&lt;", "&gt;", "&quot;",
+// "&apos;", "&#NN;", "&#xHH;"; any other "&" stays as written), blanks trimmed at both ends.
 void AssignText(std::string& field, std::string_view value);
+// An amount: OFX writes the decimal separator as "." or ","; the field gets "." ("-1006,60"
+// gives "-1006.60"). With both, the last one is the decimal separator and the other is dropped.
+void AssignAmount(std::string& field, std::string_view value);
+// The character references of a text decoded, as AssignText does.
+std::string DecodeCharacterReferences(std::string_view text);
 
 }  // namespace OfxTagReader

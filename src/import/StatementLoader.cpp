@@ -116,6 +116,67 @@ void NoFileChosen(const ContextSnapshot& before) {
   kv::EndProgramNow();
 }
 
+bool menuEnabled(const kv::Menu* item) { return item && item->Enabled(); }
+
+// The register as a load found it: its rows, edits included, and what a load changes around
+// them. A load that brings no row puts it all back, so a wrong file never costs the user the
+// rows in hand.
+struct RegisterSnapshot {
+  kv::SpreadGrid::Contents rows;
+  ContextSnapshot context;
+  std::string bankAccountNumber, caption, statementStart, statementEnd, balanceDate, balanceAmount;
+  kv::DateValue postedDate;
+  bool print = false, post = false, split = false;
+
+  static RegisterSnapshot Take(const ContextSnapshot& context) {
+    return {.rows = Register::RegisterGrid().SaveContents(),
+            .context = context,
+            .bankAccountNumber = Register::GetBankAccountNumber(),
+            .caption = bound.registerWindow ? bound.registerWindow->Caption() : std::string(),
+            .statementStart = OfxBankStatements::GetStatementStartDate(),
+            .statementEnd = OfxBankStatements::GetStatementEndDate(),
+            .balanceDate = Register::GetStatementBalanceDate(),
+            .balanceAmount = Register::GetStatementBalanceAmount(),
+            .postedDate = Register::GetPostedDate(),
+            .print = menuEnabled(bound.mnuFilePrint),
+            .post = menuEnabled(bound.mnuFilePost),
+            .split = menuEnabled(bound.mnuSplitTrn)};
+  }
+  void Restore() const {
+    Register::RegisterGrid().RestoreContents(rows);
+    context.Restore();
+    Register::SetBankAccountNumber(bankAccountNumber);
+    if (bound.registerWindow) bound.registerWindow->Caption = caption;
+    OfxBankStatements::SetStatementStartDate(statementStart);
+    OfxBankStatements::SetStatementEndDate(statementEnd);
+    Register::SetStatementBalance(balanceDate, balanceAmount);
+    Register::SetPostedDate(postedDate);
+    setEnabled(bound.mnuFilePrint, print);
+    setEnabled(bound.mnuFilePost, post);
+    setEnabled(bound.mnuSplitTrn, split);
+  }
+};
+
+// The loaded rows are to replace unposted ones: as when no file is chosen, the user may first save
+// those to their statement's unposted-transaction file, or go back to them (false).
+bool ReplaceUnpostedRows(const RegisterSnapshot& kept, std::int32_t unposted) {
+  const std::string path = UnpostedFile::UnpostedFileName(kept.context.file);
+  const int answer = kv::MsgBox(std::to_string(unposted) + " unposted transactions are in the register." + CrLf +
+                                    "Save them to the unposted transaction file:" + CrLf + path + CrLf +
+                                    "before loading" + CrLf + Register::GetTransactionFileName() + "?" + CrLf + CrLf +
+                                    "Cancel returns to the transactions.",
+                                kv::mb::YesNoCancel | kv::mb::Question);
+  if (answer == kv::mb::Cancel) return false;
+  if (answer == kv::mb::Yes) {
+    kv::SpreadGrid& grid = Register::RegisterGrid();
+    kv::SpreadGrid::Contents loaded = grid.SaveContents();
+    grid.RestoreContents(kept.rows);
+    UnpostedFile::SaveUnpostedTransactions(path);
+    grid.RestoreContents(std::move(loaded));
+  }
+  return true;
+}
+
 // An empty register laid out for a load: the imported columns as the View menu asks, row numbers
 // as checked, no split block.
 void ClearRegisterForLoad() {
@@ -142,6 +203,7 @@ struct FileReading {
   FileReading(std::string path_, std::string number, std::string id_, LoadFlags& flags_)
       : path(std::move(path_)), bankAccountNumber(std::move(number)), id(std::move(id_)), flags(flags_) {}
   std::string path, bankAccountNumber, id;
+  std::vector<std::string> unpostedIds;  // the ids an unposted file's rows are kept for
   bool unposted = false, ofxId = false, qifId = false;
   bool ofxBegun = false;
   std::string previousAccount;
@@ -229,8 +291,10 @@ void BrokerLine(FileReading& f, const std::string& line, bool& stop) {
 void HandLineOn(FileReading& f, std::string line, bool& stop) {
   PrepareLine(f, line);
   if (f.unposted) {
-    if (f.bankAccountNumber == "*" || StatementAccountIds::NormalizeAccountId(TransactionLineAccount(line, f.id, true)) ==
-                                          StatementAccountIds::NormalizeAccountId(f.bankAccountNumber))
+    // The rows were saved with the statement's own account id: it is compared as the OFX reader
+    // compares it, so every row of the account comes back.
+    if (f.bankAccountNumber == "*" ||
+        StatementAccountIds::IsStatementAccount(TransactionLineAccount(line, f.id, true), f.unpostedIds))
       UnpostedFile::AddUnpostedRow(line);
     stop = false;  // an unposted file is always read to its end
   } else if (f.ofxId) {
@@ -281,6 +345,9 @@ bool LoadTransactions() {
           EnterBankAccountNumber(Register::GetBankAccountNumber(), "Enter " + std::string(kAccountCaption)));
   } while (kv::Trim(Register::GetBankAccountNumber()).empty());
 
+  const std::int32_t unposted = UnpostedRowCount();
+  std::optional<RegisterSnapshot> kept;
+  if (Register::RegisterGrid().DataRowCnt() > 0) kept = RegisterSnapshot::Take(before);
   ClearRegisterForLoad();
   const std::string account = Register::GetBankAccountNumber();
   if (bound.registerWindow)
@@ -316,17 +383,27 @@ bool LoadTransactions() {
   kv::SpreadGrid& grid = Register::RegisterGrid();
   grid.MaxRows = grid.DataRowCnt();
   if (grid.DataRowCnt() > 0) {
+    if (kept && unposted > 0 && !ReplaceUnpostedRows(*kept, unposted)) {
+      kept->Restore();
+      return false;
+    }
     setEnabled(bound.mnuFilePrint, true);
     setEnabled(bound.mnuFilePost, false);
     setEnabled(bound.mnuSplitTrn, true);
     return true;
   }
+  BusyPointer::PleaseWaitOff();
+  const std::string why = EmptyLoadMessage(flags, account, Register::GetTransactionFileName());
+  if (kept) {
+    kept->Restore();
+    kv::MsgBox(why);
+    return false;
+  }
   if (Register::BoundRegisterControls().lblBrokerStmt) Register::TransactionDetailText(0);
   setEnabled(bound.mnuFilePrint, false);
   setEnabled(bound.mnuFilePost, false);
   setEnabled(bound.mnuSplitTrn, false);
-  BusyPointer::PleaseWaitOff();
-  kv::MsgBox(EmptyLoadMessage(flags, account, Register::GetTransactionFileName()));
+  kv::MsgBox(why);
   return true;
 }
 
@@ -349,6 +426,7 @@ void ReadTransactionFile(const std::string& path, const std::string& bankAccount
   FileReading f(path, bankAccountNumber, Register::GetBankId(), flags);
   flags.OfxHeaderAccepted = false;
   f.unposted = path.size() >= 4 && path.compare(path.size() - 4, 4, ".unp") == 0;
+  if (f.unposted && bankAccountNumber != "*") f.unpostedIds = StatementAccountIds::AccountIdsOf(bankAccountNumber);
   // Asked once per file: an id the tables do not know makes these questions ask the user.
   f.ofxId = f.id != "MSPW" && f.id != "SB" && Institutions::IsOfxBankId(f.id);
   f.qifId = !f.ofxId && Institutions::IsQifBankId(f.id);
@@ -364,14 +442,23 @@ void ReadTransactionFile(const std::string& path, const std::string& bankAccount
   if (grid) grid->ReDraw = false;
 
   bool aborted = false;
+  bool firstLine = true;
   std::string line;
   while (file && !aborted) {
     bool more = false;
     if (kv::RunStep("reading", [&] { more = file->LineInput(line); }, ask) == kv::StepOutcome::Aborted) break;
     if (!more) break;
+    // An editor's byte-order mark is no part of the first line.
+    if (firstLine && line.compare(0, 3, "\xEF\xBB\xBF") == 0) line.erase(0, 3);
+    firstLine = false;
+    // A lone LF ends a line as CR LF does, so the account filter and the readers see one record
+    // at a time whichever line ends the file was written with.
     bool stop = false;
-    const auto outcome = kv::RunStep("reading", [&] { HandLineOn(f, line, stop); }, ask);
-    if (outcome == kv::StepOutcome::Aborted) aborted = true;
+    StatementRows::ForEachLfLine(line, [&](std::string_view part) {
+      if (aborted || (stop && !f.unposted)) return;
+      const auto outcome = kv::RunStep("reading", [&] { HandLineOn(f, std::string(part), stop); }, ask);
+      if (outcome == kv::StepOutcome::Aborted) aborted = true;
+    });
     if (stop && !f.unposted) break;
   }
   if (!aborted) {

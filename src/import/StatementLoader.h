@@ -15,10 +15,13 @@
 //               only once a file has been handed over, so a cancelled second File > Open loses
 //               nothing. Closing the window without a file ends the program; with unposted rows
 //               in the register the user is first offered to save them (or to go back to them).
-//   reading   - the register emptied and laid out, the options loaded, the file read line by
-//               line; a daily range reads each later day's file that exists.
-//   done      - the grid trimmed to its data rows; the register's Print, Post and Split items
-//               follow; an empty load says why.
+//   reading   - the register's rows kept aside, the register emptied and laid out, the options
+//               loaded, the file read line by line; a daily range reads each later day's file
+//               that exists.
+//   done      - rows read: when they replace unposted rows, the user may first save those or go
+//               back to them (Cancel puts them back); then the grid is trimmed to its data rows
+//               and the register's Print, Post and Split items follow. No row read: the rows kept
+//               aside come back as they were, edits included, and the load says why.
 #pragma once
 
 #include <cstdint>
@@ -57,9 +60,9 @@ void SetFileSelectionWindow(SelectionShow show);
 void ShowFileSelectionWindow();
 
 // One File > Open. Does not return when the user closes the file-selection window without a file
-// and without unposted rows in the register: the program ends. False when the user went back to
-// the unposted rows instead: the register holds them as they were, edits included, and the
-// caller must not lay them out, audit or match them again.
+// and without unposted rows in the register: the program ends. False when the register holds its
+// rows as they were, edits included, and the caller must not lay them out, audit or match them
+// again: the user went back to the unposted rows, or the file chosen brought no row.
 bool LoadTransactions();
 
 // The flags of one load, all false when the reading starts.

@@ -128,7 +128,7 @@ void SaveUnpostedTransactions(const std::string& path) {
   // The file is replaced whole, so a failed save leaves the last one as it was. Rows that all
   // turn out hidden empty an existing file and create none.
   if ((count > 0 || kv::FileExists(path)) &&
-      kv::RunStep("writing", [&] { kv::ReplaceFileAtomically(path, text); }, ask) == kv::StepOutcome::Aborted)
+      kv::RunStep("writing", [&] { kv::ReplaceFile(path, text, 0644); }, ask) == kv::StepOutcome::Aborted)
     return;
   Register::SetRegisterStatusText("Saved Unposted Transactions to file:" + path + " with" + kv::StrForm(count) +
                                   " Transactions.");

@@ -51,8 +51,9 @@ std::string iniValue(const std::string& key) {
 // The database password comes from the settings; no password is built into the program.
 std::string dbPassword() { return iniValue("DBPassword"); }
 
+// The password quoted as the string needs it, so one holding ";" or "}" is read, and masked, whole.
 std::string withAccessPassword(const std::string& connect, const std::string& password) {
-  return GetDBType() == "ACCESS" ? connect + PasswordClause + password : connect;
+  return GetDBType() == "ACCESS" ? connect + PasswordClause + kv::QuoteConnectionValue(password) : connect;
 }
 
 std::string withProgramFolder(const std::string& file) {
@@ -96,8 +97,10 @@ bool IsConnected() { return state().connected; }
 bool SQLLogEnabled() { return state().logOn; }
 const std::string& SQLLogFile() { return state().logFile; }
 
+bool IsSQLIniSwitch(const std::string& word) { return kv::LCase(word).find("hvsqlini") != std::string::npos; }
+
 bool ParseSQLIniSwitch(const std::string& word) {
-  if (kv::LCase(word).find("hvsqlini") == std::string::npos) return false;
+  if (!IsSQLIniSwitch(word)) return false;
   const auto eq = word.find('=');
   if (eq != std::string::npos) {
     std::string path = word.substr(eq + 1);
@@ -142,7 +145,7 @@ std::string GetSQLConnectString(bool reread, bool withPassword) {
       HelpPages::CloseHelpAndEnd();
     }
   }
-  return withPassword ? *s.connect + PasswordClause + dbPassword() : *s.connect;
+  return withPassword ? *s.connect + PasswordClause + kv::QuoteConnectionValue(dbPassword()) : *s.connect;
 }
 
 std::string GetDBType() {

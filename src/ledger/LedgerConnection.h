@@ -42,6 +42,8 @@ const std::string& SQLLogFile();
 // True for a command-line word holding "hvsqlini" in any letter case; with "=", the text after
 // it (up to a second "=") without its quotes becomes the settings-file path.
 bool ParseSQLIniSwitch(const std::string& word);
+// The same test, and nothing set.
+bool IsSQLIniSwitch(const std::string& word);
 void SetSQLIniPath(const std::string& path);
 // The settings file: hvsql.ini in the program folder unless set; a bare name lies in the program
 // folder. A missing file shows "Unable to find file " and the path, and ends the program.

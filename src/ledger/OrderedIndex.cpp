@@ -467,6 +467,16 @@ std::optional<std::int32_t> EntryPosition(const EntryIndex& x, std::int32_t key)
   return answer;
 }
 
+bool EntryLock(const EntryIndex& x) {
+  QueryRunner::RecordsetVar rs = std::make_unique<kv::Recordset>();
+  rs->LockType = 2;  // pessimistic: read for update inside the transaction
+  std::int32_t error = 0;
+  QueryRunner::SQLOpenQuery(entryFrom(x) + EntryKeyWhere(x, entity(), 0), rs, error);
+  const bool ran = TableSupport::StatementRan(rs);
+  QueryRunner::CloseTable(x.table, rs);
+  return ran;
+}
+
 bool EntryAdd(const EntryIndex& x, std::int32_t position, std::int32_t key) {
   if (position < 1) {
     EventWaits::Pause(1);

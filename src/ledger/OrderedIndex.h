@@ -128,6 +128,11 @@ std::int32_t EntrySQLRead(const EntryIndex& x, std::int32_t indexNo);
 std::int32_t EntryIndexOf(const EntryIndex& x, std::int32_t key);
 // The same inside a renumbering: nullopt when the position could not be read.
 std::optional<std::int32_t> EntryPosition(const EntryIndex& x, std::int32_t key);
+// Locks the count row inside the caller's transaction (MariaDB: a row lock; SQLite's write
+// transaction holds the whole database already), so no other user renumbers the index until that
+// transaction ends and a position read meanwhile stays right. False when the row could not be
+// read (the query runner has told the user).
+[[nodiscard]] bool EntryLock(const EntryIndex& x);
 // A position below 1, or an entry not in the index for delete, waits a second and does nothing
 // (false for the position, true for the entry already gone; false when its position could not
 // be read). The others answer as InsertEntry, RemoveEntry and MoveEntry.

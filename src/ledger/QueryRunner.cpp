@@ -138,8 +138,7 @@ void SQLOpenQuery(const kv::SqlText& statement, RecordsetVar& rs, std::int32_t& 
       } catch (const kv::RuntimeError& e) {
         errorNumber = static_cast<std::int32_t>(e.number());
         if (trace) SQLLog(0, "SQL Query Error" + msgNumber(e.number()) + " " + e.description());
-        if (e.number() == kv::err::DbLocked &&
-            e.description().find(kv::dberr::LockedText) != std::string::npos) {
+        if (kv::dberr::IsLocked(e)) {
           if (rs->ActiveConnection && rs->ActiveConnection->transactionLost()) {
             if (trace) SQLLog(0, "Abort Retry SQL Query " + shown());
             return;

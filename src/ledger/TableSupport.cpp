@@ -4,6 +4,8 @@
 
 #include "desktop/EventWaits.h"
 #include "ledger/LedgerConnection.h"
+#include "platform/db/DbErrors.h"
+#include "platform/db/Dialect.h"
 #include "platform/db/FieldValue.h"
 #include "platform/db/Recordset.h"
 #include "platform/forms/Backend.h"
@@ -170,6 +172,30 @@ bool BusyRetry::again(bool nested) {
   if (!steps_.ask()) return false;
   retries_ = 0;
   return true;
+}
+
+void BeginLevel(kv::TransactionLevel& level, kv::Connection& connection) {
+  const bool outermost = connection.transactionDepth() == 0;
+  std::optional<kv::RuntimeError> busy;
+  const auto statement = [&] { return kv::dialect::BeginTransaction(connection.engine()); };
+  BusyRetry ladder({.traceRetry = [&](int retries) { trace(0, [&] { return Str(retries) + " Retry SQL Query " + statement(); }); },
+                    .traceAbort = [&] { trace(0, [&] { return "Abort Retry SQL Query " + statement(); }); },
+                    .ask = [&] {
+                      return kv::MsgBox(std::string("Database is currently busy.") + CrLf + " Error" +
+                                            Str(busy->number()) + CrLf + busy->description() + CrLf + statement() +
+                                            CrLf + CrLf + "Retry? ",
+                                        kv::mb::YesNo) == kv::mb::Yes;
+                    }});
+  for (;;) {
+    try {
+      level.begin();
+      return;
+    } catch (const kv::RuntimeError& e) {
+      if (!outermost || !kv::dberr::IsLocked(e)) throw;
+      busy = e;
+      if (!ladder.again(false)) throw;
+    }
+  }
 }
 
 std::shared_ptr<kv::Connection> OwnConnection() {

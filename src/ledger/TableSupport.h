@@ -136,6 +136,13 @@ class BusyRetry {
   int retries_ = 0;
 };
 
+// Opens an operation's own level of the connection's transactions (kv::TransactionLevel). The
+// outermost level waits out another user's write lock held longer than the driver waits (SQLite
+// takes the whole database's lock at BEGIN) as a statement's lock is waited out: 1, 2 and 3
+// seconds, then the question "Database is currently busy." with the statement and "Retry? ";
+// No raises the lock error. Any other error is raised as it came.
+void BeginLevel(kv::TransactionLevel& level, kv::Connection& connection);
+
 // SQLConnection, opened when it is not; null when it cannot be (the connection layer has told
 // the user).
 std::shared_ptr<kv::Connection> OwnConnection();

@@ -14,14 +14,17 @@
 #include "qtui/QtPrintService.h"
 
 int RunProgram(int argc, char** argv) {
+  // The host hands the words over as the program's arguments; Main reads them as one text. The
+  // password word leaves the argument list at once, so no other user sees it in the process list.
+  const std::string commandLine = CommandLine::JoinArguments(argc, argv);
+  CommandLine::WipePasswordArgument(argc, argv);
   QApplication app(argc, argv);
   kv::qt::QtBackend ui;
   kv::qt::installPrintService();
   kv::setApplicationTitle(Edition::ProductName);
   kv::SetAppPath(QCoreApplication::applicationDirPath().toStdString());
-  // The host hands the words over as the program's arguments; Main reads them as one text.
   const std::string programName = std::filesystem::path(argc > 0 ? argv[0] : "korvane").stem().string();
-  ProgramStart::Main(CommandLine::JoinArguments(argc, argv), programName);
+  ProgramStart::Main(commandLine, programName);
   // Closing the register window ends the process (EndProgram); without a window there is
   // nothing to wait for.
   if (!kv::Forms().empty()) app.exec();

@@ -25,9 +25,7 @@ constexpr int kPayeeStep = 3;  // the statement number the file-error prompt sho
 
 // The text laid into 255 blanks and cut there, so the prefix search compares whole names.
 std::string laidInto255(const std::string& text) {
-  std::string out = text.substr(0, 255);
-  out.resize(255, ' ');
-  return out;
+  return kv::PaddedChars(text, 255);
 }
 
 // Reserves the payee, inserts it into the index at the position and writes it, in one
@@ -42,7 +40,7 @@ bool writeNewPayee(std::int32_t& number, std::int32_t position, const std::strin
   kv::TransactionLevel level(*connection);
   bool written = false;
   try {
-    level.begin();
+    TableSupport::BeginLevel(level, *connection);
     PayeeRecords::AddPayeeRecord(number, name, forText);
     if (number != 0) {
       const std::int32_t count = OrderedIndex::EntryCount(index);

@@ -156,9 +156,7 @@ void ReadPickedPayee(std::int32_t number) {
 
 // The texts laid into 255 blanks from the first character (a longer text is cut).
 std::string Overlaid255(const std::string& text) {
-  std::string out = text.substr(0, 255);
-  out.resize(255, ' ');
-  return out;
+  return kv::PaddedChars(text, 255);
 }
 
 }  // namespace

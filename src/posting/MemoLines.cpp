@@ -1,6 +1,7 @@
 #include "posting/MemoLines.h"
 
 #include "base/TextEdits.h"
+#include "platform/runtime/Text.h"
 
 #include <algorithm>
 
@@ -41,12 +42,15 @@ std::vector<std::string> SplitAtDoubleBlanks(std::string_view text) {
 std::vector<std::string> SplitMemoAtWords(std::string_view text) {
   std::vector<std::string> lines;
   std::string_view rest = Trim(text);
-  while (rest.size() > kMaxLineLength) {
-    std::string_view cut = rest.substr(0, kMaxLineLength);
+  // Lengths count characters: a line never ends inside a character, and a line of accented
+  // letters holds as many as a plain one (the ledger column counts characters).
+  while (kv::CharCount(rest) > kMaxLineLength) {
+    const std::size_t lineBytes = kv::CharPrefixBytes(rest, kMaxLineLength);
+    std::string_view cut = rest.substr(0, lineBytes);
     while (!cut.empty() && cut.back() == ' ') cut.remove_suffix(1);
     std::string line(cut);
-    std::size_t next = kMaxLineLength;
-    if (rest[kMaxLineLength] != ' ' && line.size() == kMaxLineLength && line.find(' ') != std::string::npos) {
+    std::size_t next = lineBytes;
+    if (rest[lineBytes] != ' ' && line.size() == lineBytes && line.find(' ') != std::string::npos) {
       line = TextEdits::TextBeforeLastSpace(line);
       next = line.size();
       while (!line.empty() && line.back() == ' ') line.pop_back();
@@ -64,7 +68,7 @@ std::vector<std::string> SplitMemo(std::string_view memo) {
   // Two blanks are the user's own line breaks; they are kept only when each piece fits, or the
   // ledger would cut the rest of a long piece off.
   const bool allFit =
-      std::all_of(pieces.begin(), pieces.end(), [](const std::string& p) { return p.size() <= kMaxLineLength; });
+      std::all_of(pieces.begin(), pieces.end(), [](const std::string& p) { return kv::CharCount(p) <= kMaxLineLength; });
   if (allFit) return pieces;
   return SplitMemoAtWords(text);
 }
@@ -72,7 +76,7 @@ std::vector<std::string> SplitMemo(std::string_view memo) {
 std::vector<std::string> MemoLinesToWrite(std::string_view memo, std::int32_t maxLines) {
   const std::string_view text = Trim(memo);
   if (text.empty()) return {};
-  if (text.size() <= kMaxLineLength) return {std::string(text)};
+  if (kv::CharCount(text) <= kMaxLineLength) return {std::string(text)};
   std::vector<std::string> lines = SplitMemo(text);
   if (maxLines > 0 && static_cast<std::size_t>(maxLines) < lines.size()) lines.resize(static_cast<std::size_t>(maxLines));
   return lines;

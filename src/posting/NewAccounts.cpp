@@ -16,6 +16,7 @@
 #include "ledger/records/AccountIndexCache.h"
 #include "ledger/records/AccountRecords.h"
 #include "ledger/tables/AccountIndexTable.h"
+#include "ledger/tables/AccountsTable.h"
 #include "platform/db/Connection.h"
 #include "platform/forms/Backend.h"
 #include "platform/runtime/Text.h"
@@ -37,9 +38,23 @@ constexpr int kClassCancelled = -32767;  // SelectClass's answer to Cancel
 std::vector<std::int32_t>& accountCodes() { return Register::PerAccountValues(); }
 
 std::string padded255(const std::string& name) {
-  std::string out = name.substr(0, 255);
-  out.resize(255, ' ');
-  return out;
+  return kv::PaddedChars(name, 255);
+}
+
+// Where the name belongs in AccountIndex as it stands: after every account whose name, upper-cased
+// and laid into 255 blanks, sorts no later than it (the order the name search relies on).
+std::int32_t namePosition(const std::string& name) {
+  const OrderedIndex::IndexArray& index = AccountIndexCache::AccountIndex();
+  const std::string key = padded255(kv::UCase(name));
+  std::int32_t low = 1, high = OrderedIndex::EntryCount(index) + 1;
+  while (low < high) {
+    const std::int32_t middle = low + (high - low) / 2;
+    std::string other;
+    AccountsTable::ACTReadName(index[static_cast<std::size_t>(middle)], other);
+    if (padded255(kv::UCase(other)) <= key) low = middle + 1;
+    else high = middle;
+  }
+  return low;
 }
 
 void permissionMessage() {
@@ -78,32 +93,7 @@ bool CreateAccount(const std::string& name, int cls, std::int32_t position) {
   OrderedIndex::IndexArray& index = AccountIndexCache::AccountIndex();
   const std::int32_t countBefore = OrderedIndex::EntryCount(index);
   AccountLookup::MarkAccountsAdded();
-  std::int32_t number = 0;
-  FreeAccountNumber::FindFreeAcctIndex(number);
-  // The free-number search may have read the index again.
-  std::int32_t count = OrderedIndex::EntryCount(index);
-  if (count >= Money::MaxAccounts() || number == 0) {
-    account.AccountNo = 0;
-    AllocationReachedMessage("Account");
-    return false;
-  }
-  position = std::abs(position);
-  if (position < 1 || position > count + 1) {
-    account.AccountNo = 0;
-    return false;
-  }
-
   const std::int16_t monthFrom = account.MonthFrom, monthTo = account.MonthTo;
-  account = AccountRecords::AccountRecord{};
-  account.AccountNo = number;
-  account.Name = padded255(name);
-  account.Code = NewAccountCode(cls);
-  account.FormatType = 1;
-  account.Description = std::string(19, ' ');
-  account.MonthFrom = 0;
-  account.MonthTo = 12;
-  account.ReadMode = 4;  // the Balances row with balances and budgets
-
   const std::shared_ptr<kv::Connection> connection = TableSupport::OwnConnection();
   if (!connection) {
     account.AccountNo = 0;
@@ -111,40 +101,63 @@ bool CreateAccount(const std::string& name, int cls, std::int32_t position) {
   }
   const AccountStateSnapshot before;
   kv::TransactionLevel level(*connection);
-  bool made = false;
-  try {
-    level.begin();
-    made = AccountRecords::AddAccountRecord(number);
+  const auto giveUp = [&] {
+    level.rollback();
+    before.restore();
+    account.AccountNo = 0;
     account.MonthFrom = monthFrom;
     account.MonthTo = monthTo;
-    if (made) {
-      account.AccountNo = number;
-      index.resize(std::max<std::size_t>(index.size(), static_cast<std::size_t>(count) + 2), 0);
-      index.insert(index.begin() + position, number);
-      index.resize(index.size() - 1);
-      index[0] = count + 1;
-      made = AccountIndexTable::ACTIDXInsertAccount(position, number);
+    return false;
+  };
+  try {
+    TableSupport::BeginLevel(level, *connection);
+    // No other user changes the index until this account is in it, so the free number and the
+    // name-order position found below are still right when the account is written.
+    if (!AccountIndexTable::ACTIDXLockIndex()) return giveUp();
+    std::int32_t number = 0;
+    const OrderedIndex::IndexArray seen = index;
+    FreeAccountNumber::FindFreeAcctIndex(number);
+    const std::int32_t count = OrderedIndex::EntryCount(index);
+    if (count >= Money::MaxAccounts() || number == 0) {
+      giveUp();
+      AllocationReachedMessage("Account");
+      return false;
     }
-    if (made) {
-      auto& codes = accountCodes();
-      if (codes.size() <= static_cast<std::size_t>(number)) codes.resize(static_cast<std::size_t>(number) + 1, 0);
-      codes[static_cast<std::size_t>(number)] = -account.Code;
-      std::int32_t placed = countBefore;
-      made = ChartPlacement::PlaceNewAccounts(placed);
-      if (made) level.commit();
-    }
+    // The search read the index again (another user changed it): the look-up's position is
+    // taken afresh from the index as it is now.
+    position = index == seen ? std::abs(position) : namePosition(name);
+    if (position < 1 || position > count + 1) return giveUp();
+
+    account = AccountRecords::AccountRecord{};
+    account.AccountNo = number;
+    account.Name = padded255(name);
+    account.Code = NewAccountCode(cls);
+    account.FormatType = 1;
+    account.Description = std::string(19, ' ');
+    account.MonthFrom = 0;
+    account.MonthTo = 12;
+    account.ReadMode = 4;  // the Balances row with balances and budgets
+    // The reservation may give another number than the one proposed (another user took it): the
+    // account is written, indexed and placed under the number reserved.
+    if (!AccountRecords::AddAccountRecord(number)) return giveUp();
+    account.MonthFrom = monthFrom;
+    account.MonthTo = monthTo;
+    index.resize(std::max<std::size_t>(index.size(), static_cast<std::size_t>(count) + 2), 0);
+    index.insert(index.begin() + position, number);
+    index.resize(index.size() - 1);
+    index[0] = count + 1;
+    if (!AccountIndexTable::ACTIDXInsertAccount(position, number)) return giveUp();
+    auto& codes = accountCodes();
+    if (codes.size() <= static_cast<std::size_t>(number)) codes.resize(static_cast<std::size_t>(number) + 1, 0);
+    codes[static_cast<std::size_t>(number)] = -account.Code;
+    std::int32_t placed = countBefore;
+    if (!ChartPlacement::PlaceNewAccounts(placed)) return giveUp();
+    level.commit();
+    return true;
   } catch (...) {
-    level.rollback();
-    before.restore();
-    account.AccountNo = 0;
+    giveUp();
     throw;
   }
-  if (!made) {
-    level.rollback();
-    before.restore();
-    account.AccountNo = 0;
-  }
-  return made;
 }
 
 void AllocationReachedMessage(const std::string& kind) {

@@ -28,10 +28,13 @@ std::int32_t NewAccountCode(int cls);
 int DefaultClassForRowCode(std::int32_t row);
 
 // Makes the account named (padded to 255) of the class (0..4) at the name-order position
-// (negative, as the failed look-up returned it, or positive). Afterwards CurrentAccount holds the
-// new account, or number 0 when none was made: the index full (AllocationReachedMessage
-// "Account"), the position outside 1..count + 1, or a write that failed (the table module has
-// shown it; nothing of the account stays). True when the account was made.
+// (negative, as the failed look-up returned it, or positive; found afresh by name when the index
+// had to be read again because another user changed it). The index is held still from the free
+// number's search to the account's insertion, and the account goes under the number its
+// reservation gave. Afterwards CurrentAccount holds the new account, or number 0 when none was
+// made: the index full (AllocationReachedMessage "Account"), the position outside 1..count + 1,
+// or a write that failed (the table module has shown it; nothing of the account stays). True
+// when the account was made.
 bool CreateAccount(const std::string& name, int cls, std::int32_t position);
 
 // "<kind> Allocation Reached" and the advice, in the information box.

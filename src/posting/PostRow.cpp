@@ -138,28 +138,11 @@ bool WriteBalanceChanges(const std::vector<Change>& changes, const BalanceRows& 
   return true;
 }
 
-}  // namespace
-
-std::int32_t CheckNumberFromId(const std::string& id) {
-  const double value = std::nearbyint(kv::Val(id));  // a half goes to the even neighbour
-  if (!(value >= 1)) return 0;
-  return static_cast<std::int32_t>(std::fmod(value, 1e9));
-}
-
-Outcome WriteRowToLedger(const RowToPost& row, std::int32_t journal, Written& written) {
-  if (std::fabs(row.cents) >= Money::MaxAmount()) {
-    Money::BeepTwiceIfSoundOn();
-    MessageBoxes::AlertExclamation("The change in account balance will exceed transaction limits!" + std::string(CrLf) +
-                                  Money::FormatCents(Money::MaxAmount()));
-    return Outcome::Refused;
-  }
-  const std::shared_ptr<kv::Connection> connection = TableSupport::OwnConnection();
-  if (!connection) throw kv::RuntimeError(RowNotWritten, RowNotWrittenText);
-  const std::int16_t year = LedgerConnection::CurrentYear();
-  kv::TransactionLevel level(*connection);
-  level.begin();
-
+// The row's writes inside its open level; the transaction number stays 0 when a limit refused
+// the row (its box has been shown). made tells whether a maker of new records ran.
+Written writeRow(const RowToPost& row, std::int32_t journal, std::int16_t year, bool& made) {
   Written w{.transNo = 0, .payeeNo = row.payeeNo, .accountNo = row.accountNo};
+  made = row.make.makePayee || row.make.makeAccount;
   if (row.make.makePayee) require((w.payeeNo = row.make.makePayee()) > 0);
   if (row.make.makeAccount) require((w.accountNo = row.make.makeAccount()) > 0);
 
@@ -178,7 +161,7 @@ Outcome WriteRowToLedger(const RowToPost& row, std::int32_t journal, Written& wr
     for (const Change& c : changes) accounts.push_back(c.account);
     // A row whose balances cannot be read is not written: neither its limits nor its rows are known.
     require(BalancesTable::BALSQLReadBalancesOf(accounts, year, balanceRows.balances, &balanceRows.found));
-    if (!ClassTotalsWithinLimit(changes, balanceRows, row.month)) return Outcome::Refused;  // the level rolls back
+    if (!ClassTotalsWithinLimit(changes, balanceRows, row.month)) return w;  // refused: no number yet
   }
 
   if (w.payeeNo <= 0) {
@@ -217,12 +200,50 @@ Outcome WriteRowToLedger(const RowToPost& row, std::int32_t journal, Written& wr
   }
   require(DistributionsTable::DISSQLWriteLines(year, memoLines));
   if (!changes.empty()) require(WriteBalanceChanges(changes, balanceRows, year, row.month));
-  level.commit();
+  return w;
+}
 
-  written = w;
+}  // namespace
+
+std::int32_t CheckNumberFromId(const std::string& id) {
+  const double value = std::nearbyint(kv::Val(id));  // a half goes to the even neighbour
+  if (!(value >= 1)) return 0;
+  return static_cast<std::int32_t>(std::fmod(value, 1e9));
+}
+
+Outcome WriteRowToLedger(const RowToPost& row, std::int32_t journal, Written& written) {
+  if (std::fabs(row.cents) >= Money::MaxAmount()) {
+    Money::BeepTwiceIfSoundOn();
+    MessageBoxes::AlertExclamation("The change in account balance will exceed transaction limits!" + std::string(CrLf) +
+                                  Money::FormatCents(Money::MaxAmount()));
+    return Outcome::Refused;
+  }
+  const std::shared_ptr<kv::Connection> connection = TableSupport::OwnConnection();
+  if (!connection) throw kv::RuntimeError(RowNotWritten, RowNotWrittenText);
+  const std::int16_t year = LedgerConnection::CurrentYear();
+  kv::TransactionLevel level(*connection);
+  TableSupport::BeginLevel(level, *connection);
+  bool made = false;  // a maker ran: program memory may hold what the rollback takes away
+  const auto rolledBack = [&] {
+    level.rollback();
+    if (made && row.make.afterRollback) row.make.afterRollback();
+  };
+  try {
+    Written w = writeRow(row, journal, year, made);
+    if (w.transNo == 0) {
+      rolledBack();
+      return Outcome::Refused;
+    }
+    level.commit();
+    written = w;
+  } catch (...) {
+    rolledBack();
+    throw;
+  }
   if (row.make.afterCommit) row.make.afterCommit();
   return Outcome::Posted;
 }
+
 
 bool WriteTransactionToLedger(const RowValidation::ValidatedRow& row, std::int16_t month, std::int16_t& monthCount,
                               double& monthTotal, const NewRecords& make) {

@@ -5,7 +5,7 @@
 //
 // A row is posted in ONE database transaction, so a failure never leaves part of a row in the
 // ledger and a repeated attempt never doubles one:
-//   start --BeginTrans--> open
+//   start --BeginTrans (another user's write lock is waited out: 1, 2, 3 s, then the question)--> open
 //   open --amount over the limit--> refused (the box shown; nothing was written)
 //   open --new payee / new account made (the caller's), class totals within their limit-->
 //        checked            (a class total over its limit: the box, rolled back, refused)
@@ -35,11 +35,13 @@ inline constexpr const char* RowNotWrittenText = "The ledger did not take the ro
 // Records a row needs that do not exist yet. Each is made inside the row's transaction, before
 // anything else of the row, and answers the new number, or 0 when it could not be made (the row
 // is then rolled back). afterCommit runs only once the row is in the ledger: the place to change
-// program memory (indexes, caches) for what was made.
+// program memory (indexes, caches) for what was made. afterRollback runs when the row was rolled
+// back after a maker ran: the place to put back what a maker changed in program memory.
 struct NewRecords {
   std::function<std::int32_t()> makePayee;    // its number replaces the row's Pay#
   std::function<std::int32_t()> makeAccount;  // its number replaces the row's Acct#
   std::function<void()> afterCommit;
+  std::function<void()> afterRollback;
 };
 
 // One validated row, as the row writer takes it.

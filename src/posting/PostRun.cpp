@@ -163,6 +163,7 @@ void PostTransactions(std::int32_t first, std::int32_t last) {
   }
   int grand = 0;
   bool marked = false;
+  const int ledgerRowsBefore = LedgerGrid().MaxRows();
   BusyPointer::PleaseWaitOn();
   grid.ReDraw = false;
   const bool byDate = RegisterOptions::GetPostMonth() == 2;
@@ -193,6 +194,8 @@ void PostTransactions(std::int32_t first, std::int32_t last) {
   }
   BusyPointer::PleaseWaitOff();
   grid.ReDraw = true;
+  // The ledger grid shows the rows the run added (its last rows, as far as it can scroll).
+  if (LedgerGrid().MaxRows() > ledgerRowsBefore) LedgerGrid().TopRow = ledgerRowsBefore + 1;
   if (aborted) return;
   if (!marked) {
     kv::MsgBox("No transactions checked to be posted.");

@@ -62,14 +62,32 @@ std::string JoinArguments(int argc, const char* const* argv) {
   return text;
 }
 
-std::string UsageMessage(const std::string& programName) {
-  return "No parameters passed.\r\n" + programName + " Journal# Month# Entity# Year";
-}
+namespace {
+std::string usageLine(const std::string& programName) { return programName + " Journal# Month# Entity# Year"; }
+}  // namespace
 
-bool StartUpParametersRefused(bool passed, std::int16_t month, std::int16_t entity, std::int16_t year) {
+std::string UsageMessage(const std::string& programName) { return "No parameters passed.\r\n" + usageLine(programName); }
+
+std::string StartUpRefusal(bool passed, std::int16_t month, std::int16_t entity, std::int16_t year,
+                           const std::string& programName) {
   // Every ledger read is scoped by entity and year, and the month names the posting month: the
   // program never runs on an entity or year of 0 or a month that does not exist.
-  return !passed || entity == 0 || year == 0 || month < 1 || month > 12;
+  if (!passed) return UsageMessage(programName);
+  std::string wrong;
+  if (month < 1 || month > 12) wrong = "Month# " + std::to_string(month) + " is not a month from 1 to 12.";
+  else if (entity == 0) wrong = "Entity# 0 is not an entity number.";
+  else if (year == 0) wrong = "Year 0 is not a year.";
+  return wrong.empty() ? std::string() : wrong + "\r\n" + usageLine(programName);
+}
+
+void WipePasswordArgument(int argc, char** argv) {
+  int position = 0;
+  for (int i = 1; i < argc; ++i) {
+    if (LedgerConnection::IsSQLIniSwitch(argv[i])) continue;
+    if (++position != 6) continue;
+    for (char* c = argv[i]; *c != '\0'; ++c) *c = 'x';
+    return;
+  }
 }
 
 }  // namespace CommandLine

@@ -24,8 +24,15 @@ std::string JoinArguments(int argc, const char* const* argv);
 // "No parameters passed." and the usage line with the program's name.
 std::string UsageMessage(const std::string& programName);
 
-// True when the start-up cannot go on with these values: no Month# word, an Entity# or a Year
-// of 0 (missing or not a number), or a Month# outside 1 to 12. The usage message follows.
-bool StartUpParametersRefused(bool passed, std::int16_t month, std::int16_t entity, std::int16_t year);
+// Why the start-up cannot go on with these values, "" when it can: no Month# word gives the usage
+// message; a Month# outside 1 to 12, an Entity# or a Year of 0 (missing or not a number) name the
+// word that is wrong, in the order of the words, with the usage line after it.
+std::string StartUpRefusal(bool passed, std::int16_t month, std::int16_t entity, std::int16_t year,
+                           const std::string& programName);
+
+// Overwrites the Base64 password word among the program's arguments (as the command line counts
+// its words) in place with "x", so the process's argument list no longer shows it. Called as soon
+// as the arguments have been read.
+void WipePasswordArgument(int argc, char** argv);
 
 }  // namespace CommandLine

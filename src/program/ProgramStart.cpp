@@ -14,6 +14,8 @@
 #include "platform/runtime/StepRunner.h"
 #include "platform/runtime/Text.h"
 #include "platform/runtime/Values.h"
+#include "import/FileSelectionWindow.h"
+#include "program/AboutWindow.h"
 #include "program/CommandLine.h"
 #include "program/RegisterWindow.h"
 #include "program/StartUpEntity.h"
@@ -69,8 +71,9 @@ void Main(const std::string& commandLine, const std::string& programName) {
   bool passed = false;
   if (!step([&] { CommandLine::ParseCommandLine(commandLine, journal, month, entity, year, userName, password, passed); }))
     return;
-  if (CommandLine::StartUpParametersRefused(passed, month, entity, year)) {
-    kv::MsgBox(CommandLine::UsageMessage(programName), kv::mb::OKOnly);
+  if (const std::string refusal = CommandLine::StartUpRefusal(passed, month, entity, year, programName);
+      !refusal.empty()) {
+    kv::MsgBox(refusal, kv::mb::OKOnly);
     return;
   }
 
@@ -83,6 +86,7 @@ void Main(const std::string& commandLine, const std::string& programName) {
       }))
     return;
 
+  FileSelectionWindow::SetAboutBox(AboutWindow::ShowAboutBox);
   RegisterWindow& window = RegisterWindow::instance();
   if (!step([&] {
         StartUpUser::CheckStartUpUser(userName, password,

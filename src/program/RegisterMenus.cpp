@@ -4,10 +4,9 @@
 // month change, the split command and the automatic-entry marks.
 //
 // A command whose window another part of the program builds (the split editor, the options
-// window, the chart of accounts, payee maintenance, the summary, About and the update check)
-// calls that window's entry, which is declared weak until the window is built: its item stays
-// disabled while the entry is missing, and a toolbar button runs its item only while the item is
-// enabled.
+// window, the chart of accounts, payee maintenance, the summary) calls that window's entry, which
+// is declared weak until the window is built: its item stays disabled while the entry is missing,
+// and a toolbar button runs its item only while the item is enabled.
 #include <cctype>
 #include <cmath>
 
@@ -24,12 +23,13 @@
 #include "desktop/HelpPages.h"
 #include "desktop/Launchers.h"
 #include "desktop/ProgramSettings.h"
-#include "desktop/SupportCommands.h"
+#include "desktop/SupportLinks.h"
 #include "desktop/ToolbarPreferences.h"
 #include "dialogs/Calendar.h"
 #include "dialogs/FindCommand.h"
 #include "dialogs/FontPreference.h"
 #include "dialogs/PrinterSetup.h"
+#include "dialogs/SoftwareUpdate.h"
 #include "dialogs/ToolbarCustomization.h"
 #include "import/OfxBankStatements.h"
 #include "import/StatementDates.h"
@@ -43,6 +43,7 @@
 #include "platform/runtime/Values.h"
 #include "posting/SplitEditorEntry.h"
 #include "posting/TransactionSummaryEntry.h"
+#include "program/AboutWindow.h"
 #include "program/RegisterWindow.h"
 #include "register/DownloadContext.h"
 #include "register/Matching.h"
@@ -252,10 +253,6 @@ void RegisterWindow::disableMissingCommands() {
       {&mnuAutomaticEntries, linked(&PayeeMaintenance::MemorisedEntryMenu)},
       {&mnuInfoNameAddress, linked(&PayeeMaintenance::MemorisedEntryMenu)},
       {&mnuToolsCOA, linked(&ChartWindowEntry::ShowChartOfAccounts)},
-      {&mnuHelpHVIontheWeb, linked(&SupportCommands::OpenHelpDeskWeb)},
-      {&mnuHelpUpdateSoftware, linked(&SupportCommands::CheckSoftwareUpdate)},
-      {&mnuHelpSendEmail, linked(&SupportCommands::SendSupportEmail)},
-      {&mnuHelpAbout, linked(&SupportCommands::ShowAboutBox)},
   };
   for (const auto& [item, present] : entries)
     if (!present) item->Enabled = false;
@@ -429,18 +426,10 @@ void RegisterWindow::wireMenus() {
 
   for (int i = 1; i <= 5; ++i)
     mnuHelp(i).Click = [this, i] { HelpPages::ShowHelp(TextEdits::MenuCaptionPlain(mnuHelp(i))); };
-  mnuHelpHVIontheWeb.Click = [] {
-    if (linked(&SupportCommands::OpenHelpDeskWeb)) SupportCommands::OpenHelpDeskWeb();
-  };
-  mnuHelpUpdateSoftware.Click = [this] {
-    if (linked(&SupportCommands::CheckSoftwareUpdate)) SupportCommands::CheckSoftwareUpdate(*this);
-  };
-  mnuHelpSendEmail.Click = [] {
-    if (linked(&SupportCommands::SendSupportEmail)) SupportCommands::SendSupportEmail();
-  };
-  mnuHelpAbout.Click = [] {
-    if (linked(&SupportCommands::ShowAboutBox)) SupportCommands::ShowAboutBox();
-  };
+  mnuHelpHVIontheWeb.Click = [] { SupportLinks::OpenHelpDeskWeb(); };
+  mnuHelpUpdateSoftware.Click = [this] { SoftwareUpdate::CheckSoftwareUpdate(*this); };
+  mnuHelpSendEmail.Click = [] { SupportLinks::SendSupportEmail(); };
+  mnuHelpAbout.Click = [] { AboutWindow::ShowAboutBox(); };
 
   // The pop-up's items are the menus' own.
   const std::pair<kv::Menu*, kv::Menu*> same[] = {

@@ -11,7 +11,6 @@
 #include "desktop/FocusStyle.h"
 #include "desktop/HelpPages.h"
 #include "desktop/ProgramSettings.h"
-#include "desktop/SupportCommands.h"
 #include "desktop/UnloadAllWindows.h"
 #include "desktop/WindowPlacement.h"
 #include "import/StatementLoader.h"

@@ -22,12 +22,7 @@ void refuse(const std::string& text) {
 }  // namespace
 
 bool ValidateUserPassword(const std::string& user, const std::string& password) {
-  if (user.empty() || password.empty()) return false;
-  const std::int32_t column = UserProfiles::FindUserColumn(user);
-  if (column == 0) return false;
-  // A disabled profile cannot be used to log in.
-  if (UserProfiles::UserDisabledAtColumn(column) == kv::flex::Checked) return false;
-  return UserProfiles::UserPasswordMatches(column, password);
+  return UserProfiles::UserPasswordValid(user, password);
 }
 
 void LogOnUser(const std::string& user, const RegisterCommands& commands) {

@@ -1,6 +1,7 @@
 #include "qtui/GridViews.h"
 
 #include <algorithm>
+#include <functional>
 #include <vector>
 
 #include <QAbstractTableModel>
@@ -171,6 +172,15 @@ class SpreadDelegate final : public QStyledItemDelegate {
 class SpreadTable final : public QTableView {
  public:
   bool editing() const { return state() == EditingState; }
+  // Runs the table's geometry update (the scroll ranges after a layout, a resize or a show); the
+  // view wraps it, so that what Qt scrolls there is not taken for the user's scroll.
+  std::function<void(const std::function<void()>& update)> aroundGeometries;
+
+ protected:
+  void updateGeometries() override {
+    if (aroundGeometries) aroundGeometries([this] { QTableView::updateGeometries(); });
+    else QTableView::updateGeometries();
+  }
 };
 
 class SpreadView final : public WidgetView {
@@ -220,6 +230,14 @@ class SpreadView final : public WidgetView {
     });
     QObject::connect(table_->verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int) { scrolled(); });
     QObject::connect(table_->horizontalScrollBar(), &QScrollBar::valueChanged, this, [this](int) { scrolled(); });
+    // The scroll ranges are known only once Qt has laid the rows out, which it does later (and not
+    // at all before the window shows): the program's scroll is applied again then.
+    table_->aroundGeometries = [this](const std::function<void()>& update) {
+      quietly([&] {
+        update();
+        if (scrollPending_) applyScroll();
+      });
+    };
   }
   bool wantsTab() const override { return true; }
   QTableView* table() const { return table_; }
@@ -243,24 +261,23 @@ class SpreadView final : public WidgetView {
     measureFont();
     const auto d = g_.damage();
     g_.clearDamage();
+    bool laidOut = false;
     if (d.layout || model_.rowCount() != g_.MaxRows() || model_.columnCount() != g_.MaxCols()) {
       model_.reset();
       applyLayout();
+      laidOut = true;
     } else if (d.any) {
       model_.cellsChanged(d.col1, d.row1, d.col2, d.row2);
     }
     showActive();
-    // The program scrolled the grid (TopRow, LeftCol): the view follows. What the user scrolled
-    // is already on view.
-    if (g_.TopRow() != shownTop_ || g_.LeftCol() != shownLeft_) {
+    // The program scrolled the grid (TopRow, LeftCol), or its rows and columns changed: the view
+    // shows the grid's top row and left column. What the user scrolled is already on view.
+    if (laidOut || g_.TopRow() != shownTop_ || g_.LeftCol() != shownLeft_) {
       shownTop_ = g_.TopRow();
       shownLeft_ = g_.LeftCol();
-      const QModelIndex corner = model_.index(shownTop_ - 1, shownLeft_ - 1);
-      if (corner.isValid()) {
-        table_->scrollTo(corner, QAbstractItemView::PositionAtTop);
-        table_->horizontalScrollBar()->setValue(horizontalOffsetOf(shownLeft_ - 1));
-      }
+      scrollPending_ = true;
     }
+    if (scrollPending_) applyScroll();
   }
 
  private:
@@ -329,8 +346,32 @@ class SpreadView final : public WidgetView {
     }
     g_.userSelectBlock(left + 1, top + 1, right + 1, bottom + 1);
   }
+  // Scrolls to the grid's top row and left column. The scroll stays pending until the view has its
+  // size and the ranges of these rows: the corner is then at the top left, or as near as the end
+  // of the grid lets it come.
+  void applyScroll() {
+    // Qt scrolls to no hidden cell: the row is reached through a column on show (the ledger grid
+    // hides its first columns), a hidden row through the next row shown.
+    int row = shownTop_ - 1, column = 0;
+    while (row < model_.rowCount() && table_->isRowHidden(row)) ++row;
+    while (column < model_.columnCount() && table_->isColumnHidden(column)) ++column;
+    const QModelIndex corner = model_.index(row, column);
+    if (!corner.isValid()) {
+      scrollPending_ = false;
+      return;
+    }
+    table_->scrollTo(corner, QAbstractItemView::PositionAtTop);
+    QScrollBar* across = table_->horizontalScrollBar();
+    across->setValue(horizontalOffsetOf(shownLeft_ - 1));
+    if (!table_->isVisible() || table_->viewport()->height() <= 0) return;
+    QScrollBar* down = table_->verticalScrollBar();
+    const bool rowReached = table_->rowAt(0) == row || down->value() == down->maximum();
+    const bool columnReached = table_->columnAt(0) + 1 == shownLeft_ || across->value() == across->maximum();
+    if (rowReached && columnReached) scrollPending_ = false;
+  }
   void scrolled() {
     if (syncing()) return;
+    scrollPending_ = false;  // the user's scroll wins
     int top = table_->rowAt(0) + 1, left = table_->columnAt(0) + 1;
     if (top >= 1 && left >= 1) {
       shownTop_ = top;
@@ -354,6 +395,7 @@ class SpreadView final : public WidgetView {
   int shownTop_ = 1, shownLeft_ = 1;  // the top-left cell the view was last scrolled to
   int measuredChar_ = 0, measuredPadding_ = 0;
   QFont measuredFont_;
+  bool scrollPending_ = false;        // that scroll is still to reach the view
 };
 
 // ---------------------------------------------------------------- flexible grid

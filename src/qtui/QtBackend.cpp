@@ -1,5 +1,6 @@
 #include "qtui/QtBackend.h"
 
+#include "qtui/SecretStore.h"
 #include "qtui/SendKeys.h"
 
 #include "qtui/GridViews.h"
@@ -365,5 +366,10 @@ void QtBackend::SendKeys(const std::string& keys, bool wait) {
   // Waiting means the keys have been handled before the caller goes on.
   if (wait) QApplication::processEvents();
 }
+
+bool QtBackend::SecretStoreAvailable(std::string& whyNot) { return secrets::Available(whyNot); }
+bool QtBackend::StoreSecret(const std::string& key, const std::string& secret) { return secrets::Store(key, secret); }
+std::optional<std::string> QtBackend::LookupSecret(const std::string& key) { return secrets::Lookup(key); }
+void QtBackend::ClearSecret(const std::string& key) { secrets::Clear(key); }
 
 }  // namespace kv::qt

@@ -60,6 +60,10 @@ class QtBackend final : public QObject, public Backend {
   double TextWidth(const std::string& text, const FontSpec& font) override;
   double TextHeight(const std::string& text, const FontSpec& font) override;
   void PrintForm(Form& form) override;
+  bool SecretStoreAvailable(std::string& whyNot) override;
+  bool StoreSecret(const std::string& key, const std::string& secret) override;
+  std::optional<std::string> LookupSecret(const std::string& key) override;
+  void ClearSecret(const std::string& key) override;
   void SendKeys(const std::string& keys, bool wait = false) override;
 
   // The image of a window's client area as drawn now (what PrintForm prints).

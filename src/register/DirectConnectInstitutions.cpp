@@ -2,6 +2,10 @@
 
 #include <array>
 
+#include "desktop/ProgramSettings.h"
+#include "platform/runtime/Text.h"
+#include "platform/runtime/Values.h"
+
 namespace DirectConnectInstitutions {
 
 namespace {
@@ -73,6 +77,14 @@ InstitutionInfo GetInstitutionInfo(std::string_view displayName) {
     info.accountClass = r.accountClass;
     info.passwordChangeAllowed = r.passwordChange;
     info.dateRangeAllowed = r.dateRange;
+    // An institution's server moves, or a test server stands in for it.
+    const std::string section = "OFX " + std::string(displayName);
+    const std::string host = kv::Trim(ProgramSettings::GetHVWinIni(section, "Host"));
+    const std::string port = kv::Trim(ProgramSettings::GetHVWinIni(section, "Port"));
+    const std::string path = ProgramSettings::GetHVWinIni(section, "Path");
+    if (!host.empty()) info.ofxHost = host;
+    if (!port.empty()) info.port = static_cast<int>(kv::Val(port));
+    if (!path.empty()) info.urlPath = path;
     break;
   }
   return info;

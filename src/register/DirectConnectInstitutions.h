@@ -14,7 +14,7 @@ namespace DirectConnectInstitutions {
 struct InstitutionInfo {
   std::string brokerId;       // the institution's own id, mostly its web domain; no request uses it
   std::string ofxHost;        // "" : no direct connect
-  std::int16_t port = 0;      // 0 leaves the HTTP client's default
+  int port = 0;               // 0 leaves the HTTP client's default; ports run to 65535
   std::string urlPath;        // posted to as it is (may hold a query)
   std::string fid;            // "" : the sign-on carries no FI block
   std::string org;
@@ -25,7 +25,8 @@ struct InstitutionInfo {
 };
 
 // The row of that exact display name (letter case counts); a name without a row gives the
-// defaults above. Shows nothing and cannot fail.
+// defaults above. A row's server can be moved by the HVWIN.INI section "OFX " + display name:
+// its Host, Port and Path, each when set, replace the row's. Shows nothing and cannot fail.
 InstitutionInfo GetInstitutionInfo(std::string_view displayName);
 
 }  // namespace DirectConnectInstitutions

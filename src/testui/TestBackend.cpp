@@ -182,6 +182,11 @@ TestBackend& TestBackend::expectMsgBox(const std::string& prompt, int answer, st
   return *this;
 }
 
+TestBackend& TestBackend::expectMsgBoxStartingWith(const std::string& start, int answer) {
+  boxes_.push_back({start, answer, std::nullopt, std::nullopt, true});
+  return *this;
+}
+
 TestBackend& TestBackend::expectInputBox(const std::string& prompt, std::optional<std::string> answer) {
   inputs_.push_back({prompt, std::move(answer)});
   return *this;
@@ -205,7 +210,11 @@ int TestBackend::MsgBox(const std::string& prompt, int style, const std::string&
   }
   ExpectedBox e = boxes_.front();
   boxes_.pop_front();
-  EXPECT_EQ(spelled(prompt), spelled(e.prompt)) << "message box text";
+  if (e.startOnly) {
+    EXPECT_EQ(spelled(prompt.substr(0, e.prompt.size())), spelled(e.prompt)) << "message box text " << spelled(prompt);
+  } else {
+    EXPECT_EQ(spelled(prompt), spelled(e.prompt)) << "message box text";
+  }
   if (e.style) {
     EXPECT_EQ(style, *e.style) << "message box style for " << spelled(prompt);
   }

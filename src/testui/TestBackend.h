@@ -80,6 +80,9 @@ class TestBackend final : public Backend {
   // Style and title are checked when given.
   TestBackend& expectMsgBox(const std::string& prompt, int answer = mb::OK, std::optional<int> style = {},
                             std::optional<std::string> title = {});
+  // As expectMsgBox for a prompt whose end the test cannot know (an error text of the system's):
+  // the prompt must begin with this text.
+  TestBackend& expectMsgBoxStartingWith(const std::string& start, int answer = mb::OK);
   // The next input box must show this prompt; nullopt answers Cancel.
   TestBackend& expectInputBox(const std::string& prompt, std::optional<std::string> answer);
   // Runs `script` the next time the window of this name is shown modally.
@@ -127,6 +130,25 @@ class TestBackend final : public Backend {
   // key or click being handled is done (the drivers do it), as the desktop's event queue would.
   void deliverSentKeys(bool on) { deliverSentKeys_ = on; }
   std::vector<std::string> takePendingKeys() { return std::exchange(pendingKeys_, {}); }
+  // A secret store in memory; without this call the backend has none, as on a desktop without a
+  // keyring.
+  void enableSecretStore() { secretStore_ = true; }
+  std::map<std::string, std::string>& secrets() { return secrets_; }
+  bool SecretStoreAvailable(std::string& whyNot) override {
+    if (secretStore_) return true;
+    return Backend::SecretStoreAvailable(whyNot);
+  }
+  bool StoreSecret(const std::string& key, const std::string& secret) override {
+    if (!secretStore_) return false;
+    secrets_[key] = secret;
+    return true;
+  }
+  std::optional<std::string> LookupSecret(const std::string& key) override {
+    auto it = secrets_.find(key);
+    if (!secretStore_ || it == secrets_.end()) return std::nullopt;
+    return it->second;
+  }
+  void ClearSecret(const std::string& key) override { secrets_.erase(key); }
   // Seconds waited through Wait so far.
   double waited() const { return waited_; }
   void setInputPending(bool pending) { inputPending_ = pending; }
@@ -189,6 +211,7 @@ class TestBackend final : public Backend {
     int answer;
     std::optional<int> style;
     std::optional<std::string> title;
+    bool startOnly = false;
   };
   struct ExpectedInput {
     std::string prompt;
@@ -205,6 +228,8 @@ class TestBackend final : public Backend {
   int mousePointer_ = 0, pointerChanges_ = 0, beeps_ = 0;
   double waited_ = 0;
   bool inputPending_ = false;
+  bool secretStore_ = false;
+  std::map<std::string, std::string> secrets_;
 };
 
 // Visible form of a prompt in failure messages: CR and LF spelled out.

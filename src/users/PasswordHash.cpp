@@ -19,6 +19,7 @@ constexpr std::size_t kSaltBytes = 16, kHashBytes = 32;
 constexpr std::string_view kScheme = "pbkdf2-sha256";
 
 int iterations = kDefaultIterations;
+int derivations = 0;
 
 std::string toHex(const unsigned char* bytes, std::size_t n) {
   static const char digits[] = "0123456789abcdef";
@@ -47,6 +48,7 @@ bool fromHex(std::string_view hex, std::vector<unsigned char>& out) {
 }
 
 std::vector<unsigned char> derive(std::string_view password, const std::vector<unsigned char>& salt, int count) {
+  ++derivations;
   const std::string upper = kv::UCase(password);
   std::vector<unsigned char> hash(kHashBytes);
   if (PKCS5_PBKDF2_HMAC(upper.data(), static_cast<int>(upper.size()), salt.data(), static_cast<int>(salt.size()),
@@ -66,26 +68,48 @@ std::string HashPassword(std::string_view password) {
          toHex(hash.data(), hash.size());
 }
 
-bool VerifyPassword(std::string_view stored, std::string_view password) {
-  if (stored.empty() || password.empty()) return false;
+namespace {
+
+// The salt, hash and iteration count of a stored value; false when it is empty or malformed.
+bool parseStored(std::string_view stored, std::vector<unsigned char>& salt, std::vector<unsigned char>& expected,
+                 long& count) {
+  if (stored.empty()) return false;
   std::vector<std::string_view> parts;
   std::size_t start = 0;
   for (std::size_t pos; (pos = stored.find('$', start)) != std::string_view::npos; start = pos + 1)
     parts.push_back(stored.substr(start, pos - start));
   parts.push_back(stored.substr(start));
   if (parts.size() != 4 || parts[0] != kScheme || parts[1].empty() || parts[1].size() > 9) return false;
-  long count = 0;
+  count = 0;
   for (char c : parts[1]) {
     if (c < '0' || c > '9') return false;
     count = count * 10 + (c - '0');
   }
+  return count >= 1 && count <= kMaxIterations && fromHex(parts[2], salt) && !salt.empty() &&
+         fromHex(parts[3], expected) && expected.size() == kHashBytes;
+}
+
+}  // namespace
+
+bool VerifyPassword(std::string_view stored, std::string_view password) {
+  if (password.empty()) return false;
   std::vector<unsigned char> salt, expected;
-  if (count < 1 || count > kMaxIterations || !fromHex(parts[2], salt) || salt.empty() || !fromHex(parts[3], expected) ||
-      expected.size() != kHashBytes)
-    return false;
+  long count = 0;
+  if (!parseStored(stored, salt, expected, count)) return false;
   const auto actual = derive(password, salt, static_cast<int>(count));
   return CRYPTO_memcmp(actual.data(), expected.data(), kHashBytes) == 0;
 }
+
+bool VerifyPasswordEvenly(std::string_view stored, std::string_view password) {
+  if (password.empty()) return false;
+  std::vector<unsigned char> salt, expected;
+  long count = 0;
+  if (parseStored(stored, salt, expected, count)) return VerifyPassword(stored, password);
+  derive(password, std::vector<unsigned char>(kSaltBytes, 0), iterations);
+  return false;
+}
+
+int Derivations() { return derivations; }
 
 int Iterations() { return iterations; }
 void SetIterations(int n) { iterations = n < 1 ? 1 : n; }

@@ -16,6 +16,12 @@ std::string HashPassword(std::string_view password);
 // True when the password, upper-cased, hashes to the stored value; compared in constant time.
 // An empty or malformed stored value matches nothing.
 bool VerifyPassword(std::string_view stored, std::string_view password);
+// As VerifyPassword, but an empty or malformed stored value (an unknown user's, a disabled one's)
+// costs the work of a real one at the current count: how long a refusal takes tells nothing of
+// why it was refused.
+bool VerifyPasswordEvenly(std::string_view stored, std::string_view password);
+// The hashings run so far (tests compare the work of two log-ons).
+int Derivations();
 
 // Iterations of new hashes (600,000 unless changed). Tests lower it to stay fast; a hash keeps
 // the count it was made with.

@@ -236,6 +236,16 @@ bool UserPasswordMatches(std::int32_t column, const std::string& password) {
   return PasswordHash::VerifyPassword(UserPasswordAtColumn(column), password);
 }
 
+bool UserPasswordValid(const std::string& user, const std::string& password) {
+  if (user.empty() || password.empty()) return false;
+  const std::int32_t column = FindUserColumn(user);
+  // A disabled profile cannot be used to log in. It, and a name no profile has, still cost one
+  // verification, so the time a refusal takes does not tell which names exist.
+  const bool usable = column != 0 && UserDisabledAtColumn(column) != kv::flex::Checked;
+  const bool matches = PasswordHash::VerifyPasswordEvenly(usable ? UserPasswordAtColumn(column) : std::string(), password);
+  return usable && matches;
+}
+
 void SetUserDescriptionAtColumn(kv::FlexGrid& grid, std::int32_t column, const std::string& text) {
   grid.TextMatrix(DescriptionRow, column) = text;
 }

@@ -84,6 +84,10 @@ void SetUserPasswordAtColumn(kv::FlexGrid& grid, std::int32_t column, const std:
 std::string UserPasswordAtColumn(std::int32_t column);
 // True when the password matches the user's, letter case ignored; an empty one never does.
 bool UserPasswordMatches(std::int32_t column, const std::string& password);
+// True when the user exists, is not disabled and the password matches (letter case ignored);
+// false for an empty user or password. An unknown or disabled user takes as long to refuse as a
+// wrong password.
+bool UserPasswordValid(const std::string& user, const std::string& password);
 void SetUserDescriptionAtColumn(kv::FlexGrid& grid, std::int32_t column, const std::string& text);
 std::string UserDescriptionAtColumn(std::int32_t column);
 // Value 1 checks the Disabled box; any other value unchecks it.

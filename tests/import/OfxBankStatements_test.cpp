@@ -218,6 +218,28 @@ TEST_F(OfxBank, ADateThatIsNoDateIsReportedAndTheRowKept) {
   EXPECT_EQ(grid.GetText(7, 1), "-1.00");
 }
 
+// What real banks write: every character reference, names in CDATA sections, amounts with a
+// decimal comma, and a balance after a transaction list that was never closed.
+TEST_F(OfxBank, ReferencesCdataDecimalCommasAndAnUnclosedListReadAsMeant) {
+  readLines("OFXHEADER:100\r\n<OFX>\r\n<ORG>B\r\n<BANKACCTFROM>\r\n<ACCTID>1\r\n</BANKACCTFROM>\r\n"
+            "<BANKTRANLIST>\r\n" +
+                trn("<DTPOSTED>20240102\r\n<TRNAMT>-1006,60\r\n"
+                    "<NAME>&lt;Tom&gt; &quot;Q&quot; O&apos;Neil &#38; Sons&#x21; &#233;\r\n<MEMO>AT&amp;T &unknown; & more\r\n") +
+                "<STMTTRN><DTPOSTED>20240103<TRNAMT>1.234,5<NAME><![CDATA[Caf\xc3\xa9 & <Bar> ]]]></NAME>"
+                "<MEMO>x <![CDATA[a&amp;b]]> y</MEMO></STMTTRN>\r\n"
+                "<LEDGERBAL>\r\n<BALAMT>-12,30\r\n<DTASOF>20240131\r\n</LEDGERBAL>\r\n</OFX>\r\n",
+            {"1"});
+  ASSERT_EQ(grid.DataRowCnt(), 2);
+  EXPECT_EQ(grid.GetText(7, 1), "-1,006.60");
+  EXPECT_EQ(grid.GetText(8, 1), "<Tom> \"Q\" O'Neil & Sons! \xc3\xa9");
+  EXPECT_EQ(grid.GetText(14, 1), "AT&T &unknown; & more");
+  EXPECT_EQ(grid.GetText(7, 2), "1,234.50");
+  EXPECT_EQ(grid.GetText(8, 2), "Caf\xc3\xa9 & <Bar> ]");
+  EXPECT_EQ(grid.GetText(14, 2), "x a&amp;b y");
+  EXPECT_EQ(Register::GetStatementBalanceAmount(), "-12.30");
+  EXPECT_EQ(Register::GetStatementBalanceDate(), "20240131");
+}
+
 TEST_F(OfxBank, CheckRuleAndEmptyAmount) {
   readLines(statement(trn("<TRNTYPE>debit\r\n<NAME>Check\r\n<DTPOSTED>20240102\r\n<TRNAMT>-9\r\n<REFNUM>123456789\r\n") +
                       trn("<TRNTYPE>DEBIT\r\n<NAME>CHECK\r\n<DTPOSTED>20240102\r\n<REFNUM>1234567890\r\n") +

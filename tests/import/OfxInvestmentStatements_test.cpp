@@ -114,6 +114,18 @@ TEST_F(OfxInvestment, AnErrorInATagOffersAbortRetryIgnore) {
   EXPECT_EQ(column(7), (std::vector<std::string>{"7.00"}));
 }
 
+// Amounts with a decimal comma, and a cash balance after a transaction list that was never closed.
+TEST_F(OfxInvestment, DecimalCommasAndAnUnclosedListReadAsMeant) {
+  read("<OFX>\r\n<INVSTMTRS><DTASOF>20240131\r\n<INVACCTFROM><BROKERID>b.example<ACCTID>1</INVACCTFROM>\r\n"
+       "<INVTRANLIST><DTSTART>20240101<DTEND>20240131\r\n"
+       "<BUYSTOCK><INVBUY><INVTRAN><DTTRADE>20240102</INVTRAN><UNITS>2,5<UNITPRICE>10,25<COMMISSION>1,5"
+       "<TOTAL>-27,13</INVBUY></BUYSTOCK>\r\n"
+       "<INVBAL><AVAILCASH>1.006,60</INVBAL>\r\n</INVSTMTRS>\r\n</OFX>\r\n");
+  EXPECT_EQ(column(9), (std::vector<std::string>{"2.500"}));
+  EXPECT_EQ(column(7), (std::vector<std::string>{"27.13"}));
+  EXPECT_EQ(Register::GetStatementBalanceAmount(), "1006.60");
+}
+
 TEST_F(OfxInvestment, ASecurityEntryWithoutAnIdChangesNothing) {
   read(statement("<BUYSTOCK><INVTRAN><DTTRADE>20240102</INVTRAN><SECID><UNIQUEID>9</SECID></BUYSTOCK>\r\n"
                  "<BUYSTOCK><INVTRAN><DTTRADE>20240103</INVTRAN><SECID><UNIQUEID>9</SECID></BUYSTOCK>\r\n") +

@@ -43,6 +43,12 @@ std::string record104(const std::string& account) {
              {99, "  CS  "}},
             104);
 }
+std::string baaLine(const std::string& account) {
+  return account + ",IBM,TICKER,,,,,,Buy,20240115,,,10,,-1500" + std::string(31, ',');
+}
+std::string mspwLine(const std::string& account) {
+  return "Jane Doe (" + account + ")\tSALE\t01/14/2024\t01/16/2024\t500\t10\tIBM\tINTL BUSINESS MACH\t";
+}
 std::string unpostedLine(const std::string& account) {
   return "\"" + account + "\",\"DEBIT\",\"01/05/2024\",\"\",\"\",\"\",\"-3\"";
 }
@@ -92,6 +98,25 @@ std::vector<Case> cases() {
        fixedRecord("ACC00001") + CrLf + at({{1, ";       "}, {10, "; "}, {20, "wire fee"}}) + CrLf, {"by"}, {}, {}},
       {"sb continuation as first line", "SB", "ACC00001", "s.txt",
        at({{1, ";       "}, {10, "; "}, {20, "wire fee"}}) + CrLf, {}, {}, {}},
+      // LF line ends read as CR LF ones do: each record is filtered by its own account and goes to
+      // the reader of its own length.
+      {"fixed records, LF", "TA", "ACC00001", "s.txt", fixedRecord("ACC00001") + "\n" + fixedRecord("ACC00002") + "\n",
+       {"by"}, {}, {}},
+      {"cs, 104 characters, LF", "CS", "ACC00001", "s.txt",
+       record104("ACC00001") + "\n" + record104("ACC00001") + "\n" + record104("ACC00002") + "\n", {"DEP", "DEP"}, {}, {}},
+      {"csv with a heading, LF", "BAA", "ACC1", "s.csv",
+       "ACCOUNT_IDENTIFIER,SECURITY,KIND\n" + baaLine("ACC1") + "\n" + baaLine("ACC2") + "\n", {"INT"}, {}, {}},
+      {"tab separated with a heading, LF", "MSPW", "5551234", "s.txt",
+       "Account\tDescription\n" + mspwLine("5551234") + "\n" + mspwLine("999") + "\n", {"POS"}, {}, {}},
+      // Unposted rows come back whatever form of the account id they were saved with.
+      {"unposted, leading zeros and marks", "OFX", "12345", "s.unp",
+       unpostedLine("000123-45") + CrLf + unpostedLine("0012345") + CrLf + unpostedLine("123450") + CrLf,
+       {"DEBIT", "DEBIT"}, {}, {}},
+      // A byte-order mark before the first line is no part of it: the category list it opens is
+      // skipped, as a list is.
+      {"qif with a byte-order mark", "QIF", "12345", "s.qif",
+       "\xEF\xBB\xBF!Type:Cat\r\nNGroceries\r\nE\r\n^\r\n!Type:Bank\r\nD1/15/04\r\nT-12.00\r\nPCorner Shop\r\n^\r\n",
+       {"DEBIT"}, {}, {}},
   };
 }
 
@@ -127,6 +152,17 @@ INSTANTIATE_TEST_SUITE_P(Files, ReadTransactionFile, ::testing::ValuesIn(cases()
                              name += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
                            return name;
                          });
+
+// The account ids stored for the bank account number name the statement's own account: its
+// unposted rows come back under any of them, as the OFX reader takes its statements.
+TEST_F(ReadTransactionFile, UnpostedRowsComeBackUnderTheStoredAccountIds) {
+  dir.write("Demo.gdo", "[CARD]\r\nAcctids=4000,9111 1111 1111 1111\r\n");
+  dir.write("s.unp", unpostedLine("9111111111111111") + CrLf + unpostedLine("0004000") + CrLf + unpostedLine("4001") + CrLf);
+  Register::SetBankId("OFX");
+  StatementLoader::LoadFlags flags;
+  StatementLoader::ReadTransactionFile(dir.file("s.unp"), "CARD", flags);
+  EXPECT_EQ(codes(), (std::vector<std::string>{"DEBIT", "DEBIT"}));
+}
 
 class ReadTransactionFileErrors : public kvtest::RegisterTest {
  protected:
@@ -308,6 +344,10 @@ TEST_P(LoadTransactions, ADailyRangeReadsEachLaterDaysFileThatExists) {
   EXPECT_EQ(form.Caption(), "Korvane Transactions - XXXXXX5678 - " + first);
 
   script.push_back(handOver(first, "OFX", "030224", "030224"));  // To not after From: the file alone
+  ui->expectMsgBox("2 unposted transactions are in the register.\r\nSave them to the unposted transaction "
+                   "file:\r\n" + file("fx030424.unp") + "\r\nbefore loading\r\n" + first +
+                       "?\r\n\r\nCancel returns to the transactions.",
+                   kv::mb::No, kv::mb::YesNoCancel | kv::mb::Question);
   StatementLoader::LoadTransactions();
   EXPECT_EQ(grid.DataRowCnt(), 1);
 }
@@ -359,6 +399,75 @@ TEST_P(LoadTransactions, ASecondOpenClearsTheRegisterOnlyForANewFile) {
   EXPECT_THROW(StatementLoader::LoadTransactions(), kv::ProgramEnded);
   EXPECT_EQ(kv::ReadWholeFile(file("fx030524.unp")),
             UnpostedFile::UnpostedLine(1) + "\r\n");
+}
+
+// A second File > Open that brings no row (another account's statement, a file that is no
+// statement, an empty file) gives the register back as it was, edits included, and says why.
+TEST_P(LoadTransactions, AnOpenThatLoadsNothingKeepsTheRowsInHand) {
+  const std::string path = statement("fx030524.ofx");
+  script.push_back(handOver(path));
+  ASSERT_TRUE(StatementLoader::LoadTransactions());
+  grid.SetText(Register::col::Name, 1, "EDITED NAME");
+  const std::string caption = form.Caption();
+  struct Case {
+    const char* name;
+    const char* file;
+    const char* id;
+    std::string content;
+    std::string first;
+  };
+  const std::string numberLines = std::string(":\r\n") + kAccount + "\r\n";
+  const Case cases[] = {
+      {"another account", "other.ofx", "OFX", ofxFile("OFXHEADER:100", "99"),
+       "The Bank Account Number" + numberLines + "was not found in OFX file:"},
+      {"no statement", "notes.ofx", "OFX", "shopping list\r\n", "Not a valid OFX file for file:"},
+      {"no transactions", "empty.qif", "QIF", "!Type:Bank\r\n",
+       "No transactions for Bank Account Number" + numberLines + "in File:"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ledger->folder().write(c.file, c.content);
+    script.push_back(handOver(file(c.file), c.id));
+    ui->expectMsgBox(c.first + "\r\n" + file(c.file) + kVerify, kv::mb::OK);
+    EXPECT_FALSE(StatementLoader::LoadTransactions());
+    ASSERT_EQ(grid.DataRowCnt(), 1);
+    EXPECT_EQ(grid.GetText(Register::col::Name, 1), "EDITED NAME");
+    EXPECT_EQ(grid.GetText(Register::col::Amount, 1), "-12.50");
+    EXPECT_EQ(Register::GetTransactionFileName(), path);
+    EXPECT_EQ(Register::GetBankId(), "OFX");
+    EXPECT_EQ(form.Caption(), caption);
+    EXPECT_TRUE(filePrint.Enabled());
+    EXPECT_TRUE(splitTrn.Enabled());
+  }
+}
+
+// A file with rows replaces unposted ones only after the question: Cancel goes back to them as
+// they were, Yes saves them to their own statement's unposted file first.
+TEST_P(LoadTransactions, RowsThatMustGoAreOfferedForSavingFirst) {
+  const std::string path = statement("fx030524.ofx");
+  script.push_back(handOver(path));
+  ASSERT_TRUE(StatementLoader::LoadTransactions());
+  grid.SetText(Register::col::Name, 1, "EDITED NAME");
+  const std::string saved = UnpostedFile::UnpostedLine(1) + "\r\n";
+  const std::string next = statement("fx030624.ofx", kAccount, "20240306");
+  const std::string question = "1 unposted transactions are in the register.\r\nSave them to the unposted "
+                               "transaction file:\r\n" + file("fx030524.unp") + "\r\nbefore loading\r\n" + next +
+                               "?\r\n\r\nCancel returns to the transactions.";
+  script.push_back(handOver(next));
+  ui->expectMsgBox(question, kv::mb::Cancel, kv::mb::YesNoCancel | kv::mb::Question);
+  EXPECT_FALSE(StatementLoader::LoadTransactions());
+  ASSERT_EQ(grid.DataRowCnt(), 1);
+  EXPECT_EQ(grid.GetText(Register::col::Name, 1), "EDITED NAME");
+  EXPECT_EQ(Register::GetTransactionFileName(), path);
+  EXPECT_FALSE(kv::FileExists(file("fx030524.unp")));
+
+  script.push_back(handOver(next));
+  ui->expectMsgBox(question, kv::mb::Yes);
+  EXPECT_TRUE(StatementLoader::LoadTransactions());
+  EXPECT_EQ(kv::ReadWholeFile(file("fx030524.unp")), saved);
+  ASSERT_EQ(grid.DataRowCnt(), 1);
+  EXPECT_EQ(grid.GetText(Register::col::Date, 1), "03/06/2024");
+  EXPECT_EQ(Register::GetTransactionFileName(), next);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, LoadTransactions, kvtest::AllEngines(), kvtest::EngineName);

@@ -53,6 +53,10 @@ TEST_F(Unposted, DatesComeBackInTheGridsForm) {
   AddUnpostedRow("\"1\",\"DEBIT\",\"1/5/2024\",\"\",\"\",\"\",\"-3\"");
   AddUnpostedRow("\"1\",\"DEBIT\",\"01/06/2024\"");
   AddUnpostedRow("\"1\",\"DEBIT\",\"01072024\"");
+  // A number too long for a date is kept as text, with the rest of the line.
+  AddUnpostedRow("\"1\",\"DEBIT\",\"99999999999/1/1\",\"\",\"\",\"\",\"-4\"");
+  EXPECT_EQ(grid.GetText(3, 4), "99999999999/1/1");
+  EXPECT_EQ(grid.GetText(7, 4), "-4.00");
   EXPECT_EQ(grid.GetText(3, 1), "01/05/2024");
   EXPECT_EQ(grid.GetText(7, 1), "-3.00");
   EXPECT_EQ(grid.GetText(3, 2), "01/06/2024");

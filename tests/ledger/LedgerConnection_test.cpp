@@ -89,6 +89,31 @@ TEST_P(Connecting, TheDatabasePasswordIsNeverShown) {
   EXPECT_EQ(trace().find("s3cret"), std::string::npos);
 }
 
+// A password that holds the string's separators is quoted: the trace masks all of it.
+TEST_P(Connecting, ADatabasePasswordWithSeparatorsIsMaskedWhole) {
+  setting("SQLLogON", "1");
+  setting("SQLLogFile", ledger->folder().file("trace.log"));
+  setting("DBType", "ACCESS");
+  setting("DBPassword", "se;cr}et");
+  setDBVersion("8.8405");
+  EnsureConnection();
+  ASSERT_TRUE(IsConnected());
+  EXPECT_NE(trace().find("Jet OLEDB:Database Password=****\r\n"), std::string::npos) << trace();
+  EXPECT_EQ(trace().find("cr}et"), std::string::npos) << trace();
+}
+
+// The settings name a file that is no database: the box says so, not that a server is down.
+TEST_P(Connecting, ALedgerFileThatIsNoDatabaseSaysSo) {
+  if (GetParam() != kv::Engine::SQLite) GTEST_SKIP() << "only an SQLite ledger is a file of its own";
+  const std::string file = ledger->folder().file("notes.sqlite");
+  kv::WriteWholeFile(file, std::string(4096, 'x'));
+  setting("Connect", "Data Source=" + file);
+  ui->expectMsgBox("SQL Open Error-2147287011\r\nThe file '" + file + "' is not a database.\r\ndatabase:",
+                   kv::mb::Abort, kv::mb::AbortRetryIgnore);
+  EnsureConnection();
+  EXPECT_FALSE(IsConnected());
+}
+
 TEST_P(Connecting, AConnectionThatFailsToOpenIsNotTakenAsOpen) {
   const std::string bad = GetParam() == kv::Engine::SQLite
                               ? "Data Source=" + ledger->folder().file("missing.sqlite")

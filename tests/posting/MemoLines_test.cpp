@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/runtime/Text.h"
+
 namespace {
 
 using MemoLines::MemoLinesToWrite;
@@ -14,6 +16,12 @@ using MemoLines::SplitMemoAtWords;
 using Lines = std::vector<std::string>;
 
 std::string Word(char c, std::size_t n) { return std::string(n, c); }
+// n times the two-byte letter "é".
+std::string Accented(std::size_t n) {
+  std::string s;
+  for (std::size_t i = 0; i < n; ++i) s += "\xc3\xa9";
+  return s;
+}
 // Words of four letters with single blanks: "aaaa aaaa ..." of exactly n characters.
 std::string Words(std::size_t n) {
   std::string s;
@@ -35,7 +43,10 @@ TEST_P(MemoLinesCases, GiveTheirLines) {
   const Case& c = GetParam();
   const Lines got = MemoLinesToWrite(c.memo, c.maxLines);
   EXPECT_EQ(got, c.lines);
-  for (const std::string& line : got) EXPECT_LE(line.size(), 255u) << c.name;
+  for (const std::string& line : got) {
+    EXPECT_LE(kv::CharCount(line), 255u) << c.name;
+    EXPECT_TRUE(kv::IsValidUtf8(line)) << c.name;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -57,7 +68,11 @@ INSTANTIATE_TEST_SUITE_P(
         // A piece too long for a line sends the whole memo to the cut between words.
         Case{"PieceTooLong", "a  b  " + Word('c', 290), 0, {"a  b", Word('c', 255), Word('c', 35)}},
         // One word longer than a line is cut at 255 characters.
-        Case{"LongWord", Word('w', 600), 0, {Word('w', 255), Word('w', 255), Word('w', 90)}}),
+        Case{"LongWord", Word('w', 600), 0, {Word('w', 255), Word('w', 255), Word('w', 90)}},
+        // Lengths count characters, never bytes: no line ends inside a character.
+        Case{"Accented200", Accented(200), 0, {Accented(200)}},
+        Case{"Accented300", Accented(300), 0, {Accented(255), Accented(45)}},
+        Case{"AccentedWords", Accented(200) + " " + Accented(100), 0, {Accented(200), Accented(100)}}),
     [](const testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 
 TEST(SplitMemoAtWords, CutAtABlankStartsTheNextLineAfterIt) {

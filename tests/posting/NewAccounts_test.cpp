@@ -156,6 +156,41 @@ TEST_P(NewAccountsTest, TheChartWindowMayAddTheAccount) {
   EXPECT_EQ(GridGetText(col::AcctNo, 1), " 7");
 }
 
+// Another user's account holds the number the index proposes (its index entry is not there
+// yet): that account keeps its name, code and balances, and the new one is written, indexed and
+// kept in CurrentAccount under the number its reservation gave.
+TEST_P(NewAccountsTest, ANumberTakenMeanwhileStaysTheOtherUsersAccount) {
+  addAccounts({{2, "OTHER"}});
+  exec("INSERT INTO Balances (Entity_No, Account_No, Yr, Balance12) VALUES (7, 2, 2004, 55)");
+  ASSERT_TRUE(NewAccounts::CreateAccount("MIDDLE", 4, -2));
+  EXPECT_EQ(AccountRecords::CurrentAccount().AccountNo, 8);
+  EXPECT_EQ(ledgerState(), (Rows{{"2", "OTHER", "1002", "0"},
+                                 {"5", "ALPHA", "1005", "0"},
+                                 {"7", "ZULU", "1007", "0"},
+                                 {"8", "MIDDLE", "32701", "0"},
+                                 {"0", "3"},
+                                 {"1", "5"},
+                                 {"2", "8"},
+                                 {"3", "7"},
+                                 {"2", "2004", "55"},
+                                 {"8", "2004", "0"}}));
+}
+
+// Another user added BRAVO meanwhile: the free-number search reads the index again, and the new
+// account takes its name-order place in the index as it is now, not the look-up's old place.
+TEST_P(NewAccountsTest, AnIndexChangedMeanwhileKeepsItsNameOrder) {
+  addAccounts({{3, "BRAVO"}});
+  exec("UPDATE AccountIdx SET Index_No = 3 WHERE Entity_No = 7 AND Index_No = 2");
+  exec("UPDATE AccountIdx SET Account_No = 3 WHERE Entity_No = 7 AND Index_No = 0");
+  exec("INSERT INTO AccountIdx (Entity_No, Index_No, Account_No) VALUES (7, 2, 3)");
+  ASSERT_TRUE(NewAccounts::CreateAccount("MIDDLE", 4, -2));  // -2: between ALPHA and ZULU, as it was
+  EXPECT_EQ(AccountRecords::CurrentAccount().AccountNo, 2);
+  EXPECT_EQ(rows("SELECT Index_No, Account_No FROM AccountIdx WHERE Entity_No = 7 ORDER BY Index_No"),
+            (Rows{{"0", "4"}, {"1", "5"}, {"2", "3"}, {"3", "2"}, {"4", "7"}}));
+  const auto& index = AccountIndexCache::AccountIndex();
+  EXPECT_EQ(std::vector<std::int32_t>(index.begin(), index.begin() + 5), (std::vector<std::int32_t>{4, 5, 3, 2, 7}));
+}
+
 TEST_P(NewAccountsTest, AFullIndexMakesNothing) {
   auto& index = AccountIndexCache::AccountIndex();
   index.assign(30001, 0);

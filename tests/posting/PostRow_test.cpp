@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <optional>
 #include <ostream>
 #include <set>
 #include <sstream>
@@ -12,8 +15,14 @@
 #include "ledger/LedgerConnection.h"
 #include "ledger/Money.h"
 #include "ledger/QueryRunner.h"
+#include "accounts/AccountLookup.h"
+#include "ledger/records/AccountRecords.h"
 #include "ledger/tables/AccountsTable.h"
 #include "platform/db/DbErrors.h"
+#include "platform/forms/Controls.h"
+#include "platform/forms/Form.h"
+#include "platform/runtime/Text.h"
+#include "posting/NewAccounts.h"
 #include "posting/PostingFixture.h"
 #include "register/Matching.h"
 #include "support/TwoPrograms.h"
@@ -23,6 +32,13 @@ namespace {
 using namespace Register;
 using PostRow::WriteTransactionToLedger;
 using Balances = std::map<long, std::array<long long, 13>>;
+
+// Another user's program, as far as a test needs it: a timer on the fake clock.
+class OtherUser : public kv::Form {
+ public:
+  OtherUser() : Form("frmOtherUser") {}
+  kv::TimerControl tmrTick{*this, "tmrTick"};
+};
 
 // Changes of Balance0..12 in cents: 0 before the month, the amount from it to December.
 std::array<long long, 13> FromMarch(long long cents) {
@@ -139,6 +155,27 @@ TEST_P(PostRowTest, AmountsAndCheckNumbersAsStored) {
     EXPECT_DOUBLE_EQ(amount, c.amount);
     EXPECT_EQ(unbalancedMonths(), "");
   }
+}
+
+// Texts are cut by characters, never inside one, to what their columns hold: 300 "é" of memo make
+// two memo lines of 255 and 45, and a payee text of 300 "é" becomes a memo payee of 255.
+TEST_P(PostRowTest, AccentedTextsFitTheirColumnsByCharacters) {
+  std::string accented;
+  for (int i = 0; i < 300; ++i) accented += "\xc3\xa9";
+  PostRow::RowToPost row;
+  row.payeeName = accented;
+  row.accountNo = 42;
+  row.cents = 1234;
+  row.memo = accented;
+  row.month = 3;
+  PostRow::Written written;
+  ASSERT_EQ(PostRow::WriteRowToLedger(row, checking(), written), PostRow::Outcome::Posted);
+  const std::string trans = std::to_string(written.transNo);
+  EXPECT_EQ(rows("SELECT Line_No, Memos FROM Distributions WHERE Trans_No = " + trans + " ORDER BY Line_No"),
+            "1|" + accented.substr(0, 510) + "\n2|" + accented.substr(510) + "\n");
+  EXPECT_EQ(rows("SELECT Memo_Pay_Name FROM MemoPayees WHERE Memo_Pay_No = " + std::to_string(-written.payeeNo)),
+            accented.substr(0, 510) + "\n");
+  EXPECT_EQ(unbalancedMonths(), "");
 }
 
 // A limit refuses the row before anything of it is written: no number is reserved, no balance moves.
@@ -274,25 +311,66 @@ TEST_P(PostRowTest, ANewAccountIsMadeAndRolledBackWithItsRow) {
   EXPECT_EQ(unbalancedMonths(), "");
 }
 
-// Two programs post into the same journal, account and class totals at the same moment, each
-// on a connection of its own. Each waits out the other's row locks: nobody is asked whether the
-// database is busy, no number is handed out twice, every row keeps its own memo payee and memo
-// line, and the balances take every amount once.
-TEST_P(PostRowTest, TwoProgramsPostingAtOnceKeepEveryAmount) {
-  constexpr int Rows = 25;
-  setting("LockWaitMs", "1000");
-  const Balances before = balances();
-  db.reset();
-  LedgerConnection::reset();
-  QueryRunner::reset();
-  LedgerConnection::SetCurrentEntityNo(1);
-  LedgerConnection::SetCurrentYear(2024);
-  const auto journalNo = static_cast<std::int32_t>(checking());
+// Another user holds what the row needs longer than the driver waits (LockWaitMs 0): SQLite's
+// whole database, MariaDB the journal's balance row. The row waits on the 1, 2 and 3 second
+// ladder, as any statement's lock is waited out, and posts once the lock is gone.
+TEST_P(PostRowTest, ALockHeldLongerThanTheWaitGoesToTheRetryLadder) {
+  fill(1, {});
+  db->BeginTrans();  // SQLite: the whole database's write lock
+  if (GetParam() == kv::Engine::MariaDB)
+    db->execute("SELECT * FROM Balances WHERE Entity_No = 1 AND Yr = 2024 AND Account_No = " +
+                    std::to_string(checking()) + " FOR UPDATE",
+                {});
+  OtherUser other;  // ends its transaction half a second on
+  other.tmrTick.Interval = 500;
+  other.tmrTick.Timer = [&] {
+    other.tmrTick.Enabled = false;
+    db->CommitTrans();
+  };
+  other.Load();
+  ASSERT_TRUE(post());
+  EXPECT_DOUBLE_EQ(ui->waited(), 1.0);
+  EXPECT_EQ(rows("SELECT COUNT(*) FROM Transactions WHERE Account_No = 42 AND Check_No = 1001"), "1\n");
+  EXPECT_EQ(unbalancedMonths(), "");
+  other.Unload();
+}
+
+// A ledger that takes no writes (read only, as each engine reports it) is no lock: nothing waits for
+// it, and the first write's box names the engine's cause; nothing of the row stays.
+TEST_P(PostRowTest, AReadOnlyLedgerIsNoLockAndItsBoxNamesTheCause) {
+  fill(1, {.payNo = ""});
+  const std::string before = snapshot();
+  const std::string next =
+      std::to_string(std::stol(rows("SELECT COALESCE(MAX(Memo_Pay_No), 0) FROM MemoPayees WHERE Entity_No = 1 AND Yr = 2024")) + 1);
+  const bool sqlite = GetParam() == kv::Engine::SQLite;
+  const std::string cause = sqlite ? "attempt to write a readonly database"
+                                   : "The MariaDB server is running with the --read-only option so it cannot "
+                                     "execute this statement";
+  LedgerConnection::SQLConnection()->SetFaultHook(
+      kv::FailNthWrite(1, sqlite ? kv::dberr::FromSqlite(8, cause) : kv::dberr::FromMariaDb(1290, cause)));
+  ui->expectMsgBox("SQL Insert Error-2147217911\r\n" + cause + "\r\nfor memo payee: " + next, kv::mb::Abort);
+  try {
+    post();
+    ADD_FAILURE() << "the row was posted";
+  } catch (const kv::RuntimeError& e) {
+    EXPECT_EQ(e.number(), PostRow::RowNotWritten);
+  }
+  LedgerConnection::SQLConnection()->SetFaultHook(nullptr);
+  EXPECT_DOUBLE_EQ(ui->waited(), 0.0);
+  EXPECT_TRUE(ui->allAnswered());
+  EXPECT_EQ(snapshot(), before);
+}
+
+// Two programs post into the same journal, account and class totals at the same moment, each on a
+// connection of its own, with the lock wait given. Each row keeps its own memo payee and memo
+// line; every output line of a program is "1 transNo" for a posted row.
+kvtest::TwoOutputs PostTogether(const kvtest::TempLedger& ledger, int rowsEach, std::int32_t journalNo,
+                                kvtest::UnattendedBackend& unattended, const PostRow::NewRecords& make = {},
+                                const std::function<void(const std::string& who, int i, PostRow::RowToPost&)>& each = {}) {
   kv::Backend* scripted = &kv::backend();
-  kvtest::UnattendedBackend unattended(1.0 / 200);  // a wait passes, shortened
   kv::setBackend(&unattended);
   const kvtest::TwoOutputs outputs = kvtest::RunTwoPrograms(
-      ledger->folder().file("child.txt"), [](const std::string&) { LedgerConnection::EnsureConnection(); },
+      ledger.folder().file("child.txt"), [](const std::string&) { LedgerConnection::EnsureConnection(); },
       [&](const std::string& who) {
         std::ostringstream out;
         PostRow::RowToPost row;
@@ -302,8 +380,10 @@ TEST_P(PostRowTest, TwoProgramsPostingAtOnceKeepEveryAmount) {
         row.month = 3;
         row.status = 2;
         row.date = static_cast<std::int16_t>(15 + 3 * 32 + 44 * 512);
-        for (int i = 0; i < Rows; ++i) {
+        row.make = make;
+        for (int i = 0; i < rowsEach; ++i) {
           row.cents = 100 + i;
+          if (each) each(who, i, row);
           PostRow::Written written;
           try {
             out << (PostRow::WriteRowToLedger(row, journalNo, written) == PostRow::Outcome::Posted) << ' '
@@ -312,35 +392,127 @@ TEST_P(PostRowTest, TwoProgramsPostingAtOnceKeepEveryAmount) {
             out << "unexpected failure: " << e.description() << '\n';
           }
         }
-        for (const auto& text : unattended.busyQuestions) out << "unexpected busy question: " << text << '\n';
+        out << "busy questions: " << unattended.busyQuestions.size() << '\n';
         for (const auto& text : unattended.otherBoxes) out << "unexpected box: " << text << '\n';
         return out.str();
       });
   kv::setBackend(scripted);
-  ASSERT_TRUE(outputs.childFinished);
-  db = ledger->connect();
+  return outputs;
+}
 
+// Every row of both programs posted once, under numbers of its own; the busy questions asked.
+int ExpectEveryRowPosted(const kvtest::TwoOutputs& outputs, int rowsEach) {
+  EXPECT_TRUE(outputs.childFinished);
   std::set<long> trans;
+  int questions = 0;
   for (const std::string& text : {outputs.first, outputs.second}) {
     EXPECT_EQ(text.find("unexpected"), std::string::npos) << text;
     std::istringstream in(text);
-    int posted = 0;
-    long t = 0;
-    while (in >> posted >> t) {
-      EXPECT_EQ(posted, 1);
-      EXPECT_TRUE(trans.insert(t).second) << "transaction " << t << " handed out twice";
+    std::string line;
+    while (std::getline(in, line)) {
+      int posted = 0, asked = 0;
+      long t = 0;
+      if (std::sscanf(line.c_str(), "busy questions: %d", &asked) == 1) {
+        questions += asked;
+      } else if (std::sscanf(line.c_str(), "%d %ld", &posted, &t) == 2) {
+        EXPECT_EQ(posted, 1);
+        EXPECT_TRUE(trans.insert(t).second) << "transaction " << t << " handed out twice";
+      }
     }
   }
-  EXPECT_EQ(trans.size(), 2u * Rows);
-  EXPECT_EQ(rows("SELECT COUNT(*) FROM Transactions t JOIN MemoPayees p ON p.Entity_No = t.Entity_No AND p.Yr = t.Yr "
-                 "AND p.Memo_Pay_No = -t.Pay_No JOIN Distributions d ON d.Entity_No = t.Entity_No AND d.Yr = t.Yr "
-                 "AND d.Trans_No = t.Trans_No WHERE t.Account_No = 42 AND d.Memos = p.Memo_Pay_Name"),
-            std::to_string(2 * Rows) + "\n");
-  const long long each = Rows * 100 + Rows * (Rows - 1) / 2;
-  const Balances changed = changes(before, balances());
-  EXPECT_EQ(changed.at(42), FromMarch(2 * each));
-  EXPECT_EQ(changed.at(journalNo), FromMarch(-2 * each));
+  EXPECT_EQ(trans.size(), 2u * static_cast<std::size_t>(rowsEach));
+  return questions;
+}
+
+// Each program waits out the other's locks: nobody is asked whether the database is busy, no
+// number is handed out twice, every row keeps its own memo payee and memo line, and the balances
+// take every amount once. On SQLite the whole database is the lock: with no wait of the driver's
+// at all the rows wait on the retry ladder, and still every row posts.
+TEST_P(PostRowTest, TwoProgramsPostingAtOnceKeepEveryAmount) {
+  constexpr int Rows = 25;
+  const std::vector<const char*> waits =
+      GetParam() == kv::Engine::SQLite ? std::vector<const char*>{"300", "0"} : std::vector<const char*>{"1000"};
+  const auto journalNo = static_cast<std::int32_t>(checking());
+  long long each = 0;
+  for (const char* wait : waits) {
+    SCOPED_TRACE(std::string("LockWaitMs ") + wait);
+    setting("LockWaitMs", wait);
+    const Balances before = balances();
+    db.reset();
+    LedgerConnection::reset();
+    QueryRunner::reset();
+    LedgerConnection::SetCurrentEntityNo(1);
+    LedgerConnection::SetCurrentYear(2024);
+    kvtest::UnattendedBackend unattended(1.0 / 200);  // a wait passes, shortened
+    const kvtest::TwoOutputs outputs = PostTogether(*ledger, Rows, journalNo, unattended);
+    const int questions = ExpectEveryRowPosted(outputs, Rows);
+    if (std::string(wait) != "0") {
+      EXPECT_EQ(questions, 0);
+    }
+    db = ledger->connect();
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM Transactions t JOIN MemoPayees p ON p.Entity_No = t.Entity_No AND p.Yr = "
+                   "t.Yr AND p.Memo_Pay_No = -t.Pay_No JOIN Distributions d ON d.Entity_No = t.Entity_No AND d.Yr = "
+                   "t.Yr AND d.Trans_No = t.Trans_No WHERE t.Account_No = 42 AND d.Memos = p.Memo_Pay_Name"),
+              std::to_string(2 * Rows + each) + "\n");
+    const long long cents = Rows * 100 + Rows * (Rows - 1) / 2;
+    const Balances changed = changes(before, balances());
+    EXPECT_EQ(changed.at(42), FromMarch(2 * cents));
+    EXPECT_EQ(changed.at(journalNo), FromMarch(-2 * cents));
+    EXPECT_EQ(unbalancedMonths(), "");
+    each += 2 * Rows;
+  }
+}
+
+// Two programs that each make a new account for every row they post, from the same account index
+// read at start-up: each account is written under the number its reservation gave and indexed at
+// its name-order place as the index stands, so the index stays in name order, every new account
+// holds its own row, and the ledger sums to zero.
+TEST_P(PostRowTest, TwoProgramsMakingAccountsWhilePostingKeepTheIndexInNameOrder) {
+  constexpr int Rows = 8;
+  setting("LockWaitMs", "1000");
+  db.reset();
+  LedgerConnection::reset();
+  QueryRunner::reset();
+  LedgerConnection::SetCurrentEntityNo(1);
+  LedgerConnection::SetCurrentYear(2024);
+  // Each row's account was typed before the posting: its place was looked up in the program's own
+  // index, which the other program's accounts may have made stale since.
+  std::string name;
+  std::int32_t position = 0;
+  std::optional<NewAccounts::AccountStateSnapshot> memory;
+  PostRow::NewRecords make;
+  make.makeAccount = [&] {
+    memory.emplace();
+    return NewAccounts::CreateAccount(name, 4, position) ? AccountRecords::CurrentAccount().AccountNo : 0;
+  };
+  make.afterRollback = [&] { memory->restore(); };
+  kvtest::UnattendedBackend unattended(1.0 / 200);
+  const kvtest::TwoOutputs outputs =
+      PostTogether(*ledger, Rows, static_cast<std::int32_t>(checking()), unattended, make,
+                   [&](const std::string& who, int i, PostRow::RowToPost&) {
+                     name = "NEW ACCOUNT " + std::string(i < 10 ? "0" : "") + std::to_string(i) + " " + kv::UCase(who);
+                     AccountLookup::FindAccountByName(name, position);
+                   });
+  ExpectEveryRowPosted(outputs, Rows);
+  db = ledger->connect();
   EXPECT_EQ(unbalancedMonths(), "");
+  EXPECT_EQ(rows("SELECT COUNT(*) FROM Accounts a JOIN Transactions t ON t.Entity_No = a.Entity_No AND t.Account_No = "
+                 "a.Account_No WHERE a.Entity_No = 1 AND a.Account_Name LIKE 'NEW ACCOUNT %' AND a.Account_Code = 32701"),
+            std::to_string(2 * Rows) + "\n");
+  const std::string names = rows(
+      "SELECT a.Account_Name FROM AccountIdx i JOIN Accounts a ON a.Entity_No = i.Entity_No AND a.Account_No = "
+      "i.Account_No WHERE i.Entity_No = 1 AND i.Index_No > 0 ORDER BY i.Index_No");
+  std::vector<std::string> listed;
+  std::istringstream in(names);
+  for (std::string line; std::getline(in, line);) listed.push_back(kv::UCase(line));
+  std::vector<std::string> sorted = listed;
+  std::stable_sort(sorted.begin(), sorted.end());
+  EXPECT_EQ(listed, sorted);
+  EXPECT_EQ(rows("SELECT Account_No FROM AccountIdx WHERE Entity_No = 1 AND Index_No = 0"),
+            std::to_string(listed.size()) + "\n");
+  EXPECT_EQ(rows("SELECT COUNT(*) FROM Accounts WHERE Entity_No = 1 AND Account_Name LIKE 'NEW ACCOUNT %' AND "
+                 "Account_No NOT IN (SELECT Account_No FROM AccountIdx WHERE Entity_No = 1 AND Index_No > 0)"),
+            "0\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, PostRowTest, kvtest::AllEngines(), kvtest::EngineName);

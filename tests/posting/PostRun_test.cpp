@@ -113,10 +113,14 @@ TEST_P(PostRunTest, ByDateEachRowGoesIntoItsMonth) {
   marked(1, {.date = "04/02/2024", .id = "11"});
   marked(2, {.id = "12"});
   marked(3, {.date = "03/20/2023", .id = "13"});
+  const int ledgerRows = ledgerGrid.MaxRows();
   PostTransactions(1, 3);
   EXPECT_EQ(transactionsOf42(), "3|12|12.34\n3|13|12.34\n4|11|12.34\n");
   EXPECT_EQ(unbalancedMonths(), "");
   EXPECT_TRUE(grid.RowHidden(1) && grid.RowHidden(2) && grid.RowHidden(3));
+  // The ledger grid is scrolled to the rows the run added.
+  EXPECT_EQ(ledgerGrid.MaxRows(), ledgerRows + 3);
+  EXPECT_EQ(ledgerGrid.TopRow(), ledgerRows + 1);
 }
 
 // A failed row write is rolled back: Retry writes it once, Ignore leaves it marked, Abort ends the

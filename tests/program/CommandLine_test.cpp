@@ -133,6 +133,28 @@ TEST_F(CommandLineTest, AMonthThatIsNoNumberIsAnError) {
   EXPECT_FALSE(passed);
 }
 
+// The password word is overwritten where the process keeps its arguments once they are read;
+// the settings word counts no position, and every other word stays as it was.
+TEST_F(CommandLineTest, ThePasswordWordIsWipedFromTheArguments) {
+  char program[] = "/opt/korvane", journal[] = "12", settings[] = "hvsqlini=/tmp/hvsql.ini", month[] = "3",
+       entity[] = "1", year[] = "2004", user[] = "alex", password[] = "c2VjcmV0";
+  char* argv[] = {program, journal, settings, month, entity, year, user, password};
+  const std::string line = CommandLine::JoinArguments(8, argv);
+  CommandLine::WipePasswordArgument(8, argv);
+  EXPECT_STREQ(argv[7], "xxxxxxxx");
+  EXPECT_EQ(CommandLine::JoinArguments(8, argv), "12 hvsqlini=/tmp/hvsql.ini 3 1 2004 alex xxxxxxxx");
+  std::int32_t j = 0;
+  std::int16_t m = 0, e = 0, y = 0;
+  std::string name, decoded;
+  bool passed = false;
+  CommandLine::ParseCommandLine(line, j, m, e, y, name, decoded, passed);
+  EXPECT_EQ(decoded, "secret");
+  // Without a password word nothing changes.
+  char* shorter[] = {program, journal, month, entity, year, user};
+  CommandLine::WipePasswordArgument(6, shorter);
+  EXPECT_EQ(CommandLine::JoinArguments(6, shorter), "12 3 1 2004 alex");
+}
+
 TEST_F(CommandLineTest, ArgumentsJoinedAsOneText) {
   const char* argv[] = {"/opt/korvane", "12", "3", "/t", "", "hvsqlini=/tmp/a b/hvsql.ini"};
   EXPECT_EQ(CommandLine::JoinArguments(6, argv), "12 3 /t \"\" \"hvsqlini=/tmp/a b/hvsql.ini\"");

@@ -22,28 +22,38 @@ class ProgramEntry : public kvtest::RegisterWindowTest {};
 struct RefusedCase {
   const char* name;
   const char* line;
+  const char* message;
 };
 
-TEST_P(ProgramEntry, RefusesIncompleteStartsWithTheUsageMessage) {
+// Without a Month# the usage message; with one, the message names the word that is wrong.
+TEST_P(ProgramEntry, RefusesIncompleteStartsNamingTheWrongWord) {
+  const std::string usage = "\r\nkorvane Journal# Month# Entity# Year";
+  const std::string month13 = "Month# 13 is not a month from 1 to 12." + usage;
+  const std::string entity = "Entity# 0 is not an entity number." + usage;
+  const std::string year = "Year 0 is not a year." + usage;
   const RefusedCase cases[] = {
-      {"Empty", ""},
-      {"OnlyBlanks", "   "},
-      {"JournalOnly", "12"},
-      {"NoEntity", "12 3"},  // entity and year 0: no ledger row belongs to them
-      {"EntityZero", "12 3 0 2024"},
-      {"NoYear", "12 3 1"},
-      {"YearNotANumber", "12 3 1 x"},
-      {"MonthZero", "12 0 1 2024"},
-      {"MonthThirteen", "12 13 1 2024"},
-      {"NegativeMonth", "12 -1 1 2024"},
-      {"SettingsWordIsNoPosition", "12 3 1 hvsqlini=/nowhere/hvsql.ini"},
+      {"Empty", "", kUsage},
+      {"OnlyBlanks", "   ", kUsage},
+      {"JournalOnly", "12", kUsage},
+      {"NoEntity", "12 3", entity.c_str()},  // entity and year 0: no ledger row belongs to them
+      {"EntityZero", "12 3 0 2024", entity.c_str()},
+      {"NoYear", "12 3 1", year.c_str()},
+      {"YearNotANumber", "12 3 1 x", year.c_str()},
+      {"MonthThirteen", "12 13 1 2024", month13.c_str()},
+      {"MonthThirteenBeforeAMissingYear", "12 13 1", month13.c_str()},
+      {"SettingsWordIsNoPosition", "12 3 1 hvsqlini=/nowhere/hvsql.ini", year.c_str()},
   };
   for (const RefusedCase& c : cases) {
     SCOPED_TRACE(c.name);
-    ui->expectMsgBox(kUsage, mb::OK, mb::OKOnly, "Korvane");
+    ui->expectMsgBox(c.message, mb::OK, mb::OKOnly, "Korvane");
     ProgramStart::Main(c.line, "korvane");
     EXPECT_FALSE(RegisterWindow::exists());
     EXPECT_EQ(loads, 0);
+  }
+  for (const char* month : {"0", "-1"}) {
+    ui->expectMsgBox("Month# " + std::string(month) + " is not a month from 1 to 12." + usage, mb::OK, mb::OKOnly,
+                     "Korvane");
+    ProgramStart::Main("12 " + std::string(month) + " 1 2024", "korvane");
   }
 }
 

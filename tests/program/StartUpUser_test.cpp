@@ -128,6 +128,22 @@ TEST_F(StartUpUserTest, AWrongPasswordOrADisabledUserEndsTheProgram) {
   EXPECT_EQ(UserProfiles::CurrentUserViewCol(), 0);
 }
 
+// A refusal costs one password hashing whatever its reason, so its time does not tell whether the
+// name exists or is disabled.
+TEST_F(StartUpUserTest, AnUnknownOrDisabledUserTakesAsLongToRefuseAsAWrongPassword) {
+  makeUserThroughTheWindows();
+  UserProfiles::LoadUserProfiles();
+  const auto hashings = [](const std::string& user, const std::string& password) {
+    const int before = PasswordHash::Derivations();
+    EXPECT_FALSE(StartUpUser::ValidateUserPassword(user, password)) << user;
+    return PasswordHash::Derivations() - before;
+  };
+  EXPECT_EQ(hashings("Jane Doe", "wrong"), 1);
+  EXPECT_EQ(hashings("Nobody", "s3cret"), 1);
+  UserProfiles::SetUserDisabledAtColumn(UserProfiles::PermissionGrid(), 8, 1);
+  EXPECT_EQ(hashings("Jane Doe", "s3cret"), 1);
+}
+
 TEST_F(StartUpUserTest, AUserWithoutTheRunRightIsRefused) {
   kvtest::MakeUserProfiles({{.name = "CLERK", .password = "pw", .cleared = {{207, kvtest::RightAdd}}}});
   UserProfiles::reset();

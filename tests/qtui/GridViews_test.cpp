@@ -217,6 +217,57 @@ TEST(GridViews, SelectionsReachTheModels) {
   f.Unload();
 }
 
+// The view follows the program's TopRow and LeftCol: set before the window shows (the register's
+// load scrolls the ledger grid to the first row's partner), set right after many rows came in,
+// and set to rows a post appends at the end; the layout the view makes meanwhile never reports
+// itself back as a scroll of the user's.
+TEST(GridViews, TheViewFollowsTopRowAndLeftCol) {
+  App();
+  qt::QtBackend ui;
+  GridForm f;
+  f.grd.MaxRows = 200;
+  f.grd.MaxCols = 40;
+  f.grd.TopRow = 150;
+  f.grd.LeftCol = 20;
+  f.Show();
+  QTableView* grid = nullptr;
+  for (auto* t : ui.windowOf(f)->findChildren<QTableView*>())
+    if (t->model()->columnCount() == 40) grid = t;
+  ASSERT_NE(grid, nullptr);
+  // The first and last rows on view, the first column, and the model's top row and left column.
+  const auto shown = [&] {
+    kvtest::qt::settle();
+    const int bottom = grid->rowAt(grid->viewport()->height() - 1);
+    return std::vector<int>{grid->rowAt(0) + 1, bottom < 0 ? f.grd.MaxRows() : bottom + 1, grid->columnAt(0) + 1,
+                            f.grd.TopRow(), f.grd.LeftCol()};
+  };
+  std::vector<int> view = shown();
+  EXPECT_EQ(view[0], 150);
+  EXPECT_EQ(view[2], 20);
+  EXPECT_EQ(view[3], 150);
+  // Back to the top, then many rows at once and a row among them.
+  f.grd.TopRow = 1;
+  f.grd.LeftCol = 1;
+  f.grd.MaxRows = 30;
+  view = shown();
+  EXPECT_EQ(view[0], 1);
+  f.grd.MaxRows = 300;
+  f.grd.TopRow = 250;
+  f.grd.LeftCol = 5;
+  view = shown();
+  EXPECT_EQ(view[0], 250);
+  EXPECT_EQ(view[2], 5);
+  EXPECT_EQ(view[3], 250);
+  // Rows a post appends, the last of them made the top row: on view, as far down as the view goes.
+  f.grd.MaxRows = 302;
+  f.grd.TopRow = 302;
+  view = shown();
+  EXPECT_LE(view[0], 302);
+  EXPECT_EQ(view[1], 302);
+  EXPECT_EQ(view[3], 302);
+  f.Unload();
+}
+
 }  // namespace
 
 namespace {

@@ -23,6 +23,7 @@
 #include "import/FileSelectionWindow.h"
 #include "import/StatementLoader.h"
 #include "platform/runtime/Folders.h"
+#include "platform/runtime/Ini.h"
 #include "platform/runtime/ProgramEnd.h"
 #include "program/ProgramStart.h"
 #include "program/RegisterWindow.h"
@@ -113,6 +114,10 @@ class QtRegisterWindow : public ::testing::Test {
 };
 
 TEST_F(QtRegisterWindow, StartsOnTheDemoStatementWithBothGridsFilled) {
+  // The register window where a user left it: large enough for both grids to show rows.
+  for (const auto& [key, value] : {std::pair{"Top", "300"}, std::pair{"Left", "300"}, std::pair{"Height", "14400"},
+                                   std::pair{"Width", "17700"}})
+    ASSERT_NE(kv::WritePrivateProfileString("Korvane", key, value, "HVWIN.INI"), 0);
   RegisterWindow& w = start();
   EXPECT_TRUE(w.Visible());
   EXPECT_EQ(w.grdKVTrn.DataRowCnt(), 14);
@@ -126,6 +131,13 @@ TEST_F(QtRegisterWindow, StartsOnTheDemoStatementWithBothGridsFilled) {
   ASSERT_NE(table, nullptr);
   EXPECT_EQ(table->columnAt(0) + 1, col::Match);
   EXPECT_EQ(table->rowAt(0) + 1, 1);
+  // The first row's partner in the ledger grid is on view too.
+  QTableView* ledgerTable = tableOf(w.grdHVTrn);
+  ASSERT_NE(ledgerTable, nullptr);
+  const int partner = Register::LastLedgerRowOfMatch(1);
+  ASSERT_GT(partner, 1);
+  EXPECT_EQ(w.grdHVTrn.TopRow(), partner);
+  EXPECT_EQ(ledgerTable->rowAt(0) + 1, partner);
   // The payee box stands over the first row's Payee/Payor cell.
   QWidget* box = kvtest::qt::widgetOf(ui, w.cboPayee);
   ASSERT_NE(box, nullptr);

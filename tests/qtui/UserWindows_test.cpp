@@ -22,6 +22,7 @@
 #include "qtui/WidgetView.h"
 #include "support/TempFolder.h"
 #include "support/UserProfiles.h"
+#include "users/AdminLogOnDialog.h"
 #include "users/AdminPasswordDialog.h"
 #include "users/CopyPermissionsDialog.h"
 #include "users/EditUserWindow.h"
@@ -136,6 +137,18 @@ TEST_F(QtUserWindows, TheAdministratorMakesAUserWhoThenLogsOn) {
   EXPECT_TRUE(editShown);
   EXPECT_TRUE(allShown);
   EXPECT_FALSE(ManageUsersWindow::isLoaded()) << "Ctrl+W closed it";
+
+  // The host's next session asks for the administrator's password before the profiles open.
+  bool logOnShown = false;
+  whenShown([&](kv::Form& f) {
+    logOnShown = true;
+    auto& d = static_cast<AdminLogOnDialog&>(f);
+    typeInto(widgetOf(d.txtPassword), "boss");
+    shoot(d, "qtui_adminlogon.png");
+    pressKey(widgetOf(d.txtPassword), Qt::Key_Return);
+  });
+  EXPECT_TRUE(AdminLogOnDialog::AskAdministrator());
+  EXPECT_TRUE(logOnShown);
 
   // The program starts with Jane's name and password on its command line.
   UserProfiles::reset();

@@ -207,7 +207,9 @@ TEST_F(EditUser, CancelAsksOnlyAfterAChange) {
 }
 
 TEST_F(EditUser, AFailedSaveKeepsTheWindowAndItsChanges) {
-  std::filesystem::create_directory(UserProfileFilePath() + ".tmp");
+  // A folder has taken the profile file's place: the save cannot replace it.
+  std::filesystem::remove(UserProfileFilePath());
+  std::filesystem::create_directory(UserProfileFilePath());
   pick("CLERK");
   onEditor([&](EditUserWindow& w) {
     ASSERT_TRUE(w.flexPermissions.userToggleCheck(row(221), 8));
@@ -217,7 +219,7 @@ TEST_F(EditUser, AFailedSaveKeepsTheWindowAndItsChanges) {
     click(w.cmdEditUser(OK));
     EXPECT_TRUE(w.Visible());
     EXPECT_TRUE(w.changed());
-    std::filesystem::remove(UserProfileFilePath() + ".tmp");
+    std::filesystem::remove(UserProfileFilePath());
     click(w.cmdEditUser(OK));
     EXPECT_FALSE(w.Visible());
   });

@@ -23,8 +23,8 @@ int usage() {
                "  the program in PROGRAMDIR proposes that statement when it opens.\n"
                "       hostledger users DIR\n"
                "  Opens Manage User Profiles for the program in folder DIR (where korvane and\n"
-               "  Userprofile.ini are), asking first for an administrator password when DIR has\n"
-               "  no user profiles yet.\n";
+               "  Userprofile.ini are), asking first for a new administrator password when DIR\n"
+               "  has no user profiles yet, and for the administrator's password when it has.\n";
   return 2;
 }
 

@@ -24,9 +24,7 @@ AccountRecord& record() {
 bool keepsBudgets(const AccountRecord& a) { return AccountClasses::IsIncomeExpenseCode(a.Code) || a.AccountNo == -1; }
 
 std::string padded255(const std::string& name) {
-  std::string out = name.substr(0, 255);
-  out.resize(255, ' ');
-  return out;
+  return kv::PaddedChars(name, 255);
 }
 
 }  // namespace
@@ -100,6 +98,9 @@ bool AddAccountRecord(std::int32_t& account) {
   AccountsTable::ACTReserveNextNo(account, kv::Trim(record().Name));
   // A reservation that gave up holds no row: writing the record then would create account 0.
   if (account == 0) return false;
+  // The record goes under the number reserved, never the one proposed: another user may have
+  // taken that one meanwhile, and writing it would rename that user's account.
+  record().AccountNo = account;
   return WriteAccountRecord();
 }
 

@@ -42,8 +42,9 @@ void ApplyNormalBalanceSign();
 // AccountNo = the number, ReadMode 4, months 0..12; read; apply the sign.
 void ReadAccountWithBalances(std::int32_t account);
 // Reserves a new account number (a number in use is replaced by a free one) and writes the
-// record. The number becomes 0, and nothing is written, when the reservation gave up. True when
-// the record was written; after a failed write the reserved row holds the number and the name.
+// record under the number reserved, which CurrentAccount then holds. The number becomes 0, and
+// nothing is written, when the reservation gave up. True when the record was written; after a
+// failed write the reserved row holds the number and the name.
 [[nodiscard]] bool AddAccountRecord(std::int32_t& account);
 // Reads AccountIndex from the table.
 void LoadAccountIndex();

@@ -46,6 +46,8 @@ std::int32_t ACTIDXReadCount() { return OrderedIndex::EntrySQLRead(index(), 0); 
 
 std::int32_t ACTIDXIndexOfAccount(std::int32_t account) { return OrderedIndex::EntryIndexOf(index(), account); }
 
+bool ACTIDXLockIndex() { return OrderedIndex::EntryLock(index()); }
+
 bool ACTIDXInsertAccount(std::int32_t position, std::int32_t account) { return OrderedIndex::EntryAdd(index(), position, account); }
 
 bool ACTIDXDeleteAccount(std::int32_t account) { return OrderedIndex::EntryRemove(index(), account); }

@@ -28,6 +28,9 @@ void ACTIDXSQLRead(std::int32_t indexNo, std::int32_t& account);
 std::int32_t ACTIDXReadCount();
 // The account's position above 0; 0 when it is not in the index.
 std::int32_t ACTIDXIndexOfAccount(std::int32_t account);
+// Holds the index still for the caller's transaction (OrderedIndex::EntryLock): false when the
+// count row could not be read.
+[[nodiscard]] bool ACTIDXLockIndex();
 
 // A position below 1, or an account not in the index for delete, waits a second and does nothing.
 // Each answers whether it reached the database (as OrderedIndex::InsertEntry, RemoveEntry and

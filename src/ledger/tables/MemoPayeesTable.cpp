@@ -37,10 +37,15 @@ std::int16_t entity() { return LedgerConnection::CurrentEntityNo(); }
 
 ErrorText payeeError(const char* title, std::int32_t number) { return {title, {"for memo payee:" + Str(number)}}; }
 
+// The name as its column holds it: at most 255 characters, as the register's cells are cut, so a
+// long payee text from a statement never reaches the database as an error.
+std::string fitted(const std::string& name) { return kv::FirstChars(name, 255); }
+
 // The row's UPDATE: the name as given (NULL when empty), or for a new memo payee as the insert
 // stores it (trimmed, '' when empty).
-bool updateRow(std::int32_t number, const std::string& name, std::int16_t year, bool asNew) {
+bool updateRow(std::int32_t number, const std::string& fullName, std::int16_t year, bool asNew) {
   using TableSupport::AssignNumber;
+  const std::string name = fitted(fullName);
   const std::string column = MemoPayeeFieldName(4);
   const kv::SqlText nameItem = asNew ? column + "=" + SQLQuote(kv::Trim(name)) : SQLAssign(column, name);
   return TableSupport::RunWrite(Table, MemoPayeeRecordset(),
@@ -134,7 +139,7 @@ bool MemoPayeeSQLInsert(std::int32_t number, const std::string& name, std::int16
   return TableSupport::RunWrite(Table, MemoPayeeRecordset(),
                                "INSERT INTO " + std::string(Table) + " (" + columns + ")" + " VALUES (" +
                                    SQLIntLiteral(entity()) + ", " + SQLLongLiteral(number) + ", " +
-                                   SQLIntLiteral(year) + ", " + SQLQuote(kv::Trim(name)) + ")",
+                                   SQLIntLiteral(year) + ", " + SQLQuote(kv::Trim(fitted(name))) + ")",
                                TableSupport::WriteKind::Insert, payeeError("SQL Add Error", number));
 }
 

@@ -40,7 +40,8 @@ bool MemoPayeeRecExist(std::int32_t number, std::int16_t year);
 
 // Updates the row when it exists (the name as given, NULL when empty), else inserts it (the name
 // trimmed, '' when empty). The first write of a number reserved by NextMemoPayeeNo fills a row
-// that holds only its key: it stores the name as the insert does. True when the row was written.
+// that holds only its key: it stores the name as the insert does. A name is cut to its first 255
+// characters. True when the row was written.
 bool MemoPayeeSQLWrite(std::int32_t number, const std::string& name, std::int16_t year);
 bool MemoPayeeSQLInsert(std::int32_t number, const std::string& name, std::int16_t year);
 bool MemoPayeeSQLUpdate(std::int32_t number, const std::string& name, std::int16_t year);

@@ -46,10 +46,26 @@ std::vector<Entry> scan(std::string_view text) {
     while (v < text.size() && isSpace(text[v])) ++v;
     e.valueBegin = v;
     if (v < text.size() && (text[v] == '{' || text[v] == '"' || text[v] == '\'')) {
+      // The closing character written twice stands for itself ("{a}}b}" is "a}b", 'it''s' is
+      // "it's"), so a value holding it is read, and masked, whole.
       const char close = text[v] == '{' ? '}' : text[v];
-      size_t end = text.find(close, v + 1);
-      if (end == std::string_view::npos) end = text.size();
-      e.value = std::string(text.substr(v + 1, end - v - 1));
+      size_t end = v + 1;
+      for (;; ++end) {
+        end = text.find(close, end);
+        if (end == std::string_view::npos) {
+          end = text.size();
+          break;
+        }
+        if (end + 1 < text.size() && text[end + 1] == close) {
+          ++end;  // a doubled closing character: the value goes on
+          continue;
+        }
+        break;
+      }
+      for (size_t k = v + 1; k < end; ++k) {
+        e.value += text[k];
+        if (text[k] == close) ++k;  // the second of a doubled closing character
+      }
       e.valueEnd = std::min(end + 1, text.size());
       size_t next = text.find(';', e.valueEnd);
       i = next == std::string_view::npos ? text.size() : next + 1;
@@ -115,6 +131,18 @@ ConnectionSettings ParseConnectionString(std::string_view text, const std::strin
   s.engine = Engine::SQLite;
   s.file = file;
   return s;
+}
+
+std::string QuoteConnectionValue(std::string_view value) {
+  const bool plain = value.find_first_of(";{}\"'") == std::string_view::npos &&
+                     (value.empty() || (!isSpace(value.front()) && !isSpace(value.back())));
+  if (plain) return std::string(value);
+  std::string out = "{";
+  for (const char c : value) {
+    out += c;
+    if (c == '}') out += '}';
+  }
+  return out + "}";
 }
 
 std::string MaskPasswords(std::string_view text) {

@@ -42,6 +42,10 @@ std::optional<std::string> ConnectionValue(std::string_view text, std::string_vi
 // string names neither.
 ConnectionSettings ParseConnectionString(std::string_view text, const std::string& baseFolder);
 
+// A value as a connection string holds it: as it stands when nothing in it could end or quote
+// it; otherwise in braces, a "}" written twice.
+std::string QuoteConnectionValue(std::string_view value);
+
 // The text with the value of every password key (PWD, Password, Jet OLEDB:Database Password, ...)
 // replaced by "****"; everything else is kept as written.
 std::string MaskPasswords(std::string_view text);

@@ -6,6 +6,10 @@ namespace kv::dberr {
 
 RuntimeError Locked() { return RuntimeError(err::DbLocked, LockedText); }
 
+bool IsLocked(const RuntimeError& e) {
+  return e.number() == err::DbLocked && e.description().find(LockedText) != std::string::npos;
+}
+
 // A second row with a key that exists is refused with the number of a failed update, so the
 // numbering procedures treat it like a busy database: they roll back and take a fresh number.
 RuntimeError DuplicateKey() {
@@ -48,7 +52,22 @@ RuntimeError FromSqlite(int extendedCode, const std::string& message) {
     case SQLITE_CONSTRAINT:
       if (extendedCode == SQLITE_CONSTRAINT_PRIMARYKEY || extendedCode == SQLITE_CONSTRAINT_UNIQUE)
         return DuplicateKey();
-      return RuntimeError(err::DbLocked, message);
+      return RuntimeError(CommandError, message);
+    case SQLITE_MISMATCH:
+    case SQLITE_TOOBIG:
+    case SQLITE_RANGE:
+      return RuntimeError(CommandError, message);
+    case SQLITE_READONLY:
+    case SQLITE_PERM:
+      return RuntimeError(ReadOnly, message);
+    case SQLITE_FULL:
+      return RuntimeError(DiskFull, message);
+    case SQLITE_IOERR:
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
+    case SQLITE_CANTOPEN:
+    case SQLITE_NOMEM:
+      return RuntimeError(StorageFault, message);
     case SQLITE_ERROR:
       if (message.rfind("no such table", 0) == 0) return RuntimeError(NoSuchTable, message);
       return RuntimeError(CommandError, message);
@@ -75,7 +94,19 @@ RuntimeError FromMariaDb(unsigned number, const std::string& message) {
     case 1054:  // unknown column
     case 1064:  // syntax
     case 1149:
+    case 1366:  // incorrect string value
+    case 1406:  // data too long
       return RuntimeError(CommandError, message);
+    case 1036:  // table is read only
+    case 1290:  // the server runs read only
+    case 1792:  // a read-only transaction
+      return RuntimeError(ReadOnly, message);
+    case 1021:  // disk full
+    case 1114:  // table is full
+      return RuntimeError(DiskFull, message);
+    case 3:     // error writing a file
+    case 1030:  // the storage engine's error
+      return RuntimeError(StorageFault, message);
   }
   return RuntimeError(err::DbLocked, message);
 }

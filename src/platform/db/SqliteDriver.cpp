@@ -87,6 +87,12 @@ class SqliteDriver final : public SqlDriver {
       // Every commit waits for the disk: a row the user saw posted survives a power cut or a
       // system crash (NORMAL in WAL mode could roll such commits back).
       exec("PRAGMA synchronous=FULL", {});
+    } catch (const RuntimeError& e) {
+      const bool notADatabase = (sqlite3_extended_errcode(db_) & 0xFF) == SQLITE_NOTADB;
+      close();
+      // Said plainly, with the file: the settings name a file, but not a ledger database.
+      if (notADatabase) throw RuntimeError(dberr::StorageFault, "The file '" + settings.file + "' is not a database.");
+      throw;
     } catch (...) {
       close();
       throw;

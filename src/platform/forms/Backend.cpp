@@ -54,6 +54,13 @@ Menu* Backend::PopupMenu(Form&, Menu&, int, float, float, Menu*) { return nullpt
 std::vector<MonitorInfo> Backend::Monitors() { return {{{0, 0, 1024, 768}, {0, 0, 1024, 728}}}; }
 void Backend::PrintForm(Form&) {}
 
+bool Backend::SecretStoreAvailable(std::string& whyNot) {
+  whyNot = "No desktop secret store (keyring) is running.";
+  return false;
+}
+bool Backend::StoreSecret(const std::string&, const std::string&) { return false; }
+std::optional<std::string> Backend::LookupSecret(const std::string&) { return std::nullopt; }
+
 namespace {
 int characters(const std::string& s) {
   int n = 0;

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -109,6 +110,13 @@ class Backend {
   virtual double TextHeight(const std::string& text, const FontSpec& font);
   // Prints the window's image on the default printer; raises RuntimeError on failure.
   virtual void PrintForm(Form& form);
+  // The desktop's secret store (a keyring), where remembered passwords live: they never touch a
+  // file of the program's. Keys are the program's own names. Without a store, Available says why
+  // and the other calls keep nothing.
+  virtual bool SecretStoreAvailable(std::string& whyNot);
+  virtual bool StoreSecret(const std::string& key, const std::string& secret);
+  virtual std::optional<std::string> LookupSecret(const std::string& key);
+  virtual void ClearSecret(const std::string& key) { (void)key; }
   // Sends keystrokes to the control that has the focus, as if typed ("{Enter}", "{LEFT}",
   // "+{F4}"); wait: return only after they were processed. The default sends nothing.
   virtual void SendKeys(const std::string& keys, bool wait = false) { (void)keys, (void)wait; }

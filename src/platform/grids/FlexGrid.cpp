@@ -773,19 +773,11 @@ void FlexGrid::SaveGrid(const std::string& path) const {
               escape(cell.text) + "\n";
     }
   body += "sum " + hex64(fnv1a(body)) + "\n";
-  // Written beside the target and renamed over it, so a failure never leaves half a file.
-  const std::string temp = path + ".tmp";
+  // Written beside the target and renamed over it, so a failure never leaves half a file; the
+  // file holds password hashes, so only its owner may read it.
   try {
-    WriteWholeFile(temp, body, 0600);
-    // rename(2) replaces the old file in one step; the runtime's Name refuses an existing target.
-    if (std::rename(temp.c_str(), path.c_str()) != 0) throw FileError(errno, path, "replacing");
+    ReplaceFile(path, body, 0600);
   } catch (RuntimeError& e) {
-    if (FileExists(temp)) {
-      try {
-        DeleteFile(temp);
-      } catch (const RuntimeError&) {
-      }
-    }
     throw e.addContext("while saving grid file " + path);
   }
 }

@@ -89,6 +89,44 @@ void SpreadGrid::Reset() {
   touchLayout();
 }
 
+SpreadGrid::Contents SpreadGrid::SaveContents() const {
+  Contents c;
+  c.rows = rows_;
+  c.cols = cols_;
+  c.sheet = sheet_;
+  c.maxCols = maxCols_;
+  c.formats = formats_;
+  c.fonts = fonts_;
+  c.row = row_, c.col = col_, c.row2 = row2_, c.col2 = col2_;
+  c.blockMode = blockMode_;
+  c.topRow = topRow_, c.leftCol = leftCol_, c.activeRow = activeRow_, c.activeCol = activeCol_;
+  std::copy(std::begin(sortKeys_), std::end(sortKeys_), c.sortKeys);
+  std::copy(std::begin(sortOrders_), std::end(sortOrders_), c.sortOrders);
+  c.hasSelection = hasSelection_;
+  c.selC1 = selC1_, c.selR1 = selR1_, c.selC2 = selC2_, c.selR2 = selR2_;
+  c.selectedRows = selectedRows_;
+  return c;
+}
+
+void SpreadGrid::RestoreContents(Contents c) {
+  rows_ = std::move(c.rows);
+  cols_ = std::move(c.cols);
+  sheet_ = c.sheet;
+  maxCols_ = c.maxCols;
+  formats_ = std::move(c.formats);
+  fonts_ = std::move(c.fonts);
+  row_ = c.row, col_ = c.col, row2_ = c.row2, col2_ = c.col2;
+  blockMode_ = c.blockMode;
+  topRow_ = c.topRow, leftCol_ = c.leftCol, activeRow_ = c.activeRow, activeCol_ = c.activeCol;
+  std::copy(std::begin(c.sortKeys), std::end(c.sortKeys), sortKeys_);
+  std::copy(std::begin(c.sortOrders), std::end(c.sortOrders), sortOrders_);
+  hasSelection_ = c.hasSelection;
+  selC1_ = c.selC1, selR1_ = c.selR1, selC2_ = c.selC2, selR2_ = c.selR2;
+  selectedRows_ = std::move(c.selectedRows);
+  dataRowCache_ = -1;
+  touchLayout();
+}
+
 // ---------------------------------------------------------------- sheet size
 
 void SpreadGrid::setMaxRows(const int& n) {

@@ -467,6 +467,28 @@ class SpreadGrid : public Control {
   std::string editRefusal_;
   Damage damage_;
   mutable int dataRowCache_ = -1;
+
+ public:
+  // Everything the grid holds: its cells with their attributes, its rows and columns, the
+  // addressing, the active cell, the scroll position and the selection. For a caller that tries
+  // a change and must be able to put the grid back exactly as it was.
+  struct Contents {
+    std::vector<RowStore> rows;
+    std::vector<ColumnStore> cols;
+    Attrs sheet;
+    int maxCols = 0;
+    std::vector<CellFormat> formats;
+    std::vector<Font> fonts;
+    int row = 1, col = 1, row2 = 1, col2 = 1;
+    bool blockMode = false;
+    int topRow = 1, leftCol = 1, activeRow = 1, activeCol = 1;
+    int sortKeys[3] = {0, 0, 0}, sortOrders[3] = {0, 0, 0};
+    bool hasSelection = false;
+    int selC1 = 0, selR1 = 0, selC2 = 0, selR2 = 0;
+    std::set<int> selectedRows;
+  };
+  Contents SaveContents() const;
+  void RestoreContents(Contents contents);
 };
 
 }  // namespace kv

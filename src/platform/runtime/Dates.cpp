@@ -117,8 +117,17 @@ bool IsWeekdayWord(const std::string& w) {
   return false;
 }
 
+// The value of a run of digits. A run too long for any part of a date gives -1, which every
+// check of a date refuses: text from a file never makes the reading throw.
+int DigitsValue(const std::string& digits) {
+  if (digits.empty() || digits.size() > 9) return -1;
+  int v = 0;
+  for (const char c : digits) v = v * 10 + (c - '0');
+  return v;
+}
+
 int YearOf(const std::string& digits) {
-  const int v = std::stoi(digits);
+  const int v = DigitsValue(digits);
   if (digits.size() <= 2) return WindowTwoDigitYear(v);
   return v;
 }
@@ -146,15 +155,15 @@ bool ParseDateText(std::string_view text, DateValue& out) {
                               }();
     if (hour < 0 && (startsTime || hourWithAmPm)) {
       if (t.text.size() > 2) return false;
-      hour = std::stoi(t.text);
+      hour = DigitsValue(t.text);
       i += 1;
       if (startsTime) {
         if (toks[i + 1].text.size() > 2) return false;
-        minute = std::stoi(toks[i + 1].text);
+        minute = DigitsValue(toks[i + 1].text);
         i += 2;
         if (i + 1 < toks.size() && toks[i].text == ":" && toks[i + 1].kind == Token::Number) {
           if (toks[i + 1].text.size() > 2) return false;
-          second = std::stoi(toks[i + 1].text);
+          second = DigitsValue(toks[i + 1].text);
           i += 2;
         }
       }
@@ -201,7 +210,7 @@ bool ParseDateText(std::string_view text, DateValue& out) {
 
   int y = 0, m = 0, d = 0;
   const auto isNum = [&](int k) { return items[k].kind == Token::Number; };
-  const auto num = [&](int k) { return std::stoi(items[k].text); };
+  const auto num = [&](int k) { return DigitsValue(items[k].text); };
   const auto len = [&](int k) { return items[k].text.size(); };
   if (isNum(0) && isNum(1) && isNum(2)) {
     if (len(0) >= 3) {

@@ -120,25 +120,33 @@ void WriteWholeFile(const std::string& path, std::string_view bytes, unsigned mo
   WriteFile(path, bytes, O_TRUNC, mode);
 }
 
-void ReplaceFileAtomically(const std::string& path, std::string_view bytes, unsigned mode) {
-  std::string tmp = path + ".XXXXXX";
-  const int fd = ::mkstemp(tmp.data());
-  if (fd < 0) throw FileError(errno, path, "writing");
-  struct stat st {};
-  if (::stat(path.c_str(), &st) == 0) mode = st.st_mode & 07777;
-  int failure = ::fchmod(fd, mode) == 0 ? 0 : errno;
-  for (std::size_t done = 0; failure == 0 && done < bytes.size();) {
-    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) failure = n < 0 ? errno : EIO;
-    else done += static_cast<std::size_t>(n);
+void ReplaceFile(const std::string& path, std::string_view bytes, unsigned mode) {
+  // mkstemp opens with O_CREAT | O_EXCL, so a link or a stale file planted under a guessable
+  // name is never written through, and the data is private until the mode is set.
+  const std::string folder = FolderOf(path);
+  std::string temp = (folder == "/" ? std::string() : folder) + "/." + path.substr(path.find_last_of('/') + 1) + ".XXXXXX";
+  const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+  if (fd < 0) throw FileError(errno, path, "replacing");
+  try {
+    if (::fchmod(fd, static_cast<mode_t>(mode)) != 0) throw FileError(errno, path, "replacing");
+    WriteAll(fd, bytes, path);
+    if (::fsync(fd) != 0) throw FileError(errno, path, "writing");
+  } catch (...) {
+    ::close(fd);
+    ::unlink(temp.c_str());
+    throw;
   }
-  if (failure == 0 && ::fsync(fd) != 0) failure = errno;
-  if (::close(fd) != 0 && failure == 0) failure = errno;
-  if (failure == 0 && ::rename(tmp.c_str(), path.c_str()) != 0) failure = errno;
-  if (failure == 0) return;
-  ::unlink(tmp.c_str());
-  throw FileError(failure, path, "writing");
+  if (::close(fd) != 0) {
+    const int e = errno;
+    ::unlink(temp.c_str());
+    throw FileError(e, path, "writing");
+  }
+  // rename(2) replaces the old file in one step; the runtime's Name refuses an existing target.
+  if (::rename(temp.c_str(), path.c_str()) != 0) {
+    const int e = errno;
+    ::unlink(temp.c_str());
+    throw FileError(e, path, "replacing");
+  }
 }
 
 void AppendToFile(const std::string& path, std::string_view bytes, unsigned mode) {

@@ -30,10 +30,11 @@ std::string ReadWholeFile(const std::string& path);
 // Replaces the file's contents (Open ... For Output). mode applies when the file is created:
 // files holding credentials pass 0600.
 void WriteWholeFile(const std::string& path, std::string_view bytes, unsigned mode = 0644);
-// Replaces the file's contents all at once: the bytes go to a temporary file beside it, which is
-// synced and renamed over it, so a failed write leaves the old file whole. An existing file keeps
-// its mode; a new one gets `mode`. Raises the file error of the failing step.
-void ReplaceFileAtomically(const std::string& path, std::string_view bytes, unsigned mode = 0644);
+// Replaces the file's contents in one step: the bytes go to a new file made beside it (created
+// exclusively under a fresh name, never through a link or over a file already there) with the
+// mode given, reach the disk, and are renamed over the file. A failure leaves the file as it was
+// and no temporary file behind.
+void ReplaceFile(const std::string& path, std::string_view bytes, unsigned mode);
 // Appends to the file, creating it when missing.
 void AppendToFile(const std::string& path, std::string_view bytes, unsigned mode = 0644);
 // Name ... As ...: 58 when the new name exists, 53 when the old one is missing. A move to

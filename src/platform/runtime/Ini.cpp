@@ -93,7 +93,8 @@ IniFile load(std::string_view file) {
   std::stringstream ss;
   ss << in.rdbuf();
   const std::string bytes = ss.str();
-  size_t start = 0;
+  // A byte-order mark some editors put first is no part of the first line.
+  size_t start = bytes.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
   bool eolSeen = false;
   while (start < bytes.size()) {
     size_t nl = bytes.find('\n', start);
@@ -127,8 +128,11 @@ bool save(const IniFile& ini) {
     if (i + 1 < ini.lines.size() || ini.endsWithEol) bytes += ini.eol;
   }
 
+  struct stat st {};
+  unsigned mode = 0644;
+  if (::stat(ini.path.c_str(), &st) == 0) mode = st.st_mode & 07777;
   try {
-    ReplaceFileAtomically(ini.path, bytes);
+    ReplaceFile(ini.path, bytes, mode);
   } catch (const RuntimeError&) {
     return false;
   }

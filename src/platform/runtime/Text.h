@@ -21,6 +21,17 @@ bool IsValidUtf8(std::string_view bytes);
 std::size_t CharCount(std::string_view utf8);
 // Bytes taken by the first n characters of a UTF-8 text (all of it when it has fewer).
 std::size_t CharPrefixBytes(std::string_view utf8, std::size_t n);
+// The first n characters of a UTF-8 text (all of it when it has fewer): a cut never falls inside
+// a character.
+inline std::string FirstChars(std::string_view utf8, std::size_t n) {
+  return std::string(utf8.substr(0, CharPrefixBytes(utf8, n)));
+}
+// The first n characters, then blanks up to n characters.
+inline std::string PaddedChars(std::string_view utf8, std::size_t n) {
+  std::string out = FirstChars(utf8, n);
+  out.append(n - CharCount(out), ' ');
+  return out;
+}
 
 // Windows-1252 bytes to UTF-8. The five bytes the code page leaves undefined (0x81, 0x8D, 0x8F,
 // 0x90, 0x9D) map to the C1 control of the same value, as the platform's own conversion does,

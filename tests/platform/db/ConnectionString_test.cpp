@@ -51,8 +51,21 @@ TEST(ConnectionString, PasswordsAreMasked) {
       {"Server=h;Password={p;w}", "Server=h;Password=****"},
       {"Server=h;PWD=;Database=x", "Server=h;PWD=;Database=x"},
       {"Data Source=/a/b.sqlite", "Data Source=/a/b.sqlite"},
+      // A closing character written twice belongs to the value: nothing of the password shows.
+      {"Server=h;PWD={Xq7}}c123};UID=u", "Server=h;PWD=****;UID=u"},
+      {"Server=h;PWD='it''s;me';UID=u", "Server=h;PWD=****;UID=u"},
+      {"Server=h;PWD=\"a\"\"b\"", "Server=h;PWD=****"},
   };
   for (const auto& c : cases) EXPECT_EQ(MaskPasswords(c.text), c.masked) << c.text;
+  EXPECT_EQ(ParseConnectionString("Server=h;PWD={Xq7}}c123};UID=u", "").password, "Xq7}c123");
+  EXPECT_EQ(ParseConnectionString("Server=h;PWD='it''s;me';UID=u", "").user, "u");
+  EXPECT_EQ(ConnectionValue("Server=h;PWD='it''s;me'", "pwd"), "it's;me");
+  // A value quoted for a string reads back whole and is masked whole.
+  for (const std::string value : {"plain", "a;b", "Xq7}c", "{x}", " lead", "it's"}) {
+    const std::string text = "Data Source=a.mdb;Jet OLEDB:Database Password=" + QuoteConnectionValue(value) + ";X=1";
+    EXPECT_EQ(ConnectionValue(text, "Jet OLEDB:Database Password"), value);
+    EXPECT_EQ(MaskPasswords(text), "Data Source=a.mdb;Jet OLEDB:Database Password=****;X=1");
+  }
 }
 
 TEST(Dialect, DifferencesBetweenTheEngines) {
@@ -115,6 +128,17 @@ TEST(DbErrors, EngineCodesMapOntoTheTestedNumbers) {
       {"maria login", dberr::FromMariaDb(1045, "Access denied"), err::DbLoginRefused, "Access denied"},
       {"maria duplicate", dberr::FromMariaDb(1062, "Duplicate entry"), err::DbLocked, nullptr},
       {"maria no server", dberr::FromMariaDb(2003, "Can't connect"), err::DbLocked, "Can't connect"},
+      // A database that cannot take the write is no lock: nothing waits it out, and its text stays.
+      {"sqlite read only", dberr::FromSqlite(8, "attempt to write a readonly database"), dberr::ReadOnly,
+       "attempt to write a readonly database"},
+      {"sqlite disk full", dberr::FromSqlite(13, "database or disk is full"), dberr::DiskFull, nullptr},
+      {"sqlite I/O", dberr::FromSqlite(10 | (4 << 8), "disk I/O error"), dberr::StorageFault, "disk I/O error"},
+      {"sqlite not a database", dberr::FromSqlite(26, "file is not a database"), dberr::StorageFault, nullptr},
+      {"sqlite not null", dberr::FromSqlite(1299, "NOT NULL constraint failed"), dberr::CommandError, nullptr},
+      {"maria read only", dberr::FromMariaDb(1792, "Cannot execute statement in a READ ONLY transaction"),
+       dberr::ReadOnly, nullptr},
+      {"maria disk full", dberr::FromMariaDb(1021, "Disk full"), dberr::DiskFull, nullptr},
+      {"maria string value", dberr::FromMariaDb(1366, "Incorrect string value"), dberr::CommandError, nullptr},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

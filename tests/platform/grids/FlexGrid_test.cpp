@@ -1,6 +1,7 @@
 #include "platform/grids/FlexGrid.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <sys/stat.h>
@@ -224,9 +225,14 @@ TEST_F(FlexFixture, SavesAndLoadsItsOwnFormat) {
   EXPECT_EQ(loaded.TextMatrix(0, 2)(), "Name\twith tab");
   EXPECT_THROW(loaded.LoadGrid(dir.file("missing.dat")), RuntimeError);
 
-  // A later save replaces the file, which keeps its mode; no temporary file stays behind.
+  // A later save replaces the file, which keeps its mode; no temporary file stays behind. A link
+  // planted where a temporary file might go is never written through.
+  dir.write("victim", "untouched");
+  ASSERT_EQ(::symlink(dir.file("victim").c_str(), (path + ".tmp").c_str()), 0);
   flex.TextMatrix(0, 2) = "Changed";
   flex.SaveGrid(path);
+  EXPECT_EQ(dir.read("victim"), "untouched");
+  std::filesystem::remove(path + ".tmp");
   loaded.LoadGrid(path);
   EXPECT_EQ(loaded.TextMatrix(0, 2)(), "Changed");
   ASSERT_EQ(::stat(path.c_str(), &st), 0);

@@ -95,7 +95,10 @@ INSTANTIATE_TEST_SUITE_P(
                     ParseCase{"two_parts", "1/5", false, 0, 0, 0, 0, 0},
                     ParseCase{"blank", "         ", false, 0, 0, 0, 0, 0},
                     ParseCase{"words", "hello world 5", false, 0, 0, 0, 0, 0},
-                    ParseCase{"bad_time", "1/5/2024 25:00", false, 0, 0, 0, 0, 0}),
+                    ParseCase{"bad_time", "1/5/2024 25:00", false, 0, 0, 0, 0, 0},
+                    // Numbers too long for any part of a date are no date; reading them never throws.
+                    ParseCase{"long_year", "99999999999/1/1", false, 0, 0, 0, 0, 0},
+                    ParseCase{"long_day", "1/99999999999999999999/2024", false, 0, 0, 0, 0, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(NamesTest, EnglishWhateverTheLocale) {

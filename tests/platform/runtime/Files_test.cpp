@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 
@@ -83,6 +84,28 @@ TEST_F(FilesTest, CreateModeIsKept) {
   struct stat st{};
   ASSERT_EQ(stat(at("secret.ini").c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0600u);
+}
+
+// A file replaced through a temporary file: the planted link and the stale world-readable file a
+// guessable temporary name would meet change nothing; the file gets the mode given, and no
+// temporary file stays behind.
+TEST_F(FilesTest, ReplaceFileWritesNothingThroughAPlantedLinkOrStaleFile) {
+  WriteWholeFile(at("victim"), "untouched");
+  WriteWholeFile(at("hvu2.dat"), "old", 0644);
+  ASSERT_EQ(symlink(at("victim").c_str(), at("hvu2.dat.tmp").c_str()), 0);
+  WriteWholeFile(at(".hvu2.dat.tmp"), "stale", 0644);
+  ReplaceFile(at("hvu2.dat"), "new", 0600);
+  EXPECT_EQ(ReadWholeFile(at("hvu2.dat")), "new");
+  EXPECT_EQ(ReadWholeFile(at("victim")), "untouched");
+  struct stat st{};
+  ASSERT_EQ(stat(at("hvu2.dat").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(dir_)) names.push_back(entry.path().filename());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{".hvu2.dat.tmp", "hvu2.dat", "hvu2.dat.tmp", "victim"}));
+  // A folder that cannot take the file: the error names it, and the old file stays.
+  EXPECT_EQ(ErrorOf([&] { ReplaceFile(at("missing/x.ini"), "x", 0644); }), 76);
 }
 
 TEST(SplitLinesTest, CrLfAndLoneCrEndLinesLoneLfStays) {

@@ -56,6 +56,14 @@ TEST_F(IniTest, ReadsMatchNamesIgnoringCaseAndTheFirstMatchWins) {
   }
 }
 
+// An editor's byte-order mark before the first section does not hide it, and a write keeps the rest.
+TEST_F(IniTest, AByteOrderMarkBeforeTheFirstSectionIsSkipped) {
+  given("\xEF\xBB\xBF[12345]\r\nTrnStatus=R\r\n");
+  EXPECT_EQ(get("12345", "TrnStatus"), std::make_pair(1L, "R"s));
+  ASSERT_EQ(WritePrivateProfileString("12345", "Memos", "1", path()), 1);
+  EXPECT_EQ(file(), "[12345]\r\nTrnStatus=R\r\nMemos=1\r\n");
+}
+
 TEST_F(IniTest, AnEmptyValueIsFoundAndNotReplacedByTheDefault) {
   given("[s]\nk=\n");
   EXPECT_EQ(get("s", "k", 256, "dflt"), std::make_pair(0L, ""s));

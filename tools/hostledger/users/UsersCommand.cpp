@@ -9,6 +9,7 @@
 #include "platform/runtime/Folders.h"
 #include "qtui/QtBackend.h"
 #include "qtui/QtPrintService.h"
+#include "users/AdminLogOnDialog.h"
 #include "users/AdminPasswordDialog.h"
 #include "users/ManageUsersWindow.h"
 #include "users/UserProfiles.h"
@@ -32,6 +33,9 @@ int RunUsersCommand(const std::string& dir, int argc, char** argv) {
     // OK hides the dialog with the password taken; Cancel unloads it.
     if (dialog.Loaded()) dialog.Unload();
     else result = 1;
+  } else if (!UserProfiles::LoadUserProfiles() || !AdminLogOnDialog::AskAdministrator()) {
+    // The profiles grant every right in the program: only their administrator manages them.
+    result = 1;
   }
   if (result == 0) ManageUsersWindow::instance().Show(kv::vbModal);
   // The windows go before the backend that draws them.

@@ -1,5 +1,6 @@
 // hostledger users DIR: opens the Manage User Profiles window of the program whose folder is DIR,
-// as the host does: with no profiles there yet, the Create Admin Password dialog comes first.
+// as the host does: with no profiles there yet, the Create Admin Password dialog comes first;
+// with profiles, the administrator's password is asked for first.
 #pragma once
 
 #include <string>

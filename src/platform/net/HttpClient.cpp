@@ -1,0 +1,152 @@
+#include "platform/net/HttpClient.h"
+
+#include <curl/curl.h>
+
+#include <cmath>
+#include <memory>
+#include <mutex>
+
+namespace kv::net {
+
+namespace {
+
+void initOnce() {
+  static std::once_flag once;
+  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+struct EasyDeleter {
+  void operator()(CURL* c) const { curl_easy_cleanup(c); }
+};
+struct ListDeleter {
+  void operator()(curl_slist* l) const { curl_slist_free_all(l); }
+};
+using Easy = std::unique_ptr<CURL, EasyDeleter>;
+using HeaderList = std::unique_ptr<curl_slist, ListDeleter>;
+
+std::size_t collect(char* data, std::size_t size, std::size_t count, void* target) {
+  static_cast<std::string*>(target)->append(data, size * count);
+  return size * count;
+}
+
+std::string url(const std::string& host, int port, const std::string& path) {
+  std::string u("https://");
+  u.append(host);
+  if (port > 0) u.append(":").append(std::to_string(port));
+  if (path.empty() || path.front() != '/') u.push_back('/');
+  u.append(path);
+  return u;
+}
+
+// The settings every connection shares: HTTPS only, full certificate checks, no redirects, the
+// time limit, and the extra authorities beside the system's.
+void secure(CURL* c, const TlsOptions& tls, char* errorText) {
+  curl_easy_setopt(c, CURLOPT_ERRORBUFFER, errorText);
+  curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "https");
+  curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 0L);
+  curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
+  curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
+  curl_easy_setopt(c, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
+  if (!tls.caFile.empty()) {
+    // CAINFO replaces the default bundle; the system's folder of authorities keeps them trusted.
+    curl_easy_setopt(c, CURLOPT_CAINFO, tls.caFile.c_str());
+    curl_easy_setopt(c, CURLOPT_CAPATH, "/etc/ssl/certs");
+  }
+  const double seconds = std::isfinite(tls.timeoutSeconds) && tls.timeoutSeconds > 0 ? tls.timeoutSeconds : 60;
+  const long ms = static_cast<long>(std::ceil(seconds * 1000));
+  curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, ms);
+  curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, ms);
+}
+
+std::string reasonOf(CURLcode code, const char* errorText) {
+  return errorText[0] ? std::string(errorText) : std::string(curl_easy_strerror(code));
+}
+
+}  // namespace
+
+std::pair<std::string, int> SplitHostPort(const std::string& text) {
+  const auto colon = text.rfind(':');
+  if (colon == std::string::npos || text.find(':') != colon) return {text, 0};
+  const std::string digits = text.substr(colon + 1);
+  if (digits.empty() || digits.size() > 5 || digits.find_first_not_of("0123456789") != std::string::npos)
+    return {text, 0};
+  return {text.substr(0, colon), std::stoi(digits)};
+}
+
+HttpResponse Send(const HttpRequest& request, const TlsOptions& tls) {
+  initOnce();
+  HttpResponse response;
+  Easy c(curl_easy_init());
+  if (!c) {
+    response.error = CURLE_FAILED_INIT;
+    response.connectFailed = true;
+    response.reason = curl_easy_strerror(CURLE_FAILED_INIT);
+    return response;
+  }
+  char errorText[CURL_ERROR_SIZE] = {};
+  secure(c.get(), tls, errorText);
+  const std::string address = url(request.host, request.port, request.path);
+  curl_easy_setopt(c.get(), CURLOPT_URL, address.c_str());
+
+  HeaderList headers;
+  auto add = [&headers](const std::string& line) {
+    curl_slist* grown = curl_slist_append(headers.get(), line.c_str());
+    if (grown) {
+      (void)headers.release();
+      headers.reset(grown);
+    }
+  };
+  add("Expect:");  // no 100-continue pause before the body
+  for (const auto& [name, value] : request.headers) add(name + ": " + value);
+  curl_easy_setopt(c.get(), CURLOPT_HTTPHEADER, headers.get());
+
+  if (request.method == "GET") {
+    curl_easy_setopt(c.get(), CURLOPT_HTTPGET, 1L);
+  } else {
+    curl_easy_setopt(c.get(), CURLOPT_POST, 1L);
+    curl_easy_setopt(c.get(), CURLOPT_POSTFIELDS, request.body.data());
+    curl_easy_setopt(c.get(), CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
+  }
+  if (!request.user.empty()) {
+    curl_easy_setopt(c.get(), CURLOPT_HTTPAUTH, static_cast<long>(CURLAUTH_BASIC));
+    curl_easy_setopt(c.get(), CURLOPT_USERNAME, request.user.c_str());
+    curl_easy_setopt(c.get(), CURLOPT_PASSWORD, request.password.c_str());
+    curl_easy_setopt(c.get(), CURLOPT_UNRESTRICTED_AUTH, 0L);
+  }
+  curl_easy_setopt(c.get(), CURLOPT_WRITEFUNCTION, collect);
+  curl_easy_setopt(c.get(), CURLOPT_WRITEDATA, &response.body);
+
+  const CURLcode code = curl_easy_perform(c.get());
+  curl_easy_getinfo(c.get(), CURLINFO_RESPONSE_CODE, &response.status);
+  if (code != CURLE_OK) {
+    curl_off_t handshake = 0;
+    curl_easy_getinfo(c.get(), CURLINFO_APPCONNECT_TIME_T, &handshake);
+    response.error = code;
+    response.connectFailed = handshake == 0;
+    response.reason = reasonOf(code, errorText);
+    return response;
+  }
+  if (!response.ok()) response.reason = "The server answered with HTTP status " + std::to_string(response.status) + ".";
+  return response;
+}
+
+long TestConnection(const std::string& host, int port, const TlsOptions& tls, std::string& reason) {
+  initOnce();
+  reason.clear();
+  Easy c(curl_easy_init());
+  if (!c) {
+    reason = curl_easy_strerror(CURLE_FAILED_INIT);
+    return CURLE_FAILED_INIT;
+  }
+  char errorText[CURL_ERROR_SIZE] = {};
+  secure(c.get(), tls, errorText);
+  const std::string address = url(host, port, "/");
+  curl_easy_setopt(c.get(), CURLOPT_URL, address.c_str());
+  curl_easy_setopt(c.get(), CURLOPT_CONNECT_ONLY, 1L);
+  const CURLcode code = curl_easy_perform(c.get());
+  if (code != CURLE_OK) reason = reasonOf(code, errorText);
+  return code;
+}
+
+}  // namespace kv::net

@@ -1,0 +1,300 @@
+// OFX direct connect end to end: the file-selection window's Signon opens the direct-connect
+// window for "Bank of America", whose server a test HTTPS server on 127.0.0.1 plays (HVWIN.INI
+// section "OFX Bank of America"). What the server receives, what the user is told on each
+// failure, what is kept (and never kept) on disk, and the password change.
+#include "import/DirectConnectWindow.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "base/Base64.h"
+#include "desktop/ProgramSettings.h"
+#include "import/FileSelectionWindow.h"
+#include "import/OfxExchange.h"
+#include "import/OfxRequests.h"
+#include "import/PasswordChangeDialog.h"
+#include "import/RegisterFixture.h"
+#include "import/StatementLoader.h"
+#include "platform/runtime/Files.h"
+#include "platform/runtime/ProgramEnd.h"
+#include "support/TlsTestServer.h"
+#include "testui/Drivers.h"
+
+namespace {
+
+using kv::test::click;
+using kv::test::type;
+using kvtest::CannedReply;
+using kvtest::TlsTestServer;
+constexpr const char* kAccount = "12345";
+constexpr const char* kPassword = "s&cr3t<pw>";
+
+std::string statementAnswer(const std::string& code = "0", const std::string& message = "") {
+  return "OFXHEADER:100\nDATA:OFXSGML\n\n<OFX>\n<SIGNONMSGSRSV1><SONRS><STATUS><CODE>" + code +
+         "<SEVERITY>INFO" + (message.empty() ? "" : "<MESSAGE>" + message) +
+         "</STATUS></SONRS></SIGNONMSGSRSV1>\n<BANKMSGSRSV1><STMTTRNRS><TRNUID>1<STATUS><CODE>" + code +
+         "<SEVERITY>INFO</STATUS><STMTRS><CURDEF>USD<BANKACCTFROM><ACCTID>1</BANKACCTFROM>\n"
+         "<BANKTRANLIST><STMTTRN><TRNTYPE>DEBIT<DTPOSTED>20240110<TRNAMT>-12.50<FITID>77<NAME>Fuel</STMTTRN>"
+         "</BANKTRANLIST></STMTRS></STMTTRNRS></BANKMSGSRSV1>\n</OFX>\n";
+}
+
+class DirectConnect : public kvtest::RegisterTest {
+ protected:
+  explicit DirectConnect(TlsTestServer::Certificate certificate = TlsTestServer::Certificate::Trusted)
+      : server(certificate) {
+    kv::SetWindowsFolder(dir.path());
+    Session::InitProgramWideValues();
+    Register::SetBankAccountNumber(kAccount);
+    RegisterOptions::SaveBrokerIdOption(kAccount, "BofA");
+    ProgramSettings::WriteHVWinIni("Network", "CAFile", server.caFile());
+    ProgramSettings::WriteHVWinIni("Network", "Timeout", "0.4");
+    ProgramSettings::WriteHVWinIni("OFX Bank of America", "Host", "127.0.0.1");
+    ProgramSettings::WriteHVWinIni("OFX Bank of America", "Port", std::to_string(server.port()));
+  }
+  ~DirectConnect() override {
+    StatementLoader::reset();
+    OfxExchange::reset();
+    DirectConnectWindow::reset();
+    kv::SetProgramEndHandler(nullptr);
+  }
+  // The file-selection window's Signon, with the script working the direct-connect window.
+  void signon(std::function<void(DirectConnectWindow&)> script) {
+    ui.onModal("frmKVPrices", [](kv::Form& f) {
+      auto& selection = static_cast<FileSelectionWindow&>(f);
+      click(selection.cmdKVPrices(3));
+      if (selection.Loaded()) kv::test::closeWindow(selection);
+    });
+    ui.onModal("frmOFXComm", [script](kv::Form& f) { script(static_cast<DirectConnectWindow&>(f)); });
+    FileSelectionWindow::ShowSelection();
+  }
+  static void fillSetup(DirectConnectWindow& w, const std::string& accounts) {
+    type(w.txtOFXComm(1), "jo");
+    type(w.txtOFXComm(2), kPassword);
+    w.txtOFXComm(3).Text = accounts;
+    click(w.cmdOFXComm(1));
+  }
+  // Every byte the test left in its folders, for the check that no password is among them.
+  std::string everyFile() const {
+    std::string all;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(dir.path()))
+      if (entry.is_regular_file()) all += kv::ReadWholeFile(entry.path().string());
+    return all;
+  }
+  void expectNoPasswordOnDisk(const std::string& password = kPassword) const {
+    const std::string all = everyFile();
+    EXPECT_EQ(all.find(password), std::string::npos);
+    EXPECT_EQ(all.find(OfxRequests::OfxValue(password)), std::string::npos);
+    EXPECT_EQ(all.find(Base64::EncodeStr64(password)), std::string::npos);
+  }
+
+  TlsTestServer server;
+};
+
+}  // namespace
+
+TEST_F(DirectConnect, RetrieveSendsTheRequestAndTheStatementIsLoaded) {
+  server.reply({200, statementAnswer()});
+  const std::string file = dir.file("bofa.ofx");
+  std::string expected;
+  signon([&](DirectConnectWindow& w) {
+    EXPECT_EQ(w.Caption(), "Signon Setup");
+    EXPECT_EQ(w.lblBroker.Caption(), "Bank of America");
+    EXPECT_FALSE(w.chkOFXComm(2).Enabled()) << "no secret store in tests";
+    EXPECT_EQ(w.chkOFXComm(2).ToolTipText(),
+              "No desktop secret store (keyring) is running. The password cannot be remembered; type it each time.");
+    fillSetup(w, "1\r\n\r\n3");
+    EXPECT_EQ(w.Caption(), "Signon Data");
+    EXPECT_EQ(w.lblSignon(2).Caption(), "**********");
+    expected = OfxRequests::BuildStatementRequest("jo", kPassword, {"", "1", "", "3"}, "", "", "6805", "HAN", "",
+                                                  "Bank");
+    ui.expectDialog(kv::DialogKind::Save, [&](kv::CommonDialog& d) {
+      EXPECT_EQ(d.DialogTitle, "Download Statement to OFX File");
+      EXPECT_EQ(d.FileName, "BofA_1.ofx");
+      d.FileName = file;
+      return true;
+    });
+    click(w.cmdOFXComm(7));
+    EXPECT_FALSE(w.Loaded()) << "a download that did not fail closes the window";
+  });
+  const auto received = server.requests();
+  ASSERT_EQ(received.size(), 1u);
+  EXPECT_EQ(received[0].path, "/cgi-forte/fortecgi");
+  EXPECT_EQ(received[0].body, expected);
+  EXPECT_TRUE(received[0].body.ends_with("</BANKMSGSRQV1>\r\n</OFX>"));
+  EXPECT_NE(received[0].body.find("<TRNUID>3-3-"), std::string::npos);
+  EXPECT_EQ(received[0].header("User-Agent"), "QWIN");
+  EXPECT_EQ(received[0].header("Content-Type"), "application/x-ofx");
+  EXPECT_EQ(received[0].header("Content-Length"), std::string(" ").append(std::to_string(expected.size())));
+  EXPECT_EQ(kv::ReadWholeFile(file), OfxRequests::NormalizeLineEnds(statementAnswer()) + "\r\n");
+  EXPECT_EQ(Register::GetTransactionFileName(), file) << "the file-selection window loads what was downloaded";
+  EXPECT_EQ(Register::CurrentBankAccountNumber(), "1");
+  const std::string log = kv::ReadWholeFile(OfxExchange::RequestLogPath());
+  EXPECT_NE(log.find("<USERPASS>XXX   <GENUSERKEY>N\r\n"), std::string::npos);
+  EXPECT_EQ(std::filesystem::status(OfxExchange::RequestLogPath()).permissions() & std::filesystem::perms::all,
+            std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+  expectNoPasswordOnDisk();
+}
+
+TEST_F(DirectConnect, EveryFailedExchangeIsReportedAndLeavesNoFile) {
+  struct Case {
+    const char* name;
+    CannedReply reply;
+    std::string shownFirst;  // the exchange's exclamation box ("" none)
+    std::string shown;       // the window's box, by its start
+  };
+  const std::string host = "127.0.0.1";
+  std::string firstFails = statementAnswer();
+  firstFails.replace(firstFails.find("<CODE>0"), 7, "<CODE>2000<MESSAGE>Bad sign on");
+  const Case cases[] = {
+      {"HTTP 500", {500, "oops"}, "Unable to submit query to server:" + host + "\r\nError:500\r\nThe server answered with HTTP status 500.",
+       "Unable to submit query to server:" + host + "\r\nError:500\r\n"},
+      {"silent", {200, "", "", CannedReply::Mode::Silent}, "Unable to submit query to server:" + host + "\r\nError:28\r\n",
+       "Unable to submit query to server:" + host + "\r\nError:28\r\n"},
+      {"cut off", {200, statementAnswer(), "", CannedReply::Mode::CutOff},
+       "Unable to submit query to server:" + host + "\r\nError:18\r\n",
+       "Unable to submit query to server:" + host + "\r\nError:18\r\n"},
+      {"not OFX", {200, "<html><body>Service moved</body></html>", "text/html"}, "",
+       "Incomplete OFX response.\r\nThe answer holds no <CODE>.\r\n"},
+      {"failing first code, last code 0", {200, firstFails}, "", "Error: 2000\r\nBad sign on\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    server.reply(c.reply);
+    signon([&](DirectConnectWindow& w) {
+      fillSetup(w, "1");
+      ui.expectFileDialog(kv::DialogKind::Save, dir.file("failed.ofx"));
+      if (!c.shownFirst.empty()) ui.expectMsgBoxStartingWith(c.shownFirst);
+      ui.expectMsgBoxStartingWith(c.shown);
+      click(w.cmdOFXComm(7));
+      EXPECT_TRUE(w.Loaded()) << "the window stays open";
+      EXPECT_TRUE(w.cmdOFXComm(7).Enabled());
+      click(w.cmdOFXComm(8));
+    });
+    EXPECT_FALSE(kv::FileExists(dir.file("failed.ofx")));
+    EXPECT_EQ(Register::GetTransactionFileName(), "");
+    EXPECT_EQ(Register::CurrentBankAccountNumber(), kAccount);
+  }
+  expectNoPasswordOnDisk();
+}
+
+class DirectConnectUntrusted : public DirectConnect {
+ protected:
+  DirectConnectUntrusted() : DirectConnect(TlsTestServer::Certificate::UnknownIssuer) {}
+};
+
+TEST_F(DirectConnectUntrusted, AServerWithAnUncheckedCertificateGetsNothing) {
+  signon([&](DirectConnectWindow& w) {
+    fillSetup(w, "1");
+    ui.expectFileDialog(kv::DialogKind::Save, dir.file("x.ofx"));
+    ui.expectMsgBoxStartingWith("Unable to connect to server:127.0.0.1\r\nError:60\r\n");
+    ui.expectMsgBoxStartingWith("Unable to connect to server:127.0.0.1\r\nError:60\r\n");
+    click(w.cmdOFXComm(7));
+    click(w.cmdOFXComm(8));
+  });
+  EXPECT_TRUE(server.requests().empty());
+  EXPECT_FALSE(kv::FileExists(OfxExchange::RequestLogPath()));
+  EXPECT_FALSE(kv::FileExists(dir.file("x.ofx")));
+}
+
+TEST_F(DirectConnect, Status15000OffersThePasswordChange) {
+  server.reply({200, statementAnswer("15000", "Must change password")});
+  server.reply({200, "<OFX><SIGNONMSGSRSV1><SONRS><STATUS><CODE>0</STATUS></SONRS><PINCHTRNRS><STATUS><CODE>0"
+                     "</STATUS></PINCHTRNRS></SIGNONMSGSRSV1></OFX>"});
+  ui.onModal("frmOFXChgPW", [this](kv::Form& f) {
+    auto& d = static_cast<PasswordChangeDialog&>(f);
+    EXPECT_EQ(d.lblUserName(1).Caption(), "jo");
+    EXPECT_EQ(d.lblBrokerid(1).Caption(), "Bank of America");
+    ui.expectMsgBox("Existing Password: must be entered.", kv::mb::OK, kv::mb::OKOnly, "Change Password");
+    click(d.cmdChgPw(0));
+    type(d.txtChgPW(0), kPassword);
+    type(d.txtChgPW(1), "New1");
+    type(d.txtChgPW(2), "new1");
+    ui.expectMsgBox("New passwords are not the same.\r\n\r\nRe-enter new passwords.", kv::mb::OK);
+    click(d.cmdChgPw(0));
+    d.txtChgPW(2).Text = "New1";
+    ui.expectMsgBox("Do you want to change password?", kv::mb::Yes, kv::mb::YesNoCancel, "Change Password");
+    ui.expectMsgBox("Password was successfully changed.\r\nUse new password.");
+    click(d.cmdChgPw(0));
+    EXPECT_FALSE(d.Loaded());
+  });
+  signon([&](DirectConnectWindow& w) {
+    fillSetup(w, "1");
+    ui.expectFileDialog(kv::DialogKind::Save, dir.file("s.ofx"));
+    ui.expectMsgBox("Error: 15000\r\nMust change password\r\n\r\n\r\nChange Password?", kv::mb::Yes,
+                    kv::mb::YesNoCancel, "Signon Data");
+    click(w.cmdOFXComm(7));
+    EXPECT_TRUE(w.Loaded());
+    EXPECT_EQ(w.txtOFXComm(2).Text(), "") << "the user enters the new password";
+    EXPECT_EQ(w.Caption(), "Signon Setup");
+    click(w.cmdOFXComm(2));
+  });
+  EXPECT_FALSE(kv::FileExists(dir.file("s.ofx")));
+  const auto received = server.requests();
+  ASSERT_EQ(received.size(), 2u);
+  EXPECT_NE(received[1].body.find("<NEWUSERPASS>New1</PINCHRQ>"), std::string::npos);
+  const std::string log = kv::ReadWholeFile(OfxExchange::RequestLogPath());
+  EXPECT_NE(log.find("<USERPASS>XXX   <GENUSERKEY>N"), std::string::npos);
+  EXPECT_NE(log.find("<NEWUSERPASS>ZZZ   </PINCHRQ>"), std::string::npos);
+  EXPECT_NE(log.find("<PINCHTRNRS>"), std::string::npos) << "the answer follows the request";
+  expectNoPasswordOnDisk();
+  expectNoPasswordOnDisk("New1");
+}
+
+TEST_F(DirectConnect, ARememberedPasswordLivesInTheSecretStoreOnly) {
+  ui.enableSecretStore();
+  const std::string user64 = Base64::EncodeStr64("jo");
+  signon([&](DirectConnectWindow& w) {
+    EXPECT_TRUE(w.chkOFXComm(2).Enabled());
+    type(w.txtOFXComm(1), "jo");
+    type(w.txtOFXComm(2), kPassword);
+    click(w.chkOFXComm(1));
+    click(w.chkOFXComm(2));
+    w.txtOFXComm(3).Text = "1\r\n2";
+    click(w.cmdOFXComm(1));
+    click(w.cmdOFXComm(8));
+  });
+  const std::string options = Session::TransactionOptionsFilePath();
+  EXPECT_EQ(ProgramSettings::GetIniString(options, kAccount, "UserName"), user64);
+  EXPECT_EQ(ProgramSettings::GetIniString(options, kAccount, "Acctids"), "1,2");
+  EXPECT_EQ(ui.secrets()[DirectConnectWindow::PasswordKey("BofA", "jo")], kPassword);
+  expectNoPasswordOnDisk();
+
+  // A password an older version kept Base64-coded in the options file moves to the store.
+  ProgramSettings::PutIniString(options, user64, "BofA", Base64::EncodeStr64("old-pw"));
+  ProgramSettings::PutIniString(options, kAccount, "Password", Base64::EncodeStr64("older-pw"));
+  signon([&](DirectConnectWindow& w) {
+    EXPECT_EQ(w.Caption(), "Signon Data");
+    EXPECT_EQ(w.txtOFXComm(2).Text(), "old-pw");
+    click(w.cmdOFXComm(8));
+  });
+  EXPECT_EQ(ui.secrets()[DirectConnectWindow::PasswordKey("BofA", "jo")], "old-pw");
+  EXPECT_EQ(ProgramSettings::GetIniString(options, user64, "BofA"), "");
+  EXPECT_EQ(ProgramSettings::GetIniString(options, kAccount, "Password"), "");
+  expectNoPasswordOnDisk("old-pw");
+  expectNoPasswordOnDisk("older-pw");
+
+  // Unticking the user name forgets it; the password is then not touched.
+  signon([&](DirectConnectWindow& w) {
+    click(w.cmdOFXComm(6));
+    click(w.chkOFXComm(1));
+    click(w.cmdOFXComm(1));
+    click(w.cmdOFXComm(8));
+  });
+  EXPECT_EQ(ProgramSettings::GetIniString(options, kAccount, "UserName"), "");
+}
+
+TEST_F(DirectConnect, AnInstitutionWithoutAServerIsRefusedAtSignon) {
+  ProgramSettings::WriteHVWinIni("OFX Bank of America", "Host", "");
+  ui.onModal("frmKVPrices", [this](kv::Form& f) {
+    auto& selection = static_cast<FileSelectionWindow&>(f);
+    EXPECT_FALSE(selection.cmdKVPrices(3).Enabled());
+    ui.expectMsgBox("Bank Bank of America is not allowed for direct OFX access.");
+    selection.SignonCommand();
+    kv::test::closeWindow(selection);
+  });
+  FileSelectionWindow::ShowSelection();
+  EXPECT_TRUE(server.requests().empty());
+}

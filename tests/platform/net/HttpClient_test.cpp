@@ -1,0 +1,116 @@
+// The HTTPS client against a server of the test's own on 127.0.0.1, trusted through its CA file:
+// what reaches the server, and each way an exchange can fail.
+#include "platform/net/HttpClient.h"
+
+#include <gtest/gtest.h>
+
+#include "support/TlsTestServer.h"
+
+using kvtest::CannedReply;
+using kvtest::TlsTestServer;
+namespace net = kv::net;
+
+namespace {
+
+net::HttpRequest post(const TlsTestServer& server, std::string body) {
+  net::HttpRequest r;
+  r.host = "127.0.0.1";
+  r.port = server.port();
+  r.path = "cgi/ofx";
+  r.headers = {{"User-Agent", "QWIN"}, {"Content-Type", "application/x-ofx"}};
+  r.body = std::move(body);
+  return r;
+}
+
+net::TlsOptions trusting(const TlsTestServer& server, double timeout = 10) { return {server.caFile(), timeout}; }
+
+}  // namespace
+
+TEST(HttpClient, PostsTheBodyWithTheGivenHeadersAndReadsTheWholeAnswer) {
+  TlsTestServer server;
+  const std::string big(5000, 'x');  // more than one read of the answer
+  server.reply({200, big + "end"});
+  auto request = post(server, "<OFX>\r\nbody");
+  request.headers.emplace_back("Content-Length", " 11");
+  const net::HttpResponse response = net::Send(request, trusting(server));
+  ASSERT_TRUE(response.ok()) << response.reason;
+  EXPECT_EQ(response.body, big + "end");
+  const auto received = server.requests();
+  ASSERT_EQ(received.size(), 1u);
+  EXPECT_EQ(received[0].method, "POST");
+  EXPECT_EQ(received[0].path, "/cgi/ofx");
+  EXPECT_EQ(received[0].body, "<OFX>\r\nbody");
+  EXPECT_EQ(received[0].header("User-Agent"), "QWIN");
+  EXPECT_EQ(received[0].header("Content-Type"), "application/x-ofx");
+  EXPECT_EQ(received[0].headerCount("Content-Length"), 1) << "our header replaces the client's own";
+  EXPECT_EQ(received[0].header("Expect"), "");
+}
+
+TEST(HttpClient, SendsCredentialsOnlyWhenAUserIsGiven) {
+  TlsTestServer server;
+  server.reply({200, "a"});
+  server.reply({200, "b"});
+  auto request = post(server, "x");
+  ASSERT_TRUE(net::Send(request, trusting(server)).ok());
+  request.user = "jo";
+  request.password = "pw";
+  ASSERT_TRUE(net::Send(request, trusting(server)).ok());
+  const auto received = server.requests();
+  EXPECT_EQ(received[0].header("Authorization"), "");
+  EXPECT_EQ(received[1].header("Authorization"), "Basic am86cHc=");
+}
+
+TEST(HttpClient, EachFailureIsReportedWithItsReason) {
+  struct Case {
+    const char* name;
+    TlsTestServer::Certificate certificate;
+    CannedReply reply;
+    bool connectFailed;
+    long status;
+  };
+  const Case cases[] = {
+      {"unknown issuer", TlsTestServer::Certificate::UnknownIssuer, {}, true, 0},
+      {"wrong host name", TlsTestServer::Certificate::WrongHost, {}, true, 0},
+      {"HTTP 500", TlsTestServer::Certificate::Trusted, {500, "oops"}, false, 500},
+      {"cut off", TlsTestServer::Certificate::Trusted, {200, "0123456789", "text/plain", CannedReply::Mode::CutOff},
+       false, 200},
+      {"closed", TlsTestServer::Certificate::Trusted, {200, "", "text/plain", CannedReply::Mode::Close}, false, 0},
+      {"silent", TlsTestServer::Certificate::Trusted, {200, "", "text/plain", CannedReply::Mode::Silent}, false, 0},
+  };
+  for (const Case& c : cases) {
+    TlsTestServer server(c.certificate);
+    server.reply(c.reply);
+    const net::HttpResponse response = net::Send(post(server, "x"), trusting(server, 0.3));
+    EXPECT_FALSE(response.ok()) << c.name;
+    EXPECT_FALSE(response.reason.empty()) << c.name;
+    EXPECT_EQ(response.connectFailed, c.connectFailed) << c.name << ": " << response.reason;
+    EXPECT_EQ(response.status, c.status) << c.name;
+    if (c.connectFailed) {
+      EXPECT_TRUE(server.requests().empty()) << c.name << ": nothing is sent to an unchecked peer";
+    }
+  }
+}
+
+TEST(HttpClient, ServerNotTrustedWithoutTheCaFile) {
+  TlsTestServer server;
+  server.reply({200, "never"});
+  const net::HttpResponse response = net::Send(post(server, "x"), {"", 5});
+  EXPECT_TRUE(response.connectFailed);
+  EXPECT_TRUE(server.requests().empty());
+}
+
+TEST(HttpClient, TestConnectionMakesTheCheckedHandshakeOnly) {
+  TlsTestServer good, bad(TlsTestServer::Certificate::WrongHost);
+  std::string reason;
+  EXPECT_EQ(net::TestConnection("127.0.0.1", good.port(), trusting(good), reason), 0) << reason;
+  EXPECT_TRUE(good.requests().empty());
+  EXPECT_NE(net::TestConnection("127.0.0.1", bad.port(), trusting(bad), reason), 0);
+  EXPECT_FALSE(reason.empty());
+}
+
+TEST(HttpClient, SplitHostPort) {
+  EXPECT_EQ(net::SplitHostPort("127.0.0.1:8443"), (std::pair<std::string, int>{"127.0.0.1", 8443}));
+  EXPECT_EQ(net::SplitHostPort("ofx.example.com"), (std::pair<std::string, int>{"ofx.example.com", 0}));
+  EXPECT_EQ(net::SplitHostPort("host:"), (std::pair<std::string, int>{"host:", 0}));
+  EXPECT_EQ(net::SplitHostPort("::1"), (std::pair<std::string, int>{"::1", 0}));
+}
