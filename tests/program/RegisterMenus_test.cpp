@@ -202,6 +202,23 @@ TEST_P(RegisterMenus, ToolbarButtonsRunTheirMenuItems) {
   EXPECT_EQ(kvtest::registerfakes::calls().summaries[0].second, "3/1/2024 - 3/31/2024");
 }
 
+// The Help menu's About and its web button reach the windows that serve them.
+TEST_P(RegisterMenus, HelpCommandsReachTheirWindows) {
+  setHvwin("Korvane", "TBPreference", "Web");
+  setHvwin("Korvane", "ToolBar", "1");
+  start();
+  bool about = false;
+  ui->onModal("frmAbout", [&](kv::Form& f) {
+    about = true;
+    EXPECT_EQ(f.Caption(), "About Korvane");
+    kv::test::pressKey(f, kv::key::Escape);
+  });
+  w().mnuHelpAbout.userClick();
+  EXPECT_TRUE(about);
+  ui->expectMsgBox("No web host is set for the HV Help Desk.", mb::OK, mb::Exclamation, "HVI on the Web");
+  w().tbrToolBar.userButtonClick(*w().tbrToolBar.Buttons.find("Web"));
+}
+
 TEST_P(RegisterMenus, MonthsWrapWithinTheYear) {
   start();
   w().mnuMmm(1).userClick();
