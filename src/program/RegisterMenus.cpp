@@ -238,10 +238,6 @@ void RegisterWindow::buildMenus() {
   mnuPopup.Visible = false;
 }
 
-void RegisterWindow::runItem(kv::Menu& item) {
-  if (item.Enabled() && item.Click) item.Click();
-}
-
 void RegisterWindow::disableMissingCommands() {
   const std::pair<kv::Menu*, bool> entries[] = {
       {&mnuKVTranOptions, linked(&RegisterOptionsWindowEntry::ShowOptionsWindow)},
@@ -473,7 +469,7 @@ kv::Menu* RegisterWindow::toolbarItem(const std::string& key) {
 void RegisterWindow::ToolbarButtonClick(const std::string& key) {
   // A button does what its menu item does, and only while the item is enabled: a right the user
   // lacks, or a window not built yet, stops the button as it stops the menu.
-  if (kv::Menu* item = toolbarItem(key)) return runItem(*item);
+  if (kv::Menu* item = toolbarItem(key)) return item->userClick();
   kv::MsgBox("No Tool bar click for button:" + std::string(CrLf) + key);
 }
 

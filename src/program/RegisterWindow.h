@@ -339,8 +339,6 @@ class RegisterWindow : public kv::Form {
   // A box over its column of the row (hidden when the row is not on view), with the cell's text.
   void placeBox(kv::ComboBox& box, std::int32_t left, std::int32_t width, std::int32_t row, int textCol);
   void applyViewPreference(kv::Menu& item, bool wanted);
-  // Runs a menu item's command as the menu would: only while the item is enabled.
-  void runItem(kv::Menu& item);
   // Disables the items whose windows are not built yet.
   void disableMissingCommands();
   // The menu item a toolbar button runs; nullptr for a key the window does not know.
