@@ -281,8 +281,14 @@ TEST(GridViews, FixedRowsAndColumnsStayWhileTheRestScrolls) {
   f.flex.Cols = 30;
   f.flex.FixedRows = 1;
   f.flex.FixedCols = 1;
-  for (int r = 0; r < 60; ++r) f.flex.TextMatrix(r, 0) = "r" + std::to_string(r);
-  for (int c = 0; c < 30; ++c) f.flex.TextMatrix(0, c) = "c" + std::to_string(c);
+  // Built by appending: GCC 12 warns falsely about "r" + std::to_string(r) in Release.
+  auto label = [](char kind, int n) {
+    std::string text(1, kind);
+    text += std::to_string(n);
+    return text;
+  };
+  for (int r = 0; r < 60; ++r) f.flex.TextMatrix(r, 0) = label('r', r);
+  for (int c = 0; c < 30; ++c) f.flex.TextMatrix(0, c) = label('c', c);
   f.Show();
   kvtest::qt::settle();
   QTableView* table = nullptr;
