@@ -2,13 +2,24 @@
 // memo line each onto the demo ledger's groceries account against its checking account (reserved
 // number, memo line, four balances, the transaction row). Targets: 2,000 rows/s on SQLite, the
 // embedded default, and 500 rows/s on MariaDB (when KORVANE_TEST_MYSQL names a server).
+//
+// In the same run a plain writer posts the same rows onto the same ledger through a connection of
+// its own: one prepared statement per table per row (the transaction row, the memo line, one
+// update of the four balances), one transaction per row, at the same durability. "ratio" is our
+// rate over its rate (target: at least 0.8). SQLite runs on disk (the temporary folder) and on a
+// RAM disk (/dev/shm); MariaDB with the test server's setting and with
+// innodb_flush_log_at_trx_commit=1.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "ledger/LedgerConnection.h"
 #include "ledger/QueryRunner.h"
+#include "platform/db/Connection.h"
 #include "platform/runtime/Folders.h"
 #include "posting/PostRow.h"
 #include "support/TestLedger.h"
@@ -19,14 +30,82 @@ namespace {
 // KV_BENCH_ROWS gives a shorter run for a quick look.
 const int kRows = std::getenv("KV_BENCH_ROWS") ? std::atoi(std::getenv("KV_BENCH_ROWS")) : 10000;
 
+enum Place { Default = 0, RamDisk = 1, FlushEachCommit = 2 };
+
+// The plain writer: rows numbered on from the highest transaction number, each in its own
+// transaction, with the statements prepared once (the driver keeps them) and the values bound.
+double BaselineRowsPerSecond(kv::Connection& db, std::int32_t journal, std::int32_t account, int rows) {
+  const std::int64_t entity = 1, year = 2024, month = 3;
+  std::int64_t transNo =
+      db.execute("SELECT MAX(Trans_No) FROM Transactions WHERE Entity_No = ? AND Yr = ?", {entity, year})
+          .rows.at(0)
+          .at(0)
+          .toInteger();
+  // The date as the engine stores it, taken from the last row posted.
+  const kv::FieldValue date =
+      db.execute("SELECT Trans_Date FROM Transactions WHERE Entity_No = ? AND Yr = ? AND Trans_No = ?",
+                 {entity, year, transNo})
+          .rows.at(0)
+          .at(0);
+  const std::string insertTransaction =
+      "INSERT INTO Transactions (Entity_No, Trans_No, Yr, Mth, Journal_No, Check_No, Pay_No, Trans_Date, Status, "
+      "Amount, Amt_Currency, Account_No, Dis_No, InvMemo_No) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
+  const std::string insertMemo =
+      "INSERT INTO Distributions (Entity_No, Dis_No, Yr, Trans_No, Line_No, Account_No, Memos, Amount, "
+      "Amt_Currency, Dis_Ptr) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
+  // The row's account and the journal, and the two class totals (expense -1, balance sheet 0).
+  std::string updateBalances = "UPDATE Balances SET ";
+  for (int m = month; m <= 12; ++m) {
+    if (m > month) updateBalances += ", ";
+    const std::string col = "Balance" + std::to_string(m);
+    updateBalances += col + " = COALESCE(" + col + ", 0) + CASE Account_No WHEN ? THEN ? WHEN ? THEN ? WHEN ? THEN ? "
+                      "WHEN ? THEN ? END";
+  }
+  updateBalances += " WHERE Entity_No = ? AND Yr = ? AND Account_No IN (?, ?, ?, ?)";
+  const auto start = std::chrono::steady_clock::now();
+  for (int i = 0; i < rows; ++i) {
+    const double cents = 100 + i;
+    ++transNo;
+    db.BeginTrans();
+    db.execute(insertTransaction,
+               {entity, transNo, year, month, journal, 0, 7, date, 2, cents / 100.0, "$", account, -1, 0});
+    db.execute(insertMemo, {entity, 0, year, transNo, 1, 0, "Weekly shop", 0.0, 0.0, 0});
+    std::vector<kv::FieldValue> params;
+    for (int m = month; m <= 12; ++m)
+      for (const auto& [a, c] : {std::pair<std::int64_t, double>{account, cents}, {-1, -cents}, {journal, -cents}, {0, cents}}) {
+        params.emplace_back(a);
+        params.emplace_back(c);
+      }
+    for (const kv::FieldValue v : {kv::FieldValue(entity), kv::FieldValue(year), kv::FieldValue(std::int64_t{account}),
+                                   kv::FieldValue(std::int64_t{-1}), kv::FieldValue(std::int64_t{journal}),
+                                   kv::FieldValue(std::int64_t{0})})
+      params.push_back(v);
+    db.execute(updateBalances, params);
+    db.CommitTrans();
+  }
+  return rows / std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
 void BM_PostRows(benchmark::State& state) {
   const auto engine = static_cast<kv::Engine>(state.range(0));
+  const auto place = static_cast<Place>(state.range(1));
   if (const std::string why = kvtest::SkipReason(engine); !why.empty()) {
     state.SkipWithError(why.c_str());
     return;
   }
+  const char* oldTmp = std::getenv("TMPDIR");
+  const std::string keptTmp = oldTmp ? oldTmp : "";
+  if (place == RamDisk) setenv("TMPDIR", "/dev/shm", 1);
   kv::test::TestBackend ui;
   kvtest::TempLedger ledger(engine, true);
+  if (oldTmp) setenv("TMPDIR", keptTmp.c_str(), 1);
+  else unsetenv("TMPDIR");
+  std::string flushBefore;
+  if (place == FlushEachCommit) {
+    const std::shared_ptr<kv::Connection> admin = ledger.connect();
+    flushBefore = admin->execute("SELECT @@GLOBAL.innodb_flush_log_at_trx_commit", {}).rows.at(0).at(0).toText();
+    admin->execute("SET GLOBAL innodb_flush_log_at_trx_commit = 1", {});
+  }
   kv::SetAppPath(ledger.folder().path());
   ledger.writeHvsqlIni();
   LedgerConnection::reset();
@@ -44,7 +123,9 @@ void BM_PostRows(benchmark::State& state) {
   row.memo = "Weekly shop";
   row.month = 3;
   int posted = 0;
+  double seconds = 0;
   for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
     for (int i = 0; i < kRows; ++i) {
       row.cents = 100 + i;
       row.date = static_cast<std::int16_t>(15 + 3 * 32 + 44 * 512);
@@ -55,16 +136,26 @@ void BM_PostRows(benchmark::State& state) {
       }
       ++posted;
     }
+    seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   }
-  state.counters["rows/s"] = benchmark::Counter(posted, benchmark::Counter::kIsRate);
   LedgerConnection::reset();
   QueryRunner::reset();
+  const double ours = posted / seconds;
+  // Opened after our rows: an idle second connection to the file is not what a poster meets.
+  const std::shared_ptr<kv::Connection> plain = ledger.connect();
+  const double baseline = BaselineRowsPerSecond(*plain, journal, row.accountNo, kRows);
+  if (place == FlushEachCommit) plain->execute("SET GLOBAL innodb_flush_log_at_trx_commit = " + flushBefore, {});
+  state.counters["rows/s"] = ours;
+  state.counters["baseline rows/s"] = baseline;
+  state.counters["ratio"] = ours / baseline;
   kv::resetFolders();
 }
 BENCHMARK(BM_PostRows)
-    ->ArgName("engine")
-    ->Arg(static_cast<int>(kv::Engine::SQLite))
-    ->Arg(static_cast<int>(kv::Engine::MariaDB))
+    ->ArgNames({"engine", "place"})
+    ->Args({static_cast<int>(kv::Engine::SQLite), Default})
+    ->Args({static_cast<int>(kv::Engine::SQLite), RamDisk})
+    ->Args({static_cast<int>(kv::Engine::MariaDB), Default})
+    ->Args({static_cast<int>(kv::Engine::MariaDB), FlushEachCommit})
     ->Unit(benchmark::kSecond)
     ->Iterations(1)
     ->UseRealTime();

@@ -1,7 +1,10 @@
 // The register's hot path on the spreadsheet grid: a statement of 10,000 rows over the 38
 // register columns is filled, sorted by three keys (date, code, check number) and has its matched
 // rows hidden. The whole run must stay well under a second. The 50,000-row run shows how it grows.
+// GridMemory: the heap a filled statement of 100,000 rows holds (target: under 100 MB), with
+// the register's short texts, and with a payee and a memo of 25-40 characters in every row.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
 #include <cstdint>
 #include <string>
@@ -101,6 +104,38 @@ void BM_FillSortHide(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_FillSortHide)->ArgName("rows")->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond);
+
+void BM_GridMemory(benchmark::State& state) {
+  const int rows = static_cast<int>(state.range(0));
+  const bool longTexts = state.range(1) != 0;
+  kv::Form form("frmBench");
+  double bytes = 0;
+  for (auto _ : state) {
+    const std::size_t before = mallinfo2().uordblks;
+    {
+      kv::SpreadGrid grd(form, "grdKVTrn");
+      layOut(grd, rows);
+      grd.ReDraw = false;
+      fill(grd, rows);
+      if (longTexts) {
+        for (int r = 1; r <= rows; ++r) {
+          grd.SetText(7, r, "Main Street Grocery #" + std::to_string(r));
+          grd.SetText(8, r, "Weekly shop, card ending 4421, ref " + std::to_string(r));
+        }
+      }
+      bytes = static_cast<double>(mallinfo2().uordblks - before);
+      benchmark::DoNotOptimize(grd.DataRowCnt());
+    }
+  }
+  state.counters["MB"] = bytes / 1e6;
+  state.counters["bytes/cell"] = bytes / (static_cast<double>(rows) * kCols);
+}
+BENCHMARK(BM_GridMemory)
+    ->ArgNames({"rows", "long"})
+    ->Args({100000, 0})
+    ->Args({100000, 1})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

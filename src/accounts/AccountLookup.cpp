@@ -192,7 +192,6 @@ void FindAccountByName(const std::string& text, std::int32_t& position) {
 std::int32_t SelectAccount(std::int32_t& position, const std::string& text) {
   std::string symbol;
   std::int16_t holdingMethod = 0;
-  if (&ShowAccountList == nullptr) return 0;
   return ShowAccountList(position, text, symbol, holdingMethod, "Select Account");
 }
 
@@ -316,13 +315,6 @@ bool AccountBox(const std::string& name, const std::string& title, std::int32_t 
   settings[kBoxHeldElement] = held;
   box.Unload();
   return accepted;
-}
-
-std::int16_t& AccountListCacheState() { return Session::EntitySettings()[67]; }
-
-void MarkAccountsAdded() {
-  std::int16_t& cache = AccountListCacheState();
-  cache = cache == 0 || cache == 3 ? 3 : 1;
 }
 
 void reset() { state() = State{}; }

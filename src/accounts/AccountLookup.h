@@ -5,8 +5,8 @@
 // returned value counts only for its sign.
 //
 // Owns the pick list's title, the tie-check switch and the match state of the last name search.
-// The account pick list with its cache (ShowAccountList) belongs to this module too and is built
-// with the account list; it is declared here for the look-ups that open it.
+// The account pick list (ShowAccountList) is declared here for the look-ups and windows that open
+// it; it is built with its cache in AccountListCache.
 //
 // Result convention: above 0 an account was found (a position in AccountIndex, or an account
 // number after a pick); 0 nothing was chosen; below 0 not found, and the value is minus the
@@ -62,24 +62,22 @@ int AlertNoAccountsForQualifier();
 void ReadAccountAtPosition(std::int32_t position);
 void ReadAccountByNumber(std::int32_t account);
 
-// The account pick list (built with the account list cache): shows the accounts that pass the
-// current qualifier, opening at the position (or at the account the text names) and returns the
-// chosen account's number, or 0; position ends with the same value and CurrentAccount holds the
-// account chosen.
-// Weak until it is built: the pick list then answers nothing (SelectAccount) and the register's
-// account drop-down stays disabled.
-[[gnu::weak]] std::int32_t ShowAccountList(std::int32_t& position, const std::string& text, std::string& symbol,
+// The account pick list: shows the accounts that pass the current qualifier, opening at the
+// position (or, for position 0, at the account the text names, or the current account) and
+// returns the chosen account's number, or 0; position ends with the same value and
+// CurrentAccount holds the account chosen. The title names the list ("Select Account",
+// "Select Investment"); a symbol filters the rows by Sym/id, and holdingMethod (1 FIFO, 2 LIFO,
+// 3 Min Gain, 4 Max Gain, 5 Number of Shares) orders them for picking a holding.
+std::int32_t ShowAccountList(std::int32_t& position, const std::string& text, std::string& symbol,
                              std::int16_t& holdingMethod, const std::string& title);
-
-// Reloads AccountIndex when the stored account count differs from its element 0. Built with the
-// account list; weak until then (the account drop-down, its only caller, is disabled meanwhile).
-[[gnu::weak]] void CheckAccountIndexCurrent();
 
 // The state of the account-list cache, EntitySettings element 67: 0 valid, 1 rebuild, 2 discard,
 // 3 extend (rows are added for index accounts that have none).
 std::int16_t& AccountListCacheState();
 // Accounts were added: a valid or extending cache is extended, any other rebuilt.
 void MarkAccountsAdded();
+// Accounts were changed, renamed or deleted: the next list rebuilds the cache.
+void InvalidateAccountCache();
 
 // Title, tie check and match state back to their start (test fixtures).
 void reset();

@@ -46,9 +46,15 @@ void ApplyQualifierChoice(QualifierChoice choice, const std::string& expression,
     case QualifierChoice::None:
       break;
   }
-  text.erase(0, text.find_first_not_of('/') == std::string::npos ? text.size() : text.find_first_not_of('/'));
+  text = StripLeadingSlashes(std::move(text));
   Session::QualifierExpression() = text;
   Session::EntitySettings()[kExcludeElement] = text.empty() ? 0 : exclude;
+}
+
+std::string StripLeadingSlashes(std::string text) {
+  const std::size_t first = text.find_first_not_of('/');
+  text.erase(0, first == std::string::npos ? text.size() : first);
+  return text;
 }
 
 std::string CurrentQualifierText() {

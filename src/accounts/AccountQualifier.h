@@ -35,6 +35,9 @@ enum class QualifierChoice { None, Expression, Table };
 void ApplyQualifierChoice(QualifierChoice choice, const std::string& expression, const std::string& tableName,
                           const std::string& tableExpression, std::int16_t exclude);
 
+// The text without its leading "/" characters (//A gives A): a qualifier is kept without them.
+std::string StripLeadingSlashes(std::string text);
+
 // The qualifier as windows show it: the table's name, or the expression with "/" in front when
 // it holds none (a blank when it holds one further on), followed by " (Exclude)" while element 45
 // is above 0. "" when no qualifier is set.
@@ -49,6 +52,11 @@ int FindQualifierInList(const QualifierList& list, const std::string& text, int&
 // Adds every distinct qualifier of the entity's accounts (deleted ones too) that the list does
 // not hold: into the first empty item, else appended.
 void CollectAccountQualifiers(QualifierList& list);
+
+// The account qualifier window: the user chooses an expression, a qualifier table or none, and
+// whether it includes or excludes; OK stores the choice (ApplyQualifierChoice), Cancel changes
+// nothing. Built with the qualifier window.
+void ShowAccountQualifierDialog();
 
 // No table, no expression, an empty recent list (test fixtures).
 void reset();

@@ -67,14 +67,18 @@ bool ControlKeyPress(int& keyAscii, std::string& pendingKey, kv::ControlArray<kv
       return true;
     }
   }
-  for (int i = 0; i <= lastButton; ++i) {
+  const int button = ButtonOfAccessKey(buttons, 0, lastButton, keyAscii);
+  if (button < 0) return false;
+  click(button);
+  return true;
+}
+
+int ButtonOfAccessKey(kv::ControlArray<kv::CommandButton>& buttons, int first, int last, int upperKey) {
+  for (int i = first; i <= last; ++i) {
     kv::CommandButton& b = buttons(i);
-    if (b.Visible() && TextEdits::GetAcceleratorKey(b) == keyAscii) {
-      click(i);
-      return true;
-    }
+    if (b.Visible() && TextEdits::GetAcceleratorKey(b) == upperKey) return i;
   }
-  return false;
+  return -1;
 }
 
 }  // namespace DialogKeys

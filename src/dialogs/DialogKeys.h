@@ -30,6 +30,9 @@ void ControlKeyDown(int& keyCode, int shift, std::string& pendingKey, const std:
 // On release of a noted key: F1 shows the help, F3 finds.
 void ControlKeyUp(int keyCode, const std::string& pendingKey, const std::function<void()>& help,
                   const std::function<void()>& find);
+// The first shown button of first..last whose access key is the upper-cased letter, or -1. A
+// disabled button has no access key, so its command never runs from a letter.
+int ButtonOfAccessKey(kv::ControlArray<kv::CommandButton>& buttons, int first, int last, int upperKey);
 // Forgets the noted key, upper-cases keyAscii and takes it as the access key of option box 1..2
 // (toggled and focused) or else of button 0..lastButton (clicked). False when none took it.
 bool ControlKeyPress(int& keyAscii, std::string& pendingKey, kv::ControlArray<kv::CheckBox>& boxes,

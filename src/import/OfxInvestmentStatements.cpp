@@ -2,7 +2,6 @@
 
 #include <array>
 
-#include "base/Edition.h"
 #include "base/MessageBoxes.h"
 #include "import/OfxBankStatements.h"
 #include "import/StatementAccountIds.h"
@@ -144,7 +143,6 @@ std::string securityType(int aggregate, std::string_view incomeType) {
 // The position of a closing transaction's code; expenses and bank transactions taking money out
 // have their total turned positive.
 std::int16_t transactionPosition(int aggregate, OfxInvRecord& r) {
-  const bool broker = Edition::IsBrokerEdition();
   switch (aggregate) {
     case BuyStock: case BuyDebt: case BuyMf: case BuyOther:
       return equalsUpper(r.BuyType, "BUYTOCOVER") ? CoverShort : Buy;
@@ -188,12 +186,12 @@ std::int16_t transactionPosition(int aggregate, OfxInvRecord& r) {
     case Split:
       return Buy;
     case Transfer: {
-      // The broker edition names security transfers as such; the bank edition files them with
-      // the buys and sells.
+      // Securities moved in are filed with the buys and those moved out with the sells, so
+      // posting books them into and out of the holding.
       const std::string action = kv::UCase(r.TferAction);
-      if (action == "OUT") return broker ? TransferOut : Sell;
+      if (action == "OUT") return Sell;
       if (action != "IN") kv::MsgBox("Invalid TFERACTION" + r.TferAction, kv::mb::OKOnly);
-      return broker ? TransferIn : Buy;
+      return Buy;
     }
     default:
       return 0;
@@ -221,7 +219,7 @@ void setGridCellUnits(int col, const std::string& text, const std::string& rowCo
     StatementRows::SetGridCellText(col, "0");
     return;
   }
-  const bool leaving = rowCode == code(Sell) || rowCode == code(ShortSell) || rowCode == code(TransferOut);
+  const bool leaving = rowCode == code(Sell) || rowCode == code(ShortSell);
   StatementRows::SetGridCellText(col, leaving && kv::Val(text) < 0 ? negated(text) : text);
 }
 

@@ -38,33 +38,26 @@ bool holds(const std::array<std::string_view, N>& list, std::string_view text) {
   return false;
 }
 
-// Investment actions and the position of their code. The broker edition files each action under
-// the code that names it: capital gain distributions as dividend income (as the OFX reader does),
-// share transfers as transfers in and out, cash transfers as deposits and withdrawals.
+// Investment actions and the position of their code in the register's code list. Both editions
+// file an action under the same position; the broker edition's list holds the investment code of
+// that position (capital gain distributions, reinvestments and share and cash transfers in are
+// filed with the buys, transfers out with the sells, so posting books them as such).
 struct Action {
   std::string_view action;
-  std::int16_t bank;
-  std::int16_t broker;
+  std::int16_t position;
 };
 using namespace TransactionCodes::pos;
 constexpr Action kActions[] = {
-    {"BUY", 3, Buy},          {"BUYX", 3, Buy},
-    {"CGLONG", 3, Dividend},  {"CGLONGX", 3, Dividend},
-    {"CGMID", 3, Dividend},   {"CGMIDX", 3, Dividend},
-    {"CGSHORT", 3, Dividend}, {"CGSHORTX", 3, Dividend},
-    {"REINVDIV", 3, Buy},     {"REINVINT", 3, Buy},
-    {"REINVLG", 3, Buy},      {"REINVMD", 3, Buy},
-    {"REINVSH", 3, Buy},      {"SHRSIN", 3, TransferIn},
-    {"STKSPLIT", 3, Buy},     {"XIN", 3, Deposit},
-    {"MISCINC", 5, Deposit},  {"MISCINCX", 5, Deposit},
-    {"DIV", 6, Dividend},     {"DIVX", 6, Dividend},
-    {"INTINC", 7, Interest},  {"INTINCX", 7, Interest},
-    {"MARGINT", 7, Interest}, {"MARGINTX", 7, Interest},
-    {"RTRNCAP", 8, ReturnOfCapital}, {"RTRNCAPX", 8, ReturnOfCapital},
-    {"SELL", 9, Sell},        {"SELLX", 9, Sell},
-    {"SHRSOUT", 9, TransferOut}, {"XOUT", 9, Withdrawal},
-    {"MISCEXP", 11, Withdrawal}, {"MISCEXPX", 11, Withdrawal},
-    {"REMINDER", 13, Uncoded},
+    {"BUY", Buy},          {"BUYX", Buy},          {"CGLONG", Buy},      {"CGLONGX", Buy},
+    {"CGMID", Buy},        {"CGMIDX", Buy},        {"CGSHORT", Buy},     {"CGSHORTX", Buy},
+    {"REINVDIV", Buy},     {"REINVINT", Buy},      {"REINVLG", Buy},     {"REINVMD", Buy},
+    {"REINVSH", Buy},      {"SHRSIN", Buy},        {"STKSPLIT", Buy},    {"XIN", Buy},
+    {"MISCINC", Deposit},  {"MISCINCX", Deposit},  {"DIV", Dividend},    {"DIVX", Dividend},
+    {"INTINC", Interest},  {"INTINCX", Interest},  {"MARGINT", Interest}, {"MARGINTX", Interest},
+    {"RTRNCAP", ReturnOfCapital}, {"RTRNCAPX", ReturnOfCapital},
+    {"SELL", Sell},        {"SELLX", Sell},        {"SHRSOUT", Sell},    {"XOUT", Sell},
+    {"MISCEXP", Withdrawal}, {"MISCEXPX", Withdrawal},
+    {"REMINDER", Uncoded},
 };
 
 std::string code(std::int16_t position) { return TransactionCodes::OFXTrnTypeCode(position); }
@@ -257,11 +250,10 @@ void AddQifRow(const QifRecord& record, const std::string& accountType) {
 
 std::string QifInvestmentAction(std::string_view action) {
   const std::string upper = kv::UCase(action);
-  const bool broker = Edition::IsBrokerEdition();
   for (const Action& a : kActions) {
     if (a.action != upper) continue;
-    if (a.bank == 8) StatementRows::SetGridCellText(Register::col::Shares, "0");
-    return code(broker ? a.broker : a.bank);
+    if (a.position == ReturnOfCapital) StatementRows::SetGridCellText(Register::col::Shares, "0");
+    return code(a.position);
   }
   MessageBoxes::AlertContinueMessages("undefined QIF Action: " + std::string(action) + "\r\n" +
                                          "For determing Trncode. Assuming " + code(Uncoded),

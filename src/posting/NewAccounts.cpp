@@ -20,7 +20,7 @@
 #include "platform/db/Connection.h"
 #include "platform/forms/Backend.h"
 #include "platform/runtime/Text.h"
-#include "posting/ChartPlacement.h"
+#include "posting/NewAccountEntry.h"
 #include "register/DownloadContext.h"
 #include "register/RegisterGrid.h"
 #include "register/RowCells.h"
@@ -32,10 +32,6 @@ namespace {
 
 constexpr const char* CrLf = "\r\n";
 constexpr int kClassCancelled = -32767;  // SelectClass's answer to Cancel
-
-// The account-code cache: chart codes by account number, negative for an account that has no
-// chart entry yet. The register sizes it at start-up.
-std::vector<std::int32_t>& accountCodes() { return Register::PerAccountValues(); }
 
 std::string padded255(const std::string& name) {
   return kv::PaddedChars(name, 255);
@@ -57,11 +53,6 @@ std::int32_t namePosition(const std::string& name) {
   return low;
 }
 
-void permissionMessage() {
-  kv::MsgBox(std::string("Permission does not allow this user to add new accounts.") + CrLf + CrLf +
-             "Request user profile for this user to be changed by Administrator.");
-}
-
 }  // namespace
 
 std::int32_t NewAccountCode(int cls) {
@@ -81,13 +72,6 @@ int DefaultClassForRowCode(std::int32_t row) {
   return 5;
 }
 
-AccountStateSnapshot::AccountStateSnapshot() : index_(AccountIndexCache::AccountIndex()), codes_(accountCodes()) {}
-
-void AccountStateSnapshot::restore() const {
-  AccountIndexCache::AccountIndex() = index_;
-  accountCodes() = codes_;
-}
-
 bool CreateAccount(const std::string& name, int cls, std::int32_t position) {
   AccountRecords::AccountRecord& account = AccountRecords::CurrentAccount();
   OrderedIndex::IndexArray& index = AccountIndexCache::AccountIndex();
@@ -99,7 +83,7 @@ bool CreateAccount(const std::string& name, int cls, std::int32_t position) {
     account.AccountNo = 0;
     return false;
   }
-  const AccountStateSnapshot before;
+  const NewAccountEntry::AccountStateSnapshot before;
   kv::TransactionLevel level(*connection);
   const auto giveUp = [&] {
     level.rollback();
@@ -120,7 +104,7 @@ bool CreateAccount(const std::string& name, int cls, std::int32_t position) {
     const std::int32_t count = OrderedIndex::EntryCount(index);
     if (count >= Money::MaxAccounts() || number == 0) {
       giveUp();
-      AllocationReachedMessage("Account");
+      NewAccountEntry::AllocationReachedMessage("Account");
       return false;
     }
     // The search read the index again (another user changed it): the look-up's position is
@@ -142,16 +126,7 @@ bool CreateAccount(const std::string& name, int cls, std::int32_t position) {
     if (!AccountRecords::AddAccountRecord(number)) return giveUp();
     account.MonthFrom = monthFrom;
     account.MonthTo = monthTo;
-    index.resize(std::max<std::size_t>(index.size(), static_cast<std::size_t>(count) + 2), 0);
-    index.insert(index.begin() + position, number);
-    index.resize(index.size() - 1);
-    index[0] = count + 1;
-    if (!AccountIndexTable::ACTIDXInsertAccount(position, number)) return giveUp();
-    auto& codes = accountCodes();
-    if (codes.size() <= static_cast<std::size_t>(number)) codes.resize(static_cast<std::size_t>(number) + 1, 0);
-    codes[static_cast<std::size_t>(number)] = -account.Code;
-    std::int32_t placed = countBefore;
-    if (!ChartPlacement::PlaceNewAccounts(placed)) return giveUp();
+    if (!NewAccountEntry::EnterNewAccount(number, account.Code, position, countBefore)) return giveUp();
     level.commit();
     return true;
   } catch (...) {
@@ -160,15 +135,9 @@ bool CreateAccount(const std::string& name, int cls, std::int32_t position) {
   }
 }
 
-void AllocationReachedMessage(const std::string& kind) {
-  MessageBoxes::AlertInfo(kind + " Allocation Reached" + CrLf + "Select an existing " + kind + CrLf + "or" + CrLf +
-                         "Select System Reconfiguration" + CrLf + "from the Utility menu" + CrLf +
-                         "to increase file size.");
-}
-
 void PromptAddNewAccount(const std::string& text, std::int32_t position, std::int32_t row) {
   if (!UserProfiles::UserCanAddAccounts()) {
-    permissionMessage();
+    NewAccountEntry::AddAccountPermissionMessage();
     return;
   }
   const std::int16_t answer =

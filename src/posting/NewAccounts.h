@@ -8,14 +8,12 @@
 // takes the account with it. The in-memory AccountIndex and account-code cache follow the
 // transaction: they are put back when CreateAccount's own level fails; a caller that rolls back
 // its transaction after a CreateAccount that succeeded puts them back with an
-// AccountStateSnapshot taken before.
+// NewAccountEntry::AccountStateSnapshot taken before.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <vector>
-
-#include "ledger/OrderedIndex.h"
 
 namespace NewAccounts {
 
@@ -32,29 +30,14 @@ int DefaultClassForRowCode(std::int32_t row);
 // had to be read again because another user changed it). The index is held still from the free
 // number's search to the account's insertion, and the account goes under the number its
 // reservation gave. Afterwards CurrentAccount holds the new account, or number 0 when none was
-// made: the index full (AllocationReachedMessage "Account"), the position outside 1..count + 1,
+// made: the index full (NewAccountEntry::AllocationReachedMessage "Account"), the position outside 1..count + 1,
 // or a write that failed (the table module has shown it; nothing of the account stays). True
 // when the account was made.
 bool CreateAccount(const std::string& name, int cls, std::int32_t position);
-
-// "<kind> Allocation Reached" and the advice, in the information box.
-void AllocationReachedMessage(const std::string& kind);
 
 // The Account cell's prompt for a typed text that names no account; position as the look-up
 // returned it. OK asks for the class and makes the account; "&Chart of Accounts" lets the chart
 // window add one; either way the account made goes into the row. Cancel blanks the current
 // account's name. Without the right to add accounts only the permission message is shown.
 void PromptAddNewAccount(const std::string& text, std::int32_t position, std::int32_t row);
-
-// AccountIndex and the account-code cache as they are now; restore() puts them back.
-class AccountStateSnapshot {
- public:
-  AccountStateSnapshot();
-  void restore() const;
-
- private:
-  OrderedIndex::IndexArray index_;
-  std::vector<std::int32_t> codes_;
-};
-
 }  // namespace NewAccounts

@@ -43,100 +43,113 @@ void require(bool written) {
   if (!written) throw kv::RuntimeError(RowNotWritten, RowNotWrittenText);
 }
 
-// The class-total account that mirrors an account's changes: -1 for income and expense accounts,
-// 0 for balance-sheet accounts.
-std::int32_t ClassTotalOf(std::int32_t code) { return AccountClasses::IsIncomeExpenseCode(code) ? -1 : 0; }
-
-struct AccountFacts {
+std::string AccountNameOf(std::int32_t account) {
   std::string name;
-  std::int32_t code = 0;
-};
-
-AccountFacts ReadAccountFacts(std::int32_t account) {
-  AccountFacts facts;
-  std::array<std::int32_t, 4> checkNumbers{};
-  std::array<std::int16_t, 4> alDates{};
-  std::array<double, 13> alAmounts{};
-  std::string description;
-  std::int16_t formatType = 0, cashFlow = 0;
-  AccountsTable::ACTSQLReadNoDates(account, facts.name, facts.code, checkNumbers, alDates, alAmounts, description,
-                               formatType, cashFlow);
-  return facts;
+  AccountsTable::ACTReadName(account, name);
+  return name;
 }
 
-// The chart code of an account: the account code cache's, else read (and kept there for the
-// accounts that exist; a new account of the row's own transaction is cached by its maker).
+}  // namespace
+
+std::int32_t ClassTotalOf(std::int32_t code) { return AccountClasses::IsIncomeExpenseCode(code) ? -1 : 0; }
+
 std::int32_t AccountCode(std::int32_t account) {
   std::vector<std::int32_t>& cache = ChartPlacement::AccountCodeCache();
   const auto at = static_cast<std::size_t>(account);
   if (account > 0 && at < cache.size() && cache[at] != 0 && cache[at] != -32767) return std::abs(cache[at]);
-  const AccountFacts facts = ReadAccountFacts(account);
-  if (account > 0 && facts.code != 0) {
+  std::string name, description;
+  std::int32_t code = 0;
+  std::array<std::int32_t, 4> checkNumbers{};
+  std::array<std::int16_t, 4> alDates{};
+  std::array<double, 13> alAmounts{};
+  std::int16_t formatType = 0, cashFlow = 0;
+  AccountsTable::ACTSQLReadNoDates(account, name, code, checkNumbers, alDates, alAmounts, description, formatType,
+                                   cashFlow);
+  if (account > 0 && code != 0) {
     if (at >= cache.size()) cache.resize(at + 1, 0);
-    cache[at] = facts.code;
+    cache[at] = code;
   }
-  return facts.code;
+  return code;
 }
 
-using BalancesTable::Change;
+bool AmountWithinLimit(double cents) {
+  if (std::fabs(cents) < Money::MaxAmount()) return true;
+  Money::BeepTwiceIfSoundOn();
+  MessageBoxes::AlertExclamation("The change in account balance will exceed transaction limits!" + std::string(CrLf) +
+                                 Money::FormatCents(Money::MaxAmount()));
+  return false;
+}
 
-// Changes of one account are added together, in the order the accounts first appear, so an
-// account that both gives and takes (a class total of both sides) is written once or not at all.
-void AddChange(std::vector<Change>& changes, std::int32_t account, double cents) {
-  for (Change& c : changes) {
+void VerifyBalancesMessage(std::int32_t account, std::int16_t month) {
+  MessageBoxes::AlertInfo("Verify Balances for account:" + std::string(CrLf) + kv::Trim(AccountNameOf(account)) + "(" +
+                          kv::StrForm(static_cast<std::int64_t>(account)).substr(1) + ")" + CrLf + "for " +
+                          TypedDates::MonthAbbrev(month - 1));
+}
+
+std::int32_t MakeMemoPayee(const std::string& name, std::int16_t year) {
+  const std::int32_t memoPayee = MemoPayeesTable::NextMemoPayeeNo(year);
+  if (memoPayee <= 0 || !MemoPayeesTable::MemoPayeeSQLWrite(memoPayee, name, year)) return 0;
+  return -memoPayee;
+}
+
+void BalanceChanges::add(std::int32_t account, double cents) {
+  put(account, cents);
+  put(ClassTotalOf(AccountCode(account)), -cents);
+}
+
+void BalanceChanges::put(std::int32_t account, double cents) {
+  for (BalancesTable::Change& c : changes_) {
     if (c.account == account) {
       c.cents += cents;
       return;
     }
   }
-  changes.push_back({account, cents});
+  changes_.push_back({account, cents});
 }
 
-// The balance rows a row's changes go to, read (and on MariaDB locked) in one query before the
-// row writes anything: the class totals for their limits, every account for whether its row is
-// there to be added to.
-struct BalanceRows {
-  std::vector<BalancesTable::Months> balances;
+bool BalanceChanges::read(std::int16_t year) {
+  std::erase_if(changes_, [](const BalancesTable::Change& c) { return Money::IsZeroCents(c.cents); });
+  if (changes_.empty()) return true;
+  std::vector<std::int32_t> accounts;
+  for (const BalancesTable::Change& c : changes_) accounts.push_back(c.account);
   std::vector<bool> found;
-};
+  if (!BalancesTable::BALSQLReadBalancesOf(accounts, year, balances_, &found)) return false;
+  found_ = std::move(found);
+  return true;
+}
 
-// True when every class total stays within MaxBalance in absolute value from the month to 12
-// after its change; otherwise shows the box for the first month over it.
-bool ClassTotalsWithinLimit(const std::vector<Change>& changes, const BalanceRows& rows, std::int16_t month) {
-  for (std::size_t t = 0; t < changes.size(); ++t) {
-    const Change& c = changes[t];
-    if (c.account > 0) continue;
-    const BalancesTable::Months& balances = rows.balances[t];
+std::optional<BalanceChanges::OverLimit> BalanceChanges::FirstOverLimit(
+    std::int16_t month, const std::function<bool(std::int32_t)>& checked) const {
+  for (std::size_t t = 0; t < changes_.size() && t < balances_.size(); ++t) {
+    const BalancesTable::Change& c = changes_[t];
+    if (!checked(c.account)) continue;
     for (int m = month; m <= 12; ++m) {
-      if (std::fabs(balances[static_cast<std::size_t>(m)] + c.cents) <= Money::MaxBalance()) continue;
-      std::string name;
-      AccountsTable::ACTReadName(c.account, name);
-      MessageBoxes::AlertInfo("Verify Balances for account:" + std::string(CrLf) + kv::Trim(name) + "(" +
-                             kv::StrForm(static_cast<std::int64_t>(c.account)).substr(1) + ")" + CrLf + "for " +
-                             TypedDates::MonthAbbrev(m - 1));
-      return false;
+      if (std::fabs(balances_[t][static_cast<std::size_t>(m)] + c.cents) > Money::MaxBalance())
+        return OverLimit{c.account, static_cast<std::int16_t>(m)};
     }
   }
-  return true;
+  return std::nullopt;
 }
 
 // The rows that are there take their changes in one statement; a missing row is made with its
 // change. Another user making the same row meanwhile makes the insert fail, never a lost amount.
-bool WriteBalanceChanges(const std::vector<Change>& changes, const BalanceRows& rows, std::int16_t year,
-                         std::int16_t month) {
-  std::vector<Change> present;
-  for (std::size_t i = 0; i < changes.size(); ++i) {
-    if (rows.found[i]) present.push_back(changes[i]);
+bool BalanceChanges::write(std::int16_t year, std::int16_t month) const {
+  if (changes_.empty()) return true;
+  std::vector<BalancesTable::Change> present;
+  for (std::size_t i = 0; i < changes_.size(); ++i) {
+    if (found_[i]) present.push_back(changes_[i]);
   }
   if (!BalancesTable::AddToBalances(present, year, month)) return false;
-  for (std::size_t i = 0; i < changes.size(); ++i) {
-    if (rows.found[i]) continue;
+  for (std::size_t i = 0; i < changes_.size(); ++i) {
+    if (found_[i]) continue;
     BalancesTable::Months balances{}, budgets{};
-    for (int m = month; m <= 12; ++m) balances[static_cast<std::size_t>(m)] = changes[i].cents;
-    if (!BalancesTable::BALSQLInsert(changes[i].account, 3, year, balances, budgets, 0)) return false;
+    for (int m = month; m <= 12; ++m) balances[static_cast<std::size_t>(m)] = changes_[i].cents;
+    if (!BalancesTable::BALSQLInsert(changes_[i].account, 3, year, balances, budgets, 0)) return false;
   }
   return true;
 }
+
+namespace {
 
 // The row's writes inside its open level; the transaction number stays 0 when a limit refused
 // the row (its box has been shown). made tells whether a maker of new records ran.
@@ -149,27 +162,17 @@ Written writeRow(const RowToPost& row, std::int32_t journal, std::int16_t year, 
   // The row's account takes the amount, the journal the opposite, and each one's class total the
   // opposite of its change: one row's changes sum to zero. The limits are tested before anything
   // of the row is written, so a refused row leaves no trace.
-  std::vector<Change> changes;
-  BalanceRows balanceRows;
-  if (!Money::IsZeroCents(row.cents)) {
-    AddChange(changes, w.accountNo, row.cents);
-    AddChange(changes, ClassTotalOf(AccountCode(w.accountNo)), -row.cents);
-    AddChange(changes, journal, -row.cents);
-    AddChange(changes, ClassTotalOf(AccountCode(journal)), row.cents);
-    std::erase_if(changes, [](const Change& c) { return Money::IsZeroCents(c.cents); });
-    std::vector<std::int32_t> accounts;
-    for (const Change& c : changes) accounts.push_back(c.account);
-    // A row whose balances cannot be read is not written: neither its limits nor its rows are known.
-    require(BalancesTable::BALSQLReadBalancesOf(accounts, year, balanceRows.balances, &balanceRows.found));
-    if (!ClassTotalsWithinLimit(changes, balanceRows, row.month)) return w;  // refused: no number yet
+  BalanceChanges changes;
+  changes.add(w.accountNo, row.cents);
+  changes.add(journal, -row.cents);
+  // A row whose balances cannot be read is not written: neither its limits nor its rows are known.
+  require(changes.read(year));
+  if (const auto over = changes.FirstOverLimit(row.month, [](std::int32_t account) { return account <= 0; })) {
+    VerifyBalancesMessage(over->account, over->month);
+    return w;  // refused: no number yet
   }
 
-  if (w.payeeNo <= 0) {
-    const std::int32_t memoPayee = MemoPayeesTable::NextMemoPayeeNo(year);
-    require(memoPayee > 0);
-    require(MemoPayeesTable::MemoPayeeSQLWrite(memoPayee, row.payeeName, year));
-    w.payeeNo = -memoPayee;
-  }
+  if (w.payeeNo <= 0) require((w.payeeNo = MakeMemoPayee(row.payeeName, year)) < 0);
   const std::vector<std::string> lines = MemoLines::MemoLinesToWrite(row.memo, RegisterOptions::GetNumberofMemos());
   const bool deposit = row.cents < 0;
   TransactionsTable::TrnRecord rec;
@@ -199,7 +202,7 @@ Written writeRow(const RowToPost& row, std::int32_t journal, std::int16_t year, 
                          .lineNo = static_cast<std::int16_t>(i + 1)});
   }
   require(DistributionsTable::DISSQLWriteLines(year, memoLines));
-  if (!changes.empty()) require(WriteBalanceChanges(changes, balanceRows, year, row.month));
+  require(changes.write(year, row.month));
   return w;
 }
 
@@ -212,12 +215,7 @@ std::int32_t CheckNumberFromId(const std::string& id) {
 }
 
 Outcome WriteRowToLedger(const RowToPost& row, std::int32_t journal, Written& written) {
-  if (std::fabs(row.cents) >= Money::MaxAmount()) {
-    Money::BeepTwiceIfSoundOn();
-    MessageBoxes::AlertExclamation("The change in account balance will exceed transaction limits!" + std::string(CrLf) +
-                                  Money::FormatCents(Money::MaxAmount()));
-    return Outcome::Refused;
-  }
+  if (!AmountWithinLimit(row.cents)) return Outcome::Refused;
   const std::shared_ptr<kv::Connection> connection = TableSupport::OwnConnection();
   if (!connection) throw kv::RuntimeError(RowNotWritten, RowNotWrittenText);
   const std::int16_t year = LedgerConnection::CurrentYear();
@@ -244,9 +242,7 @@ Outcome WriteRowToLedger(const RowToPost& row, std::int32_t journal, Written& wr
   return Outcome::Posted;
 }
 
-
-bool WriteTransactionToLedger(const RowValidation::ValidatedRow& row, std::int16_t month, std::int16_t& monthCount,
-                              double& monthTotal, const NewRecords& make) {
+RowToPost RowToPostFrom(const RowValidation::ValidatedRow& row, std::int16_t month) {
   using namespace Register;
   RowToPost post;
   post.payeeNo = row.newMemoPayee ? 0 : row.payeeNo;
@@ -258,9 +254,15 @@ bool WriteTransactionToLedger(const RowValidation::ValidatedRow& row, std::int16
   post.status = TransactionRecords::TrnStatusIndex(row.status);
   post.memo = GridGetText(col::Memo, row.row);
   post.month = month;
+  return post;
+}
+
+bool WriteTransactionToLedger(const RowValidation::ValidatedRow& row, std::int16_t month, std::int16_t& monthCount,
+                              double& monthTotal, const NewRecords& make) {
+  RowToPost post = RowToPostFrom(row, month);
   post.make = make;
   Written written;
-  if (WriteRowToLedger(post, GetJournalAccountNo(), written) != Outcome::Posted) return false;
+  if (WriteRowToLedger(post, Register::GetJournalAccountNo(), written) != Outcome::Posted) return false;
   monthTotal += post.cents;
   ++monthCount;
   CopyRowToLedgerGrid(row.row, written.transNo);

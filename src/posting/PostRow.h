@@ -21,8 +21,11 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
+#include <vector>
 
+#include "ledger/tables/BalancesTable.h"
 #include "register/RowValidation.h"
 
 namespace PostRow {
@@ -76,6 +79,9 @@ Outcome WriteRowToLedger(const RowToPost& row, std::int32_t journal, Written& wr
 // last nine digits of its decimal text (a ten-digit ID keeps its last nine).
 std::int32_t CheckNumberFromId(const std::string& id);
 
+// The row writer's fields of a register row as validation returned it, for the pass month.
+RowToPost RowToPostFrom(const RowValidation::ValidatedRow& row, std::int16_t month);
+
 // The register row's posting, from the row as validation returned it (ValidateRow): writes it
 // (WriteRowToLedger; Pay# 0 or below makes a memo payee), and only after the commit appends it to
 // the ledger grid, matched, adds 1 to the month count and its signed cents to the month total.
@@ -83,6 +89,49 @@ std::int32_t CheckNumberFromId(const std::string& id);
 // raise as WriteRowToLedger.
 bool WriteTransactionToLedger(const RowValidation::ValidatedRow& row, std::int16_t month, std::int16_t& monthCount,
                               double& monthTotal, const NewRecords& make = {});
+
+// ---- pieces every row writer shares ----
+
+// The class-total account that mirrors an account's changes: -1 for income and expense codes,
+// 0 for balance-sheet codes.
+std::int32_t ClassTotalOf(std::int32_t code);
+// The chart code of an account: the account code cache's, else read (and kept there for the
+// accounts that exist; a new account of the row's own transaction is cached by its maker).
+std::int32_t AccountCode(std::int32_t account);
+// False, after the double beep and the exclamation box, when the row's cents are not below
+// MaxAmount.
+bool AmountWithinLimit(double cents);
+// The information box of a balance that would leave MaxBalance: "Verify Balances for account:",
+// the account's name and number, "for " and the month (1..12).
+void VerifyBalancesMessage(std::int32_t account, std::int16_t month);
+// A new memo payee named `name`: minus its number, or 0 when it could not be made.
+std::int32_t MakeMemoPayee(const std::string& name, std::int16_t year);
+
+// The balance changes of one row: each account takes its change and its class total the
+// opposite, so one row's changes sum to zero. An account changed twice is written once, with
+// the sum, in the order accounts first appear; changes of zero cents are dropped.
+class BalanceChanges {
+ public:
+  void add(std::int32_t account, double cents);
+  // Reads (on MariaDB: locks) the balance rows of the year before anything is written; false when
+  // the read did not run (its box has been answered).
+  [[nodiscard]] bool read(std::int16_t year);
+  // The first account that `checked` accepts whose balance would leave MaxBalance in a month
+  // from `month` to 12; read() first.
+  struct OverLimit {
+    std::int32_t account;
+    std::int16_t month;
+  };
+  std::optional<OverLimit> FirstOverLimit(std::int16_t month, const std::function<bool(std::int32_t)>& checked) const;
+  // Adds the changes from the month to 12; a missing balance row is made. read() first.
+  [[nodiscard]] bool write(std::int16_t year, std::int16_t month) const;
+
+ private:
+  void put(std::int32_t account, double cents);
+  std::vector<BalancesTable::Change> changes_;
+  std::vector<BalancesTable::Months> balances_;
+  std::vector<bool> found_;
+};
 
 // Appends the posted register row to the ledger grid (columns 17 to 38 but Post?, with the font
 // and colours of the grid's last row, and its transaction number) and matches the pair.

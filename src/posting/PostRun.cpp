@@ -1,5 +1,6 @@
 #include "posting/PostRun.h"
 
+#include <optional>
 #include <set>
 #include <vector>
 
@@ -19,7 +20,9 @@
 #include "platform/runtime/RuntimeError.h"
 #include "platform/runtime/StepRunner.h"
 #include "platform/runtime/Values.h"
+#include "posting/InvestmentPosting.h"
 #include "posting/PostRow.h"
+#include "posting/TransactionSummary.h"
 #include "register/DownloadContext.h"
 #include "register/Matching.h"
 #include "register/PayeeMemory.h"
@@ -97,11 +100,25 @@ bool RunRow(std::int32_t row, Pass& pass) {
     if (!check.refusal.message.empty()) kv::MsgBox(check.refusal.message);
   });
   if (!check || !inMonth) return true;
-  // The broker edition's investment roads are not part of this program: it posts nothing.
+  // The broker edition takes the road of the row's code; a code without one is not posted (a
+  // code the list does not hold has had its message already).
+  std::optional<InvestmentPosting::Road> road;
+  if (!Edition::IsBankEdition()) {
+    const std::string code = GridGetText(col::Code, row);
+    road = InvestmentPosting::RoadOfCode(code);
+    if (!road) {
+      if (codeIndex != 0) RowStep(row, [&] { InvestmentPosting::UndefinedCodeMessage(code); });
+      return true;
+    }
+  }
   bool posted = false;
   // Each attempt is one database transaction that leaves nothing behind when it fails, so a
   // retried row is never written twice.
-  if (!RowStep(row, [&] { posted = PostRow::WriteTransactionToLedger(*check.valid, pass.month, pass.count, pass.total); }))
+  if (!RowStep(row, [&] {
+        posted = road ? InvestmentPosting::WriteTransactionToLedger(*check.valid, *road, pass.month, pass.count,
+                                                                    pass.total)
+                      : PostRow::WriteTransactionToLedger(*check.valid, pass.month, pass.count, pass.total);
+      }))
     return true;
   if (!posted) return true;
   const RowValidation::ValidatedRow& v = *check.valid;
@@ -156,11 +173,6 @@ void PostTransactions(std::int32_t first, std::int32_t last) {
     kv::MsgBox("No transactions exist to post.");
     return;
   }
-  if (!Edition::IsBankEdition()) {
-    kv::MsgBox("Posting investment transactions is not available in this version.\r\nNo transaction was posted; "
-               "the rows keep their marks.");
-    return;
-  }
   int grand = 0;
   bool marked = false;
   const int ledgerRowsBefore = LedgerGrid().MaxRows();
@@ -205,6 +217,7 @@ void PostTransactions(std::int32_t first, std::int32_t last) {
   if (RegisterOptions::GetRenameFile()) RenameStatementFile();
   UnpostedFile::SaveUnpostedTransactions(UnpostedFileName());
   RegisterOptions::SavePostedDateOption(CurrentBankAccountNumber(), kv::Format(GetPostedDate(), "mm/dd/yyyy"));
+  if (MenuChecked(BoundRegisterControls().mnuViewTransSummaryAfterPost)) TransactionSummary::ShowTransactionSummary();
 }
 
 void UpdateMatchedLedgerStatus(std::int32_t row) {

@@ -11,15 +11,17 @@
 // add-account question is open).
 #include <cmath>
 
+#include "accounts/AccountListCache.h"
 #include "accounts/AccountLookup.h"
-#include "accounts/JournalAccountClasses.h"
 #include "base/MessageBoxes.h"
 #include "base/NameCase.h"
+#include "base/RegisterHeadings.h"
 #include "base/Session.h"
 #include "controls/SpreadGridOps.h"
 #include "desktop/ComboBoxes.h"
 #include "desktop/FocusStyle.h"
 #include "desktop/WindowHelpers.h"
+#include "ledger/JournalClasses.h"
 #include "ledger/records/AccountRecords.h"
 #include "ledger/records/PayeeRecords.h"
 #include "payees/Payees.h"
@@ -32,7 +34,6 @@
 #include "platform/runtime/Values.h"
 #include "posting/NewAccounts.h"
 #include "posting/NewPayeePrompt.h"
-#include "posting/TransactionSummaryEntry.h"
 #include "program/RegisterWindow.h"
 #include "register/DownloadContext.h"
 #include "register/PayeeMemory.h"
@@ -70,8 +71,7 @@ bool wholeTextSelected(const kv::ComboBox& box) {
 
 // The deposit word of the register's headings: the ID the audit gives deposit rows.
 std::string depositWord() {
-  if (&TransactionSummaryEntry::RegisterTitleTail != nullptr) return kv::LTrim(TransactionSummaryEntry::RegisterTitleTail());
-  return "Dep";
+  return kv::LTrim(RegisterHeadings::RegisterTitleTail());
 }
 
 }  // namespace
@@ -330,8 +330,8 @@ void RegisterWindow::wireBoxes() {
     if (keyCode != key::F4) Form_KeyUp(keyCode, shift);
   };
   cboAccount.KeyUp = [this](int& keyCode, int shift) { Form_KeyUp(keyCode, shift); };
-  // The boxes have no list of their own: their drop-down opens the program's pick lists, once
-  // those are built.
+  // The boxes have no list of their own: their drop-down opens the program's pick lists (the
+  // payee list once it is built).
   cboPayee.DropDown = [this] {
     if (PayeeListDialogLinked()) {
       Raised dropping(ComboDropping);
@@ -341,7 +341,7 @@ void RegisterWindow::wireBoxes() {
     cboPayee.CloseDropDown();
   };
   cboAccount.DropDown = [this] {
-    if (&AccountLookup::ShowAccountList != nullptr) {
+    {
       Raised dropping(ComboDropping);
       ShowAccountListForRow(AccountComboRow);
       WindowHelpers::SendShiftF4UnlessNT();
@@ -382,8 +382,7 @@ void RegisterWindow::StepAccountCombo(std::int16_t step) {
 // ---- committing ----
 
 std::int16_t RegisterWindow::GetRowPayeeKind(std::int32_t row) const {
-  const bool journalEntry = &JournalAccountClasses::IsJournalEntryClass != nullptr &&
-                            JournalAccountClasses::IsJournalEntryClass(Register::GetJournalAccountCode());
+  const bool journalEntry = JournalClasses::IsJournalEntryClass(Register::GetJournalAccountCode());
   if (journalEntry || Session::EntityJournal() == 1) return 0;
   return IsDepositRow(row) ? 2 : 1;
 }
@@ -517,7 +516,7 @@ void RegisterWindow::ShowPayeeListForRow(std::int32_t row) {
 }
 
 void RegisterWindow::ShowAccountListForRow(std::int32_t row) {
-  if (&AccountLookup::CheckAccountIndexCurrent != nullptr) AccountLookup::CheckAccountIndexCurrent();
+  AccountListCache::CheckAccountIndexCurrent();
   auto& account = AccountRecords::CurrentAccount();
   const auto old = static_cast<std::int32_t>(GetRowAcctNoValue(row));
   account.AccountNo = old;

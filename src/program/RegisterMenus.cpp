@@ -3,14 +3,14 @@
 // window's preferences in HVWIN.INI [Korvane], the test-mode items, Copy and the find step, the
 // month change, the split command and the automatic-entry marks.
 //
-// A command whose window another part of the program builds (the split editor, the options
-// window, the chart of accounts, payee maintenance, the summary) calls that window's entry, which
-// is declared weak until the window is built: its item stays disabled while the entry is missing,
-// and a toolbar button runs its item only while the item is enabled.
+// A command whose window another part of the program builds (the options window, payee
+// maintenance) calls that window's entry, which is declared weak until the window is built: its
+// item stays disabled while the entry is missing, and a toolbar button runs its item only while the
+// item is enabled.
 #include <cctype>
 #include <cmath>
 
-#include "accounts/ChartWindowEntry.h"
+#include "accounts/ChartWindow.h"
 #include "base/Edition.h"
 #include "base/Session.h"
 #include "base/TextEdits.h"
@@ -41,8 +41,8 @@
 #include "platform/runtime/StepRunner.h"
 #include "platform/runtime/Text.h"
 #include "platform/runtime/Values.h"
-#include "posting/SplitEditorEntry.h"
-#include "posting/TransactionSummaryEntry.h"
+#include "posting/SplitTransactionDialog.h"
+#include "posting/TransactionSummary.h"
 #include "program/AboutWindow.h"
 #include "program/RegisterWindow.h"
 #include "register/DownloadContext.h"
@@ -241,14 +241,9 @@ void RegisterWindow::buildMenus() {
 void RegisterWindow::disableMissingCommands() {
   const std::pair<kv::Menu*, bool> entries[] = {
       {&mnuKVTranOptions, linked(&RegisterOptionsWindowEntry::ShowOptionsWindow)},
-      {&mnuSplitTrn, linked(&SplitEditorEntry::ShowSplitEditor)},
-      {&mnupuSplit, linked(&SplitEditorEntry::ShowSplitEditor)},
-      {&mnuViewTransSummary, linked(&TransactionSummaryEntry::ViewTransactionSummary)},
-      {&mnupuSummary, linked(&TransactionSummaryEntry::ViewTransactionSummary)},
       {&mnuPeriodicTrans, linked(&PayeeMaintenance::MemorisedEntryMenu)},
       {&mnuAutomaticEntries, linked(&PayeeMaintenance::MemorisedEntryMenu)},
       {&mnuInfoNameAddress, linked(&PayeeMaintenance::MemorisedEntryMenu)},
-      {&mnuToolsCOA, linked(&ChartWindowEntry::ShowChartOfAccounts)},
   };
   for (const auto& [item, present] : entries)
     if (!present) item->Enabled = false;
@@ -365,9 +360,7 @@ void RegisterWindow::wireMenus() {
       mnuAutoEntry(i).Checked = !mnuAutoEntry(i).Checked();
       SaveOrNullAutoEntry(i);
     };
-  mnuToolsCOA.Click = [] {
-    if (linked(&ChartWindowEntry::ShowChartOfAccounts)) ChartWindowEntry::ShowChartOfAccounts();
-  };
+  mnuToolsCOA.Click = [] { ChartWindow::ShowChartOfAccounts(); };
 
   mnuShowToolBar.Click = [this] {
     mnuShowToolBar.Checked = !mnuShowToolBar.Checked();
@@ -680,36 +673,10 @@ void RegisterWindow::SetRegisterMonth(int month) {
 // ---- splits, the summary and automatic entries ----
 
 void RegisterWindow::SplitRegisterRow(const std::string& firstAmount, const std::string& firstQuantity) {
-  const std::int32_t row = grdKVTrn.ActiveRow();
-  if (Register::IsRowMatched(row)) {
-    kv::MsgBox("Matched transactions cannot be split.");
-    return;
-  }
-  if (!linked(&SplitEditorEntry::ShowSplitEditor)) return;
-  Register::RestoreRegisterRowColour(row);
-  SplitEditorEntry::ShowSplitEditor(firstAmount, firstQuantity);
-  Register::HighlightRegisterPair(grdKVTrn.ActiveRow());
+  SplitEditor::OpenSplitEditor(firstAmount, firstQuantity);
 }
 
-void RegisterWindow::ShowTransactionSummary() {
-  if (!linked(&TransactionSummaryEntry::ViewTransactionSummary)) return;
-  std::string bank, period;
-  kv::RunSteps(
-      {{"", [&] { bank = grdKVTrn.GetText(col::Bank, 1); }},
-       {"",
-        [&] {
-          const std::string start = OfxBankStatements::GetStatementStartDate();
-          if (!start.empty())
-            period = StatementDates::OfxDateToShortDate(start) + " - " +
-                     StatementDates::OfxDateToShortDate(OfxBankStatements::GetStatementEndDate());
-        }},
-       {"", [&] { TransactionSummaryEntry::ViewTransactionSummary(bank, period); }}},
-      [](const kv::RuntimeError& e, std::string_view) {
-        return kv::StepChoiceFromButton(kv::MsgBox("Error:" + e.description() + kv::StrForm(e.number()) + CrLf +
-                                                       " while viewing Transaction Summary",
-                                                   kv::mb::AbortRetryIgnore));
-      });
-}
+void RegisterWindow::ShowTransactionSummary() { TransactionSummary::ShowTransactionSummary(); }
 
 void RegisterWindow::SaveOrNullAutoEntry(int index) {
   const std::int32_t row = grdKVTrn.ActiveRow();

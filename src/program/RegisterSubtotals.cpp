@@ -2,14 +2,13 @@
 // active row), Total (a selected block of one amount column, or of Deposit and Charge), the test
 // that puts a row's amount on the deposit or the charge side, and the preparation of the grids'
 // pop-up menu. Both commands act on either grid and keep no state.
-#include "accounts/JournalAccountClasses.h"
+#include "base/RegisterHeadings.h"
 #include "controls/SpreadGridOps.h"
+#include "ledger/JournalClasses.h"
 #include "platform/forms/Backend.h"
 #include "platform/runtime/Format.h"
 #include "platform/runtime/Text.h"
 #include "platform/runtime/Values.h"
-#include "posting/SplitEditorEntry.h"
-#include "posting/TransactionSummaryEntry.h"
 #include "program/RegisterWindow.h"
 #include "register/DownloadContext.h"
 #include "register/RegisterGrid.h"
@@ -49,13 +48,10 @@ void selectedBlock(const kv::SpreadGrid& grid, int& c1, int& r1, int& c2, int& r
 
 bool RegisterWindow::IsGridRowIdDepositOrCheck(const kv::SpreadGrid& grid, std::int32_t row) const {
   const std::string id = kv::Trim(grid.GetText(col::Id, row));
-  const std::string deposit = &TransactionSummaryEntry::RegisterTitleTail != nullptr
-                                  ? kv::LTrim(TransactionSummaryEntry::RegisterTitleTail())
-                                  : "Dep";
+  const std::string deposit = kv::LTrim(RegisterHeadings::RegisterTitleTail());
   if (id == deposit) return true;
   if (kv::Val(id) <= 0) return false;
-  return &JournalAccountClasses::IsInvoiceNumberClass != nullptr &&
-         JournalAccountClasses::IsInvoiceNumberClass(Register::GetJournalAccountCode());
+  return JournalClasses::IsInvoiceNumberClass(Register::GetJournalAccountCode());
 }
 
 void RegisterWindow::ShowSubtotal(kv::SpreadGrid& grid, std::int32_t startRow, bool bySymbol, bool ledgerGrid) {
@@ -135,8 +131,7 @@ void RegisterWindow::SetPopupMenuItems(kv::SpreadGrid& grid) {
   }
   mnupuTotal.Enabled = total;
   mnupuSort.Enabled = oneColumn;
-  mnupuSplit.Enabled = oneRow && !grid.cellLocked(grid.ActiveCol(), grid.ActiveRow()) &&
-                       &SplitEditorEntry::ShowSplitEditor != nullptr;
+  mnupuSplit.Enabled = oneRow && !grid.cellLocked(grid.ActiveCol(), grid.ActiveRow());
 }
 
 void RegisterWindow::ShowGridPopup(kv::SpreadGrid& grid) {

@@ -3,8 +3,10 @@
 // and the printing commands are in the other RegisterWindow files (see the header's map).
 #include "program/RegisterWindow.h"
 
+#include "accounts/ChartWindow.h"
 #include "base/Edition.h"
 #include "base/MessageBoxes.h"
+#include "base/RegisterHeadings.h"
 #include "base/Session.h"
 #include "base/TypedDates.h"
 #include "controls/ToolbarModel.h"
@@ -18,8 +20,7 @@
 #include "platform/runtime/StepRunner.h"
 #include "platform/runtime/Values.h"
 #include "posting/PostRun.h"
-#include "posting/SplitEditorEntry.h"
-#include "posting/TransactionSummaryEntry.h"
+#include "posting/TransactionSummary.h"
 #include "program/ProgramStart.h"
 #include "register/DownloadContext.h"
 #include "register/Matching.h"
@@ -169,15 +170,14 @@ void RegisterWindow::Form_Load() {
                                   .mnuViewActNo = &mnuViewActNo,
                                   .mnuFilePrintExisting = &mnuFilePrintExisting,
                                   .mnuViewTransSummaryAfterLoad = &mnuViewTransSummaryAfterLoad,
+                                  .mnuViewTransSummaryAfterPost = &mnuViewTransSummaryAfterPost,
                                   .mnuAutoEntry = &mnuAutoEntry});
-  // Split Transaction follows the load only once the split editor is there to open.
-  const bool splitEditor = &SplitEditorEntry::ShowSplitEditor != nullptr;
   StatementLoader::BindLoadControls({.registerWindow = this,
                                      .mnuViewInvestmentData = &mnuViewInvestmentData,
                                      .mnuViewRowNo = &mnuViewRowNo,
                                      .mnuFilePrint = &mnuFilePrint,
                                      .mnuFilePost = &mnuFilePost,
-                                     .mnuSplitTrn = splitEditor ? &mnuSplitTrn : nullptr,
+                                     .mnuSplitTrn = &mnuSplitTrn,
                                      .mnuPositions = &mnuPositions});
   startSequence();
 }
@@ -238,8 +238,7 @@ void RegisterWindow::startSequence() {
         [] {
           // The checking-account headings: the register compares a row's ID with their deposit word.
           std::string titles;
-          if (&TransactionSummaryEntry::BuildRegisterColumnTitles != nullptr)
-            TransactionSummaryEntry::BuildRegisterColumnTitles(102, titles);
+          RegisterHeadings::BuildRegisterColumnTitles(102, titles);
         }},
        {"",
         [this] {
@@ -361,6 +360,8 @@ void RegisterWindow::FileOpen() {
   RefreshRegisterScrollBars();
   Register::MatchTransactions(true);
   SelectFirstRegisterRow();
+  // After matching, so that the reconcile block counts the matched amounts.
+  if (mnuViewTransSummaryAfterLoad.Checked()) ShowTransactionSummary();
   syncToolbarButtons();
 }
 

@@ -13,6 +13,7 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QTreeWidget>
+#include <functional>
 #include <unordered_map>
 
 #include "platform/forms/CommonControls.h"
@@ -307,36 +308,92 @@ class TreeViewView final : public WidgetView {
     return it == nodes_.end() ? nullptr : it->second;
   }
   void syncContent() override { refresh_.request(); }
+
+  // What an item shows of its node, kept so that a refresh touches only what changed.
+  struct Shown {
+    QTreeWidgetItem* item = nullptr;
+    std::string text;
+    int image = 0;
+    bool bold = false;
+    long fore = -1;
+  };
+  int imageOf(const Node* n) const {
+    return n == c_.SelectedItem() && n->SelectedImage() ? n->SelectedImage() : n->Image();
+  }
+  void show(Node* n, Shown& s) {
+    if (s.text != n->Text()) s.item->setText(0, qs(s.text = n->Text()));
+    if (const int image = imageOf(n); s.image != image) s.item->setIcon(0, iconFrom(c_.ImageList(), s.image = image));
+    if (s.bold != n->Bold()) {
+      QFont f = t_->font();
+      f.setBold(s.bold = n->Bold());
+      s.item->setFont(0, f);
+    }
+    if (s.fore != n->ForeColor()) {
+      s.fore = n->ForeColor();
+      const QColor fc = colorFromNumber(s.fore);
+      s.item->setForeground(0, fc.isValid() ? QBrush(fc) : QBrush());
+    }
+  }
   void add(Node* n, QTreeWidgetItem* parent) {
     auto* item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(t_);
-    item->setText(0, qs(n->Text()));
-    item->setIcon(0, iconFrom(c_.ImageList(), n == c_.SelectedItem() && n->SelectedImage() ? n->SelectedImage()
-                                                                                          : n->Image()));
-    QFont f = t_->font();
-    f.setBold(n->Bold());
-    item->setFont(0, f);
-    if (QColor fc = colorFromNumber(n->ForeColor()); fc.isValid()) item->setForeground(0, fc);
+    Shown& s = shown_[n];
+    s = {item, {}, -1, false, -1};
+    s.item->setText(0, qs(s.text = n->Text()));
+    s.item->setIcon(0, iconFrom(c_.ImageList(), s.image = imageOf(n)));
+    if (n->Bold() || n->ForeColor() != -1) show(n, s);
     nodes_[item] = n;
-    items_[n] = item;
+    shape_.push_back(n);
     for (Node* child : n->children()) add(child, item);
     item->setExpanded(n->Expanded());
   }
+  // The nodes in display order, the shape the items were built for; false when it changed.
+  bool sameShape() const {
+    std::size_t i = 0;
+    bool same = true;
+    const std::function<void(const std::vector<Node*>&)> visit = [&](const std::vector<Node*>& nodes) {
+      for (Node* n : nodes) {
+        if (!same) return;
+        if (i >= shape_.size() || shape_[i] != n || shown_.at(n).item->childCount() != n->Children()) {
+          same = false;
+          return;
+        }
+        ++i;
+        visit(n->children());
+      }
+    };
+    visit(c_.Nodes.roots());
+    return same && i == shape_.size();
+  }
   void rebuild() {
     if (dead()) return;
-    t_->clear();
-    nodes_.clear();
-    items_.clear();
-    for (Node* n : c_.Nodes.roots()) add(n, nullptr);
-    if (Node* sel = c_.SelectedItem(); sel && items_.count(sel)) {
-      t_->setCurrentItem(items_[sel]);
-      t_->scrollToItem(items_[sel]);
+    if (!shape_.empty() && sameShape()) {
+      // The same nodes: only texts, pictures, fonts and states that changed are shown again, so a
+      // selection in a tree of thousands of nodes redraws two items, not all of them.
+      for (Node* n : shape_) {
+        Shown& s = shown_[n];
+        show(n, s);
+        if (s.item->isExpanded() != n->Expanded()) s.item->setExpanded(n->Expanded());
+      }
+    } else {
+      t_->clear();
+      nodes_.clear();
+      shown_.clear();
+      shape_.clear();
+      for (Node* n : c_.Nodes.roots()) add(n, nullptr);
+    }
+    Node* sel = c_.SelectedItem();
+    auto it = sel ? shown_.find(sel) : shown_.end();
+    if (it != shown_.end()) {
+      if (t_->currentItem() != it->second.item) t_->setCurrentItem(it->second.item);
+      t_->scrollToItem(it->second.item);
     }
   }
   TreeView& c_;
   QTreeWidget* t_;
   Deferred refresh_;
   std::unordered_map<QTreeWidgetItem*, Node*> nodes_;
-  std::unordered_map<Node*, QTreeWidgetItem*> items_;
+  std::unordered_map<Node*, Shown> shown_;
+  std::vector<Node*> shape_;
   bool justSelected_ = false;
 };
 

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDialog>
 #include <QKeyEvent>
 #include <QMenuBar>
 #include <QMouseEvent>
@@ -312,6 +313,15 @@ bool FormWindow::event(QEvent* e) {
       break;
     case QEvent::Move:
       reportPosition();
+      break;
+    case QEvent::DeferredDelete:
+      // A message box or dialog open over the window lives on the stack of its caller: the window
+      // goes when the dialog has closed, never taking the dialog with it.
+      for (QDialog* open : findChildren<QDialog*>(Qt::FindDirectChildrenOnly))
+        if (open->isVisible()) {
+          connect(open, &QObject::destroyed, this, &QObject::deleteLater, Qt::UniqueConnection);
+          return true;
+        }
       break;
     default:
       break;

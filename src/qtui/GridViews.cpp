@@ -6,16 +6,24 @@
 
 #include <QAbstractTableModel>
 #include <QComboBox>
+#include <QCursor>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPalette>
+#include <QPointer>
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyledItemDelegate>
+#include <QLineEdit>
 #include <QTableView>
+#include <QToolTip>
 
+#include "platform/forms/Backend.h"
 #include "platform/grids/FlexGrid.h"
 #include "platform/grids/SpreadGrid.h"
+#include "qtui/KeyMap.h"
 #include "qtui/Units.h"
 #include "qtui/WidgetView.h"
 
@@ -427,8 +435,10 @@ class FlexModel final : public QAbstractTableModel {
       }
       case Qt::BackgroundRole: {
         long back = g_.cellBackColor(r, c);
-        if (back == -1 && fixed(i)) back = 0x8000000F;
+        if (back == -1 && fixed(i)) back = g_.BackColorFixed();
         if (back == -1 && g_.BackColorAlternate() != -1 && r % 2 == 0) back = g_.BackColorAlternate();
+        // Cells take the grid's own colour; the view's background shows below the last row.
+        if (back == -1) back = g_.BackColor() != -1 ? g_.BackColor() : 0x80000005;
         return colourRole(back);
       }
       case Qt::ForegroundRole: return colourRole(g_.cellForeColor(r, c));
@@ -440,9 +450,13 @@ class FlexModel final : public QAbstractTableModel {
     }
   }
 
+  // The cell of the grid's edit session, which the program opened.
+  bool sessionCell(const QModelIndex& i) const { return g_.Editing() && i.row() == g_.EditRow() && i.column() == g_.EditCol(); }
+
   Qt::ItemFlags flags(const QModelIndex& i) const override {
     if (v_.dead()) return Qt::NoItemFlags;
     Qt::ItemFlags fl = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    if (sessionCell(i)) return fl | Qt::ItemIsEditable;
     if (g_.Editable() == flex::EDNone) return fl;
     // A box in a heading row is the user's to tick as well; heading texts are not edited.
     if (g_.cellCheck(i.row(), i.column()) != flex::NoCheckbox) return fl | Qt::ItemIsUserCheckable;
@@ -453,6 +467,12 @@ class FlexModel final : public QAbstractTableModel {
     if (v_.dead()) return false;
     if (role == Qt::CheckStateRole) return g_.userToggleCheck(i.row(), i.column());
     if (role != Qt::EditRole) return false;
+    // The editor of a session commits its text by ending the session.
+    if (sessionCell(i)) {
+      g_.userEditorText(ss(v.toString()));
+      g_.userFinishEdit(false);
+      return true;
+    }
     return g_.userEditCell(i.row(), i.column(), ss(v.toString()));
   }
 
@@ -482,6 +502,52 @@ class FlexTable final : public QTableView {
   int left_ = 0, top_ = 0;
 };
 
+// The text editor of a cell. In an edit session the grid hears every change of its text and
+// sees the keys pressed in it first (KeyDownEdit), and Escape ends the session unchanged.
+class FlexDelegate final : public QStyledItemDelegate {
+ public:
+  FlexDelegate(FlexGrid& g, QObject* parent) : QStyledItemDelegate(parent), g_(g) {}
+  QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& o, const QModelIndex& i) const override {
+    QWidget* editor = QStyledItemDelegate::createEditor(parent, o, i);
+    if (auto* line = qobject_cast<QLineEdit*>(editor))
+      QObject::connect(line, &QLineEdit::textEdited, line, [this](const QString& t) { g_.userEditorText(ss(t)); });
+    editor_ = editor;
+    return editor;
+  }
+  void setEditorData(QWidget* editor, const QModelIndex& i) const override {
+    auto* line = qobject_cast<QLineEdit*>(editor);
+    if (line && g_.Editing()) {
+      line->setText(qs(g_.EditText()));
+      line->selectAll();
+      return;
+    }
+    QStyledItemDelegate::setEditorData(editor, i);
+  }
+  void destroyEditor(QWidget* editor, const QModelIndex& i) const override {
+    if (editor_ == editor) editor_ = nullptr;
+    QStyledItemDelegate::destroyEditor(editor, i);
+  }
+  QWidget* editor() const { return editor_; }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::KeyPress && g_.Editing()) {
+      auto* ke = static_cast<QKeyEvent*>(event);
+      int code = keyCodeFromQt(ke->key(), ke->modifiers());
+      if (code != 0 && code != key::Escape && code != key::Return) {
+        bool taken = false;
+        RunEvent([&] { taken = !g_.userEditorKeyDown(code, shiftFromQt(ke->modifiers())); });
+        if (taken) return true;
+      }
+    }
+    return QStyledItemDelegate::eventFilter(watched, event);
+  }
+
+ private:
+  FlexGrid& g_;
+  mutable QPointer<QWidget> editor_;
+};
+
 class FlexView final : public WidgetView {
  public:
   FlexView(FlexGrid& g, FormWindow& w) : WidgetView(g, w), g_(g), model_(g, *this) {
@@ -492,7 +558,26 @@ class FlexView final : public WidgetView {
     table_->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                             QAbstractItemView::AnyKeyPressed);
     table_->setMouseTracking(true);
+    delegate_ = new FlexDelegate(g, table_);
+    table_->setItemDelegate(delegate_);
     setWidget(table_, {table_->viewport()});
+    // Escape in a session's editor ends the session without its text; an editor the view
+    // closes because the program ended the session reaches nothing.
+    QObject::connect(delegate_, &QAbstractItemDelegate::closeEditor, this,
+                     [this](QWidget*, QAbstractItemDelegate::EndEditHint hint) {
+                       if (syncing() || closingSession_ || !g_.Editing()) return;
+                       if (hint == QAbstractItemDelegate::RevertModelCache) fire([&] { g_.userFinishEdit(true); });
+                     });
+    // Scroll tips: while the user drags the scroll box, the tip names the row at the top.
+    // (After the view has scrolled: it heard the value first.)
+    QObject::connect(table_->verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int) {
+      if (syncing() || !g_.ScrollTips() || !table_->verticalScrollBar()->isSliderDown()) return;
+      const int top = table_->rowAt(0);
+      std::string tip;
+      fire([&] { tip = g_.userScrollTip(top); }, false);
+      if (!tip.empty()) QToolTip::showText(QCursor::pos(), qs(tip), table_);
+    });
+    QObject::connect(table_->verticalScrollBar(), &QScrollBar::sliderReleased, this, [] { QToolTip::hideText(); });
     QObject::connect(table_->selectionModel(), &QItemSelectionModel::currentChanged, this,
                      [this](const QModelIndex& now, const QModelIndex&) {
                        if (syncing() || !now.isValid()) return;
@@ -551,9 +636,60 @@ class FlexView final : public WidgetView {
   bool wantsTab() const override { return true; }
 
  protected:
+  // The mouse's cell reaches the grid before the mouse events do (MouseRow in a DblClick, or in the
+  // window's MouseDown). When the window starts a row drag on a press, the view carries the row
+  // until the button is let go and drops it on the row under the mouse. The fixed rows and columns
+  // are drawn by the frozen views, whose presses count too; the frozen views follow the cells'
+  // area wherever the table lays it out.
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched == table_->viewport() && (event->type() == QEvent::Resize || event->type() == QEvent::Move))
+      placeFrozen();
+    // The fixed column (a row's handle) is drawn by the frozen views: a press there counts too.
+    QTableView* over = nullptr;
+    for (QTableView* v : {static_cast<QTableView*>(table_), left_, corner_})
+      if (v != nullptr && watched == v->viewport()) over = v;
+    if (over != nullptr && !syncing() && !dead()) {
+      const auto type = event->type();
+      if (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonRelease || type == QEvent::MouseMove ||
+          type == QEvent::MouseButtonDblClick) {
+        auto* me = static_cast<QMouseEvent*>(event);
+        const QPoint at = me->position().toPoint();
+        const int row = over->rowAt(at.y()), col = over->columnAt(at.x());
+        const bool onCell = row >= 0 && col >= 0;
+        g_.userMouseOver(onCell ? row : -1, onCell ? col : -1);
+        if (type == QEvent::MouseButtonPress) {
+          g_.userCancelDrag();
+          const bool alive = WidgetView::eventFilter(watched, event);
+          if (dead()) return true;
+          if (g_.draggedRow() >= 0) {
+            over->viewport()->setCursor(Qt::ClosedHandCursor);
+            return true;
+          }
+          return alive;
+        }
+        if (g_.draggedRow() >= 0) {
+          if (type == QEvent::MouseButtonRelease) {
+            over->viewport()->unsetCursor();
+            if (row >= 0) {
+              fire([&] { g_.userDropRow(row); });
+            } else {
+              g_.userCancelDrag();
+            }
+          }
+          return true;
+        }
+      }
+    }
+    return WidgetView::eventFilter(watched, event);
+  }
+
   void syncContent() override {
     const auto d = g_.damage();
     g_.clearDamage();
+    table_->setShowGrid(g_.GridLines() != 0);
+    QPalette palette = table_->palette();
+    if (const QColor below = colorFromNumber(g_.BackColorBkg()); below.isValid()) palette.setColor(QPalette::Base, below);
+    table_->setPalette(palette);
     if (d.layout || model_.rowCount() != g_.Rows() || model_.columnCount() != g_.Cols()) {
       model_.reset();
       for (int c = 0; c < g_.Cols(); ++c) {
@@ -573,16 +709,27 @@ class FlexView final : public WidgetView {
       model_.allChanged();
     }
     showCurrent();
-  }
-
-  bool eventFilter(QObject* watched, QEvent* event) override {
-    // The frozen views follow the cells' area wherever the table lays it out.
-    if (watched == table_->viewport() && (event->type() == QEvent::Resize || event->type() == QEvent::Move))
-      placeFrozen();
-    return WidgetView::eventFilter(watched, event);
+    syncEditor();
+    table_->viewport()->update();
   }
 
  private:
+  // The program opened or ended an edit session: the cell's editor opens or closes with it.
+  void syncEditor() {
+    QWidget* editor = delegate_->editor();
+    if (g_.Editing() && !editor) {
+      const QModelIndex i = model_.index(g_.EditRow(), g_.EditCol());
+      if (!i.isValid()) return;
+      table_->setCurrentIndex(i);
+      table_->edit(i);
+      if (QWidget* opened = delegate_->editor()) opened->setFocus();
+    } else if (!g_.Editing() && editor) {
+      closingSession_ = true;
+      emit delegate_->closeEditor(editor, QAbstractItemDelegate::NoHint);
+      closingSession_ = false;
+    }
+  }
+
   void reportSelection() {
     int top = 0, left = 0, bottom = 0, right = 0;
     if (!selectedRect(*table_->selectionModel(), top, left, bottom, right)) return;
@@ -594,7 +741,15 @@ class FlexView final : public WidgetView {
   }
   void showCurrent() {
     QModelIndex i = model_.index(g_.Row(), std::max(0, g_.Col()));
-    if (!i.isValid()) return;
+    if (!i.isValid()) {
+      // No current row: nothing is highlighted.
+      if (g_.Row() < 0) {
+        const bool was = table_->selectionModel()->blockSignals(true);
+        table_->selectionModel()->clear();
+        table_->selectionModel()->blockSignals(was);
+      }
+      return;
+    }
     // While the user moves the current cell (a click, a drag) the widget's own selection stands;
     // it reaches the model through selectionChanged.
     if (userMoving_ && table_->currentIndex() == i) return;
@@ -662,7 +817,9 @@ class FlexView final : public WidgetView {
   QTableView* left_ = nullptr;
   QTableView* corner_ = nullptr;
   int frozenWidth_ = 0, frozenHeight_ = 0;
+  FlexDelegate* delegate_;
   bool userMoving_ = false;
+  bool closingSession_ = false;
 };
 
 }  // namespace

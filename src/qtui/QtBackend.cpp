@@ -29,6 +29,7 @@
 #include "platform/forms/Menu.h"
 #include "platform/runtime/RuntimeError.h"
 #include "qtui/CommonDialogs.h"
+#include "qtui/Dragging.h"
 #include "qtui/FormWindow.h"
 #include "qtui/QtPrintService.h"
 #include "qtui/Units.h"
@@ -206,6 +207,12 @@ void QtBackend::formChanged(Form& form) {
 void QtBackend::controlAdded(Control& control) {
   if (FormWindow* w = windowOf(control.form())) w->addView(control);
 }
+
+void QtBackend::dragStarted(Control& source) {
+  if (FormWindow* w = windowOf(source.form())) DragTracker::instance().start(source, *w);
+}
+
+void QtBackend::dragEnded() { DragTracker::instance().stop(); }
 
 void QtBackend::controlRemoved(Control& control) {
   if (FormWindow* w = windowOf(control.form())) w->removeView(control);

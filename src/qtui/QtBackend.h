@@ -65,6 +65,8 @@ class QtBackend final : public QObject, public Backend {
   std::optional<std::string> LookupSecret(const std::string& key) override;
   void ClearSecret(const std::string& key) override;
   void SendKeys(const std::string& keys, bool wait = false) override;
+  void dragStarted(Control& source) override;
+  void dragEnded() override;
 
   // The image of a window's client area as drawn now (what PrintForm prints).
   QImage grabForm(const Form& form) const;

@@ -1,15 +1,12 @@
 #include "qtui/QtPrintService.h"
 
+#include <memory>
+
 #include <QApplication>
+#include <QCoreApplication>
 #include <QDialog>
 #include <QDir>
 #include <QFontDatabase>
-#include <QLabel>
-#include <QPushButton>
-#include <QRegularExpression>
-#include <QStandardPaths>
-#include <QVBoxLayout>
-#include <memory>
 #include <QFontMetricsF>
 #include <QImage>
 #include <QMarginsF>
@@ -20,6 +17,9 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QProgressDialog>
+#include <QRegularExpression>
+#include <QStandardPaths>
 
 #include "platform/runtime/RuntimeError.h"
 
@@ -74,45 +74,35 @@ PageSetup ReadSetup(const QPrinter& printer) {
   return s;
 }
 
-// The box shown while a document prints: its text and a Cancel button that stops the printing
-// after the page being painted.
-class PrintingBox final : public QDialog {
- public:
-  explicit PrintingBox(const QString& text) {
-    setWindowTitle(QApplication::applicationDisplayName());
-    setWindowModality(Qt::ApplicationModal);
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(new QLabel(text));
-    auto* cancel = new QPushButton(QObject::tr("Cancel"));
-    layout->addWidget(cancel, 0, Qt::AlignHCenter);
-    QObject::connect(cancel, &QPushButton::clicked, this, [this] { cancelled_ = true; });
-    show();
-    QApplication::processEvents();
-  }
-  bool cancelled() {
-    QApplication::processEvents();
-    return cancelled_;
-  }
-
- private:
-  bool cancelled_ = false;
-};
-
-bool PaintDocument(QPrinter& printer, const PrintDocument& document) {
+// cancelBox: the document's cancel text in a box whose Cancel stops the printing between pages
+// (the pages sent so far are withdrawn from the printer).
+bool PaintDocument(QPrinter& printer, const PrintDocument& document, bool cancelBox = false) {
   printer.setFullPage(true);
   printer.setDocName(QString::fromStdString(document.name));
   ApplySetup(printer, document.setup);
-  std::unique_ptr<PrintingBox> box;
-  if (!document.abortMessage.empty() && QApplication::instance())
-    box = std::make_unique<PrintingBox>(QString::fromStdString(document.abortMessage));
+  std::unique_ptr<QProgressDialog> box;
+  if (cancelBox && !document.cancelText.empty()) {
+    box = std::make_unique<QProgressDialog>(QString::fromStdString(document.cancelText), QObject::tr("Cancel"), 0,
+                                            document.pageCount());
+    box->setWindowModality(Qt::ApplicationModal);
+    box->setMinimumDuration(0);
+    box->setValue(0);
+    // Shown from the first page on, even for a document of one page.
+    box->show();
+    QCoreApplication::processEvents();
+  }
   QPainter painter;
   if (!painter.begin(&printer)) return false;
   double scale = printer.resolution() / double(kTwipsPerInch);
   for (int p = 1; p <= document.pageCount(); ++p) {
-    if (box && box->cancelled()) {
-      printer.abort();
-      painter.end();
-      return true;
+    if (box) {
+      box->setValue(p - 1);
+      QCoreApplication::processEvents();
+      if (box->wasCanceled()) {
+        printer.abort();
+        painter.end();
+        return true;
+      }
     }
     if (p > 1) printer.newPage();
     PaintPage(painter, document, p, scale);
@@ -191,7 +181,7 @@ bool QtPrintService::printerSetupDialog() {
 
 void QtPrintService::print(const PrintDocument& document) {
   PrintToPdfWithoutPrinter(*printer_, document);
-  const bool done = PaintDocument(*printer_, document);
+  const bool done = PaintDocument(*printer_, document, true);
   if (QPrinterInfo::availablePrinters().isEmpty()) printer_->setOutputFileName({});
   if (!done) throw RuntimeError(err::PrinterError);
 }

@@ -1,12 +1,12 @@
 #include "qtui/WidgetView.h"
 
 #include <QAbstractScrollArea>
-#include <QApplication>
 #include <QFrame>
 #include <QMouseEvent>
 #include <map>
 
 #include "platform/forms/Backend.h"
+#include "platform/forms/DragDrop.h"
 #include "platform/forms/Form.h"
 #include "qtui/FormWindow.h"
 #include "qtui/KeyMap.h"
@@ -186,56 +186,6 @@ bool WidgetView::fire(const std::function<void()>& event, bool resync) {
   return !dead_;
 }
 
-// A control dragged automatically: the left button takes it; while it moves, the control under the
-// pointer hears DragOver (0 entering, 1 leaving, 2 over); on release that control hears DragDrop
-// with this one as its source. Positions are twips inside the control under the pointer.
-bool WidgetView::dragEvent(QMouseEvent* me) {
-  const auto type = me->type();
-  if (type == QEvent::MouseButtonPress && me->button() == Qt::LeftButton) {
-    dragging_ = true;
-    dragTarget_ = nullptr;
-    return true;
-  }
-  if (!dragging_) return false;
-  if (type != QEvent::MouseMove && type != QEvent::MouseButtonRelease) return true;
-  const QPoint global = me->globalPosition().toPoint();
-  WidgetView* target = nullptr;
-  if (QWidget* under = QApplication::widgetAt(global)) target = viewOf(under);
-  if (target && &target->window() != &window()) target = nullptr;
-  auto at = [&](WidgetView* v, float& x, float& y) {
-    QPoint p = v->widget()->mapFromGlobal(global);
-    if (auto* frame = qobject_cast<QFrame*>(v->widget())) p -= frame->contentsRect().topLeft();
-    x = toTwipsF(p.x());
-    y = toTwipsF(p.y());
-  };
-  Control* source = &control_;
-  auto over = [&](WidgetView* v, int state) {
-    if (!v || v->dead()) return;
-    float x = 0, y = 0;
-    at(v, x, y);
-    Control& t = v->control();
-    if (t.DragOver) RunEvent([&] { t.DragOver(source, x, y, state); });
-  };
-  if (type == QEvent::MouseMove) {
-    if (target != dragTarget_) {
-      over(dragTarget_, 1);
-      over(target, 0);
-      dragTarget_ = target;
-    } else {
-      over(target, 2);
-    }
-    return true;
-  }
-  dragging_ = false;
-  dragTarget_ = nullptr;
-  if (!target || target->dead()) return true;
-  float x = 0, y = 0;
-  at(target, x, y);
-  Control& t = target->control();
-  if (t.DragDrop) RunEvent([&] { t.DragDrop(source, x, y); });
-  return true;
-}
-
 bool WidgetView::eventFilter(QObject* watched, QEvent* event) {
   if (dead_ || syncing() || !widget_) return false;
   auto type = event->type();
@@ -255,8 +205,12 @@ bool WidgetView::eventFilter(QObject* watched, QEvent* event) {
   float x = toTwipsF(inside.x()), y = toTwipsF(inside.y());
   int shift = shiftFromQt(me->modifiers());
   Control& c = control_;
-  if (c.DragMode() == 1 && dragEvent(me)) return true;
   bool passive = passiveMouse();
+  // A control in automatic drag mode is dragged by a left press and sees no mouse event of it.
+  if (type == QEvent::MouseButtonPress && me->button() == Qt::LeftButton && c.DragMode() == 1) {
+    fire([&] { beginDrag(c); }, false);
+    return true;
+  }
   switch (type) {
     case QEvent::MouseButtonPress:
       if (!fire(c.MouseDown, buttonOf(me->button()), shift, x, y)) return true;

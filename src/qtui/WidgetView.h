@@ -85,10 +85,7 @@ class WidgetView : public QObject, public ControlView {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  bool dragEvent(class QMouseEvent* me);
-  bool dragging_ = false;
   long long stackedAs_ = 0;  // the control's z-order stamp last applied
-  WidgetView* dragTarget_ = nullptr;
   void applyCommon();
   Control& control_;
   FormWindow& window_;

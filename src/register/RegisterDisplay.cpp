@@ -1,5 +1,6 @@
 #include "register/RegisterDisplay.h"
 
+#include "base/Edition.h"
 #include "base/MessageBoxes.h"
 #include "base/Session.h"
 #include "base/TextEdits.h"
@@ -67,6 +68,7 @@ void DisplayTransactions() {
     const std::string code = grid.GetText(col::Code, r);
     if (IsKnownTrnType(code)) {
       SetRowLedgerDate(r);
+      if (Edition::IsBrokerEdition()) SetRowSecurityCells(r);
       const bool strip = RegisterOptions::GetStripDigits();
       const std::string security = grid.GetText(col::SecId, r);
       const std::string name = grid.GetText(col::Name, r);
@@ -204,6 +206,21 @@ bool IsKnownTrnType(const std::string& code) {
 void SetRowLedgerDate(std::int32_t row) {
   const std::string date = GridGetText(col::Date, row);
   GridSetText(col::LedgerDate, row, date.empty() ? GridGetText(col::Date2, row) : date);
+}
+
+void SetRowSecurityCells(std::int32_t row) {
+  const auto fill = [row](int col, std::initializer_list<int> from) {
+    if (!GridGetText(col, row).empty()) return;
+    for (int c : from) {
+      const std::string text = GridGetText(c, row);
+      if (text.empty()) continue;
+      GridSetText(col, row, text);
+      return;
+    }
+  };
+  fill(col::SecDate, {col::Date2, col::Date});
+  fill(col::SecQty, {col::Shares});
+  fill(col::SecText, {col::CheckNo, col::Name});
 }
 
 void SetRowDefaultStatus(std::int32_t row) { GridSetText(col::Status, row, RegisterOptions::GetTrnStatusOption()); }

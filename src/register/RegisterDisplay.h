@@ -40,6 +40,10 @@ void SortRegisterRows(std::int32_t first, std::int32_t second, std::int32_t thir
 bool IsKnownTrnType(const std::string& code);
 // Column 3 (column 12 when 3 is empty) into column 20.
 void SetRowLedgerDate(std::int32_t row);
+// An investment row's trade date (column 28), quantity (29) and security symbol (30), which
+// posting reads, from its imported settle or trade date, shares and ticker (or security name);
+// a cell that holds a text already keeps it.
+void SetRowSecurityCells(std::int32_t row);
 void SetRowDefaultStatus(std::int32_t row);
 void SetRowMemo(std::int32_t row);
 // The trimmed Comment (option MemosfromComments) and the trimmed Name (MemosfromName), joined by

@@ -50,6 +50,7 @@ struct RegisterControls {
   kv::Menu* mnuViewActNo = nullptr;                       // Acct# column shown
   kv::Menu* mnuFilePrintExisting = nullptr;               // printing of the ledger rows
   kv::Menu* mnuViewTransSummaryAfterLoad = nullptr;       // the summary after each load
+  kv::Menu* mnuViewTransSummaryAfterPost = nullptr;       // the summary after each posting run
   kv::ControlArray<kv::Menu>* mnuAutoEntry = nullptr;     // 1 "&Save Auto Entry", 2 "&Null Auto Entry"
 };
 // The register window binds its controls when it loads and binds {} when it unloads.

@@ -65,6 +65,11 @@ bool IsCheckCellSet(const kv::SpreadGrid& grid, std::int32_t col, std::int32_t r
   return !value.empty() && kv::Val(value) != 0;
 }
 
+bool IsCashOutPosition(std::int16_t codeIndex) {
+  using namespace TransactionCodes::pos;
+  return codeIndex == Buy || codeIndex == CoverShort || codeIndex == Withdrawal || codeIndex == PurchaseAccruedInterest;
+}
+
 AuditResult AuditRow(std::int32_t row, const std::string& code) {
   AuditResult result;
   auto ask = [&](const kv::RuntimeError& e, std::string_view) {
@@ -88,11 +93,15 @@ AuditResult AuditRow(std::int32_t row, const std::string& code) {
   }
   double amount = 0;
   if (!step([&] { amount = CellNumber(RegisterGrid(), col::Amount, row); })) return result;
+  // Broker statements give buys and withdrawals as positive totals: their code says the money
+  // leaves the account.
+  if (Edition::IsBrokerEdition() && IsCashOutPosition(result.codeIndex)) amount = -std::fabs(amount);
   if (amount < 0) {
     std::string checkNo;
     if (!step([&] { checkNo = kv::Trim(GridGetText(col::CheckNo, row)); })) return result;
-    if (!step([&] { SetRowId(row, checkNo.empty() ? "Chg" : kv::GeneralNumber(kv::RoundHalfEven(kv::Val(checkNo)))); }))
-      return result;
+    // A column 5 without a number (a broker row's ticker) is no check number.
+    const double number = kv::RoundHalfEven(kv::Val(checkNo));
+    if (!step([&] { SetRowId(row, number > 0 ? kv::GeneralNumber(number) : std::string("Chg")); })) return result;
     if (!step([&] { SetRowCharge(row); })) return result;
     if (!step([&] { GridSetText(col::Charge, row, kv::GeneralNumber(-amount)); })) return result;
     result.amount = amount;

@@ -25,9 +25,14 @@ struct AuditResult {
   double amount = 0;           // signed, currency units: deposits positive, charges negative
 };
 // Checks the code and places the Amount into Deposit (amount >= 0, ID "Dep") or Charge (amount < 0,
-// ID the check number without leading zeros, else "Chg"); greys columns 28 to 30. A code outside
+// or a cash-out code of the broker edition; ID the check number without leading zeros, else
+// "Chg"); greys columns 28 to 30. A code outside
 // the list is reported ("Undefine Transaction code: ") and leaves the row as it was.
 AuditResult AuditRow(std::int32_t row, const std::string& code);
+// In the broker edition, the code positions whose money leaves the account whatever the sign of
+// the statement's total: buys, covers of shorts, withdrawals and accrued interest bought. The
+// audit makes them charges.
+bool IsCashOutPosition(std::int16_t codeIndex);
 // The Amount copied into Deposit (Charge greyed): the Deposit's value, 0 when empty.
 double SetRowDeposit(std::int32_t row);
 // The Amount copied into Charge (Deposit greyed): minus the Charge's value, 0 when empty.

@@ -58,10 +58,11 @@ constexpr std::array<Entry, 17> kInvestmentCodes{{
 }};
 
 // The broker edition's code list: each position holds the investment code of the transactions the
-// readers file under it (3 buys, 4 covers of shorts, 5 deposits, 6 dividends, 7 interest, 8 return
-// of capital, 9 sells, 10 short sells, 11 withdrawals, 13 uncoded), and posting's position classes
-// read right on it (16 transfers in with the buys, 17 transfers out with the sells, 14 and 15 the
-// accrued interest of a purchase or sale as cash).
+// readers file under it (3 buys, transfers in and reinvestments, 4 covers of shorts, 5 deposits,
+// 6 dividends, 7 interest, 8 return of capital, 9 sells and transfers out, 10 short sells,
+// 11 withdrawals, 13 uncoded), and posting's position classes read right on it (16 li with the
+// buys and 17 lo with the sells, for rows that carry those codes, 14 and 15 the accrued interest
+// of a purchase or sale as cash).
 constexpr std::array<std::string_view, 17> kBrokerCodes{"ac", "ai", "by", "cs", "dp", "dv", "in", "rc", "sl",
                                                         "ss", "wd", "xc", "xx", "pa", "sa", "li", "lo"};
 

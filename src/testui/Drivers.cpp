@@ -5,6 +5,7 @@
 #include <cctype>
 
 #include "platform/forms/Backend.h"
+#include "platform/forms/DragDrop.h"
 #include "platform/grids/FlexGrid.h"
 #include "platform/grids/SpreadGrid.h"
 #include "testui/TestBackend.h"
@@ -339,14 +340,18 @@ void clickTab(TabStrip& tabs, int tab) {
   RunEvent([&] { tabs.userSelectTab(tab); });
 }
 
-void dragDrop(Control& source, Control& target, float x, float y) {
-  if (!usable(source, "drag") || !usable(target, "drop on")) return;
+void dragAndDrop(Control& source, Control* target, float x, float y) {
+  if (!usable(source, "drag")) return;
+  if (target && !usable(*target, "drop on")) return;
   if (source.DragMode() != 1) {
-    ADD_FAILURE() << "cannot drag " << describe(source) << ": its DragMode is not automatic";
+    ADD_FAILURE() << describe(source) << " does not drag by itself (DragMode is not automatic)";
     return;
   }
-  RunEvent([&] { if (target.DragOver) target.DragOver(&source, x, y, 0); });
-  RunEvent([&] { if (target.DragDrop) target.DragDrop(&source, x, y); });
+  Form& form = source.form();
+  RunEvent([&] { beginDrag(source); });
+  RunEvent([&] { dragPointerAt(form, target, x, y); });
+  RunEvent([&] { dragPointerAt(form, target, x, y); });
+  RunEvent([&] { dragDroppedAt(form, target, x, y); });
 }
 
 void closeWindow(Form& form) {

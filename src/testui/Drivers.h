@@ -29,7 +29,8 @@ void doubleClick(Control& control);
 void type(Control& box, const std::string& text);
 // A key pressed and released on the window's active control. Keys that make a character
 // (Enter, Esc, Backspace, Space, letters and digits) also send KeyPress. Tab and Shift+Tab move
-// the focus; Enter or Space on a focused button and Space on a check box press it; Space on a
+// the focus; Enter or Space on a focused button and Space on a check box press it; Enter in a
+// spreadsheet grid moves its active cell as its Enter action says; Space on a
 // flexible grid toggles the check box of its current cell.
 void pressKey(Form& form, int keyCode, int shift = 0);
 // A character typed on the window's active control (KeyDown of its key, KeyPress, KeyUp).
@@ -43,9 +44,10 @@ void chooseMenu(Menu& item);
 void clickButton(Toolbar& toolbar, const std::string& key);
 void clickNode(TreeView& tree, const std::string& key);
 void clickTab(TabStrip& tabs, int tab);
-// The user drags a control with DragMode 1 and drops it on the target at (x, y) twips inside it:
-// the target's DragOver (enter) and DragDrop fire with the source.
-void dragDrop(Control& source, Control& target, float x, float y);
+// Drags a control in automatic drag mode with the left button over `target` (nullptr: the
+// window's own area) to x, y twips inside it and lets go there: DragOver as the pointer enters and
+// moves, then DragDrop.
+void dragAndDrop(Control& source, Control* target, float x, float y);
 // The user closes the window with its close box (QueryUnload with mode 0).
 void closeWindow(Form& form);
 

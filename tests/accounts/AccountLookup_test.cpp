@@ -3,8 +3,9 @@
 #include "accounts/AccountLookup.h"
 
 #include "AccountFixture.h"
-#include "FakeAccountList.h"
+#include "AccountListScript.h"
 #include "accounts/AccountBoxDialog.h"
+#include "accounts/AccountListCache.h"
 #include "base/Session.h"
 #include "platform/forms/ListControls.h"
 #include "platform/runtime/Text.h"
@@ -12,7 +13,6 @@
 namespace {
 
 using namespace AccountLookup;
-namespace fake = kvtest::fakeaccountlist;
 
 class AccountLookUp : public kvtest::AccountFixture {
  protected:
@@ -20,11 +20,11 @@ class AccountLookUp : public kvtest::AccountFixture {
     AccountFixture::SetUp();
     if (IsSkipped()) return;
     AccountLookup::reset();
-    fake::reset();
+    AccountListCache::reset();
   }
   void TearDown() override {
     AccountLookup::reset();
-    fake::reset();
+    AccountListCache::reset();
     AccountFixture::TearDown();
   }
   // Index order: BANK, BANK FEES, CASH, GAS CO/CARD, GAS/CASH, RENT, UTILITIES/POWER,
@@ -75,28 +75,25 @@ TEST_P(AccountLookUp, DigitsNameAnAccountByNumberElseBeginAName) {
   std::string text = "57";
   lookUp(text);
   EXPECT_EQ(text.size(), 255u);
-  EXPECT_TRUE(fake::Calls().empty());
+  EXPECT_TRUE(ui->allAnswered()) << "no list was shown";
 }
 
 TEST_P(AccountLookUp, AnAmbiguousTextOpensTheListAtTheMatch) {
   seedSample();
   for (const char* typed : {"bank", "GAS/CA"}) {
     std::string text = typed;
-    fake::Answer() = 0;
+    kvtest::ShownList seen;
+    kvtest::AnswerAccountList(*ui, 0, &seen);
     EXPECT_EQ(lookUp(text), 0) << typed;
     EXPECT_EQ(text, "") << "cancelled";
-    ASSERT_FALSE(fake::Calls().empty());
-    const auto call = fake::Calls().back();
-    EXPECT_EQ(call.title, "Select Account");
-    EXPECT_GT(call.position, 0);
-    EXPECT_EQ(call.text, kvtest::AccountFixture::upper(typed));
+    EXPECT_EQ(seen.caption, "Select Account");
+    // "bank" lies between BANK and BANK FEES: the list opens at one of them.
+    const bool bank = std::string(typed) == "bank";
+    EXPECT_TRUE(seen.startAccount == (bank ? 2 : 5) || seen.startAccount == (bank ? 3 : 6)) << typed;
   }
-  // "bank" lies between BANK and BANK FEES: the list opens at one of them.
-  EXPECT_TRUE(fake::Calls()[0].position == positionOf(2) || fake::Calls()[0].position == positionOf(3));
-  EXPECT_TRUE(fake::Calls()[1].position == positionOf(5) || fake::Calls()[1].position == positionOf(6));
 
   std::string text = "bank";
-  fake::Answer() = 3;
+  kvtest::AnswerAccountList(*ui, 3);
   EXPECT_EQ(lookUp(text), 3) << "a pick answers the account number";
   EXPECT_EQ(currentName(), "BANK FEES");
   EXPECT_EQ(kv::RTrim(text), "BANK FEES");
@@ -105,12 +102,12 @@ TEST_P(AccountLookUp, AnAmbiguousTextOpensTheListAtTheMatch) {
 TEST_P(AccountLookUp, EmptyTextOpensTheListAtTheFirstAccount) {
   seedSample();
   std::string text = "   ";
-  fake::Answer() = 0;
+  kvtest::ShownList seen;
+  kvtest::AnswerAccountList(*ui, 0, &seen);
   EXPECT_EQ(lookUp(text), 0);
-  ASSERT_EQ(fake::Calls().size(), 1u);
-  EXPECT_EQ(fake::Calls()[0].position, 1);
-  EXPECT_EQ(fake::Calls()[0].title, "Select Account");
-  fake::Answer() = 4;
+  EXPECT_EQ(seen.startAccount, AccountIndexCache::AccountIndex()[1]);
+  EXPECT_EQ(seen.caption, "Select Account");
+  kvtest::AnswerAccountList(*ui, 4);
   EXPECT_EQ(lookUp(text), 4);
   EXPECT_EQ(kv::RTrim(text), "CASH");
 }

@@ -37,7 +37,7 @@ const std::vector<Row> kRows = {
      "DEBIT", ""},
     {"X0-1001", "dp", "01/18/2024", "other", "", "", "25.00", "Deposit & credit", "0.000", "broker.example.com",
      "0.00", "", "CREDIT", ""},
-    {"X0-1001", "li", "01/19/2024", "other", "", "000333CCC", "0.00", "Gamma Partners LP", "10.000",
+    {"X0-1001", "by", "01/19/2024", "other", "", "000333CCC", "0.00", "Gamma Partners LP", "10.000",
      "broker.example.com", "0.00", "01/19/2024", "<TRANSFER>", ""},
     {"X0-1001", "wd", "01/20/2024", "other", "", "", "15.00", "", "0.000", "broker.example.com", "0.00",
      "01/20/2024", "<INVEXPENSE>", "Advisory fee"},
@@ -108,7 +108,7 @@ TEST_F(BrokerOfxInvestment, TransfersOutAndExpensesOfHarris) {
             "</INVTRANLIST></INVSTMTRS></OFX>\r\n",
             {"1"});
   ASSERT_EQ(grid.DataRowCnt(), 3);
-  EXPECT_EQ(grid.GetText(2, 1), "lo");
+  EXPECT_EQ(grid.GetText(2, 1), "sl");
   EXPECT_EQ(grid.GetText(9, 1), "7.000");
   EXPECT_EQ(grid.GetText(2, 2), "dp");
   EXPECT_EQ(grid.GetText(2, 3), "wd");

@@ -37,6 +37,7 @@ class Update : public kvtest::DialogTest {
     caller.Load();
   }
   ~Update() override {
+    Session::EntitySettings()[16] = 0;  // test mode ends with the test that set it
     NetworkTestWindow::release();
     SoftwareUpdate::reset();
     Session::reset();

@@ -26,7 +26,7 @@ class DataFixture : public ::testing::TestWithParam<kv::Engine> {
     KV_SKIP_WITHOUT_ENGINE(GetParam());
     resetAll();
     kv::SetProgramEndHandler([] { throw kv::ProgramEnded(); });
-    ledger = std::make_unique<TempLedger>(GetParam(), true);
+    ledger = std::make_unique<TempLedger>(GetParam(), true, demoOptions);
     kv::SetAppPath(ledger->folder().path());
     ini = ledger->writeHvsqlIni();
     // A lock is reported at once, so the tests of the busy paths wait only on the fake clock;
@@ -63,6 +63,8 @@ class DataFixture : public ::testing::TestWithParam<kv::Engine> {
     return connect;
   }
 
+  // The demo the ledger is filled with; a fixture may change it before SetUp.
+  hostledger::DemoOptions demoOptions;
   std::unique_ptr<TempLedger> ledger;
   std::string ini;
   std::unique_ptr<kv::test::TestBackend> ui;

@@ -1,4 +1,5 @@
 #include "posting/NewAccounts.h"
+#include "posting/NewAccountEntry.h"
 
 #include <gtest/gtest.h>
 
@@ -208,7 +209,7 @@ TEST_P(NewAccountsTest, AFullIndexMakesNothing) {
 
 TEST_P(NewAccountsTest, InsideTheCallersTransactionTheAccountGoesWithItsRollback) {
   const Rows before = ledgerState();
-  const NewAccounts::AccountStateSnapshot memory;
+  const NewAccountEntry::AccountStateSnapshot memory;
   const auto connection = LedgerConnection::SQLConnection();
   connection->BeginTrans();
   ASSERT_TRUE(NewAccounts::CreateAccount("MIDDLE", 4, -2));

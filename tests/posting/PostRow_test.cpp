@@ -22,6 +22,7 @@
 #include "platform/forms/Controls.h"
 #include "platform/forms/Form.h"
 #include "platform/runtime/Text.h"
+#include "posting/NewAccountEntry.h"
 #include "posting/NewAccounts.h"
 #include "posting/PostingFixture.h"
 #include "register/Matching.h"
@@ -479,7 +480,7 @@ TEST_P(PostRowTest, TwoProgramsMakingAccountsWhilePostingKeepTheIndexInNameOrder
   // index, which the other program's accounts may have made stale since.
   std::string name;
   std::int32_t position = 0;
-  std::optional<NewAccounts::AccountStateSnapshot> memory;
+  std::optional<NewAccountEntry::AccountStateSnapshot> memory;
   PostRow::NewRecords make;
   make.makeAccount = [&] {
     memory.emplace();

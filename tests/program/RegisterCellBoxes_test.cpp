@@ -85,6 +85,7 @@ TEST_P(RegisterBoxes, ATypedPayeeAndAccountPostTheCheck) {
   auto db = ledger->connect();
   const long before = static_cast<long>(kv::Val(db->execute("SELECT MAX(Trans_No) FROM Transactions", {}).rows[0][0].toText()));
   ui->expectMsgBox("Post 13 Transactions for Mar?", mb::Yes);
+  closeSummary();
   ui->expectMsgBox("All transactions posted.\r\n\r\nExit Korvane?", mb::No);
   w().mnuFilePost.userClick();
   const auto written = db->execute("SELECT p.Pay_Name, a.Account_Name, t.Amount, t.Check_No FROM Transactions t "

@@ -53,17 +53,20 @@ TEST_P(RegisterCommands, SplitRefusesMatchedRowsAndHandsOthersOverUnhighlighted)
   started();
   moveTo(col::Post, 1);
   ui->expectMsgBox("Matched transactions cannot be split.");
-  w().mnuSplitTrn.userClick();
-  EXPECT_TRUE(kvtest::registerfakes::calls().splits.empty());
+  w().mnuSplitTrn.userClick();  // the editor does not open
   EXPECT_EQ(Register::HighlightedRegisterRow(), 1);
 
   moveTo(col::Post, fuel);
   ASSERT_EQ(w().grdKVTrn.cellBackColor(col::Memo, fuel), Register::kHighlightColour);
   long inEditor = 0;
-  kvtest::registerfakes::calls().onSplit = [&] { inEditor = w().grdKVTrn.cellBackColor(col::Memo, fuel); };
+  bool opened = false;
+  ui->onModal("frmKVSplit", [&](kv::Form& f) {
+    opened = true;
+    inEditor = w().grdKVTrn.cellBackColor(col::Memo, fuel);
+    kv::test::pressKey(f, kv::key::Escape);
+  });
   w().mnuSplitTrn.userClick();
-  ASSERT_EQ(kvtest::registerfakes::calls().splits.size(), 1u);
-  EXPECT_EQ(kvtest::registerfakes::calls().splits[0], std::make_pair(std::string(), std::string()));
+  EXPECT_TRUE(opened);
   EXPECT_EQ(inEditor, Register::GetRegisterCellColour());
   EXPECT_EQ(w().grdKVTrn.cellBackColor(col::Memo, fuel), Register::kHighlightColour);
 }
@@ -113,7 +116,7 @@ TEST_P(RegisterCommands, PrintingAGridAsksAndPrintsItLandscape) {
   const kv::PrintDocument& doc = printer.printed()[0];
   const std::string title = w().Caption() + "  New Korvane Transactions";
   EXPECT_EQ(doc.name, title);
-  EXPECT_EQ(doc.abortMessage, "Printing " + title);
+  EXPECT_EQ(doc.cancelText, "Printing " + title);
   EXPECT_EQ(doc.setup.orientation, kv::orientation::Landscape);
   EXPECT_NE(doc.text().find("CHECK 1004"), std::string::npos);
   EXPECT_NE(doc.pageText(1).find("Page 1"), std::string::npos);

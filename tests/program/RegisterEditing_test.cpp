@@ -225,20 +225,20 @@ TEST_P(RegisterEditing, TheSplitterDropsOnEitherGridOrTheFrame) {
   w().setClientSize(11850, 9000);
   w().ArrangeRegisterWindow();
   const float atFrame = 2000;
-  kv::test::dragDrop(w().picSplit, w().fraGrd, 100, atFrame);
+  kv::test::dragAndDrop(w().picSplit, &w().fraGrd, 100, atFrame);
   const int fromFrame = w().SplitPercent;
   w().SplitPercent = 86;
-  kv::test::dragDrop(w().picSplit, w().grdKVTrn, 100, atFrame - static_cast<float>(w().grdKVTrn.Top()));
+  kv::test::dragAndDrop(w().picSplit, &w().grdKVTrn, 100, atFrame - static_cast<float>(w().grdKVTrn.Top()));
   EXPECT_EQ(w().SplitPercent, fromFrame);
   w().SplitPercent = 86;
   w().ArrangeRegisterWindow();
   const float inLedger = 5500;
-  kv::test::dragDrop(w().picSplit, w().fraGrd, 100, inLedger);
+  kv::test::dragAndDrop(w().picSplit, &w().fraGrd, 100, inLedger);
   const int ledgerFromFrame = w().SplitPercent;
   w().SplitPercent = 86;
   w().ArrangeRegisterWindow();
-  kv::test::dragDrop(w().picSplit, w().grdHVTrn, 100,
-                     inLedger - static_cast<float>(w().grdHVTrn.Top() + w().fraHVTrn.Top() - w().fraGrd.Top()));
+  kv::test::dragAndDrop(w().picSplit, &w().grdHVTrn, 100,
+                         inLedger - static_cast<float>(w().grdHVTrn.Top() + w().fraHVTrn.Top() - w().fraGrd.Top()));
   EXPECT_EQ(w().SplitPercent, ledgerFromFrame);
   // The layout follows the split: the splitter lies right below the register grid.
   EXPECT_EQ(w().picSplit.Top(), w().grdKVTrn.Top() + w().grdKVTrn.Height());

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "base/RegisterHeadings.h"
 #include "program/RegisterWindow.h"
 #include "register/DownloadContext.h"
 #include "register/RegisterGrid.h"
@@ -17,8 +18,15 @@ namespace mb = kv::mb;
 
 class RegisterSubtotals : public ::testing::Test {
  protected:
-  void SetUp() override { Register::LayoutRegisterColumns(w.grdKVTrn, 1, Register::kMaxCols); }
-  void TearDown() override { Register::reset(); }
+  void SetUp() override {
+    Register::LayoutRegisterColumns(w.grdKVTrn, 1, Register::kMaxCols);
+    std::string titles;  // the checking-account headings give the deposit word "Dep"
+    RegisterHeadings::BuildRegisterColumnTitles(102, titles);
+  }
+  void TearDown() override {
+    Register::reset();
+    RegisterHeadings::reset();
+  }
   // One register row: code, ID, date and the amount on the ID's side.
   void row(int r, const char* code, const char* id, const char* date, const char* amount) {
     kv::SpreadGrid& g = w.grdKVTrn;

@@ -11,6 +11,7 @@
 #include <tuple>
 #include <vector>
 
+#include "accounts/ChartWindow.h"
 #include "base/Session.h"
 #include "platform/runtime/Ini.h"
 #include "posting/PostRun.h"
@@ -19,6 +20,7 @@
 #include "register/RegisterDisplay.h"
 #include "register/RegisterWindowFixture.h"
 #include "register/RowAudit.h"
+#include "testui/Drivers.h"
 #include "testui/TestBackend.h"
 
 namespace {
@@ -211,6 +213,7 @@ TEST_P(RegisterWindowTest, PostAsksForTheShownRowsToPostOfTheRangeAndMonth) {
   // what it posted: the window offers to exit, and No leaves it open with the combo boxes hidden
   // and the panel empty.
   ui->expectMsgBox("Post 4 Transactions for month based on date of each transaction?", mb::Yes);
+  closeSummary();
   ui->expectMsgBox("All transactions posted.\r\n\r\nExit Korvane?", mb::No);
   w.tbrToolBar.userButtonClick(*w.tbrToolBar.Buttons.find("Post"));
   EXPECT_TRUE(w.Loaded());
@@ -223,6 +226,7 @@ TEST_P(RegisterWindowTest, PostAsksForTheShownRowsToPostOfTheRangeAndMonth) {
   while (w.grdKVTrn.RowHidden(shown)) ++shown;
   w.grdKVTrn.SetActiveCell(18, shown);
   ui->expectMsgBox("Post 2 Transactions for month based on date of each transaction?", mb::Yes);
+  closeSummary();
   w.mnuFilePost.userClick();
 }
 
@@ -263,6 +267,7 @@ TEST_P(RegisterWindowTest, PostWritesTheMarkedDemoRowsAndTheLedgerGridShowsThem)
   const double checkingBefore = number(checkingMarch);
 
   ui->expectMsgBox("Post 12 Transactions for Mar?", mb::Yes);
+  closeSummary();
   ui->expectMsgBox("All transactions posted.\r\n\r\nExit Korvane?", mb::No);
   w.mnuFilePost.userClick();
 
@@ -388,6 +393,53 @@ TEST_P(RegisterWindowTest, F1OnTheGridAsksForTheWindowsHelp) {
   EXPECT_EQ(key, 0);
   ASSERT_EQ(ui->shell().opened.size(), 1u);
   EXPECT_EQ(ui->shell().opened[0], ledger->folder().file("help/index.htm"));
+}
+
+TEST_P(RegisterWindowTest, F7OpensTheChartOfAccountsOnTheDemoChart) {
+  start();
+  RegisterWindow& w = window();
+  std::string selected;
+  ui->onModal("frmCOA", [&](kv::Form& form) {
+    auto& chart = static_cast<ChartWindow&>(form);
+    selected = chart.tvwCOA.SelectedItem()->Key();
+    EXPECT_NE(chart.tvwCOA.Nodes.find("A_Checking - Main Street Bank"), nullptr);
+    kv::test::chooseMenu(chart.mnuClose);
+  });
+  int key = kv::key::F7;
+  w.sendKeyDown(&w.grdKVTrn, key, 0);
+  EXPECT_EQ(selected, "R_Chart of Accounts");
+  EXPECT_FALSE(ChartWindow::instance().Loaded());
+  ChartWindow::release();
+}
+
+// Ctrl+D and the toolbar's Split button open the split editor on the active row; a matched row
+// is refused.
+TEST_P(RegisterWindowTest, TheSplitCommandOpensTheEditorOnTheActiveRow) {
+  start();
+  RegisterWindow& w = window();
+  int row = 1;
+  while (w.grdKVTrn.GetText(Name, row) != "CHECK 1004") ++row;
+  w.grdKVTrn.SetActiveCell(Register::col::Post, row);
+  int opened = 0;
+  const auto cancel = [&opened](kv::Form& f) {
+    ++opened;
+    EXPECT_EQ(f.Caption(), "Split Transaction");
+    kv::test::pressKey(f, kv::key::Escape);
+  };
+  ui->onModal("frmKVSplit", cancel);
+  int key = 'D';
+  w.sendKeyDown(&w.grdKVTrn, key, kv::shiftmask::Ctrl);
+  EXPECT_EQ(key, 0);
+  ui->onModal("frmKVSplit", cancel);
+  w.tbrToolBar.userButtonClick(*w.tbrToolBar.Buttons.find("Split"));
+  EXPECT_EQ(opened, 2);
+
+  int matched = 1;
+  while (!Register::IsRowMatched(matched)) ++matched;
+  w.grdKVTrn.SetActiveCell(Register::col::Post, matched);
+  ui->expectMsgBox("Matched transactions cannot be split.");
+  w.mnuSplitTrn.userClick();
+  EXPECT_TRUE(ui->allAnswered());
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, RegisterWindowTest, kvtest::AllEngines(), kvtest::EngineName);

@@ -16,11 +16,13 @@
 #include <set>
 
 #include "base/FiscalMonths.h"
+#include "base/DataFileSpecs.h"
 #include "controls/ToolbarModel.h"
 #include "desktop/ProgramSettings.h"
 #include "dialogs/Calendar.h"
 #include "dialogs/CalendarWindow.h"
 #include "dialogs/EditBoxDialog.h"
+#include "dialogs/EnterSymbolDialog.h"
 #include "dialogs/FindCommand.h"
 #include "dialogs/FindDialog.h"
 #include "dialogs/FlexGridFind.h"
@@ -33,6 +35,7 @@
 #include "dialogs/PickListDialog.h"
 #include "dialogs/PrintPreviewWindow.h"
 #include "dialogs/ReplaceDialog.h"
+#include "dialogs/SymbolEntry.h"
 #include "dialogs/ToolbarCustomization.h"
 #include "dialogs/ToolbarCustomizationWindow.h"
 #include "platform/forms/CommonControls.h"
@@ -361,6 +364,38 @@ TEST_F(QtDialogs, ToolbarCustomisationByKeysRebuildsTheOwnersToolbar) {
   EXPECT_EQ(owner.tbr.Buttons(1).Key(), "Help");
   EXPECT_EQ(owner.tbr.Buttons(1).Caption(), "Help");
   owner.Unload();
+}
+
+// Enter Symbol: typed letters arrive in upper case, the list drops with the symbol file's symbols,
+// Down picks the first, and F3 (its press and release both seen) confirms; Escape answers False.
+TEST_F(QtDialogs, EnterSymbolTakesTypedAndListedSymbols) {
+  DataFileSpecs::FileSpecs()[48] = dir.file("SYM2.PRN");
+  dir.write("SYM2.PRN", "acme,Acme Corporation\r\nbeta\r\n");
+  whenShown([this](kv::Form& f) {
+    auto& w = static_cast<EnterSymbolDialog&>(f);
+    QWidget* box = widgetOf(w.cboSym);
+    ASSERT_NE(box, nullptr);
+    typeInto(box, "gmx");
+    EXPECT_EQ(w.cboSym.Text(), "GMX");
+    pressKey(box, Qt::Key_F3);
+  });
+  std::string symbol;
+  EXPECT_TRUE(SymbolEntry::EnterSymbol(symbol));
+  EXPECT_EQ(symbol, "GMX");
+
+  whenShown([this](kv::Form& f) {
+    auto& w = static_cast<EnterSymbolDialog&>(f);
+    QWidget* box = widgetOf(w.cboSym);
+    pressKey(box, Qt::Key_Down);
+    EXPECT_TRUE(w.listLoaded());
+    EXPECT_EQ(w.cboSym.ListCount(), 2);
+    EXPECT_EQ(w.cboSym.Text(), "ACME");
+    shoot(w, "qtui_entersymbol.png");
+    pressKey(box, Qt::Key_Escape);
+  });
+  EXPECT_FALSE(SymbolEntry::EnterSymbol(symbol));
+  EXPECT_EQ(symbol, "GMX");
+  DataFileSpecs::reset();
 }
 
 }  // namespace

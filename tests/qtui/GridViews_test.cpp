@@ -6,6 +6,7 @@
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QTableView>
+#include <QToolTip>
 
 #include "platform/forms/Form.h"
 #include "platform/grids/FlexGrid.h"
@@ -321,3 +322,38 @@ TEST(GridViews, FixedRowsAndColumnsStayWhileTheRestScrolls) {
 }
 
 }  // namespace
+// While the user drags the scroll box of a flexible grid, the tip names the row at the top; the
+// cell under the mouse is the grid's MouseRow before its double-click event runs.
+TEST(GridViews, ScrollTipsAndTheMouseCellOfAFlexibleGrid) {
+  App();
+  qt::QtBackend ui;
+  GridForm f;
+  f.flex.Rows = 200;
+  for (int r = 1; r < 200; ++r) f.flex.TextMatrix(r, 1) = "row " + std::to_string(r);
+  f.flex.ScrollTips = true;
+  f.flex.BeforeScrollTip = [&f](int row) { f.flex.ScrollTipText = f.flex.TextMatrix(row, 1)(); };
+  int clickedRow = -2;
+  f.flex.DblClick = [&] { clickedRow = f.flex.MouseRow(); };
+  f.Show();
+  QTableView* list = nullptr;
+  for (auto* t : ui.windowOf(f)->findChildren<QTableView*>())
+    if (t->model()->columnCount() == 3) list = t;
+  ASSERT_NE(list, nullptr);
+  QScrollBar* bar = list->verticalScrollBar();
+  ASSERT_GT(bar->maximum(), 0);
+  bar->setSliderDown(true);
+  bar->setSliderPosition(50);
+  const int top = list->rowAt(0);
+  EXPECT_GT(top, 1);
+  EXPECT_EQ(QToolTip::text().toStdString(), "row " + std::to_string(top));
+  bar->setSliderDown(false);
+
+  QWidget* vp = list->viewport();
+  const QModelIndex cell = list->model()->index(top + 2, 1);
+  QPointF at(list->visualRect(cell).center());
+  QMouseEvent press(QEvent::MouseButtonDblClick, at, vp->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                    Qt::NoModifier);
+  QCoreApplication::sendEvent(vp, &press);
+  EXPECT_EQ(clickedRow, top + 2);
+  f.Unload();
+}

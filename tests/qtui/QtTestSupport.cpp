@@ -7,6 +7,7 @@
 #include <QTableView>
 #include <QPushButton>
 #include <QTimer>
+#include <memory>
 #include <QWidget>
 #include <cstdio>
 #include <set>
@@ -108,6 +109,23 @@ void whenShown(std::function<void(kv::Form&)> script) {
     ASSERT_NE(f, nullptr);
     script(*f);
   });
+}
+
+void whenFormShown(const std::string& name, std::function<void(kv::Form&)> script) {
+  auto* timer = new QTimer;
+  auto tries = std::make_shared<int>(0);
+  QObject::connect(timer, &QTimer::timeout, [timer, tries, name, script = std::move(script)] {
+    kv::Form* f = kv::ActiveForm();
+    if ((f == nullptr || f->name() != name) && ++*tries < 1000) return;
+    timer->stop();
+    timer->deleteLater();
+    if (f == nullptr || f->name() != name) {
+      ADD_FAILURE() << "window " << name << " was never shown";
+      return;
+    }
+    script(*f);
+  });
+  timer->start(20);
 }
 
 }  // namespace kvtest::qt

@@ -25,6 +25,7 @@
 #include "platform/runtime/Folders.h"
 #include "platform/runtime/Ini.h"
 #include "platform/runtime/ProgramEnd.h"
+#include "posting/SummaryWindow.h"
 #include "program/ProgramStart.h"
 #include "program/RegisterWindow.h"
 #include "qtui/FormWindow.h"
@@ -38,7 +39,6 @@
 #include "register/RegisterGrid.h"
 #include "register/RegisterOptions.h"
 #include "register/RowAudit.h"
-#include "posting/SplitEditorEntry.h"
 #include "support/TempFolder.h"
 #include "support/TestLedger.h"
 
@@ -74,6 +74,8 @@ class QtRegisterWindow : public ::testing::Test {
       ASSERT_NE(selection, nullptr);
       selection->cmdKVPrices(4).userClick();
     });
+    // The summary that follows the load is closed.
+    kvtest::qt::whenFormShown("frmKVSum", [](kv::Form& f) { static_cast<SummaryWindow&>(f).cmdKVSum(1).userClick(); });
     ProgramStart::Main(std::to_string(ledger.demo().checking) + " 3 1 2024", "korvane");
     EXPECT_TRUE(RegisterWindow::exists());
     RegisterWindow& w = RegisterWindow::instance();
@@ -212,13 +214,20 @@ TEST_F(QtRegisterWindow, APayeeAndAnAccountTypedIntoTheBoxesArePosted) {
   kvtest::qt::saveShot(ui, w, "qtui_register_account.png");
 
   // Post (Ctrl+T): the check joins the two rows with remembered payees; the active row is posted
-  // and hidden, so the window offers to exit, and No keeps it.
+  // and hidden, so the window offers to exit, and No keeps it. The summary after the post is
+  // closed.
+  bool summaryAfterPost = false;
+  kvtest::qt::whenFormShown("frmKVSum", [&](kv::Form& f) {
+    summaryAfterPost = true;
+    static_cast<SummaryWindow&>(f).cmdKVSum(1).userClick();
+  });
   {
     kvtest::qt::BoxAnswers boxes;
     boxes.expect("Post 13 Transactions for Mar?", QMessageBox::Yes)
         .expect("All transactions posted.\r\n\r\nExit Korvane?", QMessageBox::No);
     key(Qt::Key_T, Qt::ControlModifier);
   }
+  EXPECT_TRUE(summaryAfterPost);
   EXPECT_EQ(w.grdKVTrn.GetText(col::Post, row), "Posted");
   const int last = w.grdHVTrn.DataRowCnt();
   ASSERT_EQ(last, 36);
@@ -237,9 +246,9 @@ TEST_F(QtRegisterWindow, APayeeAndAnAccountTypedIntoTheBoxesArePosted) {
 TEST_F(QtRegisterWindow, HeadingsSortTheSplitterDragsAndPreferencesComeBack) {
   RegisterWindow& w = start();
   // Commands of windows not built yet are off, their toolbar buttons too.
-  EXPECT_FALSE(w.mnuSplitTrn.Enabled());
   EXPECT_FALSE(w.mnuKVTranOptions.Enabled());
-  EXPECT_FALSE(w.tbrToolBar.Buttons.find("Split")->Enabled());
+  EXPECT_FALSE(w.tbrToolBar.Buttons.find("Options")->Enabled());
+  EXPECT_TRUE(w.tbrToolBar.Buttons.find("Split")->Enabled());
   EXPECT_TRUE(w.tbrToolBar.Buttons.find("Post")->Enabled());
 
   QTableView* table = tableOf(w.grdKVTrn);

@@ -36,10 +36,8 @@ class RegisterWindowTest : public DataFixture {
     if (IsSkipped()) return;
     resetProgram();
     kv::SetWindowsFolder(windows.path());
-    hostledger::DemoOptions demo;
-    demo.year = 2024;
-    statementFile = hostledger::WriteDemoStatement(statements.path(), demo);
-    hostledger::WriteDemoProgramSettings(ledger->folder().path(), statements.path(), demo);
+    statementFile = hostledger::WriteDemoStatement(statements.path(), demoOptions);
+    hostledger::WriteDemoProgramSettings(ledger->folder().path(), statements.path(), demoOptions);
   }
   void TearDown() override {
     RegisterWindow::release();
@@ -54,20 +52,27 @@ class RegisterWindowTest : public DataFixture {
     ResetUserProfiles();
     kv::SetRegionalSeparators({});
   }
-  long journal() const { return ledger->demo().checking; }
+  // The demo statement's account: checking, or the brokerage account of the broker demo.
+  long journal() const { return demoOptions.broker ? ledger->demo().brokerage : ledger->demo().checking; }
   // The host's words: Journal# Month# Entity# Year, then any more.
   void start(const std::string& more = "") {
     acceptProposedStatement();
-    ProgramStart::Main(std::to_string(journal()) + " 3 1 2024" + more, "korvane");
+    ProgramStart::Main(std::to_string(journal()) + " 3 1 2024" + more, demoOptions.broker ? "galdrin" : "korvane");
   }
   RegisterWindow& window() { return RegisterWindow::instance(); }
-  // The next file-selection window takes the statement it proposes (its Load button).
+  // The next file-selection window takes the statement it proposes (its Load button); the
+  // summary that follows the load is closed.
   void acceptProposedStatement() {
     ui->onModal("frmKVPrices", [this](kv::Form& f) {
       ++loads;
       postEnabledDuringLoad = window().mnuFilePost.Enabled();
       kv::test::click(static_cast<FileSelectionWindow&>(f).cmdKVPrices(4));
     });
+    closeSummary();
+  }
+  // The next transaction summary (after a load or a posting run) is closed with O&K.
+  void closeSummary() {
+    ui->onModal("frmKVSum", [](kv::Form& f) { kv::test::pressKey(f, kv::key::Return); });
   }
 
   TempFolder windows, statements;

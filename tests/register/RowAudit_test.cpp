@@ -73,6 +73,7 @@ TEST_P(AuditAmounts, PlaceTheAmountByItsSign) {
 INSTANTIATE_TEST_SUITE_P(Table, AuditAmounts, ::testing::Values(
     AuditCase{"charge_with_check_number", "-25.00", "00123", "123", "", "25.00", -25},
     AuditCase{"charge_without_check_number", "-25.00", " ", "Chg", "", "25.00", -25},
+    AuditCase{"charge_with_a_word_for_check_number", "-25.00", "ACME", "Chg", "", "25.00", -25},
     AuditCase{"thousands", "-1,234.50", "", "Chg", "", "1,234.50", -1234.5},
     AuditCase{"zero_is_a_deposit", "0", "", "Dep", "0.00", "", 0},
     AuditCase{"deposit_ignores_check_number", "100.00", "1001", "Dep", "100.00", "", 100}),

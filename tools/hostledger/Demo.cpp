@@ -42,7 +42,8 @@ struct ChartEntry {
   const char* desc = "";
 };
 
-// The chart from the top down; the code fixes each account's class.
+// The chart from the top down, every account in a category as the host keeps them; the code fixes
+// each account's class.
 const ChartEntry chart[] = {
     {Class, 0, "Assets"},
     {Group, 1000, "Cash and Bank"},
@@ -51,24 +52,33 @@ const ChartEntry chart[] = {
     {Account, 1020, "Savings - Main Street Bank", "0012349999"},
     {Account, 1030, "Cash on Hand"},
     {Group, 2000, "Investments"},
+    {Category, 2000, "Brokerage"},
     {Account, 2010, "Brokerage Account"},
     {Class, 10000, "Liabilities"},
     {Group, 10100, "Credit Cards"},
+    {Category, 10100, "Cards"},
     {Account, 10110, "Visa Card", "4111222233334444"},
     {Group, 11000, "Loans"},
+    {Category, 11000, "Vehicle Loans"},
     {Account, 11010, "Car Loan"},
     {Class, 13000, "Equity"},
+    {Group, 13000, "Owner's Equity"},
+    {Category, 13000, "Opening Equity"},
     {Account, 13010, "Opening Balances"},
     {Class, 20000, "Income"},
     {Group, 20100, "Earned Income"},
+    {Category, 20100, "Wages"},
     {Account, 20110, "Salary"},
     {Account, 20120, "Bonus"},
     {Group, 20200, "Investment Income"},
+    {Category, 20200, "Interest and Dividends"},
     {Account, 20210, "Interest Income"},
     {Account, 20220, "Dividends"},
+    {Category, 20300, "Miscellaneous Income"},
     {Account, 20300, "Other Income"},
     {Class, 30000, "Expenses"},
     {Group, 30100, "Home"},
+    {Category, 30100, "Housing"},
     {Account, 30110, "Rent"},
     {Account, 30120, "Home Repairs"},
     {Account, 30130, "Furnishings"},
@@ -77,15 +87,18 @@ const ChartEntry chart[] = {
     {Account, 30210, "Groceries"},
     {Account, 30220, "Dining Out"},
     {Group, 30300, "Auto"},
+    {Category, 30300, "Vehicle"},
     {Account, 30310, "Fuel"},
     {Account, 30320, "Auto Insurance"},
     {Account, 30330, "Auto Repair"},
     {Group, 30400, "Utilities"},
+    {Category, 30400, "Household Utilities"},
     {Account, 30410, "Electricity"},
     {Account, 30420, "Water"},
     {Account, 30430, "Internet"},
     {Account, 30440, "Phone"},
     {Group, 30500, "Personal"},
+    {Category, 30500, "Personal Spending"},
     {Account, 30510, "Medical"},
     {Account, 30520, "Clothing"},
     {Account, 30530, "Entertainment"},
@@ -94,10 +107,57 @@ const ChartEntry chart[] = {
     {Account, 30560, "Personal Care"},
     {Account, 30570, "Subscriptions"},
     {Group, 30600, "Financial"},
+    {Category, 30600, "Bank and Tax"},
     {Account, 30610, "Bank Fees"},
     {Account, 30620, "Interest Expense"},
     {Account, 30630, "Income Tax"},
 };
+
+// The broker demo's entries, each placed after the entry of the code given.
+struct ChartAddition {
+  long after;
+  ChartEntry entry;
+};
+const ChartAddition brokerChart[] = {
+    {2010, {Category, 2701, "Marketable Securities"}},
+    {2701, {Account, 2701, "ACME", "ACME"}},
+    {2701, {Account, 2701, "BETA FUND", "BETA"}},
+    {13010, {Account, 13020, "Unrealized Gains"}},
+    {20220, {Account, 20230, "Capital Gains Short Term"}},
+    {20230, {Account, 20240, "Capital Gains Long Term"}},
+};
+
+std::vector<ChartEntry> chartOf(bool broker) {
+  std::vector<ChartEntry> entries(std::begin(chart), std::end(chart));
+  if (!broker) return entries;
+  for (const ChartAddition& a : brokerChart) {
+    auto at = entries.end();
+    for (auto it = entries.begin(); it != entries.end(); ++it)
+      if (it->code == a.after) at = it + 1;
+    entries.insert(at, a.entry);
+  }
+  return entries;
+}
+
+// The broker demo's holdings: units, tax and cost basis in cents, price, format type, acquired.
+struct Holding {
+  const char* name;
+  double units;
+  long cents;
+  double price;
+  short format;  // 7 stock, 46 mutual fund
+};
+const Holding holdings[] = {{"ACME", 100, 500000, 50, 7}, {"BETA FUND", 50, 100000, 20, 46}};
+
+// The payees of the broker statement's rows and the accounts of their automatic entries.
+struct BrokerPayee {
+  const char* name;
+  const char* account;
+};
+const BrokerPayee brokerPayees[] = {{"ACME Securities", "ACME"},
+                                    {"ACME Dividends", "Dividends"},
+                                    {"Beta Fund Shares", "BETA FUND"},
+                                    {"Beta Fund Dividends", "Dividends"}};
 
 short classOf(long code) {
   if (code < 10000) return 1;
@@ -135,19 +195,22 @@ class Builder {
       payeesAndAddresses();
       transactions();
       balances();
+      if (o_.broker) brokerage();
       insert(c_, "DBVersion", {{"VerNo", 9.0}});
       c_.CommitTrans();
     } catch (...) {
       c_.RollbackTrans();
       throw;
     }
-    return {byCode_.at(1010), byCode_.at(10110), byCode_.at(30210), byCode_.at(20110)};
+    DemoAccounts accounts{byCode_.at(1010), byCode_.at(10110), byCode_.at(30210), byCode_.at(20110)};
+    if (o_.broker) accounts.brokerage = byCode_.at(2010);
+    return accounts;
   }
 
  private:
   void entity() {
     insert(c_, "Entity",
-           {{"Entity_No", o_.entity}, {"Entity_Name", "Demo Household"}, {"Entity_Type", 1},
+           {{"Entity_No", o_.entity}, {"Entity_Name", DemoEntityName(o_)}, {"Entity_Type", 1},
             {"Last_Accessed", date(o_.year, 1, 1)}, {"Last_Year_Accessed", o_.year},
             {"First_Name", "Alex"}, {"Last_Name", "Demo"}, {"Spouse", ""},
             {"Calendar", "JanFebMarAprMayJunJulAugSepOctNovDec" + std::to_string(o_.year)},
@@ -159,19 +222,22 @@ class Builder {
   void accountsAndChart() {
     long groupNo = 0, accountNo = 0, index = 0;
     std::vector<std::pair<std::string, long>> names;
-    for (const auto& e : chart) {
+    for (const auto& e : chartOf(o_.broker)) {
       long number;
       if (e.kind == Account) {
         number = ++accountNo;
         byCode_[e.code] = number;
+        byName_[e.name] = number;
+        codeOf_[number] = e.code;
         names.emplace_back(e.name, number);
-        const bool bank = e.code == 1010 || e.code == 1020 || e.code == 10110;
+        const bool bank = e.code == 1010 || e.code == 1020 || e.code == 10110 || (o_.broker && e.code == 2010);
+        const char* desc = o_.broker && e.code == 2010 ? "X0-1001" : e.desc;
         insert(c_, "Accounts",
                {{"Entity_No", o_.entity}, {"Account_No", number}, {"Account_Name", e.name},
                 {"Account_Class", classOf(e.code)}, {"Start_Date", NoDate}, {"Delete_Date", NoDate},
                 {"Account_Code", e.code}, {"Amt_Currency", "$"}, {"Cash_Flow", bank ? 1 : 0},
                 {"Format_Type", 0}, {"Date_Acquired", NoDate}, {"Date_Sold", NoDate},
-                {"Account_Desc", e.desc}, {"Evaluation_Date", NoDate}, {"Last_Check_No", bank ? 1000 : 0}});
+                {"Account_Desc", desc}, {"Evaluation_Date", NoDate}, {"Last_Check_No", bank ? 1000 : 0}});
       } else {
         number = ++groupNo;
         insert(c_, "COA",
@@ -198,7 +264,10 @@ class Builder {
                            {"City", "Springfield"}, {"State", "IL"}, {"Zip", "62704"}, {"Country", "USA"}});
     std::vector<std::pair<std::string, long>> names;
     long number = 0;
-    for (const auto& p : payees) {
+    std::vector<Payee> all(std::begin(payees), std::end(payees));
+    if (o_.broker)
+      for (const BrokerPayee& b : brokerPayees) all.push_back({b.name, "", 3, 0});
+    for (const auto& p : all) {
       ++number;
       payeeNo_[p.name] = number;
       names.emplace_back(p.name, number);
@@ -220,6 +289,11 @@ class Builder {
                            {"Account_No", byCode_.at(30310)}, {"Pay_Action", 2}, {"Pay_Memo", ""}, {"Amount", 0.0}});
     insert(c_, "PayeeAE", {{"Entity_No", o_.entity}, {"Pay_No", payeeNo_.at("Main Street Bank")}, {"Line_No", 0},
                            {"Account_No", byCode_.at(30610)}, {"Pay_Action", 2}, {"Pay_Memo", ""}, {"Amount", 0.0}});
+    if (o_.broker)
+      for (const BrokerPayee& b : brokerPayees)
+        insert(c_, "PayeeAE", {{"Entity_No", o_.entity}, {"Pay_No", payeeNo_.at(b.name)}, {"Line_No", 0},
+                               {"Account_No", byName_.at(b.account)}, {"Pay_Action", 2}, {"Pay_Memo", ""},
+                               {"Amount", 0.0}});
     insert(c_, "MemoPayees", {{"Entity_No", o_.entity}, {"Memo_Pay_No", 1}, {"Yr", o_.year},
                               {"Memo_Pay_Name", "Farmers Market"}});
   }
@@ -276,17 +350,30 @@ class Builder {
       post(1010, m, 25, 0, payeeNo_.at("Visa Payment"), {{10110, -30000}});
       post(1010, m, 28, 0, payeeNo_.at("Acme Corp"), {{20110, 210000}});
     }
+    // The investor moves money from checking to the brokerage account in the last month; the
+    // broker's statement shows it too.
+    if (o_.broker) post(2010, o_.months, 2, 0, payeeNo_.at("Main Street Bank"), {{1010, 500000}});
   }
 
   void balances() {
-    const std::map<long, long> opening = {{1010, 250000}, {1020, 1000000}, {1030, 15000}, {10110, -35000},
-                                          {13010, -1230000}};
+    std::map<long, long> opening = {{1010, 250000}, {1020, 1000000}, {1030, 15000}, {10110, -35000},
+                                    {13010, -1230000}};
+    std::map<long, long> openingOf;  // by account number: the holdings share their code
+    if (o_.broker) {
+      opening[2010] = 1000000;
+      opening[13010] -= 1000000;
+      for (const Holding& h : holdings) {
+        openingOf[byName_.at(h.name)] = h.cents;
+        opening[13010] -= h.cents;
+      }
+    }
     for (long account = 1; account <= accountCount_; ++account) {
-      long code = 0;
-      for (const auto& [c, n] : byCode_)
-        if (n == account) code = c;
-      auto it = opening.find(code);
-      long balance = it == opening.end() ? 0 : it->second;
+      long balance = 0;
+      if (const auto held = openingOf.find(account); held != openingOf.end()) {
+        balance = held->second;
+      } else if (const auto it = opening.find(codeOf_.at(account)); it != opening.end()) {
+        balance = it->second;
+      }
       Columns row = {{"Entity_No", o_.entity}, {"Account_No", account}, {"Yr", o_.year}};
       const auto& months = posting_[account];
       for (size_t m = 0; m <= 12; ++m) {
@@ -297,9 +384,33 @@ class Builder {
     }
   }
 
+  // The holdings' figures in their Accounts rows and the month columns of their Balances rows,
+  // and the gain accounts in the entity's settings.
+  void brokerage() {
+    const std::string acquired = date(o_.year - 2, 6, 1), evaluated = date(o_.year, 1, 1);
+    for (const Holding& h : holdings) {
+      const long account = byName_.at(h.name);
+      c_.execute("UPDATE Accounts SET Format_Type = ?, Qty = ?, Tax_Basis = ?, Cost_Basis = ?, Price = ?, "
+                 "Date_Acquired = ?, Evaluation_Date = ? WHERE Entity_No = ? AND Account_No = ?",
+                 {h.format, h.units, h.cents / 100.0, h.cents / 100.0, h.price, acquired, evaluated, o_.entity,
+                  account});
+      for (int m = 0; m <= 12; ++m) {
+        const std::string n = std::to_string(m);
+        c_.execute("UPDATE Balances SET Cost" + n + " = ?, Tax" + n + " = ?, Qty" + n + " = ?, Price" + n +
+                       " = ?, Eval_Date" + n + " = ? WHERE Entity_No = ? AND Yr = ? AND Account_No = ?",
+                   {h.cents / 100.0, h.cents / 100.0, h.units, h.price, evaluated, o_.entity, o_.year, account});
+      }
+    }
+    c_.execute("UPDATE Entity SET Cap_Gain_Short_ActNo = ?, Cap_Gain_Long_ActNo = ?, Unreal_Gain_ActNo = ? "
+               "WHERE Entity_No = ?",
+               {byCode_.at(20230), byCode_.at(20240), byCode_.at(13020), o_.entity});
+  }
+
   kv::Connection& c_;
   DemoOptions o_;
   std::map<long, long> byCode_;
+  std::map<std::string, long> byName_;
+  std::map<long, long> codeOf_;
   std::map<std::string, long> payeeNo_;
   std::map<long, std::array<long, 13>> posting_;
   long accountCount_ = 0;
@@ -307,6 +418,10 @@ class Builder {
 };
 
 }  // namespace
+
+std::string DemoEntityName(const DemoOptions& options) { return options.broker ? "Demo Investor" : "Demo Household"; }
+
+std::string DemoStatementAccount(const DemoOptions& options) { return options.broker ? "X0-1001" : "0012345678"; }
 
 DemoAccounts FillDemo(kv::Connection& connection, const DemoOptions& options) {
   return Builder(connection, options).run();

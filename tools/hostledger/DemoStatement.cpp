@@ -76,9 +76,65 @@ std::string DemoStatementDate(const DemoOptions& options) {
   return two(month) + two(lastDay(options.year, month)) + two(options.year);
 }
 
+namespace {
+
+// The brokerage account's investment statement for the demo's last month: the transfer from
+// checking (which the ledger holds), a buy of 10 ACME for 1,000.00, a sale of 40 ACME for
+// 2,400.00, an ACME dividend of 45.00 and a BETA dividend of 50.00 reinvested in 2.5 units; then
+// the available cash and the securities.
+std::string brokerStatement(const DemoOptions& options) {
+  const std::string ym = std::to_string(options.year) + two(options.months);
+  const std::string end = ym + two(lastDay(options.year, options.months));
+  int fitid = 0;
+  const auto tran = [&](const std::string& day, const std::string& memo) {
+    return "<INVTRAN>\r\n<FITID>" + ym + "-B" + std::to_string(++fitid) + "\r\n<DTTRADE>" + ym + day +
+           "\r\n<DTSETTLE>" + ym + day + "\r\n" + (memo.empty() ? "" : "<MEMO>" + memo + "\r\n") + "</INVTRAN>\r\n";
+  };
+  const auto secid = [](const char* id) {
+    return std::string("<SECID>\r\n<UNIQUEID>") + id + "\r\n<UNIQUEIDTYPE>CUSIP\r\n</SECID>\r\n";
+  };
+  std::string ofx =
+      "OFXHEADER:100\r\nDATA:OFXSGML\r\nVERSION:102\r\nSECURITY:NONE\r\nENCODING:USASCII\r\nCHARSET:1252\r\n"
+      "COMPRESSION:NONE\r\nOLDFILEUID:NONE\r\nNEWFILEUID:NONE\r\n\r\n"
+      "<OFX>\r\n<SIGNONMSGSRSV1>\r\n<SONRS>\r\n<STATUS>\r\n<CODE>0\r\n<SEVERITY>INFO\r\n</STATUS>\r\n"
+      "<DTSERVER>" + end + "080000\r\n<LANGUAGE>ENG\r\n</SONRS>\r\n</SIGNONMSGSRSV1>\r\n"
+      "<INVSTMTMSGSRSV1>\r\n<INVSTMTTRNRS>\r\n<TRNUID>1\r\n<STATUS>\r\n<CODE>0\r\n<SEVERITY>INFO\r\n</STATUS>\r\n"
+      "<INVSTMTRS>\r\n<DTASOF>" + end + "\r\n<CURDEF>USD\r\n<INVACCTFROM>\r\n<BROKERID>broker.example.com\r\n"
+      "<ACCTID>" + DemoStatementAccount(options) + "\r\n</INVACCTFROM>\r\n<INVTRANLIST>\r\n"
+      "<DTSTART>" + ym + "01\r\n<DTEND>" + end + "\r\n";
+  ofx += "<INVBANKTRAN>\r\n<STMTTRN>\r\n<TRNTYPE>CREDIT\r\n<DTPOSTED>" + ym + "02\r\n<TRNAMT>5000.00\r\n<FITID>" +
+         ym + "-B0\r\n<NAME>TRANSFER FROM CHECKING\r\n</STMTTRN>\r\n<SUBACCTFUND>CASH\r\n</INVBANKTRAN>\r\n";
+  ofx += "<BUYSTOCK>\r\n<INVBUY>\r\n" + tran("05", "Bought ACME") + secid("000111AAA") +
+         "<UNITS>10\r\n<UNITPRICE>100.00\r\n<COMMISSION>0.00\r\n<TOTAL>-1000.00\r\n<SUBACCTSEC>CASH\r\n"
+         "<SUBACCTFUND>CASH\r\n</INVBUY>\r\n<BUYTYPE>BUY\r\n</BUYSTOCK>\r\n";
+  ofx += "<SELLSTOCK>\r\n<INVSELL>\r\n" + tran("12", "Sold ACME") + secid("000111AAA") +
+         "<UNITS>-40\r\n<UNITPRICE>60.00\r\n<COMMISSION>0.00\r\n<TOTAL>2400.00\r\n<SUBACCTSEC>CASH\r\n"
+         "<SUBACCTFUND>CASH\r\n</INVSELL>\r\n<SELLTYPE>SELL\r\n</SELLSTOCK>\r\n";
+  ofx += "<INCOME>\r\n" + tran("15", "Quarterly dividend") + secid("000111AAA") +
+         "<INCOMETYPE>DIV\r\n<TOTAL>45.00\r\n<SUBACCTSEC>CASH\r\n<SUBACCTFUND>CASH\r\n</INCOME>\r\n";
+  ofx += "<REINVEST>\r\n" + tran("20", "Dividend reinvested") + secid("000222BBB") +
+         "<INCOMETYPE>DIV\r\n<TOTAL>-50.00\r\n<SUBACCTSEC>CASH\r\n<UNITS>2.5\r\n<UNITPRICE>20.00\r\n"
+         "</REINVEST>\r\n";
+  ofx += "</INVTRANLIST>\r\n<INVBAL>\r\n<AVAILCASH>16445.00\r\n<MARGINBALANCE>0\r\n<SHORTBALANCE>0\r\n"
+         "</INVBAL>\r\n</INVSTMTRS>\r\n</INVSTMTTRNRS>\r\n</INVSTMTMSGSRSV1>\r\n"
+         "<SECLISTMSGSRSV1>\r\n<SECLIST>\r\n<STOCKINFO>\r\n<SECINFO>\r\n" + secid("000111AAA") +
+         "<SECNAME>Acme Corp Common\r\n<TICKER>ACME\r\n</SECINFO>\r\n</STOCKINFO>\r\n<MFINFO>\r\n<SECINFO>\r\n" +
+         secid("000222BBB") + "<SECNAME>Beta Fund\r\n<TICKER>BETA\r\n</SECINFO>\r\n</MFINFO>\r\n</SECLIST>\r\n"
+         "</SECLISTMSGSRSV1>\r\n</OFX>\r\n";
+  return ofx;
+}
+
+}  // namespace
+
 std::string WriteDemoStatement(const std::string& folder, const DemoOptions& options) {
   std::filesystem::create_directories(folder);
   const std::string path = (std::filesystem::path(folder) / ("fx" + DemoStatementDate(options) + ".ofx")).string();
+  if (options.broker) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << brokerStatement(options);
+    if (!out) throw std::runtime_error("cannot write " + path);
+    return path;
+  }
   const std::string ym = std::to_string(options.year) + two(options.months);
   const int last = lastDay(options.year, options.months);
   std::string ofx =
@@ -109,25 +165,41 @@ std::string WriteDemoStatement(const std::string& folder, const DemoOptions& opt
 
 void WriteDemoProgramSettings(const std::string& programFolder, const std::string& statementFolder,
                               const DemoOptions& options) {
-  // The register options of the demo checking account: the bank of its last download and the
-  // statement date, which the file-selection window shows when it opens.
+  // The register options of the demo's account: the bank of its last download and the statement
+  // date, which the file-selection window shows when it opens.
   std::filesystem::create_directories(programFolder);
-  const std::string optionsFile = (std::filesystem::path(programFolder) / "Demo Household.gdo").string();
-  const std::string account = "0012345678";
-  if (kv::WritePrivateProfileString(account, "Bank", "OFX", optionsFile) == 0 ||
-      kv::WritePrivateProfileString(account, "Datemmddyy", DemoStatementDate(options), optionsFile) == 0)
-    throw std::runtime_error("cannot write " + optionsFile);
-  // A returning user's remembered payees (code, "-", security, "-", the name in lower case without
-  // its digits): the fuel and the bank's fee get their payee and account when the statement loads,
-  // and are marked to post; the new check and the interest stay without a payee.
-  for (const auto& [key, payee] : {std::pair{"POS--gas-n-go #", "Gas-N-Go"},
-                                   std::pair{"SRVCHG--monthly service fee", "Main Street Bank"}})
-    if (kv::WritePrivateProfileString(account, key, payee, optionsFile) == 0)
+  const std::string entity = DemoEntityName(options);
+  const std::string optionsFile = (std::filesystem::path(programFolder) / (entity + ".gdo")).string();
+  const std::string account = DemoStatementAccount(options);
+  const auto write = [&](const std::string& key, const std::string& value) {
+    if (kv::WritePrivateProfileString(account, key, value, optionsFile) == 0)
       throw std::runtime_error("cannot write " + optionsFile);
-  // The folder of the bank's statement files, kept in HVWIN.INI under the entity's name.
+  };
+  write("Bank", "OFX");
+  write("Datemmddyy", DemoStatementDate(options));
+  if (options.broker) {
+    // The investor's holdings take new symbols and prices; a payee is remembered for each kind
+    // of row (code, "-", security type), so every row of the statement is marked to post but the
+    // transfer, which the ledger holds already.
+    write("AddNewSymbol", "1");
+    write("UpdatePrice", "1");
+    for (const auto& [key, payee] :
+         {std::pair{"by-stock", "ACME Securities"}, std::pair{"sl-stock", "ACME Securities"},
+          std::pair{"dv-stock", "ACME Dividends"}, std::pair{"by-mf", "Beta Fund Shares"},
+          std::pair{"dv-mf", "Beta Fund Dividends"}})
+      write(key, payee);
+  } else {
+    // A returning user's remembered payees (code, "-", security, "-", the name in lower case
+    // without its digits): the fuel and the bank's fee get their payee and account when the
+    // statement loads, and are marked to post; the new check and the interest stay without a payee.
+    for (const auto& [key, payee] :
+         {std::pair{"POS--gas-n-go #", "Gas-N-Go"}, std::pair{"SRVCHG--monthly service fee", "Main Street Bank"}})
+      write(key, payee);
+  }
+  // The folder of the statement files, kept in HVWIN.INI under the entity's name.
   std::string folder = statementFolder;
   if (folder.empty() || folder.back() != '/') folder += '/';
-  if (kv::WritePrivateProfileString("Demo Household", "OFXPath", folder, "HVWIN.INI") == 0)
+  if (kv::WritePrivateProfileString(entity, "OFXPath", folder, "HVWIN.INI") == 0)
     throw std::runtime_error("cannot write HVWIN.INI");
 }
 

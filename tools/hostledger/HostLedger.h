@@ -39,6 +39,9 @@ struct DemoOptions {
   short entity = 1;
   short year = 2024;
   int months = 3;  // months of transactions, from the first month of the year
+  // An investor's ledger: a brokerage account with two holdings, gain accounts, the payees of
+  // its statement's rows, and that account's OFX investment statement.
+  bool broker = false;
 };
 
 // The accounts the demo creates that callers need to name.
@@ -47,17 +50,27 @@ struct DemoAccounts {
   long creditCard = 0;
   long groceries = 0;
   long salary = 0;
+  long brokerage = 0;  // with the broker options only
 };
+
+// The demo entity's name ("Demo Household", or "Demo Investor" for the broker demo): it names
+// the program's options file and the settings section of the statement folder.
+std::string DemoEntityName(const DemoOptions& options);
+// The account number the demo's statement is for (the journal account's description).
+std::string DemoStatementAccount(const DemoOptions& options);
 
 // One entity with a calendar fiscal year, a chart of classes, groups, categories and 34
 // accounts (a checking account and a credit card among them), payees with an address and
 // automatic entries, and `months` months of transactions on the checking account and the card,
-// with their balances.
+// with their balances. The broker demo adds the brokerage account's holdings ACME (100 shares)
+// and BETA FUND (50 units) with their figures, gain accounts, and a transfer into the brokerage
+// account in the last month.
 DemoAccounts FillDemo(kv::Connection& connection, const DemoOptions& options);
 
 // The demo statement of the checking account for the demo's last month, as the bank would send it:
-// folder/fx<mmddyy>.ofx (the OFX bank's file name for the statement date, the month's last day).
-// Returns the path.
+// folder/fx<mmddyy>.ofx (the OFX bank's file name for the statement date, the month's last day);
+// for the broker demo the brokerage account's investment statement of that month under the same
+// name (the transfer in, a buy, a sale, a dividend and a reinvested dividend). Returns the path.
 std::string WriteDemoStatement(const std::string& folder, const DemoOptions& options);
 std::string DemoStatementDate(const DemoOptions& options);  // mmddyy
 // Makes the program's file-selection window propose that statement: the checking account's bank

@@ -1,8 +1,9 @@
 // hostledger: stands in for the host program. Creates a ledger database from schema/ with a demo
 // entity, writes hvsql.ini beside it and prints the command line the host would start the
 // program with; and opens the program's user management as the host does.
-//   hostledger create DIR [--mysql CONNECT] [--year YYYY] [--database NAME] [--program PROGRAMDIR]
+//   hostledger create DIR [--broker] [--mysql CONNECT] [--year YYYY] [--database NAME] [--program PROGRAMDIR]
 //   hostledger users DIR
+//   hostledger coa DIR [--entity N] [--year YYYY] [--month M]
 #include <chrono>
 #include <filesystem>
 #include <iostream>
@@ -10,21 +11,27 @@
 
 #include "HostLedger.h"
 #include "platform/db/ConnectionString.h"
+#include "chart/ChartCommand.h"
 #include "users/UsersCommand.h"
 
 namespace {
 
 int usage() {
-  std::cerr << "usage: hostledger create DIR [--mysql CONNECT] [--year YYYY] [--database NAME] [--program PROGRAMDIR]\n"
+  std::cerr << "usage: hostledger create DIR [--broker] [--mysql CONNECT] [--year YYYY] [--database NAME] [--program PROGRAMDIR]\n"
                "  Creates DIR/hv001.sqlite (or the database NAME, default hv001, on the MariaDB\n"
                "  server CONNECT names, e.g. \"Server=127.0.0.1;Port=3306;UID=me;PWD=secret\"),\n"
                "  fills a demo ledger, writes DIR/hvsql.ini and the bank's statement of the\n"
                "  checking account for the demo's last month to DIR/statements/. With --program,\n"
-               "  the program in PROGRAMDIR proposes that statement when it opens.\n"
+               "  the program in PROGRAMDIR proposes that statement when it opens. With --broker, the\n"
+               "  ledger is an investor's with a brokerage account and its holdings, the statement\n"
+               "  is that account's investment statement, and the command line starts galdrin.\n"
                "       hostledger users DIR\n"
                "  Opens Manage User Profiles for the program in folder DIR (where korvane and\n"
                "  Userprofile.ini are), asking first for a new administrator password when DIR\n"
-               "  has no user profiles yet, and for the administrator's password when it has.\n";
+               "  has no user profiles yet, and for the administrator's password when it has.\n"
+               "       hostledger coa DIR [--entity N] [--year YYYY] [--month M]\n"
+               "  Opens the chart of accounts window on the ledger of DIR (made by create), for\n"
+               "  entity 1 and the year and month its row holds, unless given.\n";
   return 2;
 }
 
@@ -38,6 +45,10 @@ short currentYear() {
 
 int main(int argc, char** argv) {
   if (argc == 3 && std::string(argv[1]) == "users") return RunUsersCommand(argv[2], argc, argv);
+  if (argc >= 3 && std::string(argv[1]) == "coa") {
+    const int result = RunChartCommand(argv[2], argc, argv);
+    return result == 2 && argc > 3 ? usage() : result;
+  }
   if (argc < 3 || std::string(argv[1]) != "create") return usage();
   const std::filesystem::path dir = std::filesystem::absolute(argv[2]);
   std::string mysql, database = "hv001", program;
@@ -45,6 +56,10 @@ int main(int argc, char** argv) {
   demo.year = currentYear();
   for (int i = 3; i < argc; ++i) {
     const std::string arg = argv[i];
+    if (arg == "--broker") {
+      demo.broker = true;
+      continue;
+    }
     if (i + 1 >= argc) return usage();
     if (arg == "--mysql") mysql = argv[++i];
     else if (arg == "--year") demo.year = static_cast<short>(std::stoi(argv[++i]));
@@ -66,7 +81,8 @@ int main(int argc, char** argv) {
     std::cerr << "Ledger: " << kv::MaskPasswords(ledger.connect) << "\nSettings: " << ini
               << "\nStatement: " << statement << "\n";
     // Journal# Month# Entity# Year, no user name ("/t"), an empty password, the settings file.
-    std::cout << "korvane " << accounts.checking << " " << demo.months << " " << demo.entity << " "
+    std::cout << (demo.broker ? "galdrin " : "korvane ") << (demo.broker ? accounts.brokerage : accounts.checking)
+              << " " << demo.months << " " << demo.entity << " "
               << demo.year << " /t \"\" \"hvsqlini=" << ini << "\"\n";
   } catch (const std::exception& e) {
     std::cerr << "hostledger: " << e.what() << "\n";

@@ -25,6 +25,7 @@
 #include "platform/runtime/Dates.h"
 #include "platform/runtime/Folders.h"
 #include "platform/runtime/Format.h"
+#include "posting/SummaryWindow.h"
 #include "program/AboutWindow.h"
 #include "program/ProgramStart.h"
 #include "program/RegisterWindow.h"
@@ -123,12 +124,22 @@ void registerShown() {
        "the register with the downloaded rows");
 }
 
+// The transaction summary that follows the load: O&K closes it, then `next` goes on.
+void summaryClosed(std::function<void()> next) {
+  when([] { return shown("frmKVSum") != nullptr; },
+       [next] {
+         next();
+         static_cast<SummaryWindow*>(shown("frmKVSum"))->cmdKVSum(1).userClick();
+       },
+       "the transaction summary");
+}
+
 void saveBox() {
   when([] { return qobject_cast<QFileDialog*>(QApplication::activeModalWidget()) != nullptr; },
        [] {
          auto* box = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
          box->selectFile(QString::fromStdString(statementFile));
-         registerShown();
+         summaryClosed(registerShown);
          QMetaObject::invokeMethod(box, "accept", Qt::QueuedConnection);
        },
        "the Save box");

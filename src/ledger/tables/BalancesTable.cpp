@@ -530,6 +530,49 @@ void BALReadNextWithYear(QueryRunner::RecordsetVar& r, std::int16_t& year, std::
 
 void BALCloseRange(QueryRunner::RecordsetVar& r) { QueryRunner::CloseTableByName(Table, r); }
 
+void BALReadYearMonth(QueryRunner::RecordsetVar& r, std::int16_t year, std::int16_t month, std::int16_t& found) {
+  const auto ask = TableSupport::ErrorAsk({"SQL Account Range Exist Error", {}});
+  const int mm = static_cast<int>(m(month));
+  QueryRunner::OpenTableReadOnly(Table, r);
+  const kv::SqlText sql = "SELECT " + F(2) + ", " + F(4) + ", " + F(5, 0) + ", " + F(5, mm) + ", " + F(7, mm) + ", " +
+                          F(8, mm) + ", " + F(9, mm) + ", " + F(10, mm) + ", " + F(11, mm) + " FROM " + Table +
+                          " WHERE " + F(1) + " = " + Plain(entity()) + " AND " + F(2) + " > 0 AND " + F(3) + " = " +
+                          Plain(year) + " ORDER BY " + F(2);
+  const auto queried = kv::RunStep("query", [&] { query(sql, r); }, ask);
+  if (queried == kv::StepOutcome::Aborted || !TableSupport::StatementRan(r)) return;
+  const auto counted = kv::RunStep("count", [&] { found = r->RecordCount() > 0 ? -1 : 0; }, ask);
+  if (counted == kv::StepOutcome::Ignored) found = -1;
+}
+
+void BALReadNextMonth(QueryRunner::RecordsetVar& r, std::int16_t month, MonthValues& v, std::int16_t& more) {
+  const auto ask = [&](const kv::RuntimeError& e, std::string_view) {
+    return TableSupport::TableErrorBox({"SQL Read Error", {"for account:" + Str(v.account)}}, e);
+  };
+  bool atEnd = false;
+  if (kv::RunStep("end", [&] { atEnd = !r || r->Eof(); }, ask) == kv::StepOutcome::Aborted) return;
+  if (atEnd) {
+    more = 0;
+    return;
+  }
+  more = -1;
+  const int mm = static_cast<int>(m(month));
+  const bool ok = kv::RunSteps(
+      {
+          {"account", [&] { v.account = kv::CLng(number(F(2), r)); }},
+          {"payment", [&] { v.payment = cents(number(F(4), r)); }},
+          {"opening", [&] { v.opening = cents(number(F(5, 0), r)); }},
+          {"balance", [&] { v.balance = cents(number(F(5, mm), r)); }},
+          {"cost", [&] { v.cost = cents(number(F(7, mm), r)); }},
+          {"tax", [&] { v.tax = cents(number(F(8, mm), r)); }},
+          {"quantity", [&] { v.quantity = number(F(9, mm), r); }},
+          {"price", [&] { v.price = number(F(10, mm), r); }},
+          {"date", [&] { v.evaluationDate = SQLFieldDateNo(F(11, mm), r); }},
+      },
+      ask);
+  if (!ok) return;
+  kv::RunStep("next", [&] { r->MoveNext(); }, ask);
+}
+
 std::int16_t BALAllZero(std::int32_t account) {
   bool allZero = true;
   QueryRunner::RecordsetVar own;

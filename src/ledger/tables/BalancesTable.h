@@ -117,6 +117,17 @@ void BALReadNextWithYear(QueryRunner::RecordsetVar& rs, std::int16_t& year, std:
                          Months& budgets, double& payment, Months& cost, Months& tax, Months& quantity, Months& price,
                          MonthDates& evaluationDates, std::int16_t& more);
 void BALCloseRange(QueryRunner::RecordsetVar& rs);
+// The year's rows of every account above 0 with only what one month (0..12) of them shows, read
+// in one pass for all accounts: far fewer columns than a whole row. found and more are -1 or 0.
+struct MonthValues {
+  std::int32_t account = 0;
+  double opening = 0, balance = 0, payment = 0, cost = 0, tax = 0;  // cents: Balance0, the month's, ...
+  double quantity = 0, price = 0;
+  std::int16_t evaluationDate = 0;  // packed
+};
+void BALReadYearMonth(QueryRunner::RecordsetVar& rs, std::int16_t year, std::int16_t month, std::int16_t& found);
+// Unpacks the current row of BALReadYearMonth (the same month) and moves to the next.
+void BALReadNextMonth(QueryRunner::RecordsetVar& rs, std::int16_t month, MonthValues& values, std::int16_t& more);
 
 // True (-1) when every Balance0..12 of the account is 0 in every year, or it has no rows.
 std::int16_t BALAllZero(std::int32_t account);

@@ -111,7 +111,9 @@ void Recordset::Open(const SqlText& sourceIn) {
   if (source_.isBlank()) throw RuntimeError(dberr::CommandError, "No source to open.");
 
   columns_.reset();
+  columnIndexes_.clear();
   rows_.clear();
+  deletedRows_ = 0;
   fetched_ = false;
   recordsAffected_ = -1;
   pos_ = 0;
@@ -134,7 +136,7 @@ void Recordset::Open(const SqlText& sourceIn) {
   recordsAffected_ = r.hasRows ? 0 : r.rowsAffected;
   if (!r.hasRows) return;  // a statement that writes: it has run and the recordset stays closed
   columns_ = std::make_shared<const std::vector<std::string>>(std::move(r.columns));
-  for (auto& values : r.rows) rows_.push_back({values, std::move(values), false});
+  for (auto& values : r.rows) rows_.push_back({std::move(values), {}, false});
   fetched_ = true;
   table_ = singleTableOf(source_.rendered());
   open_ = true;
@@ -145,7 +147,9 @@ void Recordset::Close() {
   if (mode_ != EditMode::None) throw dberr::Recordset(dberr::NotAllowedInContext);
   open_ = false;
   rows_.clear();
+  deletedRows_ = 0;
   columns_.reset();
+  columnIndexes_.clear();
 }
 
 std::string Recordset::readStatement(const std::string& sql) const {
@@ -158,7 +162,9 @@ void Recordset::fetch() {
   QueryResult r = ActiveConnection->execute(readStatement("SELECT * FROM " + table_), {});
   columns_ = std::make_shared<const std::vector<std::string>>(std::move(r.columns));
   rows_.clear();
-  for (auto& values : r.rows) rows_.push_back({values, std::move(values), false});
+  deletedRows_ = 0;
+  columnIndexes_.clear();
+  for (auto& values : r.rows) rows_.push_back({std::move(values), {}, false});
   fetched_ = true;
   pos_ = 0;
 }
@@ -176,10 +182,7 @@ void Recordset::requireOpen() const {
 
 long Recordset::RecordCount() {
   ensureFetched();
-  long n = 0;
-  for (const auto& r : rows_)
-    if (!r.deleted) ++n;
-  return n;
+  return static_cast<long>(rows_.size()) - deletedRows_;
 }
 
 bool Recordset::Eof() {
@@ -232,8 +235,13 @@ int Recordset::FieldCount() {
 
 size_t Recordset::columnIndex(std::string_view name) {
   requireOpen();
+  // Every field read names its column: a name asked for once is found again without a search.
+  if (const auto known = columnIndexes_.find(name); known != columnIndexes_.end()) return known->second;
   for (size_t i = 0; i < cols().size(); ++i)
-    if (sameName(cols()[i], name)) return i;
+    if (sameName(cols()[i], name)) {
+      columnIndexes_.emplace(std::string(name), i);
+      return i;
+    }
   throw dberr::Recordset(dberr::ItemNotFound);
 }
 
@@ -268,6 +276,7 @@ void Recordset::setValue(size_t column, FieldValue v) {
   }
   Row& row = currentRow();
   if (mode_ == EditMode::None) dirty_.assign(cols().size(), false);
+  if (row.original.empty()) row.original = row.values;
   row.values.at(column) = std::move(v);
   dirty_.at(column) = true;
   mode_ = EditMode::Editing;
@@ -299,15 +308,16 @@ void Recordset::appendRowCondition(const Row& row, std::string& sql, std::vector
   }
   if (keyColumns.empty())
     for (size_t i = 0; i < cols().size(); ++i) keyColumns.push_back(i);
+  const std::vector<FieldValue>& original = row.original.empty() ? row.values : row.original;
   for (size_t k = 0; k < keyColumns.size(); ++k) {
     const size_t c = keyColumns[k];
     if (k) sql += " AND ";
     sql += quoted(cols()[c]);
-    if (row.original[c].isNull()) {
+    if (original[c].isNull()) {
       sql += " IS NULL";
     } else {
       sql += " = ?";
-      params.push_back(row.original[c]);
+      params.push_back(original[c]);
     }
   }
 }
@@ -337,7 +347,7 @@ void Recordset::Update() {
                          : "INSERT INTO " + quoted(table_) + " (" + names + ") VALUES (" + values + ")";
     ActiveConnection->execute(insert);
     mode_ = EditMode::None;
-    pending_.original = pending_.values;
+    pending_.original.clear();
     if (fetched_) {
       rows_.push_back(std::move(pending_));
       pos_ = static_cast<long>(rows_.size()) - 1;
@@ -363,7 +373,7 @@ void Recordset::Update() {
     throw RuntimeError(RowNotFound,
                        "Row cannot be located for updating. Some values may have been changed since it "
                        "was last read.");
-  row.original = row.values;
+  row.original.clear();
   mode_ = EditMode::None;
 }
 
@@ -371,7 +381,8 @@ void Recordset::CancelUpdate() {
   requireOpen();
   if (mode_ == EditMode::Editing) {
     Row& row = currentRow();
-    row.values = row.original;
+    if (!row.original.empty()) row.values = std::move(row.original);
+    row.original.clear();
   }
   mode_ = EditMode::None;
 }
@@ -394,6 +405,7 @@ void Recordset::Delete() {
                        "Row cannot be located for updating. Some values may have been changed since it "
                        "was last read.");
   row.deleted = true;
+  ++deletedRows_;
 }
 
 }  // namespace kv

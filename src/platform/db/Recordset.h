@@ -23,9 +23,11 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/db/Connection.h"
@@ -93,8 +95,13 @@ class Recordset {
   friend class Field;
   struct Row {
     std::vector<FieldValue> values;
+    // The values as read, kept only while the row is being edited (empty: the values are).
     std::vector<FieldValue> original;
     bool deleted = false;
+  };
+  struct NameHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
   };
 
   void requireOpen() const;
@@ -117,6 +124,10 @@ class Recordset {
   bool tableSource_ = false;  // opened on a table name: rows are read when first asked for
   bool fetched_ = false;
   long recordsAffected_ = -1;
+  // Rows deleted through this recordset: RecordCount is asked for on every field read.
+  long deletedRows_ = 0;
+  // Column names as the program asked for them, with their position.
+  std::unordered_map<std::string, size_t, NameHash, std::equal_to<>> columnIndexes_;
   // Shared with the connection's remembered columns of a table: opening a table copies no names.
   std::shared_ptr<const std::vector<std::string>> columns_;
   const std::vector<std::string>& cols() const;

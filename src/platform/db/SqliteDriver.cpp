@@ -5,6 +5,7 @@
 //   reported busy; the program's own lock retry handles longer locks.
 // - LEFT(text, n) and RIGHT(text, n) are provided (as KV_LEFT and KV_RIGHT, Dialect.h), so the
 //   statements run unchanged on both engines.
+#include <malloc.h>
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -60,6 +61,11 @@ class SqliteDriver final : public SqlDriver {
   ~SqliteDriver() override { close(); }
 
   void open(const ConnectionSettings& settings) override {
+    // Each write inside a transaction takes a statement journal of some 64 KiB from the heap and
+    // frees it when it ends. glibc would hand that back to the kernel every time, a system call
+    // and a page-table flush per statement (half of a posted row's time); freed heap is kept.
+    static const bool heapKept = mallopt(M_TRIM_THRESHOLD, 32 << 20) == 1;
+    (void)heapKept;
     close();
     sqlite3* db = nullptr;
     int rc = sqlite3_open_v2(settings.file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,

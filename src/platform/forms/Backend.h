@@ -110,6 +110,10 @@ class Backend {
   virtual double TextHeight(const std::string& text, const FontSpec& font);
   // Prints the window's image on the default printer; raises RuntimeError on failure.
   virtual void PrintForm(Form& form);
+  // A drag began (Control::Drag, or an automatic drag the backend itself started) or ended: the
+  // desktop follows the pointer and reports it through the drag session (DragDrop.h).
+  virtual void dragStarted(Control& source) { (void)source; }
+  virtual void dragEnded() {}
   // The desktop's secret store (a keyring), where remembered passwords live: they never touch a
   // file of the program's. Keys are the program's own names. Without a store, Available says why
   // and the other calls keep nothing.

@@ -1,6 +1,7 @@
 #include "platform/forms/Control.h"
 
 #include "platform/forms/Backend.h"
+#include "platform/forms/DragDrop.h"
 #include "platform/forms/Form.h"
 #include "platform/forms/TabStrip.h"
 #include "platform/runtime/RuntimeError.h"
@@ -12,6 +13,7 @@ Control::Control(Form& form, std::string name, int index) : form_(form), name_(s
 }
 
 Control::~Control() {
+  forgetDragControl(*this);
   if (view_ && hasBackend()) backend().controlRemoved(*this);
   form_.removeControl(this);
 }
@@ -58,6 +60,19 @@ void Control::ZOrder(int position) {
   static long long front = 0, back = 0;
   zStamp_ = position == 0 ? ++front : --back;
   propertyChanged();
+}
+
+void Control::Drag(int action) {
+  switch (action) {
+    case dragaction::Cancel:
+      if (DraggedControl() == this) cancelDrag();
+      break;
+    case dragaction::BeginDrag: beginDrag(*this); break;
+    case dragaction::EndDrag:
+      if (DraggedControl() == this) dropDraggedControl();
+      break;
+    default: break;
+  }
 }
 
 void Control::copyPropertiesFrom(const Control& o) {

@@ -67,6 +67,12 @@ class Control : public PropertyOwner {
   Property<long> BackColor{this, -1}, ForeColor{this, -1};  // -1: the system colour
   // The frame, picture box or tab that holds this control; nullptr for the window itself.
   Property<Control*> Container{this, nullptr};
+  // Drag and drop (platform/forms/DragDrop.h): DragMode 1 (automatic) starts a drag when the
+  // user presses the left button on the control, which then sees no mouse events of that press;
+  // 0 (manual) only by Drag. DragIcon: the picture shown while the control is dragged ("" the
+  // desktop's drag cursor).
+  Property<int> DragMode{this, 0};
+  Property<std::string> DragIcon{this};
 
   void Move(int left, int top, int width = -1, int height = -1);
   // Error 5 when the control is disabled or hidden, as the runtime raises it; the focus helpers
@@ -78,6 +84,8 @@ class Control : public PropertyOwner {
   // How the control was last stacked: above 0 brought to the front (later is higher), below 0
   // sent to the back, 0 never; for views.
   long long zOrderStamp() const { return zStamp_; }
+  // Drag: 0 cancels the drag, 1 begins dragging this control, 2 drops it where the pointer is.
+  void Drag(int action = 1);
   // Repaints the control now.
   void Refresh() { propertyChanged(); }
 
@@ -86,11 +94,7 @@ class Control : public PropertyOwner {
   std::function<void(int& KeyCode, int Shift)> KeyDown, KeyUp;
   std::function<void(int& KeyAscii)> KeyPress;
   std::function<void(int Button, int Shift, float X, float Y)> MouseDown, MouseMove, MouseUp;
-  // Drag and drop between controls; State 0 enter, 1 leave, 2 over. X and Y are in twips inside
-  // the control under the pointer. With DragMode 1 (automatic) the user drags the control itself
-  // with the left button; on release the control under the pointer gets DragDrop with this one
-  // as Source.
-  Property<int> DragMode{this, 0};
+  // Drag and drop between controls; State 0 enter, 1 leave, 2 over.
   std::function<void(Control* Source, float X, float Y, int State)> DragOver;
   std::function<void(Control* Source, float X, float Y)> DragDrop;
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/forms/Backend.h"
+#include "platform/forms/DragDrop.h"
 #include "platform/forms/Menu.h"
 #include "platform/runtime/RuntimeError.h"
 
@@ -27,6 +28,7 @@ Form* ActiveForm() { return activeForm; }
 Form::Form(std::string name) : name_(std::move(name)) {}
 
 Form::~Form() {
+  forgetDragForm(*this);
   // Controls are members of the derived window and are gone by now; forget them first.
   controls_.clear();
   active_ = nullptr;
@@ -100,6 +102,7 @@ bool Form::Unload(int unloadMode) {
   if (cancel) return false;
   Form_Unload(cancel);
   if (cancel) return false;
+  forgetDragForm(*this);
   visible_ = false;
   loaded_ = false;
   auto& forms = loadedForms();

@@ -1,6 +1,7 @@
 #include "platform/forms/TreeView.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 #include "platform/runtime/RuntimeError.h"
 
@@ -23,7 +24,9 @@ Node::Node(TreeView& tree) : CollectionItem(tree), tree_(tree) {}
 void Node::Key(const std::string& key) {
   if (key == key_) return;
   if (!key.empty() && tree_.Nodes.exists(key)) throwKeyNotUnique();
+  tree_.Nodes.byKey_.erase(key_);
   key_ = key;
+  if (!key_.empty()) tree_.Nodes.byKey_[key_] = this;
 }
 
 void Node::Expanded(bool expanded) {
@@ -106,7 +109,11 @@ Node& NodeCollection::Add(Node* relative, int relationship, const std::string& k
     } else {
       parent = relative->parent_;
       siblings = &siblingsOf(parent);
-      auto at = static_cast<std::size_t>(std::find(siblings->begin(), siblings->end(), relative) - siblings->begin());
+      // A tree is mostly built by adding after the last sibling: no search for it.
+      const auto at = !siblings->empty() && siblings->back() == relative
+                          ? siblings->size() - 1
+                          : static_cast<std::size_t>(std::find(siblings->begin(), siblings->end(), relative) -
+                                                     siblings->begin());
       switch (relationship) {
         case tvw::First: pos = 0; break;
         case tvw::Last: pos = siblings->size(); break;
@@ -118,7 +125,8 @@ Node& NodeCollection::Add(Node* relative, int relationship, const std::string& k
   n->parent_ = parent;
   siblings->insert(siblings->begin() + static_cast<std::ptrdiff_t>(pos), n);
   nodes_.push_back(std::move(node));
-  renumber();
+  n->index_ = Count();
+  if (!key.empty()) byKey_[key] = n;
   if ((parent && parent->sorted_) || (!parent && tree_.Sorted())) sortSiblings(parent);
   tree_.propertyChanged();
   return *n;
@@ -141,9 +149,9 @@ void NodeCollection::Remove(Node& node) {
     if (tree_.dropHighlight_ == d) tree_.dropHighlight_ = nullptr;
     if (tree_.editing_ == d) tree_.editing_ = nullptr;
   }
-  std::erase_if(nodes_, [&](const std::unique_ptr<Node>& n) {
-    return std::find(doomed.begin(), doomed.end(), n.get()) != doomed.end();
-  });
+  for (Node* d : doomed) byKey_.erase(d->key_);
+  const std::unordered_set<Node*> gone(doomed.begin(), doomed.end());
+  std::erase_if(nodes_, [&](const std::unique_ptr<Node>& n) { return gone.count(n.get()) != 0; });
   renumber();
   tree_.propertyChanged();
 }
@@ -154,6 +162,7 @@ void NodeCollection::Remove(const std::string& key) { Remove((*this)(key)); }
 void NodeCollection::Clear() {
   tree_.selected_ = tree_.dropHighlight_ = tree_.editing_ = nullptr;
   roots_.clear();
+  byKey_.clear();
   nodes_.clear();
   tree_.propertyChanged();
 }
@@ -171,9 +180,8 @@ Node& NodeCollection::operator()(const std::string& key) const {
 
 Node* NodeCollection::find(const std::string& key) const {
   if (key.empty()) return nullptr;
-  for (auto& n : nodes_)
-    if (n->key_ == key) return n.get();
-  return nullptr;
+  const auto it = byKey_.find(key);
+  return it == byKey_.end() ? nullptr : it->second;
 }
 
 void NodeCollection::sortSiblings(Node* parent) {

@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/forms/CommonControls.h"
@@ -105,6 +106,7 @@ class NodeCollection {
   TreeView& tree_;
   std::vector<std::unique_ptr<Node>> nodes_;  // in order of adding
   std::vector<Node*> roots_;
+  std::unordered_map<std::string, Node*> byKey_;  // nodes with a key
 };
 
 class TreeView : public Control {
@@ -118,7 +120,6 @@ class TreeView : public Control {
   Property<std::string> PathSeparator{this, "\\"};
   Property<int> Indentation{this, 285}, LineStyle{this, 0}, Style{this, 7};
   Property<bool> HideSelection{this, true}, Sorted{this};
-  Property<std::string> DragIcon{this};
   // Height of one row in twips, for HitTest and the visible count (the desktop reports its own).
   Property<int> RowHeight{this, 240};
 

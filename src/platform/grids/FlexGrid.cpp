@@ -4,8 +4,10 @@
 #include <cerrno>
 #include <cstdio>
 #include <numeric>
+#include <optional>
 
 #include "platform/grids/CellValues.h"
+#include "platform/runtime/Dates.h"
 #include "platform/runtime/Files.h"
 #include "platform/runtime/Format.h"
 #include "platform/runtime/RuntimeError.h"
@@ -370,6 +372,17 @@ void FlexGrid::MoveRow(int from, int to) {
   touchLayout();
 }
 
+bool FlexGrid::userDropRow(int position) {
+  const int row = dragRow_;
+  dragRow_ = -1;
+  if (row < fixedRows_ || row >= getRows() || position < 0 || position >= getRows() || position == row) return false;
+  if (BeforeMoveRow) BeforeMoveRow(row, position);
+  if (position < fixedRows_ || position >= getRows() || position == row) return false;
+  MoveRow(row, position);
+  if (AfterMoveRow) AfterMoveRow(row, position);
+  return true;
+}
+
 int FlexGrid::effectiveColWidth(int c) const {
   if (c < 0 || c >= getCols() || cols_[c].hidden) return 0;
   return getColWidth(c);
@@ -430,50 +443,74 @@ void FlexGrid::Subtotal(int function, int groupOn, int totalOn, const std::strin
     touchLayout();
     return;
   }
-  if (groupOn < 0 || groupOn >= getCols() || totalOn < 0 || totalOn >= getCols()) throw RuntimeError(381, "Subscript out of range");
-  std::vector<FlexRow> out(rows_.begin(), rows_.begin() + fixedRows_);
-  auto flush = [&](const std::string& group, const std::vector<double>& values) {
-    if (values.empty()) return;
-    double result = 0;
+  if (groupOn < -1 || groupOn >= getCols() || totalOn < 0 || totalOn >= getCols())
+    throw RuntimeError(381, "Subscript out of range");
+  // The caption stands in the grouping column; a grand total's in the first column that is not fixed.
+  const int captionCol = groupOn >= 0 ? groupOn : std::min(fixedCols_, getCols() - 1);
+  auto total = [&](const std::vector<double>& values) {
     switch (function) {
-      case flex::STCount: result = static_cast<double>(values.size()); break;
-      case flex::STAverage: result = std::accumulate(values.begin(), values.end(), 0.0) / values.size(); break;
-      case flex::STMax: result = *std::max_element(values.begin(), values.end()); break;
-      case flex::STMin: result = *std::min_element(values.begin(), values.end()); break;
-      default: result = std::accumulate(values.begin(), values.end(), 0.0); break;
+      case flex::STCount: return static_cast<double>(values.size());
+      case flex::STAverage: return std::accumulate(values.begin(), values.end(), 0.0) / static_cast<double>(values.size());
+      case flex::STMax: return *std::max_element(values.begin(), values.end());
+      case flex::STMin: return *std::min_element(values.begin(), values.end());
+      default: return std::accumulate(values.begin(), values.end(), 0.0);
     }
-    FlexRow sub;
-    sub.cells.resize(cols_.size());
-    sub.node = true;
-    sub.level = 1;
+  };
+  auto fill = [&](FlexRow& sub, const std::string& group, const std::vector<double>& values) {
     std::string label = caption.empty() ? group : caption;
     if (auto p = label.find("%s"); p != std::string::npos) label.replace(p, 2, group);
-    sub.cells[groupOn].text = label;
-    sub.cells[totalOn].text = format.empty() ? cells::PlainNumber(result) : Format(result, format);
+    sub.cells[static_cast<std::size_t>(captionCol)].text = label;
+    const double result = total(values);
+    sub.cells[static_cast<std::size_t>(totalOn)].text = format.empty() ? cells::PlainNumber(result) : Format(result, format);
     for (auto& c : sub.cells) {
       c.back = backColor;
       c.fore = foreColor;
       c.bold = fontBold ? 1 : -1;
     }
-    out.push_back(std::move(sub));
   };
+  // One pass over the rows: each run of equal group texts (every row for a grand total) gets
+  // its total in the subtotal row of this grouping that follows it, or in a new one inserted
+  // right after its last row (a grand total at the very end). Subtotal rows of other groupings stay where they are, so several
+  // columns share their subtotal rows.
+  std::vector<FlexRow> out(std::make_move_iterator(rows_.begin()), std::make_move_iterator(rows_.begin() + fixedRows_));
   std::string group;
   std::vector<double> values;
-  bool started = false;
+  std::size_t lastData = 0;
+  bool active = false;
+  auto flush = [&] {
+    if (!active) return;
+    FlexRow sub;
+    sub.cells.resize(cols_.size());
+    sub.node = true;
+    sub.level = groupOn >= 0 ? 1 : 0;
+    sub.subtotalGroup = groupOn;
+    fill(sub, group, values);
+    // A grand total comes after everything, the subtotal rows of the groups included.
+    const std::size_t at = groupOn >= 0 ? lastData + 1 : out.size();
+    out.insert(out.begin() + static_cast<std::ptrdiff_t>(at), std::move(sub));
+    active = false;
+    values.clear();
+  };
   for (int r = fixedRows_; r < getRows(); ++r) {
-    FlexRow& row = rows_[r];
-    if (row.node) continue;  // an earlier subtotal is replaced
-    const std::string& key = row.cells[groupOn].text;
-    if (started && key != group) {
-      flush(group, values);
-      values.clear();
+    FlexRow& row = rows_[static_cast<std::size_t>(r)];
+    if (row.node) {
+      if (active && row.subtotalGroup == groupOn) {
+        fill(row, group, values);
+        active = false;
+        values.clear();
+      }
+      out.push_back(std::move(row));
+      continue;
     }
+    const std::string key = groupOn >= 0 ? row.cells[static_cast<std::size_t>(groupOn)].text : std::string();
+    if (active && key != group) flush();
     group = key;
-    started = true;
-    values.push_back(numberOf(row.cells[totalOn].text));
+    active = true;
+    values.push_back(numberOf(row.cells[static_cast<std::size_t>(totalOn)].text));
     out.push_back(std::move(row));
+    lastData = out.size() - 1;
   }
-  if (started) flush(group, values);
+  flush();
   rows_ = std::move(out);
   touchLayout();
 }
@@ -699,6 +736,22 @@ void FlexGrid::sortRows(int r1, int r2, const std::vector<std::pair<int, int>>& 
           break;
         case flex::SortGenericAscending:
         case flex::SortGenericDescending: {
+          if (cols_[c].dataType == flex::DTDate) {
+            // Dates by date; a text that is no date (an empty cell) before them.
+            auto date = [](const std::string& t) -> std::optional<double> {
+              if (t.empty() || !IsDate(t)) return std::nullopt;
+              return CDate(t).serial;
+            };
+            auto dx = date(x), dy = date(y);
+            if (dx && dy) {
+              cmp = *dx < *dy ? -1 : (*dx > *dy ? 1 : 0);
+              break;
+            }
+            if (dx || dy) {
+              cmp = dx ? 1 : -1;
+              break;
+            }
+          }
           auto nx = cells::ParseNumber(x), ny = cells::ParseNumber(y);
           if (nx && ny) {
             cmp = *nx < *ny ? -1 : (*nx > *ny ? 1 : 0);
@@ -918,6 +971,57 @@ void FlexGrid::userHeaderClick(int col) {
     return;
   }
   sortRows(fixedRows_, getRows() - 1, {{col, order}});
+}
+
+// ---------------------------------------------------------------- the cell editor
+
+void FlexGrid::EditCell() {
+  if (editing_) return;
+  userStartEdit(row_, col_);
+}
+
+bool FlexGrid::userStartEdit(int row, int col) {
+  if (editing_ || !valid(row, col) || row < fixedRows_ || col < fixedCols_) return false;
+  bool cancel = false;
+  if (BeforeEdit) BeforeEdit(row, col, cancel);
+  if (cancel) return false;
+  editing_ = true;
+  editRow_ = row;
+  editCol_ = col;
+  editText_ = cellText(row, col);
+  touchCells();
+  if (StartEdit) StartEdit(row, col);
+  return true;
+}
+
+void FlexGrid::userEditorText(const std::string& text) {
+  if (editing_) editText_ = text;
+}
+
+bool FlexGrid::userEditorKeyDown(int& keyCode, int shift) {
+  if (!editing_) return keyCode != 0;
+  if (KeyDownEdit) KeyDownEdit(editRow_, editCol_, keyCode, shift);
+  return keyCode != 0;
+}
+
+void FlexGrid::FinishEditing(bool cancel) {
+  if (!editing_) return;
+  // The session ends before the events run, so an event that ends it again does nothing.
+  editing_ = false;
+  const int row = editRow_, col = editCol_;
+  const std::string text = editText_;
+  editText_.clear();
+  if (!cancel && valid(row, col)) {
+    bool refused = false;
+    if (ValidateEdit) ValidateEdit(row, col, text, refused);
+    if (!refused) {
+      putText(row, col, text);
+      touchCells();
+      if (AfterEdit) AfterEdit(row, col);
+      return;
+    }
+  }
+  touchCells();
 }
 
 std::string FlexGrid::userScrollTip(int row) {

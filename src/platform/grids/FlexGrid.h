@@ -7,8 +7,9 @@
 // saves itself to a text file of its own.
 //
 // Events report the user's actions only (through the user* entry points a backend calls), with
-// two exceptions the windows rely on: a sort fires AfterSort, and moving the current cell fires
-// the row/column change events whoever moved it.
+// three exceptions the windows rely on: a sort fires AfterSort, moving the current cell fires
+// the row/column change events whoever moved it, and an edit session the program opens and ends
+// (EditCell, FinishEditing) fires the edit events as the user's would.
 //
 // Bound to a data source (setDataSource), the grid holds no data texts of its own: Rows and Cols
 // are the headings plus the source's records and fields, the last heading row shows the field
@@ -129,6 +130,10 @@ class FlexGrid : public Control {
   Indexed<FlexGrid, int> IsCollapsed{this, &FlexGrid::getCollapsed, &FlexGrid::setCollapsed};
   // Moves a row to another position (the user's row drag).
   void MoveRow(int from, int to);
+  // Starts the user's drag of a row: a window's MouseDown calls it over the row's handle; the
+  // backend ends the drag where the user lets go (userDropRow) or cancels it.
+  void DragRow(int row) { dragRow_ = row; }
+  int draggedRow() const { return dragRow_; }
 
   // ---- outline and subtotals ----
   // Collapses the nodes deeper than `level` and expands the others (-1 expands all).
@@ -138,8 +143,11 @@ class FlexGrid : public Control {
   // The last row under a node (the node itself when it has no children).
   int LastChildRow(int row) const;
   // Inserts a subtotal row after every run of equal texts in column groupOn, totalling column
-  // totalOn (function STSum ...). STClear removes every subtotal row. Format is a Format pattern
-  // for the totals ("" writes the plain number).
+  // totalOn (function STSum ...); groupOn -1 totals all rows in one grand-total row at the end.
+  // Calls for further columns with the same groupOn write into the subtotal rows already there,
+  // so the columns share them. The caption (or the group's text) stands in column groupOn, a grand
+  // total's in the first column that is not fixed. STClear removes every subtotal row. Format is
+  // a Format pattern for the totals ("" writes the plain number).
   void Subtotal(int function, int groupOn = 0, int totalOn = 0, const std::string& format = {}, long backColor = -1,
                 long foreColor = -1, bool fontBold = false, const std::string& caption = {});
 
@@ -165,7 +173,9 @@ class FlexGrid : public Control {
   Property<bool> ScrollTips{this, false};
   Property<std::string> ScrollTipText{this};
   Property<long> BackColorAlternate{this, -1};
-  Property<int> GridLines{this, 1};
+  // The fixed cells' background, and the area below the last row.
+  Property<long> BackColorFixed{this, 0x8000000F}, BackColorBkg{this, 0x8000000C};
+  Property<int> GridLines{this, 1}, GridLinesFixed{this, 1};  // 0 none
   Property<bool> AllowUserResizing{this, true};
   // Fits columns c1..c2 to their texts (headings included), plus `extraSpace` twips.
   void AutoSize(int col1, int col2 = -1, bool equal = false, int extraSpace = 0);
@@ -180,7 +190,9 @@ class FlexGrid : public Control {
   Borders cellBorders(int row, int col) const;
   // Sort the rows below the headings by the columns Col..ColSel with a code, or by their ColSort (9).
   // A cell's check box is its first key, as a Boolean column's value: unchecked (or no box) before
-  // checked when ascending; its text comes next. Header clicks sort the same way.
+  // checked when ascending; its text comes next. The generic codes compare two numbers by value,
+  // anything else by its lower-case text; in a date column (ColDataType 7) dates by date, a text
+  // that is no date before them. Header clicks sort the same way.
   Accessor<FlexGrid, int> Sort{this, &FlexGrid::getSort, &FlexGrid::setSort};
   int MouseRow() const { return mouseRow_; }
   int MouseCol() const { return mouseCol_; }
@@ -215,6 +227,13 @@ class FlexGrid : public Control {
   std::function<void(int Row, int Col)> AfterEdit;
   std::function<void(int Col, int Order)> AfterSort;
   std::function<void(int Row)> BeforeScrollTip;
+  std::function<void(int Row, int Col)> StartEdit;
+  // A key pressed in the cell editor; setting KeyCode to 0 keeps it from the editor.
+  std::function<void(int Row, int Col, int& KeyCode, int Shift)> KeyDownEdit;
+  // A dragged row is dropped: BeforeMoveRow may set Position to -1 to keep the row where it was;
+  // AfterMoveRow follows a move.
+  std::function<void(int Row, int& Position)> BeforeMoveRow;
+  std::function<void(int Row, int Position)> AfterMoveRow;
 
   // ---- input from a backend ----
   bool userMoveTo(int row, int col);
@@ -233,10 +252,36 @@ class FlexGrid : public Control {
   void userHeaderClick(int col);
   void userMouseOver(int row, int col) { mouseRow_ = row, mouseCol_ = col; }
   void userResizeColumn(int col, int widthTwips) { setColWidth(col, widthTwips); }
+  // The user let the dragged row go over row `position`: BeforeMoveRow, the move, AfterMoveRow.
+  // False when nothing moved (no drag, the same row, or refused).
+  bool userDropRow(int position);
+  void userCancelDrag() { dragRow_ = -1; }
   // The scroll tip for a row while the user drags the scroll bar: BeforeScrollTip sets ScrollTipText.
   std::string userScrollTip(int row);
-  // Finishes an edit in progress; a no-op outside one (edits are committed at once here).
-  void FinishEditing(bool cancel = false) { (void)cancel; }
+  // The user opened the cell editor on a cell (a double-click, F2, typing); false when refused.
+  bool userStartEdit(int row, int col);
+  // The user changed the editor's text.
+  void userEditorText(const std::string& text);
+  // A key in the cell editor: KeyDownEdit sees it first; false when it was swallowed.
+  bool userEditorKeyDown(int& keyCode, int shift);
+  // The user ended the edit (Enter or a click elsewhere keeps the text, Escape cancels).
+  void userFinishEdit(bool cancel) { FinishEditing(cancel); }
+
+  // ---- the cell editor ----
+  // An edit session on one cell: the program opens it with EditCell (or the user with
+  // userStartEdit), the user types into the editor (userEditorText, keys through KeyDownEdit),
+  // and FinishEditing ends it: the text goes through ValidateEdit into the cell and AfterEdit
+  // follows, unless the edit is cancelled or refused. Only one cell is edited at a time.
+  //   no edit --EditCell / userStartEdit (BeforeEdit may refuse)--> editing (StartEdit fired)
+  //   editing --FinishEditing(cancel) / userFinishEdit--> no edit
+  // userEditCell (a whole edit at once, from the views' own editors) stays as it is.
+  void EditCell();
+  bool Editing() const { return editing_; }
+  int EditRow() const { return editing_ ? editRow_ : -1; }
+  int EditCol() const { return editing_ ? editCol_ : -1; }
+  // The editor's text while editing.
+  const std::string& EditText() const { return editText_; }
+  void FinishEditing(bool cancel = false);
 
   // ---- for views ----
   struct Damage {
@@ -266,6 +311,7 @@ class FlexGrid : public Control {
     std::vector<FlexCell> cells;
     bool hidden = false, node = false;
     int level = 0, collapsed = 0, height = -1;
+    int subtotalGroup = -2;  // the grouping column a subtotal row totals (-1 the grand total)
     long data = 0;
   };
   struct FlexCol {
@@ -356,8 +402,12 @@ class FlexGrid : public Control {
   int topRow_ = 1, leftCol_ = 1;
   bool redraw_ = true;
   int mouseRow_ = -1, mouseCol_ = -1;
+  int dragRow_ = -1;
   int charTwips_ = 105;
   int lastSortCol_ = -1, lastSortOrder_ = 0;
+  bool editing_ = false;
+  int editRow_ = -1, editCol_ = -1;
+  std::string editText_;
   FlexDataSource* source_ = nullptr;
   Damage damage_;
 };

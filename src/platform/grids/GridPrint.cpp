@@ -45,7 +45,7 @@ PrintDocument BuildGridDocument(const GridPrintJob& job) {
   PrintService& service = printService();
   PrintDocument doc;
   doc.name = job.jobName;
-  doc.abortMessage = job.abortMessage;
+  doc.cancelText = job.abortMessage;
   doc.setup = service.pageSetup();
   if (job.landscape) doc.setup.orientation = orientation::Landscape;
   if (job.marginLeft >= 0) doc.setup.marginLeft = job.marginLeft;

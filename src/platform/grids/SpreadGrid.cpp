@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <numeric>
 #include <unordered_map>
 
@@ -94,6 +95,7 @@ SpreadGrid::Contents SpreadGrid::SaveContents() const {
   c.rows = rows_;
   c.cols = cols_;
   c.sheet = sheet_;
+  c.attrs = attrs_;
   c.maxCols = maxCols_;
   c.formats = formats_;
   c.fonts = fonts_;
@@ -112,6 +114,9 @@ void SpreadGrid::RestoreContents(Contents c) {
   rows_ = std::move(c.rows);
   cols_ = std::move(c.cols);
   sheet_ = c.sheet;
+  attrs_ = std::move(c.attrs);
+  attrsIndex_.clear();
+  for (std::size_t i = 0; i < attrs_.size(); ++i) attrsIndex_.emplace(attrs_[i], static_cast<std::uint32_t>(i));
   maxCols_ = c.maxCols;
   formats_ = std::move(c.formats);
   fonts_ = std::move(c.fonts);
@@ -216,7 +221,8 @@ void SpreadGrid::forEachCell(const Target& t, Fn&& fn) {
 template <typename T>
 T SpreadGrid::resolveAttr(T Attrs::*field, T unset, T fallback, int col, int row) const {
   if (col >= 0 && row >= 0) {
-    if (const Cell* cell = cellAt(col, row); cell && cell->a.*field != unset) return cell->a.*field;
+    if (const Cell* cell = cellAt(col, row); cell && attrs_[cell->attrs].*field != unset)
+      return attrs_[cell->attrs].*field;
   }
   if (col >= 0 && col <= maxCols_ && cols_[col].a.*field != unset) return cols_[col].a.*field;
   if (sheet_.*field != unset) return sheet_.*field;
@@ -225,13 +231,19 @@ T SpreadGrid::resolveAttr(T Attrs::*field, T unset, T fallback, int col, int row
 
 template <typename T>
 void SpreadGrid::writeAttr(T Attrs::*field, T unset, const std::function<T(int col, int row)>& valueFor) {
+  const auto setField = [&](Cell& cell, T v) {
+    if (attrs_[cell.attrs].*field == v) return;
+    Attrs a = attrs_[cell.attrs];
+    a.*field = v;
+    cell.attrs = internAttrs(a);
+  };
   Target t = target();
   if (t.c1 < -1 || t.r1 < -1) return;
   if (t.c1 == -1 && t.r1 == -1) {
     sheet_.*field = valueFor(-1, -1);
     for (auto& c : cols_) c.a.*field = unset;
     for (std::size_t r = 1; r < rows_.size(); ++r)
-      for (auto& cell : rows_[r].cells) cell.a.*field = unset;
+      for (auto& cell : rows_[r].cells) setField(cell, unset);
     touch(1, 1, maxCols_, getMaxRows());
     return;
   }
@@ -240,14 +252,14 @@ void SpreadGrid::writeAttr(T Attrs::*field, T unset, const std::function<T(int c
     for (int c = c1; c <= c2; ++c) {
       cols_[c].a.*field = valueFor(c, -1);
       for (std::size_t r = 1; r < rows_.size(); ++r)
-        if (!rows_[r].cells.empty()) rows_[r].cells[c].a.*field = unset;
+        if (!rows_[r].cells.empty()) setField(rows_[r].cells[c], unset);
     }
     touch(c1, 1, c2, getMaxRows());
     return;
   }
   forEachCell(t, [&](int c, int r) {
     T v = valueFor(c, r);
-    ensureCell(c, r).a.*field = v;
+    setField(ensureCell(c, r), v);
   });
   touch(t.c1 == -1 ? 1 : t.c1, t.r1, t.c1 == -1 ? maxCols_ : t.c2, t.r2);
 }
@@ -269,6 +281,79 @@ const SpreadGrid::CellFormat& SpreadGrid::cellFormat(int col, int row) const {
 }
 
 const SpreadGrid::CellFormat& SpreadGrid::readFormat() const { return formats_[resolvedFormatIndex(col_, row_)]; }
+
+std::size_t SpreadGrid::AttrsHash::operator()(const Attrs& a) const {
+  std::uint64_t h = static_cast<std::uint32_t>(a.format);
+  h = h * 0x9E3779B97F4A7C15ULL ^ a.back;
+  h = h * 0x9E3779B97F4A7C15ULL ^ a.fore;
+  h = h * 0x9E3779B97F4A7C15ULL ^ static_cast<std::uint16_t>(a.font);
+  h = h * 0x9E3779B97F4A7C15ULL ^ (static_cast<std::uint8_t>(a.lock) | static_cast<std::uint8_t>(a.bold) << 8 |
+                                   static_cast<std::uint8_t>(a.italic) << 16);
+  return static_cast<std::size_t>(h ^ (h >> 29));
+}
+
+std::uint32_t SpreadGrid::internAttrs(const Attrs& a) {
+  const auto [it, added] = attrsIndex_.emplace(a, static_cast<std::uint32_t>(attrs_.size()));
+  if (added) attrs_.push_back(a);
+  return it->second;
+}
+
+// ---------------------------------------------------------------- cell texts
+
+SpreadGrid::CellText::CellText(CellText&& o) noexcept {
+  std::memcpy(bytes_, o.bytes_, sizeof bytes_);
+  o.bytes_[kCountAt] = 0;
+}
+
+SpreadGrid::CellText& SpreadGrid::CellText::operator=(const CellText& o) {
+  if (this != &o) assign(o.view());
+  return *this;
+}
+
+SpreadGrid::CellText& SpreadGrid::CellText::operator=(CellText&& o) noexcept {
+  if (this != &o) {
+    release();
+    std::memcpy(bytes_, o.bytes_, sizeof bytes_);
+    o.bytes_[kCountAt] = 0;
+  }
+  return *this;
+}
+
+std::string_view SpreadGrid::CellText::view() const {
+  const auto count = static_cast<unsigned char>(bytes_[kCountAt]);
+  if (count != kOnHeap) return {bytes_, count};
+  const char* block;
+  std::memcpy(&block, bytes_, sizeof block);
+  std::uint32_t size;
+  std::memcpy(&size, block, sizeof size);
+  return {block + sizeof size, size};
+}
+
+void SpreadGrid::CellText::assign(std::string_view text) {
+  char next[sizeof bytes_] = {};
+  if (text.size() <= kCountAt) {
+    if (!text.empty()) std::memcpy(next, text.data(), text.size());
+    next[kCountAt] = static_cast<char>(text.size());
+  } else {
+    const auto size = static_cast<std::uint32_t>(text.size());
+    char* block = new char[sizeof size + size];
+    std::memcpy(block, &size, sizeof size);
+    std::memcpy(block + sizeof size, text.data(), size);
+    std::memcpy(next, &block, sizeof block);
+    next[kCountAt] = static_cast<char>(kOnHeap);
+  }
+  // Copied in after the old text is read, so a text may be given its own view.
+  release();
+  std::memcpy(bytes_, next, sizeof bytes_);
+}
+
+void SpreadGrid::CellText::release() {
+  if (static_cast<unsigned char>(bytes_[kCountAt]) != kOnHeap) return;
+  char* block;
+  std::memcpy(&block, bytes_, sizeof block);
+  delete[] block;
+  bytes_[kCountAt] = 0;
+}
 
 std::int32_t SpreadGrid::internFormat(const CellFormat& f) {
   for (std::size_t i = 0; i < formats_.size(); ++i)
@@ -465,18 +550,18 @@ std::string SpreadGrid::normalise(const CellFormat& f, const std::string& text) 
 }
 
 std::string SpreadGrid::displayText(int col, int row, const Cell& cell) const {
-  if (row == 0 || col == 0) return cell.text;
+  if (row == 0 || col == 0) return cell.text.str();
   const CellFormat& f = cellFormat(col, row);
-  if (cell.text.empty() || isFormulaText(cell.text)) return cell.text;
+  if (cell.text.empty() || cell.text.view()[0] == '=') return cell.text.str();
   if (f.type == spread::TypeFloat) {
-    auto v = cells::ParseNumber(cell.text);
-    return v ? cells::FormatFixed(*v, f.decimals, f.separator) : cell.text;
+    auto v = cells::ParseNumber(cell.text.view());
+    return v ? cells::FormatFixed(*v, f.decimals, f.separator) : cell.text.str();
   }
-  return cell.text;
+  return cell.text.str();
 }
 
 std::string SpreadGrid::valueText(int col, int row, const Cell& cell) const {
-  if (row == 0 || col == 0) return cell.text;
+  if (row == 0 || col == 0) return cell.text.str();
   const CellFormat& f = cellFormat(col, row);
   if (f.type == spread::TypeFloat || f.type == spread::TypeInteger) {
     if (cell.text.empty()) return "";
@@ -491,8 +576,8 @@ std::optional<double> SpreadGrid::numberOf(int col, int row, int depth) const {
   const Cell* cell = cellAt(col, row);
   if (!cell || cell->text.empty()) return std::nullopt;
   const CellFormat& f = cellFormat(col, row);
-  if (isFormulaText(cell->text) && f.type == spread::TypeFloat) {
-    return cells::EvaluateFormula(cell->text, [&](int c, int r) -> std::optional<double> {
+  if (cell->text.view()[0] == '=' && f.type == spread::TypeFloat) {
+    return cells::EvaluateFormula(cell->text.view(), [&](int c, int r) -> std::optional<double> {
       if (!inRange(c, r) || r == 0 || c == 0) return std::nullopt;
       const Cell* ref = cellAt(c, r);
       if (!ref || ref->text.empty()) return 0.0;
@@ -500,7 +585,7 @@ std::optional<double> SpreadGrid::numberOf(int col, int row, int depth) const {
     });
   }
   if (f.type == spread::TypeDate) return std::nullopt;
-  return cells::ParseNumber(cell->text);
+  return cells::ParseNumber(cell->text.view());
 }
 
 std::optional<double> SpreadGrid::GetNumber(int col, int row) const { return numberOf(col, row, 0); }
@@ -536,8 +621,8 @@ void SpreadGrid::writeCell(int col, int row, const std::string& text) {
   if (!existing && text.empty()) return;
   std::string stored = (row == 0 || col == 0) ? text : normalise(cellFormat(col, row), text);
   Cell& cell = ensureCell(col, row);
-  if (cell.text == stored) return;
-  cell.text = std::move(stored);
+  if (cell.text.view() == stored) return;
+  cell.text.assign(stored);
   if (row > 0 && col > 0) {
     if (!cell.text.empty()) {
       if (dataRowCache_ >= 0 && row > dataRowCache_) dataRowCache_ = row;
@@ -561,8 +646,8 @@ void SpreadGrid::renormaliseTarget(const Target& t) {
     if (r == 0 || c == 0) return;
     const Cell* cell = cellAt(c, r);
     if (!cell || cell->text.empty()) return;
-    std::string n = normalise(cellFormat(c, r), cell->text);
-    if (n != cell->text) ensureCell(c, r).text = std::move(n);
+    std::string n = normalise(cellFormat(c, r), cell->text.str());
+    if (n != cell->text.view()) ensureCell(c, r).text.assign(n);
   };
   if (t.r1 == -1) {
     // Whole columns or the sheet: only rows holding cells can hold texts.
@@ -577,7 +662,7 @@ void SpreadGrid::renormaliseTarget(const Target& t) {
 
 std::string SpreadGrid::headingText(int col, int row) const {
   const Cell* cell = cellAt(col, row);
-  if (cell && !cell->text.empty()) return cell->text;
+  if (cell && !cell->text.empty()) return cell->text.str();
   if (row == 0 && col > 0) return cells::ColumnLetters(col);
   if (col == 0 && row > 0) return std::to_string(row);
   return "";
@@ -833,7 +918,7 @@ void SpreadGrid::sortTarget(const Target& t) {
       if (!cell || cell->text.empty()) continue;
       const CellFormat& f = cellFormat(c, r);
       if (f.type == spread::TypeDate) {
-        if (auto d = cells::ParseDate(cell->text)) {
+        if (auto d = cells::ParseDate(cell->text.view())) {
           v.kind = 1;
           v.number = d->key();
           continue;

@@ -35,6 +35,8 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/forms/Control.h"
@@ -288,10 +290,35 @@ class SpreadGrid : public Control {
     std::uint32_t back = spread::NoColor, fore = spread::NoColor;
     std::int16_t font = -1;  // index into fonts_
     std::int8_t lock = -1, bold = -1, italic = -1;
+    bool operator==(const Attrs&) const = default;
+  };
+  struct AttrsHash {
+    std::size_t operator()(const Attrs& a) const;
+  };
+  // A cell's text: up to 11 bytes inside the cell, longer ones on the heap. A statement fills
+  // most of its cells with short texts or none, so the cell stays 16 bytes with its attributes.
+  class CellText {
+   public:
+    CellText() = default;
+    CellText(const CellText& o) { assign(o.view()); }
+    CellText(CellText&& o) noexcept;
+    CellText& operator=(const CellText& o);
+    CellText& operator=(CellText&& o) noexcept;
+    ~CellText() { release(); }
+    std::string_view view() const;
+    std::string str() const { return std::string(view()); }
+    bool empty() const { return bytes_[kCountAt] == 0; }
+    void assign(std::string_view text);
+
+   private:
+    static constexpr std::size_t kCountAt = 11;  // the last byte: the inline count, or kOnHeap
+    static constexpr unsigned char kOnHeap = 0xFF;
+    void release();
+    char bytes_[12] = {};  // the inline text, or the heap block's address (its length first)
   };
   struct Cell {
-    std::string text;
-    Attrs a;
+    CellText text;
+    std::uint32_t attrs = 0;  // index into attrs_; 0: none set
   };
   struct RowStore {
     std::vector<Cell> cells;  // empty until a cell of the row is written; then 0 = row heading, 1..MaxCols
@@ -447,6 +474,10 @@ class SpreadGrid : public Control {
   std::vector<RowStore> rows_;  // index 0 = heading row
   std::vector<ColumnStore> cols_;  // index 0 = heading column
   Attrs sheet_;
+  // The distinct attribute sets cells use, each once; 0 is the set with nothing set.
+  std::vector<Attrs> attrs_{Attrs{}};
+  std::unordered_map<Attrs, std::uint32_t, AttrsHash> attrsIndex_{{Attrs{}, 0}};
+  std::uint32_t internAttrs(const Attrs& a);
   int maxCols_ = 0;
   std::vector<CellFormat> formats_;
   std::vector<Font> fonts_;
@@ -476,6 +507,7 @@ class SpreadGrid : public Control {
     std::vector<RowStore> rows;
     std::vector<ColumnStore> cols;
     Attrs sheet;
+    std::vector<Attrs> attrs;
     int maxCols = 0;
     std::vector<CellFormat> formats;
     std::vector<Font> fonts;

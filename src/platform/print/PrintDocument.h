@@ -58,9 +58,9 @@ struct PrintPage {
 class PrintDocument {
  public:
   std::string name;  // the job name a print queue shows
-  // The text of the box shown while the document prints, whose Cancel stops the printing; none
-  // when empty.
-  std::string abortMessage;
+  // Shown in a box with a Cancel button while the document prints ("" for no box); Cancel stops
+  // the printing after the page being sent.
+  std::string cancelText;
   PageSetup setup;
   std::vector<PrintPage> pages;
 

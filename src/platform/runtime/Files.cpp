@@ -120,6 +120,11 @@ void WriteWholeFile(const std::string& path, std::string_view bytes, unsigned mo
   WriteFile(path, bytes, O_TRUNC, mode);
 }
 
+unsigned FileModeOr(const std::string& path, unsigned fallback) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 ? static_cast<unsigned>(st.st_mode & 07777) : fallback;
+}
+
 void ReplaceFile(const std::string& path, std::string_view bytes, unsigned mode) {
   // mkstemp opens with O_CREAT | O_EXCL, so a link or a stale file planted under a guessable
   // name is never written through, and the data is private until the mode is set.

@@ -35,6 +35,8 @@ void WriteWholeFile(const std::string& path, std::string_view bytes, unsigned mo
 // mode given, reach the disk, and are renamed over the file. A failure leaves the file as it was
 // and no temporary file behind.
 void ReplaceFile(const std::string& path, std::string_view bytes, unsigned mode);
+// The permission bits of the file when it exists, else `fallback`: a replaced file keeps its mode.
+unsigned FileModeOr(const std::string& path, unsigned fallback);
 // Appends to the file, creating it when missing.
 void AppendToFile(const std::string& path, std::string_view bytes, unsigned mode = 0644);
 // Name ... As ...: 58 when the new name exists, 53 when the old one is missing. A move to

@@ -128,11 +128,8 @@ bool save(const IniFile& ini) {
     if (i + 1 < ini.lines.size() || ini.endsWithEol) bytes += ini.eol;
   }
 
-  struct stat st {};
-  unsigned mode = 0644;
-  if (::stat(ini.path.c_str(), &st) == 0) mode = st.st_mode & 07777;
   try {
-    ReplaceFile(ini.path, bytes, mode);
+    ReplaceFile(ini.path, bytes, FileModeOr(ini.path, 0644));
   } catch (const RuntimeError&) {
     return false;
   }

@@ -321,6 +321,31 @@ TEST_P(Balances, AYearIsReadRowByRowThroughTheCallersRecordset) {
   EXPECT_EQ(more, 0);
 }
 
+TEST_P(Balances, OneMonthOfAYearIsReadForEveryAccount) {
+  seedRow();
+  exec("INSERT INTO Balances (Entity_No, Account_No, Yr, Balance0, Qty3, Eval_Date3) VALUES (7, 1100, 2004, 1, 2.5, "
+       "'2004-03-31')");
+  // The deleted-account row, the net worth row and another year's row are not read.
+  exec("INSERT INTO Balances (Entity_No, Account_No, Yr, Balance0) VALUES (7, -1, 2004, 1), (7, 0, 2004, 1), "
+       "(7, 1300, 2003, 1)");
+  QueryRunner::RecordsetVar rs;
+  std::int16_t more = 0;
+  BALReadYearMonth(rs, 2004, 3, more);
+  Texts seen;
+  while (more) {
+    MonthValues v;
+    BALReadNextMonth(rs, 3, v, more);
+    if (more)
+      seen.push_back(std::to_string(v.account) + ":" + kv::GeneralNumber(v.opening) + ":" +
+                     kv::GeneralNumber(v.balance) + ":" + kv::GeneralNumber(v.payment) + ":" +
+                     kv::GeneralNumber(v.cost) + ":" + kv::GeneralNumber(v.price) + ":" +
+                     kv::GeneralNumber(v.quantity) + ":" + std::to_string(v.evaluationDate));
+  }
+  BALCloseRange(rs);
+  EXPECT_EQ(seen, (Texts{"1100:100:0:0:0:0:2.5:" + std::to_string(packed(2004, 3, 31)),
+                         "1200:10000:10300:700:300:13:0:0"}));
+}
+
 TEST_P(Balances, AllZeroLooksOnlyAtTheBalancesOfEveryYear) {
   EXPECT_EQ(BALAllZero(1200), -1);
   exec("INSERT INTO Balances (Entity_No, Account_No, Yr, Budget3, Payment) VALUES (7, 1200, 2003, 5, 5)");

@@ -69,6 +69,16 @@ TEST(TreeViewControl, RelationshipsOrderAndNavigation) {
   EXPECT_EQ(n.Count(), 2);
   EXPECT_EQ(n(1).Key(), "I");
   EXPECT_EQ(n("E").Index(), 2);
+  EXPECT_FALSE(n.exists("C"));  // the children's keys are free again
+  n.Add("I", tvw::Child, "C", "Cash again");
+  EXPECT_EQ(n("C").Index(), 3);
+
+  n("E").Key("X");  // a renamed key is found by its new name only
+  EXPECT_FALSE(n.exists("E"));
+  EXPECT_EQ(n("X").Text(), "Equity");
+  EXPECT_EQ(errorOf([&] { n("X").Key("C"); }), 35602);
+  n.Clear();
+  EXPECT_FALSE(n.exists("X"));
 }
 
 TEST(TreeViewControl, SortedChildrenClickAndLabelEdit) {

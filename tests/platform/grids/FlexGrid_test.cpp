@@ -73,6 +73,40 @@ TEST_F(FlexFixture, SubtotalsAndTheirRemoval) {
   EXPECT_EQ(flex.Rows(), 5);
 }
 
+// Subtotals of two columns share their rows; a grand total follows every group's subtotal.
+TEST_F(FlexFixture, ColumnsShareSubtotalRowsAndAGrandTotalEndsThem) {
+  fillGroups();
+  flex.Cols = 4;
+  for (int r = 1; r <= 4; ++r) flex.TextMatrix(r, 3) = "1";
+  for (int col : {2, 3}) {
+    flex.Subtotal(flex::STSum, 1, col, "", -1, -1, true, "Sub");
+    flex.Subtotal(flex::STSum, -1, col, "", -1, -1, true, "All");
+  }
+  std::vector<std::string> got;
+  for (int r = 1; r < flex.Rows(); ++r)
+    got.push_back(flex.TextMatrix(r, 1)() + "|" + flex.TextMatrix(r, 2)() + "|" + flex.TextMatrix(r, 3)());
+  EXPECT_EQ(got, (std::vector<std::string>{"A|10|1", "A|5.5|1", "Sub|15.5|2", "B|(2)|1", "Sub|-2|1", "C|1,000|1",
+                                            "Sub|1000|1", "All|1013.5|4"}));
+}
+
+// A dragged row dropped elsewhere moves unless BeforeMoveRow keeps it; AfterMoveRow follows.
+TEST_F(FlexFixture, ADraggedRowMovesWhereItIsDropped) {
+  fillGroups();
+  int moved = 0;
+  flex.BeforeMoveRow = [](int, int& position) {
+    if (position == 1) position = -1;
+  };
+  flex.AfterMoveRow = [&moved](int, int position) { moved = position; };
+  flex.DragRow(4);
+  EXPECT_FALSE(flex.userDropRow(1));
+  EXPECT_EQ(flex.TextMatrix(4, 1)(), "C");
+  EXPECT_FALSE(flex.userDropRow(2));  // the drag ended with the drop before
+  flex.DragRow(4);
+  EXPECT_TRUE(flex.userDropRow(2));
+  EXPECT_EQ(flex.TextMatrix(2, 1)(), "C");
+  EXPECT_EQ(moved, 2);
+}
+
 TEST_F(FlexFixture, OutlineCollapsesAndFindsParentsAndLastChildren) {
   flex.Cols = 2;
   flex.Rows = 7;  // heading, node(0) a, b, node(1) c, d, node(0) e
@@ -173,6 +207,60 @@ TEST_F(FlexFixture, EditsGoThroughBeforeEditAndValidateEdit) {
   EXPECT_TRUE(flex.userEditCell(2, 1, "good"));
   EXPECT_EQ(flex.TextMatrix(2, 1)(), "good");
   EXPECT_EQ(log, std::vector<std::string>{"2,1"});
+}
+
+// The program's own edit session: EditCell opens it on the current cell, the editor's text and
+// keys come from the user, FinishEditing keeps the text (through ValidateEdit) or drops it.
+TEST_F(FlexFixture, AnEditSessionTheProgramOpensAndEnds) {
+  fillGroups();
+  std::vector<std::string> log;
+  flex.StartEdit = [&](int r, int c) { log.push_back("start " + std::to_string(r) + "," + std::to_string(c)); };
+  flex.ValidateEdit = [&](int, int, const std::string& text, bool& cancel) { cancel = text.empty(); };
+  flex.AfterEdit = [&](int r, int) { log.push_back("after " + std::to_string(r)); };
+  flex.KeyDownEdit = [&](int, int, int& key, int) {
+    if (key == key::Down) {
+      key = 0;
+      flex.FinishEditing();
+    }
+  };
+  flex.Select(2, 1);
+  flex.EditCell();
+  ASSERT_TRUE(flex.Editing());
+  EXPECT_EQ(flex.EditRow(), 2);
+  EXPECT_EQ(flex.EditText(), "A") << "the editor starts with the cell's text";
+  flex.EditCell();  // one edit at a time
+  flex.userEditorText("Z");
+  int key = key::Down;
+  EXPECT_FALSE(flex.userEditorKeyDown(key, 0)) << "the key was taken";
+  EXPECT_FALSE(flex.Editing());
+  EXPECT_EQ(flex.TextMatrix(2, 1)(), "Z");
+
+  flex.EditCell();
+  flex.userEditorText("");
+  flex.FinishEditing();
+  EXPECT_EQ(flex.TextMatrix(2, 1)(), "Z") << "refused by ValidateEdit";
+  flex.EditCell();
+  flex.userEditorText("Y");
+  flex.userFinishEdit(true);
+  EXPECT_EQ(flex.TextMatrix(2, 1)(), "Z") << "cancelled";
+  flex.Select(0, 1);
+  flex.EditCell();
+  EXPECT_FALSE(flex.Editing()) << "headings are not edited";
+  EXPECT_EQ(log, (std::vector<std::string>{"start 2,1", "after 2", "start 2,1", "start 2,1"}));
+}
+
+TEST_F(FlexFixture, TheGenericSortOrdersADateColumnByDate) {
+  flex.Cols = 1;
+  flex.FixedCols = 0;
+  flex.Rows = 1;
+  for (const char* d : {"12/1/2003", "", "2/1/2004", "1/15/2003"}) flex.AddItem(d);
+  flex.ColDataType(0) = flex::DTDate;
+  flex.Col = 0;
+  flex.ColSel = 0;
+  flex.Sort = flex::SortGenericAscending;
+  std::vector<std::string> got;
+  for (int r = 1; r < flex.Rows(); ++r) got.push_back(flex.TextMatrix(r, 0));
+  EXPECT_EQ(got, (std::vector<std::string>{"", "1/15/2003", "12/1/2003", "2/1/2004"}));
 }
 
 TEST_F(FlexFixture, SavesAndLoadsItsOwnFormat) {

@@ -206,6 +206,77 @@ TEST_F(GridFixture, AttributesByColumnRowAndCellFollowTheLastWrite) {
   EXPECT_EQ(grd.lastEditRefusal(), "locked");
 }
 
+// Short texts live inside the cell and long ones beside it; attribute sets are shared between
+// cells. Neither may leak from one cell to another through writes, sorts or a restore.
+TEST_F(GridFixture, CellTextsOfEveryLengthAndTheirAttributesStayWithTheirCells) {
+  const std::vector<std::string> texts = {"a", "abcdefghijk", "abcdefghijkl", std::string("a\0b", 3),
+                                          "Caf\xC3\xA9 Z\xC3\xBCrich", std::string(300, 'x'), "0123456789012345"};
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    put(1, static_cast<int>(i + 1), std::to_string(i + 1));
+    put(2, static_cast<int>(i + 1), texts[i]);
+  }
+  for (std::size_t i = 0; i < texts.size(); ++i) EXPECT_EQ(grd.GetText(2, static_cast<int>(i + 1)), texts[i]) << i;
+
+  // Long over short, short over long, empty over long.
+  put(2, 2, std::string(40, 'y'));
+  put(2, 6, "z");
+  put(2, 7, "");
+  EXPECT_EQ(grd.GetText(2, 2), std::string(40, 'y'));
+  EXPECT_EQ(grd.GetText(2, 6), "z");
+  EXPECT_EQ(grd.GetText(2, 7), "");
+  EXPECT_EQ(grd.DataRowCnt(), 7);  // column 1 still holds row 7
+
+  // Two cells with one attribute set; changing one leaves the other.
+  grd.Row = 3;
+  grd.Col = 2;
+  grd.FontBold = true;
+  grd.Lock = true;
+  grd.Row = 4;
+  grd.FontBold = true;
+  grd.Row = 3;
+  grd.FontBold = false;
+  EXPECT_FALSE(grd.cellBold(2, 3));
+  EXPECT_TRUE(grd.cellLocked(2, 3));
+  EXPECT_TRUE(grd.cellBold(2, 4));
+  EXPECT_FALSE(grd.cellLocked(2, 4));
+  grd.Row = 5;
+  grd.BackColor = 0x00FF00;
+
+  const SpreadGrid::Contents saved = grd.SaveContents();
+
+  // Sorting by column 1 descending carries texts and attributes with their rows.
+  grd.Row = -1;
+  grd.Col = -1;
+  grd.SortBy = 0;
+  grd.SortKey(1) = 1;
+  grd.SortKeyOrder(1) = SortDescending;
+  grd.SortKey(2) = 0;
+  grd.SortKey(3) = 0;
+  grd.Action = ActionSort;
+  EXPECT_EQ(grd.GetText(1, 1), "7");
+  EXPECT_EQ(grd.GetText(2, 2), "z");
+  EXPECT_EQ(grd.GetText(2, 3), "Caf\xC3\xA9 Z\xC3\xBCrich");
+  EXPECT_EQ(grd.cellBackColor(2, 3), 0x00FF00);
+  EXPECT_TRUE(grd.cellLocked(2, 5));
+  EXPECT_FALSE(grd.cellBold(2, 5));
+  EXPECT_TRUE(grd.cellBold(2, 4));
+  EXPECT_EQ(grd.GetText(2, 6), std::string(40, 'y'));
+
+  // The saved contents were a copy: the grid comes back as it was before the sort.
+  put(2, 1, std::string(50, 'q'));
+  grd.RestoreContents(saved);
+  EXPECT_EQ(grd.GetText(2, 1), "a");
+  EXPECT_EQ(grd.GetText(2, 2), std::string(40, 'y'));
+  EXPECT_EQ(grd.cellBackColor(2, 5), 0x00FF00);
+  EXPECT_TRUE(grd.cellLocked(2, 3));
+  EXPECT_TRUE(grd.cellBold(2, 4));
+  grd.Row = 6;
+  grd.Col = 2;
+  grd.FontItalic = true;
+  EXPECT_TRUE(grd.cellItalic(2, 6));
+  EXPECT_FALSE(grd.cellItalic(2, 4));
+}
+
 TEST_F(GridFixture, SortsByThreeKeysWithTheirOrdersDatesByDate) {
   columnType(1, TypeDate);
   columnType(3, TypeFloat);
@@ -361,6 +432,7 @@ TEST_F(GridFixture, PrintsTheVisibleDataWithHeadingsOnThePrinter) {
   ASSERT_EQ(printer.printed().size(), 1u);
   const PrintDocument& doc = printer.printed()[0];
   EXPECT_EQ(doc.setup.orientation, orientation::Landscape);
+  EXPECT_EQ(doc.cancelText, "Printing - Click Cancel to quit");  // the box that lets the user stop it
   EXPECT_EQ(doc.pageCount(), 1);
   const std::string text = doc.pageText(1);
   EXPECT_NE(text.find("Register"), std::string::npos);

@@ -1,0 +1,23 @@
+#include "accounts/ChartCaches.h"
+
+namespace ChartCaches {
+
+CachedAccount& Caches::account(std::int32_t number) {
+  if (number < 0 || number > AccountNumberLimit) {
+    none_ = {};
+    return none_;
+  }
+  if (static_cast<std::size_t>(number) >= accounts.size()) accounts.resize(static_cast<std::size_t>(number) + 1);
+  return accounts[static_cast<std::size_t>(number)];
+}
+
+CachedGroup& Caches::group(std::int32_t number) {
+  if (number < 0 || number > AccountNumberLimit) {
+    noGroup_ = {};
+    return noGroup_;
+  }
+  if (static_cast<std::size_t>(number) >= groups.size()) groups.resize(static_cast<std::size_t>(number) + 1);
+  return groups[static_cast<std::size_t>(number)];
+}
+
+}  // namespace ChartCaches

@@ -1,0 +1,29 @@
+// The chart window's find, go-to, clipboard and print commands: Find and Find Next in the tree
+// (node texts in the order the nodes were added) and in the property grid (the shown cells, row
+// by row), Go to Chart from a grid row to its node, the Properties menu's jump from a node to
+// its cell, Copy, Print Screen and Print Properties. Each find keeps its own text, options,
+// history and next start for the life of the window object.
+#pragma once
+
+#include <cstdint>
+
+class ChartWindow;
+
+namespace ChartFind {
+
+// next: Find Next (a Find while nothing was searched for yet).
+void FindInChart(ChartWindow& w, bool next);
+void FindInProperties(ChartWindow& w, bool next);
+// The node of the grid's active row is selected (the group's node for a group row of the Folders
+// view), and the tree gets the focus.
+void GotoChart(ChartWindow& w);
+// Properties item n: shows column n when it is hidden and makes its cell in the selected node's
+// row (tree focused) or the active row the active cell.
+void PropertiesItem(ChartWindow& w, int column);
+// The first grid row that lists the selected node's entry; 0 when none does.
+std::int32_t GridRowOfSelectedNode(ChartWindow& w);
+void CopyCommand(ChartWindow& w);
+void PrintScreen(ChartWindow& w);
+void PrintProperties(ChartWindow& w);
+
+}  // namespace ChartFind

@@ -1,0 +1,54 @@
+#include "accounts/ChartSelection.h"
+
+#include "accounts/ChartCommands.h"
+#include "accounts/ChartNavigation.h"
+#include "accounts/ChartPropertyGrid.h"
+#include "accounts/ChartWindow.h"
+#include "ledger/tables/ChartIndexTable.h"
+#include "platform/forms/Backend.h"
+#include "platform/runtime/Values.h"
+
+namespace ChartSelection {
+
+bool CheckSelectionCurrent(ChartWindow& w) {
+  kv::Node* selected = w.tvwCOA.SelectedItem();
+  const std::string tag = selected ? selected->Tag() : std::string();
+  const std::string text = selected ? selected->Text() : std::string();
+  const std::string key = selected ? selected->Key() : std::string();
+  const auto& codes = ChartIndexTable::COAIndexArrays().codes;
+  if (ChartIndexTable::IsCOAIdxCountChanged(codes.empty() ? 0 : codes[0])) ChartCommands::Refresh(w);
+  selected = w.tvwCOA.SelectedItem();
+  if (selected && kv::Val(selected->Tag()) == kv::Val(tag)) return true;
+  SelectNodeByKey(w, key);
+  selected = w.tvwCOA.SelectedItem();
+  if (selected && selected->Text() == text) return true;
+  kv::MsgBox("Selected account has been changed.\r\n" + text + "\r\n\r\nPlease reselect account.");
+  return false;
+}
+
+void SelectChartNode(ChartWindow& w, kv::Node& node) {
+  w.tvwCOA.SelectedItem(&node);
+  ChartCommands::SetCmdEnabled(w);
+  ChartNavigation::ShowSelectedPath(w);
+}
+
+void SelectAndShowChartNode(ChartWindow& w, kv::Node& node) {
+  SelectChartNode(w, node);
+  node.EnsureVisible();
+  ChartPropertyGrid::grdShowData(w);
+}
+
+void SelectNodeByKey(ChartWindow& w, const std::string& key) {
+  kv::Node* node = w.tvwCOA.Nodes.find(key);
+  if (!node) return;
+  node->EnsureVisible();
+  w.tvwCOA.SelectedItem(node);
+}
+
+void ExpandSelectedNode(ChartWindow& w) {
+  if (kv::Node* node = w.tvwCOA.SelectedItem()) node->Expanded(true);
+}
+
+bool NodeKeyExists(ChartWindow& w, const std::string& key) { return w.tvwCOA.Nodes.exists(key); }
+
+}  // namespace ChartSelection

@@ -1,0 +1,30 @@
+// Selecting nodes of the chart tree from the program, and the check that the selected node still
+// shows the entry it showed when the user chose it (another user may have changed the chart).
+// Selecting from the program runs none of the node-click steps; these helpers set the command
+// states and the status path themselves where the window expects them.
+#pragma once
+
+#include <string>
+
+class ChartWindow;
+namespace kv {
+class Node;
+}
+
+namespace ChartSelection {
+
+// Before a change of the selected entry: reloads the chart when the stored chart index has
+// another count than the one in memory, then finds the entry again. False (after "Selected
+// account has been changed.") when the selection no longer shows it.
+bool CheckSelectionCurrent(ChartWindow& w);
+// Selects the node, sets the command states for its level and shows its path.
+void SelectChartNode(ChartWindow& w, kv::Node& node);
+// SelectChartNode, scrolls the node into view and fills the grid for it.
+void SelectAndShowChartNode(ChartWindow& w, kv::Node& node);
+// The first node whose key equals the key exactly is scrolled into view and selected; no such
+// node changes nothing.
+void SelectNodeByKey(ChartWindow& w, const std::string& key);
+void ExpandSelectedNode(ChartWindow& w);
+bool NodeKeyExists(ChartWindow& w, const std::string& key);
+
+}  // namespace ChartSelection

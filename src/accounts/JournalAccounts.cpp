@@ -1,0 +1,217 @@
+#include "accounts/JournalAccounts.h"
+
+#include <algorithm>
+#include <array>
+
+#include "accounts/AccountListCache.h"
+#include "accounts/TaxCodes.h"
+#include "base/MessageBoxes.h"
+#include "base/Session.h"
+#include "desktop/BusyPointer.h"
+#include "dialogs/PickList.h"
+#include "dialogs/TextScreenPlacement.h"
+#include "ledger/AccountClasses.h"
+#include "ledger/JournalClasses.h"
+#include "ledger/LedgerConnection.h"
+#include "ledger/records/AccountIndexCache.h"
+#include "ledger/records/AccountRecords.h"
+#include "ledger/tables/AccountsTable.h"
+#include "ledger/tables/ChartIndexTable.h"
+#include "ledger/tables/EntityTable.h"
+#include "platform/forms/Backend.h"
+#include "platform/runtime/Text.h"
+#include "platform/runtime/Values.h"
+
+namespace JournalAccounts {
+namespace {
+
+constexpr std::int16_t kFirstAccountEntryType = 4;  // chart entries below are classes, groups, categories
+
+// Where the choice of a kind is kept: its EntitySettings element and its Entity column number.
+struct KindStore {
+  std::int16_t kind, element, field;
+};
+constexpr std::array<KindStore, 5> kStores{{{TransferClearingKind, 41, 41},
+                                            {ShortTermGainKind, 63, 38},
+                                            {UnrealizedGainKind, 44, 42},
+                                            {LongTermGainKind, 64, 40},
+                                            {MidTermGainKind, 93, 39}}};
+
+const KindStore* StoreOf(std::int16_t kind) {
+  for (const KindStore& s : kStores)
+    if (s.kind == kind) return &s;
+  return nullptr;
+}
+
+bool IsCapitalGainKind(std::int16_t kind) {
+  return kind == ShortTermGainKind || kind == LongTermGainKind || kind == MidTermGainKind;
+}
+bool StartsWithAccountOne(std::int16_t kind) { return kind == 6 || kind == UnrealizedGainKind; }
+
+bool KindAccepts(std::int16_t kind, std::int32_t code, std::int16_t taxCode) {
+  using namespace JournalClasses;
+  switch (kind) {
+    case 1: return IsCheckNumberClass(code);
+    case 2: return IsJournalKind2Class(code);
+    case 3: return IsPaymentClass(code);
+    case 4: return IsJournalKind4Class(code);
+    case 5: return IsJournalEntryClass(code);
+    case 6:
+    case UnrealizedGainKind: return AccountClasses::IsNetWorthCode(code) != 0;
+    case 7: return IsInvoiceNumberClass(code);
+    case 8: return IsReferenceNumberClass(code);
+    case 9: return IsJournalKind9Class(code);
+    case 10: return IsJournalKind10Class(code);
+    case 11: return AccountClasses::IsAssetCode(code) != 0;
+    case 12: return AccountClasses::IsLiabilityEquityCode(code) != 0;
+    case TransferClearingKind: return IsTransferClearingClass(code);
+    case ShortTermGainKind:
+    case LongTermGainKind:
+    case MidTermGainKind: return TaxCodes::IsCapGainTaxCode(taxCode);
+    default: return false;
+  }
+}
+
+// The kind of a journal-account command; 0 for a command that has none.
+std::int16_t KindOfCommand(std::int16_t command) {
+  switch (command) {
+    case 3: return TransferClearingKind;
+    case 4: return ShortTermGainKind;
+    case 5: return UnrealizedGainKind;
+    case 6: return LongTermGainKind;
+    case 7: return MidTermGainKind;
+    default: return 0;
+  }
+}
+
+}  // namespace
+
+std::string ParenActNo(std::int32_t account) {
+  std::string text = "(";
+  text += kv::Trim(kv::StrForm(account));
+  text += ')';
+  return text;
+}
+
+void CollectJournalAccounts(std::int16_t kind, std::vector<std::int32_t>& accounts, std::int32_t& count) {
+  auto& chart = ChartIndexTable::COAIndexArrays();
+  ChartIndexTable::GRPIDXReadAll(chart);
+  accounts.assign(1, 0);
+  count = 0;
+  auto keep = [&](std::int32_t account) {
+    accounts.push_back(account);
+    ++count;
+  };
+  if (StartsWithAccountOne(kind)) keep(1);
+  const std::int32_t entries = chart.codes.empty() ? 0 : std::min<std::int32_t>(chart.codes[0], chart.codes.size() - 1);
+  for (std::int32_t i = 1; i <= entries; ++i) {
+    const auto k = static_cast<std::size_t>(i);
+    const std::int32_t code = chart.codes[k];
+    if (AccountClasses::IsIncomeExpenseCode(code) != 0) {
+      // The capital-gain lists offer income accounts too; every list ends at the expenses.
+      if (!IsCapitalGainKind(kind) || AccountClasses::IsExpenseCode(code) != 0) break;
+    }
+    if (chart.types[k] < kFirstAccountEntryType) continue;
+    const std::int32_t account = chart.groups[k];
+    // Account 1 already heads the lists that start with it: it is not offered twice.
+    if (StartsWithAccountOne(kind) && account == 1) continue;
+    if (KindAccepts(kind, code, chart.taxCodes[k])) keep(account);
+  }
+}
+
+void BuildJournalAccountList(std::int16_t kind, JournalAccountList& list) {
+  BusyPointer::PleaseWaitOn();
+  std::vector<std::int32_t> collected;
+  std::int32_t collectedCount = 0;
+  CollectJournalAccounts(kind, collected, collectedCount);
+  list = JournalAccountList{};
+  list.accounts.assign(1, 0);
+  list.items.assign(1, "");
+  list.order.assign(1, 0);
+  if (collectedCount == 0) {
+    BusyPointer::PleaseWaitOff();
+    return;
+  }
+  auto& current = AccountRecords::CurrentAccount();
+  const std::int16_t readMode = current.ReadMode;
+  current.ReadMode = 1;
+  for (std::int32_t i = 1; i <= collectedCount; ++i) {
+    const std::int32_t account = collected[static_cast<std::size_t>(i)];
+    std::string name, description;
+    std::int32_t code = 0;
+    std::array<std::int32_t, 4> checks{};
+    std::array<std::int16_t, 4> dates{};
+    std::array<double, 13> amounts{};
+    std::int16_t formatType = 0, cashFlow = 0;
+    kv::DateValue activeFrom, activeTo;
+    AccountsTable::ACTSQLRead(account, name, code, checks, dates, amounts, description, formatType, cashFlow, activeFrom,
+                              activeTo);
+    if (AccountListCache::IsInactiveInYear(AccountsTable::ActiveFromYearText(activeFrom),
+                                           AccountsTable::YearTextOfDate(activeTo)))
+      continue;
+    ++list.count;
+    list.accounts.push_back(account);
+    list.items.push_back(kv::RTrim(name) + " " + ParenActNo(account));
+    list.order.push_back(list.count);
+  }
+  current.ReadMode = readMode;
+
+  if (const KindStore* store = StoreOf(kind)) {
+    auto& element = Session::EntitySettings()[static_cast<std::size_t>(store->element)];
+    for (std::int32_t r = 1; r <= list.count; ++r)
+      if (list.accounts[static_cast<std::size_t>(r)] == element) list.defaultRow = r;
+    ++list.count;
+    list.accounts.push_back(-1);
+    list.items.push_back("(none)");
+    list.order.push_back(list.count);
+    // A kept account that no longer fits (or is inactive now) shows as "(none)" and is
+    // forgotten in memory; the Entity row keeps it until the user stores a new choice.
+    if (list.defaultRow == 0) {
+      list.defaultRow = list.count;
+      element = 0;
+    }
+  }
+  BusyPointer::PleaseWaitOff();
+}
+
+std::int32_t ShowJournalAccountList(std::int16_t kind, const std::string& title) {
+  JournalAccountList list;
+  BuildJournalAccountList(kind, list);
+  if (list.count == 0) {
+    MessageBoxes::AlertInfo("None found in " + title);
+    return 0;
+  }
+  list.items[0] = title;
+  int width = TextScreenPlacement::MinInt(static_cast<int>(TextScreenPlacement::LenMax(list.items, list.count)), 30);
+  int top = 5, left = 40, bottom = 0;
+  const int row = PickList::ShowListBox(list.items, list.order, list.count, list.defaultRow, width, top, left, bottom);
+  if (row <= 0) return 0;
+  const std::int32_t account = list.accounts.at(static_cast<std::size_t>(row));
+  if (account > 0) {
+    auto& current = AccountRecords::CurrentAccount();
+    current.AccountNo = account;
+    current.ReadMode = 1;
+    AccountRecords::ReadAccountRecord();
+  }
+  return account;
+}
+
+void SelectJournalAccountMenu(std::int16_t command, const std::string& title) {
+  const std::int16_t kind = KindOfCommand(command);
+  const KindStore* store = StoreOf(kind);
+  if (!store) {
+    kv::MsgBox("ICom invalid" + kv::StrForm(command));
+    return;
+  }
+  const std::int32_t chosen = ShowJournalAccountList(kind, title);
+  if (chosen == 0) return;
+  const std::int16_t value = chosen == -1 ? 0 : static_cast<std::int16_t>(chosen);
+  auto& element = Session::EntitySettings()[static_cast<std::size_t>(store->element)];
+  const std::int16_t before = element;
+  element = value;
+  // A choice the Entity row did not take is not kept in memory either: the program would
+  // otherwise post with an account the ledger does not know as the entity's.
+  if (!EntityTable::USRUpdateField(LedgerConnection::CurrentEntityNo(), store->field, value)) element = before;
+}
+
+}  // namespace JournalAccounts

@@ -1,0 +1,45 @@
+// The entity's journal accounts: the transfer-clearing account and the accounts for short-term,
+// mid-term and long-term capital gains and for unrealized gains. A pick list offers the accounts
+// of the chart fit for the purpose (by journal kind), and the choice is kept at once in
+// EntitySettings and in the entity's row of the Entity table. Also the text form "(57)" of an
+// account number. Owns nothing; the choices live in EntitySettings.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace JournalAccounts {
+
+// Journal kinds: 1-12 by chart class (check numbers, payments, journal entries, ...), 76
+// transfer clearing, 77 short-term, 78 long-term and 80 mid-term capital gains, 79 unrealized
+// gains. Kinds 6 and 79 put account 1 first.
+inline constexpr std::int16_t TransferClearingKind = 76, ShortTermGainKind = 77, LongTermGainKind = 78,
+                              UnrealizedGainKind = 79, MidTermGainKind = 80;
+
+// "(" + the number without a sign blank + ")": ParenActNo(57) is "(57)".
+std::string ParenActNo(std::int32_t account);
+
+// The accounts of a kind in chart order.
+void CollectJournalAccounts(std::int16_t kind, std::vector<std::int32_t>& accounts, std::int32_t& count);
+
+// The list behind ShowJournalAccountList: rows 1..count (element 0 unused); item 0 is kept for
+// the caption. Kinds 76 to 80 end with "(none)" (account -1).
+struct JournalAccountList {
+  std::vector<std::int32_t> accounts;
+  std::vector<std::string> items;
+  std::vector<long> order;
+  std::int32_t count = 0;
+  std::int32_t defaultRow = 0;
+};
+void BuildJournalAccountList(std::int16_t kind, JournalAccountList& list);
+
+// The chosen account's number (read into CurrentAccount), -1 for "(none)", 0 when cancelled or
+// when nothing fits ("None found in " + title).
+std::int32_t ShowJournalAccountList(std::int16_t kind, const std::string& title);
+
+// Commands 3 transfer clearing, 4 short-term, 5 unrealized, 6 long-term, 7 mid-term gains: lets
+// the user choose the account and stores it (0 for "(none)") in EntitySettings and the Entity row.
+void SelectJournalAccountMenu(std::int16_t command, const std::string& title);
+
+}  // namespace JournalAccounts

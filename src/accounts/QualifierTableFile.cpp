@@ -1,0 +1,150 @@
+#include "accounts/QualifierTableFile.h"
+
+#include <algorithm>
+
+#include "accounts/QualifierTableListWindow.h"
+#include "base/FileErrorTexts.h"
+#include "base/MessageBoxes.h"
+#include "base/Session.h"
+#include "desktop/ProgramFiles.h"
+#include "platform/forms/Backend.h"
+#include "platform/runtime/Files.h"
+#include "platform/runtime/Folders.h"
+#include "platform/runtime/StepRunner.h"
+#include "platform/runtime/Text.h"
+#include "platform/runtime/Values.h"
+
+namespace QualifierTableFile {
+namespace {
+
+constexpr long kFileNotFound = 53;
+
+kv::StepAsk FileErrorAsk(const char* heading, const std::string& path) {
+  return [heading, path](const kv::RuntimeError& e, std::string_view) {
+    return kv::StepChoiceFromButton(MessageBoxes::AlertError(std::string(heading) + "\r\n" + path + "\r\nError:" +
+                                                             kv::StrForm(static_cast<std::int64_t>(e.number())) +
+                                                             "\r\n" + e.description()));
+  };
+}
+
+}  // namespace
+
+void GetQualifierTableFile(std::string& path, std::string& baseName) {
+  baseName = Session::CurrentEntityName();
+  path = ProgramFiles::AddPath(kv::AppPath(), FileErrorTexts::ValidFileName(baseName + ".aqt"));
+}
+
+Rows ParseQualifierTables(std::string_view text) {
+  Rows rows;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t end = text.find_first_of("\r\n", start);
+    const std::string_view line = text.substr(start, end == std::string_view::npos ? text.size() - start : end - start);
+    std::vector<std::string> fields;
+    std::size_t from = 0;
+    for (;;) {
+      const std::size_t semi = line.find(';', from);
+      fields.emplace_back(line.substr(from, semi == std::string_view::npos ? std::string_view::npos : semi - from));
+      if (semi == std::string_view::npos) break;
+      from = semi + 1;
+    }
+    rows.push_back(std::move(fields));
+    if (end == std::string_view::npos) break;
+    start = end + (text.compare(end, 2, "\r\n") == 0 ? 2 : 1);
+  }
+  return rows;
+}
+
+std::string FormatQualifierTables(const Rows& rows) {
+  std::string text;
+  for (const auto& row : rows) {
+    for (std::size_t i = 0; i < row.size(); ++i) {
+      if (i > 0) text += ';';
+      text += row[i];
+    }
+    text += '\r';
+  }
+  return text;
+}
+
+bool HoldsFieldBreak(std::string_view text) { return text.find_first_of(";\r\n") != std::string_view::npos; }
+
+std::string TableExpression(const std::vector<std::string>& row) {
+  std::string expression;
+  for (std::size_t i = 1; i < row.size(); ++i) {
+    if (row[i].empty()) continue;
+    if (!expression.empty()) expression += ';';
+    expression += row[i];
+  }
+  return expression;
+}
+
+ReadResult LoadQualifierTableImage(kv::FlexGrid& image, const std::string& path) {
+  image.FixedRows = 0;
+  image.FixedCols = 0;
+  image.Rows = 0;
+  image.Cols = 0;
+  Rows rows;
+  bool missing = false;
+  const auto outcome = kv::RunStep(
+      "reading",
+      [&] {
+        try {
+          rows = ParseQualifierTables(kv::DecodeFileText(kv::ReadWholeFile(path)));
+        } catch (const kv::RuntimeError& e) {
+          if (e.number() != kFileNotFound) throw;
+          missing = true;
+        }
+      },
+      FileErrorAsk("Error Loading Data from Qualifier Table file:", path));
+  if (missing) return ReadResult::Missing;
+  if (outcome != kv::StepOutcome::Done) return ReadResult::Failed;
+  std::size_t fields = 0;
+  for (const auto& row : rows) fields = std::max(fields, row.size());
+  image.Cols = static_cast<int>(fields);
+  image.Rows = static_cast<int>(rows.size());
+  for (std::size_t r = 0; r < rows.size(); ++r)
+    for (std::size_t c = 0; c < rows[r].size(); ++c)
+      image.TextMatrix(static_cast<int>(r), static_cast<int>(c)) = rows[r][c];
+  // A first table without a name reads as no tables at all.
+  if (image.Rows() == 0 || image.TextMatrix(0, 0)().empty()) {
+    image.Rows = 0;
+    return ReadResult::Read;
+  }
+  image.Col = 0;
+  image.ColSel = 0;
+  image.Sort = kv::flex::SortGenericAscending;
+  return ReadResult::Read;
+}
+
+bool SaveQualifierTableImage(kv::FlexGrid& image, const std::string& path) {
+  Rows rows(static_cast<std::size_t>(image.Rows()));
+  for (int r = 0; r < image.Rows(); ++r)
+    for (int c = 0; c < image.Cols(); ++c) rows[static_cast<std::size_t>(r)].push_back(image.TextMatrix(r, c));
+  const std::string text = FormatQualifierTables(rows);
+  // Written beside the file and renamed over it: the old file stays whole until the new one is.
+  return kv::RunStep("writing", [&] { kv::ReplaceFile(path, text, kv::FileModeOr(path, 0644)); },
+                     FileErrorAsk("Error Saving Data from Qualifier Table file:", path)) == kv::StepOutcome::Done;
+}
+
+void SelectQualifierTable(std::string& name, std::string& expression) {
+  name.clear();
+  expression.clear();
+  try {
+    QualifierTableListWindow list;
+    list.Load();
+    list.Show(kv::vbModal);
+    if (!list.Loaded()) return;  // closed by its close box
+    const std::string tag = list.cmdListBox(QualifierTableListWindow::OkButton).Tag();
+    const int row = list.flexTableList.RowSel();
+    if (!tag.empty() && tag != "True" && row > 0) {
+      name = list.flexTableList.TextMatrix(row, QualifierTableListWindow::NameCol);
+      expression = list.TableExpressionOfRow(row);
+    }
+    list.Unload();
+  } catch (const kv::RuntimeError& e) {
+    kv::MsgBox(e.description());
+  }
+}
+
+}  // namespace QualifierTableFile

@@ -1,0 +1,51 @@
+// The qualifier-table file: all account-qualifier tables of an entity in one text file in the
+// program folder, named after the entity with ".aqt". One row a table: its name, then its
+// qualifier cells, ";" between fields, a carriage return after each row, every row with the same
+// number of fields (shorter tables end in empty fields). Reading sorts the tables by name. Also
+// the table pick through the table list window. Owns the file; the tables live in the windows
+// that read it.
+//
+// A name or qualifier holding ";", CR or LF would split into further fields or rows on reading:
+// the editor refuses such text (HoldsFieldBreak). The file is replaced whole and atomically: a
+// failed save leaves the old file as it was.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/grids/FlexGrid.h"
+
+namespace QualifierTableFile {
+
+// The program folder joined with the entity name made file-safe (\ : * ? / | < > " become "_")
+// and ".aqt"; the base name is the entity name as it is.
+void GetQualifierTableFile(std::string& path, std::string& baseName);
+
+// Rows of fields as the file holds them: rows end at CR, CR LF or LF; a final row end adds no row.
+using Rows = std::vector<std::vector<std::string>>;
+Rows ParseQualifierTables(std::string_view text);
+// The file's text: each row's fields joined by ";", each row ended by CR.
+std::string FormatQualifierTables(const Rows& rows);
+
+// True when the text holds ";", CR or LF, which the file cannot keep inside a field.
+bool HoldsFieldBreak(std::string_view text);
+// The non-empty fields of a table (cells from index 1 of the row), joined with ";".
+std::string TableExpression(const std::vector<std::string>& row);
+
+enum class ReadResult { Read, Missing, Failed };
+// Reads the file into the image grid: no fixed rows, one row a table (column 0 its name,
+// columns 1 on its cells), as many columns as the longest row. The rows are sorted by name
+// unless the first row's name is empty, which leaves the image as no tables. A missing file is
+// no tables and no message; any other error shows "Error Loading Data from Qualifier Table
+// file:" with Abort, Retry and Ignore (Failed unless a retry read the file).
+ReadResult LoadQualifierTableImage(kv::FlexGrid& image, const std::string& path);
+// Writes the image (one row a table) over the file. On an error "Error Saving Data from
+// Qualifier Table file:" with Abort, Retry and Ignore; false unless the file was written.
+bool SaveQualifierTableImage(kv::FlexGrid& image, const std::string& path);
+
+// Lets the user pick a table in the table list window: its name and its expression, or two
+// empty texts when nothing was picked.
+void SelectQualifierTable(std::string& name, std::string& expression);
+
+}  // namespace QualifierTableFile

@@ -1,0 +1,92 @@
+#include "desktop/SymbolFile.h"
+
+#include <sys/stat.h>
+
+#include "base/DataFileSpecs.h"
+#include "base/FileErrorTexts.h"
+#include "base/MessageBoxes.h"
+#include "desktop/BusyPointer.h"
+#include "platform/runtime/Files.h"
+#include "platform/runtime/StepRunner.h"
+#include "platform/runtime/Text.h"
+
+namespace SymbolFile {
+
+namespace {
+
+constexpr int kSymbolFileEntry = 48;
+constexpr const char* CrLf = "\r\n";
+
+// The file's bytes; false when there is no file or it cannot be read.
+bool readFile(const std::string& path, std::string& bytes) {
+  if (path.empty() || !kv::FileExists(path)) return false;
+  try {
+    bytes = kv::ReadWholeFile(path);
+  } catch (const kv::RuntimeError&) {
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::string SymbolFilePath() { return DataFileSpecs::FileSpecs()[kSymbolFileEntry]; }
+
+std::string NormaliseSymbolLine(std::string_view line) {
+  const std::size_t end = line.find_first_of(std::string_view(",\0", 2));
+  std::string symbol = kv::RTrim(std::string(line.substr(0, end)));
+  std::size_t first = 0;
+  while (first < symbol.size() && symbol[first] == '"') ++first;
+  symbol.erase(0, first);
+  while (!symbol.empty() && symbol.back() == '"') symbol.pop_back();
+  return kv::UCase(symbol);
+}
+
+void LoadSymbolFile(std::vector<std::string>& list, std::int32_t& next) {
+  next = 1;
+  std::string bytes;
+  if (!readFile(SymbolFilePath(), bytes)) return;
+  BusyPointer::PleaseWaitOn();
+  for (const std::string& line : kv::SplitLines(bytes)) {
+    if (static_cast<std::size_t>(next) >= list.size()) list.resize(static_cast<std::size_t>(next) + 101);
+    list[static_cast<std::size_t>(next)] = NormaliseSymbolLine(line);
+    ++next;
+  }
+  BusyPointer::PleaseWaitOff();
+}
+
+bool SymbolInList(const std::vector<std::string>& list, std::int32_t next, std::string_view symbol) {
+  const std::string wanted = kv::UCase(symbol);
+  for (std::int32_t i = 1; i < next && static_cast<std::size_t>(i) < list.size(); ++i)
+    if (kv::UCase(list[static_cast<std::size_t>(i)]) == wanted) return true;
+  return false;
+}
+
+void AppendSymbolToFile(std::string_view symbol) {
+  const std::string path = SymbolFilePath();
+  std::string bytes;
+  readFile(path, bytes);
+  // A last line the file's writer left without its end is not joined to the new one.
+  if (!bytes.empty() && bytes.back() != '\n' && bytes.back() != '\r') bytes += CrLf;
+  bytes.append(symbol).append(CrLf);
+  struct stat st{};
+  const unsigned mode = ::stat(path.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0644;
+  kv::ReplaceFile(path, bytes, mode);
+}
+
+void AddSymbolToSymbolFile(std::string_view symbol) {
+  const std::string normal = NormaliseSymbolLine(kv::Trim(std::string(symbol)));
+  if (normal.empty() || normal == ",") return;
+  std::vector<std::string> list(101);
+  std::int32_t next = 1;
+  LoadSymbolFile(list, next);
+  if (SymbolInList(list, next, normal)) return;
+  kv::RunStep(
+      "append", [&] { AppendSymbolToFile(normal); },
+      [](const kv::RuntimeError& e, std::string_view) {
+        return kv::StepChoiceFromButton(MessageBoxes::AlertAbortRetryIgnoreDefRetry(
+            FileErrorTexts::FileErrorAdvice(e.number()) + CrLf + "Appending to file: " + SymbolFilePath()));
+      });
+}
+
+}  // namespace SymbolFile

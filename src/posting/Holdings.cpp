@@ -1,0 +1,207 @@
+#include "posting/Holdings.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "accounts/AccountLookup.h"
+#include "base/Session.h"
+#include "ledger/AccountClasses.h"
+#include "ledger/AccountFormats.h"
+#include "ledger/LedgerConnection.h"
+#include "ledger/Money.h"
+#include "ledger/records/AccountIndexCache.h"
+#include "ledger/records/AccountRecords.h"
+#include "ledger/tables/BalancesTable.h"
+#include "posting/PostRow.h"
+#include "posting/SoldPositions.h"
+#include "register/RegisterOptions.h"
+
+namespace Holdings {
+
+namespace {
+
+using Money::IsZeroCents;
+
+std::int16_t& notInIndexShown() {
+  static std::int16_t shown = 0;
+  return shown;
+}
+
+// Balances month columns of the A/L figures.
+constexpr std::int16_t kCostField = 7, kTaxField = 8, kQtyField = 9, kPriceField = 10, kEvalField = 11;
+
+// The holding's figures in CurrentAccount, by name.
+struct Holding {
+  AccountRecords::AccountRecord& a;
+  double& tax() { return a.BudgetOrAL[0]; }
+  double& proceeds() { return a.BudgetOrAL[1]; }
+  double& price() { return a.BudgetOrAL[2]; }
+  double& qty() { return a.BudgetOrAL[3]; }
+  double& cost() { return a.BudgetOrAL[5]; }
+  std::int16_t& evaluated() { return a.ALDates[1]; }
+  std::int16_t& acquired() { return a.ALDates[2]; }
+  std::int16_t& sold() { return a.ALDates[3]; }
+};
+
+// The stored figures, as they compare with what is written (liability and equity holdings are
+// held negated in memory).
+struct Stored {
+  double cost, tax, qty, price;
+};
+
+Stored storedFigures(Holding& h) {
+  const double sign = AccountClasses::IsLiabilityEquityCode(h.a.Code) ? -1 : 1;
+  return {h.cost() * sign, h.tax() * sign, h.qty() * sign, h.price() * sign};
+}
+
+bool updateAmounts(Holding& h, const Stored& old) {
+  const std::int16_t year = LedgerConnection::CurrentYear(), month = Session::CurrentMonth();
+  const std::int32_t account = h.a.AccountNo;
+  const double cost = h.cost(), tax = h.tax(), qty = h.qty();
+  return (cost == old.cost || BalancesTable::BALSQLUpdateAmount(account, year, kCostField, cost, cost - old.cost, month)) &&
+         (tax == old.tax || BalancesTable::BALSQLUpdateAmount(account, year, kTaxField, tax, tax - old.tax, month)) &&
+         (qty == old.qty || BalancesTable::BALSQLUpdateAmount(account, year, kQtyField, qty, qty - old.qty, month));
+}
+
+// A partial sale: the reduced holding written, then the part sold made an account of its own.
+bool writePartial(Holding& h, const Stored& old, const HoldingChange& c, const InvestmentLines::Lines& lines) {
+  AccountLookup::InvalidateAccountCache();
+  AccountRecords::ApplyNormalBalanceSign();
+  if (!updateAmounts(h, old) || !AccountRecords::WriteAccountRecord()) return false;
+  return SoldPositions::W26200(
+      {.holding = c.account, .quantity = c.quantity, .saleDate = c.dateB, .countBefore = c.countBefore, .place = c.sold},
+      lines);
+}
+
+void salePartialOnDeposit(Holding& h, const HoldingChange& c) {
+  const double oldTax = h.tax();
+  h.qty() -= c.quantity;
+  if (IsZeroCents(oldTax) && !IsZeroCents(c.amount1))
+    h.tax() = c.amount1 / c.quantity * h.qty();
+  else
+    h.tax() -= c.amount1;
+  if (IsZeroCents(h.cost()))
+    h.cost() = h.tax();
+  else
+    h.cost() *= IsZeroCents(c.amount1) || IsZeroCents(oldTax) ? 1 - c.ratio : 1 - c.amount1 / oldTax;
+}
+
+void salePartialOnCharge(Holding& h, const HoldingChange& c, double s) {
+  h.proceeds() -= Money::RoundCents(h.proceeds() * c.ratio);
+  h.qty() -= s * c.quantity;
+  h.tax() -= Money::RoundCents(h.tax() * c.ratio);
+  h.cost() -= Money::RoundCents(h.cost() * c.ratio);
+}
+
+}  // namespace
+
+void ReadLineAccount(std::int32_t account) {
+  AccountRecords::AccountRecord& a = AccountRecords::CurrentAccount();
+  a.AccountNo = account;
+  a.ReadMode = 4;
+  a.MonthFrom = 0;
+  a.MonthTo = 12;
+  AccountRecords::ReadAccountRecord();
+  const std::int16_t month = Session::CurrentMonth();
+  if (!AccountClasses::IsIncomeExpenseCode(a.Code) && account != -1) {
+    BalancesTable::Months balances{}, budgets{}, cost{}, tax{}, qty{}, price{};
+    BalancesTable::MonthDates evaluated{};
+    double payment = 0;
+    BalancesTable::BALSQLReadWithALInfo(account, 3, LedgerConnection::CurrentYear(), balances, budgets, payment, cost,
+                                        tax, qty, price, evaluated);
+    const auto m = static_cast<std::size_t>(std::clamp<int>(month, 0, 12));
+    a.BudgetOrAL[5] = cost[m];
+    a.BudgetOrAL[0] = tax[m];
+    a.BudgetOrAL[3] = qty[m];
+    a.BudgetOrAL[2] = price[m];
+    a.ALDates[1] = evaluated[m];
+  }
+  AccountRecords::ApplyNormalBalanceSign();
+  if (AccountRecords::IsAccountNoOutOfRange(account))
+    AccountIndexCache::ReportAccountNotInIndex(account, notInIndexShown());
+  else if (month > 0)
+    PostRow::AccountCode(account);
+}
+
+bool BC28190(const HoldingChange& c, const InvestmentLines::Lines& lines, std::string& symbolToAdd) {
+  if (c.account == 0 || c.mode == 0 || (c.mode == BuyMode && c.dateA == 0 && c.dateB == 0)) return true;
+  ReadLineAccount(c.account);
+  Holding h{AccountRecords::CurrentAccount()};
+  if (c.mode > 0) h.a.FormatType = c.formatType;
+  const Stored old = storedFigures(h);
+  const std::int16_t oldEvaluated = h.evaluated();
+  const bool liabilityEquity = AccountClasses::IsLiabilityEquityCode(h.a.Code);
+  const double s = liabilityEquity ? 1 : -1;
+
+  if (c.mode == BuyMode) {
+    if (c.checkNo < 0) {
+      h.tax() += s * c.amount1;
+      h.proceeds() += c.amount1;
+      h.cost() += s * c.amount1;
+      h.qty() += s * c.quantity;
+    } else {
+      h.tax() += c.amount1;
+      h.cost() += c.amount1;
+      h.qty() += c.quantity;
+    }
+    h.a.Description = c.symbol;
+    if (RegisterOptions::GetAddNewSymbol()) symbolToAdd = c.symbol;
+    h.acquired() = c.dateA;
+    if (!IsZeroCents(c.quantity) && !IsZeroCents(c.amount1) && c.dateA > h.evaluated() &&
+        RegisterOptions::GetUpdatePrice())
+      h.price() = AccountFormats::ScaledPrice(c.amount1 / (c.quantity * 100), h.a.FormatType);
+  } else {
+    if (!IsZeroCents(c.quantity) && !IsZeroCents(c.amount2) && c.dateB > h.evaluated() &&
+        RegisterOptions::GetUpdatePrice()) {
+      h.price() = AccountFormats::ScaledPrice(c.amount2 / (c.quantity * 100), h.a.FormatType);
+      h.evaluated() = c.dateB;
+    }
+    if (c.checkNo < 0) {
+      if (c.partial) {
+        salePartialOnDeposit(h, c);
+        return writePartial(h, old, c, lines);
+      }
+      if (IsZeroCents(c.quantity * 10000)) {
+        h.tax() -= c.amount2;
+        h.cost() -= c.amount2;
+      } else {
+        h.proceeds() = c.amount2;
+        h.qty() = c.quantity;
+        h.sold() = c.dateB;
+        if (h.cost() == h.tax() || IsZeroCents(h.cost())) h.cost() = c.amount1;
+        h.tax() = c.amount1;
+      }
+    } else {
+      if (IsZeroCents(h.proceeds())) {
+        const std::int32_t code = PostRow::AccountCode(c.account);
+        if (AccountClasses::IsAssetCode(code) && h.tax() < 0) h.proceeds() = -h.tax();
+        if (AccountClasses::IsLiabilityEquityCode(code) && h.tax() > 0) h.proceeds() = h.tax();
+      }
+      if (c.partial) {
+        salePartialOnCharge(h, c, s);
+        return writePartial(h, old, c, lines);
+      }
+      h.qty() = c.quantity;
+      h.sold() = h.acquired();
+      h.acquired() = c.dateB;
+      h.tax() = c.amount1;
+      h.cost() = c.amount1;
+    }
+  }
+
+  AccountLookup::InvalidateAccountCache();
+  AccountRecords::ApplyNormalBalanceSign();
+  if (!AccountRecords::WriteAccountRecord() || !updateAmounts(h, old)) return false;
+  const std::int16_t year = LedgerConnection::CurrentYear(), month = Session::CurrentMonth();
+  if (std::fabs(h.price() - old.price) >= 0.01 &&
+      !BalancesTable::BALSQLUpdateAmount(c.account, year, kPriceField, h.price(), h.price() - old.price, month))
+    return false;
+  if (h.evaluated() != oldEvaluated &&
+      !BalancesTable::BALSQLUpdateDate(c.account, year, kEvalField, h.evaluated(), month))
+    return false;
+  return true;
+}
+
+void reset() { notInIndexShown() = 0; }
+
+}  // namespace Holdings

@@ -1,0 +1,354 @@
+#include "posting/InvestmentPosting.h"
+
+#include <cmath>
+#include <set>
+#include <vector>
+
+#include "base/HoldingPeriod.h"
+#include "base/MessageBoxes.h"
+#include "base/PackedDates.h"
+#include "base/Session.h"
+#include "desktop/SymbolFile.h"
+#include "ledger/AccountClasses.h"
+#include "ledger/AccountFormats.h"
+#include "ledger/LedgerConnection.h"
+#include "ledger/Money.h"
+#include "ledger/OrderedIndex.h"
+#include "ledger/TableSupport.h"
+#include "ledger/records/AccountIndexCache.h"
+#include "ledger/records/AccountRecords.h"
+#include "ledger/tables/AccountIndexTable.h"
+#include "ledger/tables/ChartIndexTable.h"
+#include "ledger/tables/DistributionsTable.h"
+#include "ledger/tables/MemosTable.h"
+#include "ledger/tables/TransactionsTable.h"
+#include "platform/db/Connection.h"
+#include "platform/forms/Backend.h"
+#include "platform/runtime/Dates.h"
+#include "platform/runtime/RuntimeError.h"
+#include "platform/runtime/Text.h"
+#include "platform/runtime/Values.h"
+#include "posting/Holdings.h"
+#include "posting/InvestmentLines.h"
+#include "posting/NewAccountEntry.h"
+#include "posting/SoldPositions.h"
+#include "register/DownloadContext.h"
+#include "register/PayeeMemory.h"
+#include "register/RegisterGrid.h"
+#include "register/TransactionCodes.h"
+#include "users/UserProfiles.h"
+
+namespace InvestmentPosting {
+
+namespace {
+
+using InvestmentLines::Line;
+using InvestmentLines::Lines;
+using PostRow::Outcome;
+
+constexpr const char* CrLf = "\r\n";
+constexpr std::int32_t kInvestmentCode = 2701;
+constexpr std::int16_t kShortTermGainSetting = 63, kLongTermGainSetting = 64;
+constexpr int kDifferenceAccountColumn = 37;  // the register's account of the basis difference
+
+void require(bool written) {
+  if (!written) throw kv::RuntimeError(PostRow::RowNotWritten, PostRow::RowNotWrittenText);
+}
+
+// Month# is the pass month while a row is written, and the register's month again afterwards.
+class PassMonth {
+ public:
+  explicit PassMonth(std::int16_t month) : saved_(Session::CurrentMonth()) { Session::CurrentMonth() = month; }
+  ~PassMonth() { Session::CurrentMonth() = saved_; }
+  PassMonth(const PassMonth&) = delete;
+  PassMonth& operator=(const PassMonth&) = delete;
+
+ private:
+  std::int16_t saved_;
+};
+
+// Puts AccountIndex and the account-code cache back unless the row was committed.
+class IndexGuard {
+ public:
+  ~IndexGuard() {
+    if (!committed) before_.restore();
+  }
+  bool committed = false;
+
+ private:
+  NewAccountEntry::AccountStateSnapshot before_;
+};
+
+void EntryTooLarge() {
+  Money::BeepTwiceIfSoundOn();
+  MessageBoxes::AlertInfo(" Entry Too Large ");
+}
+
+std::string StrOf(double value) { return kv::StrForm(value); }
+
+kv::DateValue DateOfPacked(std::int16_t packed) {
+  if (packed == 0) return {};
+  return kv::CDate(PackedDates::FormatPackedDate(packed, "mm/dd/yyyy"));
+}
+
+// What the line building leaves for the writing and the holdings update.
+struct Plan {
+  Lines lines = Lines(7);
+  int last = 4;
+  Holdings::HoldingChange holding;
+  std::string holdingName;  // a partial sale's holding, which names its sold-position account
+};
+
+// The gain account of a sale: short- or long-term by the holding period.
+std::int32_t GainAccount(std::int32_t account, std::int16_t acquired, std::int16_t sold) {
+  std::int16_t taxCode = 0, term = 0;
+  ChartIndexTable::GRPIDXReadActTax(account, taxCode);
+  std::int32_t acquiredDay = 0, soldDay = 0;
+  std::string acquiredText, soldText;
+  HoldingPeriod::CapitalGainTerm(acquired, sold, term, acquiredDay, soldDay, acquiredText, soldText, taxCode);
+  if (term == HoldingPeriod::ShortTerm) return Session::EntitySettings()[kShortTermGainSetting];
+  if (term == HoldingPeriod::LongTerm) return Session::EntitySettings()[kLongTermGainSetting];
+  return 0;
+}
+
+// Builds the lines of the row's class. False when the row is refused (its message shown).
+bool BuildLines(const InvestmentRow& r, std::int32_t journal, std::int16_t format, Plan& plan) {
+  const PostRow::RowToPost& row = r.row;
+  const double a = std::fabs(row.cents);
+  const std::int32_t check = row.cents < 0 ? -2 : row.checkNo;
+  const std::string symbol = kv::Trim(r.symbol).empty() ? std::string(",") : kv::Trim(r.symbol);
+  Holdings::HoldingChange& h = plan.holding;
+  h = {.mode = r.road.mode,
+       .account = row.accountNo,
+       .quantity = r.quantity,
+       .symbol = symbol,
+       .formatType = format < 2 ? std::int16_t{11} : format,
+       .checkNo = check};
+  Lines& lines = plan.lines;
+  lines[1] = InvestmentLines::AmountLine(check, journal, a);
+  lines[4] = InvestmentLines::AmountLine(check, row.accountNo, a);
+  using namespace TransactionCodes::pos;
+  if (r.road.mode == Holdings::BuyMode) {
+    h.amount1 = a;
+    h.dateA = r.tradeDate;
+    lines[2] = InvestmentLines::QuantityMemo(r.quantity, r.tradeDate);
+    lines[3] = InvestmentLines::TextMemo(symbol);
+    plan.last = 4;
+    return true;
+  }
+  // Sales and the basis change read the holding with its balances.
+  AccountRecords::ReadAccountWithBalances(row.accountNo);
+  const AccountRecords::AccountRecord& acct = AccountRecords::CurrentAccount();
+  h.dateA = acct.ALDates[2];
+  h.dateB = r.tradeDate;
+  if (r.road.position == ReturnOfCapital) {
+    h.amount1 = h.amount2 = a;
+    lines[2] = InvestmentLines::QuantityMemo(0, r.tradeDate);
+    lines[3] = InvestmentLines::TextMemo("Tax Basis " + Money::FormatCents(a));
+    plan.last = 4;
+    return true;
+  }
+  h.formatType = AccountFormats::SoldFormatOf(h.formatType);
+  const double owned = std::fabs(acct.BudgetOrAL[3]), sold = r.quantity;
+  if (!Money::IsZeroCents(sold - owned)) {
+    if (sold >= owned) {
+      kv::MsgBox("More sold than owned." + std::string(CrLf) + "Sold: " + StrOf(sold) + CrLf + "Owned: " +
+                 StrOf(owned) + CrLf + "Assume complete sale with new quantity sold.");
+    } else if (owned != 0) {
+      // The part sold becomes an account of its own: only a user who may add accounts sells part
+      // of a holding.
+      if (!UserProfiles::UserCanAddAccounts()) {
+        NewAccountEntry::AddAccountPermissionMessage();
+        return false;
+      }
+      h.partial = true;
+      h.ratio = std::fabs(sold / owned);
+      plan.holdingName = acct.Name;
+      h.formatType = acct.FormatType;
+    }
+  }
+  double book = Money::RoundCents(h.ratio * acct.Balances[static_cast<std::size_t>(Session::CurrentMonth())]);
+  double basis = Money::RoundCents(h.ratio * acct.BudgetOrAL[0]);
+  if (r.road.position == CoverShort) book = -book, basis = -basis;
+  if (AccountClasses::IsLiabilityEquityCode(acct.Code)) book = -book, basis = -basis;
+  if (r.road.position == CoverShort) {
+    h.amount1 = a;
+    h.amount2 = basis;
+  } else {
+    h.amount1 = basis;
+    h.amount2 = a;
+  }
+  lines[2] = InvestmentLines::QuantityMemo(sold, r.tradeDate);
+  lines[3] = InvestmentLines::TextMemo("Tax Basis " + Money::FormatCents(h.amount1));
+  lines[4].amount = book;
+  lines[5] = InvestmentLines::AmountLine(-2, GainAccount(row.accountNo, h.dateA, h.dateB), h.amount2 - h.amount1);
+  lines[6] = InvestmentLines::AmountLine(0, r.differenceAccount, book - basis);
+  plan.last = 6;
+  return true;
+}
+
+// The balance changes of the lines and the journal's counter-entry, read and tested before
+// anything is written. False when a line's account or a class total would leave MaxBalance.
+bool LineBalancesWithinLimits(const Plan& plan, const InvestmentRow& r, std::int32_t journal,
+                              PostRow::BalanceChanges& changes) {
+  std::set<std::int32_t> lineAccounts;
+  for (int i = 2; i <= plan.last; ++i) {
+    const Line& line = plan.lines[static_cast<std::size_t>(i)];
+    if (line.isMemo() || line.account <= 0) continue;
+    changes.add(line.account, line.booked());
+    lineAccounts.insert(line.account);
+  }
+  changes.add(journal, -r.row.cents);
+  require(changes.read(LedgerConnection::CurrentYear()));
+  const auto over = changes.FirstOverLimit(
+      r.row.month, [&](std::int32_t account) { return account <= 0 || lineAccounts.count(account) != 0; });
+  if (!over) return true;
+  if (over->account > 0) EntryTooLarge();
+  PostRow::VerifyBalancesMessage(over->account, over->month);
+  return false;
+}
+
+// The memo and the distribution lines of the kept lines (WriteInvestmentLines). The memo number
+// and the Dis flag are known before the transaction row is written.
+struct LineRows {
+  MemosTable::MemRecord memo;  // memoNo 0: none
+  std::vector<DistributionsTable::DisLine> lines;
+  std::int32_t disFlag = 0;
+};
+
+LineRows BuildLineRows(const Lines& lines, int last, std::int16_t year) {
+  constexpr int first = 1;
+  LineRows rows;
+  const std::vector<std::int32_t> links = InvestmentLines::BuildLineLinks(lines, first, last);
+  const auto link = [&](int i) { return links[static_cast<std::size_t>(i)]; };
+  for (int i = first + 1; i <= last; ++i) {
+    if (lines[static_cast<std::size_t>(i)].isQuantityMemo()) {
+      rows.memo.memoNo = MemosTable::NextMEMNo(year);
+      require(rows.memo.memoNo > 0);
+      break;
+    }
+  }
+  std::int16_t lineNo = 0;
+  for (int i = first + 1; i <= last; ++i) {
+    const Line& line = lines[static_cast<std::size_t>(i)];
+    if (line.isQuantityMemo()) {
+      const bool sold = lines[first].id < 0;
+      MemosTable::MemRecord& m = rows.memo;
+      m.invDate = DateOfPacked(line.date);
+      m.link = link(i);
+      m.memoType = sold ? MemosTable::MemoTypeSold : MemosTable::MemoTypeBought;
+      m.memo = sold ? "Sold Qty" : "Bought Qty";
+      m.qty = -line.amount;
+      const std::string next = i + 1 < static_cast<int>(lines.size()) ? lines[static_cast<std::size_t>(i + 1)].text : "";
+      if (sold)
+        m.taxBasis = MemosTable::ParseTaxBasisMemo(kv::Trim(next));
+      else
+        m.symbol = kv::Trim(next);
+    } else if (line.isTextMemo()) {
+      // The text memo after the quantity lives in the Memos row.
+      if (i == first + 2 && rows.memo.memoNo != 0) continue;
+      rows.lines.push_back({.disNo = std::abs(link(i - 1)), .account = 0, .memo = kv::Trim(line.text).substr(0, 255),
+                            .amount = 0, .next = link(i), .lineNo = ++lineNo});
+    } else {
+      rows.lines.push_back({.disNo = link(i - 1), .account = line.account, .memo = "", .amount = line.booked(),
+                            .next = link(i), .lineNo = ++lineNo});
+    }
+  }
+  rows.disFlag = rows.memo.memoNo != 0 ? link(first + 2) : link(first);
+  return rows;
+}
+
+}  // namespace
+
+std::optional<Road> RoadOfCode(const std::string& code) {
+  static constexpr Road kRoads[] = {{1, 3}, {1, 10}, {1, 16}, {7, 9}, {7, 4}, {7, 8}, {7, 17}, {0, 7},
+                                    {0, 6}, {0, 5},  {0, 11}, {0, 2}, {0, 14}, {0, 15}};
+  for (const Road& road : kRoads)
+    if (TransactionCodes::OFXTrnTypeCode(road.position) == code) return road;
+  return std::nullopt;
+}
+
+void UndefinedCodeMessage(const std::string& code) {
+  kv::MsgBox("Undefine Transaction code: " + code + CrLf + "Transaction will not be process.");
+}
+
+Outcome WriteInvestmentRow(const InvestmentRow& r, std::int32_t journal, PostRow::Written& written) {
+  const PassMonth passMonth(r.row.month);
+  AccountRecords::ReadAccountWithBalances(r.row.accountNo);
+  const AccountRecords::AccountRecord& account = AccountRecords::CurrentAccount();
+  std::int16_t format = account.FormatType;
+  if (account.Balances[static_cast<std::size_t>(r.row.month)] == 0 && format == 23) format = 24;
+  if (r.road.mode == 0 || !(account.Code == kInvestmentCode || AccountFormats::IsHoldingFormat(format)))
+    return PostRow::WriteRowToLedger(r.row, journal, written);
+
+  if (!PostRow::AmountWithinLimit(r.row.cents)) return Outcome::Refused;
+  const std::shared_ptr<kv::Connection> connection = TableSupport::OwnConnection();
+  if (!connection) throw kv::RuntimeError(PostRow::RowNotWritten, PostRow::RowNotWrittenText);
+  const std::int16_t year = LedgerConnection::CurrentYear();
+  IndexGuard index;
+  kv::TransactionLevel level(*connection);
+  TableSupport::BeginLevel(level, *connection);
+
+  Plan plan;
+  if (!BuildLines(r, journal, format, plan)) return Outcome::Refused;
+  PostRow::BalanceChanges changes;
+  if (!LineBalancesWithinLimits(plan, r, journal, changes)) return Outcome::Refused;
+  if (plan.holding.partial) {
+    // The part sold becomes an account: its name, number and place are found before the first
+    // write, and no other user changes the index until it is in it.
+    require(AccountIndexTable::ACTIDXLockIndex());
+    if (!SoldPositions::FindSoldAccountPlace(plan.holdingName, plan.holding.sold)) return Outcome::Refused;
+  }
+
+  PostRow::Written w{.transNo = 0, .payeeNo = r.row.payeeNo, .accountNo = r.row.accountNo};
+  if (w.payeeNo <= 0) require((w.payeeNo = PostRow::MakeMemoPayee(r.row.payeeName, year)) < 0);
+  const int last = InvestmentLines::LastKeptLine(plan.lines, 1, plan.last, 1);
+  LineRows rows = BuildLineRows(plan.lines, last, year);
+  TransactionsTable::TrnRecord rec;
+  rec.journal = journal;
+  rec.date = r.row.date;
+  rec.checkNo = plan.lines[1].id;
+  rec.payeeNo = w.payeeNo;
+  rec.month = r.row.month;
+  rec.status = r.row.status;
+  rec.disNo = rows.disFlag;
+  rec.account = journal;
+  rec.amount = std::fabs(r.row.cents);
+  rec.invMemoNo = rows.memo.memoNo;
+  w.transNo = TransactionsTable::GetNextTransNo(&rec);
+  require(w.transNo > 0);
+  if (rows.memo.memoNo != 0) require(MemosTable::MEMInvTransSQLWrite(rows.memo));
+  for (DistributionsTable::DisLine& line : rows.lines) line.transNo = w.transNo;
+  require(DistributionsTable::DISSQLWriteLines(year, rows.lines));
+  require(changes.write(year, r.row.month));
+  plan.holding.countBefore = OrderedIndex::EntryCount(AccountIndexCache::AccountIndex());
+  std::string symbolToAdd;
+  require(Holdings::BC28190(plan.holding, plan.lines, symbolToAdd));
+  level.commit();
+  index.committed = true;
+
+  written = w;
+  if (!symbolToAdd.empty()) SymbolFile::AddSymbolToSymbolFile(symbolToAdd);
+  return Outcome::Posted;
+}
+
+bool WriteTransactionToLedger(const RowValidation::ValidatedRow& row, const Road& road, std::int16_t month,
+                              std::int16_t& monthCount, double& monthTotal) {
+  using namespace Register;
+  InvestmentRow r;
+  r.row = PostRow::RowToPostFrom(row, month);
+  r.road = road;
+  r.tradeDate = GetRowPackedDate(col::SecDate, row.row);
+  r.quantity = kv::Val(GridGetText(col::SecQty, row.row));
+  r.symbol = GridGetText(col::SecText, row.row);
+  const double difference = std::nearbyint(kv::Val(GridGetText(kDifferenceAccountColumn, row.row)));
+  r.differenceAccount = std::fabs(difference) < 2147483648.0 ? static_cast<std::int32_t>(difference) : 0;
+  PostRow::Written written;
+  if (WriteInvestmentRow(r, GetJournalAccountNo(), written) != Outcome::Posted) return false;
+  monthTotal += r.row.cents;
+  ++monthCount;
+  PostRow::CopyRowToLedgerGrid(row.row, written.transNo);
+  return true;
+}
+
+}  // namespace InvestmentPosting

@@ -1,0 +1,58 @@
+// The broker edition's posting of a register row: the road its code takes (a buy, a sale, a
+// basis change, a cash row, or none), and the investment road of a row whose account holds a
+// security. That road writes the Transactions row on the journal account, one Memos row with the
+// quantity, the lines of the investment account, the gain and the basis difference as
+// Distributions rows, their balance changes (and the journal's counter-entry), and the holding's
+// new figures (Holdings), with a sold-position account for a partial sale.
+//
+// One row is ONE database transaction: a refusal or a failure at any write leaves the ledger, the
+// program's AccountIndex and account-code cache, and the symbol file as they were. Every limit
+// and permission is tested before the first write; the symbol file takes a new symbol only after
+// the commit. Month# of the journal context is the pass month while the row is written and its
+// own month again afterwards.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "posting/PostRow.h"
+#include "register/RowValidation.h"
+
+namespace InvestmentPosting {
+
+// The road of a code: mode 1 buys (positions 3, 10, 16), 7 sales (9, 4, 17) and the basis change
+// (8), 0 cash rows (7, 6, 5, 11, 2, 14, 15), compared with the code list in that order.
+struct Road {
+  std::int16_t mode = 0;
+  std::int16_t position = 0;
+};
+// nullopt: the code has no road (positions 1, 12, 13, or not in the list).
+std::optional<Road> RoadOfCode(const std::string& code);
+
+// "Undefine Transaction code: " and the code, a line break and "Transaction will not be process.".
+void UndefinedCodeMessage(const std::string& code);
+
+// One row on the investment road: the cash row's fields and the security's.
+struct InvestmentRow {
+  PostRow::RowToPost row;      // its account is the investment account (Acct#)
+  Road road;
+  std::int16_t tradeDate = 0;  // packed; the register's column 28
+  double quantity = 0;         // column 29
+  std::string symbol;          // column 30
+  std::int32_t differenceAccount = 0;  // column 37: the account of the basis difference
+};
+
+// Writes the row: on the investment road when its mode is not 0 and its account is an investment
+// account (chart code 2701 or a holding format; a format 23 account with a zero balance in the
+// month counts as format 24), otherwise on the cash road (PostRow::WriteRowToLedger). Refused:
+// a limit or a permission refused it, its box shown, nothing written. A write that failed
+// raises RowNotWritten; nothing of the row is kept either way.
+PostRow::Outcome WriteInvestmentRow(const InvestmentRow& row, std::int32_t journal, PostRow::Written& written);
+
+// The register row's posting in the broker edition, from the row as validation returned it:
+// WriteInvestmentRow, and only after the commit the ledger grid, the month count and total.
+bool WriteTransactionToLedger(const RowValidation::ValidatedRow& row, const Road& road, std::int16_t month,
+                              std::int16_t& monthCount, double& monthTotal);
+
+}  // namespace InvestmentPosting

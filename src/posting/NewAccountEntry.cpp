@@ -1,0 +1,53 @@
+#include "posting/NewAccountEntry.h"
+
+#include <algorithm>
+
+#include "base/MessageBoxes.h"
+#include "ledger/records/AccountIndexCache.h"
+#include "ledger/tables/AccountIndexTable.h"
+#include "platform/forms/Backend.h"
+#include "posting/ChartPlacement.h"
+
+namespace NewAccountEntry {
+
+namespace {
+
+constexpr const char* CrLf = "\r\n";
+
+}  // namespace
+
+bool EnterNewAccount(std::int32_t number, std::int32_t code, std::int32_t position, std::int32_t countBefore) {
+  OrderedIndex::IndexArray& index = AccountIndexCache::AccountIndex();
+  const std::int32_t count = OrderedIndex::EntryCount(index);
+  index.resize(std::max<std::size_t>(index.size(), static_cast<std::size_t>(count) + 2), 0);
+  index.insert(index.begin() + position, number);
+  index.resize(index.size() - 1);
+  index[0] = count + 1;
+  if (!AccountIndexTable::ACTIDXInsertAccount(position, number)) return false;
+  std::vector<std::int32_t>& codes = ChartPlacement::AccountCodeCache();
+  if (codes.size() <= static_cast<std::size_t>(number)) codes.resize(static_cast<std::size_t>(number) + 1, 0);
+  codes[static_cast<std::size_t>(number)] = -code;
+  std::int32_t placed = countBefore;
+  return ChartPlacement::PlaceNewAccounts(placed);
+}
+
+AccountStateSnapshot::AccountStateSnapshot()
+    : index_(AccountIndexCache::AccountIndex()), codes_(ChartPlacement::AccountCodeCache()) {}
+
+void AccountStateSnapshot::restore() const {
+  AccountIndexCache::AccountIndex() = index_;
+  ChartPlacement::AccountCodeCache() = codes_;
+}
+
+void AddAccountPermissionMessage() {
+  kv::MsgBox(std::string("Permission does not allow this user to add new accounts.") + CrLf + CrLf +
+             "Request user profile for this user to be changed by Administrator.");
+}
+
+void AllocationReachedMessage(const std::string& kind) {
+  MessageBoxes::AlertInfo(kind + " Allocation Reached" + CrLf + "Select an existing " + kind + CrLf + "or" + CrLf +
+                          "Select System Reconfiguration" + CrLf + "from the Utility menu" + CrLf +
+                          "to increase file size.");
+}
+
+}  // namespace NewAccountEntry

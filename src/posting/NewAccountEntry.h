@@ -1,0 +1,39 @@
+// What every account posting makes goes through once its Accounts row is written: its entry in
+// AccountIndex and the AccountIdx table at its name-order place, its unplaced mark in the
+// account-code cache and its chart entry; a snapshot of the in-memory index and code cache that
+// puts them back when the caller's transaction rolls back; and the messages of a refused new
+// account. Runs inside the caller's database transaction; owns nothing.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "ledger/OrderedIndex.h"
+
+namespace NewAccountEntry {
+
+// Enters the account at the name-order position (1..count + 1) of AccountIndex and AccountIdx,
+// marks its code unplaced in the account-code cache and gives it its chart entry
+// (PlaceNewAccounts from countBefore). False when a write failed: the caller rolls back and
+// restores its AccountStateSnapshot.
+[[nodiscard]] bool EnterNewAccount(std::int32_t number, std::int32_t code, std::int32_t position,
+                                   std::int32_t countBefore);
+
+// AccountIndex and the account-code cache as they are now; restore() puts them back.
+class AccountStateSnapshot {
+ public:
+  AccountStateSnapshot();
+  void restore() const;
+
+ private:
+  OrderedIndex::IndexArray index_;
+  std::vector<std::int32_t> codes_;
+};
+
+// The message of a user who may not add accounts.
+void AddAccountPermissionMessage();
+// "<kind> Allocation Reached" and the advice, in the information box.
+void AllocationReachedMessage(const std::string& kind);
+
+}  // namespace NewAccountEntry

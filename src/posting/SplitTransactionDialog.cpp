@@ -1,0 +1,412 @@
+#include "posting/SplitTransactionDialog.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "base/NumberText.h"
+#include "base/TypedKeys.h"
+#include "controls/SpreadGridOps.h"
+#include "desktop/DesignSize.h"
+#include "desktop/FocusStyle.h"
+#include "desktop/HelpPages.h"
+#include "desktop/Launchers.h"
+#include "desktop/WindowPlacement.h"
+#include "dialogs/DialogKeys.h"
+#include "platform/forms/Backend.h"
+#include "platform/runtime/Format.h"
+#include "register/DownloadContext.h"
+#include "register/Matching.h"
+#include "register/RegisterGrid.h"
+#include "register/RowAudit.h"
+
+namespace {
+
+constexpr const char* kCaption = "Split Transaction";
+constexpr const char* CrLf = "\r\n";
+constexpr const char* kAmountFormat = "#,##0.00";
+constexpr const char* kQtyFormat = "#,##0.0000";
+constexpr long kButtonFace = 0x8000000F;
+
+struct ButtonDesign {
+  const char* caption;
+  const char* tooltip;
+};
+constexpr ButtonDesign kButtons[] = {
+    {"", ""},
+    {"O&K", "Save and exit"},
+    {"Cancel", "Exit without any changes"},
+    {"&Help", ""},
+    {"&Remainder", "Put remaining amount and quantity in current row"},
+    {"Calc &Amount", "Calculate amount from ratio of quantity to totals"},
+    {"Calc &Qty", "Calculate qty from ratio of amount to totals"},
+    {"Ca&lculator", "Popup calculator"},
+};
+
+// The letter after "&" in a caption, upper-cased; 0 when none.
+int accessLetter(const std::string& caption) {
+  const auto amp = caption.find('&');
+  if (amp == std::string::npos || amp + 1 >= caption.size()) return 0;
+  return std::toupper(static_cast<unsigned char>(caption[amp + 1]));
+}
+
+// Copies a register cell with its type, text, colours and font from one row to another.
+void copyCell(kv::SpreadGrid& grid, int col, int from, int to) {
+  const kv::SpreadGrid::CellFormat format = grid.cellFormat(col, from);
+  grid.BlockMode = false;
+  grid.Col = col;
+  grid.Row = to;
+  grid.CellType = format.type;
+  switch (format.type) {
+    case kv::spread::TypeFloat:
+      grid.TypeFloatDecimalPlaces = format.decimals;
+      grid.TypeFloatSeparator = format.separator;
+      grid.TypeFloatMin = format.floatMin;
+      grid.TypeFloatMax = format.floatMax;
+      break;
+    case kv::spread::TypeCheckBox: grid.TypeCheckCenter = format.checkCenter; break;
+    case kv::spread::TypeEdit: grid.TypeMaxEditLen = format.maxEditLen; break;
+    default: break;
+  }
+  grid.TypeHAlign = format.hAlign;
+  grid.SetText(col, to, grid.GetText(col, from));
+  grid.Col = col;
+  grid.Row = to;
+  if (const long back = grid.cellBackColor(col, from); back != -1) grid.BackColor = back;
+  if (const long fore = grid.cellForeColor(col, from); fore != -1) grid.ForeColor = fore;
+  if (const std::string font = grid.cellFontName(col, from); !font.empty()) grid.FontName = font;
+  if (const double size = grid.cellFontSize(col, from); size > 0) grid.FontSize = static_cast<double>(static_cast<int>(size));
+  grid.FontBold = grid.cellBold(col, from);
+  grid.FontItalic = grid.cellItalic(col, from);
+}
+
+}  // namespace
+
+SplitTransactionDialog::SplitTransactionDialog() : kv::Form("frmKVSplit") {
+  Caption = kCaption;
+  BorderStyle = 3;
+  MinButton = false;
+  MaxButton = false;
+  ShowInTaskbar = false;
+  DesignSize::SetInnerSize(*this, 5220, 3195);
+  grdSplit.Move(120, 120, 3360, 2955);
+  for (int i = 1; i <= 7; ++i) {
+    kv::CommandButton& b = cmdKVSplit.add(i);
+    b.Caption = kButtons[i].caption;
+    b.ToolTipText = kButtons[i].tooltip;
+    b.Move(3600, 120 + (i - 1) * 420, 1500, 375);
+  }
+  cmdKVSplit(2).Cancel = true;
+  const DialogKeys::KeyHandlers keys{
+      .keyDown = [this](int& keyCode, int shift) { windowKeyDown(keyCode, shift); },
+      .keyUp = {},
+      .keyPress = [this](int& keyAscii) { buttonKeyPress(keyAscii); }};
+  DialogKeys::WireButtons(*this, cmdKVSplit, [this](int i) { cmdKVSplit_Click(i); }, keys);
+  grdSplit.KeyDown = [this](int& keyCode, int shift) { gridKeyDown(keyCode, shift); };
+  grdSplit.Change = [this](int, int) {
+    changed_ = true;
+    RecalcSplit();
+  };
+}
+
+void SplitTransactionDialog::Form_Load() {
+  WindowPlacement::RestoreFormPosition(kCaption, *this);
+  FocusStyle::FormLoadHook(*this);
+  kv::SpreadGrid& g = grdSplit;
+  g.MaxCols = 2;
+  g.MaxRows = kRemainingRow;
+  g.SetText(kAmountCol, 0, "Amount");
+  g.SetText(kQtyCol, 0, "Qty");
+  for (int r = 1; r <= kLines; ++r) g.SetText(0, r, std::to_string(r));
+  g.SetText(0, kTotalRow, "Total");
+  g.SetText(0, kTransactionRow, "Transaction");
+  g.SetText(0, kRemainingRow, "Remaining");
+  // Every row on view at once in the dialog's fixed size.
+  for (int r = 0; r <= kRemainingRow; ++r) g.RowHeight(r) = 225;
+  g.ScrollBars = 0;
+  g.ColWidth(kAmountCol) = 11;
+  g.ColWidth(kQtyCol) = 10;
+  g.ColHidden(kQtyCol) = true;
+  g.AllowUserFormulas = true;
+  g.EditEnterAction = kv::spread::EnterNext;
+  g.BlockMode = true;
+  g.Row = 1;
+  g.Row2 = kLines;
+  for (const auto& [col, decimals] : {std::pair{kAmountCol, 2}, std::pair{kQtyCol, 4}}) {
+    g.Col = col;
+    g.Col2 = col;
+    g.CellType = kv::spread::TypeFloat;
+    g.TypeFloatDecimalPlaces = decimals;
+    g.TypeFloatSeparator = true;
+    g.TypeFloatMin = "-99999999999.99";
+    g.TypeFloatMax = "99999999999.99";
+  }
+  g.Row = kTotalRow;
+  g.Row2 = kRemainingRow;
+  g.Col = kAmountCol;
+  g.Col2 = kQtyCol;
+  g.CellType = kv::spread::TypeStaticText;
+  g.TypeHAlign = kv::spread::AlignRight;
+  g.BackColor = kButtonFace;
+  g.Lock = true;
+  g.BlockMode = false;
+
+  row_ = Register::RegisterGrid().ActiveRow();
+  if (row_ < 1) {
+    kv::MsgBox("Not on a valid row to split" + std::string(CrLf) + std::to_string(row_), kv::mb::OKOnly, Caption());
+    return;
+  }
+  const std::string amount = Register::GetRowAmountText(row_);
+  const std::string quantity = Register::GetRowSecNamePart(row_);
+  g.SetText(kAmountCol, kTransactionRow, amount);
+  g.SetText(kQtyCol, kTransactionRow, quantity);
+  g.SetText(kAmountCol, kRemainingRow, amount);
+  g.SetText(kQtyCol, kRemainingRow, quantity);
+  if (NumberText::ParseNumberText(quantity) == 0 || NumberText::ParseNumberText(amount) == 0) {
+    cmdKVSplit(5).Enabled = false;
+    cmdKVSplit(6).Enabled = false;
+  }
+  g.SetActiveCell(kAmountCol, 1);
+  changed_ = false;
+}
+
+void SplitTransactionDialog::Form_QueryUnload(int& Cancel, int UnloadMode) {
+  if (closing_ || UnloadMode != kv::unloadmode::FormControlMenu) return;
+  if (!mayClose()) Cancel = 1;
+}
+
+void SplitTransactionDialog::Form_Unload(int&) { WindowPlacement::SaveFormPosition(kCaption, *this); }
+
+void SplitTransactionDialog::Form_MouseMove(int, int, float, float) { FocusStyle::ResetButtonsBold(*this); }
+
+// ---- figures ----
+
+double SplitTransactionDialog::cellValue(int col, int row) { return SpreadGridOps::GridCellNumber(grdSplit, col, row); }
+
+void SplitTransactionDialog::setCell(int col, int row, double value, const char* format) {
+  grdSplit.SetText(col, row, kv::Format(value, format));
+}
+
+void SplitTransactionDialog::RecalcSplit() {
+  double amount = 0, quantity = 0;
+  for (int r = 1; r <= kLines; ++r) {
+    amount += cellValue(kAmountCol, r);
+    quantity += cellValue(kQtyCol, r);
+  }
+  setCell(kAmountCol, kTotalRow, amount, kAmountFormat);
+  setCell(kQtyCol, kTotalRow, quantity, kQtyFormat);
+  const double transAmount = NumberText::ParseNumberText(grdSplit.GetText(kAmountCol, kTransactionRow));
+  const double transQty = NumberText::ParseNumberText(grdSplit.GetText(kQtyCol, kTransactionRow));
+  setCell(kAmountCol, kRemainingRow, transAmount - amount, kAmountFormat);
+  setCell(kQtyCol, kRemainingRow, transQty - quantity, kQtyFormat);
+  // Read back from the cells: what remains is what they show, 2 and 4 decimals.
+  const double leftAmount = NumberText::ParseNumberText(grdSplit.GetText(kAmountCol, kRemainingRow));
+  const double leftQty = NumberText::ParseNumberText(grdSplit.GetText(kQtyCol, kRemainingRow));
+  cmdKVSplit(4).Enabled = !(leftAmount == 0 && leftQty == 0);
+}
+
+std::string SplitTransactionDialog::CheckSplitBalanced() const {
+  // The whole figure counts: a remaining 1,250.00 is 1,250 left, not 1.
+  for (const auto& [col, word] : {std::pair{kAmountCol, "Amount"}, std::pair{kQtyCol, "Qty"}}) {
+    const std::string left = grdSplit.GetText(col, kRemainingRow);
+    if (NumberText::ParseNumberText(left) != 0) return std::string(word) + " is not balanced." + CrLf + left + " remaining.";
+  }
+  return {};
+}
+
+void SplitTransactionDialog::Remainder() {
+  const int r = grdSplit.ActiveRow();
+  if (r < 1 || r > kLines) return;
+  const double leftAmount = NumberText::ParseNumberText(grdSplit.GetText(kAmountCol, kRemainingRow));
+  const double leftQty = NumberText::ParseNumberText(grdSplit.GetText(kQtyCol, kRemainingRow));
+  // Nothing added to an empty cell leaves it empty, so a line without a figure stays an empty line.
+  if (leftAmount != 0 || !grdSplit.GetText(kAmountCol, r).empty())
+    setCell(kAmountCol, r, cellValue(kAmountCol, r) + leftAmount, kAmountFormat);
+  if (leftQty != 0 || !grdSplit.GetText(kQtyCol, r).empty())
+    setCell(kQtyCol, r, cellValue(kQtyCol, r) + leftQty, kQtyFormat);
+  changed_ = true;
+  RecalcSplit();
+}
+
+void SplitTransactionDialog::CalcAmount() {
+  const int r = grdSplit.ActiveRow();
+  const double transQty = NumberText::ParseNumberText(grdSplit.GetText(kQtyCol, kTransactionRow));
+  if (transQty == 0 || r < 1 || r > kLines) return;
+  const double transAmount = NumberText::ParseNumberText(grdSplit.GetText(kAmountCol, kTransactionRow));
+  setCell(kAmountCol, r, cellValue(kQtyCol, r) / transQty * transAmount, kAmountFormat);
+  changed_ = true;
+  RecalcSplit();
+}
+
+void SplitTransactionDialog::CalcQty() {
+  const int r = grdSplit.ActiveRow();
+  const double transAmount = NumberText::ParseNumberText(grdSplit.GetText(kAmountCol, kTransactionRow));
+  if (transAmount == 0 || r < 1 || r > kLines) return;
+  const double transQty = NumberText::ParseNumberText(grdSplit.GetText(kQtyCol, kTransactionRow));
+  setCell(kQtyCol, r, cellValue(kAmountCol, r) / transAmount * transQty, kQtyFormat);
+  changed_ = true;
+  RecalcSplit();
+}
+
+// ---- writing back ----
+
+void SplitTransactionDialog::WriteSplitRows() {
+  kv::SpreadGrid& reg = Register::RegisterGrid();
+  const int a = row_;
+  const std::string id = Register::GridGetText(Register::IdColumnNumber(), a);
+  int written = 0;
+  for (int line = kLines; line >= 1; --line) {
+    const std::string amount = grdSplit.GetText(kAmountCol, line);
+    const std::string quantity = grdSplit.GetText(kQtyCol, line);
+    if (amount.empty() && quantity.empty()) continue;
+    if (written > 0) {
+      // The lines written so far move down; the new row copies the split row's cells.
+      reg.MaxRows = reg.MaxRows() + 1;
+      reg.InsertRows(a, 1);
+      for (int c = 1; c <= reg.MaxCols(); ++c) copyCell(reg, c, a + 1, a);
+    }
+    Register::SetRowDepositOrCharge(a, amount, id);
+    Register::SetRowAmountText(a, amount);
+    Register::SetRowSecNamePart(a, quantity);
+    Register::SetRowSharesText(a, quantity);
+    ++written;
+  }
+  Register::SetRowBlock(a, written);
+}
+
+// ---- commands ----
+
+void SplitTransactionDialog::okClicked() {
+  const std::string unbalanced = CheckSplitBalanced();
+  if (unbalanced.empty()) {
+    WriteSplitRows();
+    changed_ = false;
+  } else {
+    kv::MsgBox(unbalanced, kv::mb::OKOnly, kCaption);
+  }
+  if (changed_) return;
+  closing_ = true;
+  Unload();
+}
+
+bool SplitTransactionDialog::mayClose() {
+  if (!changed_) return true;
+  switch (kv::MsgBox("Save changes before exiting?", kv::mb::YesNoCancel, kCaption)) {
+    case kv::mb::Yes: {
+      const std::string unbalanced = CheckSplitBalanced();
+      if (!unbalanced.empty()) {
+        kv::MsgBox(unbalanced, kv::mb::OKOnly, kCaption);
+        return false;
+      }
+      WriteSplitRows();
+      changed_ = false;
+      return true;
+    }
+    case kv::mb::No: changed_ = false; return true;
+    default: return false;
+  }
+}
+
+void SplitTransactionDialog::cmdKVSplit_Click(int index) {
+  switch (index) {
+    case 1: okClicked(); break;
+    case 2:
+      if (mayClose()) {
+        closing_ = true;
+        Unload();
+      }
+      break;
+    case 3:
+      HelpPages::ShowHelpForForm(*this);
+      FocusStyle::SetFocusButtonIfEnabled(cmdKVSplit(1));
+      break;
+    case 4: Remainder(); break;
+    case 5: CalcAmount(); break;
+    case 6: CalcQty(); break;
+    case 7: Launchers::RunCalculator(); break;
+    default: break;
+  }
+}
+
+// ---- keys ----
+
+void SplitTransactionDialog::windowKeyDown(int& keyCode, int shift) {
+  switch (keyCode) {
+    case kv::key::F1: keyCode = 0; cmdKVSplit_Click(3); return;
+    case kv::key::F3: keyCode = 0; cmdKVSplit_Click(1); return;
+    case kv::key::F4: keyCode = 0; cmdKVSplit_Click(4); return;
+    default: break;
+  }
+  // Alt and a digit of the main keyboard: that line becomes the active cell.
+  if (shift == kv::shiftmask::Alt && keyCode >= '1' && keyCode <= '9') {
+    SpreadGridOps::GridSetFocusCell(grdSplit, std::max(grdSplit.ActiveCol(), kAmountCol), keyCode - '0');
+    keyCode = 0;
+  }
+}
+
+void SplitTransactionDialog::buttonKeyPress(int& keyAscii) {
+  const int letter = TypedKeys::KeyAsciiUpper(keyAscii);
+  for (int i = 1; i <= 7; ++i) {
+    kv::CommandButton& b = cmdKVSplit(i);
+    if (accessLetter(b.Caption()) != letter) continue;
+    keyAscii = 0;
+    if (!b.Enabled()) return;
+    b.SetFocus();
+    cmdKVSplit_Click(i);
+    return;
+  }
+}
+
+void SplitTransactionDialog::gridKeyDown(int& keyCode, int shift) {
+  const int r = grdSplit.ActiveRow(), c = grdSplit.ActiveCol();
+  switch (keyCode) {
+    case kv::key::Delete:
+    case kv::key::Space:
+      if (r >= 1 && r <= kLines) {
+        grdSplit.SetText(c, r, "");
+        changed_ = true;
+        RecalcSplit();
+      }
+      keyCode = 0;
+      return;
+    case kv::key::F2:
+      grdSplit.EditMode = !grdSplit.EditMode();
+      keyCode = 0;
+      return;
+    case kv::key::Tab:
+      if (shift == 0 && r == kLines) {
+        FocusStyle::SetFocusButtonIfEnabled(cmdKVSplit(1));
+        keyCode = 0;
+        return;
+      }
+      break;
+    default: break;
+  }
+  windowKeyDown(keyCode, shift);
+}
+
+namespace SplitEditor {
+
+void OpenSplitEditor(const std::string& firstAmount, const std::string& firstQuantity) {
+  kv::SpreadGrid& grid = Register::RegisterGrid();
+  if (grid.DataRowCnt() < 1) return;
+  const std::int32_t row = grid.ActiveRow();
+  if (Register::IsRowMatched(row)) {
+    kv::MsgBox("Matched transactions cannot be split.");
+    return;
+  }
+  Register::SetRegisterHighlight(0);
+  {
+    SplitTransactionDialog editor;
+    editor.Load();
+    if (editor.registerRow() >= 1) {
+      if (!firstAmount.empty()) editor.grdSplit.SetText(SplitTransactionDialog::kAmountCol, 1, firstAmount);
+      if (!firstQuantity.empty()) editor.grdSplit.SetText(SplitTransactionDialog::kQtyCol, 1, firstQuantity);
+      if (!firstAmount.empty() || !firstQuantity.empty()) editor.RecalcSplit();
+      editor.Show(kv::vbModal);
+    }
+    if (editor.Loaded()) editor.Unload();
+  }
+  Register::HighlightRegisterPair(grid.ActiveRow());
+}
+
+}  // namespace SplitEditor

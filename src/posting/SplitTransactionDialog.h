@@ -1,0 +1,86 @@
+// The split editor: divides the register's active row into up to nine lines that together make
+// up its amount (and, for an investment row, its quantity). When the lines balance and the user
+// confirms, every line becomes a register row: the first stays in the split row, each further
+// line gets a copy of that row inserted beside it, and the register's row block marks them.
+//
+// The window (frmKVSplit) is modal over the register. Its grid has lines 1 to 9, then "Total",
+// "Transaction" (the register row's own amount and quantity texts, read once when it opens) and
+// "Remaining"; the Qty column is hidden but computed, balanced and written back.
+//
+// Life:
+//   loaded     the grid laid out and the register's active row read; a row below 1 is refused
+//              ("Not on a valid row to split") and the window is not shown
+//   clean      nothing edited since it opened or since the lines were written back
+//   changed    a cell was edited; leaving asks "Save changes before exiting?"
+//   OK         balanced: the lines are written back (clean again) and the window closes;
+//              unbalanced: the balance message, and the window stays when it is changed
+//   closed     Cancel, Escape or the close box when clean, or No to the question
+// Amounts are currency units as the grid's number cells hold them; a negative line amount turns
+// that line into the other kind (a charge line of -20.00 becomes a deposit of 20.00).
+#pragma once
+
+#include <string>
+
+#include "platform/forms/ControlArray.h"
+#include "platform/forms/Controls.h"
+#include "platform/forms/Form.h"
+#include "platform/grids/SpreadGrid.h"
+
+class SplitTransactionDialog : public kv::Form {
+ public:
+  SplitTransactionDialog();
+
+  kv::SpreadGrid grdSplit{*this, "grdSplit"};
+  // 1 O&K, 2 Cancel, 3 &Help, 4 &Remainder, 5 Calc &Amount, 6 Calc &Qty, 7 Ca&lculator
+  kv::ControlArray<kv::CommandButton> cmdKVSplit{*this, "cmdKVSplit"};
+
+  static constexpr int kLines = 9, kTotalRow = 10, kTransactionRow = 11, kRemainingRow = 12;
+  static constexpr int kAmountCol = 1, kQtyCol = 2;
+
+  // The register row the editor splits; below 1 when it opened on no valid row.
+  int registerRow() const { return row_; }
+  bool changed() const { return changed_; }
+
+  // Sums the lines into Total and works out Remaining; Remainder is enabled while anything remains.
+  void RecalcSplit();
+  // "" when the lines balance, else the message to show.
+  std::string CheckSplitBalanced() const;
+  // Writes the non-empty lines into the register (rows inserted for lines 2 and on) and marks them
+  // as the register's row block.
+  void WriteSplitRows();
+  void Remainder();
+  void CalcAmount();
+  void CalcQty();
+
+  void cmdKVSplit_Click(int index);
+
+  void Form_Load() override;
+  void Form_QueryUnload(int& Cancel, int UnloadMode) override;
+  void Form_Unload(int& Cancel) override;
+  void Form_MouseMove(int Button, int Shift, float X, float Y) override;
+
+ private:
+  void okClicked();
+  // Whether the window may close: clean, or the user's answer to the save question allows it.
+  bool mayClose();
+  void windowKeyDown(int& keyCode, int shift);
+  void buttonKeyPress(int& keyAscii);
+  void gridKeyDown(int& keyCode, int shift);
+  double cellValue(int col, int row);
+  void setCell(int col, int row, double value, const char* format);
+  int row_ = 0;
+  bool changed_ = false;
+  bool closing_ = false;
+};
+
+namespace SplitEditor {
+
+// The register's Split command (Ctrl+D) opens the editor here, for the register grid's active
+// row; nothing happens without data rows, and a matched row is refused with "Matched transactions
+// cannot be split.". The row's highlight is off while the editor is open; a non-empty first
+// amount or quantity goes into line 1 first. Returns when the editor has closed, with the active
+// row and its ledger partner highlighted again; the register rows and the row block
+// (SetRowBlock) show what it did.
+void OpenSplitEditor(const std::string& firstAmount = {}, const std::string& firstQuantity = {});
+
+}  // namespace SplitEditor

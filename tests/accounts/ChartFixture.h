@@ -1,0 +1,162 @@
+// A fixture for the chart of accounts window: the data layer's fixture on entity 7 and year 2004
+// with journal month 3 (March, a calendar fiscal year), HVWIN.INI in a folder of the test, every
+// module the window reads reset, and a small chart seeded into COA, COAIdx, Accounts, AccountIdx
+// and Balances. open() loads and shows the window through the test backend.
+//
+// The standard chart (positions; folders by group number, accounts by account number):
+//   1 Assets (7)            class 0           11 Visa (5)                  10110
+//   2 Cash (8)              group 1000        12 Equity (14)        class 13000
+//   3 Bank (9)              category 1000     13 Income (15)        class 20000
+//   4 Checking (2)          1010              14 Earned (16)        group 20100
+//   5 Savings (3)           1020              15 Wages (17)      category 20100
+//   6 Petty Cash (4)        1030              16 Salary (6)                 20110
+//   7 Empty Category (10)   category 1100     17 Expenses (18)      class 30000
+//   8 Liabilities (11)      class 10000       18 Home (19)          group 30100
+//   9 Cards (12)            group 10100       19 Repairs (20)    category 30100
+//  10 Credit Cards (13)     category 10100
+#pragma once
+
+#include <algorithm>
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "accounts/AccountQualifier.h"
+#include "accounts/CashFlowSections.h"
+#include "accounts/ChartWindow.h"
+#include "base/Session.h"
+#include "ledger/EntityFixture.h"
+#include "ledger/records/AccountIndexCache.h"
+#include "ledger/records/AccountRecords.h"
+#include "ledger/tables/AccountIndexTable.h"
+#include "ledger/tables/AccountsTable.h"
+#include "ledger/tables/BalancesTable.h"
+#include "ledger/tables/ChartGroupCache.h"
+#include "ledger/tables/ChartGroupsTable.h"
+#include "ledger/tables/ChartIndexTable.h"
+#include "platform/runtime/Folders.h"
+#include "platform/runtime/Ini.h"
+#include "support/UserProfiles.h"
+
+namespace kvtest {
+
+class ChartFixture : public EntityFixture {
+ public:
+  struct Entry {
+    std::int16_t type;  // 1 class, 2 group, 3 category, 4 account (0 or 5: a damaged entry)
+    std::int32_t code;
+    std::int32_t number;  // group number of a folder, account number of an account
+    std::string name;
+    std::int16_t taxCode = 0;
+    std::int16_t section = 0;
+  };
+
+ protected:
+  static constexpr std::int16_t Year = 2004;
+
+  void SetUp() override {
+    EntityFixture::SetUp();
+    if (IsSkipped()) return;
+    LedgerConnection::SetCurrentYear(Year);
+    Session::InitProgramWideValues();
+    Session::CurrentMonth() = 3;
+    kv::SetWindowsFolder(ledger->folder().path());
+    exec("INSERT INTO Entity (Entity_No, Entity_Name, Year_List) VALUES (7, 'Test Entity', '2003|2004')");
+  }
+  void TearDown() override {
+    ChartWindow::release();
+    EntityFixture::TearDown();
+  }
+  void resetModules() override {
+    ChartWindow::release();
+    AccountsTable::reset();
+    AccountIndexTable::reset();
+    AccountIndexCache::reset();
+    AccountRecords::reset();
+    AccountQualifier::reset();
+    BalancesTable::reset();
+    ChartGroupsTable::reset();
+    ChartGroupCache::reset();
+    ChartIndexTable::reset();
+    CashFlowSections::reset();
+    ResetUserProfiles();
+    Session::reset();
+  }
+
+  static std::vector<Entry> standardChart() {
+    return {
+        {1, 0, 7, "Assets"},          {2, 1000, 8, "Cash"},        {3, 1000, 9, "Bank"},
+        {4, 1010, 2, "Checking"},     {4, 1020, 3, "Savings"},     {4, 1030, 4, "Petty Cash"},
+        {3, 1100, 10, "Empty Category"}, {1, 10000, 11, "Liabilities"}, {2, 10100, 12, "Cards"},
+        {3, 10100, 13, "Credit Cards"}, {4, 10110, 5, "Visa"},     {1, 13000, 14, "Equity"},
+        {1, 20000, 15, "Income"},     {2, 20100, 16, "Earned"},    {3, 20100, 17, "Wages"},
+        {4, 20110, 6, "Salary", 1, 3}, {1, 30000, 18, "Expenses"}, {2, 30100, 19, "Home"},
+        {3, 30100, 20, "Repairs"},
+    };
+  }
+
+  // The chart into COA (folders), Accounts (accounts), COAIdx (all, in order) and AccountIdx
+  // (accounts by name); the program-wide AccountIndex loaded as the register loads it.
+  void seed(const std::vector<Entry>& chart) {
+    std::vector<std::pair<std::string, std::int32_t>> names;
+    std::set<std::int32_t> groups;
+    std::int32_t position = 0;
+    for (const Entry& e : chart) {
+      if (e.type == 4) {
+        exec("INSERT INTO Accounts (Entity_No, Account_No, Account_Name, Account_Code, Start_Date, Delete_Date) "
+             "VALUES (7, ?, ?, ?, '1801-01-01', '1801-01-01')",
+             {e.number, e.name, e.code});
+        names.emplace_back(e.name, e.number);
+      } else if (e.type >= 1 && e.type <= 3 && groups.insert(e.number).second) {
+        exec("INSERT INTO COA (Entity_No, Group_No, Group_Name, Account_Code, Group_Type) VALUES (7, ?, ?, ?, ?)",
+             {e.number, e.name, e.code, e.type});
+      }
+      exec("INSERT INTO COAIdx (Entity_No, Index_No, Account_Code, Tax_Code, Group_Type, Pass, Group_No) "
+           "VALUES (7, ?, ?, ?, ?, ?, ?)",
+           {++position, e.code, e.taxCode, e.type, e.section, e.number});
+    }
+    exec("INSERT INTO COAIdx (Entity_No, Index_No, Account_Code) VALUES (7, 0, ?)", {position});
+    std::stable_sort(names.begin(), names.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    exec("INSERT INTO AccountIdx (Entity_No, Index_No, Account_No) VALUES (7, 0, ?)",
+         {static_cast<std::int32_t>(names.size())});
+    for (std::size_t i = 0; i < names.size(); ++i)
+      exec("INSERT INTO AccountIdx (Entity_No, Index_No, Account_No) VALUES (7, ?, ?)",
+           {static_cast<std::int32_t>(i + 1), names[i].second});
+    AccountIndexCache::AccountIndex().assign(101, 0);
+    AccountRecords::LoadAccountIndex();
+  }
+  // A Balances row of the year: Balance0 and the balance of March (the journal month), as stored.
+  void balance(std::int32_t account, double opening, double march, double payment = 0) {
+    exec("INSERT INTO Balances (Entity_No, Account_No, Yr, Balance0, Balance3, Payment) VALUES (7, ?, ?, ?, ?, ?)",
+         {account, Year, opening, march, payment});
+  }
+
+  ChartWindow& open() {
+    ChartWindow& w = ChartWindow::instance();
+    w.Show();
+    return w;
+  }
+  std::string settingsFile() const { return ledger->folder().path() + "/HVWIN.INI"; }
+  std::string setting(const std::string& key) const {
+    std::string buffer(256, ' ');
+    const long n = kv::GetPrivateProfileString("Chart of Accounts", key, "", buffer, 256, settingsFile());
+    return buffer.substr(0, static_cast<std::size_t>(n));
+  }
+  void setSetting(const std::string& key, const std::string& value) {
+    ASSERT_NE(kv::WritePrivateProfileString("Chart of Accounts", key, value, settingsFile()), 0);
+  }
+
+  // The tree as text: one line per node in display order, indented by depth, "key|text".
+  static std::string outline(const kv::TreeView& tree) {
+    std::string out;
+    const std::function<void(const kv::Node&, int)> visit = [&](const kv::Node& n, int depth) {
+      out += std::string(static_cast<std::size_t>(depth) * 2, ' ') + n.Key() + "|" + n.Text() + "\n";
+      for (const kv::Node* c : n.children()) visit(*c, depth + 1);
+    };
+    for (const kv::Node* root : tree.Nodes.roots()) visit(*root, 0);
+    return out;
+  }
+};
+
+}  // namespace kvtest

@@ -1,0 +1,305 @@
+// The qualifier-table editor driven as its user drives it, on both engines (its Add collects the
+// qualifiers in use from the ledger): tables made, copied, renamed and deleted, qualifiers added,
+// changed, removed, moved, sorted and pasted, saving and closing, and what a failed read or save
+// leaves.
+#include "accounts/QualifierTableEditorWindow.h"
+
+#include <cerrno>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "AccountFixture.h"
+#include "accounts/AccountListCache.h"
+#include "accounts/AccountLookup.h"
+#include "accounts/AddQualifierDialog.h"
+#include "base/Session.h"
+#include "dialogs/FindDialog.h"
+#include "dialogs/ReplaceDialog.h"
+#include "platform/runtime/Files.h"
+#include "platform/runtime/Folders.h"
+#include "platform/runtime/Values.h"
+#include "testui/Drivers.h"
+
+namespace {
+
+using E = QualifierTableEditorWindow;
+
+class QualifierEditorTest : public kvtest::AccountFixture {
+ protected:
+  void SetUp() override {
+    AccountFixture::SetUp();
+    if (IsSkipped()) return;
+    kv::SetWindowsFolder(ledger->folder().path());
+    Session::SetCurrentEntity("Test Co");
+    seed({{2, "CASH/EAST"}, {3, "SALES"}});
+  }
+  void resetModules() override {
+    AccountFixture::resetModules();
+    AccountListCache::reset();
+    AccountLookup::reset();
+    AddQualifier::reset();
+  }
+  std::string file() const { return ledger->folder().file("Test Co.aqt"); }
+  void writeFile(const std::string& text) { ledger->folder().write("Test Co.aqt", text); }
+  std::string readFile() { return ledger->folder().read("Test Co.aqt"); }
+  void open(const char* text = nullptr) {
+    if (text) writeFile(text);
+    editor = std::make_unique<E>();
+    editor->Show();
+  }
+  // The current table's qualifiers as shown (rows not hidden), top down.
+  std::vector<std::string> shown() {
+    std::vector<std::string> out;
+    kv::FlexGrid& g = editor->grdQualifiers;
+    for (int r = 1; r < g.Rows(); ++r)
+      if (!g.RowHidden(r)) out.push_back(g.TextMatrix(r, g.Col()));
+    return out;
+  }
+  std::vector<std::string> tables() {
+    std::vector<std::string> out;
+    for (int r = 0; r < editor->grdTables.Rows(); ++r) out.push_back(editor->grdTables.TextMatrix(r, 0));
+    return out;
+  }
+  void pick(int row) {
+    editor->grdQualifiers.Row = row;
+    editor->UpdateQualifierCommands();
+  }
+  bool enabled(int button) { return editor->cmdEditQualTable(button).Enabled(); }
+  // The add-qualifier dialog answered with a text.
+  void answerAdd(const std::string& text) {
+    ui->onModal("frmAddQual", [text](kv::Form& f) {
+      auto& d = static_cast<AddQualifierDialog&>(f);
+      d.cboAcctQual.Text = text;
+      d.chkAcctQual.Value = 1;
+      kv::test::click(d.cmdAcctQual(AddQualifierDialog::OkButton));
+    });
+  }
+  std::unique_ptr<E> editor;
+};
+
+TEST_P(QualifierEditorTest, WithoutAFileOnlyNewPrintCloseAndHelp) {
+  open();
+  EXPECT_TRUE(tables().empty());
+  EXPECT_EQ(editor->Caption(), "Edit Qualifier Table - Test Co");
+  for (int b : {E::NewButton, E::PrintButton, E::CloseButton, E::HelpButton}) EXPECT_TRUE(enabled(b)) << b;
+  for (int b : {E::SaveButton, E::CopyButton, E::RenameButton, E::DeleteButton, E::AddButton}) EXPECT_FALSE(enabled(b)) << b;
+  EXPECT_FALSE(editor->cmdEditQualTable(E::ImportButton).Visible());
+  editor->cmdEditQualTable(E::NewButton).SetFocus();
+  kv::test::typeChar(*editor, 'a');  // Add is disabled: no dialog
+  EXPECT_TRUE(ui->allAnswered());
+}
+
+TEST_P(QualifierEditorTest, NewCopyDeleteAndTheNamesTheyAccept) {
+  open("TRAVEL;CAR;;AIR\r");
+  ui->expectInputBox("Enter name for New Qualifier Table:", "travel");
+  ui->expectMsgBox("Duplicate table name:\r\n\ttravel\r\nEnter unique name.", kv::mb::OK, {}, "New Qualifier Table");
+  kv::test::click(editor->cmdEditQualTable(E::NewButton));
+  ui->expectInputBox("Enter name for New Qualifier Table:", "A;B");
+  ui->expectMsgBox("A qualifier table cannot hold a semicolon or a line break.");
+  kv::test::click(editor->cmdEditQualTable(E::NewButton));
+  ui->expectInputBox("Enter name for New Qualifier Table:", std::nullopt);
+  kv::test::click(editor->cmdEditQualTable(E::NewButton));
+  EXPECT_EQ(tables(), (std::vector<std::string>{"TRAVEL"}));
+  EXPECT_FALSE(enabled(E::SaveButton));
+
+  ui->expectInputBox("Enter name to copy Qualifier Table:\r\n\tTRAVEL\r\nto:", "TRIPS");
+  kv::test::click(editor->cmdEditQualTable(E::CopyButton));
+  EXPECT_EQ(tables(), (std::vector<std::string>{"TRAVEL", "TRIPS"}));
+  EXPECT_EQ(editor->grdTables.Row(), 1);
+  EXPECT_EQ(editor->TableQualifierExpression(1), "CAR;AIR");
+  EXPECT_EQ(editor->grdQualifiers.TextMatrix(2, 1)(), "") << "the gap is copied too";
+  EXPECT_TRUE(enabled(E::SaveButton));
+
+  ui->expectMsgBox("Delete Qualifier Table:\r\n\tTRIPS", kv::mb::Yes, kv::mb::YesNoCancel + kv::mb::DefaultButton2,
+                   "Delete Qualifer Table");
+  kv::test::click(editor->cmdEditQualTable(E::DeleteButton));
+  ui->expectMsgBox("Delete Qualifier Table:\r\n\tTRAVEL", kv::mb::Yes);
+  kv::test::click(editor->cmdEditQualTable(E::DeleteButton));
+  EXPECT_TRUE(tables().empty());
+  EXPECT_EQ(editor->grdQualifiers.Cols(), 0);
+  kv::test::click(editor->cmdEditQualTable(E::SaveButton));
+  EXPECT_EQ(readFile(), "") << "no tables, no rows";
+  EXPECT_TRUE(ui->allAnswered());
+}
+
+TEST_P(QualifierEditorTest, RenamingInPlace) {
+  open("OFFICE;RENT\rTRAVEL;CAR\r");
+  AccountQualifier::SetQualifierTable("travel");
+  Session::QualifierExpression() = "CAR";
+  editor.reset();
+  open();
+  EXPECT_EQ(editor->grdTables.Row(), 1) << "the current table, whatever its case";
+  kv::FlexGrid& g = editor->grdTables;
+  auto rename = [&](const std::string& to, int key = kv::key::Down) {
+    kv::test::click(editor->cmdEditQualTable(E::RenameButton));
+    EXPECT_TRUE(g.Editing());
+    g.userEditorText(to);
+    int k = key;
+    g.userEditorKeyDown(k, 0);
+  };
+  rename("Office");  // another table's name in other case
+  rename("");
+  EXPECT_EQ(tables(), (std::vector<std::string>{"OFFICE", "TRAVEL"})) << "a taken name and no name are refused";
+  EXPECT_FALSE(enabled(E::SaveButton));
+  ui->expectMsgBox("A qualifier table cannot hold a semicolon or a line break.");
+  rename("TRIP;S");
+  rename("Travel", kv::key::F2);
+  EXPECT_EQ(tables(), (std::vector<std::string>{"OFFICE", "Travel"})) << "its own name in other case is a change";
+  EXPECT_TRUE(enabled(E::SaveButton));
+  rename("TRIPS", kv::key::Tab);
+  EXPECT_EQ(editor->grdQualifiers.TextMatrix(0, 1)(), "TRIPS");
+  // Saving after the current table was renamed leaves no qualifier expression.
+  kv::test::click(editor->cmdEditQualTable(E::SaveButton));
+  EXPECT_EQ(Session::QualifierExpression(), "");
+  EXPECT_EQ(readFile(), "OFFICE;RENT\rTRIPS;CAR\r");
+  EXPECT_FALSE(enabled(E::SaveButton));
+  EXPECT_TRUE(ui->allAnswered());
+}
+
+TEST_P(QualifierEditorTest, AddingRemovingAndMovingQualifiers) {
+  open("EMPTY\rTRAVEL;AIR;BUS;CAR\r");
+  Session::QualifierExpression() = "KEPT";
+  Session::EntitySettings()[45] = 0;
+  EXPECT_FALSE(enabled(E::RemoveButton));
+  answerAdd("hotel");
+  kv::test::click(editor->cmdEditQualTable(E::AddButton));
+  EXPECT_EQ(shown(), (std::vector<std::string>{"HOTEL"})) << "an empty table takes it in row 1";
+  EXPECT_EQ(Session::QualifierExpression(), "KEPT");
+  EXPECT_EQ(Session::EntitySettings()[45], 0) << "the Exclude flag the dialog set is put back too";
+
+  editor->grdTables.Row = 1;
+  EXPECT_EQ(shown(), (std::vector<std::string>{"AIR", "BUS", "CAR"}));
+  pick(1);
+  answerAdd("boat");
+  kv::test::click(editor->cmdEditQualTable(E::AddButton));
+  EXPECT_EQ(shown(), (std::vector<std::string>{"AIR", "BOAT", "BUS", "CAR"})) << "after the current one";
+  EXPECT_EQ(editor->grdQualifiers.Rows(), 5) << "the grid grew by a row";
+  answerAdd("AIR");
+  ui->expectMsgBox("Account qualifier:\r\n\tAIR\r\nalready exists in qualifier table");
+  kv::test::click(editor->cmdEditQualTable(E::AddButton));
+
+  pick(4);
+  kv::test::click(editor->cmdEditQualTable(E::RemoveButton));
+  EXPECT_EQ(shown(), (std::vector<std::string>{"AIR", "BOAT", "BUS"}));
+  EXPECT_EQ(editor->grdQualifiers.Row(), 3) << "the row above becomes current";
+  pick(1);
+  kv::test::click(editor->cmdEditQualTable(E::MoveDownButton));
+  EXPECT_EQ(shown(), (std::vector<std::string>{"BOAT", "AIR", "BUS"}));
+  kv::test::click(editor->cmdEditQualTable(E::SortButton));
+  EXPECT_EQ(shown(), (std::vector<std::string>{"AIR", "BOAT", "BUS"}));
+  EXPECT_EQ(editor->grdQualifiers.TextMatrix(editor->grdQualifiers.Row(), 1)(), "AIR") << "the current one follows";
+
+  // A change in place: a taken qualifier is refused silently, the new one kept.
+  kv::FlexGrid& q = editor->grdQualifiers;
+  pick(2);
+  kv::test::click(editor->cmdEditQualTable(E::EditButton));
+  q.userEditorText("bus");
+  q.FinishEditing();
+  EXPECT_EQ(q.TextMatrix(2, 1)(), "BOAT");
+  kv::test::click(editor->cmdEditQualTable(E::EditButton));
+  q.userEditorText("");
+  kv::test::click(editor->cmdEditQualTable(E::EditButton));  // Edit again ends the edit
+  EXPECT_EQ(q.TextMatrix(2, 1)(), "") << "a qualifier edited to nothing leaves a gap";
+  kv::test::click(editor->cmdEditQualTable(E::SaveButton));
+  EXPECT_EQ(readFile(), "EMPTY;HOTEL;;;\rTRAVEL;AIR;;BUS;\r") << "every row as long as the grid";
+}
+
+TEST_P(QualifierEditorTest, PastedTextGoesInAsItIsExceptWhatTheFileCannotKeep) {
+  open("TRAVEL;AIR;BUS\r");
+  kv::FlexGrid& q = editor->grdQualifiers;
+  q.SetFocus();
+  pick(2);
+  ui->setClipboard("AIR\r\n");
+  kv::test::pressKey(*editor, 'V', kv::shiftmask::Ctrl);
+  EXPECT_EQ(shown(), (std::vector<std::string>{"AIR", "AIR"})) << "no duplicate check on paste";
+  ui->setClipboard("A;B");
+  ui->expectMsgBox("A qualifier table cannot hold a semicolon or a line break.");
+  kv::test::pressKey(*editor, 'V', kv::shiftmask::Ctrl);
+  EXPECT_EQ(shown(), (std::vector<std::string>{"AIR", "AIR"}));
+}
+
+TEST_P(QualifierEditorTest, ClosingAndFailedSaves) {
+  // A file whose name leaves no room for a temporary name beside it: every save fails.
+  const std::string entity(245, 'Q');
+  Session::SetCurrentEntity(entity);
+  const std::string path = ledger->folder().file(entity + ".aqt");
+  ledger->folder().write(entity + ".aqt", "TRAVEL;AIR\r");
+  open();
+  EXPECT_FALSE(enabled(E::SortButton)) << "one qualifier: nothing to sort";
+  pick(1);
+  kv::test::click(editor->cmdEditQualTable(E::RemoveButton));
+  ui->expectMsgBox("Save changes?", kv::mb::Cancel);
+  kv::test::click(editor->cmdEditQualTable(E::CloseButton));
+  EXPECT_TRUE(editor->Loaded()) << "Cancel keeps the window";
+
+  // A save that fails keeps the changes, Save, the window and the old file.
+  const kv::RuntimeError error = kv::FileError(ENAMETOOLONG, path, "replacing");
+  ui->expectMsgBox("Save changes?", kv::mb::Yes);
+  ui->expectMsgBox("Error Saving Data from Qualifier Table file:\r\n" + path + "\r\nError:" +
+                       kv::StrForm(static_cast<std::int64_t>(error.number())) + "\r\n" + error.description(),
+                   kv::mb::Ignore);
+  kv::test::pressKey(*editor, kv::key::Escape);
+  EXPECT_TRUE(editor->Loaded());
+  EXPECT_TRUE(enabled(E::SaveButton));
+  EXPECT_EQ(ledger->folder().read(entity + ".aqt"), "TRAVEL;AIR\r");
+  ui->expectMsgBox("Save changes?", kv::mb::No);
+  kv::test::closeWindow(*editor);
+  EXPECT_FALSE(editor->Loaded());
+  EXPECT_EQ(ledger->folder().read(entity + ".aqt"), "TRAVEL;AIR\r");
+  EXPECT_TRUE(ui->allAnswered());
+}
+
+TEST_P(QualifierEditorTest, AFileThatCouldNotBeReadIsNeverSavedOver) {
+  std::filesystem::create_directory(file());  // a folder where the file should be
+  ui->expectMsgBox("Error Loading Data from Qualifier Table file:\r\n" + file() + "\r\nError: 75\r\nPath/File access error",
+                   kv::mb::Abort);
+  open();
+  ui->expectInputBox("Enter name for New Qualifier Table:", "NEW");
+  kv::test::click(editor->cmdEditQualTable(E::NewButton));
+  ui->expectMsgBox("The qualifier table file could not be read, so it is not saved over:\r\n" + file());
+  kv::test::click(editor->cmdEditQualTable(E::SaveButton));
+  EXPECT_TRUE(enabled(E::SaveButton));
+  EXPECT_TRUE(std::filesystem::is_directory(file()));
+  ui->expectMsgBox("Save changes?", kv::mb::No);
+  editor->Unload();
+}
+
+// Find searches from the current cell on, over the tables at and right of it; a match in another
+// table shows that table. Replace cannot leave a semicolon in a qualifier.
+TEST_P(QualifierEditorTest, FindAndReplaceOverTheTables) {
+  open("AUTO;FUEL;PARKING;TOLLS\rHOME;RENT;WATER;POWER\r");
+  kv::FlexGrid& q = editor->grdQualifiers;
+  ui->onModal("frmFind", [](kv::Form& f) {
+    auto& w = static_cast<FindDialog&>(f);
+    w.cboFind.Text = "";
+    kv::test::type(w.cboFind, "r");
+    kv::test::pressKey(f, kv::key::Return);
+  });
+  pick(3);  // TOLLS
+  kv::test::click(editor->cmdEditQualTable(E::FindButton));
+  EXPECT_EQ(q.Col(), 1) << "PARKING and RENT lie above the current row: the match is HOME's POWER";
+  EXPECT_EQ(q.Row(), 3);
+  EXPECT_FALSE(q.ColHidden(1));
+  EXPECT_TRUE(q.ColHidden(0));
+  EXPECT_EQ(editor->grdTables.Row(), 0) << "the table list stays where the search began";
+  EXPECT_TRUE(editor->mnuFindNext.Enabled());
+
+  ui->onModal("frmReplace", [](kv::Form& f) {
+    auto& w = static_cast<ReplaceDialog&>(f);
+    w.cboReplace(0).Text = "WATER";
+    w.cboReplace(1).Text = "A;B";
+    kv::test::click(w.cmdReplace(4));
+  });
+  ui->expectMsgBox("Replace all occurences of:\r\n     WATER\r\nwith:\r\n     A;B", kv::mb::Yes);
+  ui->expectMsgBox(" 1 replacements made.", kv::mb::OK);
+  ui->expectMsgBox("A qualifier table cannot hold a semicolon or a line break.");
+  pick(1);
+  kv::test::click(editor->cmdEditQualTable(E::ReplaceButton));
+  EXPECT_EQ(q.TextMatrix(2, 1)(), "WATER") << "the replacement is undone";
+  EXPECT_TRUE(ui->allAnswered());
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, QualifierEditorTest, kvtest::AllEngines(), kvtest::EngineName);
+
+}  // namespace

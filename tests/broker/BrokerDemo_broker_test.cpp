@@ -1,0 +1,77 @@
+// The broker demo as scripts/demo --broker starts it: galdrin on the investor's ledger loads the
+// brokerage account's investment statement, matches the transfer the ledger holds, and posts the
+// other rows with their holdings and a sold-position account, on both engines.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/runtime/Files.h"
+#include "register/RegisterWindowFixture.h"
+#include "register/RowAudit.h"
+
+namespace {
+
+using namespace Register;
+
+class BrokerDemo : public kvtest::RegisterWindowTest {
+ protected:
+  void SetUp() override {
+    demoOptions.broker = true;
+    RegisterWindowTest::SetUp();
+  }
+  std::string rows(const std::string& select) {
+    std::string out;
+    for (const auto& row : ledger->connect()->execute(select, {}).rows) {
+      std::string line;
+      for (const auto& v : row) line.append(line.empty() ? "" : "|").append(kv::GeneralNumber(kv::Val(v.toText())));
+      out += line + "\n";
+    }
+    return out;
+  }
+  std::string accountNo(const char* name) {
+    return rows(std::string("SELECT Account_No FROM Accounts WHERE Account_Name = '") + name + "'");
+  }
+};
+
+TEST_P(BrokerDemo, TheStatementLoadsMatchesAndPostsWithHoldingsAndASoldPosition) {
+  start();
+  RegisterWindow& w = window();
+  kv::SpreadGrid& grid = w.grdKVTrn;
+  ASSERT_EQ(grid.DataRowCnt(), 6);
+  int matched = 0, marked = 0;
+  for (int r = 1; r <= 6; ++r) {
+    matched += IsRowMatched(r);
+    marked += IsPostChecked(r);
+  }
+  EXPECT_EQ(matched, 1);
+  EXPECT_EQ(marked, 5);
+
+  ui->expectMsgBox("Post 6 Transactions for Mar?", kv::mb::Yes);
+  closeSummary();
+  ui->expectMsgBox("All transactions posted.\r\n\r\nExit Galdrin?", kv::mb::No);
+  w.mnuFilePost.userClick();
+  EXPECT_TRUE(ui->allAnswered());
+
+  // ACME: 100 held, 10 bought, 40 of the 110 sold; the 40 are ACME_SLD#1. BETA: 2.5 reinvested.
+  const std::string acme = accountNo("ACME");
+  EXPECT_EQ(rows("SELECT Format_Type, Qty FROM Accounts WHERE Account_No = " + acme), "7|70\n");
+  const std::string sold = rows("SELECT Format_Type, Qty, Last_Check_No FROM Accounts WHERE Account_Name = 'ACME_SLD#1'");
+  EXPECT_EQ(sold, "48|40|" + acme);
+  EXPECT_EQ(rows("SELECT Qty FROM Accounts WHERE Account_Name = 'BETA FUND'"), "52.5\n");
+  EXPECT_EQ(rows("SELECT COUNT(*) FROM Memos"), "3\n");
+  EXPECT_EQ(kv::ReadWholeFile(ledger->folder().file("SYM2.PRN")), "ACME\r\nBETA\r\n");
+  // Every month's balances still sum to zero.
+  std::string sums;
+  for (int m = 0; m <= 12; ++m) {
+    std::string sum("SELECT ROUND(SUM(Balance");
+    sum.append(std::to_string(m)).append("), 2) FROM Balances WHERE Yr = 2024");
+    sums += rows(sum);
+  }
+  std::string zeros;
+  for (int m = 0; m <= 12; ++m) zeros += "0\n";
+  EXPECT_EQ(sums, zeros);
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, BrokerDemo, kvtest::AllEngines(), kvtest::EngineName);
+
+}  // namespace

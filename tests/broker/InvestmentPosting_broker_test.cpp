@@ -1,0 +1,473 @@
+// Investment rows of the broker edition posted into a real ledger, on both engines: the buy,
+// sale and basis lines, the holding's figures, sold-position accounts, the symbol file, and a
+// failure at any write leaving ledger, index and symbol file as they were.
+#include "posting/InvestmentPosting.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "base/DataFileSpecs.h"
+#include "platform/runtime/Text.h"
+#include "base/Session.h"
+#include "ledger/records/AccountIndexCache.h"
+#include "ledger/records/AccountRecords.h"
+#include "platform/db/DbErrors.h"
+#include "platform/runtime/Files.h"
+#include "posting/ChartPlacement.h"
+#include "posting/Holdings.h"
+#include "posting/PostRun.h"
+#include "posting/PostingFixture.h"
+#include "register/RowAudit.h"
+#include "support/TempFolder.h"
+#include "support/TwoPrograms.h"
+#include "support/UserProfiles.h"
+
+namespace {
+
+using namespace Register;
+using Balances = std::map<long, std::array<long long, 13>>;
+
+std::array<long long, 13> FromMarch(long long cents) {
+  std::array<long long, 13> a{};
+  for (std::size_t m = 3; m <= 12; ++m) a[m] = cents;
+  return a;
+}
+
+// The demo ledger with a brokerage holding: ACME (account 60, chart code 2701, stock format 7)
+// under a chart group of its code, and the gain accounts 61 (unrealised, equity), 62 (short-term)
+// and 63 (long-term, income). The journal is the demo's checking account.
+class InvestmentPostingTest : public kvtest::PostingLedger {
+ protected:
+  static constexpr long Acme = 60, Unrealised = 61, ShortTerm = 62, LongTerm = 63;
+
+  void SetUp() override {
+    PostingLedger::SetUp();
+    if (IsSkipped()) return;
+    Holdings::reset();
+    symbolFile = ledger->folder().file("SYM2.PRN");
+    DataFileSpecs::FileSpecs()[48] = symbolFile;
+    RegisterOptions::SetUpdatePrice(true);
+    RegisterOptions::SetAddNewSymbol(true);
+    account(Acme, "ACME", 2701, 7);
+    account(Unrealised, "Unrealized Gains", 13500, 0);
+    account(ShortTerm, "Short-Term Gains", 20400, 0);
+    account(LongTerm, "Long-Term Gains", 20410, 0);
+    // The chart group of code 2701 ends the chart order; new holdings' accounts go after it.
+    const std::string count = rows("SELECT Account_Code FROM COAIdx WHERE Entity_No = 1 AND Index_No = 0");
+    const long last = std::stol(count);
+    db->execute("INSERT INTO COAIdx (Entity_No, Index_No, Account_Code, Tax_Code, Group_Type, Pass, Group_No) "
+                "VALUES (1, ?, 2701, 0, 2, 0, 99)", {last + 1});
+    db->execute("UPDATE COAIdx SET Account_Code = ? WHERE Entity_No = 1 AND Index_No = 0", {last + 1});
+    reindex();
+    Session::EntitySettings()[44] = Unrealised;
+    Session::EntitySettings()[63] = ShortTerm;
+    Session::EntitySettings()[64] = LongTerm;
+  }
+
+  void account(long number, const char* name, long code, int format) {
+    db->execute("INSERT INTO Accounts (Entity_No, Account_No, Account_Name, Account_Class, Account_Code, Format_Type, "
+                "Amt_Currency, Date_Acquired, Date_Sold, Evaluation_Date) VALUES (1, ?, ?, 1, ?, ?, '$', "
+                "'1801-01-01', '1801-01-01', '1801-01-01')",
+                {number, name, code, format});
+  }
+  // AccountIdx rebuilt in name order, and the program's AccountIndex read from it.
+  void reindex() {
+    std::vector<std::pair<std::string, long>> names;
+    for (const auto& row :
+         db->execute("SELECT Account_Name, Account_No FROM Accounts WHERE Entity_No = 1 AND Account_No > 0", {}).rows)
+      names.emplace_back(kv::UCase(row[0].toText()), static_cast<long>(std::stod(row[1].toText())));
+    std::sort(names.begin(), names.end());
+    db->execute("DELETE FROM AccountIdx WHERE Entity_No = 1", {});
+    db->execute("INSERT INTO AccountIdx (Entity_No, Index_No, Account_No) VALUES (1, 0, ?)",
+                {static_cast<long>(names.size())});
+    for (std::size_t i = 0; i < names.size(); ++i)
+      db->execute("INSERT INTO AccountIdx (Entity_No, Index_No, Account_No) VALUES (1, ?, ?)",
+                  {static_cast<long>(i + 1), names[i].second});
+    AccountRecords::LoadAccountIndex();
+  }
+  // ACME holds `qty` units with tax and cost basis `cents`, and that balance from the year's start
+  // (the opening balances take the opposite), acquired on 2020-01-10.
+  void holding(double qty, long long cents) {
+    const double units = cents / 100.0;
+    db->execute("UPDATE Accounts SET Qty = ?, Tax_Basis = ?, Cost_Basis = ?, Date_Acquired = '2020-01-10' "
+                "WHERE Entity_No = 1 AND Account_No = 60",
+                {qty, units, units});
+    db->execute("INSERT INTO Balances (Entity_No, Account_No, Yr) VALUES (1, 60, 2024)", {});
+    for (int m = 0; m <= 12; ++m) {
+      const std::string n = std::to_string(m);
+      db->execute("UPDATE Balances SET Balance" + n + " = ?, Cost" + n + " = ?, Tax" + n + " = ?, Qty" + n +
+                      " = ? WHERE Entity_No = 1 AND Yr = 2024 AND Account_No = 60",
+                  {units, units, units, qty});
+      db->execute("UPDATE Balances SET Balance" + n + " = Balance" + n + " - ? WHERE Entity_No = 1 AND Yr = 2024 "
+                  "AND Account_No = ?",
+                  {units, openingAccount()});
+    }
+  }
+  long openingAccount() { return std::stol(rows("SELECT Account_No FROM Accounts WHERE Account_Code = 13010")); }
+
+  struct Investment {
+    const char* code = "by";
+    const char* id = "Chg";
+    const char* deposit = "";
+    const char* charge = "1,000.00";
+    const char* quantity = "10";
+    const char* symbol = "ACME";
+    const char* acctNo = "60";
+    const char* difference = "";
+  };
+  void investment(int row, const Investment& i) {
+    fill(row, {.code = i.code, .id = i.id, .payee = "ACME BROKERAGE", .deposit = i.deposit, .charge = i.charge,
+               .account = "ACME", .acctNo = i.acctNo, .memo = ""});
+    grid.SetText(col::SecDate, row, "03/15/2024");
+    grid.SetText(col::SecQty, row, i.quantity);
+    grid.SetText(col::SecText, row, i.symbol);
+    grid.SetText(37, row, i.difference);
+  }
+  // Validates the row and posts it in month 3 on its code's road.
+  bool post(int row = 1, std::int16_t month = 3) {
+    const RowValidation::RowCheck check = RowValidation::ValidateRow(row);
+    EXPECT_TRUE(check) << check.refusal.message;
+    if (!check) return false;
+    const auto road = InvestmentPosting::RoadOfCode(grid.GetText(col::Code, row));
+    EXPECT_TRUE(road.has_value());
+    if (!road) return false;
+    return InvestmentPosting::WriteTransactionToLedger(*check.valid, *road, month, count, total);
+  }
+  std::string lastTrans() {
+    std::string t = rows("SELECT MAX(Trans_No) FROM Transactions WHERE Entity_No = 1 AND Yr = 2024");
+    if (!t.empty()) t.pop_back();
+    return t;
+  }
+  std::string holdingRow(long account = Acme) {
+    return rows("SELECT Format_Type, Tax_Basis, Cost_Basis, Qty, Price, Proceeds, Account_Desc, Date_Acquired, "
+                "Date_Sold FROM Accounts WHERE Account_No = " + std::to_string(account));
+  }
+  std::string monthColumns(int month, long account = Acme) {
+    const std::string m = std::to_string(month);
+    return rows("SELECT Cost" + m + ", Tax" + m + ", Qty" + m + ", Price" + m + " FROM Balances WHERE Yr = 2024 AND "
+                "Account_No = " + std::to_string(account));
+  }
+  // Everything a row may change: the ledger's tables, the program's index and code cache, the symbol file.
+  std::string state() {
+    std::string index;
+    for (std::int32_t v : AccountIndexCache::AccountIndex()) index += std::to_string(v) + " ";
+    std::string codes;
+    for (std::int32_t v : ChartPlacement::AccountCodeCache()) codes += std::to_string(v) + " ";
+    return snapshot() + "Memos:\n" + rows("SELECT * FROM Memos") + "index: " + index + "\ncodes: " + codes +
+           "\nsymbols: " + (kv::FileExists(symbolFile) ? kv::ReadWholeFile(symbolFile) : "none") + "\n";
+  }
+
+  std::string symbolFile;
+  std::int16_t count = 0;
+  double total = 0;
+};
+
+// A buy of 10 units for 1,000.00 charged to ACME: the transaction stands on the journal with the
+// amount and Dis_No 1, one "Bought Qty" memo carries quantity and symbol, one line books the
+// amount on ACME, and the holding takes basis, quantity, symbol, date and price.
+TEST_P(InvestmentPostingTest, ABuyWritesTheTransactionItsMemoOneLineAndTheHolding) {
+  investment(1, {});
+  const Balances before = balances();
+  ASSERT_TRUE(post());
+  const std::string t = lastTrans();
+  const std::string j = std::to_string(journal());
+  EXPECT_EQ(rows("SELECT Journal_No, Trans_Date, Check_No, Pay_No, Mth, Dis_No, Account_No, Amount, InvMemo_No "
+                 "FROM Transactions WHERE Trans_No = " + t),
+            j + "|2024-03-15|0|57|3|1|" + j + "|1000|1\n");
+  EXPECT_EQ(rows("SELECT Memo_No, Memos, Inv_Date, Qty, Memo_Type, Tax_Basis, Symbol, Memo_Ptr FROM Memos"),
+            "1|Bought Qty|2024-03-15|10|7|0|ACME|-1\n");
+  EXPECT_EQ(rows("SELECT Dis_No, Line_No, Account_No, Amount, Dis_Ptr FROM Distributions WHERE Trans_No = " + t),
+            "1|1|60|1000|0\n");
+  const Balances expected = {{Acme, FromMarch(100000)}, {journal(), FromMarch(-100000)}};
+  EXPECT_EQ(changes(before, balances()), expected);
+  EXPECT_EQ(unbalancedMonths(), "");
+  EXPECT_EQ(holdingRow(), "7|1000|1000|10|100|0|ACME|2024-03-15|1801-01-01\n");
+  EXPECT_EQ(monthColumns(2), "0|0|0|0\n");
+  EXPECT_EQ(monthColumns(3), "1000|1000|10|100\n");
+  EXPECT_EQ(monthColumns(12), "1000|1000|10|100\n");
+  EXPECT_EQ(kv::ReadWholeFile(symbolFile), "ACME\r\n");
+  EXPECT_EQ(count, 1);
+  EXPECT_EQ(total, 100000);
+  EXPECT_EQ(ledgerGrid.GetText(col::Source, ledgerGrid.MaxRows()), t);
+}
+
+// Bond prices are kept at a tenth of the amount per unit.
+TEST_P(InvestmentPostingTest, ABondBuysPriceIsScaled) {
+  const std::pair<int, const char*> cases[] = {{7, "100"}, {8, "10"}, {45, "10"}, {46, "100"}};
+  int row = 0;
+  for (const auto& [format, price] : cases) {
+    SCOPED_TRACE(format);
+    db->execute("UPDATE Accounts SET Format_Type = ? WHERE Account_No = 60", {format});
+    investment(++row, {});
+    ASSERT_TRUE(post(row));
+    EXPECT_EQ(rows("SELECT Format_Type, Price FROM Accounts WHERE Account_No = 60"),
+              std::to_string(format) + "|" + price + "\n");
+  }
+}
+
+struct SaleCase {
+  const char* deposit;
+  const char* quantity;
+  const char* amount;         // the transaction's Amount
+  const char* lines;          // Distributions of the transaction
+  const char* holding;        // the holding afterwards
+  long long gainCents;        // booked on the long-term gain account
+};
+
+// A sale of a holding of 100 units held since 2020 with a basis of 1,000.00, as a deposit: the
+// whole holding's book value leaves ACME, a gain goes to the long-term gain account (line 5 only
+// when it is not zero), and the holding takes the sold format and the sale's figures.
+class CompleteSale : public InvestmentPostingTest {
+ protected:
+  void sell(const SaleCase& c) {
+    holding(100, 100000);
+    investment(1, {.code = "sl", .id = "Dep", .deposit = c.deposit, .charge = "", .quantity = c.quantity});
+    const Balances before = balances();
+    ASSERT_TRUE(post());
+    const std::string t = lastTrans();
+    EXPECT_EQ(rows("SELECT Check_No, Dis_No, Account_No, Amount FROM Transactions WHERE Trans_No = " + t),
+              "-2|1|" + std::to_string(journal()) + "|" + c.amount + "\n");
+    EXPECT_EQ(rows("SELECT Memos, Qty, Memo_Type, Tax_Basis, Memo_Ptr FROM Memos"),
+              std::string("Sold Qty|") + c.quantity + "|14|1000|-1\n");
+    EXPECT_EQ(rows("SELECT Dis_No, Line_No, Account_No, Amount, Dis_Ptr FROM Distributions WHERE Trans_No = " + t),
+              c.lines);
+    EXPECT_EQ(holdingRow(), c.holding);
+    const Balances moved = changes(before, balances());
+    EXPECT_EQ(moved.at(Acme), FromMarch(-100000));
+    EXPECT_EQ((moved.count(LongTerm) ? moved.at(LongTerm) : std::array<long long, 13>{}), FromMarch(c.gainCents));
+    EXPECT_EQ(unbalancedMonths(), "");
+    EXPECT_TRUE(ui->allAnswered());
+  }
+};
+
+TEST_P(CompleteSale, AtItsBasisWritesLinesOneToFour) {
+  sell({"1,000.00", "100", "1000", "1|1|60|-1000|0\n", "48|1000|1000|100|10|1000|NULL|2020-01-10|2024-03-15\n", 0});
+}
+
+TEST_P(CompleteSale, AtAGainBooksTheGainOnLineFive) {
+  sell({"1,500.00", "100", "1500", "1|1|60|-1000|1\n1|2|63|-500|0\n",
+        "48|1000|1000|100|15|1500|NULL|2020-01-10|2024-03-15\n", -50000});
+}
+
+TEST_P(CompleteSale, OfMoreThanOwnedSaysSoAndSellsItAll) {
+  ui->expectMsgBox("More sold than owned.\r\nSold:  120\r\nOwned:  100\r\nAssume complete sale with new quantity sold.");
+  sell({"1,200.00", "120", "1200", "1|1|60|-1000|1\n1|2|63|-200|0\n",
+        "48|1000|1000|120|10|1200|NULL|2020-01-10|2024-03-15\n", -20000});
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, CompleteSale, kvtest::AllEngines(), kvtest::EngineName);
+
+// A sale of 40 of 100 units for 600.00 whose gain line names the unrealised-gain account: the
+// holding keeps 60 units and 60% of its bases; the part sold becomes ACME_SLD#1 with proceeds,
+// basis and cost of 600.00, entered into the index in name order and placed in the chart. Each
+// further partial sale takes the next counter: #2 to #9, then 10.
+TEST_P(InvestmentPostingTest, APartialSaleMakesASoldPositionAccount) {
+  Session::EntitySettings()[63] = Session::EntitySettings()[64] = Unrealised;
+  holding(100, 100000);
+  investment(1, {.code = "sl", .id = "Dep", .deposit = "600.00", .charge = "", .quantity = "40"});
+  ASSERT_TRUE(post());
+  const std::string sold = rows("SELECT Account_No FROM Accounts WHERE Account_Name = 'ACME_SLD#1'");
+  ASSERT_FALSE(sold.empty());
+  const long number = std::stol(sold);
+  EXPECT_EQ(holdingRow(), "7|600|600|60|15|0|NULL|2020-01-10|1801-01-01\n");
+  EXPECT_EQ(holdingRow(number), "48|600|600|40|15|600|NULL|2020-01-10|2024-03-15\n");
+  EXPECT_EQ(rows("SELECT Account_Code, Last_Check_No FROM Accounts WHERE Account_No = " + sold), "2701|60\n");
+  EXPECT_EQ(monthColumns(2, number), "0|0|0|0\n");
+  EXPECT_EQ(monthColumns(3, number), "600|600|40|15\n");
+  // The holding's own price column is not rewritten by a partial sale.
+  EXPECT_EQ(monthColumns(3), "600|600|60|0\n");
+  // In the index right after ACME, in the table as in memory; in the chart after its group.
+  const std::string acmeAt = rows("SELECT Index_No FROM AccountIdx WHERE Index_No > 0 AND Account_No = 60");
+  EXPECT_EQ(rows("SELECT Index_No FROM AccountIdx WHERE Index_No > 0 AND Account_No = " + sold),
+            std::to_string(std::stol(acmeAt) + 1) + "\n");
+  const auto& index = AccountIndexCache::AccountIndex();
+  EXPECT_EQ(index[static_cast<std::size_t>(std::stol(acmeAt) + 1)], number);
+  EXPECT_EQ(rows("SELECT Group_Type, Account_Code FROM COAIdx WHERE Group_No = " + sold + " AND Index_No > 0"),
+            "4|2701\n");
+  EXPECT_GT(ChartPlacement::AccountCodeCache()[static_cast<std::size_t>(number)], 0);
+  EXPECT_EQ(unbalancedMonths(), "");
+
+  for (int i = 2; i <= 10; ++i) {
+    investment(i, {.code = "sl", .id = "Dep", .deposit = "15.00", .charge = "", .quantity = "1"});
+    ASSERT_TRUE(post(i));
+  }
+  EXPECT_EQ(rows("SELECT Account_Name FROM Accounts WHERE Last_Check_No = 60"),
+            "ACME_SLD#1\nACME_SLD#2\nACME_SLD#3\nACME_SLD#4\nACME_SLD#5\nACME_SLD#6\nACME_SLD#7\nACME_SLD#8\n"
+            "ACME_SLD#9\nACME_SLD10\n");
+  EXPECT_EQ(unbalancedMonths(), "");
+}
+
+// Selling part of a holding makes an account: a user who may not add accounts has the row
+// refused before anything is written.
+TEST_P(InvestmentPostingTest, APartialSaleNeedsTheRightToAddAccounts) {
+  holding(100, 100000);
+  kvtest::InstallFunctionList();
+  kvtest::MakeUserProfiles({{"CLERK", "pw", {{408, kvtest::RightAdd}}}});
+  kvtest::LogOn("CLERK");
+  investment(1, {.code = "sl", .id = "Dep", .deposit = "600.00", .charge = "", .quantity = "40"});
+  const std::string before = state();
+  ui->expectMsgBox("Permission does not allow this user to add new accounts.\r\n\r\nRequest user profile for this user "
+                   "to be changed by Administrator.");
+  EXPECT_FALSE(post());
+  EXPECT_EQ(state(), before);
+  EXPECT_EQ(count, 0);
+  kvtest::ResetUserProfiles();
+}
+
+// With the account index full there is no number for the sold-position account: the row is
+// refused with the allocation message and nothing of it stays, in the ledger or in memory.
+TEST_P(InvestmentPostingTest, APartialSaleWithoutAFreeAccountNumberIsRefused) {
+  holding(100, 100000);
+  auto& index = AccountIndexCache::AccountIndex();
+  const std::int32_t accounts = index[0];
+  index.resize(30001, 0);
+  for (std::int32_t i = accounts + 1; i <= 30000; ++i) index[static_cast<std::size_t>(i)] = 1000 + i;
+  index[0] = 30000;
+  db->execute("UPDATE AccountIdx SET Account_No = 30000 WHERE Entity_No = 1 AND Index_No = 0", {});
+  investment(1, {.code = "sl", .id = "Dep", .deposit = "600.00", .charge = "", .quantity = "40"});
+  const std::string before = state();
+  ui->expectMsgBox("Account Allocation Reached\r\nSelect an existing Account\r\nor\r\nSelect System "
+                   "Reconfiguration\r\nfrom the Utility menu\r\nto increase file size.");
+  EXPECT_FALSE(post());
+  EXPECT_EQ(state(), before);
+  EXPECT_EQ(count, 0) << "nothing counted";
+  EXPECT_TRUE(ui->allAnswered());
+}
+
+// A line whose account would leave MaxBalance refuses the row before its first write.
+TEST_P(InvestmentPostingTest, ALineOverMaxBalanceRefusesTheRow) {
+  holding(100, 100000);
+  db->execute("INSERT INTO Balances (Entity_No, Account_No, Yr, Balance5) VALUES (1, 63, 2024, -9000000000009.99)", {});
+  investment(1, {.code = "sl", .id = "Dep", .deposit = "1,500.00", .charge = "", .quantity = "100"});
+  const std::string before = state();
+  ui->expectMsgBox(" Entry Too Large ");
+  ui->expectMsgBox("Verify Balances for account:\r\nLong-Term Gains(63)\r\nfor May");
+  EXPECT_FALSE(post());
+  EXPECT_EQ(state(), before);
+  EXPECT_TRUE(ui->allAnswered());
+}
+
+// An account of format 23 counts as format 24 when its balance of the month posted to is zero:
+// with PostMonth 2 that is the pass month's, not the register's. Month# is the register's again
+// afterwards.
+TEST_P(InvestmentPostingTest, TheFormat23TestReadsThePassMonth) {
+  db->execute("UPDATE Accounts SET Format_Type = 23, Account_Code = 1500 WHERE Account_No = 60", {});
+  db->execute("INSERT INTO Balances (Entity_No, Account_No, Yr, Balance3) VALUES (1, 60, 2024, 5)", {});
+  db->execute("UPDATE Balances SET Balance3 = Balance3 - 5 WHERE Yr = 2024 AND Account_No = ?", {openingAccount()});
+  investment(1, {});
+  ASSERT_TRUE(post(1, 2));
+  EXPECT_EQ(Session::CurrentMonth(), 3);
+  EXPECT_EQ(rows("SELECT Memos, Qty FROM Memos"), "Bought Qty|10\n");
+  EXPECT_EQ(rows("SELECT Format_Type FROM Accounts WHERE Account_No = 60"), "24\n");
+  // In its own month the balance is not zero: the row is a cash row there.
+  db->execute("UPDATE Accounts SET Format_Type = 23 WHERE Account_No = 60", {});
+  investment(2, {});
+  ASSERT_TRUE(post(2, 3));
+  EXPECT_EQ(rows("SELECT COUNT(*) FROM Memos"), "1\n");
+  EXPECT_EQ(unbalancedMonths(), "");
+}
+
+// A failure at any write of a buy, a complete sale with a gain and a partial sale leaves the
+// ledger, the account index and code cache and the symbol file as they were; the attempt after
+// it posts the row once. Both a plain failure and one that ends the engine's transaction.
+TEST_P(InvestmentPostingTest, AFailureAtAnyWriteLeavesEverythingAsBefore) {
+  Session::EntitySettings()[44] = Unrealised;
+  holding(100, 100000);
+  const struct {
+    const char* name;
+    Investment row;
+  } cases[] = {
+      {"buy", {}},
+      {"complete sale", {.code = "sl", .id = "Dep", .deposit = "1,500.00", .charge = "", .quantity = "110"}},
+      {"partial sale", {.code = "sl", .id = "Dep", .deposit = "600.00", .charge = "", .quantity = "40"}},
+  };
+  int row = 0;
+  for (const auto& c : cases) {
+    for (const bool ends : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (ends ? ", the transaction ended" : ", a plain failure"));
+      investment(++row, c.row);
+      int position = 1;
+      for (;; ++position) {
+        SCOPED_TRACE("write " + std::to_string(position));
+        const std::string before = state();
+        kvtest::UnattendedBackend unattended(0);
+        kv::Backend* scripted = &kv::backend();
+        kv::setBackend(&unattended);
+        LedgerConnection::SQLConnection()->SetFaultHook(
+            kv::FailNthWrite(position, kv::RuntimeError(kv::dberr::CommandError, "injected"), ends));
+        bool posted = false, failed = false;
+        try {
+          posted = post(row);
+        } catch (const kv::RuntimeError& e) {
+          failed = true;
+          EXPECT_EQ(e.number(), PostRow::RowNotWritten) << e.description();
+        }
+        LedgerConnection::SQLConnection()->SetFaultHook(nullptr);
+        kv::setBackend(scripted);
+        if (!failed) {
+          ASSERT_TRUE(posted);
+          EXPECT_NE(state(), before);
+          break;
+        }
+        EXPECT_FALSE(posted);
+        EXPECT_EQ(state(), before);
+      }
+      EXPECT_GE(position, 6);
+      EXPECT_EQ(unbalancedMonths(), "");
+      // The next case sells from what is left: the holding is back at 100 units.
+      if (std::string(c.name) == "complete sale") db->execute("UPDATE Accounts SET Qty = 100, Format_Type = 7 WHERE Account_No = 60", {});
+    }
+  }
+}
+
+// The broker edition's posting run: a buy posts and is counted; a code outside the list, and one
+// in it without a road, say they are not processed (once each) and stay marked.
+TEST_P(InvestmentPostingTest, ThePostingRunTakesEachCodesRoad) {
+  kvtest::TempFolder statements;
+  statements.write("stmt.ofx", "OFXHEADER:100\r\n");
+  SetTransactionFileName(statements.file("stmt.ofx"));
+  RegisterOptions::SetRenameFile(false);
+  RegisterOptions::SetPostMonth(0);
+  for (int r = 1; r <= 3; ++r) {
+    grid.SetText(1, r, "X0-1001");
+    investment(r, {.code = r == 1 ? "by" : r == 2 ? "CREDIT" : "ac"});
+    CheckPostFlag(r);
+  }
+  ui->expectMsgBox("Undefine Transaction code: CREDIT\r\nTransaction will not be process.");
+  ui->expectMsgBox("Undefine Transaction code: ac\r\nTransaction will not be process.");
+  PostRun::PostTransactions(1, 3);
+  EXPECT_TRUE(ui->allAnswered());
+  EXPECT_EQ(grid.GetText(col::Post, 1), "Posted");
+  EXPECT_TRUE(IsRowToBePosted(2));
+  EXPECT_TRUE(IsRowToBePosted(3));
+  EXPECT_EQ(CodeTallies(1).count[3], 1);
+  EXPECT_EQ(CodeTallies(1).total[3], -1000);
+  EXPECT_EQ(rows("SELECT COUNT(*) FROM Memos"), "1\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, InvestmentPostingTest, kvtest::AllEngines(), kvtest::EngineName);
+
+}  // namespace
+
+TEST(InvestmentRoads, EachCodeHasTheRoadOfItsPosition) {
+  TransactionCodes::reset();
+  TransactionCodes::OFXTrnTypeList();
+  const std::pair<const char*, std::optional<std::pair<int, int>>> cases[] = {
+      {"by", {{1, 3}}},  {"ss", {{1, 10}}}, {"li", {{1, 16}}}, {"sl", {{7, 9}}},  {"cs", {{7, 4}}},
+      {"rc", {{7, 8}}},  {"lo", {{7, 17}}}, {"in", {{0, 7}}},  {"dv", {{0, 6}}},  {"dp", {{0, 5}}},
+      {"wd", {{0, 11}}}, {"ai", {{0, 2}}},  {"pa", {{0, 14}}}, {"sa", {{0, 15}}}, {"ac", std::nullopt},
+      {"xc", std::nullopt}, {"xx", std::nullopt}, {"CREDIT", std::nullopt},
+  };
+  for (const auto& [code, road] : cases) {
+    const auto got = InvestmentPosting::RoadOfCode(code);
+    ASSERT_EQ(got.has_value(), road.has_value()) << code;
+    if (road) {
+      EXPECT_EQ(got->mode, road->first) << code;
+      EXPECT_EQ(got->position, road->second) << code;
+    }
+  }
+  TransactionCodes::reset();
+}

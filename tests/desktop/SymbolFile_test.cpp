@@ -1,0 +1,113 @@
+// The security-symbol file: its lines read as symbols, and symbols added to it.
+#include "desktop/SymbolFile.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "base/DataFileSpecs.h"
+#include "platform/runtime/Files.h"
+#include "support/TempFolder.h"
+#include "testui/TestBackend.h"
+
+namespace {
+
+struct LineCase {
+  const char* name;
+  std::string line;
+  const char* symbol;
+  friend std::ostream& operator<<(std::ostream& os, const LineCase& c) { return os << c.name; }
+};
+
+TEST(SymbolFile, EachLinesSymbolIsItsFirstFieldUpperCased) {
+  const LineCase cases[] = {
+      {"symbol and description", "acme,Acme Corporation", "ACME"},
+      {"symbol alone", "beta", "BETA"},
+      {"quoted first field", "\"gmx\",\"Gamma \"X\"\"", "GMX"},
+      {"a quote inside stays", "\"ab\"c\",x", "AB\"C"},
+      {"blanks before the comma go", "XYZ   ,name", "XYZ"},
+      {"blanks before the symbol stay", "  xyz", "  XYZ"},
+      {"a NUL ends it", std::string("abc\0def", 7), "ABC"},
+      {"a blank line", "", ""},
+      {"a comma alone", ",", ""},
+  };
+  for (const LineCase& c : cases) EXPECT_EQ(SymbolFile::NormaliseSymbolLine(c.line), c.symbol) << c;
+}
+
+class SymbolFileOnDisk : public ::testing::Test {
+ protected:
+  void SetUp() override { DataFileSpecs::FileSpecs()[48] = folder.file("SYM2.PRN"); }
+  void TearDown() override { DataFileSpecs::reset(); }
+  bool exists() const { return kv::FileExists(folder.file("SYM2.PRN")); }
+
+  kvtest::TempFolder folder;
+  kv::test::TestBackend ui;
+};
+
+TEST_F(SymbolFileOnDisk, LoadsOneEntryPerLineInFileOrder) {
+  std::vector<std::string> list(101);
+  std::int32_t next = 0;
+  SymbolFile::LoadSymbolFile(list, next);
+  EXPECT_EQ(next, 1);
+
+  folder.write("SYM2.PRN", "acme,Acme\r\n\r\nbeta\r\n");
+  SymbolFile::LoadSymbolFile(list, next);
+  EXPECT_EQ(next, 4);
+  EXPECT_EQ(std::vector<std::string>(list.begin(), list.begin() + 4), (std::vector<std::string>{"", "ACME", "", "BETA"}));
+  EXPECT_TRUE(SymbolFile::SymbolInList(list, next, "beta"));
+  EXPECT_FALSE(SymbolFile::SymbolInList(list, next, "GAMMA"));
+
+  std::string many;
+  for (int i = 1; i <= 250; ++i) many.append("S").append(std::to_string(i)).append("\r\n");
+  folder.write("SYM2.PRN", many);
+  SymbolFile::LoadSymbolFile(list, next);
+  EXPECT_EQ(next, 251);
+  EXPECT_GE(list.size(), 251u);
+  EXPECT_EQ(list[250], "S250");
+}
+
+struct AddCase {
+  const char* name;
+  std::optional<std::string> before;  // nullopt: no file
+  const char* symbol;
+  std::optional<std::string> after;
+  friend std::ostream& operator<<(std::ostream& os, const AddCase& c) { return os << c.name; }
+};
+
+// A symbol is added once, as a line of its own, whatever the file's last line looks like.
+TEST_F(SymbolFileOnDisk, AddsASymbolTheFileLacks) {
+  const AddCase cases[] = {
+      {"already there in another case", "XYZ,Some name\r\n", "xyz", "XYZ,Some name\r\n"},
+      {"new at the end", "ACME\r\n", "XYZ", "ACME\r\nXYZ\r\n"},
+      {"no file yet", std::nullopt, " beta ", "BETA\r\n"},
+      {"after a last line without its end", "ACME", "XYZ", "ACME\r\nXYZ\r\n"},
+      {"after a last line ended by LF alone", "ACME\n", "XYZ", "ACME\nXYZ\r\n"},
+      {"an empty symbol", std::nullopt, "", std::nullopt},
+      {"the symbol of an empty cell", "ACME\r\n", ",", "ACME\r\n"},
+  };
+  for (const AddCase& c : cases) {
+    if (exists()) kv::DeleteFile(folder.file("SYM2.PRN"));
+    if (c.before) folder.write("SYM2.PRN", *c.before);
+    SymbolFile::AddSymbolToSymbolFile(c.symbol);
+    if (c.after) {
+      EXPECT_EQ(folder.read("SYM2.PRN"), *c.after) << c;
+    } else {
+      EXPECT_FALSE(exists()) << c;
+    }
+  }
+}
+
+// A file that cannot be written keeps what it held; the user is told and may retry.
+TEST_F(SymbolFileOnDisk, AFailedAppendLeavesTheFileAndSaysWhy) {
+  DataFileSpecs::FileSpecs()[48] = folder.file("missing/SYM2.PRN");
+  ui.expectMsgBox(std::string("Path not found (Error # 76)\r\n\r\n") + "Check file name." + "\r\n\r\n\r\n" +
+                      "Appending to file: " + folder.file("missing/SYM2.PRN"),
+                  kv::mb::Abort);
+  SymbolFile::AddSymbolToSymbolFile("ACME");
+  EXPECT_FALSE(kv::FileExists(folder.file("missing/SYM2.PRN")));
+}
+
+}  // namespace

@@ -1,0 +1,216 @@
+// The account windows in the real desktop backend, offscreen, on the demo ledger with a few
+// accounts of its own (qualified names, an account inactive in the ledger year): the account box,
+// the pick list, the qualifier dialog, the qualifier-table list and the table editor open, take
+// keys sent to their widgets from inside their own event loops, and hand back their answers. The
+// pick list and the editor are saved as PNGs beside the test program.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QTableView>
+#include <QTimer>
+
+#include "accounts/AccountBoxDialog.h"
+#include "accounts/AccountListCache.h"
+#include "accounts/AccountListWindow.h"
+#include "accounts/AccountLookup.h"
+#include "accounts/AccountQualifier.h"
+#include "accounts/AccountQualifierDialog.h"
+#include "accounts/QualifierTableEditorWindow.h"
+#include "accounts/QualifierTableFile.h"
+#include "accounts/QualifierTableListWindow.h"
+#include "base/Session.h"
+#include "ledger/LedgerConnection.h"
+#include "ledger/QueryRunner.h"
+#include "ledger/records/AccountIndexCache.h"
+#include "ledger/records/AccountRecords.h"
+#include "platform/runtime/Folders.h"
+#include "platform/runtime/Text.h"
+#include "qtui/QtBackend.h"
+#include "qtui/QtTestSupport.h"
+#include "support/TempFolder.h"
+#include "support/TestLedger.h"
+
+namespace {
+
+using kvtest::qt::pressKey;
+
+// Runs the script once the active window is a shown window of type T: the next window of a
+// sequence, asked for while the one before is about to hide.
+template <typename T>
+void whenNextShown(std::function<void(T&)> script) {
+  auto* timer = new QTimer;
+  timer->setInterval(0);
+  QObject::connect(timer, &QTimer::timeout, [timer, script = std::move(script)] {
+    auto* f = dynamic_cast<T*>(kv::ActiveForm());
+    if (!f || !f->Visible()) return;
+    timer->stop();
+    timer->deleteLater();
+    script(*f);
+  });
+  timer->start();
+}
+
+void typeText(QWidget* w, const std::string& text) {
+  for (char c : text) pressKey(w, std::toupper(static_cast<unsigned char>(c)), Qt::NoModifier, QString(QChar(c)));
+}
+
+class QtAccountWindows : public testing::Test {
+ protected:
+  QtAccountWindows() : ledger(kv::Engine::SQLite, true) {
+    kv::SetAppPath(ledger.folder().path());
+    kv::SetWindowsFolder(windows.path());
+    ledger.writeHvsqlIni();
+    LedgerConnection::SetCurrentEntityNo(1);
+    LedgerConnection::SetCurrentYear(2024);
+    Session::SetCurrentEntity("Demo Household");
+    Session::CurrentMonth() = 3;
+    // Qualified accounts and one inactive in 2024, at the end of the name order.
+    auto c = ledger.connect();
+    c->execute("INSERT INTO Accounts (Entity_No, Account_No, Account_Name, Account_Code, Delete_Date) VALUES "
+               "(1, 901, 'Zoo Fund/East', 1500, NULL), (1, 902, 'Zoo Fund/West', 1510, NULL), "
+               "(1, 903, 'Zz Old Checking', 1040, '2019-12-31')",
+               {});
+    const std::int32_t count = std::stoi(c->execute("SELECT Account_No FROM AccountIdx WHERE Entity_No = 1 AND "
+                                                    "Index_No = 0", {}).rows.at(0).at(0).toText());
+    for (int i = 0; i < 3; ++i)
+      c->execute("INSERT INTO AccountIdx (Entity_No, Index_No, Account_No) VALUES (1, ?, ?)", {count + 1 + i, 901 + i});
+    c->execute("UPDATE AccountIdx SET Account_No = ? WHERE Entity_No = 1 AND Index_No = 0", {count + 3});
+    AccountIndexCache::AccountIndex().assign(101, 0);
+    AccountRecords::LoadAccountIndex();
+  }
+  ~QtAccountWindows() override {
+    AccountListCache::reset();
+    AccountLookup::reset();
+    AccountQualifier::reset();
+    AccountRecords::reset();
+    AccountIndexCache::reset();
+    Session::reset();
+    LedgerConnection::reset();
+    QueryRunner::reset();
+    kv::resetFolders();
+  }
+  QWidget* widgetOf(const kv::Control& c) { return kvtest::qt::widgetOf(ui, c); }
+  int indexCount() { return AccountIndexCache::AccountIndex()[0]; }
+
+  QApplication& app = kvtest::qt::App();
+  kvtest::TempLedger ledger;
+  kvtest::TempFolder windows;
+  kv::qt::QtBackend ui;
+};
+
+TEST_F(QtAccountWindows, TheAccountBoxTakesATypedNameWithF3) {
+  bool shown = false;
+  kvtest::qt::whenShown([&](kv::Form& f) {
+    shown = true;
+    auto& box = static_cast<AccountBoxDialog&>(f);
+    QWidget* name = widgetOf(box.cboActBox);
+    ASSERT_NE(name, nullptr);
+    box.cboActBox.SetFocus();
+    typeText(name, "vis");
+    EXPECT_EQ(box.cboActBox.Text(), "VIS") << "typed names are upper-cased";
+    pressKey(name, Qt::Key_F3);
+  });
+  EXPECT_TRUE(AccountLookup::AccountBox("", "Select Account", 0));
+  EXPECT_TRUE(shown);
+  EXPECT_EQ(kv::RTrim(AccountRecords::CurrentAccount().Name), "Visa Card");
+}
+
+TEST_F(QtAccountWindows, ThePickListFiltersRefreshesAndPicks) {
+  bool first = false, second = false;
+  kvtest::qt::whenShown([&](kv::Form& f) {
+    first = true;
+    auto& list = static_cast<AccountListWindow&>(f);
+    QWidget* table = widgetOf(list.flexActList);
+    ASSERT_NE(table, nullptr);
+    pressKey(table, Qt::Key_1, Qt::ControlModifier, "1");
+    int shown = 0, italic = 0;
+    for (int r = 1; r < list.flexActList.Rows(); ++r) {
+      if (list.flexActList.RowHidden(r)) continue;
+      ++shown;
+      EXPECT_EQ(list.flexActList.TextMatrix(r, AccountListWindow::ClassCol)(), "Asset");
+      italic += list.flexActList.cellItalic(r, AccountListWindow::NameCol);
+    }
+    EXPECT_EQ(shown, 7) << "the assets, the inactive one too";
+    EXPECT_EQ(italic, 1);
+    kvtest::qt::settle();
+    kvtest::qt::saveShot(ui, list, "qtui_accountlist.png");
+    whenNextShown<AccountListWindow>([&](AccountListWindow& again) {
+      second = true;
+      QWidget* t = widgetOf(again.flexActList);
+      EXPECT_EQ(again.flexActList.Row(), 3) << "a refreshed list opens at row 3";
+      pressKey(t, Qt::Key_Down);
+      pressKey(t, Qt::Key_Return);
+    });
+    pressKey(table, Qt::Key_F5);
+  });
+  std::int32_t position = 1;
+  const std::int32_t chosen = AccountLookup::SelectAccount(position, "");
+  EXPECT_TRUE(first);
+  EXPECT_TRUE(second);
+  EXPECT_EQ(chosen, AccountIndexCache::AccountIndex()[4]);
+  EXPECT_EQ(AccountRecords::CurrentAccount().AccountNo, chosen);
+}
+
+TEST_F(QtAccountWindows, TheQualifierDialogStoresATypedExpression) {
+  kvtest::qt::whenShown([&](kv::Form& f) {
+    auto& d = static_cast<AccountQualifierDialog&>(f);
+    QWidget* box = widgetOf(d.cboAcctQual(AccountQualifierDialog::ExpressionMode));
+    ASSERT_NE(box, nullptr);
+    typeText(box, "east");
+    d.cmdAcctQual(AccountQualifierDialog::HelpButton).SetFocus();
+    pressKey(widgetOf(d.cmdAcctQual(AccountQualifierDialog::HelpButton)), Qt::Key_X, Qt::NoModifier, "x");
+    EXPECT_EQ(d.chkAcctQual.Value(), 1) << "X ticks Exclude";
+    pressKey(widgetOf(d.chkAcctQual), Qt::Key_Return);
+  });
+  AccountQualifier::ShowAccountQualifierDialog();
+  EXPECT_EQ(Session::QualifierExpression(), "EAST");
+  EXPECT_EQ(AccountQualifier::CurrentQualifierText(), "/EAST (Exclude)");
+}
+
+TEST_F(QtAccountWindows, TheTableListOpensTheEditorWhichRenamesInPlace) {
+  ledger.folder().write("Demo Household.aqt", "HOUSE;RENT;WATER\rFUNDS;EAST;WEST\r");
+  bool edited = false;
+  kvtest::qt::whenShown([&](kv::Form& f) {
+    auto& list = static_cast<QualifierTableListWindow&>(f);
+    EXPECT_EQ(list.flexTableList.TextMatrix(1, 0)(), "FUNDS");
+    kvtest::qt::whenShown([&](kv::Form& e) {
+      edited = true;
+      auto& editor = static_cast<QualifierTableEditorWindow&>(e);
+      QWidget* tables = widgetOf(editor.grdTables);
+      ASSERT_NE(tables, nullptr);
+      editor.grdTables.SetFocus();
+      editor.grdTables.Row = 1;
+      pressKey(tables, Qt::Key_F2);
+      ASSERT_TRUE(editor.grdTables.Editing());
+      kvtest::qt::settle();
+      auto* line = tables->findChild<QLineEdit*>();
+      ASSERT_NE(line, nullptr) << "the cell editor is open";
+      line->selectAll();
+      typeText(line, "HOME");
+      pressKey(line, Qt::Key_Down);
+      EXPECT_FALSE(editor.grdTables.Editing());
+      EXPECT_EQ(editor.grdTables.TextMatrix(1, 0)(), "HOME");
+      kvtest::qt::settle();
+      kvtest::qt::saveShot(ui, editor, "qtui_qualifiertables.png");
+      QWidget* save = widgetOf(editor.cmdEditQualTable(QualifierTableEditorWindow::SaveButton));
+      editor.cmdEditQualTable(QualifierTableEditorWindow::SaveButton).SetFocus();
+      pressKey(save, Qt::Key_S, Qt::NoModifier, "s");
+      EXPECT_FALSE(editor.TablesChanged());
+      pressKey(save, Qt::Key_Escape);
+    });
+    list.cmdListBox(QualifierTableListWindow::EditButton).SetFocus();
+    pressKey(widgetOf(list.cmdListBox(QualifierTableListWindow::EditButton)), Qt::Key_E, Qt::NoModifier, "e");
+    EXPECT_EQ(list.flexTableList.TextMatrix(2, 0)(), "HOME") << "the list reads the saved file again";
+    list.flexTableList.Row = 2;
+    pressKey(widgetOf(list.flexTableList), Qt::Key_Return);
+  });
+  std::string name, expression;
+  QualifierTableFile::SelectQualifierTable(name, expression);
+  EXPECT_TRUE(edited);
+  EXPECT_EQ(name, "HOME");
+  EXPECT_EQ(expression, "RENT;WATER");
+  EXPECT_EQ(ledger.folder().read("Demo Household.aqt"), "FUNDS;EAST;WEST\rHOME;RENT;WATER\r");
+}
+
+}  // namespace

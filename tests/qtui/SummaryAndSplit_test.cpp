@@ -1,0 +1,171 @@
+// The transaction summary and the split editor in the real desktop backend, offscreen, on the
+// demo ledger: the program starts and loads the demo statement; the summary that follows the load
+// is drawn (saved as qtui_summary.png), a row dragged by its handle moves into the group above,
+// Print takes the grid lines away for its picture and brings them back; then the split editor,
+// opened by Ctrl+D and driven by keys (a typed amount, Enter, Alt+2, F4, F3), writes the check's
+// two lines back (saved as qtui_split.png).
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QTableView>
+#include <QTimer>
+
+#include "import/FileSelectionWindow.h"
+#include "import/StatementLoader.h"
+#include "platform/runtime/Folders.h"
+#include "platform/runtime/ProgramEnd.h"
+#include "posting/SplitTransactionDialog.h"
+#include "posting/SummaryWindow.h"
+#include "posting/TransactionSummary.h"
+#include "program/ProgramStart.h"
+#include "program/RegisterWindow.h"
+#include "qtui/QtBackend.h"
+#include "qtui/QtTestSupport.h"
+#include "register/LedgerFixture.h"
+#include "support/TempFolder.h"
+#include "support/TestLedger.h"
+
+namespace {
+
+using namespace Register;
+
+QTableView* tableOf(kv::qt::QtBackend& ui, const kv::Control& grid) {
+  return qobject_cast<QTableView*>(kvtest::qt::widgetOf(ui, grid));
+}
+
+// A left-button drag from one cell to another. The press lands on the view that shows the first
+// cell (a fixed column is drawn by a frozen view over the table), which keeps the mouse until the
+// release: the later events are placed over the second cell wherever its own view shows it.
+void drag(QTableView* table, int fromRow, int fromCol, int toRow, int toCol) {
+  const QModelIndex start = table->model()->index(fromRow, fromCol), end = table->model()->index(toRow, toCol);
+  QTableView* view = kvtest::qt::viewShowing(table, start);
+  QTableView* endView = kvtest::qt::viewShowing(table, end);
+  ASSERT_NE(view, nullptr);
+  ASSERT_NE(endView, nullptr);
+  QWidget* viewport = view->viewport();
+  const QPoint from = view->visualRect(start).center();
+  const QPoint to = viewport->mapFromGlobal(endView->viewport()->mapToGlobal(endView->visualRect(end).center()));
+  QMouseEvent press(QEvent::MouseButtonPress, from, viewport->mapToGlobal(from), Qt::LeftButton, Qt::LeftButton,
+                    Qt::NoModifier);
+  QApplication::sendEvent(viewport, &press);
+  QMouseEvent move(QEvent::MouseMove, to, viewport->mapToGlobal(to), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(viewport, &move);
+  QMouseEvent release(QEvent::MouseButtonRelease, to, viewport->mapToGlobal(to), Qt::LeftButton, Qt::NoButton,
+                      Qt::NoModifier);
+  QApplication::sendEvent(viewport, &release);
+}
+
+void key(int k, Qt::KeyboardModifiers mods = Qt::NoModifier, const QString& text = {}) {
+  kvtest::qt::pressKey(QApplication::focusWidget(), k, mods, text);
+}
+
+TEST(QtSummaryAndSplit, TheSummaryAfterTheLoadAndTheSplitEditorWorkOnTheDesktop) {
+  QApplication& app = kvtest::qt::App();
+  (void)app;
+  kvtest::TempLedger ledger(kv::Engine::SQLite, true);
+  kvtest::TempFolder windows;
+  kv::SetAppPath(ledger.folder().path());
+  kv::SetWindowsFolder(windows.path());
+  ledger.writeHvsqlIni();
+  kv::SetProgramEndHandler([] { throw kv::ProgramEnded(); });
+  kvtest::ResetRegisterModules();
+  hostledger::DemoOptions demo;
+  demo.year = 2024;
+  hostledger::WriteDemoStatement(ledger.folder().file("statements"), demo);
+  hostledger::WriteDemoProgramSettings(ledger.folder().path(), ledger.folder().file("statements"), demo);
+  {
+    kv::qt::QtBackend ui;
+    // The file-selection window proposes the demo statement; its Load button takes it.
+    kvtest::qt::whenFormShown("frmKVPrices", [](kv::Form& f) { static_cast<FileSelectionWindow&>(f).cmdKVPrices(4).userClick(); });
+    bool summaryShown = false;
+    kvtest::qt::whenFormShown("frmKVSum", [&](kv::Form& f) {
+      summaryShown = true;
+      auto& w = static_cast<SummaryWindow&>(f);
+      kvtest::qt::settle();
+      kvtest::qt::saveShot(ui, w, "qtui_summary.png");
+      kv::FlexGrid& g = w.flexKVSum;
+      QTableView* table = tableOf(ui, g);
+      ASSERT_NE(table, nullptr);
+      // Check, the first row of group 2, dragged by its handle onto row 2 joins group 1.
+      int check = 1;
+      while (g.TextMatrix(check, 2)() != "Check") ++check;
+      drag(table, check, 0, 2, 2);
+      kvtest::qt::settle();
+      EXPECT_EQ(g.TextMatrix(2, 2)(), "Check");
+      EXPECT_EQ(g.TextMatrix(2, 1)(), g.TextMatrix(3, 1)());
+      // Print: while its picture is taken there are no grid lines; afterwards they are back. No
+      // printer is installed here, so the picture's failure is answered Abort.
+      bool gridWhilePrinting = true;
+      QTimer answer;
+      answer.setInterval(5);
+      QObject::connect(&answer, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (box == nullptr || !box->isVisible()) return;
+        answer.stop();
+        gridWhilePrinting = table->showGrid();
+        for (QAbstractButton* b : box->buttons())
+          if (box->buttonRole(b) == QMessageBox::RejectRole || b->text().contains("Abort")) {
+            b->click();
+            return;
+          }
+        box->reject();
+      });
+      answer.start();
+      w.cmdKVSum(3).userClick();
+      kvtest::qt::settle();
+      EXPECT_FALSE(gridWhilePrinting);
+      EXPECT_TRUE(table->showGrid());
+      EXPECT_EQ(g.BackColorFixed(), 0x8000000F);
+      EXPECT_TRUE(w.cmdKVSum(1).Visible());
+      w.cmdKVSum(1).userClick();
+    });
+    ProgramStart::Main(std::to_string(ledger.demo().checking) + " 3 1 2024", "korvane");
+    kvtest::qt::settle();
+    EXPECT_TRUE(summaryShown);
+    ASSERT_TRUE(RegisterWindow::exists());
+    RegisterWindow& w = RegisterWindow::instance();
+
+    // The new check of 250.00 split into 100.00 and the remainder.
+    int check = 1;
+    while (w.grdKVTrn.GetText(col::Name, check) != "CHECK 1004") ++check;
+    w.grdKVTrn.SetActiveCell(col::Post, check);
+    bool splitShown = false;
+    kvtest::qt::whenFormShown("frmKVSplit", [&](kv::Form& f) {
+      splitShown = true;
+      auto& d = static_cast<SplitTransactionDialog&>(f);
+      kvtest::qt::settle();
+      d.grdSplit.SetFocus();
+      kvtest::qt::settle();
+      key(Qt::Key_1, Qt::NoModifier, "1");
+      key(Qt::Key_0, Qt::NoModifier, "0");
+      key(Qt::Key_0, Qt::NoModifier, "0");
+      key(Qt::Key_Return);
+      kvtest::qt::settle();
+      EXPECT_EQ(d.grdSplit.GetText(1, 1), "100.00");
+      EXPECT_EQ(d.grdSplit.ActiveRow(), 2);
+      key(Qt::Key_2, Qt::AltModifier);
+      key(Qt::Key_F4);
+      kvtest::qt::settle();
+      EXPECT_EQ(d.grdSplit.GetText(1, 2), "150.00");
+      kvtest::qt::saveShot(ui, d, "qtui_split.png");
+      key(Qt::Key_F3);
+    });
+    // Ctrl+D in the register grid is the Split command.
+    kvtest::qt::pressKey(kvtest::qt::widgetOf(ui, w.grdKVTrn), Qt::Key_D, Qt::ControlModifier, "\x04");
+    kvtest::qt::settle();
+    EXPECT_TRUE(splitShown);
+    EXPECT_EQ(w.grdKVTrn.GetText(col::Charge, check), "100.00");
+    EXPECT_EQ(w.grdKVTrn.GetText(col::Charge, check + 1), "150.00");
+    EXPECT_EQ(w.grdKVTrn.GetText(col::Name, check + 1), "CHECK 1004");
+    RegisterWindow::release();
+  }
+  kvtest::ResetRegisterModules();
+  StatementLoader::reset();
+  TransactionSummary::reset();
+  kv::SetProgramEndHandler(nullptr);
+  kv::resetFolders();
+}
+
+}  // namespace
