@@ -116,7 +116,9 @@ void LayoutRegisterColumns(kv::SpreadGrid& grid, int first, int last) {
     if (c <= col::Comment) grid.ForeColor = kGreyTextColour;  // imported: shown, not edited
     grid.BlockMode = false;
     if (k.width >= 0) grid.ColWidth(c) = k.width;
-    grid.ColHidden(c) = !k.shown;
+    // Columns the table hides are hidden; the others keep what the views made of them (the
+    // imported columns stay hidden until View > Bank Data shows them).
+    if (!k.shown) grid.ColHidden(c) = true;
   }
 }
 

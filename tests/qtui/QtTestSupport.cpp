@@ -2,7 +2,10 @@
 
 #include <QImage>
 #include <QKeyEvent>
+#include <QMessageBox>
 #include <QMouseEvent>
+#include <QTableView>
+#include <QPushButton>
 #include <QTimer>
 #include <memory>
 #include <QWidget>
@@ -59,6 +62,14 @@ void click(QWidget* w, QPoint at) {
   QCoreApplication::sendEvent(w, &release);
 }
 
+QTableView* viewShowing(QTableView* table, const QModelIndex& index) {
+  if (!table->isRowHidden(index.row()) && !table->isColumnHidden(index.column())) return table;
+  for (QTableView* frozen : table->findChildren<QTableView*>(Qt::FindDirectChildrenOnly))
+    if (frozen->isVisible() && !frozen->isRowHidden(index.row()) && !frozen->isColumnHidden(index.column()))
+      return frozen;
+  return table;
+}
+
 void settle() {
   QCoreApplication::processEvents();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -78,6 +89,18 @@ void saveShot(kv::qt::QtBackend& ui, const kv::Form& form, const char* name) {
   for (int y = 0; y < shot.height(); y += 3)
     for (int x = 0; x < shot.width(); x += 3) colours.insert(shot.pixel(x, y));
   EXPECT_GT(colours.size(), 3u) << name << " is blank";
+}
+
+BoxAnswers::~BoxAnswers() { EXPECT_TRUE(expected_.empty()) << "unanswered: " << expected_.front().text; }
+
+void BoxAnswers::answer() {
+  auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+  if (!box || !box->isVisible() || expected_.empty()) return;
+  Box next = expected_.front();
+  expected_.pop_front();
+  QString want = QString::fromStdString(next.text).replace("\r\n", "\n");
+  EXPECT_EQ(box->text().toStdString(), want.toStdString());
+  box->button(next.button)->click();
 }
 
 void whenShown(std::function<void(kv::Form&)> script) {
