@@ -6,6 +6,7 @@
 #include "ledger/tables/AutoEntryLinesTable.h"
 #include "payees/AddPayee.h"
 #include "payees/AutoEntryFromRow.h"
+#include "payees/PayeeNameEdit.h"
 #include "platform/forms/Backend.h"
 #include "platform/forms/ControlArray.h"
 #include "platform/forms/Menu.h"
@@ -49,7 +50,7 @@ void PromptAddNewPayee(bool& memo, const std::string& text, std::int32_t& number
   const std::int16_t answer =
       ThreeButtonQuestion::AlertB3(std::string("Payee or Payor:") + CrLf + kv::RTrim(text) + CrLf +
                                "is not in the payee or payor list." + CrLf + CrLf + "Add new payee or payor?",
-                           "&Memo payee");
+                           "&Memo payee", &PayeeNameEdit::ShowChgPayNameWindow != nullptr);
   memo = false;
   PayeesTable::PayeeRecord& payee = PayeeRecords::CurrentPayee();
   if (answer == 1) {

@@ -208,6 +208,7 @@ TEST_P(AutoEntryWindowTest, AReadOnlyUserCannotChangeTheLines) {
 
 TEST_P(AutoEntryWindowTest, EnterAndTabMoveThroughTheCellsOfTheEditedRow) {
   lines = linesOf({{16, Rent, 0}, {16, Fuel, 0}});
+  ui->deliverSentKeys(true);
   const std::int16_t result = show([](AutoEntryWindow& w) {
     w.grdAutoEntry.SetActiveCell(1, 2);
     w.ActivateEntryRow(2);
@@ -222,6 +223,12 @@ TEST_P(AutoEntryWindowTest, EnterAndTabMoveThroughTheCellsOfTheEditedRow) {
     EXPECT_TRUE(w.grdAutoEntry.HasFocus());
     kv::test::pressKey(w, key::Return);
     EXPECT_EQ(w.grdAutoEntry.ActiveCol(), AutoEntryWindow::ColAmount) << "the grid's own Enter: the next cell";
+    w.cboAction.SetFocus();
+    kv::test::pressKey(w, key::Tab);
+    EXPECT_EQ(w.grdAutoEntry.ActiveCol(), AutoEntryWindow::ColSign) << "Tab in the action combo: Enter";
+    w.cboAction.SetFocus();
+    kv::test::pressKey(w, key::Tab, kv::shiftmask::Shift);
+    EXPECT_TRUE(w.cboAccount.HasFocus()) << "Shift+Tab in the action combo: Left, back to the account";
     w.cboAction.SetFocus();
     kv::test::pressKey(w, key::Down);
     EXPECT_EQ(w.editedRow(), 3);
