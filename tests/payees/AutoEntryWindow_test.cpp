@@ -262,6 +262,31 @@ TEST_P(AutoEntryWindowTest, ALetterOnAButtonRunsItsCommandAndCopyToStoresNothing
   EXPECT_EQ(show([](AutoEntryWindow& w) { kv::test::click(w.cmdAutoEntry(9)); }), 0) << "nothing changed: no question";
 }
 
+TEST_P(AutoEntryWindowTest, TheSignCellTakesTheFirstLettersOfItsChoices) {
+  lines = linesOf({{16, Rent, 0}, {124, 0, 0}, {16, Fuel, 0}, {16, Fuel, 0}});
+  ui->expectMsgBox("Chg/Dep:\r\n     x\r\nis not valid!\r\n\r\nEnter Chg or Dep or Memo.");
+  show([](AutoEntryWindow& w) {
+    struct Case {
+      int row;
+      std::string typed, shown;
+      int code;
+    };
+    for (const Case& c : std::vector<Case>{{2, "m", "Memo", 124},
+                                           {3, "M", "Memo", 113},
+                                           {4, "d", "Dep", -16},
+                                           {4, "c", "Chg", 16},
+                                           {1, "x", "x", 16}}) {
+      SCOPED_TRACE(c.typed);
+      w.grdAutoEntry.SetActiveCell(AutoEntryWindow::ColSign, c.row);
+      w.grdAutoEntry.SetText(AutoEntryWindow::ColSign, c.row, c.typed);
+      ed::CheckSignCell(c.row - 1);
+      EXPECT_EQ(cell(w, AutoEntryWindow::ColSign, c.row), c.shown);
+      EXPECT_EQ(ed::LineActionCode(c.row - 1), c.code);
+    }
+    kv::test::click(w.cmdAutoEntry(9));
+  });
+}
+
 TEST_P(AutoEntryWindowTest, ColumnWidthsComeBackRoundedAndKeysReachTheWindow) {
   kvtest::TempFolder settings;
   kv::SetWindowsFolder(settings.path());
