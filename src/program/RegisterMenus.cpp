@@ -329,18 +329,7 @@ void RegisterWindow::wireMenus() {
   mnuViewBrokerTranFile.Click = [] { StatementLoader::ViewTransactionFile(); };
   mnuViewOptionsFile.Click = [] { RegisterOptions::ViewOptionsFile(); };
 
-  mnuKVTranOptions.Click = [this] {
-    static bool open = false;  // the options window is modal; a second call while it shows is refused
-    if (Register::GetBankId().empty()) {
-      kv::MsgBox("Select Bank");
-      return;
-    }
-    if (open || !linked(&RegisterOptionsWindowEntry::ShowOptionsWindow)) return;
-    open = true;
-    RegisterOptionsWindowEntry::ShowOptionsWindow(Icon());
-    RegisterOptions::KVTrnOptionsSetchkRememberPayCaption();
-    open = false;
-  };
+  mnuKVTranOptions.Click = [] { StatementLoader::ShowTrnOptionsDialog(); };
   mnuSplitTrn.Click = [this] {
     if (grdKVTrn.DataRowCnt() > 0) SplitRegisterRow("", "");
   };

@@ -1,5 +1,6 @@
-// The register options window's entry. Built with the options window; declared weak until then,
-// and the register keeps "Transaction Options..." disabled while it is missing.
+// The register options window's entry, for the parts of the program below the window's own
+// folder (the load driver's ShowTrnOptionsDialog). Declared weak: a test program that does not
+// link the window leaves it null, and the register keeps "Transaction Options..." disabled then.
 #pragma once
 
 #include <string>

@@ -245,9 +245,8 @@ TEST_F(QtRegisterWindow, APayeeAndAnAccountTypedIntoTheBoxesArePosted) {
 // the views, the split and the column widths come back after a restart.
 TEST_F(QtRegisterWindow, HeadingsSortTheSplitterDragsAndPreferencesComeBack) {
   RegisterWindow& w = start();
-  // Commands of windows not built yet are off, their toolbar buttons too.
-  EXPECT_FALSE(w.mnuKVTranOptions.Enabled());
-  EXPECT_FALSE(w.tbrToolBar.Buttons.find("Options")->Enabled());
+  EXPECT_TRUE(w.mnuKVTranOptions.Enabled());
+  EXPECT_TRUE(w.tbrToolBar.Buttons.find("Options")->Enabled());
   EXPECT_TRUE(w.tbrToolBar.Buttons.find("Split")->Enabled());
   EXPECT_TRUE(w.tbrToolBar.Buttons.find("Post")->Enabled());
 
