@@ -31,21 +31,28 @@ void mouse(QWidget* w, QEvent::Type type, QPoint at, Qt::MouseButtons buttons) {
   QCoreApplication::sendEvent(w, &e);
 }
 
-TEST(QtChartWindow, DrawsTheDemoChartAndTheSplitterFollowsTheMouse) {
-  kvtest::qt::App();
-  kvtest::TempLedger ledger(kv::Engine::SQLite, true);
+// The demo ledger in March 2024, entity 1, with its account index read: what the chart opens on.
+struct DemoChartLedger {
+  DemoChartLedger() : ledger(kv::Engine::SQLite, true) {
+    kvtest::qt::App();
+    kv::SetAppPath(ledger.folder().path());
+    kv::SetWindowsFolder(windows.path());
+    ledger.writeHvsqlIni();
+    LedgerConnection::reset();
+    QueryRunner::reset();
+    LedgerConnection::SetCurrentEntityNo(1);
+    LedgerConnection::SetCurrentYear(2024);
+    Session::InitProgramWideValues();
+    Session::CurrentMonth() = 3;
+    AccountIndexCache::AccountIndex().assign(101, 0);
+    AccountRecords::LoadAccountIndex();
+  }
+  kvtest::TempLedger ledger;
   kvtest::TempFolder windows;
-  kv::SetAppPath(ledger.folder().path());
-  kv::SetWindowsFolder(windows.path());
-  ledger.writeHvsqlIni();
-  LedgerConnection::reset();
-  QueryRunner::reset();
-  LedgerConnection::SetCurrentEntityNo(1);
-  LedgerConnection::SetCurrentYear(2024);
-  Session::InitProgramWideValues();
-  Session::CurrentMonth() = 3;
-  AccountIndexCache::AccountIndex().assign(101, 0);
-  AccountRecords::LoadAccountIndex();
+};
+
+TEST(QtChartWindow, DrawsTheDemoChartAndTheSplitterFollowsTheMouse) {
+  DemoChartLedger demo;
   {
     kv::qt::QtBackend ui;
     ChartWindow& w = ChartWindow::instance();
@@ -97,20 +104,7 @@ TEST(QtChartWindow, DrawsTheDemoChartAndTheSplitterFollowsTheMouse) {
 // F2 on an account opens the label's editor in the tree; Enter renames the account in the ledger
 // and the tree shows the name as stored.
 TEST(QtChartWindow, F2RenamesTheSelectedAccount) {
-  kvtest::qt::App();
-  kvtest::TempLedger ledger(kv::Engine::SQLite, true);
-  kvtest::TempFolder windows;
-  kv::SetAppPath(ledger.folder().path());
-  kv::SetWindowsFolder(windows.path());
-  ledger.writeHvsqlIni();
-  LedgerConnection::reset();
-  QueryRunner::reset();
-  LedgerConnection::SetCurrentEntityNo(1);
-  LedgerConnection::SetCurrentYear(2024);
-  Session::InitProgramWideValues();
-  Session::CurrentMonth() = 3;
-  AccountIndexCache::AccountIndex().assign(101, 0);
-  AccountRecords::LoadAccountIndex();
+  DemoChartLedger demo;
   {
     kv::qt::QtBackend ui;
     ChartWindow& w = ChartWindow::instance();
