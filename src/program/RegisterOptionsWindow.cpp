@@ -57,6 +57,24 @@ void place(C& control, kv::Control& container, int left, int top, int width, int
   control.Move(left, top, width, height);
 }
 
+struct OptionDesign {
+  const char *caption, *tip;
+};
+
+// An option group in its frame, one button below the other from index `first`, the first chosen.
+void designOptions(kv::ControlArray<kv::OptionButton>& group, kv::Frame& frame, int first, int width,
+                   std::initializer_list<OptionDesign> captions) {
+  int index = first, top = 260;
+  for (const OptionDesign& c : captions) {
+    kv::OptionButton& o = group.add(index++);
+    o.Caption = c.caption;
+    o.ToolTipText = c.tip;
+    place(o, frame, 120, top, width, 255);
+    top += 290;
+  }
+  group(first).Value = true;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- design
@@ -145,30 +163,15 @@ void RegisterOptionsWindow::designGeneralTab() {
 
   fraStatus.Caption = "Status";
   place(fraStatus, page, 120, 900, 2400, 960);
-  const struct {
-    const char *caption, *tip;
-  } status[] = {{"&Cleared", "Post new transactions as cleared"}, {"&Outstanding", "Post new transactions as outstanding"}};
-  for (int i = 0; i < 2; ++i) {
-    kv::OptionButton& o = optStatus.add(i);
-    o.Caption = status[i].caption;
-    o.ToolTipText = status[i].tip;
-    place(o, fraStatus, 120, 280 + 300 * i, 2160, 255);
-  }
-  optStatus(0).Value = true;
+  designOptions(optStatus, fraStatus, 0, 2160,
+                {{"&Cleared", "Post new transactions as cleared"},
+                 {"&Outstanding", "Post new transactions as outstanding"}});
 
   fraPostMonth.Caption = "Month to Post Transactions";
   place(fraPostMonth, page, 2640, 900, 2760, 960);
-  const struct {
-    const char *caption, *tip;
-  } month[] = {{"Month &Selected", "Use month selected to determine month to post transactions"},
-               {"Date of &Transaction", "Use date of transaction to set month to post transaction"}};
-  for (int i = 1; i <= 2; ++i) {
-    kv::OptionButton& o = optPostMonth.add(i);
-    o.Caption = month[i - 1].caption;
-    o.ToolTipText = month[i - 1].tip;
-    place(o, fraPostMonth, 120, 280 + 300 * (i - 1), 2520, 255);
-  }
-  optPostMonth(1).Value = true;
+  designOptions(optPostMonth, fraPostMonth, 1, 2520,
+                {{"Month &Selected", "Use month selected to determine month to post transactions"},
+                 {"Date of &Transaction", "Use date of transaction to set month to post transaction"}});
 
   fraMatchDays.Caption = "&# Days to Match Date";
   place(fraMatchDays, page, 5520, 900, 2880, 960);
@@ -206,20 +209,12 @@ void RegisterOptionsWindow::designGeneralTab() {
 
   fraSelect.Caption = "Select Account";
   place(fraSelect, page, 4320, 1980, 4080, 1800);
-  const struct {
-    const char *caption, *tip;
-  } select[] = {{"&1 - FIFO (First in First Out)", "Sell the shares bought first"},
-                {"&2 - LIFO (Last in First Out) ", "Sell the shares bought last"},
-                {"&3 - Min Gain", "Sort by cost per share, highest first"},
-                {"&4 - Max Gain", "Sort by cost per share, lowest first"},
-                {"&5 - Number of Shares", "Sort by number of shares"}};
-  for (int i = 1; i <= 5; ++i) {
-    kv::OptionButton& o = optSelect.add(i);
-    o.Caption = select[i - 1].caption;
-    o.ToolTipText = select[i - 1].tip;
-    place(o, fraSelect, 120, 260 + 290 * (i - 1), 3840, 255);
-  }
-  optSelect(1).Value = true;
+  designOptions(optSelect, fraSelect, 1, 3840,
+                {{"&1 - FIFO (First in First Out)", "Sell the shares bought first"},
+                 {"&2 - LIFO (Last in First Out) ", "Sell the shares bought last"},
+                 {"&3 - Min Gain", "Sort by cost per share, highest first"},
+                 {"&4 - Max Gain", "Sort by cost per share, lowest first"},
+                 {"&5 - Number of Shares", "Sort by number of shares"}});
 
   const struct {
     int index;
@@ -272,17 +267,9 @@ void RegisterOptionsWindow::designRememberTab() {
   place(strip, fraStripDigits, 120, 280, 4440, 255);
   fraRememberBy.Caption = "Remember Payee/Payor in &Transaction by";
   place(fraRememberBy, page, 120, 960, 4800, 960);
-  const struct {
-    const char *caption, *tip;
-  } by[] = {{"&Name", "Remember Payee by Name in Transaction"},
-            {"Name and Co&mment", "Remember Payee by Name+Comment in Transaction"}};
-  for (int i = 1; i <= 2; ++i) {
-    kv::OptionButton& o = optRememberBy.add(i);
-    o.Caption = by[i - 1].caption;
-    o.ToolTipText = by[i - 1].tip;
-    place(o, fraRememberBy, 120, 280 + 300 * (i - 1), 4440, 255);
-  }
-  optRememberBy(1).Value = true;
+  designOptions(optRememberBy, fraRememberBy, 1, 4440,
+                {{"&Name", "Remember Payee by Name in Transaction"},
+                 {"Name and Co&mment", "Remember Payee by Name+Comment in Transaction"}});
 }
 
 void RegisterOptionsWindow::designAssignTab() {
