@@ -37,7 +37,6 @@
 #include "register/PayeeMemory.h"
 #include "register/RegisterGrid.h"
 #include "register/RegisterOptions.h"
-#include "register/RegisterOptionsWindowEntry.h"
 
 namespace StatementLoader {
 
@@ -550,10 +549,10 @@ void ShowTrnOptionsDialog() {
     }
     return;
   }
-  if (open || !RegisterOptionsWindowEntry::ShowOptionsWindow) return;
+  if (open || !bound.showOptionsWindow) return;
   open = true;
   try {
-    RegisterOptionsWindowEntry::ShowOptionsWindow(bound.registerWindow ? bound.registerWindow->Icon() : std::string());
+    bound.showOptionsWindow(bound.registerWindow ? bound.registerWindow->Icon() : std::string());
     if (Register::RegisterRememberPayCheckBox()) RegisterOptions::KVTrnOptionsSetchkRememberPayCaption();
   } catch (...) {
     open = false;

@@ -48,6 +48,8 @@ struct LoadControls {
   kv::Menu* mnuFilePost = nullptr;
   kv::Menu* mnuSplitTrn = nullptr;
   kv::Menu* mnuPositions = nullptr;           // hidden after every file
+  // Shows the register options window modally, its image the given icon.
+  std::function<void(const std::string& icon)> showOptionsWindow = nullptr;
 };
 void BindLoadControls(const LoadControls& controls);
 

@@ -50,7 +50,6 @@
 #include "register/RegisterDisplay.h"
 #include "register/RegisterGrid.h"
 #include "register/RegisterOptions.h"
-#include "register/RegisterOptionsWindowEntry.h"
 #include "register/RowAudit.h"
 #include "register/TransactionCodes.h"
 #include "users/UserProfiles.h"
@@ -240,7 +239,6 @@ void RegisterWindow::buildMenus() {
 
 void RegisterWindow::disableMissingCommands() {
   const std::pair<kv::Menu*, bool> entries[] = {
-      {&mnuKVTranOptions, linked(&RegisterOptionsWindowEntry::ShowOptionsWindow)},
       {&mnuPeriodicTrans, linked(&PayeeMaintenance::MemorisedEntryMenu)},
       {&mnuAutomaticEntries, linked(&PayeeMaintenance::MemorisedEntryMenu)},
       {&mnuInfoNameAddress, linked(&PayeeMaintenance::MemorisedEntryMenu)},

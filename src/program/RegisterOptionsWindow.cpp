@@ -30,7 +30,6 @@
 #include "register/Matching.h"
 #include "register/PayeeMemory.h"
 #include "register/RegisterOptions.h"
-#include "register/RegisterOptionsWindowEntry.h"
 #include "users/UserProfiles.h"
 
 namespace {
@@ -1008,15 +1007,11 @@ void RegisterOptionsWindow::Form_Resize() {
 
 void RegisterOptionsWindow::Form_MouseMove(int, int, float, float) { FocusStyle::ResetButtonsBold(*this); }
 
-// ---------------------------------------------------------------- the entry
+// ---------------------------------------------------------------- showing
 
-namespace RegisterOptionsWindowEntry {
-
-void ShowOptionsWindow(const std::string& icon) {
+void RegisterOptionsWindow::ShowModal(const std::string& icon) {
   RegisterOptionsWindow window;
   window.imgKVTrnOpt(0).Picture = icon;
   window.Show(kv::vbModal);
   if (window.Loaded()) window.Unload();
 }
-
-}  // namespace RegisterOptionsWindowEntry

@@ -31,6 +31,8 @@
 class RegisterOptionsWindow : public kv::Form {
  public:
   RegisterOptionsWindow();
+  // Loads the window, shows it modally with the icon as its image 0, unloads it when it closes.
+  static void ShowModal(const std::string& icon);
 
   // cmdKVTrnOpt indexes.
   enum Button {

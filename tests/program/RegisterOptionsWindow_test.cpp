@@ -6,24 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <functional>
 #include <string>
 
-#include "base/Session.h"
-#include "ledger/DataFixture.h"
-#include "payees/PayeeLookup.h"
-#include "platform/forms/CommonControls.h"
-#include "platform/grids/SpreadGrid.h"
-#include "register/DownloadContext.h"
-#include "register/RegisterGrid.h"
-#include "register/RegisterOptions.h"
-#include "register/TransactionCodes.h"
-#include "import/StatementLoader.h"
-#include "platform/runtime/Ini.h"
+#include "program/OptionsWindowFixture.h"
 #include "platform/runtime/Values.h"
 #include "register/Matching.h"
-#include "register/RegisterDisplay.h"
-#include "support/UserProfiles.h"
 #include "testui/Drivers.h"
 
 namespace {
@@ -36,58 +23,9 @@ using kv::test::pressKey;
 
 const std::string kEnterNumber = "Enter Bank Account Number:\r\n(Normally the 16 digit number for a credit card)";
 
-// The window over a register stand-in (the two grids and the Remember Payee box, bound as the
-// register's controls) on the demo ledger of one engine; the options file "Demo.gdo" lies in the
-// program folder.
-class OptionsWindowTest : public kvtest::DataFixture {
+// The window's tests on the fixture, with a check row to match.
+class OptionsWindowTest : public kvtest::OptionsWindowFixture {
  protected:
-  void SetUp() override {
-    DataFixture::SetUp();
-    if (IsSkipped()) return;
-    resetModules();
-    Session::SetCurrentEntity("Demo");
-    for (kv::SpreadGrid* g : {&grid, &ledgerGrid}) {
-      g->MaxCols = Register::kMaxCols;
-      g->MaxRows = 20;
-      Register::LayoutRegisterColumns(*g, 1, Register::kMaxCols);
-    }
-    Register::BindRegisterControls({&grid, &ledgerGrid, &status, &chkRememberPay});
-    TransactionCodes::OFXTrnTypeList();
-    Register::SetBankAccountNumber("12-345678");
-    Register::SetBankId("OFX");
-  }
-  void TearDown() override {
-    resetModules();
-    kvtest::ResetUserProfiles();
-    DataFixture::TearDown();
-  }
-  static void resetModules() {
-    Register::reset();
-    RegisterOptions::reset();
-    TransactionCodes::reset();
-    PayeeLookup::reset();
-    Session::reset();
-  }
-  void writeOptions(const std::string& text) { ledger->folder().write("Demo.gdo", text); }
-  std::string options() {
-    const std::string path = ledger->folder().file("Demo.gdo");
-    return std::filesystem::is_regular_file(path) ? ledger->folder().read("Demo.gdo") : "";
-  }
-  // A value of the options file as a read finds it ("" when absent).
-  std::string stored(const std::string& key, const std::string& section = "12-345678") {
-    std::string buffer(512, '\0');
-    const long n = kv::GetPrivateProfileString(section, key, "", buffer, 512, ledger->folder().file("Demo.gdo"));
-    return buffer.substr(0, static_cast<std::size_t>(n));
-  }
-  // Opens the window as the register's Tools menu does; the script works it.
-  void open(std::function<void(W&)> script) {
-    ui->onModal("frmKVTrnOptions", [script](kv::Form& f) { script(static_cast<W&>(f)); });
-    StatementLoader::ShowTrnOptionsDialog();
-  }
-  static std::string imageKey(const W& w, const std::string& nodeKey) {
-    const int image = w.tvwKVTrnOpt.Nodes(nodeKey).Image();
-    return image == 0 ? "" : w.imlTreeView.ListImages(image).Key();
-  }
   // A check row dated two days before its ledger transaction.
   void checkRowTwoDaysOff() {
     grid.SetText(col::Code, 1, "CHECK");
@@ -104,12 +42,6 @@ class OptionsWindowTest : public kvtest::DataFixture {
     ledgerGrid.SetText(col::Status, 1, "O");
   }
   bool matched() { return !grid.GetText(col::MatchNo, 1).empty(); }
-
-  kv::Form form{"frmKVTrn"};
-  kv::SpreadGrid grid{form, "grdKVTrn"};
-  kv::SpreadGrid ledgerGrid{form, "grdHVTrn"};
-  kv::StatusBar status{form, "sbrStatusBar"};
-  kv::CheckBox chkRememberPay{form, "chkRememberPay"};
 };
 
 TEST_P(OptionsWindowTest, ANewAccountOpensWithTheDefaults) {
