@@ -246,13 +246,15 @@ void RegisterOptionsWindow::designGeneralTab() {
   } gains[] = {{ShortTermButton, "&Short-term Capital Gains...", "Set the active Short-term Capital Gains account"},
                {LongTermButton, "&Long-term Capital Gains...", "Set the active Long-term Capital Gains account"},
                {UnrealizedButton, "&Unrealized Gains/Losses...", "Set the active Unrealized Gains/Losses account"}};
-  top = 3960;
+  // In a row below the check boxes: the qualifier box beside "Create Security Name" reaches to
+  // the page's right edge.
+  int left = 120;
   for (const auto& g : gains) {
     kv::CommandButton& b = cmdKVTrnOpt.add(g.index);
     b.Caption = g.caption;
     b.ToolTipText = g.tip;
-    place(b, page, 4920, top, 3000, kButtonHeight);
-    top += 480;
+    place(b, page, left, 5280, 2700, kButtonHeight);
+    left += 2820;
   }
 }
 
