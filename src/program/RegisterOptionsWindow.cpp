@@ -342,18 +342,8 @@ void RegisterOptionsWindow::wire() {
   wireGroup(optStatus, fraStatus, 0, 1);
   wireGroup(optSelect, fraSelect, 1, 5);
   wireGroup(optRememberBy, fraRememberBy, 1, 2);
-  optPostMonth.wire([this](kv::OptionButton& o, int) {
-    o.Click = [this] { SetOptionsChanged(true); };
-    o.GotFocus = [this, &o] {
-      FocusStyle::OptionBoldOn(o);
-      FocusStyle::FrameBoldOn(fraPostMonth);
-    };
-    o.LostFocus = [this, &o] {
-      FocusStyle::OptionBoldOff(o);
-      FocusStyle::FrameBoldOff(fraPostMonth);
-    };
-  });
-  optStatus.wire([this](kv::OptionButton& o, int) { o.KeyPress = [this](int& k) { letterKeyPress(k); }; });
+  wireGroup(optPostMonth, fraPostMonth, 1, 2);
+  optStatus.forEach([this](kv::OptionButton& o, int) { o.KeyPress = [this](int& k) { letterKeyPress(k); }; });
   cboMatchDays.wire([this](kv::ComboBox& box, int i) {
     box.Click = [this] { SetOptionsChanged(true); };
     box.GotFocus = [this, i] {
@@ -604,9 +594,9 @@ void RegisterOptionsWindow::ApplyOptionsPermissions() {
     FocusStyle::DisableCombo(cboMatchDays(0));
     FocusStyle::DisableCombo(cboMatchDays(1));
     FocusStyle::DisableCombo(cboAcctQual);
-    chkKVTrnOpt.wire([](kv::CheckBox& c, int) { c.Enabled = false; });
+    chkKVTrnOpt.forEach([](kv::CheckBox& c, int) { c.Enabled = false; });
     for (auto* group : {&optStatus, &optRememberBy, &optPostMonth, &optSelect})
-      group->wire([](kv::OptionButton& o, int) { o.Enabled = false; });
+      group->forEach([](kv::OptionButton& o, int) { o.Enabled = false; });
   }
   if (UserProfiles::PermissionDenied(UserProfiles::CurrentUserDeleteCol(), program))
     cmdKVTrnOpt(DeleteNumberButton).Enabled = false;
@@ -653,7 +643,11 @@ bool RegisterOptionsWindow::SaveOptions() {
   opts::SetSecNameQual(cboAcctQual.Text());
   opts::SetStripDigits(chkKVTrnOpt(StripDigitsCheck).Value() == 1);
   opts::SetRememberBy(optRememberBy(2).Value() ? 2 : 1);
-  if (!opts::SaveTrnOptions(payeeTree_.NodePayees())) return false;
+  if (!opts::SaveTrnOptions(payeeTree_.NodePayees())) {
+    // The register goes on with the options the file holds, not with ones that were never saved.
+    opts::LoadTrnOptions(Register::CurrentBankAccountNumber());
+    return false;
+  }
 
   const bool memosChanged = comments != memoComments_ || name != memoName_ || symbols != memoSymbols_;
   if (memosChanged) {

@@ -173,6 +173,7 @@ TEST_P(OptionsWindowTest, AFailedSaveKeepsTheChanges) {
     click(w.cmdKVTrnOpt(W::OkButton));
     EXPECT_TRUE(w.Loaded());
     EXPECT_TRUE(w.cmdKVTrnOpt(W::ApplyButton).Enabled());
+    EXPECT_EQ(RegisterOptions::GetTrnStatusOption(), "C") << "the register keeps the options the file holds";
     ui->expectMsgBox("Save changes before exiting?", mb::No);
     click(w.cmdKVTrnOpt(W::CancelButton));
   });
