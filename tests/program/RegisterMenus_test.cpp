@@ -322,11 +322,18 @@ TEST_P(RegisterMenus, TheOptionsWindowOpensFromTheToolsMenu) {
   };
   const int before = matchedRows();
   ASSERT_GT(before, 0);
+  const int fuel = rowNamed("GAS-N-GO #1234");
+  w().grdKVTrn.SetText(col::Payee, fuel, "");
   bool shown = false;
-  ui->onModal("frmKVTrnOptions", [this, &shown](kv::Form& f) {
+  ui->onModal("frmKVTrnOptions", [this, &shown, fuel](kv::Form& f) {
     shown = true;
     auto& options = static_cast<RegisterOptionsWindow&>(f);
     EXPECT_EQ(options.imgKVTrnOpt(0).Picture(), w().Icon()) << "the register's icon";
+    // Apply gives the rows the status and their remembered payees again.
+    kv::test::click(options.optStatus(1));
+    kv::test::click(options.cmdKVTrnOpt(RegisterOptionsWindow::ApplyButton));
+    EXPECT_EQ(w().grdKVTrn.GetText(col::Payee, fuel), "Gas-N-Go");
+    EXPECT_EQ(w().grdKVTrn.GetText(col::Status, fuel), "O");
     kv::test::choose(options.cboMatchDays(0), "0 - Exact Date");
     kv::test::choose(options.cboMatchDays(1), "0 - Exact Date");
     kv::test::clickTab(options.tabKVTrnOpt, RegisterOptionsWindow::RememberTab);
