@@ -92,6 +92,9 @@ TEST_P(RegisterMenus, AFirstStartTakesTheDefaultsAndWritesThemBack) {
   EXPECT_TRUE(w().sbrStatusBar.Visible());
   EXPECT_TRUE(w().grdKVTrn.ColHidden(col::PayNo));
   EXPECT_TRUE(w().grdKVTrn.ColHidden(col::Account));
+  // The load hides the ledger-side columns until the display pass, which shows them.
+  for (int c : {col::Match, col::Post, col::LedgerDate, col::Payee, col::Charge, col::AccountName, col::Memo})
+    EXPECT_FALSE(w().grdKVTrn.ColHidden(c)) << c;
   EXPECT_EQ(w().SplitPercent, 86);
   EXPECT_EQ(buttons(), (std::vector<std::string>{"Post", "Open", "Split", "Options", "Help", "Close"}));
   EXPECT_TRUE(w().tbrToolBar.Visible());

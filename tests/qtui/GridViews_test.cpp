@@ -337,7 +337,7 @@ TEST(GridViews, ScrollTipsAndTheMouseCellOfAFlexibleGrid) {
   f.Show();
   QTableView* list = nullptr;
   for (auto* t : ui.windowOf(f)->findChildren<QTableView*>())
-    if (t->model()->columnCount() == 3) list = t;
+    if (!qobject_cast<QTableView*>(t->parentWidget()) && t->model()->columnCount() == 3) list = t;
   ASSERT_NE(list, nullptr);
   QScrollBar* bar = list->verticalScrollBar();
   ASSERT_GT(bar->maximum(), 0);

@@ -15,9 +15,14 @@
 #include <gtest/gtest.h>
 
 #include "platform/forms/Form.h"
+#include "platform/runtime/Folders.h"
+#include "platform/runtime/ProgramEnd.h"
 #include "qtui/FormWindow.h"
 #include "qtui/QtBackend.h"
 #include "qtui/WidgetView.h"
+#include "register/LedgerFixture.h"
+#include "support/TempFolder.h"
+#include "support/TestLedger.h"
 
 namespace kvtest::qt {
 
@@ -28,6 +33,24 @@ void quietHandler(QtMsgType type, const QMessageLogContext& ctx, const QString& 
   fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, ctx, msg)));
 }
 }  // namespace
+
+void prepareDemoStart(kvtest::TempLedger& ledger, kvtest::TempFolder& windows) {
+  kv::SetAppPath(ledger.folder().path());
+  kv::SetWindowsFolder(windows.path());
+  ledger.writeHvsqlIni();
+  // The program keeps its ledger connection for the life of the process: each test's start opens
+  // its own ledger, not the one an earlier test posted into.
+  LedgerConnection::reset();
+  QueryRunner::reset();
+  DataFileSpecs::reset();
+  EntityTable::reset();
+  kv::SetProgramEndHandler([] { throw kv::ProgramEnded(); });
+  kvtest::ResetRegisterModules();
+  hostledger::DemoOptions demo;
+  demo.year = 2024;
+  hostledger::WriteDemoStatement(ledger.folder().file("statements"), demo);
+  hostledger::WriteDemoProgramSettings(ledger.folder().path(), ledger.folder().file("statements"), demo);
+}
 
 QApplication& App() {
   static bool quiet = (qInstallMessageHandler(quietHandler), true);

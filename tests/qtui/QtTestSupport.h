@@ -23,9 +23,18 @@ class QtBackend;
 }
 }  // namespace kv
 
+namespace kvtest {
+class TempFolder;
+class TempLedger;
+}  // namespace kvtest
+
 namespace kvtest::qt {
 
 QApplication& App();
+// The program set up as the host starts it on the demo ledger: its folders, the ledger's settings
+// and a connection not yet open, the register modules fresh, program ends thrown as
+// kv::ProgramEnded, and the demo statement of 2024 that the file-selection window proposes.
+void prepareDemoStart(kvtest::TempLedger& ledger, kvtest::TempFolder& windows);
 // Sends a key press and its release to the widget, through the application's event filters.
 void pressKey(QWidget* w, int key, Qt::KeyboardModifiers mods = Qt::NoModifier, const QString& text = {});
 // A left click at the widget's centre (or at the point given).

@@ -51,17 +51,7 @@ namespace col = Register::col;
 
 class QtRegisterWindow : public ::testing::Test {
  protected:
-  void SetUp() override {
-    kv::SetAppPath(ledger.folder().path());
-    kv::SetWindowsFolder(windows.path());
-    ledger.writeHvsqlIni();
-    kv::SetProgramEndHandler([] { throw kv::ProgramEnded(); });
-    kvtest::ResetRegisterModules();
-    hostledger::DemoOptions demo;
-    demo.year = 2024;
-    hostledger::WriteDemoStatement(ledger.folder().file("statements"), demo);
-    hostledger::WriteDemoProgramSettings(ledger.folder().path(), ledger.folder().file("statements"), demo);
-  }
+  void SetUp() override { kvtest::qt::prepareDemoStart(ledger, windows); }
   void TearDown() override {
     RegisterWindow::release();
     kvtest::qt::settle();

@@ -66,15 +66,7 @@ TEST(QtSummaryAndSplit, TheSummaryAfterTheLoadAndTheSplitEditorWorkOnTheDesktop)
   (void)app;
   kvtest::TempLedger ledger(kv::Engine::SQLite, true);
   kvtest::TempFolder windows;
-  kv::SetAppPath(ledger.folder().path());
-  kv::SetWindowsFolder(windows.path());
-  ledger.writeHvsqlIni();
-  kv::SetProgramEndHandler([] { throw kv::ProgramEnded(); });
-  kvtest::ResetRegisterModules();
-  hostledger::DemoOptions demo;
-  demo.year = 2024;
-  hostledger::WriteDemoStatement(ledger.folder().file("statements"), demo);
-  hostledger::WriteDemoProgramSettings(ledger.folder().path(), ledger.folder().file("statements"), demo);
+  kvtest::qt::prepareDemoStart(ledger, windows);
   {
     kv::qt::QtBackend ui;
     // The file-selection window proposes the demo statement; its Load button takes it.
