@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <unordered_map>
 
-#include "base/TextEdits.h"
 #include "desktop/BusyPointer.h"
 #include "platform/runtime/Text.h"
 #include "register/TransactionCodes.h"
@@ -76,7 +75,8 @@ void SetBranchExpanded(kv::Node* first, bool expanded) {
   }
 }
 
-PayeeTree::PayeeTree(kv::TreeView& tree) : tree_(tree) { EnsureNodeArrays(167); }
+// Room for the nodes of a typical tree (indexes 0 to 177) from the start.
+PayeeTree::PayeeTree(kv::TreeView& tree) : NodePayeeNames(178), NodePayeeNumbers(178), tree_(tree) {}
 
 void PayeeTree::EnsureNodeArrays(int index) {
   if (index < static_cast<int>(NodePayeeNames.size())) return;
