@@ -35,7 +35,7 @@ class RegisterBoxes : public kvtest::RegisterWindowTest {
     if (IsSkipped()) return;
     start();
     ui->deliverSentKeys(true);
-    for (int r = 1; r <= w().grdKVTrn.DataRowCnt(); ++r) rowOf[w().grdKVTrn.GetText(col::Name, r)] = r;
+    rowOf = rowsByName();
   }
   // The user clicks the cell.
   void moveTo(int c, int row) {

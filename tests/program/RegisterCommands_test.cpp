@@ -38,7 +38,7 @@ class RegisterCommands : public kvtest::RegisterWindowTest {
   }
   void started(const std::string& more = "") {
     start(more);
-    for (int r = 1; r <= w().grdKVTrn.DataRowCnt(); ++r) rowOf[w().grdKVTrn.GetText(col::Name, r)] = r;
+    rowOf = rowsByName();
     check = rowOf.at("CHECK 1004");
     fuel = rowOf.at("GAS-N-GO #1234");
   }

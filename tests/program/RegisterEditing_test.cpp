@@ -29,7 +29,7 @@ class RegisterEditing : public kvtest::RegisterWindowTest {
     RegisterWindowTest::SetUp();
     if (IsSkipped()) return;
     start();
-    for (int r = 1; r <= w().grdKVTrn.DataRowCnt(); ++r) rowOf[w().grdKVTrn.GetText(col::Name, r)] = r;
+    rowOf = rowsByName();
     check = rowOf.at("CHECK 1004");
     fuel = rowOf.at("GAS-N-GO #1234");
   }

@@ -236,8 +236,7 @@ TEST_P(RegisterWindowTest, PostAsksForTheShownRowsToPostOfTheRangeAndMonth) {
 TEST_P(RegisterWindowTest, PostWritesTheMarkedDemoRowsAndTheLedgerGridShowsThem) {
   start();
   RegisterWindow& w = window();
-  std::map<std::string, int> rowOf;
-  for (int r = 1; r <= w.grdKVTrn.DataRowCnt(); ++r) rowOf[w.grdKVTrn.GetText(Name, r)] = r;
+  std::map<std::string, int> rowOf = rowsByName();
   struct NewLine {
     const char* name;
     const char* payee;
