@@ -302,6 +302,28 @@ TEST_F(GridFixture, SortsByThreeKeysWithTheirOrdersDatesByDate) {
   EXPECT_EQ(grd.DataRowCnt(), 5);
 }
 
+// Texts sort without regard to case, then upper case first; each row's cells move along the
+// order's cycles while the row headings stay where they were.
+TEST_F(GridFixture, SortsTextsWithoutCaseAndLeavesRowHeadingsInPlace) {
+  const char* texts[] = {"b", "A", "c", "a", "B", "ab"};
+  for (int r = 1; r <= 6; ++r) {
+    put(1, r, texts[r - 1]);
+    put(2, r, std::to_string(r));
+    grd.SetText(0, r, "h" + std::to_string(r));
+  }
+  grd.Row = -1;
+  grd.Col = -1;
+  grd.SortBy = 0;
+  grd.SortKey(1) = 1;
+  grd.SortKeyOrder(1) = SortAscending;
+  grd.SortKey(2) = 0;
+  grd.SortKey(3) = 0;
+  grd.Action = ActionSort;
+  std::vector<std::string> got;
+  for (int r = 1; r <= 6; ++r) got.push_back(grd.GetText(0, r) + "|" + grd.GetText(1, r) + "|" + grd.GetText(2, r));
+  EXPECT_EQ(got, (std::vector<std::string>{"h1|A|2", "h2|a|4", "h3|ab|6", "h4|B|5", "h5|b|1", "h6|c|3"}));
+}
+
 TEST_F(GridFixture, SelectionCopyAndClear) {
   put(1, 1, "a");
   put(2, 1, "b");
