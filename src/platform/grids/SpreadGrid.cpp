@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <deque>
 #include <numeric>
 #include <unordered_map>
 
@@ -336,7 +337,7 @@ void SpreadGrid::CellText::assign(std::string_view text) {
     next[kCountAt] = static_cast<char>(text.size());
   } else {
     const auto size = static_cast<std::uint32_t>(text.size());
-    char* block = new char[sizeof size + size];
+    char* block = static_cast<char*>(rowcells::Allocate(sizeof size + size));
     std::memcpy(block, &size, sizeof size);
     std::memcpy(block + sizeof size, text.data(), size);
     std::memcpy(next, &block, sizeof block);
@@ -351,7 +352,9 @@ void SpreadGrid::CellText::release() {
   if (static_cast<unsigned char>(bytes_[kCountAt]) != kOnHeap) return;
   char* block;
   std::memcpy(&block, bytes_, sizeof block);
-  delete[] block;
+  std::uint32_t size;
+  std::memcpy(&size, block, sizeof size);
+  rowcells::Release(block, sizeof size + size);
   bytes_[kCountAt] = 0;
 }
 
@@ -871,7 +874,7 @@ int compareTexts(std::string_view a, std::string_view b) {
   return exact < 0 ? -1 : (exact > 0 ? 1 : 0);
 }
 
-int compareValues(const SortValue& a, const SortValue& b, const std::vector<std::string>& texts) {
+int compareValues(const SortValue& a, const SortValue& b, const std::vector<std::string_view>& texts) {
   if (a.kind != b.kind) return a.kind < b.kind ? -1 : 1;
   if (a.kind == 1) return a.number < b.number ? -1 : (a.number > b.number ? 1 : 0);
   if (a.kind == 2) return compareTexts(texts[a.text], texts[b.text]);
@@ -900,7 +903,10 @@ void SpreadGrid::sortTarget(const Target& t) {
 
   int n = r2 - r1 + 1;
   std::vector<SortValue> values(static_cast<std::size_t>(n) * keys.size());
-  std::vector<std::string> texts;
+  // A text key is the cell's own text, seen where it lies; only a number cell's text that is no
+  // number is shown otherwise, and that shown text is kept here.
+  std::vector<std::string_view> texts;
+  std::deque<std::string> shown;
   for (int i = 0; i < n; ++i) {
     int r = r1 + i;
     for (std::size_t k = 0; k < keys.size(); ++k) {
@@ -922,7 +928,8 @@ void SpreadGrid::sortTarget(const Target& t) {
       }
       v.kind = 2;
       v.text = static_cast<std::uint32_t>(texts.size());
-      texts.push_back(displayText(c, r, *cell));
+      texts.push_back(f.type == spread::TypeFloat ? std::string_view(shown.emplace_back(displayText(c, r, *cell)))
+                                                  : cell->text.view());
     }
   }
   std::vector<int> order(n);
