@@ -533,6 +533,8 @@ std::string SpreadGrid::normalise(const CellFormat& f, const std::string& text) 
     case spread::TypeInteger: {
       if (text.empty()) return text;
       if (isFormulaText(text) && allowFormulas_ && f.type == spread::TypeFloat) return text;
+      if (cells::IsPlainNumberText(text) && (f.type == spread::TypeFloat || text.find('.') == std::string::npos))
+        return text;
       auto v = cells::ParseNumber(text);
       if (!v) return text;
       return cells::PlainNumber(f.type == spread::TypeInteger ? std::round(*v) : *v);

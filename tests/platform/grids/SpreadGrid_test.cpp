@@ -100,6 +100,20 @@ TEST_F(GridFixture, FloatCellTextIsFormattedAndValueIsThePlainNumber) {
   EXPECT_EQ(grd.GetNumber(2, 1), -1234.56);
 }
 
+// A text taken as already plain is exactly what the round trip through a double would give; the
+// others still make that trip.
+TEST(PlainNumberTextTest, PlainTextsAreTheirOwnPlainNumber) {
+  for (const char* text : {"5", "-5", "93.7", "-1450", "0.1", "0.25", "123456789012345", "-12345678901234.5",
+                           "99999999999.99", "1.000000000001"}) {
+    SCOPED_TRACE(text);
+    EXPECT_TRUE(cells::IsPlainNumberText(text));
+    EXPECT_EQ(cells::PlainNumber(*cells::ParseNumber(text)), text);
+  }
+  for (const char* text : {"", "-", "0", "-0", "00", "05", "1.", ".5", "1.50", "0.05", "1e5", "1,000", " 1", "+1",
+                           "1234567890123456", "0.0000001", "1.2.3", "--1", "12a"})
+    EXPECT_FALSE(cells::IsPlainNumberText(text)) << text;
+}
+
 TEST_F(GridFixture, TypedFormulasKeepTheirTextAndGiveTheirResultAsValue) {
   columnType(1, TypeFloat);
   grd.AllowUserFormulas = true;
