@@ -6,6 +6,7 @@
 #include "accounts/ChartFind.h"
 #include "accounts/ChartGridColumns.h"
 #include "accounts/ChartNavigation.h"
+#include "accounts/ChartRename.h"
 #include "accounts/ChartPropertyGrid.h"
 #include "accounts/ChartSelection.h"
 #include "accounts/ChartTree.h"
@@ -39,7 +40,7 @@ constexpr const char* kDefaultButtons =
     "Add:Rename:Delete:Copy:Paste:Find:Expand:Collapse:Up:Down:COA Custom:COA Master:Help:Close:";
 // The buttons of the chart's editing commands, which this window does not offer yet: they stay
 // off the toolbar whatever the layout holds.
-constexpr const char* kEditingButtons[] = {"Add", "Rename", "Delete", "Paste", "Up", "Down"};
+constexpr const char* kEditingButtons[] = {"Add", "Delete", "Paste", "Up", "Down"};
 
 constexpr const char* kPropFieldLabels[] = {"Price", "Entry Date", "Check No", "Payment", "Start Date",
                                             "Cost",  "Tax",        "Qty",      "End Date", "Proceeds"};
@@ -199,14 +200,14 @@ void ShowChartPopupMenu(ChartWindow& w) {
   const bool account = level == ChartCaches::AccountLevel;
   const ChartEditRights& r = w.Rights;
   // The editing items (Add, Delete, Rename, Move Up, Move Down) take their enabled state as the
-  // commands would, and stay hidden while the window offers no editing.
+  // commands would; those the window does not offer yet stay hidden.
   w.mnuPUCOAAdd.Enabled = r.add;
   w.mnuPUCOADelete.Enabled = r.del;
   w.mnuPUCOARename.Enabled = r.name;
   w.mnuPUCOAUp.Enabled = w.mnuPUCOADown.Enabled = r.name;
-  for (kv::Menu* item : {&w.mnuPUCOAAdd, &w.mnuPUCOADelete, &w.mnuPUCOARename, &w.mnuPUCOASep1, &w.mnuPUCOAUp,
-                         &w.mnuPUCOADown})
+  for (kv::Menu* item : {&w.mnuPUCOAAdd, &w.mnuPUCOADelete, &w.mnuPUCOASep1, &w.mnuPUCOAUp, &w.mnuPUCOADown})
     item->Visible = false;
+  w.mnuPUCOARename.Visible = level >= ChartCaches::ClassLevel;
   w.mnuPUCOASep2.Visible = folder || level >= ChartCaches::CategoryLevel;
   w.mnuPUCOAGotoProp.Visible = account;
   w.PopupMenu(w.mnuPUCOA);
@@ -226,6 +227,7 @@ void ButtonClick(ChartWindow& w, const std::string& key) {
     if (key == kClasses[c]) return ChartNavigation::GotoClass(w, c);
   for (const char* editing : kEditingButtons)
     if (key == editing) return;
+  if (key == "Rename") return ChartRename::StartRenameSelected(w);
   if (key == "Copy") return ChartFind::CopyCommand(w);
   if (key == "Find") return ChartFind::FindInChart(w, false);
   if (key == "COA Custom") return CustomMaster(w, 1);

@@ -5,6 +5,7 @@
 #include "accounts/ChartCommands.h"
 #include "accounts/ChartGridColumns.h"
 #include "accounts/ChartPhases.h"
+#include "accounts/ChartRename.h"
 #include "accounts/ChartSelection.h"
 #include "accounts/ChartTree.h"
 #include "accounts/ChartWindow.h"
@@ -260,17 +261,25 @@ void NodeClick(ChartWindow& w, kv::Node& node) {
 void TreeKeyDown(ChartWindow& w, int& keyCode, int shift) {
   const bool ctrl = shift == kv::shiftmask::Ctrl;
   switch (keyCode) {
-    // Deleting, renaming (F2, and Escape or Ctrl+Z to undo a label), adding (Insert, Enter on
-    // the last node) and moving (Ctrl+[ and Ctrl+]) are the chart's editing commands, which this
-    // window does not offer yet: their keys do nothing here, and none reaches the window.
+    case kv::key::F2:
+      ChartRename::StartRenameSelected(w);
+      return;
+    case kv::key::Escape:
+      ChartRename::RestoreSelectedLabel(w);
+      return;
+    case 'Z':
+      if (ctrl) {
+        ChartRename::RestoreSelectedLabel(w);
+        keyCode = kv::key::Escape;
+      }
+      return;
+    // Deleting, adding (Insert, Enter on the last node) and moving (Ctrl+[ and Ctrl+]) are not
+    // offered yet: their keys do nothing here, and none reaches the window.
     case kv::key::Delete:
       keyCode = 0;
       return;
-    case kv::key::Escape:
-    case kv::key::F2:
     case kv::key::Insert:
     case kv::key::Return:
-    case 'Z':
       return;
     case 219:
     case 221:

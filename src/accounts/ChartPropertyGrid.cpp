@@ -5,6 +5,7 @@
 #include "accounts/CashFlowSections.h"
 #include "accounts/ChartCommands.h"
 #include "accounts/ChartGridColumns.h"
+#include "accounts/ChartGridEditing.h"
 #include "accounts/ChartNavigation.h"
 #include "accounts/ChartPhases.h"
 #include "accounts/ChartTree.h"
@@ -324,7 +325,8 @@ void PrepareEditRow(ChartWindow& w, std::int32_t row) {
       lastCol = 14;
     }
     for (int col = 15; col <= 25; ++col) s.al[col - 15] = g.GetText(col, row);
-    if (lastCol > 0) {
+    // The list cells stay locked while their editing is not offered.
+    if (lastCol > 0 && ChartGridEditing::ColumnEditable(lastCol)) {
       g.Row = row;
       g.Col = lastCol;
       g.Lock = false;
@@ -404,8 +406,16 @@ void GridDblClick(ChartWindow& w, int col, int row) {
     kv::MsgBox("Invalid column in grdAcct_DblClick" + kv::StrForm(col));
     return;
   }
-  // No cell of this window's grid is edited: a double click never starts editing.
-  w.grdAcct.EditMode = false;
+  switch (col) {
+    case 2: case 4: case 7: case 9: case 10: case 11: case 12:
+      w.grdAcct.EditMode = false;
+      return;
+    case 1: case 6: case 8: case 13: case 14: case 18:
+      return;
+    default:
+      w.grdAcct.EditMode = ChartGridEditing::CellEditAllowed(w, col);
+      return;
+  }
 }
 
 void GridGotFocus(ChartWindow& w) {
@@ -435,14 +445,32 @@ void GridKeyDown(ChartWindow& w, int& keyCode, int shift) {
         keyCode = 0;
       }
       return;
-    // Emptying a cell (Delete), editing (F2) and undoing an edit (Escape, Ctrl+Z) belong to
-    // editing the grid, which this window does not offer yet.
+    // Emptying a cell (Delete) belongs to the date and description columns, whose editing is
+    // not offered yet.
     case kv::key::Delete:
-    case kv::key::F2:
+      return;
+    case kv::key::F2: {
+      kv::SpreadGrid& g = w.grdAcct;
+      const int col = g.ActiveCol();
+      if (col < 1 || col > ChartGridColumns::ColumnCount) {
+        kv::MsgBox("Invalid columns for grdAcct_Keydown" + kv::StrForm(static_cast<std::int64_t>(col)));
+        return;
+      }
+      if (g.EditMode()) {
+        g.EditMode = false;
+        return;
+      }
+      const bool allowed = ChartGridEditing::CellEditAllowed(w, col);
+      g.EditMode = allowed;
+      if (!allowed) keyCode = 0;
+      return;
+    }
     case kv::key::Escape:
+      ChartGridEditing::GridUndo(w);
       return;
     case 'Z':
       if (shift != kv::shiftmask::Ctrl) return;
+      ChartGridEditing::GridUndo(w);
       keyCode = kv::key::Escape;
       return;
     case 93:
@@ -455,9 +483,12 @@ void GridKeyDown(ChartWindow& w, int& keyCode, int shift) {
 }
 
 void GridKeyPress(ChartWindow& w, int& keyAscii) {
-  (void)w;
-  // Nothing is typed into a cell while the grid is not edited.
-  keyAscii = 0;
+  const int col = w.grdAcct.ActiveCol();
+  if (col < 1 || col > ChartGridColumns::ColumnCount) {
+    kv::MsgBox("Invalid Column before Edit" + kv::StrForm(static_cast<std::int64_t>(col)));
+    return;
+  }
+  if (!ChartGridEditing::CellEditAllowed(w, col)) keyAscii = 0;
 }
 
 void GridMouseUp(ChartWindow& w, int button) {

@@ -1,11 +1,15 @@
 #include "accounts/ChartSelection.h"
 
+#include <algorithm>
+
 #include "accounts/ChartCommands.h"
 #include "accounts/ChartNavigation.h"
 #include "accounts/ChartPropertyGrid.h"
 #include "accounts/ChartWindow.h"
+#include "ledger/records/AccountIndexCache.h"
 #include "ledger/tables/ChartIndexTable.h"
 #include "platform/forms/Backend.h"
+#include "platform/runtime/Text.h"
 #include "platform/runtime/Values.h"
 
 namespace ChartSelection {
@@ -50,5 +54,20 @@ void ExpandSelectedNode(ChartWindow& w) {
 }
 
 bool NodeKeyExists(ChartWindow& w, const std::string& key) { return w.tvwCOA.Nodes.exists(key); }
+
+std::int32_t FindAccountNamePosition(ChartWindow& w, const std::string& name) {
+  const auto sortKey = [](const std::string& text) { return kv::PaddedChars(kv::UCase(kv::RTrim(text)), 255); };
+  const std::string wanted = sortKey(name);
+  const auto& index = AccountIndexCache::AccountIndex();
+  const std::int32_t count = index.empty() ? 0 : std::min<std::int32_t>(index[0], static_cast<std::int32_t>(index.size()) - 1);
+  std::int32_t low = 1, high = count + 1;  // the first position whose name is not below
+  while (low < high) {
+    const std::int32_t mid = low + (high - low) / 2;
+    if (sortKey(w.Caches.account(index[mid]).name) < wanted) low = mid + 1;
+    else high = mid;
+  }
+  if (low <= count && sortKey(w.Caches.account(index[low]).name) == wanted) return low;
+  return -low;
+}
 
 }  // namespace ChartSelection

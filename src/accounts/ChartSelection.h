@@ -4,6 +4,7 @@
 // states and the status path themselves where the window expects them.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 class ChartWindow;
@@ -26,5 +27,9 @@ void SelectAndShowChartNode(ChartWindow& w, kv::Node& node);
 void SelectNodeByKey(ChartWindow& w, const std::string& key);
 void ExpandSelectedNode(ChartWindow& w);
 bool NodeKeyExists(ChartWindow& w, const std::string& key);
+// Where the name stands in AccountIndex by the window's name cache (upper case, blank-padded,
+// by character code): the position of the account holding it, or minus the position where it
+// belongs (count + 1 after the last).
+std::int32_t FindAccountNamePosition(ChartWindow& w, const std::string& name);
 
 }  // namespace ChartSelection

@@ -6,11 +6,14 @@
 #include "accounts/ChartCommands.h"
 #include "accounts/ChartFind.h"
 #include "accounts/ChartGridColumns.h"
+#include "accounts/ChartGridEditing.h"
 #include "accounts/ChartNavigation.h"
 #include "accounts/ChartPhases.h"
 #include "accounts/ChartPropertyGrid.h"
+#include "accounts/ChartRename.h"
 #include "accounts/ChartSettings.h"
 #include "accounts/ChartTree.h"
+#include "controls/SpreadGridOps.h"
 #include "base/TextEdits.h"
 #include "controls/ToolbarModel.h"
 #include "ledger/LedgerConnection.h"
@@ -263,8 +266,8 @@ void ChartWindow::buildMenus() {
   item(mnuPUPropQualifier, &mnuPUProp, "Account &Qualifier...");
   mnuPUProp.Visible = false;
 
-  // The chart's editing commands are not offered yet.
-  for (kv::Menu* m : {&mnuAdd, &mnuRename, &mnuDelete, &mnuChartSep1, &mnuUp, &mnuDown, &mnuEditPaste})
+  // Adding, deleting, moving and pasting are not offered yet.
+  for (kv::Menu* m : {&mnuAdd, &mnuDelete, &mnuChartSep1, &mnuUp, &mnuDown, &mnuEditPaste})
     m->Visible = false;
 }
 
@@ -328,12 +331,19 @@ void ChartWindow::wireEvents() {
   tvwCOA.GotFocus = [&w] { nav::TreeGotFocus(w); };
   tvwCOA.LostFocus = [&w] { nav::TreeLostFocus(w); };
   tvwCOA.Expand = tvwCOA.Collapse = [&w](kv::Node&) { nav::TreeExpandedOrCollapsed(w); };
+  tvwCOA.DblClick = [&w] {
+    if (w.Rights.name) w.tvwCOA.StartLabelEdit();
+  };
+  tvwCOA.BeforeLabelEdit = [&w](int& cancel) { ChartRename::BeforeLabelEdit(w, cancel); };
+  tvwCOA.AfterLabelEdit = [&w](int& cancel, std::string& text) { ChartRename::AfterLabelEdit(w, cancel, text); };
+  mnuRename.Click = mnuPUCOARename.Click = [&w] { ChartRename::StartRenameSelected(w); };
 
   grdAcct.Click = [&w](int col, int row) { grid::GridClick(w, col, row); };
   grdAcct.LeaveCell = [&w](int col, int row, int newCol, int newRow, bool&) {
     grid::GridLeaveCell(w, col, row, newCol, newRow);
   };
   grdAcct.DblClick = [&w](int col, int row) { grid::GridDblClick(w, col, row); };
+  grdAcct.Change = [&w](int col, int row) { ChartGridEditing::GridChange(w, col, row); };
   grdAcct.GotFocus = [&w] { grid::GridGotFocus(w); };
   grdAcct.LostFocus = [&w] { grid::GridLostFocus(w); };
   grdAcct.ColWidthChange = [&w](int col1, int col2) { grid::GridColWidthChange(w, col1, col2); };
@@ -414,11 +424,12 @@ void ChartWindow::Form_Load() {
       phases.run("11", [&] {
         grdAcct.MaxCols = ChartGridColumns::ColumnCount;
         grdAcct.MaxRows = 0;
-        // The grid shows the chart and takes no typing: editing its cells is not offered yet.
-        grdAcct.OperationMode = kv::spread::OpReadOnly;
         grdAcct.BackColor = 0x00FFFFFF;
         grdAcct.ShadowColor = 0x8000000F;
         ChartGridColumns::SetCOAGridColTypes(*this);
+        // The columns whose editing is not offered yet take no typing.
+        for (int col = 1; col <= ChartGridColumns::ColumnCount; ++col)
+          if (!ChartGridEditing::ColumnEditable(col)) SpreadGridOps::GridLockColumn(grdAcct, col);
         EditRow = 0;
       }) &&
       phases.run("12", [&] {

@@ -12,7 +12,10 @@
 //   ChartCommands      toolbar, command states, pop-up menus, Refresh, Custom and Master
 //   ChartSettings      the window's settings in HVWIN.INI
 //   ChartFind          find, go to, copy and printing
-//   ChartSelection     the selection check and the node-selection helpers
+//   ChartSelection     the selection check, the name-order search and the node-selection helpers
+//   ChartEdits         one database transaction per edit of the chart
+//   ChartRename        renaming classes, groups, categories and accounts (tree labels, name cells)
+//   ChartGridEditing   which grid cell may be edited, a cell's change, undo
 // This file's own source holds the frame: construction, load, layout, splitter, window keys.
 //
 // Life:
@@ -24,9 +27,9 @@
 //   open       modal; every selection refreshes the commands and, 100 ms later, the grid.
 //   unloaded   Form_Unload writes the settings; the window always closes.
 //
-// Editing the chart (adding, renaming, moving, deleting, changing properties in the grid) is not
-// built yet: its commands are hidden, the grid is read-only, and the states the editing commands
-// would take are still kept.
+// Of editing the chart, renaming is built (Rename, F2, the grid's name cell, Escape and Ctrl+Z to
+// undo). Adding, moving, deleting and the grid's other columns are not built yet: their commands
+// are hidden, those cells locked, and the states the commands would take are still kept.
 #pragma once
 
 #include <array>

@@ -4,11 +4,13 @@
 #include <QAction>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
 #include <QProgressBar>
 #include <QStatusBar>
+#include <QStyledItemDelegate>
 #include <QTabBar>
 #include <QTimer>
 #include <QToolBar>
@@ -91,8 +93,9 @@ class MenuView final : public WidgetView {
  private:
   void syncContent() override {
     if (!attached_) attach();
-    QString text = displayText(m_.Caption());
-    if (m_.Shortcut() && !text.contains('\t')) text += '\t' + qs(shortcutText(m_.Shortcut()));
+    // A separator shows no text: a style may draw a separator's text as a section heading.
+    QString text = m_.isSeparator() ? QString() : displayText(m_.Caption());
+    if (m_.Shortcut() && !m_.isSeparator() && !text.contains('\t')) text += '\t' + qs(shortcutText(m_.Shortcut()));
     action_->setSeparator(m_.isSeparator());
     if (action_->text() != text) action_->setText(text);
     action_->setCheckable(m_.Checked());
@@ -271,13 +274,36 @@ class ProgressView final : public WidgetView {
 
 // --- TreeView ---
 
+// The editor of a node's label: what the user typed goes to the model's label edit, never straight
+// into the item, so a refused name leaves the label as it was.
+class LabelDelegate final : public QStyledItemDelegate {
+ public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+  std::function<void(const QString& text)> committed;
+  void setModelData(QWidget* editor, QAbstractItemModel*, const QModelIndex&) const override {
+    if (auto* line = qobject_cast<QLineEdit*>(editor); line && committed) committed(line->text());
+  }
+};
+
 class TreeViewView final : public WidgetView {
  public:
   TreeViewView(TreeView& c, FormWindow& w)
       : WidgetView(c, w), c_(c), t_(new QTreeWidget), refresh_(this, [this] { quietly([this] { rebuild(); }); }) {
     t_->setHeaderHidden(true);
     t_->setColumnCount(1);
+    // Labels are edited only when the model starts it (TreeView::StartLabelEdit).
     t_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    auto* labels = new LabelDelegate(t_);
+    labels->committed = [this](const QString& text) {
+      editorOpen_ = false;
+      if (c_.editing()) fire([&] { c_.userEndEdit(ss(text), false); });
+    };
+    QObject::connect(labels, &QAbstractItemDelegate::closeEditor, this,
+                     [this](QWidget*, QAbstractItemDelegate::EndEditHint) {
+                       editorOpen_ = false;
+                       if (c_.editing()) fire([&] { c_.userEndEdit({}, true); });
+                     });
+    t_->setItemDelegate(labels);
     setWidget(t_, {t_->viewport()});
     QObject::connect(t_, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) {
       if (Node* n = nodeOf(item)) {
@@ -386,10 +412,19 @@ class TreeViewView final : public WidgetView {
       if (t_->currentItem() != it->second.item) t_->setCurrentItem(it->second.item);
       t_->scrollToItem(it->second.item);
     }
+    if (Node* editing = c_.editing(); editing && !editorOpen_) {
+      if (auto e = shown_.find(editing); e != shown_.end()) {
+        QTreeWidgetItem* item = e->second.item;
+        item->setFlags(item->flags() | Qt::ItemIsEditable);
+        editorOpen_ = true;
+        t_->editItem(item);
+      }
+    }
   }
   TreeView& c_;
   QTreeWidget* t_;
   Deferred refresh_;
+  bool editorOpen_ = false;
   std::unordered_map<QTreeWidgetItem*, Node*> nodes_;
   std::unordered_map<Node*, Shown> shown_;
   std::vector<Node*> shape_;

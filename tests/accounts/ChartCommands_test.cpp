@@ -87,9 +87,11 @@ TEST_P(ChartCommandsTest, TheTreesPopUpMenuFollowsTheSelectedLevel) {
       shown = true;
       EXPECT_EQ(w.mnuPUCOASep2.Visible(), c.separator) << c.key;
       EXPECT_EQ(w.mnuPUCOAGotoProp.Visible(), c.gotoProperties) << c.key;
-      // The editing items stay off the menu; the find, expand and qualifier items are always on it.
-      for (kv::Menu* m : {&w.mnuPUCOAAdd, &w.mnuPUCOADelete, &w.mnuPUCOARename, &w.mnuPUCOAUp, &w.mnuPUCOADown})
+      // The editing items not offered yet stay off the menu; Rename is on it below the root; the
+      // find, expand and qualifier items are always on it.
+      for (kv::Menu* m : {&w.mnuPUCOAAdd, &w.mnuPUCOADelete, &w.mnuPUCOAUp, &w.mnuPUCOADown})
         EXPECT_FALSE(m->Visible()) << c.key << " " << m->name();
+      EXPECT_EQ(w.mnuPUCOARename.Visible(), c.separator) << c.key;
       for (kv::Menu* m : {&w.mnuPUCOAExpand, &w.mnuPUCOAFindinChart, &w.mnuPUCOAQualifier})
         EXPECT_TRUE(m->Visible()) << c.key << " " << m->name();
       return nullptr;

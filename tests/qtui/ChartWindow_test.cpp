@@ -3,6 +3,8 @@
 // the grid. The window is saved as qtui_chart.png beside the test program.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QTableView>
 #include <QTreeWidget>
@@ -11,8 +13,11 @@
 #include "base/Session.h"
 #include "ledger/LedgerConnection.h"
 #include "ledger/QueryRunner.h"
+#include "ledger/tables/AccountsTable.h"
 #include "ledger/records/AccountIndexCache.h"
 #include "ledger/records/AccountRecords.h"
+#include "ledger/tables/ChartIndexTable.h"
+#include "platform/runtime/Text.h"
 #include "platform/runtime/Folders.h"
 #include "qtui/QtBackend.h"
 #include "qtui/QtTestSupport.h"
@@ -26,21 +31,28 @@ void mouse(QWidget* w, QEvent::Type type, QPoint at, Qt::MouseButtons buttons) {
   QCoreApplication::sendEvent(w, &e);
 }
 
-TEST(QtChartWindow, DrawsTheDemoChartAndTheSplitterFollowsTheMouse) {
-  kvtest::qt::App();
-  kvtest::TempLedger ledger(kv::Engine::SQLite, true);
+// The demo ledger in March 2024, entity 1, with its account index read: what the chart opens on.
+struct DemoChartLedger {
+  DemoChartLedger() : ledger(kv::Engine::SQLite, true) {
+    kvtest::qt::App();
+    kv::SetAppPath(ledger.folder().path());
+    kv::SetWindowsFolder(windows.path());
+    ledger.writeHvsqlIni();
+    LedgerConnection::reset();
+    QueryRunner::reset();
+    LedgerConnection::SetCurrentEntityNo(1);
+    LedgerConnection::SetCurrentYear(2024);
+    Session::InitProgramWideValues();
+    Session::CurrentMonth() = 3;
+    AccountIndexCache::AccountIndex().assign(101, 0);
+    AccountRecords::LoadAccountIndex();
+  }
+  kvtest::TempLedger ledger;
   kvtest::TempFolder windows;
-  kv::SetAppPath(ledger.folder().path());
-  kv::SetWindowsFolder(windows.path());
-  ledger.writeHvsqlIni();
-  LedgerConnection::reset();
-  QueryRunner::reset();
-  LedgerConnection::SetCurrentEntityNo(1);
-  LedgerConnection::SetCurrentYear(2024);
-  Session::InitProgramWideValues();
-  Session::CurrentMonth() = 3;
-  AccountIndexCache::AccountIndex().assign(101, 0);
-  AccountRecords::LoadAccountIndex();
+};
+
+TEST(QtChartWindow, DrawsTheDemoChartAndTheSplitterFollowsTheMouse) {
+  DemoChartLedger demo;
   {
     kv::qt::QtBackend ui;
     ChartWindow& w = ChartWindow::instance();
@@ -79,6 +91,51 @@ TEST(QtChartWindow, DrawsTheDemoChartAndTheSplitterFollowsTheMouse) {
     kvtest::qt::settle();
     EXPECT_GT(w.SplitPercent, before);
     EXPECT_EQ(splitter->geometry().left(), (w.picSplit.Left() + 7) / 15);  // moved on the screen too
+    w.Unload();
+    ChartWindow::release();
+  }
+  LedgerConnection::reset();
+  QueryRunner::reset();
+  AccountIndexCache::reset();
+  Session::reset();
+  kv::resetFolders();
+}
+
+// F2 on an account opens the label's editor in the tree; Enter renames the account in the ledger
+// and the tree shows the name as stored.
+TEST(QtChartWindow, F2RenamesTheSelectedAccount) {
+  DemoChartLedger demo;
+  {
+    kv::qt::QtBackend ui;
+    ChartWindow& w = ChartWindow::instance();
+    w.Show();
+    kvtest::qt::settle();
+    auto* tree = dynamic_cast<QTreeWidget*>(kvtest::qt::widgetOf(ui, w.tvwCOA));
+    ASSERT_NE(tree, nullptr);
+    kv::Node* account = nullptr;
+    for (const auto& n : w.tvwCOA.Nodes)
+      if (!account && n->Key().rfind("A_", 0) == 0) account = n.get();
+    ASSERT_NE(account, nullptr);
+    const std::int32_t number =
+        ChartIndexTable::COAIndexArrays().groups[static_cast<std::size_t>(std::stoi(account->Tag()))];
+    w.tvwCOA.SelectedItem(account);
+    kvtest::qt::settle();
+    tree->setFocus();
+    kvtest::qt::pressKey(tree, Qt::Key_F2);
+    kvtest::qt::settle();
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->text().toStdString(), account->Text());
+    editor->setText("renamed by f2");
+    kvtest::qt::pressKey(editor, Qt::Key_Return);
+    kvtest::qt::settle();  // the editor commits
+    kvtest::qt::settle();  // the tree shows the name
+    EXPECT_EQ(w.tvwCOA.SelectedItem()->Text(), "RENAMED BY F2");
+    EXPECT_EQ(w.tvwCOA.SelectedItem()->Key(), "A_RENAMED BY F2");
+    EXPECT_EQ(tree->currentItem()->text(0).toStdString(), "RENAMED BY F2");
+    std::string stored;
+    AccountsTable::ACTReadName(number, stored);
+    EXPECT_EQ(kv::RTrim(stored), "RENAMED BY F2");
     w.Unload();
     ChartWindow::release();
   }

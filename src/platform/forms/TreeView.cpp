@@ -148,6 +148,7 @@ void NodeCollection::Remove(Node& node) {
     if (tree_.selected_ == d) tree_.selected_ = nullptr;
     if (tree_.dropHighlight_ == d) tree_.dropHighlight_ = nullptr;
     if (tree_.editing_ == d) tree_.editing_ = nullptr;
+    if (tree_.ending_ == d) tree_.ending_ = nullptr;
   }
   for (Node* d : doomed) byKey_.erase(d->key_);
   const std::unordered_set<Node*> gone(doomed.begin(), doomed.end());
@@ -160,7 +161,7 @@ void NodeCollection::Remove(int index) { Remove((*this)(index)); }
 void NodeCollection::Remove(const std::string& key) { Remove((*this)(key)); }
 
 void NodeCollection::Clear() {
-  tree_.selected_ = tree_.dropHighlight_ = tree_.editing_ = nullptr;
+  tree_.selected_ = tree_.dropHighlight_ = tree_.editing_ = tree_.ending_ = nullptr;
   roots_.clear();
   byKey_.clear();
   nodes_.clear();
@@ -271,8 +272,11 @@ void TreeView::userEndEdit(const std::string& text, bool cancelled) {
   }
   int cancel = 0;
   std::string newText = text;
+  ending_ = node;
   if (AfterLabelEdit) AfterLabelEdit(cancel, newText);
-  if (!cancel) node->Text = newText;
+  // The event may have rebuilt the tree: a node it removed takes no text.
+  if (!cancel && ending_) ending_->Text = newText;
+  ending_ = nullptr;
   propertyChanged();
 }
 

@@ -160,6 +160,7 @@ class TreeView : public Control {
   Node* selected_ = nullptr;
   Node* dropHighlight_ = nullptr;
   Node* editing_ = nullptr;
+  Node* ending_ = nullptr;  // the node whose edit AfterLabelEdit is ending; null once removed
 };
 
 }  // namespace kv

@@ -103,6 +103,16 @@ TEST(TreeViewControl, SortedChildrenClickAndLabelEdit) {
   f.tvw.StartLabelEdit();
   f.tvw.userEndEdit("Zed");
   EXPECT_EQ(n("z").Text(), "Zed!");
+  // An AfterLabelEdit that rebuilds the tree: the node edited is gone and takes no text; the
+  // new node of that key keeps its own.
+  f.tvw.AfterLabelEdit = [&](int&, std::string&) {
+    f.tvw.Nodes.Clear();
+    f.tvw.Nodes.Add("", tvw::Next, "z", "Rebuilt");
+  };
+  f.tvw.StartLabelEdit();
+  ASSERT_NE(f.tvw.editing(), nullptr);
+  f.tvw.userEndEdit("Lost");
+  EXPECT_EQ(n("z").Text(), "Rebuilt");
 }
 
 TEST(CommonCollections, ToolbarButtonsImagesAndPanels) {

@@ -1,0 +1,201 @@
+#include "accounts/ChartRename.h"
+
+#include <cstdlib>
+
+#include "accounts/AccountLookup.h"
+#include "accounts/ChartCommands.h"
+#include "accounts/ChartEdits.h"
+#include "accounts/ChartGridColumns.h"
+#include "accounts/ChartNavigation.h"
+#include "accounts/ChartSelection.h"
+#include "accounts/ChartTree.h"
+#include "accounts/ChartWindow.h"
+#include "base/MessageBoxes.h"
+#include "base/NameCase.h"
+#include "ledger/TableSupport.h"
+#include "ledger/records/AccountIndexCache.h"
+#include "ledger/records/AccountRecords.h"
+#include "ledger/tables/AccountIndexTable.h"
+#include "ledger/tables/AccountsTable.h"
+#include "ledger/tables/ChartGroupCache.h"
+#include "ledger/tables/ChartGroupsTable.h"
+#include "ledger/tables/ChartIndexTable.h"
+#include "platform/forms/Backend.h"
+#include "platform/runtime/Text.h"
+#include "platform/runtime/Values.h"
+
+namespace ChartRename {
+
+namespace {
+
+constexpr const char* CrLf = "\r\n";
+
+std::int32_t selectedPosition(ChartWindow& w) {
+  const kv::Node* node = w.tvwCOA.SelectedItem();
+  return node ? static_cast<std::int32_t>(kv::Val(node->Tag())) : 0;
+}
+
+// The entry's type at the position; 0 for a position outside the chart.
+std::int16_t typeAt(std::int32_t position) {
+  const auto& a = ChartIndexTable::COAIndexArrays();
+  const std::int32_t n = a.codes.empty() ? 0 : a.codes[0];
+  if (position < 1 || position > n || position >= static_cast<std::int32_t>(a.types.size())) return 0;
+  return a.types[position];
+}
+
+bool renameFolder(ChartWindow& w, std::int32_t group, const std::string& name) {
+  if (!ChartEdits::WriteInOneTransaction([&] { return ChartGroupsTable::GRPUpdateName(group, name); })) return false;
+  w.Caches.group(group).name = name;
+  ChartGroupCache::ResetGroupCache();
+  return true;
+}
+
+// Writes the account's new name and moves it to its place in name order. False when the rename
+// is refused or did not reach the database; the chart is then as it was (reloaded when another
+// user had moved the account in the index).
+bool renameAccount(ChartWindow& w, const std::string& name) {
+  if (!ChartSelection::CheckSelectionCurrent(w)) return false;
+  // The check may have reloaded the chart: the entry is the one the selection shows now.
+  const std::int32_t position = selectedPosition(w);
+  if (typeAt(position) != ChartCaches::AccountLevel) return false;
+  const std::int32_t account = ChartIndexTable::COAIndexArrays().groups[static_cast<std::size_t>(position)];
+  if (name == w.Caches.account(account).name) return true;  // its own name: nothing to write
+
+  auto& index = AccountIndexCache::AccountIndex();
+  AccountRecords::AccountRecord& current = AccountRecords::CurrentAccount();
+  current.AccountNo = account;
+  std::int32_t from = 0;
+  AccountRecords::FindAccountIndex(from);
+  const std::int32_t found = ChartSelection::FindAccountNamePosition(w, name);
+  std::int32_t to = std::abs(found);
+  if (found > 0 && to != from) {
+    MessageBoxes::AlertInfo(std::string("Account:") + CrLf + "     " + name + CrLf + "already exists.");
+    return false;
+  }
+  const bool moves = from > 0 && to != from;
+  if (moves && to > from) --to;  // the account leaves its own place above the new one
+  bool movedElsewhere = false;
+  const bool written = ChartEdits::WriteInOneTransaction([&] {
+    if (moves) {
+      std::int16_t moved = 0;
+      const bool ok = AccountIndexTable::ACTIDXMoveAccount(from, to, account, moved);
+      movedElsewhere = moved == -1;
+      if (!ok || movedElsewhere) return false;
+    }
+    return AccountsTable::ACTUpdateName(account, name);
+  });
+  if (!written) {
+    if (movedElsewhere) {
+      // Another user changed the name order: it and the chart are read again.
+      AccountRecords::LoadAccountIndex();
+      ChartCommands::Refresh(w);
+    }
+    return false;
+  }
+  if (moves) {
+    const std::int32_t step = to < from ? -1 : 1;
+    for (std::int32_t i = from; i != to; i += step) index[static_cast<std::size_t>(i)] = index[static_cast<std::size_t>(i + step)];
+    index[static_cast<std::size_t>(to)] = account;
+  }
+  w.Caches.account(account).name = name;
+  current.AccountNo = account;
+  current.Name = kv::PaddedChars(name, MaxNameLength);
+  AccountLookup::AccountListCacheState() = 1;  // the account list is built again before its next use
+  return true;
+}
+
+}  // namespace
+
+std::string ConverttoClassName(const std::string& name) { return name; }
+std::string ConverttoGroupName(const std::string& name) { return name; }
+std::string ConverttoCatName(const std::string& name) {
+  return !name.empty() && name.back() == ':' ? name : name + ":";
+}
+std::string ConverttoActName(const std::string& name) { return NameCase::UpperCaseUnlessKeepCase(name); }
+
+std::string NewNodeKeyForName(ChartWindow& w, const std::string& name) {
+  switch (ChartNavigation::SelectedNodeLevel(w)) {
+    case ChartCaches::RootLevel: return ChartTree::RootKey();
+    case ChartCaches::ClassLevel: return "F_" + name;
+    case ChartCaches::GroupLevel: return "G_" + name;
+    case ChartCaches::CategoryLevel: return "C_" + name;
+    case ChartCaches::AccountLevel: return ChartTree::AccountKey(name);
+    default:
+      kv::MsgBox("Invalid level for Newkey for newName:" + name);
+      return "__" + name;
+  }
+}
+
+void ShowNameTooLongMessage(const std::string& name) {
+  kv::MsgBox(name + CrLf + "is too long. Name is limited to " + TableSupport::Str(MaxNameLength) + " characters.");
+}
+
+void ShowNameExistsMessage(const std::string& name) {
+  kv::MsgBox(std::string("Name:") + CrLf + "     " + name + CrLf + "already exists." + CrLf + CrLf +
+             "Enter a different name.");
+}
+
+void StartRenameSelected(ChartWindow& w) {
+  if (ChartNavigation::SelectedNodeLevel(w) >= ChartCaches::ClassLevel) w.tvwCOA.StartLabelEdit();
+}
+
+void BeforeLabelEdit(ChartWindow& w, int& cancel) {
+  const std::int16_t level = ChartNavigation::SelectedNodeLevel(w);
+  if (level < ChartCaches::ClassLevel || level > ChartCaches::AccountLevel || !w.Rights.name) cancel = 1;
+}
+
+void AfterLabelEdit(ChartWindow& w, int& cancel, std::string& newString) {
+  cancel = 1;
+  if (!w.Rights.name) return;
+  const std::string name = kv::Trim(newString);
+  // An empty label would delete the account; until deleting is offered here it only restores the
+  // label.
+  if (name.empty()) return;
+  if (kv::CharCount(name) > MaxNameLength) {
+    ShowNameTooLongMessage(newString);
+    return;
+  }
+  const std::int32_t position = selectedPosition(w);
+  const std::int16_t type = typeAt(position);
+  const auto& a = ChartIndexTable::COAIndexArrays();
+  switch (type) {
+    case ChartCaches::ClassLevel:
+    case ChartCaches::GroupLevel:
+    case ChartCaches::CategoryLevel: {
+      const std::string folder = type == ChartCaches::ClassLevel   ? ConverttoClassName(name)
+                                 : type == ChartCaches::GroupLevel ? ConverttoGroupName(name)
+                                                                   : ConverttoCatName(name);
+      if (!renameFolder(w, a.groups[static_cast<std::size_t>(position)], folder)) return;
+      newString = folder;
+      cancel = 0;
+      return;
+    }
+    case ChartCaches::AccountLevel: {
+      const std::string account = ConverttoActName(name);
+      const std::string key = NewNodeKeyForName(w, account);
+      kv::Node* node = w.tvwCOA.SelectedItem();
+      if (node && node->Key() != key && ChartSelection::NodeKeyExists(w, key)) {
+        ShowNameExistsMessage(name);
+        return;
+      }
+      if (!renameAccount(w, account)) return;
+      // The selection may have been found again in a reloaded tree.
+      node = w.tvwCOA.SelectedItem();
+      if (node) node->Key(ChartTree::AccountKey(account));
+      newString = account;
+      ChartGridColumns::StartGridRefreshTimer(w);
+      cancel = 0;
+      return;
+    }
+    default:
+      kv::MsgBox("Invalid type in AfterLabelEdit" + TableSupport::Str(type));
+      return;
+  }
+}
+
+void RestoreSelectedLabel(ChartWindow& w) {
+  kv::Node* node = w.tvwCOA.SelectedItem();
+  if (node && !w.LastNodeText.empty()) node->Text = w.LastNodeText;
+}
+
+}  // namespace ChartRename

@@ -1,0 +1,295 @@
+// Renaming in the chart window: folders by their label, accounts by label or name cell with
+// their move in name order, the refusals, the change right, and a failure at each write or a
+// conflicting index leaving ledger, memory and tree as they were.
+#include "accounts/ChartRename.h"
+
+#include <gtest/gtest.h>
+
+#include "ChartFixture.h"
+#include "accounts/ChartEdits.h"
+#include "accounts/ChartGridEditing.h"
+#include "base/Session.h"
+#include "platform/db/Connection.h"
+#include "platform/runtime/Text.h"
+#include "testui/Drivers.h"
+
+namespace {
+
+using kvtest::ChartFixture;
+
+class ChartRenameTest : public ChartFixture {
+ protected:
+  // The standard chart with its accounts named in upper case, as the window names them. Name
+  // order: CHECKING (2), PETTY CASH (4), SALARY (6), SAVINGS (3), VISA (5).
+  static std::vector<Entry> upperChart() {
+    std::vector<Entry> chart = standardChart();
+    for (Entry& e : chart)
+      if (e.type == 4) e.name = kv::UCase(e.name);
+    return chart;
+  }
+  // Edits the node's label to the text as the user would; the label shown afterwards.
+  static std::string editLabel(ChartWindow& w, const std::string& key, const std::string& text) {
+    kv::test::clickNode(w.tvwCOA, key);
+    kv::test::pressKey(w, kv::key::F2);
+    if (!w.tvwCOA.editing()) return "(not editing)";
+    w.tvwCOA.userEndEdit(text);
+    const kv::Node* node = w.tvwCOA.SelectedItem();
+    return node ? node->Text() : "(none selected)";
+  }
+  Rows accountNames() { return rows("SELECT Account_No, Account_Name FROM Accounts WHERE Entity_No = 7 ORDER BY Account_No"); }
+  Rows accountIdx() { return rows("SELECT Index_No, Account_No FROM AccountIdx WHERE Entity_No = 7 ORDER BY Index_No"); }
+  Rows folderNames() { return rows("SELECT Group_No, Group_Name FROM COA WHERE Entity_No = 7 ORDER BY Group_No"); }
+  // Makes every write fail, so a test shows that an edit wrote nothing.
+  static void failEveryWrite() {
+    LedgerConnection::SQLConnection()->SetFaultHook(kv::FailWhere(
+        [](const std::string& sql) {
+          for (const char* verb : {"INSERT", "UPDATE", "DELETE", "REPLACE"})
+            if (sql.rfind(verb, 0) == 0) return true;
+          return false;
+        }, kv::RuntimeError(3146, "no write expected")));
+  }
+  static std::vector<std::string> childKeys(ChartWindow& w, const std::string& key) {
+    std::vector<std::string> out;
+    for (const kv::Node* c : w.tvwCOA.Nodes(key).children()) out.push_back(c->Key());
+    return out;
+  }
+};
+
+TEST_P(ChartRenameTest, FoldersKeepTheirKeysAndCategoriesEndWithOneColon) {
+  seed(upperChart());
+  ChartWindow& w = open();
+  struct Case {
+    std::string key, typed, shown;
+    std::int32_t group;
+  };
+  for (const Case& c : std::vector<Case>{{"C_ 9", "  Trips ", "Trips:", 9},
+                                         {"C_ 9", "Travel:", "Travel:", 9},
+                                         {"G_ 8", "Money", "Money", 8},
+                                         {"F_ 7", "Holdings", "Holdings", 7}}) {
+    SCOPED_TRACE(c.typed);
+    EXPECT_EQ(editLabel(w, c.key, c.typed), c.shown);
+    EXPECT_EQ(w.tvwCOA.SelectedItem()->Key(), c.key);
+    EXPECT_EQ(w.Caches.group(c.group).name, c.shown);
+    EXPECT_EQ(rows("SELECT Group_Name FROM COA WHERE Entity_No = 7 AND Group_No = " + std::to_string(c.group)),
+              (Rows{{c.shown}}));
+  }
+  EXPECT_EQ(childKeys(w, "C_ 9"), (std::vector<std::string>{"A_CHECKING", "A_SAVINGS", "A_PETTY CASH"}));
+}
+
+TEST_P(ChartRenameTest, AnAccountMovesToItsPlaceInNameOrderAndKeepsItsPlaceInTheChart) {
+  seed(upperChart());
+  ChartWindow& w = open();
+  // Up: PETTY CASH (second) becomes CASH ACCOUNT, first.
+  EXPECT_EQ(editLabel(w, "A_PETTY CASH", "cash account"), "CASH ACCOUNT");
+  EXPECT_EQ(w.tvwCOA.SelectedItem()->Key(), "A_CASH ACCOUNT");
+  EXPECT_EQ(accountIdx(), (Rows{{"0", "5"}, {"1", "4"}, {"2", "2"}, {"3", "6"}, {"4", "3"}, {"5", "5"}}));
+  EXPECT_EQ(AccountIndexCache::AccountIndex()[1], 4);
+  EXPECT_EQ(AccountIndexCache::AccountIndex()[2], 2);
+  // Down: CHECKING (now second) becomes ZEBRA, last.
+  EXPECT_EQ(editLabel(w, "A_CHECKING", "zebra"), "ZEBRA");
+  EXPECT_EQ(accountIdx(), (Rows{{"0", "5"}, {"1", "4"}, {"2", "6"}, {"3", "3"}, {"4", "5"}, {"5", "2"}}));
+  const auto& index = AccountIndexCache::AccountIndex();
+  EXPECT_EQ(std::vector<std::int32_t>(index.begin() + 1, index.begin() + 6), (std::vector<std::int32_t>{4, 6, 3, 5, 2}));
+  EXPECT_EQ(accountNames(),
+            (Rows{{"2", "ZEBRA"}, {"3", "SAVINGS"}, {"4", "CASH ACCOUNT"}, {"5", "VISA"}, {"6", "SALARY"}}));
+  EXPECT_EQ(w.Caches.account(2).name, "ZEBRA");
+  EXPECT_EQ(childKeys(w, "C_ 9"), (std::vector<std::string>{"A_ZEBRA", "A_SAVINGS", "A_CASH ACCOUNT"}));
+  // A name of 255 characters is taken.
+  const std::string longest(255, 'Y');
+  EXPECT_EQ(editLabel(w, "A_SAVINGS", longest), longest);
+  EXPECT_EQ(rows("SELECT Account_Name FROM Accounts WHERE Entity_No = 7 AND Account_No = 3"), (Rows{{longest}}));
+}
+
+TEST_P(ChartRenameTest, ItsOwnNameInAnotherCaseWritesNothingUnlessNamesKeepTheirCase) {
+  seed(upperChart());
+  ChartWindow& w = open();
+  const Rows idx = accountIdx();
+  failEveryWrite();
+  EXPECT_EQ(editLabel(w, "A_CHECKING", " checking "), "CHECKING");
+  LedgerConnection::SQLConnection()->SetFaultHook(nullptr);
+  Session::EntitySettings()[96] = 1;
+  EXPECT_EQ(editLabel(w, "A_CHECKING", "Checking"), "Checking");
+  EXPECT_EQ(rows("SELECT Account_Name FROM Accounts WHERE Entity_No = 7 AND Account_No = 2"), (Rows{{"Checking"}}));
+  EXPECT_EQ(accountIdx(), idx);
+}
+
+TEST_P(ChartRenameTest, RefusedNamesLeaveLabelKeyAndLedgerAsTheyWere) {
+  seed(upperChart());
+  ChartWindow& w = open();
+  const Rows names = accountNames(), idx = accountIdx();
+  const auto index = AccountIndexCache::AccountIndex();
+  const std::string tooLong(256, 'x');
+  struct Case {
+    std::string typed;
+    std::string message;  // "" for none
+    bool keepCase = false;
+  };
+  for (const Case& c : std::vector<Case>{
+           {"visa", "Name:\r\n     visa\r\nalready exists.\r\n\r\nEnter a different name."},
+           {"Visa", "Account:\r\n     Visa\r\nalready exists.", true},
+           {tooLong, tooLong + "\r\nis too long. Name is limited to  255 characters."},
+           {"   ", ""},
+       }) {
+    SCOPED_TRACE(c.typed.substr(0, 10));
+    Session::EntitySettings()[96] = c.keepCase ? 1 : 0;
+    if (!c.message.empty()) ui->expectMsgBox(c.message);
+    EXPECT_EQ(editLabel(w, "A_CHECKING", c.typed), "CHECKING");
+    EXPECT_EQ(w.tvwCOA.SelectedItem()->Key(), "A_CHECKING");
+  }
+  Session::EntitySettings()[96] = 0;
+  EXPECT_EQ(accountNames(), names);
+  EXPECT_EQ(accountIdx(), idx);
+  EXPECT_EQ(AccountIndexCache::AccountIndex(), index);
+  EXPECT_EQ(w.Caches.account(2).name, "CHECKING");
+}
+
+TEST_P(ChartRenameTest, WithoutTheChangeRightNoLabelIsEditedNorAnyNameTaken) {
+  seed(upperChart());
+  ChartWindow& w = open();
+  EXPECT_EQ(editLabel(w, "R_Chart of Accounts", "Root"), "(not editing)");
+  w.Rights.name = false;
+  EXPECT_EQ(editLabel(w, "C_ 9", "Trips"), "(not editing)");
+  // A name that arrives without the label edit (a paste, the grid) is refused too.
+  kv::test::clickNode(w.tvwCOA, "A_CHECKING");
+  int cancel = 0;
+  std::string text = "ZEBRA";
+  ChartRename::AfterLabelEdit(w, cancel, text);
+  EXPECT_EQ(cancel, 1);
+  EXPECT_EQ(rows("SELECT Account_Name FROM Accounts WHERE Entity_No = 7 AND Account_No = 2"), (Rows{{"CHECKING"}}));
+}
+
+TEST_P(ChartRenameTest, AFailureAtEachWriteLeavesLedgerMemoryAndTreeAsTheyWere) {
+  seed(upperChart());
+  ChartWindow& w = open();
+  const auto connection = LedgerConnection::SQLConnection();
+  struct Case {
+    std::string key, typed, renamed;
+  };
+  for (const Case& c : std::vector<Case>{{"A_CHECKING", "zebra", "ZEBRA"}, {"C_ 9", "Trips", "Trips:"}}) {
+    const Rows names = accountNames(), idx = accountIdx(), folders = folderNames();
+    const auto index = AccountIndexCache::AccountIndex();
+    const std::string account = w.Caches.account(2).name, group = w.Caches.group(9).name;
+    int writes = 0;
+    for (int n = 1;; ++n) {
+      SCOPED_TRACE(c.typed + " write " + std::to_string(n));
+      bool failed = false;
+      // The failing write's error box is answered Abort; then the edit says it saved nothing.
+      connection->SetFaultHook([&, hook = kv::FailNthWrite(n, kv::RuntimeError(3146, "ODBC--call failed."))](
+                                   const std::string& sql) {
+        auto fault = hook(sql);
+        if (fault && !failed) ui->expectMsgBoxStartingWith("", kv::mb::Abort).expectMsgBox(ChartEdits::NotSavedMessage);
+        if (fault) failed = true;
+        return fault;
+      });
+      const std::string shown = editLabel(w, c.key, c.typed);
+      connection->SetFaultHook(nullptr);
+      if (!failed) {
+        EXPECT_EQ(shown, c.renamed);
+        writes = n - 1;
+        break;
+      }
+      EXPECT_EQ(connection->transactionDepth(), 0);
+      EXPECT_EQ(shown, w.tvwCOA.Nodes(c.key).Text());
+      EXPECT_NE(shown, c.renamed);
+      EXPECT_EQ(accountNames(), names);
+      EXPECT_EQ(accountIdx(), idx);
+      EXPECT_EQ(folderNames(), folders);
+      EXPECT_EQ(AccountIndexCache::AccountIndex(), index);
+      EXPECT_EQ(w.Caches.account(2).name, account);
+      EXPECT_EQ(w.Caches.group(9).name, group);
+      ASSERT_LT(n, 40);
+    }
+    EXPECT_GE(writes, 1);
+  }
+}
+
+TEST_P(ChartRenameTest, AnAccountMovedInTheIndexByAnotherUserIsRefusedAndTheChartReloaded) {
+  seed(upperChart());
+  ChartWindow& w = open();
+  // Another user has put SALARY and PETTY CASH the other way round since the chart was read.
+  exec("UPDATE AccountIdx SET Account_No = 6 WHERE Entity_No = 7 AND Index_No = 2");
+  exec("UPDATE AccountIdx SET Account_No = 4 WHERE Entity_No = 7 AND Index_No = 3");
+  ui->expectMsgBoxStartingWith("Account has been moved in the Account index.")
+      .expectMsgBox(ChartEdits::NotSavedMessage);
+  editLabel(w, "A_PETTY CASH", "zebra");
+  EXPECT_EQ(w.tvwCOA.Nodes("A_PETTY CASH").Text(), "PETTY CASH");
+  EXPECT_EQ(rows("SELECT Account_Name FROM Accounts WHERE Entity_No = 7 AND Account_No = 4"), (Rows{{"PETTY CASH"}}));
+  EXPECT_EQ(AccountIndexCache::AccountIndex()[2], 6);  // read again
+}
+
+// The grid's name cell renames through the same steps; the guard decides which cells take typing.
+TEST_P(ChartRenameTest, TheNameCellRenamesThroughTheTreeAndARefusalPutsTheNameBack) {
+  seed(upperChart());
+  ChartWindow& w = open();
+  kv::test::clickNode(w.tvwCOA, "C_ 9");
+  ui->advance(0.1);
+  kv::SpreadGrid& g = w.grdAcct;
+  ASSERT_EQ(g.GetText(1, 3), "PETTY CASH");
+  g.SetFocus();
+  g.SetActiveCell(1, 3);
+  g.userClick(1, 3);
+  ASSERT_TRUE(g.userEditCell(1, 3, "cash account"));
+  EXPECT_EQ(g.GetText(1, 3), "CASH ACCOUNT");
+  EXPECT_EQ(w.tvwCOA.Nodes("A_CASH ACCOUNT").Text(), "CASH ACCOUNT");
+  EXPECT_EQ(rows("SELECT Account_Name FROM Accounts WHERE Entity_No = 7 AND Account_No = 4"), (Rows{{"CASH ACCOUNT"}}));
+  // The accepted name is the row's remembered name: Escape puts it back and writes nothing.
+  failEveryWrite();
+  kv::test::pressKey(w, kv::key::Escape);
+  LedgerConnection::SQLConnection()->SetFaultHook(nullptr);
+  EXPECT_EQ(g.GetText(1, 3), "CASH ACCOUNT");
+  // A refused name and a name too long put the remembered name back, in the cell and the tree.
+  ui->expectMsgBox("Name:\r\n     VISA\r\nalready exists.\r\n\r\nEnter a different name.");
+  ASSERT_TRUE(g.userEditCell(1, 3, "visa"));
+  EXPECT_EQ(g.GetText(1, 3), "CASH ACCOUNT");
+  ui->expectMsgBox(std::string(256, 'Q') + "\r\nis too long. Name is limited to  255 characters.");
+  ASSERT_TRUE(g.userEditCell(1, 3, std::string(256, 'Q')));
+  EXPECT_EQ(g.GetText(1, 3), "CASH ACCOUNT");
+  EXPECT_EQ(w.tvwCOA.Nodes("A_CASH ACCOUNT").Text(), "CASH ACCOUNT");
+  // A category's cell: the colon is added in the cell and the tree.
+  kv::test::chooseMenu(w.mnuViewAccounts(3));
+  kv::test::clickNode(w.tvwCOA, "G_ 8");
+  ui->advance(0.1);
+  ASSERT_EQ(g.GetText(1, 1), "Bank");
+  g.SetActiveCell(1, 1);
+  g.userClick(1, 1);
+  ASSERT_TRUE(g.userEditCell(1, 1, "Trips"));
+  EXPECT_EQ(g.GetText(1, 1), "Trips:");
+  EXPECT_EQ(w.tvwCOA.Nodes("C_ 9").Text(), "Trips:");
+  EXPECT_EQ(rows("SELECT Group_Name FROM COA WHERE Entity_No = 7 AND Group_No = 9"), (Rows{{"Trips:"}}));
+}
+
+TEST_P(ChartRenameTest, OnlyTheNameAndStartingBalanceCellsTakeTypingAndF2) {
+  seed(upperChart());
+  ChartWindow& w = open();
+  kv::test::clickNode(w.tvwCOA, "C_ 9");
+  ui->advance(0.1);
+  kv::SpreadGrid& g = w.grdAcct;
+  g.SetFocus();
+  for (int col : {1, 2, 3, 4, 6, 18}) {
+    SCOPED_TRACE(col);
+    const bool editable = col == 1 || col == 3;
+    g.SetActiveCell(col, 1);
+    g.EditMode = false;
+    kv::test::pressKey(w, kv::key::F2);
+    EXPECT_EQ(g.EditMode(), editable);
+    int typed = 'a';
+    g.KeyPress(typed);
+    EXPECT_EQ(typed, editable ? 'a' : 0);
+    if (!editable) {
+      EXPECT_FALSE(g.userEditCell(col, 1, "7"));
+    }
+  }
+  // F2 again ends editing.
+  g.SetActiveCell(1, 1);
+  kv::test::pressKey(w, kv::key::F2);
+  kv::test::pressKey(w, kv::key::F2);
+  EXPECT_FALSE(g.EditMode());
+  w.Rights.name = false;
+  int typed = 'a';
+  g.KeyPress(typed);
+  EXPECT_EQ(typed, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, ChartRenameTest, kvtest::AllEngines(), kvtest::EngineName);
+
+}  // namespace

@@ -1,0 +1,159 @@
+// The starting balance of a balance-sheet account changed in the chart window's grid: the change
+// goes to every month of the account and, the other way, of the net-worth account 0, in one
+// transaction; the system limit refuses it for either; the right and the closed month 1 are
+// checked where the change is applied; undo puts back the amount the row had.
+#include <gtest/gtest.h>
+
+#include "ChartFixture.h"
+#include "accounts/ChartEdits.h"
+#include "accounts/ChartGridEditing.h"
+#include "base/Session.h"
+#include "platform/db/Connection.h"
+#include "testui/Drivers.h"
+
+namespace {
+
+using kvtest::ChartFixture;
+
+class ChartStartingBalanceTest : public ChartFixture {
+ protected:
+  // The grid for Bank (rows CHECKING, SAVINGS, PETTY CASH) or Credit Cards (VISA), with the row
+  // made the edit row.
+  kv::SpreadGrid& showRow(ChartWindow& w, const std::string& category, int row) {
+    kv::test::clickNode(w.tvwCOA, category);
+    ui->advance(0.1);
+    kv::SpreadGrid& g = w.grdAcct;
+    g.SetFocus();
+    g.SetActiveCell(3, row);
+    g.userClick(3, row);
+    return g;
+  }
+  // Months 0 to 12 of the account's row of the year, as stored.
+  std::vector<std::string> months(std::int32_t account) {
+    std::string columns;
+    for (int m = 0; m <= 12; ++m) columns += (m ? ", " : "") + std::string("Balance") + std::to_string(m);
+    const Rows r = rows("SELECT " + columns + " FROM Balances WHERE Entity_No = 7 AND Yr = 2004 AND Account_No = " +
+                        std::to_string(account));
+    return r.empty() ? std::vector<std::string>{} : r[0];
+  }
+  static std::vector<std::string> all(const std::string& first, const std::string& rest, const std::string& march = {}) {
+    std::vector<std::string> out(13, rest);
+    out[0] = first;
+    if (!march.empty()) out[3] = march;
+    return out;
+  }
+  Rows ledgerState() { return rows("SELECT * FROM Balances WHERE Entity_No = 7 ORDER BY Account_No, Yr"); }
+};
+
+TEST_P(ChartStartingBalanceTest, TheChangeMovesEveryMonthOfTheAccountAndTheNetWorth) {
+  seed(standardChart());
+  balance(2, 100, 250);
+  balance(5, -40, -40);
+  balance(0, -60, -60);
+  ChartWindow& w = open();
+  // An asset from 100.00 to 200.00: +100.00 on its months, -100.00 on the net worth's.
+  kv::SpreadGrid& g = showRow(w, "C_ 9", 1);
+  ASSERT_TRUE(g.userEditCell(3, 1, "200"));
+  EXPECT_EQ(months(2), all("200", "100", "350"));
+  EXPECT_EQ(months(0), all("-160", "-100", "-160"));
+  EXPECT_EQ(g.GetText(3, 1), "200.00");
+  EXPECT_EQ(g.GetText(4, 1), "350.00");
+  // A second change of the row is measured from the first; undo puts back what the row had.
+  ASSERT_TRUE(g.userEditCell(3, 1, "150"));
+  EXPECT_EQ(months(2), all("150", "50", "300"));
+  kv::test::pressKey(w, kv::key::Escape);
+  EXPECT_EQ(g.GetText(3, 1), "100.00");
+  EXPECT_EQ(months(2), all("100", "0", "250"));
+  EXPECT_EQ(months(0), all("-60", "0", "-60"));
+  // A liability from 40.00 to 140.00: stored in its own sign, and the net worth the other way.
+  showRow(w, "C_ 13", 1);
+  ASSERT_TRUE(g.userEditCell(3, 1, "140"));
+  EXPECT_EQ(months(5), all("-140", "-100", "-140"));
+  EXPECT_EQ(months(0), all("40", "100", "40"));
+  // The same amount again writes nothing.
+  ASSERT_TRUE(g.userEditCell(3, 1, "140.00"));
+  EXPECT_EQ(months(5), all("-140", "-100", "-140"));
+}
+
+TEST_P(ChartStartingBalanceTest, PastTheLimitForTheAccountOrTheNetWorthItIsRefused) {
+  seed(standardChart());
+  balance(2, 100, 100);
+  balance(0, 0, 0);
+  exec("UPDATE Balances SET Balance7 = 9000000000000 WHERE Entity_No = 7 AND Account_No = 2");
+  ChartWindow& w = open();
+  const Rows before = ledgerState();
+  kv::SpreadGrid& g = showRow(w, "C_ 9", 1);
+  ui->expectMsgBox("Amount will exceed system limits of 9,000,000,000,009.99");
+  ASSERT_TRUE(g.userEditCell(3, 1, "110"));
+  EXPECT_EQ(g.GetText(3, 1), "100.00");
+  EXPECT_EQ(ledgerState(), before);
+  // The net worth's month past the limit refuses the change too, rather than leaving it out.
+  exec("UPDATE Balances SET Balance7 = 100 WHERE Entity_No = 7 AND Account_No = 2");
+  exec("UPDATE Balances SET Balance9 = 9000000000009.99 WHERE Entity_No = 7 AND Account_No = 0");
+  const Rows netWorthFull = ledgerState();
+  ui->expectMsgBox("Amount will exceed system limits of 9,000,000,000,009.99");
+  ASSERT_TRUE(g.userEditCell(3, 1, "100.01"));
+  EXPECT_EQ(g.GetText(3, 1), "100.00");
+  EXPECT_EQ(ledgerState(), netWorthFull);
+  // Exactly at the limit is taken.
+  ASSERT_TRUE(g.userEditCell(3, 1, "99.99"));
+  EXPECT_EQ(months(0)[9], "9000000000010");
+}
+
+TEST_P(ChartStartingBalanceTest, WithoutTheRightOrWithMonthOneClosedNothingIsWritten) {
+  seed(standardChart());
+  balance(2, 100, 100);
+  ChartWindow& w = open();
+  const Rows before = ledgerState();
+  kv::SpreadGrid& g = showRow(w, "C_ 9", 1);
+  EXPECT_TRUE(ChartGridEditing::CellEditAllowed(w, 3));
+  w.Rights.startBalance = false;
+  EXPECT_FALSE(ChartGridEditing::CellEditAllowed(w, 3));
+  ChartGridEditing::ChangeStartingBalance(w, 100, 500, 4, 1);
+  w.Rights.startBalance = true;
+  Session::EntitySettings()[112] = 1;
+  Session::EntitySettings()[116] = 2004;
+  EXPECT_FALSE(ChartGridEditing::CellEditAllowed(w, 3));
+  ChartGridEditing::ChangeStartingBalance(w, 100, 500, 4, 1);
+  EXPECT_EQ(ledgerState(), before);
+  EXPECT_EQ(g.GetText(3, 1), "100.00");
+  // An income account has no starting balance.
+  Session::EntitySettings()[112] = 0;
+  kv::test::clickNode(w.tvwCOA, "C_ 17");
+  ui->advance(0.1);
+  g.SetActiveCell(3, 1);
+  EXPECT_FALSE(ChartGridEditing::CellEditAllowed(w, 3));
+  ChartGridEditing::ChangeStartingBalance(w, 0, 500, 16, 1);
+  EXPECT_EQ(ledgerState(), before);
+}
+
+TEST_P(ChartStartingBalanceTest, AFailureAtEitherWriteLeavesLedgerAndMemoryAsTheyWere) {
+  seed(standardChart());
+  balance(2, 100, 250);
+  balance(0, -100, -100);
+  ChartWindow& w = open();
+  kv::SpreadGrid& g = showRow(w, "C_ 9", 1);
+  const Rows before = ledgerState();
+  const double netWorth = w.Caches.account(0).startBalance;
+  const auto connection = LedgerConnection::SQLConnection();
+  for (int n = 1; n <= 2; ++n) {
+    SCOPED_TRACE(n);
+    connection->SetFaultHook(kv::FailNthWrite(n, kv::RuntimeError(3146, "ODBC--call failed.")));
+    ui->expectMsgBoxStartingWith("", kv::mb::Abort).expectMsgBox(ChartEdits::NotSavedMessage);
+    ASSERT_TRUE(g.userEditCell(3, 1, "300"));
+    connection->SetFaultHook(nullptr);
+    EXPECT_EQ(connection->transactionDepth(), 0);
+    EXPECT_EQ(ledgerState(), before);
+    EXPECT_EQ(w.Caches.account(2).startBalance, 10000);
+    EXPECT_EQ(w.Caches.account(0).startBalance, netWorth);
+    EXPECT_EQ(g.GetText(3, 1), "100.00");
+  }
+  ASSERT_TRUE(g.userEditCell(3, 1, "300"));
+  EXPECT_EQ(months(2), all("300", "200", "450"));
+  EXPECT_EQ(months(0), all("-300", "-200", "-300"));
+  EXPECT_EQ(w.Caches.account(0).startBalance, netWorth - 20000);
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, ChartStartingBalanceTest, kvtest::AllEngines(), kvtest::EngineName);
+
+}  // namespace
