@@ -26,6 +26,7 @@ struct Pool {
   char* next = nullptr;  // the unused rest of the newest block
   char* end = nullptr;
   std::size_t blockSize = kFirstBlock;
+  std::size_t inUse = 0;
 
   // A new block of blockSize bytes on a huge-page boundary, offered to the kernel for huge pages;
   // blocks grow as the grids do, up to kLargestBlock.
@@ -65,9 +66,15 @@ void* mapLarge(std::size_t size) {
 
 void* Allocate(std::size_t bytes) {
   const std::size_t size = rounded(bytes);
-  if (size > kLargest) return mapLarge(size);
   Pool& p = pool();
+  if (size > kLargest) {
+    void* piece = mapLarge(size);
+    std::lock_guard<std::mutex> hold(p.mutex);
+    p.inUse += size;
+    return piece;
+  }
   std::lock_guard<std::mutex> hold(p.mutex);
+  p.inUse += size;
   if (FreePiece*& head = p.freed[size / kGrain]; head != nullptr) {
     FreePiece* piece = head;
     head = piece->next;
@@ -82,14 +89,21 @@ void* Allocate(std::size_t bytes) {
 void Release(void* piece, std::size_t bytes) noexcept {
   if (piece == nullptr) return;
   const std::size_t size = rounded(bytes);
+  Pool& p = pool();
+  std::lock_guard<std::mutex> hold(p.mutex);
+  p.inUse -= size;
   if (size > kLargest) {
     ::munmap(piece, mappedSize(size));
     return;
   }
-  Pool& p = pool();
-  std::lock_guard<std::mutex> hold(p.mutex);
   FreePiece*& head = p.freed[size / kGrain];
   head = new (piece) FreePiece{head};
+}
+
+std::size_t BytesInUse() {
+  Pool& p = pool();
+  std::lock_guard<std::mutex> hold(p.mutex);
+  return p.inUse;
 }
 
 }  // namespace kv::rowcells

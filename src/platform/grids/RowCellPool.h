@@ -13,6 +13,8 @@ namespace kv::rowcells {
 void* Allocate(std::size_t bytes);
 // Gives back a piece Allocate handed out for the same `bytes`.
 void Release(void* piece, std::size_t bytes) noexcept;
+// The bytes of the pieces handed out and not given back (rounded as the pool rounds them).
+std::size_t BytesInUse();
 
 // The standard allocator interface over the pool, for a row's vector of cells.
 template <class T>

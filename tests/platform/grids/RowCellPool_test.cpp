@@ -12,6 +12,7 @@ namespace {
 // A freed piece serves the next piece of its size; pieces of other sizes and large pieces are
 // apart from it, and every piece keeps what is written into it.
 TEST(RowCellPoolTest, FreedPiecesServeTheirSizeAgainAndLargePiecesStandApart) {
+  const std::size_t before = BytesInUse();
   void* first = Allocate(624);
   void* other = Allocate(40);
   std::memset(first, 1, 624);
@@ -25,13 +26,17 @@ TEST(RowCellPoolTest, FreedPiecesServeTheirSizeAgainAndLargePiecesStandApart) {
   big[0] = 7;
   big[large - 1] = 9;
   EXPECT_EQ(big[0] + big[large - 1], 16);
+  EXPECT_EQ(BytesInUse() - before, 624 + 48 + large);
   Release(big, large);
 
-  std::vector<int, Allocator<int>> grown;
-  for (int i = 0; i < 100000; ++i) grown.push_back(i);
-  EXPECT_EQ(grown[99999], 99999);
+  {
+    std::vector<int, Allocator<int>> grown;
+    for (int i = 0; i < 100000; ++i) grown.push_back(i);
+    EXPECT_EQ(grown[99999], 99999);
+  }
   Release(first, 624);
   Release(other, 40);
+  EXPECT_EQ(BytesInUse() - before, 0u);
 }
 
 }  // namespace
