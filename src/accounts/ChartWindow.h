@@ -15,6 +15,9 @@
 //   ChartSelection     the selection check, the name-order search and the node-selection helpers
 //   ChartEdits         one database transaction per edit of the chart
 //   ChartRename        renaming classes, groups, categories and accounts (tree labels, name cells)
+//   ChartAdd           adding accounts, and the register's request for one (ChartAddRequest)
+//   ChartMoves         Move Up, Move Down and dragging accounts; node positions
+//   ChartDelete        deleting accounts
 //   ChartGridEditing   which grid cell may be edited, a cell's change, undo
 // This file's own source holds the frame: construction, load, layout, splitter, window keys.
 //
@@ -27,9 +30,9 @@
 //   open       modal; every selection refreshes the commands and, 100 ms later, the grid.
 //   unloaded   Form_Unload writes the settings; the window always closes.
 //
-// Of editing the chart, renaming is built (Rename, F2, the grid's name cell, Escape and Ctrl+Z to
-// undo). Adding, moving, deleting and the grid's other columns are not built yet: their commands
-// are hidden, those cells locked, and the states the commands would take are still kept.
+// Of editing the chart, renaming, adding, moving and deleting are built, and the grid's name and
+// starting-balance cells. Paste and the grid's other columns are not built yet: Paste is
+// hidden and those cells are locked.
 #pragma once
 
 #include <array>

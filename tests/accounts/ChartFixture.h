@@ -35,6 +35,7 @@
 #include "ledger/tables/ChartGroupCache.h"
 #include "ledger/tables/ChartGroupsTable.h"
 #include "ledger/tables/ChartIndexTable.h"
+#include "platform/db/Connection.h"
 #include "platform/runtime/Folders.h"
 #include "platform/runtime/Ini.h"
 #include "support/UserProfiles.h"
@@ -145,6 +146,34 @@ class ChartFixture : public EntityFixture {
   }
   void setSetting(const std::string& key, const std::string& value) {
     ASSERT_NE(kv::WritePrivateProfileString("Chart of Accounts", key, value, settingsFile()), 0);
+  }
+
+  // Runs the edit once with each of its writes failing in turn (the failing write's error box
+  // answered Abort, then "The change was not saved."), checking after each that it left the
+  // transaction closed and what `unchanged` checks as it was; then once without a fault. The
+  // number of writes the edit made.
+  int eachWriteFails(const std::function<void()>& edit, const std::function<void()>& unchanged) {
+    const auto connection = LedgerConnection::SQLConnection();
+    for (int n = 1;; ++n) {
+      SCOPED_TRACE("write " + std::to_string(n));
+      bool failed = false;
+      connection->SetFaultHook([&, hook = kv::FailNthWrite(n, kv::RuntimeError(3146, "ODBC--call failed."))](
+                                   const std::string& sql) {
+        auto fault = hook(sql);
+        if (fault && !failed) ui->expectMsgBoxStartingWith("", kv::mb::Abort).expectMsgBox("The change was not saved.");
+        if (fault) failed = true;
+        return fault;
+      });
+      edit();
+      connection->SetFaultHook(nullptr);
+      if (!failed) return n - 1;
+      EXPECT_EQ(connection->transactionDepth(), 0);
+      unchanged();
+      if (n >= 40) {
+        ADD_FAILURE() << "the edit did not end";
+        return n;
+      }
+    }
   }
 
   // The tree as text: one line per node in display order, indented by depth, "key|text".

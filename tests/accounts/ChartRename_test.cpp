@@ -123,16 +123,17 @@ TEST_P(ChartRenameTest, RefusedNamesLeaveLabelKeyAndLedgerAsTheyWere) {
     std::string typed;
     std::string message;  // "" for none
     bool keepCase = false;
+    int answer = kv::mb::OK;
   };
   for (const Case& c : std::vector<Case>{
            {"visa", "Name:\r\n     visa\r\nalready exists.\r\n\r\nEnter a different name."},
            {"Visa", "Account:\r\n     Visa\r\nalready exists.", true},
            {tooLong, tooLong + "\r\nis too long. Name is limited to  255 characters."},
-           {"   ", ""},
+           {"   ", "Delete account:\r\n     CHECKING?", false, kv::mb::No},
        }) {
     SCOPED_TRACE(c.typed.substr(0, 10));
     Session::EntitySettings()[96] = c.keepCase ? 1 : 0;
-    if (!c.message.empty()) ui->expectMsgBox(c.message);
+    if (!c.message.empty()) ui->expectMsgBox(c.message, c.answer);
     EXPECT_EQ(editLabel(w, "A_CHECKING", c.typed), "CHECKING");
     EXPECT_EQ(w.tvwCOA.SelectedItem()->Key(), "A_CHECKING");
   }
