@@ -146,4 +146,59 @@ TEST(QtChartWindow, F2RenamesTheSelectedAccount) {
   kv::resetFolders();
 }
 
+// An account pressed in the tree and let go over another account of its category moves right
+// after it, in the tree and in the stored chart order.
+TEST(QtChartWindow, ADraggedAccountMovesAfterTheAccountItIsDroppedOn) {
+  DemoChartLedger demo;
+  {
+    kv::qt::QtBackend ui;
+    ChartWindow& w = ChartWindow::instance();
+    w.Show();
+    kvtest::qt::settle();
+    auto* tree = dynamic_cast<QTreeWidget*>(kvtest::qt::widgetOf(ui, w.tvwCOA));
+    ASSERT_NE(tree, nullptr);
+    kv::Node* category = nullptr;
+    for (const auto& n : w.tvwCOA.Nodes)
+      if (!category && n->Key().rfind("C_", 0) == 0 && n->Children() >= 2) category = n.get();
+    ASSERT_NE(category, nullptr);
+    kv::Node* first = category->children()[0];
+    kv::Node* second = category->children()[1];
+    const std::string firstKey = first->Key(), secondKey = second->Key();
+    const std::int32_t account =
+        ChartIndexTable::COAIndexArrays().groups[static_cast<std::size_t>(std::stoi(first->Tag()))];
+    const int position = std::stoi(first->Tag());
+    w.tvwCOA.SelectedItem(first);
+    kvtest::qt::settle();
+    const auto itemOf = [&](const std::string& text) {
+      const auto found = tree->findItems(QString::fromStdString(text), Qt::MatchExactly | Qt::MatchRecursive);
+      return found.isEmpty() ? nullptr : found.front();
+    };
+    QTreeWidgetItem* from = itemOf(first->Text());
+    QTreeWidgetItem* onto = itemOf(second->Text());
+    ASSERT_NE(from, nullptr);
+    ASSERT_NE(onto, nullptr);
+    tree->scrollToItem(from);
+    kvtest::qt::settle();
+    const QPoint press = tree->visualItemRect(from).center();
+    mouse(tree->viewport(), QEvent::MouseButtonPress, press, Qt::LeftButton);
+    kvtest::qt::settle();
+    const QPoint drop = tree->visualItemRect(onto).center();
+    mouse(tree->viewport(), QEvent::MouseMove, drop, Qt::LeftButton);
+    kvtest::qt::settle();
+    mouse(tree->viewport(), QEvent::MouseButtonRelease, drop, Qt::NoButton);
+    kvtest::qt::settle();
+    ASSERT_TRUE(w.tvwCOA.Nodes.exists(firstKey));
+    EXPECT_EQ(w.tvwCOA.Nodes(firstKey).Previous(), &w.tvwCOA.Nodes(secondKey));
+    EXPECT_EQ(w.tvwCOA.SelectedItem()->Key(), firstKey);
+    EXPECT_EQ(ChartIndexTable::GRPIDXIndexOfAccount(account), position + 1);
+    w.Unload();
+    ChartWindow::release();
+  }
+  LedgerConnection::reset();
+  QueryRunner::reset();
+  AccountIndexCache::reset();
+  Session::reset();
+  kv::resetFolders();
+}
+
 }  // namespace

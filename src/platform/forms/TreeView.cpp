@@ -221,15 +221,21 @@ std::vector<Node*> TreeView::outline() const {
 }
 
 Node* TreeView::firstShown() const {
-  const auto& r = Nodes.roots();
-  return r.empty() ? nullptr : r.front();
+  const auto rows = outline();
+  if (rows.empty()) return nullptr;
+  return rows[std::min(static_cast<std::size_t>(std::max(topRow_, 0)), rows.size() - 1)];
 }
 
 Node* TreeView::HitTest(float /*x*/, float y) const {
   if (y < 0 || RowHeight() <= 0) return nullptr;
   auto rows = outline();
-  auto row = static_cast<std::size_t>(y / RowHeight());
+  auto row = static_cast<std::size_t>(y / RowHeight()) + static_cast<std::size_t>(std::max(topRow_, 0));
   return row < rows.size() ? rows[row] : nullptr;
+}
+
+void TreeView::userScrolled(int topRow, int rowHeight) {
+  topRow_ = topRow;
+  if (rowHeight > 0) RowHeight.setQuietly(rowHeight);
 }
 
 int TreeView::GetVisibleCount() const { return RowHeight() > 0 ? Height() / RowHeight() : 0; }

@@ -129,7 +129,7 @@ class TreeView : public Control {
   Node* DropHighlight() const { return dropHighlight_; }
   void DropHighlight(Node* node);
   // The node at a point (twips inside the control), nullptr when none; counts the rows of the
-  // open outline from the top.
+  // open outline from the first row shown.
   Node* HitTest(float x, float y) const;
   // Rows that fit in the control.
   int GetVisibleCount() const;
@@ -147,6 +147,8 @@ class TreeView : public Control {
   std::function<void(int& Cancel, std::string& NewString)> AfterLabelEdit;
 
   // User actions.
+  // The desktop shows the open outline from this row (0 the first) with rows of this height.
+  void userScrolled(int topRow, int rowHeight);
   void userClickNode(Node& node);
   void userToggle(Node& node);
   // The user began editing (by a slow second click in Automatic mode); returns false if refused.
@@ -161,6 +163,7 @@ class TreeView : public Control {
   Node* dropHighlight_ = nullptr;
   Node* editing_ = nullptr;
   Node* ending_ = nullptr;  // the node whose edit AfterLabelEdit is ending; null once removed
+  int topRow_ = 0;
 };
 
 }  // namespace kv
