@@ -18,7 +18,8 @@
 //   ChartAdd           adding accounts, and the register's request for one (ChartAddRequest)
 //   ChartMoves         Move Up, Move Down and dragging accounts; node positions
 //   ChartDelete        deleting accounts
-//   ChartGridEditing   which grid cell may be edited, a cell's change, undo
+//   ChartGridEditing   which grid cell may be edited, a cell's change, the A/L cells, undo
+//   ChartFolderChanges format, tax code, section and active years, carried under a folder
 // This file's own source holds the frame: construction, load, layout, splitter, window keys.
 //
 // Life:
@@ -30,9 +31,7 @@
 //   open       modal; every selection refreshes the commands and, 100 ms later, the grid.
 //   unloaded   Form_Unload writes the settings; the window always closes.
 //
-// Of editing the chart, renaming, adding, moving and deleting are built, and the grid's name and
-// starting-balance cells. Paste and the grid's other columns are not built yet: Paste is
-// hidden and those cells are locked.
+// Paste (the clipboard into a label or a cell) is not built yet: its command stays hidden.
 #pragma once
 
 #include <array>

@@ -259,16 +259,17 @@ TEST_P(ChartRenameTest, TheNameCellRenamesThroughTheTreeAndARefusalPutsTheNameBa
   EXPECT_EQ(rows("SELECT Group_Name FROM COA WHERE Entity_No = 7 AND Group_No = 9"), (Rows{{"Trips:"}}));
 }
 
-TEST_P(ChartRenameTest, OnlyTheNameAndStartingBalanceCellsTakeTypingAndF2) {
+TEST_P(ChartRenameTest, TheGuardDecidesWhichCellsTakeTypingAndF2) {
   seed(upperChart());
   ChartWindow& w = open();
   kv::test::clickNode(w.tvwCOA, "C_ 9");
   ui->advance(0.1);
   kv::SpreadGrid& g = w.grdAcct;
   g.SetFocus();
-  for (int col : {1, 2, 3, 4, 6, 18}) {
+  // CHECKING, an asset: every editable column; the read-only ones never.
+  for (int col : {1, 2, 3, 4, 5, 6, 7, 8, 9, 12, 13, 15, 18, 25}) {
     SCOPED_TRACE(col);
-    const bool editable = col == 1 || col == 3;
+    const bool editable = col != 2 && col != 4 && col != 7 && col != 9 && col != 12;
     g.SetActiveCell(col, 1);
     g.EditMode = false;
     kv::test::pressKey(w, kv::key::F2);
@@ -276,12 +277,13 @@ TEST_P(ChartRenameTest, OnlyTheNameAndStartingBalanceCellsTakeTypingAndF2) {
     int typed = 'a';
     g.KeyPress(typed);
     EXPECT_EQ(typed, editable ? 'a' : 0);
-    if (!editable) {
+    if (col == 2 || col == 4) {
       EXPECT_FALSE(g.userEditCell(col, 1, "7"));
     }
   }
   // F2 again ends editing.
   g.SetActiveCell(1, 1);
+  g.EditMode = false;
   kv::test::pressKey(w, kv::key::F2);
   kv::test::pressKey(w, kv::key::F2);
   EXPECT_FALSE(g.EditMode());
@@ -289,6 +291,18 @@ TEST_P(ChartRenameTest, OnlyTheNameAndStartingBalanceCellsTakeTypingAndF2) {
   int typed = 'a';
   g.KeyPress(typed);
   EXPECT_EQ(typed, 0);
+  // SALARY, an income account: no starting balance, format or price even with every right; its
+  // Payment takes typing.
+  kv::test::clickNode(w.tvwCOA, "C_ 17");
+  ui->advance(0.1);
+  g.SetFocus();
+  for (int col : {3, 5, 15, 18}) {
+    SCOPED_TRACE(col);
+    g.SetActiveCell(col, 1);
+    int key = 'a';
+    g.KeyPress(key);
+    EXPECT_EQ(key, col == 18 ? 'a' : 0);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, ChartRenameTest, kvtest::AllEngines(), kvtest::EngineName);
