@@ -6,6 +6,7 @@
 #include "accounts/AccountLookup.h"
 #include "accounts/ChartCommands.h"
 #include "accounts/ChartEdits.h"
+#include "accounts/ChartFromRegister.h"
 #include "accounts/ChartMoves.h"
 #include "accounts/ChartNavigation.h"
 #include "accounts/ChartSelection.h"
@@ -248,3 +249,17 @@ void AddAccountAtSelection(ChartWindow& w) {
 }
 
 }  // namespace ChartAdd
+
+namespace ChartFromRegister {
+
+// Here rather than in a file of its own, so that any program with the chart window has it.
+AddedAccount AddAccountFromRegister(const std::string& proposedName) {
+  ChartAdd::AddRequest& request = ChartAdd::ChartAddRequest();
+  request = {proposedName, ChartAdd::Requested, 0};
+  ChartWindow::ShowChartOfAccounts();
+  const AddedAccount added{request.state == ChartAdd::Added, request.account};
+  request = {};
+  return added;
+}
+
+}  // namespace ChartFromRegister

@@ -201,4 +201,53 @@ TEST(QtChartWindow, ADraggedAccountMovesAfterTheAccountItIsDroppedOn) {
   kv::resetFolders();
 }
 
+// A starting balance typed into the grid is written with the net worth; Escape in the cell puts
+// back the amount the row had and applies it.
+TEST(QtChartWindow, EscapeInAGridCellUndoesItsChange) {
+  DemoChartLedger demo;
+  {
+    kv::qt::QtBackend ui;
+    ChartWindow& w = ChartWindow::instance();
+    w.Show();
+    kvtest::qt::settle();
+    auto* grid = dynamic_cast<QTableView*>(kvtest::qt::widgetOf(ui, w.grdAcct));
+    ASSERT_NE(grid, nullptr);
+    kv::Node* category = nullptr;
+    for (const auto& n : w.tvwCOA.Nodes)
+      if (!category && n->Key().rfind("C_", 0) == 0 && n->Children() >= 1) category = n.get();
+    ASSERT_NE(category, nullptr);
+    const std::int32_t account =
+        ChartIndexTable::COAIndexArrays().groups[static_cast<std::size_t>(std::stoi(category->children()[0]->Tag()))];
+    w.tvwCOA.SelectedItem(category);
+    w.tvwCOA.NodeClick(*category);
+    w.Timer1.fire();
+    kvtest::qt::settle();
+    const auto cell = [&] { return grid->model()->index(0, 2).data().toString().toStdString(); };
+    const std::string before = cell();
+    const double stored = w.Caches.account(account).startBalance;
+    kvtest::qt::click(grid->viewport(), grid->visualRect(grid->model()->index(0, 2)).center());
+    kvtest::qt::settle();
+    grid->edit(grid->model()->index(0, 2));
+    auto* editor = qobject_cast<QLineEdit*>(grid->focusWidget());
+    ASSERT_NE(editor, nullptr);
+    editor->setText("1234.56");
+    kvtest::qt::pressKey(editor, Qt::Key_Return);
+    kvtest::qt::settle();
+    EXPECT_EQ(cell(), "1,234.56");
+    EXPECT_EQ(w.Caches.account(account).startBalance, 123456);
+    grid->setFocus();
+    kvtest::qt::pressKey(grid, Qt::Key_Escape);
+    kvtest::qt::settle();
+    EXPECT_EQ(cell(), before);
+    EXPECT_EQ(w.Caches.account(account).startBalance, stored);
+    w.Unload();
+    ChartWindow::release();
+  }
+  LedgerConnection::reset();
+  QueryRunner::reset();
+  AccountIndexCache::reset();
+  Session::reset();
+  kv::resetFolders();
+}
+
 }  // namespace
