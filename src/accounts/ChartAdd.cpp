@@ -38,11 +38,7 @@ using ChartMoves::ChartArrays;
 
 std::size_t at(std::int32_t position) { return static_cast<std::size_t>(position); }
 
-// Where the new node goes: relative to a node, by a relationship.
-struct TreePlace {
-  kv::Node* relative = nullptr;
-  int relationship = kv::tvw::Next;
-};
+using ChartMoves::TreePlace;
 
 // The format type of the category nearest above the position (0 without one).
 std::int16_t categoryFormat(ChartWindow& w, const ChartArrays& a, std::int32_t position) {
@@ -159,16 +155,7 @@ void moveExistingAccount(ChartWindow& w, std::int32_t position, const TreePlace&
   const std::int32_t code = chart.codes[at(slot)];
   bool movedElsewhere = false;
   const bool written = ChartEdits::WriteInOneTransaction([&] {
-    AccountRecords::AccountRecord& record = AccountRecords::CurrentAccount();
-    record.AccountNo = account;
-    record.MonthFrom = 0;
-    record.MonthTo = 12;
-    record.ReadMode = 4;
-    AccountRecords::ReadAccountRecord();
-    record.Code = code;
-    record.FormatType = format;
-    record.BudgetOrAL[2] *= priceFactor;
-    if (!AccountRecords::WriteAccountRecord()) return false;
+    if (!ChartMoves::WriteAccountPlace(account, code, format, priceFactor)) return false;
     if (old == 0)
       return ChartIndexTable::GRPIDXInsertAt(slot, code, ChartCaches::AccountLevel, chart.taxCodes[at(slot)],
                                              chart.sections[at(slot)], account);
@@ -240,7 +227,7 @@ void AddAccountAtSelection(ChartWindow& w) {
   TreePlace place;
   switch (ChartNavigation::SelectedNodeLevel(w)) {
     case ChartCaches::CategoryLevel:
-      place = node->Child() ? TreePlace{node->Child(), kv::tvw::First} : TreePlace{node, kv::tvw::Child};
+      place = ChartMoves::UnderCategory(*node);
       break;
     case ChartCaches::AccountLevel: place = {node, kv::tvw::Next}; break;
     default: return;

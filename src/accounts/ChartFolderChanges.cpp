@@ -125,14 +125,6 @@ bool write(ChartWindow& w, int col, std::int32_t row, std::int32_t p, const std:
   return false;
 }
 
-// Accounts (or, with folders, also groups and categories) from p to last; a folder takes its
-// group number.
-std::vector<std::int32_t> positionsFrom(std::int32_t p, std::int32_t last) {
-  std::vector<std::int32_t> out;
-  for (std::int32_t i = p; i <= last; ++i) out.push_back(i);
-  return out;
-}
-
 void changeActiveYear(ChartWindow& w, std::int32_t row, std::int32_t p, int col) {
   const bool from = col == 13;
   const Scope scope = frame(w, col, row, p, from ? w.Rights.activeFrom : w.Rights.activeTo, w.DropLists.years,
@@ -143,7 +135,7 @@ void changeActiveYear(ChartWindow& w, std::int32_t row, std::int32_t p, int col)
   const std::string text = w.grdAcct.GetText(col, row);
   const std::int32_t last = scope == Scope::Account ? p : rangeEnd(p);
   std::vector<std::int32_t> accounts;
-  for (std::int32_t i : positionsFrom(p, last)) {
+  for (std::int32_t i = p; i <= last; ++i) {
     if (chart().types[at(i)] != ChartCaches::AccountLevel) continue;
     const std::int32_t account = chart().groups[at(i)];
     const ChartCaches::CachedAccount& cached = w.Caches.account(account);

@@ -34,18 +34,6 @@ void copyEntry(ChartArrays& a, std::int32_t to, std::int32_t from) {
 bool isCategory(const kv::Node* node) { return node && ChartNavigation::NodeKeyPrefix(node->Key()) == "C_"; }
 bool isAccountNode(const kv::Node* node) { return node && ChartNavigation::NodeKeyPrefix(node->Key()) == "A_"; }
 
-// Where a moved account goes in the tree: relative to a node, by a relationship.
-struct TreePlace {
-  kv::Node* relative = nullptr;
-  int relationship = kv::tvw::Next;
-};
-
-// The place under a category: in front of its first account, or as its only one.
-TreePlace underCategory(kv::Node& category) {
-  if (kv::Node* first = category.Child()) return {first, kv::tvw::First};
-  return {&category, kv::tvw::Child};
-}
-
 // The account's new position when it is put right after the node at the position before (the
 // category itself when it becomes the category's first account).
 std::int32_t newPositionAfter(std::int32_t before, std::int32_t oldPosition) {
@@ -70,18 +58,6 @@ AccountPlace placeAt(ChartWindow& w, const ChartArrays& a, std::int32_t position
   return place;
 }
 
-bool writePlace(const AccountPlace& place) {
-  AccountRecords::AccountRecord& record = AccountRecords::CurrentAccount();
-  record.AccountNo = place.account;
-  record.MonthFrom = 0;
-  record.MonthTo = 12;
-  record.ReadMode = 4;
-  AccountRecords::ReadAccountRecord();
-  record.Code = place.code;
-  record.FormatType = place.formatType;
-  return AccountRecords::WriteAccountRecord();
-}
-
 // Moves the selected account's entry from old to new and puts its node at the place: one
 // transaction for the account's row and its chart index row; memory and tree after the commit.
 void moveSelectedAccount(ChartWindow& w, std::int32_t oldPosition, std::int32_t newPosition, const TreePlace& place) {
@@ -93,7 +69,7 @@ void moveSelectedAccount(ChartWindow& w, std::int32_t oldPosition, std::int32_t 
   const AccountPlace account = placeAt(w, moved, newPosition);
   bool movedElsewhere = false;
   const bool written = ChartEdits::WriteInOneTransaction([&] {
-    if (!writePlace(account)) return false;
+    if (!WriteAccountPlace(account.account, account.code, account.formatType)) return false;
     std::int16_t result = 0;
     const bool ok = ChartIndexTable::GRPIDXMoveEntry(oldPosition, newPosition, account.code, ChartCaches::AccountLevel,
                                                      moved.taxCodes[at(newPosition)], moved.sections[at(newPosition)],
@@ -133,6 +109,24 @@ kv::Node* selectedAccount(ChartWindow& w) {
 void cannotMove() { kv::MsgBox("Cannot move account across classes."); }
 
 }  // namespace
+
+TreePlace UnderCategory(kv::Node& category) {
+  if (kv::Node* first = category.Child()) return {first, kv::tvw::First};
+  return {&category, kv::tvw::Child};
+}
+
+bool WriteAccountPlace(std::int32_t account, std::int32_t code, std::int16_t formatType, double priceFactor) {
+  AccountRecords::AccountRecord& record = AccountRecords::CurrentAccount();
+  record.AccountNo = account;
+  record.MonthFrom = 0;
+  record.MonthTo = 12;
+  record.ReadMode = 4;  // balances and budgets, written back as read
+  AccountRecords::ReadAccountRecord();
+  record.Code = code;
+  record.FormatType = formatType;
+  record.BudgetOrAL[2] *= priceFactor;  // the price
+  return AccountRecords::WriteAccountRecord();
+}
 
 std::int32_t EntryCount(const ChartArrays& a) {
   if (a.codes.empty()) return 0;
@@ -223,7 +217,7 @@ void MoveAccountDown(ChartWindow& w) {
     category = nextGroup ? nextGroup->Child() : nullptr;
   }
   if (!isCategory(category)) return cannotMove();
-  moveSelectedAccount(w, old, newPositionAfter(positionOf(category), old), underCategory(*category));
+  moveSelectedAccount(w, old, newPositionAfter(positionOf(category), old), UnderCategory(*category));
 }
 
 void MoveAccountUp(ChartWindow& w) {
@@ -271,7 +265,7 @@ void TreeDragDrop(ChartWindow& w, kv::Control* source, float x, float y) {
     kv::MsgBox("Cannot move accounts across classes.", kv::mb::Exclamation);
     return;
   }
-  const TreePlace place = isCategory(target) ? underCategory(*target) : TreePlace{target, kv::tvw::Next};
+  const TreePlace place = isCategory(target) ? UnderCategory(*target) : TreePlace{target, kv::tvw::Next};
   moveSelectedAccount(w, old, newPositionAfter(onto, old), place);
 }
 

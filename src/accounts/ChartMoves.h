@@ -17,11 +17,11 @@
 #include <string>
 
 #include "ledger/tables/ChartIndexTable.h"
+#include "platform/forms/TreeView.h"
 
 class ChartWindow;
 namespace kv {
 class Control;
-class Node;
 }  // namespace kv
 
 namespace ChartMoves {
@@ -43,6 +43,18 @@ void RemoveChartSlot(ChartArrays& a, std::int32_t position);
 // Moves the account at the old position to the new one (the others close up) and gives it its
 // new category's values.
 void MoveChartIndexEntry(ChartArrays& a, std::int32_t oldPosition, std::int32_t newPosition);
+
+// Where an account's node goes in the tree: relative to a node, by a relationship.
+struct TreePlace {
+  kv::Node* relative = nullptr;
+  int relationship = kv::tvw::Next;
+};
+// The place first under a category: in front of its first account, or as its only one.
+TreePlace UnderCategory(kv::Node& category);
+
+// Reads the account and writes it back with the code and format type, its price times the
+// factor; true when written.
+bool WriteAccountPlace(std::int32_t account, std::int32_t code, std::int16_t formatType, double priceFactor = 1);
 
 // Every node at or above the first position has the delta added to its position.
 void ShiftNodePositions(ChartWindow& w, std::int32_t first, std::int16_t delta);
