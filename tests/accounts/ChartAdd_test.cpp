@@ -26,9 +26,7 @@ class ChartAddTest : public ChartFixture {
   // The standard chart with its accounts in upper case, Bank renamed Cars: and its group's
   // format 5. Name order: CHECKING (2), PETTY CASH (4), SALARY (6), SAVINGS (3), VISA (5).
   static std::vector<Entry> chart() {
-    std::vector<Entry> c = standardChart();
-    for (Entry& e : c)
-      if (e.type == 4) e.name = kv::UCase(e.name);
+    std::vector<Entry> c = upperChart();
     c[2].name = "Cars:";
     return c;
   }

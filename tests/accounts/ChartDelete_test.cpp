@@ -17,12 +17,7 @@ using kvtest::ChartFixture;
 
 class ChartDeleteTest : public ChartFixture {
  protected:
-  static std::vector<Entry> chart() {
-    std::vector<Entry> c = standardChart();
-    for (Entry& e : c)
-      if (e.type == 4) e.name = kv::UCase(e.name);
-    return c;
-  }
+  static std::vector<Entry> chart() { return upperChart(); }
   static std::string advice(const std::string& name) {
     return "\r\nSelect Change or Delete Account Name from Accounts menu \r\n"
            "to reassign transactions to another account and delete this account:\r\n     " + name;

@@ -17,6 +17,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cctype>
 #include <functional>
 #include <set>
 #include <string>
@@ -95,6 +96,26 @@ class ChartFixture : public EntityFixture {
         {4, 20110, 6, "Salary", 1, 3}, {1, 30000, 18, "Expenses"}, {2, 30100, 19, "Home"},
         {3, 30100, 20, "Repairs"},
     };
+  }
+
+  // The standard chart with its accounts named in upper case, as the window names them. Name
+  // order: CHECKING (2), PETTY CASH (4), SALARY (6), SAVINGS (3), VISA (5).
+  static std::vector<Entry> upperChart() {
+    std::vector<Entry> chart = standardChart();
+    for (Entry& e : chart)
+      if (e.type == 4)
+        for (char& c : e.name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return chart;
+  }
+  // Makes every write fail, so a test shows that an edit wrote nothing.
+  static void failEveryWrite() {
+    LedgerConnection::SQLConnection()->SetFaultHook(kv::FailWhere(
+        [](const std::string& sql) {
+          for (const char* verb : {"INSERT", "UPDATE", "DELETE", "REPLACE"})
+            if (sql.rfind(verb, 0) == 0) return true;
+          return false;
+        },
+        kv::RuntimeError(3146, "no write expected")));
   }
 
   // The chart into COA (folders), Accounts (accounts), COAIdx (all, in order) and AccountIdx

@@ -19,9 +19,7 @@ using kvtest::ChartFixture;
 class ChartGridCellsTest : public ChartFixture {
  protected:
   static std::vector<Entry> chart() {
-    std::vector<Entry> c = standardChart();
-    for (Entry& e : c)
-      if (e.type == 4) e.name = kv::UCase(e.name);
+    std::vector<Entry> c = upperChart();
     c[2].taxCode = 7;  // Bank
     c[6].taxCode = 8;  // Empty Category
     return c;
@@ -75,14 +73,6 @@ class ChartGridCellsTest : public ChartFixture {
   static std::vector<std::int16_t> memoryTaxCodes() {
     const auto& t = ChartIndexTable::COAIndexArrays().taxCodes;
     return {t.begin() + 1, t.begin() + 9};
-  }
-  static void failEveryWrite() {
-    LedgerConnection::SQLConnection()->SetFaultHook(kv::FailWhere(
-        [](const std::string& sql) {
-          for (const char* verb : {"INSERT", "UPDATE", "DELETE", "REPLACE"})
-            if (sql.rfind(verb, 0) == 0) return true;
-          return false;
-        }, kv::RuntimeError(3146, "no write expected")));
   }
 };
 

@@ -19,14 +19,6 @@ using kvtest::ChartFixture;
 
 class ChartRenameTest : public ChartFixture {
  protected:
-  // The standard chart with its accounts named in upper case, as the window names them. Name
-  // order: CHECKING (2), PETTY CASH (4), SALARY (6), SAVINGS (3), VISA (5).
-  static std::vector<Entry> upperChart() {
-    std::vector<Entry> chart = standardChart();
-    for (Entry& e : chart)
-      if (e.type == 4) e.name = kv::UCase(e.name);
-    return chart;
-  }
   // Edits the node's label to the text as the user would; the label shown afterwards.
   static std::string editLabel(ChartWindow& w, const std::string& key, const std::string& text) {
     kv::test::clickNode(w.tvwCOA, key);
@@ -39,15 +31,6 @@ class ChartRenameTest : public ChartFixture {
   Rows accountNames() { return rows("SELECT Account_No, Account_Name FROM Accounts WHERE Entity_No = 7 ORDER BY Account_No"); }
   Rows accountIdx() { return rows("SELECT Index_No, Account_No FROM AccountIdx WHERE Entity_No = 7 ORDER BY Index_No"); }
   Rows folderNames() { return rows("SELECT Group_No, Group_Name FROM COA WHERE Entity_No = 7 ORDER BY Group_No"); }
-  // Makes every write fail, so a test shows that an edit wrote nothing.
-  static void failEveryWrite() {
-    LedgerConnection::SQLConnection()->SetFaultHook(kv::FailWhere(
-        [](const std::string& sql) {
-          for (const char* verb : {"INSERT", "UPDATE", "DELETE", "REPLACE"})
-            if (sql.rfind(verb, 0) == 0) return true;
-          return false;
-        }, kv::RuntimeError(3146, "no write expected")));
-  }
   static std::vector<std::string> childKeys(ChartWindow& w, const std::string& key) {
     std::vector<std::string> out;
     for (const kv::Node* c : w.tvwCOA.Nodes(key).children()) out.push_back(c->Key());

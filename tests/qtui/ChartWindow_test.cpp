@@ -47,6 +47,14 @@ struct DemoChartLedger {
     AccountIndexCache::AccountIndex().assign(101, 0);
     AccountRecords::LoadAccountIndex();
   }
+  // After the test's desktop has gone (it lives in a block of the test).
+  ~DemoChartLedger() {
+    LedgerConnection::reset();
+    QueryRunner::reset();
+    AccountIndexCache::reset();
+    Session::reset();
+    kv::resetFolders();
+  }
   kvtest::TempLedger ledger;
   kvtest::TempFolder windows;
 };
@@ -94,11 +102,6 @@ TEST(QtChartWindow, DrawsTheDemoChartAndTheSplitterFollowsTheMouse) {
     w.Unload();
     ChartWindow::release();
   }
-  LedgerConnection::reset();
-  QueryRunner::reset();
-  AccountIndexCache::reset();
-  Session::reset();
-  kv::resetFolders();
 }
 
 // F2 on an account opens the label's editor in the tree; Enter renames the account in the ledger
@@ -139,11 +142,6 @@ TEST(QtChartWindow, F2RenamesTheSelectedAccount) {
     w.Unload();
     ChartWindow::release();
   }
-  LedgerConnection::reset();
-  QueryRunner::reset();
-  AccountIndexCache::reset();
-  Session::reset();
-  kv::resetFolders();
 }
 
 // An account pressed in the tree and let go over another account of its category moves right
@@ -194,11 +192,6 @@ TEST(QtChartWindow, ADraggedAccountMovesAfterTheAccountItIsDroppedOn) {
     w.Unload();
     ChartWindow::release();
   }
-  LedgerConnection::reset();
-  QueryRunner::reset();
-  AccountIndexCache::reset();
-  Session::reset();
-  kv::resetFolders();
 }
 
 // A starting balance typed into the grid is written with the net worth; Escape in the cell puts
@@ -243,11 +236,6 @@ TEST(QtChartWindow, EscapeInAGridCellUndoesItsChange) {
     w.Unload();
     ChartWindow::release();
   }
-  LedgerConnection::reset();
-  QueryRunner::reset();
-  AccountIndexCache::reset();
-  Session::reset();
-  kv::resetFolders();
 }
 
 }  // namespace
