@@ -106,7 +106,7 @@ void addNewAccount(ChartWindow& w, std::int32_t position, const TreePlace& place
   cached.code = code;
   cached.formatType = format;
   cached.activeFrom = year;
-  cached.activeTo = " ";
+  cached.activeTo.assign(1, ' ');  // no Active To (a literal here trips GCC 12's false overlap warning)
   AccountLookup::MarkAccountsAdded();
   answerRequest(name, account);
   ChartMoves::ShiftNodePositions(w, slot, 1);

@@ -31,7 +31,8 @@ namespace ChartDelete {
 namespace {
 
 constexpr const char* CrLf = "\r\n";
-constexpr std::int32_t BudgetAccount = -1;  // receives the budgets of deleted accounts
+constexpr std::int32_t BudgetAccount = -1;
+constexpr const char* DeletedAccountMarker = "~Del~";  // receives the budgets of deleted accounts
 
 std::size_t at(std::int32_t position) { return static_cast<std::size_t>(position); }
 
@@ -126,8 +127,13 @@ bool MarkAccountDeleted(std::int32_t account) {
 }  // namespace
 
 std::string DeletedAccountName(const std::string& name, std::int32_t account) {
-  const std::string tag = "(" + kv::Trim(kv::StrForm(static_cast<std::int64_t>(account))) + ")";
-  std::string base = kv::RTrim("~Del~" + kv::FirstChars(name, 250));
+  // Built by appending: GCC 12 warns falsely about a literal + a text in Release.
+  std::string tag(1, '(');
+  tag += std::to_string(account);
+  tag += ')';
+  std::string base = DeletedAccountMarker;
+  base += kv::FirstChars(name, 250);
+  base = kv::RTrim(base);
   const std::size_t room = 255 - kv::CharCount(tag);
   if (kv::CharCount(base) > room) base = kv::FirstChars(base, room);
   return base + tag;

@@ -1,6 +1,7 @@
 #include "accounts/ChartMoves.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "accounts/ChartCommands.h"
 #include "accounts/ChartEdits.h"
@@ -107,6 +108,16 @@ kv::Node* selectedAccount(ChartWindow& w) {
 }
 
 void cannotMove() { kv::MsgBox("Cannot move account across classes."); }
+
+// Whether the node is among the rows the tree shows now.
+bool inView(const kv::TreeView& tree, const kv::Node& node) {
+  const auto rows = tree.outline();
+  const kv::Node* top = tree.firstShown();
+  const auto first = std::find(rows.begin(), rows.end(), top);
+  const auto at = std::find(rows.begin(), rows.end(), &node);
+  if (first == rows.end() || at == rows.end()) return false;
+  return at >= first && at - first < std::max(tree.GetVisibleCount(), 1);
+}
 
 }  // namespace
 
@@ -241,12 +252,68 @@ void MoveAccountUp(ChartWindow& w) {
 
 void TreeDragOver(ChartWindow& w, kv::Control* source, float x, float y, int state) {
   (void)source, (void)state;
-  kv::Node* target = w.tvwCOA.HitTest(x, y);
-  w.tvwCOA.DropHighlight(target);
+  kv::TreeView& tree = w.tvwCOA;
+  kv::Node* target = tree.HitTest(x, y);
+  tree.DropHighlight(target);
   if (!target) return ChartCommands::SetDragIcon(w, 0);
   const std::string prefix = ChartNavigation::NodeKeyPrefix(target->Key());
-  if (prefix != "C_" && prefix != "A_") return ChartCommands::SetDragIcon(w, 0);
-  if (w.Rights.name) ChartCommands::SetDragIcon(w, 1);
+  if (prefix != "C_" && prefix != "A_") ChartCommands::SetDragIcon(w, 0);
+  else if (w.Rights.name) ChartCommands::SetDragIcon(w, 1);
+  // Near the top or the bottom edge the tree scrolls by one node.
+  const float top = static_cast<float>(tree.Top()), height = static_cast<float>(tree.Height());
+  const float rows = static_cast<float>(std::max(tree.GetVisibleCount(), 1));
+  if (y < (height * 0.5F) / rows || y > height - (height * 7) / rows) DragScroll(w, 0, top + y);
+}
+
+void DragScroll(ChartWindow& w, int speed, float y) {
+  kv::TreeView& tree = w.tvwCOA;
+  const kv::Node* selected = tree.SelectedItem();
+  if (!selected || tree.Nodes.Count() == 0) return;
+  auto& s = w.DragScrollState;
+  const int direction = static_cast<float>(tree.Top()) + static_cast<float>(tree.Height()) / 2 > y ? -1 : 1;
+  if (selected->Index() != s.StartNode) {
+    // A new run: the scan finds the edge of the rows shown, the first scrolling up, the last down.
+    s.ScanNode = direction < 0 ? 1 : tree.Nodes.Count();
+    s.ScrollNode = s.ScanNode;
+    s.StartNode = selected->Index();
+    bool found = false;
+    while (direction * s.StartNode < direction * s.ScanNode) {
+      if (inView(tree, tree.Nodes(s.ScanNode))) {
+        s.ScrollNode = s.ScanNode;
+        found = true;
+        break;
+      }
+      s.ScanNode -= direction;
+    }
+    if (!found) return;
+  }
+  ScrollTreeStep(w, s.ScrollNode, speed, direction);
+}
+
+void ScrollTreeStep(ChartWindow& w, std::int32_t& node, int speed, int direction) {
+  kv::TreeView& tree = w.tvwCOA;
+  const std::int32_t from = node;
+  if (speed == 1)
+    node = static_cast<std::int32_t>(std::nearbyint(node + static_cast<double>(tree.GetVisibleCount()) * direction / 2));
+  else
+    node += direction;
+  node = node > 0 ? std::min(node, tree.Nodes.Count()) : 1;
+  if (node != from) tree.ScrollIntoView(tree.Nodes(node));
+}
+
+void FrameDragOver(ChartWindow& w, kv::Control* source, float y, int state) {
+  ChartCommands::SetDragIcon(w, state);
+  if (source == &w.tvwCOA) DragScroll(w, 0, y);
+}
+
+void LabelDragOver(ChartWindow& w, kv::Control* source, int index, float y) {
+  if (source == &w.tvwCOA && (index == 1 || index == 2)) DragScroll(w, index, y);
+}
+
+void StatusBarDragOver(ChartWindow& w, kv::Control* source, float y, int state) {
+  ChartCommands::SetDragIcon(w, state);
+  // The status bar lies below the frame whatever its own Top says (the desktop may place it).
+  if (source == &w.tvwCOA) DragScroll(w, 1, static_cast<float>(w.fraCOA.Height()) + y);
 }
 
 void TreeDragDrop(ChartWindow& w, kv::Control* source, float x, float y) {

@@ -72,6 +72,17 @@ void MoveAccountDown(ChartWindow& w);
 // account.
 void TreeDragOver(ChartWindow& w, kv::Control* source, float x, float y, int state);
 void TreeDragDrop(ChartWindow& w, kv::Control* source, float x, float y);
+// Scrolling the tree while an account is dragged: speed 1 half a page, any other one node, towards
+// the edge nearer to y (twips in the frame fraCOA).
+void DragScroll(ChartWindow& w, int speed, float y);
+// One step from the node (an index of the tree's collection, in and out) in the direction (-1
+// up, +1 down); the node reached is scrolled into view.
+void ScrollTreeStep(ChartWindow& w, std::int32_t& node, int speed, int direction);
+// Drags over the window's other controls: the frame, the labels over the tree and the status
+// bar scroll the tree when the drag comes from it.
+void FrameDragOver(ChartWindow& w, kv::Control* source, float y, int state);
+void LabelDragOver(ChartWindow& w, kv::Control* source, int index, float y);
+void StatusBarDragOver(ChartWindow& w, kv::Control* source, float y, int state);
 // A left press on the selected account starts dragging it, when the user may change the chart.
 void StartAccountDrag(ChartWindow& w, float x, float y);
 

@@ -322,7 +322,8 @@ void ChartWindow::wireEvents() {
     if (button == kv::mousebutton::Right) w.PopupMenu(w.mnuOptions);
   };
   const auto dragIcon = [&w](kv::Control*, float, float, int state) { SetDragIcon(w, state); };
-  tbrToolbar.DragOver = sbrCOA.DragOver = grdAcct.DragOver = dragIcon;
+  tbrToolbar.DragOver = grdAcct.DragOver = dragIcon;
+  sbrCOA.DragOver = [&w](kv::Control* source, float, float y, int state) { ChartMoves::StatusBarDragOver(w, source, y, state); };
   Timer1.Timer = [&w] { TimerTick(w); };
 
   tvwCOA.NodeClick = [&w](kv::Node& node) { nav::NodeClick(w, node); };
@@ -369,8 +370,11 @@ void ChartWindow::wireEvents() {
   };
   fraCOA.DragDrop = splitterDrop(fraCOA);
   grdAcct.DragDrop = splitterDrop(grdAcct);
-  lblCOA.forEach([&](kv::Label& label, int) { label.DragDrop = splitterDrop(label); });
-  fraCOA.DragOver = dragIcon;
+  lblCOA.forEach([&](kv::Label& label, int index) {
+    label.DragDrop = splitterDrop(label);
+    label.DragOver = [&w, index](kv::Control* source, float, float y, int) { ChartMoves::LabelDragOver(w, source, index, y); };
+  });
+  fraCOA.DragOver = [&w](kv::Control* source, float, float y, int state) { ChartMoves::FrameDragOver(w, source, y, state); };
   fraCOA.MouseUp = [&w](int button, int shift, float x, float y) { w.Form_MouseUp(button, shift, x, y); };
 }
 

@@ -230,6 +230,11 @@ class ChartWindow : public kv::Form {
   // The node last clicked: its position in the node collection, text and key.
   std::int32_t LastNodeIndex = 0;
   std::string LastNodeText, LastNodeKey;
+  // Scrolling the tree while an account is dragged near its edge (ChartMoves): node indexes in
+  // the tree's collection. Kept from one drag to the next.
+  struct {
+    std::int32_t StartNode = 0, ScanNode = 0, ScrollNode = 0;
+  } DragScrollState;
   // The grid row being edited (0: none), the highlighted row, and the edit row's values.
   std::int32_t EditRow = 0, HilitedRow = 0;
   RowSnapshot Snapshot;

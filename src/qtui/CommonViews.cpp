@@ -426,13 +426,19 @@ class TreeViewView final : public WidgetView {
       shown_.clear();
       shape_.clear();
       for (Node* n : c_.Nodes.roots()) add(n, nullptr);
+      scrolledTo_ = nullptr;
     }
     Node* sel = c_.SelectedItem();
     auto it = sel ? shown_.find(sel) : shown_.end();
     if (it != shown_.end()) {
       if (t_->currentItem() != it->second.item) t_->setCurrentItem(it->second.item);
-      t_->scrollToItem(it->second.item);
+      // Only a newly selected node is scrolled to: a refresh for anything else (a drop target's
+      // highlight while the user scrolls) leaves the view where the user put it.
+      if (scrolledTo_ != sel) t_->scrollToItem(it->second.item);
+      scrolledTo_ = sel;
     }
+    if (Node* wanted = c_.takeScrollRequest())
+      if (auto w = shown_.find(wanted); w != shown_.end()) t_->scrollToItem(w->second.item);
     reportScroll();
     if (Node* editing = c_.editing(); editing && !editorOpen_) {
       if (auto e = shown_.find(editing); e != shown_.end()) {
@@ -451,6 +457,7 @@ class TreeViewView final : public WidgetView {
   std::unordered_map<Node*, Shown> shown_;
   std::vector<Node*> shape_;
   bool justSelected_ = false;
+  const Node* scrolledTo_ = nullptr;  // the selected node the view last scrolled to
 };
 
 // --- ListView: a report of rows ---

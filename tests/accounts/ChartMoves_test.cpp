@@ -53,11 +53,13 @@ class ChartMovesTest : public ChartFixture {
     for (const kv::Node* n : w.tvwCOA.outline()) out += n->Key() + "=" + n->Tag() + " ";
     return out;
   }
-  // The y of the node's row in the tree (every node expanded at load).
+  // The y of the node's row in the tree, counted from the first row shown.
   static float rowOf(ChartWindow& w, const std::string& key) {
     const auto rows = w.tvwCOA.outline();
+    const auto top = static_cast<std::size_t>(std::find(rows.begin(), rows.end(), w.tvwCOA.firstShown()) - rows.begin());
     for (std::size_t i = 0; i < rows.size(); ++i)
-      if (rows[i]->Key() == key) return static_cast<float>(i) * static_cast<float>(w.tvwCOA.RowHeight()) + 10;
+      if (rows[i]->Key() == key)
+        return (static_cast<float>(i) - static_cast<float>(top)) * static_cast<float>(w.tvwCOA.RowHeight()) + 10;
     ADD_FAILURE() << key << " not in the tree";
     return -1;
   }
@@ -215,6 +217,40 @@ TEST_P(ChartMovesTest, NodePositionsFollowAMoveAndAShift) {
   ChartMoves::ShiftNodePositions(w, 5, 1);
   EXPECT_EQ((std::vector<std::int32_t>{at("C_ 9"), at("A_Savings"), at("F_ 18")}), (std::vector<std::int32_t>{3, 6, 18}));
   EXPECT_EQ(at("R_Chart of Accounts"), 0);
+}
+
+TEST_P(ChartMovesTest, TheTreeScrollsWhileAnAccountIsDraggedNearItsEdge) {
+  std::vector<Entry> chart = twoGroups();
+  for (std::int32_t i = 1; i <= 12; ++i) chart.push_back({4, 13100 + i, 30 + i, "OWNER " + std::to_string(100 + i)});
+  seed(chart);
+  ChartWindow& w = openMaster();
+  kv::TreeView& tree = w.tvwCOA;
+  tree.Height = 15 * tree.RowHeight();
+  ASSERT_EQ(tree.GetVisibleCount(), 15);
+  // Half a page: halves go to the even node.
+  std::int32_t node = 10;
+  ChartMoves::ScrollTreeStep(w, node, 1, 1);
+  EXPECT_EQ(node, 18);
+  node = 11;
+  ChartMoves::ScrollTreeStep(w, node, 1, 1);
+  EXPECT_EQ(node, 18);
+  node = tree.Nodes.Count();
+  ChartMoves::ScrollTreeStep(w, node, 0, 1);
+  EXPECT_EQ(node, tree.Nodes.Count());
+  // Over the status bar during a drag from the tree: half a page down at each report.
+  tree.ScrollIntoView(tree.Nodes(1));
+  tree.Height = 8 * tree.RowHeight();
+  kv::test::clickNode(tree, "A_CHECKING");
+  tree.Nodes("A_CHECKING").EnsureVisible();
+  tree.MouseDown(kv::mousebutton::Left, 0, 100, rowOf(w, "A_CHECKING"));
+  ASSERT_EQ(kv::DraggedControl(), &tree);
+  const kv::Node* top = tree.firstShown();
+  kv::dragPointerAt(w, &w.sbrCOA, 10, 10);
+  EXPECT_NE(tree.firstShown(), top);
+  const kv::Node* next = tree.firstShown();
+  kv::dragPointerAt(w, &w.sbrCOA, 10, 20);
+  EXPECT_NE(tree.firstShown(), next);
+  kv::cancelDrag();
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, ChartMovesTest, kvtest::AllEngines(), kvtest::EngineName);

@@ -135,6 +135,10 @@ class TreeView : public Control {
   int GetVisibleCount() const;
   // Top node shown (first row of the open outline).
   Node* firstShown() const;
+  // Scrolls the desktop's tree as little as needed to show the node (its ancestors expanded).
+  void ScrollIntoView(Node& node);
+  // The node the program last asked to scroll into view, for the desktop (cleared by it).
+  Node* takeScrollRequest();
   // The open outline in display order (nodes whose ancestors are all expanded).
   std::vector<Node*> outline() const;
 
@@ -164,6 +168,7 @@ class TreeView : public Control {
   Node* editing_ = nullptr;
   Node* ending_ = nullptr;  // the node whose edit AfterLabelEdit is ending; null once removed
   int topRow_ = 0;
+  Node* scrollRequest_ = nullptr;
 };
 
 }  // namespace kv
