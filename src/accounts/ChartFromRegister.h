@@ -1,6 +1,6 @@
 // The chart window's add-from-register mode: the register opens the chart of accounts modally
 // with a proposed name for a new account, and learns afterwards whether the user added an account
-// and its number. Built with the chart window.
+// and its number. Built with the chart window's adding (ChartAdd).
 #pragma once
 
 #include <cstdint>

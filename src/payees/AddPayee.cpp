@@ -93,6 +93,7 @@ void ChangePayeeName(std::string& name, std::string& forText, std::int16_t& type
                      std::string& title, std::int16_t registerFlag, std::int16_t& addedType) {
   (void)registerFlag;  // the window's adding mode is the register's
   addedType = 0;
+  if (&PayeeNameEdit::ShowChgPayNameWindow == nullptr) return;
   PayeesTable::PayeeRecord& payee = PayeeRecords::CurrentPayee();
   NextFreePayeeNumber(payeeIndexFlag, payee.PayNo);
   if (payee.PayNo == 0) return;
@@ -114,7 +115,7 @@ void ChangePayeeName(std::string& name, std::string& forText, std::int16_t& type
     position = std::abs(position);
     if (!writeNewPayee(number, position, name, forText, type)) return;
     PayeeLookup::MarkPayeeListExtended();
-    if (code == 3 || code == 7 || code == 4) {
+    if ((code == 3 || code == 7 || code == 4) && &PayeeMaintenance::NavigateFromNewPayee != nullptr) {
       payeeNumber = number;
       PayeeMaintenance::NavigateFromNewPayee(code, payeeIndexFlag, accountIndexFlag, payeeNumber, position, title);
     }

@@ -15,10 +15,16 @@
 
 class PayeeListDialog : public kv::Form {
  public:
-  PayeeListDialog();
+  // Weak until the window is built: ShowPayeeList then answers that nothing was picked.
+  [[gnu::weak]] PayeeListDialog();
 
   // Row 0 the headings; columns 0 name, 1 number, 2 type word, 3 set number.
   kv::FlexGrid flexPayList{*this, "flexPayList"};
   // 1 OK (its Tag holds the answer), 2 Cancel, 3 Help, 4 Menu, 5 Use Set #.
   kv::ControlArray<kv::CommandButton> cmdListBox{*this, "cmdListBox"};
 };
+
+// Whether the window is linked into the program. C++ cannot take a constructor's address, so the
+// weak constructor's symbol is named here.
+extern "C" [[gnu::weak]] void PayeeListDialogConstructorSymbol() __asm__("_ZN15PayeeListDialogC1Ev");
+inline bool PayeeListDialogLinked() { return &PayeeListDialogConstructorSymbol != nullptr; }

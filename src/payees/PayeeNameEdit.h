@@ -18,7 +18,8 @@ inline constexpr std::int16_t AddingMode = 2;
 // entry (2 Prev, 3 Periodic Transactions, 4 Address Info, 5 Delete, 6 Next, 7 Automatic Entries).
 // In adding mode a user without the right to add payees gets the permission message and the
 // window does not open (result unchanged).
-void ShowChgPayNameWindow(std::int16_t mode, std::string& name, std::string& forText, std::int16_t& type,
+// Weak until the window is built: the register's new-payee question then offers no OK (add).
+[[gnu::weak]] void ShowChgPayNameWindow(std::int16_t mode, std::string& name, std::string& forText, std::int16_t& type,
                           std::string& title, std::int16_t& result);
 
 }  // namespace PayeeNameEdit

@@ -6,6 +6,7 @@
 #include "ledger/tables/AutoEntryLinesTable.h"
 #include "payees/AddPayee.h"
 #include "payees/AutoEntryFromRow.h"
+#include "payees/PayeeNameEdit.h"
 #include "platform/forms/Backend.h"
 #include "platform/forms/ControlArray.h"
 #include "platform/forms/Menu.h"
@@ -49,12 +50,12 @@ void PromptAddNewPayee(bool& memo, const std::string& text, std::int32_t& number
   const std::int16_t answer =
       ThreeButtonQuestion::AlertB3(std::string("Payee or Payor:") + CrLf + kv::RTrim(text) + CrLf +
                                "is not in the payee or payor list." + CrLf + CrLf + "Add new payee or payor?",
-                           "&Memo payee");
+                           "&Memo payee", &PayeeNameEdit::ShowChgPayNameWindow != nullptr);
   memo = false;
   PayeesTable::PayeeRecord& payee = PayeeRecords::CurrentPayee();
   if (answer == 1) {
     std::int16_t kind = 1;
-    AutoEntryFromRow::ActiveRowEntryKind(kind);
+    if (&AutoEntryFromRow::ActiveRowEntryKind != nullptr) AutoEntryFromRow::ActiveRowEntryKind(kind);
     std::int16_t payeeIndexLoaded = -1, accountIndexLoaded = 0, added = 0;
     std::int32_t maintained = number, position = 0;
     std::string title;
