@@ -58,7 +58,8 @@ class RecordingShell final : public ShellRunner {
   }
   long StartProgram(const std::vector<std::string>& argv) override {
     started.push_back(argv);
-    return 4242;
+    // Above the kernel's largest process id, so no real process can answer to it.
+    return 0x7ffffff0;
   }
   std::vector<std::string> opened;
   std::vector<std::vector<std::string>> started;
