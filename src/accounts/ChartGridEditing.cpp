@@ -14,10 +14,10 @@
 #include "accounts/ChartTree.h"
 #include "accounts/ChartWindow.h"
 #include "base/MessageBoxes.h"
-#include "desktop/BusyPointer.h"
 #include "base/PackedDates.h"
 #include "base/Session.h"
 #include "controls/SpreadGridOps.h"
+#include "desktop/BusyPointer.h"
 #include "ledger/AccountClasses.h"
 #include "ledger/LedgerConnection.h"
 #include "ledger/Money.h"
@@ -240,8 +240,8 @@ void ChangeALInfo(ChartWindow& w, int col, std::int32_t row, std::int32_t positi
   ChartCaches::CachedAccount& cached = w.Caches.account(account);
   const auto showStored = [&] { g.SetText(col, row, StoredALText(w, col, account)); };
   // Only Payment belongs to income and expense accounts too; a value that reaches another of
-  // these cells of theirs (a paste) is not taken.
-  if (col != 18 && AccountClasses::IsIncomeExpenseCode(code)) return showStored();
+  // these cells of theirs (a paste) is not taken, and the cell stays empty.
+  if (col != 18 && AccountClasses::IsIncomeExpenseCode(code)) return g.SetText(col, row, "");
   const double sign = AccountRecords::NormalBalanceSign(code);
   const std::int16_t year = LedgerConnection::CurrentYear(), month = Session::CurrentMonth();
   const bool dateColumn = col == 16 || col == 19 || col == 23;
