@@ -74,7 +74,7 @@ void RegisterWindow::LeaveRegisterRow(std::int32_t row) {
   if (Register::AutoEntryChoice() != 0) {
     // The automatic-entry item armed on this row is spent on leaving it, written or not.
     const std::int16_t mode = Register::AutoEntryChoice();
-    if (!Register::GridGetText(col::PayNo, row).empty() && &AutoEntryFromRow::WriteAutoEntryToPayee != nullptr) {
+    if (!Register::GridGetText(col::PayNo, row).empty()) {
       const auto action = static_cast<std::int16_t>(std::abs(PayeeRecords::CurrentPayee().Lines.Action[0]));
       AutoEntryFromRow::WriteAutoEntryToPayee(row, mode, action);
     }

@@ -1,6 +1,5 @@
 #include "program/RegisterFakes.h"
 
-#include "payees/AutoEntryFromRow.h"
 #include "payees/PayeeMaintenance.h"
 
 namespace kvtest::registerfakes {
@@ -18,8 +17,4 @@ using kvtest::registerfakes::calls;
 
 void PayeeMaintenance::MemorisedEntryMenu(std::int16_t command, const std::string& title) {
   calls().maintenance.emplace_back(command, title);
-}
-
-void AutoEntryFromRow::WriteAutoEntryToPayee(std::int32_t row, std::int16_t mode, std::int16_t action) {
-  calls().autoEntries.push_back({row, mode, action});
 }

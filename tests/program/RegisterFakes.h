@@ -1,5 +1,5 @@
 // Stand-ins, for the register window's tests, of the windows other parts of the program build:
-// payee maintenance and the automatic-entry writer. Each records its calls
+// payee maintenance. Each records its calls
 // and does nothing else. Linked into test_program, they make those commands of the register window
 // available there.
 #pragma once
@@ -13,7 +13,6 @@ namespace kvtest::registerfakes {
 
 struct Calls {
   std::vector<std::pair<int, std::string>> maintenance;        // command, title
-  std::vector<std::vector<int>> autoEntries;                   // row, mode, action
 };
 Calls& calls();
 void reset();
