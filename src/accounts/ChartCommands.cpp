@@ -3,7 +3,10 @@
 #include <array>
 
 #include "accounts/AccountQualifier.h"
+#include "accounts/ChartAdd.h"
+#include "accounts/ChartDelete.h"
 #include "accounts/ChartFind.h"
+#include "accounts/ChartMoves.h"
 #include "accounts/ChartGridColumns.h"
 #include "accounts/ChartNavigation.h"
 #include "accounts/ChartRename.h"
@@ -38,9 +41,9 @@ constexpr const char* kButtonDefinitions =
     "Sort A-Z?Sort ascending:Sort Z-A?Sort descending:Help?Help (F1):Close?Close (Ctrl+W):";
 constexpr const char* kDefaultButtons =
     "Add:Rename:Delete:Copy:Paste:Find:Expand:Collapse:Up:Down:COA Custom:COA Master:Help:Close:";
-// The buttons of the chart's editing commands, which this window does not offer yet: they stay
-// off the toolbar whatever the layout holds.
-constexpr const char* kEditingButtons[] = {"Add", "Delete", "Paste", "Up", "Down"};
+// The buttons of the commands this window does not offer yet: they stay off the toolbar
+// whatever the layout holds.
+constexpr const char* kEditingButtons[] = {"Paste"};
 
 constexpr const char* kPropFieldLabels[] = {"Price", "Entry Date", "Check No", "Payment", "Start Date",
                                             "Cost",  "Tax",        "Qty",      "End Date", "Proceeds"};
@@ -199,14 +202,13 @@ void ShowChartPopupMenu(ChartWindow& w) {
   const bool folder = level == ChartCaches::ClassLevel || level == ChartCaches::GroupLevel;
   const bool account = level == ChartCaches::AccountLevel;
   const ChartEditRights& r = w.Rights;
-  // The editing items (Add, Delete, Rename, Move Up, Move Down) take their enabled state as the
-  // commands would; those the window does not offer yet stay hidden.
+  // The editing items show for the levels they work on and are enabled by the user's rights.
   w.mnuPUCOAAdd.Enabled = r.add;
   w.mnuPUCOADelete.Enabled = r.del;
   w.mnuPUCOARename.Enabled = r.name;
   w.mnuPUCOAUp.Enabled = w.mnuPUCOADown.Enabled = r.name;
-  for (kv::Menu* item : {&w.mnuPUCOAAdd, &w.mnuPUCOADelete, &w.mnuPUCOASep1, &w.mnuPUCOAUp, &w.mnuPUCOADown})
-    item->Visible = false;
+  w.mnuPUCOAAdd.Visible = level >= ChartCaches::CategoryLevel;
+  w.mnuPUCOADelete.Visible = w.mnuPUCOASep1.Visible = w.mnuPUCOAUp.Visible = w.mnuPUCOADown.Visible = account;
   w.mnuPUCOARename.Visible = level >= ChartCaches::ClassLevel;
   w.mnuPUCOASep2.Visible = folder || level >= ChartCaches::CategoryLevel;
   w.mnuPUCOAGotoProp.Visible = account;
@@ -228,6 +230,10 @@ void ButtonClick(ChartWindow& w, const std::string& key) {
   for (const char* editing : kEditingButtons)
     if (key == editing) return;
   if (key == "Rename") return ChartRename::StartRenameSelected(w);
+  if (key == "Add") return ChartAdd::AddAccountAtSelection(w);
+  if (key == "Delete") return static_cast<void>(ChartDelete::DeleteSelectedAccount(w));
+  if (key == "Up") return ChartMoves::MoveAccountUp(w);
+  if (key == "Down") return ChartMoves::MoveAccountDown(w);
   if (key == "Copy") return ChartFind::CopyCommand(w);
   if (key == "Find") return ChartFind::FindInChart(w, false);
   if (key == "COA Custom") return CustomMaster(w, 1);

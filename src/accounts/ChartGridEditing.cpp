@@ -1,22 +1,29 @@
 #include "accounts/ChartGridEditing.h"
 
 #include <cmath>
+#include <functional>
 #include <string>
 
 #include "accounts/ChartCaches.h"
 #include "accounts/ChartEdits.h"
+#include "accounts/ChartFolderChanges.h"
 #include "accounts/ChartGridColumns.h"
 #include "accounts/ChartNavigation.h"
+#include "accounts/ChartPhases.h"
 #include "accounts/ChartRename.h"
 #include "accounts/ChartTree.h"
 #include "accounts/ChartWindow.h"
 #include "base/MessageBoxes.h"
+#include "base/PackedDates.h"
+#include "base/Session.h"
 #include "controls/SpreadGridOps.h"
+#include "desktop/BusyPointer.h"
 #include "ledger/AccountClasses.h"
 #include "ledger/LedgerConnection.h"
 #include "ledger/Money.h"
 #include "ledger/TableSupport.h"
 #include "ledger/records/AccountRecords.h"
+#include "ledger/tables/AccountsTable.h"
 #include "ledger/tables/BalancesTable.h"
 #include "ledger/tables/ChartIndexTable.h"
 #include "platform/forms/Backend.h"
@@ -58,26 +65,41 @@ std::string rememberedName(ChartWindow& w, std::int32_t row, std::int32_t p) {
 
 }  // namespace
 
-bool ColumnEditable(int col) { return col == 1 || col == 3; }
+bool ColumnEditable(int col) {
+  return col == 1 || col == 3 || col == 5 || col == 6 || col == 8 || (col >= 13 && col <= 25);
+}
 
 bool CellEditAllowed(ChartWindow& w, int col) {
+  const ChartEditRights& r = w.Rights;
+  const std::int32_t p = static_cast<std::int32_t>(w.grdAcct.RowData(w.grdAcct.ActiveRow()));
+  const bool balanceSheet =
+      validPosition(p) && !AccountClasses::IsIncomeExpenseCode(chart().codes[static_cast<std::size_t>(p)]);
   switch (col) {
-    case 1: return w.Rights.name;
-    case 3: {
-      const std::int32_t p = static_cast<std::int32_t>(w.grdAcct.RowData(w.grdAcct.ActiveRow()));
-      return ChartNavigation::StartBalanceEditable(w) && validPosition(p) &&
-             !AccountClasses::IsIncomeExpenseCode(chart().codes[static_cast<std::size_t>(p)]);
-    }
-    default: return false;  // not editable, or its editing is not offered yet
+    case 1: return r.name;
+    case 3: return ChartNavigation::StartBalanceEditable(w) && balanceSheet;
+    case 5: return r.formatType && balanceSheet;
+    case 6: return r.taxCode;
+    case 8: return r.section;
+    case 13: return r.activeFrom;
+    case 14: return r.activeTo;
+    case 18: return r.al[3];
+    default: return col >= 15 && col <= 25 && r.al[static_cast<std::size_t>(col - 15)] && balanceSheet;
   }
 }
 
-void GridChange(ChartWindow& w, int col, int row) {
-  if (col < 1 || col > ChartGridColumns::ColumnCount) {
-    kv::MsgBox("Invalid column in grdAcct_Change" + TableSupport::Str(col));
-    return;
-  }
+namespace {
+
+void dispatchChange(ChartWindow& w, int col, int row) {
   const std::int32_t position = static_cast<std::int32_t>(w.grdAcct.RowData(row));
+  switch (col) {
+    case 5: return ChartFolderChanges::ChangeFormat(w, row, position);
+    case 6: return ChartFolderChanges::ChangeTaxCode(w, row, position);
+    case 8: return ChartFolderChanges::ChangeSection(w, row, position);
+    case 13: return ChartFolderChanges::ChangeActiveFrom(w, row, position);
+    case 14: return ChartFolderChanges::ChangeActiveTo(w, row, position);
+    default:
+      if (col >= 15) return ChangeALInfo(w, col, row, position);
+  }
   if (col == 1) ChangeAccountName(w, row, position);
   if (col == 3) {
     kv::SpreadGrid& g = w.grdAcct;
@@ -86,7 +108,28 @@ void GridChange(ChartWindow& w, int col, int row) {
     ChangeStartingBalance(w, previous, SpreadGridOps::GridCellNumber(g, 3, row), position, row);
     if (row == w.EditRow) w.Snapshot.runningStartBalance = SpreadGridOps::GridCellNumber(g, 3, row);
   }
-  // The other columns change nothing: they are read-only, or locked until their editing is built.
+  // The other columns are read-only.
+}
+
+}  // namespace
+
+void GridChange(ChartWindow& w, int col, int row) {
+  if (col < 1 || col > ChartGridColumns::ColumnCount) {
+    kv::MsgBox("Invalid column in grdAcct_Change" + TableSupport::Str(col));
+    return;
+  }
+  // An error of the change: the tree shown again, the busy pointer off, then Abort, Retry (the
+  // change again: it wrote nothing) or Ignore.
+  ChartPhases::PhaseRunner phases(
+      [](const kv::RuntimeError& e, const std::string&) {
+        return ChartPhases::ErrorLine(e) + "\r\nwhile Changing data for Account Properties." + ChartPhases::FormsLoadedNote();
+      },
+      0,
+      [&w] {
+        w.tvwCOA.Visible = true;
+        BusyPointer::PleaseWaitOff();
+      });
+  phases.run("1", [&] { dispatchChange(w, col, row); });
 }
 
 void ChangeAccountName(ChartWindow& w, std::int32_t row, std::int32_t position) {
@@ -176,6 +219,124 @@ void ChangeStartingBalance(ChartWindow& w, double previous, double next, std::in
   showStored();
 }
 
+void ChangeALInfo(ChartWindow& w, int col, std::int32_t row, std::int32_t position) {
+  static const char* const kInvalidType[] = {
+      "Invalid Type on Change Price",     "Invalid Type on Change EntryDate", "Invalid Type on Change checkno",
+      "Invalid Type on Change Payment",   "Invalid Type on Change StartDate", "Invalid Type on Change Cost",
+      "Invalid Type on Change Tax Basis", "Invalid Type on Change Qty",       "Invalid Type on Change EndDate",
+      "Invalid Type on Change Proceeds",  "Invalid Type on Change Desc"};
+  const auto field = static_cast<std::size_t>(col - 15);
+  if (col < 15 || col > 25 || !w.Rights.al[field] || !validPosition(position)) return;
+  kv::SpreadGrid& g = w.grdAcct;
+  const auto& a = chart();
+  const std::int16_t type = a.types[static_cast<std::size_t>(position)];
+  if (type >= ChartCaches::ClassLevel && type <= ChartCaches::CategoryLevel) return;  // folders have none
+  if (type != ChartCaches::AccountLevel) {
+    kv::MsgBox(kInvalidType[field] + TableSupport::Str(type));
+    return;
+  }
+  const std::int32_t account = a.groups[static_cast<std::size_t>(position)];
+  const std::int32_t code = a.codes[static_cast<std::size_t>(position)];
+  ChartCaches::CachedAccount& cached = w.Caches.account(account);
+  const auto showStored = [&] { g.SetText(col, row, StoredALText(w, col, account)); };
+  // Only Payment belongs to income and expense accounts too; a value that reaches another of
+  // these cells of theirs (a paste) is not taken, and the cell stays empty.
+  if (col != 18 && AccountClasses::IsIncomeExpenseCode(code)) return g.SetText(col, row, "");
+  const double sign = AccountRecords::NormalBalanceSign(code);
+  const std::int16_t year = LedgerConnection::CurrentYear(), month = Session::CurrentMonth();
+  const bool dateColumn = col == 16 || col == 19 || col == 23;
+  double number = 0;
+  std::int16_t packed = 0;
+  std::string text;
+  if (dateColumn) {
+    text = kv::Trim(SpreadGridOps::GridCellText(g, col, row));
+    if (!text.empty()) {
+      try {
+        packed = PackedDates::DateToPackedDate(text);
+      } catch (const kv::RuntimeError&) {
+        // The packed form holds 1940 to 2039 but 1944: any other date would be stored as another.
+        kv::MsgBox("Date out of range: " + text);
+        return showStored();
+      }
+    }
+  } else if (col == 25) {
+    text = SpreadGridOps::GridCellText(g, col, row);
+  } else {
+    number = SpreadGridOps::GridCellNumber(g, col, row);
+    if (col == 17) number = std::nearbyint(number);
+    else if (col != 15 && col != 22) number = Money::RoundCents(number * 100);
+  }
+  std::function<bool()> writes;
+  std::function<void()> remember;
+  const auto amount = [&](std::int16_t balanceField, double& cache) {
+    if (number == cache) return;
+    const double change = number - cache;
+    writes = [&, balanceField, change] {
+      return BalancesTable::BALSQLUpdateAmount(account, year, balanceField, number * sign, change * sign, month);
+    };
+    remember = [&cache, &number] { cache = number; };
+  };
+  const auto date = [&](std::int16_t& cache, const std::function<bool()>& write) {
+    if (packed == cache) return;
+    writes = write;
+    remember = [&cache, &packed] { cache = packed; };
+  };
+  switch (col) {
+    case 15: amount(10, cached.price); break;
+    case 16: date(cached.alDate, [&] { return BalancesTable::BALSQLUpdateDate(account, year, 11, packed, month); }); break;
+    case 17:
+      if (number != cached.checkNo) {
+        writes = [&] { return AccountsTable::ACTUpdateLong(account, 23, code, static_cast<std::int32_t>(number)); };
+        remember = [&] { cached.checkNo = static_cast<std::int32_t>(number); };
+      }
+      break;
+    case 18:
+      if (number != cached.payment) {
+        writes = [&] { return BalancesTable::BALUpdatePayment(account, year, number * sign); };
+        remember = [&] { cached.payment = number; };
+      }
+      break;
+    case 19: date(cached.acquired, [&] { return AccountsTable::ACTUpdateDate(account, 11, code, packed); }); break;
+    case 20: amount(7, cached.costBasis); break;
+    case 21: amount(8, cached.taxBasis); break;
+    case 22: amount(9, cached.quantity); break;
+    case 23: date(cached.sold, [&] { return AccountsTable::ACTUpdateDate(account, 12, code, packed); }); break;
+    case 24:
+      if (number != cached.proceeds) {
+        writes = [&] { return AccountsTable::ACTUpdateAmount(account, 22, code, number * sign); };
+        remember = [&] { cached.proceeds = number; };
+      }
+      break;
+    default:
+      if (text != cached.description) {
+        writes = [&] { return AccountsTable::ACTUpdateText(account, 15, code, text); };
+        remember = [&] { cached.description = text; };
+      }
+      break;
+  }
+  if (writes && ChartEdits::WriteInOneTransaction(writes)) remember();
+  showStored();
+}
+
+std::string StoredALText(ChartWindow& w, int col, std::int32_t account) {
+  const ChartCaches::CachedAccount& a = w.Caches.account(account);
+  const auto cents = [](double value) { return kv::GeneralNumber(value / 100); };
+  const auto date = [](std::int16_t packed) { return PackedDates::FormatPackedDate(packed, "mm/dd/yyyy"); };
+  switch (col) {
+    case 15: return kv::GeneralNumber(a.price);
+    case 16: return date(a.alDate);
+    case 17: return kv::GeneralNumber(static_cast<std::int64_t>(a.checkNo));
+    case 18: return cents(a.payment);
+    case 19: return date(a.acquired);
+    case 20: return cents(a.costBasis);
+    case 21: return cents(a.taxBasis);
+    case 22: return kv::GeneralNumber(a.quantity);
+    case 23: return date(a.sold);
+    case 24: return cents(a.proceeds);
+    default: return a.description;
+  }
+}
+
 void GridUndo(ChartWindow& w) {
   kv::SpreadGrid& g = w.grdAcct;
   const int col = g.ActiveCol(), row = g.ActiveRow();
@@ -185,7 +346,20 @@ void GridUndo(ChartWindow& w) {
   }
   // Only a value recorded when this row became the edit row is put back.
   if (row < 1 || row != w.EditRow || row > g.DataRowCnt() || !ColumnEditable(col)) return;
-  g.SetText(col, row, col == 1 ? w.Snapshot.name : kv::GeneralNumber(w.Snapshot.startBalance));
+  const RowSnapshot& s = w.Snapshot;
+  const ChartEditRights& r = w.Rights;
+  std::string value;
+  switch (col) {
+    case 1: value = s.name; break;
+    case 3: value = kv::GeneralNumber(s.startBalance); break;
+    case 5: if (!r.formatType) return; value = s.formatType; break;
+    case 6: if (!r.taxCode) return; value = s.taxCode; break;
+    case 8: if (!r.section) return; value = s.section; break;
+    case 13: if (!r.activeFrom) return; value = s.activeFrom; break;
+    case 14: if (!r.activeTo) return; value = s.activeTo; break;
+    default: value = s.al[static_cast<std::size_t>(col - 15)]; break;
+  }
+  g.SetText(col, row, value);
   GridChange(w, col, row);
 }
 

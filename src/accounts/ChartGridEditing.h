@@ -3,12 +3,14 @@
 // (Escape, Ctrl+Z) from the edit row's recorded values. Each change is one database transaction
 // (ChartEdits).
 //
-// Columns whose editing is built: 1 (the name, through the tree's rename) and 3 (the starting
-// balance, with the net worth). The other editable columns stay locked and their changes write
-// nothing until their procedures are built.
+// Columns: 1 the name (through the tree's rename), 3 the starting balance (with the net worth),
+// 5, 6, 8, 13 and 14 (ChartFolderChanges, carried under a folder on request) and the A/L
+// information 15 to 25 of balance-sheet accounts (Payment of any account). 2, 4, 7 and 9 to 12
+// are read-only.
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 class ChartWindow;
 
@@ -21,6 +23,13 @@ bool CellEditAllowed(ChartWindow& w, int col);
 // The grid's change of a cell; also run by undo.
 void GridChange(ChartWindow& w, int col, int row);
 void ChangeAccountName(ChartWindow& w, std::int32_t row, std::int32_t position);
+// Columns 15 to 25 of an account: the value is written (the amounts and dates of the current
+// year's Balances row at the journal month, the others to the Accounts row) when it differs from
+// the cached one; the cell shows the stored value afterwards. A date the ledger's packed form
+// cannot hold is refused with "Date out of range:" and the date.
+void ChangeALInfo(ChartWindow& w, int col, std::int32_t row, std::int32_t position);
+// The text of an A/L cell (15 to 25) as the account's caches hold it.
+std::string StoredALText(ChartWindow& w, int col, std::int32_t account);
 // A balance-sheet account's starting balance from previous to next (currency units): the change
 // goes to months 0 to 12 of the account and, the other way, of the net-worth account 0, in one
 // transaction. Refused ("Amount will exceed system limits of ...") when a month of either would

@@ -2,8 +2,11 @@
 
 #include <functional>
 
+#include "accounts/ChartAdd.h"
 #include "accounts/ChartCommands.h"
+#include "accounts/ChartDelete.h"
 #include "accounts/ChartGridColumns.h"
+#include "accounts/ChartMoves.h"
 #include "accounts/ChartPhases.h"
 #include "accounts/ChartRename.h"
 #include "accounts/ChartSelection.h"
@@ -273,17 +276,27 @@ void TreeKeyDown(ChartWindow& w, int& keyCode, int shift) {
         keyCode = kv::key::Escape;
       }
       return;
-    // Deleting, adding (Insert, Enter on the last node) and moving (Ctrl+[ and Ctrl+]) are not
-    // offered yet: their keys do nothing here, and none reaches the window.
     case kv::key::Delete:
       keyCode = 0;
+      ChartDelete::DeleteSelectedAccount(w);
       return;
     case kv::key::Insert:
-    case kv::key::Return:
+      ChartAdd::AddAccountAtSelection(w);
       return;
-    case 219:
-    case 221:
-      if (ctrl) keyCode = 0;
+    case kv::key::Return: {
+      // Enter on the tree's last node adds after it.
+      const auto& nodes = w.tvwCOA.outline();
+      if (!nodes.empty() && nodes.back() == w.tvwCOA.SelectedItem()) ChartAdd::AddAccountAtSelection(w);
+      return;
+    }
+    case 219:  // Ctrl+[
+    case 221:  // Ctrl+]
+      if (ctrl) {
+        const bool up = keyCode == 219;
+        keyCode = 0;
+        if (up) ChartMoves::MoveAccountUp(w);
+        else ChartMoves::MoveAccountDown(w);
+      }
       return;
     case kv::key::PageDown:
     case kv::key::PageUp:
@@ -304,8 +317,9 @@ void TreeKeyUp(ChartWindow& w, int& keyCode, int shift) {
 }
 
 void TreeMouseDown(ChartWindow& w, int button, int shift, float x, float y) {
-  (void)shift, (void)x, (void)y;
+  (void)shift;
   if (button == kv::mousebutton::Right) ChartCommands::ShowChartPopupMenu(w);
+  if (button == kv::mousebutton::Left) ChartMoves::StartAccountDrag(w, x, y);
 }
 
 void TreeMouseUp(ChartWindow& w, int button, int shift, float x, float y) {

@@ -325,8 +325,7 @@ void PrepareEditRow(ChartWindow& w, std::int32_t row) {
       lastCol = 14;
     }
     for (int col = 15; col <= 25; ++col) s.al[col - 15] = g.GetText(col, row);
-    // The list cells stay locked while their editing is not offered.
-    if (lastCol > 0 && ChartGridEditing::ColumnEditable(lastCol)) {
+    if (lastCol > 0) {
       g.Row = row;
       g.Col = lastCol;
       g.Lock = false;
@@ -445,10 +444,21 @@ void GridKeyDown(ChartWindow& w, int& keyCode, int shift) {
         keyCode = 0;
       }
       return;
-    // Emptying a cell (Delete) belongs to the date and description columns, whose editing is
-    // not offered yet.
-    case kv::key::Delete:
+    // Delete empties a date, the description, or Active From / To (which an empty text leaves
+    // as it was) when the cell is not being edited.
+    case kv::key::Delete: {
+      kv::SpreadGrid& g = w.grdAcct;
+      const int col = g.ActiveCol();
+      const ChartEditRights& r = w.Rights;
+      const bool flag = col == 13   ? r.activeFrom
+                        : col == 14 ? r.activeTo
+                        : (col == 16 || col == 19 || col == 23 || col == 25) && r.al[static_cast<std::size_t>(col - 15)];
+      if (!flag || g.EditMode()) return;
+      g.SetText(col, g.ActiveRow(), "");
+      ChartGridEditing::GridChange(w, col, g.ActiveRow());
+      keyCode = 0;
       return;
+    }
     case kv::key::F2: {
       kv::SpreadGrid& g = w.grdAcct;
       const int col = g.ActiveCol();

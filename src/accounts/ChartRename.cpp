@@ -4,6 +4,7 @@
 
 #include "accounts/AccountLookup.h"
 #include "accounts/ChartCommands.h"
+#include "accounts/ChartDelete.h"
 #include "accounts/ChartEdits.h"
 #include "accounts/ChartGridColumns.h"
 #include "accounts/ChartNavigation.h"
@@ -148,9 +149,12 @@ void AfterLabelEdit(ChartWindow& w, int& cancel, std::string& newString) {
   cancel = 1;
   if (!w.Rights.name) return;
   const std::string name = kv::Trim(newString);
-  // An empty label would delete the account; until deleting is offered here it only restores the
-  // label.
-  if (name.empty()) return;
+  // An empty label deletes the account; a folder's label is restored.
+  if (name.empty()) {
+    if (ChartNavigation::SelectedNodeLevel(w) == ChartCaches::AccountLevel && ChartDelete::DeleteSelectedAccount(w))
+      cancel = 0;
+    return;
+  }
   if (kv::CharCount(name) > MaxNameLength) {
     ShowNameTooLongMessage(newString);
     return;

@@ -5,6 +5,7 @@
 #include "accounts/ChartCommands.h"
 #include "accounts/ChartNavigation.h"
 #include "accounts/ChartPropertyGrid.h"
+#include "accounts/ChartTree.h"
 #include "accounts/ChartWindow.h"
 #include "ledger/records/AccountIndexCache.h"
 #include "ledger/tables/ChartIndexTable.h"
@@ -51,6 +52,23 @@ void SelectNodeByKey(ChartWindow& w, const std::string& key) {
 
 void ExpandSelectedNode(ChartWindow& w) {
   if (kv::Node* node = w.tvwCOA.SelectedItem()) node->Expanded(true);
+}
+
+kv::Node* AddAccountNode(ChartWindow& w, kv::Node* relative, int relationship, const std::string& name,
+                         std::int32_t position) {
+  try {
+    const std::string text = kv::RTrim(name);
+    kv::Node& node = w.tvwCOA.Nodes.Add(relative, relationship, ChartTree::AccountKey(text), text,
+                                        ChartTree::ImageIndex(w, "line"), ChartTree::ImageIndex(w, "acct"));
+    node.Tag = std::to_string(position);
+    SelectAndShowChartNode(w, node);
+    return &node;
+  } catch (const kv::RuntimeError& e) {
+    kv::MsgBox("Error:" + kv::StrForm(static_cast<std::int64_t>(e.number())) + "\r\n" + e.description() +
+                   "\r\nAdding a new account.",
+               kv::mb::OKCancel);
+    return nullptr;
+  }
 }
 
 bool NodeKeyExists(ChartWindow& w, const std::string& key) { return w.tvwCOA.Nodes.exists(key); }

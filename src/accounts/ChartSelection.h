@@ -26,6 +26,11 @@ void SelectAndShowChartNode(ChartWindow& w, kv::Node& node);
 // node changes nothing.
 void SelectNodeByKey(ChartWindow& w, const std::string& key);
 void ExpandSelectedNode(ChartWindow& w);
+// Adds an account's node (key "A_" and the name) relative to a node, with the account pictures
+// and the chart position, then selects and shows it. nullptr after the "Adding a new account."
+// box when the tree refuses the node (another node has its key).
+kv::Node* AddAccountNode(ChartWindow& w, kv::Node* relative, int relationship, const std::string& name,
+                         std::int32_t position);
 bool NodeKeyExists(ChartWindow& w, const std::string& key);
 // Where the name stands in AccountIndex by the window's name cache (upper case, blank-padded,
 // by character code): the position of the account holding it, or minus the position where it

@@ -51,12 +51,6 @@ const FolderImages& folderImages(std::int32_t code) {
   return kFolderImages[cls];
 }
 
-// The picture's position in the tree's image list; 0 (none) when the list has no such key.
-int imageIndex(ChartWindow& w, const std::string& key) {
-  const kv::ListImage* image = w.imlCOA.ListImages.find(key);
-  return image ? image->Index() : 0;
-}
-
 // An account name passes the current qualifier (always, when none is set).
 bool passesQualifier(const std::string& name) {
   if (Session::QualifierExpression().empty()) return true;
@@ -82,6 +76,11 @@ const char* kindWord(std::int16_t type) {
 }
 
 }  // namespace
+
+int ImageIndex(ChartWindow& w, const std::string& key) {
+  const kv::ListImage* image = w.imlCOA.ListImages.find(key);
+  return image ? image->Index() : 0;
+}
 
 std::string RootKey() { return std::string("R_") + kRootTitle; }
 std::string ClassKey(std::string_view text) { return "F_" + std::string(text); }
@@ -310,7 +309,7 @@ void BuildChartTree(ChartWindow& w) {
     const auto add = [&](const std::string& nodeKey) {
       kv::Node& node = tree.Nodes.Add(parent->key.empty() ? nullptr : tree.Nodes.find(parent->key),
                                       parent->key.empty() ? kv::tvw::Last : parent->relation, nodeKey, name,
-                                      imageIndex(w, closed), imageIndex(w, open));
+                                      ImageIndex(w, closed), ImageIndex(w, open));
       node.Tag.setQuietly(std::to_string(i));
       added = &node;
     };
@@ -403,8 +402,8 @@ void AddRootNode(ChartWindow& w) {
   }) && phases.run("2", [&] { WindowCaptions::SetFormCaption(w, title); }) &&
       phases.run("3", [&] { title += AccountQualifier::CurrentQualifierText(); }) &&
       phases.run("4 Set Root Node", [&] {
-        root = &w.tvwCOA.Nodes.Add(nullptr, kv::tvw::Last, RootKey(), title, imageIndex(w, "coa"),
-                                   imageIndex(w, "coaopen"));
+        root = &w.tvwCOA.Nodes.Add(nullptr, kv::tvw::Last, RootKey(), title, ImageIndex(w, "coa"),
+                                   ImageIndex(w, "coaopen"));
       }) &&
       phases.run("5", [&] {
         if (root) root->Sorted(false);

@@ -28,6 +28,8 @@ std::string AccountKey(std::string_view text);
 // images for a code of no class.
 std::string ClosedFolderImage(std::int32_t code);
 std::string OpenFolderImage(std::int32_t code);
+// The picture's position in the tree's image list; 0 (none) when the list has no such key.
+int ImageIndex(ChartWindow& w, const std::string& key);
 
 // Reads everything and builds the tree; the root ends up selected.
 void ReloadChart(ChartWindow& w);

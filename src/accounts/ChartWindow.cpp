@@ -3,10 +3,13 @@
 #include <cmath>
 
 #include "accounts/CashFlowSections.h"
+#include "accounts/ChartAdd.h"
 #include "accounts/ChartCommands.h"
+#include "accounts/ChartDelete.h"
 #include "accounts/ChartFind.h"
 #include "accounts/ChartGridColumns.h"
 #include "accounts/ChartGridEditing.h"
+#include "accounts/ChartMoves.h"
 #include "accounts/ChartNavigation.h"
 #include "accounts/ChartPhases.h"
 #include "accounts/ChartPropertyGrid.h"
@@ -266,9 +269,8 @@ void ChartWindow::buildMenus() {
   item(mnuPUPropQualifier, &mnuPUProp, "Account &Qualifier...");
   mnuPUProp.Visible = false;
 
-  // Adding, deleting, moving and pasting are not offered yet.
-  for (kv::Menu* m : {&mnuAdd, &mnuDelete, &mnuChartSep1, &mnuUp, &mnuDown, &mnuEditPaste})
-    m->Visible = false;
+  // Pasting is not offered yet.
+  mnuEditPaste.Visible = false;
 }
 
 void ChartWindow::wireEvents() {
@@ -320,7 +322,8 @@ void ChartWindow::wireEvents() {
     if (button == kv::mousebutton::Right) w.PopupMenu(w.mnuOptions);
   };
   const auto dragIcon = [&w](kv::Control*, float, float, int state) { SetDragIcon(w, state); };
-  tbrToolbar.DragOver = sbrCOA.DragOver = grdAcct.DragOver = dragIcon;
+  tbrToolbar.DragOver = grdAcct.DragOver = dragIcon;
+  sbrCOA.DragOver = [&w](kv::Control* source, float, float y, int state) { ChartMoves::StatusBarDragOver(w, source, y, state); };
   Timer1.Timer = [&w] { TimerTick(w); };
 
   tvwCOA.NodeClick = [&w](kv::Node& node) { nav::NodeClick(w, node); };
@@ -337,6 +340,14 @@ void ChartWindow::wireEvents() {
   tvwCOA.BeforeLabelEdit = [&w](int& cancel) { ChartRename::BeforeLabelEdit(w, cancel); };
   tvwCOA.AfterLabelEdit = [&w](int& cancel, std::string& text) { ChartRename::AfterLabelEdit(w, cancel, text); };
   mnuRename.Click = mnuPUCOARename.Click = [&w] { ChartRename::StartRenameSelected(w); };
+  mnuAdd.Click = mnuPUCOAAdd.Click = [&w] { ChartAdd::AddAccountAtSelection(w); };
+  mnuDelete.Click = mnuPUCOADelete.Click = [&w] { ChartDelete::DeleteSelectedAccount(w); };
+  mnuUp.Click = mnuPUCOAUp.Click = [&w] { ChartMoves::MoveAccountUp(w); };
+  mnuDown.Click = mnuPUCOADown.Click = [&w] { ChartMoves::MoveAccountDown(w); };
+  tvwCOA.DragOver = [&w](kv::Control* source, float x, float y, int state) {
+    ChartMoves::TreeDragOver(w, source, x, y, state);
+  };
+  tvwCOA.DragDrop = [&w](kv::Control* source, float x, float y) { ChartMoves::TreeDragDrop(w, source, x, y); };
 
   grdAcct.Click = [&w](int col, int row) { grid::GridClick(w, col, row); };
   grdAcct.LeaveCell = [&w](int col, int row, int newCol, int newRow, bool&) {
@@ -358,10 +369,12 @@ void ChartWindow::wireEvents() {
     };
   };
   fraCOA.DragDrop = splitterDrop(fraCOA);
-  tvwCOA.DragDrop = splitterDrop(tvwCOA);
   grdAcct.DragDrop = splitterDrop(grdAcct);
-  lblCOA.forEach([&](kv::Label& label, int) { label.DragDrop = splitterDrop(label); });
-  fraCOA.DragOver = dragIcon;
+  lblCOA.forEach([&](kv::Label& label, int index) {
+    label.DragDrop = splitterDrop(label);
+    label.DragOver = [&w, index](kv::Control* source, float, float y, int) { ChartMoves::LabelDragOver(w, source, index, y); };
+  });
+  fraCOA.DragOver = [&w](kv::Control* source, float, float y, int state) { ChartMoves::FrameDragOver(w, source, y, state); };
   fraCOA.MouseUp = [&w](int button, int shift, float x, float y) { w.Form_MouseUp(button, shift, x, y); };
 }
 

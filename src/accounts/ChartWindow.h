@@ -15,7 +15,11 @@
 //   ChartSelection     the selection check, the name-order search and the node-selection helpers
 //   ChartEdits         one database transaction per edit of the chart
 //   ChartRename        renaming classes, groups, categories and accounts (tree labels, name cells)
-//   ChartGridEditing   which grid cell may be edited, a cell's change, undo
+//   ChartAdd           adding accounts, and the register's request for one (ChartAddRequest)
+//   ChartMoves         Move Up, Move Down and dragging accounts; node positions
+//   ChartDelete        deleting accounts
+//   ChartGridEditing   which grid cell may be edited, a cell's change, the A/L cells, undo
+//   ChartFolderChanges format, tax code, section and active years, carried under a folder
 // This file's own source holds the frame: construction, load, layout, splitter, window keys.
 //
 // Life:
@@ -27,9 +31,7 @@
 //   open       modal; every selection refreshes the commands and, 100 ms later, the grid.
 //   unloaded   Form_Unload writes the settings; the window always closes.
 //
-// Of editing the chart, renaming is built (Rename, F2, the grid's name cell, Escape and Ctrl+Z to
-// undo). Adding, moving, deleting and the grid's other columns are not built yet: their commands
-// are hidden, those cells locked, and the states the commands would take are still kept.
+// Paste (the clipboard into a label or a cell) is not built yet: its command stays hidden.
 #pragma once
 
 #include <array>
@@ -228,6 +230,11 @@ class ChartWindow : public kv::Form {
   // The node last clicked: its position in the node collection, text and key.
   std::int32_t LastNodeIndex = 0;
   std::string LastNodeText, LastNodeKey;
+  // Scrolling the tree while an account is dragged near its edge (ChartMoves): node indexes in
+  // the tree's collection. Kept from one drag to the next.
+  struct {
+    std::int32_t StartNode = 0, ScanNode = 0, ScrollNode = 0;
+  } DragScrollState;
   // The grid row being edited (0: none), the highlighted row, and the edit row's values.
   std::int32_t EditRow = 0, HilitedRow = 0;
   RowSnapshot Snapshot;

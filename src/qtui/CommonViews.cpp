@@ -9,12 +9,14 @@
 #include <QMenuBar>
 #include <QPainter>
 #include <QProgressBar>
+#include <QScrollBar>
 #include <QStatusBar>
 #include <QStyledItemDelegate>
 #include <QTabBar>
 #include <QTimer>
 #include <QToolBar>
 #include <QTreeWidget>
+#include <algorithm>
 #include <functional>
 #include <unordered_map>
 
@@ -324,6 +326,8 @@ class TreeViewView final : public WidgetView {
     };
     QObject::connect(t_, &QTreeWidget::itemExpanded, this, toggled);
     QObject::connect(t_, &QTreeWidget::itemCollapsed, this, toggled);
+    // The model's hit test (a drop's target) counts rows from the first one shown.
+    QObject::connect(t_->verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int) { reportScroll(); });
   }
 
  private:
@@ -341,6 +345,7 @@ class TreeViewView final : public WidgetView {
     int image = 0;
     bool bold = false;
     long fore = -1;
+    bool dropTarget = false;
   };
   int imageOf(const Node* n) const {
     return n == c_.SelectedItem() && n->SelectedImage() ? n->SelectedImage() : n->Image();
@@ -358,6 +363,23 @@ class TreeViewView final : public WidgetView {
       const QColor fc = colorFromNumber(s.fore);
       s.item->setForeground(0, fc.isValid() ? QBrush(fc) : QBrush());
     }
+    if (const bool drop = n == c_.DropHighlight(); s.dropTarget != drop) {
+      s.dropTarget = drop;
+      s.item->setBackground(0, drop ? t_->palette().brush(QPalette::Highlight) : QBrush());
+      if (drop) s.item->setForeground(0, t_->palette().brush(QPalette::HighlightedText));
+      else s.item->setForeground(0, colorFromNumber(s.fore).isValid() ? QBrush(colorFromNumber(s.fore)) : QBrush());
+    }
+  }
+  // Tells the model which row of the open outline shows first, and how tall a row is.
+  void reportScroll() {
+    if (dead()) return;
+    QTreeWidgetItem* top = t_->itemAt(QPoint(1, 1));
+    auto it = top ? nodes_.find(top) : nodes_.end();
+    if (it == nodes_.end()) return;
+    const auto rows = c_.outline();
+    const auto at = std::find(rows.begin(), rows.end(), it->second);
+    if (at == rows.end()) return;
+    c_.userScrolled(static_cast<int>(at - rows.begin()), toTwips(t_->visualItemRect(top).height()));
   }
   void add(Node* n, QTreeWidgetItem* parent) {
     auto* item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(t_);
@@ -405,13 +427,20 @@ class TreeViewView final : public WidgetView {
       shown_.clear();
       shape_.clear();
       for (Node* n : c_.Nodes.roots()) add(n, nullptr);
+      scrolledTo_ = nullptr;
     }
     Node* sel = c_.SelectedItem();
     auto it = sel ? shown_.find(sel) : shown_.end();
     if (it != shown_.end()) {
       if (t_->currentItem() != it->second.item) t_->setCurrentItem(it->second.item);
-      t_->scrollToItem(it->second.item);
+      // Only a newly selected node is scrolled to: a refresh for anything else (a drop target's
+      // highlight while the user scrolls) leaves the view where the user put it.
+      if (scrolledTo_ != sel) t_->scrollToItem(it->second.item);
+      scrolledTo_ = sel;
     }
+    if (Node* wanted = c_.takeScrollRequest())
+      if (auto w = shown_.find(wanted); w != shown_.end()) t_->scrollToItem(w->second.item);
+    reportScroll();
     if (Node* editing = c_.editing(); editing && !editorOpen_) {
       if (auto e = shown_.find(editing); e != shown_.end()) {
         QTreeWidgetItem* item = e->second.item;
@@ -429,6 +458,7 @@ class TreeViewView final : public WidgetView {
   std::unordered_map<Node*, Shown> shown_;
   std::vector<Node*> shape_;
   bool justSelected_ = false;
+  const Node* scrolledTo_ = nullptr;  // the selected node the view last scrolled to
 };
 
 // --- ListView: a report of rows ---

@@ -87,10 +87,12 @@ TEST_P(ChartCommandsTest, TheTreesPopUpMenuFollowsTheSelectedLevel) {
       shown = true;
       EXPECT_EQ(w.mnuPUCOASep2.Visible(), c.separator) << c.key;
       EXPECT_EQ(w.mnuPUCOAGotoProp.Visible(), c.gotoProperties) << c.key;
-      // The editing items not offered yet stay off the menu; Rename is on it below the root; the
-      // find, expand and qualifier items are always on it.
-      for (kv::Menu* m : {&w.mnuPUCOAAdd, &w.mnuPUCOADelete, &w.mnuPUCOAUp, &w.mnuPUCOADown})
-        EXPECT_FALSE(m->Visible()) << c.key << " " << m->name();
+      // Add is on it for categories and accounts, Delete and the moves for accounts, Rename below
+      // the root; the find, expand and qualifier items are always on it.
+      const bool account = c.gotoProperties, category = std::string(c.key) == "C_ 9";
+      EXPECT_EQ(w.mnuPUCOAAdd.Visible(), account || category) << c.key;
+      for (kv::Menu* m : {&w.mnuPUCOADelete, &w.mnuPUCOAUp, &w.mnuPUCOADown})
+        EXPECT_EQ(m->Visible(), account) << c.key << " " << m->name();
       EXPECT_EQ(w.mnuPUCOARename.Visible(), c.separator) << c.key;
       for (kv::Menu* m : {&w.mnuPUCOAExpand, &w.mnuPUCOAFindinChart, &w.mnuPUCOAQualifier})
         EXPECT_TRUE(m->Visible()) << c.key << " " << m->name();
@@ -147,7 +149,7 @@ TEST_P(ChartCommandsTest, OptionsMenuShapesTheToolbar) {
   kv::test::chooseMenu(w.mnuToolBarReset);
   EXPECT_EQ(w.tbrToolbar.Buttons("Find").Caption(), "Find");
   EXPECT_FALSE(w.mnuShowToolBarText.Checked());
-  // The customisation window: a button added there stays; the editing buttons stay hidden.
+  // The customisation window: a button added there stays; Paste, not offered yet, stays hidden.
   ui->onModal("FrmCustomizeToolbar", [](kv::Form& f) {
     auto& c = static_cast<ToolbarCustomizationWindow&>(f);
     c.ListView1.userClickItem(c.ListView1.ListItems("Refresh"));
@@ -156,7 +158,8 @@ TEST_P(ChartCommandsTest, OptionsMenuShapesTheToolbar) {
   });
   kv::test::doubleClick(w.tbrToolbar);
   EXPECT_NE(std::find(w.CurrentButtonList.begin(), w.CurrentButtonList.end(), "Refresh"), w.CurrentButtonList.end());
-  EXPECT_FALSE(w.tbrToolbar.Buttons("Add").Visible());
+  EXPECT_TRUE(w.tbrToolbar.Buttons("Add").Visible());
+  EXPECT_FALSE(w.tbrToolbar.Buttons("Paste").Visible());
   w.Unload();
   EXPECT_EQ(setting("ToolBarIcons"), "1");
   EXPECT_EQ(setting("ToolBarText"), "0");

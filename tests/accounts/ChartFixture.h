@@ -17,6 +17,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cctype>
 #include <functional>
 #include <set>
 #include <string>
@@ -35,6 +36,7 @@
 #include "ledger/tables/ChartGroupCache.h"
 #include "ledger/tables/ChartGroupsTable.h"
 #include "ledger/tables/ChartIndexTable.h"
+#include "platform/db/Connection.h"
 #include "platform/runtime/Folders.h"
 #include "platform/runtime/Ini.h"
 #include "support/UserProfiles.h"
@@ -96,6 +98,26 @@ class ChartFixture : public EntityFixture {
     };
   }
 
+  // The standard chart with its accounts named in upper case, as the window names them. Name
+  // order: CHECKING (2), PETTY CASH (4), SALARY (6), SAVINGS (3), VISA (5).
+  static std::vector<Entry> upperChart() {
+    std::vector<Entry> chart = standardChart();
+    for (Entry& e : chart)
+      if (e.type == 4)
+        for (char& c : e.name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return chart;
+  }
+  // Makes every write fail, so a test shows that an edit wrote nothing.
+  static void failEveryWrite() {
+    LedgerConnection::SQLConnection()->SetFaultHook(kv::FailWhere(
+        [](const std::string& sql) {
+          for (const char* verb : {"INSERT", "UPDATE", "DELETE", "REPLACE"})
+            if (sql.rfind(verb, 0) == 0) return true;
+          return false;
+        },
+        kv::RuntimeError(3146, "no write expected")));
+  }
+
   // The chart into COA (folders), Accounts (accounts), COAIdx (all, in order) and AccountIdx
   // (accounts by name); the program-wide AccountIndex loaded as the register loads it.
   void seed(const std::vector<Entry>& chart) {
@@ -145,6 +167,34 @@ class ChartFixture : public EntityFixture {
   }
   void setSetting(const std::string& key, const std::string& value) {
     ASSERT_NE(kv::WritePrivateProfileString("Chart of Accounts", key, value, settingsFile()), 0);
+  }
+
+  // Runs the edit once with each of its writes failing in turn (the failing write's error box
+  // answered Abort, then "The change was not saved."), checking after each that it left the
+  // transaction closed and what `unchanged` checks as it was; then once without a fault. The
+  // number of writes the edit made.
+  int eachWriteFails(const std::function<void()>& edit, const std::function<void()>& unchanged) {
+    const auto connection = LedgerConnection::SQLConnection();
+    for (int n = 1;; ++n) {
+      SCOPED_TRACE("write " + std::to_string(n));
+      bool failed = false;
+      connection->SetFaultHook([&, hook = kv::FailNthWrite(n, kv::RuntimeError(3146, "ODBC--call failed."))](
+                                   const std::string& sql) {
+        auto fault = hook(sql);
+        if (fault && !failed) ui->expectMsgBoxStartingWith("", kv::mb::Abort).expectMsgBox("The change was not saved.");
+        if (fault) failed = true;
+        return fault;
+      });
+      edit();
+      connection->SetFaultHook(nullptr);
+      if (!failed) return n - 1;
+      EXPECT_EQ(connection->transactionDepth(), 0);
+      unchanged();
+      if (n >= 40) {
+        ADD_FAILURE() << "the edit did not end";
+        return n;
+      }
+    }
   }
 
   // The tree as text: one line per node in display order, indented by depth, "key|text".

@@ -19,14 +19,6 @@ using kvtest::ChartFixture;
 
 class ChartRenameTest : public ChartFixture {
  protected:
-  // The standard chart with its accounts named in upper case, as the window names them. Name
-  // order: CHECKING (2), PETTY CASH (4), SALARY (6), SAVINGS (3), VISA (5).
-  static std::vector<Entry> upperChart() {
-    std::vector<Entry> chart = standardChart();
-    for (Entry& e : chart)
-      if (e.type == 4) e.name = kv::UCase(e.name);
-    return chart;
-  }
   // Edits the node's label to the text as the user would; the label shown afterwards.
   static std::string editLabel(ChartWindow& w, const std::string& key, const std::string& text) {
     kv::test::clickNode(w.tvwCOA, key);
@@ -39,15 +31,6 @@ class ChartRenameTest : public ChartFixture {
   Rows accountNames() { return rows("SELECT Account_No, Account_Name FROM Accounts WHERE Entity_No = 7 ORDER BY Account_No"); }
   Rows accountIdx() { return rows("SELECT Index_No, Account_No FROM AccountIdx WHERE Entity_No = 7 ORDER BY Index_No"); }
   Rows folderNames() { return rows("SELECT Group_No, Group_Name FROM COA WHERE Entity_No = 7 ORDER BY Group_No"); }
-  // Makes every write fail, so a test shows that an edit wrote nothing.
-  static void failEveryWrite() {
-    LedgerConnection::SQLConnection()->SetFaultHook(kv::FailWhere(
-        [](const std::string& sql) {
-          for (const char* verb : {"INSERT", "UPDATE", "DELETE", "REPLACE"})
-            if (sql.rfind(verb, 0) == 0) return true;
-          return false;
-        }, kv::RuntimeError(3146, "no write expected")));
-  }
   static std::vector<std::string> childKeys(ChartWindow& w, const std::string& key) {
     std::vector<std::string> out;
     for (const kv::Node* c : w.tvwCOA.Nodes(key).children()) out.push_back(c->Key());
@@ -123,16 +106,17 @@ TEST_P(ChartRenameTest, RefusedNamesLeaveLabelKeyAndLedgerAsTheyWere) {
     std::string typed;
     std::string message;  // "" for none
     bool keepCase = false;
+    int answer = kv::mb::OK;
   };
   for (const Case& c : std::vector<Case>{
            {"visa", "Name:\r\n     visa\r\nalready exists.\r\n\r\nEnter a different name."},
            {"Visa", "Account:\r\n     Visa\r\nalready exists.", true},
            {tooLong, tooLong + "\r\nis too long. Name is limited to  255 characters."},
-           {"   ", ""},
+           {"   ", "Delete account:\r\n     CHECKING?", false, kv::mb::No},
        }) {
     SCOPED_TRACE(c.typed.substr(0, 10));
     Session::EntitySettings()[96] = c.keepCase ? 1 : 0;
-    if (!c.message.empty()) ui->expectMsgBox(c.message);
+    if (!c.message.empty()) ui->expectMsgBox(c.message, c.answer);
     EXPECT_EQ(editLabel(w, "A_CHECKING", c.typed), "CHECKING");
     EXPECT_EQ(w.tvwCOA.SelectedItem()->Key(), "A_CHECKING");
   }
@@ -258,16 +242,17 @@ TEST_P(ChartRenameTest, TheNameCellRenamesThroughTheTreeAndARefusalPutsTheNameBa
   EXPECT_EQ(rows("SELECT Group_Name FROM COA WHERE Entity_No = 7 AND Group_No = 9"), (Rows{{"Trips:"}}));
 }
 
-TEST_P(ChartRenameTest, OnlyTheNameAndStartingBalanceCellsTakeTypingAndF2) {
+TEST_P(ChartRenameTest, TheGuardDecidesWhichCellsTakeTypingAndF2) {
   seed(upperChart());
   ChartWindow& w = open();
   kv::test::clickNode(w.tvwCOA, "C_ 9");
   ui->advance(0.1);
   kv::SpreadGrid& g = w.grdAcct;
   g.SetFocus();
-  for (int col : {1, 2, 3, 4, 6, 18}) {
+  // CHECKING, an asset: every editable column; the read-only ones never.
+  for (int col : {1, 2, 3, 4, 5, 6, 7, 8, 9, 12, 13, 15, 18, 25}) {
     SCOPED_TRACE(col);
-    const bool editable = col == 1 || col == 3;
+    const bool editable = col != 2 && col != 4 && col != 7 && col != 9 && col != 12;
     g.SetActiveCell(col, 1);
     g.EditMode = false;
     kv::test::pressKey(w, kv::key::F2);
@@ -275,12 +260,13 @@ TEST_P(ChartRenameTest, OnlyTheNameAndStartingBalanceCellsTakeTypingAndF2) {
     int typed = 'a';
     g.KeyPress(typed);
     EXPECT_EQ(typed, editable ? 'a' : 0);
-    if (!editable) {
+    if (col == 2 || col == 4) {
       EXPECT_FALSE(g.userEditCell(col, 1, "7"));
     }
   }
   // F2 again ends editing.
   g.SetActiveCell(1, 1);
+  g.EditMode = false;
   kv::test::pressKey(w, kv::key::F2);
   kv::test::pressKey(w, kv::key::F2);
   EXPECT_FALSE(g.EditMode());
@@ -288,6 +274,18 @@ TEST_P(ChartRenameTest, OnlyTheNameAndStartingBalanceCellsTakeTypingAndF2) {
   int typed = 'a';
   g.KeyPress(typed);
   EXPECT_EQ(typed, 0);
+  // SALARY, an income account: no starting balance, format or price even with every right; its
+  // Payment takes typing.
+  kv::test::clickNode(w.tvwCOA, "C_ 17");
+  ui->advance(0.1);
+  g.SetFocus();
+  for (int col : {3, 5, 15, 18}) {
+    SCOPED_TRACE(col);
+    g.SetActiveCell(col, 1);
+    int key = 'a';
+    g.KeyPress(key);
+    EXPECT_EQ(key, col == 18 ? 'a' : 0);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, ChartRenameTest, kvtest::AllEngines(), kvtest::EngineName);

@@ -7,6 +7,8 @@
 #include <map>
 #include <string>
 
+#include "accounts/AccountBoxDialog.h"
+#include "accounts/ChartWindow.h"
 #include "desktop/ThreeButtonQuestion.h"
 #include "dialogs/OptionBoxDialog.h"
 #include "ledger/LedgerConnection.h"
@@ -163,8 +165,7 @@ TEST_P(RegisterBoxes, AccountNamesOfMoreThan255CharactersAreRefused) {
   w().cboAccount.userEdited(name, 255);
   answerQuestion("Account:\r\n     " + name + "\r\nnot found.\r\n\r\nAdd new account?", 2,
                  [this](ThreeButtonQuestionWindow& box) {
-                   // The chart window is not there to add the account.
-                   EXPECT_FALSE(box.cmdAlertB3(3).Enabled());
+                   EXPECT_TRUE(box.cmdAlertB3(3).Enabled());  // the chart of accounts
                    EXPECT_FALSE(w().grdKVTrn.userMoveTo(col::Memo, 1));
                  });
   press(key::Tab);
@@ -185,6 +186,37 @@ TEST_P(RegisterBoxes, AnUnknownPayeeBecomesAMemoPayee) {
   press(key::Tab);
   EXPECT_EQ(cell(col::Payee, row), "Corner Store");
   EXPECT_EQ(cell(col::PayNo, row), "");
+}
+
+// "&Chart of Accounts" opens the chart with the typed name proposed for Add: the account added
+// there under the selected category goes into the row.
+TEST_P(RegisterBoxes, TheChartOfAccountsAddsTheTypedAccountForTheRow) {
+  const int row = rowOf.at("CHECK 1004");
+  moveTo(col::AccountName, row);
+  kv::test::type(w().cboAccount, "garden");
+  answerQuestion("Account:\r\n     GARDEN\r\nnot found.\r\n\r\nAdd new account?", 3);
+  ui->onModal("frmCOA", [this](kv::Form& f) {
+    auto& chart = static_cast<ChartWindow&>(f);
+    kv::Node* category = nullptr;
+    for (const auto& n : chart.tvwCOA.Nodes)
+      if (!category && n->Key().rfind("C_", 0) == 0 && n->Children() > 0) category = n.get();
+    ASSERT_NE(category, nullptr);
+    ui->onModal("frmActBox", [](kv::Form& box) {
+      EXPECT_EQ(static_cast<AccountBoxDialog&>(box).cboActBox.Text(), "GARDEN");
+      kv::test::pressKey(box, key::Return);
+    });
+    kv::test::clickNode(chart.tvwCOA, category->Key());
+    chart.tvwCOA.SetFocus();
+    kv::test::pressKey(chart, key::Insert);
+    EXPECT_TRUE(chart.tvwCOA.Nodes.exists("A_GARDEN"));
+    chart.Unload();
+  });
+  press(key::Tab);
+  EXPECT_EQ(kv::UCase(cell(col::AccountName, row)), "GARDEN");
+  auto db = ledger->connect();
+  EXPECT_EQ(db->execute("SELECT Account_No FROM Accounts WHERE Account_Name = 'GARDEN'", {}).rows[0][0].toText(),
+            kv::Trim(cell(col::AcctNo, row)));
+  ChartWindow::release();
 }
 
 // A new account made from the cell is one database transaction with the row: a write that fails

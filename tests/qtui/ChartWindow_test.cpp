@@ -47,6 +47,14 @@ struct DemoChartLedger {
     AccountIndexCache::AccountIndex().assign(101, 0);
     AccountRecords::LoadAccountIndex();
   }
+  // After the test's desktop has gone (it lives in a block of the test).
+  ~DemoChartLedger() {
+    LedgerConnection::reset();
+    QueryRunner::reset();
+    AccountIndexCache::reset();
+    Session::reset();
+    kv::resetFolders();
+  }
   kvtest::TempLedger ledger;
   kvtest::TempFolder windows;
 };
@@ -94,11 +102,6 @@ TEST(QtChartWindow, DrawsTheDemoChartAndTheSplitterFollowsTheMouse) {
     w.Unload();
     ChartWindow::release();
   }
-  LedgerConnection::reset();
-  QueryRunner::reset();
-  AccountIndexCache::reset();
-  Session::reset();
-  kv::resetFolders();
 }
 
 // F2 on an account opens the label's editor in the tree; Enter renames the account in the ledger
@@ -139,11 +142,100 @@ TEST(QtChartWindow, F2RenamesTheSelectedAccount) {
     w.Unload();
     ChartWindow::release();
   }
-  LedgerConnection::reset();
-  QueryRunner::reset();
-  AccountIndexCache::reset();
-  Session::reset();
-  kv::resetFolders();
+}
+
+// An account pressed in the tree and let go over another account of its category moves right
+// after it, in the tree and in the stored chart order.
+TEST(QtChartWindow, ADraggedAccountMovesAfterTheAccountItIsDroppedOn) {
+  DemoChartLedger demo;
+  {
+    kv::qt::QtBackend ui;
+    ChartWindow& w = ChartWindow::instance();
+    w.Show();
+    kvtest::qt::settle();
+    auto* tree = dynamic_cast<QTreeWidget*>(kvtest::qt::widgetOf(ui, w.tvwCOA));
+    ASSERT_NE(tree, nullptr);
+    kv::Node* category = nullptr;
+    for (const auto& n : w.tvwCOA.Nodes)
+      if (!category && n->Key().rfind("C_", 0) == 0 && n->Children() >= 2) category = n.get();
+    ASSERT_NE(category, nullptr);
+    kv::Node* first = category->children()[0];
+    kv::Node* second = category->children()[1];
+    const std::string firstKey = first->Key(), secondKey = second->Key();
+    const std::int32_t account =
+        ChartIndexTable::COAIndexArrays().groups[static_cast<std::size_t>(std::stoi(first->Tag()))];
+    const int position = std::stoi(first->Tag());
+    w.tvwCOA.SelectedItem(first);
+    kvtest::qt::settle();
+    const auto itemOf = [&](const std::string& text) {
+      const auto found = tree->findItems(QString::fromStdString(text), Qt::MatchExactly | Qt::MatchRecursive);
+      return found.isEmpty() ? nullptr : found.front();
+    };
+    QTreeWidgetItem* from = itemOf(first->Text());
+    QTreeWidgetItem* onto = itemOf(second->Text());
+    ASSERT_NE(from, nullptr);
+    ASSERT_NE(onto, nullptr);
+    tree->scrollToItem(from);
+    kvtest::qt::settle();
+    const QPoint press = tree->visualItemRect(from).center();
+    mouse(tree->viewport(), QEvent::MouseButtonPress, press, Qt::LeftButton);
+    kvtest::qt::settle();
+    const QPoint drop = tree->visualItemRect(onto).center();
+    mouse(tree->viewport(), QEvent::MouseMove, drop, Qt::LeftButton);
+    kvtest::qt::settle();
+    mouse(tree->viewport(), QEvent::MouseButtonRelease, drop, Qt::NoButton);
+    kvtest::qt::settle();
+    ASSERT_TRUE(w.tvwCOA.Nodes.exists(firstKey));
+    EXPECT_EQ(w.tvwCOA.Nodes(firstKey).Previous(), &w.tvwCOA.Nodes(secondKey));
+    EXPECT_EQ(w.tvwCOA.SelectedItem()->Key(), firstKey);
+    EXPECT_EQ(ChartIndexTable::GRPIDXIndexOfAccount(account), position + 1);
+    w.Unload();
+    ChartWindow::release();
+  }
+}
+
+// A starting balance typed into the grid is written with the net worth; Escape in the cell puts
+// back the amount the row had and applies it.
+TEST(QtChartWindow, EscapeInAGridCellUndoesItsChange) {
+  DemoChartLedger demo;
+  {
+    kv::qt::QtBackend ui;
+    ChartWindow& w = ChartWindow::instance();
+    w.Show();
+    kvtest::qt::settle();
+    auto* grid = dynamic_cast<QTableView*>(kvtest::qt::widgetOf(ui, w.grdAcct));
+    ASSERT_NE(grid, nullptr);
+    kv::Node* category = nullptr;
+    for (const auto& n : w.tvwCOA.Nodes)
+      if (!category && n->Key().rfind("C_", 0) == 0 && n->Children() >= 1) category = n.get();
+    ASSERT_NE(category, nullptr);
+    const std::int32_t account =
+        ChartIndexTable::COAIndexArrays().groups[static_cast<std::size_t>(std::stoi(category->children()[0]->Tag()))];
+    w.tvwCOA.SelectedItem(category);
+    w.tvwCOA.NodeClick(*category);
+    w.Timer1.fire();
+    kvtest::qt::settle();
+    const auto cell = [&] { return grid->model()->index(0, 2).data().toString().toStdString(); };
+    const std::string before = cell();
+    const double stored = w.Caches.account(account).startBalance;
+    kvtest::qt::click(grid->viewport(), grid->visualRect(grid->model()->index(0, 2)).center());
+    kvtest::qt::settle();
+    grid->edit(grid->model()->index(0, 2));
+    auto* editor = qobject_cast<QLineEdit*>(grid->focusWidget());
+    ASSERT_NE(editor, nullptr);
+    editor->setText("1234.56");
+    kvtest::qt::pressKey(editor, Qt::Key_Return);
+    kvtest::qt::settle();
+    EXPECT_EQ(cell(), "1,234.56");
+    EXPECT_EQ(w.Caches.account(account).startBalance, 123456);
+    grid->setFocus();
+    kvtest::qt::pressKey(grid, Qt::Key_Escape);
+    kvtest::qt::settle();
+    EXPECT_EQ(cell(), before);
+    EXPECT_EQ(w.Caches.account(account).startBalance, stored);
+    w.Unload();
+    ChartWindow::release();
+  }
 }
 
 }  // namespace

@@ -22,10 +22,14 @@
 #include <QTreeWidget>
 #include <set>
 
+#include "accounts/AccountBoxDialog.h"
+#include "accounts/ChartWindow.h"
+#include "desktop/ThreeButtonQuestion.h"
 #include "import/FileSelectionWindow.h"
 #include "import/StatementLoader.h"
 #include "platform/runtime/Folders.h"
 #include "platform/runtime/Ini.h"
+#include "platform/runtime/Text.h"
 #include "platform/runtime/ProgramEnd.h"
 #include "posting/SummaryWindow.h"
 #include "program/ProgramStart.h"
@@ -232,6 +236,47 @@ TEST_F(QtRegisterWindow, APayeeAndAnAccountTypedIntoTheBoxesArePosted) {
     EXPECT_EQ(w.grdHVTrn.GetText(col::AccountName, r), "Home Repairs");
   }
   EXPECT_EQ(posted, 1);
+}
+
+// "Add new account?" answered with "&Chart of Accounts": the chart opens over the register, Add
+// there proposes the typed name, and the account added goes into the row.
+TEST_F(QtRegisterWindow, TheChartOfAccountsAddsTheAccountTheRowAskedFor) {
+  RegisterWindow& w = start();
+  const int row = rowNamed(w, "CHECK 1004");
+  ASSERT_GT(row, 0);
+  QTableView* table = tableOf(w.grdKVTrn);
+  table->setFocus();
+  kvtest::qt::settle();
+  for (int r = 1; r < row; ++r) key(Qt::Key_Down);
+  for (int c = col::Post; c < col::AccountName; ++c) key(Qt::Key_Right);
+  ASSERT_EQ(w.ActiveControl(), &w.cboAccount);
+  typeText("Garden Tools");
+  bool added = false;
+  kvtest::qt::whenFormShown("frmAlertB3", [&](kv::Form& question) {
+    kvtest::qt::whenFormShown("frmCOA", [&](kv::Form& f) {
+      auto& chart = static_cast<ChartWindow&>(f);
+      kv::Node* category = nullptr;
+      for (const auto& n : chart.tvwCOA.Nodes)
+        if (!category && n->Key().rfind("C_", 0) == 0 && n->Children() > 0) category = n.get();
+      ASSERT_NE(category, nullptr);
+      chart.tvwCOA.userClickNode(*category);
+      kvtest::qt::whenFormShown("frmActBox", [](kv::Form& box) {
+        auto& accountBox = static_cast<AccountBoxDialog&>(box);
+        EXPECT_EQ(accountBox.cboActBox.Text(), "GARDEN TOOLS");
+        accountBox.cmdActBox(AccountBoxDialog::OkButton).userClick();
+      });
+      chart.mnuAdd.userClick();
+      kvtest::qt::settle();
+      added = chart.tvwCOA.Nodes.exists("A_GARDEN TOOLS");
+      chart.mnuClose.userClick();
+    });
+    static_cast<ThreeButtonQuestionWindow&>(question).cmdAlertB3(3).userClick();
+  });
+  key(Qt::Key_Tab);
+  kvtest::qt::settle();
+  EXPECT_TRUE(added);
+  EXPECT_EQ(kv::UCase(w.grdKVTrn.GetText(col::AccountName, row)), "GARDEN TOOLS");
+  ChartWindow::release();
 }
 
 // Mouse work on the real window: a header double-click sorts, the splitter drags the split, and

@@ -1,6 +1,7 @@
 #include "platform/forms/TreeView.h"
 
 #include <algorithm>
+#include <utility>
 #include <unordered_set>
 
 #include "platform/runtime/RuntimeError.h"
@@ -157,6 +158,7 @@ void NodeCollection::Remove(Node& node) {
     if (tree_.dropHighlight_ == d) tree_.dropHighlight_ = nullptr;
     if (tree_.editing_ == d) tree_.editing_ = nullptr;
     if (tree_.ending_ == d) tree_.ending_ = nullptr;
+    if (tree_.scrollRequest_ == d) tree_.scrollRequest_ = nullptr;
   }
   for (Node* d : doomed) byKey_.erase(d->key_);
   const std::unordered_set<Node*> gone(doomed.begin(), doomed.end());
@@ -169,7 +171,7 @@ void NodeCollection::Remove(int index) { Remove((*this)(index)); }
 void NodeCollection::Remove(const std::string& key) { Remove((*this)(key)); }
 
 void NodeCollection::Clear() {
-  tree_.selected_ = tree_.dropHighlight_ = tree_.editing_ = tree_.ending_ = nullptr;
+  tree_.selected_ = tree_.dropHighlight_ = tree_.editing_ = tree_.ending_ = tree_.scrollRequest_ = nullptr;
   roots_.clear();
   byKey_.clear();
   nodes_.clear();
@@ -229,15 +231,35 @@ std::vector<Node*> TreeView::outline() const {
 }
 
 Node* TreeView::firstShown() const {
-  const auto& r = Nodes.roots();
-  return r.empty() ? nullptr : r.front();
+  const auto rows = outline();
+  if (rows.empty()) return nullptr;
+  return rows[std::min(static_cast<std::size_t>(std::max(topRow_, 0)), rows.size() - 1)];
 }
 
 Node* TreeView::HitTest(float /*x*/, float y) const {
   if (y < 0 || RowHeight() <= 0) return nullptr;
   auto rows = outline();
-  auto row = static_cast<std::size_t>(y / RowHeight());
+  auto row = static_cast<std::size_t>(y / RowHeight()) + static_cast<std::size_t>(std::max(topRow_, 0));
   return row < rows.size() ? rows[row] : nullptr;
+}
+
+void TreeView::ScrollIntoView(Node& node) {
+  node.EnsureVisible();
+  scrollRequest_ = &node;
+  // Without a desktop the outline counts from the node when it lies outside the rows shown.
+  const auto rows = outline();
+  const auto at = static_cast<int>(std::find(rows.begin(), rows.end(), &node) - rows.begin());
+  const int shown = std::max(GetVisibleCount(), 1);
+  if (at < topRow_) topRow_ = at;
+  else if (at >= topRow_ + shown) topRow_ = at - shown + 1;
+  propertyChanged();
+}
+
+Node* TreeView::takeScrollRequest() { return std::exchange(scrollRequest_, nullptr); }
+
+void TreeView::userScrolled(int topRow, int rowHeight) {
+  topRow_ = topRow;
+  if (rowHeight > 0) RowHeight.setQuietly(rowHeight);
 }
 
 int TreeView::GetVisibleCount() const { return RowHeight() > 0 ? Height() / RowHeight() : 0; }

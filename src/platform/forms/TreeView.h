@@ -129,12 +129,16 @@ class TreeView : public Control {
   Node* DropHighlight() const { return dropHighlight_; }
   void DropHighlight(Node* node);
   // The node at a point (twips inside the control), nullptr when none; counts the rows of the
-  // open outline from the top.
+  // open outline from the first row shown.
   Node* HitTest(float x, float y) const;
   // Rows that fit in the control.
   int GetVisibleCount() const;
   // Top node shown (first row of the open outline).
   Node* firstShown() const;
+  // Scrolls the desktop's tree as little as needed to show the node (its ancestors expanded).
+  void ScrollIntoView(Node& node);
+  // The node the program last asked to scroll into view, for the desktop (cleared by it).
+  Node* takeScrollRequest();
   // The open outline in display order (nodes whose ancestors are all expanded).
   std::vector<Node*> outline() const;
 
@@ -147,6 +151,8 @@ class TreeView : public Control {
   std::function<void(int& Cancel, std::string& NewString)> AfterLabelEdit;
 
   // User actions.
+  // The desktop shows the open outline from this row (0 the first) with rows of this height.
+  void userScrolled(int topRow, int rowHeight);
   void userClickNode(Node& node);
   void userToggle(Node& node);
   // The user began editing (by a slow second click in Automatic mode); returns false if refused.
@@ -161,6 +167,8 @@ class TreeView : public Control {
   Node* dropHighlight_ = nullptr;
   Node* editing_ = nullptr;
   Node* ending_ = nullptr;  // the node whose edit AfterLabelEdit is ending; null once removed
+  int topRow_ = 0;
+  Node* scrollRequest_ = nullptr;
 };
 
 }  // namespace kv

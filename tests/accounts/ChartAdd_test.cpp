@@ -1,0 +1,225 @@
+// Adding accounts in the chart window: a new account under a category or after an account, the
+// proposed name, an existing account moved here after the question (or refused across classes),
+// the full chart, the register's request, and a failure at each write leaving ledger, memory and
+// tree as they were.
+#include "accounts/ChartAdd.h"
+
+#include <gtest/gtest.h>
+
+#include "ChartFixture.h"
+#include "accounts/AccountBoxDialog.h"
+#include "accounts/ChartFromRegister.h"
+#include "accounts/ChartMoves.h"
+#include "platform/runtime/Text.h"
+#include "testui/Drivers.h"
+
+namespace {
+
+using kvtest::ChartFixture;
+
+class ChartAddTest : public ChartFixture {
+ protected:
+  void SetUp() override {
+    ChartFixture::SetUp();
+    ChartAdd::ChartAddRequest() = {};
+  }
+  // The standard chart with its accounts in upper case, Bank renamed Cars: and its group's
+  // format 5. Name order: CHECKING (2), PETTY CASH (4), SALARY (6), SAVINGS (3), VISA (5).
+  static std::vector<Entry> chart() {
+    std::vector<Entry> c = upperChart();
+    c[2].name = "Cars:";
+    return c;
+  }
+  // The Add New Account box: checks the name it proposes, then accepts the typed name (the
+  // proposed one when none is typed).
+  void answerBox(const std::string& proposed, const std::string& typed) {
+    ui->onModal("frmActBox", [proposed, typed](kv::Form& f) {
+      auto& box = static_cast<AccountBoxDialog&>(f);
+      EXPECT_EQ(box.Caption(), "Add New Account");
+      EXPECT_EQ(box.cboActBox.Text(), proposed);
+      box.cboActBox.SetFocus();
+      if (!typed.empty()) {
+        box.cboActBox.Text = "";
+        kv::test::type(box.cboActBox, typed);
+      }
+      kv::test::pressKey(box, kv::key::Return);
+    });
+  }
+  void add(ChartWindow& w, const std::string& key) {
+    kv::test::clickNode(w.tvwCOA, key);
+    kv::test::chooseMenu(w.mnuAdd);
+  }
+  Rows chartIndex() {
+    return rows("SELECT Index_No, Account_Code, Group_Type, Group_No FROM COAIdx WHERE Entity_No = 7 ORDER BY Index_No");
+  }
+  Rows accountIdx() { return rows("SELECT Index_No, Account_No FROM AccountIdx WHERE Entity_No = 7 ORDER BY Index_No"); }
+  Rows accounts() {
+    return rows("SELECT Account_No, Account_Name, Account_Code, Format_Type FROM Accounts WHERE Entity_No = 7 "
+                "ORDER BY Account_No");
+  }
+  std::vector<std::string> childKeys(ChartWindow& w, const std::string& key) {
+    std::vector<std::string> out;
+    for (const kv::Node* c : w.tvwCOA.Nodes(key).children()) out.push_back(c->Key());
+    return out;
+  }
+  static std::vector<std::int32_t> memoryOrder() {
+    const auto& a = ChartIndexTable::COAIndexArrays();
+    return {a.groups.begin() + 1, a.groups.begin() + 1 + a.codes[0]};
+  }
+};
+
+TEST_P(ChartAddTest, ANewAccountTakesItsCategorysPlaceCodeAndFormat) {
+  seed(chart());
+  exec("UPDATE COA SET Format_Type = 5 WHERE Entity_No = 7 AND Group_No = 9");
+  ChartWindow& w = open();
+  // Under a category with accounts: first of them; "Cars:" proposes CARS.
+  answerBox("CARS", "cars loan");
+  add(w, "C_ 9");
+  EXPECT_EQ(childKeys(w, "C_ 9"), (std::vector<std::string>{"A_CARS LOAN", "A_CHECKING", "A_SAVINGS", "A_PETTY CASH"}));
+  EXPECT_EQ(w.tvwCOA.SelectedItem()->Key(), "A_CARS LOAN");
+  EXPECT_EQ(w.tvwCOA.SelectedItem()->Tag(), "4");
+  EXPECT_EQ(rows("SELECT Account_Name, Account_Code, Format_Type, Start_Date FROM Accounts WHERE Entity_No = 7 AND "
+                 "Account_No = 7"),
+            (Rows{{"CARS LOAN", "1000", "5", "2004-01-01"}}));
+  EXPECT_EQ(chartIndex()[4], (std::vector<std::string>{"4", "1000", "4", "7"}));
+  EXPECT_EQ(rows("SELECT Account_Code FROM COAIdx WHERE Entity_No = 7 AND Index_No = 0"), (Rows{{"20"}}));
+  EXPECT_EQ(accountIdx(), (Rows{{"0", "6"}, {"1", "7"}, {"2", "2"}, {"3", "4"}, {"4", "6"}, {"5", "3"}, {"6", "5"}}));
+  EXPECT_EQ(AccountIndexCache::AccountIndex()[1], 7);
+  EXPECT_EQ(w.Caches.account(7).activeFrom, "2004");
+  // After an account: right after it, the later nodes one place further.
+  answerBox("", "zebra");
+  add(w, "A_SAVINGS");
+  EXPECT_EQ(childKeys(w, "C_ 9"),
+            (std::vector<std::string>{"A_CARS LOAN", "A_CHECKING", "A_SAVINGS", "A_ZEBRA", "A_PETTY CASH"}));
+  EXPECT_EQ(w.tvwCOA.Nodes("A_ZEBRA").Tag(), "7");
+  EXPECT_EQ(w.tvwCOA.Nodes("A_PETTY CASH").Tag(), "8");
+  EXPECT_EQ(w.tvwCOA.Nodes("A_VISA").Tag(), "13");
+  std::vector<std::int32_t> stored;
+  for (const auto& r : chartIndex()) stored.push_back(std::stoi(r[3]));
+  stored.erase(stored.begin());
+  EXPECT_EQ(memoryOrder(), stored);
+}
+
+TEST_P(ChartAddTest, AnExistingAccountIsMovedHereOnlyWhenTheUserSaysSo) {
+  seed(chart());
+  ChartWindow& w = open();
+  kv::test::chooseMenu(w.mnuCustomMaster(2));
+  const Rows before = chartIndex();
+  // Cash asks first; No leaves everything.
+  answerBox("EMPTY CATEGORY", "checking");
+  ui->expectMsgBox("Account:\r\n     CHECKING\r\nalready exists.\r\n\r\nDo you want to move it?", kv::mb::No);
+  add(w, "C_ 10");
+  EXPECT_EQ(chartIndex(), before);
+  // Yes moves it: its code is the category's now.
+  answerBox("EMPTY CATEGORY", "checking");
+  ui->expectMsgBox("Account:\r\n     CHECKING\r\nalready exists.\r\n\r\nDo you want to move it?", kv::mb::Yes);
+  add(w, "C_ 10");
+  EXPECT_EQ(childKeys(w, "C_ 10"), (std::vector<std::string>{"A_CHECKING"}));
+  EXPECT_EQ(childKeys(w, "C_ 9"), (std::vector<std::string>{"A_SAVINGS", "A_PETTY CASH"}));
+  EXPECT_EQ(rows("SELECT Account_Code FROM Accounts WHERE Entity_No = 7 AND Account_No = 2"), (Rows{{"1100"}}));
+  EXPECT_EQ(chartIndex()[7], (std::vector<std::string>{"7", "1100", "4", "2"}));
+  EXPECT_EQ(rows("SELECT COUNT(*) FROM COAIdx WHERE Entity_No = 7"), (Rows{{"20"}}));
+  EXPECT_EQ(w.tvwCOA.Nodes("A_CHECKING").Tag(), "7");
+  // Already at this place: nothing asked, nothing written.
+  const Rows moved = chartIndex();
+  answerBox("EMPTY CATEGORY", "checking");
+  add(w, "C_ 10");
+  EXPECT_EQ(chartIndex(), moved);
+  // An asset under a liability category: refused before anything is asked.
+  answerBox("CREDIT CARDS", "savings");
+  ui->expectMsgBox("Account:\r\n     SAVINGS\r\nalready exists in another class.\r\n\r\nCannot move accounts across classes.");
+  add(w, "C_ 13");
+  // Without the change right it is not moved either.
+  w.Rights.name = false;
+  answerBox("", "savings");
+  ui->expectMsgBox("Permission does not allow this user to change accounts.\r\n\r\n"
+                   "Request user profile for this user to be changed by Administrator.");
+  add(w, "A_CHECKING");
+  EXPECT_EQ(chartIndex(), moved);
+}
+
+TEST_P(ChartAddTest, AFullChartHasNoRoom) {
+  seed(chart());
+  ChartWindow& w = open();
+  auto& index = AccountIndexCache::AccountIndex();
+  index.assign(30001, 0);
+  index[0] = 30000;
+  for (std::int32_t i = 1; i <= 30000; ++i) index[static_cast<std::size_t>(i)] = i + 1;
+  exec("UPDATE AccountIdx SET Account_No = 30000 WHERE Entity_No = 7 AND Index_No = 0");
+  const Rows before = accounts();
+  ui->expectMsgBox("No room to add more accounts.");
+  add(w, "C_ 9");
+  EXPECT_EQ(accounts(), before);
+}
+
+TEST_P(ChartAddTest, TheRegistersRequestIsProposedAndAnsweredWithTheNumber) {
+  seed(chart());
+  ui->onModal("frmCOA", [this](kv::Form& f) {
+    auto& w = static_cast<ChartWindow&>(f);
+    answerBox("Groceries", "");
+    kv::test::clickNode(w.tvwCOA, "A_PETTY CASH");
+    w.tvwCOA.SetFocus();
+    kv::test::pressKey(w, kv::key::Insert);
+    EXPECT_EQ(ChartAdd::ChartAddRequest().state, ChartAdd::Added);
+    w.Unload();
+  });
+  const ChartFromRegister::AddedAccount added = ChartFromRegister::AddAccountFromRegister("Groceries");
+  EXPECT_TRUE(added.added);
+  EXPECT_EQ(added.account, 7);
+  EXPECT_EQ(rows("SELECT Account_Name FROM Accounts WHERE Entity_No = 7 AND Account_No = 7"), (Rows{{"GROCERIES"}}));
+  EXPECT_EQ(ChartAdd::ChartAddRequest().state, ChartAdd::NoRequest);
+}
+
+TEST_P(ChartAddTest, AFailureAtEachWriteLeavesLedgerMemoryAndTreeAsTheyWere) {
+  seed(chart());
+  ChartWindow& w = open();
+  kv::test::chooseMenu(w.mnuCustomMaster(2));
+  const Rows index = chartIndex(), idx = accountIdx(), rowsBefore = accounts();
+  const auto order = memoryOrder();
+  const auto names = AccountIndexCache::AccountIndex();
+  const std::string tree = outline(w.tvwCOA);
+  const auto unchanged = [&] {
+    EXPECT_EQ(chartIndex(), index);
+    EXPECT_EQ(accountIdx(), idx);
+    EXPECT_EQ(accounts(), rowsBefore);
+    EXPECT_EQ(memoryOrder(), order);
+    EXPECT_EQ(AccountIndexCache::AccountIndex(), names);
+    EXPECT_EQ(outline(w.tvwCOA), tree);
+  };
+  const int adds = eachWriteFails(
+      [&] {
+        answerBox("", "zebra");
+        add(w, "A_SAVINGS");
+      },
+      unchanged);
+  EXPECT_GE(adds, 4);
+  EXPECT_EQ(w.tvwCOA.Nodes("A_ZEBRA").Tag(), "6");
+}
+
+TEST_P(ChartAddTest, AMoveHereFailingAtEachWriteLeavesEverythingAsItWas) {
+  seed(chart());
+  ChartWindow& w = open();
+  kv::test::chooseMenu(w.mnuCustomMaster(2));
+  const Rows index = chartIndex(), rowsBefore = accounts();
+  const auto order = memoryOrder();
+  const std::string tree = outline(w.tvwCOA);
+  const int writes = eachWriteFails(
+      [&] {
+        answerBox("EMPTY CATEGORY", "checking");
+        ui->expectMsgBox("Account:\r\n     CHECKING\r\nalready exists.\r\n\r\nDo you want to move it?", kv::mb::Yes);
+        add(w, "C_ 10");
+      },
+      [&] {
+        EXPECT_EQ(chartIndex(), index);
+        EXPECT_EQ(accounts(), rowsBefore);
+        EXPECT_EQ(memoryOrder(), order);
+        EXPECT_EQ(outline(w.tvwCOA), tree);
+        EXPECT_EQ(w.Caches.account(2).code, 1010);
+      });
+  EXPECT_GE(writes, 2);
+  EXPECT_EQ(childKeys(w, "C_ 10"), (std::vector<std::string>{"A_CHECKING"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, ChartAddTest, kvtest::AllEngines(), kvtest::EngineName);
+
+}  // namespace

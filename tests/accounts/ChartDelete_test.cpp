@@ -1,0 +1,140 @@
+// Deleting accounts in the chart window: the deleted name, what a deletion writes (the marked
+// row, the index rows, the default accounts, the budgets handed to account -1 once), the node
+// selected next, the refusals in their order, and a failure at each write leaving ledger, memory
+// and tree as they were.
+#include "accounts/ChartDelete.h"
+
+#include <gtest/gtest.h>
+
+#include "ChartFixture.h"
+#include "base/Session.h"
+#include "platform/runtime/Text.h"
+#include "testui/Drivers.h"
+
+namespace {
+
+using kvtest::ChartFixture;
+
+class ChartDeleteTest : public ChartFixture {
+ protected:
+  static std::vector<Entry> chart() { return upperChart(); }
+  static std::string advice(const std::string& name) {
+    return "\r\nSelect Change or Delete Account Name from Accounts menu \r\n"
+           "to reassign transactions to another account and delete this account:\r\n     " + name;
+  }
+  void del(ChartWindow& w, const std::string& key) {
+    kv::test::clickNode(w.tvwCOA, key);
+    kv::test::chooseMenu(w.mnuDelete);
+  }
+  void confirm(const std::string& name, int answer = kv::mb::Yes) {
+    ui->expectMsgBox("Delete account:\r\n     " + name + "?", answer);
+  }
+  Rows chartIndex() { return rows("SELECT Index_No, Group_Type, Group_No FROM COAIdx WHERE Entity_No = 7 ORDER BY Index_No"); }
+  Rows accountIdx() { return rows("SELECT Index_No, Account_No FROM AccountIdx WHERE Entity_No = 7 ORDER BY Index_No"); }
+  Rows accounts() { return rows("SELECT Account_No, Account_Name, Format_Type FROM Accounts WHERE Entity_No = 7 ORDER BY Account_No"); }
+  Rows budgets() {
+    return rows("SELECT Account_No, Budget1, Budget6, Budget12 FROM Balances WHERE Entity_No = 7 AND Yr = 2004 "
+                "ORDER BY Account_No");
+  }
+  static std::vector<std::int32_t> memoryOrder() {
+    const auto& a = ChartIndexTable::COAIndexArrays();
+    return {a.groups.begin() + 1, a.groups.begin() + 1 + a.codes[0]};
+  }
+};
+
+TEST_P(ChartDeleteTest, TheDeletedNameKeepsTheNumberWithin255Characters) {
+  EXPECT_EQ(ChartDelete::DeletedAccountName("Cash", 123), "~Del~Cash(123)");
+  EXPECT_EQ(ChartDelete::DeletedAccountName(std::string(255, 'N'), 123), "~Del~" + std::string(245, 'N') + "(123)");
+  EXPECT_EQ(ChartDelete::DeletedAccountName("Cash   ", 7), "~Del~Cash(7)");
+}
+
+TEST_P(ChartDeleteTest, ADeletedAccountLeavesTheChartAndItsBudgetsGoToTheBudgetAccountOnce) {
+  seed(chart());
+  exec("INSERT INTO Balances (Entity_No, Account_No, Yr, Budget1, Budget6, Budget12) VALUES (7, 6, 2004, 10, 20, 30)");
+  exec("INSERT INTO Balances (Entity_No, Account_No, Yr, Budget1, Budget6, Budget12) VALUES (7, -1, 2004, 1, 2, 3)");
+  Session::EntitySettings()[41] = 4;
+  ChartWindow& w = open();
+  confirm("PETTY CASH");
+  del(w, "A_PETTY CASH");
+  EXPECT_EQ(rows("SELECT Account_Name FROM Accounts WHERE Entity_No = 7 AND Account_No = 4"), (Rows{{"~Del~PETTY CASH(4)"}}));
+  EXPECT_EQ(rows("SELECT COUNT(*) FROM COAIdx WHERE Entity_No = 7 AND Group_No = 4"), (Rows{{"0"}}));
+  EXPECT_EQ(rows("SELECT Account_Code FROM COAIdx WHERE Entity_No = 7 AND Index_No = 0"), (Rows{{"18"}}));
+  EXPECT_EQ(accountIdx(), (Rows{{"0", "4"}, {"1", "2"}, {"2", "6"}, {"3", "3"}, {"4", "5"}}));
+  EXPECT_EQ(Session::EntitySettings()[41], 0);
+  EXPECT_FALSE(w.tvwCOA.Nodes.exists("A_PETTY CASH"));
+  EXPECT_EQ(w.tvwCOA.SelectedItem()->Key(), "A_SAVINGS");
+  EXPECT_EQ(w.tvwCOA.Nodes("A_VISA").Tag(), "10");
+  std::vector<std::int32_t> stored;
+  for (const auto& r : chartIndex()) stored.push_back(std::stoi(r[2]));
+  stored.erase(stored.begin());
+  EXPECT_EQ(memoryOrder(), stored);
+  // The first account of its category: the category is selected next. An income account's
+  // budgets move to account -1 and leave its own row.
+  confirm("SALARY");
+  del(w, "A_SALARY");
+  EXPECT_EQ(w.tvwCOA.SelectedItem()->Key(), "C_ 17");
+  EXPECT_EQ(budgets(), (Rows{{"-1", "11", "22", "33"}, {"4", "0", "0", "0"}, {"6", "0", "0", "0"}}));
+}
+
+TEST_P(ChartDeleteTest, AnAccountInUseOrNotConfirmedIsNotDeleted) {
+  seed(chart());
+  balance(3, 100, 100);
+  exec("INSERT INTO Balances (Entity_No, Account_No, Yr, Balance5) VALUES (7, 5, 2003, 12)");
+  for (int t = 1; t <= 3; ++t)
+    exec("INSERT INTO Transactions (Entity_No, Trans_No, Yr, Status, Account_No) VALUES (7, ?, 2003, 1, 2)", {t});
+  ChartWindow& w = open();
+  const Rows before = accounts(), index = chartIndex();
+  ui->expectMsgBox("Balances are not zero.\r\n\r\n" + advice("SAVINGS"));
+  del(w, "A_SAVINGS");
+  ui->expectMsgBox("3 Transactions exist in one or more years.\r\n" + advice("CHECKING"));
+  del(w, "A_CHECKING");
+  ui->expectMsgBox("Balances for all years are not zero.\r\n" + advice("VISA"));
+  del(w, "A_VISA");
+  confirm("PETTY CASH", kv::mb::No);
+  del(w, "A_PETTY CASH");
+  // The Delete key: folders are not deleted, and nothing is said; without the right it says so.
+  kv::test::clickNode(w.tvwCOA, "C_ 9");
+  w.tvwCOA.SetFocus();
+  kv::test::pressKey(w, kv::key::Delete);
+  w.Rights.del = false;
+  ui->expectMsgBox("Permission does not allow this user to delete accounts.\r\n\r\n"
+                   "Request user profile for this user to be changed by Administrator.");
+  kv::test::clickNode(w.tvwCOA, "A_PETTY CASH");
+  kv::test::pressKey(w, kv::key::Delete);
+  EXPECT_EQ(accounts(), before);
+  EXPECT_EQ(chartIndex(), index);
+  EXPECT_TRUE(w.tvwCOA.Nodes.exists("A_PETTY CASH"));
+}
+
+TEST_P(ChartDeleteTest, AFailureAtEachWriteLeavesLedgerMemoryAndTreeAsTheyWere) {
+  seed(chart());
+  exec("INSERT INTO Balances (Entity_No, Account_No, Yr, Budget1) VALUES (7, 4, 2004, 10)");
+  Session::EntitySettings()[41] = 4;
+  ChartWindow& w = open();
+  const Rows rowsBefore = accounts(), index = chartIndex(), idx = accountIdx(), budget = budgets();
+  const auto order = memoryOrder();
+  const auto names = AccountIndexCache::AccountIndex();
+  const std::string tree = outline(w.tvwCOA);
+  const int writes = eachWriteFails(
+      [&] {
+        confirm("PETTY CASH");
+        del(w, "A_PETTY CASH");
+      },
+      [&] {
+        EXPECT_EQ(accounts(), rowsBefore);
+        EXPECT_EQ(chartIndex(), index);
+        EXPECT_EQ(accountIdx(), idx);
+        EXPECT_EQ(budgets(), budget);
+        EXPECT_EQ(memoryOrder(), order);
+        EXPECT_EQ(AccountIndexCache::AccountIndex(), names);
+        EXPECT_EQ(outline(w.tvwCOA), tree);
+        EXPECT_EQ(Session::EntitySettings()[41], 4);
+        EXPECT_EQ(w.Caches.account(4).name, "PETTY CASH");
+      });
+  EXPECT_GE(writes, 5);
+  EXPECT_FALSE(w.tvwCOA.Nodes.exists("A_PETTY CASH"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, ChartDeleteTest, kvtest::AllEngines(), kvtest::EngineName);
+
+}  // namespace
