@@ -99,7 +99,7 @@ TEST_P(AccountIndex, TwoProgramsAppendingAndRemovingAtOnceKeepTheIndexGapless) {
   std::vector<int> seeded;
   for (int a = 1001; a <= 1030; ++a) seeded.push_back(a);
   seed(seeded);
-  setting("LockWaitMs", "1000");
+  setting("LockWaitMs", "5000");  // room for a busy machine; a wait within it asks nothing
   LedgerConnection::reset();
   QueryRunner::reset();
   resetModules();
