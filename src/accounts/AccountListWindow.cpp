@@ -7,7 +7,7 @@
 
 #include "accounts/AccountListCache.h"
 #include "accounts/AccountLookup.h"
-#include "accounts/ListWindowErrors.h"
+#include "dialogs/ListWindowErrors.h"
 #include "accounts/AccountQualifierDialog.h"
 #include "base/FileErrorTexts.h"
 #include "base/TextFields.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "accounts/AccountQualifier.h"
-#include "accounts/ListWindowErrors.h"
+#include "dialogs/ListWindowErrors.h"
 #include "accounts/QualifierTableEditorWindow.h"
 #include "accounts/QualifierTableFile.h"
 #include "base/FileErrorTexts.h"

@@ -1,10 +1,10 @@
-#include "accounts/ChartEdits.h"
+#include "ledger/LedgerEdits.h"
 
 #include "ledger/TableSupport.h"
 #include "platform/db/Connection.h"
 #include "platform/forms/Backend.h"
 
-namespace ChartEdits {
+namespace LedgerEdits {
 
 bool WriteInOneTransaction(const std::function<bool()>& writes) {
   const std::shared_ptr<kv::Connection> connection = TableSupport::OwnConnection();
@@ -25,4 +25,4 @@ bool WriteInOneTransaction(const std::function<bool()>& writes) {
   return false;
 }
 
-}  // namespace ChartEdits
+}  // namespace LedgerEdits
