@@ -8,6 +8,7 @@
 
 #include "dialogs/DialogFixture.h"
 #include "platform/forms/Form.h"
+#include "platform/runtime/Values.h"
 
 namespace {
 
