@@ -6,7 +6,7 @@
 
 namespace LedgerEdits {
 
-bool WriteInOneTransaction(const std::function<bool()>& writes) {
+bool WriteInOneTransaction(const std::function<bool()>& writes, bool quiet) {
   const std::shared_ptr<kv::Connection> connection = TableSupport::OwnConnection();
   if (!connection) return false;
   kv::TransactionLevel level(*connection);
@@ -21,7 +21,7 @@ bool WriteInOneTransaction(const std::function<bool()>& writes) {
     throw;
   }
   level.rollback();
-  kv::MsgBox(NotSavedMessage);
+  if (!quiet) kv::MsgBox(NotSavedMessage);
   return false;
 }
 

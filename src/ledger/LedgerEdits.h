@@ -9,10 +9,10 @@
 namespace LedgerEdits {
 
 // Runs the writes in one transaction. True when they all reached the database and were
-// committed. Otherwise everything is rolled back and the user is told that nothing was saved
-// (the failing table module has already shown its own error); an error raised by a write is
-// raised again after the rollback.
-bool WriteInOneTransaction(const std::function<bool()>& writes);
+// committed. Otherwise everything is rolled back and, unless quiet, the user is told that nothing
+// was saved (the failing table module has already shown its own error); an error raised by a
+// write is raised again after the rollback.
+bool WriteInOneTransaction(const std::function<bool()>& writes, bool quiet = false);
 
 // The message of a rolled-back edit.
 inline constexpr const char* NotSavedMessage = "The change was not saved.";

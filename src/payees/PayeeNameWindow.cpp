@@ -52,7 +52,7 @@ PayeeNameWindow::PayeeNameWindow() : kv::Form("frmChgPayName") {
     kv::Label& l = lblChgPayName.add(i);
     l.Move(labels[i].left, labels[i].top, labels[i].width, 255);
     l.Caption = labels[i].caption;
-    if (i == 0 || i >= 2) l.Alignment = kv::align::Right;
+    if (i != 1 && i != 3) l.Alignment = kv::align::Right;
   }
   lblChgPayName(0).Tag = "0";
   txtPayName.Move(1560, 960, 4215, 315);

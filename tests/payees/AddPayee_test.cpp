@@ -8,6 +8,9 @@
 #include "payees/NameWindowScript.h"
 #include "payees/PayeeFixture.h"
 #include "payees/PayeeLookup.h"
+#include "payees/PayeeMaintenance.h"
+#include "payees/PeriodicTransactionsWindow.h"
+#include "testui/Drivers.h"
 
 namespace {
 
@@ -25,6 +28,7 @@ class AddPayeeTest : public kvtest::PayeeFixture {
   }
   void resetModules() override {
     PayeeFixture::resetModules();
+    PayeeMaintenance::UnloadPeriodicWindow();
     fake::reset();
   }
   Rows payees() {
@@ -66,11 +70,21 @@ TEST_P(AddPayeeTest, TheNewPayeeTakesItsNameOrderPlaceInBothIndexes) {
 
 TEST_P(AddPayeeTest, AWindowButtonGoesOnToThatWindowOfTheNewPayee) {
   fake::Answers(*ui, {{"Baker", "", 1, 3}, {"Dunn", "", 1, 8}});
+  int periodic = 0;
+  ui->onModal("frmPerTrans", [&periodic](kv::Form& f) {
+    auto& w = static_cast<PeriodicTransactionsWindow&>(f);
+    ++periodic;
+    EXPECT_EQ(w.lblPerTrans(1).Caption(), "Baker");
+    EXPECT_EQ(w.lblPerTrans(3).Caption(), "(3)");
+    w.txtSetNum.Text = "12";
+    kv::test::click(w.cmdPerTrans(PeriodicTransactionsWindow::OkButton));
+  });
+  ui->expectMsgBox("Is this entry complete?", kv::mb::OK);
   EXPECT_EQ(add("Baker", ""), 1);
+  EXPECT_EQ(periodic, 1) << "OK there goes back to the register";
+  EXPECT_EQ(value("SELECT Set_No FROM Payee WHERE Entity_No = 7 AND Pay_No = 3"), "12");
   EXPECT_EQ(add("Dunn", ""), 1);
-  ASSERT_EQ(fake::Navigations().size(), 1u) << "OK goes back to the register";
-  EXPECT_EQ(fake::Navigations()[0].code, 3);
-  EXPECT_EQ(fake::Navigations()[0].payee, 3);
+  EXPECT_EQ(periodic, 1) << "OK in the new-payee window goes straight back";
   EXPECT_EQ(memory(), (std::vector<std::int32_t>{1, 3, 2, 4}));
 }
 

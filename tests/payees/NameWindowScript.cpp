@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "payees/PayeeMaintenance.h"
 #include "payees/PayeeNameWindow.h"
 #include "platform/runtime/Values.h"
 #include "testui/Drivers.h"
@@ -12,10 +11,6 @@ namespace kvtest::fakechgpayname {
 std::vector<Shown>& Calls() {
   static std::vector<Shown> calls;
   return calls;
-}
-std::vector<Navigation>& Navigations() {
-  static std::vector<Navigation> navigations;
-  return navigations;
 }
 void Answers(kv::test::TestBackend& ui, const std::vector<Answer>& answers) {
   for (const Answer& a : answers)
@@ -34,16 +29,6 @@ void Answers(kv::test::TestBackend& ui, const std::vector<Answer>& answers) {
 }
 void reset() {
   Calls().clear();
-  Navigations().clear();
 }
 
 }  // namespace kvtest::fakechgpayname
-
-namespace PayeeMaintenance {
-
-void NavigateFromNewPayee(std::int16_t code, std::int16_t&, std::int16_t&, std::int32_t& payeeNumber, std::int32_t&,
-                          std::string&) {
-  kvtest::fakechgpayname::Navigations().push_back({code, payeeNumber});
-}
-
-}  // namespace PayeeMaintenance

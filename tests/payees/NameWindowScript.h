@@ -2,9 +2,7 @@
 // answers it: each answer queued with Answer() is played at the next showing of the window, in
 // order. It records the mode, texts and type the window was shown with, then types the answer's
 // texts, chooses its type and presses the button of its result (0 Cancel, 8 OK, 3 Periodic
-// Transactions, ...). The navigation into a new payee's other windows is faked until payee
-// maintenance is built: it records the code and payee number it was started with and moves
-// nowhere.
+// Transactions, ...).
 #pragma once
 
 #include <cstdint>
@@ -27,12 +25,7 @@ struct Answer {
   std::int16_t type = 1;
   std::int16_t result = 8;
 };
-struct Navigation {
-  std::int16_t code;
-  std::int32_t payee;
-};
 std::vector<Shown>& Calls();
-std::vector<Navigation>& Navigations();
 // The next showings of the window answer with these, in order.
 void Answers(kv::test::TestBackend& ui, const std::vector<Answer>& answers);
 void reset();
