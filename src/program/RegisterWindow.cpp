@@ -5,6 +5,7 @@
 #include "base/FiscalMonths.h"
 #include "base/MessageBoxes.h"
 #include "base/Session.h"
+#include "base/TextEdits.h"
 #include "base/TypedDates.h"
 #include "controls/ToolbarModel.h"
 #include "desktop/BusyPointer.h"
@@ -16,6 +17,8 @@
 #include "desktop/UnloadAllWindows.h"
 #include "desktop/WindowPlacement.h"
 #include "import/StatementLoader.h"
+#include "ledger/records/PayeeRecords.h"
+#include "payees/PayeeMaintenance.h"
 #include "platform/forms/Backend.h"
 #include "platform/runtime/StepRunner.h"
 #include "platform/runtime/Text.h"
@@ -233,6 +236,17 @@ void RegisterWindow::buildMenus() {
   mnuToolsCOA.Click = [] { ChartWindow::ShowChartOfAccounts(); };
   mnuViewTransSummary.Click = [] { TransactionSummary::ShowTransactionSummary(); };
   mnuSplitTrn.Click = [] { SplitEditor::OpenSplitEditor(); };
+  // Payee maintenance from one of its windows, for the active row's payee (0: none). The
+  // automatic-entry and address items join once their windows are linked into the program.
+  const auto maintenance = [this](kv::Menu& item, std::int16_t command) {
+    item.Click = [this, &item, command] {
+      PayeeRecords::CurrentPayee().PayNo = static_cast<std::int32_t>(kv::Val(cboPayee.Tag()));
+      PayeeMaintenance::MemorisedEntryMenu(command, TextEdits::MenuCaptionPlain(item.Caption()));
+    };
+  };
+  maintenance(mnuPeriodicTrans, 3);
+  if (PayeeMaintenance::AutoEntryWindowLinked()) maintenance(mnuAutomaticEntries, 4);
+  if (PayeeMaintenance::AddressWindowLinked()) maintenance(mnuInfoNameAddress, 9);
   for (kv::Menu* toggle : {&mnuViewTransSummaryAfterLoad, &mnuViewTransSummaryAfterPost})
     toggle->Click = [toggle] { toggle->Checked = !toggle->Checked(); };
   mnuHelpContents.Click = [] { HelpPages::ShowHelp("Contents"); };
