@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -65,11 +67,14 @@ class MaintenanceTest : public kvtest::PayeeFixture {
     kvtest::fakechgpayname::reset();
     FiscalMonths::reset();
   }
-  // The payee box: what it opens with, then a name typed and OK (or, with an empty name, Close).
+  // The payee box: what it opens with ("*": anything), then a name typed and OK (or, with an
+  // empty name, Close).
   void box(const std::string& shows, const std::string& typed, const std::string& caption = "") {
     ui->onModal("frmPayBox", [=](kv::Form& f) {
       auto& w = static_cast<PayeeBoxDialog&>(f);
-      EXPECT_EQ(w.cboPayBox.Text(), shows);
+      if (shows != "*") {
+        EXPECT_EQ(w.cboPayBox.Text(), shows);
+      }
       if (!caption.empty()) {
         EXPECT_EQ(w.Caption(), caption);
       }
@@ -88,6 +93,10 @@ class MaintenanceTest : public kvtest::PayeeFixture {
       EXPECT_EQ(w.lblPerTrans(1).Caption(), payee);
       script(w);
     });
+  }
+  std::vector<std::int32_t> memory() const {
+    const auto& idx = PayeeIndexTable::PayeeIndex();
+    return {idx.begin() + 1, idx.begin() + 1 + idx[0]};
   }
   void start(std::int16_t command, std::int32_t payee) {
     current().PayNo = payee;
@@ -230,6 +239,81 @@ TEST_P(MaintenanceTest, CopyToTheSamePayeeAndToAPayeeWithPeriodicData) {
   EXPECT_EQ(rows("SELECT Due_Date, How_Often FROM Payee WHERE Entity_No = 7 AND Pay_No = 3"),
             (Rows{{"2025-03-01", "5"}}))
       << "No keeps the target's periodic data";
+}
+
+TEST_P(MaintenanceTest, CopyToAPayorAsksAndCopyToANewNameAddsIt) {
+  exec("UPDATE Payee SET PayeePayor = 2 WHERE Entity_No = 7 AND Pay_No = 3");
+  exec("UPDATE Payee SET Due_Date = '2025-03-01', Set_No = 4 WHERE Entity_No = 7 AND Pay_No = 1");
+  box("Adams", "Adams");
+  windows::AutoEntryScripts().push_back([](std::int16_t&, AutoEntryLinesTable::AutoEntryLines& lines) {
+    lines.Action[0] = 16;
+    lines.Account[0] = 5;
+    return std::int16_t{4};
+  });
+  box("Adams", "Young", "Copy Automatic Entry to: ");
+  ui->expectMsgBox("Copy to name is not a Payee OK?", kv::mb::Cancel);
+  box("Young", "Baker", "Copy Automatic Entry to: ");
+  ui->expectMsgBox("Payee/Payor:\r\n     Baker\r\nnot found.\r\n\r\nAdd new Payee/Payor?", kv::mb::Yes);
+  windows::AutoEntryScripts().push_back([](std::int16_t&, AutoEntryLinesTable::AutoEntryLines&) { return 8; });
+  box("Baker", "");
+  start(4, 1);
+  EXPECT_EQ(rows("SELECT Pay_No, Pay_Name, PayeePayor, Set_No, Due_Date FROM Payee WHERE Entity_No = 7 AND Pay_No = 4"),
+            (Rows{{"4", "Baker", "1", "4", "2025-03-01"}}))
+      << "the source's type and periodic data";
+  EXPECT_EQ(memory(), (std::vector<std::int32_t>{1, 4, 2, 3}));
+  EXPECT_EQ(rows("SELECT Pay_No, Pay_Action FROM PayeeAE WHERE Entity_No = 7 ORDER BY Pay_No"), (Rows{{"4", "16"}}));
+}
+
+// A failure at each write of adding a Copy-to target leaves the ledger and the payee index as
+// they were, and the payee box asks again.
+TEST_P(MaintenanceTest, AFailureAtEachWriteOfACopyTargetLeavesNothing) {
+  const auto connection = LedgerConnection::SQLConnection();
+  const Rows ledger = rows("SELECT Pay_No, Pay_Name FROM Payee WHERE Entity_No = 7 ORDER BY Pay_No");
+  const Rows index = rows("SELECT Index_No, Pay_No FROM PayeeIdx WHERE Entity_No = 7 ORDER BY Index_No");
+  // The copy run up to the new name's question; then the box again is closed, which ends it.
+  const auto copy = [&](const std::function<void()>& storing) {
+    box("*", "Adams");
+    windows::AutoEntryScripts().push_back([](std::int16_t&, AutoEntryLinesTable::AutoEntryLines&) { return 4; });
+    box("*", "Baker", "Copy Automatic Entry to: ");
+    ui->expectMsgBox("Payee/Payor:\r\n     Baker\r\nnot found.\r\n\r\nAdd new Payee/Payor?", kv::mb::Yes);
+    storing();
+    box("*", "", "Copy Automatic Entry to: ");
+    box("*", "");
+    start(4, 1);
+  };
+  int writes = 0;
+  connection->SetFaultHook([&](const std::string& sql) -> std::optional<kv::StatementFault> {
+    const std::string verb = kv::UCase(sql.substr(0, sql.find(' ')));
+    if (verb == "INSERT" || verb == "UPDATE" || verb == "DELETE") ++writes;
+    return std::nullopt;
+  });
+  windows::reset();
+  ui->onModal("frmPayBox", [](kv::Form& f) {
+    auto& w = static_cast<PayeeBoxDialog&>(f);
+    w.cboPayBox.Text = "Adams";
+    kv::test::click(w.cmdPayBox(PayeeBoxDialog::OkButton));
+  });
+  windows::AutoEntryScripts().push_back([](std::int16_t&, AutoEntryLinesTable::AutoEntryLines&) { return 4; });
+  box("*", "Baker", "Copy Automatic Entry to: ");
+  ui->expectMsgBox("Payee/Payor:\r\n     Baker\r\nnot found.\r\n\r\nAdd new Payee/Payor?", kv::mb::Yes);
+  windows::AutoEntryScripts().push_back([](std::int16_t&, AutoEntryLinesTable::AutoEntryLines&) { return 0; });
+  box("*", "");
+  start(4, 1);
+  connection->SetFaultHook(nullptr);
+  ASSERT_GE(writes, 2);
+  for (int n = 1; n <= writes; ++n) {
+    SCOPED_TRACE("write " + std::to_string(n));
+    seed({{1, "Adams", ""}, {2, "Brown", ""}, {3, "Young", ""}});
+    MaintainedPayee::reset();
+    connection->SetFaultHook(kv::FailNthWrite(n, kv::RuntimeError(3146, "ODBC--call failed.")));
+    copy([&] { ui->expectMsgBoxStartingWith("", kv::mb::Abort); });
+    connection->SetFaultHook(nullptr);
+    ASSERT_EQ(connection->transactionDepth(), 0);
+    EXPECT_EQ(rows("SELECT Pay_No, Pay_Name FROM Payee WHERE Entity_No = 7 ORDER BY Pay_No"), ledger);
+    EXPECT_EQ(rows("SELECT Index_No, Pay_No FROM PayeeIdx WHERE Entity_No = 7 ORDER BY Index_No"), index);
+    EXPECT_EQ(memory(), (std::vector<std::int32_t>{1, 2, 3}));
+    EXPECT_TRUE(ui->allAnswered());
+  }
 }
 
 TEST(StoredLinesTest, DroppedLinesAndClearedValues) {
