@@ -299,13 +299,14 @@ void PayeeNameWindow::windowKeyDown(int& keyCode, int shift) {
       keyCode = 0;
       CancelChgPayName();
       return;
+    // Also while Prev and Next are hidden (adding), but never while they are disabled.
     case kv::key::PageUp:
       keyCode = 0;
-      buttonClicked(PrevButton);
+      if (cmdChgPayName(PrevButton).Enabled()) buttonClicked(PrevButton);
       return;
     case kv::key::PageDown:
       keyCode = 0;
-      buttonClicked(NextButton);
+      if (cmdChgPayName(NextButton).Enabled()) buttonClicked(NextButton);
       return;
     case kv::key::Home:
       if (TypedKeys::IsHotkeyContext(shift)) {
@@ -324,7 +325,9 @@ void PayeeNameWindow::windowKeyDown(int& keyCode, int shift) {
 }
 
 void PayeeNameWindow::windowKeyUp(int& keyCode, int) {
-  functionKeys_.released(keyCode, [this] { buttonClicked(HelpButton); }, [this] { AcceptChgPayName(); });
+  functionKeys_.released(keyCode, [this] { buttonClicked(HelpButton); }, [this] {
+    if (cmdChgPayName(OkButton).Enabled()) AcceptChgPayName();
+  });
 }
 
 // A letter on a button or a type option: the first shown button with that access key, when it

@@ -422,7 +422,10 @@ void PeriodicTransactionsWindow::windowKeyDown(int& keyCode, int shift) {
 }
 
 void PeriodicTransactionsWindow::windowKeyUp(int& keyCode, int) {
-  functionKeys_.released(keyCode, [this] { buttonClicked(HelpButton); }, [this] { AcceptPerTrans(); });
+  // F3 is OK: not while OK is disabled (a user who may only look at the data).
+  functionKeys_.released(keyCode, [this] { buttonClicked(HelpButton); }, [this] {
+    if (cmdPerTrans(OkButton).Enabled()) AcceptPerTrans();
+  });
 }
 
 // A letter on a button or an option: the first shown button with that access key, when it is
