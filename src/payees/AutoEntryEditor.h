@@ -25,6 +25,45 @@ namespace AutoEntryEditor {
 void ShowAutoEntryWindow(std::int16_t& md, AutoEntryLinesTable::AutoEntryLines& lines, std::string& title,
                          std::int16_t& result);
 
+// ---- what the window asks of the lines (all on the working copy; the current line is set to the
+// grid row each works on) ----
+// The account pick list for the active row's line; position above 0 when one was picked.
+void PickLineAccount(std::int32_t& position);
+void CheckLineAccountText();
+void ResolveLineAccountText(std::string text, std::int32_t& position);
+void ApplyLineAccount(int index);
+// The code pick list for the active row's line; changed -1 when the code changed.
+void PickLineAction(std::int16_t& changed);
+void CheckLineActionText();
+void SetLineAction(int code);
+void ShowLineAction(int code);
+void SwitchLineToMemo();
+void SwitchLineToAmount(int code);
+void RefreshLineAmount();
+void CheckSignCell(int index);
+// "End Entries" from line index + 1 (0: all lines), asked first when lines would be lost.
+void ClearAutoEntryLines(int index);
+// Columns 3 and 4 of all rows into the lines; False when a line lacks its account (reported).
+bool StoreAutoEntryLines();
+void CheckLineAccountRequired(bool& ok);
+void InsertAutoEntryLine(int row);
+void DeleteAutoEntryLine(int row);
+// The signed code of line index, 0 outside 0..99.
+int LineActionCode(int index);
+int LineDecimalPlaces(int row);
+int AmountDecimalPlaces(int code);
+void SetAmountCell(int row, int code);
+void SetMemoCell(int row);
+
+// The working copy, for the window's tests.
+const AutoEntryLinesTable::AutoEntryLines& WorkingLines();
+std::int16_t WorkingMultipleDistribution();
+// Debit and credit labels of this fill ("Chg"/"Dep", or "Dr."/"Cr." in journal mode).
+const std::string& DebitLabel();
+const std::string& CreditLabel();
+
+inline constexpr const char* MultipleDistributionText = "*** Multiple Distribution";
+
 // Unloads the window when it is loaded (payee maintenance unloads it before another payee
 // window opens); it saves its position and column widths as the close box does.
 void UnloadAutoEntryWindow();

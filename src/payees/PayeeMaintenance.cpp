@@ -21,7 +21,6 @@
 #include "payees/PayeeChanges.h"
 #include "payees/PayeeLookup.h"
 #include "payees/PayeeSearch.h"
-#include "payees/PendingWindows.h"
 #include "payees/Payees.h"
 #include "payees/PeriodicTransactionsWindow.h"
 #include "payees/RecurrenceRules.h"
@@ -53,12 +52,8 @@ std::unique_ptr<PeriodicTransactionsWindow>& periodicWindow() {
 void UnloadTurnWindow(Turn turn) {
   switch (turn) {
     case Turn::Periodic: UnloadPeriodicWindow(); break;
-    case Turn::AutoEntries:
-      if (AutoEntryWindowLinked()) AutoEntryEditor::UnloadAutoEntryWindow();
-      break;
-    case Turn::Address:
-      if (AddressWindowLinked()) AddressInfo::UnloadAddressInfoWindow();
-      break;
+    case Turn::AutoEntries: AutoEntryEditor::UnloadAutoEntryWindow(); break;
+    case Turn::Address: AddressInfo::UnloadAddressInfoWindow(); break;
     case Turn::Name: break;  // the name window is unloaded by its driver
   }
 }
@@ -141,8 +136,9 @@ std::int16_t RunTurn(Turn turn, State& s) {
       break;
     case Turn::Address:
       AddressTurn(s.payeeNumber, s.title, code);
-      if (!AddressRecords::PayeeAddressNos().empty() && AddressRecords::PayeeAddressNos()[0] > 0)
-        ReloadPayeeAddressLinks();
+      // Read again also when the entity had no links: the address list's Assign links a payee
+      // at once.
+      ReloadPayeeAddressLinks();
       break;
   }
   return code;
@@ -201,20 +197,9 @@ Step NavigationStep(Window from, std::int16_t code) {
                                                      {r.periodic, Window::Periodic},
                                                      {r.entries, Window::AutoEntries},
                                                      {r.address, Window::Address}};
-  for (const auto& [c, to] : windows) {
-    if (c == 0 || code != c) continue;
-    if ((to == Window::AutoEntries && !AutoEntryWindowLinked()) || (to == Window::Address && !AddressWindowLinked()))
-      break;
-    return {0, to, true};
-  }
+  for (const auto& [c, to] : windows)
+    if (c != 0 && code == c) return {0, to, true};
   return {0, from, false};
-}
-
-bool AutoEntryWindowLinked() {
-  return &AutoEntryEditor::ShowAutoEntryWindow != nullptr && &AutoEntryEditor::UnloadAutoEntryWindow != nullptr;
-}
-bool AddressWindowLinked() {
-  return &AddressInfo::ShowAddressInfoWindow != nullptr && &AddressInfo::UnloadAddressInfoWindow != nullptr;
 }
 
 void UnloadPeriodicWindow() {
@@ -300,13 +285,12 @@ void PeriodicTurn(std::int32_t& payeeNumber, std::int32_t& position, std::string
 void AddressTurn(std::int32_t& payeeNumber, std::string& title, std::int16_t& code) {
   (void)payeeNumber;
   code = 0;
-  if (!AddressWindowLinked()) return;
   auto& payee = PayeeRecords::CurrentPayee();
   AddressInfo::AddressInfoFill fill;
   fill.addressNo = FindPayeeAddress(payee.PayNo);
-  if (fill.addressNo > 0) AddressRecords::ReadAddressRecord(fill.addressNo, fill.slots);
-  if (kv::Trim(fill.slots[1]).empty()) fill.slots[1] = payee.Name;
-  fill.slots[1] = kv::RTrim(fill.slots[1]);
+  if (fill.addressNo > 0) AddressRecords::ReadAddressRecord(fill.addressNo, fill.texts);
+  if (kv::Trim(fill.texts[1]).empty()) fill.texts[1] = payee.Name;
+  fill.texts[1] = kv::RTrim(fill.texts[1]);
   fill.payeeLine1 = PayeeSearch::PayeeKindWord(payee.PayeePayor) + ": " + TextEdits::DoubleAmpersands(payee.Name);
   fill.payeeLine2 = PayeeSearch::ForFromWord(payee.PayeePayor) + ": " + TextEdits::DoubleAmpersands(payee.For) + " " +
                     Payees::PayeeNumberInParens(payee.PayNo);
@@ -320,14 +304,14 @@ void AddressTurn(std::int32_t& payeeNumber, std::string& title, std::int16_t& co
   }
   bool empty = true;
   for (std::size_t i = 1; i <= 14; ++i) {
-    fill.slots[i] = kv::RTrim(fill.slots[i]);
-    if (i == 1 && fill.slots[i] == kv::Trim(payee.Name)) continue;
-    if (!kv::Trim(fill.slots[i]).empty()) empty = false;
+    fill.texts[i] = kv::RTrim(fill.texts[i]);
+    if (i == 1 && fill.texts[i] == kv::Trim(payee.Name)) continue;
+    if (!kv::Trim(fill.texts[i]).empty()) empty = false;
   }
   if (empty)
     UnassignPayeeAddress(fill.addressNo);
   else
-    StorePayeeAddress(fill.addressNo, fill.slots);
+    StorePayeeAddress(fill.addressNo, fill.texts);
 }
 
 // ---------------------------------------------------------------- the entries
@@ -337,8 +321,6 @@ void MemorisedEntryMenu(std::int16_t command, const std::string& title) {
   s.title = title;
   StartPayeeMaintenance(s);
   Turn turn = command == 4 ? Turn::AutoEntries : command == 9 ? Turn::Address : Turn::Periodic;
-  if ((turn == Turn::AutoEntries && !AutoEntryWindowLinked()) || (turn == Turn::Address && !AddressWindowLinked()))
-    return;
   if (turn == Turn::Address) ReloadPayeeAddressLinks();
   for (;;) {
     std::string text;
@@ -355,8 +337,6 @@ void MemorisedEntryMenu(std::int16_t command, const std::string& title) {
 void NavigateFromNewPayee(std::int16_t code, std::int16_t& payeeIndexFlag, std::int16_t& accountIndexFlag,
                           std::int32_t& payeeNumber, std::int32_t& position, std::string& title) {
   const Turn turn = code == 3 ? Turn::Periodic : code == 7 ? Turn::AutoEntries : Turn::Address;
-  if ((turn == Turn::AutoEntries && !AutoEntryWindowLinked()) || (turn == Turn::Address && !AddressWindowLinked()))
-    return;
   State s{payeeIndexFlag, accountIndexFlag, payeeNumber, position, title};
   MaintainedPayee::PayeeLoaded() = true;
   if (turn == Turn::Address) ReloadPayeeAddressLinks();

@@ -36,8 +36,7 @@ void NavigateFromNewPayee(std::int16_t code, std::int16_t& payeeIndexFlag, std::
 
 // The four windows and where a window's result code leads: payeeStep -1 or +1 the same window
 // for the previous or next payee; toWindow another window's turn on the same payee; neither:
-// back to the payee box of the window just used. A window not linked into the program yet is
-// never led to.
+// back to the payee box of the window just used.
 enum class Window { Name, Periodic, AutoEntries, Address };
 struct Step {
   int payeeStep = 0;
@@ -45,11 +44,6 @@ struct Step {
   bool toWindow = false;
 };
 Step NavigationStep(Window from, std::int16_t code);
-
-// Whether the automatic-entry and address windows are linked into the program; until they are,
-// the register keeps their two items disabled.
-bool AutoEntryWindowLinked();
-bool AddressWindowLinked();
 
 // The turns, each with its window's result code in code.
 void PeriodicTurn(std::int32_t& payeeNumber, std::int32_t& position, std::string& title, std::int16_t& code);

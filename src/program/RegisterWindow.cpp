@@ -236,8 +236,7 @@ void RegisterWindow::buildMenus() {
   mnuToolsCOA.Click = [] { ChartWindow::ShowChartOfAccounts(); };
   mnuViewTransSummary.Click = [] { TransactionSummary::ShowTransactionSummary(); };
   mnuSplitTrn.Click = [] { SplitEditor::OpenSplitEditor(); };
-  // Payee maintenance from one of its windows, for the active row's payee (0: none). The
-  // automatic-entry and address items join once their windows are linked into the program.
+  // Payee maintenance from one of its windows, for the active row's payee (0: none).
   const auto maintenance = [this](kv::Menu& item, std::int16_t command) {
     item.Click = [this, &item, command] {
       PayeeRecords::CurrentPayee().PayNo = static_cast<std::int32_t>(kv::Val(cboPayee.Tag()));
@@ -245,8 +244,8 @@ void RegisterWindow::buildMenus() {
     };
   };
   maintenance(mnuPeriodicTrans, 3);
-  if (PayeeMaintenance::AutoEntryWindowLinked()) maintenance(mnuAutomaticEntries, 4);
-  if (PayeeMaintenance::AddressWindowLinked()) maintenance(mnuInfoNameAddress, 9);
+  maintenance(mnuAutomaticEntries, 4);
+  maintenance(mnuInfoNameAddress, 9);
   for (kv::Menu* toggle : {&mnuViewTransSummaryAfterLoad, &mnuViewTransSummaryAfterPost})
     toggle->Click = [toggle] { toggle->Checked = !toggle->Checked(); };
   mnuHelpContents.Click = [] { HelpPages::ShowHelp("Contents"); };

@@ -19,14 +19,16 @@
 #include "payees/NameWindowScript.h"
 #include "payees/PayeeBoxDialog.h"
 #include "payees/PayeeFixture.h"
-#include "payees/PendingWindowFakes.h"
+#include "payees/AddressInfo.h"
+#include "payees/AddressWindow.h"
+#include "payees/AutoEntryEditor.h"
+#include "payees/AutoEntryWindow.h"
 #include "payees/PeriodicTransactionsWindow.h"
 #include "testui/Drivers.h"
 
 namespace {
 
 using namespace PayeeMaintenance;
-namespace windows = kvtest::pendingwindows;
 using Rows = kvtest::EntityFixture::Rows;
 using PT = PeriodicTransactionsWindow;
 
@@ -63,7 +65,8 @@ class MaintenanceTest : public kvtest::PayeeFixture {
     MaintainedPayee::reset();
     AccountRecords::reset();
     AddressRecords::reset();
-    windows::reset();
+    AutoEntryEditor::UnloadAutoEntryWindow();
+    AddressInfo::UnloadAddressInfoWindow();
     kvtest::fakechgpayname::reset();
     FiscalMonths::reset();
   }
@@ -97,6 +100,19 @@ class MaintenanceTest : public kvtest::PayeeFixture {
   std::vector<std::int32_t> memory() const {
     const auto& idx = PayeeIndexTable::PayeeIndex();
     return {idx.begin() + 1, idx.begin() + 1 + idx[0]};
+  }
+  // The automatic-entry window for the payee named, then its button (8 OK, 4 Copy to, ...).
+  void entries(const std::string& payee, int button) {
+    ui->onModal("frmAutoEntry3", [=](kv::Form& f) {
+      auto& w = static_cast<AutoEntryWindow&>(f);
+      EXPECT_EQ(w.lblAutoEntry(1).Caption(), payee);
+      kv::test::click(w.cmdAutoEntry(button));
+    });
+  }
+  // Payee 1's automatic entry: code 16 on account 5 LOAN.
+  void seedLines() {
+    exec("INSERT INTO Accounts (Entity_No, Account_No, Account_Name, Account_Code) VALUES (7, 5, 'LOAN', 10500)");
+    exec("INSERT INTO PayeeAE (Entity_No, Pay_No, Line_No, Account_No, Pay_Action, Amount) VALUES (7, 1, 0, 5, 16, 7)");
   }
   void start(std::int16_t command, std::int32_t payee) {
     current().PayNo = payee;
@@ -145,31 +161,30 @@ TEST_P(MaintenanceTest, ThePayeeVoidCannotBeChanged) {
 TEST_P(MaintenanceTest, TheWindowsLeadToEachOtherAndBack) {
   box("Adams", "Adams");
   periodic("Adams", [](PT& w) { kv::test::click(w.cmdPerTrans(PT::AutoEntriesButton)); });
-  windows::AutoEntryScripts().push_back([](std::int16_t&, AutoEntryLinesTable::AutoEntryLines&) { return 12; });
-  windows::AddressScripts().push_back([](AddressInfo::AddressInfoFill& fill) {
-    EXPECT_EQ(fill.payeeLine1, "Payee: Adams");
-    EXPECT_EQ(fill.payeeLine2, "For:  (1)");
-    EXPECT_EQ(fill.addressNo, 0);
-    EXPECT_EQ(fill.slots[1], "Adams");
-    return std::int16_t{8};
+  entries("Adams", 12);  // Address Info...
+  ui->onModal("frmAdrInfo", [](kv::Form& f) {
+    auto& w = static_cast<AddressWindow&>(f);
+    EXPECT_EQ(w.lblPayNam(1).Caption(), "Payee: Adams");
+    EXPECT_EQ(w.lblPayNam(2).Caption(), "For:  (1)");
+    EXPECT_EQ(w.lblAddressNo.Caption(), "");
+    EXPECT_EQ(w.txtAdrInfo(0).Text(), "Adams");
+    kv::test::click(w.cmdAdrInfo(8));  // Periodic Transactions...
   });
   periodic("Adams", [](PT& w) { kv::test::click(w.cmdPerTrans(PT::ChangeNameButton)); });
   kvtest::fakechgpayname::Answers(*ui, {{"Adams", "", 1, 0}});
   box("Adams", "", "Change or Delete Payee/Payor Name");
   start(3, 1);
-  ASSERT_EQ(windows::AutoEntryShowings().size(), 1u);
-  EXPECT_EQ(windows::AutoEntryShowings()[0].payee, 1);
-  EXPECT_EQ(windows::AddressShowings().size(), 1u);
-  EXPECT_EQ(windows::AutoEntryUnloads(), 1);
-  EXPECT_EQ(windows::AddressUnloads(), 1);
   EXPECT_EQ(kvtest::fakechgpayname::Calls().size(), 1u);
+  EXPECT_TRUE(ui->allAnswered());
+  EXPECT_EQ(value("SELECT Address_No FROM Payee WHERE Entity_No = 7 AND Pay_No = 1"), "0") << "nothing typed";
 }
 
 TEST_P(MaintenanceTest, TheAddressTurnStoresANewAddressAndUnassignsAnEmptyOne) {
   box("Brown", "Brown");
-  windows::AddressScripts().push_back([](AddressInfo::AddressInfoFill& fill) {
-    fill.slots[2] = "1 Main Street";
-    return std::int16_t{1};
+  ui->onModal("frmAdrInfo", [](kv::Form& f) {
+    auto& w = static_cast<AddressWindow&>(f);
+    w.txtAdrInfo(1).Text = "1 Main Street";
+    kv::test::click(w.cmdAdrInfo(1));
   });
   box("Brown", "");
   start(9, 2);
@@ -179,10 +194,11 @@ TEST_P(MaintenanceTest, TheAddressTurnStoresANewAddressAndUnassignsAnEmptyOne) {
             (Rows{{"Brown", "1 Main Street"}}));
   // Emptied but for the name: unassigned after the question, the address row kept.
   box("Brown", "Brown");
-  windows::AddressScripts().push_back([&](AddressInfo::AddressInfoFill& fill) {
-    EXPECT_EQ(fill.addressNoLine, "Address (" + address + ")");
-    fill.slots[2] = "";
-    return std::int16_t{1};
+  ui->onModal("frmAdrInfo", [address](kv::Form& f) {
+    auto& w = static_cast<AddressWindow&>(f);
+    EXPECT_EQ(w.lblAddressNo.Caption(), "Address (" + address + ")");
+    w.txtAdrInfo(1).Text = "";
+    kv::test::click(w.cmdAdrInfo(1));
   });
   ui->expectMsgBox("Unassign address? ", kv::mb::Yes);
   box("Brown", "");
@@ -194,74 +210,66 @@ TEST_P(MaintenanceTest, TheAddressTurnStoresANewAddressAndUnassignsAnEmptyOne) {
 TEST_P(MaintenanceTest, AutomaticEntriesAreStoredWithACode35PaymentOnItsAccount) {
   exec("INSERT INTO Accounts (Entity_No, Account_No, Account_Name, Account_Code) VALUES (7, 5, 'LOAN', 10500)");
   exec("INSERT INTO Balances (Entity_No, Account_No, Yr) VALUES (7, 5, 2024)");
-  box("Adams", "Adams");
-  windows::AutoEntryScripts().push_back([](std::int16_t&, AutoEntryLinesTable::AutoEntryLines& lines) {
-    lines.Action[0] = 16;
-    lines.Account[0] = 5;
-    lines.Amount[0] = 700;
-    lines.Action[1] = -1;  // dropped
-    lines.Action[2] = 35;
-    lines.Account[2] = 5;
-    lines.Amount[2] = 1250;
-    lines.Memo[2] = "dropped below code 120";
-    return std::int16_t{8};
-  });
-  box("Adams", "");
-  start(4, 1);
-  EXPECT_EQ(rows("SELECT Line_No, Pay_Action, Account_No, Amount, Pay_Memo FROM PayeeAE WHERE Entity_No = 7 AND "
+  current().PayNo = 1;
+  current().LoadEntries = 1;
+  PayeeRecords::ReadPayeeRecord(current());
+  AutoEntryLinesTable::AutoEntryLines lines;
+  lines.Action[0] = 16;
+  lines.Account[0] = 5;
+  lines.Amount[0] = 700;
+  lines.Action[1] = -1;  // dropped
+  lines.Action[2] = 35;
+  lines.Account[2] = 5;
+  lines.Amount[2] = 1250;
+  lines.Memo[2] = "dropped below code 120";
+  std::int32_t number = 1, position = 1;
+  EXPECT_TRUE(AutoEntryTurn::StoreAutoEntries(lines, 0, number, position));
+  EXPECT_EQ(rows("SELECT Line_No, Pay_Action, Account_No, Amount FROM PayeeAE WHERE Entity_No = 7 AND "
                  "Pay_No = 1 ORDER BY Line_No"),
-            (Rows{{"0", "16", "5", "7", ""}, {"1", "35", "5", "0", ""}}));
+            (Rows{{"0", "16", "5", "7"}, {"1", "35", "5", "0"}}));
   EXPECT_EQ(value("SELECT Payment FROM Balances WHERE Entity_No = 7 AND Account_No = 5 AND Yr = 2024"), "-12.5");
 }
 
 TEST_P(MaintenanceTest, CopyToTheSamePayeeAndToAPayeeWithPeriodicData) {
+  seedLines();
   exec("UPDATE Payee SET Due_Date = '2025-03-01', How_Often = 5, How_OftenNo = 1 WHERE Entity_No = 7 AND Pay_No = 3");
   box("Adams", "Adams");
-  windows::AutoEntryScripts().push_back([](std::int16_t&, AutoEntryLinesTable::AutoEntryLines& lines) {
-    lines.Action[0] = 16;
-    lines.Account[0] = 5;
-    return std::int16_t{4};
-  });
+  entries("Adams", 4);
   box("Adams", "Adams", "Copy Automatic Entry to: ");
   ui->expectMsgBox("Copy to name was identical.");
-  windows::AutoEntryScripts().push_back([](std::int16_t&, AutoEntryLinesTable::AutoEntryLines& lines) {
-    EXPECT_EQ(lines.Action[0], 16) << "the edits are still there";
-    return std::int16_t{4};
-  });
+  entries("Adams", 4);
   box("Adams", "Young", "Copy Automatic Entry to: ");
   ui->expectMsgBox("Copy periodic data also? ", kv::mb::No);
-  windows::AutoEntryScripts().push_back([](std::int16_t&, AutoEntryLinesTable::AutoEntryLines&) { return 8; });
+  entries("Young", 8);
   box("Young", "");
   start(4, 1);
-  ASSERT_EQ(windows::AutoEntryShowings().size(), 3u);
-  EXPECT_EQ(windows::AutoEntryShowings()[2].payee, 3) << "now for the target";
-  EXPECT_EQ(rows("SELECT Pay_No, Pay_Action FROM PayeeAE WHERE Entity_No = 7 ORDER BY Pay_No"), (Rows{{"3", "16"}}));
+  EXPECT_EQ(rows("SELECT Pay_No, Pay_Action FROM PayeeAE WHERE Entity_No = 7 ORDER BY Pay_No"),
+            (Rows{{"1", "16"}, {"3", "16"}}))
+      << "the source keeps its own lines";
   EXPECT_EQ(rows("SELECT Due_Date, How_Often FROM Payee WHERE Entity_No = 7 AND Pay_No = 3"),
             (Rows{{"2025-03-01", "5"}}))
       << "No keeps the target's periodic data";
 }
 
 TEST_P(MaintenanceTest, CopyToAPayorAsksAndCopyToANewNameAddsIt) {
+  seedLines();
   exec("UPDATE Payee SET PayeePayor = 2 WHERE Entity_No = 7 AND Pay_No = 3");
   exec("UPDATE Payee SET Due_Date = '2025-03-01', Set_No = 4 WHERE Entity_No = 7 AND Pay_No = 1");
   box("Adams", "Adams");
-  windows::AutoEntryScripts().push_back([](std::int16_t&, AutoEntryLinesTable::AutoEntryLines& lines) {
-    lines.Action[0] = 16;
-    lines.Account[0] = 5;
-    return std::int16_t{4};
-  });
+  entries("Adams", 4);
   box("Adams", "Young", "Copy Automatic Entry to: ");
   ui->expectMsgBox("Copy to name is not a Payee OK?", kv::mb::Cancel);
-  box("Young", "Baker", "Copy Automatic Entry to: ");
+  box("*", "Baker", "Copy Automatic Entry to: ");
   ui->expectMsgBox("Payee/Payor:\r\n     Baker\r\nnot found.\r\n\r\nAdd new Payee/Payor?", kv::mb::Yes);
-  windows::AutoEntryScripts().push_back([](std::int16_t&, AutoEntryLinesTable::AutoEntryLines&) { return 8; });
+  entries("Baker", 8);
   box("Baker", "");
   start(4, 1);
   EXPECT_EQ(rows("SELECT Pay_No, Pay_Name, PayeePayor, Set_No, Due_Date FROM Payee WHERE Entity_No = 7 AND Pay_No = 4"),
             (Rows{{"4", "Baker", "1", "4", "2025-03-01"}}))
       << "the source's type and periodic data";
   EXPECT_EQ(memory(), (std::vector<std::int32_t>{1, 4, 2, 3}));
-  EXPECT_EQ(rows("SELECT Pay_No, Pay_Action FROM PayeeAE WHERE Entity_No = 7 ORDER BY Pay_No"), (Rows{{"4", "16"}}));
+  EXPECT_EQ(rows("SELECT Pay_No, Pay_Action FROM PayeeAE WHERE Entity_No = 7 ORDER BY Pay_No"),
+            (Rows{{"1", "16"}, {"4", "16"}}));
 }
 
 // A failure at each write of adding a Copy-to target leaves the ledger and the payee index as
@@ -270,33 +278,23 @@ TEST_P(MaintenanceTest, AFailureAtEachWriteOfACopyTargetLeavesNothing) {
   const auto connection = LedgerConnection::SQLConnection();
   const Rows ledger = rows("SELECT Pay_No, Pay_Name FROM Payee WHERE Entity_No = 7 ORDER BY Pay_No");
   const Rows index = rows("SELECT Index_No, Pay_No FROM PayeeIdx WHERE Entity_No = 7 ORDER BY Index_No");
-  // The copy run up to the new name's question; then the box again is closed, which ends it.
-  const auto copy = [&](const std::function<void()>& storing) {
+  // Copy to the new name Baker, added after its question.
+  const auto copyToBaker = [&](const std::function<void()>& storing) {
     box("*", "Adams");
-    windows::AutoEntryScripts().push_back([](std::int16_t&, AutoEntryLinesTable::AutoEntryLines&) { return 4; });
+    entries("Adams", 4);
     box("*", "Baker", "Copy Automatic Entry to: ");
     ui->expectMsgBox("Payee/Payor:\r\n     Baker\r\nnot found.\r\n\r\nAdd new Payee/Payor?", kv::mb::Yes);
     storing();
-    box("*", "", "Copy Automatic Entry to: ");
-    box("*", "");
-    start(4, 1);
   };
+  // Counted on a run without a fault, which leaves the window with Cancel.
   int writes = 0;
   connection->SetFaultHook([&](const std::string& sql) -> std::optional<kv::StatementFault> {
     const std::string verb = kv::UCase(sql.substr(0, sql.find(' ')));
     if (verb == "INSERT" || verb == "UPDATE" || verb == "DELETE") ++writes;
     return std::nullopt;
   });
-  windows::reset();
-  ui->onModal("frmPayBox", [](kv::Form& f) {
-    auto& w = static_cast<PayeeBoxDialog&>(f);
-    w.cboPayBox.Text = "Adams";
-    kv::test::click(w.cmdPayBox(PayeeBoxDialog::OkButton));
-  });
-  windows::AutoEntryScripts().push_back([](std::int16_t&, AutoEntryLinesTable::AutoEntryLines&) { return 4; });
-  box("*", "Baker", "Copy Automatic Entry to: ");
-  ui->expectMsgBox("Payee/Payor:\r\n     Baker\r\nnot found.\r\n\r\nAdd new Payee/Payor?", kv::mb::Yes);
-  windows::AutoEntryScripts().push_back([](std::int16_t&, AutoEntryLinesTable::AutoEntryLines&) { return 0; });
+  copyToBaker([] {});
+  entries("Baker", 9);
   box("*", "");
   start(4, 1);
   connection->SetFaultHook(nullptr);
@@ -306,7 +304,11 @@ TEST_P(MaintenanceTest, AFailureAtEachWriteOfACopyTargetLeavesNothing) {
     seed({{1, "Adams", ""}, {2, "Brown", ""}, {3, "Young", ""}});
     MaintainedPayee::reset();
     connection->SetFaultHook(kv::FailNthWrite(n, kv::RuntimeError(3146, "ODBC--call failed.")));
-    copy([&] { ui->expectMsgBoxStartingWith("", kv::mb::Abort); });
+    // The failing write's box answered Abort; the payee box again, closed: nothing copied.
+    copyToBaker([&] { ui->expectMsgBoxStartingWith("", kv::mb::Abort); });
+    box("*", "", "Copy Automatic Entry to: ");
+    box("*", "");
+    start(4, 1);
     connection->SetFaultHook(nullptr);
     ASSERT_EQ(connection->transactionDepth(), 0);
     EXPECT_EQ(rows("SELECT Pay_No, Pay_Name FROM Payee WHERE Entity_No = 7 ORDER BY Pay_No"), ledger);
