@@ -2,6 +2,7 @@
 // program on a ledger (the demo's, as scripts/payee-windows makes it), opened as the register's
 // Tools > Periodic Transactions... opens it (command 3, for the payee of the register row), and
 // driven with keys sent to the windows' widgets: the payee box, Page Down in the periodic window,
+// Automatic Entries..., its Address Info..., the address window's Periodic Transactions... back,
 // Change Name... to the change-or-delete window, Cancel back to the payee box, the pick list from
 // its List button, and Close. Saves a picture of each window in OUT_FOLDER and prints what it
 // checked. Ends with 0 when every window opened and answered.
@@ -19,6 +20,8 @@
 #include "ledger/LedgerConnection.h"
 #include "ledger/records/PayeeRecords.h"
 #include "ledger/tables/PayeeIndexTable.h"
+#include "payees/AddressWindow.h"
+#include "payees/AutoEntryWindow.h"
 #include "payees/PayeeBoxDialog.h"
 #include "payees/PayeeListDialog.h"
 #include "payees/PayeeMaintenance.h"
@@ -128,23 +131,42 @@ int main(int argc, char** argv) {
       whenShown<PeriodicTransactionsWindow>([&](PeriodicTransactionsWindow& next) {
         check(next.lblPerTrans(1).Caption() == TextEdits::DoubleAmpersands(secondName), "Page Down steps to " + secondName);
         shoot(next, "periodic-next.png");
-        whenShown<PayeeNameWindow>([&](PayeeNameWindow& name) {
-          shoot(name, "changename.png");
-          whenShown<PayeeBoxDialog>([&](PayeeBoxDialog& again) {
-            ++boxes;
-            check(kv::RTrim(again.cboPayBox.Text()) == secondName, "Cancel goes back to the payee box");
-            whenShown<PayeeListDialog>([&](PayeeListDialog& list) {
-              shoot(list, "payeelist.png");
-              press(list.flexPayList, Qt::Key_Escape);
-              whenShown<PayeeBoxDialog>([&](PayeeBoxDialog& last) { press(last.cboPayBox, Qt::Key_Escape); });
+        // Automatic Entries..., its Address Info..., the address window's Periodic Transactions...
+        whenShown<AutoEntryWindow>([&](AutoEntryWindow& entries) {
+          shoot(entries, "autoentries.png");
+          whenShown<AddressWindow>([&](AddressWindow& address) {
+            check(address.lblPayNam(1).Caption().find(TextEdits::DoubleAmpersands(secondName)) != std::string::npos,
+                  "the address window shows " + secondName);
+            shoot(address, "address.png");
+            whenShown<PeriodicTransactionsWindow>([&](PeriodicTransactionsWindow& back) {
+              check(back.lblPerTrans(1).Caption() == TextEdits::DoubleAmpersands(secondName),
+                    "back in the periodic window of " + secondName);
+              whenShown<PayeeNameWindow>([&](PayeeNameWindow& name) {
+                shoot(name, "changename.png");
+                whenShown<PayeeBoxDialog>([&](PayeeBoxDialog& again) {
+                  ++boxes;
+                  check(kv::RTrim(again.cboPayBox.Text()) == secondName, "Cancel goes back to the payee box");
+                  whenShown<PayeeListDialog>([&](PayeeListDialog& list) {
+                    shoot(list, "payeelist.png");
+                    press(list.flexPayList, Qt::Key_Escape);
+                    whenShown<PayeeBoxDialog>([&](PayeeBoxDialog& last) { press(last.cboPayBox, Qt::Key_Escape); });
+                  });
+                  again.cmdPayBox(PayeeBoxDialog::ListButton).SetFocus();
+                  press(again.cmdPayBox(PayeeBoxDialog::ListButton), Qt::Key_L, Qt::NoModifier, "l");
+                });
+                press(name.txtPayName, Qt::Key_Escape);
+              });
+              back.cmdPerTrans(PeriodicTransactionsWindow::ChangeNameButton).SetFocus();
+              press(back.cmdPerTrans(PeriodicTransactionsWindow::ChangeNameButton), Qt::Key_Return);
             });
-            again.cmdPayBox(PayeeBoxDialog::ListButton).SetFocus();
-            press(again.cmdPayBox(PayeeBoxDialog::ListButton), Qt::Key_L, Qt::NoModifier, "l");
+            address.cmdAdrInfo(8).SetFocus();
+            press(address.cmdAdrInfo(8), Qt::Key_Return);
           });
-          press(name.txtPayName, Qt::Key_Escape);
+          entries.cmdAutoEntry(12).SetFocus();
+          press(entries.cmdAutoEntry(12), Qt::Key_Return);
         });
-        next.cmdPerTrans(PeriodicTransactionsWindow::ChangeNameButton).SetFocus();
-        press(next.cmdPerTrans(PeriodicTransactionsWindow::ChangeNameButton), Qt::Key_Return);
+        next.cmdPerTrans(PeriodicTransactionsWindow::AutoEntriesButton).SetFocus();
+        press(next.cmdPerTrans(PeriodicTransactionsWindow::AutoEntriesButton), Qt::Key_Return);
       });
       press(w.txtDate, Qt::Key_PageDown);
     });
