@@ -4,23 +4,19 @@
 
 #include <algorithm>
 
-#include "base/FileErrorTexts.h"
 #include "base/TypedKeys.h"
 #include "controls/FlexColumnSettings.h"
 #include "controls/FlexGridOps.h"
-#include "desktop/BusyPointer.h"
-#include "desktop/Clipboard.h"
 #include "desktop/DesignSize.h"
 #include "desktop/EventWaits.h"
 #include "desktop/FocusStyle.h"
 #include "desktop/HelpPages.h"
 #include "desktop/WindowPlacement.h"
 #include "dialogs/DialogKeys.h"
-#include "dialogs/FlexGridFind.h"
+#include "dialogs/ListGridCommands.h"
 #include "dialogs/ListWindowErrors.h"
 #include "payees/PayeeLookup.h"
 #include "platform/forms/Backend.h"
-#include "platform/runtime/RuntimeError.h"
 #include "platform/runtime/StepRunner.h"
 #include "users/UserWindowHelpers.h"
 
@@ -262,10 +258,7 @@ void PayeeListDialog::listKeyDown(int& keyCode, int shift) {
 }
 
 void PayeeListDialog::listKeyUp(int& keyCode, int shift) {
-  if (keyCode != 'C' || shift != kv::shiftmask::Ctrl) return;
-  kv::FlexGrid& g = flexPayList;
-  Clipboard::ClipboardClear();
-  if (g.RowSel() >= 0 && g.ColSel() >= 0) Clipboard::ClipboardSetText(g.TextMatrix(g.RowSel(), g.ColSel()));
+  ListGridCommands::CopySelectedCell(flexPayList, keyCode, shift);
 }
 
 void PayeeListDialog::listDblClick() {
@@ -390,29 +383,9 @@ void PayeeListDialog::ShowAllTypes() {
 
 // ---------------------------------------------------------------- find and print
 
-void PayeeListDialog::FindInPayList(bool again) {
-  kv::FlexGrid& g = flexPayList;
-  if (again && !findText_.empty()) {
-    FlexGridFind::FindNextInFlexGrid(g, findText_, wholeWord_, matchCase_, findFirstCol_, findLastCol_, foundCol_,
-                                     findFirstRow_, findLastRow_, foundRow_, true);
-    return;
-  }
-  FlexGridFind::FlexFindRange(g.Row(), g.Col(), g.RowSel(), g.ColSel(), g.Rows(), g.Cols(), findFirstRow_,
-                              findFirstCol_, findLastRow_, findLastCol_);
-  FlexGridFind::FindInFlexGrid(g, findText_, findHistory_, wholeWord_, matchCase_, findFirstCol_, findLastCol_,
-                               foundCol_, findFirstRow_, findLastRow_, foundRow_, "Find", true);
-}
+void PayeeListDialog::FindInPayList(bool again) { ListGridCommands::FindInListGrid(flexPayList, find_, again); }
 
-void PayeeListDialog::PrintPayList() {
-  BusyPointer::PleaseWaitOn();
-  try {
-    flexPayList.PrintGrid(Caption(), true);
-    BusyPointer::PleaseWaitOff();
-  } catch (const kv::RuntimeError& e) {
-    BusyPointer::PleaseWaitOff();
-    kv::MsgBox(FileErrorTexts::FileErrorAdvice(e.number()));
-  }
-}
+void PayeeListDialog::PrintPayList() { ListGridCommands::PrintListGrid(flexPayList, Caption()); }
 
 // ---------------------------------------------------------------- layout and closing
 

@@ -12,8 +12,8 @@
 #pragma once
 
 #include <string>
-#include <vector>
 
+#include "dialogs/ListGridCommands.h"
 #include "platform/forms/ControlArray.h"
 #include "platform/forms/Controls.h"
 #include "platform/forms/Form.h"
@@ -97,9 +97,5 @@ class PayeeListDialog : public kv::Form {
   void showHelp();
   void SetUpPayListGrid();
   bool sortPending_ = false;
-  // Find settings kept between Find and Find Next.
-  std::string findText_;
-  std::vector<std::string> findHistory_ = std::vector<std::string>(10);
-  bool wholeWord_ = false, matchCase_ = false;
-  long findFirstCol_ = 0, findLastCol_ = 0, foundCol_ = 0, findFirstRow_ = 0, findLastRow_ = 0, foundRow_ = 0;
+  ListGridCommands::ListFind find_;
 };

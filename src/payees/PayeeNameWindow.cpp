@@ -335,14 +335,10 @@ void PayeeNameWindow::windowKeyUp(int& keyCode, int) {
 void PayeeNameWindow::letterKeyPress(int& keyAscii) {
   functionKeys_.forget();
   const int upper = TypedKeys::KeyAsciiUpper(keyAscii);
-  for (int i = ListButton; i <= CapsButton; ++i) {
-    kv::CommandButton& b = cmdChgPayName(i);
-    const std::string caption = b.Caption();
-    const std::size_t amp = caption.find('&');
-    if (!b.Visible() || amp == std::string::npos || amp + 1 >= caption.size()) continue;
-    if (TypedKeys::KeyAsciiUpper(static_cast<unsigned char>(caption[amp + 1])) != upper) continue;
+  const int button = DialogKeys::ButtonOfAccessKey(cmdChgPayName, ListButton, CapsButton, upper);
+  if (button > 0) {
     keyAscii = 0;
-    if (b.Enabled()) buttonClicked(i);
+    buttonClicked(button);
     return;
   }
   if (upper == 'F') {
