@@ -14,6 +14,8 @@ struct AddedAccount {
 };
 
 // Shows the chart window with the name proposed; the request is cleared when it closes.
-AddedAccount AddAccountFromRegister(const std::string& proposedName);
+// Weak until the chart window can add an account: the register's add-account question then offers no
+// "&Chart of Accounts" button.
+[[gnu::weak]] AddedAccount AddAccountFromRegister(const std::string& proposedName);
 
 }  // namespace ChartFromRegister

@@ -72,7 +72,7 @@ void ThreeButtonQuestionWindow::Form_KeyPress(int& KeyAscii) {
   int key = TypedKeys::KeyAsciiUpper(KeyAscii);
   if (key < 'A' || key > 'Z') return;
   for (int i = 1; i <= 3; ++i) {
-    if (TextEdits::GetAcceleratorKey(cmdAlertB3(i)) == key) {
+    if (TextEdits::GetAcceleratorKey(cmdAlertB3(i)) == key && cmdAlertB3(i).Enabled()) {
       cmdAlertB3(i).Value = true;
       return;
     }
@@ -104,7 +104,7 @@ void AlertBoxLayout(const std::string& text, std::int16_t minWidth, std::int16_t
   if (right == 0) right = static_cast<std::int16_t>(left + width + 1);
 }
 
-std::int16_t AlertB3(const std::string& text, const std::string& thirdCaption) {
+std::int16_t AlertB3(const std::string& text, const std::string& thirdCaption, bool okEnabled, bool thirdEnabled) {
   std::int16_t top = 0, left = 0, bottom = 0, right = 0;
   auto captionLength = static_cast<int>(kv::CharCount(thirdCaption));
   AlertBoxLayout(text, static_cast<std::int16_t>(captionLength + 34), top, left, bottom, right);
@@ -117,6 +117,8 @@ std::int16_t AlertB3(const std::string& text, const std::string& thirdCaption) {
   window.Caption = Edition::ProductName;
   window.Move(twips16((left - 1) * 120L), twips16((top - 1) * 240L), twips16((right - left + 1) * 120L),
               twips16((bottom - top + 6) * 240L));
+  window.cmdAlertB3(1).Enabled = okEnabled;
+  window.cmdAlertB3(3).Enabled = thirdEnabled;
   window.cmdAlertB3(3).Caption = thirdCaption;
   window.cmdAlertB3(3).Width = twips16((captionLength + 3) * 120L);
   window.lblAlertB3.Width = window.Width();

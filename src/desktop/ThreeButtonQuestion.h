@@ -31,8 +31,9 @@ namespace ThreeButtonQuestion {
 // OK, Cancel and a third button with the caller's caption (it may hold an "&"): 1 OK, 2 Cancel,
 // 3 the third button, 0 when the window was closed with its close box. The window is sized to
 // the text; a text needing more than 129 lines is error 6 (overflow), as the cell arithmetic is
-// 16-bit.
-std::int16_t AlertB3(const std::string& text, const std::string& thirdCaption);
+// 16-bit. A button whose command the program cannot carry out yet is shown disabled.
+std::int16_t AlertB3(const std::string& text, const std::string& thirdCaption, bool okEnabled = true,
+                     bool thirdEnabled = true);
 // The cell box of a text on the 80 x 25 cell screen: only the coordinates passed as 0 are
 // computed. Lines are cut at CR LF; long lines count as wrapped at the box's width (at most 78).
 void AlertBoxLayout(const std::string& text, std::int16_t minWidth, std::int16_t& top, std::int16_t& left,

@@ -36,8 +36,14 @@ void HandleAltLKey(int& keyCode, int& shift) {
   }
 }
 
+// F4 (with or without Shift) toggles a combo box's list: it opens a closed list and closes an open one.
 void SendShiftF4() {
-  if (kv::ComboBox* combo = focusedCombo()) combo->CloseDropDown();
+  kv::ComboBox* combo = focusedCombo();
+  if (combo == nullptr) return;
+  if (combo->droppedDown())
+    combo->CloseDropDown();
+  else
+    combo->ShowDropDown();
 }
 
 void SendShiftF4UnlessNT() {

@@ -16,9 +16,10 @@ namespace WindowHelpers {
 // (height + 240 at least the screen's) goes to the top.
 void CenterForm(kv::Form& form);
 
-// Alt+L (KeyCode 76, Shift exactly 4) closes the focused combo's list and clears both.
+// Alt+L (KeyCode 76, Shift exactly 4) is Shift+F4 on the focused combo: its list opens (or an
+// open one closes); both are cleared.
 void HandleAltLKey(int& keyCode, int& shift);
-// The keystrokes the program sent to the active window to close (Shift+F4) or open (Alt+Down)
+// The keystrokes the program sent to the active window to toggle (Shift+F4) or open (Alt+Down)
 // the focused combo box's list; here they act on that combo box directly.
 void SendShiftF4();
 void SendShiftF4UnlessNT();

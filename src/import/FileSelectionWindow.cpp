@@ -819,12 +819,14 @@ void FileSelectionWindow::ToolbarCommand(const std::string& key) {
     Unload();
   else if (key == "View Price")
     ViewStatementFile();
+  // These buttons act only while their menu items are enabled: a right that turns an item off
+  // holds for its button too.
   else if (key == "Web")
-    SupportLinks::OpenHelpDeskWeb();
+    mnuHelpHVIontheWeb.userClick();
   else if (key == "Update")
-    SoftwareUpdateCommand();
+    mnuHelpUpdateSoftware.userClick();
   else if (key == "E-mail")
-    SupportLinks::SendSupportEmail();
+    mnuHelpSendEmail.userClick();
   else
     kv::MsgBox("No Tool bar click for button:" + std::string(CrLf) + key, kv::mb::OKOnly);
 }

@@ -1,7 +1,5 @@
 #include "import/UnpostedFile.h"
 
-#include <optional>
-
 #include "base/MessageBoxes.h"
 #include "desktop/BusyPointer.h"
 #include "import/StatementRows.h"
@@ -118,31 +116,20 @@ void SaveUnpostedTransactions(const std::string& path) {
     return kv::StepChoiceFromButton(MessageBoxes::AlertError("Error:" + e.description() + kv::StrForm(e.number()) +
                                                             "Saving unposted transaction file:" + "\r\n" + path));
   };
-  std::optional<kv::TextFile> file;
-  auto open = [&] { file = kv::TextFile::Open(path, kv::TextFile::Mode::Output); };
-  // An existing file is emptied now, so rows that all turn out hidden leave it empty.
-  if (kv::FileExists(path) && kv::RunStep("opening", open, ask) == kv::StepOutcome::Aborted) return;
   BusyPointer::PleaseWaitOn();
+  std::string text;
   std::int32_t count = 0;
   for (int row = 1; row <= last; ++row) {
     if (grid.RowHidden(row)) continue;
-    const std::string line = UnpostedLine(row);
-    if (!file && kv::RunStep("opening", open, ask) == kv::StepOutcome::Aborted) {
-      BusyPointer::PleaseWaitOff();
-      return;
-    }
-    const kv::StepOutcome written = kv::RunStep("writing", [&] {
-      if (!file) throw kv::RuntimeError(kv::err::BadFileNameOrNumber);
-      file->PrintLine(line);
-    }, ask);
-    if (written == kv::StepOutcome::Aborted) {
-      BusyPointer::PleaseWaitOff();
-      return;
-    }
-    if (written == kv::StepOutcome::Done) ++count;
+    text += UnpostedLine(row) + "\r\n";
+    ++count;
   }
   BusyPointer::PleaseWaitOff();
-  if (file && kv::RunStep("closing", [&] { file->Close(); }, ask) == kv::StepOutcome::Aborted) return;
+  // The file is replaced whole, so a failed save leaves the last one as it was. Rows that all
+  // turn out hidden empty an existing file and create none.
+  if ((count > 0 || kv::FileExists(path)) &&
+      kv::RunStep("writing", [&] { kv::ReplaceFile(path, text, 0644); }, ask) == kv::StepOutcome::Aborted)
+    return;
   Register::SetRegisterStatusText("Saved Unposted Transactions to file:" + path + " with" + kv::StrForm(count) +
                                   " Transactions.");
 }

@@ -114,7 +114,7 @@ std::int16_t PayeeBoxDialog::PayeeBox(const std::string& name, const std::string
   w.lblPayBox.Tag = std::to_string(type);
   const std::string kind = PayeeSearch::PayeeKindWord(type);
   w.lblPayBox.Caption = kind.substr(0, 2) + "&" + kind.substr(2) + ":";
-  w.lblPayFor.Caption = "&" + PayeeSearch::ForFromWord(type) + ":";
+  w.lblPayFor.Caption = std::string(1, '&').append(PayeeSearch::ForFromWord(type)).append(":");
   w.ShowPayBoxSetCaption();
   w.Show(kv::vbModal);
   std::int16_t result = 0;

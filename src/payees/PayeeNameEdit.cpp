@@ -41,7 +41,7 @@ void ShowChgPayNameWindow(std::int16_t mode, std::string& name, std::string& for
   }
   for (int i : {W::ListButton, W::PrevButton, W::DeleteButton, W::NextButton}) w.cmdChgPayName(i).Visible = changing;
   w.Caption = title;
-  w.lblChgPayName(5).Caption = "&" + PayeeSearch::ForFromWord(payee.PayeePayor) + ":";
+  w.lblChgPayName(5).Caption = std::string(1, '&').append(PayeeSearch::ForFromWord(payee.PayeePayor)).append(":");
   w.txtPayName.Text = kv::RTrim(name);
   w.txtPayName.Tag = kv::RTrim(name);
   w.txtPayFor.Text = kv::RTrim(forText);

@@ -1,7 +1,6 @@
 // The change-or-delete-name window (frmChgPayName) and its driver: one payee's name, "for" text
 // and type for editing, captioned "Change or Delete Payee/Payor Name" in payee maintenance and
-// "New Payee/Payor" when a payee typed in the register is added. Built with payee maintenance;
-// declared here for the adding of a payee.
+// "New Payee/Payor" when a payee typed in the register is added (the window is PayeeNameWindow).
 #pragma once
 
 #include <cstdint>

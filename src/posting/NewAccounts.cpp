@@ -143,7 +143,7 @@ void PromptAddNewAccount(const std::string& text, std::int32_t position, std::in
   const std::int16_t answer =
       ThreeButtonQuestion::AlertB3(std::string("Account:") + CrLf + "     " + TextEdits::DoubleAmpersands(kv::RTrim(text)) +
                                CrLf + "not found." + CrLf + CrLf + "Add new account?",
-                           "&Chart of Accounts");
+                           "&Chart of Accounts", true, &ChartFromRegister::AddAccountFromRegister != nullptr);
   AccountRecords::AccountRecord& account = AccountRecords::CurrentAccount();
   bool cancel = false;
   if (answer == 1) {

@@ -6,6 +6,7 @@
 #include "ledger/tables/AutoEntryLinesTable.h"
 #include "payees/AddPayee.h"
 #include "payees/AutoEntryFromRow.h"
+#include "payees/PayeeNameEdit.h"
 #include "platform/forms/Backend.h"
 #include "platform/forms/ControlArray.h"
 #include "platform/forms/Menu.h"

@@ -1,32 +1,26 @@
+// The register window's life: its controls, the start sequence, the layout, File > Open, posting,
+// the window's keys and the shutdown. The grids' events, the payee and account boxes, the menus
+// and the printing commands are in the other RegisterWindow files (see the header's map).
 #include "program/RegisterWindow.h"
 
 #include "accounts/ChartWindow.h"
 #include "base/Edition.h"
-#include "base/FiscalMonths.h"
 #include "base/MessageBoxes.h"
+#include "base/RegisterHeadings.h"
 #include "base/Session.h"
-#include "base/TextEdits.h"
 #include "base/TypedDates.h"
 #include "controls/ToolbarModel.h"
-#include "desktop/BusyPointer.h"
 #include "desktop/FocusStyle.h"
 #include "desktop/HelpPages.h"
-#include "desktop/SupportLinks.h"
-#include "dialogs/SoftwareUpdate.h"
 #include "desktop/ProgramSettings.h"
 #include "desktop/UnloadAllWindows.h"
 #include "desktop/WindowPlacement.h"
 #include "import/StatementLoader.h"
-#include "ledger/records/PayeeRecords.h"
-#include "payees/PayeeMaintenance.h"
 #include "platform/forms/Backend.h"
 #include "platform/runtime/StepRunner.h"
-#include "platform/runtime/Text.h"
 #include "platform/runtime/Values.h"
 #include "posting/PostRun.h"
-#include "posting/SplitTransactionDialog.h"
 #include "posting/TransactionSummary.h"
-#include "program/AboutWindow.h"
 #include "program/ProgramStart.h"
 #include "register/DownloadContext.h"
 #include "register/Matching.h"
@@ -45,16 +39,7 @@ constexpr const char* kSection = "Korvane";
 constexpr long kWhite = 0xFFFFFF;
 constexpr long kButtonFace = 0x8000000F;
 constexpr int kFramePad = 240;  // a frame's caption band: its grid starts this far below its top
-
-// The toolbar buttons whose commands this window has: key, tooltip, picture.
-struct ToolbarEntry {
-  const char *key, *tooltip, *picture;
-};
-constexpr ToolbarEntry kToolbar[] = {{"Post", "Post (Ctrl + T)", "post"},
-                                     {"Open", "Open", "open"},
-                                     {"Split", "Split Transaction", "split"},
-                                     {"Help", "Help", "help"},
-                                     {"Close", "Close (Ctrl + W)", "close"}};
+constexpr int kLedgerMinRows = 3;  // rows the ledger grid keeps on view whatever the split
 
 RegisterWindow*& held() {
   (void)kv::Forms();  // the forms list outlives the window held here
@@ -75,11 +60,12 @@ void ignoring(F&& statement) {
 // Int of the layout: to a 32-bit integer, halves to the even number.
 int Int(double value) { return kv::CLng(value); }
 
-// The first data row from `after` + 1 on that is not hidden; 0 when none.
-std::int32_t nextVisibleRow(const kv::SpreadGrid& grid, std::int32_t after) {
-  for (std::int32_t row = after + 1; row <= grid.DataRowCnt(); ++row)
-    if (!grid.RowHidden(row)) return row;
-  return 0;
+constexpr int kScrollBarTwips = 255;  // room for a grid's horizontal scroll bar
+
+// The height a grid needs for its headings, `rows` rows and its horizontal scroll bar, below its
+// frame's caption band.
+int gridHeightFor(const kv::SpreadGrid& grid, int rows) {
+  return kFramePad + grid.RowHeightToTwips(0) + rows * grid.RowHeightToTwips(1) + kScrollBarTwips;
 }
 
 }  // namespace
@@ -106,7 +92,6 @@ RegisterWindow::RegisterWindow() : Form("frmKVTrn") {
   FontSize = 8.25;
 
   tbrToolBar.Move(0, 0, Width(), 630);
-  buildToolbar();
 
   fraBrokerStmt.Caption = "Broker Statement";
   fraBrokerStmt.Move(0, 630, 11970, 1260);
@@ -127,8 +112,6 @@ RegisterWindow::RegisterWindow() : Form("frmKVTrn") {
   }
   chkRememberPay.Container = &fraBrokerStmt;
   chkRememberPay.Move(8880, 480, 2900, 255);
-  chkRememberPay.GotFocus = [this] { FocusStyle::CheckBoxBoldOn(chkRememberPay); };
-  chkRememberPay.LostFocus = [this] { FocusStyle::CheckBoxBoldOff(chkRememberPay); };
   lblBalDate.Visible = false;
   lblBalAmt.Visible = false;
 
@@ -137,161 +120,31 @@ RegisterWindow::RegisterWindow() : Form("frmKVTrn") {
   picSplit.Container = &fraGrd;
   picSplit.ToolTipText = "move to change size of viewing area";
   picSplit.Height = 75;
+  picSplit.DragMode = 1;
+  picSplit.MousePointer = 7;  // north-south sizing
+  picSplit.BorderStyle = 0;
   for (kv::ComboBox* box : {&cboPayee, &cboAccount}) {
     box->Container = &fraGrd;
     box->Visible = false;
   }
+  cboAccount.MaxLength = 255;
   fraHVTrn.Caption = "Existing &Halvorn Transactions";
   grdHVTrn.Container = &fraHVTrn;
   sbrStatusBar.Height = 315;
-
-  // The register grid's key-up reaches the window's shortcuts, as the window sees no keys of its
-  // controls; F1 on the grid asks for the window's help.
-  grdKVTrn.KeyUp = [this](int& keyCode, int shift) { Form_KeyUp(keyCode, shift); };
-  grdKVTrn.KeyDown = [this](int& keyCode, int shift) {
-    if (keyCode == kv::key::F1) Form_KeyDown(keyCode, shift);
-  };
+  imlGrd.ListImages.Add(1, "drag", "drag");
+  imlGrd.ListImages.Add(2, "nodrag", "nodrag");
 
   buildMenus();
+  DefineRegisterToolbar();
+  wireMenus();
+  wireGrids();
+  wireBoxes();
+  chkRememberPay.GotFocus = [this] { FocusStyle::CheckBoxBoldOn(chkRememberPay); };
+  chkRememberPay.LostFocus = [this] { FocusStyle::CheckBoxBoldOff(chkRememberPay); };
 }
 
 RegisterWindow::~RegisterWindow() {
   if (held() == this) held() = nullptr;
-}
-
-void RegisterWindow::buildMenus() {
-  using kv::KeyChord;
-  using kv::shiftmask::Ctrl;
-  const std::string product = Edition::ProductName;
-  mnuFile.Caption = "&File";
-  mnuFilePost.Caption = "Post &Transactions";
-  mnuFilePost.Shortcut = KeyChord{'T', Ctrl};
-  mnuFileOpen.Caption = "&Open " + product + " File...";
-  mnuFileOpen.Shortcut = KeyChord{'O', Ctrl};
-  mnuMonth.Caption = "&Month";
-  for (int i = 1; i <= 12; ++i) {
-    kv::Menu& item = mnuMmm.add(i);
-    item.setParent(&mnuMonth);
-    item.Caption = TypedDates::MonthAbbrev(i - 1);
-  }
-  mnuPrevMth.Caption = "Pre&v Month";
-  mnuNextMth.Caption = "&Next Month";
-  mnuFilePrint.Caption = "Print New Transactions...";
-  mnuFilePrintExisting.Caption = "Print Existing HV Transactions...";
-  mnuFileLine.Caption = "-";
-  mnuFileClose.Caption = "&Close";
-  mnuFileClose.Shortcut = KeyChord{'W', Ctrl};
-
-  mnuView.Caption = "&View";
-  mnuSubtotalbySymbol.Caption = "Subtotal by S&ymbol...";
-  mnuViewSecTypeDesc.Caption = "Secur&ity Descriptions...";
-  mnuViewSourceCodes.Caption = "S&ource/Destination Descriptions...";
-  mnuViewRowNo.Caption = "&Row Numbers";
-  mnuViewMatched.Caption = "Matched &Transactions";
-  mnuViewMatched.Checked = true;
-  mnuViewInvestmentData.Caption = "Broker D&ata";
-  mnuViewBrokerStmt.Caption = "&Broker Statement";
-  mnuViewBrokerStmt.Checked = true;
-  mnuViewTransSummary.Caption = "Transactions Su&mmary...";
-  mnuViewTransSummary.Shortcut = KeyChord{'M', Ctrl};
-  mnuViewTransSummaryAfterLoad.Caption = "Transactions S&ummary After Load";
-  mnuViewTransSummaryAfterLoad.Checked = true;
-  mnuViewTransSummaryAfterPost.Caption = "Transactions Summary After &Post";
-  mnuViewTransSummaryAfterPost.Checked = true;
-  mnuViewlinetest.Caption = "-";
-  mnuViewBrokerTranFile.Caption = "Broker &Transaction File";
-  mnuViewOptionsFile.Caption = "Transaction &Options File";
-
-  mnuTools.Caption = "&Tools";
-  mnuKVTranOptions.Caption = product + " Transaction &Options...";
-  mnuSplitTrn.Caption = "Split &Transaction...";
-  mnuSplitTrn.Shortcut = KeyChord{'D', Ctrl};
-  mnuPositions.Caption = "&Positions...";
-  mnuPeriodicTrans.Caption = "&Periodic Transactions...";
-  mnuAutomaticEntries.Caption = "Automatic &Entries...";
-  mnuInfoNameAddress.Caption = "Info for Na&me && Address...";
-  mnuToolsCOA.Caption = "&Chart of Accounts...";
-  mnuToolsCOA.Shortcut = {kv::key::F7, 0};
-
-  mnuoptions.Caption = "&Options";
-  mnuShowToolBar.Caption = "Show Tool &Bar";
-  mnuShowToolBar.Checked = true;
-  mnuToolBarCustomize.Caption = "Customi&ze Tool Bar...";
-  mnuToolBarReset.Caption = "R&eset Tool Bar";
-  mnuShowStatusBar.Caption = "Sho&w Status Bar";
-  mnuShowStatusBar.Checked = true;
-  mnuSoftwareUpdateReminder.Caption = "Software &Update Reminder";
-  mnuSoftwareUpdateReminder.Checked = true;
-
-  mnuHelpMenu.Caption = "&Help";
-  mnuHelpContents.Caption = "&Contents";
-  mnuHelpUpdateSoftware.Caption = "Software &Update...";
-  mnuHelpSendEmail.Caption = "Send &E-mail...";
-  mnuHelpAbout.Caption = "&About " + product + "...";
-
-  mnuFilePost.Click = [this] { FilePost(); };
-  mnuFileOpen.Click = [this] { FileOpen(); };
-  mnuFileClose.Click = [this] { FileClose(); };
-  mnuViewMatched.Click = [this] { ViewMatched(); };
-  mnuToolsCOA.Click = [] { ChartWindow::ShowChartOfAccounts(); };
-  mnuViewTransSummary.Click = [] { TransactionSummary::ShowTransactionSummary(); };
-  mnuSplitTrn.Click = [] { SplitEditor::OpenSplitEditor(); };
-  // Payee maintenance from one of its windows, for the active row's payee (0: none).
-  const auto maintenance = [this](kv::Menu& item, std::int16_t command) {
-    item.Click = [this, &item, command] {
-      PayeeRecords::CurrentPayee().PayNo = static_cast<std::int32_t>(kv::Val(cboPayee.Tag()));
-      PayeeMaintenance::MemorisedEntryMenu(command, TextEdits::MenuCaptionPlain(item.Caption()));
-    };
-  };
-  maintenance(mnuPeriodicTrans, 3);
-  maintenance(mnuAutomaticEntries, 4);
-  maintenance(mnuInfoNameAddress, 9);
-  for (kv::Menu* toggle : {&mnuViewTransSummaryAfterLoad, &mnuViewTransSummaryAfterPost})
-    toggle->Click = [toggle] { toggle->Checked = !toggle->Checked(); };
-  mnuHelpContents.Click = [] { HelpPages::ShowHelp("Contents"); };
-  mnuHelpUpdateSoftware.Click = [this] { SoftwareUpdate::CheckSoftwareUpdate(*this); };
-  mnuHelpSendEmail.Click = [] { SupportLinks::SendSupportEmail(); };
-  mnuHelpAbout.Click = [] { AboutWindow::ShowAboutBox(); };
-
-  // Commands whose work this program does not have yet stay off the menus (they keep their
-  // check marks and enabled states, which the register reads); a menu left without a command
-  // is hidden with them.
-  for (kv::Menu* title : menuBar()) {
-    bool anyShown = false;
-    for (kv::Menu* item : title->items()) {
-      const bool hasCommand = static_cast<bool>(item->Click) || item == &mnuFileLine;
-      if (!hasCommand) item->Visible = false;
-      anyShown = anyShown || hasCommand;
-    }
-    if (!anyShown) title->Visible = false;
-  }
-}
-
-void RegisterWindow::buildToolbar() {
-  std::vector<std::string> keys, tooltips;
-  std::string list;
-  for (const ToolbarEntry& e : kToolbar) {
-    keys.push_back(e.key);
-    tooltips.push_back(e.tooltip);
-    list += std::string(e.key) + ":";
-  }
-  for (int i = 0; i < static_cast<int>(std::size(kToolbar)); ++i) {
-    imlToolBarSmall.ListImages.Add(i + 1, {}, kToolbar[i].picture);
-    imlToolBarLarge.ListImages.Add(i + 1, {}, kToolbar[i].picture);
-  }
-  ToolbarModel::LoadToolbarImageKeys(tbrToolBar, imlToolBarSmall, imlToolBarLarge, keys, tooltips);
-  ToolbarModel::BuildToolbar(tbrToolBar, imlToolBarLarge, list, true);
-  ToolbarModel::SetToolbarImageList(tbrToolBar, imlToolBarSmall, imlToolBarLarge, false);
-  ToolbarModel::ShowToolbarCaptions(tbrToolBar, true);
-  tbrToolBar.ButtonClick = [this](kv::Button& b) { buttonClicked(b.Key()); };
-}
-
-void RegisterWindow::buttonClicked(const std::string& key) {
-  if (key == "Post") FilePost();
-  else if (key == "Open") FileOpen();
-  else if (key == "Split") SplitEditor::OpenSplitEditor();
-  else if (key == "Help") ShowWindowHelp();
-  else if (key == "Close") FileClose();
 }
 
 // ---- load ----
@@ -312,23 +165,26 @@ void RegisterWindow::Form_Load() {
                                   .lblBrokerStmt = &lblBrokerStmt,
                                   .fraBrokerStmt = &fraBrokerStmt,
                                   .mnuViewMatched = &mnuViewMatched,
+                                  .mnuAllowEdit = &mnuAllowEdit,
+                                  .mnuViewPayNo = &mnuViewPayNo,
+                                  .mnuViewActNo = &mnuViewActNo,
                                   .mnuFilePrintExisting = &mnuFilePrintExisting,
                                   .mnuViewTransSummaryAfterLoad = &mnuViewTransSummaryAfterLoad,
-                                  .mnuViewTransSummaryAfterPost = &mnuViewTransSummaryAfterPost});
+                                  .mnuViewTransSummaryAfterPost = &mnuViewTransSummaryAfterPost,
+                                  .mnuAutoEntry = &mnuAutoEntry});
   StatementLoader::BindLoadControls({.registerWindow = this,
-                                .mnuViewInvestmentData = &mnuViewInvestmentData,
-                                .mnuViewRowNo = &mnuViewRowNo,
-                                .mnuFilePrint = &mnuFilePrint,
-                                .mnuFilePost = &mnuFilePost,
-                                .mnuSplitTrn = &mnuSplitTrn,
-                                .mnuPositions = &mnuPositions});
+                                     .mnuViewInvestmentData = &mnuViewInvestmentData,
+                                     .mnuViewRowNo = &mnuViewRowNo,
+                                     .mnuFilePrint = &mnuFilePrint,
+                                     .mnuFilePost = &mnuFilePost,
+                                     .mnuSplitTrn = &mnuSplitTrn,
+                                     .mnuPositions = &mnuPositions});
   startSequence();
 }
 
 void RegisterWindow::startSequence() {
   const std::string product = Edition::ProductName;
   const bool bank = Edition::IPrice_TransactionSW == Edition::kBankTransactions;
-  auto showIfCommand = [](kv::Menu& item, bool visible) { item.Visible = visible && static_cast<bool>(item.Click); };
   kv::RunSteps(
       {{"", [this] { MousePointer = 11; }},
        {"", [this] { CellLeaveAllowed = true; }},
@@ -342,6 +198,7 @@ void RegisterWindow::startSequence() {
           fraGrd.Caption = "New &" + product + " Transactions";
         }},
        {"", [this] { WindowPlacement::RestoreFormPosition(kSection, *this, false, true); }},
+       {"", [this] { LoadRegisterPreferences(); }},
        {"", [this, product] { mnuFileOpen.Caption = "&Open " + product + " File..."; }},
        {"", [this] { SetMonthMenuCaptions(); }},
        {"", [this] { mnuFilePrintExisting.Enabled = false; }},
@@ -351,7 +208,7 @@ void RegisterWindow::startSequence() {
           mnuViewBrokerTranFile.Caption = "Bank &Transaction File";
         }},
        {"",
-        [this, bank, showIfCommand] {
+        [this, bank] {
           if (bank) {
             Icon = "korvane";
             for (kv::Menu* item : {&mnuSubtotalbySymbol, &mnuViewSecTypeDesc, &mnuViewSourceCodes, &mnuPositions})
@@ -361,7 +218,7 @@ void RegisterWindow::startSequence() {
             fraBrokerStmt.Caption = "Bank Statement";
             RegisterOptions::KVTrnOptionsSetchkRememberPayCaption();
           } else {
-            showIfCommand(mnuPositions, true);
+            mnuPositions.Visible = true;
           }
         }},
        {"",
@@ -376,6 +233,12 @@ void RegisterWindow::startSequence() {
             grid->ShadowDark = kButtonFace;
           }
           Register::HideLedgerGrid();
+        }},
+       {"",
+        [] {
+          // The checking-account headings: the register compares a row's ID with their deposit word.
+          std::string titles;
+          RegisterHeadings::BuildRegisterColumnTitles(102, titles);
         }},
        {"",
         [this] {
@@ -396,6 +259,9 @@ void RegisterWindow::startSequence() {
         }},
        {"", [this] { EnablePostCommand(false); }},
        {"", [this] { FileOpen(); }},
+       {"", [this] { syncToolbarButtons(); }},
+       {"", [this] { LoadColumnWidths(); }},
+       {"", [this] { placeCombos(); }},
        {"", [this] { MousePointer = 0; }}},
       MessageBoxes::ErrorNumberAsk());
 }
@@ -407,38 +273,6 @@ void RegisterWindow::Form_Resize() {
 }
 
 void RegisterWindow::ApplyTestModeMenus() { ShowTestModeMenus(Session::IsTestMode()); }
-
-void RegisterWindow::ShowTestModeMenus(bool visible) {
-  for (kv::Menu* item : {&mnuViewInvestmentData, &mnuViewOptionsFile, &mnuViewlinetest, &mnuViewBrokerTranFile})
-    item->Visible = visible && static_cast<bool>(item->Click);
-}
-
-void RegisterWindow::ApplyRegisterMenuPermissions(std::int32_t column) {
-  UserProfiles::EnableMenuByPermission(column, 222, mnuPeriodicTrans);
-  UserProfiles::EnableMenuByPermission(column, 223, mnuAutomaticEntries);
-  UserProfiles::EnableMenuByPermission(column, 228, mnuInfoNameAddress);
-  UserProfiles::EnableMenuByPermission(column, 408, mnuToolsCOA);
-}
-
-void RegisterWindow::SetMonthMenuCaptions() {
-  const std::string& names = FiscalMonths::FiscalMonthNames();
-  for (int i = 1; i <= 12; ++i) {
-    const std::size_t slot = static_cast<std::size_t>(i - 1) * 12;
-    std::string caption = slot < names.size() ? kv::Trim(names.substr(slot, 12)) : TypedDates::MonthAbbrev(i - 1);
-    const int pos = FiscalMonths::MonthMenuAccessKeyPos(caption);
-    if (pos >= 1 && pos <= static_cast<int>(caption.size())) {
-      const std::size_t at = static_cast<std::size_t>(pos - 1);
-      caption = caption.substr(0, at) + "&" + caption.substr(at);
-    }
-    mnuMmm(i).Caption = caption;
-    mnuMmm(i).Checked = i == Session::CurrentMonth();
-  }
-}
-
-void RegisterWindow::EnablePostCommand(bool enabled) {
-  mnuFilePost.Enabled = enabled;
-  ToolbarModel::EnableToolbarButton(tbrToolBar, "Post", enabled);
-}
 
 // ---- layout ----
 
@@ -472,6 +306,10 @@ void RegisterWindow::ArrangeRegisterWindow() {
   ignoring([&] {
     const int splitter = picSplit.Height();
     gridHeight = SplitPercent * Int(area - splitter - splitter / 2.0) / 100;
+    // The ledger grid keeps its headings and a few rows on view, so a large split or a small
+    // window never leaves it without a row; the register grid keeps one row before it.
+    const int ledgerRoom = area - splitter - gridHeightFor(grdHVTrn, kLedgerMinRows);
+    if (gridHeight > ledgerRoom) gridHeight = std::max(ledgerRoom, std::min(gridHeight, gridHeightFor(grdKVTrn, 1)));
   });
   ignoring([&] { grdKVTrn.Move(0, kFramePad, innerWidth, gridHeight - kFramePad); });
   ignoring([&] {
@@ -487,7 +325,13 @@ void RegisterWindow::ArrangeRegisterWindow() {
     fraHVTrn.Move(0, fraGrd.Top() + gridHeight + picSplit.Height(), innerWidth, ledgerHeight);
     grdHVTrn.Move(0, kFramePad, innerWidth, ledgerHeight - kFramePad);
   });
+  ignoring([&] { placeCombos(); });
   ignoring([&] { fraGrd.Visible = true; });
+}
+
+void RegisterWindow::placeCombos() {
+  PlacePayeeCombo(PayeeComboRow);
+  PlaceAccountCombo(AccountComboRow);
 }
 
 void RegisterWindow::RefreshRegisterScrollBars() {
@@ -503,39 +347,22 @@ void RegisterWindow::FileOpen() {
   cboPayee.Visible = false;
   cboAccount.Visible = false;
   // Back to the unposted rows of a cancelled File > Open: they stay as the user left them.
-  if (!StatementLoader::LoadTransactions()) return;
+  if (!StatementLoader::LoadTransactions()) {
+    ClearHiddenActiveRow();
+    return;
+  }
   grdKVTrn.EditEnterAction = kv::spread::EnterNext;
   Refresh();
   grdKVTrn.Visible = false;
   ShowLoadedTransactions();
+  ApplyRegisterFont();
   grdKVTrn.Visible = true;
   RefreshRegisterScrollBars();
   Register::MatchTransactions(true);
   SelectFirstRegisterRow();
   // After matching, so that the reconcile block counts the matched amounts.
-  if (mnuViewTransSummaryAfterLoad.Checked()) TransactionSummary::ShowTransactionSummary();
-}
-
-void RegisterWindow::ShowLoadedTransactions() {
-  BusyPointer::PleaseWaitOn();
-  Register::SortRegisterRows(3, 2, 5);
-  Register::DisplayTransactions();
-  EnablePostCommand(true);
-  BusyPointer::PleaseWaitOff();
-}
-
-void RegisterWindow::SelectFirstRegisterRow() {
-  if (grdKVTrn.DataRowCnt() == 0) return;
-  const std::int32_t row = nextVisibleRow(grdKVTrn, 0);
-  if (row == 0) return;
-  grdKVTrn.SetActiveCell(Register::PostColumnNumber(), row);
-  grdKVTrn.TopRow = row;
-  PayeeComboRow = row;
-  AccountComboRow = row;
-  grdKVTrn.LeftCol = Register::MatchColumnNumber();
-  Register::TransactionDetailText(row);
-  Register::HighlightRegisterPair(row);
-  if (Visible()) grdKVTrn.SetFocus();
+  if (mnuViewTransSummaryAfterLoad.Checked()) ShowTransactionSummary();
+  syncToolbarButtons();
 }
 
 // ---- posting ----
@@ -583,16 +410,15 @@ void RegisterWindow::PostMarkedRows(std::int32_t first, std::int32_t last) {
   }
 }
 
-void RegisterWindow::ViewMatched() {
-  mnuViewMatched.Checked = !mnuViewMatched.Checked();
-  Register::ShowMatchedRows(mnuViewMatched.Checked());
-  ClearHiddenActiveRow();
-}
-
 bool RegisterWindow::ClearHiddenActiveRow() {
   const std::int32_t row = grdKVTrn.ActiveRow();
   grdKVTrn.Row = row;
-  if (row < 1 || !grdKVTrn.RowHidden(row)) return false;
+  if (grdKVTrn.DataRowCnt() == 0 || row < 1) return false;
+  if (!grdKVTrn.RowHidden(row)) {
+    PlacePayeeCombo(row);
+    PlaceAccountCombo(row);
+    return false;
+  }
   cboPayee.Visible = false;
   cboAccount.Visible = false;
   Register::TransactionDetailText(0);
@@ -633,6 +459,9 @@ void RegisterWindow::Form_Unload(int& Cancel) {
   (void)Cancel;
   HelpPages::CloseHelp();
   WindowPlacement::SaveFormPosition(kSection, *this);
+  SaveToolbarPreferences(IniFileName);
+  SaveRegisterPreferences();
+  SaveColumnWidths();
   // Remember Payee belongs to a bank account's section; before any statement there is none.
   if (Register::HasNonBlankText(Register::CurrentBankAccountNumber())) RegisterOptions::SaveRememberPayee();
   UnloadAllWindows::UnloadAllForms(*this);

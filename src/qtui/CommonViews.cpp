@@ -93,8 +93,9 @@ class MenuView final : public WidgetView {
  private:
   void syncContent() override {
     if (!attached_) attach();
-    QString text = displayText(m_.Caption());
-    if (m_.Shortcut() && !text.contains('\t')) text += '\t' + qs(shortcutText(m_.Shortcut()));
+    // A separator shows no text: a style may draw a separator's text as a section heading.
+    QString text = m_.isSeparator() ? QString() : displayText(m_.Caption());
+    if (m_.Shortcut() && !m_.isSeparator() && !text.contains('\t')) text += '\t' + qs(shortcutText(m_.Shortcut()));
     action_->setSeparator(m_.isSeparator());
     if (action_->text() != text) action_->setText(text);
     action_->setCheckable(m_.Checked());

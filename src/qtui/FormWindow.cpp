@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDialog>
 #include <QKeyEvent>
 #include <QMenuBar>
 #include <QMouseEvent>
@@ -313,6 +314,15 @@ bool FormWindow::event(QEvent* e) {
     case QEvent::Move:
       reportPosition();
       break;
+    case QEvent::DeferredDelete:
+      // A message box or dialog open over the window lives on the stack of its caller: the window
+      // goes when the dialog has closed, never taking the dialog with it.
+      for (QDialog* open : findChildren<QDialog*>(Qt::FindDirectChildrenOnly))
+        if (open->isVisible()) {
+          connect(open, &QObject::destroyed, this, &QObject::deleteLater, Qt::UniqueConnection);
+          return true;
+        }
+      break;
     default:
       break;
   }
@@ -381,6 +391,13 @@ bool FormWindow::routeKey(QWidget* receiver, QKeyEvent* e) {
   // Tab moves the focus and reaches no control, unless the control keeps it (a grid).
   bool modelSees = code != 0 && !(code == key::Tab && !(view && view->wantsTab()));
 
+  // A window's keyboard hook sees a Tab before it moves the focus.
+  if (code == key::Tab && !modelSees) {
+    int c = code;
+    bool swallowed = false;
+    RunEvent([&] { swallowed = form_.hookKey(c, shift, e->type() == QEvent::KeyRelease, e->isAutoRepeat()); });
+    if (gone() || swallowed) return true;
+  }
   // Tab and Shift+Tab follow the model's tab order (TabIndex), not the order widgets were made.
   if (code == key::Tab && !modelSees && !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
     if (e->type() == QEvent::KeyPress) RunEvent([&] { form_.moveFocus(shift & shiftmask::Shift); });
@@ -404,7 +421,7 @@ bool FormWindow::routeKey(QWidget* receiver, QKeyEvent* e) {
   if (modelSees) {
     int c = code;
     bool keep = false;
-    RunEvent([&] { keep = form_.sendKeyDown(target, c, shift); });
+    RunEvent([&] { keep = form_.sendKeyDown(target, c, shift, e->isAutoRepeat()); });
     if (gone() || !keep) return true;
     if (c != code) {
       rewritten = true;

@@ -14,6 +14,7 @@
 #include <QPalette>
 #include <QPointer>
 #include <QScrollBar>
+#include <QStyle>
 #include <QStyledItemDelegate>
 #include <QLineEdit>
 #include <QTableView>
@@ -265,6 +266,7 @@ class SpreadView final : public WidgetView {
   }
 
   void syncContent() override {
+    measureFont();
     const auto d = g_.damage();
     g_.clearDamage();
     bool laidOut = false;
@@ -287,16 +289,40 @@ class SpreadView final : public WidgetView {
   }
 
  private:
+  // The grid model converts widths and places cells with the real font's measures, so its cell
+  // positions (where the register's boxes go) are the view's.
+  void measureFont() {
+    const QFont font = table_->font();
+    QFont bold = font;
+    bold.setBold(true);
+    const QFontMetrics plain(font);
+    const int charTwips = toTwips(plain.horizontalAdvance(QLatin1Char('0')));
+    QStyle* style = table_->style();
+    const int cellMargin = 2 * (style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, table_) + 1) + 1;
+    const int headerMargin = 2 * style->pixelMetric(QStyle::PM_HeaderMargin, nullptr, table_->horizontalHeader()) + 1;
+    const int paddingTwips = toTwips(std::max(cellMargin, headerMargin));
+    if (charTwips == measuredChar_ && paddingTwips == measuredPadding_ && bold == measuredFont_) return;
+    measuredChar_ = charTwips;
+    measuredPadding_ = paddingTwips;
+    measuredFont_ = bold;
+    g_.setTextMetrics(charTwips, paddingTwips, [metrics = QFontMetrics(bold)](const std::string& text) {
+      return toTwips(metrics.horizontalAdvance(qs(text)));
+    });
+  }
   void applyLayout() {
     table_->horizontalHeader()->setVisible(g_.DisplayColHeaders());
     table_->verticalHeader()->setVisible(g_.DisplayRowHeaders());
+    // Headings of the model's sizes: the cells then lie where the model says they do.
+    table_->horizontalHeader()->setFixedHeight(toPixels(g_.RowHeightToTwips(0)));
+    table_->verticalHeader()->setFixedWidth(toPixels(g_.ColumnTwips(0)));
     table_->setSelectionBehavior(g_.OperationMode() >= spread::OpRow ? QAbstractItemView::SelectRows
                                                                       : QAbstractItemView::SelectItems);
     table_->setShowGrid(g_.GridShowHoriz() || g_.GridShowVert());
-    table_->horizontalHeader()->setDefaultSectionSize(toPixels(g_.ColWidthToTwips(g_.ColWidth(1))));
+    table_->horizontalHeader()->setMinimumSectionSize(0);
+    table_->horizontalHeader()->setDefaultSectionSize(toPixels(g_.ColumnTwips(1)));
     for (int c = 1; c <= g_.MaxCols(); ++c) {
       table_->setColumnHidden(c - 1, g_.ColHidden(c));
-      table_->setColumnWidth(c - 1, toPixels(g_.ColWidthToTwips(g_.ColWidth(c))));
+      table_->setColumnWidth(c - 1, toPixels(g_.ColumnTwips(c)));
     }
     table_->verticalHeader()->setMinimumSectionSize(1);
     table_->verticalHeader()->setDefaultSectionSize(toPixels(g_.RowHeightToTwips(1)));
@@ -375,6 +401,8 @@ class SpreadView final : public WidgetView {
   SpreadModel model_;
   SpreadTable* table_;
   int shownTop_ = 1, shownLeft_ = 1;  // the top-left cell the view was last scrolled to
+  int measuredChar_ = 0, measuredPadding_ = 0;
+  QFont measuredFont_;
   bool scrollPending_ = false;        // that scroll is still to reach the view
 };
 
@@ -453,6 +481,27 @@ class FlexModel final : public QAbstractTableModel {
   const WidgetView& v_;
 };
 
+// The table of the flexible grid: it keeps room above and left of its cells for the fixed rows and
+// columns, which frozen views draw there.
+class FlexTable final : public QTableView {
+ public:
+  void setFrozenMargins(int left, int top) {
+    left_ = left;
+    top_ = top;
+    setViewportMargins(left, top, 0, 0);
+  }
+
+ protected:
+  // The table sets its margins for its headings here; the frozen views need theirs kept.
+  void updateGeometries() override {
+    QTableView::updateGeometries();
+    setViewportMargins(left_, top_, 0, 0);
+  }
+
+ private:
+  int left_ = 0, top_ = 0;
+};
+
 // The text editor of a cell. In an edit session the grid hears every change of its text and
 // sees the keys pressed in it first (KeyDownEdit), and Escape ends the session unchanged.
 class FlexDelegate final : public QStyledItemDelegate {
@@ -502,7 +551,7 @@ class FlexDelegate final : public QStyledItemDelegate {
 class FlexView final : public WidgetView {
  public:
   FlexView(FlexGrid& g, FormWindow& w) : WidgetView(g, w), g_(g), model_(g, *this) {
-    table_ = new QTableView;
+    table_ = new FlexTable;
     table_->setModel(&model_);
     table_->horizontalHeader()->hide();
     table_->verticalHeader()->hide();
@@ -557,21 +606,55 @@ class FlexView final : public WidgetView {
     QObject::connect(table_, &QTableView::entered, this, [this](const QModelIndex& i) {
       if (!syncing()) g_.userMouseOver(i.row(), i.column());
     });
+    // The fixed rows and columns stay in place: three frozen views over the table's margins show
+    // them (rows above, columns at the left, their corner) and follow its scrolling.
+    for (QTableView*& frozen : {std::ref(top_), std::ref(left_), std::ref(corner_)}) {
+      frozen = new QTableView(table_);
+      frozen->setModel(&model_);
+      frozen->setSelectionModel(table_->selectionModel());
+      frozen->horizontalHeader()->hide();
+      frozen->verticalHeader()->hide();
+      frozen->setFrameShape(QFrame::NoFrame);
+      frozen->setFocusPolicy(Qt::NoFocus);
+      frozen->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+      frozen->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+      frozen->setEditTriggers(QAbstractItemView::NoEditTriggers);
+      frozen->viewport()->installEventFilter(this);
+      frozen->viewport()->setMouseTracking(true);
+      frozen->hide();
+      QObject::connect(frozen, &QTableView::clicked, this, [this](const QModelIndex& i) {
+        if (syncing()) return;
+        if (i.row() < g_.FixedRows() && !(model_.flags(i) & Qt::ItemIsUserCheckable))
+          fire([&] { g_.userHeaderClick(i.column()); });
+      });
+    }
+    QObject::connect(table_->horizontalScrollBar(), &QScrollBar::valueChanged, top_->horizontalScrollBar(),
+                     &QScrollBar::setValue);
+    QObject::connect(table_->verticalScrollBar(), &QScrollBar::valueChanged, left_->verticalScrollBar(),
+                     &QScrollBar::setValue);
   }
   bool wantsTab() const override { return true; }
 
  protected:
   // The mouse's cell reaches the grid before the mouse events do (MouseRow in a DblClick, or in the
   // window's MouseDown). When the window starts a row drag on a press, the view carries the row
-  // until the button is let go and drops it on the row under the mouse.
+  // until the button is let go and drops it on the row under the mouse. The fixed rows and columns
+  // are drawn by the frozen views, whose presses count too; the frozen views follow the cells'
+  // area wherever the table lays it out.
   bool eventFilter(QObject* watched, QEvent* event) override {
-    if (watched == table_->viewport() && !syncing() && !dead()) {
+    if (watched == table_->viewport() && (event->type() == QEvent::Resize || event->type() == QEvent::Move))
+      placeFrozen();
+    // The fixed column (a row's handle) is drawn by the frozen views: a press there counts too.
+    QTableView* over = nullptr;
+    for (QTableView* v : {static_cast<QTableView*>(table_), left_, corner_})
+      if (v != nullptr && watched == v->viewport()) over = v;
+    if (over != nullptr && !syncing() && !dead()) {
       const auto type = event->type();
       if (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonRelease || type == QEvent::MouseMove ||
           type == QEvent::MouseButtonDblClick) {
         auto* me = static_cast<QMouseEvent*>(event);
         const QPoint at = me->position().toPoint();
-        const int row = table_->rowAt(at.y()), col = table_->columnAt(at.x());
+        const int row = over->rowAt(at.y()), col = over->columnAt(at.x());
         const bool onCell = row >= 0 && col >= 0;
         g_.userMouseOver(onCell ? row : -1, onCell ? col : -1);
         if (type == QEvent::MouseButtonPress) {
@@ -579,14 +662,14 @@ class FlexView final : public WidgetView {
           const bool alive = WidgetView::eventFilter(watched, event);
           if (dead()) return true;
           if (g_.draggedRow() >= 0) {
-            table_->viewport()->setCursor(Qt::ClosedHandCursor);
+            over->viewport()->setCursor(Qt::ClosedHandCursor);
             return true;
           }
           return alive;
         }
         if (g_.draggedRow() >= 0) {
           if (type == QEvent::MouseButtonRelease) {
-            table_->viewport()->unsetCursor();
+            over->viewport()->unsetCursor();
             if (row >= 0) {
               fire([&] { g_.userDropRow(row); });
             } else {
@@ -621,6 +704,7 @@ class FlexView final : public WidgetView {
       table_->setSelectionBehavior(g_.SelectionMode() == flex::SelByRow || g_.SelectionMode() == flex::SelListBox
                                        ? QAbstractItemView::SelectRows
                                        : QAbstractItemView::SelectItems);
+      layoutFrozen();
     } else if (d.cells) {
       model_.allChanged();
     }
@@ -677,9 +761,62 @@ class FlexView final : public WidgetView {
     table_->selectionModel()->blockSignals(was);
   }
 
+  // Each view shows its part of the sheet: the table the scrolling cells, top_ the fixed rows,
+  // left_ the fixed columns, corner_ where both meet; the table hides the fixed rows and columns
+  // and keeps margins for the frozen views.
+  void layoutFrozen() {
+    const int fixedRows = std::min(g_.FixedRows(), g_.Rows()), fixedCols = std::min(g_.FixedCols(), g_.Cols());
+    for (int r = 0; r < g_.Rows(); ++r) {
+      const bool hidden = g_.RowHidden(r);
+      const bool fixed = r < fixedRows;
+      table_->setRowHidden(r, hidden || fixed);
+      top_->setRowHidden(r, hidden || !fixed);
+      corner_->setRowHidden(r, hidden || !fixed);
+      left_->setRowHidden(r, hidden || fixed);
+      for (QTableView* v : {top_, left_, corner_}) v->setRowHeight(r, toPixels(g_.RowHeight(r)));
+    }
+    for (int c = 0; c < g_.Cols(); ++c) {
+      const bool zero = g_.effectiveColWidth(c) == 0;  // hidden columns are 0 wide
+      const bool fixed = c < fixedCols;
+      table_->setColumnHidden(c, zero || fixed);
+      top_->setColumnHidden(c, zero || fixed);
+      left_->setColumnHidden(c, zero || !fixed);
+      corner_->setColumnHidden(c, zero || !fixed);
+      for (QTableView* v : {top_, left_, corner_})
+        if (!zero) v->setColumnWidth(c, toPixels(g_.effectiveColWidth(c)));
+    }
+    frozenHeight_ = frozenWidth_ = 0;
+    for (int r = 0; r < fixedRows; ++r)
+      if (!g_.RowHidden(r)) frozenHeight_ += toPixels(g_.RowHeight(r));
+    for (int c = 0; c < fixedCols; ++c) frozenWidth_ += toPixels(g_.effectiveColWidth(c));
+    table_->setFrozenMargins(frozenWidth_, frozenHeight_);
+    placeFrozen();
+  }
+  void placeFrozen() {
+    const QRect inside = table_->viewport()->geometry();
+    auto place = [](QTableView* v, int x, int y, int w, int h) {
+      if (w <= 0 || h <= 0) {
+        v->hide();
+        return;
+      }
+      v->setGeometry(x, y, w, h);
+      v->show();
+      v->raise();
+    };
+    place(top_, inside.x(), inside.y() - frozenHeight_, inside.width(), frozenHeight_);
+    place(left_, inside.x() - frozenWidth_, inside.y(), frozenWidth_, inside.height());
+    place(corner_, inside.x() - frozenWidth_, inside.y() - frozenHeight_, frozenWidth_, frozenHeight_);
+    top_->horizontalScrollBar()->setValue(table_->horizontalScrollBar()->value());
+    left_->verticalScrollBar()->setValue(table_->verticalScrollBar()->value());
+  }
+
   FlexGrid& g_;
   FlexModel model_;
-  QTableView* table_;
+  FlexTable* table_;
+  QTableView* top_ = nullptr;
+  QTableView* left_ = nullptr;
+  QTableView* corner_ = nullptr;
+  int frozenWidth_ = 0, frozenHeight_ = 0;
   FlexDelegate* delegate_;
   bool userMoving_ = false;
   bool closingSession_ = false;

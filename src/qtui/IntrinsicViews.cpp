@@ -466,7 +466,14 @@ class InvisibleView final : public WidgetView {
 class Combo final : public QComboBox {
  public:
   std::function<void(bool)> dropped;
+  // A box without items of its own (the register's payee and account boxes) opens the program's
+  // list instead: its own empty list never shows.
   void showPopup() override {
+    if (count() == 0) {
+      if (dropped) dropped(true);
+      if (dropped) dropped(false);
+      return;
+    }
     QComboBox::showPopup();
     if (dropped) dropped(true);
   }

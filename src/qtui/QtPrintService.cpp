@@ -2,6 +2,10 @@
 
 #include <memory>
 
+#include <QApplication>
+#include <QCoreApplication>
+#include <QDialog>
+#include <QDir>
 #include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QImage>
@@ -9,12 +13,13 @@
 #include <QPageLayout>
 #include <QPageSetupDialog>
 #include <QPageSize>
-#include <QCoreApplication>
 #include <QPainter>
-#include <QProgressDialog>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QProgressDialog>
+#include <QRegularExpression>
+#include <QStandardPaths>
 
 #include "platform/runtime/RuntimeError.h"
 
@@ -82,6 +87,9 @@ bool PaintDocument(QPrinter& printer, const PrintDocument& document, bool cancel
     box->setWindowModality(Qt::ApplicationModal);
     box->setMinimumDuration(0);
     box->setValue(0);
+    // Shown from the first page on, even for a document of one page.
+    box->show();
+    QCoreApplication::processEvents();
   }
   QPainter painter;
   if (!painter.begin(&printer)) return false;
@@ -100,6 +108,20 @@ bool PaintDocument(QPrinter& printer, const PrintDocument& document, bool cancel
     PaintPage(painter, document, p, scale);
   }
   return painter.end();
+}
+
+// Without a printer, documents become PDF files in the user's documents folder, named after the
+// job: what a print to file would give.
+void PrintToPdfWithoutPrinter(QPrinter& printer, const PrintDocument& document) {
+  if (printer.outputFormat() != QPrinter::PdfFormat) return;
+  if (!QPrinterInfo::availablePrinters().isEmpty()) return;
+  QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+  if (folder.isEmpty()) folder = QDir::homePath();
+  QDir().mkpath(folder);
+  QString name = QString::fromStdString(document.name).trimmed();
+  name.replace(QRegularExpression(R"([\\/:*?"<>|])"), "_");
+  if (name.isEmpty()) name = QApplication::applicationName();
+  printer.setOutputFileName(QDir(folder).filePath(name + ".pdf"));
 }
 
 }  // namespace
@@ -158,7 +180,10 @@ bool QtPrintService::printerSetupDialog() {
 }
 
 void QtPrintService::print(const PrintDocument& document) {
-  if (!PaintDocument(*printer_, document, true)) throw RuntimeError(err::PrinterError);
+  PrintToPdfWithoutPrinter(*printer_, document);
+  const bool done = PaintDocument(*printer_, document, true);
+  if (QPrinterInfo::availablePrinters().isEmpty()) printer_->setOutputFileName({});
+  if (!done) throw RuntimeError(err::PrinterError);
 }
 
 void installPrintService() {

@@ -168,6 +168,11 @@ void WidgetView::applyCommon() {
     w->setPalette(QPalette());
     w->setAutoFillBackground(false);
   }
+  if (control_.zOrderStamp() != stackedAs_) {
+    stackedAs_ = control_.zOrderStamp();
+    if (stackedAs_ > 0) w->raise();
+    if (stackedAs_ < 0) w->lower();
+  }
   bool shown = control_.Visible();
   if (Control* holder = control_.Container(); holder && shown)
     if (WidgetView* hv = window_.viewFor(*holder)) shown = hv->showsChild(control_);

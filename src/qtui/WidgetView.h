@@ -85,6 +85,7 @@ class WidgetView : public QObject, public ControlView {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  long long stackedAs_ = 0;  // the control's z-order stamp last applied
   void applyCommon();
   Control& control_;
   FormWindow& window_;

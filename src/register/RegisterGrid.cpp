@@ -116,7 +116,13 @@ void LayoutRegisterColumns(kv::SpreadGrid& grid, int first, int last) {
     if (c <= col::Comment) grid.ForeColor = kGreyTextColour;  // imported: shown, not edited
     grid.BlockMode = false;
     if (k.width >= 0) grid.ColWidth(c) = k.width;
-    grid.ColHidden(c) = !k.shown;
+    // Columns the table hides are hidden. The imported ones it shows keep what View > Bank Data
+    // made of them; the ledger-side ones, hidden by a load until this pass, show.
+    if (!k.shown) {
+      grid.ColHidden(c) = true;
+    } else if (c >= col::Match) {
+      grid.ColHidden(c) = false;
+    }
   }
 }
 

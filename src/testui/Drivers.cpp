@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+
 #include "platform/forms/Backend.h"
 #include "platform/forms/DragDrop.h"
 #include "platform/grids/FlexGrid.h"
 #include "platform/grids/SpreadGrid.h"
+#include "testui/TestBackend.h"
 
 namespace kv::test {
 namespace {
@@ -122,10 +125,12 @@ void charAction(Control* target, int ascii) {
     case ControlKind::CheckBox:
       if (ascii == key::Space) static_cast<CheckBox&>(*target).userClick();
       return;
-    case ControlKind::SpreadGrid:
+    case ControlKind::SpreadGrid: {
       // Enter moves the active cell as the grid's Enter action says.
-      if (ascii == key::Return) static_cast<SpreadGrid&>(*target).userEnterKey();
+      auto& grid = static_cast<SpreadGrid&>(*target);
+      if (ascii == key::Return && grid.EditEnterAction() != spread::EnterNone) grid.userEnterKey();
       return;
+    }
     case ControlKind::FlexGrid:
       if (ascii == key::Space) {
         auto& grid = static_cast<FlexGrid&>(*target);
@@ -138,6 +143,39 @@ void charAction(Control* target, int ascii) {
 }
 
 bool stillUp(const Form& form) { return form.Loaded() && form.Visible(); }
+
+// One keystroke of a SendKeys text: "{Enter}", "{LEFT}", "+{F4}", "{TAB}".
+struct SentKey {
+  int code = 0, shift = 0;
+};
+SentKey parseSentKey(const std::string& text) {
+  SentKey k;
+  std::size_t i = 0;
+  for (; i < text.size() && (text[i] == '+' || text[i] == '^' || text[i] == '%'); ++i)
+    k.shift |= text[i] == '+' ? shiftmask::Shift : text[i] == '^' ? shiftmask::Ctrl : shiftmask::Alt;
+  std::string name = text.substr(i);
+  if (name.size() > 2 && name.front() == '{' && name.back() == '}') name = name.substr(1, name.size() - 2);
+  for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  if (name == "ENTER" || name == "~") k.code = key::Return;
+  else if (name == "LEFT") k.code = key::Left;
+  else if (name == "RIGHT") k.code = key::Right;
+  else if (name == "TAB") k.code = key::Tab;
+  else if (name == "ESC") k.code = key::Escape;
+  else if (name.size() >= 2 && name[0] == 'F') k.code = key::F1 - 1 + std::stoi(name.substr(1));
+  else if (name.size() == 1) k.code = keyCodeOf(name[0]);
+  return k;
+}
+
+// The keystrokes SendKeys queued while the last key or click was handled.
+void deliverSentKeys() {
+  auto* ui = dynamic_cast<TestBackend*>(&backend());
+  if (ui == nullptr) return;
+  for (const std::string& keys : ui->takePendingKeys()) {
+    Form* form = ActiveForm();
+    const SentKey k = parseSentKey(keys);
+    if (form != nullptr && k.code != 0) pressKey(*form, k.code, k.shift);
+  }
+}
 
 }  // namespace
 
@@ -200,9 +238,11 @@ void pressKey(Form& form, int keyCode, int shift) {
     if (code == key::Tab && !(shift & (shiftmask::Ctrl | shiftmask::Alt)) && stillUp(form))
       RunEvent([&] { form.moveFocus(shift & shiftmask::Shift); });
   }
-  if (!form.Loaded()) return;
-  int up = keyCode;
-  RunEvent([&] { form.sendKeyUp(form.ActiveControl(), up, shift); });
+  if (form.Loaded()) {
+    int up = keyCode;
+    RunEvent([&] { form.sendKeyUp(form.ActiveControl(), up, shift); });
+  }
+  deliverSentKeys();
 }
 
 void typeChar(Form& form, char ch) {

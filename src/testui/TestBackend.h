@@ -58,7 +58,8 @@ class RecordingShell final : public ShellRunner {
   }
   long StartProgram(const std::vector<std::string>& argv) override {
     started.push_back(argv);
-    return 4242;
+    // Above the kernel's largest process id, so no real process can answer to it.
+    return 0x7ffffff0;
   }
   std::vector<std::string> opened;
   std::vector<std::vector<std::string>> started;
@@ -124,7 +125,12 @@ class TestBackend final : public Backend {
   void SendKeys(const std::string& keys, bool wait = false) override {
     (void)wait;
     sentKeys_.push_back(keys);
+    if (deliverSentKeys_) pendingKeys_.push_back(keys);
   }
+  // With delivery on, the keystrokes SendKeys sends are pressed on the active window once the
+  // key or click being handled is done (the drivers do it), as the desktop's event queue would.
+  void deliverSentKeys(bool on) { deliverSentKeys_ = on; }
+  std::vector<std::string> takePendingKeys() { return std::exchange(pendingKeys_, {}); }
   // A secret store in memory; without this call the backend has none, as on a desktop without a
   // keyring.
   void enableSecretStore() { secretStore_ = true; }
@@ -218,7 +224,8 @@ class TestBackend final : public Backend {
   std::map<std::string, std::deque<std::function<void(Form&)>>> modalScripts_;
   std::vector<ShownBox> shown_;
   std::string clipboard_;
-  std::vector<std::string> sentKeys_;
+  std::vector<std::string> sentKeys_, pendingKeys_;
+  bool deliverSentKeys_ = false;
   int mousePointer_ = 0, pointerChanges_ = 0, beeps_ = 0;
   double waited_ = 0;
   bool inputPending_ = false;

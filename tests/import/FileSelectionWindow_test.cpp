@@ -240,6 +240,22 @@ TEST_F(FileSelection, TheDefaultToolbarAndItsStoredForm) {
   });
 }
 
+// A toolbar button acts only while its menu item is enabled (a right the user lacks turns the
+// item off): the web button says no host is set, and says nothing once its item is off.
+TEST_F(FileSelection, ToolbarButtonsFollowTheirMenuItems) {
+  account("WaMu");
+  show([this](FileSelectionWindow& w) {
+    ui.expectMsgBox("No web host is set for the HV Help Desk.", OK, kv::mb::Exclamation, "HVI on the Web");
+    w.ToolbarCommand("Web");
+    w.mnuHelpHVIontheWeb.Enabled = false;
+    w.mnuHelpUpdateSoftware.Enabled = false;
+    w.ToolbarCommand("Web");
+    w.ToolbarCommand("Update");  // would close the window for the update
+    EXPECT_TRUE(w.Loaded());
+    kv::test::closeWindow(w);
+  });
+}
+
 struct FileNameCase {
   const char* path;
   const char* date;

@@ -76,10 +76,14 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // 50 x Int(6000 - 75 - 37.5) / 100 = 2944; the grid below its frame's caption band.
         LayoutCase{"HalfOfSixThousand", false, false, false, 50, 6000, 0, 2704, 2944, 3019, 2981},
-        // The splitter stays ten pixels above the bottom; the ledger frame still follows the grid.
-        LayoutCase{"SplitterKeptAboveTheBottom", false, false, false, 100, 6000, 0, 5648, 5850, 5963, 37},
-        // Toolbar 630 and panel 1260 above, status bar 315 below: area 5295, grid 86 x 5182 / 100.
-        LayoutCase{"ToolbarPanelAndStatusBar", true, true, true, 86, 7500, 1890, 4216, 4456, 6421, 764}),
+        // A split of 100 still leaves the ledger grid its headings, three rows and a scroll bar:
+        // 240 + 5 x 255.
+        LayoutCase{"TheLedgerKeepsThreeRows", false, false, false, 100, 6000, 0, 4170, 4410, 4485, 1515},
+        // Toolbar 630 and panel 1260 above, status bar 315 below: area 5295; 86 x 5182 / 100 would
+        // leave the ledger 764 twips, not one row, so it keeps its three.
+        LayoutCase{"ToolbarPanelAndStatusBar", true, true, true, 86, 7500, 1890, 3465, 3705, 5670, 1515},
+        // A window too small for both: the register grid keeps a row, the ledger what remains.
+        LayoutCase{"ASmallWindow", false, false, false, 86, 1500, 0, 765, 1005, 1080, 420}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(LayoutOnResize, AMinimisedWindowIsNotLaidOut) {
@@ -233,8 +237,7 @@ TEST_P(RegisterWindowTest, PostAsksForTheShownRowsToPostOfTheRangeAndMonth) {
 TEST_P(RegisterWindowTest, PostWritesTheMarkedDemoRowsAndTheLedgerGridShowsThem) {
   start();
   RegisterWindow& w = window();
-  std::map<std::string, int> rowOf;
-  for (int r = 1; r <= w.grdKVTrn.DataRowCnt(); ++r) rowOf[w.grdKVTrn.GetText(Name, r)] = r;
+  std::map<std::string, int> rowOf = rowsByName();
   struct NewLine {
     const char* name;
     const char* payee;

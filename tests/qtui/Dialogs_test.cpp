@@ -60,40 +60,6 @@ void typeInto(QWidget* w, const std::string& text) {
   for (char c : text) pressKey(w, std::toupper(static_cast<unsigned char>(c)), Qt::NoModifier, QString(QChar(c)));
 }
 
-// Answers the message boxes of a test in order, as a user clicking a button: each box must show
-// the expected text (line ends as the box shows them). A box nobody expected is left open and
-// fails the test when it ends.
-class BoxAnswers {
- public:
-  BoxAnswers() {
-    timer_.setInterval(5);
-    QObject::connect(&timer_, &QTimer::timeout, [this] { answer(); });
-    timer_.start();
-  }
-  ~BoxAnswers() { EXPECT_TRUE(expected_.empty()) << "unanswered: " << expected_.front().text; }
-  BoxAnswers& expect(std::string text, QMessageBox::StandardButton button) {
-    expected_.push_back({std::move(text), button});
-    return *this;
-  }
-
- private:
-  struct Box {
-    std::string text;
-    QMessageBox::StandardButton button;
-  };
-  void answer() {
-    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-    if (!box || !box->isVisible() || expected_.empty()) return;
-    Box next = expected_.front();
-    expected_.pop_front();
-    QString want = QString::fromStdString(next.text).replace("\r\n", "\n");
-    EXPECT_EQ(box->text().toStdString(), want.toStdString());
-    box->button(next.button)->click();
-  }
-  QTimer timer_;
-  std::deque<Box> expected_;
-};
-
 // A window holding a flexible grid, as the qualifier-table editor holds its table.
 class GridForm : public kv::Form {
  public:
@@ -237,7 +203,7 @@ TEST_F(QtDialogs, EditBoxFiltersNumbersMovesByArrowsAndAsksBeforeLeaving) {
   EXPECT_EQ(box.txtEditField(1).Text(), "Ann");
 
   // Shown again: an edit, Esc restoring it (a change too), then Esc asking before leaving.
-  BoxAnswers boxes;
+  kvtest::qt::BoxAnswers boxes;
   boxes.expect("Save changes before exiting?", QMessageBox::No);
   whenShown([this](kv::Form& f) {
     auto& w = static_cast<EditBoxDialog&>(f);
@@ -295,7 +261,7 @@ TEST_F(QtDialogs, ReplaceAllFromTheKeyboardAsksAndCounts) {
   std::vector<std::string> history(5), withHistory(5);
   bool whole = false, matchCase = false, changed = false;
   long firstCol = 0, lastCol = 1, foundCol = 1, firstRow = 1, lastRow = 4, foundRow = 0;
-  BoxAnswers boxes;
+  kvtest::qt::BoxAnswers boxes;
   boxes.expect("Replace all occurences of:\r\n     ab\r\nwith:\r\n     X", QMessageBox::Yes)
       .expect(" 3 replacements made.", QMessageBox::Ok);
   whenShown([this](kv::Form& f) {

@@ -63,8 +63,9 @@ TEST(GridViews, CellsShowAndEditAsTheModelSays) {
   f.Show();
   QTableView* grid = nullptr;
   QTableView* list = nullptr;
+  // The grids' tables, not the frozen views over their fixed rows.
   for (auto* t : ui.windowOf(f)->findChildren<QTableView*>())
-    (t->model()->columnCount() == 5 ? grid : list) = t;
+    if (!qobject_cast<QTableView*>(t->parentWidget())) (t->model()->columnCount() == 5 ? grid : list) = t;
   ASSERT_NE(grid, nullptr);
   ASSERT_NE(list, nullptr);
   auto* m = grid->model();
@@ -124,8 +125,9 @@ TEST(GridViews, AMouseDragSelectsTheLastRectangle) {
   f.Show();
   QTableView* grid = nullptr;
   QTableView* list = nullptr;
+  // The grids' tables, not the frozen views over their fixed rows.
   for (auto* t : ui.windowOf(f)->findChildren<QTableView*>())
-    (t->model()->columnCount() == 5 ? grid : list) = t;
+    if (!qobject_cast<QTableView*>(t->parentWidget())) (t->model()->columnCount() == 5 ? grid : list) = t;
   ASSERT_NE(grid, nullptr);
   ASSERT_NE(list, nullptr);
   auto* m = grid->model();
@@ -178,8 +180,9 @@ TEST(GridViews, SelectionsReachTheModels) {
   f.Show();
   QTableView* grid = nullptr;
   QTableView* list = nullptr;
+  // The grids' tables, not the frozen views over their fixed rows.
   for (auto* t : ui.windowOf(f)->findChildren<QTableView*>())
-    (t->model()->columnCount() == 5 ? grid : list) = t;
+    if (!qobject_cast<QTableView*>(t->parentWidget())) (t->model()->columnCount() == 5 ? grid : list) = t;
   ASSERT_NE(grid, nullptr);
   ASSERT_NE(list, nullptr);
 
@@ -268,6 +271,57 @@ TEST(GridViews, TheViewFollowsTopRowAndLeftCol) {
 
 }  // namespace
 
+namespace {
+
+// A flexible grid's fixed rows and columns stay in place while the rest scrolls under them.
+TEST(GridViews, FixedRowsAndColumnsStayWhileTheRestScrolls) {
+  App();
+  qt::QtBackend ui;
+  GridForm f;
+  f.flex.Rows = 60;
+  f.flex.Cols = 30;
+  f.flex.FixedRows = 1;
+  f.flex.FixedCols = 1;
+  // Built by appending: GCC 12 warns falsely about "r" + std::to_string(r) in Release.
+  auto label = [](char kind, int n) {
+    std::string text(1, kind);
+    text += std::to_string(n);
+    return text;
+  };
+  for (int r = 0; r < 60; ++r) f.flex.TextMatrix(r, 0) = label('r', r);
+  for (int c = 0; c < 30; ++c) f.flex.TextMatrix(0, c) = label('c', c);
+  f.Show();
+  kvtest::qt::settle();
+  QTableView* table = nullptr;
+  for (auto* t : ui.windowOf(f)->findChildren<QTableView*>())
+    if (!qobject_cast<QTableView*>(t->parentWidget()) && t->model()->columnCount() == 30) table = t;
+  ASSERT_NE(table, nullptr);
+  auto* m = table->model();
+  table->verticalScrollBar()->setValue(table->verticalScrollBar()->maximum());
+  table->horizontalScrollBar()->setValue(table->horizontalScrollBar()->maximum());
+  kvtest::qt::settle();
+  // The scrolled cells start far below and right; the heading row and column still show.
+  EXPECT_GT(table->rowAt(0), 10);
+  EXPECT_GT(table->columnAt(0), 5);
+  QTableView* top = kvtest::qt::viewShowing(table, m->index(0, 20));
+  QTableView* left = kvtest::qt::viewShowing(table, m->index(50, 0));
+  QTableView* corner = kvtest::qt::viewShowing(table, m->index(0, 0));
+  for (QTableView* v : {top, left, corner}) {
+    ASSERT_NE(v, table);
+    EXPECT_TRUE(v->isVisible());
+  }
+  // Each sits over the table's margin, showing its part in line with the scrolled cells.
+  EXPECT_EQ(top->rowAt(0), 0);
+  EXPECT_EQ(top->columnAt(0), table->columnAt(0));
+  EXPECT_EQ(left->columnAt(0), 0);
+  EXPECT_EQ(left->rowAt(0), table->rowAt(0));
+  EXPECT_EQ(corner->indexAt({1, 1}), m->index(0, 0));
+  EXPECT_LE(top->geometry().bottom(), table->viewport()->geometry().top());
+  EXPECT_LE(left->geometry().right(), table->viewport()->geometry().left());
+  f.Unload();
+}
+
+}  // namespace
 // While the user drags the scroll box of a flexible grid, the tip names the row at the top; the
 // cell under the mouse is the grid's MouseRow before its double-click event runs.
 TEST(GridViews, ScrollTipsAndTheMouseCellOfAFlexibleGrid) {
@@ -283,7 +337,7 @@ TEST(GridViews, ScrollTipsAndTheMouseCellOfAFlexibleGrid) {
   f.Show();
   QTableView* list = nullptr;
   for (auto* t : ui.windowOf(f)->findChildren<QTableView*>())
-    if (t->model()->columnCount() == 3) list = t;
+    if (!qobject_cast<QTableView*>(t->parentWidget()) && t->model()->columnCount() == 3) list = t;
   ASSERT_NE(list, nullptr);
   QScrollBar* bar = list->verticalScrollBar();
   ASSERT_GT(bar->maximum(), 0);

@@ -2,7 +2,10 @@
 
 #include <QImage>
 #include <QKeyEvent>
+#include <QMessageBox>
 #include <QMouseEvent>
+#include <QTableView>
+#include <QPushButton>
 #include <QTimer>
 #include <memory>
 #include <QWidget>
@@ -12,9 +15,14 @@
 #include <gtest/gtest.h>
 
 #include "platform/forms/Form.h"
+#include "platform/runtime/Folders.h"
+#include "platform/runtime/ProgramEnd.h"
 #include "qtui/FormWindow.h"
 #include "qtui/QtBackend.h"
 #include "qtui/WidgetView.h"
+#include "register/LedgerFixture.h"
+#include "support/TempFolder.h"
+#include "support/TestLedger.h"
 
 namespace kvtest::qt {
 
@@ -25,6 +33,24 @@ void quietHandler(QtMsgType type, const QMessageLogContext& ctx, const QString& 
   fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, ctx, msg)));
 }
 }  // namespace
+
+void prepareDemoStart(kvtest::TempLedger& ledger, kvtest::TempFolder& windows) {
+  kv::SetAppPath(ledger.folder().path());
+  kv::SetWindowsFolder(windows.path());
+  ledger.writeHvsqlIni();
+  // The program keeps its ledger connection for the life of the process: each test's start opens
+  // its own ledger, not the one an earlier test posted into.
+  LedgerConnection::reset();
+  QueryRunner::reset();
+  DataFileSpecs::reset();
+  EntityTable::reset();
+  kv::SetProgramEndHandler([] { throw kv::ProgramEnded(); });
+  kvtest::ResetRegisterModules();
+  hostledger::DemoOptions demo;
+  demo.year = 2024;
+  hostledger::WriteDemoStatement(ledger.folder().file("statements"), demo);
+  hostledger::WriteDemoProgramSettings(ledger.folder().path(), ledger.folder().file("statements"), demo);
+}
 
 QApplication& App() {
   static bool quiet = (qInstallMessageHandler(quietHandler), true);
@@ -59,6 +85,14 @@ void click(QWidget* w, QPoint at) {
   QCoreApplication::sendEvent(w, &release);
 }
 
+QTableView* viewShowing(QTableView* table, const QModelIndex& index) {
+  if (!table->isRowHidden(index.row()) && !table->isColumnHidden(index.column())) return table;
+  for (QTableView* frozen : table->findChildren<QTableView*>(Qt::FindDirectChildrenOnly))
+    if (frozen->isVisible() && !frozen->isRowHidden(index.row()) && !frozen->isColumnHidden(index.column()))
+      return frozen;
+  return table;
+}
+
 void settle() {
   QCoreApplication::processEvents();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -78,6 +112,18 @@ void saveShot(kv::qt::QtBackend& ui, const kv::Form& form, const char* name) {
   for (int y = 0; y < shot.height(); y += 3)
     for (int x = 0; x < shot.width(); x += 3) colours.insert(shot.pixel(x, y));
   EXPECT_GT(colours.size(), 3u) << name << " is blank";
+}
+
+BoxAnswers::~BoxAnswers() { EXPECT_TRUE(expected_.empty()) << "unanswered: " << expected_.front().text; }
+
+void BoxAnswers::answer() {
+  auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+  if (!box || !box->isVisible() || expected_.empty()) return;
+  Box next = expected_.front();
+  expected_.pop_front();
+  QString want = QString::fromStdString(next.text).replace("\r\n", "\n");
+  EXPECT_EQ(box->text().toStdString(), want.toStdString());
+  box->button(next.button)->click();
 }
 
 void whenShown(std::function<void(kv::Form&)> script) {

@@ -3,8 +3,13 @@
 #pragma once
 
 #include <QApplication>
+#include <QMessageBox>
+#include <QModelIndex>
+#include <QTableView>
 #include <QString>
+#include <QTimer>
 
+#include <deque>
 #include <functional>
 #include <string>
 
@@ -18,19 +23,57 @@ class QtBackend;
 }
 }  // namespace kv
 
+namespace kvtest {
+class TempFolder;
+class TempLedger;
+}  // namespace kvtest
+
 namespace kvtest::qt {
 
 QApplication& App();
+// The program set up as the host starts it on the demo ledger: its folders, the ledger's settings
+// and a connection not yet open, the register modules fresh, program ends thrown as
+// kv::ProgramEnded, and the demo statement of 2024 that the file-selection window proposes.
+void prepareDemoStart(kvtest::TempLedger& ledger, kvtest::TempFolder& windows);
 // Sends a key press and its release to the widget, through the application's event filters.
 void pressKey(QWidget* w, int key, Qt::KeyboardModifiers mods = Qt::NoModifier, const QString& text = {});
 // A left click at the widget's centre (or at the point given).
 void click(QWidget* w, QPoint at = {-1, -1});
+// The view that draws a cell of a grid's table: the table, or the frozen view over its margin that
+// shows a fixed row or column.
+QTableView* viewShowing(QTableView* table, const QModelIndex& index);
 // Serves pending events, deferred deletions included.
 void settle();
 // The widget that draws a control of a shown window; null while none does.
 QWidget* widgetOf(kv::qt::QtBackend& ui, const kv::Control& c);
 // Saves the window as a PNG beside the test program and checks that it is not blank.
 void saveShot(kv::qt::QtBackend& ui, const kv::Form& form, const char* name);
+// Answers the message boxes of a test in order, as a user clicking a button: each box must show
+// the expected text (line ends as the box shows them). A box nobody expected is left open and
+// fails the test when it ends.
+class BoxAnswers {
+ public:
+  BoxAnswers() {
+    timer_.setInterval(5);
+    QObject::connect(&timer_, &QTimer::timeout, [this] { answer(); });
+    timer_.start();
+  }
+  ~BoxAnswers();
+  BoxAnswers& expect(std::string text, QMessageBox::StandardButton button) {
+    expected_.push_back({std::move(text), button});
+    return *this;
+  }
+
+ private:
+  struct Box {
+    std::string text;
+    QMessageBox::StandardButton button;
+  };
+  void answer();
+  QTimer timer_;
+  std::deque<Box> expected_;
+};
+
 // Runs the script inside the next modal window's event loop, on the window then active.
 void whenShown(std::function<void(kv::Form&)> script);
 // Runs the script once the window of that name is the active one (checked every 20 ms, up to

@@ -1,10 +1,21 @@
 // The register window in the real desktop backend, offscreen: the program entry starts it on the
 // demo ledger, its File > Open takes the statement the file-selection window proposes, and the
-// window draws both grids filled. The window
-// is saved as qtui_register.png beside the test program.
+// window draws both grids filled. Keys reach it as the desktop delivers them: to the widget that
+// has the focus. Pictures are saved beside the test program (qtui_register*.png).
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QComboBox>
+#include <QDialog>
+#include <QDir>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPrinterInfo>
 #include <QImage>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QTableView>
 #include <QTimer>
 #include <set>
@@ -12,16 +23,20 @@
 #include "import/FileSelectionWindow.h"
 #include "import/StatementLoader.h"
 #include "platform/runtime/Folders.h"
+#include "platform/runtime/Ini.h"
 #include "platform/runtime/ProgramEnd.h"
 #include "posting/SummaryWindow.h"
 #include "program/ProgramStart.h"
 #include "program/RegisterWindow.h"
 #include "qtui/FormWindow.h"
 #include "qtui/QtBackend.h"
+#include "qtui/QtPrintService.h"
+#include "qtui/Units.h"
 #include "qtui/QtTestSupport.h"
 #include "qtui/WidgetView.h"
 #include "register/LedgerFixture.h"
 #include "register/Matching.h"
+#include "register/RegisterGrid.h"
 #include "register/RegisterOptions.h"
 #include "register/RowAudit.h"
 #include "support/TempFolder.h"
@@ -29,72 +44,285 @@
 
 namespace {
 
-TEST(QtRegisterWindow, StartsOnTheDemoStatementWithBothGridsFilled) {
-  QApplication& app = kvtest::qt::App();
-  (void)app;
-  kvtest::TempLedger ledger(kv::Engine::SQLite, true);
-  kvtest::TempFolder windows;
-  kv::SetAppPath(ledger.folder().path());
-  kv::SetWindowsFolder(windows.path());
-  // The register window where a user left it: large enough for both grids to show rows.
-  windows.write("HVWIN.INI", "[Korvane]\r\nTop=300\r\nLeft=300\r\nHeight=14400\r\nWidth=17700\r\n");
-  ledger.writeHvsqlIni();
-  kv::SetProgramEndHandler([] { throw kv::ProgramEnded(); });
-  kvtest::ResetRegisterModules();
-  hostledger::DemoOptions demo;
-  demo.year = 2024;
-  hostledger::WriteDemoStatement(ledger.folder().file("statements"), demo);
-  hostledger::WriteDemoProgramSettings(ledger.folder().path(), ledger.folder().file("statements"), demo);
-  {
-    kv::qt::QtBackend ui;
-    // The file-selection window proposes the demo statement; its Load button takes it.
-    bool selectionShown = false;
-    QTimer::singleShot(0, [&selectionShown] {
+namespace col = Register::col;
+
+class QtRegisterWindow : public ::testing::Test {
+ protected:
+  void SetUp() override { kvtest::qt::prepareDemoStart(ledger, windows); }
+  void TearDown() override {
+    RegisterWindow::release();
+    kvtest::qt::settle();
+    kvtest::ResetRegisterModules();
+    StatementLoader::reset();
+    kv::SetProgramEndHandler(nullptr);
+    kv::resetFolders();
+  }
+  // The program entry with the host's words; the file-selection window's Load takes the statement.
+  RegisterWindow& start() {
+    QTimer::singleShot(0, [] {
       auto* selection = dynamic_cast<FileSelectionWindow*>(kv::ActiveForm());
       ASSERT_NE(selection, nullptr);
-      selectionShown = true;
       selection->cmdKVPrices(4).userClick();
     });
     // The summary that follows the load is closed.
     kvtest::qt::whenFormShown("frmKVSum", [](kv::Form& f) { static_cast<SummaryWindow&>(f).cmdKVSum(1).userClick(); });
     ProgramStart::Main(std::to_string(ledger.demo().checking) + " 3 1 2024", "korvane");
-    EXPECT_TRUE(selectionShown);
-    ASSERT_TRUE(RegisterWindow::exists());
+    EXPECT_TRUE(RegisterWindow::exists());
     RegisterWindow& w = RegisterWindow::instance();
+    // Offscreen, no window is active until one is made so: the keys then reach the focused widget.
+    QApplication::setActiveWindow(ui.windowOf(w));
     kvtest::qt::settle();
-    EXPECT_TRUE(w.Visible());
-    EXPECT_EQ(w.grdKVTrn.DataRowCnt(), 14);
-    EXPECT_EQ(w.grdHVTrn.DataRowCnt(), 33);
-    int matched = 0;
-    for (int r = 1; r <= 14; ++r) matched += Register::IsRowMatched(r);
-    EXPECT_EQ(matched, 10);
-    // The first row's ledger side is on view: the grid scrolled to its Match? column.
-    auto* table = dynamic_cast<QTableView*>(ui.windowOf(w)->viewFor(w.grdKVTrn)->widget());
-    ASSERT_NE(table, nullptr);
-    const int matchAt = table->columnViewportPosition(16);
-    EXPECT_GE(matchAt, 0);
-    EXPECT_LT(matchAt, table->viewport()->width() / 2);
-    EXPECT_EQ(table->rowAt(0) + 1, 1);
-    // The first row's partner in the ledger grid is on view too.
-    auto* ledgerTable = dynamic_cast<QTableView*>(ui.windowOf(w)->viewFor(w.grdHVTrn)->widget());
-    ASSERT_NE(ledgerTable, nullptr);
-    const int partner = Register::LastLedgerRowOfMatch(1);
-    ASSERT_GT(partner, 1);
-    EXPECT_EQ(w.grdHVTrn.TopRow(), partner);
-    EXPECT_EQ(ledgerTable->rowAt(0) + 1, partner);
-    QImage shot = ui.grabForm(w);
-    ASSERT_FALSE(shot.isNull());
-    shot.save(QCoreApplication::applicationDirPath() + "/qtui_register.png");
-    std::set<QRgb> colours;
-    for (int y = 0; y < shot.height(); y += 3)
-      for (int x = 0; x < shot.width(); x += 3) colours.insert(shot.pixel(x, y));
-    EXPECT_GT(colours.size(), 3u) << "the register window is blank";
-    RegisterWindow::release();
+    return w;
   }
+  QTableView* tableOf(const kv::SpreadGrid& grid) {
+    return dynamic_cast<QTableView*>(ui.windowOf(grid.form())->viewFor(grid)->widget());
+  }
+  // A key as the desktop delivers it: to the focused widget; then what it set off runs.
+  void key(int k, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+    QWidget* focus = QApplication::focusWidget();
+    ASSERT_NE(focus, nullptr);
+    kvtest::qt::pressKey(focus, k, mods);
+    kvtest::qt::settle();
+  }
+  void typeText(const QString& text) {
+    for (QChar ch : text) {
+      QWidget* focus = QApplication::focusWidget();
+      ASSERT_NE(focus, nullptr);
+      kvtest::qt::pressKey(focus, ch.toUpper().unicode(), Qt::NoModifier, QString(ch));
+    }
+    kvtest::qt::settle();
+  }
+  static int toPixelsOf(int twips) { return kv::qt::toPixels(twips); }
+  int rowNamed(RegisterWindow& w, const std::string& name) {
+    for (int r = 1; r <= w.grdKVTrn.DataRowCnt(); ++r)
+      if (w.grdKVTrn.GetText(col::Name, r) == name) return r;
+    return 0;
+  }
+
+  QApplication& app = kvtest::qt::App();
+  kvtest::TempLedger ledger{kv::Engine::SQLite, true};
+  kvtest::TempFolder windows;
+  kv::qt::QtBackend ui;
+};
+
+TEST_F(QtRegisterWindow, StartsOnTheDemoStatementWithBothGridsFilled) {
+  // The register window where a user left it: large enough for both grids to show rows.
+  for (const auto& [key, value] : {std::pair{"Top", "300"}, std::pair{"Left", "300"}, std::pair{"Height", "14400"},
+                                   std::pair{"Width", "17700"}})
+    ASSERT_NE(kv::WritePrivateProfileString("Korvane", key, value, "HVWIN.INI"), 0);
+  RegisterWindow& w = start();
+  EXPECT_TRUE(w.Visible());
+  EXPECT_EQ(w.grdKVTrn.DataRowCnt(), 14);
+  EXPECT_EQ(w.grdHVTrn.DataRowCnt(), 33);
+  int matched = 0;
+  for (int r = 1; r <= 14; ++r) matched += Register::IsRowMatched(r);
+  EXPECT_EQ(matched, 10);
+  // The first row's ledger side is on view: the imported columns are hidden and the grid starts
+  // at its Match? column.
+  QTableView* table = tableOf(w.grdKVTrn);
+  ASSERT_NE(table, nullptr);
+  EXPECT_EQ(table->columnAt(0) + 1, col::Match);
+  EXPECT_EQ(table->rowAt(0) + 1, 1);
+  // The first row's partner in the ledger grid is on view too.
+  QTableView* ledgerTable = tableOf(w.grdHVTrn);
+  ASSERT_NE(ledgerTable, nullptr);
+  const int partner = Register::LastLedgerRowOfMatch(1);
+  ASSERT_GT(partner, 1);
+  EXPECT_EQ(w.grdHVTrn.TopRow(), partner);
+  EXPECT_EQ(ledgerTable->rowAt(0) + 1, partner);
+  // The payee box stands over the first row's Payee/Payor cell.
+  QWidget* box = kvtest::qt::widgetOf(ui, w.cboPayee);
+  ASSERT_NE(box, nullptr);
+  EXPECT_TRUE(box->isVisible());
+  const QRect cell = table->visualRect(table->model()->index(0, col::Payee - 1));
+  const QPoint cellAt = table->viewport()->mapTo(box->parentWidget(), cell.topLeft());
+  EXPECT_LE(std::abs(box->x() - cellAt.x()), 2);
+  EXPECT_LE(std::abs(box->y() - cellAt.y()), 2);
+  EXPECT_LE(std::abs(box->width() - cell.width()), 2);
+  // The File menu's separators are lines, with no text a style could show.
+  QMenuBar* bar = ui.windowOf(w)->menuBar();
+  ASSERT_FALSE(bar->actions().isEmpty());
+  int separators = 0;
+  for (QAction* item : bar->actions().front()->menu()->actions())
+    if (item->isSeparator()) {
+      ++separators;
+      EXPECT_TRUE(item->text().isEmpty());
+    }
+  EXPECT_GE(separators, 1);
+  kvtest::qt::saveShot(ui, w, "qtui_register.png");
+}
+
+// Dates and headings read whole: no shown column is narrower than its heading or than a date.
+TEST_F(QtRegisterWindow, DatesAndHeadingsFitTheirColumns) {
+  RegisterWindow& w = start();
+  QTableView* table = tableOf(w.grdKVTrn);
+  const QFontMetrics bold([&] {
+    QFont f = table->font();
+    f.setBold(true);
+    return f;
+  }());
+  for (int c = 1; c <= w.grdKVTrn.MaxCols(); ++c) {
+    if (table->isColumnHidden(c - 1) || table->columnWidth(c - 1) == 0) continue;
+    const QString heading = table->model()->headerData(c - 1, Qt::Horizontal).toString();
+    EXPECT_GE(table->columnWidth(c - 1), bold.horizontalAdvance(heading)) << c << " " << heading.toStdString();
+  }
+  EXPECT_GE(table->columnWidth(col::LedgerDate - 1), bold.horizontalAdvance("03/04/2026"));
+}
+
+// The user gives the unmatched CHECK 1004 a payee and an account with the keyboard: the payee box
+// and the account box take the typed names, Tab commits each and keeps the box; Post writes the
+// row, and the ledger grid shows it.
+TEST_F(QtRegisterWindow, APayeeAndAnAccountTypedIntoTheBoxesArePosted) {
+  RegisterWindow& w = start();
+  const int row = rowNamed(w, "CHECK 1004");
+  ASSERT_GT(row, 0);
+  QTableView* table = tableOf(w.grdKVTrn);
+  table->setFocus();
+  kvtest::qt::settle();
+  for (int r = 1; r < row; ++r) key(Qt::Key_Down);
+  for (int c = col::Post; c < col::Payee; ++c) key(Qt::Key_Right);
+  EXPECT_EQ(w.grdKVTrn.ActiveRow(), row);
+  EXPECT_EQ(w.ActiveControl(), &w.cboPayee);
+  typeText("O'Neil's Hardware");
+  EXPECT_EQ(w.cboPayee.Text(), "O'Neil's Hardware");
+  key(Qt::Key_Tab);
+  EXPECT_EQ(w.grdKVTrn.GetText(col::Payee, row), "O'Neil's Hardware");
+  EXPECT_EQ(w.ActiveControl(), &w.cboPayee);
+  kvtest::qt::saveShot(ui, w, "qtui_register_payee.png");
+
+  // Tab on the kept name steps on to Pay#; four steps right reach the Account cell.
+  key(Qt::Key_Tab);
+  for (int i = 0; i < 4; ++i) key(Qt::Key_Right);
+  EXPECT_EQ(w.grdKVTrn.ActiveCol(), col::AccountName);
+  EXPECT_EQ(w.ActiveControl(), &w.cboAccount);
+  typeText("Home Repairs");
+  key(Qt::Key_Tab);
+  EXPECT_EQ(w.grdKVTrn.GetText(col::AccountName, row), "Home Repairs");
+  EXPECT_EQ(w.grdKVTrn.ActiveCol(), col::AccountName);
+  EXPECT_EQ(w.ActiveControl(), &w.cboAccount);
+  EXPECT_TRUE(Register::IsPostChecked(row));
+  kvtest::qt::saveShot(ui, w, "qtui_register_account.png");
+
+  // Post (Ctrl+T): the check joins the two rows with remembered payees; the active row is posted
+  // and hidden, so the window offers to exit, and No keeps it. The summary after the post is
+  // closed.
+  bool summaryAfterPost = false;
+  kvtest::qt::whenFormShown("frmKVSum", [&](kv::Form& f) {
+    summaryAfterPost = true;
+    static_cast<SummaryWindow&>(f).cmdKVSum(1).userClick();
+  });
+  {
+    kvtest::qt::BoxAnswers boxes;
+    boxes.expect("Post 13 Transactions for Mar?", QMessageBox::Yes)
+        .expect("All transactions posted.\r\n\r\nExit Korvane?", QMessageBox::No);
+    key(Qt::Key_T, Qt::ControlModifier);
+  }
+  EXPECT_TRUE(summaryAfterPost);
+  EXPECT_EQ(w.grdKVTrn.GetText(col::Post, row), "Posted");
+  const int last = w.grdHVTrn.DataRowCnt();
+  ASSERT_EQ(last, 36);
+  int posted = 0;
+  for (int r = 34; r <= last; ++r) {
+    if (w.grdHVTrn.GetText(col::Payee, r) != "O'Neil's Hardware") continue;
+    ++posted;
+    EXPECT_EQ(w.grdHVTrn.GetText(col::Charge, r), "250.00");
+    EXPECT_EQ(w.grdHVTrn.GetText(col::AccountName, r), "Home Repairs");
+  }
+  EXPECT_EQ(posted, 1);
+}
+
+// Mouse work on the real window: a header double-click sorts, the splitter drags the split, and
+// the views, the split and the column widths come back after a restart.
+TEST_F(QtRegisterWindow, HeadingsSortTheSplitterDragsAndPreferencesComeBack) {
+  RegisterWindow& w = start();
+  // Commands of windows not built yet are off, their toolbar buttons too.
+  EXPECT_FALSE(w.mnuKVTranOptions.Enabled());
+  EXPECT_FALSE(w.tbrToolBar.Buttons.find("Options")->Enabled());
+  EXPECT_TRUE(w.tbrToolBar.Buttons.find("Split")->Enabled());
+  EXPECT_TRUE(w.tbrToolBar.Buttons.find("Post")->Enabled());
+
+  QTableView* table = tableOf(w.grdKVTrn);
+  QHeaderView* header = table->horizontalHeader();
+  const QPoint at(header->sectionViewportPosition(col::Charge - 1) + 5, header->height() / 2);
+  for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::MouseButtonDblClick,
+                            QEvent::MouseButtonRelease}) {
+    QMouseEvent e(type, QPointF(at), QPointF(header->viewport()->mapToGlobal(at)), Qt::LeftButton,
+                  type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(header->viewport(), &e);
+  }
+  kvtest::qt::settle();
+  EXPECT_EQ(w.grdKVTrn.SortKey(1), col::Charge);
+
+  // The splitter taken with the mouse and let go halfway up the register grid.
+  QWidget* splitter = kvtest::qt::widgetOf(ui, w.picSplit);
+  QWidget* upper = tableOf(w.grdKVTrn)->viewport();
+  ASSERT_NE(splitter, nullptr);
+  const int before = w.grdKVTrn.Height();
+  const QPoint from = splitter->mapToGlobal(splitter->rect().center());
+  const QPoint to = upper->mapToGlobal(QPoint(upper->width() / 2, upper->height() / 2));
+  auto mouse = [&](QEvent::Type type, QPoint global, Qt::MouseButtons buttons) {
+    QMouseEvent e(type, QPointF(splitter->mapFromGlobal(global)), QPointF(global), Qt::LeftButton, buttons,
+                  Qt::NoModifier);
+    QCoreApplication::sendEvent(splitter, &e);
+  };
+  mouse(QEvent::MouseButtonPress, from, Qt::LeftButton);
+  mouse(QEvent::MouseMove, to, Qt::LeftButton);
+  mouse(QEvent::MouseButtonRelease, to, Qt::NoButton);
+  kvtest::qt::settle();
+  EXPECT_LT(w.grdKVTrn.Height(), before);
+  const int split = w.SplitPercent;
+  EXPECT_NE(split, 86);
+
+  w.mnuViewBrokerStmt.userClick();
+  w.grdKVTrn.userResizeColumn(col::Memo, 31);
+  EXPECT_THROW(w.mnuFileClose.userClick(), kv::ProgramEnded);
+  RegisterWindow::release();
+  kvtest::qt::settle();
   kvtest::ResetRegisterModules();
   StatementLoader::reset();
-  kv::SetProgramEndHandler(nullptr);
-  kv::resetFolders();
+  RegisterWindow& again = start();
+  EXPECT_EQ(again.SplitPercent, split);
+  EXPECT_FALSE(again.mnuViewBrokerStmt.Checked());
+  EXPECT_FALSE(kvtest::qt::widgetOf(ui, again.fraBrokerStmt)->isVisible());
+  EXPECT_EQ(again.grdKVTrn.ColWidth(col::Memo), 31);
+  EXPECT_EQ(tableOf(again.grdKVTrn)->columnWidth(col::Memo - 1), toPixelsOf(again.grdKVTrn.ColumnTwips(col::Memo)));
+}
+
+// Print New Transactions: the question, the cancel box "Printing " and the title while the pages
+// go out, and without a printer a PDF in the documents folder.
+TEST_F(QtRegisterWindow, PrintingShowsTheCancelBoxAndGivesAPdf) {
+  if (!QPrinterInfo::availablePrinters().isEmpty()) GTEST_SKIP() << "a printer is installed: nothing is printed";
+  kvtest::TempFolder home;
+  const QByteArray oldHome = qgetenv("HOME"), oldConfig = qgetenv("XDG_CONFIG_HOME");
+  qputenv("HOME", QByteArray::fromStdString(home.path()));
+  qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(home.file(".config")));
+  kv::qt::installPrintService();
+  RegisterWindow& w = start();
+  QString boxText;
+  QTimer watch;
+  QObject::connect(&watch, &QTimer::timeout, [&] {
+    for (QWidget* top : QApplication::topLevelWidgets())
+      if (auto* dialog = qobject_cast<QDialog*>(top); dialog && dialog->isVisible())
+        for (QLabel* label : dialog->findChildren<QLabel*>())
+          if (label->text().startsWith("Printing ")) boxText = label->text();
+  });
+  watch.start(0);
+  {
+    kvtest::qt::BoxAnswers boxes;
+    boxes.expect("Print New Transactions?", QMessageBox::Yes);
+    w.mnuFilePrint.userClick();
+  }
+  watch.stop();
+  const std::string title = w.Caption() + "  New Korvane Transactions";
+  EXPECT_EQ(boxText.toStdString(), "Printing " + title);
+  const QStringList pdfs = QDir(QString::fromStdString(home.file("Documents"))).entryList({"*.pdf"});
+  ASSERT_EQ(pdfs.size(), 1);
+  EXPECT_GT(QFileInfo(QDir(QString::fromStdString(home.file("Documents"))).filePath(pdfs[0])).size(), 1000);
+  qputenv("HOME", oldHome);
+  if (oldConfig.isEmpty())
+    qunsetenv("XDG_CONFIG_HOME");
+  else
+    qputenv("XDG_CONFIG_HOME", oldConfig);
 }
 
 }  // namespace

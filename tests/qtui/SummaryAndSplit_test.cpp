@@ -35,11 +35,18 @@ QTableView* tableOf(kv::qt::QtBackend& ui, const kv::Control& grid) {
   return qobject_cast<QTableView*>(kvtest::qt::widgetOf(ui, grid));
 }
 
-// A left-button drag on the table's viewport from one cell to another.
+// A left-button drag from one cell to another. The press lands on the view that shows the first
+// cell (a fixed column is drawn by a frozen view over the table), which keeps the mouse until the
+// release: the later events are placed over the second cell wherever its own view shows it.
 void drag(QTableView* table, int fromRow, int fromCol, int toRow, int toCol) {
-  QWidget* viewport = table->viewport();
-  const QPoint from = table->visualRect(table->model()->index(fromRow, fromCol)).center();
-  const QPoint to = table->visualRect(table->model()->index(toRow, toCol)).center();
+  const QModelIndex start = table->model()->index(fromRow, fromCol), end = table->model()->index(toRow, toCol);
+  QTableView* view = kvtest::qt::viewShowing(table, start);
+  QTableView* endView = kvtest::qt::viewShowing(table, end);
+  ASSERT_NE(view, nullptr);
+  ASSERT_NE(endView, nullptr);
+  QWidget* viewport = view->viewport();
+  const QPoint from = view->visualRect(start).center();
+  const QPoint to = viewport->mapFromGlobal(endView->viewport()->mapToGlobal(endView->visualRect(end).center()));
   QMouseEvent press(QEvent::MouseButtonPress, from, viewport->mapToGlobal(from), Qt::LeftButton, Qt::LeftButton,
                     Qt::NoModifier);
   QApplication::sendEvent(viewport, &press);
@@ -59,15 +66,7 @@ TEST(QtSummaryAndSplit, TheSummaryAfterTheLoadAndTheSplitEditorWorkOnTheDesktop)
   (void)app;
   kvtest::TempLedger ledger(kv::Engine::SQLite, true);
   kvtest::TempFolder windows;
-  kv::SetAppPath(ledger.folder().path());
-  kv::SetWindowsFolder(windows.path());
-  ledger.writeHvsqlIni();
-  kv::SetProgramEndHandler([] { throw kv::ProgramEnded(); });
-  kvtest::ResetRegisterModules();
-  hostledger::DemoOptions demo;
-  demo.year = 2024;
-  hostledger::WriteDemoStatement(ledger.folder().file("statements"), demo);
-  hostledger::WriteDemoProgramSettings(ledger.folder().path(), ledger.folder().file("statements"), demo);
+  kvtest::qt::prepareDemoStart(ledger, windows);
   {
     kv::qt::QtBackend ui;
     // The file-selection window proposes the demo statement; its Load button takes it.

@@ -183,14 +183,17 @@ TEST_F(QtUserWindows, AllUsersTickTheDisabledBoxesAndTheListSortsByThem) {
       EXPECT_EQ(g.cellCheck(DisabledRow, 8), kv::flex::Checked);
       // The owner's box, clicked where the desktop draws it.
       const QModelIndex box = table->model()->index(DisabledRow, 13);
+      // The Disabled row is a fixed row: the frozen view above the table draws it.
+      QTableView* shown = kvtest::qt::viewShowing(table, box);
+      ASSERT_NE(shown, table);
       QStyleOptionViewItem option;
-      option.initFrom(table);
-      option.rect = table->visualRect(box);
+      option.initFrom(shown);
+      option.rect = shown->visualRect(box);
       option.features = QStyleOptionViewItem::HasCheckIndicator;
       option.displayAlignment = Qt::Alignment(box.data(Qt::TextAlignmentRole).toInt());
-      const QRect indicator = table->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, table);
+      const QRect indicator = shown->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, shown);
       ASSERT_TRUE(indicator.isValid());
-      click(table->viewport(), indicator.center());
+      click(shown->viewport(), indicator.center());
       EXPECT_EQ(g.cellCheck(DisabledRow, 13), kv::flex::Unchecked);
       EXPECT_TRUE(w.changed());
       pressKey(table, Qt::Key_Return);
@@ -199,7 +202,8 @@ TEST_F(QtUserWindows, AllUsersTickTheDisabledBoxesAndTheListSortsByThem) {
     auto* list = static_cast<QTableView*>(widgetOf(m.flexManageUser));
     ASSERT_NE(list, nullptr);
     kvtest::qt::settle();
-    click(list->viewport(), list->visualRect(list->model()->index(0, 3)).center());
+    QTableView* headings = kvtest::qt::viewShowing(list, list->model()->index(0, 3));
+    click(headings->viewport(), headings->visualRect(list->model()->index(0, 3)).center());
     std::vector<std::string> order;
     for (int r = 1; r < m.flexManageUser.Rows(); ++r) order.push_back(m.flexManageUser.TextMatrix(r, 1));
     EXPECT_EQ(order, (std::vector<std::string>{"ADMIN", "OWNER", "CLERK"})) << "the disabled clerk last";

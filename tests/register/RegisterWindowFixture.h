@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 
 #include "HostLedger.h"
@@ -60,6 +61,13 @@ class RegisterWindowTest : public DataFixture {
     ProgramStart::Main(std::to_string(journal()) + " 3 1 2024" + more, demoOptions.broker ? "galdrin" : "korvane");
   }
   RegisterWindow& window() { return RegisterWindow::instance(); }
+  // The register row of each statement line, by its name (the demo's names are unique).
+  std::map<std::string, int> rowsByName() {
+    std::map<std::string, int> rows;
+    const kv::SpreadGrid& grid = window().grdKVTrn;
+    for (int r = 1; r <= grid.DataRowCnt(); ++r) rows[grid.GetText(Register::col::Name, r)] = r;
+    return rows;
+  }
   // The next file-selection window takes the statement it proposes (its Load button); the
   // summary that follows the load is closed.
   void acceptProposedStatement() {

@@ -56,7 +56,11 @@ bool Control::isEnabledInChain() const {
 
 bool Control::HasFocus() const { return form_.ActiveControl() == this; }
 
-void Control::ZOrder(int /*position*/) { propertyChanged(); }
+void Control::ZOrder(int position) {
+  static long long front = 0, back = 0;
+  zStamp_ = position == 0 ? ++front : --back;
+  propertyChanged();
+}
 
 void Control::Drag(int action) {
   switch (action) {

@@ -79,7 +79,11 @@ class Control : public PropertyOwner {
   // of the program test Enabled first.
   void SetFocus();
   bool HasFocus() const;
+  // Brings the control in front of its siblings (0) or behind them (1).
   void ZOrder(int position = 0);
+  // How the control was last stacked: above 0 brought to the front (later is higher), below 0
+  // sent to the back, 0 never; for views.
+  long long zOrderStamp() const { return zStamp_; }
   // Drag: 0 cancels the drag, 1 begins dragging this control, 2 drops it where the pointer is.
   void Drag(int action = 1);
   // Repaints the control now.
@@ -124,6 +128,7 @@ class Control : public PropertyOwner {
   std::string name_;
   int index_;
   ControlView* view_ = nullptr;
+  long long zStamp_ = 0;
 };
 
 }  // namespace kv

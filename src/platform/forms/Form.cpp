@@ -173,7 +173,18 @@ Control* Form::findControl(const std::string& name, int index) const {
   return nullptr;
 }
 
-bool Form::sendKeyDown(Control* target, int& keyCode, int shift) {
+bool Form::hookKey(int& keyCode, int shift, bool released, bool autoRepeat) {
+  if (!KeyHook || keyCode == 0) return false;
+  const long keyData = (released ? 0x80000000L : 0) | (autoRepeat ? 0x40000000L : 0);
+  bool handled = false;
+  const KeyHookHandler hook = KeyHook;  // the handler may switch the hook off
+  hook(keyCode, keyData, shift, handled);
+  if (handled) keyCode = 0;
+  return handled;
+}
+
+bool Form::sendKeyDown(Control* target, int& keyCode, int shift, bool autoRepeat) {
+  if (hookKey(keyCode, shift, false, autoRepeat)) return false;
   if (keyCode != 0) {
     KeyChord pressed{keyCode, shift};
     for (Control* c : controls_) {
@@ -211,6 +222,7 @@ bool Form::sendKeyPress(Control* target, int& keyAscii) {
 }
 
 bool Form::sendKeyUp(Control* target, int& keyCode, int shift) {
+  if (hookKey(keyCode, shift, true)) return false;
   if (KeyPreview()) Form_KeyUp(keyCode, shift);
   if (keyCode == 0) return false;
   if (target && target->KeyUp) target->KeyUp(keyCode, shift);

@@ -12,6 +12,7 @@
 // becomes active again coming from another window of the program, never for an OS focus change.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -89,10 +90,21 @@ class Form : public PropertyOwner {
   // The menu-bar titles, in declaration order.
   std::vector<Menu*> menuBar() const;
 
-  // Input from the backend. Each returns false when the key was swallowed on the way. A menu
-  // item's shortcut runs the item; Enter and Esc press the Default and Cancel buttons; then the
-  // window sees the key first when KeyPreview is on, then the control.
-  bool sendKeyDown(Control* target, int& keyCode, int shift);
+  // A keyboard hook over the whole window: while set, every key pressed or released in the window
+  // reaches it before anything else, Tab included (before it moves the focus). keyData carries
+  // bit 31 while the key is released and bit 30 on an auto-repeat; setting handled swallows the
+  // key. A window switches it on and off as its controls take and lose the focus.
+  using KeyHookHandler = std::function<void(int keyCode, long keyData, int shift, bool& handled)>;
+  KeyHookHandler KeyHook;
+  // Hands a key to the hook alone (a backend does so for a Tab that moves the focus); true when
+  // the hook swallowed it.
+  bool hookKey(int& keyCode, int shift, bool released, bool autoRepeat = false);
+
+  // Input from the backend. Each returns false when the key was swallowed on the way. The key
+  // hook sees the key first; then a menu item's shortcut runs the item; Enter and Esc press the
+  // Default and Cancel buttons; then the window sees the key first when KeyPreview is on, then
+  // the control.
+  bool sendKeyDown(Control* target, int& keyCode, int shift, bool autoRepeat = false);
   bool sendKeyPress(Control* target, int& keyAscii);
   bool sendKeyUp(Control* target, int& keyCode, int shift);
   // Moves the focus as the user did (fires LostFocus and GotFocus).

@@ -56,6 +56,15 @@ void Menu::setParent(Menu* parent) {
   parent_->propertyChanged();
 }
 
+void Menu::moveItemBefore(Menu& item, Menu& before) {
+  auto& v = items_;
+  auto from = std::find(v.begin(), v.end(), &item);
+  if (from == v.end() || std::find(v.begin(), v.end(), &before) == v.end() || &item == &before) return;
+  v.erase(from);
+  v.insert(std::find(v.begin(), v.end(), &before), &item);
+  propertyChanged();
+}
+
 void Menu::copyPropertiesFrom(const Control& other) {
   Control::copyPropertiesFrom(other);
   const auto& o = static_cast<const Menu&>(other);

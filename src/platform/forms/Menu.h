@@ -38,6 +38,9 @@ class Menu : public Control {
   // The items of this menu in display order.
   const std::vector<Menu*>& items() const { return items_; }
   void setParent(Menu* parent);
+  // Moves one of this menu's items to stand just before another of them (an item array loaded
+  // at run time into the middle of a menu).
+  void moveItemBefore(Menu& item, Menu& before);
   bool isSeparator() const { return Caption() == "-"; }
 
   bool canTakeFocus() const override { return false; }

@@ -716,8 +716,28 @@ void SpreadGrid::setRowHeight(int row, const double& h) {
   touchLayout();
 }
 
-int SpreadGrid::ColWidthToTwips(double width) const { return static_cast<int>(std::lround(width * charTwips_)); }
-double SpreadGrid::TwipsToColWidth(int twips) const { return static_cast<double>(twips) / charTwips_; }
+int SpreadGrid::ColWidthToTwips(double width) const {
+  if (width <= 0) return 0;
+  return static_cast<int>(std::lround(width * charTwips_)) + paddingTwips_;
+}
+double SpreadGrid::TwipsToColWidth(int twips) const {
+  return static_cast<double>(std::max(0, twips - paddingTwips_)) / charTwips_;
+}
+
+void SpreadGrid::setTextMetrics(int charTwips, int paddingTwips, std::function<int(const std::string&)> textTwips) {
+  charTwips_ = charTwips > 0 ? charTwips : 105;
+  paddingTwips_ = std::max(0, paddingTwips);
+  textTwips_ = std::move(textTwips);
+  touchLayout();
+}
+
+int SpreadGrid::ColumnTwips(int col) const {
+  const int twips = ColWidthToTwips(getColWidth(col));
+  if (twips == 0 || !textTwips_ || col < 1) return twips;
+  int needed = textTwips_(headingText(col, 0));
+  if (cellFormat(col, 1).type == spread::TypeDate) needed = std::max(needed, textTwips_("00/00/0000"));
+  return std::max(twips, needed + paddingTwips_);
+}
 int SpreadGrid::RowHeightToTwips(int row) const { return static_cast<int>(std::lround(getRowHeight(row))); }
 
 void SpreadGrid::setReDraw(const bool& v) {
@@ -971,7 +991,7 @@ GridPrintJob SpreadGrid::printJob() const {
   for (int c = 1; c <= lastCol; ++c)
     if (!cols_[c].hidden && getColWidth(c) > 0) cols.push_back(c);
   for (int c : cols) {
-    job.columnWidthTwips.push_back(ColWidthToTwips(getColWidth(c)));
+    job.columnWidthTwips.push_back(ColumnTwips(c));
     job.columnAlign.push_back(c == 0 ? spread::AlignLeft : cellFormat(c, 1).hAlign);
   }
   if (PrintColHeaders() && DisplayColHeaders()) {
@@ -994,7 +1014,7 @@ GridPrintJob SpreadGrid::printJob() const {
 bool SpreadGrid::GetCellPos(int col, int row, int& x, int& y, int& width, int& height) const {
   x = y = width = height = 0;
   if (!inRange(col, row)) return false;
-  int headW = DisplayRowHeaders() ? ColWidthToTwips(getColWidth(0)) : 0;
+  int headW = DisplayRowHeaders() ? ColumnTwips(0) : 0;
   int headH = DisplayColHeaders() ? RowHeightToTwips(0) : 0;
   if (col == 0) {
     if (!DisplayRowHeaders()) return false;
@@ -1004,8 +1024,8 @@ bool SpreadGrid::GetCellPos(int col, int row, int& x, int& y, int& width, int& h
     if (col < leftCol_ || cols_[col].hidden) return false;
     x = headW;
     for (int c = leftCol_; c < col; ++c)
-      if (!cols_[c].hidden) x += ColWidthToTwips(getColWidth(c));
-    width = ColWidthToTwips(getColWidth(col));
+      if (!cols_[c].hidden) x += ColumnTwips(c);
+    width = ColumnTwips(col);
   }
   if (row == 0) {
     if (!DisplayColHeaders()) return false;
@@ -1024,7 +1044,7 @@ bool SpreadGrid::GetCellPos(int col, int row, int& x, int& y, int& width, int& h
 bool SpreadGrid::GetCellFromScreenCoord(int& col, int& row, int x, int y) const {
   col = row = -1;
   if (x < 0 || y < 0) return false;
-  int headW = DisplayRowHeaders() ? ColWidthToTwips(getColWidth(0)) : 0;
+  int headW = DisplayRowHeaders() ? ColumnTwips(0) : 0;
   int headH = DisplayColHeaders() ? RowHeightToTwips(0) : 0;
   int foundCol = -1, foundRow = -1;
   if (x < headW) {
@@ -1033,7 +1053,7 @@ bool SpreadGrid::GetCellFromScreenCoord(int& col, int& row, int x, int y) const 
     int pos = headW;
     for (int c = leftCol_; c <= maxCols_; ++c) {
       if (cols_[c].hidden) continue;
-      int w = ColWidthToTwips(getColWidth(c));
+      int w = ColumnTwips(c);
       if (x < pos + w) {
         foundCol = c;
         break;

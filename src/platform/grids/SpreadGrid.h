@@ -142,8 +142,14 @@ class SpreadGrid : public Control {
   Indexed<SpreadGrid, bool> RowHidden{this, &SpreadGrid::getRowHidden, &SpreadGrid::setRowHidden};
   // Height in twips; row 0 is the heading row.
   Indexed<SpreadGrid, double> RowHeight{this, &SpreadGrid::getRowHeight, &SpreadGrid::setRowHeight};
+  // A width in characters and the twips it takes: the characters at the font's character width,
+  // and the padding a cell keeps around its text (none for a width of 0).
   int ColWidthToTwips(double width) const;
   double TwipsToColWidth(int twips) const;
+  // The width a column is shown at, in twips: its ColWidth, but never narrower than its heading
+  // or, in a date column, than a date ("00/00/0000") in the grid's bold font, so neither is cut.
+  // A width of 0 stays 0. Column 0 is the row-heading column.
+  int ColumnTwips(int col) const;
   int RowHeightToTwips(int row) const;
   Property<bool> DisplayRowHeaders{this, true}, DisplayColHeaders{this, true};
   Property<long> ShadowColor{this, 0x8000000F}, ShadowDark{this, 0x80000010}, ShadowText{this, 0x80000012};
@@ -182,8 +188,10 @@ class SpreadGrid : public Control {
   bool GetCellPos(int col, int row, int& x, int& y, int& width, int& height) const;
   // The cell under a point; false (and -1, -1) outside every cell. Headings are row 0 / column 0.
   bool GetCellFromScreenCoord(int& col, int& row, int x, int y) const;
-  // Twips per character of width; the backend sets it from the real font.
-  void setCharWidthTwips(int twips) { charTwips_ = twips > 0 ? twips : 105; }
+  // The backend's measures of the grid's font: twips per character of width, the padding of a
+  // cell's text in twips, and the width of a text in the bold font. Until a backend sets them a
+  // character is 105 twips, a cell has no padding and no text is measured.
+  void setTextMetrics(int charTwips, int paddingTwips, std::function<int(const std::string&)> textTwips);
 
   // ---- rows ----
   void InsertRows(int row, int count);
@@ -485,7 +493,8 @@ class SpreadGrid : public Control {
   bool hasSelection_ = false;
   int selC1_ = 0, selR1_ = 0, selC2_ = 0, selR2_ = 0;
   std::set<int> selectedRows_;
-  int charTwips_ = 105;
+  int charTwips_ = 105, paddingTwips_ = 0;
+  std::function<int(const std::string&)> textTwips_;
   std::string editRefusal_;
   Damage damage_;
   mutable int dataRowCache_ = -1;

@@ -1,0 +1,187 @@
+// The register window's printing, saving and finding commands: Print New and Existing
+// Transactions, Save Unposted Transactions with its Save dialog, Find Next Unresolved, and the
+// column widths kept in HVWIN.INI under the window's caption (up to its first " - ").
+#include <filesystem>
+
+#include "base/FileChecks.h"
+#include "base/MessageBoxes.h"
+#include "base/TextEdits.h"
+#include "controls/SpreadGridOps.h"
+#include "desktop/HelpPages.h"
+#include "desktop/Launchers.h"
+#include "desktop/ProgramSettings.h"
+#include "desktop/WindowHelpers.h"
+#include "import/UnpostedFile.h"
+#include "platform/forms/Backend.h"
+#include "platform/runtime/Dates.h"
+#include "platform/runtime/Folders.h"
+#include "platform/runtime/Format.h"
+#include "platform/runtime/RuntimeError.h"
+#include "platform/runtime/Text.h"
+#include "platform/runtime/Values.h"
+#include "posting/PostRun.h"
+#include "program/RegisterWindow.h"
+#include "register/DownloadContext.h"
+#include "register/RegisterGrid.h"
+
+namespace {
+
+namespace col = Register::col;
+constexpr const char* CrLf = "\r\n";
+constexpr int kSavedColumns = Register::kMaxCols - 1;  // the last column is neither saved nor read
+
+// The Save dialog: the file name (in and out) and whether the user cancelled. A step that fails
+// shows its error with the file name and the next step runs; a cancel is silent.
+void ShowSaveFileDialog(const std::string& initialFolder, std::string& fileName, const std::string& title,
+                        const std::string& filter, kv::CommonDialog& dialog, long helpContext, bool& cancelled) {
+  cancelled = false;
+  auto step = [&](const std::function<void()>& run) {
+    try {
+      run();
+    } catch (const kv::RuntimeError& e) {
+      if (e.number() == kv::errCancelSelected) {
+        cancelled = true;
+        return false;
+      }
+      kv::MsgBox(e.description() + CrLf + "Error:" + kv::StrForm(e.number()) + CrLf + CrLf + "File name:" + CrLf +
+                 fileName);
+    }
+    return true;
+  };
+  const std::function<void()> steps[] = {
+      [&] { dialog.DefaultExt = "Prn"; },
+      [&] { dialog.DialogTitle = title; },
+      [&] { dialog.FileName = Launchers::PathFileName(fileName); },
+      [&] { dialog.Filter = filter; },
+      [&] { dialog.InitDir = initialFolder; },
+      // The dialog asks before it replaces a file.
+      [&] { dialog.Flags = kv::cdlflags::ShowHelp | kv::cdlflags::OverwritePrompt; },
+      [&] { dialog.HelpFile = HelpPages::HelpFilePath(); },
+      [&] { dialog.HelpContext = helpContext; },
+      [&] { dialog.CancelError = true; },
+      [&] {
+        dialog.ShowSave();
+        fileName = dialog.FileName;
+      }};
+  for (const auto& s : steps)
+    if (!step(s)) return;
+}
+
+}  // namespace
+
+// ---- printing ----
+
+void RegisterWindow::PrintGridCommand(kv::SpreadGrid& grid, kv::Menu& item, kv::Frame& frame) {
+  const bool anyShown = &grid == &grdKVTrn ? AnyRegisterRowVisible() : AnyLedgerRowVisible();
+  if (!anyShown) {
+    kv::MsgBox("No transactions to print.");
+    return;
+  }
+  if (kv::MsgBox(TextEdits::CaptionTextPlain(item.Caption()) + "?", kv::mb::YesNoCancel + kv::mb::Question) != kv::mb::Yes)
+    return;
+  PrintRegisterGrid(grid, Caption() + "  " + TextEdits::CaptionTextPlain(frame.Caption()));
+}
+
+void RegisterWindow::PrintRegisterGrid(kv::SpreadGrid& grid, const std::string& title) {
+  grid.PrintOrientation = 2;
+  grid.PrintHeader = title + "/r" + kv::Format(kv::Today(), "Short Date") + " Page /p";
+  grid.PrintFooter = "";
+  grid.PrintJobName = title;
+  grid.PrintMarginLeft = 0;
+  grid.PrintMarginRight = 0;
+  grid.PrintMarginTop = 0;
+  grid.PrintMarginBottom = 0;
+  grid.PrintColHeaders = true;
+  grid.PrintRowHeaders = true;
+  grid.PrintColor = false;
+  grid.PrintGrid = false;
+  SpreadGridOps::GridPrint(grid, "Printing " + title);
+}
+
+// ---- Save Unposted Transactions ----
+
+void RegisterWindow::SaveUnpostedCommand() {
+  const std::string path = PostRun::UnpostedFileName();
+  if (path.empty()) return;
+  if (!FileChecks::FileExists(path)) {
+    UnpostedFile::SaveUnpostedTransactions(path);
+    return;
+  }
+  const int answer = kv::MsgBox("File already exists!" + std::string(CrLf) + path + CrLf + CrLf + "Write over it?",
+                                kv::mb::YesNoCancel + kv::mb::DefaultButton2, TextEdits::MenuCaptionPlain(mnuFileSave));
+  if (answer == kv::mb::Yes) {
+    UnpostedFile::SaveUnpostedTransactions(path);
+  } else if (answer == kv::mb::No) {
+    const std::string other = AskUnpostedFileName();
+    if (!other.empty()) UnpostedFile::SaveUnpostedTransactions(other);
+  }
+}
+
+std::string RegisterWindow::AskUnpostedFileName() {
+  std::error_code ec;
+  const std::filesystem::path folder = std::filesystem::current_path(ec);
+  const std::string statement = Register::GetTransactionFileName();
+  std::string name = statement.size() >= 4 ? statement.substr(0, statement.size() - 4) + ".unp" : std::string();
+  const std::string initialFolder = statement.empty() ? kv::AppPath() + "/korvane" : statement;
+  // The two characters before the six that precede ".unp": "ck" of ck013125.unp.
+  const std::string prefix = name.empty() ? "xx" : name.size() >= 12 ? name.substr(name.size() - 12, 2) : "";
+  const std::string filter = "Unposted Files (" + prefix + "*.unp)|" + prefix +
+                             "*.unp|Print Files (*.prn)|*.prn|Text Files (*.txt)|*.txt|Comma Delimited (*.csv)|*.csv|"
+                             "All Files (*.*)|*.*";
+  bool cancelled = false;
+  ShowSaveFileDialog(initialFolder, name, TextEdits::MenuCaptionPlain(mnuFileSave), filter, CMDialogSave, 10103,
+                     cancelled);
+  if (!folder.empty()) std::filesystem::current_path(folder, ec);
+  return cancelled ? std::string() : name;
+}
+
+// ---- Find Next Unresolved ----
+
+void RegisterWindow::FindNextUnresolved() {
+  if (grdKVTrn.DataRowCnt() == 0) return;
+  SetRegisterCellBold(grdKVTrn, grdKVTrn.ActiveCol(), grdKVTrn.ActiveRow(), false);
+  FindNextUnresolvedRow();
+  GoToRegisterCell(grdKVTrn, grdKVTrn.ActiveCol(), grdKVTrn.ActiveRow());
+  ShowRegisterRow(grdKVTrn.ActiveRow());
+}
+
+void RegisterWindow::FindNextUnresolvedRow() {
+  std::int32_t row = grdKVTrn.ActiveRow();
+  // A row already worked on in its Account cell or right of it is passed over.
+  if (grdKVTrn.ActiveCol() >= col::AccountName) ++row;
+  for (;;) {
+    for (; row <= grdKVTrn.MaxRows(); ++row) {
+      if (Register::GridGetText(col::AccountName, row).empty()) {
+        SpreadGridOps::GridSetActiveCell(grdKVTrn, col::AccountName, row);
+        return;
+      }
+    }
+    if (kv::MsgBox("No more unresolved" + std::string(CrLf) + "Continue from top?",
+                   kv::mb::YesNoCancel + kv::mb::DefaultButton2) != kv::mb::Yes)
+      return;
+    row = 1;
+  }
+}
+
+// ---- column widths ----
+
+void RegisterWindow::LoadColumnWidths() {
+  const std::string section = WindowHelpers::StripCaptionSuffix(Caption());
+  for (int c = kSavedColumns; c >= 1; --c) {
+    const std::string value = ProgramSettings::GetHVWinIni(section, std::to_string(c) + "ColWidth");
+    if (value.empty()) {
+      if (c == kSavedColumns) return;  // nothing was saved
+      continue;
+    }
+    const double width = kv::Val(value);
+    if (width < 0) continue;
+    grdKVTrn.ColWidth(c) = width;
+    grdHVTrn.ColWidth(c) = width;
+  }
+}
+
+void RegisterWindow::SaveColumnWidths() {
+  const std::string section = WindowHelpers::StripCaptionSuffix(Caption());
+  for (int c = 1; c <= kSavedColumns; ++c)
+    ProgramSettings::WriteHVWinIni(section, std::to_string(c) + "ColWidth", kv::StrForm(grdKVTrn.ColWidth(c)));
+}

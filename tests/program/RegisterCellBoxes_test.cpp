@@ -1,0 +1,314 @@
+// The payee and account boxes over the register's current row, on the demo ledger: typing,
+// committing with Tab and Enter, Esc, the blank-name questions, the add questions and their
+// limits, the row keys and stepping. The keyboard hook's Enter and Left reach the box as the
+// desktop delivers them (the test backend presses the keys SendKeys sends).
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+
+#include "desktop/ThreeButtonQuestion.h"
+#include "payees/PayeeNameWindow.h"
+#include "dialogs/OptionBoxDialog.h"
+#include "ledger/LedgerConnection.h"
+#include "platform/db/Connection.h"
+#include "platform/runtime/Text.h"
+#include "platform/runtime/Values.h"
+#include "program/RegisterWindow.h"
+#include "register/Matching.h"
+#include "register/RegisterGrid.h"
+#include "register/RegisterWindowFixture.h"
+#include "register/RowAudit.h"
+#include "testui/Drivers.h"
+#include "testui/TestBackend.h"
+
+namespace {
+
+namespace col = Register::col;
+namespace key = kv::key;
+namespace mb = kv::mb;
+
+class RegisterBoxes : public kvtest::RegisterWindowTest {
+ protected:
+  RegisterWindow& w() { return window(); }
+  void SetUp() override {
+    RegisterWindowTest::SetUp();
+    if (IsSkipped()) return;
+    start();
+    ui->deliverSentKeys(true);
+    rowOf = rowsByName();
+  }
+  // The user clicks the cell.
+  void moveTo(int c, int row) {
+    kv::RunEvent([&] { w().grdKVTrn.userMoveTo(c, row); });
+  }
+  void press(int k, int shift = 0) { kv::test::pressKey(w(), k, shift); }
+  std::string cell(int c, int row) { return w().grdKVTrn.GetText(c, row); }
+  // The add question (frmAlertB3) answered with a button, after its checks ran.
+  void answerQuestion(const std::string& text, int button, std::function<void(ThreeButtonQuestionWindow&)> check = {}) {
+    ui->onModal("frmAlertB3", [=](kv::Form& f) {
+      auto& box = static_cast<ThreeButtonQuestionWindow&>(f);
+      EXPECT_EQ(box.lblAlertB3.Caption(), text);
+      if (check) check(box);
+      kv::test::click(box.cmdAlertB3(button));
+    });
+  }
+  std::map<std::string, int> rowOf;
+};
+
+// The demo's path: CHECK 1004 gets a payee and an account typed into the boxes, is posted, and the
+// ledger grid and the Transactions table have it.
+TEST_P(RegisterBoxes, ATypedPayeeAndAccountPostTheCheck) {
+  const int row = rowOf.at("CHECK 1004");
+  moveTo(col::Payee, row);
+  ASSERT_EQ(w().ActiveControl(), &w().cboPayee);
+  kv::test::type(w().cboPayee, "o'neil's hardware");
+  press(key::Tab);
+  EXPECT_EQ(cell(col::Payee, row), "O'Neil's Hardware");
+  EXPECT_EQ(kv::Val(cell(col::PayNo, row)), 8);
+  EXPECT_EQ(w().ActiveControl(), &w().cboPayee);
+  EXPECT_EQ(w().grdKVTrn.ActiveCol(), col::Payee);
+  // Tab on the kept name: on to Pay#, in the grid.
+  press(key::Tab);
+  EXPECT_EQ(w().grdKVTrn.ActiveCol(), col::PayNo);
+  EXPECT_EQ(w().ActiveControl(), &w().grdKVTrn);
+
+  moveTo(col::AccountName, row);
+  ASSERT_EQ(w().ActiveControl(), &w().cboAccount);
+  kv::test::type(w().cboAccount, "home repairs");
+  EXPECT_EQ(w().cboAccount.Text(), "HOME REPAIRS");
+  press(key::Return);
+  EXPECT_EQ(cell(col::AccountName, row), "Home Repairs");
+  EXPECT_EQ(kv::Val(cell(col::AcctNo, row)), 14);
+  EXPECT_EQ(w().ActiveControl(), &w().cboAccount);
+  EXPECT_TRUE(Register::IsPostChecked(row));
+
+  auto db = ledger->connect();
+  const long before = static_cast<long>(kv::Val(db->execute("SELECT MAX(Trans_No) FROM Transactions", {}).rows[0][0].toText()));
+  ui->expectMsgBox("Post 13 Transactions for Mar?", mb::Yes);
+  closeSummary();
+  ui->expectMsgBox("All transactions posted.\r\n\r\nExit Korvane?", mb::No);
+  w().mnuFilePost.userClick();
+  const auto written = db->execute("SELECT p.Pay_Name, a.Account_Name, t.Amount, t.Check_No FROM Transactions t "
+                                   "JOIN Payee p ON p.Entity_No = t.Entity_No AND p.Pay_No = t.Pay_No "
+                                   "JOIN Accounts a ON a.Entity_No = t.Entity_No AND a.Account_No = t.Account_No "
+                                   "WHERE t.Trans_No > " + std::to_string(before) + " AND t.Check_No = 1004",
+                                   {});
+  ASSERT_EQ(written.rows.size(), 1u);
+  EXPECT_EQ(written.rows[0][0].toText(), "O'Neil's Hardware");
+  EXPECT_EQ(written.rows[0][1].toText(), "Home Repairs");
+  EXPECT_EQ(kv::Val(written.rows[0][2].toText()), 250);
+  bool shown = false;
+  for (int r = 1; r <= w().grdHVTrn.DataRowCnt(); ++r)
+    shown = shown || (w().grdHVTrn.GetText(col::Payee, r) == "O'Neil's Hardware" &&
+                      w().grdHVTrn.GetText(col::Id, r) == "1004" && !w().grdHVTrn.RowHidden(r));
+  EXPECT_TRUE(shown);
+  EXPECT_TRUE(ui->allAnswered());
+}
+
+TEST_P(RegisterBoxes, EscRestoresTheTextThenTogglesTheSelection) {
+  const int row = rowOf.at("GAS-N-GO #1234");
+  moveTo(col::Payee, row);
+  w().cboPayee.userEdited("Gas-N-Go more", 13);
+  press(key::Escape);
+  EXPECT_EQ(w().cboPayee.Text(), "Gas-N-Go");
+  press(key::Escape);
+  EXPECT_EQ(w().cboPayee.SelLength(), 8);
+  press(key::Escape);
+  EXPECT_EQ(w().cboPayee.SelLength(), 0);
+  EXPECT_EQ(w().cboPayee.SelStart(), 8);
+  // Leaving with the text unchanged writes nothing.
+  moveTo(col::Memo, row);
+  EXPECT_EQ(cell(col::Payee, row), "Gas-N-Go");
+}
+
+TEST_P(RegisterBoxes, AnEmptiedBoxAsksBeforeItBlanksTheRow) {
+  const int row = rowOf.at("GAS-N-GO #1234");
+  ASSERT_TRUE(Register::IsPostChecked(row));
+  moveTo(col::Payee, row);
+  w().cboPayee.userEdited("", 0);
+  ui->expectMsgBox("Blank Payee name?", mb::No);
+  press(key::Return);
+  EXPECT_EQ(w().cboPayee.Text(), "Gas-N-Go");
+  EXPECT_EQ(cell(col::Payee, row), "Gas-N-Go");
+
+  w().cboPayee.userEdited("", 0);
+  ui->expectMsgBox("Blank Payee name?", mb::Yes);
+  press(key::Return);
+  EXPECT_EQ(cell(col::Payee, row), "");
+  EXPECT_EQ(cell(col::PayNo, row), " 0");
+  EXPECT_FALSE(Register::IsPostChecked(row));
+
+  moveTo(col::AccountName, row);
+  w().cboAccount.userEdited("", 0);
+  ui->expectMsgBox("Blank account name?", mb::Yes);
+  press(key::Tab);
+  EXPECT_EQ(cell(col::AccountName, row), "");
+  EXPECT_TRUE(ui->allAnswered());
+}
+
+// An account of 256 characters is refused with its message; 255 are looked up, and the add
+// question that follows keeps the current cell until it is answered.
+TEST_P(RegisterBoxes, AccountNamesOfMoreThan255CharactersAreRefused) {
+  const int row = rowOf.at("CHECK 1004");
+  moveTo(col::AccountName, row);
+  const std::string longName(256, 'A');
+  w().cboAccount.userEdited(longName, 256);
+  ui->expectMsgBox("Account:\r\n     " + longName + "\r\nName cannot be longer than 255", mb::OK,
+                   mb::OKOnly + mb::Exclamation);
+  press(key::Tab);
+  EXPECT_EQ(w().cboAccount.Text(), "");
+  EXPECT_EQ(w().ActiveControl(), &w().cboAccount);
+
+  const std::string name(255, 'B');
+  w().cboAccount.userEdited(name, 255);
+  answerQuestion("Account:\r\n     " + name + "\r\nnot found.\r\n\r\nAdd new account?", 2,
+                 [this](ThreeButtonQuestionWindow& box) {
+                   // The chart window is not there to add the account.
+                   EXPECT_FALSE(box.cmdAlertB3(3).Enabled());
+                   EXPECT_FALSE(w().grdKVTrn.userMoveTo(col::Memo, 1));
+                 });
+  press(key::Tab);
+  EXPECT_EQ(w().cboAccount.Text(), "");
+  EXPECT_EQ(cell(col::AccountName, row), "");
+  EXPECT_TRUE(w().CellLeaveAllowed);
+}
+
+TEST_P(RegisterBoxes, AnUnknownPayeeBecomesAMemoPayee) {
+  const int row = rowOf.at("CHECK 1004");
+  moveTo(col::Payee, row);
+  kv::test::type(w().cboPayee, "Corner Store");
+  answerQuestion("Payee or Payor:\r\nCorner Store\r\nis not in the payee or payor list.\r\n\r\nAdd new payee or payor?", 3,
+                 [](ThreeButtonQuestionWindow& box) { EXPECT_TRUE(box.cmdAlertB3(1).Enabled()); });
+  press(key::Tab);
+  EXPECT_EQ(cell(col::Payee, row), "Corner Store");
+  EXPECT_EQ(cell(col::PayNo, row), "");
+}
+
+// OK to the question opens the new-payee window; its OK adds the payee, whose number the row takes.
+TEST_P(RegisterBoxes, AnUnknownPayeeIsAddedThroughTheNewPayeeWindow) {
+  const int row = rowOf.at("CHECK 1004");
+  moveTo(col::Payee, row);
+  kv::test::type(w().cboPayee, "Corner Store");
+  answerQuestion("Payee or Payor:\r\nCorner Store\r\nis not in the payee or payor list.\r\n\r\nAdd new payee or payor?", 1);
+  std::string caption;
+  ui->onModal("frmChgPayName", [&caption](kv::Form& f) {
+    auto& name = static_cast<PayeeNameWindow&>(f);
+    caption = name.Caption();
+    EXPECT_EQ(name.txtPayName.Text(), "Corner Store");
+    EXPECT_FALSE(name.cmdChgPayName(PayeeNameWindow::DeleteButton).Visible());
+    kv::test::click(name.cmdChgPayName(PayeeNameWindow::OkButton));
+  });
+  press(key::Tab);
+  EXPECT_EQ(caption, "New Payee/Payor");
+  EXPECT_EQ(cell(col::Payee, row), "Corner Store");
+  EXPECT_NE(cell(col::PayNo, row), "");
+  EXPECT_EQ(ledger->connect()->execute("SELECT COUNT(*) FROM Payee WHERE Pay_Name = 'Corner Store'", {}).rows[0][0].toText(),
+            "1");
+}
+
+// A new account made from the cell is one database transaction with the row: a write that fails
+// leaves the ledger and the row as they were.
+TEST_P(RegisterBoxes, AFailedNewAccountLeavesLedgerAndRowUnchanged) {
+  const int row = rowOf.at("CHECK 1004");
+  auto db = ledger->connect();
+  const std::string accounts = db->execute("SELECT COUNT(*) FROM Accounts", {}).rows[0][0].toText();
+  moveTo(col::AccountName, row);
+  kv::test::type(w().cboAccount, "garden");
+  answerQuestion("Account:\r\n     GARDEN\r\nnot found.\r\n\r\nAdd new account?", 1);
+  ui->onModal("frmOptionBox", [](kv::Form& f) {
+    auto& box = static_cast<OptionBoxDialog&>(f);
+    kv::test::click(box.optButton(4));
+    kv::test::click(box.cmdOptionBox(1));
+  });
+  const auto connection = LedgerConnection::SQLConnection();
+  connection->SetFaultHook(kv::FailWhere([](const std::string& sql) { return sql.find("AccountIdx") != std::string::npos &&
+                                                                            sql.rfind("SELECT", 0) != 0; },
+                                         kv::RuntimeError(3146, "ODBC--call failed.")));
+  ui->expectMsgBox("SQL Add Record Error 3146\r\nODBC--call failed.\r\nfor ACTIDX", mb::Abort);
+  press(key::Tab);
+  connection->SetFaultHook(nullptr);
+  EXPECT_EQ(cell(col::AccountName, row), "");
+  EXPECT_EQ(cell(col::AcctNo, row), "");
+  EXPECT_EQ(db->execute("SELECT COUNT(*) FROM Accounts", {}).rows[0][0].toText(), accounts);
+  EXPECT_TRUE(ui->allAnswered());
+}
+
+// Typed text stops at the limits: a payee name at 255 characters takes only "/", after which the
+// "for" text may follow up to 511 in all; an account stops at 255 and is typed in capitals.
+TEST_P(RegisterBoxes, TypingStopsAtTheNameLimits) {
+  const int row = rowOf.at("CHECK 1004");
+  moveTo(col::Payee, row);
+  w().cboPayee.userEdited(std::string(255, 'a'), 255);
+  kv::test::type(w().cboPayee, "x");
+  EXPECT_EQ(ui->beeps(), 1);
+  kv::test::type(w().cboPayee, "/for");
+  EXPECT_EQ(w().cboPayee.Text(), std::string(255, 'a') + "/for");
+  w().cboPayee.userEdited(std::string(511, 'a'), 511);
+  kv::test::type(w().cboPayee, "/");
+  EXPECT_EQ(ui->beeps(), 2);
+  EXPECT_EQ(kv::CharCount(w().cboPayee.Text()), 511u);
+  press(key::Escape);
+
+  moveTo(col::AccountName, row);
+  kv::test::type(w().cboAccount, "ab");
+  EXPECT_EQ(w().cboAccount.Text(), "AB");
+  w().cboAccount.userEdited(std::string(255, 'C'), 255);
+  kv::test::type(w().cboAccount, "d");
+  EXPECT_EQ(ui->beeps(), 3);
+  press(key::Escape);
+}
+
+// Up and Down step over hidden rows and stay at the ends; Page Down stops at the last data row.
+TEST_P(RegisterBoxes, RowKeysStepOverHiddenRowsAndStopAtTheEnds) {
+  w().mnuViewMatched.userClick();  // the matched rows hide: CHECK 1004, fuel, interest, fee remain
+  const int check = rowOf.at("CHECK 1004"), fuel = rowOf.at("GAS-N-GO #1234"),
+            interest = rowOf.at("INTEREST PAID"), fee = rowOf.at("MONTHLY SERVICE FEE");
+  moveTo(col::Payee, check);
+  ASSERT_EQ(w().ActiveControl(), &w().cboPayee);
+  press(key::Up);
+  EXPECT_EQ(w().PayeeComboRow, check);
+  ASSERT_EQ(w().ActiveControl(), &w().cboPayee);
+  press(key::Down);
+  EXPECT_EQ(w().PayeeComboRow, fuel);
+  EXPECT_EQ(w().ActiveControl(), &w().cboPayee);
+  EXPECT_EQ(w().lblBrokerStmt(11).Caption(), "Name: GAS-N-GO #1234");
+  press(key::Down);
+  EXPECT_EQ(w().PayeeComboRow, interest);
+  press(key::Down);
+  press(key::Down);
+  EXPECT_EQ(w().PayeeComboRow, fee);
+  press(key::PageUp);
+  EXPECT_EQ(w().grdKVTrn.ActiveRow(), 1);
+  press(key::PageDown);
+  EXPECT_EQ(w().grdKVTrn.ActiveRow(), w().grdKVTrn.DataRowCnt());
+}
+
+// Ctrl+Down in an empty payee box takes the payee text of the row above; the row takes it only
+// when the box is left.
+TEST_P(RegisterBoxes, CtrlDownInAnEmptyBoxCopiesThePayeeAbove) {
+  const int interest = rowOf.at("INTEREST PAID");
+  w().grdKVTrn.SetText(col::Payee, interest - 1, "Acme Corp");
+  moveTo(col::Payee, interest);
+  press(key::Down, kv::shiftmask::Ctrl);
+  EXPECT_EQ(w().cboPayee.Text(), "Acme Corp");
+  EXPECT_EQ(cell(col::Payee, interest), "");
+  press(key::Tab);
+  EXPECT_EQ(cell(col::Payee, interest), "Acme Corp");
+  EXPECT_EQ(kv::Val(cell(col::PayNo, interest)), 1);
+}
+
+// Shift+Tab is Left: with the whole text selected it moves to the cell before the box's.
+TEST_P(RegisterBoxes, ShiftTabWithTheWholeTextSelectedMovesLeft) {
+  const int fuel = rowOf.at("GAS-N-GO #1234");
+  moveTo(col::AccountName, fuel);
+  w().cboAccount.SelStart(0);
+  w().cboAccount.SelLength(4);
+  press(key::Tab, kv::shiftmask::Shift);
+  EXPECT_EQ(w().grdKVTrn.ActiveCol(), col::Charge);
+  EXPECT_EQ(w().ActiveControl(), &w().grdKVTrn);
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, RegisterBoxes, kvtest::AllEngines(), kvtest::EngineName);
+
+}  // namespace

@@ -1,0 +1,218 @@
+// The register window's commands that hand rows on, on the demo ledger: Split Transaction and the
+// automatic-entry marks, printing the grids, Save Unposted Transactions and Find Next Unresolved.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+
+#include "base/Base64.h"
+#include "platform/forms/CommonDialog.h"
+#include "platform/runtime/Files.h"
+#include "posting/PostRun.h"
+#include "program/RegisterWindow.h"
+#include "register/DownloadContext.h"
+#include "register/Matching.h"
+#include "register/RegisterGrid.h"
+#include "register/RegisterWindowFixture.h"
+#include "register/RowAudit.h"
+#include "support/UserProfiles.h"
+#include "testui/Drivers.h"
+#include "testui/TestBackend.h"
+#include "testui/TestPrinter.h"
+#include "users/UserProfiles.h"
+
+namespace {
+
+namespace col = Register::col;
+namespace mb = kv::mb;
+
+class RegisterCommands : public kvtest::RegisterWindowTest {
+ protected:
+  RegisterWindow& w() { return window(); }
+  void SetUp() override {
+    RegisterWindowTest::SetUp();
+    if (IsSkipped()) return;
+  }
+  void started(const std::string& more = "") {
+    start(more);
+    rowOf = rowsByName();
+    check = rowOf.at("CHECK 1004");
+    fuel = rowOf.at("GAS-N-GO #1234");
+  }
+  void moveTo(int c, int row) {
+    kv::RunEvent([&] { w().grdKVTrn.userMoveTo(c, row); });
+  }
+  std::map<std::string, int> rowOf;
+  int check = 0, fuel = 0;
+};
+
+TEST_P(RegisterCommands, SplitRefusesMatchedRowsAndHandsOthersOverUnhighlighted) {
+  started();
+  moveTo(col::Post, 1);
+  ui->expectMsgBox("Matched transactions cannot be split.");
+  w().mnuSplitTrn.userClick();  // the editor does not open
+  EXPECT_EQ(Register::HighlightedRegisterRow(), 1);
+
+  moveTo(col::Post, fuel);
+  ASSERT_EQ(w().grdKVTrn.cellBackColor(col::Memo, fuel), Register::kHighlightColour);
+  long inEditor = 0;
+  bool opened = false;
+  ui->onModal("frmKVSplit", [&](kv::Form& f) {
+    opened = true;
+    inEditor = w().grdKVTrn.cellBackColor(col::Memo, fuel);
+    kv::test::pressKey(f, kv::key::Escape);
+  });
+  w().mnuSplitTrn.userClick();
+  EXPECT_TRUE(opened);
+  EXPECT_EQ(inEditor, Register::GetRegisterCellColour());
+  EXPECT_EQ(w().grdKVTrn.cellBackColor(col::Memo, fuel), Register::kHighlightColour);
+}
+
+// The automatic-entry marks: refused on a memo payee, one at a time, spent on leaving the row.
+TEST_P(RegisterCommands, AutomaticEntryMarksAreSpentOnLeavingTheRow) {
+  started();
+  ASSERT_TRUE(w().mnuAutoEntry(1).Enabled());
+  moveTo(col::Post, check);  // no payee number: a memo payee
+  ui->expectMsgBox("Automatic Entries are not allowed with Memo Payees.\r\nCannot Save or Null Auto Entry.");
+  w().mnuAutoEntry(1).userClick();
+  EXPECT_FALSE(w().mnuAutoEntry(1).Checked());
+  EXPECT_EQ(Register::AutoEntryChoice(), 0);
+
+  moveTo(col::Post, fuel);
+  w().mnuAutoEntry(1).userClick();
+  EXPECT_EQ(Register::AutoEntryChoice(), 1);
+  w().mnuAutoEntry(2).userClick();
+  EXPECT_EQ(Register::AutoEntryChoice(), 2);
+  EXPECT_FALSE(w().mnuAutoEntry(1).Checked());
+  EXPECT_TRUE(w().mnuAutoEntry(2).Checked());
+  // Null Auto Entry is written for the fuel row's payee as the row is left: its lines are gone.
+  const std::int32_t payee = Register::GetRowPayeeNumber(fuel);
+  const auto lines = [&] {
+    return ledger->connect()
+        ->execute("SELECT COUNT(*) FROM PayeeAE WHERE Entity_No = 1 AND Pay_No = ?", {payee})
+        .rows.at(0)
+        .at(0)
+        .toText();
+  };
+  ASSERT_NE(lines(), "0");
+  moveTo(col::Post, check);
+  EXPECT_EQ(lines(), "0");
+  EXPECT_FALSE(w().mnuAutoEntry(2).Checked());
+  EXPECT_EQ(Register::AutoEntryChoice(), 0);
+  moveTo(col::Post, fuel);
+  EXPECT_EQ(Register::AutoEntryChoice(), 0) << "spent: nothing armed any more";
+}
+
+TEST_P(RegisterCommands, AutomaticEntriesNeedTheChangeRight) {
+  kvtest::InstallFunctionList();
+  kvtest::MakeUserProfiles({{.name = "CLERK", .password = "pw", .cleared = {{223, kvtest::RightChange}}}});
+  UserProfiles::reset();
+  started(" clerk " + Base64::EncodeStr64("pw"));
+  EXPECT_FALSE(w().mnuAutoEntry(1).Enabled());
+  EXPECT_FALSE(w().mnuAutoEntry(2).Enabled());
+}
+
+TEST_P(RegisterCommands, PrintingAGridAsksAndPrintsItLandscape) {
+  started();
+  kv::test::TestPrinter printer;
+  ui->expectMsgBox("Print New Transactions?", mb::Yes, mb::YesNoCancel + mb::Question);
+  w().mnuFilePrint.userClick();
+  ASSERT_EQ(printer.printed().size(), 1u);
+  const kv::PrintDocument& doc = printer.printed()[0];
+  const std::string title = w().Caption() + "  New Korvane Transactions";
+  EXPECT_EQ(doc.name, title);
+  EXPECT_EQ(doc.cancelText, "Printing " + title);
+  EXPECT_EQ(doc.setup.orientation, kv::orientation::Landscape);
+  EXPECT_NE(doc.text().find("CHECK 1004"), std::string::npos);
+  EXPECT_NE(doc.pageText(1).find("Page 1"), std::string::npos);
+
+  ui->expectMsgBox("Print Existing HV Transactions?", mb::No);
+  w().mnuFilePrintExisting.userClick();
+  EXPECT_EQ(printer.printed().size(), 1u);
+
+  // Every row hidden: nothing to print.
+  for (int r = 1; r <= w().grdKVTrn.DataRowCnt(); ++r) w().grdKVTrn.RowHidden(r) = true;
+  ui->expectMsgBox("No transactions to print.");
+  w().mnuFilePrint.userClick();
+  EXPECT_TRUE(ui->allAnswered());
+}
+
+// Save Unposted over an existing file asks first (No is the default); No offers the Save dialog
+// with the unposted filter of the statement's name, which asks before it replaces a file.
+TEST_P(RegisterCommands, SavingUnpostedRowsOverAFileAsksFirst) {
+  started();
+  Register::SetTransactionFileName(statements.file("ck013125.ofx"));
+  const std::string unposted = PostRun::UnpostedFileName();
+  ASSERT_EQ(unposted, statements.file("ck013125.unp"));
+  // No file yet: saved without a question.
+  w().mnuFileSave.userClick();
+  const std::string first = statements.read("ck013125.unp");
+  ASSERT_NE(first.find("CHECK 1004"), std::string::npos);
+
+  const std::string question = "File already exists!\r\n" + unposted + "\r\n\r\nWrite over it?";
+  const int style = mb::YesNoCancel + mb::DefaultButton2;
+  // The fuel row is hidden now: a save leaves its line out.
+  w().grdKVTrn.RowHidden(fuel) = true;
+  ui->expectMsgBox(question, mb::Cancel, style, "Save Unposted Transactions");
+  w().mnuFileSave.userClick();
+  EXPECT_EQ(statements.read("ck013125.unp"), first);
+
+  const std::string other = statements.file("other.prn");
+  ui->expectMsgBox(question, mb::No, style);
+  ui->expectDialog(kv::DialogKind::Save, [&](kv::CommonDialog& d) {
+    EXPECT_EQ(d.Filter, "Unposted Files (ck*.unp)|ck*.unp|Print Files (*.prn)|*.prn|Text Files (*.txt)|*.txt|"
+                        "Comma Delimited (*.csv)|*.csv|All Files (*.*)|*.*");
+    EXPECT_EQ(d.FileName, "ck013125.unp");
+    EXPECT_EQ(d.DefaultExt, "Prn");
+    EXPECT_EQ(d.DialogTitle, "Save Unposted Transactions");
+    EXPECT_TRUE(d.Flags & kv::cdlflags::OverwritePrompt);
+    d.FileName = other;
+    return true;
+  });
+  w().mnuFileSave.userClick();
+  EXPECT_EQ(statements.read("ck013125.unp"), first);
+  EXPECT_EQ(statements.read("other.prn").find("GAS-N-GO"), std::string::npos);
+  EXPECT_NE(first.find("GAS-N-GO"), std::string::npos);
+
+  ui->expectMsgBox(question, mb::No, style);
+  ui->expectDialogCancel(kv::DialogKind::Save);
+  w().mnuFileSave.userClick();
+  EXPECT_EQ(statements.read("ck013125.unp"), first);
+
+  ui->expectMsgBox(question, mb::Yes, style);
+  w().mnuFileSave.userClick();
+  EXPECT_EQ(statements.read("ck013125.unp"), statements.read("other.prn"));
+  EXPECT_TRUE(ui->allAnswered());
+}
+
+// Find Next Unresolved: from the Account cell of an unresolved row on to the next one; from its
+// Payee cell to its own Account cell; past the end it asks to go on from the top.
+TEST_P(RegisterCommands, FindNextUnresolvedMovesToTheNextRowWithoutAnAccount) {
+  started();
+  auto nextUnresolved = [&](int from) {
+    for (int r = from; r <= w().grdKVTrn.DataRowCnt(); ++r)
+      if (w().grdKVTrn.GetText(col::AccountName, r).empty()) return r;
+    return 0;
+  };
+  w().grdKVTrn.SetActiveCell(col::AccountName, check);
+  w().mnuFindNextUnresolved.userClick();
+  EXPECT_EQ(w().grdKVTrn.ActiveRow(), nextUnresolved(check + 1));
+  EXPECT_EQ(w().grdKVTrn.ActiveCol(), col::AccountName);
+  EXPECT_EQ(w().AccountComboRow, w().grdKVTrn.ActiveRow());
+
+  w().grdKVTrn.SetActiveCell(col::Payee, check);
+  w().mnuFindNextUnresolved.userClick();
+  EXPECT_EQ(w().grdKVTrn.ActiveRow(), check);
+  EXPECT_EQ(w().grdKVTrn.ActiveCol(), col::AccountName);
+
+  const int last = w().grdKVTrn.DataRowCnt();
+  w().grdKVTrn.SetText(col::AccountName, last, "");
+  w().grdKVTrn.SetActiveCell(col::AccountName, last);
+  ui->expectMsgBox("No more unresolved\r\nContinue from top?", mb::Yes, mb::YesNoCancel + mb::DefaultButton2);
+  w().mnuFindNextUnresolved.userClick();
+  EXPECT_EQ(w().grdKVTrn.ActiveRow(), nextUnresolved(1));
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, RegisterCommands, kvtest::AllEngines(), kvtest::EngineName);
+
+}  // namespace
