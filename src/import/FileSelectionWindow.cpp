@@ -27,6 +27,7 @@
 #include "dialogs/ToolbarCustomization.h"
 #include "import/DirectConnectWindow.h"
 #include "import/FileSelectionSettings.h"
+#include "import/StatementLoader.h"
 #include "platform/forms/Backend.h"
 #include "platform/runtime/Dates.h"
 #include "platform/runtime/Format.h"
@@ -279,8 +280,6 @@ void FileSelectionWindow::buildMenus() {
   mnuViewPriceFile.Caption = "&Price File";
   mnuTools.Caption = "&Tools";
   mnuKVTrnOptions.Caption = "Galdrin Price &Options...";
-  // The register options window is not part of the program yet: Tools stays hidden until it is.
-  mnuTools.Visible = false;
   mnuoptions.Caption = "&Options";
   mnuShowToolBar.Caption = "Show Tool &Bar";
   mnuShowToolBar.Checked = true;
@@ -331,6 +330,14 @@ void FileSelectionWindow::buildMenus() {
   mnuViewCalendar.Click = [this] { Calendar::CalendarForTextBox(txtKVPrices(activeDateRow_)); };
   mnuViewNotepad.Click = [] { Launchers::RunNotepad(""); };
   mnuViewOptionsFile.Click = [] { RegisterOptions::ViewOptionsFile(); };
+  mnuKVTrnOptions.Click = [this] {
+    if (Register::GetBankId().empty()) {
+      ChooseInstitution();
+      return;
+    }
+    StatementLoader::ShowTrnOptionsDialog();
+    ShowAccountNumberLabel();
+  };
   mnuViewBrokerFile.Click = [this] { ViewStatementFile(); };
   mnuShowToolBar.Click = [this] { toggleToolbar(); };
   mnuShowToolBarText.Click = [this] { toggleToolbarText(); };

@@ -529,6 +529,38 @@ void EditBankAccountNumber() {
   Register::SaveBankAccountNumber(Session::JournalAccountNo(), answer);
 }
 
+void DeleteBankAccountNumber() {
+  const std::string title = "Delete " + std::string(kAccountCaption);
+  const std::string number = EnterBankAccountNumber("", title);
+  if (number.empty()) return;
+  const int answer = kv::MsgBox("Do you want to remove the " + std::string(kAccountCaption) + ":" + CrLf + "     " +
+                                    number + CrLf + "from the list?",
+                                kv::mb::YesNoCancel | kv::mb::DefaultButton2, title);
+  if (answer == kv::mb::Yes) RegisterOptions::DeleteOptionsSection(number);
+}
+
+void ShowTrnOptionsDialog() {
+  static bool open = false;  // the window is modal; a second call while it shows is refused
+  if (Register::GetBankId().empty()) {
+    kv::MsgBox("Select " + std::string(kInstitutionWord));
+    if (FileSelectionWindow* selection = FileSelectionWindow::loaded()) {
+      kv::CommandButton& change = selection->cmdKVPrices(5);
+      if (change.isShown() && change.Enabled()) change.SetFocus();
+    }
+    return;
+  }
+  if (open || !bound.showOptionsWindow) return;
+  open = true;
+  try {
+    bound.showOptionsWindow(bound.registerWindow ? bound.registerWindow->Icon() : std::string());
+    if (Register::RegisterRememberPayCheckBox()) RegisterOptions::KVTrnOptionsSetchkRememberPayCaption();
+  } catch (...) {
+    open = false;
+    throw;
+  }
+  open = false;
+}
+
 void reset() {
   bound = {};
   fileSelection = nullptr;

@@ -48,6 +48,8 @@ struct LoadControls {
   kv::Menu* mnuFilePost = nullptr;
   kv::Menu* mnuSplitTrn = nullptr;
   kv::Menu* mnuPositions = nullptr;           // hidden after every file
+  // Shows the register options window modally, its image the given icon.
+  std::function<void(const std::string& icon)> showOptionsWindow = nullptr;
 };
 void BindLoadControls(const LoadControls& controls);
 
@@ -100,6 +102,13 @@ void SetupImportColumns();
 std::string EnterBankAccountNumber(const std::string& defaultNumber, const std::string& title);
 // Changes the bank account number of the journal account; an empty answer changes nothing.
 void EditBankAccountNumber();
+// Asks for a bank account number and, once the user confirms it, removes its section from the
+// options file (the current account's too; the options in memory stay).
+void DeleteBankAccountNumber();
+// The register options window of the current account, modal, with the register's icon; then the
+// register's Remember Payee caption follows the options. Without an institution: "Select Bank"
+// and the focus on the file-selection window's institution button. Nothing while it is open.
+void ShowTrnOptionsDialog();
 
 // The broker edition reads an OFX file's positions instead of its transactions while this is
 // set (the register's Positions command).

@@ -50,7 +50,6 @@
 #include "register/RegisterDisplay.h"
 #include "register/RegisterGrid.h"
 #include "register/RegisterOptions.h"
-#include "register/RegisterOptionsWindowEntry.h"
 #include "register/RowAudit.h"
 #include "register/TransactionCodes.h"
 #include "users/UserProfiles.h"
@@ -240,7 +239,6 @@ void RegisterWindow::buildMenus() {
 
 void RegisterWindow::disableMissingCommands() {
   const std::pair<kv::Menu*, bool> entries[] = {
-      {&mnuKVTranOptions, linked(&RegisterOptionsWindowEntry::ShowOptionsWindow)},
       {&mnuPeriodicTrans, linked(&PayeeMaintenance::MemorisedEntryMenu)},
       {&mnuAutomaticEntries, linked(&PayeeMaintenance::MemorisedEntryMenu)},
       {&mnuInfoNameAddress, linked(&PayeeMaintenance::MemorisedEntryMenu)},
@@ -329,18 +327,7 @@ void RegisterWindow::wireMenus() {
   mnuViewBrokerTranFile.Click = [] { StatementLoader::ViewTransactionFile(); };
   mnuViewOptionsFile.Click = [] { RegisterOptions::ViewOptionsFile(); };
 
-  mnuKVTranOptions.Click = [this] {
-    static bool open = false;  // the options window is modal; a second call while it shows is refused
-    if (Register::GetBankId().empty()) {
-      kv::MsgBox("Select Bank");
-      return;
-    }
-    if (open || !linked(&RegisterOptionsWindowEntry::ShowOptionsWindow)) return;
-    open = true;
-    RegisterOptionsWindowEntry::ShowOptionsWindow(Icon());
-    RegisterOptions::KVTrnOptionsSetchkRememberPayCaption();
-    open = false;
-  };
+  mnuKVTranOptions.Click = [] { StatementLoader::ShowTrnOptionsDialog(); };
   mnuSplitTrn.Click = [this] {
     if (grdKVTrn.DataRowCnt() > 0) SplitRegisterRow("", "");
   };

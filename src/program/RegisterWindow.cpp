@@ -16,6 +16,7 @@
 #include "desktop/UnloadAllWindows.h"
 #include "desktop/WindowPlacement.h"
 #include "import/StatementLoader.h"
+#include "program/RegisterOptionsWindow.h"
 #include "platform/forms/Backend.h"
 #include "platform/runtime/StepRunner.h"
 #include "platform/runtime/Values.h"
@@ -178,7 +179,8 @@ void RegisterWindow::Form_Load() {
                                      .mnuFilePrint = &mnuFilePrint,
                                      .mnuFilePost = &mnuFilePost,
                                      .mnuSplitTrn = &mnuSplitTrn,
-                                     .mnuPositions = &mnuPositions});
+                                     .mnuPositions = &mnuPositions,
+                                     .showOptionsWindow = &RegisterOptionsWindow::ShowModal});
   startSequence();
 }
 

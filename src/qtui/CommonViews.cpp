@@ -505,6 +505,10 @@ class TabView final : public WidgetView {
     QObject::connect(t_->bar, &QTabBar::tabBarClicked, this, [this](int tab) {
       if (tab >= 0) fire([&] { c_.userSelectTab(tab); });
     });
+    // A tab's access key (Alt and the letter after "&") changes the tab without a click.
+    QObject::connect(t_->bar, &QTabBar::currentChanged, this, [this](int tab) {
+      if (tab >= 0 && tab != c_.Tab() && !syncing()) fire([&] { c_.userSelectTab(tab); });
+    });
   }
   bool showsChild(const Control& child) const override { return c_.isOnShownTab(child); }
 

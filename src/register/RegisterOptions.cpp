@@ -11,6 +11,7 @@
 #include "desktop/Launchers.h"
 #include "desktop/ProgramSettings.h"
 #include "platform/forms/Controls.h"
+#include "platform/runtime/Ini.h"
 #include "platform/runtime/RuntimeError.h"
 #include "platform/runtime/StepRunner.h"
 #include "platform/runtime/Text.h"
@@ -113,31 +114,12 @@ int hexValue(char c) {
   return c - 'A' + 10;
 }
 
-// The entries of a section, read whole (the buffer grows until the section fits).
+// The entries of a section, read whole, by key in lower case.
 std::map<std::string, std::string> readEntries(const std::string& section) {
-  std::string buffer;
-  long size = 1 << 16;
-  long n = 0;
-  for (;;) {
-    buffer.assign(static_cast<std::size_t>(size), '\0');
-    n = kv::GetPrivateProfileSection(section, buffer, size, TrnOptionsFile());
-    if (n < size - 2) break;
-    size *= 4;
-  }
   std::map<std::string, std::string> entries;
-  std::size_t start = 0;
-  while (start < static_cast<std::size_t>(n)) {
-    std::size_t end = buffer.find('\0', start);
-    if (end == std::string::npos || end > static_cast<std::size_t>(n)) end = static_cast<std::size_t>(n);
-    const std::string_view entry(buffer.data() + start, end - start);
-    const std::size_t eq = entry.find('=');
-    if (eq != std::string_view::npos) {
-      // The same value a single 256-character read gives: 255 characters, trailing blanks off.
-      std::string value(entry.substr(eq + 1));
-      value = kv::RTrim(value.substr(0, kv::CharPrefixBytes(value, 255)));
-      entries.emplace(asciiLower(kv::Trim(entry.substr(0, eq))), std::move(value));
-    }
-    start = end + 1;
+  for (const auto& [key, value] : SectionEntries(ReadOptionsSection(section))) {
+    // The same value a single 256-character read gives: 255 characters, trailing blanks off.
+    entries.emplace(asciiLower(kv::Trim(key)), kv::RTrim(value.substr(0, kv::CharPrefixBytes(value, 255))));
   }
   return entries;
 }
@@ -145,6 +127,21 @@ std::map<std::string, std::string> readEntries(const std::string& section) {
 std::string snapshotKey(const std::string& stored) { return asciiLower(kv::Trim(stored)); }
 
 }  // namespace
+
+std::vector<std::pair<std::string, std::string>> SectionEntries(std::string_view sectionText) {
+  std::vector<std::pair<std::string, std::string>> entries;
+  std::size_t start = 0;
+  while (start < sectionText.size()) {
+    std::size_t end = sectionText.find('\0', start);
+    if (end == std::string_view::npos) end = sectionText.size();
+    const std::string_view entry = sectionText.substr(start, end - start);
+    if (entry.empty()) break;  // the second NUL ends the section
+    const std::size_t eq = entry.find('=');
+    if (eq != std::string_view::npos) entries.emplace_back(entry.substr(0, eq), entry.substr(eq + 1));
+    start = end + 1;
+  }
+  return entries;
+}
 
 // ---- the options record ----
 
@@ -214,33 +211,47 @@ void LoadTrnOptions(std::string_view section) {
   settings[63] = readNumber(section, "Short Term Cap Gain", 0);
 }
 
-void SaveTrnOptions(const std::vector<NodePayee>& nodePayees) {
+bool SaveTrnOptions(const std::vector<NodePayee>& nodePayees) {
   const std::string section = currentSection();
-  auto text = [&](const char* key, const std::string& value) {
-    return kv::Step{key, [&section, key, value] { write(section, key, value); }};
-  };
-  auto number = [&](const char* key, std::int32_t value) { return text(key, kv::GeneralNumber(value)); };
-  auto flag = [&](const char* key, bool value) { return text(key, ProgramSettings::BoolToIniText(value)); };
-  const std::string phrase = "Error while saving " + product() + " Transaction Options";
-  runSteps(phrase, {text("Setup", "1"), text("Status", options.status), number("SelectAccount", options.selectAccount),
-                    number("PostMonth", options.postMonth), flag("MemosfromComments", options.memosfromComments),
-                    flag("MemosfromName", options.memosfromName), flag("MemosfromSymbols", options.memosfromSymbols),
-                    number("NumberofMemos", options.numberofMemos),
-                    number("NumberofMatchDays", options.numberofMatchDays),
-                    number("NumberofMatchDaysforChecks", options.numberofMatchDaysforChecks),
-                    flag("RenameFile", options.renameFile), flag("AddNewSymbol", options.addNewSymbol),
-                    flag("UpdatePrice", options.updatePrice), flag("AutoPostInvTrans", options.autoPostInvTrans),
-                    flag("CreateSecName", options.createSecName), text("SecNameQual", options.secNameQual),
-                    flag("StripDigits", options.stripDigits), number("RememberBy", options.rememberBy)});
+  kv::ProfileKeys keys;
+  auto text = [&](const char* key, const std::string& value) { keys.emplace_back(key, value); };
+  auto number = [&](const char* key, std::int32_t value) { text(key, kv::GeneralNumber(value)); };
+  auto flag = [&](const char* key, bool value) { text(key, ProgramSettings::BoolToIniText(value)); };
+  text("Setup", "1");
+  text("Status", options.status);
+  number("SelectAccount", options.selectAccount);
+  number("PostMonth", options.postMonth);
+  flag("MemosfromComments", options.memosfromComments);
+  flag("MemosfromName", options.memosfromName);
+  flag("MemosfromSymbols", options.memosfromSymbols);
+  number("NumberofMemos", options.numberofMemos);
+  number("NumberofMatchDays", options.numberofMatchDays);
+  number("NumberofMatchDaysforChecks", options.numberofMatchDaysforChecks);
+  flag("RenameFile", options.renameFile);
+  flag("AddNewSymbol", options.addNewSymbol);
+  flag("UpdatePrice", options.updatePrice);
+  flag("AutoPostInvTrans", options.autoPostInvTrans);
+  flag("CreateSecName", options.createSecName);
+  text("SecNameQual", options.secNameQual);
+  flag("StripDigits", options.stripDigits);
+  number("RememberBy", options.rememberBy);
   if (Edition::IsBrokerEdition()) {
     const auto& settings = Session::EntitySettings();
-    runSteps(phrase, {number("Unrealized Gain", settings[44]), number("Long Term Cap Gain", settings[64]),
-                      number("Short Term Cap Gain", settings[63])});
+    number("Unrealized Gain", settings[44]);
+    number("Long Term Cap Gain", settings[64]);
+    number("Short Term Cap Gain", settings[63]);
   }
-  for (const NodePayee& node : nodePayees) {
-    if (node.payeeName.empty()) continue;
-    runStep(phrase, [&] { write(section, EscapePayeeMemoryKey(node.key), node.payeeName); });
-  }
+  for (const NodePayee& node : nodePayees)
+    if (!node.payeeName.empty()) text(node.key.c_str(), node.payeeName);
+  // One write: a failure leaves the section as it was, never half the options saved.
+  bool saved = false;
+  runStep("Error while saving " + product() + " Transaction Options", [&] {
+    if (kv::WritePrivateProfileKeys(section, keys, TrnOptionsFile()) == 0)
+      throw kv::RuntimeError(kv::err::PathFileAccessError, kv::ErrorDescription(kv::err::PathFileAccessError));
+    saved = true;
+  });
+  if (saved) snapshot.reset();
+  return saved;
 }
 
 void KVTrnOptionsSetchkRememberPayCaption() {
@@ -355,9 +366,17 @@ PayeeMemorySnapshot::PayeeMemorySnapshot() {
 PayeeMemorySnapshot::~PayeeMemorySnapshot() { snapshot.reset(); }
 
 std::string ReadOptionsSection(std::string_view section) {
-  constexpr std::int32_t size = 32767;
-  std::string buffer(size, ' ');
-  IniFiles::GetPrivateIniSection(section, buffer, size, TrnOptionsFile());
+  // The buffer grows until the section fits: a section of many remembered names is never cut.
+  std::string buffer;
+  long size = 1 << 16;
+  long n = 0;
+  for (;;) {
+    buffer.assign(static_cast<std::size_t>(size), '\0');
+    n = kv::GetPrivateProfileSection(section, buffer, size, TrnOptionsFile());
+    if (n < size - 2) break;
+    size *= 4;
+  }
+  buffer.resize(static_cast<std::size_t>(n) + 1);
   return buffer;
 }
 

@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace RegisterOptions {
@@ -82,15 +83,17 @@ std::string TrnOptionsFile();
 // 64 Long Term Cap Gain and 63 Short Term Cap Gain, default 0), in memory only.
 void LoadTrnOptions(std::string_view section);
 
-// One payee-assignment entry of the options window's tree: the node's key and the payee chosen
-// for it ("" writes nothing; a single blank clears an assignment once written).
+// One payee-assignment entry of the options window's tree: the node's key as the file holds it
+// (written back unchanged) and the payee chosen for it ("" writes nothing; a single blank clears
+// an assignment once written).
 struct NodePayee {
   std::string key;
   std::string payeeName;
 };
 // Writes "Setup" = "1", then the record (the broker edition also the three gain accounts), then
-// the non-empty assignments, into the current account's section. A failure shows the error box.
-void SaveTrnOptions(const std::vector<NodePayee>& nodePayees = {});
+// the non-empty assignments, into the current account's section, in one replacement of the file.
+// A failure shows the error box (Retry writes again) and writes nothing; false unless written.
+bool SaveTrnOptions(const std::vector<NodePayee>& nodePayees = {});
 
 // The register's Remember Payee check box: its caption follows RememberBy, its value is key
 // RememberPayee of the section (default on). Error 91 while the register has not bound it.
@@ -134,9 +137,11 @@ class PayeeMemorySnapshot {
   PayeeMemorySnapshot& operator=(const PayeeMemorySnapshot&) = delete;
 };
 
-// All entries of the section as "key=value" texts each ended by a NUL, then a further NUL, read
-// into a buffer of 32767 characters (the rest of the buffer comes back as blanks).
+// All entries of the section as "key=value" texts each ended by a NUL, then a further NUL; the
+// whole section, however long (keys as stored, escaped).
 std::string ReadOptionsSection(std::string_view section);
+// The entries of such a text as (key, value), split at the first "=", in file order.
+std::vector<std::pair<std::string, std::string>> SectionEntries(std::string_view sectionText);
 // Removes the section with all its keys.
 void DeleteOptionsSection(std::string_view section);
 // Opens the options file in the text editor; a missing file is reported.

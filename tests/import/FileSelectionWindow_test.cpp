@@ -171,6 +171,31 @@ TEST_F(FileSelection, WithoutAnInstitutionThePickListComesFirst) {
   });
 }
 
+// Tools > Transaction Options shows the options window of the download's institution, then the
+// account number again (the window may have changed it); without an institution it asks for one.
+TEST_F(FileSelection, TheOptionsCommandNeedsAnInstitution) {
+  account("WaMu", "013125");
+  int shown = 0;
+  StatementLoader::BindLoadControls({.showOptionsWindow = [&shown](const std::string&) {
+    ++shown;
+    Register::SetBankAccountNumber("99-8765");
+  }});
+  ui.onModal("frmListbox", [](kv::Form& f) {
+    EXPECT_EQ(f.Caption(), "Select Bank");
+    kv::test::pressKey(f, kv::key::Escape);
+  });
+  show([&shown](FileSelectionWindow& w) {
+    EXPECT_TRUE(w.mnuTools.Visible());
+    kv::test::chooseMenu(w.mnuKVTrnOptions);
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(w.lblBrokerageActNum.Caption(), "Bank Account Number: XX-8765");
+    Register::SetBankId("");
+    kv::test::chooseMenu(w.mnuKVTrnOptions);
+    EXPECT_EQ(shown, 1) << "the institution is chosen first";
+    kv::test::closeWindow(w);
+  });
+}
+
 TEST_F(FileSelection, BrowsingFromTheToDateFillsTheThruLineAndHandsTheFileOver) {
   account("WaMu", "013125");
   knownFolder("WaMu");

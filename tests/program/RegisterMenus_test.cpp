@@ -12,9 +12,11 @@
 #include "base/Session.h"
 #include "dialogs/FindDialog.h"
 #include "platform/runtime/Ini.h"
+#include "program/RegisterOptionsWindow.h"
 #include "program/RegisterWindow.h"
 #include "register/Matching.h"
 #include "register/RegisterGrid.h"
+#include "register/RegisterOptions.h"
 #include "register/RegisterWindowFixture.h"
 #include "register/RowAudit.h"
 #include "support/UserProfiles.h"
@@ -96,9 +98,8 @@ TEST_P(RegisterMenus, AFirstStartTakesTheDefaultsAndWritesThemBack) {
   EXPECT_TRUE(w().mnuToolBarIcons(2).Checked());
   EXPECT_FALSE(w().mnuToolBarIcons(2).Enabled());
   EXPECT_TRUE(w().mnuToolBarIcons(1).Enabled());
-  // The options window is not built yet: its item and button are off; the split editor is (faked).
-  EXPECT_FALSE(w().mnuKVTranOptions.Enabled());
-  EXPECT_FALSE(w().tbrToolBar.Buttons.find("Options")->Enabled());
+  EXPECT_TRUE(w().mnuKVTranOptions.Enabled());
+  EXPECT_TRUE(w().tbrToolBar.Buttons.find("Options")->Enabled());
   EXPECT_TRUE(w().tbrToolBar.Buttons.find("Split")->Enabled());
 
   EXPECT_THROW(w().mnuFileClose.userClick(), kv::ProgramEnded);
@@ -308,6 +309,47 @@ TEST_P(RegisterMenus, CheckAndUncheckAllFollowTheRowsValidity) {
   w().mnuEditCheckall.userClick();
   EXPECT_TRUE(Register::IsPostChecked(fuel));
   EXPECT_FALSE(Register::IsPostChecked(check));
+}
+
+// Tools > Transaction Options opens the options window over the register; OK writes the options
+// file, and the register matches its rows again after a change of the match days.
+TEST_P(RegisterMenus, TheOptionsWindowOpensFromTheToolsMenu) {
+  start();
+  auto matchedRows = [this] {
+    int n = 0;
+    for (int r = 1; r <= w().grdKVTrn.DataRowCnt(); ++r) n += w().grdKVTrn.GetText(col::MatchNo, r).empty() ? 0 : 1;
+    return n;
+  };
+  const int before = matchedRows();
+  ASSERT_GT(before, 0);
+  const int fuel = rowNamed("GAS-N-GO #1234");
+  w().grdKVTrn.SetText(col::Payee, fuel, "");
+  bool shown = false;
+  ui->onModal("frmKVTrnOptions", [this, &shown, fuel](kv::Form& f) {
+    shown = true;
+    auto& options = static_cast<RegisterOptionsWindow&>(f);
+    EXPECT_EQ(options.imgKVTrnOpt(0).Picture(), w().Icon()) << "the register's icon";
+    // Apply gives the rows the status and their remembered payees again.
+    kv::test::click(options.optStatus(1));
+    kv::test::click(options.cmdKVTrnOpt(RegisterOptionsWindow::ApplyButton));
+    EXPECT_EQ(w().grdKVTrn.GetText(col::Payee, fuel), "Gas-N-Go");
+    EXPECT_EQ(w().grdKVTrn.GetText(col::Status, fuel), "O");
+    kv::test::choose(options.cboMatchDays(0), "0 - Exact Date");
+    kv::test::choose(options.cboMatchDays(1), "0 - Exact Date");
+    kv::test::clickTab(options.tabKVTrnOpt, RegisterOptionsWindow::RememberTab);
+    kv::test::click(options.optRememberBy(2));
+    kv::test::click(options.cmdKVTrnOpt(RegisterOptionsWindow::OkButton));
+  });
+  kv::test::chooseMenu(w().mnuKVTranOptions);
+  EXPECT_TRUE(shown);
+  EXPECT_EQ(RegisterOptions::GetNumberofMatchDays(), 0);
+  const std::string section = Register::CurrentBankAccountNumber();
+  std::string buffer(64, '\0');
+  const long n = kv::GetPrivateProfileString(section, "NumberofMatchDaysforChecks", "", buffer, 64,
+                                             RegisterOptions::TrnOptionsFile());
+  EXPECT_EQ(buffer.substr(0, static_cast<std::size_t>(n)), "0");
+  EXPECT_LT(matchedRows(), before) << "matched again within the exact date";
+  EXPECT_EQ(w().chkRememberPay.Caption(), "&Remember Payee by Name and Comment");
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, RegisterMenus, kvtest::AllEngines(), kvtest::EngineName);

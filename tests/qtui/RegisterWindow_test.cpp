@@ -1,7 +1,7 @@
 // The register window in the real desktop backend, offscreen: the program entry starts it on the
 // demo ledger, its File > Open takes the statement the file-selection window proposes, and the
 // window draws both grids filled. Keys reach it as the desktop delivers them: to the widget that
-// has the focus. Pictures are saved beside the test program (qtui_register*.png).
+// has the focus. Pictures are saved beside the test program (qtui_register*.png, qtui_options*.png).
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -17,7 +17,9 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QTableView>
+#include <QTabBar>
 #include <QTimer>
+#include <QTreeWidget>
 #include <set>
 
 #include "import/FileSelectionWindow.h"
@@ -27,6 +29,7 @@
 #include "platform/runtime/ProgramEnd.h"
 #include "posting/SummaryWindow.h"
 #include "program/ProgramStart.h"
+#include "program/RegisterOptionsWindow.h"
 #include "program/RegisterWindow.h"
 #include "qtui/FormWindow.h"
 #include "qtui/QtBackend.h"
@@ -235,9 +238,8 @@ TEST_F(QtRegisterWindow, APayeeAndAnAccountTypedIntoTheBoxesArePosted) {
 // the views, the split and the column widths come back after a restart.
 TEST_F(QtRegisterWindow, HeadingsSortTheSplitterDragsAndPreferencesComeBack) {
   RegisterWindow& w = start();
-  // Commands of windows not built yet are off, their toolbar buttons too.
-  EXPECT_FALSE(w.mnuKVTranOptions.Enabled());
-  EXPECT_FALSE(w.tbrToolBar.Buttons.find("Options")->Enabled());
+  EXPECT_TRUE(w.mnuKVTranOptions.Enabled());
+  EXPECT_TRUE(w.tbrToolBar.Buttons.find("Options")->Enabled());
   EXPECT_TRUE(w.tbrToolBar.Buttons.find("Split")->Enabled());
   EXPECT_TRUE(w.tbrToolBar.Buttons.find("Post")->Enabled());
 
@@ -323,6 +325,77 @@ TEST_F(QtRegisterWindow, PrintingShowsTheCancelBoxAndGivesAPdf) {
     qunsetenv("XDG_CONFIG_HOME");
   else
     qputenv("XDG_CONFIG_HOME", oldConfig);
+}
+
+// Tools > Transaction Options opens the options window over the register: its tabs switch, keypad
+// "+" expands the payee tree (with Ctrl, the whole branch), OK writes the options file and the
+// register matches again after a change of the match days. Pictures: qtui_options*.png.
+TEST_F(QtRegisterWindow, TheOptionsWindowSwitchesTabsExpandsAndSaves) {
+  using W = RegisterOptionsWindow;
+  RegisterWindow& w = start();
+  const auto matchedRows = [](const RegisterWindow& window) {
+    int n = 0;
+    for (int r = 1; r <= window.grdKVTrn.DataRowCnt(); ++r) n += window.grdKVTrn.GetText(col::MatchNo, r).empty() ? 0 : 1;
+    return n;
+  };
+  const int before = matchedRows(w);
+  ASSERT_GT(before, 0);
+  bool shown = false;
+  kvtest::qt::whenFormShown("frmKVTrnOptions", [&](kv::Form& f) {
+    shown = true;
+    auto& o = static_cast<W&>(f);
+    kvtest::qt::settle();
+    EXPECT_EQ(o.MatchDaysListValue(0, o.cboMatchDays(0).ListIndex()), 7);
+    kvtest::qt::saveShot(ui, o, "qtui_options_general.png");
+    auto* tabs = dynamic_cast<QWidget*>(kvtest::qt::widgetOf(ui, o.tabKVTrnOpt));
+    ASSERT_NE(tabs, nullptr);
+    QTabBar* bar = tabs->findChild<QTabBar*>();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->count(), 3);
+    kvtest::qt::click(bar, bar->tabRect(W::AssignTab).center());
+    kvtest::qt::settle();
+    EXPECT_EQ(o.tabKVTrnOpt.Tab(), W::AssignTab);
+    auto* tree = dynamic_cast<QTreeWidget*>(kvtest::qt::widgetOf(ui, o.tvwKVTrnOpt));
+    ASSERT_NE(tree, nullptr);
+    EXPECT_TRUE(tree->isVisible());
+    auto treeKey = [&](int k, Qt::KeyboardModifiers mods) {
+      tree->setFocus();
+      kvtest::qt::settle();
+      key(k, mods);
+    };
+    kv::RunEvent([&] { o.tvwKVTrnOpt.userClickNode(o.tvwKVTrnOpt.Nodes("Transactions")); });
+    kvtest::qt::settle();
+    treeKey(Qt::Key_Minus, Qt::KeypadModifier | Qt::ControlModifier);
+    EXPECT_FALSE(o.tvwKVTrnOpt.Nodes("POS").Expanded());
+    kv::RunEvent([&] { o.tvwKVTrnOpt.userClickNode(o.tvwKVTrnOpt.Nodes("POS")); });
+    kvtest::qt::settle();
+    treeKey(Qt::Key_Plus, Qt::KeypadModifier);
+    EXPECT_TRUE(o.tvwKVTrnOpt.Nodes("POS").Expanded()) << "keypad + expands";
+    kv::RunEvent([&] { o.tvwKVTrnOpt.userClickNode(o.tvwKVTrnOpt.Nodes("Transactions")); });
+    kvtest::qt::settle();
+    treeKey(Qt::Key_Plus, Qt::KeypadModifier | Qt::ControlModifier);
+    EXPECT_TRUE(o.tvwKVTrnOpt.Nodes("SRVCHG").Expanded()) << "Ctrl with keypad + expands the whole branch";
+    kv::RunEvent([&] { o.tvwKVTrnOpt.userClickNode(o.tvwKVTrnOpt.Nodes("POS--gas-n-go #")); });
+    kvtest::qt::settle();
+    EXPECT_EQ(o.lblPay.Caption(), "Point of sale debit or credit-gas-n-go #");
+    EXPECT_EQ(o.cboPay.Text(), "Gas-N-Go") << "the demo's remembered payee";
+    kvtest::qt::saveShot(ui, o, "qtui_options_assign.png");
+
+    kvtest::qt::click(bar, bar->tabRect(W::GeneralTab).center());
+    kvtest::qt::settle();
+    kv::RunEvent([&] { o.cboMatchDays(0).userSelect(0); });
+    kv::RunEvent([&] { o.cboMatchDays(1).userSelect(0); });
+    EXPECT_TRUE(o.cmdKVTrnOpt(W::ApplyButton).Enabled());
+    kvtest::qt::click(kvtest::qt::widgetOf(ui, o.cmdKVTrnOpt(W::OkButton)));
+  });
+  kv::RunEvent([&] { w.mnuKVTranOptions.userClick(); });
+  kvtest::qt::settle();
+  EXPECT_TRUE(shown);
+  std::string buffer(64, '\0');
+  const long n = kv::GetPrivateProfileString(Register::CurrentBankAccountNumber(), "NumberofMatchDays", "", buffer, 64,
+                                             RegisterOptions::TrnOptionsFile());
+  EXPECT_EQ(buffer.substr(0, static_cast<std::size_t>(n)), "0");
+  EXPECT_LT(matchedRows(w), before) << "matched again within the exact date";
 }
 
 }  // namespace

@@ -104,7 +104,7 @@ TEST_F(RegisterOptionsTest, SaveWritesTheRecordInItsOrder) {
   SetTrnStatusOption("O");
   SetNumberofMatchDaysforChecks(kUnlimitedMatchDays);
   SetSecNameQual("Fund");
-  SaveTrnOptions({{"DEBIT-", "Shell Oil"}, {"CHECK-", ""}, {"POS-", " "}});
+  EXPECT_TRUE(SaveTrnOptions({{"DEBIT-", "Shell Oil"}, {"CHECK-", ""}, {"POS-", " "}}));
   EXPECT_EQ(file(),
             "[Other]\r\nStatus=O\r\n"
             "[12-345678]\r\nSetup=1\r\nStatus=O\r\nSelectAccount=1\r\nPostMonth=1\r\nMemosfromComments=1\r\n"
@@ -157,7 +157,8 @@ TEST_F(RegisterOptionsTest, AccountKeys) {
   EXPECT_EQ(ReadBrokerIdOption("elsewhere"), "");
   EXPECT_EQ(file(), "[12-345678]\nBank=BofA\nDatemmddyy=031524\nToDate=\nPostedDate=03/15/2024\n");
   EXPECT_EQ(ReadOptionsSection("12-345678").substr(0, 20), std::string("Bank=BofA\0Datemmddyy", 20));
-  EXPECT_EQ(ReadOptionsSection("12-345678").size(), 32767u);
+  EXPECT_EQ(ReadOptionsSection("12-345678"),
+            std::string("Bank=BofA\0Datemmddyy=031524\0ToDate=\0PostedDate=03/15/2024\0\0", 59));
   DeleteOptionsSection("12-345678");
   EXPECT_EQ(ReadBrokerIdOption("12-345678"), "");
 }
@@ -227,10 +228,31 @@ TEST_F(RegisterOptionsTest, FailedWritesShowTheirErrorBox) {
   WritePayeeMemory("DEBIT--shell", "Shell Oil");
   ui.expectMsgBox("Error while saving Remember Payee setting" + error, mb::Abort);
   SaveRememberPayee();
-  // Abort leaves the save at its first failing write; Retry repeats it.
+  // Retry writes again; Ignore leaves the options unsaved.
   ui.expectMsgBox("Error while saving Korvane Transaction Options" + error, mb::Retry)
-      .expectMsgBox("Error while saving Korvane Transaction Options" + error, mb::Abort);
-  SaveTrnOptions();
+      .expectMsgBox("Error while saving Korvane Transaction Options" + error, mb::Ignore);
+  EXPECT_FALSE(SaveTrnOptions()) << "a save the file refused is no save";
+}
+
+// A section of many remembered names is read whole, and a save writes every entry back: nothing
+// beyond 32767 characters is lost, and nothing is written cut off.
+TEST_F(RegisterOptionsTest, ALongSectionIsReadWholeAndSavedOnce) {
+  std::string text = "[12-345678]\r\n";
+  for (int i = 0; i < 1500; ++i) text += "DEBIT--name " + std::to_string(i) + "=Payee number " + std::to_string(i) + "\r\n";
+  writeFile(text);
+  ASSERT_GT(text.size(), 32767u);
+  const auto entries = SectionEntries(ReadOptionsSection("12-345678"));
+  ASSERT_EQ(entries.size(), 1500u);
+  EXPECT_EQ(entries.back(), (std::pair<std::string, std::string>{"DEBIT--name 1499", "Payee number 1499"}));
+  LoadTrnOptions("12-345678");
+  std::vector<NodePayee> nodes;
+  for (const auto& [key, value] : entries) nodes.push_back({key, value});
+  nodes.push_back({"DEBIT--a%3Db", "Kept as stored"});
+  ASSERT_TRUE(SaveTrnOptions(nodes));
+  const std::string saved = file();
+  EXPECT_EQ(saved.substr(0, text.size()), text) << "every entry stays as it was";
+  EXPECT_NE(saved.find("RememberBy=1\r\nDEBIT--a%3Db=Kept as stored\r\n"), std::string::npos);
+  EXPECT_EQ(GetPayeeMemory("DEBIT--a=b"), "Kept as stored") << "the stored key is the escaped one";
 }
 
 }  // namespace

@@ -123,11 +123,19 @@ Node& NodeCollection::Add(Node* relative, int relationship, const std::string& k
     }
   }
   n->parent_ = parent;
+  if ((parent && parent->sorted_) || (!parent && tree_.Sorted())) {
+    // Sorted siblings take the new node after those of the same text, as a stable sort would
+    // place it, without sorting them all again for each node added.
+    const std::string text = folded(n->Text());
+    pos = static_cast<std::size_t>(
+        std::upper_bound(siblings->begin(), siblings->end(), text,
+                         [](const std::string& t, const Node* other) { return t < folded(other->Text()); }) -
+        siblings->begin());
+  }
   siblings->insert(siblings->begin() + static_cast<std::ptrdiff_t>(pos), n);
   nodes_.push_back(std::move(node));
   n->index_ = Count();
   if (!key.empty()) byKey_[key] = n;
-  if ((parent && parent->sorted_) || (!parent && tree_.Sorted())) sortSiblings(parent);
   tree_.propertyChanged();
   return *n;
 }

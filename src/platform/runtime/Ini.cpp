@@ -6,10 +6,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/runtime/Files.h"
@@ -54,6 +56,12 @@ std::string trimmedRight(std::string_view s) {
 }
 
 char asciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+std::string lowered(std::string_view s) {
+  std::string out(s);
+  for (char& c : out) c = asciiLower(c);
+  return out;
+}
 
 bool sameName(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
@@ -345,6 +353,68 @@ long WritePrivateProfileString(OptText section, OptText key, OptText value, std:
     ini.lines.insert(ini.lines.begin() + static_cast<long>(at), parseLine(trimmed(*key) + "=" + std::string(*value)));
     if (at == ini.lines.size() - 1) ini.endsWithEol = true;
   }
+  return save(ini) ? 1 : 0;
+}
+
+long WritePrivateProfileKeys(std::string_view section, const ProfileKeys& keys, std::string_view file) {
+  if (!fitsOnOneLine(section)) return 0;
+  for (const auto& [key, value] : keys)
+    if (!fitsOnOneLine(key) || !keyReadsBack(key) || (value && !fitsOnOneLine(*value))) return 0;
+
+  IniFile ini = load(file);
+  size_t header = findSection(ini, section);
+  if (header == std::string::npos) {
+    if (std::none_of(keys.begin(), keys.end(), [](const auto& k) { return k.second.has_value(); })) return 1;
+    appendSectionHeader(ini, section);
+    header = ini.lines.size() - 1;
+  }
+  // The section's settings by key in lower case (the first line of a key wins, as reads find it),
+  // so that a save of thousands of keys does not search the section for each.
+  std::unordered_map<std::string, size_t> at;
+  const size_t end = sectionEnd(ini, header);
+  for (size_t i = header + 1; i < end; ++i)
+    if (ini.lines[i].kind == Line::Kind::Setting) at.emplace(lowered(ini.lines[i].name), i);
+  std::vector<bool> removed(ini.lines.size(), false);
+  std::vector<Line> added;
+  std::unordered_map<std::string, size_t> addedAt;
+  bool changed = false;
+  for (const auto& [key, value] : keys) {
+    const std::string name = lowered(trimmed(key));
+    if (auto it = at.find(name); it != at.end() && !removed[it->second]) {
+      Line& line = ini.lines[it->second];
+      if (!value) {
+        // Every line of the key goes, as a single delete removes them all.
+        for (size_t i = header + 1; i < end; ++i)
+          if (ini.lines[i].kind == Line::Kind::Setting && sameName(ini.lines[i].name, name)) removed[i] = true;
+        changed = true;
+        continue;
+      }
+      Line replaced = parseLine(line.name + "=" + *value);
+      if (replaced.text != line.text) {
+        line = std::move(replaced);
+        changed = true;
+      }
+    } else if (auto a = addedAt.find(name); a != addedAt.end()) {
+      if (value) added[a->second] = parseLine(added[a->second].name + "=" + *value);
+      else added[a->second].kind = Line::Kind::Other;  // dropped below
+    } else if (value) {
+      addedAt.emplace(name, added.size());
+      added.push_back(parseLine(trimmed(key) + "=" + *value));
+    }
+  }
+  std::erase_if(added, [](const Line& l) { return l.kind != Line::Kind::Setting; });
+  if (!changed && added.empty()) return 1;
+  const size_t insertAt = insertionPoint(ini, header);
+  std::vector<Line> lines;
+  lines.reserve(ini.lines.size() + added.size());
+  for (size_t i = 0; i <= ini.lines.size(); ++i) {
+    if (i == insertAt) {
+      for (Line& l : added) lines.push_back(std::move(l));
+      if (!added.empty() && i == ini.lines.size()) ini.endsWithEol = true;
+    }
+    if (i < ini.lines.size() && !removed[i]) lines.push_back(std::move(ini.lines[i]));
+  }
+  ini.lines = std::move(lines);
   return save(ini) ? 1 : 0;
 }
 

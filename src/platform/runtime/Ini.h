@@ -10,6 +10,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace kv {
 
@@ -37,6 +39,12 @@ long GetPrivateProfileString(OptText section, OptText key, std::string_view defa
 // back is refused (returns 0, changes nothing): a line break in any text, a key beginning with
 // "[" or ";" or holding "=".
 long WritePrivateProfileString(OptText section, OptText key, OptText value, std::string_view file);
+
+// Several keys of one section written in one go, each as WritePrivateProfileString writes it (a
+// value absent deletes the key), the file replaced once: either every key reaches the file or,
+// returning 0, none does (a key or value that would be refused, a file that cannot be written).
+using ProfileKeys = std::vector<std::pair<std::string, std::optional<std::string>>>;
+long WritePrivateProfileKeys(std::string_view section, const ProfileKeys& keys, std::string_view file);
 
 // The settings of the first section of that name as "key=value" entries, each ended by a NUL, the
 // last followed by a second NUL (comments and empty lines left out). Cut as above, returning

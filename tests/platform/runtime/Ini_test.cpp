@@ -179,6 +179,21 @@ TEST_F(IniTest, ASectionWriteReplacesTheSectionAndANullTextDeletesIt) {
   EXPECT_EQ(file(), "[b]\n[c]\nz=9\n");
 }
 
+// Keys of one section written in one go land as single writes would put them, in one new file;
+// one key that would be refused keeps every key out.
+TEST_F(IniTest, KeysWrittenInOneGoLandAsSingleWritesWould) {
+  given("[a]\nk=1\nK=2\nj=3\n\n[b]\nx=1\n");
+  EXPECT_EQ(WritePrivateProfileKeys("A", {{"J", "30"}, {"new", " v "}, {"k", std::nullopt}, {"New", "w"}}, path()), 1);
+  EXPECT_EQ(file(), "[a]\nj=30\nnew=w\n\n[b]\nx=1\n");
+  EXPECT_EQ(WritePrivateProfileKeys("c", {{"z", "9"}, {"gone", std::nullopt}}, path()), 1);
+  EXPECT_EQ(file(), "[a]\nj=30\nnew=w\n\n[b]\nx=1\n[c]\nz=9\n");
+  for (const ProfileKeys& refused : {ProfileKeys{{"z", "1"}, {"k=v", "x"}}, ProfileKeys{{"z", "two\nlines"}}}) {
+    EXPECT_EQ(WritePrivateProfileKeys("c", refused, path()), 0);
+    EXPECT_EQ(file(), "[a]\nj=30\nnew=w\n\n[b]\nx=1\n[c]\nz=9\n");
+  }
+  EXPECT_EQ(WritePrivateProfileKeys("c", {{"z", "1"}}, dir.file("no/such/folder/t.ini")), 0);
+}
+
 TEST_F(IniTest, AFileWithoutAFolderIsCreatedInTheWindowsFolder) {
   EXPECT_EQ(get("s", "k", 256, "d").second, "d");
   EXPECT_FALSE(std::filesystem::exists(WindowsFolder()));

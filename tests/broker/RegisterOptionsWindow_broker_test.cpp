@@ -1,0 +1,49 @@
+// The broker edition's register options window: the controls the bank edition hides are shown
+// and carry their options, the tree is the investment tree, and a save writes the gain accounts.
+#include "program/RegisterOptionsWindow.h"
+
+#include <gtest/gtest.h>
+
+#include "program/OptionsWindowFixture.h"
+#include "testui/Drivers.h"
+
+namespace {
+
+using W = RegisterOptionsWindow;
+
+class BrokerOptionsWindow : public kvtest::OptionsWindowFixture {};
+
+TEST_P(BrokerOptionsWindow, ShowsTheBrokersControlsAndSavesTheGainAccounts) {
+  writeOptions("[12-345678]\r\nSelectAccount=4\r\nCreateSecName=1\r\nSecNameQual=EAST\r\nUnrealized Gain=12\r\n"
+               "MemosfromComments=0\r\nMemosfromName=0\r\nMemosfromSymbols=0\r\n");
+  open([this](W& w) {
+    EXPECT_EQ(w.Caption(), "Galdrin Transaction Options");
+    EXPECT_TRUE(w.fraSelect.Visible());
+    EXPECT_TRUE(w.optSelect(4).Value());
+    for (int i : {W::AddSymbolCheck, W::UpdatePriceCheck, W::AutoPostCheck, W::SecNameCheck, W::SymbolsCheck})
+      EXPECT_TRUE(w.chkKVTrnOpt(i).Visible()) << i;
+    EXPECT_TRUE(w.cmdKVTrnOpt(W::UnrealizedButton).Visible());
+    EXPECT_TRUE(w.cboAcctQual.Visible());
+    EXPECT_TRUE(w.cboAcctQual.Enabled()) << "Create Security Name is on";
+    EXPECT_EQ(w.cboAcctQual.Text(), "EAST");
+    EXPECT_FALSE(w.cboMemos.Enabled()) << "no memo source";
+    kv::test::click(w.chkKVTrnOpt(W::SymbolsCheck));
+    EXPECT_TRUE(w.cboMemos.Enabled());
+    kv::test::click(w.chkKVTrnOpt(W::SecNameCheck));
+    EXPECT_FALSE(w.cboAcctQual.Enabled());
+    EXPECT_EQ(w.tvwKVTrnOpt.Nodes(2).Key(), "ai");
+    EXPECT_EQ(w.tvwKVTrnOpt.Nodes("dv").Children(), 3) << "an OFX institution's types";
+    kv::test::click(w.optSelect(2));
+    kv::test::click(w.optSelect(2));
+    kv::test::click(w.cmdKVTrnOpt(W::OkButton));
+  });
+  EXPECT_EQ(stored("SelectAccount"), "2");
+  EXPECT_EQ(stored("MemosfromSymbols"), "1");
+  EXPECT_EQ(stored("CreateSecName"), "0");
+  EXPECT_EQ(stored("Unrealized Gain"), "12");
+  EXPECT_EQ(stored("Long Term Cap Gain"), "0");
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, BrokerOptionsWindow, kvtest::AllEngines(), kvtest::EngineName);
+
+}  // namespace
