@@ -275,7 +275,7 @@ void AutoEntryWindow::Form_Resize() {
   grdAutoEntry.Width = std::max(Width() - grdAutoEntry.Left() - 255, 600);
   fraCmd.Top = ScaleHeight() - fraCmd.Height();
   rowCount_ = std::max((fraCmd.Top() - grdAutoEntry.Top() - 120) / 285 - 1, 2);
-  grdAutoEntry.Height = rowCount_ * rowHeight_;
+  grdAutoEntry.Height = rowCount_ * 285;
   PlaceAccountCombo(editedRow_);
   PlaceActionCombo(editedRow_);
 }
@@ -677,7 +677,15 @@ void AutoEntryWindow::gridMouseMove(float x, float y) {
 
 // ---- combo keys ----
 
-void AutoEntryWindow::hookTab(bool on) { tabHooked_ = on; }
+void AutoEntryWindow::hookTab(bool on) {
+  if (!on) {
+    KeyHook = nullptr;
+    return;
+  }
+  KeyHook = [](int keyCode, long keyData, int shift, bool& handled) {
+    if (keyCode == key::Tab) SpreadGridOps::TabKeyToGridKeys(keyData, shift, handled);
+  };
+}
 
 // OK is the default button, but Enter in the grid or a combo moves on to the next cell: while
 // one of them has the focus, Enter reaches it instead of pressing OK.
@@ -779,11 +787,6 @@ void AutoEntryWindow::accountKeyDown(int& keyCode, int shift) {
 }
 
 void AutoEntryWindow::actionKeyDown(int& keyCode, int shift) {
-  if (tabHooked_ && keyCode == key::Tab) {
-    // Shift+Tab acts as Left, with the whole text selected as after the focus came.
-    keyCode = (shift & kv::shiftmask::Shift) != 0 ? key::Left : key::Return;
-    shift = 0;
-  }
   const int row = grdAutoEntry.ActiveRow();
   const bool alt = (shift & kv::shiftmask::Alt) != 0;
   const bool allSelected = cboAction.SelLength() >= static_cast<int>(cboAction.Text().size());

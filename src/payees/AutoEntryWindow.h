@@ -106,7 +106,6 @@ class AutoEntryWindow : public kv::Form {
   void enterMovesOn(bool on);
 
   bool modified_ = false, reopen_ = true, changeAllowed_ = true;
-  bool tabHooked_ = false;
   bool listOpen_ = false, accountLeaving_ = false;
   std::int32_t editedRow_ = 0;
   int rowHeight_ = 285, rowCount_ = 12;

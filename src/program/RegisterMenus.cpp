@@ -687,7 +687,6 @@ void RegisterWindow::SaveOrNullAutoEntry(int index) {
 }
 
 void RegisterWindow::SetAutoEntryMenuPermissions() {
-  const bool allowed = !UserProfiles::PermissionDenied(UserProfiles::CurrentUserChangeCol(), 223) &&
-                       linked(&AutoEntryFromRow::WriteAutoEntryToPayee);
+  const bool allowed = !UserProfiles::PermissionDenied(UserProfiles::CurrentUserChangeCol(), 223);
   for (int i : {1, 2}) mnuAutoEntry(i).Enabled = allowed;
 }

@@ -12,6 +12,7 @@
 #include "program/RegisterWindow.h"
 #include "register/DownloadContext.h"
 #include "register/RegisterGrid.h"
+#include "register/RowAutoEntry.h"
 #include "register/TransactionCodes.h"
 
 namespace {
@@ -46,14 +47,6 @@ void selectedBlock(const kv::SpreadGrid& grid, int& c1, int& r1, int& c2, int& r
 
 }  // namespace
 
-bool RegisterWindow::IsGridRowIdDepositOrCheck(const kv::SpreadGrid& grid, std::int32_t row) const {
-  const std::string id = kv::Trim(grid.GetText(col::Id, row));
-  const std::string deposit = kv::LTrim(RegisterHeadings::RegisterTitleTail());
-  if (id == deposit) return true;
-  if (kv::Val(id) <= 0) return false;
-  return JournalClasses::IsInvoiceNumberClass(Register::GetJournalAccountCode());
-}
-
 void RegisterWindow::ShowSubtotal(kv::SpreadGrid& grid, std::int32_t startRow, bool bySymbol, bool ledgerGrid) {
   if (grid.DataRowCnt() == 0 || startRow < 1) {
     kv::MsgBox("No more transactions.", kv::mb::Information);
@@ -61,7 +54,7 @@ void RegisterWindow::ShowSubtotal(kv::SpreadGrid& grid, std::int32_t startRow, b
   }
   const int keyCol = ledgerGrid ? col::Id : col::Code;
   const int amountCol =
-      IsGridRowIdDepositOrCheck(ledgerGrid ? grdHVTrn : grdKVTrn, startRow) ? col::Deposit : col::Charge;
+      Register::IsGridRowIdDepositOrCheck(ledgerGrid ? grdHVTrn : grdKVTrn, startRow) ? col::Deposit : col::Charge;
   const std::string key = grid.GetText(keyCol, startRow), date = grid.GetText(col::LedgerDate, startRow),
                     symbol = grid.GetText(col::CheckNo, startRow);
   double total = SpreadGridOps::GridCellNumber(grid, amountCol, startRow);

@@ -303,7 +303,6 @@ class RegisterWindow : public kv::Form {
   void DisplayTotalAmt(kv::SpreadGrid& grid);
   // Whether the row's amount belongs to the deposit side: its ID is the deposit word, or a number
   // in an invoice journal.
-  bool IsGridRowIdDepositOrCheck(const kv::SpreadGrid& grid, std::int32_t row) const;
   void SetPopupMenuItems(kv::SpreadGrid& grid);
 
   // ---- printing, saving and finding (RegisterPrinting.cpp) ----

@@ -16,8 +16,10 @@
 
 namespace Register {
 
-bool IsRowIdDepositOrCheck(std::int32_t row) {
-  const std::string id = kv::Trim(GridGetText(col::Id, row));
+bool IsRowIdDepositOrCheck(std::int32_t row) { return IsGridRowIdDepositOrCheck(RegisterGrid(), row); }
+
+bool IsGridRowIdDepositOrCheck(const kv::SpreadGrid& grid, std::int32_t row) {
+  const std::string id = kv::Trim(grid.GetText(col::Id, row));
   // Without a heading (a journal kind that has no deposit word) no ID is the deposit word.
   const std::string deposit = kv::LTrim(RegisterHeadings::RegisterTitleTail());
   if (!deposit.empty() && id == deposit) return true;
@@ -41,7 +43,8 @@ void WriteAutoEntryToPayee(std::int32_t row, std::int16_t mode, std::int16_t act
   (void)action;  // the payee's own line 1 as read decides, not the record the register held
   RowEntry entry;
   entry.payee = Register::GetRowPayeeNumber(row);
-  if (entry.payee == 0) return;
+  // A memo payee (a negative number) has no automatic entry.
+  if (entry.payee <= 0) return;
   const double account = std::round(kv::Val(Register::GridGetText(Register::col::AcctNo, row)));
   entry.account = std::fabs(account) > 2147483647.0 ? 0 : static_cast<std::int32_t>(account);
   entry.depositSide = Register::IsRowIdDepositOrCheck(row);

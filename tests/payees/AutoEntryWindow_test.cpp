@@ -8,6 +8,10 @@
 #include "payees/ActionCodes.h"
 #include "payees/AutoEntryFixture.h"
 #include "payees/Payees.h"
+#include "desktop/ProgramSettings.h"
+#include "platform/runtime/Folders.h"
+#include "platform/runtime/Values.h"
+#include "support/TempFolder.h"
 #include "support/UserProfiles.h"
 #include "testui/Drivers.h"
 
@@ -204,6 +208,7 @@ TEST_P(AutoEntryWindowTest, AReadOnlyUserCannotChangeTheLines) {
 
 TEST_P(AutoEntryWindowTest, EnterAndTabMoveThroughTheCellsOfTheEditedRow) {
   lines = linesOf({{16, Rent, 0}, {16, Fuel, 0}});
+  ui->deliverSentKeys(true);
   const std::int16_t result = show([](AutoEntryWindow& w) {
     w.grdAutoEntry.SetActiveCell(1, 2);
     w.ActivateEntryRow(2);
@@ -218,6 +223,12 @@ TEST_P(AutoEntryWindowTest, EnterAndTabMoveThroughTheCellsOfTheEditedRow) {
     EXPECT_TRUE(w.grdAutoEntry.HasFocus());
     kv::test::pressKey(w, key::Return);
     EXPECT_EQ(w.grdAutoEntry.ActiveCol(), AutoEntryWindow::ColAmount) << "the grid's own Enter: the next cell";
+    w.cboAction.SetFocus();
+    kv::test::pressKey(w, key::Tab);
+    EXPECT_EQ(w.grdAutoEntry.ActiveCol(), AutoEntryWindow::ColSign) << "Tab in the action combo: Enter";
+    w.cboAction.SetFocus();
+    kv::test::pressKey(w, key::Tab, kv::shiftmask::Shift);
+    EXPECT_TRUE(w.cboAccount.HasFocus()) << "Shift+Tab in the action combo: Left, back to the account";
     w.cboAction.SetFocus();
     kv::test::pressKey(w, key::Down);
     EXPECT_EQ(w.editedRow(), 3);
@@ -249,6 +260,59 @@ TEST_P(AutoEntryWindowTest, ALetterOnAButtonRunsItsCommandAndCopyToStoresNothing
             4);
   EXPECT_EQ(lines.Action[0], 16) << "Copy to takes the lines without the grid's sign column";
   EXPECT_EQ(show([](AutoEntryWindow& w) { kv::test::click(w.cmdAutoEntry(9)); }), 0) << "nothing changed: no question";
+}
+
+TEST_P(AutoEntryWindowTest, TheSignCellTakesTheFirstLettersOfItsChoices) {
+  lines = linesOf({{16, Rent, 0}, {124, 0, 0}, {16, Fuel, 0}, {16, Fuel, 0}});
+  ui->expectMsgBox("Chg/Dep:\r\n     x\r\nis not valid!\r\n\r\nEnter Chg or Dep or Memo.");
+  show([](AutoEntryWindow& w) {
+    struct Case {
+      int row;
+      std::string typed, shown;
+      int code;
+    };
+    for (const Case& c : std::vector<Case>{{2, "m", "Memo", 124},
+                                           {3, "M", "Memo", 113},
+                                           {4, "d", "Dep", -16},
+                                           {4, "c", "Chg", 16},
+                                           {1, "x", "x", 16}}) {
+      SCOPED_TRACE(c.typed);
+      w.grdAutoEntry.SetActiveCell(AutoEntryWindow::ColSign, c.row);
+      w.grdAutoEntry.SetText(AutoEntryWindow::ColSign, c.row, c.typed);
+      ed::CheckSignCell(c.row - 1);
+      EXPECT_EQ(cell(w, AutoEntryWindow::ColSign, c.row), c.shown);
+      EXPECT_EQ(ed::LineActionCode(c.row - 1), c.code);
+    }
+    kv::test::click(w.cmdAutoEntry(9));
+  });
+}
+
+TEST_P(AutoEntryWindowTest, ColumnWidthsComeBackRoundedAndKeysReachTheWindow) {
+  kvtest::TempFolder settings;
+  kv::SetWindowsFolder(settings.path());
+  ProgramSettings::WriteHVWinIni("Automatic Entries", "ColWidth1", " 27.6");
+  ProgramSettings::WriteHVWinIni("Automatic Entries", "ColWidth2", " 0");
+  lines = linesOf({{16, Rent, 0}, {16, Fuel, 0}});
+  EXPECT_EQ(show([](AutoEntryWindow& w) {
+              EXPECT_EQ(w.grdAutoEntry.ColWidth(1), 28);
+              EXPECT_EQ(w.grdAutoEntry.ColWidth(2), 15.3) << "a stored 0 keeps the width at load";
+              w.grdAutoEntry.userResizeColumn(4, 30);
+              EXPECT_EQ(w.grdAutoEntry.ColWidth(4), 35) << "widening column 4 adds 5 more";
+              w.grdAutoEntry.SetFocus();
+              kv::test::pressKey(w, key::F3);
+            }),
+            8)
+      << "F3 pressed and released here runs the OK step";
+  EXPECT_EQ(show([](AutoEntryWindow& w) {
+              w.grdAutoEntry.SetActiveCell(4, 1);
+              w.grdAutoEntry.SetFocus();
+              kv::test::pressKey(w, key::PageDown);
+            }),
+            6)
+      << "the lines end within the page: Page Down goes to the next payee";
+  ed::UnloadAutoEntryWindow();
+  EXPECT_EQ(kv::Val(ProgramSettings::GetHVWinIni("Automatic Entries", "ColWidth4")), 35);
+  kv::resetFolders();
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, AutoEntryWindowTest, kvtest::AllEngines(), kvtest::EngineName);

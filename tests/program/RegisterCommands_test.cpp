@@ -85,22 +85,23 @@ TEST_P(RegisterCommands, AutomaticEntryMarksAreSpentOnLeavingTheRow) {
   EXPECT_EQ(Register::AutoEntryChoice(), 2);
   EXPECT_FALSE(w().mnuAutoEntry(1).Checked());
   EXPECT_TRUE(w().mnuAutoEntry(2).Checked());
-  // Null Auto Entry is written for the fuel row's payee as the row is left: its lines are gone.
-  const std::int32_t payee = Register::GetRowPayeeNumber(fuel);
-  const auto lines = [&] {
+  const std::string payee = w().grdKVTrn.GetText(col::PayNo, fuel);
+  const auto storedLines = [&] {
     return ledger->connect()
-        ->execute("SELECT COUNT(*) FROM PayeeAE WHERE Entity_No = 1 AND Pay_No = ?", {payee})
+        ->execute("SELECT COUNT(*) FROM PayeeAE WHERE Entity_No = 1 AND Pay_No = " + payee, {})
         .rows.at(0)
         .at(0)
         .toText();
   };
-  ASSERT_NE(lines(), "0");
+  ASSERT_EQ(storedLines(), "1");
   moveTo(col::Post, check);
-  EXPECT_EQ(lines(), "0");
+  EXPECT_EQ(storedLines(), "0") << "Null Auto Entry cleared the fuel payee's entry on leaving its row";
   EXPECT_FALSE(w().mnuAutoEntry(2).Checked());
   EXPECT_EQ(Register::AutoEntryChoice(), 0);
   moveTo(col::Post, fuel);
-  EXPECT_EQ(Register::AutoEntryChoice(), 0) << "spent: nothing armed any more";
+  w().mnuAutoEntry(1).userClick();
+  moveTo(col::Post, check);
+  EXPECT_EQ(storedLines(), "1") << "Save Auto Entry made the fuel row its payee's entry";
 }
 
 TEST_P(RegisterCommands, AutomaticEntriesNeedTheChangeRight) {

@@ -159,6 +159,15 @@ int main(int argc, char** argv) {
     press(Qt::Key_Tab);
     check(AutoEntryEditor::LineActionCode(1) == 106, "the typed code 106 is the line's");
     check(w.grdAutoEntry.ActiveCol() == AutoEntryWindow::ColSign, "Tab in the action combo moves to the sign column");
+    // Row 3: an account typed by the beginning of its name and Enter.
+    w.grdAutoEntry.SetActiveCell(1, 3);
+    w.ActivateEntryRow(3);
+    w.cboAccount.SetFocus();
+    press(Qt::Key_A, Qt::ControlModifier);
+    type("groc");
+    press(Qt::Key_Return);
+    check(kv::RTrim(w.grdAutoEntry.GetText(1, 3)) == "Groceries" && w.cboAction.HasFocus(),
+          "the typed \"groc\" becomes the line's Groceries account (" + w.grdAutoEntry.GetText(1, 3) + ")");
     shoot(w, "autoentry-typed.png");
     // The line being edited scrolls up and away: the combos stay over it or on the first row.
     w.grdAutoEntry.SetActiveCell(1, 12);
