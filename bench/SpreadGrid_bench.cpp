@@ -1,7 +1,8 @@
 // The register's hot path on the spreadsheet grid: a statement of 10,000 rows over the 38
 // register columns is filled, sorted by three keys (date, code, check number) and has its matched
 // rows hidden. The whole run must stay well under a second. The 50,000-row run shows how it grows.
-// GridMemory: the heap a filled statement of 100,000 rows holds (target: under 100 MB), with
+// GridMemory: the heap and the grid's own pool a filled statement of 100,000 rows holds (target:
+// under 100 MB), with
 // the register's short texts, and with a payee and a memo of 25-40 characters in every row.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
@@ -10,6 +11,7 @@
 #include <string>
 
 #include "platform/forms/Form.h"
+#include "platform/grids/RowCellPool.h"
 #include "platform/grids/SpreadGrid.h"
 
 namespace {
@@ -111,7 +113,7 @@ void BM_GridMemory(benchmark::State& state) {
   kv::Form form("frmBench");
   double bytes = 0;
   for (auto _ : state) {
-    const std::size_t before = mallinfo2().uordblks;
+    const std::size_t before = mallinfo2().uordblks + kv::rowcells::BytesInUse();
     {
       kv::SpreadGrid grd(form, "grdKVTrn");
       layOut(grd, rows);
@@ -123,7 +125,7 @@ void BM_GridMemory(benchmark::State& state) {
           grd.SetText(8, r, "Weekly shop, card ending 4421, ref " + std::to_string(r));
         }
       }
-      bytes = static_cast<double>(mallinfo2().uordblks - before);
+      bytes = static_cast<double>(mallinfo2().uordblks + kv::rowcells::BytesInUse() - before);
       benchmark::DoNotOptimize(grd.DataRowCnt());
     }
   }

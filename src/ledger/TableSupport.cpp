@@ -233,6 +233,9 @@ std::int32_t ReserveNextNo(const Reservation& t, std::int16_t year) {
                                             kv::mb::YesNo) == kv::mb::Yes;
                         }});
 
+  // Inside a caller's transaction the reservation needs no savepoint of its own: its one write is
+  // a single statement, which a failure takes back whole, and its reads change nothing.
+  const bool nested = connection->transactionDepth() > 0;
   for (;;) {  // restart point
     kv::TransactionLevel level(*connection);
     std::unique_ptr<kv::Recordset> rs;
@@ -261,7 +264,7 @@ std::int32_t ReserveNextNo(const Reservation& t, std::int16_t year) {
 
     const bool reserved = [&] {
       trace(0, [&] { return ".BeginTrans " + t.table; });
-      if (!step([&] { level.begin(); })) return false;
+      if (!nested && !step([&] { level.begin(); })) return false;
       if (!step([&] { rs = OpenWholeTable(connection, t.table); })) return false;
       const std::optional<std::int32_t> max = t.max();
       if (!max) {
@@ -292,7 +295,7 @@ std::int32_t ReserveNextNo(const Reservation& t, std::int16_t year) {
       trace(lockType(), [&] { return ".Update " + key(); });
       if (!step([&] { rs->Update(); })) return false;
       trace(0, [&] { return ".CommitTrans " + key(); });
-      return step([&] { level.commit(); });
+      return nested || step([&] { level.commit(); });
     }();
 
     if (reserved) return number;
@@ -305,7 +308,7 @@ std::int32_t ReserveNextNo(const Reservation& t, std::int16_t year) {
     }
     trace(0, [&] { return ".RollbackTrans " + key(); });
     level.rollback();
-    if (!ladder.again(level.nested())) return 0;
+    if (!ladder.again(nested)) return 0;
   }
 }
 

@@ -191,12 +191,15 @@ void PostTransactions(std::int32_t first, std::int32_t last) {
       Pass pass{.month = month, .byDate = byDate};
       ResetMonthTotals(pass.count, pass.total);
       for (std::int32_t row = first; row <= last; ++row) {
-        if (!grid.RowHidden(row)) RunRow(row, pass);
-        SetRegisterStatusText(PostedText(pass.count));
+        if (grid.RowHidden(row)) continue;
+        const auto posted = pass.count;
+        RunRow(row, pass);
+        // The count is shown when it moves, not again for each row it stays the same over.
+        if (pass.count != posted) SetRegisterStatusText(PostedText(pass.count));
       }
+      SetRegisterStatusText(PostedText(pass.count));
       // The journal's counter-entry went into the ledger with each row.
       if (pass.marked) {
-        SetRegisterStatusText(PostedText(pass.count));
         grand += pass.count;
         marked = true;
       }

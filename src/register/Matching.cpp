@@ -105,6 +105,19 @@ std::vector<std::int32_t> resetMatchedPostCells(kv::SpreadGrid& grid) {
   return reset;
 }
 
+// Holds a grid's drawing off for a scope and puts back what it was.
+class HeldRedraw {
+ public:
+  explicit HeldRedraw(kv::SpreadGrid& grid) : grid_(grid), redraw_(grid.ReDraw()) { grid_.ReDraw = false; }
+  ~HeldRedraw() { grid_.ReDraw = redraw_; }
+  HeldRedraw(const HeldRedraw&) = delete;
+  HeldRedraw& operator=(const HeldRedraw&) = delete;
+
+ private:
+  kv::SpreadGrid& grid_;
+  bool redraw_;
+};
+
 std::vector<std::int32_t> clearMatches() {
   MatchCount() = 0;
   kv::SpreadGrid& grid = RegisterGrid();
@@ -121,6 +134,8 @@ void ClearAllMatches() { clearMatches(); }
 void MatchTransactions(bool showProgress) {
   kv::SpreadGrid& grid = RegisterGrid();
   kv::SpreadGrid& ledger = LedgerGrid();
+  // Both grids are drawn once when the matching ends, not after each cell it marks.
+  const HeldRedraw heldGrid(grid), heldLedger(ledger);
   const std::vector<std::int32_t> reset = clearMatches();
   const int ledgerCount = ledger.DataRowCnt();
   MatchedTotal() = 0;

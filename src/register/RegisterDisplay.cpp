@@ -46,6 +46,9 @@ void rowBlock(kv::SpreadGrid& grid, int row, int col1, int col2, bool lock) {
   grid.BlockMode = false;
 }
 
+// Rows between two updates of the status bar's "r of n Transactions" during the display pass.
+constexpr int kStatusRowStep = 1000;
+
 void enableBox(kv::ComboBox* box, bool enabled) {
   if (box != nullptr) box->Enabled = enabled;
 }
@@ -57,9 +60,10 @@ void DisplayTransactions() {
   kv::SpreadGrid& grid = RegisterGrid();
   const int n = grid.DataRowCnt();
   if (n < 1) return;
+  // The grid is drawn once at the end: its layout and every row's cells are set first.
+  grid.ReDraw = false;
   SetupRegisterGrid();
   BusyPointer::PleaseWaitOn();
-  grid.ReDraw = false;
   // Every row looks its payee up a few times; one reading of the options section serves them.
   RegisterOptions::PayeeMemorySnapshot snapshot;
   CodeTally& tally = CodeTallies(0);
@@ -88,7 +92,9 @@ void DisplayTransactions() {
       MessageBoxes::AlertContinueMessages("Invalid Transaction Code:" + code + "\r\non row:" + kv::StrForm(r),
                                          MessageSuppressed(RegisterMessage::InvalidCode));
     }
-    SetRegisterStatusText(kv::StrForm(r) + " of" + kv::StrForm(n) + " Transactions");
+    // The count moves in steps a reader can follow; setting it for each row redrew the status
+    // bar a hundred thousand times on a large statement.
+    if (r % kStatusRowStep == 0) SetRegisterStatusText(kv::StrForm(r) + " of" + kv::StrForm(n) + " Transactions");
   }
   grid.ReDraw = true;
   BusyPointer::PleaseWaitOff();

@@ -250,6 +250,33 @@ TEST_P(PostRowTest, AFailureAtAnyWriteLeavesTheLedgerAsBefore) {
   EXPECT_EQ(unbalancedMonths(), "");
 }
 
+// A posted row runs its own statements and no more: its transaction, the balances read for the
+// limits, the number's MAX, its existence and the transaction row (no savepoint inside the row's
+// transaction), the memo line and one update of the balances. The first row after the
+// connection opens is not counted: it learns the tables' columns.
+TEST_P(PostRowTest, APostedRowRunsItsStatementsOnly) {
+  PostRow::RowToPost row;
+  row.payeeNo = 57;
+  row.accountNo = 42;
+  row.month = 3;
+  row.memo = "Paint";
+  PostRow::Written written;
+  row.cents = 100;
+  ASSERT_EQ(PostRow::WriteRowToLedger(row, checking(), written), PostRow::Outcome::Posted);
+  std::vector<std::string> statements;
+  LedgerConnection::SQLConnection()->SetFaultHook([&](const std::string& sql) -> std::optional<kv::StatementFault> {
+    statements.push_back(sql.substr(0, sql.find_first_of(" (", sql.find(' ') + 1)));
+    return std::nullopt;
+  });
+  row.cents = 200;
+  ASSERT_EQ(PostRow::WriteRowToLedger(row, checking(), written), PostRow::Outcome::Posted);
+  LedgerConnection::SQLConnection()->SetFaultHook(nullptr);
+  const std::string begin = GetParam() == kv::Engine::SQLite ? "BEGIN IMMEDIATE" : "START TRANSACTION";
+  std::string joined;
+  for (const std::string& s : statements) joined += s + "\n";
+  EXPECT_EQ(joined, begin + "\nSELECT Account_No,\nSELECT MAX\nSELECT Trans_No\nINSERT INTO\nREPLACE INTO\nUPDATE Balances\nCOMMIT\n");
+}
+
 // A row whose balances cannot be read is not written: neither its limits nor its balance rows
 // are known. The query's box is answered Ignore.
 TEST_P(PostRowTest, ARowWhoseBalancesCannotBeReadWritesNothing) {

@@ -104,6 +104,29 @@ TEST_P(RegisterLedger, AJournalWithoutTransactions) {
   EXPECT_TRUE(GetLedgerRowsLoaded());
 }
 
+// The display pass and the matching draw the register once each when they end, not after each
+// cell, column setting or row they change; the status bar counts rows in steps.
+TEST_P(RegisterLedger, DisplayAndMatchingDrawTheRegisterOnceEach) {
+  struct CountingView final : kv::ControlView {
+    void sync() override { ++syncs; }
+    int syncs = 0;
+  };
+  for (int r = 1; r <= 7; ++r) line(r, "DEBIT", "03062024", ("-" + std::to_string(r) + ".00").c_str(), "SHOP");
+  CountingView gridView, statusView;
+  grid.setView(&gridView);
+  status.setView(&statusView);
+  DisplayTransactions();
+  const int displaySyncs = gridView.syncs;
+  MatchTransactions(false);
+  grid.setView(nullptr);
+  status.setView(nullptr);
+  EXPECT_EQ(displaySyncs, 1);
+  EXPECT_EQ(gridView.syncs, 2);
+  EXPECT_TRUE(grid.ReDraw());
+  EXPECT_LE(statusView.syncs, 4);
+  EXPECT_EQ(statusText(), "");
+}
+
 TEST_P(RegisterLedger, DisplayAuditsTalliesAndMatchesAStatement) {
   printExisting.Enabled = false;
   line(1, "CHECK", "03042024", "-1450.00", "CHECK 1003", "1003");

@@ -1,5 +1,6 @@
 #include "platform/grids/CellValues.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
@@ -145,6 +146,22 @@ std::string PlainNumber(double value) {
     }
   }
   return s;
+}
+
+bool IsPlainNumberText(std::string_view text) {
+  if (!text.empty() && text.front() == '-') text.remove_prefix(1);
+  const std::size_t point = text.find('.');
+  const std::string_view whole = text.substr(0, point);
+  const std::string_view decimals = point == std::string_view::npos ? std::string_view() : text.substr(point + 1);
+  const auto digits = [](std::string_view s) {
+    return std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+  };
+  if (whole.empty() || !digits(whole) || !digits(decimals)) return false;
+  if (point != std::string_view::npos && (decimals.empty() || decimals.back() == '0')) return false;
+  if (whole.size() + decimals.size() > 15) return false;
+  // A leading zero only before the point, and then the first decimal is no zero (0.1 and up).
+  if (whole.front() == '0') return whole.size() == 1 && !decimals.empty() && decimals.front() != '0';
+  return true;
 }
 
 std::optional<Ymd> ParseDate(std::string_view text) {

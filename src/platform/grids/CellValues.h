@@ -26,6 +26,10 @@ std::string FormatFixed(double value, int decimals, bool separator);
 // Up to 15 significant digits, "." as decimal point, no grouping, no trailing zeros ("-1234.56",
 // "0.5", "12"): the Value form of number cells.
 std::string PlainNumber(double value);
+// True when the text is already what PlainNumber gives for its value: an optional "-", digits
+// without a leading zero, and decimals without a trailing zero, at most 15 digits in all, from
+// 0.1 up. A cell written with such a text keeps it without a round trip through a double.
+bool IsPlainNumberText(std::string_view text);
 
 // A calendar date of a date cell.
 struct Ymd {

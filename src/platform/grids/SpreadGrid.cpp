@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <deque>
 #include <numeric>
 #include <unordered_map>
 
@@ -336,7 +337,7 @@ void SpreadGrid::CellText::assign(std::string_view text) {
     next[kCountAt] = static_cast<char>(text.size());
   } else {
     const auto size = static_cast<std::uint32_t>(text.size());
-    char* block = new char[sizeof size + size];
+    char* block = static_cast<char*>(rowcells::Allocate(sizeof size + size));
     std::memcpy(block, &size, sizeof size);
     std::memcpy(block + sizeof size, text.data(), size);
     std::memcpy(next, &block, sizeof block);
@@ -351,7 +352,9 @@ void SpreadGrid::CellText::release() {
   if (static_cast<unsigned char>(bytes_[kCountAt]) != kOnHeap) return;
   char* block;
   std::memcpy(&block, bytes_, sizeof block);
-  delete[] block;
+  std::uint32_t size;
+  std::memcpy(&size, block, sizeof size);
+  rowcells::Release(block, sizeof size + size);
   bytes_[kCountAt] = 0;
 }
 
@@ -530,6 +533,8 @@ std::string SpreadGrid::normalise(const CellFormat& f, const std::string& text) 
     case spread::TypeInteger: {
       if (text.empty()) return text;
       if (isFormulaText(text) && allowFormulas_ && f.type == spread::TypeFloat) return text;
+      if (cells::IsPlainNumberText(text) && (f.type == spread::TypeFloat || text.find('.') == std::string::npos))
+        return text;
       auto v = cells::ParseNumber(text);
       if (!v) return text;
       return cells::PlainNumber(f.type == spread::TypeInteger ? std::round(*v) : *v);
@@ -870,20 +875,31 @@ void SpreadGrid::setAction(const int& action) {
 // ---------------------------------------------------------------- sorting
 
 namespace {
+// A sort key's value of one row: 16 bytes, a text kept apart, so a sort of many rows holds little.
 struct SortValue {
-  int kind = 0;  // 0 empty, 1 number, 2 text
   double number = 0;
-  std::string text;
+  std::uint32_t text = 0;  // index into the sort's texts
+  std::uint8_t kind = 0;   // 0 empty, 1 number, 2 text
 };
 
-int compareValues(const SortValue& a, const SortValue& b) {
+char asciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+// Texts compare without regard to ASCII case first, then as they are; no copy is made.
+int compareTexts(std::string_view a, std::string_view b) {
+  const std::size_t n = std::min(a.size(), b.size());
+  for (std::size_t i = 0; i < n; ++i) {
+    const auto x = static_cast<unsigned char>(asciiLower(a[i])), y = static_cast<unsigned char>(asciiLower(b[i]));
+    if (x != y) return x < y ? -1 : 1;
+  }
+  if (a.size() != b.size()) return a.size() < b.size() ? -1 : 1;
+  const int exact = a.compare(b);
+  return exact < 0 ? -1 : (exact > 0 ? 1 : 0);
+}
+
+int compareValues(const SortValue& a, const SortValue& b, const std::vector<std::string_view>& texts) {
   if (a.kind != b.kind) return a.kind < b.kind ? -1 : 1;
   if (a.kind == 1) return a.number < b.number ? -1 : (a.number > b.number ? 1 : 0);
-  if (a.kind == 2) {
-    std::string la = lower(a.text), lb = lower(b.text);
-    if (la != lb) return la < lb ? -1 : 1;
-    return a.text < b.text ? -1 : (a.text > b.text ? 1 : 0);
-  }
+  if (a.kind == 2) return compareTexts(texts[a.text], texts[b.text]);
   return 0;
 }
 }  // namespace
@@ -909,6 +925,10 @@ void SpreadGrid::sortTarget(const Target& t) {
 
   int n = r2 - r1 + 1;
   std::vector<SortValue> values(static_cast<std::size_t>(n) * keys.size());
+  // A text key is the cell's own text, seen where it lies; only a number cell's text that is no
+  // number is shown otherwise, and that shown text is kept here.
+  std::vector<std::string_view> texts;
+  std::deque<std::string> shown;
   for (int i = 0; i < n; ++i) {
     int r = r1 + i;
     for (std::size_t k = 0; k < keys.size(); ++k) {
@@ -929,31 +949,49 @@ void SpreadGrid::sortTarget(const Target& t) {
         continue;
       }
       v.kind = 2;
-      v.text = displayText(c, r, *cell);
+      v.text = static_cast<std::uint32_t>(texts.size());
+      texts.push_back(f.type == spread::TypeFloat ? std::string_view(shown.emplace_back(displayText(c, r, *cell)))
+                                                  : cell->text.view());
     }
   }
   std::vector<int> order(n);
   std::iota(order.begin(), order.end(), 0);
   std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
     for (std::size_t k = 0; k < keys.size(); ++k) {
-      int cmp = compareValues(values[a * keys.size() + k], values[b * keys.size() + k]);
+      int cmp = compareValues(values[a * keys.size() + k], values[b * keys.size() + k], texts);
       if (cmp != 0) return keys[k].order == spread::SortAscending ? cmp < 0 : cmp > 0;
     }
     return false;
   });
 
   if (wholeRows) {
-    std::vector<RowStore> moved;
-    moved.reserve(n);
-    for (int i = 0; i < n; ++i) moved.push_back(std::move(rows_[r1 + order[i]]));
-    // The row headings stay with their position.
-    std::vector<Cell> headings(n);
-    for (int i = 0; i < n; ++i)
-      if (!moved[i].cells.empty()) headings[order[i]] = moved[i].cells[0];
-    for (int i = 0; i < n; ++i) {
-      rows_[r1 + i] = std::move(moved[i]);
-      if (!rows_[r1 + i].cells.empty()) rows_[r1 + i].cells[0] = headings[i];
-      else if (!headings[i].text.empty()) ensureCell(0, r1 + i) = headings[i];
+    // The row headings stay with their position: kept aside when a row has one.
+    std::vector<Cell> headings;
+    for (int i = 0; i < n && headings.empty(); ++i)
+      if (const Cell* h = cellAt(0, r1 + i); h && (!h->text.empty() || h->attrs != 0)) headings.resize(n);
+    if (!headings.empty())
+      for (int i = 0; i < n; ++i)
+        if (!rows_[r1 + i].cells.empty()) headings[i] = rows_[r1 + i].cells[0];
+    // Each row moves to its place along the cycles of the order, one row held aside per cycle.
+    std::vector<bool> placed(n);
+    for (int start = 0; start < n; ++start) {
+      if (placed[start]) continue;
+      RowStore held = std::move(rows_[r1 + start]);
+      for (int i = start;;) {
+        placed[i] = true;
+        const int from = order[i];
+        if (from == start) {
+          rows_[r1 + i] = std::move(held);
+          break;
+        }
+        rows_[r1 + i] = std::move(rows_[r1 + from]);
+        i = from;
+      }
+    }
+    for (std::size_t i = 0; i < headings.size(); ++i) {
+      const int r = r1 + static_cast<int>(i);
+      if (!rows_[r].cells.empty()) rows_[r].cells[0] = headings[i];
+      else if (!headings[i].text.empty()) ensureCell(0, r) = headings[i];
     }
   } else {
     std::vector<std::vector<Cell>> moved(n);

@@ -43,6 +43,7 @@
 #include "platform/grids/CellValues.h"
 #include "platform/grids/GridAccessor.h"
 #include "platform/grids/GridPrint.h"
+#include "platform/grids/RowCellPool.h"
 
 namespace kv {
 
@@ -321,7 +322,8 @@ class SpreadGrid : public Control {
     std::uint32_t attrs = 0;  // index into attrs_; 0: none set
   };
   struct RowStore {
-    std::vector<Cell> cells;  // empty until a cell of the row is written; then 0 = row heading, 1..MaxCols
+    // Empty until a cell of the row is written; then 0 = row heading, 1..MaxCols.
+    std::vector<Cell, rowcells::Allocator<Cell>> cells;
     bool hidden = false;
     double height = -1;  // -1: default
     long data = 0;
@@ -471,7 +473,8 @@ class SpreadGrid : public Control {
   void touchActive();
   void notifyView();
 
-  std::vector<RowStore> rows_;  // index 0 = heading row
+  using RowTable = std::vector<RowStore, rowcells::Allocator<RowStore>>;
+  RowTable rows_;  // index 0 = heading row
   std::vector<ColumnStore> cols_;  // index 0 = heading column
   Attrs sheet_;
   // The distinct attribute sets cells use, each once; 0 is the set with nothing set.
@@ -504,7 +507,7 @@ class SpreadGrid : public Control {
   // addressing, the active cell, the scroll position and the selection. For a caller that tries
   // a change and must be able to put the grid back exactly as it was.
   struct Contents {
-    std::vector<RowStore> rows;
+    RowTable rows;
     std::vector<ColumnStore> cols;
     Attrs sheet;
     std::vector<Attrs> attrs;

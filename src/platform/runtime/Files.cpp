@@ -191,14 +191,17 @@ std::vector<std::string> SplitLines(std::string_view text) {
   return lines;
 }
 
-TextFile::TextFile(std::string path, Mode mode, int fd, std::string contents)
-    : path_(std::move(path)), mode_(mode), fd_(fd), contents_(std::move(contents)) {}
+TextFile::TextFile(std::string path, Mode mode, int fd) : path_(std::move(path)), mode_(mode), fd_(fd) {}
 
 TextFile TextFile::Open(const std::string& path, Mode mode, unsigned createMode) {
   switch (mode) {
-    case Mode::Input: return TextFile(path, mode, -1, ReadWholeFile(path));
-    case Mode::Output: return TextFile(path, mode, OpenForWrite(path, O_TRUNC, createMode), {});
-    case Mode::Append: return TextFile(path, mode, OpenForWrite(path, O_APPEND, createMode), {});
+    case Mode::Input: {
+      const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+      if (fd < 0) throw FileError(errno, path, "opening");
+      return TextFile(path, mode, fd);
+    }
+    case Mode::Output: return TextFile(path, mode, OpenForWrite(path, O_TRUNC, createMode));
+    case Mode::Append: return TextFile(path, mode, OpenForWrite(path, O_APPEND, createMode));
   }
   throw RuntimeError(err::BadFileMode);
 }
@@ -207,8 +210,9 @@ TextFile::TextFile(TextFile&& other) noexcept
     : path_(std::move(other.path_)),
       mode_(other.mode_),
       fd_(std::exchange(other.fd_, -1)),
-      contents_(std::move(other.contents_)),
-      pos_(other.pos_) {}
+      buffer_(std::move(other.buffer_)),
+      pos_(other.pos_),
+      atEnd_(other.atEnd_) {}
 
 TextFile& TextFile::operator=(TextFile&& other) noexcept {
   if (this != &other) {
@@ -216,8 +220,9 @@ TextFile& TextFile::operator=(TextFile&& other) noexcept {
     path_ = std::move(other.path_);
     mode_ = other.mode_;
     fd_ = std::exchange(other.fd_, -1);
-    contents_ = std::move(other.contents_);
+    buffer_ = std::move(other.buffer_);
     pos_ = other.pos_;
+    atEnd_ = other.atEnd_;
   }
   return *this;
 }
@@ -226,22 +231,49 @@ TextFile::~TextFile() {
   if (fd_ >= 0) ::close(fd_);
 }
 
+bool TextFile::readMore() {
+  if (atEnd_ || fd_ < 0) return false;
+  buffer_.erase(0, pos_);
+  pos_ = 0;
+  constexpr std::size_t kBlock = 64 * 1024;
+  const std::size_t had = buffer_.size();
+  buffer_.resize(had + kBlock);
+  ssize_t n;
+  do n = ::read(fd_, buffer_.data() + had, kBlock);
+  while (n < 0 && errno == EINTR);
+  if (n < 0) {
+    const int e = errno;
+    buffer_.resize(had);
+    throw FileError(e, path_, "reading");
+  }
+  buffer_.resize(had + static_cast<std::size_t>(n));
+  atEnd_ = n == 0;
+  return n > 0;
+}
+
 bool TextFile::LineInput(std::string& line) {
   if (mode_ != Mode::Input) throw RuntimeError(err::BadFileMode);
-  if (pos_ >= contents_.size()) return false;
-  const std::size_t cr = contents_.find('\r', pos_);
-  const std::size_t end = cr == std::string::npos ? contents_.size() : cr;
-  line.assign(contents_, pos_, end - pos_);
+  std::size_t cr, from = pos_;
+  while ((cr = buffer_.find('\r', from)) == std::string::npos) {
+    const std::size_t searched = buffer_.size() - pos_;
+    if (!readMore()) break;
+    from = pos_ + searched;
+  }
+  if (pos_ >= buffer_.size()) return false;
+  const std::size_t end = cr == std::string::npos ? buffer_.size() : cr;
+  line.assign(buffer_, pos_, end - pos_);
   pos_ = end;
-  if (pos_ < contents_.size()) ++pos_;  // the CR
-  if (cr != std::string::npos && pos_ < contents_.size() && contents_[pos_] == '\n') ++pos_;
+  if (cr == std::string::npos) return true;
+  ++pos_;  // the CR, and the LF after it, which may be in the next block
+  if (pos_ == buffer_.size()) readMore();
+  if (pos_ < buffer_.size() && buffer_[pos_] == '\n') ++pos_;
   return true;
 }
 
-bool TextFile::Eof() const { return mode_ != Mode::Input || pos_ >= contents_.size(); }
+bool TextFile::Eof() { return mode_ != Mode::Input || (pos_ >= buffer_.size() && !readMore()); }
 
 void TextFile::Write(std::string_view text) {
-  if (fd_ < 0) throw RuntimeError(err::BadFileMode);
+  if (mode_ == Mode::Input || fd_ < 0) throw RuntimeError(err::BadFileMode);
   WriteAll(fd_, text, path_);
 }
 
@@ -256,7 +288,7 @@ void TextFile::Close() {
     const int fd = std::exchange(fd_, -1);
     if (::close(fd) != 0) throw FileError(errno, path_, "closing");
   }
-  contents_.clear();
+  buffer_.clear();
   pos_ = 0;
 }
 

@@ -50,7 +50,8 @@ void DeleteFile(const std::string& path);
 // no empty line after it.
 std::vector<std::string> SplitLines(std::string_view text);
 
-// A sequential text file. Input reads the whole file at open; output and append write through.
+// A sequential text file. Input reads the file a block at a time as its lines are asked for, so
+// a statement of many megabytes is never held whole; output and append write through.
 class TextFile {
  public:
   enum class Mode { Input, Output, Append };
@@ -65,7 +66,8 @@ class TextFile {
 
   // Line Input: the next line without its end; false (line untouched) at the end of the file.
   bool LineInput(std::string& line);
-  bool Eof() const;
+  // True when no byte is left to read (it reads ahead to know).
+  bool Eof();
   // Print # without and with the line end (CR LF).
   void Write(std::string_view text);
   void PrintLine(std::string_view text);
@@ -74,13 +76,16 @@ class TextFile {
   const std::string& path() const { return path_; }
 
  private:
-  TextFile(std::string path, Mode mode, int fd, std::string contents);
+  TextFile(std::string path, Mode mode, int fd);
+  // Reads the next block after what is unread; false at the end of the file.
+  bool readMore();
 
   std::string path_;
   Mode mode_;
-  int fd_ = -1;            // output and append
-  std::string contents_;   // input
+  int fd_ = -1;
+  std::string buffer_;  // input: what is read and not yet handed on from pos_ on
   std::size_t pos_ = 0;
+  bool atEnd_ = false;  // input: the last read found the end of the file
 };
 
 }  // namespace kv

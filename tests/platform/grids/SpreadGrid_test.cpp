@@ -100,6 +100,20 @@ TEST_F(GridFixture, FloatCellTextIsFormattedAndValueIsThePlainNumber) {
   EXPECT_EQ(grd.GetNumber(2, 1), -1234.56);
 }
 
+// A text taken as already plain is exactly what the round trip through a double would give; the
+// others still make that trip.
+TEST(PlainNumberTextTest, PlainTextsAreTheirOwnPlainNumber) {
+  for (const char* text : {"5", "-5", "93.7", "-1450", "0.1", "0.25", "123456789012345", "-12345678901234.5",
+                           "99999999999.99", "1.000000000001"}) {
+    SCOPED_TRACE(text);
+    EXPECT_TRUE(cells::IsPlainNumberText(text));
+    EXPECT_EQ(cells::PlainNumber(*cells::ParseNumber(text)), text);
+  }
+  for (const char* text : {"", "-", "0", "-0", "00", "05", "1.", ".5", "1.50", "0.05", "1e5", "1,000", " 1", "+1",
+                           "1234567890123456", "0.0000001", "1.2.3", "--1", "12a"})
+    EXPECT_FALSE(cells::IsPlainNumberText(text)) << text;
+}
+
 TEST_F(GridFixture, TypedFormulasKeepTheirTextAndGiveTheirResultAsValue) {
   columnType(1, TypeFloat);
   grd.AllowUserFormulas = true;
@@ -300,6 +314,28 @@ TEST_F(GridFixture, SortsByThreeKeysWithTheirOrdersDatesByDate) {
   EXPECT_EQ(got, (std::vector<std::string>{"01/15/2024|a|3.00", "01/15/2024|a|1.00", "12/31/2023|c|2.00",
                                             "02/01/2023|b|5.00", "|z|9.00"}));
   EXPECT_EQ(grd.DataRowCnt(), 5);
+}
+
+// Texts sort without regard to case, then upper case first; each row's cells move along the
+// order's cycles while the row headings stay where they were.
+TEST_F(GridFixture, SortsTextsWithoutCaseAndLeavesRowHeadingsInPlace) {
+  const char* texts[] = {"b", "A", "c", "a", "B", "ab"};
+  for (int r = 1; r <= 6; ++r) {
+    put(1, r, texts[r - 1]);
+    put(2, r, std::to_string(r));
+    grd.SetText(0, r, "h" + std::to_string(r));
+  }
+  grd.Row = -1;
+  grd.Col = -1;
+  grd.SortBy = 0;
+  grd.SortKey(1) = 1;
+  grd.SortKeyOrder(1) = SortAscending;
+  grd.SortKey(2) = 0;
+  grd.SortKey(3) = 0;
+  grd.Action = ActionSort;
+  std::vector<std::string> got;
+  for (int r = 1; r <= 6; ++r) got.push_back(grd.GetText(0, r) + "|" + grd.GetText(1, r) + "|" + grd.GetText(2, r));
+  EXPECT_EQ(got, (std::vector<std::string>{"h1|A|2", "h2|a|4", "h3|ab|6", "h4|B|5", "h5|b|1", "h6|c|3"}));
 }
 
 TEST_F(GridFixture, SelectionCopyAndClear) {

@@ -136,6 +136,26 @@ TEST_F(FilesTest, TextFileLineInputAndPrint) {
   }
   EXPECT_FALSE(in.LineInput(line));
   EXPECT_EQ(lines, (std::vector<std::string>{"first", "sec\nond", "third"}));
+  EXPECT_EQ(ErrorOf([&] { in.Write("x"); }), 54);
+}
+
+// Input is read a block at a time: lines that cross a block, a CR LF split between two blocks,
+// and a line longer than a block come back as they were written.
+TEST_F(FilesTest, TextFileLinesAcrossReadBlocks) {
+  constexpr std::size_t kBlock = 64 * 1024;
+  const std::string longLine(3 * kBlock + 17, 'x');
+  const std::string beforeSplit(kBlock - 4, 'a');  // after "1\r\n", its CR is the first block's last byte
+  std::string text = beforeSplit + "\r\n" + "b\r\n" + longLine + "\r" + "c\nd\r\n" + "last";
+  for (int tail : {0, 1}) {
+    const std::string p = at("blocks" + std::to_string(tail) + ".txt");
+    WriteWholeFile(p, "1\r\n" + text + (tail ? "\r\n" : ""));
+    TextFile in = TextFile::Open(p, TextFile::Mode::Input);
+    std::vector<std::string> lines;
+    for (std::string line; in.LineInput(line);) lines.push_back(line);
+    EXPECT_TRUE(in.Eof());
+    EXPECT_EQ(lines, (std::vector<std::string>{"1", beforeSplit, "b", longLine, "c\nd", "last"}));
+  }
+  EXPECT_EQ(ErrorOf([&] { TextFile::Open(at("missing.txt"), TextFile::Mode::Input); }), 53);
 }
 
 }  // namespace

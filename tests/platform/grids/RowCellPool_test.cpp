@@ -1,0 +1,43 @@
+// The memory pool of the spreadsheet grid's rows and texts.
+#include "platform/grids/RowCellPool.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+namespace kv::rowcells {
+namespace {
+
+// A freed piece serves the next piece of its size; pieces of other sizes and large pieces are
+// apart from it, and every piece keeps what is written into it.
+TEST(RowCellPoolTest, FreedPiecesServeTheirSizeAgainAndLargePiecesStandApart) {
+  const std::size_t before = BytesInUse();
+  void* first = Allocate(624);
+  void* other = Allocate(40);
+  std::memset(first, 1, 624);
+  std::memset(other, 2, 40);
+  Release(first, 624);
+  EXPECT_EQ(Allocate(620), first);  // the same rounded size
+  EXPECT_EQ(static_cast<unsigned char*>(other)[39], 2);
+
+  const std::size_t large = 5 * 1024 * 1024;
+  auto* big = static_cast<unsigned char*>(Allocate(large));
+  big[0] = 7;
+  big[large - 1] = 9;
+  EXPECT_EQ(big[0] + big[large - 1], 16);
+  EXPECT_EQ(BytesInUse() - before, 624 + 48 + large);
+  Release(big, large);
+
+  {
+    std::vector<int, Allocator<int>> grown;
+    for (int i = 0; i < 100000; ++i) grown.push_back(i);
+    EXPECT_EQ(grown[99999], 99999);
+  }
+  Release(first, 624);
+  Release(other, 40);
+  EXPECT_EQ(BytesInUse() - before, 0u);
+}
+
+}  // namespace
+}  // namespace kv::rowcells
