@@ -12,7 +12,7 @@
 #include <cstdint>
 #include <string>
 
-#include "accounts/FunctionKeyRelease.h"
+#include "dialogs/FunctionKeyRelease.h"
 #include "platform/forms/ControlArray.h"
 #include "platform/forms/Controls.h"
 #include "platform/forms/Form.h"

@@ -7,16 +7,14 @@
 
 #include "accounts/AccountListCache.h"
 #include "accounts/AccountLookup.h"
-#include "accounts/ListWindowErrors.h"
+#include "dialogs/ListWindowErrors.h"
 #include "accounts/AccountQualifierDialog.h"
-#include "base/FileErrorTexts.h"
 #include "base/TextFields.h"
 #include "base/TypedKeys.h"
 #include "controls/FlexColumnSettings.h"
 #include "controls/FlexGridExport.h"
 #include "controls/FlexGridOps.h"
 #include "desktop/BusyPointer.h"
-#include "desktop/Clipboard.h"
 #include "desktop/DesignSize.h"
 #include "desktop/EventWaits.h"
 #include "desktop/FocusStyle.h"
@@ -24,7 +22,7 @@
 #include "desktop/ProgramSettings.h"
 #include "desktop/WindowPlacement.h"
 #include "dialogs/DialogKeys.h"
-#include "dialogs/FlexGridFind.h"
+#include "dialogs/ListGridCommands.h"
 #include "ledger/AccountClasses.h"
 #include "ledger/AccountFormats.h"
 #include "platform/forms/Backend.h"
@@ -439,10 +437,7 @@ void AccountListWindow::listKeyDown(int& keyCode, int shift) {
 }
 
 void AccountListWindow::listKeyUp(int& keyCode, int shift) {
-  if (keyCode != 'C' || shift != kv::shiftmask::Ctrl) return;
-  kv::FlexGrid& g = flexActList;
-  Clipboard::ClipboardClear();
-  if (g.RowSel() >= 0 && g.ColSel() >= 0) Clipboard::ClipboardSetText(g.TextMatrix(g.RowSel(), g.ColSel()));
+  ListGridCommands::CopySelectedCell(flexActList, keyCode, shift);
 }
 
 void AccountListWindow::listDblClick() {
@@ -682,16 +677,7 @@ void AccountListWindow::ShowAllColumns() {
 // ---------------------------------------------------------------- find, export, print
 
 void AccountListWindow::FindInAccountList(bool findNext) {
-  kv::FlexGrid& g = flexActList;
-  if (findNext && !findText_.empty()) {
-    FlexGridFind::FindNextInFlexGrid(g, findText_, wholeWord_, matchCase_, findFirstCol_, findLastCol_, foundCol_,
-                                     findFirstRow_, findLastRow_, foundRow_, true);
-    return;
-  }
-  FlexGridFind::FlexFindRange(g.Row(), g.Col(), g.RowSel(), g.ColSel(), g.Rows(), g.Cols(), findFirstRow_,
-                              findFirstCol_, findLastRow_, findLastCol_);
-  FlexGridFind::FindInFlexGrid(g, findText_, findHistory_, wholeWord_, matchCase_, findFirstCol_, findLastCol_,
-                               foundCol_, findFirstRow_, findLastRow_, foundRow_, "Find", true);
+  ListGridCommands::FindInListGrid(flexActList, find_, findNext);
 }
 
 void AccountListWindow::ExportAccountList() {
@@ -702,16 +688,7 @@ void AccountListWindow::ExportAccountList() {
   BusyPointer::PleaseWaitOff();
 }
 
-void AccountListWindow::PrintAccountList() {
-  BusyPointer::PleaseWaitOn();
-  try {
-    flexActList.PrintGrid(Caption(), true);
-    BusyPointer::PleaseWaitOff();
-  } catch (const kv::RuntimeError& e) {
-    BusyPointer::PleaseWaitOff();
-    kv::MsgBox(FileErrorTexts::FileErrorAdvice(e.number()));
-  }
-}
+void AccountListWindow::PrintAccountList() { ListGridCommands::PrintListGrid(flexActList, Caption()); }
 
 // ---------------------------------------------------------------- layout and closing
 

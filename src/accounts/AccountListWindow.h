@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "dialogs/ListGridCommands.h"
 #include "platform/forms/ControlArray.h"
 #include "platform/forms/Controls.h"
 #include "platform/forms/Form.h"
@@ -146,9 +147,5 @@ class AccountListWindow : public kv::Form {
   // Show Only: 'c' class, 'g' class group, 'f' format group, 0 none; with its number.
   char showOnlyKind_ = 0;
   int showOnlyNumber_ = 0;
-  // Find settings kept between Find and Find Next.
-  std::string findText_;
-  std::vector<std::string> findHistory_ = std::vector<std::string>(10);  // the most recent first
-  bool wholeWord_ = false, matchCase_ = false;
-  long findFirstCol_ = 0, findLastCol_ = 0, foundCol_ = 0, findFirstRow_ = 0, findLastRow_ = 0, foundRow_ = 0;
+  ListGridCommands::ListFind find_;
 };

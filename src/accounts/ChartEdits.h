@@ -1,19 +1,13 @@
-// One edit of the chart (a cell, a rename) is one database transaction: the table modules' own
-// transactions nest in it as savepoints. The caller changes its caches and the tree only after
-// the commit, so a write that fails leaves the ledger, memory and the tree as they were.
+// One edit of the chart (a cell, a rename) is one database transaction (LedgerEdits): the caller
+// changes its caches and the tree only after the commit, so a write that fails leaves the
+// ledger, memory and the tree as they were.
 #pragma once
 
-#include <functional>
+#include "ledger/LedgerEdits.h"
 
 namespace ChartEdits {
 
-// Runs the writes in one transaction. True when they all reached the database and were
-// committed. Otherwise everything is rolled back and the user is told that nothing was saved
-// (the failing table module has already shown its own error); an error raised by a write is
-// raised again after the rollback.
-bool WriteInOneTransaction(const std::function<bool()>& writes);
-
-// The message of a rolled-back edit.
-inline constexpr const char* NotSavedMessage = "The change was not saved.";
+using LedgerEdits::NotSavedMessage;
+using LedgerEdits::WriteInOneTransaction;
 
 }  // namespace ChartEdits

@@ -3,16 +3,14 @@
 #include <algorithm>
 
 #include "accounts/AccountQualifier.h"
-#include "accounts/ListWindowErrors.h"
+#include "dialogs/ListGridCommands.h"
+#include "dialogs/ListWindowErrors.h"
 #include "accounts/QualifierTableEditorWindow.h"
 #include "accounts/QualifierTableFile.h"
-#include "base/FileErrorTexts.h"
 #include "base/MessageBoxes.h"
 #include "base/TypedKeys.h"
 #include "controls/FlexColumnSettings.h"
 #include "controls/FlexGridOps.h"
-#include "desktop/BusyPointer.h"
-#include "desktop/Clipboard.h"
 #include "desktop/DesignSize.h"
 #include "desktop/EventWaits.h"
 #include "desktop/FocusStyle.h"
@@ -325,16 +323,7 @@ void QualifierTableListWindow::ShowQualTableListMenu() {
   PopupMenu(mnuPopup, 0, static_cast<float>(b.Left() + b.Width()), static_cast<float>(b.Top() + b.Height()));
 }
 
-void QualifierTableListWindow::PrintQualTableList() {
-  BusyPointer::PleaseWaitOn();
-  try {
-    flexTableList.PrintGrid(Caption(), true);
-    BusyPointer::PleaseWaitOff();
-  } catch (const kv::RuntimeError& e) {
-    BusyPointer::PleaseWaitOff();
-    kv::MsgBox(FileErrorTexts::FileErrorAdvice(e.number()));
-  }
-}
+void QualifierTableListWindow::PrintQualTableList() { ListGridCommands::PrintListGrid(flexTableList, Caption()); }
 
 // ---------------------------------------------------------------- keys and mouse
 
@@ -379,10 +368,7 @@ void QualifierTableListWindow::listKeyDown(int& keyCode, int shift) {
 }
 
 void QualifierTableListWindow::listKeyUp(int& keyCode, int shift) {
-  if (keyCode != 'C' || shift != kv::shiftmask::Ctrl) return;
-  kv::FlexGrid& g = flexTableList;
-  Clipboard::ClipboardClear();
-  if (g.RowSel() >= 0 && g.ColSel() >= 0) Clipboard::ClipboardSetText(g.TextMatrix(g.RowSel(), g.ColSel()));
+  ListGridCommands::CopySelectedCell(flexTableList, keyCode, shift);
 }
 
 void QualifierTableListWindow::Form_MouseMove(int, int, float, float) { FocusStyle::ResetButtonsBold(*this); }

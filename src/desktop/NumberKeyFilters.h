@@ -1,5 +1,5 @@
-// Recurrence rules of payees' periodic data, and the key filter of small whole-number boxes.
-// Only the key filters live here so far; the recurrence rules join them with the payee windows.
+// The key filters of small whole-number boxes (counts, set numbers, address numbers). The
+// recurrence rules these boxes serve in the periodic-data window are payees/RecurrenceRules.
 #pragma once
 
 namespace kv {

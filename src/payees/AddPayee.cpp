@@ -3,8 +3,8 @@
 #include <cstdlib>
 
 #include "base/MessageBoxes.h"
+#include "ledger/LedgerEdits.h"
 #include "ledger/Money.h"
-#include "ledger/TableSupport.h"
 #include "ledger/records/PayeeRecords.h"
 #include "ledger/tables/PayeeIndexTable.h"
 #include "payees/PayeeLookup.h"
@@ -12,7 +12,6 @@
 #include "payees/PayeeNameEdit.h"
 #include "payees/PayeeSearch.h"
 #include "payees/Payees.h"
-#include "platform/db/Connection.h"
 #include "platform/runtime/Text.h"
 #include "platform/runtime/Values.h"
 
@@ -28,53 +27,27 @@ std::string laidInto255(const std::string& text) {
   return kv::PaddedChars(text, 255);
 }
 
-// Reserves the payee, inserts it into the index at the position and writes it, in one
-// transaction. False, with the ledger and PayeeIndex as they were, when any step failed (the
-// table modules have shown why). number may change: the reservation takes a free one.
-bool writeNewPayee(std::int32_t& number, std::int32_t position, const std::string& name,
-                   const std::string& forText, std::int16_t type) {
-  const std::shared_ptr<kv::Connection> connection = TableSupport::OwnConnection();
-  if (!connection) return false;
-  OrderedIndex::IndexArray& index = PayeeIndexTable::PayeeIndex();
-  const OrderedIndex::IndexArray before = index;
-  kv::TransactionLevel level(*connection);
-  bool written = false;
-  try {
-    TableSupport::BeginLevel(level, *connection);
-    PayeeRecords::AddPayeeRecord(number, name, forText);
-    if (number != 0) {
-      const std::int32_t count = OrderedIndex::EntryCount(index);
-      if (static_cast<std::size_t>(count) + 1 >= index.size()) index.resize(static_cast<std::size_t>(count) + 2, 0);
-      for (std::int32_t i = count; i >= position; --i)
-        index[static_cast<std::size_t>(i) + 1] = index[static_cast<std::size_t>(i)];
-      index[0] = count + 1;
-      index[static_cast<std::size_t>(position)] = number;
-      written = PayeeIndexTable::PAYIDXAddPayee(position, number);
-    }
-    if (written) {
-      PayeesTable::PayeeRecord& payee = PayeeRecords::CurrentPayee();
-      payee.PayNo = number;
-      PayeeRecords::ClearPayeeRecord(payee);
-      payee.Name = name;
-      payee.For = forText;
-      payee.PayeePayor = type;
-      payee.LoadEntries = 1;
-      written = PayeeRecords::WritePayeeRecord(payee, kPayeeStep);
-    }
-    if (written) level.commit();
-  } catch (...) {
-    level.rollback();
-    index = before;
-    throw;
-  }
-  if (!written) {
-    level.rollback();
-    index = before;
-  }
-  return written;
-}
-
 }  // namespace
+
+bool WriteNewPayee(std::int32_t& number, std::int32_t position, const PayeesTable::PayeeRecord& record) {
+  OrderedIndex::IndexArray& index = PayeeIndexTable::PayeeIndex();
+  PayeesTable::PayeeRecord payee = record;
+  const bool written = LedgerEdits::WriteInOneTransaction([&] {
+    PayeeRecords::AddPayeeRecord(number, payee.Name, payee.For);
+    if (number == 0 || !PayeeIndexTable::PAYIDXAddPayee(position, number)) return false;
+    payee.PayNo = number;
+    return PayeeRecords::WritePayeeRecord(payee, kPayeeStep);
+  }, true);
+  if (!written) return false;
+  const std::int32_t count = OrderedIndex::EntryCount(index);
+  if (static_cast<std::size_t>(count) + 1 >= index.size()) index.resize(static_cast<std::size_t>(count) + 2, 0);
+  for (std::int32_t i = count; i >= position; --i)
+    index[static_cast<std::size_t>(i) + 1] = index[static_cast<std::size_t>(i)];
+  index[0] = count + 1;
+  index[static_cast<std::size_t>(position)] = number;
+  PayeeRecords::CurrentPayee() = payee;
+  return true;
+}
 
 void NextFreePayeeNumber(std::int16_t& payeeIndexFlag, std::int32_t& number) {
   if (payeeIndexFlag == 0) {
@@ -93,7 +66,6 @@ void ChangePayeeName(std::string& name, std::string& forText, std::int16_t& type
                      std::string& title, std::int16_t registerFlag, std::int16_t& addedType) {
   (void)registerFlag;  // the window's adding mode is the register's
   addedType = 0;
-  if (&PayeeNameEdit::ShowChgPayNameWindow == nullptr) return;
   PayeesTable::PayeeRecord& payee = PayeeRecords::CurrentPayee();
   NextFreePayeeNumber(payeeIndexFlag, payee.PayNo);
   if (payee.PayNo == 0) return;
@@ -113,9 +85,15 @@ void ChangePayeeName(std::string& name, std::string& forText, std::int16_t& type
       continue;
     }
     position = std::abs(position);
-    if (!writeNewPayee(number, position, name, forText, type)) return;
+    PayeesTable::PayeeRecord added;
+    PayeeRecords::ClearPayeeRecord(added);
+    added.Name = name;
+    added.For = forText;
+    added.PayeePayor = type;
+    added.LoadEntries = 1;
+    if (!WriteNewPayee(number, position, added)) return;
     PayeeLookup::MarkPayeeListExtended();
-    if ((code == 3 || code == 7 || code == 4) && &PayeeMaintenance::NavigateFromNewPayee != nullptr) {
+    if (code == 3 || code == 7 || code == 4) {
       payeeNumber = number;
       PayeeMaintenance::NavigateFromNewPayee(code, payeeIndexFlag, accountIndexFlag, payeeNumber, position, title);
     }

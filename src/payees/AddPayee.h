@@ -10,7 +10,15 @@
 #include <cstdint>
 #include <string>
 
+#include "ledger/tables/PayeesTable.h"
+
 namespace AddPayee {
+
+// Reserves a payee row for the record's name and "for" text (number: proposed, then the one
+// reserved), inserts it into both payee indexes at the position (1..n + 1) and writes the whole
+// record under that number, in one transaction. Afterwards CurrentPayee holds it and PayeeIndex
+// has it. False, with the ledger and PayeeIndex as they were, when a step failed.
+bool WriteNewPayee(std::int32_t& number, std::int32_t position, const PayeesTable::PayeeRecord& record);
 
 // payeeIndexFlag: -1 when PayeeIndex is loaded, 0 to load it first (it is then -1). number: the
 // smallest payee number from 1 that the index does not hold; 0 when it holds 32000 payees, after

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "accounts/ChartEdits.h"
-#include "accounts/ListWindowErrors.h"
+#include "dialogs/ListWindowErrors.h"
 #include "base/MessageBoxes.h"
 #include "base/TextEdits.h"
 #include "base/TypedKeys.h"

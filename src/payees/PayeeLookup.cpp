@@ -217,7 +217,6 @@ void LoadPayeeCache() {
 
 std::int32_t ShowPayeeList(const std::vector<CacheRow>& rows, const std::vector<std::int32_t>& positions,
                            std::int32_t count, std::int32_t startRow, const std::string& title) {
-  if (!PayeeListDialogLinked()) return 0;
   PayeeListDialog w;
   w.Load();
   w.Caption = title;

@@ -1,7 +1,6 @@
 // The change-or-delete-name window (frmChgPayName) and its driver: one payee's name, "for" text
 // and type for editing, captioned "Change or Delete Payee/Payor Name" in payee maintenance and
-// "New Payee/Payor" when a payee typed in the register is added. Built with payee maintenance;
-// declared here for the adding of a payee.
+// "New Payee/Payor" when a payee typed in the register is added (the window is PayeeNameWindow).
 #pragma once
 
 #include <cstdint>
@@ -18,8 +17,7 @@ inline constexpr std::int16_t AddingMode = 2;
 // entry (2 Prev, 3 Periodic Transactions, 4 Address Info, 5 Delete, 6 Next, 7 Automatic Entries).
 // In adding mode a user without the right to add payees gets the permission message and the
 // window does not open (result unchanged).
-// Weak until the window is built: the register's new-payee question then offers no OK (add).
-[[gnu::weak]] void ShowChgPayNameWindow(std::int16_t mode, std::string& name, std::string& forText, std::int16_t& type,
+void ShowChgPayNameWindow(std::int16_t mode, std::string& name, std::string& forText, std::int16_t& type,
                           std::string& title, std::int16_t& result);
 
 }  // namespace PayeeNameEdit

@@ -50,7 +50,7 @@ void PromptAddNewPayee(bool& memo, const std::string& text, std::int32_t& number
   const std::int16_t answer =
       ThreeButtonQuestion::AlertB3(std::string("Payee or Payor:") + CrLf + kv::RTrim(text) + CrLf +
                                "is not in the payee or payor list." + CrLf + CrLf + "Add new payee or payor?",
-                           "&Memo payee", &PayeeNameEdit::ShowChgPayNameWindow != nullptr);
+                           "&Memo payee");
   memo = false;
   PayeesTable::PayeeRecord& payee = PayeeRecords::CurrentPayee();
   if (answer == 1) {

@@ -330,10 +330,9 @@ void RegisterWindow::wireBoxes() {
     if (keyCode != key::F4) Form_KeyUp(keyCode, shift);
   };
   cboAccount.KeyUp = [this](int& keyCode, int shift) { Form_KeyUp(keyCode, shift); };
-  // The boxes have no list of their own: their drop-down opens the program's pick lists (the
-  // payee list once it is built).
+  // The boxes have no list of their own: their drop-down opens the program's pick lists.
   cboPayee.DropDown = [this] {
-    if (PayeeListDialogLinked()) {
+    {
       Raised dropping(ComboDropping);
       ShowPayeeListForRow(PayeeComboRow);
       WindowHelpers::SendShiftF4UnlessNT();

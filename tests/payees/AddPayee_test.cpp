@@ -5,9 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "payees/FakePayeeNameEdit.h"
+#include "payees/NameWindowScript.h"
 #include "payees/PayeeFixture.h"
 #include "payees/PayeeLookup.h"
+#include "payees/PayeeMaintenance.h"
+#include "payees/PeriodicTransactionsWindow.h"
+#include "testui/Drivers.h"
 
 namespace {
 
@@ -25,6 +28,7 @@ class AddPayeeTest : public kvtest::PayeeFixture {
   }
   void resetModules() override {
     PayeeFixture::resetModules();
+    PayeeMaintenance::UnloadPeriodicWindow();
     fake::reset();
   }
   Rows payees() {
@@ -48,7 +52,7 @@ class AddPayeeTest : public kvtest::PayeeFixture {
 };
 
 TEST_P(AddPayeeTest, TheNewPayeeTakesItsNameOrderPlaceInBothIndexes) {
-  fake::Answers() = {{"Baker", "Rent", 2, 8}};
+  fake::Answers(*ui, {{"Baker", "Rent", 2, 8}});
   EXPECT_EQ(add("baker", "rent"), 2);
   ASSERT_EQ(fake::Calls().size(), 1u);
   EXPECT_EQ(fake::Calls()[0].mode, 2);
@@ -65,18 +69,28 @@ TEST_P(AddPayeeTest, TheNewPayeeTakesItsNameOrderPlaceInBothIndexes) {
 }
 
 TEST_P(AddPayeeTest, AWindowButtonGoesOnToThatWindowOfTheNewPayee) {
-  fake::Answers() = {{"Baker", "", 1, 3}, {"Dunn", "", 1, 8}};
+  fake::Answers(*ui, {{"Baker", "", 1, 3}, {"Dunn", "", 1, 8}});
+  int periodic = 0;
+  ui->onModal("frmPerTrans", [&periodic](kv::Form& f) {
+    auto& w = static_cast<PeriodicTransactionsWindow&>(f);
+    ++periodic;
+    EXPECT_EQ(w.lblPerTrans(1).Caption(), "Baker");
+    EXPECT_EQ(w.lblPerTrans(3).Caption(), "(3)");
+    w.txtSetNum.Text = "12";
+    kv::test::click(w.cmdPerTrans(PeriodicTransactionsWindow::OkButton));
+  });
+  ui->expectMsgBox("Is this entry complete?", kv::mb::OK);
   EXPECT_EQ(add("Baker", ""), 1);
+  EXPECT_EQ(periodic, 1) << "OK there goes back to the register";
+  EXPECT_EQ(value("SELECT Set_No FROM Payee WHERE Entity_No = 7 AND Pay_No = 3"), "12");
   EXPECT_EQ(add("Dunn", ""), 1);
-  ASSERT_EQ(fake::Navigations().size(), 1u) << "OK goes back to the register";
-  EXPECT_EQ(fake::Navigations()[0].code, 3);
-  EXPECT_EQ(fake::Navigations()[0].payee, 3);
+  EXPECT_EQ(periodic, 1) << "OK in the new-payee window goes straight back";
   EXPECT_EQ(memory(), (std::vector<std::int32_t>{1, 3, 2, 4}));
 }
 
 TEST_P(AddPayeeTest, NamesCompareWhole) {
   seed({{1, "Smithson", ""}, {2, "Smith", "Home"}});
-  fake::Answers() = {{"Smith", "", 1, 8}};
+  fake::Answers(*ui, {{"Smith", "", 1, 8}});
   EXPECT_EQ(add("Smith", ""), 1) << "neither Smithson nor Smith/Home is Smith";
   EXPECT_EQ(memory(), (std::vector<std::int32_t>{3, 2, 1}));
   EXPECT_EQ(rows("SELECT Pay_Name, Pay_For FROM Payee WHERE Entity_No = 7 AND Pay_No = 3"), (Rows{{"Smith", ""}}));
@@ -84,7 +98,7 @@ TEST_P(AddPayeeTest, NamesCompareWhole) {
 
 TEST_P(AddPayeeTest, AnExistingPayeeShowsTheWindowAgainAndCancelAddsNothing) {
   const Rows before = payees();
-  fake::Answers() = {{"Adams", "", 1, 8}, {"Adams", "", 1, 0}};
+  fake::Answers(*ui, {{"Adams", "", 1, 8}, {"Adams", "", 1, 0}});
   ui->expectMsgBox("Payee:\r\n     Adams\r\nalready exists.");
   EXPECT_EQ(add("Adams", ""), 0);
   ASSERT_EQ(fake::Calls().size(), 2u);
@@ -92,7 +106,7 @@ TEST_P(AddPayeeTest, AnExistingPayeeShowsTheWindowAgainAndCancelAddsNothing) {
   EXPECT_EQ(payees(), before);
   EXPECT_EQ(memory(), (std::vector<std::int32_t>{1, 2}));
   // An empty name ends it too.
-  fake::Answers() = {{"  ", "", 1, 8}};
+  fake::Answers(*ui, {{"  ", "", 1, 8}});
   EXPECT_EQ(add("x", ""), 0);
   EXPECT_EQ(payees(), before);
 }
@@ -111,7 +125,7 @@ TEST_P(AddPayeeTest, AtTheLimitTheWindowNeverOpens) {
 TEST_P(AddPayeeTest, AFailedIndexWriteLeavesNothing) {
   const Rows before = payees();
   const auto connection = LedgerConnection::SQLConnection();
-  fake::Answers() = {{"Baker", "", 1, 8}};
+  fake::Answers(*ui, {{"Baker", "", 1, 8}});
   ui->expectMsgBox("SQL Add Record Error 3146\r\nODBC--call failed.\r\nfor PAYIDX", kv::mb::Abort);
   connection->SetFaultHook(kv::FailWhere(
       [](const std::string& sql) { return sql.find("PayeeIdx") != std::string::npos && sql.rfind("SELECT", 0) != 0; },
@@ -126,7 +140,7 @@ TEST_P(AddPayeeTest, AFailedIndexWriteLeavesNothing) {
 
 TEST_P(AddPayeeTest, InsideTheCallersTransactionThePayeeGoesWithItsRollback) {
   const Rows before = payees();
-  fake::Answers() = {{"Baker", "", 1, 8}};
+  fake::Answers(*ui, {{"Baker", "", 1, 8}});
   const auto connection = LedgerConnection::SQLConnection();
   connection->BeginTrans();
   EXPECT_EQ(add("Baker", ""), 1);
@@ -157,7 +171,7 @@ TEST_P(AddPayeeTest, AFaultAtEveryWriteLeavesNothing) {
   const std::vector<std::string> errors = payeeWriteErrors(GetParam());
   for (std::size_t n = 1; n <= errors.size(); ++n) {
     SCOPED_TRACE("write " + std::to_string(n));
-    fake::Answers() = {{"Baker", "", 1, 8}};
+    fake::Answers(*ui, {{"Baker", "", 1, 8}});
     connection->SetFaultHook(kv::FailNthWrite(static_cast<int>(n), kv::RuntimeError(3146, "ODBC--call failed.")));
     ui->expectMsgBox(errors[n - 1], kv::mb::Abort);
     EXPECT_EQ(add("Baker", ""), 0);
@@ -168,7 +182,7 @@ TEST_P(AddPayeeTest, AFaultAtEveryWriteLeavesNothing) {
     EXPECT_EQ(memory(), (std::vector<std::int32_t>{1, 2}));
   }
   // Without a fault the payee is made with those writes and no more.
-  fake::Answers() = {{"Baker", "", 1, 8}};
+  fake::Answers(*ui, {{"Baker", "", 1, 8}});
   connection->SetFaultHook(kv::FailNthWrite(static_cast<int>(errors.size()) + 1, kv::RuntimeError(3146, "x")));
   EXPECT_EQ(add("Baker", ""), 1);
   connection->SetFaultHook(nullptr);

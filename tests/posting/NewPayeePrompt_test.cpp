@@ -6,7 +6,7 @@
 #include <string>
 
 #include "desktop/ThreeButtonQuestion.h"
-#include "payees/FakePayeeNameEdit.h"
+#include "payees/NameWindowScript.h"
 #include "payees/PayeeFixture.h"
 #include "platform/forms/ControlArray.h"
 #include "platform/forms/Form.h"
@@ -70,14 +70,14 @@ class NewPayee : public kvtest::PayeeFixture {
 
 TEST_P(NewPayee, OkAddsThePayeeWithTheRowsKindAndSavesTheRowAsItsEntry) {
   kvtest::RowEntryKind() = 2;
-  fake::Answers() = {{"Baker", "Rent/Home", 2, 8}};
+  fake::Answers(*ui, {{"Baker", "Rent/Home", 2, 8}});
   answer("baker/rent/home", OK);
   bool memo = true;
   std::int32_t number = 99;
   NewPayeePrompt::PromptAddNewPayee(memo, "baker/rent/home  ", number, 1);
   ASSERT_EQ(fake::Calls().size(), 1u);
   EXPECT_EQ(fake::Calls()[0].name, "baker") << "split at the first \"/\"";
-  EXPECT_EQ(fake::Calls()[0].forText, "rent/home  ");
+  EXPECT_EQ(fake::Calls()[0].forText, "rent/home");
   EXPECT_EQ(fake::Calls()[0].type, 2);
   EXPECT_FALSE(memo);
   EXPECT_EQ(number, 3);
@@ -88,7 +88,7 @@ TEST_P(NewPayee, OkAddsThePayeeWithTheRowsKindAndSavesTheRowAsItsEntry) {
 
 TEST_P(NewPayee, ARowWhoseAmountDecidesItsDirectionSavesNoEntry) {
   AutoEntryChoice() = 2;
-  fake::Answers() = {{"Baker", "", 1, 8}};
+  fake::Answers(*ui, {{"Baker", "", 1, 8}});
   answer("Baker", OK);
   bool memo = false;
   std::int32_t number = 0;
@@ -99,7 +99,7 @@ TEST_P(NewPayee, ARowWhoseAmountDecidesItsDirectionSavesNoEntry) {
 }
 
 TEST_P(NewPayee, ACancelledWindowOrQuestionChangesNothing) {
-  fake::Answers() = {{"Baker", "", 1, 0}};
+  fake::Answers(*ui, {{"Baker", "", 1, 0}});
   answer("Baker", OK);
   bool memo = true;
   std::int32_t number = 99;

@@ -1,4 +1,2 @@
-// The payee windows' test fakes (the pick list and the new-payee window), shared with the payee
-// tests until those windows are built.
-#include "payees/FakePayeeListDialog.cpp"     // NOLINT(bugprone-suspicious-include)
-#include "payees/FakePayeeNameEdit.cpp"  // NOLINT(bugprone-suspicious-include)
+// The payee tests' script of the change-or-delete-name window, shared with the posting tests.
+#include "payees/NameWindowScript.cpp"  // NOLINT(bugprone-suspicious-include)

@@ -10,6 +10,7 @@
 #include "accounts/AccountBoxDialog.h"
 #include "accounts/ChartWindow.h"
 #include "desktop/ThreeButtonQuestion.h"
+#include "payees/PayeeNameWindow.h"
 #include "dialogs/OptionBoxDialog.h"
 #include "ledger/LedgerConnection.h"
 #include "platform/db/Connection.h"
@@ -179,10 +180,7 @@ TEST_P(RegisterBoxes, AnUnknownPayeeBecomesAMemoPayee) {
   moveTo(col::Payee, row);
   kv::test::type(w().cboPayee, "Corner Store");
   answerQuestion("Payee or Payor:\r\nCorner Store\r\nis not in the payee or payor list.\r\n\r\nAdd new payee or payor?", 3,
-                 [](ThreeButtonQuestionWindow& box) {
-                   // The new-payee window is not there: no payee can be added yet.
-                   EXPECT_FALSE(box.cmdAlertB3(1).Enabled());
-                 });
+                 [](ThreeButtonQuestionWindow& box) { EXPECT_TRUE(box.cmdAlertB3(1).Enabled()); });
   press(key::Tab);
   EXPECT_EQ(cell(col::Payee, row), "Corner Store");
   EXPECT_EQ(cell(col::PayNo, row), "");
@@ -217,6 +215,28 @@ TEST_P(RegisterBoxes, TheChartOfAccountsAddsTheTypedAccountForTheRow) {
   EXPECT_EQ(db->execute("SELECT Account_No FROM Accounts WHERE Account_Name = 'GARDEN'", {}).rows[0][0].toText(),
             kv::Trim(cell(col::AcctNo, row)));
   ChartWindow::release();
+}
+
+// OK to the question opens the new-payee window; its OK adds the payee, whose number the row takes.
+TEST_P(RegisterBoxes, AnUnknownPayeeIsAddedThroughTheNewPayeeWindow) {
+  const int row = rowOf.at("CHECK 1004");
+  moveTo(col::Payee, row);
+  kv::test::type(w().cboPayee, "Corner Store");
+  answerQuestion("Payee or Payor:\r\nCorner Store\r\nis not in the payee or payor list.\r\n\r\nAdd new payee or payor?", 1);
+  std::string caption;
+  ui->onModal("frmChgPayName", [&caption](kv::Form& f) {
+    auto& name = static_cast<PayeeNameWindow&>(f);
+    caption = name.Caption();
+    EXPECT_EQ(name.txtPayName.Text(), "Corner Store");
+    EXPECT_FALSE(name.cmdChgPayName(PayeeNameWindow::DeleteButton).Visible());
+    kv::test::click(name.cmdChgPayName(PayeeNameWindow::OkButton));
+  });
+  press(key::Tab);
+  EXPECT_EQ(caption, "New Payee/Payor");
+  EXPECT_EQ(cell(col::Payee, row), "Corner Store");
+  EXPECT_NE(cell(col::PayNo, row), "");
+  EXPECT_EQ(ledger->connect()->execute("SELECT COUNT(*) FROM Payee WHERE Pay_Name = 'Corner Store'", {}).rows[0][0].toText(),
+            "1");
 }
 
 // A new account made from the cell is one database transaction with the row: a write that fails

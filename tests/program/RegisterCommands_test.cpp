@@ -1,6 +1,5 @@
 // The register window's commands that hand rows on, on the demo ledger: Split Transaction and the
-// automatic-entry marks (with the split editor and the automatic-entry writer faked,
-// RegisterFakes.h), printing the grids, Save Unposted Transactions and Find Next Unresolved.
+// automatic-entry marks, printing the grids, Save Unposted Transactions and Find Next Unresolved.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -10,7 +9,6 @@
 #include "platform/forms/CommonDialog.h"
 #include "platform/runtime/Files.h"
 #include "posting/PostRun.h"
-#include "program/RegisterFakes.h"
 #include "program/RegisterWindow.h"
 #include "register/DownloadContext.h"
 #include "register/Matching.h"
@@ -33,7 +31,6 @@ class RegisterCommands : public kvtest::RegisterWindowTest {
   RegisterWindow& w() { return window(); }
   void SetUp() override {
     RegisterWindowTest::SetUp();
-    kvtest::registerfakes::reset();
     if (IsSkipped()) return;
   }
   void started(const std::string& more = "") {

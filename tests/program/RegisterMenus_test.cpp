@@ -1,7 +1,6 @@
 // The register window's menus, toolbar and preferences on the demo ledger: the first start's
 // defaults, preferences kept over a restart, the edit right, toolbar dispatch, months, Copy,
-// Find and the commands of other windows (the chart of accounts itself; the others faked here,
-// RegisterFakes.h).
+// Find and the commands of other windows.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -13,7 +12,6 @@
 #include "base/Session.h"
 #include "dialogs/FindDialog.h"
 #include "platform/runtime/Ini.h"
-#include "program/RegisterFakes.h"
 #include "program/RegisterOptionsWindow.h"
 #include "program/RegisterWindow.h"
 #include "register/Matching.h"
@@ -36,7 +34,6 @@ class RegisterMenus : public kvtest::RegisterWindowTest {
   RegisterWindow& w() { return window(); }
   void SetUp() override {
     RegisterWindowTest::SetUp();
-    kvtest::registerfakes::reset();
   }
   // Counts the chart of accounts windows opened, each closed by its Close item.
   int charts = 0;

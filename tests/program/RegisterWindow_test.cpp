@@ -13,6 +13,7 @@
 
 #include "accounts/ChartWindow.h"
 #include "base/Session.h"
+#include "payees/PayeeBoxDialog.h"
 #include "platform/runtime/Ini.h"
 #include "posting/PostRun.h"
 #include "program/ProgramStart.h"
@@ -438,6 +439,26 @@ TEST_P(RegisterWindowTest, TheSplitCommandOpensTheEditorOnTheActiveRow) {
   w.grdKVTrn.SetActiveCell(Register::col::Post, matched);
   ui->expectMsgBox("Matched transactions cannot be split.");
   w.mnuSplitTrn.userClick();
+  EXPECT_TRUE(ui->allAnswered());
+}
+
+// Tools > Periodic Transactions... opens payee maintenance with the payee box on the active row's
+// payee, captioned like the item; closing the box ends it.
+TEST_P(RegisterWindowTest, PeriodicTransactionsOpensThePayeeBoxOnTheRowsPayee) {
+  start();
+  RegisterWindow& w = window();
+  EXPECT_TRUE(w.mnuPeriodicTrans.Visible());
+  w.cboPayee.Tag = "1";
+  std::string shown, caption;
+  ui->onModal("frmPayBox", [&](kv::Form& f) {
+    auto& box = static_cast<PayeeBoxDialog&>(f);
+    shown = box.cboPayBox.Text();
+    caption = box.Caption();
+    kv::test::click(box.cmdPayBox(PayeeBoxDialog::CloseButton));
+  });
+  kv::test::chooseMenu(w.mnuPeriodicTrans);
+  EXPECT_EQ(shown, "Acme Corp");
+  EXPECT_EQ(caption, "Periodic Transactions");
   EXPECT_TRUE(ui->allAnswered());
 }
 

@@ -1,4 +1,4 @@
-// The error box of a failing step of the account list windows (loading, sorting): "Error:", the
+// The error box of a failing step of the list windows (loading, sorting): "Error:", the
 // error number, a blank and the description, a line break, then the phrase joined to the
 // window's caption ("Loading", "Sorting"), with Abort, Retry and Ignore. Owns nothing.
 #pragma once

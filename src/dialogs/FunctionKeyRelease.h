@@ -1,4 +1,4 @@
-// F1 (help) and F3 (accept) of the account dialogs: noted when pressed without Shift, Ctrl or Alt,
+// F1 (help) and F3 (accept) of the small dialogs: noted when pressed without Shift, Ctrl or Alt,
 // and carried out on release, only after their own press in the same window; a character typed
 // in between forgets them. So a key held down in another window does nothing here.
 #pragma once

@@ -1,4 +1,4 @@
-#include "accounts/ListWindowErrors.h"
+#include "dialogs/ListWindowErrors.h"
 
 #include "platform/forms/Backend.h"
 #include "platform/runtime/Values.h"

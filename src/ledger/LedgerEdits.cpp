@@ -1,12 +1,12 @@
-#include "accounts/ChartEdits.h"
+#include "ledger/LedgerEdits.h"
 
 #include "ledger/TableSupport.h"
 #include "platform/db/Connection.h"
 #include "platform/forms/Backend.h"
 
-namespace ChartEdits {
+namespace LedgerEdits {
 
-bool WriteInOneTransaction(const std::function<bool()>& writes) {
+bool WriteInOneTransaction(const std::function<bool()>& writes, bool quiet) {
   const std::shared_ptr<kv::Connection> connection = TableSupport::OwnConnection();
   if (!connection) return false;
   kv::TransactionLevel level(*connection);
@@ -21,8 +21,8 @@ bool WriteInOneTransaction(const std::function<bool()>& writes) {
     throw;
   }
   level.rollback();
-  kv::MsgBox(NotSavedMessage);
+  if (!quiet) kv::MsgBox(NotSavedMessage);
   return false;
 }
 
-}  // namespace ChartEdits
+}  // namespace LedgerEdits

@@ -1,0 +1,203 @@
+#include "payees/AutoEntryTurn.h"
+
+#include <cstdlib>
+
+#include "base/MessageBoxes.h"
+#include "desktop/BusyPointer.h"
+#include "ledger/LedgerEdits.h"
+#include "ledger/records/AccountIndexCache.h"
+#include "ledger/records/AccountRecords.h"
+#include "ledger/records/PayeeRecords.h"
+#include "ledger/tables/AccountIndexTable.h"
+#include "ledger/tables/PayeeIndexTable.h"
+#include "payees/AddPayee.h"
+#include "payees/AutoEntryEditor.h"
+#include "payees/MaintainedPayee.h"
+#include "payees/PayeeLookup.h"
+#include "payees/PayeeSearch.h"
+#include "payees/Payees.h"
+#include "platform/forms/Backend.h"
+#include "platform/runtime/Text.h"
+#include "users/UserProfiles.h"
+
+namespace AutoEntryTurn {
+
+namespace {
+
+constexpr const char* CrLf = "\r\n";
+constexpr int kCopyTo = 4;
+constexpr int kPaymentCode = 35;
+constexpr std::size_t kMaxText = 255;
+using Lines = AutoEntryLinesTable::AutoEntryLines;
+
+// The account's Payment of a code-35 line: stored as the line's amount, negated for a
+// credit-normal account.
+bool WritePayment(std::int32_t account, double amount) {
+  auto& a = AccountRecords::CurrentAccount();
+  a.AccountNo = account;
+  a.ReadMode = 4;
+  a.MonthFrom = 0;
+  a.MonthTo = 12;
+  AccountRecords::ReadAccountRecord();
+  AccountRecords::ApplyNormalBalanceSign();
+  a.Payment = amount;
+  AccountRecords::ApplyNormalBalanceSign();
+  return AccountRecords::WriteAccountRecord();
+}
+
+}  // namespace
+
+Lines StoredLines(const Lines& working) {
+  Lines out;
+  std::size_t i = 0;
+  for (std::size_t k = 0; k < AutoEntryLinesTable::LineCount; ++k) {
+    const std::int16_t code = working.Action[k];
+    if (code == -1) continue;
+    if (code == 0) break;
+    const int magnitude = std::abs(code);
+    out.Action[i] = code;
+    const bool keepsValues = magnitude <= 111 && magnitude != 1;
+    out.Account[i] = keepsValues ? working.Account[k] : 0;
+    out.Amount[i] = keepsValues && magnitude != kPaymentCode ? working.Amount[k] : 0;
+    out.Memo[i] = magnitude > 119 ? working.Memo[k] : std::string();
+    ++i;
+  }
+  return out;
+}
+
+bool StoreAutoEntries(const Lines& working, std::int16_t md, std::int32_t& payeeNumber, std::int32_t& position) {
+  if (!MaintainedPayee::MayChange(MaintainedPayee::AutoEntriesRight, "change automatic entries")) return false;
+  auto& payee = PayeeRecords::CurrentPayee();
+  const Lines kept = payee.Lines;
+  const std::int16_t keptMD = payee.MD;
+  payee.MD = md;
+  payee.Lines = StoredLines(working);
+  payee.Lines.owner = Lines::Owner::Payee;
+  payee.Lines.ownerPayee = payee.PayNo;
+  const bool stored = LedgerEdits::WriteInOneTransaction([&] {
+    for (std::size_t k = 0; k < AutoEntryLinesTable::LineCount && working.Action[k] != 0; ++k)
+      if (std::abs(working.Action[k]) == kPaymentCode && !WritePayment(working.Account[k], working.Amount[k]))
+        return false;
+    return PayeeRecords::WritePayeeRecord(payee);
+  });
+  if (!stored) {
+    payee.Lines = kept;
+    payee.MD = keptMD;
+    return false;
+  }
+  MaintainedPayee::NoteSaved(payeeNumber, position);
+  return true;
+}
+
+void AutoEntriesTurn(std::int16_t& payeeIndexFlag, std::int16_t& accountIndexFlag, std::int32_t& payeeNumber,
+                     std::int32_t& position, std::string& title, std::int16_t& code) {
+  auto& account = AccountRecords::CurrentAccount();
+  account.ReadMode = 4;
+  account.MonthFrom = 0;
+  account.MonthTo = 12;
+  if (accountIndexFlag == 0) {
+    BusyPointer::PleaseWaitOn();
+    AccountIndexTable::ACTIDXReadAll(AccountIndexCache::AccountIndex());
+    accountIndexFlag = -1;
+    BusyPointer::PleaseWaitOff();
+  }
+  auto& payee = PayeeRecords::CurrentPayee();
+  Lines working = payee.Lines;
+  std::int16_t md = payee.MD;
+  for (;;) {
+    code = 0;
+    AutoEntryEditor::ShowAutoEntryWindow(md, working, title, code);
+    if (code == 0) return;
+    if (code != kCopyTo) break;
+    bool cancelled = false;
+    CopyAutoEntriesTo(payeeIndexFlag, payeeNumber, position, cancelled);
+    if (cancelled) return;
+    MaintainedPayee::PayeeLoaded() = false;
+  }
+  StoreAutoEntries(working, md, payeeNumber, position);
+}
+
+void AddCopyTargetPayee(std::int16_t& payeeIndexFlag, std::int32_t& payeeNumber, std::int32_t& position,
+                        std::int32_t& positionMark, std::int16_t type, std::int16_t md, bool& notAdded) {
+  notAdded = true;
+  auto& payee = PayeeRecords::CurrentPayee();
+  const std::string name = kv::RTrim(payee.Name), forText = kv::RTrim(payee.For);
+  if (MessageBoxes::AlertYesNoCancel(std::string("Payee/Payor:") + CrLf + "     " +
+                                     PayeeRecords::PayeeDisplayName(name, forText) + CrLf + "not found." + CrLf +
+                                     CrLf + "Add new Payee/Payor?") != 1)
+    return;
+  if (!UserProfiles::UserCanAddPayees()) {
+    kv::MsgBox(std::string("Permission does not allow this user to add new payees.") + CrLf + CrLf +
+               "Request user profile for this user to be changed by Administrator.");
+    return;
+  }
+  std::int32_t at = 0;
+  PayeeSearch::FindPayeeByName(kv::PaddedChars(name, kMaxText) + "/" + kv::PaddedChars(forText, kMaxText), at, 0);
+  if (at > 0) return;  // named meanwhile: picked again
+  at = std::abs(at);
+  std::int32_t number = 0;
+  AddPayee::NextFreePayeeNumber(payeeIndexFlag, number);
+  if (number == 0) return;
+  // The new payee keeps what the record holds (the source's periodic data and lines) under its
+  // own name and number, with the source's type and flag.
+  PayeesTable::PayeeRecord target = payee;
+  target.Name = name;
+  target.For = forText;
+  target.PayeePayor = type;
+  target.MD = md;
+  target.Lines.owner = AutoEntryLinesTable::AutoEntryLines::Owner::Fresh;
+  if (!AddPayee::WriteNewPayee(number, at, target)) return;
+  positionMark = -at;
+  position = at;
+  payeeNumber = number;
+  MaintainedPayee::PayeeLoaded() = true;
+  PayeeLookup::MarkPayeeListExtended();
+  notAdded = false;
+}
+
+void CopyAutoEntriesTo(std::int16_t& payeeIndexFlag, std::int32_t& payeeNumber, std::int32_t& position,
+                       bool& cancelled) {
+  auto& payee = PayeeRecords::CurrentPayee();
+  const std::int16_t sourceType = payee.PayeePayor;
+  const std::int32_t source = payee.PayNo;
+  const std::int16_t sourceMD = payee.MD;
+  std::int32_t positionMark = position > 0 && position <= Payees::PayeeIndexCount()
+                                  ? PayeeIndexTable::PayeeIndex()[static_cast<std::size_t>(position)]
+                                  : 0;
+  for (;;) {
+    std::string title = "Copy Automatic Entry to: ", text;
+    bool copyMode = true;
+    MaintainedPayee::PickMaintainedPayee(payeeIndexFlag, copyMode, title, payeeNumber, position, text, cancelled);
+    if (cancelled) return;
+    if (position < 0 && copyMode) {
+      bool notAdded = true;
+      AddCopyTargetPayee(payeeIndexFlag, payeeNumber, position, positionMark, sourceType, sourceMD, notAdded);
+      if (notAdded) continue;
+    }
+    if (payee.PayeePayor != sourceType &&
+        MessageBoxes::AlertOKCancel("Copy to name is not a " + PayeeSearch::PayeeKindWord(sourceType) + " OK?") != 1)
+      continue;
+    const PayeesTable::PayeeRecord target = payee;
+    MaintainedPayee::ReadMaintainedPayee(source);
+    if (kv::RTrim(target.Name) == kv::RTrim(payee.Name) && kv::RTrim(target.For) == kv::RTrim(payee.For)) {
+      MessageBoxes::AlertInfo("Copy to name was identical.");
+      return;
+    }
+    payee.PayNo = target.PayNo;
+    payee.Name = target.Name;
+    payee.For = target.For;
+    payee.PayeePayor = target.PayeePayor;
+    const bool hadPeriodic = target.DueDate != 0 || target.HowOftenNo != 0 || target.HowOften != 0;
+    if (positionMark >= 0 && hadPeriodic &&
+        MessageBoxes::AlertYesNoCancel("Copy periodic data also? ") != 1) {
+      payee.SetNo = target.SetNo;
+      payee.DueDate = target.DueDate;
+      payee.HowOften = target.HowOften;
+      payee.HowOftenNo = target.HowOftenNo;
+    }
+    payeeNumber = target.PayNo;
+    return;
+  }
+}
+
+}  // namespace AutoEntryTurn

@@ -1,0 +1,40 @@
+// The automatic-entry turn of payee maintenance: the current payee's automatic-entry lines handed
+// to the automatic-entry window, stored back into the payee (an account's Payment for each line
+// of action code 35), and the window's "Cop&y to..." command, which moves the lines being edited
+// to another payee, existing or added on the spot, with or without that payee's periodic data.
+//
+// The lines go to the payee and the Payments to their accounts in one database transaction, as
+// does adding a Copy-to target; a failure leaves the ledger as it was.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "ledger/tables/AutoEntryLinesTable.h"
+
+namespace AutoEntryTurn {
+
+// The window shown over a working copy of the payee's lines until a code other than Copy to
+// (4); Cancel (0) stores nothing, any other code stores the working lines into the current
+// payee (which Copy to may have changed). accountIndexFlag: -1 once AccountIndex is loaded.
+void AutoEntriesTurn(std::int16_t& payeeIndexFlag, std::int16_t& accountIndexFlag, std::int32_t& payeeNumber,
+                     std::int32_t& position, std::string& title, std::int16_t& code);
+// The Copy-to target picked (or added) and made the current payee; cancelled when the user gave
+// up in the payee box.
+void CopyAutoEntriesTo(std::int16_t& payeeIndexFlag, std::int32_t& payeeNumber, std::int32_t& position,
+                       bool& cancelled);
+// Adds the payee named in CurrentPayee (after "Add new Payee/Payor?") with the source's type and
+// multiple-distribution flag; notAdded when the user said no or it could not be added.
+void AddCopyTargetPayee(std::int16_t& payeeIndexFlag, std::int32_t& payeeNumber, std::int32_t& position,
+                        std::int32_t& positionMark, std::int16_t type, std::int16_t md, bool& notAdded);
+// The working lines as they are stored: lines of code -1 dropped, the walk ended at a code 0,
+// account and amount 0 for codes 1 and above 111, the memo only above 119, the amount of a code
+// 35 line 0 (it goes to the account's Payment, see StoreAutoEntries).
+AutoEntryLinesTable::AutoEntryLines StoredLines(const AutoEntryLinesTable::AutoEntryLines& working);
+// The working lines into CurrentPayee with the flag, and each code-35 line's amount into its
+// account's Payment (negated for a credit-normal account), in one transaction. False, with
+// nothing stored, when a write failed or the user lacks the right.
+bool StoreAutoEntries(const AutoEntryLinesTable::AutoEntryLines& working, std::int16_t md,
+                      std::int32_t& payeeNumber, std::int32_t& position);
+
+}  // namespace AutoEntryTurn

@@ -1,0 +1,277 @@
+#include "payees/PayeeChanges.h"
+
+#include <cstdlib>
+
+#include "base/MessageBoxes.h"
+#include "desktop/BusyPointer.h"
+#include "ledger/LedgerEdits.h"
+#include "ledger/records/AddressRecords.h"
+#include "ledger/records/PayeeRecords.h"
+#include "ledger/tables/PayeeIndexTable.h"
+#include "ledger/tables/TransactionsTable.h"
+#include "payees/MaintainedPayee.h"
+#include "payees/PayeeLookup.h"
+#include "payees/PayeeNameEdit.h"
+#include "payees/PayeeSearch.h"
+#include "payees/Payees.h"
+#include "platform/forms/Backend.h"
+#include "platform/runtime/Text.h"
+#include "users/UserProfiles.h"
+
+namespace PayeeChanges {
+
+namespace {
+
+constexpr const char* CrLf = "\r\n";
+constexpr const char* kIndent = "     ";
+constexpr std::size_t kMaxName = 255;
+constexpr const char* kPayeeZero = "Payee# 0 cannot be deleted.";
+
+// The answers of the turn's questions.
+constexpr int kYes = 1, kOK = 1, kYesDefNo = 6;
+
+std::string Displayed(const std::string& name, const std::string& forText, std::int32_t number) {
+  return PayeeRecords::PayeeDisplayName(name, forText) + Payees::PayeeNumberInParens(number);
+}
+
+// PayeeIndex without the payee, and the stored index likewise; the other address links kept.
+void ForgetDeletedPayee(std::int32_t payee) {
+  auto& index = PayeeIndexTable::PayeeIndex();
+  auto& current = PayeeRecords::CurrentPayee();
+  const std::int32_t kept = current.PayNo;
+  current.PayNo = payee;
+  std::int32_t at = 0;
+  Payees::FindPayeeIndex(at);
+  current.PayNo = kept;
+  if (at > 0) {
+    const std::int32_t n = Payees::PayeeIndexCount();
+    for (std::int32_t i = at; i < n; ++i) index[static_cast<std::size_t>(i)] = index[static_cast<std::size_t>(i) + 1];
+    index[static_cast<std::size_t>(n)] = 0;
+    index[0] = n - 1;
+  }
+  MaintainedPayee::PayeeLoaded() = false;
+  current.Name = std::string(kMaxName, ' ');
+  PayeeLookup::MarkPayeeListChanged();
+  AddressRecords::ReadPayeeAddressList();
+  auto& addresses = AddressRecords::PayeeAddressNos();
+  auto& payees = AddressRecords::PayeePayNos();
+  if (addresses.empty()) return;
+  std::int32_t m = addresses[0];
+  for (std::int32_t i = 1; i <= m;) {
+    if (payees[static_cast<std::size_t>(i)] != payee) {
+      ++i;
+      continue;
+    }
+    for (std::int32_t j = i; j < m; ++j) {
+      addresses[static_cast<std::size_t>(j)] = addresses[static_cast<std::size_t>(j) + 1];
+      payees[static_cast<std::size_t>(j)] = payees[static_cast<std::size_t>(j) + 1];
+    }
+    --m;
+  }
+  addresses[0] = m;
+}
+
+// The payee moved from position from to position to in a copy of PayeeIndex (the entries
+// between shift by one).
+OrderedIndex::IndexArray MovedIndex(std::int32_t from, std::int32_t to, std::int32_t payee) {
+  OrderedIndex::IndexArray index = PayeeIndexTable::PayeeIndex();
+  const std::int32_t d = to < from ? -1 : 1;
+  for (std::int32_t k = from; k != to; k += d)
+    index[static_cast<std::size_t>(k)] = index[static_cast<std::size_t>(k + d)];
+  index[static_cast<std::size_t>(to)] = payee;
+  return index;
+}
+
+struct Former {
+  std::int32_t number = 0;
+  std::string name, forText;
+  std::int16_t type = 3;
+};
+
+// Step 5: the payee's row rewritten with the new texts and type, in its place or moved from
+// position from to position to of the index (both 0: not moved).
+void WriteChangedPayee(const Former& former, const std::string& name, const std::string& forText, std::int16_t type,
+                       std::int32_t from, std::int32_t to, std::int32_t& payeeNumber, std::int32_t& position) {
+  if (!MaintainedPayee::MayChange(MaintainedPayee::PayeesRight, "change payees")) return;
+  auto& payee = PayeeRecords::CurrentPayee();
+  payee.PayNo = former.number;
+  PayeeRecords::ReadPayeeRecord(payee);
+  payee.Name = name;
+  payee.For = forText;
+  payee.PayeePayor = type;
+  const bool moving = from > 0 && to > 0 && from != to;
+  const bool stored = LedgerEdits::WriteInOneTransaction([&] {
+    std::int16_t done = 0;
+    if (moving && !PayeeIndexTable::PAYIDXMovePayee(from, to, former.number, done)) return false;
+    return PayeeRecords::WritePayeeRecord(payee);
+  });
+  if (!stored) {
+    payee.PayNo = former.number;
+    PayeeRecords::ReadPayeeRecord(payee);
+    return;
+  }
+  if (moving) PayeeIndexTable::PayeeIndex() = MovedIndex(from, to, former.number);
+  std::int32_t at = moving ? to : from;
+  if (at <= 0) Payees::FindPayeeIndex(at);
+  MaintainedPayee::NoteSaved(payeeNumber, at);
+  position = at;
+  PayeeLookup::MarkPayeeListChanged();
+}
+
+}  // namespace
+
+std::string DeletedPayeeName(const std::string& name, std::int32_t payee) {
+  const std::string marked = "~Del~" + kv::RTrim(name);
+  const std::string number = Payees::PayeeNumberInParens(payee);
+  if (kv::CharCount(marked) + 1 + kv::CharCount(number) <= kMaxName) return marked + " " + number;
+  return kv::FirstChars(marked, kMaxName - kv::CharCount(number)) + number;
+}
+
+bool HasPostedTransactions(std::int32_t payee, bool& ran) {
+  BusyPointer::PleaseWaitOn();
+  QueryRunner::RecordsetVar rs;
+  bool more = false;
+  bool posted = false;
+  ran = TransactionsTable::TRNReadMonthRangeAll(0, payee, rs, more);
+  TransactionsTable::TrnRecord t;
+  while (ran && more && !posted) {
+    TransactionsTable::TRNSQLReadNext(rs, t, more);
+    posted = more && t.payeeNo == payee && t.status != 0;
+  }
+  TransactionsTable::TRNCloseRecordset(rs);
+  BusyPointer::PleaseWaitOff();
+  return posted;
+}
+
+bool DeletePayee(std::int16_t& mode, std::int32_t payee, std::int32_t target, std::int16_t type,
+                 const std::string& formerName, const std::string& formerFor) {
+  if (payee == 0) {
+    MessageBoxes::AlertInfo(kPayeeZero);
+    return false;
+  }
+  if (!MaintainedPayee::MayDelete(MaintainedPayee::PayeesRight, "delete payees")) return false;
+  if (mode <= DeleteUnused) {
+    bool ran = false;
+    if (HasPostedTransactions(payee, ran)) mode = HasTransactions;
+    if (!ran || mode == HasTransactions) return false;
+  }
+  auto& record = PayeeRecords::CurrentPayee();
+  record.PayNo = payee;
+  PayeeRecords::ReadPayeeRecord(record);
+  record.Name = DeletedPayeeName(formerName, payee);
+  record.For = formerFor;
+  record.PayeePayor = type;
+  // A merge reassigns every transaction of the payee, whatever their status: a payee that
+  // leaves the index must leave no transaction pointing at it.
+  const bool deleted = LedgerEdits::WriteInOneTransaction([&] {
+    if (mode >= DeleteReassigning && !TransactionsTable::TRNReplacePayee(payee, target)) return false;
+    if (!PayeeRecords::WritePayeeRecord(record)) return false;
+    return PayeeIndexTable::PAYIDXIndexOfPayee(payee) <= 0 || PayeeIndexTable::PAYIDXRemovePayee(payee);
+  });
+  if (!deleted) {
+    PayeeRecords::ReadPayeeRecord(record);
+    return false;
+  }
+  ForgetDeletedPayee(payee);
+  return true;
+}
+
+void ChangeNameTurn(std::int32_t& payeeNumber, std::int32_t& position, std::string& title, std::int16_t& code) {
+  auto& payee = PayeeRecords::CurrentPayee();
+  if (payee.PayeePayor < 1 || payee.PayeePayor > 3) payee.PayeePayor = 3;
+  const Former former{payee.PayNo, payee.Name, payee.For, payee.PayeePayor};
+  const std::string formerShown = PayeeRecords::PayeeDisplayName(former.name, former.forText);
+  std::int16_t turnType = former.type;
+  int lastAnswer = 0;
+  for (;;) {
+    std::string name = payee.Name, forText = payee.For;
+    std::int16_t type = turnType;
+    code = 0;
+    PayeeNameEdit::ShowChgPayNameWindow(PayeeNameEdit::ChangeMode, name, forText, type, title, code);
+    if (code == 0) return;
+    turnType = type;
+
+    if (kv::RTrim(name).empty() || code == 5) {
+      std::int16_t mode = DeleteUnused;
+      if (DeletePayee(mode, former.number, 0, type, former.name, former.forText)) {
+        if (lastAnswer == kYes)
+          MessageBoxes::AlertInfo(std::string("Payee/Payor:") + CrLf + kIndent + formerShown + CrLf + "was deleted.");
+        return;
+      }
+      if (mode != HasTransactions) return;
+      lastAnswer = MessageBoxes::AlertYesNoCancel(
+          std::string("Transactions exist for payee:") + CrLf + kIndent + formerShown + CrLf + CrLf +
+          "You must reassign transactions before payee can be deleted." + CrLf +
+          "Select < Yes > and use New Name to enter payee/payor" + CrLf + "to which transactions are to be reassigned.");
+      if (lastAnswer != kYes) return;
+      payee.PayNo = former.number;
+      PayeeRecords::ReadPayeeRecord(payee);
+      continue;
+    }
+
+    if (payee.PayNo == former.number) {
+      const bool same = kv::RTrim(payee.For) == kv::RTrim(forText) && kv::RTrim(payee.Name) == kv::RTrim(name);
+      if (same && type == payee.PayeePayor) return;
+      if (same || (kv::UCase(kv::RTrim(payee.For)) == kv::UCase(kv::RTrim(forText)) &&
+                   kv::UCase(kv::RTrim(payee.Name)) == kv::UCase(kv::RTrim(name)))) {
+        WriteChangedPayee(former, name, forText, type, 0, 0, payeeNumber, position);
+        return;
+      }
+    }
+
+    // The texts laid into 255 blanks, so that the search compares whole names.
+    payee.PayNo = former.number;
+    std::int32_t from = 0;
+    Payees::FindPayeeIndex(from);
+    std::int32_t p = 0;
+    PayeeSearch::FindPayeeByName(kv::PaddedChars(name, kMaxName) + "/" + kv::PaddedChars(forText, kMaxName), p, 0);
+    if (p <= 0 || Payees::PayeeAt(p) == former.number) {
+      std::int32_t to = std::abs(p);
+      if (p <= 0 && to != from && from > 0) {
+        if (to > from) --to;
+      } else {
+        to = from;
+      }
+      WriteChangedPayee(former, name, forText, type, from, to, payeeNumber, position);
+      return;
+    }
+
+    // Merge into the payee found, which the search left in CurrentPayee.
+    const std::int32_t other = payee.PayNo;
+    const std::string otherName = payee.Name, otherFor = payee.For;
+    if (former.number == 0) {
+      MessageBoxes::AlertInfo(kPayeeZero);
+      return;
+    }
+    if (payee.PayeePayor != former.type && payee.PayeePayor != 3) {
+      lastAnswer = MessageBoxes::AlertOKCancel("New name is not a " + PayeeSearch::PayeeKindWord(former.type));
+      if (lastAnswer != kOK) {
+        PayeeRecords::ReadPayeeRecord(payee);
+        continue;
+      }
+    }
+    if (UserProfiles::PermissionDenied(UserProfiles::CurrentUserDeleteCol(), MaintainedPayee::PayeesRight)) {
+      kv::MsgBox(std::string("User does not have permission to delete payees.") + CrLf + CrLf +
+                 "Request user profile for this user to be changed by Administrator.");
+      PayeeRecords::ReadPayeeRecord(payee);
+      continue;
+    }
+    const int agreed = MessageBoxes::AlertYesNoCancelDefNo(
+        std::string("Delete payee:") + CrLf + kIndent + Displayed(former.name, former.forText, former.number) + CrLf +
+        "and reassign transactions to payee:" + CrLf + kIndent + Displayed(otherName, otherFor, other) + "?");
+    if (agreed != kYesDefNo) {
+      PayeeRecords::ReadPayeeRecord(payee);
+      continue;
+    }
+    std::int16_t mode = DeleteReassigning;
+    if (!DeletePayee(mode, former.number, other, type, former.name, former.forText)) return;
+    MessageBoxes::AlertInfo(std::string("Payee:") + CrLf + kIndent + formerShown + " " +
+                            Payees::PayeeNumberInParens(former.number) + CrLf + "was deleted." + CrLf +
+                            "Transactions were reassigned to payee:" + CrLf + kIndent +
+                            PayeeRecords::PayeeDisplayName(otherName, otherFor) + " " +
+                            Payees::PayeeNumberInParens(other));
+    return;
+  }
+}
+
+}  // namespace PayeeChanges

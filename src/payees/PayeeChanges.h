@@ -1,0 +1,41 @@
+// Changing, deleting and merging payees: the change-or-delete turn of payee maintenance. The
+// user edits the current payee's name, "for" text and type in the change-or-delete-name window;
+// the turn gives the payee its new name (and its new place in name order), deletes it, or, when
+// the new name is another payee's, merges it into that payee: its transactions go to the other
+// payee and it is deleted. A deleted payee keeps its row, named "~Del~" + name + " (" + number +
+// ")" (at most 255 characters), and leaves PayeeIndex and PayeeIdx; payee 0 is never deleted.
+//
+// Each rename (with its move in the index), delete and merge is one database transaction;
+// PayeeIndex, PayeeAddressLinks and the pick-list cache change only after its commit, so a
+// failure leaves the ledger and memory as they were.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace PayeeChanges {
+
+// Shows the window for CurrentPayee until a change is stored, a deletion or merge is done or the
+// user cancels. code: the window's answer (0 Cancel, 2 Prev, 3 Periodic, 4 Address, 5 Delete,
+// 6 Next, 7 Automatic Entries, 8 OK), by which payee maintenance moves on.
+void ChangeNameTurn(std::int32_t& payeeNumber, std::int32_t& position, std::string& title, std::int16_t& code);
+
+// Deleting modes: 2 deletes only a payee without posted transactions (the mode comes back -2
+// when it has some); 3 first reassigns all its transactions to the target.
+inline constexpr std::int16_t DeleteUnused = 2;
+inline constexpr std::int16_t DeleteReassigning = 3;
+inline constexpr std::int16_t HasTransactions = -2;
+
+// Deletes the payee (marks its row, removes it from both indexes), reassigning its transactions
+// to the target in mode 3. True when it was deleted; false, with nothing changed, when mode 2
+// found posted transactions, for payee 0, without the Delete right, or when a write failed.
+bool DeletePayee(std::int16_t& mode, std::int32_t payee, std::int32_t target, std::int16_t type,
+                 const std::string& formerName, const std::string& formerFor);
+// Whether the payee has a transaction with a status other than code 0 (every year of the
+// entity); nullopt-like false in ran when the query could not run.
+bool HasPostedTransactions(std::int32_t payee, bool& ran);
+// The name a deleted payee keeps: "~Del~", the name and " (number)", cut so that it ends with
+// the number text at character 255.
+std::string DeletedPayeeName(const std::string& name, std::int32_t payee);
+
+}  // namespace PayeeChanges

@@ -1,0 +1,234 @@
+// Changing, deleting and merging payees through the change-or-delete turn: the new name's place
+// in both indexes, the merge into another payee with its transactions, the deletion mark, payee
+// 0, and a failure at each write leaving the ledger and memory as they were.
+#include "payees/PayeeChanges.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "desktop/ThreeButtonQuestion.h"
+#include "ledger/LedgerEdits.h"
+#include "payees/MaintainedPayee.h"
+#include "payees/NameWindowScript.h"
+#include "payees/PayeeFixture.h"
+#include "testui/Drivers.h"
+
+namespace {
+
+namespace fake = kvtest::fakechgpayname;
+using Rows = kvtest::EntityFixture::Rows;
+
+// Payees 1 Adams, 2 Brown and 3 Young of entity 7 in name order; transactions 10 and 11 of
+// Adams (10 with status 0, 11 posted) and 12 of Brown.
+class PayeeChangesTest : public kvtest::PayeeFixture {
+ protected:
+  void SetUp() override {
+    PayeeFixture::SetUp();
+    if (IsSkipped()) return;
+    seed({{1, "Adams", ""}, {2, "Brown", ""}, {3, "Young", ""}});
+    for (auto [trans, payee, status] : std::vector<std::array<int, 3>>{{10, 1, 0}, {11, 1, 3}, {12, 2, 3}})
+      exec("INSERT INTO Transactions (Entity_No, Trans_No, Yr, Mth, Pay_No, Status) VALUES (7, ?, 2024, 1, ?, ?)",
+           {trans, payee, status});
+  }
+  void resetModules() override {
+    PayeeFixture::resetModules();
+    MaintainedPayee::reset();
+    fake::reset();
+  }
+  void start(std::int32_t payee) {
+    current().PayNo = payee;
+    current().LoadEntries = 1;
+    PayeeRecords::ReadPayeeRecord(current());
+  }
+  // The turn on the payee, answered as the script says; its code.
+  std::int16_t turn(std::int32_t payee, const std::vector<fake::Answer>& answers) {
+    start(payee);
+    fake::Answers(*ui, answers);
+    std::int32_t number = payee, position = positionOf(payee);
+    std::string title;
+    std::int16_t code = -1;
+    PayeeChanges::ChangeNameTurn(number, position, title, code);
+    return code;
+  }
+  // The window's question before a rename, answered OK.
+  void confirmRename(const std::string& from, const std::string& to) {
+    ui->onModal("frmAlertB3", [=](kv::Form& f) {
+      auto& box = static_cast<ThreeButtonQuestionWindow&>(f);
+      EXPECT_EQ(box.lblAlertB3.Caption(),
+                "Change payee/payor name from:\r\n     " + from + "\r\nto:\r\n     " + to + "\r\n\r\n");
+      kv::test::click(box.cmdAlertB3(1));
+    });
+  }
+  Rows payees() {
+    return rows("SELECT Pay_No, Pay_Name, PayeePayor FROM Payee WHERE Entity_No = 7 ORDER BY Pay_No");
+  }
+  Rows stored() { return rows("SELECT Index_No, Pay_No FROM PayeeIdx WHERE Entity_No = 7 ORDER BY Index_No"); }
+  Rows transactions() { return rows("SELECT Trans_No, Pay_No FROM Transactions WHERE Entity_No = 7 ORDER BY Trans_No"); }
+  std::vector<std::int32_t> memory() const {
+    const auto& idx = PayeeIndexTable::PayeeIndex();
+    return {idx.begin() + 1, idx.begin() + 1 + idx[0]};
+  }
+  const std::string kMerge = "Delete payee:\r\n     Adams(1)\r\nand reassign transactions to payee:\r\n     Brown(2)?";
+  const std::string kMerged =
+      "Payee:\r\n     Adams (1)\r\nwas deleted.\r\nTransactions were reassigned to payee:\r\n     Brown (2)";
+};
+
+TEST_P(PayeeChangesTest, ANewNameTakesItsPlaceInBothIndexes) {
+  confirmRename("Adams", "Zeta");
+  EXPECT_EQ(turn(1, {{"Zeta", "", 1, 8}}), 8);
+  EXPECT_EQ(payees(), (Rows{{"1", "Zeta", "1"}, {"2", "Brown", "1"}, {"3", "Young", "1"}}));
+  EXPECT_EQ(memory(), (std::vector<std::int32_t>{2, 3, 1}));
+  EXPECT_EQ(stored(), (Rows{{"0", "3"}, {"1", "2"}, {"2", "3"}, {"3", "1"}}));
+  EXPECT_EQ(PayeeLookup::PayeeListCacheState(), 1);
+  // Back to the front.
+  confirmRename("Zeta", "Able");
+  EXPECT_EQ(turn(1, {{"Able", "", 1, 8}}), 8);
+  EXPECT_EQ(memory(), (std::vector<std::int32_t>{1, 2, 3}));
+  EXPECT_EQ(stored(), (Rows{{"0", "3"}, {"1", "1"}, {"2", "2"}, {"3", "3"}}));
+}
+
+TEST_P(PayeeChangesTest, OnlyTheTypeChangedWritesInPlaceAndNothingChangedWritesNothing) {
+  EXPECT_EQ(turn(2, {{"Brown", "", 2, 8}}), 8);
+  EXPECT_EQ(payees(), (Rows{{"1", "Adams", "1"}, {"2", "Brown", "2"}, {"3", "Young", "1"}}));
+  EXPECT_EQ(memory(), (std::vector<std::int32_t>{1, 2, 3}));
+  PayeeLookup::PayeeListCacheState() = 0;
+  EXPECT_EQ(turn(2, {{"Brown", "", 2, 6}}), 6) << "Next with nothing changed";
+  EXPECT_EQ(PayeeLookup::PayeeListCacheState(), 0);
+  EXPECT_EQ(turn(2, {{"Brown", "", 2, 0}}), 0) << "Cancel";
+}
+
+TEST_P(PayeeChangesTest, AMergeReassignsEveryTransactionAndMarksTheOldPayee) {
+  confirmRename("Adams", "Brown");
+  ui->expectMsgBox(kMerge, kv::mb::Yes).expectMsgBox(kMerged);
+  EXPECT_EQ(turn(1, {{"Brown", "", 1, 8}}), 8);
+  EXPECT_EQ(transactions(), (Rows{{"10", "2"}, {"11", "2"}, {"12", "2"}})) << "status 0 too";
+  EXPECT_EQ(payees(), (Rows{{"1", "~Del~Adams (1)", "1"}, {"2", "Brown", "1"}, {"3", "Young", "1"}}));
+  EXPECT_EQ(memory(), (std::vector<std::int32_t>{2, 3}));
+  EXPECT_EQ(stored(), (Rows{{"0", "2"}, {"1", "2"}, {"2", "3"}}));
+  EXPECT_FALSE(MaintainedPayee::PayeeLoaded());
+  EXPECT_EQ(PayeeLookup::PayeeListCacheState(), 1);
+}
+
+TEST_P(PayeeChangesTest, AMergeOnlyAfterYes) {
+  const Rows before = payees();
+  confirmRename("Adams", "Brown");
+  ui->expectMsgBox(kMerge, kv::mb::No);
+  EXPECT_EQ(turn(1, {{"Brown", "", 1, 8}, {"Brown", "", 1, 0}}), 0);
+  ASSERT_EQ(fake::Calls().size(), 2u);
+  EXPECT_EQ(fake::Calls()[1].name, "Brown") << "the window again, filled from the payee found";
+  EXPECT_EQ(payees(), before);
+  EXPECT_EQ(transactions(), (Rows{{"10", "1"}, {"11", "1"}, {"12", "2"}}));
+}
+
+TEST_P(PayeeChangesTest, APostedTransactionStopsADeletion) {
+  const Rows before = payees();
+  ui->expectMsgBox("Delete Payee/Payor\r\nAdams", kv::mb::Yes)
+      .expectMsgBox("Transactions exist for payee:\r\n     Adams\r\n\r\nYou must reassign transactions before payee "
+                    "can be deleted.\r\nSelect < Yes > and use New Name to enter payee/payor\r\nto which transactions "
+                    "are to be reassigned.",
+                    kv::mb::No);
+  EXPECT_EQ(turn(1, {{"Adams", "", 1, 5}}), 5);
+  EXPECT_EQ(payees(), before);
+  EXPECT_EQ(memory(), (std::vector<std::int32_t>{1, 2, 3}));
+}
+
+TEST_P(PayeeChangesTest, APayeeWithOnlyUnpostedTransactionsIsDeletedAndTheyKeepItsNumber) {
+  exec("UPDATE Transactions SET Status = 0 WHERE Trans_No = 11");
+  ui->expectMsgBox("Delete Payee/Payor\r\nAdams", kv::mb::Yes);
+  EXPECT_EQ(turn(1, {{"Adams", "", 1, 5}}), 5);
+  EXPECT_EQ(payees(), (Rows{{"1", "~Del~Adams (1)", "1"}, {"2", "Brown", "1"}, {"3", "Young", "1"}}));
+  EXPECT_EQ(stored(), (Rows{{"0", "2"}, {"1", "2"}, {"2", "3"}}));
+  EXPECT_EQ(transactions(), (Rows{{"10", "1"}, {"11", "1"}, {"12", "2"}}));
+}
+
+TEST_P(PayeeChangesTest, PayeeZeroIsNeverDeletedNorMerged) {
+  seed({{0, "Void", ""}, {1, "Adams", ""}, {2, "Brown", ""}});
+  exec("UPDATE Transactions SET Pay_No = 0 WHERE Trans_No = 10");
+  const Rows before = payees(), trns = transactions();
+  ui->expectMsgBox("Delete Payee/Payor\r\nVoid", kv::mb::Yes).expectMsgBox("Payee# 0 cannot be deleted.");
+  EXPECT_EQ(turn(0, {{"Void", "", 1, 5}}), 5);
+  confirmRename("Void", "Brown");
+  ui->expectMsgBox("Payee# 0 cannot be deleted.");
+  EXPECT_EQ(turn(0, {{"Brown", "", 1, 8}}), 8);
+  EXPECT_EQ(payees(), before);
+  EXPECT_EQ(transactions(), trns) << "nothing reassigned";
+  EXPECT_EQ(memory(), (std::vector<std::int32_t>{1, 2, 0}));
+}
+
+TEST(DeletedPayeeNameTest, TheMarkEndsWithTheNumberAt255Characters) {
+  EXPECT_EQ(PayeeChanges::DeletedPayeeName("Adams   ", 12), "~Del~Adams (12)");
+  const std::string name = PayeeChanges::DeletedPayeeName(std::string(254, 'N'), 321);
+  EXPECT_EQ(name.size(), 255u);
+  EXPECT_EQ(name, "~Del~" + std::string(245, 'N') + "(321)");
+  EXPECT_EQ(PayeeChanges::DeletedPayeeName(std::string(244, 'N'), 321), "~Del~" + std::string(244, 'N') + " (321)");
+}
+
+// A rename with its move, a deletion and a merge, each failing at every write in turn: the
+// failing write's error box is answered Abort and the edit says it saved nothing; the ledger and
+// memory stay as they were. The writes are counted first on the edit run without a fault.
+TEST_P(PayeeChangesTest, AFailureAtEachWriteLeavesLedgerAndMemoryAsTheyWere) {
+  exec("UPDATE Transactions SET Status = 0 WHERE Trans_No = 11");
+  const auto connection = LedgerConnection::SQLConnection();
+  struct Edit {
+    const char* name;
+    // stored: whether the edit is to succeed; storing: the messages of the store, in their place.
+    std::function<void(bool stored, const std::function<void()>& storing)> run;
+  };
+  const std::vector<Edit> edits = {
+      {"rename", [&](bool, const std::function<void()>& storing) {
+         confirmRename("Adams", "Zeta");
+         storing();
+         turn(1, {{"Zeta", "", 1, 8}});
+       }},
+      {"delete", [&](bool, const std::function<void()>& storing) {
+         ui->expectMsgBox("Delete Payee/Payor\r\nAdams", kv::mb::Yes);
+         storing();
+         turn(1, {{"Adams", "", 1, 5}});
+       }},
+      {"merge", [&](bool stored, const std::function<void()>& storing) {
+         confirmRename("Adams", "Brown");
+         ui->expectMsgBox(kMerge, kv::mb::Yes);
+         storing();
+         if (stored) ui->expectMsgBox(kMerged);
+         turn(1, {{"Brown", "", 1, 8}});
+       }},
+  };
+  const auto restore = [&] {
+    seed({{1, "Adams", ""}, {2, "Brown", ""}, {3, "Young", ""}});
+    exec("UPDATE Transactions SET Pay_No = 1 WHERE Trans_No IN (10, 11)");
+  };
+  const Rows ledger = payees(), index = stored(), trns = transactions();
+  for (const Edit& edit : edits) {
+    int writes = 0;
+    connection->SetFaultHook([&](const std::string& sql) -> std::optional<kv::StatementFault> {
+      const std::string verb = kv::UCase(sql.substr(0, sql.find(' ')));
+      if (verb == "INSERT" || verb == "UPDATE" || verb == "DELETE" || verb == "REPLACE") ++writes;
+      return std::nullopt;
+    });
+    edit.run(true, [] {});
+    connection->SetFaultHook(nullptr);
+    EXPECT_GE(writes, 2) << edit.name;
+    restore();
+    for (int n = 1; n <= writes; ++n) {
+      SCOPED_TRACE(std::string(edit.name) + " write " + std::to_string(n));
+      connection->SetFaultHook(kv::FailNthWrite(n, kv::RuntimeError(3146, "ODBC--call failed.")));
+      edit.run(false, [&] { ui->expectMsgBoxStartingWith("", kv::mb::Abort).expectMsgBox(LedgerEdits::NotSavedMessage); });
+      connection->SetFaultHook(nullptr);
+      ASSERT_EQ(connection->transactionDepth(), 0);
+      EXPECT_EQ(payees(), ledger);
+      EXPECT_EQ(stored(), index);
+      EXPECT_EQ(transactions(), trns);
+      EXPECT_EQ(memory(), (std::vector<std::int32_t>{1, 2, 3}));
+      EXPECT_TRUE(ui->allAnswered());
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, PayeeChangesTest, kvtest::AllEngines(), kvtest::EngineName);
+
+}  // namespace

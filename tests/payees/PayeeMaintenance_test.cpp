@@ -1,0 +1,345 @@
+// Payee maintenance as the register opens it: the payee box, the window turns and the moves
+// between them by the navigation table, stepping, the payee "Void", and what the periodic,
+// automatic-entry (with Copy to) and address turns store.
+#include "payees/PayeeMaintenance.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "base/FiscalMonths.h"
+#include "ledger/LedgerConnection.h"
+#include "ledger/records/AccountRecords.h"
+#include "ledger/records/AddressRecords.h"
+#include "payees/AutoEntryTurn.h"
+#include "payees/MaintainedPayee.h"
+#include "payees/NameWindowScript.h"
+#include "payees/PayeeBoxDialog.h"
+#include "payees/PayeeFixture.h"
+#include "payees/AddressInfo.h"
+#include "payees/AddressWindow.h"
+#include "payees/AutoEntryEditor.h"
+#include "payees/AutoEntryWindow.h"
+#include "payees/PeriodicTransactionsWindow.h"
+#include "testui/Drivers.h"
+
+namespace {
+
+using namespace PayeeMaintenance;
+using Rows = kvtest::EntityFixture::Rows;
+using PT = PeriodicTransactionsWindow;
+
+TEST(NavigationTableTest, EveryCodeOfTheFourWindows) {
+  // Per window, codes 0..12: 'b' back to the payee box, '<' previous payee, '>' next payee, or
+  // the window reached: N name, P periodic, E automatic entries, A address.
+  const std::pair<Window, std::string> table[] = {{Window::Name, "bb<PAb>Ebbbbb"},
+                                                  {Window::Periodic, "b<N>EbbbbAbbb"},
+                                                  {Window::AutoEntries, "bb<Pbb>NbbbbA"},
+                                                  {Window::Address, "bbbb<>bNPEbbb"}};
+  for (const auto& [from, moves] : table)
+    for (std::int16_t code = 0; code <= 12; ++code) {
+      const Step step = NavigationStep(from, code);
+      char got = 'b';
+      if (step.payeeStep != 0) got = step.payeeStep < 0 ? '<' : '>';
+      if (step.toWindow) got = "NPEA"[static_cast<int>(step.to)];
+      EXPECT_EQ(got, moves[static_cast<std::size_t>(code)]) << "window " << static_cast<int>(from) << " code " << code;
+    }
+}
+
+// Payees 1 Adams, 2 Brown and 3 Young of entity 7 in name order.
+class MaintenanceTest : public kvtest::PayeeFixture {
+ protected:
+  void SetUp() override {
+    PayeeFixture::SetUp();
+    if (IsSkipped()) return;
+    LedgerConnection::SetCurrentYear(2024);
+    FiscalMonths::SetCalendarMonthTables();
+    seed({{1, "Adams", ""}, {2, "Brown", ""}, {3, "Young", ""}});
+  }
+  void resetModules() override {
+    PayeeFixture::resetModules();
+    UnloadPeriodicWindow();
+    MaintainedPayee::reset();
+    AccountRecords::reset();
+    AddressRecords::reset();
+    AutoEntryEditor::UnloadAutoEntryWindow();
+    AddressInfo::UnloadAddressInfoWindow();
+    kvtest::fakechgpayname::reset();
+    FiscalMonths::reset();
+  }
+  // The payee box: what it opens with ("*": anything), then a name typed and OK (or, with an
+  // empty name, Close).
+  void box(const std::string& shows, const std::string& typed, const std::string& caption = "") {
+    ui->onModal("frmPayBox", [=](kv::Form& f) {
+      auto& w = static_cast<PayeeBoxDialog&>(f);
+      if (shows != "*") {
+        EXPECT_EQ(w.cboPayBox.Text(), shows);
+      }
+      if (!caption.empty()) {
+        EXPECT_EQ(w.Caption(), caption);
+      }
+      if (typed.empty()) {
+        kv::test::click(w.cmdPayBox(PayeeBoxDialog::CloseButton));
+        return;
+      }
+      w.cboPayBox.Text = typed;
+      kv::test::click(w.cmdPayBox(PayeeBoxDialog::OkButton));
+    });
+  }
+  // The periodic window for the payee named, answered by the script.
+  void periodic(const std::string& payee, std::function<void(PT&)> script) {
+    ui->onModal("frmPerTrans", [=](kv::Form& f) {
+      auto& w = static_cast<PT&>(f);
+      EXPECT_EQ(w.lblPerTrans(1).Caption(), payee);
+      script(w);
+    });
+  }
+  std::vector<std::int32_t> memory() const {
+    const auto& idx = PayeeIndexTable::PayeeIndex();
+    return {idx.begin() + 1, idx.begin() + 1 + idx[0]};
+  }
+  // The automatic-entry window for the payee named, then its button (8 OK, 4 Copy to, ...).
+  void entries(const std::string& payee, int button) {
+    ui->onModal("frmAutoEntry3", [=](kv::Form& f) {
+      auto& w = static_cast<AutoEntryWindow&>(f);
+      EXPECT_EQ(w.lblAutoEntry(1).Caption(), payee);
+      kv::test::click(w.cmdAutoEntry(button));
+    });
+  }
+  // Payee 1's automatic entry: code 16 on account 5 LOAN.
+  void seedLines() {
+    exec("INSERT INTO Accounts (Entity_No, Account_No, Account_Name, Account_Code) VALUES (7, 5, 'LOAN', 10500)");
+    exec("INSERT INTO PayeeAE (Entity_No, Pay_No, Line_No, Account_No, Pay_Action, Amount) VALUES (7, 1, 0, 5, 16, 7)");
+  }
+  void start(std::int16_t command, std::int32_t payee) {
+    current().PayNo = payee;
+    MemorisedEntryMenu(command, "Periodic Transactions");
+  }
+};
+
+TEST_P(MaintenanceTest, NextStoresTheNewDueDateAndCancelGoesBackToThePayeeBox) {
+  box("Brown", "Brown", "Periodic Transactions");
+  periodic("Brown", [](PT& w) {
+    EXPECT_EQ(w.lblPerTrans(0).Caption(), "Payee:");
+    EXPECT_EQ(w.lblPerTrans(3).Caption(), "(2)");
+    w.txtDate.SetFocus();
+    w.txtDate.Text = "Jan 15 25";
+    kv::test::pressKey(w, kv::key::PageDown);
+  });
+  ui->expectMsgBox("Is this entry complete?", kv::mb::OK);
+  periodic("Young", [](PT& w) { kv::test::click(w.cmdPerTrans(PT::CancelButton)); });
+  box("Young", "");
+  start(3, 2);
+  EXPECT_EQ(rows("SELECT Pay_No, Due_Date FROM Payee WHERE Entity_No = 7 AND Due_Date > '1900-01-01'"),
+            (Rows{{"2", "2025-01-15"}}));
+}
+
+TEST_P(MaintenanceTest, PrevWrapsAndCancelAfterAnEditStoresNothing) {
+  box("", "Adams");
+  periodic("Adams", [](PT& w) { kv::test::click(w.cmdPerTrans(PT::PrevButton)); });
+  periodic("Young", [](PT& w) {
+    w.txtSetNum.Text = "9";
+    kv::test::click(w.cmdPerTrans(PT::CancelButton));
+  });
+  ui->expectMsgBox("Save changes before exiting?", kv::mb::No);
+  box("Young", "");
+  start(3, 0);
+  EXPECT_EQ(value("SELECT MAX(Set_No) FROM Payee WHERE Entity_No = 7"), "0");
+}
+
+TEST_P(MaintenanceTest, ThePayeeVoidCannotBeChanged) {
+  seed({{0, "Void", ""}, {1, "Adams", ""}});
+  box("", "Void");
+  ui->expectMsgBox("Payee:\r\n     Void (0)\r\ncannot be changed.");
+  box("", "");
+  start(3, 0);
+}
+
+TEST_P(MaintenanceTest, TheWindowsLeadToEachOtherAndBack) {
+  box("Adams", "Adams");
+  periodic("Adams", [](PT& w) { kv::test::click(w.cmdPerTrans(PT::AutoEntriesButton)); });
+  entries("Adams", 12);  // Address Info...
+  ui->onModal("frmAdrInfo", [](kv::Form& f) {
+    auto& w = static_cast<AddressWindow&>(f);
+    EXPECT_EQ(w.lblPayNam(1).Caption(), "Payee: Adams");
+    EXPECT_EQ(w.lblPayNam(2).Caption(), "For:  (1)");
+    EXPECT_EQ(w.lblAddressNo.Caption(), "");
+    EXPECT_EQ(w.txtAdrInfo(0).Text(), "Adams");
+    kv::test::click(w.cmdAdrInfo(8));  // Periodic Transactions...
+  });
+  periodic("Adams", [](PT& w) { kv::test::click(w.cmdPerTrans(PT::ChangeNameButton)); });
+  kvtest::fakechgpayname::Answers(*ui, {{"Adams", "", 1, 0}});
+  box("Adams", "", "Change or Delete Payee/Payor Name");
+  start(3, 1);
+  EXPECT_EQ(kvtest::fakechgpayname::Calls().size(), 1u);
+  EXPECT_TRUE(ui->allAnswered());
+  EXPECT_EQ(value("SELECT Address_No FROM Payee WHERE Entity_No = 7 AND Pay_No = 1"), "0") << "nothing typed";
+}
+
+TEST_P(MaintenanceTest, TheAddressTurnStoresANewAddressAndUnassignsAnEmptyOne) {
+  box("Brown", "Brown");
+  ui->onModal("frmAdrInfo", [](kv::Form& f) {
+    auto& w = static_cast<AddressWindow&>(f);
+    w.txtAdrInfo(1).Text = "1 Main Street";
+    kv::test::click(w.cmdAdrInfo(1));
+  });
+  box("Brown", "");
+  start(9, 2);
+  const std::string address = value("SELECT Address_No FROM Payee WHERE Entity_No = 7 AND Pay_No = 2");
+  EXPECT_NE(address, "0");
+  EXPECT_EQ(rows("SELECT Name, Company FROM Address WHERE Address_No = " + address),
+            (Rows{{"Brown", "1 Main Street"}}));
+  // Emptied but for the name: unassigned after the question, the address row kept.
+  box("Brown", "Brown");
+  ui->onModal("frmAdrInfo", [address](kv::Form& f) {
+    auto& w = static_cast<AddressWindow&>(f);
+    EXPECT_EQ(w.lblAddressNo.Caption(), "Address (" + address + ")");
+    w.txtAdrInfo(1).Text = "";
+    kv::test::click(w.cmdAdrInfo(1));
+  });
+  ui->expectMsgBox("Unassign address? ", kv::mb::Yes);
+  box("Brown", "");
+  start(9, 2);
+  EXPECT_EQ(value("SELECT Address_No FROM Payee WHERE Entity_No = 7 AND Pay_No = 2"), "0");
+  EXPECT_EQ(value("SELECT COUNT(*) FROM Address WHERE Address_No = " + address), "1");
+}
+
+TEST_P(MaintenanceTest, AutomaticEntriesAreStoredWithACode35PaymentOnItsAccount) {
+  exec("INSERT INTO Accounts (Entity_No, Account_No, Account_Name, Account_Code) VALUES (7, 5, 'LOAN', 10500)");
+  exec("INSERT INTO Balances (Entity_No, Account_No, Yr) VALUES (7, 5, 2024)");
+  current().PayNo = 1;
+  current().LoadEntries = 1;
+  PayeeRecords::ReadPayeeRecord(current());
+  AutoEntryLinesTable::AutoEntryLines lines;
+  lines.Action[0] = 16;
+  lines.Account[0] = 5;
+  lines.Amount[0] = 700;
+  lines.Action[1] = -1;  // dropped
+  lines.Action[2] = 35;
+  lines.Account[2] = 5;
+  lines.Amount[2] = 1250;
+  lines.Memo[2] = "dropped below code 120";
+  std::int32_t number = 1, position = 1;
+  EXPECT_TRUE(AutoEntryTurn::StoreAutoEntries(lines, 0, number, position));
+  EXPECT_EQ(rows("SELECT Line_No, Pay_Action, Account_No, Amount FROM PayeeAE WHERE Entity_No = 7 AND "
+                 "Pay_No = 1 ORDER BY Line_No"),
+            (Rows{{"0", "16", "5", "7"}, {"1", "35", "5", "0"}}));
+  EXPECT_EQ(value("SELECT Payment FROM Balances WHERE Entity_No = 7 AND Account_No = 5 AND Yr = 2024"), "-12.5");
+}
+
+TEST_P(MaintenanceTest, CopyToTheSamePayeeAndToAPayeeWithPeriodicData) {
+  seedLines();
+  exec("UPDATE Payee SET Due_Date = '2025-03-01', How_Often = 5, How_OftenNo = 1 WHERE Entity_No = 7 AND Pay_No = 3");
+  box("Adams", "Adams");
+  entries("Adams", 4);
+  box("Adams", "Adams", "Copy Automatic Entry to: ");
+  ui->expectMsgBox("Copy to name was identical.");
+  entries("Adams", 4);
+  box("Adams", "Young", "Copy Automatic Entry to: ");
+  ui->expectMsgBox("Copy periodic data also? ", kv::mb::No);
+  entries("Young", 8);
+  box("Young", "");
+  start(4, 1);
+  EXPECT_EQ(rows("SELECT Pay_No, Pay_Action FROM PayeeAE WHERE Entity_No = 7 ORDER BY Pay_No"),
+            (Rows{{"1", "16"}, {"3", "16"}}))
+      << "the source keeps its own lines";
+  EXPECT_EQ(rows("SELECT Due_Date, How_Often FROM Payee WHERE Entity_No = 7 AND Pay_No = 3"),
+            (Rows{{"2025-03-01", "5"}}))
+      << "No keeps the target's periodic data";
+}
+
+TEST_P(MaintenanceTest, CopyToAPayorAsksAndCopyToANewNameAddsIt) {
+  seedLines();
+  exec("UPDATE Payee SET PayeePayor = 2 WHERE Entity_No = 7 AND Pay_No = 3");
+  exec("UPDATE Payee SET Due_Date = '2025-03-01', Set_No = 4 WHERE Entity_No = 7 AND Pay_No = 1");
+  box("Adams", "Adams");
+  entries("Adams", 4);
+  box("Adams", "Young", "Copy Automatic Entry to: ");
+  ui->expectMsgBox("Copy to name is not a Payee OK?", kv::mb::Cancel);
+  box("*", "Baker", "Copy Automatic Entry to: ");
+  ui->expectMsgBox("Payee/Payor:\r\n     Baker\r\nnot found.\r\n\r\nAdd new Payee/Payor?", kv::mb::Yes);
+  entries("Baker", 8);
+  box("Baker", "");
+  start(4, 1);
+  EXPECT_EQ(rows("SELECT Pay_No, Pay_Name, PayeePayor, Set_No, Due_Date FROM Payee WHERE Entity_No = 7 AND Pay_No = 4"),
+            (Rows{{"4", "Baker", "1", "4", "2025-03-01"}}))
+      << "the source's type and periodic data";
+  EXPECT_EQ(memory(), (std::vector<std::int32_t>{1, 4, 2, 3}));
+  EXPECT_EQ(rows("SELECT Pay_No, Pay_Action FROM PayeeAE WHERE Entity_No = 7 ORDER BY Pay_No"),
+            (Rows{{"1", "16"}, {"4", "16"}}));
+}
+
+// A failure at each write of adding a Copy-to target leaves the ledger and the payee index as
+// they were, and the payee box asks again.
+TEST_P(MaintenanceTest, AFailureAtEachWriteOfACopyTargetLeavesNothing) {
+  const auto connection = LedgerConnection::SQLConnection();
+  const Rows ledger = rows("SELECT Pay_No, Pay_Name FROM Payee WHERE Entity_No = 7 ORDER BY Pay_No");
+  const Rows index = rows("SELECT Index_No, Pay_No FROM PayeeIdx WHERE Entity_No = 7 ORDER BY Index_No");
+  // Copy to the new name Baker, added after its question.
+  const auto copyToBaker = [&](const std::function<void()>& storing) {
+    box("*", "Adams");
+    entries("Adams", 4);
+    box("*", "Baker", "Copy Automatic Entry to: ");
+    ui->expectMsgBox("Payee/Payor:\r\n     Baker\r\nnot found.\r\n\r\nAdd new Payee/Payor?", kv::mb::Yes);
+    storing();
+  };
+  // Counted on a run without a fault, which leaves the window with Cancel.
+  int writes = 0;
+  connection->SetFaultHook([&](const std::string& sql) -> std::optional<kv::StatementFault> {
+    const std::string verb = kv::UCase(sql.substr(0, sql.find(' ')));
+    if (verb == "INSERT" || verb == "UPDATE" || verb == "DELETE") ++writes;
+    return std::nullopt;
+  });
+  copyToBaker([] {});
+  entries("Baker", 9);
+  box("*", "");
+  start(4, 1);
+  connection->SetFaultHook(nullptr);
+  ASSERT_GE(writes, 2);
+  for (int n = 1; n <= writes; ++n) {
+    SCOPED_TRACE("write " + std::to_string(n));
+    seed({{1, "Adams", ""}, {2, "Brown", ""}, {3, "Young", ""}});
+    MaintainedPayee::reset();
+    connection->SetFaultHook(kv::FailNthWrite(n, kv::RuntimeError(3146, "ODBC--call failed.")));
+    // The failing write's box answered Abort; the payee box again, closed: nothing copied.
+    copyToBaker([&] { ui->expectMsgBoxStartingWith("", kv::mb::Abort); });
+    box("*", "", "Copy Automatic Entry to: ");
+    box("*", "");
+    start(4, 1);
+    connection->SetFaultHook(nullptr);
+    ASSERT_EQ(connection->transactionDepth(), 0);
+    EXPECT_EQ(rows("SELECT Pay_No, Pay_Name FROM Payee WHERE Entity_No = 7 ORDER BY Pay_No"), ledger);
+    EXPECT_EQ(rows("SELECT Index_No, Pay_No FROM PayeeIdx WHERE Entity_No = 7 ORDER BY Index_No"), index);
+    EXPECT_EQ(memory(), (std::vector<std::int32_t>{1, 2, 3}));
+    EXPECT_TRUE(ui->allAnswered());
+  }
+}
+
+TEST(StoredLinesTest, DroppedLinesAndClearedValues) {
+  AutoEntryLinesTable::AutoEntryLines w;
+  const std::int16_t codes[] = {2, -1, 120, 112, 1, 35, 0, 16};
+  for (std::size_t k = 0; k < 8; ++k) {
+    w.Action[k] = codes[k];
+    w.Account[k] = 9;
+    w.Amount[k] = 100;
+    w.Memo[k] = "m";
+  }
+  const auto s = AutoEntryTurn::StoredLines(w);
+  const std::int16_t actions[] = {2, 120, 112, 1, 35, 0, 0};
+  const std::int32_t accounts[] = {9, 0, 0, 0, 9, 0, 0};
+  const double amounts[] = {100, 0, 0, 0, 0, 0, 0};
+  const char* memos[] = {"", "m", "", "", "", "", ""};
+  for (std::size_t i = 0; i < 7; ++i) {
+    EXPECT_EQ(s.Action[i], actions[i]) << i;
+    EXPECT_EQ(s.Account[i], accounts[i]) << i;
+    EXPECT_EQ(s.Amount[i], amounts[i]) << i;
+    EXPECT_EQ(s.Memo[i], memos[i]) << i;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, MaintenanceTest, kvtest::AllEngines(), kvtest::EngineName);
+
+}  // namespace
