@@ -238,8 +238,8 @@ AccountListWindow::AccountListWindow() : kv::Form("frmActList") {
   g.DblClick = [this] { listDblClick(); };
   g.MouseDown = [this](int button, int, float, float) { listMouseDown(button); };
   g.MouseMove = [this](int button, int, float, float) { UserWindowHelpers::SetCellTip(*this, flexActList, button, kHeaderTip); };
-  g.AfterSort = [this](int col, int order) { listSorted(col, order); };
-  g.BeforeScrollTip = [this](int row) { listScrollTip(row); };
+  g.AfterSort = [this](int col, int order) { ListGridCommands::KeepClickedSort(flexActList, col, order); };
+  g.BeforeScrollTip = [this](int row) { ListGridCommands::ShowSortedColumnTip(flexActList, row, NameCol); };
 }
 
 // ---------------------------------------------------------------- loading
@@ -632,24 +632,6 @@ void AccountListWindow::SortAccountList() {
                  }}},
                ListWindowErrors::WindowStepAsk(*this, "Sorting"));
   g.Redraw = true;
-}
-
-// A sort by a click on a heading: the clicked column alone keeps an order, as the grid sorted it.
-void AccountListWindow::listSorted(int column, int order) {
-  kv::FlexGrid& g = flexActList;
-  if (g.Row() >= 1) g.ShowCell(g.Row(), 0);
-  for (int c = 0; c < g.Cols(); ++c) g.ColSort(c) = c == column ? order : kv::flex::SortNone;
-}
-
-void AccountListWindow::listScrollTip(int row) {
-  kv::FlexGrid& g = flexActList;
-  int column = NameCol;
-  for (int c = 0; c < g.Cols(); ++c)
-    if (g.ColSort(c) > 0) {
-      column = c;
-      break;
-    }
-  if (row >= 0 && row < g.Rows()) g.ScrollTipText = g.TextMatrix(row, column)();
 }
 
 void AccountListWindow::HideColumn(int column) {

@@ -135,8 +135,6 @@ class AccountListWindow : public kv::Form {
   void listKeyUp(int& keyCode, int shift);
   void listDblClick();
   void listMouseDown(int button);
-  void listSorted(int column, int order);
-  void listScrollTip(int row);
   void showHelp();
   // Shows a row (both marks cleared) when it passes, else marks it filtered out.
   void showRowWhen(int row, bool passes);

@@ -108,17 +108,8 @@ QualifierTableListWindow::QualifierTableListWindow() : kv::Form("frmQualTableLis
   g.MouseMove = [this](int button, int, float, float) {
     UserWindowHelpers::SetCellTip(*this, flexTableList, button, "Click headers to sort columns.");
   };
-  g.AfterSort = [this](int col, int order) { listSorted(col, order); };
-  g.BeforeScrollTip = [this](int row) {
-    kv::FlexGrid& grid = flexTableList;
-    int column = NameCol;
-    for (int c = 0; c < grid.Cols(); ++c)
-      if (grid.ColSort(c) != kv::flex::SortNone) {
-        column = c;
-        break;
-      }
-    if (row >= 0 && row < grid.Rows()) grid.ScrollTipText = grid.TextMatrix(row, column)();
-  };
+  g.AfterSort = [this](int col, int order) { ListGridCommands::KeepClickedSort(flexTableList, col, order); };
+  g.BeforeScrollTip = [this](int row) { ListGridCommands::ShowSortedColumnTip(flexTableList, row, NameCol); };
 }
 
 // ---------------------------------------------------------------- loading
@@ -251,12 +242,6 @@ void QualifierTableListWindow::SetQualTableSortColumn(int column) {
   const int order = FlexGridOps::FlexSortSetting(g.ColSort(column), static_cast<std::int16_t>(g.ColDataType(column)));
   for (int c = 0; c < g.Cols(); ++c) g.ColSort(c) = c == column ? order : kv::flex::SortNone;
   SortQualTableList();
-}
-
-void QualifierTableListWindow::listSorted(int column, int order) {
-  kv::FlexGrid& g = flexTableList;
-  if (g.Row() >= 1) g.ShowCell(g.Row(), 0);
-  for (int c = 0; c < g.Cols(); ++c) g.ColSort(c) = c == column ? order : kv::flex::SortNone;
 }
 
 void QualifierTableListWindow::HideColumn(int column) {

@@ -69,7 +69,6 @@ class QualifierTableListWindow : public kv::Form {
   void windowKeyDown(int& keyCode, int shift);
   void listKeyDown(int& keyCode, int shift);
   void listKeyUp(int& keyCode, int shift);
-  void listSorted(int column, int order);
   void showHelp();
   std::string path_, baseName_;
   std::string section_;

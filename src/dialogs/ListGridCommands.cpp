@@ -38,4 +38,19 @@ void CopySelectedCell(kv::FlexGrid& g, int keyCode, int shift) {
   if (g.RowSel() >= 0 && g.ColSel() >= 0) Clipboard::ClipboardSetText(g.TextMatrix(g.RowSel(), g.ColSel()));
 }
 
+void KeepClickedSort(kv::FlexGrid& g, int column, int order) {
+  if (g.Row() >= 1) g.ShowCell(g.Row(), 0);
+  for (int c = 0; c < g.Cols(); ++c) g.ColSort(c) = c == column ? order : kv::flex::SortNone;
+}
+
+void ShowSortedColumnTip(kv::FlexGrid& g, int row, int unsortedColumn) {
+  int column = unsortedColumn;
+  for (int c = 0; c < g.Cols(); ++c)
+    if (g.ColSort(c) != kv::flex::SortNone) {
+      column = c;
+      break;
+    }
+  if (row >= 0 && row < g.Rows()) g.ScrollTipText = g.TextMatrix(row, column)();
+}
+
 }  // namespace ListGridCommands

@@ -28,5 +28,10 @@ void FindInListGrid(kv::FlexGrid& grid, ListFind& find, bool again);
 void PrintListGrid(kv::FlexGrid& grid, const std::string& caption);
 // Ctrl+C (on key release): the clipboard holds the text of the cell at the selection's end.
 void CopySelectedCell(kv::FlexGrid& grid, int keyCode, int shift);
+// After a sort by a click on a heading: the clicked column alone keeps an order, as the grid
+// sorted it, and the current row stays in view.
+void KeepClickedSort(kv::FlexGrid& grid, int column, int order);
+// The scroll tip: the row's text in the first sorted column, else in `unsortedColumn`.
+void ShowSortedColumnTip(kv::FlexGrid& grid, int row, int unsortedColumn);
 
 }  // namespace ListGridCommands

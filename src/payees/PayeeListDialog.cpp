@@ -126,8 +126,8 @@ PayeeListDialog::PayeeListDialog() : kv::Form("frmPayList") {
   g.MouseMove = [this](int button, int, float, float) {
     UserWindowHelpers::SetCellTip(*this, flexPayList, button, kHeaderTip);
   };
-  g.AfterSort = [this](int col, int order) { listSorted(col, order); };
-  g.BeforeScrollTip = [this](int row) { listScrollTip(row); };
+  g.AfterSort = [this](int col, int order) { ListGridCommands::KeepClickedSort(flexPayList, col, order); };
+  g.BeforeScrollTip = [this](int row) { ListGridCommands::ShowSortedColumnTip(flexPayList, row, NameCol); };
 }
 
 // ---------------------------------------------------------------- loading
@@ -326,24 +326,6 @@ void PayeeListDialog::ApplyPayListSort() {
                  }}},
                ListWindowErrors::WindowStepAsk(*this, "Sorting"));
   g.Redraw = true;
-}
-
-// A sort by a click on a heading: the clicked column alone keeps an order, as the grid sorted it.
-void PayeeListDialog::listSorted(int column, int order) {
-  kv::FlexGrid& g = flexPayList;
-  if (g.Row() >= 1) g.ShowCell(g.Row(), 0);
-  for (int c = 0; c < g.Cols(); ++c) g.ColSort(c) = c == column ? order : kv::flex::SortNone;
-}
-
-void PayeeListDialog::listScrollTip(int row) {
-  kv::FlexGrid& g = flexPayList;
-  int column = NameCol;
-  for (int c = 0; c < g.Cols(); ++c)
-    if (g.ColSort(c) != kv::flex::SortNone) {
-      column = c;
-      break;
-    }
-  if (row >= 0 && row < g.Rows()) g.ScrollTipText = g.TextMatrix(row, column)();
 }
 
 void PayeeListDialog::HidePayListColumn(int column) {

@@ -92,8 +92,6 @@ class PayeeListDialog : public kv::Form {
   void listKeyUp(int& keyCode, int shift);
   void listDblClick();
   void listMouseDown(int button);
-  void listSorted(int column, int order);
-  void listScrollTip(int row);
   void showHelp();
   void SetUpPayListGrid();
   bool sortPending_ = false;
