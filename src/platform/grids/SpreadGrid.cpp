@@ -643,6 +643,8 @@ std::string SpreadGrid::valueText(int col, int row, const Cell& cell) const {
   const CellFormat& f = cellFormat(col, row);
   if (f.type == spread::TypeFloat || f.type == spread::TypeInteger) {
     if (cell.text.empty()) return "";
+    // A number kept plain is its own value.
+    if (cells::IsPlainNumberText(cell.text.view())) return cell.text.str();
     auto v = numberOf(col, row, 0);
     return v ? cells::PlainNumber(*v) : std::string();
   }
