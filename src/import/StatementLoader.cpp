@@ -35,6 +35,7 @@
 #include "register/DownloadContext.h"
 #include "register/Institutions.h"
 #include "register/PayeeMemory.h"
+#include "register/RegisterDisplay.h"
 #include "register/RegisterGrid.h"
 #include "register/RegisterOptions.h"
 
@@ -190,9 +191,11 @@ void ClearRegisterForLoad() {
   const bool rowNumbers = Register::MenuChecked(bound.mnuViewRowNo);
   if (grid.DisplayRowHeaders() != rowNumbers) grid.DisplayRowHeaders = rowNumbers;
   Register::SetRowBlock(0, 0);
-  // Every row is made as wide as the register at once, so the display pass that lays out the
-  // ledger-side columns does not copy each row again; those columns stay hidden until then.
+  // Every row is made as wide as the register at once, so the display pass that shows the
+  // ledger-side columns does not copy each row again; their cells are laid out now, while no row
+  // is there to go through, and the columns stay hidden until then.
   grid.MaxCols = Register::kMaxCols;
+  Register::LayoutLedgerSideCells();
   for (int col = kImportColumns + 1; col <= Register::kMaxCols; ++col) grid.ColHidden(col) = true;
   SetupImportColumns();
 }

@@ -101,12 +101,18 @@ void DisplayTransactions() {
   SetRegisterStatusText(kv::StrForm(n) + " Total Transactions");
 }
 
+void LayoutLedgerSideCells() {
+  kv::SpreadGrid& grid = RegisterGrid();
+  grid.MaxCols = kMaxCols;
+  LayoutRegisterCells(grid, col::MatchNo, kMaxCols);
+  SetRegisterEditLock(!MenuChecked(BoundRegisterControls().mnuAllowEdit));
+}
+
 void SetupRegisterGrid() {
   kv::SpreadGrid& grid = RegisterGrid();
   grid.MaxCols = kMaxCols;
-  LayoutRegisterColumns(grid, col::MatchNo, kMaxCols);
+  ShowRegisterColumns(grid, col::MatchNo, kMaxCols);
   columnBlock(grid, col::MatchNo, col::MatchNo, [&] { grid.Text = ""; });
-  SetRegisterEditLock(!MenuChecked(BoundRegisterControls().mnuAllowEdit));
   SetupLedgerGrid();
 }
 

@@ -1,5 +1,6 @@
 // The display pass after a load and the display operations that keep the two grids in step.
-// DisplayTransactions lays out the ledger columns of the register grid and the whole ledger grid,
+// DisplayTransactions shows the ledger columns of the register grid (their cells laid out by the
+// load, LayoutLedgerSideCells), lays out the whole ledger grid,
 // reads the ledger rows (once per process), and for every row fills the ledger date, status and
 // memo, proposes a remembered payee, audits the code and the amount and sets the post flag, while
 // it tallies the rows per code. Matching follows it (Matching.h).
@@ -12,7 +13,12 @@ namespace Register {
 
 // The pass; a register without rows changes nothing but the tallies (zero).
 void DisplayTransactions();
-// Columns 16 to 38 of the register grid, the edit lock, then the ledger grid.
+// The cells of columns 16 to 38 of the register grid (LayoutRegisterCells) and the edit lock, for
+// all rows. A load calls it on the empty grid: over a loaded statement each setting would go
+// through every row.
+void LayoutLedgerSideCells();
+// Columns 16 to 38 of the register grid shown (ShowRegisterColumns) and their match numbers
+// cleared, then the ledger grid.
 void SetupRegisterGrid();
 // Locks (or unlocks) ID, Date, Status, Deposit and Charge for all rows.
 void SetRegisterEditLock(bool lock);
