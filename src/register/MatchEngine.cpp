@@ -204,6 +204,11 @@ MatchEngine::MatchEngine(std::vector<MatchRow> rows, std::vector<MatchRow> ledge
 MatchEngine::~MatchEngine() = default;
 
 bool MatchEngine::RowMatched(int r) const { return impl_->rowMatched[static_cast<std::size_t>(r)] != 0; }
+bool MatchEngine::IsDepositRow(int r) const {
+  const Prepared& row = impl_->rows[static_cast<std::size_t>(r)];
+  // Days holds "Dep" and "Chg" as given; the trimmed ID tells them apart.
+  return row.kind == WindowKind::Days && impl_->depositKey >= 0 && row.idKey == impl_->depositKey;
+}
 bool MatchEngine::LedgerMatched(int l) const { return impl_->ledgerMatched[static_cast<std::size_t>(l)] != 0; }
 
 int MatchEngine::MatchSingle(int r) {
@@ -248,9 +253,7 @@ int MatchEngine::MatchSingle(int r) {
 std::vector<int> MatchEngine::MatchGroup(int r) {
   Impl& m = *impl_;
   const Prepared& row = m.rows[static_cast<std::size_t>(r)];
-  if (m.rowMatched[static_cast<std::size_t>(r)] || row.kind != WindowKind::Days || row.idKey != m.depositKey ||
-      m.depositKey < 0)
-    return {};
+  if (m.rowMatched[static_cast<std::size_t>(r)] || !IsDepositRow(r)) return {};
   if (!m.dateGroupsBuilt) m.buildDateGroups();
 
   int bestGroup = -1, bestPos = -1, bestRow = -1;

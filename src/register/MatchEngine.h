@@ -58,6 +58,8 @@ class MatchEngine {
   std::vector<int> MatchGroup(int r);
 
   bool RowMatched(int r) const;
+  // Whether row r's ID is exactly "Dep", the rows pass 2 tries.
+  bool IsDepositRow(int r) const;
   bool LedgerMatched(int l) const;
 
  private:

@@ -169,7 +169,7 @@ void MatchTransactions(bool showProgress) {
     const bool stopAfterFirst = cancelled;
     cancelled = false;
     for (int row = 1; row <= n && !cancelled; ++row) {
-      if (!engine.RowMatched(row - 1) && grid.GetText(col::Id, row) == "Dep") {
+      if (!engine.RowMatched(row - 1) && engine.IsDepositRow(row - 1)) {
         const std::vector<int> group = engine.MatchGroup(row - 1);
         if (!group.empty()) {
           for (auto it = group.rbegin(); it != group.rend(); ++it) {

@@ -55,6 +55,8 @@ void SetRowMemo(std::int32_t row);
 // The trimmed Comment (option MemosfromComments) and the trimmed Name (MemosfromName), joined by
 // a blank.
 std::string BuildRowMemo(std::int32_t row);
+// The same from the row's Comment and Name texts.
+std::string RowMemoOf(const std::string& comment, const std::string& name);
 // The payee remembered for a row: code-security-name key (lower case); for security types "mf"
 // and "mn" code-security-name as imported; code-security; the code alone. "" when none.
 std::string LookupRememberedPayee(const std::string& code, const std::string& security, const std::string& nameKey,

@@ -168,6 +168,17 @@ TEST(MatchEngine, AgreesWithThePassesAsWrittenOnGeneratedTables) {
   }
 }
 
+// Pass 2 takes the rows whose ID is exactly "Dep": the register asks the engine, not the grid.
+TEST(MatchEngine, DepositRowsAreThoseOfIdDepExactly) {
+  const char* ids[] = {"Dep", " Dep", "Dep ", "dep", "Chg", "1001", ""};
+  std::vector<MatchRow> rows;
+  for (const char* id : ids) rows.push_back({id, "03/10/2024", 100, ""});
+  MatchEngine engine(rows, {{"Dep", "03/10/2024", 5, ""}}, {7, 7});
+  for (int r = 0; r < static_cast<int>(rows.size()); ++r) EXPECT_EQ(engine.IsDepositRow(r), r == 0) << ids[r];
+  MatchEngine noDeposits({{"Dep", "03/10/2024", 100, ""}}, {{"Chg", "03/10/2024", 100, ""}}, {7, 7});
+  EXPECT_TRUE(noDeposits.IsDepositRow(0));
+}
+
 // ---- the Part's cases, one table ----
 struct Case {
   const char* name;
