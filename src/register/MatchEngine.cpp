@@ -24,6 +24,7 @@ struct Prepared {
   bool dated = false;   // the text is a date
   std::int32_t day = 0;
   std::string memo;     // rows: as given; ledger rows: trimmed
+  bool memoRead = true; // false: a row's memo is still to be read through the engine's MemoOf
   WindowKind kind = WindowKind::EqualDateOnly;
 };
 
@@ -102,6 +103,7 @@ struct MatchEngine::Impl {
   std::unordered_map<int, int> dateGroupByKey;          // date key -> date group
   std::vector<std::pair<std::int32_t, int>> datedGroups;  // (day, date group), by day
   std::vector<int> dateGroupOfLedger;                    // ledger row -> its date group, -1 for none
+  MemoOf rowMemo;
 
   int windowOf(const Prepared& row) const {
     return row.kind == WindowKind::Days ? windows.days : windows.checkDays;
@@ -119,8 +121,14 @@ struct MatchEngine::Impl {
     return std::abs(static_cast<std::int64_t>(l.day) - r.day);
   }
 
-  static bool memoFits(const Prepared& l, const Prepared& r) {
-    return !l.memo.empty() && r.memo.compare(0, l.memo.size(), l.memo) == 0;
+  bool memoFits(const Prepared& l, int r) {
+    if (l.memo.empty()) return false;
+    Prepared& row = rows[static_cast<std::size_t>(r)];
+    if (!row.memoRead) {
+      row.memo = rowMemo(r);
+      row.memoRead = true;
+    }
+    return row.memo.compare(0, l.memo.size(), l.memo) == 0;
   }
 
   void buildDateGroups() {
@@ -165,10 +173,12 @@ struct MatchEngine::Impl {
   }
 };
 
-MatchEngine::MatchEngine(std::vector<MatchRow> rows, std::vector<MatchRow> ledger, MatchWindows windows)
+MatchEngine::MatchEngine(std::vector<MatchRow> rows, std::vector<MatchRow> ledger, MatchWindows windows,
+                         MemoOf rowMemo)
     : impl_(std::make_unique<Impl>()) {
   Impl& m = *impl_;
   m.windows = windows;
+  m.rowMemo = std::move(rowMemo);
   Interner ids, dates;
   auto prepare = [&](MatchRow& in, bool ledgerRow) {
     Prepared p;
@@ -177,6 +187,7 @@ MatchEngine::MatchEngine(std::vector<MatchRow> rows, std::vector<MatchRow> ledge
     p.dateKey = dates.key(in.dateText);
     p.dated = MatchDayNumber(in.dateText, p.day);
     p.memo = ledgerRow ? kv::Trim(in.memo) : std::move(in.memo);
+    if (!ledgerRow && m.rowMemo) p.memoRead = false;
     if (!ledgerRow) {
       if (in.id == "Dep" || in.id == "Chg") p.kind = WindowKind::Days;
       else if (kv::Val(in.id) > 0) p.kind = WindowKind::CheckDays;
@@ -224,7 +235,7 @@ int MatchEngine::MatchSingle(int r) {
     if (best < 0) {
       best = l;
     } else if (m.distance(m.ledger[static_cast<std::size_t>(best)], row) > m.distance(candidate, row) ||
-               Impl::memoFits(candidate, row)) {
+               m.memoFits(candidate, r)) {
       best = l;
     }
   };
