@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <map>
+#include <tuple>
 #include <unordered_map>
 
 #include "platform/runtime/Dates.h"
@@ -180,12 +181,19 @@ MatchEngine::MatchEngine(std::vector<MatchRow> rows, std::vector<MatchRow> ledge
   m.windows = windows;
   m.rowMemo = std::move(rowMemo);
   Interner ids, dates;
+  // A statement holds a few hundred dates: each date text is turned into its day once.
+  std::vector<std::pair<bool, std::int32_t>> dayOfDate;
   auto prepare = [&](MatchRow& in, bool ledgerRow) {
     Prepared p;
     p.idKey = ids.key(kv::Trim(in.id));
     p.cents = in.cents;
     p.dateKey = dates.key(in.dateText);
-    p.dated = MatchDayNumber(in.dateText, p.day);
+    if (static_cast<std::size_t>(p.dateKey) == dayOfDate.size()) {
+      std::int32_t day = 0;
+      const bool dated = MatchDayNumber(in.dateText, day);
+      dayOfDate.emplace_back(dated, day);
+    }
+    std::tie(p.dated, p.day) = dayOfDate[static_cast<std::size_t>(p.dateKey)];
     p.memo = ledgerRow ? kv::Trim(in.memo) : std::move(in.memo);
     if (!ledgerRow && m.rowMemo) p.memoRead = false;
     if (!ledgerRow) {
