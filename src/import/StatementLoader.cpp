@@ -1,5 +1,6 @@
 #include "import/StatementLoader.h"
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -294,7 +295,8 @@ void BrokerLine(FileReading& f, const std::string& line, bool& stop) {
 }
 
 // One line handed on (first match wins); StopFlag set when the rest of the file is not to be read.
-void HandLineOn(FileReading& f, std::string line, bool& stop) {
+// The line may be changed on the way.
+void HandLineOn(FileReading& f, std::string& line, bool& stop) {
   PrepareLine(f, line);
   if (f.unposted) {
     // The rows were saved with the statement's own account id: it is compared as the OFX reader
@@ -449,23 +451,32 @@ void ReadTransactionFile(const std::string& path, const std::string& bankAccount
 
   bool aborted = false;
   bool firstLine = true;
-  std::string line;
+  // What the two steps of a line work on. The steps are made once for the file: a statement of
+  // 100,000 transactions has a million lines.
+  struct Reading {
+    std::optional<kv::TextFile>& file;
+    FileReading& f;
+    std::string line, part;
+    bool more = false, stop = false;
+  } r{file, f, {}, {}, false, false};
+  const std::function<void()> readLine = [&r] { r.more = r.file->LineInput(r.line); };
+  const std::function<void()> handLine = [&r] { HandLineOn(r.f, r.part, r.stop); };
   while (file && !aborted) {
-    bool more = false;
-    if (kv::RunStep("reading", [&] { more = file->LineInput(line); }, ask) == kv::StepOutcome::Aborted) break;
-    if (!more) break;
+    r.more = false;
+    if (kv::RunStep("reading", readLine, ask) == kv::StepOutcome::Aborted) break;
+    if (!r.more) break;
     // An editor's byte-order mark is no part of the first line.
-    if (firstLine && line.compare(0, 3, "\xEF\xBB\xBF") == 0) line.erase(0, 3);
+    if (firstLine && r.line.compare(0, 3, "\xEF\xBB\xBF") == 0) r.line.erase(0, 3);
     firstLine = false;
     // A lone LF ends a line as CR LF does, so the account filter and the readers see one record
     // at a time whichever line ends the file was written with.
-    bool stop = false;
-    StatementRows::ForEachLfLine(line, [&](std::string_view part) {
-      if (aborted || (stop && !f.unposted)) return;
-      const auto outcome = kv::RunStep("reading", [&] { HandLineOn(f, std::string(part), stop); }, ask);
-      if (outcome == kv::StepOutcome::Aborted) aborted = true;
+    r.stop = false;
+    StatementRows::ForEachLfLine(r.line, [&](std::string_view part) {
+      if (aborted || (r.stop && !f.unposted)) return;
+      r.part.assign(part);
+      if (kv::RunStep("reading", handLine, ask) == kv::StepOutcome::Aborted) aborted = true;
     });
-    if (stop && !f.unposted) break;
+    if (r.stop && !f.unposted) break;
   }
   if (!aborted) {
     kv::RunStep("reading", [&] { EndOfxFile(f); }, ask);
