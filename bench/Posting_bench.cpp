@@ -54,6 +54,16 @@ double BaselineRowsPerSecond(kv::Connection& db, std::int32_t journal, std::int3
       "INSERT INTO Distributions (Entity_No, Dis_No, Yr, Trans_No, Line_No, Account_No, Memos, Amount, "
       "Amt_Currency, Dis_Ptr) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
   // The row's account and the journal, and the two class totals (expense -1, balance sheet 0).
+  // The demo ledger has no class-total rows; a poster makes them with its first row, so they are
+  // made here before the clock starts, and every row updates the same four rows as ours.
+  for (const std::int64_t classTotal : {-1, 0}) {
+    if (db.execute("SELECT COUNT(*) FROM Balances WHERE Entity_No = ? AND Yr = ? AND Account_No = ?",
+                   {entity, year, classTotal})
+            .rows.at(0)
+            .at(0)
+            .toInteger() == 0)
+      db.execute("INSERT INTO Balances (Entity_No, Account_No, Yr) VALUES (?, ?, ?)", {entity, classTotal, year});
+  }
   std::string updateBalances = "UPDATE Balances SET ";
   for (int m = month; m <= 12; ++m) {
     if (m > month) updateBalances += ", ";
@@ -95,11 +105,18 @@ void BM_PostRows(benchmark::State& state) {
   }
   const char* oldTmp = std::getenv("TMPDIR");
   const std::string keptTmp = oldTmp ? oldTmp : "";
-  if (place == RamDisk) setenv("TMPDIR", "/dev/shm", 1);
+  // Each writer starts from a demo ledger of its own, made alike in the same place: neither
+  // meets a larger database, nor a log file the other has already grown.
+  const auto newLedger = [&] {
+    if (place == RamDisk) setenv("TMPDIR", "/dev/shm", 1);
+    auto made = std::make_unique<kvtest::TempLedger>(engine, true);
+    if (oldTmp) setenv("TMPDIR", keptTmp.c_str(), 1);
+    else unsetenv("TMPDIR");
+    return made;
+  };
   kv::test::TestBackend ui;
-  kvtest::TempLedger ledger(engine, true);
-  if (oldTmp) setenv("TMPDIR", keptTmp.c_str(), 1);
-  else unsetenv("TMPDIR");
+  const std::unique_ptr<kvtest::TempLedger> ours = newLedger();
+  const kvtest::TempLedger& ledger = *ours;
   std::string flushBefore;
   if (place == FlushEachCommit) {
     const std::shared_ptr<kv::Connection> admin = ledger.connect();
@@ -140,14 +157,15 @@ void BM_PostRows(benchmark::State& state) {
   }
   LedgerConnection::reset();
   QueryRunner::reset();
-  const double ours = posted / seconds;
+  const double rate = posted / seconds;
   // Opened after our rows: an idle second connection to the file is not what a poster meets.
-  const std::shared_ptr<kv::Connection> plain = ledger.connect();
+  const std::unique_ptr<kvtest::TempLedger> plainLedger = newLedger();
+  const std::shared_ptr<kv::Connection> plain = plainLedger->connect();
   const double baseline = BaselineRowsPerSecond(*plain, journal, row.accountNo, kRows);
   if (place == FlushEachCommit) plain->execute("SET GLOBAL innodb_flush_log_at_trx_commit = " + flushBefore, {});
-  state.counters["rows/s"] = ours;
+  state.counters["rows/s"] = rate;
   state.counters["baseline rows/s"] = baseline;
-  state.counters["ratio"] = ours / baseline;
+  state.counters["ratio"] = rate / baseline;
   kv::resetFolders();
 }
 BENCHMARK(BM_PostRows)

@@ -129,11 +129,10 @@ void SQLOpenQuery(const kv::SqlText& statement, RecordsetVar& rs, std::int32_t& 
     rs->CursorLocation = 2;
     rs->CursorType = 1;
     rs->LockType = lockType;
-    const kv::SqlText text = SQLEndSemicolon(statement);
     if (trace) SQLLog(static_cast<std::int16_t>(rs->LockType), shown());
     for (;;) {  // the open, repeated by Retry
       try {
-        rs->Open(text);
+        rs->Open(SQLEndSemicolon(statement));
         return;
       } catch (const kv::RuntimeError& e) {
         errorNumber = static_cast<std::int32_t>(e.number());
@@ -160,7 +159,7 @@ void SQLOpenQuery(const kv::SqlText& statement, RecordsetVar& rs, std::int32_t& 
           break;
         }
         const int answer = kv::MsgBox("SQL Query Error" + msgNumber(e.number()) + CrLf + e.description() +
-                                          CrLf + CrLf + text.rendered(),
+                                          CrLf + CrLf + SQLEndSemicolon(statement).rendered(),
                                       kv::mb::AbortRetryIgnore);
         if (answer != kv::mb::Retry) return;
       }

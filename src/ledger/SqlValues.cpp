@@ -12,11 +12,9 @@ namespace {
 
 constexpr const char* NoDateText = "1801-01-01";
 
-std::string quoted(const std::string& text) { return "'" + text + "'"; }
-
 // The number as a literal: bound as a number, shown as quoted text in the general form.
-kv::SqlText numberLiteral(kv::FieldValue value, const std::string& general) {
-  return kv::SqlText::value(std::move(value), quoted(general));
+kv::SqlText numberLiteral(kv::FieldValue value) {
+  return kv::SqlText::value(std::move(value), kv::SqlText::Literal::QuotedGeneral);
 }
 
 kv::Recordset& recordset(QueryRunner::RecordsetVar& rs) {
@@ -26,9 +24,10 @@ kv::Recordset& recordset(QueryRunner::RecordsetVar& rs) {
 
 // The value of the current row, or nullopt for the empty result (no rows, empty text, Null).
 // Failures show the reader's error box: Retry reads again; Abort and Ignore give the empty result.
+// The box's last line is the phrase and the column, made only when the box is shown.
 template <class Convert>
 auto read(const std::string& column, QueryRunner::RecordsetVar& rs, const char* emptyNameMessage,
-          const std::string& lastLine, decltype(std::declval<Convert>()(kv::FieldValue())) empty,
+          const char* lastLinePhrase, decltype(std::declval<Convert>()(kv::FieldValue())) empty,
           Convert convert, bool testRows = true) -> decltype(empty) {
   if (column.empty()) {
     kv::MsgBox(emptyNameMessage);
@@ -43,7 +42,7 @@ auto read(const std::string& column, QueryRunner::RecordsetVar& rs, const char* 
       return convert(v);
     } catch (const kv::RuntimeError& e) {
       const int answer = kv::MsgBox("SQL Error" + kv::StrForm(static_cast<std::int64_t>(e.number())) + "\r\n" +
-                                        e.description() + "\r\n" + lastLine,
+                                        e.description() + "\r\n" + lastLinePhrase + column,
                                     kv::mb::AbortRetryIgnore);
       if (answer != kv::mb::Retry) return empty;
     }
@@ -62,24 +61,22 @@ std::optional<kv::DateValue> storedDate(const kv::FieldValue& v) {
 
 }  // namespace
 
-kv::SqlText SQLQuote(const std::string& text) { return kv::SqlText::value(text, kv::QuotedLiteral(text)); }
+kv::SqlText SQLQuote(const std::string& text) { return kv::SqlText::value(text); }
 
 kv::SqlText SQLAssign(const std::string& column, const std::string& value) {
-  if (value.empty()) return column + "=" + kv::SqlText::value(kv::FieldValue(), "NULL");
+  if (value.empty()) return column + "=" + kv::SqlText::value(kv::FieldValue());
   return column + "=" + SQLQuote(value);
 }
 
-kv::SqlText SQLIntLiteral(std::int16_t value) { return numberLiteral(static_cast<int>(value), kv::GeneralNumber(value)); }
+kv::SqlText SQLIntLiteral(std::int16_t value) { return numberLiteral(static_cast<int>(value)); }
 
-kv::SqlText SQLLongLiteral(std::int32_t value) {
-  return numberLiteral(static_cast<long long>(value), kv::GeneralNumber(static_cast<std::int64_t>(value)));
-}
+kv::SqlText SQLLongLiteral(std::int32_t value) { return numberLiteral(static_cast<long long>(value)); }
 
-kv::SqlText SQLDoubleLiteral(double value) { return numberLiteral(value, kv::GeneralNumber(value)); }
+kv::SqlText SQLDoubleLiteral(double value) { return numberLiteral(value); }
 
 std::string SQLBoolToText(std::int16_t flag) { return flag != 0 ? "1" : "0"; }
 
-kv::SqlText SQLBoolLiteral(std::int16_t flag) { return numberLiteral(flag != 0 ? 1 : 0, SQLBoolToText(flag)); }
+kv::SqlText SQLBoolLiteral(std::int16_t flag) { return numberLiteral(flag != 0 ? 1 : 0); }
 
 bool SQLTextToBool(const std::string& text) {
   const std::string u = kv::UCase(text);
@@ -98,22 +95,22 @@ std::string SQLDayNoText(std::int16_t packedDate) {
 }
 
 std::string SQLFieldText(const std::string& column, QueryRunner::RecordsetVar& rs) {
-  return read(column, rs, "No SQL index for field", "for field:" + column, std::string(),
+  return read(column, rs, "No SQL index for field", "for field:", std::string(),
               [](const kv::FieldValue& v) { return v.toText(); });
 }
 
 double SQLFieldDouble(const std::string& column, QueryRunner::RecordsetVar& rs) {
-  return read(column, rs, "No SQL index for field", "for field:" + column, 0.0,
+  return read(column, rs, "No SQL index for field", "for field:", 0.0,
               [](const kv::FieldValue& v) { return v.toDouble(); });
 }
 
 std::int32_t SQLFieldLong(const std::string& column, QueryRunner::RecordsetVar& rs) {
-  return read(column, rs, "No SQL index for field", "for field:" + column, std::int32_t{0},
+  return read(column, rs, "No SQL index for field", "for field:", std::int32_t{0},
               [](const kv::FieldValue& v) { return kv::CLng(v.toDouble()); });
 }
 
 std::int16_t SQLFieldDateNo(const std::string& column, QueryRunner::RecordsetVar& rs) {
-  return read(column, rs, "No SQL index for date field", "for date field:" + column, std::int16_t{0},
+  return read(column, rs, "No SQL index for date field", "for date field:", std::int16_t{0},
               [](const kv::FieldValue& v) -> std::int16_t {
                 const auto date = storedDate(v);
                 return date ? PackedDates::DateToPackedDate(*date) : std::int16_t{0};
@@ -121,17 +118,17 @@ std::int16_t SQLFieldDateNo(const std::string& column, QueryRunner::RecordsetVar
 }
 
 kv::DateValue SQLFieldDate(const std::string& column, QueryRunner::RecordsetVar& rs) {
-  return read(column, rs, "No SQL index for date field", "for date field: " + column, kv::DateValue{},
+  return read(column, rs, "No SQL index for date field", "for date field: ", kv::DateValue{},
               [](const kv::FieldValue& v) { return storedDate(v).value_or(kv::DateValue{}); });
 }
 
 kv::FieldValue SQLFieldNumber(const std::string& column, QueryRunner::RecordsetVar& rs) {
-  return read(column, rs, "No SQL index for field", "for number field: " + column, kv::FieldValue(0),
+  return read(column, rs, "No SQL index for field", "for number field: ", kv::FieldValue(0),
               [](const kv::FieldValue& v) { return v.isNull() ? kv::FieldValue(0) : v; }, false);
 }
 
 std::string SQLFieldNumberText(const std::string& column, QueryRunner::RecordsetVar& rs) {
-  return read(column, rs, "No SQL index for field", "for number field: " + column, std::string(),
+  return read(column, rs, "No SQL index for field", "for number field: ", std::string(),
               [](const kv::FieldValue& v) { return v.toText(); }, false);
 }
 

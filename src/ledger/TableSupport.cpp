@@ -34,16 +34,16 @@ void trace(std::int16_t lockType, const MakeText& text) {
 
 std::string Str(std::int64_t n) { return kv::StrForm(n); }
 
-kv::SqlText Plain(std::int64_t n) { return kv::SqlText::value(kv::FieldValue(n), kv::GeneralNumber(n)); }
+kv::SqlText Plain(std::int64_t n) { return kv::SqlText::value(kv::FieldValue(n), kv::SqlText::Literal::General); }
 
-kv::SqlText PlainDouble(double n) { return kv::SqlText::value(kv::FieldValue(n), kv::GeneralNumber(n)); }
+kv::SqlText PlainDouble(double n) { return kv::SqlText::value(kv::FieldValue(n), kv::SqlText::Literal::General); }
 
 kv::SqlText AssignNumber(const std::string& column, std::int64_t n) {
-  return column + "=" + kv::SqlText::value(kv::FieldValue(n), '\'' + kv::GeneralNumber(n) + '\'');
+  return column + "=" + kv::SqlText::value(kv::FieldValue(n), kv::SqlText::Literal::QuotedGeneral);
 }
 
 kv::SqlText AssignNumber(const std::string& column, double n) {
-  return column + "=" + kv::SqlText::value(kv::FieldValue(n), '\'' + kv::GeneralNumber(n) + '\'');
+  return column + "=" + kv::SqlText::value(kv::FieldValue(n), kv::SqlText::Literal::QuotedGeneral);
 }
 
 double CentsFromDb(double amount) { return kv::RoundHalfEven(amount * 100.0); }
@@ -118,6 +118,15 @@ std::optional<long> RunCountedUpdate(const std::string& table, QueryRunner::Reco
   if (StatementRan(rs)) matched = rs->RecordsAffected();
   QueryRunner::CloseTableByName(table, rs);
   return matched;
+}
+
+void ReboundStatement::keep(std::size_t shape, const std::vector<kv::FieldValue>& values, const kv::SqlText& built) {
+  if (built.parameters() != values) {
+    shape_.reset();
+    return;
+  }
+  text_ = built;
+  shape_ = shape;
 }
 
 std::optional<std::int32_t> MaxNumber(const std::string& table, QueryRunner::RecordsetVar& rs,

@@ -101,6 +101,29 @@ bool RunWrite(const std::string& table, QueryRunner::RecordsetVar& rs, const kv:
 std::optional<long> RunCountedUpdate(const std::string& table, QueryRunner::RecordsetVar& rs,
                                      const kv::SqlText& statement);
 
+// A statement a table module runs for every posted row, built once for each shape (its columns
+// and how many values it names) and afterwards only given the call's values (kv::SqlText::rebound),
+// so a row builds no statement text. values are the statement's values in their order; build
+// makes the statement from the same inputs when the shape is new. A statement whose values do not
+// come out as given is used once and not kept. Each call gets a statement of its own, so a call
+// made while another waits (a lock retry lets events run) never changes the other's values.
+class ReboundStatement {
+ public:
+  template <class Build>
+  kv::SqlText with(std::size_t shape, std::vector<kv::FieldValue> values, const Build& build) {
+    if (shape_ && *shape_ == shape) return text_.rebound(std::move(values));
+    kv::SqlText built = build();
+    keep(shape, values, built);
+    return built;
+  }
+
+ private:
+  void keep(std::size_t shape, const std::vector<kv::FieldValue>& values, const kv::SqlText& built);
+
+  std::optional<std::size_t> shape_;
+  kv::SqlText text_;
+};
+
 // The MAX query: open for reading, run, the first field of the first row through its text as a
 // whole number (0 for no row or Null), close. nullopt when the query did not run or its value
 // could not be taken (after Abort; Ignore gives 0 as the host's readers always did).

@@ -144,14 +144,20 @@ bool BALSQLReadBalancesOf(const std::vector<std::int32_t>& accounts, std::int16_
   balances.assign(accounts.size(), Months{});
   if (found) found->assign(accounts.size(), false);
   if (accounts.empty()) return true;
-  kv::SqlText list;
-  for (std::size_t i = 0; i < accounts.size(); ++i) list += (i > 0 ? ", " : "") + Plain(accounts[i]);
-  // The balance columns alone: a whole row is some ninety values to send and convert.
-  std::string columns = F(2);
-  for (int i = 0; i <= 12; ++i) columns += ", " + F(5, i);
+  std::vector<kv::FieldValue> values{std::int64_t{entity()}, std::int64_t{year}};
+  for (const std::int32_t account : accounts) values.emplace_back(std::int64_t{account});
+  static TableSupport::ReboundStatement select;
+  const kv::SqlText sql = select.with(accounts.size(), std::move(values), [&] {
+    kv::SqlText list;
+    for (std::size_t i = 0; i < accounts.size(); ++i) list += (i > 0 ? ", " : "") + Plain(accounts[i]);
+    // The balance columns alone: a whole row is some ninety values to send and convert.
+    std::string columns = F(2);
+    for (int i = 0; i <= 12; ++i) columns += ", " + F(5, i);
+    return "SELECT " + columns + " FROM " + Table + " WHERE " + F(1) + " = " + Plain(entity()) + " AND " + F(3) +
+           " = " + Plain(year) + " AND " + F(2) + " IN (" + list + ")";
+  });
   BALOpenRead();
-  query("SELECT " + columns + " FROM " + Table + " WHERE " + F(1) + " = " + Plain(entity()) + " AND " + F(3) + " = " +
-        Plain(year) + " AND " + F(2) + " IN (" + list + ")");
+  query(sql);
   if (TableSupport::StatementRan(rs())) {
     const auto ask = [year](const kv::RuntimeError& e, std::string_view) {
       return TableSupport::TableErrorBox({"SQL Read Error", {"for balances for year:" + Str(year)}}, e);
@@ -347,21 +353,37 @@ bool AddToBalances(const std::vector<Change>& changes, std::int16_t year, std::i
   if (changes.size() == 1) return AddToBalanceUpdateFirst(changes[0].account, year, month, changes[0].cents);
   if (month < 0 || month > 12) return AddToBalance(changes[0].account, year, month, changes[0].cents);  // its message
   // Each month's column grows by its account's amount: one round trip for all the rows.
-  kv::SqlText added = " + CASE " + F(2);
-  kv::SqlText list;
-  for (std::size_t i = 0; i < changes.size(); ++i) {
-    added += " WHEN " + Plain(changes[i].account) + " THEN " + PlainDouble(changes[i].cents / 100);
-    list += (i > 0 ? ", " : "") + Plain(changes[i].account);
-  }
-  added += " END";
-  kv::SqlText sql = "UPDATE " + std::string(Table) + " SET ";
+  std::vector<kv::FieldValue> values;
+  values.reserve(static_cast<std::size_t>(13 - month) * 2 * changes.size() + 2 + changes.size());
   for (int i = month; i <= 12; ++i) {
-    const std::string column = F(5, i);
-    sql += (i > month ? ", " : "") + column + " = COALESCE(" + column + ", 0)";
-    sql += added;
+    for (const Change& c : changes) {
+      values.emplace_back(std::int64_t{c.account});
+      values.emplace_back(c.cents / 100);
+    }
   }
-  sql += " WHERE " + F(1) + " = " + Plain(entity()) + " AND " + F(3) + " = " + Plain(year) + " AND " + F(2) +
-         " IN (" + list + ")";
+  values.emplace_back(std::int64_t{entity()});
+  values.emplace_back(std::int64_t{year});
+  for (const Change& c : changes) values.emplace_back(std::int64_t{c.account});
+  static TableSupport::ReboundStatement update;
+  const std::size_t shape = static_cast<std::size_t>(month) << 24 | changes.size();
+  const kv::SqlText sql = update.with(shape, std::move(values), [&] {
+    kv::SqlText added = " + CASE " + F(2);
+    kv::SqlText list;
+    for (std::size_t i = 0; i < changes.size(); ++i) {
+      added += " WHEN " + Plain(changes[i].account) + " THEN " + PlainDouble(changes[i].cents / 100);
+      list += (i > 0 ? ", " : "") + Plain(changes[i].account);
+    }
+    added += " END";
+    kv::SqlText text = "UPDATE " + std::string(Table) + " SET ";
+    for (int i = month; i <= 12; ++i) {
+      const std::string column = F(5, i);
+      text += (i > month ? ", " : "") + column + " = COALESCE(" + column + ", 0)";
+      text += added;
+    }
+    text += " WHERE " + F(1) + " = " + Plain(entity()) + " AND " + F(3) + " = " + Plain(year) + " AND " + F(2) +
+            " IN (" + list + ")";
+    return text;
+  });
   const std::optional<long> matched = TableSupport::RunCountedUpdate(Table, rs(), sql);
   return matched && *matched == static_cast<long>(changes.size());
 }

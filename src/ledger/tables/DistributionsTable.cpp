@@ -149,15 +149,24 @@ bool DISSQLInsert(std::int16_t year, const DisLine& line) {
 
 bool DISSQLWriteLines(std::int16_t year, const std::vector<DisLine>& lines) {
   if (lines.empty()) return true;
-  kv::SqlText values;
-  for (std::size_t i = 0; i < lines.size(); ++i) {
-    checkWrite(year, lines[i]);
-    values += (i > 0 ? ", " : "") + valuesOf(year, lines[i]);
+  std::vector<kv::FieldValue> values;
+  values.reserve(10 * lines.size());
+  for (const DisLine& line : lines) {
+    checkWrite(year, line);
+    values.insert(values.end(), {kv::FieldValue(entity()), kv::FieldValue(line.disNo), kv::FieldValue(year),
+                                 kv::FieldValue(line.transNo), kv::FieldValue(line.lineNo),
+                                 kv::FieldValue(line.account), kv::FieldValue(kv::Trim(line.memo)),
+                                 kv::FieldValue(line.amount / 100.0), kv::FieldValue("$"), kv::FieldValue(line.next)});
   }
   // The row takes the place of one with its key: REPLACE says so on both engines.
-  return TableSupport::RunWrite(Table, state().rs,
-                               "REPLACE INTO " + std::string(Table) + "(" + columnList() + ")" + " VALUES " + values,
-                               TableSupport::WriteKind::Insert, lineError("SQL Add Error", lines.front().disNo));
+  static TableSupport::ReboundStatement replace;
+  const kv::SqlText sql = replace.with(lines.size(), std::move(values), [&] {
+    kv::SqlText rows;
+    for (std::size_t i = 0; i < lines.size(); ++i) rows += (i > 0 ? ", " : "") + valuesOf(year, lines[i]);
+    return "REPLACE INTO " + std::string(Table) + "(" + columnList() + ")" + " VALUES " + rows;
+  });
+  return TableSupport::RunWrite(Table, state().rs, sql, TableSupport::WriteKind::Insert,
+                               lineError("SQL Add Error", lines.front().disNo));
 }
 
 bool DISSQLUpdate(std::int16_t year, const DisLine& line) {

@@ -55,10 +55,12 @@ kv::SqlText entityYearWhere(std::int16_t entity, std::int16_t year) {
 
 std::optional<std::int32_t> maxTransNo() {
   const std::int16_t year = LedgerConnection::CurrentYear();
-  return TableSupport::MaxNumber(
-      Table, TRNRecordset(),
-      "SELECT MAX(" + TRNFieldName(2) + ")" + " FROM " + Table + " WHERE " + entityYearWhere(entity(), year),
-      {"SQL MAXTRNNo Error", {"for TRN for Entity No:" + Str(entity()), "for Year:" + Str(year)}});
+  static TableSupport::ReboundStatement select;
+  const kv::SqlText sql = select.with(0, {std::int64_t{entity()}, std::int64_t{year}}, [&] {
+    return "SELECT MAX(" + TRNFieldName(2) + ")" + " FROM " + Table + " WHERE " + entityYearWhere(entity(), year);
+  });
+  return TableSupport::MaxNumber(Table, TRNRecordset(), sql,
+                                 {"SQL MAXTRNNo Error", {"for TRN for Entity No:" + Str(entity()), "for Year:" + Str(year)}});
 }
 
 }  // namespace
@@ -104,10 +106,12 @@ bool TRNSQLReadwithYear(std::int16_t year, std::int32_t transNo, TrnRecord& rec)
 }
 
 TableSupport::Presence TRNRecPresence(std::int16_t year, std::int32_t transNo) {
-  return TableSupport::RecordPresence(
-      Table, TRNRecordset(),
-      "SELECT " + TRNFieldName(2) + " FROM " + Table + " WHERE " + TRNKeyWhere(entity(), year, transNo),
-      keyError("SQL Record Exist Error", transNo));
+  static TableSupport::ReboundStatement select;
+  const kv::SqlText sql =
+      select.with(0, {std::int64_t{entity()}, std::int64_t{year}, std::int64_t{transNo}}, [&] {
+        return "SELECT " + TRNFieldName(2) + " FROM " + Table + " WHERE " + TRNKeyWhere(entity(), year, transNo);
+      });
+  return TableSupport::RecordPresence(Table, TRNRecordset(), sql, keyError("SQL Record Exist Error", transNo));
 }
 
 bool TRNRecExist(std::int16_t year, std::int32_t transNo) {

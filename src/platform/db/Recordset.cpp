@@ -101,13 +101,15 @@ void Recordset::Open(const SqlText& source, std::shared_ptr<Connection> connecti
   Open(source);
 }
 
-void Recordset::Open(const SqlText& sourceIn) {
+void Recordset::Open(const SqlText& source) { Open(SqlText(source)); }
+
+void Recordset::Open(SqlText&& sourceIn) {
   if (open_) throw dberr::Recordset(dberr::ObjectOpen);
   if (!ActiveConnection || !ActiveConnection->isOpen())
     throw RuntimeError(ConnectionUnusable,
                        "The connection cannot be used to perform this operation. It is either closed "
                        "or invalid in this context.");
-  if (!sourceIn.isBlank()) source_ = sourceIn;
+  if (!sourceIn.isBlank()) source_ = std::move(sourceIn);
   if (source_.isBlank()) throw RuntimeError(dberr::CommandError, "No source to open.");
 
   columns_.reset();
@@ -138,7 +140,7 @@ void Recordset::Open(const SqlText& sourceIn) {
   columns_ = std::make_shared<const std::vector<std::string>>(std::move(r.columns));
   for (auto& values : r.rows) rows_.push_back({std::move(values), {}, false});
   fetched_ = true;
-  table_ = singleTableOf(source_.rendered());
+  table_ = singleTableOf(source_.driverText());
   open_ = true;
 }
 
@@ -335,17 +337,23 @@ void Recordset::Update() {
   requireOpen();
   if (mode_ == EditMode::None) return;
   if (mode_ == EditMode::Adding) {
-    SqlText names, values;
+    // Written straight into the driver's text and values: a posted row adds one row this way.
+    std::string names, marks;
+    std::vector<FieldValue> params;
     for (size_t i = 0; i < cols().size(); ++i) {
       if (!dirty_[i]) continue;
-      const bool first = names.isBlank();
-      names += SqlText(first ? "" : ", ") + quoted(cols()[i]);
-      values += SqlText(first ? "" : ", ") + SqlText::value(pending_.values[i]);
+      if (!names.empty()) {
+        names += ", ";
+        marks += ", ";
+      }
+      names += quoted(cols()[i]);
+      marks += '?';
+      params.push_back(pending_.values[i]);
     }
-    SqlText insert = names.isBlank()
-                         ? SqlText("INSERT INTO " + quoted(table_) + " DEFAULT VALUES")
-                         : "INSERT INTO " + quoted(table_) + " (" + names + ") VALUES (" + values + ")";
-    ActiveConnection->execute(insert);
+    const std::string insert = names.empty()
+                                   ? "INSERT INTO " + quoted(table_) + " DEFAULT VALUES"
+                                   : "INSERT INTO " + quoted(table_) + " (" + names + ") VALUES (" + marks + ")";
+    ActiveConnection->execute(insert, params);
     mode_ = EditMode::None;
     pending_.original.clear();
     if (fetched_) {

@@ -65,6 +65,7 @@ class Recordset {
 
   // An empty source runs the last source again.
   void Open(const SqlText& source = {});
+  void Open(SqlText&& source);
   void Open(const SqlText& source, std::shared_ptr<Connection> connection);
   void Close();
   bool isOpen() const { return open_; }

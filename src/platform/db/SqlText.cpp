@@ -1,5 +1,8 @@
 #include "platform/db/SqlText.h"
 
+#include "platform/db/DbErrors.h"
+#include "platform/runtime/Values.h"
+
 namespace kv {
 
 std::string QuotedLiteral(const std::string& text) {
@@ -11,101 +14,85 @@ std::string QuotedLiteral(const std::string& text) {
   return out + "'";
 }
 
-SqlText::SqlText(std::string sql) {
-  if (!sql.empty()) segments_.push_back({std::move(sql), false, {}});
+namespace {
+
+std::string generalForm(const FieldValue& v) {
+  switch (v.kind()) {
+    case FieldValue::Kind::Integer: return GeneralNumber(v.toInteger());
+    case FieldValue::Kind::Double: return GeneralNumber(v.toDouble());
+    default: return v.toText();
+  }
 }
 
+}  // namespace
+
 SqlText SqlText::value(FieldValue v, std::string literal) {
-  SqlText t;
-  t.segments_.push_back({std::move(literal), true, std::move(v)});
+  SqlText t(std::string(1, '?'));
+  t.params_.push_back(std::move(v));
+  t.shown_.push_back({0, Literal::Given, 0});
+  t.given_.push_back(std::move(literal));
   return t;
 }
 
-SqlText SqlText::value(FieldValue v) {
-  std::string literal;
-  switch (v.kind()) {
-    case FieldValue::Kind::Null: literal = "NULL"; break;
-    case FieldValue::Kind::Text: literal = QuotedLiteral(v.text()); break;
-    default: literal = v.toText(); break;
-  }
-  return value(std::move(v), std::move(literal));
+SqlText SqlText::value(FieldValue v, Literal literal) {
+  SqlText t(std::string(1, '?'));
+  t.params_.push_back(std::move(v));
+  t.shown_.push_back({0, literal, 0});
+  return t;
 }
 
 SqlText& SqlText::operator+=(const SqlText& more) {
-  for (const auto& s : more.segments_) {
-    if (!s.isValue && !segments_.empty() && !segments_.back().isValue)
-      segments_.back().text += s.text;
-    else
-      segments_.push_back(s);
-  }
+  const std::size_t offset = driver_.size();
+  driver_ += more.driver_;
+  params_.insert(params_.end(), more.params_.begin(), more.params_.end());
+  const std::size_t givenOffset = given_.size();
+  for (const Shown& s : more.shown_) shown_.push_back({s.at + offset, s.literal, s.given + givenOffset});
+  given_.insert(given_.end(), more.given_.begin(), more.given_.end());
   return *this;
 }
 
-SqlText& SqlText::operator+=(SqlText&& more) {
-  if (segments_.empty()) {
-    segments_ = std::move(more.segments_);
-    return *this;
-  }
-  segments_.reserve(segments_.size() + more.segments_.size());
-  for (auto& s : more.segments_) {
-    if (!s.isValue && !segments_.back().isValue)
-      segments_.back().text += s.text;
-    else
-      segments_.push_back(std::move(s));
-  }
-  more.segments_.clear();
-  return *this;
-}
-
-SqlText& SqlText::operator+=(std::string_view sql) {
-  if (sql.empty()) return *this;
-  if (!segments_.empty() && !segments_.back().isValue)
-    segments_.back().text += sql;
-  else
-    segments_.push_back({std::string(sql), false, {}});
-  return *this;
+SqlText SqlText::rebound(std::vector<FieldValue> values) const {
+  if (values.size() != params_.size())
+    throw RuntimeError(dberr::CommandError, "The statement's values do not match its text.");
+  SqlText out;
+  out.driver_ = driver_;
+  out.params_ = std::move(values);
+  out.shown_ = shown_;
+  out.given_ = given_;
+  return out;
 }
 
 std::string SqlText::rendered() const {
   std::string out;
-  for (const auto& s : segments_) out += s.text;
-  return out;
-}
-
-std::string SqlText::driverText() const {
-  std::string out;
-  for (const auto& s : segments_) out += s.isValue ? "?" : s.text;
-  return out;
-}
-
-std::vector<FieldValue> SqlText::parameters() const {
-  std::vector<FieldValue> out;
-  for (const auto& s : segments_)
-    if (s.isValue) out.push_back(s.value);
-  return out;
-}
-
-bool SqlText::hasParameters() const {
-  for (const auto& s : segments_)
-    if (s.isValue) return true;
-  return false;
-}
-
-bool SqlText::isBlank() const {
-  for (const auto& s : segments_) {
-    if (s.isValue) return false;
-    if (s.text.find_first_not_of(' ') != std::string::npos) return false;
+  out.reserve(driver_.size() + 8 * shown_.size());
+  std::size_t from = 0;
+  for (std::size_t i = 0; i < shown_.size(); ++i) {
+    const Shown& s = shown_[i];
+    const FieldValue& v = params_[i];
+    out.append(driver_, from, s.at - from);
+    switch (s.literal) {
+      case Literal::Default:
+        if (v.isNull()) out += "NULL";
+        else if (v.kind() == FieldValue::Kind::Text) out += QuotedLiteral(v.text());
+        else out += v.toText();
+        break;
+      case Literal::General: out += generalForm(v); break;
+      case Literal::QuotedGeneral: out += '\'' + generalForm(v) + '\''; break;
+      case Literal::Given: out += given_[s.given]; break;
+    }
+    from = s.at + 1;
   }
-  return true;
+  out.append(driver_, from, std::string::npos);
+  return out;
 }
+
+bool SqlText::isBlank() const { return params_.empty() && driver_.find_first_not_of(' ') == std::string::npos; }
 
 bool SqlText::endsWithSemicolon() const {
-  for (auto it = segments_.rbegin(); it != segments_.rend(); ++it) {
-    if (it->isValue) return false;
-    auto last = it->text.find_last_not_of(' ');
-    if (last != std::string::npos) return it->text[last] == ';';
-  }
-  return false;
+  const std::size_t last = driver_.find_last_not_of(' ');
+  if (last == std::string::npos) return false;
+  // A value's "?" is never a semicolon.
+  return driver_[last] == ';';
 }
 
 }  // namespace kv

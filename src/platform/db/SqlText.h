@@ -9,6 +9,7 @@
 // name functions; values come only through SqlText::value.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,50 +20,71 @@ namespace kv {
 
 class SqlText {
  public:
+  // How a value shows in the literal form, made only when the statement is rendered.
+  enum class Literal {
+    Default,        // NULL, a quoted text with its quotes doubled, or a number in its text form
+    General,        // the number in the general form (GeneralNumber): 5, 12.34
+    QuotedGeneral,  // the same, between quotes: '5'
+    Given,          // the text given with the value
+  };
+
   SqlText() = default;
-  SqlText(const char* sql) : SqlText(std::string(sql)) {}
-  SqlText(std::string sql);
+  SqlText(const char* sql) : driver_(sql) {}
+  SqlText(std::string sql) : driver_(std::move(sql)) {}
 
   // A value; `literal` is how the trace shows it. Without one: NULL, a quoted text with its
   // quotes doubled, or a number in the general form.
   static SqlText value(FieldValue v, std::string literal);
-  static SqlText value(FieldValue v);
+  static SqlText value(FieldValue v, Literal literal = Literal::Default);
 
   SqlText& operator+=(const SqlText& more);
-  SqlText& operator+=(SqlText&& more);
+  SqlText& operator+=(SqlText&& more) { return *this += static_cast<const SqlText&>(more); }
   // SQL text joined straight onto the last text, without a statement of its own in between.
-  SqlText& operator+=(std::string_view sql);
+  SqlText& operator+=(std::string_view sql) {
+    driver_ += sql;
+    return *this;
+  }
   SqlText& operator+=(const std::string& sql) { return *this += std::string_view(sql); }
   SqlText& operator+=(const char* sql) { return *this += std::string_view(sql); }
   friend SqlText operator+(SqlText a, const SqlText& b) { return a += b; }
-  friend SqlText operator+(SqlText a, SqlText&& b) { return a += std::move(b); }
   friend SqlText operator+(const std::string& a, const SqlText& b) { return SqlText(a) += b; }
-  friend SqlText operator+(const std::string& a, SqlText&& b) { return SqlText(a) += std::move(b); }
   friend SqlText operator+(const char* a, const SqlText& b) { return SqlText(a) += b; }
-  friend SqlText operator+(const char* a, SqlText&& b) { return SqlText(a) += std::move(b); }
   friend SqlText operator+(SqlText a, const std::string& b) { return a += b; }
   friend SqlText operator+(SqlText a, const char* b) { return a += b; }
 
+  // The same statement with other values, one for each of its values, in their order: a
+  // statement run again and again is built once and only its values change.
+  SqlText rebound(std::vector<FieldValue> values) const;
+
   std::string rendered() const;
-  std::string driverText() const;
-  std::vector<FieldValue> parameters() const;
-  bool hasParameters() const;
+  // The text the driver runs: a "?" for each value.
+  const std::string& driverText() const { return driver_; }
+  const std::vector<FieldValue>& parameters() const { return params_; }
+  bool hasParameters() const { return !params_.empty(); }
 
   // True when the statement holds nothing but blanks.
   bool isBlank() const;
   // The last character other than trailing blanks is ";" (a value never counts as one).
   bool endsWithSemicolon() const;
 
-  friend bool operator==(const SqlText&, const SqlText&) = default;
+  // Two statements are equal when they run alike and show alike.
+  friend bool operator==(const SqlText& a, const SqlText& b) {
+    return a.driver_ == b.driver_ && a.params_ == b.params_ && a.rendered() == b.rendered();
+  }
 
  private:
-  struct Segment {
-    std::string text;       // SQL text, or the literal form of the value
-    bool isValue = false;
-    FieldValue value;
-    friend bool operator==(const Segment&, const Segment&) = default;
+  // The statement is kept as the driver takes it, so joining texts copies no pieces and running
+  // it builds nothing; the literal form of each value is made only when the trace or a message
+  // asks for it.
+  struct Shown {
+    std::size_t at = 0;  // the value's "?" in driver_
+    Literal literal = Literal::Default;
+    std::size_t given = 0;  // Literal::Given: its text in given_
   };
-  std::vector<Segment> segments_;
+  std::string driver_;
+  std::vector<FieldValue> params_;
+  std::vector<Shown> shown_;
+  std::vector<std::string> given_;
 };
 
 // 'text' with every quote doubled.

@@ -228,6 +228,38 @@ TEST_P(Balances, SeveralAccountsTakeTheirChangesInOneStatement) {
   EXPECT_EQ(value("SELECT COUNT(*) FROM Balances WHERE Account_No = 1300"), "0") << "nothing is made";
 }
 
+// A posted row's statements are built once for their shape; each later call of that shape runs
+// and shows its own values.
+TEST_P(Balances, ARepeatedStatementRunsAndShowsItsOwnValues) {
+  seedRow();
+  exec("INSERT INTO Balances (Entity_No, Account_No, Yr, Balance12) VALUES (7, -1, 2004, 1)");
+  exec("INSERT INTO Balances (Entity_No, Account_No, Yr, Balance12) VALUES (7, 0, 2004, 1)");
+  traceOn();
+  std::vector<Months> read;
+  BALSQLReadBalancesOf({1200, -1}, 2004, read);
+  BALSQLReadBalancesOf({0, 1200}, 2004, read);
+  ASSERT_EQ(read.size(), 2u);
+  EXPECT_EQ(read[0][12], 100);
+  EXPECT_EQ(read[1][12], 11200);
+  EXPECT_TRUE(AddToBalances({{1200, 1250}, {-1, -1250}}, 2004, 12));
+  EXPECT_TRUE(AddToBalances({{0, 5}, {1200, -5}}, 2004, 12));
+  std::string columns = "Account_No";
+  for (int i = 0; i <= 12; ++i) columns += ", Balance" + std::to_string(i);
+  const std::string select = "SELECT " + columns + " FROM Balances WHERE Entity_No = 7 AND Yr = 2004 AND Account_No IN ";
+  EXPECT_EQ(traceStarting("SELECT " + columns), (Texts{select + "(1200, -1)", select + "(0, 1200)"}));
+  const std::string update = "UPDATE Balances SET Balance12 = COALESCE(Balance12, 0) + CASE Account_No WHEN ";
+  EXPECT_EQ(traceStarting("UPDATE"),
+            (Texts{update + "1200 THEN 12.5 WHEN -1 THEN -12.5 END WHERE Entity_No = 7 AND Yr = 2004 AND Account_No IN (1200, -1)",
+                   update + "0 THEN 0.05 WHEN 1200 THEN -0.05 END WHERE Entity_No = 7 AND Yr = 2004 AND Account_No IN (0, 1200)"}));
+  EXPECT_EQ(one("Balance12"), "124.45");
+  const auto balance12 = [&](int account) {
+    return other->execute("SELECT Balance12 FROM Balances WHERE Entity_No = 7 AND Yr = 2004 AND Account_No = " +
+                          std::to_string(account), {}).rows.at(0).at(0).toDouble();
+  };
+  EXPECT_EQ(balance12(-1), -11.5);
+  EXPECT_EQ(balance12(0), 1.05);
+}
+
 TEST_P(Balances, AddToBalanceRefusesAMonthOutsideTheYear) {
   for (std::int16_t month : {13, -1}) {
     ui->expectMsgBox("Invalid month" + kv::StrForm(month) +

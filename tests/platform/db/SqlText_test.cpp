@@ -27,6 +27,18 @@ TEST(SqlText, ATextThatLooksLikeSqlStaysAValue) {
   EXPECT_EQ(s.rendered(), "UPDATE Payee SET Pay_Name='x''; DROP TABLE Payee; --'");
 }
 
+TEST(SqlText, ARepeatedStatementTakesNewValuesInItsOwnLiteralForms) {
+  const SqlText built = "UPDATE Payee SET Pay_Name=" + SqlText::value("x") + ", Pay_No=" +
+                        SqlText::value(5, SqlText::Literal::QuotedGeneral) + " WHERE Pay_No = " +
+                        SqlText::value(6, SqlText::Literal::General) + " AND Pay_For = " + SqlText::value(FieldValue(), "NULL");
+  const SqlText again = built.rebound({"O'Neil", 7, 8, FieldValue()});
+  EXPECT_EQ(again.driverText(), built.driverText());
+  EXPECT_EQ(again.rendered(), "UPDATE Payee SET Pay_Name='O''Neil', Pay_No='7' WHERE Pay_No = 8 AND Pay_For = NULL");
+  EXPECT_EQ(again.parameters(), (std::vector<FieldValue>{"O'Neil", 7, 8, FieldValue()}));
+  EXPECT_EQ(built.rendered(), "UPDATE Payee SET Pay_Name='x', Pay_No='5' WHERE Pay_No = 6 AND Pay_For = NULL");
+  EXPECT_THROW(built.rebound({1, 2}), RuntimeError) << "one value for each of its values";
+}
+
 TEST(SqlText, BlankAndEndingSemicolon) {
   struct Case {
     SqlText sql;
