@@ -344,12 +344,13 @@ void EndOfxBankFile(bool& AccountFoundFlag) {
 }
 
 void AddOfxBankRow(const OfxBankRow& row) {
-  if (StatementRows::RowDateMissing(StatementDates::OfxDateToMmddyyyy(row.date), recordText(row))) return;
+  const std::string date = StatementDates::OfxDateToMmddyyyy(row.date);
+  if (StatementRows::RowDateMissing(date, recordText(row))) return;
   StatementRows::AppendRegisterRow();
   using namespace Register;
   StatementRows::SetGridCellText(col::Account, row.acctId);
   StatementRows::SetGridCellText(col::Code, row.trnType);
-  StatementRows::SetGridCellDate(col::Date, row.date);
+  StatementRows::SetGridCellText(col::Date, date);
   StatementRows::SetGridCellAmount(col::Amount, row.amount);
   StatementRows::SetGridCellText(col::Name, row.name);
   StatementRows::SetGridCellText(col::Comment, row.memo);

@@ -504,12 +504,13 @@ void EndOfxInvestmentFile(bool& AccountFoundFlag) {
 }
 
 std::int32_t AddOfxInvestmentRow(const OfxInvRow& row) {
-  if (StatementRows::RowDateMissing(StatementDates::OfxDateToMmddyyyy(row.settleDate), recordText(row))) return 0;
+  const std::string settleDate = StatementDates::OfxDateToMmddyyyy(row.settleDate);
+  if (StatementRows::RowDateMissing(settleDate, recordText(row))) return 0;
   const std::int32_t added = StatementRows::AppendRegisterRow();
   using namespace Register;
   StatementRows::SetGridCellText(col::Account, row.acctId);
   StatementRows::SetGridCellText(col::Code, row.code);
-  StatementRows::SetGridCellDate(col::Date, row.settleDate);
+  StatementRows::SetGridCellText(col::Date, settleDate);
   StatementRows::SetGridCellDate(col::Date2, row.tradeDate);
   StatementRows::SetGridCellAmount(col::Amount, row.total);
   setGridCellUnits(col::Shares, row.units, row.code);

@@ -1,5 +1,6 @@
 #include "import/StatementLoader.h"
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -35,6 +36,7 @@
 #include "register/DownloadContext.h"
 #include "register/Institutions.h"
 #include "register/PayeeMemory.h"
+#include "register/RegisterDisplay.h"
 #include "register/RegisterGrid.h"
 #include "register/RegisterOptions.h"
 
@@ -190,9 +192,11 @@ void ClearRegisterForLoad() {
   const bool rowNumbers = Register::MenuChecked(bound.mnuViewRowNo);
   if (grid.DisplayRowHeaders() != rowNumbers) grid.DisplayRowHeaders = rowNumbers;
   Register::SetRowBlock(0, 0);
-  // Every row is made as wide as the register at once, so the display pass that lays out the
-  // ledger-side columns does not copy each row again; those columns stay hidden until then.
+  // Every row is made as wide as the register at once, so the display pass that shows the
+  // ledger-side columns does not copy each row again; their cells are laid out now, while no row
+  // is there to go through, and the columns stay hidden until then.
   grid.MaxCols = Register::kMaxCols;
+  Register::LayoutLedgerSideCells();
   for (int col = kImportColumns + 1; col <= Register::kMaxCols; ++col) grid.ColHidden(col) = true;
   SetupImportColumns();
 }
@@ -291,7 +295,8 @@ void BrokerLine(FileReading& f, const std::string& line, bool& stop) {
 }
 
 // One line handed on (first match wins); StopFlag set when the rest of the file is not to be read.
-void HandLineOn(FileReading& f, std::string line, bool& stop) {
+// The line may be changed on the way.
+void HandLineOn(FileReading& f, std::string& line, bool& stop) {
   PrepareLine(f, line);
   if (f.unposted) {
     // The rows were saved with the statement's own account id: it is compared as the OFX reader
@@ -446,23 +451,32 @@ void ReadTransactionFile(const std::string& path, const std::string& bankAccount
 
   bool aborted = false;
   bool firstLine = true;
-  std::string line;
+  // What the two steps of a line work on. The steps are made once for the file: a statement of
+  // 100,000 transactions has a million lines.
+  struct Reading {
+    std::optional<kv::TextFile>& file;
+    FileReading& f;
+    std::string line, part;
+    bool more = false, stop = false;
+  } r{file, f, {}, {}, false, false};
+  const std::function<void()> readLine = [&r] { r.more = r.file->LineInput(r.line); };
+  const std::function<void()> handLine = [&r] { HandLineOn(r.f, r.part, r.stop); };
   while (file && !aborted) {
-    bool more = false;
-    if (kv::RunStep("reading", [&] { more = file->LineInput(line); }, ask) == kv::StepOutcome::Aborted) break;
-    if (!more) break;
+    r.more = false;
+    if (kv::RunStep("reading", readLine, ask) == kv::StepOutcome::Aborted) break;
+    if (!r.more) break;
     // An editor's byte-order mark is no part of the first line.
-    if (firstLine && line.compare(0, 3, "\xEF\xBB\xBF") == 0) line.erase(0, 3);
+    if (firstLine && r.line.compare(0, 3, "\xEF\xBB\xBF") == 0) r.line.erase(0, 3);
     firstLine = false;
     // A lone LF ends a line as CR LF does, so the account filter and the readers see one record
     // at a time whichever line ends the file was written with.
-    bool stop = false;
-    StatementRows::ForEachLfLine(line, [&](std::string_view part) {
-      if (aborted || (stop && !f.unposted)) return;
-      const auto outcome = kv::RunStep("reading", [&] { HandLineOn(f, std::string(part), stop); }, ask);
-      if (outcome == kv::StepOutcome::Aborted) aborted = true;
+    r.stop = false;
+    StatementRows::ForEachLfLine(r.line, [&](std::string_view part) {
+      if (aborted || (r.stop && !f.unposted)) return;
+      r.part.assign(part);
+      if (kv::RunStep("reading", handLine, ask) == kv::StepOutcome::Aborted) aborted = true;
     });
-    if (stop && !f.unposted) break;
+    if (r.stop && !f.unposted) break;
   }
   if (!aborted) {
     kv::RunStep("reading", [&] { EndOfxFile(f); }, ask);

@@ -683,13 +683,14 @@ class FlexView final : public WidgetView {
     return WidgetView::eventFilter(watched, event);
   }
 
+  void adjustPalette(QPalette& palette) const override {
+    if (const QColor below = colorFromNumber(g_.BackColorBkg()); below.isValid()) palette.setColor(QPalette::Base, below);
+  }
+
   void syncContent() override {
     const auto d = g_.damage();
     g_.clearDamage();
     table_->setShowGrid(g_.GridLines() != 0);
-    QPalette palette = table_->palette();
-    if (const QColor below = colorFromNumber(g_.BackColorBkg()); below.isValid()) palette.setColor(QPalette::Base, below);
-    table_->setPalette(palette);
     if (d.layout || model_.rowCount() != g_.Rows() || model_.columnCount() != g_.Cols()) {
       model_.reset();
       for (int c = 0; c < g_.Cols(); ++c) {

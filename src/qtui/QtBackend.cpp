@@ -27,6 +27,7 @@
 #include "platform/forms/Controls.h"
 #include "platform/forms/Form.h"
 #include "platform/forms/Menu.h"
+#include "platform/runtime/Clock.h"
 #include "platform/runtime/RuntimeError.h"
 #include "qtui/CommonDialogs.h"
 #include "qtui/Dragging.h"
@@ -224,11 +225,18 @@ void QtBackend::focusControl(Control& control) {
   if (WidgetView* v = w->viewFor(control); v && v->widget()) v->widget()->setFocus(Qt::OtherFocusReason);
 }
 
-void QtBackend::DoEvents() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
+void QtBackend::DoEvents() {
+  eventsServedAt_ = kv::clock().monotonicSeconds();
+  QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
 
-// Qt offers no portable look at the window system's queue; answering "yes" makes the callers'
-// "if input is waiting, serve it" pump every time, which costs little and never leaves input unserved.
-bool QtBackend::InputPending() { return true; }
+// Qt offers no portable look at the window system's queue. Input counts as waiting once events
+// have gone unserved for a twentieth of a second: a key or a click waits no longer than that,
+// while a run that asks after every row does not repaint its windows for each row.
+bool QtBackend::InputPending() {
+  constexpr double kServeEvery = 0.05;  // seconds
+  return eventsServedAt_ < 0 || kv::clock().monotonicSeconds() - eventsServedAt_ >= kServeEvery;
+}
 
 void QtBackend::Wait(double seconds) {
   if (seconds <= 0) {

@@ -79,6 +79,7 @@ class QtBackend final : public QObject, public Backend {
   std::map<const Form*, QPointer<FormWindow>> windows_;
   std::map<const TimerControl*, QTimer*> timers_;
   bool pointerOverridden_ = false;
+  double eventsServedAt_ = -1;  // the clock's seconds when DoEvents last ran; -1 never
 };
 
 }  // namespace kv::qt

@@ -156,18 +156,21 @@ void WidgetView::applyCommon() {
     w->setFont(f);
   }
   QColor back = colorFromNumber(control_.BackColor()), fore = colorFromNumber(control_.ForeColor());
+  QPalette p;  // without colours of its own the widget takes its window's
   if (back.isValid() || fore.isValid()) {
-    QPalette p = window_.palette();
+    p = window_.palette();
     if (back.isValid())
       for (auto role : {QPalette::Base, QPalette::Window, QPalette::Button}) p.setColor(role, back);
     if (fore.isValid())
       for (auto role : {QPalette::Text, QPalette::WindowText, QPalette::ButtonText}) p.setColor(role, fore);
-    w->setPalette(p);
-    w->setAutoFillBackground(back.isValid());
-  } else {
-    w->setPalette(QPalette());
-    w->setAutoFillBackground(false);
   }
+  adjustPalette(p);
+  if (!paletteApplied_ || p != appliedPalette_ || p.resolveMask() != appliedPalette_.resolveMask()) {
+    w->setPalette(p);
+    appliedPalette_ = p;
+    paletteApplied_ = true;
+  }
+  w->setAutoFillBackground(back.isValid());
   if (control_.zOrderStamp() != stackedAs_) {
     stackedAs_ = control_.zOrderStamp();
     if (stackedAs_ > 0) w->raise();

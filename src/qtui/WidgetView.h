@@ -16,6 +16,7 @@
 #pragma once
 
 #include <QObject>
+#include <QPalette>
 #include <QPointer>
 #include <QWidget>
 #include <functional>
@@ -64,6 +65,9 @@ class WidgetView : public QObject, public ControlView {
   // Where the widget goes inside its container, in pixels: the control's Left, Top, Width and
   // Height unless the kind places itself otherwise (a line by its end points).
   virtual QRect placement() const;
+  // The kind's own colours over the palette the common properties give (a grid's colour below
+  // its rows).
+  virtual void adjustPalette(QPalette& palette) const { (void)palette; }
   // Whether the widget takes the mouse only to report it (labels, frames, pictures): such views
   // fire Click on a left-button release and keep the event from the containers behind them.
   virtual bool passiveMouse() const { return false; }
@@ -86,6 +90,10 @@ class WidgetView : public QObject, public ControlView {
 
  private:
   long long stackedAs_ = 0;  // the control's z-order stamp last applied
+  // The palette last given to the widget: an unchanged one is not given again, since each new
+  // palette walks the widget and all its children.
+  QPalette appliedPalette_;
+  bool paletteApplied_ = false;
   void applyCommon();
   Control& control_;
   FormWindow& window_;

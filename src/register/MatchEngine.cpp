@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <map>
+#include <tuple>
 #include <unordered_map>
 
 #include "platform/runtime/Dates.h"
@@ -24,6 +25,7 @@ struct Prepared {
   bool dated = false;   // the text is a date
   std::int32_t day = 0;
   std::string memo;     // rows: as given; ledger rows: trimmed
+  bool memoRead = true; // false: a row's memo is still to be read through the engine's MemoOf
   WindowKind kind = WindowKind::EqualDateOnly;
 };
 
@@ -102,6 +104,7 @@ struct MatchEngine::Impl {
   std::unordered_map<int, int> dateGroupByKey;          // date key -> date group
   std::vector<std::pair<std::int32_t, int>> datedGroups;  // (day, date group), by day
   std::vector<int> dateGroupOfLedger;                    // ledger row -> its date group, -1 for none
+  MemoOf rowMemo;
 
   int windowOf(const Prepared& row) const {
     return row.kind == WindowKind::Days ? windows.days : windows.checkDays;
@@ -119,8 +122,14 @@ struct MatchEngine::Impl {
     return std::abs(static_cast<std::int64_t>(l.day) - r.day);
   }
 
-  static bool memoFits(const Prepared& l, const Prepared& r) {
-    return !l.memo.empty() && r.memo.compare(0, l.memo.size(), l.memo) == 0;
+  bool memoFits(const Prepared& l, int r) {
+    if (l.memo.empty()) return false;
+    Prepared& row = rows[static_cast<std::size_t>(r)];
+    if (!row.memoRead) {
+      row.memo = rowMemo(r);
+      row.memoRead = true;
+    }
+    return row.memo.compare(0, l.memo.size(), l.memo) == 0;
   }
 
   void buildDateGroups() {
@@ -165,18 +174,28 @@ struct MatchEngine::Impl {
   }
 };
 
-MatchEngine::MatchEngine(std::vector<MatchRow> rows, std::vector<MatchRow> ledger, MatchWindows windows)
+MatchEngine::MatchEngine(std::vector<MatchRow> rows, std::vector<MatchRow> ledger, MatchWindows windows,
+                         MemoOf rowMemo)
     : impl_(std::make_unique<Impl>()) {
   Impl& m = *impl_;
   m.windows = windows;
+  m.rowMemo = std::move(rowMemo);
   Interner ids, dates;
+  // A statement holds a few hundred dates: each date text is turned into its day once.
+  std::vector<std::pair<bool, std::int32_t>> dayOfDate;
   auto prepare = [&](MatchRow& in, bool ledgerRow) {
     Prepared p;
     p.idKey = ids.key(kv::Trim(in.id));
     p.cents = in.cents;
     p.dateKey = dates.key(in.dateText);
-    p.dated = MatchDayNumber(in.dateText, p.day);
+    if (static_cast<std::size_t>(p.dateKey) == dayOfDate.size()) {
+      std::int32_t day = 0;
+      const bool dated = MatchDayNumber(in.dateText, day);
+      dayOfDate.emplace_back(dated, day);
+    }
+    std::tie(p.dated, p.day) = dayOfDate[static_cast<std::size_t>(p.dateKey)];
     p.memo = ledgerRow ? kv::Trim(in.memo) : std::move(in.memo);
+    if (!ledgerRow && m.rowMemo) p.memoRead = false;
     if (!ledgerRow) {
       if (in.id == "Dep" || in.id == "Chg") p.kind = WindowKind::Days;
       else if (kv::Val(in.id) > 0) p.kind = WindowKind::CheckDays;
@@ -204,6 +223,11 @@ MatchEngine::MatchEngine(std::vector<MatchRow> rows, std::vector<MatchRow> ledge
 MatchEngine::~MatchEngine() = default;
 
 bool MatchEngine::RowMatched(int r) const { return impl_->rowMatched[static_cast<std::size_t>(r)] != 0; }
+bool MatchEngine::IsDepositRow(int r) const {
+  const Prepared& row = impl_->rows[static_cast<std::size_t>(r)];
+  // Days holds "Dep" and "Chg" as given; the trimmed ID tells them apart.
+  return row.kind == WindowKind::Days && impl_->depositKey >= 0 && row.idKey == impl_->depositKey;
+}
 bool MatchEngine::LedgerMatched(int l) const { return impl_->ledgerMatched[static_cast<std::size_t>(l)] != 0; }
 
 int MatchEngine::MatchSingle(int r) {
@@ -219,7 +243,7 @@ int MatchEngine::MatchSingle(int r) {
     if (best < 0) {
       best = l;
     } else if (m.distance(m.ledger[static_cast<std::size_t>(best)], row) > m.distance(candidate, row) ||
-               Impl::memoFits(candidate, row)) {
+               m.memoFits(candidate, r)) {
       best = l;
     }
   };
@@ -248,9 +272,7 @@ int MatchEngine::MatchSingle(int r) {
 std::vector<int> MatchEngine::MatchGroup(int r) {
   Impl& m = *impl_;
   const Prepared& row = m.rows[static_cast<std::size_t>(r)];
-  if (m.rowMatched[static_cast<std::size_t>(r)] || row.kind != WindowKind::Days || row.idKey != m.depositKey ||
-      m.depositKey < 0)
-    return {};
+  if (m.rowMatched[static_cast<std::size_t>(r)] || !IsDepositRow(r)) return {};
   if (!m.dateGroupsBuilt) m.buildDateGroups();
 
   int bestGroup = -1, bestPos = -1, bestRow = -1;

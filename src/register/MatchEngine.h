@@ -1,6 +1,7 @@
 // The matching of statement rows with ledger rows, on plain arrays: IDs, whole cents, date texts
 // with their day numbers, memos. The register reads its two grids into these arrays once per run
-// and writes back only the pairs; nothing here touches a grid.
+// (a statement row's memo only when a choice needs it, MemoOf) and writes back only the pairs;
+// nothing here touches a grid.
 //
 // Pass 1 pairs a row with one unmatched ledger row of the same trimmed ID and the same amount
 // whose date lies within the row's window: equal date texts always; else both dates valid and
@@ -21,6 +22,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -44,9 +46,14 @@ bool MatchDayNumber(const std::string& dateText, std::int32_t& day);
 // Whole cents of an amount in currency units, halves away from zero.
 std::int64_t MatchCents(double amount);
 
+// A statement row's memo by its row number (0-based): the engine asks only for the memos its
+// choices need, which after a load are few of a large statement's rows.
+using MemoOf = std::function<std::string(int r)>;
+
 class MatchEngine {
  public:
-  MatchEngine(std::vector<MatchRow> rows, std::vector<MatchRow> ledger, MatchWindows windows);
+  // With rowMemo, the rows' memos are read through it instead of from MatchRow::memo.
+  MatchEngine(std::vector<MatchRow> rows, std::vector<MatchRow> ledger, MatchWindows windows, MemoOf rowMemo = {});
   ~MatchEngine();
   MatchEngine(const MatchEngine&) = delete;
   MatchEngine& operator=(const MatchEngine&) = delete;
@@ -58,6 +65,8 @@ class MatchEngine {
   std::vector<int> MatchGroup(int r);
 
   bool RowMatched(int r) const;
+  // Whether row r's ID is exactly "Dep", the rows pass 2 tries.
+  bool IsDepositRow(int r) const;
   bool LedgerMatched(int l) const;
 
  private:

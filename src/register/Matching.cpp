@@ -35,7 +35,8 @@ std::int64_t amountCents(const kv::SpreadGrid& grid, int row, bool ledger) {
   return MatchCents(useDeposit ? kv::Val(text) : CellNumber(grid, col::Charge, row));
 }
 
-// The rows of one grid as the engine takes them.
+// The rows of one grid as the engine takes them. The register's memos are left to the engine to
+// ask for (memoOfRow): it needs few of them, and a large statement's memos are long texts.
 std::vector<MatchRow> readRows(const kv::SpreadGrid& grid, int count, bool ledger) {
   std::vector<MatchRow> rows(static_cast<std::size_t>(count));
   for (int row = 1; row <= count; ++row) {
@@ -43,9 +44,13 @@ std::vector<MatchRow> readRows(const kv::SpreadGrid& grid, int count, bool ledge
     m.id = grid.GetText(col::Id, row);
     m.dateText = grid.GetText(col::LedgerDate, row);
     m.cents = amountCents(grid, row, ledger);
-    m.memo = grid.GetText(col::Memo, row);
+    if (ledger) m.memo = grid.GetText(col::Memo, row);
   }
   return rows;
+}
+
+MemoOf memoOfRow(const kv::SpreadGrid& grid) {
+  return [&grid](int r) { return grid.GetText(col::Memo, r + 1); };
 }
 
 // One grid back to no pairs: Match? an empty centred static text, no match numbers, no status
@@ -147,7 +152,8 @@ void MatchTransactions(bool showProgress) {
   if (n >= 1) {
     if (showProgress) Progress::ShowProgress("Matching transactions", "Matching transactions", "");
     MatchEngine engine(readRows(grid, n, false), readRows(ledger, ledgerCount, true),
-                       MatchWindows{RegisterOptions::GetNumberofMatchDays(), RegisterOptions::GetNumberofMatchDaysforChecks()});
+                       MatchWindows{RegisterOptions::GetNumberofMatchDays(), RegisterOptions::GetNumberofMatchDaysforChecks()},
+                       memoOfRow(grid));
     bool cancelled = false;
     auto report = [&](const char* phase, int row) {
       if (!showProgress) return;
@@ -169,7 +175,7 @@ void MatchTransactions(bool showProgress) {
     const bool stopAfterFirst = cancelled;
     cancelled = false;
     for (int row = 1; row <= n && !cancelled; ++row) {
-      if (!engine.RowMatched(row - 1) && grid.GetText(col::Id, row) == "Dep") {
+      if (!engine.RowMatched(row - 1) && engine.IsDepositRow(row - 1)) {
         const std::vector<int> group = engine.MatchGroup(row - 1);
         if (!group.empty()) {
           for (auto it = group.rbegin(); it != group.rend(); ++it) {

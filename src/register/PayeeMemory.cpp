@@ -132,10 +132,15 @@ void ApplyRememberedPayees(bool rebuildMemos) {
 }
 
 std::string PayeeMemoryName(std::int32_t row, bool lowerCase, bool stripDigits) {
-  std::string name = GridGetText(col::Name, row);
-  if (stripDigits && GridGetText(col::Code, row) != "CHECK") name = TextEdits::StripDigits(name);
-  name += RegisterOptions::PayeeMemoryCommentPart(GridGetText(col::Comment, row), stripDigits);
-  return lowerCase ? kv::LCase(name) : name;
+  return PayeeMemoryNameOf(GridGetText(col::Name, row), GridGetText(col::Code, row), GridGetText(col::Comment, row),
+                           lowerCase, stripDigits);
+}
+
+std::string PayeeMemoryNameOf(const std::string& name, const std::string& code, const std::string& comment,
+                              bool lowerCase, bool stripDigits) {
+  std::string part = stripDigits && code != "CHECK" ? TextEdits::StripDigits(name) : name;
+  part += RegisterOptions::PayeeMemoryCommentPart(comment, stripDigits);
+  return lowerCase ? kv::LCase(part) : part;
 }
 
 std::string PayeeMemoryKey(std::int32_t row, const std::string& namePart) {

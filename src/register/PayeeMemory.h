@@ -39,6 +39,9 @@ void PropagateRowPayee(std::int32_t row);
 void ApplyRememberedPayees(bool rebuildMemos);
 
 std::string PayeeMemoryName(std::int32_t row, bool lowerCase, bool stripDigits);
+// The same from the row's Name, Code and Comment texts, for a pass that has read them already.
+std::string PayeeMemoryNameOf(const std::string& name, const std::string& code, const std::string& comment,
+                              bool lowerCase, bool stripDigits);
 std::string PayeeMemoryKey(std::int32_t row, const std::string& namePart);
 std::string RowPayeeMemoryKey(std::int32_t row);            // lower-case, option StripDigits
 std::string RowPayeeMemoryKeyUnstripped(std::int32_t row);  // lower-case, digits kept

@@ -74,13 +74,17 @@ void DisplayTransactions() {
       SetRowLedgerDate(r);
       if (Edition::IsBrokerEdition()) SetRowSecurityCells(r);
       const bool strip = RegisterOptions::GetStripDigits();
+      // Each imported text is read once: the payee look-ups and the memo share them, and nothing
+      // below writes them.
       const std::string security = grid.GetText(col::SecId, r);
       const std::string name = grid.GetText(col::Name, r);
-      std::string payee = LookupRememberedPayee(code, security, PayeeMemoryName(r, true, strip), name);
-      if (payee.empty() && strip) payee = LookupRememberedPayee(code, security, PayeeMemoryName(r, true, false), name);
+      const std::string comment = grid.GetText(col::Comment, r);
+      std::string payee = LookupRememberedPayee(code, security, PayeeMemoryNameOf(name, code, comment, true, strip), name);
+      if (payee.empty() && strip)
+        payee = LookupRememberedPayee(code, security, PayeeMemoryNameOf(name, code, comment, true, false), name);
       if (!payee.empty()) OfferRememberedPayee(r, payee, prompting);
       SetRowDefaultStatus(r);
-      SetRowMemo(r);
+      GridSetText(col::Memo, r, RowMemoOf(comment, name));
       const AuditResult audit = AuditRow(r, code);
       const auto index = static_cast<std::size_t>(audit.codeIndex);
       if (index >= 1 && index < tally.count.size()) {
@@ -101,12 +105,18 @@ void DisplayTransactions() {
   SetRegisterStatusText(kv::StrForm(n) + " Total Transactions");
 }
 
+void LayoutLedgerSideCells() {
+  kv::SpreadGrid& grid = RegisterGrid();
+  grid.MaxCols = kMaxCols;
+  LayoutRegisterCells(grid, col::MatchNo, kMaxCols);
+  SetRegisterEditLock(!MenuChecked(BoundRegisterControls().mnuAllowEdit));
+}
+
 void SetupRegisterGrid() {
   kv::SpreadGrid& grid = RegisterGrid();
   grid.MaxCols = kMaxCols;
-  LayoutRegisterColumns(grid, col::MatchNo, kMaxCols);
+  ShowRegisterColumns(grid, col::MatchNo, kMaxCols);
   columnBlock(grid, col::MatchNo, col::MatchNo, [&] { grid.Text = ""; });
-  SetRegisterEditLock(!MenuChecked(BoundRegisterControls().mnuAllowEdit));
   SetupLedgerGrid();
 }
 
@@ -233,10 +243,12 @@ void SetRowDefaultStatus(std::int32_t row) { GridSetText(col::Status, row, Regis
 
 void SetRowMemo(std::int32_t row) { GridSetText(col::Memo, row, BuildRowMemo(row)); }
 
-std::string BuildRowMemo(std::int32_t row) {
+std::string BuildRowMemo(std::int32_t row) { return RowMemoOf(GridGetText(col::Comment, row), GridGetText(col::Name, row)); }
+
+std::string RowMemoOf(const std::string& comment, const std::string& name) {
   std::string memo;
-  if (RegisterOptions::GetMemosfromComments()) memo = kv::Trim(GridGetText(col::Comment, row));
-  if (RegisterOptions::GetMemosfromName()) memo = TextEdits::JoinWithSpace(memo, kv::Trim(GridGetText(col::Name, row)));
+  if (RegisterOptions::GetMemosfromComments()) memo = kv::Trim(comment);
+  if (RegisterOptions::GetMemosfromName()) memo = TextEdits::JoinWithSpace(memo, kv::Trim(name));
   return memo;
 }
 

@@ -1,5 +1,6 @@
 // The display pass after a load and the display operations that keep the two grids in step.
-// DisplayTransactions lays out the ledger columns of the register grid and the whole ledger grid,
+// DisplayTransactions shows the ledger columns of the register grid (their cells laid out by the
+// load, LayoutLedgerSideCells), lays out the whole ledger grid,
 // reads the ledger rows (once per process), and for every row fills the ledger date, status and
 // memo, proposes a remembered payee, audits the code and the amount and sets the post flag, while
 // it tallies the rows per code. Matching follows it (Matching.h).
@@ -12,7 +13,12 @@ namespace Register {
 
 // The pass; a register without rows changes nothing but the tallies (zero).
 void DisplayTransactions();
-// Columns 16 to 38 of the register grid, the edit lock, then the ledger grid.
+// The cells of columns 16 to 38 of the register grid (LayoutRegisterCells) and the edit lock, for
+// all rows. A load calls it on the empty grid: over a loaded statement each setting would go
+// through every row.
+void LayoutLedgerSideCells();
+// Columns 16 to 38 of the register grid shown (ShowRegisterColumns) and their match numbers
+// cleared, then the ledger grid.
 void SetupRegisterGrid();
 // Locks (or unlocks) ID, Date, Status, Deposit and Charge for all rows.
 void SetRegisterEditLock(bool lock);
@@ -49,6 +55,8 @@ void SetRowMemo(std::int32_t row);
 // The trimmed Comment (option MemosfromComments) and the trimmed Name (MemosfromName), joined by
 // a blank.
 std::string BuildRowMemo(std::int32_t row);
+// The same from the row's Comment and Name texts.
+std::string RowMemoOf(const std::string& comment, const std::string& name);
 // The payee remembered for a row: code-security-name key (lower case); for security types "mf"
 // and "mn" code-security-name as imported; code-security; the code alone. "" when none.
 std::string LookupRememberedPayee(const std::string& code, const std::string& security, const std::string& nameKey,

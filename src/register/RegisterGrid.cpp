@@ -91,11 +91,15 @@ bool MenuChecked(kv::Menu* item) { return item != nullptr && item->Checked(); }
 const std::array<ColumnLayout, kMaxCols>& RegisterColumns() { return kColumns; }
 
 void LayoutRegisterColumns(kv::SpreadGrid& grid, int first, int last) {
+  LayoutRegisterCells(grid, first, last);
+  ShowRegisterColumns(grid, first, last);
+}
+
+void LayoutRegisterCells(kv::SpreadGrid& grid, int first, int last) {
   if (grid.MaxCols() < last) grid.MaxCols = last;
   grid.EditEnterAction = spread::EnterNext;
   for (int c = first; c <= last; ++c) {
     const ColumnLayout& k = kColumns[static_cast<std::size_t>(c - 1)];
-    if (k.heading != nullptr) grid.SetText(c, 0, k.heading);
     grid.Row = -1;
     grid.Col = c;
     grid.Col2 = c;
@@ -115,6 +119,14 @@ void LayoutRegisterColumns(kv::SpreadGrid& grid, int first, int last) {
     if (k.locked) grid.Lock = true;
     if (c <= col::Comment) grid.ForeColor = kGreyTextColour;  // imported: shown, not edited
     grid.BlockMode = false;
+  }
+}
+
+void ShowRegisterColumns(kv::SpreadGrid& grid, int first, int last) {
+  if (grid.MaxCols() < last) grid.MaxCols = last;
+  for (int c = first; c <= last; ++c) {
+    const ColumnLayout& k = kColumns[static_cast<std::size_t>(c - 1)];
+    if (k.heading != nullptr) grid.SetText(c, 0, k.heading);
     if (k.width >= 0) grid.ColWidth(c) = k.width;
     // Columns the table hides are hidden. The imported ones it shows keep what View > Bank Data
     // made of them; the ledger-side ones, hidden by a load until this pass, show.

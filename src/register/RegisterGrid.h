@@ -113,11 +113,15 @@ struct ColumnLayout {
 };
 // Columns 1 to 38 (element i-1 is column i).
 const std::array<ColumnLayout, kMaxCols>& RegisterColumns();
-// Lays out columns first..last of the grid by RegisterColumns: heading, cell type and its
-// settings, width, hidden flag and lock, for all rows; the imported columns 1 to 14 get the
-// grey-text colour, and Enter moves to the next cell. The load and the display pass lay out
-// their halves with it.
+// Lays out columns first..last of the grid by RegisterColumns: LayoutRegisterCells, then
+// ShowRegisterColumns.
 void LayoutRegisterColumns(kv::SpreadGrid& grid, int first, int last);
+// The cells' part, for all rows: cell type and its settings and lock; the imported columns 1 to
+// 14 get the grey-text colour, and Enter moves to the next cell. Each setting goes through every
+// row the grid holds, so a load lays the cells out while the grid is still empty.
+void LayoutRegisterCells(kv::SpreadGrid& grid, int first, int last);
+// The columns' part: heading, width and hidden flag.
+void ShowRegisterColumns(kv::SpreadGrid& grid, int first, int last);
 
 // Colours of the register's cells.
 inline constexpr long kButtonFaceColour = 0x8000000F;  // cells not in use, ledger rows

@@ -1,7 +1,8 @@
 #include "register/RegisterOptions.h"
 
-#include <map>
 #include <optional>
+#include <string_view>
+#include <unordered_map>
 
 #include "base/Edition.h"
 #include "base/MessageBoxes.h"
@@ -40,7 +41,7 @@ TrnOptions options;
 // match without regard to ASCII case); the first entry of a key wins, as in the file.
 struct Snapshot {
   std::string section;
-  std::map<std::string, std::string> entries;
+  std::unordered_map<std::string, std::string> entries;
 };
 std::optional<Snapshot> snapshot;
 
@@ -115,8 +116,8 @@ int hexValue(char c) {
 }
 
 // The entries of a section, read whole, by key in lower case.
-std::map<std::string, std::string> readEntries(const std::string& section) {
-  std::map<std::string, std::string> entries;
+std::unordered_map<std::string, std::string> readEntries(const std::string& section) {
+  std::unordered_map<std::string, std::string> entries;
   for (const auto& [key, value] : SectionEntries(ReadOptionsSection(section))) {
     // The same value a single 256-character read gives: 255 characters, trailing blanks off.
     entries.emplace(asciiLower(kv::Trim(key)), kv::RTrim(value.substr(0, kv::CharPrefixBytes(value, 255))));
@@ -124,7 +125,13 @@ std::map<std::string, std::string> readEntries(const std::string& section) {
   return entries;
 }
 
-std::string snapshotKey(const std::string& stored) { return asciiLower(kv::Trim(stored)); }
+// A stored key as the snapshot holds it: trimmed and in lower case, in one copy (a display pass
+// looks up every row a few times).
+std::string snapshotKey(std::string_view stored) {
+  const std::size_t first = stored.find_first_not_of(' ');
+  if (first == std::string_view::npos) return {};
+  return asciiLower(stored.substr(first, stored.find_last_not_of(' ') - first + 1));
+}
 
 }  // namespace
 
@@ -327,7 +334,7 @@ std::string GetPayeeMemory(const std::string& key) {
   std::string payee;
   const std::string section = currentSection();
   if (snapshot && snapshot->section == section) {
-    auto it = snapshot->entries.find(snapshotKey(stored));
+    const auto it = snapshot->entries.find(snapshotKey(stored));
     return it == snapshot->entries.end() ? std::string() : it->second;
   }
   runStep("Error while getting " + product() + " Payee for " + key, [&] { payee = readText(section, stored); });

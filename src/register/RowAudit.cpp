@@ -102,7 +102,8 @@ AuditResult AuditRow(std::int32_t row, const std::string& code) {
     // A column 5 without a number (a broker row's ticker) is no check number.
     const double number = kv::RoundHalfEven(kv::Val(checkNo));
     if (!step([&] { SetRowId(row, number > 0 ? kv::GeneralNumber(number) : std::string("Chg")); })) return result;
-    if (!step([&] { SetRowCharge(row); })) return result;
+    // The charge is written once, as a positive number (SetRowCharge would copy the Amount first).
+    if (!step([&] { GreyCell(col::Deposit, row); })) return result;
     if (!step([&] { GridSetText(col::Charge, row, kv::GeneralNumber(-amount)); })) return result;
     result.amount = amount;
     return result;

@@ -44,41 +44,35 @@ std::string AmountLimitMessage() {
 
 RowCheck ValidateRow(std::int32_t row) {
   const kv::SpreadGrid& grid = Register::RegisterGrid();
+  // The cells' numbers, not their texts: a text such as "1,250.00" reads as 1 with Val. An amount
+  // beyond the limit is told whatever else the row lacks.
+  double units = Register::CellNumber(grid, Charge, row);
+  if (Money::IsZeroCents(units * 100)) units = -Register::CellNumber(grid, Deposit, row);
+  const double cents = kv::RoundHalfEven(units * 100);
+  if (std::fabs(cents) >= Money::MaxAmount()) return {std::nullopt, {AmountLimitMessage()}};
+
+  // The rest is checked cheapest first, and the first cell missing ends the check: after a load
+  // most rows have no payee yet, and the display pass asks for every row.
   ValidatedRow r;
   r.row = row;
+  r.cents = cents;
   r.id = grid.GetText(Id, row);
-  bool valid = true;
-  if (r.id == "Dep") {
-    valid = holdsNumber(grid, Deposit, row);
-  } else if (r.id == "Chg") {
-    valid = holdsNumber(grid, Charge, row);
-  } else {
-    valid = !r.id.empty();
-  }
-  r.dateText = grid.GetText(LedgerDate, row);
-  if (kv::IsDate(r.dateText)) {
-    r.date = kv::CDate(r.dateText);
-  } else {
-    valid = false;
-  }
+  if (r.id == "Dep" ? !holdsNumber(grid, Deposit, row) : r.id == "Chg" ? !holdsNumber(grid, Charge, row) : r.id.empty())
+    return {};
   r.payeeText = grid.GetText(Payee, row);
   r.status = grid.GetText(Status, row);
   r.accountName = grid.GetText(AccountName, row);
-  valid = valid && !r.payeeText.empty() && !r.status.empty() && !r.accountName.empty();
+  if (r.payeeText.empty() || r.status.empty() || r.accountName.empty()) return {};
   const auto account = wholeNumber(grid, AcctNo, row);
-  valid = valid && account && *account > 0;
-  if (account) r.accountNo = *account;
+  if (!account || *account <= 0) return {};
+  r.accountNo = *account;
   const auto payee = wholeNumber(grid, PayNo, row);
-  valid = valid && payee.has_value();
-  if (payee) r.payeeNo = *payee;
+  if (!payee) return {};
+  r.payeeNo = *payee;
   r.newMemoPayee = r.payeeNo <= 0;
-
-  // The cells' numbers, not their texts: a text such as "1,250.00" reads as 1 with Val.
-  double units = Register::CellNumber(grid, Charge, row);
-  if (Money::IsZeroCents(units * 100)) units = -Register::CellNumber(grid, Deposit, row);
-  r.cents = kv::RoundHalfEven(units * 100);
-  if (std::fabs(r.cents) >= Money::MaxAmount()) return {std::nullopt, {AmountLimitMessage()}};
-  if (!valid) return {};
+  r.dateText = grid.GetText(LedgerDate, row);
+  if (!kv::IsDate(r.dateText)) return {};
+  r.date = kv::CDate(r.dateText);
   return {std::move(r), {}};
 }
 

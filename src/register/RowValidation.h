@@ -46,7 +46,7 @@ struct RowCheck {
   explicit operator bool() const { return valid.has_value(); }
 };
 
-// The tests, all of them evaluated:
+// The tests (the amount first; then the others, up to the first that fails):
 //   ID "Dep" needs a numeric Deposit, "Chg" a numeric Charge, any other ID must not be empty
 //   (case counts: "dep" is an ordinary ID);
 //   the Date cell is a date; Payee/Payor, Status and Account are not empty; Acct# is above 0;

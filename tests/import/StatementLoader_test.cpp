@@ -182,6 +182,18 @@ TEST_F(ReadTransactionFileErrors, AFileThatCannotBeOpenedShowsTheErrorBoxAndAbor
   EXPECT_FALSE(flags.OfxInstitutionSeen);
 }
 
+// A line that fails is offered again (Retry) or left out (Ignore); the lines after it are read.
+TEST_F(ReadTransactionFileErrors, RetryHandsTheFailedLineOnAgainAndIgnoreGoesOnToTheNext) {
+  Register::SetBankId("OFX");
+  const std::string tooManyFields = unpostedLine("12345") + std::string(16, ',') + "\"x\"";
+  dir.write("s.unp", unpostedLine("12345") + CrLf + tooManyFields + CrLf + unpostedLine("12345") + CrLf);
+  const std::string box = "Error:Subscript out of range 9\r\n while reading transaction file " + dir.file("s.unp");
+  ui.expectMsgBox(box, kv::mb::Retry).expectMsgBox(box, kv::mb::Ignore);
+  StatementLoader::LoadFlags flags;
+  StatementLoader::ReadTransactionFile(dir.file("s.unp"), "*", flags);
+  EXPECT_EQ(grid.DataRowCnt(), 2);
+}
+
 TEST_F(ReadTransactionFileErrors, AnUnknownBrokerIdEndsTheProgramAtItsFirstLine) {
   kv::SetProgramEndHandler([] { throw kv::ProgramEnded{}; });
   Register::SetBankId("XYZ");

@@ -150,6 +150,33 @@ TEST_P(RegisterWindowTest, StartsOnTheStatementMatchedAgainstTheLedger) {
   EXPECT_EQ(Register::HighlightedRegisterRow(), 1);
 }
 
+// The load lays out the ledger-side cells before the rows come in; every loaded row has them,
+// with the edit lock of the five columns a user may not edit by default.
+TEST_P(RegisterWindowTest, EveryLoadedRowHasTheLedgerSideCellsLaidOut) {
+  start();
+  const kv::SpreadGrid& grid = window().grdKVTrn;
+  ASSERT_EQ(grid.DataRowCnt(), 14);
+  namespace col = Register::col;
+  for (int r = 1; r <= grid.DataRowCnt(); ++r) {
+    for (const Register::ColumnLayout& k : Register::RegisterColumns()) {
+      // Match? and Post? are the matching's own, row by row.
+      if (k.col <= col::Post || k.cellType < 0) continue;
+      const auto& f = grid.cellFormat(k.col, r);
+      EXPECT_EQ(f.type, k.cellType) << k.col << "," << r;
+      if (k.cellType == kv::spread::TypeFloat) {
+        EXPECT_EQ(f.decimals, k.decimals) << k.col;
+        EXPECT_EQ(f.separator, k.separator) << k.col;
+        EXPECT_EQ(f.floatMin, k.amountLimits ? "0" : kv::SpreadGrid::CellFormat{}.floatMin) << k.col;
+      }
+      EXPECT_EQ(f.maxEditLen, k.maxEditLen) << k.col;
+    }
+    for (int c : {col::Id, col::LedgerDate, col::Status, col::Deposit, col::Charge})
+      EXPECT_TRUE(grid.cellLocked(c, r)) << c << "," << r;
+    EXPECT_FALSE(grid.ColHidden(col::Payee));
+    EXPECT_TRUE(grid.GetText(col::MatchNo, r).empty() || Register::IsRowMatched(r)) << r;
+  }
+}
+
 TEST_P(RegisterWindowTest, ClosingTheFileSelectionWithoutAFileEndsTheProgram) {
   ui->onModal("frmKVPrices", [](kv::Form& f) { kv::test::closeWindow(f); });
   EXPECT_THROW(ProgramStart::Main(std::to_string(journal()) + " 3 1 2024", "korvane"), kv::ProgramEnded);

@@ -104,6 +104,33 @@ TEST(GridViews, CellsShowAndEditAsTheModelSays) {
   f.Unload();
 }
 
+// Colours reach the widgets and follow the model back: a grid's own colour and the colour below
+// its rows, set, changed and cleared again.
+TEST(GridViews, ColoursFollowTheModelBackAndForth) {
+  App();
+  qt::QtBackend ui;
+  GridForm f;
+  f.Show();
+  auto* grid = static_cast<QTableView*>(kvtest::qt::widgetOf(ui, f.grd));
+  auto* list = static_cast<QTableView*>(kvtest::qt::widgetOf(ui, f.flex));
+  kv::Control& grd = f.grd;  // the control's own colour, not the addressed cell's
+  f.flex.BackColorBkg = -1;  // the window's
+  const QColor base = list->palette().color(QPalette::Base), text = grid->palette().color(QPalette::Text);
+  f.flex.BackColorBkg = 0x0000FF;  // red, as the model writes colours (BGR)
+  grd.ForeColor = 0xFF0000;
+  EXPECT_EQ(list->palette().color(QPalette::Base).name().toStdString(), "#ff0000");
+  EXPECT_EQ(grid->palette().color(QPalette::Text).name().toStdString(), "#0000ff");
+  f.flex.BackColorBkg = 0x00FF00;
+  grd.ForeColor = 0x00FF00;
+  EXPECT_EQ(list->palette().color(QPalette::Base).name().toStdString(), "#00ff00");
+  EXPECT_EQ(grid->palette().color(QPalette::Text).name().toStdString(), "#00ff00");
+  f.flex.BackColorBkg = -1;
+  grd.ForeColor = -1;
+  EXPECT_EQ(list->palette().color(QPalette::Base), base);
+  EXPECT_EQ(grid->palette().color(QPalette::Text), text);
+  f.Unload();
+}
+
 // A mouse drag over the cells: press on the first, move over the others, release on the last. The
 // events go to the table's viewport, as the desktop sends them.
 void drag(QTableView* t, const std::vector<QModelIndex>& path) {

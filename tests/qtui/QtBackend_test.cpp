@@ -22,6 +22,7 @@
 #include <functional>
 
 #include "platform/forms/Form.h"
+#include "platform/runtime/Clock.h"
 #include "qtui/FormWindow.h"
 #include "qtui/QtTestSupport.h"
 #include "qtui/WidgetView.h"
@@ -242,6 +243,32 @@ TEST(QtBackend, ClipboardAndBusyPointer) {
   ui.setMousePointer(11);
   ui.setMousePointer(0);
   EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+}
+
+// Callers serve waiting input between the rows of a long run; events count as waiting once they
+// have gone unserved for a twentieth of a second, and serving them starts the wait again.
+TEST(QtBackend, InputCountsAsWaitingOnceEventsWentUnservedAMoment) {
+  struct StepClock final : kv::ClockSource {
+    double seconds = 100;
+    std::chrono::system_clock::time_point now() const override { return {}; }
+    double monotonicSeconds() const override { return seconds; }
+  } clock;
+  App();
+  kv::setClock(&clock);
+  QtBackend ui;
+  EXPECT_TRUE(ui.InputPending());  // never served
+  bool served = false;
+  QTimer::singleShot(0, [&] { served = true; });
+  ui.DoEvents();
+  EXPECT_TRUE(served);
+  EXPECT_FALSE(ui.InputPending());
+  clock.seconds += 0.04;
+  EXPECT_FALSE(ui.InputPending());
+  clock.seconds += 0.02;
+  EXPECT_TRUE(ui.InputPending());
+  ui.DoEvents();
+  EXPECT_FALSE(ui.InputPending());
+  kv::setClock(nullptr);
 }
 
 }  // namespace

@@ -126,6 +126,23 @@ std::string engineRun(const std::vector<MatchRow>& rows, const std::vector<Match
   return run(a, static_cast<int>(rows.size()), rows, [&](int r) { return engine.RowMatched(r); });
 }
 
+// The same with the rows' memos asked for through MemoOf, each at most once.
+std::string engineRunReadingMemos(const std::vector<MatchRow>& rows, const std::vector<MatchRow>& ledger,
+                                  MatchWindows w) {
+  std::vector<MatchRow> withoutMemos = rows;
+  for (MatchRow& m : withoutMemos) m.memo = "not asked for";
+  std::vector<int> asked(rows.size());
+  MatchEngine engine(withoutMemos, ledger, w, [&](int r) {
+    ++asked[static_cast<std::size_t>(r)];
+    return rows[static_cast<std::size_t>(r)].memo;
+  });
+  EngineAdapter a{engine};
+  std::string outcome = run(a, static_cast<int>(rows.size()), rows, [&](int r) { return engine.RowMatched(r); });
+  for (int n : asked)
+    if (n > 1) outcome += " (a memo asked for twice)";
+  return outcome;
+}
+
 std::string referenceRun(const std::vector<MatchRow>& rows, const std::vector<MatchRow>& ledger, MatchWindows w) {
   Reference ref(rows, ledger, w);
   return run(ref, static_cast<int>(rows.size()), rows, [&](int r) { return ref.rowMatched(r); });
@@ -164,8 +181,21 @@ TEST(MatchEngine, AgreesWithThePassesAsWrittenOnGeneratedTables) {
     const auto rows = generate(rng, n, false, crowded, dayCount);
     const auto ledger = generate(rng, m, true, crowded, dayCount);
     const MatchWindows w = windows[round % 5];
-    ASSERT_EQ(engineRun(rows, ledger, w), referenceRun(rows, ledger, w)) << "round " << round;
+    const std::string reference = referenceRun(rows, ledger, w);
+    ASSERT_EQ(engineRun(rows, ledger, w), reference) << "round " << round;
+    ASSERT_EQ(engineRunReadingMemos(rows, ledger, w), reference) << "round " << round;
   }
+}
+
+// Pass 2 takes the rows whose ID is exactly "Dep": the register asks the engine, not the grid.
+TEST(MatchEngine, DepositRowsAreThoseOfIdDepExactly) {
+  const char* ids[] = {"Dep", " Dep", "Dep ", "dep", "Chg", "1001", ""};
+  std::vector<MatchRow> rows;
+  for (const char* id : ids) rows.push_back({id, "03/10/2024", 100, ""});
+  MatchEngine engine(rows, {{"Dep", "03/10/2024", 5, ""}}, {7, 7});
+  for (int r = 0; r < static_cast<int>(rows.size()); ++r) EXPECT_EQ(engine.IsDepositRow(r), r == 0) << ids[r];
+  MatchEngine noDeposits({{"Dep", "03/10/2024", 100, ""}}, {{"Chg", "03/10/2024", 100, ""}}, {7, 7});
+  EXPECT_TRUE(noDeposits.IsDepositRow(0));
 }
 
 // ---- the Part's cases, one table ----
@@ -185,6 +215,7 @@ class MatchCases : public ::testing::TestWithParam<Case> {};
 TEST_P(MatchCases, PairAsThePartSays) {
   const Case& c = GetParam();
   EXPECT_EQ(engineRun(c.rows, c.ledger, c.windows), c.expected);
+  EXPECT_EQ(engineRunReadingMemos(c.rows, c.ledger, c.windows), c.expected);
   EXPECT_EQ(referenceRun(c.rows, c.ledger, c.windows), c.expected);
 }
 

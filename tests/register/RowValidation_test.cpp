@@ -89,6 +89,7 @@ TEST_F(Validation, TheAmountLimitRefusesWithItsMessageWhateverTheRest) {
   complete(1);
   grid.SetText(col::Charge, 1, "9,000,000,000,009.99");  // exactly MaxAmount cents
   grid.SetText(col::AcctNo, 1, "0");
+  grid.SetText(col::Payee, 1, "");  // a row that fails its first tests, as after a load
   const RowValidation::RowCheck check = RowValidation::ValidateRow(1);
   EXPECT_FALSE(check);
   EXPECT_EQ(check.refusal.message,
@@ -96,6 +97,7 @@ TEST_F(Validation, TheAmountLimitRefusesWithItsMessageWhateverTheRest) {
   EXPECT_TRUE(ui.shownBoxes().empty());  // validation itself shows nothing
 
   grid.SetText(col::AcctNo, 1, "42");
+  grid.SetText(col::Payee, 1, "Acme Hardware");
   grid.SetText(col::Charge, 1, "9,000,000,000,009.98");
   const RowValidation::RowCheck below = RowValidation::ValidateRow(1);
   ASSERT_TRUE(below);

@@ -1,6 +1,8 @@
 #include "platform/grids/SpreadGrid.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <deque>
@@ -20,23 +22,23 @@ constexpr double kDefaultHeadingWidth = 4.0;   // characters
 constexpr double kDefaultRowHeight = 255.0;    // twips
 constexpr int kFormulaDepth = 32;
 
-std::string lower(const std::string& s) {
-  std::string out = s;
+std::string lower(std::string_view s) {
+  std::string out(s);
   for (char& c : out)
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
   return out;
 }
 
 // Cuts a UTF-8 text to at most n characters.
-std::string cutChars(const std::string& s, int n) {
+std::string cutChars(std::string_view s, int n) {
   int count = 0;
   for (std::size_t i = 0; i < s.size(); ++i) {
     if ((static_cast<unsigned char>(s[i]) & 0xC0) != 0x80) {
-      if (count == n) return s.substr(0, i);
+      if (count == n) return std::string(s.substr(0, i));
       ++count;
     }
   }
-  return s;
+  return std::string(s);
 }
 
 int charCount(const std::string& s) {
@@ -58,7 +60,7 @@ std::vector<std::string> splitTabs(const std::string& s) {
   return out;
 }
 
-bool isFormulaText(const std::string& s) { return !s.empty() && s[0] == '='; }
+bool isFormulaText(std::string_view s) { return !s.empty() && s[0] == '='; }
 
 }  // namespace
 
@@ -230,39 +232,82 @@ T SpreadGrid::resolveAttr(T Attrs::*field, T unset, T fallback, int col, int row
   return fallback;
 }
 
-template <typename T>
-void SpreadGrid::writeAttr(T Attrs::*field, T unset, const std::function<T(int col, int row)>& valueFor) {
-  const auto setField = [&](Cell& cell, T v) {
-    if (attrs_[cell.attrs].*field == v) return;
-    Attrs a = attrs_[cell.attrs];
-    a.*field = v;
-    cell.attrs = internAttrs(a);
+std::uint8_t SpreadGrid::attrBit(std::int32_t Attrs::*) { return 1; }
+std::uint8_t SpreadGrid::attrBit(std::uint32_t Attrs::*field) { return field == &Attrs::back ? 2 : 4; }
+std::uint8_t SpreadGrid::attrBit(std::int16_t Attrs::*) { return 8; }
+std::uint8_t SpreadGrid::attrBit(std::int8_t Attrs::*field) {
+  return field == &Attrs::lock ? 16 : (field == &Attrs::bold ? 32 : 64);
+}
+
+template <typename T, typename Next>
+bool SpreadGrid::writeAttr(T Attrs::*field, T unset, T fallback, const Next& next) {
+  // A write over many cells meets few distinct attribute sets: the set each one becomes with the
+  // new value is looked up once per write, not once per cell.
+  struct Seen {
+    std::uint32_t from = UINT32_MAX;
+    T value{};
+    std::uint32_t to = 0;
   };
-  Target t = target();
-  if (t.c1 < -1 || t.r1 < -1) return;
-  if (t.c1 == -1 && t.r1 == -1) {
-    sheet_.*field = valueFor(-1, -1);
-    for (auto& c : cols_) c.a.*field = unset;
-    for (std::size_t r = 1; r < rows_.size(); ++r)
-      for (auto& cell : rows_[r].cells) setField(cell, unset);
-    touch(1, 1, maxCols_, getMaxRows());
-    return;
-  }
-  if (t.r1 == -1) {
-    int c1 = std::max(0, t.c1), c2 = std::min(maxCols_, t.c2);
-    for (int c = c1; c <= c2; ++c) {
-      cols_[c].a.*field = valueFor(c, -1);
-      for (std::size_t r = 1; r < rows_.size(); ++r)
-        if (!rows_[r].cells.empty()) setField(rows_[r].cells[c], unset);
+  std::array<Seen, 16> seen{};
+  const auto changed = [&](std::uint32_t from, T value) {
+    if (attrs_[from].*field == value) return from;
+    Seen& s = seen[(from * 0x9E3779B1u ^ static_cast<std::uint32_t>(value)) % seen.size()];
+    if (s.from != from || !(s.value == value)) {
+      Attrs a = attrs_[from];
+      a.*field = value;
+      s = {from, value, internAttrs(a)};
     }
-    touch(c1, 1, c2, getMaxRows());
-    return;
+    return s.to;
+  };
+  const auto columnValue = [&](int c) {
+    if (cols_[c].a.*field != unset) return cols_[c].a.*field;
+    return sheet_.*field != unset ? sheet_.*field : fallback;
+  };
+  const std::uint8_t bit = attrBit(field);
+  Target t = target();
+  if (t.c1 < -1 || t.r1 < -1) return false;
+  bool dropped = false;
+  if (t.r1 == -1) {
+    // The sheet or whole columns: their cells lose their own value of the field.
+    int c1 = std::max(0, t.c1), c2 = std::min(maxCols_, t.c2);
+    if (t.c1 == -1) {
+      sheet_.*field = next(sheet_.*field != unset ? sheet_.*field : fallback);
+      c1 = 0, c2 = maxCols_;
+    }
+    std::vector<int> withCells;
+    for (int c = c1; c <= c2; ++c) {
+      ColumnStore& column = cols_[c];
+      if (t.c1 == -1 && column.a.*field != unset) dropped = true;
+      column.a.*field = t.c1 == -1 ? unset : next(columnValue(c));
+      if (column.cellsSet & bit) withCells.push_back(c);
+      column.cellsSet &= static_cast<std::uint8_t>(~bit);
+    }
+    if (!withCells.empty())
+      for (std::size_t r = 1; r < rows_.size(); ++r)
+        if (auto& cells = rows_[r].cells; !cells.empty())
+          for (int c : withCells)
+            if (attrs_[cells[c].attrs].*field != unset) {
+              cells[c].attrs = changed(cells[c].attrs, unset);
+              dropped = true;
+            }
+    if (t.c1 == -1) touch(1, 1, maxCols_, getMaxRows());
+    else touch(c1, 1, c2, getMaxRows());
+    return dropped;
   }
-  forEachCell(t, [&](int c, int r) {
-    T v = valueFor(c, r);
-    setField(ensureCell(c, r), v);
-  });
+  const int c1 = t.c1 == -1 ? 1 : std::max(0, t.c1), c2 = t.c1 == -1 ? maxCols_ : std::min(maxCols_, t.c2);
+  const int r1 = std::max(0, t.r1), r2 = std::min(getMaxRows(), t.r2);
+  if (c1 <= c2 && r1 <= r2) {
+    for (int r = r1; r <= r2; ++r) {
+      Cell* cells = &ensureCell(0, r);
+      for (int c = c1; c <= c2; ++c) {
+        const T own = attrs_[cells[c].attrs].*field;
+        cells[c].attrs = changed(cells[c].attrs, next(own != unset ? own : columnValue(c)));
+      }
+    }
+    for (int c = c1; c <= c2; ++c) cols_[c].cellsSet |= bit;
+  }
   touch(t.c1 == -1 ? 1 : t.c1, t.r1, t.c1 == -1 ? maxCols_ : t.c2, t.r2);
+  return false;
 }
 
 std::int32_t SpreadGrid::resolvedFormatIndex(int col, int row) const {
@@ -372,19 +417,31 @@ std::int16_t SpreadGrid::internFont(const Font& f) {
   return static_cast<std::int16_t>(fonts_.size() - 1);
 }
 
+namespace {
+// Whether texts kept under format `a` stand as they are under format `b`: only the type and an
+// edit cell's length limit change what a cell keeps of a text.
+bool sameTexts(const SpreadGrid::CellFormat& a, const SpreadGrid::CellFormat& b) {
+  return a.type == b.type && (a.type != spread::TypeEdit || a.maxEditLen == b.maxEditLen);
+}
+}  // namespace
+
 void SpreadGrid::updateFormat(const std::function<void(CellFormat&)>& change) {
-  std::unordered_map<std::int32_t, std::int32_t> memo;
-  writeAttr<std::int32_t>(&Attrs::format, -1, [&](int c, int r) {
-    std::int32_t from = resolvedFormatIndex(c, r);
-    auto it = memo.find(from);
-    if (it != memo.end()) return it->second;
-    CellFormat f = formats_[from];
+  std::vector<std::int32_t> becomes;  // by the format a record had: the one it gets; -1 not yet known
+  bool textsChange = false;
+  const bool dropped = writeAttr<std::int32_t>(&Attrs::format, -1, 0, [&](std::int32_t from) {
+    const auto at = static_cast<std::size_t>(from);
+    if (at < becomes.size() && becomes[at] >= 0) return becomes[at];
+    CellFormat f = formats_[at];
     change(f);
-    std::int32_t to = internFormat(f);
-    memo.emplace(from, to);
+    const std::int32_t to = internFormat(f);
+    if (becomes.size() <= at) becomes.resize(at + 1, -1);
+    becomes[at] = to;
+    if (!sameTexts(formats_[at], formats_[static_cast<std::size_t>(to)])) textsChange = true;
     return to;
   });
-  renormaliseTarget(target());
+  // Texts already stand as the unchanged type keeps them; a new type or limit, or cells and
+  // columns that now follow the column's or the sheet's format, look at them again.
+  if (textsChange || dropped) renormaliseTarget(target());
 }
 
 const SpreadGrid::Font& SpreadGrid::resolvedFont(int col, int row) const {
@@ -392,15 +449,15 @@ const SpreadGrid::Font& SpreadGrid::resolvedFont(int col, int row) const {
 }
 
 void SpreadGrid::updateFont(const std::function<void(Font&)>& change) {
-  std::unordered_map<std::int16_t, std::int16_t> memo;
-  writeAttr<std::int16_t>(&Attrs::font, -1, [&](int c, int r) {
-    std::int16_t from = resolveAttr<std::int16_t>(&Attrs::font, -1, 0, c, r);
-    auto it = memo.find(from);
-    if (it != memo.end()) return it->second;
-    Font f = fonts_[from];
+  std::vector<std::int16_t> becomes;
+  writeAttr<std::int16_t>(&Attrs::font, -1, 0, [&](std::int16_t from) {
+    const auto at = static_cast<std::size_t>(from);
+    if (at < becomes.size() && becomes[at] >= 0) return becomes[at];
+    Font f = fonts_[at];
     change(f);
-    std::int16_t to = internFont(f);
-    memo.emplace(from, to);
+    const std::int16_t to = internFont(f);
+    if (becomes.size() <= at) becomes.resize(at + 1, -1);
+    becomes[at] = to;
     return to;
   });
 }
@@ -471,29 +528,31 @@ void SpreadGrid::setComboCurSel(const int& v) {
 
 bool SpreadGrid::getLock() const { return resolveAttr<std::int8_t>(&Attrs::lock, -1, 0, col_, row_) > 0; }
 void SpreadGrid::setLock(const bool& v) {
-  writeAttr<std::int8_t>(&Attrs::lock, -1, [&](int, int) { return static_cast<std::int8_t>(v ? 1 : 0); });
+  writeAttr<std::int8_t>(&Attrs::lock, -1, 0, [v](std::int8_t) { return static_cast<std::int8_t>(v ? 1 : 0); });
 }
 long SpreadGrid::getBackColor() const {
   auto v = resolveAttr<std::uint32_t>(&Attrs::back, spread::NoColor, spread::NoColor, col_, row_);
   return v == spread::NoColor ? -1 : static_cast<long>(v);
 }
 void SpreadGrid::setBackColor(const long& v) {
-  writeAttr<std::uint32_t>(&Attrs::back, spread::NoColor, [&](int, int) { return static_cast<std::uint32_t>(v); });
+  writeAttr<std::uint32_t>(&Attrs::back, spread::NoColor, spread::NoColor,
+                          [v](std::uint32_t) { return static_cast<std::uint32_t>(v); });
 }
 long SpreadGrid::getForeColor() const {
   auto v = resolveAttr<std::uint32_t>(&Attrs::fore, spread::NoColor, spread::NoColor, col_, row_);
   return v == spread::NoColor ? -1 : static_cast<long>(v);
 }
 void SpreadGrid::setForeColor(const long& v) {
-  writeAttr<std::uint32_t>(&Attrs::fore, spread::NoColor, [&](int, int) { return static_cast<std::uint32_t>(v); });
+  writeAttr<std::uint32_t>(&Attrs::fore, spread::NoColor, spread::NoColor,
+                          [v](std::uint32_t) { return static_cast<std::uint32_t>(v); });
 }
 bool SpreadGrid::getFontBold() const { return resolveAttr<std::int8_t>(&Attrs::bold, -1, 0, col_, row_) > 0; }
 void SpreadGrid::setFontBold(const bool& v) {
-  writeAttr<std::int8_t>(&Attrs::bold, -1, [&](int, int) { return static_cast<std::int8_t>(v ? 1 : 0); });
+  writeAttr<std::int8_t>(&Attrs::bold, -1, 0, [v](std::int8_t) { return static_cast<std::int8_t>(v ? 1 : 0); });
 }
 bool SpreadGrid::getFontItalic() const { return resolveAttr<std::int8_t>(&Attrs::italic, -1, 0, col_, row_) > 0; }
 void SpreadGrid::setFontItalic(const bool& v) {
-  writeAttr<std::int8_t>(&Attrs::italic, -1, [&](int, int) { return static_cast<std::int8_t>(v ? 1 : 0); });
+  writeAttr<std::int8_t>(&Attrs::italic, -1, 0, [v](std::int8_t) { return static_cast<std::int8_t>(v ? 1 : 0); });
 }
 std::string SpreadGrid::getFontName() const { return resolvedFont(col_, row_).name; }
 void SpreadGrid::setFontName(const std::string& v) { updateFont([&](Font& f) { f.name = v; }); }
@@ -523,46 +582,60 @@ void SpreadGrid::setRowData(int row, const long& v) {
 
 // ---------------------------------------------------------------- values
 
-std::string SpreadGrid::normalise(const CellFormat& f, const std::string& text) const {
+bool SpreadGrid::normalise(const CellFormat& f, std::string_view text, std::string& out) const {
+  const auto keep = [&](std::string kept) {
+    if (kept == text) return false;
+    out = std::move(kept);
+    return true;
+  };
   switch (f.type) {
     case spread::TypeDate: {
       auto d = cells::ParseDate(text);
-      return d ? cells::FormatDate(*d) : text;
+      return d && keep(cells::FormatDate(*d));
     }
     case spread::TypeFloat:
     case spread::TypeInteger: {
-      if (text.empty()) return text;
-      if (isFormulaText(text) && allowFormulas_ && f.type == spread::TypeFloat) return text;
-      if (cells::IsPlainNumberText(text) && (f.type == spread::TypeFloat || text.find('.') == std::string::npos))
-        return text;
+      if (text.empty()) return false;
+      if (isFormulaText(text) && allowFormulas_ && f.type == spread::TypeFloat) return false;
+      if (cells::IsPlainNumberText(text) && (f.type == spread::TypeFloat || text.find('.') == std::string_view::npos))
+        return false;
       auto v = cells::ParseNumber(text);
-      if (!v) return text;
-      return cells::PlainNumber(f.type == spread::TypeInteger ? std::round(*v) : *v);
+      return v && keep(cells::PlainNumber(f.type == spread::TypeInteger ? std::round(*v) : *v));
     }
     case spread::TypeCheckBox: {
-      if (text.empty()) return text;
+      if (text.empty()) return false;
       std::string l = lower(text);
-      if (l == "true") return "1";
-      if (l == "false") return "0";
+      if (l == "true") return keep("1");
+      if (l == "false") return keep("0");
       auto v = cells::ParseNumber(text);
-      return v && *v != 0 ? "1" : "0";
+      return keep(v && *v != 0 ? "1" : "0");
     }
     case spread::TypeEdit:
-      return f.maxEditLen > 0 ? cutChars(text, f.maxEditLen) : text;
+      return f.maxEditLen > 0 && keep(cutChars(text, f.maxEditLen));
     default:
-      return text;
+      return false;
   }
 }
 
-std::string SpreadGrid::displayText(int col, int row, const Cell& cell) const {
-  if (row == 0 || col == 0) return cell.text.str();
-  const CellFormat& f = cellFormat(col, row);
-  if (cell.text.empty() || cell.text.view()[0] == '=') return cell.text.str();
-  if (f.type == spread::TypeFloat) {
-    auto v = cells::ParseNumber(cell.text.view());
-    return v ? cells::FormatFixed(*v, f.decimals, f.separator) : cell.text.str();
+void SpreadGrid::displayText(int col, int row, const Cell& cell, std::string& out) const {
+  const std::string_view text = cell.text.view();
+  if (row > 0 && col > 0 && !text.empty() && text[0] != '=') {
+    const CellFormat& f = formats_[cell.attrs != 0 && attrs_[cell.attrs].format != -1 ? attrs_[cell.attrs].format
+                                                                                       : resolvedFormatIndex(col, -1)];
+    if (f.type == spread::TypeFloat) {
+      if (auto v = cells::ParseNumber(text)) {
+        out = cells::FormatFixed(*v, f.decimals, f.separator);
+        return;
+      }
+    }
   }
-  return cell.text.str();
+  out.assign(text);
+}
+
+std::string SpreadGrid::displayText(int col, int row, const Cell& cell) const {
+  std::string out;
+  displayText(col, row, cell, out);
+  return out;
 }
 
 std::string SpreadGrid::valueText(int col, int row, const Cell& cell) const {
@@ -598,10 +671,12 @@ std::optional<double> SpreadGrid::GetNumber(int col, int row) const { return num
 bool SpreadGrid::IsFormulaValid(const std::string& formula) const { return cells::FormulaParses(formula); }
 
 bool SpreadGrid::GetText(int col, int row, std::string& out) const {
-  out.clear();
   const Cell* cell = cellAt(col, row);
-  if (!cell || cell->text.empty()) return false;
-  out = displayText(col, row, *cell);
+  if (!cell || cell->text.empty()) {
+    out.clear();
+    return false;
+  }
+  displayText(col, row, *cell, out);
   return true;
 }
 
@@ -621,13 +696,16 @@ void SpreadGrid::SetText(int col, int row, const std::string& text) {
   writeCell(col, row, text);
 }
 
-void SpreadGrid::writeCell(int col, int row, const std::string& text) {
+void SpreadGrid::writeCell(int col, int row, std::string_view text) {
   const Cell* existing = cellAt(col, row);
   if (!existing && text.empty()) return;
-  std::string stored = (row == 0 || col == 0) ? text : normalise(cellFormat(col, row), text);
+  std::string normalised;
+  const std::string_view stored =
+      row > 0 && col > 0 && normalise(cellFormat(col, row), text, normalised) ? normalised : text;
   Cell& cell = ensureCell(col, row);
   if (cell.text.view() == stored) return;
   cell.text.assign(stored);
+  if (!stored.empty()) cols_[col].heldText = true;
   if (row > 0 && col > 0) {
     if (!cell.text.empty()) {
       if (dataRowCache_ >= 0 && row > dataRowCache_) dataRowCache_ = row;
@@ -647,19 +725,23 @@ std::string SpreadGrid::getValue() const { return GetValue(col_, row_); }
 void SpreadGrid::setValue(const std::string& v) { setText(v); }
 
 void SpreadGrid::renormaliseTarget(const Target& t) {
+  std::string normalised;
   auto fix = [&](int c, int r) {
     if (r == 0 || c == 0) return;
     const Cell* cell = cellAt(c, r);
     if (!cell || cell->text.empty()) return;
-    std::string n = normalise(cellFormat(c, r), cell->text.str());
-    if (n != cell->text.view()) ensureCell(c, r).text.assign(n);
+    if (normalise(cellFormat(c, r), cell->text.view(), normalised)) ensureCell(c, r).text.assign(normalised);
   };
   if (t.r1 == -1) {
-    // Whole columns or the sheet: only rows holding cells can hold texts.
+    // Whole columns or the sheet: only rows holding cells, in columns given texts, hold texts.
     int c1 = t.c1 == -1 ? 1 : std::max(1, t.c1), c2 = t.c1 == -1 ? maxCols_ : std::min(maxCols_, t.c2);
+    std::vector<int> withTexts;
+    for (int c = c1; c <= c2; ++c)
+      if (cols_[c].heldText) withTexts.push_back(c);
+    if (withTexts.empty()) return;
     for (int r = 1; r <= getMaxRows(); ++r)
       if (!rows_[r].cells.empty())
-        for (int c = c1; c <= c2; ++c) fix(c, r);
+        for (int c : withTexts) fix(c, r);
     return;
   }
   forEachCell(t, fix);
@@ -875,13 +957,6 @@ void SpreadGrid::setAction(const int& action) {
 // ---------------------------------------------------------------- sorting
 
 namespace {
-// A sort key's value of one row: 16 bytes, a text kept apart, so a sort of many rows holds little.
-struct SortValue {
-  double number = 0;
-  std::uint32_t text = 0;  // index into the sort's texts
-  std::uint8_t kind = 0;   // 0 empty, 1 number, 2 text
-};
-
 char asciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 // Texts compare without regard to ASCII case first, then as they are; no copy is made.
@@ -896,12 +971,28 @@ int compareTexts(std::string_view a, std::string_view b) {
   return exact < 0 ? -1 : (exact > 0 ? 1 : 0);
 }
 
-int compareValues(const SortValue& a, const SortValue& b, const std::vector<std::string_view>& texts) {
-  if (a.kind != b.kind) return a.kind < b.kind ? -1 : 1;
-  if (a.kind == 1) return a.number < b.number ? -1 : (a.number > b.number ? 1 : 0);
-  if (a.kind == 2) return compareTexts(texts[a.text], texts[b.text]);
-  return 0;
+// A number as an integer of the same order (0 and -0 alike).
+std::uint64_t orderedBits(double number) {
+  const auto bits = std::bit_cast<std::uint64_t>(number == 0 ? 0.0 : number);
+  constexpr std::uint64_t sign = std::uint64_t{1} << 63;
+  return (bits & sign) != 0 ? ~bits : bits | sign;
 }
+
+// One row's sort keys as integers that compare in the order the keys ask for: for each key its
+// kind (empty, number, text) and then its number's bits or its text's rank among the texts. The
+// row's place in the block comes last, so that rows with equal keys keep their order.
+struct SortEntry {
+  std::array<std::uint8_t, 3> kind{};  // 0 empty, 1 number, 2 text; the other way round descending
+  std::array<std::uint64_t, 3> value{};
+  int row = 0;
+  bool operator<(const SortEntry& o) const {
+    for (std::size_t k = 0; k < kind.size(); ++k) {
+      if (kind[k] != o.kind[k]) return kind[k] < o.kind[k];
+      if (value[k] != o.value[k]) return value[k] < o.value[k];
+    }
+    return row < o.row;
+  }
+};
 }  // namespace
 
 void SpreadGrid::sortTarget(const Target& t) {
@@ -924,45 +1015,72 @@ void SpreadGrid::sortTarget(const Target& t) {
   if (keys.empty()) return;
 
   int n = r2 - r1 + 1;
-  std::vector<SortValue> values(static_cast<std::size_t>(n) * keys.size());
+  std::vector<SortEntry> entries(static_cast<std::size_t>(n));
   // A text key is the cell's own text, seen where it lies; only a number cell's text that is no
-  // number is shown otherwise, and that shown text is kept here.
+  // number is shown otherwise, and that shown text is kept here. Each distinct text is kept once
+  // (a column of codes holds a handful) and gets its rank below.
   std::vector<std::string_view> texts;
+  std::unordered_map<std::string_view, std::uint32_t> textIds;
   std::deque<std::string> shown;
   for (int i = 0; i < n; ++i) {
     int r = r1 + i;
+    SortEntry& e = entries[static_cast<std::size_t>(i)];
+    e.row = i;
     for (std::size_t k = 0; k < keys.size(); ++k) {
-      SortValue& v = values[i * keys.size() + k];
       int c = keys[k].col;
       const Cell* cell = cellAt(c, r);
       if (!cell || cell->text.empty()) continue;
       const CellFormat& f = cellFormat(c, r);
       if (f.type == spread::TypeDate) {
         if (auto d = cells::ParseDate(cell->text.view())) {
-          v.kind = 1;
-          v.number = d->key();
+          e.kind[k] = 1;
+          e.value[k] = orderedBits(d->key());
           continue;
         }
       } else if (auto num = numberOf(c, r, 0)) {
-        v.kind = 1;
-        v.number = *num;
+        e.kind[k] = 1;
+        e.value[k] = orderedBits(*num);
         continue;
       }
-      v.kind = 2;
-      v.text = static_cast<std::uint32_t>(texts.size());
-      texts.push_back(f.type == spread::TypeFloat ? std::string_view(shown.emplace_back(displayText(c, r, *cell)))
-                                                  : cell->text.view());
+      e.kind[k] = 2;
+      std::string_view text = cell->text.view();
+      if (f.type == spread::TypeFloat) {
+        std::string display = displayText(c, r, *cell);
+        if (auto known = textIds.find(display); known != textIds.end()) {
+          e.value[k] = known->second;
+          continue;
+        }
+        text = shown.emplace_back(std::move(display));
+      }
+      const auto [id, added] = textIds.emplace(text, static_cast<std::uint32_t>(texts.size()));
+      if (added) texts.push_back(text);
+      e.value[k] = id->second;
     }
   }
-  std::vector<int> order(n);
-  std::iota(order.begin(), order.end(), 0);
-  std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
-    for (std::size_t k = 0; k < keys.size(); ++k) {
-      int cmp = compareValues(values[a * keys.size() + k], values[b * keys.size() + k], texts);
-      if (cmp != 0) return keys[k].order == spread::SortAscending ? cmp < 0 : cmp > 0;
+  if (!texts.empty()) {
+    std::vector<std::uint32_t> byText(texts.size());
+    std::iota(byText.begin(), byText.end(), 0u);
+    std::sort(byText.begin(), byText.end(),
+              [&](std::uint32_t a, std::uint32_t b) { return compareTexts(texts[a], texts[b]) < 0; });
+    std::vector<std::uint64_t> rank(texts.size());
+    for (std::size_t i = 0, at = 0; i < byText.size(); ++i) {
+      if (i > 0 && texts[byText[i]] != texts[byText[i - 1]]) ++at;
+      rank[byText[i]] = at;
     }
-    return false;
-  });
+    for (SortEntry& e : entries)
+      for (std::size_t k = 0; k < keys.size(); ++k)
+        if (e.kind[k] == 2) e.value[k] = rank[e.value[k]];
+  }
+  for (std::size_t k = 0; k < keys.size(); ++k)
+    if (keys[k].order == spread::SortDescending)
+      for (SortEntry& e : entries) {
+        e.kind[k] = static_cast<std::uint8_t>(2 - e.kind[k]);
+        e.value[k] = ~e.value[k];
+      }
+  std::sort(entries.begin(), entries.end());
+  std::vector<int> order(static_cast<std::size_t>(n));
+  for (int i = 0; i < n; ++i) order[static_cast<std::size_t>(i)] = entries[static_cast<std::size_t>(i)].row;
+  entries = {};
 
   if (wholeRows) {
     // The row headings stay with their position: kept aside when a row has one.

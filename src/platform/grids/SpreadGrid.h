@@ -332,6 +332,12 @@ class SpreadGrid : public Control {
     Attrs a;
     double width = -1;  // -1: default
     bool hidden = false;
+    // The attribute fields (attrBit) some cell of the column has set for itself: a write to the
+    // whole column looks through its rows only for these. A bit may outlive the cells that set it.
+    std::uint8_t cellsSet = 0;
+    // Whether a cell of the column has been given a text: a new type looks through the rows of
+    // the columns that have. May stay set after the texts are gone.
+    bool heldText = false;
   };
   struct Font {
     std::string name;
@@ -445,12 +451,19 @@ class SpreadGrid : public Control {
   // Attributes.
   std::int32_t resolvedFormatIndex(int col, int row) const;
   const CellFormat& readFormat() const;
-  // Writes one attribute field over the addressed target; valueFor(col, row) gives the new value
-  // for the record of that cell, column (row -1) or sheet (both -1).
-  template <typename T>
-  void writeAttr(T Attrs::*field, T unset, const std::function<T(int col, int row)>& valueFor);
+  // Writes one attribute field over the addressed target; next(current) gives the new value for
+  // the record of a cell, a column (row -1) or the sheet (both -1) from the value it resolves to
+  // now (fallback when nothing sets it). True when a cell or column lost its own value of the
+  // field to the column's or the sheet's.
+  template <typename T, typename Next>
+  bool writeAttr(T Attrs::*field, T unset, T fallback, const Next& next);
   template <typename T>
   T resolveAttr(T Attrs::*field, T unset, T fallback, int col, int row) const;
+  // One bit per attribute field, for ColumnStore::cellsSet.
+  static std::uint8_t attrBit(std::int32_t Attrs::*field);
+  static std::uint8_t attrBit(std::uint32_t Attrs::*field);
+  static std::uint8_t attrBit(std::int16_t Attrs::*field);
+  static std::uint8_t attrBit(std::int8_t Attrs::*field);
   void updateFormat(const std::function<void(CellFormat&)>& change);
   void updateFont(const std::function<void(Font&)>& change);
   std::int32_t internFormat(const CellFormat& f);
@@ -458,11 +471,15 @@ class SpreadGrid : public Control {
   const Font& resolvedFont(int col, int row) const;
 
   // Values.
-  std::string normalise(const CellFormat& f, const std::string& text) const;
+  // The text a cell of format f keeps for `text`: false when it keeps `text` as given, true
+  // when `out` holds the text it keeps instead.
+  bool normalise(const CellFormat& f, std::string_view text, std::string& out) const;
+  // The cell's text as shown into `out`.
+  void displayText(int col, int row, const Cell& cell, std::string& out) const;
   std::string displayText(int col, int row, const Cell& cell) const;
   std::string valueText(int col, int row, const Cell& cell) const;
   std::optional<double> numberOf(int col, int row, int depth) const;
-  void writeCell(int col, int row, const std::string& text);
+  void writeCell(int col, int row, std::string_view text);
   void renormaliseTarget(const Target& t);
 
   // Sorting.

@@ -67,6 +67,75 @@ TEST_F(GridFixture, TextWrittenBeforeTheTypeIsNormalisedWhenTheTypeArrives) {
   EXPECT_EQ(grd.GetText(3, 1), "1234.50");
 }
 
+// A cell's text is looked at again whenever the type it follows changes: its column's or the
+// sheet's type, an edit limit, or a cell or column that gives up its own type. Settings that keep
+// the type leave the texts as they stand.
+TEST_F(GridFixture, TextsFollowEveryChangeOfTheTypeTheirCellsFollow) {
+  columnType(1, TypeDate);
+  put(1, 1, "01152024");
+  grd.Row = 2;
+  grd.Col = 1;
+  grd.CellType = TypeEdit;  // one cell of the date column edits texts
+  put(1, 2, "02012024");
+  put(1, 3, "not a date");
+  grd.Row = -1;
+  grd.TypeDateMax = "12312099";  // the column keeps its type
+  EXPECT_EQ(grd.GetText(1, 1), "01/15/2024");
+  EXPECT_EQ(grd.GetText(1, 3), "not a date");
+  grd.TypeDateMin = "01011950";  // a whole-column write: the edit cell follows the column again
+  EXPECT_EQ(grd.GetText(1, 2), "02/01/2024");
+
+  put(2, 1, "abcdefgh");
+  grd.Col = 2;
+  grd.TypeMaxEditLen = 4;
+  EXPECT_EQ(grd.GetText(2, 1), "abcd");
+
+  // The sheet's type reaches a column only once the column gives up its own.
+  put(3, 1, "1,234.5");
+  grd.Col = -1;
+  grd.BlockMode = true;
+  grd.CellType = TypeFloat;
+  grd.TypeHAlign = AlignRight;
+  grd.BlockMode = false;
+  EXPECT_EQ(grd.GetText(3, 1), "1234.50");
+  EXPECT_EQ(grd.GetText(1, 1), "01/15/2024");  // was a date, is a text the float type keeps
+  EXPECT_EQ(grd.GetValue(1, 1), "");
+}
+
+// A write over a block gives every cell the new value and keeps what else each cell had, however
+// many different settings the cells of the block hold.
+TEST_F(GridFixture, BlockWritesKeepEachCellsOtherSettings) {
+  grd.MaxRows = 40;
+  for (int r = 1; r <= 40; ++r)
+    for (int c = 1; c <= 6; ++c) {
+      grd.Row = r;
+      grd.Col = c;
+      grd.BackColor = r * 10 + c;  // 240 different colours
+      if (r % 3 == 0) grd.Lock = true;
+    }
+  grd.Row = 1;
+  grd.Row2 = 40;
+  grd.Col = 1;
+  grd.Col2 = 6;
+  grd.BlockMode = true;
+  grd.FontBold = true;
+  grd.BlockMode = false;
+  for (int r = 1; r <= 40; ++r)
+    for (int c = 1; c <= 6; ++c) {
+      SCOPED_TRACE(std::to_string(c) + "," + std::to_string(r));
+      EXPECT_TRUE(grd.cellBold(c, r));
+      EXPECT_EQ(grd.cellBackColor(c, r), r * 10 + c);
+      EXPECT_EQ(grd.cellLocked(c, r), r % 3 == 0);
+    }
+  // A whole-column write clears the column's cells' own colours, and only theirs.
+  grd.Row = -1;
+  grd.Col = 2;
+  grd.BackColor = 0x00FF00;
+  EXPECT_EQ(grd.cellBackColor(2, 7), 0x00FF00);
+  EXPECT_EQ(grd.cellBackColor(3, 7), 73);
+  EXPECT_TRUE(grd.cellBold(2, 7));
+}
+
 TEST_F(GridFixture, FloatCellTextIsFormattedAndValueIsThePlainNumber) {
   columnType(2, TypeFloat);
   grd.Row = -1;
@@ -314,6 +383,38 @@ TEST_F(GridFixture, SortsByThreeKeysWithTheirOrdersDatesByDate) {
   EXPECT_EQ(got, (std::vector<std::string>{"01/15/2024|a|3.00", "01/15/2024|a|1.00", "12/31/2023|c|2.00",
                                             "02/01/2023|b|5.00", "|z|9.00"}));
   EXPECT_EQ(grd.DataRowCnt(), 5);
+}
+
+// Empty cells sort before numbers and numbers before texts (after them descending); rows with
+// equal keys keep their order either way.
+TEST_F(GridFixture, SortsEmptyThenNumbersThenTextsAndKeepsEqualRowsInOrder) {
+  columnType(1, TypeFloat);
+  const char* values[] = {"5", "", "abc", "2", "x", "abc", "-3", "2"};
+  for (int r = 1; r <= 8; ++r) {
+    put(1, r, values[r - 1]);
+    put(2, r, "r" + std::to_string(r));
+  }
+  struct Case {
+    int order;
+    const char* rows;
+  };
+  for (const Case& c : {Case{SortAscending, "r2 r7 r4 r8 r1 r3 r6 r5"}, Case{SortDescending, "r5 r3 r6 r1 r4 r8 r7 r2"}}) {
+    for (int r = 1; r <= 8; ++r) {  // back to the written order
+      put(1, r, values[r - 1]);
+      put(2, r, "r" + std::to_string(r));
+    }
+    grd.Row = -1;
+    grd.Col = -1;
+    grd.SortBy = 0;
+    grd.SortKey(1) = 1;
+    grd.SortKeyOrder(1) = c.order;
+    grd.SortKey(2) = 0;
+    grd.SortKey(3) = 0;
+    grd.Action = ActionSort;
+    std::string got;
+    for (int r = 1; r <= 8; ++r) got += (r > 1 ? " " : "") + grd.GetText(2, r);
+    EXPECT_EQ(got, c.rows) << c.order;
+  }
 }
 
 // Texts sort without regard to case, then upper case first; each row's cells move along the
