@@ -41,19 +41,11 @@ constexpr const char* kButtonDefinitions =
     "Sort A-Z?Sort ascending:Sort Z-A?Sort descending:Help?Help (F1):Close?Close (Ctrl+W):";
 constexpr const char* kDefaultButtons =
     "Add:Rename:Delete:Copy:Paste:Find:Expand:Collapse:Up:Down:COA Custom:COA Master:Help:Close:";
-// The buttons of the commands this window does not offer yet: they stay off the toolbar
-// whatever the layout holds.
-constexpr const char* kEditingButtons[] = {"Paste"};
 
 constexpr const char* kPropFieldLabels[] = {"Price", "Entry Date", "Check No", "Payment", "Start Date",
                                             "Cost",  "Tax",        "Qty",      "End Date", "Proceeds"};
 
 constexpr const char* CrLf = "\r\n";
-
-void hideEditingButtons(ChartWindow& w) {
-  for (const char* key : kEditingButtons)
-    if (kv::Button* b = w.tbrToolbar.Buttons.find(key)) b->Visible = false;
-}
 
 // Reads a value of up to 1024 characters of the INI file ("" when absent).
 std::string readIni(const std::string& file, const std::string& key) {
@@ -147,7 +139,6 @@ void SaveToolbarPrefs(ChartWindow& w, const std::string& iniFile) {
 void ApplyButtonList(ChartWindow& w, const std::string& list, bool showText) {
   setCurrentButtonList(w, list);
   ToolbarModel::BuildToolbar(w.tbrToolbar, w.imlToolbarLarge, list, showText);
-  hideEditingButtons(w);
 }
 
 void ResetToolbar(ChartWindow& w) { ApplyButtonList(w, ToolbarModel::JoinButtonList(w.DefaultButtonList), true); }
@@ -227,14 +218,13 @@ void ButtonClick(ChartWindow& w, const std::string& key) {
   static const char* const kClasses[] = {"COA Asset", "COA Liab", "COA Equity", "COA Inc", "COA Exp"};
   for (std::int16_t c = 0; c < 5; ++c)
     if (key == kClasses[c]) return ChartNavigation::GotoClass(w, c);
-  for (const char* editing : kEditingButtons)
-    if (key == editing) return;
   if (key == "Rename") return ChartRename::StartRenameSelected(w);
   if (key == "Add") return ChartAdd::AddAccountAtSelection(w);
   if (key == "Delete") return static_cast<void>(ChartDelete::DeleteSelectedAccount(w));
   if (key == "Up") return ChartMoves::MoveAccountUp(w);
   if (key == "Down") return ChartMoves::MoveAccountDown(w);
   if (key == "Copy") return ChartFind::CopyCommand(w);
+  if (key == "Paste") return ChartFind::PasteCommand(w);
   if (key == "Find") return ChartFind::FindInChart(w, false);
   if (key == "COA Custom") return CustomMaster(w, 1);
   if (key == "COA Master") return CustomMaster(w, 2);
@@ -331,7 +321,6 @@ void CustomizeToolbar(ChartWindow& w) {
                                          ToolbarModel::JoinButtonList(w.DefaultButtonList), w.imlToolbarLarge,
                                          w.imlToolbarSmall, small, text, current);
   setCurrentButtonList(w, current);
-  hideEditingButtons(w);
   w.mnuShowToolBarText.Checked = text;
   SetIconSizeMenu(w, small ? 1 : 2);
   w.LayoutChartWindow();

@@ -2,6 +2,7 @@
 
 #include "accounts/ChartCommands.h"
 #include "accounts/ChartGridColumns.h"
+#include "accounts/ChartGridEditing.h"
 #include "accounts/ChartPhases.h"
 #include "accounts/ChartPropertyGrid.h"
 #include "accounts/ChartTree.h"
@@ -135,6 +136,23 @@ void CopyCommand(ChartWindow& w) {
     }
   }
   ChartCommands::UpdatePasteCmd(w, true);
+}
+
+void PasteCommand(ChartWindow& w) {
+  std::string text;
+  try {
+    text = kv::backend().ClipboardGetText();
+  } catch (const std::exception&) {
+    return;  // a clipboard that cannot be read pastes nothing
+  }
+  // The tree's labels are edited only through Rename, so a paste there takes nothing either.
+  if (text.empty() || treeFocused(w)) return;
+  kv::SpreadGrid& g = w.grdAcct;
+  const int col = g.ActiveCol(), row = g.ActiveRow();
+  if (col < 1 || row < 1 || SpreadGridOps::GridIsCellLocked(g, col, row)) return;
+  g.SetText(col, row, text);
+  // Taken, checked and refused exactly as a typed value.
+  ChartGridEditing::GridChange(w, col, row);
 }
 
 void PrintScreen(ChartWindow& w) { FocusStyle::PrintActiveForm(w); }

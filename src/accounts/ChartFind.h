@@ -1,7 +1,7 @@
 // The chart window's find, go-to, clipboard and print commands: Find and Find Next in the tree
 // (node texts in the order the nodes were added) and in the property grid (the shown cells, row
 // by row), Go to Chart from a grid row to its node, the Properties menu's jump from a node to
-// its cell, Copy, Print Screen and Print Properties. Each find keeps its own text, options,
+// its cell, Copy, Paste, Print Screen and Print Properties. Each find keeps its own text, options,
 // history and next start for the life of the window object.
 #pragma once
 
@@ -23,6 +23,9 @@ void PropertiesItem(ChartWindow& w, int column);
 // The first grid row that lists the selected node's entry; 0 when none does.
 std::int32_t GridRowOfSelectedNode(ChartWindow& w);
 void CopyCommand(ChartWindow& w);
+// The clipboard's text into the grid's active cell, as if typed; nothing in the tree, in a locked
+// cell, or from an empty clipboard.
+void PasteCommand(ChartWindow& w);
 void PrintScreen(ChartWindow& w);
 void PrintProperties(ChartWindow& w);
 

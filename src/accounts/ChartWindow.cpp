@@ -268,9 +268,6 @@ void ChartWindow::buildMenus() {
   item(mnuPUPropSep, &mnuPUProp, "-");
   item(mnuPUPropQualifier, &mnuPUProp, "Account &Qualifier...");
   mnuPUProp.Visible = false;
-
-  // Pasting is not offered yet.
-  mnuEditPaste.Visible = false;
 }
 
 void ChartWindow::wireEvents() {
@@ -285,6 +282,7 @@ void ChartWindow::wireEvents() {
   mnuPrintProp.Click = [&w] { find::PrintProperties(w); };
   mnuClose.Click = [&w] { CloseChartWindow(w); };
   mnuEditCopy.Click = [&w] { find::CopyCommand(w); };
+  mnuEditPaste.Click = [&w] { find::PasteCommand(w); };
   mnuRefresh.Click = [&w] { ChartCommands::Refresh(w); };
   mnuFindinChart.Click = mnuPUCOAFindinChart.Click = [&w] { find::FindInChart(w, false); };
   mnuFindNextinChart.Click = mnuPUCOAFindNextinChart.Click = [&w] { find::FindInChart(w, true); };

@@ -30,8 +30,6 @@
 //              grid filled for the root, the command states set.
 //   open       modal; every selection refreshes the commands and, 100 ms later, the grid.
 //   unloaded   Form_Unload writes the settings; the window always closes.
-//
-// Paste (the clipboard into a label or a cell) is not built yet: its command stays hidden.
 #pragma once
 
 #include <array>

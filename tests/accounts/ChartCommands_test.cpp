@@ -149,7 +149,7 @@ TEST_P(ChartCommandsTest, OptionsMenuShapesTheToolbar) {
   kv::test::chooseMenu(w.mnuToolBarReset);
   EXPECT_EQ(w.tbrToolbar.Buttons("Find").Caption(), "Find");
   EXPECT_FALSE(w.mnuShowToolBarText.Checked());
-  // The customisation window: a button added there stays; Paste, not offered yet, stays hidden.
+  // The customisation window: a button added there stays.
   ui->onModal("FrmCustomizeToolbar", [](kv::Form& f) {
     auto& c = static_cast<ToolbarCustomizationWindow&>(f);
     c.ListView1.userClickItem(c.ListView1.ListItems("Refresh"));
@@ -159,7 +159,7 @@ TEST_P(ChartCommandsTest, OptionsMenuShapesTheToolbar) {
   kv::test::doubleClick(w.tbrToolbar);
   EXPECT_NE(std::find(w.CurrentButtonList.begin(), w.CurrentButtonList.end(), "Refresh"), w.CurrentButtonList.end());
   EXPECT_TRUE(w.tbrToolbar.Buttons("Add").Visible());
-  EXPECT_FALSE(w.tbrToolbar.Buttons("Paste").Visible());
+  EXPECT_TRUE(w.tbrToolbar.Buttons("Paste").Visible());
   w.Unload();
   EXPECT_EQ(setting("ToolBarIcons"), "1");
   EXPECT_EQ(setting("ToolBarText"), "0");

@@ -120,6 +120,37 @@ TEST_P(ChartFindTest, CopyTakesTheActiveCellAndPrintingGoesToThePrinter) {
   EXPECT_NE(printer.printed()[0].text().find("Petty Cash"), std::string::npos);
 }
 
+TEST_P(ChartFindTest, PasteIntoTheActiveCellIsTakenAsIfTyped) {
+  seed(standardChart());
+  ChartWindow& w = open();
+  kv::SpreadGrid& g = w.grdAcct;
+  ui->setClipboard("RESERVE");
+  g.SetFocus();  // the grid taking the focus offers Paste while the clipboard holds text
+  ASSERT_EQ(g.GetText(1, 2), "Savings");
+  g.SetActiveCell(1, 2);
+  kv::test::clickButton(w.tbrToolbar, "Paste");
+  EXPECT_EQ(g.GetText(1, 2), "RESERVE");
+  EXPECT_EQ(rows("SELECT Account_Name FROM Accounts WHERE Entity_No = 7 AND Account_Name = 'RESERVE'").size(), 1u);
+  EXPECT_NE(w.tvwCOA.Nodes.find("A_RESERVE"), nullptr);
+
+  // The locked number column, an empty clipboard and the tree take nothing.
+  g.SetFocus();
+  g.SetActiveCell(2, 2);
+  const std::string number = g.GetText(2, 2);
+  ChartFind::PasteCommand(w);
+  EXPECT_EQ(g.GetText(2, 2), number);
+  g.SetActiveCell(1, 2);
+  ui->setClipboard("");
+  ChartFind::PasteCommand(w);
+  EXPECT_EQ(g.GetText(1, 2), "RESERVE");
+  w.tvwCOA.SetFocus();
+  ui->setClipboard("OTHER");
+  const std::string selected = w.tvwCOA.SelectedItem()->Text();
+  ChartFind::PasteCommand(w);
+  EXPECT_EQ(w.tvwCOA.SelectedItem()->Text(), selected);
+  EXPECT_EQ(g.GetText(1, 2), "RESERVE");
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, ChartFindTest, kvtest::AllEngines(), kvtest::EngineName);
 
 }  // namespace
