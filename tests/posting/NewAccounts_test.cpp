@@ -8,12 +8,12 @@
 
 #include "accounts/AccountFixture.h"
 #include "accounts/AccountLookup.h"
+#include "accounts/ChartAdd.h"
 #include "base/Session.h"
 #include "desktop/ThreeButtonQuestion.h"
 #include "dialogs/OptionBoxDialog.h"
 #include "platform/forms/Form.h"
 #include "platform/grids/SpreadGrid.h"
-#include "posting/PostingFakes.h"
 #include "register/DownloadContext.h"
 #include "register/RegisterGrid.h"
 #include "register/TransactionCodes.h"
@@ -33,7 +33,6 @@ class NewAccountsTest : public kvtest::AccountFixture {
   void SetUp() override {
     AccountFixture::SetUp();
     if (IsSkipped()) return;
-    kvtest::ResetPostingFakes();
     grid.MaxCols = kMaxCols;
     grid.MaxRows = 10;
     LayoutRegisterColumns(grid, 1, kMaxCols);
@@ -46,7 +45,6 @@ class NewAccountsTest : public kvtest::AccountFixture {
     AccountFixture::resetModules();
     Register::reset();
     AccountLookup::reset();
-    kvtest::ResetPostingFakes();
   }
   // Everything of entity 7 a new account touches.
   Rows ledgerState() {
@@ -137,24 +135,36 @@ TEST_P(NewAccountsTest, CancelAndTheJournalLeaveTheRow) {
 }
 
 TEST_P(NewAccountsTest, TheChartWindowMayAddTheAccount) {
+  // The chart window, opened with the typed name, answers with what it added.
+  std::vector<std::string> offered;
+  const auto chartAdds = [&](std::int32_t account, std::int16_t state) {
+    ui->onModal("frmCOA", [&offered, account, state](kv::Form& f) {
+      ChartAdd::AddRequest& request = ChartAdd::ChartAddRequest();
+      offered.push_back(request.name);
+      request.state = state;
+      request.account = account;
+      f.Unload();
+    });
+  };
   // It added account 7: the row takes account 7 with its own name.
-  kvtest::ChartWindowAnswer() = {true, 7};
+  chartAdds(7, ChartAdd::Added);
   AccountRecords::CurrentAccount().Name = "SOMETHING ELSE";
   answerPrompt(kAskMiddle, 3);
   NewAccounts::PromptAddNewAccount("MIDDLE  ", -2, 1);
-  EXPECT_EQ(kvtest::ChartWindowNames(), std::vector<std::string>{"MIDDLE"});
+  EXPECT_EQ(offered, std::vector<std::string>{"MIDDLE"});
   EXPECT_EQ(GridGetText(col::AccountName, 1), "ZULU");
   EXPECT_EQ(GridGetText(col::AcctNo, 1), " 7");
   // It added one without a number.
-  kvtest::ChartWindowAnswer() = {true, 0};
+  chartAdds(0, ChartAdd::Added);
   answerPrompt(kAskMiddle, 3);
   ui->expectMsgBox("Account added but no account number 0", kv::mb::OK, kv::mb::OKOnly, "BC27450");
   NewAccounts::PromptAddNewAccount("MIDDLE", -2, 1);
   // It added nothing: the row is left as it was.
-  kvtest::ChartWindowAnswer() = {};
+  chartAdds(0, ChartAdd::Requested);
   answerPrompt(kAskMiddle, 3);
   NewAccounts::PromptAddNewAccount("MIDDLE", -2, 1);
   EXPECT_EQ(GridGetText(col::AcctNo, 1), " 7");
+  EXPECT_TRUE(ui->allAnswered());
 }
 
 // Another user's account holds the number the index proposes (its index entry is not there

@@ -5,6 +5,7 @@
 #include <ostream>
 #include <string>
 
+#include "base/RegisterHeadings.h"
 #include "desktop/ThreeButtonQuestion.h"
 #include "payees/NameWindowScript.h"
 #include "payees/PayeeFixture.h"
@@ -13,7 +14,6 @@
 #include "platform/forms/Menu.h"
 #include "platform/grids/SpreadGrid.h"
 #include "posting/NewAccounts.h"
-#include "posting/PostingFakes.h"
 #include "register/DownloadContext.h"
 #include "register/RegisterGrid.h"
 #include "register/TransactionCodes.h"
@@ -48,7 +48,7 @@ class NewPayee : public kvtest::PayeeFixture {
     PayeeFixture::resetModules();
     Register::reset();
     fake::reset();
-    kvtest::ResetPostingFakes();
+    RegisterHeadings::reset();
     kvtest::ResetUserProfiles();
   }
   void answer(const std::string& text, int button) {
@@ -69,7 +69,11 @@ class NewPayee : public kvtest::PayeeFixture {
 };
 
 TEST_P(NewPayee, OkAddsThePayeeWithTheRowsKindAndSavesTheRowAsItsEntry) {
-  kvtest::RowEntryKind() = 2;
+  // The active row is a deposit by its ID: the new payee is of the deposit kind.
+  std::string titles;
+  RegisterHeadings::BuildRegisterColumnTitles(102, titles);
+  grid.SetText(col::Id, 1, "Dep");
+  grid.SetActiveCell(col::Id, 1);
   fake::Answers(*ui, {{"Baker", "Rent/Home", 2, 8}});
   answer("baker/rent/home", OK);
   bool memo = true;
