@@ -297,6 +297,10 @@ void SaveToDateOption(std::string_view section, const std::string& text) {
 
 std::string EscapePayeeMemoryKey(std::string_view key) {
   static constexpr char kHex[] = "0123456789ABCDEF";
+  // Nearly every key is plain: copied whole, not a character at a time.
+  static constexpr std::string_view kEscaped("%\r\n\0=", 5);
+  if (key.find_first_of(kEscaped) == std::string_view::npos && (key.empty() || (key[0] != '[' && key[0] != ';')))
+    return std::string(key);
   std::string out;
   out.reserve(key.size());
   for (std::size_t i = 0; i < key.size(); ++i) {
