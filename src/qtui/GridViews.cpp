@@ -324,12 +324,18 @@ class SpreadView final : public WidgetView {
       table_->setColumnHidden(c - 1, g_.ColHidden(c));
       table_->setColumnWidth(c - 1, toPixels(g_.ColumnTwips(c)));
     }
-    table_->verticalHeader()->setMinimumSectionSize(1);
-    table_->verticalHeader()->setDefaultSectionSize(toPixels(g_.RowHeightToTwips(1)));
+    // A statement has many thousands of rows: the rows are given only what changed, since a new
+    // default height or a row's own goes through every row of the table.
+    QHeaderView* rows = table_->verticalHeader();
+    rows->setMinimumSectionSize(1);
+    if (const int height = toPixels(g_.RowHeightToTwips(1)); rows->defaultSectionSize() != height)
+      rows->setDefaultSectionSize(height);
     for (int r = 1; r <= g_.MaxRows(); ++r) {
-      table_->setRowHidden(r - 1, g_.RowHidden(r));
-      int h = toPixels(g_.RowHeightToTwips(r));
-      if (h != table_->verticalHeader()->defaultSectionSize()) table_->setRowHeight(r - 1, h);
+      const bool hidden = g_.RowHidden(r);
+      if (table_->isRowHidden(r - 1) != hidden) table_->setRowHidden(r - 1, hidden);
+      // A hidden row gets its height when it shows again.
+      if (const int h = toPixels(g_.RowHeightToTwips(r)); !hidden && rows->sectionSize(r - 1) != h)
+        table_->setRowHeight(r - 1, h);
     }
   }
   void showActive() {

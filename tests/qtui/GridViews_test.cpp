@@ -131,6 +131,30 @@ TEST(GridViews, ColoursFollowTheModelBackAndForth) {
   f.Unload();
 }
 
+// Hidden rows and rows of their own height reach the table, and go back to the default there.
+TEST(GridViews, RowsHideAndTakeTheirHeightsBackAndForth) {
+  App();
+  qt::QtBackend ui;
+  GridForm f;
+  f.Show();
+  auto* grid = static_cast<QTableView*>(kvtest::qt::widgetOf(ui, f.grd));
+  const int normal = grid->rowHeight(0);
+  f.grd.RowHidden(2) = true;
+  f.grd.RowHeight(3) = 600;
+  EXPECT_TRUE(grid->isRowHidden(1));
+  EXPECT_GT(grid->rowHeight(2), normal);
+  f.grd.RowHeight(2) = 600;  // a hidden row's height shows with the row
+  f.grd.RowHidden(2) = false;
+  f.grd.RowHeight(3) = 255;
+  EXPECT_FALSE(grid->isRowHidden(1));
+  EXPECT_GT(grid->rowHeight(1), normal);
+  EXPECT_EQ(grid->rowHeight(2), normal);
+  f.grd.RowHeight(-1) = 400;  // every row
+  for (int r = 0; r < 3; ++r) EXPECT_EQ(grid->rowHeight(r), grid->rowHeight(0)) << r;
+  EXPECT_GT(grid->rowHeight(0), normal);
+  f.Unload();
+}
+
 // A mouse drag over the cells: press on the first, move over the others, release on the last. The
 // events go to the table's viewport, as the desktop sends them.
 void drag(QTableView* t, const std::vector<QModelIndex>& path) {

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
+#include <cstdint>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -47,6 +49,12 @@ bool allDigits(std::string_view s) {
 }  // namespace
 
 std::optional<double> ParseNumber(std::string_view text) {
+  // Most cells hold their number plain ("-1234.5"): read it as it stands.
+  if (IsPlainNumberText(text)) {
+    double v = 0;
+    std::from_chars(text.data(), text.data() + text.size(), v);
+    return v;
+  }
   std::string_view s = trimBlanks(text);
   bool negative = false;
   if (s.size() >= 2 && s.front() == '(' && s.back() == ')') {
@@ -106,17 +114,35 @@ std::optional<double> ParseNumber(std::string_view text) {
 std::string FormatFixed(double value, int decimals, bool separator) {
   if (decimals < 0) decimals = 0;
   if (decimals > 15) decimals = 15;
-  double scale = std::pow(10.0, decimals);
-  // Half away from zero, with a relative nudge so that 1.005 (stored as 1.00499...) shows 1.01
-  // as the user typed it.
-  double scaled = std::round(std::fabs(value) * scale * (1 + 1e-13));
-  bool negative = value < 0 && scaled != 0;
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%.0f", scaled);
-  std::string digits = buf;
-  while (static_cast<int>(digits.size()) <= decimals) digits.insert(digits.begin(), '0');
-  std::string intPart = digits.substr(0, digits.size() - decimals);
-  std::string frac = digits.substr(digits.size() - decimals);
+  const auto count = static_cast<std::size_t>(decimals);
+  std::string digits;  // the whole number's digits, then `decimals` digits of the fraction
+  if (std::isfinite(value)) {
+    // The shortest text that reads back as the value is the number as it was typed (1.005, not
+    // 1.00499999999999989...); it is rounded half away from zero there, digit by digit, so that
+    // no digit is lost to the double's precision (99,999,999,999.99 stays what it is).
+    char buf[400];
+    const std::string_view shortest(buf, static_cast<std::size_t>(
+        std::to_chars(buf, buf + sizeof buf, std::fabs(value), std::chars_format::fixed).ptr - buf));
+    const std::size_t point = shortest.find('.');
+    std::string fraction(point == std::string_view::npos ? std::string_view() : shortest.substr(point + 1));
+    const bool up = fraction.size() > count && fraction[count] >= '5';
+    fraction.resize(count, '0');
+    digits = std::string(shortest.substr(0, point)) + fraction;
+    if (up) {
+      std::size_t i = digits.size();
+      while (i > 0 && digits[i - 1] == '9') digits[--i] = '0';
+      if (i == 0) digits.insert(digits.begin(), '1');
+      else ++digits[i - 1];
+    }
+  } else {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.0f", std::fabs(value));
+    digits = buf;
+  }
+  while (digits.size() <= count) digits.insert(digits.begin(), '0');
+  const bool negative = value < 0 && digits.find_first_not_of('0') != std::string::npos;
+  std::string intPart = digits.substr(0, digits.size() - count);
+  std::string frac = digits.substr(digits.size() - count);
   if (separator) {
     std::string grouped;
     int n = static_cast<int>(intPart.size());
@@ -134,12 +160,11 @@ std::string FormatFixed(double value, int decimals, bool separator) {
 
 std::string PlainNumber(double value) {
   if (value == 0) return "0";
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%.15g", value);
-  std::string s = buf;
+  // to_chars with a precision writes what printf's %.15g and %.15f write, without the locale.
+  char buf[400];
+  std::string s(buf, std::to_chars(buf, buf + sizeof buf, value, std::chars_format::general, 15).ptr);
   if (s.find('e') != std::string::npos) {
-    std::snprintf(buf, sizeof buf, "%.15f", value);
-    s = buf;
+    s.assign(buf, std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, 15).ptr);
     if (s.find('.') != std::string::npos) {
       while (!s.empty() && s.back() == '0') s.pop_back();
       if (!s.empty() && s.back() == '.') s.pop_back();

@@ -419,9 +419,17 @@ std::int16_t SpreadGrid::internFont(const Font& f) {
 
 namespace {
 // Whether texts kept under format `a` stand as they are under format `b`: only the type and an
-// edit cell's length limit change what a cell keeps of a text.
+// edit cell's length limit change what a cell keeps of a text, and static, combo-box and unlimited
+// edit cells keep any text as given.
 bool sameTexts(const SpreadGrid::CellFormat& a, const SpreadGrid::CellFormat& b) {
-  return a.type == b.type && (a.type != spread::TypeEdit || a.maxEditLen == b.maxEditLen);
+  switch (b.type) {
+    case spread::TypeDate:
+    case spread::TypeFloat:
+    case spread::TypeInteger:
+    case spread::TypeCheckBox: return a.type == b.type;
+    case spread::TypeEdit: return b.maxEditLen == 0 || (a.type == b.type && a.maxEditLen == b.maxEditLen);
+    default: return true;
+  }
 }
 }  // namespace
 
@@ -643,6 +651,8 @@ std::string SpreadGrid::valueText(int col, int row, const Cell& cell) const {
   const CellFormat& f = cellFormat(col, row);
   if (f.type == spread::TypeFloat || f.type == spread::TypeInteger) {
     if (cell.text.empty()) return "";
+    // A number kept plain is its own value.
+    if (cells::IsPlainNumberText(cell.text.view())) return cell.text.str();
     auto v = numberOf(col, row, 0);
     return v ? cells::PlainNumber(*v) : std::string();
   }

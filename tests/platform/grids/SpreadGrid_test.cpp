@@ -183,6 +183,37 @@ TEST(PlainNumberTextTest, PlainTextsAreTheirOwnPlainNumber) {
     EXPECT_FALSE(cells::IsPlainNumberText(text)) << text;
 }
 
+// Numbers as the cells write them: the plain number of a value, and a value with fixed decimals.
+TEST(PlainNumberTextTest, NumbersAreWrittenPlainAndWithFixedDecimals) {
+  struct Case {
+    double value;
+    const char* plain;
+    int decimals;
+    const char* fixed;  // with separators
+  };
+  const Case cases[] = {
+      {1234.5, "1234.5", 2, "1,234.50"},
+      {-0.1, "-0.1", 2, "-0.10"},
+      {1.0 / 3, "0.333333333333333", 4, "0.3333"},
+      {1e20, "100000000000000000000", 0, "100,000,000,000,000,000,000"},
+      {1e-7, "0.0000001", 2, "0.00"},
+      {-2.5e-9, "-0.0000000025", 9, "-0.000000003"},
+      {1.005, "1.005", 2, "1.01"},
+      {99999999999.99, "99999999999.99", 2, "99,999,999,999.99"},
+      {123456789012345678.0, "123456789012345680", 1, "123,456,789,012,345,680.0"},
+      {0.285, "0.285", 2, "0.29"},
+      {-0.004, "-0.004", 2, "0.00"},
+      {9.995, "9.995", 2, "10.00"},
+      {1.0049999999999, "1.0049999999999", 2, "1.00"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.plain);
+    EXPECT_EQ(cells::PlainNumber(c.value), c.plain);
+    EXPECT_EQ(cells::FormatFixed(c.value, c.decimals, true), c.fixed);
+    EXPECT_EQ(cells::ParseNumber(c.plain), std::stod(c.plain));
+  }
+}
+
 TEST_F(GridFixture, TypedFormulasKeepTheirTextAndGiveTheirResultAsValue) {
   columnType(1, TypeFloat);
   grd.AllowUserFormulas = true;
