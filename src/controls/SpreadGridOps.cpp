@@ -62,6 +62,17 @@ std::string GridCellText(SpreadGrid& grid, int col, int row) { return grid.GetTe
 bool GetSpreadCellText(SpreadGrid& grid, int col, int row, std::string& value) { return grid.GetText(col, row, value); }
 
 void SetSpreadCellText(SpreadGrid& grid, int col, int row, const std::string& value) {
+  // A load writes millions of cells: a write that works goes straight in, and the steps with
+  // the error box are built only when it fails (they write once more before they ask).
+  if (col >= -1 && col <= grid.MaxCols() && row >= -1 && row <= grid.MaxRows()) {
+    try {
+      grid.Col = col;
+      grid.Row = row;
+      grid.Text = value;
+      return;
+    } catch (const std::exception&) {
+    }
+  }
   auto ask = [&](const kv::RuntimeError& e, std::string_view) {
     int answer = MessageBoxes::AlertError(FileErrorTexts::FileErrorAdvice(e.number()) + "in row" + kv::StrForm(row) +
                                          " column" + kv::StrForm(col) + " for '" + value + "'");

@@ -252,7 +252,7 @@ std::int32_t ReserveNextNo(const Reservation& t, std::int16_t year) {
     busy.reset();
     bool leave = false;
     // Runs one step of the reservation; false when the reservation cannot go on from here.
-    auto step = [&](const std::function<void()>& run) {
+    auto step = [&](const auto& run) {
       for (;;) {
         try {
           run();
