@@ -8,6 +8,7 @@
 #include "desktop/EventWaits.h"
 #include "dialogs/ProgressDialog.h"
 #include "platform/forms/Backend.h"
+#include "platform/runtime/Clock.h"
 #include "platform/runtime/StepRunner.h"
 #include "platform/runtime/Values.h"
 
@@ -17,6 +18,7 @@ namespace {
 std::unique_ptr<ProgressDialog> window;
 std::int16_t lastPercent = 0;
 bool stopped = false;
+double shownAt = -1;  // the clock's seconds at the run's last row update shown; -1 none yet
 
 // The window, loaded afresh from its design when it is not loaded.
 ProgressDialog& loadedWindow() {
@@ -42,6 +44,7 @@ kv::StepOutcome step(const std::string& where, const char& phase, const std::fun
 void ShowProgress(const std::string& caption, const std::string& line1, const std::string& line2) {
   lastPercent = 0;
   stopped = false;
+  shownAt = -1;
   const std::string where = "In Show Progress during phase ";
   char phase = 'A';
   struct Step {
@@ -102,6 +105,16 @@ void UpdateProgress(const std::string& phaseText, std::int16_t& percent, bool& c
   lastPercent = percent;
 }
 
+void UpdateRowProgress(const std::string& phase, std::int16_t& percent, bool& cancelled) {
+  constexpr double kShowEvery = 0.05;  // seconds
+  cancelled = false;
+  if (percent == lastPercent) return;
+  const double now = kv::clock().monotonicSeconds();
+  if (shownAt >= 0 && now - shownAt < kShowEvery) return;
+  shownAt = now;
+  UpdateProgress(phase, percent, cancelled);
+}
+
 void CloseProgress() {
   step("In Update Progress.", 'A', [] {
     if (window && window->Loaded()) window->Unload();
@@ -116,6 +129,7 @@ void reset() {
   window.reset();
   lastPercent = 0;
   stopped = false;
+  shownAt = -1;
 }
 
 }  // namespace Progress

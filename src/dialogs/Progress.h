@@ -22,6 +22,10 @@ void ShowProgress(const std::string& caption, const std::string& line1, const st
 // Shows the phase and the percentage (the text as given, the bar limited to 0..100, and the
 // caller's variable limited too), lets pending input through, and reports a Cancel request.
 void UpdateProgress(const std::string& phase, std::int16_t& percent, bool& cancelled);
+// For a run that reports after every row: UpdateProgress for the run's first new percentage, then
+// only once the clock has moved a twentieth of a second since the last one shown. Faster updates
+// are never seen, yet each repaints the window; a Cancel still ends the run at the next one shown.
+void UpdateRowProgress(const std::string& phase, std::int16_t& percent, bool& cancelled);
 // Unloads the window and turns the busy pointer off.
 void CloseProgress();
 

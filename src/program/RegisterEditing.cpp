@@ -99,7 +99,9 @@ std::int32_t RegisterWindow::NextVisibleRow(std::int32_t row) const {
 void RegisterWindow::ShowLoadedTransactions() {
   BusyPointer::PleaseWaitOn();
   Register::SortRegisterRows(3, 2, 5);
-  Register::DisplayTransactions();
+  // File > Open colours every loaded cell with the register's font next (ApplyRegisterFont),
+  // greying each row's other amount cell again: the audit's greys would be painted over.
+  Register::DisplayTransactions(false);
   // The display lays the ledger columns out anew: Pay# and Acct# follow their View items again.
   Register::ApplyPayNoColumnView();
   Register::ApplyActNoColumnView();

@@ -140,7 +140,7 @@ void FillLedgerRows(std::int32_t journalAccount) {
     if (total > 0) {
       std::int16_t percent = kv::CInt(kv::RoundHalfEven(read * 100.0 / total));
       bool cancelled = false;
-      Progress::UpdateProgress("", percent, cancelled);
+      Progress::UpdateRowProgress("", percent, cancelled);
       if (cancelled) break;
     }
   }

@@ -158,7 +158,7 @@ void MatchTransactions(bool showProgress) {
     auto report = [&](const char* phase, int row) {
       if (!showProgress) return;
       std::int16_t percent = static_cast<std::int16_t>(percentOf(row, n));
-      Progress::UpdateProgress(phase, percent, cancelled);
+      Progress::UpdateRowProgress(phase, percent, cancelled);
     };
     for (int row = 1; row <= n && !cancelled; ++row) {
       const int partner = engine.MatchSingle(row - 1);

@@ -55,7 +55,7 @@ void enableBox(kv::ComboBox* box, bool enabled) {
 
 }  // namespace
 
-void DisplayTransactions() {
+void DisplayTransactions(bool greyCells) {
   ClearCodeTallies();
   kv::SpreadGrid& grid = RegisterGrid();
   const int n = grid.DataRowCnt();
@@ -85,7 +85,7 @@ void DisplayTransactions() {
       if (!payee.empty()) OfferRememberedPayee(r, payee, prompting);
       SetRowDefaultStatus(r);
       GridSetText(col::Memo, r, RowMemoOf(comment, name));
-      const AuditResult audit = AuditRow(r, code);
+      const AuditResult audit = AuditRow(r, code, greyCells);
       const auto index = static_cast<std::size_t>(audit.codeIndex);
       if (index >= 1 && index < tally.count.size()) {
         ++tally.count[index];

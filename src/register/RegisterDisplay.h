@@ -11,8 +11,9 @@
 
 namespace Register {
 
-// The pass; a register without rows changes nothing but the tallies (zero).
-void DisplayTransactions();
+// The pass; a register without rows changes nothing but the tallies (zero). With `greyCells`
+// false the audit leaves the cells' colours alone, for a load that colours every cell next.
+void DisplayTransactions(bool greyCells = true);
 // The cells of columns 16 to 38 of the register grid (LayoutRegisterCells) and the edit lock, for
 // all rows. A load calls it on the empty grid: over a loaded statement each setting would go
 // through every row.

@@ -297,13 +297,20 @@ void SaveToDateOption(std::string_view section, const std::string& text) {
 
 std::string EscapePayeeMemoryKey(std::string_view key) {
   static constexpr char kHex[] = "0123456789ABCDEF";
-  std::string out;
-  out.reserve(key.size());
-  for (std::size_t i = 0; i < key.size(); ++i) {
+  auto escape = [&](std::size_t i) {
     const char c = key[i];
-    const bool escape = c == '%' || c == '\r' || c == '\n' || c == '\0' || c == '=' ||
-                        (i == 0 && (c == '[' || c == ';'));
-    if (!escape) {
+    return c == '%' || c == '\r' || c == '\n' || c == '\0' || c == '=' || (i == 0 && (c == '[' || c == ';'));
+  };
+  // Nearly every key is plain: copied whole, not a character at a time.
+  std::size_t first = 0;
+  while (first < key.size() && !escape(first)) ++first;
+  if (first == key.size()) return std::string(key);
+  std::string out;
+  out.reserve(key.size() + 4);
+  out.append(key.substr(0, first));
+  for (std::size_t i = first; i < key.size(); ++i) {
+    const char c = key[i];
+    if (!escape(i)) {
       out += c;
       continue;
     }

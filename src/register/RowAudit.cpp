@@ -33,11 +33,16 @@ std::int16_t trnTypeIndexOf(const std::string& code) {
   return 0;
 }
 
-// Copies the Amount's number into one amount cell and greys the other.
-void placeAmount(std::int32_t row, int filled, int greyed) {
+// Copies the Amount's number into one amount cell and greys the other, if asked.
+void placeAmount(std::int32_t row, int filled, int other, bool greyOther) {
   kv::SpreadGrid& grid = RegisterGrid();
   GridSetText(filled, row, grid.GetValue(col::Amount, row));
-  GreyCell(greyed, row);
+  if (greyOther) GreyCell(other, row);
+}
+
+double placeDeposit(std::int32_t row, bool greyCharge) {
+  placeAmount(row, col::Deposit, col::Charge, greyCharge);
+  return CellNumber(RegisterGrid(), col::Deposit, row);
 }
 
 }  // namespace
@@ -70,7 +75,7 @@ bool IsCashOutPosition(std::int16_t codeIndex) {
   return codeIndex == Buy || codeIndex == CoverShort || codeIndex == Withdrawal || codeIndex == PurchaseAccruedInterest;
 }
 
-AuditResult AuditRow(std::int32_t row, const std::string& code) {
+AuditResult AuditRow(std::int32_t row, const std::string& code, bool greyCells) {
   AuditResult result;
   auto ask = [&](const kv::RuntimeError& e, std::string_view) {
     return kv::StepChoiceFromButton(MessageBoxes::AlertAbortRetryIgnoreDefRetry(
@@ -81,7 +86,8 @@ AuditResult AuditRow(std::int32_t row, const std::string& code) {
     return kv::RunStep("", run, ask) != kv::StepOutcome::Aborted;
   };
   if (!step([&] {
-        for (int c : {col::SecDate, col::SecQty, col::SecText}) GreyCell(c, row);
+        if (greyCells)
+          for (int c : {col::SecDate, col::SecQty, col::SecText}) GreyCell(c, row);
       }))
     return result;
   if (!step([&] { result.codeIndex = trnTypeIndexOf(code); })) return result;
@@ -103,23 +109,23 @@ AuditResult AuditRow(std::int32_t row, const std::string& code) {
     const double number = kv::RoundHalfEven(kv::Val(checkNo));
     if (!step([&] { SetRowId(row, number > 0 ? kv::GeneralNumber(number) : std::string("Chg")); })) return result;
     // The charge is written once, as a positive number (SetRowCharge would copy the Amount first).
-    if (!step([&] { GreyCell(col::Deposit, row); })) return result;
+    if (!step([&] {
+          if (greyCells) GreyCell(col::Deposit, row);
+        }))
+      return result;
     if (!step([&] { GridSetText(col::Charge, row, kv::GeneralNumber(-amount)); })) return result;
     result.amount = amount;
     return result;
   }
   if (!step([&] { SetRowId(row, "Dep"); })) return result;
-  step([&] { result.amount = SetRowDeposit(row); });
+  step([&] { result.amount = placeDeposit(row, greyCells); });
   return result;
 }
 
-double SetRowDeposit(std::int32_t row) {
-  placeAmount(row, col::Deposit, col::Charge);
-  return CellNumber(RegisterGrid(), col::Deposit, row);
-}
+double SetRowDeposit(std::int32_t row) { return placeDeposit(row, true); }
 
 double SetRowCharge(std::int32_t row) {
-  placeAmount(row, col::Charge, col::Deposit);
+  placeAmount(row, col::Charge, col::Deposit, true);
   return -CellNumber(RegisterGrid(), col::Charge, row);
 }
 

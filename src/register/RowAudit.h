@@ -26,9 +26,10 @@ struct AuditResult {
 };
 // Checks the code and places the Amount into Deposit (amount >= 0, ID "Dep") or Charge (amount < 0,
 // or a cash-out code of the broker edition; ID the check number without leading zeros, else
-// "Chg"); greys columns 28 to 30. A code outside
-// the list is reported ("Undefine Transaction code: ") and leaves the row as it was.
-AuditResult AuditRow(std::int32_t row, const std::string& code);
+// "Chg"); greys columns 28 to 30 and the other amount cell. A code outside
+// the list is reported ("Undefine Transaction code: ") and leaves the row as it was. With
+// `greyCells` false the colours are left alone, for a caller that colours every cell next.
+AuditResult AuditRow(std::int32_t row, const std::string& code, bool greyCells = true);
 // In the broker edition, the code positions whose money leaves the account whatever the sign of
 // the statement's total: buys, covers of shorts, withdrawals and accrued interest bought. The
 // audit makes them charges.

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
 
 #include "ledger/Money.h"
 #include "platform/grids/SpreadGrid.h"
@@ -23,8 +24,14 @@ using Register::col::Payee;
 using Register::col::PayNo;
 using Register::col::Status;
 
-bool holdsNumber(const kv::SpreadGrid& grid, int col, int row) {
-  return !grid.GetText(col, row).empty() && grid.GetNumber(col, row).has_value();
+// Whether the cell shows a number, given the number the grid read from it.
+bool holdsNumber(const kv::SpreadGrid& grid, int col, int row, const std::optional<double>& number) {
+  return number.has_value() && !grid.GetText(col, row).empty();
+}
+
+// The cell's number as CellNumber reads it, from the number the grid read from it.
+double amountOf(const kv::SpreadGrid& grid, int col, int row, const std::optional<double>& number) {
+  return number ? *number : kv::Val(grid.GetText(col, row));
 }
 
 // The cell's number as a whole 32-bit number; empty when it lies beyond that range.
@@ -45,9 +52,16 @@ std::string AmountLimitMessage() {
 RowCheck ValidateRow(std::int32_t row) {
   const kv::SpreadGrid& grid = Register::RegisterGrid();
   // The cells' numbers, not their texts: a text such as "1,250.00" reads as 1 with Val. An amount
-  // beyond the limit is told whatever else the row lacks.
-  double units = Register::CellNumber(grid, Charge, row);
-  if (Money::IsZeroCents(units * 100)) units = -Register::CellNumber(grid, Deposit, row);
+  // beyond the limit is told whatever else the row lacks. Each amount cell is parsed once, for the
+  // amount and for the Id's check below.
+  const std::optional<double> charge = grid.GetNumber(Charge, row);
+  double units = amountOf(grid, Charge, row, charge);
+  const bool byDeposit = Money::IsZeroCents(units * 100);
+  std::optional<double> deposit;
+  if (byDeposit) {
+    deposit = grid.GetNumber(Deposit, row);
+    units = -amountOf(grid, Deposit, row, deposit);
+  }
   const double cents = kv::RoundHalfEven(units * 100);
   if (std::fabs(cents) >= Money::MaxAmount()) return {std::nullopt, {AmountLimitMessage()}};
 
@@ -57,7 +71,9 @@ RowCheck ValidateRow(std::int32_t row) {
   r.row = row;
   r.cents = cents;
   r.id = grid.GetText(Id, row);
-  if (r.id == "Dep" ? !holdsNumber(grid, Deposit, row) : r.id == "Chg" ? !holdsNumber(grid, Charge, row) : r.id.empty())
+  if (r.id == "Dep"   ? !holdsNumber(grid, Deposit, row, byDeposit ? deposit : grid.GetNumber(Deposit, row))
+      : r.id == "Chg" ? !holdsNumber(grid, Charge, row, charge)
+                      : r.id.empty())
     return {};
   r.payeeText = grid.GetText(Payee, row);
   r.status = grid.GetText(Status, row);

@@ -98,4 +98,37 @@ TEST_F(ProgressRun, EachRunStartsAfreshAfterAnAbortedOne) {
   EXPECT_TRUE(cancelled);
 }
 
+TEST_F(ProgressRun, RowUpdatesShowAtMostEveryTwentiethOfASecondAndStillCancel) {
+  Progress::ShowProgress("Reading", "Reading", "");
+  ProgressDialog* w = Progress::ProgressWindow();
+  bool cancelled = true;
+  auto report = [&](std::int16_t percent) {
+    Progress::UpdateRowProgress("", percent, cancelled);
+    return Progress::ProgressWindow() ? Progress::ProgressWindow()->lblProgress(3).Caption() : std::string("closed");
+  };
+  EXPECT_EQ(report(3), " 3%");  // the run's first shows at once
+  EXPECT_FALSE(cancelled);
+  EXPECT_EQ(report(6), " 3%");
+  ui.advance(0.03);
+  EXPECT_EQ(report(9), " 3%");
+  ui.advance(0.03);
+  EXPECT_EQ(report(12), " 12%");
+  EXPECT_EQ(w->barProgress.Value(), 12);
+  ui.advance(0.06);
+  EXPECT_EQ(report(12), " 12%");  // an unchanged percentage does not use up the turn
+  EXPECT_EQ(report(15), " 15%");
+
+  kv::test::click(w->cmdCancel);
+  report(18);
+  EXPECT_FALSE(cancelled);  // not yet looked at
+  ui.advance(0.06);
+  EXPECT_EQ(report(21), "closed");
+  EXPECT_TRUE(cancelled);
+
+  Progress::ShowProgress("Reading", "Again", "");  // a new run shows its first at once
+  std::int16_t p = 5;
+  Progress::UpdateRowProgress("", p, cancelled);
+  EXPECT_EQ(Progress::ProgressWindow()->lblProgress(3).Caption(), " 5%");
+}
+
 }  // namespace

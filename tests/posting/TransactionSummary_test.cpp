@@ -238,6 +238,7 @@ TEST_P(SummaryTest, TheSummaryCommandShowsTheWindow) {
     month.append(StatementDates::OfxDateToShortDate("20240301")).append(" - ");
     month.append(StatementDates::OfxDateToShortDate("20240331"));
     EXPECT_EQ(w.lblRecTitle(5).Caption(), month);
+    EXPECT_TRUE(w.flexKVSum.Redraw());  // filled out of sight, shown drawing
     w.flexKVSum.Select(1, 4);
     w.flexKVSum.SetFocus();
     kv::test::pressKey(w, 'C', kv::shiftmask::Ctrl);

@@ -177,6 +177,25 @@ TEST_P(RegisterWindowTest, EveryLoadedRowHasTheLedgerSideCellsLaidOut) {
   }
 }
 
+// After a load the register's font colours every loaded cell, and each row's other amount cell
+// is greyed: the security cells are not, though the audit greys them on its own.
+TEST_P(RegisterWindowTest, ALoadedRowGreysOnlyItsOtherAmountCell) {
+  start();
+  const kv::SpreadGrid& grid = window().grdKVTrn;
+  ASSERT_EQ(grid.DataRowCnt(), 14);
+  namespace col = Register::col;
+  std::string colours;
+  for (int r = 1; r <= grid.DataRowCnt(); ++r) {
+    for (int c : {col::Deposit, col::Charge, col::SecDate, col::SecQty, col::SecText})
+      colours += grid.cellBackColor(c, r) == Register::kButtonFaceColour        ? 'g'
+                 : grid.cellBackColor(c, r) == Register::GetRegisterCellColour() ? '.'
+                                                                                 : '?';
+    colours += ' ';
+  }
+  // Row 1 is the active row, highlighted.
+  EXPECT_EQ(colours, "g???? g.... g.... g.... .g... g.... .g... g.... g.... g.... g.... .g... .g... g.... ");
+}
+
 TEST_P(RegisterWindowTest, ClosingTheFileSelectionWithoutAFileEndsTheProgram) {
   ui->onModal("frmKVPrices", [](kv::Form& f) { kv::test::closeWindow(f); });
   EXPECT_THROW(ProgramStart::Main(std::to_string(journal()) + " 3 1 2024", "korvane"), kv::ProgramEnded);

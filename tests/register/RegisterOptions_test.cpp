@@ -185,6 +185,9 @@ TEST_F(RegisterOptionsTest, PayeeMemoryKeysAreEscapedReversibly) {
   for (const std::string& key : awkward) EXPECT_EQ(GetPayeeMemory(key), "Payee " + std::to_string(key.size())) << key;
   EXPECT_EQ(EscapePayeeMemoryKey("DEBIT--a=b%"), "DEBIT--a%3Db%25");
   EXPECT_EQ(EscapePayeeMemoryKey("[x;y["), "%5Bx;y[");
+  EXPECT_EQ(EscapePayeeMemoryKey(";"), "%3B");
+  EXPECT_EQ(EscapePayeeMemoryKey(std::string("ab\0", 3)), "ab%00");
+  EXPECT_EQ(EscapePayeeMemoryKey(""), "");
   // A key without such characters is stored byte for byte.
   EXPECT_EQ(EscapePayeeMemoryKey("DEBIT--café [x]"), "DEBIT--café [x]");
   EXPECT_NE(file().find("\nDEBIT--[x;y]=Payee 12\n"), std::string::npos);

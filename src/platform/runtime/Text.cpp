@@ -1,5 +1,6 @@
 #include "platform/runtime/Text.h"
 
+#include <algorithm>
 #include <array>
 
 #include "platform/runtime/RuntimeError.h"
@@ -42,9 +43,15 @@ constexpr std::array<char16_t, 32> kCp1252High = {
     0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
 
+// `f` maps ASCII to ASCII; plain ASCII text is mapped byte by byte, without decoding.
 template <class F>
 std::string MapChars(std::string_view text, F f) {
   std::string out;
+  if (std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+    out.resize(text.size());
+    std::transform(text.begin(), text.end(), out.begin(), [&](char c) { return static_cast<char>(f(static_cast<char32_t>(c))); });
+    return out;
+  }
   out.reserve(text.size());
   for (char32_t c : ToCodePoints(text)) AppendUtf8(out, f(c));
   return out;

@@ -38,6 +38,9 @@ TEST(TextTest, TrimAndCase) {
   EXPECT_EQ(Trim("   "), "");
   EXPECT_EQ(LCase("ABC \xC3\x89t\xC3\xA9"), "abc \xC3\xA9t\xC3\xA9");
   EXPECT_EQ(UCase("abc\xC3\xA9"), "ABC\xC3\x89");
+  // Plain ASCII, the letters' neighbours and a NUL included.
+  EXPECT_EQ(LCase(std::string("@AZ[`az{\0x1", 12)), std::string("@az[`az{\0x1", 12));
+  EXPECT_EQ(UCase(std::string("@AZ[`az{\0x1", 12)), std::string("@AZ[`AZ{\0X1", 12));
   EXPECT_EQ(CharCount("caf\xC3\xA9"), 4u);
   EXPECT_EQ(ToCodePoints("a\xFF"), (std::u32string{U'a', U'\uFFFD'}));
 }
