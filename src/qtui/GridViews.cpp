@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <functional>
+#include <memory>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 #include <QAbstractTableModel>
@@ -305,9 +308,15 @@ class SpreadView final : public WidgetView {
     measuredChar_ = charTwips;
     measuredPadding_ = paddingTwips;
     measuredFont_ = bold;
-    g_.setTextMetrics(charTwips, paddingTwips, [metrics = QFontMetrics(bold)](const std::string& text) {
-      return toTwips(metrics.horizontalAdvance(qs(text)));
-    });
+    // Only headings and a date sample are measured, again on every redraw and cell placement: each
+    // text is measured once per font.
+    g_.setTextMetrics(charTwips, paddingTwips,
+                      [metrics = QFontMetrics(bold), widths = std::make_shared<std::unordered_map<std::string, int>>()](
+                          const std::string& text) {
+                        auto [at, added] = widths->try_emplace(text, 0);
+                        if (added) at->second = toTwips(metrics.horizontalAdvance(qs(text)));
+                        return at->second;
+                      });
   }
   void applyLayout() {
     table_->horizontalHeader()->setVisible(g_.DisplayColHeaders());
