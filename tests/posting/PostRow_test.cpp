@@ -435,6 +435,7 @@ int ExpectEveryRowPosted(const kvtest::TwoOutputs& outputs, int rowsEach) {
   int questions = 0;
   for (const std::string& text : {outputs.first, outputs.second}) {
     EXPECT_EQ(text.find("unexpected"), std::string::npos) << text;
+    EXPECT_EQ(text.find("ended: "), std::string::npos) << text;
     std::istringstream in(text);
     std::string line;
     while (std::getline(in, line)) {

@@ -49,9 +49,10 @@ struct TwoOutputs {
   bool childFinished = false;
 };
 
-// Runs connect(who) in both processes, then work(who) in both at the same moment. The child's
-// output passes through `scratchFile`. The caller has closed its own connection first, so that
-// neither process works on the other's.
+// Runs connect(who) in both processes, the child's first, then work(who) in both at the same
+// moment. The child's output passes through `scratchFile`. The caller has closed its own connection
+// first, so that neither process works on the other's. A work or connect that throws gives
+// "ended: " and the error as that program's output.
 TwoOutputs RunTwoPrograms(const std::string& scratchFile, const std::function<void(const std::string& who)>& connect,
                           const std::function<std::string(const std::string& who)>& work);
 
