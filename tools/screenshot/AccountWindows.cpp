@@ -36,57 +36,11 @@
 #include "qtui/QtBackend.h"
 #include "qtui/QtPrintService.h"
 #include "qtui/WidgetView.h"
+#include "WindowDriver.h"
 
 namespace {
 
-kv::qt::QtBackend* ui = nullptr;
-std::string outFolder;
-int failures = 0;
-
-QWidget* widgetOf(const kv::Control& c) {
-  kv::qt::FormWindow* w = ui->windowOf(c.form());
-  kv::qt::WidgetView* v = w ? w->viewFor(c) : nullptr;
-  return v ? v->widget() : nullptr;
-}
-
-void press(const kv::Control& c, int key, Qt::KeyboardModifiers mods = Qt::NoModifier, const QString& text = {}) {
-  QWidget* w = widgetOf(c);
-  if (!w) return;
-  QKeyEvent down(QEvent::KeyPress, key, mods, text), up(QEvent::KeyRelease, key, mods, text);
-  QCoreApplication::sendEvent(w, &down);
-  QCoreApplication::sendEvent(w, &up);
-}
-
-void type(const kv::Control& c, const std::string& text) {
-  for (char ch : text) press(c, std::toupper(static_cast<unsigned char>(ch)), Qt::NoModifier, QString(QChar(ch)));
-}
-
-void shoot(const kv::Form& form, const std::string& name) {
-  QCoreApplication::processEvents();
-  const std::string path = outFolder + "/" + name;
-  if (ui->grabForm(form).save(QString::fromStdString(path), "PNG")) std::printf("picture %s\n", path.c_str());
-  else ++failures;
-}
-
-// Runs the script once a window of type T is shown and active.
-template <typename T>
-void whenShown(std::function<void(T&)> script) {
-  auto* timer = new QTimer;
-  timer->setInterval(0);
-  QObject::connect(timer, &QTimer::timeout, [timer, script = std::move(script)] {
-    auto* f = dynamic_cast<T*>(kv::ActiveForm());
-    if (!f || !f->Visible()) return;
-    timer->stop();
-    timer->deleteLater();
-    script(*f);
-  });
-  timer->start();
-}
-
-void check(bool ok, const char* what) {
-  std::printf("%s %s\n", ok ? "ok  " : "FAIL", what);
-  if (!ok) ++failures;
-}
+using namespace WindowDriver;
 
 }  // namespace
 
@@ -97,18 +51,7 @@ int main(int argc, char** argv) {
   }
   QApplication app(argc, argv);
   kv::qt::QtBackend backend;
-  ui = &backend;
-  kv::qt::installPrintService();
-  kv::setApplicationTitle(Edition::ProductName);
-  kv::SetAppPath(argv[1]);
-  LedgerConnection::SetSQLIniPath(argv[2]);
-  outFolder = argv[5];
-  LedgerConnection::SetCurrentEntityNo(static_cast<std::int16_t>(std::atoi(argv[3])));
-  LedgerConnection::SetCurrentYear(static_cast<std::int16_t>(std::atoi(argv[4])));
-  std::string entity;
-  StartUpEntity::KVReadUser(entity);
-  Session::SetCurrentEntity(entity);
-  Session::CurrentMonth() = 1;
+  WindowDriver::OpenLedger(backend, argv);
 
   // The account box: a name typed, F3.
   whenShown<AccountBoxDialog>([](AccountBoxDialog& box) {
@@ -182,5 +125,5 @@ int main(int argc, char** argv) {
   std::string name, expression;
   QualifierTableFile::SelectQualifierTable(name, expression);
   check(!name.empty() && !expression.empty(), ("the table list picks " + name + " (" + expression + ")").c_str());
-  return failures == 0 ? 0 : 1;
+  return exitCode();
 }

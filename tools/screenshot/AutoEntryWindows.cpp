@@ -34,18 +34,11 @@
 #include "qtui/QtBackend.h"
 #include "qtui/QtPrintService.h"
 #include "qtui/WidgetView.h"
+#include "WindowDriver.h"
 
 namespace {
 
-kv::qt::QtBackend* ui = nullptr;
-std::string outFolder;
-int failures = 0;
-
-QWidget* widgetOf(const kv::Control& c) {
-  kv::qt::FormWindow* w = ui->windowOf(c.form());
-  kv::qt::WidgetView* v = w ? w->viewFor(c) : nullptr;
-  return v ? v->widget() : nullptr;
-}
+using namespace WindowDriver;
 
 // The key goes to the widget that has the focus, as the keyboard would send it; a window shown
 // offscreen may have no focus widget yet, and then the key goes to the model's focused control.
@@ -54,41 +47,12 @@ void press(int key, Qt::KeyboardModifiers mods = Qt::NoModifier, const QString& 
   QWidget* w = QApplication::focusWidget();
   if (kv::Form* f = kv::ActiveForm(); f && f->ActiveControl() && widgetOf(*f->ActiveControl()))
     w = widgetOf(*f->ActiveControl());
-  if (!w) return;
-  QKeyEvent down(QEvent::KeyPress, key, mods, text), up(QEvent::KeyRelease, key, mods, text);
-  QCoreApplication::sendEvent(w, &down);
-  QCoreApplication::sendEvent(w, &up);
+  sendKey(w, key, mods, text);
   QCoreApplication::processEvents();
 }
 
 void type(const std::string& text) {
   for (char ch : text) press(std::toupper(static_cast<unsigned char>(ch)), Qt::NoModifier, QString(QChar(ch)));
-}
-
-void shoot(const kv::Form& form, const std::string& name) {
-  QCoreApplication::processEvents();
-  const std::string path = outFolder + "/" + name;
-  if (ui->grabForm(form).save(QString::fromStdString(path), "PNG")) std::printf("picture %s\n", path.c_str());
-  else ++failures;
-}
-
-template <typename T>
-void whenShown(std::function<void(T&)> script) {
-  auto* timer = new QTimer;
-  timer->setInterval(0);
-  QObject::connect(timer, &QTimer::timeout, [timer, script = std::move(script)] {
-    auto* f = dynamic_cast<T*>(kv::ActiveForm());
-    if (!f || !f->Visible()) return;
-    timer->stop();
-    timer->deleteLater();
-    script(*f);
-  });
-  timer->start();
-}
-
-void check(bool ok, const std::string& what) {
-  std::printf("%s %s\n", ok ? "ok  " : "FAIL", what.c_str());
-  if (!ok) ++failures;
 }
 
 QScrollBar* verticalBar(const kv::Control& grid) {
@@ -116,18 +80,7 @@ int main(int argc, char** argv) {
   std::setvbuf(stdout, nullptr, _IONBF, 0);
   QApplication app(argc, argv);
   kv::qt::QtBackend backend;
-  ui = &backend;
-  kv::qt::installPrintService();
-  kv::setApplicationTitle(Edition::ProductName);
-  kv::SetAppPath(argv[1]);
-  LedgerConnection::SetSQLIniPath(argv[2]);
-  outFolder = argv[5];
-  LedgerConnection::SetCurrentEntityNo(static_cast<std::int16_t>(std::atoi(argv[3])));
-  LedgerConnection::SetCurrentYear(static_cast<std::int16_t>(std::atoi(argv[4])));
-  std::string entity;
-  StartUpEntity::KVReadUser(entity);
-  Session::SetCurrentEntity(entity);
-  Session::CurrentMonth() = 1;
+  WindowDriver::OpenLedger(backend, argv);
   AccountRecords::LoadAccountIndex();
   PayeeIndexTable::PAYIDXReadAll(PayeeIndexTable::PayeeIndex());
 
@@ -241,5 +194,5 @@ int main(int argc, char** argv) {
       {static_cast<std::int32_t>(LedgerConnection::CurrentEntityNo())});
   check(assigned == 0 && !linked.rows.empty() && linked.rows[0][0].toText() == "2",
         "Assign links Landlord Properties to address 2 and closes with 0");
-  return failures == 0 ? 0 : 1;
+  return exitCode();
 }

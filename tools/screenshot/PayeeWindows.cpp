@@ -35,53 +35,11 @@
 #include "qtui/QtBackend.h"
 #include "qtui/QtPrintService.h"
 #include "qtui/WidgetView.h"
+#include "WindowDriver.h"
 
 namespace {
 
-kv::qt::QtBackend* ui = nullptr;
-std::string outFolder;
-int failures = 0;
-
-QWidget* widgetOf(const kv::Control& c) {
-  kv::qt::FormWindow* w = ui->windowOf(c.form());
-  kv::qt::WidgetView* v = w ? w->viewFor(c) : nullptr;
-  return v ? v->widget() : nullptr;
-}
-
-void press(const kv::Control& c, int key, Qt::KeyboardModifiers mods = Qt::NoModifier, const QString& text = {}) {
-  QWidget* w = widgetOf(c);
-  if (!w) return;
-  QKeyEvent down(QEvent::KeyPress, key, mods, text), up(QEvent::KeyRelease, key, mods, text);
-  QCoreApplication::sendEvent(w, &down);
-  QCoreApplication::sendEvent(w, &up);
-}
-
-void shoot(const kv::Form& form, const std::string& name) {
-  QCoreApplication::processEvents();
-  const std::string path = outFolder + "/" + name;
-  if (ui->grabForm(form).save(QString::fromStdString(path), "PNG")) std::printf("picture %s\n", path.c_str());
-  else ++failures;
-}
-
-void check(bool ok, const std::string& what) {
-  std::printf("%s %s\n", ok ? "ok  " : "FAIL", what.c_str());
-  if (!ok) ++failures;
-}
-
-// Runs the script once a window of type T is shown and active.
-template <typename T>
-void whenShown(std::function<void(T&)> script) {
-  auto* timer = new QTimer;
-  timer->setInterval(0);
-  QObject::connect(timer, &QTimer::timeout, [timer, script = std::move(script)] {
-    auto* f = dynamic_cast<T*>(kv::ActiveForm());
-    if (!f || !f->Visible()) return;
-    timer->stop();
-    timer->deleteLater();
-    script(*f);
-  });
-  timer->start();
-}
+using namespace WindowDriver;
 
 }  // namespace
 
@@ -92,18 +50,7 @@ int main(int argc, char** argv) {
   }
   QApplication app(argc, argv);
   kv::qt::QtBackend backend;
-  ui = &backend;
-  kv::qt::installPrintService();
-  kv::setApplicationTitle(Edition::ProductName);
-  kv::SetAppPath(argv[1]);
-  LedgerConnection::SetSQLIniPath(argv[2]);
-  outFolder = argv[5];
-  LedgerConnection::SetCurrentEntityNo(static_cast<std::int16_t>(std::atoi(argv[3])));
-  LedgerConnection::SetCurrentYear(static_cast<std::int16_t>(std::atoi(argv[4])));
-  std::string entity;
-  StartUpEntity::KVReadUser(entity);
-  Session::SetCurrentEntity(entity);
-  Session::CurrentMonth() = 1;
+  WindowDriver::OpenLedger(backend, argv);
   PayeeIndexTable::PayeeIndex().assign(101, 0);
   PayeeIndexTable::PAYIDXReadAll(PayeeIndexTable::PayeeIndex());
 
@@ -175,5 +122,5 @@ int main(int argc, char** argv) {
   PayeeRecords::CurrentPayee().PayNo = first;
   PayeeMaintenance::MemorisedEntryMenu(3, "Periodic Transactions");
   check(boxes == 2, "the maintenance ends when the payee box is closed");
-  return failures == 0 ? 0 : 1;
+  return exitCode();
 }
