@@ -320,6 +320,87 @@ TEST_F(GridFixture, AttributesByColumnRowAndCellFollowTheLastWrite) {
   EXPECT_EQ(grd.lastEditRefusal(), "locked");
 }
 
+// A style written to a block in one pass leaves every cell as the same writes made one by one
+// do: over cells with texts and their own fonts and colours, over column and sheet settings,
+// and for later whole-column writes, which must still find the cells that now hold their own.
+TEST(GridStyleTest, OneStyleWriteEqualsItsWritesOneByOne) {
+  struct Case {
+    const char* what;
+    int col, row, col2, row2;
+    SpreadGrid::CellStyle style;
+  };
+  const SpreadGrid::CellStyle all{"Courier", 12.0, true, false, 0x112233, 0x445566};
+  const std::vector<Case> cases = {
+      {"block", 2, 2, 5, 7, all},
+      {"rows across all columns", -1, 3, -1, 9, all},
+      {"block with the heading column", 0, 1, 3, 4, all},
+      {"size only, keeping each cell's font name", 1, 1, 6, 10, {std::nullopt, 14.0, {}, {}, {}, {}}},
+      {"colours only", 2, 1, 4, 10, {std::nullopt, std::nullopt, {}, {}, 0x0000FF, 0x00FF00}},
+      {"whole column", 3, -1, 3, -1, all},
+      {"whole sheet", -1, -1, -1, -1, all},
+  };
+  test::TestBackend ui;
+  for (const Case& c : cases) {
+    Form form{"frmTest"};
+    SpreadGrid one{form, "grdOne"}, each{form, "grdEach"};
+    for (SpreadGrid* g : {&one, &each}) {
+      g->MaxRows = 10;
+      g->MaxCols = 6;
+      // Column 4 has a font name and colour of its own, the sheet is italic, and some cells set
+      // their own font, colour and boldness; texts in every other cell.
+      g->BlockMode = true;
+      g->Row = -1, g->Row2 = -1, g->Col = 4, g->Col2 = 4;
+      g->FontName = "Arial";
+      g->ForeColor = 0x808080;
+      g->Col = -1, g->Col2 = -1;
+      g->FontItalic = true;
+      g->BlockMode = false;
+      for (int r = 1; r <= 10; ++r)
+        for (int col = 1; col <= 6; ++col)
+          if ((r + col) % 2 == 0) g->SetText(col, r, std::to_string(r * 10 + col));
+      for (const auto& [col, row] : {std::pair{2, 2}, {4, 3}, {5, 7}, {1, 1}, {3, 9}}) {
+        g->Col = col, g->Row = row;
+        g->FontName = "Times";
+        g->FontSize = 9;
+        g->BackColor = 0x010101;
+        g->FontBold = row % 2 == 0;
+      }
+      g->Col = c.col, g->Row = c.row, g->Col2 = c.col2, g->Row2 = c.row2;
+      g->BlockMode = true;
+    }
+    one.SetStyle(c.style);
+    if (c.style.fontName) each.FontName = *c.style.fontName;
+    if (c.style.bold) each.FontBold = *c.style.bold;
+    if (c.style.italic) each.FontItalic = *c.style.italic;
+    if (c.style.fontSize) each.FontSize = *c.style.fontSize;
+    if (c.style.foreColor) each.ForeColor = *c.style.foreColor;
+    if (c.style.backColor) each.BackColor = *c.style.backColor;
+    const auto same = [&](const char* when) {
+      for (int r = 0; r <= 10; ++r)
+        for (int col = 0; col <= 6; ++col) {
+          SCOPED_TRACE(std::string(c.what) + ", " + when + ", cell " + std::to_string(col) + "," + std::to_string(r));
+          EXPECT_EQ(one.cellBold(col, r), each.cellBold(col, r));
+          EXPECT_EQ(one.cellItalic(col, r), each.cellItalic(col, r));
+          EXPECT_EQ(one.cellForeColor(col, r), each.cellForeColor(col, r));
+          EXPECT_EQ(one.cellBackColor(col, r), each.cellBackColor(col, r));
+          EXPECT_EQ(one.cellFontName(col, r), each.cellFontName(col, r));
+          EXPECT_EQ(one.cellFontSize(col, r), each.cellFontSize(col, r));
+          EXPECT_EQ(one.GetText(col, r), each.GetText(col, r));
+        }
+    };
+    same("after the style");
+    EXPECT_EQ(one.damage().any, each.damage().any) << c.what;
+    for (SpreadGrid* g : {&one, &each}) {
+      g->Row = -1, g->Row2 = -1, g->Col = 1, g->Col2 = 6;
+      g->FontBold = false;
+      g->FontSize = 10;
+      g->Col = 2, g->Col2 = 3;
+      g->BackColor = 0x777777;
+    }
+    same("after whole-column writes");
+  }
+}
+
 // Short texts live inside the cell and long ones beside it; attribute sets are shared between
 // cells. Neither may leak from one cell to another through writes, sorts or a restore.
 TEST_F(GridFixture, CellTextsOfEveryLengthAndTheirAttributesStayWithTheirCells) {
