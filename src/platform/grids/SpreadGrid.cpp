@@ -1064,8 +1064,8 @@ std::uint64_t orderedBits(double number) {
 // row's place in the block comes last, so that rows with equal keys keep their order.
 struct SortEntry {
   std::array<std::uint8_t, 3> kind{};  // 0 empty, 1 number, 2 text; the other way round descending
+  int row = 0;                         // here, so that the entry takes 32 bytes, not 40
   std::array<std::uint64_t, 3> value{};
-  int row = 0;
   bool operator<(const SortEntry& o) const {
     for (std::size_t k = 0; k < kind.size(); ++k) {
       if (kind[k] != o.kind[k]) return kind[k] < o.kind[k];
@@ -1074,6 +1074,7 @@ struct SortEntry {
     return row < o.row;
   }
 };
+static_assert(sizeof(SortEntry) == 32);
 }  // namespace
 
 void SpreadGrid::sortTarget(const Target& t) {

@@ -39,6 +39,8 @@ TEST_F(GridFixture, DateCellGivesOneTextForBothFormsAndRejectsOthersOnlyFromTheU
   put(1, 2, "01/15/2024");
   put(1, 3, "1/5/24");
   put(1, 4, "02302024");  // no such day: kept as written
+  put(1, 6, "2-9-0100");
+  EXPECT_EQ(grd.GetText(1, 6), "02/09/0100");
   EXPECT_EQ(grd.GetText(1, 1), "01/15/2024");
   EXPECT_EQ(grd.GetText(1, 2), "01/15/2024");
   EXPECT_EQ(grd.GetText(1, 3), "01/05/2024");
