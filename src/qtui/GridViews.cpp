@@ -500,6 +500,12 @@ class FlexModel final : public QAbstractTableModel {
 // columns, which frozen views draw there.
 class FlexTable final : public QTableView {
  public:
+  // Called as the table starts to go, before its frozen views (children) are deleted: their
+  // viewports' events must no longer reach the table's view.
+  std::function<void()> goingAway;
+  ~FlexTable() override {
+    if (goingAway) goingAway();
+  }
   void setFrozenMargins(int left, int top) {
     left_ = left;
     top_ = top;
@@ -567,6 +573,7 @@ class FlexView final : public WidgetView {
  public:
   FlexView(FlexGrid& g, FormWindow& w) : WidgetView(g, w), g_(g), model_(g, *this) {
     table_ = new FlexTable;
+    table_->goingAway = [this] { tableGone_ = true; };
     table_->setModel(&model_);
     table_->horizontalHeader()->hide();
     table_->verticalHeader()->hide();
@@ -657,6 +664,7 @@ class FlexView final : public WidgetView {
   // are drawn by the frozen views, whose presses count too; the frozen views follow the cells'
   // area wherever the table lays it out.
   bool eventFilter(QObject* watched, QEvent* event) override {
+    if (tableGone_) return false;
     if (watched == table_->viewport() && (event->type() == QEvent::Resize || event->type() == QEvent::Move))
       placeFrozen();
     // The fixed column (a row's handle) is drawn by the frozen views: a press there counts too.
@@ -829,6 +837,7 @@ class FlexView final : public WidgetView {
   FlexGrid& g_;
   FlexModel model_;
   FlexTable* table_;
+  bool tableGone_ = false;
   QTableView* top_ = nullptr;
   QTableView* left_ = nullptr;
   QTableView* corner_ = nullptr;
