@@ -339,12 +339,12 @@ class SpreadView final : public WidgetView {
     rows->setMinimumSectionSize(1);
     if (const int height = toPixels(g_.RowHeightToTwips(1)); rows->defaultSectionSize() != height)
       rows->setDefaultSectionSize(height);
-    for (int r = 1; r <= g_.MaxRows(); ++r) {
+    for (int r = 1, last = g_.MaxRows(); r <= last; ++r) {
       const bool hidden = g_.RowHidden(r);
-      if (table_->isRowHidden(r - 1) != hidden) table_->setRowHidden(r - 1, hidden);
+      if (rows->isSectionHidden(r - 1) != hidden) table_->setRowHidden(r - 1, hidden);
       // A hidden row gets its height when it shows again.
-      if (const int h = toPixels(g_.RowHeightToTwips(r)); !hidden && rows->sectionSize(r - 1) != h)
-        table_->setRowHeight(r - 1, h);
+      if (hidden) continue;
+      if (const int h = toPixels(g_.RowHeightToTwips(r)); rows->sectionSize(r - 1) != h) table_->setRowHeight(r - 1, h);
     }
   }
   void showActive() {

@@ -1104,8 +1104,13 @@ void SpreadGrid::sortTarget(const Target& t) {
   std::vector<std::string_view> texts;
   std::unordered_map<std::string_view, std::uint32_t> textIds;
   std::deque<std::string> shown;
+  constexpr int kAhead = 8;
   for (int i = 0; i < n; ++i) {
     int r = r1 + i;
+    // Each row's cells lie in memory of their own: a later row's first key cell is fetched
+    // while this row's keys are read.
+    if (i + kAhead < n)
+      if (const auto& ahead = rows_[r + kAhead].cells; !ahead.empty()) __builtin_prefetch(&ahead[keys[0].col]);
     SortEntry& e = entries[static_cast<std::size_t>(i)];
     e.row = i;
     for (std::size_t k = 0; k < keys.size(); ++k) {
