@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+
 #include "platform/forms/Form.h"
 #include "platform/grids/GridPrint.h"
 #include "testui/TestBackend.h"
@@ -583,6 +586,60 @@ TEST_F(GridFixture, InsertAndDeleteRowsKeepMaxRows) {
   grd.MaxRows = grd.MaxRows() + 100;
   EXPECT_EQ(grd.MaxRows(), 120);
   EXPECT_EQ(grd.GetText(1, 19), "19");
+}
+
+// In a grid of a few thousand rows, rows inserted, deleted, sorted, dropped and added keep their
+// texts, hidden flags, heights and numbers with them. Each step is checked against a plain list
+// of the rows.
+TEST(GridRowsTest, RowsKeepWhatTheyHoldThroughInsertsDeletesSizesAndSorts) {
+  test::TestBackend ui;
+  Form form{"frmTest"};
+  SpreadGrid grd{form, "grdTest"};
+  grd.MaxCols = 2;
+  grd.MaxRows = 2500;
+  std::vector<int> model(2501, 0);  // by row: the number the row holds, 0 for an empty row
+  for (int r = 1; r <= 2500; ++r) {
+    model[r] = r;
+    grd.SetText(1, r, std::to_string(r));
+    grd.RowData(r) = r;
+    grd.RowHidden(r) = r % 7 == 0;
+    grd.RowHeight(r) = r % 5 == 0 ? 300.5 : 255.0;
+  }
+  const auto same = [&](const char* when) {
+    ASSERT_EQ(grd.MaxRows() + 1, static_cast<int>(model.size())) << when;
+    for (int r = 1; r < static_cast<int>(model.size()); ++r) {
+      SCOPED_TRACE(std::string(when) + ", row " + std::to_string(r));
+      const int n = model[r];
+      ASSERT_EQ(grd.GetText(1, r), n == 0 ? "" : std::to_string(n));
+      ASSERT_EQ(grd.RowData(r)(), n);
+      ASSERT_EQ(grd.RowHidden(r)(), n != 0 && n % 7 == 0);
+      ASSERT_EQ(grd.RowHeight(r)(), n != 0 && n % 5 == 0 ? 300.5 : 255);
+    }
+  };
+  grd.InsertRows(1020, 10);
+  model.insert(model.begin() + 1020, 10, 0);
+  model.resize(2501);
+  same("after rows inserted");
+  grd.DeleteRows(1000, 1100);
+  model.erase(model.begin() + 1000, model.begin() + 2100);
+  model.resize(2501, 0);
+  same("after rows deleted");
+  grd.MaxRows = 1024;
+  model.resize(1025);
+  same("after the grid shrank");
+  grd.MaxRows = 3100;
+  model.resize(3101, 0);
+  same("after it grew again");
+  grd.SortKey(1) = 1;
+  grd.SortKeyOrder(1) = SortDescending;
+  grd.Row = 1;
+  grd.Row2 = grd.DataRowCnt();
+  grd.Col = -1;
+  grd.BlockMode = true;
+  grd.Action = ActionSort;
+  grd.BlockMode = false;
+  std::sort(model.begin() + 1, model.begin() + grd.DataRowCnt() + 1, std::greater<>());
+  same("after a sort over all rows");
 }
 
 TEST_F(GridFixture, LeavingACellCanBeCancelled) {
