@@ -655,6 +655,10 @@ class FlexView final : public WidgetView {
     QObject::connect(table_->verticalScrollBar(), &QScrollBar::valueChanged, left_->verticalScrollBar(),
                      &QScrollBar::setValue);
   }
+  // The base view deletes the table after this view's own parts are gone: it must not call back.
+  ~FlexView() override {
+    if (!tableGone_) table_->goingAway = nullptr;
+  }
   bool wantsTab() const override { return true; }
 
  protected:
