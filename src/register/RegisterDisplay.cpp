@@ -79,9 +79,13 @@ void DisplayTransactions(bool greyCells) {
       const std::string security = grid.GetText(col::SecId, r);
       const std::string name = grid.GetText(col::Name, r);
       const std::string comment = grid.GetText(col::Comment, r);
-      std::string payee = LookupRememberedPayee(code, security, PayeeMemoryNameOf(name, code, comment, true, strip), name);
-      if (payee.empty() && strip)
-        payee = LookupRememberedPayee(code, security, PayeeMemoryNameOf(name, code, comment, true, false), name);
+      const std::string nameKey = PayeeMemoryNameOf(name, code, comment, true, strip);
+      std::string payee = LookupRememberedPayee(code, security, nameKey, name);
+      // Again by the name with its digits: only that key is new, the others were just asked.
+      if (payee.empty() && strip) {
+        const std::string wholeKey = PayeeMemoryNameOf(name, code, comment, true, false);
+        if (wholeKey != nameKey) payee = RememberedPayeeByName(code, security, wholeKey);
+      }
       if (!payee.empty()) OfferRememberedPayee(r, payee, prompting);
       SetRowDefaultStatus(r);
       GridSetText(col::Memo, r, RowMemoOf(comment, name));
@@ -254,12 +258,16 @@ std::string RowMemoOf(const std::string& comment, const std::string& name) {
 
 std::string LookupRememberedPayee(const std::string& code, const std::string& security, const std::string& nameKey,
                                   const std::string& name) {
-  const std::string prefix = code + "-" + security;
-  std::string payee = RegisterOptions::GetPayeeMemory(prefix + "-" + kv::LCase(nameKey));
-  if (payee.empty() && (security == "mf" || security == "mn")) payee = RegisterOptions::GetPayeeMemory(prefix + "-" + name);
-  if (payee.empty()) payee = RegisterOptions::GetPayeeMemory(prefix);
+  std::string payee = RememberedPayeeByName(code, security, nameKey);
+  if (payee.empty() && (security == "mf" || security == "mn"))
+    payee = RegisterOptions::GetPayeeMemory(code + "-" + security + "-" + name);
+  if (payee.empty()) payee = RegisterOptions::GetPayeeMemory(code + "-" + security);
   if (payee.empty()) payee = RegisterOptions::GetPayeeMemory(code);
   return payee;
+}
+
+std::string RememberedPayeeByName(const std::string& code, const std::string& security, const std::string& nameKey) {
+  return RegisterOptions::GetPayeeMemory(code + "-" + security + "-" + kv::LCase(nameKey));
 }
 
 void OfferRememberedPayee(std::int32_t row, const std::string& payee, bool& prompting) {

@@ -206,6 +206,23 @@ TEST_P(RegisterLedger, RememberedPayeesGiveRowsTheirPayeeAndAccount) {
   EXPECT_EQ(GridGetText(col::AcctNo, 3), strNumber(groceries + 1));
 }
 
+// The name with its digits is asked last: a payee remembered for the code and security, or for
+// the code alone, comes first. The prompts name the payee each row was given.
+TEST_P(RegisterLedger, TheNameWithItsDigitsIsTheLastRememberedKeyAsked) {
+  RegisterOptions::WritePayeeMemory("XFER--transfer 55", "By whole name");
+  RegisterOptions::WritePayeeMemory("XFER", "By code");
+  RegisterOptions::WritePayeeMemory("POS--shop 9", "Shop by whole name");
+  RegisterOptions::WritePayeeMemory("POS--kiosk", "Kiosk");
+  line(1, "XFER", "03062024", "-10.00", "TRANSFER 55");
+  line(2, "POS", "03072024", "-5.00", "SHOP 9");
+  line(3, "POS", "03082024", "-6.00", "KIOSK");  // no digits: one name key
+  for (const auto& [payee, row] : {std::pair{"By code", 1}, {"Shop by whole name", 2}, {"Kiosk", 3}})
+    ui->expectMsgBox(std::string("Payee/payor:\r\n") + payee + "\r\nnot found for transaction on row" +
+                         strNumber(row) + "\r\n\r\nPrompt with future messages?",
+                     mb::Yes);
+  DisplayTransactions();
+}
+
 TEST_P(RegisterLedger, AssigningAPayeeRemembersAndPropagatesIt) {
   line(1, "DEBIT", "03062024", "-10.00", "SHELL 1234");
   line(2, "DEBIT", "03072024", "-11.00", "SHELL 5678");
