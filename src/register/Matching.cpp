@@ -174,6 +174,8 @@ void MatchTransactions(bool showProgress) {
     // A Cancel stays pressed: after one in pass 1, pass 2 notices it at its first report.
     const bool stopAfterFirst = cancelled;
     cancelled = false;
+    // A row left unmatched keeps the Match? cell pass 1 reset: pass 2 only visits rows pass 1
+    // went through, and marks no other register row than the one it matches.
     for (int row = 1; row <= n && !cancelled; ++row) {
       if (!engine.RowMatched(row - 1) && engine.IsDepositRow(row - 1)) {
         const std::vector<int> group = engine.MatchGroup(row - 1);
@@ -183,8 +185,6 @@ void MatchTransactions(bool showProgress) {
             CompareMatchedStatus(row, *it + 1);
           }
           MatchedTotal() += GetRowSignedAmount(row);
-        } else {
-          ResetRowMatchCell(row);
         }
       }
       if (stopAfterFirst) break;
