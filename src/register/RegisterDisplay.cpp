@@ -267,7 +267,10 @@ std::string LookupRememberedPayee(const std::string& code, const std::string& se
 }
 
 std::string RememberedPayeeByName(const std::string& code, const std::string& security, const std::string& nameKey) {
-  return RegisterOptions::GetPayeeMemory(code + "-" + security + "-" + kv::LCase(nameKey));
+  std::string key;
+  key.reserve(code.size() + security.size() + nameKey.size() + 2);
+  key.append(code).append("-").append(security).append("-").append(kv::LCase(nameKey));
+  return RegisterOptions::GetPayeeMemory(key);
 }
 
 void OfferRememberedPayee(std::int32_t row, const std::string& payee, bool& prompting) {

@@ -133,29 +133,12 @@ std::string snapshotKey(std::string_view stored) {
   return asciiLower(stored.substr(first, stored.find_last_not_of(' ') - first + 1));
 }
 
-// Whether a key's character at i is stored escaped.
-bool escapedAt(std::string_view key, std::size_t i) {
-  const char c = key[i];
-  return c == '%' || c == '\r' || c == '\n' || c == '\0' || c == '=' || (i == 0 && (c == '[' || c == ';'));
-}
-
-// snapshotKey(EscapePayeeMemoryKey(key)) in one copy: escaping neither makes nor takes blanks, and
-// its hex digits are written in lower case at once.
+// snapshotKey(EscapePayeeMemoryKey(key)) in one copy: the escaped key is trimmed and lowered in
+// place (escaping neither makes nor takes blanks).
 std::string snapshotKeyOf(std::string_view key) {
-  static constexpr char kHex[] = "0123456789abcdef";
-  std::string out;
-  out.reserve(key.size());
-  for (std::size_t i = 0; i < key.size(); ++i) {
-    const char c = key[i];
-    if (escapedAt(key, i)) {
-      const auto byte = static_cast<unsigned char>(c);
-      out += '%';
-      out += kHex[byte >> 4];
-      out += kHex[byte & 0xF];
-    } else {
-      out += c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-    }
-  }
+  std::string out = EscapePayeeMemoryKey(key);
+  for (char& c : out)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
   const std::size_t first = out.find_first_not_of(' ');
   if (first == std::string::npos) return {};
   out.erase(out.find_last_not_of(' ') + 1);
@@ -327,7 +310,10 @@ void SaveToDateOption(std::string_view section, const std::string& text) {
 
 std::string EscapePayeeMemoryKey(std::string_view key) {
   static constexpr char kHex[] = "0123456789ABCDEF";
-  auto escape = [&](std::size_t i) { return escapedAt(key, i); };
+  auto escape = [&](std::size_t i) {
+    const char c = key[i];
+    return c == '%' || c == '\r' || c == '\n' || c == '\0' || c == '=' || (i == 0 && (c == '[' || c == ';'));
+  };
   // Nearly every key is plain: copied whole, not a character at a time.
   std::size_t first = 0;
   while (first < key.size() && !escape(first)) ++first;
