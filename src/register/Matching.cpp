@@ -110,19 +110,6 @@ std::vector<std::int32_t> resetMatchedPostCells(kv::SpreadGrid& grid) {
   return reset;
 }
 
-// Holds a grid's drawing off for a scope and puts back what it was.
-class HeldRedraw {
- public:
-  explicit HeldRedraw(kv::SpreadGrid& grid) : grid_(grid), redraw_(grid.ReDraw()) { grid_.ReDraw = false; }
-  ~HeldRedraw() { grid_.ReDraw = redraw_; }
-  HeldRedraw(const HeldRedraw&) = delete;
-  HeldRedraw& operator=(const HeldRedraw&) = delete;
-
- private:
-  kv::SpreadGrid& grid_;
-  bool redraw_;
-};
-
 std::vector<std::int32_t> clearMatches() {
   MatchCount() = 0;
   kv::SpreadGrid& grid = RegisterGrid();

@@ -1,5 +1,7 @@
 #include "register/RegisterDisplay.h"
 
+#include <optional>
+
 #include "base/Edition.h"
 #include "base/MessageBoxes.h"
 #include "base/Session.h"
@@ -134,6 +136,8 @@ void SetRegisterEditLock(bool lock) {
 void SetupLedgerGrid() {
   kv::SpreadGrid& grid = RegisterGrid();
   kv::SpreadGrid& ledger = LedgerGrid();
+  // The columns are laid out with the ledger grid's drawing held: its view follows them once.
+  std::optional<HeldRedraw> held(ledger);
   ledger.MaxCols = grid.MaxCols();
   columnBlock(ledger, 1, col::MatchNo, [&] { ledger.Lock = true; });
   for (int c = 1; c <= col::MatchNo; ++c) ledger.ColHidden(c) = true;
@@ -159,6 +163,7 @@ void SetupLedgerGrid() {
   }
   ledger.EditEnterAction = spread::EnterNext;
   ledger.Visible = true;
+  held.reset();
   LoadLedgerRowsOnce();
 }
 

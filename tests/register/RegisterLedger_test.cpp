@@ -112,15 +112,19 @@ TEST_P(RegisterLedger, DisplayAndMatchingDrawTheRegisterOnceEach) {
     int syncs = 0;
   };
   for (int r = 1; r <= 7; ++r) line(r, "DEBIT", "03062024", ("-" + std::to_string(r) + ".00").c_str(), "SHOP");
-  CountingView gridView, statusView;
+  CountingView gridView, statusView, ledgerView;
   grid.setView(&gridView);
   status.setView(&statusView);
+  ledgerGrid.setView(&ledgerView);
   DisplayTransactions();
-  const int displaySyncs = gridView.syncs;
+  const int displaySyncs = gridView.syncs, ledgerSyncs = ledgerView.syncs;
   MatchTransactions(false);
   grid.setView(nullptr);
   status.setView(nullptr);
+  ledgerGrid.setView(nullptr);
   EXPECT_EQ(displaySyncs, 1);
+  // The ledger grid: once for its columns' layout, once for the rows read into it.
+  EXPECT_EQ(ledgerSyncs, 2);
   EXPECT_EQ(gridView.syncs, 2);
   EXPECT_TRUE(grid.ReDraw());
   EXPECT_LE(statusView.syncs, 4);
