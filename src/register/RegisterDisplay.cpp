@@ -1,7 +1,5 @@
 #include "register/RegisterDisplay.h"
 
-#include <optional>
-
 #include "base/Edition.h"
 #include "base/MessageBoxes.h"
 #include "base/Session.h"
@@ -136,34 +134,35 @@ void SetRegisterEditLock(bool lock) {
 void SetupLedgerGrid() {
   kv::SpreadGrid& grid = RegisterGrid();
   kv::SpreadGrid& ledger = LedgerGrid();
-  // The columns are laid out with the ledger grid's drawing held: its view follows them once.
-  std::optional<HeldRedraw> held(ledger);
-  ledger.MaxCols = grid.MaxCols();
-  columnBlock(ledger, 1, col::MatchNo, [&] { ledger.Lock = true; });
-  for (int c = 1; c <= col::MatchNo; ++c) ledger.ColHidden(c) = true;
-  columnBlock(ledger, col::Match, ledger.MaxCols(), [&] { ledger.Lock = true; });
-  ledger.SetText(col::Post, 0, " ");
-  const auto& columns = RegisterColumns();
-  for (int c = col::Match; c <= ledger.MaxCols(); ++c) {
-    if (c == col::Post) continue;
-    const ColumnLayout& k = columns[static_cast<std::size_t>(c - 1)];
-    if (k.heading != nullptr) ledger.SetText(c, 0, grid.GetText(c, 0));
-    ledger.ColWidth(c) = grid.ColWidth(c);
-    // A width of 0 hides a column, in the ledger grid as in the register grid.
-    ledger.ColHidden(c) = grid.ColHidden(c);
-    columnBlock(ledger, c, c, [&] {
-      if (k.cellType >= 0) ledger.CellType = k.cellType;
-      if (k.cellType == spread::TypeStaticText) ledger.TypeHAlign = k.hAlign;
-      if (k.cellType == spread::TypeFloat) {
-        ledger.TypeFloatSeparator = k.separator;
-        ledger.TypeFloatDecimalPlaces = k.decimals;
-      }
-      if (c == col::Match) ledger.TypeCheckCenter = true;
-    });
+  {
+    // The columns are laid out with the ledger grid's drawing held: its view follows them once.
+    const HeldRedraw held(ledger);
+    ledger.MaxCols = grid.MaxCols();
+    columnBlock(ledger, 1, col::MatchNo, [&] { ledger.Lock = true; });
+    for (int c = 1; c <= col::MatchNo; ++c) ledger.ColHidden(c) = true;
+    columnBlock(ledger, col::Match, ledger.MaxCols(), [&] { ledger.Lock = true; });
+    ledger.SetText(col::Post, 0, " ");
+    const auto& columns = RegisterColumns();
+    for (int c = col::Match; c <= ledger.MaxCols(); ++c) {
+      if (c == col::Post) continue;
+      const ColumnLayout& k = columns[static_cast<std::size_t>(c - 1)];
+      if (k.heading != nullptr) ledger.SetText(c, 0, grid.GetText(c, 0));
+      ledger.ColWidth(c) = grid.ColWidth(c);
+      // A width of 0 hides a column, in the ledger grid as in the register grid.
+      ledger.ColHidden(c) = grid.ColHidden(c);
+      columnBlock(ledger, c, c, [&] {
+        if (k.cellType >= 0) ledger.CellType = k.cellType;
+        if (k.cellType == spread::TypeStaticText) ledger.TypeHAlign = k.hAlign;
+        if (k.cellType == spread::TypeFloat) {
+          ledger.TypeFloatSeparator = k.separator;
+          ledger.TypeFloatDecimalPlaces = k.decimals;
+        }
+        if (c == col::Match) ledger.TypeCheckCenter = true;
+      });
   }
   ledger.EditEnterAction = spread::EnterNext;
   ledger.Visible = true;
-  held.reset();
+  }
   LoadLedgerRowsOnce();
 }
 
@@ -263,10 +262,10 @@ std::string RowMemoOf(const std::string& comment, const std::string& name) {
 
 std::string LookupRememberedPayee(const std::string& code, const std::string& security, const std::string& nameKey,
                                   const std::string& name) {
+  const std::string prefix = code + "-" + security;
   std::string payee = RememberedPayeeByName(code, security, nameKey);
-  if (payee.empty() && (security == "mf" || security == "mn"))
-    payee = RegisterOptions::GetPayeeMemory(code + "-" + security + "-" + name);
-  if (payee.empty()) payee = RegisterOptions::GetPayeeMemory(code + "-" + security);
+  if (payee.empty() && (security == "mf" || security == "mn")) payee = RegisterOptions::GetPayeeMemory(prefix + "-" + name);
+  if (payee.empty()) payee = RegisterOptions::GetPayeeMemory(prefix);
   if (payee.empty()) payee = RegisterOptions::GetPayeeMemory(code);
   return payee;
 }

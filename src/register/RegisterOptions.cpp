@@ -125,25 +125,16 @@ std::unordered_map<std::string, std::string> readEntries(const std::string& sect
   return entries;
 }
 
-// A stored key as the snapshot holds it: trimmed and in lower case, in one copy (a display pass
-// looks up every row a few times).
-std::string snapshotKey(std::string_view stored) {
-  const std::size_t first = stored.find_first_not_of(' ');
-  if (first == std::string_view::npos) return {};
-  return asciiLower(stored.substr(first, stored.find_last_not_of(' ') - first + 1));
-}
-
-// snapshotKey(EscapePayeeMemoryKey(key)) in one copy: the escaped key is trimmed and lowered in
-// place (escaping neither makes nor takes blanks).
-std::string snapshotKeyOf(std::string_view key) {
-  std::string out = EscapePayeeMemoryKey(key);
-  for (char& c : out)
+// A stored key as the snapshot holds it: trimmed and in lower case, changed in place (a display
+// pass looks up every row a few times).
+std::string snapshotKey(std::string stored) {
+  for (char& c : stored)
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  const std::size_t first = out.find_first_not_of(' ');
+  const std::size_t first = stored.find_first_not_of(' ');
   if (first == std::string::npos) return {};
-  out.erase(out.find_last_not_of(' ') + 1);
-  out.erase(0, first);
-  return out;
+  stored.erase(stored.find_last_not_of(' ') + 1);
+  stored.erase(0, first);
+  return stored;
 }
 
 }  // namespace
@@ -352,7 +343,7 @@ std::string UnescapePayeeMemoryKey(std::string_view stored) {
 std::string GetPayeeMemory(const std::string& key) {
   const std::string section = currentSection();
   if (snapshot && snapshot->section == section) {
-    const auto it = snapshot->entries.find(snapshotKeyOf(key));
+    const auto it = snapshot->entries.find(snapshotKey(EscapePayeeMemoryKey(key)));
     return it == snapshot->entries.end() ? std::string() : it->second;
   }
   const std::string stored = EscapePayeeMemoryKey(key);

@@ -269,27 +269,14 @@ TEST(QtBackend, InputCountsAsWaitingOnceEventsWentUnservedAMoment) {
   EXPECT_TRUE(ui.InputPending());
   ui.DoEvents();
   EXPECT_FALSE(ui.InputPending());
-  kv::setClock(nullptr);
-}
-
-// Any event loop that goes back to wait for events has served those that were waiting, a modal
-// window's loop as well as the main one: a run that starts just after serves nothing at once.
-TEST(QtBackend, AnEventLoopGoingBackToWaitCountsAsServingInput) {
-  struct StepClock final : kv::ClockSource {
-    double seconds = 100;
-    std::chrono::system_clock::time_point now() const override { return {}; }
-    double monotonicSeconds() const override { return seconds; }
-  } clock;
-  App();
-  kv::setClock(&clock);
-  QtBackend ui;
-  EXPECT_TRUE(ui.InputPending());  // never served
+  // Any event loop that goes back to wait has served what was waiting, a modal window's loop as
+  // well as the main one: a run that starts just after serves nothing at once.
+  clock.seconds += 0.06;
+  EXPECT_TRUE(ui.InputPending());
   QEventLoop loop;
   QTimer::singleShot(0, &loop, &QEventLoop::quit);
   loop.exec();
   EXPECT_FALSE(ui.InputPending());
-  clock.seconds += 0.06;
-  EXPECT_TRUE(ui.InputPending());
   kv::setClock(nullptr);
 }
 
