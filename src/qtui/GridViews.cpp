@@ -194,10 +194,33 @@ class SpreadTable final : public QTableView {
   }
 };
 
+// A heading of the spreadsheet grid, whose thickness the grid fixes. The table asks its headings'
+// size hints on every geometry update, and a heading's hint measures up to two hundred section texts
+// through the style; the table clamps the hint to the fixed thickness, so with the thickness fixed
+// that is the hint.
+class SpreadHeader final : public QHeaderView {
+ public:
+  SpreadHeader(Qt::Orientation o, QWidget* parent) : QHeaderView(o, parent) {
+    // As the table's own headings are.
+    setSectionsClickable(true);
+    setHighlightSections(true);
+  }
+  QSize sizeHint() const override {
+    if (orientation() == Qt::Horizontal && minimumHeight() == maximumHeight()) return {width(), maximumHeight()};
+    if (orientation() == Qt::Vertical && minimumWidth() == maximumWidth()) return {maximumWidth(), height()};
+    return QHeaderView::sizeHint();
+  }
+};
+
 class SpreadView final : public WidgetView {
  public:
   SpreadView(SpreadGrid& g, FormWindow& w) : WidgetView(g, w), g_(g), model_(g, *this) {
     table_ = new SpreadTable;
+    table_->setHorizontalHeader(new SpreadHeader(Qt::Horizontal, table_));
+    table_->setVerticalHeader(new SpreadHeader(Qt::Vertical, table_));
+    // Fixed before the table has its model, so that neither the model nor the window's font, when
+    // the table joins it, has the headings measured; the first sync lays them out with the view's font.
+    applyHeadings();
     table_->setModel(&model_);
     auto* delegate = new SpreadDelegate(g, table_);
     table_->setItemDelegate(delegate);
@@ -318,12 +341,15 @@ class SpreadView final : public WidgetView {
                         return at->second;
                       });
   }
-  void applyLayout() {
+  void applyHeadings() {
     table_->horizontalHeader()->setVisible(g_.DisplayColHeaders());
     table_->verticalHeader()->setVisible(g_.DisplayRowHeaders());
     // Headings of the model's sizes: the cells then lie where the model says they do.
     table_->horizontalHeader()->setFixedHeight(toPixels(g_.RowHeightToTwips(0)));
     table_->verticalHeader()->setFixedWidth(toPixels(g_.ColumnTwips(0)));
+  }
+  void applyLayout() {
+    applyHeadings();
     table_->setSelectionBehavior(g_.OperationMode() >= spread::OpRow ? QAbstractItemView::SelectRows
                                                                       : QAbstractItemView::SelectItems);
     table_->setShowGrid(g_.GridShowHoriz() || g_.GridShowVert());
