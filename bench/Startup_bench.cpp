@@ -3,7 +3,8 @@
 // register filled, audited and matched (the transaction summary that follows the matching shown).
 // Each run is a fresh process: this program starts itself again with --run, and that child runs
 // the program's own start (the Qt desktop, ProgramStart::Main with the host's words) under
-// offscreen Qt, as korvane does, watching for the two windows between events. The figures are
+// offscreen Qt, as korvane does, watching between events for the two windows shown and drawn (a
+// user clicks on nothing not yet drawn, and sees a window once it is drawn). The figures are
 // the minimum, median and maximum of the runs (default 7; --runs=N). Then the demo statement is
 // replaced by generated statements of 10,000 and 100,000 transactions of the demo's month, and
 // Load is timed on them too (3 runs each), the desktop's grid included. Other arguments, meant
@@ -11,6 +12,8 @@
 //   Startup_bench [--runs=N]
 #include <QApplication>
 #include <QTimer>
+#include <QWidget>
+#include <QWindow>
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -44,10 +47,16 @@ double now() {
   return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
 }
 
+// The window named, once it is visible and drawn: every window on view has been exposed, which Qt
+// answers by painting it at once. (A user clicks on nothing not yet drawn.)
 kv::Form* shown(const char* name) {
+  kv::Form* form = nullptr;
   for (kv::Form* f : kv::Forms())
-    if (f->name() == name && f->Visible()) return f;
-  return nullptr;
+    if (f->name() == name && f->Visible()) form = f;
+  if (!form) return nullptr;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (w->isVisible() && !(w->windowHandle() && w->windowHandle()->isExposed())) return nullptr;
+  return form;
 }
 
 // The child: the program's start as korvane runs it, from PROGRAM_FOLDER, with a probe that runs
