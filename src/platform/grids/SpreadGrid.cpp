@@ -41,6 +41,15 @@ std::string cutChars(std::string_view s, int n) {
   return std::string(s);
 }
 
+// Whether a text has the form the grid writes dates in, MM/DD/YYYY: reading it as a date and
+// writing that date again gives the same text.
+bool isWrittenDate(std::string_view s) {
+  if (s.size() != 10 || s[2] != '/' || s[5] != '/') return false;
+  for (std::size_t i : {0, 1, 3, 4, 6, 7, 8, 9})
+    if (s[i] < '0' || s[i] > '9') return false;
+  return true;
+}
+
 int charCount(const std::string& s) {
   int n = 0;
   for (unsigned char c : s)
@@ -669,6 +678,8 @@ bool SpreadGrid::normalise(const CellFormat& f, std::string_view text, std::stri
   };
   switch (f.type) {
     case spread::TypeDate: {
+      // A text already written as the grid writes dates stays as it is, a date or not.
+      if (isWrittenDate(text)) return false;
       auto d = cells::ParseDate(text);
       return d && keep(cells::FormatDate(*d));
     }
@@ -690,7 +701,9 @@ bool SpreadGrid::normalise(const CellFormat& f, std::string_view text, std::stri
       return keep(v && *v != 0 ? "1" : "0");
     }
     case spread::TypeEdit:
-      return f.maxEditLen > 0 && keep(cutChars(text, f.maxEditLen));
+      // No more bytes than the limit are no more characters.
+      return f.maxEditLen > 0 && text.size() > static_cast<std::size_t>(f.maxEditLen) &&
+             keep(cutChars(text, f.maxEditLen));
     default:
       return false;
   }

@@ -43,6 +43,14 @@ TEST_F(GridFixture, DateCellGivesOneTextForBothFormsAndRejectsOthersOnlyFromTheU
   put(1, 3, "1/5/24");
   put(1, 4, "02302024");  // no such day: kept as written
   put(1, 6, "2-9-0100");
+  put(1, 7, "02/30/2024");  // the written form without such a day, and a day of a year too early
+  put(1, 8, "13/01/2024");
+  put(1, 9, "01/01/0099");
+  put(1, 10, "01/15/2024 ");
+  EXPECT_EQ(grd.GetText(1, 7), "02/30/2024");
+  EXPECT_EQ(grd.GetText(1, 8), "13/01/2024");
+  EXPECT_EQ(grd.GetText(1, 9), "01/01/0099");
+  EXPECT_EQ(grd.GetText(1, 10), "01/15/2024");
   EXPECT_EQ(grd.GetText(1, 6), "02/09/0100");
   EXPECT_EQ(grd.GetText(1, 1), "01/15/2024");
   EXPECT_EQ(grd.GetText(1, 2), "01/15/2024");
@@ -249,6 +257,10 @@ TEST_F(GridFixture, EditLimitIntegerCheckAndComboCells) {
   grd.TypeMaxEditLen = 5;
   grd.Text = "abcdefgh";
   EXPECT_EQ(grd.Text(), "abcde");
+  grd.Text = "\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9";  // five characters in ten bytes
+  EXPECT_EQ(grd.Text(), "\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9");
+  grd.Text = "\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9";
+  EXPECT_EQ(grd.Text(), "\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9");
 
   grd.Col = 2;
   grd.CellType = TypeInteger;
