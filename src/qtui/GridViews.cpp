@@ -600,9 +600,10 @@ class FlexView final : public WidgetView {
   FlexView(FlexGrid& g, FormWindow& w) : WidgetView(g, w), g_(g), model_(g, *this) {
     table_ = new FlexTable;
     table_->goingAway = [this] { tableGone_ = true; };
-    table_->setModel(&model_);
+    // Headings hidden before the model comes: the table measures the headings it shows.
     table_->horizontalHeader()->hide();
     table_->verticalHeader()->hide();
+    table_->setModel(&model_);
     table_->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                             QAbstractItemView::AnyKeyPressed);
     table_->setMouseTracking(true);
@@ -658,10 +659,10 @@ class FlexView final : public WidgetView {
     // them (rows above, columns at the left, their corner) and follow its scrolling.
     for (QTableView*& frozen : {std::ref(top_), std::ref(left_), std::ref(corner_)}) {
       frozen = new QTableView(table_);
-      frozen->setModel(&model_);
-      frozen->setSelectionModel(table_->selectionModel());
       frozen->horizontalHeader()->hide();
       frozen->verticalHeader()->hide();
+      frozen->setModel(&model_);
+      frozen->setSelectionModel(table_->selectionModel());
       frozen->setFrameShape(QFrame::NoFrame);
       frozen->setFocusPolicy(Qt::NoFocus);
       frozen->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
