@@ -363,7 +363,9 @@ class SpreadView final : public WidgetView {
     // default height or a row's own goes through every row of the table.
     QHeaderView* rows = table_->verticalHeader();
     rows->setMinimumSectionSize(1);
-    if (const int height = toPixels(g_.RowHeightToTwips(1)); rows->defaultSectionSize() != height)
+    // The default is the first row's height; a grid emptied for a load keeps the one it had, which
+    // its rows then have again (a new default goes through every row).
+    if (const int height = toPixels(g_.RowHeightToTwips(1)); g_.MaxRows() >= 1 && rows->defaultSectionSize() != height)
       rows->setDefaultSectionSize(height);
     for (int r = 1, last = g_.MaxRows(); r <= last; ++r) {
       const bool hidden = g_.RowHidden(r);

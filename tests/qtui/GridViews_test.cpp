@@ -152,6 +152,16 @@ TEST(GridViews, RowsHideAndTakeTheirHeightsBackAndForth) {
   f.grd.RowHeight(-1) = 400;  // every row
   for (int r = 0; r < 3; ++r) EXPECT_EQ(grid->rowHeight(r), grid->rowHeight(0)) << r;
   EXPECT_GT(grid->rowHeight(0), normal);
+  const int tall = grid->rowHeight(0);
+  // Rows of a grid emptied and filled again come back at a new row's height, whatever the rows
+  // had before; and rows given a height after that have it.
+  for (double twips : {400.0, 255.0, 400.0}) {
+    f.grd.MaxRows = 0;
+    f.grd.MaxRows = 3;
+    for (int r = 0; r < 3; ++r) EXPECT_EQ(grid->rowHeight(r), normal) << twips << " " << r;
+    f.grd.RowHeight(-1) = twips;
+    for (int r = 0; r < 3; ++r) EXPECT_EQ(grid->rowHeight(r), twips == 255.0 ? normal : tall) << twips << " " << r;
+  }
   f.Unload();
 }
 
