@@ -1,5 +1,7 @@
 #include "ledger/tables/BalancesTable.h"
 
+#include <map>
+#include <utility>
 #include <vector>
 
 #include "ledger/LedgerConnection.h"
@@ -26,7 +28,15 @@ QueryRunner::RecordsetVar& rs() {
 
 std::int16_t entity() { return LedgerConnection::CurrentEntityNo(); }
 std::string F(std::int16_t field) { return BALFieldName(field); }
-std::string F(std::int16_t field, int month) { return BALFieldName(field) + std::to_string(month); }
+// A monthly column's name (Balance3), made once: a posted row reads thirteen of them.
+const std::string& F(std::int16_t field, int month) {
+  static std::map<std::pair<std::int16_t, int>, std::string> names;
+  // A field outside the table shows its box every time it is named.
+  if (field < 1 || field > 11) return names[{field, month}] = BALFieldName(field) + std::to_string(month);
+  auto it = names.find({field, month});
+  if (it == names.end()) it = names.emplace(std::pair{field, month}, BALFieldName(field) + std::to_string(month)).first;
+  return it->second;
+}
 
 double cents(double stored) { return kv::RoundHalfEven(stored * 100.0); }
 

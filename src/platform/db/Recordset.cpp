@@ -11,12 +11,15 @@ namespace {
 constexpr long RowNotFound = static_cast<int32_t>(0x80040E38u);
 constexpr long ConnectionUnusable = 3709;
 
+// Column names are ASCII: their letters are compared without a locale call for each character
+// (a row's first field reads compare the name with the columns before it).
+char asciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
 bool sameName(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   if (a == b) return true;  // the usual case, asked for every field read
   for (size_t i = 0; i < a.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-      return false;
+    if (asciiLower(a[i]) != asciiLower(b[i])) return false;
   return true;
 }
 
