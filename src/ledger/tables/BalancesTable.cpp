@@ -186,7 +186,9 @@ bool readBalancesOf(const std::vector<std::int32_t>& accounts, std::int16_t year
     const std::string transNo = TRNFieldName(2);
     kv::SqlText numbers = "SELECT NULL, m." + transNo + ", t." + transNo;
     for (int i = 2; i <= 12; ++i) numbers += ", NULL";
-    numbers += " FROM Transactions m LEFT JOIN Transactions t ON t." + TRNFieldName(1) + " = m." + TRNFieldName(1) +
+    const std::string byKey = kv::dialect::PrimaryKeyOnly(engine);
+    numbers += " FROM Transactions m" + byKey + " LEFT JOIN Transactions t" + byKey + " ON t." + TRNFieldName(1) +
+               " = m." + TRNFieldName(1) +
                " AND t." + TRNFieldName(3) + " = m." + TRNFieldName(3) + " AND t." + transNo + " = m." + transNo +
                " + 1 WHERE m." + TRNFieldName(1) + " = " + Plain(entity()) + " AND m." + TRNFieldName(3) + " = " +
                Plain(year) + " ORDER BY m." + transNo + " DESC LIMIT 1";

@@ -68,6 +68,14 @@ SqlText UnionAllWithRowLocks(Engine engine, const std::vector<SqlText>& parts, b
   return joined;
 }
 
+std::string PrimaryKeyOnly(Engine engine) {
+  switch (engine) {
+    case Engine::SQLite: return {};
+    case Engine::MariaDB: return " USE INDEX (PRIMARY)";
+  }
+  return {};
+}
+
 std::string QuoteIdentifier(Engine engine, const std::string& name) {
   const char q = engine == Engine::MariaDB ? '`' : '"';
   std::string out(1, q);
