@@ -8,6 +8,7 @@
 #include "import/OfxRequests.h"
 #include "platform/forms/Backend.h"
 #include "platform/runtime/RuntimeError.h"
+#include "platform/runtime/Text.h"
 #include "register/DirectConnectInstitutions.h"
 
 namespace {

@@ -14,6 +14,7 @@
 #include "platform/runtime/Dates.h"
 #include "platform/runtime/Format.h"
 #include "platform/runtime/StepRunner.h"
+#include "platform/runtime/Text.h"
 #include "platform/runtime/Values.h"
 #include "users/EditUserWindow.h"
 #include "users/PermissionList.h"
