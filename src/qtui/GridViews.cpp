@@ -339,12 +339,12 @@ class SpreadView final : public WidgetView {
     rows->setMinimumSectionSize(1);
     if (const int height = toPixels(g_.RowHeightToTwips(1)); rows->defaultSectionSize() != height)
       rows->setDefaultSectionSize(height);
-    for (int r = 1; r <= g_.MaxRows(); ++r) {
+    for (int r = 1, last = g_.MaxRows(); r <= last; ++r) {
       const bool hidden = g_.RowHidden(r);
-      if (table_->isRowHidden(r - 1) != hidden) table_->setRowHidden(r - 1, hidden);
+      if (rows->isSectionHidden(r - 1) != hidden) table_->setRowHidden(r - 1, hidden);
       // A hidden row gets its height when it shows again.
-      if (const int h = toPixels(g_.RowHeightToTwips(r)); !hidden && rows->sectionSize(r - 1) != h)
-        table_->setRowHeight(r - 1, h);
+      if (hidden) continue;
+      if (const int h = toPixels(g_.RowHeightToTwips(r)); rows->sectionSize(r - 1) != h) table_->setRowHeight(r - 1, h);
     }
   }
   void showActive() {
@@ -500,6 +500,12 @@ class FlexModel final : public QAbstractTableModel {
 // columns, which frozen views draw there.
 class FlexTable final : public QTableView {
  public:
+  // Called as the table starts to go, before its frozen views (children) are deleted: their
+  // viewports' events must no longer reach the table's view.
+  std::function<void()> goingAway;
+  ~FlexTable() override {
+    if (goingAway) goingAway();
+  }
   void setFrozenMargins(int left, int top) {
     left_ = left;
     top_ = top;
@@ -567,6 +573,7 @@ class FlexView final : public WidgetView {
  public:
   FlexView(FlexGrid& g, FormWindow& w) : WidgetView(g, w), g_(g), model_(g, *this) {
     table_ = new FlexTable;
+    table_->goingAway = [this] { tableGone_ = true; };
     table_->setModel(&model_);
     table_->horizontalHeader()->hide();
     table_->verticalHeader()->hide();
@@ -648,6 +655,10 @@ class FlexView final : public WidgetView {
     QObject::connect(table_->verticalScrollBar(), &QScrollBar::valueChanged, left_->verticalScrollBar(),
                      &QScrollBar::setValue);
   }
+  // The base view deletes the table after this view's own parts are gone: it must not call back.
+  ~FlexView() override {
+    if (!tableGone_) table_->goingAway = nullptr;
+  }
   bool wantsTab() const override { return true; }
 
  protected:
@@ -657,6 +668,7 @@ class FlexView final : public WidgetView {
   // are drawn by the frozen views, whose presses count too; the frozen views follow the cells'
   // area wherever the table lays it out.
   bool eventFilter(QObject* watched, QEvent* event) override {
+    if (tableGone_) return false;
     if (watched == table_->viewport() && (event->type() == QEvent::Resize || event->type() == QEvent::Move))
       placeFrozen();
     // The fixed column (a row's handle) is drawn by the frozen views: a press there counts too.
@@ -829,6 +841,7 @@ class FlexView final : public WidgetView {
   FlexGrid& g_;
   FlexModel model_;
   FlexTable* table_;
+  bool tableGone_ = false;
   QTableView* top_ = nullptr;
   QTableView* left_ = nullptr;
   QTableView* corner_ = nullptr;

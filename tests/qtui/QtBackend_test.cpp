@@ -20,6 +20,7 @@
 #include <QPushButton>
 #include <QTimer>
 #include <functional>
+#include <memory>
 
 #include "platform/forms/Form.h"
 #include "platform/runtime/Clock.h"
@@ -227,6 +228,32 @@ TEST(QtBackend, KeysReachTheWindowFirstAndCanBeSwallowed) {
   pressKey(w, Qt::Key_F3);
   EXPECT_EQ(f.log, (std::vector<std::string>{"KeyDown 65 1", "KeyPress 65", "KeyUp 65 1", "KeyDown 81 2",
                                              "KeyUp 81 2", "KeyDown 114 0", "KeyUp 114 0"}));
+}
+
+// A control that goes while it has the focus: hiding its view moves the focus on, and the lost
+// focus must not be reported to the control, whose own parts are already gone.
+TEST(QtBackend, AControlTakenApartWithTheFocusHearsNothingOfItsLostFocus) {
+  App();
+  QtBackend ui;
+  kv::Form f("frmGoing");
+  struct Going : kv::TextBox {
+    using kv::TextBox::TextBox;
+    ~Going() override { *gone = true; }
+    bool* gone = nullptr;
+  };
+  bool gone = false, heardWhenGone = false;
+  kv::TextBox stays(f, "txtStays");
+  auto going = std::make_unique<Going>(f, "txtGoing");
+  going->gone = &gone;
+  going->LostFocus = [&] { heardWhenGone = heardWhenGone || gone; };
+  f.Show();
+  going->SetFocus();
+  QCoreApplication::processEvents();
+  ASSERT_EQ(f.ActiveControl(), going.get());
+  going.reset();
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(heardWhenGone);
+  EXPECT_NE(f.ActiveControl(), nullptr);  // the focus moved on to the control that stays
 }
 
 TEST(QtBackend, ClipboardAndBusyPointer) {

@@ -14,8 +14,10 @@ Control::Control(Form& form, std::string name, int index) : form_(form), name_(s
 
 Control::~Control() {
   forgetDragControl(*this);
-  if (view_ && hasBackend()) backend().controlRemoved(*this);
+  // Out of the form before its view goes: hiding the view may move the focus on, and the form
+  // must not report the lost focus to this control, whose own parts are gone by now.
   form_.removeControl(this);
+  if (view_ && hasBackend()) backend().controlRemoved(*this);
 }
 
 void Control::propertyChanged() {

@@ -225,9 +225,18 @@ std::optional<Ymd> ParseDate(std::string_view text) {
 }
 
 std::string FormatDate(const Ymd& d) {
-  char buf[16];
-  std::snprintf(buf, sizeof buf, "%02d/%02d/%04d", d.month % 100, d.day % 100, d.year % 10000);
-  return buf;
+  const int month = d.month % 100, day = d.day % 100, year = d.year % 10000;
+  if (month < 0 || day < 0 || year < 0) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%02d/%02d/%04d", month, day, year);
+    return buf;
+  }
+  // Every date cell a statement fills comes through here: digits by hand, not through printf.
+  const char text[] = {static_cast<char>('0' + month / 10), static_cast<char>('0' + month % 10), '/',
+                       static_cast<char>('0' + day / 10),   static_cast<char>('0' + day % 10),   '/',
+                       static_cast<char>('0' + year / 1000), static_cast<char>('0' + year / 100 % 10),
+                       static_cast<char>('0' + year / 10 % 10), static_cast<char>('0' + year % 10)};
+  return std::string(text, sizeof text);
 }
 
 std::optional<Ymd> ParseDateLimit(std::string_view s) {

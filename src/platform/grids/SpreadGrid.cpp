@@ -567,6 +567,77 @@ void SpreadGrid::setFontName(const std::string& v) { updateFont([&](Font& f) { f
 double SpreadGrid::getFontSize() const { return resolvedFont(col_, row_).size; }
 void SpreadGrid::setFontSize(const double& v) { updateFont([&](Font& f) { f.size = v; }); }
 
+void SpreadGrid::SetStyle(const CellStyle& style) {
+  const Target t = target();
+  if (t.r1 == -1 || t.c1 < -1 || t.r1 < -1) {
+    // Whole columns or the sheet: each write stands on its own, and none goes through the rows.
+    if (style.fontName) setFontName(*style.fontName);
+    if (style.bold) setFontBold(*style.bold);
+    if (style.italic) setFontItalic(*style.italic);
+    if (style.fontSize) setFontSize(*style.fontSize);
+    if (style.foreColor) setForeColor(*style.foreColor);
+    if (style.backColor) setBackColor(*style.backColor);
+    return;
+  }
+  const bool fontChanges = style.fontName || style.fontSize;
+  std::uint8_t bits = 0;
+  if (fontChanges) bits |= attrBit(&Attrs::font);
+  if (style.bold) bits |= attrBit(&Attrs::bold);
+  if (style.italic) bits |= attrBit(&Attrs::italic);
+  if (style.foreColor) bits |= attrBit(&Attrs::fore);
+  if (style.backColor) bits |= attrBit(&Attrs::back);
+  // A cell's new font follows from the font it shows now (its own, else its column's or the
+  // sheet's); the new font of each is found once.
+  std::vector<std::int16_t> fontBecomes;
+  const auto newFont = [&](std::int16_t from) {
+    const auto at = static_cast<std::size_t>(from);
+    if (at < fontBecomes.size() && fontBecomes[at] >= 0) return fontBecomes[at];
+    Font f = fonts_[at];
+    if (style.fontName) f.name = *style.fontName;
+    if (style.fontSize) f.size = *style.fontSize;
+    const std::int16_t to = internFont(f);
+    if (fontBecomes.size() <= at) fontBecomes.resize(at + 1, -1);
+    fontBecomes[at] = to;
+    return to;
+  };
+  // The attribute set a cell's set becomes, for the font the cell shows when it has none of its
+  // own: a block meets few of them, each looked up once.
+  struct Seen {
+    std::uint32_t from = UINT32_MAX;
+    std::int16_t shownFont = -1;
+    std::uint32_t to = 0;
+  };
+  std::array<Seen, 16> seen{};
+  const auto becomes = [&](std::uint32_t from, std::int16_t shownFont) {
+    Seen& s = seen[(from * 0x9E3779B1u ^ static_cast<std::uint16_t>(shownFont)) % seen.size()];
+    if (s.from != from || s.shownFont != shownFont) {
+      Attrs a = attrs_[from];
+      if (fontChanges) a.font = newFont(a.font != -1 ? a.font : shownFont);
+      if (style.bold) a.bold = static_cast<std::int8_t>(*style.bold ? 1 : 0);
+      if (style.italic) a.italic = static_cast<std::int8_t>(*style.italic ? 1 : 0);
+      if (style.foreColor) a.fore = static_cast<std::uint32_t>(*style.foreColor);
+      if (style.backColor) a.back = static_cast<std::uint32_t>(*style.backColor);
+      s = {from, shownFont, internAttrs(a)};
+    }
+    return s.to;
+  };
+  const int c1 = t.c1 == -1 ? 1 : std::max(0, t.c1), c2 = t.c1 == -1 ? maxCols_ : std::min(maxCols_, t.c2);
+  const int r1 = std::max(0, t.r1), r2 = std::min(getMaxRows(), t.r2);
+  if (c1 <= c2 && r1 <= r2) {
+    // The font a cell without its own shows, by column (only needed when the font changes).
+    std::vector<std::int16_t> columnFont(static_cast<std::size_t>(c2 - c1 + 1), -1);
+    if (fontChanges)
+      for (int c = c1; c <= c2; ++c) columnFont[static_cast<std::size_t>(c - c1)] = resolveAttr<std::int16_t>(&Attrs::font, -1, 0, c, -1);
+    for (int r = r1; r <= r2; ++r) {
+      Cell* cells = &ensureCell(0, r);
+      for (int c = c1; c <= c2; ++c)
+        cells[c].attrs = becomes(cells[c].attrs, columnFont[static_cast<std::size_t>(c - c1)]);
+    }
+    for (int c = c1; c <= c2; ++c) cols_[c].cellsSet |= bits;
+  }
+  touch(t.c1 == -1 ? 1 : t.c1, t.r1, t.c1 == -1 ? maxCols_ : t.c2, t.r2);
+}
+
 bool SpreadGrid::cellLocked(int col, int row) const {
   return resolveAttr<std::int8_t>(&Attrs::lock, -1, 0, col, row) > 0 || cellFormat(col, row).type == spread::TypeStaticText;
 }
@@ -993,8 +1064,8 @@ std::uint64_t orderedBits(double number) {
 // row's place in the block comes last, so that rows with equal keys keep their order.
 struct SortEntry {
   std::array<std::uint8_t, 3> kind{};  // 0 empty, 1 number, 2 text; the other way round descending
+  int row = 0;                         // here, so that the entry takes 32 bytes, not 40
   std::array<std::uint64_t, 3> value{};
-  int row = 0;
   bool operator<(const SortEntry& o) const {
     for (std::size_t k = 0; k < kind.size(); ++k) {
       if (kind[k] != o.kind[k]) return kind[k] < o.kind[k];
@@ -1003,6 +1074,7 @@ struct SortEntry {
     return row < o.row;
   }
 };
+static_assert(sizeof(SortEntry) == 32);
 }  // namespace
 
 void SpreadGrid::sortTarget(const Target& t) {
@@ -1032,8 +1104,13 @@ void SpreadGrid::sortTarget(const Target& t) {
   std::vector<std::string_view> texts;
   std::unordered_map<std::string_view, std::uint32_t> textIds;
   std::deque<std::string> shown;
+  constexpr int kAhead = 8;
   for (int i = 0; i < n; ++i) {
     int r = r1 + i;
+    // Each row's cells lie in memory of their own: a later row's first key cell is fetched
+    // while this row's keys are read.
+    if (i + kAhead < n)
+      if (const auto& ahead = rows_[r + kAhead].cells; !ahead.empty()) __builtin_prefetch(&ahead[keys[0].col]);
     SortEntry& e = entries[static_cast<std::size_t>(i)];
     e.row = i;
     for (std::size_t k = 0; k < keys.size(); ++k) {

@@ -133,6 +133,16 @@ class SpreadGrid : public Control {
   Accessor<SpreadGrid, bool> FontItalic{this, &SpreadGrid::getFontItalic, &SpreadGrid::setFontItalic};
   TextAccessor<SpreadGrid> FontName{this, &SpreadGrid::getFontName, &SpreadGrid::setFontName};
   Accessor<SpreadGrid, double> FontSize{this, &SpreadGrid::getFontSize, &SpreadGrid::setFontSize};
+  // Font and colours of the addressed cell or block written together: each one given is written
+  // as its own property writes it (FontName, FontSize, FontBold, FontItalic, ForeColor,
+  // BackColor), a block of cells in one pass over its cells.
+  struct CellStyle {
+    std::optional<std::string> fontName;
+    std::optional<double> fontSize;
+    std::optional<bool> bold, italic;
+    std::optional<long> foreColor, backColor;
+  };
+  void SetStyle(const CellStyle& style);
   // One number the program keeps with each row (the chart keeps its row's key there).
   Indexed<SpreadGrid, long> RowData{this, &SpreadGrid::getRowData, &SpreadGrid::setRowData};
 

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+
 #include "platform/forms/Form.h"
 #include "platform/grids/GridPrint.h"
 #include "testui/TestBackend.h"
@@ -39,6 +42,8 @@ TEST_F(GridFixture, DateCellGivesOneTextForBothFormsAndRejectsOthersOnlyFromTheU
   put(1, 2, "01/15/2024");
   put(1, 3, "1/5/24");
   put(1, 4, "02302024");  // no such day: kept as written
+  put(1, 6, "2-9-0100");
+  EXPECT_EQ(grd.GetText(1, 6), "02/09/0100");
   EXPECT_EQ(grd.GetText(1, 1), "01/15/2024");
   EXPECT_EQ(grd.GetText(1, 2), "01/15/2024");
   EXPECT_EQ(grd.GetText(1, 3), "01/05/2024");
@@ -320,6 +325,87 @@ TEST_F(GridFixture, AttributesByColumnRowAndCellFollowTheLastWrite) {
   EXPECT_EQ(grd.lastEditRefusal(), "locked");
 }
 
+// A style written to a block in one pass leaves every cell as the same writes made one by one
+// do: over cells with texts and their own fonts and colours, over column and sheet settings,
+// and for later whole-column writes, which must still find the cells that now hold their own.
+TEST(GridStyleTest, OneStyleWriteEqualsItsWritesOneByOne) {
+  struct Case {
+    const char* what;
+    int col, row, col2, row2;
+    SpreadGrid::CellStyle style;
+  };
+  const SpreadGrid::CellStyle all{"Courier", 12.0, true, false, 0x112233, 0x445566};
+  const std::vector<Case> cases = {
+      {"block", 2, 2, 5, 7, all},
+      {"rows across all columns", -1, 3, -1, 9, all},
+      {"block with the heading column", 0, 1, 3, 4, all},
+      {"size only, keeping each cell's font name", 1, 1, 6, 10, {std::nullopt, 14.0, {}, {}, {}, {}}},
+      {"colours only", 2, 1, 4, 10, {std::nullopt, std::nullopt, {}, {}, 0x0000FF, 0x00FF00}},
+      {"whole column", 3, -1, 3, -1, all},
+      {"whole sheet", -1, -1, -1, -1, all},
+  };
+  test::TestBackend ui;
+  for (const Case& c : cases) {
+    Form form{"frmTest"};
+    SpreadGrid one{form, "grdOne"}, each{form, "grdEach"};
+    for (SpreadGrid* g : {&one, &each}) {
+      g->MaxRows = 10;
+      g->MaxCols = 6;
+      // Column 4 has a font name and colour of its own, the sheet is italic, and some cells set
+      // their own font, colour and boldness; texts in every other cell.
+      g->BlockMode = true;
+      g->Row = -1, g->Row2 = -1, g->Col = 4, g->Col2 = 4;
+      g->FontName = "Arial";
+      g->ForeColor = 0x808080;
+      g->Col = -1, g->Col2 = -1;
+      g->FontItalic = true;
+      g->BlockMode = false;
+      for (int r = 1; r <= 10; ++r)
+        for (int col = 1; col <= 6; ++col)
+          if ((r + col) % 2 == 0) g->SetText(col, r, std::to_string(r * 10 + col));
+      for (const auto& [col, row] : {std::pair{2, 2}, {4, 3}, {5, 7}, {1, 1}, {3, 9}}) {
+        g->Col = col, g->Row = row;
+        g->FontName = "Times";
+        g->FontSize = 9;
+        g->BackColor = 0x010101;
+        g->FontBold = row % 2 == 0;
+      }
+      g->Col = c.col, g->Row = c.row, g->Col2 = c.col2, g->Row2 = c.row2;
+      g->BlockMode = true;
+    }
+    one.SetStyle(c.style);
+    if (c.style.fontName) each.FontName = *c.style.fontName;
+    if (c.style.bold) each.FontBold = *c.style.bold;
+    if (c.style.italic) each.FontItalic = *c.style.italic;
+    if (c.style.fontSize) each.FontSize = *c.style.fontSize;
+    if (c.style.foreColor) each.ForeColor = *c.style.foreColor;
+    if (c.style.backColor) each.BackColor = *c.style.backColor;
+    const auto same = [&](const char* when) {
+      for (int r = 0; r <= 10; ++r)
+        for (int col = 0; col <= 6; ++col) {
+          SCOPED_TRACE(std::string(c.what) + ", " + when + ", cell " + std::to_string(col) + "," + std::to_string(r));
+          EXPECT_EQ(one.cellBold(col, r), each.cellBold(col, r));
+          EXPECT_EQ(one.cellItalic(col, r), each.cellItalic(col, r));
+          EXPECT_EQ(one.cellForeColor(col, r), each.cellForeColor(col, r));
+          EXPECT_EQ(one.cellBackColor(col, r), each.cellBackColor(col, r));
+          EXPECT_EQ(one.cellFontName(col, r), each.cellFontName(col, r));
+          EXPECT_EQ(one.cellFontSize(col, r), each.cellFontSize(col, r));
+          EXPECT_EQ(one.GetText(col, r), each.GetText(col, r));
+        }
+    };
+    same("after the style");
+    EXPECT_EQ(one.damage().any, each.damage().any) << c.what;
+    for (SpreadGrid* g : {&one, &each}) {
+      g->Row = -1, g->Row2 = -1, g->Col = 1, g->Col2 = 6;
+      g->FontBold = false;
+      g->FontSize = 10;
+      g->Col = 2, g->Col2 = 3;
+      g->BackColor = 0x777777;
+    }
+    same("after whole-column writes");
+  }
+}
+
 // Short texts live inside the cell and long ones beside it; attribute sets are shared between
 // cells. Neither may leak from one cell to another through writes, sorts or a restore.
 TEST_F(GridFixture, CellTextsOfEveryLengthAndTheirAttributesStayWithTheirCells) {
@@ -500,6 +586,60 @@ TEST_F(GridFixture, InsertAndDeleteRowsKeepMaxRows) {
   grd.MaxRows = grd.MaxRows() + 100;
   EXPECT_EQ(grd.MaxRows(), 120);
   EXPECT_EQ(grd.GetText(1, 19), "19");
+}
+
+// In a grid of a few thousand rows, rows inserted, deleted, sorted, dropped and added keep their
+// texts, hidden flags, heights and numbers with them. Each step is checked against a plain list
+// of the rows.
+TEST(GridRowsTest, RowsKeepWhatTheyHoldThroughInsertsDeletesSizesAndSorts) {
+  test::TestBackend ui;
+  Form form{"frmTest"};
+  SpreadGrid grd{form, "grdTest"};
+  grd.MaxCols = 2;
+  grd.MaxRows = 2500;
+  std::vector<int> model(2501, 0);  // by row: the number the row holds, 0 for an empty row
+  for (int r = 1; r <= 2500; ++r) {
+    model[r] = r;
+    grd.SetText(1, r, std::to_string(r));
+    grd.RowData(r) = r;
+    grd.RowHidden(r) = r % 7 == 0;
+    grd.RowHeight(r) = r % 5 == 0 ? 300.5 : 255.0;
+  }
+  const auto same = [&](const char* when) {
+    ASSERT_EQ(grd.MaxRows() + 1, static_cast<int>(model.size())) << when;
+    for (int r = 1; r < static_cast<int>(model.size()); ++r) {
+      SCOPED_TRACE(std::string(when) + ", row " + std::to_string(r));
+      const int n = model[r];
+      ASSERT_EQ(grd.GetText(1, r), n == 0 ? "" : std::to_string(n));
+      ASSERT_EQ(grd.RowData(r)(), n);
+      ASSERT_EQ(grd.RowHidden(r)(), n != 0 && n % 7 == 0);
+      ASSERT_EQ(grd.RowHeight(r)(), n != 0 && n % 5 == 0 ? 300.5 : 255);
+    }
+  };
+  grd.InsertRows(1020, 10);
+  model.insert(model.begin() + 1020, 10, 0);
+  model.resize(2501);
+  same("after rows inserted");
+  grd.DeleteRows(1000, 1100);
+  model.erase(model.begin() + 1000, model.begin() + 2100);
+  model.resize(2501, 0);
+  same("after rows deleted");
+  grd.MaxRows = 1024;
+  model.resize(1025);
+  same("after the grid shrank");
+  grd.MaxRows = 3100;
+  model.resize(3101, 0);
+  same("after it grew again");
+  grd.SortKey(1) = 1;
+  grd.SortKeyOrder(1) = SortDescending;
+  grd.Row = 1;
+  grd.Row2 = grd.DataRowCnt();
+  grd.Col = -1;
+  grd.BlockMode = true;
+  grd.Action = ActionSort;
+  grd.BlockMode = false;
+  std::sort(model.begin() + 1, model.begin() + grd.DataRowCnt() + 1, std::greater<>());
+  same("after a sort over all rows");
 }
 
 TEST_F(GridFixture, LeavingACellCanBeCancelled) {
