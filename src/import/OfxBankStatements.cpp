@@ -345,7 +345,7 @@ void EndOfxBankFile(bool& AccountFoundFlag) {
 
 void AddOfxBankRow(const OfxBankRow& row) {
   const std::string date = StatementDates::OfxDateToMmddyyyy(row.date);
-  if (StatementRows::RowDateMissing(date, recordText(row))) return;
+  if (StatementRows::RowDateMissing(date, [&] { return recordText(row); })) return;
   StatementRows::AppendRegisterRow();
   using namespace Register;
   StatementRows::SetGridCellText(col::Account, row.acctId);

@@ -208,7 +208,7 @@ void EndQifFile(QifFile& file) {
 }
 
 void AddQifRow(const QifRecord& record, const std::string& accountType) {
-  if (StatementRows::RowDateMissing(QifDateToMmddyyyy(record.Date), recordText(record))) return;
+  if (StatementRows::RowDateMissing(QifDateToMmddyyyy(record.Date), [&] { return recordText(record); })) return;
   StatementRows::AppendRegisterRow();
   using namespace Register;
   using StatementRows::SetGridCellText;

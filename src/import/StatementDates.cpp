@@ -1,10 +1,13 @@
 #include "import/StatementDates.h"
 
+#include <algorithm>
+
 #include "base/MessageBoxes.h"
 #include "platform/runtime/Format.h"
 #include "platform/runtime/RuntimeError.h"
 #include "platform/runtime/StepRunner.h"
 #include "platform/runtime/Values.h"
+#include "register/MatchEngine.h"
 
 namespace StatementDates {
 
@@ -21,11 +24,24 @@ std::string rearranged(std::string_view text, std::string_view separator) {
          std::string(separator) + std::string(mid(text, 1, 4));
 }
 
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+// A text that begins with a run of digits worth more than 9999 (an OFX date, "yyyymmdd" and on)
+// never reads as a date: the runtime takes such a run for the year. The run is not read further.
+bool beginsWithLongNumber(std::string_view text) {
+  std::size_t start = 0;
+  while (start < text.size() && text[start] == '0') ++start;
+  std::size_t end = start;
+  while (end < text.size() && isDigit(text[end])) ++end;
+  return end - start >= 5;
+}
+
 }  // namespace
 
 std::string OfxDateToMmddyyyy(std::string_view text) {
   if (text.empty()) return {};
-  if (kv::IsDate(text)) return kv::Format(kv::CDate(text), "mmddyyyy");
+  if (!beginsWithLongNumber(text) && kv::IsDate(text))
+    return kv::Format(kv::CDate(text), "mmddyyyy");
   if (text.size() == 6) return std::string(text);
   return rearranged(text, "");
 }
@@ -52,6 +68,13 @@ kv::DateValue DateTextToDate(std::string_view text) {
     default:
       return kv::DateValue{0};
   }
+  // Digits as "mm/dd/yyyy", as nearly every statement line gives them, are read at once; any other
+  // text, and a day that does not exist, go through the runtime's reading and its error box.
+  std::int32_t day = 0;
+  if (dateText.size() == 10 && dateText[2] == '/' && dateText[5] == '/' &&
+      std::all_of(dateText.begin(), dateText.end(), [](char c) { return c == '/' || isDigit(c); }) &&
+      Register::MatchDayNumber(dateText, day))
+    return kv::DateValue{static_cast<double>(day)};
   kv::DateValue date{0};
   kv::RunStep("converting the date", [&] { date = kv::CDate(dateText); },
               [&](const kv::RuntimeError& e, std::string_view) {

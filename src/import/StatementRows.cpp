@@ -60,9 +60,13 @@ void SetGridCellMmddyyDate(std::int32_t col, std::string_view text) {
 }
 
 bool RowDateMissing(std::string_view dateText, std::string_view recordText) {
+  return RowDateMissing(dateText, [recordText] { return std::string(recordText); });
+}
+
+bool RowDateMissing(std::string_view dateText, const std::function<std::string()>& recordText) {
   if (blank(dateText)) {
-    MessageBoxes::AlertContinueMessages(
-        "Statement line without a date skipped:\r\n" + std::string(recordText), undatedReportsSilenced);
+    MessageBoxes::AlertContinueMessages("Statement line without a date skipped:\r\n" + recordText(),
+                                        undatedReportsSilenced);
     return true;
   }
   StatementDates::DateTextToDate(dateText);

@@ -19,6 +19,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -48,6 +49,8 @@ void SetGridCellAmount(std::int32_t col, const std::string& text);
 // caller adds no row. A non-empty date is converted once, so a date that does not convert shows the
 // "Converting date" error box; the answer is false and the row is added.
 bool RowDateMissing(std::string_view dateText, std::string_view recordText);
+// As above, the record's name built only for the report: a reader's rows nearly all have dates.
+bool RowDateMissing(std::string_view dateText, const std::function<std::string()>& recordText);
 
 // How a skipped record is named in the reports: "label value" of each non-empty field, joined
 // by ", " ({"Amount ", "-5"}, {"Payee ", "Nobody"} give "Amount -5, Payee Nobody").

@@ -1,5 +1,7 @@
 #include "ledger/SqlValues.h"
 
+#include <cstdio>
+
 #include "base/PackedDates.h"
 #include "platform/db/DbErrors.h"
 #include "platform/forms/Backend.h"
@@ -90,6 +92,19 @@ std::string SQLDateText(kv::DateValue date) {
 
 std::string SQLDayNoText(std::int16_t packedDate) {
   if (packedDate == 0) return NoDateText;
+  // A day of its month, as every posted row has, is written from its parts; anything else goes
+  // through the formatter, which shows its box for a date that cannot be.
+  if (((packedDate >> 5) & 15) <= 12) {
+    std::int16_t day = 0, month = 0, year = 0;
+    std::string unpacked;
+    PackedDates::UnpackDate(packedDate, day, month, year, unpacked);
+    const int year4 = PackedDates::ExpandYear(year);
+    if (day >= 1 && month >= 1 && day <= kv::DaysInMonthOf(year4, month)) {
+      char text[32];
+      std::snprintf(text, sizeof text, "%04d-%02d-%02d", year4, month, day);
+      return text;
+    }
+  }
   const std::string text = PackedDates::FormatPackedDate(packedDate, "yyyy-mm-dd");
   return kv::Trim(text).empty() ? NoDateText : text;
 }

@@ -107,13 +107,16 @@ void BalanceChanges::put(std::int32_t account, double cents) {
   changes_.push_back({account, cents});
 }
 
-bool BalanceChanges::read(std::int16_t year) {
+bool BalanceChanges::read(std::int16_t year, bool withHighestTrans) {
+  highestTrans_.reset();
   std::erase_if(changes_, [](const BalancesTable::Change& c) { return Money::IsZeroCents(c.cents); });
   if (changes_.empty()) return true;
   std::vector<std::int32_t> accounts;
   for (const BalancesTable::Change& c : changes_) accounts.push_back(c.account);
   std::vector<bool> found;
-  if (!BalancesTable::BALSQLReadBalancesOf(accounts, year, balances_, &found)) return false;
+  if (!(withHighestTrans ? BalancesTable::BALSQLReadBalancesAndHighestTrans(accounts, year, balances_, found, highestTrans_)
+                         : BalancesTable::BALSQLReadBalancesOf(accounts, year, balances_, &found)))
+    return false;
   found_ = std::move(found);
   return true;
 }
@@ -166,7 +169,9 @@ Written writeRow(const RowToPost& row, std::int32_t journal, std::int16_t year, 
   changes.add(w.accountNo, row.cents);
   changes.add(journal, -row.cents);
   // A row whose balances cannot be read is not written: neither its limits nor its rows are known.
-  require(changes.read(year));
+  // The same statement reads what the reservation of the row's number reads first, so a row
+  // reads once before it writes.
+  require(changes.read(year, true));
   if (const auto over = changes.FirstOverLimit(row.month, [](std::int32_t account) { return account <= 0; })) {
     VerifyBalancesMessage(over->account, over->month);
     return w;  // refused: no number yet
@@ -188,7 +193,7 @@ Written writeRow(const RowToPost& row, std::int32_t journal, std::int16_t year, 
   rec.invMemoNo = 0;
   // The reservation stores the whole transaction with its number. A number given out by the
   // reservation is this transaction's alone: it is never stepped past on a guess.
-  w.transNo = TransactionsTable::GetNextTransNo(&rec);
+  w.transNo = TransactionsTable::GetNextTransNo(&rec, changes.highestTrans());
   require(w.transNo > 0);
   std::vector<DistributionsTable::DisLine> memoLines;
   for (std::size_t i = 0; i < lines.size(); ++i) {

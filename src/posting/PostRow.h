@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "ledger/tables/BalancesTable.h"
+#include "ledger/tables/TransactionsTable.h"
 #include "register/RowValidation.h"
 
 namespace PostRow {
@@ -114,8 +115,12 @@ class BalanceChanges {
  public:
   void add(std::int32_t account, double cents);
   // Reads (on MariaDB: locks) the balance rows of the year before anything is written; false when
-  // the read did not run (its box has been answered).
-  [[nodiscard]] bool read(std::int16_t year);
+  // the read did not run (its box has been answered). withHighestTrans: in the same statement,
+  // what the reservation of a transaction number reads first (highestTrans).
+  [[nodiscard]] bool read(std::int16_t year, bool withHighestTrans = false);
+  // What read found of the year's transaction numbers; empty when it was not asked or there was
+  // no change to read (GetNextTransNo then reads it itself).
+  const std::optional<TransactionsTable::HighestNumber>& highestTrans() const { return highestTrans_; }
   // The first account that `checked` accepts whose balance would leave MaxBalance in a month
   // from `month` to 12; read() first.
   struct OverLimit {
@@ -131,6 +136,7 @@ class BalanceChanges {
   std::vector<BalancesTable::Change> changes_;
   std::vector<BalancesTable::Months> balances_;
   std::vector<bool> found_;
+  std::optional<TransactionsTable::HighestNumber> highestTrans_;
 };
 
 // Appends the posted register row to the ledger grid (columns 17 to 38 but Post?, with the font

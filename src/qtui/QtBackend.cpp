@@ -5,6 +5,7 @@
 
 #include "qtui/GridViews.h"
 
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <algorithm>
 #include <clocale>
@@ -107,6 +108,11 @@ QtBackend::QtBackend() {
   // Printing and print preview measure, show and print with Qt Print Support.
   installPrintService();
   qApp->installEventFilter(this);
+  // An event loop about to wait has served every event that was waiting, whichever loop it is
+  // (the main loop, a modal window's): a run that starts just after asks no serving of its own.
+  if (QAbstractEventDispatcher* events = QAbstractEventDispatcher::instance())
+    connect(events, &QAbstractEventDispatcher::aboutToBlock, this,
+            [this] { eventsServedAt_ = kv::clock().monotonicSeconds(); });
   setBackend(this);
 }
 

@@ -79,7 +79,9 @@ class QtBackend final : public QObject, public Backend {
   std::map<const Form*, QPointer<FormWindow>> windows_;
   std::map<const TimerControl*, QTimer*> timers_;
   bool pointerOverridden_ = false;
-  double eventsServedAt_ = -1;  // the clock's seconds when DoEvents last ran; -1 never
+  // The clock's seconds when events were last served (DoEvents, or an event loop going back to
+  // wait); -1 never.
+  double eventsServedAt_ = -1;
 };
 
 }  // namespace kv::qt

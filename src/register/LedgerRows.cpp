@@ -95,8 +95,8 @@ void ReadLedgerRows(std::int32_t journalAccount) {
   const std::string text = LedgerReadingText();
   Progress::ShowProgress(text, text, "");
   kv::SpreadGrid& ledger = LedgerGrid();
-  ledger.MaxRows = 0;
   ledger.ReDraw = false;
+  ledger.MaxRows = 0;
   BusyPointer::PleaseWaitTick();
   FillLedgerRows(journalAccount);
   SortLedgerRows();

@@ -110,19 +110,6 @@ std::vector<std::int32_t> resetMatchedPostCells(kv::SpreadGrid& grid) {
   return reset;
 }
 
-// Holds a grid's drawing off for a scope and puts back what it was.
-class HeldRedraw {
- public:
-  explicit HeldRedraw(kv::SpreadGrid& grid) : grid_(grid), redraw_(grid.ReDraw()) { grid_.ReDraw = false; }
-  ~HeldRedraw() { grid_.ReDraw = redraw_; }
-  HeldRedraw(const HeldRedraw&) = delete;
-  HeldRedraw& operator=(const HeldRedraw&) = delete;
-
- private:
-  kv::SpreadGrid& grid_;
-  bool redraw_;
-};
-
 std::vector<std::int32_t> clearMatches() {
   MatchCount() = 0;
   kv::SpreadGrid& grid = RegisterGrid();
@@ -174,6 +161,8 @@ void MatchTransactions(bool showProgress) {
     // A Cancel stays pressed: after one in pass 1, pass 2 notices it at its first report.
     const bool stopAfterFirst = cancelled;
     cancelled = false;
+    // A row left unmatched keeps the Match? cell pass 1 reset: pass 2 only visits rows pass 1
+    // went through, and marks no other register row than the one it matches.
     for (int row = 1; row <= n && !cancelled; ++row) {
       if (!engine.RowMatched(row - 1) && engine.IsDepositRow(row - 1)) {
         const std::vector<int> group = engine.MatchGroup(row - 1);
@@ -183,8 +172,6 @@ void MatchTransactions(bool showProgress) {
             CompareMatchedStatus(row, *it + 1);
           }
           MatchedTotal() += GetRowSignedAmount(row);
-        } else {
-          ResetRowMatchCell(row);
         }
       }
       if (stopAfterFirst) break;

@@ -79,9 +79,13 @@ void DisplayTransactions(bool greyCells) {
       const std::string security = grid.GetText(col::SecId, r);
       const std::string name = grid.GetText(col::Name, r);
       const std::string comment = grid.GetText(col::Comment, r);
-      std::string payee = LookupRememberedPayee(code, security, PayeeMemoryNameOf(name, code, comment, true, strip), name);
-      if (payee.empty() && strip)
-        payee = LookupRememberedPayee(code, security, PayeeMemoryNameOf(name, code, comment, true, false), name);
+      const std::string nameKey = PayeeMemoryNameOf(name, code, comment, true, strip);
+      std::string payee = LookupRememberedPayee(code, security, nameKey, name);
+      // Again by the name with its digits: only that key is new, the others were just asked.
+      if (payee.empty() && strip) {
+        const std::string wholeKey = PayeeMemoryNameOf(name, code, comment, true, false);
+        if (wholeKey != nameKey) payee = RememberedPayeeByName(code, security, wholeKey);
+      }
       if (!payee.empty()) OfferRememberedPayee(r, payee, prompting);
       SetRowDefaultStatus(r);
       GridSetText(col::Memo, r, RowMemoOf(comment, name));
@@ -130,31 +134,35 @@ void SetRegisterEditLock(bool lock) {
 void SetupLedgerGrid() {
   kv::SpreadGrid& grid = RegisterGrid();
   kv::SpreadGrid& ledger = LedgerGrid();
-  ledger.MaxCols = grid.MaxCols();
-  columnBlock(ledger, 1, col::MatchNo, [&] { ledger.Lock = true; });
-  for (int c = 1; c <= col::MatchNo; ++c) ledger.ColHidden(c) = true;
-  columnBlock(ledger, col::Match, ledger.MaxCols(), [&] { ledger.Lock = true; });
-  ledger.SetText(col::Post, 0, " ");
-  const auto& columns = RegisterColumns();
-  for (int c = col::Match; c <= ledger.MaxCols(); ++c) {
-    if (c == col::Post) continue;
-    const ColumnLayout& k = columns[static_cast<std::size_t>(c - 1)];
-    if (k.heading != nullptr) ledger.SetText(c, 0, grid.GetText(c, 0));
-    ledger.ColWidth(c) = grid.ColWidth(c);
-    // A width of 0 hides a column, in the ledger grid as in the register grid.
-    ledger.ColHidden(c) = grid.ColHidden(c);
-    columnBlock(ledger, c, c, [&] {
-      if (k.cellType >= 0) ledger.CellType = k.cellType;
-      if (k.cellType == spread::TypeStaticText) ledger.TypeHAlign = k.hAlign;
-      if (k.cellType == spread::TypeFloat) {
-        ledger.TypeFloatSeparator = k.separator;
-        ledger.TypeFloatDecimalPlaces = k.decimals;
-      }
-      if (c == col::Match) ledger.TypeCheckCenter = true;
-    });
+  {
+    // The columns are laid out with the ledger grid's drawing held: its view follows them once.
+    const HeldRedraw held(ledger);
+    ledger.MaxCols = grid.MaxCols();
+    columnBlock(ledger, 1, col::MatchNo, [&] { ledger.Lock = true; });
+    for (int c = 1; c <= col::MatchNo; ++c) ledger.ColHidden(c) = true;
+    columnBlock(ledger, col::Match, ledger.MaxCols(), [&] { ledger.Lock = true; });
+    ledger.SetText(col::Post, 0, " ");
+    const auto& columns = RegisterColumns();
+    for (int c = col::Match; c <= ledger.MaxCols(); ++c) {
+      if (c == col::Post) continue;
+      const ColumnLayout& k = columns[static_cast<std::size_t>(c - 1)];
+      if (k.heading != nullptr) ledger.SetText(c, 0, grid.GetText(c, 0));
+      ledger.ColWidth(c) = grid.ColWidth(c);
+      // A width of 0 hides a column, in the ledger grid as in the register grid.
+      ledger.ColHidden(c) = grid.ColHidden(c);
+      columnBlock(ledger, c, c, [&] {
+        if (k.cellType >= 0) ledger.CellType = k.cellType;
+        if (k.cellType == spread::TypeStaticText) ledger.TypeHAlign = k.hAlign;
+        if (k.cellType == spread::TypeFloat) {
+          ledger.TypeFloatSeparator = k.separator;
+          ledger.TypeFloatDecimalPlaces = k.decimals;
+        }
+        if (c == col::Match) ledger.TypeCheckCenter = true;
+      });
   }
   ledger.EditEnterAction = spread::EnterNext;
   ledger.Visible = true;
+  }
   LoadLedgerRowsOnce();
 }
 
@@ -255,11 +263,18 @@ std::string RowMemoOf(const std::string& comment, const std::string& name) {
 std::string LookupRememberedPayee(const std::string& code, const std::string& security, const std::string& nameKey,
                                   const std::string& name) {
   const std::string prefix = code + "-" + security;
-  std::string payee = RegisterOptions::GetPayeeMemory(prefix + "-" + kv::LCase(nameKey));
+  std::string payee = RememberedPayeeByName(code, security, nameKey);
   if (payee.empty() && (security == "mf" || security == "mn")) payee = RegisterOptions::GetPayeeMemory(prefix + "-" + name);
   if (payee.empty()) payee = RegisterOptions::GetPayeeMemory(prefix);
   if (payee.empty()) payee = RegisterOptions::GetPayeeMemory(code);
   return payee;
+}
+
+std::string RememberedPayeeByName(const std::string& code, const std::string& security, const std::string& nameKey) {
+  std::string key;
+  key.reserve(code.size() + security.size() + nameKey.size() + 2);
+  key.append(code).append("-").append(security).append("-").append(kv::LCase(nameKey));
+  return RegisterOptions::GetPayeeMemory(key);
 }
 
 void OfferRememberedPayee(std::int32_t row, const std::string& payee, bool& prompting) {

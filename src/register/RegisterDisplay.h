@@ -62,6 +62,8 @@ std::string RowMemoOf(const std::string& comment, const std::string& name);
 // and "mn" code-security-name as imported; code-security; the code alone. "" when none.
 std::string LookupRememberedPayee(const std::string& code, const std::string& security, const std::string& nameKey,
                                   const std::string& name);
+// The payee remembered under the code-security-name key alone (the name key in lower case).
+std::string RememberedPayeeByName(const std::string& code, const std::string& security, const std::string& nameKey);
 // Gives the remembered payee to the row when the payee list has it; otherwise, while `prompting`,
 // asks "Payee/payor:" ... "Prompt with future messages?", and No turns prompting off.
 void OfferRememberedPayee(std::int32_t row, const std::string& payee, bool& prompting);

@@ -244,4 +244,7 @@ void SetRowDepositOrCharge(std::int32_t row, const std::string& amountText, cons
   GreyCell(emptied, row);
 }
 
+HeldRedraw::HeldRedraw(kv::SpreadGrid& grid) : grid_(grid), redraw_(grid.ReDraw()) { grid_.ReDraw = false; }
+HeldRedraw::~HeldRedraw() { grid_.ReDraw = redraw_; }
+
 }  // namespace Register

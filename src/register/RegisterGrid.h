@@ -127,6 +127,20 @@ void ShowRegisterColumns(kv::SpreadGrid& grid, int first, int last);
 inline constexpr long kButtonFaceColour = 0x8000000F;  // cells not in use, ledger rows
 inline constexpr long kGreyTextColour = 0x80000011;    // the imported columns' text
 
+// Holds a grid's drawing off for a scope and puts back what it was: the grid's view follows its
+// layout once, at the end, instead of after each setting.
+class HeldRedraw {
+ public:
+  explicit HeldRedraw(kv::SpreadGrid& grid);
+  ~HeldRedraw();
+  HeldRedraw(const HeldRedraw&) = delete;
+  HeldRedraw& operator=(const HeldRedraw&) = delete;
+
+ private:
+  kv::SpreadGrid& grid_;
+  bool redraw_;
+};
+
 // ---- cell access (column, row; both 1-based; the caller keeps them in range) ----
 // The number a cell holds: a number cell's value, else the number its text starts with. Number
 // cells give their text with thousands separators, which a plain Val would stop at.

@@ -125,12 +125,16 @@ std::unordered_map<std::string, std::string> readEntries(const std::string& sect
   return entries;
 }
 
-// A stored key as the snapshot holds it: trimmed and in lower case, in one copy (a display pass
-// looks up every row a few times).
-std::string snapshotKey(std::string_view stored) {
+// A stored key as the snapshot holds it: trimmed and in lower case, changed in place (a display
+// pass looks up every row a few times).
+std::string snapshotKey(std::string stored) {
+  for (char& c : stored)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
   const std::size_t first = stored.find_first_not_of(' ');
-  if (first == std::string_view::npos) return {};
-  return asciiLower(stored.substr(first, stored.find_last_not_of(' ') - first + 1));
+  if (first == std::string::npos) return {};
+  stored.erase(stored.find_last_not_of(' ') + 1);
+  stored.erase(0, first);
+  return stored;
 }
 
 }  // namespace
@@ -337,13 +341,13 @@ std::string UnescapePayeeMemoryKey(std::string_view stored) {
 }
 
 std::string GetPayeeMemory(const std::string& key) {
-  const std::string stored = EscapePayeeMemoryKey(key);
-  std::string payee;
   const std::string section = currentSection();
   if (snapshot && snapshot->section == section) {
-    const auto it = snapshot->entries.find(snapshotKey(stored));
+    const auto it = snapshot->entries.find(snapshotKey(EscapePayeeMemoryKey(key)));
     return it == snapshot->entries.end() ? std::string() : it->second;
   }
+  const std::string stored = EscapePayeeMemoryKey(key);
+  std::string payee;
   runStep("Error while getting " + product() + " Payee for " + key, [&] { payee = readText(section, stored); });
   return payee;
 }

@@ -48,20 +48,30 @@ double placeDeposit(std::int32_t row, bool greyCharge) {
 }  // namespace
 
 // Only settings that differ are written: each type change makes the grid look at the cell's
-// text again, and matching sets these cells on thousands of rows.
+// text again, and matching sets these cells on thousands of rows. The cell's format is looked up
+// again only after a type change, which may change the rest of it.
 void SetStaticCell(kv::SpreadGrid& grid, std::int32_t col, std::int32_t row, const std::string& text, bool locked) {
   address(grid, col, row);
   const kv::SpreadGrid::CellFormat& format = grid.cellFormat(col, row);
-  if (format.type != spread::TypeStaticText) grid.CellType = spread::TypeStaticText;
-  if (grid.cellFormat(col, row).hAlign != spread::AlignCenter) grid.TypeHAlign = spread::AlignCenter;
+  int hAlign = format.hAlign;
+  if (format.type != spread::TypeStaticText) {
+    grid.CellType = spread::TypeStaticText;
+    hAlign = grid.cellFormat(col, row).hAlign;
+  }
+  if (hAlign != spread::AlignCenter) grid.TypeHAlign = spread::AlignCenter;
   grid.Text = text;
   grid.Lock = locked;
 }
 
 void SetCheckCell(kv::SpreadGrid& grid, std::int32_t col, std::int32_t row, bool checked) {
   address(grid, col, row);
-  if (grid.cellFormat(col, row).type != spread::TypeCheckBox) grid.CellType = spread::TypeCheckBox;
-  if (!grid.cellFormat(col, row).checkCenter) grid.TypeCheckCenter = true;
+  const kv::SpreadGrid::CellFormat& format = grid.cellFormat(col, row);
+  bool centred = format.checkCenter;
+  if (format.type != spread::TypeCheckBox) {
+    grid.CellType = spread::TypeCheckBox;
+    centred = grid.cellFormat(col, row).checkCenter;
+  }
+  if (!centred) grid.TypeCheckCenter = true;
   grid.Value = checked ? "1" : "0";
 }
 

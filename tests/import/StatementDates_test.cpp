@@ -16,6 +16,9 @@ TEST(StatementDates, RegisterForm) {
   EXPECT_EQ(OfxDateToMmddyyyy("20240105120000.000[-5:EST]"), "01052024");
   EXPECT_EQ(OfxDateToMmddyyyy("1/5/2024"), "01052024");
   EXPECT_EQ(OfxDateToMmddyyyy("2024ABCD"), "ABCD2024");
+  // Leading zeros leave a year: the text is read as a date, not rearranged.
+  EXPECT_EQ(OfxDateToMmddyyyy("00002024/1/5"), "01052024");
+  EXPECT_EQ(OfxDateToMmddyyyy("12345/1/5"), "5/1/1234");  // no year of five digits: rearranged
 }
 
 TEST(StatementDates, ShortDateForm) {
@@ -32,10 +35,16 @@ TEST(StatementDates, ShortDateForm) {
 
 TEST(StatementDates, DateTextToDate) {
   kv::test::TestBackend ui;
+  for (const char* text : {"01050099", "02292023"})
+    ui.expectMsgBox(std::string("Error:Type mismatch 13\r\nConverting date") + text, kv::mb::Ignore);
   EXPECT_EQ(DateTextToDate("010524"), kv::DateSerial(2024, 1, 5));
   EXPECT_EQ(DateTextToDate("01052024"), kv::DateSerial(2024, 1, 5));
   EXPECT_EQ(DateTextToDate("01/05/2024"), kv::DateSerial(2024, 1, 5));
   EXPECT_EQ(DateTextToDate("1/05/2024"), kv::DateValue{0});  // 9 characters: no date, no message
+  EXPECT_EQ(DateTextToDate("02292024"), kv::DateSerial(2024, 2, 29));
+  EXPECT_EQ(DateTextToDate("12/31/9999"), kv::DateSerial(9999, 12, 31));
+  EXPECT_EQ(DateTextToDate("01050099"), kv::DateValue{0});  // "01/05/0099"; the box below
+  EXPECT_EQ(DateTextToDate("02292023"), kv::DateValue{0});
   EXPECT_EQ(DateTextToDate(""), kv::DateValue{0});
 
   const std::string box = "Error:Type mismatch 13\r\nConverting date13452024";

@@ -1,5 +1,7 @@
 #include "ledger/SqlValues.h"
 
+#include "base/PackedDates.h"
+
 #include "DataFixture.h"
 #include "platform/runtime/Values.h"
 #include "support/CommaLocale.h"
@@ -43,6 +45,20 @@ TEST(SQLLiterals, TextToBoolAndDates) {
   for (const auto& c : cases) EXPECT_EQ(SQLTextToBool(c.text), c.value) << c.text;
   EXPECT_EQ(SQLDayNoText(0), "1801-01-01");
   EXPECT_EQ(SQLDayNoText(static_cast<std::int16_t>(15 + 3 * 32 + (2024 - 1980) * 512)), "2024-03-15");
+  // Every year the packed form holds, at a month's first, 28th and (where it has one) 29th to 31st
+  // day, reads as the date formatter writes it.
+  for (int field = -64; field <= 63; ++field)
+    for (int month = 1; month <= 12; ++month)
+      for (const int day : {1, 28, 29, 30, 31}) {
+        const auto packed = static_cast<std::int16_t>(day + month * 32 + field * 512);
+        std::int16_t d = 0, m = 0, y = 0;
+        std::string text;
+        PackedDates::UnpackDate(packed, d, m, y, text);
+        if (day > kv::DaysInMonthOf(PackedDates::ExpandYear(y), month)) continue;
+        ASSERT_EQ(SQLDayNoText(packed), PackedDates::FormatPackedDate(packed, "yyyy-mm-dd")) << text;
+      }
+  EXPECT_EQ(SQLDayNoText(static_cast<std::int16_t>(29 + 2 * 32 + (2024 - 1980) * 512)), "2024-02-29");
+  EXPECT_EQ(SQLDayNoText(static_cast<std::int16_t>(0 + 2 * 32 + (2024 - 1980) * 512)), "1801-01-01");
   EXPECT_EQ(SQLDateText(kv::DateValue{}), "1899-12-30");
   EXPECT_EQ(SQLDateText(kv::DateSerial(2024, 3, 15)), "2024-03-15");
 }

@@ -250,10 +250,11 @@ TEST_P(PostRowTest, AFailureAtAnyWriteLeavesTheLedgerAsBefore) {
   EXPECT_EQ(unbalancedMonths(), "");
 }
 
-// A posted row runs its own statements and no more: its transaction, the balances read for the
-// limits, the number's MAX, its existence and the transaction row (no savepoint inside the row's
-// transaction), the memo line and one update of the balances. The first row after the
-// connection opens is not counted: it learns the tables' columns.
+// A posted row runs its own statements and no more: its transaction, one read of the balances for
+// the limits joined with the reservation's reads of the highest number and of the number after
+// it, the transaction row (no savepoint inside the row's transaction), the memo line and one
+// update of the balances. The first row after the connection opens is not counted: it learns
+// the tables' columns.
 TEST_P(PostRowTest, APostedRowRunsItsStatementsOnly) {
   PostRow::RowToPost row;
   row.payeeNo = 57;
@@ -263,9 +264,23 @@ TEST_P(PostRowTest, APostedRowRunsItsStatementsOnly) {
   PostRow::Written written;
   row.cents = 100;
   ASSERT_EQ(PostRow::WriteRowToLedger(row, checking(), written), PostRow::Outcome::Posted);
+  // A statement as its first word and the tables it names after FROM and JOIN, or its first two words.
+  const auto summary = [](const std::string& sql) {
+    std::istringstream words(sql);
+    std::vector<std::string> w;
+    for (std::string word; words >> word;) {
+      const std::size_t open = word.find_first_not_of('(');
+      if (open != std::string::npos) w.push_back(word.substr(open));
+    }
+    if (w.empty() || w[0] != "SELECT") return w.size() > 1 ? w[0] + " " + w[1].substr(0, w[1].find('(')) : sql;
+    std::string tables = "SELECT";
+    for (std::size_t i = 0; i + 1 < w.size(); ++i)
+      if ((w[i] == "FROM" || w[i] == "JOIN") && w[i + 1] != "*" && w[i + 1] != "SELECT") tables += " " + w[i + 1];
+    return tables;
+  };
   std::vector<std::string> statements;
   LedgerConnection::SQLConnection()->SetFaultHook([&](const std::string& sql) -> std::optional<kv::StatementFault> {
-    statements.push_back(sql.substr(0, sql.find_first_of(" (", sql.find(' ') + 1)));
+    statements.push_back(summary(sql));
     return std::nullopt;
   });
   row.cents = 200;
@@ -274,7 +289,7 @@ TEST_P(PostRowTest, APostedRowRunsItsStatementsOnly) {
   const std::string begin = GetParam() == kv::Engine::SQLite ? "BEGIN IMMEDIATE" : "START TRANSACTION";
   std::string joined;
   for (const std::string& s : statements) joined += s + "\n";
-  EXPECT_EQ(joined, begin + "\nSELECT Account_No,\nSELECT MAX\nSELECT Trans_No\nINSERT INTO\nREPLACE INTO\nUPDATE Balances\nCOMMIT\n");
+  EXPECT_EQ(joined, begin + "\nSELECT Balances Transactions Transactions\nINSERT INTO\nREPLACE INTO\nUPDATE Balances\nCOMMIT\n");
 }
 
 // A row whose balances cannot be read is not written: neither its limits nor its balance rows
@@ -289,7 +304,7 @@ TEST_P(PostRowTest, ARowWhoseBalancesCannotBeReadWritesNothing) {
     return kv::mb::Ignore;
   }));
   LedgerConnection::SQLConnection()->SetFaultHook(kv::FailWhere(
-      [](const std::string& sql) { return sql.rfind("SELECT Account_No, Balance0", 0) == 0; },
+      [](const std::string& sql) { return sql.find("SELECT Account_No, Balance0") != std::string::npos; },
       kv::RuntimeError(kv::dberr::CommandError, "injected")));
   EXPECT_THROW(post(), kv::RuntimeError);
   LedgerConnection::SQLConnection()->SetFaultHook(nullptr);

@@ -13,6 +13,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QEventLoop>
 #include <QInputDialog>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -294,6 +295,14 @@ TEST(QtBackend, InputCountsAsWaitingOnceEventsWentUnservedAMoment) {
   clock.seconds += 0.02;
   EXPECT_TRUE(ui.InputPending());
   ui.DoEvents();
+  EXPECT_FALSE(ui.InputPending());
+  // Any event loop that goes back to wait has served what was waiting, a modal window's loop as
+  // well as the main one: a run that starts just after serves nothing at once.
+  clock.seconds += 0.06;
+  EXPECT_TRUE(ui.InputPending());
+  QEventLoop loop;
+  QTimer::singleShot(0, &loop, &QEventLoop::quit);
+  loop.exec();
   EXPECT_FALSE(ui.InputPending());
   kv::setClock(nullptr);
 }

@@ -112,15 +112,19 @@ TEST_P(RegisterLedger, DisplayAndMatchingDrawTheRegisterOnceEach) {
     int syncs = 0;
   };
   for (int r = 1; r <= 7; ++r) line(r, "DEBIT", "03062024", ("-" + std::to_string(r) + ".00").c_str(), "SHOP");
-  CountingView gridView, statusView;
+  CountingView gridView, statusView, ledgerView;
   grid.setView(&gridView);
   status.setView(&statusView);
+  ledgerGrid.setView(&ledgerView);
   DisplayTransactions();
-  const int displaySyncs = gridView.syncs;
+  const int displaySyncs = gridView.syncs, ledgerSyncs = ledgerView.syncs;
   MatchTransactions(false);
   grid.setView(nullptr);
   status.setView(nullptr);
+  ledgerGrid.setView(nullptr);
   EXPECT_EQ(displaySyncs, 1);
+  // The ledger grid: once for its columns' layout, once for the rows read into it.
+  EXPECT_EQ(ledgerSyncs, 2);
   EXPECT_EQ(gridView.syncs, 2);
   EXPECT_TRUE(grid.ReDraw());
   EXPECT_LE(statusView.syncs, 4);
@@ -204,6 +208,23 @@ TEST_P(RegisterLedger, RememberedPayeesGiveRowsTheirPayeeAndAccount) {
   autoEntry(groceryPayee, {{1, 99}, {2, groceries}, {17, groceries + 1}, {2, groceries + 2}});
   ApplyPayeeToRow(3);
   EXPECT_EQ(GridGetText(col::AcctNo, 3), strNumber(groceries + 1));
+}
+
+// The name with its digits is asked last: a payee remembered for the code and security, or for
+// the code alone, comes first. The prompts name the payee each row was given.
+TEST_P(RegisterLedger, TheNameWithItsDigitsIsTheLastRememberedKeyAsked) {
+  RegisterOptions::WritePayeeMemory("XFER--transfer 55", "By whole name");
+  RegisterOptions::WritePayeeMemory("XFER", "By code");
+  RegisterOptions::WritePayeeMemory("POS--shop 9", "Shop by whole name");
+  RegisterOptions::WritePayeeMemory("POS--kiosk", "Kiosk");
+  line(1, "XFER", "03062024", "-10.00", "TRANSFER 55");
+  line(2, "POS", "03072024", "-5.00", "SHOP 9");
+  line(3, "POS", "03082024", "-6.00", "KIOSK");  // no digits: one name key
+  for (const auto& [payee, row] : {std::pair{"By code", 1}, {"Shop by whole name", 2}, {"Kiosk", 3}})
+    ui->expectMsgBox(std::string("Payee/payor:\r\n") + payee + "\r\nnot found for transaction on row" +
+                         strNumber(row) + "\r\n\r\nPrompt with future messages?",
+                     mb::Yes);
+  DisplayTransactions();
 }
 
 TEST_P(RegisterLedger, AssigningAPayeeRemembersAndPropagatesIt) {

@@ -177,12 +177,18 @@ TEST_F(RegisterOptionsTest, PayeeMemoryEntries) {
 // Keys come from statement text; those an INI key cannot hold are stored escaped and read back.
 TEST_F(RegisterOptionsTest, PayeeMemoryKeysAreEscapedReversibly) {
   const std::string awkward[] = {"DEBIT--a=b", "DEBIT--line\r\nbreak", std::string("DEBIT--nul\0x", 12),
-                                 "[DEBIT--x", ";DEBIT--x", "DEBIT--100%", "DEBIT--[x;y]"};
+                                 "[DEBIT--x", ";DEBIT--x", "DEBIT--100%", "DEBIT--[x;y]", "POS--Café=Bar "};
   for (const std::string& key : awkward) {
     WritePayeeMemory(key, "Payee " + std::to_string(key.size()));
     EXPECT_EQ(UnescapePayeeMemoryKey(EscapePayeeMemoryKey(key)), key);
   }
   for (const std::string& key : awkward) EXPECT_EQ(GetPayeeMemory(key), "Payee " + std::to_string(key.size())) << key;
+  {
+    PayeeMemorySnapshot snapshot;  // the same keys read from one reading of the section
+    for (const std::string& key : awkward)
+      EXPECT_EQ(GetPayeeMemory(key), "Payee " + std::to_string(key.size())) << key;
+    EXPECT_EQ(GetPayeeMemory("pos--café=bar"), "Payee 15");  // keys match without regard to case
+  }
   EXPECT_EQ(EscapePayeeMemoryKey("DEBIT--a=b%"), "DEBIT--a%3Db%25");
   EXPECT_EQ(EscapePayeeMemoryKey("[x;y["), "%5Bx;y[");
   EXPECT_EQ(EscapePayeeMemoryKey(";"), "%3B");

@@ -133,6 +133,47 @@ TEST_F(RowAudit, PostFlagStates) {
   EXPECT_FALSE(IsRowMatched(0));
 }
 
+// Matching's two cell kinds, from cells of each starting kind: whatever the cell was, it ends as
+// the kind asked, centred, with its text or value.
+TEST_F(RowAudit, StaticAndCheckCellsFromAnyStartingCell) {
+  namespace spread = kv::spread;
+  struct Start {
+    int type, hAlign;
+    bool checkCenter;
+  };
+  const Start starts[] = {{spread::TypeStaticText, spread::AlignCenter, false},
+                          {spread::TypeStaticText, spread::AlignLeft, false},
+                          {spread::TypeCheckBox, spread::AlignLeft, true},
+                          {spread::TypeCheckBox, spread::AlignLeft, false},
+                          {spread::TypeFloat, spread::AlignRight, false}};
+  const int col = col::MatchNo;
+  int row = 0;
+  for (const Start& start : starts) {
+    for (const bool check : {false, true}) {
+      ++row;
+      grid.Col = col;
+      grid.Row = row;
+      grid.CellType = start.type;
+      grid.TypeHAlign = start.hAlign;
+      grid.TypeCheckCenter = start.checkCenter;
+      if (check)
+        SetCheckCell(grid, col, row, true);
+      else
+        SetStaticCell(grid, col, row, "Clr", true);
+      const auto& f = grid.cellFormat(col, row);
+      EXPECT_EQ(f.type, check ? spread::TypeCheckBox : spread::TypeStaticText) << row;
+      if (check) {
+        EXPECT_TRUE(f.checkCenter) << row;
+        EXPECT_EQ(grid.GetValue(col, row), "1") << row;
+      } else {
+        EXPECT_EQ(f.hAlign, spread::AlignCenter) << row;
+        EXPECT_EQ(grid.GetText(col, row), "Clr") << row;
+        EXPECT_TRUE(grid.cellLocked(col, row)) << row;
+      }
+    }
+  }
+}
+
 TEST_F(RowAudit, TwoWayCodes) {
   for (const char* code : {"INT", "XFER", "REPEATPMT", "POS", "DIV", "ATM", "OTHER", "CHECK", "int"}) {
     grid.SetText(col::Code, 1, code);

@@ -1,10 +1,13 @@
 #include "ledger/tables/BalancesTable.h"
 
+#include <map>
+#include <utility>
 #include <vector>
 
 #include "ledger/LedgerConnection.h"
 #include "ledger/SqlValues.h"
 #include "ledger/TableSupport.h"
+#include "platform/db/Dialect.h"
 #include "platform/forms/Backend.h"
 #include "platform/runtime/StepRunner.h"
 #include "platform/runtime/Values.h"
@@ -25,7 +28,15 @@ QueryRunner::RecordsetVar& rs() {
 
 std::int16_t entity() { return LedgerConnection::CurrentEntityNo(); }
 std::string F(std::int16_t field) { return BALFieldName(field); }
-std::string F(std::int16_t field, int month) { return BALFieldName(field) + std::to_string(month); }
+// A monthly column's name (Balance3), made once: a posted row reads thirteen of them.
+const std::string& F(std::int16_t field, int month) {
+  static std::map<std::pair<std::int16_t, int>, std::string> names;
+  // A field outside the table shows its box every time it is named.
+  if (field < 1 || field > 11) return names[{field, month}] = BALFieldName(field) + std::to_string(month);
+  auto it = names.find({field, month});
+  if (it == names.end()) it = names.emplace(std::pair{field, month}, BALFieldName(field) + std::to_string(month)).first;
+  return it->second;
+}
 
 double cents(double stored) { return kv::RoundHalfEven(stored * 100.0); }
 
@@ -139,24 +150,50 @@ void BALSQLRead(std::int32_t account, std::int16_t readMode, std::int16_t year, 
   BALCloseRead();
 }
 
-bool BALSQLReadBalancesOf(const std::vector<std::int32_t>& accounts, std::int16_t year, std::vector<Months>& balances,
-                          std::vector<bool>* found) {
+namespace {
+
+// The balances of the accounts (Account_No, Balance0..12), and when highest is given, one row
+// more unless the year has no transaction: Account_No NULL, the year's highest Trans_No as
+// Balance0 and, as Balance1, the number after it when that is in use.
+bool readBalancesOf(const std::vector<std::int32_t>& accounts, std::int16_t year, std::vector<Months>& balances,
+                    std::vector<bool>* found, std::optional<TransactionsTable::HighestNumber>* highest) {
   balances.assign(accounts.size(), Months{});
   if (found) found->assign(accounts.size(), false);
+  if (highest) highest->reset();
   if (accounts.empty()) return true;
+  BALOpenRead();
+  const std::shared_ptr<kv::Connection>& connection = LedgerConnection::SQLConnection();
+  const kv::Engine engine = connection && connection->isOpen() ? connection->engine() : kv::Engine::SQLite;
+  const bool inTransaction = connection && connection->isOpen() && connection->inTransaction();
   std::vector<kv::FieldValue> values{std::int64_t{entity()}, std::int64_t{year}};
   for (const std::int32_t account : accounts) values.emplace_back(std::int64_t{account});
-  static TableSupport::ReboundStatement select;
-  const kv::SqlText sql = select.with(accounts.size(), std::move(values), [&] {
+  if (highest) values.insert(values.end(), {std::int64_t{entity()}, std::int64_t{year}});
+  static TableSupport::ReboundStatement select, joined;
+  const std::size_t shape = accounts.size() << 2 | (engine == kv::Engine::MariaDB ? 2u : 0u) | (inTransaction ? 1u : 0u);
+  const kv::SqlText sql = (highest ? joined : select).with(shape, std::move(values), [&] {
     kv::SqlText list;
     for (std::size_t i = 0; i < accounts.size(); ++i) list += (i > 0 ? ", " : "") + Plain(accounts[i]);
     // The balance columns alone: a whole row is some ninety values to send and convert.
     std::string columns = F(2);
     for (int i = 0; i <= 12; ++i) columns += ", " + F(5, i);
-    return "SELECT " + columns + " FROM " + Table + " WHERE " + F(1) + " = " + Plain(entity()) + " AND " + F(3) +
-           " = " + Plain(year) + " AND " + F(2) + " IN (" + list + ")";
+    kv::SqlText balanceRows = "SELECT " + columns + " FROM " + Table + " WHERE " + F(1) + " = " + Plain(entity()) +
+                              " AND " + F(3) + " = " + Plain(year) + " AND " + F(2) + " IN (" + list + ")";
+    if (!highest) return balanceRows;
+    // The highest number is read as the last row of the year, not as MAX: a MAX the engine can
+    // answer while it plans the statement would be read (and locked) before the balances are,
+    // which every other posting locks first.
+    using TransactionsTable::TRNFieldName;
+    const std::string transNo = TRNFieldName(2);
+    kv::SqlText numbers = "SELECT NULL, m." + transNo + ", t." + transNo;
+    for (int i = 2; i <= 12; ++i) numbers += ", NULL";
+    const std::string byKey = kv::dialect::PrimaryKeyOnly(engine);
+    numbers += " FROM Transactions m" + byKey + " LEFT JOIN Transactions t" + byKey + " ON t." + TRNFieldName(1) +
+               " = m." + TRNFieldName(1) +
+               " AND t." + TRNFieldName(3) + " = m." + TRNFieldName(3) + " AND t." + transNo + " = m." + transNo +
+               " + 1 WHERE m." + TRNFieldName(1) + " = " + Plain(entity()) + " AND m." + TRNFieldName(3) + " = " +
+               Plain(year) + " ORDER BY m." + transNo + " DESC LIMIT 1";
+    return kv::dialect::UnionAllWithRowLocks(engine, {balanceRows, numbers}, inTransaction);
   });
-  BALOpenRead();
   query(sql);
   if (TableSupport::StatementRan(rs())) {
     const auto ask = [year](const kv::RuntimeError& e, std::string_view) {
@@ -164,8 +201,25 @@ bool BALSQLReadBalancesOf(const std::vector<std::int32_t>& accounts, std::int16_
     };
     bool atEnd = false;
     while (kv::RunStep("end", [&] { atEnd = rs()->Eof(); }, ask) == kv::StepOutcome::Done && !atEnd) {
+      bool numbersRow = false;
       std::int32_t account = 0;
-      if (kv::RunStep("account", [&] { account = kv::CLng(number(F(2), rs())); }, ask) == kv::StepOutcome::Done) {
+      const kv::StepOutcome step = kv::RunStep(
+          "account",
+          [&] {
+            numbersRow = highest && rs()->Fields(F(2)).isNull();
+            if (!numbersRow) account = kv::CLng(number(F(2), rs()));
+          },
+          ask);
+      if (step == kv::StepOutcome::Done && numbersRow) {
+        // The number after the highest is in use when its row was found.
+        kv::RunStep(
+            "highest",
+            [&] {
+              *highest = TransactionsTable::HighestNumber{.highest = kv::CLng(number(F(5, 0), rs())),
+                                                          .nextInUse = !rs()->Fields(F(5, 1)).isNull()};
+            },
+            ask);
+      } else if (step == kv::StepOutcome::Done) {
         for (std::size_t i = 0; i < accounts.size(); ++i) {
           if (accounts[i] != account) continue;
           Months budgets{};
@@ -180,6 +234,19 @@ bool BALSQLReadBalancesOf(const std::vector<std::int32_t>& accounts, std::int16_
   const bool ran = TableSupport::StatementRan(rs());
   BALCloseRead();
   return ran;
+}
+
+}  // namespace
+
+bool BALSQLReadBalancesOf(const std::vector<std::int32_t>& accounts, std::int16_t year, std::vector<Months>& balances,
+                          std::vector<bool>* found) {
+  return readBalancesOf(accounts, year, balances, found, nullptr);
+}
+
+bool BALSQLReadBalancesAndHighestTrans(const std::vector<std::int32_t>& accounts, std::int16_t year,
+                                       std::vector<Months>& balances, std::vector<bool>& found,
+                                       std::optional<TransactionsTable::HighestNumber>& highest) {
+  return readBalancesOf(accounts, year, balances, &found, &highest);
 }
 
 void BALSQLReadWithALInfo(std::int32_t account, std::int16_t readMode, std::int16_t year, Months& balances,

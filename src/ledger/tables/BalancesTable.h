@@ -17,11 +17,13 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "ledger/QueryRunner.h"
 #include "ledger/TableSupport.h"
+#include "ledger/tables/TransactionsTable.h"
 #include "platform/db/SqlText.h"
 
 namespace BalancesTable {
@@ -51,6 +53,13 @@ void BALSQLReadWithALInfo(std::int32_t account, std::int16_t readMode, std::int1
 // False when the query did not run (the query runner has told the user).
 bool BALSQLReadBalancesOf(const std::vector<std::int32_t>& accounts, std::int16_t year, std::vector<Months>& balances,
                           std::vector<bool>* found = nullptr);
+// The same with the first two reads of a transaction number's reservation joined to it (the
+// year's highest Trans_No and whether the number after it is in use), each part with the row
+// locks its own query takes: what a posted row reads before it writes, in one round trip.
+// highest is set when the query ran and accounts were given.
+bool BALSQLReadBalancesAndHighestTrans(const std::vector<std::int32_t>& accounts, std::int16_t year,
+                                       std::vector<Months>& balances, std::vector<bool>& found,
+                                       std::optional<TransactionsTable::HighestNumber>& highest);
 // Unpacks the current row by read mode; months from..to (0 meaning 1 and 12). No rows give 0.
 void BALSQLReadUnpack(QueryRunner::RecordsetVar& rs, std::int16_t readMode, std::int16_t fromMonth,
                       std::int16_t toMonth, Months& balances, Months& budgets, double& payment);

@@ -1,6 +1,7 @@
 #include "ledger/tables/TransactionsTable.h"
 
 #include <array>
+#include <utility>
 
 #include "ledger/LedgerConnection.h"
 #include "ledger/SqlValues.h"
@@ -162,17 +163,33 @@ bool TRNSQLUpdate(std::int16_t year, const TrnRecord& rec) {
 
 std::int32_t MAXTRNNo() { return maxTransNo().value_or(0); }
 
-std::int32_t TRNReserveNextNo(std::int16_t year, const TrnRecord* whole) {
+std::int32_t TRNReserveNextNo(std::int16_t year, const TrnRecord* whole, const std::optional<HighestNumber>& known) {
   // The highest number is taken in CurrentYear, existence in the year given; the one caller
-  // passes CurrentYear.
+  // passes CurrentYear. What the caller read answers the first attempt's MAX and the existence
+  // of the number after it; every later read goes to the table.
+  std::optional<HighestNumber> unread = known;
+  std::optional<HighestNumber> answering;  // the caller's answers, while the first attempt uses them
   TableSupport::Reservation reservation{.table = Table,
                                        .numberColumn = TRNFieldName(2),
                                        .busyPhrase = "Database is currently busy. Trying to save new transaction. (",
                                        .retryQuestion = "Retry saving transaction? ",
                                        .title = "SQL Insert Error",
                                        .closingPhrase = "for transaction:",
-                                       .max = maxTransNo,
-                                       .presence = [year](std::int32_t n) { return TRNRecPresence(year, n); },
+                                       .max =
+                                           [&]() -> std::optional<std::int32_t> {
+                                             answering = std::exchange(unread, std::nullopt);
+                                             if (!answering) return maxTransNo();
+                                             return answering->highest;
+                                           },
+                                       .presence =
+                                           [&](std::int32_t n) {
+                                             const std::optional<HighestNumber> read =
+                                                 std::exchange(answering, std::nullopt);
+                                             if (read && n == read->highest + 1)
+                                               return read->nextInUse ? TableSupport::Presence::Present
+                                                                      : TableSupport::Presence::Absent;
+                                             return TRNRecPresence(year, n);
+                                           },
                                        .fill = {}};
   if (whole) {
     // The same values as TRNSQLInsert writes.
@@ -252,11 +269,13 @@ void TRNSQLReadNext(QueryRunner::RecordsetVar& rs, TrnRecord& rec, bool& found) 
 
 void TRNCloseRecordset(QueryRunner::RecordsetVar& rs) { QueryRunner::CloseTableByName(Table, rs); }
 
-std::int32_t GetNextTransNo(const TrnRecord* whole) {
+std::int32_t GetNextTransNo(const TrnRecord* whole, const std::optional<HighestNumber>& known) {
   std::int32_t number = 0;
+  // A Retry after an error reads everything again.
+  std::optional<HighestNumber> first = known;
   for (;;) {
     try {
-      number = TRNReserveNextNo(LedgerConnection::CurrentYear(), whole);
+      number = TRNReserveNextNo(LedgerConnection::CurrentYear(), whole, std::exchange(first, std::nullopt));
       return number;
     } catch (const kv::RuntimeError& e) {
       if (LedgerConnection::SQLLogEnabled())

@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -75,10 +76,20 @@ bool TRNSQLUpdate(std::int16_t year, const TrnRecord& rec);
 
 // Highest Trans_No of the current entity in CurrentYear; 0 when there is none.
 std::int32_t MAXTRNNo();
+// What the reservation's first two reads answer (the year's highest number, read as MAXTRNNo
+// reads it, and whether the number after it is in use), when a caller has read them already in
+// its own transaction with the same row locks, joined to a read of its own.
+struct HighestNumber {
+  std::int32_t highest = 0;
+  bool nextInUse = false;
+};
 // Creates the key-only row of the next free number of the year and returns the number; 0 when
 // none could be reserved (the user answered No to the busy question, or gave up on an error).
-// Given a whole transaction (its number aside), the new row holds all of it at once.
-std::int32_t TRNReserveNextNo(std::int16_t year, const TrnRecord* whole = nullptr);
+// Given a whole transaction (its number aside), the new row holds all of it at once. Given what
+// the first two reads answer, the first attempt takes it instead of reading them; a number after
+// it that is in use, and every restart, are read as always.
+std::int32_t TRNReserveNextNo(std::int16_t year, const TrnRecord* whole = nullptr,
+                              const std::optional<HighestNumber>& known = std::nullopt);
 
 // --- Queries over many transactions ---
 
@@ -101,8 +112,8 @@ void TRNSQLReadNext(QueryRunner::RecordsetVar& rs, TrnRecord& rec, bool& found);
 void TRNCloseRecordset(QueryRunner::RecordsetVar& rs);
 
 // A new transaction number of CurrentYear; 0 when none could be reserved. Given a whole
-// transaction, its row is stored with the number (TRNReserveNextNo).
-std::int32_t GetNextTransNo(const TrnRecord* whole = nullptr);
+// transaction, its row is stored with the number (TRNReserveNextNo, which also takes `known`).
+std::int32_t GetNextTransNo(const TrnRecord* whole = nullptr, const std::optional<HighestNumber>& known = std::nullopt);
 // Transactions of the current entity, every year, whose Account_No or Journal_No is the
 // account and whose status code is above 0.
 std::int32_t TRNCountForAct(std::int32_t account);

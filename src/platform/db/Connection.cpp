@@ -173,11 +173,10 @@ const std::vector<std::string>& Connection::primaryKey(const std::string& table)
   return it->second;
 }
 
-std::shared_ptr<const std::vector<std::string>> Connection::tableColumns(const std::string& table) {
+std::shared_ptr<const ColumnNames> Connection::tableColumns(const std::string& table) {
   requireOpen();
   auto probe = [&] {
-    return std::make_shared<const std::vector<std::string>>(
-        execute("SELECT * FROM " + table + " WHERE 1 = 0", {}).columns);
+    return std::make_shared<const ColumnNames>(execute("SELECT * FROM " + table + " WHERE 1 = 0", {}).columns);
   };
   if (depth_ == 0 || lost_) return probe();
   auto it = tableColumns_.find(table);

@@ -37,6 +37,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/db/ConnectionString.h"
@@ -45,6 +47,20 @@
 #include "platform/runtime/RuntimeError.h"
 
 namespace kv {
+
+// The columns of a table or of a query's rows, with the positions of the names recordsets have
+// asked for. Recordsets on one table inside a transaction share them (Connection::tableColumns),
+// so a row added or read for every posted row finds its columns without a search.
+struct ColumnNames {
+  explicit ColumnNames(std::vector<std::string> columns) : names(std::move(columns)) {}
+  struct Hash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
+  };
+  std::vector<std::string> names;
+  // A name as it was asked for, and the position it was found at (filled by Recordset).
+  mutable std::unordered_map<std::string, std::size_t, Hash, std::equal_to<>> positions;
+};
 
 // A failure a test makes a statement meet instead of running it.
 struct StatementFault {
@@ -104,7 +120,7 @@ class Connection {
   // rows open their tables without a round trip; a statement that fails makes every table be
   // asked again (the host may have changed it). Outside a transaction, and in a lost one, every
   // call asks, so a table that is gone is reported where it is opened.
-  std::shared_ptr<const std::vector<std::string>> tableColumns(const std::string& table);
+  std::shared_ptr<const ColumnNames> tableColumns(const std::string& table);
 
   SqlDriver& driver();
 
@@ -125,7 +141,7 @@ class Connection {
   int depth_ = 0;
   bool lost_ = false;
   std::map<std::string, std::vector<std::string>> primaryKeys_;
-  std::map<std::string, std::shared_ptr<const std::vector<std::string>>> tableColumns_;
+  std::map<std::string, std::shared_ptr<const ColumnNames>> tableColumns_;
   FaultHook faultHook_;
 };
 

@@ -49,9 +49,31 @@ std::string WithRowLocks(Engine engine, const std::string& select, bool inTransa
   switch (engine) {
     case Engine::SQLite: return select;
     case Engine::MariaDB:
-      return inTransaction ? WithoutEndingSemicolon(select) + " FOR UPDATE" : select;
+      // A union whose parts hold their own locks (UnionAllWithRowLocks) takes none at its end.
+      if (!inTransaction || select.find_first_not_of(" \t\r\n") == select.find('(')) return select;
+      return WithoutEndingSemicolon(select) + " FOR UPDATE";
   }
   return select;
+}
+
+SqlText UnionAllWithRowLocks(Engine engine, const std::vector<SqlText>& parts, bool inTransaction) {
+  SqlText joined;
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    if (i > 0) joined += " UNION ALL ";
+    switch (engine) {
+      case Engine::SQLite: joined += "SELECT * FROM (" + parts[i] + ")"; break;
+      case Engine::MariaDB: joined += "(" + parts[i] + (inTransaction ? " FOR UPDATE)" : ")"); break;
+    }
+  }
+  return joined;
+}
+
+std::string PrimaryKeyOnly(Engine engine) {
+  switch (engine) {
+    case Engine::SQLite: return {};
+    case Engine::MariaDB: return " USE INDEX (PRIMARY)";
+  }
+  return {};
 }
 
 std::string QuoteIdentifier(Engine engine, const std::string& name) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/db/ConnectionString.h"
+#include "platform/db/SqlText.h"
 
 namespace kv::dialect {
 
@@ -46,8 +47,21 @@ std::string WithPortableFunctions(Engine engine, const std::string& sql);
 
 // Pessimistic locking of the rows a query reads. By default nothing: SQLite's write transaction
 // already holds the database; deviates: MariaDB locks the rows read inside a transaction
-// with FOR UPDATE.
+// with FOR UPDATE; a query that begins with a parenthesis is a union whose parts hold their own
+// locks (UnionAllWithRowLocks) and is left as it is.
 std::string WithRowLocks(Engine engine, const std::string& select, bool inTransaction);
+// Several queries read as one, their rows one after the other (UNION ALL) in the order of the
+// parts, each part's rows locked as WithRowLocks locks one query's, each part free to have its
+// own ORDER BY and LIMIT. By default each part is read as a subquery (SELECT * FROM (part));
+// deviates: MariaDB writes each part in parentheses, inside a transaction with its own
+// FOR UPDATE (a FOR UPDATE at the end of a union locks only the last part's rows).
+SqlText UnionAllWithRowLocks(Engine engine, const std::vector<SqlText>& parts, bool inTransaction);
+
+// A table read by its primary key alone, written after the table's name (and alias) in FROM or
+// JOIN. By default nothing: the engine picks the key; deviates: MariaDB weighs every index of a
+// joined table for an ORDER BY ... LIMIT, looking into each on every run (the longer the less
+// its statistics know the table), so a query only the primary key serves names it.
+std::string PrimaryKeyOnly(Engine engine);
 
 // Quoting of names the layer writes itself (the recordset's own UPDATE, INSERT and DELETE).
 // By default double quotes; deviates: MariaDB backticks. The closing quote is doubled inside.

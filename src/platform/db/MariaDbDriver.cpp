@@ -7,6 +7,11 @@
 // seconds, so the connection's lock wait is rounded up to the next second (Dialect.h). A
 // statement that was its own transaction and lost a deadlock is run again at once: nothing of
 // it was kept.
+//
+// A transaction costs no round trip to begin: from the first one on, the session runs with
+// autocommit off, so the first statement after BeginTrans begins the server's transaction and
+// COMMIT or ROLLBACK ends it. A statement outside a transaction turns autocommit on again first
+// (once, until the next transaction), so it is still its own transaction.
 #include <mysql.h>
 
 #include <cstring>
@@ -68,6 +73,7 @@ class MariaDbDriver final : public SqlDriver {
     }
     db_ = m;
     database_ = s.database;
+    autocommitOff_ = false;
     try {
       for (const auto& sql : dialect::SessionSetup(Engine::MariaDB, s.lockWaitMs)) exec(sql, {});
     } catch (...) {
@@ -90,6 +96,10 @@ class MariaDbDriver final : public SqlDriver {
   QueryResult exec(const std::string& sqlIn, const std::vector<FieldValue>& params) override {
     if (!db_) throw dberr::Recordset(dberr::ObjectClosed);
     const std::string sql = dialect::WithoutEndingSemicolon(sqlIn);
+    if (!inTransaction_ && autocommitOff_) {
+      run("SET autocommit = 1", {});
+      autocommitOff_ = false;
+    }
     for (int reruns = 0;; ++reruns) {
       try {
         return run(sql, params);
@@ -100,7 +110,11 @@ class MariaDbDriver final : public SqlDriver {
   }
 
   void beginTransaction() override {
-    SqlDriver::beginTransaction();
+    if (!db_) throw dberr::Recordset(dberr::ObjectClosed);
+    if (!autocommitOff_) {
+      run("SET autocommit = 0", {});
+      autocommitOff_ = true;
+    }
     inTransaction_ = true;
   }
   void commitTransaction() override {
@@ -108,8 +122,15 @@ class MariaDbDriver final : public SqlDriver {
     inTransaction_ = false;
   }
   void rollbackTransaction() override {
+    // Still inside the transaction while its ROLLBACK runs: turning autocommit on first would
+    // commit it.
+    try {
+      SqlDriver::rollbackTransaction();
+    } catch (...) {
+      inTransaction_ = false;
+      throw;
+    }
     inTransaction_ = false;
-    SqlDriver::rollbackTransaction();
   }
 
   bool hasFeature(Feature feature) const override {
@@ -296,6 +317,7 @@ class MariaDbDriver final : public SqlDriver {
   MYSQL* db_ = nullptr;
   std::string database_;
   bool inTransaction_ = false;
+  bool autocommitOff_ = false;  // the session's autocommit is off (see the top of the file)
   unsigned lastError_ = 0;  // the server's number of the last failure
   std::unordered_map<std::string, MYSQL_STMT*> prepared_;
 };

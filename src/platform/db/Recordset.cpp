@@ -11,12 +11,15 @@ namespace {
 constexpr long RowNotFound = static_cast<int32_t>(0x80040E38u);
 constexpr long ConnectionUnusable = 3709;
 
+// Column names are ASCII: their letters are compared without a locale call for each character
+// (a row's first field reads compare the name with the columns before it).
+char asciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
 bool sameName(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   if (a == b) return true;  // the usual case, asked for every field read
   for (size_t i = 0; i < a.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-      return false;
+    if (asciiLower(a[i]) != asciiLower(b[i])) return false;
   return true;
 }
 
@@ -82,7 +85,7 @@ std::string singleTableOf(const std::string& sql) {
 
 const std::vector<std::string>& Recordset::cols() const {
   static const std::vector<std::string> none;
-  return columns_ ? *columns_ : none;
+  return columns_ ? columns_->names : none;
 }
 
 // ---- Field ---------------------------------------------------------------------------------------
@@ -113,7 +116,6 @@ void Recordset::Open(SqlText&& sourceIn) {
   if (source_.isBlank()) throw RuntimeError(dberr::CommandError, "No source to open.");
 
   columns_.reset();
-  columnIndexes_.clear();
   rows_.clear();
   deletedRows_ = 0;
   fetched_ = false;
@@ -137,7 +139,7 @@ void Recordset::Open(SqlText&& sourceIn) {
   QueryResult r = ActiveConnection->execute(readStatement(source_.driverText()), source_.parameters());
   recordsAffected_ = r.hasRows ? 0 : r.rowsAffected;
   if (!r.hasRows) return;  // a statement that writes: it has run and the recordset stays closed
-  columns_ = std::make_shared<const std::vector<std::string>>(std::move(r.columns));
+  columns_ = std::make_shared<const ColumnNames>(std::move(r.columns));
   for (auto& values : r.rows) rows_.push_back({std::move(values), {}, false});
   fetched_ = true;
   table_ = singleTableOf(source_.driverText());
@@ -151,7 +153,6 @@ void Recordset::Close() {
   rows_.clear();
   deletedRows_ = 0;
   columns_.reset();
-  columnIndexes_.clear();
 }
 
 std::string Recordset::readStatement(const std::string& sql) const {
@@ -162,10 +163,9 @@ std::string Recordset::readStatement(const std::string& sql) const {
 
 void Recordset::fetch() {
   QueryResult r = ActiveConnection->execute(readStatement("SELECT * FROM " + table_), {});
-  columns_ = std::make_shared<const std::vector<std::string>>(std::move(r.columns));
+  columns_ = std::make_shared<const ColumnNames>(std::move(r.columns));
   rows_.clear();
   deletedRows_ = 0;
-  columnIndexes_.clear();
   for (auto& values : r.rows) rows_.push_back({std::move(values), {}, false});
   fetched_ = true;
   pos_ = 0;
@@ -238,10 +238,12 @@ int Recordset::FieldCount() {
 size_t Recordset::columnIndex(std::string_view name) {
   requireOpen();
   // Every field read names its column: a name asked for once is found again without a search.
-  if (const auto known = columnIndexes_.find(name); known != columnIndexes_.end()) return known->second;
+  if (!columns_) throw dberr::Recordset(dberr::ItemNotFound);
+  auto& positions = columns_->positions;
+  if (const auto known = positions.find(name); known != positions.end()) return known->second;
   for (size_t i = 0; i < cols().size(); ++i)
     if (sameName(cols()[i], name)) {
-      columnIndexes_.emplace(std::string(name), i);
+      positions.emplace(std::string(name), i);
       return i;
     }
   throw dberr::Recordset(dberr::ItemNotFound);

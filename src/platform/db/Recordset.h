@@ -27,7 +27,6 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "platform/db/Connection.h"
@@ -100,10 +99,6 @@ class Recordset {
     std::vector<FieldValue> original;
     bool deleted = false;
   };
-  struct NameHash {
-    using is_transparent = void;
-    size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
-  };
 
   void requireOpen() const;
   void fetch();
@@ -127,10 +122,9 @@ class Recordset {
   long recordsAffected_ = -1;
   // Rows deleted through this recordset: RecordCount is asked for on every field read.
   long deletedRows_ = 0;
-  // Column names as the program asked for them, with their position.
-  std::unordered_map<std::string, size_t, NameHash, std::equal_to<>> columnIndexes_;
-  // Shared with the connection's remembered columns of a table: opening a table copies no names.
-  std::shared_ptr<const std::vector<std::string>> columns_;
+  // Shared with the connection's remembered columns of a table: opening a table copies no names
+  // and finds the names asked for before.
+  std::shared_ptr<const ColumnNames> columns_;
   const std::vector<std::string>& cols() const;
   std::vector<Row> rows_;
   long pos_ = 0;

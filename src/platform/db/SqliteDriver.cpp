@@ -116,10 +116,8 @@ class SqliteDriver final : public SqlDriver {
 
   QueryResult exec(const std::string& sqlIn, const std::vector<FieldValue>& params) override {
     if (!db_) throw dberr::Recordset(dberr::ObjectClosed);
-    const std::string sql =
-        dialect::WithPortableFunctions(Engine::SQLite, dialect::WithoutEndingSemicolon(sqlIn));
     QueryResult result;
-    CachedStatement cached(*this, sql);
+    CachedStatement cached(*this, sqlIn);
     sqlite3_stmt* st = cached.get();
     if (!st) return result;  // nothing but blanks and comments
     bind(st, params);
@@ -198,12 +196,16 @@ class SqliteDriver final : public SqlDriver {
   // and given back afterwards, finalized when its run failed.
   class CachedStatement {
    public:
-    CachedStatement(SqliteDriver& driver, const std::string& sql) : driver_(driver), sql_(sql) {
+    // Kept under the text as the caller gave it: only a statement prepared anew is put into the
+    // engine's form.
+    CachedStatement(SqliteDriver& driver, const std::string& given) : driver_(driver), sql_(given) {
       // The entry stays, empty while its statement runs: taking and giving back cost no allocation.
-      if (auto it = driver.prepared_.find(sql); it != driver.prepared_.end() && it->second) {
+      if (auto it = driver.prepared_.find(given); it != driver.prepared_.end() && it->second) {
         st_ = std::exchange(it->second, nullptr);
         return;
       }
+      const std::string sql =
+          dialect::WithPortableFunctions(Engine::SQLite, dialect::WithoutEndingSemicolon(given));
       const char* tail = nullptr;
       const int rc = sqlite3_prepare_v2(driver.db_, sql.c_str(), static_cast<int>(sql.size()), &st_, &tail);
       if (rc != SQLITE_OK) throw driver.fail(rc);

@@ -117,6 +117,42 @@ TEST_P(Balances, SeveralAccountsAreReadInOneQueryInTheirOwnOrder) {
   EXPECT_TRUE(read.empty());
 }
 
+// A posted row reads its balances and the year's highest transaction number in one statement,
+// inside its transaction and outside one alike: the balances as above, accounts without a row
+// (0 among them) not found, the highest number of the entity's year with the next one free; a
+// year without transactions leaves the number to the reservation's own reads.
+TEST_P(Balances, TheBalancesAndTheHighestTransactionNumberAreReadTogether) {
+  seedRow();
+  exec("INSERT INTO Balances (Entity_No, Account_No, Yr, Balance0, Balance3) VALUES (7, -1, 2004, 1, 2.5)");
+  exec("INSERT INTO Balances (Entity_No, Account_No, Yr, Balance3) VALUES (7, 0, 2005, 9)");
+  exec("INSERT INTO Transactions (Entity_No, Trans_No, Yr) VALUES (7, 40, 2004), (7, 41, 2004), (7, 90, 2005), "
+       "(8, 95, 2004)");
+  const std::shared_ptr<kv::Connection>& connection = LedgerConnection::SQLConnection();
+  for (const bool inTransaction : {false, true}) {
+    SCOPED_TRACE(inTransaction ? "in a transaction" : "outside a transaction");
+    if (inTransaction) connection->BeginTrans();
+    std::vector<Months> read;
+    std::vector<bool> found;
+    std::optional<TransactionsTable::HighestNumber> highest;
+    ASSERT_TRUE(BALSQLReadBalancesAndHighestTrans({1200, 0, -1, 1300}, 2004, read, found, highest));
+    EXPECT_EQ(found, (std::vector<bool>{true, false, true, false}));
+    ASSERT_EQ(read.size(), 4u);
+    EXPECT_EQ(read[0][0], 10000);
+    EXPECT_EQ(read[0][12], 11200);
+    EXPECT_EQ(read[1], Months{});
+    EXPECT_EQ(read[2][3], 250);
+    EXPECT_EQ(read[3], Months{});
+    ASSERT_TRUE(highest.has_value());
+    EXPECT_EQ(highest->highest, 41);
+    EXPECT_FALSE(highest->nextInUse);
+
+    ASSERT_TRUE(BALSQLReadBalancesAndHighestTrans({1200, 0}, 2003, read, found, highest));
+    EXPECT_EQ(found, (std::vector<bool>{false, false}));
+    EXPECT_FALSE(highest.has_value());
+    if (inTransaction) connection->RollbackTrans();
+  }
+}
+
 TEST_P(Balances, AmountsReadHalfToEvenAndPricesAsStored) {
   exec("INSERT INTO Balances (Entity_No, Account_No, Yr, Balance0, Balance1, Price0) VALUES (7, 1200, 2004, 0.125, 0.375, 12.5)");
   Months balances{}, budgets{}, cost{}, tax{}, qty{}, price{};

@@ -222,6 +222,44 @@ TEST_P(Transactions, ReservationSkipsNumbersInUse) {
   EXPECT_EQ(count("SELECT COUNT(*) FROM Transactions WHERE Entity_No = 5 AND Yr = 2025 AND Trans_No = 120"), 1);
 }
 
+// A caller that read the highest number and whether the next one is in use in a statement of
+// its own: the reservation takes those answers instead of reading them, steps past a number
+// they say is in use, and reads every number after it as always.
+TEST_P(Transactions, AReservationTakesTheHighestNumberItsCallerRead) {
+  store(Entity, Year, 117, 1, 1010, 0, 2, 1, 5100);
+  store(Entity, Year, 118, 1, 1010, 0, 2, 1, 5100);  // stored after the caller read 116 and 117
+  struct Case {
+    const char* name;
+    HighestNumber read;
+    std::int32_t reserved;
+    std::vector<std::string> trace;
+  };
+  const Case cases[] = {
+      {"the next number is free", {.highest = 118, .nextInUse = false}, 119,
+       {".BeginTrans Transactions", ".AddNew Transactions 5 2024 119", ".Update Transactions 5 2024 119",
+        ".CommitTrans Transactions 5 2024 119"}},
+      {"another program took it", {.highest = 116, .nextInUse = true}, 120,
+       {".BeginTrans Transactions", "Record Exist Transactions 5 2024 117",
+        "OpenTableRead: Transactions CursorLocation= 2",
+        "SELECT Trans_No FROM Transactions WHERE Entity_No = 5 AND Yr = 2024 AND Trans_No = 118",
+        "CloseTable: Transactions", "Record Exist Transactions 5 2024 118",
+        "OpenTableRead: Transactions CursorLocation= 2",
+        "SELECT Trans_No FROM Transactions WHERE Entity_No = 5 AND Yr = 2024 AND Trans_No = 119",
+        "CloseTable: Transactions", "Record Exist Transactions 5 2024 119",
+        "OpenTableRead: Transactions CursorLocation= 2",
+        "SELECT Trans_No FROM Transactions WHERE Entity_No = 5 AND Yr = 2024 AND Trans_No = 120",
+        "CloseTable: Transactions", ".AddNew Transactions 5 2024 120", ".Update Transactions 5 2024 120",
+        ".CommitTrans Transactions 5 2024 120"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    markTrace();
+    EXPECT_EQ(TRNReserveNextNo(Year, nullptr, c.read), c.reserved);
+    EXPECT_EQ(traced(), c.trace);
+  }
+  EXPECT_EQ(count("SELECT COUNT(*) FROM Transactions WHERE Entity_No = 5 AND Trans_No IN (119, 120)"), 2);
+}
+
 TEST_P(Transactions, ThreeBusyFailuresAreRetriedThenTheUserIsAsked) {
   holdDatabaseBusy();
   markTrace();

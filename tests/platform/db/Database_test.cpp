@@ -212,6 +212,25 @@ TEST_P(Database, TransactionsNestAsSavepoints) {
   EXPECT_EQ(payees(*db), "1 3 4 5 ");
 }
 
+// Between transactions every statement is its own transaction, whatever ended the one before:
+// another user sees it at once and it stays when the connection closes; a transaction's first
+// statement is part of it.
+TEST_P(Database, AStatementBetweenTransactionsIsItsOwnTransaction) {
+  const std::shared_ptr<Connection> other = ledger->connect();
+  for (const bool commit : {true, false}) {
+    SCOPED_TRACE(commit ? "after a commit" : "after a rollback");
+    db->BeginTrans();
+    addMemoPayee(commit ? 1 : 2, "first in the transaction");
+    EXPECT_EQ(payees(*other), commit ? "" : "1 3 ");
+    if (commit) db->CommitTrans();
+    else db->RollbackTrans();
+    addMemoPayee(commit ? 3 : 4, "on its own");
+    EXPECT_EQ(payees(*other), commit ? "1 3 " : "1 3 4 ");
+  }
+  db->Close();
+  EXPECT_EQ(payees(*other), "1 3 4 ");
+}
+
 // Ending a level keeps its work when a later level of the same depth is rolled back: each
 // rollback reaches its own level's savepoint, also where the engine keeps an ended one.
 TEST_P(Database, ARollbackReachesOnlyItsOwnLevel) {
