@@ -35,11 +35,10 @@
 
 namespace {
 
-constexpr int kContextMenuKey = 93;
 constexpr int kKeypadPlus = kv::key::Add;
 constexpr int kNarrowWidth = 100;  // twips: a column this narrow counts as hidden
 constexpr int kDecimalType = 14;   // a decimal number: sorted by value, yet not by the number orders
-constexpr int kQualifierRight = 407;
+constexpr int kListQualifierRight = 407;
 const char* const kInvestmentTitle = "Select Investment";
 const char* const kAccountTitle = "Select Account";
 const char* const kHeaderTip = "Click headers to sort columns.";
@@ -276,7 +275,7 @@ void AccountListWindow::Form_Load() {
        {"view", [&] { LoadActiveViewSetting(); }},
        {"qualifier", [&] {
           if (AccountQualifier::IsQualifierDialogOpen() ||
-              UserProfiles::PermissionDenied(UserProfiles::CurrentUserViewCol(), kQualifierRight))
+              UserProfiles::PermissionDenied(UserProfiles::CurrentUserViewCol(), kListQualifierRight))
             DisableQualifierCommand();
         }}},
       ask);
@@ -385,7 +384,7 @@ void AccountListWindow::windowKeyDown(int& keyCode, int shift) {
     case kv::key::F1: keyCode = 0; showHelp(); return;
     case kv::key::F3: keyCode = 0; FindInAccountList(true); return;
     case kv::key::F5: keyCode = 0; Answer("-3"); return;
-    case kContextMenuKey: keyCode = 0; ShowAccountListMenu(); return;
+    case kv::key::ContextMenu: keyCode = 0; ShowAccountListMenu(); return;
     default: break;
   }
   if (shift == kv::shiftmask::Ctrl) {

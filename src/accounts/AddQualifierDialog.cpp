@@ -22,8 +22,8 @@
 
 namespace {
 
-constexpr int kExcludeElement = 45;
-const char* const kSection = "Add Qualifier";
+constexpr int kAddExcludeElement = 45;
+const char* const kAddQualifierSection = "Add Qualifier";
 
 struct PickListState {
   AccountQualifier::QualifierList list;  // the qualifiers offered; EntityName "" until built
@@ -37,7 +37,7 @@ PickListState& Picks() {
 }  // namespace
 
 AddQualifierDialog::AddQualifierDialog() : kv::Form("frmAddQual") {
-  Caption = kSection;
+  Caption = kAddQualifierSection;
   BorderStyle = 3;
   MinButton = false;
   MaxButton = false;
@@ -100,14 +100,14 @@ AddQualifierDialog::AddQualifierDialog() : kv::Form("frmAddQual") {
 }
 
 void AddQualifierDialog::Form_Load() {
-  WindowPlacement::RestoreFormPosition(kSection, *this, false, true);
+  WindowPlacement::RestoreFormPosition(kAddQualifierSection, *this, false, true);
   FocusStyle::FormLoadHook(*this);
   const auto& index = AccountIndexCache::AccountIndex();
   if (index.size() <= 1 || index[0] < 1) cmdAcctQual(AccountListButton).Enabled = false;
   ComboBoxes::SetComboDropHeight(cboAcctQual, 300);
 }
 
-void AddQualifierDialog::Form_Unload(int&) { WindowPlacement::SaveFormPosition(kSection, *this); }
+void AddQualifierDialog::Form_Unload(int&) { WindowPlacement::SaveFormPosition(kAddQualifierSection, *this); }
 
 void AddQualifierDialog::Form_MouseMove(int, int, float, float) { FocusStyle::ResetButtonsBold(*this); }
 
@@ -141,7 +141,7 @@ void AddQualifierDialog::ApplyAddQualifier() {
   const std::string text =
       AccountQualifier::StripLeadingSlashes(NameCase::UpperCaseUnlessKeepCase(kv::LTrim(cboAcctQual.Text())));
   Session::QualifierExpression() = text;
-  Session::EntitySettings()[kExcludeElement] = text.empty() ? 0 : static_cast<std::int16_t>(chkAcctQual.Value() == 1);
+  Session::EntitySettings()[kAddExcludeElement] = text.empty() ? 0 : static_cast<std::int16_t>(chkAcctQual.Value() == 1);
 }
 
 void AddQualifierDialog::ClearAddQualifier() {
@@ -239,7 +239,7 @@ void ShowAddQualifierDialog(std::string& result) {
     dialog.Load();
     ComboBoxes::FillComboFromArray(dialog.cboAcctQual, list.Items);
     dialog.cboAcctQual.Text = Session::QualifierExpression();
-    dialog.chkAcctQual.Value = Session::EntitySettings()[kExcludeElement] > 0 ? 1 : 0;
+    dialog.chkAcctQual.Value = Session::EntitySettings()[kAddExcludeElement] > 0 ? 1 : 0;
     dialog.Show(kv::vbModal);
     result.clear();
     if (dialog.Loaded() && dialog.cmdAcctQual(AddQualifierDialog::OkButton).Tag() == "OK") {

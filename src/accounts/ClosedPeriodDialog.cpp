@@ -12,7 +12,6 @@
 
 namespace {
 
-constexpr const char* CrLf = "\r\n";
 constexpr std::int32_t ChangeClosedPeriodFunction = 209;
 
 // The upper-case access letter of a caption ("&Mar" gives 'M'); 0 when it has none.
@@ -151,7 +150,7 @@ void ClosedPeriodDialog::ValidateClosedPeriod() {
   }
   if (optOpenClosed(2).Value()) {
     if (kv::Val(cboYear.Text()) == 0) {
-      kv::MsgBox(std::string("No year selected.") + CrLf + CrLf + "Select closed year.");
+      kv::MsgBox(std::string("No year selected.") + kv::CrLf + kv::CrLf + "Select closed year.");
       if (cboYear.ListCount() > 0) cboYear.ListIndex(0);
       FocusStyle::SetFocusComboIfEnabled(cboYear);
       return;
@@ -159,7 +158,7 @@ void ClosedPeriodDialog::ValidateClosedPeriod() {
     bool monthChosen = false;
     for (int i = 1; i <= ClosedMonthCount(); ++i) monthChosen = monthChosen || optMth(i).Value();
     if (!monthChosen) {
-      kv::MsgBox(std::string("No month selected.") + CrLf + CrLf + "Select closed month.");
+      kv::MsgBox(std::string("No month selected.") + kv::CrLf + kv::CrLf + "Select closed month.");
       FocusStyle::SetFocusOptionIfEnabled(optMth(1));
       return;
     }

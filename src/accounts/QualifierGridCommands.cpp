@@ -19,8 +19,7 @@
 #include "users/UserWindowHelpers.h"
 
 namespace {
-constexpr int kContextMenuKey = 93;
-constexpr int kExcludeElement = 45;
+constexpr int kGridExcludeElement = 45;
 constexpr long kHighlight = 0x8000000DL, kHighlightText = 0x8000000EL;
 const char* const kFieldBreakMessage = "A qualifier table cannot hold a semicolon or a line break.";
 }  // namespace
@@ -49,7 +48,7 @@ void QualifierTableEditorWindow::wireQualifierGrid() {
     markedCol_ = grdQualifiers.Col();
   };
   g.KeyDown = [this](int& keyCode, int shift) {
-    if (keyCode == kContextMenuKey) {
+    if (keyCode == kv::key::ContextMenu) {
       keyCode = 0;
       PopupMenu(mnuQualifiers);
       return;
@@ -154,7 +153,7 @@ std::string QualifierTableEditorWindow::TableQualifierExpression(int column) {
 // Exclude flag, comes back afterwards, so that adding to a table changes no account list.
 void QualifierTableEditorWindow::AddQualifierToTable() {
   const std::string kept = Session::QualifierExpression();
-  const std::int16_t keptExclude = Session::EntitySettings()[kExcludeElement];
+  const std::int16_t keptExclude = Session::EntitySettings()[kGridExcludeElement];
   std::string text;
   AddQualifier::ShowAddQualifierDialog(text);
   if (!text.empty()) {
@@ -168,7 +167,7 @@ void QualifierTableEditorWindow::AddQualifierToTable() {
     }
   }
   Session::QualifierExpression() = kept;
-  Session::EntitySettings()[kExcludeElement] = keptExclude;
+  Session::EntitySettings()[kGridExcludeElement] = keptExclude;
 }
 
 void QualifierTableEditorWindow::InsertQualifier(const std::string& text) {

@@ -23,7 +23,6 @@
 
 namespace {
 
-constexpr int kContextMenuKey = 93;
 const char* const kBaseCaption = "Edit Qualifier Table";
 constexpr int kButtonWidth = 1215, kButtonHeight = 372, kGap = 120;
 
@@ -243,7 +242,7 @@ void QualifierTableEditorWindow::wireTableList() {
     grdTables.FinishEditing();
   };
   g.KeyDown = [this](int& keyCode, int shift) {
-    if (keyCode == kContextMenuKey) {
+    if (keyCode == kv::key::ContextMenu) {
       keyCode = 0;
       PopupMenu(mnuTables);
       return;

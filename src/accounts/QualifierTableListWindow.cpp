@@ -26,9 +26,8 @@
 
 namespace {
 
-constexpr int kContextMenuKey = 93;
-constexpr int kNarrowWidth = 100;
-const char* const kSection = "Select Qualifier Table";
+constexpr int kTableNarrowWidth = 100;
+const char* const kTableListSection = "Select Qualifier Table";
 constexpr int kDefaultWidths[QualifierTableListWindow::ColumnCount] = {2700, 2000, 2600};
 const char* const kHeadings[QualifierTableListWindow::ColumnCount] = {"Table Name", "Qualifier", "Family/Entity"};
 const char* const kMenuCaptions[QualifierTableListWindow::ColumnCount] = {"&Table Name", "&Qualifer",
@@ -37,7 +36,7 @@ const char* const kMenuCaptions[QualifierTableListWindow::ColumnCount] = {"&Tabl
 }  // namespace
 
 QualifierTableListWindow::QualifierTableListWindow() : kv::Form("frmQualTableList") {
-  Caption = kSection;
+  Caption = kTableListSection;
   MinButton = false;
   ShowInTaskbar = false;
   DesignSize::SetInnerSize(*this, 5490, 3675);
@@ -117,7 +116,7 @@ QualifierTableListWindow::QualifierTableListWindow() : kv::Form("frmQualTableLis
 void QualifierTableListWindow::Form_Load() {
   kv::RunSteps({{"file", [&] { QualifierTableFile::GetQualifierTableFile(path_, baseName_); }},
                 {"position", [&] {
-                   section_ = kSection;
+                   section_ = kTableListSection;
                    WindowPlacement::RestoreFormPosition(section_, *this, false, true);
                    Caption = section_ + " - " + baseName_;
                  }},
@@ -247,11 +246,11 @@ void QualifierTableListWindow::SetQualTableSortColumn(int column) {
 void QualifierTableListWindow::HideColumn(int column) {
   kv::FlexGrid& g = flexTableList;
   if (column < 0 || column >= g.Cols()) return;
-  g.ColWidth(column) = g.ColWidth(column) > kNarrowWidth ? 0 : kDefaultWidths[column];
+  g.ColWidth(column) = g.ColWidth(column) > kTableNarrowWidth ? 0 : kDefaultWidths[column];
 }
 
 void QualifierTableListWindow::UpdateQualTableHideChecks() {
-  for (int c = 0; c < ColumnCount; ++c) mnuHideCol(c).Checked = flexTableList.ColWidth(c) <= kNarrowWidth;
+  for (int c = 0; c < ColumnCount; ++c) mnuHideCol(c).Checked = flexTableList.ColWidth(c) <= kTableNarrowWidth;
 }
 
 // ---------------------------------------------------------------- commands
@@ -298,7 +297,7 @@ void QualifierTableListWindow::EditQualifierTables() {
 }
 
 void QualifierTableListWindow::showHelp() {
-  HelpPages::ShowHelp(kSection);
+  HelpPages::ShowHelp(kTableListSection);
   FocusStyle::SetFocusButtonIfEnabled(cmdListBox(OkButton));
 }
 
@@ -325,7 +324,7 @@ void QualifierTableListWindow::windowKeyDown(int& keyCode, int shift) {
     EditQualifierTables();
     return;
   }
-  if ((shift == kv::shiftmask::Ctrl && keyCode == 'M') || keyCode == kContextMenuKey) {
+  if ((shift == kv::shiftmask::Ctrl && keyCode == 'M') || keyCode == kv::key::ContextMenu) {
     keyCode = 0;
     ShowQualTableListMenu();
     return;

@@ -10,8 +10,7 @@
 #include "platform/runtime/Dates.h"
 
 namespace {
-constexpr int kAltMask = 4;
-constexpr const char* kSection = "Find";
+constexpr const char* kFindSection = "Find";
 }  // namespace
 
 FindDialog::FindDialog() : kv::Form("frmFind") {
@@ -60,7 +59,7 @@ FindDialog::FindDialog() : kv::Form("frmFind") {
 }
 
 void FindDialog::Form_Load() {
-  WindowPlacement::RestoreFormPosition(kSection, *this, false, true);
+  WindowPlacement::RestoreFormPosition(kFindSection, *this, false, true);
   updateFindButton();
 }
 
@@ -70,7 +69,7 @@ void FindDialog::Form_Activate() {
 
 void FindDialog::Form_Unload(int&) {
   cmdFind(1).Tag = "Cancel";
-  WindowPlacement::SaveFormPosition(kSection, *this);
+  WindowPlacement::SaveFormPosition(kFindSection, *this);
 }
 
 void FindDialog::Form_MouseMove(int, int, float, float) { FocusStyle::ResetButtonsBold(*this); }
@@ -118,12 +117,12 @@ void FindDialog::cboFind_KeyDown(int& keyCode, int shift) {
       keyCode = 0;
       return;
     case kv::key::Down:
-      if (shift & kAltMask) return;  // opens the list
+      if (shift & kv::shiftmask::Alt) return;  // opens the list
       if (chkFind(1).Enabled()) chkFind(1).SetFocus();
       keyCode = 0;
       return;
     case 'L':
-      if (shift == kAltMask) {
+      if (shift == kv::shiftmask::Alt) {
         calendarOrCalculator();
         keyCode = 0;
         return;

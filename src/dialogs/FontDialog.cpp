@@ -16,8 +16,10 @@
 namespace {
 
 enum List { Name = 1, Style = 2, Size = 3, Alignment = 4, Underline = 5 };
-enum Button { OK = 1, Cancel = 2, Help = 3, TextColour = 4, BackColour = 5 };
-constexpr const char* kSection = "Font";
+namespace FontButton {
+enum : int { OK = 1, Cancel = 2, Help = 3, TextColour = 4, BackColour = 5 };
+}  // namespace FontButton
+constexpr const char* kFontSection = "Font";
 const char* const kStyles[] = {"Reqular", "Italic", "Bold", "Bold Italic"};
 
 double LeadingNumber(const std::string& text) {
@@ -82,19 +84,19 @@ FontDialog::FontDialog() : kv::Form("frmFont") {
     int left, top, width;
     const char* tip;
   };
-  const ButtonSpec buttons[] = {{OK, "O&K", 3000, 4440, 1095, "Apply Formating and Close Window"},
-                                {Cancel, "&Cancel", 4320, 4440, 1095, ""},
-                                {Help, "&Help", 5640, 4440, 1095, ""},
-                                {TextColour, "&Text Color...", 2880, 2160, 2535, "Set Color of Text"},
-                                {BackColour, "&Background Color...", 2880, 2640, 2535, "Set Color for Background"}};
+  const ButtonSpec buttons[] = {{FontButton::OK, "O&K", 3000, 4440, 1095, "Apply Formating and Close Window"},
+                                {FontButton::Cancel, "&Cancel", 4320, 4440, 1095, ""},
+                                {FontButton::Help, "&Help", 5640, 4440, 1095, ""},
+                                {FontButton::TextColour, "&Text Color...", 2880, 2160, 2535, "Set Color of Text"},
+                                {FontButton::BackColour, "&Background Color...", 2880, 2640, 2535, "Set Color for Background"}};
   for (const ButtonSpec& b : buttons) {
     auto& button = cmdFont.add(b.index);
     button.Caption = b.caption;
     button.ToolTipText = b.tip;
     button.Move(b.left, b.top, b.width, 375);
   }
-  cmdFont(OK).Default = true;
-  cmdFont(Cancel).Cancel = true;
+  cmdFont(FontButton::OK).Default = true;
+  cmdFont(FontButton::Cancel).Cancel = true;
 
   txtFont.wire([this](kv::TextBox& t, int i) {
     t.GotFocus = [this, &t, i] {
@@ -130,7 +132,7 @@ FontDialog::FontDialog() : kv::Form("frmFont") {
 }
 
 void FontDialog::Form_Load() {
-  WindowPlacement::RestoreFormPosition(kSection, *this, false, true);
+  WindowPlacement::RestoreFormPosition(kFontSection, *this, false, true);
   if (!FontPreference::FontUnderlineOption()) {
     lblFont(Underline).Enabled = false;
     FocusStyle::DisableListBox(lstFont(Underline));
@@ -145,7 +147,7 @@ void FontDialog::Form_Load() {
   showSettings();
 }
 
-void FontDialog::Form_Unload(int&) { WindowPlacement::SaveFormPosition(kSection, *this); }
+void FontDialog::Form_Unload(int&) { WindowPlacement::SaveFormPosition(kFontSection, *this); }
 
 void FontDialog::Form_MouseMove(int, int, float, float) { FocusStyle::ResetButtonsBold(*this); }
 
@@ -269,12 +271,12 @@ void FontDialog::accept() {
 
 void FontDialog::cmdFont_Click(int index) {
   switch (index) {
-    case OK: accept(); break;
-    case Cancel: Hide(); break;
-    case Help: HelpPages::ShowHelpForForm(*this); break;
-    case TextColour:
-    case BackColour: {
-      bool text = index == TextColour;
+    case FontButton::OK: accept(); break;
+    case FontButton::Cancel: Hide(); break;
+    case FontButton::Help: HelpPages::ShowHelpForForm(*this); break;
+    case FontButton::TextColour:
+    case FontButton::BackColour: {
+      bool text = index == FontButton::TextColour;
       long colour = text ? lblSample.ForeColor() : lblSample.BackColor();
       if (colour < 0) colour = text ? 0 : 0xFFFFFF;
       bool cancelled = true;

@@ -10,9 +10,10 @@
 #include "platform/runtime/Dates.h"
 
 namespace {
-constexpr int kAltMask = 4;
-constexpr const char* kSection = "Replace";
-enum Button { FindNext = 0, Cancel = 1, Help = 2, Replace = 3, ReplaceAll = 4 };
+constexpr const char* kReplaceSection = "Replace";
+namespace ReplaceButton {
+enum : int { FindNext = 0, Cancel = 1, Help = 2, Replace = 3, ReplaceAll = 4 };
+}  // namespace ReplaceButton
 }  // namespace
 
 ReplaceDialog::ReplaceDialog() : kv::Form("frmReplace") {
@@ -50,14 +51,14 @@ ReplaceDialog::ReplaceDialog() : kv::Form("frmReplace") {
     const char* caption;
     int top;
   };
-  const ButtonSpec buttons[] = {{FindNext, "&Find Next", 120}, {Replace, "&Replace", 960},
-                                {ReplaceAll, "Replace &All", 1440}, {Cancel, "Cancel", 1920}, {Help, "&Help", 2400}};
+  const ButtonSpec buttons[] = {{ReplaceButton::FindNext, "&Find Next", 120}, {ReplaceButton::Replace, "&Replace", 960},
+                                {ReplaceButton::ReplaceAll, "Replace &All", 1440}, {ReplaceButton::Cancel, "Cancel", 1920}, {ReplaceButton::Help, "&Help", 2400}};
   for (const ButtonSpec& b : buttons) {
     auto& button = cmdReplace.add(b.index);
     button.Caption = b.caption;
     button.Move(5880, b.top, 1215, 375);
   }
-  cmdReplace(FindNext).Default = true;
+  cmdReplace(ReplaceButton::FindNext).Default = true;
 
   lblReplace.wire([this](kv::Label& l, int i) {
     l.Click = [this, i] {
@@ -92,7 +93,7 @@ ReplaceDialog::ReplaceDialog() : kv::Form("frmReplace") {
 }
 
 void ReplaceDialog::Form_Load() {
-  WindowPlacement::RestoreFormPosition(kSection, *this, false, true);
+  WindowPlacement::RestoreFormPosition(kReplaceSection, *this, false, true);
   updateButtons();
 }
 
@@ -101,19 +102,19 @@ void ReplaceDialog::Form_Activate() {
 }
 
 void ReplaceDialog::Form_Unload(int&) {
-  cmdReplace(Cancel).Tag = "Cancel";
-  WindowPlacement::SaveFormPosition(kSection, *this);
+  cmdReplace(ReplaceButton::Cancel).Tag = "Cancel";
+  WindowPlacement::SaveFormPosition(kReplaceSection, *this);
 }
 
 void ReplaceDialog::Form_MouseMove(int, int, float, float) { FocusStyle::ResetButtonsBold(*this); }
 
 void ReplaceDialog::updateButtons() {
   bool any = !cboReplace(0).Text().empty();
-  for (int i : {FindNext, Replace, ReplaceAll}) cmdReplace(i).Enabled = any;
+  for (int i : {ReplaceButton::FindNext, ReplaceButton::Replace, ReplaceButton::ReplaceAll}) cmdReplace(i).Enabled = any;
 }
 
 void ReplaceDialog::finish(const char* word) {
-  cmdReplace(Cancel).Tag = word;
+  cmdReplace(ReplaceButton::Cancel).Tag = word;
   Hide();
 }
 
@@ -121,11 +122,11 @@ void ReplaceDialog::showHelp() { HelpPages::ShowHelp(Caption()); }
 
 void ReplaceDialog::cmdReplace_Click(int index) {
   switch (index) {
-    case FindNext: finish("Find"); break;
-    case Replace: finish("Replace"); break;
-    case ReplaceAll: finish("Replace All"); break;
-    case Cancel: finish("Cancel"); break;
-    case Help: showHelp(); break;
+    case ReplaceButton::FindNext: finish("Find"); break;
+    case ReplaceButton::Replace: finish("Replace"); break;
+    case ReplaceButton::ReplaceAll: finish("Replace All"); break;
+    case ReplaceButton::Cancel: finish("Cancel"); break;
+    case ReplaceButton::Help: showHelp(); break;
   }
 }
 
@@ -148,13 +149,13 @@ void ReplaceDialog::combo_KeyDown(int box, int& keyCode, int shift) {
       break;
     case kv::key::Up:
       if (box == 0)
-        FocusStyle::SetFocusButtonIfEnabled(cmdReplace(Help));
+        FocusStyle::SetFocusButtonIfEnabled(cmdReplace(ReplaceButton::Help));
       else
         FocusStyle::SetFocusComboIfEnabled(cboReplace(0));
       keyCode = 0;
       return;
     case kv::key::Down:
-      if (shift & kAltMask) return;  // opens the list
+      if (shift & kv::shiftmask::Alt) return;  // opens the list
       if (box == 0)
         FocusStyle::SetFocusComboIfEnabled(cboReplace(1));
       else if (chkReplace(1).Enabled())
@@ -162,7 +163,7 @@ void ReplaceDialog::combo_KeyDown(int box, int& keyCode, int shift) {
       keyCode = 0;
       return;
     case 'L':
-      if (shift == kAltMask) {
+      if (shift == kv::shiftmask::Alt) {
         calendarOrCalculator(box);
         keyCode = 0;
         return;

@@ -13,7 +13,9 @@
 
 namespace {
 
-enum Button { Close = 0, Reset = 1, Help = 2, MoveUp = 3, MoveDown = 4, Add = 5, Remove = 6, AddAll = 7, RemoveAll = 8 };
+namespace ToolbarButton {
+enum : int { Close = 0, Reset = 1, Help = 2, MoveUp = 3, MoveDown = 4, Add = 5, Remove = 6, AddAll = 7, RemoveAll = 8 };
+}  // namespace ToolbarButton
 
 bool IsSeparator(const std::string& entry) { return entry.compare(0, 9, "Separator") == 0; }
 
@@ -62,15 +64,15 @@ ToolbarCustomizationWindow::ToolbarCustomizationWindow() : kv::Form("FrmCustomiz
     int left, top, width, height;
   };
   const ButtonSpec buttons[] = {
-      {Add, "&Add", "Add Highlighted Available Button to Current Toolbar", 2640, 960, 975, 495},
-      {Remove, "&Remove", "Remove Highlighted Toolbar Button from Current Toolbar", 2640, 1560, 975, 495},
-      {Close, "&Close", "Close Customize Toolbar", 6240, 240, 1215, 375},
-      {Reset, "R&eset", "Reset Toolbar to Default", 6240, 720, 1215, 375},
-      {Help, "&Help", "Help", 6240, 1200, 1215, 375},
-      {MoveUp, "Move &Up", "Move Current Toolbar Button Up One Level", 6240, 1800, 1215, 495},
-      {MoveDown, "Move &Down", "Move Current Toolbar Button Down One Level", 6240, 2400, 1215, 495},
-      {AddAll, "Add A&ll Buttons", "Add All Toolbar Buttons", 3840, 3000, 1575, 375},
-      {RemoveAll, "Re&move All Buttons", "Remove All Toolbar Buttons", 5520, 3000, 1935, 375}};
+      {ToolbarButton::Add, "&Add", "Add Highlighted Available Button to Current Toolbar", 2640, 960, 975, 495},
+      {ToolbarButton::Remove, "&Remove", "Remove Highlighted Toolbar Button from Current Toolbar", 2640, 1560, 975, 495},
+      {ToolbarButton::Close, "&Close", "Close Customize Toolbar", 6240, 240, 1215, 375},
+      {ToolbarButton::Reset, "R&eset", "Reset Toolbar to Default", 6240, 720, 1215, 375},
+      {ToolbarButton::Help, "&Help", "Help", 6240, 1200, 1215, 375},
+      {ToolbarButton::MoveUp, "Move &Up", "Move Current Toolbar Button Up One Level", 6240, 1800, 1215, 495},
+      {ToolbarButton::MoveDown, "Move &Down", "Move Current Toolbar Button Down One Level", 6240, 2400, 1215, 495},
+      {ToolbarButton::AddAll, "Add A&ll Buttons", "Add All Toolbar Buttons", 3840, 3000, 1575, 375},
+      {ToolbarButton::RemoveAll, "Re&move All Buttons", "Remove All Toolbar Buttons", 5520, 3000, 1935, 375}};
   for (const ButtonSpec& b : buttons) {
     auto& button = cmdTb.add(b.index);
     button.Caption = b.caption;
@@ -101,15 +103,15 @@ ToolbarCustomizationWindow::ToolbarCustomizationWindow() : kv::Form("FrmCustomiz
   for (kv::Control* c : std::initializer_list<kv::Control*>{&fraAvail, &fraCurrent, &Label1, &ListView1, &ListView2,
                                                             &chkSize})
     c->MouseMove = plain;
-  ListView1.DblClick = [this] { cmdTb_Click(Add); };
+  ListView1.DblClick = [this] { cmdTb_Click(ToolbarButton::Add); };
   ListView2.DblClick = [this] {
-    if (!current_.empty()) cmdTb_Click(Remove);
+    if (!current_.empty()) cmdTb_Click(ToolbarButton::Remove);
   };
   ListView2.ItemClick = [this](kv::ListItem&) { UpdateButtons(); };
   cboDisplay.Click = [this] { ShowText(cboDisplay.ListIndex() == 1); };
   cboDisplay.KeyDown = [this](int& k, int) {
     if (k == kv::key::Left) {
-      cmdTb(Remove).SetFocus();
+      cmdTb(ToolbarButton::Remove).SetFocus();
       k = 0;
     } else if (k == kv::key::Right) {
       chkSize.SetFocus();
@@ -254,13 +256,13 @@ void ToolbarCustomizationWindow::FillAvailableList() {
 
 void ToolbarCustomizationWindow::UpdateButtons() {
   if (current_.empty()) {
-    cmdTb(Remove).Enabled = false;
+    cmdTb(ToolbarButton::Remove).Enabled = false;
     return;
   }
-  for (int i : {MoveUp, MoveDown, Remove}) cmdTb(i).Enabled = true;
+  for (int i : {ToolbarButton::MoveUp, ToolbarButton::MoveDown, ToolbarButton::Remove}) cmdTb(i).Enabled = true;
   int at = highlighted(ListView2);
-  if (at == 1) cmdTb(MoveUp).Enabled = false;
-  if (at == ListView2.ListItems.Count()) cmdTb(MoveDown).Enabled = false;
+  if (at == 1) cmdTb(ToolbarButton::MoveUp).Enabled = false;
+  if (at == ListView2.ListItems.Count()) cmdTb(ToolbarButton::MoveDown).Enabled = false;
 }
 
 void ToolbarCustomizationWindow::AddRemoveButton(bool add) {
@@ -315,23 +317,23 @@ void ToolbarCustomizationWindow::showHelp() {
 
 void ToolbarCustomizationWindow::cmdTb_Click(int index) {
   switch (index) {
-    case Close: Hide(); break;
-    case Reset:
+    case ToolbarButton::Close: Hide(); break;
+    case ToolbarButton::Reset:
       ShowDefault();
       FillCurrentList();
       FillAvailableList();
       break;
-    case Help: showHelp(); break;
-    case MoveUp: MoveButton(true); break;
-    case MoveDown: MoveButton(false); break;
-    case Add: AddRemoveButton(true); break;
-    case Remove: AddRemoveButton(false); break;
-    case AddAll:
+    case ToolbarButton::Help: showHelp(); break;
+    case ToolbarButton::MoveUp: MoveButton(true); break;
+    case ToolbarButton::MoveDown: MoveButton(false); break;
+    case ToolbarButton::Add: AddRemoveButton(true); break;
+    case ToolbarButton::Remove: AddRemoveButton(false); break;
+    case ToolbarButton::AddAll:
       ShowAll();
       FillCurrentList();
       FillAvailableList();
       break;
-    case RemoveAll:
+    case ToolbarButton::RemoveAll:
       ShowTB("");
       FillCurrentList();
       FillAvailableList();
@@ -358,15 +360,15 @@ void ToolbarCustomizationWindow::Form_Activate() {
 void ToolbarCustomizationWindow::Form_KeyDown(int& KeyCode, int) {
   switch (KeyCode) {
     case 'C':
-    case kv::key::Escape: cmdTb_Click(Close); break;
-    case 'E': cmdTb_Click(Reset); break;
-    case 'H': cmdTb_Click(Help); break;
-    case 'U': cmdTb_Click(MoveUp); break;
-    case 'D': cmdTb_Click(MoveDown); break;
-    case 'A': cmdTb_Click(Add); break;
-    case 'R': cmdTb_Click(Remove); break;
-    case 'L': cmdTb_Click(AddAll); break;
-    case 'M': cmdTb_Click(RemoveAll); break;
+    case kv::key::Escape: cmdTb_Click(ToolbarButton::Close); break;
+    case 'E': cmdTb_Click(ToolbarButton::Reset); break;
+    case 'H': cmdTb_Click(ToolbarButton::Help); break;
+    case 'U': cmdTb_Click(ToolbarButton::MoveUp); break;
+    case 'D': cmdTb_Click(ToolbarButton::MoveDown); break;
+    case 'A': cmdTb_Click(ToolbarButton::Add); break;
+    case 'R': cmdTb_Click(ToolbarButton::Remove); break;
+    case 'L': cmdTb_Click(ToolbarButton::AddAll); break;
+    case 'M': cmdTb_Click(ToolbarButton::RemoveAll); break;
     case 'V': ListView1.SetFocus(); break;
     case 'T': ListView2.SetFocus(); break;
     case 'I': chkSize.SetFocus(); break;

@@ -21,7 +21,9 @@ namespace {
 
 constexpr const char* CrLf = "\r\n";
 constexpr long kRed = 255, kDarkGreen = 16384, kBlue = 16711680, kBlack = 0, kLightYellow = 0xC0FFFF;
-enum Button { Yes = 0, No = 1, Print = 2, Help = 3, Cancel = 4 };
+namespace UpdateButton {
+enum Id : int { Yes = 0, No = 1, Print = 2, Help = 3, Cancel = 4 };
+}  // namespace UpdateButton
 
 std::string withoutDots(const std::string& text) {
   std::string out;
@@ -105,8 +107,8 @@ void UpdateWindow::ShowUpdateInfo(kv::Form*, const std::string& ProdCode, const 
                    version_;
   Text1.Text = "Please wait while software update connects to the update server...";
   Label3.ForeColor = kBlack;
-  cmdUpdInfo(Yes).Visible = false;
-  cmdUpdInfo(No).Visible = false;
+  cmdUpdInfo(UpdateButton::Yes).Visible = false;
+  cmdUpdInfo(UpdateButton::No).Visible = false;
   Timer1.Enabled = true;
   Show(kv::vbModal);
 }
@@ -151,20 +153,20 @@ std::string UpdateWindow::ParseUpdateReply() {
       if (c != '\r' && c != '\n') latest_ += c;
     for (std::size_t i = 1; i < lines.size(); ++i) information += (i > 1 ? CrLf : "") + lines[i];
   }
-  cmdUpdInfo(Cancel).Visible = false;
-  cmdUpdInfo(Yes).Visible = true;
-  cmdUpdInfo(No).Visible = true;
-  if (cmdUpdInfo(Yes).isShown()) cmdUpdInfo(Yes).SetFocus();
+  cmdUpdInfo(UpdateButton::Cancel).Visible = false;
+  cmdUpdInfo(UpdateButton::Yes).Visible = true;
+  cmdUpdInfo(UpdateButton::No).Visible = true;
+  if (cmdUpdInfo(UpdateButton::Yes).isShown()) cmdUpdInfo(UpdateButton::Yes).SetFocus();
   return information;
 }
 
 void UpdateWindow::CompareVersions() {
   const int order = SoftwareUpdate::CompareVersionTexts(version_, latest_);
-  Button focus = No;
+  UpdateButton::Id focus = UpdateButton::No;
   if (order < 0) {
     Label3.Caption = "You have an older version. Do you want to continue with the software update?";
     Label3.ForeColor = kRed;
-    focus = Yes;
+    focus = UpdateButton::Yes;
   } else if (order > 0) {
     Label3.Caption = "You have a newer version. Would you like to download the latest update anyway?";
     Label3.ForeColor = kDarkGreen;
@@ -200,7 +202,7 @@ void UpdateWindow::ShowUpdateReply() {
 
 void UpdateWindow::buttonClicked(int index) {
   switch (index) {
-    case Yes: {
+    case UpdateButton::Yes: {
       const std::string updater = SoftwareUpdate::UpdaterProgramPath();
       if (FileChecks::FileLenStatus(updater) < 1) {
         kv::MsgBox(std::string("ERROR: File Not Found.") + CrLf + CrLf + "     File: " + updater + CrLf + CrLf +
@@ -213,16 +215,16 @@ void UpdateWindow::buttonClicked(int index) {
       Unload();
       break;
     }
-    case No:
-    case Cancel: Unload(); break;
-    case Print: {
+    case UpdateButton::No:
+    case UpdateButton::Cancel: Unload(); break;
+    case UpdateButton::Print: {
       PrintPreviewWindow& printer = PrintPreviewWindow::instance();
       printer.SetHeader("Latest Software Update Information for " + productName());
       printer.SetFooter("Printed: " + kv::Format(kv::Now(), "General Date") + "||Page %d");
       printer.PrintData(Text1.Text(), "");
       break;
     }
-    case Help:
+    case UpdateButton::Help:
       HelpTopics::ShowHelpTopic(*this, ProgramFiles::GetHelpFilePath(), "Receiving Software Updates");
       break;
     default: break;
@@ -234,15 +236,15 @@ void UpdateWindow::Form_KeyDown(int& KeyCode, int) {
   if (!focused || focused->name() != "cmdUpdInfo") return;
   switch (KeyCode) {
     case 'C':
-    case kv::key::Escape: buttonClicked(Cancel); break;
+    case kv::key::Escape: buttonClicked(UpdateButton::Cancel); break;
     case 'Y':
-      if (cmdUpdInfo(Yes).Visible()) buttonClicked(Yes);
+      if (cmdUpdInfo(UpdateButton::Yes).Visible()) buttonClicked(UpdateButton::Yes);
       break;
     case 'N':
-      if (cmdUpdInfo(No).Visible()) buttonClicked(No);
+      if (cmdUpdInfo(UpdateButton::No).Visible()) buttonClicked(UpdateButton::No);
       break;
-    case 'P': buttonClicked(Print); break;
-    case 'H': buttonClicked(Help); break;
+    case 'P': buttonClicked(UpdateButton::Print); break;
+    case 'H': buttonClicked(UpdateButton::Help); break;
     default: return;
   }
   KeyCode = 0;
@@ -259,13 +261,13 @@ void UpdateWindow::Form_Resize() {
   Label3.Move(100, Frame1.Top() + Frame1.Height() + 100, std::max(0, w - 400), Label3.Height());
   const int top = Label3.Top() + Label3.Height() + 60;
   int right = w - 100;
-  for (int index : {Help, Print}) {
+  for (int index : {UpdateButton::Help, UpdateButton::Print}) {
     cmdUpdInfo(index).Move(right - cmdUpdInfo(index).Width(), top);
     right = cmdUpdInfo(index).Left() - 100;
   }
-  cmdUpdInfo(No).Move(right - cmdUpdInfo(No).Width(), top);
-  cmdUpdInfo(Cancel).Move(right - cmdUpdInfo(Cancel).Width(), top);
-  cmdUpdInfo(Yes).Move(cmdUpdInfo(No).Left() - 100 - cmdUpdInfo(Yes).Width(), top);
+  cmdUpdInfo(UpdateButton::No).Move(right - cmdUpdInfo(UpdateButton::No).Width(), top);
+  cmdUpdInfo(UpdateButton::Cancel).Move(right - cmdUpdInfo(UpdateButton::Cancel).Width(), top);
+  cmdUpdInfo(UpdateButton::Yes).Move(cmdUpdInfo(UpdateButton::No).Left() - 100 - cmdUpdInfo(UpdateButton::Yes).Width(), top);
   chkUpdate.Move(100, top);
 }
 

@@ -34,7 +34,7 @@ namespace {
 
 constexpr const char* CrLf = "\r\n";
 constexpr const char* kSection = "Signon";
-constexpr const char* kInstitutionWord = "Bank";
+constexpr const char* kConnectInstitutionWord = "Bank";
 constexpr long kWindowColour = 0x80000005, kButtonFace = 0x8000000F;
 
 // Boxes and buttons by index.
@@ -231,7 +231,7 @@ void DirectConnectWindow::LoadSignonSettings() {
   lblBroker.Caption = selection_ ? selection_->lblBroker.Caption() : FileSelectionWindow::InstitutionLabelText();
   const auto info = institution();
   if (info.ofxHost.empty())
-    kv::MsgBox(std::string(kInstitutionWord) + " " + lblBroker.Caption() + " is not allowed for direct OFX access.");
+    kv::MsgBox(std::string(kConnectInstitutionWord) + " " + lblBroker.Caption() + " is not allowed for direct OFX access.");
   const std::string file = optionsFile();
   const std::string account = Register::CurrentBankAccountNumber();
   txtOFXComm(AccountBox).Text = account;
@@ -372,7 +372,7 @@ bool DirectConnectWindow::refusesLineBreaks(const std::vector<int>& boxes) {
 void DirectConnectWindow::RetrieveStatement() {
   const auto info = institution();
   if (info.ofxHost.empty()) {
-    kv::MsgBox("No OFX Host name for " + std::string(kInstitutionWord) + " " + lblBroker.Caption());
+    kv::MsgBox("No OFX Host name for " + std::string(kConnectInstitutionWord) + " " + lblBroker.Caption());
     Unload();
     return;
   }
@@ -497,7 +497,7 @@ std::string DirectConnectWindow::PathfromFileName(const std::string& path) {
 void DirectConnectWindow::ListAccountNumbers() {
   const auto info = institution();
   if (info.ofxHost.empty()) {
-    kv::MsgBox("No OFX Host name for " + std::string(kInstitutionWord) + " " + lblBroker.Caption());
+    kv::MsgBox("No OFX Host name for " + std::string(kConnectInstitutionWord) + " " + lblBroker.Caption());
     Unload();
     return;
   }

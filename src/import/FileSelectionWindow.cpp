@@ -41,7 +41,6 @@
 
 namespace {
 
-constexpr const char* CrLf = "\r\n";
 constexpr const char* kInstitutionWord = "Bank";
 constexpr const char* kAccountCaption = "Bank Account Number";
 constexpr int kMinSize = 5000;
@@ -76,7 +75,7 @@ std::string FileSelectionWindow::InstitutionFilePrefix(const std::string& id) {
       {"MIBank", ""}, {"SummitBank", ""}, {"SunTrust", ""}};
   for (const Prefix& p : kPrefixes)
     if (id == p.id) return p.prefix;
-  kv::MsgBox("Invalid Bank id:" + std::string(CrLf) + id + CrLf + "Assume OFX prefix.", kv::mb::OKOnly);
+  kv::MsgBox("Invalid Bank id:" + std::string(kv::CrLf) + id + kv::CrLf + "Assume OFX prefix.", kv::mb::OKOnly);
   return "fx";
 }
 
@@ -527,8 +526,8 @@ bool FileSelectionWindow::BrowseForStatementFile(const std::string& proposedPath
     CMDialogOpen.ShowOpen();
   } catch (const kv::RuntimeError& e) {
     if (e.number() == kv::errCancelSelected) return false;
-    kv::MsgBox(e.description() + CrLf + "Error:" + kv::StrForm(static_cast<std::int64_t>(e.number())) + CrLf + CrLf +
-                   "File name:" + CrLf + CMDialogOpen.FileName,
+    kv::MsgBox(e.description() + kv::CrLf + "Error:" + kv::StrForm(static_cast<std::int64_t>(e.number())) + kv::CrLf + kv::CrLf +
+                   "File name:" + kv::CrLf + CMDialogOpen.FileName,
                kv::mb::OKOnly);
   }
   const std::string file = CMDialogOpen.FileName;
@@ -579,9 +578,9 @@ bool FileSelectionWindow::HandOverStatementFile(const std::string& id, const std
   const std::string kind = kv::LCase(fileKindWord_);
   const std::string question =
       !institutionFolder_.empty()
-          ? "Did not find " + std::string(kInstitutionWord) + " " + kind + " file: " + CrLf + file + CrLf + CrLf +
+          ? "Did not find " + std::string(kInstitutionWord) + " " + kind + " file: " + kv::CrLf + file + kv::CrLf + kv::CrLf +
                 "Browse to find file?"
-          : "Location not set for " + std::string(kInstitutionWord) + " " + kind + " file." + CrLf +
+          : "Location not set for " + std::string(kInstitutionWord) + " " + kind + " file." + kv::CrLf +
                 "Browse to find file?";
   if (kv::MsgBox(question, kv::mb::YesNoCancel) == kv::mb::Yes) OpenFileForDate(103);
   SetSelectionStatusText("");
@@ -835,7 +834,7 @@ void FileSelectionWindow::ToolbarCommand(const std::string& key) {
   else if (key == "E-mail")
     mnuHelpSendEmail.userClick();
   else
-    kv::MsgBox("No Tool bar click for button:" + std::string(CrLf) + key, kv::mb::OKOnly);
+    kv::MsgBox("No Tool bar click for button:" + std::string(kv::CrLf) + key, kv::mb::OKOnly);
 }
 
 void FileSelectionWindow::toggleStatusBar() {

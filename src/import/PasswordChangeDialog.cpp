@@ -8,13 +8,15 @@
 #include "import/OfxRequests.h"
 #include "platform/forms/Backend.h"
 #include "platform/runtime/RuntimeError.h"
+#include "platform/runtime/Text.h"
 #include "register/DirectConnectInstitutions.h"
 
 namespace {
 
-constexpr const char* CrLf = "\r\n";
 constexpr const char* kTitle = "Change Password";
-enum Button { OK = 0, Cancel = 1, Help = 2 };
+namespace PasswordButton {
+enum : int { OK = 0, Cancel = 1, Help = 2 };
+}  // namespace PasswordButton
 
 }  // namespace
 
@@ -78,11 +80,11 @@ PasswordChangeDialog::PasswordChangeDialog() : Form("frmOFXChgPW") {
     b.Caption = buttons[i];
     b.Move(120 + i * 1575, 2880, 1455, 375);
   }
-  cmdChgPw(Cancel).Cancel = true;
+  cmdChgPw(PasswordButton::Cancel).Cancel = true;
   cmdChgPw.wire([this](kv::CommandButton& b, int index) {
     b.Click = [this, index] {
-      if (index == OK) ConfirmPasswordChange();
-      else if (index == Cancel) Unload();
+      if (index == PasswordButton::OK) ConfirmPasswordChange();
+      else if (index == PasswordButton::Cancel) Unload();
       else HelpPages::ShowHelp(Caption());
     };
     b.GotFocus = [&b] { FocusStyle::ButtonGotFocus(b); };
@@ -109,7 +111,7 @@ void PasswordChangeDialog::ConfirmPasswordChange() {
     return;
   }
   if (txtChgPW(2).Text() != txtChgPW(1).Text()) {
-    kv::MsgBox(std::string("New passwords are not the same.") + CrLf + CrLf + "Re-enter new passwords.",
+    kv::MsgBox(std::string("New passwords are not the same.") + kv::CrLf + kv::CrLf + "Re-enter new passwords.",
                kv::mb::OKOnly, kTitle);
     txtChgPW(1).SetFocus();
     return;
@@ -133,7 +135,7 @@ void PasswordChangeDialog::ChangeOfxPassword(const std::string& existing, const 
   }
   const std::string user = lblUserName(1).Caption();
   const std::string request = OfxRequests::BuildPasswordChangeRequest(user, existing, newPassword, info.appId);
-  cmdChgPw(OK).Enabled = false;
+  cmdChgPw(PasswordButton::OK).Enabled = false;
   const auto output = output_ ? output_ : [](const std::string&) {};
   const OfxExchange::ExchangeResult result =
       OfxExchange::OfxHttpExchange({info.ofxHost, info.port, info.urlPath}, user, existing, request, output);
@@ -143,12 +145,12 @@ void PasswordChangeDialog::ChangeOfxPassword(const std::string& existing, const 
     } catch (const kv::RuntimeError&) {
     }
   }
-  cmdChgPw(OK).Enabled = true;
+  cmdChgPw(PasswordButton::OK).Enabled = true;
   if (!result.complete || !result.message.empty() || result.errorNumber != 0) {
     kv::MsgBox(result.message, kv::mb::OKOnly, kTitle);
     return;
   }
-  kv::MsgBox(std::string("Password was successfully changed.") + CrLf + "Use new password.", kv::mb::OKOnly, kTitle);
+  kv::MsgBox(std::string("Password was successfully changed.") + kv::CrLf + "Use new password.", kv::mb::OKOnly, kTitle);
   OfxExchange::SetPasswordChanged(true);
   Unload();
 }
@@ -156,10 +158,10 @@ void PasswordChangeDialog::ChangeOfxPassword(const std::string& existing, const 
 void PasswordChangeDialog::boxKeyDown(int index, int& keyCode) {
   if (keyCode == kv::key::Down || keyCode == kv::key::Return) {
     if (index < 2) txtChgPW(index + 1).SetFocus();
-    else cmdChgPw(OK).SetFocus();
+    else cmdChgPw(PasswordButton::OK).SetFocus();
   } else if (keyCode == kv::key::Up) {
     if (index > 0) txtChgPW(index - 1).SetFocus();
-    else cmdChgPw(OK).SetFocus();
+    else cmdChgPw(PasswordButton::OK).SetFocus();
   }
 }
 

@@ -30,18 +30,18 @@ namespace ed = AutoEntryEditor;
 
 namespace {
 
-std::unique_ptr<AutoEntryWindow>& instance() {
+std::unique_ptr<AutoEntryWindow>& autoEntryInstance() {
   static std::unique_ptr<AutoEntryWindow> w;
   return w;
 }
 
-struct ButtonPlace {
+struct EntryButtonPlace {
   int index;
   const char* caption;
   const char* tip;
   int top, left, width, height;
 };
-constexpr ButtonPlace kButtons[] = {
+constexpr EntryButtonPlace kEntryButtons[] = {
     {1, "&List...", "Display Selections for Active Field", 0, 0, 1095, 375},
     {13, "In&sert", "Insert Row Above Current Row", 0, 1200, 1095, 375},
     {2, "&Prev", "Display Previous Payee/Payor (Page Up)", 0, 2400, 1095, 375},
@@ -65,12 +65,12 @@ double leadingNumber(const std::string& text) { return kv::Val(kv::LTrim(text));
 }  // namespace
 
 AutoEntryWindow& TheAutoEntryWindow() {
-  auto& w = instance();
+  auto& w = autoEntryInstance();
   if (!w) w = std::make_unique<AutoEntryWindow>();
   return *w;
 }
-bool AutoEntryWindowExists() { return instance() != nullptr; }
-void DestroyAutoEntryWindow() { instance().reset(); }
+bool AutoEntryWindowExists() { return autoEntryInstance() != nullptr; }
+void DestroyAutoEntryWindow() { autoEntryInstance().reset(); }
 
 AutoEntryWindow::AutoEntryWindow() : kv::Form("frmAutoEntry3") {
   Caption = kCaption;
@@ -91,7 +91,7 @@ AutoEntryWindow::AutoEntryWindow() : kv::Form("frmAutoEntry3") {
   cboAction.Visible = false;
   fraCmd.BorderStyle = 0;
   fraCmd.Move(120, 5220, 8900, 840);
-  for (const auto& b : kButtons) {
+  for (const auto& b : kEntryButtons) {
     auto& button = cmdAutoEntry.add(b.index);
     button.Caption = b.caption;
     button.ToolTipText = b.tip;

@@ -22,7 +22,7 @@
 
 namespace {
 
-const char* const kSection = "Select Payee/Payor";
+const char* const kPayeeListSection = "Select Payee/Payor";
 const char* const kHeaderTip = "Click headers to sort columns.";
 constexpr int kContextMenuKey = 93;
 constexpr int kNarrowWidth = 100;  // twips: a column this narrow counts as hidden
@@ -45,7 +45,7 @@ const ColumnDesign kColumns[PayeeListDialog::ColumnCount] = {
 // ---------------------------------------------------------------- design
 
 PayeeListDialog::PayeeListDialog() : kv::Form("frmPayList") {
-  Caption = kSection;
+  Caption = kPayeeListSection;
   MinButton = false;
   ShowInTaskbar = false;
   DesignSize::SetInnerSize(*this, 5595, 3705);
@@ -133,13 +133,13 @@ PayeeListDialog::PayeeListDialog() : kv::Form("frmPayList") {
 // ---------------------------------------------------------------- loading
 
 void PayeeListDialog::Form_Load() {
-  kv::RunSteps({{"position", [&] { WindowPlacement::RestoreFormPosition(kSection, *this, false, true); }},
+  kv::RunSteps({{"position", [&] { WindowPlacement::RestoreFormPosition(kPayeeListSection, *this, false, true); }},
                 {"grid", [&] {
                    FocusStyle::FormLoadHook(*this);
                    SetUpPayListGrid();
                  }},
                 {"columns", [&] {
-                   FlexColumnSettings::LoadFlexColSettings(kSection, flexPayList, 0, ColumnCount - 1, sortPending_,
+                   FlexColumnSettings::LoadFlexColSettings(kPayeeListSection, flexPayList, 0, ColumnCount - 1, sortPending_,
                                                            FlexColumnSettings::KeyForm::NumberLast);
                  }},
                 {"menus", [&] {
@@ -393,7 +393,7 @@ void PayeeListDialog::Form_Resize() {
 }
 
 void PayeeListDialog::Form_Unload(int&) {
-  WindowPlacement::SaveFormPosition(kSection, *this);
-  FlexColumnSettings::SaveFlexColSettings(kSection, flexPayList, 0, ColumnCount - 1,
+  WindowPlacement::SaveFormPosition(kPayeeListSection, *this);
+  FlexColumnSettings::SaveFlexColSettings(kPayeeListSection, flexPayList, 0, ColumnCount - 1,
                                           FlexColumnSettings::KeyForm::NumberLast);
 }

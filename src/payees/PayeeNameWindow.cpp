@@ -24,10 +24,9 @@
 
 namespace {
 
-const char* const kSection = "Change or Delete Payee/Payor Name";
-constexpr std::size_t kMaxText = 255;
+const char* const kPayeeNameSection = "Change or Delete Payee/Payor Name";
+constexpr std::size_t kMaxNameText = 255;
 constexpr int kKeepCaseElement = 97;
-constexpr const char* CrLf = "\r\n";
 constexpr int kEscapeChar = 27;
 
 std::string Proper(const std::string& text) { return NameCase::ProperCaseUnlessKeepCase(kv::Trim(text)); }
@@ -37,7 +36,7 @@ std::string Proper(const std::string& text) { return NameCase::ProperCaseUnlessK
 // ---------------------------------------------------------------- design
 
 PayeeNameWindow::PayeeNameWindow() : kv::Form("frmChgPayName") {
-  Caption = kSection;
+  Caption = kPayeeNameSection;
   MinButton = false;
   MaxButton = false;
   DesignSize::SetInnerSize(*this, 8370, 3240);
@@ -58,7 +57,7 @@ PayeeNameWindow::PayeeNameWindow() : kv::Form("frmChgPayName") {
   txtPayName.Move(1560, 960, 4215, 315);
   txtPayFor.Move(1560, 1440, 4215, 315);
   txtPayFor.Text = " ";
-  for (kv::TextBox* box : {&txtPayName, &txtPayFor}) box->MaxLength = static_cast<int>(kMaxText);
+  for (kv::TextBox* box : {&txtPayName, &txtPayFor}) box->MaxLength = static_cast<int>(kMaxNameText);
   fraType.Caption = "Type";
   fraType.Move(5895, 840, 2355, 1080);
   const char* const types[] = {"Pay&ee", "Pay&or", "Pa&yee/Payor"};
@@ -139,7 +138,7 @@ PayeeNameWindow::PayeeNameWindow() : kv::Form("frmChgPayName") {
 // ---------------------------------------------------------------- life and permissions
 
 void PayeeNameWindow::Form_Load() {
-  WindowPlacement::RestoreFormPosition(kSection, *this, false, true);
+  WindowPlacement::RestoreFormPosition(kPayeeNameSection, *this, false, true);
   FocusStyle::FormLoadHook(*this);
   cmdChgPayName(ListButton).Tag = "0";
 }
@@ -152,7 +151,7 @@ void PayeeNameWindow::Form_Activate() {
   EnableNameButtons();
 }
 
-void PayeeNameWindow::Form_Unload(int&) { WindowPlacement::SaveFormPosition(kSection, *this); }
+void PayeeNameWindow::Form_Unload(int&) { WindowPlacement::SaveFormPosition(kPayeeNameSection, *this); }
 
 void PayeeNameWindow::Form_MouseMove(int, int, float, float) { FocusStyle::ResetButtonsBold(*this); }
 
@@ -221,16 +220,16 @@ void PayeeNameWindow::AcceptChgPayName() {
   const std::string name = Proper(txtPayName.Text());
   const std::string forText = Proper(txtPayFor.Text());
   if (!name.empty() && name[0] == '/') {
-    MessageBoxes::AlertExclamation(std::string("Name:") + CrLf + "     " + name + CrLf +
+    MessageBoxes::AlertExclamation(std::string("Name:") + kv::CrLf + "     " + name + kv::CrLf +
                                    "Name cannot start with a slash(/)!");
     return;
   }
   const auto tooLong = [](const char* what, const std::string& text) {
-    MessageBoxes::AlertExclamation(std::string(what) + ":" + CrLf + "     " + text + CrLf + what +
-                                   " cannot be longer than" + kv::StrForm(static_cast<std::int64_t>(kMaxText)) + ".");
+    MessageBoxes::AlertExclamation(std::string(what) + ":" + kv::CrLf + "     " + text + kv::CrLf + what +
+                                   " cannot be longer than" + kv::StrForm(static_cast<std::int64_t>(kMaxNameText)) + ".");
   };
-  if (kv::CharCount(name) > kMaxText) return tooLong("Name", name);
-  if (kv::CharCount(forText) > kMaxText) return tooLong("For", forText);
+  if (kv::CharCount(name) > kMaxNameText) return tooLong("Name", name);
+  if (kv::CharCount(forText) > kMaxNameText) return tooLong("For", forText);
   if (!addingMode()) {
     if (name.empty()) {
       if (cmdChgPayName(DeleteButton).Enabled()) {
@@ -238,16 +237,16 @@ void PayeeNameWindow::AcceptChgPayName() {
       } else {
         txtPayName.Text = txtPayName.Tag();
         txtPayFor.Text = txtPayFor.Tag();
-        kv::MsgBox(std::string("Permission does not allow this user to delete payees.") + CrLf + CrLf +
+        kv::MsgBox(std::string("Permission does not allow this user to delete payees.") + kv::CrLf + kv::CrLf +
                    "Request user profile for this user to be changed by Administrator.");
       }
       return;
     }
     if (name != StartNameText() || forText != StartForText()) {
       const int answer = ThreeButtonQuestion::AlertB3(
-          std::string("Change payee/payor name from:") + CrLf + "     " +
-              TextEdits::DoubleAmpersands(PayeeRecords::PayeeDisplayName(txtPayName.Tag(), txtPayFor.Tag())) + CrLf + "to:" +
-              CrLf + "     " + TextEdits::DoubleAmpersands(PayeeRecords::PayeeDisplayName(name, forText)) + CrLf + CrLf,
+          std::string("Change payee/payor name from:") + kv::CrLf + "     " +
+              TextEdits::DoubleAmpersands(PayeeRecords::PayeeDisplayName(txtPayName.Tag(), txtPayFor.Tag())) + kv::CrLf + "to:" +
+              kv::CrLf + "     " + TextEdits::DoubleAmpersands(PayeeRecords::PayeeDisplayName(name, forText)) + kv::CrLf + kv::CrLf,
           "&List...");
       if (answer == 3) ListChgPayName();
       if (answer != 1) return;
@@ -260,7 +259,7 @@ void PayeeNameWindow::AcceptChgPayName() {
 
 void PayeeNameWindow::DeleteChgPayName() {
   if (!cmdChgPayName(DeleteButton).Enabled()) return;
-  if (MessageBoxes::AlertYesNoCancel(std::string("Delete Payee/Payor") + CrLf +
+  if (MessageBoxes::AlertYesNoCancel(std::string("Delete Payee/Payor") + kv::CrLf +
                                      PayeeRecords::PayeeDisplayName(StartNameText(), StartForText())) != 1)
     return;
   Hide();
@@ -407,7 +406,7 @@ void PayeeNameWindow::textKeyPress(kv::TextBox& box, int& keyAscii) {
   }
   if (keyAscii == kv::key::Back) return;
   const std::size_t length = kv::CharCount(box.Text());
-  if (length >= kMaxText && static_cast<std::size_t>(box.SelLength()) < length) {
+  if (length >= kMaxNameText && static_cast<std::size_t>(box.SelLength()) < length) {
     keyAscii = 0;
     kv::backend().Beep();
   }

@@ -19,7 +19,7 @@
 namespace {
 
 constexpr const char* CrLf = "\r\n";
-constexpr const char* kSection = "About Korvane Prices";
+constexpr const char* kAboutSection = "About Korvane Prices";
 enum Button { OK = 1, SystemInfo = 2, Print = 3, Help = 4, Web = 5, Email = 6, Update = 7 };
 
 }  // namespace
@@ -94,14 +94,14 @@ void AboutWindow::FillAboutText() {
 }
 
 void AboutWindow::Form_Load() {
-  WindowPlacement::RestoreFormPosition(kSection, *this, false, true);
+  WindowPlacement::RestoreFormPosition(kAboutSection, *this, false, true);
   msInfoPath_ = ProgramSettings::GetMSInfoPath();
   if (msInfoPath_.empty()) FocusStyle::ButtonDisable(cmdAbout(SystemInfo));
   else FocusStyle::ButtonEnable(cmdAbout(SystemInfo));
   RefreshAboutButtons();
 }
 
-void AboutWindow::Form_Unload(int&) { WindowPlacement::SaveFormPosition(kSection, *this); }
+void AboutWindow::Form_Unload(int&) { WindowPlacement::SaveFormPosition(kAboutSection, *this); }
 
 void AboutWindow::RefreshAboutButtons() {
   if (UserProfiles::PermissionDenied(UserProfiles::CurrentUserChangeCol(), 801))

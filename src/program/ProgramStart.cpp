@@ -1,5 +1,7 @@
 // The program entry and its end (ProgramStart::Main, EndProgram): the start-up in its fixed order,
 // from the program-wide values to the register window shown without waiting.
+#include "program/ProgramStart.h"
+
 #include <array>
 
 #include "base/DataFileSpecs.h"

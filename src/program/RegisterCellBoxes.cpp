@@ -46,7 +46,6 @@ namespace {
 
 namespace col = Register::col;
 namespace key = kv::key;
-constexpr const char* CrLf = "\r\n";
 constexpr std::size_t kPayeeTextLimit = 511, kNameLimit = 255;
 
 // Look-up marks: which kind of window a box has open.
@@ -436,7 +435,7 @@ void RegisterWindow::CommitAccountText(std::int32_t row, std::string text) {
   if (AccountCommitBusy) return;
   Raised busy(AccountCommitBusy);
   if (kv::CharCount(text) > kNameLimit) {
-    MessageBoxes::AlertExclamation(std::string("Account:") + CrLf + "     " + text + CrLf +
+    MessageBoxes::AlertExclamation(std::string("Account:") + kv::CrLf + "     " + text + kv::CrLf +
                                    "Name cannot be longer than " + std::to_string(kNameLimit));
     cboAccount.Text = Register::GetSavedAccountText();
     FocusAccountCombo();

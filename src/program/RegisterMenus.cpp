@@ -58,7 +58,6 @@ namespace {
 
 namespace col = Register::col;
 constexpr const char* kSection = "Korvane";
-constexpr const char* CrLf = "\r\n";
 
 // The toolbar's buttons, in the order of both image lists: key and tooltip ("" takes the key).
 struct ToolbarEntry {
@@ -450,7 +449,7 @@ void RegisterWindow::ToolbarButtonClick(const std::string& key) {
   // A button does what its menu item does, and only while the item is enabled: a right the user
   // lacks, or a window not built yet, stops the button as it stops the menu.
   if (kv::Menu* item = toolbarItem(key)) return item->userClick();
-  kv::MsgBox("No Tool bar click for button:" + std::string(CrLf) + key);
+  kv::MsgBox("No Tool bar click for button:" + std::string(kv::CrLf) + key);
 }
 
 void RegisterWindow::syncToolbarButtons() {
@@ -670,7 +669,7 @@ void RegisterWindow::SaveOrNullAutoEntry(int index) {
   std::int16_t& mode = Register::AutoEntryChoice();
   if (Register::GridGetText(col::PayNo, row).empty()) {
     if (index >= 1 && index <= 2 && mnuAutoEntry(index).Checked())
-      kv::MsgBox("Automatic Entries are not allowed with Memo Payees." + std::string(CrLf) + "Cannot Save or Null Auto Entry.",
+      kv::MsgBox("Automatic Entries are not allowed with Memo Payees." + std::string(kv::CrLf) + "Cannot Save or Null Auto Entry.",
                  kv::mb::Information);
     mode = 0;
     if (index >= 1 && index <= 2) mnuAutoEntry(index).Checked = false;

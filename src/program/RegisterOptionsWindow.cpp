@@ -46,7 +46,7 @@ constexpr int kPayNameLimit = 255;
 
 std::string caption() { return std::string(Edition::ProductName) + " Transaction Options"; }
 
-bool wholeTextSelected(const kv::ComboBox& box) {
+bool wholeOptionTextSelected(const kv::ComboBox& box) {
   return box.SelStart() == 0 && box.SelLength() == static_cast<int>(kv::CharCount(box.Text()));
 }
 
@@ -758,7 +758,7 @@ void RegisterOptionsWindow::groupKeyDown(kv::ControlArray<kv::OptionButton>& gro
 }
 
 void RegisterOptionsWindow::qualifierKeyDown(int& keyCode, int shift) {
-  const bool whole = wholeTextSelected(cboAcctQual);
+  const bool whole = wholeOptionTextSelected(cboAcctQual);
   switch (keyCode) {
     case kv::key::Escape:
       keyCode = 0;
@@ -876,7 +876,7 @@ void RegisterOptionsWindow::payKeyPress(int& keyAscii) {
   if (keyAscii == kv::key::Back || keyAscii == kv::key::Return || keyAscii == 0) return;
   const std::string& text = cboPay.Text();
   const auto length = static_cast<int>(kv::CharCount(text));
-  if (wholeTextSelected(cboPay)) return;
+  if (wholeOptionTextSelected(cboPay)) return;
   if (length >= kPayTextLimit || (length >= kPayNameLimit && text.find('/') == std::string::npos && keyAscii != '/')) {
     keyAscii = 0;
     kv::backend().Beep();

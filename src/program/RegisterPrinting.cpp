@@ -27,7 +27,6 @@
 namespace {
 
 namespace col = Register::col;
-constexpr const char* CrLf = "\r\n";
 constexpr int kSavedColumns = Register::kMaxCols - 1;  // the last column is neither saved nor read
 
 // The Save dialog: the file name (in and out) and whether the user cancelled. A step that fails
@@ -43,7 +42,7 @@ void ShowSaveFileDialog(const std::string& initialFolder, std::string& fileName,
         cancelled = true;
         return false;
       }
-      kv::MsgBox(e.description() + CrLf + "Error:" + kv::StrForm(e.number()) + CrLf + CrLf + "File name:" + CrLf +
+      kv::MsgBox(e.description() + kv::CrLf + "Error:" + kv::StrForm(e.number()) + kv::CrLf + kv::CrLf + "File name:" + kv::CrLf +
                  fileName);
     }
     return true;
@@ -107,7 +106,7 @@ void RegisterWindow::SaveUnpostedCommand() {
     UnpostedFile::SaveUnpostedTransactions(path);
     return;
   }
-  const int answer = kv::MsgBox("File already exists!" + std::string(CrLf) + path + CrLf + CrLf + "Write over it?",
+  const int answer = kv::MsgBox("File already exists!" + std::string(kv::CrLf) + path + kv::CrLf + kv::CrLf + "Write over it?",
                                 kv::mb::YesNoCancel + kv::mb::DefaultButton2, TextEdits::MenuCaptionPlain(mnuFileSave));
   if (answer == kv::mb::Yes) {
     UnpostedFile::SaveUnpostedTransactions(path);
@@ -156,7 +155,7 @@ void RegisterWindow::FindNextUnresolvedRow() {
         return;
       }
     }
-    if (kv::MsgBox("No more unresolved" + std::string(CrLf) + "Continue from top?",
+    if (kv::MsgBox("No more unresolved" + std::string(kv::CrLf) + "Continue from top?",
                    kv::mb::YesNoCancel + kv::mb::DefaultButton2) != kv::mb::Yes)
       return;
     row = 1;

@@ -18,10 +18,9 @@
 namespace {
 
 namespace col = Register::col;
-constexpr const char* CrLf = "\r\n";
 constexpr const char* kAmountFormat = "##,###,###,###.00";
 // A line of the subtotal and total messages: a line break and five blanks.
-const std::string kLine = std::string(CrLf) + "     ";
+const std::string kLine = std::string(kv::CrLf) + "     ";
 
 std::string amountText(double value) { return kv::Format(value, kAmountFormat); }
 
@@ -104,8 +103,8 @@ void RegisterWindow::DisplayTotalAmt(kv::SpreadGrid& grid) {
   if (!twoColumns) {
     text = "Total " + heading1 + " is: " + kLine + amountText(total1);
   } else {
-    text = "Total " + heading1 + " is: " + amountText(total1) + CrLf + "Total " + heading2 + " is:  " +
-           amountText(total2) + CrLf + "Net Total is:         " + amountText(total1 - total2);
+    text = "Total " + heading1 + " is: " + amountText(total1) + kv::CrLf + "Total " + heading2 + " is:  " +
+           amountText(total2) + kv::CrLf + "Net Total is:         " + amountText(total1 - total2);
   }
   text += kLine + countText(count, "") + ".";
   kv::MsgBox(text, kv::mb::Information, "Total");

@@ -19,6 +19,7 @@
 #include "program/RegisterOptionsWindow.h"
 #include "platform/forms/Backend.h"
 #include "platform/runtime/StepRunner.h"
+#include "platform/runtime/Text.h"
 #include "platform/runtime/Values.h"
 #include "posting/PostRun.h"
 #include "posting/TransactionSummary.h"
@@ -35,10 +36,9 @@
 
 namespace {
 
-constexpr const char* CrLf = "\r\n";
-constexpr const char* kSection = "Korvane";
+constexpr const char* kRegisterSection = "Korvane";
 constexpr long kWhite = 0xFFFFFF;
-constexpr long kButtonFace = 0x8000000F;
+constexpr long kWindowButtonFace = 0x8000000F;
 constexpr int kFramePad = 240;  // a frame's caption band: its grid starts this far below its top
 constexpr int kLedgerMinRows = 3;  // rows the ledger grid keeps on view whatever the split
 
@@ -199,7 +199,7 @@ void RegisterWindow::startSequence() {
           Caption = product + " Transactions";
           fraGrd.Caption = "New &" + product + " Transactions";
         }},
-       {"", [this] { WindowPlacement::RestoreFormPosition(kSection, *this, false, true); }},
+       {"", [this] { WindowPlacement::RestoreFormPosition(kRegisterSection, *this, false, true); }},
        {"", [this] { LoadRegisterPreferences(); }},
        {"", [this, product] { mnuFileOpen.Caption = "&Open " + product + " File..."; }},
        {"", [this] { SetMonthMenuCaptions(); }},
@@ -231,8 +231,8 @@ void RegisterWindow::startSequence() {
        {"",
         [this] {
           for (kv::SpreadGrid* grid : {&grdKVTrn, &grdHVTrn}) {
-            grid->ShadowColor = kButtonFace;
-            grid->ShadowDark = kButtonFace;
+            grid->ShadowColor = kWindowButtonFace;
+            grid->ShadowDark = kWindowButtonFace;
           }
           Register::HideLedgerGrid();
         }},
@@ -249,7 +249,7 @@ void RegisterWindow::startSequence() {
         }},
        {"",
         [this] {
-          mnuSoftwareUpdateReminder.Checked = ProgramSettings::GetHVWinIniBool(kSection, "SoftwareUpdateReminder", true);
+          mnuSoftwareUpdateReminder.Checked = ProgramSettings::GetHVWinIniBool(kRegisterSection, "SoftwareUpdateReminder", true);
         }},
        {"", [this, product] { mnuHelpAbout.Caption = "&About " + product + "..."; }},
        {"", [this] { Show(); }},
@@ -390,7 +390,7 @@ void RegisterWindow::FilePost() {
     word = " Selected";
   }
   if (grdKVTrn.DataRowCnt() == 0) {
-    if (MessageBoxes::AlertYesNoCancel("No transactions to post." + std::string(CrLf) + CrLf + "Exit " + product + "?") == 1)
+    if (MessageBoxes::AlertYesNoCancel("No transactions to post." + std::string(kv::CrLf) + kv::CrLf + "Exit " + product + "?") == 1)
       FileClose();
     return;
   }
@@ -406,7 +406,7 @@ void RegisterWindow::FilePost() {
 void RegisterWindow::PostMarkedRows(std::int32_t first, std::int32_t last) {
   PostRun::PostTransactions(first, last);
   if (ClearHiddenActiveRow()) {
-    if (MessageBoxes::AlertYesNoCancel("All transactions posted." + std::string(CrLf) + CrLf + "Exit " +
+    if (MessageBoxes::AlertYesNoCancel("All transactions posted." + std::string(kv::CrLf) + kv::CrLf + "Exit " +
                                       Edition::ProductName + "?") == 1)
       FileClose();
   }
@@ -460,7 +460,7 @@ void RegisterWindow::FileClose() { Unload(); }
 void RegisterWindow::Form_Unload(int& Cancel) {
   (void)Cancel;
   HelpPages::CloseHelp();
-  WindowPlacement::SaveFormPosition(kSection, *this);
+  WindowPlacement::SaveFormPosition(kRegisterSection, *this);
   SaveToolbarPreferences(IniFileName);
   SaveRegisterPreferences();
   SaveColumnWidths();

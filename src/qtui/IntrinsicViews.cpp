@@ -57,7 +57,7 @@ QString withoutAccessMarks(const QString& text) {
 }
 
 template <typename C, typename V>
-void add(ControlKind kind) {
+void addIntrinsic(ControlKind kind) {
   registerViewFactory(kind, [](Control& c, FormWindow& w) -> std::unique_ptr<WidgetView> {
     return std::make_unique<V>(static_cast<C&>(c), w);
   });
@@ -456,9 +456,9 @@ class LineView final : public WidgetView {
 
 // --- Controls that draw nothing: timers (the backend runs them) ---
 
-class InvisibleView final : public WidgetView {
+class IntrinsicInvisibleView final : public WidgetView {
  public:
-  InvisibleView(Control& c, FormWindow& w) : WidgetView(c, w) {}
+  IntrinsicInvisibleView(Control& c, FormWindow& w) : WidgetView(c, w) {}
 };
 
 // --- ComboBox ---
@@ -584,19 +584,19 @@ class ListView final : public WidgetView {
 }  // namespace
 
 void registerIntrinsicViews() {
-  add<CommandButton, ButtonView>(ControlKind::CommandButton);
-  add<Label, LabelView>(ControlKind::Label);
-  add<TextBox, TextBoxView>(ControlKind::TextBox);
-  add<CheckBox, CheckView>(ControlKind::CheckBox);
-  add<OptionButton, OptionView>(ControlKind::OptionButton);
-  add<Frame, FrameView>(ControlKind::Frame);
-  add<Image, ImageView>(ControlKind::Image);
-  add<PictureBox, PictureView>(ControlKind::PictureBox);
-  add<ScrollBar, ScrollView>(ControlKind::ScrollBar);
-  add<Line, LineView>(ControlKind::Line);
-  add<Control, InvisibleView>(ControlKind::Timer);
-  add<ComboBox, ComboView>(ControlKind::ComboBox);
-  add<ListBox, ListView>(ControlKind::ListBox);
+  addIntrinsic<CommandButton, ButtonView>(ControlKind::CommandButton);
+  addIntrinsic<Label, LabelView>(ControlKind::Label);
+  addIntrinsic<TextBox, TextBoxView>(ControlKind::TextBox);
+  addIntrinsic<CheckBox, CheckView>(ControlKind::CheckBox);
+  addIntrinsic<OptionButton, OptionView>(ControlKind::OptionButton);
+  addIntrinsic<Frame, FrameView>(ControlKind::Frame);
+  addIntrinsic<Image, ImageView>(ControlKind::Image);
+  addIntrinsic<PictureBox, PictureView>(ControlKind::PictureBox);
+  addIntrinsic<ScrollBar, ScrollView>(ControlKind::ScrollBar);
+  addIntrinsic<Line, LineView>(ControlKind::Line);
+  addIntrinsic<Control, IntrinsicInvisibleView>(ControlKind::Timer);
+  addIntrinsic<ComboBox, ComboView>(ControlKind::ComboBox);
+  addIntrinsic<ListBox, ListView>(ControlKind::ListBox);
 }
 
 }  // namespace kv::qt

@@ -29,7 +29,7 @@ class PlaceholderView final : public WidgetView {
   PlaceholderView(Control& c, FormWindow& w) : WidgetView(c, w) { setWidget(new QWidget); }
 };
 
-int buttonOf(Qt::MouseButton b) {
+int widgetButtonOf(Qt::MouseButton b) {
   switch (b) {
     case Qt::LeftButton: return mousebutton::Left;
     case Qt::RightButton: return mousebutton::Right;
@@ -216,13 +216,13 @@ bool WidgetView::eventFilter(QObject* watched, QEvent* event) {
   }
   switch (type) {
     case QEvent::MouseButtonPress:
-      if (!fire(c.MouseDown, buttonOf(me->button()), shift, x, y)) return true;
+      if (!fire(c.MouseDown, widgetButtonOf(me->button()), shift, x, y)) return true;
       break;
     case QEvent::MouseMove:
       if (!fire(c.MouseMove, buttonsOf(me->buttons()), shift, x, y)) return true;
       break;
     case QEvent::MouseButtonRelease:
-      if (!fire(c.MouseUp, buttonOf(me->button()), shift, x, y)) return true;
+      if (!fire(c.MouseUp, widgetButtonOf(me->button()), shift, x, y)) return true;
       if (passive && me->button() == Qt::LeftButton && widget_->rect().contains(p) && !fire(c.Click, false)) return true;
       break;
     case QEvent::MouseButtonDblClick:

@@ -9,7 +9,9 @@
 #include "users/UserWindowHelpers.h"
 
 namespace {
-enum Button { OK = 1, Cancel = 2, Help = 3 };
+namespace PasswordButton {
+enum : int { OK = 1, Cancel = 2, Help = 3 };
+}  // namespace PasswordButton
 }  // namespace
 
 AdminPasswordDialog::AdminPasswordDialog() : Form("frmEnterUserPassword") {
@@ -31,12 +33,12 @@ AdminPasswordDialog::AdminPasswordDialog() : Form("frmEnterUserPassword") {
     box.PasswordChar = "*";
   }
   UserWindowHelpers::AddButtonRow(cmdPassword,
-                               {{OK, "O&K", "Save This User's Profile"},
-                                {Cancel, "&Cancel", "Do Not Save Changes to this User's Profile"},
-                                {Help, "&Help", "Get Help on Editing User's Profiles"}},
+                               {{PasswordButton::OK, "O&K", "Save This User's Profile"},
+                                {PasswordButton::Cancel, "&Cancel", "Do Not Save Changes to this User's Profile"},
+                                {PasswordButton::Help, "&Help", "Get Help on Editing User's Profiles"}},
                                120, 960, 1035);
-  cmdPassword(OK).Default = true;
-  cmdPassword(Cancel).Cancel = true;
+  cmdPassword(PasswordButton::OK).Default = true;
+  cmdPassword(PasswordButton::Cancel).Cancel = true;
 
   txtPassword.wire([this](kv::TextBox& box, int index) {
     box.GotFocus = [this, &box, index] {
@@ -49,8 +51,8 @@ AdminPasswordDialog::AdminPasswordDialog() : Form("frmEnterUserPassword") {
   DialogKeys::WireButtons(
       *this, cmdPassword,
       [this](int index) {
-        if (index == OK) AcceptAdminPassword();
-        else if (index == Cancel) Unload();
+        if (index == PasswordButton::OK) AcceptAdminPassword();
+        else if (index == PasswordButton::Cancel) Unload();
         else HelpPages::ShowHelp("Create Admin Password");
       },
       {[this](int& key, int shift) { Form_KeyDown(key, shift); }, nullptr, nullptr});
@@ -86,11 +88,11 @@ void AdminPasswordDialog::Form_MouseMove(int, int, float, float) { FocusStyle::R
 void AdminPasswordDialog::boxKeyDown(int index, int& keyCode, int shift) {
   if (keyCode == kv::key::Down) {
     if (index == 1) FocusStyle::SetFocusTextIfEnabled(txtPassword(2));
-    else FocusStyle::SetFocusButtonIfEnabled(cmdPassword(OK));
+    else FocusStyle::SetFocusButtonIfEnabled(cmdPassword(PasswordButton::OK));
     keyCode = 0;
   } else if (keyCode == kv::key::Up) {
     if (index == 2) FocusStyle::SetFocusTextIfEnabled(txtPassword(1));
-    else FocusStyle::SetFocusButtonIfEnabled(cmdPassword(Help));
+    else FocusStyle::SetFocusButtonIfEnabled(cmdPassword(PasswordButton::Help));
     keyCode = 0;
   } else {
     Form_KeyDown(keyCode, shift);

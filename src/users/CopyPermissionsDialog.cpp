@@ -10,7 +10,9 @@
 #include "users/UserWindowHelpers.h"
 
 namespace {
-enum Button { OK = 1, Cancel = 2, Help = 3 };
+namespace CopyButton {
+enum : int { OK = 1, Cancel = 2, Help = 3 };
+}  // namespace CopyButton
 }
 
 CopyPermissionsDialog::CopyPermissionsDialog() : Form("frmCopyPermissions") {
@@ -20,12 +22,12 @@ CopyPermissionsDialog::CopyPermissionsDialog() : Form("frmCopyPermissions") {
   flexCopyPermissions.ToolTipText = "Select user to copy permissions from";
 
   UserWindowHelpers::AddButtonRow(cmdCopyPermissions,
-                               {{OK, "O&K", "Select User to Copy Permission From"},
-                                {Cancel, "&Cancel", "Cancel Copying Permission"},
-                                {Help, "&Help", "Get Help on Copying Permissions"}},
+                               {{CopyButton::OK, "O&K", "Select User to Copy Permission From"},
+                                {CopyButton::Cancel, "&Cancel", "Cancel Copying Permission"},
+                                {CopyButton::Help, "&Help", "Get Help on Copying Permissions"}},
                                2040, 1800, 1095);
-  cmdCopyPermissions(OK).Default = true;
-  cmdCopyPermissions(Cancel).Cancel = true;
+  cmdCopyPermissions(CopyButton::OK).Default = true;
+  cmdCopyPermissions(CopyButton::Cancel).Cancel = true;
 
   mnuPopup.Caption = "&Menu";
   mnuPopup.Visible = false;
@@ -39,8 +41,8 @@ CopyPermissionsDialog::CopyPermissionsDialog() : Form("frmCopyPermissions") {
   DialogKeys::WireButtons(
       *this, cmdCopyPermissions,
       [this](int index) {
-        if (index == OK) ChooseCopySource();
-        else if (index == Cancel) CancelCopySource();
+        if (index == CopyButton::OK) ChooseCopySource();
+        else if (index == CopyButton::Cancel) CancelCopySource();
         else HelpPages::ShowHelp(Caption());
       },
       {});
@@ -98,14 +100,14 @@ void CopyPermissionsDialog::Form_Unload(int&) { WindowPlacement::SaveFormPositio
 
 void CopyPermissionsDialog::Form_Resize() {
   if (WindowState() == 1) return;
-  const kv::CommandButton& help = cmdCopyPermissions(Help);
+  const kv::CommandButton& help = cmdCopyPermissions(CopyButton::Help);
   const int minHeight = flexCopyPermissions.Top() + 240 + help.Height() + 120;
   const int minWidth = 3 * (help.Width() + 120);
   UserWindowHelpers::EnsureClientSize(*this, minWidth, minHeight);
   flexCopyPermissions.Width = std::max(0, ScaleWidth() - flexCopyPermissions.Left() - 120);
   flexCopyPermissions.Height = std::max(0, ScaleHeight() - flexCopyPermissions.Top() - 120 - help.Height() - 120);
   const int top = ScaleHeight() - help.Height() - 120;
-  FocusStyle::AlignButtonRight(cmdCopyPermissions(Help), ScaleWidth(), top);
-  FocusStyle::AlignButtonRight(cmdCopyPermissions(Cancel), cmdCopyPermissions(Help).Left(), top);
-  FocusStyle::AlignButtonRight(cmdCopyPermissions(OK), cmdCopyPermissions(Cancel).Left(), top);
+  FocusStyle::AlignButtonRight(cmdCopyPermissions(CopyButton::Help), ScaleWidth(), top);
+  FocusStyle::AlignButtonRight(cmdCopyPermissions(CopyButton::Cancel), cmdCopyPermissions(CopyButton::Help).Left(), top);
+  FocusStyle::AlignButtonRight(cmdCopyPermissions(CopyButton::OK), cmdCopyPermissions(CopyButton::Cancel).Left(), top);
 }

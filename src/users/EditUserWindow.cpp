@@ -31,10 +31,12 @@ using namespace UserProfiles;
 constexpr const char* CrLf = "\r\n";
 constexpr const char* DesignCaption = "Edit User";
 constexpr long HighlightColour = 0x8000000DL, TooltipColour = 0x80000018L;
-constexpr int KeyContextMenu = 93, KeyPlusMain = 187, KeyMinusMain = 189;
+constexpr int KeyPlusMain = 187, KeyMinusMain = 189;
 constexpr int ButtonHeight = 375, ButtonWidth = 1095;
 
-enum Button { CopyPerm = 1, Print = 2, OK = 3, Cancel = 4, Help = 5, Prev = 6, Next = 7, AllUsers = 8, SingleUser = 9 };
+namespace EditUserButton {
+enum : int { CopyPerm = 1, Print = 2, OK = 3, Cancel = 4, Help = 5, Prev = 6, Next = 7, AllUsers = 8, SingleUser = 9 };
+}  // namespace EditUserButton
 
 std::unique_ptr<EditUserWindow>& held() {
   (void)kv::Forms();  // the forms list outlives the window held here
@@ -88,7 +90,7 @@ EditUserWindow::EditUserWindow() : Form("frmEditUser") {
   cboDescription.Sorted = true;
   cboDescription.ToolTipText = "Enter or Change Description for User";
 
-  kv::CommandButton& copy = cmdEditUser.add(CopyPerm);
+  kv::CommandButton& copy = cmdEditUser.add(EditUserButton::CopyPerm);
   copy.Caption = "Cop&y Permissions...";
   copy.ToolTipText = "Copy Permissions for a User";
   copy.Move(4080, 1440, 1935, ButtonHeight);
@@ -106,17 +108,17 @@ EditUserWindow::EditUserWindow() : Form("frmEditUser") {
   flexPermissions.Cols = 0;
 
   UserWindowHelpers::AddButtonRow(cmdEditUser,
-                               {{SingleUser, "&Single User", "Show profiles for a single user"},
-                                {AllUsers, "&All Users", "Show all user profiles"},
-                                {Prev, "&Prev", "Show previous user's profiles"},
-                                {Next, "&Next", "Show next user's profiles"},
-                                {Print, "P&rint...", "Print current user's profiles"},
-                                {OK, "O&K", "Save this user's profile"},
-                                {Cancel, "&Cancel", "Do not save changes to this user's profile"},
-                                {Help, "&Help", "Get help on editing an user's profiles"}},
+                               {{EditUserButton::SingleUser, "&Single User", "Show profiles for a single user"},
+                                {EditUserButton::AllUsers, "&All Users", "Show all user profiles"},
+                                {EditUserButton::Prev, "&Prev", "Show previous user's profiles"},
+                                {EditUserButton::Next, "&Next", "Show next user's profiles"},
+                                {EditUserButton::Print, "P&rint...", "Print current user's profiles"},
+                                {EditUserButton::OK, "O&K", "Save this user's profile"},
+                                {EditUserButton::Cancel, "&Cancel", "Do not save changes to this user's profile"},
+                                {EditUserButton::Help, "&Help", "Get help on editing an user's profiles"}},
                                120, 7155, ButtonWidth, ButtonHeight);
-  cmdEditUser(OK).Default = true;
-  cmdEditUser(Cancel).Cancel = true;
+  cmdEditUser(EditUserButton::OK).Default = true;
+  cmdEditUser(EditUserButton::Cancel).Cancel = true;
 
   mnuPopup.Caption = "&Menu";
   mnuPopup.Visible = false;
@@ -144,11 +146,11 @@ EditUserWindow::EditUserWindow() : Form("frmEditUser") {
     mnuAlternateBackColor.Checked = !mnuAlternateBackColor.Checked();
     flexPermissions.BackColorAlternate = mnuAlternateBackColor.Checked() ? TooltipColour : -1L;
   };
-  mnuCopyPermissions.Click = [this] { buttonClicked(CopyPerm); };
-  mnuPrint.Click = [this] { buttonClicked(Print); };
-  mnuOK.Click = [this] { buttonClicked(OK); };
-  mnuCancel.Click = [this] { buttonClicked(Cancel); };
-  mnuHelp.Click = [this] { buttonClicked(Help); };
+  mnuCopyPermissions.Click = [this] { buttonClicked(EditUserButton::CopyPerm); };
+  mnuPrint.Click = [this] { buttonClicked(EditUserButton::Print); };
+  mnuOK.Click = [this] { buttonClicked(EditUserButton::OK); };
+  mnuCancel.Click = [this] { buttonClicked(EditUserButton::Cancel); };
+  mnuHelp.Click = [this] { buttonClicked(EditUserButton::Help); };
 
   txtEditUser.wire([this](kv::TextBox& box, int index) {
     box.Change = [this] { changed_ = true; };
@@ -219,15 +221,15 @@ EditUserWindow::EditUserWindow() : Form("frmEditUser") {
 
 void EditUserWindow::buttonClicked(int index) {
   switch (index) {
-    case CopyPerm: CopyPermissionsToUser(); break;
-    case Print: PrintEditedUser(); break;
-    case OK: SaveEditedUser(); break;
-    case Cancel: CancelEditUser(); break;
-    case Help: HelpPages::ShowHelpForForm(*this); break;
-    case Prev: ShowPreviousUser(); break;
-    case Next: ShowNextUser(); break;
-    case AllUsers: ShowAllUsersView(); break;
-    case SingleUser: ShowSingleUserView(); break;
+    case EditUserButton::CopyPerm: CopyPermissionsToUser(); break;
+    case EditUserButton::Print: PrintEditedUser(); break;
+    case EditUserButton::OK: SaveEditedUser(); break;
+    case EditUserButton::Cancel: CancelEditUser(); break;
+    case EditUserButton::Help: HelpPages::ShowHelpForForm(*this); break;
+    case EditUserButton::Prev: ShowPreviousUser(); break;
+    case EditUserButton::Next: ShowNextUser(); break;
+    case EditUserButton::AllUsers: ShowAllUsersView(); break;
+    case EditUserButton::SingleUser: ShowSingleUserView(); break;
     default: break;
   }
 }
@@ -311,8 +313,8 @@ void EditUserWindow::stepUser(int step) {
 void EditUserWindow::ShowAllUsersView() {
   kv::FlexGrid& g = flexPermissions;
   Caption = "Edit All Users";
-  cmdEditUser(AllUsers).Enabled = false;
-  cmdEditUser(SingleUser).Enabled = true;
+  cmdEditUser(EditUserButton::AllUsers).Enabled = false;
+  cmdEditUser(EditUserButton::SingleUser).Enabled = true;
   // The layout below moves the current cell about; the user and the marks stay where they are.
   tracking_ = false;
   const int row = g.Row(), col = g.Col(), edited = EditUserColumn();
@@ -436,7 +438,7 @@ void EditUserWindow::setUserFieldsEnabled(bool enabled) {
     FocusStyle::DisableCombo(cboDescription);
   }
   chkDisabled.Enabled = enabled;
-  cmdEditUser(CopyPerm).Enabled = enabled;
+  cmdEditUser(EditUserButton::CopyPerm).Enabled = enabled;
   mnuCopyPermissions.Enabled = enabled;
 }
 
@@ -461,20 +463,20 @@ void EditUserWindow::activateMode() {
   if (mode == "New User") {
     FocusStyle::SetFocusTextIfEnabled(txtEditUser(1));
     if (g.Rows() > FirstFunctionRow && e < g.Cols()) g.Select(FirstFunctionRow, e);
-    for (int b : {SingleUser, AllUsers, Prev, Next}) cmdEditUser(b).Enabled = false;
+    for (int b : {EditUserButton::SingleUser, EditUserButton::AllUsers, EditUserButton::Prev, EditUserButton::Next}) cmdEditUser(b).Enabled = false;
   } else if (mode == "Edit All Users") {
     correctCell();
-    cmdEditUser(SingleUser).Enabled = true;
-    cmdEditUser(AllUsers).Enabled = false;
-    cmdEditUser(Prev).Enabled = true;
-    cmdEditUser(Next).Enabled = true;
+    cmdEditUser(EditUserButton::SingleUser).Enabled = true;
+    cmdEditUser(EditUserButton::AllUsers).Enabled = false;
+    cmdEditUser(EditUserButton::Prev).Enabled = true;
+    cmdEditUser(EditUserButton::Next).Enabled = true;
     ShowAllUsersView();
     if (cboDescription.Tag() == "Update") changed_ = true;
   } else if (mode == "Edit User") {
     correctCell();
-    cmdEditUser(SingleUser).Enabled = false;
+    cmdEditUser(EditUserButton::SingleUser).Enabled = false;
     const bool several = ManageUsersWindow::instance().flexManageUser.Rows() - 1 > 1;
-    for (int b : {AllUsers, Prev, Next}) cmdEditUser(b).Enabled = several;
+    for (int b : {EditUserButton::AllUsers, EditUserButton::Prev, EditUserButton::Next}) cmdEditUser(b).Enabled = several;
   } else {
     kv::MsgBox("Invalid Edit User");
   }
@@ -505,12 +507,12 @@ void EditUserWindow::Form_Unload(int& Cancel) {
 
 void EditUserWindow::Form_Resize() {
   if (WindowState() == 1) return;
-  const int minHeight = flexPermissions.Top() + fraPermissions.Top() + 480 + cmdEditUser(Help).Height() + 120;
-  const int minWidth = (cmdEditUser(Help).Width() + 120) * 8;
+  const int minHeight = flexPermissions.Top() + fraPermissions.Top() + 480 + cmdEditUser(EditUserButton::Help).Height() + 120;
+  const int minWidth = (cmdEditUser(EditUserButton::Help).Width() + 120) * 8;
   UserWindowHelpers::EnsureClientSize(*this, minWidth, minHeight);
-  const int top = ScaleHeight() - cmdEditUser(Help).Height() - 120;
+  const int top = ScaleHeight() - cmdEditUser(EditUserButton::Help).Height() - 120;
   int x = ScaleWidth();
-  for (int b : {Help, Cancel, OK, Print, Next, Prev, AllUsers, SingleUser}) {
+  for (int b : {EditUserButton::Help, EditUserButton::Cancel, EditUserButton::OK, EditUserButton::Print, EditUserButton::Next, EditUserButton::Prev, EditUserButton::AllUsers, EditUserButton::SingleUser}) {
     FocusStyle::AlignButtonRight(cmdEditUser(b), x, top);
     x = cmdEditUser(b).Left();
   }
@@ -523,7 +525,7 @@ void EditUserWindow::Form_Resize() {
 void EditUserWindow::Form_KeyDown(int& KeyCode, int Shift) {
   if (KeyCode == kv::key::F1) {
     HelpPages::ShowHelpForForm(*this);
-  } else if (KeyCode == KeyContextMenu) {
+  } else if (KeyCode == kv::key::ContextMenu) {
     PopupMenu(mnuPopup);
   } else if (KeyCode == kv::key::Add) {
     if (Shift == kv::shiftmask::Ctrl) PermissionTree::ExpandAllRows();
@@ -542,17 +544,17 @@ void EditUserWindow::textKeyDown(int index, int& keyCode, int shift) {
       FocusStyle::SetFocusTextIfEnabled(txtEditUser(index + 1));
     } else if (cboDescription.Enabled()) {
       FocusStyle::SetFocusComboIfEnabled(cboDescription);
-    } else if (cmdEditUser(SingleUser).Enabled()) {
-      cmdEditUser(SingleUser).SetFocus();
-    } else if (cmdEditUser(AllUsers).Enabled()) {
-      cmdEditUser(AllUsers).SetFocus();
+    } else if (cmdEditUser(EditUserButton::SingleUser).Enabled()) {
+      cmdEditUser(EditUserButton::SingleUser).SetFocus();
+    } else if (cmdEditUser(EditUserButton::AllUsers).Enabled()) {
+      cmdEditUser(EditUserButton::AllUsers).SetFocus();
     } else {
-      FocusStyle::SetFocusButtonIfEnabled(cmdEditUser(OK));
+      FocusStyle::SetFocusButtonIfEnabled(cmdEditUser(EditUserButton::OK));
     }
     keyCode = 0;
   } else if (keyCode == kv::key::Up) {
     if (index > 1) FocusStyle::SetFocusTextIfEnabled(txtEditUser(index - 1));
-    else FocusStyle::SetFocusButtonIfEnabled(cmdEditUser(Help));
+    else FocusStyle::SetFocusButtonIfEnabled(cmdEditUser(EditUserButton::Help));
     keyCode = 0;
   } else if (keyCode == kv::key::Space && txtEditUser(index).Text().empty()) {
     keyCode = 0;

@@ -14,6 +14,7 @@
 #include "platform/runtime/Dates.h"
 #include "platform/runtime/Format.h"
 #include "platform/runtime/StepRunner.h"
+#include "platform/runtime/Text.h"
 #include "platform/runtime/Values.h"
 #include "users/EditUserWindow.h"
 #include "users/PermissionList.h"
@@ -22,13 +23,13 @@
 
 namespace {
 
-constexpr const char* CrLf = "\r\n";
-constexpr int KeyContextMenu = 93;
 constexpr int NameCol = 1, DescriptionCol = 2, DisabledCol = 3;
 
-enum Button { New = 1, Edit = 2, Delete = 3, Print = 4, Close = 5, Help = 6, RemoveAll = 7, Update = 8, EditAll = 9 };
+namespace ManageButton {
+enum : int { New = 1, Edit = 2, Delete = 3, Print = 4, Close = 5, Help = 6, RemoveAll = 7, Update = 8, EditAll = 9 };
+}  // namespace ManageButton
 
-std::unique_ptr<ManageUsersWindow>& held() {
+std::unique_ptr<ManageUsersWindow>& heldManageWindow() {
   (void)kv::Forms();  // the forms list outlives the window held here
   static std::unique_ptr<ManageUsersWindow> window;
   return window;
@@ -39,13 +40,13 @@ bool numericType(int type) { return type >= kv::flex::DTShort && type <= kv::fle
 }  // namespace
 
 ManageUsersWindow& ManageUsersWindow::instance() {
-  auto& w = held();
+  auto& w = heldManageWindow();
   if (!w) w = std::make_unique<ManageUsersWindow>();
   if (!w->Loaded()) w->Load();
   return *w;
 }
 
-bool ManageUsersWindow::isLoaded() { return held() && held()->Loaded(); }
+bool ManageUsersWindow::isLoaded() { return heldManageWindow() && heldManageWindow()->Loaded(); }
 
 ManageUsersWindow::ManageUsersWindow() : Form("frmManageUser") {
   Caption = "Manage User Profiles";
@@ -61,12 +62,12 @@ ManageUsersWindow::ManageUsersWindow() : Form("frmManageUser") {
     const char *caption, *tip;
     int top;
   };
-  const Command inFrame[] = {{New, "&New User...", "Add New User and Set Profile", 240},
-                             {Edit, "&Edit User...", "Edit Selected User's Profile", 720},
-                             {EditAll, "Edit &All Users...", "Edit All Users Profiles", 1200},
-                             {Delete, "&Delete User...", "Delete Selected User", 1680},
-                             {RemoveAll, "&Remove All...", "Remove the capability to manage user profiles", 2160},
-                             {Update, "Upda&te...", "Update to New Permissions to Manage User Profiles", 4600}};
+  const Command inFrame[] = {{ManageButton::New, "&New User...", "Add New User and Set Profile", 240},
+                             {ManageButton::Edit, "&Edit User...", "Edit Selected User's Profile", 720},
+                             {ManageButton::EditAll, "Edit &All Users...", "Edit All Users Profiles", 1200},
+                             {ManageButton::Delete, "&Delete User...", "Delete Selected User", 1680},
+                             {ManageButton::RemoveAll, "&Remove All...", "Remove the capability to manage user profiles", 2160},
+                             {ManageButton::Update, "Upda&te...", "Update to New Permissions to Manage User Profiles", 4600}};
   for (const Command& c : inFrame) {
     kv::CommandButton& b = cmdManageUser.add(c.index);
     b.Container = &fraManageUser;
@@ -76,12 +77,12 @@ ManageUsersWindow::ManageUsersWindow() : Form("frmManageUser") {
   }
   UserWindowHelpers::AddButtonRow(
       cmdManageUser,
-      {{Print, "&Print...", "Print List of Current Users With Their Names, Description and Disabled Indication"},
-       {Close, "&Close", "Exit Window"},
-       {Help, "&Help", "Get Help on Managing User Profiles"}},
+      {{ManageButton::Print, "&Print...", "Print List of Current Users With Their Names, Description and Disabled Indication"},
+       {ManageButton::Close, "&Close", "Exit Window"},
+       {ManageButton::Help, "&Help", "Get Help on Managing User Profiles"}},
       4200, 5355, 1095);
-  cmdManageUser(Edit).Default = true;
-  cmdManageUser(Close).Cancel = true;
+  cmdManageUser(ManageButton::Edit).Default = true;
+  cmdManageUser(ManageButton::Close).Cancel = true;
 
   flexNewPermissions.Visible = false;
   flexNewPermissions.Rows = 0;
@@ -168,15 +169,15 @@ void ManageUsersWindow::SetUpUserListGrid() {
 
 void ManageUsersWindow::buttonClicked(int index) {
   switch (index) {
-    case New: NewUserCommand(); break;
-    case Edit: EditUserCommand(); break;
-    case EditAll: EditAllUsersCommand(); break;
-    case Delete: DeleteUserCommand(); break;
-    case RemoveAll: RemoveAllCommand(); break;
-    case Update: UpdateCommand(); break;
-    case Print: ShowPrintMenu(); break;
-    case Close: CloseManageUsers(); break;
-    case Help: HelpPages::ShowHelpForForm(*this); break;
+    case ManageButton::New: NewUserCommand(); break;
+    case ManageButton::Edit: EditUserCommand(); break;
+    case ManageButton::EditAll: EditAllUsersCommand(); break;
+    case ManageButton::Delete: DeleteUserCommand(); break;
+    case ManageButton::RemoveAll: RemoveAllCommand(); break;
+    case ManageButton::Update: UpdateCommand(); break;
+    case ManageButton::Print: ShowPrintMenu(); break;
+    case ManageButton::Close: CloseManageUsers(); break;
+    case ManageButton::Help: HelpPages::ShowHelpForForm(*this); break;
     default: break;
   }
 }
@@ -238,9 +239,9 @@ void ManageUsersWindow::DeleteUserCommand() {
 }
 
 void ManageUsersWindow::RemoveAllCommand() {
-  const std::string text = std::string("Remove the capability to Manage User Profiles?") + CrLf +
-                           "This will allow all users to use all functions." + CrLf +
-                           "This will allow any user to access the data without logging in." + CrLf + CrLf +
+  const std::string text = std::string("Remove the capability to Manage User Profiles?") + kv::CrLf +
+                           "This will allow all users to use all functions." + kv::CrLf +
+                           "This will allow any user to access the data without logging in." + kv::CrLf + kv::CrLf +
                            "Are you sure you want to uninstall the Manage User Profile capability?";
   if (kv::MsgBox(text, kv::mb::YesNoCancel | kv::mb::Exclamation | kv::mb::DefaultButton2,
                  "Remove Manage User Profiles") == kv::mb::Yes)
@@ -249,8 +250,8 @@ void ManageUsersWindow::RemoveAllCommand() {
 
 void ManageUsersWindow::UpdateCommand() {
   const std::string text = "Current version: " + PermissionList::ProfileVersion(UserProfiles::PermissionGrid()) +
-                           CrLf + "Update version: " + PermissionList::FunctionListVersion() + CrLf + CrLf +
-                           "This will add new permissions to allow users to use." + CrLf + CrLf +
+                           kv::CrLf + "Update version: " + PermissionList::FunctionListVersion() + kv::CrLf + kv::CrLf +
+                           "This will add new permissions to allow users to use." + kv::CrLf + kv::CrLf +
                            "Update to add new permissions to User Profiles?";
   if (kv::MsgBox(text, kv::mb::YesNoCancel | kv::mb::DefaultButton2, "Update User Permissions") != kv::mb::Yes) return;
   if (!PermissionList::UpdateUserProfiles()) return;
@@ -261,7 +262,7 @@ void ManageUsersWindow::UpdateCommand() {
 }
 
 void ManageUsersWindow::ShowPrintMenu() {
-  const kv::CommandButton& b = cmdManageUser(Print);
+  const kv::CommandButton& b = cmdManageUser(ManageButton::Print);
   PopupMenu(mnuPrint, 0, static_cast<float>(b.Left() + b.Width()), static_cast<float>(b.Top() + b.Height()),
             &mnuPrintList);
 }
@@ -285,14 +286,14 @@ void ManageUsersWindow::CloseManageUsers() {
 }
 
 void ManageUsersWindow::EnableUpdateButton() {
-  cmdManageUser(Update).Enabled = PermissionList::IsNewerVersion(
+  cmdManageUser(ManageButton::Update).Enabled = PermissionList::IsNewerVersion(
       PermissionList::FunctionListVersion(), PermissionList::ProfileVersion(UserProfiles::PermissionGrid()));
 }
 
 void ManageUsersWindow::EnableDeleteForRow(int row) {
   const kv::FlexGrid& g = flexManageUser;
   const bool admin = row >= 0 && row < g.Rows() && g.Cols() > NameCol && g.TextMatrix(row, NameCol) == "ADMIN";
-  cmdManageUser(Delete).Enabled = !admin;
+  cmdManageUser(ManageButton::Delete).Enabled = !admin;
   mnuDelete.Enabled = !admin;
 }
 
@@ -301,7 +302,7 @@ void ManageUsersWindow::SortUserList(std::string name) {
   if (g.Rows() < 2) return;
   auto ask = [this](const kv::RuntimeError& e, std::string_view) {
     return kv::StepChoiceFromButton(kv::MsgBox("Error:" + kv::StrForm(static_cast<std::int64_t>(e.number())) + " " +
-                                                   e.description() + CrLf + "Sorting" + Caption(),
+                                                   e.description() + kv::CrLf + "Sorting" + Caption(),
                                                kv::mb::AbortRetryIgnore | kv::mb::DefaultButton1));
   };
   int found = 1;
@@ -362,7 +363,7 @@ void ManageUsersWindow::Form_Load() {
   FocusStyle::FormLoadHook(*this);
   SetUpUserListGrid();
   UserProfiles::FillManageUserList(NameCol, DescriptionCol, DisabledCol);
-  cmdManageUser(New).Enabled = true;
+  cmdManageUser(ManageButton::New).Enabled = true;
   EnableUpdateButton();
   bool sortSet = false;
   FlexColumnSettings::LoadFlexColSettings(Caption(), flexManageUser, NameCol, DisabledCol, sortSet);
@@ -382,20 +383,20 @@ void ManageUsersWindow::Form_Unload(int&) {
 
 void ManageUsersWindow::Form_Resize() {
   if (WindowState() == 1) return;
-  const kv::CommandButton& newUser = cmdManageUser(New);
-  const kv::CommandButton& help = cmdManageUser(Help);
+  const kv::CommandButton& newUser = cmdManageUser(ManageButton::New);
+  const kv::CommandButton& help = cmdManageUser(ManageButton::Help);
   const int minHeight = 6 * (newUser.Height() + 120) + fraManageUser.Top() + 120 + 120 + help.Height() + 120;
   const int minWidth = 3 * (newUser.Width() + 120);
   UserWindowHelpers::EnsureClientSize(*this, minWidth, minHeight);
   const int top = ScaleHeight() - help.Height() - 120;
-  FocusStyle::AlignButtonRight(cmdManageUser(Help), ScaleWidth(), top);
-  FocusStyle::AlignButtonRight(cmdManageUser(Close), cmdManageUser(Help).Left(), top);
-  FocusStyle::AlignButtonRight(cmdManageUser(Print), cmdManageUser(Close).Left(), top);
+  FocusStyle::AlignButtonRight(cmdManageUser(ManageButton::Help), ScaleWidth(), top);
+  FocusStyle::AlignButtonRight(cmdManageUser(ManageButton::Close), cmdManageUser(ManageButton::Help).Left(), top);
+  FocusStyle::AlignButtonRight(cmdManageUser(ManageButton::Print), cmdManageUser(ManageButton::Close).Left(), top);
   fraManageUser.Width = std::max(0, ScaleWidth() - fraManageUser.Left() - 120);
   fraManageUser.Height = std::max(0, top - fraManageUser.Top() - 120);
   flexManageUser.Width = std::max(0, fraManageUser.Width() - flexManageUser.Left() - newUser.Width() - 240);
   flexManageUser.Height = std::max(0, fraManageUser.Height() - flexManageUser.Top() - 120);
-  for (int b : {New, Edit, EditAll, Delete, RemoveAll, Update})
+  for (int b : {ManageButton::New, ManageButton::Edit, ManageButton::EditAll, ManageButton::Delete, ManageButton::RemoveAll, ManageButton::Update})
     cmdManageUser(b).Left = fraManageUser.Width() - 120 - cmdManageUser(b).Width();
 }
 
@@ -404,11 +405,11 @@ void ManageUsersWindow::Form_KeyDown(int& KeyCode, int Shift) {
     HelpPages::ShowHelpForForm(*this);
     return;
   }
-  if (KeyCode == KeyContextMenu) {
+  if (KeyCode == kv::key::ContextMenu) {
     PopupMenu(mnuPopup);
     return;
   }
-  const int commands[][2] = {{'N', New}, {'E', Edit}, {'D', Delete}, {'W', Close}};
+  const int commands[][2] = {{'N', ManageButton::New}, {'E', ManageButton::Edit}, {'D', ManageButton::Delete}, {'W', ManageButton::Close}};
   for (const auto& [key, button] : commands) {
     if (KeyCode != key) continue;
     if (Shift == kv::shiftmask::Ctrl && cmdManageUser(button).Enabled()) buttonClicked(button);
@@ -424,7 +425,7 @@ void ManageUsersWindow::gridKeyDown(int& keyCode, int shift) {
   switch (keyCode) {
     case kv::key::Left:
     case kv::key::Right:
-      FocusStyle::SetFocusButtonIfEnabled(cmdManageUser(New));
+      FocusStyle::SetFocusButtonIfEnabled(cmdManageUser(ManageButton::New));
       keyCode = 0;
       break;
     case kv::key::Home:

@@ -23,9 +23,9 @@ TEST(ReplaceInText, FirstOccurrenceByTheOptions) {
   EXPECT_EQ(CellReplace::ReplaceFirstMatch("abc", "", "X", false, false), "abc");
 }
 
-class GridForm : public kv::Form {
+class ReplaceGridForm : public kv::Form {
  public:
-  GridForm() : kv::Form("frmTable") {
+  ReplaceGridForm() : kv::Form("frmTable") {
     flex.Rows = 5;
     flex.Cols = 2;
     flex.FixedRows = 1;
@@ -59,7 +59,7 @@ class Replace : public kvtest::DialogTest {
                                firstRow, lastRow, foundRow, "", changed, false);
   }
   std::string cell(int r, int c) { return f.flex.TextMatrix(r, c); }
-  GridForm f;
+  ReplaceGridForm f;
   std::string text, with;
   std::vector<std::string> history = std::vector<std::string>(5), withHistory = std::vector<std::string>(5);
   bool whole = false, matchCase = false, changed = false;

@@ -20,7 +20,7 @@
 namespace {
 
 using kv::mb::No, kv::mb::OK;
-constexpr const char* kAccount = "12345";
+constexpr const char* kSelectionAccount = "12345";
 constexpr const char* kSection = "Galdrin Prices";
 
 class FileSelection : public kvtest::RegisterTest {
@@ -28,7 +28,7 @@ class FileSelection : public kvtest::RegisterTest {
   FileSelection() {
     kv::SetWindowsFolder(dir.path());
     Session::InitProgramWideValues();
-    Register::SetBankAccountNumber(kAccount);
+    Register::SetBankAccountNumber(kSelectionAccount);
     folder = dir.path() + "/";
   }
   ~FileSelection() override {
@@ -37,9 +37,9 @@ class FileSelection : public kvtest::RegisterTest {
   }
   // The account's institution and statement dates as a load left them in the options file.
   void account(const std::string& id, const std::string& date = "", const std::string& to = "") {
-    RegisterOptions::SaveBrokerIdOption(kAccount, id);
-    RegisterOptions::SaveDatemmddyyOption(kAccount, date);
-    RegisterOptions::SaveToDateOption(kAccount, to);
+    RegisterOptions::SaveBrokerIdOption(kSelectionAccount, id);
+    RegisterOptions::SaveDatemmddyyOption(kSelectionAccount, date);
+    RegisterOptions::SaveToDateOption(kSelectionAccount, to);
   }
   void knownFolder(const std::string& id) { ProgramSettings::WriteHVWinIni("Demo", id + "Path", folder); }
   // Shows the window as the load driver does; the script works it.
@@ -90,8 +90,8 @@ TEST_F(FileSelection, LoadHandsTheFileAndTheDatesOver) {
   EXPECT_EQ(Register::GetToDate(), "020225");
   EXPECT_EQ(Register::GetBankId(), "WaMu");
   EXPECT_EQ(ini(kSection, "EvaluationMMDDYY"), "020225");  // the To Date is stored last
-  EXPECT_EQ(RegisterOptions::ReadDatemmddyyOption(kAccount), "013125");
-  EXPECT_EQ(RegisterOptions::ReadToDateOption(kAccount), "020225");
+  EXPECT_EQ(RegisterOptions::ReadDatemmddyyOption(kSelectionAccount), "013125");
+  EXPECT_EQ(RegisterOptions::ReadToDateOption(kSelectionAccount), "020225");
   EXPECT_EQ(statusText(), "Loading transaction file...");
 }
 
@@ -145,7 +145,7 @@ TEST_F(FileSelection, ClosingWithoutAFolderKeepsTheDatesButNoPath) {
   EXPECT_EQ(ini(kSection, "Bank"), "BofA");
   EXPECT_EQ(ini(kSection, "BofAPath"), "");
   EXPECT_EQ(ini("Demo", "BofAPath"), "");
-  EXPECT_EQ(RegisterOptions::ReadToDateOption(kAccount), "020225");
+  EXPECT_EQ(RegisterOptions::ReadToDateOption(kSelectionAccount), "020225");
 }
 
 TEST_F(FileSelection, AStoredFolderOfTheEntityComesFirst) {

@@ -17,7 +17,7 @@ std::string tabs(const std::vector<std::string>& fields) {
   return text;
 }
 
-std::string trade(const std::string& description, const std::string& amount, const std::string& security = "") {
+std::string mspwTrade(const std::string& description, const std::string& amount, const std::string& security = "") {
   return tabs({"Jane Doe (5551234)", description, "01/14/2024", "01/16/2024", amount, "10", "IBM",
                "INTL BUSINESS MACH", security});
 }
@@ -37,7 +37,7 @@ class Mspw : public kvtest::RegisterTest {
 };
 
 TEST_F(Mspw, APurchaseFillsItsColumns) {
-  read({kHeading, trade("Purchase", "1,234.50", "Common Stocks")});
+  read({kHeading, mspwTrade("Purchase", "1,234.50", "Common Stocks")});
   EXPECT_EQ(rows(), (std::vector<Row>{{"5551234", "INT", "01/16/2024", "cs", "IBM", "", "-1,234.50",
                                        "INTL BUSINESS MACH", "10.000", " ", " ", "01/14/2024", " ", "Purchase"}}));
 }
@@ -45,8 +45,8 @@ TEST_F(Mspw, APurchaseFillsItsColumns) {
 // The description gives the code; buys and withdrawals change sign, a negative deposit is a
 // withdrawal, other amounts stand as written.
 TEST_F(Mspw, CodesAndAmounts) {
-  read({trade("DEPOSIT", "-25.00"), trade("DIVIDEND INCOME", "12.34"), trade("cash withdrawal", "(40.00)"),
-        trade("SALE", "500")});
+  read({mspwTrade("DEPOSIT", "-25.00"), mspwTrade("DIVIDEND INCOME", "12.34"), mspwTrade("cash withdrawal", "(40.00)"),
+        mspwTrade("SALE", "500")});
   ASSERT_EQ(grid.DataRowCnt(), 4);
   const std::vector<std::pair<std::string, std::string>> expected = {
       {"CHECK", "25.00"}, {"SRVCHG", "12.34"}, {"CHECK", "40.00"}, {"POS", "500.00"}};
@@ -59,7 +59,7 @@ TEST_F(Mspw, CodesAndAmounts) {
 TEST_F(Mspw, UnknownDescriptionsStandForTheirCode) {
   ui.expectMsgBox("Undefine MS Transaction:\r\nGIFT RECEIVED", OK, kv::mb::OKOnly);
   ui.expectMsgBox("Undefined MS Security Type:\r\nArt Works", OK, kv::mb::OKOnly);
-  read({trade("GIFT RECEIVED", "-7", "Art Works"), trade("INTEREST INCOME", "1", "Treasury Bills")});
+  read({mspwTrade("GIFT RECEIVED", "-7", "Art Works"), mspwTrade("INTEREST INCOME", "1", "Treasury Bills")});
   ASSERT_EQ(grid.DataRowCnt(), 2);
   EXPECT_EQ(grid.GetText(2, 1), "GIFT RECEIVED");
   EXPECT_EQ(grid.GetText(4, 1), "Art Works");
@@ -71,8 +71,8 @@ TEST_F(Mspw, UnknownDescriptionsStandForTheirCode) {
 // account named so, and the next file's heading is skipped again.
 TEST_F(Mspw, TheHeadingOfEachFile) {
   const std::string named = tabs({"Account Trust (77)", "DEPOSIT", "", "01/16/2024", "5"});
-  read({kHeading, trade("SALE", "1"), named});
-  read({kHeading, trade("SALE", "1"), named});
+  read({kHeading, mspwTrade("SALE", "1"), named});
+  read({kHeading, mspwTrade("SALE", "1"), named});
   ASSERT_EQ(grid.DataRowCnt(), 4);
   EXPECT_EQ(grid.GetText(1, 2), "77");
   EXPECT_EQ(grid.GetText(1, 3), "5551234");

@@ -11,10 +11,10 @@ namespace {
 
 using kv::mb::No, kv::mb::OK, kv::mb::Yes;
 
-std::string fixture(const std::string& name) { return kv::ReadWholeFile(std::string(KV_FIXTURES) + "/ofx/" + name); }
+std::string investmentFixture(const std::string& name) { return kv::ReadWholeFile(std::string(KV_FIXTURES) + "/ofx/" + name); }
 
 // A statement of account 1 around the given transaction-list lines (CR LF line ends).
-std::string statement(const std::string& transactions) {
+std::string investmentStatement(const std::string& transactions) {
   return "<OFX>\r\n<INVSTMTRS><DTASOF>20240131\r\n<INVACCTFROM><BROKERID>b.example<ACCTID>1</INVACCTFROM>\r\n"
          "<INVTRANLIST><DTSTART>20240101<DTEND>20240131\r\n" +
          transactions + "</INVTRANLIST>\r\n</INVSTMTRS>\r\n</OFX>\r\n";
@@ -48,13 +48,13 @@ class OfxInvestment : public kvtest::RegisterTest {
 
 // The bank edition's code list files the positions under its own codes.
 TEST_F(OfxInvestment, PositionsTakeTheRegistersCodeList) {
-  EXPECT_TRUE(read(fixture("investment.ofx"), {"X0-1001"}));
+  EXPECT_TRUE(read(investmentFixture("investment.ofx"), {"X0-1001"}));
   EXPECT_EQ(column(2), (std::vector<std::string>{"INT", "POS", "XFER", "SRVCHG", "INT", "SRVCHG", "CHECK", "FEE",
                                                  "INT", "CHECK"}));
 }
 
 TEST_F(OfxInvestment, AValueOnTheLineAfterItsTag) {
-  read(statement("<INCOME><INVTRAN><DTTRADE>20240105<NAME>\r\nACME Corp\r\n<INCOMETYPE>DIV<TOTAL>5</INCOME>\r\n"));
+  read(investmentStatement("<INCOME><INVTRAN><DTTRADE>20240105<NAME>\r\nACME Corp\r\n<INCOMETYPE>DIV<TOTAL>5</INCOME>\r\n"));
   ASSERT_EQ(grid.DataRowCnt(), 1);
   EXPECT_EQ(grid.GetText(8, 1), "ACME Corp");
   EXPECT_EQ(grid.GetText(3, 1), "01/05/2024");  // no settlement date: the trade date
@@ -66,7 +66,7 @@ TEST_F(OfxInvestment, TypesItCannotPlaceAreAskedAbout) {
   ui.expectMsgBox("Invalid TFERACTION" + std::string("SIDEWAYS"), OK, kv::mb::OKOnly);
   ui.expectMsgBox("Undefined OFX income type: BONUS\r\nAssume other\r\n\r\nContinue to receive messages?", Yes);
   ui.expectMsgBox("Undefined OFX income type: BONUS\r\nAssume Interest\r\n\r\nContinue to receive messages?", Yes);
-  read(statement("<BUYOPT><INVTRAN><DTTRADE>20240102</INVTRAN><OPTBUYTYPE>BUYSOME</BUYOPT>\r\n"
+  read(investmentStatement("<BUYOPT><INVTRAN><DTTRADE>20240102</INVTRAN><OPTBUYTYPE>BUYSOME</BUYOPT>\r\n"
                  "<BUYOPT><INVTRAN><DTTRADE>20240102</INVTRAN><OPTBUYTYPE>WHATEVER</BUYOPT>\r\n"
                  "<SELLOPT><INVTRAN><DTTRADE>20240103</INVTRAN></SELLOPT>\r\n"
                  "<TRANSFER><INVTRAN><DTTRADE>20240104</INVTRAN><TFERACTION>SIDEWAYS</TRANSFER>\r\n"
@@ -87,7 +87,7 @@ TEST_F(OfxInvestment, TransactionsOutOfStep) {
   ui.expectMsgBox("Starting a new OFX transaction: <SELLSTOCK>\r\n before finishing another transaction:\r\n"
                   "<BUYSTOCK>\r\nComment:half done",
                   OK, kv::mb::OKOnly);
-  read(statement("<BUYSTOCK><INVBUY><INVTRAN><DTTRADE>20240102<MEMO>first</INVTRAN><UNITS>5</INVBUY></BUYSTOCK>\r\n"
+  read(investmentStatement("<BUYSTOCK><INVBUY><INVTRAN><DTTRADE>20240102<MEMO>first</INVTRAN><UNITS>5</INVBUY></BUYSTOCK>\r\n"
                  "<FOO>x\r\n<UNITS>2</SELLSTOCK>\r\n"
                  "<BUYSTOCK><INVBUY><INVTRAN><DTTRADE>20240103<MEMO>half done</INVTRAN>\r\n"
                  "<SELLSTOCK><INVSELL><INVTRAN><DTTRADE>20240104</INVTRAN><UNITS>-2</INVSELL></SELLSTOCK>\r\n"));
@@ -99,7 +99,7 @@ TEST_F(OfxInvestment, ATransactionWithoutDatesIsReportedAndTheNextOneRead) {
   ui.expectMsgBox("Statement line without a date skipped:\r\nAccount 1, Type <BUYSTOCK>, Total 10, Units 1\r\n\r\n"
                   "Continue to receive messages?",
                   Yes);
-  read(statement("<BUYSTOCK><UNITS>1<TOTAL>-10</BUYSTOCK>\r\n"
+  read(investmentStatement("<BUYSTOCK><UNITS>1<TOTAL>-10</BUYSTOCK>\r\n"
                  "<BUYSTOCK><INVTRAN><DTTRADE>20240103</INVTRAN><UNITS>2</BUYSTOCK>\r\n"));
   EXPECT_EQ(column(9), (std::vector<std::string>{"2.000"}));
 }
@@ -109,7 +109,7 @@ TEST_F(OfxInvestment, AnErrorInATagOffersAbortRetryIgnore) {
                           "<TRNAMT>1E999</STMTTRN></INVBANKTRAN>";
   ui.expectMsgBox(box, 4);  // Retry: the same error again
   ui.expectMsgBox(box, 5);  // Ignore: the transaction is passed over
-  read(statement("<INVBANKTRAN><STMTTRN><DTPOSTED>20240102\r\n<TRNAMT>1E999</STMTTRN></INVBANKTRAN>\r\n"
+  read(investmentStatement("<INVBANKTRAN><STMTTRN><DTPOSTED>20240102\r\n<TRNAMT>1E999</STMTTRN></INVBANKTRAN>\r\n"
                  "<INVBANKTRAN><STMTTRN><DTPOSTED>20240103<TRNAMT>7</STMTTRN></INVBANKTRAN>\r\n"));
   EXPECT_EQ(column(7), (std::vector<std::string>{"7.00"}));
 }
@@ -127,7 +127,7 @@ TEST_F(OfxInvestment, DecimalCommasAndAnUnclosedListReadAsMeant) {
 }
 
 TEST_F(OfxInvestment, ASecurityEntryWithoutAnIdChangesNothing) {
-  read(statement("<BUYSTOCK><INVTRAN><DTTRADE>20240102</INVTRAN><SECID><UNIQUEID>9</SECID></BUYSTOCK>\r\n"
+  read(investmentStatement("<BUYSTOCK><INVTRAN><DTTRADE>20240102</INVTRAN><SECID><UNIQUEID>9</SECID></BUYSTOCK>\r\n"
                  "<BUYSTOCK><INVTRAN><DTTRADE>20240103</INVTRAN><SECID><UNIQUEID>9</SECID></BUYSTOCK>\r\n") +
        "<OFX><SECLIST><STOCKINFO><SECINFO><SECNAME>No id<TICKER>NOID</SECINFO></STOCKINFO>\r\n"
        "<MFINFO><SECINFO><SECID><UNIQUEID>9</SECID><SECNAME>Nine Fund<TICKER>NINE</SECINFO></MFINFO></SECLIST>\r\n");
@@ -144,7 +144,7 @@ TEST_F(OfxInvestment, PositionsAddNoRows) {
   ui.expectMsgBox("Invalid transaction tag: <FOO>\r\nSkip positions data\r\n\r\nContinue to receive messages?", No);
   OfxPositions::BeginOfxPositionsFile({"X0-1001"});
   bool stop = false;
-  for (const auto& line : kv::SplitLines(fixture("investment.ofx") +
+  for (const auto& line : kv::SplitLines(investmentFixture("investment.ofx") +
                                          "<OFX><INVACCTFROM><ACCTID>X0-1001</INVACCTFROM><INVPOSLIST>"
                                          "<DTSTART>20240201<POSSTOCK><INVPOS><SECID><UNIQUEID>111</SECID>"
                                          "<POSMF><UNITS>1</POSMF><FOO>1<BAR>2</INVPOSLIST></OFX>"))

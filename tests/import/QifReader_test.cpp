@@ -12,10 +12,10 @@ namespace {
 using Row = std::vector<std::string>;
 using kv::mb::No, kv::mb::Yes, kv::mb::OK;
 
-std::string fixture(const std::string& name) { return kv::ReadWholeFile(std::string(KV_FIXTURES) + "/qif/" + name); }
+std::string qifFixture(const std::string& name) { return kv::ReadWholeFile(std::string(KV_FIXTURES) + "/qif/" + name); }
 
 // checking.qif: an account list and a category list before the bank register's four records.
-const std::vector<Row> kCheckingRows = {
+const std::vector<Row> kQifCheckingRows = {
     {"12345", "CHECK", "01/15/2004", "", "1001", "1001", "-12.00", "Corner Shop", "", "Bank", "", "", "",
      "Weekly shopping"},
     {"12345", "DEBIT", "01/16/2004", "", "", "123456", "-1,234.56", "Landlord", "", "Bank", "", "", "", "Rent"},
@@ -40,18 +40,18 @@ class Qif : public kvtest::RegisterTest {
 };
 
 TEST_F(Qif, BankRegisterAfterListsThatAreSkipped) {
-  read(fixture("checking.qif"));
-  EXPECT_EQ(rows(), kCheckingRows);
+  read(qifFixture("checking.qif"));
+  EXPECT_EQ(rows(), kQifCheckingRows);
 }
 
 // A file whose lines end in LF alone arrives as one text and reads alike, its last "^" too.
 TEST_F(Qif, LfOnlyFileReadsAlike) {
-  const std::string lf = std::regex_replace(fixture("checking.qif"), std::regex("\r\n"), "\n");
+  const std::string lf = std::regex_replace(qifFixture("checking.qif"), std::regex("\r\n"), "\n");
   read(lf);
-  EXPECT_EQ(rows(), kCheckingRows);
+  EXPECT_EQ(rows(), kQifCheckingRows);
   clearGrid();
   read(lf.substr(0, lf.size() - 1));  // no line end after the last "^"
-  EXPECT_EQ(rows(), kCheckingRows);
+  EXPECT_EQ(rows(), kQifCheckingRows);
 }
 
 TEST_F(Qif, FileWithoutTypeHeaderIsABankRegister) {

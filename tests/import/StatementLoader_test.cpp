@@ -53,7 +53,7 @@ std::string unpostedLine(const std::string& account) {
   return "\"" + account + "\",\"DEBIT\",\"01/05/2024\",\"\",\"\",\"\",\"-3\"";
 }
 
-struct Case {
+struct LoaderCase {
   const char* name;
   const char* id;
   const char* bank;
@@ -63,12 +63,12 @@ struct Case {
   StatementLoader::LoadFlags flags;
   std::vector<std::string> messages;
 };
-std::ostream& operator<<(std::ostream& os, const Case& c) { return os << c.name; }
+std::ostream& operator<<(std::ostream& os, const LoaderCase& c) { return os << c.name; }
 
 const std::string k102 = "OFXHEADER:102";
 constexpr StatementLoader::LoadFlags kAllFlags{.OfxInstitutionSeen = true, .AccountFoundFlag = true, .OfxHeaderAccepted = true};
 
-std::vector<Case> cases() {
+std::vector<LoaderCase> cases() {
   return {
       {"ofx 1", "OFX", "12345", "s.ofx", ofxFile("OFXHEADER:100", "12345"), {"DEBIT"}, kAllFlags, {}},
       {"ofx 1 with a blank", "WaMu", "12345", "s.ofx", ofxFile("OFXHEADER: 100", "12345"), {"DEBIT"},
@@ -120,7 +120,7 @@ std::vector<Case> cases() {
   };
 }
 
-class ReadTransactionFile : public kvtest::RegisterTest, public ::testing::WithParamInterface<Case> {
+class ReadTransactionFile : public kvtest::RegisterTest, public ::testing::WithParamInterface<LoaderCase> {
  protected:
   ReadTransactionFile() { TransactionCodes::OFXTrnTypeList(); }
   void TearDown() override { StatementLoader::reset(); }
@@ -132,7 +132,7 @@ class ReadTransactionFile : public kvtest::RegisterTest, public ::testing::WithP
 };
 
 TEST_P(ReadTransactionFile, ChoosesTheReaderAndTheAccounts) {
-  const Case& c = GetParam();
+  const LoaderCase& c = GetParam();
   dir.write(c.file, c.content);
   for (const std::string& m : c.messages) ui.expectMsgBox(m + dir.file(c.file), OK);
   Register::SetBankId(c.id);
@@ -234,7 +234,7 @@ TEST(TransactionLineAccount, TakesTheAccountFieldOfEachKind) {
 
 namespace {
 
-constexpr const char* kAccount = "0012345678";  // the demo checking account's bank account number
+constexpr const char* kCheckingAccount = "0012345678";  // the demo checking account's bank account number
 constexpr const char* kVerify = "\r\n\r\nVerify the Bank Account Number and the file name are correct.";
 
 // The register window's menus and a scripted file-selection window: each showing hands over the
@@ -278,7 +278,7 @@ class LoadTransactions : public kvtest::LedgerRegister {
   }
   std::string file(const std::string& name) const { return ledger->folder().file(name); }
   // An OFX statement of the account with one debit on the day (yyyymmdd).
-  std::string statement(const std::string& name, const std::string& account = kAccount,
+  std::string statement(const std::string& name, const std::string& account = kCheckingAccount,
                         const std::string& day = "20240305") {
     std::string text = ofxFile("OFXHEADER:100", account);
     text.replace(text.find("20240105"), 8, day);
@@ -311,7 +311,7 @@ TEST_P(LoadTransactions, AHandedOverFileBecomesTheRegistersRows) {
   for (int col = Register::col::Match; col <= Register::kMaxCols; ++col) EXPECT_TRUE(grid.ColHidden(col)) << col;
   EXPECT_EQ(form.Caption(), "Korvane Transactions - XXXXXX5678 - " + path);
   EXPECT_EQ(RegisterOptions::GetTrnStatusOption(), "C");
-  EXPECT_EQ(RegisterOptions::ReadBrokerIdOption(kAccount), "WaMu");
+  EXPECT_EQ(RegisterOptions::ReadBrokerIdOption(kCheckingAccount), "WaMu");
   EXPECT_TRUE(filePrint.Enabled());
   EXPECT_FALSE(filePost.Enabled());
   EXPECT_TRUE(splitTrn.Enabled());
@@ -327,7 +327,7 @@ struct EmptyCase {
 };
 
 TEST_P(LoadTransactions, AnEmptyLoadSaysWhy) {
-  const std::string numberLines = std::string(":\r\n") + kAccount + "\r\n";
+  const std::string numberLines = std::string(":\r\n") + kCheckingAccount + "\r\n";
   const EmptyCase cases[] = {
       {"not ofx", "QIF", "!Type:Bank\r\n", "No transactions for Bank Account Number" + numberLines + "in File:"},
       {"no ofx header", "OFX", "<OFX></OFX>\r\n", "Not a valid OFX file for file:"},
@@ -349,9 +349,9 @@ TEST_P(LoadTransactions, AnEmptyLoadSaysWhy) {
 }
 
 TEST_P(LoadTransactions, ADailyRangeReadsEachLaterDaysFileThatExists) {
-  const std::string first = statement("fx030224.ofx", kAccount, "20240302");
-  statement("fx030424.ofx", kAccount, "20240304");
-  statement("fx030624.ofx", kAccount, "20240306");  // after the range
+  const std::string first = statement("fx030224.ofx", kCheckingAccount, "20240302");
+  statement("fx030424.ofx", kCheckingAccount, "20240304");
+  statement("fx030624.ofx", kCheckingAccount, "20240306");  // after the range
   script.push_back(handOver(first, "OFX", "030224", "030424"));
   StatementLoader::LoadTransactions();
   ASSERT_EQ(grid.DataRowCnt(), 2);
@@ -425,22 +425,22 @@ TEST_P(LoadTransactions, AnOpenThatLoadsNothingKeepsTheRowsInHand) {
   ASSERT_TRUE(StatementLoader::LoadTransactions());
   grid.SetText(Register::col::Name, 1, "EDITED NAME");
   const std::string caption = form.Caption();
-  struct Case {
+  struct LoaderCase {
     const char* name;
     const char* file;
     const char* id;
     std::string content;
     std::string first;
   };
-  const std::string numberLines = std::string(":\r\n") + kAccount + "\r\n";
-  const Case cases[] = {
+  const std::string numberLines = std::string(":\r\n") + kCheckingAccount + "\r\n";
+  const LoaderCase cases[] = {
       {"another account", "other.ofx", "OFX", ofxFile("OFXHEADER:100", "99"),
        "The Bank Account Number" + numberLines + "was not found in OFX file:"},
       {"no statement", "notes.ofx", "OFX", "shopping list\r\n", "Not a valid OFX file for file:"},
       {"no transactions", "empty.qif", "QIF", "!Type:Bank\r\n",
        "No transactions for Bank Account Number" + numberLines + "in File:"},
   };
-  for (const Case& c : cases) {
+  for (const LoaderCase& c : cases) {
     SCOPED_TRACE(c.name);
     ledger->folder().write(c.file, c.content);
     script.push_back(handOver(file(c.file), c.id));
@@ -465,7 +465,7 @@ TEST_P(LoadTransactions, RowsThatMustGoAreOfferedForSavingFirst) {
   ASSERT_TRUE(StatementLoader::LoadTransactions());
   grid.SetText(Register::col::Name, 1, "EDITED NAME");
   const std::string saved = UnpostedFile::UnpostedLine(1) + "\r\n";
-  const std::string next = statement("fx030624.ofx", kAccount, "20240306");
+  const std::string next = statement("fx030624.ofx", kCheckingAccount, "20240306");
   const std::string question = "1 unposted transactions are in the register.\r\nSave them to the unposted "
                                "transaction file:\r\n" + file("fx030524.unp") + "\r\nbefore loading\r\n" + next +
                                "?\r\n\r\nCancel returns to the transactions.";

@@ -23,13 +23,13 @@ const ClassTest kTests[] = {{"CheckNumber", IsCheckNumberClass},   {"Kind2", IsJ
                        {"Kind10", IsJournalKind10Class},      {"IdNumber", IsIdNumberClass},
                        {"TransferClearing", IsTransferClearingClass}};
 
-struct Case {
+struct JournalClassCase {
   std::int32_t code;
   std::set<std::string> passes;
-  friend std::ostream& operator<<(std::ostream& os, const Case& c) { return os << c.code; }
+  friend std::ostream& operator<<(std::ostream& os, const JournalClassCase& c) { return os << c.code; }
 };
 
-const Case kCases[] = {
+const JournalClassCase kJournalClassCases[] = {
     {100, {}},
     {101, {"Kind4"}},
     {102, {"CheckNumber", "IdNumber"}},
@@ -83,14 +83,14 @@ const Case kCases[] = {
     {-102, {}},
 };
 
-class JournalClassTests : public ::testing::TestWithParam<Case> {};
+class JournalClassTests : public ::testing::TestWithParam<JournalClassCase> {};
 
 TEST_P(JournalClassTests, PassesExactlyItsTests) {
-  const Case& c = GetParam();
+  const JournalClassCase& c = GetParam();
   for (const ClassTest& t : kTests) EXPECT_EQ(t.test(c.code), c.passes.count(t.name) == 1) << t.name;
 }
 
-INSTANTIATE_TEST_SUITE_P(Codes, JournalClassTests, ::testing::ValuesIn(kCases),
+INSTANTIATE_TEST_SUITE_P(Codes, JournalClassTests, ::testing::ValuesIn(kJournalClassCases),
                          [](const auto& info) {
                            std::string name = "c";
                            name += std::to_string(info.param.code < 0 ? 0 : info.param.code);

@@ -43,17 +43,17 @@ class IndexRenumbering : public AccountTables {
   }
 };
 
-struct Case {
+struct IndexCase {
   const char* name;
   const char* table;
   const char* event;   // the change refused: it comes after the rows have begun to move
   const char* phrase;  // the first words of the box
   const char* tag;     // its last line
   bool (*run)(std::int16_t& moved);
-  friend std::ostream& operator<<(std::ostream& os, const Case& c) { return os << c.name; }
+  friend std::ostream& operator<<(std::ostream& os, const IndexCase& c) { return os << c.name; }
 };
 
-const Case kCases[] = {
+const IndexCase kIndexCases[] = {
     {"insertAccount", "AccountIdx", "INSERT", "SQL Add Record Error", "for ACTIDX",
      [](std::int16_t&) { return AccountIndexTable::ACTIDXInsertAccount(2, 99); }},
     {"removeAccount", "AccountIdx", "UPDATE", "SQL Delete Record Error", "for ACTIDX",
@@ -70,7 +70,7 @@ const Case kCases[] = {
 
 TEST_P(IndexRenumbering, AnErrorThatIsNoLockLeavesTheIndexAsItWasWhateverTheAnswer) {
   using Answers = std::vector<int>;
-  for (const Case& c : kCases) {
+  for (const IndexCase& c : kIndexCases) {
     for (const Answers& answers : {Answers{kv::mb::Ignore}, Answers{kv::mb::Abort}, Answers{kv::mb::Retry, kv::mb::Abort}}) {
       seed(c.table);
       const Rows before = rows(c.table);

@@ -53,17 +53,13 @@ namespace {
 using kv::qt::QtBackend;
 using kvtest::qt::App;
 using kvtest::qt::pressKey;
+using kvtest::qt::typeInto;
 using kvtest::qt::whenShown;
 
-// Types the text into the widget key by key; printable ASCII keys share their codes with Qt's.
-void typeInto(QWidget* w, const std::string& text) {
-  for (char c : text) pressKey(w, std::toupper(static_cast<unsigned char>(c)), Qt::NoModifier, QString(QChar(c)));
-}
-
 // A window holding a flexible grid, as the qualifier-table editor holds its table.
-class GridForm : public kv::Form {
+class DialogGridForm : public kv::Form {
  public:
-  GridForm() : kv::Form("frmTable") {
+  DialogGridForm() : kv::Form("frmTable") {
     Caption = "Qualifiers";
     Width = 6000;
     Height = 3000;
@@ -220,7 +216,7 @@ TEST_F(QtDialogs, EditBoxFiltersNumbersMovesByArrowsAndAsksBeforeLeaving) {
 }
 
 TEST_F(QtDialogs, FindTakesTheTextAndOptionsByKeysAndMovesToTheMatch) {
-  GridForm table;
+  DialogGridForm table;
   table.Show();
   std::string text;
   std::vector<std::string> history(5);
@@ -255,7 +251,7 @@ TEST_F(QtDialogs, FindTakesTheTextAndOptionsByKeysAndMovesToTheMatch) {
 }
 
 TEST_F(QtDialogs, ReplaceAllFromTheKeyboardAsksAndCounts) {
-  GridForm table;
+  DialogGridForm table;
   table.Show();
   std::string text, with;
   std::vector<std::string> history(5), withHistory(5);

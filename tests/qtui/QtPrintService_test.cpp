@@ -5,20 +5,14 @@
 #include <QApplication>
 #include <fstream>
 
+#include "QtTestSupport.h"
 #include "platform/print/Printer.h"
 #include "platform/print/TextLayout.h"
 #include "support/TempFolder.h"
 
 namespace {
 
-QApplication& App() {
-  static int argc = 1;
-  static char name[] = "test_qtui";
-  static char* argv[] = {name, nullptr};
-  static QApplication* app = qobject_cast<QApplication*>(QApplication::instance());
-  if (!app) app = new QApplication(argc, argv);
-  return *app;
-}
+using kvtest::qt::App;
 
 TEST(QtPrintService, MeasuresInTwipsAndSavesPdf) {
   App();

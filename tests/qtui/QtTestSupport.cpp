@@ -1,5 +1,6 @@
 #include "qtui/QtTestSupport.h"
 
+#include <cctype>
 #include <QImage>
 #include <QKeyEvent>
 #include <QMessageBox>
@@ -74,6 +75,10 @@ void pressKey(QWidget* w, int key, Qt::KeyboardModifiers mods, const QString& te
   QCoreApplication::sendEvent(w, &down);
   QKeyEvent up(QEvent::KeyRelease, key, mods, t);
   QCoreApplication::sendEvent(w, &up);
+}
+
+void typeInto(QWidget* w, const std::string& text) {
+  for (char c : text) pressKey(w, std::toupper(static_cast<unsigned char>(c)), Qt::NoModifier, QString(QChar(c)));
 }
 
 void click(QWidget* w, QPoint at) {

@@ -37,6 +37,8 @@ QApplication& App();
 void prepareDemoStart(kvtest::TempLedger& ledger, kvtest::TempFolder& windows);
 // Sends a key press and its release to the widget, through the application's event filters.
 void pressKey(QWidget* w, int key, Qt::KeyboardModifiers mods = Qt::NoModifier, const QString& text = {});
+// Types the text into the widget key by key; printable ASCII keys share their codes with Qt's.
+void typeInto(QWidget* w, const std::string& text);
 // A left click at the widget's centre (or at the point given).
 void click(QWidget* w, QPoint at = {-1, -1});
 // The view that draws a cell of a grid's table: the table, or the frozen view over its margin that

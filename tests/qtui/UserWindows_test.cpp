@@ -34,11 +34,9 @@ namespace {
 
 using kvtest::qt::click;
 using kvtest::qt::pressKey;
+using kvtest::qt::typeInto;
 using kvtest::qt::whenShown;
 
-void typeInto(QWidget* w, const std::string& text) {
-  for (char c : text) pressKey(w, std::toupper(static_cast<unsigned char>(c)), Qt::NoModifier, QString(QChar(c)));
-}
 
 class QtUserWindows : public testing::Test {
  protected:

@@ -115,7 +115,7 @@ TEST_F(RegisterOptionsTest, SaveWritesTheRecordInItsOrder) {
   // A cleared assignment (one blank) reads back as no payee.
   EXPECT_EQ(GetPayeeMemory("POS-"), "");
   EXPECT_EQ(GetPayeeMemory("DEBIT-"), "Shell Oil");
-  reset();
+  RegisterOptions::reset();
   LoadTrnOptions("12-345678");
   EXPECT_EQ(GetTrnStatusOption(), "O");
   EXPECT_EQ(GetNumberofMatchDaysforChecks(), 9999);

@@ -5,6 +5,9 @@
 #include <atomic>
 #include <cstdlib>
 #include <fstream>
+#include <map>
+#include <mutex>
+#include <tuple>
 
 namespace kvtest {
 namespace {
@@ -21,6 +24,33 @@ std::string programName() {
 std::string uniqueDatabaseName() {
   static std::atomic<int> counter{0};
   return "kvtest_" + programName() + "_" + std::to_string(getpid()) + "_" + std::to_string(++counter);
+}
+
+// An SQLite ledger built once per process for each demo a test asks for. Every SQLite TempLedger
+// of that kind starts as a copy of its file: the schema and the demo cost many times what a copy
+// does, and the tests of a program ask for the same few kinds hundreds of times. (A MariaDB
+// ledger is built afresh each time: the server plans statements on copied tables otherwise than on
+// tables filled row by row, and the tests of two programs at once depend on those plans.)
+struct Template {
+  TempFolder folder;
+  hostledger::Ledger ledger;
+  hostledger::DemoAccounts demo;
+};
+
+const Template& sqliteTemplate(bool withDemo, const hostledger::DemoOptions& demo) {
+  using Key = std::tuple<bool, short, short, int, bool>;
+  static std::map<Key, std::unique_ptr<Template>> templates;
+  static std::mutex mutex;
+  const Key key{withDemo, demo.entity, demo.year, demo.months, demo.broker};
+  std::lock_guard lock(mutex);
+  auto& t = templates[key];
+  if (!t) {
+    auto made = std::make_unique<Template>();
+    made->ledger = hostledger::CreateSqliteLedger(made->folder.file("template.sqlite"));
+    if (withDemo) made->demo = hostledger::FillDemo(*hostledger::Connect(made->ledger), demo);
+    t = std::move(made);
+  }
+  return *t;
 }
 
 }  // namespace
@@ -41,9 +71,13 @@ std::string EngineName(const ::testing::TestParamInfo<kv::Engine>& info) {
 }
 
 TempLedger::TempLedger(kv::Engine engine, bool withDemo, const hostledger::DemoOptions& demo) {
-  ledger_ = engine == kv::Engine::SQLite
-                ? hostledger::CreateSqliteLedger(folder_.file("ledger.sqlite"))
-                : hostledger::CreateMariaDbLedger(MariaDbServer(), uniqueDatabaseName());
+  if (engine == kv::Engine::SQLite) {
+    const Template& from = sqliteTemplate(withDemo, demo);
+    ledger_ = hostledger::CopySqliteLedger(from.ledger, folder_.file("ledger.sqlite"));
+    demoAccounts_ = from.demo;
+    return;
+  }
+  ledger_ = hostledger::CreateMariaDbLedger(MariaDbServer(), uniqueDatabaseName());
   if (withDemo) demoAccounts_ = hostledger::FillDemo(*connect(), demo);
 }
 

@@ -17,7 +17,7 @@ using namespace UserProfiles;
 using kv::test::click;
 using kv::test::type;
 using kvtest::UserWindowsTest;
-constexpr int Yes = kv::flex::Checked, Un = kv::flex::Unchecked;
+using namespace kvtest::checkbox;
 enum { CopyPerm = 1, Print = 2, OK = 3, Cancel = 4, Prev = 6, Next = 7, AllUsers = 8, SingleUser = 9 };
 
 using EditUser = UserWindowsTest;

@@ -10,7 +10,7 @@ namespace {
 
 using namespace UserProfiles;
 using kvtest::UsersTest;
-constexpr int No = kv::flex::NoCheckbox, Yes = kv::flex::Checked, Un = kv::flex::Unchecked;
+using namespace kvtest::checkbox;
 
 const std::string NotFound207 =
     "Function 207 not found to set view permission.\r\n\r\nPermission is not allowed.\r\n"

@@ -17,7 +17,7 @@ namespace {
 using namespace UserProfiles;
 using PermissionList::AddFunctionRowsFromFile;
 using kvtest::UsersTest;
-constexpr int No = kv::flex::NoCheckbox, Yes = kv::flex::Checked, Un = kv::flex::Unchecked;
+using namespace kvtest::checkbox;
 
 // A window holding a grid laid out as a new set is before its function rows.
 class ScratchForm : public kv::Form {

@@ -12,7 +12,7 @@ namespace {
 
 using namespace UserProfiles;
 using kvtest::UsersTest;
-constexpr int No = kv::flex::NoCheckbox, Yes = kv::flex::Checked, Un = kv::flex::Unchecked;
+using namespace kvtest::checkbox;
 
 // Rows: 4 root, 5 [Program], 6 RunRow, 7 [Payees], 8 {Lists}, 9 Payees, 10 Periodic, 11 {Entries},
 // 12 Automatic, 13 Address (no Change or Delete box).
@@ -21,7 +21,7 @@ constexpr const char* TreeList =
     "Automatic=223\nAddress=228,1,1,-1,-1\n";
 constexpr int Root = 4, Program = 5, RunRow = 6, PayeesSection = 7, Lists = 8, Payees = 9, Periodic = 10, Entries = 11,
               Automatic = 12, Address = 13;
-constexpr int E = 8, Add = 9, Change = 10, Delete = 11, All = 12;
+constexpr int EColumn = 8, AddColumn = 9, ChangeColumn = 10, DeleteColumn = 11, AllColumn = 12;
 
 // A cell as the user sees it: its box and its mark.
 struct Cell {
@@ -37,7 +37,7 @@ class Tree : public UsersTest {
   void SetUp() override {
     newSet(TreeList);
     addUser("CLERK");
-    SetEditUserColumn(E);
+    SetEditUserColumn(EColumn);
     grid().Editable = kv::flex::EDKbdMouse;
   }
   Cell at(int row, int col) { return {check(row, col), grid().TextMatrix(row, col)}; }
@@ -45,97 +45,97 @@ class Tree : public UsersTest {
   bool toggle(int row, int col) { return grid().userToggleCheck(row, col); }
   std::vector<Cell> rowCells(int row) {
     std::vector<Cell> out;
-    for (int c = E; c <= All; ++c) out.push_back(at(row, c));
+    for (int c = EColumn; c <= AllColumn; ++c) out.push_back(at(row, c));
     return out;
   }
 };
 
 TEST_F(Tree, OnlyBoxesOfUsersOtherThanAdminChange) {
-  EXPECT_FALSE(toggle(Address, Change)) << "no box";
+  EXPECT_FALSE(toggle(Address, ChangeColumn)) << "no box";
   EXPECT_FALSE(toggle(RunRow, 3)) << "the administrator's rights";
-  EXPECT_FALSE(toggle(NameRow, E));
-  EXPECT_FALSE(toggle(DescriptionRow, E));
+  EXPECT_FALSE(toggle(NameRow, EColumn));
+  EXPECT_FALSE(toggle(DescriptionRow, EColumn));
   EXPECT_EQ(check(RunRow, 3), Yes);
-  EXPECT_TRUE(toggle(RunRow, Add));
-  EXPECT_EQ(check(RunRow, Add), Un);
+  EXPECT_TRUE(toggle(RunRow, AddColumn));
+  EXPECT_EQ(check(RunRow, AddColumn), Un);
   // Only the exact name is the administrator's.
-  SetUserNameAtColumn(grid(), E, "Admin");
+  SetUserNameAtColumn(grid(), EColumn, "Admin");
   EXPECT_TRUE(PermissionTree::RefusePermissionEdit(RunRow, 3));
-  EXPECT_FALSE(PermissionTree::RefusePermissionEdit(RunRow, E));
+  EXPECT_FALSE(PermissionTree::RefusePermissionEdit(RunRow, EColumn));
 }
 
 TEST_F(Tree, ClearingAllOnALeafClearsItsBoxesAndMarksTheGroupsAbove) {
-  ASSERT_TRUE(toggle(Payees, All));
+  ASSERT_TRUE(toggle(Payees, AllColumn));
   EXPECT_EQ(rowCells(Payees), std::vector<Cell>(5, Clear));
-  EXPECT_EQ(at(Lists, E), Partial);
-  EXPECT_EQ(at(Lists, All), Partial);
-  EXPECT_EQ(at(PayeesSection, Add), Partial);
-  EXPECT_EQ(at(Root, Delete), Partial);
-  EXPECT_EQ(at(Program, E), Checked) << "another section is left alone";
-  ASSERT_TRUE(toggle(Payees, All));
+  EXPECT_EQ(at(Lists, EColumn), Partial);
+  EXPECT_EQ(at(Lists, AllColumn), Partial);
+  EXPECT_EQ(at(PayeesSection, AddColumn), Partial);
+  EXPECT_EQ(at(Root, DeleteColumn), Partial);
+  EXPECT_EQ(at(Program, EColumn), Checked) << "another section is left alone";
+  ASSERT_TRUE(toggle(Payees, AllColumn));
   EXPECT_EQ(rowCells(Payees), std::vector<Cell>(5, Checked));
-  EXPECT_EQ(at(Lists, E), Checked);
-  EXPECT_EQ(at(PayeesSection, All), Checked);
-  EXPECT_EQ(at(Root, All), Checked);
+  EXPECT_EQ(at(Lists, EColumn), Checked);
+  EXPECT_EQ(at(PayeesSection, AllColumn), Checked);
+  EXPECT_EQ(at(Root, AllColumn), Checked);
   // A row with fewer boxes keeps its missing ones missing.
-  ASSERT_TRUE(toggle(Address, All));
+  ASSERT_TRUE(toggle(Address, AllColumn));
   EXPECT_EQ(rowCells(Address), (std::vector<Cell>{Clear, Clear, NoBox, NoBox, Clear}));
 }
 
 TEST_F(Tree, AnyRightTicksViewAndViewClearedClearsTheRow) {
-  ASSERT_TRUE(toggle(Periodic, E));
+  ASSERT_TRUE(toggle(Periodic, EColumn));
   EXPECT_EQ(rowCells(Periodic), std::vector<Cell>(5, Clear));
-  ASSERT_TRUE(toggle(Periodic, Delete));
+  ASSERT_TRUE(toggle(Periodic, DeleteColumn));
   EXPECT_EQ(rowCells(Periodic), (std::vector<Cell>{Checked, Clear, Clear, Checked, Partial}));
-  ASSERT_TRUE(toggle(Periodic, Add));
-  EXPECT_EQ(at(Periodic, All), Partial);
-  ASSERT_TRUE(toggle(Periodic, Change));
-  EXPECT_EQ(at(Periodic, All), Checked) << "all four ticked";
+  ASSERT_TRUE(toggle(Periodic, AddColumn));
+  EXPECT_EQ(at(Periodic, AllColumn), Partial);
+  ASSERT_TRUE(toggle(Periodic, ChangeColumn));
+  EXPECT_EQ(at(Periodic, AllColumn), Checked) << "all four ticked";
 }
 
 TEST_F(Tree, AllIsRecomputedOnlyWhenItDiffersFromTheNewState) {
-  ASSERT_TRUE(toggle(Periodic, Change));
-  ASSERT_TRUE(toggle(Periodic, Delete));
+  ASSERT_TRUE(toggle(Periodic, ChangeColumn));
+  ASSERT_TRUE(toggle(Periodic, DeleteColumn));
   EXPECT_EQ(rowCells(Periodic), (std::vector<Cell>{Checked, Checked, Clear, Clear, Partial}));
-  ASSERT_TRUE(toggle(Periodic, Add));
-  EXPECT_EQ(at(Periodic, All), Partial) << "All was already unchecked";
-  ASSERT_TRUE(toggle(Periodic, E));
+  ASSERT_TRUE(toggle(Periodic, AddColumn));
+  EXPECT_EQ(at(Periodic, AllColumn), Partial) << "All was already unchecked";
+  ASSERT_TRUE(toggle(Periodic, EColumn));
   EXPECT_EQ(rowCells(Periodic), std::vector<Cell>(5, Clear));
 }
 
 TEST_F(Tree, TickingAddOnASectionTicksItThroughAndViewWhereItWasClear) {
-  ASSERT_TRUE(toggle(Payees, E));
-  ASSERT_TRUE(toggle(Automatic, E));
-  EXPECT_EQ(at(PayeesSection, Add), Partial);
-  ASSERT_TRUE(toggle(PayeesSection, Add));
-  EXPECT_EQ(at(PayeesSection, Add), Checked);
+  ASSERT_TRUE(toggle(Payees, EColumn));
+  ASSERT_TRUE(toggle(Automatic, EColumn));
+  EXPECT_EQ(at(PayeesSection, AddColumn), Partial);
+  ASSERT_TRUE(toggle(PayeesSection, AddColumn));
+  EXPECT_EQ(at(PayeesSection, AddColumn), Checked);
   for (int r : {Payees, Automatic}) {
-    EXPECT_EQ(at(r, E), Checked) << r;
-    EXPECT_EQ(at(r, Add), Checked) << r;
-    EXPECT_EQ(at(r, Change), Clear) << r;
-    EXPECT_EQ(at(r, All), Partial) << r;
+    EXPECT_EQ(at(r, EColumn), Checked) << r;
+    EXPECT_EQ(at(r, AddColumn), Checked) << r;
+    EXPECT_EQ(at(r, ChangeColumn), Clear) << r;
+    EXPECT_EQ(at(r, AllColumn), Partial) << r;
   }
   EXPECT_EQ(rowCells(Periodic), std::vector<Cell>(5, Checked));
-  EXPECT_EQ(at(Address, Add), Checked);
-  EXPECT_EQ(at(Root, Change), Partial);
+  EXPECT_EQ(at(Address, AddColumn), Checked);
+  EXPECT_EQ(at(Root, ChangeColumn), Partial);
 }
 
 TEST_F(Tree, ClearingViewOnABlockClearsItAndTheSectionAboveThenTheRoot) {
-  ASSERT_TRUE(toggle(Lists, E));
+  ASSERT_TRUE(toggle(Lists, EColumn));
   for (int r : {Payees, Periodic}) EXPECT_EQ(rowCells(r), std::vector<Cell>(5, Clear)) << r;
-  EXPECT_EQ(at(PayeesSection, E).state, Un);
-  EXPECT_EQ(at(PayeesSection, All).state, Un);
-  EXPECT_EQ(at(PayeesSection, Add).state, Yes) << "only View and All of the section";
+  EXPECT_EQ(at(PayeesSection, EColumn).state, Un);
+  EXPECT_EQ(at(PayeesSection, AllColumn).state, Un);
+  EXPECT_EQ(at(PayeesSection, AddColumn).state, Yes) << "only View and All of the section";
   EXPECT_EQ(rowCells(Automatic), std::vector<Cell>(5, Checked)) << "the other block stays";
-  EXPECT_EQ(at(Root, E), Partial);
+  EXPECT_EQ(at(Root, EColumn), Partial);
 }
 
 TEST_F(Tree, AnEditOfTheDisabledRowChangesNothingElse) {
   const auto before = rowCells(Root);
-  ASSERT_TRUE(toggle(DisabledRow, E));
-  EXPECT_EQ(check(DisabledRow, E), Yes);
+  ASSERT_TRUE(toggle(DisabledRow, EColumn));
+  EXPECT_EQ(check(DisabledRow, EColumn), Yes);
   EXPECT_EQ(rowCells(Root), before);
-  EXPECT_EQ(check(DisabledRow, Add), No);
+  EXPECT_EQ(check(DisabledRow, AddColumn), No);
 }
 
 TEST_F(Tree, EditingAnotherUsersColumnMakesThatUserTheEditedOne) {
@@ -144,7 +144,7 @@ TEST_F(Tree, EditingAnotherUsersColumnMakesThatUserTheEditedOne) {
   EXPECT_EQ(EditUserColumn(), owner);
   EXPECT_EQ(at(Payees, owner), Clear);
   EXPECT_EQ(at(Lists, owner), Partial);
-  EXPECT_EQ(at(Lists, E), Checked) << "the clerk's rights stay";
+  EXPECT_EQ(at(Lists, EColumn), Checked) << "the clerk's rights stay";
 }
 
 TEST_F(Tree, TheOutlineOpensAndClosesByLevel) {

@@ -11,7 +11,7 @@ namespace {
 
 using namespace UserProfiles;
 using kvtest::UsersTest;
-constexpr int Yes = kv::flex::Checked, Un = kv::flex::Unchecked;
+using namespace kvtest::checkbox;
 
 class Maintenance : public UsersTest {
  protected:

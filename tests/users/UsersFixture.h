@@ -17,6 +17,11 @@
 
 namespace kvtest {
 
+// The marks of a permission row's check boxes, as the tests write them in their tables.
+namespace checkbox {
+inline constexpr int No = kv::flex::NoCheckbox, Yes = kv::flex::Checked, Un = kv::flex::Unchecked;
+}  // namespace checkbox
+
 // A small function list: a section with two functions, a section holding a block, the version.
 inline constexpr const char* SmallFunctionList =
     "[Last Updated]\n"

@@ -101,6 +101,13 @@ Ledger CreateSqliteLedger(const std::string& fileIn) {
   return ledger;
 }
 
+Ledger CopySqliteLedger(const Ledger& from, const std::string& fileIn) {
+  const std::string file = std::filesystem::absolute(fileIn).string();
+  if (std::filesystem::exists(file)) throw std::runtime_error("the ledger file exists already: " + file);
+  std::filesystem::copy_file(from.database, file);
+  return Ledger{"Data Source=" + file, "SQLITE", file, kv::Engine::SQLite};
+}
+
 Ledger CreateMariaDbLedger(const std::string& serverConnect, const std::string& database) {
   requireDatabaseName(database);
   const std::string server = serverOnly(serverConnect);

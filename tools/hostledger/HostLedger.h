@@ -33,6 +33,10 @@ Ledger CreateMariaDbLedger(const std::string& serverConnect, const std::string& 
 // Drops it again (tests).
 void DropMariaDbDatabase(const std::string& serverConnect, const std::string& database);
 
+// A new SQLite ledger holding a copy of another's file; refuses a file that exists. Tests start
+// their ledgers as copies of one built once, at a fraction of what the tables and the demo cost.
+Ledger CopySqliteLedger(const Ledger& from, const std::string& file);
+
 std::shared_ptr<kv::Connection> Connect(const Ledger& ledger);
 
 struct DemoOptions {

@@ -21,6 +21,7 @@ inline constexpr int Left = 37, Up = 38, Right = 39, Down = 40, Insert = 45, Del
 inline constexpr int F1 = 112, F2 = 113, F3 = 114, F4 = 115, F5 = 116, F6 = 117, F7 = 118, F8 = 119;
 inline constexpr int F9 = 120, F10 = 121, F11 = 122, F12 = 123;
 inline constexpr int Add = 107, Subtract = 109;
+inline constexpr int ContextMenu = 93;  // the menu key beside the right Ctrl
 }  // namespace key
 namespace shiftmask {
 inline constexpr int Shift = 1, Ctrl = 2, Alt = 4;

@@ -15,8 +15,8 @@
 namespace kv {
 namespace {
 
-constexpr int kDefaultColWidth = 960;  // twips
-constexpr int kDefaultRowHeight = 240;
+constexpr int kFlexColWidth = 960;  // twips
+constexpr int kFlexRowHeight = 240;
 constexpr int kCellPadding = 120;
 
 std::string lower(std::string s) {
@@ -25,7 +25,7 @@ std::string lower(std::string s) {
   return s;
 }
 
-int charCount(const std::string& s) {
+int flexCharCount(const std::string& s) {
   int n = 0;
   for (unsigned char c : s)
     if ((c & 0xC0) != 0x80) ++n;
@@ -280,7 +280,7 @@ void FlexGrid::Clear() {
 
 int FlexGrid::getColWidth(int c) const {
   if (c < 0 || c >= getCols()) throw RuntimeError(381, "Subscript out of range");
-  return cols_[c].width < 0 ? kDefaultColWidth : cols_[c].width;
+  return cols_[c].width < 0 ? kFlexColWidth : cols_[c].width;
 }
 void FlexGrid::setColWidth(int c, const int& v) {
   if (c == -1) {
@@ -333,7 +333,7 @@ void FlexGrid::setRowHidden(int r, const bool& v) {
 }
 int FlexGrid::getRowHeight(int r) const {
   if (r < 0 || r >= getRows()) return 0;
-  return rows_[r].height < 0 ? kDefaultRowHeight : rows_[r].height;
+  return rows_[r].height < 0 ? kFlexRowHeight : rows_[r].height;
 }
 void FlexGrid::setRowHeight(int r, const int& v) {
   if (r < 0 || r >= getRows()) throw RuntimeError(381, "Subscript out of range");
@@ -586,7 +586,7 @@ int FlexGrid::visibleRowCount() const {
   if (height <= 0) return 20;
   int used = 0;
   for (int r = 0; r < fixedRows_; ++r) used += rows_[r].hidden ? 0 : getRowHeight(r);
-  return std::max(1, (height - used) / kDefaultRowHeight);
+  return std::max(1, (height - used) / kFlexRowHeight);
 }
 
 void FlexGrid::setTopRow(const int& v) {
@@ -638,7 +638,7 @@ void FlexGrid::AutoSize(int col1, int col2, bool equal, int extraSpace) {
     int w = 0;
     for (int r = 0; r < getRows(); ++r) {
       if (rows_[r].hidden) continue;
-      int chars = charCount(TextDisplay(r, c));
+      int chars = flexCharCount(TextDisplay(r, c));
       if (chars) w = std::max(w, chars * charTwips_ + kCellPadding);
     }
     widths.push_back(w + extraSpace);

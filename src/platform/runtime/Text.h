@@ -10,6 +10,9 @@
 
 namespace kv {
 
+// The line break of message and file texts.
+inline constexpr const char* CrLf = "\r\n";
+
 // Code points of a UTF-8 text. A byte that does not start a valid sequence becomes U+FFFD,
 // so a stray byte never stops a caller that walks characters.
 std::u32string ToCodePoints(std::string_view utf8);

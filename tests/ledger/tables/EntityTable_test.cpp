@@ -95,7 +95,7 @@ TEST_P(EntityTableTest, RecordFieldsAndUserAmountsAsStored) {
   EXPECT_EQ(UserAmounts()[0], 12.5);
   EXPECT_EQ(UserAmounts()[3], 0.125) << "user amounts are not scaled";
   EXPECT_EQ(UserAmounts()[10], 7.0);
-  EXPECT_EQ(EntitySettings(), Settings{}) << "without the options flag the settings stay untouched";
+  EXPECT_EQ(EntitySettings(), EntityTable::Settings{}) << "without the options flag the settings stay untouched";
 }
 
 TEST_P(EntityTableTest, AMissingEntityIsReportedAndReadsAsDefaults) {
@@ -108,7 +108,7 @@ TEST_P(EntityTableTest, AMissingEntityIsReportedAndReadsAsDefaults) {
   EXPECT_EQ(record.Time_Log, "  ");
   EXPECT_EQ(record.Entity_Password, PackPassword("________"));
   EXPECT_EQ(EntityJournal(), 1);
-  Settings expected{};
+  EntityTable::Settings expected{};
   expected[37] = 1;
   EXPECT_EQ(EntitySettings(), expected);
 }

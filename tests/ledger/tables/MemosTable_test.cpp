@@ -13,7 +13,7 @@ MemRecord numbered(std::int32_t memoNo) {
   return rec;
 }
 
-MemRecord example() {
+MemRecord exampleMemo() {
   return {.memoNo = 12, .invDate = kv::DateSerial(2024, 3, 15), .link = 3, .memoType = 7, .memo = "Bought Qty",
           .taxBasis = 123456, .symbol = "XYZ", .qty = 100};
 }
@@ -21,7 +21,7 @@ MemRecord example() {
 class Memos : public LedgerTables {};
 
 TEST_P(Memos, WritingAMemoTwiceInsertsThenUpdatesOneRow) {
-  MemRecord rec = example();
+  MemRecord rec = exampleMemo();
   rec.memo = " Bought Qty ";
   ASSERT_TRUE(MEMInvTransSQLWrite(rec));
   ASSERT_TRUE(MEMInvTransSQLWrite(rec));
@@ -46,7 +46,7 @@ TEST_P(Memos, WritingAMemoTwiceInsertsThenUpdatesOneRow) {
 // A memo without a date is written with the zero date and reads back without one; the column the
 // host keeps for itself (Inv_Trans) survives a rewrite.
 TEST_P(Memos, NoDateRoundTripsAndInvTransIsLeftAlone) {
-  MemRecord rec = example();
+  MemRecord rec = exampleMemo();
   rec.invDate = kv::DateValue{};
   ASSERT_TRUE(MEMInvTransSQLWrite(rec));
   EXPECT_EQ(count("SELECT COUNT(*) FROM Memos WHERE Entity_No = 5 AND Inv_Date = '1899-12-30'"), 1);
@@ -99,7 +99,7 @@ TEST_P(Memos, NewNumbersAreReserved) {
   EXPECT_EQ(tracedStatements({"SELECT"}).back(), "SELECT MAX(Memo_No)  FROM Memos WHERE Entity_No = 5 AND Yr = 2024");
   EXPECT_EQ(NextMEMNo(Year), 1);
   EXPECT_EQ(NextMEMNo(Year), 2);
-  MemRecord rec = example();
+  MemRecord rec = exampleMemo();
   rec.memoNo = 1;
   ASSERT_TRUE(MEMInvTransSQLWrite(rec));
   EXPECT_EQ(count("SELECT COUNT(*) FROM Memos WHERE Entity_No = 5"), 2);
@@ -112,7 +112,7 @@ TEST_P(Memos, NewNumbersAreReserved) {
 // A reserved number's row holds only its key: its first write stores the texts as a new memo's
 // are stored (the memo trimmed, '' for an empty text); later writes store them as given.
 TEST_P(Memos, TheFirstWriteOfAReservedNumberStoresTheTextsAsANewOne) {
-  MemRecord rec = example();
+  MemRecord rec = exampleMemo();
   rec.memoNo = NextMEMNo(Year);
   rec.memo = "  Bought Qty  ";
   rec.symbol = "";

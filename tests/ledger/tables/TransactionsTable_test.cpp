@@ -11,7 +11,7 @@ using namespace TransactionsTable;
 
 std::int16_t packed(int y, int m, int d) { return PackedDates::DateToPackedDate(kv::DateSerial(y, m, d)); }
 
-TrnRecord example() {
+TrnRecord exampleTransaction() {
   return {.transNo = 118, .journal = 1010, .date = packed(2024, 3, 15), .checkNo = 0, .payeeNo = -4, .month = 3,
           .status = 2, .statusLetter = "C", .disNo = 0, .account = 5100, .amount = -2550, .invMemoNo = 0};
 }
@@ -49,7 +49,7 @@ const std::string InsertExample =
     "'2', '-25.5', '$', '5100', '0', '0')";
 
 TEST_P(Transactions, WriteInsertsThenUpdatesWithTheTextsAsTraced) {
-  TrnRecord rec = example();
+  TrnRecord rec = exampleTransaction();
   ASSERT_TRUE(TRNSQLWrite(rec));
   rec.status = 8;
   rec.statusLetter = "X";  // not stored: the code is
@@ -127,7 +127,7 @@ TEST_P(Transactions, StoredValuesReadWithTheModulesConversions) {
 }
 
 TEST_P(Transactions, AMissingTransactionReadsAsNotFound) {
-  TrnRecord rec = example();
+  TrnRecord rec = exampleTransaction();
   EXPECT_FALSE(TRNSQLRead(999, rec));
   EXPECT_EQ(rec, (TrnRecord{.transNo = 999}));
   EXPECT_EQ(rec.statusLetter, "X");
@@ -140,7 +140,7 @@ TEST_P(Transactions, AnUpdateThatFindsNoRowIsReportedNotCounted) {
       "SQL Update Error-2147217864\r\nRow cannot be located for updating. Some values may have been changed since "
       "it was last read.\r\nfor transaction: 118",
       kv::mb::Ignore, kv::mb::AbortRetryIgnore);
-  EXPECT_FALSE(TRNSQLUpdate(Year, example()));
+  EXPECT_FALSE(TRNSQLUpdate(Year, exampleTransaction()));
   EXPECT_EQ(count("SELECT COUNT(*) FROM Transactions WHERE Entity_No = 5"), 0);
 }
 
@@ -161,7 +161,7 @@ TEST_P(Transactions, AFailedExistenceTestWritesNothing) {
   ui->expectMsgBox("SQL Query Error" + error + "\r\n\r\n" + select + ";",
                    kv::mb::Ignore, kv::mb::AbortRetryIgnore);
   markTrace();
-  EXPECT_FALSE(TRNSQLWrite(example())) << "neither an insert nor an update of a row that may not exist";
+  EXPECT_FALSE(TRNSQLWrite(exampleTransaction())) << "neither an insert nor an update of a row that may not exist";
   EXPECT_EQ(tracedStatements({"INSERT", "UPDATE"}), std::vector<std::string>{});
 
   // A write whose statement fails is reported as failed.
@@ -170,7 +170,7 @@ TEST_P(Transactions, AFailedExistenceTestWritesNothing) {
                    kv::mb::Abort, kv::mb::AbortRetryIgnore);
   ui->expectMsgBox("SQL Query Error" + error + "\r\n\r\n" + InsertExample + ";", kv::mb::Abort,
                    kv::mb::AbortRetryIgnore);
-  EXPECT_FALSE(TRNSQLInsert(Year, example()));
+  EXPECT_FALSE(TRNSQLInsert(Year, exampleTransaction()));
 }
 
 TEST_P(Transactions, AFieldNumberOutsideTheTable) {
