@@ -477,6 +477,13 @@ TEST_P(PostRowTest, TwoProgramsPostingAtOnceKeepEveryAmount) {
   const std::vector<const char*> waits =
       GetParam() == kv::Engine::SQLite ? std::vector<const char*>{"300", "0"} : std::vector<const char*>{"1000"};
   const auto journalNo = static_cast<std::int32_t>(checking());
+  // A ledger in use has the engine's statistics of its tables, and with them the engine may reach
+  // the balance rows through another index than on a fresh ledger.
+  if (GetParam() == kv::Engine::MariaDB) {
+    for (const auto& table : db->execute("SHOW TABLES", {}).rows) db->execute("ANALYZE TABLE " + table[0].toText(), {});
+  } else {
+    db->execute("ANALYZE", {});
+  }
   long long each = 0;
   for (const char* wait : waits) {
     SCOPED_TRACE(std::string("LockWaitMs ") + wait);

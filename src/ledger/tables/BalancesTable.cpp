@@ -27,6 +27,11 @@ QueryRunner::RecordsetVar& rs() {
 }
 
 std::int16_t entity() { return LedgerConnection::CurrentEntityNo(); }
+// The ledger's engine, which a statement's words follow; SQLite's plain words while none is open.
+kv::Engine ledgerEngine() {
+  const std::shared_ptr<kv::Connection>& connection = LedgerConnection::SQLConnection();
+  return connection && connection->isOpen() ? connection->engine() : kv::Engine::SQLite;
+}
 std::string F(std::int16_t field) { return BALFieldName(field); }
 // A monthly column's name (Balance3), made once: a posted row reads thirteen of them.
 const std::string& F(std::int16_t field, int month) {
@@ -163,7 +168,7 @@ bool readBalancesOf(const std::vector<std::int32_t>& accounts, std::int16_t year
   if (accounts.empty()) return true;
   BALOpenRead();
   const std::shared_ptr<kv::Connection>& connection = LedgerConnection::SQLConnection();
-  const kv::Engine engine = connection && connection->isOpen() ? connection->engine() : kv::Engine::SQLite;
+  const kv::Engine engine = ledgerEngine();
   const bool inTransaction = connection && connection->isOpen() && connection->inTransaction();
   std::vector<kv::FieldValue> values{std::int64_t{entity()}, std::int64_t{year}};
   for (const std::int32_t account : accounts) values.emplace_back(std::int64_t{account});
@@ -176,8 +181,11 @@ bool readBalancesOf(const std::vector<std::int32_t>& accounts, std::int16_t year
     // The balance columns alone: a whole row is some ninety values to send and convert.
     std::string columns = F(2);
     for (int i = 0; i <= 12; ++i) columns += ", " + F(5, i);
-    kv::SqlText balanceRows = "SELECT " + columns + " FROM " + Table + " WHERE " + F(1) + " = " + Plain(entity()) +
-                              " AND " + F(3) + " = " + Plain(year) + " AND " + F(2) + " IN (" + list + ")";
+    // Locked through the key, as the update of these rows finds them.
+    const std::string byKey = kv::dialect::PrimaryKeyOnly(engine);
+    kv::SqlText balanceRows = "SELECT " + columns + " FROM " + Table + byKey + " WHERE " + F(1) + " = " +
+                              Plain(entity()) + " AND " + F(3) + " = " + Plain(year) + " AND " + F(2) + " IN (" +
+                              list + ")";
     if (!highest) return balanceRows;
     // The highest number is read as the last row of the year, not as MAX: a MAX the engine can
     // answer while it plans the statement would be read (and locked) before the balances are,
@@ -186,7 +194,6 @@ bool readBalancesOf(const std::vector<std::int32_t>& accounts, std::int16_t year
     const std::string transNo = TRNFieldName(2);
     kv::SqlText numbers = "SELECT NULL, m." + transNo + ", t." + transNo;
     for (int i = 2; i <= 12; ++i) numbers += ", NULL";
-    const std::string byKey = kv::dialect::PrimaryKeyOnly(engine);
     numbers += " FROM Transactions m" + byKey + " LEFT JOIN Transactions t" + byKey + " ON t." + TRNFieldName(1) +
                " = m." + TRNFieldName(1) +
                " AND t." + TRNFieldName(3) + " = m." + TRNFieldName(3) + " AND t." + transNo + " = m." + transNo +
@@ -431,8 +438,10 @@ bool AddToBalances(const std::vector<Change>& changes, std::int16_t year, std::i
   values.emplace_back(std::int64_t{entity()});
   values.emplace_back(std::int64_t{year});
   for (const Change& c : changes) values.emplace_back(std::int64_t{c.account});
+  const kv::Engine engine = ledgerEngine();
   static TableSupport::ReboundStatement update;
-  const std::size_t shape = static_cast<std::size_t>(month) << 24 | changes.size();
+  const std::size_t shape =
+      static_cast<std::size_t>(month) << 24 | changes.size() << 1 | (engine == kv::Engine::MariaDB ? 1u : 0u);
   const kv::SqlText sql = update.with(shape, std::move(values), [&] {
     kv::SqlText added = " + CASE " + F(2);
     kv::SqlText list;
@@ -441,7 +450,8 @@ bool AddToBalances(const std::vector<Change>& changes, std::int16_t year, std::i
       list += (i > 0 ? ", " : "") + Plain(changes[i].account);
     }
     added += " END";
-    kv::SqlText text = "UPDATE " + std::string(Table) + " SET ";
+    // By the key, as the posting's read locked the rows: never through a second index.
+    kv::SqlText text = "UPDATE " + std::string(Table) + kv::dialect::PrimaryKeyOnly(engine) + " SET ";
     for (int i = month; i <= 12; ++i) {
       const std::string column = F(5, i);
       text += (i > month ? ", " : "") + column + " = COALESCE(" + column + ", 0)";

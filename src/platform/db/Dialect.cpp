@@ -71,7 +71,7 @@ SqlText UnionAllWithRowLocks(Engine engine, const std::vector<SqlText>& parts, b
 std::string PrimaryKeyOnly(Engine engine) {
   switch (engine) {
     case Engine::SQLite: return {};
-    case Engine::MariaDB: return " USE INDEX (PRIMARY)";
+    case Engine::MariaDB: return " FORCE INDEX (PRIMARY)";
   }
   return {};
 }

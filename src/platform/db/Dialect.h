@@ -57,10 +57,14 @@ std::string WithRowLocks(Engine engine, const std::string& select, bool inTransa
 // FOR UPDATE (a FOR UPDATE at the end of a union locks only the last part's rows).
 SqlText UnionAllWithRowLocks(Engine engine, const std::vector<SqlText>& parts, bool inTransaction);
 
-// A table read by its primary key alone, written after the table's name (and alias) in FROM or
-// JOIN. By default nothing: the engine picks the key; deviates: MariaDB weighs every index of a
-// joined table for an ORDER BY ... LIMIT, looking into each on every run (the longer the less
-// its statistics know the table), so a query only the primary key serves names it.
+// A table read by its primary key alone, written after the table's name (and alias) in FROM,
+// JOIN or UPDATE. By default nothing: the engine picks the key; deviates: MariaDB weighs every
+// index of a joined table for an ORDER BY ... LIMIT, looking into each on every run (the longer
+// the less its statistics know the table), so a query only the primary key serves names it. And
+// the statements of a transaction that lock rows by their key name it: with fresh statistics
+// MariaDB may reach those rows through a secondary index, whose entries it locks apart from the
+// rows; a user that holds an entry and waits for its row deadlocks with one that holds the row
+// and comes for the entry.
 std::string PrimaryKeyOnly(Engine engine);
 
 // Quoting of names the layer writes itself (the recordset's own UPDATE, INSERT and DELETE).

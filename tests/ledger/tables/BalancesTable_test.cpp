@@ -281,9 +281,13 @@ TEST_P(Balances, ARepeatedStatementRunsAndShowsItsOwnValues) {
   EXPECT_TRUE(AddToBalances({{0, 5}, {1200, -5}}, 2004, 12));
   std::string columns = "Account_No";
   for (int i = 0; i <= 12; ++i) columns += ", Balance" + std::to_string(i);
-  const std::string select = "SELECT " + columns + " FROM Balances WHERE Entity_No = 7 AND Yr = 2004 AND Account_No IN ";
+  // On MariaDB both reach the rows by their key alone, whatever the statistics favour.
+  const std::string byKey = GetParam() == kv::Engine::MariaDB ? " FORCE INDEX (PRIMARY)" : "";
+  const std::string select =
+      "SELECT " + columns + " FROM Balances" + byKey + " WHERE Entity_No = 7 AND Yr = 2004 AND Account_No IN ";
   EXPECT_EQ(traceStarting("SELECT " + columns), (Texts{select + "(1200, -1)", select + "(0, 1200)"}));
-  const std::string update = "UPDATE Balances SET Balance12 = COALESCE(Balance12, 0) + CASE Account_No WHEN ";
+  const std::string update =
+      "UPDATE Balances" + byKey + " SET Balance12 = COALESCE(Balance12, 0) + CASE Account_No WHEN ";
   EXPECT_EQ(traceStarting("UPDATE"),
             (Texts{update + "1200 THEN 12.5 WHEN -1 THEN -12.5 END WHERE Entity_No = 7 AND Yr = 2004 AND Account_No IN (1200, -1)",
                    update + "0 THEN 0.05 WHEN 1200 THEN -0.05 END WHERE Entity_No = 7 AND Yr = 2004 AND Account_No IN (0, 1200)"}));
