@@ -10,6 +10,7 @@
 #include "platform/runtime/Dates.h"
 #include "platform/runtime/Files.h"
 #include "platform/runtime/Format.h"
+#include "platform/runtime/Text.h"
 #include "platform/runtime/RuntimeError.h"
 
 namespace kv {
@@ -23,13 +24,6 @@ std::string lower(std::string s) {
   for (char& c : s)
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
   return s;
-}
-
-int flexCharCount(const std::string& s) {
-  int n = 0;
-  for (unsigned char c : s)
-    if ((c & 0xC0) != 0x80) ++n;
-  return n;
 }
 
 double numberOf(const std::string& text) {
@@ -638,7 +632,7 @@ void FlexGrid::AutoSize(int col1, int col2, bool equal, int extraSpace) {
     int w = 0;
     for (int r = 0; r < getRows(); ++r) {
       if (rows_[r].hidden) continue;
-      int chars = flexCharCount(TextDisplay(r, c));
+      int chars = static_cast<int>(kv::CharCount(TextDisplay(r, c)));
       if (chars) w = std::max(w, chars * charTwips_ + kCellPadding);
     }
     widths.push_back(w + extraSpace);
