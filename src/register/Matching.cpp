@@ -75,6 +75,18 @@ void clearGrid(kv::SpreadGrid& grid) {
   }
 }
 
+// Locks the Match? cells of rows first to last, which clearing the matches left empty centred
+// static texts: what ResetRowMatchCell makes of each of them, in one block.
+void lockClearedMatchCells(kv::SpreadGrid& grid, int first, int last) {
+  grid.Row = first;
+  grid.Row2 = last;
+  grid.Col = col::Match;
+  grid.Col2 = col::Match;
+  grid.BlockMode = true;
+  grid.Lock = true;
+  grid.BlockMode = false;
+}
+
 bool viewMatched() { return MenuChecked(BoundRegisterControls().mnuViewMatched); }
 
 // Match? set and the current match number, on a row of either grid; hidden unless matched rows
@@ -142,28 +154,40 @@ void MatchTransactions(bool showProgress) {
                        MatchWindows{RegisterOptions::GetNumberofMatchDays(), RegisterOptions::GetNumberofMatchDaysforChecks()},
                        memoOfRow(grid));
     bool cancelled = false;
-    auto report = [&](const char* phase, int row) {
+    static const std::string firstPass = "Pass 1 of 2", secondPass = "Pass 2 of 2";
+    auto report = [&](const std::string& phase, int row) {
       if (!showProgress) return;
       std::int16_t percent = static_cast<std::int16_t>(percentOf(row, n));
       Progress::UpdateRowProgress(phase, percent, cancelled);
     };
-    for (int row = 1; row <= n && !cancelled; ++row) {
+    // The Match? cells of the rows pass 1 leaves unmatched are locked a run of rows at a time, as
+    // each run ends: clearing the matches left them empty centred static texts, and no row of the
+    // pass touches another register row's cell.
+    int unmatchedFrom = 0;
+    const auto lockUnmatched = [&](int last) {
+      if (unmatchedFrom > 0) lockClearedMatchCells(grid, unmatchedFrom, last);
+      unmatchedFrom = 0;
+    };
+    int row = 1;
+    for (; row <= n && !cancelled; ++row) {
       const int partner = engine.MatchSingle(row - 1);
       if (partner >= 0) {
+        lockUnmatched(row - 1);
         MarkRowsMatched(row, partner + 1, true);
         CompareMatchedStatus(row, partner + 1);
         MatchedTotal() += GetRowSignedAmount(row);
-      } else {
-        ResetRowMatchCell(row);
+      } else if (unmatchedFrom == 0) {
+        unmatchedFrom = row;
       }
-      report("Pass 1 of 2", row);
+      report(firstPass, row);
     }
+    lockUnmatched(row - 1);
     // A Cancel stays pressed: after one in pass 1, pass 2 notices it at its first report.
     const bool stopAfterFirst = cancelled;
     cancelled = false;
     // A row left unmatched keeps the Match? cell pass 1 reset: pass 2 only visits rows pass 1
     // went through, and marks no other register row than the one it matches.
-    for (int row = 1; row <= n && !cancelled; ++row) {
+    for (row = 1; row <= n && !cancelled; ++row) {
       if (!engine.RowMatched(row - 1) && engine.IsDepositRow(row - 1)) {
         const std::vector<int> group = engine.MatchGroup(row - 1);
         if (!group.empty()) {
@@ -175,7 +199,7 @@ void MatchTransactions(bool showProgress) {
         }
       }
       if (stopAfterFirst) break;
-      report("Pass 2 of 2", row);
+      report(secondPass, row);
     }
     for (std::int32_t row : reset)
       if (!engine.RowMatched(row - 1)) RefreshRowPostFlag(row);

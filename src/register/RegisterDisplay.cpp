@@ -1,5 +1,7 @@
 #include "register/RegisterDisplay.h"
 
+#include <unordered_map>
+
 #include "base/Edition.h"
 #include "base/MessageBoxes.h"
 #include "base/Session.h"
@@ -53,6 +55,48 @@ void enableBox(kv::ComboBox* box, bool enabled) {
   if (box != nullptr) box->Enabled = enabled;
 }
 
+// The payee payee memory gives a row, by the row's code, security, name and comment. A
+// statement repeats its codes and names, and the pass writes no memory: each set of texts is
+// looked up once. The texts held are bounded; past the bound they are dropped and found again.
+class RememberedPayees {
+ public:
+  explicit RememberedPayees(bool strip) : strip_(strip) {}
+
+  const std::string& of(const std::string& code, const std::string& security, const std::string& name,
+                        const std::string& comment) {
+    // The comment is part of the name key only when payee memory remembers by comment.
+    const bool commentCounts = !comment.empty() && RegisterOptions::GetRememberBy() == 2;
+    key_.clear();
+    for (const std::string* text : {&code, &security, &name, commentCounts ? &comment : &kNone}) {
+      const auto size = static_cast<std::uint32_t>(text->size());
+      key_.append(reinterpret_cast<const char*>(&size), sizeof size).append(*text);
+    }
+    if (const auto it = found_.find(key_); it != found_.end()) return it->second;
+    if (found_.size() >= kMaxHeld) found_.clear();
+    return found_.emplace(key_, lookUp(code, security, name, comment)).first->second;
+  }
+
+ private:
+  static constexpr std::size_t kMaxHeld = 4096;
+  static inline const std::string kNone;
+
+  std::string lookUp(const std::string& code, const std::string& security, const std::string& name,
+                     const std::string& comment) const {
+    const std::string nameKey = PayeeMemoryNameOf(name, code, comment, true, strip_);
+    std::string payee = LookupRememberedPayee(code, security, nameKey, name);
+    // Again by the name with its digits: only that key is new, the others were just asked.
+    if (payee.empty() && strip_) {
+      const std::string wholeKey = PayeeMemoryNameOf(name, code, comment, true, false);
+      if (wholeKey != nameKey) payee = RememberedPayeeByName(code, security, wholeKey);
+    }
+    return payee;
+  }
+
+  bool strip_;
+  std::string key_;
+  std::unordered_map<std::string, std::string> found_;
+};
+
 }  // namespace
 
 void DisplayTransactions(bool greyCells) {
@@ -66,6 +110,7 @@ void DisplayTransactions(bool greyCells) {
   BusyPointer::PleaseWaitOn();
   // Every row looks its payee up a few times; one reading of the options section serves them.
   RegisterOptions::PayeeMemorySnapshot snapshot;
+  RememberedPayees remembered(RegisterOptions::GetStripDigits());
   CodeTally& tally = CodeTallies(0);
   bool prompting = true;
   for (int r = 1; r <= n; ++r) {
@@ -73,19 +118,12 @@ void DisplayTransactions(bool greyCells) {
     if (IsKnownTrnType(code)) {
       SetRowLedgerDate(r);
       if (Edition::IsBrokerEdition()) SetRowSecurityCells(r);
-      const bool strip = RegisterOptions::GetStripDigits();
       // Each imported text is read once: the payee look-ups and the memo share them, and nothing
       // below writes them.
       const std::string security = grid.GetText(col::SecId, r);
       const std::string name = grid.GetText(col::Name, r);
       const std::string comment = grid.GetText(col::Comment, r);
-      const std::string nameKey = PayeeMemoryNameOf(name, code, comment, true, strip);
-      std::string payee = LookupRememberedPayee(code, security, nameKey, name);
-      // Again by the name with its digits: only that key is new, the others were just asked.
-      if (payee.empty() && strip) {
-        const std::string wholeKey = PayeeMemoryNameOf(name, code, comment, true, false);
-        if (wholeKey != nameKey) payee = RememberedPayeeByName(code, security, wholeKey);
-      }
+      const std::string& payee = remembered.of(code, security, name, comment);
       if (!payee.empty()) OfferRememberedPayee(r, payee, prompting);
       SetRowDefaultStatus(r);
       GridSetText(col::Memo, r, RowMemoOf(comment, name));

@@ -24,11 +24,6 @@ using Register::col::Payee;
 using Register::col::PayNo;
 using Register::col::Status;
 
-// Whether the cell shows a number, given the number the grid read from it.
-bool holdsNumber(const kv::SpreadGrid& grid, int col, int row, const std::optional<double>& number) {
-  return number.has_value() && !grid.GetText(col, row).empty();
-}
-
 // The cell's number as CellNumber reads it, from the number the grid read from it.
 double amountOf(const kv::SpreadGrid& grid, int col, int row, const std::optional<double>& number) {
   return number ? *number : kv::Val(grid.GetText(col, row));
@@ -71,8 +66,9 @@ RowCheck ValidateRow(std::int32_t row) {
   r.row = row;
   r.cents = cents;
   r.id = grid.GetText(Id, row);
-  if (r.id == "Dep"   ? !holdsNumber(grid, Deposit, row, byDeposit ? deposit : grid.GetNumber(Deposit, row))
-      : r.id == "Chg" ? !holdsNumber(grid, Charge, row, charge)
+  // The grid reads a number only from a cell that holds a text, so a number is a shown number.
+  if (r.id == "Dep"   ? !(byDeposit ? deposit : grid.GetNumber(Deposit, row)).has_value()
+      : r.id == "Chg" ? !charge.has_value()
                       : r.id.empty())
     return {};
   r.payeeText = grid.GetText(Payee, row);

@@ -120,6 +120,38 @@ TEST_F(Matching, ARunPairsRowsAndMarksTheirCells) {
   EXPECT_EQ(ledger.GetText(col::Status, 1), "C");
 }
 
+// The Match? cell of every row the run leaves unmatched is locked, in runs at the start, between
+// pairs and at the end; a row paired in the first pass keeps its cell open, and a row paired in
+// the second keeps the lock of the first; rows past the data are left alone.
+TEST_F(Matching, UnmatchedRowsLockTheirMatchCells) {
+  row(1, "Chg", "03/10/2024", -11);
+  row(2, "Chg", "03/10/2024", -12);
+  row(3, "1001", "03/10/2024", -50);
+  row(4, "Chg", "03/10/2024", -13);
+  row(5, "1002", "03/10/2024", -60);
+  row(6, "Dep", "03/10/2024", 300);
+  row(7, "Chg", "03/10/2024", -14);
+  ledgerRow(1, "1001", "03/10/2024", -50);
+  ledgerRow(2, "1002", "03/10/2024", -60);
+  ledgerRow(3, "Dep", "03/10/2024", 100);
+  ledgerRow(4, "Dep", "03/10/2024", 200);
+  MatchTransactions(false);
+  // The cell's own lock: a static text counts as locked whatever it holds.
+  const auto lockOf = [&](int r) {
+    grid.Col = col::Match;
+    grid.Row = r;
+    return grid.Lock();
+  };
+  const bool matched[] = {false, false, true, false, true, true, false, false};
+  const bool locked[] = {true, true, false, true, false, true, true, false};
+  for (int r = 1; r <= 8; ++r) {
+    EXPECT_EQ(IsRowMatched(r), matched[r - 1]) << r;
+    EXPECT_EQ(lockOf(r), locked[r - 1]) << r;
+    EXPECT_EQ(grid.cellFormat(col::Match, r).hAlign, kv::spread::AlignCenter) << r;
+  }
+  EXPECT_TRUE(grid.cellLocked(col::Match, 6));
+}
+
 TEST_F(Matching, ShownMatchedRowsStayShownAndCanBeHiddenLater) {
   statement();
   viewMatched.Checked = true;

@@ -264,6 +264,19 @@ Decimal15 ToDecimal15(double value) {
 
 std::string GeneralNumber(double value) {
   if (value == 0 || !std::isfinite(value)) return "0";
+  // Whole cents, the amounts a statement holds, are written from their digits: a number of at
+  // most 15 digits is what the nearest double rounds back to, so its digits are the cents'.
+  if (const double cents = std::round(value * 100); std::fabs(cents) < 1e15 && cents / 100 == value) {
+    const auto whole = static_cast<std::int64_t>(std::fabs(cents));
+    std::string out = value < 0 ? "-" : "";
+    out += std::to_string(whole / 100);
+    if (const auto fraction = static_cast<int>(whole % 100); fraction != 0) {
+      out += '.';
+      out += static_cast<char>('0' + fraction / 10);
+      if (fraction % 10 != 0) out += static_cast<char>('0' + fraction % 10);
+    }
+    return out;
+  }
   const detail::Decimal15 d = detail::ToDecimal15(value);
   const std::string sig = TrimTrailingZeros(d.digits);
   const int sciExp = d.exp10 - 1;
