@@ -177,7 +177,9 @@ std::string TextBeforeDash(std::string_view text) {
 std::string JoinWithSpace(std::string_view a, std::string_view b) {
   if (a.empty()) return std::string(b);
   if (b.empty()) return std::string(a);
-  return std::string(a) + " " + std::string(b);
+  std::string joined;
+  joined.reserve(a.size() + 1 + b.size());
+  return joined.append(a).append(1, ' ').append(b);
 }
 
 std::string StripNullTerm(std::string_view text) {

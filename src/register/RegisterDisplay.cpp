@@ -158,7 +158,11 @@ void SetupRegisterGrid() {
   kv::SpreadGrid& grid = RegisterGrid();
   grid.MaxCols = kMaxCols;
   ShowRegisterColumns(grid, col::MatchNo, kMaxCols);
-  columnBlock(grid, col::MatchNo, col::MatchNo, [&] { grid.Text = ""; });
+  // Rows past the data hold no text: only the data rows' match numbers are cleared, and only
+  // those a row holds (after a load, none).
+  std::string number;
+  for (int row = 1, last = grid.DataRowCnt(); row <= last; ++row)
+    if (grid.GetText(col::MatchNo, row, number)) grid.SetText(col::MatchNo, row, "");
   SetupLedgerGrid();
 }
 

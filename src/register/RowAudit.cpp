@@ -87,7 +87,8 @@ bool IsCashOutPosition(std::int16_t codeIndex) {
 
 AuditResult AuditRow(std::int32_t row, const std::string& code, bool greyCells) {
   AuditResult result;
-  auto ask = [&](const kv::RuntimeError& e, std::string_view) {
+  // Made once, not once for each step of each row.
+  static const kv::StepAsk ask = [](const kv::RuntimeError& e, std::string_view) {
     return kv::StepChoiceFromButton(MessageBoxes::AlertAbortRetryIgnoreDefRetry(
         "Error:" + e.description() + kv::StrForm(static_cast<std::int64_t>(e.number())) + "\r\n" +
         " while auditing " + Edition::ProductName + " Transactions"));

@@ -72,9 +72,10 @@ RowCheck ValidateRow(std::int32_t row) {
                       : r.id.empty())
     return {};
   r.payeeText = grid.GetText(Payee, row);
+  if (r.payeeText.empty()) return {};
   r.status = grid.GetText(Status, row);
   r.accountName = grid.GetText(AccountName, row);
-  if (r.payeeText.empty() || r.status.empty() || r.accountName.empty()) return {};
+  if (r.status.empty() || r.accountName.empty()) return {};
   const auto account = wholeNumber(grid, AcctNo, row);
   if (!account || *account <= 0) return {};
   r.accountNo = *account;

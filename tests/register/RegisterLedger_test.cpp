@@ -168,11 +168,14 @@ TEST_P(RegisterLedger, DisplayAuditsTalliesAndMatchesAStatement) {
   EXPECT_FALSE(IsRowMatched(7));
   EXPECT_DOUBLE_EQ(GetMatchedTotal(), -1450 - 93.70 + 225.25 + 2100);
 
-  // A second statement lays the grids out again without reading the ledger.
+  // A second statement lays the grids out again without reading the ledger, and without the
+  // match numbers of the last run.
   const int ledgerRows = ledgerGrid.DataRowCnt();
+  EXPECT_NE(GridGetText(col::MatchNo, 6), "");
   db->execute("DELETE FROM Transactions", {});
   DisplayTransactions();
   EXPECT_EQ(ledgerGrid.DataRowCnt(), ledgerRows);
+  for (int r = 1; r <= 7; ++r) EXPECT_EQ(GridGetText(col::MatchNo, r), "") << r;
 }
 
 TEST_P(RegisterLedger, RememberedPayeesGiveRowsTheirPayeeAndAccount) {
@@ -221,6 +224,24 @@ TEST_P(RegisterLedger, TheNameWithItsDigitsIsTheLastRememberedKeyAsked) {
   line(2, "POS", "03072024", "-5.00", "SHOP 9");
   line(3, "POS", "03082024", "-6.00", "KIOSK");  // no digits: one name key
   for (const auto& [payee, row] : {std::pair{"By code", 1}, {"Shop by whole name", 2}, {"Kiosk", 3}})
+    ui->expectMsgBox(std::string("Payee/payor:\r\n") + payee + "\r\nnot found for transaction on row" +
+                         strNumber(row) + "\r\n\r\nPrompt with future messages?",
+                     mb::Yes);
+  DisplayTransactions();
+}
+
+// Rows of the same texts find the same payee; remembered by comment, the comment tells rows of
+// one name apart.
+TEST_P(RegisterLedger, RowsOfOneNameFindTheirPayeeByTheirComment) {
+  RegisterOptions::SetRememberBy(2);
+  RegisterOptions::WritePayeeMemory("POS--shop+aisle", "Aisle shop");
+  RegisterOptions::WritePayeeMemory("POS--shop+door 7", "Door shop");
+  line(1, "POS", "03062024", "-1.00", "SHOP", "", "AISLE");
+  line(2, "POS", "03062024", "-2.00", "SHOP", "", "DOOR 7");
+  line(3, "POS", "03062024", "-3.00", "SHOP", "", "AISLE");
+  line(4, "POS", "03062024", "-4.00", "SHOP", "", "HALL");
+  line(5, "POS", "03062024", "-5.00", "SHOP", "", "DOOR 7");
+  for (const auto& [payee, row] : {std::pair{"Aisle shop", 1}, {"Door shop", 2}, {"Aisle shop", 3}, {"Door shop", 5}})
     ui->expectMsgBox(std::string("Payee/payor:\r\n") + payee + "\r\nnot found for transaction on row" +
                          strNumber(row) + "\r\n\r\nPrompt with future messages?",
                      mb::Yes);

@@ -177,7 +177,10 @@ std::string RTrim(std::string_view t) {
   return p == std::string_view::npos ? std::string() : std::string(t.substr(0, p + 1));
 }
 
-std::string Trim(std::string_view t) { return LTrim(RTrim(t)); }
+std::string Trim(std::string_view t) {
+  const auto first = t.find_first_not_of(' ');
+  return first == std::string_view::npos ? std::string() : std::string(t.substr(first, t.find_last_not_of(' ') - first + 1));
+}
 
 char32_t LowerChar(char32_t c) {
   if ((c >= 'A' && c <= 'Z') || (c >= 0xC0 && c <= 0xDE && c != 0xD7)) return c + 32;
