@@ -111,21 +111,23 @@ void DisplayTransactions(bool greyCells) {
   // Every row looks its payee up a few times; one reading of the options section serves them.
   RegisterOptions::PayeeMemorySnapshot snapshot;
   RememberedPayees remembered(RegisterOptions::GetStripDigits());
+  const std::string status = RegisterOptions::GetTrnStatusOption();
   CodeTally& tally = CodeTallies(0);
   bool prompting = true;
+  // Each imported text is read once, into buffers every row reuses: the payee look-ups and the
+  // memo share them, and nothing below writes them.
+  std::string code, security, name, comment;
   for (int r = 1; r <= n; ++r) {
-    const std::string code = grid.GetText(col::Code, r);
+    grid.GetText(col::Code, r, code);
     if (IsKnownTrnType(code)) {
       SetRowLedgerDate(r);
       if (Edition::IsBrokerEdition()) SetRowSecurityCells(r);
-      // Each imported text is read once: the payee look-ups and the memo share them, and nothing
-      // below writes them.
-      const std::string security = grid.GetText(col::SecId, r);
-      const std::string name = grid.GetText(col::Name, r);
-      const std::string comment = grid.GetText(col::Comment, r);
+      grid.GetText(col::SecId, r, security);
+      grid.GetText(col::Name, r, name);
+      grid.GetText(col::Comment, r, comment);
       const std::string& payee = remembered.of(code, security, name, comment);
       if (!payee.empty()) OfferRememberedPayee(r, payee, prompting);
-      SetRowDefaultStatus(r);
+      GridSetText(col::Status, r, status);
       GridSetText(col::Memo, r, RowMemoOf(comment, name));
       const AuditResult audit = AuditRow(r, code, greyCells);
       const auto index = static_cast<std::size_t>(audit.codeIndex);

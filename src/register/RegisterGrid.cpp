@@ -217,8 +217,35 @@ std::int16_t OtherAmountColumn(std::int32_t row) {
 }
 
 void GreyOtherAmountCells() {
-  const int last = RegisterGrid().DataRowCnt();
-  for (int row = 1; row <= last; ++row) GreyCell(OtherAmountColumn(row), row);
+  kv::SpreadGrid& grid = RegisterGrid();
+  const int last = grid.DataRowCnt();
+  if (last < 1) return;
+  // Rows in a run that grey the same column are greyed as one block. The grid is left addressed
+  // as greying the last row's cell alone leaves it.
+  const int row2 = grid.Row2(), col2 = grid.Col2();
+  int from = 1, column = 0;
+  const auto grey = [&](int to) {
+    grid.Row = from;
+    grid.Row2 = to;
+    grid.Col = column;
+    grid.Col2 = column;
+    grid.BlockMode = true;
+    grid.BackColor = kButtonFaceColour;
+    grid.BlockMode = false;
+  };
+  std::string id;
+  for (int row = 1; row <= last; ++row) {
+    grid.GetText(col::Id, row, id);
+    const int other = id == "Dep" ? col::Charge : col::Deposit;
+    if (other == column) continue;
+    if (column != 0) grey(row - 1);
+    from = row;
+    column = other;
+  }
+  grey(last);
+  grid.Row2 = row2;
+  grid.Col2 = col2;
+  grid.Row = last;
 }
 
 void SetRowDepositOrCharge(std::int32_t row, const std::string& amountText, const std::string& kind) {

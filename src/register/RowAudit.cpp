@@ -180,7 +180,8 @@ void UncheckPostFlag(std::int32_t row) {
   const std::string text = grid.GetText(col::Post, row);
   if (text == "Posted" || text == " " || text == "Clr" || text == "Out") return;
   address(grid, col::Post, row);
-  grid.Value = "0";
+  static const std::string unchecked = "0";
+  grid.Value = unchecked;
 }
 
 void ResetPostCheckBox(std::int32_t row) {

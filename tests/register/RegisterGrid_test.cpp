@@ -117,6 +117,20 @@ TEST_F(RegisterRow, OtherAmountCellsAreGreyedForEveryDataRow) {
   EXPECT_EQ(back(col::Deposit, 2), kButtonFaceColour);
   EXPECT_EQ(OtherAmountColumn(2), 24);
   EXPECT_EQ(OtherAmountColumn(1), 25);
+
+  // Runs of either kind, a row without an ID among them; rows past the data stay as they were.
+  const char* ids[] = {"Dep", "Dep", "1001", "Chg", "", "Dep", "1002", "Dep"};
+  for (int r = 11; r <= 18; ++r) {
+    SetRowId(r, ids[r - 11]);
+    grid.SetText(col::Account, r, "1");
+  }
+  GreyOtherAmountCells();
+  for (int r = 11; r <= 18; ++r) {
+    const bool deposit = std::string(ids[r - 11]) == "Dep";
+    EXPECT_EQ(back(col::Charge, r) == kButtonFaceColour, deposit) << r;
+    EXPECT_EQ(back(col::Deposit, r) == kButtonFaceColour, !deposit) << r;
+  }
+  for (int c : {col::Deposit, col::Charge}) EXPECT_NE(back(c, 19), kButtonFaceColour);
 }
 
 TEST_F(RegisterRow, CellWritersAndRowHelpers) {
