@@ -98,13 +98,17 @@ std::int32_t RegisterWindow::NextVisibleRow(std::int32_t row) const {
 
 void RegisterWindow::ShowLoadedTransactions() {
   BusyPointer::PleaseWaitOn();
-  Register::SortRegisterRows(3, 2, 5);
-  // File > Open colours every loaded cell with the register's font next (ApplyRegisterFont),
-  // greying each row's other amount cell again: the audit's greys would be painted over.
-  Register::DisplayTransactions(false);
-  // The display lays the ledger columns out anew: Pay# and Acct# follow their View items again.
-  Register::ApplyPayNoColumnView();
-  Register::ApplyActNoColumnView();
+  {
+    // The register is drawn once, sorted, filled and with its columns as the View items say.
+    const Register::HeldRedraw held(grdKVTrn);
+    Register::SortRegisterRows(3, 2, 5);
+    // File > Open colours every loaded cell with the register's font next (ApplyRegisterFont),
+    // greying each row's other amount cell again: the audit's greys would be painted over.
+    Register::DisplayTransactions(false);
+    // The display lays the ledger columns out anew: Pay# and Acct# follow their View items again.
+    Register::ApplyPayNoColumnView();
+    Register::ApplyActNoColumnView();
+  }
   EnablePostCommand(true);
   SetAutoEntryMenuPermissions();
   BusyPointer::PleaseWaitOff();

@@ -104,8 +104,9 @@ void DisplayTransactions(bool greyCells) {
   kv::SpreadGrid& grid = RegisterGrid();
   const int n = grid.DataRowCnt();
   if (n < 1) return;
-  // The grid is drawn once at the end: its layout and every row's cells are set first.
-  grid.ReDraw = false;
+  // The grid is drawn once at the end (or by a caller holding its drawing, once the caller is
+  // done): its layout and every row's cells are set first.
+  const HeldRedraw held(grid);
   SetupRegisterGrid();
   BusyPointer::PleaseWaitOn();
   // Every row looks its payee up a few times; one reading of the options section serves them.
@@ -144,7 +145,6 @@ void DisplayTransactions(bool greyCells) {
     // bar a hundred thousand times on a large statement.
     if (r % kStatusRowStep == 0) SetRegisterStatusText(kv::StrForm(r) + " of" + kv::StrForm(n) + " Transactions");
   }
-  grid.ReDraw = true;
   BusyPointer::PleaseWaitOff();
   SetRegisterStatusText(kv::StrForm(n) + " Total Transactions");
 }

@@ -61,6 +61,29 @@ TEST_P(RegisterEditing, AClickOnAnotherRowMakesItCurrent) {
   EXPECT_TRUE(w().cboPayee.Enabled());
 }
 
+// The display after a load draws the register once: sorted, filled, and with Pay# and Acct# as
+// their View items say.
+TEST_P(RegisterEditing, TheDisplayAfterALoadDrawsTheRegisterOnce) {
+  struct CountingView final : kv::ControlView {
+    void sync() override { ++syncs; }
+    int syncs = 0;
+  };
+  for (const bool shown : {true, false}) {
+    w().mnuViewPayNo.Checked = shown;
+    w().mnuViewActNo.Checked = !shown;
+    CountingView view;
+    kv::ControlView* const backendView = w().grdKVTrn.view();
+    w().grdKVTrn.setView(&view);
+    w().ShowLoadedTransactions();
+    w().grdKVTrn.setView(backendView);
+    EXPECT_EQ(view.syncs, 1) << shown;
+    EXPECT_TRUE(w().grdKVTrn.ReDraw());
+    EXPECT_EQ(w().grdKVTrn.ColHidden(col::PayNo), !shown);
+    EXPECT_EQ(w().grdKVTrn.ColHidden(col::AcctNo), shown);
+    EXPECT_EQ(cell(col::Payee, fuel), "Gas-N-Go");
+  }
+}
+
 TEST_P(RegisterEditing, PostAndMatchBoxesKeepTheRowConsistent) {
   // Post? on a row that cannot be posted clears itself again; a valid unmatched row keeps it.
   toggle(col::Post, check);
