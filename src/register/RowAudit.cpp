@@ -96,9 +96,9 @@ AuditResult AuditRow(std::int32_t row, const std::string& code, bool greyCells) 
   auto step = [&](const std::function<void()>& run) {
     return kv::RunStep("", run, ask) != kv::StepOutcome::Aborted;
   };
-  if (!step([&] {
-        if (greyCells)
-          for (int c : {col::SecDate, col::SecQty, col::SecText}) GreyCell(c, row);
+  // A step with nothing to do cannot fail: without greying, the greying steps are not run.
+  if (greyCells && !step([&] {
+        for (int c : {col::SecDate, col::SecQty, col::SecText}) GreyCell(c, row);
       }))
     return result;
   if (!step([&] { result.codeIndex = trnTypeIndexOf(code); })) return result;
@@ -120,10 +120,7 @@ AuditResult AuditRow(std::int32_t row, const std::string& code, bool greyCells) 
     const double number = kv::RoundHalfEven(kv::Val(checkNo));
     if (!step([&] { SetRowId(row, number > 0 ? kv::GeneralNumber(number) : std::string("Chg")); })) return result;
     // The charge is written once, as a positive number (SetRowCharge would copy the Amount first).
-    if (!step([&] {
-          if (greyCells) GreyCell(col::Deposit, row);
-        }))
-      return result;
+    if (greyCells && !step([&] { GreyCell(col::Deposit, row); })) return result;
     if (!step([&] { GridSetText(col::Charge, row, kv::GeneralNumber(-amount)); })) return result;
     result.amount = amount;
     return result;
