@@ -7,6 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include <QAbstractEventDispatcher>
 #include <QAbstractTableModel>
 #include <QComboBox>
 #include <QCursor>
@@ -215,6 +216,7 @@ class SpreadDelegate final : public QStyledItemDelegate {
 class SpreadTable final : public QTableView {
  public:
   bool editing() const { return state() == EditingState; }
+
   // Runs the table's geometry update (the scroll ranges after a layout, a resize or a show); the
   // view wraps it, so that what Qt scrolls there is not taken for the user's scroll.
   std::function<void(const std::function<void()>& update)> aroundGeometries;
@@ -307,6 +309,14 @@ class SpreadView final : public WidgetView {
   }
   bool wantsTab() const override { return true; }
   QTableView* table() const { return table_; }
+  // After rows or columns came, went or changed size, the table lays them out again and draws them
+  // anew from timers of its own that fire at once.
+  bool redrawQueued() const override {
+    const QAbstractEventDispatcher* events = QAbstractEventDispatcher::instance();
+    if (!events) return false;
+    const auto timers = events->registeredTimers(table_);
+    return std::any_of(timers.begin(), timers.end(), [](const auto& t) { return t.interval == 0; });
+  }
 
  protected:
   // Enter outside an editor moves the active cell as the grid's Enter action says; with no action

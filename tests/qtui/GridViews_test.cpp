@@ -21,6 +21,7 @@
 #include "qtui/FormWindow.h"
 #include "qtui/QtBackend.h"
 #include "qtui/QtTestSupport.h"
+#include "qtui/Units.h"
 
 namespace {
 
@@ -383,6 +384,33 @@ TEST(GridViews, TheProgramsChangesKeepTheUsersSelectionAndEditor) {
   f.grd.InsertRows(1, 1);  // the rows move down: the view starts again
   EXPECT_EQ(m->index(2, 0).data().toString(), "01/03/2024");
   EXPECT_LE(sel->selectedIndexes().size(), 1);
+  f.Unload();
+}
+
+// A load changes the grid's rows and columns: the window draws the grid once with all of it, not
+// once before Qt lays the new rows and widths out and again after.
+TEST(GridViews, ALoadIsDrawnOnce) {
+  App();
+  qt::QtBackend ui;
+  GridForm f;
+  f.Show();
+  auto* grid = static_cast<QTableView*>(kvtest::qt::widgetOf(ui, f.grd));
+  for (int i = 0; i < 5; ++i) kvtest::qt::settle();
+  struct PaintCount : QObject {
+    int paints = 0;
+    bool eventFilter(QObject*, QEvent* e) override {
+      paints += e->type() == QEvent::Paint;
+      return false;
+    }
+  } count;
+  grid->viewport()->installEventFilter(&count);
+  f.grd.MaxRows = 40;
+  f.grd.ColWidth(1) = 15;
+  f.grd.ColHidden(4) = true;
+  f.grd.SetText(2, 30, "12.5");
+  for (int i = 0; i < 5; ++i) kvtest::qt::settle();
+  EXPECT_EQ(count.paints, 1);
+  EXPECT_EQ(grid->columnWidth(0), qt::toPixels(f.grd.ColumnTwips(1)));
   f.Unload();
 }
 
