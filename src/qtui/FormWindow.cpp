@@ -219,6 +219,8 @@ void FormWindow::showForm() {
     syncForm();
   }
   ++syncing_;
+  // A dialog shown modally is modal from its first showing: made modal later, it must be shown anew.
+  if (!isVisible() && form_.IsModal()) setWindowModality(Qt::ApplicationModal);
   switch (form_.WindowState()) {
     case 1: showMinimized(); break;
     case 2: showMaximized(); break;
@@ -247,14 +249,17 @@ void FormWindow::hideForm() {
 
 void FormWindow::runModal() {
   if (dead_ || !form_.Visible()) return;
-  // Modality only takes effect on a window shown anew.
-  ++syncing_;
-  hide();
-  setWindowModality(Qt::ApplicationModal);
-  show();
-  raise();
-  activateWindow();
-  --syncing_;
+  // Modality only takes effect on a window shown anew: one shown as modal already is not shown
+  // (and drawn) twice.
+  if (!isVisible() || windowModality() != Qt::ApplicationModal) {
+    ++syncing_;
+    hide();
+    setWindowModality(Qt::ApplicationModal);
+    show();
+    raise();
+    activateWindow();
+    --syncing_;
+  }
   QEventLoop loop;
   modalLoop_ = &loop;
   QPointer<FormWindow> self(this);
@@ -313,6 +318,18 @@ bool FormWindow::event(QEvent* e) {
       break;
     case QEvent::Move:
       reportPosition();
+      break;
+    case QEvent::UpdateRequest:
+      // Drawn once, after the work queued for its views instead of before and again after it (a
+      // drawing put off once is made whatever is queued then).
+      if (!dead_ && !paintPutOff_)
+        for (auto& [c, v] : views_)
+          if (v->redrawQueued()) {
+            paintPutOff_ = true;
+            QCoreApplication::postEvent(this, new QEvent(QEvent::UpdateRequest));
+            return true;
+          }
+      paintPutOff_ = false;
       break;
     case QEvent::DeferredDelete:
       // A message box or dialog open over the window lives on the stack of its caller: the window

@@ -83,6 +83,7 @@ class FormWindow final : public QWidget {
   QPointer<QEventLoop> modalLoop_;
   int syncing_ = 0;
   bool dead_ = false, shownOnce_ = false;
+  bool paintPutOff_ = false;  // the last request to draw waited for work queued for the views
   QSize reported_{-1, -1};
 };
 

@@ -7,6 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include <QAbstractEventDispatcher>
 #include <QAbstractTableModel>
 #include <QComboBox>
 #include <QCursor>
@@ -73,25 +74,50 @@ class SpreadModel final : public QAbstractTableModel {
   // The view tells when its grid is gone: the widget may outlive it until Qt deletes it, and
   // must then read nothing of it.
   SpreadModel(SpreadGrid& g, const WidgetView& v) : g_(g), v_(v) {}
+  // The view starts again: selection, current cell and open editor go.
   void reset() {
     beginResetModel();
+    rows_ = g_.MaxRows(), cols_ = g_.MaxCols();
     endResetModel();
+  }
+  // Takes the grid's row and column counts as rows and columns taken away and added at the end (the
+  // grid's rows and columns beyond those it kept throughout go, even where as many came back), so
+  // that the view keeps the selection, the current cell and an open editor in what stayed.
+  void resize(int keptRows, int keptCols) {
+    const int rows = g_.MaxRows(), cols = g_.MaxCols();
+    if (const int kept = std::min(keptRows, rows); kept < rows_) {
+      beginRemoveRows({}, kept, rows_ - 1);
+      rows_ = kept;
+      endRemoveRows();
+    }
+    if (const int kept = std::min(keptCols, cols); kept < cols_) {
+      beginRemoveColumns({}, kept, cols_ - 1);
+      cols_ = kept;
+      endRemoveColumns();
+    }
+    if (cols > cols_) {
+      beginInsertColumns({}, cols_, cols - 1);
+      cols_ = cols;
+      endInsertColumns();
+    }
+    if (rows > rows_) {
+      beginInsertRows({}, rows_, rows - 1);
+      rows_ = rows;
+      endInsertRows();
+    }
   }
   void cellsChanged(int c1, int r1, int c2, int r2) {
     if (rowCount() == 0 || columnCount() == 0) return;
-    r1 = std::clamp(r1, 1, g_.MaxRows()), r2 = std::clamp(r2, 1, g_.MaxRows());
-    c1 = std::clamp(c1, 1, g_.MaxCols()), c2 = std::clamp(c2, 1, g_.MaxCols());
+    r1 = std::clamp(r1, 1, rows_), r2 = std::clamp(r2, 1, rows_);
+    c1 = std::clamp(c1, 1, cols_), c2 = std::clamp(c2, 1, cols_);
     emit dataChanged(index(r1 - 1, c1 - 1), index(r2 - 1, c2 - 1));
   }
-  int rowCount(const QModelIndex& parent = {}) const override {
-    return parent.isValid() || v_.dead() ? 0 : g_.MaxRows();
-  }
-  int columnCount(const QModelIndex& parent = {}) const override {
-    return parent.isValid() || v_.dead() ? 0 : g_.MaxCols();
-  }
+  // The view's counts: the grid's own change first, and reach the view with its next sync.
+  int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() || v_.dead() ? 0 : rows_; }
+  int columnCount(const QModelIndex& parent = {}) const override { return parent.isValid() || v_.dead() ? 0 : cols_; }
 
   QVariant data(const QModelIndex& i, int role) const override {
-    if (v_.dead()) return {};
+    if (!inGrid(i)) return {};
     const int col = i.column() + 1, row = i.row() + 1;
     const auto& f = g_.cellFormat(col, row);
     switch (role) {
@@ -127,7 +153,7 @@ class SpreadModel final : public QAbstractTableModel {
   }
 
   Qt::ItemFlags flags(const QModelIndex& i) const override {
-    if (v_.dead()) return Qt::NoItemFlags;
+    if (!inGrid(i)) return Qt::NoItemFlags;
     Qt::ItemFlags fl = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
     const int col = i.column() + 1, row = i.row() + 1;
     if (g_.cellLocked(col, row) || g_.OperationMode() == spread::OpReadOnly) return fl;
@@ -136,7 +162,7 @@ class SpreadModel final : public QAbstractTableModel {
   }
 
   bool setData(const QModelIndex& i, const QVariant& v, int role) override {
-    if (v_.dead()) return false;
+    if (!inGrid(i)) return false;
     const int col = i.column() + 1, row = i.row() + 1;
     if (role == Qt::CheckStateRole) return g_.userToggleCheck(col, row);
     if (role != Qt::EditRole) return false;
@@ -144,8 +170,15 @@ class SpreadModel final : public QAbstractTableModel {
   }
 
  private:
+  // A cell the grid still has: between the grid's change of its counts and the next sync the view
+  // may ask after rows or columns the grid no longer has.
+  bool inGrid(const QModelIndex& i) const {
+    return !v_.dead() && i.row() < g_.MaxRows() && i.column() < g_.MaxCols();
+  }
+
   SpreadGrid& g_;
   const WidgetView& v_;
+  int rows_ = 0, cols_ = 0;
 };
 
 // Combo-box cells edit with their list.
@@ -183,6 +216,7 @@ class SpreadDelegate final : public QStyledItemDelegate {
 class SpreadTable final : public QTableView {
  public:
   bool editing() const { return state() == EditingState; }
+
   // Runs the table's geometry update (the scroll ranges after a layout, a resize or a show); the
   // view wraps it, so that what Qt scrolls there is not taken for the user's scroll.
   std::function<void(const std::function<void()>& update)> aroundGeometries;
@@ -275,6 +309,14 @@ class SpreadView final : public WidgetView {
   }
   bool wantsTab() const override { return true; }
   QTableView* table() const { return table_; }
+  // After rows or columns came, went or changed size, the table lays them out again and draws them
+  // anew from timers of its own that fire at once.
+  bool redrawQueued() const override {
+    const QAbstractEventDispatcher* events = QAbstractEventDispatcher::instance();
+    if (!events) return false;
+    const auto timers = events->registeredTimers(table_);
+    return std::any_of(timers.begin(), timers.end(), [](const auto& t) { return t.interval == 0; });
+  }
 
  protected:
   // Enter outside an editor moves the active cell as the grid's Enter action says; with no action
@@ -295,14 +337,28 @@ class SpreadView final : public WidgetView {
     measureFont();
     const auto d = g_.damage();
     g_.clearDamage();
-    bool laidOut = false;
-    if (d.layout || model_.rowCount() != g_.MaxRows() || model_.columnCount() != g_.MaxCols()) {
-      model_.reset();
-      applyLayout();
-      laidOut = true;
-    } else if (d.any) {
-      model_.cellsChanged(d.col1, d.row1, d.col2, d.row2);
+    // Only rows moved or a sheet replaced start the view again; rows added or taken away at the
+    // end, columns shown or hidden and new widths keep the user's selection and open editor.
+    const bool resized = d.keptRows < model_.rowCount() || d.keptCols < model_.columnCount() ||
+                         model_.rowCount() != g_.MaxRows() || model_.columnCount() != g_.MaxCols();
+    const bool laidOut = d.layout || resized;
+    // The first row whose height and hidden flag the view has yet to take.
+    int firstRow = g_.MaxRows() + 1;
+    if (d.reset || d.rows) {
+      firstRow = 1;
+    } else if (resized) {
+      firstRow = std::min(d.keptRows, model_.rowCount()) + 1;
     }
+    if (d.reset) model_.reset();
+    else if (resized) model_.resize(d.keptRows, d.keptCols);
+    if (laidOut) {
+      applyLayout(firstRow);
+      // Headings and cells are read as they are drawn: what the layout changed is drawn anew.
+      table_->viewport()->update();
+      table_->horizontalHeader()->viewport()->update();
+      table_->verticalHeader()->viewport()->update();
+    }
+    if (d.any && !d.reset) model_.cellsChanged(d.col1, d.row1, d.col2, d.row2);
     showActive();
     // The program scrolled the grid (TopRow, LeftCol), or its rows and columns changed: the view
     // shows the grid's top row and left column. What the user scrolled is already on view.
@@ -348,7 +404,9 @@ class SpreadView final : public WidgetView {
     table_->horizontalHeader()->setFixedHeight(toPixels(g_.RowHeightToTwips(0)));
     table_->verticalHeader()->setFixedWidth(toPixels(g_.ColumnTwips(0)));
   }
-  void applyLayout() {
+  // Rows from firstRow on take their heights and hidden flags: only those that may have changed
+  // are gone through, since a statement has many thousands of rows.
+  void applyLayout(int firstRow) {
     applyHeadings();
     table_->setSelectionBehavior(g_.OperationMode() >= spread::OpRow ? QAbstractItemView::SelectRows
                                                                       : QAbstractItemView::SelectItems);
@@ -359,15 +417,16 @@ class SpreadView final : public WidgetView {
       table_->setColumnHidden(c - 1, g_.ColHidden(c));
       table_->setColumnWidth(c - 1, toPixels(g_.ColumnTwips(c)));
     }
-    // A statement has many thousands of rows: the rows are given only what changed, since a new
-    // default height or a row's own goes through every row of the table.
+    // The rows are given only what changed, since a new default height or a row's own goes
+    // through every row of the table.
     QHeaderView* rows = table_->verticalHeader();
     rows->setMinimumSectionSize(1);
     // The default is the first row's height; a grid emptied for a load keeps the one it had, which
-    // its rows then have again (a new default goes through every row).
-    if (const int height = toPixels(g_.RowHeightToTwips(1)); g_.MaxRows() >= 1 && rows->defaultSectionSize() != height)
+    // its rows then have again (a new default goes through every row, and gives it to every row).
+    if (const int height = toPixels(g_.RowHeightToTwips(1));
+        firstRow == 1 && g_.MaxRows() >= 1 && rows->defaultSectionSize() != height)
       rows->setDefaultSectionSize(height);
-    for (int r = 1, last = g_.MaxRows(); r <= last; ++r) {
+    for (int r = firstRow, last = g_.MaxRows(); r <= last; ++r) {
       const bool hidden = g_.RowHidden(r);
       if (rows->isSectionHidden(r - 1) != hidden) table_->setRowHidden(r - 1, hidden);
       // A hidden row gets its height when it shows again.

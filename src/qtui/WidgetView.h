@@ -49,6 +49,10 @@ class WidgetView : public QObject, public ControlView {
   // Whether a control placed in this one is shown now (a tab control shows the current tab's).
   virtual bool showsChild(const Control& child) const { (void)child; return true; }
 
+  // Whether Qt has work queued for the widget that draws it again as soon as it runs (a table's
+  // layout after rows or columns changed): the window then draws after that work, once.
+  virtual bool redrawQueued() const { return false; }
+
   // Parents the widget in its container and shows the model's state.
   void place();
   void sync() final;

@@ -2,7 +2,14 @@
 // user's edits reach the model as its events.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+#include <utility>
+#include <vector>
+
 #include <QItemSelectionModel>
+#include <QLineEdit>
+#include <QPointer>
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QTableView>
@@ -14,6 +21,7 @@
 #include "qtui/FormWindow.h"
 #include "qtui/QtBackend.h"
 #include "qtui/QtTestSupport.h"
+#include "qtui/Units.h"
 
 namespace {
 
@@ -276,6 +284,133 @@ TEST(GridViews, SelectionsReachTheModels) {
   lsel->select(lm->index(2, 2), QItemSelectionModel::ClearAndSelect);
   EXPECT_EQ(f.flex.RowSel(), 2);
   EXPECT_EQ(f.flex.ColSel(), 2);
+  f.Unload();
+}
+
+// What the program changes while the user works in the grid (rows a load adds at the end, columns
+// hidden and shown, widths, heights, headings, other cells, all of it with the redraw held or not)
+// keeps the user's selection and the open cell editor with what was typed in it. Rows taken away
+// take their selection and editor with them; rows moved start the view again.
+TEST(GridViews, TheProgramsChangesKeepTheUsersSelectionAndEditor) {
+  App();
+  qt::QtBackend ui;
+  GridForm f;
+  f.Show();
+  auto* grid = static_cast<QTableView*>(kvtest::qt::widgetOf(ui, f.grd));
+  auto* m = grid->model();
+  auto* sel = grid->selectionModel();
+  sel->setCurrentIndex(m->index(1, 1), QItemSelectionModel::NoUpdate);
+  sel->select(QItemSelection(m->index(0, 0), m->index(1, 1)), QItemSelectionModel::ClearAndSelect);
+  ASSERT_TRUE(f.grd.IsBlockSelected());
+  const std::vector<std::pair<const char*, std::function<void()>>> changes = {
+      {"rows added", [&] { f.grd.MaxRows = 50; }},
+      {"column hidden", [&] { f.grd.ColHidden(5) = true; }},
+      {"column shown", [&] { f.grd.ColHidden(5) = false; }},
+      {"width", [&] { f.grd.ColWidth(3) = 20; }},
+      {"row height", [&] { f.grd.RowHeight(3) = 400; }},
+      {"heading", [&] { f.grd.SetText(2, 0, "Amount"); }},
+      {"other cell", [&] { f.grd.SetText(5, 3, "x"); }},
+      {"redraw held", [&] {
+         f.grd.ReDraw = false;
+         f.grd.MaxRows = 60;
+         f.grd.ColHidden(4) = true;
+         f.grd.SetText(1, 40, "01022024");
+         f.grd.ReDraw = true;
+       }},
+  };
+  auto selected = [&] {
+    std::vector<std::pair<int, int>> cells;
+    for (const QModelIndex& i : sel->selectedIndexes()) cells.emplace_back(i.row(), i.column());
+    std::sort(cells.begin(), cells.end());
+    return cells;
+  };
+  const std::vector<std::pair<int, int>> block = {{0, 0}, {0, 1}, {1, 0}, {1, 1}};
+  for (const auto& [what, change] : changes) {
+    change();
+    EXPECT_EQ(selected(), block) << what;
+    EXPECT_EQ(grid->currentIndex(), m->index(1, 1)) << what;
+  }
+  EXPECT_EQ(m->rowCount(), 60);
+  EXPECT_EQ(m->headerData(1, Qt::Horizontal).toString(), "Amount");
+  EXPECT_EQ(m->index(39, 0).data().toString(), "01/02/2024");
+
+  // An editor on row 2, part typed: it stays open, with its text, through every change.
+  grid->edit(m->index(1, 1));
+  QPointer<QLineEdit> editor = qobject_cast<QLineEdit*>(grid->focusWidget());
+  ASSERT_NE(editor, nullptr);
+  editor->setText("42");
+  for (const auto& [what, change] : changes) {
+    change();
+    ASSERT_TRUE(editor) << what;
+    EXPECT_EQ(editor->text(), "42") << what;
+    EXPECT_TRUE(editor->isVisible()) << what;
+  }
+  kvtest::qt::pressKey(editor, Qt::Key_Return);
+  kvtest::qt::settle();
+  EXPECT_EQ(f.grd.GetText(2, 2), "42.00");
+
+  sel->setCurrentIndex(m->index(1, 1), QItemSelectionModel::NoUpdate);
+  sel->select(QItemSelection(m->index(0, 0), m->index(1, 1)), QItemSelectionModel::ClearAndSelect);
+  grid->edit(m->index(1, 1));
+  editor = qobject_cast<QLineEdit*>(grid->focusWidget());
+  ASSERT_NE(editor, nullptr);
+  editor->setText("7");
+  f.grd.MaxRows = 1;  // row 2 goes, with its editor; the active cell moves up to row 1
+  kvtest::qt::settle();
+  EXPECT_FALSE(editor);
+  EXPECT_EQ(grid->currentIndex(), m->index(0, 1));
+  EXPECT_EQ(selected(), (std::vector<std::pair<int, int>>{{0, 1}}));
+  f.grd.MaxRows = 3;
+  EXPECT_EQ(f.grd.GetText(2, 2), "");  // nothing of the closed editor's text reached the grid
+
+  // Rows emptied and filled again while the redraw is held are new rows: the editor on them closes
+  // without writing, and a row hidden before shows.
+  f.grd.RowHidden(3) = true;
+  grid->edit(m->index(1, 1));
+  editor = qobject_cast<QLineEdit*>(grid->focusWidget());
+  ASSERT_NE(editor, nullptr);
+  editor->setText("9");
+  f.grd.ReDraw = false;
+  f.grd.MaxRows = 0;
+  f.grd.MaxRows = 3;
+  f.grd.ReDraw = true;
+  kvtest::qt::settle();
+  EXPECT_FALSE(editor);
+  EXPECT_FALSE(grid->isRowHidden(2));
+  EXPECT_EQ(f.grd.GetText(2, 2), "");
+
+  sel->select(QItemSelection(m->index(0, 0), m->index(1, 1)), QItemSelectionModel::ClearAndSelect);
+  f.grd.SetText(1, 2, "01032024");
+  f.grd.InsertRows(1, 1);  // the rows move down: the view starts again
+  EXPECT_EQ(m->index(2, 0).data().toString(), "01/03/2024");
+  EXPECT_LE(sel->selectedIndexes().size(), 1);
+  f.Unload();
+}
+
+// A load changes the grid's rows and columns: the window draws the grid once with all of it, not
+// once before Qt lays the new rows and widths out and again after.
+TEST(GridViews, ALoadIsDrawnOnce) {
+  App();
+  qt::QtBackend ui;
+  GridForm f;
+  f.Show();
+  auto* grid = static_cast<QTableView*>(kvtest::qt::widgetOf(ui, f.grd));
+  for (int i = 0; i < 5; ++i) kvtest::qt::settle();
+  struct PaintCount : QObject {
+    int paints = 0;
+    bool eventFilter(QObject*, QEvent* e) override {
+      paints += e->type() == QEvent::Paint;
+      return false;
+    }
+  } count;
+  grid->viewport()->installEventFilter(&count);
+  f.grd.MaxRows = 40;
+  f.grd.ColWidth(1) = 15;
+  f.grd.ColHidden(4) = true;
+  f.grd.SetText(2, 30, "12.5");
+  for (int i = 0; i < 5; ++i) kvtest::qt::settle();
+  EXPECT_EQ(count.paints, 1);
+  EXPECT_EQ(grid->columnWidth(0), qt::toPixels(f.grd.ColumnTwips(1)));
   f.Unload();
 }
 

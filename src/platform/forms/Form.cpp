@@ -75,13 +75,14 @@ void Form::Show(int modal) {
   if (!loaded_) return;  // Form_Load unloaded the window again
   if (modal == vbModal && visible_) throw RuntimeError(400, "Form already displayed; can't show modally");
   Form* previous = activeForm;
+  // Known before the window shows, so that the desktop shows a modal dialog as one at once.
+  if (modal == vbModal) modal_ = true;
   if (!visible_) {
     visible_ = true;
     if (hasBackend()) backend().formShown(*this);
   }
   becomeActive();
   if (modal != vbModal) return;
-  modal_ = true;
   backend().runModal(*this);
   modal_ = false;
   // Back in the window that opened the dialog: it is active again.

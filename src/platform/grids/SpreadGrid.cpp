@@ -99,7 +99,7 @@ void SpreadGrid::Reset() {
   hasSelection_ = false;
   selectedRows_.clear();
   dataRowCache_ = 0;
-  touchLayout();
+  touchReset();
 }
 
 SpreadGrid::Contents SpreadGrid::SaveContents() const {
@@ -141,7 +141,7 @@ void SpreadGrid::RestoreContents(Contents c) {
   selC1_ = c.selC1, selR1_ = c.selR1, selC2_ = c.selC2, selR2_ = c.selR2;
   selectedRows_ = std::move(c.selectedRows);
   dataRowCache_ = -1;
-  touchLayout();
+  touchReset();
 }
 
 // ---------------------------------------------------------------- sheet size
@@ -153,7 +153,8 @@ void SpreadGrid::setMaxRows(const int& n) {
   if (activeRow_ > n) activeRow_ = std::max(1, n);
   if (topRow_ > n) topRow_ = std::max(1, n);
   selectedRows_.erase(selectedRows_.upper_bound(n), selectedRows_.end());
-  touchLayout();
+  damage_.keptRows = std::min(damage_.keptRows, n);
+  touchLayoutKeepingRows();
 }
 
 void SpreadGrid::setMaxCols(const int& n) {
@@ -165,7 +166,8 @@ void SpreadGrid::setMaxCols(const int& n) {
   dataRowCache_ = -1;
   if (activeCol_ > n) activeCol_ = std::max(1, n);
   if (leftCol_ > n) leftCol_ = std::max(1, n);
-  touchLayout();
+  damage_.keptCols = std::min(damage_.keptCols, n);
+  touchLayoutKeepingRows();
 }
 
 int SpreadGrid::DataRowCnt() const {
@@ -807,7 +809,7 @@ void SpreadGrid::writeCell(int col, int row, std::string_view text) {
       dataRowCache_ = -1;
     }
   }
-  if (row == 0 || col == 0) touchLayout();
+  if (row == 0 || col == 0) touchLayoutKeepingRows();
   else touch(col, row, col, row);
 }
 
@@ -862,7 +864,7 @@ void SpreadGrid::setColWidth(int col, const double& w) {
   } else if (col >= 0 && col <= maxCols_) {
     cols_[col].width = std::max(0.0, w);
   }
-  touchLayout();
+  touchLayoutKeepingRows();
 }
 bool SpreadGrid::getColHidden(int col) const { return col >= 0 && col <= maxCols_ && cols_[col].hidden; }
 void SpreadGrid::setColHidden(int col, const bool& v) {
@@ -872,7 +874,7 @@ void SpreadGrid::setColHidden(int col, const bool& v) {
     if (cols_[col].hidden == v) return;
     cols_[col].hidden = v;
   }
-  touchLayout();
+  touchLayoutKeepingRows();
 }
 bool SpreadGrid::getRowHidden(int row) const { return row >= 0 && row <= getMaxRows() && rows_[row].hidden; }
 void SpreadGrid::setRowHidden(int row, const bool& v) {
@@ -951,7 +953,7 @@ void SpreadGrid::InsertRows(int row, int count) {
   rows_.insert(rows_.begin() + row, static_cast<std::size_t>(count), RowStore{});
   rows_.resize(static_cast<std::size_t>(maxRows) + 1);
   dataRowCache_ = -1;
-  touchLayout();
+  touchReset();
 }
 
 void SpreadGrid::DeleteRows(int row, int count) {
@@ -961,7 +963,7 @@ void SpreadGrid::DeleteRows(int row, int count) {
   rows_.erase(rows_.begin() + row, rows_.begin() + row + count);
   rows_.resize(static_cast<std::size_t>(maxRows) + 1);
   dataRowCache_ = -1;
-  touchLayout();
+  touchReset();
 }
 
 // ---------------------------------------------------------------- active cell, selection, actions
@@ -1528,8 +1530,18 @@ void SpreadGrid::touch(int c1, int r1, int c2, int r2) {
 }
 
 void SpreadGrid::touchLayout() {
+  damage_.layout = damage_.rows = true;
+  notifyView();
+}
+
+void SpreadGrid::touchLayoutKeepingRows() {
   damage_.layout = true;
   notifyView();
+}
+
+void SpreadGrid::touchReset() {
+  damage_.reset = true;
+  touchLayout();
 }
 
 void SpreadGrid::touchActive() { notifyView(); }
@@ -1538,6 +1550,7 @@ void SpreadGrid::notifyView() {
   if (redraw_ && view()) view()->sync();
 }
 
-void SpreadGrid::propertyChanged() { touchLayout(); }
+// No property of the grid's own or of its control's sets a row's height or hides a row.
+void SpreadGrid::propertyChanged() { touchLayoutKeepingRows(); }
 
 }  // namespace kv

@@ -32,6 +32,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <optional>
 #include <set>
 #include <string>
@@ -261,6 +262,11 @@ class SpreadGrid : public Control {
   // ---- for views: what changed since the view last looked ----
   struct Damage {
     bool layout = false;  // rows, columns, widths, hidden flags or headings changed
+    bool rows = false;    // among them, heights or hidden flags of rows the sheet kept
+    bool reset = false;   // rows moved or the whole sheet was replaced: the view starts again
+    // The fewest rows and columns the sheet had meanwhile: those beyond were taken away, even
+    // where as many came back.
+    int keptRows = std::numeric_limits<int>::max(), keptCols = std::numeric_limits<int>::max();
     bool any = false;     // some cells changed: the rectangle below
     int col1 = 0, row1 = 0, col2 = -1, row2 = -1;
   };
@@ -497,6 +503,9 @@ class SpreadGrid : public Control {
 
   void touch(int c1, int r1, int c2, int r2);
   void touchLayout();
+  // Widths, hidden columns, headings or the sheet's size: no row kept has a new height or hidden flag.
+  void touchLayoutKeepingRows();
+  void touchReset();
   void touchActive();
   void notifyView();
 
