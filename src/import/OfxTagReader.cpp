@@ -116,27 +116,28 @@ void OfxTagStream::Feed(std::string_view bytes) {
         tagAlone_ = !lineHasText_;
         lineHasText_ = true;
         valuePending_ = false;
-        nextTag_.assign(1, '<');
+        tag_.assign(1, '<');  // no value waits for it: read where it is handed on from
         mode_ = Mode::InTag;
         break;
       }
       case Mode::InTag: {
         const char* q = p;
-        bool cdata = false;
-        while (q < end && *q != '>' && !isLineEnd(*q)) {
-          nextTag_ += *q++;
-          if (valuePending_ && nextTag_.size() == kCdataStart.size() && nextTag_ == kCdataStart) {
-            cdata = true;
-            break;
-          }
-        }
-        p = q;
-        if (cdata) {
+        while (q < end && *q != '>' && !isLineEnd(*q)) ++q;
+        // After a value, a tag that grows into "<![CDATA[" is the start of a section, whatever
+        // follows; the check falls where the tag reaches that length, in this piece or not.
+        std::string& tag = valuePending_ ? nextTag_ : tag_;
+        const std::size_t had = tag.size();
+        if (valuePending_ && had < kCdataStart.size() &&
+            had + static_cast<std::size_t>(q - p) >= kCdataStart.size() &&
+            kCdataStart.substr(0, had) == std::string_view(tag) &&
+            kCdataStart.substr(had) == std::string_view(p, kCdataStart.size() - had)) {
+          p += kCdataStart.size() - had;
           nextTag_.clear();
           cdataEnd_ = 0;
           mode_ = Mode::InCdata;
           break;
         }
+        tag.append(p, static_cast<std::size_t>(q - p));
         if (q == end) return;
         p = q + 1;
         if (*q == '>') {
@@ -150,7 +151,7 @@ void OfxTagStream::Feed(std::string_view bytes) {
       case Mode::InValue: {
         const char* q = p;
         while (q < end && *q != '<' && !isLineEnd(*q)) ++q;
-        value_.append(p, q);
+        value_.append(p, static_cast<std::size_t>(q - p));
         if (q == end) return;
         p = q + 1;
         if (*q == '<') {
@@ -245,9 +246,8 @@ void OfxTagStream::tagComplete() {
   if (valuePending_) {
     valuePending_ = false;
     emitValue(false);
+    tag_.swap(nextTag_);
   }
-  tag_.swap(nextTag_);
-  nextTag_.clear();
   upperInPlace(tag_);
   tag_ += '>';
   value_.clear();
@@ -290,12 +290,53 @@ void AssignValue(std::string& field, std::string_view value) {
   else field = DecodedValue(value);
 }
 
+namespace {
+
+// The references of the text decoded, appended to `out`.
+void appendDecoded(std::string& out, std::string_view text) {
+  std::size_t i = 0;
+  while (i < text.size()) {
+    const std::size_t amp = text.find('&', i);
+    if (amp == std::string_view::npos) break;
+    out.append(text.substr(i, amp - i));
+    // A reference's name is at most eight characters: the ";" is looked for no further.
+    const std::size_t semi = text.substr(amp + 1, 9).find(';');
+    if (semi != std::string_view::npos && referencedCharacter(text.substr(amp + 1, semi), out)) {
+      i = amp + semi + 2;
+    } else {
+      out += '&';
+      i = amp + 1;
+    }
+  }
+  out.append(text.substr(i));
+}
+
+void trimBlanksInPlace(std::string& text) {
+  std::size_t end = text.size();
+  while (end > 0 && text[end - 1] == ' ') --end;
+  text.resize(end);
+  std::size_t start = 0;
+  while (start < text.size() && text[start] == ' ') ++start;
+  text.erase(0, start);
+}
+
+}  // namespace
+
 void AssignText(std::string& field, std::string_view value) {
-  bool plain = true;
-  for (char c : value)
-    if (c == '&' || static_cast<unsigned char>(c) >= 0x80) plain = false;
-  if (!plain) {
+  bool ascii = true, references = false;
+  for (char c : value) {
+    if (c == '&') references = true;
+    else if (static_cast<unsigned char>(c) >= 0x80) ascii = false;
+  }
+  if (!ascii) {
     field = kv::Trim(DecodeCharacterReferences(DecodedValue(value)));
+    return;
+  }
+  // Decoded straight into the field, which keeps its room from row to row.
+  if (references) {
+    field.clear();
+    appendDecoded(field, value);
+    trimBlanksInPlace(field);
     return;
   }
   while (!value.empty() && value.front() == ' ') value.remove_prefix(1);
@@ -306,20 +347,7 @@ void AssignText(std::string& field, std::string_view value) {
 std::string DecodeCharacterReferences(std::string_view text) {
   std::string out;
   out.reserve(text.size());
-  std::size_t i = 0;
-  while (i < text.size()) {
-    const std::size_t amp = text.find('&', i);
-    if (amp == std::string_view::npos) break;
-    out.append(text.substr(i, amp - i));
-    const std::size_t semi = text.find(';', amp + 1);
-    if (semi != std::string_view::npos && semi - amp <= 9 && referencedCharacter(text.substr(amp + 1, semi - amp - 1), out)) {
-      i = semi + 1;
-    } else {
-      out += '&';
-      i = amp + 1;
-    }
-  }
-  out.append(text.substr(i));
+  appendDecoded(out, text);
   return out;
 }
 

@@ -71,7 +71,7 @@ class OfxTagStream {
   OfxTagHandler& handler_;
   const bool carryMode_;
   Mode mode_ = Mode::Outside;
-  std::string tag_;
+  std::string tag_;           // the tag of the value being read; the tag being read when no value waits
   std::string value_;
   std::string nextTag_;       // the tag being read after a value (InTag with valuePending_)
   bool valuePending_ = false; // tag_ and value_ wait for nextTag_ to prove a tag, not a CDATA

@@ -255,18 +255,11 @@ bool headerAccepted(std::string_view line) {
          line.find("OFXHEADER=\"200\"") != std::string_view::npos;
 }
 
-// The line made ready by institution id (first match wins).
+// The line made ready by institution id (an OFX id is never MSPW's or SB's, so it is asked first:
+// a statement's lines are nearly all OFX lines).
 void PrepareLine(FileReading& f, std::string& line) {
-  if (f.id == "MSPW") {
-    line = kv::LTrim(line);
-    if (!line.empty() && line.front() == '\n') line.erase(0, 1);
-  } else if (f.id == "SB") {
-    // A continuation line ("; " and six blanks) belongs to the account of the record before it.
-    if (line.compare(0, 8, ";       ") == 0 && !f.previousAccount.empty())
-      line.replace(0, std::min<std::size_t>(8, f.previousAccount.size()), f.previousAccount,
-                   0, std::min<std::size_t>(8, f.previousAccount.size()));
-  } else if (f.ofxId && !f.flags.OfxHeaderAccepted) {
-    if (line.find("OFXHEADER") == std::string::npos) return;
+  if (f.ofxId) {
+    if (f.flags.OfxHeaderAccepted || line.find("OFXHEADER") == std::string::npos) return;
     if (headerAccepted(line)) {
       f.flags.OfxHeaderAccepted = true;
       BeginOfxFile(f);
@@ -274,6 +267,14 @@ void PrepareLine(FileReading& f, std::string& line) {
       kv::MsgBox(std::string("Invalid OFX Header or invalid OFX version") + CrLf + line + CrLf + " for file:" + CrLf +
                  f.path);
     }
+  } else if (f.id == "MSPW") {
+    line = kv::LTrim(line);
+    if (!line.empty() && line.front() == '\n') line.erase(0, 1);
+  } else if (f.id == "SB") {
+    // A continuation line ("; " and six blanks) belongs to the account of the record before it.
+    if (line.compare(0, 8, ";       ") == 0 && !f.previousAccount.empty())
+      line.replace(0, std::min<std::size_t>(8, f.previousAccount.size()), f.previousAccount,
+                   0, std::min<std::size_t>(8, f.previousAccount.size()));
   }
 }
 
@@ -473,7 +474,10 @@ void ReadTransactionFile(const std::string& path, const std::string& bankAccount
     r.stop = false;
     StatementRows::ForEachLfLine(r.line, [&](std::string_view part) {
       if (aborted || (r.stop && !f.unposted)) return;
-      r.part.assign(part);
+      // A line without a lone LF is handed on whole: its buffer changes places with the part's
+      // instead of being copied (the next line is read into the other).
+      if (part.size() == r.line.size()) r.part.swap(r.line);
+      else r.part.assign(part);
       if (kv::RunStep("reading", handLine, ask) == kv::StepOutcome::Aborted) aborted = true;
     });
     if (r.stop && !f.unposted) break;

@@ -33,6 +33,13 @@ std::int32_t AppendRegisterRow();
 
 // Cells of the grid's current row.
 void SetGridCellText(std::int32_t col, const std::string& text);
+// Cells of the grid's current row written in one pass, in the order given; the grid's column
+// is then the last one's, as after the same SetGridCellText calls.
+struct CellText {
+  std::int32_t col;
+  const std::string& text;
+};
+void SetGridRowTexts(std::initializer_list<CellText> cells);
 // As SetGridCellText, "0" for an empty text.
 void SetGridCellTextOrZero(std::int32_t col, const std::string& text);
 // A date text: a text the runtime reads as a date goes in as "mmddyyyy"; a six-character text as

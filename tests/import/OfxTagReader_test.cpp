@@ -116,6 +116,68 @@ TEST(OfxTagStream, ALineBreakCutsAValue) {
   EXPECT_EQ(got.tags.size(), 2u);
 }
 
+// A CDATA section begins only where "<![CDATA[" follows a value, whether the piece ends inside it
+// or not; anything short of it, or in another case, or at a line's start is a tag.
+TEST(OfxTagStream, CdataSectionsReadAlikeInPiecesOfAnySize) {
+  using Tags = std::vector<std::pair<std::string, std::string>>;
+  const std::string file =
+      "<NAME>a<![CDATA[b&c]]>d<MEMO>m\r\n"
+      "<NAME><![CDATA[x]]></NAME>\r\n"
+      "<NAME>v<![CDATA>w\r\n"
+      "<NAME>v<![CDATA[>]]]><A>1\r\n"
+      "<NAME>v<![cdata[x]]>\r\n"
+      "<![CDATA[y]]>z\r\n"
+      "<NAME>cut <![CDATA[here\r\n"
+      "<B>2\r\n";
+  const Tags expected = {
+      {"<NAME>", "ab&amp;cd"}, {"<MEMO>", "m"},
+      {"<NAME>", "x"},         {"</NAME>", ""},
+      {"<NAME>", "v"},         {"<![CDATA>", "w"},
+      {"<NAME>", "v>]"},       {"<A>", "1"},
+      {"<NAME>", "v"},         {"<![CDATA[X]]>", ""},
+      {"<![CDATA[Y]]>", "z"},
+      {"<NAME>", "cut here"},
+      {"<B>", "2"},
+  };
+  for (std::size_t piece = 1; piece <= file.size(); piece += piece < 12 ? 1 : 29) {
+    Collect got;
+    OfxTagReader::OfxTagStream stream(got);
+    for (std::size_t i = 0; i < file.size(); i += piece) stream.Feed(std::string_view(file).substr(i, piece));
+    stream.EndLine();
+    EXPECT_EQ(got.tags, expected) << "piece " << piece;
+  }
+}
+
+// Name and memo texts: references decoded, blanks trimmed, Windows-1252 read as such; the field
+// is written whole whatever it held before.
+TEST(OfxTagReader, AssignTextDecodesAndTrims) {
+  const std::string manyAmps(5000, '&');
+  const struct {
+    std::string value, expected;
+  } cases[] = {
+      {"  plain  ", "plain"},
+      {"A &amp; B", "A & B"},
+      {" &#32;x&#32; ", "x"},
+      {"&#x41;&#65;&lt;&gt;&quot;&apos;", "AA<>\"'"},
+      {"a & b", "a & b"},
+      {"AT&T;", "AT&T;"},
+      {"&amp", "&amp"},
+      {"x&;y", "x&;y"},
+      {"&abcdefgh; &#0000065; &#1114112; &#0;", "&abcdefgh; &#0000065; &#1114112; &#0;"},
+      {"&amp;amp;", "&amp;"},
+      {"&" + std::string(20, 'a') + ";", "&" + std::string(20, 'a') + ";"},
+      {manyAmps + "x", manyAmps + "x"},
+      {"Caf\xe9 &amp; co ", "Caf\xc3\xa9 & co"},
+      {"Caf\xc3\xa9 ", "Caf\xc3\xa9"},
+      {"", ""},
+  };
+  for (const auto& c : cases) {
+    std::string field = "a longer text the field held before, from another row";
+    OfxTagReader::AssignText(field, c.value);
+    EXPECT_EQ(field, c.expected) << c.value.substr(0, 40);
+  }
+}
+
 // Records each tag with the tag being carried when it was handed on.
 struct CollectCarry final : OfxTagReader::OfxTagHandler {
   OfxTagReader::OfxTagStream* stream = nullptr;
