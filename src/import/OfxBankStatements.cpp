@@ -140,8 +140,7 @@ OfxBankReader::OfxBankReader(std::vector<std::string> accountIds, OfxBankSink& s
 void OfxBankReader::Feed(std::string_view bytes) { stream_.Feed(bytes); }
 
 void OfxBankReader::ReadLine(std::string_view line) {
-  stream_.Feed(line);
-  stream_.EndLine();
+  stream_.ReadLine(line);
 }
 
 void OfxBankReader::Finish() { stream_.EndLine(); }
@@ -370,16 +369,16 @@ void AddOfxBankRow(const OfxBankRow& row) {
   StatementRows::AppendRegisterRow();
   static const std::string zero = "0";
   using namespace Register;
-  StatementRows::SetGridRowTexts({{col::Account, row.acctId},
-                                  {col::Code, row.trnType},
-                                  {col::Date, date},
-                                  {col::Amount, row.amount.empty() ? zero : row.amount},
-                                  {col::Name, row.name},
-                                  {col::Comment, row.memo},
-                                  {col::FitId, row.fitId},
-                                  {col::Bank, row.org},
-                                  {col::CheckNo, row.checkNum},
-                                  {col::RefNo, row.refNum}});
+  StatementRows::FillAppendedRow({{col::Account, row.acctId},
+                                 {col::Code, row.trnType},
+                                 {col::Date, date},
+                                 {col::Amount, row.amount.empty() ? zero : row.amount},
+                                 {col::Name, row.name},
+                                 {col::Comment, row.memo},
+                                 {col::FitId, row.fitId},
+                                 {col::Bank, row.org},
+                                 {col::CheckNo, row.checkNum},
+                                 {col::RefNo, row.refNum}});
 }
 
 void ShowStatementBalance(const std::string& date, const std::string& amount) {

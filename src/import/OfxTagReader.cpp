@@ -195,6 +195,73 @@ void OfxTagStream::Feed(std::string_view bytes) {
   }
 }
 
+void OfxTagStream::ReadLine(std::string_view line) {
+  if (readPlainLine(line)) return;
+  Feed(line);
+  EndLine();
+}
+
+// A statement's lines nearly all start afresh, carry nothing, hold neither a line break nor a
+// CDATA section, and hold a tag or a few: their tags and values are handed on straight from the
+// line, copied only where a tag is not upper case or a value holds a TAB. False, having read
+// nothing, for any other line.
+bool OfxTagStream::readPlainLine(std::string_view line) {
+  if (mode_ != Mode::Outside || afterCr_ || carryMode_ || !carry_.empty()) return false;
+  if (line.find('\r') != std::string_view::npos || line.find('\n') != std::string_view::npos) return false;
+  // First where the tags are, as Feed would find them: a tag runs from "<" to the next ">" (a
+  // "<" inside it is its own), and its value up to the next "<".
+  constexpr int kMostTags = 8;
+  std::size_t open[kMostTags], close[kMostTags];
+  int tags = 0;
+  std::size_t valueEnd = line.size();  // of the last tag's value
+  bool lastValueEnds = true;            // the last value ends the line rather than a "<"
+  for (std::size_t at = line.find('<'); at != std::string_view::npos;) {
+    // After a value, "<![CDATA[" starts a section of it.
+    if (tags > 0 && line.compare(at, kCdataStart.size(), kCdataStart) == 0) return false;
+    const std::size_t end = line.find('>', at + 1);
+    if (end == std::string_view::npos) {  // a "<" without ">" on its line is no tag
+      valueEnd = at;
+      lastValueEnds = false;
+      break;
+    }
+    if (tags == kMostTags) return false;
+    open[tags] = at;
+    close[tags] = end;
+    ++tags;
+    at = line.find('<', end + 1);
+  }
+
+  // Then what Feed hands on: a value followed by a "<" cleaned, the line's last value as it stands.
+  const auto upper = [this](std::string_view tag) -> std::string_view {
+    for (const char c : tag) {
+      if ((c >= 'a' && c <= 'z') || static_cast<unsigned char>(c) >= 0x80) {
+        tag_.assign(tag.substr(0, tag.size() - 1));  // upper-cased without its ">", as Feed does
+        upperInPlace(tag_);
+        tag_ += '>';
+        return tag_;
+      }
+    }
+    return tag;
+  };
+  for (int i = 0; i < tags; ++i) {
+    const bool last = i + 1 == tags;
+    const std::size_t from = close[i] + 1, to = last ? valueEnd : open[i + 1];
+    std::string_view value = line.substr(from, to - from);
+    if (!last || !lastValueEnds) {
+      while (!value.empty() && value.back() == ' ') value.remove_suffix(1);
+      if (value.find('\t') != std::string_view::npos) {
+        value_.assign(value);
+        cleanValue(value_);
+        value = value_;
+      }
+    }
+    handler_.OnTag(upper(line.substr(open[i], close[i] - open[i] + 1)), value);
+  }
+  handler_.OnLineEnd();
+  startLine();
+  return true;
+}
+
 void OfxTagStream::EndLine() {
   afterCr_ = false;
   lineEnd();

@@ -56,6 +56,8 @@ class OfxTagStream {
       : handler_(handler), carryMode_(carryEmptyLastTag) {}
   void Feed(std::string_view bytes);
   void EndLine();
+  // One whole line without its end: Feed, then EndLine.
+  void ReadLine(std::string_view line);
   // Forgets a tag or value read halfway and a carried tag (the start of a new file).
   void Reset();
   std::string_view CarriedTag() const { return carry_; }
@@ -67,6 +69,7 @@ class OfxTagStream {
   void tagComplete();
   void lineEnd();
   void startLine();
+  bool readPlainLine(std::string_view line);
 
   OfxTagHandler& handler_;
   const bool carryMode_;

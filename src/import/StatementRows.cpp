@@ -41,10 +41,11 @@ void SetGridCellText(std::int32_t col, const std::string& text) {
   grid.Text = text;
 }
 
-void SetGridRowTexts(std::initializer_list<CellText> cells) {
+void FillAppendedRow(std::initializer_list<CellText> cells) {
   kv::SpreadGrid& grid = Register::RegisterGrid();
   const int row = grid.Row();
-  for (const CellText& cell : cells) grid.SetText(cell.col, row, cell.text);
+  for (const CellText& cell : cells)
+    if (!cell.text.empty()) grid.SetText(cell.col, row, cell.text);
   if (cells.size() > 0) grid.Col = std::data(cells)[cells.size() - 1].col;
 }
 

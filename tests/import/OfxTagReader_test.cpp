@@ -116,6 +116,59 @@ TEST(OfxTagStream, ALineBreakCutsAValue) {
   EXPECT_EQ(got.tags.size(), 2u);
 }
 
+// Records each tag, its value and the carried tag, and each line end.
+struct Record final : OfxTagReader::OfxTagHandler {
+  OfxTagReader::OfxTagStream* stream = nullptr;
+  std::vector<std::string> seen;
+  void OnTag(std::string_view tag, std::string_view value) override {
+    seen.push_back(std::string(tag) + "=" + std::string(value) + " [" + std::string(stream->CarriedTag()) + "]");
+  }
+  void OnLineEnd() override { seen.push_back("|"); }
+};
+
+// A whole line read at once gives what feeding it and ending the line gives, whatever it holds and
+// whatever the line before it left open.
+TEST(OfxTagStream, ReadLineIsFeedThenEndLine) {
+  const std::vector<std::string> lines = {
+      "<OFX><SIGNONMSGSRSV1><SONRS>",
+      "<STMTTRN>",
+      "<TRNAMT>-12.50   ",
+      "<NAME>Smith &amp; Sons  <MEMO>\ta b \t<TRNAMT>-1.00",
+      "<name>lower</name>  trailing text",
+      "<N\xc3\xa9me>caf\xc3\xa9 \t</n\xc3\xa9me>",
+      "<broken <FITID>x<",
+      "<A>1<B>2<C>",
+      "<A>v>w<B>",
+      "text only",
+      "<NOEND",
+      "",
+      "<NAME>a<![CDATA[b&c]]>d<MEMO>m",
+      "<NAME>cut <![CDATA[here",
+      "<B>2",
+      "<NAME>x[y]<MEMO>[<![CDATA]",
+      "<A>1\r<B>2",
+      "<A>1\n<B>2\r\n",
+      "x<D>",
+      "",
+      "<INVTRAN><NAME>",
+      "ACME Corp",
+      "<A>1<MEMO>",
+      "<B>2<C>3",
+  };
+  for (const bool carry : {false, true}) {
+    Record fed, read;
+    OfxTagReader::OfxTagStream feedStream(fed, carry), readStream(read, carry);
+    fed.stream = &feedStream;
+    read.stream = &readStream;
+    for (const auto& line : lines) {
+      feedStream.Feed(line);
+      feedStream.EndLine();
+      readStream.ReadLine(line);
+    }
+    EXPECT_EQ(read.seen, fed.seen) << "carry " << carry;
+  }
+}
+
 // A CDATA section begins only where "<![CDATA[" follows a value, whether the piece ends inside it
 // or not; anything short of it, or in another case, or at a line's start is a tag.
 TEST(OfxTagStream, CdataSectionsReadAlikeInPiecesOfAnySize) {
