@@ -1,5 +1,7 @@
 #include "import/OfxBankStatements.h"
 
+#include <array>
+
 #include "base/MessageBoxes.h"
 #include "import/StatementAccountIds.h"
 #include "import/StatementDates.h"
@@ -82,10 +84,29 @@ constexpr TagName kTags[] = {
     {"<DTASOF>", DtAsOf},
 };
 
-// Every tag of a large statement passes here: lengths are compared first, which settles most.
+// Every tag of a large statement passes here: only the names of its length are compared, their
+// second and last-but-one characters first, which settles most.
 Tag tagOf(std::string_view upperTag) {
-  for (const TagName& t : kTags)
-    if (t.text.size() == upperTag.size() && t.text == upperTag) return t.tag;
+  constexpr std::size_t kLongest = 15;
+  struct BySize {
+    const TagName* names[6]{};  // a seventh name of one length fails the compile
+    int count = 0;
+  };
+  static constexpr auto bySize = [] {
+    std::array<BySize, kLongest + 1> table{};
+    for (const TagName& t : kTags) {
+      BySize& b = table[t.text.size()];
+      b.names[b.count++] = &t;
+    }
+    return table;
+  }();
+  const std::size_t n = upperTag.size();
+  if (n < 3 || n > kLongest) return Other;
+  const BySize& b = bySize[n];
+  for (int i = 0; i < b.count; ++i) {
+    const std::string_view name = b.names[i]->text;
+    if (name[1] == upperTag[1] && name[n - 2] == upperTag[n - 2] && name == upperTag) return b.names[i]->tag;
+  }
   return Other;
 }
 
@@ -119,8 +140,7 @@ OfxBankReader::OfxBankReader(std::vector<std::string> accountIds, OfxBankSink& s
 void OfxBankReader::Feed(std::string_view bytes) { stream_.Feed(bytes); }
 
 void OfxBankReader::ReadLine(std::string_view line) {
-  stream_.Feed(line);
-  stream_.EndLine();
+  stream_.ReadLine(line);
 }
 
 void OfxBankReader::Finish() { stream_.EndLine(); }
@@ -347,17 +367,18 @@ void AddOfxBankRow(const OfxBankRow& row) {
   const std::string date = StatementDates::OfxDateToMmddyyyy(row.date);
   if (StatementRows::RowDateMissing(date, [&] { return recordText(row); })) return;
   StatementRows::AppendRegisterRow();
+  static const std::string zero = "0";
   using namespace Register;
-  StatementRows::SetGridCellText(col::Account, row.acctId);
-  StatementRows::SetGridCellText(col::Code, row.trnType);
-  StatementRows::SetGridCellText(col::Date, date);
-  StatementRows::SetGridCellAmount(col::Amount, row.amount);
-  StatementRows::SetGridCellText(col::Name, row.name);
-  StatementRows::SetGridCellText(col::Comment, row.memo);
-  StatementRows::SetGridCellText(col::FitId, row.fitId);
-  StatementRows::SetGridCellText(col::Bank, row.org);
-  StatementRows::SetGridCellText(col::CheckNo, row.checkNum);
-  StatementRows::SetGridCellText(col::RefNo, row.refNum);
+  StatementRows::FillAppendedRow({{col::Account, row.acctId},
+                                 {col::Code, row.trnType},
+                                 {col::Date, date},
+                                 {col::Amount, row.amount.empty() ? zero : row.amount},
+                                 {col::Name, row.name},
+                                 {col::Comment, row.memo},
+                                 {col::FitId, row.fitId},
+                                 {col::Bank, row.org},
+                                 {col::CheckNo, row.checkNum},
+                                 {col::RefNo, row.refNum}});
 }
 
 void ShowStatementBalance(const std::string& date, const std::string& amount) {

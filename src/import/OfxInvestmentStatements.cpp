@@ -234,8 +234,7 @@ void OfxInvestmentReader::Feed(std::string_view bytes) { stream_.Feed(bytes); }
 
 void OfxInvestmentReader::ReadLine(std::string_view line) {
   line_ = line;
-  stream_.Feed(line);
-  stream_.EndLine();
+  stream_.ReadLine(line);
   line_ = {};
 }
 

@@ -34,8 +34,7 @@ OfxPositionsReader::OfxPositionsReader(std::vector<std::string> accountIds)
 void OfxPositionsReader::Feed(std::string_view bytes) { stream_.Feed(bytes); }
 
 void OfxPositionsReader::ReadLine(std::string_view line) {
-  stream_.Feed(line);
-  stream_.EndLine();
+  stream_.ReadLine(line);
 }
 
 void OfxPositionsReader::Finish() { stream_.EndLine(); }

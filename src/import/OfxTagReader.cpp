@@ -116,27 +116,28 @@ void OfxTagStream::Feed(std::string_view bytes) {
         tagAlone_ = !lineHasText_;
         lineHasText_ = true;
         valuePending_ = false;
-        nextTag_.assign(1, '<');
+        tag_.assign(1, '<');  // no value waits for it: read where it is handed on from
         mode_ = Mode::InTag;
         break;
       }
       case Mode::InTag: {
         const char* q = p;
-        bool cdata = false;
-        while (q < end && *q != '>' && !isLineEnd(*q)) {
-          nextTag_ += *q++;
-          if (valuePending_ && nextTag_.size() == kCdataStart.size() && nextTag_ == kCdataStart) {
-            cdata = true;
-            break;
-          }
-        }
-        p = q;
-        if (cdata) {
+        while (q < end && *q != '>' && !isLineEnd(*q)) ++q;
+        // After a value, a tag that grows into "<![CDATA[" is the start of a section, whatever
+        // follows; the check falls where the tag reaches that length, in this piece or not.
+        std::string& tag = valuePending_ ? nextTag_ : tag_;
+        const std::size_t had = tag.size();
+        if (valuePending_ && had < kCdataStart.size() &&
+            had + static_cast<std::size_t>(q - p) >= kCdataStart.size() &&
+            kCdataStart.substr(0, had) == std::string_view(tag) &&
+            kCdataStart.substr(had) == std::string_view(p, kCdataStart.size() - had)) {
+          p += kCdataStart.size() - had;
           nextTag_.clear();
           cdataEnd_ = 0;
           mode_ = Mode::InCdata;
           break;
         }
+        tag.append(p, static_cast<std::size_t>(q - p));
         if (q == end) return;
         p = q + 1;
         if (*q == '>') {
@@ -150,7 +151,7 @@ void OfxTagStream::Feed(std::string_view bytes) {
       case Mode::InValue: {
         const char* q = p;
         while (q < end && *q != '<' && !isLineEnd(*q)) ++q;
-        value_.append(p, q);
+        value_.append(p, static_cast<std::size_t>(q - p));
         if (q == end) return;
         p = q + 1;
         if (*q == '<') {
@@ -192,6 +193,73 @@ void OfxTagStream::Feed(std::string_view bytes) {
       }
     }
   }
+}
+
+void OfxTagStream::ReadLine(std::string_view line) {
+  if (readPlainLine(line)) return;
+  Feed(line);
+  EndLine();
+}
+
+// A statement's lines nearly all start afresh, carry nothing, hold neither a line break nor a
+// CDATA section, and hold a tag or a few: their tags and values are handed on straight from the
+// line, copied only where a tag is not upper case or a value holds a TAB. False, having read
+// nothing, for any other line.
+bool OfxTagStream::readPlainLine(std::string_view line) {
+  if (mode_ != Mode::Outside || afterCr_ || carryMode_ || !carry_.empty()) return false;
+  if (line.find('\r') != std::string_view::npos || line.find('\n') != std::string_view::npos) return false;
+  // First where the tags are, as Feed would find them: a tag runs from "<" to the next ">" (a
+  // "<" inside it is its own), and its value up to the next "<".
+  constexpr int kMostTags = 8;
+  std::size_t open[kMostTags], close[kMostTags];
+  int tags = 0;
+  std::size_t valueEnd = line.size();  // of the last tag's value
+  bool lastValueEnds = true;            // the last value ends the line rather than a "<"
+  for (std::size_t at = line.find('<'); at != std::string_view::npos;) {
+    // After a value, "<![CDATA[" starts a section of it.
+    if (tags > 0 && line.compare(at, kCdataStart.size(), kCdataStart) == 0) return false;
+    const std::size_t end = line.find('>', at + 1);
+    if (end == std::string_view::npos) {  // a "<" without ">" on its line is no tag
+      valueEnd = at;
+      lastValueEnds = false;
+      break;
+    }
+    if (tags == kMostTags) return false;
+    open[tags] = at;
+    close[tags] = end;
+    ++tags;
+    at = line.find('<', end + 1);
+  }
+
+  // Then what Feed hands on: a value followed by a "<" cleaned, the line's last value as it stands.
+  const auto upper = [this](std::string_view tag) -> std::string_view {
+    for (const char c : tag) {
+      if ((c >= 'a' && c <= 'z') || static_cast<unsigned char>(c) >= 0x80) {
+        tag_.assign(tag.substr(0, tag.size() - 1));  // upper-cased without its ">", as Feed does
+        upperInPlace(tag_);
+        tag_ += '>';
+        return tag_;
+      }
+    }
+    return tag;
+  };
+  for (int i = 0; i < tags; ++i) {
+    const bool last = i + 1 == tags;
+    const std::size_t from = close[i] + 1, to = last ? valueEnd : open[i + 1];
+    std::string_view value = line.substr(from, to - from);
+    if (!last || !lastValueEnds) {
+      while (!value.empty() && value.back() == ' ') value.remove_suffix(1);
+      if (value.find('\t') != std::string_view::npos) {
+        value_.assign(value);
+        cleanValue(value_);
+        value = value_;
+      }
+    }
+    handler_.OnTag(upper(line.substr(open[i], close[i] - open[i] + 1)), value);
+  }
+  handler_.OnLineEnd();
+  startLine();
+  return true;
 }
 
 void OfxTagStream::EndLine() {
@@ -245,9 +313,8 @@ void OfxTagStream::tagComplete() {
   if (valuePending_) {
     valuePending_ = false;
     emitValue(false);
+    tag_.swap(nextTag_);
   }
-  tag_.swap(nextTag_);
-  nextTag_.clear();
   upperInPlace(tag_);
   tag_ += '>';
   value_.clear();
@@ -290,12 +357,53 @@ void AssignValue(std::string& field, std::string_view value) {
   else field = DecodedValue(value);
 }
 
+namespace {
+
+// The references of the text decoded, appended to `out`.
+void appendDecoded(std::string& out, std::string_view text) {
+  std::size_t i = 0;
+  while (i < text.size()) {
+    const std::size_t amp = text.find('&', i);
+    if (amp == std::string_view::npos) break;
+    out.append(text.substr(i, amp - i));
+    // A reference's name is at most eight characters: the ";" is looked for no further.
+    const std::size_t semi = text.substr(amp + 1, 9).find(';');
+    if (semi != std::string_view::npos && referencedCharacter(text.substr(amp + 1, semi), out)) {
+      i = amp + semi + 2;
+    } else {
+      out += '&';
+      i = amp + 1;
+    }
+  }
+  out.append(text.substr(i));
+}
+
+void trimBlanksInPlace(std::string& text) {
+  std::size_t end = text.size();
+  while (end > 0 && text[end - 1] == ' ') --end;
+  text.resize(end);
+  std::size_t start = 0;
+  while (start < text.size() && text[start] == ' ') ++start;
+  text.erase(0, start);
+}
+
+}  // namespace
+
 void AssignText(std::string& field, std::string_view value) {
-  bool plain = true;
-  for (char c : value)
-    if (c == '&' || static_cast<unsigned char>(c) >= 0x80) plain = false;
-  if (!plain) {
+  bool ascii = true, references = false;
+  for (char c : value) {
+    if (c == '&') references = true;
+    else if (static_cast<unsigned char>(c) >= 0x80) ascii = false;
+  }
+  if (!ascii) {
     field = kv::Trim(DecodeCharacterReferences(DecodedValue(value)));
+    return;
+  }
+  // Decoded straight into the field, which keeps its room from row to row.
+  if (references) {
+    field.clear();
+    appendDecoded(field, value);
+    trimBlanksInPlace(field);
     return;
   }
   while (!value.empty() && value.front() == ' ') value.remove_prefix(1);
@@ -306,20 +414,7 @@ void AssignText(std::string& field, std::string_view value) {
 std::string DecodeCharacterReferences(std::string_view text) {
   std::string out;
   out.reserve(text.size());
-  std::size_t i = 0;
-  while (i < text.size()) {
-    const std::size_t amp = text.find('&', i);
-    if (amp == std::string_view::npos) break;
-    out.append(text.substr(i, amp - i));
-    const std::size_t semi = text.find(';', amp + 1);
-    if (semi != std::string_view::npos && semi - amp <= 9 && referencedCharacter(text.substr(amp + 1, semi - amp - 1), out)) {
-      i = semi + 1;
-    } else {
-      out += '&';
-      i = amp + 1;
-    }
-  }
-  out.append(text.substr(i));
+  appendDecoded(out, text);
   return out;
 }
 

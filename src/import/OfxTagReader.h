@@ -56,6 +56,8 @@ class OfxTagStream {
       : handler_(handler), carryMode_(carryEmptyLastTag) {}
   void Feed(std::string_view bytes);
   void EndLine();
+  // One whole line without its end: Feed, then EndLine.
+  void ReadLine(std::string_view line);
   // Forgets a tag or value read halfway and a carried tag (the start of a new file).
   void Reset();
   std::string_view CarriedTag() const { return carry_; }
@@ -67,11 +69,12 @@ class OfxTagStream {
   void tagComplete();
   void lineEnd();
   void startLine();
+  bool readPlainLine(std::string_view line);
 
   OfxTagHandler& handler_;
   const bool carryMode_;
   Mode mode_ = Mode::Outside;
-  std::string tag_;
+  std::string tag_;           // the tag of the value being read; the tag being read when no value waits
   std::string value_;
   std::string nextTag_;       // the tag being read after a value (InTag with valuePending_)
   bool valuePending_ = false; // tag_ and value_ wait for nextTag_ to prove a tag, not a CDATA

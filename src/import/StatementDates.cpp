@@ -1,6 +1,7 @@
 #include "import/StatementDates.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "base/MessageBoxes.h"
 #include "platform/runtime/Format.h"
@@ -20,11 +21,28 @@ std::string_view mid(std::string_view text, std::size_t from, std::size_t count)
 }
 
 std::string rearranged(std::string_view text, std::string_view separator) {
-  return std::string(mid(text, 5, 2)) + std::string(separator) + std::string(mid(text, 7, 2)) +
-         std::string(separator) + std::string(mid(text, 1, 4));
+  std::string out;
+  out.append(mid(text, 5, 2)).append(separator).append(mid(text, 7, 2)).append(separator).append(mid(text, 1, 4));
+  return out;
 }
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+int number(std::string_view digits) {
+  int n = 0;
+  for (const char c : digits) n = n * 10 + (c - '0');
+  return n;
+}
+
+// "mmddyyyy" digits of a day that exists, as nearly every statement line gives its date: the day
+// number at once, as the runtime would read it. False for any other text.
+bool plainDay(std::string_view text, kv::DateValue& date) {
+  if (text.size() != 8 || !std::all_of(text.begin(), text.end(), isDigit)) return false;
+  const int month = number(text.substr(0, 2)), day = number(text.substr(2, 2)), year = number(text.substr(4, 4));
+  if (month < 1 || month > 12 || day < 1 || year < 100 || day > kv::DaysInMonthOf(year, month)) return false;
+  date = kv::DateValue{std::floor(kv::DateSerial(year, month, day).serial)};
+  return true;
+}
 
 // A text that begins with a run of digits worth more than 9999 (an OFX date, "yyyymmdd" and on)
 // never reads as a date: the runtime takes such a run for the year. The run is not read further.
@@ -54,6 +72,7 @@ std::string OfxDateToShortDate(std::string_view text) {
 }
 
 kv::DateValue DateTextToDate(std::string_view text) {
+  if (kv::DateValue date; plainDay(text, date)) return date;
   std::string dateText;
   switch (text.size()) {
     case 6:

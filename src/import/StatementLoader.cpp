@@ -255,9 +255,28 @@ bool headerAccepted(std::string_view line) {
          line.find("OFXHEADER=\"200\"") != std::string_view::npos;
 }
 
-// The line made ready by institution id (first match wins).
+// Until an OFX file's header line is accepted, each line is looked at for it.
+void AcceptOfxHeader(FileReading& f, std::string_view line) {
+  if (f.flags.OfxHeaderAccepted || line.find("OFXHEADER") == std::string_view::npos) return;
+  if (headerAccepted(line)) {
+    f.flags.OfxHeaderAccepted = true;
+    BeginOfxFile(f);
+  } else {
+    kv::MsgBox(std::string("Invalid OFX Header or invalid OFX version") + CrLf + std::string(line) + CrLf +
+               " for file:" + CrLf + f.path);
+  }
+}
+
+void ReadOfxStatementLine(FileReading& f, std::string_view line, bool& stop) {
+  f.flags.OfxInstitutionSeen = true;
+  if (f.flags.OfxHeaderAccepted) ReadOfxLine(f, line, stop);
+}
+
+// The line made ready by institution id (first match wins; an OFX id is never MSPW's or SB's).
 void PrepareLine(FileReading& f, std::string& line) {
-  if (f.id == "MSPW") {
+  if (f.ofxId) {
+    AcceptOfxHeader(f, line);
+  } else if (f.id == "MSPW") {
     line = kv::LTrim(line);
     if (!line.empty() && line.front() == '\n') line.erase(0, 1);
   } else if (f.id == "SB") {
@@ -265,15 +284,6 @@ void PrepareLine(FileReading& f, std::string& line) {
     if (line.compare(0, 8, ";       ") == 0 && !f.previousAccount.empty())
       line.replace(0, std::min<std::size_t>(8, f.previousAccount.size()), f.previousAccount,
                    0, std::min<std::size_t>(8, f.previousAccount.size()));
-  } else if (f.ofxId && !f.flags.OfxHeaderAccepted) {
-    if (line.find("OFXHEADER") == std::string::npos) return;
-    if (headerAccepted(line)) {
-      f.flags.OfxHeaderAccepted = true;
-      BeginOfxFile(f);
-    } else {
-      kv::MsgBox(std::string("Invalid OFX Header or invalid OFX version") + CrLf + line + CrLf + " for file:" + CrLf +
-                 f.path);
-    }
   }
 }
 
@@ -306,8 +316,7 @@ void HandLineOn(FileReading& f, std::string& line, bool& stop) {
       UnpostedFile::AddUnpostedRow(line);
     stop = false;  // an unposted file is always read to its end
   } else if (f.ofxId) {
-    f.flags.OfxInstitutionSeen = true;
-    if (f.flags.OfxHeaderAccepted) ReadOfxLine(f, line, stop);
+    ReadOfxStatementLine(f, line, stop);
   } else if (f.qifId) {
     QifReader::ReadQifLine(line, stop, f.qif);
   } else if (f.bankAccountNumber == "*" ||
@@ -453,28 +462,38 @@ void ReadTransactionFile(const std::string& path, const std::string& bankAccount
   bool firstLine = true;
   // What the two steps of a line work on. The steps are made once for the file: a statement of
   // 100,000 transactions has a million lines.
+  // An OFX statement's lines are read where they stand in the file's buffer; any other line is
+  // copied first, as it may be changed on the way.
   struct Reading {
     std::optional<kv::TextFile>& file;
     FileReading& f;
-    std::string line, part;
+    std::string_view line, ofxLine;
+    std::string part;
     bool more = false, stop = false;
-  } r{file, f, {}, {}, false, false};
+  } r{file, f, {}, {}, {}, false, false};
+  const bool ofxLines = f.ofxId && !f.unposted;
   const std::function<void()> readLine = [&r] { r.more = r.file->LineInput(r.line); };
   const std::function<void()> handLine = [&r] { HandLineOn(r.f, r.part, r.stop); };
+  const std::function<void()> handOfxLine = [&r] {
+    AcceptOfxHeader(r.f, r.ofxLine);
+    ReadOfxStatementLine(r.f, r.ofxLine, r.stop);
+  };
   while (file && !aborted) {
     r.more = false;
     if (kv::RunStep("reading", readLine, ask) == kv::StepOutcome::Aborted) break;
     if (!r.more) break;
     // An editor's byte-order mark is no part of the first line.
-    if (firstLine && r.line.compare(0, 3, "\xEF\xBB\xBF") == 0) r.line.erase(0, 3);
+    if (firstLine && r.line.starts_with("\xEF\xBB\xBF")) r.line.remove_prefix(3);
     firstLine = false;
     // A lone LF ends a line as CR LF does, so the account filter and the readers see one record
     // at a time whichever line ends the file was written with.
     r.stop = false;
     StatementRows::ForEachLfLine(r.line, [&](std::string_view part) {
       if (aborted || (r.stop && !f.unposted)) return;
-      r.part.assign(part);
-      if (kv::RunStep("reading", handLine, ask) == kv::StepOutcome::Aborted) aborted = true;
+      if (ofxLines) r.ofxLine = part;
+      else r.part.assign(part);
+      if (kv::RunStep("reading", ofxLines ? handOfxLine : handLine, ask) == kv::StepOutcome::Aborted)
+        aborted = true;
     });
     if (r.stop && !f.unposted) break;
   }

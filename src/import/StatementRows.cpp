@@ -41,6 +41,14 @@ void SetGridCellText(std::int32_t col, const std::string& text) {
   grid.Text = text;
 }
 
+void FillAppendedRow(std::initializer_list<CellText> cells) {
+  kv::SpreadGrid& grid = Register::RegisterGrid();
+  const int row = grid.Row();
+  for (const CellText& cell : cells)
+    if (!cell.text.empty()) grid.SetText(cell.col, row, cell.text);
+  if (cells.size() > 0) grid.Col = std::data(cells)[cells.size() - 1].col;
+}
+
 void SetGridCellTextOrZero(std::int32_t col, const std::string& text) {
   SetGridCellText(col, text.empty() ? std::string("0") : text);
 }

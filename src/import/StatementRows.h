@@ -6,7 +6,8 @@
 // account of the file belongs to the download. Every reader appends a row the same way:
 //   AppendRegisterRow()   (grows the grid by 100 rows when it is full, then makes the row after
 //                          the last data row the current row)
-//   SetGridCellText / SetGridCellTextOrZero / SetGridCellDate / SetGridCellAmount   (its cells)
+//   SetGridCellText / SetGridCellTextOrZero / SetGridCellDate / SetGridCellAmount   (its cells),
+//   or FillAppendedRow   (all its cells at once)
 // Before adding a row a reader asks RowDateMissing: a line without a date is reported and
 // skipped, and the reading goes on with the next line (a line without a date never ends the
 // file silently). The driver calls BeginStatementFile at the start of every file (the OFX
@@ -33,6 +34,14 @@ std::int32_t AppendRegisterRow();
 
 // Cells of the grid's current row.
 void SetGridCellText(std::int32_t col, const std::string& text);
+// The cells of the row AppendRegisterRow has just made, whose cells are all empty, written in
+// one pass: an empty text is passed over, as writing it would change nothing. The grid's column
+// is then the last one's, as after the same SetGridCellText calls.
+struct CellText {
+  std::int32_t col;
+  const std::string& text;
+};
+void FillAppendedRow(std::initializer_list<CellText> cells);
 // As SetGridCellText, "0" for an empty text.
 void SetGridCellTextOrZero(std::int32_t col, const std::string& text);
 // A date text: a text the runtime reads as a date goes in as "mmddyyyy"; a six-character text as

@@ -254,6 +254,17 @@ TEST_F(OfxBank, CheckRuleAndEmptyAmount) {
   EXPECT_EQ(grid.GetText(2, 3), "DEBIT");
 }
 
+// Only the reader's own tags count, in any letter case: a tag that is one letter longer or
+// shorter, or differs in one letter, is passed over inside a transaction.
+TEST_F(OfxBank, OnlyItsOwnTagsFillTheRow) {
+  readLines(statement(trn("<dtposted>20240102\r\n<TrnAmt>-7.5\r\n<name>N\r\n<memo2>M2\r\n<FitId>F\r\n"
+                          "<TRNAMTX>9\r\n<TRNAM>8\r\n<NAMES>x\r\n<NAMF>y\r\n<MEMO3>z\r\n<FITIDS>w\r\n"
+                          "<DTPOSTEDX>20240909\r\n<CHECKNUMS>5\r\n<REFNUN>6\r\n<ORGS>o\r\n<ACCTIDS>2\r\n")),
+            {"1"});
+  ASSERT_EQ(grid.DataRowCnt(), 1);
+  EXPECT_EQ(imported(1), (Row{"1", "", "01/02/2024", "", "", "", "-7.50", "N", "", "B", "", "", "F", "M2"}));
+}
+
 TEST_F(OfxBank, EveryFileStartsFromNothing) {
   // A file cut off inside a transaction leaves nothing open for the next file.
   readLines("OFXHEADER:100\r\n<OFX><BANKACCTFROM><ACCTID>1</BANKACCTFROM><BANKTRANLIST><LEDGERBAL>"

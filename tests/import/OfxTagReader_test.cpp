@@ -116,6 +116,121 @@ TEST(OfxTagStream, ALineBreakCutsAValue) {
   EXPECT_EQ(got.tags.size(), 2u);
 }
 
+// Records each tag, its value and the carried tag, and each line end.
+struct Record final : OfxTagReader::OfxTagHandler {
+  OfxTagReader::OfxTagStream* stream = nullptr;
+  std::vector<std::string> seen;
+  void OnTag(std::string_view tag, std::string_view value) override {
+    seen.push_back(std::string(tag) + "=" + std::string(value) + " [" + std::string(stream->CarriedTag()) + "]");
+  }
+  void OnLineEnd() override { seen.push_back("|"); }
+};
+
+// A whole line read at once gives what feeding it and ending the line gives, whatever it holds and
+// whatever the line before it left open.
+TEST(OfxTagStream, ReadLineIsFeedThenEndLine) {
+  const std::vector<std::string> lines = {
+      "<OFX><SIGNONMSGSRSV1><SONRS>",
+      "<STMTTRN>",
+      "<TRNAMT>-12.50   ",
+      "<NAME>Smith &amp; Sons  <MEMO>\ta b \t<TRNAMT>-1.00",
+      "<name>lower</name>  trailing text",
+      "<N\xc3\xa9me>caf\xc3\xa9 \t</n\xc3\xa9me>",
+      "<broken <FITID>x<",
+      "<A>1<B>2<C>",
+      "<A>v>w<B>",
+      "text only",
+      "<NOEND",
+      "",
+      "<NAME>a<![CDATA[b&c]]>d<MEMO>m",
+      "<NAME>cut <![CDATA[here",
+      "<B>2",
+      "<NAME>x[y]<MEMO>[<![CDATA]",
+      "<A>1\r<B>2",
+      "<A>1\n<B>2\r\n",
+      "x<D>",
+      "",
+      "<INVTRAN><NAME>",
+      "ACME Corp",
+      "<A>1<MEMO>",
+      "<B>2<C>3",
+  };
+  for (const bool carry : {false, true}) {
+    Record fed, read;
+    OfxTagReader::OfxTagStream feedStream(fed, carry), readStream(read, carry);
+    fed.stream = &feedStream;
+    read.stream = &readStream;
+    for (const auto& line : lines) {
+      feedStream.Feed(line);
+      feedStream.EndLine();
+      readStream.ReadLine(line);
+    }
+    EXPECT_EQ(read.seen, fed.seen) << "carry " << carry;
+  }
+}
+
+// A CDATA section begins only where "<![CDATA[" follows a value, whether the piece ends inside it
+// or not; anything short of it, or in another case, or at a line's start is a tag.
+TEST(OfxTagStream, CdataSectionsReadAlikeInPiecesOfAnySize) {
+  using Tags = std::vector<std::pair<std::string, std::string>>;
+  const std::string file =
+      "<NAME>a<![CDATA[b&c]]>d<MEMO>m\r\n"
+      "<NAME><![CDATA[x]]></NAME>\r\n"
+      "<NAME>v<![CDATA>w\r\n"
+      "<NAME>v<![CDATA[>]]]><A>1\r\n"
+      "<NAME>v<![cdata[x]]>\r\n"
+      "<![CDATA[y]]>z\r\n"
+      "<NAME>cut <![CDATA[here\r\n"
+      "<B>2\r\n";
+  const Tags expected = {
+      {"<NAME>", "ab&amp;cd"}, {"<MEMO>", "m"},
+      {"<NAME>", "x"},         {"</NAME>", ""},
+      {"<NAME>", "v"},         {"<![CDATA>", "w"},
+      {"<NAME>", "v>]"},       {"<A>", "1"},
+      {"<NAME>", "v"},         {"<![CDATA[X]]>", ""},
+      {"<![CDATA[Y]]>", "z"},
+      {"<NAME>", "cut here"},
+      {"<B>", "2"},
+  };
+  for (std::size_t piece = 1; piece <= file.size(); piece += piece < 12 ? 1 : 29) {
+    Collect got;
+    OfxTagReader::OfxTagStream stream(got);
+    for (std::size_t i = 0; i < file.size(); i += piece) stream.Feed(std::string_view(file).substr(i, piece));
+    stream.EndLine();
+    EXPECT_EQ(got.tags, expected) << "piece " << piece;
+  }
+}
+
+// Name and memo texts: references decoded, blanks trimmed, Windows-1252 read as such; the field
+// is written whole whatever it held before.
+TEST(OfxTagReader, AssignTextDecodesAndTrims) {
+  const std::string manyAmps(5000, '&');
+  const struct {
+    std::string value, expected;
+  } cases[] = {
+      {"  plain  ", "plain"},
+      {"A &amp; B", "A & B"},
+      {" &#32;x&#32; ", "x"},
+      {"&#x41;&#65;&lt;&gt;&quot;&apos;", "AA<>\"'"},
+      {"a & b", "a & b"},
+      {"AT&T;", "AT&T;"},
+      {"&amp", "&amp"},
+      {"x&;y", "x&;y"},
+      {"&abcdefgh; &#0000065; &#1114112; &#0;", "&abcdefgh; &#0000065; &#1114112; &#0;"},
+      {"&amp;amp;", "&amp;"},
+      {"&" + std::string(20, 'a') + ";", "&" + std::string(20, 'a') + ";"},
+      {manyAmps + "x", manyAmps + "x"},
+      {"Caf\xe9 &amp; co ", "Caf\xc3\xa9 & co"},
+      {"Caf\xc3\xa9 ", "Caf\xc3\xa9"},
+      {"", ""},
+  };
+  for (const auto& c : cases) {
+    std::string field = "a longer text the field held before, from another row";
+    OfxTagReader::AssignText(field, c.value);
+    EXPECT_EQ(field, c.expected) << c.value.substr(0, 40);
+  }
+}
+
 // Records each tag with the tag being carried when it was handed on.
 struct CollectCarry final : OfxTagReader::OfxTagHandler {
   OfxTagReader::OfxTagStream* stream = nullptr;

@@ -42,6 +42,8 @@ TEST(StatementDates, DateTextToDate) {
   EXPECT_EQ(DateTextToDate("01/05/2024"), kv::DateSerial(2024, 1, 5));
   EXPECT_EQ(DateTextToDate("1/05/2024"), kv::DateValue{0});  // 9 characters: no date, no message
   EXPECT_EQ(DateTextToDate("02292024"), kv::DateSerial(2024, 2, 29));
+  EXPECT_EQ(DateTextToDate("01010100"), kv::DateSerial(100, 1, 1));
+  EXPECT_EQ(DateTextToDate("12319999"), kv::DateSerial(9999, 12, 31));
   EXPECT_EQ(DateTextToDate("12/31/9999"), kv::DateSerial(9999, 12, 31));
   EXPECT_EQ(DateTextToDate("01050099"), kv::DateValue{0});  // "01/05/0099"; the box below
   EXPECT_EQ(DateTextToDate("02292023"), kv::DateValue{0});

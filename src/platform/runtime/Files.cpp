@@ -212,7 +212,8 @@ TextFile::TextFile(TextFile&& other) noexcept
       fd_(std::exchange(other.fd_, -1)),
       buffer_(std::move(other.buffer_)),
       pos_(other.pos_),
-      atEnd_(other.atEnd_) {}
+      atEnd_(other.atEnd_),
+      afterCr_(other.afterCr_) {}
 
 TextFile& TextFile::operator=(TextFile&& other) noexcept {
   if (this != &other) {
@@ -223,6 +224,7 @@ TextFile& TextFile::operator=(TextFile&& other) noexcept {
     buffer_ = std::move(other.buffer_);
     pos_ = other.pos_;
     atEnd_ = other.atEnd_;
+    afterCr_ = other.afterCr_;
   }
   return *this;
 }
@@ -252,7 +254,15 @@ bool TextFile::readMore() {
 }
 
 bool TextFile::LineInput(std::string& line) {
+  std::string_view view;
+  if (!LineInput(view)) return false;
+  line.assign(view);
+  return true;
+}
+
+bool TextFile::LineInput(std::string_view& line) {
   if (mode_ != Mode::Input) throw RuntimeError(err::BadFileMode);
+  skipLineFeed();
   std::size_t cr, from = pos_;
   while ((cr = buffer_.find('\r', from)) == std::string::npos) {
     const std::size_t searched = buffer_.size() - pos_;
@@ -261,16 +271,27 @@ bool TextFile::LineInput(std::string& line) {
   }
   if (pos_ >= buffer_.size()) return false;
   const std::size_t end = cr == std::string::npos ? buffer_.size() : cr;
-  line.assign(buffer_, pos_, end - pos_);
+  line = std::string_view(buffer_).substr(pos_, end - pos_);
   pos_ = end;
   if (cr == std::string::npos) return true;
-  ++pos_;  // the CR, and the LF after it, which may be in the next block
-  if (pos_ == buffer_.size()) readMore();
-  if (pos_ < buffer_.size() && buffer_[pos_] == '\n') ++pos_;
+  ++pos_;
+  // The LF after the CR may be in the next block: reading it now would move the line.
+  afterCr_ = true;
   return true;
 }
 
-bool TextFile::Eof() { return mode_ != Mode::Input || (pos_ >= buffer_.size() && !readMore()); }
+void TextFile::skipLineFeed() {
+  if (!afterCr_) return;
+  afterCr_ = false;
+  if (pos_ == buffer_.size()) readMore();
+  if (pos_ < buffer_.size() && buffer_[pos_] == '\n') ++pos_;
+}
+
+bool TextFile::Eof() {
+  if (mode_ != Mode::Input) return true;
+  skipLineFeed();
+  return pos_ >= buffer_.size() && !readMore();
+}
 
 void TextFile::Write(std::string_view text) {
   if (mode_ == Mode::Input || fd_ < 0) throw RuntimeError(err::BadFileMode);
@@ -290,6 +311,7 @@ void TextFile::Close() {
   }
   buffer_.clear();
   pos_ = 0;
+  afterCr_ = false;
 }
 
 }  // namespace kv

@@ -66,6 +66,9 @@ class TextFile {
 
   // Line Input: the next line without its end; false (line untouched) at the end of the file.
   bool LineInput(std::string& line);
+  // The same line as a view into the file's buffer, valid until the file is read again: a
+  // statement's lines are handed on without a copy each.
+  bool LineInput(std::string_view& line);
   // True when no byte is left to read (it reads ahead to know).
   bool Eof();
   // Print # without and with the line end (CR LF).
@@ -79,6 +82,8 @@ class TextFile {
   TextFile(std::string path, Mode mode, int fd);
   // Reads the next block after what is unread; false at the end of the file.
   bool readMore();
+  // Passes over the LF of a CR LF whose CR ended the line last handed on as a view.
+  void skipLineFeed();
 
   std::string path_;
   Mode mode_;
@@ -86,6 +91,7 @@ class TextFile {
   std::string buffer_;  // input: what is read and not yet handed on from pos_ on
   std::size_t pos_ = 0;
   bool atEnd_ = false;  // input: the last read found the end of the file
+  bool afterCr_ = false;  // input: the last line ended at a CR, whose LF may follow unread
 };
 
 }  // namespace kv

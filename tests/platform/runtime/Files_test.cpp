@@ -149,11 +149,16 @@ TEST_F(FilesTest, TextFileLinesAcrossReadBlocks) {
   for (int tail : {0, 1}) {
     const std::string p = at("blocks" + std::to_string(tail) + ".txt");
     WriteWholeFile(p, "1\r\n" + text + (tail ? "\r\n" : ""));
-    TextFile in = TextFile::Open(p, TextFile::Mode::Input);
-    std::vector<std::string> lines;
-    for (std::string line; in.LineInput(line);) lines.push_back(line);
-    EXPECT_TRUE(in.Eof());
-    EXPECT_EQ(lines, (std::vector<std::string>{"1", beforeSplit, "b", longLine, "c\nd", "last"}));
+    for (const bool views : {false, true}) {
+      TextFile in = TextFile::Open(p, TextFile::Mode::Input);
+      std::vector<std::string> lines;
+      if (views)
+        for (std::string_view line; in.LineInput(line);) lines.emplace_back(line);
+      else
+        for (std::string line; in.LineInput(line);) lines.push_back(line);
+      EXPECT_TRUE(in.Eof());
+      EXPECT_EQ(lines, (std::vector<std::string>{"1", beforeSplit, "b", longLine, "c\nd", "last"})) << views;
+    }
   }
   EXPECT_EQ(ErrorOf([&] { TextFile::Open(at("missing.txt"), TextFile::Mode::Input); }), 53);
 }
