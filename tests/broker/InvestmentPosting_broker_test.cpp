@@ -221,6 +221,35 @@ TEST_P(InvestmentPostingTest, ARowReadsItsNumberWithItsBalances) {
   EXPECT_EQ(unbalancedMonths(), "");
 }
 
+// Once the first of a holding's figures is written into its Balances row, the row is not looked
+// for again: the other figures, the price and the evaluation date follow at once.
+TEST_P(InvestmentPostingTest, TheHoldingsFiguresFollowItsFirstWriteWithoutLookingForItsRow) {
+  holding(100, 100000);
+  const Investment cases[] = {{}, {.code = "sl", .id = "Dep", .deposit = "1,500.00", .charge = "", .quantity = "110"}};
+  int row = 0;
+  for (const Investment& c : cases) {
+    investment(++row, c);
+    std::vector<std::string> statements;
+    LedgerConnection::SQLConnection()->SetFaultHook([&](const std::string& sql) -> std::optional<kv::StatementFault> {
+      statements.push_back(sql);
+      return std::nullopt;
+    });
+    const bool posted = post(row);
+    LedgerConnection::SQLConnection()->SetFaultHook(nullptr);
+    ASSERT_TRUE(posted);
+    const auto first = std::find_if(statements.begin(), statements.end(), [](const std::string& s) {
+      for (const char* figure : {"Cost", "Tax", "Qty", "Price", "Eval_Date"})
+        if (s.rfind("UPDATE Balances SET " + std::string(figure), 0) == 0) return true;
+      return false;
+    });
+    ASSERT_NE(first, statements.end());
+    EXPECT_EQ(std::count_if(first, statements.end(),
+                            [](const std::string& s) { return s.rfind("SELECT Account_No FROM Balances", 0) == 0; }),
+              0);
+  }
+  EXPECT_EQ(unbalancedMonths(), "");
+}
+
 // Bond prices are kept at a tenth of the amount per unit.
 TEST_P(InvestmentPostingTest, ABondBuysPriceIsScaled) {
   const std::pair<int, const char*> cases[] = {{7, "100"}, {8, "10"}, {45, "10"}, {46, "100"}};
