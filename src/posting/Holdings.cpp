@@ -54,20 +54,30 @@ Stored storedFigures(Holding& h) {
   return {h.cost() * sign, h.tax() * sign, h.qty() * sign, h.price() * sign};
 }
 
-bool updateAmounts(Holding& h, const Stored& old) {
+// The figures that changed, each into its Balances columns. written: the holding's Balances row
+// has been updated in the row's transaction (it exists and is held), so it is not looked for again.
+bool updateAmounts(Holding& h, const Stored& old, bool& written) {
   const std::int16_t year = LedgerConnection::CurrentYear(), month = Session::CurrentMonth();
   const std::int32_t account = h.a.AccountNo;
-  const double cost = h.cost(), tax = h.tax(), qty = h.qty();
-  return (cost == old.cost || BalancesTable::BALSQLUpdateAmount(account, year, kCostField, cost, cost - old.cost, month)) &&
-         (tax == old.tax || BalancesTable::BALSQLUpdateAmount(account, year, kTaxField, tax, tax - old.tax, month)) &&
-         (qty == old.qty || BalancesTable::BALSQLUpdateAmount(account, year, kQtyField, qty, qty - old.qty, month));
+  const struct {
+    std::int16_t field;
+    double value, before;
+  } figures[] = {{kCostField, h.cost(), old.cost}, {kTaxField, h.tax(), old.tax}, {kQtyField, h.qty(), old.qty}};
+  for (const auto& f : figures) {
+    if (f.value == f.before) continue;
+    if (!BalancesTable::BALSQLUpdateAmount(account, year, f.field, f.value, f.value - f.before, month, written))
+      return false;
+    written = true;
+  }
+  return true;
 }
 
 // A partial sale: the reduced holding written, then the part sold made an account of its own.
 bool writePartial(Holding& h, const Stored& old, const HoldingChange& c, const InvestmentLines::Lines& lines) {
   AccountLookup::InvalidateAccountCache();
   AccountRecords::ApplyNormalBalanceSign();
-  if (!updateAmounts(h, old) || !AccountRecords::WriteAccountRecord()) return false;
+  bool written = false;
+  if (!updateAmounts(h, old, written) || !AccountRecords::WriteAccountRecord()) return false;
   return SoldPositions::W26200(
       {.holding = c.account, .quantity = c.quantity, .saleDate = c.dateB, .countBefore = c.countBefore, .place = c.sold},
       lines);
@@ -191,13 +201,17 @@ bool BC28190(const HoldingChange& c, const InvestmentLines::Lines& lines, std::s
 
   AccountLookup::InvalidateAccountCache();
   AccountRecords::ApplyNormalBalanceSign();
-  if (!AccountRecords::WriteAccountRecord() || !updateAmounts(h, old)) return false;
+  bool written = false;
+  if (!AccountRecords::WriteAccountRecord() || !updateAmounts(h, old, written)) return false;
   const std::int16_t year = LedgerConnection::CurrentYear(), month = Session::CurrentMonth();
-  if (std::fabs(h.price() - old.price) >= 0.01 &&
-      !BalancesTable::BALSQLUpdateAmount(c.account, year, kPriceField, h.price(), h.price() - old.price, month))
-    return false;
+  if (std::fabs(h.price() - old.price) >= 0.01) {
+    if (!BalancesTable::BALSQLUpdateAmount(c.account, year, kPriceField, h.price(), h.price() - old.price, month,
+                                           written))
+      return false;
+    written = true;
+  }
   if (h.evaluated() != oldEvaluated &&
-      !BalancesTable::BALSQLUpdateDate(c.account, year, kEvalField, h.evaluated(), month))
+      !BalancesTable::BALSQLUpdateDate(c.account, year, kEvalField, h.evaluated(), month, written))
     return false;
   return true;
 }

@@ -188,7 +188,8 @@ bool BuildLines(const InvestmentRow& r, std::int32_t journal, std::int16_t forma
 }
 
 // The balance changes of the lines and the journal's counter-entry, read and tested before
-// anything is written. False when a line's account or a class total would leave MaxBalance.
+// anything is written. False when a line's account or a class total would leave MaxBalance. The
+// same statement reads what the reservation of the row's number reads first, as a bank row's does.
 bool LineBalancesWithinLimits(const Plan& plan, const InvestmentRow& r, std::int32_t journal,
                               PostRow::BalanceChanges& changes) {
   std::set<std::int32_t> lineAccounts;
@@ -199,7 +200,7 @@ bool LineBalancesWithinLimits(const Plan& plan, const InvestmentRow& r, std::int
     lineAccounts.insert(line.account);
   }
   changes.add(journal, -r.row.cents);
-  require(changes.read(LedgerConnection::CurrentYear()));
+  require(changes.read(LedgerConnection::CurrentYear(), true));
   const auto over = changes.FirstOverLimit(
       r.row.month, [&](std::int32_t account) { return account <= 0 || lineAccounts.count(account) != 0; });
   if (!over) return true;
@@ -315,7 +316,7 @@ Outcome WriteInvestmentRow(const InvestmentRow& r, std::int32_t journal, PostRow
   rec.account = journal;
   rec.amount = std::fabs(r.row.cents);
   rec.invMemoNo = rows.memo.memoNo;
-  w.transNo = TransactionsTable::GetNextTransNo(&rec);
+  w.transNo = TransactionsTable::GetNextTransNo(&rec, changes.highestTrans());
   require(w.transNo > 0);
   if (rows.memo.memoNo != 0) require(MemosTable::MEMInvTransSQLWrite(rows.memo));
   for (DistributionsTable::DisLine& line : rows.lines) line.transNo = w.transNo;

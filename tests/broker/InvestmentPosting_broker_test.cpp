@@ -194,6 +194,62 @@ TEST_P(InvestmentPostingTest, ABuyWritesTheTransactionItsMemoOneLineAndTheHoldin
   EXPECT_EQ(ledgerGrid.GetText(col::Source, ledgerGrid.MaxRows()), t);
 }
 
+// A buy and a sale read the transaction numbers once, in the statement that reads (and locks)
+// their balances, and still take the number after the highest.
+TEST_P(InvestmentPostingTest, ARowReadsItsNumberWithItsBalances) {
+  holding(100, 100000);
+  const Investment cases[] = {{}, {.code = "sl", .id = "Dep", .deposit = "1,500.00", .charge = "", .quantity = "100"}};
+  int row = 0;
+  for (const Investment& c : cases) {
+    investment(++row, c);
+    const long next = std::stol(lastTrans()) + 1;
+    std::vector<std::string> reads;
+    LedgerConnection::SQLConnection()->SetFaultHook([&](const std::string& sql) -> std::optional<kv::StatementFault> {
+      // Neither the row's own insert nor a recordset's first look at the table's columns.
+      if (sql.find("Transactions") != std::string::npos && sql.find("INSERT") == std::string::npos &&
+          sql.find("WHERE 1 = 0") == std::string::npos)
+        reads.push_back(sql);
+      return std::nullopt;
+    });
+    const bool posted = post(row);
+    LedgerConnection::SQLConnection()->SetFaultHook(nullptr);
+    ASSERT_TRUE(posted);
+    EXPECT_EQ(lastTrans(), std::to_string(next));
+    ASSERT_EQ(reads.size(), 1u) << (reads.empty() ? "" : reads.back());
+    EXPECT_NE(reads[0].find("Balances"), std::string::npos) << reads[0];
+  }
+  EXPECT_EQ(unbalancedMonths(), "");
+}
+
+// Once the first of a holding's figures is written into its Balances row, the row is not looked
+// for again: the other figures, the price and the evaluation date follow at once.
+TEST_P(InvestmentPostingTest, TheHoldingsFiguresFollowItsFirstWriteWithoutLookingForItsRow) {
+  holding(100, 100000);
+  const Investment cases[] = {{}, {.code = "sl", .id = "Dep", .deposit = "1,500.00", .charge = "", .quantity = "110"}};
+  int row = 0;
+  for (const Investment& c : cases) {
+    investment(++row, c);
+    std::vector<std::string> statements;
+    LedgerConnection::SQLConnection()->SetFaultHook([&](const std::string& sql) -> std::optional<kv::StatementFault> {
+      statements.push_back(sql);
+      return std::nullopt;
+    });
+    const bool posted = post(row);
+    LedgerConnection::SQLConnection()->SetFaultHook(nullptr);
+    ASSERT_TRUE(posted);
+    const auto first = std::find_if(statements.begin(), statements.end(), [](const std::string& s) {
+      for (const char* figure : {"Cost", "Tax", "Qty", "Price", "Eval_Date"})
+        if (s.rfind("UPDATE Balances SET " + std::string(figure), 0) == 0) return true;
+      return false;
+    });
+    ASSERT_NE(first, statements.end());
+    EXPECT_EQ(std::count_if(first, statements.end(),
+                            [](const std::string& s) { return s.rfind("SELECT Account_No FROM Balances", 0) == 0; }),
+              0);
+  }
+  EXPECT_EQ(unbalancedMonths(), "");
+}
+
 // Bond prices are kept at a tenth of the amount per unit.
 TEST_P(InvestmentPostingTest, ABondBuysPriceIsScaled) {
   const std::pair<int, const char*> cases[] = {{7, "100"}, {8, "10"}, {45, "10"}, {46, "100"}};

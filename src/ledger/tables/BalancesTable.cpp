@@ -466,7 +466,7 @@ bool AddToBalances(const std::vector<Change>& changes, std::int16_t year, std::i
 }
 
 bool BALSQLUpdateAmount(std::int32_t account, std::int16_t year, std::int16_t field, double value, double change,
-                        std::int16_t month) {
+                        std::int16_t month, bool rowWritten) {
   double divisor = 1;
   bool increase = true;
   std::int16_t last = month;
@@ -486,7 +486,7 @@ bool BALSQLUpdateAmount(std::int32_t account, std::int16_t year, std::int16_t fi
       kv::MsgBox("BALSQL Update Amount for invalid field" + Str(field));
       return false;
   }
-  if (!ensureRow(account, year)) return false;
+  if (!rowWritten && !ensureRow(account, year)) return false;
   kv::SqlText sql = "UPDATE " + std::string(Table) + " SET " + SQLAssign(F(field, month), kv::GeneralNumber(value / divisor));
   const kv::SqlText added = PlainDouble(change / divisor);
   if (month < 12)
@@ -500,12 +500,12 @@ bool BALSQLUpdateAmount(std::int32_t account, std::int16_t year, std::int16_t fi
 }
 
 bool BALSQLUpdateDate(std::int32_t account, std::int16_t year, std::int16_t field, std::int16_t date,
-                      std::int16_t month) {
+                      std::int16_t month, bool rowWritten) {
   if (field != 11) {
     kv::MsgBox("BALSQL Update Date for invalid field" + Str(field));
     return false;
   }
-  if (!ensureRow(account, year)) return false;
+  if (!rowWritten && !ensureRow(account, year)) return false;
   kv::SqlText sql = "UPDATE " + std::string(Table) + " SET " + SQLAssign(F(11, month), SQLDayNoText(date));
   if (month < 12) {
     const std::int16_t last = BALLastMonthForDate(account, year, month, date);

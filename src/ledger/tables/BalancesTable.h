@@ -100,13 +100,14 @@ struct Change {
 [[nodiscard]] bool AddToBalances(const std::vector<Change>& changes, std::int16_t year, std::int16_t month);
 // Field 7 Cost, 8 Tax, 9 Qty: the value in the month, the change added to every later month.
 // Field 10 Price: the value in the month and the following ones up to the next later evaluation.
-// A missing row is created first.
+// A missing row is created first. rowWritten: the caller's open transaction has just updated the
+// row (and holds it), so it is not looked for again.
 [[nodiscard]] bool BALSQLUpdateAmount(std::int32_t account, std::int16_t year, std::int16_t field, double value,
-                                      double change, std::int16_t month);
+                                      double change, std::int16_t month, bool rowWritten = false);
 // Field 11: the date in the month, carried forward up to the first month dated later. A missing
-// row is created first.
+// row is created first, unless rowWritten (as above).
 [[nodiscard]] bool BALSQLUpdateDate(std::int32_t account, std::int16_t year, std::int16_t field, std::int16_t date,
-                                    std::int16_t month);
+                                    std::int16_t month, bool rowWritten = false);
 // The last month (0..12) a value of the month carries to; date 0 takes the month's stored date.
 std::int16_t BALLastMonthForDate(std::int32_t account, std::int16_t year, std::int16_t month, std::int16_t date);
 // The whole A/L information of the row, and the payment. A missing row is created first.
