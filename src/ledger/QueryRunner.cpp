@@ -132,7 +132,8 @@ void SQLOpenQuery(const kv::SqlText& statement, RecordsetVar& rs, std::int32_t& 
     if (trace) SQLLog(static_cast<std::int16_t>(rs->LockType), shown());
     for (;;) {  // the open, repeated by Retry
       try {
-        rs->Open(SQLEndSemicolon(statement));
+        // The engines need no closing ";": the statement runs as built, not copied to add one.
+        rs->Open(statement);
         return;
       } catch (const kv::RuntimeError& e) {
         errorNumber = static_cast<std::int32_t>(e.number());

@@ -30,7 +30,7 @@ kv::Recordset& recordset(QueryRunner::RecordsetVar& rs) {
 template <class Convert>
 auto read(const std::string& column, QueryRunner::RecordsetVar& rs, const char* emptyNameMessage,
           const char* lastLinePhrase, decltype(std::declval<Convert>()(kv::FieldValue())) empty,
-          Convert convert, bool testRows = true) -> decltype(empty) {
+          Convert convert, bool testRows = true, int position = -1) -> decltype(empty) {
   if (column.empty()) {
     kv::MsgBox(emptyNameMessage);
     return empty;
@@ -39,7 +39,7 @@ auto read(const std::string& column, QueryRunner::RecordsetVar& rs, const char* 
     try {
       kv::Recordset& r = recordset(rs);
       if (testRows && r.RecordCount() == 0) return empty;
-      const kv::FieldValue& v = r.Fields(column).Value();
+      const kv::FieldValue& v = (position >= 0 ? r.Fields(position) : r.Fields(column)).Value();
       if (testRows && (v.isNull() || (v.kind() == kv::FieldValue::Kind::Text && v.text().empty()))) return empty;
       return convert(v);
     } catch (const kv::RuntimeError& e) {
@@ -59,6 +59,12 @@ std::optional<kv::DateValue> storedDate(const kv::FieldValue& v) {
   const kv::DateValue date = kv::CDate(text);
   if (date.serial <= kv::DateSerial(1900, 1, 1).serial) return std::nullopt;
   return date;
+}
+
+// The stored number (Null gives 0), found by name or, at 0 or above, at its position.
+kv::FieldValue numberOf(const std::string& column, QueryRunner::RecordsetVar& rs, int position) {
+  return read(column, rs, "No SQL index for field", "for number field: ", kv::FieldValue(0),
+              [](const kv::FieldValue& v) { return v.isNull() ? kv::FieldValue(0) : v; }, false, position);
 }
 
 }  // namespace
@@ -138,8 +144,11 @@ kv::DateValue SQLFieldDate(const std::string& column, QueryRunner::RecordsetVar&
 }
 
 kv::FieldValue SQLFieldNumber(const std::string& column, QueryRunner::RecordsetVar& rs) {
-  return read(column, rs, "No SQL index for field", "for number field: ", kv::FieldValue(0),
-              [](const kv::FieldValue& v) { return v.isNull() ? kv::FieldValue(0) : v; }, false);
+  return numberOf(column, rs, -1);
+}
+
+kv::FieldValue SQLFieldNumberAt(int position, const std::string& column, QueryRunner::RecordsetVar& rs) {
+  return numberOf(column, rs, position);
 }
 
 std::string SQLFieldNumberText(const std::string& column, QueryRunner::RecordsetVar& rs) {

@@ -42,6 +42,9 @@ std::int16_t SQLFieldDateNo(const std::string& column, QueryRunner::RecordsetVar
 kv::DateValue SQLFieldDate(const std::string& column, QueryRunner::RecordsetVar& rs);
 // The value as stored; Null gives the 16-bit 0.
 kv::FieldValue SQLFieldNumber(const std::string& column, QueryRunner::RecordsetVar& rs);
+// The same, read at the column's position in a statement that names its columns in a known order,
+// so a row read for every posted row finds it without a search; column names it in the box.
+kv::FieldValue SQLFieldNumberAt(int position, const std::string& column, QueryRunner::RecordsetVar& rs);
 std::string SQLFieldNumberText(const std::string& column, QueryRunner::RecordsetVar& rs);
 
 }  // namespace SqlValues

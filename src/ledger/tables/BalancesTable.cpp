@@ -1,5 +1,6 @@
 #include "ledger/tables/BalancesTable.h"
 
+#include <array>
 #include <map>
 #include <utility>
 #include <vector>
@@ -35,12 +36,18 @@ kv::Engine ledgerEngine() {
 std::string F(std::int16_t field) { return BALFieldName(field); }
 // A monthly column's name (Balance3), made once: a posted row reads thirteen of them.
 const std::string& F(std::int16_t field, int month) {
-  static std::map<std::pair<std::int16_t, int>, std::string> names;
+  if (field >= 1 && field <= 11 && month >= 0 && month <= 12) {
+    static const auto made = [] {
+      std::array<std::array<std::string, 13>, 11> all;
+      for (std::int16_t f = 1; f <= 11; ++f)
+        for (int i = 0; i <= 12; ++i) all[static_cast<size_t>(f - 1)][static_cast<size_t>(i)] = BALFieldName(f) + std::to_string(i);
+      return all;
+    }();
+    return made[static_cast<size_t>(field - 1)][static_cast<size_t>(month)];
+  }
   // A field outside the table shows its box every time it is named.
-  if (field < 1 || field > 11) return names[{field, month}] = BALFieldName(field) + std::to_string(month);
-  auto it = names.find({field, month});
-  if (it == names.end()) it = names.emplace(std::pair{field, month}, BALFieldName(field) + std::to_string(month)).first;
-  return it->second;
+  static std::map<std::pair<std::int16_t, int>, std::string> others;
+  return others[{field, month}] = BALFieldName(field) + std::to_string(month);
 }
 
 double cents(double stored) { return kv::RoundHalfEven(stored * 100.0); }
@@ -80,7 +87,7 @@ std::vector<std::string> accountAndYear(std::int32_t account, std::int16_t year)
 // with the next one, Abort leaves (returns false).
 class Unpacker {
  public:
-  explicit Unpacker(std::string where) : where_(std::move(where)) {}
+  explicit Unpacker(const char* where) : where_(where) {}
   // The counter names the value in the box; it is formatted only when a box is shown.
   template <class F>
   bool step(int counter, F&& read) {
@@ -108,10 +115,25 @@ class Unpacker {
     }
   }
 
-  std::string where_;
+  const char* where_;
 };
 
 double number(const std::string& column, QueryRunner::RecordsetVar& r) { return SQLFieldNumber(column, r).toDouble(); }
+
+// Balance0 and the months first..last of the current row; at 0 or above, Balance0 is the column
+// at firstAt and the other months follow it (a statement that names its columns), otherwise each
+// is found by its name. False when the user chose Abort.
+bool unpackBalances(Unpacker& u, QueryRunner::RecordsetVar& r, bool empty, int first, int last, Months& balances,
+                    int firstAt) {
+  const auto balance = [&](int i) {
+    if (empty) return 0.0;
+    return cents(firstAt >= 0 ? SQLFieldNumberAt(firstAt + i, F(5, i), r).toDouble() : number(F(5, i), r));
+  };
+  if (!u.step(0, [&] { balances[0] = balance(0); })) return false;
+  for (int i = first; i <= last; ++i)
+    if (!u.step(i, [&] { balances[m(i)] = balance(i); })) return false;
+  return true;
+}
 
 // A row that is missing is created before a one-column write, so the write never silently
 // touches nothing. False when the row is not there and could not be made.
@@ -213,8 +235,8 @@ bool readBalancesOf(const std::vector<std::int32_t>& accounts, std::int16_t year
       const kv::StepOutcome step = kv::RunStep(
           "account",
           [&] {
-            numbersRow = highest && rs()->Fields(F(2)).isNull();
-            if (!numbersRow) account = kv::CLng(number(F(2), rs()));
+            numbersRow = highest && rs()->Fields(0).isNull();
+            if (!numbersRow) account = kv::CLng(SQLFieldNumberAt(0, F(2), rs()).toDouble());
           },
           ask);
       if (step == kv::StepOutcome::Done && numbersRow) {
@@ -222,16 +244,18 @@ bool readBalancesOf(const std::vector<std::int32_t>& accounts, std::int16_t year
         kv::RunStep(
             "highest",
             [&] {
-              *highest = TransactionsTable::HighestNumber{.highest = kv::CLng(number(F(5, 0), rs())),
-                                                          .nextInUse = !rs()->Fields(F(5, 1)).isNull()};
+              *highest = TransactionsTable::HighestNumber{
+                  .highest = kv::CLng(SQLFieldNumberAt(1, F(5, 0), rs()).toDouble()),
+                  .nextInUse = !rs()->Fields(2).isNull()};
             },
             ask);
       } else if (step == kv::StepOutcome::Done) {
         for (std::size_t i = 0; i < accounts.size(); ++i) {
           if (accounts[i] != account) continue;
-          Months budgets{};
-          double payment = 0;
-          BALSQLReadUnpack(rs(), 3, 0, 12, balances[i], budgets, payment);
+          // As BALSQLReadUnpack reads the year, each month at its place after Account_No.
+          Unpacker u("from BALSQLReadUnpack ");
+          bool empty = false;
+          if (u.step(0, [&] { empty = rs()->RecordCount() == 0; })) unpackBalances(u, rs(), empty, 1, 12, balances[i], 1);
           if (found) (*found)[i] = true;
         }
       }
@@ -281,11 +305,7 @@ void BALSQLReadUnpack(QueryRunner::RecordsetVar& r, std::int16_t readMode, std::
       if (!u.step(i, [&] { budgets[m(i)] = empty ? 0 : cents(number(F(6, i), r)); })) return;
     if (!u.step(last, [&] { payment = empty ? 0 : cents(number(F(4), r)); })) return;
   }
-  if (readMode == 3 || readMode == 4) {
-    if (!u.step(0, [&] { balances[0] = empty ? 0 : cents(number(F(5, 0), r)); })) return;
-    for (int i = first; i <= last; ++i)
-      if (!u.step(i, [&] { balances[m(i)] = empty ? 0 : cents(number(F(5, i), r)); })) return;
-  }
+  if (readMode == 3 || readMode == 4) unpackBalances(u, r, empty, first, last, balances, -1);
 }
 
 void BALSQLReadUnpackALInfo(QueryRunner::RecordsetVar& r, Months& cost, Months& tax, Months& quantity,

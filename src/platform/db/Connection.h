@@ -48,20 +48,6 @@
 
 namespace kv {
 
-// The columns of a table or of a query's rows, with the positions of the names recordsets have
-// asked for. Recordsets on one table inside a transaction share them (Connection::tableColumns),
-// so a row added or read for every posted row finds its columns without a search.
-struct ColumnNames {
-  explicit ColumnNames(std::vector<std::string> columns) : names(std::move(columns)) {}
-  struct Hash {
-    using is_transparent = void;
-    std::size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
-  };
-  std::vector<std::string> names;
-  // A name as it was asked for, and the position it was found at (filled by Recordset).
-  mutable std::unordered_map<std::string, std::size_t, Hash, std::equal_to<>> positions;
-};
-
 // A failure a test makes a statement meet instead of running it.
 struct StatementFault {
   RuntimeError error;

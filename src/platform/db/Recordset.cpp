@@ -139,7 +139,8 @@ void Recordset::Open(SqlText&& sourceIn) {
   QueryResult r = ActiveConnection->execute(readStatement(source_.driverText()), source_.parameters());
   recordsAffected_ = r.hasRows ? 0 : r.rowsAffected;
   if (!r.hasRows) return;  // a statement that writes: it has run and the recordset stays closed
-  columns_ = std::make_shared<const ColumnNames>(std::move(r.columns));
+  // The driver's names of a kept statement carry the positions asked for in its earlier runs.
+  columns_ = r.names ? std::move(r.names) : std::make_shared<const ColumnNames>(std::move(r.columns));
   for (auto& values : r.rows) rows_.push_back({std::move(values), {}, false});
   fetched_ = true;
   table_ = singleTableOf(source_.driverText());
@@ -163,7 +164,7 @@ std::string Recordset::readStatement(const std::string& sql) const {
 
 void Recordset::fetch() {
   QueryResult r = ActiveConnection->execute(readStatement("SELECT * FROM " + table_), {});
-  columns_ = std::make_shared<const ColumnNames>(std::move(r.columns));
+  columns_ = r.names ? std::move(r.names) : std::make_shared<const ColumnNames>(std::move(r.columns));
   rows_.clear();
   deletedRows_ = 0;
   for (auto& values : r.rows) rows_.push_back({std::move(values), {}, false});
@@ -339,23 +340,11 @@ void Recordset::Update() {
   requireOpen();
   if (mode_ == EditMode::None) return;
   if (mode_ == EditMode::Adding) {
-    // Written straight into the driver's text and values: a posted row adds one row this way.
-    std::string names, marks;
+    // A posted row adds one row this way: the text for its set of columns is made once.
     std::vector<FieldValue> params;
-    for (size_t i = 0; i < cols().size(); ++i) {
-      if (!dirty_[i]) continue;
-      if (!names.empty()) {
-        names += ", ";
-        marks += ", ";
-      }
-      names += quoted(cols()[i]);
-      marks += '?';
-      params.push_back(pending_.values[i]);
-    }
-    const std::string insert = names.empty()
-                                   ? "INSERT INTO " + quoted(table_) + " DEFAULT VALUES"
-                                   : "INSERT INTO " + quoted(table_) + " (" + names + ") VALUES (" + marks + ")";
-    ActiveConnection->execute(insert, params);
+    for (size_t i = 0; i < cols().size(); ++i)
+      if (dirty_[i]) params.push_back(pending_.values[i]);
+    ActiveConnection->execute(insertStatement(), params);
     mode_ = EditMode::None;
     pending_.original.clear();
     if (fetched_) {
@@ -385,6 +374,24 @@ void Recordset::Update() {
                        "was last read.");
   row.original.clear();
   mode_ = EditMode::None;
+}
+
+const std::string& Recordset::insertStatement() {
+  for (const ColumnNames::Insert& made : columns_->inserts)
+    if (made.given == dirty_ && made.table == table_) return made.statement;
+  std::string names, marks;
+  for (size_t i = 0; i < cols().size(); ++i) {
+    if (!dirty_[i]) continue;
+    if (!names.empty()) {
+      names += ", ";
+      marks += ", ";
+    }
+    names += quoted(cols()[i]);
+    marks += '?';
+  }
+  std::string insert = names.empty() ? "INSERT INTO " + quoted(table_) + " DEFAULT VALUES"
+                                     : "INSERT INTO " + quoted(table_) + " (" + names + ") VALUES (" + marks + ")";
+  return columns_->inserts.emplace_back(ColumnNames::Insert{table_, dirty_, std::move(insert)}).statement;
 }
 
 void Recordset::CancelUpdate() {

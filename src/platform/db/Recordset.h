@@ -112,6 +112,8 @@ class Recordset {
   void requireUpdatable() const;
   void appendRowCondition(const Row& row, std::string& sql, std::vector<FieldValue>& params);
   std::string quoted(const std::string& identifier) const;
+  // The INSERT of the pending row's given columns.
+  const std::string& insertStatement();
   std::string readStatement(const std::string& sql) const;
 
   SqlText source_;

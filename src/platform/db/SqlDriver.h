@@ -5,8 +5,12 @@
 // A driver raises RuntimeError with the numbers of DbErrors.h, never an engine's own code.
 #pragma once
 
+#include <cstddef>
+#include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/db/ConnectionString.h"
@@ -14,9 +18,35 @@
 
 namespace kv {
 
+// The columns of a table or of a query's rows, with the positions of the names recordsets have
+// asked for. Recordsets on one table inside a transaction share them (Connection::tableColumns),
+// and so do the runs of one kept statement (QueryResult::names), so a row added or read for every
+// posted row finds its columns without a search.
+struct ColumnNames {
+  explicit ColumnNames(std::vector<std::string> columns) : names(std::move(columns)) {}
+  struct Hash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
+  };
+  std::vector<std::string> names;
+  // A name as it was asked for, and the position it was found at (filled by Recordset).
+  mutable std::unordered_map<std::string, std::size_t, Hash, std::equal_to<>> positions;
+  // The INSERT a recordset made for a table and the set of these columns a new row gave (filled
+  // by Recordset): a row added the same way again runs the same text without building it.
+  struct Insert {
+    std::string table;
+    std::vector<bool> given;
+    std::string statement;
+  };
+  mutable std::vector<Insert> inserts;
+};
+
 struct QueryResult {
   bool hasRows = false;  // the statement produced a result set (possibly empty)
   std::vector<std::string> columns;
+  // The same columns, given by a driver that keeps them with its prepared statement: every run of
+  // the statement hands out the same object. Null when the driver keeps none.
+  std::shared_ptr<const ColumnNames> names;
   std::vector<std::vector<FieldValue>> rows;
   long rowsAffected = 0;
 };

@@ -106,7 +106,7 @@ class SqliteDriver final : public SqlDriver {
   }
 
   void close() override {
-    for (auto& [sql, st] : prepared_) sqlite3_finalize(st);
+    for (auto& [sql, kept] : prepared_) sqlite3_finalize(kept.st);
     prepared_.clear();
     if (db_) sqlite3_close_v2(db_);
     db_ = nullptr;
@@ -121,12 +121,16 @@ class SqliteDriver final : public SqlDriver {
     sqlite3_stmt* st = cached.get();
     if (!st) return result;  // nothing but blanks and comments
     bind(st, params);
-    int rc = SQLITE_OK;
-
+    int rc = sqlite3_step(st);
+    // The columns are asked for after the first step: a kept statement over a table that has
+    // changed since is compiled again there, and a "SELECT *" then has the table's columns of now.
     const int columns = sqlite3_column_count(st);
     result.hasRows = columns > 0;
-    for (int c = 0; c < columns; ++c) result.columns.emplace_back(sqlite3_column_name(st, c));
-    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+    if (result.hasRows) {
+      result.names = cached.columnNames();
+      result.columns = result.names->names;
+    }
+    for (; rc == SQLITE_ROW; rc = sqlite3_step(st)) {
       std::vector<FieldValue> row;
       row.reserve(static_cast<size_t>(columns));
       for (int c = 0; c < columns; ++c) row.push_back(column(st, c));
@@ -191,17 +195,25 @@ class SqliteDriver final : public SqlDriver {
     }
   }
 
-  // A statement prepared once per text and kept for the connection's life, so a statement that
-  // runs again is not compiled again. Out of the cache while it runs; reset (which ends its read)
-  // and given back afterwards, finalized when its run failed.
+  // A statement kept for the connection's life with the names of its columns, so a statement
+  // that runs again is not compiled again and its rows' readers find their columns as before.
+  struct Kept {
+    sqlite3_stmt* st = nullptr;  // null while the statement runs
+    std::shared_ptr<const ColumnNames> names;
+  };
+
+  // A statement prepared once per text and kept. Out of the cache while it runs; reset (which
+  // ends its read) and given back afterwards, finalized when its run failed.
   class CachedStatement {
    public:
     // Kept under the text as the caller gave it: only a statement prepared anew is put into the
     // engine's form.
     CachedStatement(SqliteDriver& driver, const std::string& given) : driver_(driver), sql_(given) {
-      // The entry stays, empty while its statement runs: taking and giving back cost no allocation.
-      if (auto it = driver.prepared_.find(given); it != driver.prepared_.end() && it->second) {
-        st_ = std::exchange(it->second, nullptr);
+      // The entry stays, empty while its statement runs: taking and giving back cost no
+      // allocation and no second search (an entry stays where it is until the connection closes).
+      if (auto it = driver.prepared_.find(given); it != driver.prepared_.end() && it->second.st) {
+        kept_ = &it->second;
+        st_ = std::exchange(kept_->st, nullptr);
         return;
       }
       const std::string sql =
@@ -219,18 +231,25 @@ class SqliteDriver final : public SqlDriver {
       if (!st_) return;
       const bool reusable = sqlite3_reset(st_) == SQLITE_OK || ranWell_;
       sqlite3_clear_bindings(st_);
+      if (kept_) {
+        // A copy prepared while this one ran may have been given back already.
+        if (ranWell_ && reusable && !kept_->st) kept_->st = st_;
+        else sqlite3_finalize(st_);
+        if (!kept_->st) driver_.prepared_.erase(sql_);
+        return;
+      }
       auto it = driver_.prepared_.find(sql_);
       if (!ranWell_ || !reusable) {
-        if (it != driver_.prepared_.end() && !it->second) driver_.prepared_.erase(it);
+        if (it != driver_.prepared_.end() && !it->second.st) driver_.prepared_.erase(it);
         sqlite3_finalize(st_);
       } else if (it != driver_.prepared_.end()) {
         // A copy prepared while the cached one ran is not kept twice.
-        if (it->second) sqlite3_finalize(st_);
-        else it->second = st_;
+        if (it->second.st) sqlite3_finalize(st_);
+        else it->second.st = st_;
       } else if (driver_.prepared_.size() >= kCachedStatements) {
         sqlite3_finalize(st_);
       } else {
-        driver_.prepared_.emplace(sql_, st_);
+        driver_.prepared_.emplace(sql_, Kept{st_, std::move(names_)});
       }
     }
     CachedStatement(const CachedStatement&) = delete;
@@ -238,17 +257,35 @@ class SqliteDriver final : public SqlDriver {
     sqlite3_stmt* get() const { return st_; }
     void ranWell() { ranWell_ = true; }
 
+    // The statement's columns: those kept with it while the engine still names them alike (a
+    // changed table changes the columns of a "SELECT *").
+    std::shared_ptr<const ColumnNames> columnNames() {
+      std::shared_ptr<const ColumnNames>& names = kept_ ? kept_->names : names_;
+      const int count = sqlite3_column_count(st_);
+      bool same = names && names->names.size() == static_cast<size_t>(count);
+      for (int c = 0; same && c < count; ++c) same = names->names[static_cast<size_t>(c)] == sqlite3_column_name(st_, c);
+      if (!same) {
+        std::vector<std::string> columns;
+        columns.reserve(static_cast<size_t>(count));
+        for (int c = 0; c < count; ++c) columns.emplace_back(sqlite3_column_name(st_, c));
+        names = std::make_shared<const ColumnNames>(std::move(columns));
+      }
+      return names;
+    }
+
    private:
     SqliteDriver& driver_;
     const std::string& sql_;
     sqlite3_stmt* st_ = nullptr;
+    Kept* kept_ = nullptr;  // the cache's entry this statement was taken from
+    std::shared_ptr<const ColumnNames> names_;  // of a statement prepared anew
     bool ranWell_ = false;
   };
   static constexpr std::size_t kCachedStatements = 128;
 
   sqlite3* db_ = nullptr;
   std::string file_;
-  std::unordered_map<std::string, sqlite3_stmt*> prepared_;
+  std::unordered_map<std::string, Kept> prepared_;
 };
 
 }  // namespace

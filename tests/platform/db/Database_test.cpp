@@ -181,6 +181,44 @@ TEST_P(Database, AKeyOnlyRowTakesTheDefaults) {
   EXPECT_TRUE(read->Fields("Eval_Date0").isNull());
 }
 
+// A kept statement run again reads the columns its table has now (made anew in another order):
+// each value comes under its own name.
+TEST_P(Database, AStatementRunAgainFindsItsColumnsWhereTheyAreNow) {
+  // MariaDB's client refuses a kept statement whose columns changed (an error, nothing misread).
+  if (GetParam() == Engine::MariaDB) GTEST_SKIP() << "the MariaDB client reports the change as an error";
+  db->execute("CREATE TABLE Probe (a INTEGER, b INTEGER)", {});
+  db->execute("INSERT INTO Probe (a, b) VALUES (1, 2)", {});
+  EXPECT_EQ(open("SELECT * FROM Probe")->Fields("b").Value(), FieldValue(2));
+  db->execute("DROP TABLE Probe", {});
+  db->execute("CREATE TABLE Probe (b INTEGER, a INTEGER, c INTEGER)", {});
+  db->execute("INSERT INTO Probe (a, b) VALUES (1, 2)", {});
+  auto again = open("SELECT * FROM Probe");
+  EXPECT_EQ(again->FieldCount(), 3);
+  EXPECT_EQ(again->Fields("b").Value(), FieldValue(2));
+  EXPECT_EQ(again->Fields("a").Value(), FieldValue(1));
+}
+
+// Rows added to one table in one transaction, each with another set of columns, store what each
+// was given.
+TEST_P(Database, RowsAddedWithOtherColumnsStoreWhatEachWasGiven) {
+  db->BeginTrans();
+  auto rs = open(" MemoPayees ");
+  for (const auto& [no, name] : {std::pair{5, FieldValue()}, {6, FieldValue("six")}, {7, FieldValue()}, {8, FieldValue("eight")}}) {
+    rs->AddNew();
+    rs->Fields("Entity_No") = 1;
+    rs->Fields("Yr") = 2024;
+    rs->Fields("Memo_Pay_No") = no;
+    if (!name.isNull()) rs->Fields("Memo_Pay_Name") = name;
+    rs->Update();
+  }
+  rs->Close();
+  db->CommitTrans();
+  std::string rows;
+  for (const auto& row : db->execute("SELECT Memo_Pay_No, Memo_Pay_Name FROM MemoPayees ORDER BY Memo_Pay_No", {}).rows)
+    rows += row[0].toText() + ":" + (row[1].isNull() ? "(null)" : row[1].toText()) + " ";
+  EXPECT_EQ(rows, "5:(null) 6:six 7:(null) 8:eight ");
+}
+
 // A savepoint's rollback undoes only its own rows and keeps the enclosing level's; a savepoint's
 // commit keeps its rows only as long as the outermost level does.
 TEST_P(Database, TransactionsNestAsSavepoints) {
