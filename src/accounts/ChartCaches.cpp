@@ -7,8 +7,7 @@ CachedAccount& Caches::account(std::int32_t number) {
     none_ = {};
     return none_;
   }
-  if (static_cast<std::size_t>(number) >= accounts.size()) accounts.resize(static_cast<std::size_t>(number) + 1);
-  return accounts[static_cast<std::size_t>(number)];
+  return accounts[number];
 }
 
 CachedGroup& Caches::group(std::int32_t number) {

@@ -1,6 +1,6 @@
 // The chart window's copy of the chart in memory, besides the program-wide COAIndexArrays and
 // AccountIndex: per account its name, code, format, active years, current-year balances and A/L
-// fields; per chart folder its name and format. Indexed by number, so every part of the window
+// fields; per chart folder its name and format. Reached by number, so every part of the window
 // reaches an entry without a search. Also the vocabulary of the chart tree: the level of an entry
 // or node (ChartLevel).
 //
@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace ChartCaches {
@@ -19,9 +20,9 @@ namespace ChartCaches {
 // level of a tree node read from the first two characters of its key.
 enum ChartLevel : std::int16_t { RootLevel = 0, ClassLevel = 1, GroupLevel = 2, CategoryLevel = 3, AccountLevel = 4 };
 
-// The highest account number the system gives out; the caches cover 0 to it at least.
+// The highest account number the system gives out.
 inline constexpr std::int32_t MaxAccountNumber = 30000;
-// Numbers beyond this are damage, not accounts: the caches do not grow for them.
+// Numbers beyond this are damage, not accounts: the caches hold no entry for them.
 inline constexpr std::int32_t AccountNumberLimit = 999999;
 // Group numbers the folder caches cover at least.
 inline constexpr std::int32_t GroupCacheSize = 2048;
@@ -49,14 +50,16 @@ struct CachedGroup {
 };
 
 struct Caches {
-  // Index = account number, 0 to at least MaxAccountNumber; grows for a higher number read.
-  std::vector<CachedAccount> accounts = std::vector<CachedAccount>(MaxAccountNumber + 1);
+  // Key = account number. An entry is made when a number is first reached, so a window opening
+  // builds the entries of the ledger's accounts only, not one for every number it could give out;
+  // and an entry stays where it is while others are added, so a reference to it stays good.
+  std::unordered_map<std::int32_t, CachedAccount> accounts;
   // Index = group number, 0 to at least GroupCacheSize.
   std::vector<CachedGroup> groups = std::vector<CachedGroup>(GroupCacheSize + 1);
 
-  // The entry of an account number; the caches grow for a number above those they cover. A
-  // number below 0, or one no ledger can hold (above AccountNumberLimit), gets an empty entry of
-  // its own, so that a damaged row never reaches outside the caches.
+  // The entry of an account number, empty until the number's account is read. A number below 0,
+  // or one no ledger can hold (above AccountNumberLimit), gets an empty entry of its own, so that
+  // a damaged row never fills the caches.
   CachedAccount& account(std::int32_t number);
   CachedGroup& group(std::int32_t number);
 

@@ -161,7 +161,7 @@ void LoadAccountCaches(ChartWindow& w) {
 }
 
 void LoadYearBalanceCaches(ChartWindow& w) {
-  for (ChartCaches::CachedAccount& a : w.Caches.accounts) a.startBalance = a.currentBalance = a.payment = 0;
+  for (auto& [number, a] : w.Caches.accounts) a.startBalance = a.currentBalance = a.payment = 0;
   const std::int16_t month = Session::CurrentMonth() >= 0 && Session::CurrentMonth() <= 12 ? Session::CurrentMonth() : 0;
   QueryRunner::RecordsetVar rs;
   std::int16_t more = 0;
