@@ -75,18 +75,6 @@ void clearGrid(kv::SpreadGrid& grid) {
   }
 }
 
-// Locks the Match? cells of rows first to last, which clearing the matches left empty centred
-// static texts: what ResetRowMatchCell makes of each of them, in one block.
-void lockClearedMatchCells(kv::SpreadGrid& grid, int first, int last) {
-  grid.Row = first;
-  grid.Row2 = last;
-  grid.Col = col::Match;
-  grid.Col2 = col::Match;
-  grid.BlockMode = true;
-  grid.Lock = true;
-  grid.BlockMode = false;
-}
-
 bool viewMatched() { return MenuChecked(BoundRegisterControls().mnuViewMatched); }
 
 // Match? set and the current match number, on a row of either grid; hidden unless matched rows
@@ -161,11 +149,11 @@ void MatchTransactions(bool showProgress) {
       Progress::UpdateRowProgress(phase, percent, cancelled);
     };
     // The Match? cells of the rows pass 1 leaves unmatched are locked a run of rows at a time, as
-    // each run ends: clearing the matches left them empty centred static texts, and no row of the
-    // pass touches another register row's cell.
+    // each run ends: clearing the matches left them empty centred static texts, so the lock is
+    // all ResetRowMatchCell would change, and no row of the pass touches another row's cell.
     int unmatchedFrom = 0;
     const auto lockUnmatched = [&](int last) {
-      if (unmatchedFrom > 0) lockClearedMatchCells(grid, unmatchedFrom, last);
+      if (unmatchedFrom > 0) SetCellBlock(grid, col::Match, unmatchedFrom, col::Match, last, [&] { grid.Lock = true; });
       unmatchedFrom = 0;
     };
     int row = 1;

@@ -39,13 +39,7 @@ void columnBlock(kv::SpreadGrid& grid, int col1, int col2, Fn&& settings) {
 }
 
 void rowBlock(kv::SpreadGrid& grid, int row, int col1, int col2, bool lock) {
-  grid.Row = row;
-  grid.Row2 = row;
-  grid.Col = col1;
-  grid.Col2 = col2;
-  grid.BlockMode = true;
-  grid.Lock = lock;
-  grid.BlockMode = false;
+  SetCellBlock(grid, col1, row, col2, row, [&] { grid.Lock = lock; });
 }
 
 // Rows between two updates of the status bar's "r of n Transactions" during the display pass.
@@ -55,7 +49,7 @@ void enableBox(kv::ComboBox* box, bool enabled) {
   if (box != nullptr) box->Enabled = enabled;
 }
 
-// The payee payee memory gives a row, by the row's code, security, name and comment. A
+// The payee that payee memory gives a row, by the row's code, security, name and comment. A
 // statement repeats its codes and names, and the pass writes no memory: each set of texts is
 // looked up once. The texts held are bounded; past the bound they are dropped and found again.
 class RememberedPayees {

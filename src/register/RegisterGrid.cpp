@@ -224,15 +224,7 @@ void GreyOtherAmountCells() {
   // as greying the last row's cell alone leaves it.
   const int row2 = grid.Row2(), col2 = grid.Col2();
   int from = 1, column = 0;
-  const auto grey = [&](int to) {
-    grid.Row = from;
-    grid.Row2 = to;
-    grid.Col = column;
-    grid.Col2 = column;
-    grid.BlockMode = true;
-    grid.BackColor = kButtonFaceColour;
-    grid.BlockMode = false;
-  };
+  const auto grey = [&](int to) { SetCellBlock(grid, column, from, column, to, [&] { grid.BackColor = kButtonFaceColour; }); };
   std::string id;
   for (int row = 1; row <= last; ++row) {
     grid.GetText(col::Id, row, id);

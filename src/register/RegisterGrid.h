@@ -123,6 +123,19 @@ void LayoutRegisterCells(kv::SpreadGrid& grid, int first, int last);
 // The columns' part: heading, width and hidden flag.
 void ShowRegisterColumns(kv::SpreadGrid& grid, int first, int last);
 
+// Runs `set`, a cell setting, on the block of columns col1..col2 by rows row1..row2 addressed in
+// block mode, and ends block mode.
+template <typename Grid, typename Set>
+void SetCellBlock(Grid& grid, int col1, int row1, int col2, int row2, Set&& set) {
+  grid.Row = row1;
+  grid.Row2 = row2;
+  grid.Col = col1;
+  grid.Col2 = col2;
+  grid.BlockMode = true;
+  set();
+  grid.BlockMode = false;
+}
+
 // Colours of the register's cells.
 inline constexpr long kButtonFaceColour = 0x8000000F;  // cells not in use, ledger rows
 inline constexpr long kGreyTextColour = 0x80000011;    // the imported columns' text
