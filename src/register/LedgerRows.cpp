@@ -1,6 +1,8 @@
 #include "register/LedgerRows.h"
 
 #include <cstdlib>
+#include <string>
+#include <unordered_map>
 
 #include "base/NumberText.h"
 #include "base/PackedDates.h"
@@ -116,6 +118,13 @@ void FillLedgerRows(std::int32_t journalAccount) {
   TransactionsTable::TRNReadMonthRange(1, 12, journalAccount, 0, rs, more);
   const double total = rs ? static_cast<double>(rs->RecordCount()) : 0;
   const std::int16_t year = LedgerConnection::CurrentYear();
+  // A month's rows name the same few payees and accounts again and again: each is read once.
+  std::unordered_map<std::int32_t, std::string> payees, accounts;
+  auto named = [](std::unordered_map<std::int32_t, std::string>& names, std::int32_t number, auto read) {
+    auto [at, added] = names.try_emplace(number);
+    if (added) at->second = read(number);
+    return at->second;
+  };
   int read = 0, row = 0;
   while (more) {
     TransactionsTable::TrnRecord t;
@@ -129,11 +138,13 @@ void FillLedgerRows(std::int32_t journalAccount) {
       ledger.SetText(col::Id, row, t.checkNo == 0 ? "Chg" : deposit ? "Dep" : number(t.checkNo));
       ledger.SetText(deposit ? col::Deposit : col::Charge, row, number(t.amount / 100));
       ledger.SetText(col::LedgerDate, row, PackedDates::FormatPackedDate(t.date, "mm/dd/yyyy"));
-      ledger.SetText(col::Payee, row, PayeeRecords::PayeeNameByNumber(t.payeeNo, year));
+      ledger.SetText(col::Payee, row,
+                     named(payees, t.payeeNo, [year](std::int32_t p) { return PayeeRecords::PayeeNameByNumber(p, year); }));
       if (t.payeeNo >= 0) ledger.SetText(col::PayNo, row, number(t.payeeNo));
       ledger.SetText(col::Status, row, t.statusLetter);
       ledger.SetText(col::AccountName, row,
-                     t.account == journalAccount ? "*** Multiple Distribution" : AccountRecords::AccountNameOrNumber(t.account));
+                     t.account == journalAccount ? "*** Multiple Distribution"
+                                                 : named(accounts, t.account, AccountRecords::AccountNameOrNumber));
       ledger.SetText(col::AcctNo, row, number(t.account));
       writeDistributions(ledger, row, t);
     }

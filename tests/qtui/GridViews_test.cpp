@@ -396,20 +396,13 @@ TEST(GridViews, ALoadIsDrawnOnce) {
   f.Show();
   auto* grid = static_cast<QTableView*>(kvtest::qt::widgetOf(ui, f.grd));
   for (int i = 0; i < 5; ++i) kvtest::qt::settle();
-  struct PaintCount : QObject {
-    int paints = 0;
-    bool eventFilter(QObject*, QEvent* e) override {
-      paints += e->type() == QEvent::Paint;
-      return false;
-    }
-  } count;
-  grid->viewport()->installEventFilter(&count);
+  kvtest::qt::EventCount paints(grid->viewport(), QEvent::Paint);
   f.grd.MaxRows = 40;
   f.grd.ColWidth(1) = 15;
   f.grd.ColHidden(4) = true;
   f.grd.SetText(2, 30, "12.5");
   for (int i = 0; i < 5; ++i) kvtest::qt::settle();
-  EXPECT_EQ(count.paints, 1);
+  EXPECT_EQ(paints.count, 1);
   EXPECT_EQ(grid->columnWidth(0), qt::toPixels(f.grd.ColumnTwips(1)));
   f.Unload();
 }

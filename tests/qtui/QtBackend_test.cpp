@@ -167,17 +167,10 @@ TEST(QtBackend, ModalShowReturnsWhenTheWindowHidesItself) {
   });
   // Shown as modal at once: not shown, then hidden and shown again.
   dlg.Load();
-  struct ShowCount : QObject {
-    int shows = 0;
-    bool eventFilter(QObject*, QEvent* e) override {
-      shows += e->type() == QEvent::Show;
-      return false;
-    }
-  } count;
-  ui.windowOf(dlg)->installEventFilter(&count);
+  kvtest::qt::EventCount shows(ui.windowOf(dlg), QEvent::Show);
   dlg.Show(kv::vbModal);
   EXPECT_TRUE(wasModal);
-  EXPECT_EQ(count.shows, 1);
+  EXPECT_EQ(shows.count, 1);
   EXPECT_EQ(dlg.Tag(), "chosen");
   EXPECT_FALSE(ui.windowOf(dlg)->isVisible());
   EXPECT_EQ(kv::ActiveForm(), &main);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QApplication>
+#include <QEvent>
 #include <QMessageBox>
 #include <QModelIndex>
 #include <QTableView>
@@ -46,6 +47,21 @@ void click(QWidget* w, QPoint at = {-1, -1});
 QTableView* viewShowing(QTableView* table, const QModelIndex& index);
 // Serves pending events, deferred deletions included.
 void settle();
+// Counts the events of one type that reach an object from now on (paints, shows).
+class EventCount : public QObject {
+ public:
+  EventCount(QObject* watched, QEvent::Type type) : type_(type) { watched->installEventFilter(this); }
+  int count = 0;
+
+ protected:
+  bool eventFilter(QObject*, QEvent* e) override {
+    count += e->type() == type_;
+    return false;
+  }
+
+ private:
+  QEvent::Type type_;
+};
 // The widget that draws a control of a shown window; null while none does.
 QWidget* widgetOf(kv::qt::QtBackend& ui, const kv::Control& c);
 // Saves the window as a PNG beside the test program and checks that it is not blank.
