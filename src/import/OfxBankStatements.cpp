@@ -151,21 +151,21 @@ void OfxBankReader::OnTag(std::string_view tag, std::string_view value) {
     case Ofx:
       rec_.AcctMatched = false;
       rec_.InAcctTo = false;
-      rec_.Org.clear();
-      rec_.AcctId.clear();
+      rec_.Row.org.clear();
+      rec_.Row.acctId.clear();
       sink_.StatementStartDate("");
       sink_.StatementEndDate("");
       return;
     case Org:
-      AssignValue(rec_.Org, value);
+      AssignValue(rec_.Row.org, value);
       return;
     case AcctId:
       // The other account of a transfer is not the statement's: it neither becomes the rows'
       // account nor switches the filter (a transfer to the download's account must not pull in
       // another account's statement, nor a transfer away drop the rest of this one).
       if (rec_.InAcctTo) return;
-      AssignValue(rec_.AcctId, value);
-      if (StatementAccountIds::IsStatementAccount(rec_.AcctId, accountIds_)) {
+      AssignValue(rec_.Row.acctId, value);
+      if (StatementAccountIds::IsStatementAccount(rec_.Row.acctId, accountIds_)) {
         rec_.AcctMatched = true;
         accountFound_ = true;
       } else {
@@ -204,11 +204,11 @@ void OfxBankReader::onStatementTag(int t, std::string_view tag, std::string_view
       // The balance follows the transaction list: a list never closed ends here.
       rec_.InTranList = false;
       rec_.InLedgerBal = true;
-      rec_.Amount.clear();
-      rec_.Date.clear();
+      rec_.Row.amount.clear();
+      rec_.Row.date.clear();
       return;
     case LedgerBalEnd:
-      sink_.StatementBalance(rec_.Date, rec_.Amount);
+      sink_.StatementBalance(rec_.Row.date, rec_.Row.amount);
       rec_.InLedgerBal = false;
       return;
     default:
@@ -216,8 +216,8 @@ void OfxBankReader::onStatementTag(int t, std::string_view tag, std::string_view
   }
   if (!rec_.InTranList) {
     if (!rec_.InLedgerBal) return;
-    if (t == BalAmt) AssignAmount(rec_.Amount, value);
-    else if (t == DtAsOf) AssignValue(rec_.Date, value);
+    if (t == BalAmt) AssignAmount(rec_.Row.amount, value);
+    else if (t == DtAsOf) AssignValue(rec_.Row.date, value);
     return;
   }
   switch (t) {
@@ -234,7 +234,7 @@ void OfxBankReader::onStatementTag(int t, std::string_view tag, std::string_view
       if (rec_.InStmtTrn) {
         kv::MsgBox("Starting a new OFX transaction: " + std::string(tag) + "\r\n" +
                        " before finishing another transaction:" + "\r\n" + rec_.LastTrnTag + "\r\n" + "Comment:" +
-                       rec_.Memo,
+                       rec_.Row.memo,
                    kv::mb::OKOnly);
       }
       clearTransaction();
@@ -245,29 +245,29 @@ void OfxBankReader::onStatementTag(int t, std::string_view tag, std::string_view
       endTransaction(tag);
       return;
     case CheckNum:
-      AssignValue(rec_.CheckNum, value);
+      AssignValue(rec_.Row.checkNum, value);
       return;
     case DtPosted:
-      AssignValue(rec_.Date, value);
+      AssignValue(rec_.Row.date, value);
       return;
     case RefNum:
-      AssignValue(rec_.RefNum, value);
+      AssignValue(rec_.Row.refNum, value);
       return;
     case TrnAmt:
-      AssignAmount(rec_.Amount, value);
+      AssignAmount(rec_.Row.amount, value);
       return;
     case TrnType:
-      AssignValue(rec_.TrnType, value);
+      AssignValue(rec_.Row.trnType, value);
       return;
     case FitId:
-      AssignValue(rec_.FitId, value);
+      AssignValue(rec_.Row.fitId, value);
       return;
     case Memo:
     case Memo2:
-      AssignText(rec_.Memo, value);
+      AssignText(rec_.Row.memo, value);
       return;
     case Name:
-      AssignText(rec_.Name, value);
+      AssignText(rec_.Row.name, value);
       return;
     default:
       break;
@@ -284,35 +284,24 @@ void OfxBankReader::onStatementTag(int t, std::string_view tag, std::string_view
 }
 
 void OfxBankReader::clearTransaction() {
-  rec_.Date.clear();
-  rec_.Amount.clear();
-  rec_.Memo.clear();
-  rec_.Name.clear();
-  rec_.TrnType.clear();
-  rec_.CheckNum.clear();
-  rec_.RefNum.clear();
-  rec_.FitId.clear();
+  rec_.Row.date.clear();
+  rec_.Row.amount.clear();
+  rec_.Row.memo.clear();
+  rec_.Row.name.clear();
+  rec_.Row.trnType.clear();
+  rec_.Row.checkNum.clear();
+  rec_.Row.refNum.clear();
+  rec_.Row.fitId.clear();
 }
 
 void OfxBankReader::endTransaction(std::string_view tag) {
   // A check the institution sends as a debit named CHECK with the check number as reference.
-  if (equalsUpper(rec_.Name, "CHECK") && equalsUpper(rec_.TrnType, "DEBIT") && rec_.CheckNum.empty() &&
-      kv::IsNumeric(rec_.RefNum) && rec_.RefNum.size() <= 9) {
-    rec_.CheckNum = rec_.RefNum;
-    rec_.TrnType = "CHECK";
+  if (equalsUpper(rec_.Row.name, "CHECK") && equalsUpper(rec_.Row.trnType, "DEBIT") && rec_.Row.checkNum.empty() &&
+      kv::IsNumeric(rec_.Row.refNum) && rec_.Row.refNum.size() <= 9) {
+    rec_.Row.checkNum = rec_.Row.refNum;
+    rec_.Row.trnType = "CHECK";
   }
-  // One row object reused for every transaction: its texts keep their room from row to row.
-  row_.acctId = rec_.AcctId;
-  row_.trnType = rec_.TrnType;
-  row_.date = rec_.Date;
-  row_.amount = rec_.Amount;
-  row_.name = rec_.Name;
-  row_.memo = rec_.Memo;
-  row_.org = rec_.Org;
-  row_.checkNum = rec_.CheckNum;
-  row_.refNum = rec_.RefNum;
-  row_.fitId = rec_.FitId;
-  sink_.AddRow(row_);
+  sink_.AddRow(rec_.Row);
   rec_.InStmtTrn = false;
   rec_.LastTrnTag.assign(tag.data(), tag.size());
 }

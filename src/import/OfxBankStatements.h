@@ -52,9 +52,10 @@ struct OfxStmtRecord {
   bool InStmtTrn = false;    // a transaction is open
   bool InLedgerBal = false;  // inside <LEDGERBAL>
   bool InAcctTo = false;     // inside a transfer's BANKACCTTO / CCACCTTO
-  std::string AcctId, Org;
-  std::string Amount, Date;  // of the open transaction; inside <LEDGERBAL> BALAMT and DTASOF
-  std::string Memo, Name, TrnType, LastTrnTag, CheckNum, RefNum, FitId;
+  // The statement's account and bank and the open transaction's fields, handed on as they stand
+  // as the transaction's row; inside <LEDGERBAL> amount and date hold BALAMT and DTASOF.
+  OfxBankRow Row;
+  std::string LastTrnTag;
 };
 
 class OfxBankReader : private OfxTagReader::OfxTagHandler {
@@ -81,7 +82,6 @@ class OfxBankReader : private OfxTagReader::OfxTagHandler {
   OfxBankSink& sink_;
   OfxTagReader::OfxTagStream stream_;
   OfxStmtRecord rec_;
-  OfxBankRow row_;
   bool accountFound_ = false;
 };
 

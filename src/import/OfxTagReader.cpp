@@ -116,7 +116,7 @@ void OfxTagStream::Feed(std::string_view bytes) {
         tagAlone_ = !lineHasText_;
         lineHasText_ = true;
         valuePending_ = false;
-        tag_.assign(1, '<');  // no value waits for it: read where it is handed on from
+        tag_.assign(1, '<');  // no value waits on it to prove it a tag: read straight into tag_
         mode_ = Mode::InTag;
         break;
       }

@@ -461,9 +461,8 @@ void ReadTransactionFile(const std::string& path, const std::string& bankAccount
   bool aborted = false;
   bool firstLine = true;
   // What the two steps of a line work on. The steps are made once for the file: a statement of
-  // 100,000 transactions has a million lines.
-  // An OFX statement's lines are read where they stand in the file's buffer; any other line is
-  // copied first, as it may be changed on the way.
+  // 100,000 transactions has a million lines. An OFX statement's lines are read where they stand
+  // in the file's buffer; any other line is copied first, as it may be changed on the way.
   struct Reading {
     std::optional<kv::TextFile>& file;
     FileReading& f;

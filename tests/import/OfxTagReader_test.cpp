@@ -139,6 +139,8 @@ TEST(OfxTagStream, ReadLineIsFeedThenEndLine) {
       "<broken <FITID>x<",
       "<A>1<B>2<C>",
       "<A>v>w<B>",
+      "<ABCDEFG`{@[Z~\x7f>v<ABCDEFGa>w<ABCDEFGHIJKLMNOpQRS>x<abcdefghijklmnopq>y",
+      "<ABCDEFGHIJKLMN\xc3\xa9>z<ABCDEFGHIJKLMNOz>",
       "text only",
       "<NOEND",
       "",
