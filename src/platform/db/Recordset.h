@@ -109,16 +109,19 @@ class Recordset {
   Row& currentRow();
   void saveBeforeMove();
   void skipDeleted();
-  void requireUpdatable() const;
+  void requireUpdatable();
   void appendRowCondition(const Row& row, std::string& sql, std::vector<FieldValue>& params);
   std::string quoted(const std::string& identifier) const;
   // The INSERT of the pending row's given columns.
   const std::string& insertStatement();
+  // A pessimistic recordset's SELECT takes row locks (Dialect.h); readStatement gives its text.
+  bool needsRowLocks(const std::string& sql) const;
   std::string readStatement(const std::string& sql) const;
 
   SqlText source_;
   bool open_ = false;
   std::string table_;         // the one table the rows come from; empty when not updatable
+  bool tableKnown_ = true;    // false until an edit asks which table a statement's rows come from
   bool tableSource_ = false;  // opened on a table name: rows are read when first asked for
   bool fetched_ = false;
   long recordsAffected_ = -1;

@@ -229,8 +229,8 @@ class SqliteDriver final : public SqlDriver {
     }
     ~CachedStatement() {
       if (!st_) return;
+      // Its values stay bound: every run binds each of them again (exec checks their count).
       const bool reusable = sqlite3_reset(st_) == SQLITE_OK || ranWell_;
-      sqlite3_clear_bindings(st_);
       if (kept_) {
         // A copy prepared while this one ran may have been given back already.
         if (ranWell_ && reusable && !kept_->st) kept_->st = st_;
