@@ -83,9 +83,9 @@ std::string singleTableOf(const std::string& sql) {
 
 }  // namespace
 
-const std::vector<std::string>& Recordset::cols() const {
+const std::vector<std::string>& Recordset::noColumns() {
   static const std::vector<std::string> none;
-  return columns_ ? columns_->names : none;
+  return none;
 }
 
 // ---- Field ---------------------------------------------------------------------------------------
@@ -179,14 +179,7 @@ void Recordset::fetch() {
   pos_ = 0;
 }
 
-void Recordset::ensureFetched() {
-  requireOpen();
-  if (!fetched_) fetch();
-}
-
-void Recordset::requireOpen() const {
-  if (!open_) throw dberr::Recordset(dberr::ObjectClosed);
-}
+void Recordset::failClosed() { throw dberr::Recordset(dberr::ObjectClosed); }
 
 // ---- Position -----------------------------------------------------------------------------------
 

@@ -100,9 +100,16 @@ class Recordset {
     bool deleted = false;
   };
 
-  void requireOpen() const;
+  // Asked before every field read: kept inline, the failure out of line.
+  void requireOpen() const {
+    if (!open_) failClosed();
+  }
+  [[noreturn]] static void failClosed();
   void fetch();
-  void ensureFetched();
+  void ensureFetched() {
+    requireOpen();
+    if (!fetched_) fetch();
+  }
   size_t columnIndex(std::string_view name);
   const FieldValue& value(size_t column);
   void setValue(size_t column, FieldValue v);
@@ -130,7 +137,8 @@ class Recordset {
   // Shared with the connection's remembered columns of a table: opening a table copies no names
   // and finds the names asked for before.
   std::shared_ptr<const ColumnNames> columns_;
-  const std::vector<std::string>& cols() const;
+  const std::vector<std::string>& cols() const { return columns_ ? columns_->names : noColumns(); }
+  static const std::vector<std::string>& noColumns();
   std::vector<Row> rows_;
   long pos_ = 0;
   EditMode mode_ = EditMode::None;
