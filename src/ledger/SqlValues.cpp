@@ -106,8 +106,19 @@ std::string SQLDayNoText(std::int16_t packedDate) {
     PackedDates::UnpackDate(packedDate, day, month, year, unpacked);
     const int year4 = PackedDates::ExpandYear(year);
     if (day >= 1 && month >= 1 && day <= kv::DaysInMonthOf(year4, month)) {
-      char text[32];
-      std::snprintf(text, sizeof text, "%04d-%02d-%02d", year4, month, day);
+      if (year4 < 0 || year4 > 9999) {
+        char text[32];
+        std::snprintf(text, sizeof text, "%04d-%02d-%02d", year4, month, day);
+        return text;
+      }
+      // yyyy-mm-dd digit by digit: every posted row writes one, and a formatted print costs more.
+      std::string text = "0000-00-00";
+      const auto put = [&text](std::size_t last, int value, int digits) {
+        for (int d = 0; d < digits; ++d, value /= 10) text[last - static_cast<std::size_t>(d)] = static_cast<char>('0' + value % 10);
+      };
+      put(3, year4, 4);
+      put(6, month, 2);
+      put(9, day, 2);
       return text;
     }
   }

@@ -83,9 +83,9 @@ std::string singleTableOf(const std::string& sql) {
 
 }  // namespace
 
-const std::vector<std::string>& Recordset::cols() const {
+const std::vector<std::string>& Recordset::noColumns() {
   static const std::vector<std::string> none;
-  return columns_ ? columns_->names : none;
+  return none;
 }
 
 // ---- Field ---------------------------------------------------------------------------------------
@@ -123,10 +123,11 @@ void Recordset::Open(SqlText&& sourceIn) {
   pos_ = 0;
   mode_ = EditMode::None;
   table_.clear();
+  tableKnown_ = true;
 
-  // A statement with values is never a bare table name; its literal form is made only when read.
+  // A statement with values is never a bare table name; one without is its own literal form.
   const bool hasParameters = source_.hasParameters();
-  const std::string text = hasParameters ? std::string() : trimmed(source_.rendered());
+  const std::string text = hasParameters ? std::string() : trimmed(source_.driverText());
   tableSource_ = !hasParameters && isPlainName(text);
   if (tableSource_) {
     // Asking for no rows proves the table exists and gives its columns.
@@ -136,14 +137,17 @@ void Recordset::Open(SqlText&& sourceIn) {
     open_ = true;
     return;
   }
-  QueryResult r = ActiveConnection->execute(readStatement(source_.driverText()), source_.parameters());
+  const std::string& sql = source_.driverText();
+  QueryResult r = needsRowLocks(sql) ? ActiveConnection->execute(readStatement(sql), source_.parameters())
+                                     : ActiveConnection->execute(sql, source_.parameters());
   recordsAffected_ = r.hasRows ? 0 : r.rowsAffected;
   if (!r.hasRows) return;  // a statement that writes: it has run and the recordset stays closed
   // The driver's names of a kept statement carry the positions asked for in its earlier runs.
   columns_ = r.names ? std::move(r.names) : std::make_shared<const ColumnNames>(std::move(r.columns));
   for (auto& values : r.rows) rows_.push_back({std::move(values), {}, false});
   fetched_ = true;
-  table_ = singleTableOf(source_.driverText());
+  // The table is looked for in the statement only when a row is edited: most reads never are.
+  tableKnown_ = false;
   open_ = true;
 }
 
@@ -156,9 +160,12 @@ void Recordset::Close() {
   columns_.reset();
 }
 
+bool Recordset::needsRowLocks(const std::string& sql) const {
+  return LockType == 2 && ActiveConnection->driver().hasFeature(SqlDriver::Feature::RowLocks) && dialect::IsSelect(sql);
+}
+
 std::string Recordset::readStatement(const std::string& sql) const {
-  if (LockType == 2 && dialect::IsSelect(sql))
-    return dialect::WithRowLocks(ActiveConnection->engine(), sql, ActiveConnection->inTransaction());
+  if (needsRowLocks(sql)) return dialect::WithRowLocks(ActiveConnection->engine(), sql, ActiveConnection->inTransaction());
   return sql;
 }
 
@@ -172,14 +179,7 @@ void Recordset::fetch() {
   pos_ = 0;
 }
 
-void Recordset::ensureFetched() {
-  requireOpen();
-  if (!fetched_) fetch();
-}
-
-void Recordset::requireOpen() const {
-  if (!open_) throw dberr::Recordset(dberr::ObjectClosed);
-}
+void Recordset::failClosed() { throw dberr::Recordset(dberr::ObjectClosed); }
 
 // ---- Position -----------------------------------------------------------------------------------
 
@@ -289,7 +289,11 @@ void Recordset::setValue(size_t column, FieldValue v) {
 
 // ---- Changes ------------------------------------------------------------------------------------
 
-void Recordset::requireUpdatable() const {
+void Recordset::requireUpdatable() {
+  if (!tableKnown_) {
+    table_ = singleTableOf(source_.driverText());
+    tableKnown_ = true;
+  }
   if (table_.empty() || LockType == 1) throw dberr::Recordset(dberr::NotUpdatable);
 }
 

@@ -100,25 +100,35 @@ class Recordset {
     bool deleted = false;
   };
 
-  void requireOpen() const;
+  // Asked before every field read: kept inline, the failure out of line.
+  void requireOpen() const {
+    if (!open_) failClosed();
+  }
+  [[noreturn]] static void failClosed();
   void fetch();
-  void ensureFetched();
+  void ensureFetched() {
+    requireOpen();
+    if (!fetched_) fetch();
+  }
   size_t columnIndex(std::string_view name);
   const FieldValue& value(size_t column);
   void setValue(size_t column, FieldValue v);
   Row& currentRow();
   void saveBeforeMove();
   void skipDeleted();
-  void requireUpdatable() const;
+  void requireUpdatable();
   void appendRowCondition(const Row& row, std::string& sql, std::vector<FieldValue>& params);
   std::string quoted(const std::string& identifier) const;
   // The INSERT of the pending row's given columns.
   const std::string& insertStatement();
+  // A pessimistic recordset's SELECT takes row locks (Dialect.h); readStatement gives its text.
+  bool needsRowLocks(const std::string& sql) const;
   std::string readStatement(const std::string& sql) const;
 
   SqlText source_;
   bool open_ = false;
   std::string table_;         // the one table the rows come from; empty when not updatable
+  bool tableKnown_ = true;    // false until an edit asks which table a statement's rows come from
   bool tableSource_ = false;  // opened on a table name: rows are read when first asked for
   bool fetched_ = false;
   long recordsAffected_ = -1;
@@ -127,7 +137,8 @@ class Recordset {
   // Shared with the connection's remembered columns of a table: opening a table copies no names
   // and finds the names asked for before.
   std::shared_ptr<const ColumnNames> columns_;
-  const std::vector<std::string>& cols() const;
+  const std::vector<std::string>& cols() const { return columns_ ? columns_->names : noColumns(); }
+  static const std::vector<std::string>& noColumns();
   std::vector<Row> rows_;
   long pos_ = 0;
   EditMode mode_ = EditMode::None;

@@ -210,7 +210,7 @@ class SqliteDriver final : public SqlDriver {
     // engine's form.
     CachedStatement(SqliteDriver& driver, const std::string& given) : driver_(driver), sql_(given) {
       // The entry stays, empty while its statement runs: taking and giving back cost no
-      // allocation and no second search (an entry stays where it is until the connection closes).
+      // allocation and no second search (only the run that took an entry's statement erases it).
       if (auto it = driver.prepared_.find(given); it != driver.prepared_.end() && it->second.st) {
         kept_ = &it->second;
         st_ = std::exchange(kept_->st, nullptr);
@@ -229,8 +229,8 @@ class SqliteDriver final : public SqlDriver {
     }
     ~CachedStatement() {
       if (!st_) return;
+      // Its values stay bound: every run binds each of them again (exec checks their count).
       const bool reusable = sqlite3_reset(st_) == SQLITE_OK || ranWell_;
-      sqlite3_clear_bindings(st_);
       if (kept_) {
         // A copy prepared while this one ran may have been given back already.
         if (ranWell_ && reusable && !kept_->st) kept_->st = st_;
@@ -240,7 +240,7 @@ class SqliteDriver final : public SqlDriver {
       }
       auto it = driver_.prepared_.find(sql_);
       if (!ranWell_ || !reusable) {
-        if (it != driver_.prepared_.end() && !it->second.st) driver_.prepared_.erase(it);
+        // An entry without its statement belongs to the run that took it, which ends it.
         sqlite3_finalize(st_);
       } else if (it != driver_.prepared_.end()) {
         // A copy prepared while the cached one ran is not kept twice.

@@ -198,6 +198,19 @@ TEST_P(Database, AStatementRunAgainFindsItsColumnsWhereTheyAreNow) {
   EXPECT_EQ(again->Fields("a").Value(), FieldValue(1));
 }
 
+// Rows of a join, or of a read-only recordset, refuse an edit; the rows of one table take it.
+TEST_P(Database, OnlyRowsOfOneTableCanBeEdited) {
+  addMemoPayee(1, "one");
+  auto joined = open("SELECT m.Memo_Pay_No, n.Memo_Pay_Name FROM MemoPayees m JOIN MemoPayees n ON n.Memo_Pay_No = m.Memo_Pay_No");
+  EXPECT_THROW(joined->Fields(1) = FieldValue("x"), RuntimeError);
+  auto readOnly = open("SELECT * FROM MemoPayees", 1);
+  EXPECT_THROW(readOnly->Fields("Memo_Pay_Name") = FieldValue("x"), RuntimeError);
+  auto one = open("SELECT * FROM MemoPayees WHERE Memo_Pay_No = 1");
+  one->Fields("Memo_Pay_Name") = FieldValue("uno");
+  one->Update();
+  EXPECT_EQ(db->execute("SELECT Memo_Pay_Name FROM MemoPayees", {}).rows.at(0).at(0), FieldValue("uno"));
+}
+
 // Rows added to one table in one transaction, each with another set of columns, store what each
 // was given.
 TEST_P(Database, RowsAddedWithOtherColumnsStoreWhatEachWasGiven) {
