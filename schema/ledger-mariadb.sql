@@ -1,6 +1,8 @@
 -- The host ledger's tables for MariaDB. Text compares without regard to letter case
 -- (utf8mb4_unicode_ci); amounts in currency units with four decimals.
 -- Every column but the key has a default, so rows that set only their key can be inserted.
+-- Indexes are declared in their tables: the server alters a table for each CREATE INDEX, and a
+-- ledger then takes twice the disk writes to create.
 
 -- One row per ledger transaction; a reserved number is a row with only its key set.
 CREATE TABLE Transactions (
@@ -18,10 +20,10 @@ CREATE TABLE Transactions (
   Account_No INT DEFAULT 0,
   Dis_No INT DEFAULT 0,
   InvMemo_No INT DEFAULT 0,
-  PRIMARY KEY (Entity_No, Yr, Trans_No)
+  PRIMARY KEY (Entity_No, Yr, Trans_No),
+  INDEX Transactions_Journal (Entity_No, Yr, Journal_No, Mth),
+  INDEX Transactions_Account (Entity_No, Account_No)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;
-CREATE INDEX Transactions_Journal ON Transactions (Entity_No, Yr, Journal_No, Mth);
-CREATE INDEX Transactions_Account ON Transactions (Entity_No, Account_No);
 
 -- The lines of split transactions, numbered 1, 2, 3 ... within a transaction.
 CREATE TABLE Distributions (
@@ -35,9 +37,9 @@ CREATE TABLE Distributions (
   Amount DECIMAL(19,4) DEFAULT 0,
   Amt_Currency VARCHAR(255),
   Dis_Ptr INT DEFAULT 0,
-  PRIMARY KEY (Entity_No, Yr, Trans_No, Line_No)
+  PRIMARY KEY (Entity_No, Yr, Trans_No, Line_No),
+  INDEX Distributions_Account (Entity_No, Account_No)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;
-CREATE INDEX Distributions_Account ON Distributions (Entity_No, Account_No);
 
 -- Investment memos: quantity, date, tax basis and symbol of a lot.
 CREATE TABLE Memos (
@@ -91,18 +93,18 @@ CREATE TABLE Accounts (
   Proceeds DECIMAL(19,4) DEFAULT 0,
   Last_Check_No INT DEFAULT 0,
   Form_No DOUBLE DEFAULT 0,
-  PRIMARY KEY (Entity_No, Account_No)
+  PRIMARY KEY (Entity_No, Account_No),
+  INDEX Accounts_Code (Entity_No, Account_Code)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;
-CREATE INDEX Accounts_Code ON Accounts (Entity_No, Account_Code);
 
 -- Accounts in display order; the row at Index_No 0 holds the count.
 CREATE TABLE AccountIdx (
   Entity_No SMALLINT NOT NULL,
   Account_No INT DEFAULT 0,
   Index_No INT NOT NULL,
-  PRIMARY KEY (Entity_No, Index_No)
+  PRIMARY KEY (Entity_No, Index_No),
+  INDEX AccountIdx_Account (Entity_No, Account_No)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;
-CREATE INDEX AccountIdx_Account ON AccountIdx (Entity_No, Account_No);
 
 -- One row per account and year: opening balance, balance after each month, budgets and holdings.
 -- Amounts are NOT NULL DEFAULT 0, so a key-only row can be posted to with col = col + n.
@@ -201,9 +203,9 @@ CREATE TABLE Balances (
   Eval_Date10 DATE,
   Eval_Date11 DATE,
   Eval_Date12 DATE,
-  PRIMARY KEY (Entity_No, Account_No, Yr)
+  PRIMARY KEY (Entity_No, Account_No, Yr),
+  INDEX Balances_Year (Entity_No, Yr)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;
-CREATE INDEX Balances_Year ON Balances (Entity_No, Yr);
 
 -- Chart groups: classes, groups and categories.
 CREATE TABLE COA (
@@ -332,10 +334,10 @@ CREATE TABLE Payee (
   How_Often SMALLINT DEFAULT 0,
   How_OftenNo SMALLINT DEFAULT 0,
   MD SMALLINT DEFAULT 0,
-  PRIMARY KEY (Entity_No, Pay_No)
+  PRIMARY KEY (Entity_No, Pay_No),
+  INDEX Payee_Name (Entity_No, Pay_Name),
+  INDEX Payee_Address (Address_No)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;
-CREATE INDEX Payee_Name ON Payee (Entity_No, Pay_Name);
-CREATE INDEX Payee_Address ON Payee (Address_No);
 
 -- A payee's memorised and automatic-entry lines, 0 to 99.
 CREATE TABLE PayeeAE (
@@ -354,9 +356,9 @@ CREATE TABLE PayeeIdx (
   Entity_No SMALLINT NOT NULL,
   Pay_No INT DEFAULT 0,
   Index_No INT NOT NULL,
-  PRIMARY KEY (Entity_No, Index_No)
+  PRIMARY KEY (Entity_No, Index_No),
+  INDEX PayeeIdx_Payee (Entity_No, Pay_No)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;
-CREATE INDEX PayeeIdx_Payee ON PayeeIdx (Entity_No, Pay_No);
 
 -- Names and addresses shared by the payees of all entities.
 CREATE TABLE Address (

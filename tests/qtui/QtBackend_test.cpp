@@ -23,6 +23,7 @@
 #include <functional>
 #include <memory>
 
+#include "platform/forms/Controls.h"
 #include "platform/forms/Form.h"
 #include "platform/runtime/Clock.h"
 #include "qtui/FormWindow.h"
