@@ -286,10 +286,17 @@ TEST_P(PostRowTest, APostedRowRunsItsStatementsOnly) {
   row.cents = 200;
   ASSERT_EQ(PostRow::WriteRowToLedger(row, checking(), written), PostRow::Outcome::Posted);
   LedgerConnection::SQLConnection()->SetFaultHook(nullptr);
-  const std::string begin = GetParam() == kv::Engine::SQLite ? "BEGIN IMMEDIATE" : "START TRANSACTION";
   std::string joined;
   for (const std::string& s : statements) joined += s + "\n";
-  EXPECT_EQ(joined, begin + "\nSELECT Balances Transactions Transactions\nINSERT INTO\nREPLACE INTO\nUPDATE Balances\nCOMMIT\n");
+  if (GetParam() == kv::Engine::MariaDB) {
+    // One round trip for the reads and one for the four balances.
+    EXPECT_EQ(joined, "START TRANSACTION\nSELECT Balances Transactions Transactions\nINSERT INTO\nREPLACE INTO\n"
+                      "UPDATE Balances\nCOMMIT\n");
+  } else {
+    // Each balance row by its key: the row's account, the journal and their two class totals.
+    EXPECT_EQ(joined, "BEGIN IMMEDIATE\nSELECT Balances Transactions Transactions\nINSERT INTO\nREPLACE INTO\n"
+                      "UPDATE Balances\nUPDATE Balances\nUPDATE Balances\nUPDATE Balances\nCOMMIT\n");
+  }
 }
 
 // A row whose balances cannot be read is not written: neither its limits nor its balance rows

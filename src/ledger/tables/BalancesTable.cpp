@@ -33,6 +33,12 @@ kv::Engine ledgerEngine() {
   const std::shared_ptr<kv::Connection>& connection = LedgerConnection::SQLConnection();
   return connection && connection->isOpen() ? connection->engine() : kv::Engine::SQLite;
 }
+// An open SQLite ledger, whose balance rows a posting updates one by one. Until the connection is
+// open its engine is unknown, and the statement over a list, which is right on either, is used.
+bool openOnSQLite() {
+  const std::shared_ptr<kv::Connection>& connection = LedgerConnection::SQLConnection();
+  return connection && connection->isOpen() && connection->engine() == kv::Engine::SQLite;
+}
 std::string F(std::int16_t field) { return BALFieldName(field); }
 // A monthly column's name (Balance3), made once: a posted row reads thirteen of them.
 const std::string& F(std::int16_t field, int month) {
@@ -446,6 +452,24 @@ bool AddToBalances(const std::vector<Change>& changes, std::int16_t year, std::i
   if (changes.empty()) return true;
   if (changes.size() == 1) return AddToBalanceUpdateFirst(changes[0].account, year, month, changes[0].cents);
   if (month < 0 || month > 12) return AddToBalance(changes[0].account, year, month, changes[0].cents);  // its message
+  // An account named twice would take its change twice, or once: the caller adds them together.
+  for (std::size_t i = 1; i < changes.size(); ++i)
+    for (std::size_t j = 0; j < i; ++j)
+      if (changes[j].account == changes[i].account) return false;
+  if (openOnSQLite()) {
+    // An UPDATE by the key for each row: SQLite locks the whole database, so there is no row lock
+    // order to keep, and a kept single-row UPDATE costs it far less than a list.
+    for (const Change& c : changes) {
+      std::vector<kv::FieldValue> values(static_cast<std::size_t>(13 - month), kv::FieldValue(c.cents / 100));
+      values.insert(values.end(), {std::int64_t{entity()}, std::int64_t{c.account}, std::int64_t{year}});
+      static TableSupport::ReboundStatement each;
+      const std::optional<long> matched = TableSupport::RunCountedUpdate(
+          Table, rs(), each.with(static_cast<std::size_t>(month), std::move(values),
+                                 [&] { return addToBalanceSql(c.account, year, month, c.cents); }));
+      if (!matched || *matched != 1) return false;
+    }
+    return true;
+  }
   // Each month's column grows by its account's amount: one round trip for all the rows.
   std::vector<kv::FieldValue> values;
   values.reserve(static_cast<std::size_t>(13 - month) * 2 * changes.size() + 2 + changes.size());

@@ -90,9 +90,10 @@ std::int16_t BALRecExist(std::int32_t account, std::int16_t year);
 // The same for a writer that mostly finds the row: the UPDATE first, and only when it matched no
 // row the row is created. One round trip for a row that exists.
 [[nodiscard]] bool AddToBalanceUpdateFirst(std::int32_t account, std::int16_t year, std::int16_t month, double amount);
-// AddToBalance for several accounts, each with a row of the year (distinct accounts), in one
-// statement. False when it did not run, or did not find every row: it then may have added to
-// some, so the caller's transaction must roll back, and it is not run again.
+// AddToBalance for several accounts, each with a row of the year (distinct accounts): on MariaDB
+// in one statement, on SQLite one UPDATE by the key per row. False when it did not run, did not
+// find every row or named an account twice: it then may have added to some, so the caller's
+// transaction must roll back, and it is not run again.
 struct Change {
   std::int32_t account;
   double cents;

@@ -242,15 +242,18 @@ TEST_P(Balances, AddToBalancePostsIntoTheMonthAndEveryLaterOne) {
             "Yr = 2004");
 }
 
-// Several accounts' changes go in one statement, each into its own row; a row that is not there
-// makes it fail, so the caller rolls back.
-TEST_P(Balances, SeveralAccountsTakeTheirChangesInOneStatement) {
+// Several accounts' changes go each into its own row, on MariaDB in one statement; a row that is
+// not there (only in another year or entity) or an account named twice makes it fail, so the
+// caller rolls back.
+TEST_P(Balances, SeveralAccountsTakeTheirChangesEachIntoItsOwnRow) {
   seedRow();
   exec("INSERT INTO Balances (Entity_No, Account_No, Yr, Balance11) VALUES (7, -1, 2004, 1)");
   exec("INSERT INTO Balances (Entity_No, Account_No, Yr, Balance11) VALUES (7, 0, 2004, 1)");
+  exec("INSERT INTO Balances (Entity_No, Account_No, Yr, Balance12) VALUES (7, 1300, 2005, 1), (8, 1300, 2004, 1)");
   traceOn();
+  LedgerConnection::EnsureConnection();  // open, as a posting has it
   EXPECT_TRUE(AddToBalances({{1200, 1250}, {-1, -1250}, {0, 1}}, 2004, 11));
-  EXPECT_EQ(traceStarting("UPDATE").size(), 1u);
+  EXPECT_EQ(traceStarting("UPDATE").size(), GetParam() == kv::Engine::MariaDB ? 1u : 3u);
   EXPECT_EQ(family("Balance", 10, 12), (Texts{"110", "123.5", "124.5"}));
   const auto balances = [&](int account) {
     return other->execute("SELECT Balance10, Balance11, Balance12 FROM Balances WHERE Entity_No = 7 AND Yr = 2004 "
@@ -261,7 +264,12 @@ TEST_P(Balances, SeveralAccountsTakeTheirChangesInOneStatement) {
   EXPECT_EQ(balances(0).at(0).toDouble(), 0);
   EXPECT_EQ(balances(0).at(1).toDouble(), 1.01);
   EXPECT_FALSE(AddToBalances({{1200, 100}, {1300, 100}}, 2004, 12)) << "1300 has no row";
-  EXPECT_EQ(value("SELECT COUNT(*) FROM Balances WHERE Account_No = 1300"), "0") << "nothing is made";
+  EXPECT_EQ(value("SELECT COUNT(*) FROM Balances WHERE Account_No = 1300 AND Entity_No = 7 AND Yr = 2004"), "0")
+      << "nothing is made";
+  EXPECT_EQ(value("SELECT SUM(Balance12) FROM Balances WHERE Account_No = 1300"), "2") << "other years' rows untouched";
+  const std::string before = family("Balance", 12, 12).at(0);
+  EXPECT_FALSE(AddToBalances({{1200, 100}, {-1, 5}, {1200, 100}}, 2004, 12)) << "1200 named twice";
+  EXPECT_EQ(family("Balance", 12, 12).at(0), before) << "never taken twice";
 }
 
 // A posted row's statements are built once for their shape; each later call of that shape runs
@@ -286,11 +294,21 @@ TEST_P(Balances, ARepeatedStatementRunsAndShowsItsOwnValues) {
   const std::string select =
       "SELECT " + columns + " FROM Balances" + byKey + " WHERE Entity_No = 7 AND Yr = 2004 AND Account_No IN ";
   EXPECT_EQ(traceStarting("SELECT " + columns), (Texts{select + "(1200, -1)", select + "(0, 1200)"}));
-  const std::string update =
-      "UPDATE Balances" + byKey + " SET Balance12 = COALESCE(Balance12, 0) + CASE Account_No WHEN ";
-  EXPECT_EQ(traceStarting("UPDATE"),
-            (Texts{update + "1200 THEN 12.5 WHEN -1 THEN -12.5 END WHERE Entity_No = 7 AND Yr = 2004 AND Account_No IN (1200, -1)",
-                   update + "0 THEN 0.05 WHEN 1200 THEN -0.05 END WHERE Entity_No = 7 AND Yr = 2004 AND Account_No IN (0, 1200)"}));
+  if (GetParam() == kv::Engine::MariaDB) {
+    // One UPDATE for all the rows.
+    const std::string update = "UPDATE Balances" + byKey + " SET Balance12 = COALESCE(Balance12, 0) + CASE Account_No WHEN ";
+    EXPECT_EQ(traceStarting("UPDATE"),
+              (Texts{update + "1200 THEN 12.5 WHEN -1 THEN -12.5 END WHERE Entity_No = 7 AND Yr = 2004 AND Account_No IN (1200, -1)",
+                     update + "0 THEN 0.05 WHEN 1200 THEN -0.05 END WHERE Entity_No = 7 AND Yr = 2004 AND Account_No IN (0, 1200)"}));
+  } else {
+    // One UPDATE by the key for each row.
+    const auto key = [](int account) {
+      return " WHERE Entity_No = 7 AND Account_No = " + std::to_string(account) + " AND Yr = 2004";
+    };
+    const std::string update = "UPDATE Balances SET Balance12 = COALESCE(Balance12, 0) + ";
+    EXPECT_EQ(traceStarting("UPDATE"), (Texts{update + "12.5" + key(1200), update + "-12.5" + key(-1),
+                                              update + "0.05" + key(0), update + "-0.05" + key(1200)}));
+  }
   EXPECT_EQ(one("Balance12"), "124.45");
   const auto balance12 = [&](int account) {
     return other->execute("SELECT Balance12 FROM Balances WHERE Entity_No = 7 AND Yr = 2004 AND Account_No = " +
