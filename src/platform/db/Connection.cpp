@@ -175,9 +175,7 @@ const std::vector<std::string>& Connection::primaryKey(const std::string& table)
 
 std::shared_ptr<const ColumnNames> Connection::tableColumns(const std::string& table) {
   requireOpen();
-  auto probe = [&] {
-    return std::make_shared<const ColumnNames>(execute("SELECT * FROM " + table + " WHERE 1 = 0", {}).columns);
-  };
+  auto probe = [&] { return execute("SELECT * FROM " + table + " WHERE 1 = 0", {}).columns; };
   if (depth_ == 0 || lost_) return probe();
   auto it = tableColumns_.find(table);
   if (it == tableColumns_.end()) it = tableColumns_.emplace(table, probe()).first;

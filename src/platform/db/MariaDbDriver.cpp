@@ -217,8 +217,10 @@ class MariaDbDriver final : public SqlDriver {
     std::vector<std::string> buffers(columns);
     std::vector<unsigned long> outLengths(columns);
     std::vector<my_bool> nulls(columns);
+    std::vector<std::string> names;
+    names.reserve(columns);
     for (unsigned c = 0; c < columns; ++c) {
-      result.columns.emplace_back(fields[c].name);
+      names.emplace_back(fields[c].name);
       buffers[c].resize(fields[c].max_length + 1);
       MYSQL_BIND& b = out[c];
       std::memset(&b, 0, sizeof b);
@@ -228,6 +230,7 @@ class MariaDbDriver final : public SqlDriver {
       b.length = &outLengths[c];
       b.is_null = &nulls[c];
     }
+    result.columns = std::make_shared<const ColumnNames>(std::move(names));
     if (columns && mysql_stmt_bind_result(st.get(), out.data())) throw failStatement(st.get());
     int rc;
     while ((rc = mysql_stmt_fetch(st.get())) == 0 || rc == MYSQL_DATA_TRUNCATED) {

@@ -142,8 +142,8 @@ void Recordset::Open(SqlText&& sourceIn) {
                                      : ActiveConnection->execute(sql, source_.parameters());
   recordsAffected_ = r.hasRows ? 0 : r.rowsAffected;
   if (!r.hasRows) return;  // a statement that writes: it has run and the recordset stays closed
-  // The driver's names of a kept statement carry the positions asked for in its earlier runs.
-  columns_ = r.names ? std::move(r.names) : std::make_shared<const ColumnNames>(std::move(r.columns));
+  // The columns of a kept statement carry the positions asked for in its earlier runs.
+  columns_ = std::move(r.columns);
   for (auto& values : r.rows) rows_.push_back({std::move(values), {}, false});
   fetched_ = true;
   // The table is looked for in the statement only when a row is edited: most reads never are.
@@ -171,7 +171,7 @@ std::string Recordset::readStatement(const std::string& sql) const {
 
 void Recordset::fetch() {
   QueryResult r = ActiveConnection->execute(readStatement("SELECT * FROM " + table_), {});
-  columns_ = r.names ? std::move(r.names) : std::make_shared<const ColumnNames>(std::move(r.columns));
+  columns_ = std::move(r.columns);
   rows_.clear();
   deletedRows_ = 0;
   for (auto& values : r.rows) rows_.push_back({std::move(values), {}, false});

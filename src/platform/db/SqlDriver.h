@@ -20,7 +20,7 @@ namespace kv {
 
 // The columns of a table or of a query's rows, with the positions of the names recordsets have
 // asked for. Recordsets on one table inside a transaction share them (Connection::tableColumns),
-// and so do the runs of one kept statement (QueryResult::names), so a row added or read for every
+// and so do the runs of one kept statement (QueryResult::columns), so a row added or read for every
 // posted row finds its columns without a search.
 struct ColumnNames {
   explicit ColumnNames(std::vector<std::string> columns) : names(std::move(columns)) {}
@@ -43,10 +43,9 @@ struct ColumnNames {
 
 struct QueryResult {
   bool hasRows = false;  // the statement produced a result set (possibly empty)
-  std::vector<std::string> columns;
-  // The same columns, given by a driver that keeps them with its prepared statement: every run of
-  // the statement hands out the same object. Null when the driver keeps none.
-  std::shared_ptr<const ColumnNames> names;
+  // The result set's columns (null when there is none). A driver that keeps its prepared
+  // statements hands out the same object on every run of one.
+  std::shared_ptr<const ColumnNames> columns;
   std::vector<std::vector<FieldValue>> rows;
   long rowsAffected = 0;
 };

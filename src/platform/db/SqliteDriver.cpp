@@ -126,10 +126,7 @@ class SqliteDriver final : public SqlDriver {
     // changed since is compiled again there, and a "SELECT *" then has the table's columns of now.
     const int columns = sqlite3_column_count(st);
     result.hasRows = columns > 0;
-    if (result.hasRows) {
-      result.names = cached.columnNames();
-      result.columns = result.names->names;
-    }
+    if (result.hasRows) result.columns = cached.columnNames();
     for (; rc == SQLITE_ROW; rc = sqlite3_step(st)) {
       std::vector<FieldValue> row;
       row.reserve(static_cast<size_t>(columns));
