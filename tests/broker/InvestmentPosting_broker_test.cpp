@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -136,6 +137,18 @@ class InvestmentPostingTest : public kvtest::PostingLedger {
     if (!road) return false;
     return InvestmentPosting::WriteTransactionToLedger(*check.valid, *road, month, count, total);
   }
+  // Posts the row, as post does, and gives every statement the posting ran; nullopt when it failed.
+  std::optional<std::vector<std::string>> statementsOfPost(int row) {
+    std::vector<std::string> statements;
+    LedgerConnection::SQLConnection()->SetFaultHook([&](const std::string& sql) -> std::optional<kv::StatementFault> {
+      statements.push_back(sql);
+      return std::nullopt;
+    });
+    const bool posted = post(row);
+    LedgerConnection::SQLConnection()->SetFaultHook(nullptr);
+    if (!posted) return std::nullopt;
+    return statements;
+  }
   std::string lastTrans() {
     std::string t = rows("SELECT MAX(Trans_No) FROM Transactions WHERE Entity_No = 1 AND Yr = 2024");
     if (!t.empty()) t.pop_back();
@@ -203,17 +216,14 @@ TEST_P(InvestmentPostingTest, ARowReadsItsNumberWithItsBalances) {
   for (const Investment& c : cases) {
     investment(++row, c);
     const long next = std::stol(lastTrans()) + 1;
+    const auto statements = statementsOfPost(row);
+    ASSERT_TRUE(statements);
     std::vector<std::string> reads;
-    LedgerConnection::SQLConnection()->SetFaultHook([&](const std::string& sql) -> std::optional<kv::StatementFault> {
-      // Neither the row's own insert nor a recordset's first look at the table's columns.
+    // Neither the row's own insert nor a recordset's first look at the table's columns.
+    for (const std::string& sql : *statements)
       if (sql.find("Transactions") != std::string::npos && sql.find("INSERT") == std::string::npos &&
           sql.find("WHERE 1 = 0") == std::string::npos)
         reads.push_back(sql);
-      return std::nullopt;
-    });
-    const bool posted = post(row);
-    LedgerConnection::SQLConnection()->SetFaultHook(nullptr);
-    ASSERT_TRUE(posted);
     EXPECT_EQ(lastTrans(), std::to_string(next));
     ASSERT_EQ(reads.size(), 1u) << (reads.empty() ? "" : reads.back());
     EXPECT_NE(reads[0].find("Balances"), std::string::npos) << reads[0];
@@ -229,14 +239,9 @@ TEST_P(InvestmentPostingTest, TheHoldingsFiguresFollowItsFirstWriteWithoutLookin
   int row = 0;
   for (const Investment& c : cases) {
     investment(++row, c);
-    std::vector<std::string> statements;
-    LedgerConnection::SQLConnection()->SetFaultHook([&](const std::string& sql) -> std::optional<kv::StatementFault> {
-      statements.push_back(sql);
-      return std::nullopt;
-    });
-    const bool posted = post(row);
-    LedgerConnection::SQLConnection()->SetFaultHook(nullptr);
+    const auto posted = statementsOfPost(row);
     ASSERT_TRUE(posted);
+    const std::vector<std::string>& statements = *posted;
     const auto first = std::find_if(statements.begin(), statements.end(), [](const std::string& s) {
       for (const char* figure : {"Cost", "Tax", "Qty", "Price", "Eval_Date"})
         if (s.rfind("UPDATE Balances SET " + std::string(figure), 0) == 0) return true;
