@@ -27,6 +27,7 @@
 #include "platform/forms/Backend.h"
 #include "platform/grids/FlexGrid.h"
 #include "platform/grids/SpreadGrid.h"
+#include "qtui/CellDelegate.h"
 #include "qtui/KeyMap.h"
 #include "qtui/Units.h"
 #include "qtui/WidgetView.h"
@@ -182,9 +183,9 @@ class SpreadModel final : public QAbstractTableModel {
 };
 
 // Combo-box cells edit with their list.
-class SpreadDelegate final : public QStyledItemDelegate {
+class SpreadDelegate final : public CellDelegate {
  public:
-  SpreadDelegate(SpreadGrid& g, QObject* parent) : QStyledItemDelegate(parent), g_(g) {}
+  SpreadDelegate(SpreadGrid& g, QObject* parent) : CellDelegate(parent), g_(g) {}
   QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& o, const QModelIndex& i) const override {
     const auto& f = g_.cellFormat(i.column() + 1, i.row() + 1);
     if (f.type != spread::TypeComboBox) return QStyledItemDelegate::createEditor(parent, o, i);
@@ -612,9 +613,9 @@ class FlexTable final : public QTableView {
 
 // The text editor of a cell. In an edit session the grid hears every change of its text and
 // sees the keys pressed in it first (KeyDownEdit), and Escape ends the session unchanged.
-class FlexDelegate final : public QStyledItemDelegate {
+class FlexDelegate final : public CellDelegate {
  public:
-  FlexDelegate(FlexGrid& g, QObject* parent) : QStyledItemDelegate(parent), g_(g) {}
+  FlexDelegate(FlexGrid& g, QObject* parent) : CellDelegate(parent), g_(g) {}
   QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& o, const QModelIndex& i) const override {
     QWidget* editor = QStyledItemDelegate::createEditor(parent, o, i);
     if (auto* line = qobject_cast<QLineEdit*>(editor))
@@ -723,6 +724,7 @@ class FlexView final : public WidgetView {
       frozen->horizontalHeader()->hide();
       frozen->verticalHeader()->hide();
       frozen->setModel(&model_);
+      frozen->setItemDelegate(new CellDelegate(frozen));
       frozen->setSelectionModel(table_->selectionModel());
       frozen->setFrameShape(QFrame::NoFrame);
       frozen->setFocusPolicy(Qt::NoFocus);
