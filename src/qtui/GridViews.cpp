@@ -412,11 +412,19 @@ class SpreadView final : public WidgetView {
     table_->setSelectionBehavior(g_.OperationMode() >= spread::OpRow ? QAbstractItemView::SelectRows
                                                                       : QAbstractItemView::SelectItems);
     table_->setShowGrid(g_.GridShowHoriz() || g_.GridShowVert());
-    table_->horizontalHeader()->setMinimumSectionSize(0);
-    table_->horizontalHeader()->setDefaultSectionSize(toPixels(g_.ColumnTwips(1)));
+    // The grid lays out again for each column the program hides or sizes, and a statement's grid
+    // has some sixty columns: only what changed reaches the heading. A new default width goes to
+    // every column shown, which then takes its own again; a hidden column gets its width when it
+    // shows.
+    QHeaderView* columns = table_->horizontalHeader();
+    columns->setMinimumSectionSize(0);
+    if (const int width = toPixels(g_.ColumnTwips(1)); columns->defaultSectionSize() != width)
+      columns->setDefaultSectionSize(width);
     for (int c = 1; c <= g_.MaxCols(); ++c) {
-      table_->setColumnHidden(c - 1, g_.ColHidden(c));
-      table_->setColumnWidth(c - 1, toPixels(g_.ColumnTwips(c)));
+      const bool hidden = g_.ColHidden(c);
+      if (columns->isSectionHidden(c - 1) != hidden) table_->setColumnHidden(c - 1, hidden);
+      if (hidden) continue;
+      if (const int w = toPixels(g_.ColumnTwips(c)); columns->sectionSize(c - 1) != w) table_->setColumnWidth(c - 1, w);
     }
     // The rows are given only what changed, since a new default height or a row's own goes
     // through every row of the table.

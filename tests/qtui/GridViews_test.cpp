@@ -173,6 +173,40 @@ TEST(GridViews, RowsHideAndTakeTheirHeightsBackAndForth) {
   f.Unload();
 }
 
+// Hidden columns and columns of their own width reach the table, in whatever order the program
+// hides, shows and sizes them: the first column's width (the default of the others) too, and
+// columns added later.
+TEST(GridViews, ColumnsHideAndTakeTheirWidthsBackAndForth) {
+  App();
+  qt::QtBackend ui;
+  GridForm f;
+  f.Show();
+  auto* grid = static_cast<QTableView*>(kvtest::qt::widgetOf(ui, f.grd));
+  auto expectModelsWidths = [&](const char* step) {
+    for (int c = 1; c <= f.grd.MaxCols(); ++c) {
+      EXPECT_EQ(grid->isColumnHidden(c - 1), f.grd.ColHidden(c)) << step << " " << c;
+      if (!f.grd.ColHidden(c)) {
+        EXPECT_EQ(grid->columnWidth(c - 1), qt::toPixels(f.grd.ColumnTwips(c))) << step << " " << c;
+      }
+    }
+  };
+  f.grd.ColWidth(3) = 20;
+  f.grd.ColHidden(4) = true;
+  f.grd.ColWidth(4) = 30;  // a hidden column's width shows with the column
+  expectModelsWidths("hidden and sized");
+  f.grd.ColHidden(4) = false;
+  expectModelsWidths("shown");
+  EXPECT_GT(grid->columnWidth(3), grid->columnWidth(4));
+  f.grd.ColWidth(1) = 25;
+  expectModelsWidths("first column wider");
+  f.grd.MaxCols = 7;
+  f.grd.ColHidden(2) = true;
+  f.grd.ColWidth(1) = 9;
+  f.grd.ColHidden(2) = false;
+  expectModelsWidths("columns added, first column narrower");
+  f.Unload();
+}
+
 // A mouse drag over the cells: press on the first, move over the others, release on the last. The
 // events go to the table's viewport, as the desktop sends them.
 void drag(QTableView* t, const std::vector<QModelIndex>& path) {
