@@ -8,7 +8,9 @@
 // the minimum, median and maximum of the runs (default 7; --runs=N). Then the demo statement is
 // replaced by generated statements of 10,000 and 100,000 transactions of the demo's month, and
 // Load is timed on them too (3 runs each), the desktop's grid included. Other arguments, meant
-// for the benchmark library of the other benches, are ignored.
+// for the benchmark library of the other benches, are ignored. Under callgrind, a child's counts
+// are zeroed at Load and dumped when the summary shows, so the Load's instructions stand alone:
+//   valgrind --tool=callgrind Startup_bench --run PROGRAM_FOLDER WORDS  (the part ".1" file)
 //   Startup_bench [--runs=N]
 #include <QApplication>
 #include <QTimer>
@@ -25,6 +27,13 @@
 #include <filesystem>
 #include <string>
 #include <vector>
+
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#else
+#define CALLGRIND_ZERO_STATS
+#define CALLGRIND_DUMP_STATS_AT(name)
+#endif
 
 #include "GeneratedOfx.h"
 #include "HostLedger.h"
@@ -76,10 +85,12 @@ int runProgram(int argc, char** argv, const std::string& programFolder, const st
       if (!selection) return;
       std::printf("shown %.6f\n", now());
       pressed = now();
+      CALLGRIND_ZERO_STATS;
       selection->cmdKVPrices(4).userClick();
       return;
     }
     if (!shown("frmKVSum")) return;
+    CALLGRIND_DUMP_STATS_AT("load");
     std::printf("loaded %.6f %.6f %d\n", pressed, now(), RegisterWindow::instance().grdKVTrn.DataRowCnt());
     std::fflush(stdout);
     std::_Exit(0);

@@ -4,6 +4,7 @@
 #include "desktop/ProgramSettings.h"
 #include "desktop/WindowHelpers.h"
 #include "platform/forms/Backend.h"
+#include "platform/runtime/Ini.h"
 #include "platform/runtime/Text.h"
 #include "platform/runtime/Values.h"
 
@@ -101,10 +102,13 @@ void SaveFormPosition(std::string_view section, kv::Form& form) {
     height = kv::ScreenHeight() + 2 * kFrame;
     width = kv::ScreenWidth() + 2 * kFrame;
   }
-  ProgramSettings::WriteHVWinIni(section, "Top", kv::GeneralNumber(top));
-  ProgramSettings::WriteHVWinIni(section, "Left", kv::GeneralNumber(left));
-  ProgramSettings::WriteHVWinIni(section, "Height", kv::GeneralNumber(height));
-  ProgramSettings::WriteHVWinIni(section, "Width", kv::GeneralNumber(width));
+  // The four keys in one writing of the settings file, which is read once for them.
+  kv::WritePrivateProfileKeys(section,
+                              {{"Top", kv::GeneralNumber(top)},
+                               {"Left", kv::GeneralNumber(left)},
+                               {"Height", kv::GeneralNumber(height)},
+                               {"Width", kv::GeneralNumber(width)}},
+                              ProgramSettings::GetHVWinIniName());
 }
 
 }  // namespace WindowPlacement

@@ -180,10 +180,13 @@ bool ReplaceUnpostedRows(const RegisterSnapshot& kept, std::int32_t unposted) {
 }
 
 // An empty register laid out for a load: the imported columns as the View menu asks, row numbers
-// as checked, no split block.
+// as checked, no split block. The grid is left with its drawing held.
 void ClearRegisterForLoad() {
   kv::SpreadGrid& grid = Register::RegisterGrid();
   grid.Reset();
+  // Reset draws the grid again: the layout that follows is drawn with the rows read, when the
+  // load's hold on the grid's drawing ends.
+  grid.ReDraw = false;
   grid.MaxRows = 0;
   OfxBankStatements::SetStatementStartDate("");
   OfxBankStatements::SetStatementEndDate("");
@@ -365,6 +368,9 @@ bool LoadTransactions() {
   const std::int32_t unposted = UnpostedRowCount();
   std::optional<RegisterSnapshot> kept;
   if (Register::RegisterGrid().DataRowCnt() > 0) kept = RegisterSnapshot::Take(before);
+  // The grid's view follows the emptied, laid-out and read register once, when the rows are in.
+  std::optional<Register::HeldRedraw> held;
+  held.emplace(Register::RegisterGrid());
   ClearRegisterForLoad();
   const std::string account = Register::GetBankAccountNumber();
   if (bound.registerWindow)
@@ -399,6 +405,7 @@ bool LoadTransactions() {
 
   kv::SpreadGrid& grid = Register::RegisterGrid();
   grid.MaxRows = grid.DataRowCnt();
+  held.reset();
   if (grid.DataRowCnt() > 0) {
     if (kept && unposted > 0 && !ReplaceUnpostedRows(*kept, unposted)) {
       kept->Restore();
@@ -456,7 +463,8 @@ void ReadTransactionFile(const std::string& path, const std::string& bankAccount
       kv::StepOutcome::Aborted)
     return;
   BusyPointer::PleaseWaitOn();
-  if (grid) grid->ReDraw = false;
+  std::optional<Register::HeldRedraw> held;
+  if (grid) held.emplace(*grid);
 
   bool aborted = false;
   bool firstLine = true;
@@ -503,7 +511,7 @@ void ReadTransactionFile(const std::string& path, const std::string& bankAccount
   f.ofxBegun = false;
 
   if (bound.mnuPositions) bound.mnuPositions->Visible = false;
-  if (grid) grid->ReDraw = true;
+  held.reset();
   BusyPointer::PleaseWaitOff();
   if (file) kv::RunStep("closing", [&] { file->Close(); }, ask);
 }
@@ -539,9 +547,10 @@ void ViewTransactionFile() {
 
 void ShowImportColumns(bool show) {
   kv::SpreadGrid& grid = Register::RegisterGrid();
-  grid.ReDraw = false;
-  for (int col = 1; col <= kImportColumns; ++col) grid.ColHidden(col) = !show;
-  grid.ReDraw = true;
+  {
+    const Register::HeldRedraw held(grid);
+    for (int col = 1; col <= kImportColumns; ++col) grid.ColHidden(col) = !show;
+  }
   if (show) grid.SetActiveCell(1, grid.ActiveRow());
 }
 

@@ -118,15 +118,19 @@ void RegisterWindow::SelectFirstRegisterRow() {
   if (grdKVTrn.DataRowCnt() == 0) return;
   const std::int32_t row = NextVisibleRow(0);
   if (row == 0) return;
-  grdKVTrn.SetActiveCell(col::Post, row);
-  grdKVTrn.TopRow = row;
-  PayeeComboRow = row;
-  AccountComboRow = row;
-  grdKVTrn.LeftCol = col::Match;
-  PlacePayeeCombo(row);
-  PlaceAccountCombo(row);
-  Register::TransactionDetailText(row);
-  Register::HighlightRegisterPair(row);
+  {
+    // The grids' views go to the row, scroll and show its highlight and its ledger partner's in one go.
+    const Register::HeldRedraw held(grdKVTrn), heldLedger(grdHVTrn);
+    grdKVTrn.SetActiveCell(col::Post, row);
+    grdKVTrn.TopRow = row;
+    PayeeComboRow = row;
+    AccountComboRow = row;
+    grdKVTrn.LeftCol = col::Match;
+    PlacePayeeCombo(row);
+    PlaceAccountCombo(row);
+    Register::TransactionDetailText(row);
+    Register::HighlightRegisterPair(row);
+  }
   if (Visible() && grdKVTrn.Visible()) grdKVTrn.SetFocus();
 }
 
@@ -472,10 +476,11 @@ void RegisterWindow::ApplyRegisterFont() {
     grid.SetStyle(style);
     grid.BlockMode = false;
   };
-  grdKVTrn.ReDraw = false;
-  applyTo(grdKVTrn, font.backColour);
-  if (grdKVTrn.DataRowCnt() > 0) Register::GreyOtherAmountCells();
-  grdKVTrn.ReDraw = true;
+  {
+    const Register::HeldRedraw held(grdKVTrn);
+    applyTo(grdKVTrn, font.backColour);
+    if (grdKVTrn.DataRowCnt() > 0) Register::GreyOtherAmountCells();
+  }
   applyTo(grdHVTrn, kButtonFace);
   for (kv::ComboBox* box : {&cboPayee, &cboAccount}) {
     if (!font.name.empty()) box->FontName = font.name;

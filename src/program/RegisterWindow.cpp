@@ -355,11 +355,17 @@ void RegisterWindow::FileOpen() {
   }
   grdKVTrn.EditEnterAction = kv::spread::EnterNext;
   Refresh();
+  // Out of sight while the display pass sorts and fills it.
   grdKVTrn.Visible = false;
-  ShowLoadedTransactions();
-  ApplyRegisterFont();
-  grdKVTrn.Visible = true;
-  RefreshRegisterScrollBars();
+  {
+    // The grid's view takes the displayed rows in their font, shown again with fresh scroll bars,
+    // in one go: not once for each of these steps.
+    const Register::HeldRedraw held(grdKVTrn);
+    ShowLoadedTransactions();
+    ApplyRegisterFont();
+    grdKVTrn.Visible = true;
+    RefreshRegisterScrollBars();
+  }
   Register::MatchTransactions(true);
   SelectFirstRegisterRow();
   // After matching, so that the reconcile block counts the matched amounts.

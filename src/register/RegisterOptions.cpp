@@ -60,8 +60,7 @@ std::string readText(std::string_view section, std::string_view key) {
 
 // The number a value starts with, rounded half to even; the default when the value is empty or
 // the number does not fit 16 bits (a damaged entry then acts as a missing one).
-std::int16_t readNumber(std::string_view section, std::string_view key, std::int16_t dflt) {
-  const std::string text = readText(section, key);
+std::int16_t numberOf(const std::string& text, std::int16_t dflt) {
   if (text.empty()) return dflt;
   double value = 0;
   try {
@@ -71,6 +70,10 @@ std::int16_t readNumber(std::string_view section, std::string_view key, std::int
   }
   if (value < -32768 || value > 32767) return dflt;
   return static_cast<std::int16_t>(value);
+}
+
+std::int16_t readNumber(std::string_view section, std::string_view key, std::int16_t dflt) {
+  return numberOf(readText(section, key), dflt);
 }
 
 bool readFlag(std::string_view section, std::string_view key, bool dflt) {
@@ -196,30 +199,38 @@ void SetRememberBy(std::int16_t value) { options.rememberBy = value; }
 std::string TrnOptionsFile() { return Session::TransactionOptionsFilePath(); }
 
 void LoadTrnOptions(std::string_view section) {
+  // The options come from one reading of the file, each as a read of its own key would give it.
+  const std::unordered_map<std::string, std::string> entries = readEntries(std::string(section));
+  const auto text = [&](std::string_view key) {
+    const auto it = entries.find(asciiLower(key));
+    return it == entries.end() ? std::string() : it->second;
+  };
+  const auto number = [&](std::string_view key, std::int16_t dflt) { return numberOf(text(key), dflt); };
+  const auto flag = [&](std::string_view key, bool dflt) { return number(key, dflt ? 1 : 0) > 0; };
   TrnOptions o;
-  const std::string status = readText(section, "Status");
+  const std::string status = text("Status");
   o.status.assign(1, status == "O" ? 'O' : 'C');
-  o.selectAccount = readNumber(section, "SelectAccount", 1);
-  o.postMonth = readNumber(section, "PostMonth", 1);
-  o.memosfromComments = readFlag(section, "MemosfromComments", true);
-  o.memosfromSymbols = readFlag(section, "MemosfromSymbols", true);
-  o.memosfromName = readFlag(section, "MemosfromName", o.memosfromSymbols);
-  o.numberofMemos = readNumber(section, "NumberofMemos", 0);
-  o.numberofMatchDays = readNumber(section, "NumberofMatchDays", 7);
-  o.numberofMatchDaysforChecks = readNumber(section, "NumberofMatchDaysforChecks", o.numberofMatchDays);
-  o.renameFile = readFlag(section, "RenameFile", Institutions::IsOfxBankId(Register::GetBankId()));
-  o.addNewSymbol = readFlag(section, "AddNewSymbol", false);
-  o.updatePrice = readFlag(section, "UpdatePrice", false);
-  o.createSecName = readFlag(section, "CreateSecName", false);
-  o.secNameQual = readText(section, "SecNameQual");
-  o.autoPostInvTrans = readFlag(section, "AutoPostInvTrans", false);
-  o.stripDigits = readFlag(section, "StripDigits", true);
-  o.rememberBy = readNumber(section, "RememberBy", 1);
+  o.selectAccount = number("SelectAccount", 1);
+  o.postMonth = number("PostMonth", 1);
+  o.memosfromComments = flag("MemosfromComments", true);
+  o.memosfromSymbols = flag("MemosfromSymbols", true);
+  o.memosfromName = flag("MemosfromName", o.memosfromSymbols);
+  o.numberofMemos = number("NumberofMemos", 0);
+  o.numberofMatchDays = number("NumberofMatchDays", 7);
+  o.numberofMatchDaysforChecks = number("NumberofMatchDaysforChecks", o.numberofMatchDays);
+  o.renameFile = flag("RenameFile", Institutions::IsOfxBankId(Register::GetBankId()));
+  o.addNewSymbol = flag("AddNewSymbol", false);
+  o.updatePrice = flag("UpdatePrice", false);
+  o.createSecName = flag("CreateSecName", false);
+  o.secNameQual = text("SecNameQual");
+  o.autoPostInvTrans = flag("AutoPostInvTrans", false);
+  o.stripDigits = flag("StripDigits", true);
+  o.rememberBy = number("RememberBy", 1);
   options = std::move(o);
   auto& settings = Session::EntitySettings();
-  settings[44] = readNumber(section, "Unrealized Gain", 1);
-  settings[64] = readNumber(section, "Long Term Cap Gain", 0);
-  settings[63] = readNumber(section, "Short Term Cap Gain", 0);
+  settings[44] = number("Unrealized Gain", 1);
+  settings[64] = number("Long Term Cap Gain", 0);
+  settings[63] = number("Short Term Cap Gain", 0);
 }
 
 bool SaveTrnOptions(const std::vector<NodePayee>& nodePayees) {

@@ -114,6 +114,11 @@ TEST_F(Placement, SavedPositionsComeBackAndMinimisedWindowsKeepTheOldOnes) {
   f.Move(1500, 900, 7000, 5000);
   WindowPlacement::SaveFormPosition("Find", f);
   EXPECT_EQ(dir.read("HVWIN.INI"), "[Find]\nTop=900\nLeft=1500\nHeight=5000\nWidth=7000\n");
+  // Saved into a section that holds other keys: a key there keeps its place and spelling, the
+  // others follow the section's last line in their order, and the other keys stay.
+  dir.write("HVWIN.INI", "[Find]\nWIDTH=1\nColWidth1=5\n\n[Next]\nTop=1\n");
+  WindowPlacement::SaveFormPosition("Find", f);
+  EXPECT_EQ(dir.read("HVWIN.INI"), "[Find]\nWIDTH=7000\nColWidth1=5\nTop=900\nLeft=1500\nHeight=5000\n\n[Next]\nTop=1\n");
   f.WindowState = 1;
   f.Move(0, 0, 100, 100);
   WindowPlacement::SaveFormPosition("Find", f);

@@ -119,6 +119,19 @@ TEST(QtSummaryAndSplit, TheSummaryAfterTheLoadAndTheSplitEditorWorkOnTheDesktop)
     ASSERT_TRUE(RegisterWindow::exists());
     RegisterWindow& w = RegisterWindow::instance();
 
+    // The desktop shows the loaded register as the program left it: every row, the first row's
+    // Post cell current with the Match column leftmost, the first row at the top, and the focus
+    // in the grid, whose frame caption is bold.
+    QTableView* rows = tableOf(ui, w.grdKVTrn);
+    ASSERT_NE(rows, nullptr);
+    EXPECT_TRUE(rows->isVisible());
+    EXPECT_EQ(rows->model()->rowCount(), 14);
+    EXPECT_EQ(rows->currentIndex(), rows->model()->index(0, col::Post - 1));
+    EXPECT_EQ(rows->rowAt(0), 0);
+    EXPECT_EQ(rows->columnAt(0), col::Match - 1);
+    EXPECT_EQ(rows->window()->focusWidget(), rows);
+    EXPECT_TRUE(w.fraGrd.FontBold());
+
     // The new check of 250.00 split into 100.00 and the remainder.
     int check = 1;
     while (w.grdKVTrn.GetText(col::Name, check) != "CHECK 1004") ++check;

@@ -95,7 +95,12 @@ INSTANTIATE_TEST_SUITE_P(Table, OptionReading, ::testing::Values(
     ReadCase{"number_too_large", "NumberofMatchDays=70000\r\n", [] { return num(GetNumberofMatchDays()); }, "7"},
     ReadCase{"remember_by_3", "RememberBy=3\r\n", [] { return num(GetRememberBy()); }, "3"},
     ReadCase{"qualifier", "SecNameQual=Fund  \r\n", [] { return GetSecNameQual(); }, "Fund"},
-    ReadCase{"keys_ignore_case", "numberofmatchdays=2\r\n", [] { return num(GetNumberofMatchDays()); }, "2"}),
+    ReadCase{"keys_ignore_case", "numberofmatchdays=2\r\n", [] { return num(GetNumberofMatchDays()); }, "2"},
+    ReadCase{"first_key_wins", "NumberofMatchDays=3\r\nNumberofMatchDays=5\r\n", [] { return num(GetNumberofMatchDays()); }, "3"},
+    ReadCase{"first_section_only", "[B]\r\n[A]\r\nNumberofMatchDays=4\r\n", [] { return num(GetNumberofMatchDays()); }, "7"},
+    ReadCase{"line_without_value", "Status\r\nRememberBy\r\n", [] { return GetTrnStatusOption() + num(GetRememberBy()); }, "C1"},
+    // A value is cut at 255 characters, and blanks before the cut go with the rest.
+    ReadCase{"long_value_cut", "SecNameQual=1234567890123456789012345678901234567890123456789012345678901234567890123456789012345678901234567890123456789012345678901234567890123456789012345678901234567890123456789012345678901234567890123456789012345678901234567890123456789012345678901234567890     X\r\n", [] { return std::to_string(GetSecNameQual().size()); }, "250"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(RegisterOptionsTest, SaveWritesTheRecordInItsOrder) {
