@@ -484,6 +484,105 @@ TEST_P(InvestmentPostingTest, AFailureAtAnyWriteLeavesEverythingAsBefore) {
   }
 }
 
+// A deadlock ends the engine's whole transaction wherever the row stands. At each of the row's
+// locking reads in turn (a buy, a complete sale, a partial sale and a cash row): the row is
+// reported and not posted, nothing of it stays, and the attempt after it posts the row once.
+TEST_P(InvestmentPostingTest, ADeadlockAtAnyLockingReadLeavesEverythingAsBefore) {
+  if (GetParam() == kv::Engine::SQLite) GTEST_SKIP() << "SQLite's writer holds the whole database: writers never deadlock";
+  Session::EntitySettings()[44] = Unrealised;
+  holding(100, 100000);
+  const struct {
+    const char* name;
+    Investment row;
+  } cases[] = {
+      {"buy", {}},
+      {"complete sale", {.code = "sl", .id = "Dep", .deposit = "1,500.00", .charge = "", .quantity = "110"}},
+      {"partial sale", {.code = "sl", .id = "Dep", .deposit = "600.00", .charge = "", .quantity = "40"}},
+      {"cash row", {.code = "dv", .id = "Dep", .deposit = "25.00", .charge = "", .quantity = ""}},
+  };
+  int row = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    investment(++row, c.row);
+    int position = 1;
+    for (;; ++position) {
+      SCOPED_TRACE("locking read " + std::to_string(position));
+      const std::string before = state();
+      kvtest::UnattendedBackend unattended(0);
+      kv::Backend* scripted = &kv::backend();
+      kv::setBackend(&unattended);
+      int reads = 0;
+      LedgerConnection::SQLConnection()->SetFaultHook([&](const std::string& sql) -> std::optional<kv::StatementFault> {
+        if (sql.find(" FOR UPDATE") == std::string::npos || ++reads != position) return std::nullopt;
+        return kv::StatementFault{kv::dberr::Locked(), true};
+      });
+      bool posted = false, failed = false;
+      try {
+        posted = post(row);
+      } catch (const kv::RuntimeError&) {
+        failed = true;
+      }
+      LedgerConnection::SQLConnection()->SetFaultHook(nullptr);
+      kv::setBackend(scripted);
+      if (reads < position) {
+        ASSERT_TRUE(posted);
+        EXPECT_NE(state(), before);
+        break;
+      }
+      EXPECT_TRUE(failed) << "a row the engine rolled back is reported";
+      EXPECT_FALSE(posted);
+      EXPECT_EQ(state(), before);
+    }
+    EXPECT_GE(position, 2);
+    EXPECT_EQ(unbalancedMonths(), "");
+    if (std::string(c.name) == "complete sale")
+      db->execute("UPDATE Accounts SET Qty = 100, Format_Type = 7 WHERE Account_No = 60", {});
+  }
+}
+
+// Whoever makes an account (the chart window, the Account cell, a row selling part of a holding)
+// holds the account index, then reads every account and the whole chart index and locks balances.
+// A partial sale that came for the index holding any of these would deadlock with such a maker, so
+// when it asks for the index it holds nothing: another user who has just taken the index takes
+// all of them at that moment without waiting, lets go, and the sale then posts.
+TEST_P(InvestmentPostingTest, APartialSaleHoldsNothingWhenItAsksForTheAccountIndex) {
+  if (GetParam() == kv::Engine::SQLite) GTEST_SKIP() << "SQLite's writer holds the whole database: writers never deadlock";
+  holding(100, 100000);
+  investment(1, {.code = "sl", .id = "Dep", .deposit = "600.00", .charge = "", .quantity = "40"});
+  kv::Connection maker;
+  maker.LockWaitMs = 0;
+  maker.Open(ledger->connectString());
+  std::vector<std::string> waitedFor;
+  bool asked = false;
+  LedgerConnection::SQLConnection()->SetFaultHook([&](const std::string& sql) -> std::optional<kv::StatementFault> {
+    if (asked || sql.find("FROM AccountIdx") == std::string::npos || sql.find("FOR UPDATE") == std::string::npos)
+      return std::nullopt;
+    asked = true;
+    maker.BeginTrans();
+    maker.execute("SELECT Account_No FROM AccountIdx WHERE Entity_No = 1 AND Index_No = 0 FOR UPDATE", {});
+    for (const char* next : {"SELECT Account_No FROM Accounts WHERE Entity_No = 1 FOR UPDATE",
+                             "SELECT Index_No FROM COAIdx WHERE Entity_No = 1 FOR UPDATE",
+                             "SELECT Account_No FROM Balances WHERE Entity_No = 1 AND Yr = 2024 FOR UPDATE",
+                             "SELECT Trans_No FROM Transactions WHERE Entity_No = 1 AND Yr = 2024 FOR UPDATE"}) {
+      try {
+        maker.execute(next, {});
+      } catch (const kv::RuntimeError& e) {
+        if (!kv::dberr::IsLocked(e)) throw;
+        waitedFor.push_back(next);
+      }
+    }
+    maker.RollbackTrans();
+    return std::nullopt;
+  });
+  const bool posted = post();
+  LedgerConnection::SQLConnection()->SetFaultHook(nullptr);
+  EXPECT_TRUE(asked);
+  EXPECT_EQ(waitedFor, std::vector<std::string>{});
+  ASSERT_TRUE(posted);
+  EXPECT_FALSE(rows("SELECT Account_No FROM Accounts WHERE Account_Name = 'ACME_SLD#1'").empty());
+  EXPECT_EQ(unbalancedMonths(), "");
+}
+
 // The broker edition's posting run: a buy posts and is counted; a code outside the list, and one
 // in it without a road, say they are not processed (once each) and stay marked.
 TEST_P(InvestmentPostingTest, ThePostingRunTakesEachCodesRoad) {
