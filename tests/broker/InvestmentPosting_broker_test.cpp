@@ -231,27 +231,62 @@ TEST_P(InvestmentPostingTest, ARowReadsItsNumberWithItsBalances) {
   EXPECT_EQ(unbalancedMonths(), "");
 }
 
-// Once the first of a holding's figures is written into its Balances row, the row is not looked
-// for again: the other figures, the price and the evaluation date follow at once.
+// The holding's update reads its Balances row once, and writes the figures that changed (cost,
+// tax, quantity, price, evaluation date) with the row's balances in one statement; the row is not
+// looked for again.
 TEST_P(InvestmentPostingTest, TheHoldingsFiguresFollowItsFirstWriteWithoutLookingForItsRow) {
   holding(100, 100000);
   const Investment cases[] = {{}, {.code = "sl", .id = "Dep", .deposit = "1,500.00", .charge = "", .quantity = "110"}};
   int row = 0;
   for (const Investment& c : cases) {
+    SCOPED_TRACE(c.code);
     investment(++row, c);
     const auto posted = statementsOfPost(row);
     ASSERT_TRUE(posted);
     const std::vector<std::string>& statements = *posted;
-    const auto first = std::find_if(statements.begin(), statements.end(), [](const std::string& s) {
-      for (const char* figure : {"Cost", "Tax", "Qty", "Price", "Eval_Date"})
-        if (s.rfind("UPDATE Balances SET " + std::string(figure), 0) == 0) return true;
+    const auto figures = [](const std::string& s) {
+      if (s.rfind("UPDATE Balances SET ", 0) != 0) return false;
+      for (const char* figure : {"Cost3", "Tax3", "Qty3", "Price3", "Eval_Date3"})
+        if (s.find(figure) != std::string::npos) return true;
       return false;
-    });
+    };
+    EXPECT_EQ(std::count_if(statements.begin(), statements.end(), figures), 1);
+    const auto first = std::find_if(statements.begin(), statements.end(), figures);
     ASSERT_NE(first, statements.end());
+    EXPECT_NE(first->find("Balance3"), std::string::npos) << *first;
     EXPECT_EQ(std::count_if(first, statements.end(),
                             [](const std::string& s) { return s.rfind("SELECT Account_No FROM Balances", 0) == 0; }),
               0);
+    // After the row's lines: the holding's update alone.
+    const auto lines = std::find_if(statements.rbegin(), statements.rend(), [](const std::string& s) {
+      return s.find("Distributions") != std::string::npos && s.find("WHERE 1 = 0") == std::string::npos;
+    });
+    ASSERT_NE(lines, statements.rend());
+    EXPECT_EQ(std::count_if(statements.rbegin(), lines,
+                            [](const std::string& s) {
+                              return s.rfind("SELECT *", 0) == 0 && s.find("FROM Balances WHERE") != std::string::npos;
+                            }),
+              1);
   }
+  EXPECT_EQ(unbalancedMonths(), "");
+}
+
+// A sale's price and evaluation date reach from the pass month up to the month before the next
+// later evaluation; the months after it keep theirs.
+TEST_P(InvestmentPostingTest, ASalesPriceAndDateReachUpToTheNextLaterEvaluation) {
+  holding(100, 100000);
+  for (int m = 6; m <= 12; ++m) {
+    const std::string n = std::to_string(m);
+    db->execute("UPDATE Balances SET Price" + n + " = 7, Eval_Date" + n + " = '2024-06-30' WHERE Yr = 2024 AND "
+                "Account_No = 60", {});
+  }
+  investment(1, {.code = "sl", .id = "Dep", .deposit = "1,500.00", .charge = "", .quantity = "100"});
+  ASSERT_TRUE(post());
+  std::string months;
+  for (int m = 2; m <= 7; ++m)
+    months += rows("SELECT Price" + std::to_string(m) + ", Eval_Date" + std::to_string(m) +
+                   " FROM Balances WHERE Yr = 2024 AND Account_No = 60");
+  EXPECT_EQ(months, "0|NULL\n15|2024-03-15\n15|2024-03-15\n15|2024-03-15\n7|2024-06-30\n7|2024-06-30\n");
   EXPECT_EQ(unbalancedMonths(), "");
 }
 
