@@ -141,6 +141,19 @@ bool unpackBalances(Unpacker& u, QueryRunner::RecordsetVar& r, bool empty, int f
   return true;
 }
 
+// Balance0..12 of a row read as Account_No and the thirteen balances, when every one of them is a
+// number or Null (0), as unpackBalances reads them; false, with nothing taken, otherwise.
+bool balancesOfRow(const std::vector<kv::FieldValue>* row, Months& balances) {
+  if (!row || row->size() < 14) return false;
+  for (std::size_t i = 1; i <= 13; ++i)
+    if ((*row)[i].kind() == kv::FieldValue::Kind::Text) return false;
+  for (std::size_t i = 0; i <= 12; ++i) {
+    const kv::FieldValue& v = (*row)[i + 1];
+    balances[i] = v.isNull() ? 0 : cents(v.toDouble());
+  }
+  return true;
+}
+
 // A row that is missing is created before a one-column write, so the write never silently
 // touches nothing. False when the row is not there and could not be made.
 bool ensureRow(std::int32_t account, std::int16_t year) {
@@ -304,10 +317,13 @@ bool readBalancesOf(const std::vector<std::int32_t>& accounts, std::int16_t year
       } else if (step == kv::StepOutcome::Done) {
         for (std::size_t i = 0; i < accounts.size(); ++i) {
           if (accounts[i] != account) continue;
-          // As BALSQLReadUnpack reads the year, each month at its place after Account_No.
-          Unpacker u("from BALSQLReadUnpack ");
-          bool empty = false;
-          if (u.step(0, [&] { empty = rs()->RecordCount() == 0; })) unpackBalances(u, rs(), empty, 1, 12, balances[i], 1);
+          // As BALSQLReadUnpack reads the year, each month at its place after Account_No; a row
+          // of plain numbers straight from its values.
+          if (!balancesOfRow(rs()->CurrentValues(), balances[i])) {
+            Unpacker u("from BALSQLReadUnpack ");
+            bool empty = false;
+            if (u.step(0, [&] { empty = rs()->RecordCount() == 0; })) unpackBalances(u, rs(), empty, 1, 12, balances[i], 1);
+          }
           if (found) (*found)[i] = true;
         }
       }

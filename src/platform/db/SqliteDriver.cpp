@@ -19,6 +19,11 @@
 namespace kv {
 namespace {
 
+// The engine counts every allocation under a process-wide mutex, for statistics the program never
+// asks for: a hundred lock pairs per posted row. The setting must come before the library starts,
+// so it is made when the program is loaded (refused harmlessly when the library started already).
+[[maybe_unused]] const bool kAllocationsUncounted = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0) == SQLITE_OK;
+
 // Characters, not bytes: the text is UTF-8.
 size_t utf8Offset(const unsigned char* s, size_t bytes, long long chars) {
   size_t i = 0;
