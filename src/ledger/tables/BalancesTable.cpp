@@ -545,16 +545,15 @@ bool AddToBalances(const std::vector<Change>& changes, std::int16_t year, std::i
   if (openOnSQLite()) {
     // An UPDATE by the key for each row: SQLite locks the whole database, so there is no row lock
     // order to keep, and a kept single-row UPDATE costs it far less than a list.
-    for (const Change& c : changes) {
+    // The table is opened once for the rows.
+    return TableSupport::RunCountedUpdates(Table, rs(), changes.size(), [&](std::size_t i) {
+      const Change& c = changes[i];
       std::vector<kv::FieldValue> values(static_cast<std::size_t>(13 - month), kv::FieldValue(c.cents / 100));
       values.insert(values.end(), {std::int64_t{entity()}, std::int64_t{c.account}, std::int64_t{year}});
       static TableSupport::ReboundStatement each;
-      const std::optional<long> matched = TableSupport::RunCountedUpdate(
-          Table, rs(), each.with(static_cast<std::size_t>(month), std::move(values),
-                                 [&] { return addToBalanceSql(c.account, year, month, c.cents); }));
-      if (!matched || *matched != 1) return false;
-    }
-    return true;
+      return each.with(static_cast<std::size_t>(month), std::move(values),
+                       [&] { return addToBalanceSql(c.account, year, month, c.cents); });
+    }, 1);
   }
   // Each month's column grows by its account's amount: one round trip for all the rows.
   std::vector<kv::FieldValue> values;

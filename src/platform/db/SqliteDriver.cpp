@@ -265,6 +265,8 @@ class SqliteDriver final : public SqlDriver {
       std::shared_ptr<const ColumnNames>& names = kept_ ? kept_->names : names_;
       const int count = sqlite3_column_count(st_);
       bool same = names && names->names.size() == static_cast<size_t>(count);
+      // Columns the statement names itself keep their names: only a "*" takes a table's columns.
+      if (same && sql_.find('*') == std::string::npos) return names;
       for (int c = 0; same && c < count; ++c) same = names->names[static_cast<size_t>(c)] == sqlite3_column_name(st_, c);
       if (!same) {
         std::vector<std::string> columns;
