@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -148,6 +149,52 @@ class InvestmentPostingTest : public kvtest::PostingLedger {
     LedgerConnection::SQLConnection()->SetFaultHook(nullptr);
     if (!posted) return std::nullopt;
     return statements;
+  }
+  // A buy, a complete sale with a gain and a partial sale of a holding of 100 units.
+  struct Kind {
+    const char* name;
+    Investment row;
+  };
+  static std::vector<Kind> buyAndSales() {
+    return {{"buy", {}},
+            {"complete sale", {.code = "sl", .id = "Dep", .deposit = "1,500.00", .charge = "", .quantity = "110"}},
+            {"partial sale", {.code = "sl", .id = "Dep", .deposit = "600.00", .charge = "", .quantity = "40"}}};
+  }
+  // Posts the row again and again with a fault at statement position 1, 2, ... (faultAt makes
+  // the hook) until a post goes through: every attempt before it must raise its error (error, when
+  // given) and leave everything as it was, boxes answered unattended. The position that posted.
+  int postThroughFaults(int row, const std::function<kv::FaultHook(int position)>& faultAt, long error = 0) {
+    int position = 1;
+    for (;; ++position) {
+      SCOPED_TRACE("fault at " + std::to_string(position));
+      const std::string before = state();
+      kvtest::UnattendedBackend unattended(0);
+      kv::Backend* scripted = &kv::backend();
+      kv::setBackend(&unattended);
+      LedgerConnection::SQLConnection()->SetFaultHook(faultAt(position));
+      bool posted = false, failed = false;
+      try {
+        posted = post(row);
+      } catch (const kv::RuntimeError& e) {
+        failed = true;
+        if (error != 0) {
+          EXPECT_EQ(e.number(), error) << e.description();
+        }
+      }
+      LedgerConnection::SQLConnection()->SetFaultHook(nullptr);
+      kv::setBackend(scripted);
+      if (posted) {
+        EXPECT_FALSE(failed);
+        EXPECT_NE(state(), before);
+        return position;
+      }
+      EXPECT_TRUE(failed) << "a row that was not posted is reported";
+      EXPECT_EQ(state(), before);
+      if (position == 200) {
+        ADD_FAILURE() << "never posted";
+        return position;
+      }
+    }
   }
   std::string lastTrans() {
     std::string t = rows("SELECT MAX(Trans_No) FROM Transactions WHERE Entity_No = 1 AND Yr = 2024");
@@ -472,45 +519,15 @@ TEST_P(InvestmentPostingTest, TheFormat23TestReadsThePassMonth) {
 TEST_P(InvestmentPostingTest, AFailureAtAnyWriteLeavesEverythingAsBefore) {
   Session::EntitySettings()[44] = Unrealised;
   holding(100, 100000);
-  const struct {
-    const char* name;
-    Investment row;
-  } cases[] = {
-      {"buy", {}},
-      {"complete sale", {.code = "sl", .id = "Dep", .deposit = "1,500.00", .charge = "", .quantity = "110"}},
-      {"partial sale", {.code = "sl", .id = "Dep", .deposit = "600.00", .charge = "", .quantity = "40"}},
-  };
   int row = 0;
-  for (const auto& c : cases) {
+  for (const Kind& c : buyAndSales()) {
     for (const bool ends : {false, true}) {
       SCOPED_TRACE(std::string(c.name) + (ends ? ", the transaction ended" : ", a plain failure"));
       investment(++row, c.row);
-      int position = 1;
-      for (;; ++position) {
-        SCOPED_TRACE("write " + std::to_string(position));
-        const std::string before = state();
-        kvtest::UnattendedBackend unattended(0);
-        kv::Backend* scripted = &kv::backend();
-        kv::setBackend(&unattended);
-        LedgerConnection::SQLConnection()->SetFaultHook(
-            kv::FailNthWrite(position, kv::RuntimeError(kv::dberr::CommandError, "injected"), ends));
-        bool posted = false, failed = false;
-        try {
-          posted = post(row);
-        } catch (const kv::RuntimeError& e) {
-          failed = true;
-          EXPECT_EQ(e.number(), PostRow::RowNotWritten) << e.description();
-        }
-        LedgerConnection::SQLConnection()->SetFaultHook(nullptr);
-        kv::setBackend(scripted);
-        if (!failed) {
-          ASSERT_TRUE(posted);
-          EXPECT_NE(state(), before);
-          break;
-        }
-        EXPECT_FALSE(posted);
-        EXPECT_EQ(state(), before);
-      }
+      const int position = postThroughFaults(
+          row,
+          [&](int n) { return kv::FailNthWrite(n, kv::RuntimeError(kv::dberr::CommandError, "injected"), ends); },
+          PostRow::RowNotWritten);
       EXPECT_GE(position, 6);
       EXPECT_EQ(unbalancedMonths(), "");
       // The next case sells from what is left: the holding is back at 100 units.
@@ -526,48 +543,18 @@ TEST_P(InvestmentPostingTest, ADeadlockAtAnyLockingReadLeavesEverythingAsBefore)
   if (GetParam() == kv::Engine::SQLite) GTEST_SKIP() << "SQLite's writer holds the whole database: writers never deadlock";
   Session::EntitySettings()[44] = Unrealised;
   holding(100, 100000);
-  const struct {
-    const char* name;
-    Investment row;
-  } cases[] = {
-      {"buy", {}},
-      {"complete sale", {.code = "sl", .id = "Dep", .deposit = "1,500.00", .charge = "", .quantity = "110"}},
-      {"partial sale", {.code = "sl", .id = "Dep", .deposit = "600.00", .charge = "", .quantity = "40"}},
-      {"cash row", {.code = "dv", .id = "Dep", .deposit = "25.00", .charge = "", .quantity = ""}},
-  };
+  std::vector<Kind> cases = buyAndSales();
+  cases.push_back({"cash row", {.code = "dv", .id = "Dep", .deposit = "25.00", .charge = "", .quantity = ""}});
   int row = 0;
-  for (const auto& c : cases) {
+  for (const Kind& c : cases) {
     SCOPED_TRACE(c.name);
     investment(++row, c.row);
-    int position = 1;
-    for (;; ++position) {
-      SCOPED_TRACE("locking read " + std::to_string(position));
-      const std::string before = state();
-      kvtest::UnattendedBackend unattended(0);
-      kv::Backend* scripted = &kv::backend();
-      kv::setBackend(&unattended);
-      int reads = 0;
-      LedgerConnection::SQLConnection()->SetFaultHook([&](const std::string& sql) -> std::optional<kv::StatementFault> {
-        if (sql.find(" FOR UPDATE") == std::string::npos || ++reads != position) return std::nullopt;
+    const int position = postThroughFaults(row, [](int n) -> kv::FaultHook {
+      return [n, reads = 0](const std::string& sql) mutable -> std::optional<kv::StatementFault> {
+        if (sql.find(" FOR UPDATE") == std::string::npos || ++reads != n) return std::nullopt;
         return kv::StatementFault{kv::dberr::Locked(), true};
-      });
-      bool posted = false, failed = false;
-      try {
-        posted = post(row);
-      } catch (const kv::RuntimeError&) {
-        failed = true;
-      }
-      LedgerConnection::SQLConnection()->SetFaultHook(nullptr);
-      kv::setBackend(scripted);
-      if (reads < position) {
-        ASSERT_TRUE(posted);
-        EXPECT_NE(state(), before);
-        break;
-      }
-      EXPECT_TRUE(failed) << "a row the engine rolled back is reported";
-      EXPECT_FALSE(posted);
-      EXPECT_EQ(state(), before);
-    }
+      };
+    });
     EXPECT_GE(position, 2);
     EXPECT_EQ(unbalancedMonths(), "");
     if (std::string(c.name) == "complete sale")
