@@ -19,11 +19,12 @@ void FindFreeAcctIndex(std::int32_t& result) {
 
   std::int32_t largest = 1;
   AccountIndexCache::FindMaxAccountNumber(largest);
-  const std::int32_t live = AccountsTable::ACTCountLive();
-  if (largest < live && Session::IsTestMode())
-    kv::MsgBox("Count of Accounts(" + kv::StrForm(live) + ") greater than Account Index(" + kv::StrForm(largest) +
-                   ")\r\n\r\nRecommend running Rebuild Account Index.",
-               kv::mb::OKOnly);
+  // The count serves only the test mode's warning.
+  if (Session::IsTestMode())
+    if (const std::int32_t live = AccountsTable::ACTCountLive(); largest < live)
+      kv::MsgBox("Count of Accounts(" + kv::StrForm(live) + ") greater than Account Index(" +
+                     kv::StrForm(largest) + ")\r\n\r\nRecommend running Rebuild Account Index.",
+                 kv::mb::OKOnly);
 
   const std::int32_t count = index.empty() ? 0 : index[0];
   if (count >= Money::MaxAccounts()) {

@@ -120,6 +120,19 @@ std::optional<long> RunCountedUpdate(const std::string& table, QueryRunner::Reco
   return matched;
 }
 
+bool RunCountedUpdates(const std::string& table, QueryRunner::RecordsetVar& rs, std::size_t count,
+                       const std::function<kv::SqlText(std::size_t)>& statement, long matching) {
+  QueryRunner::OpenTableByName(table, rs);
+  bool all = true;
+  for (std::size_t i = 0; all && i < count; ++i) {
+    std::int32_t errorNumber = 0;
+    QueryRunner::SQLOpenQuery(statement(i), rs, errorNumber);
+    all = StatementRan(rs) && rs->RecordsAffected() == matching;
+  }
+  QueryRunner::CloseTableByName(table, rs);
+  return all;
+}
+
 void ReboundStatement::keep(std::size_t shape, const std::vector<kv::FieldValue>& values, const kv::SqlText& built) {
   if (built.parameters() != values) {
     shape_.reset();

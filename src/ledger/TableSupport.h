@@ -101,6 +101,12 @@ bool RunWrite(const std::string& table, QueryRunner::RecordsetVar& rs, const kv:
 std::optional<long> RunCountedUpdate(const std::string& table, QueryRunner::RecordsetVar& rs,
                                      const kv::SqlText& statement);
 
+// Several UPDATEs on the table opened once, run one after the other: the ith statement is
+// statement(i). True when each ran and matched exactly `matching` rows; the first that did not
+// ends the run (the caller's transaction must then roll back).
+bool RunCountedUpdates(const std::string& table, QueryRunner::RecordsetVar& rs, std::size_t count,
+                       const std::function<kv::SqlText(std::size_t)>& statement, long matching);
+
 // A statement a table module runs for every posted row, built once for each shape (its columns
 // and how many values it names) and afterwards only given the call's values (kv::SqlText::rebound),
 // so a row builds no statement text. values are the statement's values in their order; build

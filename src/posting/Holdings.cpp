@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "accounts/AccountLookup.h"
 #include "base/Session.h"
@@ -28,7 +29,7 @@ std::int16_t& notInIndexShown() {
 }
 
 // Balances month columns of the A/L figures.
-constexpr std::int16_t kCostField = 7, kTaxField = 8, kQtyField = 9, kPriceField = 10, kEvalField = 11;
+constexpr std::int16_t kCostField = 7, kTaxField = 8, kQtyField = 9;
 
 // The holding's figures in CurrentAccount, by name.
 struct Holding {
@@ -54,33 +55,72 @@ Stored storedFigures(Holding& h) {
   return {h.cost() * sign, h.tax() * sign, h.qty() * sign, h.price() * sign};
 }
 
-// The figures that changed, each into its Balances columns. written: the holding's Balances row
-// has been updated in the row's transaction (it exists and is held), so it is not looked for again.
-bool updateAmounts(Holding& h, const Stored& old, bool& written) {
-  const std::int16_t year = LedgerConnection::CurrentYear(), month = Session::CurrentMonth();
-  const std::int32_t account = h.a.AccountNo;
+// What the holding's update needs of its Balances row as it was read.
+struct RowRead {
+  bool present = false;
+  BalancesTable::MonthDates evaluated{};
+};
+
+// The holding written back: its Accounts row, then its Balances row in one statement, with the
+// figures that changed (cost, tax and quantity, and price and evaluation date when given).
+bool writeHolding(Holding& h, const Stored& old, const RowRead& read, std::optional<double> price = std::nullopt,
+                  std::optional<std::int16_t> evaluated = std::nullopt) {
+  if (!AccountRecords::WriteAccountRow()) return false;
+  BalancesTable::ALChanges changes{.amounts = {}, .price = price, .evaluated = evaluated, .storedDates = read.evaluated};
   const struct {
     std::int16_t field;
     double value, before;
   } figures[] = {{kCostField, h.cost(), old.cost}, {kTaxField, h.tax(), old.tax}, {kQtyField, h.qty(), old.qty}};
-  for (const auto& f : figures) {
-    if (f.value == f.before) continue;
-    if (!BalancesTable::BALSQLUpdateAmount(account, year, f.field, f.value, f.value - f.before, month, written))
-      return false;
-    written = true;
-  }
-  return true;
+  for (const auto& f : figures)
+    if (f.value != f.before) changes.amounts.push_back({f.field, f.value, f.value - f.before});
+  const AccountRecords::BalanceRowWrite row = AccountRecords::BalanceRowToWrite();
+  return BalancesTable::BALSQLWriteWithALChanges(h.a.AccountNo, row.writeMode, LedgerConnection::CurrentYear(),
+                                                 row.balances, row.budgets, row.payment, Session::CurrentMonth(),
+                                                 changes, read.present);
 }
 
 // A partial sale: the reduced holding written, then the part sold made an account of its own.
-bool writePartial(Holding& h, const Stored& old, const HoldingChange& c, const InvestmentLines::Lines& lines) {
+bool writePartial(Holding& h, const Stored& old, const RowRead& read, const HoldingChange& c,
+                  const InvestmentLines::Lines& lines) {
   AccountLookup::InvalidateAccountCache();
   AccountRecords::ApplyNormalBalanceSign();
-  bool written = false;
-  if (!updateAmounts(h, old, written) || !AccountRecords::WriteAccountRecord()) return false;
+  if (!writeHolding(h, old, read)) return false;
   return SoldPositions::W26200(
       {.holding = c.account, .quantity = c.quantity, .saleDate = c.dateB, .countBefore = c.countBefore, .place = c.sold},
       lines);
+}
+
+// ReadLineAccount, with what the update needs of the Balances row: the Accounts row, then the
+// Balances row once, with its balances, budgets and payment and its A/L figures.
+RowRead readHolding(std::int32_t account) {
+  AccountRecords::AccountRecord& a = AccountRecords::CurrentAccount();
+  a.AccountNo = account;
+  a.ReadMode = 0;  // the Accounts row alone: the Balances row is read below
+  a.MonthFrom = 0;
+  a.MonthTo = 12;
+  AccountRecords::ReadAccountRecord();
+  a.ReadMode = 4;
+  const std::int16_t month = Session::CurrentMonth();
+  BalancesTable::Months balances{}, budgets{}, cost{}, tax{}, qty{}, price{};
+  double payment = 0;
+  RowRead read;
+  BalancesTable::BALSQLReadWithALInfo(account, 4, LedgerConnection::CurrentYear(), balances, budgets, payment, cost,
+                                      tax, qty, price, read.evaluated, &read.present);
+  AccountRecords::TakeBalanceRow(balances, budgets, payment);
+  if (!AccountClasses::IsIncomeExpenseCode(a.Code) && account != -1) {
+    const auto m = static_cast<std::size_t>(std::clamp<int>(month, 0, 12));
+    a.BudgetOrAL[5] = cost[m];
+    a.BudgetOrAL[0] = tax[m];
+    a.BudgetOrAL[3] = qty[m];
+    a.BudgetOrAL[2] = price[m];
+    a.ALDates[1] = read.evaluated[m];
+  }
+  AccountRecords::ApplyNormalBalanceSign();
+  if (AccountRecords::IsAccountNoOutOfRange(account))
+    AccountIndexCache::ReportAccountNotInIndex(account, notInIndexShown());
+  else if (month > 0)
+    PostRow::AccountCode(account);
+  return read;
 }
 
 void salePartialOnDeposit(Holding& h, const HoldingChange& c) {
@@ -105,37 +145,11 @@ void salePartialOnCharge(Holding& h, const HoldingChange& c, double s) {
 
 }  // namespace
 
-void ReadLineAccount(std::int32_t account) {
-  AccountRecords::AccountRecord& a = AccountRecords::CurrentAccount();
-  a.AccountNo = account;
-  a.ReadMode = 4;
-  a.MonthFrom = 0;
-  a.MonthTo = 12;
-  AccountRecords::ReadAccountRecord();
-  const std::int16_t month = Session::CurrentMonth();
-  if (!AccountClasses::IsIncomeExpenseCode(a.Code) && account != -1) {
-    BalancesTable::Months balances{}, budgets{}, cost{}, tax{}, qty{}, price{};
-    BalancesTable::MonthDates evaluated{};
-    double payment = 0;
-    BalancesTable::BALSQLReadWithALInfo(account, 3, LedgerConnection::CurrentYear(), balances, budgets, payment, cost,
-                                        tax, qty, price, evaluated);
-    const auto m = static_cast<std::size_t>(std::clamp<int>(month, 0, 12));
-    a.BudgetOrAL[5] = cost[m];
-    a.BudgetOrAL[0] = tax[m];
-    a.BudgetOrAL[3] = qty[m];
-    a.BudgetOrAL[2] = price[m];
-    a.ALDates[1] = evaluated[m];
-  }
-  AccountRecords::ApplyNormalBalanceSign();
-  if (AccountRecords::IsAccountNoOutOfRange(account))
-    AccountIndexCache::ReportAccountNotInIndex(account, notInIndexShown());
-  else if (month > 0)
-    PostRow::AccountCode(account);
-}
+void ReadLineAccount(std::int32_t account) { readHolding(account); }
 
 bool BC28190(const HoldingChange& c, const InvestmentLines::Lines& lines, std::string& symbolToAdd) {
   if (c.account == 0 || c.mode == 0 || (c.mode == BuyMode && c.dateA == 0 && c.dateB == 0)) return true;
-  ReadLineAccount(c.account);
+  const RowRead read = readHolding(c.account);
   Holding h{AccountRecords::CurrentAccount()};
   if (c.mode > 0) h.a.FormatType = c.formatType;
   const Stored old = storedFigures(h);
@@ -169,7 +183,7 @@ bool BC28190(const HoldingChange& c, const InvestmentLines::Lines& lines, std::s
     if (c.checkNo < 0) {
       if (c.partial) {
         salePartialOnDeposit(h, c);
-        return writePartial(h, old, c, lines);
+        return writePartial(h, old, read, c, lines);
       }
       if (IsZeroCents(c.quantity * 10000)) {
         h.tax() -= c.amount2;
@@ -189,7 +203,7 @@ bool BC28190(const HoldingChange& c, const InvestmentLines::Lines& lines, std::s
       }
       if (c.partial) {
         salePartialOnCharge(h, c, s);
-        return writePartial(h, old, c, lines);
+        return writePartial(h, old, read, c, lines);
       }
       h.qty() = c.quantity;
       h.sold() = h.acquired();
@@ -201,19 +215,11 @@ bool BC28190(const HoldingChange& c, const InvestmentLines::Lines& lines, std::s
 
   AccountLookup::InvalidateAccountCache();
   AccountRecords::ApplyNormalBalanceSign();
-  bool written = false;
-  if (!AccountRecords::WriteAccountRecord() || !updateAmounts(h, old, written)) return false;
-  const std::int16_t year = LedgerConnection::CurrentYear(), month = Session::CurrentMonth();
-  if (std::fabs(h.price() - old.price) >= 0.01) {
-    if (!BalancesTable::BALSQLUpdateAmount(c.account, year, kPriceField, h.price(), h.price() - old.price, month,
-                                           written))
-      return false;
-    written = true;
-  }
-  if (h.evaluated() != oldEvaluated &&
-      !BalancesTable::BALSQLUpdateDate(c.account, year, kEvalField, h.evaluated(), month, written))
-    return false;
-  return true;
+  std::optional<double> price;
+  if (std::fabs(h.price() - old.price) >= 0.01) price = h.price();
+  std::optional<std::int16_t> evaluated;
+  if (h.evaluated() != oldEvaluated) evaluated = h.evaluated();
+  return writeHolding(h, old, read, price, evaluated);
 }
 
 void reset() { notInIndexShown() = 0; }

@@ -111,6 +111,14 @@ std::int32_t GainAccount(std::int32_t account, std::int16_t acquired, std::int16
   return 0;
 }
 
+// Whether the row sells part of the holding read into acct: the part sold becomes an account.
+bool SellsPart(const InvestmentRow& r, const AccountRecords::AccountRecord& acct) {
+  using namespace TransactionCodes::pos;
+  const double owned = std::fabs(acct.BudgetOrAL[3]), sold = r.quantity;
+  return r.road.mode == Holdings::SaleMode && r.road.position != ReturnOfCapital && owned != 0 &&
+         !Money::IsZeroCents(sold - owned) && sold < owned;
+}
+
 // Builds the lines of the row's class. False when the row is refused (its message shown).
 bool BuildLines(const InvestmentRow& r, std::int32_t journal, std::int16_t format, Plan& plan) {
   const PostRow::RowToPost& row = r.row;
@@ -154,7 +162,7 @@ bool BuildLines(const InvestmentRow& r, std::int32_t journal, std::int16_t forma
     if (sold >= owned) {
       kv::MsgBox("More sold than owned." + std::string(CrLf) + "Sold: " + StrOf(sold) + CrLf + "Owned: " +
                  StrOf(owned) + CrLf + "Assume complete sale with new quantity sold.");
-    } else if (owned != 0) {
+    } else if (SellsPart(r, acct)) {
       // The part sold becomes an account of its own: only a user who may add accounts sells part
       // of a holding.
       if (!UserProfiles::UserCanAddAccounts()) {
@@ -283,6 +291,8 @@ Outcome WriteInvestmentRow(const InvestmentRow& r, std::int32_t journal, PostRow
     return PostRow::WriteRowToLedger(r.row, journal, written);
 
   if (!PostRow::AmountWithinLimit(r.row.cents)) return Outcome::Refused;
+  // As the holding stands before the row's transaction; read again, locked, inside it.
+  const bool sellsPart = SellsPart(r, account);
   const std::shared_ptr<kv::Connection> connection = TableSupport::OwnConnection();
   if (!connection) throw kv::RuntimeError(PostRow::RowNotWritten, PostRow::RowNotWrittenText);
   const std::int16_t year = LedgerConnection::CurrentYear();
@@ -290,16 +300,21 @@ Outcome WriteInvestmentRow(const InvestmentRow& r, std::int32_t journal, PostRow
   kv::TransactionLevel level(*connection);
   TableSupport::BeginLevel(level, *connection);
 
+  // Locks are taken in one order by every posting and every maker of accounts: the account index
+  // first, then the rows read to build the row (accounts, names), then its balances with the
+  // highest transaction number in one statement, then the numbers and rows it writes. A row that
+  // sells part of a holding makes an account, so it holds the index before anything else, and
+  // finds the new account's name and number before it reads its balances.
+  if (sellsPart) require(AccountIndexTable::ACTIDXLockIndex());
   Plan plan;
   if (!BuildLines(r, journal, format, plan)) return Outcome::Refused;
-  PostRow::BalanceChanges changes;
-  if (!LineBalancesWithinLimits(plan, r, journal, changes)) return Outcome::Refused;
   if (plan.holding.partial) {
-    // The part sold becomes an account: its name, number and place are found before the first
-    // write, and no other user changes the index until it is in it.
-    require(AccountIndexTable::ACTIDXLockIndex());
+    // Another user changed the holding since it was first read: the index is taken now.
+    if (!sellsPart) require(AccountIndexTable::ACTIDXLockIndex());
     if (!SoldPositions::FindSoldAccountPlace(plan.holdingName, plan.holding.sold)) return Outcome::Refused;
   }
+  PostRow::BalanceChanges changes;
+  if (!LineBalancesWithinLimits(plan, r, journal, changes)) return Outcome::Refused;
 
   PostRow::Written w{.transNo = 0, .payeeNo = r.row.payeeNo, .accountNo = r.row.accountNo};
   if (w.payeeNo <= 0) require((w.payeeNo = PostRow::MakeMemoPayee(r.row.payeeName, year)) < 0);

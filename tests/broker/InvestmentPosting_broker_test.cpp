@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -149,6 +150,52 @@ class InvestmentPostingTest : public kvtest::PostingLedger {
     if (!posted) return std::nullopt;
     return statements;
   }
+  // A buy, a complete sale with a gain and a partial sale of a holding of 100 units.
+  struct Kind {
+    const char* name;
+    Investment row;
+  };
+  static std::vector<Kind> buyAndSales() {
+    return {{"buy", {}},
+            {"complete sale", {.code = "sl", .id = "Dep", .deposit = "1,500.00", .charge = "", .quantity = "110"}},
+            {"partial sale", {.code = "sl", .id = "Dep", .deposit = "600.00", .charge = "", .quantity = "40"}}};
+  }
+  // Posts the row again and again with a fault at statement position 1, 2, ... (faultAt makes
+  // the hook) until a post goes through: every attempt before it must raise its error (error, when
+  // given) and leave everything as it was, boxes answered unattended. The position that posted.
+  int postThroughFaults(int row, const std::function<kv::FaultHook(int position)>& faultAt, long error = 0) {
+    int position = 1;
+    for (;; ++position) {
+      SCOPED_TRACE("fault at " + std::to_string(position));
+      const std::string before = state();
+      kvtest::UnattendedBackend unattended(0);
+      kv::Backend* scripted = &kv::backend();
+      kv::setBackend(&unattended);
+      LedgerConnection::SQLConnection()->SetFaultHook(faultAt(position));
+      bool posted = false, failed = false;
+      try {
+        posted = post(row);
+      } catch (const kv::RuntimeError& e) {
+        failed = true;
+        if (error != 0) {
+          EXPECT_EQ(e.number(), error) << e.description();
+        }
+      }
+      LedgerConnection::SQLConnection()->SetFaultHook(nullptr);
+      kv::setBackend(scripted);
+      if (posted) {
+        EXPECT_FALSE(failed);
+        EXPECT_NE(state(), before);
+        return position;
+      }
+      EXPECT_TRUE(failed) << "a row that was not posted is reported";
+      EXPECT_EQ(state(), before);
+      if (position == 200) {
+        ADD_FAILURE() << "never posted";
+        return position;
+      }
+    }
+  }
   std::string lastTrans() {
     std::string t = rows("SELECT MAX(Trans_No) FROM Transactions WHERE Entity_No = 1 AND Yr = 2024");
     if (!t.empty()) t.pop_back();
@@ -231,27 +278,62 @@ TEST_P(InvestmentPostingTest, ARowReadsItsNumberWithItsBalances) {
   EXPECT_EQ(unbalancedMonths(), "");
 }
 
-// Once the first of a holding's figures is written into its Balances row, the row is not looked
-// for again: the other figures, the price and the evaluation date follow at once.
+// The holding's update reads its Balances row once, and writes the figures that changed (cost,
+// tax, quantity, price, evaluation date) with the row's balances in one statement; the row is not
+// looked for again.
 TEST_P(InvestmentPostingTest, TheHoldingsFiguresFollowItsFirstWriteWithoutLookingForItsRow) {
   holding(100, 100000);
   const Investment cases[] = {{}, {.code = "sl", .id = "Dep", .deposit = "1,500.00", .charge = "", .quantity = "110"}};
   int row = 0;
   for (const Investment& c : cases) {
+    SCOPED_TRACE(c.code);
     investment(++row, c);
     const auto posted = statementsOfPost(row);
     ASSERT_TRUE(posted);
     const std::vector<std::string>& statements = *posted;
-    const auto first = std::find_if(statements.begin(), statements.end(), [](const std::string& s) {
-      for (const char* figure : {"Cost", "Tax", "Qty", "Price", "Eval_Date"})
-        if (s.rfind("UPDATE Balances SET " + std::string(figure), 0) == 0) return true;
+    const auto figures = [](const std::string& s) {
+      if (s.rfind("UPDATE Balances SET ", 0) != 0) return false;
+      for (const char* figure : {"Cost3", "Tax3", "Qty3", "Price3", "Eval_Date3"})
+        if (s.find(figure) != std::string::npos) return true;
       return false;
-    });
+    };
+    EXPECT_EQ(std::count_if(statements.begin(), statements.end(), figures), 1);
+    const auto first = std::find_if(statements.begin(), statements.end(), figures);
     ASSERT_NE(first, statements.end());
+    EXPECT_NE(first->find("Balance3"), std::string::npos) << *first;
     EXPECT_EQ(std::count_if(first, statements.end(),
                             [](const std::string& s) { return s.rfind("SELECT Account_No FROM Balances", 0) == 0; }),
               0);
+    // After the row's lines: the holding's update alone.
+    const auto lines = std::find_if(statements.rbegin(), statements.rend(), [](const std::string& s) {
+      return s.find("Distributions") != std::string::npos && s.find("WHERE 1 = 0") == std::string::npos;
+    });
+    ASSERT_NE(lines, statements.rend());
+    EXPECT_EQ(std::count_if(statements.rbegin(), lines,
+                            [](const std::string& s) {
+                              return s.rfind("SELECT *", 0) == 0 && s.find("FROM Balances WHERE") != std::string::npos;
+                            }),
+              1);
   }
+  EXPECT_EQ(unbalancedMonths(), "");
+}
+
+// A sale's price and evaluation date reach from the pass month up to the month before the next
+// later evaluation; the months after it keep theirs.
+TEST_P(InvestmentPostingTest, ASalesPriceAndDateReachUpToTheNextLaterEvaluation) {
+  holding(100, 100000);
+  for (int m = 6; m <= 12; ++m) {
+    const std::string n = std::to_string(m);
+    db->execute("UPDATE Balances SET Price" + n + " = 7, Eval_Date" + n + " = '2024-06-30' WHERE Yr = 2024 AND "
+                "Account_No = 60", {});
+  }
+  investment(1, {.code = "sl", .id = "Dep", .deposit = "1,500.00", .charge = "", .quantity = "100"});
+  ASSERT_TRUE(post());
+  std::string months;
+  for (int m = 2; m <= 7; ++m)
+    months += rows("SELECT Price" + std::to_string(m) + ", Eval_Date" + std::to_string(m) +
+                   " FROM Balances WHERE Yr = 2024 AND Account_No = 60");
+  EXPECT_EQ(months, "0|NULL\n15|2024-03-15\n15|2024-03-15\n15|2024-03-15\n7|2024-06-30\n7|2024-06-30\n");
   EXPECT_EQ(unbalancedMonths(), "");
 }
 
@@ -437,51 +519,90 @@ TEST_P(InvestmentPostingTest, TheFormat23TestReadsThePassMonth) {
 TEST_P(InvestmentPostingTest, AFailureAtAnyWriteLeavesEverythingAsBefore) {
   Session::EntitySettings()[44] = Unrealised;
   holding(100, 100000);
-  const struct {
-    const char* name;
-    Investment row;
-  } cases[] = {
-      {"buy", {}},
-      {"complete sale", {.code = "sl", .id = "Dep", .deposit = "1,500.00", .charge = "", .quantity = "110"}},
-      {"partial sale", {.code = "sl", .id = "Dep", .deposit = "600.00", .charge = "", .quantity = "40"}},
-  };
   int row = 0;
-  for (const auto& c : cases) {
+  for (const Kind& c : buyAndSales()) {
     for (const bool ends : {false, true}) {
       SCOPED_TRACE(std::string(c.name) + (ends ? ", the transaction ended" : ", a plain failure"));
       investment(++row, c.row);
-      int position = 1;
-      for (;; ++position) {
-        SCOPED_TRACE("write " + std::to_string(position));
-        const std::string before = state();
-        kvtest::UnattendedBackend unattended(0);
-        kv::Backend* scripted = &kv::backend();
-        kv::setBackend(&unattended);
-        LedgerConnection::SQLConnection()->SetFaultHook(
-            kv::FailNthWrite(position, kv::RuntimeError(kv::dberr::CommandError, "injected"), ends));
-        bool posted = false, failed = false;
-        try {
-          posted = post(row);
-        } catch (const kv::RuntimeError& e) {
-          failed = true;
-          EXPECT_EQ(e.number(), PostRow::RowNotWritten) << e.description();
-        }
-        LedgerConnection::SQLConnection()->SetFaultHook(nullptr);
-        kv::setBackend(scripted);
-        if (!failed) {
-          ASSERT_TRUE(posted);
-          EXPECT_NE(state(), before);
-          break;
-        }
-        EXPECT_FALSE(posted);
-        EXPECT_EQ(state(), before);
-      }
+      const int position = postThroughFaults(
+          row,
+          [&](int n) { return kv::FailNthWrite(n, kv::RuntimeError(kv::dberr::CommandError, "injected"), ends); },
+          PostRow::RowNotWritten);
       EXPECT_GE(position, 6);
       EXPECT_EQ(unbalancedMonths(), "");
       // The next case sells from what is left: the holding is back at 100 units.
       if (std::string(c.name) == "complete sale") db->execute("UPDATE Accounts SET Qty = 100, Format_Type = 7 WHERE Account_No = 60", {});
     }
   }
+}
+
+// A deadlock ends the engine's whole transaction wherever the row stands. At each of the row's
+// locking reads in turn (a buy, a complete sale, a partial sale and a cash row): the row is
+// reported and not posted, nothing of it stays, and the attempt after it posts the row once.
+TEST_P(InvestmentPostingTest, ADeadlockAtAnyLockingReadLeavesEverythingAsBefore) {
+  if (GetParam() == kv::Engine::SQLite) GTEST_SKIP() << "SQLite's writer holds the whole database: writers never deadlock";
+  Session::EntitySettings()[44] = Unrealised;
+  holding(100, 100000);
+  std::vector<Kind> cases = buyAndSales();
+  cases.push_back({"cash row", {.code = "dv", .id = "Dep", .deposit = "25.00", .charge = "", .quantity = ""}});
+  int row = 0;
+  for (const Kind& c : cases) {
+    SCOPED_TRACE(c.name);
+    investment(++row, c.row);
+    const int position = postThroughFaults(row, [](int n) -> kv::FaultHook {
+      return [n, reads = 0](const std::string& sql) mutable -> std::optional<kv::StatementFault> {
+        if (sql.find(" FOR UPDATE") == std::string::npos || ++reads != n) return std::nullopt;
+        return kv::StatementFault{kv::dberr::Locked(), true};
+      };
+    });
+    EXPECT_GE(position, 2);
+    EXPECT_EQ(unbalancedMonths(), "");
+    if (std::string(c.name) == "complete sale")
+      db->execute("UPDATE Accounts SET Qty = 100, Format_Type = 7 WHERE Account_No = 60", {});
+  }
+}
+
+// Whoever makes an account (the chart window, the Account cell, a row selling part of a holding)
+// holds the account index, then reads every account and the whole chart index and locks balances.
+// A partial sale that came for the index holding any of these would deadlock with such a maker, so
+// when it asks for the index it holds nothing: another user who has just taken the index takes
+// all of them at that moment without waiting, lets go, and the sale then posts.
+TEST_P(InvestmentPostingTest, APartialSaleHoldsNothingWhenItAsksForTheAccountIndex) {
+  if (GetParam() == kv::Engine::SQLite) GTEST_SKIP() << "SQLite's writer holds the whole database: writers never deadlock";
+  holding(100, 100000);
+  investment(1, {.code = "sl", .id = "Dep", .deposit = "600.00", .charge = "", .quantity = "40"});
+  kv::Connection maker;
+  maker.LockWaitMs = 0;
+  maker.Open(ledger->connectString());
+  std::vector<std::string> waitedFor;
+  bool asked = false;
+  LedgerConnection::SQLConnection()->SetFaultHook([&](const std::string& sql) -> std::optional<kv::StatementFault> {
+    if (asked || sql.find("FROM AccountIdx") == std::string::npos || sql.find("FOR UPDATE") == std::string::npos)
+      return std::nullopt;
+    asked = true;
+    maker.BeginTrans();
+    maker.execute("SELECT Account_No FROM AccountIdx WHERE Entity_No = 1 AND Index_No = 0 FOR UPDATE", {});
+    for (const char* next : {"SELECT Account_No FROM Accounts WHERE Entity_No = 1 FOR UPDATE",
+                             "SELECT Index_No FROM COAIdx WHERE Entity_No = 1 FOR UPDATE",
+                             "SELECT Account_No FROM Balances WHERE Entity_No = 1 AND Yr = 2024 FOR UPDATE",
+                             "SELECT Trans_No FROM Transactions WHERE Entity_No = 1 AND Yr = 2024 FOR UPDATE"}) {
+      try {
+        maker.execute(next, {});
+      } catch (const kv::RuntimeError& e) {
+        if (!kv::dberr::IsLocked(e)) throw;
+        waitedFor.push_back(next);
+      }
+    }
+    maker.RollbackTrans();
+    return std::nullopt;
+  });
+  const bool posted = post();
+  LedgerConnection::SQLConnection()->SetFaultHook(nullptr);
+  EXPECT_TRUE(asked);
+  EXPECT_EQ(waitedFor, std::vector<std::string>{});
+  ASSERT_TRUE(posted);
+  EXPECT_FALSE(rows("SELECT Account_No FROM Accounts WHERE Account_Name = 'ACME_SLD#1'").empty());
+  EXPECT_EQ(unbalancedMonths(), "");
 }
 
 // The broker edition's posting run: a buy posts and is counted; a code outside the list, and one

@@ -43,6 +43,11 @@ void ReadAccountRecord() {
   BalancesTable::Months balances{}, budgets{};
   double payment = 0;
   BalancesTable::BALSQLRead(a.AccountNo, a.ReadMode, LedgerConnection::CurrentYear(), balances, budgets, payment);
+  TakeBalanceRow(balances, budgets, payment);
+}
+
+void TakeBalanceRow(const std::array<double, 13>& balances, const std::array<double, 13>& budgets, double payment) {
+  AccountRecord& a = record();
   if (a.ReadMode == 3 || a.ReadMode == 4) a.Balances = balances;
   if (a.ReadMode == 2 || a.ReadMode == 4) {
     if (keepsBudgets(a)) a.BudgetOrAL = budgets;
@@ -50,23 +55,33 @@ void ReadAccountRecord() {
   }
 }
 
-bool WriteAccountRecord() {
+bool WriteAccountRow() {
   AccountRecord& a = record();
-  if (!AccountsTable::ACTSQLWrite(a.AccountNo, a.Name, a.Code, AccountClasses::AccountClassOfCode(a.Code), a.CheckNumbers,
-                              a.ALDates, a.BudgetOrAL, kv::Trim(TextEdits::NullsToSpaces(a.Description)),
-                              a.FormatType, a.CashFlow))
-    return false;
-  if (a.ReadMode < 2 || a.ReadMode > 4) return true;
+  return AccountsTable::ACTSQLWrite(a.AccountNo, a.Name, a.Code, AccountClasses::AccountClassOfCode(a.Code),
+                                    a.CheckNumbers, a.ALDates, a.BudgetOrAL,
+                                    kv::Trim(TextEdits::NullsToSpaces(a.Description)), a.FormatType, a.CashFlow);
+}
+
+BalanceRowWrite BalanceRowToWrite() {
+  const AccountRecord& a = record();
+  BalanceRowWrite w;
+  if (a.ReadMode < 2 || a.ReadMode > 4) return w;
   const bool budgets = keepsBudgets(a);
-  std::int16_t writeMode = 3;
-  if (a.ReadMode == 2) writeMode = budgets ? 7 : 5;
-  if (a.ReadMode == 4) writeMode = budgets ? 8 : 6;
-  BalancesTable::Months balanceBuffer{}, budgetBuffer{};
-  if (a.ReadMode == 3 || a.ReadMode == 4) balanceBuffer = a.Balances;
-  if (budgets) budgetBuffer = a.BudgetOrAL;
-  const double payment = a.ReadMode == 2 || a.ReadMode == 4 ? a.Payment : 0;
-  return BalancesTable::BALSQLWrite(a.AccountNo, writeMode, LedgerConnection::CurrentYear(), balanceBuffer, budgetBuffer,
-                                payment);
+  w.writeMode = 3;
+  if (a.ReadMode == 2) w.writeMode = budgets ? 7 : 5;
+  if (a.ReadMode == 4) w.writeMode = budgets ? 8 : 6;
+  if (a.ReadMode == 3 || a.ReadMode == 4) w.balances = a.Balances;
+  if (budgets) w.budgets = a.BudgetOrAL;
+  w.payment = a.ReadMode == 2 || a.ReadMode == 4 ? a.Payment : 0;
+  return w;
+}
+
+bool WriteAccountRecord() {
+  if (!WriteAccountRow()) return false;
+  const BalanceRowWrite w = BalanceRowToWrite();
+  if (w.writeMode == 0) return true;
+  return BalancesTable::BALSQLWrite(record().AccountNo, w.writeMode, LedgerConnection::CurrentYear(), w.balances,
+                                    w.budgets, w.payment);
 }
 
 void ApplyNormalBalanceSign() {

@@ -35,9 +35,21 @@ struct AccountRecord {
 AccountRecord& CurrentAccount();
 
 void ReadAccountRecord();
+// What ReadAccountRecord keeps of the Balances row it read by ReadMode: for a caller that read the
+// row itself, with more of its columns.
+void TakeBalanceRow(const std::array<double, 13>& balances, const std::array<double, 13>& budgets, double payment);
 // True when the Accounts row and (by ReadMode) the Balances row reached the database; the
 // Balances row is not written when the Accounts row was not.
 [[nodiscard]] bool WriteAccountRecord();
+// WriteAccountRecord in two parts, for a caller that writes more of the Balances row in the same
+// statement: the Accounts row alone, and what the Balances row takes (write mode 0: nothing).
+[[nodiscard]] bool WriteAccountRow();
+struct BalanceRowWrite {
+  std::int16_t writeMode = 0;
+  std::array<double, 13> balances{}, budgets{};
+  double payment = 0;
+};
+BalanceRowWrite BalanceRowToWrite();
 void ApplyNormalBalanceSign();
 // AccountNo = the number, ReadMode 4, months 0..12; read; apply the sign.
 void ReadAccountWithBalances(std::int32_t account);

@@ -354,6 +354,9 @@ bool ACTUpdateText(std::int32_t account, std::int16_t field, std::int32_t code, 
 std::int32_t ACTCountLive() {
   std::int32_t answer = 0;
   ACTOpenRead();
+  // A count locks no row: inside a transaction a locking count would hold every account of the
+  // entity, which a posting that holds one of them and waits for its balances would deadlock with.
+  if (rs()) rs()->LockType = 1;
   const auto ask = TableSupport::ErrorAsk({"SQL Count Error", {"for ACT for Entity No:" + Str(entity())}});
   const auto queried = kv::RunStep(
       "query",

@@ -97,7 +97,7 @@ void ACTReserveNextNo(std::int32_t& account, const std::string& name);
 [[nodiscard]] bool ACTUpdateText(std::int32_t account, std::int16_t field, std::int32_t code,
                                  const std::string& text);  // 13 15
 
-// Accounts above 0 whose name does not begin with "~Del".
+// Accounts above 0 whose name does not begin with "~Del". Locks no row.
 std::int32_t ACTCountLive();
 
 // Range reading through the caller's recordset: every account above 0, deleted ones included,

@@ -141,6 +141,19 @@ bool unpackBalances(Unpacker& u, QueryRunner::RecordsetVar& r, bool empty, int f
   return true;
 }
 
+// Balance0..12 of a row read as Account_No and the thirteen balances, when every one of them is a
+// number or Null (0), as unpackBalances reads them; false, with nothing taken, otherwise.
+bool balancesOfRow(const std::vector<kv::FieldValue>* row, Months& balances) {
+  if (!row || row->size() < 14) return false;
+  for (std::size_t i = 1; i <= 13; ++i)
+    if ((*row)[i].kind() == kv::FieldValue::Kind::Text) return false;
+  for (std::size_t i = 0; i <= 12; ++i) {
+    const kv::FieldValue& v = (*row)[i + 1];
+    balances[i] = v.isNull() ? 0 : cents(v.toDouble());
+  }
+  return true;
+}
+
 // A row that is missing is created before a one-column write, so the write never silently
 // touches nothing. False when the row is not there and could not be made.
 bool ensureRow(std::int32_t account, std::int16_t year) {
@@ -153,6 +166,52 @@ bool ensureRow(std::int32_t account, std::int16_t year) {
     case TableSupport::Presence::Unknown: return false;
   }
   return false;
+}
+
+// The SET items of a write of the row by write mode (BALSQLUpdate).
+kv::SqlText balanceItems(std::int32_t account, std::int16_t writeMode, std::int16_t year, const Months& balances,
+                         const Months& budgets, double payment) {
+  using kv::GeneralNumber;
+  kv::SqlText items = SQLAssign(F(1), GeneralNumber(entity())) + ", " + SQLAssign(F(2), GeneralNumber(std::int64_t{account})) +
+                      ", " + SQLAssign(F(3), GeneralNumber(year));
+  if (namesBudgets(writeMode))
+    for (int i = 1; i <= 12; ++i) items += ", " + SQLAssign(F(6, i), GeneralNumber(budgets[m(i)] / 100));
+  if (namesPayment(writeMode)) items += ", " + SQLAssign(F(4), GeneralNumber(payment / 100));
+  if (namesBalances(writeMode))
+    for (int i = 0; i <= 12; ++i) items += ", " + SQLAssign(F(5, i), GeneralNumber(balances[m(i)] / 100));
+  return items;
+}
+
+// The SET items of an A/L amount (field 7 to 10): the value in the month, and in the months after
+// it up to `last` the change added (Cost, Tax, Qty) or the value again (Price).
+kv::SqlText amountItems(std::int16_t field, double value, double change, std::int16_t month, std::int16_t last) {
+  const double divisor = field == 7 || field == 8 ? 100 : 1;
+  kv::SqlText items = SQLAssign(F(field, month), kv::GeneralNumber(value / divisor));
+  const kv::SqlText added = PlainDouble(change / divisor);
+  if (month < 12)
+    for (int i = month + 1; i <= last; ++i) {
+      if (field != 10) items += ", " + F(field, i) + " = COALESCE(" + F(field, i) + ", 0) + " + added;
+      else items += ", " + SQLAssign(F(field, i), kv::GeneralNumber(value / divisor));
+    }
+  return items;
+}
+
+// The SET items of the evaluation date in the month and the months after it up to `last`.
+kv::SqlText dateItems(std::int16_t date, std::int16_t month, std::int16_t last) {
+  kv::SqlText items = SQLAssign(F(11, month), SQLDayNoText(date));
+  if (month < 12)
+    for (int i = month + 1; i <= last; ++i) items += ", " + SQLAssign(F(11, i), SQLDayNoText(date));
+  return items;
+}
+
+// BALLastMonthForDate on the row's evaluation dates.
+std::int16_t lastMonthForDate(const MonthDates& dates, std::int16_t month, std::int16_t date) {
+  if (month >= 12) return 12;
+  std::int16_t d = date;
+  if (d == 0 && month >= 0) d = dates[static_cast<size_t>(month)];
+  for (int i = month + 1; i <= 12; ++i)
+    if (i >= 0 && d < dates[static_cast<size_t>(i)]) return static_cast<std::int16_t>(i - 1);
+  return 12;
 }
 
 }  // namespace
@@ -258,10 +317,13 @@ bool readBalancesOf(const std::vector<std::int32_t>& accounts, std::int16_t year
       } else if (step == kv::StepOutcome::Done) {
         for (std::size_t i = 0; i < accounts.size(); ++i) {
           if (accounts[i] != account) continue;
-          // As BALSQLReadUnpack reads the year, each month at its place after Account_No.
-          Unpacker u("from BALSQLReadUnpack ");
-          bool empty = false;
-          if (u.step(0, [&] { empty = rs()->RecordCount() == 0; })) unpackBalances(u, rs(), empty, 1, 12, balances[i], 1);
+          // As BALSQLReadUnpack reads the year, each month at its place after Account_No; a row
+          // of plain numbers straight from its values.
+          if (!balancesOfRow(rs()->CurrentValues(), balances[i])) {
+            Unpacker u("from BALSQLReadUnpack ");
+            bool empty = false;
+            if (u.step(0, [&] { empty = rs()->RecordCount() == 0; })) unpackBalances(u, rs(), empty, 1, 12, balances[i], 1);
+          }
           if (found) (*found)[i] = true;
         }
       }
@@ -288,9 +350,10 @@ bool BALSQLReadBalancesAndHighestTrans(const std::vector<std::int32_t>& accounts
 
 void BALSQLReadWithALInfo(std::int32_t account, std::int16_t readMode, std::int16_t year, Months& balances,
                           Months& budgets, double& payment, Months& cost, Months& tax, Months& quantity,
-                          Months& price, MonthDates& evaluationDates) {
+                          Months& price, MonthDates& evaluationDates, bool* found) {
   BALOpenRead();
   query(selectRow(account, year));
+  if (found) *found = TableSupport::RowPresence(rs()) == TableSupport::Presence::Present;
   if (TableSupport::StatementRan(rs())) {
     BALSQLReadUnpack(rs(), readMode, 0, 12, balances, budgets, payment);
     BALSQLReadUnpackALInfo(rs(), cost, tax, quantity, price, evaluationDates);
@@ -390,16 +453,39 @@ bool BALSQLUpdate(std::int32_t account, std::int16_t writeMode, std::int16_t yea
     kv::MsgBox("Bal with update name only for " + Str(account));
     return false;
   }
-  using kv::GeneralNumber;
-  kv::SqlText items = SQLAssign(F(1), GeneralNumber(entity())) + ", " + SQLAssign(F(2), GeneralNumber(std::int64_t{account})) +
-                      ", " + SQLAssign(F(3), GeneralNumber(year));
-  if (namesBudgets(writeMode))
-    for (int i = 1; i <= 12; ++i) items += ", " + SQLAssign(F(6, i), GeneralNumber(budgets[m(i)] / 100));
-  if (namesPayment(writeMode)) items += ", " + SQLAssign(F(4), GeneralNumber(payment / 100));
-  if (namesBalances(writeMode))
-    for (int i = 0; i <= 12; ++i) items += ", " + SQLAssign(F(5, i), GeneralNumber(balances[m(i)] / 100));
-  return runWrite("UPDATE " + std::string(Table) + " SET " + items + " WHERE " + keyOf(account, year),
+  return runWrite("UPDATE " + std::string(Table) + " SET " + balanceItems(account, writeMode, year, balances, budgets, payment) +
+                      " WHERE " + keyOf(account, year),
                   TableSupport::WriteKind::Update, "SQL Update Error", {"for balances for account:" + Str(account)});
+}
+
+bool BALSQLWriteWithALChanges(std::int32_t account, std::int16_t writeMode, std::int16_t year, const Months& balances,
+                              const Months& budgets, double payment, std::int16_t month, const ALChanges& changes,
+                              bool present) {
+  if (writeMode == 1) {
+    kv::MsgBox("Bal with update name only for " + Str(account));
+    return false;
+  }
+  if (month < 0 || month > 12) {
+    kv::MsgBox("BALSQL Update Amount for invalid month" + Str(month));
+    return false;
+  }
+  QueryRunner::DataChangedFlag() = 1;
+  if (!present && !BALSQLInsert(account, writeMode, year, balances, budgets, payment)) return false;
+  kv::SqlText items = balanceItems(account, writeMode, year, balances, budgets, payment);
+  for (const ALChanges::Amount& a : changes.amounts) {
+    if (a.field < 7 || a.field > 9) {
+      kv::MsgBox("BALSQL Update Amount for invalid field" + Str(a.field));
+      return false;
+    }
+    items += ", " + amountItems(a.field, a.value, a.change, month, a.change != 0 ? 12 : month);
+  }
+  const MonthDates& dates = changes.storedDates;
+  if (changes.price) items += ", " + amountItems(10, *changes.price, 0, month, lastMonthForDate(dates, month, 0));
+  if (changes.evaluated)
+    items += ", " + dateItems(*changes.evaluated, month, lastMonthForDate(dates, month, *changes.evaluated));
+  return runWrite("UPDATE " + std::string(Table) + " SET " + items + " WHERE " + keyOf(account, year),
+                  TableSupport::WriteKind::Update, "SQL Update Error",
+                  {"for balances and A/L Info for account:" + Str(account)});
 }
 
 namespace {
@@ -459,16 +545,15 @@ bool AddToBalances(const std::vector<Change>& changes, std::int16_t year, std::i
   if (openOnSQLite()) {
     // An UPDATE by the key for each row: SQLite locks the whole database, so there is no row lock
     // order to keep, and a kept single-row UPDATE costs it far less than a list.
-    for (const Change& c : changes) {
+    // The table is opened once for the rows.
+    return TableSupport::RunCountedUpdates(Table, rs(), changes.size(), [&](std::size_t i) {
+      const Change& c = changes[i];
       std::vector<kv::FieldValue> values(static_cast<std::size_t>(13 - month), kv::FieldValue(c.cents / 100));
       values.insert(values.end(), {std::int64_t{entity()}, std::int64_t{c.account}, std::int64_t{year}});
       static TableSupport::ReboundStatement each;
-      const std::optional<long> matched = TableSupport::RunCountedUpdate(
-          Table, rs(), each.with(static_cast<std::size_t>(month), std::move(values),
-                                 [&] { return addToBalanceSql(c.account, year, month, c.cents); }));
-      if (!matched || *matched != 1) return false;
-    }
-    return true;
+      return each.with(static_cast<std::size_t>(month), std::move(values),
+                       [&] { return addToBalanceSql(c.account, year, month, c.cents); });
+    }, 1);
   }
   // Each month's column grows by its account's amount: one round trip for all the rows.
   std::vector<kv::FieldValue> values;
@@ -511,19 +596,14 @@ bool AddToBalances(const std::vector<Change>& changes, std::int16_t year, std::i
 
 bool BALSQLUpdateAmount(std::int32_t account, std::int16_t year, std::int16_t field, double value, double change,
                         std::int16_t month, bool rowWritten) {
-  double divisor = 1;
-  bool increase = true;
   std::int16_t last = month;
   switch (field) {
     case 7:
     case 8:
-      divisor = 100;
-      [[fallthrough]];
     case 9:
       last = change != 0 ? 12 : month;
       break;
     case 10:
-      increase = false;
       last = BALLastMonthForDate(account, year, month, 0);
       break;
     default:
@@ -531,15 +611,9 @@ bool BALSQLUpdateAmount(std::int32_t account, std::int16_t year, std::int16_t fi
       return false;
   }
   if (!rowWritten && !ensureRow(account, year)) return false;
-  kv::SqlText sql = "UPDATE " + std::string(Table) + " SET " + SQLAssign(F(field, month), kv::GeneralNumber(value / divisor));
-  const kv::SqlText added = PlainDouble(change / divisor);
-  if (month < 12)
-    for (int i = month + 1; i <= last; ++i) {
-      if (increase) sql += ", " + F(field, i) + " = COALESCE(" + F(field, i) + ", 0) + " + added;
-      else sql += ", " + SQLAssign(F(field, i), kv::GeneralNumber(value / divisor));
-    }
-  sql += " WHERE " + keyOf(account, year);
-  return runWrite(sql, TableSupport::WriteKind::Update, "SQL Update Error",
+  return runWrite("UPDATE " + std::string(Table) + " SET " + amountItems(field, value, change, month, last) + " WHERE " +
+                      keyOf(account, year),
+                  TableSupport::WriteKind::Update, "SQL Update Error",
                   {"for A/L Info Amount" + Str(field) + " for account:" + Str(account)});
 }
 
@@ -550,13 +624,9 @@ bool BALSQLUpdateDate(std::int32_t account, std::int16_t year, std::int16_t fiel
     return false;
   }
   if (!rowWritten && !ensureRow(account, year)) return false;
-  kv::SqlText sql = "UPDATE " + std::string(Table) + " SET " + SQLAssign(F(11, month), SQLDayNoText(date));
-  if (month < 12) {
-    const std::int16_t last = BALLastMonthForDate(account, year, month, date);
-    for (int i = month + 1; i <= last; ++i) sql += ", " + SQLAssign(F(11, i), SQLDayNoText(date));
-  }
-  sql += " WHERE " + keyOf(account, year);
-  return runWrite(sql, TableSupport::WriteKind::Update, "SQL Update Error",
+  const std::int16_t last = month < 12 ? BALLastMonthForDate(account, year, month, date) : month;
+  return runWrite("UPDATE " + std::string(Table) + " SET " + dateItems(date, month, last) + " WHERE " + keyOf(account, year),
+                  TableSupport::WriteKind::Update, "SQL Update Error",
                   {"for A/L Info Date" + Str(field) + " for account:" + Str(account)});
 }
 
@@ -572,17 +642,8 @@ std::int16_t BALLastMonthForDate(std::int32_t account, std::int16_t year, std::i
   Months cost{}, tax{}, quantity{}, price{};
   MonthDates dates{};
   BALSQLReadUnpackALInfo(rs(), cost, tax, quantity, price, dates);
-  std::int16_t d = date;
-  if (d == 0 && month >= 0) d = dates[static_cast<size_t>(month)];
-  std::int16_t answer = 12;
-  for (int i = month + 1; i <= 12; ++i) {
-    if (i >= 0 && d < dates[static_cast<size_t>(i)]) {
-      answer = static_cast<std::int16_t>(i - 1);
-      break;
-    }
-  }
   BALCloseRead();
-  return answer;
+  return lastMonthForDate(dates, month, date);
 }
 
 bool BALUpdateALInfo(std::int32_t account, std::int16_t year, const Months& cost, const Months& tax,

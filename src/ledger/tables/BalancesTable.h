@@ -45,9 +45,10 @@ void BALClose();
 
 void BALSQLRead(std::int32_t account, std::int16_t readMode, std::int16_t year, Months& balances, Months& budgets,
                 double& payment);
+// found, when given, tells whether the row is there.
 void BALSQLReadWithALInfo(std::int32_t account, std::int16_t readMode, std::int16_t year, Months& balances,
                           Months& budgets, double& payment, Months& cost, Months& tax, Months& quantity,
-                          Months& price, MonthDates& evaluationDates);
+                          Months& price, MonthDates& evaluationDates, bool* found = nullptr);
 // The balances (read mode 3) of several accounts of the year in one query, in the order of the
 // accounts; an account without a row reads 0 (and found, when given, tells which have one).
 // False when the query did not run (the query runner has told the user).
@@ -99,6 +100,23 @@ struct Change {
   double cents;
 };
 [[nodiscard]] bool AddToBalances(const std::vector<Change>& changes, std::int16_t year, std::int16_t month);
+// A holding's A/L figures of one month after a row: what BALSQLUpdateAmount (fields 7, 8, 9, then
+// the price) and BALSQLUpdateDate would write one after the other.
+struct ALChanges {
+  struct Amount {
+    std::int16_t field;  // 7 Cost, 8 Tax, 9 Qty
+    double value, change;
+  };
+  std::vector<Amount> amounts;
+  std::optional<double> price;
+  std::optional<std::int16_t> evaluated;  // packed
+  MonthDates storedDates{};  // the row's evaluation dates as they stand, which price and date carry up to
+};
+// BALSQLWrite by write mode and the A/L changes of the month in one UPDATE of the row; present:
+// whether the row is there (read in the caller's transaction), else it is inserted first.
+[[nodiscard]] bool BALSQLWriteWithALChanges(std::int32_t account, std::int16_t writeMode, std::int16_t year,
+                                            const Months& balances, const Months& budgets, double payment,
+                                            std::int16_t month, const ALChanges& changes, bool present);
 // Field 7 Cost, 8 Tax, 9 Qty: the value in the month, the change added to every later month.
 // Field 10 Price: the value in the month and the following ones up to the next later evaluation.
 // A missing row is created first. rowWritten: the caller's open transaction has just updated the

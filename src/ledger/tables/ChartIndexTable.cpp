@@ -299,6 +299,9 @@ std::int16_t IsCOAIdxCountChanged(std::int32_t count) { return GRPIDXReadCount()
 
 void GRPIDXReadActTax(std::int32_t account, std::int16_t& taxCode) {
   GRPIDXOpenRead();
+  // Information only, read without a row lock: a posting that reads it before its balances must
+  // hold no chart row that a user who holds the account index comes for (the whole chart index).
+  if (rs()) rs()->LockType = 1;
   const auto ask = TableSupport::ErrorAsk({"SQL Read Act Tax Error", {"for Act#:" + Str(account)}});
   kv::RunSteps(
       {

@@ -68,7 +68,7 @@ std::int16_t GRPIDXRecExist(std::int32_t position);
 std::int32_t GRPIDXReadCount();
 // -1 when the stored count differs from the count given.
 std::int16_t IsCOAIdxCountChanged(std::int32_t count);
-// The tax code of the account's entry; 0 without one.
+// The tax code of the account's entry; 0 without one. Locks no row.
 void GRPIDXReadActTax(std::int32_t account, std::int16_t& taxCode);
 
 // The position of the account's entry; 0 without one. Lock errors are retried after 1, 2 and

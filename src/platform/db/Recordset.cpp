@@ -265,6 +265,14 @@ Recordset::Row& Recordset::currentRow() {
   return rows_[static_cast<size_t>(pos_)];
 }
 
+const std::vector<FieldValue>* Recordset::CurrentValues() {
+  if (!open_ || mode_ != EditMode::None) return nullptr;
+  ensureFetched();
+  if (pos_ < 0 || pos_ >= static_cast<long>(rows_.size())) return nullptr;
+  const Row& row = rows_[static_cast<size_t>(pos_)];
+  return row.deleted ? nullptr : &row.values;
+}
+
 const FieldValue& Recordset::value(size_t column) {
   requireOpen();
   if (mode_ == EditMode::Adding) return pending_.values.at(column);

@@ -84,6 +84,9 @@ class Recordset {
   int FieldCount();
   Field Fields(std::string_view name);
   Field Fields(int index);
+  // The values of the current row as read, in column order, for a reader that takes a row's
+  // columns by position; null when there is no current row or it is being edited or added.
+  const std::vector<FieldValue>* CurrentValues();
 
   void AddNew();
   void Update();

@@ -19,6 +19,11 @@
 namespace kv {
 namespace {
 
+// The engine counts every allocation under a process-wide mutex, for statistics the program never
+// asks for: a hundred lock pairs per posted row. The setting must come before the library starts,
+// so it is made when the program is loaded (refused harmlessly when the library started already).
+[[maybe_unused]] const bool kAllocationsUncounted = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0) == SQLITE_OK;
+
 // Characters, not bytes: the text is UTF-8.
 size_t utf8Offset(const unsigned char* s, size_t bytes, long long chars) {
   size_t i = 0;
@@ -260,6 +265,8 @@ class SqliteDriver final : public SqlDriver {
       std::shared_ptr<const ColumnNames>& names = kept_ ? kept_->names : names_;
       const int count = sqlite3_column_count(st_);
       bool same = names && names->names.size() == static_cast<size_t>(count);
+      // Columns the statement names itself keep their names: only a "*" takes a table's columns.
+      if (same && sql_.find('*') == std::string::npos) return names;
       for (int c = 0; same && c < count; ++c) same = names->names[static_cast<size_t>(c)] == sqlite3_column_name(st_, c);
       if (!same) {
         std::vector<std::string> columns;

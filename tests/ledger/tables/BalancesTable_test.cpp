@@ -117,6 +117,29 @@ TEST_P(Balances, SeveralAccountsAreReadInOneQueryInTheirOwnOrder) {
   EXPECT_TRUE(read.empty());
 }
 
+// However a balance is stored, it reads as cents as a single row's read takes it: a whole number,
+// a fraction to the even cent, and on SQLite a number stored as text.
+TEST_P(Balances, EveryStoredFormOfABalanceReadsAsCents) {
+  exec("INSERT INTO Balances (Entity_No, Account_No, Yr, Balance1, Balance2, Balance3) "
+       "VALUES (7, 5, 2004, 12, 0.125, 0.375)");
+  if (GetParam() == kv::Engine::SQLite)
+    exec("UPDATE Balances SET Balance4 = '12.5' WHERE Entity_No = 7 AND Account_No = 5 AND Yr = 2004");
+  std::vector<Months> read;
+  std::vector<bool> found;
+  std::optional<TransactionsTable::HighestNumber> highest;
+  ASSERT_TRUE(BALSQLReadBalancesAndHighestTrans({5}, 2004, read, found, highest));
+  ASSERT_EQ(read.size(), 1u);
+  Months single{}, budgets{};
+  double payment = 0;
+  BALSQLRead(5, 3, 2004, single, budgets, payment);
+  EXPECT_EQ(read[0], single);
+  EXPECT_EQ(read[0][0], 0);
+  EXPECT_EQ(read[0][1], 1200);
+  EXPECT_EQ(read[0][2], 12);
+  EXPECT_EQ(read[0][3], 38);
+  EXPECT_EQ(read[0][4], GetParam() == kv::Engine::SQLite ? 1250 : 0);
+}
+
 // A posted row reads its balances and the year's highest transaction number in one statement,
 // inside its transaction and outside one alike: the balances as above, accounts without a row
 // (0 among them) not found, the highest number of the entity's year with the next one free; a
