@@ -74,6 +74,15 @@ std::vector<std::string> splitTabs(const std::string& s) {
 
 bool isFormulaText(std::string_view s) { return !s.empty() && s[0] == '='; }
 
+// A number's text without the zeros that end its decimals, and without its point when no
+// decimal is left ("12.50" 12.5, "100.00" 100); a text without a point as it is.
+std::string_view withoutTrailingZeros(std::string_view s) {
+  if (s.find('.') == std::string_view::npos) return s;
+  while (!s.empty() && s.back() == '0') s.remove_suffix(1);
+  if (!s.empty() && s.back() == '.') s.remove_suffix(1);
+  return s;
+}
+
 }  // namespace
 
 SpreadGrid::SpreadGrid(Form& form, std::string name, int index) : Control(form, std::move(name), index) {
@@ -715,8 +724,22 @@ bool SpreadGrid::normalise(const CellFormat& f, std::string_view text, std::stri
     case spread::TypeInteger: {
       if (text.empty()) return false;
       if (isFormulaText(text) && allowFormulas_ && f.type == spread::TypeFloat) return false;
-      if (cells::IsPlainNumberText(text) && (f.type == spread::TypeFloat || text.find('.') == std::string_view::npos))
-        return false;
+      const auto keptPlain = [&](std::string_view t) {
+        return cells::IsPlainNumberText(t) && (f.type == spread::TypeFloat || t.find('.') == std::string_view::npos);
+      };
+      if (keptPlain(text)) return false;
+      // Amounts often come with trailing zeros ("12.50", "-100.00"): without them they are their
+      // plain number, and 0 is "0" whatever its sign.
+      if (const std::string_view trimmed = withoutTrailingZeros(text); trimmed.size() != text.size()) {
+        if (trimmed == "0" || trimmed == "-0") {
+          out = "0";
+          return true;
+        }
+        if (keptPlain(trimmed)) {
+          out.assign(trimmed);
+          return true;
+        }
+      }
       auto v = cells::ParseNumber(text);
       return v && keep(cells::PlainNumber(f.type == spread::TypeInteger ? std::round(*v) : *v));
     }

@@ -341,27 +341,52 @@ TEST_F(GridFixture, EachTypeKeepsShowsAndCountsWhatIsWritten) {
   struct Case {
     int type;
     const char* written;
+    const char* value;  // what the cell keeps
     const char* shown;
     std::optional<double> number;
   };
   const Case cases[] = {
-      {TypeCheckBox, "0", "0", 0},          {TypeCheckBox, "1", "1", 1},
-      {TypeCheckBox, "TRUE", "1", 1},       {TypeCheckBox, "fAlSe", "0", 0},
-      {TypeCheckBox, "2", "1", 1},          {TypeCheckBox, "-0", "0", 0},
-      {TypeCheckBox, "0.5", "1", 1},        {TypeCheckBox, " 1", "1", 1},
-      {TypeCheckBox, "yes", "0", 0},        {TypeCheckBox, "Posted", "0", 0},
-      {TypeCheckBox, "truer", "0", 0},      {TypeCheckBox, "", "", std::nullopt},
-      {TypeFloat, "0", "0.00", 0},          {TypeFloat, "-0", "0.00", 0},
-      {TypeFloat, "140.4", "140.40", 140.4}, {TypeFloat, "1,234.50", "1234.50", 1234.5},
-      {TypeFloat, "0.05", "0.05", 0.05},    {TypeFloat, "(12.5)", "-12.50", -12.5},
-      {TypeFloat, "abc", "abc", std::nullopt},
-      {TypeInteger, "0", "0", 0},           {TypeInteger, "12.5", "13", 13},
-      {TypeInteger, "-7", "-7", -7},
-      {TypeDate, "03022024", "03/02/2024", std::nullopt}, {TypeDate, "03/02/2024", "03/02/2024", std::nullopt},
-      {TypeDate, "02292024", "02/29/2024", std::nullopt}, {TypeDate, "02292023", "02292023", std::nullopt},
-      {TypeDate, " 03022024", "03/02/2024", std::nullopt}, {TypeDate, "3/2/24", "03/02/2024", std::nullopt},
-      {TypeDate, "0302202a", "0302202a", std::nullopt},   {TypeDate, "03-02/2024", "03-02/2024", std::nullopt},
-      {TypeStaticText, "0", "0", 0},        {TypeStaticText, "Bench Bank", "Bench Bank", std::nullopt},
+      {TypeCheckBox, "0", "0", "0", 0},
+      {TypeCheckBox, "1", "1", "1", 1},
+      {TypeCheckBox, "TRUE", "1", "1", 1},
+      {TypeCheckBox, "fAlSe", "0", "0", 0},
+      {TypeCheckBox, "2", "1", "1", 1},
+      {TypeCheckBox, "-0", "0", "0", 0},
+      {TypeCheckBox, "0.5", "1", "1", 1},
+      {TypeCheckBox, " 1", "1", "1", 1},
+      {TypeCheckBox, "yes", "0", "0", 0},
+      {TypeCheckBox, "Posted", "0", "0", 0},
+      {TypeCheckBox, "truer", "0", "0", 0},
+      {TypeCheckBox, "", "", "", std::nullopt},
+      {TypeFloat, "0", "0", "0.00", 0},
+      {TypeFloat, "-0", "0", "0.00", 0},
+      {TypeFloat, "140.4", "140.4", "140.40", 140.4},
+      {TypeFloat, "12.50", "12.5", "12.50", 12.5},
+      {TypeFloat, "-100.00", "-100", "-100.00", -100},
+      {TypeFloat, "-0.00", "0", "0.00", 0},
+      {TypeFloat, "0.10", "0.1", "0.10", 0.1},
+      {TypeFloat, "0.050", "0.05", "0.05", 0.05},
+      {TypeFloat, "1,234.50", "1234.5", "1234.50", 1234.5},
+      {TypeFloat, "0.05", "0.05", "0.05", 0.05},
+      {TypeFloat, "(12.5)", "-12.5", "-12.50", -12.5},
+      {TypeFloat, "abc", "", "abc", std::nullopt},
+      {TypeFloat, "1.0e2", "100", "100.00", 100},
+      {TypeInteger, "0", "0", "0", 0},
+      {TypeInteger, "12.5", "13", "13", 13},
+      {TypeInteger, "12.00", "12", "12", 12},
+      {TypeInteger, "12.50", "13", "13", 13},
+      {TypeInteger, "-7", "-7", "-7", -7},
+      {TypeDate, "03022024", "03/02/2024", "03/02/2024", std::nullopt},
+      {TypeDate, "03/02/2024", "03/02/2024", "03/02/2024", std::nullopt},
+      {TypeDate, "02292024", "02/29/2024", "02/29/2024", std::nullopt},
+      {TypeDate, "02292023", "02292023", "02292023", std::nullopt},
+      {TypeDate, " 03022024", "03/02/2024", "03/02/2024", std::nullopt},
+      {TypeDate, "3/2/24", "03/02/2024", "03/02/2024", std::nullopt},
+      {TypeDate, "0302202a", "0302202a", "0302202a", std::nullopt},
+      {TypeDate, "03-02/2024", "03-02/2024", "03-02/2024", std::nullopt},
+      {TypeStaticText, "0", "0", "0", 0},
+      {TypeStaticText, "12.50", "12.50", "12.50", 12.5},
+      {TypeStaticText, "Bench Bank", "Bench Bank", "Bench Bank", std::nullopt},
   };
   grd.MaxRows = static_cast<int>(std::size(cases));
   int row = 0;
@@ -373,6 +398,7 @@ TEST_F(GridFixture, EachTypeKeepsShowsAndCountsWhatIsWritten) {
     grd.CellType = c.type;
     grd.clearDamage();
     grd.SetText(1, row, c.written);
+    EXPECT_EQ(grd.GetValue(1, row), c.value);
     EXPECT_EQ(grd.GetText(1, row), c.shown);
     EXPECT_EQ(grd.GetNumber(1, row), c.number);
     const SpreadGrid::Damage& told = grd.damage();
