@@ -86,13 +86,16 @@ bool plainValue(std::string_view text, double& value) {
 }  // namespace
 
 std::optional<double> ParseNumber(std::string_view text) {
+  // A text such as a name or a code is no number from its first character on.
+  const auto mayStart = [](char c) {
+    return isDigit(c) || c == '-' || c == '+' || c == '(' || c == '$' || c == '.';
+  };
+  if (text.empty() || !(mayStart(text.front()) || text.front() == ' ' || text.front() == '\t')) return std::nullopt;
   // Most cells hold their number plain ("-1234.5"): read it as it stands.
   if (double v = 0; plainValue(text, v)) return v;
   if (text == "0") return 0.0;  // no plain number (those read from 0.1 up), but in many cells
   std::string_view s = trimBlanks(text);
-  // A text such as a name or a code is no number from its first character on.
-  if (s.empty() || !(isDigit(s.front()) || std::string_view("(-+$.").find(s.front()) != std::string_view::npos))
-    return std::nullopt;
+  if (s.empty() || !mayStart(s.front())) return std::nullopt;
   bool negative = false;
   if (s.size() >= 2 && s.front() == '(' && s.back() == ')') {
     negative = true;

@@ -238,6 +238,20 @@ TEST(PlainNumberTextTest, PlainTextsReadAsTheirDecimalValue) {
   }
 }
 
+// Numbers as users type them, and texts that are none.
+TEST(PlainNumberTextTest, TypedNumbersReadWithTheirSignsAndSeparators) {
+  struct Case {
+    const char* text;
+    std::optional<double> number;
+  };
+  const Case cases[] = {
+      {"$5", 5},      {"5-", -5},     {" (1,234.5) ", -1234.5}, {"+.5", 0.5},   {"\t7", 7},  {"-$5", -5},
+      {"$-5", -5},    {"0", 0},       {"-0.00", -0.0},          {"1e3", 1000},  {",5", {}},  {"e5", {}},
+      {"abc", {}},    {"", {}},       {" ", {}},                {"1,23", {}},   {"5 x", {}}, {"--5", 5},
+  };
+  for (const Case& c : cases) EXPECT_EQ(cells::ParseNumber(c.text), c.number) << '"' << c.text << '"';
+}
+
 // Numbers as the cells write them: the plain number of a value, and a value with fixed decimals.
 TEST(PlainNumberTextTest, NumbersAreWrittenPlainAndWithFixedDecimals) {
   struct Case {
