@@ -846,8 +846,8 @@ void SpreadGrid::SetText(int col, int row, const std::string& text) {
   writeCell(col, row, text);
 }
 
-// The cell (inside the sheet) is looked up once: its row, its format and its text are read from
-// it, since a load writes millions of cells.
+// The cell is looked up once, and its format and text are read from it: a load writes millions
+// of cells.
 void SpreadGrid::writeCell(int col, int row, std::string_view text) {
   auto& cells = rows_[static_cast<std::size_t>(row)].cells;
   if (cells.empty()) {

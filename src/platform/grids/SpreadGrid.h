@@ -498,7 +498,7 @@ class SpreadGrid : public Control {
   // The text a cell of format f keeps for `text`: false when it keeps `text` as given, true
   // when `out` holds the text it keeps instead.
   bool normalise(const CellFormat& f, std::string_view text, std::string& out) const;
-  // False when normalise would keep the text as given, decided on the type alone.
+  // False when normalise keeps the text as given, seen from the type and the text's length alone.
   static bool mayNormalise(const CellFormat& f, std::string_view text);
   // The cell's text as shown into `out`.
   void displayText(int col, int row, const Cell& cell, std::string& out) const;
@@ -507,7 +507,7 @@ class SpreadGrid : public Control {
   std::optional<double> numberOf(int col, int row, int depth) const;
   // numberOf for a cell already looked up, with its format.
   std::optional<double> numberIn(const Cell& cell, const CellFormat& f, int depth) const;
-  void writeCell(int col, int row, std::string_view text);
+  void writeCell(int col, int row, std::string_view text);  // col and row inside the sheet
   void renormaliseTarget(const Target& t);
 
   // Sorting.
