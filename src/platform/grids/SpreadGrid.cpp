@@ -1244,13 +1244,46 @@ void SpreadGrid::sortTarget(const Target& t) {
       for (std::size_t k = 0; k < keys.size(); ++k)
         if (e.kind[k] == 2) e.value[k] = rank[e.value[k]];
   }
-  for (std::size_t k = 0; k < keys.size(); ++k)
-    if (keys[k].order == spread::SortDescending)
-      for (SortEntry& e : entries) {
-        e.kind[k] = static_cast<std::uint8_t>(2 - e.kind[k]);
-        e.value[k] = ~e.value[k];
+  // Where each key's numbers lie within 2^62 of each other (dates, check numbers, amounts of one
+  // sign), a key's kind and value go into one number: empty cells 0, numbers from 1 on by their
+  // distance from the smallest, texts after the largest by rank. Rows then compare one number a
+  // key, which is most of a sort's work.
+  std::array<std::uint64_t, 3> lowest{}, textsFrom{};
+  bool packed = true;
+  for (std::size_t k = 0; k < keys.size() && packed; ++k) {
+    std::uint64_t lo = UINT64_MAX, hi = 0, lastRank = 0;
+    for (const SortEntry& e : entries) {
+      if (e.kind[k] == 1) lo = std::min(lo, e.value[k]), hi = std::max(hi, e.value[k]);
+      else if (e.kind[k] == 2) lastRank = std::max(lastRank, e.value[k]);
+    }
+    const std::uint64_t span = lo <= hi ? hi - lo : 0;
+    packed = span < (std::uint64_t{1} << 62) && lastRank < (std::uint64_t{1} << 62);
+    lowest[k] = lo <= hi ? lo : 0;
+    textsFrom[k] = 2 + span;
+  }
+  if (packed) {
+    for (SortEntry& e : entries)
+      for (std::size_t k = 0; k < keys.size(); ++k) {
+        const std::uint64_t v = e.value[k];
+        e.value[k] = e.kind[k] == 0 ? 0 : (e.kind[k] == 1 ? 1 + (v - lowest[k]) : textsFrom[k] + v);
+        if (keys[k].order == spread::SortDescending) e.value[k] = ~e.value[k];
+        e.kind[k] = 0;
       }
-  std::sort(entries.begin(), entries.end());
+    std::sort(entries.begin(), entries.end(), [](const SortEntry& a, const SortEntry& b) {
+      if (a.value[0] != b.value[0]) return a.value[0] < b.value[0];
+      if (a.value[1] != b.value[1]) return a.value[1] < b.value[1];
+      if (a.value[2] != b.value[2]) return a.value[2] < b.value[2];
+      return a.row < b.row;
+    });
+  } else {
+    for (std::size_t k = 0; k < keys.size(); ++k)
+      if (keys[k].order == spread::SortDescending)
+        for (SortEntry& e : entries) {
+          e.kind[k] = static_cast<std::uint8_t>(2 - e.kind[k]);
+          e.value[k] = ~e.value[k];
+        }
+    std::sort(entries.begin(), entries.end());
+  }
   std::vector<int> order(static_cast<std::size_t>(n));
   for (int i = 0; i < n; ++i) order[static_cast<std::size_t>(i)] = entries[static_cast<std::size_t>(i)].row;
   entries = {};
