@@ -46,16 +46,56 @@ bool allDigits(std::string_view s) {
   return true;
 }
 
+// Whether the text is a plain number (IsPlainNumberText), and its value. Its at most 15 digits
+// are a whole number a double holds exactly, and so is the power of ten it is divided by: the one
+// division rounds once, to the double nearest the decimal text, as a full conversion would.
+bool plainValue(std::string_view text, double& value) {
+  static constexpr double kPowers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                       1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+  constexpr std::ptrdiff_t kMostDigits = 15;
+  const char* p = text.data();
+  const char* const end = p + text.size();
+  const bool negative = p != end && *p == '-';
+  if (negative) ++p;
+  const char* const wholeAt = p;
+  std::int64_t digits = 0;
+  // Digits are read up to the most a plain text has; one more makes it no plain text.
+  const auto readDigits = [&](std::ptrdiff_t most) {
+    const char* const limit = p + std::min(end - p, most);
+    for (unsigned d; p != limit && (d = static_cast<unsigned char>(*p) - unsigned{'0'}) <= 9; ++p)
+      digits = digits * 10 + d;
+  };
+  readDigits(kMostDigits);
+  const std::ptrdiff_t whole = p - wholeAt;
+  if (whole == 0) return false;
+  std::ptrdiff_t decimals = 0;
+  if (p != end) {
+    if (*p != '.') return false;
+    const char* const decimalsAt = ++p;
+    readDigits(kMostDigits - whole);
+    decimals = p - decimalsAt;
+    if (p != end || decimals == 0 || end[-1] == '0') return false;
+  }
+  // A leading zero only before the point, and then the first decimal is no zero (0.1 and up).
+  if (*wholeAt == '0' && (whole != 1 || decimals == 0 || wholeAt[2] == '0')) return false;
+  const double v = static_cast<double>(digits) / kPowers[decimals];
+  value = negative ? -v : v;
+  return true;
+}
+
 }  // namespace
 
 std::optional<double> ParseNumber(std::string_view text) {
+  // A text such as a name or a code is no number from its first character on.
+  const auto mayStart = [](char c) {
+    return isDigit(c) || c == '-' || c == '+' || c == '(' || c == '$' || c == '.';
+  };
+  if (text.empty() || !(mayStart(text.front()) || text.front() == ' ' || text.front() == '\t')) return std::nullopt;
   // Most cells hold their number plain ("-1234.5"): read it as it stands.
-  if (IsPlainNumberText(text)) {
-    double v = 0;
-    std::from_chars(text.data(), text.data() + text.size(), v);
-    return v;
-  }
+  if (double v = 0; plainValue(text, v)) return v;
+  if (text == "0") return 0.0;  // no plain number (those read from 0.1 up), but in many cells
   std::string_view s = trimBlanks(text);
+  if (s.empty() || !mayStart(s.front())) return std::nullopt;
   bool negative = false;
   if (s.size() >= 2 && s.front() == '(' && s.back() == ')') {
     negative = true;
@@ -174,22 +214,28 @@ std::string PlainNumber(double value) {
 }
 
 bool IsPlainNumberText(std::string_view text) {
-  if (!text.empty() && text.front() == '-') text.remove_prefix(1);
-  const std::size_t point = text.find('.');
-  const std::string_view whole = text.substr(0, point);
-  const std::string_view decimals = point == std::string_view::npos ? std::string_view() : text.substr(point + 1);
-  const auto digits = [](std::string_view s) {
-    return std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
-  };
-  if (whole.empty() || !digits(whole) || !digits(decimals)) return false;
-  if (point != std::string_view::npos && (decimals.empty() || decimals.back() == '0')) return false;
-  if (whole.size() + decimals.size() > 15) return false;
-  // A leading zero only before the point, and then the first decimal is no zero (0.1 and up).
-  if (whole.front() == '0') return whole.size() == 1 && !decimals.empty() && decimals.front() != '0';
-  return true;
+  double ignored;
+  return plainValue(text, ignored);
 }
 
 std::optional<Ymd> ParseDate(std::string_view text) {
+  // The two forms the grid meets most, "mmddyyyy" from the statements and "mm/dd/yyyy" as its
+  // cells keep dates, are read at once.
+  const auto number = [&](std::size_t at, std::size_t count) {
+    int v = 0;
+    for (std::size_t i = at; i < at + count; ++i) {
+      if (!isDigit(text[i])) return -1;
+      v = v * 10 + (text[i] - '0');
+    }
+    return v;
+  };
+  if (text.size() == 8) {
+    if (const int m = number(0, 2), d = number(2, 2), y = number(4, 4); m >= 0 && d >= 0 && y >= 0)
+      return makeDate(y, m, d);
+  } else if (text.size() == 10 && text[2] == '/' && text[5] == '/') {
+    if (const int m = number(0, 2), d = number(3, 2), y = number(6, 4); m >= 0 && d >= 0 && y >= 0)
+      return makeDate(y, m, d);
+  }
   std::string_view s = trimBlanks(text);
   if (allDigits(s)) {
     if (s.size() == 8) return makeDate(toInt(s.substr(4, 4)), toInt(s.substr(0, 2)), toInt(s.substr(2, 2)));

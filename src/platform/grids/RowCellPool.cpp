@@ -3,9 +3,11 @@
 #include <sys/mman.h>
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <mutex>
 #include <new>
+#include <thread>
 
 namespace kv::rowcells {
 
@@ -16,12 +18,25 @@ constexpr std::size_t kLargest = 64 * 1024;         // larger pieces are mapping
 constexpr std::size_t kHugePage = 2 * 1024 * 1024;  // the kernel's huge page on x86-64
 constexpr std::size_t kFirstBlock = kHugePage, kLargestBlock = 32 * kHugePage;
 
+// The pool's lock. A load takes a piece for every long text it writes, from one thread: the lock
+// is one atomic exchange when free, and a thread that finds it taken yields until it is free.
+class PoolLock {
+ public:
+  void lock() noexcept {
+    while (taken_.test_and_set(std::memory_order_acquire)) std::this_thread::yield();
+  }
+  void unlock() noexcept { taken_.clear(std::memory_order_release); }
+
+ private:
+  std::atomic_flag taken_;
+};
+
 struct FreePiece {
   FreePiece* next;
 };
 
 struct Pool {
-  std::mutex mutex;
+  PoolLock lock;
   std::array<FreePiece*, kLargest / kGrain + 1> freed{};  // by size in grains
   char* next = nullptr;  // the unused rest of the newest block
   char* end = nullptr;
@@ -69,11 +84,11 @@ void* Allocate(std::size_t bytes) {
   Pool& p = pool();
   if (size > kLargest) {
     void* piece = mapLarge(size);
-    std::lock_guard<std::mutex> hold(p.mutex);
+    std::lock_guard<PoolLock> hold(p.lock);
     p.inUse += size;
     return piece;
   }
-  std::lock_guard<std::mutex> hold(p.mutex);
+  std::lock_guard<PoolLock> hold(p.lock);
   p.inUse += size;
   if (FreePiece*& head = p.freed[size / kGrain]; head != nullptr) {
     FreePiece* piece = head;
@@ -90,7 +105,7 @@ void Release(void* piece, std::size_t bytes) noexcept {
   if (piece == nullptr) return;
   const std::size_t size = rounded(bytes);
   Pool& p = pool();
-  std::lock_guard<std::mutex> hold(p.mutex);
+  std::lock_guard<PoolLock> hold(p.lock);
   p.inUse -= size;
   if (size > kLargest) {
     ::munmap(piece, mappedSize(size));
@@ -102,7 +117,7 @@ void Release(void* piece, std::size_t bytes) noexcept {
 
 std::size_t BytesInUse() {
   Pool& p = pool();
-  std::lock_guard<std::mutex> hold(p.mutex);
+  std::lock_guard<PoolLock> hold(p.lock);
   return p.inUse;
 }
 

@@ -22,11 +22,14 @@ constexpr double kDefaultHeadingWidth = 4.0;   // characters
 constexpr double kDefaultRowHeight = 255.0;    // twips
 constexpr int kFormulaDepth = 32;
 
-std::string lower(std::string_view s) {
-  std::string out(s);
-  for (char& c : out)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return out;
+// Whether the text is `lowerCase` in any ASCII case.
+bool equalsLower(std::string_view text, std::string_view lowerCase) {
+  if (text.size() != lowerCase.size()) return false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i] >= 'A' && text[i] <= 'Z' ? static_cast<char>(text[i] - 'A' + 'a') : text[i];
+    if (c != lowerCase[i]) return false;
+  }
+  return true;
 }
 
 // Cuts a UTF-8 text to at most n characters.
@@ -70,6 +73,15 @@ std::vector<std::string> splitTabs(const std::string& s) {
 }
 
 bool isFormulaText(std::string_view s) { return !s.empty() && s[0] == '='; }
+
+// A number's text without the zeros that end its decimals, and without its point when no
+// decimal is left ("12.50" 12.5, "100.00" 100); a text without a point as it is.
+std::string_view withoutTrailingZeros(std::string_view s) {
+  if (s.find('.') == std::string_view::npos) return s;
+  while (!s.empty() && s.back() == '0') s.remove_suffix(1);
+  if (!s.empty() && s.back() == '.') s.remove_suffix(1);
+  return s;
+}
 
 }  // namespace
 
@@ -387,6 +399,13 @@ std::string_view SpreadGrid::CellText::view() const {
 }
 
 void SpreadGrid::CellText::assign(std::string_view text) {
+  // A short text over a short one (the most frequent write) goes straight in; memmove, since the
+  // text may be this cell's own.
+  if (text.size() <= kCountAt && static_cast<unsigned char>(bytes_[kCountAt]) != kOnHeap) {
+    if (!text.empty()) std::memmove(bytes_, text.data(), text.size());
+    bytes_[kCountAt] = static_cast<char>(text.size());
+    return;
+  }
   char next[sizeof bytes_] = {};
   if (text.size() <= kCountAt) {
     if (!text.empty()) std::memcpy(next, text.data(), text.size());
@@ -672,6 +691,19 @@ void SpreadGrid::setRowData(int row, const long& v) {
 
 // ---------------------------------------------------------------- values
 
+// The types that keep every text as given, empty texts and texts within an edit cell's limit in
+// bytes stay as they are without a look at them.
+bool SpreadGrid::mayNormalise(const CellFormat& f, std::string_view text) {
+  switch (f.type) {
+    case spread::TypeDate:
+    case spread::TypeFloat:
+    case spread::TypeInteger:
+    case spread::TypeCheckBox: return !text.empty();
+    case spread::TypeEdit: return f.maxEditLen > 0 && text.size() > static_cast<std::size_t>(f.maxEditLen);
+    default: return false;
+  }
+}
+
 bool SpreadGrid::normalise(const CellFormat& f, std::string_view text, std::string& out) const {
   const auto keep = [&](std::string kept) {
     if (kept == text) return false;
@@ -680,25 +712,42 @@ bool SpreadGrid::normalise(const CellFormat& f, std::string_view text, std::stri
   };
   switch (f.type) {
     case spread::TypeDate: {
-      // A text already written as the grid writes dates stays as it is, a date or not.
+      // A text already written as the grid writes dates stays as it is, a date or not; any other
+      // date is written so, and then differs from the text.
       if (isWrittenDate(text)) return false;
-      auto d = cells::ParseDate(text);
-      return d && keep(cells::FormatDate(*d));
+      const auto d = cells::ParseDate(text);
+      if (!d) return false;
+      out = cells::FormatDate(*d);
+      return true;
     }
     case spread::TypeFloat:
     case spread::TypeInteger: {
       if (text.empty()) return false;
       if (isFormulaText(text) && allowFormulas_ && f.type == spread::TypeFloat) return false;
-      if (cells::IsPlainNumberText(text) && (f.type == spread::TypeFloat || text.find('.') == std::string_view::npos))
-        return false;
+      const auto keptPlain = [&](std::string_view t) {
+        return cells::IsPlainNumberText(t) && (f.type == spread::TypeFloat || t.find('.') == std::string_view::npos);
+      };
+      if (keptPlain(text)) return false;
+      // Amounts often come with trailing zeros ("12.50", "-100.00"): without them they are their
+      // plain number, and 0 is "0" whatever its sign.
+      if (const std::string_view trimmed = withoutTrailingZeros(text); trimmed.size() != text.size()) {
+        if (trimmed == "0" || trimmed == "-0") {
+          out = "0";
+          return true;
+        }
+        if (keptPlain(trimmed)) {
+          out.assign(trimmed);
+          return true;
+        }
+      }
       auto v = cells::ParseNumber(text);
       return v && keep(cells::PlainNumber(f.type == spread::TypeInteger ? std::round(*v) : *v));
     }
     case spread::TypeCheckBox: {
-      if (text.empty()) return false;
-      std::string l = lower(text);
-      if (l == "true") return keep("1");
-      if (l == "false") return keep("0");
+      // Most writes are the program's own "0" and "1", which stay as they are.
+      if (text.empty() || text == "0" || text == "1") return false;
+      if (equalsLower(text, "true")) return keep("1");
+      if (equalsLower(text, "false")) return keep("0");
       auto v = cells::ParseNumber(text);
       return keep(v && *v != 0 ? "1" : "0");
     }
@@ -714,8 +763,7 @@ bool SpreadGrid::normalise(const CellFormat& f, std::string_view text, std::stri
 void SpreadGrid::displayText(int col, int row, const Cell& cell, std::string& out) const {
   const std::string_view text = cell.text.view();
   if (row > 0 && col > 0 && !text.empty() && text[0] != '=') {
-    const CellFormat& f = formats_[cell.attrs != 0 && attrs_[cell.attrs].format != -1 ? attrs_[cell.attrs].format
-                                                                                       : resolvedFormatIndex(col, -1)];
+    const CellFormat& f = formats_[static_cast<std::size_t>(formatIndexOf(cell, col))];
     if (f.type == spread::TypeFloat) {
       if (auto v = cells::ParseNumber(text)) {
         out = cells::FormatFixed(*v, f.decimals, f.separator);
@@ -746,12 +794,18 @@ std::string SpreadGrid::valueText(int col, int row, const Cell& cell) const {
 }
 
 std::optional<double> SpreadGrid::numberOf(int col, int row, int depth) const {
-  if (depth > kFormulaDepth) return std::nullopt;
   const Cell* cell = cellAt(col, row);
-  if (!cell || cell->text.empty()) return std::nullopt;
-  const CellFormat& f = cellFormat(col, row);
-  if (cell->text.view()[0] == '=' && f.type == spread::TypeFloat) {
-    return cells::EvaluateFormula(cell->text.view(), [&](int c, int r) -> std::optional<double> {
+  if (!cell) return std::nullopt;
+  // Headings are static texts.
+  if (row == 0 || col == 0) return cell->text.empty() ? std::nullopt : cells::ParseNumber(cell->text.view());
+  return numberIn(*cell, formats_[static_cast<std::size_t>(formatIndexOf(*cell, col))], depth);
+}
+
+std::optional<double> SpreadGrid::numberIn(const Cell& cell, const CellFormat& f, int depth) const {
+  if (depth > kFormulaDepth || cell.text.empty()) return std::nullopt;
+  const std::string_view text = cell.text.view();
+  if (text[0] == '=' && f.type == spread::TypeFloat) {
+    return cells::EvaluateFormula(text, [&](int c, int r) -> std::optional<double> {
       if (!inRange(c, r) || r == 0 || c == 0) return std::nullopt;
       const Cell* ref = cellAt(c, r);
       if (!ref || ref->text.empty()) return 0.0;
@@ -759,7 +813,7 @@ std::optional<double> SpreadGrid::numberOf(int col, int row, int depth) const {
     });
   }
   if (f.type == spread::TypeDate) return std::nullopt;
-  return cells::ParseNumber(cell->text.view());
+  return cells::ParseNumber(text);
 }
 
 std::optional<double> SpreadGrid::GetNumber(int col, int row) const { return numberOf(col, row, 0); }
@@ -792,29 +846,44 @@ void SpreadGrid::SetText(int col, int row, const std::string& text) {
   writeCell(col, row, text);
 }
 
+// The cell is looked up once, and its format and text are read from it: a load writes millions
+// of cells.
 void SpreadGrid::writeCell(int col, int row, std::string_view text) {
-  const Cell* existing = cellAt(col, row);
-  if (!existing && text.empty()) return;
-  std::string normalised;
-  const std::string_view stored =
-      row > 0 && col > 0 && normalise(cellFormat(col, row), text, normalised) ? normalised : text;
-  Cell& cell = ensureCell(col, row);
-  if (cell.text.view() == stored) return;
-  cell.text.assign(stored);
-  if (!stored.empty()) cols_[col].heldText = true;
-  if (row > 0 && col > 0) {
-    if (!cell.text.empty()) {
+  auto& cells = rows_[static_cast<std::size_t>(row)].cells;
+  if (cells.empty()) {
+    if (text.empty()) return;
+    cells.resize(static_cast<std::size_t>(maxCols_) + 1);
+  }
+  Cell& cell = cells[static_cast<std::size_t>(col)];
+  if (row == 0 || col == 0) {
+    if (cell.text.view() == text) return;
+    cell.text.assign(text);
+    if (!text.empty()) cols_[static_cast<std::size_t>(col)].heldText = true;
+    touchLayoutKeepingRows();
+    return;
+  }
+  const auto store = [&](std::string_view stored) {
+    if (cell.text.view() == stored) return;
+    cell.text.assign(stored);
+    if (!stored.empty()) {
+      cols_[static_cast<std::size_t>(col)].heldText = true;
       if (dataRowCache_ >= 0 && row > dataRowCache_) dataRowCache_ = row;
     } else if (row == dataRowCache_) {
       dataRowCache_ = -1;
     }
-  }
-  if (row == 0 || col == 0) touchLayoutKeepingRows();
-  else touch(col, row, col, row);
+    touch(col, row, col, row);
+  };
+  const CellFormat& f = formats_[static_cast<std::size_t>(formatIndexOf(cell, col))];
+  if (std::string normalised; mayNormalise(f, text) && normalise(f, text, normalised)) store(normalised);
+  else store(text);
 }
 
 std::string SpreadGrid::getText() const { return GetText(col_, row_); }
 void SpreadGrid::setText(const std::string& v) {
+  if (!blockMode_ && col_ >= 0 && row_ >= 0) {
+    if (inRange(col_, row_)) writeCell(col_, row_, v);
+    return;
+  }
   forEachCell(target(), [&](int c, int r) { writeCell(c, r, v); });
 }
 std::string SpreadGrid::getValue() const { return GetValue(col_, row_); }
@@ -1128,18 +1197,20 @@ void SpreadGrid::sortTarget(const Target& t) {
       if (const auto& ahead = rows_[r + kAhead].cells; !ahead.empty()) __builtin_prefetch(&ahead[keys[0].col]);
     SortEntry& e = entries[static_cast<std::size_t>(i)];
     e.row = i;
+    const auto& rowCells = rows_[static_cast<std::size_t>(r)].cells;
+    if (rowCells.empty()) continue;
     for (std::size_t k = 0; k < keys.size(); ++k) {
-      int c = keys[k].col;
-      const Cell* cell = cellAt(c, r);
-      if (!cell || cell->text.empty()) continue;
-      const CellFormat& f = cellFormat(c, r);
+      const int c = keys[k].col;
+      const Cell* cell = &rowCells[static_cast<std::size_t>(c)];
+      if (cell->text.empty()) continue;
+      const CellFormat& f = formats_[static_cast<std::size_t>(formatIndexOf(*cell, c))];
       if (f.type == spread::TypeDate) {
         if (auto d = cells::ParseDate(cell->text.view())) {
           e.kind[k] = 1;
           e.value[k] = orderedBits(d->key());
           continue;
         }
-      } else if (auto num = numberOf(c, r, 0)) {
+      } else if (auto num = numberIn(*cell, f, 0)) {
         e.kind[k] = 1;
         e.value[k] = orderedBits(*num);
         continue;
@@ -1154,7 +1225,7 @@ void SpreadGrid::sortTarget(const Target& t) {
         }
         text = shown.emplace_back(std::move(display));
       }
-      const auto [id, added] = textIds.emplace(text, static_cast<std::uint32_t>(texts.size()));
+      const auto [id, added] = textIds.try_emplace(text, static_cast<std::uint32_t>(texts.size()));
       if (added) texts.push_back(text);
       e.value[k] = id->second;
     }
@@ -1173,13 +1244,46 @@ void SpreadGrid::sortTarget(const Target& t) {
       for (std::size_t k = 0; k < keys.size(); ++k)
         if (e.kind[k] == 2) e.value[k] = rank[e.value[k]];
   }
-  for (std::size_t k = 0; k < keys.size(); ++k)
-    if (keys[k].order == spread::SortDescending)
-      for (SortEntry& e : entries) {
-        e.kind[k] = static_cast<std::uint8_t>(2 - e.kind[k]);
-        e.value[k] = ~e.value[k];
+  // Where each key's numbers lie within 2^62 of each other (dates, check numbers, amounts of one
+  // sign), a key's kind and value go into one number: empty cells 0, numbers from 1 on by their
+  // distance from the smallest, texts after the largest by rank. Rows then compare one number a
+  // key, which is most of a sort's work.
+  std::array<std::uint64_t, 3> lowest{}, textsFrom{};
+  bool packed = true;
+  for (std::size_t k = 0; k < keys.size() && packed; ++k) {
+    std::uint64_t lo = UINT64_MAX, hi = 0, lastRank = 0;
+    for (const SortEntry& e : entries) {
+      if (e.kind[k] == 1) lo = std::min(lo, e.value[k]), hi = std::max(hi, e.value[k]);
+      else if (e.kind[k] == 2) lastRank = std::max(lastRank, e.value[k]);
+    }
+    const std::uint64_t span = lo <= hi ? hi - lo : 0;
+    packed = span < (std::uint64_t{1} << 62) && lastRank < (std::uint64_t{1} << 62);
+    lowest[k] = lo <= hi ? lo : 0;
+    textsFrom[k] = 2 + span;
+  }
+  if (packed) {
+    for (SortEntry& e : entries)
+      for (std::size_t k = 0; k < keys.size(); ++k) {
+        const std::uint64_t v = e.value[k];
+        e.value[k] = e.kind[k] == 0 ? 0 : (e.kind[k] == 1 ? 1 + (v - lowest[k]) : textsFrom[k] + v);
+        if (keys[k].order == spread::SortDescending) e.value[k] = ~e.value[k];
+        e.kind[k] = 0;
       }
-  std::sort(entries.begin(), entries.end());
+    std::sort(entries.begin(), entries.end(), [](const SortEntry& a, const SortEntry& b) {
+      if (a.value[0] != b.value[0]) return a.value[0] < b.value[0];
+      if (a.value[1] != b.value[1]) return a.value[1] < b.value[1];
+      if (a.value[2] != b.value[2]) return a.value[2] < b.value[2];
+      return a.row < b.row;
+    });
+  } else {
+    for (std::size_t k = 0; k < keys.size(); ++k)
+      if (keys[k].order == spread::SortDescending)
+        for (SortEntry& e : entries) {
+          e.kind[k] = static_cast<std::uint8_t>(2 - e.kind[k]);
+          e.value[k] = ~e.value[k];
+        }
+    std::sort(entries.begin(), entries.end());
+  }
   std::vector<int> order(static_cast<std::size_t>(n));
   for (int i = 0; i < n; ++i) order[static_cast<std::size_t>(i)] = entries[static_cast<std::size_t>(i)].row;
   entries = {};
@@ -1517,17 +1621,6 @@ void SpreadGrid::userSelectRows(const std::vector<int>& rows) {
 }
 
 // ---------------------------------------------------------------- views
-
-void SpreadGrid::touch(int c1, int r1, int c2, int r2) {
-  if (!damage_.any) {
-    damage_.any = true;
-    damage_.col1 = c1, damage_.row1 = r1, damage_.col2 = c2, damage_.row2 = r2;
-  } else {
-    damage_.col1 = std::min(damage_.col1, c1), damage_.row1 = std::min(damage_.row1, r1);
-    damage_.col2 = std::max(damage_.col2, c2), damage_.row2 = std::max(damage_.row2, r2);
-  }
-  notifyView();
-}
 
 void SpreadGrid::touchLayout() {
   damage_.layout = damage_.rows = true;

@@ -30,6 +30,7 @@
 // DeleteRows keep MaxRows (the last row drops off an insert; a delete adds an empty last row).
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <limits>
@@ -466,6 +467,13 @@ class SpreadGrid : public Control {
 
   // Attributes.
   std::int32_t resolvedFormatIndex(int col, int row) const;
+  // The format of a data cell (col and row from 1) held in `cell`: resolvedFormatIndex without
+  // looking the cell up again.
+  std::int32_t formatIndexOf(const Cell& cell, int col) const {
+    if (const std::int32_t own = attrs_[cell.attrs].format; own != -1) return own;
+    if (const std::int32_t column = cols_[static_cast<std::size_t>(col)].a.format; column != -1) return column;
+    return sheet_.format != -1 ? sheet_.format : 0;
+  }
   const CellFormat& readFormat() const;
   // Writes one attribute field over the addressed target; next(current) gives the new value for
   // the record of a cell, a column (row -1) or the sheet (both -1) from the value it resolves to
@@ -490,18 +498,32 @@ class SpreadGrid : public Control {
   // The text a cell of format f keeps for `text`: false when it keeps `text` as given, true
   // when `out` holds the text it keeps instead.
   bool normalise(const CellFormat& f, std::string_view text, std::string& out) const;
+  // False when normalise keeps the text as given, seen from the type and the text's length alone.
+  static bool mayNormalise(const CellFormat& f, std::string_view text);
   // The cell's text as shown into `out`.
   void displayText(int col, int row, const Cell& cell, std::string& out) const;
   std::string displayText(int col, int row, const Cell& cell) const;
   std::string valueText(int col, int row, const Cell& cell) const;
   std::optional<double> numberOf(int col, int row, int depth) const;
-  void writeCell(int col, int row, std::string_view text);
+  // numberOf for a cell already looked up, with its format.
+  std::optional<double> numberIn(const Cell& cell, const CellFormat& f, int depth) const;
+  void writeCell(int col, int row, std::string_view text);  // col and row inside the sheet
   void renormaliseTarget(const Target& t);
 
   // Sorting.
   void sortTarget(const Target& t);
 
-  void touch(int c1, int r1, int c2, int r2);
+  // Widens what the view has yet to look at by the cells given; a load touches every cell it writes.
+  void touch(int c1, int r1, int c2, int r2) {
+    if (!damage_.any) {
+      damage_.any = true;
+      damage_.col1 = c1, damage_.row1 = r1, damage_.col2 = c2, damage_.row2 = r2;
+    } else {
+      damage_.col1 = std::min(damage_.col1, c1), damage_.row1 = std::min(damage_.row1, r1);
+      damage_.col2 = std::max(damage_.col2, c2), damage_.row2 = std::max(damage_.row2, r2);
+    }
+    if (redraw_) notifyView();
+  }
   void touchLayout();
   // Widths, hidden columns, headings or the sheet's size: no row kept has a new height or hidden flag.
   void touchLayoutKeepingRows();

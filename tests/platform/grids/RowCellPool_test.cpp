@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <thread>
 #include <vector>
 
 namespace kv::rowcells {
@@ -37,6 +38,35 @@ TEST(RowCellPoolTest, FreedPiecesServeTheirSizeAgainAndLargePiecesStandApart) {
   Release(first, 624);
   Release(other, 40);
   EXPECT_EQ(BytesInUse() - before, 0u);
+}
+
+// Threads taking and giving back pieces at once never get the same piece, and the count of bytes
+// in use comes back to where it was.
+TEST(RowCellPoolTest, ThreadsTakingPiecesAtOnceEachGetTheirOwn) {
+  const std::size_t before = BytesInUse();
+  std::vector<std::thread> threads;
+  std::vector<int> damaged(4, 0);
+  for (int t = 0; t < 4; ++t)
+    threads.emplace_back([t, &damaged] {
+      std::vector<unsigned char*> held;
+      for (int round = 0; round < 8000; ++round) {
+        const std::size_t size = 16 + static_cast<std::size_t>(round % 5) * 16;
+        auto* piece = static_cast<unsigned char*>(Allocate(size));
+        std::memset(piece, t + 1, size);
+        held.push_back(piece);
+        if (held.size() == 8) {
+          for (std::size_t i = 0; i < held.size(); ++i) {
+            const std::size_t heldSize = 16 + static_cast<std::size_t>((round - 7 + static_cast<int>(i)) % 5) * 16;
+            for (std::size_t b = 0; b < heldSize; ++b) damaged[t] += held[i][b] != t + 1;
+            Release(held[i], heldSize);
+          }
+          held.clear();
+        }
+      }
+    });
+  for (std::thread& thread : threads) thread.join();
+  EXPECT_EQ(damaged, std::vector<int>(4, 0));
+  EXPECT_EQ(BytesInUse(), before);
 }
 
 }  // namespace

@@ -3,7 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstdlib>
 #include <functional>
+#include <optional>
+#include <string_view>
+#include <vector>
 
 #include "platform/forms/Form.h"
 #include "platform/grids/GridPrint.h"
@@ -196,6 +202,56 @@ TEST(PlainNumberTextTest, PlainTextsAreTheirOwnPlainNumber) {
     EXPECT_FALSE(cells::IsPlainNumberText(text)) << text;
 }
 
+// Plain texts of every length and shape read as the full decimal conversion reads them, and are
+// their own plain number. The texts come from a fixed generator: every run checks the same ones.
+TEST(PlainNumberTextTest, PlainTextsReadAsTheirDecimalValue) {
+  std::uint32_t seed = 12345;
+  const auto next = [&](std::uint32_t below) {
+    seed = seed * 1664525u + 1013904223u;
+    return (seed >> 8) % below;
+  };
+  const auto digit = [&](bool nonZero) { return static_cast<char>('0' + (nonZero ? 1 + next(9) : next(10))); };
+  for (int i = 0; i < 20000; ++i) {
+    const std::uint32_t total = 1 + next(15), decimals = next(total);
+    std::string text = next(2) ? "-" : "";
+    if (total == decimals) continue;
+    const std::uint32_t whole = total - decimals;
+    if (whole == 1 && decimals > 0 && next(4) == 0) {
+      text += "0.";  // 0.1 and up
+      text += digit(true);
+      for (std::uint32_t d = 1; d < decimals; ++d) text += digit(d + 1 == decimals);
+    } else {
+      for (std::uint32_t d = 0; d < whole; ++d) text += digit(d == 0);
+      if (decimals > 0) text += '.';
+      for (std::uint32_t d = 0; d < decimals; ++d) text += digit(d + 1 == decimals);
+    }
+    SCOPED_TRACE(text);
+    ASSERT_TRUE(cells::IsPlainNumberText(text));
+    const auto read = cells::ParseNumber(text);
+    ASSERT_TRUE(read.has_value());
+    EXPECT_EQ(*read, std::strtod(text.c_str(), nullptr));
+    EXPECT_EQ(cells::PlainNumber(*read), text);
+  }
+  for (const char* text : {"0", "-0", "0.0", "1.50", "00.5"}) {
+    SCOPED_TRACE(text);
+    EXPECT_EQ(cells::ParseNumber(text), std::strtod(text, nullptr));
+  }
+}
+
+// Numbers as users type them, and texts that are none.
+TEST(PlainNumberTextTest, TypedNumbersReadWithTheirSignsAndSeparators) {
+  struct Case {
+    const char* text;
+    std::optional<double> number;
+  };
+  const Case cases[] = {
+      {"$5", 5},      {"5-", -5},     {" (1,234.5) ", -1234.5}, {"+.5", 0.5},   {"\t7", 7},  {"-$5", -5},
+      {"$-5", -5},    {"0", 0},       {"-0.00", -0.0},          {"1e3", 1000},  {",5", {}},  {"e5", {}},
+      {"abc", {}},    {"", {}},       {" ", {}},                {"1,23", {}},   {"5 x", {}}, {"--5", 5},
+  };
+  for (const Case& c : cases) EXPECT_EQ(cells::ParseNumber(c.text), c.number) << '"' << c.text << '"';
+}
+
 // Numbers as the cells write them: the plain number of a value, and a value with fixed decimals.
 TEST(PlainNumberTextTest, NumbersAreWrittenPlainAndWithFixedDecimals) {
   struct Case {
@@ -291,6 +347,85 @@ TEST_F(GridFixture, EditLimitIntegerCheckAndComboCells) {
   EXPECT_FALSE(grd.userEditCell(4, 1, "Other"));  // a list that cannot be typed into
   EXPECT_TRUE(grd.userPickComboItem(4, 1, 0));
   EXPECT_EQ(grd.GetText(4, 1), "Deposit");
+}
+
+// What each type keeps of a text the program writes, what it shows and what number it gives; a
+// write that keeps what the cell holds tells the view nothing, one that changes it names its cell.
+TEST_F(GridFixture, EachTypeKeepsShowsAndCountsWhatIsWritten) {
+  struct Case {
+    int type;
+    const char* written;
+    const char* value;  // what the cell keeps
+    const char* shown;
+    std::optional<double> number;
+  };
+  const Case cases[] = {
+      {TypeCheckBox, "0", "0", "0", 0},
+      {TypeCheckBox, "1", "1", "1", 1},
+      {TypeCheckBox, "TRUE", "1", "1", 1},
+      {TypeCheckBox, "fAlSe", "0", "0", 0},
+      {TypeCheckBox, "2", "1", "1", 1},
+      {TypeCheckBox, "-0", "0", "0", 0},
+      {TypeCheckBox, "0.5", "1", "1", 1},
+      {TypeCheckBox, " 1", "1", "1", 1},
+      {TypeCheckBox, "yes", "0", "0", 0},
+      {TypeCheckBox, "Posted", "0", "0", 0},
+      {TypeCheckBox, "truer", "0", "0", 0},
+      {TypeCheckBox, "", "", "", std::nullopt},
+      {TypeFloat, "0", "0", "0.00", 0},
+      {TypeFloat, "-0", "0", "0.00", 0},
+      {TypeFloat, "140.4", "140.4", "140.40", 140.4},
+      {TypeFloat, "12.50", "12.5", "12.50", 12.5},
+      {TypeFloat, "-100.00", "-100", "-100.00", -100},
+      {TypeFloat, "-0.00", "0", "0.00", 0},
+      {TypeFloat, "0.10", "0.1", "0.10", 0.1},
+      {TypeFloat, "0.050", "0.05", "0.05", 0.05},
+      {TypeFloat, "1,234.50", "1234.5", "1234.50", 1234.5},
+      {TypeFloat, "0.05", "0.05", "0.05", 0.05},
+      {TypeFloat, "(12.5)", "-12.5", "-12.50", -12.5},
+      {TypeFloat, "abc", "", "abc", std::nullopt},
+      {TypeFloat, "1.0e2", "100", "100.00", 100},
+      {TypeInteger, "0", "0", "0", 0},
+      {TypeInteger, "12.5", "13", "13", 13},
+      {TypeInteger, "12.00", "12", "12", 12},
+      {TypeInteger, "12.50", "13", "13", 13},
+      {TypeInteger, "-7", "-7", "-7", -7},
+      {TypeDate, "03022024", "03/02/2024", "03/02/2024", std::nullopt},
+      {TypeDate, "03/02/2024", "03/02/2024", "03/02/2024", std::nullopt},
+      {TypeDate, "02292024", "02/29/2024", "02/29/2024", std::nullopt},
+      {TypeDate, "02292023", "02292023", "02292023", std::nullopt},
+      {TypeDate, " 03022024", "03/02/2024", "03/02/2024", std::nullopt},
+      {TypeDate, "3/2/24", "03/02/2024", "03/02/2024", std::nullopt},
+      {TypeDate, "0302202a", "0302202a", "0302202a", std::nullopt},
+      {TypeDate, "03-02/2024", "03-02/2024", "03-02/2024", std::nullopt},
+      {TypeStaticText, "0", "0", "0", 0},
+      {TypeStaticText, "12.50", "12.50", "12.50", 12.5},
+      {TypeStaticText, "Bench Bank", "Bench Bank", "Bench Bank", std::nullopt},
+  };
+  grd.MaxRows = static_cast<int>(std::size(cases));
+  int row = 0;
+  for (const Case& c : cases) {
+    ++row;
+    SCOPED_TRACE(std::to_string(c.type) + " \"" + c.written + "\"");
+    grd.Row = row;
+    grd.Col = 1;
+    grd.CellType = c.type;
+    grd.clearDamage();
+    grd.SetText(1, row, c.written);
+    EXPECT_EQ(grd.GetValue(1, row), c.value);
+    EXPECT_EQ(grd.GetText(1, row), c.shown);
+    EXPECT_EQ(grd.GetNumber(1, row), c.number);
+    const SpreadGrid::Damage& told = grd.damage();
+    EXPECT_EQ(told.any, *c.shown != '\0');
+    if (told.any) {
+      EXPECT_EQ((std::array{told.col1, told.row1, told.col2, told.row2}), (std::array{1, row, 1, row}));
+    }
+    // The same text again, through the addressed cell, changes nothing.
+    grd.clearDamage();
+    grd.Text = c.written;
+    EXPECT_EQ(grd.GetText(1, row), c.shown);
+    EXPECT_FALSE(grd.damage().any);
+  }
 }
 
 TEST_F(GridFixture, AttributesByColumnRowAndCellFollowTheLastWrite) {
@@ -566,6 +701,71 @@ TEST_F(GridFixture, SortsTextsWithoutCaseAndLeavesRowHeadingsInPlace) {
   std::vector<std::string> got;
   for (int r = 1; r <= 6; ++r) got.push_back(grd.GetText(0, r) + "|" + grd.GetText(1, r) + "|" + grd.GetText(2, r));
   EXPECT_EQ(got, (std::vector<std::string>{"h1|A|2", "h2|a|4", "h3|ab|6", "h4|B|5", "h5|b|1", "h6|c|3"}));
+}
+
+// The order of the awkward keys: numbers by value wherever they stand (0 and -0 alike), texts
+// without regard to case and then as they are, dates by date and the texts of a date column
+// that are no date among the texts, empty cells and rows first; equal keys keep their rows'
+// order, descending too.
+TEST_F(GridFixture, SortsAwkwardKeysInOneOrder) {
+  struct Case {
+    const char* what;
+    int type;
+    std::vector<const char*> keys;  // row i + 1 holds keys[i]; "-" leaves the row without any cell
+    const char* ascending;
+    const char* descending;
+  };
+  const Case cases[] = {
+      {"static texts",
+       TypeStaticText,
+       {"10", "abc", "9", "ABC", "-1", "", "1,000", "abc ", "Abc", "0", "abc", "-0", "$5", "(2)", "-", "b"},
+       "r6 r15 r14 r5 r10 r12 r13 r3 r1 r7 r4 r9 r2 r11 r8 r16",
+       "r16 r8 r2 r11 r9 r4 r7 r1 r3 r13 r10 r12 r5 r14 r6 r15"},
+      {"dates",
+       TypeDate,
+       {"03022024", "02302024", "", "12/31/2023", "1005", "03/02/2024", "abc", "01012025", "-", "02302024"},
+       "r3 r9 r4 r1 r6 r8 r2 r10 r5 r7",
+       "r7 r5 r2 r10 r8 r1 r6 r4 r3 r9"},
+      {"amounts",
+       TypeFloat,
+       {"1,234.5", "abc", "-0", "", "0", "99.99", "ABC", "-5"},
+       "r4 r8 r3 r5 r6 r1 r7 r2",
+       "r2 r7 r1 r6 r3 r5 r8 r4"},
+  };
+  for (const Case& c : cases) {
+    for (const auto& [order, expected] : {std::pair{SortAscending, c.ascending}, {SortDescending, c.descending}}) {
+      SCOPED_TRACE(std::string(c.what) + (order == SortAscending ? " ascending" : " descending"));
+      SpreadGrid g{form, "grdSort"};
+      const int n = static_cast<int>(c.keys.size());
+      g.MaxRows = n;
+      g.MaxCols = 2;
+      g.Row = -1;
+      g.Col = g.Col2 = 1;
+      g.BlockMode = true;
+      g.CellType = c.type;
+      g.BlockMode = false;
+      // Each row is known by its number, which moves with it.
+      for (int r = 1; r <= n; ++r) {
+        g.RowData(r) = r;
+        const std::string_view key = c.keys[static_cast<std::size_t>(r - 1)];
+        if (key == "-") continue;
+        g.SetText(1, r, std::string(key));
+        g.SetText(2, r, "x");
+      }
+      g.Row = 1;
+      g.Row2 = n;
+      g.Col = -1;
+      g.Col2 = -1;
+      g.BlockMode = true;
+      g.SortBy = 0;
+      g.SortKey(1) = 1;
+      g.SortKeyOrder(1) = order;
+      g.Action = ActionSort;
+      std::string got;
+      for (int r = 1; r <= n; ++r) got += (r > 1 ? " r" : "r") + std::to_string(g.RowData(r));
+      EXPECT_EQ(got, expected);
+    }
+  }
 }
 
 TEST_F(GridFixture, SelectionCopyAndClear) {
