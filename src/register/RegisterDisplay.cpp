@@ -110,20 +110,22 @@ void DisplayTransactions(bool greyCells) {
   CodeTally& tally = CodeTallies(0);
   bool prompting = true;
   // Each imported text is read once, into buffers every row reuses: the payee look-ups and the
-  // memo share them, and nothing below writes them.
-  std::string code, security, name, comment;
+  // memo share them, and nothing below writes them. The pass writes its cells straight to the
+  // rows it goes through, which all lie in the grid.
+  std::string code, date, security, name, comment;
   for (int r = 1; r <= n; ++r) {
     grid.GetText(col::Code, r, code);
     if (IsKnownTrnType(code)) {
-      SetRowLedgerDate(r);
+      if (!grid.GetText(col::Date, r, date)) grid.GetText(col::Date2, r, date);
+      grid.SetText(col::LedgerDate, r, date);
       if (Edition::IsBrokerEdition()) SetRowSecurityCells(r);
       grid.GetText(col::SecId, r, security);
       grid.GetText(col::Name, r, name);
       grid.GetText(col::Comment, r, comment);
       const std::string& payee = remembered.of(code, security, name, comment);
       if (!payee.empty()) OfferRememberedPayee(r, payee, prompting);
-      GridSetText(col::Status, r, status);
-      GridSetText(col::Memo, r, RowMemoOf(comment, name));
+      grid.SetText(col::Status, r, status);
+      grid.SetText(col::Memo, r, RowMemoOf(comment, name));
       const AuditResult audit = AuditRow(r, code, greyCells);
       const auto index = static_cast<std::size_t>(audit.codeIndex);
       if (index >= 1 && index < tally.count.size()) {
@@ -265,11 +267,6 @@ bool IsKnownTrnType(const std::string& code) {
   return false;
 }
 
-void SetRowLedgerDate(std::int32_t row) {
-  const std::string date = GridGetText(col::Date, row);
-  GridSetText(col::LedgerDate, row, date.empty() ? GridGetText(col::Date2, row) : date);
-}
-
 void SetRowSecurityCells(std::int32_t row) {
   const auto fill = [row](int col, std::initializer_list<int> from) {
     if (!GridGetText(col, row).empty()) return;
@@ -292,10 +289,14 @@ void SetRowMemo(std::int32_t row) { GridSetText(col::Memo, row, BuildRowMemo(row
 std::string BuildRowMemo(std::int32_t row) { return RowMemoOf(GridGetText(col::Comment, row), GridGetText(col::Name, row)); }
 
 std::string RowMemoOf(const std::string& comment, const std::string& name) {
-  std::string memo;
-  if (RegisterOptions::GetMemosfromComments()) memo = kv::Trim(comment);
-  if (RegisterOptions::GetMemosfromName()) memo = TextEdits::JoinWithSpace(memo, kv::Trim(name));
-  return memo;
+  // Trimmed where they stand: the memo is the only text made.
+  const auto trimmed = [](std::string_view text) {
+    const std::size_t first = text.find_first_not_of(' ');
+    return first == std::string_view::npos ? std::string_view()
+                                           : text.substr(first, text.find_last_not_of(' ') - first + 1);
+  };
+  return TextEdits::JoinWithSpace(RegisterOptions::GetMemosfromComments() ? trimmed(comment) : std::string_view(),
+                                  RegisterOptions::GetMemosfromName() ? trimmed(name) : std::string_view());
 }
 
 std::string LookupRememberedPayee(const std::string& code, const std::string& security, const std::string& nameKey,
