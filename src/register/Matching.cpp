@@ -41,10 +41,10 @@ std::vector<MatchRow> readRows(const kv::SpreadGrid& grid, int count, bool ledge
   std::vector<MatchRow> rows(static_cast<std::size_t>(count));
   for (int row = 1; row <= count; ++row) {
     MatchRow& m = rows[static_cast<std::size_t>(row - 1)];
-    m.id = grid.GetText(col::Id, row);
-    m.dateText = grid.GetText(col::LedgerDate, row);
+    grid.GetText(col::Id, row, m.id);
+    grid.GetText(col::LedgerDate, row, m.dateText);
     m.cents = amountCents(grid, row, ledger);
-    if (ledger) m.memo = grid.GetText(col::Memo, row);
+    if (ledger) grid.GetText(col::Memo, row, m.memo);
   }
   return rows;
 }

@@ -1,5 +1,6 @@
 #include "register/RegisterDisplay.h"
 
+#include <algorithm>
 #include <unordered_map>
 
 #include "base/Edition.h"
@@ -51,7 +52,8 @@ void enableBox(kv::ComboBox* box, bool enabled) {
 
 // The payee that payee memory gives a row, by the row's code, security, name and comment. A
 // statement repeats its codes and names, and the pass writes no memory: each set of texts is
-// looked up once. The texts held are bounded; past the bound they are dropped and found again.
+// looked up once, and so is each name key, which the names that differ only in their digits
+// share. The texts held are bounded; past the bound they are dropped and found again.
 class RememberedPayees {
  public:
   explicit RememberedPayees(bool strip) : strip_(strip) {}
@@ -60,24 +62,33 @@ class RememberedPayees {
                         const std::string& comment) {
     // The comment is part of the name key only when payee memory remembers by comment.
     const bool commentCounts = !comment.empty() && RegisterOptions::GetRememberBy() == 2;
-    key_.clear();
-    for (const std::string* text : {&code, &security, &name, commentCounts ? &comment : &kNone}) {
-      const auto size = static_cast<std::uint32_t>(text->size());
-      key_.append(reinterpret_cast<const char*>(&size), sizeof size).append(*text);
-    }
+    pack(key_, {&code, &security, &name, commentCounts ? &comment : &kNone});
     if (const auto it = found_.find(key_); it != found_.end()) return it->second;
-    if (found_.size() >= kMaxHeld) found_.clear();
-    return found_.emplace(key_, lookUp(code, security, name, comment)).first->second;
+    return held(found_, key_, lookUp(code, security, name, comment));
   }
 
  private:
   static constexpr std::size_t kMaxHeld = 4096;
   static inline const std::string kNone;
+  using Held = std::unordered_map<std::string, std::string>;
+
+  // The texts one after the other, each after its length, so no two sets of texts give one key.
+  static void pack(std::string& key, std::initializer_list<const std::string*> texts) {
+    key.clear();
+    for (const std::string* text : texts) {
+      const auto size = static_cast<std::uint32_t>(text->size());
+      key.append(reinterpret_cast<const char*>(&size), sizeof size).append(*text);
+    }
+  }
+  static const std::string& held(Held& map, const std::string& key, std::string payee) {
+    if (map.size() >= kMaxHeld) map.clear();
+    return map.emplace(key, std::move(payee)).first->second;
+  }
 
   std::string lookUp(const std::string& code, const std::string& security, const std::string& name,
-                     const std::string& comment) const {
+                     const std::string& comment) {
     const std::string nameKey = PayeeMemoryNameOf(name, code, comment, true, strip_);
-    std::string payee = LookupRememberedPayee(code, security, nameKey, name);
+    std::string payee = byNameKey(code, security, nameKey, name);
     // Again by the name with its digits: only that key is new, the others were just asked.
     if (payee.empty() && strip_) {
       const std::string wholeKey = PayeeMemoryNameOf(name, code, comment, true, false);
@@ -86,9 +97,19 @@ class RememberedPayees {
     return payee;
   }
 
+  // LookupRememberedPayee, which asks for the name as imported only for the securities "mf" and
+  // "mn": for any other, the name key decides.
+  std::string byNameKey(const std::string& code, const std::string& security, const std::string& nameKey,
+                        const std::string& name) {
+    if (security == "mf" || security == "mn") return LookupRememberedPayee(code, security, nameKey, name);
+    pack(nameKey_, {&code, &security, &nameKey});
+    if (const auto it = byNameKey_.find(nameKey_); it != byNameKey_.end()) return it->second;
+    return held(byNameKey_, nameKey_, LookupRememberedPayee(code, security, nameKey, name));
+  }
+
   bool strip_;
-  std::string key_;
-  std::unordered_map<std::string, std::string> found_;
+  std::string key_, nameKey_;
+  Held found_, byNameKey_;
 };
 
 }  // namespace
@@ -312,7 +333,13 @@ std::string LookupRememberedPayee(const std::string& code, const std::string& se
 std::string RememberedPayeeByName(const std::string& code, const std::string& security, const std::string& nameKey) {
   std::string key;
   key.reserve(code.size() + security.size() + nameKey.size() + 2);
-  key.append(code).append("-").append(security).append("-").append(kv::LCase(nameKey));
+  key.append(code).append("-").append(security).append("-");
+  // The display pass hands its keys in lower case already: plain lower-case text is taken as it is.
+  const bool lowered = std::none_of(nameKey.begin(), nameKey.end(), [](char c) {
+    return (c >= 'A' && c <= 'Z') || static_cast<unsigned char>(c) >= 0x80;
+  });
+  if (lowered) key.append(nameKey);
+  else key.append(kv::LCase(nameKey));
   return RegisterOptions::GetPayeeMemory(key);
 }
 
