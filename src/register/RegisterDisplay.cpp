@@ -134,9 +134,16 @@ void DisplayTransactions(bool greyCells) {
   // memo share them, and nothing below writes them. The pass writes its cells straight to the
   // rows it goes through, which all lie in the grid.
   std::string code, date, security, name, comment;
+  // Sorted rows come in runs of one code: a code is looked up when it changes.
+  std::string lastCode;
+  std::int16_t codeIndex = 0;
   for (int r = 1; r <= n; ++r) {
     grid.GetText(col::Code, r, code);
-    if (IsKnownTrnType(code)) {
+    if (r == 1 || code != lastCode) {
+      codeIndex = TransactionCodes::TrnTypePosition(code);
+      lastCode = code;
+    }
+    if (codeIndex != 0) {
       if (!grid.GetText(col::Date, r, date)) grid.GetText(col::Date2, r, date);
       grid.SetText(col::LedgerDate, r, date);
       if (Edition::IsBrokerEdition()) SetRowSecurityCells(r);
@@ -147,7 +154,7 @@ void DisplayTransactions(bool greyCells) {
       if (!payee.empty()) OfferRememberedPayee(r, payee, prompting);
       grid.SetText(col::Status, r, status);
       grid.SetText(col::Memo, r, RowMemoOf(comment, name));
-      const AuditResult audit = AuditRow(r, code, greyCells);
+      const AuditResult audit = AuditRow(r, code, codeIndex, greyCells);
       const auto index = static_cast<std::size_t>(audit.codeIndex);
       if (index >= 1 && index < tally.count.size()) {
         ++tally.count[index];
@@ -281,12 +288,7 @@ void SortRegisterRows(std::int32_t first, std::int32_t second, std::int32_t thir
   SortGridRows(grid);
 }
 
-bool IsKnownTrnType(const std::string& code) {
-  const auto& list = TransactionCodes::TrnTypeList();
-  for (std::int16_t i = 1; i <= TransactionCodes::TrnTypeCount(); ++i)
-    if (list[static_cast<std::size_t>(i)] == code) return true;
-  return false;
-}
+bool IsKnownTrnType(const std::string& code) { return TransactionCodes::TrnTypePosition(code) != 0; }
 
 void SetRowSecurityCells(std::int32_t row) {
   const auto fill = [row](int col, std::initializer_list<int> from) {

@@ -2,8 +2,9 @@
 // DisplayTransactions shows the ledger columns of the register grid (their cells laid out by the
 // load, LayoutLedgerSideCells), lays out the whole ledger grid,
 // reads the ledger rows (once per process), and for every row fills the ledger date (column 3,
-// or column 12 when 3 is empty, into column 20), status and memo, proposes a remembered payee, audits the code and the amount and sets the post flag, while
-// it tallies the rows per code. Matching follows it (Matching.h).
+// or column 12 when 3 is empty, into column 20), status and memo, proposes a remembered payee,
+// audits the code and the amount and sets the post flag, while it tallies the rows per code.
+// Matching follows it (Matching.h).
 #pragma once
 
 #include <cstdint>

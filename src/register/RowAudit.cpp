@@ -26,13 +26,6 @@ void address(kv::SpreadGrid& grid, std::int32_t col, std::int32_t row) {
 }
 
 
-std::int16_t trnTypeIndexOf(const std::string& code) {
-  const auto& list = TransactionCodes::TrnTypeList();
-  for (std::int16_t i = 1; i <= TransactionCodes::TrnTypeCount(); ++i)
-    if (list[static_cast<std::size_t>(i)] == code) return i;
-  return 0;
-}
-
 // Copies the Amount's number into one amount cell and greys the other, if asked.
 void placeAmount(std::int32_t row, int filled, int other, bool greyOther) {
   kv::SpreadGrid& grid = RegisterGrid();
@@ -86,6 +79,10 @@ bool IsCashOutPosition(std::int16_t codeIndex) {
 }
 
 AuditResult AuditRow(std::int32_t row, const std::string& code, bool greyCells) {
+  return AuditRow(row, code, TransactionCodes::TrnTypePosition(code), greyCells);
+}
+
+AuditResult AuditRow(std::int32_t row, const std::string& code, std::int16_t codeIndex, bool greyCells) {
   AuditResult result;
   // Made once, not once for each step of each row.
   static const kv::StepAsk ask = [](const kv::RuntimeError& e, std::string_view) {
@@ -101,8 +98,7 @@ AuditResult AuditRow(std::int32_t row, const std::string& code, bool greyCells) 
         for (int c : {col::SecDate, col::SecQty, col::SecText}) GreyCell(c, row);
       }))
     return result;
-  // Finding the code reads no cell and cannot fail: it is no step.
-  result.codeIndex = trnTypeIndexOf(code);
+  result.codeIndex = codeIndex;
   if (result.codeIndex == 0) {
     kv::MsgBox("Undefine Transaction code: " + code + "\r\non row:" + kv::StrForm(row) +
                    "\r\nTransaction will not be process.",
