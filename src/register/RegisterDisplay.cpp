@@ -6,7 +6,6 @@
 #include "base/Edition.h"
 #include "base/MessageBoxes.h"
 #include "base/Session.h"
-#include "base/TextEdits.h"
 #include "desktop/BusyPointer.h"
 #include "payees/PayeeSearch.h"
 #include "platform/forms/Backend.h"
@@ -112,6 +111,21 @@ class RememberedPayees {
   Held found_, byNameKey_;
 };
 
+// RowMemoOf into `memo`, which the display pass keeps from row to row. The texts are trimmed
+// where they stand, and joined by a blank when both have one.
+void rowMemoInto(std::string& memo, const std::string& comment, const std::string& name) {
+  const auto trimmed = [](std::string_view text) {
+    const std::size_t first = text.find_first_not_of(' ');
+    return first == std::string_view::npos ? std::string_view()
+                                           : text.substr(first, text.find_last_not_of(' ') - first + 1);
+  };
+  const std::string_view fromComment = RegisterOptions::GetMemosfromComments() ? trimmed(comment) : std::string_view();
+  const std::string_view fromName = RegisterOptions::GetMemosfromName() ? trimmed(name) : std::string_view();
+  memo.assign(fromComment);
+  if (!fromComment.empty() && !fromName.empty()) memo += ' ';
+  memo.append(fromName);
+}
+
 }  // namespace
 
 void DisplayTransactions(bool greyCells) {
@@ -133,7 +147,7 @@ void DisplayTransactions(bool greyCells) {
   // Each imported text is read once, into buffers every row reuses: the payee look-ups and the
   // memo share them, and nothing below writes them. The pass writes its cells straight to the
   // rows it goes through, which all lie in the grid.
-  std::string code, date, security, name, comment;
+  std::string code, date, security, name, comment, memo;
   // Sorted rows come in runs of one code: a code is looked up when it changes.
   std::string lastCode;
   std::int16_t codeIndex = 0;
@@ -153,7 +167,8 @@ void DisplayTransactions(bool greyCells) {
       const std::string& payee = remembered.of(code, security, name, comment);
       if (!payee.empty()) OfferRememberedPayee(r, payee, prompting);
       grid.SetText(col::Status, r, status);
-      grid.SetText(col::Memo, r, RowMemoOf(comment, name));
+      rowMemoInto(memo, comment, name);
+      grid.SetText(col::Memo, r, memo);
       const AuditResult audit = AuditRow(r, code, codeIndex, greyCells);
       const auto index = static_cast<std::size_t>(audit.codeIndex);
       if (index >= 1 && index < tally.count.size()) {
@@ -312,14 +327,9 @@ void SetRowMemo(std::int32_t row) { GridSetText(col::Memo, row, BuildRowMemo(row
 std::string BuildRowMemo(std::int32_t row) { return RowMemoOf(GridGetText(col::Comment, row), GridGetText(col::Name, row)); }
 
 std::string RowMemoOf(const std::string& comment, const std::string& name) {
-  // Trimmed where they stand: the memo is the only text made.
-  const auto trimmed = [](std::string_view text) {
-    const std::size_t first = text.find_first_not_of(' ');
-    return first == std::string_view::npos ? std::string_view()
-                                           : text.substr(first, text.find_last_not_of(' ') - first + 1);
-  };
-  return TextEdits::JoinWithSpace(RegisterOptions::GetMemosfromComments() ? trimmed(comment) : std::string_view(),
-                                  RegisterOptions::GetMemosfromName() ? trimmed(name) : std::string_view());
+  std::string memo;
+  rowMemoInto(memo, comment, name);
+  return memo;
 }
 
 std::string LookupRememberedPayee(const std::string& code, const std::string& security, const std::string& nameKey,
