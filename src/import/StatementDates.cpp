@@ -61,6 +61,8 @@ std::string OfxDateToMmddyyyy(std::string_view text) {
   if (!beginsWithLongNumber(text) && kv::IsDate(text))
     return kv::Format(kv::CDate(text), "mmddyyyy");
   if (text.size() == 6) return std::string(text);
+  // An OFX date ("yyyymmdd" and on), as every statement line gives one: its eight digits moved.
+  if (text.size() >= 8) return {text[4], text[5], text[6], text[7], text[0], text[1], text[2], text[3]};
   return rearranged(text, "");
 }
 

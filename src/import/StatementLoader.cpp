@@ -482,7 +482,8 @@ void ReadTransactionFile(const std::string& path, const std::string& bankAccount
   const std::function<void()> readLine = [&r] { r.more = r.file->LineInput(r.line); };
   const std::function<void()> handLine = [&r] { HandLineOn(r.f, r.part, r.stop); };
   const std::function<void()> handOfxLine = [&r] {
-    AcceptOfxHeader(r.f, r.ofxLine);
+    // Once the header is accepted, no later line is looked at for it.
+    if (!r.f.flags.OfxHeaderAccepted) AcceptOfxHeader(r.f, r.ofxLine);
     ReadOfxStatementLine(r.f, r.ofxLine, r.stop);
   };
   while (file && !aborted) {

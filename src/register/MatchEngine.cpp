@@ -32,8 +32,13 @@ struct Prepared {
 class Interner {
  public:
   int key(const std::string& text) {
+    // Rows come sorted by date and mostly carry "Chg" or "Dep": a text is often the one before,
+    // whose key is kept at hand.
+    if (last_ >= 0 && text == lastText_) return last_;
     auto [it, added] = keys_.try_emplace(text, static_cast<int>(keys_.size()));
-    return it->second;
+    lastText_ = text;
+    last_ = it->second;
+    return last_;
   }
   // -1 when the text was never seen.
   int find(const std::string& text) const {
@@ -43,6 +48,8 @@ class Interner {
 
  private:
   std::unordered_map<std::string, int> keys_;
+  std::string lastText_;
+  int last_ = -1;
 };
 
 std::uint64_t groupKey(int idKey, std::int64_t cents) {

@@ -41,10 +41,10 @@ std::vector<MatchRow> readRows(const kv::SpreadGrid& grid, int count, bool ledge
   std::vector<MatchRow> rows(static_cast<std::size_t>(count));
   for (int row = 1; row <= count; ++row) {
     MatchRow& m = rows[static_cast<std::size_t>(row - 1)];
-    m.id = grid.GetText(col::Id, row);
-    m.dateText = grid.GetText(col::LedgerDate, row);
+    grid.GetText(col::Id, row, m.id);
+    grid.GetText(col::LedgerDate, row, m.dateText);
     m.cents = amountCents(grid, row, ledger);
-    if (ledger) m.memo = grid.GetText(col::Memo, row);
+    if (ledger) grid.GetText(col::Memo, row, m.memo);
   }
   return rows;
 }
@@ -90,8 +90,13 @@ std::int32_t matchNumberOf(const kv::SpreadGrid& grid, std::int32_t row) {
   return text.empty() ? 0 : kv::CLng(kv::Val(text));
 }
 
+// row * 100 / count rounded half to even, in whole numbers: every row of both passes asks.
 int percentOf(int row, int count) {
-  return kv::CInt(kv::RoundHalfEven(static_cast<double>(row) * 100 / count));
+  const std::int64_t scaled = static_cast<std::int64_t>(row) * 100;
+  std::int64_t percent = scaled / count;
+  const std::int64_t twiceRest = scaled % count * 2;
+  if (twiceRest > count || (twiceRest == count && percent % 2 != 0)) ++percent;
+  return static_cast<int>(percent);
 }
 
 // The Post? cells that matching set (" ", "Clr", "Out") go back to unchecked boxes, so a row that

@@ -1,11 +1,11 @@
 #include "register/RegisterDisplay.h"
 
+#include <algorithm>
 #include <unordered_map>
 
 #include "base/Edition.h"
 #include "base/MessageBoxes.h"
 #include "base/Session.h"
-#include "base/TextEdits.h"
 #include "desktop/BusyPointer.h"
 #include "payees/PayeeSearch.h"
 #include "platform/forms/Backend.h"
@@ -51,7 +51,8 @@ void enableBox(kv::ComboBox* box, bool enabled) {
 
 // The payee that payee memory gives a row, by the row's code, security, name and comment. A
 // statement repeats its codes and names, and the pass writes no memory: each set of texts is
-// looked up once. The texts held are bounded; past the bound they are dropped and found again.
+// looked up once, and so is each name key, which the names that differ only in their digits
+// share. The texts held are bounded; past the bound they are dropped and found again.
 class RememberedPayees {
  public:
   explicit RememberedPayees(bool strip) : strip_(strip) {}
@@ -60,24 +61,33 @@ class RememberedPayees {
                         const std::string& comment) {
     // The comment is part of the name key only when payee memory remembers by comment.
     const bool commentCounts = !comment.empty() && RegisterOptions::GetRememberBy() == 2;
-    key_.clear();
-    for (const std::string* text : {&code, &security, &name, commentCounts ? &comment : &kNone}) {
-      const auto size = static_cast<std::uint32_t>(text->size());
-      key_.append(reinterpret_cast<const char*>(&size), sizeof size).append(*text);
-    }
+    pack(key_, {&code, &security, &name, commentCounts ? &comment : &kNone});
     if (const auto it = found_.find(key_); it != found_.end()) return it->second;
-    if (found_.size() >= kMaxHeld) found_.clear();
-    return found_.emplace(key_, lookUp(code, security, name, comment)).first->second;
+    return held(found_, key_, lookUp(code, security, name, comment));
   }
 
  private:
   static constexpr std::size_t kMaxHeld = 4096;
   static inline const std::string kNone;
+  using Held = std::unordered_map<std::string, std::string>;
+
+  // The texts one after the other, each after its length, so no two sets of texts give one key.
+  static void pack(std::string& key, std::initializer_list<const std::string*> texts) {
+    key.clear();
+    for (const std::string* text : texts) {
+      const auto size = static_cast<std::uint32_t>(text->size());
+      key.append(reinterpret_cast<const char*>(&size), sizeof size).append(*text);
+    }
+  }
+  static const std::string& held(Held& map, const std::string& key, std::string payee) {
+    if (map.size() >= kMaxHeld) map.clear();
+    return map.emplace(key, std::move(payee)).first->second;
+  }
 
   std::string lookUp(const std::string& code, const std::string& security, const std::string& name,
-                     const std::string& comment) const {
+                     const std::string& comment) {
     const std::string nameKey = PayeeMemoryNameOf(name, code, comment, true, strip_);
-    std::string payee = LookupRememberedPayee(code, security, nameKey, name);
+    std::string payee = byNameKey(code, security, nameKey, name);
     // Again by the name with its digits: only that key is new, the others were just asked.
     if (payee.empty() && strip_) {
       const std::string wholeKey = PayeeMemoryNameOf(name, code, comment, true, false);
@@ -86,10 +96,35 @@ class RememberedPayees {
     return payee;
   }
 
+  // LookupRememberedPayee, which asks for the name as imported only for the securities "mf" and
+  // "mn": for any other, the name key decides.
+  std::string byNameKey(const std::string& code, const std::string& security, const std::string& nameKey,
+                        const std::string& name) {
+    if (security == "mf" || security == "mn") return LookupRememberedPayee(code, security, nameKey, name);
+    pack(nameKey_, {&code, &security, &nameKey});
+    if (const auto it = byNameKey_.find(nameKey_); it != byNameKey_.end()) return it->second;
+    return held(byNameKey_, nameKey_, LookupRememberedPayee(code, security, nameKey, name));
+  }
+
   bool strip_;
-  std::string key_;
-  std::unordered_map<std::string, std::string> found_;
+  std::string key_, nameKey_;
+  Held found_, byNameKey_;
 };
+
+// RowMemoOf into `memo`, which the display pass keeps from row to row. The texts are trimmed
+// where they stand, and joined by a blank when both have one.
+void rowMemoInto(std::string& memo, const std::string& comment, const std::string& name) {
+  const auto trimmed = [](std::string_view text) {
+    const std::size_t first = text.find_first_not_of(' ');
+    return first == std::string_view::npos ? std::string_view()
+                                           : text.substr(first, text.find_last_not_of(' ') - first + 1);
+  };
+  const std::string_view fromComment = RegisterOptions::GetMemosfromComments() ? trimmed(comment) : std::string_view();
+  const std::string_view fromName = RegisterOptions::GetMemosfromName() ? trimmed(name) : std::string_view();
+  memo.assign(fromComment);
+  if (!fromComment.empty() && !fromName.empty()) memo += ' ';
+  memo.append(fromName);
+}
 
 }  // namespace
 
@@ -110,21 +145,31 @@ void DisplayTransactions(bool greyCells) {
   CodeTally& tally = CodeTallies(0);
   bool prompting = true;
   // Each imported text is read once, into buffers every row reuses: the payee look-ups and the
-  // memo share them, and nothing below writes them.
-  std::string code, security, name, comment;
+  // memo share them, and nothing below writes them. The pass writes its cells straight to the
+  // rows it goes through, which all lie in the grid.
+  std::string code, date, security, name, comment, memo;
+  // Sorted rows come in runs of one code: a code is looked up when it changes.
+  std::string lastCode;
+  std::int16_t codeIndex = 0;
   for (int r = 1; r <= n; ++r) {
     grid.GetText(col::Code, r, code);
-    if (IsKnownTrnType(code)) {
-      SetRowLedgerDate(r);
+    if (r == 1 || code != lastCode) {
+      codeIndex = TransactionCodes::TrnTypePosition(code);
+      lastCode = code;
+    }
+    if (codeIndex != 0) {
+      if (!grid.GetText(col::Date, r, date)) grid.GetText(col::Date2, r, date);
+      grid.SetText(col::LedgerDate, r, date);
       if (Edition::IsBrokerEdition()) SetRowSecurityCells(r);
       grid.GetText(col::SecId, r, security);
       grid.GetText(col::Name, r, name);
       grid.GetText(col::Comment, r, comment);
       const std::string& payee = remembered.of(code, security, name, comment);
       if (!payee.empty()) OfferRememberedPayee(r, payee, prompting);
-      GridSetText(col::Status, r, status);
-      GridSetText(col::Memo, r, RowMemoOf(comment, name));
-      const AuditResult audit = AuditRow(r, code, greyCells);
+      grid.SetText(col::Status, r, status);
+      rowMemoInto(memo, comment, name);
+      grid.SetText(col::Memo, r, memo);
+      const AuditResult audit = AuditRow(r, code, codeIndex, greyCells);
       const auto index = static_cast<std::size_t>(audit.codeIndex);
       if (index >= 1 && index < tally.count.size()) {
         ++tally.count[index];
@@ -258,17 +303,7 @@ void SortRegisterRows(std::int32_t first, std::int32_t second, std::int32_t thir
   SortGridRows(grid);
 }
 
-bool IsKnownTrnType(const std::string& code) {
-  const auto& list = TransactionCodes::TrnTypeList();
-  for (std::int16_t i = 1; i <= TransactionCodes::TrnTypeCount(); ++i)
-    if (list[static_cast<std::size_t>(i)] == code) return true;
-  return false;
-}
-
-void SetRowLedgerDate(std::int32_t row) {
-  const std::string date = GridGetText(col::Date, row);
-  GridSetText(col::LedgerDate, row, date.empty() ? GridGetText(col::Date2, row) : date);
-}
+bool IsKnownTrnType(const std::string& code) { return TransactionCodes::TrnTypePosition(code) != 0; }
 
 void SetRowSecurityCells(std::int32_t row) {
   const auto fill = [row](int col, std::initializer_list<int> from) {
@@ -293,8 +328,7 @@ std::string BuildRowMemo(std::int32_t row) { return RowMemoOf(GridGetText(col::C
 
 std::string RowMemoOf(const std::string& comment, const std::string& name) {
   std::string memo;
-  if (RegisterOptions::GetMemosfromComments()) memo = kv::Trim(comment);
-  if (RegisterOptions::GetMemosfromName()) memo = TextEdits::JoinWithSpace(memo, kv::Trim(name));
+  rowMemoInto(memo, comment, name);
   return memo;
 }
 
@@ -311,7 +345,13 @@ std::string LookupRememberedPayee(const std::string& code, const std::string& se
 std::string RememberedPayeeByName(const std::string& code, const std::string& security, const std::string& nameKey) {
   std::string key;
   key.reserve(code.size() + security.size() + nameKey.size() + 2);
-  key.append(code).append("-").append(security).append("-").append(kv::LCase(nameKey));
+  key.append(code).append("-").append(security).append("-");
+  // The display pass hands its keys in lower case already: plain lower-case text is taken as it is.
+  const bool lowered = std::none_of(nameKey.begin(), nameKey.end(), [](char c) {
+    return (c >= 'A' && c <= 'Z') || static_cast<unsigned char>(c) >= 0x80;
+  });
+  if (lowered) key.append(nameKey);
+  else key.append(kv::LCase(nameKey));
   return RegisterOptions::GetPayeeMemory(key);
 }
 

@@ -1,9 +1,10 @@
 // The display pass after a load and the display operations that keep the two grids in step.
 // DisplayTransactions shows the ledger columns of the register grid (their cells laid out by the
 // load, LayoutLedgerSideCells), lays out the whole ledger grid,
-// reads the ledger rows (once per process), and for every row fills the ledger date, status and
-// memo, proposes a remembered payee, audits the code and the amount and sets the post flag, while
-// it tallies the rows per code. Matching follows it (Matching.h).
+// reads the ledger rows (once per process), and for every row fills the ledger date (column 3,
+// or column 12 when 3 is empty, into column 20), status and memo, proposes a remembered payee,
+// audits the code and the amount and sets the post flag, while it tallies the rows per code.
+// Matching follows it (Matching.h).
 #pragma once
 
 #include <cstdint>
@@ -45,8 +46,6 @@ void SortRegisterRows(std::int32_t first, std::int32_t second, std::int32_t thir
 
 // True for one of the 17 codes of the TRNTYPE list.
 bool IsKnownTrnType(const std::string& code);
-// Column 3 (column 12 when 3 is empty) into column 20.
-void SetRowLedgerDate(std::int32_t row);
 // An investment row's trade date (column 28), quantity (29) and security symbol (30), which
 // posting reads, from its imported settle or trade date, shares and ticker (or security name);
 // a cell that holds a text already keeps it.

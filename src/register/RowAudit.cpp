@@ -26,13 +26,6 @@ void address(kv::SpreadGrid& grid, std::int32_t col, std::int32_t row) {
 }
 
 
-std::int16_t trnTypeIndexOf(const std::string& code) {
-  const auto& list = TransactionCodes::TrnTypeList();
-  for (std::int16_t i = 1; i <= TransactionCodes::TrnTypeCount(); ++i)
-    if (list[static_cast<std::size_t>(i)] == code) return i;
-  return 0;
-}
-
 // Copies the Amount's number into one amount cell and greys the other, if asked.
 void placeAmount(std::int32_t row, int filled, int other, bool greyOther) {
   kv::SpreadGrid& grid = RegisterGrid();
@@ -86,6 +79,10 @@ bool IsCashOutPosition(std::int16_t codeIndex) {
 }
 
 AuditResult AuditRow(std::int32_t row, const std::string& code, bool greyCells) {
+  return AuditRow(row, code, TransactionCodes::TrnTypePosition(code), greyCells);
+}
+
+AuditResult AuditRow(std::int32_t row, const std::string& code, std::int16_t codeIndex, bool greyCells) {
   AuditResult result;
   // Made once, not once for each step of each row.
   static const kv::StepAsk ask = [](const kv::RuntimeError& e, std::string_view) {
@@ -101,7 +98,7 @@ AuditResult AuditRow(std::int32_t row, const std::string& code, bool greyCells) 
         for (int c : {col::SecDate, col::SecQty, col::SecText}) GreyCell(c, row);
       }))
     return result;
-  if (!step([&] { result.codeIndex = trnTypeIndexOf(code); })) return result;
+  result.codeIndex = codeIndex;
   if (result.codeIndex == 0) {
     kv::MsgBox("Undefine Transaction code: " + code + "\r\non row:" + kv::StrForm(row) +
                    "\r\nTransaction will not be process.",
@@ -118,14 +115,18 @@ AuditResult AuditRow(std::int32_t row, const std::string& code, bool greyCells) 
     if (!step([&] { checkNo = kv::Trim(GridGetText(col::CheckNo, row)); })) return result;
     // A column 5 without a number (a broker row's ticker) is no check number.
     const double number = kv::RoundHalfEven(kv::Val(checkNo));
-    if (!step([&] { SetRowId(row, number > 0 ? kv::GeneralNumber(number) : std::string("Chg")); })) return result;
+    // The row lies in the grid: its cells are written straight in.
+    static const std::string charge = "Chg";
+    if (!step([&] { RegisterGrid().SetText(col::Id, row, number > 0 ? kv::GeneralNumber(number) : charge); }))
+      return result;
     // The charge is written once, as a positive number (SetRowCharge would copy the Amount first).
     if (greyCells && !step([&] { GreyCell(col::Deposit, row); })) return result;
-    if (!step([&] { GridSetText(col::Charge, row, kv::GeneralNumber(-amount)); })) return result;
+    if (!step([&] { RegisterGrid().SetText(col::Charge, row, kv::GeneralNumber(-amount)); })) return result;
     result.amount = amount;
     return result;
   }
-  if (!step([&] { SetRowId(row, "Dep"); })) return result;
+  static const std::string deposit = "Dep";
+  if (!step([&] { RegisterGrid().SetText(col::Id, row, deposit); })) return result;
   step([&] { result.amount = placeDeposit(row, greyCells); });
   return result;
 }
@@ -165,20 +166,27 @@ void RefreshRowPostFlag(std::int32_t row) {
   }
 }
 
+// The two below address the cell as a write through the Value property would, and write it
+// straight in: the display pass sets every row's flag.
 void CheckPostFlag(std::int32_t row) {
   kv::SpreadGrid& grid = RegisterGrid();
-  if (grid.GetText(col::Post, row) == "Posted") return;
+  std::string text;
+  grid.GetText(col::Post, row, text);
+  if (std::string_view(text) == "Posted") return;
   address(grid, col::Post, row);
-  grid.Value = "1";
+  static const std::string checked = "1";
+  grid.SetText(col::Post, row, checked);
 }
 
 void UncheckPostFlag(std::int32_t row) {
   kv::SpreadGrid& grid = RegisterGrid();
-  const std::string text = grid.GetText(col::Post, row);
-  if (text == "Posted" || text == " " || text == "Clr" || text == "Out") return;
+  std::string text;
+  grid.GetText(col::Post, row, text);
+  const std::string_view t = text;
+  if (t == "Posted" || t == " " || t == "Clr" || t == "Out") return;
   address(grid, col::Post, row);
   static const std::string unchecked = "0";
-  grid.Value = unchecked;
+  grid.SetText(col::Post, row, unchecked);
 }
 
 void ResetPostCheckBox(std::int32_t row) {

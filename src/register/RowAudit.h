@@ -30,6 +30,8 @@ struct AuditResult {
 // the list is reported ("Undefine Transaction code: ") and leaves the row as it was. With
 // `greyCells` false the colours are left alone, for a caller that colours every cell next.
 AuditResult AuditRow(std::int32_t row, const std::string& code, bool greyCells = true);
+// The same for a code the caller has already looked up: codeIndex is its TrnTypePosition.
+AuditResult AuditRow(std::int32_t row, const std::string& code, std::int16_t codeIndex, bool greyCells);
 // In the broker edition, the code positions whose money leaves the account whatever the sign of
 // the statement's total: buys, covers of shorts, withdrawals and accrued interest bought. The
 // audit makes them charges.

@@ -65,16 +65,16 @@ RowCheck ValidateRow(std::int32_t row) {
   ValidatedRow r;
   r.row = row;
   r.cents = cents;
-  r.id = grid.GetText(Id, row);
+  grid.GetText(Id, row, r.id);
   // The grid reads a number only from a cell that holds a text, so a number is a shown number.
-  if (r.id == "Dep"   ? !(byDeposit ? deposit : grid.GetNumber(Deposit, row)).has_value()
-      : r.id == "Chg" ? !charge.has_value()
-                      : r.id.empty())
+  const std::string_view id = r.id;
+  if (id == "Dep"   ? !(byDeposit ? deposit : grid.GetNumber(Deposit, row)).has_value()
+      : id == "Chg" ? !charge.has_value()
+                    : id.empty())
     return {};
-  r.payeeText = grid.GetText(Payee, row);
-  if (r.payeeText.empty()) return {};
-  r.status = grid.GetText(Status, row);
-  r.accountName = grid.GetText(AccountName, row);
+  if (!grid.GetText(Payee, row, r.payeeText)) return {};
+  grid.GetText(Status, row, r.status);
+  grid.GetText(AccountName, row, r.accountName);
   if (r.status.empty() || r.accountName.empty()) return {};
   const auto account = wholeNumber(grid, AcctNo, row);
   if (!account || *account <= 0) return {};

@@ -186,9 +186,14 @@ void OFXTrnTypeList() {
   trnTypeCount = static_cast<std::int16_t>(kTrnTypes.size());
 }
 
-std::int16_t TrnTypeIndex(std::string_view code) {
+std::int16_t TrnTypePosition(std::string_view code) {
   for (std::int16_t i = 1; i <= trnTypeCount; ++i)
     if (trnTypeList[static_cast<std::size_t>(i)] == code) return i;
+  return 0;
+}
+
+std::int16_t TrnTypeIndex(std::string_view code) {
+  if (const std::int16_t i = TrnTypePosition(code)) return i;
   kv::MsgBox("Undefine Transaction code: " + std::string(code) + "\r\n" + "Transaction will not be process.",
              kv::mb::OKOnly);
   return 0;

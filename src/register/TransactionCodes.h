@@ -37,6 +37,8 @@ void OFXTrnTypeList();
 // The position of the code (exact comparison); not found: "Undefine Transaction code: " ...
 // "Transaction will not be process." and 0.
 std::int16_t TrnTypeIndex(std::string_view code);
+// The same without a message: 0 when the code is not in the list.
+std::int16_t TrnTypePosition(std::string_view code);
 // Element `index` of TrnTypeList; index 0 (and any index before the list is filled) gives "";
 // an index outside 0..17 raises error 9 (subscript out of range).
 std::string OFXTrnTypeCode(std::int16_t index);

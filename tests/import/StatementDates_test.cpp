@@ -16,6 +16,7 @@ TEST(StatementDates, RegisterForm) {
   EXPECT_EQ(OfxDateToMmddyyyy("20240105120000.000[-5:EST]"), "01052024");
   EXPECT_EQ(OfxDateToMmddyyyy("1/5/2024"), "01052024");
   EXPECT_EQ(OfxDateToMmddyyyy("2024ABCD"), "ABCD2024");
+  EXPECT_EQ(OfxDateToMmddyyyy("2024015"), "0152024");  // a digit short: what there is
   // Leading zeros leave a year: the text is read as a date, not rearranged.
   EXPECT_EQ(OfxDateToMmddyyyy("00002024/1/5"), "01052024");
   EXPECT_EQ(OfxDateToMmddyyyy("12345/1/5"), "5/1/1234");  // no year of five digits: rearranged

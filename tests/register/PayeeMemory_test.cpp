@@ -135,15 +135,21 @@ struct MemoCase {
   const char* name;
   bool fromComments, fromName;
   const char* memo;
+  const char* rowName = "  SHELL  ";
+  const char* comment = " Pump 7 ";
 };
 
 TEST_F(PayeeMemory, MemosFollowTheMemoOptions) {
-  row(1, "DEBIT", "  SHELL  ", " Pump 7 ");
   const MemoCase cases[] = {{"both", true, true, "Pump 7 SHELL"},
                             {"name_only", false, true, "SHELL"},
                             {"comment_only", true, false, "Pump 7"},
-                            {"neither", false, false, ""}};
+                            {"neither", false, false, ""},
+                            // A text of blanks adds no blank of its own.
+                            {"blank_comment", true, true, "SHELL", "  SHELL  ", "   "},
+                            {"blank_name", true, true, "Pump 7", "  ", " Pump 7 "},
+                            {"inner_blanks_kept", true, true, "Pump  7 SHELL  CO", " SHELL  CO", "Pump  7"}};
   for (const MemoCase& c : cases) {
+    row(1, "DEBIT", c.rowName, c.comment);
     RegisterOptions::SetMemosfromComments(c.fromComments);
     RegisterOptions::SetMemosfromName(c.fromName);
     SetRowMemo(1);

@@ -248,6 +248,23 @@ TEST_P(RegisterLedger, RowsOfOneNameFindTheirPayeeByTheirComment) {
   DisplayTransactions();
 }
 
+// Names that differ only in their digits share their name key, and each still finds a payee
+// remembered for its whole name.
+TEST_P(RegisterLedger, NamesOfOneKeyKeepTheirOwnWholeNamePayee) {
+  RegisterOptions::WritePayeeMemory("POS--shop 9", "Shop nine");
+  RegisterOptions::WritePayeeMemory("DEBIT--fuel ", "Fuel stop");
+  line(1, "POS", "03062024", "-1.00", "SHOP 9");
+  line(2, "POS", "03062024", "-2.00", "SHOP 8");
+  line(3, "DEBIT", "03062024", "-3.00", "FUEL 1");
+  line(4, "POS", "03062024", "-4.00", "SHOP 9");
+  line(5, "DEBIT", "03062024", "-5.00", "FUEL 2");
+  for (const auto& [payee, row] : {std::pair{"Shop nine", 1}, {"Fuel stop", 3}, {"Shop nine", 4}, {"Fuel stop", 5}})
+    ui->expectMsgBox(std::string("Payee/payor:\r\n") + payee + "\r\nnot found for transaction on row" +
+                         strNumber(row) + "\r\n\r\nPrompt with future messages?",
+                     mb::Yes);
+  DisplayTransactions();
+}
+
 TEST_P(RegisterLedger, AssigningAPayeeRemembersAndPropagatesIt) {
   line(1, "DEBIT", "03062024", "-10.00", "SHELL 1234");
   line(2, "DEBIT", "03072024", "-11.00", "SHELL 5678");

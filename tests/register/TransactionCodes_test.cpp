@@ -37,6 +37,10 @@ TEST_F(Codes, AnUnknownCodeIsReported) {
   ui.expectMsgBox("Undefine Transaction code: check\r\nTransaction will not be process.", kv::mb::OK,
                   kv::mb::OKOnly, std::string("Korvane"));
   EXPECT_EQ(TrnTypeIndex("check"), 0);
+  // The position alone asks nothing.
+  EXPECT_EQ(TrnTypePosition("check"), 0);
+  EXPECT_EQ(TrnTypePosition("CHECK"), 11);
+  EXPECT_EQ(TrnTypePosition(""), 0);
 }
 
 TEST_F(Codes, DescriptionsCompareExactly) {
