@@ -19,6 +19,7 @@
 #include "ledger/tables/MemoPayeesTable.h"
 #include "ledger/tables/TransactionsTable.h"
 #include "platform/db/Connection.h"
+#include "platform/db/Dialect.h"
 #include "platform/grids/SpreadGrid.h"
 #include "platform/runtime/RuntimeError.h"
 #include "platform/runtime/Text.h"
@@ -127,7 +128,8 @@ std::optional<BalanceChanges::OverLimit> BalanceChanges::FirstOverLimit(
     const BalancesTable::Change& c = changes_[t];
     if (!checked(c.account)) continue;
     for (int m = month; m <= 12; ++m) {
-      if (std::fabs(balances_[t][static_cast<std::size_t>(m)] + c.cents) > Money::MaxBalance())
+      const double balance = balances_[t][static_cast<std::size_t>(m)] + (written_ ? 0 : c.cents);
+      if (std::fabs(balance) > Money::MaxBalance())
         return OverLimit{c.account, static_cast<std::int16_t>(m)};
     }
   }
@@ -152,6 +154,12 @@ bool BalanceChanges::write(std::int16_t year, std::int16_t month) const {
   return true;
 }
 
+bool BalanceChanges::writeAndRead(std::int16_t year, std::int16_t month) {
+  std::erase_if(changes_, [](const BalancesTable::Change& c) { return Money::IsZeroCents(c.cents); });
+  written_ = true;
+  return BalancesTable::AddToBalancesAndRead(changes_, year, month, balances_);
+}
+
 namespace {
 
 // The row's writes inside its open level; the transaction number stays 0 when a limit refused
@@ -170,8 +178,11 @@ Written writeRow(const RowToPost& row, std::int32_t journal, std::int16_t year, 
   changes.add(journal, -row.cents);
   // A row whose balances cannot be read is not written: neither its limits nor its rows are known.
   // The same statement reads what the reservation of the row's number reads first, so a row
-  // reads once before it writes.
-  require(changes.read(year, true));
+  // reads once before it writes. Where writes answer rows, the balances are written first and
+  // answer what they became: the row then reads nothing before it writes, and a limit that
+  // refuses it rolls it back. The balances come first either way: every posting locks them first.
+  const bool writesFirst = kv::dialect::WritesAnswerRows(LedgerConnection::SQLConnection()->engine());
+  require(writesFirst ? changes.writeAndRead(year, row.month) : changes.read(year, true));
   if (const auto over = changes.FirstOverLimit(row.month, [](std::int32_t account) { return account <= 0; })) {
     VerifyBalancesMessage(over->account, over->month);
     return w;  // refused: no number yet
@@ -193,7 +204,8 @@ Written writeRow(const RowToPost& row, std::int32_t journal, std::int16_t year, 
   rec.invMemoNo = 0;
   // The reservation stores the whole transaction with its number. A number given out by the
   // reservation is this transaction's alone: it is never stepped past on a guess.
-  w.transNo = TransactionsTable::GetNextTransNo(&rec, changes.highestTrans());
+  w.transNo = writesFirst ? TransactionsTable::InsertUnderNextTransNo(rec)
+                          : TransactionsTable::GetNextTransNo(&rec, changes.highestTrans());
   require(w.transNo > 0);
   std::vector<DistributionsTable::DisLine> memoLines;
   for (std::size_t i = 0; i < lines.size(); ++i) {
@@ -207,7 +219,7 @@ Written writeRow(const RowToPost& row, std::int32_t journal, std::int16_t year, 
                          .lineNo = static_cast<std::int16_t>(i + 1)});
   }
   require(DistributionsTable::DISSQLWriteLines(year, memoLines));
-  require(changes.write(year, row.month));
+  if (!writesFirst) require(changes.write(year, row.month));
   return w;
 }
 

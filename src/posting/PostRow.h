@@ -130,12 +130,17 @@ class BalanceChanges {
   std::optional<OverLimit> FirstOverLimit(std::int16_t month, const std::function<bool(std::int32_t)>& checked) const;
   // Adds the changes from the month to 12; a missing balance row is made. read() first.
   [[nodiscard]] bool write(std::int16_t year, std::int16_t month) const;
+  // Where writes answer rows (MariaDB), instead of read() and write(): adds the changes from the
+  // month to 12, making a missing row, and keeps the balances they leave for FirstOverLimit, which
+  // then tests them as they stand; a refused row is rolled back. False when it did not run.
+  [[nodiscard]] bool writeAndRead(std::int16_t year, std::int16_t month);
 
  private:
   void put(std::int32_t account, double cents);
   std::vector<BalancesTable::Change> changes_;
   std::vector<BalancesTable::Months> balances_;
   std::vector<bool> found_;
+  bool written_ = false;  // balances_ holds the balances after the changes (writeAndRead)
   std::optional<TransactionsTable::HighestNumber> highestTrans_;
 };
 
