@@ -157,7 +157,19 @@ bool BalanceChanges::write(std::int16_t year, std::int16_t month) const {
 bool BalanceChanges::writeAndRead(std::int16_t year, std::int16_t month) {
   std::erase_if(changes_, [](const BalancesTable::Change& c) { return Money::IsZeroCents(c.cents); });
   written_ = true;
-  return BalancesTable::AddToBalancesAndRead(changes_, year, month, balances_);
+  balances_.assign(changes_.size(), BalancesTable::Months{});
+  std::vector<double> largest;
+  if (!BalancesTable::AddToBalancesAnsweringLargest(changes_, year, month, largest)) return false;
+  // Only a row that passes a limit somewhere needs its months: which month names the box.
+  std::vector<std::int32_t> over;
+  for (std::size_t i = 0; i < changes_.size(); ++i)
+    if (largest[i] > Money::MaxBalance()) over.push_back(changes_[i].account);
+  if (over.empty()) return true;
+  std::vector<BalancesTable::Months> read;
+  if (!BalancesTable::BALSQLReadBalancesOf(over, year, read)) return false;
+  for (std::size_t i = 0, o = 0; i < changes_.size() && o < over.size(); ++i)
+    if (changes_[i].account == over[o]) balances_[i] = read[o++];
+  return true;
 }
 
 namespace {

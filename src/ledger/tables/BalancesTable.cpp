@@ -510,9 +510,9 @@ bool AddToBalances(const std::vector<Change>& changes, std::int16_t year, std::i
   return matched && *matched == static_cast<long>(changes.size());
 }
 
-bool AddToBalancesAndRead(const std::vector<Change>& changes, std::int16_t year, std::int16_t month,
-                          std::vector<Months>& after) {
-  after.assign(changes.size(), Months{});
+bool AddToBalancesAnsweringLargest(const std::vector<Change>& changes, std::int16_t year, std::int16_t month,
+                                   std::vector<double>& largest) {
+  largest.assign(changes.size(), 0);
   if (changes.empty()) return true;
   if (month < 0 || month > 12) {
     (void)AddToBalance(changes[0].account, year, month, changes[0].cents);  // its message
@@ -528,36 +528,42 @@ bool AddToBalancesAndRead(const std::vector<Change>& changes, std::int16_t year,
             [&](std::size_t a, std::size_t b) { return changes[a].account < changes[b].account; });
   const std::string noDate = SQLDayNoText(0);
   std::vector<kv::FieldValue> values;
-  values.reserve(changes.size() * static_cast<std::size_t>(3 + 13 - month + 13));
-  for (const std::size_t i : order) {
-    values.insert(values.end(), {std::int64_t{entity()}, std::int64_t{changes[i].account}, std::int64_t{year}});
-    values.insert(values.end(), static_cast<std::size_t>(13 - month), kv::FieldValue(changes[i].cents / 100));
-    values.insert(values.end(), 13, kv::FieldValue(noDate));
-  }
+  values.reserve(changes.size() * 5);
+  for (const std::size_t i : order)
+    values.insert(values.end(), {std::int64_t{entity()}, std::int64_t{changes[i].account}, std::int64_t{year},
+                                 changes[i].cents / 100, noDate});
   static TableSupport::ReboundStatement upsert;
   const kv::SqlText sql = upsert.with(static_cast<std::size_t>(month) << 8 | changes.size(), std::move(values), [&] {
-    // A new row holds what BALSQLInsert writes in read mode 3: its balances (0 before the month),
-    // no evaluation dates, and the A/L amounts, budgets and payment at their default of 0.
+    // A new row holds what BALSQLInsert writes in read mode 3: the change from the month on (0
+    // before it), no evaluation dates, and the A/L amounts, budgets and payment at their default
+    // of 0. A value names the row's column before it once it is the same: one value each.
     std::string columns = F(1) + ", " + F(2) + ", " + F(3);
-    for (int i = month; i <= 12; ++i) columns += ", " + F(5, i);
-    for (int i = 0; i <= 12; ++i) columns += ", " + F(11, i);
+    std::string same;
+    for (int i = month; i <= 12; ++i) {
+      columns += ", " + F(5, i);
+      if (i > month) same += ", " + F(5, month);
+    }
+    std::string sameDate;
+    for (int i = 0; i <= 12; ++i) {
+      columns += ", " + F(11, i);
+      if (i > 0) sameDate += ", " + F(11, 0);
+    }
     kv::SqlText text = "INSERT INTO " + std::string(Table) + " (" + columns + ") VALUES ";
     for (std::size_t r = 0; r < order.size(); ++r) {
       const Change& c = changes[order[r]];
-      text += (r > 0 ? ", (" : "(") + Plain(entity()) + ", " + Plain(c.account) + ", " + Plain(year);
-      for (int i = month; i <= 12; ++i) text += ", " + PlainDouble(c.cents / 100);
-      for (int i = 0; i <= 12; ++i) text += ", " + SQLQuote(noDate);
-      text += ")";
+      text += (r > 0 ? ", (" : "(") + Plain(entity()) + ", " + Plain(c.account) + ", " + Plain(year) + ", " +
+              PlainDouble(c.cents / 100) + same + ", " + SQLQuote(noDate) + sameDate + ")";
     }
     // A row that is there takes the change; a Null balance counts as 0.
     text += " ON DUPLICATE KEY UPDATE ";
-    std::string answered = F(2);
+    std::string largestOf;
     for (int i = month; i <= 12; ++i) {
       const std::string column = F(5, i);
       text += (i > month ? ", " : "") + column + " = COALESCE(" + column + ", 0) + VALUES(" + column + ")";
-      answered += ", " + column;
+      largestOf += (i > month ? ", ABS(" : "ABS(") + column + ")";
     }
-    return text + " RETURNING " + answered;
+    if (month < 12) largestOf = "GREATEST(" + largestOf + ")";
+    return text + " RETURNING " + F(2) + ", " + largestOf;
   });
   QueryRunner::OpenTableByName(Table, rs());
   std::int32_t error = 0;
@@ -575,8 +581,7 @@ bool AddToBalancesAndRead(const std::vector<Change>& changes, std::int16_t year,
             const auto account = kv::CLng(SQLFieldNumberAt(0, F(2), rs()).toDouble());
             for (std::size_t i = 0; i < changes.size(); ++i) {
               if (changes[i].account != account) continue;
-              for (int m = month; m <= 12; ++m)
-                after[i][static_cast<std::size_t>(m)] = cents(SQLFieldNumberAt(1 + m - month, F(5, m), rs()).toDouble());
+              largest[i] = cents(SQLFieldNumberAt(1, F(5, month), rs()).toDouble());
               ++answered;
             }
           },
