@@ -8,7 +8,8 @@
 //   start --BeginTrans (another user's write lock is waited out: 1, 2, 3 s, then the question)--> open
 //   open --amount over the limit--> refused (the box shown; nothing was written)
 //   open --new payee / new account made (the caller's), class totals within their limit-->
-//        checked            (a class total over its limit: the box, rolled back, refused)
+//        checked            (a class total over its limit: the box, rolled back, refused; on
+//                            MariaDB the balances are written first and tested as they became)
 //   checked --number reserved, memo payee, memo lines, balances, the transaction row--> written
 //   written --CommitTrans--> posted: only now do the ledger grid, the counters and the caller's
 //        memory (indexes, caches) change

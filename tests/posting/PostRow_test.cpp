@@ -90,6 +90,13 @@ TEST_P(PostRowTest, WorkedExamplePostsTheTransactionItsMemoLineAndFourBalances) 
       {-1, FromMarch(-1234)}, {0, FromMarch(1234)}, {checking(), FromMarch(-1234)}, {42, FromMarch(1234)}};
   EXPECT_EQ(changes(before, balances()), expected);
   EXPECT_EQ(unbalancedMonths(), "");
+  // Account 42 had no balance row: it is made whole, as the balance module makes one (no budget,
+  // no A/L amounts, no evaluation dates).
+  std::string made = "1|42|2024|0|0|0|0";
+  for (int m = 3; m <= 12; ++m) made += "|12.34";
+  for (int i = 0; i < 12 + 4 * 13; ++i) made += "|0";
+  for (int m = 0; m <= 12; ++m) made += "|1801-01-01";
+  EXPECT_EQ(rows("SELECT * FROM Balances WHERE Entity_No = 1 AND Yr = 2024 AND Account_No = 42"), made + "\n");
   EXPECT_EQ(rows("SELECT COUNT(*) FROM MemoPayees WHERE Memo_Pay_Name = 'ACME HARDWARE'"), "0\n");
 
   EXPECT_EQ(count, 1);
