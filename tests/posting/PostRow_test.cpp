@@ -62,6 +62,15 @@ class PostRowTest : public kvtest::PostingLedger {
     return WriteTransactionToLedger(*check.valid, 3, count, total);
   }
   long checking() const { return journal(); }
+  // A charge to account 42 in month 3, paid to payee 57.
+  static PostRow::RowToPost charge(double cents) {
+    PostRow::RowToPost row;
+    row.payeeNo = 57;
+    row.accountNo = 42;
+    row.cents = cents;
+    row.month = 3;
+    return row;
+  }
 
   std::int16_t count = 0;
   double total = 0;
@@ -480,14 +489,8 @@ TEST_P(PostRowTest, ANumberAnotherUserTakesMeanwhileIsNotTakenTwice) {
     }
     return std::nullopt;
   });
-  PostRow::RowToPost row;
-  row.payeeNo = 57;
-  row.accountNo = 42;
-  row.cents = 1234;
-  row.checkNo = 1001;
-  row.month = 3;
   PostRow::Written written;
-  EXPECT_EQ(PostRow::WriteRowToLedger(row, checking(), written), PostRow::Outcome::Posted);
+  EXPECT_EQ(PostRow::WriteRowToLedger(charge(1234), checking(), written), PostRow::Outcome::Posted);
   LedgerConnection::SQLConnection()->SetFaultHook(nullptr);
   if (!signalled) begun.set_value();
   committer.join();
@@ -517,13 +520,8 @@ TEST_P(PostRowTest, ANumberRefusedAsTakenIsTakenAgainFromTheHighest) {
       ++refused;
       return kv::StatementFault{kv::dberr::DuplicateKey(), false};
     });
-    PostRow::RowToPost row;
-    row.payeeNo = 57;
-    row.accountNo = 42;
-    row.cents = 500;
-    row.month = 3;
     PostRow::Written written;
-    EXPECT_EQ(PostRow::WriteRowToLedger(row, checking(), written), PostRow::Outcome::Posted);
+    EXPECT_EQ(PostRow::WriteRowToLedger(charge(500), checking(), written), PostRow::Outcome::Posted);
     LedgerConnection::SQLConnection()->SetFaultHook(nullptr);
     EXPECT_EQ(refused, refusals);
     EXPECT_EQ(written.transNo, next);
