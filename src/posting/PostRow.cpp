@@ -176,7 +176,7 @@ namespace {
 
 // The row's writes inside its open level; the transaction number stays 0 when a limit refused
 // the row (its box has been shown). made tells whether a maker of new records ran.
-Written writeRow(const RowToPost& row, std::int32_t journal, std::int16_t year, bool& made) {
+Written writeRow(const RowToPost& row, std::int32_t journal, std::int16_t year, kv::Engine engine, bool& made) {
   Written w{.transNo = 0, .payeeNo = row.payeeNo, .accountNo = row.accountNo};
   made = row.make.makePayee || row.make.makeAccount;
   if (row.make.makePayee) require((w.payeeNo = row.make.makePayee()) > 0);
@@ -193,7 +193,7 @@ Written writeRow(const RowToPost& row, std::int32_t journal, std::int16_t year, 
   // reads once before it writes. Where writes answer rows, the balances are written first and
   // answer what they became: the row then reads nothing before it writes, and a limit that
   // refuses it rolls it back. The balances come first either way: every posting locks them first.
-  const bool writesFirst = kv::dialect::WritesAnswerRows(LedgerConnection::SQLConnection()->engine());
+  const bool writesFirst = kv::dialect::WritesAnswerRows(engine);
   require(writesFirst ? changes.writeAndRead(year, row.month) : changes.read(year, true));
   if (const auto over = changes.FirstOverLimit(row.month, [](std::int32_t account) { return account <= 0; })) {
     VerifyBalancesMessage(over->account, over->month);
@@ -256,7 +256,7 @@ Outcome WriteRowToLedger(const RowToPost& row, std::int32_t journal, Written& wr
     if (made && row.make.afterRollback) row.make.afterRollback();
   };
   try {
-    Written w = writeRow(row, journal, year, made);
+    Written w = writeRow(row, journal, year, connection->engine(), made);
     if (w.transNo == 0) {
       rolledBack();
       return Outcome::Refused;
