@@ -536,7 +536,8 @@ bool AddToBalancesAnsweringLargest(const std::vector<Change>& changes, std::int1
   const kv::SqlText sql = upsert.with(static_cast<std::size_t>(month) << 8 | changes.size(), std::move(values), [&] {
     // A new row holds what BALSQLInsert writes in read mode 3: the change from the month on (0
     // before it), no evaluation dates, and the A/L amounts, budgets and payment at their default
-    // of 0. A value names the row's column before it once it is the same: one value each.
+    // of 0. The later months and evaluation dates repeat the row's first one by naming its
+    // column, so a row sends one amount and one date.
     std::string columns = F(1) + ", " + F(2) + ", " + F(3);
     std::string same;
     for (int i = month; i <= 12; ++i) {
