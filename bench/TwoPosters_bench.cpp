@@ -3,9 +3,12 @@
 // the journal's counter-entry and both class totals) with the driver's lock wait at 0 and at
 // 300 ms, and the program's real retry waits (1, 2 and 3 s, then the busy question, answered
 // Yes). Printed for each wait: the seconds and rows per second of the two together, the busy
-// questions asked, any other box or failed row, and whether every row is in the ledger once.
+// questions asked, any other box or failed row, and whether every row is in the ledger once and
+// its amount in the account's balance once. On MariaDB too (when KORVANE_TEST_MYSQL names a
+// server), with a lock wait of 1 s: there the two take each other's next transaction numbers.
 // KV_BENCH_ROWS gives a shorter run.
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <sstream>
@@ -65,10 +68,11 @@ Tally tally(const std::string& output) {
   return t;
 }
 
-void run(const char* lockWaitMs) {
+void run(kv::Engine engine, const char* lockWaitMs) {
+  const char* name = engine == kv::Engine::SQLite ? "SQLite" : "MariaDB";
   kvtest::UnattendedBackend backend;
   kv::setBackend(&backend);
-  kvtest::TempLedger ledger(kv::Engine::SQLite, true);
+  kvtest::TempLedger ledger(engine, true);
   kv::SetAppPath(ledger.folder().path());
   const std::string ini = ledger.writeHvsqlIni();
   kv::WritePrivateProfileString("SQL", "LockWaitMs", lockWaitMs, ini);
@@ -79,23 +83,32 @@ void run(const char* lockWaitMs) {
   const std::string groceries = std::to_string(ledger.demo().groceries);
   const std::string count = "SELECT COUNT(*) FROM Transactions WHERE Entity_No = 1 AND Yr = 2024 AND Account_No = " + groceries;
   const long before = ledger.connect()->execute(count, {}).rows.at(0).at(0).toInteger();
+  const std::string balance = "SELECT COALESCE(SUM(Balance12), 0) FROM Balances WHERE Entity_No = 1 AND Yr = 2024 AND "
+                              "Account_No = " + groceries;
+  const double balanceBefore = ledger.connect()->execute(balance, {}).rows.at(0).at(0).toDouble();
 
   const kvtest::TwoOutputs outputs = kvtest::RunTwoPrograms(
       ledger.folder().file("second.txt"), [](const std::string&) { LedgerConnection::EnsureConnection(); },
       [&](const std::string&) { return post(ledger, backend); });
   const Tally first = tally(outputs.first), second = tally(outputs.second);
   const long added = ledger.connect()->execute(count, {}).rows.at(0).at(0).toInteger() - before;
+  // Each program posts 1.00, 1.01, ... in cents 100 + i.
+  const double cents = 2.0 * (100.0 * kRows + kRows * (kRows - 1) / 2.0);
+  const bool balanced =
+      std::llround((ledger.connect()->execute(balance, {}).rows.at(0).at(0).toDouble() - balanceBefore) * 100) ==
+      std::llround(cents);
   const double wall = std::max(first.seconds, second.seconds);
-  std::printf("SQLite, LockWaitMs %s: %d + %d rows posted in %.1f s (%.1f and %.1f s each), %.0f rows/s together\n",
-              lockWaitMs, first.posted, second.posted, wall, first.seconds, second.seconds,
+  std::printf("%s, LockWaitMs %s: %d + %d rows posted in %.1f s (%.1f and %.1f s each), %.0f rows/s together\n",
+              name, lockWaitMs, first.posted, second.posted, wall, first.seconds, second.seconds,
               (first.posted + second.posted) / wall);
-  std::printf("SQLite, LockWaitMs %s: %d busy questions (answered Yes), %d other boxes, %d rows failed, %ld rows in "
+  std::printf("%s, LockWaitMs %s: %d busy questions (answered Yes), %d other boxes, %d rows failed, %ld rows in "
               "the ledger, child %s\n",
-              lockWaitMs, first.busyQuestions + second.busyQuestions, first.otherBoxes + second.otherBoxes,
+              name, lockWaitMs, first.busyQuestions + second.busyQuestions, first.otherBoxes + second.otherBoxes,
               first.failed + second.failed, added, outputs.childFinished ? "finished" : "FAILED");
   const bool held = outputs.childFinished && first.posted + second.posted == 2 * kRows && added == 2 * kRows &&
                     first.failed + second.failed == 0 && first.otherBoxes + second.otherBoxes == 0;
-  std::printf("SQLite, LockWaitMs %s: %s\n", lockWaitMs, held ? "every row posted" : "ROWS MISSING");
+  std::printf("%s, LockWaitMs %s: %s, %s\n", name, lockWaitMs, held ? "every row posted" : "ROWS MISSING",
+              balanced ? "every amount in the balance once" : "BALANCE WRONG");
   LedgerConnection::reset();
   QueryRunner::reset();
   kv::resetFolders();
@@ -104,7 +117,8 @@ void run(const char* lockWaitMs) {
 }  // namespace
 
 int main() {
-  run("0");
-  run("300");
+  run(kv::Engine::SQLite, "0");
+  run(kv::Engine::SQLite, "300");
+  if (kvtest::SkipReason(kv::Engine::MariaDB).empty()) run(kv::Engine::MariaDB, "1000");
   return 0;
 }

@@ -19,6 +19,7 @@
 #include "ledger/tables/MemoPayeesTable.h"
 #include "ledger/tables/TransactionsTable.h"
 #include "platform/db/Connection.h"
+#include "platform/db/Dialect.h"
 #include "platform/grids/SpreadGrid.h"
 #include "platform/runtime/RuntimeError.h"
 #include "platform/runtime/Text.h"
@@ -127,7 +128,8 @@ std::optional<BalanceChanges::OverLimit> BalanceChanges::FirstOverLimit(
     const BalancesTable::Change& c = changes_[t];
     if (!checked(c.account)) continue;
     for (int m = month; m <= 12; ++m) {
-      if (std::fabs(balances_[t][static_cast<std::size_t>(m)] + c.cents) > Money::MaxBalance())
+      const double balance = balances_[t][static_cast<std::size_t>(m)] + (written_ ? 0 : c.cents);
+      if (std::fabs(balance) > Money::MaxBalance())
         return OverLimit{c.account, static_cast<std::int16_t>(m)};
     }
   }
@@ -152,11 +154,29 @@ bool BalanceChanges::write(std::int16_t year, std::int16_t month) const {
   return true;
 }
 
+bool BalanceChanges::writeAndRead(std::int16_t year, std::int16_t month) {
+  std::erase_if(changes_, [](const BalancesTable::Change& c) { return Money::IsZeroCents(c.cents); });
+  written_ = true;
+  balances_.assign(changes_.size(), BalancesTable::Months{});
+  std::vector<double> largest;
+  if (!BalancesTable::AddToBalancesAnsweringLargest(changes_, year, month, largest)) return false;
+  // Only a row that passes a limit somewhere needs its months: which month names the box.
+  std::vector<std::int32_t> over;
+  for (std::size_t i = 0; i < changes_.size(); ++i)
+    if (largest[i] > Money::MaxBalance()) over.push_back(changes_[i].account);
+  if (over.empty()) return true;
+  std::vector<BalancesTable::Months> read;
+  if (!BalancesTable::BALSQLReadBalancesOf(over, year, read)) return false;
+  for (std::size_t i = 0, o = 0; i < changes_.size() && o < over.size(); ++i)
+    if (changes_[i].account == over[o]) balances_[i] = read[o++];
+  return true;
+}
+
 namespace {
 
 // The row's writes inside its open level; the transaction number stays 0 when a limit refused
 // the row (its box has been shown). made tells whether a maker of new records ran.
-Written writeRow(const RowToPost& row, std::int32_t journal, std::int16_t year, bool& made) {
+Written writeRow(const RowToPost& row, std::int32_t journal, std::int16_t year, kv::Engine engine, bool& made) {
   Written w{.transNo = 0, .payeeNo = row.payeeNo, .accountNo = row.accountNo};
   made = row.make.makePayee || row.make.makeAccount;
   if (row.make.makePayee) require((w.payeeNo = row.make.makePayee()) > 0);
@@ -170,8 +190,11 @@ Written writeRow(const RowToPost& row, std::int32_t journal, std::int16_t year, 
   changes.add(journal, -row.cents);
   // A row whose balances cannot be read is not written: neither its limits nor its rows are known.
   // The same statement reads what the reservation of the row's number reads first, so a row
-  // reads once before it writes.
-  require(changes.read(year, true));
+  // reads once before it writes. Where writes answer rows, the balances are written first and
+  // answer what they became: the row then reads nothing before it writes, and a limit that
+  // refuses it rolls it back. The balances come first either way: every posting locks them first.
+  const bool writesFirst = kv::dialect::WritesAnswerRows(engine);
+  require(writesFirst ? changes.writeAndRead(year, row.month) : changes.read(year, true));
   if (const auto over = changes.FirstOverLimit(row.month, [](std::int32_t account) { return account <= 0; })) {
     VerifyBalancesMessage(over->account, over->month);
     return w;  // refused: no number yet
@@ -193,7 +216,8 @@ Written writeRow(const RowToPost& row, std::int32_t journal, std::int16_t year, 
   rec.invMemoNo = 0;
   // The reservation stores the whole transaction with its number. A number given out by the
   // reservation is this transaction's alone: it is never stepped past on a guess.
-  w.transNo = TransactionsTable::GetNextTransNo(&rec, changes.highestTrans());
+  w.transNo = writesFirst ? TransactionsTable::InsertUnderNextTransNo(rec)
+                          : TransactionsTable::GetNextTransNo(&rec, changes.highestTrans());
   require(w.transNo > 0);
   std::vector<DistributionsTable::DisLine> memoLines;
   for (std::size_t i = 0; i < lines.size(); ++i) {
@@ -207,7 +231,7 @@ Written writeRow(const RowToPost& row, std::int32_t journal, std::int16_t year, 
                          .lineNo = static_cast<std::int16_t>(i + 1)});
   }
   require(DistributionsTable::DISSQLWriteLines(year, memoLines));
-  require(changes.write(year, row.month));
+  if (!writesFirst) require(changes.write(year, row.month));
   return w;
 }
 
@@ -232,7 +256,7 @@ Outcome WriteRowToLedger(const RowToPost& row, std::int32_t journal, Written& wr
     if (made && row.make.afterRollback) row.make.afterRollback();
   };
   try {
-    Written w = writeRow(row, journal, year, made);
+    Written w = writeRow(row, journal, year, connection->engine(), made);
     if (w.transNo == 0) {
       rolledBack();
       return Outcome::Refused;

@@ -8,7 +8,8 @@
 //   start --BeginTrans (another user's write lock is waited out: 1, 2, 3 s, then the question)--> open
 //   open --amount over the limit--> refused (the box shown; nothing was written)
 //   open --new payee / new account made (the caller's), class totals within their limit-->
-//        checked            (a class total over its limit: the box, rolled back, refused)
+//        checked            (a class total over its limit: the box, rolled back, refused; on
+//                            MariaDB the balances are written first and tested as they became)
 //   checked --number reserved, memo payee, memo lines, balances, the transaction row--> written
 //   written --CommitTrans--> posted: only now do the ledger grid, the counters and the caller's
 //        memory (indexes, caches) change
@@ -130,12 +131,18 @@ class BalanceChanges {
   std::optional<OverLimit> FirstOverLimit(std::int16_t month, const std::function<bool(std::int32_t)>& checked) const;
   // Adds the changes from the month to 12; a missing balance row is made. read() first.
   [[nodiscard]] bool write(std::int16_t year, std::int16_t month) const;
+  // Where writes answer rows (MariaDB), instead of read() and write(): adds the changes from the
+  // month to 12, making a missing row; the balances a change leaves past a limit are read for
+  // FirstOverLimit, which then tests them as they stand (a refused row is rolled back). False
+  // when it did not run.
+  [[nodiscard]] bool writeAndRead(std::int16_t year, std::int16_t month);
 
  private:
   void put(std::int32_t account, double cents);
   std::vector<BalancesTable::Change> changes_;
   std::vector<BalancesTable::Months> balances_;
   std::vector<bool> found_;
+  bool written_ = false;  // balances_ holds the balances after the changes (writeAndRead)
   std::optional<TransactionsTable::HighestNumber> highestTrans_;
 };
 

@@ -5,11 +5,14 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <future>
 #include <optional>
 #include <ostream>
 #include <set>
 #include <sstream>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "ledger/BoxHook.h"
 #include "ledger/LedgerConnection.h"
@@ -59,6 +62,15 @@ class PostRowTest : public kvtest::PostingLedger {
     return WriteTransactionToLedger(*check.valid, 3, count, total);
   }
   long checking() const { return journal(); }
+  // A charge to account 42 in month 3, paid to payee 57.
+  static PostRow::RowToPost charge(double cents) {
+    PostRow::RowToPost row;
+    row.payeeNo = 57;
+    row.accountNo = 42;
+    row.cents = cents;
+    row.month = 3;
+    return row;
+  }
 
   std::int16_t count = 0;
   double total = 0;
@@ -87,6 +99,13 @@ TEST_P(PostRowTest, WorkedExamplePostsTheTransactionItsMemoLineAndFourBalances) 
       {-1, FromMarch(-1234)}, {0, FromMarch(1234)}, {checking(), FromMarch(-1234)}, {42, FromMarch(1234)}};
   EXPECT_EQ(changes(before, balances()), expected);
   EXPECT_EQ(unbalancedMonths(), "");
+  // Account 42 had no balance row: it is made whole, as the balance module makes one (no budget,
+  // no A/L amounts, no evaluation dates).
+  std::string made = "1|42|2024|0|0|0|0";
+  for (int m = 3; m <= 12; ++m) made += "|12.34";
+  for (int i = 0; i < 12 + 4 * 13; ++i) made += "|0";
+  for (int m = 0; m <= 12; ++m) made += "|1801-01-01";
+  EXPECT_EQ(rows("SELECT * FROM Balances WHERE Entity_No = 1 AND Yr = 2024 AND Account_No = 42"), made + "\n");
   EXPECT_EQ(rows("SELECT COUNT(*) FROM MemoPayees WHERE Memo_Pay_Name = 'ACME HARDWARE'"), "0\n");
 
   EXPECT_EQ(count, 1);
@@ -253,8 +272,10 @@ TEST_P(PostRowTest, AFailureAtAnyWriteLeavesTheLedgerAsBefore) {
 // A posted row runs its own statements and no more: its transaction, one read of the balances for
 // the limits joined with the reservation's reads of the highest number and of the number after
 // it, the transaction row (no savepoint inside the row's transaction), the memo line and one
-// update of the balances. The first row after the connection opens is not counted: it learns
-// the tables' columns.
+// update of the balances. On MariaDB the balances are written first and answer what they became,
+// and the transaction row takes the number after the highest in its own statement: nothing is
+// read before a write. The first row after the connection opens is not counted: it learns the
+// tables' columns.
 TEST_P(PostRowTest, APostedRowRunsItsStatementsOnly) {
   PostRow::RowToPost row;
   row.payeeNo = 57;
@@ -289,9 +310,9 @@ TEST_P(PostRowTest, APostedRowRunsItsStatementsOnly) {
   std::string joined;
   for (const std::string& s : statements) joined += s + "\n";
   if (GetParam() == kv::Engine::MariaDB) {
-    // One round trip for the reads and one for the four balances.
-    EXPECT_EQ(joined, "START TRANSACTION\nSELECT Balances Transactions Transactions\nINSERT INTO\nREPLACE INTO\n"
-                      "UPDATE Balances\nCOMMIT\n");
+    // The four balances, the transaction, the memo line and the commit: four round trips (the
+    // transaction begins with its first statement).
+    EXPECT_EQ(joined, "START TRANSACTION\nINSERT INTO\nINSERT INTO\nREPLACE INTO\nCOMMIT\n");
   } else {
     // Each balance row by its key: the row's account, the journal and their two class totals.
     EXPECT_EQ(joined, "BEGIN IMMEDIATE\nSELECT Balances Transactions Transactions\nINSERT INTO\nREPLACE INTO\n"
@@ -300,7 +321,8 @@ TEST_P(PostRowTest, APostedRowRunsItsStatementsOnly) {
 }
 
 // A row whose balances cannot be read is not written: neither its limits nor its balance rows
-// are known. The query's box is answered Ignore.
+// are known. The query's box is answered Ignore. On MariaDB the balances are read by the write
+// that changes them.
 TEST_P(PostRowTest, ARowWhoseBalancesCannotBeReadWritesNothing) {
   fill(1, {});
   const std::string before = snapshot();
@@ -311,7 +333,10 @@ TEST_P(PostRowTest, ARowWhoseBalancesCannotBeReadWritesNothing) {
     return kv::mb::Ignore;
   }));
   LedgerConnection::SQLConnection()->SetFaultHook(kv::FailWhere(
-      [](const std::string& sql) { return sql.find("SELECT Account_No, Balance0") != std::string::npos; },
+      [](const std::string& sql) {
+        return sql.find("SELECT Account_No, Balance0") != std::string::npos ||
+               sql.find("RETURNING Account_No") != std::string::npos;
+      },
       kv::RuntimeError(kv::dberr::CommandError, "injected")));
   EXPECT_THROW(post(), kv::RuntimeError);
   LedgerConnection::SQLConnection()->SetFaultHook(nullptr);
@@ -342,9 +367,8 @@ TEST_P(PostRowTest, ANewAccountIsMadeAndRolledBackWithItsRow) {
   kvtest::UnattendedBackend unattended(0);
   kv::Backend* scripted = &kv::backend();
   kv::setBackend(&unattended);
-  LedgerConnection::SQLConnection()->SetFaultHook(kv::FailWhere(
-      [](const std::string& sql) { return sql.rfind("UPDATE Balances", 0) == 0; },
-      kv::RuntimeError(kv::dberr::CommandError, "injected")));
+  LedgerConnection::SQLConnection()->SetFaultHook(
+      kv::FailWhere(kvtest::AddsToBalances, kv::RuntimeError(kv::dberr::CommandError, "injected")));
   PostRow::Written written;
   EXPECT_THROW(PostRow::WriteRowToLedger(row, checking(), written), kv::RuntimeError);
   LedgerConnection::SQLConnection()->SetFaultHook(nullptr);
@@ -398,17 +422,113 @@ TEST_P(PostRowTest, AReadOnlyLedgerIsNoLockAndItsBoxNamesTheCause) {
                                      "execute this statement";
   LedgerConnection::SQLConnection()->SetFaultHook(
       kv::FailNthWrite(1, sqlite ? kv::dberr::FromSqlite(8, cause) : kv::dberr::FromMariaDb(1290, cause)));
-  ui->expectMsgBox("SQL Insert Error-2147217911\r\n" + cause + "\r\nfor memo payee: " + next, kv::mb::Abort);
-  try {
-    post();
-    ADD_FAILURE() << "the row was posted";
-  } catch (const kv::RuntimeError& e) {
-    EXPECT_EQ(e.number(), PostRow::RowNotWritten);
+  // SQLite's first write is the memo payee; MariaDB's the balances, whose box shows the statement.
+  std::vector<std::string> boxes;
+  {
+    kvtest::BoxHook hook(*ui, kvtest::BoxHook::Answer([&](const std::string& prompt) -> std::optional<int> {
+      boxes.push_back(prompt);
+      return kv::mb::Abort;
+    }));
+    try {
+      post();
+      ADD_FAILURE() << "the row was posted";
+    } catch (const kv::RuntimeError& e) {
+      EXPECT_EQ(e.number(), PostRow::RowNotWritten);
+    }
   }
   LedgerConnection::SQLConnection()->SetFaultHook(nullptr);
+  ASSERT_EQ(boxes.size(), 1u);
+  if (sqlite) {
+    EXPECT_EQ(boxes[0], "SQL Insert Error-2147217911\r\n" + cause + "\r\nfor memo payee: " + next);
+  } else {
+    EXPECT_EQ(boxes[0].substr(0, boxes[0].find("\r\n\r\n")), "SQL Query Error-2147217911\r\n" + cause);
+    EXPECT_EQ(boxes[0].find("\r\n\r\nINSERT INTO Balances "), boxes[0].find("\r\n\r\n"));
+  }
   EXPECT_DOUBLE_EQ(ui->waited(), 0.0);
   EXPECT_TRUE(ui->allAnswered());
   EXPECT_EQ(snapshot(), before);
+}
+
+// Another user has stored the row's next transaction number and commits it only once the row
+// waits for it (SQLite: for the whole ledger; MariaDB: for the number's key). The row takes the
+// number after it, the other user's row keeps its own, nothing waits on the retry ladder, and the
+// row's amount is in the balances once.
+TEST_P(PostRowTest, ANumberAnotherUserTakesMeanwhileIsNotTakenTwice) {
+  setting("LockWaitMs", "30000");
+  db.reset();
+  LedgerConnection::reset();
+  QueryRunner::reset();
+  LedgerConnection::SetCurrentEntityNo(1);
+  LedgerConnection::SetCurrentYear(2024);
+  db = ledger->connect();
+  const long next = std::stol(rows("SELECT MAX(Trans_No) FROM Transactions WHERE Entity_No = 1 AND Yr = 2024")) + 1;
+  const Balances before = balances();
+  const std::shared_ptr<kv::Connection> other = ledger->connect();
+  const std::shared_ptr<kv::Connection> watcher = ledger->connect();
+  other->BeginTrans();
+  other->execute("INSERT INTO Transactions (Entity_No, Trans_No, Yr, Mth, Account_No, Amount) VALUES (1, ?, 2024, 3, 99, 1)",
+                 {std::int64_t{next}});
+  std::promise<void> begun;
+  std::thread committer([&, started = begun.get_future()]() mutable {
+    started.wait();
+    // MariaDB: until the row's statement of its number runs (bounded, should it never come).
+    if (GetParam() == kv::Engine::MariaDB)
+      for (int i = 0; i < 100000 && watcher->execute("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE INFO "
+                                                     "LIKE 'INSERT INTO Transactions%'", {})
+                                            .rows.at(0).at(0).toInteger() == 0;
+           ++i) {
+      }
+    other->CommitTrans();
+  });
+  bool signalled = false;
+  LedgerConnection::EnsureConnection();
+  LedgerConnection::SQLConnection()->SetFaultHook([&](const std::string& sql) -> std::optional<kv::StatementFault> {
+    if (!signalled && (sql == "START TRANSACTION" || sql == "BEGIN IMMEDIATE")) {
+      signalled = true;
+      begun.set_value();
+    }
+    return std::nullopt;
+  });
+  PostRow::Written written;
+  EXPECT_EQ(PostRow::WriteRowToLedger(charge(1234), checking(), written), PostRow::Outcome::Posted);
+  LedgerConnection::SQLConnection()->SetFaultHook(nullptr);
+  if (!signalled) begun.set_value();
+  committer.join();
+  EXPECT_EQ(written.transNo, next + 1);
+  EXPECT_EQ(rows("SELECT Trans_No, Account_No FROM Transactions WHERE Trans_No >= " + std::to_string(next) +
+                 " ORDER BY Trans_No"),
+            std::to_string(next) + "|99\n" + std::to_string(next + 1) + "|42\n");
+  const Balances expected = {
+      {-1, FromMarch(-1234)}, {0, FromMarch(1234)}, {checking(), FromMarch(-1234)}, {42, FromMarch(1234)}};
+  EXPECT_EQ(changes(before, balances()), expected);
+  EXPECT_DOUBLE_EQ(ui->waited(), 0.0);
+}
+
+// On MariaDB a number refused as taken is taken again from the highest: at once, and after a few
+// refusals in a row through the reservation's own reads. Each row is posted once, under the
+// number after the highest; SQLite's reservation reads under the whole ledger's lock and is never
+// refused.
+TEST_P(PostRowTest, ANumberRefusedAsTakenIsTakenAgainFromTheHighest) {
+  if (GetParam() == kv::Engine::SQLite) GTEST_SKIP() << "no other user stores a number meanwhile";
+  for (const int refusals : {1, 3}) {
+    SCOPED_TRACE(std::to_string(refusals) + " refusals");
+    const long next = std::stol(rows("SELECT MAX(Trans_No) FROM Transactions WHERE Entity_No = 1 AND Yr = 2024")) + 1;
+    const Balances before = balances();
+    int refused = 0;
+    LedgerConnection::SQLConnection()->SetFaultHook([&](const std::string& sql) -> std::optional<kv::StatementFault> {
+      if (sql.rfind("INSERT INTO Transactions", 0) != 0 || refused == refusals) return std::nullopt;
+      ++refused;
+      return kv::StatementFault{kv::dberr::DuplicateKey(), false};
+    });
+    PostRow::Written written;
+    EXPECT_EQ(PostRow::WriteRowToLedger(charge(500), checking(), written), PostRow::Outcome::Posted);
+    LedgerConnection::SQLConnection()->SetFaultHook(nullptr);
+    EXPECT_EQ(refused, refusals);
+    EXPECT_EQ(written.transNo, next);
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM Transactions WHERE Trans_No >= " + std::to_string(next)), "1\n");
+    EXPECT_EQ(changes(before, balances()).at(42), FromMarch(500));
+    EXPECT_EQ(unbalancedMonths(), "");
+  }
 }
 
 // Two programs post into the same journal, account and class totals at the same moment, each on a

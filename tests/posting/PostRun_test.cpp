@@ -50,7 +50,7 @@ class PostRunTest : public kvtest::PostingLedger {
   void failBalanceWrites(int times) {
     LedgerConnection::SQLConnection()->SetFaultHook([left = times](const std::string& sql) mutable
                                                  -> std::optional<kv::StatementFault> {
-      if (left > 0 && sql.rfind("UPDATE Balances", 0) == 0) {
+      if (left > 0 && kvtest::AddsToBalances(sql)) {
         --left;
         return kv::StatementFault{kv::RuntimeError(kv::dberr::CommandError, "injected")};
       }

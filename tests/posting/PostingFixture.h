@@ -16,6 +16,13 @@
 
 namespace kvtest {
 
+// The statement that adds a posted row's changes to a balance row: SQLite's UPDATE of each row,
+// MariaDB's insert that adds to the rows there and answers the balances.
+inline bool AddsToBalances(const std::string& sql) {
+  return sql.rfind("UPDATE Balances", 0) == 0 ||
+         (sql.rfind("INSERT INTO Balances", 0) == 0 && sql.find(" RETURNING ") != std::string::npos);
+}
+
 class PostingLedger : public LedgerRegister {
  protected:
   void SetUp() override;

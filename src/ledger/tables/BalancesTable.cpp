@@ -1,5 +1,6 @@
 #include "ledger/tables/BalancesTable.h"
 
+#include <algorithm>
 #include <array>
 #include <map>
 #include <utility>
@@ -592,6 +593,92 @@ bool AddToBalances(const std::vector<Change>& changes, std::int16_t year, std::i
   });
   const std::optional<long> matched = TableSupport::RunCountedUpdate(Table, rs(), sql);
   return matched && *matched == static_cast<long>(changes.size());
+}
+
+bool AddToBalancesAnsweringLargest(const std::vector<Change>& changes, std::int16_t year, std::int16_t month,
+                                   std::vector<double>& largest) {
+  largest.assign(changes.size(), 0);
+  if (changes.empty()) return true;
+  if (month < 0 || month > 12) {
+    (void)AddToBalance(changes[0].account, year, month, changes[0].cents);  // its message
+    return false;
+  }
+  for (std::size_t i = 1; i < changes.size(); ++i)
+    for (std::size_t j = 0; j < i; ++j)
+      if (changes[j].account == changes[i].account) return false;
+  // The rows in key order: two users whose rows overlap lock them in the same order.
+  std::vector<std::size_t> order(changes.size());
+  for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::sort(order.begin(), order.end(),
+            [&](std::size_t a, std::size_t b) { return changes[a].account < changes[b].account; });
+  const std::string noDate = SQLDayNoText(0);
+  std::vector<kv::FieldValue> values;
+  values.reserve(changes.size() * 5);
+  for (const std::size_t i : order)
+    values.insert(values.end(), {std::int64_t{entity()}, std::int64_t{changes[i].account}, std::int64_t{year},
+                                 changes[i].cents / 100, noDate});
+  static TableSupport::ReboundStatement upsert;
+  const kv::SqlText sql = upsert.with(static_cast<std::size_t>(month) << 8 | changes.size(), std::move(values), [&] {
+    // A new row holds what BALSQLInsert writes in read mode 3: the change from the month on (0
+    // before it), no evaluation dates, and the A/L amounts, budgets and payment at their default
+    // of 0. The later months and evaluation dates repeat the row's first one by naming its
+    // column, so a row sends one amount and one date.
+    std::string columns = F(1) + ", " + F(2) + ", " + F(3);
+    std::string same;
+    for (int i = month; i <= 12; ++i) {
+      columns += ", " + F(5, i);
+      if (i > month) same += ", " + F(5, month);
+    }
+    std::string sameDate;
+    for (int i = 0; i <= 12; ++i) {
+      columns += ", " + F(11, i);
+      if (i > 0) sameDate += ", " + F(11, 0);
+    }
+    kv::SqlText text = "INSERT INTO " + std::string(Table) + " (" + columns + ") VALUES ";
+    for (std::size_t r = 0; r < order.size(); ++r) {
+      const Change& c = changes[order[r]];
+      text += (r > 0 ? ", (" : "(") + Plain(entity()) + ", " + Plain(c.account) + ", " + Plain(year) + ", " +
+              PlainDouble(c.cents / 100) + same + ", " + SQLQuote(noDate) + sameDate + ")";
+    }
+    // A row that is there takes the change; a Null balance counts as 0.
+    text += " ON DUPLICATE KEY UPDATE ";
+    std::string largestOf;
+    for (int i = month; i <= 12; ++i) {
+      const std::string column = F(5, i);
+      text += (i > month ? ", " : "") + column + " = COALESCE(" + column + ", 0) + VALUES(" + column + ")";
+      largestOf += (i > month ? ", ABS(" : "ABS(") + column + ")";
+    }
+    if (month < 12) largestOf = "GREATEST(" + largestOf + ")";
+    return text + " RETURNING " + F(2) + ", " + largestOf;
+  });
+  QueryRunner::OpenTableByName(Table, rs());
+  std::int32_t error = 0;
+  QueryRunner::SQLOpenQuery(sql, rs(), error);
+  std::size_t answered = 0;
+  if (TableSupport::StatementRan(rs())) {
+    const auto ask = [year](const kv::RuntimeError& e, std::string_view) {
+      return TableSupport::TableErrorBox({"SQL Read Error", {"for balances for year:" + Str(year)}}, e);
+    };
+    bool atEnd = false;
+    while (kv::RunStep("end", [&] { atEnd = rs()->Eof(); }, ask) == kv::StepOutcome::Done && !atEnd) {
+      const kv::StepOutcome step = kv::RunStep(
+          "balances",
+          [&] {
+            const auto account = kv::CLng(SQLFieldNumberAt(0, F(2), rs()).toDouble());
+            for (std::size_t i = 0; i < changes.size(); ++i) {
+              if (changes[i].account != account) continue;
+              largest[i] = cents(SQLFieldNumberAt(1, F(5, month), rs()).toDouble());
+              ++answered;
+            }
+          },
+          ask);
+      if (step != kv::StepOutcome::Done ||
+          kv::RunStep("next", [&] { rs()->MoveNext(); }, ask) != kv::StepOutcome::Done)
+        break;
+    }
+  }
+  QueryRunner::CloseTableByName(Table, rs());
+  return answered == changes.size();
 }
 
 bool BALSQLUpdateAmount(std::int32_t account, std::int16_t year, std::int16_t field, double value, double change,

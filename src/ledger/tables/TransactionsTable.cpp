@@ -6,6 +6,8 @@
 #include "ledger/LedgerConnection.h"
 #include "ledger/SqlValues.h"
 #include "ledger/tables/DistributionsTable.h"
+#include "platform/db/DbErrors.h"
+#include "platform/db/Recordset.h"
 #include "platform/forms/Backend.h"
 #include "platform/runtime/Values.h"
 
@@ -283,6 +285,54 @@ std::int32_t GetNextTransNo(const TrnRecord* whole, const std::optional<HighestN
       const kv::StepChoice choice = TableSupport::TableErrorBox(keyError("SQL Get Next Trans No Error", number), e);
       if (choice == kv::StepChoice::Retry) continue;
       return choice == kv::StepChoice::Ignore ? number : 0;
+    }
+  }
+}
+
+std::int32_t InsertUnderNextTransNo(const TrnRecord& whole) {
+  const std::shared_ptr<kv::Connection> connection = TableSupport::OwnConnection();
+  if (!connection) return 0;  // the connection layer has told the user
+  const std::int16_t year = LedgerConnection::CurrentYear();
+  const std::string transNo = TRNFieldName(2);
+  static TableSupport::ReboundStatement insert;
+  const kv::SqlText sql = insert.with(
+      0,
+      {std::int64_t{entity()}, std::int64_t{year}, std::int64_t{whole.month}, std::int64_t{whole.journal},
+       std::int64_t{whole.checkNo}, std::int64_t{whole.payeeNo}, SQLDayNoText(whole.date), std::int64_t{whole.status},
+       whole.amount / 100.0, std::string("$"), std::int64_t{whole.account}, std::int64_t{whole.disNo},
+       std::int64_t{whole.invMemoNo}, std::int64_t{entity()}, std::int64_t{year}},
+      [&] {
+        std::string columns;
+        for (std::int16_t f = 1; f <= 14; ++f) columns.append(f > 1 ? ", " : "").append(TRNFieldName(f));
+        // The values as the reservation stores them.
+        const kv::SqlText values =
+            Plain(entity()) + ", COALESCE(MAX(" + transNo + "), 0) + 1, " + Plain(year) + ", " + Plain(whole.month) +
+            ", " + Plain(whole.journal) + ", " + Plain(whole.checkNo) + ", " + Plain(whole.payeeNo) + ", " +
+            SQLQuote(SQLDayNoText(whole.date)) + ", " + Plain(whole.status) + ", " +
+            TableSupport::PlainDouble(whole.amount / 100.0) + ", " + SQLQuote("$") + ", " + Plain(whole.account) +
+            ", " + Plain(whole.disNo) + ", " + Plain(whole.invMemoNo);
+        return "INSERT INTO " + std::string(Table) + " (" + columns + ") SELECT " + values + " FROM " + Table +
+               " WHERE " + entityYearWhere(entity(), year) + " RETURNING " + transNo;
+      });
+  const bool trace = LedgerConnection::SQLLogEnabled();
+  // Another user who stores the same number first makes the insert fail on the key; the
+  // statement then reads the new highest. A few in a row go the reservation's way.
+  constexpr int Collisions = 3;
+  for (int collisions = 0;;) {
+    if (trace) QueryRunner::SQLLog(0, sql.rendered());
+    try {
+      kv::Recordset rs;
+      rs.ActiveConnection = connection;
+      rs.Open(sql);
+      if (rs.isOpen() && !rs.Eof()) return kv::CLng(rs.Fields(0).Value().toDouble());
+      throw kv::RuntimeError(kv::err::NoCurrentRecord);
+    } catch (const kv::RuntimeError& e) {
+      if (trace) QueryRunner::SQLLog(0, "Error: " + Str(e.number()) + " " + e.description());
+      if (kv::dberr::IsDuplicateKey(e) && ++collisions < Collisions) continue;
+      if (TableSupport::IsReservationBusyError(e.number())) return GetNextTransNo(&whole);
+      // The box names the number the statement tried.
+      const std::int32_t tried = maxTransNo().value_or(0) + 1;
+      if (TableSupport::TableErrorBox(keyError("SQL Insert Error", tried), e) != kv::StepChoice::Retry) return 0;
     }
   }
 }

@@ -18,6 +18,10 @@ RuntimeError DuplicateKey() {
                       "create duplicate values in the index, primary key, or relationship.");
 }
 
+bool IsDuplicateKey(const RuntimeError& e) {
+  return e.number() == err::DbLocked && e.description() == DuplicateKey().description();
+}
+
 RuntimeError LoginRefused(const std::string& engineText) {
   return RuntimeError(err::DbLoginRefused, engineText.empty() ? "Login failed." : engineText);
 }

@@ -36,6 +36,7 @@ RuntimeError Locked();
 // any other failure that shares its number).
 bool IsLocked(const RuntimeError& e);
 RuntimeError DuplicateKey();
+bool IsDuplicateKey(const RuntimeError& e);
 RuntimeError LoginRefused(const std::string& engineText);
 RuntimeError Recordset(long number);  // 3021, 3219, 3251, 3265, 3704, 3705 with their texts
 

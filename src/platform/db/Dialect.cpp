@@ -37,6 +37,14 @@ bool UpdateTakesOrderBy(Engine engine) {
   return false;
 }
 
+bool WritesAnswerRows(Engine engine) {
+  switch (engine) {
+    case Engine::SQLite: return false;
+    case Engine::MariaDB: return true;
+  }
+  return false;
+}
+
 std::string WithoutEndingSemicolon(const std::string& sql) {
   size_t end = sql.size();
   while (end > 0 && (sql[end - 1] == ' ' || sql[end - 1] == ';' || sql[end - 1] == '\t' ||
