@@ -231,6 +231,9 @@ void RegisterWindow::startSequence() {
        {"",
         [this] {
           for (kv::SpreadGrid* grid : {&grdKVTrn, &grdHVTrn}) {
+            // The register's own columns before the window is first shown: its views then lay out
+            // these, not a blank sheet's 500 columns each.
+            grid->MaxCols = Register::kMaxCols;
             grid->ShadowColor = kWindowButtonFace;
             grid->ShadowDark = kWindowButtonFace;
           }

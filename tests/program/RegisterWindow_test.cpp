@@ -177,6 +177,33 @@ TEST_P(RegisterWindowTest, EveryLoadedRowHasTheLedgerSideCellsLaidOut) {
   }
 }
 
+// The columns both grids show after a load: count, heading, width and hidden, column by column.
+TEST_P(RegisterWindowTest, ALoadShowsTheRegistersColumnsInBothGrids) {
+  start();
+  const RegisterWindow& w = window();
+  auto columns = [](const kv::SpreadGrid& grid) {
+    std::string text = std::to_string(grid.MaxCols()) + ":";
+    char width[16];
+    for (int c = 1; c <= grid.MaxCols(); ++c) {
+      std::snprintf(width, sizeof width, "%g", static_cast<double>(grid.ColWidth(c)));
+      text += " " + std::to_string(c) + (grid.ColHidden(c) ? "-" : "=") + width + "'" + grid.GetText(c, 0) + "'";
+    }
+    return text;
+  };
+  // '-' hidden, '=' shown, then the width and the heading.
+  EXPECT_EQ(columns(w.grdKVTrn),
+            "38: 1-7'Account' 2-4'Code' 3-8'Date' 4-0'' 5-6'Check#' 6-8'Ref#' 7-9'Amount' 8-6'Name' 9-0'' "
+            "10-6'Bank' 11-0'' 12-0'' 13-10'FITID' 14-20'Comment' 15-0'' 16-0'match#' 17=5'Match?' 18=5'Post?' "
+            "19=5'ID' 20=8'Date' 21=20'Payee/Payor' 22-4'Pay#' 23=3'Status' 24=11'Deposit' 25=11'Charge' "
+            "26=25'Account' 27-4'Acct#' 28-0'' 29-0'' 30-0'' 31=20'Memo' 32-0'' 33-0'' 34-0'' 35-0'' 36-0'' "
+            "37-0'' 38-0''");
+  EXPECT_EQ(columns(w.grdHVTrn),
+            "38: 1-9'' 2-9'' 3-9'' 4-9'' 5-9'' 6-9'' 7-9'' 8-9'' 9-9'' 10-9'' 11-9'' 12-9'' 13-9'' 14-9'' 15-9'' "
+            "16-9'' 17=5'Match?' 18=9' ' 19=5'ID' 20=8'Date' 21=20'Payee/Payor' 22=4'Pay#' 23=3'Status' "
+            "24=11'Deposit' 25=11'Charge' 26=25'Account' 27=4'Acct#' 28-0'' 29-0'' 30-0'' 31=20'Memo' 32-0'' "
+            "33-0'' 34-0'' 35-0'' 36-0'' 37-0'' 38-0''");
+}
+
 // After a load the register's font colours every loaded cell, and each row's other amount cell
 // is greyed: the security cells are not, though the audit greys them on its own.
 TEST_P(RegisterWindowTest, ALoadedRowGreysOnlyItsOtherAmountCell) {
