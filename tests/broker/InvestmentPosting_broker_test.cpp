@@ -538,7 +538,9 @@ TEST_P(InvestmentPostingTest, AFailureAtAnyWriteLeavesEverythingAsBefore) {
 
 // A deadlock ends the engine's whole transaction wherever the row stands. At each of the row's
 // locking reads in turn (a buy, a complete sale, a partial sale and a cash row): the row is
-// reported and not posted, nothing of it stays, and the attempt after it posts the row once.
+// reported and not posted, nothing of it stays, and the attempt after it posts the row once. A
+// cash row on MariaDB reads nothing before it writes: its locking reads are the balances' insert
+// that answers them and the insert that takes the next number.
 TEST_P(InvestmentPostingTest, ADeadlockAtAnyLockingReadLeavesEverythingAsBefore) {
   if (GetParam() == kv::Engine::SQLite) GTEST_SKIP() << "SQLite's writer holds the whole database: writers never deadlock";
   Session::EntitySettings()[44] = Unrealised;
@@ -551,7 +553,8 @@ TEST_P(InvestmentPostingTest, ADeadlockAtAnyLockingReadLeavesEverythingAsBefore)
     investment(++row, c.row);
     const int position = postThroughFaults(row, [](int n) -> kv::FaultHook {
       return [n, reads = 0](const std::string& sql) mutable -> std::optional<kv::StatementFault> {
-        if (sql.find(" FOR UPDATE") == std::string::npos || ++reads != n) return std::nullopt;
+        const bool locks = sql.find(" FOR UPDATE") != std::string::npos || sql.find(" RETURNING ") != std::string::npos;
+        if (!locks || ++reads != n) return std::nullopt;
         return kv::StatementFault{kv::dberr::Locked(), true};
       };
     });
