@@ -1,6 +1,5 @@
 #include "import/StatementLoader.h"
 
-#include <functional>
 #include <optional>
 #include <vector>
 
@@ -468,8 +467,8 @@ void ReadTransactionFile(const std::string& path, const std::string& bankAccount
 
   bool aborted = false;
   bool firstLine = true;
-  // What the two steps of a line work on. The steps are made once for the file: a statement of
-  // 100,000 transactions has a million lines. An OFX statement's lines are read where they stand
+  // What the two steps of a line work on (a statement of 100,000 transactions has a million
+  // lines, so the steps are called directly). An OFX statement's lines are read where they stand
   // in the file's buffer; any other line is copied first, as it may be changed on the way.
   struct Reading {
     std::optional<kv::TextFile>& file;
@@ -479,16 +478,16 @@ void ReadTransactionFile(const std::string& path, const std::string& bankAccount
     bool more = false, stop = false;
   } r{file, f, {}, {}, {}, false, false};
   const bool ofxLines = f.ofxId && !f.unposted;
-  const std::function<void()> readLine = [&r] { r.more = r.file->LineInput(r.line); };
-  const std::function<void()> handLine = [&r] { HandLineOn(r.f, r.part, r.stop); };
-  const std::function<void()> handOfxLine = [&r] {
+  const auto readLine = [&r] { r.more = r.file->LineInput(r.line); };
+  const auto handLine = [&r] { HandLineOn(r.f, r.part, r.stop); };
+  const auto handOfxLine = [&r] {
     // Once the header is accepted, no later line is looked at for it.
     if (!r.f.flags.OfxHeaderAccepted) AcceptOfxHeader(r.f, r.ofxLine);
     ReadOfxStatementLine(r.f, r.ofxLine, r.stop);
   };
   while (file && !aborted) {
     r.more = false;
-    if (kv::RunStep("reading", readLine, ask) == kv::StepOutcome::Aborted) break;
+    if (kv::RunStepDirect("reading", readLine, ask) == kv::StepOutcome::Aborted) break;
     if (!r.more) break;
     // An editor's byte-order mark is no part of the first line.
     if (firstLine && r.line.starts_with("\xEF\xBB\xBF")) r.line.remove_prefix(3);
@@ -500,8 +499,9 @@ void ReadTransactionFile(const std::string& path, const std::string& bankAccount
       if (aborted || (r.stop && !f.unposted)) return;
       if (ofxLines) r.ofxLine = part;
       else r.part.assign(part);
-      if (kv::RunStep("reading", ofxLines ? handOfxLine : handLine, ask) == kv::StepOutcome::Aborted)
-        aborted = true;
+      const kv::StepOutcome outcome = ofxLines ? kv::RunStepDirect("reading", handOfxLine, ask)
+                                               : kv::RunStepDirect("reading", handLine, ask);
+      if (outcome == kv::StepOutcome::Aborted) aborted = true;
     });
     if (r.stop && !f.unposted) break;
   }

@@ -10,20 +10,18 @@ StepChoice StepChoiceFromButton(int buttonCode) {
   return StepChoice::Abort;
 }
 
-StepOutcome RunStep(std::string_view name, const std::function<void()>& run, const StepAsk& ask) {
-  for (;;) {
-    StepChoice choice;
-    try {
-      run();
-      return StepOutcome::Done;
-    } catch (const ProgramEnded&) {
-      throw;  // the program ends here: nothing to ask
-    } catch (const std::exception& e) {
-      choice = ask(ToRuntimeError(e), name);
-    }
-    if (choice == StepChoice::Ignore) return StepOutcome::Ignored;
-    if (choice == StepChoice::Abort) return StepOutcome::Aborted;
+StepChoice detail::AskAboutCurrentException(std::string_view name, const StepAsk& ask) {
+  try {
+    throw;
+  } catch (const ProgramEnded&) {
+    throw;  // the program ends here: nothing to ask
+  } catch (const std::exception& e) {
+    return ask(ToRuntimeError(e), name);
   }
+}
+
+StepOutcome RunStep(std::string_view name, const std::function<void()>& run, const StepAsk& ask) {
+  return RunStepDirect(name, run, ask);
 }
 
 bool RunSteps(std::initializer_list<Step> steps, const StepAsk& ask) {

@@ -36,6 +36,29 @@ enum class StepOutcome { Done, Ignored, Aborted };
 // Runs one step until it succeeds, is ignored or is aborted.
 StepOutcome RunStep(std::string_view name, const std::function<void()>& run, const StepAsk& ask);
 
+namespace detail {
+// Inside a catch block: the caller's answer to the exception being handled. The program's end and
+// exceptions that are no std::exception pass through.
+StepChoice AskAboutCurrentException(std::string_view name, const StepAsk& ask);
+}  // namespace detail
+
+// RunStep for a step a loop runs many times (a file's lines): the step is called directly, not
+// through a std::function.
+template <class Run>
+StepOutcome RunStepDirect(std::string_view name, Run& run, const StepAsk& ask) {
+  for (;;) {
+    StepChoice choice;
+    try {
+      run();
+      return StepOutcome::Done;
+    } catch (...) {
+      choice = detail::AskAboutCurrentException(name, ask);
+    }
+    if (choice == StepChoice::Ignore) return StepOutcome::Ignored;
+    if (choice == StepChoice::Abort) return StepOutcome::Aborted;
+  }
+}
+
 // Runs the steps in order; stops at the first Abort. Returns true when no step was aborted.
 bool RunSteps(std::initializer_list<Step> steps, const StepAsk& ask);
 
