@@ -233,16 +233,16 @@ void OfxBankReader::onStatementTag(int t, std::string_view tag, std::string_view
     case StmtTrn:
       if (rec_.InStmtTrn) {
         kv::MsgBox("Starting a new OFX transaction: " + std::string(tag) + "\r\n" +
-                       " before finishing another transaction:" + "\r\n" + rec_.LastTrnTag + "\r\n" + "Comment:" +
+                       " before finishing another transaction:" + "\r\n" + std::string(rec_.LastTrnTag) + "\r\n" + "Comment:" +
                        rec_.Row.memo,
                    kv::mb::OKOnly);
       }
       clearTransaction();
       rec_.InStmtTrn = true;
-      rec_.LastTrnTag.assign(tag.data(), tag.size());
+      rec_.LastTrnTag = "<STMTTRN>";
       return;
     case StmtTrnEnd:
-      endTransaction(tag);
+      endTransaction();
       return;
     case CheckNum:
       AssignValue(rec_.Row.checkNum, value);
@@ -294,7 +294,7 @@ void OfxBankReader::clearTransaction() {
   rec_.Row.fitId.clear();
 }
 
-void OfxBankReader::endTransaction(std::string_view tag) {
+void OfxBankReader::endTransaction() {
   // A check the institution sends as a debit named CHECK with the check number as reference.
   if (equalsUpper(rec_.Row.name, "CHECK") && equalsUpper(rec_.Row.trnType, "DEBIT") && rec_.Row.checkNum.empty() &&
       kv::IsNumeric(rec_.Row.refNum) && rec_.Row.refNum.size() <= 9) {
@@ -303,7 +303,7 @@ void OfxBankReader::endTransaction(std::string_view tag) {
   }
   sink_.AddRow(rec_.Row);
   rec_.InStmtTrn = false;
-  rec_.LastTrnTag.assign(tag.data(), tag.size());
+  rec_.LastTrnTag = "</STMTTRN>";
 }
 
 // ---- the program's reader ----
@@ -342,6 +342,10 @@ void BeginOfxBankFile(std::vector<std::string> accountIds) {
 
 void ReadOfxBankLine(std::string_view line, bool& /*StopFlag*/, bool& AccountFoundFlag) {
   file.ReadLine(line, AccountFoundFlag);
+}
+
+void ReadOfxBankSplitLine(std::string_view line, bool& AccountFoundFlag) {
+  file.ReadSplitLine(line, AccountFoundFlag);
 }
 
 void ReadOfxBankPiece(std::string_view bytes, bool& AccountFoundFlag) {

@@ -55,7 +55,7 @@ struct OfxStmtRecord {
   // The statement's account and bank and the open transaction's fields, handed on as they stand
   // as the transaction's row; inside <LEDGERBAL> amount and date hold BALAMT and DTASOF.
   OfxBankRow Row;
-  std::string LastTrnTag;
+  std::string_view LastTrnTag;  // "<STMTTRN>" or "</STMTTRN>", whichever came last
 };
 
 class OfxBankReader : private OfxTagReader::OfxTagHandler {
@@ -66,6 +66,8 @@ class OfxBankReader : private OfxTagReader::OfxTagHandler {
   void Feed(std::string_view bytes);
   // One line without its line end.
   void ReadLine(std::string_view line);
+  // One line known to hold no CR and no LF.
+  void ReadSplitLine(std::string_view line) { stream_.ReadSplitLine(line); }
   // The end of the file.
   void Finish();
   // An account of the file belonged to the download.
@@ -75,7 +77,7 @@ class OfxBankReader : private OfxTagReader::OfxTagHandler {
  private:
   void OnTag(std::string_view tag, std::string_view value) override;
   void onStatementTag(int tag, std::string_view upperTag, std::string_view value);
-  void endTransaction(std::string_view tag);
+  void endTransaction();
   void clearTransaction();
 
   std::vector<std::string> accountIds_;
@@ -91,6 +93,8 @@ void BeginOfxBankFile(std::vector<std::string> accountIds);
 // AccountFoundFlag is set (never cleared) once an account of the file belongs to the download.
 // Error 91 when no file was begun.
 void ReadOfxBankLine(std::string_view line, bool& StopFlag, bool& AccountFoundFlag);
+// ReadOfxBankLine for a line the load driver split out of the file at its CRs and LFs.
+void ReadOfxBankSplitLine(std::string_view line, bool& AccountFoundFlag);
 void ReadOfxBankPiece(std::string_view bytes, bool& AccountFoundFlag);
 void EndOfxBankFile(bool& AccountFoundFlag);
 

@@ -1,5 +1,7 @@
 #include "import/OfxTagReader.h"
 
+#include <bit>
+#include <cstdint>
 #include <cstring>
 
 #include "platform/runtime/Text.h"
@@ -7,6 +9,41 @@
 namespace OfxTagReader {
 
 namespace {
+
+// Eight bytes at a time: whether `found` holds for a byte of the text, every word loaded whole
+// (bytes past the text's end read as NUL, which no test below finds).
+constexpr std::uint64_t kOnes = 0x0101010101010101u, kHighBits = 0x8080808080808080u;
+static_assert(std::endian::native == std::endian::little);
+
+template <class Found>
+bool anyByte(std::string_view text, Found found) {
+  const char* p = text.data();
+  std::size_t n = text.size();
+  for (; n >= 8; p += 8, n -= 8) {
+    std::uint64_t word;
+    std::memcpy(&word, p, 8);
+    if (found(word)) return true;
+  }
+  if (n == 0) return false;
+  std::uint64_t word = 0;
+  for (std::size_t i = 0; i < n; ++i) word |= std::uint64_t{static_cast<unsigned char>(p[i])} << (8 * i);
+  return found(word);
+}
+
+bool hasHighByte(std::uint64_t word) { return (word & kHighBits) != 0; }
+// A byte "a" to "z", or one beyond ASCII.
+bool hasLowerOrHighByte(std::uint64_t word) {
+  if (word & kHighBits) return true;
+  // Every byte below 0x80: adding lifts a byte to 0x80 or over exactly when it is at least the
+  // bound, and carries into no other byte.
+  const std::uint64_t fromA = (word + kOnes * (0x80 - 'a')) & kHighBits;
+  const std::uint64_t pastZ = (word + kOnes * (0x80 - 'z' - 1)) & kHighBits;
+  return (fromA & ~pastZ) != 0;
+}
+bool hasByte(std::uint64_t word, char c) {
+  const std::uint64_t x = word ^ (kOnes * static_cast<unsigned char>(c));
+  return ((x - kOnes) & ~x & kHighBits) != 0;
+}
 
 // Upper case as the runtime's UCase; tags are nearly always ASCII, which needs no decoding.
 void upperInPlace(std::string& tag) {
@@ -196,18 +233,26 @@ void OfxTagStream::Feed(std::string_view bytes) {
 }
 
 void OfxTagStream::ReadLine(std::string_view line) {
+  if (line.find('\r') == std::string_view::npos && line.find('\n') == std::string_view::npos) {
+    ReadSplitLine(line);
+    return;
+  }
+  Feed(line);
+  EndLine();
+}
+
+void OfxTagStream::ReadSplitLine(std::string_view line) {
   if (readPlainLine(line)) return;
   Feed(line);
   EndLine();
 }
 
-// A statement's lines nearly all start afresh, carry nothing, hold neither a line break nor a
-// CDATA section, and hold a tag or a few: their tags and values are handed on straight from the
-// line, copied only where a tag is not upper case or a value holds a TAB. False, having read
+// A statement's lines nearly all start afresh, carry nothing, hold no CDATA section, and hold a
+// tag or a few: their tags and values are handed on straight from the line (which holds no line
+// break), copied only where a tag is not upper case or a value holds a TAB. False, having read
 // nothing, for any other line.
 bool OfxTagStream::readPlainLine(std::string_view line) {
   if (mode_ != Mode::Outside || afterCr_ || carryMode_ || !carry_.empty()) return false;
-  if (line.find('\r') != std::string_view::npos || line.find('\n') != std::string_view::npos) return false;
   // First where the tags are, as Feed would find them: a tag runs from "<" to the next ">" (a
   // "<" inside it is its own), and its value up to the next "<".
   constexpr int kMostTags = 8;
@@ -233,15 +278,11 @@ bool OfxTagStream::readPlainLine(std::string_view line) {
 
   // Then what Feed hands on: a value followed by a "<" cleaned, the line's last value as it stands.
   const auto upper = [this](std::string_view tag) -> std::string_view {
-    for (const char c : tag) {
-      if ((c >= 'a' && c <= 'z') || static_cast<unsigned char>(c) >= 0x80) {
-        tag_.assign(tag.substr(0, tag.size() - 1));  // upper-cased without its ">", as Feed does
-        upperInPlace(tag_);
-        tag_ += '>';
-        return tag_;
-      }
-    }
-    return tag;
+    if (!anyByte(tag, hasLowerOrHighByte)) return tag;
+    tag_.assign(tag.substr(0, tag.size() - 1));  // upper-cased without its ">", as Feed does
+    upperInPlace(tag_);
+    tag_ += '>';
+    return tag_;
   };
   for (int i = 0; i < tags; ++i) {
     const bool last = i + 1 == tags;
@@ -350,10 +391,7 @@ std::string DecodedValue(std::string_view value) {
 }
 
 void AssignValue(std::string& field, std::string_view value) {
-  bool ascii = true;
-  for (char c : value)
-    if (static_cast<unsigned char>(c) >= 0x80) ascii = false;
-  if (ascii) field.assign(value.data(), value.size());
+  if (!anyByte(value, hasHighByte)) field.assign(value.data(), value.size());
   else field = DecodedValue(value);
 }
 
@@ -390,17 +428,12 @@ void trimBlanksInPlace(std::string& text) {
 }  // namespace
 
 void AssignText(std::string& field, std::string_view value) {
-  bool ascii = true, references = false;
-  for (char c : value) {
-    if (c == '&') references = true;
-    else if (static_cast<unsigned char>(c) >= 0x80) ascii = false;
-  }
-  if (!ascii) {
+  if (anyByte(value, hasHighByte)) {
     field = kv::Trim(DecodeCharacterReferences(DecodedValue(value)));
     return;
   }
   // Decoded straight into the field, which keeps its room from row to row.
-  if (references) {
+  if (anyByte(value, [](std::uint64_t word) { return hasByte(word, '&'); })) {
     field.clear();
     appendDecoded(field, value);
     trimBlanksInPlace(field);

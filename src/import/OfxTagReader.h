@@ -58,6 +58,8 @@ class OfxTagStream {
   void EndLine();
   // One whole line without its end: Feed, then EndLine.
   void ReadLine(std::string_view line);
+  // ReadLine for a line known to hold no CR and no LF (the load driver split the file there).
+  void ReadSplitLine(std::string_view line);
   // Forgets a tag or value read halfway and a carried tag (the start of a new file).
   void Reset();
   std::string_view CarriedTag() const { return carry_; }
@@ -104,6 +106,10 @@ class CurrentFile {
   // the download; Finish also ends the file.
   void ReadLine(std::string_view line, bool& accountFound) {
     reader().ReadLine(line);
+    passAccountFound(accountFound);
+  }
+  void ReadSplitLine(std::string_view line, bool& accountFound) {
+    reader().ReadSplitLine(line);
     passAccountFound(accountFound);
   }
   void Feed(std::string_view bytes, bool& accountFound) {

@@ -242,9 +242,10 @@ void EndOfxFile(FileReading& f) {
     OfxInvestmentStatements::EndOfxInvestmentFile(f.flags.AccountFoundFlag);
 }
 
+// The line as split out of the file: it holds no CR and no LF.
 void ReadOfxLine(FileReading& f, std::string_view line, bool& stop) {
   if (Edition::IsBankEdition())
-    OfxBankStatements::ReadOfxBankLine(line, stop, f.flags.AccountFoundFlag);
+    OfxBankStatements::ReadOfxBankSplitLine(line, f.flags.AccountFoundFlag);
   else if (positions)
     OfxPositions::ReadOfxPositionsLine(line, stop);
   else

@@ -233,6 +233,47 @@ TEST(OfxTagReader, AssignTextDecodesAndTrims) {
   }
 }
 
+// Tags, values and texts are looked over several bytes at a time: a lower-case letter in a tag, a
+// byte beyond ASCII in a value or a reference in a text is found at every place and length,
+// the bounds of "a" to "z" and of ASCII included.
+TEST(OfxTagReader, FindsTheByteThatMattersWhereverItStands) {
+  struct Tags final : OfxTagReader::OfxTagHandler {
+    std::vector<std::string> seen;
+    void OnTag(std::string_view tag, std::string_view) override { seen.emplace_back(tag); }
+  } tags;
+  OfxTagReader::OfxTagStream stream(tags);
+  for (std::size_t size = 1; size <= 19; ++size) {
+    for (std::size_t at = 0; at < size; ++at) {
+      for (const char c : {'a', 'z', '`', '{'}) {
+        std::string name(size, 'A');
+        name[at] = c;
+        std::string upper = name;
+        if (c == 'a' || c == 'z') upper[at] = static_cast<char>(c - 'a' + 'A');
+        tags.seen.clear();
+        stream.ReadSplitLine("<" + name + ">v<" + name + ">");
+        EXPECT_EQ(tags.seen, (std::vector<std::string>{"<" + upper + ">", "<" + upper + ">"})) << name;
+      }
+      for (const char c : {'\x7f', '\x80', '\xe9'}) {
+        std::string value(size, 'v');
+        value[at] = c;
+        std::string field;
+        OfxTagReader::AssignValue(field, value);
+        EXPECT_EQ(field, OfxTagReader::DecodedValue(value)) << size << " " << at;
+        EXPECT_EQ(field == value, c == '\x7f') << size << " " << at;  // Windows-1252 read as such
+        OfxTagReader::AssignText(field, value);
+        EXPECT_EQ(field, OfxTagReader::DecodedValue(value)) << size << " " << at;
+      }
+      if (at + 4 <= size) {
+        std::string text(size, 't');
+        text.replace(at, 4, "&lt;");
+        std::string field;
+        OfxTagReader::AssignText(field, text);
+        EXPECT_EQ(field, std::string(at, 't') + "<" + std::string(size - at - 4, 't')) << text;
+      }
+    }
+  }
+}
+
 // Records each tag with the tag being carried when it was handed on.
 struct CollectCarry final : OfxTagReader::OfxTagHandler {
   OfxTagReader::OfxTagStream* stream = nullptr;

@@ -76,6 +76,12 @@ std::vector<LoaderCase> cases() {
       {"ofx 2", "OFX", "12345", "s.ofx",
        ofxFile("<?xml version=\"1.0\"?>\r\n<?OFX OFXHEADER=\"200\" VERSION=\"211\"?>", "12345"), {"DEBIT"},
        kAllFlags, {}},
+      // Each of CR LF, LF and CR ends a line, so no line break is ever read as part of a value.
+      {"ofx 1, LF and CR line ends", "OFX", "12345", "s.ofx",
+       "OFXHEADER:100\n\n<OFX><BANKMSGSRSV1><STMTTRNRS><STMTRS><BANKACCTFROM><ACCTID>12345\n</BANKACCTFROM>\r"
+       "<BANKTRANLIST><STMTTRN><TRNTYPE>DEBIT\n<DTPOSTED>20240105\r<TRNAMT>-12.50\n<FITID>1\n<NAME>Corner Shop\r\n"
+       "</STMTTRN></BANKTRANLIST></STMTRS></STMTTRNRS></BANKMSGSRSV1></OFX>\n",
+       {"DEBIT"}, kAllFlags, {}},
       {"ofx of another account", "OFX", "12345", "s.ofx", ofxFile("OFXHEADER:100", "777"), {}, {.OfxInstitutionSeen = true, .OfxHeaderAccepted = true},
        {}},
       {"ofx version 102", "OFX", "12345", "s.ofx", ofxFile(k102, "12345"), {}, {.OfxInstitutionSeen = true},
