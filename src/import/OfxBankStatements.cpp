@@ -84,30 +84,27 @@ constexpr TagName kTags[] = {
     {"<DTASOF>", DtAsOf},
 };
 
-// Every tag of a large statement passes here: only the names of its length are compared, their
-// second and last-but-one characters first, which settles most.
+// Every tag of a large statement passes here: a known name is found in one place of a table, by
+// its length and two of its characters, and compared there once.
+constexpr std::size_t slotOf(std::string_view name) {
+  return (name.size() * 14 + static_cast<unsigned char>(name[1]) + static_cast<unsigned char>(name[name.size() - 2]) * 5) &
+         63;
+}
+constexpr auto kTagSlots = [] {
+  std::array<const TagName*, 64> table{};
+  for (const TagName& t : kTags) table[slotOf(t.text)] = &t;
+  return table;
+}();
+static_assert([] {
+  int filled = 0;
+  for (const TagName* t : kTagSlots) filled += t != nullptr;
+  return filled == static_cast<int>(std::size(kTags));
+}(), "two tag names share a slot: change slotOf");
+
 Tag tagOf(std::string_view upperTag) {
-  constexpr std::size_t kLongest = 15;
-  struct BySize {
-    const TagName* names[6]{};  // a seventh name of one length fails the compile
-    int count = 0;
-  };
-  static constexpr auto bySize = [] {
-    std::array<BySize, kLongest + 1> table{};
-    for (const TagName& t : kTags) {
-      BySize& b = table[t.text.size()];
-      b.names[b.count++] = &t;
-    }
-    return table;
-  }();
-  const std::size_t n = upperTag.size();
-  if (n < 3 || n > kLongest) return Other;
-  const BySize& b = bySize[n];
-  for (int i = 0; i < b.count; ++i) {
-    const std::string_view name = b.names[i]->text;
-    if (name[1] == upperTag[1] && name[n - 2] == upperTag[n - 2] && name == upperTag) return b.names[i]->tag;
-  }
-  return Other;
+  if (upperTag.size() < 3) return Other;
+  const TagName* t = kTagSlots[slotOf(upperTag)];
+  return t && t->text == upperTag ? t->tag : Other;
 }
 
 // Upper case of an ASCII word against the runtime's UCase of a text: no character beyond ASCII
