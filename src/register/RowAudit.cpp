@@ -90,9 +90,8 @@ AuditResult AuditRow(std::int32_t row, const std::string& code, std::int16_t cod
         "Error:" + e.description() + kv::StrForm(static_cast<std::int64_t>(e.number())) + "\r\n" +
         " while auditing " + Edition::ProductName + " Transactions"));
   };
-  auto step = [&](const std::function<void()>& run) {
-    return kv::RunStep("", run, ask) != kv::StepOutcome::Aborted;
-  };
+  // Each row runs several steps: a step is made a std::function only when it fails.
+  auto step = [&](auto&& run) { return kv::RunStepInline("", run, ask) != kv::StepOutcome::Aborted; };
   // A step with nothing to do cannot fail: without greying, the greying steps are not run.
   if (greyCells && !step([&] {
         for (int c : {col::SecDate, col::SecQty, col::SecText}) GreyCell(c, row);

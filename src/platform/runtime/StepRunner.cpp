@@ -11,18 +11,30 @@ StepChoice StepChoiceFromButton(int buttonCode) {
 }
 
 StepOutcome RunStep(std::string_view name, const std::function<void()>& run, const StepAsk& ask) {
+  try {
+    run();
+    return StepOutcome::Done;
+  } catch (const ProgramEnded&) {
+    throw;  // the program ends here: nothing to ask
+  } catch (const std::exception& e) {
+    return RunFailedStep(name, e, run, ask);
+  }
+}
+
+StepOutcome RunFailedStep(std::string_view name, const std::exception& error, const std::function<void()>& run,
+                          const StepAsk& ask) {
+  StepChoice choice = ask(ToRuntimeError(error), name);
   for (;;) {
-    StepChoice choice;
+    if (choice == StepChoice::Ignore) return StepOutcome::Ignored;
+    if (choice == StepChoice::Abort) return StepOutcome::Aborted;
     try {
       run();
       return StepOutcome::Done;
     } catch (const ProgramEnded&) {
-      throw;  // the program ends here: nothing to ask
+      throw;
     } catch (const std::exception& e) {
       choice = ask(ToRuntimeError(e), name);
     }
-    if (choice == StepChoice::Ignore) return StepOutcome::Ignored;
-    if (choice == StepChoice::Abort) return StepOutcome::Aborted;
   }
 }
 

@@ -13,6 +13,7 @@
 #include <initializer_list>
 #include <string_view>
 
+#include "platform/runtime/ProgramEnd.h"
 #include "platform/runtime/RuntimeError.h"
 
 namespace kv {
@@ -35,6 +36,25 @@ enum class StepOutcome { Done, Ignored, Aborted };
 
 // Runs one step until it succeeds, is ignored or is aborted.
 StepOutcome RunStep(std::string_view name, const std::function<void()>& run, const StepAsk& ask);
+
+// The same for a step that has just failed with `error`: asks, then runs it again while the
+// answer is Retry.
+StepOutcome RunFailedStep(std::string_view name, const std::exception& error, const std::function<void()>& run,
+                          const StepAsk& ask);
+
+// RunStep for a step run thousands of times: the step is called straight, and made a
+// std::function only once it fails.
+template <typename Fn>
+StepOutcome RunStepInline(std::string_view name, Fn&& run, const StepAsk& ask) {
+  try {
+    run();
+    return StepOutcome::Done;
+  } catch (const ProgramEnded&) {
+    throw;
+  } catch (const std::exception& e) {
+    return RunFailedStep(name, e, std::function<void()>(run), ask);
+  }
+}
 
 // Runs the steps in order; stops at the first Abort. Returns true when no step was aborted.
 bool RunSteps(std::initializer_list<Step> steps, const StepAsk& ask);
