@@ -110,8 +110,9 @@ AuditResult AuditRow(std::int32_t row, const std::string& code, std::int16_t cod
   // leaves the account.
   if (Edition::IsBrokerEdition() && IsCashOutPosition(result.codeIndex)) amount = -std::fabs(amount);
   if (amount < 0) {
+    // Read as it stands: Val passes over blanks.
     std::string checkNo;
-    if (!step([&] { checkNo = kv::Trim(GridGetText(col::CheckNo, row)); })) return result;
+    if (!step([&] { RegisterGrid().GetText(col::CheckNo, row, checkNo); })) return result;
     // A column 5 without a number (a broker row's ticker) is no check number.
     const double number = kv::RoundHalfEven(kv::Val(checkNo));
     // The row lies in the grid: its cells are written straight in.
