@@ -11,14 +11,7 @@ StepChoice StepChoiceFromButton(int buttonCode) {
 }
 
 StepOutcome RunStep(std::string_view name, const std::function<void()>& run, const StepAsk& ask) {
-  try {
-    run();
-    return StepOutcome::Done;
-  } catch (const ProgramEnded&) {
-    throw;  // the program ends here: nothing to ask
-  } catch (const std::exception& e) {
-    return RunFailedStep(name, e, run, ask);
-  }
+  return RunStepInline(name, run, ask);
 }
 
 StepOutcome RunFailedStep(std::string_view name, const std::exception& error, const std::function<void()>& run,

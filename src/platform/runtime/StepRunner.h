@@ -50,7 +50,7 @@ StepOutcome RunStepInline(std::string_view name, Fn&& run, const StepAsk& ask) {
     run();
     return StepOutcome::Done;
   } catch (const ProgramEnded&) {
-    throw;
+    throw;  // the program ends here: nothing to ask
   } catch (const std::exception& e) {
     return RunFailedStep(name, e, std::function<void()>(run), ask);
   }
