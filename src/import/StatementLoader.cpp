@@ -488,7 +488,7 @@ void ReadTransactionFile(const std::string& path, const std::string& bankAccount
   };
   while (file && !aborted) {
     r.more = false;
-    if (kv::RunStepDirect("reading", readLine, ask) == kv::StepOutcome::Aborted) break;
+    if (kv::RunStepInline("reading", readLine, ask) == kv::StepOutcome::Aborted) break;
     if (!r.more) break;
     // An editor's byte-order mark is no part of the first line.
     if (firstLine && r.line.starts_with("\xEF\xBB\xBF")) r.line.remove_prefix(3);
@@ -500,8 +500,8 @@ void ReadTransactionFile(const std::string& path, const std::string& bankAccount
       if (aborted || (r.stop && !f.unposted)) return;
       if (ofxLines) r.ofxLine = part;
       else r.part.assign(part);
-      const kv::StepOutcome outcome = ofxLines ? kv::RunStepDirect("reading", handOfxLine, ask)
-                                               : kv::RunStepDirect("reading", handLine, ask);
+      const kv::StepOutcome outcome = ofxLines ? kv::RunStepInline("reading", handOfxLine, ask)
+                                               : kv::RunStepInline("reading", handLine, ask);
       if (outcome == kv::StepOutcome::Aborted) aborted = true;
     });
     if (r.stop && !f.unposted) break;

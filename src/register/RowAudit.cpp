@@ -90,9 +90,8 @@ AuditResult AuditRow(std::int32_t row, const std::string& code, std::int16_t cod
         "Error:" + e.description() + kv::StrForm(static_cast<std::int64_t>(e.number())) + "\r\n" +
         " while auditing " + Edition::ProductName + " Transactions"));
   };
-  auto step = [&](const std::function<void()>& run) {
-    return kv::RunStep("", run, ask) != kv::StepOutcome::Aborted;
-  };
+  // Each row runs several steps: a step is made a std::function only when it fails.
+  auto step = [&](auto&& run) { return kv::RunStepInline("", run, ask) != kv::StepOutcome::Aborted; };
   // A step with nothing to do cannot fail: without greying, the greying steps are not run.
   if (greyCells && !step([&] {
         for (int c : {col::SecDate, col::SecQty, col::SecText}) GreyCell(c, row);
@@ -111,8 +110,9 @@ AuditResult AuditRow(std::int32_t row, const std::string& code, std::int16_t cod
   // leaves the account.
   if (Edition::IsBrokerEdition() && IsCashOutPosition(result.codeIndex)) amount = -std::fabs(amount);
   if (amount < 0) {
+    // Read as it stands: Val passes over blanks.
     std::string checkNo;
-    if (!step([&] { checkNo = kv::Trim(GridGetText(col::CheckNo, row)); })) return result;
+    if (!step([&] { RegisterGrid().GetText(col::CheckNo, row, checkNo); })) return result;
     // A column 5 without a number (a broker row's ticker) is no check number.
     const double number = kv::RoundHalfEven(kv::Val(checkNo));
     // The row lies in the grid: its cells are written straight in.

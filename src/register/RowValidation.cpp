@@ -60,9 +60,10 @@ RowCheck ValidateRow(std::int32_t row) {
   const double cents = kv::RoundHalfEven(units * 100);
   if (std::fabs(cents) >= Money::MaxAmount()) return {std::nullopt, {AmountLimitMessage()}};
 
-  // The rest is checked cheapest first, and the first cell missing ends the check: after a load
-  // most rows have no payee yet, and the display pass asks for every row.
+  // The rest is checked cheapest first, and the first cell missing ends the check (each refuses
+  // alike): after a load most rows have no payee yet, and the display pass asks for every row.
   ValidatedRow r;
+  if (!grid.GetText(Payee, row, r.payeeText)) return {};
   r.row = row;
   r.cents = cents;
   grid.GetText(Id, row, r.id);
@@ -72,7 +73,6 @@ RowCheck ValidateRow(std::int32_t row) {
       : id == "Chg" ? !charge.has_value()
                     : id.empty())
     return {};
-  if (!grid.GetText(Payee, row, r.payeeText)) return {};
   grid.GetText(Status, row, r.status);
   grid.GetText(AccountName, row, r.accountName);
   if (r.status.empty() || r.accountName.empty()) return {};

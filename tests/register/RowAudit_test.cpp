@@ -72,6 +72,7 @@ TEST_P(AuditAmounts, PlaceTheAmountByItsSign) {
 
 INSTANTIATE_TEST_SUITE_P(Table, AuditAmounts, ::testing::Values(
     AuditCase{"charge_with_check_number", "-25.00", "00123", "123", "", "25.00", -25},
+    AuditCase{"charge_with_check_number_between_blanks", "-25.00", " 0456 ", "456", "", "25.00", -25},
     AuditCase{"charge_without_check_number", "-25.00", " ", "Chg", "", "25.00", -25},
     AuditCase{"charge_with_a_word_for_check_number", "-25.00", "ACME", "Chg", "", "25.00", -25},
     AuditCase{"thousands", "-1,234.50", "", "Chg", "", "1,234.50", -1234.5},

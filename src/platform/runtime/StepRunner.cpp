@@ -10,18 +10,25 @@ StepChoice StepChoiceFromButton(int buttonCode) {
   return StepChoice::Abort;
 }
 
-StepChoice detail::AskAboutCurrentException(std::string_view name, const StepAsk& ask) {
-  try {
-    throw;
-  } catch (const ProgramEnded&) {
-    throw;  // the program ends here: nothing to ask
-  } catch (const std::exception& e) {
-    return ask(ToRuntimeError(e), name);
-  }
+StepOutcome RunStep(std::string_view name, const std::function<void()>& run, const StepAsk& ask) {
+  return RunStepInline(name, run, ask);
 }
 
-StepOutcome RunStep(std::string_view name, const std::function<void()>& run, const StepAsk& ask) {
-  return RunStepDirect(name, run, ask);
+StepOutcome RunFailedStep(std::string_view name, const std::exception& error, const std::function<void()>& run,
+                          const StepAsk& ask) {
+  StepChoice choice = ask(ToRuntimeError(error), name);
+  for (;;) {
+    if (choice == StepChoice::Ignore) return StepOutcome::Ignored;
+    if (choice == StepChoice::Abort) return StepOutcome::Aborted;
+    try {
+      run();
+      return StepOutcome::Done;
+    } catch (const ProgramEnded&) {
+      throw;
+    } catch (const std::exception& e) {
+      choice = ask(ToRuntimeError(e), name);
+    }
+  }
 }
 
 bool RunSteps(std::initializer_list<Step> steps, const StepAsk& ask) {

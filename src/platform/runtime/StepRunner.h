@@ -13,6 +13,7 @@
 #include <initializer_list>
 #include <string_view>
 
+#include "platform/runtime/ProgramEnd.h"
 #include "platform/runtime/RuntimeError.h"
 
 namespace kv {
@@ -36,26 +37,22 @@ enum class StepOutcome { Done, Ignored, Aborted };
 // Runs one step until it succeeds, is ignored or is aborted.
 StepOutcome RunStep(std::string_view name, const std::function<void()>& run, const StepAsk& ask);
 
-namespace detail {
-// Inside a catch block: the caller's answer to the exception being handled. The program's end and
-// exceptions that are no std::exception pass through.
-StepChoice AskAboutCurrentException(std::string_view name, const StepAsk& ask);
-}  // namespace detail
+// The same for a step that has just failed with `error`: asks, then runs it again while the
+// answer is Retry.
+StepOutcome RunFailedStep(std::string_view name, const std::exception& error, const std::function<void()>& run,
+                          const StepAsk& ask);
 
-// RunStep for a step a loop runs many times (a file's lines): the step is called directly, not
-// through a std::function.
-template <class Run>
-StepOutcome RunStepDirect(std::string_view name, Run& run, const StepAsk& ask) {
-  for (;;) {
-    StepChoice choice;
-    try {
-      run();
-      return StepOutcome::Done;
-    } catch (...) {
-      choice = detail::AskAboutCurrentException(name, ask);
-    }
-    if (choice == StepChoice::Ignore) return StepOutcome::Ignored;
-    if (choice == StepChoice::Abort) return StepOutcome::Aborted;
+// RunStep for a step run thousands of times: the step is called straight, and made a
+// std::function only once it fails.
+template <typename Fn>
+StepOutcome RunStepInline(std::string_view name, Fn&& run, const StepAsk& ask) {
+  try {
+    run();
+    return StepOutcome::Done;
+  } catch (const ProgramEnded&) {
+    throw;  // the program ends here: nothing to ask
+  } catch (const std::exception& e) {
+    return RunFailedStep(name, e, std::function<void()>(run), ask);
   }
 }
 

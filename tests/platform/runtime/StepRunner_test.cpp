@@ -80,5 +80,38 @@ TEST(StepRunnerTest, ButtonCodesMapToChoices) {
   EXPECT_EQ(RunStep("x", [] { throw RuntimeError(5); }, script.ask()), StepOutcome::Ignored);
 }
 
+// The inline runner answers as RunStep does: the step that fails twice is asked about each time,
+// and runs again only on Retry.
+TEST(StepRunnerTest, InlineStepsRunAsRunStepDoes) {
+  struct Case {
+    std::vector<StepChoice> answers;
+    StepOutcome outcome;
+    int runs;
+  };
+  const Case cases[] = {
+      {{}, StepOutcome::Done, 1},  // the step does not fail: never asked
+      {{StepChoice::Retry, StepChoice::Retry}, StepOutcome::Done, 3},
+      {{StepChoice::Retry, StepChoice::Ignore}, StepOutcome::Ignored, 2},
+      {{StepChoice::Abort}, StepOutcome::Aborted, 1},
+  };
+  for (const Case& c : cases) {
+    for (const bool inlined : {false, true}) {
+      Script script{c.answers, {}};
+      const int failures = c.answers.empty() ? 0 : 2;
+      int runs = 0;
+      auto step = [&] {
+        if (runs++ < failures) throw RuntimeError(9);
+      };
+      const StepOutcome outcome =
+          inlined ? RunStepInline("s", step, script.ask()) : RunStep("s", step, script.ask());
+      EXPECT_EQ(outcome, c.outcome) << inlined;
+      EXPECT_EQ(runs, c.runs) << inlined;
+      EXPECT_EQ(script.asked.size(), c.answers.size()) << inlined;
+    }
+  }
+  const StepAsk ignore = [](const RuntimeError&, std::string_view) { return StepChoice::Ignore; };
+  EXPECT_THROW(RunStepInline("end", [] { throw ProgramEnded(); }, ignore), ProgramEnded);
+}
+
 }  // namespace
 }  // namespace kv
