@@ -108,9 +108,14 @@ void BalanceChanges::put(std::int32_t account, double cents) {
   changes_.push_back({account, cents});
 }
 
+// An account whose change nets to nothing is neither read nor written.
+void BalanceChanges::dropUnchanged() {
+  std::erase_if(changes_, [](const BalancesTable::Change& c) { return Money::IsZeroCents(c.cents); });
+}
+
 bool BalanceChanges::read(std::int16_t year, bool withHighestTrans) {
   highestTrans_.reset();
-  std::erase_if(changes_, [](const BalancesTable::Change& c) { return Money::IsZeroCents(c.cents); });
+  dropUnchanged();
   if (changes_.empty()) return true;
   std::vector<std::int32_t> accounts;
   for (const BalancesTable::Change& c : changes_) accounts.push_back(c.account);
@@ -155,7 +160,7 @@ bool BalanceChanges::write(std::int16_t year, std::int16_t month) const {
 }
 
 bool BalanceChanges::writeAndRead(std::int16_t year, std::int16_t month) {
-  std::erase_if(changes_, [](const BalancesTable::Change& c) { return Money::IsZeroCents(c.cents); });
+  dropUnchanged();
   written_ = true;
   balances_.assign(changes_.size(), BalancesTable::Months{});
   std::vector<double> largest;

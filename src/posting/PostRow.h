@@ -139,6 +139,7 @@ class BalanceChanges {
 
  private:
   void put(std::int32_t account, double cents);
+  void dropUnchanged();
   std::vector<BalancesTable::Change> changes_;
   std::vector<BalancesTable::Months> balances_;
   std::vector<bool> found_;

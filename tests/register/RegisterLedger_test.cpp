@@ -28,6 +28,12 @@ class RegisterLedger : public kvtest::LedgerRegister {
         {});
   }
   // Automatic-entry lines of a payee: (action, account) from line 0 on.
+  // The display pass's question for a remembered payee the ledger does not hold.
+  void expectPayeeNotFound(std::string_view payee, int row, int answer) {
+    ui->expectMsgBox(std::string("Payee/payor:\r\n") + std::string(payee) + "\r\nnot found for transaction on row" +
+                         strNumber(row) + "\r\n\r\nPrompt with future messages?",
+                     answer);
+  }
   void autoEntry(long payee, std::vector<std::pair<int, long>> lines) {
     db->execute("DELETE FROM PayeeAE WHERE Pay_No = " + std::to_string(payee), {});
     for (std::size_t i = 0; i < lines.size(); ++i)
@@ -187,8 +193,7 @@ TEST_P(RegisterLedger, RememberedPayeesGiveRowsTheirPayeeAndAccount) {
   line(1, "DEBIT", "03062024", "-93.70", "MAIN ST GROCERY #1");
   line(2, "POS", "03072024", "-5.00", "CORNER SHOP 12");  // found by the unstripped key
   line(3, "ATM", "03082024", "-20.00", "ATM 3");
-  ui->expectMsgBox("Payee/payor:\r\nNobody Known\r\nnot found for transaction on row 2\r\n\r\nPrompt with future messages?",
-                   mb::No);
+  expectPayeeNotFound("Nobody Known", 2, mb::No);
   DisplayTransactions();
   EXPECT_EQ(GridGetText(col::Payee, 1), "Main Street Grocery");
   EXPECT_EQ(GridGetText(col::PayNo, 1), " 7");
@@ -224,9 +229,7 @@ TEST_P(RegisterLedger, TheNameWithItsDigitsIsTheLastRememberedKeyAsked) {
   line(2, "POS", "03072024", "-5.00", "SHOP 9");
   line(3, "POS", "03082024", "-6.00", "KIOSK");  // no digits: one name key
   for (const auto& [payee, row] : {std::pair{"By code", 1}, {"Shop by whole name", 2}, {"Kiosk", 3}})
-    ui->expectMsgBox(std::string("Payee/payor:\r\n") + payee + "\r\nnot found for transaction on row" +
-                         strNumber(row) + "\r\n\r\nPrompt with future messages?",
-                     mb::Yes);
+    expectPayeeNotFound(payee, row, mb::Yes);
   DisplayTransactions();
 }
 
@@ -242,9 +245,7 @@ TEST_P(RegisterLedger, RowsOfOneNameFindTheirPayeeByTheirComment) {
   line(4, "POS", "03062024", "-4.00", "SHOP", "", "HALL");
   line(5, "POS", "03062024", "-5.00", "SHOP", "", "DOOR 7");
   for (const auto& [payee, row] : {std::pair{"Aisle shop", 1}, {"Door shop", 2}, {"Aisle shop", 3}, {"Door shop", 5}})
-    ui->expectMsgBox(std::string("Payee/payor:\r\n") + payee + "\r\nnot found for transaction on row" +
-                         strNumber(row) + "\r\n\r\nPrompt with future messages?",
-                     mb::Yes);
+    expectPayeeNotFound(payee, row, mb::Yes);
   DisplayTransactions();
 }
 
@@ -259,9 +260,7 @@ TEST_P(RegisterLedger, NamesOfOneKeyKeepTheirOwnWholeNamePayee) {
   line(4, "POS", "03062024", "-4.00", "SHOP 9");
   line(5, "DEBIT", "03062024", "-5.00", "FUEL 2");
   for (const auto& [payee, row] : {std::pair{"Shop nine", 1}, {"Fuel stop", 3}, {"Shop nine", 4}, {"Fuel stop", 5}})
-    ui->expectMsgBox(std::string("Payee/payor:\r\n") + payee + "\r\nnot found for transaction on row" +
-                         strNumber(row) + "\r\n\r\nPrompt with future messages?",
-                     mb::Yes);
+    expectPayeeNotFound(payee, row, mb::Yes);
   DisplayTransactions();
 }
 

@@ -535,14 +535,23 @@ bool AddToBalanceUpdateFirst(std::int32_t account, std::int16_t year, std::int16
   return BALSQLInsert(account, 3, year, balances, budgets, 0);
 }
 
+namespace {
+
+// An account named twice would take its change twice, or once: the caller adds them together.
+bool namesAnAccountTwice(const std::vector<Change>& changes) {
+  for (std::size_t i = 1; i < changes.size(); ++i)
+    for (std::size_t j = 0; j < i; ++j)
+      if (changes[j].account == changes[i].account) return true;
+  return false;
+}
+
+}  // namespace
+
 bool AddToBalances(const std::vector<Change>& changes, std::int16_t year, std::int16_t month) {
   if (changes.empty()) return true;
   if (changes.size() == 1) return AddToBalanceUpdateFirst(changes[0].account, year, month, changes[0].cents);
   if (month < 0 || month > 12) return AddToBalance(changes[0].account, year, month, changes[0].cents);  // its message
-  // An account named twice would take its change twice, or once: the caller adds them together.
-  for (std::size_t i = 1; i < changes.size(); ++i)
-    for (std::size_t j = 0; j < i; ++j)
-      if (changes[j].account == changes[i].account) return false;
+  if (namesAnAccountTwice(changes)) return false;
   if (openOnSQLite()) {
     // An UPDATE by the key for each row: SQLite locks the whole database, so there is no row lock
     // order to keep, and a kept single-row UPDATE costs it far less than a list.
@@ -603,9 +612,7 @@ bool AddToBalancesAnsweringLargest(const std::vector<Change>& changes, std::int1
     (void)AddToBalance(changes[0].account, year, month, changes[0].cents);  // its message
     return false;
   }
-  for (std::size_t i = 1; i < changes.size(); ++i)
-    for (std::size_t j = 0; j < i; ++j)
-      if (changes[j].account == changes[i].account) return false;
+  if (namesAnAccountTwice(changes)) return false;
   // The rows in key order: two users whose rows overlap lock them in the same order.
   std::vector<std::size_t> order(changes.size());
   for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
