@@ -137,9 +137,10 @@ void ShowTransactionSummary() {
 
 void ViewTransactionSummary(const Counters& counters, const std::string& institution, const std::string& dateRange) {
   SummaryWindow window;
-  window.Load();
-  // Filled out of sight: the grid's view takes the finished summary once, not each cell as written.
+  // Loaded and filled out of sight: the grid's view takes the finished summary once, not the
+  // window's first shape of the grid nor each cell as written.
   window.flexKVSum.Redraw = false;
+  window.Load();
   FillSummary(window, counters, institution, dateRange);
   window.flexKVSum.Redraw = true;
   window.Show(kv::vbModal);

@@ -544,6 +544,61 @@ TEST(GridViews, FixedRowsAndColumnsStayWhileTheRestScrolls) {
   f.Unload();
 }
 
+// The frozen views give a row its height when it shows, in whichever view shows it, and stay
+// against the cells' area when the grid changes size.
+TEST(GridViews, FrozenViewsTakeTheRowsTheyShowAndFollowTheCells) {
+  App();
+  qt::QtBackend ui;
+  GridForm f;
+  f.flex.Rows = 8;
+  f.flex.Cols = 4;
+  f.flex.FixedRows = 1;
+  f.flex.FixedCols = 1;
+  f.flex.RowHidden(3) = true;
+  f.flex.RowHeight(3) = 600;
+  f.flex.ColWidth(2) = 0;
+  f.Show();
+  kvtest::qt::settle();
+  QTableView* table = nullptr;
+  for (auto* t : ui.windowOf(f)->findChildren<QTableView*>())
+    if (!qobject_cast<QTableView*>(t->parentWidget()) && t->model()->columnCount() == 4) table = t;
+  ASSERT_NE(table, nullptr);
+  auto* m = table->model();
+  const int tall = qt::toPixels(600), wide = qt::toPixels(1500);
+  auto left = [&](int row) { return kvtest::qt::viewShowing(table, m->index(row, 0)); };
+  auto top = [&](int col) { return kvtest::qt::viewShowing(table, m->index(0, col)); };
+  EXPECT_TRUE(left(3)->isRowHidden(3));
+  f.flex.RowHidden(3) = false;
+  f.flex.ColWidth(2) = 1500;
+  kvtest::qt::settle();
+  for (QTableView* v : {table, left(3)}) {
+    EXPECT_FALSE(v->isRowHidden(3));
+    EXPECT_EQ(v->rowHeight(3), tall);
+  }
+  for (QTableView* v : {table, top(2)}) {
+    EXPECT_FALSE(v->isColumnHidden(2));
+    EXPECT_EQ(v->columnWidth(2), wide);
+  }
+  // A row that becomes fixed moves to the views above the cells, with its height.
+  f.flex.FixedRows = 4;
+  kvtest::qt::settle();
+  EXPECT_TRUE(table->isRowHidden(3));
+  EXPECT_NE(top(1), table);
+  EXPECT_EQ(top(1)->rowHeight(3), tall);
+  EXPECT_EQ(kvtest::qt::viewShowing(table, m->index(3, 0))->rowHeight(3), tall);
+  for (int twips : {2000, 4000}) {
+    f.flex.Move(0, 3000, 4000 + twips, twips);
+    kvtest::qt::settle();
+    const QRect cells = table->viewport()->geometry();
+    EXPECT_EQ(top(1)->geometry().bottom() + 1, cells.top()) << twips;
+    EXPECT_EQ(left(5)->geometry().right() + 1, cells.left()) << twips;
+    EXPECT_EQ(left(5)->geometry().top(), cells.top()) << twips;
+    EXPECT_EQ(left(5)->height(), cells.height()) << twips;
+    EXPECT_EQ(top(1)->width(), cells.width()) << twips;
+  }
+  f.Unload();
+}
+
 }  // namespace
 // While the user drags the scroll box of a flexible grid, the tip names the row at the top; the
 // cell under the mouse is the grid's MouseRow before its double-click event runs.
