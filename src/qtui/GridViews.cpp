@@ -680,6 +680,7 @@ class FlexView final : public WidgetView {
  public:
   FlexView(FlexGrid& g, FormWindow& w) : WidgetView(g, w), g_(g), model_(g, *this) {
     table_ = new FlexTable;
+    table_->setParent(w.areaFor(g.Container()));
     table_->goingAway = [this] { tableGone_ = true; };
     // Headings hidden before the model comes: the table measures the headings it shows.
     table_->horizontalHeader()->hide();
