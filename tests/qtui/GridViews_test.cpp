@@ -64,6 +64,13 @@ struct GridForm : Form {
   }
 };
 
+// The table of a grid of this many columns, not a frozen view over its fixed rows.
+QTableView* tableOf(qt::QtBackend& ui, const Form& f, int columns) {
+  for (auto* t : ui.windowOf(f)->findChildren<QTableView*>())
+    if (!qobject_cast<QTableView*>(t->parentWidget()) && t->model()->columnCount() == columns) return t;
+  return nullptr;
+}
+
 TEST(GridViews, CellsShowAndEditAsTheModelSays) {
   App();
   qt::QtBackend ui;
@@ -515,9 +522,7 @@ TEST(GridViews, FixedRowsAndColumnsStayWhileTheRestScrolls) {
   for (int c = 0; c < 30; ++c) f.flex.TextMatrix(0, c) = label('c', c);
   f.Show();
   kvtest::qt::settle();
-  QTableView* table = nullptr;
-  for (auto* t : ui.windowOf(f)->findChildren<QTableView*>())
-    if (!qobject_cast<QTableView*>(t->parentWidget()) && t->model()->columnCount() == 30) table = t;
+  QTableView* table = tableOf(ui, f, 30);
   ASSERT_NE(table, nullptr);
   auto* m = table->model();
   table->verticalScrollBar()->setValue(table->verticalScrollBar()->maximum());
@@ -559,9 +564,7 @@ TEST(GridViews, FrozenViewsTakeTheRowsTheyShowAndFollowTheCells) {
   f.flex.ColWidth(2) = 0;
   f.Show();
   kvtest::qt::settle();
-  QTableView* table = nullptr;
-  for (auto* t : ui.windowOf(f)->findChildren<QTableView*>())
-    if (!qobject_cast<QTableView*>(t->parentWidget()) && t->model()->columnCount() == 4) table = t;
+  QTableView* table = tableOf(ui, f, 4);
   ASSERT_NE(table, nullptr);
   auto* m = table->model();
   const int tall = qt::toPixels(600), wide = qt::toPixels(1500);
@@ -613,9 +616,7 @@ TEST(GridViews, ScrollTipsAndTheMouseCellOfAFlexibleGrid) {
   int clickedRow = -2;
   f.flex.DblClick = [&] { clickedRow = f.flex.MouseRow(); };
   f.Show();
-  QTableView* list = nullptr;
-  for (auto* t : ui.windowOf(f)->findChildren<QTableView*>())
-    if (!qobject_cast<QTableView*>(t->parentWidget()) && t->model()->columnCount() == 3) list = t;
+  QTableView* list = tableOf(ui, f, 3);
   ASSERT_NE(list, nullptr);
   QScrollBar* bar = list->verticalScrollBar();
   ASSERT_GT(bar->maximum(), 0);
