@@ -17,17 +17,14 @@ namespace {
 // Which window a row's ID gives it.
 enum class WindowKind : std::uint8_t { EqualDateOnly, Days, CheckDays };
 
-// A row as the passes see it: its amount and the keys of its ID and date texts (IdInfo, DateInfo).
+// A row as the passes see it: its amount, the key of its trimmed ID among the ledger rows' IDs
+// and the key of its date text (DateInfo); a statement row also keeps what its ID as given tells.
 struct Prepared {
   std::int64_t cents = 0;
-  int idKey = 0;    // the ID as given, interned
-  int dateKey = 0;  // the date text, interned
-};
-
-// What an ID as given tells: its trimmed text's key, and the window of a statement row carrying it.
-struct IdInfo {
-  int trimmedKey = 0;
-  WindowKind kind = WindowKind::EqualDateOnly;
+  int idKey = -1;               // -1: no ledger row has the ID, so pass 1 pairs the row with none
+  std::uint32_t dateKey : 29 = 0;
+  std::uint32_t kind : 2 = 0;     // WindowKind
+  std::uint32_t deposit : 1 = 0;  // the ID is exactly "Dep": the rows pass 2 tries
 };
 
 // What a date text tells: whether it is a date, and its day number.
@@ -62,6 +59,11 @@ class Interner {
   int key(std::string_view text) {
     bool added = false;
     return key(text, added);
+  }
+  // -1 when the text was never seen.
+  int find(std::string_view text) const {
+    const auto it = keys_.find(text);
+    return it == keys_.end() ? -1 : it->second;
   }
 
  private:
@@ -121,9 +123,11 @@ std::int64_t MatchCents(double amount) { return std::llround(amount * 100); }
 struct MatchEngine::Impl {
   MatchWindows windows;
   std::vector<Prepared> rows, ledger;
-  Interner idTexts, trimmedIds, dateTexts;
-  std::vector<IdInfo> ids;      // by ID key
-  std::vector<DateInfo> dates;  // by date key
+  // The ledger rows' trimmed IDs; a statement row's ID is looked up among them.
+  Interner ledgerIds, dateTexts;
+  bool rowsStarted = false;
+  int depKey = -1, chgKey = -1;  // the keys of "Dep" and "Chg", the IDs most rows carry
+  std::vector<DateInfo> dates;   // by date key
   // The ledger memos, trimmed, one after the other: row l's ends at ledgerMemoEnd[l].
   std::string ledgerMemos;
   std::vector<std::size_t> ledgerMemoEnd;
@@ -141,31 +145,54 @@ struct MatchEngine::Impl {
   std::vector<std::pair<std::int32_t, int>> datedGroups;  // (day, date group), by day
   std::vector<int> dateGroupOfLedger;                    // ledger row -> its date group, -1 for none
 
-  Prepared prepare(std::string_view id, std::string_view dateText, std::int64_t cents) {
-    Prepared p;
-    p.cents = cents;
-    bool added = false;
-    p.idKey = idTexts.key(id, added);
-    if (added) {
-      IdInfo info;
-      info.trimmedKey = trimmedIds.key(kv::Trim(id));
-      if (id == "Dep" || id == "Chg") info.kind = WindowKind::Days;
-      else if (kv::Val(id) > 0) info.kind = WindowKind::CheckDays;
-      ids.push_back(info);
-    }
+  static std::string_view trimmed(std::string_view text) {
+    const std::size_t first = text.find_first_not_of(' ');
+    return first == std::string_view::npos ? std::string_view() : text.substr(first, text.find_last_not_of(' ') - first + 1);
+  }
+
+  std::uint32_t dateKeyOf(std::string_view dateText) {
     // A statement holds a few hundred dates: each date text is turned into its day once.
-    p.dateKey = dateTexts.key(dateText, added);
+    bool added = false;
+    const int key = dateTexts.key(dateText, added);
     if (added) {
       DateInfo info;
       info.dated = MatchDayNumber(std::string(dateText), info.day);
       dates.push_back(info);
     }
+    return static_cast<std::uint32_t>(key);
+  }
+
+  Prepared prepareLedgerRow(std::string_view id, std::string_view dateText, std::int64_t cents) {
+    Prepared p;
+    p.cents = cents;
+    p.idKey = ledgerIds.key(trimmed(id));
+    p.dateKey = dateKeyOf(dateText);
     return p;
   }
 
-  int idOf(const Prepared& p) const { return ids[static_cast<std::size_t>(p.idKey)].trimmedKey; }
-  WindowKind kindOf(const Prepared& p) const { return ids[static_cast<std::size_t>(p.idKey)].kind; }
-  const DateInfo& dateOf(const Prepared& p) const { return dates[static_cast<std::size_t>(p.dateKey)]; }
+  Prepared prepareRow(std::string_view id, std::string_view dateText, std::int64_t cents) {
+    if (!rowsStarted) {
+      rowsStarted = true;
+      depKey = ledgerIds.find("Dep");
+      chgKey = ledgerIds.find("Chg");
+    }
+    Prepared p;
+    p.cents = cents;
+    p.dateKey = dateKeyOf(dateText);
+    if (id == "Dep" || id == "Chg") {
+      p.deposit = id == "Dep";
+      p.idKey = p.deposit ? depKey : chgKey;
+      p.kind = static_cast<std::uint32_t>(WindowKind::Days);
+    } else {
+      p.idKey = ledgerIds.find(trimmed(id));
+      // The window of a row that no ledger row can pair is never asked for.
+      if (p.idKey >= 0 && kv::Val(id) > 0) p.kind = static_cast<std::uint32_t>(WindowKind::CheckDays);
+    }
+    return p;
+  }
+
+  WindowKind kindOf(const Prepared& p) const { return static_cast<WindowKind>(p.kind); }
+  const DateInfo& dateOf(const Prepared& p) const { return dates[p.dateKey]; }
 
   std::string_view ledgerMemo(int l) const {
     const auto i = static_cast<std::size_t>(l);
@@ -186,9 +213,9 @@ struct MatchEngine::Impl {
     prepared = true;
     rowMatched.assign(rows.size(), 0);
     ledgerMatched.assign(ledger.size(), 0);
-    depositKey = trimmedIds.key("Dep");
+    depositKey = ledgerIds.find("Dep");
     for (std::size_t l = 0; l < ledger.size(); ++l)
-      amountGroups[groupKey(idOf(ledger[l]), ledger[l].cents)].rows.push_back(static_cast<int>(l));
+      amountGroups[groupKey(ledger[l].idKey, ledger[l].cents)].rows.push_back(static_cast<int>(l));
     for (auto& [key, group] : amountGroups) {
       if (group.rows.size() <= kScanLimit) continue;
       for (int l : group.rows) {
@@ -225,9 +252,10 @@ struct MatchEngine::Impl {
   void buildDateGroups() {
     dateGroupsBuilt = true;
     dateGroupOfLedger.assign(ledger.size(), -1);
+    if (depositKey < 0) return;
     for (std::size_t l = 0; l < ledger.size(); ++l) {
       const Prepared& p = ledger[l];
-      if (idOf(p) != depositKey || ledgerMatched[l]) continue;
+      if (p.idKey != depositKey || ledgerMatched[l]) continue;
       auto [it, added] = dateGroupByKey.try_emplace(p.dateKey, static_cast<int>(dateGroups.size()));
       if (added) {
         const DateInfo& date = dateOf(p);
@@ -289,14 +317,14 @@ MatchEngine::~MatchEngine() = default;
 void MatchEngine::AddLedgerRow(std::string_view id, std::string_view dateText, std::int64_t cents,
                                std::string_view memo) {
   Impl& m = *impl_;
-  m.ledger.push_back(m.prepare(id, dateText, cents));
+  m.ledger.push_back(m.prepareLedgerRow(id, dateText, cents));
   const std::size_t first = memo.find_first_not_of(' ');
   if (first != std::string_view::npos) m.ledgerMemos.append(memo.substr(first, memo.find_last_not_of(' ') - first + 1));
   m.ledgerMemoEnd.push_back(m.ledgerMemos.size());
 }
 
 void MatchEngine::AddRow(std::string_view id, std::string_view dateText, std::int64_t cents) {
-  impl_->rows.push_back(impl_->prepare(id, dateText, cents));
+  impl_->rows.push_back(impl_->prepareRow(id, dateText, cents));
 }
 
 bool MatchEngine::RowMatched(int r) const {
@@ -305,9 +333,7 @@ bool MatchEngine::RowMatched(int r) const {
 }
 bool MatchEngine::IsDepositRow(int r) const {
   impl_->prepareGroups();
-  const Prepared& row = impl_->rows[static_cast<std::size_t>(r)];
-  // Days holds "Dep" and "Chg" as given; the trimmed ID tells them apart.
-  return impl_->kindOf(row) == WindowKind::Days && impl_->idOf(row) == impl_->depositKey;
+  return impl_->rows[static_cast<std::size_t>(r)].deposit != 0;
 }
 bool MatchEngine::LedgerMatched(int l) const {
   impl_->prepareGroups();
@@ -318,7 +344,8 @@ int MatchEngine::MatchSingle(int r) {
   Impl& m = *impl_;
   m.prepareGroups();
   const Prepared& row = m.rows[static_cast<std::size_t>(r)];
-  auto found = m.amountGroups.find(groupKey(m.idOf(row), row.cents));
+  if (row.idKey < 0) return -1;
+  auto found = m.amountGroups.find(groupKey(row.idKey, row.cents));
   if (found == m.amountGroups.end()) return -1;
   const AmountGroup& group = found->second;
 

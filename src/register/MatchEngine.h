@@ -2,7 +2,8 @@
 // with their day numbers, memos. The register hands the engine its two grids' cells once per run,
 // row by row (a statement row's memo only when a choice needs it, MemoOf), and writes back only
 // the pairs; nothing here touches a grid. A row is kept as its whole cents and the keys of its ID
-// and date text: each distinct text is kept once.
+// and date text: each distinct ledger ID and date text is kept once, and a statement row's ID only
+// as the key of the ledger ID it equals.
 //
 // Pass 1 pairs a row with one unmatched ledger row of the same trimmed ID and the same amount
 // whose date lies within the row's window: equal date texts always; else both dates valid and
@@ -65,7 +66,8 @@ class MatchEngine {
   MatchEngine(const MatchEngine&) = delete;
   MatchEngine& operator=(const MatchEngine&) = delete;
 
-  // Before the first match: a ledger row (its memo is kept trimmed) and a statement row.
+  // Before the first match: the ledger rows (a memo is kept trimmed), then the statement rows. A
+  // statement row's ID is looked up among the ledger rows' IDs, which must all be in.
   void AddLedgerRow(std::string_view id, std::string_view dateText, std::int64_t cents, std::string_view memo);
   void AddRow(std::string_view id, std::string_view dateText, std::int64_t cents);
 
