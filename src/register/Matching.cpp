@@ -59,11 +59,28 @@ MemoOf memoOfRow(const kv::SpreadGrid& grid) {
 }
 
 // One grid back to no pairs: Match? an empty centred static text, no match numbers, no status
-// marks, every row shown. The cell settings go to whole columns (rows past the data are empty);
-// texts and hidden flags are written only where a run left them.
-void clearGrid(kv::SpreadGrid& grid) {
+// marks, every row shown; with `resetPost` (the register grid), the Post? cells that matching set
+// (" ", "Clr", "Out") go back to unchecked boxes, so a row that a new run leaves unmatched can be
+// posted again, and those rows are returned. Each row is visited once, for all of these. Texts and
+// hidden flags are written only where a run left them; the cell settings go to whole columns
+// (rows past the data are empty), after the rows, as the last settings a run addresses.
+std::vector<std::int32_t> clearGrid(kv::SpreadGrid& grid, bool resetPost) {
+  std::vector<std::int32_t> reset;
   const int last = grid.DataRowCnt();
-  if (last < 1) return;
+  if (last < 1) return reset;
+  std::string text;
+  for (int row = 1; row <= last; ++row) {
+    if (resetPost && grid.cellFormat(col::Post, row).type == spread::TypeStaticText) {
+      grid.GetText(col::Post, row, text);
+      if (text == " " || text == "Clr" || text == "Out") {
+        ResetPostCheckBox(row);
+        reset.push_back(row);
+      }
+    }
+    for (int c : {col::Match, col::MatchNo})
+      if (grid.GetText(c, row, text)) grid.SetText(c, row, "");
+    if (grid.RowHidden(row)) grid.RowHidden(row) = false;
+  }
   grid.Row = -1;
   grid.BlockMode = true;
   grid.Col = grid.Col2 = col::Match;
@@ -72,12 +89,7 @@ void clearGrid(kv::SpreadGrid& grid) {
   grid.Col = grid.Col2 = col::Status;
   grid.FontBold = false;
   grid.BlockMode = false;
-  std::string text;
-  for (int row = 1; row <= last; ++row) {
-    for (int c : {col::Match, col::MatchNo})
-      if (grid.GetText(c, row, text)) grid.SetText(c, row, "");
-    if (grid.RowHidden(row)) grid.RowHidden(row) = false;
-  }
+  return reset;
 }
 
 bool viewMatched() { return MenuChecked(BoundRegisterControls().mnuViewMatched); }
@@ -104,28 +116,10 @@ int percentOf(int row, int count) {
   return static_cast<int>(percent);
 }
 
-// The Post? cells that matching set (" ", "Clr", "Out") go back to unchecked boxes, so a row that
-// a new run leaves unmatched can be posted again; returns those rows.
-std::vector<std::int32_t> resetMatchedPostCells(kv::SpreadGrid& grid) {
-  std::vector<std::int32_t> reset;
-  const int last = grid.DataRowCnt();
-  for (int row = 1; row <= last; ++row) {
-    if (grid.cellFormat(col::Post, row).type != spread::TypeStaticText) continue;
-    const std::string text = grid.GetText(col::Post, row);
-    if (text == " " || text == "Clr" || text == "Out") {
-      ResetPostCheckBox(row);
-      reset.push_back(row);
-    }
-  }
-  return reset;
-}
-
 std::vector<std::int32_t> clearMatches() {
   MatchCount() = 0;
-  kv::SpreadGrid& grid = RegisterGrid();
-  std::vector<std::int32_t> reset = resetMatchedPostCells(grid);
-  clearGrid(grid);
-  clearGrid(LedgerGrid());
+  std::vector<std::int32_t> reset = clearGrid(RegisterGrid(), true);
+  clearGrid(LedgerGrid(), false);
   return reset;
 }
 
