@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <map>
 #include <unordered_map>
 
 #include "platform/runtime/Dates.h"
@@ -44,8 +43,7 @@ class Interner {
   // The key of `text`; `added` tells whether it is new.
   int key(std::string_view text, bool& added) {
     added = false;
-    // Rows come sorted by date and mostly carry "Chg" or "Dep": a text is often the one before,
-    // whose key is kept at hand.
+    // Rows come sorted by date: a text is often the one before, whose key is kept at hand.
     if (last_ >= 0 && text == lastText_) return last_;
     auto it = keys_.find(text);
     if (it == keys_.end()) {
@@ -145,6 +143,7 @@ struct MatchEngine::Impl {
   std::vector<std::pair<std::int32_t, int>> datedGroups;  // (day, date group), by day
   std::vector<int> dateGroupOfLedger;                    // ledger row -> its date group, -1 for none
 
+  // Without its leading and trailing blanks (U+0020), as kv::Trim.
   static std::string_view trimmed(std::string_view text) {
     const std::size_t first = text.find_first_not_of(' ');
     return first == std::string_view::npos ? std::string_view() : text.substr(first, text.find_last_not_of(' ') - first + 1);
@@ -318,8 +317,7 @@ void MatchEngine::AddLedgerRow(std::string_view id, std::string_view dateText, s
                                std::string_view memo) {
   Impl& m = *impl_;
   m.ledger.push_back(m.prepareLedgerRow(id, dateText, cents));
-  const std::size_t first = memo.find_first_not_of(' ');
-  if (first != std::string_view::npos) m.ledgerMemos.append(memo.substr(first, memo.find_last_not_of(' ') - first + 1));
+  m.ledgerMemos.append(Impl::trimmed(memo));
   m.ledgerMemoEnd.push_back(m.ledgerMemos.size());
 }
 
@@ -332,7 +330,6 @@ bool MatchEngine::RowMatched(int r) const {
   return impl_->rowMatched[static_cast<std::size_t>(r)] != 0;
 }
 bool MatchEngine::IsDepositRow(int r) const {
-  impl_->prepareGroups();
   return impl_->rows[static_cast<std::size_t>(r)].deposit != 0;
 }
 bool MatchEngine::LedgerMatched(int l) const {
