@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <map>
-#include <tuple>
 #include <unordered_map>
 
 #include "platform/runtime/Dates.h"
@@ -16,38 +14,58 @@ namespace Register {
 namespace {
 
 // Which window a row's ID gives it.
-enum class WindowKind { EqualDateOnly, Days, CheckDays };
+enum class WindowKind : std::uint8_t { EqualDateOnly, Days, CheckDays };
 
+// A row as the passes see it: its amount, the key of its trimmed ID among the ledger rows' IDs
+// and the key of its date text (DateInfo); a statement row also keeps what its ID as given tells.
 struct Prepared {
-  int idKey = 0;        // the trimmed ID, interned
   std::int64_t cents = 0;
-  int dateKey = 0;      // the date text, interned
-  bool dated = false;   // the text is a date
-  std::int32_t day = 0;
-  std::string memo;     // rows: as given; ledger rows: trimmed
-  bool memoRead = true; // false: a row's memo is still to be read through the engine's MemoOf
-  WindowKind kind = WindowKind::EqualDateOnly;
+  int idKey = -1;               // -1: no ledger row has the ID, so pass 1 pairs the row with none
+  std::uint32_t dateKey : 29 = 0;
+  std::uint32_t kind : 2 = 0;     // WindowKind
+  std::uint32_t deposit : 1 = 0;  // the ID is exactly "Dep": the rows pass 2 tries
 };
 
+// What a date text tells: whether it is a date, and its day number.
+struct DateInfo {
+  bool dated = false;
+  std::int32_t day = 0;
+};
+
+struct TextHash {
+  using is_transparent = void;
+  std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+};
+
+// Each distinct text gets a key, numbered from 0 as first seen.
 class Interner {
  public:
-  int key(const std::string& text) {
-    // Rows come sorted by date and mostly carry "Chg" or "Dep": a text is often the one before,
-    // whose key is kept at hand.
+  // The key of `text`; `added` tells whether it is new.
+  int key(std::string_view text, bool& added) {
+    added = false;
+    // Rows come sorted by date: a text is often the one before, whose key is kept at hand.
     if (last_ >= 0 && text == lastText_) return last_;
-    auto [it, added] = keys_.try_emplace(text, static_cast<int>(keys_.size()));
-    lastText_ = text;
+    auto it = keys_.find(text);
+    if (it == keys_.end()) {
+      it = keys_.emplace(std::string(text), static_cast<int>(keys_.size())).first;
+      added = true;
+    }
+    lastText_.assign(text);
     last_ = it->second;
     return last_;
   }
+  int key(std::string_view text) {
+    bool added = false;
+    return key(text, added);
+  }
   // -1 when the text was never seen.
-  int find(const std::string& text) const {
-    auto it = keys_.find(text);
+  int find(std::string_view text) const {
+    const auto it = keys_.find(text);
     return it == keys_.end() ? -1 : it->second;
   }
 
  private:
-  std::unordered_map<std::string, int> keys_;
+  std::unordered_map<std::string, int, TextHash, std::equal_to<>> keys_;
   std::string lastText_;
   int last_ = -1;
 };
@@ -103,6 +121,19 @@ std::int64_t MatchCents(double amount) { return std::llround(amount * 100); }
 struct MatchEngine::Impl {
   MatchWindows windows;
   std::vector<Prepared> rows, ledger;
+  // The ledger rows' trimmed IDs; a statement row's ID is looked up among them.
+  Interner ledgerIds, dateTexts;
+  bool rowsStarted = false;
+  int depKey = -1, chgKey = -1;  // the keys of "Dep" and "Chg", the IDs most rows carry
+  std::vector<DateInfo> dates;   // by date key
+  // The ledger memos, trimmed, one after the other: row l's ends at ledgerMemoEnd[l].
+  std::string ledgerMemos;
+  std::vector<std::size_t> ledgerMemoEnd;
+  // The rows' memos: those read through rowMemo so far, or all of them as given.
+  MemoOf rowMemo;
+  std::unordered_map<int, std::string> memosRead;
+  std::vector<std::string> givenMemos;
+  bool prepared = false;
   std::vector<char> rowMatched, ledgerMatched;
   std::unordered_map<std::uint64_t, AmountGroup> amountGroups;
   int depositKey = -1;
@@ -111,32 +142,110 @@ struct MatchEngine::Impl {
   std::unordered_map<int, int> dateGroupByKey;          // date key -> date group
   std::vector<std::pair<std::int32_t, int>> datedGroups;  // (day, date group), by day
   std::vector<int> dateGroupOfLedger;                    // ledger row -> its date group, -1 for none
-  MemoOf rowMemo;
+
+  // Without its leading and trailing blanks (U+0020), as kv::Trim.
+  static std::string_view trimmed(std::string_view text) {
+    const std::size_t first = text.find_first_not_of(' ');
+    return first == std::string_view::npos ? std::string_view() : text.substr(first, text.find_last_not_of(' ') - first + 1);
+  }
+
+  std::uint32_t dateKeyOf(std::string_view dateText) {
+    // A statement holds a few hundred dates: each date text is turned into its day once.
+    bool added = false;
+    const int key = dateTexts.key(dateText, added);
+    if (added) {
+      DateInfo info;
+      info.dated = MatchDayNumber(std::string(dateText), info.day);
+      dates.push_back(info);
+    }
+    return static_cast<std::uint32_t>(key);
+  }
+
+  Prepared prepareLedgerRow(std::string_view id, std::string_view dateText, std::int64_t cents) {
+    Prepared p;
+    p.cents = cents;
+    p.idKey = ledgerIds.key(trimmed(id));
+    p.dateKey = dateKeyOf(dateText);
+    return p;
+  }
+
+  Prepared prepareRow(std::string_view id, std::string_view dateText, std::int64_t cents) {
+    if (!rowsStarted) {
+      rowsStarted = true;
+      depKey = ledgerIds.find("Dep");
+      chgKey = ledgerIds.find("Chg");
+    }
+    Prepared p;
+    p.cents = cents;
+    p.dateKey = dateKeyOf(dateText);
+    if (id == "Dep" || id == "Chg") {
+      p.deposit = id == "Dep";
+      p.idKey = p.deposit ? depKey : chgKey;
+      p.kind = static_cast<std::uint32_t>(WindowKind::Days);
+    } else {
+      p.idKey = ledgerIds.find(trimmed(id));
+      // The window of a row that no ledger row can pair is never asked for.
+      if (p.idKey >= 0 && kv::Val(id) > 0) p.kind = static_cast<std::uint32_t>(WindowKind::CheckDays);
+    }
+    return p;
+  }
+
+  WindowKind kindOf(const Prepared& p) const { return static_cast<WindowKind>(p.kind); }
+  const DateInfo& dateOf(const Prepared& p) const { return dates[p.dateKey]; }
+
+  std::string_view ledgerMemo(int l) const {
+    const auto i = static_cast<std::size_t>(l);
+    const std::size_t from = i == 0 ? 0 : ledgerMemoEnd[i - 1];
+    return std::string_view(ledgerMemos).substr(from, ledgerMemoEnd[i] - from);
+  }
+
+  const std::string& rowMemoOf(int r) {
+    if (!rowMemo) return givenMemos[static_cast<std::size_t>(r)];
+    auto it = memosRead.find(r);
+    if (it == memosRead.end()) it = memosRead.emplace(r, rowMemo(r)).first;
+    return it->second;
+  }
+
+  // The pass-1 groups and the matched flags, once every row is in.
+  void prepareGroups() {
+    if (prepared) return;
+    prepared = true;
+    rowMatched.assign(rows.size(), 0);
+    ledgerMatched.assign(ledger.size(), 0);
+    depositKey = ledgerIds.find("Dep");
+    for (std::size_t l = 0; l < ledger.size(); ++l)
+      amountGroups[groupKey(ledger[l].idKey, ledger[l].cents)].rows.push_back(static_cast<int>(l));
+    for (auto& [key, group] : amountGroups) {
+      if (group.rows.size() <= kScanLimit) continue;
+      for (int l : group.rows) {
+        const DateInfo& date = dateOf(ledger[static_cast<std::size_t>(l)]);
+        if (date.dated) group.byDay.emplace_back(date.day, l);
+      }
+      std::sort(group.byDay.begin(), group.byDay.end());
+    }
+  }
 
   int windowOf(const Prepared& row) const {
-    return row.kind == WindowKind::Days ? windows.days : windows.checkDays;
+    return kindOf(row) == WindowKind::Days ? windows.days : windows.checkDays;
   }
 
   bool within(const Prepared& l, const Prepared& r, WindowKind kind) const {
     if (l.dateKey == r.dateKey) return true;
-    if (!l.dated || !r.dated || kind == WindowKind::EqualDateOnly) return false;
+    const DateInfo &ld = dateOf(l), &rd = dateOf(r);
+    if (!ld.dated || !rd.dated || kind == WindowKind::EqualDateOnly) return false;
     const int window = kind == WindowKind::Days ? windows.days : windows.checkDays;
-    return std::abs(static_cast<std::int64_t>(l.day) - r.day) <= window;
+    return std::abs(static_cast<std::int64_t>(ld.day) - rd.day) <= window;
   }
 
   std::int64_t distance(const Prepared& l, const Prepared& r) const {
     if (l.dateKey == r.dateKey) return 0;
-    return std::abs(static_cast<std::int64_t>(l.day) - r.day);
+    return std::abs(static_cast<std::int64_t>(dateOf(l).day) - dateOf(r).day);
   }
 
-  bool memoFits(const Prepared& l, int r) {
-    if (l.memo.empty()) return false;
-    Prepared& row = rows[static_cast<std::size_t>(r)];
-    if (!row.memoRead) {
-      row.memo = rowMemo(r);
-      row.memoRead = true;
-    }
-    return row.memo.compare(0, l.memo.size(), l.memo) == 0;
+  bool memoFits(int l, int r) {
+    const std::string_view memo = ledgerMemo(l);
+    if (memo.empty()) return false;
+    return std::string_view(rowMemoOf(r)).substr(0, memo.size()) == memo;
   }
 
   void buildDateGroups() {
@@ -148,11 +257,12 @@ struct MatchEngine::Impl {
       if (p.idKey != depositKey || ledgerMatched[l]) continue;
       auto [it, added] = dateGroupByKey.try_emplace(p.dateKey, static_cast<int>(dateGroups.size()));
       if (added) {
+        const DateInfo& date = dateOf(p);
         DateGroup g;
-        g.dated = p.dated;
-        g.day = p.day;
+        g.dated = date.dated;
+        g.day = date.day;
         dateGroups.push_back(std::move(g));
-        if (p.dated) datedGroups.emplace_back(p.day, it->second);
+        if (date.dated) datedGroups.emplace_back(date.day, it->second);
       }
       dateGroups[static_cast<std::size_t>(it->second)].rows.push_back(static_cast<int>(l));
       dateGroupOfLedger[l] = it->second;
@@ -181,65 +291,57 @@ struct MatchEngine::Impl {
   }
 };
 
-MatchEngine::MatchEngine(std::vector<MatchRow> rows, std::vector<MatchRow> ledger, MatchWindows windows,
-                         MemoOf rowMemo)
+MatchEngine::MatchEngine(MatchWindows windows, MemoOf rowMemo, std::size_t rowCount, std::size_t ledgerCount)
     : impl_(std::make_unique<Impl>()) {
-  Impl& m = *impl_;
-  m.windows = windows;
-  m.rowMemo = std::move(rowMemo);
-  Interner ids, dates;
-  // A statement holds a few hundred dates: each date text is turned into its day once.
-  std::vector<std::pair<bool, std::int32_t>> dayOfDate;
-  auto prepare = [&](MatchRow& in, bool ledgerRow) {
-    Prepared p;
-    p.idKey = ids.key(kv::Trim(in.id));
-    p.cents = in.cents;
-    p.dateKey = dates.key(in.dateText);
-    if (static_cast<std::size_t>(p.dateKey) == dayOfDate.size()) {
-      std::int32_t day = 0;
-      const bool dated = MatchDayNumber(in.dateText, day);
-      dayOfDate.emplace_back(dated, day);
-    }
-    std::tie(p.dated, p.day) = dayOfDate[static_cast<std::size_t>(p.dateKey)];
-    p.memo = ledgerRow ? kv::Trim(in.memo) : std::move(in.memo);
-    if (!ledgerRow && m.rowMemo) p.memoRead = false;
-    if (!ledgerRow) {
-      if (in.id == "Dep" || in.id == "Chg") p.kind = WindowKind::Days;
-      else if (kv::Val(in.id) > 0) p.kind = WindowKind::CheckDays;
-    }
-    return p;
-  };
-  m.ledger.reserve(ledger.size());
-  for (MatchRow& l : ledger) m.ledger.push_back(prepare(l, true));
-  m.rows.reserve(rows.size());
-  for (MatchRow& r : rows) m.rows.push_back(prepare(r, false));
-  m.rowMatched.assign(m.rows.size(), 0);
-  m.ledgerMatched.assign(m.ledger.size(), 0);
-  m.depositKey = ids.find("Dep");
+  impl_->windows = windows;
+  impl_->rowMemo = std::move(rowMemo);
+  impl_->rows.reserve(rowCount);
+  impl_->ledger.reserve(ledgerCount);
+  impl_->ledgerMemoEnd.reserve(ledgerCount);
+}
 
-  for (std::size_t l = 0; l < m.ledger.size(); ++l)
-    m.amountGroups[groupKey(m.ledger[l].idKey, m.ledger[l].cents)].rows.push_back(static_cast<int>(l));
-  for (auto& [key, group] : m.amountGroups) {
-    if (group.rows.size() <= kScanLimit) continue;
-    for (int l : group.rows)
-      if (m.ledger[static_cast<std::size_t>(l)].dated) group.byDay.emplace_back(m.ledger[static_cast<std::size_t>(l)].day, l);
-    std::sort(group.byDay.begin(), group.byDay.end());
+MatchEngine::MatchEngine(const std::vector<MatchRow>& rows, const std::vector<MatchRow>& ledger,
+                         MatchWindows windows, MemoOf rowMemo)
+    : MatchEngine(windows, std::move(rowMemo), rows.size(), ledger.size()) {
+  for (const MatchRow& l : ledger) AddLedgerRow(l.id, l.dateText, l.cents, l.memo);
+  for (const MatchRow& r : rows) AddRow(r.id, r.dateText, r.cents);
+  if (!impl_->rowMemo) {
+    impl_->givenMemos.reserve(rows.size());
+    for (const MatchRow& r : rows) impl_->givenMemos.push_back(r.memo);
   }
 }
 
 MatchEngine::~MatchEngine() = default;
 
-bool MatchEngine::RowMatched(int r) const { return impl_->rowMatched[static_cast<std::size_t>(r)] != 0; }
-bool MatchEngine::IsDepositRow(int r) const {
-  const Prepared& row = impl_->rows[static_cast<std::size_t>(r)];
-  // Days holds "Dep" and "Chg" as given; the trimmed ID tells them apart.
-  return row.kind == WindowKind::Days && impl_->depositKey >= 0 && row.idKey == impl_->depositKey;
+void MatchEngine::AddLedgerRow(std::string_view id, std::string_view dateText, std::int64_t cents,
+                               std::string_view memo) {
+  Impl& m = *impl_;
+  m.ledger.push_back(m.prepareLedgerRow(id, dateText, cents));
+  m.ledgerMemos.append(Impl::trimmed(memo));
+  m.ledgerMemoEnd.push_back(m.ledgerMemos.size());
 }
-bool MatchEngine::LedgerMatched(int l) const { return impl_->ledgerMatched[static_cast<std::size_t>(l)] != 0; }
+
+void MatchEngine::AddRow(std::string_view id, std::string_view dateText, std::int64_t cents) {
+  impl_->rows.push_back(impl_->prepareRow(id, dateText, cents));
+}
+
+bool MatchEngine::RowMatched(int r) const {
+  impl_->prepareGroups();
+  return impl_->rowMatched[static_cast<std::size_t>(r)] != 0;
+}
+bool MatchEngine::IsDepositRow(int r) const {
+  return impl_->rows[static_cast<std::size_t>(r)].deposit != 0;
+}
+bool MatchEngine::LedgerMatched(int l) const {
+  impl_->prepareGroups();
+  return impl_->ledgerMatched[static_cast<std::size_t>(l)] != 0;
+}
 
 int MatchEngine::MatchSingle(int r) {
   Impl& m = *impl_;
+  m.prepareGroups();
   const Prepared& row = m.rows[static_cast<std::size_t>(r)];
+  if (row.idKey < 0) return -1;
   auto found = m.amountGroups.find(groupKey(row.idKey, row.cents));
   if (found == m.amountGroups.end()) return -1;
   const AmountGroup& group = found->second;
@@ -250,14 +352,16 @@ int MatchEngine::MatchSingle(int r) {
     if (best < 0) {
       best = l;
     } else if (m.distance(m.ledger[static_cast<std::size_t>(best)], row) > m.distance(candidate, row) ||
-               m.memoFits(candidate, r)) {
+               m.memoFits(l, r)) {
       best = l;
     }
   };
   const int window = m.windowOf(row);
-  if (!group.byDay.empty() && row.dated && row.kind != WindowKind::EqualDateOnly && window >= 0) {
+  const WindowKind kind = m.kindOf(row);
+  const DateInfo& date = m.dateOf(row);
+  if (!group.byDay.empty() && date.dated && kind != WindowKind::EqualDateOnly && window >= 0) {
     // Equal date texts of a dated row are the same day, so the day range holds every candidate.
-    const std::int64_t from = static_cast<std::int64_t>(row.day) - window, to = static_cast<std::int64_t>(row.day) + window;
+    const std::int64_t from = static_cast<std::int64_t>(date.day) - window, to = static_cast<std::int64_t>(date.day) + window;
     auto first = std::lower_bound(group.byDay.begin(), group.byDay.end(), from,
                                   [](const std::pair<std::int32_t, int>& e, std::int64_t d) { return e.first < d; });
     std::vector<int> candidates;
@@ -267,7 +371,7 @@ int MatchEngine::MatchSingle(int r) {
     for (int l : candidates) consider(l);
   } else {
     for (int l : group.rows)
-      if (!m.ledgerMatched[static_cast<std::size_t>(l)] && m.within(m.ledger[static_cast<std::size_t>(l)], row, row.kind))
+      if (!m.ledgerMatched[static_cast<std::size_t>(l)] && m.within(m.ledger[static_cast<std::size_t>(l)], row, kind))
         consider(l);
   }
   if (best < 0) return -1;
@@ -278,7 +382,9 @@ int MatchEngine::MatchSingle(int r) {
 
 std::vector<int> MatchEngine::MatchGroup(int r) {
   Impl& m = *impl_;
+  m.prepareGroups();
   const Prepared& row = m.rows[static_cast<std::size_t>(r)];
+  const DateInfo& date = m.dateOf(row);
   if (m.rowMatched[static_cast<std::size_t>(r)] || !IsDepositRow(r)) return {};
   if (!m.dateGroupsBuilt) m.buildDateGroups();
 
@@ -297,9 +403,9 @@ std::vector<int> MatchEngine::MatchGroup(int r) {
   };
   auto own = m.dateGroupByKey.find(row.dateKey);
   if (own != m.dateGroupByKey.end()) consider(own->second);
-  if (row.dated && m.windows.days >= 0) {
-    const std::int64_t from = static_cast<std::int64_t>(row.day) - m.windows.days;
-    const std::int64_t to = static_cast<std::int64_t>(row.day) + m.windows.days;
+  if (date.dated && m.windows.days >= 0) {
+    const std::int64_t from = static_cast<std::int64_t>(date.day) - m.windows.days;
+    const std::int64_t to = static_cast<std::int64_t>(date.day) + m.windows.days;
     auto first = std::lower_bound(m.datedGroups.begin(), m.datedGroups.end(), from,
                                   [](const std::pair<std::int32_t, int>& e, std::int64_t d) { return e.first < d; });
     for (auto it = first; it != m.datedGroups.end() && it->first <= to; ++it)

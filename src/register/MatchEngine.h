@@ -1,7 +1,9 @@
 // The matching of statement rows with ledger rows, on plain arrays: IDs, whole cents, date texts
-// with their day numbers, memos. The register reads its two grids into these arrays once per run
-// (a statement row's memo only when a choice needs it, MemoOf) and writes back only the pairs;
-// nothing here touches a grid.
+// with their day numbers, memos. The register hands the engine its two grids' cells once per run,
+// row by row (a statement row's memo only when a choice needs it, MemoOf), and writes back only
+// the pairs; nothing here touches a grid. A row is kept as its whole cents and the keys of its ID
+// and date text: each distinct ledger ID and date text is kept once, and a statement row's ID only
+// as the key of the ledger ID it equals.
 //
 // Pass 1 pairs a row with one unmatched ledger row of the same trimmed ID and the same amount
 // whose date lies within the row's window: equal date texts always; else both dates valid and
@@ -25,6 +27,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace Register {
@@ -52,11 +55,21 @@ using MemoOf = std::function<std::string(int r)>;
 
 class MatchEngine {
  public:
-  // With rowMemo, the rows' memos are read through it instead of from MatchRow::memo.
-  MatchEngine(std::vector<MatchRow> rows, std::vector<MatchRow> ledger, MatchWindows windows, MemoOf rowMemo = {});
+  // An engine that takes its rows by AddLedgerRow and AddRow, the rows' memos through rowMemo;
+  // the counts only reserve room. Rows are numbered in the order they are added.
+  MatchEngine(MatchWindows windows, MemoOf rowMemo, std::size_t rowCount, std::size_t ledgerCount);
+  // The same from whole tables; with rowMemo, the rows' memos are read through it instead of
+  // from MatchRow::memo.
+  MatchEngine(const std::vector<MatchRow>& rows, const std::vector<MatchRow>& ledger, MatchWindows windows,
+              MemoOf rowMemo = {});
   ~MatchEngine();
   MatchEngine(const MatchEngine&) = delete;
   MatchEngine& operator=(const MatchEngine&) = delete;
+
+  // Before the first match: the ledger rows (a memo is kept trimmed), then the statement rows. A
+  // statement row's ID is looked up among the ledger rows' IDs, which must all be in.
+  void AddLedgerRow(std::string_view id, std::string_view dateText, std::int64_t cents, std::string_view memo);
+  void AddRow(std::string_view id, std::string_view dateText, std::int64_t cents);
 
   // Pass 1 for row r (0-based): the ledger row paired (0-based), now matched; -1 when none.
   int MatchSingle(int r);

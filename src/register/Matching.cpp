@@ -27,26 +27,31 @@ std::int32_t highlightedLedgerRow = 0;
 
 // The amount of a row in whole cents. A register row takes its Deposit unless that is empty, a
 // ledger row unless it is empty or "0", else its Charge. Number cells are read as numbers: their
-// texts are formatted with separators, which costs and which Val would stop at.
-std::int64_t amountCents(const kv::SpreadGrid& grid, int row, bool ledger) {
+// texts are formatted with separators, which costs and which Val would stop at. `text` is a
+// buffer the caller keeps from row to row.
+std::int64_t amountCents(const kv::SpreadGrid& grid, int row, bool ledger, std::string& text) {
   if (auto deposit = grid.GetNumber(col::Deposit, row)) return MatchCents(*deposit);
-  const std::string text = grid.GetText(col::Deposit, row);
+  grid.GetText(col::Deposit, row, text);
   const bool useDeposit = ledger ? !(text.empty() || text == "0") : !text.empty();
   return MatchCents(useDeposit ? kv::Val(text) : CellNumber(grid, col::Charge, row));
 }
 
-// The rows of one grid as the engine takes them. The register's memos are left to the engine to
-// ask for (memoOfRow): it needs few of them, and a large statement's memos are long texts.
-std::vector<MatchRow> readRows(const kv::SpreadGrid& grid, int count, bool ledger) {
-  std::vector<MatchRow> rows(static_cast<std::size_t>(count));
+// The rows of one grid handed to the engine, each cell read into a buffer kept from row to row.
+// The register's memos are left to the engine to ask for (memoOfRow): it needs few of them, and a
+// large statement's memos are long texts.
+void addRows(MatchEngine& engine, const kv::SpreadGrid& grid, int count, bool ledger) {
+  std::string id, date, deposit, memo;
   for (int row = 1; row <= count; ++row) {
-    MatchRow& m = rows[static_cast<std::size_t>(row - 1)];
-    grid.GetText(col::Id, row, m.id);
-    grid.GetText(col::LedgerDate, row, m.dateText);
-    m.cents = amountCents(grid, row, ledger);
-    if (ledger) grid.GetText(col::Memo, row, m.memo);
+    grid.GetText(col::Id, row, id);
+    grid.GetText(col::LedgerDate, row, date);
+    const std::int64_t cents = amountCents(grid, row, ledger, deposit);
+    if (ledger) {
+      grid.GetText(col::Memo, row, memo);
+      engine.AddLedgerRow(id, date, cents, memo);
+    } else {
+      engine.AddRow(id, date, cents);
+    }
   }
-  return rows;
 }
 
 MemoOf memoOfRow(const kv::SpreadGrid& grid) {
@@ -54,11 +59,28 @@ MemoOf memoOfRow(const kv::SpreadGrid& grid) {
 }
 
 // One grid back to no pairs: Match? an empty centred static text, no match numbers, no status
-// marks, every row shown. The cell settings go to whole columns (rows past the data are empty);
-// texts and hidden flags are written only where a run left them.
-void clearGrid(kv::SpreadGrid& grid) {
+// marks, every row shown; with `resetPost` (the register grid), the Post? cells that matching set
+// (" ", "Clr", "Out") go back to unchecked boxes, so a row that a new run leaves unmatched can be
+// posted again, and those rows are returned. Each row is visited once, for all of these. Texts and
+// hidden flags are written only where a run left them; the cell settings go to whole columns
+// (rows past the data are empty), after the rows, as the last settings a run addresses.
+std::vector<std::int32_t> clearGrid(kv::SpreadGrid& grid, bool resetPost) {
+  std::vector<std::int32_t> reset;
   const int last = grid.DataRowCnt();
-  if (last < 1) return;
+  if (last < 1) return reset;
+  std::string text;
+  for (int row = 1; row <= last; ++row) {
+    if (resetPost && grid.cellFormat(col::Post, row).type == spread::TypeStaticText) {
+      grid.GetText(col::Post, row, text);
+      if (text == " " || text == "Clr" || text == "Out") {
+        ResetPostCheckBox(row);
+        reset.push_back(row);
+      }
+    }
+    for (int c : {col::Match, col::MatchNo})
+      if (grid.GetText(c, row, text)) grid.SetText(c, row, "");
+    if (grid.RowHidden(row)) grid.RowHidden(row) = false;
+  }
   grid.Row = -1;
   grid.BlockMode = true;
   grid.Col = grid.Col2 = col::Match;
@@ -67,12 +89,7 @@ void clearGrid(kv::SpreadGrid& grid) {
   grid.Col = grid.Col2 = col::Status;
   grid.FontBold = false;
   grid.BlockMode = false;
-  std::string text;
-  for (int row = 1; row <= last; ++row) {
-    for (int c : {col::Match, col::MatchNo})
-      if (grid.GetText(c, row, text)) grid.SetText(c, row, "");
-    if (grid.RowHidden(row)) grid.RowHidden(row) = false;
-  }
+  return reset;
 }
 
 bool viewMatched() { return MenuChecked(BoundRegisterControls().mnuViewMatched); }
@@ -99,28 +116,10 @@ int percentOf(int row, int count) {
   return static_cast<int>(percent);
 }
 
-// The Post? cells that matching set (" ", "Clr", "Out") go back to unchecked boxes, so a row that
-// a new run leaves unmatched can be posted again; returns those rows.
-std::vector<std::int32_t> resetMatchedPostCells(kv::SpreadGrid& grid) {
-  std::vector<std::int32_t> reset;
-  const int last = grid.DataRowCnt();
-  for (int row = 1; row <= last; ++row) {
-    if (grid.cellFormat(col::Post, row).type != spread::TypeStaticText) continue;
-    const std::string text = grid.GetText(col::Post, row);
-    if (text == " " || text == "Clr" || text == "Out") {
-      ResetPostCheckBox(row);
-      reset.push_back(row);
-    }
-  }
-  return reset;
-}
-
 std::vector<std::int32_t> clearMatches() {
   MatchCount() = 0;
-  kv::SpreadGrid& grid = RegisterGrid();
-  std::vector<std::int32_t> reset = resetMatchedPostCells(grid);
-  clearGrid(grid);
-  clearGrid(LedgerGrid());
+  std::vector<std::int32_t> reset = clearGrid(RegisterGrid(), true);
+  clearGrid(LedgerGrid(), false);
   return reset;
 }
 
@@ -143,9 +142,10 @@ void MatchTransactions(bool showProgress) {
   const int n = grid.DataRowCnt();
   if (n >= 1) {
     if (showProgress) Progress::ShowProgress("Matching transactions", "Matching transactions", "");
-    MatchEngine engine(readRows(grid, n, false), readRows(ledger, ledgerCount, true),
-                       MatchWindows{RegisterOptions::GetNumberofMatchDays(), RegisterOptions::GetNumberofMatchDaysforChecks()},
-                       memoOfRow(grid));
+    MatchEngine engine(MatchWindows{RegisterOptions::GetNumberofMatchDays(), RegisterOptions::GetNumberofMatchDaysforChecks()},
+                       memoOfRow(grid), static_cast<std::size_t>(n), static_cast<std::size_t>(ledgerCount));
+    addRows(engine, ledger, ledgerCount, true);
+    addRows(engine, grid, n, false);
     bool cancelled = false;
     static const std::string firstPass = "Pass 1 of 2", secondPass = "Pass 2 of 2";
     auto report = [&](const std::string& phase, int row) {

@@ -1,6 +1,6 @@
 // Matching of the register grid against the ledger grid, and the pairs it leaves: a register row
 // and one or more ledger rows carrying the same match number in column 16 and a set Match? box.
-// A run reads both grids once into the arrays of MatchEngine.h, lets the engine pair them, and
+// A run hands both grids' cells once to MatchEngine.h, lets the engine pair them, and
 // writes back the pairs; the Post? cell of a paired row then reads " " (nothing to post) or
 // "Clr"/"Out" (posting carries that status to the ledger transaction), and both Status cells of a
 // pair whose statuses differ carry the status-change mark (bold).

@@ -184,7 +184,14 @@ TEST_F(Matching, ASecondRunStartsClean) {
   EXPECT_FALSE(grid.RowHidden(1));
   EXPECT_FALSE(ledger.RowHidden(1));
   EXPECT_EQ(grid.cellFormat(col::Post, 1).type, kv::spread::TypeCheckBox);
+  EXPECT_FALSE(grid.cellLocked(col::Post, 1));
   EXPECT_TRUE(IsPostChecked(1));
+  // The formerly matched rows' Match? cells are empty centred static texts again, in both grids.
+  for (kv::SpreadGrid* g : {&grid, &ledger}) {
+    EXPECT_EQ(g->GetText(col::Match, 1), "");
+    EXPECT_EQ(g->cellFormat(col::Match, 1).type, kv::spread::TypeStaticText);
+    EXPECT_EQ(g->cellFormat(col::Match, 1).hAlign, kv::spread::AlignCenter);
+  }
   EXPECT_EQ(matchNo(grid, 2), "1");
   EXPECT_EQ(MatchCount(), 1);
   EXPECT_DOUBLE_EQ(GetMatchedTotal(), 300);
