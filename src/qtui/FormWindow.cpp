@@ -320,8 +320,8 @@ bool FormWindow::event(QEvent* e) {
       reportPosition();
       break;
     case QEvent::UpdateRequest:
-      // Drawn once, after the work queued for its views instead of before and again after it (a
-      // drawing put off once is made whatever is queued then).
+      // Drawn once, after the work queued for its views instead of before and again after it: the
+      // drawing is put off once, and what is queued then runs before it.
       if (!dead_ && !paintPutOff_)
         for (auto& [c, v] : views_)
           if (v->redrawQueued()) {
@@ -330,6 +330,8 @@ bool FormWindow::event(QEvent* e) {
             return true;
           }
       paintPutOff_ = false;
+      if (!dead_)
+        for (auto& [c, v] : views_) v->runQueuedLayout();
       break;
     case QEvent::DeferredDelete:
       // A message box or dialog open over the window lives on the stack of its caller: the window
