@@ -332,6 +332,9 @@ bool FormWindow::event(QEvent* e) {
       paintPutOff_ = false;
       if (!dead_)
         for (auto& [c, v] : views_) v->runQueuedLayout();
+      // A widget shown asks to be drawn from an event it posts itself: taken now, it is drawn in
+      // this drawing instead of in another one right after it.
+      QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateLater);
       break;
     case QEvent::DeferredDelete:
       // A message box or dialog open over the window lives on the stack of its caller: the window

@@ -65,11 +65,11 @@ std::vector<int> dueTimers(QTableView& table) {
   return due;
 }
 
-// Runs now what a table has queued: its due timers, as Qt fires them, and the showing or hiding of
-// the scroll bars its new ranges ask for (calls it queued to itself). Run before the window draws,
-// all of it is drawn in that drawing instead of the table being drawn again after it (the bars'
-// call raises both bars, which are then drawn again even where nothing changed). Each may queue
-// the other again.
+// Runs now what a table has queued: its due timers, as Qt fires them, and the laying out of the
+// scroll bars its new ranges or a bar shown or hidden ask for (calls and a layout request it posted
+// to itself). Run before the window draws, all of it is drawn in that drawing instead of the table
+// being drawn again after it (each layout of the bars raises both, which are then drawn again even
+// where nothing changed). Each may queue the others again.
 void runQueuedTableLayout(QTableView& table) {
   for (int pass = 0; pass < 4; ++pass) {
     const std::vector<int> due = dueTimers(table);
@@ -79,6 +79,7 @@ void runQueuedTableLayout(QTableView& table) {
     }
     const QRect before = table.viewport()->geometry();
     QCoreApplication::sendPostedEvents(&table, QEvent::MetaCall);
+    QCoreApplication::sendPostedEvents(&table, QEvent::LayoutRequest);
     if (due.empty() && table.viewport()->geometry() == before) break;
   }
 }

@@ -436,6 +436,8 @@ TEST(GridViews, ALoadIsDrawnOnce) {
   kvtest::qt::EventCount paints(grid->viewport(), QEvent::Paint);
   kvtest::qt::EventCount downPaints(grid->verticalScrollBar(), QEvent::Paint);
   kvtest::qt::EventCount acrossPaints(grid->horizontalScrollBar(), QEvent::Paint);
+  // The register's load hides the grid while it fills it.
+  f.grd.Visible = false;
   f.grd.MaxRows = 40;
   f.grd.ColWidth(1) = 150;
   // A long load serves the events now and then (its progress window): the grid's layout may start
@@ -444,6 +446,7 @@ TEST(GridViews, ALoadIsDrawnOnce) {
   f.grd.ColHidden(4) = true;
   f.grd.MaxRows = 60;
   f.grd.SetText(2, 30, "12.5");
+  f.grd.Visible = true;
   for (int i = 0; i < 5; ++i) kvtest::qt::settle();
   EXPECT_EQ(paints.count, 1);
   EXPECT_TRUE(grid->verticalScrollBar()->isVisible());
