@@ -280,6 +280,17 @@ void FormWindow::detach() {
   --syncing_;
 }
 
+void FormWindow::holdDrawing(bool held) {
+  if (held) {
+    ++drawingHeld_;
+    return;
+  }
+  if (drawingHeld_ == 0 || --drawingHeld_ > 0 || !drawingWaits_) return;
+  // Qt asks for no drawing while the one it asked for is outstanding: it is asked for again.
+  drawingWaits_ = false;
+  QCoreApplication::postEvent(this, new QEvent(QEvent::UpdateRequest));
+}
+
 void FormWindow::reportClientSize() {
   if (dead_ || !isVisible()) return;
   QSize s = client_->size();
@@ -320,6 +331,10 @@ bool FormWindow::event(QEvent* e) {
       reportPosition();
       break;
     case QEvent::UpdateRequest:
+      if (drawingHeld_ > 0 && !dead_) {
+        drawingWaits_ = true;
+        return true;
+      }
       // Drawn once, after the work queued for its views instead of before and again after it: the
       // drawing is put off once, and what is queued then runs before it.
       if (!dead_ && !paintPutOff_)
