@@ -10,6 +10,7 @@
 #include <QAbstractEventDispatcher>
 #include <QAbstractTableModel>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QCursor>
 #include <QHeaderView>
 #include <QItemSelectionModel>
@@ -52,6 +53,35 @@ Qt::Alignment flexAlignment(int a) {
   if (a >= 6 && a <= 8) return Qt::AlignRight | Qt::AlignVCenter;
   if (a >= 3 && a <= 5) return Qt::AlignHCenter | Qt::AlignVCenter;
   return Qt::AlignLeft | Qt::AlignVCenter;
+}
+
+// The table's timers of no interval, which Qt fires right after the events at hand: its layout of
+// new rows and widths, its redraw after sections were resized.
+std::vector<int> dueTimers(QTableView& table) {
+  std::vector<int> due;
+  if (const QAbstractEventDispatcher* events = QAbstractEventDispatcher::instance())
+    for (const auto& timer : events->registeredTimers(&table))
+      if (timer.interval == 0) due.push_back(timer.timerId);
+  return due;
+}
+
+// Runs now what a table has queued: its due timers, as Qt fires them, and the laying out of the
+// scroll bars its new ranges or a bar shown or hidden ask for (calls and a layout request it posted
+// to itself). Run before the window draws, all of it is drawn in that drawing instead of the table
+// being drawn again after it (each layout of the bars raises both, which are then drawn again even
+// where nothing changed). Each may queue the others again.
+void runQueuedTableLayout(QTableView& table) {
+  for (int pass = 0; pass < 4; ++pass) {
+    const std::vector<int> due = dueTimers(table);
+    for (int id : due) {
+      QTimerEvent fired(id);
+      QCoreApplication::sendEvent(&table, &fired);
+    }
+    const QRect before = table.viewport()->geometry();
+    QCoreApplication::sendPostedEvents(&table, QEvent::MetaCall);
+    QCoreApplication::sendPostedEvents(&table, QEvent::LayoutRequest);
+    if (due.empty() && table.viewport()->geometry() == before) break;
+  }
 }
 
 // ---------------------------------------------------------------- spreadsheet grid
@@ -312,12 +342,8 @@ class SpreadView final : public WidgetView {
   QTableView* table() const { return table_; }
   // After rows or columns came, went or changed size, the table lays them out again and draws them
   // anew from timers of its own that fire at once.
-  bool redrawQueued() const override {
-    const QAbstractEventDispatcher* events = QAbstractEventDispatcher::instance();
-    if (!events) return false;
-    const auto timers = events->registeredTimers(table_);
-    return std::any_of(timers.begin(), timers.end(), [](const auto& t) { return t.interval == 0; });
-  }
+  bool redrawQueued() const override { return !dueTimers(*table_).empty(); }
+  void runQueuedLayout() override { runQueuedTableLayout(*table_); }
 
  protected:
   // Enter outside an editor moves the active cell as the grid's Enter action says; with no action
@@ -773,6 +799,7 @@ class FlexView final : public WidgetView {
     table_->cellsPlaced = nullptr;
   }
   bool wantsTab() const override { return true; }
+  void runQueuedLayout() override { runQueuedTableLayout(*table_); }
 
  protected:
   // The mouse's cell reaches the grid before the mouse events do (MouseRow in a DblClick, or in the

@@ -429,7 +429,8 @@ TEST(GridViews, TheProgramsChangesKeepTheUsersSelectionAndEditor) {
 }
 
 // A load changes the grid's rows and columns: the window draws the grid once with all of it, not
-// once before Qt lays the new rows and widths out and again after.
+// once before Qt lays the new rows and widths out and again after, nor again when Qt shows the
+// scroll bars the new rows and widths ask for.
 TEST(GridViews, ALoadIsDrawnOnce) {
   App();
   qt::QtBackend ui;
@@ -437,13 +438,28 @@ TEST(GridViews, ALoadIsDrawnOnce) {
   f.Show();
   auto* grid = static_cast<QTableView*>(kvtest::qt::widgetOf(ui, f.grd));
   for (int i = 0; i < 5; ++i) kvtest::qt::settle();
+  ASSERT_FALSE(grid->verticalScrollBar()->isVisible());
+  ASSERT_FALSE(grid->horizontalScrollBar()->isVisible());
   kvtest::qt::EventCount paints(grid->viewport(), QEvent::Paint);
+  kvtest::qt::EventCount downPaints(grid->verticalScrollBar(), QEvent::Paint);
+  kvtest::qt::EventCount acrossPaints(grid->horizontalScrollBar(), QEvent::Paint);
+  // The register's load hides the grid while it fills it.
+  f.grd.Visible = false;
   f.grd.MaxRows = 40;
-  f.grd.ColWidth(1) = 15;
+  f.grd.ColWidth(1) = 150;
+  // A long load serves the events now and then (its progress window): the grid's layout may start
+  // there, before the load is done.
+  kvtest::qt::settle();
   f.grd.ColHidden(4) = true;
+  f.grd.MaxRows = 60;
   f.grd.SetText(2, 30, "12.5");
+  f.grd.Visible = true;
   for (int i = 0; i < 5; ++i) kvtest::qt::settle();
   EXPECT_EQ(paints.count, 1);
+  EXPECT_TRUE(grid->verticalScrollBar()->isVisible());
+  EXPECT_TRUE(grid->horizontalScrollBar()->isVisible());
+  EXPECT_EQ(downPaints.count, 1);
+  EXPECT_EQ(acrossPaints.count, 1);
   EXPECT_EQ(grid->columnWidth(0), qt::toPixels(f.grd.ColumnTwips(1)));
   f.Unload();
 }
