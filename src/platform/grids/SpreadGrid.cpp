@@ -160,7 +160,15 @@ void SpreadGrid::RestoreContents(Contents c) {
 
 void SpreadGrid::setMaxRows(const int& n) {
   if (n < 0 || n == getMaxRows()) return;
-  rows_.resize(static_cast<std::size_t>(n) + 1);
+  const std::size_t rows = static_cast<std::size_t>(n) + 1;
+  if (rows > rows_.capacity()) {
+    // A large table is a mapping of whole huge pages, each cleared by the kernel when first
+    // touched: the table fills the mapping it has before it moves, so a load that adds a hundred
+    // rows at a time moves it seldom and clears no page it does not use.
+    const std::size_t grown = std::max(rows, 2 * rows_.capacity());
+    rows_.reserve(rowcells::Room(grown * sizeof(RowStore)) / sizeof(RowStore));
+  }
+  rows_.resize(rows);
   dataRowCache_ = -1;
   if (activeRow_ > n) activeRow_ = std::max(1, n);
   if (topRow_ > n) topRow_ = std::max(1, n);

@@ -852,6 +852,11 @@ TEST(GridRowsTest, RowsKeepWhatTheyHoldThroughInsertsDeletesSizesAndSorts) {
   grd.BlockMode = false;
   std::sort(model.begin() + 1, model.begin() + grd.DataRowCnt() + 1, std::greater<>());
   same("after a sort over all rows");
+  // Grown a hundred rows at a time, as a load grows it, well past the rows its table first had
+  // room for.
+  while (grd.MaxRows() < 50000) grd.MaxRows = grd.MaxRows() + 100;
+  model.resize(static_cast<std::size_t>(grd.MaxRows()) + 1, 0);
+  same("after it grew a hundred rows at a time");
 }
 
 TEST_F(GridFixture, LeavingACellCanBeCancelled) {
