@@ -260,10 +260,12 @@ bool OfxTagStream::readPlainLine(std::string_view line) {
   int tags = 0;
   std::size_t valueEnd = line.size();  // of the last tag's value
   bool lastValueEnds = true;            // the last value ends the line rather than a "<"
-  for (std::size_t at = line.find('<'); at != std::string_view::npos;) {
+  for (std::size_t at = kv::FindByte(line, '<'); at != std::string_view::npos;) {
     // After a value, "<![CDATA[" starts a section of it.
-    if (tags > 0 && line.compare(at, kCdataStart.size(), kCdataStart) == 0) return false;
-    const std::size_t end = line.find('>', at + 1);
+    if (tags > 0 && at + 1 < line.size() && line[at + 1] == '!' &&
+        line.compare(at, kCdataStart.size(), kCdataStart) == 0)
+      return false;
+    const std::size_t end = kv::FindByte(line, '>', at + 1);
     if (end == std::string_view::npos) {  // a "<" without ">" on its line is no tag
       valueEnd = at;
       lastValueEnds = false;
@@ -273,7 +275,7 @@ bool OfxTagStream::readPlainLine(std::string_view line) {
     open[tags] = at;
     close[tags] = end;
     ++tags;
-    at = line.find('<', end + 1);
+    at = kv::FindByte(line, '<', end + 1);
   }
 
   // Then what Feed hands on: a value followed by a "<" cleaned, the line's last value as it stands.
@@ -290,7 +292,7 @@ bool OfxTagStream::readPlainLine(std::string_view line) {
     std::string_view value = line.substr(from, to - from);
     if (!last || !lastValueEnds) {
       while (!value.empty() && value.back() == ' ') value.remove_suffix(1);
-      if (value.find('\t') != std::string_view::npos) {
+      if (kv::FindByte(value, '\t') != std::string_view::npos) {
         value_.assign(value);
         cleanValue(value_);
         value = value_;
@@ -401,7 +403,7 @@ namespace {
 void appendDecoded(std::string& out, std::string_view text) {
   std::size_t i = 0;
   while (i < text.size()) {
-    const std::size_t amp = text.find('&', i);
+    const std::size_t amp = kv::FindByte(text, '&', i);
     if (amp == std::string_view::npos) break;
     out.append(text.substr(i, amp - i));
     // A reference's name is at most eight characters: the ";" is looked for no further.
@@ -453,8 +455,9 @@ std::string DecodeCharacterReferences(std::string_view text) {
 
 void AssignAmount(std::string& field, std::string_view value) {
   AssignValue(field, value);
-  const std::size_t last = field.find_last_of(".,");
-  if (last == std::string::npos || field[last] == '.') return;
+  std::size_t last = field.size();
+  while (last > 0 && field[last - 1] != '.' && field[last - 1] != ',') --last;
+  if (last == 0 || field[--last] == '.') return;
   // The comma is the decimal separator; a "." before it can only group digits.
   std::string amount;
   for (std::size_t i = 0; i < field.size(); ++i) {

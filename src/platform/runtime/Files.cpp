@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <utility>
 
+#include "platform/runtime/Text.h"
+
 namespace kv {
 
 namespace {
@@ -264,7 +266,7 @@ bool TextFile::LineInput(std::string_view& line) {
   if (mode_ != Mode::Input) throw RuntimeError(err::BadFileMode);
   skipLineFeed();
   std::size_t cr, from = pos_;
-  while ((cr = buffer_.find('\r', from)) == std::string::npos) {
+  while ((cr = FindByte(buffer_, '\r', from)) == std::string::npos) {
     const std::size_t searched = buffer_.size() - pos_;
     if (!readMore()) break;
     from = pos_ + searched;
