@@ -723,6 +723,14 @@ bool SpreadGrid::normalise(const CellFormat& f, std::string_view text, std::stri
       // A text already written as the grid writes dates stays as it is, a date or not; any other
       // date is written so, and then differs from the text.
       if (isWrittenDate(text)) return false;
+      // Eight digits "mmddyyyy", as statements give dates: a day that exists keeps its digits,
+      // with the slashes put in.
+      if (text.size() == 8 && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+        if (!cells::ParseDate(text)) return false;
+        const char written[] = {text[0], text[1], '/', text[2], text[3], '/', text[4], text[5], text[6], text[7]};
+        out.assign(written, sizeof written);
+        return true;
+      }
       const auto d = cells::ParseDate(text);
       if (!d) return false;
       out = cells::FormatDate(*d);

@@ -53,6 +53,9 @@ TEST_F(GridFixture, DateCellGivesOneTextForBothFormsAndRejectsOthersOnlyFromTheU
   put(1, 8, "13/01/2024");
   put(1, 9, "01/01/0099");
   put(1, 10, "01/15/2024 ");
+  put(1, 11, "02292024");  // a leap day
+  put(1, 12, "02292023");  // none that year: kept as written
+  put(1, 13, "01010099");  // a year too early: kept as written
   EXPECT_EQ(grd.GetText(1, 7), "02/30/2024");
   EXPECT_EQ(grd.GetText(1, 8), "13/01/2024");
   EXPECT_EQ(grd.GetText(1, 9), "01/01/0099");
@@ -62,6 +65,9 @@ TEST_F(GridFixture, DateCellGivesOneTextForBothFormsAndRejectsOthersOnlyFromTheU
   EXPECT_EQ(grd.GetText(1, 2), "01/15/2024");
   EXPECT_EQ(grd.GetText(1, 3), "01/05/2024");
   EXPECT_EQ(grd.GetText(1, 4), "02302024");
+  EXPECT_EQ(grd.GetText(1, 11), "02/29/2024");
+  EXPECT_EQ(grd.GetText(1, 12), "02292023");
+  EXPECT_EQ(grd.GetText(1, 13), "01010099");
   grd.Row = 1;
   grd.Col = 1;
   EXPECT_EQ(grd.Value(), "01/15/2024");
