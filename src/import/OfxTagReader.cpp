@@ -260,12 +260,13 @@ bool OfxTagStream::readPlainLine(std::string_view line) {
   int tags = 0;
   std::size_t valueEnd = line.size();  // of the last tag's value
   bool lastValueEnds = true;            // the last value ends the line rather than a "<"
-  for (std::size_t at = kv::FindByte(line, '<'); at != std::string_view::npos;) {
+  // Nearly every line starts with its tag.
+  for (std::size_t at = !line.empty() && line[0] == '<' ? 0 : line.find('<'); at != std::string_view::npos;) {
     // After a value, "<![CDATA[" starts a section of it.
     if (tags > 0 && at + 1 < line.size() && line[at + 1] == '!' &&
         line.compare(at, kCdataStart.size(), kCdataStart) == 0)
       return false;
-    const std::size_t end = kv::FindByte(line, '>', at + 1);
+    const std::size_t end = line.find('>', at + 1);
     if (end == std::string_view::npos) {  // a "<" without ">" on its line is no tag
       valueEnd = at;
       lastValueEnds = false;
@@ -275,7 +276,7 @@ bool OfxTagStream::readPlainLine(std::string_view line) {
     open[tags] = at;
     close[tags] = end;
     ++tags;
-    at = kv::FindByte(line, '<', end + 1);
+    at = line.find('<', end + 1);
   }
 
   // Then what Feed hands on: a value followed by a "<" cleaned, the line's last value as it stands.
@@ -292,7 +293,7 @@ bool OfxTagStream::readPlainLine(std::string_view line) {
     std::string_view value = line.substr(from, to - from);
     if (!last || !lastValueEnds) {
       while (!value.empty() && value.back() == ' ') value.remove_suffix(1);
-      if (kv::FindByte(value, '\t') != std::string_view::npos) {
+      if (value.find('\t') != std::string_view::npos) {
         value_.assign(value);
         cleanValue(value_);
         value = value_;
@@ -403,7 +404,7 @@ namespace {
 void appendDecoded(std::string& out, std::string_view text) {
   std::size_t i = 0;
   while (i < text.size()) {
-    const std::size_t amp = kv::FindByte(text, '&', i);
+    const std::size_t amp = text.find('&', i);
     if (amp == std::string_view::npos) break;
     out.append(text.substr(i, amp - i));
     // A reference's name is at most eight characters: the ";" is looked for no further.

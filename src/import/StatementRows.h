@@ -25,8 +25,6 @@
 #include <string>
 #include <string_view>
 
-#include "platform/runtime/Text.h"
-
 namespace StatementRows {
 
 // Raises the register grid's row count by 100 when every row holds data.
@@ -87,7 +85,7 @@ std::string_view LineAsUtf8(std::string_view line, std::string& buffer);
 template <class F>
 void ForEachLfLine(std::string_view text, F&& f) {
   for (;;) {
-    const std::size_t lf = kv::FindByte(text, '\n');
+    const std::size_t lf = text.find('\n');
     if (lf == std::string_view::npos) {
       f(text);
       return;

@@ -10,8 +10,6 @@
 #include <cstring>
 #include <utility>
 
-#include "platform/runtime/Text.h"
-
 namespace kv {
 
 namespace {
@@ -272,7 +270,7 @@ bool TextFile::LineInput(std::string_view& line) {
   if (mode_ != Mode::Input) throw RuntimeError(err::BadFileMode);
   skipLineFeed();
   std::size_t cr, from = pos_;
-  while ((cr = FindByte(std::string_view(buffer_.data(), end_), '\r', from)) == std::string::npos) {
+  while ((cr = std::string_view(buffer_.data(), end_).find('\r', from)) == std::string::npos) {
     const std::size_t searched = end_ - pos_;
     if (!readMore()) break;
     from = pos_ + searched;

@@ -4,9 +4,7 @@
 // letter-case rules. Knows nothing of files or windows.
 #pragma once
 
-#include <bit>
 #include <cstdint>
-#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -68,30 +66,6 @@ inline std::string RightOf(std::string_view text, std::size_t n) {
 }
 inline std::string LeftOf(std::string_view text, std::size_t n) {
   return std::string(text.substr(0, n));
-}
-
-// The first byte `c` of text at or after `from` (npos when none), as find gives it. Inline and
-// eight bytes at a time: a statement's lines are a few dozen bytes, and a large statement's
-// million lines are searched several times each, where a library call per search costs more than
-// the search.
-inline std::size_t FindByte(std::string_view text, char c, std::size_t from = 0) {
-  constexpr std::uint64_t kOnes = 0x0101010101010101u, kHighBits = 0x8080808080808080u;
-  static_assert(std::endian::native == std::endian::little);
-  const char* const bytes = text.data();
-  const std::size_t size = text.size();
-  std::size_t at = from;
-  const std::uint64_t pattern = kOnes * static_cast<unsigned char>(c);
-  for (; at + 8 <= size; at += 8) {
-    std::uint64_t word;
-    std::memcpy(&word, bytes + at, 8);
-    const std::uint64_t x = word ^ pattern;
-    // A borrow only runs upward from a byte that matched, so the lowest flag is the first match.
-    if (const std::uint64_t found = (x - kOnes) & ~x & kHighBits; found != 0)
-      return at + static_cast<std::size_t>(std::countr_zero(found)) / 8;
-  }
-  for (; at < size; ++at)
-    if (bytes[at] == c) return at;
-  return std::string_view::npos;
 }
 
 }  // namespace kv

@@ -45,17 +45,5 @@ TEST(TextTest, TrimAndCase) {
   EXPECT_EQ(ToCodePoints("a\xFF"), (std::u32string{U'a', U'\uFFFD'}));
 }
 
-// FindByte finds what find finds, from every start, wherever the byte stands against the eight-
-// byte words it reads, among bytes on either side of it and beyond ASCII.
-TEST(TextTest, FindByteFindsWhatFindFinds) {
-  const std::string text = std::string("a<b>\r\n\x80\xFF<") + '\0' + "x<<y\xE9z>\r" + std::string(19, '.') + "<";
-  for (const char c : {'<', '>', '\r', '\n', '\x80', '\xFF', '\0', '\xE9', 'q', '.'})
-    for (std::size_t len = 0; len <= text.size(); ++len) {
-      const std::string_view view(text.data(), len);
-      for (std::size_t from = 0; from <= len + 1; ++from)
-        ASSERT_EQ(FindByte(view, c, from), view.find(c, from)) << int(c) << " " << len << " " << from;
-    }
-}
-
 }  // namespace
 }  // namespace kv
