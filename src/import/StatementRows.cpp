@@ -43,20 +43,9 @@ void SetGridCellText(std::int32_t col, const std::string& text) {
 
 void FillAppendedRow(std::initializer_list<CellText> cells) {
   kv::SpreadGrid& grid = Register::RegisterGrid();
-  // The row's texts in one write; a statement's row has a dozen or so.
-  constexpr std::size_t kMost = 16;
-  kv::SpreadGrid::ColumnText texts[kMost];
-  std::size_t count = 0;
-  const auto write = [&] {
-    grid.SetRowTexts(grid.Row(), std::span(texts, count));
-    count = 0;
-  };
-  for (const CellText& cell : cells) {
-    if (cell.text.empty()) continue;
-    texts[count++] = {cell.col, cell.text};
-    if (count == kMost) write();
-  }
-  write();
+  const int row = grid.Row();
+  for (const CellText& cell : cells)
+    if (!cell.text.empty()) grid.SetText(cell.col, row, cell.text);
   if (cells.size() > 0) grid.Col = std::data(cells)[cells.size() - 1].col;
 }
 

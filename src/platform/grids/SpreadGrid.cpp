@@ -878,47 +878,20 @@ void SpreadGrid::writeCell(int col, int row, std::string_view text) {
     touchLayoutKeepingRows();
     return;
   }
-  if (storeText(cell, col, row, text)) touch(col, row, col, row);
-}
-
-bool SpreadGrid::storeText(Cell& cell, int col, int row, std::string_view text) {
+  const auto store = [&](std::string_view stored) {
+    if (cell.text.view() == stored) return;
+    cell.text.assign(stored);
+    if (!stored.empty()) {
+      cols_[static_cast<std::size_t>(col)].heldText = true;
+      if (dataRowCache_ >= 0 && row > dataRowCache_) dataRowCache_ = row;
+    } else if (row == dataRowCache_) {
+      dataRowCache_ = -1;
+    }
+    touch(col, row, col, row);
+  };
   const CellFormat& f = formats_[static_cast<std::size_t>(formatIndexOf(cell, col))];
-  std::string normalised;
-  const std::string_view stored =
-      mayNormalise(f, text) && normalise(f, text, normalised) ? std::string_view(normalised) : text;
-  if (cell.text.view() == stored) return false;
-  cell.text.assign(stored);
-  if (!stored.empty()) {
-    cols_[static_cast<std::size_t>(col)].heldText = true;
-    if (dataRowCache_ >= 0 && row > dataRowCache_) dataRowCache_ = row;
-  } else if (row == dataRowCache_) {
-    dataRowCache_ = -1;
-  }
-  return true;
-}
-
-void SpreadGrid::SetRowTexts(int row, std::span<const ColumnText> texts) {
-  if (row < 1 || row > getMaxRows()) {
-    for (const ColumnText& t : texts)
-      if (inRange(t.col, row)) writeCell(t.col, row, t.text);
-    return;
-  }
-  auto& cells = rows_[static_cast<std::size_t>(row)].cells;
-  int first = maxCols_ + 1, last = 0;
-  for (const ColumnText& t : texts) {
-    if (t.col < 1 || t.col > maxCols_) {
-      if (t.col == 0) writeCell(0, row, t.text);
-      continue;
-    }
-    if (cells.empty()) {
-      if (t.text.empty()) continue;
-      cells.resize(static_cast<std::size_t>(maxCols_) + 1);
-    }
-    if (!storeText(cells[static_cast<std::size_t>(t.col)], t.col, row, t.text)) continue;
-    first = std::min(first, t.col);
-    last = std::max(last, t.col);
-  }
-  if (last > 0) touch(first, row, last, row);
+  if (std::string normalised; mayNormalise(f, text) && normalise(f, text, normalised)) store(normalised);
+  else store(text);
 }
 
 std::string SpreadGrid::getText() const { return GetText(col_, row_); }

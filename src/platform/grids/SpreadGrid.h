@@ -36,7 +36,6 @@
 #include <limits>
 #include <optional>
 #include <set>
-#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -100,13 +99,6 @@ class SpreadGrid : public Control {
   bool GetText(int col, int row, std::string& out) const;
   std::string GetText(int col, int row) const;
   void SetText(int col, int row, const std::string& text);
-  // Texts for cells of one row, each written as SetText writes it, the row looked up and the
-  // view told once: a statement's rows are filled so.
-  struct ColumnText {
-    int col;
-    std::string_view text;
-  };
-  void SetRowTexts(int row, std::span<const ColumnText> texts);
   std::string GetValue(int col, int row) const;
   // The cell's number for arithmetic: float/integer value, formula result; nothing otherwise.
   std::optional<double> GetNumber(int col, int row) const;
@@ -516,9 +508,6 @@ class SpreadGrid : public Control {
   // numberOf for a cell already looked up, with its format.
   std::optional<double> numberIn(const Cell& cell, const CellFormat& f, int depth) const;
   void writeCell(int col, int row, std::string_view text);  // col and row inside the sheet
-  // The text of a data cell (col and row from 1) held in `cell`, normalised by its format; false
-  // when it held that text already. The caller tells the view.
-  bool storeText(Cell& cell, int col, int row, std::string_view text);
   void renormaliseTarget(const Target& t);
 
   // Sorting.

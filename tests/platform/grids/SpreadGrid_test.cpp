@@ -9,7 +9,6 @@
 #include <functional>
 #include <optional>
 #include <string_view>
-#include <tuple>
 #include <vector>
 
 #include "platform/forms/Form.h"
@@ -557,61 +556,6 @@ TEST(GridStyleTest, OneStyleWriteEqualsItsWritesOneByOne) {
       g->BackColor = 0x777777;
     }
     same("after whole-column writes");
-  }
-}
-
-// A row's texts written at once are what writing each with SetText gives: normalised by each
-// column's type, empty texts clearing, a text as the cell already holds it, the row heading, a
-// column outside the sheet, a row outside it and the heading row, and the same cells for the
-// view to look at again and the same last data row.
-TEST(GridRowTextsTest, RowTextsEqualTheirWritesOneByOne) {
-  using T = SpreadGrid::ColumnText;
-  struct Case {
-    const char* what;
-    int row;
-    std::vector<T> texts;
-  };
-  const std::vector<Case> cases = {
-      {"a statement's row", 4,
-       {{1, "ACCT 1"}, {2, "01152024"}, {3, "-1,234.50"}, {4, "1"}, {5, "a long text of a name"}}},
-      {"texts cleared and kept", 2, {{1, ""}, {2, "02/30/2024"}, {3, "12"}, {5, "abcdefghijkl"}, {6, ""}}},
-      {"an empty row given empty texts", 7, {{1, ""}, {6, ""}}},
-      {"the row heading and columns outside", 3, {{0, "H"}, {7, "x"}, {-1, "y"}, {2, "1/5/24"}}},
-      {"a row outside the sheet", 11, {{1, "x"}}},
-      {"the heading row", 0, {{2, "Date"}, {0, "h"}}},
-  };
-  test::TestBackend ui;
-  for (const Case& c : cases) {
-    Form form{"frmTest"};
-    SpreadGrid one{form, "grdOne"}, each{form, "grdEach"};
-    for (SpreadGrid* g : {&one, &each}) {
-      g->MaxRows = 10;
-      g->MaxCols = 6;
-      g->Row = -1;
-      g->BlockMode = true;
-      for (const auto& [col, type] : {std::pair{2, TypeDate}, {3, TypeFloat}, {4, TypeCheckBox}}) {
-        g->Col = g->Col2 = col;
-        g->CellType = type;
-      }
-      g->Col = g->Col2 = 6;
-      g->TypeMaxEditLen = 3;
-      g->BlockMode = false;
-      for (int col = 1; col <= 6; ++col) g->SetText(col, 2, col == 3 ? "12" : "keep");
-      g->DataRowCnt();
-      g->clearDamage();
-    }
-    one.SetRowTexts(c.row, c.texts);
-    for (const T& t : c.texts)
-      if (t.col >= 0 && t.col <= 6 && c.row >= 0 && c.row <= 10) each.SetText(t.col, c.row, std::string(t.text));
-    for (int r = 0; r <= 10; ++r)
-      for (int col = 0; col <= 6; ++col)
-        EXPECT_EQ(one.GetText(col, r), each.GetText(col, r)) << c.what << ", cell " << col << "," << r;
-    EXPECT_EQ(one.DataRowCnt(), each.DataRowCnt()) << c.what;
-    const auto& a = one.damage();
-    const auto& b = each.damage();
-    EXPECT_EQ(std::tie(a.any, a.layout, a.col1, a.row1, a.col2, a.row2),
-              std::tie(b.any, b.layout, b.col1, b.row1, b.col2, b.row2))
-        << c.what;
   }
 }
 
