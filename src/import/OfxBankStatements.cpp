@@ -104,7 +104,7 @@ static_assert([] {
 }(), "two tag names share a slot: change slotOf");
 
 // Whether two texts of one length at least 3 are the same, without a library call: a known tag
-// is 5 to 16 bytes, compared as its first and last 8 (or 4) bytes and what lies between.
+// is 5 to 15 bytes, compared as its first and last 8 (or 4) bytes and what lies between.
 bool sameBytes(std::string_view a, std::string_view b) {
   const std::size_t n = a.size();
   const auto word = [](const char* p, auto w) {
