@@ -163,9 +163,10 @@ void SpreadGrid::setMaxRows(const int& n) {
   const std::size_t rows = static_cast<std::size_t>(n) + 1;
   if (rows > rows_.capacity()) {
     // A large table is a mapping of whole huge pages, each cleared by the kernel when first
-    // touched: the table fills the mapping it has before it moves, so a load that adds a hundred
-    // rows at a time moves it seldom and clears no page it does not use.
-    const std::size_t grown = std::max(rows, 2 * rows_.capacity());
+    // touched: the table fills the mapping it has before it moves, and moves to one four times
+    // its size (room not touched costs nothing), so a load that adds a hundred rows at a time
+    // moves it seldom and clears no page it does not use.
+    const std::size_t grown = std::max(rows, 4 * rows_.capacity());
     rows_.reserve(rowcells::Room(grown * sizeof(RowStore)) / sizeof(RowStore));
   }
   rows_.resize(rows);
