@@ -114,12 +114,12 @@ void TRNCloseRecordset(QueryRunner::RecordsetVar& rs);
 // A new transaction number of CurrentYear; 0 when none could be reserved. Given a whole
 // transaction, its row is stored with the number (TRNReserveNextNo, which also takes `known`).
 std::int32_t GetNextTransNo(const TrnRecord* whole = nullptr, const std::optional<HighestNumber>& known = std::nullopt);
-// GetNextTransNo for an engine whose writes answer rows (kv::dialect::WritesAnswerRows): one
-// statement stores the whole transaction under CurrentYear's highest number + 1, read by the
-// statement itself, and answers the number; nothing is read before it. A number another user
-// stored meanwhile makes the statement run again on the new highest; a lock goes to the
-// reservation (GetNextTransNo), which waits it out and reads again; any other failure shows the
-// reservation's "SQL Insert Error" box (Retry runs the statement again). 0 when nothing was stored.
+// GetNextTransNo in one statement: it stores the whole transaction under CurrentYear's highest
+// number + 1, read by the statement itself, and answers the number; nothing is read before it.
+// A number another user stored meanwhile makes the statement run again on the new highest; a
+// lock goes to the reservation (GetNextTransNo), which waits it out and reads again; any other
+// failure shows the reservation's "SQL Insert Error" box (Retry runs the statement again). 0 when
+// nothing was stored.
 std::int32_t InsertUnderNextTransNo(const TrnRecord& whole);
 // Transactions of the current entity, every year, whose Account_No or Journal_No is the
 // account and whose status code is above 0.
