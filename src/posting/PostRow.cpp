@@ -218,9 +218,10 @@ Written writeRow(const RowToPost& row, std::int32_t journal, std::int16_t year, 
   // The reservation stores the whole transaction with its number. A number given out by the
   // reservation is this transaction's alone: it is never stepped past on a guess.
   // Where a write answers the number at no more than a read's cost, the number is taken by the
-  // insert itself; elsewhere the reservation reads the highest number, then stores the row.
-  w.transNo = kv::dialect::WritesAnswerRows(engine) ? TransactionsTable::InsertUnderNextTransNo(rec)
-                                                    : TransactionsTable::GetNextTransNo(&rec);
+  // insert itself; elsewhere one read answers the reservation's reads, and it stores the row.
+  w.transNo = kv::dialect::WritesAnswerRows(engine)
+                  ? TransactionsTable::InsertUnderNextTransNo(rec)
+                  : TransactionsTable::GetNextTransNo(&rec, TransactionsTable::ReadHighestNumber());
   require(w.transNo > 0);
   std::vector<DistributionsTable::DisLine> memoLines;
   for (std::size_t i = 0; i < lines.size(); ++i) {

@@ -289,8 +289,8 @@ TEST_P(PostRowTest, AFailureAtAnyWriteLeavesTheLedgerAsBefore) {
 // (they answer whether a limit comes near: nothing is read before a write), the transaction row
 // (no savepoint inside the row's transaction) and the memo line. On MariaDB one statement writes
 // the balances, and the transaction row takes the number after the highest in its own statement;
-// on SQLite each balance row is updated by its key, and the reservation reads the highest number
-// and the number after it. The first row after the connection opens is not counted: it learns
+// on SQLite each balance row is updated by its key, and one read answers the reservation's reads
+// of the highest number and of the number after it. The first row after the connection opens is not counted: it learns
 // the tables' columns.
 TEST_P(PostRowTest, APostedRowRunsItsStatementsOnly) {
   PostRow::RowToPost row;
@@ -332,7 +332,7 @@ TEST_P(PostRowTest, APostedRowRunsItsStatementsOnly) {
   } else {
     // Each balance row by its key: the row's account, the journal and their two class totals.
     EXPECT_EQ(joined, "BEGIN IMMEDIATE\nUPDATE Balances\nUPDATE Balances\nUPDATE Balances\nUPDATE Balances\n"
-                      "SELECT Transactions\nSELECT Transactions\nINSERT INTO\nREPLACE INTO\nCOMMIT\n");
+                      "SELECT Transactions Transactions\nINSERT INTO\nREPLACE INTO\nCOMMIT\n");
   }
 }
 

@@ -271,6 +271,33 @@ void TRNSQLReadNext(QueryRunner::RecordsetVar& rs, TrnRecord& rec, bool& found) 
 
 void TRNCloseRecordset(QueryRunner::RecordsetVar& rs) { QueryRunner::CloseTableByName(Table, rs); }
 
+std::optional<HighestNumber> ReadHighestNumber() {
+  const std::shared_ptr<kv::Connection> connection = TableSupport::OwnConnection();
+  if (!connection) return std::nullopt;
+  const std::int16_t year = LedgerConnection::CurrentYear();
+  static TableSupport::ReboundStatement select;
+  const kv::SqlText sql = select.with(0, {std::int64_t{entity()}, std::int64_t{year}}, [&] {
+    // The highest number as the last row of the year, joined to the row of the number after it.
+    const std::string transNo = TRNFieldName(2);
+    return "SELECT m." + transNo + ", t." + transNo + " FROM " + Table + " m LEFT JOIN " + Table + " t ON t." +
+           TRNFieldName(1) + " = m." + TRNFieldName(1) + " AND t." + TRNFieldName(3) + " = m." + TRNFieldName(3) +
+           " AND t." + transNo + " = m." + transNo + " + 1 WHERE m." + TRNFieldName(1) + " = " + Plain(entity()) +
+           " AND m." + TRNFieldName(3) + " = " + Plain(year) + " ORDER BY m." + transNo + " DESC LIMIT 1";
+  });
+  const bool trace = LedgerConnection::SQLLogEnabled();
+  if (trace) QueryRunner::SQLLog(0, sql.rendered());
+  try {
+    const kv::QueryResult read = connection->execute(sql);
+    // A year without transactions: number 1 is free.
+    if (read.rows.empty()) return HighestNumber{};
+    const std::vector<kv::FieldValue>& row = read.rows.front();
+    return HighestNumber{.highest = static_cast<std::int32_t>(row.at(0).toInteger()), .nextInUse = !row.at(1).isNull()};
+  } catch (const kv::RuntimeError& e) {
+    if (trace) QueryRunner::SQLLog(0, "Error: " + Str(e.number()) + " " + e.description());
+    return std::nullopt;
+  }
+}
+
 std::int32_t GetNextTransNo(const TrnRecord* whole, const std::optional<HighestNumber>& known) {
   std::int32_t number = 0;
   // A Retry after an error reads everything again.

@@ -83,6 +83,11 @@ struct HighestNumber {
   std::int32_t highest = 0;
   bool nextInUse = false;
 };
+// What the reservation's first two reads answer, read in one statement of CurrentYear, for a
+// caller whose transaction already holds what orders the postings (on SQLite the write lock on
+// the whole ledger). Empty when the read failed: the reservation then reads them itself, and its
+// boxes tell of the failure.
+std::optional<HighestNumber> ReadHighestNumber();
 // Creates the key-only row of the next free number of the year and returns the number; 0 when
 // none could be reserved (the user answered No to the busy question, or gave up on an error).
 // Given a whole transaction (its number aside), the new row holds all of it at once. Given what
