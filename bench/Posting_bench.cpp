@@ -159,7 +159,7 @@ void BM_PostRows(benchmark::State& state) {
   const std::unique_ptr<kvtest::TempLedger> plainLedger = newLedger();
   const std::shared_ptr<kv::Connection> plain = plainLedger->connect();
   PlainWriter plainWriter(*plain, journal, row.accountNo);
-  const int blocks = std::min(kRows, 10);
+  const int blocks = std::max(1, kRows / 100);  // 100 rows a block
   int posted = 0;
   double seconds = 0, plainSeconds = 0;
   const auto postOurs = [&](int first, int count) {
