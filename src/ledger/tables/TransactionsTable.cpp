@@ -331,15 +331,17 @@ std::int32_t InsertUnderNextTransNo(const TrnRecord& whole) {
       [&] {
         std::string columns;
         for (std::int16_t f = 1; f <= 14; ++f) columns.append(f > 1 ? ", " : "").append(TRNFieldName(f));
-        // The values as the reservation stores them.
+        // The values as the reservation stores them. The number goes back in the statement's
+        // answer as LAST_INSERT_ID: no result set to send and read.
         const kv::SqlText values =
-            Plain(entity()) + ", COALESCE(MAX(" + transNo + "), 0) + 1, " + Plain(year) + ", " + Plain(whole.month) +
+            Plain(entity()) + ", LAST_INSERT_ID(COALESCE(MAX(" + transNo + "), 0) + 1), " + Plain(year) + ", " +
+            Plain(whole.month) +
             ", " + Plain(whole.journal) + ", " + Plain(whole.checkNo) + ", " + Plain(whole.payeeNo) + ", " +
             SQLQuote(SQLDayNoText(whole.date)) + ", " + Plain(whole.status) + ", " +
             TableSupport::PlainDouble(whole.amount / 100.0) + ", " + SQLQuote("$") + ", " + Plain(whole.account) +
             ", " + Plain(whole.disNo) + ", " + Plain(whole.invMemoNo);
         return "INSERT INTO " + std::string(Table) + " (" + columns + ") SELECT " + values + " FROM " + Table +
-               " WHERE " + entityYearWhere(entity(), year) + " RETURNING " + transNo;
+               " WHERE " + entityYearWhere(entity(), year);
       });
   const bool trace = LedgerConnection::SQLLogEnabled();
   // Another user who stores the same number first makes the insert fail on the key; the
@@ -348,10 +350,8 @@ std::int32_t InsertUnderNextTransNo(const TrnRecord& whole) {
   for (int collisions = 0;;) {
     if (trace) QueryRunner::SQLLog(0, sql.rendered());
     try {
-      kv::Recordset rs;
-      rs.ActiveConnection = connection;
-      rs.Open(sql);
-      if (rs.isOpen() && !rs.Eof()) return kv::CLng(rs.Fields(0).Value().toDouble());
+      const kv::QueryResult stored = connection->execute(sql);
+      if (stored.rowsAffected == 1 && stored.lastInsertId > 0) return static_cast<std::int32_t>(stored.lastInsertId);
       throw kv::RuntimeError(kv::err::NoCurrentRecord);
     } catch (const kv::RuntimeError& e) {
       if (trace) QueryRunner::SQLLog(0, "Error: " + Str(e.number()) + " " + e.description());

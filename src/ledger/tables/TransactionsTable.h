@@ -119,8 +119,9 @@ void TRNCloseRecordset(QueryRunner::RecordsetVar& rs);
 // A new transaction number of CurrentYear; 0 when none could be reserved. Given a whole
 // transaction, its row is stored with the number (TRNReserveNextNo, which also takes `known`).
 std::int32_t GetNextTransNo(const TrnRecord* whole = nullptr, const std::optional<HighestNumber>& known = std::nullopt);
-// GetNextTransNo in one statement: it stores the whole transaction under CurrentYear's highest
-// number + 1, read by the statement itself, and answers the number; nothing is read before it.
+// GetNextTransNo in one statement, on MariaDB: it stores the whole transaction under
+// CurrentYear's highest number + 1, read by the statement itself, and answers the number (as
+// LAST_INSERT_ID); nothing is read before it.
 // A number another user stored meanwhile makes the statement run again on the new highest; a
 // lock goes to the reservation (GetNextTransNo), which waits it out and reads again; any other
 // failure shows the reservation's "SQL Insert Error" box (Retry runs the statement again). 0 when
