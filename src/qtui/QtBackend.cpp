@@ -21,6 +21,7 @@
 #include <QPrinterInfo>
 #include <QPushButton>
 #include <QScreen>
+#include <QThreadPool>
 #include <QTimer>
 #include <stdexcept>
 #include <vector>
@@ -104,6 +105,10 @@ QtBackend::QtBackend() {
   // QApplication takes the user's locale for the C library too; numbers read and written by the
   // program (grids, files, SQL) must keep "." whatever the desktop's language.
   std::setlocale(LC_NUMERIC, "C");
+  // Qt's raster drawing hands every fill taller than about a hundred lines to its global thread
+  // pool in parts and waits for them. On windows of our size, waking a worker for each part costs
+  // more than the part: one worker takes them in turn, and the drawing is the same.
+  QThreadPool::globalInstance()->setMaxThreadCount(1);
   installStandardViews();
   // Printing and print preview measure, show and print with Qt Print Support.
   installPrintService();

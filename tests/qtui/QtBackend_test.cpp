@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QThreadPool>
 #include <QTimer>
 #include <functional>
 #include <memory>
@@ -183,6 +184,9 @@ TEST(QtBackend, ModalShowReturnsWhenTheWindowHidesItself) {
 
 // A window whose drawing is held keeps what it showed, however often the events are served, and
 // is drawn once when the last hold lets go; a window never held draws as its controls change.
+// The desktop's drawing waits on Qt's thread pool for tall fills; one worker serves it.
+TEST(QtBackend, QtsFillsTakeOneWorker) { EXPECT_EQ(QThreadPool::globalInstance()->maxThreadCount(), 1); }
+
 TEST(QtBackend, AHeldWindowIsDrawnOnceWhenLetGo) {
   App();
   QtBackend ui;
