@@ -154,6 +154,8 @@ void DisplayTransactions(bool greyCells, RowIdKinds* ids) {
   std::string lastCode;
   std::int16_t codeIndex = 0;
   for (int r = 1; r <= n; ++r) {
+    // Sorted rows lie apart in memory: the next row is fetched while this one is done.
+    grid.PrefetchRow(r + 1);
     // A match number left by an earlier run is cleared here, in the one pass over the rows
     // (after a load, a row holds none).
     if (grid.GetText(col::MatchNo, r, matchNo)) grid.SetText(col::MatchNo, r, kNoText);
