@@ -3,14 +3,15 @@
 // number, memo line, four balances, the transaction row). Targets: 2,000 rows/s on SQLite, the
 // embedded default, and 500 rows/s on MariaDB (when KORVANE_TEST_MYSQL names a server).
 //
-// In the same run a plain writer posts the same rows onto the same ledger through a connection of
-// its own: one prepared statement per table per row (the transaction row, the memo line, one
-// update of the four balances), one transaction per row, at the same durability. "ratio" is our
-// rate over its rate (target: at least 0.8). SQLite runs on disk (the temporary folder) and on a
-// RAM disk (/dev/shm); MariaDB with the test server's setting and with
-// innodb_flush_log_at_trx_commit=1.
+// In the same run a plain writer posts the same rows onto a ledger of its own, made alike, through
+// a connection of its own: one prepared statement per table per row (the transaction row, the
+// memo line, one update of the four balances), one transaction per row, at the same durability;
+// the two post in blocks in turn. "ratio" is our rate over its rate (target: at least 0.8).
+// SQLite runs on disk (the temporary folder) and on a RAM disk (/dev/shm); MariaDB with the test
+// server's setting and with innodb_flush_log_at_trx_commit=1.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <memory>
@@ -34,67 +35,80 @@ enum Place { Default = 0, RamDisk = 1, FlushEachCommit = 2 };
 
 // The plain writer: rows numbered on from the highest transaction number, each in its own
 // transaction, with the statements prepared once (the driver keeps them) and the values bound.
-double BaselineRowsPerSecond(kv::Connection& db, std::int32_t journal, std::int32_t account, int rows) {
-  const std::int64_t entity = 1, year = 2024, month = 3;
-  std::int64_t transNo =
-      db.execute("SELECT MAX(Trans_No) FROM Transactions WHERE Entity_No = ? AND Yr = ?", {entity, year})
-          .rows.at(0)
-          .at(0)
-          .toInteger();
-  // The date as the engine stores it, taken from the last row posted.
-  const kv::FieldValue date =
-      db.execute("SELECT Trans_Date FROM Transactions WHERE Entity_No = ? AND Yr = ? AND Trans_No = ?",
-                 {entity, year, transNo})
-          .rows.at(0)
-          .at(0);
-  const std::string insertTransaction =
+class PlainWriter {
+ public:
+  PlainWriter(kv::Connection& db, std::int32_t journal, std::int32_t account)
+      : db_(db), journal_(journal), account_(account) {
+    transNo_ = db.execute("SELECT MAX(Trans_No) FROM Transactions WHERE Entity_No = ? AND Yr = ?", {entity, year})
+                   .rows.at(0)
+                   .at(0)
+                   .toInteger();
+    // The date as the engine stores it, taken from the last row posted.
+    date_ = db.execute("SELECT Trans_Date FROM Transactions WHERE Entity_No = ? AND Yr = ? AND Trans_No = ?",
+                       {entity, year, transNo_})
+                .rows.at(0)
+                .at(0);
+    // The row's account and the journal, and the two class totals (expense -1, balance sheet 0).
+    // The demo ledger has no class-total rows; a poster makes them with its first row, so they
+    // are made here before the clock starts, and every row updates the same four rows as ours.
+    for (const std::int64_t classTotal : {-1, 0}) {
+      if (db.execute("SELECT COUNT(*) FROM Balances WHERE Entity_No = ? AND Yr = ? AND Account_No = ?",
+                     {entity, year, classTotal})
+              .rows.at(0)
+              .at(0)
+              .toInteger() == 0)
+        db.execute("INSERT INTO Balances (Entity_No, Account_No, Yr) VALUES (?, ?, ?)", {entity, classTotal, year});
+    }
+    updateBalances_ = "UPDATE Balances SET ";
+    for (int m = month; m <= 12; ++m) {
+      if (m > month) updateBalances_ += ", ";
+      const std::string col = "Balance" + std::to_string(m);
+      updateBalances_ += col + " = COALESCE(" + col + ", 0) + CASE Account_No WHEN ? THEN ? WHEN ? THEN ? WHEN ? THEN ? "
+                         "WHEN ? THEN ? END";
+    }
+    updateBalances_ += " WHERE Entity_No = ? AND Yr = ? AND Account_No IN (?, ?, ?, ?)";
+  }
+
+  // Posts rows first .. first + count - 1 (their amounts as ours); answers the seconds it took.
+  double post(int first, int count) {
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = first; i < first + count; ++i) {
+      const double cents = 100 + i;
+      ++transNo_;
+      db_.BeginTrans();
+      db_.execute(insertTransaction,
+                  {entity, transNo_, year, month, journal_, 0, 7, date_, 2, cents / 100.0, "$", account_, -1, 0});
+      db_.execute(insertMemo, {entity, 0, year, transNo_, 1, 0, "Weekly shop", 0.0, 0.0, 0});
+      std::vector<kv::FieldValue> params;
+      for (int m = month; m <= 12; ++m)
+        for (const auto& [a, c] : {std::pair<std::int64_t, double>{account_, cents}, {-1, -cents}, {journal_, -cents}, {0, cents}}) {
+          params.emplace_back(a);
+          params.emplace_back(c);
+        }
+      for (const kv::FieldValue v : {kv::FieldValue(entity), kv::FieldValue(year), kv::FieldValue(std::int64_t{account_}),
+                                     kv::FieldValue(std::int64_t{-1}), kv::FieldValue(std::int64_t{journal_}),
+                                     kv::FieldValue(std::int64_t{0})})
+        params.push_back(v);
+      db_.execute(updateBalances_, params);
+      db_.CommitTrans();
+    }
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  }
+
+ private:
+  static constexpr std::int64_t entity = 1, year = 2024, month = 3;
+  static constexpr const char* insertTransaction =
       "INSERT INTO Transactions (Entity_No, Trans_No, Yr, Mth, Journal_No, Check_No, Pay_No, Trans_Date, Status, "
       "Amount, Amt_Currency, Account_No, Dis_No, InvMemo_No) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
-  const std::string insertMemo =
+  static constexpr const char* insertMemo =
       "INSERT INTO Distributions (Entity_No, Dis_No, Yr, Trans_No, Line_No, Account_No, Memos, Amount, "
       "Amt_Currency, Dis_Ptr) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
-  // The row's account and the journal, and the two class totals (expense -1, balance sheet 0).
-  // The demo ledger has no class-total rows; a poster makes them with its first row, so they are
-  // made here before the clock starts, and every row updates the same four rows as ours.
-  for (const std::int64_t classTotal : {-1, 0}) {
-    if (db.execute("SELECT COUNT(*) FROM Balances WHERE Entity_No = ? AND Yr = ? AND Account_No = ?",
-                   {entity, year, classTotal})
-            .rows.at(0)
-            .at(0)
-            .toInteger() == 0)
-      db.execute("INSERT INTO Balances (Entity_No, Account_No, Yr) VALUES (?, ?, ?)", {entity, classTotal, year});
-  }
-  std::string updateBalances = "UPDATE Balances SET ";
-  for (int m = month; m <= 12; ++m) {
-    if (m > month) updateBalances += ", ";
-    const std::string col = "Balance" + std::to_string(m);
-    updateBalances += col + " = COALESCE(" + col + ", 0) + CASE Account_No WHEN ? THEN ? WHEN ? THEN ? WHEN ? THEN ? "
-                      "WHEN ? THEN ? END";
-  }
-  updateBalances += " WHERE Entity_No = ? AND Yr = ? AND Account_No IN (?, ?, ?, ?)";
-  const auto start = std::chrono::steady_clock::now();
-  for (int i = 0; i < rows; ++i) {
-    const double cents = 100 + i;
-    ++transNo;
-    db.BeginTrans();
-    db.execute(insertTransaction,
-               {entity, transNo, year, month, journal, 0, 7, date, 2, cents / 100.0, "$", account, -1, 0});
-    db.execute(insertMemo, {entity, 0, year, transNo, 1, 0, "Weekly shop", 0.0, 0.0, 0});
-    std::vector<kv::FieldValue> params;
-    for (int m = month; m <= 12; ++m)
-      for (const auto& [a, c] : {std::pair<std::int64_t, double>{account, cents}, {-1, -cents}, {journal, -cents}, {0, cents}}) {
-        params.emplace_back(a);
-        params.emplace_back(c);
-      }
-    for (const kv::FieldValue v : {kv::FieldValue(entity), kv::FieldValue(year), kv::FieldValue(std::int64_t{account}),
-                                   kv::FieldValue(std::int64_t{-1}), kv::FieldValue(std::int64_t{journal}),
-                                   kv::FieldValue(std::int64_t{0})})
-      params.push_back(v);
-    db.execute(updateBalances, params);
-    db.CommitTrans();
-  }
-  return rows / std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
+  kv::Connection& db_;
+  const std::int32_t journal_, account_;
+  std::int64_t transNo_ = 0;
+  kv::FieldValue date_;
+  std::string updateBalances_;
+};
 
 void BM_PostRows(benchmark::State& state) {
   const auto engine = static_cast<kv::Engine>(state.range(0));
@@ -139,29 +153,42 @@ void BM_PostRows(benchmark::State& state) {
   row.status = 2;
   row.memo = "Weekly shop";
   row.month = 3;
+  // Both ledgers are made before the clock starts. The rows go in blocks, ours and the plain
+  // writer's in turn, which goes first changing from block to block: a change of the machine's
+  // load during the run meets both writers alike, and the ratio holds from run to run.
+  const std::unique_ptr<kvtest::TempLedger> plainLedger = newLedger();
+  const std::shared_ptr<kv::Connection> plain = plainLedger->connect();
+  PlainWriter plainWriter(*plain, journal, row.accountNo);
+  const int blocks = std::max(1, kRows / 100);  // 100 rows a block
   int posted = 0;
-  double seconds = 0;
-  for (auto _ : state) {
+  double seconds = 0, plainSeconds = 0;
+  const auto postOurs = [&](int first, int count) {
     const auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < kRows; ++i) {
+    for (int i = first; i < first + count; ++i) {
       row.cents = 100 + i;
       row.date = static_cast<std::int16_t>(15 + 3 * 32 + 44 * 512);
       PostRow::Written written;
-      if (PostRow::WriteRowToLedger(row, journal, written) != PostRow::Outcome::Posted) {
-        state.SkipWithError("a row was refused");
-        break;
-      }
+      if (PostRow::WriteRowToLedger(row, journal, written) != PostRow::Outcome::Posted) return false;
       ++posted;
     }
     seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return true;
+  };
+  for (auto _ : state) {
+    for (int b = 0; b < blocks; ++b) {
+      const int first = kRows * b / blocks, count = kRows * (b + 1) / blocks - first;
+      if (b % 2 == 1) plainSeconds += plainWriter.post(first, count);
+      if (!postOurs(first, count)) {
+        state.SkipWithError("a row was refused");
+        break;
+      }
+      if (b % 2 == 0) plainSeconds += plainWriter.post(first, count);
+    }
   }
   LedgerConnection::reset();
   QueryRunner::reset();
   const double rate = posted / seconds;
-  // Opened after our rows: an idle second connection to the file is not what a poster meets.
-  const std::unique_ptr<kvtest::TempLedger> plainLedger = newLedger();
-  const std::shared_ptr<kv::Connection> plain = plainLedger->connect();
-  const double baseline = BaselineRowsPerSecond(*plain, journal, row.accountNo, kRows);
+  const double baseline = kRows / plainSeconds;
   if (place == FlushEachCommit) plain->execute("SET GLOBAL innodb_flush_log_at_trx_commit = " + flushBefore, {});
   state.counters["rows/s"] = rate;
   state.counters["baseline rows/s"] = baseline;

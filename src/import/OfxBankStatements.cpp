@@ -1,6 +1,8 @@
 #include "import/OfxBankStatements.h"
 
 #include <array>
+#include <cstdint>
+#include <cstring>
 
 #include "base/MessageBoxes.h"
 #include "import/StatementAccountIds.h"
@@ -101,10 +103,28 @@ static_assert([] {
   return filled == static_cast<int>(std::size(kTags));
 }(), "two tag names share a slot: change slotOf");
 
+// Whether two texts of one length at least 3 are the same, without a library call: a known tag
+// is 5 to 15 bytes, compared as its first and last 8 (or 4) bytes and what lies between.
+bool sameBytes(std::string_view a, std::string_view b) {
+  const std::size_t n = a.size();
+  const auto word = [](const char* p, auto w) {
+    std::memcpy(&w, p, sizeof w);
+    return w;
+  };
+  if (n < 8) {
+    if (n < 4) return a == b;
+    return word(a.data(), std::uint32_t{}) == word(b.data(), std::uint32_t{}) &&
+           word(a.data() + n - 4, std::uint32_t{}) == word(b.data() + n - 4, std::uint32_t{});
+  }
+  for (std::size_t at = 0; at + 8 < n; at += 8)
+    if (word(a.data() + at, std::uint64_t{}) != word(b.data() + at, std::uint64_t{})) return false;
+  return word(a.data() + n - 8, std::uint64_t{}) == word(b.data() + n - 8, std::uint64_t{});
+}
+
 Tag tagOf(std::string_view upperTag) {
   if (upperTag.size() < 3) return Other;
   const TagName* t = kTagSlots[slotOf(upperTag)];
-  return t && t->text == upperTag ? t->tag : Other;
+  return t && t->text.size() == upperTag.size() && sameBytes(t->text, upperTag) ? t->tag : Other;
 }
 
 // Upper case of an ASCII word against the runtime's UCase of a text: no character beyond ASCII

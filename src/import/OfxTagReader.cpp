@@ -10,24 +10,34 @@ namespace OfxTagReader {
 
 namespace {
 
-// Eight bytes at a time: whether `found` holds for a byte of the text, every word loaded whole
-// (bytes past the text's end read as NUL, which no test below finds).
+// Eight bytes at a time: whether `found` holds for a byte of the text. The last word is the
+// text's last eight bytes, some looked at already, and a text of four to seven bytes is its first
+// and last four (a byte looked at twice is found alike); a shorter one reads the bytes past its
+// end as NUL, which no test below finds.
 constexpr std::uint64_t kOnes = 0x0101010101010101u, kHighBits = 0x8080808080808080u;
 static_assert(std::endian::native == std::endian::little);
 
 template <class Found>
 bool anyByte(std::string_view text, Found found) {
   const char* p = text.data();
-  std::size_t n = text.size();
-  for (; n >= 8; p += 8, n -= 8) {
-    std::uint64_t word;
-    std::memcpy(&word, p, 8);
-    if (found(word)) return true;
-  }
-  if (n == 0) return false;
+  const std::size_t n = text.size();
   std::uint64_t word = 0;
+  if (n >= 8) {
+    for (std::size_t at = 0; at + 8 < n; at += 8) {
+      std::memcpy(&word, p + at, 8);
+      if (found(word)) return true;
+    }
+    std::memcpy(&word, p + n - 8, 8);
+    return found(word);
+  }
+  if (n >= 4) {
+    std::uint32_t first, last;
+    std::memcpy(&first, p, 4);
+    std::memcpy(&last, p + n - 4, 4);
+    return found(first | std::uint64_t{last} << 32);
+  }
   for (std::size_t i = 0; i < n; ++i) word |= std::uint64_t{static_cast<unsigned char>(p[i])} << (8 * i);
-  return found(word);
+  return n > 0 && found(word);
 }
 
 bool hasHighByte(std::uint64_t word) { return (word & kHighBits) != 0; }
@@ -260,9 +270,12 @@ bool OfxTagStream::readPlainLine(std::string_view line) {
   int tags = 0;
   std::size_t valueEnd = line.size();  // of the last tag's value
   bool lastValueEnds = true;            // the last value ends the line rather than a "<"
-  for (std::size_t at = line.find('<'); at != std::string_view::npos;) {
+  // Nearly every line starts with its tag.
+  for (std::size_t at = !line.empty() && line[0] == '<' ? 0 : line.find('<'); at != std::string_view::npos;) {
     // After a value, "<![CDATA[" starts a section of it.
-    if (tags > 0 && line.compare(at, kCdataStart.size(), kCdataStart) == 0) return false;
+    if (tags > 0 && at + 1 < line.size() && line[at + 1] == '!' &&
+        line.compare(at, kCdataStart.size(), kCdataStart) == 0)
+      return false;
     const std::size_t end = line.find('>', at + 1);
     if (end == std::string_view::npos) {  // a "<" without ">" on its line is no tag
       valueEnd = at;
@@ -453,8 +466,9 @@ std::string DecodeCharacterReferences(std::string_view text) {
 
 void AssignAmount(std::string& field, std::string_view value) {
   AssignValue(field, value);
-  const std::size_t last = field.find_last_of(".,");
-  if (last == std::string::npos || field[last] == '.') return;
+  std::size_t last = field.size();
+  while (last > 0 && field[last - 1] != '.' && field[last - 1] != ',') --last;
+  if (last == 0 || field[--last] == '.') return;
   // The comma is the decimal separator; a "." before it can only group digits.
   std::string amount;
   for (std::size_t i = 0; i < field.size(); ++i) {

@@ -36,10 +36,14 @@ int number(std::string_view digits) {
 
 // "mmddyyyy" digits of a day that exists, as nearly every statement line gives its date: the day
 // number at once, as the runtime would read it. False for any other text.
-bool plainDay(std::string_view text, kv::DateValue& date) {
+bool plainDay(std::string_view text, int& year, int& month, int& day) {
   if (text.size() != 8 || !std::all_of(text.begin(), text.end(), isDigit)) return false;
-  const int month = number(text.substr(0, 2)), day = number(text.substr(2, 2)), year = number(text.substr(4, 4));
-  if (month < 1 || month > 12 || day < 1 || year < 100 || day > kv::DaysInMonthOf(year, month)) return false;
+  month = number(text.substr(0, 2)), day = number(text.substr(2, 2)), year = number(text.substr(4, 4));
+  return month >= 1 && month <= 12 && day >= 1 && year >= 100 && day <= kv::DaysInMonthOf(year, month);
+}
+bool plainDay(std::string_view text, kv::DateValue& date) {
+  int year, month, day;
+  if (!plainDay(text, year, month, day)) return false;
   date = kv::DateValue{std::floor(kv::DateSerial(year, month, day).serial)};
   return true;
 }
@@ -57,6 +61,10 @@ bool beginsWithLongNumber(std::string_view text) {
 }  // namespace
 
 std::string OfxDateToMmddyyyy(std::string_view text) {
+  // An OFX date as nearly every statement line gives it, eight digits first, the first no 0:
+  // such a run is no date to the runtime, and its digits are moved at once.
+  if (text.size() >= 8 && text[0] != '0' && std::all_of(text.begin(), text.begin() + 8, isDigit))
+    return {text[4], text[5], text[6], text[7], text[0], text[1], text[2], text[3]};
   if (text.empty()) return {};
   if (!beginsWithLongNumber(text) && kv::IsDate(text))
     return kv::Format(kv::CDate(text), "mmddyyyy");
@@ -71,6 +79,11 @@ std::string OfxDateToShortDate(std::string_view text) {
   std::string dateText(text);
   if (!kv::IsDate(dateText)) dateText = rearranged(text, "/");
   return kv::Format(kv::CDate(dateText), "Short Date");
+}
+
+void CheckDateText(std::string_view text) {
+  int year, month, day;
+  if (!plainDay(text, year, month, day)) DateTextToDate(text);
 }
 
 kv::DateValue DateTextToDate(std::string_view text) {

@@ -22,5 +22,7 @@ std::string OfxDateToShortDate(std::string_view text);
 // error box "Error:" ... "Converting date" and the text; Retry converts again, Abort and Ignore
 // give the zero date.
 kv::DateValue DateTextToDate(std::string_view text);
+// DateTextToDate for its error box alone: a text of a day that exists passes without one.
+void CheckDateText(std::string_view text);
 
 }  // namespace StatementDates

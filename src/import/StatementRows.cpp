@@ -77,7 +77,7 @@ bool RowDateMissing(std::string_view dateText, const std::function<std::string()
                                         undatedReportsSilenced);
     return true;
   }
-  StatementDates::DateTextToDate(dateText);
+  StatementDates::CheckDateText(dateText);
   return false;
 }
 

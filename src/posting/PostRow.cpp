@@ -193,13 +193,9 @@ Written writeRow(const RowToPost& row, std::int32_t journal, std::int16_t year, 
   BalanceChanges changes;
   changes.add(w.accountNo, row.cents);
   changes.add(journal, -row.cents);
-  // A row whose balances cannot be read is not written: neither its limits nor its rows are known.
-  // The same statement reads what the reservation of the row's number reads first, so a row
-  // reads once before it writes. Where writes answer rows, the balances are written first and
-  // answer what they became: the row then reads nothing before it writes, and a limit that
-  // refuses it rolls it back. The balances come first either way: every posting locks them first.
-  const bool writesFirst = kv::dialect::WritesAnswerRows(engine);
-  require(writesFirst ? changes.writeAndRead(year, row.month) : changes.read(year, true));
+  // The balances are written first and answer what they became: the row reads nothing before it
+  // writes, and a limit that refuses it rolls it back. Every posting locks the balances first.
+  require(changes.writeAndRead(year, row.month));
   if (const auto over = changes.FirstOverLimit(row.month, [](std::int32_t account) { return account <= 0; })) {
     VerifyBalancesMessage(over->account, over->month);
     return w;  // refused: no number yet
@@ -221,8 +217,11 @@ Written writeRow(const RowToPost& row, std::int32_t journal, std::int16_t year, 
   rec.invMemoNo = 0;
   // The reservation stores the whole transaction with its number. A number given out by the
   // reservation is this transaction's alone: it is never stepped past on a guess.
-  w.transNo = writesFirst ? TransactionsTable::InsertUnderNextTransNo(rec)
-                          : TransactionsTable::GetNextTransNo(&rec, changes.highestTrans());
+  // Where a write answers the number at no more than a read's cost, the number is taken by the
+  // insert itself; elsewhere one read answers the reservation's reads, and it stores the row.
+  w.transNo = kv::dialect::WritesAnswerRows(engine)
+                  ? TransactionsTable::InsertUnderNextTransNo(rec)
+                  : TransactionsTable::GetNextTransNo(&rec, TransactionsTable::ReadHighestNumber());
   require(w.transNo > 0);
   std::vector<DistributionsTable::DisLine> memoLines;
   for (std::size_t i = 0; i < lines.size(); ++i) {
@@ -236,7 +235,6 @@ Written writeRow(const RowToPost& row, std::int32_t journal, std::int16_t year, 
                          .lineNo = static_cast<std::int16_t>(i + 1)});
   }
   require(DistributionsTable::DISSQLWriteLines(year, memoLines));
-  if (!writesFirst) require(changes.write(year, row.month));
   return w;
 }
 

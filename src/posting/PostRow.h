@@ -131,10 +131,9 @@ class BalanceChanges {
   std::optional<OverLimit> FirstOverLimit(std::int16_t month, const std::function<bool(std::int32_t)>& checked) const;
   // Adds the changes from the month to 12; a missing balance row is made. read() first.
   [[nodiscard]] bool write(std::int16_t year, std::int16_t month) const;
-  // Where writes answer rows (MariaDB), instead of read() and write(): adds the changes from the
-  // month to 12, making a missing row; the balances a change leaves past a limit are read for
-  // FirstOverLimit, which then tests them as they stand (a refused row is rolled back). False
-  // when it did not run.
+  // Instead of read() and write(): adds the changes from the month to 12, making a missing row;
+  // the balances a change leaves past a limit are read for FirstOverLimit, which then tests them
+  // as they stand (a refused row is rolled back). False when it did not run.
   [[nodiscard]] bool writeAndRead(std::int16_t year, std::int16_t month);
 
  private:

@@ -137,9 +137,10 @@ void ShowTransactionSummary() {
 
 void ViewTransactionSummary(const Counters& counters, const std::string& institution, const std::string& dateRange) {
   SummaryWindow window;
-  window.Load();
-  // Filled out of sight: the grid's view takes the finished summary once, not each cell as written.
+  // Loaded and filled out of sight: the grid's view takes the finished summary once, not the
+  // window's first shape of the grid nor each cell as written.
   window.flexKVSum.Redraw = false;
+  window.Load();
   FillSummary(window, counters, institution, dateRange);
   window.flexKVSum.Redraw = true;
   window.Show(kv::vbModal);
@@ -179,6 +180,11 @@ void FillSummary(SummaryWindow& w, const Counters& c, const std::string& institu
   g.ColHidden(kKeyCol) = true;
   for (int col : {3, 5, 7}) g.ColFormat(col) = "#";
 
+  // Most codes bring nothing: their zero is written once, not worked out for each cell.
+  const std::string zero = kv::Format(0.0, kAmountFormat);
+  auto amount = [&zero](double units) {
+    return units == 0 && !std::signbit(units) ? zero : kv::Format(units, kAmountFormat);
+  };
   const Order& order = Edition::IsBrokerEdition() ? kBrokerOrder : kBankOrder;
   int group = 1, counted = 0;
   for (int i = 1; i <= 17; ++i) {
@@ -189,11 +195,11 @@ void FillSummary(SummaryWindow& w, const Counters& c, const std::string& institu
     g.TextMatrix(i, kDescriptionCol) =
         TransactionCodes::TrnCodeDescription(TransactionCodes::OFXTrnTypeCode(static_cast<std::int16_t>(p)));
     g.TextMatrix(i, 3) = std::to_string(downloaded);
-    g.TextMatrix(i, 4) = kv::Format(c.downloadedAmount[p], kAmountFormat);
+    g.TextMatrix(i, 4) = amount(c.downloadedAmount[p]);
     g.TextMatrix(i, 5) = std::to_string(posted);
-    g.TextMatrix(i, 6) = kv::Format(c.postedAmount[p], kAmountFormat);
+    g.TextMatrix(i, 6) = amount(c.postedAmount[p]);
     g.TextMatrix(i, 7) = std::to_string(downloaded - posted);
-    g.TextMatrix(i, 8) = kv::Format(c.downloadedAmount[p] - c.postedAmount[p], kAmountFormat);
+    g.TextMatrix(i, 8) = amount(c.downloadedAmount[p] - c.postedAmount[p]);
     if (downloaded > 0) counted += downloaded;
     if (order.groupEnds[static_cast<std::size_t>(group - 1)] == i) ++group;
   }
@@ -204,7 +210,7 @@ void FillSummary(SummaryWindow& w, const Counters& c, const std::string& institu
     g.TextMatrix(18, kKeyCol) = groupKey(group, false);
     g.TextMatrix(18, kDescriptionCol) = "Invalid";
     g.TextMatrix(18, 3) = std::to_string(dataRows - counted);
-    g.TextMatrix(18, 4) = kv::Format(0.0, kAmountFormat);
+    g.TextMatrix(18, 4) = zero;
   }
   BuildSummarySubtotals(w);
   ViewReconcile(w, Register::GetStatementBalanceAmount());

@@ -48,6 +48,20 @@ RegisterWindow*& held() {
   return window;
 }
 
+// The window keeps what it shows while a load changes most of it, and is drawn once, with all of
+// it, when the load is done: not again each time the load serves the window events (its progress
+// windows do) and once more after.
+class HeldDrawing {
+ public:
+  explicit HeldDrawing(kv::Form& form) : form_(form) { kv::backend().holdDrawing(form_, true); }
+  ~HeldDrawing() { kv::backend().holdDrawing(form_, false); }
+  HeldDrawing(const HeldDrawing&) = delete;
+  HeldDrawing& operator=(const HeldDrawing&) = delete;
+
+ private:
+  kv::Form& form_;
+};
+
 // Statements of the layout go on past a failing one, so a layout while controls are not yet
 // sized never stops the program.
 template <typename F>
@@ -356,21 +370,24 @@ void RegisterWindow::FileOpen() {
     ClearHiddenActiveRow();
     return;
   }
-  grdKVTrn.EditEnterAction = kv::spread::EnterNext;
-  Refresh();
-  // Out of sight while the display pass sorts and fills it.
-  grdKVTrn.Visible = false;
   {
-    // The grid's view takes the displayed rows in their font, shown again with fresh scroll bars,
-    // in one go: not once for each of these steps.
-    const Register::HeldRedraw held(grdKVTrn);
-    const Register::RowIdKinds ids = ShowLoadedTransactions();
-    ApplyRegisterFont(&ids);
-    grdKVTrn.Visible = true;
-    RefreshRegisterScrollBars();
+    const HeldDrawing drawing(*this);
+    grdKVTrn.EditEnterAction = kv::spread::EnterNext;
+    Refresh();
+    // Out of sight while the display pass sorts and fills it.
+    grdKVTrn.Visible = false;
+    {
+      // The grid's view takes the displayed rows in their font, shown again with fresh scroll bars,
+      // in one go: not once for each of these steps.
+      const Register::HeldRedraw held(grdKVTrn);
+      const Register::RowIdKinds ids = ShowLoadedTransactions();
+      ApplyRegisterFont(&ids);
+      grdKVTrn.Visible = true;
+      RefreshRegisterScrollBars();
+    }
+    Register::MatchTransactions(true);
+    SelectFirstRegisterRow();
   }
-  Register::MatchTransactions(true);
-  SelectFirstRegisterRow();
   // After matching, so that the reconcile block counts the matched amounts.
   if (mnuViewTransSummaryAfterLoad.Checked()) ShowTransactionSummary();
   syncToolbarButtons();

@@ -280,6 +280,17 @@ void FormWindow::detach() {
   --syncing_;
 }
 
+void FormWindow::holdDrawing(bool held) {
+  if (held) {
+    ++drawingHeld_;
+    return;
+  }
+  if (drawingHeld_ == 0 || --drawingHeld_ > 0 || !drawingWaits_) return;
+  // Qt asks for no drawing while the one it asked for is outstanding: it is asked for again.
+  drawingWaits_ = false;
+  QCoreApplication::postEvent(this, new QEvent(QEvent::UpdateRequest));
+}
+
 void FormWindow::reportClientSize() {
   if (dead_ || !isVisible()) return;
   QSize s = client_->size();
@@ -320,8 +331,12 @@ bool FormWindow::event(QEvent* e) {
       reportPosition();
       break;
     case QEvent::UpdateRequest:
-      // Drawn once, after the work queued for its views instead of before and again after it (a
-      // drawing put off once is made whatever is queued then).
+      if (drawingHeld_ > 0 && !dead_) {
+        drawingWaits_ = true;
+        return true;
+      }
+      // Drawn once, after the work queued for its views instead of before and again after it: the
+      // drawing is put off once, and what is queued then runs before it.
       if (!dead_ && !paintPutOff_)
         for (auto& [c, v] : views_)
           if (v->redrawQueued()) {
@@ -330,6 +345,11 @@ bool FormWindow::event(QEvent* e) {
             return true;
           }
       paintPutOff_ = false;
+      if (!dead_)
+        for (auto& [c, v] : views_) v->runQueuedLayout();
+      // A widget shown asks to be drawn from an event it posts itself: taken now, it is drawn in
+      // this drawing instead of in another one right after it.
+      QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateLater);
       break;
     case QEvent::DeferredDelete:
       // A message box or dialog open over the window lives on the stack of its caller: the window

@@ -55,6 +55,9 @@ class FormWindow final : public QWidget {
   void hideForm();
   void runModal();
   void detach();
+  // Holds the window's drawing (held counts up, let go counts down): a held window keeps what it
+  // showed, and is drawn once when the last hold lets go.
+  void holdDrawing(bool held);
 
   // Routes a key event of this window to the model; true when it was dealt with (delivered
   // already, swallowed or replaced by the rewritten key).
@@ -84,6 +87,8 @@ class FormWindow final : public QWidget {
   int syncing_ = 0;
   bool dead_ = false, shownOnce_ = false;
   bool paintPutOff_ = false;  // the last request to draw waited for work queued for the views
+  int drawingHeld_ = 0;
+  bool drawingWaits_ = false;  // a request to draw came while the drawing was held
   QSize reported_{-1, -1};
 };
 

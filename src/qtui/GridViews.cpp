@@ -10,6 +10,7 @@
 #include <QAbstractEventDispatcher>
 #include <QAbstractTableModel>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QCursor>
 #include <QHeaderView>
 #include <QItemSelectionModel>
@@ -52,6 +53,35 @@ Qt::Alignment flexAlignment(int a) {
   if (a >= 6 && a <= 8) return Qt::AlignRight | Qt::AlignVCenter;
   if (a >= 3 && a <= 5) return Qt::AlignHCenter | Qt::AlignVCenter;
   return Qt::AlignLeft | Qt::AlignVCenter;
+}
+
+// The table's timers of no interval, which Qt fires right after the events at hand: its layout of
+// new rows and widths, its redraw after sections were resized.
+std::vector<int> dueTimers(QTableView& table) {
+  std::vector<int> due;
+  if (const QAbstractEventDispatcher* events = QAbstractEventDispatcher::instance())
+    for (const auto& timer : events->registeredTimers(&table))
+      if (timer.interval == 0) due.push_back(timer.timerId);
+  return due;
+}
+
+// Runs now what a table has queued: its due timers, as Qt fires them, and the laying out of the
+// scroll bars its new ranges or a bar shown or hidden ask for (calls and a layout request it posted
+// to itself). Run before the window draws, all of it is drawn in that drawing instead of the table
+// being drawn again after it (each layout of the bars raises both, which are then drawn again even
+// where nothing changed). Each may queue the others again.
+void runQueuedTableLayout(QTableView& table) {
+  for (int pass = 0; pass < 4; ++pass) {
+    const std::vector<int> due = dueTimers(table);
+    for (int id : due) {
+      QTimerEvent fired(id);
+      QCoreApplication::sendEvent(&table, &fired);
+    }
+    const QRect before = table.viewport()->geometry();
+    QCoreApplication::sendPostedEvents(&table, QEvent::MetaCall);
+    QCoreApplication::sendPostedEvents(&table, QEvent::LayoutRequest);
+    if (due.empty() && table.viewport()->geometry() == before) break;
+  }
 }
 
 // ---------------------------------------------------------------- spreadsheet grid
@@ -312,12 +342,8 @@ class SpreadView final : public WidgetView {
   QTableView* table() const { return table_; }
   // After rows or columns came, went or changed size, the table lays them out again and draws them
   // anew from timers of its own that fire at once.
-  bool redrawQueued() const override {
-    const QAbstractEventDispatcher* events = QAbstractEventDispatcher::instance();
-    if (!events) return false;
-    const auto timers = events->registeredTimers(table_);
-    return std::any_of(timers.begin(), timers.end(), [](const auto& t) { return t.interval == 0; });
-  }
+  bool redrawQueued() const override { return !dueTimers(*table_).empty(); }
+  void runQueuedLayout() override { runQueuedTableLayout(*table_); }
 
  protected:
   // Enter outside an editor moves the active cell as the grid's Enter action says; with no action
@@ -599,6 +625,8 @@ class FlexTable final : public QTableView {
   // Called as the table starts to go, before its frozen views (children) are deleted: their
   // viewports' events must no longer reach the table's view.
   std::function<void()> goingAway;
+  // Called when the table has laid its cells' area out again, where the frozen views go.
+  std::function<void()> cellsPlaced;
   ~FlexTable() override {
     if (goingAway) goingAway();
   }
@@ -607,16 +635,25 @@ class FlexTable final : public QTableView {
     top_ = top;
     setViewportMargins(left, top, 0, 0);
   }
+  // Whether the table is laying its cells' area out: it may pass through other places first.
+  bool placing() const { return placing_; }
 
  protected:
-  // The table sets its margins for its headings here; the frozen views need theirs kept.
+  // The table sets its margins for its headings here, which moves the cells' area for a moment;
+  // the frozen views need theirs kept, and follow the area once it is laid out.
   void updateGeometries() override {
+    const bool outer = !placing_;
+    placing_ = true;
     QTableView::updateGeometries();
     setViewportMargins(left_, top_, 0, 0);
+    if (!outer) return;
+    placing_ = false;
+    if (cellsPlaced) cellsPlaced();
   }
 
  private:
   int left_ = 0, top_ = 0;
+  bool placing_ = false;
 };
 
 // The text editor of a cell. In an edit session the grid hears every change of its text and
@@ -669,6 +706,7 @@ class FlexView final : public WidgetView {
  public:
   FlexView(FlexGrid& g, FormWindow& w) : WidgetView(g, w), g_(g), model_(g, *this) {
     table_ = new FlexTable;
+    table_->setParent(w.areaFor(g.Container()));
     table_->goingAway = [this] { tableGone_ = true; };
     // Headings hidden before the model comes: the table measures the headings it shows.
     table_->horizontalHeader()->hide();
@@ -752,12 +790,16 @@ class FlexView final : public WidgetView {
                      &QScrollBar::setValue);
     QObject::connect(table_->verticalScrollBar(), &QScrollBar::valueChanged, left_->verticalScrollBar(),
                      &QScrollBar::setValue);
+    table_->cellsPlaced = [this] { placeFrozen(); };
   }
   // The base view deletes the table after this view's own parts are gone: it must not call back.
   ~FlexView() override {
-    if (!tableGone_) table_->goingAway = nullptr;
+    if (tableGone_) return;
+    table_->goingAway = nullptr;
+    table_->cellsPlaced = nullptr;
   }
   bool wantsTab() const override { return true; }
+  void runQueuedLayout() override { runQueuedTableLayout(*table_); }
 
  protected:
   // The mouse's cell reaches the grid before the mouse events do (MouseRow in a DblClick, or in the
@@ -767,7 +809,8 @@ class FlexView final : public WidgetView {
   // area wherever the table lays it out.
   bool eventFilter(QObject* watched, QEvent* event) override {
     if (tableGone_) return false;
-    if (watched == table_->viewport() && (event->type() == QEvent::Resize || event->type() == QEvent::Move))
+    if (watched == table_->viewport() && (event->type() == QEvent::Resize || event->type() == QEvent::Move) &&
+        !table_->placing())
       placeFrozen();
     // The fixed column (a row's handle) is drawn by the frozen views: a press there counts too.
     QTableView* over = nullptr;
@@ -818,15 +861,6 @@ class FlexView final : public WidgetView {
     table_->setShowGrid(g_.GridLines() != 0);
     if (d.layout || model_.rowCount() != g_.Rows() || model_.columnCount() != g_.Cols()) {
       model_.reset();
-      for (int c = 0; c < g_.Cols(); ++c) {
-        int w = g_.effectiveColWidth(c);
-        table_->setColumnHidden(c, w == 0);
-        if (w > 0) table_->setColumnWidth(c, toPixels(w));
-      }
-      for (int r = 0; r < g_.Rows(); ++r) {
-        table_->setRowHidden(r, g_.RowHidden(r));
-        table_->setRowHeight(r, toPixels(g_.RowHeight(r)));
-      }
       table_->setSelectionBehavior(g_.SelectionMode() == flex::SelByRow || g_.SelectionMode() == flex::SelListBox
                                        ? QAbstractItemView::SelectRows
                                        : QAbstractItemView::SelectItems);
@@ -889,27 +923,31 @@ class FlexView final : public WidgetView {
 
   // Each view shows its part of the sheet: the table the scrolling cells, top_ the fixed rows,
   // left_ the fixed columns, corner_ where both meet; the table hides the fixed rows and columns
-  // and keeps margins for the frozen views.
+  // and keeps margins for the frozen views. A row or column takes its size only in the views that
+  // show it: only this pass shows one again, and gives it its size then.
   void layoutFrozen() {
     const int fixedRows = std::min(g_.FixedRows(), g_.Rows()), fixedCols = std::min(g_.FixedCols(), g_.Cols());
+    QTableView* const views[] = {table_, top_, left_, corner_};
     for (int r = 0; r < g_.Rows(); ++r) {
       const bool hidden = g_.RowHidden(r);
       const bool fixed = r < fixedRows;
-      table_->setRowHidden(r, hidden || fixed);
-      top_->setRowHidden(r, hidden || !fixed);
-      corner_->setRowHidden(r, hidden || !fixed);
-      left_->setRowHidden(r, hidden || fixed);
-      for (QTableView* v : {top_, left_, corner_}) v->setRowHeight(r, toPixels(g_.RowHeight(r)));
+      QTableView* across = fixed ? top_ : table_;
+      QTableView* atLeft = fixed ? corner_ : left_;
+      for (QTableView* v : views) v->setRowHidden(r, hidden || (v != across && v != atLeft));
+      if (hidden) continue;
+      const int height = toPixels(g_.RowHeight(r));
+      across->setRowHeight(r, height);
+      atLeft->setRowHeight(r, height);
     }
     for (int c = 0; c < g_.Cols(); ++c) {
-      const bool zero = g_.effectiveColWidth(c) == 0;  // hidden columns are 0 wide
+      const int width = g_.effectiveColWidth(c);  // hidden columns are 0 wide
       const bool fixed = c < fixedCols;
-      table_->setColumnHidden(c, zero || fixed);
-      top_->setColumnHidden(c, zero || fixed);
-      left_->setColumnHidden(c, zero || !fixed);
-      corner_->setColumnHidden(c, zero || !fixed);
-      for (QTableView* v : {top_, left_, corner_})
-        if (!zero) v->setColumnWidth(c, toPixels(g_.effectiveColWidth(c)));
+      QTableView* down = fixed ? left_ : table_;
+      QTableView* atTop = fixed ? corner_ : top_;
+      for (QTableView* v : views) v->setColumnHidden(c, width == 0 || (v != down && v != atTop));
+      if (width == 0) continue;
+      down->setColumnWidth(c, toPixels(width));
+      atTop->setColumnWidth(c, toPixels(width));
     }
     frozenHeight_ = frozenWidth_ = 0;
     for (int r = 0; r < fixedRows; ++r)
@@ -920,11 +958,13 @@ class FlexView final : public WidgetView {
   }
   void placeFrozen() {
     const QRect inside = table_->viewport()->geometry();
+    // A view already where it belongs is left alone: the table lays its area out often.
     auto place = [](QTableView* v, int x, int y, int w, int h) {
       if (w <= 0 || h <= 0) {
         v->hide();
         return;
       }
+      if (v->isVisibleTo(v->parentWidget()) && v->geometry() == QRect(x, y, w, h)) return;
       v->setGeometry(x, y, w, h);
       v->show();
       v->raise();

@@ -211,6 +211,10 @@ void QtBackend::formChanged(Form& form) {
   if (FormWindow* w = windowOf(form)) w->syncForm();
 }
 
+void QtBackend::holdDrawing(Form& form, bool held) {
+  if (FormWindow* w = windowOf(form)) w->holdDrawing(held);
+}
+
 void QtBackend::controlAdded(Control& control) {
   if (FormWindow* w = windowOf(control.form())) w->addView(control);
 }

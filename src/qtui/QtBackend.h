@@ -39,6 +39,7 @@ class QtBackend final : public QObject, public Backend {
   void formHidden(Form& form) override;
   void formUnloaded(Form& form) override;
   void formChanged(Form& form) override;
+  void holdDrawing(Form& form, bool held) override;
   void controlAdded(Control& control) override;
   void controlRemoved(Control& control) override;
   void focusControl(Control& control) override;

@@ -113,7 +113,9 @@ void WidgetView::place() {
   if (dead_) return;
   if (widget_) {
     QWidget* parent = window_.areaFor(control_.Container());
+    // Stacked in the order of the controls, also when the widget was made in its place.
     if (widget_->parentWidget() != parent) widget_->setParent(parent);
+    else widget_->raise();
   }
   sync();
 }

@@ -52,6 +52,9 @@ class WidgetView : public QObject, public ControlView {
   // Whether Qt has work queued for the widget that draws it again as soon as it runs (a table's
   // layout after rows or columns changed): the window then draws after that work, once.
   virtual bool redrawQueued() const { return false; }
+  // Runs that work now, and what it queues in turn (the scroll bars a table's new ranges ask for):
+  // the window calls it right before it draws.
+  virtual void runQueuedLayout() {}
 
   // Parents the widget in its container and shows the model's state.
   void place();

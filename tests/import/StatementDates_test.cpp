@@ -14,6 +14,7 @@ TEST(StatementDates, RegisterForm) {
   EXPECT_EQ(OfxDateToMmddyyyy("240105"), "240105");
   EXPECT_EQ(OfxDateToMmddyyyy("20240105"), "01052024");
   EXPECT_EQ(OfxDateToMmddyyyy("20240105120000.000[-5:EST]"), "01052024");
+  EXPECT_EQ(OfxDateToMmddyyyy("20240230"), "02302024");  // no such day: moved all the same
   EXPECT_EQ(OfxDateToMmddyyyy("1/5/2024"), "01052024");
   EXPECT_EQ(OfxDateToMmddyyyy("2024ABCD"), "ABCD2024");
   EXPECT_EQ(OfxDateToMmddyyyy("2024015"), "0152024");  // a digit short: what there is
@@ -56,6 +57,11 @@ TEST(StatementDates, DateTextToDate) {
   EXPECT_EQ(DateTextToDate("13452024"), kv::DateValue{0});
   ui.expectMsgBox(box, kv::mb::Abort);
   EXPECT_EQ(DateTextToDate("13452024"), kv::DateValue{0});
+
+  // CheckDateText shows the same box for a text that gives none, and nothing for any other.
+  for (const char* good : {"02292024", "01010100", "010524", "01/05/2024", "1/05/2024"}) CheckDateText(good);
+  ui.expectMsgBox("Error:Type mismatch 13\r\nConverting date02292023", kv::mb::Ignore);
+  CheckDateText("02292023");
 }
 
 }  // namespace

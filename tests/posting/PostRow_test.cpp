@@ -223,6 +223,22 @@ TEST_P(PostRowTest, ARowOverALimitWritesNothing) {
   EXPECT_TRUE(ui->allAnswered());
 }
 
+// A class total at the edge of the limit takes a row that moves it back: its balances are read
+// back and tested as they stand, the row is posted, and every balance moves by the amount exactly.
+TEST_P(PostRowTest, ARowThatKeepsABalanceAtTheEdgeWithinTheLimitIsPosted) {
+  db->execute("INSERT INTO Balances (Entity_No, Account_No, Yr, Balance3, Balance4) VALUES (1, -1, 2024, 0, "
+              "-9000000000009.99)", {});
+  const Balances before = balances();
+  PostRow::Written written;
+  ASSERT_EQ(PostRow::WriteRowToLedger(charge(-1234), checking(), written), PostRow::Outcome::Posted);
+  const Balances expected = {
+      {-1, FromMarch(1234)}, {0, FromMarch(-1234)}, {checking(), FromMarch(1234)}, {42, FromMarch(-1234)}};
+  EXPECT_EQ(changes(before, balances()), expected);
+  EXPECT_EQ(rows("SELECT Balance4 FROM Balances WHERE Entity_No = 1 AND Yr = 2024 AND Account_No = -1"),
+            "-8999999999997.65\n");
+  EXPECT_TRUE(ui->allAnswered());
+}
+
 // A write that fails anywhere in the row leaves the ledger exactly as it was before the row; the
 // attempt after it posts the row once. Every write position of a row with a memo payee and two
 // memo lines is tried, with a plain failure and with one that ends the engine's transaction.
@@ -269,13 +285,13 @@ TEST_P(PostRowTest, AFailureAtAnyWriteLeavesTheLedgerAsBefore) {
   EXPECT_EQ(unbalancedMonths(), "");
 }
 
-// A posted row runs its own statements and no more: its transaction, one read of the balances for
-// the limits joined with the reservation's reads of the highest number and of the number after
-// it, the transaction row (no savepoint inside the row's transaction), the memo line and one
-// update of the balances. On MariaDB the balances are written first and answer what they became,
-// and the transaction row takes the number after the highest in its own statement: nothing is
-// read before a write. The first row after the connection opens is not counted: it learns the
-// tables' columns.
+// A posted row runs its own statements and no more: its transaction, the balances written first
+// (they answer whether a limit comes near: nothing is read before a write), the transaction row
+// (no savepoint inside the row's transaction) and the memo line. On MariaDB one statement writes
+// the balances, and the transaction row takes the number after the highest in its own statement;
+// on SQLite each balance row is updated by its key, and one read answers the reservation's reads
+// of the highest number and of the number after it. The first row after the connection opens is not counted: it learns
+// the tables' columns.
 TEST_P(PostRowTest, APostedRowRunsItsStatementsOnly) {
   PostRow::RowToPost row;
   row.payeeNo = 57;
@@ -315,8 +331,8 @@ TEST_P(PostRowTest, APostedRowRunsItsStatementsOnly) {
     EXPECT_EQ(joined, "START TRANSACTION\nINSERT INTO\nINSERT INTO\nREPLACE INTO\nCOMMIT\n");
   } else {
     // Each balance row by its key: the row's account, the journal and their two class totals.
-    EXPECT_EQ(joined, "BEGIN IMMEDIATE\nSELECT Balances Transactions Transactions\nINSERT INTO\nREPLACE INTO\n"
-                      "UPDATE Balances\nUPDATE Balances\nUPDATE Balances\nUPDATE Balances\nCOMMIT\n");
+    EXPECT_EQ(joined, "BEGIN IMMEDIATE\nUPDATE Balances\nUPDATE Balances\nUPDATE Balances\nUPDATE Balances\n"
+                      "SELECT Transactions Transactions\nINSERT INTO\nREPLACE INTO\nCOMMIT\n");
   }
 }
 
@@ -414,15 +430,13 @@ TEST_P(PostRowTest, ALockHeldLongerThanTheWaitGoesToTheRetryLadder) {
 TEST_P(PostRowTest, AReadOnlyLedgerIsNoLockAndItsBoxNamesTheCause) {
   fill(1, {.payNo = ""});
   const std::string before = snapshot();
-  const std::string next =
-      std::to_string(std::stol(rows("SELECT COALESCE(MAX(Memo_Pay_No), 0) FROM MemoPayees WHERE Entity_No = 1 AND Yr = 2024")) + 1);
   const bool sqlite = GetParam() == kv::Engine::SQLite;
   const std::string cause = sqlite ? "attempt to write a readonly database"
                                    : "The MariaDB server is running with the --read-only option so it cannot "
                                      "execute this statement";
   LedgerConnection::SQLConnection()->SetFaultHook(
       kv::FailNthWrite(1, sqlite ? kv::dberr::FromSqlite(8, cause) : kv::dberr::FromMariaDb(1290, cause)));
-  // SQLite's first write is the memo payee; MariaDB's the balances, whose box shows the statement.
+  // The first write is the balances, whose box shows the statement.
   std::vector<std::string> boxes;
   {
     kvtest::BoxHook hook(*ui, kvtest::BoxHook::Answer([&](const std::string& prompt) -> std::optional<int> {
@@ -438,12 +452,9 @@ TEST_P(PostRowTest, AReadOnlyLedgerIsNoLockAndItsBoxNamesTheCause) {
   }
   LedgerConnection::SQLConnection()->SetFaultHook(nullptr);
   ASSERT_EQ(boxes.size(), 1u);
-  if (sqlite) {
-    EXPECT_EQ(boxes[0], "SQL Insert Error-2147217911\r\n" + cause + "\r\nfor memo payee: " + next);
-  } else {
-    EXPECT_EQ(boxes[0].substr(0, boxes[0].find("\r\n\r\n")), "SQL Query Error-2147217911\r\n" + cause);
-    EXPECT_EQ(boxes[0].find("\r\n\r\nINSERT INTO Balances "), boxes[0].find("\r\n\r\n"));
-  }
+  EXPECT_EQ(boxes[0].substr(0, boxes[0].find("\r\n\r\n")), "SQL Query Error-2147217911\r\n" + cause);
+  EXPECT_EQ(boxes[0].find(sqlite ? "\r\n\r\nUPDATE Balances " : "\r\n\r\nINSERT INTO Balances "),
+            boxes[0].find("\r\n\r\n"));
   EXPECT_DOUBLE_EQ(ui->waited(), 0.0);
   EXPECT_TRUE(ui->allAnswered());
   EXPECT_EQ(snapshot(), before);

@@ -64,6 +64,13 @@ struct GridForm : Form {
   }
 };
 
+// The table of a grid of this many columns, not a frozen view over its fixed rows.
+QTableView* tableOf(qt::QtBackend& ui, const Form& f, int columns) {
+  for (auto* t : ui.windowOf(f)->findChildren<QTableView*>())
+    if (!qobject_cast<QTableView*>(t->parentWidget()) && t->model()->columnCount() == columns) return t;
+  return nullptr;
+}
+
 TEST(GridViews, CellsShowAndEditAsTheModelSays) {
   App();
   qt::QtBackend ui;
@@ -422,7 +429,8 @@ TEST(GridViews, TheProgramsChangesKeepTheUsersSelectionAndEditor) {
 }
 
 // A load changes the grid's rows and columns: the window draws the grid once with all of it, not
-// once before Qt lays the new rows and widths out and again after.
+// once before Qt lays the new rows and widths out and again after, nor again when Qt shows the
+// scroll bars the new rows and widths ask for.
 TEST(GridViews, ALoadIsDrawnOnce) {
   App();
   qt::QtBackend ui;
@@ -430,13 +438,28 @@ TEST(GridViews, ALoadIsDrawnOnce) {
   f.Show();
   auto* grid = static_cast<QTableView*>(kvtest::qt::widgetOf(ui, f.grd));
   for (int i = 0; i < 5; ++i) kvtest::qt::settle();
+  ASSERT_FALSE(grid->verticalScrollBar()->isVisible());
+  ASSERT_FALSE(grid->horizontalScrollBar()->isVisible());
   kvtest::qt::EventCount paints(grid->viewport(), QEvent::Paint);
+  kvtest::qt::EventCount downPaints(grid->verticalScrollBar(), QEvent::Paint);
+  kvtest::qt::EventCount acrossPaints(grid->horizontalScrollBar(), QEvent::Paint);
+  // The register's load hides the grid while it fills it.
+  f.grd.Visible = false;
   f.grd.MaxRows = 40;
-  f.grd.ColWidth(1) = 15;
+  f.grd.ColWidth(1) = 150;
+  // A long load serves the events now and then (its progress window): the grid's layout may start
+  // there, before the load is done.
+  kvtest::qt::settle();
   f.grd.ColHidden(4) = true;
+  f.grd.MaxRows = 60;
   f.grd.SetText(2, 30, "12.5");
+  f.grd.Visible = true;
   for (int i = 0; i < 5; ++i) kvtest::qt::settle();
   EXPECT_EQ(paints.count, 1);
+  EXPECT_TRUE(grid->verticalScrollBar()->isVisible());
+  EXPECT_TRUE(grid->horizontalScrollBar()->isVisible());
+  EXPECT_EQ(downPaints.count, 1);
+  EXPECT_EQ(acrossPaints.count, 1);
   EXPECT_EQ(grid->columnWidth(0), qt::toPixels(f.grd.ColumnTwips(1)));
   f.Unload();
 }
@@ -515,9 +538,7 @@ TEST(GridViews, FixedRowsAndColumnsStayWhileTheRestScrolls) {
   for (int c = 0; c < 30; ++c) f.flex.TextMatrix(0, c) = label('c', c);
   f.Show();
   kvtest::qt::settle();
-  QTableView* table = nullptr;
-  for (auto* t : ui.windowOf(f)->findChildren<QTableView*>())
-    if (!qobject_cast<QTableView*>(t->parentWidget()) && t->model()->columnCount() == 30) table = t;
+  QTableView* table = tableOf(ui, f, 30);
   ASSERT_NE(table, nullptr);
   auto* m = table->model();
   table->verticalScrollBar()->setValue(table->verticalScrollBar()->maximum());
@@ -544,6 +565,59 @@ TEST(GridViews, FixedRowsAndColumnsStayWhileTheRestScrolls) {
   f.Unload();
 }
 
+// The frozen views give a row its height when it shows, in whichever view shows it, and stay
+// against the cells' area when the grid changes size.
+TEST(GridViews, FrozenViewsTakeTheRowsTheyShowAndFollowTheCells) {
+  App();
+  qt::QtBackend ui;
+  GridForm f;
+  f.flex.Rows = 8;
+  f.flex.Cols = 4;
+  f.flex.FixedRows = 1;
+  f.flex.FixedCols = 1;
+  f.flex.RowHidden(3) = true;
+  f.flex.RowHeight(3) = 600;
+  f.flex.ColWidth(2) = 0;
+  f.Show();
+  kvtest::qt::settle();
+  QTableView* table = tableOf(ui, f, 4);
+  ASSERT_NE(table, nullptr);
+  auto* m = table->model();
+  const int tall = qt::toPixels(600), wide = qt::toPixels(1500);
+  auto left = [&](int row) { return kvtest::qt::viewShowing(table, m->index(row, 0)); };
+  auto top = [&](int col) { return kvtest::qt::viewShowing(table, m->index(0, col)); };
+  EXPECT_TRUE(left(3)->isRowHidden(3));
+  f.flex.RowHidden(3) = false;
+  f.flex.ColWidth(2) = 1500;
+  kvtest::qt::settle();
+  for (QTableView* v : {table, left(3)}) {
+    EXPECT_FALSE(v->isRowHidden(3));
+    EXPECT_EQ(v->rowHeight(3), tall);
+  }
+  for (QTableView* v : {table, top(2)}) {
+    EXPECT_FALSE(v->isColumnHidden(2));
+    EXPECT_EQ(v->columnWidth(2), wide);
+  }
+  // A row that becomes fixed moves to the views above the cells, with its height.
+  f.flex.FixedRows = 4;
+  kvtest::qt::settle();
+  EXPECT_TRUE(table->isRowHidden(3));
+  EXPECT_NE(top(1), table);
+  EXPECT_EQ(top(1)->rowHeight(3), tall);
+  EXPECT_EQ(kvtest::qt::viewShowing(table, m->index(3, 0))->rowHeight(3), tall);
+  for (int twips : {2000, 4000}) {
+    f.flex.Move(0, 3000, 4000 + twips, twips);
+    kvtest::qt::settle();
+    const QRect cells = table->viewport()->geometry();
+    EXPECT_EQ(top(1)->geometry().bottom() + 1, cells.top()) << twips;
+    EXPECT_EQ(left(5)->geometry().right() + 1, cells.left()) << twips;
+    EXPECT_EQ(left(5)->geometry().top(), cells.top()) << twips;
+    EXPECT_EQ(left(5)->height(), cells.height()) << twips;
+    EXPECT_EQ(top(1)->width(), cells.width()) << twips;
+  }
+  f.Unload();
+}
+
 }  // namespace
 // While the user drags the scroll box of a flexible grid, the tip names the row at the top; the
 // cell under the mouse is the grid's MouseRow before its double-click event runs.
@@ -558,9 +632,7 @@ TEST(GridViews, ScrollTipsAndTheMouseCellOfAFlexibleGrid) {
   int clickedRow = -2;
   f.flex.DblClick = [&] { clickedRow = f.flex.MouseRow(); };
   f.Show();
-  QTableView* list = nullptr;
-  for (auto* t : ui.windowOf(f)->findChildren<QTableView*>())
-    if (!qobject_cast<QTableView*>(t->parentWidget()) && t->model()->columnCount() == 3) list = t;
+  QTableView* list = tableOf(ui, f, 3);
   ASSERT_NE(list, nullptr);
   QScrollBar* bar = list->verticalScrollBar();
   ASSERT_GT(bar->maximum(), 0);

@@ -181,6 +181,38 @@ TEST(QtBackend, ModalShowReturnsWhenTheWindowHidesItself) {
   EXPECT_EQ(main.log, (std::vector<std::string>{"Load", "Resize 4680x3135", "Activate", "Activate"}));
 }
 
+// A window whose drawing is held keeps what it showed, however often the events are served, and
+// is drawn once when the last hold lets go; a window never held draws as its controls change.
+TEST(QtBackend, AHeldWindowIsDrawnOnceWhenLetGo) {
+  App();
+  QtBackend ui;
+  struct LabelForm : kv::Form {
+    kv::Label lbl{*this, "lblText"};
+    LabelForm() : Form("frmHeld") { lbl.Move(120, 120, 3000, 300); }
+  } f;
+  f.Show();
+  QWidget* label = kvtest::qt::widgetOf(ui, f.lbl);
+  ASSERT_NE(label, nullptr);
+  for (int i = 0; i < 3; ++i) kvtest::qt::settle();
+  kvtest::qt::EventCount paints(label, QEvent::Paint);
+  ui.holdDrawing(f, true);
+  ui.holdDrawing(f, true);
+  for (const char* text : {"one", "two", "three"}) {
+    f.lbl.Caption = text;
+    kvtest::qt::settle();
+  }
+  ui.holdDrawing(f, false);
+  for (int i = 0; i < 3; ++i) kvtest::qt::settle();
+  EXPECT_EQ(paints.count, 0);
+  ui.holdDrawing(f, false);
+  for (int i = 0; i < 3; ++i) kvtest::qt::settle();
+  EXPECT_EQ(paints.count, 1);
+  f.lbl.Caption = "four";
+  for (int i = 0; i < 3; ++i) kvtest::qt::settle();
+  EXPECT_EQ(paints.count, 2);
+  f.Unload();
+}
+
 TEST(QtBackend, WindowFollowsTheModelsTwipsAndReportsUserResizing) {
   App();
   QtBackend ui;

@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <map>
 #include <utility>
 #include <vector>
 
 #include "ledger/LedgerConnection.h"
+#include "ledger/Money.h"
 #include "ledger/SqlValues.h"
 #include "ledger/TableSupport.h"
 #include "platform/db/Dialect.h"
@@ -604,6 +606,54 @@ bool AddToBalances(const std::vector<Change>& changes, std::int16_t year, std::i
   return matched && *matched == static_cast<long>(changes.size());
 }
 
+namespace {
+
+// SQLite answers a write's rows at a cost above a read's (through a table of its own), so each
+// row takes an UPDATE by the key that adds its change only while every balance it leaves stays
+// below 99% of the limit, and then answers 0: a row so far from the limit passes it in no month.
+// A row that is missing, or that comes near the limit, is written as AddToBalances writes it and
+// read back, and answers its largest balance exactly.
+bool addOnSQLiteAnsweringNearLimit(const std::vector<Change>& changes, const std::vector<std::size_t>& order,
+                                   std::int16_t year, std::int16_t month, std::vector<double>& largest) {
+  const double nearLimit = Money::MaxBalance() / 100 * 0.99;  // as stored: in whole units
+  std::vector<std::int32_t> near;
+  for (const std::size_t i : order) {
+    const Change& c = changes[i];
+    const double added = c.cents / 100;
+    std::vector<kv::FieldValue> values(static_cast<std::size_t>(13 - month), kv::FieldValue(added));
+    values.insert(values.end(), {std::int64_t{entity()}, std::int64_t{c.account}, std::int64_t{year},
+                                 nearLimit - added, -nearLimit - added});
+    static TableSupport::ReboundStatement guarded;
+    const kv::SqlText sql = guarded.with(static_cast<std::size_t>(month), std::move(values), [&] {
+      // Every month takes the same change: the highest and lowest of them bound the rest. A Null
+      // balance makes the test fail, and the row goes the exact way.
+      std::string months = F(5, month);
+      for (int mo = month + 1; mo <= 12; ++mo) months += ", " + F(5, mo);
+      const std::string highest = month < 12 ? "MAX(" + months + ")" : months;
+      const std::string lowest = month < 12 ? "MIN(" + months + ")" : months;
+      return addToBalanceSql(c.account, year, month, c.cents) + " AND " + highest + " < " +
+             PlainDouble(nearLimit - added) + " AND " + lowest + " > " + PlainDouble(-nearLimit - added);
+    });
+    const std::optional<long> matched = TableSupport::RunCountedUpdate(Table, rs(), sql);
+    if (!matched) return false;
+    if (*matched == 1) continue;
+    if (!AddToBalanceUpdateFirst(c.account, year, month, c.cents)) return false;
+    near.push_back(c.account);
+  }
+  if (near.empty()) return true;
+  std::vector<Months> read;
+  if (!BALSQLReadBalancesOf(near, year, read)) return false;
+  for (std::size_t n = 0; n < near.size(); ++n) {
+    for (std::size_t i = 0; i < changes.size(); ++i) {
+      if (changes[i].account != near[n]) continue;
+      for (int j = month; j <= 12; ++j) largest[i] = std::max(largest[i], std::fabs(read[n][m(j)]));
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
 bool AddToBalancesAnsweringLargest(const std::vector<Change>& changes, std::int16_t year, std::int16_t month,
                                    std::vector<double>& largest) {
   largest.assign(changes.size(), 0);
@@ -618,6 +668,7 @@ bool AddToBalancesAnsweringLargest(const std::vector<Change>& changes, std::int1
   for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
   std::sort(order.begin(), order.end(),
             [&](std::size_t a, std::size_t b) { return changes[a].account < changes[b].account; });
+  if (openOnSQLite()) return addOnSQLiteAnsweringNearLimit(changes, order, year, month, largest);
   const std::string noDate = SQLDayNoText(0);
   std::vector<kv::FieldValue> values;
   values.reserve(changes.size() * 5);

@@ -117,12 +117,13 @@ struct ALChanges {
 [[nodiscard]] bool BALSQLWriteWithALChanges(std::int32_t account, std::int16_t writeMode, std::int16_t year,
                                             const Months& balances, const Months& budgets, double payment,
                                             std::int16_t month, const ALChanges& changes, bool present);
-// AddToBalances for an engine whose writes answer rows (kv::dialect::WritesAnswerRows): one
-// statement adds each change from the month to 12, makes a missing row as BALSQLInsert makes it,
-// and answers, in the order of the changes, the largest balance it leaves from the month to 12
-// (absolute cents: whether a limit is passed). The rows are locked in key order, as every other
-// posting locks them. False when it did not run, did not answer every row or named an account
-// twice; the caller's transaction must then roll back.
+// AddToBalances that answers: it adds each change from the month to 12, makes a missing row as
+// BALSQLInsert makes it, and answers, in the order of the changes, the largest balance it leaves
+// from the month to 12 (absolute cents: whether a limit is passed). On MariaDB one statement
+// writes and answers every row; on SQLite a row whose balances all stay below 99% of the limit
+// answers 0 instead. The rows are locked in key order, as every other posting locks them. False
+// when it did not run, did not answer every row or named an account twice; the caller's
+// transaction must then roll back.
 [[nodiscard]] bool AddToBalancesAnsweringLargest(const std::vector<Change>& changes, std::int16_t year,
                                                  std::int16_t month, std::vector<double>& largest);
 // Field 7 Cost, 8 Tax, 9 Qty: the value in the month, the change added to every later month.

@@ -271,6 +271,33 @@ void TRNSQLReadNext(QueryRunner::RecordsetVar& rs, TrnRecord& rec, bool& found) 
 
 void TRNCloseRecordset(QueryRunner::RecordsetVar& rs) { QueryRunner::CloseTableByName(Table, rs); }
 
+std::optional<HighestNumber> ReadHighestNumber() {
+  const std::shared_ptr<kv::Connection> connection = TableSupport::OwnConnection();
+  if (!connection) return std::nullopt;
+  const std::int16_t year = LedgerConnection::CurrentYear();
+  static TableSupport::ReboundStatement select;
+  const kv::SqlText sql = select.with(0, {std::int64_t{entity()}, std::int64_t{year}}, [&] {
+    // The highest number as the last row of the year, joined to the row of the number after it.
+    const std::string transNo = TRNFieldName(2);
+    return "SELECT m." + transNo + ", t." + transNo + " FROM " + Table + " m LEFT JOIN " + Table + " t ON t." +
+           TRNFieldName(1) + " = m." + TRNFieldName(1) + " AND t." + TRNFieldName(3) + " = m." + TRNFieldName(3) +
+           " AND t." + transNo + " = m." + transNo + " + 1 WHERE m." + TRNFieldName(1) + " = " + Plain(entity()) +
+           " AND m." + TRNFieldName(3) + " = " + Plain(year) + " ORDER BY m." + transNo + " DESC LIMIT 1";
+  });
+  const bool trace = LedgerConnection::SQLLogEnabled();
+  if (trace) QueryRunner::SQLLog(0, sql.rendered());
+  try {
+    const kv::QueryResult read = connection->execute(sql);
+    // A year without transactions: number 1 is free.
+    if (read.rows.empty()) return HighestNumber{};
+    const std::vector<kv::FieldValue>& row = read.rows.front();
+    return HighestNumber{.highest = static_cast<std::int32_t>(row.at(0).toInteger()), .nextInUse = !row.at(1).isNull()};
+  } catch (const kv::RuntimeError& e) {
+    if (trace) QueryRunner::SQLLog(0, "Error: " + Str(e.number()) + " " + e.description());
+    return std::nullopt;
+  }
+}
+
 std::int32_t GetNextTransNo(const TrnRecord* whole, const std::optional<HighestNumber>& known) {
   std::int32_t number = 0;
   // A Retry after an error reads everything again.
@@ -304,15 +331,17 @@ std::int32_t InsertUnderNextTransNo(const TrnRecord& whole) {
       [&] {
         std::string columns;
         for (std::int16_t f = 1; f <= 14; ++f) columns.append(f > 1 ? ", " : "").append(TRNFieldName(f));
-        // The values as the reservation stores them.
+        // The values as the reservation stores them. The number goes back in the statement's
+        // answer as LAST_INSERT_ID: no result set to send and read.
         const kv::SqlText values =
-            Plain(entity()) + ", COALESCE(MAX(" + transNo + "), 0) + 1, " + Plain(year) + ", " + Plain(whole.month) +
+            Plain(entity()) + ", LAST_INSERT_ID(COALESCE(MAX(" + transNo + "), 0) + 1), " + Plain(year) + ", " +
+            Plain(whole.month) +
             ", " + Plain(whole.journal) + ", " + Plain(whole.checkNo) + ", " + Plain(whole.payeeNo) + ", " +
             SQLQuote(SQLDayNoText(whole.date)) + ", " + Plain(whole.status) + ", " +
             TableSupport::PlainDouble(whole.amount / 100.0) + ", " + SQLQuote("$") + ", " + Plain(whole.account) +
             ", " + Plain(whole.disNo) + ", " + Plain(whole.invMemoNo);
         return "INSERT INTO " + std::string(Table) + " (" + columns + ") SELECT " + values + " FROM " + Table +
-               " WHERE " + entityYearWhere(entity(), year) + " RETURNING " + transNo;
+               " WHERE " + entityYearWhere(entity(), year);
       });
   const bool trace = LedgerConnection::SQLLogEnabled();
   // Another user who stores the same number first makes the insert fail on the key; the
@@ -321,10 +350,8 @@ std::int32_t InsertUnderNextTransNo(const TrnRecord& whole) {
   for (int collisions = 0;;) {
     if (trace) QueryRunner::SQLLog(0, sql.rendered());
     try {
-      kv::Recordset rs;
-      rs.ActiveConnection = connection;
-      rs.Open(sql);
-      if (rs.isOpen() && !rs.Eof()) return kv::CLng(rs.Fields(0).Value().toDouble());
+      const kv::QueryResult stored = connection->execute(sql);
+      if (stored.rowsAffected == 1 && stored.lastInsertId > 0) return static_cast<std::int32_t>(stored.lastInsertId);
       throw kv::RuntimeError(kv::err::NoCurrentRecord);
     } catch (const kv::RuntimeError& e) {
       if (trace) QueryRunner::SQLLog(0, "Error: " + Str(e.number()) + " " + e.description());

@@ -83,6 +83,11 @@ struct HighestNumber {
   std::int32_t highest = 0;
   bool nextInUse = false;
 };
+// What the reservation's first two reads answer, read in one statement of CurrentYear, for a
+// caller whose transaction already holds what orders the postings (on SQLite the write lock on
+// the whole ledger). Empty when the read failed: the reservation then reads them itself, and its
+// boxes tell of the failure.
+std::optional<HighestNumber> ReadHighestNumber();
 // Creates the key-only row of the next free number of the year and returns the number; 0 when
 // none could be reserved (the user answered No to the busy question, or gave up on an error).
 // Given a whole transaction (its number aside), the new row holds all of it at once. Given what
@@ -114,12 +119,13 @@ void TRNCloseRecordset(QueryRunner::RecordsetVar& rs);
 // A new transaction number of CurrentYear; 0 when none could be reserved. Given a whole
 // transaction, its row is stored with the number (TRNReserveNextNo, which also takes `known`).
 std::int32_t GetNextTransNo(const TrnRecord* whole = nullptr, const std::optional<HighestNumber>& known = std::nullopt);
-// GetNextTransNo for an engine whose writes answer rows (kv::dialect::WritesAnswerRows): one
-// statement stores the whole transaction under CurrentYear's highest number + 1, read by the
-// statement itself, and answers the number; nothing is read before it. A number another user
-// stored meanwhile makes the statement run again on the new highest; a lock goes to the
-// reservation (GetNextTransNo), which waits it out and reads again; any other failure shows the
-// reservation's "SQL Insert Error" box (Retry runs the statement again). 0 when nothing was stored.
+// GetNextTransNo in one statement, on MariaDB: it stores the whole transaction under
+// CurrentYear's highest number + 1, read by the statement itself, and answers the number (as
+// LAST_INSERT_ID); nothing is read before it.
+// A number another user stored meanwhile makes the statement run again on the new highest; a
+// lock goes to the reservation (GetNextTransNo), which waits it out and reads again; any other
+// failure shows the reservation's "SQL Insert Error" box (Retry runs the statement again). 0 when
+// nothing was stored.
 std::int32_t InsertUnderNextTransNo(const TrnRecord& whole);
 // Transactions of the current entity, every year, whose Account_No or Journal_No is the
 // account and whose status code is above 0.

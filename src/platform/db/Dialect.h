@@ -36,11 +36,11 @@ bool ReleasesSavepoints(Engine engine);
 // on an UPDATE, so one statement that moves each row into a place already left does it.
 bool UpdateTakesOrderBy(Engine engine);
 
-// Writes that answer rows: an INSERT that adds to a row whose key is there instead of failing
-// (ON DUPLICATE KEY UPDATE) and answers what it stored (RETURNING), and an INSERT ... SELECT
-// from its own table. By default not used: SQLite's write transaction holds the whole database,
-// so a read before the write costs no lock and no round trip; deviates: MariaDB, where a write
-// that answers what it stored saves the read's round trip.
+// Writes that answer rows: an INSERT ... SELECT from its own table that answers the number it
+// stored (as LAST_INSERT_ID). By default not used: SQLite answers a write's rows through a table of its own, at
+// more than a read costs it, and its write transaction holds the whole database, so a read before
+// the write costs no lock and no round trip; deviates: MariaDB, where a write that answers what it
+// stored saves the read's round trip.
 bool WritesAnswerRows(Engine engine);
 
 // Statement text handed to the engine. By default the statement without the ";" that ends it

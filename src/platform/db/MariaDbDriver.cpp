@@ -203,6 +203,7 @@ class MariaDbDriver final : public SqlDriver {
                                                                   &mysql_free_result);
     if (!meta) {
       result.rowsAffected = static_cast<long>(mysql_stmt_affected_rows(st.get()));
+      result.lastInsertId = static_cast<std::int64_t>(mysql_stmt_insert_id(st.get()));
       st.ranWell();
       return result;
     }

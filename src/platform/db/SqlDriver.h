@@ -48,6 +48,9 @@ struct QueryResult {
   std::shared_ptr<const ColumnNames> columns;
   std::vector<std::vector<FieldValue>> rows;
   long rowsAffected = 0;
+  // The value a MariaDB statement gave LAST_INSERT_ID(expr), which its answer carries (0 when
+  // none, and on SQLite).
+  std::int64_t lastInsertId = 0;
 };
 
 class SqlDriver {

@@ -94,6 +94,10 @@ class Backend {
 
   // --- With defaults: a backend overrides what it offers. ---
 
+  // Holds a window's drawing while the program changes much of it (a statement's load), or lets it
+  // go again: a held window keeps what it showed and is drawn once, with all of it, when let go.
+  virtual void holdDrawing(Form& form, bool held) { (void)form, (void)held; }
+
   // A timer of a loaded window started or stopped; the backend calls timer.fire() each interval.
   virtual void startTimer(TimerControl& timer);
   virtual void stopTimer(TimerControl& timer);

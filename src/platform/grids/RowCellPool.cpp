@@ -115,6 +115,11 @@ void Release(void* piece, std::size_t bytes) noexcept {
   head = new (piece) FreePiece{head};
 }
 
+std::size_t Room(std::size_t bytes) {
+  const std::size_t size = rounded(bytes);
+  return size > kLargest ? mappedSize(size) : size;
+}
+
 std::size_t BytesInUse() {
   Pool& p = pool();
   std::lock_guard<PoolLock> hold(p.lock);

@@ -15,6 +15,9 @@ void* Allocate(std::size_t bytes);
 void Release(void* piece, std::size_t bytes) noexcept;
 // The bytes of the pieces handed out and not given back (rounded as the pool rounds them).
 std::size_t BytesInUse();
+// The bytes a piece asked for with `bytes` has room for: a large piece is a mapping of whole huge
+// pages, which a growing table may as well fill before it needs another.
+std::size_t Room(std::size_t bytes);
 
 // The standard allocator interface over the pool, for a row's vector of cells.
 template <class T>

@@ -160,7 +160,16 @@ void SpreadGrid::RestoreContents(Contents c) {
 
 void SpreadGrid::setMaxRows(const int& n) {
   if (n < 0 || n == getMaxRows()) return;
-  rows_.resize(static_cast<std::size_t>(n) + 1);
+  const std::size_t rows = static_cast<std::size_t>(n) + 1;
+  if (rows > rows_.capacity()) {
+    // A large table is a mapping of whole huge pages, each cleared by the kernel when first
+    // touched: the table fills the mapping it has before it moves, and moves to one four times
+    // its size (room not touched costs nothing), so a load that adds a hundred rows at a time
+    // moves it seldom and clears no page it does not use.
+    const std::size_t grown = std::max(rows, 4 * rows_.capacity());
+    rows_.reserve(rowcells::Room(grown * sizeof(RowStore)) / sizeof(RowStore));
+  }
+  rows_.resize(rows);
   dataRowCache_ = -1;
   if (activeRow_ > n) activeRow_ = std::max(1, n);
   if (topRow_ > n) topRow_ = std::max(1, n);
@@ -716,6 +725,14 @@ bool SpreadGrid::normalise(const CellFormat& f, std::string_view text, std::stri
       // A text already written as the grid writes dates stays as it is, a date or not; any other
       // date is written so, and then differs from the text.
       if (isWrittenDate(text)) return false;
+      // Eight digits "mmddyyyy", as statements give dates: a day that exists keeps its digits,
+      // with the slashes put in.
+      if (text.size() == 8 && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+        if (!cells::ParseDate(text)) return false;
+        const char written[] = {text[0], text[1], '/', text[2], text[3], '/', text[4], text[5], text[6], text[7]};
+        out.assign(written, sizeof written);
+        return true;
+      }
       const auto d = cells::ParseDate(text);
       if (!d) return false;
       out = cells::FormatDate(*d);

@@ -5,7 +5,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <utility>
 
 namespace kv {
@@ -212,6 +214,7 @@ TextFile::TextFile(TextFile&& other) noexcept
       fd_(std::exchange(other.fd_, -1)),
       buffer_(std::move(other.buffer_)),
       pos_(other.pos_),
+      end_(other.end_),
       atEnd_(other.atEnd_),
       afterCr_(other.afterCr_) {}
 
@@ -223,6 +226,7 @@ TextFile& TextFile::operator=(TextFile&& other) noexcept {
     fd_ = std::exchange(other.fd_, -1);
     buffer_ = std::move(other.buffer_);
     pos_ = other.pos_;
+    end_ = other.end_;
     atEnd_ = other.atEnd_;
     afterCr_ = other.afterCr_;
   }
@@ -235,20 +239,22 @@ TextFile::~TextFile() {
 
 bool TextFile::readMore() {
   if (atEnd_ || fd_ < 0) return false;
-  buffer_.erase(0, pos_);
+  // What is unread moves to the front, and the rest of the room is read into: the room is taken
+  // once, and grows only for a line longer than half of it.
+  const std::size_t had = end_ - pos_;
+  if (pos_ > 0 && had > 0) std::memmove(buffer_.data(), buffer_.data() + pos_, had);
   pos_ = 0;
+  end_ = had;
   constexpr std::size_t kBlock = 64 * 1024;
-  const std::size_t had = buffer_.size();
-  buffer_.resize(had + kBlock);
+  if (buffer_.size() - had < kBlock / 2) buffer_.resize(std::max(2 * buffer_.size(), had + kBlock));
   ssize_t n;
-  do n = ::read(fd_, buffer_.data() + had, kBlock);
+  do n = ::read(fd_, buffer_.data() + had, buffer_.size() - had);
   while (n < 0 && errno == EINTR);
   if (n < 0) {
     const int e = errno;
-    buffer_.resize(had);
     throw FileError(e, path_, "reading");
   }
-  buffer_.resize(had + static_cast<std::size_t>(n));
+  end_ = had + static_cast<std::size_t>(n);
   atEnd_ = n == 0;
   return n > 0;
 }
@@ -264,14 +270,14 @@ bool TextFile::LineInput(std::string_view& line) {
   if (mode_ != Mode::Input) throw RuntimeError(err::BadFileMode);
   skipLineFeed();
   std::size_t cr, from = pos_;
-  while ((cr = buffer_.find('\r', from)) == std::string::npos) {
-    const std::size_t searched = buffer_.size() - pos_;
+  while ((cr = std::string_view(buffer_.data(), end_).find('\r', from)) == std::string::npos) {
+    const std::size_t searched = end_ - pos_;
     if (!readMore()) break;
     from = pos_ + searched;
   }
-  if (pos_ >= buffer_.size()) return false;
-  const std::size_t end = cr == std::string::npos ? buffer_.size() : cr;
-  line = std::string_view(buffer_).substr(pos_, end - pos_);
+  if (pos_ >= end_) return false;
+  const std::size_t end = cr == std::string::npos ? end_ : cr;
+  line = std::string_view(buffer_.data() + pos_, end - pos_);
   pos_ = end;
   if (cr == std::string::npos) return true;
   ++pos_;
@@ -283,14 +289,14 @@ bool TextFile::LineInput(std::string_view& line) {
 void TextFile::skipLineFeed() {
   if (!afterCr_) return;
   afterCr_ = false;
-  if (pos_ == buffer_.size()) readMore();
-  if (pos_ < buffer_.size() && buffer_[pos_] == '\n') ++pos_;
+  if (pos_ == end_) readMore();
+  if (pos_ < end_ && buffer_[pos_] == '\n') ++pos_;
 }
 
 bool TextFile::Eof() {
   if (mode_ != Mode::Input) return true;
   skipLineFeed();
-  return pos_ >= buffer_.size() && !readMore();
+  return pos_ >= end_ && !readMore();
 }
 
 void TextFile::Write(std::string_view text) {
@@ -311,6 +317,7 @@ void TextFile::Close() {
   }
   buffer_.clear();
   pos_ = 0;
+  end_ = 0;
   afterCr_ = false;
 }
 

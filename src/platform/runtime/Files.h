@@ -88,8 +88,8 @@ class TextFile {
   std::string path_;
   Mode mode_;
   int fd_ = -1;
-  std::string buffer_;  // input: what is read and not yet handed on from pos_ on
-  std::size_t pos_ = 0;
+  std::string buffer_;  // input: the room read into; what is read and not yet handed on is pos_ to end_
+  std::size_t pos_ = 0, end_ = 0;
   bool atEnd_ = false;  // input: the last read found the end of the file
   bool afterCr_ = false;  // input: the last line ended at a CR, whose LF may follow unread
 };

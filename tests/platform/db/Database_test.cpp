@@ -404,6 +404,22 @@ TEST_P(Database, ADeadlockVictimInsideASavepointLosesTheWholeTransaction) {
   EXPECT_EQ(payees(*db), "1 2 ");
 }
 
+// On MariaDB a write that gives LAST_INSERT_ID a value answers it with its count, and the next
+// write that gives none answers 0: a number taken by an insert comes back without a result set.
+TEST_P(Database, AWriteAnswersTheValueItGaveLastInsertId) {
+  if (GetParam() != Engine::MariaDB) GTEST_SKIP() << "MariaDB's LAST_INSERT_ID";
+  addMemoPayee(4, "a");
+  const QueryResult taken = db->execute(
+      "INSERT INTO MemoPayees (Entity_No, Yr, Memo_Pay_No, Memo_Pay_Name) SELECT 1, 2024, "
+      "LAST_INSERT_ID(COALESCE(MAX(Memo_Pay_No), 0) + 1), ? FROM MemoPayees WHERE Entity_No = 1 AND Yr = 2024",
+      {FieldValue("b")});
+  EXPECT_FALSE(taken.hasRows);
+  EXPECT_EQ(taken.rowsAffected, 1);
+  EXPECT_EQ(taken.lastInsertId, 5);
+  EXPECT_EQ(payees(*db), "4 5 ");
+  EXPECT_EQ(db->execute("DELETE FROM MemoPayees WHERE Memo_Pay_No = 4", {}).lastInsertId, 0);
+}
+
 TEST_P(Database, ASecondRowWithAnExistingKeyIsRefused) {
   addMemoPayee(1, "a");
   try {

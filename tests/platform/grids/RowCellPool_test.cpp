@@ -29,6 +29,14 @@ TEST(RowCellPoolTest, FreedPiecesServeTheirSizeAgainAndLargePiecesStandApart) {
   EXPECT_EQ(big[0] + big[large - 1], 16);
   EXPECT_EQ(BytesInUse() - before, 624 + 48 + large);
   Release(big, large);
+  // A large piece's room is whole huge pages, all of it usable.
+  const std::size_t room = Room(large);
+  EXPECT_EQ(room, 6u * 1024 * 1024);
+  EXPECT_EQ(Room(620), 624u);
+  big = static_cast<unsigned char*>(Allocate(room));
+  big[room - 1] = 5;
+  EXPECT_EQ(big[room - 1], 5);
+  Release(big, room);
 
   {
     std::vector<int, Allocator<int>> grown;

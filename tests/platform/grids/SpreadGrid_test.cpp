@@ -53,6 +53,9 @@ TEST_F(GridFixture, DateCellGivesOneTextForBothFormsAndRejectsOthersOnlyFromTheU
   put(1, 8, "13/01/2024");
   put(1, 9, "01/01/0099");
   put(1, 10, "01/15/2024 ");
+  put(1, 11, "02292024");  // a leap day
+  put(1, 12, "02292023");  // none that year: kept as written
+  put(1, 13, "01010099");  // a year too early: kept as written
   EXPECT_EQ(grd.GetText(1, 7), "02/30/2024");
   EXPECT_EQ(grd.GetText(1, 8), "13/01/2024");
   EXPECT_EQ(grd.GetText(1, 9), "01/01/0099");
@@ -62,6 +65,9 @@ TEST_F(GridFixture, DateCellGivesOneTextForBothFormsAndRejectsOthersOnlyFromTheU
   EXPECT_EQ(grd.GetText(1, 2), "01/15/2024");
   EXPECT_EQ(grd.GetText(1, 3), "01/05/2024");
   EXPECT_EQ(grd.GetText(1, 4), "02302024");
+  EXPECT_EQ(grd.GetText(1, 11), "02/29/2024");
+  EXPECT_EQ(grd.GetText(1, 12), "02292023");
+  EXPECT_EQ(grd.GetText(1, 13), "01010099");
   grd.Row = 1;
   grd.Col = 1;
   EXPECT_EQ(grd.Value(), "01/15/2024");
@@ -863,6 +869,11 @@ TEST(GridRowsTest, RowsKeepWhatTheyHoldThroughInsertsDeletesSizesAndSorts) {
   grd.BlockMode = false;
   std::sort(model.begin() + 1, model.begin() + grd.DataRowCnt() + 1, std::greater<>());
   same("after a sort over all rows");
+  // Grown a hundred rows at a time, as a load grows it, well past the rows its table first had
+  // room for.
+  while (grd.MaxRows() < 50000) grd.MaxRows = grd.MaxRows() + 100;
+  model.resize(static_cast<std::size_t>(grd.MaxRows()) + 1, 0);
+  same("after it grew a hundred rows at a time");
 }
 
 TEST_F(GridFixture, LeavingACellCanBeCancelled) {

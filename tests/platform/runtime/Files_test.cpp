@@ -160,6 +160,18 @@ TEST_F(FilesTest, TextFileLinesAcrossReadBlocks) {
       EXPECT_EQ(lines, (std::vector<std::string>{"1", beforeSplit, "b", longLine, "c\nd", "last"})) << views;
     }
   }
+  // Many short lines over several blocks, a line cut at the end of each, then a long one.
+  std::vector<std::string> expected;
+  std::string many;
+  for (int i = 0; i < 40000; ++i) {
+    expected.push_back(i == 30000 ? longLine : "line " + std::to_string(i));
+    many += expected.back() + "\r\n";
+  }
+  WriteWholeFile(at("many.txt"), many);
+  TextFile in = TextFile::Open(at("many.txt"), TextFile::Mode::Input);
+  std::vector<std::string> lines;
+  for (std::string_view line; in.LineInput(line);) lines.emplace_back(line);
+  EXPECT_EQ(lines, expected);
   EXPECT_EQ(ErrorOf([&] { TextFile::Open(at("missing.txt"), TextFile::Mode::Input); }), 53);
 }
 
