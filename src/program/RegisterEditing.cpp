@@ -96,7 +96,8 @@ std::int32_t RegisterWindow::NextVisibleRow(std::int32_t row) const {
   return row;
 }
 
-void RegisterWindow::ShowLoadedTransactions() {
+Register::RowIdKinds RegisterWindow::ShowLoadedTransactions() {
+  Register::RowIdKinds ids;
   BusyPointer::PleaseWaitOn();
   {
     // The register is drawn once, sorted, filled and with its columns as the View items say.
@@ -104,7 +105,7 @@ void RegisterWindow::ShowLoadedTransactions() {
     Register::SortRegisterRows(3, 2, 5);
     // File > Open colours every loaded cell with the register's font next (ApplyRegisterFont),
     // greying each row's other amount cell again: the audit's greys would be painted over.
-    Register::DisplayTransactions(false);
+    Register::DisplayTransactions(false, &ids);
     // The display lays the ledger columns out anew: Pay# and Acct# follow their View items again.
     Register::ApplyPayNoColumnView();
     Register::ApplyActNoColumnView();
@@ -112,6 +113,7 @@ void RegisterWindow::ShowLoadedTransactions() {
   EnablePostCommand(true);
   SetAutoEntryMenuPermissions();
   BusyPointer::PleaseWaitOff();
+  return ids;
 }
 
 void RegisterWindow::SelectFirstRegisterRow() {
@@ -455,7 +457,7 @@ void RegisterWindow::ToggleRowNumbers() {
   placeCombos();
 }
 
-void RegisterWindow::ApplyRegisterFont() {
+void RegisterWindow::ApplyRegisterFont(const Register::RowIdKinds* known) {
   FontPreference::FontSettings font;
   FontPreference::LoadFontSettings("Korvane", font);
   auto applyTo = [&](kv::SpreadGrid& grid, long back) {
@@ -479,7 +481,7 @@ void RegisterWindow::ApplyRegisterFont() {
   {
     const Register::HeldRedraw held(grdKVTrn);
     applyTo(grdKVTrn, font.backColour);
-    if (grdKVTrn.DataRowCnt() > 0) Register::GreyOtherAmountCells();
+    if (grdKVTrn.DataRowCnt() > 0) Register::GreyOtherAmountCells(known);
   }
   applyTo(grdHVTrn, kButtonFace);
   for (kv::ComboBox* box : {&cboPayee, &cboAccount}) {

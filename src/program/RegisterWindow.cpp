@@ -380,8 +380,8 @@ void RegisterWindow::FileOpen() {
       // The grid's view takes the displayed rows in their font, shown again with fresh scroll bars,
       // in one go: not once for each of these steps.
       const Register::HeldRedraw held(grdKVTrn);
-      ShowLoadedTransactions();
-      ApplyRegisterFont();
+      const Register::RowIdKinds ids = ShowLoadedTransactions();
+      ApplyRegisterFont(&ids);
       grdKVTrn.Visible = true;
       RefreshRegisterScrollBars();
     }

@@ -42,6 +42,7 @@
 #include "platform/forms/Menu.h"
 #include "platform/forms/PictureBox.h"
 #include "platform/grids/SpreadGrid.h"
+#include "register/RegisterGrid.h"
 
 class RegisterWindow : public kv::Form {
  public:
@@ -228,15 +229,17 @@ class RegisterWindow : public kv::Form {
   std::int32_t NextVisibleRow(std::int32_t row) const;
   void SortGridByColumn(std::int32_t col, kv::SpreadGrid& grid);
   // After a load: rows sorted by date, code and check number, both grids laid out and audited,
-  // posting enabled, the automatic-entry items by permission.
-  void ShowLoadedTransactions();
+  // posting enabled, the automatic-entry items by permission. Gives the rows' IDs as the audit
+  // wrote them, for ApplyRegisterFont next.
+  Register::RowIdKinds ShowLoadedTransactions();
   // The first row not hidden becomes the active row, with the boxes on it and its details in
   // the statement panel.
   void SelectFirstRegisterRow();
   void EnablePostCommand(bool enabled);
   void ApplyRegisterMenuPermissions(std::int32_t column);
-  // The saved fonts and colours applied to both grids and both boxes.
-  void ApplyRegisterFont();
+  // The saved fonts and colours applied to both grids and both boxes. The register rows' IDs
+  // `known` gives are not read again for the greys.
+  void ApplyRegisterFont(const Register::RowIdKinds* known = nullptr);
   void SetMonthMenuCaptions();
   void ToggleRowNumbers();
   // The date keys of a date cell: "+" a day on, "-" a day back (and their neighbours on the keys).

@@ -42,6 +42,8 @@ std::int64_t amountCents(const kv::SpreadGrid& grid, int row, bool ledger, std::
 void addRows(MatchEngine& engine, const kv::SpreadGrid& grid, int count, bool ledger) {
   std::string id, date, deposit, memo;
   for (int row = 1; row <= count; ++row) {
+    // Sorted rows lie apart in memory: the next row is fetched while this one is read.
+    grid.PrefetchRow(row + 1);
     grid.GetText(col::Id, row, id);
     grid.GetText(col::LedgerDate, row, date);
     const std::int64_t cents = amountCents(grid, row, ledger, deposit);
@@ -70,6 +72,7 @@ std::vector<std::int32_t> clearGrid(kv::SpreadGrid& grid, bool resetPost) {
   if (last < 1) return reset;
   std::string text;
   for (int row = 1; row <= last; ++row) {
+    grid.PrefetchRow(row + 1);
     if (resetPost && grid.cellFormat(col::Post, row).type == spread::TypeStaticText) {
       grid.GetText(col::Post, row, text);
       if (text == " " || text == "Clr" || text == "Out") {

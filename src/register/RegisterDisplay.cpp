@@ -128,10 +128,11 @@ void rowMemoInto(std::string& memo, const std::string& comment, const std::strin
 
 }  // namespace
 
-void DisplayTransactions(bool greyCells) {
+void DisplayTransactions(bool greyCells, RowIdKinds* ids) {
   ClearCodeTallies();
   kv::SpreadGrid& grid = RegisterGrid();
   const int n = grid.DataRowCnt();
+  if (ids != nullptr) ids->assign(static_cast<std::size_t>(std::max(n, 0)), RowIdKind::Unknown);
   if (n < 1) return;
   // The grid is drawn once at the end (or by a caller holding its drawing, once the caller is
   // done): its layout and every row's cells are set first.
@@ -147,11 +148,17 @@ void DisplayTransactions(bool greyCells) {
   // Each imported text is read once, into buffers every row reuses: the payee look-ups and the
   // memo share them, and nothing below writes them. The pass writes its cells straight to the
   // rows it goes through, which all lie in the grid.
-  std::string code, date, security, name, comment, memo;
+  std::string code, date, security, name, comment, memo, matchNo;
+  static const std::string kNoText;
   // Sorted rows come in runs of one code: a code is looked up when it changes.
   std::string lastCode;
   std::int16_t codeIndex = 0;
   for (int r = 1; r <= n; ++r) {
+    // Sorted rows lie apart in memory: the next row is fetched while this one is done.
+    grid.PrefetchRow(r + 1);
+    // A match number left by an earlier run is cleared here, in the one pass over the rows
+    // (after a load, a row holds none).
+    if (grid.GetText(col::MatchNo, r, matchNo)) grid.SetText(col::MatchNo, r, kNoText);
     grid.GetText(col::Code, r, code);
     if (r == 1 || code != lastCode) {
       codeIndex = TransactionCodes::TrnTypePosition(code);
@@ -170,6 +177,7 @@ void DisplayTransactions(bool greyCells) {
       rowMemoInto(memo, comment, name);
       grid.SetText(col::Memo, r, memo);
       const AuditResult audit = AuditRow(r, code, codeIndex, greyCells);
+      if (ids != nullptr) (*ids)[static_cast<std::size_t>(r - 1)] = audit.id;
       const auto index = static_cast<std::size_t>(audit.codeIndex);
       if (index >= 1 && index < tally.count.size()) {
         ++tally.count[index];
@@ -199,11 +207,6 @@ void SetupRegisterGrid() {
   kv::SpreadGrid& grid = RegisterGrid();
   grid.MaxCols = kMaxCols;
   ShowRegisterColumns(grid, col::MatchNo, kMaxCols);
-  // Rows past the data hold no text: only the data rows' match numbers are cleared, and only
-  // those a row holds (after a load, none).
-  std::string number;
-  for (int row = 1, last = grid.DataRowCnt(); row <= last; ++row)
-    if (grid.GetText(col::MatchNo, row, number)) grid.SetText(col::MatchNo, row, "");
   SetupLedgerGrid();
 }
 

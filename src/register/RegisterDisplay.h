@@ -10,17 +10,20 @@
 #include <cstdint>
 #include <string>
 
+#include "register/RegisterGrid.h"
+
 namespace Register {
 
 // The pass; a register without rows changes nothing but the tallies (zero). With `greyCells`
-// false the audit leaves the cells' colours alone, for a load that colours every cell next.
-void DisplayTransactions(bool greyCells = true);
+// false the audit leaves the cells' colours alone, for a load that colours every cell next; the
+// IDs the audit wrote go into `ids` (when given), for that colouring's greys.
+void DisplayTransactions(bool greyCells = true, RowIdKinds* ids = nullptr);
 // The cells of columns 16 to 38 of the register grid (LayoutRegisterCells) and the edit lock, for
 // all rows. A load calls it on the empty grid: over a loaded statement each setting would go
 // through every row.
 void LayoutLedgerSideCells();
-// Columns 16 to 38 of the register grid shown (ShowRegisterColumns) and their match numbers
-// cleared, then the ledger grid.
+// Columns 16 to 38 of the register grid shown (ShowRegisterColumns), then the ledger grid. The
+// display pass clears the rows' match numbers as it goes through them.
 void SetupRegisterGrid();
 // Locks (or unlocks) ID, Date, Status, Deposit and Charge for all rows.
 void SetRegisterEditLock(bool lock);

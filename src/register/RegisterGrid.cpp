@@ -216,7 +216,7 @@ std::int16_t OtherAmountColumn(std::int32_t row) {
   return GridGetText(col::Id, row) == "Dep" ? ChargeColumnNumber() : DepositColumnNumber();
 }
 
-void GreyOtherAmountCells() {
+void GreyOtherAmountCells(const RowIdKinds* known) {
   kv::SpreadGrid& grid = RegisterGrid();
   const int last = grid.DataRowCnt();
   if (last < 1) return;
@@ -227,8 +227,13 @@ void GreyOtherAmountCells() {
   const auto grey = [&](int to) { SetCellBlock(grid, column, from, column, to, [&] { grid.BackColor = kButtonFaceColour; }); };
   std::string id;
   for (int row = 1; row <= last; ++row) {
-    grid.GetText(col::Id, row, id);
-    const int other = id == "Dep" ? col::Charge : col::Deposit;
+    const auto at = static_cast<std::size_t>(row - 1);
+    RowIdKind kind = known != nullptr && at < known->size() ? (*known)[at] : RowIdKind::Unknown;
+    if (kind == RowIdKind::Unknown) {
+      grid.GetText(col::Id, row, id);
+      kind = id == "Dep" ? RowIdKind::Deposit : RowIdKind::Other;
+    }
+    const int other = kind == RowIdKind::Deposit ? col::Charge : col::Deposit;
     if (other == column) continue;
     if (column != 0) grey(row - 1);
     from = row;

@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace kv {
 class CheckBox;
@@ -185,8 +186,12 @@ void GreyCell(std::int32_t col, std::int32_t row);
 void ColourAmountCell(std::int32_t col, std::int32_t row);
 // 25 (Charge) when the row's ID is "Dep", otherwise 24 (Deposit): the amount cell not in use.
 std::int16_t OtherAmountColumn(std::int32_t row);
-// Greys the amount cell not in use of every data row.
-void GreyOtherAmountCells();
+// What a pass over the rows knows of each data row's ID (index row - 1), so that greying need not
+// read it again: "Dep", another text, or not known (read from the grid).
+enum class RowIdKind : std::int8_t { Unknown = 0, Deposit, Other };
+using RowIdKinds = std::vector<RowIdKind>;
+// Greys the amount cell not in use of every data row; the IDs `known` gives are not read.
+void GreyOtherAmountCells(const RowIdKinds* known = nullptr);
 
 // Places an amount given as text into the row's Deposit or Charge cell and sets the ID.
 //   kind "Dep", amount > 0:  Deposit := the text as given, ID "Dep"

@@ -119,6 +119,7 @@ AuditResult AuditRow(std::int32_t row, const std::string& code, std::int16_t cod
     static const std::string charge = "Chg";
     if (!step([&] { RegisterGrid().SetText(col::Id, row, number > 0 ? kv::GeneralNumber(number) : charge); }))
       return result;
+    result.id = RowIdKind::Other;
     // The charge is written once, as a positive number (SetRowCharge would copy the Amount first).
     if (greyCells && !step([&] { GreyCell(col::Deposit, row); })) return result;
     if (!step([&] { RegisterGrid().SetText(col::Charge, row, kv::GeneralNumber(-amount)); })) return result;
@@ -127,6 +128,7 @@ AuditResult AuditRow(std::int32_t row, const std::string& code, std::int16_t cod
   }
   static const std::string deposit = "Dep";
   if (!step([&] { RegisterGrid().SetText(col::Id, row, deposit); })) return result;
+  result.id = RowIdKind::Deposit;
   step([&] { result.amount = placeDeposit(row, greyCells); });
   return result;
 }

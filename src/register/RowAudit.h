@@ -14,6 +14,8 @@
 #include <cstdint>
 #include <string>
 
+#include "register/RegisterGrid.h"
+
 namespace kv {
 class SpreadGrid;
 }
@@ -23,6 +25,7 @@ namespace Register {
 struct AuditResult {
   std::int16_t codeIndex = 0;  // 1..17 in the TRNTYPE list; 0 for a code outside it
   double amount = 0;           // signed, currency units: deposits positive, charges negative
+  RowIdKind id = RowIdKind::Unknown;  // the ID written: "Dep", another, or none
 };
 // Checks the code and places the Amount into Deposit (amount >= 0, ID "Dep") or Charge (amount < 0,
 // or a cash-out code of the broker edition; ID the check number without leading zeros, else

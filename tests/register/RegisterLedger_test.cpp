@@ -137,6 +137,29 @@ TEST_P(RegisterLedger, DisplayAndMatchingDrawTheRegisterOnceEach) {
   EXPECT_EQ(statusText(), "");
 }
 
+// A load's display pass leaves the colours to the font pass next, and gives it the IDs it wrote
+// for the greys; a row it left alone is not known, and greying reads that row's ID.
+TEST_P(RegisterLedger, TheDisplayPassGivesTheIdsItWroteForTheGreys) {
+  line(1, "CHECK", "03042024", "-1450.00", "CHECK 1003", "1003");
+  line(2, "DEP", "03192024", "225.25", "DEPOSIT");
+  line(3, "BOGUS", "03072024", "-1.00", "?");
+  line(4, "; ", "03072024", "0", "note");
+  line(5, "DEBIT", "03062024", "-93.70", "MAIN ST GROCERY #1");
+  grid.SetText(col::Id, 3, "Dep");  // left by an earlier pass
+  ui->expectMsgBox("Invalid Transaction Code:BOGUS\r\non row: 3\r\n\r\nContinue to receive messages?", mb::No);
+  RowIdKinds ids;
+  DisplayTransactions(false, &ids);
+  EXPECT_EQ(ids, (RowIdKinds{RowIdKind::Other, RowIdKind::Deposit, RowIdKind::Unknown, RowIdKind::Unknown,
+                             RowIdKind::Other}));
+  GreyOtherAmountCells(&ids);
+  for (int r = 1; r <= 5; ++r) {
+    const bool deposit = GridGetText(col::Id, r) == "Dep";
+    EXPECT_EQ(deposit, r == 2 || r == 3) << r;
+    EXPECT_EQ(grid.cellBackColor(col::Charge, r) == kButtonFaceColour, deposit) << r;
+    EXPECT_EQ(grid.cellBackColor(col::Deposit, r) == kButtonFaceColour, !deposit) << r;
+  }
+}
+
 TEST_P(RegisterLedger, DisplayAuditsTalliesAndMatchesAStatement) {
   printExisting.Enabled = false;
   line(1, "CHECK", "03042024", "-1450.00", "CHECK 1003", "1003");

@@ -668,6 +668,7 @@ void SpreadGrid::SetStyle(const CellStyle& style) {
     if (fontChanges)
       for (int c = c1; c <= c2; ++c) columnFont[static_cast<std::size_t>(c - c1)] = resolveAttr<std::int16_t>(&Attrs::font, -1, 0, c, -1);
     for (int r = r1; r <= r2; ++r) {
+      if (r < r2) PrefetchRow(r + 1);
       Cell* cells = &ensureCell(0, r);
       for (int c = c1; c <= c2; ++c)
         cells[c].attrs = becomes(cells[c].attrs, columnFont[static_cast<std::size_t>(c - c1)]);
@@ -851,6 +852,14 @@ std::string SpreadGrid::GetText(int col, int row) const {
   std::string s;
   GetText(col, row, s);
   return s;
+}
+
+void SpreadGrid::PrefetchRow(int row) const {
+  if (row < 0 || row > getMaxRows()) return;
+  const auto& cells = rows_[static_cast<std::size_t>(row)].cells;
+  const char* at = reinterpret_cast<const char*>(cells.data());
+  const char* end = at + cells.size() * sizeof(Cell);
+  for (; at < end; at += 64) __builtin_prefetch(at);
 }
 
 std::string SpreadGrid::GetValue(int col, int row) const {

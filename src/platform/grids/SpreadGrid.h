@@ -100,6 +100,9 @@ class SpreadGrid : public Control {
   std::string GetText(int col, int row) const;
   void SetText(int col, int row, const std::string& text);
   std::string GetValue(int col, int row) const;
+  // Starts fetching a row's cells into the processor's cache, for a pass that goes through the
+  // rows in turn: sorted rows lie apart in memory. Changes nothing; a row outside is ignored.
+  void PrefetchRow(int row) const;
   // The cell's number for arithmetic: float/integer value, formula result; nothing otherwise.
   std::optional<double> GetNumber(int col, int row) const;
   // True when the formula (with or without its "=") parses.

@@ -161,6 +161,17 @@ TEST_F(GridFixture, BlockWritesKeepEachCellsOtherSettings) {
   EXPECT_TRUE(grd.cellBold(2, 7));
 }
 
+// Fetching rows ahead of a pass over them changes nothing, for a row with cells, one without
+// and rows outside the sheet.
+TEST_F(GridFixture, PrefetchingARowChangesNothing) {
+  put(2, 3, "a long text kept apart from its cell");
+  for (int row : {-1, 0, 1, 3, 20, 21, 1000}) grd.PrefetchRow(row);
+  EXPECT_EQ(grd.GetText(2, 3), "a long text kept apart from its cell");
+  EXPECT_EQ(grd.GetText(2, 1), "");
+  EXPECT_EQ(grd.DataRowCnt(), 3);
+  EXPECT_EQ(grd.MaxRows(), 20);
+}
+
 TEST_F(GridFixture, FloatCellTextIsFormattedAndValueIsThePlainNumber) {
   columnType(2, TypeFloat);
   grd.Row = -1;
