@@ -263,9 +263,7 @@ TEST(GridViews, EnterMovesToTheNextCell) {
   qt::QtBackend ui;
   GridForm f;
   f.Show();
-  QTableView* grid = nullptr;
-  for (auto* t : ui.windowOf(f)->findChildren<QTableView*>())
-    if (t->model()->columnCount() == 5) grid = t;
+  QTableView* grid = tableOf(ui, f, 5);
   ASSERT_NE(grid, nullptr);
   f.grd.EditEnterAction = spread::EnterNext;
   f.grd.SetActiveCell(1, 2);
@@ -477,9 +475,7 @@ TEST(GridViews, TheViewFollowsTopRowAndLeftCol) {
   f.grd.TopRow = 150;
   f.grd.LeftCol = 20;
   f.Show();
-  QTableView* grid = nullptr;
-  for (auto* t : ui.windowOf(f)->findChildren<QTableView*>())
-    if (t->model()->columnCount() == 40) grid = t;
+  QTableView* grid = tableOf(ui, f, 40);
   ASSERT_NE(grid, nullptr);
   // The first and last rows on view, the first column, and the model's top row and left column.
   const auto shown = [&] {
