@@ -62,6 +62,15 @@ class PostRowTest : public kvtest::PostingLedger {
     return WriteTransactionToLedger(*check.valid, 3, count, total);
   }
   long checking() const { return journal(); }
+  // Lets the program's connection and kept statements go, so that its next statement connects
+  // anew and reads the settings as they now stand.
+  void letTheConnectionGo() {
+    db.reset();
+    LedgerConnection::reset();
+    QueryRunner::reset();
+    LedgerConnection::SetCurrentEntityNo(1);
+    LedgerConnection::SetCurrentYear(2024);
+  }
   // A charge to account 42 in month 3, paid to payee 57.
   static PostRow::RowToPost charge(double cents) {
     PostRow::RowToPost row;
@@ -466,11 +475,7 @@ TEST_P(PostRowTest, AReadOnlyLedgerIsNoLockAndItsBoxNamesTheCause) {
 // row's amount is in the balances once.
 TEST_P(PostRowTest, ANumberAnotherUserTakesMeanwhileIsNotTakenTwice) {
   setting("LockWaitMs", "30000");
-  db.reset();
-  LedgerConnection::reset();
-  QueryRunner::reset();
-  LedgerConnection::SetCurrentEntityNo(1);
-  LedgerConnection::SetCurrentYear(2024);
+  letTheConnectionGo();
   db = ledger->connect();
   const long next = std::stol(rows("SELECT MAX(Trans_No) FROM Transactions WHERE Entity_No = 1 AND Yr = 2024")) + 1;
   const Balances before = balances();
@@ -627,11 +632,7 @@ TEST_P(PostRowTest, TwoProgramsPostingAtOnceKeepEveryAmount) {
     SCOPED_TRACE(std::string("LockWaitMs ") + wait);
     setting("LockWaitMs", wait);
     const Balances before = balances();
-    db.reset();
-    LedgerConnection::reset();
-    QueryRunner::reset();
-    LedgerConnection::SetCurrentEntityNo(1);
-    LedgerConnection::SetCurrentYear(2024);
+    letTheConnectionGo();
     kvtest::UnattendedBackend unattended(1.0 / 200);  // a wait passes, shortened
     const kvtest::TwoOutputs outputs = PostTogether(*ledger, Rows, journalNo, unattended);
     const int questions = ExpectEveryRowPosted(outputs, Rows);
@@ -659,11 +660,7 @@ TEST_P(PostRowTest, TwoProgramsPostingAtOnceKeepEveryAmount) {
 TEST_P(PostRowTest, TwoProgramsMakingAccountsWhilePostingKeepTheIndexInNameOrder) {
   constexpr int Rows = 8;
   setting("LockWaitMs", "1000");
-  db.reset();
-  LedgerConnection::reset();
-  QueryRunner::reset();
-  LedgerConnection::SetCurrentEntityNo(1);
-  LedgerConnection::SetCurrentYear(2024);
+  letTheConnectionGo();
   // Each row's account was typed before the posting: its place was looked up in the program's own
   // index, which the other program's accounts may have made stale since.
   std::string name;
