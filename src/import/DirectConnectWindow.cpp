@@ -6,6 +6,7 @@
 
 #include "base/Base64.h"
 #include "base/DateTexts.h"
+#include "base/MessageBoxes.h"
 #include "base/Session.h"
 #include "desktop/FocusStyle.h"
 #include "desktop/HelpPages.h"
@@ -36,6 +37,7 @@ constexpr const char* CrLf = "\r\n";
 constexpr const char* kSection = "Signon";
 constexpr const char* kConnectInstitutionWord = "Bank";
 constexpr long kWindowColour = 0x80000005, kButtonFace = 0x8000000F;
+constexpr std::size_t kOutputCapacity = 65535;  // bytes of the output box
 
 // Boxes and buttons by index.
 enum Box { UserBox = 1, PasswordBox = 2, AccountBox = 3, DateFrom = 4, DateTo = 5 };
@@ -412,7 +414,7 @@ void DirectConnectWindow::RetrieveStatement() {
   if (file.empty()) return;
 
   Refresh();
-  cmdOFXComm(Retrieve).Enabled = false;
+  WindowHelpers::DisabledWhile busy(cmdOFXComm(Retrieve));
   const OfxExchange::ExchangeResult result = OfxExchange::OfxHttpExchange(
       {info.ofxHost, info.port, info.urlPath}, user, password, request,
       [this](const std::string& line) { AppendOutputLine(line); });
@@ -429,20 +431,22 @@ void DirectConnectWindow::RetrieveStatement() {
     } catch (const kv::RuntimeError& e) {
       message += e.description() + CrLf + file;
       AppendOutputLine(message);
-      cmdOFXComm(Retrieve).Enabled = true;
-      kv::MsgBox(message);
+      busy.Enable();
+      kv::MsgBox(MessageBoxes::ShortForBox(message));
       return;
     }
   }
   AppendOutputLine(message);
-  cmdOFXComm(Retrieve).Enabled = true;
+  busy.Enable();
+  // A server's message can be any length: a box shows its start.
+  const std::string shown = MessageBoxes::ShortForBox(message);
   if (result.statusCode == "15000" && cmdOFXComm(ChangePassword).Enabled()) {
-    if (kv::MsgBox(message + CrLf + CrLf + "Change Password?", kv::mb::YesNoCancel, Caption()) == kv::mb::Yes)
+    if (kv::MsgBox(shown + CrLf + CrLf + "Change Password?", kv::mb::YesNoCancel, Caption()) == kv::mb::Yes)
       StartPasswordChange();
     return;
   }
   if (failed) {
-    kv::MsgBox(message);
+    kv::MsgBox(shown);
     return;
   }
   if (first != Register::CurrentBankAccountNumber()) Register::SetBankAccountNumber(first);
@@ -510,11 +514,11 @@ void DirectConnectWindow::ListAccountNumbers() {
   if (refusesLineBreaks({UserBox, PasswordBox})) return;
   const std::string user = txtOFXComm(UserBox).Text(), password = txtOFXComm(PasswordBox).Text();
   const std::string request = OfxRequests::BuildAccountInfoRequest(user, password, info.fid, info.org, info.appId);
-  cmdOFXComm(ListAccounts).Enabled = false;
+  WindowHelpers::DisabledWhile busy(cmdOFXComm(ListAccounts));
   const OfxExchange::ExchangeResult result = OfxExchange::OfxHttpExchange(
       {info.ofxHost, info.port, info.urlPath}, user, password, request,
       [this](const std::string& line) { AppendOutputLine(line); });
-  cmdOFXComm(ListAccounts).Enabled = true;
+  busy.Enable();
   if (!result.response.empty()) {
     try {
       OfxExchange::AppendTextFile(OfxExchange::RequestLogPath(), result.response);
@@ -522,7 +526,7 @@ void DirectConnectWindow::ListAccountNumbers() {
     }
   }
   if (!result.complete || result.errorNumber != 0 || (result.statusCode != "0" && !result.message.empty())) {
-    kv::MsgBox(result.message, kv::mb::OKOnly, Caption());
+    kv::MsgBox(MessageBoxes::ShortForBox(result.message), kv::mb::OKOnly, Caption());
     return;
   }
   std::vector<std::string> ids{"Select Account Number"};
@@ -574,10 +578,17 @@ void DirectConnectWindow::DeveloperTestFill() {
 
 // ============================================================ output box
 
+// The box holds as much as the system's multi-line box did; beyond that its oldest text goes,
+// so that a server's answer of any length neither grows it nor stalls its drawing.
 void DirectConnectWindow::AppendOutputLine(const std::string& text) {
   std::string all = txtOutput.Text();
   if (!all.empty()) all += CrLf;
   all += text;
+  if (all.size() > kOutputCapacity) {
+    std::size_t cut = all.size() - kOutputCapacity;
+    while (cut < all.size() && (static_cast<unsigned char>(all[cut]) & 0xC0) == 0x80) ++cut;  // whole characters
+    all.erase(0, cut);
+  }
   txtOutput.Text = all;
   txtOutput.SelStart(static_cast<int>(kv::CharCount(all)));
   txtOutput.Refresh();

@@ -50,7 +50,10 @@ class DirectConnect : public kvtest::RegisterTest {
     Register::SetBankAccountNumber(kAccount);
     RegisterOptions::SaveBrokerIdOption(kAccount, "BofA");
     ProgramSettings::WriteHVWinIni("Network", "CAFile", server.caFile());
-    ProgramSettings::WriteHVWinIni("Network", "Timeout", "0.4");
+    // The shortest time limit the settings take, for the silent server; a small size limit for
+    // the endless answer.
+    ProgramSettings::WriteHVWinIni("Network", "Timeout", "1");
+    ProgramSettings::WriteHVWinIni("Network", "MaxAnswerMB", "1");
     ProgramSettings::WriteHVWinIni("OFX Bank of America", "Host", "127.0.0.1");
     ProgramSettings::WriteHVWinIni("OFX Bank of America", "Port", std::to_string(server.port()));
   }
@@ -159,6 +162,9 @@ TEST_F(DirectConnect, EveryFailedExchangeIsReportedAndLeavesNoFile) {
       {"not OFX", {200, "<html><body>Service moved</body></html>", "text/html"}, "",
        "Incomplete OFX response.\r\nThe answer holds no <CODE>.\r\n"},
       {"failing first code, last code 0", {200, firstFails}, "", "Error: 2000\r\nBad sign on\r\n"},
+      {"endless", {200, "<MESSAGE>more ", "", CannedReply::Mode::Endless},
+       "Unable to submit query to server:" + host + "\r\nError:63\r\nThe answer is larger than 1 MB.",
+       "Unable to submit query to server:" + host + "\r\nError:63\r\nThe answer is larger than 1 MB.\r\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -178,6 +184,90 @@ TEST_F(DirectConnect, EveryFailedExchangeIsReportedAndLeavesNoFile) {
     EXPECT_EQ(Register::CurrentBankAccountNumber(), kAccount);
   }
   expectNoPasswordOnDisk();
+}
+
+// A hostile server's numbers: a code too large to read is shown in the status reader's box with
+// its tag and the answer, the exchange fails, the button that started it works again, and no
+// answer of the box sends the request again.
+TEST_F(DirectConnect, ACodeTooLargeForANumberFailsTheExchangeAndTheButtonsComeBack) {
+  const std::string passwordAnswer =
+      "<OFX><SIGNONMSGSRSV1><SONRS><STATUS><CODE>1e400</STATUS></SONRS></SIGNONMSGSRSV1></OFX>";
+  std::string listAnswer = statementAnswer("9e999");
+  std::string retrieveAnswer = statementAnswer();
+  retrieveAnswer.replace(retrieveAnswer.find("<CODE>0"), 7, "<CODE>1e309");
+  auto readerBox = [this](const std::string& answer, int choice) {
+    ui.expectMsgBox("Error:Overflow 6 parsing OFX Stmt Response\r\ntag:<CODE>\r\nfor data:\r\n" +
+                        OfxRequests::NormalizeLineEnds(answer),
+                    choice, kv::mb::AbortRetryIgnore + kv::mb::DefaultButton3);
+  };
+
+  server.reply({200, retrieveAnswer});
+  signon([&](DirectConnectWindow& w) {
+    fillSetup(w, "1");
+    ui.expectFileDialog(kv::DialogKind::Save, dir.file("big.ofx"));
+    readerBox(retrieveAnswer, kv::mb::Ignore);  // the statement's own code 0 is read on
+    ui.expectMsgBox("Error: 1e309\r\n");
+    click(w.cmdOFXComm(7));
+    EXPECT_TRUE(w.Loaded());
+    EXPECT_TRUE(w.cmdOFXComm(7).Enabled());
+    click(w.cmdOFXComm(8));
+  });
+  EXPECT_FALSE(kv::FileExists(dir.file("big.ofx")));
+
+  server.reply({200, listAnswer});
+  signon([&](DirectConnectWindow& w) {
+    type(w.txtOFXComm(1), "jo");
+    type(w.txtOFXComm(2), kPassword);
+    readerBox(listAnswer, kv::mb::Abort);
+    ui.expectMsgBox("Error: 9e999\r\n", kv::mb::OK, kv::mb::OKOnly, "Signon Setup");
+    click(w.cmdOFXComm(5));
+    EXPECT_TRUE(w.cmdOFXComm(5).Enabled());
+    EXPECT_EQ(w.txtOFXComm(3).Text(), kAccount) << "the account box is left as it was";
+    click(w.cmdOFXComm(2));
+  });
+
+  server.reply({200, passwordAnswer});
+  ui.onModal("frmOFXChgPW", [&](kv::Form& f) {
+    auto& d = static_cast<PasswordChangeDialog&>(f);
+    type(d.txtChgPW(0), kPassword);
+    type(d.txtChgPW(1), "New1");
+    type(d.txtChgPW(2), "New1");
+    ui.expectMsgBox("Do you want to change password?", kv::mb::Yes);
+    readerBox(passwordAnswer, kv::mb::Retry);
+    readerBox(passwordAnswer, kv::mb::Abort);
+    ui.expectMsgBox("Error: 1e400\r\n", kv::mb::OK, kv::mb::OKOnly, "Change Password");
+    click(d.cmdChgPw(0));
+    EXPECT_TRUE(d.Loaded());
+    EXPECT_TRUE(d.cmdChgPw(0).Enabled());
+    click(d.cmdChgPw(1));
+  });
+  signon([&](DirectConnectWindow& w) {
+    type(w.txtOFXComm(1), "jo");
+    type(w.txtOFXComm(2), kPassword);
+    click(w.cmdOFXComm(4));
+    EXPECT_EQ(w.txtOFXComm(2).Text(), kPassword) << "no password was changed";
+    click(w.cmdOFXComm(2));
+  });
+  EXPECT_FALSE(OfxExchange::GetPasswordChanged());
+  EXPECT_EQ(server.requests().size(), 3u) << "one request for each exchange";
+}
+
+// 3 MB of status message: the box shows a readable start of it, the output box its newest text.
+TEST_F(DirectConnect, AHugeStatusMessageIsCutInTheBoxAndTheOutputBoxKeepsItsNewestText) {
+  ProgramSettings::WriteHVWinIni("Network", "MaxAnswerMB", "4");
+  const std::string huge(3 << 20, 'M');
+  server.reply({200, statementAnswer("2000", huge)});
+  signon([&](DirectConnectWindow& w) {
+    fillSetup(w, "1");
+    ui.expectFileDialog(kv::DialogKind::Save, dir.file("huge.ofx"));
+    ui.expectMsgBox("Error: 2000\r\n" + std::string(1487, 'M') + "\u2026");
+    click(w.cmdOFXComm(7));
+    const std::string shown = w.txtOutput.Text();  // too long to print when it fails
+    EXPECT_EQ(shown.size(), 65535u);
+    EXPECT_EQ(shown.find_first_not_of('M'), 65533u);
+    EXPECT_TRUE(shown.ends_with("\r\n"));
+    click(w.cmdOFXComm(8));
+  });
 }
 
 class DirectConnectUntrusted : public DirectConnect {
