@@ -90,7 +90,8 @@ void DirectConnectWindow::buildControls() {
     kv::Label& label = lblOFXComm.add(c.index);
     label.Caption = c.text;
     label.Container = c.container;
-    label.Move(c.left, c.top, c.index >= 4 ? 1095 : 1695, 255);
+    const bool dateCaption = c.index == 4 || c.index == 5;
+    label.Move(c.left, c.top, dateCaption ? 1095 : 1695, 255);
   }
   for (int i = 1; i <= 3; ++i) {
     kv::Label& summary = lblSignon.add(i);
@@ -105,9 +106,9 @@ void DirectConnectWindow::buildControls() {
     int left, top, width, height;
     const char* tip;
   };
-  const Box boxes[] = {{UserBox, &fraUser, 2040, 300, 2295, 315, "User name or id"},
-                       {PasswordBox, &fraUser, 2040, 1020, 2295, 315, "Password or PIN"},
-                       {AccountBox, &fraUser, 2040, 1740, 2295, 675, "Account numbers or ids"},
+  const Box boxes[] = {{UserBox, &fraUser, 2040, 300, 1995, 315, "User name or id"},
+                       {PasswordBox, &fraUser, 2040, 1020, 1995, 315, "Password or PIN"},
+                       {AccountBox, &fraUser, 2040, 1740, 1995, 675, "Account numbers or ids"},
                        {DateFrom, &fraSignonData, 1140, 2055, 1455, 315, "Optional date range"},
                        {DateTo, &fraSignonData, 4140, 2055, 1455, 315, "Optional date range"}};
   for (const Box& b : boxes) {
@@ -126,8 +127,14 @@ void DirectConnectWindow::buildControls() {
     tick.Caption = ticks[i - 1];
     tick.Container = &fraUser;
     tick.Move(2040, 660 + (i - 1) * 720, 2895, 255);
-    tick.GotFocus = [&tick] { FocusStyle::CheckBoxBoldOn(tick); };
-    tick.LostFocus = [&tick] { FocusStyle::CheckBoxBoldOff(tick); };
+    tick.GotFocus = [this, &tick] {
+      FocusStyle::CheckBoxBoldOn(tick);
+      FocusStyle::FrameBoldOn(fraUser);
+    };
+    tick.LostFocus = [this, &tick] {
+      FocusStyle::CheckBoxBoldOff(tick);
+      FocusStyle::FrameBoldOff(fraUser);
+    };
   }
 
   struct Button {
@@ -140,9 +147,10 @@ void DirectConnectWindow::buildControls() {
       {OK, "O&K", "", &fraSignonSetup, 0, 2670, 1455},
       {Cancel, "&Cancel", "", &fraSignonSetup, 1560, 2670, 1455},
       {SetupHelp, "&Help", "", &fraSignonSetup, 3120, 2670, 1455},
-      {ChangePassword, "Chan&ge Password...", "", &fraUser, 4440, 1020, 1575},
+      // Wide enough for "List Account Numbers..." in the desktop's font.
+      {ChangePassword, "Chan&ge Password...", "", &fraUser, 4140, 1020, 1935},
       {ListAccounts, "&List Account Numbers...", "Request list of account numbers for this user name", &fraUser,
-       4440, 1740, 1575},
+       4140, 1740, 1935},
       {ChangeSignon, "Change &Sign On...", "Change setup for username or password", &fraSignonData, 0, 1560, 2295},
       {Retrieve, "&Retrieve ", "Dowload data for this account number", &fraSignonData, 0, 2670, 1455},
       {Close, "&Close", "", &fraSignonData, 1560, 2670, 1455},
@@ -157,8 +165,16 @@ void DirectConnectWindow::buildControls() {
   }
   cmdOFXComm.wire([this](kv::CommandButton& b, int index) {
     b.Click = [this, index] { buttonClicked(index); };
-    b.GotFocus = [&b] { FocusStyle::ButtonGotFocus(b); };
-    b.LostFocus = [&b] { FocusStyle::ButtonLostFocus(b); };
+    // The "Signon" frame is bold while any control in it has the focus, its buttons included.
+    const bool inSignonFrame = b.Container() == &fraUser;
+    b.GotFocus = [this, &b, inSignonFrame] {
+      FocusStyle::ButtonGotFocus(b);
+      if (inSignonFrame) FocusStyle::FrameBoldOn(fraUser);
+    };
+    b.LostFocus = [this, &b, inSignonFrame] {
+      FocusStyle::ButtonLostFocus(b);
+      if (inSignonFrame) FocusStyle::FrameBoldOff(fraUser);
+    };
     b.MouseMove = [this, &b](int, int, float, float) {
       FocusStyle::ResetButtonsBold(*this);
       FocusStyle::ButtonBoldOn(b);
@@ -618,9 +634,8 @@ void DirectConnectWindow::boxKeyDown(int index, int& keyCode, int shift) {
     if (c.isShown() && c.isEnabledInChain()) c.SetFocus();
   };
   switch (index) {
-    case UserBox:
-      if (down) focus(chkOFXComm(1));
-      break;
+    // Up from the first box goes to the page's own action, as in the password-change window.
+    case UserBox: focus(down ? static_cast<kv::Control&>(chkOFXComm(1)) : cmdOFXComm(OK)); break;
     case PasswordBox: focus(down ? chkOFXComm(2) : chkOFXComm(1)); break;
     case DateFrom:
       if (down) {

@@ -17,6 +17,7 @@
 #include "import/OfxRequests.h"
 #include "import/PasswordChangeDialog.h"
 #include "import/RegisterFixture.h"
+#include "dialogs/CalendarWindow.h"
 #include "import/StatementLoader.h"
 #include "platform/runtime/Files.h"
 #include "platform/runtime/ProgramEnd.h"
@@ -26,6 +27,7 @@
 namespace {
 
 using kv::test::click;
+using kv::test::pressKey;
 using kv::test::type;
 using kvtest::CannedReply;
 using kvtest::TlsTestServer;
@@ -267,6 +269,130 @@ TEST_F(DirectConnect, AHugeStatusMessageIsCutInTheBoxAndTheOutputBoxKeepsItsNewe
     EXPECT_EQ(shown.find_first_not_of('M'), 65533u);
     EXPECT_TRUE(shown.ends_with("\r\n"));
     click(w.cmdOFXComm(8));
+  });
+}
+
+TEST_F(DirectConnect, ArrowKeysMoveBetweenTheBoxesOfEachPage) {
+  using Pick = std::function<kv::Control&(DirectConnectWindow&)>;
+  auto box = [](int i) -> Pick { return [i](DirectConnectWindow& w) -> kv::Control& { return w.txtOFXComm(i); }; };
+  auto tick = [](int i) -> Pick { return [i](DirectConnectWindow& w) -> kv::Control& { return w.chkOFXComm(i); }; };
+  auto button = [](int i) -> Pick { return [i](DirectConnectWindow& w) -> kv::Control& { return w.cmdOFXComm(i); }; };
+  struct Case {
+    const char* name;
+    bool dataPage;
+    Pick from;
+    int key;
+    Pick to;
+  };
+  const int down = kv::key::Down, up = kv::key::Up;
+  const Case cases[] = {
+      {"user name, Down", false, box(1), down, tick(1)},
+      {"user name, Up: the page's O&K", false, box(1), up, button(1)},
+      {"password, Down", false, box(2), down, tick(2)},
+      {"password, Up", false, box(2), up, tick(1)},
+      {"Date From, Down", true, box(4), down, box(5)},
+      {"Date From, Up", true, box(4), up, button(6)},
+      {"Date To, Down", true, box(5), down, button(7)},
+      {"Date To, Up", true, box(5), up, box(4)},
+  };
+  ui.enableSecretStore();  // "Remember Password" takes the focus only when it can be ticked
+  signon([&](DirectConnectWindow& w) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.name);
+      if (c.dataPage && w.Caption() != "Signon Data") fillSetup(w, "1");
+      c.from(w).SetFocus();
+      pressKey(w, c.key);
+      EXPECT_EQ(w.ActiveControl(), &c.to(w)) << kv::test::describe(*w.ActiveControl());
+    }
+    // Without the right to change the sign-on, Up from Date From goes to the page's Help.
+    w.cmdOFXComm(6).Enabled = false;
+    w.txtOFXComm(4).SetFocus();
+    pressKey(w, up);
+    EXPECT_EQ(w.ActiveControl(), &w.cmdOFXComm(9));
+    click(w.cmdOFXComm(8));
+  });
+}
+
+// The date boxes take a date from the calendar (Alt+Down, or a click on the box's caption) and
+// step it a day at a time with "+" and "-".
+TEST_F(DirectConnect, TheDateBoxesTakeTheirDateFromTheCalendar) {
+  signon([&](DirectConnectWindow& w) {
+    fillSetup(w, "1");
+    ui.onModal("MhCal", [](kv::Form& cal) {
+      EXPECT_EQ(cal.Caption(), "January, 2024");
+      click(static_cast<CalendarWindow&>(cal).cmdCalendar(1));
+    });
+    w.txtOFXComm(4).SetFocus();
+    pressKey(w, kv::key::Down, kv::shiftmask::Alt);
+    EXPECT_EQ(w.txtOFXComm(4).Text(), "Jan 15 24");
+    EXPECT_EQ(w.ActiveControl(), &w.txtOFXComm(4)) << "the calendar gives the focus back to its box";
+    kv::test::typeChar(w, '+');
+    EXPECT_EQ(w.txtOFXComm(4).Text(), "Jan 16 24");
+
+    ui.onModal("MhCal", [](kv::Form& cal) { pressKey(cal, kv::key::Escape); });
+    click(w.lblOFXComm(5));
+    EXPECT_EQ(w.txtOFXComm(5).Text(), "");
+    EXPECT_EQ(w.ActiveControl(), &w.txtOFXComm(5));
+    click(w.cmdOFXComm(8));
+  });
+  EXPECT_EQ(ProgramSettings::GetIniString(Session::TransactionOptionsFilePath(), "", "DateFrom"), "Jan 16 24");
+}
+
+// The focused button, check box and box label are bold, and the "Signon" frame while anything in
+// it has the focus; the mouse over a button makes it bold until it moves over the window or a frame.
+TEST_F(DirectConnect, FocusAndTheMouseShowCaptionsInBold) {
+  signon([&](DirectConnectWindow& w) {
+    struct Step {
+      const char* name;
+      kv::Control& focus;
+      std::vector<const kv::Control*> bold;  // of the captions watched below
+    };
+    const std::vector<const kv::Control*> watched = {&w.fraUser, &w.lblOFXComm(1), &w.chkOFXComm(1),
+                                                     &w.cmdOFXComm(5), &w.cmdOFXComm(1)};
+    w.txtOFXComm(1).Text = "jo";
+    const Step steps[] = {
+        {"user-name box", w.txtOFXComm(1), {&w.fraUser, &w.lblOFXComm(1)}},
+        {"its check box", w.chkOFXComm(1), {&w.fraUser, &w.chkOFXComm(1)}},
+        {"a button in the frame", w.cmdOFXComm(5), {&w.fraUser, &w.cmdOFXComm(5)}},
+        {"a button outside it", w.cmdOFXComm(1), {&w.cmdOFXComm(1)}},
+    };
+    for (const Step& step : steps) {
+      SCOPED_TRACE(step.name);
+      step.focus.SetFocus();
+      for (const kv::Control* c : watched) {
+        const bool expected = std::find(step.bold.begin(), step.bold.end(), c) != step.bold.end();
+        EXPECT_EQ(c->FontBold(), expected) << kv::test::describe(*c);
+      }
+    }
+    w.txtOFXComm(1).SetFocus();
+    EXPECT_EQ(w.txtOFXComm(1).SelLength(), 2) << "a box selects its text";
+
+    w.cmdOFXComm(2).MouseMove(0, 0, 10, 10);
+    EXPECT_TRUE(w.cmdOFXComm(2).FontBold());
+    w.fraUser.MouseMove(0, 0, 10, 10);
+    EXPECT_FALSE(w.cmdOFXComm(2).FontBold());
+    w.cmdOFXComm(3).MouseMove(0, 0, 10, 10);
+    w.cmdOFXComm(2).MouseMove(0, 0, 10, 10);
+    EXPECT_FALSE(w.cmdOFXComm(3).FontBold()) << "one button at a time";
+    w.Form_MouseMove(0, 0, 10, 10);
+    EXPECT_FALSE(w.cmdOFXComm(2).FontBold());
+    click(w.cmdOFXComm(2));
+  });
+}
+
+TEST_F(DirectConnect, CtrlAndTheRightButtonOnTheSignonFrameFillTheDevelopersSignOn) {
+  ProgramSettings::WriteHVWinIni("OFX Test Fill", "Broker", "Bank of America");
+  ProgramSettings::WriteHVWinIni("OFX Test Fill", "UserName", "dev");
+  ProgramSettings::WriteHVWinIni("OFX Test Fill", "Password", "dev-pin");
+  ProgramSettings::WriteHVWinIni("OFX Test Fill", "AccountNumber", "999");
+  signon([&](DirectConnectWindow& w) {
+    w.fraUser.MouseDown(kv::mousebutton::Right, 0, 10, 10);
+    EXPECT_EQ(w.txtOFXComm(1).Text(), "");
+    w.fraUser.MouseDown(kv::mousebutton::Right, kv::shiftmask::Ctrl, 10, 10);
+    EXPECT_EQ(w.txtOFXComm(1).Text(), "dev");
+    EXPECT_EQ(w.txtOFXComm(2).Text(), "dev-pin");
+    EXPECT_EQ(w.txtOFXComm(3).Text(), "999");
+    click(w.cmdOFXComm(2));
   });
 }
 
