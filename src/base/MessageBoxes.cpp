@@ -63,6 +63,23 @@ kv::StepAsk ErrorNumberAsk() {
   };
 }
 
+std::string ShortForBox(const std::string& text) {
+  constexpr std::size_t maxLines = 30, maxCharacters = 1500;
+  std::size_t lines = 1, characters = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(text[i]);
+    if ((c & 0xC0) == 0x80) continue;  // inside a character
+    if (characters == maxCharacters || (c == '\n' && lines == maxLines)) {
+      std::size_t end = i;
+      if (end > 0 && text[end - 1] == '\r' && c == '\n') --end;
+      return text.substr(0, end) + "\u2026";
+    }
+    ++characters;
+    if (c == '\n') ++lines;
+  }
+  return text;
+}
+
 void AlertContinueMessages(const std::string& text, bool& suppress) {
   if (suppress) return;
   int answer = box(text + "\r\n\r\nContinue to receive messages?", kv::mb::YesNoCancel);

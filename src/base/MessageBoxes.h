@@ -32,6 +32,10 @@ kv::StepAsk ErrorNumberAsk();
 // answer but Yes sets it, so that kind of warning stays silent for the rest of the caller's run.
 void AlertContinueMessages(const std::string& text, bool& suppress);
 
+// A text as a box can show it: at most 30 lines and 1,500 characters, a longer one cut there with
+// "…" after it. For texts that come from outside (a server's answer), which can be any length.
+std::string ShortForBox(const std::string& text);
+
 // The message of a field that has no list to pick from.
 
 // kind < 1: how to open a field's list; otherwise "List is not available for this field.".

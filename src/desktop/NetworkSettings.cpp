@@ -1,6 +1,7 @@
 #include "desktop/NetworkSettings.h"
 
 #include "desktop/ProgramSettings.h"
+#include "platform/runtime/RuntimeError.h"
 #include "platform/runtime/Text.h"
 #include "platform/runtime/Values.h"
 
@@ -11,14 +12,27 @@ std::string setting(const char* key, const char* dflt) {
   const std::string value = kv::Trim(ProgramSettings::GetHVWinIni(kSection, key));
   return value.empty() ? std::string(dflt) : value;
 }
+
+// A number of the settings within its range; the default for anything else (a number too large
+// to read included), so that no setting can turn a limit off.
+double numberSetting(const char* key, double low, double high, double dflt) {
+  const std::string text = setting(key, "");
+  double value = dflt;
+  try {
+    if (!text.empty()) value = kv::Val(text);
+  } catch (const kv::RuntimeError&) {
+    return dflt;
+  }
+  return value >= low && value <= high ? value : dflt;
+}
+
 }  // namespace
 
 kv::net::TlsOptions Tls() {
   kv::net::TlsOptions tls;
   tls.caFile = setting("CAFile", "");
-  const std::string timeout = setting("Timeout", "");
-  const double seconds = timeout.empty() ? 0 : kv::Val(timeout);
-  tls.timeoutSeconds = seconds > 0 ? seconds : 60;
+  tls.timeoutSeconds = numberSetting("Timeout", 1, 3600, 60);
+  tls.maxAnswerBytes = static_cast<std::size_t>(numberSetting("MaxAnswerMB", 1, 4096, 64) * 1048576);
   return tls;
 }
 

@@ -75,6 +75,8 @@ std::string NetworkTestWindow::GetData(const std::string& URL, const std::string
     request.path = Script + "?" + Param;
   }
   const kv::net::HttpResponse response = kv::net::Send(request, NetworkSettings::Tls());
+  // An answer over the size limit says so: the code alone would not tell the user why.
+  if (response.tooLarge) return unreachable(response.error) + "\r\n" + response.reason;
   if (!response.ok()) return unreachable(response.error ? response.error : response.status);
   return response.body;
 }

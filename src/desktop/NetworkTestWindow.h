@@ -23,7 +23,8 @@ class NetworkTestWindow : public kv::Form {
 
   // The answer's body of a request to the host ("host" or "host:port") for the script with the
   // parameters (the body of a post, the query of a get); a text beginning "error" when the host
-  // cannot be reached or answers with an HTTP error. An empty host sends nothing.
+  // cannot be reached or answers with an HTTP error (one larger than the size limit with a second
+  // line saying so). An empty host sends nothing.
   std::string GetData(const std::string& URL, const std::string& Script, const std::string& Param,
                       const std::string& Method);
   // True when a checked HTTPS connection to the host can be made.

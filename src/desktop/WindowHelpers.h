@@ -37,4 +37,24 @@ std::string CaptionWithoutAccessKey(std::string_view caption);
 // Whether the window's caption equals the active window's; error 91 when no window is active.
 bool IsActiveForm(const kv::Form& form);
 std::string StripCaptionSuffix(std::string_view text);
+
+// Keeps a control disabled while a piece of work runs (an exchange with a server) and enables
+// it again however the work ends, an error included; Enable() does it earlier.
+class DisabledWhile {
+ public:
+  explicit DisabledWhile(kv::Control& control) : control_(control) { control_.Enabled = false; }
+  ~DisabledWhile() { Enable(); }
+  DisabledWhile(const DisabledWhile&) = delete;
+  DisabledWhile& operator=(const DisabledWhile&) = delete;
+  void Enable() {
+    if (done_) return;
+    done_ = true;
+    control_.Enabled = true;
+  }
+
+ private:
+  kv::Control& control_;
+  bool done_ = false;
+};
+
 }  // namespace WindowHelpers

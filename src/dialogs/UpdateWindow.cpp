@@ -195,7 +195,8 @@ void UpdateWindow::ShowUpdateReply() {
   Label3.Caption = "Software Update Error.";
   Label3.ForeColor = kRed;
   kv::MsgBox("Error retrieving update information for " + name + CrLf +
-                 "Contact HV for more information on updates for this product." + CrLf + CrLf + information,
+                 "Contact HV for more information on updates for this product." + CrLf + CrLf +
+                 MessageBoxes::ShortForBox(information),
              kv::mb::Exclamation, Caption());
   Unload();
 }

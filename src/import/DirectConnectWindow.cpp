@@ -6,6 +6,7 @@
 
 #include "base/Base64.h"
 #include "base/DateTexts.h"
+#include "base/MessageBoxes.h"
 #include "base/Session.h"
 #include "desktop/FocusStyle.h"
 #include "desktop/HelpPages.h"
@@ -36,6 +37,7 @@ constexpr const char* CrLf = "\r\n";
 constexpr const char* kSection = "Signon";
 constexpr const char* kConnectInstitutionWord = "Bank";
 constexpr long kWindowColour = 0x80000005, kButtonFace = 0x8000000F;
+constexpr std::size_t kOutputCapacity = 65535;  // bytes of the output box
 
 // Boxes and buttons by index.
 enum Box { UserBox = 1, PasswordBox = 2, AccountBox = 3, DateFrom = 4, DateTo = 5 };
@@ -88,7 +90,8 @@ void DirectConnectWindow::buildControls() {
     kv::Label& label = lblOFXComm.add(c.index);
     label.Caption = c.text;
     label.Container = c.container;
-    label.Move(c.left, c.top, c.index >= 4 ? 1095 : 1695, 255);
+    const bool dateCaption = c.index == 4 || c.index == 5;
+    label.Move(c.left, c.top, dateCaption ? 1095 : 1695, 255);
   }
   for (int i = 1; i <= 3; ++i) {
     kv::Label& summary = lblSignon.add(i);
@@ -103,9 +106,9 @@ void DirectConnectWindow::buildControls() {
     int left, top, width, height;
     const char* tip;
   };
-  const Box boxes[] = {{UserBox, &fraUser, 2040, 300, 2295, 315, "User name or id"},
-                       {PasswordBox, &fraUser, 2040, 1020, 2295, 315, "Password or PIN"},
-                       {AccountBox, &fraUser, 2040, 1740, 2295, 675, "Account numbers or ids"},
+  const Box boxes[] = {{UserBox, &fraUser, 2040, 300, 1995, 315, "User name or id"},
+                       {PasswordBox, &fraUser, 2040, 1020, 1995, 315, "Password or PIN"},
+                       {AccountBox, &fraUser, 2040, 1740, 1995, 675, "Account numbers or ids"},
                        {DateFrom, &fraSignonData, 1140, 2055, 1455, 315, "Optional date range"},
                        {DateTo, &fraSignonData, 4140, 2055, 1455, 315, "Optional date range"}};
   for (const Box& b : boxes) {
@@ -124,8 +127,14 @@ void DirectConnectWindow::buildControls() {
     tick.Caption = ticks[i - 1];
     tick.Container = &fraUser;
     tick.Move(2040, 660 + (i - 1) * 720, 2895, 255);
-    tick.GotFocus = [&tick] { FocusStyle::CheckBoxBoldOn(tick); };
-    tick.LostFocus = [&tick] { FocusStyle::CheckBoxBoldOff(tick); };
+    tick.GotFocus = [this, &tick] {
+      FocusStyle::CheckBoxBoldOn(tick);
+      FocusStyle::FrameBoldOn(fraUser);
+    };
+    tick.LostFocus = [this, &tick] {
+      FocusStyle::CheckBoxBoldOff(tick);
+      FocusStyle::FrameBoldOff(fraUser);
+    };
   }
 
   struct Button {
@@ -138,9 +147,10 @@ void DirectConnectWindow::buildControls() {
       {OK, "O&K", "", &fraSignonSetup, 0, 2670, 1455},
       {Cancel, "&Cancel", "", &fraSignonSetup, 1560, 2670, 1455},
       {SetupHelp, "&Help", "", &fraSignonSetup, 3120, 2670, 1455},
-      {ChangePassword, "Chan&ge Password...", "", &fraUser, 4440, 1020, 1575},
+      // Wide enough for "List Account Numbers..." in the desktop's font.
+      {ChangePassword, "Chan&ge Password...", "", &fraUser, 4140, 1020, 1935},
       {ListAccounts, "&List Account Numbers...", "Request list of account numbers for this user name", &fraUser,
-       4440, 1740, 1575},
+       4140, 1740, 1935},
       {ChangeSignon, "Change &Sign On...", "Change setup for username or password", &fraSignonData, 0, 1560, 2295},
       {Retrieve, "&Retrieve ", "Dowload data for this account number", &fraSignonData, 0, 2670, 1455},
       {Close, "&Close", "", &fraSignonData, 1560, 2670, 1455},
@@ -155,8 +165,16 @@ void DirectConnectWindow::buildControls() {
   }
   cmdOFXComm.wire([this](kv::CommandButton& b, int index) {
     b.Click = [this, index] { buttonClicked(index); };
-    b.GotFocus = [&b] { FocusStyle::ButtonGotFocus(b); };
-    b.LostFocus = [&b] { FocusStyle::ButtonLostFocus(b); };
+    // The "Signon" frame is bold while any control in it has the focus, its buttons included.
+    const bool inSignonFrame = b.Container() == &fraUser;
+    b.GotFocus = [this, &b, inSignonFrame] {
+      FocusStyle::ButtonGotFocus(b);
+      if (inSignonFrame) FocusStyle::FrameBoldOn(fraUser);
+    };
+    b.LostFocus = [this, &b, inSignonFrame] {
+      FocusStyle::ButtonLostFocus(b);
+      if (inSignonFrame) FocusStyle::FrameBoldOff(fraUser);
+    };
     b.MouseMove = [this, &b](int, int, float, float) {
       FocusStyle::ResetButtonsBold(*this);
       FocusStyle::ButtonBoldOn(b);
@@ -412,7 +430,7 @@ void DirectConnectWindow::RetrieveStatement() {
   if (file.empty()) return;
 
   Refresh();
-  cmdOFXComm(Retrieve).Enabled = false;
+  WindowHelpers::DisabledWhile busy(cmdOFXComm(Retrieve));
   const OfxExchange::ExchangeResult result = OfxExchange::OfxHttpExchange(
       {info.ofxHost, info.port, info.urlPath}, user, password, request,
       [this](const std::string& line) { AppendOutputLine(line); });
@@ -429,20 +447,22 @@ void DirectConnectWindow::RetrieveStatement() {
     } catch (const kv::RuntimeError& e) {
       message += e.description() + CrLf + file;
       AppendOutputLine(message);
-      cmdOFXComm(Retrieve).Enabled = true;
-      kv::MsgBox(message);
+      busy.Enable();
+      kv::MsgBox(MessageBoxes::ShortForBox(message));
       return;
     }
   }
   AppendOutputLine(message);
-  cmdOFXComm(Retrieve).Enabled = true;
+  busy.Enable();
+  // A server's message can be any length: a box shows its start.
+  const std::string shown = MessageBoxes::ShortForBox(message);
   if (result.statusCode == "15000" && cmdOFXComm(ChangePassword).Enabled()) {
-    if (kv::MsgBox(message + CrLf + CrLf + "Change Password?", kv::mb::YesNoCancel, Caption()) == kv::mb::Yes)
+    if (kv::MsgBox(shown + CrLf + CrLf + "Change Password?", kv::mb::YesNoCancel, Caption()) == kv::mb::Yes)
       StartPasswordChange();
     return;
   }
   if (failed) {
-    kv::MsgBox(message);
+    kv::MsgBox(shown);
     return;
   }
   if (first != Register::CurrentBankAccountNumber()) Register::SetBankAccountNumber(first);
@@ -510,11 +530,11 @@ void DirectConnectWindow::ListAccountNumbers() {
   if (refusesLineBreaks({UserBox, PasswordBox})) return;
   const std::string user = txtOFXComm(UserBox).Text(), password = txtOFXComm(PasswordBox).Text();
   const std::string request = OfxRequests::BuildAccountInfoRequest(user, password, info.fid, info.org, info.appId);
-  cmdOFXComm(ListAccounts).Enabled = false;
+  WindowHelpers::DisabledWhile busy(cmdOFXComm(ListAccounts));
   const OfxExchange::ExchangeResult result = OfxExchange::OfxHttpExchange(
       {info.ofxHost, info.port, info.urlPath}, user, password, request,
       [this](const std::string& line) { AppendOutputLine(line); });
-  cmdOFXComm(ListAccounts).Enabled = true;
+  busy.Enable();
   if (!result.response.empty()) {
     try {
       OfxExchange::AppendTextFile(OfxExchange::RequestLogPath(), result.response);
@@ -522,7 +542,7 @@ void DirectConnectWindow::ListAccountNumbers() {
     }
   }
   if (!result.complete || result.errorNumber != 0 || (result.statusCode != "0" && !result.message.empty())) {
-    kv::MsgBox(result.message, kv::mb::OKOnly, Caption());
+    kv::MsgBox(MessageBoxes::ShortForBox(result.message), kv::mb::OKOnly, Caption());
     return;
   }
   std::vector<std::string> ids{"Select Account Number"};
@@ -574,10 +594,17 @@ void DirectConnectWindow::DeveloperTestFill() {
 
 // ============================================================ output box
 
+// The box holds as much as the system's multi-line box did; beyond that its oldest text goes,
+// so that a server's answer of any length neither grows it nor stalls its drawing.
 void DirectConnectWindow::AppendOutputLine(const std::string& text) {
   std::string all = txtOutput.Text();
   if (!all.empty()) all += CrLf;
   all += text;
+  if (all.size() > kOutputCapacity) {
+    std::size_t cut = all.size() - kOutputCapacity;
+    while (cut < all.size() && (static_cast<unsigned char>(all[cut]) & 0xC0) == 0x80) ++cut;  // whole characters
+    all.erase(0, cut);
+  }
   txtOutput.Text = all;
   txtOutput.SelStart(static_cast<int>(kv::CharCount(all)));
   txtOutput.Refresh();
@@ -607,9 +634,8 @@ void DirectConnectWindow::boxKeyDown(int index, int& keyCode, int shift) {
     if (c.isShown() && c.isEnabledInChain()) c.SetFocus();
   };
   switch (index) {
-    case UserBox:
-      if (down) focus(chkOFXComm(1));
-      break;
+    // Up from the first box goes to the page's own action, as in the password-change window.
+    case UserBox: focus(down ? static_cast<kv::Control&>(chkOFXComm(1)) : cmdOFXComm(OK)); break;
     case PasswordBox: focus(down ? chkOFXComm(2) : chkOFXComm(1)); break;
     case DateFrom:
       if (down) {

@@ -4,9 +4,9 @@
 // ofxreg.log in the settings folder (mode 0600); a request whose mask would leave a password in
 // the text is not written at all.
 //
-// An exchange fails on a transport error, on an HTTP status outside 200-299 and on an answer
-// that is not a whole OFX answer (no <CODE>, or no </OFX>); a failed exchange hands back no
-// answer. Owns the last status text and the password-changed flag, which outlive the windows.
+// An exchange fails on a transport error (the time limit and the size limit of the network
+// settings included), on an HTTP status outside 200-299 and on an answer that is not a whole OFX
+// answer (no <CODE>, or no </OFX>); a failed exchange hands back no answer. Owns the last status text and the password-changed flag, which outlive the windows.
 #pragma once
 
 #include <functional>

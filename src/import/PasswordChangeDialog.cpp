@@ -1,5 +1,6 @@
 #include "import/PasswordChangeDialog.h"
 
+#include "base/MessageBoxes.h"
 #include "desktop/FocusStyle.h"
 #include "desktop/HelpPages.h"
 #include "desktop/WindowHelpers.h"
@@ -135,7 +136,7 @@ void PasswordChangeDialog::ChangeOfxPassword(const std::string& existing, const 
   }
   const std::string user = lblUserName(1).Caption();
   const std::string request = OfxRequests::BuildPasswordChangeRequest(user, existing, newPassword, info.appId);
-  cmdChgPw(PasswordButton::OK).Enabled = false;
+  WindowHelpers::DisabledWhile busy(cmdChgPw(PasswordButton::OK));
   const auto output = output_ ? output_ : [](const std::string&) {};
   const OfxExchange::ExchangeResult result =
       OfxExchange::OfxHttpExchange({info.ofxHost, info.port, info.urlPath}, user, existing, request, output);
@@ -145,9 +146,9 @@ void PasswordChangeDialog::ChangeOfxPassword(const std::string& existing, const 
     } catch (const kv::RuntimeError&) {
     }
   }
-  cmdChgPw(PasswordButton::OK).Enabled = true;
+  busy.Enable();
   if (!result.complete || !result.message.empty() || result.errorNumber != 0) {
-    kv::MsgBox(result.message, kv::mb::OKOnly, kTitle);
+    kv::MsgBox(MessageBoxes::ShortForBox(result.message), kv::mb::OKOnly, kTitle);
     return;
   }
   kv::MsgBox(std::string("Password was successfully changed.") + kv::CrLf + "Use new password.", kv::mb::OKOnly, kTitle);

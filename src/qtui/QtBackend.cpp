@@ -97,6 +97,25 @@ Qt::CursorShape cursorFor(int pointer) {
   }
 }
 
+// A box's text with a break chance (a zero-width space) every 60 characters of a run that has
+// none, so that a word of any length (a server's answer can hold one) wraps inside the screen.
+QString boxText(const std::string& prompt) {
+  QString t = displayText(prompt);
+  constexpr int run = 60;
+  QString out;
+  out.reserve(t.size() + t.size() / run);
+  int since = 0;
+  for (QChar c : t) {
+    if (c.isSpace()) since = 0;
+    else if (++since > run && !c.isLowSurrogate()) {
+      out += QChar(0x200B);
+      since = 1;
+    }
+    out += c;
+  }
+  return out;
+}
+
 }  // namespace
 
 QtBackend::QtBackend() {
@@ -149,7 +168,7 @@ int QtBackend::MsgBox(const std::string& prompt, int style, const std::string& t
   QMessageBox box(QApplication::activeWindow());
   box.setWindowTitle(qs(title));
   box.setTextFormat(Qt::PlainText);
-  box.setText(displayText(prompt));
+  box.setText(boxText(prompt));
   box.setIcon(iconFor(style));
   auto buttons = buttonsFor(style);
   std::vector<QPushButton*> made;

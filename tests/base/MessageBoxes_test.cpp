@@ -68,6 +68,29 @@ TEST(MessageBoxes, ContinueMessagesSetsTheFlagOnNoAndCancelOnly) {
   EXPECT_TRUE(other);
 }
 
+TEST(MessageBoxes, ShortForBoxCutsLongTextsWhereABoxStaysReadable) {
+  auto repeat = [](const std::string& piece, int n) {
+    std::string s;
+    for (int i = 0; i < n; ++i) s += piece;
+    return s;
+  };
+  const std::string ellipsis = "\u2026";
+  struct Case {
+    const char* name;
+    std::string text, shown;
+  };
+  const Case cases[] = {
+      {"short", "Error: 2000\r\nBad sign on\r\n", "Error: 2000\r\nBad sign on\r\n"},
+      {"1500 characters", repeat("x", 1500), repeat("x", 1500)},
+      {"1501 characters", repeat("x", 1501), repeat("x", 1500) + ellipsis},
+      {"characters, not bytes", repeat("\u00e9", 1600), repeat("\u00e9", 1500) + ellipsis},
+      {"30 lines", repeat("line\r\n", 29) + "last", repeat("line\r\n", 29) + "last"},
+      {"31 lines", repeat("line\r\n", 31), repeat("line\r\n", 29) + "line" + ellipsis},
+      {"lone LFs", repeat("a\n", 40), repeat("a\n", 29) + "a" + ellipsis},
+  };
+  for (const Case& c : cases) EXPECT_EQ(MessageBoxes::ShortForBox(c.text), c.shown) << c.name;
+}
+
 TEST(FileErrorTexts, FileErrorAdviceTexts) {
   EXPECT_EQ(FileErrorTexts::FileErrorAdvice(3), "Return without GoSub (Error # 3)\r\n\r\n");
   EXPECT_EQ(FileErrorTexts::FileErrorAdvice(53), "File not found (Error # 53)\r\n\r\n");

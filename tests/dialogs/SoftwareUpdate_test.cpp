@@ -34,6 +34,7 @@ class Update : public kvtest::DialogTest {
     ProgramSettings::WriteHVWinIni("Network", "WebHost", server.hostPort());
     ProgramSettings::WriteHVWinIni("Network", "CAFile", server.caFile());
     ProgramSettings::WriteHVWinIni("Network", "Timeout", "5");
+    ProgramSettings::WriteHVWinIni("Network", "MaxAnswerMB", "1");
     caller.Load();
   }
   ~Update() override {
@@ -109,6 +110,9 @@ TEST_F(Update, RejectedRepliesShowTheUpdateError) {
       {"HTTP 500", {500, "boom", "text/plain"}, "error: Unable to contact server 500"},
       {"cut off", {200, "9.0.13\nnotes\n", "text/plain", CannedReply::Mode::CutOff}, "error: Unable to contact server 18"},
       {"malformed", {200, "<html>moved</html>\nsee there\n", "text/plain"}, "see there"},
+      {"endless", {200, "9.0.13\n", "text/plain", CannedReply::Mode::Endless},
+       "error: Unable to contact server 63\r\nThe answer is larger than 1 MB."},
+      {"long information", {200, "<html>\n" + std::string(5000, 'w'), "text/plain"}, std::string(1500, 'w') + "\u2026"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

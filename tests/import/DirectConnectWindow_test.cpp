@@ -17,6 +17,7 @@
 #include "import/OfxRequests.h"
 #include "import/PasswordChangeDialog.h"
 #include "import/RegisterFixture.h"
+#include "dialogs/CalendarWindow.h"
 #include "import/StatementLoader.h"
 #include "platform/runtime/Files.h"
 #include "platform/runtime/ProgramEnd.h"
@@ -26,6 +27,7 @@
 namespace {
 
 using kv::test::click;
+using kv::test::pressKey;
 using kv::test::type;
 using kvtest::CannedReply;
 using kvtest::TlsTestServer;
@@ -50,7 +52,10 @@ class DirectConnect : public kvtest::RegisterTest {
     Register::SetBankAccountNumber(kAccount);
     RegisterOptions::SaveBrokerIdOption(kAccount, "BofA");
     ProgramSettings::WriteHVWinIni("Network", "CAFile", server.caFile());
-    ProgramSettings::WriteHVWinIni("Network", "Timeout", "0.4");
+    // The shortest time limit the settings take, for the silent server; a small size limit for
+    // the endless answer.
+    ProgramSettings::WriteHVWinIni("Network", "Timeout", "1");
+    ProgramSettings::WriteHVWinIni("Network", "MaxAnswerMB", "1");
     ProgramSettings::WriteHVWinIni("OFX Bank of America", "Host", "127.0.0.1");
     ProgramSettings::WriteHVWinIni("OFX Bank of America", "Port", std::to_string(server.port()));
   }
@@ -159,6 +164,9 @@ TEST_F(DirectConnect, EveryFailedExchangeIsReportedAndLeavesNoFile) {
       {"not OFX", {200, "<html><body>Service moved</body></html>", "text/html"}, "",
        "Incomplete OFX response.\r\nThe answer holds no <CODE>.\r\n"},
       {"failing first code, last code 0", {200, firstFails}, "", "Error: 2000\r\nBad sign on\r\n"},
+      {"endless", {200, "<MESSAGE>more ", "", CannedReply::Mode::Endless},
+       "Unable to submit query to server:" + host + "\r\nError:63\r\nThe answer is larger than 1 MB.",
+       "Unable to submit query to server:" + host + "\r\nError:63\r\nThe answer is larger than 1 MB.\r\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -178,6 +186,214 @@ TEST_F(DirectConnect, EveryFailedExchangeIsReportedAndLeavesNoFile) {
     EXPECT_EQ(Register::CurrentBankAccountNumber(), kAccount);
   }
   expectNoPasswordOnDisk();
+}
+
+// A hostile server's numbers: a code too large to read is shown in the status reader's box with
+// its tag and the answer, the exchange fails, the button that started it works again, and no
+// answer of the box sends the request again.
+TEST_F(DirectConnect, ACodeTooLargeForANumberFailsTheExchangeAndTheButtonsComeBack) {
+  const std::string passwordAnswer =
+      "<OFX><SIGNONMSGSRSV1><SONRS><STATUS><CODE>1e400</STATUS></SONRS></SIGNONMSGSRSV1></OFX>";
+  std::string listAnswer = statementAnswer("9e999");
+  std::string retrieveAnswer = statementAnswer();
+  retrieveAnswer.replace(retrieveAnswer.find("<CODE>0"), 7, "<CODE>1e309");
+  auto readerBox = [this](const std::string& answer, int choice) {
+    ui.expectMsgBox("Error:Overflow 6 parsing OFX Stmt Response\r\ntag:<CODE>\r\nfor data:\r\n" +
+                        OfxRequests::NormalizeLineEnds(answer),
+                    choice, kv::mb::AbortRetryIgnore + kv::mb::DefaultButton3);
+  };
+
+  server.reply({200, retrieveAnswer});
+  signon([&](DirectConnectWindow& w) {
+    fillSetup(w, "1");
+    ui.expectFileDialog(kv::DialogKind::Save, dir.file("big.ofx"));
+    readerBox(retrieveAnswer, kv::mb::Ignore);  // the statement's own code 0 is read on
+    ui.expectMsgBox("Error: 1e309\r\n");
+    click(w.cmdOFXComm(7));
+    EXPECT_TRUE(w.Loaded());
+    EXPECT_TRUE(w.cmdOFXComm(7).Enabled());
+    click(w.cmdOFXComm(8));
+  });
+  EXPECT_FALSE(kv::FileExists(dir.file("big.ofx")));
+
+  server.reply({200, listAnswer});
+  signon([&](DirectConnectWindow& w) {
+    type(w.txtOFXComm(1), "jo");
+    type(w.txtOFXComm(2), kPassword);
+    readerBox(listAnswer, kv::mb::Abort);
+    ui.expectMsgBox("Error: 9e999\r\n", kv::mb::OK, kv::mb::OKOnly, "Signon Setup");
+    click(w.cmdOFXComm(5));
+    EXPECT_TRUE(w.cmdOFXComm(5).Enabled());
+    EXPECT_EQ(w.txtOFXComm(3).Text(), kAccount) << "the account box is left as it was";
+    click(w.cmdOFXComm(2));
+  });
+
+  server.reply({200, passwordAnswer});
+  ui.onModal("frmOFXChgPW", [&](kv::Form& f) {
+    auto& d = static_cast<PasswordChangeDialog&>(f);
+    type(d.txtChgPW(0), kPassword);
+    type(d.txtChgPW(1), "New1");
+    type(d.txtChgPW(2), "New1");
+    ui.expectMsgBox("Do you want to change password?", kv::mb::Yes);
+    readerBox(passwordAnswer, kv::mb::Retry);
+    readerBox(passwordAnswer, kv::mb::Abort);
+    ui.expectMsgBox("Error: 1e400\r\n", kv::mb::OK, kv::mb::OKOnly, "Change Password");
+    click(d.cmdChgPw(0));
+    EXPECT_TRUE(d.Loaded());
+    EXPECT_TRUE(d.cmdChgPw(0).Enabled());
+    click(d.cmdChgPw(1));
+  });
+  signon([&](DirectConnectWindow& w) {
+    type(w.txtOFXComm(1), "jo");
+    type(w.txtOFXComm(2), kPassword);
+    click(w.cmdOFXComm(4));
+    EXPECT_EQ(w.txtOFXComm(2).Text(), kPassword) << "no password was changed";
+    click(w.cmdOFXComm(2));
+  });
+  EXPECT_FALSE(OfxExchange::GetPasswordChanged());
+  EXPECT_EQ(server.requests().size(), 3u) << "one request for each exchange";
+}
+
+// 3 MB of status message: the box shows a readable start of it, the output box its newest text.
+TEST_F(DirectConnect, AHugeStatusMessageIsCutInTheBoxAndTheOutputBoxKeepsItsNewestText) {
+  ProgramSettings::WriteHVWinIni("Network", "MaxAnswerMB", "4");
+  const std::string huge(3 << 20, 'M');
+  server.reply({200, statementAnswer("2000", huge)});
+  signon([&](DirectConnectWindow& w) {
+    fillSetup(w, "1");
+    ui.expectFileDialog(kv::DialogKind::Save, dir.file("huge.ofx"));
+    ui.expectMsgBox("Error: 2000\r\n" + std::string(1487, 'M') + "\u2026");
+    click(w.cmdOFXComm(7));
+    const std::string shown = w.txtOutput.Text();  // too long to print when it fails
+    EXPECT_EQ(shown.size(), 65535u);
+    EXPECT_EQ(shown.find_first_not_of('M'), 65533u);
+    EXPECT_TRUE(shown.ends_with("\r\n"));
+    click(w.cmdOFXComm(8));
+  });
+}
+
+TEST_F(DirectConnect, ArrowKeysMoveBetweenTheBoxesOfEachPage) {
+  using Pick = std::function<kv::Control&(DirectConnectWindow&)>;
+  auto box = [](int i) -> Pick { return [i](DirectConnectWindow& w) -> kv::Control& { return w.txtOFXComm(i); }; };
+  auto tick = [](int i) -> Pick { return [i](DirectConnectWindow& w) -> kv::Control& { return w.chkOFXComm(i); }; };
+  auto button = [](int i) -> Pick { return [i](DirectConnectWindow& w) -> kv::Control& { return w.cmdOFXComm(i); }; };
+  struct Case {
+    const char* name;
+    bool dataPage;
+    Pick from;
+    int key;
+    Pick to;
+  };
+  const int down = kv::key::Down, up = kv::key::Up;
+  const Case cases[] = {
+      {"user name, Down", false, box(1), down, tick(1)},
+      {"user name, Up: the page's O&K", false, box(1), up, button(1)},
+      {"password, Down", false, box(2), down, tick(2)},
+      {"password, Up", false, box(2), up, tick(1)},
+      {"Date From, Down", true, box(4), down, box(5)},
+      {"Date From, Up", true, box(4), up, button(6)},
+      {"Date To, Down", true, box(5), down, button(7)},
+      {"Date To, Up", true, box(5), up, box(4)},
+  };
+  ui.enableSecretStore();  // "Remember Password" takes the focus only when it can be ticked
+  signon([&](DirectConnectWindow& w) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.name);
+      if (c.dataPage && w.Caption() != "Signon Data") fillSetup(w, "1");
+      c.from(w).SetFocus();
+      pressKey(w, c.key);
+      EXPECT_EQ(w.ActiveControl(), &c.to(w)) << kv::test::describe(*w.ActiveControl());
+    }
+    // Without the right to change the sign-on, Up from Date From goes to the page's Help.
+    w.cmdOFXComm(6).Enabled = false;
+    w.txtOFXComm(4).SetFocus();
+    pressKey(w, up);
+    EXPECT_EQ(w.ActiveControl(), &w.cmdOFXComm(9));
+    click(w.cmdOFXComm(8));
+  });
+}
+
+// The date boxes take a date from the calendar (Alt+Down, or a click on the box's caption) and
+// step it a day at a time with "+" and "-".
+TEST_F(DirectConnect, TheDateBoxesTakeTheirDateFromTheCalendar) {
+  signon([&](DirectConnectWindow& w) {
+    fillSetup(w, "1");
+    ui.onModal("MhCal", [](kv::Form& cal) {
+      EXPECT_EQ(cal.Caption(), "January, 2024");
+      click(static_cast<CalendarWindow&>(cal).cmdCalendar(1));
+    });
+    w.txtOFXComm(4).SetFocus();
+    pressKey(w, kv::key::Down, kv::shiftmask::Alt);
+    EXPECT_EQ(w.txtOFXComm(4).Text(), "Jan 15 24");
+    EXPECT_EQ(w.ActiveControl(), &w.txtOFXComm(4)) << "the calendar gives the focus back to its box";
+    kv::test::typeChar(w, '+');
+    EXPECT_EQ(w.txtOFXComm(4).Text(), "Jan 16 24");
+
+    ui.onModal("MhCal", [](kv::Form& cal) { pressKey(cal, kv::key::Escape); });
+    click(w.lblOFXComm(5));
+    EXPECT_EQ(w.txtOFXComm(5).Text(), "");
+    EXPECT_EQ(w.ActiveControl(), &w.txtOFXComm(5));
+    click(w.cmdOFXComm(8));
+  });
+  EXPECT_EQ(ProgramSettings::GetIniString(Session::TransactionOptionsFilePath(), "", "DateFrom"), "Jan 16 24");
+}
+
+// The focused button, check box and box label are bold, and the "Signon" frame while anything in
+// it has the focus; the mouse over a button makes it bold until it moves over the window or a frame.
+TEST_F(DirectConnect, FocusAndTheMouseShowCaptionsInBold) {
+  signon([&](DirectConnectWindow& w) {
+    struct Step {
+      const char* name;
+      kv::Control& focus;
+      std::vector<const kv::Control*> bold;  // of the captions watched below
+    };
+    const std::vector<const kv::Control*> watched = {&w.fraUser, &w.lblOFXComm(1), &w.chkOFXComm(1),
+                                                     &w.cmdOFXComm(5), &w.cmdOFXComm(1)};
+    w.txtOFXComm(1).Text = "jo";
+    const Step steps[] = {
+        {"user-name box", w.txtOFXComm(1), {&w.fraUser, &w.lblOFXComm(1)}},
+        {"its check box", w.chkOFXComm(1), {&w.fraUser, &w.chkOFXComm(1)}},
+        {"a button in the frame", w.cmdOFXComm(5), {&w.fraUser, &w.cmdOFXComm(5)}},
+        {"a button outside it", w.cmdOFXComm(1), {&w.cmdOFXComm(1)}},
+    };
+    for (const Step& step : steps) {
+      SCOPED_TRACE(step.name);
+      step.focus.SetFocus();
+      for (const kv::Control* c : watched) {
+        const bool expected = std::find(step.bold.begin(), step.bold.end(), c) != step.bold.end();
+        EXPECT_EQ(c->FontBold(), expected) << kv::test::describe(*c);
+      }
+    }
+    w.txtOFXComm(1).SetFocus();
+    EXPECT_EQ(w.txtOFXComm(1).SelLength(), 2) << "a box selects its text";
+
+    w.cmdOFXComm(2).MouseMove(0, 0, 10, 10);
+    EXPECT_TRUE(w.cmdOFXComm(2).FontBold());
+    w.fraUser.MouseMove(0, 0, 10, 10);
+    EXPECT_FALSE(w.cmdOFXComm(2).FontBold());
+    w.cmdOFXComm(3).MouseMove(0, 0, 10, 10);
+    w.cmdOFXComm(2).MouseMove(0, 0, 10, 10);
+    EXPECT_FALSE(w.cmdOFXComm(3).FontBold()) << "one button at a time";
+    w.Form_MouseMove(0, 0, 10, 10);
+    EXPECT_FALSE(w.cmdOFXComm(2).FontBold());
+    click(w.cmdOFXComm(2));
+  });
+}
+
+TEST_F(DirectConnect, CtrlAndTheRightButtonOnTheSignonFrameFillTheDevelopersSignOn) {
+  ProgramSettings::WriteHVWinIni("OFX Test Fill", "Broker", "Bank of America");
+  ProgramSettings::WriteHVWinIni("OFX Test Fill", "UserName", "dev");
+  ProgramSettings::WriteHVWinIni("OFX Test Fill", "Password", "dev-pin");
+  ProgramSettings::WriteHVWinIni("OFX Test Fill", "AccountNumber", "999");
+  signon([&](DirectConnectWindow& w) {
+    w.fraUser.MouseDown(kv::mousebutton::Right, 0, 10, 10);
+    EXPECT_EQ(w.txtOFXComm(1).Text(), "");
+    w.fraUser.MouseDown(kv::mousebutton::Right, kv::shiftmask::Ctrl, 10, 10);
+    EXPECT_EQ(w.txtOFXComm(1).Text(), "dev");
+    EXPECT_EQ(w.txtOFXComm(2).Text(), "dev-pin");
+    EXPECT_EQ(w.txtOFXComm(3).Text(), "999");
+    click(w.cmdOFXComm(2));
+  });
 }
 
 class DirectConnectUntrusted : public DirectConnect {

@@ -138,3 +138,18 @@ TEST(OfxResponses, AccountIdsInAnswerOrder) {
       "<ACCTINFO><BANKACCTFROM><ACCTID>111</BANKACCTFROM><CCACCTFROM><ACCTID>222<ACCTID>111", list);
   EXPECT_EQ(list, (std::vector<std::string>{"Select Account Number", "111", "222", "111"}));
 }
+
+// The list counts in 16 bits: the id that would overflow it is reported once, with the box's
+// tag and a readable start of the answer, and reading ends with the ids it has.
+TEST(OfxResponses, AccountIdsPastTheListsCountAreReportedOnce) {
+  kv::test::TestBackend ui;
+  std::string answer;
+  for (int i = 1; i <= 32769; ++i) answer += "<ACCTID>" + std::to_string(i);
+  ui.expectMsgBox("Error:Overflow 6 parsing OFX Acct Info Response\r\ntag:<ACCTID>\r\nfor data:\r\n" +
+                      answer.substr(0, 1500) + "\u2026",
+                  kv::mb::Ignore, kv::mb::AbortRetryIgnore + kv::mb::DefaultButton3);
+  std::vector<std::string> list{"Select Account Number"};
+  OfxResponses::ParseAccountInfoResponse(answer, list);
+  ASSERT_EQ(list.size(), 32768u);
+  EXPECT_EQ(list.back(), "32767");
+}

@@ -16,9 +16,11 @@
 #include <QEventLoop>
 #include <QInputDialog>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QThreadPool>
 #include <QTimer>
 #include <functional>
@@ -107,6 +109,28 @@ TEST(QtBackend, EscapeIsRefusedWithoutACancelButton) {
     EXPECT_TRUE(stillOpen) << style;
     EXPECT_EQ(answer, style == kv::mb::YesNo ? kv::mb::No : kv::mb::Abort);
   }
+}
+
+// A server's answer can hold a word of any length: the box wraps it inside the screen.
+TEST(QtBackend, ABoxWrapsAWordLongerThanTheScreen) {
+  App();
+  QtBackend ui;
+  const std::string word(1500, 'M');
+  int narrowest = 0, screen = 0;
+  QString shown;
+  QTimer::singleShot(0, [&] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    ASSERT_NE(box, nullptr);
+    auto* label = box->findChild<QLabel*>("qt_msgbox_label");
+    ASSERT_NE(label, nullptr);
+    narrowest = label->minimumSizeHint().width();
+    screen = box->screen()->availableGeometry().width();
+    shown = box->text().remove(QChar(0x200B));
+    box->button(QMessageBox::Ok)->click();
+  });
+  ui.MsgBox("Error: 2000\r\n" + word, kv::mb::OKOnly, "Korvane");
+  EXPECT_LT(narrowest, screen);
+  EXPECT_EQ(shown.toStdString(), "Error: 2000\n" + word);
 }
 
 TEST(QtBackend, InputBoxAnswersTheTextOrCancel) {

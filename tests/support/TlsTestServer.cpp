@@ -271,6 +271,20 @@ void TlsTestServer::serveConnection(int fd) {
       }
       return;
     }
+    case CannedReply::Mode::Endless: {
+      const std::string head = "HTTP/1.1 " + std::to_string(reply.status) + " " + statusText(reply.status) +
+                               "\r\nContent-Type: " + reply.contentType + "\r\nConnection: close\r\n\r\n";
+      std::string block = reply.body.empty() ? std::string("x") : reply.body;
+      while (block.size() < 16384) block += block;
+      if (!sendAll(ssl, head)) return;
+      // Until the client hangs up (the write fails) or the server stops.
+      pollfd fds[2] = {{fd, POLLOUT, 0}, {stopPipe_[0], POLLIN, 0}};
+      while (poll(fds, 2, -1) >= 0) {
+        if (fds[1].revents) return;
+        if ((fds[0].revents & (POLLERR | POLLHUP)) || !sendAll(ssl, block)) return;
+      }
+      return;
+    }
     case CannedReply::Mode::CutOff:
     case CannedReply::Mode::Normal: break;
   }

@@ -3,7 +3,8 @@
 // PEM file that the client trusts through its CA file; nothing is read from or left on disk
 // beyond its own temporary folder. It serves one connection at a time on a thread of its own,
 // records each request exactly as it arrived, and answers with the replies queued for it (404
-// when none is left). A reply can also stay silent, stop short of its length, or close at once.
+// when none is left). A reply can also stay silent, stop short of its length, close at once, or
+// send its body again and again without end until the client hangs up.
 #pragma once
 
 #include <condition_variable>
@@ -35,6 +36,7 @@ struct CannedReply {
     Silent,  // reads the request and never answers
     CutOff,  // announces the body's length, sends half of it and closes
     Close,   // closes the connection without a word
+    Endless, // no length announced; the body sent over and over until the client hangs up
   };
   int status = 200;
   std::string body;

@@ -1,17 +1,22 @@
 // connect-screenshots PROGRAM_FOLDER OUT_FOLDER WORDS...: the real bank edition with the Qt
 // backend (run it with QT_QPA_PLATFORM=offscreen) on a demo ledger, with a local HTTPS server
 // playing Bank of America's OFX server and the update server. It does what a user does: Signon
-// in the file-selection window, the sign-on typed in, Retrieve, the Save box accepted; the
-// register then shows the downloaded statement. Then Help > About and Help > Software Update.
+// in the file-selection window, the sign-on typed in, Retrieve, the Save box accepted. The bank's
+// first answer is a failure with 3 MB of status message, which the window must show at once, cut
+// to a readable box; Retrieve again downloads the statement, which the register then shows. Then
+// Help > About and Help > Software Update.
 // Each step's window is saved as a PNG in OUT_FOLDER. WORDS are the host's command line.
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFileDialog>
+#include <QMessageBox>
 #include <QTimer>
 
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <sstream>
 #include <string>
 
@@ -134,28 +139,58 @@ void summaryClosed(std::function<void()> next) {
        "the transaction summary");
 }
 
-void saveBox() {
+// The Save box accepted with the download's file; `after` then waits for what follows.
+void saveBox(std::function<void()> after) {
   when([] { return qobject_cast<QFileDialog*>(QApplication::activeModalWidget()) != nullptr; },
-       [] {
+       [after] {
          auto* box = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
          box->selectFile(QString::fromStdString(statementFile));
-         summaryClosed(registerShown);
+         after();
          QMetaObject::invokeMethod(box, "accept", Qt::QueuedConnection);
        },
        "the Save box");
+}
+
+QElapsedTimer retrieveClock;
+
+// The failed download's box, shown with the window's output box behind it; then Retrieve again.
+void failedDownload() {
+  when([] { return qobject_cast<QMessageBox*>(QApplication::activeModalWidget()) != nullptr; },
+       [] {
+         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+         std::printf("failure box after %lld ms, %lld characters\n", static_cast<long long>(retrieveClock.elapsed()),
+                     static_cast<long long>(box->text().size()));
+         const std::string path = outFolder + "/signon-failed-box.png";
+         if (!box->grab().save(QString::fromStdString(path), "PNG")) fail("cannot write " + path);
+         std::printf("saved %s\n", path.c_str());
+         auto* w = static_cast<DirectConnectWindow*>(shown("frmOFXComm"));
+         shot(*w, "signon-failed.png");
+         QMetaObject::invokeMethod(box, "accept", Qt::QueuedConnection);
+         QTimer::singleShot(200, [w] {
+           saveBox([] { summaryClosed(registerShown); });
+           w->cmdOFXComm(7).userClick();
+         });
+       },
+       "the failed download's box");
 }
 
 void signonWindow() {
   when([] { return shown("frmOFXComm") != nullptr; },
        [] {
          auto* w = static_cast<DirectConnectWindow*>(shown("frmOFXComm"));
-         w->txtOFXComm(1).Text = "demo";
-         w->txtOFXComm(2).Text = "demo-pin";
-         w->cmdOFXComm(1).userClick();
+         // The setup page with the focus on a check box of the "Signon" frame: both captions bold.
+         w->chkOFXComm(1).SetFocus();
          QTimer::singleShot(300, [w] {
-           shot(*w, "signon.png");
-           saveBox();
-           w->cmdOFXComm(7).userClick();
+           shot(*w, "signon-setup.png");
+           w->txtOFXComm(1).Text = "demo";
+           w->txtOFXComm(2).Text = "demo-pin";
+           w->cmdOFXComm(1).userClick();
+           QTimer::singleShot(300, [w] {
+             shot(*w, "signon.png");
+             saveBox(failedDownload);
+             retrieveClock.start();
+             w->cmdOFXComm(7).userClick();
+           });
          });
        },
        "the direct-connect window");
@@ -183,8 +218,13 @@ int main(int argc, char** argv) {
   const char* statementPath = std::getenv("DEMO_STATEMENT");
   const std::string statement = statementPath ? readFile(statementPath) : std::string();
   if (statement.empty()) fail("DEMO_STATEMENT names no statement file");
-  server.setHandler([statement](const kvtest::ReceivedRequest& r) -> kvtest::CannedReply {
-    if (r.path == "/cgi-forte/fortecgi") return {200, statement};
+  // The bank's first answer fails with a status message of 3 MB; the next ones are the statement.
+  const std::string failure = "OFXHEADER:100\nDATA:OFXSGML\n\n<OFX><SIGNONMSGSRSV1><SONRS><STATUS><CODE>2000"
+                              "<SEVERITY>ERROR<MESSAGE>" + std::string(3 << 20, 'M') +
+                              "</STATUS></SONRS></SIGNONMSGSRSV1></OFX>\n";
+  auto statementRequests = std::make_shared<int>(0);
+  server.setHandler([statement, failure, statementRequests](const kvtest::ReceivedRequest& r) -> kvtest::CannedReply {
+    if (r.path == "/cgi-forte/fortecgi") return {200, (*statementRequests)++ == 0 ? failure : statement};
     if (r.path == "/web/product/updates2.pl")
       return {200, "; the update server of the demo\n9.0.13\nFaster matching of deposits.\nNew reports.\n", "text/plain"};
     return {404, "", "text/plain"};

@@ -2,6 +2,7 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <mutex>
@@ -24,9 +25,27 @@ struct ListDeleter {
 using Easy = std::unique_ptr<CURL, EasyDeleter>;
 using HeaderList = std::unique_ptr<curl_slist, ListDeleter>;
 
+// Where the answer's body goes; a piece that would take it past the limit ends the transfer.
+struct Sink {
+  std::string& body;
+  std::size_t limit;
+  bool tooLarge = false;
+};
+
 std::size_t collect(char* data, std::size_t size, std::size_t count, void* target) {
-  static_cast<std::string*>(target)->append(data, size * count);
-  return size * count;
+  auto& sink = *static_cast<Sink*>(target);
+  const std::size_t n = size * count;
+  if (n > sink.limit - std::min(sink.limit, sink.body.size())) {
+    sink.tooLarge = true;
+    return 0;  // any count but n ends the transfer
+  }
+  sink.body.append(data, n);
+  return n;
+}
+
+std::string sizeText(std::size_t bytes) {
+  constexpr std::size_t mb = std::size_t{1} << 20;
+  return bytes % mb == 0 ? std::to_string(bytes / mb) + " MB" : std::to_string(bytes) + " bytes";
 }
 
 std::string url(const std::string& host, int port, const std::string& path) {
@@ -53,8 +72,7 @@ void secure(CURL* c, const TlsOptions& tls, char* errorText) {
     curl_easy_setopt(c, CURLOPT_CAINFO, tls.caFile.c_str());
     curl_easy_setopt(c, CURLOPT_CAPATH, "/etc/ssl/certs");
   }
-  const double seconds = std::isfinite(tls.timeoutSeconds) && tls.timeoutSeconds > 0 ? tls.timeoutSeconds : 60;
-  const long ms = static_cast<long>(std::ceil(seconds * 1000));
+  const long ms = TimeLimitMs(tls.timeoutSeconds);
   curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, ms);
   curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, ms);
 }
@@ -64,6 +82,12 @@ std::string reasonOf(CURLcode code, const char* errorText) {
 }
 
 }  // namespace
+
+// A limit out of range would overflow the conversion (or, negative, be refused and leave none).
+long TimeLimitMs(double seconds) {
+  if (!(seconds > 0 && seconds <= 3600)) seconds = 60;
+  return static_cast<long>(std::ceil(seconds * 1000));
+}
 
 std::pair<std::string, int> SplitHostPort(const std::string& text) {
   const auto colon = text.rfind(':');
@@ -114,11 +138,21 @@ HttpResponse Send(const HttpRequest& request, const TlsOptions& tls) {
     curl_easy_setopt(c.get(), CURLOPT_PASSWORD, request.password.c_str());
     curl_easy_setopt(c.get(), CURLOPT_UNRESTRICTED_AUTH, 0L);
   }
+  // An announced length over the limit is refused before any of the body is read.
+  curl_easy_setopt(c.get(), CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(tls.maxAnswerBytes));
+  Sink sink{response.body, tls.maxAnswerBytes};
   curl_easy_setopt(c.get(), CURLOPT_WRITEFUNCTION, collect);
-  curl_easy_setopt(c.get(), CURLOPT_WRITEDATA, &response.body);
+  curl_easy_setopt(c.get(), CURLOPT_WRITEDATA, &sink);
 
   const CURLcode code = curl_easy_perform(c.get());
   curl_easy_getinfo(c.get(), CURLINFO_RESPONSE_CODE, &response.status);
+  if (sink.tooLarge || code == CURLE_FILESIZE_EXCEEDED) {
+    response.error = CURLE_FILESIZE_EXCEEDED;
+    response.tooLarge = true;
+    response.reason = "The answer is larger than " + sizeText(tls.maxAnswerBytes) + ".";
+    std::string().swap(response.body);
+    return response;
+  }
   if (code != CURLE_OK) {
     curl_off_t handshake = 0;
     curl_easy_getinfo(c.get(), CURLINFO_APPCONNECT_TIME_T, &handshake);

@@ -4,6 +4,7 @@
 // credentials go to the named host only. A silent server fails at the time limit. Owns nothing.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <utility>
 #include <vector>
@@ -13,9 +14,15 @@ namespace kv::net {
 struct TlsOptions {
   // A PEM file of extra certificate authorities to trust beside the system's; "" for none.
   std::string caFile;
-  // The whole exchange, connect to last byte, must end within this many seconds.
+  // The whole exchange, connect to last byte, must end within this many seconds (more than 0,
+  // at most 3600; any other value means 60).
   double timeoutSeconds = 60;
+  // The largest answer body taken; a larger one ends the exchange (tooLarge).
+  std::size_t maxAnswerBytes = std::size_t{64} << 20;
 };
+
+// The time limit in milliseconds as the transport takes it.
+long TimeLimitMs(double seconds);
 
 struct HttpRequest {
   std::string host;  // a host name or address, without scheme, port or path
@@ -32,6 +39,8 @@ struct HttpResponse {
   long error = 0;
   // The transport failed before the request was sent (connect, TLS handshake).
   bool connectFailed = false;
+  // The answer was larger than maxAnswerBytes: error is 63 and no body is kept.
+  bool tooLarge = false;
   long status = 0;  // the HTTP status of the answer
   std::string body;
   // Why it failed, in words: the transport's text, or the HTTP status line.

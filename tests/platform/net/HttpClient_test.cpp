@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "support/TlsTestServer.h"
 
 using kvtest::CannedReply;
@@ -22,7 +24,12 @@ net::HttpRequest post(const TlsTestServer& server, std::string body) {
   return r;
 }
 
-net::TlsOptions trusting(const TlsTestServer& server, double timeout = 10) { return {server.caFile(), timeout}; }
+net::TlsOptions trusting(const TlsTestServer& server, double timeout = 10) {
+  net::TlsOptions tls;
+  tls.caFile = server.caFile();
+  tls.timeoutSeconds = timeout;
+  return tls;
+}
 
 }  // namespace
 
@@ -91,10 +98,53 @@ TEST(HttpClient, EachFailureIsReportedWithItsReason) {
   }
 }
 
+TEST(HttpClient, AnAnswerPastTheSizeLimitEndsTheExchange) {
+  constexpr std::size_t limit = std::size_t{1} << 20;
+  struct Case {
+    const char* name;
+    CannedReply reply;
+    bool taken;
+  };
+  const Case cases[] = {
+      {"endless body", {200, "<MESSAGE>more", "text/plain", CannedReply::Mode::Endless}, false},
+      {"announced length over the limit", {200, std::string(limit + 1, 'x')}, false},
+      {"an error page over the limit", {500, std::string(limit + 1, 'x')}, false},
+      {"exactly the limit", {200, std::string(limit, 'x')}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TlsTestServer server;
+    server.reply(c.reply);
+    net::TlsOptions tls = trusting(server);
+    tls.maxAnswerBytes = limit;
+    const net::HttpResponse response = net::Send(post(server, "x"), tls);
+    if (c.taken) {
+      EXPECT_TRUE(response.ok()) << response.reason;
+      EXPECT_EQ(response.body.size(), limit);
+      continue;
+    }
+    EXPECT_TRUE(response.tooLarge);
+    EXPECT_FALSE(response.connectFailed);
+    EXPECT_EQ(response.error, 63);
+    EXPECT_EQ(response.reason, "The answer is larger than 1 MB.");
+    EXPECT_TRUE(response.body.empty());
+  }
+}
+
+TEST(HttpClient, ATimeLimitOutOfRangeTakesTheDefault) {
+  const double huge = 1e30, nan = std::nan(""), inf = HUGE_VAL;
+  const std::pair<double, long> cases[] = {{0.3, 300},     {1, 1000},     {3600, 3600000}, {huge, 60000},
+                                           {3600.5, 60000}, {nan, 60000}, {inf, 60000},     {0, 60000},
+                                           {-1, 60000}};
+  for (const auto& [seconds, ms] : cases) EXPECT_EQ(net::TimeLimitMs(seconds), ms) << seconds;
+}
+
 TEST(HttpClient, ServerNotTrustedWithoutTheCaFile) {
   TlsTestServer server;
   server.reply({200, "never"});
-  const net::HttpResponse response = net::Send(post(server, "x"), {"", 5});
+  net::TlsOptions system;
+  system.timeoutSeconds = 5;
+  const net::HttpResponse response = net::Send(post(server, "x"), system);
   EXPECT_TRUE(response.connectFailed);
   EXPECT_TRUE(server.requests().empty());
 }
