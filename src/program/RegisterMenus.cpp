@@ -292,7 +292,7 @@ void RegisterWindow::wireMenus() {
   mnuViewMatched.Click = [this] {
     mnuViewMatched.Checked = !mnuViewMatched.Checked();
     Register::ShowMatchedRows(mnuViewMatched.Checked());
-    ClearHiddenActiveRow();
+    FollowActiveRow();
   };
   mnuViewInvestmentData.Click = [this] {
     mnuViewInvestmentData.Checked = !mnuViewInvestmentData.Checked();
