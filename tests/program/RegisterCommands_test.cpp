@@ -2,6 +2,7 @@
 // automatic-entry marks, printing the grids, Save Unposted Transactions and Find Next Unresolved.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <map>
 #include <string>
 
@@ -164,6 +165,8 @@ TEST_P(RegisterCommands, SavingUnpostedRowsOverAFileAsksFirst) {
     EXPECT_EQ(d.Filter, "Unposted Files (ck*.unp)|ck*.unp|Print Files (*.prn)|*.prn|Text Files (*.txt)|*.txt|"
                         "Comma Delimited (*.csv)|*.csv|All Files (*.*)|*.*");
     EXPECT_EQ(d.FileName, "ck013125.unp");
+    EXPECT_TRUE(std::filesystem::is_directory(d.InitDir)) << d.InitDir;
+    EXPECT_TRUE(std::filesystem::equivalent(d.InitDir, statements.path())) << "the statement's folder";
     EXPECT_EQ(d.DefaultExt, "Prn");
     EXPECT_EQ(d.DialogTitle, "Save Unposted Transactions");
     EXPECT_TRUE(d.Flags & kv::cdlflags::OverwritePrompt);
