@@ -10,6 +10,8 @@
 #include <ostream>
 
 #include "import/RegisterFixture.h"
+#include "import/UnpostedFile.h"
+#include "platform/runtime/Files.h"
 #include "platform/runtime/ProgramEnd.h"
 
 namespace {
@@ -168,6 +170,29 @@ TEST_F(ReadTransactionFile, UnpostedRowsComeBackUnderTheStoredAccountIds) {
   StatementLoader::LoadFlags flags;
   StatementLoader::ReadTransactionFile(dir.file("s.unp"), "CARD", flags);
   EXPECT_EQ(codes(), (std::vector<std::string>{"DEBIT", "DEBIT"}));
+}
+
+// A line break a statement writes as a reference in a name or a memo reaches the cell as a blank,
+// so the row's unposted-file line stays one line and reads back as the same row.
+TEST_F(ReadTransactionFile, LineBreaksOfAStatementSurviveAnUnpostedFile) {
+  dir.write("s.ofx", "OFXHEADER:100\r\n\r\n<OFX><BANKMSGSRSV1><STMTTRNRS><STMTRS><BANKACCTFROM><ACCTID>12345"
+                     "</BANKACCTFROM>\r\n<BANKTRANLIST><STMTTRN><TRNTYPE>DEBIT<DTPOSTED>20240105<TRNAMT>-12.50"
+                     "<FITID>F1<NAME>N&#13;&#10;X<MEMO>a&#10;b</STMTTRN>\r\n<STMTTRN><TRNTYPE>CREDIT<DTPOSTED>20240106"
+                     "<TRNAMT>5.00<FITID>F2<NAME>Next</STMTTRN></BANKTRANLIST></STMTRS></STMTTRNRS></BANKMSGSRSV1>"
+                     "</OFX>\r\n");
+  Register::SetBankId("OFX");
+  StatementLoader::LoadFlags flags;
+  StatementLoader::ReadTransactionFile(dir.file("s.ofx"), "12345", flags);
+  ASSERT_EQ(grid.DataRowCnt(), 2);
+  EXPECT_EQ(grid.GetText(Register::col::Name, 1), "N X");
+  EXPECT_EQ(grid.GetText(Register::col::Comment, 1), "a b");
+  const auto loaded = rows();
+
+  UnpostedFile::SaveUnpostedTransactions(dir.file("s.unp"));
+  EXPECT_EQ(kv::SplitLines(dir.read("s.unp")).size(), 2u);
+  clearGrid();
+  StatementLoader::ReadTransactionFile(dir.file("s.unp"), "*", flags);
+  EXPECT_EQ(rows(), loaded);
 }
 
 class ReadTransactionFileErrors : public kvtest::RegisterTest {
