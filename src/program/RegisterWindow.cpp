@@ -416,6 +416,8 @@ std::int32_t RegisterWindow::CountRowsToPost(std::int32_t first, std::int32_t la
 }
 
 void RegisterWindow::FilePost() {
+  // A payee merged or deleted since (in a window the register did not open itself) is not posted.
+  if (Register::ApplyReplacedPayees()) FollowActiveRow();
   const std::string product = Edition::ProductName;
   std::int32_t first = 1, last = grdKVTrn.DataRowCnt();
   std::string word;
