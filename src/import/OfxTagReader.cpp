@@ -410,18 +410,29 @@ void AssignValue(std::string& field, std::string_view value) {
 
 namespace {
 
-// The references of the text decoded, appended to `out`.
+// The references of the text decoded, appended to `out`. A referenced line break becomes a blank,
+// CR LF one blank: the text goes into a register cell, whose text must never end a line of an
+// unposted-transaction file or of the options file (payee memory keys are built from it).
 void appendDecoded(std::string& out, std::string_view text) {
   std::size_t i = 0;
+  bool afterCr = false;  // the last reference, right before this one, was a CR
   while (i < text.size()) {
     const std::size_t amp = text.find('&', i);
     if (amp == std::string_view::npos) break;
     out.append(text.substr(i, amp - i));
+    if (amp > i) afterCr = false;
     // A reference's name is at most eight characters: the ";" is looked for no further.
     const std::size_t semi = text.substr(amp + 1, 9).find(';');
     if (semi != std::string_view::npos && referencedCharacter(text.substr(amp + 1, semi), out)) {
+      const char last = out.back();
+      if (last == '\r' || last == '\n') {
+        out.pop_back();
+        if (!(last == '\n' && afterCr)) out += ' ';
+      }
+      afterCr = last == '\r';
       i = amp + semi + 2;
     } else {
+      afterCr = false;
       out += '&';
       i = amp + 1;
     }

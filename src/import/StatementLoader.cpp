@@ -7,6 +7,7 @@
 #include "base/FileChecks.h"
 #include "base/MessageBoxes.h"
 #include "base/Session.h"
+#include "base/TextEdits.h"
 #include "base/TextFields.h"
 #include "desktop/BusyPointer.h"
 #include "desktop/Launchers.h"
@@ -109,6 +110,7 @@ void NoFileChosen(const ContextSnapshot& before) {
     const int answer = kv::MsgBox(question, kv::mb::YesNoCancel | kv::mb::Question);
     if (answer == kv::mb::Cancel) {
       before.Restore();
+      Register::SetRegisterStatusText("No " + std::string(kInstitutionWord) + " transaction file selected.");
       return;
     }
     if (answer == kv::mb::Yes) UnpostedFile::SaveUnpostedTransactions(path);
@@ -408,7 +410,9 @@ bool LoadTransactions() {
   held.reset();
   if (grid.DataRowCnt() > 0) {
     if (kept && unposted > 0 && !ReplaceUnpostedRows(*kept, unposted)) {
+      const std::string path = Register::GetTransactionFileName();
       kept->Restore();
+      Register::SetRegisterStatusText("File not loaded: " + path);
       return false;
     }
     setEnabled(bound.mnuFilePrint, true);
@@ -418,11 +422,16 @@ bool LoadTransactions() {
   }
   BusyPointer::PleaseWaitOff();
   const std::string why = EmptyLoadMessage(flags, account, Register::GetTransactionFileName());
+  // The status bar says it too, on one line, instead of the "Loading transaction file..." of the
+  // file handed over.
+  const std::string status = TextEdits::ReplaceText(why.substr(0, why.find("\r\n\r\n")), "\r\n", " ");
   if (kept) {
     kept->Restore();
+    Register::SetRegisterStatusText(status);
     kv::MsgBox(why);
     return false;
   }
+  Register::SetRegisterStatusText(status);
   if (Register::BoundRegisterControls().lblBrokerStmt) Register::TransactionDetailText(0);
   setEnabled(bound.mnuFilePrint, false);
   setEnabled(bound.mnuFilePost, false);

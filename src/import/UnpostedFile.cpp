@@ -19,9 +19,16 @@ namespace {
 
 constexpr int kFields = 16;
 
+// A cell's text as a field: quotes doubled, and a line break a blank (CR LF one), since a row is
+// one line of the file.
 std::string quoted(const std::string& text) {
   std::string out = "\"";
-  for (char c : text) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == '\r' || c == '\n') {
+      if (!(c == '\r' && i + 1 < text.size() && text[i + 1] == '\n')) out += ' ';
+      continue;
+    }
     if (c == '"') out += '"';
     out += c;
   }

@@ -1,6 +1,7 @@
 #include "payees/PayeeChanges.h"
 
 #include <cstdlib>
+#include <utility>
 
 #include "base/MessageBoxes.h"
 #include "desktop/BusyPointer.h"
@@ -69,6 +70,11 @@ void ForgetDeletedPayee(std::int32_t payee) {
     --m;
   }
   addresses[0] = m;
+}
+
+std::vector<ReplacedPayee>& replacedPayees() {
+  static std::vector<ReplacedPayee> replaced;
+  return replaced;
 }
 
 // The payee moved from position from to position to in a copy of PayeeIndex (the entries
@@ -173,8 +179,13 @@ bool DeletePayee(std::int16_t& mode, std::int32_t payee, std::int32_t target, st
     return false;
   }
   ForgetDeletedPayee(payee);
+  replacedPayees().push_back({payee, mode >= DeleteReassigning ? target : 0});
   return true;
 }
+
+std::vector<ReplacedPayee> TakeReplacedPayees() { return std::exchange(replacedPayees(), {}); }
+
+void reset() { replacedPayees().clear(); }
 
 void ChangeNameTurn(std::int32_t& payeeNumber, std::int32_t& position, std::string& title, std::int16_t& code) {
   auto& payee = PayeeRecords::CurrentPayee();

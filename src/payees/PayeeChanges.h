@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace PayeeChanges {
 
@@ -37,5 +38,16 @@ bool HasPostedTransactions(std::int32_t payee, bool& ran);
 // The name a deleted payee keeps: "~Del~", the name and " (number)", cut so that it ends with
 // the number text at character 255.
 std::string DeletedPayeeName(const std::string& name, std::int32_t payee);
+
+// A payee that left the payee list: merged into target, or deleted (target 0).
+struct ReplacedPayee {
+  std::int32_t payee = 0;
+  std::int32_t target = 0;
+};
+// The payees deleted or merged since the last call, in the order it happened; the list is then
+// empty. The register brings its rows' payees up to date with it.
+std::vector<ReplacedPayee> TakeReplacedPayees();
+// No payee replaced (test fixtures).
+void reset();
 
 }  // namespace PayeeChanges

@@ -117,9 +117,12 @@ Register::RowIdKinds RegisterWindow::ShowLoadedTransactions() {
 }
 
 void RegisterWindow::SelectFirstRegisterRow() {
-  if (grdKVTrn.DataRowCnt() == 0) return;
-  const std::int32_t row = NextVisibleRow(0);
-  if (row == 0) return;
+  const std::int32_t row = grdKVTrn.DataRowCnt() == 0 ? 0 : NextVisibleRow(0);
+  // No row shown: the boxes stand on none, not on a row of the rows replaced.
+  if (row == 0) {
+    closeCombos();
+    return;
+  }
   {
     // The grids' views go to the row, scroll and show its highlight and its ledger partner's in one go.
     const Register::HeldRedraw held(grdKVTrn), heldLedger(grdHVTrn);

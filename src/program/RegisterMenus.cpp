@@ -47,6 +47,7 @@
 #include "program/RegisterWindow.h"
 #include "register/DownloadContext.h"
 #include "register/Matching.h"
+#include "register/PayeeMemory.h"
 #include "register/RegisterDisplay.h"
 #include "register/RegisterGrid.h"
 #include "register/RegisterOptions.h"
@@ -292,7 +293,7 @@ void RegisterWindow::wireMenus() {
   mnuViewMatched.Click = [this] {
     mnuViewMatched.Checked = !mnuViewMatched.Checked();
     Register::ShowMatchedRows(mnuViewMatched.Checked());
-    ClearHiddenActiveRow();
+    FollowActiveRow();
   };
   mnuViewInvestmentData.Click = [this] {
     mnuViewInvestmentData.Checked = !mnuViewInvestmentData.Checked();
@@ -336,6 +337,8 @@ void RegisterWindow::wireMenus() {
       if (!linked(&PayeeMaintenance::MemorisedEntryMenu)) return;
       PayeeRecords::CurrentPayee().PayNo = static_cast<std::int32_t>(kv::Val(cboPayee.Tag()));
       PayeeMaintenance::MemorisedEntryMenu(command, TextEdits::MenuCaptionPlain(item.Caption()));
+      // Payees merged or deleted there: the rows that named them follow, before anything is posted.
+      if (Register::ApplyReplacedPayees()) FollowActiveRow();
     };
   };
   maintenance(mnuPeriodicTrans, 3);

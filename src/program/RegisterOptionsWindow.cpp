@@ -1,4 +1,5 @@
 #include "program/RegisterOptionsWindow.h"
+#include "program/RegisterWindow.h"
 
 #include <algorithm>
 
@@ -658,6 +659,9 @@ bool RegisterOptionsWindow::SaveOptions() {
   Register::ApplyRememberedPayees(memosChanged);
   if (cboMatchDays(0).ListIndex() != matchDaysAtLoad_ || cboMatchDays(1).ListIndex() != checkDaysAtLoad_)
     Register::MatchTransactions(true);
+  // Rows shown or hidden anew move the active one, and its cells may have new texts: the boxes
+  // over it follow.
+  RegisterWindow::AfterRowsRearranged();
   SetOptionsChanged(false);
   return true;
 }

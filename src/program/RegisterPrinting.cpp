@@ -121,7 +121,9 @@ std::string RegisterWindow::AskUnpostedFileName() {
   const std::filesystem::path folder = std::filesystem::current_path(ec);
   const std::string statement = Register::GetTransactionFileName();
   std::string name = statement.size() >= 4 ? statement.substr(0, statement.size() - 4) + ".unp" : std::string();
-  const std::string initialFolder = statement.empty() ? kv::AppPath() + "/korvane" : statement;
+  // The dialog opens on the statement's folder: a file's path is no folder to open on, and a name
+  // typed there would be joined to it.
+  const std::string initialFolder = statement.empty() ? kv::AppPath() : Launchers::PathFolder(statement);
   // The two characters before the six that precede ".unp": "ck" of ck013125.unp.
   const std::string prefix = name.empty() ? "xx" : name.size() >= 12 ? name.substr(name.size() - 12, 2) : "";
   const std::string filter = "Unposted Files (" + prefix + "*.unp)|" + prefix +

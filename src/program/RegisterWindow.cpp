@@ -365,9 +365,19 @@ void RegisterWindow::ShowWindowHelp() { HelpPages::ShowHelp(Caption()); }
 void RegisterWindow::FileOpen() {
   cboPayee.Visible = false;
   cboAccount.Visible = false;
+  bool loaded = false;
+  {
+    struct Opening {
+      bool& flag;
+      ~Opening() { flag = false; }
+    };
+    opening_ = true;
+    const Opening opening{opening_};
+    loaded = StatementLoader::LoadTransactions();
+  }
   // Back to the unposted rows of a cancelled File > Open: they stay as the user left them.
-  if (!StatementLoader::LoadTransactions()) {
-    ClearHiddenActiveRow();
+  if (!loaded) {
+    FollowActiveRow();
     return;
   }
   {
@@ -406,6 +416,8 @@ std::int32_t RegisterWindow::CountRowsToPost(std::int32_t first, std::int32_t la
 }
 
 void RegisterWindow::FilePost() {
+  // A payee merged or deleted since (in a window the register did not open itself) is not posted.
+  if (Register::ApplyReplacedPayees()) FollowActiveRow();
   const std::string product = Edition::ProductName;
   std::int32_t first = 1, last = grdKVTrn.DataRowCnt();
   std::string word;
@@ -431,26 +443,36 @@ void RegisterWindow::FilePost() {
 
 void RegisterWindow::PostMarkedRows(std::int32_t first, std::int32_t last) {
   PostRun::PostTransactions(first, last);
-  if (ClearHiddenActiveRow()) {
+  if (FollowActiveRow()) {
     if (MessageBoxes::AlertYesNoCancel("All transactions posted." + std::string(kv::CrLf) + kv::CrLf + "Exit " +
                                       Edition::ProductName + "?") == 1)
       FileClose();
   }
 }
 
-bool RegisterWindow::ClearHiddenActiveRow() {
+bool RegisterWindow::FollowActiveRow() {
   const std::int32_t row = grdKVTrn.ActiveRow();
   grdKVTrn.Row = row;
-  if (grdKVTrn.DataRowCnt() == 0 || row < 1) return false;
-  if (!grdKVTrn.RowHidden(row)) {
-    PlacePayeeCombo(row);
-    PlaceAccountCombo(row);
-    return false;
+  const bool hidden = row >= 1 && row <= grdKVTrn.DataRowCnt() && grdKVTrn.RowHidden(row);
+  if (row < 1 || row > grdKVTrn.DataRowCnt() || hidden) {
+    closeCombos();
+    Register::TransactionDetailText(0);
+    return hidden;
   }
+  ShowRegisterRow(row);
+  return false;
+}
+
+void RegisterWindow::AfterRowsRearranged() {
+  if (!exists() || instance().opening_ || !instance().Loaded()) return;
+  instance().FollowActiveRow();
+}
+
+void RegisterWindow::closeCombos() {
   cboPayee.Visible = false;
   cboAccount.Visible = false;
-  Register::TransactionDetailText(0);
-  return true;
+  PayeeComboRow = 0;
+  AccountComboRow = 0;
 }
 
 // ---- keys ----

@@ -212,9 +212,14 @@ class RegisterWindow : public kv::Form {
   // A count of the rows first..last that are shown and to be posted; moves the current row.
   std::int32_t CountRowsToPost(std::int32_t first, std::int32_t last);
   void PostMarkedRows(std::int32_t first, std::int32_t last);
-  // The register's active row becomes its current row; when that row is hidden, the boxes are
-  // hidden and the statement panel emptied (true); otherwise the boxes stand on it (false).
-  bool ClearHiddenActiveRow();
+  // After a pass that moved, added or removed rows (a re-match, remembered payees given again, a
+  // post, a cancelled File > Open, matched rows shown or hidden): the register's active row
+  // becomes its current row, with the boxes over it as it stands now (ShowRegisterRow). When that
+  // row is hidden (true) or there is none, the boxes close and the statement panel empties.
+  bool FollowActiveRow();
+  // The same after the options window's re-match or remembered payees, unless a File > Open holds
+  // the boxes closed until its rows are shown; nothing without a register window.
+  static void AfterRowsRearranged();
   void FileOpen();
   void FilePost();
   void FileClose();
@@ -348,4 +353,8 @@ class RegisterWindow : public kv::Form {
   // Each toolbar button enabled exactly while its menu item is.
   void syncToolbarButtons();
   void placeCombos();
+  // Both boxes hidden and standing on no row.
+  void closeCombos();
+  // True while File > Open runs: the boxes stay closed until its rows are shown.
+  bool opening_ = false;
 };

@@ -337,6 +337,13 @@ bool MatchEngine::LedgerMatched(int l) const {
   return impl_->ledgerMatched[static_cast<std::size_t>(l)] != 0;
 }
 
+void MatchEngine::KeepPair(int r, const std::vector<int>& ledgerRows) {
+  Impl& m = *impl_;
+  m.prepareGroups();
+  m.rowMatched[static_cast<std::size_t>(r)] = 1;
+  for (int l : ledgerRows) m.markLedger(l);
+}
+
 int MatchEngine::MatchSingle(int r) {
   Impl& m = *impl_;
   m.prepareGroups();

@@ -71,6 +71,9 @@ class MatchEngine {
   void AddLedgerRow(std::string_view id, std::string_view dateText, std::int64_t cents, std::string_view memo);
   void AddRow(std::string_view id, std::string_view dateText, std::int64_t cents);
 
+  // Before the passes: row r stays paired with the ledger rows given (a posted row with the ledger
+  // rows posting wrote for it). Neither passes offer them again.
+  void KeepPair(int r, const std::vector<int>& ledgerRows);
   // Pass 1 for row r (0-based): the ledger row paired (0-based), now matched; -1 when none.
   int MatchSingle(int r);
   // Pass 2 for row r: the ledger rows of the group in ledger order (the seed first), now matched;

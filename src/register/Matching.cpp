@@ -1,5 +1,7 @@
 #include "register/Matching.h"
 
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "controls/SpreadGridOps.h"
@@ -119,23 +121,76 @@ int percentOf(int row, int count) {
   return static_cast<int>(percent);
 }
 
-std::vector<std::int32_t> clearMatches() {
+// A posted row and the ledger rows posting wrote for it (those of its match number), with the
+// hidden flags they had: a new run keeps the pair as posting left it.
+struct PostedPair {
+  std::int32_t row = 0;
+  bool hidden = false;
+  std::vector<std::pair<std::int32_t, bool>> ledgerRows;  // (row, hidden)
+};
+
+bool isPosted(const kv::SpreadGrid& grid, std::int32_t row, std::string& text) {
+  return grid.cellFormat(col::Post, row).type == spread::TypeStaticText && grid.GetText(col::Post, row, text) &&
+         text == "Posted";
+}
+
+std::vector<PostedPair> postedPairs() {
+  std::vector<PostedPair> pairs;
+  const kv::SpreadGrid& grid = RegisterGrid();
+  const kv::SpreadGrid& ledger = LedgerGrid();
+  std::unordered_map<std::int32_t, std::size_t> byNumber;
+  std::string text;
+  for (int row = 1; row <= grid.DataRowCnt(); ++row) {
+    if (!isPosted(grid, row, text)) continue;
+    if (const std::int32_t number = matchNumberOf(grid, row); number >= 1) byNumber.emplace(number, pairs.size());
+    pairs.push_back({row, grid.RowHidden(row), {}});
+  }
+  if (byNumber.empty()) return pairs;
+  for (int l = 1; l <= ledger.DataRowCnt(); ++l) {
+    const auto found = byNumber.find(matchNumberOf(ledger, l));
+    if (found != byNumber.end()) pairs[found->second].ledgerRows.emplace_back(l, ledger.RowHidden(l));
+  }
+  return pairs;
+}
+
+// The posted pairs after the grids were cleared: numbered first, marked matched, shown or hidden
+// as they were. "Posted" itself is a text clearing leaves.
+void restorePostedPairs(const std::vector<PostedPair>& pairs) {
+  kv::SpreadGrid& grid = RegisterGrid();
+  kv::SpreadGrid& ledger = LedgerGrid();
+  for (const PostedPair& pair : pairs) {
+    grid.RowHidden(pair.row) = pair.hidden;
+    if (pair.ledgerRows.empty()) continue;
+    const std::string number = kv::GeneralNumber(static_cast<std::int64_t>(++MatchCount()));
+    SetCheckCell(grid, col::Match, pair.row, true);
+    grid.SetText(col::MatchNo, pair.row, number);
+    for (const auto& [l, hidden] : pair.ledgerRows) {
+      SetCheckCell(ledger, col::Match, l, true);
+      ledger.SetText(col::MatchNo, l, number);
+      ledger.RowHidden(l) = hidden;
+    }
+  }
+}
+
+std::vector<std::int32_t> clearMatches(const std::vector<PostedPair>& posted) {
   MatchCount() = 0;
   std::vector<std::int32_t> reset = clearGrid(RegisterGrid(), true);
   clearGrid(LedgerGrid(), false);
+  restorePostedPairs(posted);
   return reset;
 }
 
 }  // namespace
 
-void ClearAllMatches() { clearMatches(); }
+void ClearAllMatches() { clearMatches(postedPairs()); }
 
 void MatchTransactions(bool showProgress) {
   kv::SpreadGrid& grid = RegisterGrid();
   kv::SpreadGrid& ledger = LedgerGrid();
   // Both grids are drawn once when the matching ends, not after each cell it marks.
   const HeldRedraw heldGrid(grid), heldLedger(ledger);
-  const std::vector<std::int32_t> reset = clearMatches();
+  const std::vector<PostedPair> posted = postedPairs();
+  const std::vector<std::int32_t> reset = clearMatches(posted);
   const int ledgerCount = ledger.DataRowCnt();
   MatchedTotal() = 0;
   if (ledgerCount < 1) {
@@ -149,6 +204,13 @@ void MatchTransactions(bool showProgress) {
                        memoOfRow(grid), static_cast<std::size_t>(n), static_cast<std::size_t>(ledgerCount));
     addRows(engine, ledger, ledgerCount, true);
     addRows(engine, grid, n, false);
+    for (const PostedPair& pair : posted) {
+      std::vector<int> ledgerRows;
+      for (const auto& [l, hidden] : pair.ledgerRows) ledgerRows.push_back(l - 1);
+      engine.KeepPair(pair.row - 1, ledgerRows);
+      // Its amount is in the ledger's balance, as a matched row's is.
+      if (!ledgerRows.empty()) MatchedTotal() += GetRowSignedAmount(pair.row);
+    }
     bool cancelled = false;
     static const std::string firstPass = "Pass 1 of 2", secondPass = "Pass 2 of 2";
     auto report = [&](const std::string& phase, int row) {
@@ -166,8 +228,11 @@ void MatchTransactions(bool showProgress) {
     };
     int row = 1;
     for (; row <= n && !cancelled; ++row) {
-      const int partner = engine.MatchSingle(row - 1);
-      if (partner >= 0) {
+      // A posted row is paired already.
+      const int partner = engine.RowMatched(row - 1) ? -2 : engine.MatchSingle(row - 1);
+      if (partner == -2) {
+        lockUnmatched(row - 1);
+      } else if (partner >= 0) {
         lockUnmatched(row - 1);
         MarkRowsMatched(row, partner + 1, true);
         CompareMatchedStatus(row, partner + 1);

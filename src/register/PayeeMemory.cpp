@@ -7,6 +7,7 @@
 #include "desktop/BusyPointer.h"
 #include "ledger/records/AccountRecords.h"
 #include "ledger/records/PayeeRecords.h"
+#include "payees/PayeeChanges.h"
 #include "payees/PayeeSearch.h"
 #include "platform/forms/Backend.h"
 #include "platform/forms/ControlArray.h"
@@ -102,6 +103,34 @@ void PropagateRowPayee(std::int32_t row) {
     if (PayeeMemoryName(r, true, strip) != name) continue;
     ApplyPayeeToRow(r);
   }
+}
+
+bool ApplyReplacedPayees() {
+  const std::vector<PayeeChanges::ReplacedPayee> replaced = PayeeChanges::TakeReplacedPayees();
+  if (replaced.empty() || BoundRegisterControls().grdKVTrn == nullptr) return false;
+  const kv::SpreadGrid& grid = RegisterGrid();
+  const int last = grid.DataRowCnt();
+  bool changed = false;
+  for (const PayeeChanges::ReplacedPayee& change : replaced) {
+    std::string name, number;
+    if (change.target > 0) {
+      PayeesTable::PayeeRecord target;
+      target.PayNo = change.target;
+      PayeeRecords::ReadPayeeRecord(target);
+      name = PayeeRecords::PayeeDisplayName(target.Name, target.For);
+      number = kv::StrForm(static_cast<std::int64_t>(change.target));
+    }
+    for (int row = 1; row <= last; ++row) {
+      const std::string payNo = grid.GetText(col::PayNo, row);
+      // An empty Pay# is a memo payee's; a posted row went to the ledger, where the merge found it.
+      if (payNo.empty() || kv::Val(payNo) != change.payee || grid.GetText(col::Post, row) == "Posted") continue;
+      GridSetText(col::PayNo, row, number);
+      GridSetText(col::Payee, row, name);
+      RefreshRowPostFlag(row);
+      changed = true;
+    }
+  }
+  return changed;
 }
 
 void ApplyRememberedPayees(bool rebuildMemos) {

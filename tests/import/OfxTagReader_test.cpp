@@ -225,6 +225,14 @@ TEST(OfxTagReader, AssignTextDecodesAndTrims) {
       {"Caf\xe9 &amp; co ", "Caf\xc3\xa9 & co"},
       {"Caf\xc3\xa9 ", "Caf\xc3\xa9"},
       {"", ""},
+      // A line break never reaches a cell: a blank for each, CR LF one.
+      {"N&#13;&#10;X", "N X"},
+      {"a&#10;b", "a b"},
+      {"a&#13;b&#xD;&#xa;c", "a b c"},
+      {"a&#10;&#13;b", "a  b"},
+      {"a&#13; &#10;b", "a   b"},
+      {"&#13;&#10;a&#10;", "a"},
+      {"Caf\xe9&#13;&#10;x", "Caf\xc3\xa9 x"},
   };
   for (const auto& c : cases) {
     std::string field = "a longer text the field held before, from another row";

@@ -10,6 +10,8 @@
 #include <ostream>
 
 #include "import/RegisterFixture.h"
+#include "import/UnpostedFile.h"
+#include "platform/runtime/Files.h"
 #include "platform/runtime/ProgramEnd.h"
 
 namespace {
@@ -168,6 +170,29 @@ TEST_F(ReadTransactionFile, UnpostedRowsComeBackUnderTheStoredAccountIds) {
   StatementLoader::LoadFlags flags;
   StatementLoader::ReadTransactionFile(dir.file("s.unp"), "CARD", flags);
   EXPECT_EQ(codes(), (std::vector<std::string>{"DEBIT", "DEBIT"}));
+}
+
+// A line break a statement writes as a reference in a name or a memo reaches the cell as a blank,
+// so the row's unposted-file line stays one line and reads back as the same row.
+TEST_F(ReadTransactionFile, LineBreaksOfAStatementSurviveAnUnpostedFile) {
+  dir.write("s.ofx", "OFXHEADER:100\r\n\r\n<OFX><BANKMSGSRSV1><STMTTRNRS><STMTRS><BANKACCTFROM><ACCTID>12345"
+                     "</BANKACCTFROM>\r\n<BANKTRANLIST><STMTTRN><TRNTYPE>DEBIT<DTPOSTED>20240105<TRNAMT>-12.50"
+                     "<FITID>F1<NAME>N&#13;&#10;X<MEMO>a&#10;b</STMTTRN>\r\n<STMTTRN><TRNTYPE>CREDIT<DTPOSTED>20240106"
+                     "<TRNAMT>5.00<FITID>F2<NAME>Next</STMTTRN></BANKTRANLIST></STMTRS></STMTTRNRS></BANKMSGSRSV1>"
+                     "</OFX>\r\n");
+  Register::SetBankId("OFX");
+  StatementLoader::LoadFlags flags;
+  StatementLoader::ReadTransactionFile(dir.file("s.ofx"), "12345", flags);
+  ASSERT_EQ(grid.DataRowCnt(), 2);
+  EXPECT_EQ(grid.GetText(Register::col::Name, 1), "N X");
+  EXPECT_EQ(grid.GetText(Register::col::Comment, 1), "a b");
+  const auto loaded = rows();
+
+  UnpostedFile::SaveUnpostedTransactions(dir.file("s.unp"));
+  EXPECT_EQ(kv::SplitLines(dir.read("s.unp")).size(), 2u);
+  clearGrid();
+  StatementLoader::ReadTransactionFile(dir.file("s.unp"), "*", flags);
+  EXPECT_EQ(rows(), loaded);
 }
 
 class ReadTransactionFileErrors : public kvtest::RegisterTest {
@@ -329,18 +354,22 @@ struct EmptyCase {
   const char* name;
   const char* id;
   std::string content;
-  std::string first;  // the message up to the file name
+  std::string first;   // the message up to the file name
+  std::string status;  // the status bar's line, up to the file name
 };
 
 TEST_P(LoadTransactions, AnEmptyLoadSaysWhy) {
   const std::string numberLines = std::string(":\r\n") + kCheckingAccount + "\r\n";
   const EmptyCase cases[] = {
-      {"not ofx", "QIF", "!Type:Bank\r\n", "No transactions for Bank Account Number" + numberLines + "in File:"},
-      {"no ofx header", "OFX", "<OFX></OFX>\r\n", "Not a valid OFX file for file:"},
+      {"not ofx", "QIF", "!Type:Bank\r\n", "No transactions for Bank Account Number" + numberLines + "in File:",
+       "No transactions for Bank Account Number: 0012345678 in File: "},
+      {"no ofx header", "OFX", "<OFX></OFX>\r\n", "Not a valid OFX file for file:", "Not a valid OFX file for file: "},
       {"no ofx transactions", "OFX", "OFXHEADER:100\r\n<OFX><BANKACCTFROM><ACCTID>0012345678</BANKACCTFROM></OFX>\r\n",
-       "No OFX transactions for Bank Account Number" + numberLines + "in file:"},
+       "No OFX transactions for Bank Account Number" + numberLines + "in file:",
+       "No OFX transactions for Bank Account Number: 0012345678 in file: "},
       {"another account", "OFX", ofxFile("OFXHEADER:100", "99"),
-       "The Bank Account Number" + numberLines + "was not found in OFX file:"},
+       "The Bank Account Number" + numberLines + "was not found in OFX file:",
+       "The Bank Account Number: 0012345678 was not found in OFX file: "},
   };
   for (const EmptyCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -349,6 +378,7 @@ TEST_P(LoadTransactions, AnEmptyLoadSaysWhy) {
     ui->expectMsgBox(c.first + "\r\n" + file("s.ofx") + kVerify, kv::mb::OK);
     StatementLoader::LoadTransactions();
     EXPECT_EQ(grid.DataRowCnt(), 0);
+    EXPECT_EQ(statusText(), c.status + file("s.ofx"));
     EXPECT_FALSE(filePrint.Enabled());
     EXPECT_FALSE(splitTrn.Enabled());
   }
@@ -411,6 +441,7 @@ TEST_P(LoadTransactions, ASecondOpenClearsTheRegisterOnlyForANewFile) {
   script.push_back(std::nullopt);
   ui->expectMsgBox(question, kv::mb::Cancel, kv::mb::YesNoCancel | kv::mb::Question);
   EXPECT_FALSE(StatementLoader::LoadTransactions());
+  EXPECT_EQ(statusText(), "No Bank transaction file selected.");
   EXPECT_EQ(rowsWhileChoosing, 1);
   EXPECT_EQ(grid.DataRowCnt(), 1);
   EXPECT_EQ(Register::GetTransactionFileName(), path);
@@ -437,14 +468,18 @@ TEST_P(LoadTransactions, AnOpenThatLoadsNothingKeepsTheRowsInHand) {
     const char* id;
     std::string content;
     std::string first;
+    std::string status;
   };
   const std::string numberLines = std::string(":\r\n") + kCheckingAccount + "\r\n";
   const LoaderCase cases[] = {
       {"another account", "other.ofx", "OFX", ofxFile("OFXHEADER:100", "99"),
-       "The Bank Account Number" + numberLines + "was not found in OFX file:"},
-      {"no statement", "notes.ofx", "OFX", "shopping list\r\n", "Not a valid OFX file for file:"},
+       "The Bank Account Number" + numberLines + "was not found in OFX file:",
+       "The Bank Account Number: 0012345678 was not found in OFX file: "},
+      {"no statement", "notes.ofx", "OFX", "shopping list\r\n", "Not a valid OFX file for file:",
+       "Not a valid OFX file for file: "},
       {"no transactions", "empty.qif", "QIF", "!Type:Bank\r\n",
-       "No transactions for Bank Account Number" + numberLines + "in File:"},
+       "No transactions for Bank Account Number" + numberLines + "in File:",
+       "No transactions for Bank Account Number: 0012345678 in File: "},
   };
   for (const LoaderCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -452,6 +487,7 @@ TEST_P(LoadTransactions, AnOpenThatLoadsNothingKeepsTheRowsInHand) {
     script.push_back(handOver(file(c.file), c.id));
     ui->expectMsgBox(c.first + "\r\n" + file(c.file) + kVerify, kv::mb::OK);
     EXPECT_FALSE(StatementLoader::LoadTransactions());
+    EXPECT_EQ(statusText(), c.status + file(c.file));
     ASSERT_EQ(grid.DataRowCnt(), 1);
     EXPECT_EQ(grid.GetText(Register::col::Name, 1), "EDITED NAME");
     EXPECT_EQ(grid.GetText(Register::col::Amount, 1), "-12.50");
@@ -478,6 +514,7 @@ TEST_P(LoadTransactions, RowsThatMustGoAreOfferedForSavingFirst) {
   script.push_back(handOver(next));
   ui->expectMsgBox(question, kv::mb::Cancel, kv::mb::YesNoCancel | kv::mb::Question);
   EXPECT_FALSE(StatementLoader::LoadTransactions());
+  EXPECT_EQ(statusText(), "File not loaded: " + next);
   ASSERT_EQ(grid.DataRowCnt(), 1);
   EXPECT_EQ(grid.GetText(Register::col::Name, 1), "EDITED NAME");
   EXPECT_EQ(Register::GetTransactionFileName(), path);

@@ -49,6 +49,24 @@ TEST_F(Unposted, CommasAndQuotesSurviveASaveAndAReload) {
   EXPECT_EQ(first16(2), second);
 }
 
+// A row is one line of the file, whatever line breaks its cells hold: each is written as a blank,
+// CR LF as one.
+TEST_F(Unposted, ALineBreakInACellIsWrittenAsABlank) {
+  put(1, {"*", "DEBIT", "01/09/2024", "", "", "", "-1.00", "N\r\nX", "", "B\rank", "", "", "F\n1", "a\n\nb"});
+  put(2, {"*", "DEBIT", "01/10/2024", "", "", "", "-2.00", "Next"});
+  SaveUnpostedTransactions(dir.file("stmt.unp"));
+  const auto lines = kv::SplitLines(dir.read("stmt.unp"));
+  ASSERT_EQ(lines.size(), 2u);
+  clearGrid();
+  for (const auto& line : lines) AddUnpostedRow(line);
+  ASSERT_EQ(grid.DataRowCnt(), 2);
+  EXPECT_EQ(grid.GetText(8, 1), "N X");
+  EXPECT_EQ(grid.GetText(10, 1), "B ank");
+  EXPECT_EQ(grid.GetText(13, 1), "F 1");
+  EXPECT_EQ(grid.GetText(14, 1), "a  b");
+  EXPECT_EQ(grid.GetText(8, 2), "Next");
+}
+
 TEST_F(Unposted, DatesComeBackInTheGridsForm) {
   AddUnpostedRow("\"1\",\"DEBIT\",\"1/5/2024\",\"\",\"\",\"\",\"-3\"");
   AddUnpostedRow("\"1\",\"DEBIT\",\"01/06/2024\"");

@@ -11,6 +11,7 @@
 #include "ledger/records/PayeeRecords.h"
 #include "ledger/tables/PayeeIndexTable.h"
 #include "ledger/tables/PayeesTable.h"
+#include "payees/PayeeChanges.h"
 #include "payees/PayeeLookup.h"
 #include "payees/PayeeSearch.h"
 #include "platform/runtime/Text.h"
@@ -34,6 +35,7 @@ class PayeeFixture : public EntityFixture {
     PayeeRecords::reset();
     PayeeSearch::reset();
     PayeeLookup::reset();
+    PayeeChanges::reset();
   }
 
   void addPayees(const std::vector<Payee>& payees) {

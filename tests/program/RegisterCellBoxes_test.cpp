@@ -14,8 +14,10 @@
 #include "dialogs/OptionBoxDialog.h"
 #include "ledger/LedgerConnection.h"
 #include "platform/db/Connection.h"
+#include "platform/runtime/Files.h"
 #include "platform/runtime/Text.h"
 #include "platform/runtime/Values.h"
+#include "program/RegisterOptionsWindow.h"
 #include "program/RegisterWindow.h"
 #include "register/Matching.h"
 #include "register/RegisterGrid.h"
@@ -341,6 +343,98 @@ TEST_P(RegisterBoxes, ShiftTabWithTheWholeTextSelectedMovesLeft) {
   EXPECT_EQ(w().ActiveControl(), &w().grdKVTrn);
 }
 
+// The boxes after a pass that moves, adds or removes rows: over the active row with its texts, or
+// closed when that row is hidden.
+class BoxesAfterAPass : public RegisterBoxes {
+ protected:
+  // The row a box stands over in the grid's view; 0 when it stands over none or is hidden.
+  int rowUnder(const kv::ComboBox& box) {
+    if (!box.Visible()) return 0;
+    const kv::SpreadGrid& grid = w().grdKVTrn;
+    for (int r = 1; r <= grid.DataRowCnt(); ++r) {
+      int x = 0, y = 0, width = 0, height = 0;
+      if (grid.GetCellPos(col::Payee, r, x, y, width, height) && box.Top() == grid.Top() + y - 13) return r;
+    }
+    return 0;
+  }
+  void expectBoxesOnTheActiveRow() {
+    const int row = w().grdKVTrn.ActiveRow();
+    if (w().grdKVTrn.RowHidden(row)) {
+      EXPECT_FALSE(w().cboPayee.Visible());
+      EXPECT_FALSE(w().cboAccount.Visible());
+      return;
+    }
+    EXPECT_EQ(rowUnder(w().cboPayee), row);
+    EXPECT_EQ(rowUnder(w().cboAccount), row);
+    EXPECT_EQ(w().PayeeComboRow, row);
+    EXPECT_EQ(w().AccountComboRow, row);
+    EXPECT_EQ(w().cboPayee.Text(), cell(col::Payee, row));
+    EXPECT_EQ(w().cboAccount.Text(), cell(col::AccountName, row));
+  }
+  // Tools > Transaction Options, worked by the script.
+  void options(std::function<void(RegisterOptionsWindow&)> script) {
+    ui->onModal("frmKVTrnOptions", [script](kv::Form& f) { script(static_cast<RegisterOptionsWindow&>(f)); });
+    kv::test::chooseMenu(w().mnuKVTranOptions);
+  }
+};
+
+// The repro: CHECK 1004 moves down when the exact dates unmatch the rows above it; the boxes go
+// with it, and a payee typed there is CHECK 1004's.
+TEST_P(BoxesAfterAPass, ARematch) {
+  w().mnuViewMatched.userClick();
+  const int check = rowOf.at("CHECK 1004"), before = rowOf.at("CHECK 1003");
+  moveTo(col::Payee, check);
+  ASSERT_EQ(rowUnder(w().cboPayee), check);
+  options([](RegisterOptionsWindow& o) {
+    kv::test::choose(o.cboMatchDays(0), "0 - Exact Date");
+    kv::test::choose(o.cboMatchDays(1), "0 - Exact Date");
+    kv::test::click(o.cmdKVTrnOpt(RegisterOptionsWindow::OkButton));
+  });
+  ASSERT_FALSE(w().grdKVTrn.RowHidden(before)) << "no longer matched within the exact date";
+  ASSERT_EQ(w().grdKVTrn.ActiveRow(), check);
+  expectBoxesOnTheActiveRow();
+}
+
+// Apply gives the active row and a later one their remembered payees again: the box shows the
+// active row's.
+TEST_P(BoxesAfterAPass, ReappliedPayees) {
+  const int fuel = rowOf.at("GAS-N-GO #1234"), fee = rowOf.at("MONTHLY SERVICE FEE");
+  ASSERT_GT(fee, fuel);
+  w().grdKVTrn.SetText(col::Payee, fee, "");
+  w().grdKVTrn.SetText(col::Payee, fuel, "");
+  moveTo(col::Post, fuel);
+  ASSERT_EQ(w().cboPayee.Text(), "");
+  options([this, fuel](RegisterOptionsWindow& o) {
+    kv::test::click(o.optStatus(1));
+    kv::test::click(o.cmdKVTrnOpt(RegisterOptionsWindow::ApplyButton));
+    EXPECT_EQ(cell(col::Payee, fuel), "Gas-N-Go");
+    expectBoxesOnTheActiveRow();
+    kv::test::click(o.cmdKVTrnOpt(RegisterOptionsWindow::OkButton));
+  });
+  expectBoxesOnTheActiveRow();
+}
+
+// A second load whose rows are all matched (and hidden) leaves no row for the boxes: they stay
+// closed, also when the window lays itself out again.
+TEST_P(BoxesAfterAPass, AReloadWithNoRowShown) {
+  w().mnuViewMatched.userClick();
+  moveTo(col::Payee, rowOf.at("INTEREST PAID"));
+  std::string ofx = kv::ReadWholeFile(statementFile);
+  const auto from = ofx.find("<STMTTRN>"), to = ofx.find("</BANKTRANLIST>");
+  const auto first = ofx.find("</STMTTRN>") + 12;
+  ofx = ofx.substr(0, from) + ofx.substr(from, first - from) + ofx.substr(to);
+  kv::WriteWholeFile(statementFile, ofx);
+  acceptProposedStatement();
+  ui->expectMsgBoxStartingWith("4 unposted transactions are in the register.", mb::No);
+  w().mnuFileOpen.userClick();
+  ASSERT_EQ(w().grdKVTrn.DataRowCnt(), 1);
+  ASSERT_TRUE(w().grdKVTrn.RowHidden(1));
+  w().Width = w().Width() + 300;
+  EXPECT_FALSE(w().cboPayee.Visible());
+  EXPECT_FALSE(w().cboAccount.Visible());
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, RegisterBoxes, kvtest::AllEngines(), kvtest::EngineName);
+INSTANTIATE_TEST_SUITE_P(Engines, BoxesAfterAPass, kvtest::AllEngines(), kvtest::EngineName);
 
 }  // namespace

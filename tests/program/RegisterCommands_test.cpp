@@ -2,10 +2,17 @@
 // automatic-entry marks, printing the grids, Save Unposted Transactions and Find Next Unresolved.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 
 #include "base/Base64.h"
+#include "desktop/ThreeButtonQuestion.h"
+#include "payees/PayeeBoxDialog.h"
+#include "payees/PayeeChanges.h"
+#include "payees/PayeeNameWindow.h"
+#include "payees/PeriodicTransactionsWindow.h"
 #include "platform/forms/CommonDialog.h"
 #include "platform/runtime/Files.h"
 #include "posting/PostRun.h"
@@ -164,6 +171,8 @@ TEST_P(RegisterCommands, SavingUnpostedRowsOverAFileAsksFirst) {
     EXPECT_EQ(d.Filter, "Unposted Files (ck*.unp)|ck*.unp|Print Files (*.prn)|*.prn|Text Files (*.txt)|*.txt|"
                         "Comma Delimited (*.csv)|*.csv|All Files (*.*)|*.*");
     EXPECT_EQ(d.FileName, "ck013125.unp");
+    EXPECT_TRUE(std::filesystem::is_directory(d.InitDir)) << d.InitDir;
+    EXPECT_TRUE(std::filesystem::equivalent(d.InitDir, statements.path())) << "the statement's folder";
     EXPECT_EQ(d.DefaultExt, "Prn");
     EXPECT_EQ(d.DialogTitle, "Save Unposted Transactions");
     EXPECT_TRUE(d.Flags & kv::cdlflags::OverwritePrompt);
@@ -214,6 +223,107 @@ TEST_P(RegisterCommands, FindNextUnresolvedMovesToTheNextRowWithoutAnAccount) {
   EXPECT_EQ(w().grdKVTrn.ActiveRow(), nextUnresolved(1));
 }
 
+// Payee maintenance from the register, on the fuel row's payee or on one just added: the payee
+// box takes the name, the periodic window goes on to Change Name, where the script answers.
+class PayeeMaintenanceFromTheRegister : public RegisterCommands {
+ protected:
+  void maintain(const std::string& payee, std::function<void(PayeeNameWindow&)> answer) {
+    ui->onModal("frmPayBox", [payee](kv::Form& f) {
+      auto& box = static_cast<PayeeBoxDialog&>(f);
+      box.cboPayBox.Text = payee;
+      kv::test::click(box.cmdPayBox(PayeeBoxDialog::OkButton));
+    });
+    ui->onModal("frmPerTrans", [](kv::Form& f) {
+      kv::test::click(static_cast<PeriodicTransactionsWindow&>(f).cmdPerTrans(PeriodicTransactionsWindow::ChangeNameButton));
+    });
+    ui->onModal("frmChgPayName", [answer](kv::Form& f) { answer(static_cast<PayeeNameWindow&>(f)); });
+    ui->onModal("frmPayBox", [](kv::Form& f) {
+      kv::test::click(static_cast<PayeeBoxDialog&>(f).cmdPayBox(PayeeBoxDialog::CloseButton));
+    });
+    kv::test::chooseMenu(w().mnuPeriodicTrans);
+  }
+  std::string cell(int c, int row) { return w().grdKVTrn.GetText(c, row); }
+  std::string value(const std::string& sql) { return ledger->connect()->execute(sql, {}).rows.at(0).at(0).toText(); }
+};
+
+// Gas-N-Go merged into Main Street Bank: the fuel row names the bank, with its number, at once,
+// and is posted with it, not with the deleted payee's number.
+TEST_P(PayeeMaintenanceFromTheRegister, AMergedPayeesRowsTakeTheOtherPayee) {
+  started();
+  moveTo(col::Post, fuel);
+  ASSERT_EQ(cell(col::Payee, fuel), "Gas-N-Go");
+  ui->onModal("frmAlertB3", [](kv::Form& f) { kv::test::click(static_cast<ThreeButtonQuestionWindow&>(f).cmdAlertB3(1)); });
+  ui->expectMsgBoxStartingWith("Delete payee:", mb::Yes).expectMsgBoxStartingWith("Payee:");
+  maintain("Gas-N-Go", [](PayeeNameWindow& name) {
+    name.txtPayName.Text = "Main Street Bank";
+    kv::test::click(name.cmdChgPayName(PayeeNameWindow::OkButton));
+  });
+  const std::string bank = value("SELECT Pay_No FROM Payee WHERE Pay_Name = 'Main Street Bank'");
+  EXPECT_EQ(cell(col::Payee, fuel), "Main Street Bank");
+  EXPECT_EQ(kv::Val(cell(col::PayNo, fuel)), kv::Val(bank));
+  EXPECT_EQ(cell(col::AccountName, fuel), "Fuel") << "the row keeps its account";
+  EXPECT_TRUE(Register::IsPostChecked(fuel));
+  EXPECT_EQ(w().cboPayee.Text(), "Main Street Bank");
+  EXPECT_EQ(kv::Val(w().cboPayee.Tag()), kv::Val(bank));
+
+  const std::string before = value("SELECT MAX(Trans_No) FROM Transactions");
+  const int count = w().CountRowsToPost(1, w().grdKVTrn.DataRowCnt());
+  w().grdKVTrn.SetActiveCell(col::Post, fuel);
+  ui->expectMsgBox("Post " + std::to_string(count) + " Transactions for Mar?", mb::Yes);
+  closeSummary();
+  ui->expectMsgBox("All transactions posted.\r\n\r\nExit Korvane?", mb::No);
+  w().mnuFilePost.userClick();
+  EXPECT_EQ(value("SELECT Pay_No FROM Transactions WHERE Trans_No > " + before + " AND Amount = 45.67"), bank);
+  EXPECT_TRUE(ui->allAnswered());
+}
+
+// A merge the register's own maintenance items did not run (the new-payee window leads to payee
+// maintenance too) is still followed before the rows are posted.
+TEST_P(PayeeMaintenanceFromTheRegister, AMergeElsewhereIsFollowedBeforeThePost) {
+  started();
+  const std::string gas = value("SELECT Pay_No FROM Payee WHERE Pay_Name = 'Gas-N-Go'");
+  const std::string bank = value("SELECT Pay_No FROM Payee WHERE Pay_Name = 'Main Street Bank'");
+  std::int16_t mode = PayeeChanges::DeleteReassigning;
+  ASSERT_TRUE(PayeeChanges::DeletePayee(mode, static_cast<std::int32_t>(kv::Val(gas)),
+                                        static_cast<std::int32_t>(kv::Val(bank)), 1, "Gas-N-Go", ""));
+  const std::string before = value("SELECT MAX(Trans_No) FROM Transactions");
+  w().grdKVTrn.SetActiveCell(col::Post, fuel);
+  ui->expectMsgBoxStartingWith("Post ", mb::Yes);
+  closeSummary();
+  ui->expectMsgBox("All transactions posted.\r\n\r\nExit Korvane?", mb::No);
+  w().mnuFilePost.userClick();
+  EXPECT_EQ(value("SELECT Pay_No FROM Transactions WHERE Trans_No > " + before + " AND Amount = 45.67"), bank);
+}
+
+// A payee deleted in maintenance (one the row was just given, without transactions): the row names
+// no payee any more, and is not marked for posting with a deleted one.
+TEST_P(PayeeMaintenanceFromTheRegister, ADeletedPayeesRowsLoseIt) {
+  started();
+  ui->deliverSentKeys(true);
+  moveTo(col::Payee, check);
+  kv::test::type(w().cboPayee, "Corner Store");
+  ui->onModal("frmAlertB3", [](kv::Form& f) { kv::test::click(static_cast<ThreeButtonQuestionWindow&>(f).cmdAlertB3(1)); });
+  ui->onModal("frmChgPayName", [](kv::Form& f) {
+    kv::test::click(static_cast<PayeeNameWindow&>(f).cmdChgPayName(PayeeNameWindow::OkButton));
+  });
+  kv::test::pressKey(w(), kv::key::Tab);
+  ASSERT_EQ(cell(col::Payee, check), "Corner Store");
+  ASSERT_NE(cell(col::PayNo, check), "");
+  moveTo(col::Post, check);
+  ui->expectMsgBox("Delete Payee/Payor\r\nCorner Store", mb::Yes);
+  maintain("Corner Store", [](PayeeNameWindow& name) {
+    kv::test::click(name.cmdChgPayName(PayeeNameWindow::DeleteButton));
+  });
+  ASSERT_EQ(value("SELECT Pay_Name FROM Payee WHERE Pay_Name LIKE '~Del~Corner Store%'").substr(0, 17),
+            "~Del~Corner Store");
+  EXPECT_EQ(cell(col::Payee, check), "");
+  EXPECT_EQ(cell(col::PayNo, check), "");
+  EXPECT_FALSE(Register::IsPostChecked(check));
+  EXPECT_EQ(w().cboPayee.Text(), "");
+  EXPECT_TRUE(ui->allAnswered());
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, RegisterCommands, kvtest::AllEngines(), kvtest::EngineName);
+INSTANTIATE_TEST_SUITE_P(Engines, PayeeMaintenanceFromTheRegister, kvtest::AllEngines(), kvtest::EngineName);
 
 }  // namespace

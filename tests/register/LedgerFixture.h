@@ -21,6 +21,7 @@
 #include "ledger/records/AccountRecords.h"
 #include "ledger/records/PayeeRecords.h"
 #include "ledger/tables/PayeeIndexTable.h"
+#include "payees/PayeeChanges.h"
 #include "payees/PayeeSearch.h"
 #include "platform/forms/CommonControls.h"
 #include "platform/forms/ControlArray.h"
@@ -46,6 +47,7 @@ inline void ResetRegisterModules() {
   AccountIndexCache::reset();
   PayeeIndexTable::reset();
   PayeeSearch::reset();
+  PayeeChanges::reset();
   Progress::reset();
 }
 

@@ -226,6 +226,40 @@ TEST_F(Matching, WindowAndMemoRules) {
   EXPECT_FALSE(IsMemoPrefixMatch("pay", "Payroll"));
 }
 
+// A posted row keeps what posting made of it through a new run: "Posted", hidden, paired with
+// the ledger row posting wrote for it, which no other row takes, even one of the same amount and
+// date, and even when the row's status has changed since.
+TEST_F(Matching, APostedRowKeepsItsPairThroughANewRun) {
+  statement();
+  row(4, "Chg", "03/10/2024", -10, "C");
+  MatchTransactions(false);
+  // Posting row 4, which repeats row 3: its ledger row appended and paired with it, the row
+  // marked and hidden.
+  ledgerRow(6, "Chg", "03/10/2024", -10, "C");
+  MarkRowsMatched(4, 6, true);
+  MarkRowPosted(4);
+  HideRow(4);
+  grid.SetText(col::Status, 4, "O");
+  for (bool shown : {false, true}) {
+    viewMatched.Checked = shown;
+    RegisterOptions::SetNumberofMatchDaysforChecks(1);
+    MatchTransactions(false);
+    EXPECT_EQ(post(4), "Posted");
+    EXPECT_TRUE(grid.cellLocked(col::Post, 4));
+    EXPECT_FALSE(IsRowToBePosted(4));
+    EXPECT_TRUE(grid.RowHidden(4));
+    EXPECT_TRUE(IsRowMatched(4));
+    EXPECT_EQ(FindMatchedLedgerRow(4, 1), 6);
+    EXPECT_EQ(FindMatchedLedgerRow(4, 7), 0);
+    EXPECT_FALSE(IsRowMatched(3)) << "the posted row's ledger row is not offered again";
+    EXPECT_TRUE(IsPostChecked(3));
+    EXPECT_EQ(matchNo(grid, 4), "1") << "the posted pair is numbered first";
+    EXPECT_EQ(matchNo(grid, 2), "2");
+    EXPECT_EQ(MatchCount(), 2);
+    EXPECT_DOUBLE_EQ(GetMatchedTotal(), 290) << "the posted row counts as matched";
+  }
+}
+
 TEST_F(Matching, PostedRowsAndThePairHighlight) {
   statement();
   viewMatched.Checked = true;
