@@ -8,6 +8,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 
+#include "qtui/FileIcons.h"
 #include "qtui/Units.h"
 
 namespace kv::qt {
@@ -33,6 +34,8 @@ namespace {
 bool fileDialog(CommonDialog& d, bool save, QWidget* parent) {
   QFileDialog dlg(parent, qs(d.DialogTitle));
   dlg.setOption(QFileDialog::DontUseNativeDialog);
+  // Before any folder or file is set: those are looked at at once.
+  dlg.setIconProvider(nameOnlyFileIcons());
   dlg.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
   dlg.setFileMode(save ? QFileDialog::AnyFile
                        : (d.Flags & cdlflags::FileMustExist) ? QFileDialog::ExistingFile : QFileDialog::AnyFile);

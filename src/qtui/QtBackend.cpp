@@ -15,6 +15,7 @@
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QCursor>
+#include <QDialog>
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPrinter>
@@ -33,6 +34,7 @@
 #include "platform/runtime/RuntimeError.h"
 #include "qtui/CommonDialogs.h"
 #include "qtui/Dragging.h"
+#include "qtui/FileIcons.h"
 #include "qtui/FormWindow.h"
 #include "qtui/QtPrintService.h"
 #include "qtui/Units.h"
@@ -131,6 +133,10 @@ QtBackend::QtBackend() {
   installStandardViews();
   // Printing and print preview measure, show and print with Qt Print Support.
   installPrintService();
+  // The dialogs Qt opens of its own (the printer dialog's file box) are its widgets too, so their
+  // file views are kept to names as ours are (FileIcons.h); a platform's native dialog would
+  // read the files of the folders it shows in this process.
+  QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
   qApp->installEventFilter(this);
   // An event loop about to wait has served every event that was waiting, whichever loop it is
   // (the main loop, a modal window's): a run that starts just after asks no serving of its own.
@@ -405,6 +411,10 @@ bool QtBackend::eventFilter(QObject* watched, QEvent* e) {
       if (WidgetView* v = viewOf(w)) fw->form().focusMovedTo(&v->control());
       return false;
     }
+    case QEvent::Show:
+      // Before the dialog's event loop: a file model takes in its folder only from there.
+      if (auto* dialog = qobject_cast<QDialog*>(watched)) keepFileModelsToNames(dialog);
+      return false;
     default:
       return false;
   }

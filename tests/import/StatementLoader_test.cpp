@@ -13,6 +13,7 @@
 #include "import/UnpostedFile.h"
 #include "platform/runtime/Files.h"
 #include "platform/runtime/ProgramEnd.h"
+#include "support/TestLedger.h"
 
 namespace {
 
@@ -211,6 +212,21 @@ TEST_F(ReadTransactionFileErrors, AFileThatCannotBeOpenedShowsTheErrorBoxAndAbor
   StatementLoader::ReadTransactionFile(path, "12345", flags);
   EXPECT_EQ(grid.DataRowCnt(), 0);
   EXPECT_FALSE(flags.OfxInstitutionSeen);
+}
+
+// The open ledger's own file picked as the statement is never opened: closing it would end the
+// program's hold on the ledger. The box says why nothing was read.
+TEST_F(ReadTransactionFileErrors, TheOpenLedgersFilesAreNotReadAsAStatement) {
+  kvtest::TempLedger database(kv::Engine::SQLite);
+  const auto program = database.connect();
+  const std::string file = database.ledger().database;
+  Register::SetBankId("OFX");
+  for (const std::string& path : {file, file + "-wal"}) {
+    ui.expectMsgBox("Error:Permission denied 70\r\n while reading transaction file " + path, kv::mb::Abort);
+    StatementLoader::LoadFlags flags;
+    StatementLoader::ReadTransactionFile(path, "12345", flags);
+  }
+  EXPECT_EQ(grid.DataRowCnt(), 0);
 }
 
 // A line that fails is offered again (Retry) or left out (Ignore); the lines after it are read.

@@ -4,6 +4,7 @@
 //   hostledger create DIR [--broker] [--mysql CONNECT] [--year YYYY] [--database NAME] [--program PROGRAMDIR]
 //   hostledger users DIR
 //   hostledger coa DIR [--entity N] [--year YYYY] [--month M]
+//   hostledger query DIR SQL
 #include <chrono>
 #include <filesystem>
 #include <iostream>
@@ -11,6 +12,7 @@
 
 #include "HostLedger.h"
 #include "platform/db/ConnectionString.h"
+#include "platform/runtime/Ini.h"
 #include "chart/ChartCommand.h"
 #include "users/UsersCommand.h"
 
@@ -31,8 +33,37 @@ int usage() {
                "  has no user profiles yet, and for the administrator's password when it has.\n"
                "       hostledger coa DIR [--entity N] [--year YYYY] [--month M]\n"
                "  Opens the chart of accounts window on the ledger of DIR (made by create), for\n"
-               "  entity 1 and the year and month its row holds, unless given.\n";
+               "  entity 1 and the year and month its row holds, unless given.\n"
+               "       hostledger query DIR SQL\n"
+               "  Runs one statement on the ledger of DIR in a session of its own, as another user\n"
+               "  of the host would, prints each row's values (tab between them) and closes.\n";
   return 2;
+}
+
+int runQuery(const std::filesystem::path& dir, const std::string& sql) {
+  const std::string ini = (dir / "hvsql.ini").string();
+  std::string connect;
+  connect.resize(static_cast<std::size_t>(kv::GetPrivateProfileString("SQL", "Connect", "", connect, 4096, ini)));
+  if (connect.empty()) {
+    std::cerr << "hostledger: " << ini << " names no ledger; DIR must be a ledger folder\n";
+    return 2;
+  }
+  try {
+    kv::Connection connection;
+    connection.Open(connect, {}, {}, dir.string());
+    for (const auto& row : connection.execute(sql, {}).rows) {
+      std::string line;
+      for (std::size_t i = 0; i < row.size(); ++i) {
+        if (i > 0) line += '\t';
+        line += row[i].toText();
+      }
+      std::cout << line << "\n";
+    }
+  } catch (const std::exception& e) {
+    std::cerr << "hostledger: " << e.what() << "\n";
+    return 1;
+  }
+  return 0;
 }
 
 short currentYear() {
@@ -44,6 +75,7 @@ short currentYear() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 4 && std::string(argv[1]) == "query") return runQuery(std::filesystem::absolute(argv[2]), argv[3]);
   if (argc == 3 && std::string(argv[1]) == "users") return RunUsersCommand(argv[2], argc, argv);
   if (argc >= 3 && std::string(argv[1]) == "coa") {
     const int result = RunChartCommand(argv[2], argc, argv);

@@ -3,18 +3,22 @@
 // - WAL journal, so readers never wait for a writer. A writer waits for another connection's
 //   write lock up to the connection's lock wait (SQLite's busy timeout) before the database is
 //   reported busy; the program's own lock retry handles longer locks.
+// - While open, the file and its companions are held (DatabaseFiles.h): no file primitive of the
+//   runtime opens them, since closing any descriptor of them would drop the engine's locks.
 // - LEFT(text, n) and RIGHT(text, n) are provided (as KV_LEFT and KV_RIGHT, Dialect.h), so the
 //   statements run unchanged on both engines.
 #include <malloc.h>
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <optional>
 #include <unordered_map>
 #include <utility>
 
 #include "platform/db/DbErrors.h"
 #include "platform/db/Dialect.h"
 #include "platform/db/SqlDriver.h"
+#include "platform/runtime/DatabaseFiles.h"
 
 namespace kv {
 namespace {
@@ -84,6 +88,7 @@ class SqliteDriver final : public SqlDriver {
     }
     db_ = db;
     file_ = settings.file;
+    held_.emplace(settings.file);
     sqlite3_extended_result_codes(db_, 1);
     sqlite3_busy_timeout(db_, settings.lockWaitMs);
     sqlite3_create_function(db_, "KV_LEFT", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
@@ -115,6 +120,7 @@ class SqliteDriver final : public SqlDriver {
     prepared_.clear();
     if (db_) sqlite3_close_v2(db_);
     db_ = nullptr;
+    held_.reset();
   }
 
   bool isOpen() const override { return db_ != nullptr; }
@@ -289,6 +295,7 @@ class SqliteDriver final : public SqlDriver {
 
   sqlite3* db_ = nullptr;
   std::string file_;
+  std::optional<DatabaseFileHold> held_;
   std::unordered_map<std::string, Kept> prepared_;
 };
 

@@ -10,6 +10,8 @@
 #include <cstring>
 #include <utility>
 
+#include "platform/runtime/DatabaseFiles.h"
+
 namespace kv {
 
 namespace {
@@ -33,6 +35,7 @@ void WriteAll(int fd, std::string_view bytes, const std::string& path) {
 }
 
 int OpenForWrite(const std::string& path, int flags, unsigned mode) {
+  RefuseHeldDatabaseFile(path, "opening");
   const int fd = ::open(path.c_str(), flags | O_WRONLY | O_CREAT | O_CLOEXEC, mode);
   if (fd < 0) throw FileError(errno, path, "opening");
   return fd;
@@ -99,6 +102,7 @@ std::int64_t FileLength(const std::string& path) {
 }
 
 std::string ReadWholeFile(const std::string& path) {
+  RefuseHeldDatabaseFile(path, "opening");
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) throw FileError(errno, path, "opening");
   std::string out;
@@ -132,6 +136,7 @@ unsigned FileModeOr(const std::string& path, unsigned fallback) {
 }
 
 void ReplaceFile(const std::string& path, std::string_view bytes, unsigned mode) {
+  RefuseHeldDatabaseFile(path, "replacing");
   // mkstemp opens with O_CREAT | O_EXCL, so a link or a stale file planted under a guessable
   // name is never written through, and the data is private until the mode is set.
   const std::string folder = FolderOf(path);
@@ -165,6 +170,8 @@ void AppendToFile(const std::string& path, std::string_view bytes, unsigned mode
 }
 
 void RenameFile(const std::string& from, const std::string& to) {
+  RefuseHeldDatabaseFile(from, "renaming");
+  RefuseHeldDatabaseFile(to, "renaming to");
   struct stat st{};
   if (::lstat(from.c_str(), &st) != 0) throw FileError(errno, from, "renaming");
   if (::lstat(to.c_str(), &st) == 0) throw FileError(EEXIST, to, "renaming to");
@@ -175,6 +182,7 @@ void RenameFile(const std::string& from, const std::string& to) {
 }
 
 void DeleteFile(const std::string& path) {
+  RefuseHeldDatabaseFile(path, "deleting");
   struct stat st{};
   if (::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) throw FileError(EISDIR, path, "deleting");
   if (::unlink(path.c_str()) != 0) throw FileError(errno, path, "deleting");
@@ -198,6 +206,7 @@ TextFile::TextFile(std::string path, Mode mode, int fd) : path_(std::move(path))
 TextFile TextFile::Open(const std::string& path, Mode mode, unsigned createMode) {
   switch (mode) {
     case Mode::Input: {
+      RefuseHeldDatabaseFile(path, "opening");
       const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
       if (fd < 0) throw FileError(errno, path, "opening");
       return TextFile(path, mode, fd);

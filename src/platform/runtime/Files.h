@@ -3,6 +3,8 @@
 // RuntimeError with the runtime's file error numbers taken from errno (52, 53, 57, 58, 61, 67,
 // 70, 75, 76) and a context phrase naming the action and the path. Writes go straight to the
 // file (no buffer of our own), so an immediate end of the program loses nothing written.
+// Nothing here opens, replaces, renames or deletes a file an open database holds
+// (DatabaseFiles.h): that raises 70 and leaves the file alone.
 // Bytes are written as given: callers pass UTF-8 with the line ends their format needs.
 #pragma once
 

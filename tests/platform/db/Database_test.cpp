@@ -7,6 +7,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/DbErrors.h"
 #include "platform/db/Recordset.h"
+#include "platform/runtime/DatabaseFiles.h"
 #include "support/TestLedger.h"
 
 namespace kv {
@@ -514,6 +515,18 @@ TEST_P(Database, ARefusedLoginHasItsOwnNumber) {
     EXPECT_EQ(e.number(), err::DbLoginRefused);
   }
   EXPECT_FALSE(c.isOpen());
+}
+
+TEST_P(Database, AnOpenSqliteLedgersFilesAreHeldUntilItsLastSessionCloses) {
+  if (GetParam() == Engine::MariaDB) GTEST_SKIP() << "a server's files are no file of this process";
+  const std::string file = ledger->ledger().database;
+  const auto second = ledger->connect();
+  for (const std::string& name : {file, file + "-wal", file + "-shm"}) EXPECT_TRUE(HeldByDatabase(name)) << name;
+  db->Close();
+  EXPECT_TRUE(HeldByDatabase(file));
+  second->Close();
+  EXPECT_FALSE(HeldByDatabase(file));
+  EXPECT_FALSE(HeldByDatabase(file + "-wal"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, Database, kvtest::AllEngines(), kvtest::EngineName);
