@@ -2,10 +2,8 @@
 
 #include <algorithm>
 
-#include "base/FileErrorTexts.h"
 #include "base/TextEdits.h"
 #include "base/TypedKeys.h"
-#include "desktop/BusyPointer.h"
 #include "desktop/DesignSize.h"
 #include "desktop/EventWaits.h"
 #include "desktop/FocusStyle.h"
@@ -15,10 +13,6 @@
 #include "desktop/WindowPlacement.h"
 #include "dialogs/PickList.h"
 #include "platform/forms/Backend.h"
-#include "platform/print/PrintService.h"
-#include "platform/print/Printer.h"
-#include "platform/runtime/RuntimeError.h"
-#include "platform/runtime/Values.h"
 
 namespace {
 constexpr int kCtrlMask = 2;
@@ -125,39 +119,7 @@ void PickListDialog::lstListBox_DblClick() {
   EventWaits::Pause(0.2f);
 }
 
-void PickListDialog::printList() {
-  if (lstListBox.ListCount() == 0) return;
-  BusyPointer::PleaseWaitOn();
-  try {
-    kv::Printer& p = kv::printer();
-    // Measured in the window's font, on the printer.
-    kv::PrintFont font;
-    font.name = FontName();
-    font.size = FontSize();
-    double lineHeight = kv::printService().lineHeight(font);
-    p.Print(Caption());
-    p.Print("");
-    int page = 1;
-    for (int i = 0; i < lstListBox.ListCount(); ++i) {
-      if (p.CurrentY + lineHeight > p.ScaleHeight()) {
-        PrinterPage::PrinterNewPage();
-        ++page;
-        p.Print(Caption(), false);
-        std::string pageText = "   Page " + kv::StrForm(page);
-        p.CurrentX = p.ScaleWidth() - 3 * kv::printService().textWidth(font, pageText);
-        p.Print(pageText);
-        p.Print("");
-      }
-      p.Print(lstListBox.List(i));
-    }
-    p.EndDoc();
-    BusyPointer::PleaseWaitOff();
-  } catch (const kv::RuntimeError& e) {
-    kv::printer().KillDoc();
-    BusyPointer::PleaseWaitOff();
-    kv::MsgBox(FileErrorTexts::FileErrorAdvice(e.number()), kv::mb::OKOnly);
-  }
-}
+void PickListDialog::printList() { PrinterPage::PrintListLines(*this, lstListBox); }
 
 void PickListDialog::Form_Resize() {
   if (WindowState() == 1) return;

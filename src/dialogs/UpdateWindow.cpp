@@ -113,6 +113,15 @@ void UpdateWindow::ShowUpdateInfo(kv::Form*, const std::string& ProdCode, const 
   Show(kv::vbModal);
 }
 
+kv::DateValue UpdateWindow::UpdateReminder(kv::Form* oForm, kv::DateValue dtReminderDate) {
+  const kv::DateValue now = kv::Now();
+  const double days = kv::DateOnly(now).serial - kv::DateOnly(dtReminderDate).serial;
+  if (!SoftwareUpdate::UpdateReminderOn() || days <= 89) return dtReminderDate;
+  ShowUpdateInfo(oForm, SoftwareUpdate::UpdateProductCode(), UpdateCheckHelpers::VersionString("."),
+                 UpdateCheckHelpers::RunModeLetter(), "");
+  return now;
+}
+
 void UpdateWindow::RequestLatestVersion() {
   Timer1.Enabled = false;
   reply_.clear();

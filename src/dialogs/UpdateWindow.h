@@ -12,6 +12,7 @@
 #include "platform/forms/ControlArray.h"
 #include "platform/forms/Controls.h"
 #include "platform/forms/Form.h"
+#include "platform/runtime/Dates.h"
 
 class UpdateWindow : public kv::Form {
  public:
@@ -36,6 +37,9 @@ class UpdateWindow : public kv::Form {
   void CompareVersions();
   void ShowUpdateReply();
   void RequestLatestVersion();
+  // Shows the window for oForm when the reminder is on and more than 89 whole days lie between the
+  // reminder date and now, and then gives now; otherwise gives the reminder date back.
+  kv::DateValue UpdateReminder(kv::Form* oForm, kv::DateValue dtReminderDate);
 
   const std::string& LatestVersion() const { return latest_; }
   bool ReplyValid() const { return replyValid_; }

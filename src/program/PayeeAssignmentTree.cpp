@@ -55,7 +55,9 @@ struct PleaseWait {
 
 void FillTreeImages(kv::ImageList& images) {
   images.ListImages.Clear();
-  for (const char* key : {"open", "line", "payee", "lt"}) images.ListImages.Add(0, key, key);
+  // The pictures are named apart from other windows' ("line" is also a chart picture).
+  for (const char* key : {"open", "line", "payee", "lt"})
+    images.ListImages.Add(0, key, std::string("payeetree-") + key);
 }
 
 std::string PayeeTreeNodeKey(const kv::Node& node) { return node.Key(); }

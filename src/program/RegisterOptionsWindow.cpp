@@ -306,6 +306,18 @@ void RegisterOptionsWindow::wire() {
   DialogKeys::KeyHandlers keys{[this](int& k, int s) { windowKeyDown(k, s); }, {},
                                [this](int& k) { letterKeyPress(k); }};
   DialogKeys::WireButtons(*this, cmdKVTrnOpt, [this](int index) { buttonClicked(index); }, keys);
+  // The payee frame is bold while anything in it has the focus, its buttons included.
+  for (int i : {ClearButton, ListButton}) {
+    kv::CommandButton& b = cmdKVTrnOpt(i);
+    b.GotFocus = [this, &b] {
+      FocusStyle::ButtonGotFocus(b);
+      FocusStyle::FrameBoldOn(fraPay);
+    };
+    b.LostFocus = [this, &b] {
+      FocusStyle::ButtonLostFocus(b);
+      FocusStyle::FrameBoldOff(fraPay);
+    };
+  }
   chkKVTrnOpt.wire([this](kv::CheckBox& c, int i) {
     c.KeyDown = [this](int& k, int s) { windowKeyDown(k, s); };
     c.KeyPress = [this](int& k) { letterKeyPress(k); };
@@ -394,12 +406,14 @@ void RegisterOptionsWindow::wire() {
   };
   cboPay.GotFocus = [this] {
     FocusStyle::FrameBoldOn(fraPay);
+    FocusStyle::LabelBoldOn(lblExisting);
     savedPayText_ = cboPay.Text();
     cmdKVTrnOpt(CancelButton).Cancel = false;
   };
   cboPay.LostFocus = [this] {
     cmdKVTrnOpt(CancelButton).Cancel = true;
     FocusStyle::FrameBoldOff(fraPay);
+    FocusStyle::LabelBoldOff(lblExisting);
     if (!inList_) {
       cboPay.SelLength(0);
       assignTypedText();

@@ -19,6 +19,7 @@ QPixmap pictureFor(const std::string& name) {
     QString there = QCoreApplication::applicationDirPath() + "/images/" + key + ".png";
     if (QFileInfo(there).isFile()) p.load(there);
   }
+  if (p.isNull()) p.load(":/pictures/" + key + ".png");
   cache.insert(key, p);
   return p;
 }

@@ -7,7 +7,8 @@
 namespace kv::qt {
 
 // The picture of that name; an empty pixmap when there is none. A name that is not a readable
-// file is looked for as <program folder>/images/<name>.png.
+// file is looked for as <program folder>/images/<name>.png, then among the pictures built into
+// the program (src/qtui/pictures/<name>.png).
 QPixmap pictureFor(const std::string& name);
 
 }  // namespace kv::qt

@@ -176,3 +176,41 @@ TEST_F(Update, TheReminderFallsDueAfterItsDays) {
   SoftwareUpdate::CheckUpdateReminderAtStart(caller);
   EXPECT_TRUE(server.requests().empty());
 }
+
+// The window's own reminder counts calendar days from the date it is given: from the 90th day on,
+// while the reminder is on, it shows the window and gives now back.
+TEST_F(Update, TheWindowsOwnReminderShowsItAfterEightyNineDays) {
+  const kv::DateValue now = kv::Now();
+  struct Case {
+    const char* name;
+    bool reminderOn;
+    double daysBefore;  // the reminder date, this long before now
+    bool shown;
+  };
+  const Case cases[] = {{"89 days", true, 89, false},
+                        {"90 days", true, 90, true},
+                        {"90 days by the calendar, 89.6 by the clock", true, 89.6, true},
+                        {"reminder off", false, 400, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SoftwareUpdate::UpdateReminderOn() = c.reminderOn;
+    const kv::DateValue date{now.serial - c.daysBefore};
+    int shown = 0;
+    if (c.shown) {
+      server.reply({200, "9.0.13\nnotes\n", "text/plain"});
+      ui.onModal("FrmUpdateInfo", [&](kv::Form& f) {
+        ++shown;
+        auto& w = static_cast<UpdateWindow&>(f);
+        EXPECT_EQ(w.lblTitle.Caption(), " Software Update for Korvane 9.0.0 - Normal Mode");
+        ui.advance(0.2);
+        kv::test::click(w.cmdUpdInfo(1));
+      });
+    }
+    UpdateWindow window;
+    const kv::DateValue asked = kv::Now();
+    const kv::DateValue answer = window.UpdateReminder(&caller, date);
+    EXPECT_EQ(shown, c.shown ? 1 : 0);
+    EXPECT_EQ(answer.serial, c.shown ? asked.serial : date.serial);
+  }
+  EXPECT_EQ(server.requests().size(), 2u);
+}

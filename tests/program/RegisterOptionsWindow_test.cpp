@@ -5,8 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "program/OptionsWindowFixture.h"
 #include "platform/runtime/Values.h"
@@ -267,6 +269,68 @@ TEST_P(OptionsWindowTest, ThePayeeFrameAssignsAndClears) {
     EXPECT_EQ(w.payeeTree().NodePayeeNames.at(static_cast<std::size_t>(w.tvwKVTrnOpt.Nodes("DEBIT--zeta").Index())),
               "");
     EXPECT_EQ(imageKey(w, "DEBIT--zeta"), "line");
+    click(w.cmdKVTrnOpt(W::CancelButton));
+  });
+}
+
+// A focused option or check box is bold with the frame around it, a focused list with its frame
+// and label, a focused button alone, and the payee frame while its box or buttons have the focus;
+// the mouse over a button makes it bold until it moves over the window or a frame.
+TEST_P(OptionsWindowTest, FocusAndTheMouseShowCaptionsInBold) {
+  open([](W& w) {
+    struct Step {
+      const char* name;
+      int tab;
+      kv::Control& focus;
+      std::vector<const kv::Control*> bold;
+    };
+    const Step steps[] = {
+        {"days to match", W::GeneralTab, w.cboMatchDays(0), {&w.fraMatchDays}},
+        {"days for checks", W::GeneralTab, w.cboMatchDays(1), {&w.fraMatchDays, &w.lblForChecks}},
+        {"number of memos", W::GeneralTab, w.cboMemos, {&w.fraMemos, &w.lblMemos}},
+        {"a memo box", W::GeneralTab, w.chkKVTrnOpt(W::CommentsCheck),
+         {&w.fraMemos, &w.chkKVTrnOpt(W::CommentsCheck)}},
+        {"a check box alone", W::GeneralTab, w.chkKVTrnOpt(W::RenameCheck), {&w.chkKVTrnOpt(W::RenameCheck)}},
+        {"a status option", W::GeneralTab, w.optStatus(1), {&w.fraStatus, &w.optStatus(1)}},
+        {"a posting-month option", W::GeneralTab, w.optPostMonth(2), {&w.fraPostMonth, &w.optPostMonth(2)}},
+        {"a button on the page", W::GeneralTab, w.cmdKVTrnOpt(W::EditNumberButton),
+         {&w.cmdKVTrnOpt(W::EditNumberButton)}},
+        {"strip digits", W::RememberTab, w.chkKVTrnOpt(W::StripDigitsCheck),
+         {&w.fraStripDigits, &w.chkKVTrnOpt(W::StripDigitsCheck)}},
+        {"remember by", W::RememberTab, w.optRememberBy(2), {&w.fraRememberBy, &w.optRememberBy(2)}},
+        {"the payee box", W::AssignTab, w.cboPay, {&w.fraPay, &w.lblExisting}},
+        {"Clear", W::AssignTab, w.cmdKVTrnOpt(W::ClearButton), {&w.fraPay, &w.cmdKVTrnOpt(W::ClearButton)}},
+        {"List", W::AssignTab, w.cmdKVTrnOpt(W::ListButton), {&w.fraPay, &w.cmdKVTrnOpt(W::ListButton)}},
+        {"the tree", W::AssignTab, w.tvwKVTrnOpt, {}},
+        {"O&K", W::AssignTab, w.cmdKVTrnOpt(W::OkButton), {&w.cmdKVTrnOpt(W::OkButton)}},
+    };
+    // Every caption some step makes bold is watched at every step.
+    std::vector<const kv::Control*> watched;
+    for (const Step& step : steps) watched.insert(watched.end(), step.bold.begin(), step.bold.end());
+    for (const Step& step : steps) {
+      SCOPED_TRACE(step.name);
+      if (w.tabKVTrnOpt.Tab() != step.tab) kv::test::clickTab(w.tabKVTrnOpt, step.tab);
+      step.focus.SetFocus();
+      ASSERT_EQ(w.ActiveControl(), &step.focus);
+      for (const kv::Control* c : watched) {
+        const bool expected = std::find(step.bold.begin(), step.bold.end(), c) != step.bold.end();
+        EXPECT_EQ(c->FontBold(), expected) << kv::test::describe(*c);
+      }
+    }
+
+    kv::CommandButton& cancel = w.cmdKVTrnOpt(W::CancelButton);
+    auto mouseOver = [](kv::Control& c) { c.MouseMove(0, 0, 10, 10); };
+    mouseOver(cancel);
+    EXPECT_TRUE(cancel.FontBold());
+    EXPECT_FALSE(w.cmdKVTrnOpt(W::OkButton).FontBold()) << "one button at a time";
+    for (kv::Control* frame : {&w.fraPay, &w.fraKVTrnOpt(W::AssignTab)}) {
+      mouseOver(cancel);
+      mouseOver(*frame);
+      EXPECT_FALSE(cancel.FontBold()) << kv::test::describe(*frame);
+    }
+    mouseOver(cancel);
+    w.Form_MouseMove(0, 0, 10, 10);
+    EXPECT_FALSE(cancel.FontBold());
     click(w.cmdKVTrnOpt(W::CancelButton));
   });
 }

@@ -38,6 +38,8 @@
 #include "dialogs/SymbolEntry.h"
 #include "dialogs/ToolbarCustomization.h"
 #include "dialogs/ToolbarCustomizationWindow.h"
+#include "dialogs/UpdateChangesWindow.h"
+#include "platform/forms/Backend.h"
 #include "platform/forms/CommonControls.h"
 #include "platform/forms/Form.h"
 #include "platform/grids/FlexGrid.h"
@@ -139,6 +141,22 @@ TEST_F(QtDialogs, PrintPreviewShowsPagesAndClosesByKey) {
   preview.PrintPreview("Version 9.1 is available.\r\nIt fixes the statement import.", "update.txt");
   EXPECT_FALSE(preview.Visible());
   preview.Unload();
+}
+
+// The "Software Update Changes" question: its list shows the changes, Ctrl+C there copies the
+// selected one, and an access letter typed on a button answers.
+TEST_F(QtDialogs, UpdateChangesCopiesALineAndAnswersByItsLetters) {
+  whenShown([this](kv::Form& f) {
+    auto& w = static_cast<UpdateChangesWindow&>(f);
+    EXPECT_EQ(w.lstSUList.ListCount(), 2);
+    kv::RunEvent([&] { w.lstSUList.userSelect(1); });
+    pressKey(widgetOf(w.lstSUList), Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(kv::backend().ClipboardGetText(), "New reports.");
+    shoot(w, "qtui_update_changes.png");
+    w.cmdSUList(UpdateChangesWindow::Print).SetFocus();
+    pressKey(widgetOf(w.cmdSUList(UpdateChangesWindow::Print)), Qt::Key_N, Qt::NoModifier, "n");
+  });
+  EXPECT_FALSE(UpdateChangesWindow::Ask("Install?", {"Faster matching.", "New reports."}, false));
 }
 
 TEST_F(QtDialogs, OptionBoxTakesAccessLetters) {

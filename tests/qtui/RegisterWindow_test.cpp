@@ -36,6 +36,7 @@
 #include "program/RegisterOptionsWindow.h"
 #include "program/RegisterWindow.h"
 #include "qtui/FormWindow.h"
+#include "qtui/Pictures.h"
 #include "qtui/QtBackend.h"
 #include "qtui/QtPrintService.h"
 #include "qtui/Units.h"
@@ -424,7 +425,22 @@ TEST_F(QtRegisterWindow, TheOptionsWindowSwitchesTabsExpandsAndSaves) {
     kvtest::qt::settle();
     EXPECT_EQ(o.lblPay.Caption(), "Point of sale debit or credit-gas-n-go #");
     EXPECT_EQ(o.cboPay.Text(), "Gas-N-Go") << "the demo's remembered payee";
+    // Each node's picture tells whether it holds a payee; the selected one shows the open picture.
+    auto pictureOf = [&](const std::string& key) {
+      const QString text = QString::fromStdString(o.tvwKVTrnOpt.Nodes(key).Text());
+      const QList<QTreeWidgetItem*> items = tree->findItems(text, Qt::MatchExactly | Qt::MatchRecursive);
+      return items.size() == 1 ? items[0]->icon(0).pixmap(16, 16).toImage() : QImage();
+    };
+    auto picture = [](const char* name) { return kv::qt::pictureFor(name).toImage(); };
+    EXPECT_FALSE(picture("payeetree-line").isNull());
+    EXPECT_EQ(pictureOf("POS--gas-n-go #"), picture("payeetree-open"));
+    EXPECT_EQ(pictureOf("CREDIT"), picture("payeetree-line"));
+    EXPECT_TRUE(pictureOf("Transactions").isNull()) << "the root has no picture";
     kvtest::qt::saveShot(ui, o, "qtui_options_assign.png");
+    kv::RunEvent([&] { o.tvwKVTrnOpt.userClickNode(o.tvwKVTrnOpt.Nodes("POS")); });
+    kvtest::qt::settle();
+    EXPECT_EQ(pictureOf("POS--gas-n-go #"), picture("payeetree-payee"));
+    EXPECT_EQ(pictureOf("POS"), picture("payeetree-open"));
 
     kvtest::qt::click(bar, bar->tabRect(W::GeneralTab).center());
     kvtest::qt::settle();

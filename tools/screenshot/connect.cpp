@@ -4,7 +4,8 @@
 // in the file-selection window, the sign-on typed in, Retrieve, the Save box accepted. The bank's
 // first answer is a failure with 3 MB of status message, which the window must show at once, cut
 // to a readable box; Retrieve again downloads the statement, which the register then shows. Then
-// Help > About and Help > Software Update.
+// Help > About and Help > Software Update, and the "Software Update Changes" question over the
+// update's changes as a caller would ask it.
 // Each step's window is saved as a PNG in OUT_FOLDER. WORDS are the host's command line.
 #include <QApplication>
 #include <QElapsedTimer>
@@ -22,6 +23,7 @@
 
 #include "base/Edition.h"
 #include "desktop/ProgramSettings.h"
+#include "dialogs/UpdateChangesWindow.h"
 #include "dialogs/UpdateWindow.h"
 #include "import/DirectConnectWindow.h"
 #include "import/FileSelectionWindow.h"
@@ -77,6 +79,29 @@ std::string readFile(const std::string& path) {
   return s.str();
 }
 
+// The "Software Update Changes" question over the update's changes, answered No.
+void changesWindow() {
+  when([] { return shown("frmSUList") != nullptr; },
+       [] {
+         auto* w = static_cast<UpdateChangesWindow*>(shown("frmSUList"));
+         w->lstSUList.ListIndex(0);
+         QTimer::singleShot(300, [w] {
+           shot(*w, "update-changes.png");
+           w->cmdSUList(UpdateChangesWindow::No).userClick();
+         });
+       },
+       "the Software Update Changes window");
+  const bool yes = UpdateChangesWindow::Ask(
+      "Korvane 9.0.13 is ready to install. It brings the changes listed below.\r\n\r\nInstall it now?",
+      {"Faster matching of deposits.", "New reports.", "Direct connect keeps the bank's long messages readable.",
+       "The options window marks the transactions that hold a payee."},
+      false);
+  std::printf("changes answered %s\n", yes ? "Yes" : "No");
+  std::printf("done\n");
+  std::fflush(stdout);
+  std::_Exit(0);
+}
+
 void updateWindow() {
   RegisterWindow& reg = RegisterWindow::instance();
   when([] { return shown("FrmUpdateInfo") != nullptr; },
@@ -86,11 +111,7 @@ void updateWindow() {
                 auto* w = static_cast<UpdateWindow*>(shown("FrmUpdateInfo"));
                 std::printf("update: %s\n", w->Label3.Caption().c_str());
                 shot(*w, "update.png");
-                QTimer::singleShot(100, [] {
-                  std::printf("done\n");
-                  std::fflush(stdout);
-                  std::_Exit(0);
-                });
+                QTimer::singleShot(100, changesWindow);
                 w->cmdUpdInfo(1).userClick();
               },
               "the update reply");
