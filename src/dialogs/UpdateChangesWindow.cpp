@@ -27,7 +27,7 @@ UpdateChangesWindow::UpdateChangesWindow() : kv::Form("frmSUList") {
   Height = 5880;
   kv::Label& text = lblSUList.add(0);
   text.WordWrap = true;
-  text.Move(120, 60, 4335, 1515);
+  text.Move(0, 60, 4455, 1575);
   fraSUList.Caption = "&Changes";
   fraSUList.Move(0, 1620, 4545, 3300);
   lstSUList.Container = &fraSUList;
@@ -132,9 +132,8 @@ void UpdateChangesWindow::Form_Resize() {
     b.Move(right - b.Width(), top);
     right = b.Left() - 120;
   }
-  // The text spans the window, clear of its edges.
   kv::Label& text = lblSUList(0);
-  text.Move(text.Left(), text.Top(), std::max(0, w - 2 * text.Left()), text.Height());
+  text.Move(0, text.Top(), w, text.Height());
   fraSUList.Move(0, fraSUList.Top(), w, std::max(0, top - fraSUList.Top()));
   const int margin = lstSUList.Left();
   lstSUList.Move(margin, lstSUList.Top(), std::max(0, fraSUList.Width() - 2 * margin),

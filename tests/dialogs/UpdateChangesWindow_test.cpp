@@ -118,7 +118,8 @@ TEST_F(UpdateChanges, ItsPlaceIsKeptAndItsControlsFollowItsSize) {
     EXPECT_EQ(w.cmdSUList(W::Yes).Left() + w.cmdSUList(W::Yes).Width(), w.cmdSUList(W::No).Left() - 120);
     const int top = w.ScaleHeight() - w.cmdSUList(W::Yes).Height() - 80;
     EXPECT_EQ(w.cmdSUList(W::Yes).Top(), top);
-    EXPECT_EQ(w.lblSUList(0).Left() + w.lblSUList(0).Width(), w.ScaleWidth() - w.lblSUList(0).Left());
+    EXPECT_EQ(w.lblSUList(0).Left(), 0);
+    EXPECT_EQ(w.lblSUList(0).Width(), w.ScaleWidth());
     EXPECT_EQ(w.fraSUList.Left(), 0);
     EXPECT_EQ(w.fraSUList.Width(), w.ScaleWidth());
     EXPECT_EQ(w.fraSUList.Top() + w.fraSUList.Height(), top);
