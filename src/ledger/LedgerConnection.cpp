@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "base/Edition.h"
 #include "base/MessageBoxes.h"
 #include "base/TextEdits.h"
 #include "desktop/HelpPages.h"
@@ -69,6 +70,17 @@ bool hasFolder(const std::string& path) {
 std::string connectionTrouble(const std::string& firstLine, const std::string& connect) {
   return firstLine + CrLf + kv::MaskPasswords(connect) + CrLf + CrLf +
          "Please start SQL server or correct connection string such as database name or folder for database.";
+}
+
+// A connection whose link to the server is gone (the server stopped, the session was killed)
+// cannot run another statement: the loss is told here once, and every read and write that meets
+// it afterwards fails without a message of its own.
+void tellLostLink(const kv::RuntimeError& e, const std::string& database) {
+  if (state().logOn) QueryRunner::SQLLog(0, "Connection lost" + kv::StrForm(static_cast<std::int64_t>(e.number())) +
+                                                " " + e.description());
+  MessageBoxes::AlertCritical("The connection to the database server was lost:" + std::string(CrLf) + e.description() +
+                              CrLf + "database:" + database + CrLf + CrLf + "Nothing more can be read from or " +
+                              "written to the ledger until " + Edition::ProductName + " is started again.");
 }
 
 // The password check of an Access database: one without a password accepts any password, so
@@ -225,6 +237,8 @@ void OpenConnection(std::shared_ptr<kv::Connection>& connection, bool& connected
     }
   }
   connected = true;
+  connection->SetLinkLostHandler(
+      [database = connection->DefaultDatabase()](const kv::RuntimeError& e) { tellLostLink(e, database); });
   if (state().logOn) QueryRunner::SQLLog(0, "OpenConnection: " + kv::MaskPasswords(full));
   securityStateCheck(connect, full);
 }

@@ -9,6 +9,9 @@
 //   not connected --OpenConnection fails, Abort or Ignore--> not connected (the next table
 //                   access tries again; a connection that failed to open is never taken as open)
 //   connected: kept until the process ends.
+//   connected --the server's link is lost--> link lost: told once ("The connection to the database
+//                   server was lost:"); every later statement fails at once without a message of
+//                   its own, until the process ends.
 // The database password is the setting DBPassword of hvsql.ini (none by default); passwords in
 // connection strings show as "****" in every message and in the SQL trace.
 //

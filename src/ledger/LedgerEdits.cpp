@@ -16,6 +16,11 @@ bool WriteInOneTransaction(const std::function<bool()>& writes, bool quiet) {
       level.commit();
       return true;
     }
+  } catch (const kv::RuntimeError& e) {
+    level.rollback();
+    // A change that meets a lost link is not saved; the loss has been told, and nothing more is.
+    if (e.followOn()) return false;
+    throw;
   } catch (...) {
     level.rollback();
     throw;

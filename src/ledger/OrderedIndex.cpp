@@ -211,6 +211,8 @@ bool renumber(const IndexTable& t, Op op, std::int32_t key, const std::function<
       trace(work.lockType(), "Error: " + Str(e.number()) + " " + e.description());
       // A renumbering never stays half done: every failure ends its level first.
       work.rollback();
+      // A lost link is no busy database: it is not waited for, and it has been told.
+      if (e.followOn()) return false;
       if (!isBusy(e.number())) {
         const std::string text = std::string(w.phrase) + Str(e.number()) + CrLf + e.description() + CrLf + "for " + t.tag;
         if (kv::MsgBox(text, kv::mb::AbortRetryIgnore) == kv::mb::Retry) continue;

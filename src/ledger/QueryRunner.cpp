@@ -138,6 +138,8 @@ void SQLOpenQuery(const kv::SqlText& statement, RecordsetVar& rs, std::int32_t& 
       } catch (const kv::RuntimeError& e) {
         errorNumber = static_cast<std::int32_t>(e.number());
         if (trace) SQLLog(0, "SQL Query Error" + msgNumber(e.number()) + " " + e.description());
+        // The failure that caused this one (a lost link) has been told: nothing is asked again.
+        if (e.followOn()) return;
         if (kv::dberr::IsLocked(e)) {
           if (rs->ActiveConnection && rs->ActiveConnection->transactionLost()) {
             if (trace) SQLLog(0, "Abort Retry SQL Query " + shown());

@@ -34,7 +34,9 @@ void CloseTable(const std::string& table, RecordsetVar& rs);
 // errorNumber receives the number of each failure met on the way and keeps the last one, also
 // when a retry then succeeds; it is not touched when nothing fails. A lock error after the engine
 // has ended the connection's transaction (a deadlock victim) is neither retried nor asked about:
-// the statement did not run, and only the transaction's owner can start its work again.
+// the statement did not run, and only the transaction's owner can start its work again. A
+// follow-on failure (RuntimeError::followOn: the connection's lost link, already told) ends it
+// without a message.
 void SQLOpenQuery(const kv::SqlText& statement, RecordsetVar& rs, std::int32_t& errorNumber);
 
 // The statement with ";" appended unless its last character other than trailing blanks is ";".

@@ -21,4 +21,10 @@ void FileErrorPrompt(double errorNumber, double errorLine) {
   }
 }
 
+bool PromptRetry(const kv::RuntimeError& error, double errorLine) {
+  if (error.followOn()) return false;
+  FileErrorPrompt(static_cast<double>(error.number()), errorLine);
+  return true;
+}
+
 }  // namespace RecordErrorPrompt

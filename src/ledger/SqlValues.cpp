@@ -26,6 +26,8 @@ kv::Recordset& recordset(QueryRunner::RecordsetVar& rs) {
 
 // The value of the current row, or nullopt for the empty result (no rows, empty text, Null).
 // Failures show the reader's error box: Retry reads again; Abort and Ignore give the empty result.
+// A follow-on failure (the statement that should have filled the recordset did not run, and was
+// told) gives the empty result without a box.
 // The box's last line is the phrase and the column, made only when the box is shown.
 template <class Convert>
 auto read(const std::string& column, QueryRunner::RecordsetVar& rs, const char* emptyNameMessage,
@@ -43,6 +45,8 @@ auto read(const std::string& column, QueryRunner::RecordsetVar& rs, const char* 
       if (testRows && (v.isNull() || (v.kind() == kv::FieldValue::Kind::Text && v.text().empty()))) return empty;
       return convert(v);
     } catch (const kv::RuntimeError& e) {
+      // A recordset whose statement did not run, or a lost link: that failure has been told.
+      if (e.followOn()) return empty;
       const int answer = kv::MsgBox("SQL Error" + kv::StrForm(static_cast<std::int64_t>(e.number())) + "\r\n" +
                                         e.description() + "\r\n" + lastLinePhrase + column,
                                     kv::mb::AbortRetryIgnore);

@@ -32,7 +32,8 @@ std::string SQLDayNoText(std::int16_t packedDate);
 
 // Readers of the current row. Empty text, Null and an empty recordset give the empty result;
 // an empty column name shows "No SQL index for field" (or "for date field"); any other failure
-// shows the "SQL Error" box with Abort, Retry and Ignore.
+// shows the "SQL Error" box with Abort, Retry and Ignore, except a follow-on failure (a recordset
+// whose statement did not run, a lost link), which gives the empty result without a box.
 std::string SQLFieldText(const std::string& column, QueryRunner::RecordsetVar& rs);
 double SQLFieldDouble(const std::string& column, QueryRunner::RecordsetVar& rs);
 std::int32_t SQLFieldLong(const std::string& column, QueryRunner::RecordsetVar& rs);

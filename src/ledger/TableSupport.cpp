@@ -56,6 +56,7 @@ std::string TableErrorText(const ErrorText& text, const kv::RuntimeError& error)
 }
 
 kv::StepChoice TableErrorBox(const ErrorText& text, const kv::RuntimeError& error) {
+  if (error.followOn()) return kv::StepChoice::Abort;
   return kv::StepChoiceFromButton(kv::MsgBox(TableErrorText(text, error), kv::mb::AbortRetryIgnore));
 }
 
@@ -69,6 +70,13 @@ std::string InvalidFieldIndex(std::int16_t field, const std::string& functionNam
 }
 
 bool StatementRan(const QueryRunner::RecordsetVar& rs) { return rs && rs->RecordsAffected() >= 0; }
+
+void RequireRan(const QueryRunner::RecordsetVar& rs, std::int32_t errorNumber) {
+  if (StatementRan(rs)) return;
+  kv::RuntimeError failed(errorNumber != 0 ? errorNumber : 3704);
+  if (rs && rs->ActiveConnection && rs->ActiveConnection->linkLost()) failed.markFollowOn();
+  throw failed;
+}
 
 long RowCount(const QueryRunner::RecordsetVar& rs) { return rs && rs->isOpen() ? rs->RecordCount() : 0; }
 
@@ -272,7 +280,8 @@ std::int32_t ReserveNextNo(const Reservation& t, std::int16_t year) {
           return true;
         } catch (const kv::RuntimeError& e) {
           trace(lockType(), [&] { return "Error: " + Str(e.number()) + " " + e.description(); });
-          if (IsReservationBusyError(e.number())) {
+          // A lost link is no busy database: it is not waited for, and the box leaves it out.
+          if (!e.followOn() && IsReservationBusyError(e.number())) {
             busy = e;
             return false;
           }
@@ -397,7 +406,8 @@ void ReserveProposedNo(const ProposedReservation& t, std::int32_t& number) {
       trace(0, [&] { return ".RollbackTrans " + rowText(); });
       // Every failure ends this level here, so nothing of a failed attempt stays behind.
       level.rollback();
-      if (!IsReservationBusyError(e.number())) {
+      // A lost link is no busy database: it is not waited for, and the box leaves it out.
+      if (e.followOn() || !IsReservationBusyError(e.number())) {
         if (TableErrorBox({"SQL Insert Error", {t.recordLine + Str(number)}}, e) == kv::StepChoice::Retry) continue;
         number = 0;
         return;

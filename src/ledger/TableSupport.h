@@ -62,7 +62,8 @@ struct ErrorText {
 };
 // Title, number in message form, CR LF, description, CR LF, the closing lines joined by CR LF.
 std::string TableErrorText(const ErrorText& text, const kv::RuntimeError& error);
-// The table error box: Abort, Retry and Ignore, Abort the default, the program's title.
+// The table error box: Abort, Retry and Ignore, Abort the default, the program's title. A
+// follow-on failure (RuntimeError::followOn) is answered Abort without a box.
 kv::StepChoice TableErrorBox(const ErrorText& text, const kv::RuntimeError& error);
 // The same box as the step runner's question.
 kv::StepAsk ErrorAsk(ErrorText text);
@@ -73,6 +74,10 @@ std::string InvalidFieldIndex(std::int16_t field, const std::string& functionNam
 
 // True when the statement last run into rs ran to its end.
 bool StatementRan(const QueryRunner::RecordsetVar& rs);
+// Raises, when the statement last run into rs did not run, its error number (3704 when none was
+// given), for the record procedures' prompt. After a lost link it is a follow-on failure
+// (RuntimeError::followOn): the loss has been told, and nothing asks again.
+void RequireRan(const QueryRunner::RecordsetVar& rs, std::int32_t errorNumber);
 // The record count of the statement last run into rs; 0 when it did not run (its error was
 // reported by the query runner and answered there).
 long RowCount(const QueryRunner::RecordsetVar& rs);

@@ -20,7 +20,7 @@ void ReadEntityRecord(EntityTable::EntityRecord& record) {
       return;
     } catch (const kv::RuntimeError& e) {
       // Returns only after Retry; Cancel asks "Return to Windows?", whose Yes ends the program.
-      RecordErrorPrompt::FileErrorPrompt(static_cast<double>(e.number()), 1);
+      if (!RecordErrorPrompt::PromptRetry(e, 1)) return;
     }
   }
 }

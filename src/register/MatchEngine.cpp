@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <unordered_map>
 
+#include "platform/grids/CellValues.h"
 #include "platform/runtime/Dates.h"
 #include "platform/runtime/Text.h"
 #include "platform/runtime/Values.h"
@@ -70,9 +71,21 @@ class Interner {
   int last_ = -1;
 };
 
-std::uint64_t groupKey(int idKey, std::int64_t cents) {
-  return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(idKey)) << 40) ^ static_cast<std::uint64_t>(cents);
-}
+// A pass-1 group's key: the ID's key and the amount, both compared whole.
+struct GroupKey {
+  int idKey;
+  std::int64_t cents;
+  bool operator==(const GroupKey&) const = default;
+};
+struct GroupKeyHash {
+  std::size_t operator()(const GroupKey& k) const {
+    // The amount's bits spread over the word, then the ID's: a ledger holds a few IDs of many
+    // amounts and many check numbers of a few amounts.
+    std::uint64_t h = static_cast<std::uint64_t>(k.cents) * 0x9E3779B97F4A7C15ull;
+    h ^= static_cast<std::uint64_t>(static_cast<std::uint32_t>(k.idKey)) * 0xC2B2AE3D27D4EB4Full;
+    return static_cast<std::size_t>(h ^ (h >> 29));
+  }
+};
 
 // A pass-1 group: the ledger rows of one ID and amount, in ledger order; a large group also
 // keeps its dated rows by day, so a row looks only at the days of its window.
@@ -116,7 +129,7 @@ bool MatchDayNumber(const std::string& dateText, std::int32_t& day) {
   return true;
 }
 
-std::int64_t MatchCents(double amount) { return std::llround(amount * 100); }
+std::int64_t MatchCents(double amount) { return kv::cells::FixedUnits(amount, 2).value_or(kNoCents); }
 
 struct MatchEngine::Impl {
   MatchWindows windows;
@@ -135,7 +148,7 @@ struct MatchEngine::Impl {
   std::vector<std::string> givenMemos;
   bool prepared = false;
   std::vector<char> rowMatched, ledgerMatched;
-  std::unordered_map<std::uint64_t, AmountGroup> amountGroups;
+  std::unordered_map<GroupKey, AmountGroup, GroupKeyHash> amountGroups;
   int depositKey = -1;
   bool dateGroupsBuilt = false;
   std::vector<DateGroup> dateGroups;
@@ -214,7 +227,7 @@ struct MatchEngine::Impl {
     ledgerMatched.assign(ledger.size(), 0);
     depositKey = ledgerIds.find("Dep");
     for (std::size_t l = 0; l < ledger.size(); ++l)
-      amountGroups[groupKey(ledger[l].idKey, ledger[l].cents)].rows.push_back(static_cast<int>(l));
+      if (ledger[l].cents != kNoCents) amountGroups[GroupKey{ledger[l].idKey, ledger[l].cents}].rows.push_back(static_cast<int>(l));
     for (auto& [key, group] : amountGroups) {
       if (group.rows.size() <= kScanLimit) continue;
       for (int l : group.rows) {
@@ -279,7 +292,9 @@ struct MatchEngine::Impl {
     g.firstTail.clear();
     std::int64_t sum = 0;
     for (int j = static_cast<int>(g.live.size()) - 1; j >= 0; --j) {
-      sum += ledger[static_cast<std::size_t>(g.live[static_cast<std::size_t>(j)])].cents;
+      const std::int64_t cents = ledger[static_cast<std::size_t>(g.live[static_cast<std::size_t>(j)])].cents;
+      // A tail holding an amount beyond whole cents, or adding up beyond them, equals no row.
+      if (cents == kNoCents || __builtin_add_overflow(sum, cents, &sum)) break;
       g.firstTail[sum] = j;  // walking back, the last write is the first position
     }
   }
@@ -348,8 +363,8 @@ int MatchEngine::MatchSingle(int r) {
   Impl& m = *impl_;
   m.prepareGroups();
   const Prepared& row = m.rows[static_cast<std::size_t>(r)];
-  if (row.idKey < 0) return -1;
-  auto found = m.amountGroups.find(groupKey(row.idKey, row.cents));
+  if (row.idKey < 0 || row.cents == kNoCents) return -1;
+  auto found = m.amountGroups.find(GroupKey{row.idKey, row.cents});
   if (found == m.amountGroups.end()) return -1;
   const AmountGroup& group = found->second;
 
@@ -392,7 +407,7 @@ std::vector<int> MatchEngine::MatchGroup(int r) {
   m.prepareGroups();
   const Prepared& row = m.rows[static_cast<std::size_t>(r)];
   const DateInfo& date = m.dateOf(row);
-  if (m.rowMatched[static_cast<std::size_t>(r)] || !IsDepositRow(r)) return {};
+  if (m.rowMatched[static_cast<std::size_t>(r)] || !IsDepositRow(r) || row.cents == kNoCents) return {};
   if (!m.dateGroupsBuilt) m.buildDateGroups();
 
   int bestGroup = -1, bestPos = -1, bestRow = -1;

@@ -15,7 +15,8 @@
 // row of the ID within the window (the seed), in ledger order, the seed and every later unmatched
 // ledger row of the ID with exactly the seed's date text; the first group whose amounts add up to
 // the row's amount wins.
-// Amounts compare as whole cents in both passes, so 100.10 + 200.20 makes 300.30.
+// Amounts compare as the whole cents their cells show, in both passes, so 100.10 + 200.20 makes
+// 300.30 and a row of 0.145 (shown 0.15) pairs with a ledger row of 0.15.
 //
 // Speed: ledger rows are grouped by (ID, cents) for pass 1 and by date for pass 2, with each
 // date group's tail sums kept until the group changes, so a run costs about the rows and their
@@ -25,6 +26,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -46,7 +48,10 @@ struct MatchWindows {
 
 // The day number of a date text (days since 30 December 1899); false when it is not a date.
 bool MatchDayNumber(const std::string& dateText, std::int32_t& day);
-// Whole cents of an amount in currency units, halves away from zero.
+// An amount beyond whole cents' range: it pairs with nothing.
+inline constexpr std::int64_t kNoCents = std::numeric_limits<std::int64_t>::min();
+// The whole cents an amount cell (two decimals) shows for an amount in currency units: -0.145
+// shows -0.15 and is -15, though the double lies below the half. kNoCents beyond 9e16.
 std::int64_t MatchCents(double amount);
 
 // A statement row's memo by its row number (0-based): the engine asks only for the memos its

@@ -7,6 +7,7 @@
 #include "ledger/Money.h"
 #include "platform/forms/CommonControls.h"
 #include "platform/forms/Menu.h"
+#include "platform/grids/CellValues.h"
 #include "platform/grids/SpreadGrid.h"
 #include "platform/runtime/Format.h"
 #include "platform/runtime/RuntimeError.h"
@@ -145,6 +146,14 @@ double CellNumber(const kv::SpreadGrid& grid, int col, int row) {
   return kv::Val(grid.GetText(col, row));
 }
 
+std::optional<std::int64_t> ShownCents(double units) { return kv::cells::FixedUnits(units, 2); }
+
+double ShownAmount(const kv::SpreadGrid& grid, int col, int row) {
+  const double units = CellNumber(grid, col, row);
+  const std::optional<std::int64_t> cents = ShownCents(units);
+  return cents ? static_cast<double>(*cents) / 100 : units;
+}
+
 std::string GridGetText(std::int32_t col, std::int32_t row) {
   std::string text;
   RegisterGrid().GetText(col, row, text);
@@ -181,9 +190,9 @@ std::string GetRowAmountText(std::int32_t row) {
 
 double GetRowSignedAmount(std::int32_t row) {
   kv::SpreadGrid& grid = RegisterGrid();
-  const double deposit = CellNumber(grid, col::Deposit, row);
+  const double deposit = ShownAmount(grid, col::Deposit, row);
   if (deposit != 0) return deposit;
-  return -CellNumber(grid, col::Charge, row);
+  return -ShownAmount(grid, col::Charge, row);
 }
 
 std::string GetLedgerAmountText(std::int32_t row) {

@@ -14,6 +14,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -159,6 +160,11 @@ class HeldRedraw {
 // The number a cell holds: a number cell's value, else the number its text starts with. Number
 // cells give their text with thousands separators, which a plain Val would stop at.
 double CellNumber(const kv::SpreadGrid& grid, int col, int row);
+// The whole cents an amount cell (two decimals) shows for a number in currency units: 0.145
+// shows 0.15 and is 15 cents, though the double lies just below the half. Nothing beyond 9e16.
+std::optional<std::int64_t> ShownCents(double units);
+// The amount a cell shows, in currency units: its CellNumber as its two decimals show it.
+double ShownAmount(const kv::SpreadGrid& grid, int col, int row);
 // The cell's text; "" when the grid gives none.
 std::string GridGetText(std::int32_t col, std::int32_t row);
 std::string LedgerGetText(std::int32_t col, std::int32_t row);
@@ -171,7 +177,7 @@ void CopyCellInRow(std::int32_t fromCol, std::int32_t toCol);
 std::int32_t GetRowPayeeNumber(std::int32_t row);
 // The Deposit text, or the Charge text when the Deposit text is empty.
 std::string GetRowAmountText(std::int32_t row);
-// Deposit when it is not 0, else minus the Charge (currency units).
+// Deposit when it is not 0, else minus the Charge, as the cells show them (currency units).
 double GetRowSignedAmount(std::int32_t row);
 // For a ledger row: the Deposit text unless it is empty or "0", else the Charge text.
 std::string GetLedgerAmountText(std::int32_t row);

@@ -1,6 +1,7 @@
 #include "register/RowAudit.h"
 
 #include <cmath>
+#include <optional>
 
 #include "base/Edition.h"
 #include "base/MessageBoxes.h"
@@ -26,10 +27,14 @@ void address(kv::SpreadGrid& grid, std::int32_t col, std::int32_t row) {
 }
 
 
-// Copies the Amount's number into one amount cell and greys the other, if asked.
+// Copies the amount the Amount cell shows into one amount cell and greys the other, if asked: a
+// statement's third decimal (-0.145, shown -0.15) does not reach the amounts that are matched
+// and posted.
 void placeAmount(std::int32_t row, int filled, int other, bool greyOther) {
   kv::SpreadGrid& grid = RegisterGrid();
-  GridSetText(filled, row, grid.GetValue(col::Amount, row));
+  const std::optional<double> number = grid.GetNumber(col::Amount, row);
+  const std::optional<std::int64_t> cents = number ? ShownCents(*number) : std::nullopt;
+  GridSetText(filled, row, cents ? kv::GeneralNumber(static_cast<double>(*cents) / 100) : grid.GetValue(col::Amount, row));
   if (greyOther) GreyCell(other, row);
 }
 
@@ -105,7 +110,7 @@ AuditResult AuditRow(std::int32_t row, const std::string& code, std::int16_t cod
     return {};
   }
   double amount = 0;
-  if (!step([&] { amount = CellNumber(RegisterGrid(), col::Amount, row); })) return result;
+  if (!step([&] { amount = ShownAmount(RegisterGrid(), col::Amount, row); })) return result;
   // Broker statements give buys and withdrawals as positive totals: their code says the money
   // leaves the account.
   if (Edition::IsBrokerEdition() && IsCashOutPosition(result.codeIndex)) amount = -std::fabs(amount);

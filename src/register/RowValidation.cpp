@@ -24,9 +24,10 @@ using Register::col::Payee;
 using Register::col::PayNo;
 using Register::col::Status;
 
-// The cell's number as CellNumber reads it, from the number the grid read from it.
-double amountOf(const kv::SpreadGrid& grid, int col, int row, const std::optional<double>& number) {
-  return number ? *number : kv::Val(grid.GetText(col, row));
+// The whole cents the cell shows (as ShownAmount reads it), from the number the grid read from
+// it; nothing beyond 9e16 currency units.
+std::optional<std::int64_t> centsOf(const kv::SpreadGrid& grid, int col, int row, const std::optional<double>& number) {
+  return Register::ShownCents(number ? *number : kv::Val(grid.GetText(col, row)));
 }
 
 // The cell's number as a whole 32-bit number; empty when it lies beyond that range.
@@ -46,19 +47,22 @@ std::string AmountLimitMessage() {
 
 RowCheck ValidateRow(std::int32_t row) {
   const kv::SpreadGrid& grid = Register::RegisterGrid();
-  // The cells' numbers, not their texts: a text such as "1,250.00" reads as 1 with Val. An amount
-  // beyond the limit is told whatever else the row lacks. Each amount cell is parsed once, for the
-  // amount and for the Id's check below.
+  // The cells' numbers, not their texts: a text such as "1,250.00" reads as 1 with Val. The
+  // amount posted is the one the cell shows (0.145 shows and posts 0.15). An amount beyond the
+  // limit is told whatever else the row lacks. Each amount cell is parsed once, for the amount
+  // and for the Id's check below.
   const std::optional<double> charge = grid.GetNumber(Charge, row);
-  double units = amountOf(grid, Charge, row, charge);
-  const bool byDeposit = Money::IsZeroCents(units * 100);
+  std::optional<std::int64_t> shown = centsOf(grid, Charge, row, charge);
+  const bool byDeposit = shown == 0;
   std::optional<double> deposit;
   if (byDeposit) {
     deposit = grid.GetNumber(Deposit, row);
-    units = -amountOf(grid, Deposit, row, deposit);
+    shown = centsOf(grid, Deposit, row, deposit);
+    if (shown) shown = -*shown;
   }
-  const double cents = kv::RoundHalfEven(units * 100);
-  if (std::fabs(cents) >= Money::MaxAmount()) return {std::nullopt, {AmountLimitMessage()}};
+  if (!shown || std::fabs(static_cast<double>(*shown)) >= Money::MaxAmount())
+    return {std::nullopt, {AmountLimitMessage()}};
+  const double cents = static_cast<double>(*shown);
 
   // The rest is checked cheapest first, and the first cell missing ends the check (each refuses
   // alike): after a load most rows have no payee yet, and the display pass asks for every row.

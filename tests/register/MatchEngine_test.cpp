@@ -7,6 +7,7 @@
 #include <ostream>
 #include <random>
 #include <sstream>
+#include <utility>
 
 #include "platform/runtime/Dates.h"
 #include "platform/runtime/Text.h"
@@ -30,7 +31,7 @@ class Reference {
     for (int l = 0; l < static_cast<int>(ledger_.size()); ++l) {
       const MatchRow& c = ledger_[l];
       if (kv::Trim(c.id) != kv::Trim(row.id)) continue;
-      if (c.cents != row.cents) continue;
+      if (c.cents != row.cents || row.cents == Register::kNoCents) continue;
       if (!within(c.dateText, row.dateText, row.id)) continue;
       if (ledgerMatched_[l]) continue;
       if (best < 0) best = l;
@@ -52,13 +53,15 @@ class Reference {
       const MatchRow& s = ledger_[seed];
       if (ledgerMatched_[seed] || kv::Trim(s.id) != id || !within(s.dateText, row.dateText, id)) continue;
       std::vector<int> members;
-      std::int64_t sum = 0;
+      __int128 sum = 0;
+      bool beyond = false;
       for (int l = seed; l < static_cast<int>(ledger_.size()); ++l) {
         if (ledgerMatched_[l] || kv::Trim(ledger_[l].id) != id || ledger_[l].dateText != s.dateText) continue;
         members.push_back(l);
+        beyond = beyond || ledger_[l].cents == Register::kNoCents;
         sum += ledger_[l].cents;
       }
-      if (sum == row.cents) {
+      if (!beyond && row.cents != Register::kNoCents && sum == row.cents) {
         rowMatched_[r] = true;
         for (int l : members) ledgerMatched_[l] = true;
         return members;
@@ -187,6 +190,16 @@ TEST(MatchEngine, AgreesWithThePassesAsWrittenOnGeneratedTables) {
   }
 }
 
+// The cents an amount cell shows: its two decimals rounded half away from zero on the digits it
+// was typed with, so 0.145 (a double just below the half) is 15 cents.
+TEST(MatchEngine, CentsAreTheAmountTheCellShows) {
+  const std::pair<double, std::int64_t> cases[] = {{0.145, 15}, {-0.145, -15}, {2.675, 268}, {1.005, 101},
+                                                   {0.125, 13}, {-0.004, 0},   {12.34, 1234}, {10995116278.76, 1099511627876},
+                                                   {9e12, 900000000000000}};
+  for (const auto& [amount, cents] : cases) EXPECT_EQ(Register::MatchCents(amount), cents) << amount;
+  EXPECT_EQ(Register::MatchCents(1e20), Register::kNoCents);
+}
+
 // Pass 2 takes the rows whose ID is exactly "Dep": the register asks the engine, not the grid.
 TEST(MatchEngine, DepositRowsAreThoseOfIdDepExactly) {
   const char* ids[] = {"Dep", " Dep", "Dep ", "dep", "Chg", "1001", ""};
@@ -261,6 +274,18 @@ INSTANTIATE_TEST_SUITE_P(Part, MatchCases, ::testing::Values(
          {r("Chg", "03/10/2024", 10000), r("Chg", "03/10/2024", 20000)}, {7, 7}, ""},
     Case{"pass_one_before_pass_two", {r("Dep", "03/10/2024", 30000), r("Dep", "03/10/2024", 10000)},
          {r("Dep", "03/10/2024", 10000), r("Dep", "03/10/2024", 20000)}, {7, 7}, "1:1:0 "},
+    // Check 1001 for 1.00 and check 1002 for 10,995,116,278.76 (1.00 plus 2^40 cents): another
+    // ID and another amount, which a key of the two mixed in one word would take for the same.
+    Case{"ids_and_amounts_compare_whole", {r("1001", "03/10/2024", 100)},
+         {r("1001", "03/10/2024", 5000), r("1002", "03/10/2024", 1099511627876)}, {7, 7}, ""},
+    Case{"large_amounts_pair", {r("1002", "03/10/2024", 1099511627876)},
+         {r("1001", "03/10/2024", 100), r("1002", "03/10/2024", 1099511627876)}, {7, 7}, "0:1:1 "},
+    Case{"amount_beyond_cents_pairs_with_nothing", {r("Chg", "03/10/2024", Register::kNoCents),
+         r("Dep", "03/10/2024", Register::kNoCents)},
+         {r("Chg", "03/10/2024", Register::kNoCents), r("Dep", "03/10/2024", Register::kNoCents)}, {7, 7}, ""},
+    // Two deposits of a day whose sum passes the 64-bit range give no group, whatever it wraps to.
+    Case{"deposit_group_beyond_cents", {r("Dep", "03/10/2024", static_cast<std::int64_t>(10000000000000000000ull))},
+         {r("Dep", "03/10/2024", 5000000000000000000), r("Dep", "03/10/2024", 5000000000000000000)}, {7, 7}, ""},
     Case{"undated_rows_match_on_equal_texts", {r("Dep", "n/a", 1000), r("Dep", "", 2000)},
          {r("Dep", "03/10/2024", 1000), r("Dep", "", 2000), r("Dep", "n/a", 1000)}, {7, 7}, "0:1:2 1:1:1 "}),
     [](const auto& info) { return std::string(info.param.name); });

@@ -152,6 +152,26 @@ TEST_F(Matching, UnmatchedRowsLockTheirMatchCells) {
   EXPECT_TRUE(grid.cellLocked(col::Match, 6));
 }
 
+// Amounts compare as their cells show them: a statement charge of 0.145 (the double lies just
+// below the half) shows 0.15 and pairs with the ledger's 0.15, not its 0.14; a deposit of 0.305
+// (shown 0.31) pairs with a day's 0.16 and 0.15. The matched total is what the rows show.
+TEST_F(Matching, AmountsCompareAsTheCellsShowThem) {
+  row(1, "Chg", "03/10/2024", -0.145);
+  row(2, "Dep", "03/10/2024", 0.305);
+  ledgerRow(1, "Chg", "03/10/2024", -0.14);
+  ledgerRow(2, "Chg", "03/10/2024", -0.15);
+  ledgerRow(3, "Dep", "03/11/2024", 0.16);
+  ledgerRow(4, "Dep", "03/11/2024", 0.15);
+  ASSERT_EQ(grid.GetText(col::Charge, 1), "0.15");
+  ASSERT_EQ(grid.GetText(col::Deposit, 2), "0.31");
+  MatchTransactions(false);
+  EXPECT_EQ(LastLedgerRowOfMatch(1), 2);
+  EXPECT_FALSE(IsLedgerRowMatched(1));
+  EXPECT_EQ(FindMatchedLedgerRow(2, 1), 3);
+  EXPECT_EQ(LastLedgerRowOfMatch(2), 4);
+  EXPECT_DOUBLE_EQ(GetMatchedTotal(), 0.16);
+}
+
 TEST_F(Matching, ShownMatchedRowsStayShownAndCanBeHiddenLater) {
   statement();
   viewMatched.Checked = true;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <ostream>
 
 #include "base/Session.h"
@@ -66,6 +67,8 @@ TEST_P(AuditAmounts, PlaceTheAmountByItsSign) {
   EXPECT_EQ(GridGetText(col::Deposit, 2), c.deposit);
   EXPECT_EQ(GridGetText(col::Charge, 2), c.charge);
   const int unused = std::string(c.id) == "Dep" ? col::Charge : col::Deposit;
+  // The amount cell holds the amount returned, the one the Amount cell shows.
+  EXPECT_DOUBLE_EQ(CellNumber(grid, unused == col::Charge ? col::Deposit : col::Charge, 2), std::fabs(c.returned));
   EXPECT_EQ(back(unused, 2), kButtonFaceColour);
   for (int hidden : {28, 29, 30}) EXPECT_EQ(back(hidden, 2), kButtonFaceColour) << hidden;
 }
@@ -77,7 +80,9 @@ INSTANTIATE_TEST_SUITE_P(Table, AuditAmounts, ::testing::Values(
     AuditCase{"charge_with_a_word_for_check_number", "-25.00", "ACME", "Chg", "", "25.00", -25},
     AuditCase{"thousands", "-1,234.50", "", "Chg", "", "1,234.50", -1234.5},
     AuditCase{"zero_is_a_deposit", "0", "", "Dep", "0.00", "", 0},
-    AuditCase{"deposit_ignores_check_number", "100.00", "1001", "Dep", "100.00", "", 100}),
+    AuditCase{"deposit_ignores_check_number", "100.00", "1001", "Dep", "100.00", "", 100},
+    AuditCase{"charge_of_a_third_decimal_as_shown", "-0.145", "", "Chg", "", "0.15", -0.15},
+    AuditCase{"deposit_of_a_third_decimal_as_shown", "2.675", "", "Dep", "2.68", "", 2.68}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(RowAudit, ACodeOutsideTheListIsReportedAndLeavesTheRow) {

@@ -67,6 +67,10 @@ INSTANTIATE_TEST_SUITE_P(Table, ValidationCases, ::testing::Values(
     ValidationCase{"Charge", {}, true, 1234},
     ValidationCase{"ChargeWithSeparators", {{col::Charge, "1,250.00"}}, true, 125000},
     ValidationCase{"Deposit", {{col::Id, "Dep"}, {col::Charge, ""}, {col::Deposit, "50.00"}}, true, -5000},
+    // The amount posted is the one the cell shows, halves away from zero on the typed digits.
+    ValidationCase{"ThirdDecimalPostsAsShown", {{col::Charge, "0.145"}}, true, 15},
+    ValidationCase{"HalfCentPostsAsShown", {{col::Charge, "0.125"}}, true, 13},
+    ValidationCase{"ThirdDecimalDeposit", {{col::Id, "Dep"}, {col::Charge, ""}, {col::Deposit, "2.675"}}, true, -268},
     ValidationCase{"ZeroChargeTakesTheDeposit", {{col::Charge, "0"}, {col::Deposit, "7"}}, true, -700},
     ValidationCase{"LowerCaseDepIsAnOrdinaryId", {{col::Id, "dep"}}, true, 1234},
     ValidationCase{"ChgNeedsANumericCharge", {{col::Id, "Chg"}, {col::Charge, ""}}, false},

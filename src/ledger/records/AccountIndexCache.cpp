@@ -18,7 +18,7 @@ std::int32_t AccountIndexCount() {
     try {
       return AccountIndexTable::ACTIDXReadCount();
     } catch (const kv::RuntimeError& e) {
-      RecordErrorPrompt::FileErrorPrompt(static_cast<double>(e.number()), 1);
+      if (!RecordErrorPrompt::PromptRetry(e, 1)) return 0;
     }
   }
 }

@@ -39,7 +39,7 @@ void ReadAddressRecord(std::int32_t address, AddressTable::AddressRecord& record
         for (size_t i = 1; i < record.size(); ++i) record[i].clear();
       return;
     } catch (const kv::RuntimeError& e) {
-      RecordErrorPrompt::FileErrorPrompt(static_cast<double>(e.number()), 0);
+      if (!RecordErrorPrompt::PromptRetry(e, 0)) return;
     }
   }
 }
@@ -60,7 +60,7 @@ void ReadPayeeAddressList() {
       PayeesTable::PAYReadAllAddresses(PayeeAddressNos(), PayeePayNos());
       return;
     } catch (const kv::RuntimeError& e) {
-      RecordErrorPrompt::FileErrorPrompt(static_cast<double>(e.number()), 0);
+      if (!RecordErrorPrompt::PromptRetry(e, 0)) return;
     }
   }
 }

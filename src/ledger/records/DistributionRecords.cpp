@@ -18,7 +18,7 @@ bool ReadDisRecord(DistributionsTable::DisLine& line) {
         continue;
       }
       silent = 0;
-      RecordErrorPrompt::FileErrorPrompt(e.number(), 0);
+      if (!RecordErrorPrompt::PromptRetry(e, 0)) return false;
     }
   }
 }
@@ -31,7 +31,13 @@ bool ReadDisCurrentYear(std::int32_t disNo, std::string& memo, std::int32_t& nex
   line.disNo = -disNo;
   line.transNo = transNo;
   line.lineNo = lineNo;
-  const bool found = DistributionsTable::DISSQLReadwithYear(LedgerConnection::CurrentYear(), line);
+  bool found = false;
+  try {
+    found = DistributionsTable::DISSQLReadwithYear(LedgerConnection::CurrentYear(), line);
+  } catch (const kv::RuntimeError& e) {
+    // A failure goes to the caller, unless it follows one already told (a lost link).
+    if (!e.followOn()) throw;
+  }
   memo = line.memo;
   next = line.next;
   return found;

@@ -30,7 +30,7 @@ void ReadPayeeRecord(PayeesTable::PayeeRecord& r, int errorLine) {
         continue;
       }
       silent = 0;
-      RecordErrorPrompt::FileErrorPrompt(static_cast<double>(e.number()), errorLine);
+      if (!RecordErrorPrompt::PromptRetry(e, errorLine)) return;
     }
   }
 }
@@ -40,7 +40,7 @@ bool WritePayeeRecord(PayeesTable::PayeeRecord& r, int errorLine) {
     try {
       return PayeesTable::PAYSQLWrite(r);
     } catch (const kv::RuntimeError& e) {
-      RecordErrorPrompt::FileErrorPrompt(static_cast<double>(e.number()), errorLine);
+      if (!RecordErrorPrompt::PromptRetry(e, errorLine)) return false;
     }
   }
 }

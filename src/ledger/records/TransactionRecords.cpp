@@ -10,7 +10,7 @@ bool ReadTrnRecord(std::int32_t transNo, TransactionsTable::TrnRecord& rec) {
     try {
       return TransactionsTable::TRNSQLRead(transNo, rec);
     } catch (const kv::RuntimeError& e) {
-      RecordErrorPrompt::FileErrorPrompt(e.number(), 0);
+      if (!RecordErrorPrompt::PromptRetry(e, 0)) return false;
     }
   }
 }
@@ -20,7 +20,7 @@ bool WriteTrnRecord(const TransactionsTable::TrnRecord& rec) {
     try {
       return TransactionsTable::TRNSQLWrite(rec);
     } catch (const kv::RuntimeError& e) {
-      RecordErrorPrompt::FileErrorPrompt(e.number(), 0);
+      if (!RecordErrorPrompt::PromptRetry(e, 0)) return false;
     }
   }
 }

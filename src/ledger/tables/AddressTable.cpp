@@ -206,7 +206,8 @@ std::int32_t NextADRNo() {
       // Every failure ends this level here, so nothing of a failed attempt stays behind.
       level.rollback();
       trace(0, ".RollbackTrans " + key());
-      if (!TableSupport::IsReservationBusyError(e.number())) {
+      // A lost link is no busy database: it is not waited for, and the box leaves it out.
+      if (e.followOn() || !TableSupport::IsReservationBusyError(e.number())) {
         if (TableSupport::TableErrorBox({"SQL Insert Error", {"for Address:" + Str(number)}}, e) ==
             kv::StepChoice::Retry)
           continue;

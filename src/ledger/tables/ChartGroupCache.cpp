@@ -49,7 +49,7 @@ void GetGroupRec(std::int32_t group, std::int32_t& code, std::string& name, std:
     } catch (const kv::RuntimeError& e) {
       // Error 52 is passed over without a message, but only a few times: a lasting one is shown.
       if (e.number() == kv::err::BadFileNameOrNumber && ++silentRepeats <= 3) continue;
-      RecordErrorPrompt::FileErrorPrompt(static_cast<double>(e.number()), 1);
+      if (!RecordErrorPrompt::PromptRetry(e, 1)) return;
     }
   }
 }

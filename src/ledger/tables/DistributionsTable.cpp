@@ -70,7 +70,7 @@ bool DISSQLReadwithYear(std::int16_t year, DisLine& line) {
                            rs, errorNumber);
   bool found = false;
   try {
-    if (!TableSupport::StatementRan(rs)) throw kv::RuntimeError(errorNumber != 0 ? errorNumber : 3704);
+    TableSupport::RequireRan(rs, errorNumber);
     line.account = SQLFieldLong(DISFieldName(6), rs);
     line.memo = kv::Trim(SQLFieldText(DISFieldName(7), rs));
     line.amount = TableSupport::CentsFromDb(SQLFieldDouble(DISFieldName(8), rs));

@@ -108,7 +108,9 @@ void USRSQLRead(std::int16_t entity, EntityRecord& r, Settings& settings, UserAm
   USROpenRead();
   std::int32_t error = 0;
   QueryRunner::SQLOpenQuery("SELECT * " + std::string(" FROM ") + Table + " WHERE " + USRKeyWhere(entity), rs(), error);
-  if (TableSupport::RowCount(rs()) == 0) kv::MsgBox("No Entity Record for Entity#=" + Str(entity));
+  // A statement that did not run has been told already.
+  if (TableSupport::StatementRan(rs()) && TableSupport::RowCount(rs()) == 0)
+    kv::MsgBox("No Entity Record for Entity#=" + Str(entity));
 
   r.Entity_Name = text(2);
   r.Entity_Type = int16(3);

@@ -96,7 +96,7 @@ bool MemoPayeeSQLRead(std::int32_t number, std::int16_t year, std::string& name)
                                MemoPayeeKeyWhere(entity(), year, number),
                            rs, errorNumber);
   try {
-    if (!TableSupport::StatementRan(rs)) throw kv::RuntimeError(errorNumber != 0 ? errorNumber : 3704);
+    TableSupport::RequireRan(rs, errorNumber);
     name = SQLFieldText(MemoPayeeFieldName(4), rs);
     const bool found = rs->RecordCount() > 0;
     MemoPayeeCloseRead();
@@ -167,7 +167,12 @@ std::int32_t NextMemoPayeeNo(std::int16_t year) {
 
 std::string GetMemoPayeeName(std::int32_t payeeNo, std::int16_t year) {
   std::string name;
-  MemoPayeeSQLRead(std::abs(payeeNo), year, name);
+  try {
+    MemoPayeeSQLRead(std::abs(payeeNo), year, name);
+  } catch (const kv::RuntimeError& e) {
+    // A failure goes to the caller, unless it follows one already told (a lost link).
+    if (!e.followOn()) throw;
+  }
   return name.empty() ? DefaultName : name;
 }
 

@@ -120,7 +120,7 @@ bool MEMInvTransSQLReadwithYear(std::int16_t year, MemRecord& rec) {
              QueryRunner::SQLOpenQuery("SELECT * " + std::string(" FROM ") + Table + " WHERE " +
                                           MEMKeyWhere(entity(), year, rec.memoNo),
                                       rs, errorNumber);
-             if (!TableSupport::StatementRan(rs)) throw kv::RuntimeError(errorNumber != 0 ? errorNumber : 3704);
+             TableSupport::RequireRan(rs, errorNumber);
            }},
           {"memo", [&] { rec.memo = SQLFieldText(MEMFieldName(4), rs); }},
           {"type", [&] { rec.memoType = kv::CInt(SQLFieldLong(MEMFieldName(7), rs)); }},

@@ -30,11 +30,6 @@ std::int16_t entity() { return LedgerConnection::CurrentEntityNo(); }
 
 ErrorText keyError(const char* title, std::int32_t transNo) { return {title, {"for transaction:" + Str(transNo)}}; }
 
-// A query that did not run leaves nothing to read: the caller hears of it as an error.
-void requireRan(const QueryRunner::RecordsetVar& rs, std::int32_t errorNumber) {
-  if (!TableSupport::StatementRan(rs)) throw kv::RuntimeError(errorNumber != 0 ? errorNumber : 3704);
-}
-
 // The transaction columns of the current row, with the module's conversions.
 void unpack(QueryRunner::RecordsetVar& rs, TrnRecord& rec) {
   rec.journal = SQLFieldLong(TRNFieldName(5), rs);
@@ -96,7 +91,7 @@ bool TRNSQLReadwithYear(std::int16_t year, std::int32_t transNo, TrnRecord& rec)
   QueryRunner::SQLOpenQuery("SELECT * " + std::string(" FROM ") + Table + " WHERE " + TRNKeyWhere(entity(), year, transNo),
                            rs, errorNumber);
   try {
-    requireRan(rs, errorNumber);
+    TableSupport::RequireRan(rs, errorNumber);
     rec.transNo = transNo;
     unpack(rs, rec);
     const bool found = rs->RecordCount() > 0;
@@ -356,7 +351,8 @@ std::int32_t InsertUnderNextTransNo(const TrnRecord& whole) {
     } catch (const kv::RuntimeError& e) {
       if (trace) QueryRunner::SQLLog(0, "Error: " + Str(e.number()) + " " + e.description());
       if (kv::dberr::IsDuplicateKey(e) && ++collisions < Collisions) continue;
-      if (TableSupport::IsReservationBusyError(e.number())) return GetNextTransNo(&whole);
+      // A lost link is no busy database: the box below leaves it out.
+      if (!e.followOn() && TableSupport::IsReservationBusyError(e.number())) return GetNextTransNo(&whole);
       // The box names the number the statement tried.
       const std::int32_t tried = maxTransNo().value_or(0) + 1;
       if (TableSupport::TableErrorBox(keyError("SQL Insert Error", tried), e) != kv::StepChoice::Retry) return 0;

@@ -25,13 +25,14 @@ void Connection::Open(const std::string& connectionString, const std::string& us
   connectionString_ = connectionString;
   depth_ = 0;
   lost_ = false;
+  linkLoss_.reset();
   primaryKeys_.clear();
   tableColumns_.clear();
 }
 
 void Connection::Close() {
   if (!driver_) return;
-  if (depth_ > 0 && !lost_ && driver_->isOpen()) {
+  if (depth_ > 0 && !lost_ && !linkLoss_ && driver_->isOpen()) {
     try {
       driver_->rollbackTransaction();
     } catch (...) {
@@ -39,6 +40,7 @@ void Connection::Close() {
   }
   depth_ = 0;
   lost_ = false;
+  linkLoss_.reset();
   driver_->close();
   driver_.reset();
 }
@@ -67,6 +69,26 @@ void Connection::injectFault(const std::string& sql) {
 }
 
 template <class Run>
+auto Connection::linked(Run run) -> decltype(run()) {
+  try {
+    return run();
+  } catch (const RuntimeError& e) {
+    if (linkLoss_ || !driver_->linkLost()) throw;
+    linkLoss_ = e;
+    if (!onLinkLost_) throw;
+    onLinkLost_(e);
+    RuntimeError told = e;
+    throw told.markFollowOn();
+  }
+}
+
+void Connection::requireLink() const {
+  if (!linkLoss_) return;
+  RuntimeError again = *linkLoss_;
+  throw again.markFollowOn();
+}
+
+template <class Run>
 auto Connection::watched(Run run) -> decltype(run()) {
   try {
     return run();
@@ -78,14 +100,15 @@ auto Connection::watched(Run run) -> decltype(run()) {
 
 void Connection::BeginTrans() {
   requireOpen();
+  requireLink();
   if (lost_) throw dberr::Locked();
   if (depth_ == 0) {
     injectFault(dialect::BeginTransaction(driver_->engine()));
-    driver_->beginTransaction();
+    linked([&] { driver_->beginTransaction(); });
   } else {
     const std::string sql = dialect::Savepoint(savepointName(depth_));
     injectFault(sql);
-    watched([&] { return driver_->exec(sql, {}); });
+    linked([&] { return watched([&] { return driver_->exec(sql, {}); }); });
   }
   ++depth_;
 }
@@ -93,14 +116,15 @@ void Connection::BeginTrans() {
 void Connection::CommitTrans() {
   requireOpen();
   if (depth_ == 0) throw RuntimeError(dberr::NoTransaction, "No transaction is active.");
+  requireLink();
   if (lost_) throw dberr::Locked();
   if (depth_ == 1) {
     injectFault(dialect::Commit(driver_->engine()));
-    watched([&] { driver_->commitTransaction(); });
+    linked([&] { watched([&] { driver_->commitTransaction(); }); });
   } else if (dialect::ReleasesSavepoints(driver_->engine())) {
     const std::string sql = dialect::ReleaseSavepoint(savepointName(depth_ - 1));
     injectFault(sql);
-    watched([&] { return driver_->exec(sql, {}); });
+    linked([&] { return watched([&] { return driver_->exec(sql, {}); }); });
   }
   // Otherwise the savepoint stays until the next level of this depth sets its own of the same
   // name or the transaction ends: a later ROLLBACK TO of this depth always reaches the newest.
@@ -112,6 +136,11 @@ void Connection::RollbackTrans() {
   // Error handlers roll back on every way out, also when BeginTrans itself failed: nothing to do.
   if (depth_ == 0) return;
   --depth_;
+  if (linkLoss_) {
+    // The engine ended the transaction with the session: there is nothing to undo on it.
+    if (depth_ == 0) lost_ = false;
+    return;
+  }
   if (lost_) {
     if (depth_ > 0) return;
     lost_ = false;
@@ -145,7 +174,7 @@ void Connection::RollbackTrans() {
 
 bool Connection::canWaitInsideTransaction() const {
   requireOpen();
-  return !lost_ && !driver_->hasFeature(SqlDriver::Feature::DatabaseLocking);
+  return !lost_ && !linkLoss_ && !driver_->hasFeature(SqlDriver::Feature::DatabaseLocking);
 }
 
 QueryResult Connection::execute(const SqlText& statement) {
@@ -154,11 +183,12 @@ QueryResult Connection::execute(const SqlText& statement) {
 
 QueryResult Connection::execute(const std::string& sql, const std::vector<FieldValue>& params) {
   requireOpen();
+  requireLink();
   if (lost_) throw dberr::Locked();
   try {
     injectFault(sql);
-    if (depth_ == 0) return driver_->exec(sql, params);
-    return watched([&] { return driver_->exec(sql, params); });
+    if (depth_ == 0) return linked([&] { return driver_->exec(sql, params); });
+    return linked([&] { return watched([&] { return driver_->exec(sql, params); }); });
   } catch (const RuntimeError&) {
     // A table may have changed under the statement: its columns are asked again.
     tableColumns_.clear();
@@ -169,7 +199,10 @@ QueryResult Connection::execute(const std::string& sql, const std::vector<FieldV
 const std::vector<std::string>& Connection::primaryKey(const std::string& table) {
   requireOpen();
   auto it = primaryKeys_.find(table);
-  if (it == primaryKeys_.end()) it = primaryKeys_.emplace(table, driver_->primaryKey(table)).first;
+  if (it == primaryKeys_.end()) {
+    requireLink();
+    it = primaryKeys_.emplace(table, linked([&] { return driver_->primaryKey(table); })).first;
+  }
   return it->second;
 }
 

@@ -23,6 +23,13 @@
 //         update; currently locked") without reaching the engine, which would otherwise commit
 //         each statement on its own; RollbackTrans steps out one level without SQL and reaches
 //         Open at depth 0. So a nested operation cannot go on as if the caller's work were there.
+//   any --a statement fails and the driver's link is gone (the server went away, the session was
+//         killed)--> LinkLost: the link-lost handler, when one is set, tells the failure and it is
+//         raised as a follow-on failure (RuntimeError::followOn); without a handler it is raised
+//         as it is. From then on every statement and transaction step raises a follow-on copy of
+//         it without reaching the engine, so one lost link is told once, whichever caller met it
+//         first; RollbackTrans steps out one level without SQL. Only Close and Open leave
+//         LinkLost.
 //   any --Close--> Closed (an open transaction is rolled back)
 // Every operation but Open raises 3704 on a closed connection. RollbackTrans outside a
 // transaction does nothing. An error path must roll back only a level it opened itself
@@ -90,6 +97,8 @@ class Connection {
   int transactionDepth() const { return depth_; }
   // The engine ended the transaction on its own; only RollbackTrans is left to do.
   bool transactionLost() const { return lost_; }
+  // The link to the engine is gone (see the header).
+  bool linkLost() const { return linkLoss_.has_value(); }
   // Whether a lock error met inside a savepoint may be waited out by rolling back to it: not when
   // the transaction is lost, nor when the outermost level holds the whole database (SQLite),
   // since then no other user can hold a lock this transaction waits for.
@@ -112,9 +121,17 @@ class Connection {
 
   // Test hook: see the header. An empty hook turns it off.
   void SetFaultHook(FaultHook hook) { faultHook_ = std::move(hook); }
+  // Tells the failure that lost the link, once (see the header).
+  void SetLinkLostHandler(std::function<void(const RuntimeError&)> handler) { onLinkLost_ = std::move(handler); }
 
  private:
   void requireOpen() const;
+  // Raises the follow-on copy of the failure that lost the link, once it is lost.
+  void requireLink() const;
+  // Runs a call into the driver; a failure after which the driver's link is gone makes the
+  // connection LinkLost.
+  template <class Run>
+  auto linked(Run run) -> decltype(run());
   // Raises the test's fault for the statement, if it has one.
   void injectFault(const std::string& sql);
   // Runs a statement of the engine's own; a failure that ended the transaction makes it Lost.
@@ -126,9 +143,11 @@ class Connection {
   std::string connectionString_;
   int depth_ = 0;
   bool lost_ = false;
+  std::optional<RuntimeError> linkLoss_;  // the failure that lost the link
   std::map<std::string, std::vector<std::string>> primaryKeys_;
   std::map<std::string, std::shared_ptr<const ColumnNames>> tableColumns_;
   FaultHook faultHook_;
+  std::function<void(const RuntimeError&)> onLinkLost_;
 };
 
 // One level of a connection's transactions, owned by one operation: begin opens it (the outermost

@@ -49,6 +49,12 @@ constexpr unsigned Deadlock = 1213;
 // Deadlocks one statement of its own may lose in a row before it is reported as locked.
 constexpr int DeadlockReruns = 3;
 
+// The failures after which the session is gone: the client lost the server (2006 gone away, 2013
+// and 2055 lost during a query), or the server ended the session (1927 killed, 4031 idle too long).
+bool endsLink(unsigned number) {
+  return number == 2006 || number == 2013 || number == 2055 || number == 1927 || number == 4031;
+}
+
 class MariaDbDriver final : public SqlDriver {
  public:
   ~MariaDbDriver() override { close(); }
@@ -74,6 +80,7 @@ class MariaDbDriver final : public SqlDriver {
     db_ = m;
     database_ = s.database;
     autocommitOff_ = false;
+    linkLost_ = false;
     try {
       for (const auto& sql : dialect::SessionSetup(Engine::MariaDB, s.lockWaitMs)) exec(sql, {});
     } catch (...) {
@@ -157,6 +164,8 @@ class MariaDbDriver final : public SqlDriver {
   }
 
   std::string databaseName() const override { return database_; }
+
+  bool linkLost() const override { return linkLost_; }
 
  private:
   QueryResult run(const std::string& sql, const std::vector<FieldValue>& params) {
@@ -311,10 +320,12 @@ class MariaDbDriver final : public SqlDriver {
 
   RuntimeError failConnection() {
     lastError_ = mysql_errno(db_);
+    linkLost_ = linkLost_ || endsLink(lastError_);
     return dberr::FromMariaDb(lastError_, mysql_error(db_));
   }
   RuntimeError failStatement(MYSQL_STMT* st) {
     lastError_ = mysql_stmt_errno(st);
+    linkLost_ = linkLost_ || endsLink(lastError_);
     return dberr::FromMariaDb(lastError_, mysql_stmt_error(st));
   }
 
@@ -323,6 +334,7 @@ class MariaDbDriver final : public SqlDriver {
   bool inTransaction_ = false;
   bool autocommitOff_ = false;  // the session's autocommit is off (see the top of the file)
   unsigned lastError_ = 0;  // the server's number of the last failure
+  bool linkLost_ = false;
   std::unordered_map<std::string, MYSQL_STMT*> prepared_;
 };
 

@@ -108,6 +108,7 @@ void Recordset::Open(const SqlText& source) { Open(SqlText(source)); }
 
 void Recordset::Open(SqlText&& sourceIn) {
   if (open_) throw dberr::Recordset(dberr::ObjectOpen);
+  openFailed_ = true;  // until the statement has run
   if (!ActiveConnection || !ActiveConnection->isOpen())
     throw RuntimeError(ConnectionUnusable,
                        "The connection cannot be used to perform this operation. It is either closed "
@@ -135,12 +136,14 @@ void Recordset::Open(SqlText&& sourceIn) {
     columns_ = ActiveConnection->tableColumns(text);
     recordsAffected_ = 0;
     open_ = true;
+    openFailed_ = false;
     return;
   }
   const std::string& sql = source_.driverText();
   QueryResult r = needsRowLocks(sql) ? ActiveConnection->execute(readStatement(sql), source_.parameters())
                                      : ActiveConnection->execute(sql, source_.parameters());
   recordsAffected_ = r.hasRows ? 0 : r.rowsAffected;
+  openFailed_ = false;
   if (!r.hasRows) return;  // a statement that writes: it has run and the recordset stays closed
   // The columns of a kept statement carry the positions asked for in its earlier runs.
   columns_ = std::move(r.columns);
@@ -179,7 +182,11 @@ void Recordset::fetch() {
   pos_ = 0;
 }
 
-void Recordset::failClosed() { throw dberr::Recordset(dberr::ObjectClosed); }
+void Recordset::failClosed() const {
+  RuntimeError e = dberr::Recordset(dberr::ObjectClosed);
+  if (openFailed_) e.markFollowOn();
+  throw e;
+}
 
 // ---- Position -----------------------------------------------------------------------------------
 

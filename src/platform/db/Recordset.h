@@ -16,6 +16,7 @@
 //   Open --Delete--> Open, on a deleted row (reading it raises 3021; a move leaves it)
 //   Open --Close--> Closed  (refused with 3219 while Editing or Adding: Update first)
 //   Closed --Open()--> runs the last source again
+//   Closed --Open fails--> Closed; reading it then raises 3704 as a follow-on of that failure
 // Edits need a recordset on one table whose lock type is not read-only (1). An edit is written
 // as an UPDATE or DELETE of the row by its primary key (by all its read values when the table
 // has none), an addition as an INSERT of the fields set.
@@ -107,7 +108,7 @@ class Recordset {
   void requireOpen() const {
     if (!open_) failClosed();
   }
-  [[noreturn]] static void failClosed();
+  [[noreturn]] void failClosed() const;
   void fetch();
   void ensureFetched() {
     requireOpen();
@@ -130,6 +131,9 @@ class Recordset {
 
   SqlText source_;
   bool open_ = false;
+  // The last Open failed: its statement did not run, and reading the recordset is a follow-on
+  // failure of that one (RuntimeError::followOn).
+  bool openFailed_ = false;
   std::string table_;         // the one table the rows come from; empty when not updatable
   bool tableKnown_ = true;    // false until an edit asks which table a statement's rows come from
   bool tableSource_ = false;  // opened on a table name: rows are read when first asked for

@@ -76,6 +76,9 @@ class SqlDriver {
   // statement inside one failed, since some failures end the whole transaction (a deadlock
   // victim, an I/O error). False when it cannot be told.
   virtual bool inEngineTransaction() = 0;
+  // Whether the link to the engine is gone (the server went away or ended the session), so no
+  // statement can run on this connection again. False by default: an embedded engine has no link.
+  virtual bool linkLost() const { return false; }
 
   virtual void beginTransaction();
   virtual void commitTransaction();

@@ -151,15 +151,16 @@ std::optional<double> ParseNumber(std::string_view text) {
   return negative ? -v : v;
 }
 
-std::string FormatFixed(double value, int decimals, bool separator) {
-  if (decimals < 0) decimals = 0;
-  if (decimals > 15) decimals = 15;
-  const auto count = static_cast<std::size_t>(decimals);
-  std::string digits;  // the whole number's digits, then `decimals` digits of the fraction
+namespace {
+
+// The digits of |value| as a float cell shows it with `count` decimals: the whole number's digits,
+// then `count` digits of the fraction. The shortest text that reads back as the value is the
+// number as it was typed (1.005, not 1.00499999999999989...); it is rounded half away from zero
+// there, digit by digit, so that no digit is lost to the double's precision
+// (99,999,999,999.99 stays what it is).
+std::string shownDigits(double value, std::size_t count) {
+  std::string digits;
   if (std::isfinite(value)) {
-    // The shortest text that reads back as the value is the number as it was typed (1.005, not
-    // 1.00499999999999989...); it is rounded half away from zero there, digit by digit, so that
-    // no digit is lost to the double's precision (99,999,999,999.99 stays what it is).
     char buf[400];
     const std::string_view shortest(buf, static_cast<std::size_t>(
         std::to_chars(buf, buf + sizeof buf, std::fabs(value), std::chars_format::fixed).ptr - buf));
@@ -179,6 +180,38 @@ std::string FormatFixed(double value, int decimals, bool separator) {
     std::snprintf(buf, sizeof buf, "%.0f", std::fabs(value));
     digits = buf;
   }
+  return digits;
+}
+
+}  // namespace
+
+std::optional<std::int64_t> FixedUnits(double value, int decimals) {
+  static constexpr double kPowers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                       1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+  decimals = std::clamp(decimals, 0, 15);
+  if (!std::isfinite(value)) return std::nullopt;
+  const double scaled = std::fabs(value) * kPowers[decimals];
+  if (!(scaled < 9e18)) return std::nullopt;
+  const double whole = std::floor(scaled);
+  const double rest = scaled - whole;
+  std::int64_t units = 0;
+  // The shown digits and the double differ by a few units of the 16th digit at most: away from a
+  // half they round alike, and only an amount that lies on one (0.145, 2.675) has its digits made.
+  if (std::fabs(rest - 0.5) > scaled * 1e-14) {
+    units = static_cast<std::int64_t>(whole) + (rest > 0.5 ? 1 : 0);
+  } else {
+    const std::string digits = shownDigits(value, static_cast<std::size_t>(decimals));
+    std::from_chars(digits.data(), digits.data() + digits.size(), units);
+  }
+  return value < 0 ? -units : units;
+}
+
+std::string FormatFixed(double value, int decimals, bool separator) {
+  if (decimals < 0) decimals = 0;
+  if (decimals > 15) decimals = 15;
+  const auto count = static_cast<std::size_t>(decimals);
+  // the whole number's digits, then `decimals` digits of the fraction
+  std::string digits = shownDigits(value, count);
   while (digits.size() <= count) digits.insert(digits.begin(), '0');
   const bool negative = value < 0 && digits.find_first_not_of('0') != std::string::npos;
   std::string intPart = digits.substr(0, digits.size() - count);

@@ -5,6 +5,7 @@
 // Val/Format (src/platform/runtime), which program code uses on the texts it reads back.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -22,6 +23,9 @@ std::optional<double> ParseNumber(std::string_view text);
 // thousands grouped by "," when `separator` is set, "-" before a negative value that does not
 // round to zero. FormatFixed(-1234.5, 2, true) is "-1,234.50"; FormatFixed(0, 2, false) "0.00".
 std::string FormatFixed(double value, int decimals, bool separator);
+// The number FormatFixed shows, in units of its last decimal: FixedUnits(-0.145, 2) is -15, as
+// "-0.15" shows. Nothing when the value is not finite or its units pass 9e18.
+std::optional<std::int64_t> FixedUnits(double value, int decimals);
 
 // Up to 15 significant digits, "." as decimal point, no grouping, no trailing zeros ("-1234.56",
 // "0.5", "12"): the Value form of number cells.

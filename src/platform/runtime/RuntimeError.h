@@ -62,11 +62,20 @@ class RuntimeError : public std::runtime_error {
   // What was being done ("while reading file x"); callers add to it as the error travels up.
   const std::string& context() const { return context_; }
   RuntimeError& addContext(const std::string& phrase);
+  // Raised because an earlier failure left the object unusable (a recordset whose statement did
+  // not run, a connection whose link is gone). That failure was raised first and told; an error
+  // box asks nothing about this one, and a step runner leaves the procedure (Abort).
+  bool followOn() const { return followOn_; }
+  RuntimeError& markFollowOn() {
+    followOn_ = true;
+    return *this;
+  }
 
  private:
   long number_;
   std::string description_;
   std::string context_;
+  bool followOn_ = false;
 };
 
 // The error object of any exception caught where the program reports errors: a RuntimeError as

@@ -16,7 +16,9 @@ StepOutcome RunStep(std::string_view name, const std::function<void()>& run, con
 
 StepOutcome RunFailedStep(std::string_view name, const std::exception& error, const std::function<void()>& run,
                           const StepAsk& ask) {
-  StepChoice choice = ask(ToRuntimeError(error), name);
+  // A failure that follows one already told is not asked about: the procedure leaves.
+  const auto choose = [&](const RuntimeError& e) { return e.followOn() ? StepChoice::Abort : ask(e, name); };
+  StepChoice choice = choose(ToRuntimeError(error));
   for (;;) {
     if (choice == StepChoice::Ignore) return StepOutcome::Ignored;
     if (choice == StepChoice::Abort) return StepOutcome::Aborted;
@@ -26,7 +28,7 @@ StepOutcome RunFailedStep(std::string_view name, const std::exception& error, co
     } catch (const ProgramEnded&) {
       throw;
     } catch (const std::exception& e) {
-      choice = ask(ToRuntimeError(e), name);
+      choice = choose(ToRuntimeError(e));
     }
   }
 }

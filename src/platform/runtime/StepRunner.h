@@ -6,6 +6,8 @@
 //   Retry  - the same step runs again;
 //   Ignore - the procedure goes on with the next step;
 //   Abort  - the procedure leaves; the remaining steps do not run.
+// A follow-on failure (RuntimeError::followOn, one that an earlier, told failure caused) is not
+// asked about: the procedure leaves as on Abort.
 // The runner knows nothing of windows: the ask function is a parameter.
 #pragma once
 

@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/db/Connection.h"
 #include "platform/db/DbErrors.h"
@@ -403,6 +405,78 @@ TEST_P(Database, ADeadlockVictimInsideASavepointLosesTheWholeTransaction) {
   EXPECT_EQ(error, err::DbLocked);
   expectLost();
   EXPECT_EQ(payees(*db), "1 2 ");
+}
+
+// A recordset whose statement failed raises 3704 on every read as a follow-on of that failure;
+// one that was never opened, or that ran a write, raises the plain 3704.
+TEST_P(Database, ReadingARecordsetWhoseStatementFailedIsAFollowOnFailure) {
+  const auto followOnOf = [](auto read) {
+    try {
+      read();
+    } catch (const RuntimeError& e) {
+      EXPECT_EQ(e.number(), dberr::ObjectClosed);
+      return e.followOn();
+    }
+    ADD_FAILURE() << "the read did not fail";
+    return false;
+  };
+  db->SetFaultHook(FailWhere([](const std::string&) { return true; }, RuntimeError(dberr::StorageFault, "disk I/O error")));
+  Recordset failed;
+  EXPECT_THROW(failed.Open("SELECT * FROM MemoPayees", db), RuntimeError);
+  EXPECT_TRUE(followOnOf([&] { failed.RecordCount(); }));
+  EXPECT_TRUE(followOnOf([&] { failed.Fields("Memo_Pay_Name").Value(); }));
+  db->SetFaultHook(nullptr);
+  Recordset never;
+  EXPECT_FALSE(followOnOf([&] { never.RecordCount(); }));
+  Recordset wrote;
+  wrote.Open("DELETE FROM MemoPayees WHERE Memo_Pay_No = 99", db);
+  EXPECT_FALSE(followOnOf([&] { wrote.Eof(); }));
+  // A failed open followed by one that runs reads as any open recordset.
+  failed.Open("SELECT * FROM MemoPayees", db);
+  EXPECT_EQ(failed.RecordCount(), 0);
+}
+
+// A session the server ends (here killed by another connection, as a server that stops does to
+// all) is told once, by the handler, whichever statement meets it; everything after it fails at
+// once as a follow-on, and the transaction it held is stepped out of without SQL.
+TEST_P(Database, ALostLinkIsToldOnceAndRefusesEverythingAfter) {
+  if (GetParam() == Engine::SQLite) GTEST_SKIP() << "an embedded engine has no link to lose";
+  auto other = ledger->connect();
+  const auto kill = [&](Connection& session) {
+    other->execute("KILL " + session.execute("SELECT CONNECTION_ID()", {}).rows[0][0].toText(), {});
+  };
+  std::vector<std::string> told;
+  db->SetLinkLostHandler([&](const RuntimeError& e) { told.push_back(e.description()); });
+  db->BeginTrans();
+  addMemoPayee(1, "a");
+  kill(*db);
+  const auto followOnOf = [](auto step) {
+    try {
+      step();
+    } catch (const RuntimeError& e) {
+      return e.followOn();
+    }
+    ADD_FAILURE() << "the step did not fail";
+    return false;
+  };
+  EXPECT_TRUE(followOnOf([&] { addMemoPayee(2, "b"); }));
+  EXPECT_TRUE(db->linkLost());
+  EXPECT_TRUE(followOnOf([&] { open("SELECT * FROM MemoPayees"); }));
+  EXPECT_TRUE(followOnOf([&] { db->BeginTrans(); }));
+  EXPECT_TRUE(followOnOf([&] { db->CommitTrans(); }));
+  EXPECT_TRUE(followOnOf([&] { db->primaryKey("Payee"); }));
+  ASSERT_EQ(told.size(), 1u);
+  EXPECT_TRUE(told[0].find("Lost connection") != std::string::npos || told[0].find("gone away") != std::string::npos)
+      << told[0];
+  db->RollbackTrans();
+  EXPECT_FALSE(db->inTransaction());
+  EXPECT_EQ(payees(*other), "");
+
+  // Without a handler the failure that lost the link is raised as it is, for its caller to tell.
+  auto plain = ledger->connect();
+  kill(*plain);
+  EXPECT_FALSE(followOnOf([&] { payees(*plain); }));
+  EXPECT_TRUE(followOnOf([&] { payees(*plain); }));
 }
 
 // On MariaDB a write that gives LAST_INSERT_ID a value answers it with its count, and the next

@@ -4,10 +4,12 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <functional>
 #include <optional>
+#include <random>
 #include <string_view>
 #include <vector>
 
@@ -298,6 +300,34 @@ TEST(PlainNumberTextTest, NumbersAreWrittenPlainAndWithFixedDecimals) {
     EXPECT_EQ(cells::FormatFixed(c.value, c.decimals, true), c.fixed);
     EXPECT_EQ(cells::ParseNumber(c.plain), std::stod(c.plain));
   }
+}
+
+// FixedUnits is the number FormatFixed shows: every amount of three decimals ending in 5 below
+// 1,000.00 (many lie just below their half as doubles: 0.145 is 0.14499999999999999), and values
+// of every size and number of decimals.
+TEST(PlainNumberTextTest, FixedUnitsAreTheNumberTheFixedTextShows) {
+  auto shown = [](double value, int decimals) {
+    std::string text = cells::FormatFixed(value, decimals, false);
+    std::erase(text, '.');
+    return std::stoll(text);
+  };
+  for (std::int64_t mills = 5; mills < 1000000; mills += 10) {
+    const double value = static_cast<double>(mills) / 1000;
+    ASSERT_EQ(cells::FixedUnits(value, 2), shown(value, 2)) << value;
+    ASSERT_EQ(cells::FixedUnits(-value, 2), shown(-value, 2)) << -value;
+  }
+  std::mt19937_64 rng(47);
+  for (int i = 0; i < 50000; ++i) {
+    const int decimals = static_cast<int>(rng() % 7);
+    const double value = std::ldexp(static_cast<double>(rng() % (1ull << 53)), -static_cast<int>(rng() % 70)) *
+                         (rng() % 2 ? 1 : -1);
+    if (std::fabs(value) * std::pow(10.0, decimals) >= 9e18) continue;
+    ASSERT_EQ(cells::FixedUnits(value, decimals), shown(value, decimals)) << value << " at " << decimals;
+  }
+  EXPECT_EQ(cells::FixedUnits(2.675, 2), 268);
+  EXPECT_EQ(cells::FixedUnits(-0.004, 2), 0);
+  EXPECT_EQ(cells::FixedUnits(1e17, 2), std::nullopt);
+  EXPECT_EQ(cells::FixedUnits(std::nan(""), 2), std::nullopt);
 }
 
 TEST_F(GridFixture, TypedFormulasKeepTheirTextAndGiveTheirResultAsValue) {

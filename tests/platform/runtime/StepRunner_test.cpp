@@ -7,6 +7,7 @@
 #include <new>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/runtime/ProgramEnd.h"
@@ -54,6 +55,30 @@ TEST(StepRunnerTest, IgnoreGoesOnAndAbortLeaves) {
   EXPECT_FALSE(done);
   EXPECT_EQ(ran, (std::vector<std::string>{"one", "two"}));
   EXPECT_EQ(script.asked, (std::vector<std::string>{"one:70", "two:61"}));
+}
+
+// A failure that follows one already told is not asked about, also after a Retry: the
+// procedure leaves.
+TEST(StepRunnerTest, AFollowOnFailureLeavesWithoutAsking) {
+  const auto followOn = [] {
+    RuntimeError e(3704);
+    return e.markFollowOn();
+  };
+  Script script{{StepChoice::Retry}, {}};
+  std::vector<std::string> ran;
+  bool first = true;
+  const bool done = RunSteps({{"one",
+                               [&] {
+                                 ran.push_back("one");
+                                 if (std::exchange(first, false)) throw RuntimeError(53);
+                                 throw followOn();
+                               }},
+                              {"two", [&] { ran.push_back("two"); }}},
+                             script.ask());
+  EXPECT_FALSE(done);
+  EXPECT_EQ(ran, (std::vector<std::string>{"one", "one"}));
+  EXPECT_EQ(script.asked, (std::vector<std::string>{"one:53"}));
+  EXPECT_EQ(RunStep("silent", [&] { throw followOn(); }, script.ask()), StepOutcome::Aborted);
 }
 
 TEST(StepRunnerTest, AnyExceptionIsAskedAboutAndOnlyTheProgramEndPassesThrough) {
