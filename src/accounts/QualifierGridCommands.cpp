@@ -179,7 +179,10 @@ void QualifierTableEditorWindow::InsertQualifier(const std::string& text) {
     g.RowHidden(g.Rows() - 1) = !showAll_;
   }
   const int count = QualifierCount(column);
-  const int place = g.Row() <= count ? g.Row() + 1 : count + 1;
+  // A grid without qualifier rows has no current row (-1): the place is still row 1 at the
+  // least, since row 0 holds the table's name.
+  const int current = std::max(g.Row(), 0);
+  const int place = current <= count ? current + 1 : count + 1;
   const int last = g.Rows() - 1;
   if (place < last)
     for (int r = last - 1; r >= place; --r) {
