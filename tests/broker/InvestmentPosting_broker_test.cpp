@@ -82,12 +82,14 @@ class InvestmentPostingTest : public kvtest::PostingLedger {
          db->execute("SELECT Account_Name, Account_No FROM Accounts WHERE Entity_No = 1 AND Account_No > 0", {}).rows)
       names.emplace_back(kv::UCase(row[0].toText()), static_cast<long>(std::stod(row[1].toText())));
     std::sort(names.begin(), names.end());
+    db->BeginTrans();  // one commit for the whole index: a test may index hundreds of accounts
     db->execute("DELETE FROM AccountIdx WHERE Entity_No = 1", {});
     db->execute("INSERT INTO AccountIdx (Entity_No, Index_No, Account_No) VALUES (1, 0, ?)",
                 {static_cast<long>(names.size())});
     for (std::size_t i = 0; i < names.size(); ++i)
       db->execute("INSERT INTO AccountIdx (Entity_No, Index_No, Account_No) VALUES (1, ?, ?)",
                   {static_cast<long>(i + 1), names[i].second});
+    db->CommitTrans();
     AccountRecords::LoadAccountIndex();
   }
   // ACME (or another holding) holds `qty` units with tax and cost basis `cents`, and that balance
@@ -494,6 +496,71 @@ TEST_P(InvestmentPostingTest, ARowOfZeroAmountTakesTheRoadOfItsSide) {
   }
   // The part written off is an account of its own, with the basis it had and no proceeds.
   EXPECT_EQ(rows("SELECT Qty, Tax_Basis, Proceeds FROM Accounts WHERE Last_Check_No = 70"), "40|400|0\n");
+  EXPECT_TRUE(ui->allAnswered());
+}
+
+// A sold part's name is the holding's name, "_SLD" and a counter in at most 255 characters: a
+// longer name gives up its end to them, counted in characters, so the second sale of a holding
+// named with 251 letters still finds a name of its own. A sold part sold again keeps one suffix.
+TEST_P(InvestmentPostingTest, ASoldPartsNameKeepsItsCounterWithinTheNamesLength) {
+  const std::string longName(251, 'L');
+  std::string accented, accentedCut;  // É, two bytes each
+  for (int i = 0; i < 251; ++i) accented += "\xc3\x89";
+  for (int i = 0; i < 249; ++i) accentedCut += "\xc3\x89";
+  const struct {
+    const char* name;
+    std::string holding;
+    std::vector<std::string> sold;  // the names of two partial sales in turn
+  } cases[] = {
+      {"a name of 251 letters", longName, {std::string(249, 'L') + "_SLD#1", std::string(249, 'L') + "_SLD#2"}},
+      {"an accented name of 251 characters", accented, {accentedCut + "_SLD#1", accentedCut + "_SLD#2"}},
+      {"a sold part sold again", "ACME_SLD#1", {"ACME_SLD#2", "ACME_SLD#3"}},
+  };
+  long number = 70;
+  for (const auto& c : cases) account(number++, c.holding.c_str(), 2701, 7);
+  reindex();
+  number = 70;
+  int row = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    holding(100, 100000, number);
+    for (int sale = 0; sale < 2; ++sale) {
+      investment(++row, {.code = "sl", .id = "Dep", .deposit = "150.00", .charge = "", .quantity = "10",
+                         .acctNo = std::to_string(number).c_str()});
+      ASSERT_TRUE(post(row));
+    }
+    std::string names;
+    for (const std::string& n : c.sold) names += n + "\n";
+    EXPECT_EQ(rows("SELECT Account_Name FROM Accounts WHERE Last_Check_No = " + std::to_string(number) +
+                   " ORDER BY Account_No"),
+              names);
+    ++number;
+  }
+  EXPECT_TRUE(ui->allAnswered());
+}
+
+// When every counter's name is taken, from ACME_SLD#1 to ACME_SLDZ9, the partial sale is refused
+// with a message that says so, and nothing of it is written.
+TEST_P(InvestmentPostingTest, APartialSaleWithoutAFreeNameSaysSo) {
+  holding(100, 100000);
+  std::vector<std::string> counters;
+  for (char c = '1'; c <= '9'; ++c) counters.push_back(std::string("#") + c);
+  for (int n = 10; n <= 99; ++n) counters.push_back(std::to_string(n));
+  for (char letter = 'A'; letter <= 'Z'; ++letter)
+    for (char digit = '0'; digit <= '9'; ++digit) counters.push_back(std::string{letter, digit});
+  ASSERT_EQ(counters.size(), 359u);
+  long number = 100;
+  db->BeginTrans();
+  for (const std::string& counter : counters) account(number++, ("ACME_SLD" + counter).c_str(), 2701, 48);
+  db->CommitTrans();
+  reindex();
+  investment(1, {.code = "sl", .id = "Dep", .deposit = "600.00", .charge = "", .quantity = "40"});
+  const std::string before = state();
+  ui->expectMsgBox("No account name is left for the part sold of:\r\nACME\r\nIts names with _SLD#1 to _SLDZ9 are all "
+                   "in use.");
+  EXPECT_FALSE(post());
+  EXPECT_EQ(state(), before);
+  EXPECT_EQ(count, 0);
   EXPECT_TRUE(ui->allAnswered());
 }
 
