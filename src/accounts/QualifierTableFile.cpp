@@ -82,8 +82,10 @@ bool TablesFit(std::size_t tables, std::size_t fields) {
 }
 
 std::string TablesFitText(std::size_t tables, std::size_t fields) {
-  return std::to_string(tables) + " tables, the longest with " + std::to_string(fields == 0 ? 0 : fields - 1) +
-         " qualifiers, in " + std::to_string(tableCells(tables, fields)) +
+  const std::size_t longest = fields == 0 ? 0 : fields - 1;
+  return std::to_string(tables) + (tables == 1 ? " table" : " tables") + ", the longest with " +
+         std::to_string(longest) + (longest == 1 ? " qualifier" : " qualifiers") + ", in " +
+         std::to_string(tableCells(tables, fields)) +
          " cells (the tables times the longest table's qualifiers and name).\r\nAt most " + std::to_string(MaxTables) +
          " tables, " + std::to_string(MaxTableQualifiers) + " qualifiers in a table and " +
          std::to_string(MaxTableCells) + " cells can be kept.";

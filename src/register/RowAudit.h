@@ -30,9 +30,9 @@ struct AuditResult {
 // Checks the code and places the Amount into Deposit (amount >= 0, ID "Dep") or Charge (amount < 0,
 // or a cash-out code of the broker edition, or a zero amount of a code that is a charge when zero;
 // ID the check number without leading zeros, else "Chg"); greys columns 28 to 30 and the other
-// amount cell. A code outside
-// the list is reported ("Undefine Transaction code: ") and leaves the row as it was. With
-// `greyCells` false the colours are left alone, for a caller that colours every cell next.
+// amount cell. A code outside the list is reported ("Undefine Transaction code: ") and leaves the
+// row as it was. With `greyCells` false the colours are left alone, for a caller that colours
+// every cell next.
 AuditResult AuditRow(std::int32_t row, const std::string& code, bool greyCells = true);
 // The same for a code the caller has already looked up: codeIndex is its TrnTypePosition.
 AuditResult AuditRow(std::int32_t row, const std::string& code, std::int16_t codeIndex, bool greyCells);

@@ -168,7 +168,7 @@ TEST_F(QualifierTableFiles, FilesBeyondTheLimitsAreRefusedUnread) {
       {"20,000 tables, one of 200,000 qualifiers", 20000, 200000,
        "20000 tables, the longest with 200000 qualifiers, in 4000020000 cells"},
       {"too many tables", 5001, 0, "5001 tables, the longest with 0 qualifiers, in 5001 cells"},
-      {"too many qualifiers in a table", 1, 5001, "1 tables, the longest with 5001 qualifiers, in 5002 cells"},
+      {"too many qualifiers in a table", 1, 5001, "1 table, the longest with 5001 qualifiers, in 5002 cells"},
       {"too many cells", 250, 1000, "250 tables, the longest with 1000 qualifiers, in 250250 cells"},
       {"as many tables as may be", 5000, 49, ""},
       {"as many qualifiers as may be", 1, 5000, ""},
