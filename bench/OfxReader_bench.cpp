@@ -138,7 +138,7 @@ void BM_LoadIntoRegister(benchmark::State& state) {
   kv::SetWindowsFolder(windows.path());
   const hostledger::DemoOptions demo;
   const std::string statement = hostledger::WriteDemoStatement(statements.path(), demo);
-  hostledger::WriteDemoProgramSettings(ledger.folder().path(), statements.path(), demo);
+  hostledger::WriteDemoProgramSettings(ledger.folder().path(), statements.path(), demo, ledger.demo());
   std::filesystem::copy_file(generate(transactions, false, hostledger::DemoStatementAccount(demo), 3), statement,
                              std::filesystem::copy_options::overwrite_existing);
   const std::string words = std::to_string(ledger.demo().checking) + " 3 1 2024";

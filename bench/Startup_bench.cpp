@@ -177,7 +177,7 @@ int main(int argc, char** argv) {
   hostledger::WriteHvsqlIni(ini, ledger);
   const std::string statements = (folder / "statements").string();
   const std::string statement = hostledger::WriteDemoStatement(statements, demo);
-  hostledger::WriteDemoProgramSettings(programFolder.string(), statements, demo);
+  hostledger::WriteDemoProgramSettings(programFolder.string(), statements, demo, accounts);
   const std::string words = std::to_string(accounts.checking) + " " + std::to_string(demo.months) + " " +
                             std::to_string(demo.entity) + " " + std::to_string(demo.year) + " /t \"\" \"hvsqlini=" +
                             ini + "\"";

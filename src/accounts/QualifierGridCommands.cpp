@@ -152,6 +152,10 @@ std::string QualifierTableEditorWindow::TableQualifierExpression(int column) {
 // The dialog makes its text the current qualifier; the qualifier in force before it, with its
 // Exclude flag, comes back afterwards, so that adding to a table changes no account list.
 void QualifierTableEditorWindow::AddQualifierToTable() {
+  kv::FlexGrid& g = grdQualifiers;
+  const int column = g.Col();
+  const bool grows = g.Rows() < 2 || (column >= 0 && column < g.Cols() && !g.TextMatrix(g.Rows() - 1, column)().empty());
+  if (grows && !tablesFit(g.Cols(), g.Rows() + 1, "No room for another qualifier:")) return;
   const std::string kept = Session::QualifierExpression();
   const std::int16_t keptExclude = Session::EntitySettings()[kGridExcludeElement];
   std::string text;
@@ -174,12 +178,16 @@ void QualifierTableEditorWindow::InsertQualifier(const std::string& text) {
   kv::FlexGrid& g = grdQualifiers;
   const int column = g.Col();
   if (text.empty() || column < 0 || column >= g.Cols()) return;
+  const FlexGridOps::HeldFlexRedraw held(g);
   if (g.Rows() < 2 || !g.TextMatrix(g.Rows() - 1, column)().empty()) {
     g.Rows = g.Rows() + 1;
     g.RowHidden(g.Rows() - 1) = !showAll_;
   }
   const int count = QualifierCount(column);
-  const int place = g.Row() <= count ? g.Row() + 1 : count + 1;
+  // A grid without qualifier rows has no current row (-1): the place is still row 1 at the
+  // least, since row 0 holds the table's name.
+  const int current = std::max(g.Row(), 0);
+  const int place = current <= count ? current + 1 : count + 1;
   const int last = g.Rows() - 1;
   if (place < last)
     for (int r = last - 1; r >= place; --r) {
@@ -196,6 +204,7 @@ void QualifierTableEditorWindow::RemoveQualifier() {
   kv::FlexGrid& g = grdQualifiers;
   const int row = g.Row(), column = g.Col();
   if (row <= 0 || g.Cols() == 0 || column < 0) return;
+  const FlexGridOps::HeldFlexRedraw held(g);
   const int last = g.Rows() - 1;
   int freed = last;
   for (int r = row; r < last; ++r) {

@@ -155,6 +155,7 @@ void QualifierTableEditorWindow::Form_Load() {
   Caption = baseCaption_ + " - " + entityName_;
   FocusStyle::FormLoadHook(*this);
 
+  const FlexGridOps::HeldFlexRedraw heldTables(grdTables), heldQualifiers(grdQualifiers), heldImage(grdQualHidden);
   grdTables.FixedRows = 0;
   grdTables.FixedCols = 0;
   grdTables.Rows = 0;
@@ -194,6 +195,10 @@ void QualifierTableEditorWindow::LoadQualifierTableFile() {
   grdTables.Rows = grdQualHidden.Rows();
   for (int i = 0; i < grdQualHidden.Rows(); ++i) grdTables.TextMatrix(i, 0) = grdQualHidden.TextMatrix(i, 0)();
   for (int c = 0; c < grdQualifiers.Cols(); ++c) grdQualifiers.ColDataType(c) = kv::flex::DTString;
+  // The image is made again for a save or a print: until then its cells would only double what
+  // the tables take.
+  grdQualHidden.Rows = 0;
+  grdQualHidden.Cols = 0;
   fitColumns();
 }
 
@@ -310,6 +315,7 @@ int QualifierTableEditorWindow::CurrentTable() const {
 void QualifierTableEditorWindow::ShowQualifierTable(int table) {
   kv::FlexGrid& g = grdQualifiers;
   if (g.Cols() > 0 && table >= 0 && table < g.Cols()) {
+    const FlexGridOps::HeldFlexRedraw held(g);
     for (int c = 0; c < g.Cols(); ++c) g.ColHidden(c) = !showAll_ && c != table;
     g.Col = table;
     for (int r = 1; r < g.Rows(); ++r) g.RowHidden(r) = !showAll_ && g.TextMatrix(r, table)().empty();
@@ -349,7 +355,15 @@ int QualifierTableEditorWindow::FindTableIndex(const std::string& name) {
   return -1;
 }
 
+bool QualifierTableEditorWindow::tablesFit(int tables, int fields, const char* heading) {
+  if (QualifierTableFile::TablesFit(tables, fields)) return true;
+  kv::MsgBox(std::string(heading) + "\r\n" + QualifierTableFile::TablesFitText(tables, fields));
+  return false;
+}
+
 void QualifierTableEditorWindow::NewQualifierTable() {
+  if (!tablesFit(grdQualifiers.Cols() + 1, std::max(grdQualifiers.Rows(), 1), "No room for another qualifier table:"))
+    return;
   const std::string name = PromptTableName("Enter name for New Qualifier Table:", "New Qualifier Table", "", 1803);
   if (name.empty()) return;
   AddQualifierTable(name);
@@ -375,6 +389,8 @@ int QualifierTableEditorWindow::AddQualifierTable(const std::string& name) {
 void QualifierTableEditorWindow::CopyQualifierTable() {
   const int source = CurrentTable();
   if (source < 0) return;
+  if (!tablesFit(grdQualifiers.Cols() + 1, std::max(grdQualifiers.Rows(), 1), "No room for another qualifier table:"))
+    return;
   const std::string name =
       PromptTableName("Enter name to copy Qualifier Table:\r\n\t" + grdTables.TextMatrix(source, 0)() + "\r\nto:",
                       "Copy Qualifier Table", "", 1802);
@@ -395,9 +411,12 @@ void QualifierTableEditorWindow::DeleteQualifierTable() {
   grdTables.RemoveItem(table);
   UpdateTableCommands();
   kv::FlexGrid& g = grdQualifiers;
-  for (int c = table; c + 1 < g.Cols(); ++c)
-    for (int r = 0; r < g.Rows(); ++r) g.TextMatrix(r, c) = g.TextMatrix(r, c + 1)();
-  g.Cols = g.Cols() - 1;
+  {
+    const FlexGridOps::HeldFlexRedraw held(g);
+    for (int c = table; c + 1 < g.Cols(); ++c)
+      for (int r = 0; r < g.Rows(); ++r) g.TextMatrix(r, c) = g.TextMatrix(r, c + 1)();
+    g.Cols = g.Cols() - 1;
+  }
   SetTablesChanged(true);
   ShowQualifierTable(CurrentTable());
 }
@@ -591,6 +610,7 @@ void QualifierTableEditorWindow::Form_Resize() {
 
 // A name or qualifier column fills its grid (less room for a scroll bar).
 void QualifierTableEditorWindow::fitColumns() {
+  const FlexGridOps::HeldFlexRedraw held(grdQualifiers);
   const int width = std::max(960, grdTables.Width() - 300);
   if (grdTables.Cols() > 0) grdTables.ColWidth(0) = width;
   for (int c = 0; c < grdQualifiers.Cols(); ++c) grdQualifiers.ColWidth(c) = width;

@@ -135,6 +135,9 @@ class QualifierTableEditorWindow : public kv::Form {
   void qualifierEditKey(int& keyCode, int shift);
   void markCurrentCell(int oldRow, int oldCol);
   void setCommand(int button, kv::Menu* item, bool enabled);
+  // False, after saying so under the heading, when tables of that many fields would pass what
+  // the file may hold and be read again.
+  bool tablesFit(int tables, int fields, const char* heading);
   void fitColumns();
   std::string path_, entityName_;
   std::string baseCaption_;

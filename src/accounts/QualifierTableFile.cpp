@@ -1,11 +1,13 @@
 #include "accounts/QualifierTableFile.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "accounts/QualifierTableListWindow.h"
 #include "base/FileErrorTexts.h"
 #include "base/MessageBoxes.h"
 #include "base/Session.h"
+#include "controls/FlexGridOps.h"
 #include "desktop/ProgramFiles.h"
 #include "platform/forms/Backend.h"
 #include "platform/runtime/Files.h"
@@ -18,6 +20,12 @@ namespace QualifierTableFile {
 namespace {
 
 constexpr long kFileNotFound = 53;
+
+std::size_t tableCells(std::size_t tables, std::size_t fields) {
+  if (fields != 0 && tables > std::numeric_limits<std::size_t>::max() / fields)
+    return std::numeric_limits<std::size_t>::max();
+  return tables * fields;
+}
 
 kv::StepAsk FileErrorAsk(const char* heading, const std::string& path) {
   return [heading, path](const kv::RuntimeError& e, std::string_view) {
@@ -55,6 +63,34 @@ Rows ParseQualifierTables(std::string_view text) {
   return rows;
 }
 
+Shape MeasureQualifierTables(std::string_view text) {
+  Shape shape;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    const std::size_t end = text.find_first_of("\r\n", start);
+    const std::string_view line = text.substr(start, end == std::string_view::npos ? text.size() - start : end - start);
+    ++shape.rows;
+    shape.fields = std::max(shape.fields, static_cast<std::size_t>(std::count(line.begin(), line.end(), ';')) + 1);
+    if (end == std::string_view::npos) break;
+    start = end + (text.compare(end, 2, "\r\n") == 0 ? 2 : 1);
+  }
+  return shape;
+}
+
+bool TablesFit(std::size_t tables, std::size_t fields) {
+  return tables <= MaxTables && fields <= MaxTableQualifiers + 1 && tableCells(tables, fields) <= MaxTableCells;
+}
+
+std::string TablesFitText(std::size_t tables, std::size_t fields) {
+  const std::size_t longest = fields == 0 ? 0 : fields - 1;
+  return std::to_string(tables) + (tables == 1 ? " table" : " tables") + ", the longest with " +
+         std::to_string(longest) + (longest == 1 ? " qualifier" : " qualifiers") + ", in " +
+         std::to_string(tableCells(tables, fields)) +
+         " cells (the tables times the longest table's qualifiers and name).\r\nAt most " + std::to_string(MaxTables) +
+         " tables, " + std::to_string(MaxTableQualifiers) + " qualifiers in a table and " +
+         std::to_string(MaxTableCells) + " cells can be kept.";
+}
+
 std::string FormatQualifierTables(const Rows& rows) {
   std::string text;
   for (const auto& row : rows) {
@@ -84,13 +120,13 @@ ReadResult LoadQualifierTableImage(kv::FlexGrid& image, const std::string& path)
   image.FixedCols = 0;
   image.Rows = 0;
   image.Cols = 0;
-  Rows rows;
+  std::string text;
   bool missing = false;
   const auto outcome = kv::RunStep(
       "reading",
       [&] {
         try {
-          rows = ParseQualifierTables(kv::DecodeFileText(kv::ReadWholeFile(path)));
+          text = kv::DecodeFileText(kv::ReadWholeFile(path));
         } catch (const kv::RuntimeError& e) {
           if (e.number() != kFileNotFound) throw;
           missing = true;
@@ -99,6 +135,15 @@ ReadResult LoadQualifierTableImage(kv::FlexGrid& image, const std::string& path)
       FileErrorAsk("Error Loading Data from Qualifier Table file:", path));
   if (missing) return ReadResult::Missing;
   if (outcome != kv::StepOutcome::Done) return ReadResult::Failed;
+  // Measured before any field is kept: a file of a few kilobytes can ask for more cells than
+  // memory holds.
+  const Shape shape = MeasureQualifierTables(text);
+  if (!TablesFit(shape.rows, shape.fields)) {
+    kv::MsgBox("Qualifier Table file too large to load:\r\n" + path + "\r\n" + TablesFitText(shape.rows, shape.fields));
+    return ReadResult::Failed;
+  }
+  const FlexGridOps::HeldFlexRedraw held(image);
+  const Rows rows = ParseQualifierTables(text);
   std::size_t fields = 0;
   for (const auto& row : rows) fields = std::max(fields, row.size());
   image.Cols = static_cast<int>(fields);

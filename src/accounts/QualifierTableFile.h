@@ -25,6 +25,24 @@ void GetQualifierTableFile(std::string& path, std::string& baseName);
 // Rows of fields as the file holds them: rows end at CR, CR LF or LF; a final row end adds no row.
 using Rows = std::vector<std::vector<std::string>>;
 Rows ParseQualifierTables(std::string_view text);
+// The rows ParseQualifierTables would give, and the fields of the longest, counted without
+// keeping any field.
+struct Shape {
+  std::size_t rows = 0, fields = 0;
+};
+Shape MeasureQualifierTables(std::string_view text);
+
+// The grids hold every table's cells down to the longest table, and the file writes them all:
+// the tables times the fields of the longest row (its name and qualifiers) stay within
+// MaxTableCells, and each grid's rows and columns within MaxTables and MaxTableQualifiers, since
+// the desktop lays out every row and column of a grid each time it is shown. The editor then
+// opens in about half a second. A file beyond them is refused before anything is allocated, and
+// the editor makes no table or qualifier that would pass them, so whatever it saves can be read
+// again.
+inline constexpr std::size_t MaxTables = 5'000, MaxTableQualifiers = 5'000, MaxTableCells = 250'000;
+bool TablesFit(std::size_t tables, std::size_t fields);
+// The tables, their longest, their cells and the limits: the end of every refusal.
+std::string TablesFitText(std::size_t tables, std::size_t fields);
 // The file's text: each row's fields joined by ";", each row ended by CR.
 std::string FormatQualifierTables(const Rows& rows);
 
@@ -38,7 +56,8 @@ enum class ReadResult { Read, Missing, Failed };
 // columns 1 on its cells), as many columns as the longest row. The rows are sorted by name
 // unless the first row's name is empty, which leaves the image as no tables. A missing file is
 // no tables and no message; any other error shows "Error Loading Data from Qualifier Table
-// file:" with Abort, Retry and Ignore (Failed unless a retry read the file).
+// file:" with Abort, Retry and Ignore (Failed unless a retry read the file). A file beyond
+// TablesFit is Failed with its own message and leaves the image empty.
 ReadResult LoadQualifierTableImage(kv::FlexGrid& image, const std::string& path);
 // Writes the image (one row a table) over the file. On an error "Error Saving Data from
 // Qualifier Table file:" with Abort, Retry and Ignore; false unless the file was written.

@@ -161,10 +161,17 @@ void QualifierTableListWindow::LoadQualifierTables() {
   // Emptied first: a file that holds no tables (any more) lists none.
   g.Rows = 1;
   expressions_.clear();
+  // The image serves this load alone: it is emptied before its view would lay it out.
+  const FlexGridOps::HeldFlexRedraw heldImage(grdQualHidden);
+  const auto emptyImage = [this] {
+    grdQualHidden.Rows = 0;
+    grdQualHidden.Cols = 0;
+  };
   if (QualifierTableFile::LoadQualifierTableImage(grdQualHidden, path_) == QualifierTableFile::ReadResult::Failed)
     return;
   const int tables = grdQualHidden.Rows();
-  if (tables == 0) return;
+  if (tables == 0) return emptyImage();
+  const FlexGridOps::HeldFlexRedraw held(g);
   g.Rows = tables + 1;
   for (int i = 0; i < tables; ++i) {
     std::vector<std::string> row;
@@ -183,6 +190,7 @@ void QualifierTableListWindow::LoadQualifierTables() {
     g.RowData(i + 1) = static_cast<long>(expressions_.size());
     expressions_.push_back(QualifierTableFile::TableExpression(row));
   }
+  emptyImage();
   const int current = FindQualifierTableRow(AccountQualifier::GetQualifierTable());
   g.Row = current > 0 ? current : 1;
 }

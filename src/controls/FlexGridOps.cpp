@@ -158,6 +158,7 @@ void PrintFlexGrid(FlexGrid& grid, const std::string& title) {
 
 void CopyFlexColumn(FlexGrid& source, FlexGrid& target, int sourceCol, int targetCol, int firstSourceRow,
                     int firstTargetRow) {
+  const HeldFlexRedraw held(target);
   if (target.Rows() < source.Rows()) target.Rows = source.Rows();
   if (target.Cols() < targetCol + 1) target.Cols = targetCol + 1;
   for (int i = firstSourceRow; i < source.Rows(); ++i)
@@ -165,6 +166,7 @@ void CopyFlexColumn(FlexGrid& source, FlexGrid& target, int sourceCol, int targe
 }
 
 void TransposeFlexGrid(FlexGrid& source, FlexGrid& target) {
+  const HeldFlexRedraw held(target);
   target.Rows = source.Cols();
   target.Cols = source.Rows();
   for (int r = 0; r < source.Rows(); ++r)

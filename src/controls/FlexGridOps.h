@@ -12,6 +12,21 @@
 
 namespace FlexGridOps {
 
+// Holds a grid's drawing off for a scope and puts back what it was: its view follows the grid
+// once, at the end, instead of after each cell, row or column set (each layout change lays out
+// every row and column of the view again).
+class HeldFlexRedraw {
+ public:
+  explicit HeldFlexRedraw(kv::FlexGrid& grid) : grid_(grid), redraw_(grid.Redraw()) { grid_.Redraw = false; }
+  ~HeldFlexRedraw() { grid_.Redraw = redraw_; }
+  HeldFlexRedraw(const HeldFlexRedraw&) = delete;
+  HeldFlexRedraw& operator=(const HeldFlexRedraw&) = delete;
+
+ private:
+  kv::FlexGrid& grid_;
+  bool redraw_;
+};
+
 void CopyFlexSelection(kv::FlexGrid& grid);
 bool IsFlexRangeSelected(kv::FlexGrid& grid);
 void SelectAllFlexCells(kv::FlexGrid& grid);

@@ -123,7 +123,7 @@ bool SellsPart(const InvestmentRow& r, const AccountRecords::AccountRecord& acct
 bool BuildLines(const InvestmentRow& r, std::int32_t journal, std::int16_t format, Plan& plan) {
   const PostRow::RowToPost& row = r.row;
   const double a = std::fabs(row.cents);
-  const std::int32_t check = row.cents < 0 ? -2 : row.checkNo;
+  const std::int32_t check = row.isDeposit() ? -2 : row.checkNo;
   const std::string symbol = kv::Trim(r.symbol).empty() ? std::string(",") : kv::Trim(r.symbol);
   Holdings::HoldingChange& h = plan.holding;
   h = {.mode = r.road.mode,

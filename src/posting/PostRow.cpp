@@ -203,7 +203,7 @@ Written writeRow(const RowToPost& row, std::int32_t journal, std::int16_t year, 
 
   if (w.payeeNo <= 0) require((w.payeeNo = MakeMemoPayee(row.payeeName, year)) < 0);
   const std::vector<std::string> lines = MemoLines::MemoLinesToWrite(row.memo, RegisterOptions::GetNumberofMemos());
-  const bool deposit = row.cents < 0;
+  const bool deposit = row.isDeposit();
   TransactionsTable::TrnRecord rec;
   rec.journal = journal;
   rec.date = row.date;
@@ -213,7 +213,7 @@ Written writeRow(const RowToPost& row, std::int32_t journal, std::int16_t year, 
   rec.status = row.status;
   rec.disNo = lines.empty() ? 0 : -1;
   rec.account = w.accountNo;
-  rec.amount = deposit ? -row.cents : row.cents;
+  rec.amount = deposit ? std::fabs(row.cents) : row.cents;
   rec.invMemoNo = 0;
   // The reservation stores the whole transaction with its number. A number given out by the
   // reservation is this transaction's alone: it is never stepped past on a guess.
@@ -281,6 +281,7 @@ RowToPost RowToPostFrom(const RowValidation::ValidatedRow& row, std::int16_t mon
   post.payeeName = row.payeeText;
   post.accountNo = row.accountNo;
   post.cents = row.cents;
+  post.zeroDeposit = row.zeroDeposit;
   post.checkNo = CheckNumberFromId(row.id);
   post.date = GetRowPackedDate(col::LedgerDate, row.row);
   post.status = TransactionRecords::TrnStatusIndex(row.status);

@@ -55,12 +55,16 @@ struct RowToPost {
   std::string payeeName;       // the Payee/Payor cell
   std::int32_t accountNo = 0;  // Acct#
   double cents = 0;            // signed cents
+  bool zeroDeposit = false;    // a zero amount in the Deposit cell: a deposit of 0.00
   std::int32_t checkNo = 0;    // from the ID cell; a deposit stores -2 instead
   std::int16_t date = 0;       // packed
   std::int16_t status = 0;     // the status code (0 to 15)
   std::string memo;            // the Memo cell; cut into memo lines here
   std::int16_t month = 0;      // the ledger month, 1 to 12
   NewRecords make;
+  // A deposit (of 0.00 too) or a negative charge: stored with Check_No -2, and a sale or buy of
+  // the broker edition takes the deposit side of its road.
+  bool isDeposit() const { return cents < 0 || zeroDeposit; }
 };
 
 struct Written {

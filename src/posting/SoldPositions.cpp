@@ -34,11 +34,6 @@ std::string nextCounter(const std::string& counter) {
   return std::string{counter[0] == '9' ? 'A' : static_cast<char>(counter[0] + 1), '0'};
 }
 
-// Writes text into the buffer at a 0-based position, as much as fits in its 255 characters.
-void writeAt(std::string& buffer, std::size_t at, const std::string& text) {
-  for (std::size_t i = 0; i < text.size() && at + i < kNameLength; ++i) buffer[at + i] = text[i];
-}
-
 // Where the name stands in AccountIndex, which runs in the order of the upper-cased names: its
 // position when an account has exactly this name (case and trailing blanks aside), else minus
 // the position it belongs at.
@@ -70,34 +65,35 @@ bool nameIsFree(const std::string& buffer, std::int32_t& position) {
 
 std::string SoldAccountName(const std::string& name, std::int32_t& position, std::int32_t& number) {
   number = 0;
-  const std::string base = kv::RTrim(name);
-  const std::size_t b = base.size();  // 0-based: where the suffix goes after the name
-  std::string buffer = base.substr(0, kNameLength);
-  buffer.resize(kNameLength, ' ');
   const std::string suffix = NameCase::UpperCaseUnlessKeepCase("_sld");
-  std::string counter = "#1";
-  std::string padded = name.substr(0, kNameLength);
-  padded.resize(kNameLength, ' ');
-  for (;;) {
-    const std::size_t at = buffer.find(suffix);
-    bool tryIt = false;
-    if (at == std::string::npos || at > b) {
-      writeAt(buffer, b, suffix + counter);
-      tryIt = true;
-    } else {
-      // The name ends in a suffix already: only its own counter is skipped.
-      tryIt = padded.substr(at + suffix.size(), 2) != counter;
-    }
-    if (tryIt && nameIsFree(buffer, position)) {
-      FreeAccountNumber::FindFreeAcctIndex(number);
-      if (number > 0) return kv::Trim(buffer);
-      return {};
-    }
-    counter = nextCounter(counter);
-    if (counter.empty()) return {};
-    const std::size_t suffixAt = buffer.find(suffix);
-    writeAt(buffer, (suffixAt == std::string::npos ? b : suffixAt) + suffix.size(), counter);
+  // The suffix and its two-character counter always fit in the 255 characters of a name: a longer
+  // holding name gives up its end, so that every sold part gets a whole name of its own.
+  std::string base = kv::RTrim(name);
+  if (const std::size_t room = kNameLength - suffix.size() - 2; kv::CharCount(base) > room)
+    base = kv::RTrim(kv::FirstChars(base, room));
+  // A name that holds the suffix already (a sold part sold again) keeps it: only the counter after
+  // it changes, and never to the counter it has.
+  std::string candidate = base;
+  const std::size_t held = base.find(suffix);
+  std::size_t counterAt = 0, counterBytes = 0;
+  std::string own;
+  if (held == std::string::npos) {
+    candidate += suffix;
+    counterAt = candidate.size();
+  } else {
+    counterAt = held + suffix.size();
+    counterBytes = kv::CharPrefixBytes(std::string_view(base).substr(counterAt), 2);
+    own = base.substr(counterAt, counterBytes);
   }
+  for (std::string counter = "#1"; !counter.empty(); counter = nextCounter(counter)) {
+    if (counter == own) continue;
+    candidate.replace(counterAt, counterBytes, counter);
+    counterBytes = counter.size();
+    if (!nameIsFree(candidate, position)) continue;
+    FreeAccountNumber::FindFreeAcctIndex(number);
+    return candidate;
+  }
+  return {};
 }
 
 bool FindSoldAccountPlace(const std::string& holdingName, SoldAccountPlace& place) {
@@ -107,6 +103,12 @@ bool FindSoldAccountPlace(const std::string& holdingName, SoldAccountPlace& plac
   // index as it is now, which the caller's lock keeps as it is.
   if (AccountIndexCache::AccountIndex() != seen) place.name = SoldAccountName(holdingName, place.position, place.number);
   if (place.name.empty()) {
+    const std::string suffix = NameCase::UpperCaseUnlessKeepCase("_sld");
+    kv::MsgBox("No account name is left for the part sold of:\r\n" + kv::RTrim(holdingName) + "\r\nIts names with " +
+               suffix + "#1 to " + suffix + "Z9 are all in use.");
+    return false;
+  }
+  if (place.number <= 0) {
     NewAccountEntry::AllocationReachedMessage("Account");
     return false;
   }
@@ -143,7 +145,7 @@ bool W26200(const PartSold& sold, const InvestmentLines::Lines& lines) {
 
   std::int32_t number = sold.place.number;
   account.Name = sold.place.name;
-  account.Name.resize(kNameLength, ' ');
+  account.Name = kv::PaddedChars(account.Name, kNameLength);
   account.AccountNo = number;
   account.Balances.fill(0);
   account.CheckNumbers[0] = sold.holding;

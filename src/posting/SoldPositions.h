@@ -34,7 +34,8 @@ struct PartSold {
 
 // Before a partial sale writes anything, with AccountIndex held still for the row's transaction
 // (ACTIDXLockIndex): the sold-position account's name, position and number for the holding's
-// name. False, with its message shown, when no name or number is free; the row is then refused.
+// name. False, with its message shown, when no name ("No account name is left for the part sold
+// of:") or no number (the allocation message) is free; the row is then refused.
 [[nodiscard]] bool FindSoldAccountPlace(const std::string& holdingName, SoldAccountPlace& place);
 
 // W26200 for a partial sale: makes the sold-position account at the place found before the row's
@@ -42,9 +43,10 @@ struct PartSold {
 [[nodiscard]] bool W26200(const PartSold& sold, const InvestmentLines::Lines& lines);
 
 // The new account's name for a holding's name, trimmed: the first of name + suffix + counter that
-// no account has, where a name that already ends in the suffix keeps one suffix and advances its
-// counter. position gets the insertion position of the last name search (negative), number the
-// free account number found. "" when no name or no number is free (number 0).
+// no account has, where a name that already holds the suffix keeps one suffix and advances its
+// counter. A name too long for the suffix and counter is cut so that they fit in 255 characters.
+// position gets the insertion position of the last name search (negative), number the free account
+// number found (0 when none is free). "" when every counter's name is taken.
 std::string SoldAccountName(const std::string& name, std::int32_t& position, std::int32_t& number);
 
 }  // namespace SoldPositions

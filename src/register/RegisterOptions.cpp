@@ -11,6 +11,7 @@
 #include "desktop/IniFiles.h"
 #include "desktop/Launchers.h"
 #include "desktop/ProgramSettings.h"
+#include "ledger/tables/EntityTable.h"
 #include "platform/forms/Controls.h"
 #include "platform/runtime/Ini.h"
 #include "platform/runtime/RuntimeError.h"
@@ -227,10 +228,13 @@ void LoadTrnOptions(std::string_view section) {
   o.stripDigits = flag("StripDigits", true);
   o.rememberBy = number("RememberBy", 1);
   options = std::move(o);
+  // Options that name no gain account keep the ledger's own, as the entity holds them: the first
+  // options of an account would otherwise book its gains to account 0.
+  const EntityTable::GainAccounts& own = EntityTable::StoredGainAccounts();
   auto& settings = Session::EntitySettings();
-  settings[44] = number("Unrealized Gain", 1);
-  settings[64] = number("Long Term Cap Gain", 0);
-  settings[63] = number("Short Term Cap Gain", 0);
+  settings[44] = number("Unrealized Gain", own.unrealised != 0 ? own.unrealised : 1);
+  settings[64] = number("Long Term Cap Gain", own.longTerm);
+  settings[63] = number("Short Term Cap Gain", own.shortTerm);
 }
 
 bool SaveTrnOptions(const std::vector<NodePayee>& nodePayees) {

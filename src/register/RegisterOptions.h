@@ -79,8 +79,9 @@ std::string TrnOptionsFile();
 //   SecNameQual "", StripDigits on, RememberBy 1.
 // Numbers are the number the value starts with, rounded half to even ("abc" reads 0); a flag is
 // on when that number is above 0 ("-1" reads off). A number beyond 16 bits reads as the default.
-// Then the three gain accounts go into the entity settings (44 Unrealized Gain, default 1;
-// 64 Long Term Cap Gain and 63 Short Term Cap Gain, default 0), in memory only.
+// Then the three gain accounts go into the entity settings (44 Unrealized Gain, 64 Long Term Cap
+// Gain and 63 Short Term Cap Gain), in memory only; a key the section lacks gives the account the
+// entity's row holds (EntityTable::StoredGainAccounts; for the unrealised gain 1 when it holds 0).
 void LoadTrnOptions(std::string_view section);
 
 // One payee-assignment entry of the options window's tree: the node's key as the file holds it

@@ -83,6 +83,10 @@ bool IsCashOutPosition(std::int16_t codeIndex) {
   return codeIndex == Buy || codeIndex == CoverShort || codeIndex == Withdrawal || codeIndex == PurchaseAccruedInterest;
 }
 
+bool IsChargeWhenZero(std::int16_t codeIndex) {
+  return IsCashOutPosition(codeIndex) || codeIndex == TransactionCodes::pos::TransferIn;
+}
+
 AuditResult AuditRow(std::int32_t row, const std::string& code, bool greyCells) {
   return AuditRow(row, code, TransactionCodes::TrnTypePosition(code), greyCells);
 }
@@ -114,7 +118,7 @@ AuditResult AuditRow(std::int32_t row, const std::string& code, std::int16_t cod
   // Broker statements give buys and withdrawals as positive totals: their code says the money
   // leaves the account.
   if (Edition::IsBrokerEdition() && IsCashOutPosition(result.codeIndex)) amount = -std::fabs(amount);
-  if (amount < 0) {
+  if (amount < 0 || (amount == 0 && Edition::IsBrokerEdition() && IsChargeWhenZero(result.codeIndex))) {
     // Read as it stands: Val passes over blanks.
     std::string checkNo;
     if (!step([&] { RegisterGrid().GetText(col::CheckNo, row, checkNo); })) return result;
@@ -127,7 +131,7 @@ AuditResult AuditRow(std::int32_t row, const std::string& code, std::int16_t cod
     result.id = RowIdKind::Other;
     // The charge is written once, as a positive number (SetRowCharge would copy the Amount first).
     if (greyCells && !step([&] { GreyCell(col::Deposit, row); })) return result;
-    if (!step([&] { RegisterGrid().SetText(col::Charge, row, kv::GeneralNumber(-amount)); })) return result;
+    if (!step([&] { RegisterGrid().SetText(col::Charge, row, kv::GeneralNumber(std::fabs(amount))); })) return result;
     result.amount = amount;
     return result;
   }

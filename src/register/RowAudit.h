@@ -28,10 +28,11 @@ struct AuditResult {
   RowIdKind id = RowIdKind::Unknown;  // the ID written: "Dep", another, or none
 };
 // Checks the code and places the Amount into Deposit (amount >= 0, ID "Dep") or Charge (amount < 0,
-// or a cash-out code of the broker edition; ID the check number without leading zeros, else
-// "Chg"); greys columns 28 to 30 and the other amount cell. A code outside
-// the list is reported ("Undefine Transaction code: ") and leaves the row as it was. With
-// `greyCells` false the colours are left alone, for a caller that colours every cell next.
+// or a cash-out code of the broker edition, or a zero amount of a code that is a charge when zero;
+// ID the check number without leading zeros, else "Chg"); greys columns 28 to 30 and the other
+// amount cell. A code outside the list is reported ("Undefine Transaction code: ") and leaves the
+// row as it was. With `greyCells` false the colours are left alone, for a caller that colours
+// every cell next.
 AuditResult AuditRow(std::int32_t row, const std::string& code, bool greyCells = true);
 // The same for a code the caller has already looked up: codeIndex is its TrnTypePosition.
 AuditResult AuditRow(std::int32_t row, const std::string& code, std::int16_t codeIndex, bool greyCells);
@@ -39,6 +40,11 @@ AuditResult AuditRow(std::int32_t row, const std::string& code, std::int16_t cod
 // the statement's total: buys, covers of shorts, withdrawals and accrued interest bought. The
 // audit makes them charges.
 bool IsCashOutPosition(std::int16_t codeIndex);
+// In the broker edition, the code positions whose zero amount is a charge: the cash-out codes and
+// transfers in, which bring units and no money. Posting takes a row's road by the side its amount
+// stands on, so a zero buy or transfer in adds units, and a zero sale (a worthless position
+// written off) is a deposit that takes them away.
+bool IsChargeWhenZero(std::int16_t codeIndex);
 // The Amount copied into Deposit (Charge greyed): the Deposit's value, 0 when empty.
 double SetRowDeposit(std::int32_t row);
 // The Amount copied into Charge (Deposit greyed): minus the Charge's value, 0 when empty.

@@ -70,6 +70,7 @@ RowCheck ValidateRow(std::int32_t row) {
   if (!grid.GetText(Payee, row, r.payeeText)) return {};
   r.row = row;
   r.cents = cents;
+  r.zeroDeposit = cents == 0 && byDeposit && deposit.has_value();
   grid.GetText(Id, row, r.id);
   // The grid reads a number only from a cell that holds a text, so a number is a shown number.
   const std::string_view id = r.id;

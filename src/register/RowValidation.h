@@ -32,6 +32,10 @@ struct ValidatedRow {
   // -5000, a charge of -5.00 is -500 (taken as a deposit). |cents| < MaxAmount.
   double cents = 0;
   double units() const { return cents / 100; }
+  // A zero amount stands in the Deposit cell: a deposit of 0.00, such as a worthless position
+  // sold, which posts as a deposit like any other.
+  bool zeroDeposit = false;
+  bool isDeposit() const { return cents < 0 || zeroDeposit; }
 };
 
 // Why a row was refused. Only the amount limit has a message; the other tests refuse silently,

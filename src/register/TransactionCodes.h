@@ -25,7 +25,8 @@ namespace pos {
 inline constexpr std::int16_t AdjustCost = 1 /*ac*/, AccruedInterest = 2 /*ai*/, Buy = 3 /*by*/,
                               CoverShort = 4 /*cs*/, Deposit = 5 /*dp*/, Dividend = 6 /*dv*/, Interest = 7 /*in*/,
                               ReturnOfCapital = 8 /*rc*/, Sell = 9 /*sl*/, ShortSell = 10 /*ss*/,
-                              Withdrawal = 11 /*wd*/, Uncoded = 13 /*xx*/, PurchaseAccruedInterest = 14 /*pa*/;
+                              Withdrawal = 11 /*wd*/, Uncoded = 13 /*xx*/, PurchaseAccruedInterest = 14 /*pa*/,
+                              TransferIn = 16 /*li*/, TransferOut = 17 /*lo*/;
 // The bank edition's CREDIT, DEBIT and CHECK.
 inline constexpr std::int16_t Credit = 1, Debit = 2, Check = 11;
 }  // namespace pos

@@ -205,6 +205,23 @@ TEST_P(QualifierEditorTest, AddingRemovingAndMovingQualifiers) {
   EXPECT_EQ(readFile(), "EMPTY;HOTEL;;;\rTRAVEL;AIR;;BUS;\r") << "every row as long as the grid";
 }
 
+// Without a file the grid has no qualifier row and no current row: the first qualifier of a new
+// table still goes under its name, never into the name's place.
+TEST_P(QualifierEditorTest, TheFirstQualifierOfTheFirstTableGoesUnderItsName) {
+  open();
+  ui->expectInputBox("Enter name for New Qualifier Table:", "Travel");
+  kv::test::click(editor->cmdEditQualTable(E::NewButton));
+  answerAdd("Zed");
+  kv::test::click(editor->cmdEditQualTable(E::AddButton));
+  EXPECT_EQ(tables(), (std::vector<std::string>{"Travel"}));
+  EXPECT_EQ(shown(), (std::vector<std::string>{"ZED"}));
+  answerAdd("Air");
+  kv::test::click(editor->cmdEditQualTable(E::AddButton));
+  kv::test::click(editor->cmdEditQualTable(E::SaveButton));
+  EXPECT_EQ(readFile(), "Travel;ZED;AIR\r");
+  EXPECT_TRUE(ui->allAnswered());
+}
+
 TEST_P(QualifierEditorTest, PastedTextGoesInAsItIsExceptWhatTheFileCannotKeep) {
   open("TRAVEL;AIR;BUS\r");
   kv::FlexGrid& q = editor->grdQualifiers;

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <ostream>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "accounts/AccountQualifier.h"
+#include "accounts/QualifierTableEditorWindow.h"
 #include "accounts/QualifierTableListWindow.h"
 #include "base/Session.h"
 #include "desktop/ProgramSettings.h"
@@ -46,7 +48,15 @@ const TextCase kTexts[] = {
 
 class QualifierTableText : public ::testing::TestWithParam<TextCase> {};
 
-TEST_P(QualifierTableText, ReadsIntoRowsOfFields) { EXPECT_EQ(ParseQualifierTables(GetParam().text), GetParam().rows); }
+TEST_P(QualifierTableText, ReadsIntoRowsOfFields) {
+  const Rows& rows = GetParam().rows;
+  EXPECT_EQ(ParseQualifierTables(GetParam().text), rows);
+  const Shape shape = MeasureQualifierTables(GetParam().text);
+  EXPECT_EQ(shape.rows, rows.size());
+  std::size_t longest = 0;
+  for (const auto& row : rows) longest = std::max(longest, row.size());
+  EXPECT_EQ(shape.fields, longest);
+}
 
 TEST_P(QualifierTableText, WrittenRowsReadBackExactly) {
   const Rows& rows = GetParam().rows;
@@ -131,6 +141,134 @@ TEST_F(QualifierTableFiles, AFailedSaveLeavesTheOldFileWhole) {
   EXPECT_FALSE(SaveQualifierTableImage(image, dir.file(name)));
   EXPECT_EQ(dir.read(name), "Old;A\r");
   EXPECT_TRUE(ui.allAnswered());
+}
+
+// A file of `tables` rows, the last (ZZZ) with `longest` qualifiers, the others names alone.
+std::string TablesText(int tables, int longest) {
+  std::string text;
+  text.reserve(static_cast<std::size_t>(tables) * 7 + static_cast<std::size_t>(longest) * 8);
+  for (int i = 0; i < tables - 1; ++i) text.append("T").append(std::to_string(10000 + i)).append("\r");
+  text += "ZZZ";
+  for (int i = 0; i < longest; ++i) text.append(";Q").append(std::to_string(i));
+  return text.append("\r");
+}
+
+struct LimitCase {
+  const char* name;
+  int tables, longest;
+  const char* refusal;  // after the path; "" when the file reads
+  friend std::ostream& operator<<(std::ostream& os, const LimitCase& c) { return os << c.name; }
+};
+
+// The grids hold every cell of tables times the longest table: a file of 20,000 tables of which one
+// holds 200,000 qualifiers is under 2 MB, but would take four billion cells. Beyond any limit a
+// file is refused before a cell is made; at the limits it reads (at the cells' limit, below).
+TEST_F(QualifierTableFiles, FilesBeyondTheLimitsAreRefusedUnread) {
+  const LimitCase cases[] = {
+      {"20,000 tables, one of 200,000 qualifiers", 20000, 200000,
+       "20000 tables, the longest with 200000 qualifiers, in 4000020000 cells"},
+      {"too many tables", 5001, 0, "5001 tables, the longest with 0 qualifiers, in 5001 cells"},
+      {"too many qualifiers in a table", 1, 5001, "1 table, the longest with 5001 qualifiers, in 5002 cells"},
+      {"too many cells", 250, 1000, "250 tables, the longest with 1000 qualifiers, in 250250 cells"},
+      {"as many tables as may be", 5000, 49, ""},
+      {"as many qualifiers as may be", 1, 5000, ""},
+  };
+  for (const LimitCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    dir.write("Test Co.aqt", TablesText(c.tables, c.longest));
+    if (*c.refusal == '\0') {
+      EXPECT_EQ(LoadQualifierTableImage(image, path()), ReadResult::Read);
+      EXPECT_EQ(image.Rows(), c.tables);
+      EXPECT_EQ(image.Cols(), c.longest + 1);
+      continue;
+    }
+    ui.expectMsgBox("Qualifier Table file too large to load:\r\n" + path() + "\r\n" + c.refusal +
+                    " (the tables times the longest table's qualifiers and name).\r\nAt most 5000 tables, 5000 "
+                    "qualifiers in a table and 250000 cells can be kept.");
+    EXPECT_EQ(LoadQualifierTableImage(image, path()), ReadResult::Failed);
+    EXPECT_EQ(image.Rows(), 0);
+    EXPECT_EQ(image.Cols(), 0);
+    EXPECT_TRUE(ui.allAnswered());
+  }
+  EXPECT_FALSE(TablesFit(std::size_t{1} << 40, std::size_t{1} << 40)) << "a product past 64 bits";
+
+  // The list window lists nothing of a refused file.
+  dir.write("Test Co.aqt", TablesText(20000, 200000));
+  ui.expectMsgBoxStartingWith("Qualifier Table file too large to load:");
+  L list;
+  list.Load();
+  EXPECT_EQ(list.flexTableList.Rows(), 1);
+  list.Unload();
+  EXPECT_TRUE(ui.allAnswered());
+}
+
+// With the tables at a limit the editor makes no table and no qualifier row more (it asks for no
+// name and opens no dialog), so the file it saves can be read again.
+TEST_F(QualifierTableFiles, TheEditorGrowsNoTablePastTheLimits) {
+  dir.write("Test Co.aqt", TablesText(250, 999));
+  QualifierTableEditorWindow editor;
+  editor.Show();
+  ASSERT_EQ(editor.grdQualifiers.Cols(), 250);
+  ASSERT_EQ(editor.grdQualifiers.Rows(), 1000);
+  const std::string limits =
+      " (the tables times the longest table's qualifiers and name).\r\nAt most 5000 tables, 5000 qualifiers in a "
+      "table and 250000 cells can be kept.";
+  const std::string newTable =
+      "No room for another qualifier table:\r\n251 tables, the longest with 999 qualifiers, in 251000 cells" + limits;
+  ui.expectMsgBox(newTable);
+  kv::test::click(editor.cmdEditQualTable(QualifierTableEditorWindow::NewButton));
+  ui.expectMsgBox(newTable);
+  kv::test::click(editor.cmdEditQualTable(QualifierTableEditorWindow::CopyButton));
+  editor.grdTables.Row = 249;  // ZZZ, whose last row is in use
+  ui.expectMsgBox("No room for another qualifier:\r\n250 tables, the longest with 1000 qualifiers, in 250250 cells" +
+                  limits);
+  kv::test::click(editor.cmdEditQualTable(QualifierTableEditorWindow::AddButton));
+  EXPECT_EQ(editor.grdQualifiers.Rows(), 1000);
+  EXPECT_EQ(editor.grdQualifiers.Cols(), 250);
+  EXPECT_FALSE(editor.TablesChanged());
+  EXPECT_TRUE(ui.allAnswered());
+  editor.Unload();
+}
+
+// The desktop lays a grid out anew, every row and column of it, each time the grid changes while
+// drawn: the windows lay out their grids as often for 30 tables, one of 40 qualifiers, as for 3
+// tables of 2, when they open and when the editor shows another table.
+TEST_F(QualifierTableFiles, TheWindowsLayTheirGridsOutAsOftenForManyTablesAsForFew) {
+  struct CountingView final : kv::ControlView {
+    void sync() override { ++syncs; }
+    int syncs = 0;
+  };
+  const auto layouts = [&](int tablesInFile, int longest) {
+    dir.write("Test Co.aqt", TablesText(tablesInFile, longest));
+    std::filesystem::remove(dir.file("HVWIN.INI"));  // the windows as they first open
+    std::vector<int> counts;
+    {
+      QualifierTableEditorWindow editor;
+      CountingView tables, qualifiers, image;
+      editor.grdTables.setView(&tables);
+      editor.grdQualifiers.setView(&qualifiers);
+      editor.grdQualHidden.setView(&image);
+      editor.Show();
+      counts = {tables.syncs, qualifiers.syncs, image.syncs};
+      qualifiers.syncs = 0;
+      editor.grdTables.Row = tablesInFile - 1;
+      counts.push_back(qualifiers.syncs);
+      for (kv::FlexGrid* g : {&editor.grdTables, &editor.grdQualifiers, &editor.grdQualHidden}) g->setView(nullptr);
+      editor.Unload();
+    }
+    L list;
+    CountingView rows, image;
+    list.flexTableList.setView(&rows);
+    list.grdQualHidden.setView(&image);
+    list.Load();
+    EXPECT_EQ(list.flexTableList.Rows(), tablesInFile + 1);
+    counts.insert(counts.end(), {rows.syncs, image.syncs});
+    list.flexTableList.setView(nullptr);
+    list.grdQualHidden.setView(nullptr);
+    list.Unload();
+    return counts;
+  };
+  EXPECT_EQ(layouts(30, 40), layouts(3, 2));
 }
 
 TEST_F(QualifierTableFiles, TheListShowsOneRowATable) {

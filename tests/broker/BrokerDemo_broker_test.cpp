@@ -60,6 +60,11 @@ TEST_P(BrokerDemo, TheStatementLoadsMatchesAndPostsWithHoldingsAndASoldPosition)
   EXPECT_EQ(rows("SELECT Qty FROM Accounts WHERE Account_Name = 'BETA FUND'"), "52.5\n");
   EXPECT_EQ(rows("SELECT COUNT(*) FROM Memos"), "3\n");
   EXPECT_EQ(kv::ReadWholeFile(ledger->folder().file("SYM2.PRN")), "ACME\r\nBETA\r\n");
+  // The sale's gain goes to the ledger's short-term gain account, which the demo's options name
+  // (the buy earlier in the month made the holding's acquisition recent), and none to account 0.
+  const std::string shortTerm = accountNo("Capital Gains Short Term");
+  EXPECT_EQ(rows("SELECT Amount FROM Distributions WHERE Account_No = " + shortTerm), "-218.18\n");
+  EXPECT_EQ(rows("SELECT COUNT(*) FROM Distributions WHERE Account_No = 0 AND Amount <> 0"), "0\n");
   // Every month's balances still sum to zero.
   std::string sums;
   for (int m = 0; m <= 12; ++m) {

@@ -82,27 +82,29 @@ class InvestmentPostingTest : public kvtest::PostingLedger {
          db->execute("SELECT Account_Name, Account_No FROM Accounts WHERE Entity_No = 1 AND Account_No > 0", {}).rows)
       names.emplace_back(kv::UCase(row[0].toText()), static_cast<long>(std::stod(row[1].toText())));
     std::sort(names.begin(), names.end());
+    db->BeginTrans();  // one commit for the whole index: a test may index hundreds of accounts
     db->execute("DELETE FROM AccountIdx WHERE Entity_No = 1", {});
     db->execute("INSERT INTO AccountIdx (Entity_No, Index_No, Account_No) VALUES (1, 0, ?)",
                 {static_cast<long>(names.size())});
     for (std::size_t i = 0; i < names.size(); ++i)
       db->execute("INSERT INTO AccountIdx (Entity_No, Index_No, Account_No) VALUES (1, ?, ?)",
                   {static_cast<long>(i + 1), names[i].second});
+    db->CommitTrans();
     AccountRecords::LoadAccountIndex();
   }
-  // ACME holds `qty` units with tax and cost basis `cents`, and that balance from the year's start
-  // (the opening balances take the opposite), acquired on 2020-01-10.
-  void holding(double qty, long long cents) {
+  // ACME (or another holding) holds `qty` units with tax and cost basis `cents`, and that balance
+  // from the year's start (the opening balances take the opposite), acquired on 2020-01-10.
+  void holding(double qty, long long cents, long number = Acme) {
     const double units = cents / 100.0;
     db->execute("UPDATE Accounts SET Qty = ?, Tax_Basis = ?, Cost_Basis = ?, Date_Acquired = '2020-01-10' "
-                "WHERE Entity_No = 1 AND Account_No = 60",
-                {qty, units, units});
-    db->execute("INSERT INTO Balances (Entity_No, Account_No, Yr) VALUES (1, 60, 2024)", {});
+                "WHERE Entity_No = 1 AND Account_No = ?",
+                {qty, units, units, number});
+    db->execute("INSERT INTO Balances (Entity_No, Account_No, Yr) VALUES (1, ?, 2024)", {number});
     for (int m = 0; m <= 12; ++m) {
       const std::string n = std::to_string(m);
       db->execute("UPDATE Balances SET Balance" + n + " = ?, Cost" + n + " = ?, Tax" + n + " = ?, Qty" + n +
-                      " = ? WHERE Entity_No = 1 AND Yr = 2024 AND Account_No = 60",
-                  {units, units, units, qty});
+                      " = ? WHERE Entity_No = 1 AND Yr = 2024 AND Account_No = ?",
+                  {units, units, units, qty, number});
       db->execute("UPDATE Balances SET Balance" + n + " = Balance" + n + " - ? WHERE Entity_No = 1 AND Yr = 2024 "
                   "AND Account_No = ?",
                   {units, openingAccount()});
@@ -441,6 +443,125 @@ TEST_P(InvestmentPostingTest, APartialSaleMakesASoldPositionAccount) {
             "ACME_SLD#1\nACME_SLD#2\nACME_SLD#3\nACME_SLD#4\nACME_SLD#5\nACME_SLD#6\nACME_SLD#7\nACME_SLD#8\n"
             "ACME_SLD#9\nACME_SLD10\n");
   EXPECT_EQ(unbalancedMonths(), "");
+}
+
+struct ZeroCase {
+  const char* name;
+  const char* code;
+  const char* id;
+  const char* deposit;
+  const char* charge;
+  const char* quantity;
+  const char* checkNo;   // the transaction's Check_No
+  const char* holding;   // Format_Type, Tax_Basis, Cost_Basis, Qty, Proceeds, Date_Sold afterwards
+  long long booked;      // on the holding, from the pass month on
+};
+
+// A row of 0.00 takes the road of the side its amount stands on, as the code's other amounts do.
+// Each sells from a holding of its own of 100 units with a basis of 1,000.00 held since 2020:
+// writing off part or all of a worthless position (a sale of 0.00, a deposit) takes the units and
+// books the basis sold as a long-term loss; a basis change of 0.00 leaves the holding as it was;
+// a buy of 0.00 (a charge) adds units and a short sale of 0.00 (a deposit) takes them.
+TEST_P(InvestmentPostingTest, ARowOfZeroAmountTakesTheRoadOfItsSide) {
+  const ZeroCase cases[] = {
+      {"part written off", "sl", "Dep", "0.00", "", "40", "-2", "7|600|600|60|0|1801-01-01\n", -40000},
+      {"all written off", "sl", "Dep", "0.00", "", "100", "-2", "48|1000|1000|100|0|2024-03-15\n", -100000},
+      {"a basis change of nothing", "rc", "Dep", "0.00", "", "0", "-2", "7|1000|1000|100|0|1801-01-01\n", 0},
+      {"shares received", "by", "Chg", "", "0.00", "10", "0", "7|1000|1000|110|0|1801-01-01\n", 0},
+      {"a short sale of nothing", "ss", "Dep", "0.00", "", "10", "-2", "7|1000|1000|90|0|1801-01-01\n", 0},
+  };
+  long number = 70;
+  for (const ZeroCase& c : cases) account(number++, (std::string("HOLDING ") + c.name).c_str(), 2701, 7);
+  reindex();
+  number = 70;
+  int row = 0;
+  for (const ZeroCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    holding(100, 100000, number);
+    investment(++row, {.code = c.code, .id = c.id, .deposit = c.deposit, .charge = c.charge, .quantity = c.quantity,
+                       .acctNo = std::to_string(number).c_str()});
+    const Balances before = balances();
+    ASSERT_TRUE(post(row));
+    EXPECT_EQ(rows("SELECT Check_No, Amount FROM Transactions WHERE Trans_No = " + lastTrans()),
+              std::string(c.checkNo) + "|0\n");
+    EXPECT_EQ(rows("SELECT Format_Type, Tax_Basis, Cost_Basis, Qty, Proceeds, Date_Sold FROM Accounts WHERE "
+                   "Account_No = " + std::to_string(number)),
+              c.holding);
+    const Balances moved = changes(before, balances());
+    const auto of = [&](long account) { return moved.count(account) ? moved.at(account) : std::array<long long, 13>{}; };
+    EXPECT_EQ(of(number), FromMarch(c.booked));
+    EXPECT_EQ(of(LongTerm), FromMarch(-c.booked)) << "the basis sold is the loss";
+    EXPECT_EQ(unbalancedMonths(), "");
+    ++number;
+  }
+  // The part written off is an account of its own, with the basis it had and no proceeds.
+  EXPECT_EQ(rows("SELECT Qty, Tax_Basis, Proceeds FROM Accounts WHERE Last_Check_No = 70"), "40|400|0\n");
+  EXPECT_TRUE(ui->allAnswered());
+}
+
+// A sold part's name is the holding's name, "_SLD" and a counter in at most 255 characters: a
+// longer name gives up its end to them, counted in characters, so the second sale of a holding
+// named with 251 letters still finds a name of its own. A sold part sold again keeps one suffix.
+TEST_P(InvestmentPostingTest, ASoldPartsNameKeepsItsCounterWithinTheNamesLength) {
+  const std::string longName(251, 'L');
+  std::string accented, accentedCut;  // É, two bytes each
+  for (int i = 0; i < 251; ++i) accented += "\xc3\x89";
+  for (int i = 0; i < 249; ++i) accentedCut += "\xc3\x89";
+  const struct {
+    const char* name;
+    std::string holding;
+    std::vector<std::string> sold;  // the names of two partial sales in turn
+  } cases[] = {
+      {"a name of 251 letters", longName, {std::string(249, 'L') + "_SLD#1", std::string(249, 'L') + "_SLD#2"}},
+      {"an accented name of 251 characters", accented, {accentedCut + "_SLD#1", accentedCut + "_SLD#2"}},
+      {"a sold part sold again", "ACME_SLD#1", {"ACME_SLD#2", "ACME_SLD#3"}},
+  };
+  long number = 70;
+  for (const auto& c : cases) account(number++, c.holding.c_str(), 2701, 7);
+  reindex();
+  number = 70;
+  int row = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    holding(100, 100000, number);
+    for (int sale = 0; sale < 2; ++sale) {
+      investment(++row, {.code = "sl", .id = "Dep", .deposit = "150.00", .charge = "", .quantity = "10",
+                         .acctNo = std::to_string(number).c_str()});
+      ASSERT_TRUE(post(row));
+    }
+    std::string names;
+    for (const std::string& n : c.sold) names += n + "\n";
+    EXPECT_EQ(rows("SELECT Account_Name FROM Accounts WHERE Last_Check_No = " + std::to_string(number) +
+                   " ORDER BY Account_No"),
+              names);
+    ++number;
+  }
+  EXPECT_TRUE(ui->allAnswered());
+}
+
+// When every counter's name is taken, from ACME_SLD#1 to ACME_SLDZ9, the partial sale is refused
+// with a message that says so, and nothing of it is written.
+TEST_P(InvestmentPostingTest, APartialSaleWithoutAFreeNameSaysSo) {
+  holding(100, 100000);
+  std::vector<std::string> counters;
+  for (char c = '1'; c <= '9'; ++c) counters.push_back(std::string("#") + c);
+  for (int n = 10; n <= 99; ++n) counters.push_back(std::to_string(n));
+  for (char letter = 'A'; letter <= 'Z'; ++letter)
+    for (char digit = '0'; digit <= '9'; ++digit) counters.push_back(std::string{letter, digit});
+  ASSERT_EQ(counters.size(), 359u);
+  long number = 100;
+  db->BeginTrans();
+  for (const std::string& counter : counters) account(number++, ("ACME_SLD" + counter).c_str(), 2701, 48);
+  db->CommitTrans();
+  reindex();
+  investment(1, {.code = "sl", .id = "Dep", .deposit = "600.00", .charge = "", .quantity = "40"});
+  const std::string before = state();
+  ui->expectMsgBox("No account name is left for the part sold of:\r\nACME\r\nIts names with _SLD#1 to _SLDZ9 are all "
+                   "in use.");
+  EXPECT_FALSE(post());
+  EXPECT_EQ(state(), before);
+  EXPECT_EQ(count, 0);
+  EXPECT_TRUE(ui->allAnswered());
 }
 
 // Selling part of a holding makes an account: a user who may not add accounts has the row

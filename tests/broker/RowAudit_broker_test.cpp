@@ -1,5 +1,6 @@
 // The broker edition's audit: the code, not the total's sign, says when money leaves the account,
-// as a broker statement gives buys and withdrawals as positive totals.
+// as a broker statement gives buys and withdrawals as positive totals, and where a zero total
+// stands.
 #include "register/RowAudit.h"
 
 #include <gtest/gtest.h>
@@ -25,6 +26,10 @@ TEST_F(BrokerAudit, BuysAndWithdrawalsAreChargesSalesAndIncomeDeposits) {
       {"by", "1,000.00", "Chg||1,000.00"}, {"cs", "50.00", "Chg||50.00"},   {"wd", "25.00", "Chg||25.00"},
       {"pa", "3.00", "Chg||3.00"},         {"sl", "600.00", "Dep|600.00|"}, {"dv", "12.50", "Dep|12.50|"},
       {"dp", "-40.00", "Chg||40.00"},
+      // A zero amount stands where the code's money or units go.
+      {"by", "0.00", "Chg||0.00"},         {"li", "0", "Chg||0.00"},        {"wd", "0", "Chg||0.00"},
+      {"sl", "0.00", "Dep|0.00|"},         {"lo", "0", "Dep|0.00|"},        {"ss", "0", "Dep|0.00|"},
+      {"rc", "0", "Dep|0.00|"},
   };
   int row = 0;
   for (const auto& c : cases) {

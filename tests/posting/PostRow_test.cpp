@@ -151,8 +151,8 @@ struct AmountCase {
   double amount;         // currency units, charge positive
 };
 
-// Amounts come from the cells' numbers; a deposit, or a negative charge, is stored positive with
-// check number -2; the ID gives the check number of a charge.
+// Amounts come from the cells' numbers; a deposit (of 0.00 too), or a negative charge, is stored
+// positive with check number -2; the ID gives the check number of a charge.
 TEST_P(PostRowTest, AmountsAndCheckNumbersAsStored) {
   const AmountCase cases[] = {
       {"charge", "1001", "", "12.34", "1001|12.34", 1234, 12.34},
@@ -163,6 +163,7 @@ TEST_P(PostRowTest, AmountsAndCheckNumbersAsStored) {
       {"ID without digits", "Chg", "", "3.00", "0|3", 300, 3},
       {"ten-digit ID", "9876543210", "", "1.00", "876543210|1", 100, 1},
       {"zero", "Chg", "", "0", "0|0", 0, 0},
+      {"zero deposit", "Dep", "0.00", "", "-2|0", 0, 0},
   };
   long row = 0;
   for (const AmountCase& c : cases) {

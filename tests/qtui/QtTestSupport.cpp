@@ -50,7 +50,7 @@ void prepareDemoStart(kvtest::TempLedger& ledger, kvtest::TempFolder& windows) {
   hostledger::DemoOptions demo;
   demo.year = 2024;
   hostledger::WriteDemoStatement(ledger.folder().file("statements"), demo);
-  hostledger::WriteDemoProgramSettings(ledger.folder().path(), ledger.folder().file("statements"), demo);
+  hostledger::WriteDemoProgramSettings(ledger.folder().path(), ledger.folder().file("statements"), demo, ledger.demo());
 }
 
 QApplication& App() {

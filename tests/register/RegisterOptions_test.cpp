@@ -7,6 +7,7 @@
 
 #include "base/Session.h"
 #include "import/RegisterFixture.h"
+#include "register/LedgerFixture.h"
 #include "ledger/tables/EntityTable.h"
 #include "platform/runtime/RuntimeError.h"
 
@@ -268,5 +269,37 @@ TEST_F(RegisterOptionsTest, ALongSectionIsReadWholeAndSavedOnce) {
   EXPECT_NE(saved.find("RememberBy=1\r\nDEBIT--a%3Db=Kept as stored\r\n"), std::string::npos);
   EXPECT_EQ(GetPayeeMemory("DEBIT--a=b"), "Kept as stored") << "the stored key is the escaped one";
 }
+
+// On the ledger: options that name no gain account keep the accounts the entity's row holds,
+// read at start-up or chosen since, whatever another account's options named before them; options
+// that name them have theirs. With none held the unrealised gain is account 1 and the others 0.
+class GainAccountOptions : public kvtest::LedgerRegister {};
+
+TEST_P(GainAccountOptions, OptionsThatNameNoGainAccountKeepTheLedgersOwn) {
+  auto db = ledger->connect();
+  const auto readEntity = [] {
+    EntityTable::EntityRecord record;
+    EntityTable::USRSQLRead(1, record, Session::EntitySettings(), Session::UserAmounts(), 1);
+  };
+  const auto gains = [](std::string_view section) {
+    LoadTrnOptions(section);
+    const auto& s = Session::EntitySettings();
+    return std::to_string(s[44]) + "|" + std::to_string(s[63]) + "|" + std::to_string(s[64]);
+  };
+  ledger->folder().write("Demo.gdo", "[A]\r\nUnrealized Gain=33\r\nShort Term Cap Gain=31\r\nLong Term Cap Gain=32\r\n"
+                                     "[B]\r\nStatus=O\r\n[C]\r\nShort Term Cap Gain=\r\n");
+  readEntity();
+  EXPECT_EQ(gains("B"), "1|0|0") << "the entity holds none";
+  db->execute("UPDATE Entity SET Unreal_Gain_ActNo = 23, Cap_Gain_Short_ActNo = 21, Cap_Gain_Long_ActNo = 22 "
+              "WHERE Entity_No = 1", {});
+  readEntity();
+  EXPECT_EQ(gains("A"), "33|31|32");
+  EXPECT_EQ(gains("B"), "23|21|22");
+  EXPECT_EQ(gains("C"), "23|21|22") << "an empty value names none";
+  ASSERT_TRUE(EntityTable::USRUpdateField(1, 38, 24));
+  EXPECT_EQ(gains("B"), "23|24|22") << "the short-term account chosen since";
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, GainAccountOptions, kvtest::AllEngines(), kvtest::EngineName);
 
 }  // namespace

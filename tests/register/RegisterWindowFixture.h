@@ -38,7 +38,7 @@ class RegisterWindowTest : public DataFixture {
     resetProgram();
     kv::SetWindowsFolder(windows.path());
     statementFile = hostledger::WriteDemoStatement(statements.path(), demoOptions);
-    hostledger::WriteDemoProgramSettings(ledger->folder().path(), statements.path(), demoOptions);
+    hostledger::WriteDemoProgramSettings(ledger->folder().path(), statements.path(), demoOptions, ledger->demo());
   }
   void TearDown() override {
     RegisterWindow::release();

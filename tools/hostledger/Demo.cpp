@@ -203,7 +203,12 @@ class Builder {
       throw;
     }
     DemoAccounts accounts{byCode_.at(1010), byCode_.at(10110), byCode_.at(30210), byCode_.at(20110)};
-    if (o_.broker) accounts.brokerage = byCode_.at(2010);
+    if (o_.broker) {
+      accounts.brokerage = byCode_.at(2010);
+      accounts.unrealisedGain = byCode_.at(13020);
+      accounts.shortTermGain = byCode_.at(20230);
+      accounts.longTermGain = byCode_.at(20240);
+    }
     return accounts;
   }
 

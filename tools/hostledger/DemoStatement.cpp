@@ -164,7 +164,7 @@ std::string WriteDemoStatement(const std::string& folder, const DemoOptions& opt
 }
 
 void WriteDemoProgramSettings(const std::string& programFolder, const std::string& statementFolder,
-                              const DemoOptions& options) {
+                              const DemoOptions& options, const DemoAccounts& accounts) {
   // The register options of the demo's account: the bank of its last download and the statement
   // date, which the file-selection window shows when it opens.
   std::filesystem::create_directories(programFolder);
@@ -183,6 +183,11 @@ void WriteDemoProgramSettings(const std::string& programFolder, const std::strin
     // transfer, which the ledger holds already.
     write("AddNewSymbol", "1");
     write("UpdatePrice", "1");
+    // The investor's gain accounts, as the options window saves them: a sale's gain goes to the
+    // ledger's short- or long-term gain account.
+    write("Unrealized Gain", std::to_string(accounts.unrealisedGain));
+    write("Long Term Cap Gain", std::to_string(accounts.longTermGain));
+    write("Short Term Cap Gain", std::to_string(accounts.shortTermGain));
     for (const auto& [key, payee] :
          {std::pair{"by-stock", "ACME Securities"}, std::pair{"sl-stock", "ACME Securities"},
           std::pair{"dv-stock", "ACME Dividends"}, std::pair{"by-mf", "Beta Fund Shares"},

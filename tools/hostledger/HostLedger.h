@@ -55,6 +55,8 @@ struct DemoAccounts {
   long groceries = 0;
   long salary = 0;
   long brokerage = 0;  // with the broker options only
+  // The broker demo's gain accounts (the entity's too): unrealised, short-term and long-term.
+  long unrealisedGain = 0, shortTermGain = 0, longTermGain = 0;
 };
 
 // The demo entity's name ("Demo Household", or "Demo Investor" for the broker demo): it names
@@ -80,9 +82,10 @@ std::string DemoStatementDate(const DemoOptions& options);  // mmddyy
 // Makes the program's file-selection window propose that statement: the checking account's bank
 // and statement date in the register options file of the demo entity in the program's folder, and
 // the bank's statement folder in HVWIN.INI (the program's settings folder). The options file also
-// remembers the payees of two of the statement's new lines, which are then marked to post.
+// remembers the payees of two of the statement's new lines, which are then marked to post; the
+// broker demo's names its gain accounts (`accounts`, as FillDemo made them).
 void WriteDemoProgramSettings(const std::string& programFolder, const std::string& statementFolder,
-                              const DemoOptions& options);
+                              const DemoOptions& options, const DemoAccounts& accounts);
 
 // The program's sessions give up on a locked row at once; the tool's own sessions (creating,
 // filling and dropping ledgers, often several at a time in the tests) wait for it instead.

@@ -109,7 +109,7 @@ int main(int argc, char** argv) {
     hostledger::WriteHvsqlIni(ini, ledger);
     const std::string statements = (dir / "statements").string();
     const std::string statement = hostledger::WriteDemoStatement(statements, demo);
-    if (!program.empty()) hostledger::WriteDemoProgramSettings(program, statements, demo);
+    if (!program.empty()) hostledger::WriteDemoProgramSettings(program, statements, demo, accounts);
     std::cerr << "Ledger: " << kv::MaskPasswords(ledger.connect) << "\nSettings: " << ini
               << "\nStatement: " << statement << "\n";
     // Journal# Month# Entity# Year, no user name ("/t"), an empty password, the settings file.

@@ -23,7 +23,11 @@ constexpr const char* Table = "Entity";
 
 struct State {
   RecordsetVar rs;
+  GainAccounts gains;
 };
+
+// Fields of the gain accounts.
+constexpr std::int16_t kShortTermField = 38, kLongTermField = 40, kUnrealisedField = 42;
 
 State& state() {
   static State s;
@@ -148,11 +152,12 @@ void USRSQLRead(std::int16_t entity, EntityRecord& r, Settings& settings, UserAm
     into(77, 116);
     Session::LastTransCategory() = int16(36);
     Session::EntityJournal() = SqlValues::SQLFieldLong(USRFieldName(37), rs());
-    into(38, 63);
+    into(kShortTermField, 63);
     into(39, 93);
-    into(40, 64);
+    into(kLongTermField, 64);
     into(41, 41);
-    into(42, 44);
+    into(kUnrealisedField, 44);
+    state().gains = {.unrealised = settings[44], .shortTerm = settings[63], .longTerm = settings[64]};
     into(43, 46);
     into(44, 31);
     Session::LastEvalDate() = packedDate(45);
@@ -239,14 +244,23 @@ std::int16_t NormalizeClosedMonth(std::int16_t closedMonth) {
 }
 
 bool USRUpdateField(std::int16_t entity, std::int16_t field, std::int16_t value) {
-  return TableSupport::RunWrite(
+  const bool written = TableSupport::RunWrite(
       Table, rs(),
       "UPDATE " + std::string(Table) + " SET " + SqlValues::SQLAssign(USRFieldName(field), kv::GeneralNumber(value)) +
           " WHERE " + USRKeyWhere(entity),
       TableSupport::WriteKind::Update,
       {"SQL Update Error",
        {"for Entity No:" + Str(entity) + " for field#:" + Str(field) + " for amount:" + Str(value)}});
+  if (written) {
+    GainAccounts& gains = state().gains;
+    if (field == kShortTermField) gains.shortTerm = value;
+    if (field == kLongTermField) gains.longTerm = value;
+    if (field == kUnrealisedField) gains.unrealised = value;
+  }
+  return written;
 }
+
+const GainAccounts& StoredGainAccounts() { return state().gains; }
 
 bool USRUpdateUserAmt(std::int16_t entity, std::int16_t index, double amount) {
   if (index < 0 || index > 10) {
@@ -266,6 +280,7 @@ bool USRUpdateUserAmt(std::int16_t entity, std::int16_t index, double amount) {
 void reset() {
   auto& s = state();
   s.rs.reset();
+  s.gains = {};
   Session::ResetEntitySettings();
 }
 

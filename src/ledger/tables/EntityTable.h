@@ -78,11 +78,21 @@ std::int16_t NormalizeClosedMonth(std::int16_t closedMonth);
 // entity's row took it; a failed statement, or no such row ("Row cannot be located for
 // updating"), is a failed write.
 [[nodiscard]] bool USRUpdateField(std::int16_t entity, std::int16_t field, std::int16_t value);
+
+// The gain accounts as the entity's row holds them (Unreal_Gain_ActNo, Cap_Gain_Short_ActNo,
+// Cap_Gain_Long_ActNo): as USRSQLRead read them with the options, or as USRUpdateField last wrote
+// them; 0 before. An account's register options may name others for a while: these are the
+// ledger's own, which options that name none fall back to.
+struct GainAccounts {
+  std::int16_t unrealised = 0, shortTerm = 0, longTerm = 0;
+};
+const GainAccounts& StoredGainAccounts();
 // Writes User_Amt0..User_Amt10 unchanged, as USRUpdateField; another index shows
 // "Invalid UserAmt index:" and writes nothing (false).
 [[nodiscard]] bool USRUpdateUserAmt(std::int16_t entity, std::int16_t index, double amount);
 
-// All settings, amounts and scalars back to 0, the module recordset closed (test fixtures).
+// All settings, amounts, scalars and stored gain accounts back to 0, the module recordset closed
+// (test fixtures).
 void reset();
 
 }  // namespace EntityTable

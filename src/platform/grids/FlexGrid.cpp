@@ -852,7 +852,8 @@ void FlexGrid::LoadGrid(const std::string& path) {
   std::string tail;
   int rows, cols, fr, fc;
   if (!words(lines[1], 5, w, tail) || w[0] != "size" || !toInt(w[1], rows) || !toInt(w[2], cols) || !toInt(w[3], fr) ||
-      !toInt(w[4], fc) || fr > rows || fc > cols || !tail.empty())
+      !toInt(w[4], fc) || fr > rows || fc > cols || !tail.empty() ||
+      static_cast<long long>(rows) * cols > flex::MaxFileCells)
     throw damaged(2);
   // Everything is read into a fresh grid state first, so a damaged file changes nothing.
   std::vector<FlexRow> newRows(static_cast<std::size_t>(rows));

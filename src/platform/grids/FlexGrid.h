@@ -63,6 +63,10 @@ inline constexpr int SelFree = 0, SelByRow = 1, SelByColumn = 2, SelListBox = 3;
 inline constexpr int EDNone = 0, EDKbd = 1, EDKbdMouse = 2;
 // FillStyle.
 inline constexpr int FillSingle = 0, FillRepeat = 1;
+// The most cells (rows times columns) a grid takes from a file: a file that asks for more is
+// refused before anything is allocated, however small it is, since a grid holds every cell of its
+// shape. About 80 MB of cells.
+inline constexpr long long MaxFileCells = 1'000'000;
 }  // namespace flex
 
 class FlexGrid;
@@ -214,8 +218,9 @@ class FlexGrid : public Control {
   void DataRefresh();
 
   // ---- save and load ----
-  // Raise RuntimeError with the file error numbers; a damaged file (a bad line or checksum)
-  // raises 13 naming the line, and leaves the grid as it was.
+  // Raise RuntimeError with the file error numbers; a damaged file (a bad line or checksum, or a
+  // size of more than flex::MaxFileCells cells) raises 13 naming the line, and leaves the grid as
+  // it was.
   void SaveGrid(const std::string& path) const;
   void LoadGrid(const std::string& path);
 

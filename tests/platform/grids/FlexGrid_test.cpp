@@ -328,6 +328,38 @@ TEST_F(FlexFixture, SavesAndLoadsItsOwnFormat) {
   EXPECT_FALSE(std::filesystem::exists(path + ".tmp"));
 }
 
+// A file of a few bytes, its checksum right, may still ask for a shape whose cells would exhaust
+// memory: beyond MaxFileCells it is damaged, refused at once, and the grid stays as it was.
+TEST_F(FlexFixture, AGridFileAskingForTooManyCellsIsRefused) {
+  const auto withSum = [](const std::string& body) {
+    std::uint64_t h = 1469598103934665603ull;
+    for (unsigned char c : body) h = (h ^ c) * 1099511628211ull;
+    char sum[17];
+    std::snprintf(sum, sizeof sum, "%016llx", static_cast<unsigned long long>(h));
+    return body + "sum " + sum + "\n";
+  };
+  kvtest::TempFolder dir;
+  flex.Rows = 2;
+  flex.Cols = 2;
+  flex.TextMatrix(1, 1) = "kept";
+  for (const char* size : {"size 999999999 999999999 0 0", "size 1001 1000 1 1", "size 1 1000001 0 0"}) {
+    SCOPED_TRACE(size);
+    dir.write("hvu2.dat", withSum(std::string("KVPROFILE 1\n") + size + "\ncell 0 0 0 x\n"));
+    try {
+      flex.LoadGrid(dir.file("hvu2.dat"));
+      FAIL() << "loaded";
+    } catch (const RuntimeError& e) {
+      EXPECT_EQ(e.number(), 13);
+      EXPECT_EQ(e.context(), "while loading grid file " + dir.file("hvu2.dat") + ": damaged in line 2");
+    }
+    EXPECT_EQ(flex.Rows(), 2);
+    EXPECT_EQ(flex.TextMatrix(1, 1)(), "kept");
+  }
+  dir.write("hvu2.dat", withSum("KVPROFILE 1\nsize 1000 1000 1 1\ncell 999 999 0 x\n"));
+  flex.LoadGrid(dir.file("hvu2.dat"));
+  EXPECT_EQ(flex.TextMatrix(999, 999)(), "x") << "a grid of MaxFileCells cells loads";
+}
+
 TEST_F(FlexFixture, AutoSizeFitsTheLongestTextAndPrintingSkipsHiddenRows) {
   test::TestPrinter printer;
   fillGroups();
