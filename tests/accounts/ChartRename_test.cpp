@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+
 #include "ChartFixture.h"
 #include "accounts/ChartEdits.h"
 #include "accounts/ChartGridEditing.h"
@@ -199,6 +202,56 @@ TEST_P(ChartRenameTest, AnAccountMovedInTheIndexByAnotherUserIsRefusedAndTheChar
   EXPECT_EQ(w.tvwCOA.Nodes("A_PETTY CASH").Text(), "PETTY CASH");
   EXPECT_EQ(rows("SELECT Account_Name FROM Accounts WHERE Entity_No = 7 AND Account_No = 4"), (Rows{{"PETTY CASH"}}));
   EXPECT_EQ(AccountIndexCache::AccountIndex()[2], 6);  // read again
+}
+
+// This user renames an account while another user changes the stored name order (or a neighbour's
+// name) with the label still being edited. Where the change touches the neighbours the new name
+// goes between, nothing is renamed, the chart is read again and the user is told; the same
+// rename then lands in name order.
+TEST_P(ChartRenameTest, ANameOrderAnotherUserChangedAroundTheNewPlaceMeanwhileRefusesTheRename) {
+  struct Case {
+    const char* name;
+    std::string key, typed;
+    std::function<void()> change;
+  };
+  const std::vector<Case> cases = {
+      // CHECKING renamed ROBIN: it moves after PETTY CASH, where SAVINGS's new name PIZZA goes.
+      {"a neighbour renamed past the new place", "A_SAVINGS", "pizza",
+       [this] {
+         exec("UPDATE Accounts SET Account_Name = 'ROBIN' WHERE Entity_No = 7 AND Account_No = 2");
+         otherMovesRow("AccountIdx", 1, 2);
+       }},
+      // SALARY renamed SAMUEL in its place: VISA's new name SAM now belongs before it.
+      {"a neighbour renamed in its place", "A_VISA", "sam",
+       [this] { exec("UPDATE Accounts SET Account_Name = 'SAMUEL' WHERE Entity_No = 7 AND Account_No = 6"); }},
+      // SAVINGS ONE added after SAVINGS, whose new name SAVINGS TWO keeps its place.
+      {"an account added next to a rename in place", "A_SAVINGS", "savings two",
+       [this] {
+         exec("INSERT INTO Accounts (Entity_No, Account_No, Account_Name, Account_Code, Start_Date, Delete_Date) "
+              "VALUES (7, 7, 'SAVINGS ONE', 1040, '1801-01-01', '1801-01-01')");
+         otherInsertsRow("AccountIdx", 5, "Account_No", {7});
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    reseed(upperChart());
+    ChartWindow& w = open();
+    const std::string account = kv::UCase(c.typed);
+    kv::test::clickNode(w.tvwCOA, c.key);
+    kv::test::pressKey(w, kv::key::F2);
+    ASSERT_TRUE(w.tvwCOA.editing());
+    c.change();
+    ui->expectMsgBox("Account has been moved in the Account index.\r\nReselect account and try move again.")
+        .expectMsgBox(ChartEdits::NotSavedMessage);
+    w.tvwCOA.userEndEdit(c.typed);
+    EXPECT_FALSE(w.tvwCOA.Nodes.exists("A_" + account));
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM Accounts WHERE Entity_No = 7 AND Account_Name = '" + account + "'"), (Rows{{"0"}}));
+    EXPECT_EQ(memoryNameOrder(), storedNameOrder());
+    EXPECT_EQ(editLabel(w, c.key, c.typed), account);
+    const std::vector<std::string> names = namesInIndexOrder();
+    EXPECT_TRUE(std::is_sorted(names.begin(), names.end())) << ::testing::PrintToString(names);
+    EXPECT_EQ(memoryNameOrder(), storedNameOrder());
+  }
 }
 
 // The grid's name cell renames through the same steps; the guard decides which cells take typing.
