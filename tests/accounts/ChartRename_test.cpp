@@ -341,6 +341,66 @@ TEST_P(ChartRenameTest, TheGuardDecidesWhichCellsTakeTypingAndF2) {
   }
 }
 
+// An edit of the property grid begins, is checked and is written in one and the same cell,
+// whatever keys lead to it. Each sequence starts on CHECKING's Starting Balance (100.00) with the
+// grid focused; a step is a key ("F2", "^A" for Ctrl+A, "Enter", "Tab", "Down", "Esc"), typed
+// text ("t:..."), a click or double click on a cell ("c:col" and "d:col" in row 1), the Name
+// command chosen from the menu while an editor is open ("menu:Name"), or the name right taken
+// away from the window ("no name right").
+TEST_P(ChartRenameTest, AGridEditIsWrittenInTheCellItBeganInWhateverKeysLeadToIt) {
+  struct Case {
+    std::vector<std::string> steps;
+    std::string name;     // CHECKING's stored name afterwards
+    std::string balance;  // its stored starting balance afterwards
+  };
+  const std::vector<Case> cases = {
+      {{"F2", "t:123", "Enter"}, "CHECKING", "123"},
+      // Ctrl+A in an open editor selects its text: the amount stays the Starting Balance's.
+      {{"F2", "^A", "t:123", "Enter"}, "CHECKING", "123"},
+      {{"t:123", "Enter"}, "CHECKING", "123"},
+      {{"d:3", "^A", "t:7", "Enter"}, "CHECKING", "7"},
+      {{"F2", "t:5", "Tab"}, "CHECKING", "5"},
+      {{"F2", "t:5", "Down"}, "CHECKING", "5"},
+      {{"F2", "t:5", "Esc", "Enter"}, "CHECKING", "100"},
+      // With no editor open, Ctrl+A is the Name command: typing there edits the name, and only
+      // when the Name cell itself may be edited.
+      {{"^A", "t:zed", "Enter"}, "ZED", "100"},
+      {{"no name right", "^A", "t:zed", "Enter"}, "CHECKING", "100"},
+      // Leaving the cell commits its editor; the next cell's typing is that cell's own edit.
+      {{"F2", "t:5", "c:1", "t:zed", "Enter"}, "ZED", "5"},
+      // The program moving the active cell ends the edit there: its text goes nowhere.
+      {{"F2", "t:5", "menu:Name", "Enter"}, "CHECKING", "100"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.steps));
+    reseed(upperChart());
+    exec("DELETE FROM Balances WHERE Entity_No = 7");
+    exec("INSERT INTO Balances (Entity_No, Account_No, Yr, Balance0, Balance3) VALUES (7, 2, 2004, 100, 100)");
+    exec("INSERT INTO Balances (Entity_No, Account_No, Yr) VALUES (7, 0, 2004)");
+    ChartWindow& w = open();
+    kv::test::clickNode(w.tvwCOA, "C_ 9");
+    ui->advance(0.1);
+    kv::SpreadGrid& g = w.grdAcct;
+    kv::test::clickCell(g, 3, 1);
+    for (const std::string& step : c.steps) {
+      if (step == "F2") kv::test::pressKey(w, kv::key::F2);
+      else if (step == "^A") kv::test::pressKey(w, 'A', kv::shiftmask::Ctrl);
+      else if (step == "Enter") kv::test::pressKey(w, kv::key::Return);
+      else if (step == "Tab") kv::test::pressKey(w, kv::key::Tab);
+      else if (step == "Down") kv::test::pressKey(w, kv::key::Down);
+      else if (step == "Esc") kv::test::pressKey(w, kv::key::Escape);
+      else if (step == "no name right") w.Rights.name = false;
+      else if (step == "menu:Name") kv::test::chooseMenu(w.mnuProp(1));
+      else if (step.rfind("t:", 0) == 0) for (const char ch : step.substr(2)) kv::test::typeChar(w, ch);
+      else if (step.rfind("c:", 0) == 0) kv::test::clickCell(g, std::stoi(step.substr(2)), 1);
+      else if (step.rfind("d:", 0) == 0) kv::test::doubleClickCell(g, std::stoi(step.substr(2)), 1);
+      else ADD_FAILURE() << "no step " << step;
+    }
+    EXPECT_EQ(rows("SELECT Account_Name FROM Accounts WHERE Entity_No = 7 AND Account_No = 2"), (Rows{{c.name}}));
+    EXPECT_EQ(rows("SELECT Balance0 FROM Balances WHERE Entity_No = 7 AND Account_No = 2"), (Rows{{c.balance}}));
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, ChartRenameTest, kvtest::AllEngines(), kvtest::EngineName);
 
 }  // namespace
