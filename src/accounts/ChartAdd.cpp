@@ -65,6 +65,23 @@ void insertInAccountIndex(std::int32_t position, std::int32_t account) {
   index[0] = n + 1;
 }
 
+// Inside the add's transaction: both indexes still hold, around the places found for the account,
+// what this window's copies hold (after the "has been moved" box when not: stale).
+// An account moved here from elsewhere keeps its place in name order: no name rows.
+bool placesHold(ChartWindow& w, const OrderedIndex::ReliedRows* nameRows, const OrderedIndex::ReliedRows& chartRows,
+                bool& stale) {
+  if (nameRows) {
+    const std::optional<bool> names = ChartSelection::NameOrderHolds(w, *nameRows);
+    if (!names) return false;
+    stale = !*names;
+    if (stale) return false;
+  }
+  const std::optional<bool> chart = ChartIndexTable::GRPIDXRowsHold(chartRows);
+  if (!chart) return false;
+  stale = !*chart;
+  return *chart;
+}
+
 // A new account named so after the entry at the position.
 void addNewAccount(ChartWindow& w, std::int32_t position, const TreePlace& place, const std::string& name,
                    std::int32_t namePosition) {
@@ -73,10 +90,16 @@ void addNewAccount(ChartWindow& w, std::int32_t position, const TreePlace& place
   const std::int32_t code = chart.codes[at(category > 0 ? category : position)];
   const std::int16_t format = categoryFormat(w, chart, position);
   const std::string year = std::to_string(LedgerConnection::CurrentYear());
+  // The places were found in this window's copies of the two indexes; another user may have
+  // changed either while the box was open.
+  const OrderedIndex::ReliedRows nameRows = OrderedIndex::NeighboursOfInsert(AccountIndexCache::AccountIndex(), namePosition);
+  const OrderedIndex::ReliedRows chartRows = ChartIndexTable::ChartNeighboursOfInsert(chart, position);
   std::int32_t account = 0, slot = position;
+  bool stale = false;
   const bool written = ChartEdits::WriteInOneTransaction([&] {
-    // No other user changes the account index until this account is in it.
-    if (!AccountIndexTable::ACTIDXLockIndex()) return false;
+    // Both indexes held still (the account index first, as every writer takes them) and as this
+    // window saw them around the places, until this account is in them.
+    if (!placesHold(w, &nameRows, chartRows, stale)) return false;
     FreeAccountNumber::FindFreeAcctIndex(account);
     if (account == 0) return false;
     AccountRecords::AccountRecord& record = AccountRecords::CurrentAccount();
@@ -97,7 +120,10 @@ void addNewAccount(ChartWindow& w, std::int32_t position, const TreePlace& place
                                            chart.taxCodes[at(slot)], chart.sections[at(slot)], account) &&
            AccountsTable::ACTSetActiveFrom(account, year);
   });
-  if (!written) return;
+  if (!written) {
+    if (stale) ChartCommands::Refresh(w);
+    return;
+  }
   insertInAccountIndex(namePosition, account);
   ChartIndexTable::COAIndexArrays() = std::move(chart);
   ChartCaches::CachedAccount& cached = w.Caches.account(account);
@@ -153,8 +179,11 @@ void moveExistingAccount(ChartWindow& w, std::int32_t position, const TreePlace&
   const double priceFactor = wasBond && !isBond ? 10 : !wasBond && isBond ? 0.1 : 1;
   const std::int16_t format = AccountFormats::IsSoldFormat(cached.formatType) ? cached.formatType : categoryFormatType;
   const std::int32_t code = chart.codes[at(slot)];
+  const OrderedIndex::ReliedRows chartRows = old != 0 ? ChartIndexTable::ChartNeighboursOfMove(current, old, slot)
+                                                      : ChartIndexTable::ChartNeighboursOfInsert(current, position);
   bool movedElsewhere = false;
   const bool written = ChartEdits::WriteInOneTransaction([&] {
+    if (!placesHold(w, nullptr, chartRows, movedElsewhere)) return false;
     if (!ChartMoves::WriteAccountPlace(account, code, format, priceFactor)) return false;
     if (old == 0)
       return ChartIndexTable::GRPIDXInsertAt(slot, code, ChartCaches::AccountLevel, chart.taxCodes[at(slot)],

@@ -168,13 +168,30 @@ bool DeleteSelectedAccount(ChartWindow& w) {
   const std::int32_t account = ChartIndexTable::COAIndexArrays().groups[at(position)];
   const auto settings = Session::EntitySettings();
   std::string deletedName;
-  const bool written = ChartEdits::WriteInOneTransaction([&] {
-    if (!MarkAccountDeleted(account)) return false;
-    deletedName = DeletedAccountName(w.Caches.account(account).name, account);
-    return true;
-  });
+  bool moved = false;
+  const bool written = ChartEdits::WriteInOneTransaction(
+      [&] {
+        // The entry is still at its place once both indexes are held still (the account index
+        // first, as every writer takes them): the chart closes the gap there.
+        if (!AccountIndexTable::ACTIDXLockIndex()) return false;
+        const std::optional<bool> holds =
+            ChartIndexTable::GRPIDXRowsHold(ChartIndexTable::ChartRows(ChartIndexTable::COAIndexArrays(), position, position), true);
+        moved = holds == false;
+        if (!holds || moved) return false;
+        if (!MarkAccountDeleted(account)) return false;
+        deletedName = DeletedAccountName(w.Caches.account(account).name, account);
+        return true;
+      },
+      true);
   if (!written) {
     Session::EntitySettings() = settings;  // the cleared default accounts are not cleared
+    if (moved) {
+      const std::string name = kv::RTrim(w.Caches.account(account).name);
+      ChartCommands::Refresh(w);
+      MessageBoxes::AlertInfo(noLongerHereMessage(name));
+    } else {
+      kv::MsgBox(ChartEdits::NotSavedMessage);
+    }
     return false;
   }
   ChartMoves::RemoveChartSlot(ChartIndexTable::COAIndexArrays(), position);

@@ -6,7 +6,9 @@
 
 #include "accounts/CashFlowSections.h"
 #include "accounts/ChartEdits.h"
+#include "accounts/ChartCommands.h"
 #include "accounts/ChartMoves.h"
+#include "accounts/ChartPropertyGrid.h"
 #include "accounts/ChartWindow.h"
 #include "base/MessageBoxes.h"
 #include "ledger/AccountClasses.h"
@@ -117,10 +119,33 @@ Scope frame(ChartWindow& w, int col, std::int32_t row, std::int32_t p, bool allo
   return Scope::Stop;
 }
 
-// Runs the writes in one transaction; a failure shows the stored value again.
-bool write(ChartWindow& w, int col, std::int32_t row, std::int32_t p, const std::function<bool()>& writes) {
-  if (ChartEdits::WriteInOneTransaction(writes)) return true;
+// The chart positions a change relies on: the entry at p, and carried under a folder the entries
+// under it to last and the one that ends the range, which must still be where this window's copy
+// has them.
+OrderedIndex::ReliedRows entriesAt(std::int32_t p, std::int32_t last, bool carried) {
+  return ChartIndexTable::ChartRows(chart(), p, carried ? last + 1 : p);
+}
+
+// Runs the writes in one transaction, once the chart index still holds the rows relied on; a
+// failure shows the stored value again, and a chart index another user changed is read again.
+bool write(ChartWindow& w, int col, std::int32_t row, std::int32_t p, const OrderedIndex::ReliedRows& relied,
+           const std::function<bool()>& writes) {
+  bool stale = false;
+  if (ChartEdits::WriteInOneTransaction([&] {
+        if (!relied.empty()) {
+          const std::optional<bool> holds = ChartIndexTable::GRPIDXRowsHold(relied);
+          stale = holds == false;
+          if (!holds || stale) return false;
+        }
+        return writes();
+      }))
+    return true;
   ChartGroupCache::ResetGroupCache();  // a folder's write may have reached it before the rollback
+  if (stale) {
+    ChartCommands::Refresh(w);
+    ChartPropertyGrid::grdShowData(w);
+    return false;
+  }
   restore(w, col, row, p);
   return false;
 }
@@ -141,7 +166,8 @@ void changeActiveYear(ChartWindow& w, std::int32_t row, std::int32_t p, int col)
     const ChartCaches::CachedAccount& cached = w.Caches.account(account);
     if ((from ? cached.activeFrom : cached.activeTo) != text) accounts.push_back(account);
   }
-  if (!write(w, col, row, p, [&] {
+  const OrderedIndex::ReliedRows relied = scope == Scope::Account ? OrderedIndex::ReliedRows{} : entriesAt(p, last, true);
+  if (!write(w, col, row, p, relied, [&] {
         for (std::int32_t account : accounts)
           if (!(from ? AccountsTable::ACTSetActiveFrom(account, text) : AccountsTable::ACTSetActiveTo(account, text)))
             return false;
@@ -170,7 +196,7 @@ void ChangeTaxCode(ChartWindow& w, std::int32_t row, std::int32_t p) {
                 "     " + g.GetText(1, row) + CrLf + "to " + text + "?") == kv::mb::Yes;
   }
   const std::int32_t last = range ? rangeEnd(p) : p;
-  if (!write(w, 6, row, p, [&] {
+  if (!write(w, 6, row, p, entriesAt(p, last, range), [&] {
         if (scope != Scope::Account && !ChartGroupsTable::GRPUpdateTaxCode(group, code)) return false;
         return range ? ChartIndexTable::GRPIDXUpdateRangeTaxCode(p, last, code)
                      : ChartIndexTable::GRPIDXUpdateTaxCode(p, code);
@@ -188,7 +214,7 @@ void ChangeSection(ChartWindow& w, std::int32_t row, std::int32_t p) {
   if (scope == Scope::Stop) return;
   const std::int16_t section = CashFlowSections::SectionByName(w.grdAcct.GetText(8, row));
   const std::int32_t last = scope == Scope::FolderAndAll ? rangeEnd(p) : p;
-  if (!write(w, 8, row, p, [&] {
+  if (!write(w, 8, row, p, entriesAt(p, last, scope == Scope::FolderAndAll), [&] {
         return last > p ? ChartIndexTable::GRPIDXUpdateRangeSection(p, last, section)
                         : ChartIndexTable::GRPIDXUpdateSection(p, section);
       }))
@@ -221,7 +247,9 @@ void ChangeFormat(ChartWindow& w, std::int32_t row, std::int32_t p) {
       changes.push_back({false, number});
     }
   }
-  if (!write(w, 5, row, p, [&] {
+  const OrderedIndex::ReliedRows relied =
+      scope == Scope::FolderAndAll ? entriesAt(p, last, true) : OrderedIndex::ReliedRows{};
+  if (!write(w, 5, row, p, relied, [&] {
         for (const Change& c : changes)
           if (!(c.account ? AccountsTable::ACTUpdateFormatType(c.number, format)
                           : ChartGroupsTable::GRPUpdateFormatType(c.number, format)))

@@ -197,10 +197,12 @@ void ChangeStartingBalance(ChartWindow& w, double previous, double next, std::in
   const double d = AccountClasses::IsLiabilityEquityCode(code) ? Money::RoundCents(-change) : change;
   const double limit = Money::MaxBalance();
   for (int m = 0; m <= 12; ++m) {
-    // The net worth passing the limit refuses the change too: taking it for the account alone
-    // would leave the ledger out of balance.
-    if (std::abs(change + sign * balances[static_cast<std::size_t>(m)]) > limit ||
-        std::abs(d + netWorthSign * netWorth[static_cast<std::size_t>(m)]) > limit) {
+    // The limit is tested on the values the rows will hold: the account's months gain the change
+    // in the table's sign, the net worth's lose d, whatever sign its own code reads with. The net
+    // worth passing the limit refuses the change too: taking it for the account alone would
+    // leave the ledger out of balance.
+    if (std::abs(balances[static_cast<std::size_t>(m)] + change * sign) > limit ||
+        std::abs(netWorth[static_cast<std::size_t>(m)] - d) > limit) {
       MessageBoxes::AlertInfo("Amount will exceed system limits of " + Money::FormatCents(limit));
       showStored();
       return;

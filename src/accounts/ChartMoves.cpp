@@ -66,10 +66,15 @@ void moveSelectedAccount(ChartWindow& w, std::int32_t oldPosition, std::int32_t 
   if (!node || !place.relative) return;
   ChartArrays moved = ChartIndexTable::COAIndexArrays();
   if (oldPosition < 1 || oldPosition > EntryCount(moved) || moved.types[at(oldPosition)] != ChartCaches::AccountLevel) return;
+  // The new place lies between the entries this window's copy shows there.
+  const OrderedIndex::ReliedRows relied = ChartIndexTable::ChartNeighboursOfMove(moved, oldPosition, newPosition);
   MoveChartIndexEntry(moved, oldPosition, newPosition);
   const AccountPlace account = placeAt(w, moved, newPosition);
   bool movedElsewhere = false;
   const bool written = ChartEdits::WriteInOneTransaction([&] {
+    const std::optional<bool> holds = ChartIndexTable::GRPIDXRowsHold(relied);
+    movedElsewhere = holds == false;
+    if (!holds || movedElsewhere) return false;
     if (!WriteAccountPlace(account.account, account.code, account.formatType)) return false;
     std::int16_t result = 0;
     const bool ok = ChartIndexTable::GRPIDXMoveEntry(oldPosition, newPosition, account.code, ChartCaches::AccountLevel,

@@ -73,10 +73,17 @@ bool renameAccount(ChartWindow& w, const std::string& name) {
     MessageBoxes::AlertInfo(std::string("Account:") + CrLf + "     " + name + CrLf + "already exists.");
     return false;
   }
+  if (from > 0 && to > from) --to;  // the account leaves its own place above the new one
   const bool moves = from > 0 && to != from;
-  if (moves && to > from) --to;  // the account leaves its own place above the new one
+  // The new name goes between the neighbours this window's copy of the name order shows.
+  const OrderedIndex::ReliedRows relied = from < 1 ? OrderedIndex::ReliedRows{}
+                                          : moves  ? OrderedIndex::NeighboursOfMove(index, from, to)
+                                                   : OrderedIndex::EntryAndNeighbours(index, from);
   bool movedElsewhere = false;
   const bool written = ChartEdits::WriteInOneTransaction([&] {
+    const std::optional<bool> holds = ChartSelection::NameOrderHolds(w, relied);
+    movedElsewhere = holds == false;
+    if (!holds || movedElsewhere) return false;
     if (moves) {
       std::int16_t moved = 0;
       const bool ok = AccountIndexTable::ACTIDXMoveAccount(from, to, account, moved);
@@ -86,11 +93,8 @@ bool renameAccount(ChartWindow& w, const std::string& name) {
     return AccountsTable::ACTUpdateName(account, name);
   });
   if (!written) {
-    if (movedElsewhere) {
-      // Another user changed the name order: it and the chart are read again.
-      AccountRecords::LoadAccountIndex();
-      ChartCommands::Refresh(w);
-    }
+    // Another user changed the name order: it and the chart are read again.
+    if (movedElsewhere) ChartCommands::Refresh(w);
     return false;
   }
   if (moves) {

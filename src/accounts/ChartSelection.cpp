@@ -8,6 +8,8 @@
 #include "accounts/ChartTree.h"
 #include "accounts/ChartWindow.h"
 #include "ledger/records/AccountIndexCache.h"
+#include "ledger/tables/AccountIndexTable.h"
+#include "ledger/tables/AccountsTable.h"
 #include "ledger/tables/ChartIndexTable.h"
 #include "platform/forms/Backend.h"
 #include "platform/runtime/Text.h"
@@ -86,6 +88,24 @@ std::int32_t FindAccountNamePosition(ChartWindow& w, const std::string& name) {
   }
   if (low <= count && sortKey(w.Caches.account(index[low]).name) == wanted) return low;
   return -low;
+}
+
+std::optional<bool> NameOrderHolds(ChartWindow& w, const OrderedIndex::ReliedRows& relied) {
+  const std::optional<bool> rows = AccountIndexTable::ACTIDXRowsHold(relied);
+  if (!rows || !*rows) return rows;
+  // The window's names are those of the chart's load: another user may have renamed a neighbour
+  // in its place since.
+  const auto sortKey = [](const std::string& text) { return kv::UCase(kv::RTrim(text)); };
+  for (const OrderedIndex::ReliedRow& r : relied) {
+    if (r.entry == 0) continue;
+    std::string stored;
+    AccountsTable::ACTReadName(r.entry, stored);
+    if (sortKey(stored) != sortKey(w.Caches.account(r.entry).name)) {
+      kv::MsgBox(std::string(AccountIndexTable::MovedText) + "\r\n" + AccountIndexTable::ReselectText);
+      return false;
+    }
+  }
+  return true;
 }
 
 }  // namespace ChartSelection

@@ -233,6 +233,55 @@ std::int32_t EntryCount(const IndexArray& array) {
   return static_cast<std::int32_t>(std::clamp<std::int64_t>(array[0], 0, static_cast<std::int64_t>(array.size()) - 1));
 }
 
+namespace {
+
+ReliedRows rowsAround(std::int32_t n, const std::function<ReliedRow(std::int32_t)>& at,
+                      std::initializer_list<std::int32_t> positions) {
+  ReliedRows rows;
+  for (const std::int32_t p : positions) {
+    if (p < 1) continue;
+    rows.push_back(p <= n ? at(p) : ReliedRow{p, 0, 0});
+  }
+  return rows;
+}
+
+std::function<ReliedRow(std::int32_t)> entriesOf(const IndexArray& index) {
+  return [&index](std::int32_t p) { return ReliedRow{p, index[static_cast<std::size_t>(p)], 0}; };
+}
+
+}  // namespace
+
+ReliedRows NeighboursOfInsert(std::int32_t n, const std::function<ReliedRow(std::int32_t)>& at, std::int32_t position) {
+  return rowsAround(n, at, {position - 1, position});
+}
+
+ReliedRows NeighboursOfMove(std::int32_t n, const std::function<ReliedRow(std::int32_t)>& at, std::int32_t from,
+                            std::int32_t to) {
+  if (to == from) return {};
+  return to < from ? rowsAround(n, at, {to - 1, to}) : rowsAround(n, at, {to, to + 1});
+}
+
+ReliedRows NeighboursOfInsert(const IndexArray& index, std::int32_t position) {
+  return NeighboursOfInsert(EntryCount(index), entriesOf(index), position);
+}
+
+ReliedRows NeighboursOfMove(const IndexArray& index, std::int32_t from, std::int32_t to) {
+  return NeighboursOfMove(EntryCount(index), entriesOf(index), from, to);
+}
+
+ReliedRows EntryAndNeighbours(const IndexArray& index, std::int32_t position) {
+  return rowsAround(EntryCount(index), entriesOf(index), {position - 1, position, position + 1});
+}
+
+bool RowsMatch(const ReliedRows& relied, const ReliedRows& stored) {
+  for (const ReliedRow& r : relied) {
+    const auto found = std::find_if(stored.begin(), stored.end(), [&](const ReliedRow& s) { return s.position == r.position; });
+    const ReliedRow there = found == stored.end() ? ReliedRow{r.position, 0, 0} : *found;
+    if (there.entry != r.entry || (r.entry != 0 && there.type != r.type)) return false;
+  }
+  return true;
+}
+
 bool InsertEntry(const IndexTable& t, std::int32_t position, std::int32_t key, std::int16_t step) {
   return renumber(t, Op::Add, key, [&](Working& w) {
     w.begin(t.insertFirstStatement(key));
@@ -477,6 +526,45 @@ bool EntryLock(const EntryIndex& x) {
   const bool ran = TableSupport::StatementRan(rs);
   QueryRunner::CloseTable(x.table, rs);
   return ran;
+}
+
+std::optional<bool> EntryRowsHold(const EntryIndex& x, const ReliedRows& relied, bool quiet) {
+  if (!EntryLock(x)) return std::nullopt;
+  if (relied.empty()) return true;
+  std::int32_t first = relied.front().position, last = first;
+  for (const ReliedRow& r : relied) first = std::min(first, r.position), last = std::max(last, r.position);
+  // One read of the rows from the first position relied on to the last.
+  ReliedRows stored;
+  EntryOpenRead(x);
+  auto& rs = *x.rs;
+  bool read = false;
+  const auto ask = TableSupport::ErrorAsk({"SQL Read Error", {"for " + x.tag + ":" + Str(first)}});
+  const auto queried = kv::RunStep(
+      "query",
+      [&] {
+        std::int32_t error = 0;
+        QueryRunner::SQLOpenQuery(entryFrom(x) + EntryFieldName(x, 1) + " = " + Plain(entity()) + " AND " +
+                                     EntryFieldName(x, 3) + " >= " + Plain(first) + " AND " + EntryFieldName(x, 3) +
+                                     " <= " + Plain(last) + " ORDER BY " + EntryFieldName(x, 3),
+                                 rs, error);
+      },
+      ask);
+  if (queried != kv::StepOutcome::Aborted && TableSupport::StatementRan(rs)) {
+    read = kv::RunStep(
+               "read",
+               [&] {
+                 for (; !rs->Eof(); rs->MoveNext())
+                   stored.push_back({SqlValues::SQLFieldLong(EntryFieldName(x, 3), rs),
+                                     SqlValues::SQLFieldLong(EntryFieldName(x, 2), rs), 0});
+               },
+               ask) == kv::StepOutcome::Done;
+  }
+  EntryCloseRead(x);
+  if (!read) return std::nullopt;
+  if (RowsMatch(relied, stored)) return true;
+  trace(0, x.movedText + " " + x.table + Str(first));
+  if (!quiet) kv::MsgBox(x.movedText + CrLf + x.reselectText);
+  return false;
 }
 
 bool EntryAdd(const EntryIndex& x, std::int32_t position, std::int32_t key) {

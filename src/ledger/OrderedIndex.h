@@ -45,6 +45,37 @@ using IndexArray = std::vector<std::int32_t>;
 // damaged count row can say more than was read).
 std::int32_t EntryCount(const IndexArray& array);
 
+// A row of the stored index that an edit relies on: the entry the caller's copy of the index
+// holds at the position (0: none, the position lies past the last entry). The chart index names
+// an entry by its number and its Group_Type; the others by the number alone (type 0).
+//
+// An edit computed from a copy of an index (a name-order position, a chart position) relies on
+// more than the count of entries: inside its transaction, once the index is held still, the
+// rows it relies on must hold what the copy holds (the ...RowsHold procedures of the table
+// modules), or another user has changed the index there and the edit is not made.
+struct ReliedRow {
+  std::int32_t position = 0;
+  std::int32_t entry = 0;
+  std::int16_t type = 0;
+  bool operator==(const ReliedRow&) const = default;
+};
+using ReliedRows = std::vector<ReliedRow>;
+// The rows of a copy of an index (count n, the row at a position) that an edit computed from it
+// relies on: an insert at a position, the entries on either side of it; a move from one position
+// to another, the entries on either side of its new place, at the positions they hold before the
+// move. Positions below 1 are left out; a position past the last is relied on to hold nothing.
+ReliedRows NeighboursOfInsert(std::int32_t n, const std::function<ReliedRow(std::int32_t)>& at, std::int32_t position);
+ReliedRows NeighboursOfMove(std::int32_t n, const std::function<ReliedRow(std::int32_t)>& at, std::int32_t from,
+                            std::int32_t to);
+// The same for an index array (AccountIndex, PayeeIndex).
+ReliedRows NeighboursOfInsert(const IndexArray& index, std::int32_t position);
+ReliedRows NeighboursOfMove(const IndexArray& index, std::int32_t from, std::int32_t to);
+// An entry and its neighbours: what renaming it in its place relies on.
+ReliedRows EntryAndNeighbours(const IndexArray& index, std::int32_t position);
+// Whether every row relied on holds what the stored rows hold (stored: the rows read, in any
+// order; a position not among them holds nothing).
+bool RowsMatch(const ReliedRows& relied, const ReliedRows& stored);
+
 struct IndexTable {
   std::string table;        // "AccountIdx"
   std::string tag;          // "ACTIDX": the other-error box ends "for ACTIDX"
@@ -133,6 +164,11 @@ std::optional<std::int32_t> EntryPosition(const EntryIndex& x, std::int32_t key)
 // transaction ends and a position read meanwhile stays right. False when the row could not be
 // read (the query runner has told the user).
 [[nodiscard]] bool EntryLock(const EntryIndex& x);
+// Inside the caller's transaction: holds the index still (EntryLock) and reads the rows relied
+// on. True when they hold what the caller's copy holds; false when one does not (after the
+// index's "has been moved" box, unless quiet); nullopt when they could not be read (the user has
+// been told).
+std::optional<bool> EntryRowsHold(const EntryIndex& x, const ReliedRows& relied, bool quiet = false);
 // A position below 1, or an entry not in the index for delete, waits a second and does nothing
 // (false for the position, true for the entry already gone; false when its position could not
 // be read). The others answer as InsertEntry, RemoveEntry and MoveEntry.

@@ -32,13 +32,23 @@ std::string laidInto255(const std::string& text) {
 bool WriteNewPayee(std::int32_t& number, std::int32_t position, const PayeesTable::PayeeRecord& record) {
   OrderedIndex::IndexArray& index = PayeeIndexTable::PayeeIndex();
   PayeesTable::PayeeRecord payee = record;
+  // The position lies between the neighbours PayeeIndex shows there; another user may have
+  // changed the stored index since it was read.
+  const OrderedIndex::ReliedRows relied = OrderedIndex::NeighboursOfInsert(index, position);
+  bool stale = false;
   const bool written = LedgerEdits::WriteInOneTransaction([&] {
+    const std::optional<bool> holds = PayeeIndexTable::PAYIDXRowsHold(relied);
+    stale = holds == false;
+    if (!holds || stale) return false;
     PayeeRecords::AddPayeeRecord(number, payee.Name, payee.For);
     if (number == 0 || !PayeeIndexTable::PAYIDXAddPayee(position, number)) return false;
     payee.PayNo = number;
     return PayeeRecords::WritePayeeRecord(payee, kPayeeStep);
   }, true);
-  if (!written) return false;
+  if (!written) {
+    if (stale) PayeeLookup::ReloadPayeeIndex();
+    return false;
+  }
   const std::int32_t count = OrderedIndex::EntryCount(index);
   if (static_cast<std::size_t>(count) + 1 >= index.size()) index.resize(static_cast<std::size_t>(count) + 2, 0);
   for (std::int32_t i = count; i >= position; --i)

@@ -106,12 +106,29 @@ void WriteChangedPayee(const Former& former, const std::string& name, const std:
   payee.For = forText;
   payee.PayeePayor = type;
   const bool moving = from > 0 && to > 0 && from != to;
+  // A new name goes between the neighbours the search found in PayeeIndex, which another user may
+  // have changed since it was read.
+  const OrderedIndex::ReliedRows relied =
+      moving ? OrderedIndex::NeighboursOfMove(PayeeIndexTable::PayeeIndex(), from, to)
+      : from > 0 && to == from ? OrderedIndex::EntryAndNeighbours(PayeeIndexTable::PayeeIndex(), from)
+                               : OrderedIndex::ReliedRows{};
+  bool stale = false;
   const bool stored = LedgerEdits::WriteInOneTransaction([&] {
+    if (!relied.empty()) {
+      const std::optional<bool> holds = PayeeIndexTable::PAYIDXRowsHold(relied);
+      stale = holds == false;
+      if (!holds || stale) return false;
+    }
     std::int16_t done = 0;
-    if (moving && !PayeeIndexTable::PAYIDXMovePayee(from, to, former.number, done)) return false;
+    if (moving && !PayeeIndexTable::PAYIDXMovePayee(from, to, former.number, done)) {
+      stale = done == -1;
+      return false;
+    }
     return PayeeRecords::WritePayeeRecord(payee);
   });
   if (!stored) {
+    // The index another user changed is read again as stored.
+    if (stale) PayeeLookup::ReloadPayeeIndex();
     payee.PayNo = former.number;
     PayeeRecords::ReadPayeeRecord(payee);
     return;

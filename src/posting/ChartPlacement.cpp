@@ -54,6 +54,8 @@ bool InsertNewAccountsInChart(std::int32_t& count) {
   const std::int32_t n = OrderedIndex::EntryCount(index);
   if (n <= count) return true;
   ChartIndexTable::ChartArrays& chart = ChartIndexTable::COAIndexArrays();
+  // The chart index held still before it is read, so the places read stay the places written.
+  if (!ChartIndexTable::GRPIDXLockIndex()) return false;
   ChartIndexTable::GRPIDXReadAll(chart);
   std::vector<std::int32_t>& cache = AccountCodeCache();
   if (cache.size() < static_cast<std::size_t>(n) + 1) cache.resize(static_cast<std::size_t>(n) + 1, 0);

@@ -111,6 +111,18 @@ bool CreateAccount(const std::string& name, int cls, std::int32_t position) {
     // taken afresh from the index as it is now.
     position = index == seen ? std::abs(position) : namePosition(name);
     if (position < 1 || position > count + 1) return giveUp();
+    // As many accounts as before, but another user may have renamed one into another place: the
+    // neighbours of the look-up's place must still be there, else the index is read again and
+    // the place found afresh (the index is held still now, so it stays found).
+    if (index == seen) {
+      const std::optional<bool> holds =
+          AccountIndexTable::ACTIDXRowsHold(OrderedIndex::NeighboursOfInsert(index, position), true);
+      if (!holds) return giveUp();
+      if (!*holds) {
+        AccountRecords::LoadAccountIndex();
+        position = namePosition(name);
+      }
+    }
 
     account = AccountRecords::AccountRecord{};
     account.AccountNo = number;

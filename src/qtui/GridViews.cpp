@@ -23,6 +23,7 @@
 #include <QStyledItemDelegate>
 #include <QLineEdit>
 #include <QTableView>
+#include <QTimer>
 #include <QToolTip>
 
 #include "platform/forms/Backend.h"
@@ -197,7 +198,8 @@ class SpreadModel final : public QAbstractTableModel {
     const int col = i.column() + 1, row = i.row() + 1;
     if (role == Qt::CheckStateRole) return g_.userToggleCheck(col, row);
     if (role != Qt::EditRole) return false;
-    return g_.userEditCell(col, row, ss(v.toString()));
+    // An editor's text goes only into the cell its edit began in, while that edit lasts.
+    return g_.userCommitEdit(col, row, ss(v.toString()));
   }
 
  private:
@@ -212,18 +214,23 @@ class SpreadModel final : public QAbstractTableModel {
   int rows_ = 0, cols_ = 0;
 };
 
-// Combo-box cells edit with their list.
+// Combo-box cells edit with their list. Knows the editor it has open.
 class SpreadDelegate final : public CellDelegate {
  public:
   SpreadDelegate(SpreadGrid& g, QObject* parent) : CellDelegate(parent), g_(g) {}
   QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& o, const QModelIndex& i) const override {
     const auto& f = g_.cellFormat(i.column() + 1, i.row() + 1);
-    if (f.type != spread::TypeComboBox) return QStyledItemDelegate::createEditor(parent, o, i);
+    if (f.type != spread::TypeComboBox) return editor_ = QStyledItemDelegate::createEditor(parent, o, i);
     auto* box = new QComboBox(parent);
     for (const auto& item : f.comboItems) box->addItem(qs(item));
     box->setEditable(f.comboEditable);
-    return box;
+    return editor_ = box;
   }
+  void destroyEditor(QWidget* editor, const QModelIndex& i) const override {
+    if (editor_ == editor) editor_ = nullptr;
+    QStyledItemDelegate::destroyEditor(editor, i);
+  }
+  QWidget* editor() const { return editor_; }
   void setEditorData(QWidget* editor, const QModelIndex& i) const override {
     if (auto* box = qobject_cast<QComboBox*>(editor)) {
       box->setCurrentText(i.data(Qt::EditRole).toString());
@@ -241,18 +248,35 @@ class SpreadDelegate final : public CellDelegate {
 
  private:
   SpreadGrid& g_;
+  mutable QPointer<QWidget> editor_;
 };
 
-// The table of the spreadsheet grid; tells whether a cell editor is open.
+// The table of the spreadsheet grid; tells whether a cell editor is open, and lets the grid
+// decide whether one opens for the user.
 class SpreadTable final : public QTableView {
  public:
   bool editing() const { return state() == EditingState; }
+
+  // Asked before an editor opens for the user's key, F2 or double click: false opens none.
+  std::function<bool(const QModelIndex& index, bool byDoubleClick)> beginEdit;
+  // The editor asked for did not open after all.
+  std::function<void()> editNotOpened;
 
   // Runs the table's geometry update (the scroll ranges after a layout, a resize or a show); the
   // view wraps it, so that what Qt scrolls there is not taken for the user's scroll.
   std::function<void(const std::function<void()>& update)> aroundGeometries;
 
  protected:
+  bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override {
+    const bool asked = beginEdit && index.isValid() && !editing() &&
+                       (trigger == DoubleClicked || trigger == EditKeyPressed || trigger == AnyKeyPressed ||
+                        trigger == AllEditTriggers) &&
+                       (model()->flags(index) & Qt::ItemIsEditable);
+    if (asked && !beginEdit(index, trigger == DoubleClicked)) return false;
+    const bool answer = QTableView::edit(index, trigger, event);
+    if (asked && !editing() && editNotOpened) editNotOpened();
+    return answer;
+  }
   void updateGeometries() override {
     if (aroundGeometries) aroundGeometries([this] { QTableView::updateGeometries(); });
     else QTableView::updateGeometries();
@@ -287,15 +311,22 @@ class SpreadView final : public WidgetView {
     // the table joins it, has the headings measured; the first sync lays them out with the view's font.
     applyHeadings();
     table_->setModel(&model_);
-    auto* delegate = new SpreadDelegate(g, table_);
-    table_->setItemDelegate(delegate);
+    delegate_ = new SpreadDelegate(g, table_);
+    table_->setItemDelegate(delegate_);
     table_->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                             QAbstractItemView::AnyKeyPressed);
+    table_->beginEdit = [this](const QModelIndex& i, bool byDoubleClick) {
+      return g_.userBeginEdit(i.column() + 1, i.row() + 1, byDoubleClick);
+    };
+    table_->editNotOpened = [this] { g_.userEndEdit(); };
     setWidget(table_, {table_->viewport()});
     // Enter in a cell editor commits the text and closes the editor with this hint; then the
-    // active cell moves as the grid's Enter action says (the editor is gone by then).
-    QObject::connect(delegate, &QAbstractItemDelegate::closeEditor, this,
+    // active cell moves as the grid's Enter action says (the editor is gone by then). An editor
+    // closed any other way has ended its edit, committed or not.
+    QObject::connect(delegate_, &QAbstractItemDelegate::closeEditor, this,
                      [this](QWidget*, QAbstractItemDelegate::EndEditHint hint) {
+                       if (dead()) return;
+                       g_.userEndEdit();
                        if (hint == QAbstractItemDelegate::SubmitModelCache && !syncing())
                          fire([&] { g_.userEnterKey(); });
                      });
@@ -395,6 +426,15 @@ class SpreadView final : public WidgetView {
       scrollPending_ = true;
     }
     if (scrollPending_) applyScroll();
+    // The grid ended the edit of an open editor's cell (the program moved the active cell): the
+    // editor goes without its text once the event that moved it is over.
+    if (table_->editing() && !g_.Editing()) {
+      QTimer::singleShot(0, this, [this] {
+        QWidget* editor = delegate_->editor();
+        if (dead() || !editor || !table_->editing() || g_.Editing()) return;
+        emit delegate_->closeEditor(editor, QAbstractItemDelegate::RevertModelCache);
+      });
+    }
   }
 
  private:
@@ -537,6 +577,7 @@ class SpreadView final : public WidgetView {
   SpreadGrid& g_;
   SpreadModel model_;
   SpreadTable* table_;
+  SpreadDelegate* delegate_;
   int shownTop_ = 1, shownLeft_ = 1;  // the top-left cell the view was last scrolled to
   int measuredChar_ = 0, measuredPadding_ = 0;
   QFont measuredFont_;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <map>
 
 #include "platform/forms/Backend.h"
 #include "platform/forms/DragDrop.h"
@@ -105,6 +106,89 @@ void comboTypedChar(ComboBox& combo, char32_t ch) {
   combo.userEdited(text, start + 1);
 }
 
+// The cell editor of a spreadsheet grid, as the desktop's table opens it: the text it holds and
+// whether all of it is selected (the next character replaces it). It lives while the grid edits
+// that cell.
+struct CellEditor {
+  std::string text;
+  bool allSelected = false;
+};
+std::map<const SpreadGrid*, CellEditor>& cellEditors() {
+  static std::map<const SpreadGrid*, CellEditor> editors;
+  return editors;
+}
+CellEditor& editorOf(const SpreadGrid& grid) {
+  CellEditor& e = cellEditors()[&grid];
+  if (!grid.Editing()) e = {};
+  return e;
+}
+
+// An editor opens on the active cell when the grid lets it: empty for a typed character, with the
+// cell's text all selected for F2 and a double click.
+bool openCellEditor(SpreadGrid& grid, bool typed, bool byDoubleClick = false) {
+  if (!grid.userBeginEdit(grid.ActiveCol(), grid.ActiveRow(), byDoubleClick)) return false;
+  editorOf(grid) = {typed ? std::string() : grid.GetText(grid.ActiveCol(), grid.ActiveRow()), !typed};
+  return true;
+}
+
+// The open editor's text goes to the grid (which takes it only for the edit's own cell).
+void commitCellEditor(SpreadGrid& grid) {
+  if (!grid.Editing()) return;
+  const std::string text = editorOf(grid).text;
+  cellEditors().erase(&grid);
+  RunEvent([&] { grid.userCommitEdit(grid.EditCol(), grid.EditRow(), text); });
+}
+
+// A typed character in a grid: the open editor takes it, or an editor opens on the active cell.
+void gridTypedChar(SpreadGrid& grid, int ascii) {
+  if (ascii == key::Return) {
+    commitCellEditor(grid);
+    // Enter moves the active cell as the grid's Enter action says.
+    if (grid.EditEnterAction() != spread::EnterNone) RunEvent([&] { grid.userEnterKey(); });
+    return;
+  }
+  if (ascii == key::Escape) {
+    cellEditors().erase(&grid);
+    grid.userEndEdit();
+    return;
+  }
+  if (!grid.Editing() && (ascii < 32 || !openCellEditor(grid, true))) return;
+  CellEditor& e = editorOf(grid);
+  if (ascii == key::Back) {
+    if (e.allSelected) e.text.clear();
+    else if (!e.text.empty()) e.text.pop_back();
+  } else if (ascii >= 32) {
+    if (e.allSelected) e.text.clear();
+    e.text += utf8(static_cast<char32_t>(ascii));
+  }
+  e.allSelected = false;
+}
+
+// What the focused grid does with a key that KeyDown let through, besides its character: F2 opens
+// the editor; with one open, Ctrl+A selects its text, Tab and the up and down arrows commit it
+// and move on. True when the key was the grid's.
+bool gridKey(SpreadGrid& grid, int code, int shift) {
+  if (code == key::F2 && shift == 0) {
+    if (!grid.Editing()) openCellEditor(grid, false);
+    return true;
+  }
+  if (!grid.Editing()) return false;
+  if (code == 'A' && shift == shiftmask::Ctrl) {
+    editorOf(grid).allSelected = true;
+    return true;
+  }
+  const int col = grid.ActiveCol(), row = grid.ActiveRow();
+  int toCol = col, toRow = row;
+  if (code == key::Tab && shift == 0) ++toCol;
+  else if (code == key::Tab && shift == shiftmask::Shift) --toCol;
+  else if (code == key::Up && shift == 0) --toRow;
+  else if (code == key::Down && shift == 0) ++toRow;
+  else return false;
+  commitCellEditor(grid);
+  RunEvent([&] { grid.userMoveTo(toCol, toRow); });
+  return true;
+}
+
 // What the focused control does with a character that KeyPress let through.
 void charAction(Control* target, int ascii) {
   if (!target) return;
@@ -125,12 +209,9 @@ void charAction(Control* target, int ascii) {
     case ControlKind::CheckBox:
       if (ascii == key::Space) static_cast<CheckBox&>(*target).userClick();
       return;
-    case ControlKind::SpreadGrid: {
-      // Enter moves the active cell as the grid's Enter action says.
-      auto& grid = static_cast<SpreadGrid&>(*target);
-      if (ascii == key::Return && grid.EditEnterAction() != spread::EnterNone) grid.userEnterKey();
+    case ControlKind::SpreadGrid:
+      gridTypedChar(static_cast<SpreadGrid&>(*target), ascii);
       return;
-    }
     case ControlKind::FlexGrid:
       if (ascii == key::Space) {
         auto& grid = static_cast<FlexGrid&>(*target);
@@ -203,6 +284,22 @@ void click(Control& c) {
   });
 }
 
+void clickCell(SpreadGrid& grid, int col, int row) {
+  if (!usable(grid, "click")) return;
+  RunEvent([&] { takeFocus(grid); });
+  // Leaving the cell commits its editor first.
+  if (grid.Editing() && (col != grid.EditCol() || row != grid.EditRow())) commitCellEditor(grid);
+  RunEvent([&] { grid.userClick(col, row); });
+}
+
+void doubleClickCell(SpreadGrid& grid, int col, int row) {
+  clickCell(grid, col, row);
+  RunEvent([&] { grid.userDoubleClick(col, row); });
+  if (!grid.Editing()) openCellEditor(grid, false, true);
+}
+
+std::string cellEditorText(const SpreadGrid& grid) { return grid.Editing() ? editorOf(grid).text : std::string(); }
+
 void doubleClick(Control& c) {
   click(c);
   RunEvent([&] { if (c.DblClick && c.form().Loaded()) c.DblClick(); });
@@ -235,7 +332,9 @@ void pressKey(Form& form, int keyCode, int shift) {
       int ascii = asciiOf(code, shift);
       if (ascii && form.sendKeyPress(target, ascii)) charAction(target, ascii);
     });
-    if (code == key::Tab && !(shift & (shiftmask::Ctrl | shiftmask::Alt)) && stillUp(form))
+    const bool gridsKey = target && target == form.ActiveControl() && target->kind() == ControlKind::SpreadGrid &&
+                          gridKey(static_cast<SpreadGrid&>(*target), code, shift);
+    if (!gridsKey && code == key::Tab && !(shift & (shiftmask::Ctrl | shiftmask::Alt)) && stillUp(form))
       RunEvent([&] { form.moveFocus(shift & shiftmask::Shift); });
   }
   if (form.Loaded()) {

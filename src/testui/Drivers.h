@@ -7,6 +7,12 @@
 //   type(txtName, "Smith");            per character: KeyPress (window first with KeyPreview,
 //                                      then the box), the character goes in, Change
 //   pressKey(form, key::Return);       KeyDown, KeyPress, the key's own action, KeyUp
+//   clickCell(grid, 3, 1);             a spreadsheet grid's cell, committing an open cell editor
+// A spreadsheet grid edits a cell as the desktop's table does: a character typed there (that
+// KeyPress lets through), F2 or a double click opens an editor on the active cell when the grid
+// lets it (SpreadGrid::userBeginEdit); Ctrl+A selects the editor's text, Backspace deletes,
+// Enter, Tab and the up and down arrows commit it to the grid (Enter then moves as the grid's
+// Enter action says, the others move on), Escape closes it without its text.
 //   choose(cboKind, "Payee");          the user opens the list and picks the item
 #pragma once
 
@@ -19,6 +25,7 @@
 #include "platform/forms/Menu.h"
 #include "platform/forms/TabStrip.h"
 #include "platform/forms/TreeView.h"
+#include "platform/grids/SpreadGrid.h"
 
 namespace kv::test {
 
@@ -35,6 +42,11 @@ void type(Control& box, const std::string& text);
 void pressKey(Form& form, int keyCode, int shift = 0);
 // A character typed on the window's active control (KeyDown of its key, KeyPress, KeyUp).
 void typeChar(Form& form, char ch);
+// A click on a grid's cell (the grid takes the focus) and a double click on it.
+void clickCell(SpreadGrid& grid, int col, int row);
+void doubleClickCell(SpreadGrid& grid, int col, int row);
+// The text of the grid's open cell editor; empty when none is open.
+std::string cellEditorText(const SpreadGrid& grid);
 // Picks a list item, by index or by its exact text.
 void choose(ComboBox& combo, int index);
 void choose(ComboBox& combo, const std::string& text);

@@ -6,8 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+#include <utility>
+
 #include "ChartFixture.h"
 #include "accounts/AccountBoxDialog.h"
+#include "accounts/ChartEdits.h"
 #include "accounts/ChartFromRegister.h"
 #include "accounts/ChartMoves.h"
 #include "platform/runtime/Text.h"
@@ -66,6 +71,25 @@ class ChartAddTest : public ChartFixture {
     const auto& a = ChartIndexTable::COAIndexArrays();
     return {a.groups.begin() + 1, a.groups.begin() + 1 + a.codes[0]};
   }
+
+ public:
+  // For the shared steps of the tests below.
+  std::int32_t accountNamed(const std::string& name) {
+    const Rows r = rows("SELECT Account_No FROM Accounts WHERE Entity_No = 7 AND Account_Name = '" + name + "'");
+    return r.empty() ? 0 : std::stoi(r[0][0]);
+  }
+  std::vector<std::string> names() { return namesInIndexOrder(); }
+  // The number and type of the chart entry right before the account's.
+  std::vector<std::string> entryBefore(std::int32_t account) {
+    const Rows r = rows("SELECT b.Group_No, b.Group_Type FROM COAIdx a JOIN COAIdx b ON b.Entity_No = a.Entity_No AND "
+                        "b.Index_No = a.Index_No - 1 WHERE a.Entity_No = 7 AND a.Group_Type = 4 AND a.Group_No = " +
+                        std::to_string(account));
+    return r.empty() ? std::vector<std::string>{} : r[0];
+  }
+  std::vector<std::int32_t> memoryNames() { return memoryNameOrder(); }
+  std::vector<std::int32_t> storedNames() { return storedNameOrder(); }
+  std::vector<std::int32_t> memoryChart() { return memoryChartOrder(); }
+  std::vector<std::int32_t> storedChart() { return storedChartOrder(); }
 };
 
 TEST_P(ChartAddTest, ANewAccountTakesItsCategorysPlaceCodeAndFormat) {
@@ -218,6 +242,75 @@ TEST_P(ChartAddTest, AMoveHereFailingAtEachWriteLeavesEverythingAsItWas) {
       });
   EXPECT_GE(writes, 2);
   EXPECT_EQ(childKeys(w, "C_ 10"), (std::vector<std::string>{"A_CHECKING"}));
+}
+
+// This user adds ROBIN after PETTY CASH (in name order between PETTY CASH and SALARY, in the chart
+// right before Empty Category) while another user changes the ledger as `change` does, with the
+// Add New Account box open. A change to what the places rely on refuses the add with the message:
+// nothing of ROBIN is stored and both indexes are read again, after which the same add lands in
+// its place. Any other change lets it land at once.
+void addRobinWhileAnotherUser(ChartAddTest& t, kv::test::TestBackend& ui, ChartWindow& w,
+                              const std::function<void()>& change, const std::string& refusal) {
+  std::function<void()> pending = change;  // the other user changes the ledger once
+  const auto robin = [&] {
+    ui.onModal("frmActBox", [&](kv::Form& f) {
+      if (const std::function<void()> now = std::exchange(pending, nullptr)) now();
+      auto& box = static_cast<AccountBoxDialog&>(f);
+      box.cboActBox.SetFocus();
+      kv::test::type(box.cboActBox, "robin");
+      kv::test::pressKey(box, kv::key::Return);
+    });
+    kv::test::clickNode(w.tvwCOA, "A_PETTY CASH");
+    kv::test::chooseMenu(w.mnuAdd);
+  };
+  if (!refusal.empty()) {
+    ui.expectMsgBox(refusal + "\r\nReselect account and try move again.").expectMsgBox(ChartEdits::NotSavedMessage);
+    robin();
+    EXPECT_EQ(t.accountNamed("ROBIN"), 0);
+    EXPECT_FALSE(w.tvwCOA.Nodes.exists("A_ROBIN"));
+    EXPECT_EQ(t.memoryNames(), t.storedNames());
+    EXPECT_EQ(t.memoryChart(), t.storedChart());
+  }
+  robin();
+  const std::vector<std::string> names = t.names();
+  EXPECT_TRUE(std::is_sorted(names.begin(), names.end())) << ::testing::PrintToString(names);
+  EXPECT_NE(std::find(names.begin(), names.end(), "ROBIN"), names.end());
+  EXPECT_EQ(t.entryBefore(t.accountNamed("ROBIN")), (std::vector<std::string>{"4", "4"})) << "right after PETTY CASH";
+  EXPECT_EQ(w.tvwCOA.Nodes("A_ROBIN").Previous(), &w.tvwCOA.Nodes("A_PETTY CASH"));
+  // Read again after a refusal, memory holds what is stored (otherwise it learns of the other
+  // user's change when the chart is next read).
+  if (refusal.empty()) return;
+  EXPECT_EQ(t.memoryNames(), t.storedNames());
+  EXPECT_EQ(t.memoryChart(), t.storedChart());
+}
+
+TEST_P(ChartAddTest, AnotherUsersAccountAddedAheadInNameOrderMeanwhileRefusesTheAdd) {
+  seed(chart());
+  addRobinWhileAnotherUser(*this, *ui, open(), [this] { otherAddsAccount(7, "AARDVARK", 1005, 1, 4); },
+                           "Account has been moved in the Account index.");
+  EXPECT_EQ(names(), (std::vector<std::string>{"AARDVARK", "CHECKING", "PETTY CASH", "ROBIN", "SALARY", "SAVINGS", "VISA"}));
+}
+
+TEST_P(ChartAddTest, AnotherUsersMoveInTheChartBeforeThePlaceMeanwhileRefusesTheAdd) {
+  seed(chart());
+  // SAVINGS after PETTY CASH: the name order as it was, the chart not.
+  addRobinWhileAnotherUser(*this, *ui, open(), [this] { otherMovesRow("COAIdx", 5, 6); },
+                           "Account has been moved in the Chart of Accounts.");
+}
+
+TEST_P(ChartAddTest, ANeighbourAnotherUserRenamedInItsPlaceMeanwhileRefusesTheAdd) {
+  seed(chart());
+  // SALARY becomes RAIN, still between PETTY CASH and SAVINGS: ROBIN now belongs after it.
+  addRobinWhileAnotherUser(*this, *ui, open(),
+                           [this] { exec("UPDATE Accounts SET Account_Name = 'RAIN' WHERE Entity_No = 7 AND Account_No = 6"); },
+                           "Account has been moved in the Account index.");
+}
+
+TEST_P(ChartAddTest, AnotherUsersAccountAddedElsewhereMeanwhileLeavesTheAddAlone) {
+  seed(chart());
+  // ZULU last in name order and in the chart.
+  addRobinWhileAnotherUser(*this, *ui, open(), [this] { otherAddsAccount(7, "ZULU", 30110, 6, 20); }, "");
+  EXPECT_EQ(names().back(), "ZULU");
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, ChartAddTest, kvtest::AllEngines(), kvtest::EngineName);

@@ -106,6 +106,33 @@ TEST_P(ChartDeleteTest, AnAccountInUseOrNotConfirmedIsNotDeleted) {
   EXPECT_TRUE(w.tvwCOA.Nodes.exists("A_PETTY CASH"));
 }
 
+// Another user puts an account before the one being deleted the moment its transaction begins,
+// after every check made before it: the entry no longer stands where this window saw it.
+// Nothing is deleted, the chart is read again, and the user is told.
+TEST_P(ChartDeleteTest, AnEntryAnotherUserShiftedAsTheDeletionBeganIsNotDeleted) {
+  seed(chart());
+  ChartWindow& w = open();
+  const auto connection = LedgerConnection::SQLConnection();
+  bool shifted = false;
+  connection->SetFaultHook([&](const std::string& sql) -> std::optional<kv::StatementFault> {
+    if (!shifted && (sql.rfind("BEGIN", 0) == 0 || sql.rfind("START TRANSACTION", 0) == 0)) {
+      shifted = true;
+      otherAddsAccount(7, "AARDVARK", 1005, 1, 4);
+    }
+    return std::nullopt;
+  });
+  confirm("PETTY CASH");
+  ui->expectMsgBox("Account:\r\n     PETTY CASH\r\nis no longer at this location in the Chart of Accounts\r\n\r\n"
+                   "Chart of account is being refreshed.\r\nReselect account to delete.");
+  del(w, "A_PETTY CASH");
+  connection->SetFaultHook(nullptr);
+  ASSERT_TRUE(shifted);
+  EXPECT_EQ(rows("SELECT Account_Name FROM Accounts WHERE Entity_No = 7 AND Account_No = 4"), (Rows{{"PETTY CASH"}}));
+  EXPECT_EQ(rows("SELECT Index_No FROM COAIdx WHERE Entity_No = 7 AND Group_No = 4 AND Group_Type = 4"), (Rows{{"7"}}));
+  EXPECT_EQ(memoryChartOrder(), storedChartOrder());
+  EXPECT_EQ(memoryNameOrder(), storedNameOrder());
+}
+
 TEST_P(ChartDeleteTest, AFailureAtEachWriteLeavesLedgerMemoryAndTreeAsTheyWere) {
   seed(chart());
   exec("INSERT INTO Balances (Entity_No, Account_No, Yr, Budget1) VALUES (7, 4, 2004, 10)");

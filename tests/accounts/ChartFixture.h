@@ -148,6 +148,80 @@ class ChartFixture : public EntityFixture {
     AccountIndexCache::AccountIndex().assign(101, 0);
     AccountRecords::LoadAccountIndex();
   }
+  // The chart seeded afresh for the next case of a table, the window closed.
+  void reseed(const std::vector<Entry>& chart) {
+    ChartWindow::release();
+    for (const char* table : {"Accounts", "AccountIdx", "COAIdx", "COA"}) exec(std::string("DELETE FROM ") + table + " WHERE Entity_No = 7");
+    seed(chart);
+  }
+  // Another user's changes of the stored chart, made on the other connection as that user's
+  // program leaves them. Inserts and removes shift the rows after the position and count one
+  // more or one less; positions are Index_No.
+  void otherInsertsRow(const std::string& table, std::int32_t position, const std::string& columns,
+                       const std::vector<kv::FieldValue>& values) {
+    const std::string count = table == "COAIdx" ? "Account_Code" : "Account_No";
+    exec("UPDATE " + table + " SET Index_No = -(Index_No + 1) WHERE Entity_No = 7 AND Index_No >= ?", {position});
+    exec("UPDATE " + table + " SET Index_No = -Index_No WHERE Entity_No = 7 AND Index_No < 0");
+    std::string marks;
+    for (std::size_t i = 0; i < values.size(); ++i) marks += ", ?";
+    std::vector<kv::FieldValue> all{position};
+    all.insert(all.end(), values.begin(), values.end());
+    exec("INSERT INTO " + table + " (Entity_No, Index_No, " + columns + ") VALUES (7, ?" + marks + ")", all);
+    exec("UPDATE " + table + " SET " + count + " = " + count + " + 1 WHERE Entity_No = 7 AND Index_No = 0");
+  }
+  // Moves the row at `from` to `to`, the rows between closing up.
+  void otherMovesRow(const std::string& table, std::int32_t from, std::int32_t to) {
+    exec("UPDATE " + table + " SET Index_No = -999999 WHERE Entity_No = 7 AND Index_No = ?", {from});
+    if (from < to)
+      exec("UPDATE " + table + " SET Index_No = -(Index_No - 1) WHERE Entity_No = 7 AND Index_No > ? AND Index_No <= ?",
+           {from, to});
+    else
+      exec("UPDATE " + table + " SET Index_No = -(Index_No + 1) WHERE Entity_No = 7 AND Index_No >= ? AND Index_No < ?",
+           {to, from});
+    exec("UPDATE " + table + " SET Index_No = ? WHERE Entity_No = 7 AND Index_No = -999999", {to});
+    exec("UPDATE " + table + " SET Index_No = -Index_No WHERE Entity_No = 7 AND Index_No < 0");
+  }
+  // Another user adds an account: its row, its place in name order and its place in the chart.
+  void otherAddsAccount(std::int32_t account, const std::string& name, std::int32_t code, std::int32_t namePosition,
+                        std::int32_t chartPosition) {
+    exec("INSERT INTO Accounts (Entity_No, Account_No, Account_Name, Account_Code, Start_Date, Delete_Date) "
+         "VALUES (7, ?, ?, ?, '1801-01-01', '1801-01-01')",
+         {account, name, code});
+    otherInsertsRow("AccountIdx", namePosition, "Account_No", {account});
+    otherInsertsRow("COAIdx", chartPosition, "Account_Code, Tax_Code, Group_Type, Pass, Group_No",
+                    {code, 0, 4, 0, account});
+  }
+  // The stored names in the stored name order: what the account index lists.
+  std::vector<std::string> namesInIndexOrder() {
+    std::vector<std::string> out;
+    for (const auto& r : rows("SELECT a.Account_Name FROM AccountIdx i JOIN Accounts a ON a.Entity_No = i.Entity_No "
+                              "AND a.Account_No = i.Account_No WHERE i.Entity_No = 7 AND i.Index_No > 0 "
+                              "ORDER BY i.Index_No"))
+      out.push_back(r[0]);
+    return out;
+  }
+  // The account numbers (and folder numbers) in chart order, as memory and as the ledger hold them.
+  static std::vector<std::int32_t> memoryChartOrder() {
+    const auto& a = ChartIndexTable::COAIndexArrays();
+    return {a.groups.begin() + 1, a.groups.begin() + 1 + a.codes[0]};
+  }
+  std::vector<std::int32_t> storedChartOrder() {
+    std::vector<std::int32_t> out;
+    for (const auto& r : rows("SELECT Group_No FROM COAIdx WHERE Entity_No = 7 AND Index_No > 0 ORDER BY Index_No"))
+      out.push_back(std::stoi(r[0]));
+    return out;
+  }
+  std::vector<std::int32_t> memoryNameOrder() {
+    const auto& index = AccountIndexCache::AccountIndex();
+    return {index.begin() + 1, index.begin() + 1 + index[0]};
+  }
+  std::vector<std::int32_t> storedNameOrder() {
+    std::vector<std::int32_t> out;
+    for (const auto& r : rows("SELECT Account_No FROM AccountIdx WHERE Entity_No = 7 AND Index_No > 0 ORDER BY Index_No"))
+      out.push_back(std::stoi(r[0]));
+    return out;
+  }
+
   // A Balances row of the year: Balance0 and the balance of March (the journal month), as stored.
   void balance(std::int32_t account, double opening, double march, double payment = 0) {
     exec("INSERT INTO Balances (Entity_No, Account_No, Yr, Balance0, Balance3, Payment) VALUES (7, ?, ?, ?, ?, ?)",

@@ -6,6 +6,7 @@
 
 #include "ChartFixture.h"
 #include "accounts/CashFlowSections.h"
+#include "accounts/ChartEdits.h"
 #include "accounts/ChartGridEditing.h"
 #include "accounts/TaxCodes.h"
 #include "ledger/AccountFormats.h"
@@ -187,6 +188,40 @@ TEST_P(ChartGridCellsTest, ACarriedChangeFailingAtEachWriteLeavesLedgerAndMemory
         EXPECT_EQ(g.GetText(5, 1), AccountFormats::FormatDisplayName(w.FormatNames, 0));
       });
   EXPECT_EQ(writes, 6);
+}
+
+// The tax code and the section are written to the chart index by position. Another user has
+// moved entries there since the grid was filled (as many as before, so nothing has read the chart
+// again): an account's own row, or the range under a folder, no longer holds what this window
+// shows. Nothing is written, the chart is read again, and the user is told.
+TEST_P(ChartGridCellsTest, AChartIndexAnotherUserRearrangedUnderTheCellIsNotWritten) {
+  seed(chart());
+  ChartWindow& w = openMaster();
+  const auto stale = [&] {
+    ui->expectMsgBox("Account has been moved in the Chart of Accounts.\r\nReselect account and try move again.")
+        .expectMsgBox(ChartEdits::NotSavedMessage);
+  };
+  const auto unchanged = [&](const Rows& before) {
+    EXPECT_EQ(rows("SELECT Index_No, Tax_Code, Pass FROM COAIdx WHERE Entity_No = 7 ORDER BY Index_No"), before);
+    EXPECT_EQ(memoryChartOrder(), storedChartOrder());
+  };
+  // CHECKING's tax code, with SAVINGS moved into its place.
+  kv::SpreadGrid& accounts = rowOf(w, "C_ 9", 1, false);
+  ASSERT_EQ(accounts.GetText(1, 1), "CHECKING");
+  otherMovesRow("COAIdx", 5, 4);
+  Rows before = rows("SELECT Index_No, Tax_Code, Pass FROM COAIdx WHERE Entity_No = 7 ORDER BY Index_No");
+  stale();
+  pick(accounts, 6, 1, taxName(w, 1));
+  unchanged(before);
+  // Bank's section carried under it, with VISA moved in after its last account.
+  kv::SpreadGrid& folders = rowOf(w, "G_ 8", 1, true);
+  ASSERT_EQ(folders.GetText(1, 1), "Bank");
+  otherMovesRow("COAIdx", 11, 7);
+  before = rows("SELECT Index_No, Tax_Code, Pass FROM COAIdx WHERE Entity_No = 7 ORDER BY Index_No");
+  ui->expectMsgBoxStartingWith("Change Section for all under:", kv::mb::Yes);
+  stale();
+  pick(folders, 8, 1, CashFlowSections::SectionName(3));
+  unchanged(before);
 }
 
 TEST_P(ChartGridCellsTest, ALInformationGoesToTheYearsRowOrTheAccountsRow) {

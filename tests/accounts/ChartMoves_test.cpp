@@ -182,6 +182,28 @@ TEST_P(ChartMovesTest, AnAccountMovedFirstByAnotherUserIsNotMovedAndTheChartIsRe
   EXPECT_EQ(childKeys(w, "C_ 9"), (std::vector<std::string>{"A_SAVINGS", "A_CHECKING"}));
 }
 
+// The account itself is where this window saw it, but another user has moved an account between
+// it and the one it is to pass: the move would not pass it. Nothing moves and the chart is read
+// again; a move by drop relies on the place it is dropped at the same way.
+TEST_P(ChartMovesTest, ANewPlaceWhoseNeighboursAnotherUserChangedIsNotTakenAndTheChartIsReadAgain) {
+  for (const bool dropped : {false, true}) {
+    SCOPED_TRACE(dropped ? "dropped on SAVINGS" : "Move Down");
+    reseed(twoGroups());
+    ChartWindow& w = open();
+    kv::test::clickNode(w.tvwCOA, "A_CHECKING");
+    // STOCKS moved right after CHECKING: as many entries as before.
+    otherMovesRow("COAIdx", 9, 5);
+    const Rows stored = chartIndex();
+    ui->expectMsgBox("Account has been moved in the Chart of Accounts.\r\nReselect account and try move again.")
+        .expectMsgBox(ChartEdits::NotSavedMessage);
+    if (dropped) drag(w, "A_CHECKING", "A_SAVINGS");
+    else kv::test::chooseMenu(w.mnuDown);
+    EXPECT_EQ(chartIndex(), stored);
+    EXPECT_EQ(memoryOrder(), storedOrder(stored));
+    EXPECT_EQ(childKeys(w, "C_ 9"), (std::vector<std::string>{"A_CHECKING", "A_STOCKS", "A_SAVINGS"}));
+  }
+}
+
 TEST_P(ChartMovesTest, AFailureAtEachWriteLeavesLedgerMemoryAndTreeAsTheyWere) {
   seed(twoGroups());
   ChartWindow& w = openMaster();

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+
 #include "ChartFixture.h"
 #include "accounts/ChartEdits.h"
 #include "accounts/ChartGridEditing.h"
@@ -201,6 +204,56 @@ TEST_P(ChartRenameTest, AnAccountMovedInTheIndexByAnotherUserIsRefusedAndTheChar
   EXPECT_EQ(AccountIndexCache::AccountIndex()[2], 6);  // read again
 }
 
+// This user renames an account while another user changes the stored name order (or a neighbour's
+// name) with the label still being edited. Where the change touches the neighbours the new name
+// goes between, nothing is renamed, the chart is read again and the user is told; the same
+// rename then lands in name order.
+TEST_P(ChartRenameTest, ANameOrderAnotherUserChangedAroundTheNewPlaceMeanwhileRefusesTheRename) {
+  struct Case {
+    const char* name;
+    std::string key, typed;
+    std::function<void()> change;
+  };
+  const std::vector<Case> cases = {
+      // CHECKING renamed ROBIN: it moves after PETTY CASH, where SAVINGS's new name PIZZA goes.
+      {"a neighbour renamed past the new place", "A_SAVINGS", "pizza",
+       [this] {
+         exec("UPDATE Accounts SET Account_Name = 'ROBIN' WHERE Entity_No = 7 AND Account_No = 2");
+         otherMovesRow("AccountIdx", 1, 2);
+       }},
+      // SALARY renamed SAMUEL in its place: VISA's new name SAM now belongs before it.
+      {"a neighbour renamed in its place", "A_VISA", "sam",
+       [this] { exec("UPDATE Accounts SET Account_Name = 'SAMUEL' WHERE Entity_No = 7 AND Account_No = 6"); }},
+      // SAVINGS ONE added after SAVINGS, whose new name SAVINGS TWO keeps its place.
+      {"an account added next to a rename in place", "A_SAVINGS", "savings two",
+       [this] {
+         exec("INSERT INTO Accounts (Entity_No, Account_No, Account_Name, Account_Code, Start_Date, Delete_Date) "
+              "VALUES (7, 7, 'SAVINGS ONE', 1040, '1801-01-01', '1801-01-01')");
+         otherInsertsRow("AccountIdx", 5, "Account_No", {7});
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    reseed(upperChart());
+    ChartWindow& w = open();
+    const std::string account = kv::UCase(c.typed);
+    kv::test::clickNode(w.tvwCOA, c.key);
+    kv::test::pressKey(w, kv::key::F2);
+    ASSERT_TRUE(w.tvwCOA.editing());
+    c.change();
+    ui->expectMsgBox("Account has been moved in the Account index.\r\nReselect account and try move again.")
+        .expectMsgBox(ChartEdits::NotSavedMessage);
+    w.tvwCOA.userEndEdit(c.typed);
+    EXPECT_FALSE(w.tvwCOA.Nodes.exists("A_" + account));
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM Accounts WHERE Entity_No = 7 AND Account_Name = '" + account + "'"), (Rows{{"0"}}));
+    EXPECT_EQ(memoryNameOrder(), storedNameOrder());
+    EXPECT_EQ(editLabel(w, c.key, c.typed), account);
+    const std::vector<std::string> names = namesInIndexOrder();
+    EXPECT_TRUE(std::is_sorted(names.begin(), names.end())) << ::testing::PrintToString(names);
+    EXPECT_EQ(memoryNameOrder(), storedNameOrder());
+  }
+}
+
 // The grid's name cell renames through the same steps; the guard decides which cells take typing.
 TEST_P(ChartRenameTest, TheNameCellRenamesThroughTheTreeAndARefusalPutsTheNameBack) {
   seed(upperChart());
@@ -285,6 +338,66 @@ TEST_P(ChartRenameTest, TheGuardDecidesWhichCellsTakeTypingAndF2) {
     int key = 'a';
     g.KeyPress(key);
     EXPECT_EQ(key, col == 18 ? 'a' : 0);
+  }
+}
+
+// An edit of the property grid begins, is checked and is written in one and the same cell,
+// whatever keys lead to it. Each sequence starts on CHECKING's Starting Balance (100.00) with the
+// grid focused; a step is a key ("F2", "^A" for Ctrl+A, "Enter", "Tab", "Down", "Esc"), typed
+// text ("t:..."), a click or double click on a cell ("c:col" and "d:col" in row 1), the Name
+// command chosen from the menu while an editor is open ("menu:Name"), or the name right taken
+// away from the window ("no name right").
+TEST_P(ChartRenameTest, AGridEditIsWrittenInTheCellItBeganInWhateverKeysLeadToIt) {
+  struct Case {
+    std::vector<std::string> steps;
+    std::string name;     // CHECKING's stored name afterwards
+    std::string balance;  // its stored starting balance afterwards
+  };
+  const std::vector<Case> cases = {
+      {{"F2", "t:123", "Enter"}, "CHECKING", "123"},
+      // Ctrl+A in an open editor selects its text: the amount stays the Starting Balance's.
+      {{"F2", "^A", "t:123", "Enter"}, "CHECKING", "123"},
+      {{"t:123", "Enter"}, "CHECKING", "123"},
+      {{"d:3", "^A", "t:7", "Enter"}, "CHECKING", "7"},
+      {{"F2", "t:5", "Tab"}, "CHECKING", "5"},
+      {{"F2", "t:5", "Down"}, "CHECKING", "5"},
+      {{"F2", "t:5", "Esc", "Enter"}, "CHECKING", "100"},
+      // With no editor open, Ctrl+A is the Name command: typing there edits the name, and only
+      // when the Name cell itself may be edited.
+      {{"^A", "t:zed", "Enter"}, "ZED", "100"},
+      {{"no name right", "^A", "t:zed", "Enter"}, "CHECKING", "100"},
+      // Leaving the cell commits its editor; the next cell's typing is that cell's own edit.
+      {{"F2", "t:5", "c:1", "t:zed", "Enter"}, "ZED", "5"},
+      // The program moving the active cell ends the edit there: its text goes nowhere.
+      {{"F2", "t:5", "menu:Name", "Enter"}, "CHECKING", "100"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.steps));
+    reseed(upperChart());
+    exec("DELETE FROM Balances WHERE Entity_No = 7");
+    exec("INSERT INTO Balances (Entity_No, Account_No, Yr, Balance0, Balance3) VALUES (7, 2, 2004, 100, 100)");
+    exec("INSERT INTO Balances (Entity_No, Account_No, Yr) VALUES (7, 0, 2004)");
+    ChartWindow& w = open();
+    kv::test::clickNode(w.tvwCOA, "C_ 9");
+    ui->advance(0.1);
+    kv::SpreadGrid& g = w.grdAcct;
+    kv::test::clickCell(g, 3, 1);
+    for (const std::string& step : c.steps) {
+      if (step == "F2") kv::test::pressKey(w, kv::key::F2);
+      else if (step == "^A") kv::test::pressKey(w, 'A', kv::shiftmask::Ctrl);
+      else if (step == "Enter") kv::test::pressKey(w, kv::key::Return);
+      else if (step == "Tab") kv::test::pressKey(w, kv::key::Tab);
+      else if (step == "Down") kv::test::pressKey(w, kv::key::Down);
+      else if (step == "Esc") kv::test::pressKey(w, kv::key::Escape);
+      else if (step == "no name right") w.Rights.name = false;
+      else if (step == "menu:Name") kv::test::chooseMenu(w.mnuProp(1));
+      else if (step.rfind("t:", 0) == 0) for (const char ch : step.substr(2)) kv::test::typeChar(w, ch);
+      else if (step.rfind("c:", 0) == 0) kv::test::clickCell(g, std::stoi(step.substr(2)), 1);
+      else if (step.rfind("d:", 0) == 0) kv::test::doubleClickCell(g, std::stoi(step.substr(2)), 1);
+      else ADD_FAILURE() << "no step " << step;
+    }
+    EXPECT_EQ(rows("SELECT Account_Name FROM Accounts WHERE Entity_No = 7 AND Account_No = 2"), (Rows{{c.name}}));
+    EXPECT_EQ(rows("SELECT Balance0 FROM Balances WHERE Entity_No = 7 AND Account_No = 2"), (Rows{{c.balance}}));
   }
 }
 

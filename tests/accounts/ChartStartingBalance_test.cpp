@@ -87,17 +87,51 @@ TEST_P(ChartStartingBalanceTest, PastTheLimitForTheAccountOrTheNetWorthItIsRefus
   ASSERT_TRUE(g.userEditCell(3, 1, "110"));
   EXPECT_EQ(g.GetText(3, 1), "100.00");
   EXPECT_EQ(ledgerState(), before);
-  // The net worth's month past the limit refuses the change too, rather than leaving it out.
+  // The net worth is tested as it will be stored, its months losing what an asset gains: at the
+  // limit, a fall of the asset by 0.01 would carry it past and is refused, a rise is taken.
   exec("UPDATE Balances SET Balance7 = 100 WHERE Entity_No = 7 AND Account_No = 2");
   exec("UPDATE Balances SET Balance9 = 9000000000009.99 WHERE Entity_No = 7 AND Account_No = 0");
   const Rows netWorthFull = ledgerState();
   ui->expectMsgBox("Amount will exceed system limits of 9,000,000,000,009.99");
-  ASSERT_TRUE(g.userEditCell(3, 1, "100.01"));
+  ASSERT_TRUE(g.userEditCell(3, 1, "99.99"));
   EXPECT_EQ(g.GetText(3, 1), "100.00");
   EXPECT_EQ(ledgerState(), netWorthFull);
-  // Exactly at the limit is taken.
-  ASSERT_TRUE(g.userEditCell(3, 1, "99.99"));
-  EXPECT_EQ(months(0)[9], "9000000000010");
+  ASSERT_TRUE(g.userEditCell(3, 1, "100.01"));
+  EXPECT_EQ(months(0)[9], "9000000000009.98");
+}
+
+// The net worth far below zero: an asset's rise of 100.00 would store -9,000,000,000,100.00 in
+// it, past the limit, and a liability's fall of 100.00 likewise; each is refused with nothing
+// written. The same rises on a net worth 100.00 further from the limit are taken.
+TEST_P(ChartStartingBalanceTest, TheNetWorthIsTestedAsItWillBeStored) {
+  seed(standardChart());
+  balance(2, 0, 0);
+  balance(5, -200, -200);
+  exec("INSERT INTO Balances (Entity_No, Account_No, Yr) VALUES (7, 0, 2004)");
+  ChartWindow& w = open();
+  struct Case {
+    const char* category;
+    const char* typed;
+    double netWorth;
+    bool taken;
+  };
+  for (const Case& c : {Case{"C_ 9", "100", -9000000000000, false}, Case{"C_ 13", "100", -9000000000000, false},
+                        Case{"C_ 9", "100", -8999999999900, true}}) {
+    SCOPED_TRACE(std::string(c.category) + " at " + std::to_string(c.netWorth));
+    exec("UPDATE Balances SET Balance0 = ?, Balance5 = ? WHERE Entity_No = 7 AND Account_No = 0 AND Yr = 2004",
+         {c.netWorth, c.netWorth});
+    kv::test::chooseMenu(w.mnuRefresh);
+    kv::SpreadGrid& g = showRow(w, c.category, 1);
+    const Rows before = ledgerState();
+    if (!c.taken) ui->expectMsgBox("Amount will exceed system limits of 9,000,000,000,009.99");
+    ASSERT_TRUE(g.userEditCell(3, 1, c.typed));
+    if (!c.taken) {
+      EXPECT_EQ(ledgerState(), before);
+      continue;
+    }
+    EXPECT_EQ(months(0)[0], "-9000000000000");
+    EXPECT_EQ(months(0)[5], "-9000000000000");
+  }
 }
 
 TEST_P(ChartStartingBalanceTest, WithoutTheRightOrWithMonthOneClosedNothingIsWritten) {

@@ -166,6 +166,33 @@ TEST_P(IndexRenumbering, InsideACallersTransactionTheIndexStaysOrGoesWithTheCall
   }
 }
 
+// The rows an edit computed from an index of 11, 12, 13 relies on, by the positions each holds
+// before the edit; past the end, no row.
+TEST(IndexNeighbours, AnEditReliesOnTheEntriesAroundItsNewPlace) {
+  using OrderedIndex::ReliedRows;
+  const OrderedIndex::IndexArray index = {3, 11, 12, 13};
+  const struct {
+    const char* name;
+    ReliedRows rows, expected;
+  } cases[] = {
+      {"insert first", OrderedIndex::NeighboursOfInsert(index, 1), {{1, 11}}},
+      {"insert between", OrderedIndex::NeighboursOfInsert(index, 3), {{2, 12}, {3, 13}}},
+      {"insert last", OrderedIndex::NeighboursOfInsert(index, 4), {{3, 13}, {4, 0}}},
+      {"insert into none", OrderedIndex::NeighboursOfInsert({0}, 1), {{1, 0}}},
+      {"move up", OrderedIndex::NeighboursOfMove(index, 3, 1), {{1, 11}}},
+      {"move down", OrderedIndex::NeighboursOfMove(index, 1, 2), {{2, 12}, {3, 13}}},
+      {"move to the end", OrderedIndex::NeighboursOfMove(index, 1, 3), {{3, 13}, {4, 0}}},
+      {"no move", OrderedIndex::NeighboursOfMove(index, 2, 2), {}},
+      {"in place", OrderedIndex::EntryAndNeighbours(index, 3), {{2, 12}, {3, 13}, {4, 0}}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(c.rows, c.expected) << c.name;
+  // A row matches by entry, and for the chart index by type too; a row not read holds nothing.
+  EXPECT_TRUE(OrderedIndex::RowsMatch({{2, 12, 4}, {4, 0}}, {{2, 12, 4}, {3, 13, 4}}));
+  EXPECT_FALSE(OrderedIndex::RowsMatch({{2, 12, 4}}, {{2, 12, 3}}));
+  EXPECT_FALSE(OrderedIndex::RowsMatch({{4, 0}}, {{4, 14}}));
+  EXPECT_FALSE(OrderedIndex::RowsMatch({{3, 13}}, {}));
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, IndexRenumbering, kvtest::AllEngines(), kvtest::EngineName);
 
 }  // namespace

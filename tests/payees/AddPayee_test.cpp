@@ -189,6 +189,21 @@ TEST_P(AddPayeeTest, AFaultAtEveryWriteLeavesNothing) {
   EXPECT_EQ(memory(), (std::vector<std::int32_t>{1, 3, 2}));
 }
 
+// Another user renames Cole to Aaron, first in name order, while the new-payee window is open: as
+// many payees as before, so nothing has read the index again. Baker's place found in the old
+// copy is refused, nothing is added and the index is read again; the next try lands in order.
+TEST_P(AddPayeeTest, ANameOrderAnotherUserChangedMeanwhileRefusesTheNewPayee) {
+  fake::Answers(*ui, {{"Baker", "", 1, 8, [this] { otherRenamesPayee(2, "Aaron", 2, 1); }}});
+  ui->expectMsgBox("Payee has been moved in the Payee index.\r\nReselect payee and try move again.");
+  EXPECT_EQ(add("baker", ""), 0);
+  EXPECT_EQ(payees(), (Rows{{"1", "Adams", "", "1"}, {"2", "Aaron", "", "1"}}));
+  EXPECT_EQ(memory(), (std::vector<std::int32_t>{2, 1}));
+  fake::Answers(*ui, {{"Baker", "", 1, 8}});
+  EXPECT_EQ(add("baker", ""), 1);
+  EXPECT_EQ(storedNames(), (std::vector<std::string>{"AARON", "ADAMS", "BAKER"}));
+  EXPECT_EQ(memory(), (std::vector<std::int32_t>{2, 1, 3}));
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, AddPayeeTest, kvtest::AllEngines(), kvtest::EngineName);
 
 }  // namespace

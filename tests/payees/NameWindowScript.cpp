@@ -24,6 +24,7 @@ void Answers(kv::test::TestBackend& ui, const std::vector<Answer>& answers) {
       w.txtPayName.Text = a.name;
       w.txtPayFor.Text = a.forText;
       kv::test::click(w.optPayType(a.type));
+      if (a.meanwhile) a.meanwhile();
       kv::test::click(w.cmdChgPayName(a.result == 0 ? static_cast<int>(PayeeNameWindow::CancelButton) : a.result));
     });
 }

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,8 @@ struct Answer {
   std::string forText;
   std::int16_t type = 1;
   std::int16_t result = 8;
+  // Run while the window is open, before the answer's button is pressed (another user's change).
+  std::function<void()> meanwhile = {};
 };
 std::vector<Shown>& Calls();
 // The next showings of the window answer with these, in order.

@@ -229,6 +229,40 @@ TEST_P(PayeeChangesTest, AFailureAtEachWriteLeavesLedgerAndMemoryAsTheyWere) {
   }
 }
 
+// A rename while another user changes the stored payee index, with the name window open: where
+// the change touches the neighbours the new name goes between, nothing is written, the index is
+// read again and the user is told; the same rename then lands in name order.
+TEST_P(PayeeChangesTest, ANameOrderAnotherUserChangedAroundTheNewPlaceMeanwhileRefusesTheRename) {
+  struct Case {
+    const char* name;
+    std::int32_t payee;
+    std::string from, to;
+    std::function<void()> change;
+  };
+  const std::vector<Case> cases = {
+      {"Carter added before the new place", 1, "Adams", "Zeta", [this] { otherAddsPayee(4, "Carter", 3); }},
+      {"Bx added next to a rename in place", 2, "Brown", "By", [this] { otherAddsPayee(4, "Bx", 3); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    seed({{1, "Adams", ""}, {2, "Brown", ""}, {3, "Young", ""}});
+    confirmRename(c.from, c.to);
+    ui->expectMsgBox("Payee has been moved in the Payee index.\r\nReselect payee and try move again.")
+        .expectMsgBox(LedgerEdits::NotSavedMessage);
+    turn(c.payee, {{c.to, "", 1, 8, c.change}});
+    EXPECT_EQ(rows("SELECT Pay_Name FROM Payee WHERE Entity_No = 7 AND Pay_No = " + std::to_string(c.payee)),
+              (Rows{{c.from}}));
+    std::vector<std::int32_t> stored;
+    for (const auto& r : rows("SELECT Pay_No FROM PayeeIdx WHERE Entity_No = 7 AND Index_No > 0 ORDER BY Index_No"))
+      stored.push_back(std::stoi(r[0]));
+    EXPECT_EQ(memory(), stored);
+    confirmRename(c.from, c.to);
+    EXPECT_EQ(turn(c.payee, {{c.to, "", 1, 8}}), 8);
+    const std::vector<std::string> names = storedNames();
+    EXPECT_TRUE(std::is_sorted(names.begin(), names.end())) << ::testing::PrintToString(names);
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, PayeeChangesTest, kvtest::AllEngines(), kvtest::EngineName);
 
 }  // namespace

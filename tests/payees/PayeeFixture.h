@@ -66,6 +66,34 @@ class PayeeFixture : public EntityFixture {
     index(numbers);
     return numbers;
   }
+  // Another user's change of the stored index (made on the other connection as that user's
+  // program leaves it): the payee put in at the position (the rows from there on one further,
+  // one more counted), or moved from one position to another.
+  void otherAddsPayee(std::int32_t payee, const std::string& name, std::int32_t position) {
+    addPayees({{payee, name, ""}});
+    exec("UPDATE PayeeIdx SET Index_No = -(Index_No + 1) WHERE Entity_No = 7 AND Index_No >= ?", {position});
+    exec("UPDATE PayeeIdx SET Index_No = -Index_No WHERE Entity_No = 7 AND Index_No < 0");
+    exec("INSERT INTO PayeeIdx (Entity_No, Index_No, Pay_No) VALUES (7, ?, ?)", {position, payee});
+    exec("UPDATE PayeeIdx SET Pay_No = Pay_No + 1 WHERE Entity_No = 7 AND Index_No = 0");
+  }
+  void otherRenamesPayee(std::int32_t payee, const std::string& name, std::int32_t from, std::int32_t to) {
+    exec("UPDATE Payee SET Pay_Name = ? WHERE Entity_No = 7 AND Pay_No = ?", {name, payee});
+    exec("UPDATE PayeeIdx SET Index_No = -999999 WHERE Entity_No = 7 AND Index_No = ?", {from});
+    if (from < to)
+      exec("UPDATE PayeeIdx SET Index_No = -(Index_No - 1) WHERE Entity_No = 7 AND Index_No > ? AND Index_No <= ?", {from, to});
+    else
+      exec("UPDATE PayeeIdx SET Index_No = -(Index_No + 1) WHERE Entity_No = 7 AND Index_No >= ? AND Index_No < ?", {to, from});
+    exec("UPDATE PayeeIdx SET Index_No = ? WHERE Entity_No = 7 AND Index_No = -999999", {to});
+    exec("UPDATE PayeeIdx SET Index_No = -Index_No WHERE Entity_No = 7 AND Index_No < 0");
+  }
+  // The stored names in the stored index's order, upper-cased.
+  std::vector<std::string> storedNames() {
+    std::vector<std::string> out;
+    for (const auto& r : rows("SELECT p.Pay_Name FROM PayeeIdx i JOIN Payee p ON p.Entity_No = i.Entity_No AND "
+                              "p.Pay_No = i.Pay_No WHERE i.Entity_No = 7 AND i.Index_No > 0 ORDER BY i.Index_No"))
+      out.push_back(kv::UCase(r[0]));
+    return out;
+  }
   static std::int32_t positionOf(std::int32_t payee) {
     const auto& idx = PayeeIndexTable::PayeeIndex();
     for (std::int32_t i = 1; i <= idx[0]; ++i)

@@ -202,6 +202,20 @@ TEST_P(NewAccountsTest, AnIndexChangedMeanwhileKeepsItsNameOrder) {
   EXPECT_EQ(std::vector<std::int32_t>(index.begin(), index.begin() + 5), (std::vector<std::int32_t>{4, 5, 3, 2, 7}));
 }
 
+// Another user renamed ALPHA to ZZZ meanwhile, which moved it after ZULU: as many accounts as
+// before, so the free-number search reads nothing again. The look-up's neighbours are gone from
+// its place: the index is read again and MIDDLE goes first.
+TEST_P(NewAccountsTest, AnIndexReorderedMeanwhileKeepsItsNameOrder) {
+  exec("UPDATE Accounts SET Account_Name = 'ZZZ' WHERE Entity_No = 7 AND Account_No = 5");
+  exec("UPDATE AccountIdx SET Account_No = 7 WHERE Entity_No = 7 AND Index_No = 1");
+  exec("UPDATE AccountIdx SET Account_No = 5 WHERE Entity_No = 7 AND Index_No = 2");
+  ASSERT_TRUE(NewAccounts::CreateAccount("MIDDLE", 4, -2));  // -2: between ALPHA and ZULU, as it was
+  EXPECT_EQ(rows("SELECT Index_No, Account_No FROM AccountIdx WHERE Entity_No = 7 ORDER BY Index_No"),
+            (Rows{{"0", "3"}, {"1", "2"}, {"2", "7"}, {"3", "5"}}));
+  const auto& index = AccountIndexCache::AccountIndex();
+  EXPECT_EQ(std::vector<std::int32_t>(index.begin(), index.begin() + 4), (std::vector<std::int32_t>{3, 2, 7, 5}));
+}
+
 TEST_P(NewAccountsTest, AFullIndexMakesNothing) {
   auto& index = AccountIndexCache::AccountIndex();
   index.assign(30001, 0);

@@ -59,6 +59,23 @@ struct DemoChartLedger {
   kvtest::TempFolder windows;
 };
 
+// The window shown, its grid listing the first category that has accounts as a click on it lists
+// it: the grid's table (null without one) and the category's first account.
+QTableView* showFirstCategory(kv::qt::QtBackend& ui, ChartWindow& w, std::int32_t& account) {
+  w.Show();
+  kvtest::qt::settle();
+  kv::Node* category = nullptr;
+  for (const auto& n : w.tvwCOA.Nodes)
+    if (!category && n->Key().rfind("C_", 0) == 0 && n->Children() >= 1) category = n.get();
+  if (!category) return nullptr;
+  account = ChartIndexTable::COAIndexArrays().groups[static_cast<std::size_t>(std::stoi(category->children()[0]->Tag()))];
+  w.tvwCOA.SelectedItem(category);
+  w.tvwCOA.NodeClick(*category);
+  w.Timer1.fire();
+  kvtest::qt::settle();
+  return dynamic_cast<QTableView*>(kvtest::qt::widgetOf(ui, w.grdAcct));
+}
+
 TEST(QtChartWindow, DrawsTheDemoChartAndTheSplitterFollowsTheMouse) {
   DemoChartLedger demo;
   {
@@ -201,20 +218,9 @@ TEST(QtChartWindow, EscapeInAGridCellUndoesItsChange) {
   {
     kv::qt::QtBackend ui;
     ChartWindow& w = ChartWindow::instance();
-    w.Show();
-    kvtest::qt::settle();
-    auto* grid = dynamic_cast<QTableView*>(kvtest::qt::widgetOf(ui, w.grdAcct));
+    std::int32_t account = 0;
+    QTableView* grid = showFirstCategory(ui, w, account);
     ASSERT_NE(grid, nullptr);
-    kv::Node* category = nullptr;
-    for (const auto& n : w.tvwCOA.Nodes)
-      if (!category && n->Key().rfind("C_", 0) == 0 && n->Children() >= 1) category = n.get();
-    ASSERT_NE(category, nullptr);
-    const std::int32_t account =
-        ChartIndexTable::COAIndexArrays().groups[static_cast<std::size_t>(std::stoi(category->children()[0]->Tag()))];
-    w.tvwCOA.SelectedItem(category);
-    w.tvwCOA.NodeClick(*category);
-    w.Timer1.fire();
-    kvtest::qt::settle();
     const auto cell = [&] { return grid->model()->index(0, 2).data().toString().toStdString(); };
     const std::string before = cell();
     const double stored = w.Caches.account(account).startBalance;
@@ -233,6 +239,63 @@ TEST(QtChartWindow, EscapeInAGridCellUndoesItsChange) {
     kvtest::qt::settle();
     EXPECT_EQ(cell(), before);
     EXPECT_EQ(w.Caches.account(account).startBalance, stored);
+    w.Unload();
+    ChartWindow::release();
+  }
+}
+
+// Key sequences on a Starting Balance cell as the desktop's table takes them: an edit begun
+// there is written there (Ctrl+A selects the editor's text rather than going to the Name cell;
+// F2 opens the editor with its text selected), Tab and the down arrow commit it, and a move of
+// the active cell by the program (the Name command from the menu) drops the editor's text. The
+// account keeps its name throughout.
+TEST(QtChartWindow, AnEditIsWrittenInTheCellItBeganInWhateverKeysFollow) {
+  DemoChartLedger demo;
+  {
+    kv::qt::QtBackend ui;
+    ChartWindow& w = ChartWindow::instance();
+    std::int32_t account = 0;
+    QTableView* grid = showFirstCategory(ui, w, account);
+    ASSERT_NE(grid, nullptr);
+    const std::string name = w.Caches.account(account).name;
+    const auto press = [](int key, Qt::KeyboardModifiers mods = Qt::NoModifier, const QString& text = {}) {
+      kvtest::qt::pressKey(QApplication::focusWidget(), key, mods, text);
+      kvtest::qt::settle();
+    };
+    const struct {
+      std::vector<std::string> steps;
+      double startBalance;  // cents, afterwards
+    } cases[] = {
+        {{"F2", "^A", "t:123", "Enter"}, 12300},
+        {{"F2", "t:45", "Enter"}, 4500},
+        {{"t:67", "Enter"}, 6700},
+        {{"F2", "t:89", "Tab"}, 8900},
+        {{"F2", "t:12", "Down"}, 1200},
+        {{"F2", "t:999", "menu:Name", "Enter"}, 1200},
+    };
+    for (const auto& c : cases) {
+      SCOPED_TRACE(::testing::PrintToString(c.steps));
+      kvtest::qt::click(grid->viewport(), grid->visualRect(grid->model()->index(0, 2)).center());
+      grid->setFocus();
+      kvtest::qt::settle();
+      ASSERT_EQ(w.grdAcct.ActiveCol(), 3);
+      for (const std::string& step : c.steps) {
+        if (step == "F2") press(Qt::Key_F2);
+        else if (step == "^A") press(Qt::Key_A, Qt::ControlModifier, QString(QChar(1)));
+        else if (step == "Enter") press(Qt::Key_Return);
+        else if (step == "Tab") press(Qt::Key_Tab, Qt::NoModifier, "\t");
+        else if (step == "Down") press(Qt::Key_Down);
+        else if (step == "menu:Name") w.mnuProp(1).Click(), kvtest::qt::settle();
+        else for (const char ch : step.substr(2)) press(ch, Qt::NoModifier, QString(QChar(ch)));
+      }
+      kvtest::qt::settle();
+      EXPECT_EQ(w.Caches.account(account).name, name);
+      EXPECT_EQ(w.Caches.account(account).startBalance, c.startBalance);
+      EXPECT_FALSE(w.grdAcct.Editing());
+    }
+    std::string stored;
+    AccountsTable::ACTReadName(account, stored);
+    EXPECT_EQ(kv::RTrim(stored), name);
     w.Unload();
     ChartWindow::release();
   }

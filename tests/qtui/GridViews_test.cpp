@@ -97,8 +97,20 @@ TEST(GridViews, CellsShowAndEditAsTheModelSays) {
   f.grd.ButtonClicked = [&](int c, int r, int s) {
     events.push_back("Button " + std::to_string(c) + "," + std::to_string(r) + "=" + std::to_string(s));
   };
-  EXPECT_TRUE(m->setData(m->index(1, 0), "2/3/2024", Qt::EditRole));
-  EXPECT_FALSE(m->setData(m->index(1, 1), "abc", Qt::EditRole));
+  // An editor's text reaches a cell only while that cell's edit is open (it began on the active
+  // cell); a commit for any other cell writes nothing.
+  const auto edited = [&](int row, int col, const QString& text) {
+    f.grd.SetActiveCell(col + 1, row + 1);
+    EXPECT_TRUE(f.grd.userBeginEdit(col + 1, row + 1));
+    return m->setData(m->index(row, col), text, Qt::EditRole);
+  };
+  EXPECT_FALSE(m->setData(m->index(1, 0), "2/3/2024", Qt::EditRole));
+  EXPECT_EQ(f.grd.GetText(1, 2), "");
+  f.grd.SetActiveCell(2, 2);
+  ASSERT_TRUE(f.grd.userBeginEdit(2, 2));
+  EXPECT_FALSE(m->setData(m->index(1, 0), "2/3/2024", Qt::EditRole));
+  EXPECT_TRUE(edited(1, 0, "2/3/2024"));
+  EXPECT_FALSE(edited(1, 1, "abc"));
   EXPECT_TRUE(m->setData(m->index(0, 2), Qt::Unchecked, Qt::CheckStateRole));
   EXPECT_EQ(f.grd.GetText(1, 2), "02/03/2024");
   EXPECT_EQ(f.grd.GetText(3, 1), "0");
@@ -405,6 +417,7 @@ TEST(GridViews, TheProgramsChangesKeepTheUsersSelectionAndEditor) {
   // Rows emptied and filled again while the redraw is held are new rows: the editor on them closes
   // without writing, and a row hidden before shows.
   f.grd.RowHidden(3) = true;
+  sel->setCurrentIndex(m->index(1, 1), QItemSelectionModel::NoUpdate);
   grid->edit(m->index(1, 1));
   editor = qobject_cast<QLineEdit*>(grid->focusWidget());
   ASSERT_NE(editor, nullptr);

@@ -18,8 +18,8 @@ const OrderedIndex::EntryIndex& index() {
                                          .tag = "ACTIDX",
                                          .entryColumn = "Account_No",
                                          .indexWords = "Account index",
-                                         .movedText = "Account has been moved in the Account index.",
-                                         .reselectText = "Reselect account and try move again.",
+                                         .movedText = MovedText,
+                                         .reselectText = ReselectText,
                                          .outOfOrder = "ACT Idx out of order at ",
                                          .forWord = " for Acct#:",
                                          .eofText = "EOF before # of ACT index records",
@@ -47,6 +47,10 @@ std::int32_t ACTIDXReadCount() { return OrderedIndex::EntrySQLRead(index(), 0); 
 std::int32_t ACTIDXIndexOfAccount(std::int32_t account) { return OrderedIndex::EntryIndexOf(index(), account); }
 
 bool ACTIDXLockIndex() { return OrderedIndex::EntryLock(index()); }
+
+std::optional<bool> ACTIDXRowsHold(const OrderedIndex::ReliedRows& relied, bool quiet) {
+  return OrderedIndex::EntryRowsHold(index(), relied, quiet);
+}
 
 bool ACTIDXInsertAccount(std::int32_t position, std::int32_t account) { return OrderedIndex::EntryAdd(index(), position, account); }
 

@@ -15,6 +15,9 @@
 namespace AccountIndexTable {
 
 inline constexpr const char* Table = "AccountIdx";
+// The box of a move (or an edit relying on the index) that finds the index changed by another user.
+inline constexpr const char* MovedText = "Account has been moved in the Account index.";
+inline constexpr const char* ReselectText = "Reselect account and try move again.";
 
 std::string ACTIDXFieldName(std::int16_t field);  // 1 Entity_No, 2 Account_No, 3 Index_No
 kv::SqlText ACTIDXKeyWhere(std::int16_t entity, std::int32_t indexNo);
@@ -31,6 +34,11 @@ std::int32_t ACTIDXIndexOfAccount(std::int32_t account);
 // Holds the index still for the caller's transaction (OrderedIndex::EntryLock): false when the
 // count row could not be read.
 [[nodiscard]] bool ACTIDXLockIndex();
+// Inside the caller's transaction: holds the index still and tells whether the rows an edit
+// relies on (OrderedIndex::NeighboursOfInsert ... of its copy, AccountIndex) still hold the same
+// accounts. false after "Account has been moved in the Account index." (unless quiet); nullopt
+// when they could not be read (the user has been told).
+std::optional<bool> ACTIDXRowsHold(const OrderedIndex::ReliedRows& relied, bool quiet = false);
 
 // A position below 1, or an account not in the index for delete, waits a second and does nothing.
 // Each answers whether it reached the database (as OrderedIndex::InsertEntry, RemoveEntry and

@@ -381,6 +381,85 @@ std::optional<std::int32_t> positionOf(std::int32_t account, bool insideRenumber
 
 }  // namespace
 
+namespace {
+
+std::int32_t countOf(const ChartArrays& a) {
+  return a.codes.empty() ? 0 : std::clamp<std::int32_t>(a.codes[0], 0, static_cast<std::int32_t>(a.types.size()) - 1);
+}
+
+std::function<OrderedIndex::ReliedRow(std::int32_t)> rowsOf(const ChartArrays& a) {
+  return [&a](std::int32_t p) {
+    return OrderedIndex::ReliedRow{p, a.groups[static_cast<size_t>(p)], a.types[static_cast<size_t>(p)]};
+  };
+}
+
+}  // namespace
+
+OrderedIndex::ReliedRows ChartRows(const ChartArrays& a, std::int32_t first, std::int32_t last) {
+  const std::int32_t n = countOf(a);
+  OrderedIndex::ReliedRows rows;
+  for (std::int32_t p = std::max(first, 1); p <= last; ++p) {
+    rows.push_back(p <= n ? rowsOf(a)(p) : OrderedIndex::ReliedRow{p, 0, 0});
+    if (p > n) break;
+  }
+  return rows;
+}
+
+OrderedIndex::ReliedRows ChartNeighboursOfInsert(const ChartArrays& a, std::int32_t position) {
+  return OrderedIndex::NeighboursOfInsert(countOf(a), rowsOf(a), position + 1);
+}
+
+OrderedIndex::ReliedRows ChartNeighboursOfMove(const ChartArrays& a, std::int32_t from, std::int32_t to) {
+  return OrderedIndex::NeighboursOfMove(countOf(a), rowsOf(a), from, to);
+}
+
+bool GRPIDXLockIndex() {
+  GRPIDXOpenRead();  // pessimistic: read for update inside the transaction
+  query(from() + keyOf(0));
+  const bool ran = TableSupport::StatementRan(rs());
+  GRPIDXCloseRead();
+  return ran;
+}
+
+std::optional<bool> GRPIDXRowsHold(const OrderedIndex::ReliedRows& relied, bool quiet) {
+  // No other user renumbers the chart index until the caller's transaction ends, so the rows
+  // read below stay as read.
+  if (!GRPIDXLockIndex()) return std::nullopt;
+  if (relied.empty()) return true;
+  std::int32_t first = relied.front().position, last = first;
+  for (const OrderedIndex::ReliedRow& r : relied) first = std::min(first, r.position), last = std::max(last, r.position);
+  // One read of the rows from the first position relied on to the last.
+  OrderedIndex::ReliedRows stored;
+  bool read = false;
+  GRPIDXOpenRead();
+  const auto ask = TableSupport::ErrorAsk({"SQL Read Error", {recordLine(first)}});
+  const auto queried = kv::RunStep(
+      "query",
+      [&] {
+        query("SELECT " + F(2) + ", " + F(5) + ", " + F(7) + " FROM " + Table + " WHERE " + F(1) + " = " +
+              Plain(entity()) + " AND " + F(2) + " >= " + Plain(first) + " AND " + F(2) + " <= " + Plain(last) +
+              " ORDER BY " + F(2));
+      },
+      ask);
+  if (queried != kv::StepOutcome::Aborted && TableSupport::StatementRan(rs())) {
+    read = kv::RunStep(
+               "read",
+               [&] {
+                 for (auto& r = rs(); !r->Eof(); r->MoveNext())
+                   stored.push_back({SqlValues::SQLFieldLong(F(2), r), SqlValues::SQLFieldLong(F(7), r),
+                                     to16(SqlValues::SQLFieldNumber(F(5), r))});
+               },
+               ask) == kv::StepOutcome::Done;
+  }
+  GRPIDXCloseRead();
+  if (!read) return std::nullopt;
+  if (OrderedIndex::RowsMatch(relied, stored)) return true;
+  const std::string moved = "Account has been moved in the Chart of Accounts.";
+  trace(0, moved + " " + Table + Str(first));
+  if (!quiet) kv::MsgBox(moved + CrLf + "Reselect account and try move again.");
+  return false;
+}
+
 bool GRPIDXInsertAt(std::int32_t position, std::int32_t code, std::int16_t type, std::int16_t taxCode,
                     std::int16_t section, std::int32_t account) {
   if (position < 1) {

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "ledger/OrderedIndex.h"
 #include "ledger/TableSupport.h"
 #include "platform/db/SqlText.h"
 
@@ -70,6 +71,21 @@ std::int32_t GRPIDXReadCount();
 std::int16_t IsCOAIdxCountChanged(std::int32_t count);
 // The tax code of the account's entry; 0 without one. Locks no row.
 void GRPIDXReadActTax(std::int32_t account, std::int16_t& taxCode);
+
+// The rows of the arrays from first to last as an edit computed from them relies on them
+// (Group_No and Group_Type; a position past the last holds nothing).
+OrderedIndex::ReliedRows ChartRows(const ChartArrays& arrays, std::int32_t first, std::int32_t last);
+// The rows an insert after the entry at the position (at position + 1) or a move relies on
+// (OrderedIndex::NeighboursOfInsert, NeighboursOfMove).
+OrderedIndex::ReliedRows ChartNeighboursOfInsert(const ChartArrays& arrays, std::int32_t position);
+OrderedIndex::ReliedRows ChartNeighboursOfMove(const ChartArrays& arrays, std::int32_t from, std::int32_t to);
+// Holds the chart index still for the caller's transaction (its count row read for update, as
+// every renumbering of it begins): false when the row could not be read (the user has been told).
+[[nodiscard]] bool GRPIDXLockIndex();
+// Inside the caller's transaction: holds the chart index still (GRPIDXLockIndex) and tells whether the rows an edit relies on still hold the same entries. false after "Account
+// has been moved in the Chart of Accounts." and "Reselect account and try move again." (unless
+// quiet); nullopt when they could not be read (the user has been told).
+std::optional<bool> GRPIDXRowsHold(const OrderedIndex::ReliedRows& relied, bool quiet = false);
 
 // The position of the account's entry; 0 without one. Lock errors are retried after 1, 2 and
 // 3 seconds, then answered with 0 without a message. Inside a renumbering, the position it could

@@ -49,6 +49,10 @@ std::int32_t PAYIDXCount() { return OrderedIndex::EntrySQLRead(index(), 0); }
 
 std::int32_t PAYIDXIndexOfPayee(std::int32_t payee) { return OrderedIndex::EntryIndexOf(index(), payee); }
 
+std::optional<bool> PAYIDXRowsHold(const OrderedIndex::ReliedRows& relied, bool quiet) {
+  return OrderedIndex::EntryRowsHold(index(), relied, quiet);
+}
+
 bool PAYIDXAddPayee(std::int32_t position, std::int32_t payee) { return OrderedIndex::EntryAdd(index(), position, payee); }
 
 bool PAYIDXRemovePayee(std::int32_t payee) { return OrderedIndex::EntryRemove(index(), payee); }

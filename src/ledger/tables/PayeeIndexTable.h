@@ -34,6 +34,12 @@ std::int32_t PAYIDXCount();
 // The payee's position above 0; 0 when it is not in the index.
 std::int32_t PAYIDXIndexOfPayee(std::int32_t payee);
 
+// Inside the caller's transaction: holds the index still and tells whether the rows an edit
+// relies on (OrderedIndex::NeighboursOfInsert ... of its copy, PayeeIndex) still hold the same
+// payees. false after "Payee has been moved in the Payee index." (unless quiet); nullopt when
+// they could not be read (the user has been told).
+std::optional<bool> PAYIDXRowsHold(const OrderedIndex::ReliedRows& relied, bool quiet = false);
+
 // A position below 1, or a payee not in the index for delete, waits a second and does nothing.
 // Each answers whether it reached the database (as OrderedIndex::InsertEntry, RemoveEntry and
 // MoveEntry); a refused position is false, an entry already gone true.

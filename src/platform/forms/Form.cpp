@@ -186,7 +186,10 @@ bool Form::hookKey(int& keyCode, int shift, bool released, bool autoRepeat) {
 
 bool Form::sendKeyDown(Control* target, int& keyCode, int shift, bool autoRepeat) {
   if (hookKey(keyCode, shift, false, autoRepeat)) return false;
-  if (keyCode != 0) {
+  // A control editing text in place keeps the keys it edits with.
+  const bool editingKey = target && target->keepsEditingKeys() && shift == shiftmask::Ctrl &&
+                          (keyCode == 'A' || keyCode == 'C' || keyCode == 'V' || keyCode == 'X');
+  if (keyCode != 0 && !editingKey) {
     KeyChord pressed{keyCode, shift};
     for (Control* c : controls_) {
       if (c->kind() != ControlKind::Menu) continue;

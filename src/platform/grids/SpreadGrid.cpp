@@ -8,6 +8,7 @@
 #include <deque>
 #include <numeric>
 #include <unordered_map>
+#include <utility>
 
 #include "platform/forms/Backend.h"
 #include "platform/grids/GridPrint.h"
@@ -101,7 +102,8 @@ void SpreadGrid::Reset() {
   row_ = col_ = row2_ = col2_ = 1;
   blockMode_ = false;
   allowFormulas_ = false;
-  editMode_ = false;
+  editMode_ = doubleClickEdit_ = false;
+  editModeCol_ = editModeRow_ = editCol_ = editRow_ = 0;
   redraw_ = true;
   topRow_ = leftCol_ = activeRow_ = activeCol_ = 1;
   for (int i = 0; i < 3; ++i) {
@@ -1063,8 +1065,21 @@ void SpreadGrid::DeleteRows(int row, int count) {
 
 // ---------------------------------------------------------------- active cell, selection, actions
 
+void SpreadGrid::setEditMode(const bool& v) {
+  editMode_ = v;
+  editModeCol_ = v ? activeCol_ : 0;
+  editModeRow_ = v ? activeRow_ : 0;
+  if (!v) doubleClickEdit_ = false;
+  touchActive();
+}
+
 void SpreadGrid::SetActiveCell(int col, int row) {
   if (col < 1 || row < 1 || col > maxCols_ || row > getMaxRows()) return;
+  if (col != activeCol_ || row != activeRow_) {
+    // The edit of the cell left behind ends there.
+    editMode_ = doubleClickEdit_ = false;
+    editModeCol_ = editModeRow_ = editCol_ = editRow_ = 0;
+  }
   activeCol_ = col;
   activeRow_ = row;
   touchActive();
@@ -1531,7 +1546,31 @@ void SpreadGrid::userClick(int col, int row) {
 }
 
 void SpreadGrid::userDoubleClick(int col, int row) {
+  doubleClickEdit_ = col == activeCol_ && row == activeRow_;
   if (DblClick) DblClick(col, row);
+}
+
+bool SpreadGrid::userBeginEdit(int col, int row, bool byDoubleClick) {
+  editRefusal_.clear();
+  const bool doubleClicked = std::exchange(doubleClickEdit_, false);
+  if (col != activeCol_ || row != activeRow_) editRefusal_ = "not the active cell";
+  else if (editMode_ && (col != editModeCol_ || row != editModeRow_)) editRefusal_ = "edit mode is another cell's";
+  else if (byDoubleClick && !doubleClicked) editRefusal_ = "the double click was not for editing";
+  else if (OperationMode() == spread::OpReadOnly || cellLocked(col, row)) editRefusal_ = "locked";
+  if (!editRefusal_.empty()) return false;
+  editCol_ = col;
+  editRow_ = row;
+  return true;
+}
+
+bool SpreadGrid::userCommitEdit(int col, int row, const std::string& text) {
+  const bool open = col == editCol_ && row == editRow_ && Editing();
+  userEndEdit();
+  if (!open) {
+    editRefusal_ = "not the cell being edited";
+    return false;
+  }
+  return userEditCell(col, row, text);
 }
 
 bool SpreadGrid::userEditCell(int col, int row, const std::string& text) {

@@ -188,6 +188,8 @@ class SpreadGrid : public Control {
   // ---- active cell and selection ----
   int ActiveRow() const { return activeRow_; }
   int ActiveCol() const { return activeCol_; }
+  // Moving the active cell to another cell ends an edit of the cell it leaves and switches
+  // EditMode off (see the cell being edited below).
   void SetActiveCell(int col, int row);
   bool IsBlockSelected() const;
   // The selected block (corners ordered); false when none.
@@ -233,6 +235,28 @@ class SpreadGrid : public Control {
   std::function<void(int OldLeft, int OldTop, int NewLeft, int NewTop)> TopLeftChange;
   // The user pressed a key that moves on from the last cell (Tab/Enter past the end).
   std::function<void(bool AdvanceNext, bool& Cancel)> Advance;
+
+  // ---- the cell being edited ----
+  // An edit belongs to the cell it begins in: it begins, is checked by the program's key and
+  // double-click handlers, and is written in that one cell, whatever keys lead to it. A backend
+  // asks userBeginEdit before it opens an editor for the user: only the active cell is edited;
+  // while the program holds EditMode on (its F2 and the like) only the cell it switched it on at;
+  // and after a double click only when the DblClick handler did not switch EditMode off. The
+  // editor's text goes into that cell alone (userCommitEdit). Moving the active cell to another
+  // cell, by the program or the user, ends the edit: its text is not taken afterwards (a backend
+  // commits an editor before it reports the user's own move).
+  bool Editing() const { return editCol_ > 0; }
+  int EditCol() const { return editCol_; }
+  int EditRow() const { return editRow_; }
+  // byDoubleClick: the editor opens for the double click just reported (userDoubleClick).
+  bool userBeginEdit(int col, int row, bool byDoubleClick = false);
+  // The editor's text: written as userEditCell writes it when the edit of that cell is open;
+  // refused, with nothing written, otherwise. The edit ends either way.
+  bool userCommitEdit(int col, int row, const std::string& text);
+  // The editor closed without its text (Escape, or the edit ended).
+  void userEndEdit() { editCol_ = editRow_ = 0; }
+  // While a cell is edited, its editor keeps the keys it edits text with (Ctrl+A, C, V and X).
+  bool keepsEditingKeys() const override { return Editing(); }
 
   // ---- input from a backend ----
   // Moves the active cell as the user did: LeaveCell (may cancel), then LeaveRow when the row
@@ -446,7 +470,7 @@ class SpreadGrid : public Control {
   double getRowHeight(int row) const;
   void setRowHeight(int row, const double& h);
   bool getEditMode() const { return editMode_; }
-  void setEditMode(const bool& v) { editMode_ = v; touchActive(); }
+  void setEditMode(const bool& v);
   bool getReDraw() const { return redraw_; }
   void setReDraw(const bool& v);
   int getTopRow() const { return topRow_; }
@@ -551,6 +575,10 @@ class SpreadGrid : public Control {
   bool allowFormulas_ = false;
   int comboIndex_ = 0;
   bool editMode_ = false, redraw_ = true;
+  // Where EditMode was switched on; the cell whose editor is open (0: none); a double click whose
+  // editor may open (its DblClick handler left EditMode alone or on).
+  int editModeCol_ = 0, editModeRow_ = 0, editCol_ = 0, editRow_ = 0;
+  bool doubleClickEdit_ = false;
   int topRow_ = 1, leftCol_ = 1;
   int activeRow_ = 1, activeCol_ = 1;
   int sortKeys_[3] = {0, 0, 0}, sortOrders_[3] = {spread::SortAscending, spread::SortAscending, spread::SortAscending};

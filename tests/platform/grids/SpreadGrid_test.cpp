@@ -85,6 +85,53 @@ TEST_F(GridFixture, DateCellGivesOneTextForBothFormsAndRejectsOthersOnlyFromTheU
   EXPECT_EQ(grd.GetText(1, 5), "12/31/2029");
 }
 
+// An edit begins, is checked and is written in one cell: an editor opens only on the active cell
+// (and the cell EditMode was switched on at), a double click edits only while its handler leaves
+// EditMode alone, and a commit writes only into the cell whose edit is open. Moving the active
+// cell elsewhere, by the program or the user, ends the edit and EditMode.
+TEST_F(GridFixture, AnEditIsWrittenOnlyInTheCellItBeganIn) {
+  std::vector<std::pair<int, int>> changed;
+  grd.Change = [&](int c, int r) { changed.emplace_back(c, r); };
+  grd.SetActiveCell(3, 1);
+  EXPECT_FALSE(grd.userBeginEdit(1, 1));
+  ASSERT_TRUE(grd.userBeginEdit(3, 1));
+  EXPECT_TRUE(grd.keepsEditingKeys());
+  EXPECT_FALSE(grd.userCommitEdit(1, 1, "other cell"));
+  EXPECT_FALSE(grd.Editing());
+  ASSERT_TRUE(grd.userBeginEdit(3, 1));
+  EXPECT_TRUE(grd.userCommitEdit(3, 1, "mine"));
+  EXPECT_EQ(grd.GetText(3, 1), "mine");
+  // EditMode switched on at a cell, then the program moves the active cell: that edit is over.
+  grd.EditMode = true;
+  ASSERT_TRUE(grd.userBeginEdit(3, 1));
+  grd.SetActiveCell(1, 1);
+  EXPECT_FALSE(grd.EditMode());
+  EXPECT_FALSE(grd.Editing());
+  EXPECT_FALSE(grd.userCommitEdit(3, 1, "late"));
+  EXPECT_FALSE(grd.userCommitEdit(1, 1, "late"));
+  EXPECT_EQ(grd.GetText(3, 1), "mine");
+  EXPECT_EQ(grd.GetText(1, 1), "");
+  // The user's move ends it the same way.
+  ASSERT_TRUE(grd.userBeginEdit(1, 1));
+  ASSERT_TRUE(grd.userMoveTo(2, 1));
+  EXPECT_FALSE(grd.userCommitEdit(1, 1, "late"));
+  // A double click edits unless its handler switches EditMode off; a cell the grid locks never.
+  bool allow = false;
+  grd.DblClick = [&](int, int) { grd.EditMode = allow; };
+  grd.userDoubleClick(2, 1);
+  EXPECT_FALSE(grd.userBeginEdit(2, 1, true));
+  allow = true;
+  grd.userDoubleClick(2, 1);
+  EXPECT_TRUE(grd.userBeginEdit(2, 1, true));
+  grd.userEndEdit();
+  EXPECT_FALSE(grd.userBeginEdit(2, 1, true)) << "no double click reported";
+  grd.Col = 2;
+  grd.Row = 1;
+  grd.Lock = true;
+  EXPECT_FALSE(grd.userBeginEdit(2, 1));
+  EXPECT_EQ(changed, (std::vector<std::pair<int, int>>{{3, 1}}));
+}
+
 TEST_F(GridFixture, TextWrittenBeforeTheTypeIsNormalisedWhenTheTypeArrives) {
   put(2, 1, "01152024");
   put(3, 1, "1,234.5");
