@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QTableView>
@@ -14,6 +15,7 @@
 #include "ledger/LedgerConnection.h"
 #include "ledger/QueryRunner.h"
 #include "ledger/tables/AccountsTable.h"
+#include "ledger/tables/ChartGroupsTable.h"
 #include "ledger/records/AccountIndexCache.h"
 #include "ledger/records/AccountRecords.h"
 #include "ledger/tables/ChartIndexTable.h"
@@ -59,14 +61,33 @@ struct DemoChartLedger {
   kvtest::TempFolder windows;
 };
 
+// The window shown and the tree that draws it (null without one).
+QTreeWidget* showTree(kv::qt::QtBackend& ui, ChartWindow& w) {
+  w.Show();
+  kvtest::qt::settle();
+  return dynamic_cast<QTreeWidget*>(kvtest::qt::widgetOf(ui, w.tvwCOA));
+}
+
+// The first node, in the order of adding, whose key has the prefix and that has at least that
+// many children; null when none has.
+kv::Node* firstNode(ChartWindow& w, const std::string& prefix, int children = 0) {
+  for (const auto& n : w.tvwCOA.Nodes)
+    if (n->Key().rfind(prefix, 0) == 0 && n->Children() >= children) return n.get();
+  return nullptr;
+}
+
+// The tree's item that shows the text; null when none does.
+QTreeWidgetItem* itemOf(QTreeWidget* tree, const std::string& text) {
+  const auto found = tree->findItems(QString::fromStdString(text), Qt::MatchExactly | Qt::MatchRecursive);
+  return found.isEmpty() ? nullptr : found.front();
+}
+
 // The window shown, its grid listing the first category that has accounts as a click on it lists
 // it: the grid's table (null without one) and the category's first account.
 QTableView* showFirstCategory(kv::qt::QtBackend& ui, ChartWindow& w, std::int32_t& account) {
   w.Show();
   kvtest::qt::settle();
-  kv::Node* category = nullptr;
-  for (const auto& n : w.tvwCOA.Nodes)
-    if (!category && n->Key().rfind("C_", 0) == 0 && n->Children() >= 1) category = n.get();
+  kv::Node* category = firstNode(w, "C_", 1);
   if (!category) return nullptr;
   account = ChartIndexTable::COAIndexArrays().groups[static_cast<std::size_t>(std::stoi(category->children()[0]->Tag()))];
   w.tvwCOA.SelectedItem(category);
@@ -128,13 +149,9 @@ TEST(QtChartWindow, F2RenamesTheSelectedAccount) {
   {
     kv::qt::QtBackend ui;
     ChartWindow& w = ChartWindow::instance();
-    w.Show();
-    kvtest::qt::settle();
-    auto* tree = dynamic_cast<QTreeWidget*>(kvtest::qt::widgetOf(ui, w.tvwCOA));
+    QTreeWidget* tree = showTree(ui, w);
     ASSERT_NE(tree, nullptr);
-    kv::Node* account = nullptr;
-    for (const auto& n : w.tvwCOA.Nodes)
-      if (!account && n->Key().rfind("A_", 0) == 0) account = n.get();
+    kv::Node* account = firstNode(w, "A_");
     ASSERT_NE(account, nullptr);
     const std::int32_t number =
         ChartIndexTable::COAIndexArrays().groups[static_cast<std::size_t>(std::stoi(account->Tag()))];
@@ -161,6 +178,91 @@ TEST(QtChartWindow, F2RenamesTheSelectedAccount) {
   }
 }
 
+// The label's editor that a second click on the selected node opens, once the double-click time
+// has passed (waited for as the editor taking the focus); null when none opens.
+QLineEdit* editorAfterSecondClick(QTreeWidget* tree, QTreeWidgetItem* item) {
+  const QPoint at = tree->visualItemRect(item).center();
+  mouse(tree->viewport(), QEvent::MouseButtonPress, at, Qt::LeftButton);
+  mouse(tree->viewport(), QEvent::MouseButtonRelease, at, Qt::NoButton);
+  QDeadlineTimer deadline(20000);
+  while (!deadline.hasExpired()) {
+    if (auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget())) return editor;
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+  }
+  return nullptr;
+}
+
+// The tree's labels are edited by a second click on the selected node; an editor closed with its
+// text unchanged renames nothing (the category keeps its name without the colon a rename adds).
+// Ctrl+C in the tree copies the selected node's name and Ctrl+V renames the selected account;
+// inside the label's editor Ctrl+V pastes into its text and runs no command.
+TEST(QtChartWindow, TheTreesLabelsAreEditedByASecondClickAndCopiedAndPastedByKeys) {
+  DemoChartLedger demo;
+  {
+    kv::qt::QtBackend ui;
+    ChartWindow& w = ChartWindow::instance();
+    QTreeWidget* tree = showTree(ui, w);
+    ASSERT_NE(tree, nullptr);
+    const auto storedFolderName = [](std::int32_t group) {
+      std::int32_t code = 0;
+      std::string name;
+      std::int16_t kind = 0, formatType = 0, taxCode = 0;
+      ChartGroupsTable::GRPSQLRead(group, code, name, kind, formatType, taxCode);
+      return kv::RTrim(name);
+    };
+    kv::Node* category = firstNode(w, "C_", 2);
+    ASSERT_NE(category, nullptr);
+    const std::string categoryName = category->Text();
+    ASSERT_NE(categoryName.back(), ':');
+    const std::int32_t group = ChartIndexTable::COAIndexArrays().groups[static_cast<std::size_t>(std::stoi(category->Tag()))];
+    w.tvwCOA.SelectedItem(category);
+    kvtest::qt::settle();
+    tree->setFocus();
+    kvtest::qt::settle();
+    QLineEdit* editor = editorAfterSecondClick(tree, itemOf(tree, categoryName));
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->text().toStdString(), categoryName);
+    kvtest::qt::pressKey(editor, Qt::Key_Return);
+    kvtest::qt::settle();
+    kvtest::qt::settle();
+    EXPECT_EQ(category->Text(), categoryName);
+    EXPECT_EQ(storedFolderName(group), categoryName);
+
+    // Copy from one account, paste onto the next.
+    kv::Node* first = category->children()[0];
+    kv::Node* second = category->children()[1];
+    const std::int32_t secondNumber =
+        ChartIndexTable::COAIndexArrays().groups[static_cast<std::size_t>(std::stoi(second->Tag()))];
+    w.tvwCOA.SelectedItem(first);
+    kvtest::qt::settle();
+    tree->setFocus();
+    kvtest::qt::pressKey(tree, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(ui.ClipboardGetText(), first->Text());
+    editor = editorAfterSecondClick(tree, itemOf(tree, first->Text()));
+    ASSERT_NE(editor, nullptr);
+    ui.ClipboardSetText(" Reserve");
+    kvtest::qt::pressKey(editor, Qt::Key_End);  // the editor opens with its text selected
+    kvtest::qt::pressKey(editor, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(editor->text().toStdString(), first->Text() + " Reserve");
+    EXPECT_EQ(first->Text().find("Reserve"), std::string::npos);  // nothing renamed yet
+    kvtest::qt::pressKey(editor, Qt::Key_Escape);
+    kvtest::qt::settle();
+    w.tvwCOA.SelectedItem(second);
+    kvtest::qt::settle();
+    tree->setFocus();
+    ui.ClipboardSetText("Pasted Name");
+    kvtest::qt::pressKey(tree, Qt::Key_V, Qt::ControlModifier);
+    kvtest::qt::settle();
+    EXPECT_EQ(w.tvwCOA.SelectedItem()->Key(), "A_PASTED NAME");
+    std::string stored;
+    AccountsTable::ACTReadName(secondNumber, stored);
+    EXPECT_EQ(kv::RTrim(stored), "PASTED NAME");
+    EXPECT_NE(itemOf(tree, "PASTED NAME"), nullptr);
+    w.Unload();
+    ChartWindow::release();
+  }
+}
+
 // An account pressed in the tree and let go over another account of its category moves right
 // after it, in the tree and in the stored chart order.
 TEST(QtChartWindow, ADraggedAccountMovesAfterTheAccountItIsDroppedOn) {
@@ -168,13 +270,9 @@ TEST(QtChartWindow, ADraggedAccountMovesAfterTheAccountItIsDroppedOn) {
   {
     kv::qt::QtBackend ui;
     ChartWindow& w = ChartWindow::instance();
-    w.Show();
-    kvtest::qt::settle();
-    auto* tree = dynamic_cast<QTreeWidget*>(kvtest::qt::widgetOf(ui, w.tvwCOA));
+    QTreeWidget* tree = showTree(ui, w);
     ASSERT_NE(tree, nullptr);
-    kv::Node* category = nullptr;
-    for (const auto& n : w.tvwCOA.Nodes)
-      if (!category && n->Key().rfind("C_", 0) == 0 && n->Children() >= 2) category = n.get();
+    kv::Node* category = firstNode(w, "C_", 2);
     ASSERT_NE(category, nullptr);
     kv::Node* first = category->children()[0];
     kv::Node* second = category->children()[1];
@@ -184,12 +282,8 @@ TEST(QtChartWindow, ADraggedAccountMovesAfterTheAccountItIsDroppedOn) {
     const int position = std::stoi(first->Tag());
     w.tvwCOA.SelectedItem(first);
     kvtest::qt::settle();
-    const auto itemOf = [&](const std::string& text) {
-      const auto found = tree->findItems(QString::fromStdString(text), Qt::MatchExactly | Qt::MatchRecursive);
-      return found.isEmpty() ? nullptr : found.front();
-    };
-    QTreeWidgetItem* from = itemOf(first->Text());
-    QTreeWidgetItem* onto = itemOf(second->Text());
+    QTreeWidgetItem* from = itemOf(tree, first->Text());
+    QTreeWidgetItem* onto = itemOf(tree, second->Text());
     ASSERT_NE(from, nullptr);
     ASSERT_NE(onto, nullptr);
     tree->scrollToItem(from);
