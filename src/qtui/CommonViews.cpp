@@ -364,6 +364,9 @@ class TreeViewView final : public WidgetView {
       case QEvent::FocusIn:
         if (watched == t_) focusedByPress_ = static_cast<QFocusEvent*>(event)->reason() == Qt::MouseFocusReason;
         break;
+      case QEvent::FocusOut:
+        if (watched == t_) focusedByPress_ = false;
+        break;
       case QEvent::MouseButtonPress: {
         if (watched != t_->viewport()) break;
         const bool gaveFocus = std::exchange(focusedByPress_, false);
