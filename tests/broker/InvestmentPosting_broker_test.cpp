@@ -170,7 +170,7 @@ class InvestmentPostingTest : public kvtest::PostingLedger {
     for (;; ++position) {
       SCOPED_TRACE("fault at " + std::to_string(position));
       const std::string before = state();
-      kvtest::UnattendedBackend unattended(0);
+      kvtest::UnattendedBackend unattended;
       kv::Backend* scripted = &kv::backend();
       kv::setBackend(&unattended);
       LedgerConnection::SQLConnection()->SetFaultHook(faultAt(position));

@@ -116,7 +116,7 @@ TEST_P(ChartPlacement, NewAccountsFollowTheLastEntryOfTheirCode) {
 TEST_P(ChartPlacement, AFailedWriteLeavesTheAccountUnplaced) {
   newAccounts();
   const std::string before = chart();
-  kvtest::UnattendedBackend unattended(0);
+  kvtest::UnattendedBackend unattended;
   kv::Backend* scripted = &kv::backend();
   kv::setBackend(&unattended);
   auto connection = TableSupport::OwnConnection();

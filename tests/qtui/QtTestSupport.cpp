@@ -6,6 +6,7 @@
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QTableView>
+#include <QPointer>
 #include <QPushButton>
 #include <QTimer>
 #include <memory>
@@ -139,20 +140,40 @@ void whenShown(std::function<void(kv::Form&)> script) {
   });
 }
 
+namespace {
+
+// The windows a test waits for that have not been shown yet. The wait has no time limit (a loaded
+// machine may take long over the work before the window): the test's end ends it.
+std::vector<std::pair<std::string, QPointer<QTimer>>> unshown;
+
+class UnshownAtTheEnd : public testing::EmptyTestEventListener {
+  void OnTestEnd(const testing::TestInfo&) override {
+    for (auto& [name, timer] : unshown) {
+      if (!timer || !timer->isActive()) continue;  // shown: stopped, and deleted from the loop
+      ADD_FAILURE() << "window " << name << " was never shown";
+      delete timer.data();
+    }
+    unshown.clear();
+  }
+};
+
+}  // namespace
+
 void whenFormShown(const std::string& name, std::function<void(kv::Form&)> script) {
+  static const bool listening = [] {
+    testing::UnitTest::GetInstance()->listeners().Append(new UnshownAtTheEnd);
+    return true;
+  }();
+  (void)listening;
   auto* timer = new QTimer;
-  auto tries = std::make_shared<int>(0);
-  QObject::connect(timer, &QTimer::timeout, [timer, tries, name, script = std::move(script)] {
+  QObject::connect(timer, &QTimer::timeout, [timer, name, script = std::move(script)] {
     kv::Form* f = kv::ActiveForm();
-    if ((f == nullptr || f->name() != name) && ++*tries < 1000) return;
+    if (f == nullptr || f->name() != name) return;
     timer->stop();
     timer->deleteLater();
-    if (f == nullptr || f->name() != name) {
-      ADD_FAILURE() << "window " << name << " was never shown";
-      return;
-    }
     script(*f);
   });
+  unshown.emplace_back(name, timer);
   timer->start(20);
 }
 

@@ -94,8 +94,9 @@ class BoxAnswers {
 
 // Runs the script inside the next modal window's event loop, on the window then active.
 void whenShown(std::function<void(kv::Form&)> script);
-// Runs the script once the window of that name is the active one (checked every 20 ms, up to
-// 20 s of waiting): for a modal window that opens after other work.
+// Runs the script once the window of that name is the active one (checked every 20 ms for as
+// long as the test runs; one never shown fails the test): for a modal window that opens after
+// other work.
 void whenFormShown(const std::string& name, std::function<void(kv::Form&)> script);
 
 }  // namespace kvtest::qt
