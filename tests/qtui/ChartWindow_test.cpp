@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QTableView>
+#include <QToolBar>
 #include <QTreeWidget>
 
 #include "accounts/ChartWindow.h"
@@ -233,6 +234,38 @@ TEST(QtChartWindow, EscapeInAGridCellUndoesItsChange) {
     kvtest::qt::settle();
     EXPECT_EQ(cell(), before);
     EXPECT_EQ(w.Caches.account(account).startBalance, stored);
+    w.Unload();
+    ChartWindow::release();
+  }
+}
+
+// The toolbar shows a picture on every button, large at first; Small Icons shows small ones, the
+// toolbar gets lower and the chart below it moves up with it.
+TEST(QtChartWindow, TheToolbarShowsPicturesLargeOrSmall) {
+  DemoChartLedger demo;
+  {
+    kv::qt::QtBackend ui;
+    ChartWindow& w = ChartWindow::instance();
+    w.Show();
+    kvtest::qt::settle();
+    auto* bar = dynamic_cast<QToolBar*>(kvtest::qt::widgetOf(ui, w.tbrToolbar));
+    ASSERT_NE(bar, nullptr);
+    const auto shown = [&](int size) {
+      EXPECT_EQ(bar->iconSize(), QSize(size, size));
+      EXPECT_EQ(bar->toolButtonStyle(), Qt::ToolButtonTextUnderIcon);
+      for (QAction* a : bar->actions()) {
+        if (a->isSeparator()) continue;
+        EXPECT_FALSE(a->icon().isNull()) << a->text().toStdString();
+      }
+      EXPECT_EQ(w.tbrToolbar.Height(), bar->height() * 15);
+      EXPECT_EQ(w.fraCOA.Top(), w.tbrToolbar.Top() + w.tbrToolbar.Height());
+    };
+    shown(24);
+    const int large = bar->height();
+    w.mnuToolBarIcons(1).userClick();
+    kvtest::qt::settle();
+    shown(16);
+    EXPECT_LT(bar->height(), large);
     w.Unload();
     ChartWindow::release();
   }
