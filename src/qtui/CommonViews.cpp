@@ -146,15 +146,15 @@ class ToolbarView final : public WidgetView {
     t_->setFloatable(false);
     setWidget(t_);
   }
-  bool followsContainer() const override { return c_.Width() <= 0; }
+  bool followsContainer() const override { return true; }
 
  private:
+  // A toolbar lies along the top of its container, as wide as it, whatever width the window gave
+  // it (the window's outer width, at design time); its height is what its buttons take, as the
+  // common control's is: the size of the pictures bound and whether captions show decide it.
   QRect placement() const override {
     QRect r = WidgetView::placement();
-    // A toolbar without a width of its own lies along the top of its container. Its height is
-    // what its buttons take, as the common control's is: the size of the pictures bound and
-    // whether captions show decide it, not the height the window gave at design time.
-    if (c_.Width() <= 0) r.setWidth(window().areaFor(c_.Container())->width());
+    r.setWidth(window().areaFor(c_.Container())->width());
     r.setHeight(t_->sizeHint().height());
     return r;
   }

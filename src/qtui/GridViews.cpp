@@ -28,6 +28,7 @@
 #include "platform/forms/Backend.h"
 #include "platform/grids/FlexGrid.h"
 #include "platform/grids/SpreadGrid.h"
+#include "qtui/CaptionRoom.h"
 #include "qtui/CellDelegate.h"
 #include "qtui/KeyMap.h"
 #include "qtui/Units.h"
@@ -402,6 +403,10 @@ class SpreadView final : public WidgetView {
   // positions (where the register's boxes go) are the view's.
   void measureFont() {
     const QFont font = table_->font();
+    // The headings take the grid's font: a heading keeps the desktop's default font otherwise,
+    // and would be measured in one font and drawn in another.
+    for (QHeaderView* heading : {table_->horizontalHeader(), table_->verticalHeader()})
+      if (heading->font() != font) heading->setFont(font);
     QFont bold = font;
     bold.setBold(true);
     const QFontMetrics plain(font);
@@ -417,10 +422,10 @@ class SpreadView final : public WidgetView {
     // Only headings and a date sample are measured, again on every redraw and cell placement: each
     // text is measured once per font.
     g_.setTextMetrics(charTwips, paddingTwips,
-                      [metrics = QFontMetrics(bold), widths = std::make_shared<std::unordered_map<std::string, int>>()](
+                      [bold, widths = std::make_shared<std::unordered_map<std::string, int>>()](
                           const std::string& text) {
                         auto [at, added] = widths->try_emplace(text, 0);
-                        if (added) at->second = toTwips(metrics.horizontalAdvance(qs(text)));
+                        if (added) at->second = toTwips(textWidth(bold, qs(text)));
                         return at->second;
                       });
   }
@@ -858,6 +863,10 @@ class FlexView final : public WidgetView {
   void syncContent() override {
     const auto d = g_.damage();
     g_.clearDamage();
+    // The frozen views draw the fixed rows and columns in the grid's font, not the desktop's.
+    for (QTableView* frozen : {top_, left_, corner_})
+      if (frozen->font() != table_->font()) frozen->setFont(table_->font());
+    measureFont();
     table_->setShowGrid(g_.GridLines() != 0);
     if (d.layout || model_.rowCount() != g_.Rows() || model_.columnCount() != g_.Cols()) {
       model_.reset();
@@ -867,6 +876,8 @@ class FlexView final : public WidgetView {
       layoutFrozen();
     } else if (d.cells) {
       model_.allChanged();
+      // A heading's new text or face may widen its column (FlexGrid::effectiveColWidth).
+      if (widthsChanged()) layoutFrozen();
     }
     showCurrent();
     syncEditor();
@@ -874,6 +885,34 @@ class FlexView final : public WidgetView {
   }
 
  private:
+  // The grid widens a column to its heading texts measured here, in the font they are drawn in,
+  // with the margins the cells keep.
+  void measureFont() {
+    const QFont font = table_->font();
+    if (font == measuredFont_) return;
+    measuredFont_ = font;
+    QStyle* style = table_->style();
+    const int margin = 2 * (style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, table_) + 1);
+    const int check = style->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, table_) + margin;
+    QFont bold = font;
+    bold.setBold(true);
+    g_.setTextMetrics(
+        [plain = font, bold, widths = std::make_shared<std::unordered_map<std::string, int>>()](const std::string& text,
+                                                                                                 bool isBold) {
+          auto [at, added] = widths->try_emplace((isBold ? "b" : "p") + text, 0);
+          if (added) at->second = toTwips(textWidth(isBold ? bold : plain, qs(text)));
+          return at->second;
+        },
+        toTwips(margin), toTwips(check));
+  }
+
+  bool widthsChanged() const {
+    if (laidOutWidths_.size() != static_cast<std::size_t>(g_.Cols())) return true;
+    for (int c = 0; c < g_.Cols(); ++c)
+      if (laidOutWidths_[static_cast<std::size_t>(c)] != g_.effectiveColWidth(c)) return true;
+    return false;
+  }
+
   // The program opened or ended an edit session: the cell's editor opens or closes with it.
   void syncEditor() {
     QWidget* editor = delegate_->editor();
@@ -949,6 +988,8 @@ class FlexView final : public WidgetView {
       down->setColumnWidth(c, toPixels(width));
       atTop->setColumnWidth(c, toPixels(width));
     }
+    laidOutWidths_.resize(static_cast<std::size_t>(g_.Cols()));
+    for (int c = 0; c < g_.Cols(); ++c) laidOutWidths_[static_cast<std::size_t>(c)] = g_.effectiveColWidth(c);
     frozenHeight_ = frozenWidth_ = 0;
     for (int r = 0; r < fixedRows; ++r)
       if (!g_.RowHidden(r)) frozenHeight_ += toPixels(g_.RowHeight(r));
@@ -985,6 +1026,8 @@ class FlexView final : public WidgetView {
   QTableView* corner_ = nullptr;
   int frozenWidth_ = 0, frozenHeight_ = 0;
   FlexDelegate* delegate_;
+  QFont measuredFont_;
+  std::vector<int> laidOutWidths_;  // the columns' widths (twips) when the views were laid out
   bool userMoving_ = false;
   bool closingSession_ = false;
 };

@@ -31,6 +31,7 @@
 #include "platform/forms/Menu.h"
 #include "platform/runtime/Clock.h"
 #include "platform/runtime/RuntimeError.h"
+#include "qtui/CaptionRoom.h"
 #include "qtui/CommonDialogs.h"
 #include "qtui/Dragging.h"
 #include "qtui/FormWindow.h"
@@ -77,6 +78,13 @@ QMessageBox::Icon iconFor(int style) {
     case mb::Information: return QMessageBox::Information;
     default: return QMessageBox::NoIcon;
   }
+}
+
+// The widest a message box's line of text grows before it wraps: half the screen, at most 500
+// pixels, as the message box itself reckons it.
+int boxTextWidth() {
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  return std::min(500, (screen ? screen->availableGeometry().width() : 1024) / 2);
 }
 
 Qt::CursorShape cursorFor(int pointer) {
@@ -149,7 +157,9 @@ int QtBackend::MsgBox(const std::string& prompt, int style, const std::string& t
   QMessageBox box(QApplication::activeWindow());
   box.setWindowTitle(qs(title));
   box.setTextFormat(Qt::PlainText);
-  box.setText(displayText(prompt));
+  // The box wraps its text at blanks; a word wider than half the screen (a long name typed
+  // without one) gets break points, or it would make the box wider than the screen.
+  box.setText(breakLongWords(displayText(prompt), box.font(), boxTextWidth()));
   box.setIcon(iconFor(style));
   auto buttons = buttonsFor(style);
   std::vector<QPushButton*> made;
@@ -181,7 +191,7 @@ bool QtBackend::InputBox(const std::string& prompt, const std::string& title, co
   QInputDialog dlg(QApplication::activeWindow());
   dlg.setInputMode(QInputDialog::TextInput);
   dlg.setWindowTitle(qs(title));
-  dlg.setLabelText(displayText(prompt));
+  dlg.setLabelText(breakLongWords(displayText(prompt), dlg.font(), boxTextWidth()));
   dlg.setTextValue(qs(defaultText));
   if (dlg.exec() != QDialog::Accepted) return false;
   answer = ss(dlg.textValue());

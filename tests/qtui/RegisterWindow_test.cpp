@@ -56,31 +56,9 @@ namespace col = Register::col;
 class QtRegisterWindow : public ::testing::Test {
  protected:
   void SetUp() override { kvtest::qt::prepareDemoStart(ledger, windows); }
-  void TearDown() override {
-    RegisterWindow::release();
-    kvtest::qt::settle();
-    kvtest::ResetRegisterModules();
-    StatementLoader::reset();
-    kv::SetProgramEndHandler(nullptr);
-    kv::resetFolders();
-  }
+  void TearDown() override { kvtest::qt::endProgram(); }
   // The program entry with the host's words; the file-selection window's Load takes the statement.
-  RegisterWindow& start() {
-    QTimer::singleShot(0, [] {
-      auto* selection = dynamic_cast<FileSelectionWindow*>(kv::ActiveForm());
-      ASSERT_NE(selection, nullptr);
-      selection->cmdKVPrices(4).userClick();
-    });
-    // The summary that follows the load is closed.
-    kvtest::qt::whenFormShown("frmKVSum", [](kv::Form& f) { static_cast<SummaryWindow&>(f).cmdKVSum(1).userClick(); });
-    ProgramStart::Main(std::to_string(ledger.demo().checking) + " 3 1 2024", "korvane");
-    EXPECT_TRUE(RegisterWindow::exists());
-    RegisterWindow& w = RegisterWindow::instance();
-    // Offscreen, no window is active until one is made so: the keys then reach the focused widget.
-    QApplication::setActiveWindow(ui.windowOf(w));
-    kvtest::qt::settle();
-    return w;
-  }
+  RegisterWindow& start() { return kvtest::qt::startOnDemo(ui, ledger.demo().checking, "korvane"); }
   QTableView* tableOf(const kv::SpreadGrid& grid) {
     return dynamic_cast<QTableView*>(ui.windowOf(grid.form())->viewFor(grid)->widget());
   }
