@@ -85,6 +85,21 @@ void runQueuedTableLayout(QTableView& table) {
   }
 }
 
+// Makes the index the table's current cell, and the only one selected (or the block from it to
+// `to`), as the program's move, not the user's: the table draws the cells left and reached and its
+// headings' highlight again, as for any move, but does not scroll to the cell, since the program
+// scrolls its grids itself (TopRow, LeftCol), and the keys held (Ctrl of the Ctrl+U that moved)
+// add nothing to the selection. The view ignores the signals meanwhile (quietly).
+void moveCurrent(QTableView& table, const QModelIndex& index, const QModelIndex& to) {
+  QItemSelectionModel::SelectionFlags select = QItemSelectionModel::ClearAndSelect;
+  if (table.selectionBehavior() == QAbstractItemView::SelectRows) select |= QItemSelectionModel::Rows;
+  const bool scrolls = table.hasAutoScroll();
+  table.setAutoScroll(false);
+  table.selectionModel()->setCurrentIndex(index, select);
+  if (to.isValid() && to != index) table.selectionModel()->select(QItemSelection(index, to), select);
+  table.setAutoScroll(scrolls);
+}
+
 // ---------------------------------------------------------------- spreadsheet grid
 
 // The rectangle around the selected cells (model rows and columns); false when nothing is selected.
@@ -217,6 +232,23 @@ class SpreadModel final : public QAbstractTableModel {
 class SpreadDelegate final : public CellDelegate {
  public:
   SpreadDelegate(SpreadGrid& g, QObject* parent) : CellDelegate(parent), g_(g) {}
+  // The active cell alone is no selection: while another control has the focus it is drawn plain,
+  // not taken for a highlight left behind. A block or rows the user selected stay highlighted.
+  void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& i) const override {
+    const auto* view = qobject_cast<const QAbstractItemView*>(option.widget);
+    if ((option.state & QStyle::State_Selected) && view && !view->hasFocus() && view->selectionModel()) {
+      const QItemSelection selected = view->selectionModel()->selection();
+      if (selected.size() == 1 && selected.front().width() == 1 && selected.front().height() == 1) {
+        QStyleOptionViewItem plain = option;
+        plain.state &= ~QStyle::State_Selected;
+        // The table has drawn the row's panel highlighted under the cell already.
+        p->fillRect(option.rect, option.palette.brush(QPalette::Base));
+        CellDelegate::paint(p, plain, i);
+        return;
+      }
+    }
+    CellDelegate::paint(p, option, i);
+  }
   QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& o, const QModelIndex& i) const override {
     const auto& f = g_.cellFormat(i.column() + 1, i.row() + 1);
     if (f.type != spread::TypeComboBox) return QStyledItemDelegate::createEditor(parent, o, i);
@@ -476,11 +508,7 @@ class SpreadView final : public WidgetView {
   }
   void showActive() {
     QModelIndex i = model_.index(g_.ActiveRow() - 1, g_.ActiveCol() - 1);
-    if (i.isValid() && table_->currentIndex() != i) {
-      bool was = table_->selectionModel()->blockSignals(true);
-      table_->setCurrentIndex(i);
-      table_->selectionModel()->blockSignals(was);
-    }
+    if (i.isValid() && table_->currentIndex() != i) quietly([&] { moveCurrent(*table_, i, {}); });
   }
   void reportSelection() {
     if (g_.OperationMode() >= spread::OpRow) {
@@ -942,22 +970,14 @@ class FlexView final : public WidgetView {
     QModelIndex i = model_.index(g_.Row(), std::max(0, g_.Col()));
     if (!i.isValid()) {
       // No current row: nothing is highlighted.
-      if (g_.Row() < 0) {
-        const bool was = table_->selectionModel()->blockSignals(true);
-        table_->selectionModel()->clear();
-        table_->selectionModel()->blockSignals(was);
-      }
+      if (g_.Row() < 0) quietly([&] { table_->selectionModel()->clear(); });
       return;
     }
     // While the user moves the current cell (a click, a drag) the widget's own selection stands;
     // it reaches the model through selectionChanged.
     if (userMoving_ && table_->currentIndex() == i) return;
-    bool was = table_->selectionModel()->blockSignals(true);
-    table_->setCurrentIndex(i);
-    QModelIndex to = model_.index(g_.RowSel(), std::max(0, g_.ColSel()));
-    if (to.isValid() && to != i)
-      table_->selectionModel()->select(QItemSelection(i, to), QItemSelectionModel::ClearAndSelect);
-    table_->selectionModel()->blockSignals(was);
+    const QModelIndex to = model_.index(g_.RowSel(), std::max(0, g_.ColSel()));
+    quietly([&] { moveCurrent(*table_, i, to); });
   }
 
   // Each view shows its part of the sheet: the table the scrolling cells, top_ the fixed rows,

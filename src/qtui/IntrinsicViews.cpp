@@ -374,9 +374,22 @@ class OptionView final : public ChoiceView<OptionButton, QRadioButton, QStyle::S
 
 // --- Frame ---
 
+// A frame without a border draws nothing of its own; its controls lie on it. (A style sheet would
+// do the same, but would hand every control inside it to Qt's style-sheet style, which draws the
+// grids' cells its own way: the active cell of an unfocused grid stayed highlighted.)
+class FrameBox final : public QGroupBox {
+ public:
+  bool bordered = true;
+
+ protected:
+  void paintEvent(QPaintEvent* e) override {
+    if (bordered) QGroupBox::paintEvent(e);
+  }
+};
+
 class FrameView final : public WidgetView {
  public:
-  FrameView(Frame& c, FormWindow& w) : WidgetView(c, w), c_(c), g_(new QGroupBox) { setWidget(g_); }
+  FrameView(Frame& c, FormWindow& w) : WidgetView(c, w), c_(c), g_(new FrameBox) { setWidget(g_); }
 
  private:
   bool passiveMouse() const override { return true; }
@@ -397,10 +410,13 @@ class FrameView final : public WidgetView {
     bool bordered = c_.BorderStyle() != 0;
     g_->setTitle(bordered ? caption(c_.Caption()) : QString());
     g_->setFlat(!bordered);
-    g_->setStyleSheet(bordered ? QString() : QStringLiteral("QGroupBox { border: none; margin: 0; padding: 0; }"));
+    if (g_->bordered != bordered) {
+      g_->bordered = bordered;
+      g_->update();
+    }
   }
   Frame& c_;
-  QGroupBox* g_;
+  FrameBox* g_;
 };
 
 // --- Image ---

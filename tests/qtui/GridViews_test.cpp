@@ -11,6 +11,8 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QMouseEvent>
+#include <QPaintEvent>
+#include <QRegion>
 #include <QScrollBar>
 #include <QTableView>
 #include <QToolTip>
@@ -679,6 +681,39 @@ TEST(GridViews, HeadingsShowWholeInTheGridsFont) {
   std::string all;
   for (const std::string& line : kvtest::qt::WhatIsCut(ui, f)) all += line + "\n";
   EXPECT_EQ(all, "");
+}
+
+}  // namespace
+
+namespace {
+
+// The program moves the active cell: the cell it leaves is drawn again without its highlight, in
+// both kinds of grid, at once, not at the user's next move.
+TEST(GridViews, AMoveOfTheProgramTakesTheHighlightAlong) {
+  App();
+  qt::QtBackend ui;
+  GridForm f;
+  f.flex.FixedRows = 1;
+  f.Show();
+  kvtest::qt::settle();
+  QTableView* grid = tableOf(ui, f, 5);
+  QTableView* list = tableOf(ui, f, 3);
+  ASSERT_NE(grid, nullptr);
+  ASSERT_NE(list, nullptr);
+  f.grd.SetActiveCell(2, 1);
+  f.flex.Row = 1;
+  f.flex.Col = 1;
+  kvtest::qt::settle();
+  const QRect cell = grid->visualRect(grid->model()->index(0, 1));
+  const QRect row = list->visualRect(list->model()->index(1, 1));
+  kvtest::qt::PaintRecorder gridPaints(grid->viewport()), listPaints(list->viewport());
+  f.grd.SetActiveCell(4, 3);
+  f.flex.Row = 2;
+  kvtest::qt::settle();
+  EXPECT_FALSE(grid->selectionModel()->isSelected(grid->model()->index(0, 1)));
+  EXPECT_TRUE(gridPaints.drawn.contains(cell));
+  EXPECT_FALSE(list->selectionModel()->isSelected(list->model()->index(1, 1)));
+  EXPECT_TRUE(listPaints.drawn.contains(row));
 }
 
 }  // namespace

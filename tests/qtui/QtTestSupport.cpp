@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QTableView>
 #include <QPushButton>
 #include <QTimer>
@@ -134,6 +135,13 @@ QTableView* viewShowing(QTableView* table, const QModelIndex& index) {
 void settle() {
   QCoreApplication::processEvents();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+PaintRecorder::PaintRecorder(QWidget* w) { w->installEventFilter(this); }
+
+bool PaintRecorder::eventFilter(QObject*, QEvent* e) {
+  if (e->type() == QEvent::Paint) drawn += static_cast<QPaintEvent*>(e)->region();
+  return false;
 }
 
 QWidget* widgetOf(kv::qt::QtBackend& ui, const kv::Control& c) {

@@ -6,6 +6,7 @@
 #include <QEvent>
 #include <QMessageBox>
 #include <QModelIndex>
+#include <QRegion>
 #include <QTableView>
 #include <QString>
 #include <QTimer>
@@ -75,6 +76,15 @@ class EventCount : public QObject {
 
  private:
   QEvent::Type type_;
+};
+// Records the parts of a widget drawn from now on.
+class PaintRecorder : public QObject {
+ public:
+  explicit PaintRecorder(QWidget* w);
+  QRegion drawn;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* e) override;
 };
 // The widget that draws a control of a shown window; null while none does.
 QWidget* widgetOf(kv::qt::QtBackend& ui, const kv::Control& c);

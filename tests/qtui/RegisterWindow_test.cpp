@@ -257,6 +257,24 @@ TEST_F(QtRegisterWindow, TheChartOfAccountsAddsTheAccountTheRowAskedFor) {
   ChartWindow::release();
 }
 
+// Ctrl+U goes to the next unresolved row: the cell it leaves loses its highlight at once, not at
+// the user's next move.
+TEST_F(QtRegisterWindow, CtrlUTakesTheHighlightToTheUnresolvedRow) {
+  RegisterWindow& w = start();
+  QTableView* table = tableOf(w.grdKVTrn);
+  table->setFocus();
+  kvtest::qt::settle();
+  const QModelIndex left = table->currentIndex();
+  ASSERT_TRUE(left.isValid());
+  const QRect cell = table->visualRect(left);
+  kvtest::qt::PaintRecorder paints(table->viewport());
+  key(Qt::Key_U, Qt::ControlModifier);
+  EXPECT_EQ(w.grdKVTrn.ActiveCol(), col::AccountName);
+  EXPECT_EQ(table->currentIndex(), table->model()->index(w.grdKVTrn.ActiveRow() - 1, col::AccountName - 1));
+  EXPECT_FALSE(table->selectionModel()->isSelected(left));
+  EXPECT_TRUE(paints.drawn.contains(cell));
+}
+
 // Mouse work on the real window: a header double-click sorts, the splitter drags the split, and
 // the views, the split and the column widths come back after a restart.
 TEST_F(QtRegisterWindow, HeadingsSortTheSplitterDragsAndPreferencesComeBack) {
