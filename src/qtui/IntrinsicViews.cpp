@@ -374,16 +374,35 @@ class OptionView final : public ChoiceView<OptionButton, QRadioButton, QStyle::S
 
 // --- Frame ---
 
-// A frame without a border draws nothing of its own; its controls lie on it. (A style sheet would
-// do the same, but would hand every control inside it to Qt's style-sheet style, which draws the
-// grids' cells its own way: the active cell of an unfocused grid stayed highlighted.)
+// A frame's border runs through the middle of its caption, as the windows were laid out for: a
+// control a few twips below the frame's top lies inside the border, where Qt's group box, whose
+// border runs below its caption, would cross it. A frame without a border draws nothing of its
+// own; its controls lie on it. (A style sheet could hide the border, but would hand every control
+// inside to Qt's style-sheet style, which draws the grids' cells its own way.)
 class FrameBox final : public QGroupBox {
  public:
   bool bordered = true;
 
  protected:
-  void paintEvent(QPaintEvent* e) override {
-    if (bordered) QGroupBox::paintEvent(e);
+  void paintEvent(QPaintEvent*) override {
+    if (!bordered) return;
+    constexpr int kCaptionLeft = 6;  // pixels from the frame's left edge to the caption's gap
+    QPainter p(this);
+    const QString text = title();
+    const QFontMetrics fm(font());
+    // The style's own group-box frame always starts below a caption: the border is drawn here, in
+    // the colour of the style's frames.
+    const QRect border = rect().adjusted(0, text.isEmpty() ? 0 : fm.height() / 2, -1, -1);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(palette().color(QPalette::Window).darker(140));
+    p.drawRoundedRect(QRectF(border).adjusted(0.5, 0.5, -0.5, -0.5), 2, 2);
+    p.setRenderHint(QPainter::Antialiasing, false);
+    if (text.isEmpty()) return;
+    const QRect gap(kCaptionLeft, 0, std::min(textWidth(font(), plainCaption(text)) + 4, width() - 2 * kCaptionLeft),
+                    fm.height());
+    p.fillRect(gap, palette().brush(QPalette::Window));
+    style()->drawItemText(&p, gap.adjusted(2, 0, -2, 0), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextShowMnemonic,
+                          palette(), isEnabled(), text, QPalette::WindowText);
   }
 };
 
