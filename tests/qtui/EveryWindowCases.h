@@ -1,5 +1,7 @@
 // The list of every window of the program for EveryWindow_test: how each opens from the register
-// of a started program, and the windows a case passes through on its way to it.
+// of a started program, and the windows a case passes through on its way to it. A new window joins
+// by one line in EveryWindowCases.cpp, window<Class>("Class", how the program opens it), and
+// EveryWindowList fails until it does.
 #pragma once
 
 #include <functional>
