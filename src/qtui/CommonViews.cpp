@@ -43,9 +43,13 @@ void add(ControlKind kind) {
   });
 }
 
-QIcon iconFrom(const kv::ImageList* images, int index) {
+// A picture of an image list. Toolbars and the list views that show their buttons take command
+// pictures (iconFor); a tree's pictures are files of their own.
+QIcon iconFrom(const kv::ImageList* images, int index, bool command = false) {
   if (!images || index < 1 || index > images->ListImages.Count()) return {};
-  QPixmap p = pictureFor(images->ListImages(index).Picture());
+  const std::string& name = images->ListImages(index).Picture();
+  if (command) return iconFor(name);
+  QPixmap p = pictureFor(name);
   return p.isNull() ? QIcon() : QIcon(p);
 }
 
@@ -142,14 +146,16 @@ class ToolbarView final : public WidgetView {
     t_->setFloatable(false);
     setWidget(t_);
   }
-  bool followsContainer() const override { return c_.Width() <= 0; }
+  bool followsContainer() const override { return true; }
 
  private:
+  // A toolbar lies along the top of its container, as wide as it, whatever width the window gave
+  // it (the window's outer width, at design time); its height is what its buttons take, as the
+  // common control's is: the size of the pictures bound and whether captions show decide it.
   QRect placement() const override {
     QRect r = WidgetView::placement();
-    // A toolbar without a size of its own lies along the top of its container.
-    if (c_.Width() <= 0) r.setWidth(window().areaFor(c_.Container())->width());
-    if (c_.Height() <= 0) r.setHeight(t_->sizeHint().height());
+    r.setWidth(window().areaFor(c_.Container())->width());
+    r.setHeight(t_->sizeHint().height());
     return r;
   }
   void syncContent() override {
@@ -177,7 +183,7 @@ class ToolbarView final : public WidgetView {
       a->setSeparator(b.Style() == tbrstyle::Separator);
       a->setText(displayText(b.Caption()));
       a->setToolTip(qs(b.ToolTipText().empty() ? b.Description() : b.ToolTipText()));
-      a->setIcon(iconFrom(c_.ImageList(), b.Image()));
+      a->setIcon(iconFrom(c_.ImageList(), b.Image(), true));
       a->setEnabled(b.Enabled());
       a->setVisible(b.Visible() && b.Style() != tbrstyle::Placeholder);
       bool checkable = b.Style() == tbrstyle::Check || b.Style() == tbrstyle::ButtonGroup;
@@ -189,6 +195,15 @@ class ToolbarView final : public WidgetView {
     t_->setToolButtonStyle(icons && captions ? Qt::ToolButtonTextUnderIcon
                            : icons           ? Qt::ToolButtonIconOnly
                                              : Qt::ToolButtonTextOnly);
+    // The image list bound (small or large pictures) gives the pictures' size.
+    const kv::ImageList* list = c_.ImageList();
+    const QSize iconSize = list ? QSize(std::max(1, list->ImageWidth()), std::max(1, list->ImageHeight())) : QSize(16, 16);
+    if (t_->iconSize() != iconSize) t_->setIconSize(iconSize);
+    // The window lays its controls out below the toolbar by its Height: it learns the height the
+    // buttons take now.
+    const QRect at = placement();
+    if (t_->geometry() != at) t_->setGeometry(at);
+    if (const int height = toTwips(at.height()); c_.Height() != height) c_.Height.setQuietly(height);
   }
   Toolbar& c_;
   QToolBar* t_;
@@ -497,7 +512,7 @@ class ListViewView final : public WidgetView {
       const ListItem& li = c_.ListItems(i);
       auto* item = new QTreeWidgetItem(t_);
       item->setText(0, qs(li.Text()));
-      item->setIcon(0, iconFrom(icons, li.SmallIcon() ? li.SmallIcon() : li.Icon()));
+      item->setIcon(0, iconFrom(icons, li.SmallIcon() ? li.SmallIcon() : li.Icon(), true));
       for (int col = 1; col < columns; ++col) item->setText(col, qs(li.SubItems(col)));
       if (&li == c_.SelectedItem()) t_->setCurrentItem(item);
     }

@@ -4,11 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QImage>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QTableView>
+#include <QToolBar>
 #include <QTreeWidget>
 
+#include "accounts/AccountBoxDialog.h"
 #include "accounts/ChartWindow.h"
 #include "base/Session.h"
 #include "ledger/LedgerConnection.h"
@@ -299,6 +302,75 @@ TEST(QtChartWindow, AnEditIsWrittenInTheCellItBeganInWhateverKeysFollow) {
     w.Unload();
     ChartWindow::release();
   }
+}
+
+// The chart window shown on the demo ledger, closed again when the test ends (the desktop goes
+// before the ledger).
+class QtChart : public testing::Test {
+ protected:
+  QtChart() {
+    w.Show();
+    kvtest::qt::settle();
+  }
+  ~QtChart() override {
+    w.Unload();
+    ChartWindow::release();
+  }
+  DemoChartLedger demo;
+  kv::qt::QtBackend ui;
+  ChartWindow& w = ChartWindow::instance();
+};
+
+// The toolbar shows a picture on every button, large at first; Small Icons shows small ones, the
+// toolbar gets lower and the chart below it moves up with it.
+TEST_F(QtChart, TheToolbarShowsPicturesLargeOrSmall) {
+  auto* bar = dynamic_cast<QToolBar*>(kvtest::qt::widgetOf(ui, w.tbrToolbar));
+  ASSERT_NE(bar, nullptr);
+  const auto shown = [&](int size) {
+    EXPECT_EQ(bar->iconSize(), QSize(size, size));
+    EXPECT_EQ(bar->toolButtonStyle(), Qt::ToolButtonTextUnderIcon);
+    for (QAction* a : bar->actions()) {
+      if (a->isSeparator()) continue;
+      EXPECT_FALSE(a->icon().isNull()) << a->text().toStdString();
+    }
+    EXPECT_EQ(w.tbrToolbar.Height(), bar->height() * 15);
+    EXPECT_EQ(w.fraCOA.Top(), w.tbrToolbar.Top() + w.tbrToolbar.Height());
+  };
+  shown(24);
+  const int large = bar->height();
+  w.mnuToolBarIcons(1).userClick();
+  kvtest::qt::settle();
+  shown(16);
+  EXPECT_LT(bar->height(), large);
+}
+
+// An account added under a category, with the tree holding the focus: the grid's active cell, on
+// row 1 before and after, is drawn plain, not as a highlight left behind by the grid.
+TEST_F(QtChart, AnAddedAccountLeavesNoHighlightInTheGrid) {
+  auto* grid = dynamic_cast<QTableView*>(kvtest::qt::widgetOf(ui, w.grdAcct));
+  ASSERT_NE(grid, nullptr);
+  kv::Node* category = nullptr;
+  for (const auto& n : w.tvwCOA.Nodes)
+    if (!category && n->Key().rfind("C_", 0) == 0 && n->Children() > 1) category = n.get();
+  ASSERT_NE(category, nullptr);
+  w.tvwCOA.userClickNode(*category);
+  w.Timer1.fire();
+  kvtest::qt::settle();
+  ASSERT_EQ(w.grdAcct.ActiveRow(), 1);
+  kvtest::qt::whenFormShown("frmActBox", [](kv::Form& box) {
+    auto& accountBox = static_cast<AccountBoxDialog&>(box);
+    accountBox.cboActBox.Text = "GARDEN TOOLS";
+    accountBox.cmdActBox(AccountBoxDialog::OkButton).userClick();
+  });
+  w.mnuAdd.userClick();
+  if (w.Timer1.running()) w.Timer1.fire();
+  kvtest::qt::settle();
+  ASSERT_TRUE(w.tvwCOA.Nodes.exists("A_GARDEN TOOLS"));
+  ASSERT_FALSE(grid->hasFocus());
+  // Row 1's name cell looks as row 2's does.
+  const QRect first = grid->visualRect(grid->model()->index(0, 0)), second = grid->visualRect(grid->model()->index(1, 0));
+  const QImage drawn = grid->viewport()->grab().toImage();
+  EXPECT_EQ(drawn.pixelColor(first.left() + 2, first.center().y()), drawn.pixelColor(second.left() + 2, second.center().y()));
 }
 
 }  // namespace

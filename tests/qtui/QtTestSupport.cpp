@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QTableView>
 #include <QPointer>
 #include <QPushButton>
@@ -18,7 +19,12 @@
 
 #include "platform/forms/Form.h"
 #include "platform/runtime/Folders.h"
+#include "import/FileSelectionWindow.h"
+#include "import/StatementLoader.h"
 #include "platform/runtime/ProgramEnd.h"
+#include "posting/SummaryWindow.h"
+#include "program/ProgramStart.h"
+#include "program/RegisterWindow.h"
 #include "qtui/FormWindow.h"
 #include "qtui/QtBackend.h"
 #include "qtui/WidgetView.h"
@@ -37,6 +43,12 @@ void quietHandler(QtMsgType type, const QMessageLogContext& ctx, const QString& 
 }  // namespace
 
 void prepareDemoStart(kvtest::TempLedger& ledger, kvtest::TempFolder& windows) {
+  hostledger::DemoOptions demo;
+  demo.year = 2024;
+  prepareDemoStart(ledger, windows, demo);
+}
+
+void prepareDemoStart(kvtest::TempLedger& ledger, kvtest::TempFolder& windows, const hostledger::DemoOptions& demo) {
   kv::SetAppPath(ledger.folder().path());
   kv::SetWindowsFolder(windows.path());
   ledger.writeHvsqlIni();
@@ -48,10 +60,32 @@ void prepareDemoStart(kvtest::TempLedger& ledger, kvtest::TempFolder& windows) {
   EntityTable::reset();
   kv::SetProgramEndHandler([] { throw kv::ProgramEnded(); });
   kvtest::ResetRegisterModules();
-  hostledger::DemoOptions demo;
-  demo.year = 2024;
   hostledger::WriteDemoStatement(ledger.folder().file("statements"), demo);
   hostledger::WriteDemoProgramSettings(ledger.folder().path(), ledger.folder().file("statements"), demo, ledger.demo());
+}
+
+RegisterWindow& startOnDemo(kv::qt::QtBackend& ui, long journal, const std::string& program) {
+  QTimer::singleShot(0, [] {
+    auto* selection = dynamic_cast<FileSelectionWindow*>(kv::ActiveForm());
+    ASSERT_NE(selection, nullptr);
+    selection->cmdKVPrices(4).userClick();
+  });
+  whenFormShown("frmKVSum", [](kv::Form& f) { static_cast<SummaryWindow&>(f).cmdKVSum(1).userClick(); });
+  ProgramStart::Main(std::to_string(journal) + " 3 1 2024", program);
+  EXPECT_TRUE(RegisterWindow::exists());
+  RegisterWindow& w = RegisterWindow::instance();
+  QApplication::setActiveWindow(ui.windowOf(w));
+  settle();
+  return w;
+}
+
+void endProgram() {
+  RegisterWindow::release();
+  settle();
+  kvtest::ResetRegisterModules();
+  StatementLoader::reset();
+  kv::SetProgramEndHandler(nullptr);
+  kv::resetFolders();
 }
 
 QApplication& App() {
@@ -102,6 +136,13 @@ QTableView* viewShowing(QTableView* table, const QModelIndex& index) {
 void settle() {
   QCoreApplication::processEvents();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+PaintRecorder::PaintRecorder(QWidget* w) { w->installEventFilter(this); }
+
+bool PaintRecorder::eventFilter(QObject*, QEvent* e) {
+  if (e->type() == QEvent::Paint) drawn += static_cast<QPaintEvent*>(e)->region();
+  return false;
 }
 
 QWidget* widgetOf(kv::qt::QtBackend& ui, const kv::Control& c) {

@@ -21,6 +21,10 @@ constexpr int kDefaultCols = 500;
 constexpr double kDefaultColWidth = 9.0;       // characters
 constexpr double kDefaultHeadingWidth = 4.0;   // characters
 constexpr double kDefaultRowHeight = 255.0;    // twips
+
+// A row or column takes whole pixels on the screen: the twips it is placed by are those, so cells
+// placed by summing rows (the register's boxes) stay on their rows however many lie above.
+int wholePixels(double twips) { return static_cast<int>(std::lround(twips / TwipsPerPixel)) * TwipsPerPixel; }
 constexpr int kFormulaDepth = 32;
 
 // Whether the text is `lowerCase` in any ASCII case.
@@ -1013,12 +1017,32 @@ void SpreadGrid::setTextMetrics(int charTwips, int paddingTwips, std::function<i
 
 int SpreadGrid::ColumnTwips(int col) const {
   const int twips = ColWidthToTwips(getColWidth(col));
-  if (twips == 0 || !textTwips_ || col < 1) return twips;
-  int needed = textTwips_(headingText(col, 0));
-  if (cellFormat(col, 1).type == spread::TypeDate) needed = std::max(needed, textTwips_("00/00/0000"));
-  return std::max(twips, needed + paddingTwips_);
+  if (twips == 0 || !textTwips_ || col < 0) return wholePixels(twips);
+  int needed = 0;
+  if (col == 0) {
+    needed = rowHeadingTwips();
+  } else {
+    needed = textTwips_(headingText(col, 0));
+    if (cellFormat(col, 1).type == spread::TypeDate) needed = std::max(needed, textTwips_("00/00/0000"));
+  }
+  // A width a text asks for is rounded up: a pixel less would cut it.
+  const int textTwips = (needed + paddingTwips_ + TwipsPerPixel - 1) / TwipsPerPixel * TwipsPerPixel;
+  return std::max(wholePixels(twips), textTwips);
 }
-int SpreadGrid::RowHeightToTwips(int row) const { return static_cast<int>(std::lround(getRowHeight(row))); }
+
+// The widest row heading: the last row's number (digits are all as wide), or a text a row was
+// given. Kept until the rows or their headings change: the register asks for it for every cell
+// it places, and a statement has thousands of rows.
+int SpreadGrid::rowHeadingTwips() const {
+  if (rowHeadingCache_ >= 0) return rowHeadingCache_;
+  int widest = textTwips_(std::to_string(std::max(1, getMaxRows())));
+  if (cols_[0].heldText)
+    for (int r = 1; r <= getMaxRows(); ++r)
+      if (const Cell* cell = cellAt(0, r); cell && !cell->text.empty())
+        widest = std::max(widest, textTwips_(std::string(cell->text.view())));
+  return rowHeadingCache_ = widest;
+}
+int SpreadGrid::RowHeightToTwips(int row) const { return wholePixels(getRowHeight(row)); }
 
 void SpreadGrid::setReDraw(const bool& v) {
   redraw_ = v;
@@ -1689,11 +1713,13 @@ void SpreadGrid::userSelectRows(const std::vector<int>& rows) {
 
 void SpreadGrid::touchLayout() {
   damage_.layout = damage_.rows = true;
+  rowHeadingCache_ = -1;
   notifyView();
 }
 
 void SpreadGrid::touchLayoutKeepingRows() {
   damage_.layout = true;
+  rowHeadingCache_ = -1;
   notifyView();
 }
 
