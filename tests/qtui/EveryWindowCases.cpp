@@ -280,7 +280,19 @@ std::vector<WindowCase> all() {
                                  }),
       window<ClosedPeriodDialog>("ClosedPeriodDialog",
                                  [](RegisterWindow&) {
+                                   // Filled as its caller fills it, with the longest month closed
+                                   // and so captioned "September  (Closed)".
+                                   const char* const months[] = {"&January", "&February", "Ma&rch",   "&April",
+                                                                 "Ma&y",     "J&une",     "Ju&ly",    "Au&gust",
+                                                                 "&September", "&October", "&November", "&December"};
                                    ClosedPeriodDialog d;
+                                   d.Load();
+                                   d.cboYear.AddItem("2024");
+                                   d.cboYear.Text = "2024";
+                                   d.cboYear.Tag = "2024";
+                                   for (int i = 1; i <= 12; ++i) d.optMth(i).Tag = months[i - 1];
+                                   d.optOpenClosed(2).Value = true;
+                                   d.optMth(9).Value = true;
                                    d.Show(kv::vbModal);
                                  }),
       // Payees.
