@@ -1041,6 +1041,27 @@ void SpreadGrid::setSortKeyOrder(int i, const int& v) {
   if (i >= 1 && i <= 3) sortOrders_[i - 1] = v;
 }
 
+void SpreadGrid::ShowCell(int col, int row) {
+  // Whether the cell's far edge lies within the grid's size, counted from the top-left cell; a
+  // grid of no size yet shows everything from there.
+  const auto onView = [](int from, int at, int size, int heading, const auto& extent, const auto& hidden) {
+    if (at < from) return false;
+    if (size <= 0) return true;
+    int edge = heading;
+    for (int i = from; i <= at; ++i)
+      if (!hidden(i) && (edge += extent(i)) > size) return false;
+    return true;
+  };
+  if (row >= 1 && row <= getMaxRows() && !rows_[row].hidden &&
+      !onView(topRow_, row, Height(), DisplayColHeaders() ? RowHeightToTwips(0) : 0,
+              [this](int r) { return RowHeightToTwips(r); }, [this](int r) { return rows_[r].hidden; }))
+    setTopRow(row);
+  if (col >= 1 && col <= maxCols_ && !cols_[col].hidden &&
+      !onView(leftCol_, col, Width(), DisplayRowHeaders() ? ColumnTwips(0) : 0,
+              [this](int c) { return ColumnTwips(c); }, [this](int c) { return cols_[c].hidden; }))
+    setLeftCol(col);
+}
+
 void SpreadGrid::InsertRows(int row, int count) {
   int maxRows = getMaxRows();
   if (row < 1 || row > maxRows || count < 1) return;
