@@ -306,13 +306,14 @@ std::int32_t ShowAccountListWindow(const std::vector<std::int32_t>& order, std::
   AccountListWindow window;
   window.Load();
   kv::FlexGrid& grid = window.flexActList;
+  // Not drawn until filled: the rows come in without the grid being laid out for each change.
+  grid.Redraw = false;
   bool more = FillStep([&] {
     window.Caption = caption;
     grid.Rows = count + 1;
     window.lblSymbol.Caption = symbol;
   });
   const bool includeSold = window.IncludeSold();
-  grid.Redraw = false;
   for (std::int32_t i = 1; i <= count && more; ++i) {
     more = FillStep([&] {
       const CacheRow* row = RowOf(order.at(static_cast<std::size_t>(i)));
