@@ -1024,20 +1024,34 @@ class FlexView final : public WidgetView {
   // Each view shows its part of the sheet: the table the scrolling cells, top_ the fixed rows,
   // left_ the fixed columns, corner_ where both meet; the table hides the fixed rows and columns
   // and keeps margins for the frozen views. A row or column takes its size only in the views that
-  // show it: only this pass shows one again, and gives it its size then.
+  // show it: only this pass (after the model started again) shows one again, and gives it its
+  // size then. A list has thousands of rows, and each height or hidden flag given goes through a
+  // view's sections: rows are given only what differs from what their view has (the first data
+  // row's height is every row's default), and only in the views there are fixed rows or columns
+  // for (the others are not shown; a change of the fixed rows or columns lays them out anew).
   void layoutFrozen() {
     const int fixedRows = std::min(g_.FixedRows(), g_.Rows()), fixedCols = std::min(g_.FixedCols(), g_.Cols());
     QTableView* const views[] = {table_, top_, left_, corner_};
+    std::vector<QTableView*> rowViews{table_};
+    if (fixedRows > 0) rowViews.push_back(top_);
+    if (fixedCols > 0) rowViews.push_back(left_);
+    if (fixedRows > 0 && fixedCols > 0) rowViews.push_back(corner_);
+    const auto laidOut = [&](QTableView* v) { return std::find(rowViews.begin(), rowViews.end(), v) != rowViews.end(); };
+    if (fixedRows < g_.Rows())
+      for (QTableView* v : rowViews)
+        if (const int height = toPixels(g_.RowHeight(fixedRows)); v->verticalHeader()->defaultSectionSize() != height)
+          v->verticalHeader()->setDefaultSectionSize(height);
     for (int r = 0; r < g_.Rows(); ++r) {
       const bool hidden = g_.RowHidden(r);
       const bool fixed = r < fixedRows;
       QTableView* across = fixed ? top_ : table_;
       QTableView* atLeft = fixed ? corner_ : left_;
-      for (QTableView* v : views) v->setRowHidden(r, hidden || (v != across && v != atLeft));
+      for (QTableView* v : rowViews)
+        if (const bool hide = hidden || (v != across && v != atLeft); v->isRowHidden(r) != hide) v->setRowHidden(r, hide);
       if (hidden) continue;
       const int height = toPixels(g_.RowHeight(r));
-      across->setRowHeight(r, height);
-      atLeft->setRowHeight(r, height);
+      for (QTableView* v : {across, atLeft})
+        if (laidOut(v) && v->rowHeight(r) != height) v->setRowHeight(r, height);
     }
     for (int c = 0; c < g_.Cols(); ++c) {
       const int width = g_.effectiveColWidth(c);  // hidden columns are 0 wide

@@ -132,6 +132,13 @@ void WidgetView::sync() {
   --syncing_;
 }
 
+void WidgetView::contentChanged() {
+  if (dead_) return;
+  ++syncing_;
+  syncContent();
+  --syncing_;
+}
+
 QRect WidgetView::placement() const {
   return rectFromTwips(control_.Left(), control_.Top(), control_.Width(), control_.Height());
 }

@@ -59,6 +59,8 @@ class WidgetView : public QObject, public ControlView {
   // Parents the widget in its container and shows the model's state.
   void place();
   void sync() final;
+  // Shows what the control holds again (syncContent), leaving the common properties as they are.
+  void contentChanged() final;
   // The control or its window is gone.
   void detach();
 

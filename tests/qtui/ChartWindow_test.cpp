@@ -14,6 +14,7 @@
 #include "accounts/AccountBoxDialog.h"
 #include "accounts/ChartWindow.h"
 #include "base/Session.h"
+#include "dialogs/FindDialog.h"
 #include "ledger/LedgerConnection.h"
 #include "ledger/QueryRunner.h"
 #include "ledger/tables/AccountsTable.h"
@@ -62,190 +63,210 @@ struct DemoChartLedger {
   kvtest::TempFolder windows;
 };
 
-// The window shown, its grid listing the first category that has accounts as a click on it lists
-// it: the grid's table (null without one) and the category's first account.
-QTableView* showFirstCategory(kv::qt::QtBackend& ui, ChartWindow& w, std::int32_t& account) {
-  w.Show();
-  kvtest::qt::settle();
-  kv::Node* category = nullptr;
-  for (const auto& n : w.tvwCOA.Nodes)
-    if (!category && n->Key().rfind("C_", 0) == 0 && n->Children() >= 1) category = n.get();
-  if (!category) return nullptr;
-  account = ChartIndexTable::COAIndexArrays().groups[static_cast<std::size_t>(std::stoi(category->children()[0]->Tag()))];
-  w.tvwCOA.SelectedItem(category);
-  w.tvwCOA.NodeClick(*category);
-  w.Timer1.fire();
-  kvtest::qt::settle();
-  return dynamic_cast<QTableView*>(kvtest::qt::widgetOf(ui, w.grdAcct));
-}
-
-TEST(QtChartWindow, DrawsTheDemoChartAndTheSplitterFollowsTheMouse) {
-  DemoChartLedger demo;
-  {
-    kv::qt::QtBackend ui;
-    ChartWindow& w = ChartWindow::instance();
+// The chart window shown on the desktop over the demo ledger, unloaded and ended with the scope,
+// before the desktop and the ledger go.
+struct ShownChart {
+  ShownChart() {
     w.Show();
     kvtest::qt::settle();
-    auto* tree = dynamic_cast<QTreeWidget*>(kvtest::qt::widgetOf(ui, w.tvwCOA));
-    auto* grid = dynamic_cast<QTableView*>(kvtest::qt::widgetOf(ui, w.grdAcct));
-    ASSERT_NE(tree, nullptr);
-    ASSERT_NE(grid, nullptr);
-    ASSERT_EQ(tree->topLevelItemCount(), 1);
-    EXPECT_EQ(tree->topLevelItem(0)->text(0), "Chart of Accounts");
-    EXPECT_EQ(tree->topLevelItem(0)->childCount(), 5);
-    EXPECT_EQ(grid->model()->rowCount(), 34);
-    kvtest::qt::saveShot(ui, w, "qtui_chart.png");
-
-    // A click on a class: the grid follows once the refresh timer has run.
-    QTreeWidgetItem* income = tree->topLevelItem(0)->child(3);
-    tree->setCurrentItem(income);
-    kvtest::qt::settle();
-    EXPECT_EQ(w.tvwCOA.SelectedItem()->Key(), w.tvwCOA.Nodes(1).children()[3]->Key());
-    // The refresh is armed, not run: its tick fills the grid (fired here rather than waited for).
-    ASSERT_TRUE(w.Timer1.running());
-    EXPECT_EQ(grid->model()->rowCount(), 34);
-    w.Timer1.fire();
-    kvtest::qt::settle();
-    EXPECT_EQ(grid->model()->rowCount(), 5);
-
-    QWidget* splitter = kvtest::qt::widgetOf(ui, w.picSplit);
-    ASSERT_NE(splitter, nullptr);
-    const std::int16_t before = w.SplitPercent;
-    const QPoint start = splitter->rect().center();
-    mouse(splitter, QEvent::MouseButtonPress, start, Qt::LeftButton);
-    const QPoint onGrid = grid->viewport()->mapFromGlobal(splitter->mapToGlobal(start)) + QPoint(200, 0);
-    mouse(grid->viewport(), QEvent::MouseMove, onGrid, Qt::LeftButton);
-    mouse(grid->viewport(), QEvent::MouseButtonRelease, onGrid, Qt::NoButton);
-    kvtest::qt::settle();
-    EXPECT_GT(w.SplitPercent, before);
-    EXPECT_EQ(splitter->geometry().left(), (w.picSplit.Left() + 7) / 15);  // moved on the screen too
+  }
+  ~ShownChart() {
     w.Unload();
     ChartWindow::release();
   }
+  QTreeWidget* tree() { return dynamic_cast<QTreeWidget*>(kvtest::qt::widgetOf(ui, w.tvwCOA)); }
+  QTableView* grid() { return dynamic_cast<QTableView*>(kvtest::qt::widgetOf(ui, w.grdAcct)); }
+  // The first category of the tree with at least this many accounts.
+  kv::Node* categoryWith(int accounts) {
+    for (const auto& n : w.tvwCOA.Nodes)
+      if (n->Key().rfind("C_", 0) == 0 && n->Children() >= accounts) return n.get();
+    return nullptr;
+  }
+  // The grid listing the first category that has accounts, as a click on it lists it; `account`
+  // is the category's first account.
+  QTableView* listFirstCategory(std::int32_t& account) {
+    kv::Node* category = categoryWith(1);
+    if (!category) return nullptr;
+    account = ChartIndexTable::COAIndexArrays().groups[static_cast<std::size_t>(std::stoi(category->children()[0]->Tag()))];
+    w.tvwCOA.SelectedItem(category);
+    w.tvwCOA.NodeClick(*category);
+    w.Timer1.fire();
+    kvtest::qt::settle();
+    return grid();
+  }
+  DemoChartLedger demo;
+  kv::qt::QtBackend ui;
+  ChartWindow& w = ChartWindow::instance();
+};
+
+TEST(QtChartWindow, DrawsTheDemoChartAndTheSplitterFollowsTheMouse) {
+  ShownChart chart;
+  kv::qt::QtBackend& ui = chart.ui;
+  ChartWindow& w = chart.w;
+  QTreeWidget* tree = chart.tree();
+  QTableView* grid = chart.grid();
+  ASSERT_NE(tree, nullptr);
+  ASSERT_NE(grid, nullptr);
+  ASSERT_EQ(tree->topLevelItemCount(), 1);
+  EXPECT_EQ(tree->topLevelItem(0)->text(0), "Chart of Accounts");
+  EXPECT_EQ(tree->topLevelItem(0)->childCount(), 5);
+  EXPECT_EQ(grid->model()->rowCount(), 34);
+  kvtest::qt::saveShot(ui, w, "qtui_chart.png");
+
+  // A click on a class: the grid follows once the refresh timer has run.
+  QTreeWidgetItem* income = tree->topLevelItem(0)->child(3);
+  tree->setCurrentItem(income);
+  kvtest::qt::settle();
+  EXPECT_EQ(w.tvwCOA.SelectedItem()->Key(), w.tvwCOA.Nodes(1).children()[3]->Key());
+  // The refresh is armed, not run: its tick fills the grid (fired here rather than waited for).
+  ASSERT_TRUE(w.Timer1.running());
+  EXPECT_EQ(grid->model()->rowCount(), 34);
+  w.Timer1.fire();
+  kvtest::qt::settle();
+  EXPECT_EQ(grid->model()->rowCount(), 5);
+
+  QWidget* splitter = kvtest::qt::widgetOf(ui, w.picSplit);
+  ASSERT_NE(splitter, nullptr);
+  const std::int16_t before = w.SplitPercent;
+  const QPoint start = splitter->rect().center();
+  mouse(splitter, QEvent::MouseButtonPress, start, Qt::LeftButton);
+  const QPoint onGrid = grid->viewport()->mapFromGlobal(splitter->mapToGlobal(start)) + QPoint(200, 0);
+  mouse(grid->viewport(), QEvent::MouseMove, onGrid, Qt::LeftButton);
+  mouse(grid->viewport(), QEvent::MouseButtonRelease, onGrid, Qt::NoButton);
+  kvtest::qt::settle();
+  EXPECT_GT(w.SplitPercent, before);
+  EXPECT_EQ(splitter->geometry().left(), (w.picSplit.Left() + 7) / 15);  // moved on the screen too
+}
+
+// Find in Properties for the grid's last row, below the rows shown: the view scrolls to it.
+TEST(QtChartWindow, FindInPropertiesScrollsTheHitIntoView) {
+  ShownChart chart;
+  ChartWindow& w = chart.w;
+  QTableView* grid = chart.grid();
+  ASSERT_NE(grid, nullptr);
+  const int last = w.grdAcct.MaxRows();
+  const QModelIndex hit = grid->model()->index(last - 1, 0);
+  ASSERT_FALSE(grid->viewport()->rect().intersects(grid->visualRect(hit))) << "the last row starts out of view";
+  kvtest::qt::whenShown([&](kv::Form& f) {
+    auto& find = static_cast<FindDialog&>(f);
+    find.cboFind.Text = w.grdAcct.GetText(1, last);
+    find.cmdFind(0).userClick();
+  });
+  w.mnuFindinProp.userClick();
+  kvtest::qt::settle();
+  EXPECT_EQ(w.grdAcct.ActiveRow(), last);
+  EXPECT_TRUE(grid->viewport()->rect().contains(grid->visualRect(hit))) << "the hit is on view";
 }
 
 // F2 on an account opens the label's editor in the tree; Enter renames the account in the ledger
 // and the tree shows the name as stored.
 TEST(QtChartWindow, F2RenamesTheSelectedAccount) {
-  DemoChartLedger demo;
-  {
-    kv::qt::QtBackend ui;
-    ChartWindow& w = ChartWindow::instance();
-    w.Show();
-    kvtest::qt::settle();
-    auto* tree = dynamic_cast<QTreeWidget*>(kvtest::qt::widgetOf(ui, w.tvwCOA));
-    ASSERT_NE(tree, nullptr);
-    kv::Node* account = nullptr;
-    for (const auto& n : w.tvwCOA.Nodes)
-      if (!account && n->Key().rfind("A_", 0) == 0) account = n.get();
-    ASSERT_NE(account, nullptr);
-    const std::int32_t number =
-        ChartIndexTable::COAIndexArrays().groups[static_cast<std::size_t>(std::stoi(account->Tag()))];
-    w.tvwCOA.SelectedItem(account);
-    kvtest::qt::settle();
-    tree->setFocus();
-    kvtest::qt::pressKey(tree, Qt::Key_F2);
-    kvtest::qt::settle();
-    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
-    ASSERT_NE(editor, nullptr);
-    EXPECT_EQ(editor->text().toStdString(), account->Text());
-    editor->setText("renamed by f2");
-    kvtest::qt::pressKey(editor, Qt::Key_Return);
-    kvtest::qt::settle();  // the editor commits
-    kvtest::qt::settle();  // the tree shows the name
-    EXPECT_EQ(w.tvwCOA.SelectedItem()->Text(), "RENAMED BY F2");
-    EXPECT_EQ(w.tvwCOA.SelectedItem()->Key(), "A_RENAMED BY F2");
-    EXPECT_EQ(tree->currentItem()->text(0).toStdString(), "RENAMED BY F2");
-    std::string stored;
-    AccountsTable::ACTReadName(number, stored);
-    EXPECT_EQ(kv::RTrim(stored), "RENAMED BY F2");
-    w.Unload();
-    ChartWindow::release();
-  }
+  ShownChart chart;
+  ChartWindow& w = chart.w;
+  QTreeWidget* tree = chart.tree();
+  ASSERT_NE(tree, nullptr);
+  kv::Node* account = nullptr;
+  for (const auto& n : w.tvwCOA.Nodes)
+    if (!account && n->Key().rfind("A_", 0) == 0) account = n.get();
+  ASSERT_NE(account, nullptr);
+  const std::int32_t number =
+      ChartIndexTable::COAIndexArrays().groups[static_cast<std::size_t>(std::stoi(account->Tag()))];
+  w.tvwCOA.SelectedItem(account);
+  kvtest::qt::settle();
+  tree->setFocus();
+  kvtest::qt::pressKey(tree, Qt::Key_F2);
+  kvtest::qt::settle();
+  auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+  ASSERT_NE(editor, nullptr);
+  EXPECT_EQ(editor->text().toStdString(), account->Text());
+  editor->setText("renamed by f2");
+  kvtest::qt::pressKey(editor, Qt::Key_Return);
+  kvtest::qt::settle();  // the editor commits
+  kvtest::qt::settle();  // the tree shows the name
+  EXPECT_EQ(w.tvwCOA.SelectedItem()->Text(), "RENAMED BY F2");
+  EXPECT_EQ(w.tvwCOA.SelectedItem()->Key(), "A_RENAMED BY F2");
+  EXPECT_EQ(tree->currentItem()->text(0).toStdString(), "RENAMED BY F2");
+  std::string stored;
+  AccountsTable::ACTReadName(number, stored);
+  EXPECT_EQ(kv::RTrim(stored), "RENAMED BY F2");
 }
 
 // An account pressed in the tree and let go over another account of its category moves right
 // after it, in the tree and in the stored chart order.
 TEST(QtChartWindow, ADraggedAccountMovesAfterTheAccountItIsDroppedOn) {
-  DemoChartLedger demo;
-  {
-    kv::qt::QtBackend ui;
-    ChartWindow& w = ChartWindow::instance();
-    w.Show();
-    kvtest::qt::settle();
-    auto* tree = dynamic_cast<QTreeWidget*>(kvtest::qt::widgetOf(ui, w.tvwCOA));
-    ASSERT_NE(tree, nullptr);
-    kv::Node* category = nullptr;
-    for (const auto& n : w.tvwCOA.Nodes)
-      if (!category && n->Key().rfind("C_", 0) == 0 && n->Children() >= 2) category = n.get();
-    ASSERT_NE(category, nullptr);
-    kv::Node* first = category->children()[0];
-    kv::Node* second = category->children()[1];
-    const std::string firstKey = first->Key(), secondKey = second->Key();
-    const std::int32_t account =
-        ChartIndexTable::COAIndexArrays().groups[static_cast<std::size_t>(std::stoi(first->Tag()))];
-    const int position = std::stoi(first->Tag());
-    w.tvwCOA.SelectedItem(first);
-    kvtest::qt::settle();
-    const auto itemOf = [&](const std::string& text) {
-      const auto found = tree->findItems(QString::fromStdString(text), Qt::MatchExactly | Qt::MatchRecursive);
-      return found.isEmpty() ? nullptr : found.front();
-    };
-    QTreeWidgetItem* from = itemOf(first->Text());
-    QTreeWidgetItem* onto = itemOf(second->Text());
-    ASSERT_NE(from, nullptr);
-    ASSERT_NE(onto, nullptr);
-    tree->scrollToItem(from);
-    kvtest::qt::settle();
-    const QPoint press = tree->visualItemRect(from).center();
-    mouse(tree->viewport(), QEvent::MouseButtonPress, press, Qt::LeftButton);
-    kvtest::qt::settle();
-    const QPoint drop = tree->visualItemRect(onto).center();
-    mouse(tree->viewport(), QEvent::MouseMove, drop, Qt::LeftButton);
-    kvtest::qt::settle();
-    mouse(tree->viewport(), QEvent::MouseButtonRelease, drop, Qt::NoButton);
-    kvtest::qt::settle();
-    ASSERT_TRUE(w.tvwCOA.Nodes.exists(firstKey));
-    EXPECT_EQ(w.tvwCOA.Nodes(firstKey).Previous(), &w.tvwCOA.Nodes(secondKey));
-    EXPECT_EQ(w.tvwCOA.SelectedItem()->Key(), firstKey);
-    EXPECT_EQ(ChartIndexTable::GRPIDXIndexOfAccount(account), position + 1);
-    w.Unload();
-    ChartWindow::release();
-  }
+  ShownChart chart;
+  ChartWindow& w = chart.w;
+  QTreeWidget* tree = chart.tree();
+  ASSERT_NE(tree, nullptr);
+  kv::Node* category = chart.categoryWith(2);
+  ASSERT_NE(category, nullptr);
+  kv::Node* first = category->children()[0];
+  kv::Node* second = category->children()[1];
+  const std::string firstKey = first->Key(), secondKey = second->Key();
+  const std::int32_t account =
+      ChartIndexTable::COAIndexArrays().groups[static_cast<std::size_t>(std::stoi(first->Tag()))];
+  const int position = std::stoi(first->Tag());
+  w.tvwCOA.SelectedItem(first);
+  kvtest::qt::settle();
+  const auto itemOf = [&](const std::string& text) {
+    const auto found = tree->findItems(QString::fromStdString(text), Qt::MatchExactly | Qt::MatchRecursive);
+    return found.isEmpty() ? nullptr : found.front();
+  };
+  QTreeWidgetItem* from = itemOf(first->Text());
+  QTreeWidgetItem* onto = itemOf(second->Text());
+  ASSERT_NE(from, nullptr);
+  ASSERT_NE(onto, nullptr);
+  tree->scrollToItem(from);
+  kvtest::qt::settle();
+  const QPoint press = tree->visualItemRect(from).center();
+  mouse(tree->viewport(), QEvent::MouseButtonPress, press, Qt::LeftButton);
+  kvtest::qt::settle();
+  const QPoint drop = tree->visualItemRect(onto).center();
+  mouse(tree->viewport(), QEvent::MouseMove, drop, Qt::LeftButton);
+  kvtest::qt::settle();
+  mouse(tree->viewport(), QEvent::MouseButtonRelease, drop, Qt::NoButton);
+  kvtest::qt::settle();
+  ASSERT_TRUE(w.tvwCOA.Nodes.exists(firstKey));
+  EXPECT_EQ(w.tvwCOA.Nodes(firstKey).Previous(), &w.tvwCOA.Nodes(secondKey));
+  EXPECT_EQ(w.tvwCOA.SelectedItem()->Key(), firstKey);
+  EXPECT_EQ(ChartIndexTable::GRPIDXIndexOfAccount(account), position + 1);
 }
 
 // A starting balance typed into the grid is written with the net worth; Escape in the cell puts
 // back the amount the row had and applies it.
 TEST(QtChartWindow, EscapeInAGridCellUndoesItsChange) {
-  DemoChartLedger demo;
-  {
-    kv::qt::QtBackend ui;
-    ChartWindow& w = ChartWindow::instance();
-    std::int32_t account = 0;
-    QTableView* grid = showFirstCategory(ui, w, account);
-    ASSERT_NE(grid, nullptr);
-    const auto cell = [&] { return grid->model()->index(0, 2).data().toString().toStdString(); };
-    const std::string before = cell();
-    const double stored = w.Caches.account(account).startBalance;
-    kvtest::qt::click(grid->viewport(), grid->visualRect(grid->model()->index(0, 2)).center());
-    kvtest::qt::settle();
-    grid->edit(grid->model()->index(0, 2));
-    auto* editor = qobject_cast<QLineEdit*>(grid->focusWidget());
-    ASSERT_NE(editor, nullptr);
-    editor->setText("1234.56");
-    kvtest::qt::pressKey(editor, Qt::Key_Return);
-    kvtest::qt::settle();
-    EXPECT_EQ(cell(), "1,234.56");
-    EXPECT_EQ(w.Caches.account(account).startBalance, 123456);
-    grid->setFocus();
-    kvtest::qt::pressKey(grid, Qt::Key_Escape);
-    kvtest::qt::settle();
-    EXPECT_EQ(cell(), before);
-    EXPECT_EQ(w.Caches.account(account).startBalance, stored);
-    w.Unload();
-    ChartWindow::release();
-  }
+  ShownChart chart;
+  ChartWindow& w = chart.w;
+  QTableView* grid = chart.grid();
+  ASSERT_NE(grid, nullptr);
+  kv::Node* category = chart.categoryWith(1);
+  ASSERT_NE(category, nullptr);
+  const std::int32_t account =
+      ChartIndexTable::COAIndexArrays().groups[static_cast<std::size_t>(std::stoi(category->children()[0]->Tag()))];
+  w.tvwCOA.SelectedItem(category);
+  w.tvwCOA.NodeClick(*category);
+  w.Timer1.fire();
+  kvtest::qt::settle();
+  const auto cell = [&] { return grid->model()->index(0, 2).data().toString().toStdString(); };
+  const std::string before = cell();
+  const double stored = w.Caches.account(account).startBalance;
+  kvtest::qt::click(grid->viewport(), grid->visualRect(grid->model()->index(0, 2)).center());
+  kvtest::qt::settle();
+  grid->edit(grid->model()->index(0, 2));
+  auto* editor = qobject_cast<QLineEdit*>(grid->focusWidget());
+  ASSERT_NE(editor, nullptr);
+  editor->setText("1234.56");
+  kvtest::qt::pressKey(editor, Qt::Key_Return);
+  kvtest::qt::settle();
+  EXPECT_EQ(cell(), "1,234.56");
+  EXPECT_EQ(w.Caches.account(account).startBalance, 123456);
+  grid->setFocus();
+  kvtest::qt::pressKey(grid, Qt::Key_Escape);
+  kvtest::qt::settle();
+  EXPECT_EQ(cell(), before);
+  EXPECT_EQ(w.Caches.account(account).startBalance, stored);
 }
+
 
 // Key sequences on a Starting Balance cell as the desktop's table takes them: an edit begun
 // there is written there (Ctrl+A selects the editor's text rather than going to the Name cell;
@@ -253,73 +274,54 @@ TEST(QtChartWindow, EscapeInAGridCellUndoesItsChange) {
 // the active cell by the program (the Name command from the menu) drops the editor's text. The
 // account keeps its name throughout.
 TEST(QtChartWindow, AnEditIsWrittenInTheCellItBeganInWhateverKeysFollow) {
-  DemoChartLedger demo;
-  {
-    kv::qt::QtBackend ui;
-    ChartWindow& w = ChartWindow::instance();
-    std::int32_t account = 0;
-    QTableView* grid = showFirstCategory(ui, w, account);
-    ASSERT_NE(grid, nullptr);
-    const std::string name = w.Caches.account(account).name;
-    const auto press = [](int key, Qt::KeyboardModifiers mods = Qt::NoModifier, const QString& text = {}) {
-      kvtest::qt::pressKey(QApplication::focusWidget(), key, mods, text);
-      kvtest::qt::settle();
-    };
-    const struct {
-      std::vector<std::string> steps;
-      double startBalance;  // cents, afterwards
-    } cases[] = {
-        {{"F2", "^A", "t:123", "Enter"}, 12300},
-        {{"F2", "t:45", "Enter"}, 4500},
-        {{"t:67", "Enter"}, 6700},
-        {{"F2", "t:89", "Tab"}, 8900},
-        {{"F2", "t:12", "Down"}, 1200},
-        {{"F2", "t:999", "menu:Name", "Enter"}, 1200},
-    };
-    for (const auto& c : cases) {
-      SCOPED_TRACE(::testing::PrintToString(c.steps));
-      kvtest::qt::click(grid->viewport(), grid->visualRect(grid->model()->index(0, 2)).center());
-      grid->setFocus();
-      kvtest::qt::settle();
-      ASSERT_EQ(w.grdAcct.ActiveCol(), 3);
-      for (const std::string& step : c.steps) {
-        if (step == "F2") press(Qt::Key_F2);
-        else if (step == "^A") press(Qt::Key_A, Qt::ControlModifier, QString(QChar(1)));
-        else if (step == "Enter") press(Qt::Key_Return);
-        else if (step == "Tab") press(Qt::Key_Tab, Qt::NoModifier, "\t");
-        else if (step == "Down") press(Qt::Key_Down);
-        else if (step == "menu:Name") w.mnuProp(1).Click(), kvtest::qt::settle();
-        else for (const char ch : step.substr(2)) press(ch, Qt::NoModifier, QString(QChar(ch)));
-      }
-      kvtest::qt::settle();
-      EXPECT_EQ(w.Caches.account(account).name, name);
-      EXPECT_EQ(w.Caches.account(account).startBalance, c.startBalance);
-      EXPECT_FALSE(w.grdAcct.Editing());
+  ShownChart chart;
+  ChartWindow& w = chart.w;
+  std::int32_t account = 0;
+  QTableView* grid = chart.listFirstCategory(account);
+  ASSERT_NE(grid, nullptr);
+  const std::string name = w.Caches.account(account).name;
+  const auto press = [](int key, Qt::KeyboardModifiers mods = Qt::NoModifier, const QString& text = {}) {
+    kvtest::qt::pressKey(QApplication::focusWidget(), key, mods, text);
+    kvtest::qt::settle();
+  };
+  const struct {
+    std::vector<std::string> steps;
+    double startBalance;  // cents, afterwards
+  } cases[] = {
+      {{"F2", "^A", "t:123", "Enter"}, 12300},
+      {{"F2", "t:45", "Enter"}, 4500},
+      {{"t:67", "Enter"}, 6700},
+      {{"F2", "t:89", "Tab"}, 8900},
+      {{"F2", "t:12", "Down"}, 1200},
+      {{"F2", "t:999", "menu:Name", "Enter"}, 1200},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.steps));
+    kvtest::qt::click(grid->viewport(), grid->visualRect(grid->model()->index(0, 2)).center());
+    grid->setFocus();
+    kvtest::qt::settle();
+    ASSERT_EQ(w.grdAcct.ActiveCol(), 3);
+    for (const std::string& step : c.steps) {
+      if (step == "F2") press(Qt::Key_F2);
+      else if (step == "^A") press(Qt::Key_A, Qt::ControlModifier, QString(QChar(1)));
+      else if (step == "Enter") press(Qt::Key_Return);
+      else if (step == "Tab") press(Qt::Key_Tab, Qt::NoModifier, "\t");
+      else if (step == "Down") press(Qt::Key_Down);
+      else if (step == "menu:Name") w.mnuProp(1).Click(), kvtest::qt::settle();
+      else for (const char ch : step.substr(2)) press(ch, Qt::NoModifier, QString(QChar(ch)));
     }
-    std::string stored;
-    AccountsTable::ACTReadName(account, stored);
-    EXPECT_EQ(kv::RTrim(stored), name);
-    w.Unload();
-    ChartWindow::release();
+    kvtest::qt::settle();
+    EXPECT_EQ(w.Caches.account(account).name, name);
+    EXPECT_EQ(w.Caches.account(account).startBalance, c.startBalance);
+    EXPECT_FALSE(w.grdAcct.Editing());
   }
+  std::string stored;
+  AccountsTable::ACTReadName(account, stored);
+  EXPECT_EQ(kv::RTrim(stored), name);
 }
 
-// The chart window shown on the demo ledger, closed again when the test ends (the desktop goes
-// before the ledger).
-class QtChart : public testing::Test {
- protected:
-  QtChart() {
-    w.Show();
-    kvtest::qt::settle();
-  }
-  ~QtChart() override {
-    w.Unload();
-    ChartWindow::release();
-  }
-  DemoChartLedger demo;
-  kv::qt::QtBackend ui;
-  ChartWindow& w = ChartWindow::instance();
-};
+// The chart window shown on the demo ledger for a test of its own.
+class QtChart : public testing::Test, public ShownChart {};
 
 // The toolbar shows a picture on every button, large at first; Small Icons shows small ones, the
 // toolbar gets lower and the chart below it moves up with it.

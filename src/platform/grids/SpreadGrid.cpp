@@ -279,6 +279,27 @@ std::uint8_t SpreadGrid::attrBit(std::int8_t Attrs::*field) {
 
 template <typename T, typename Next>
 bool SpreadGrid::writeAttr(T Attrs::*field, T unset, T fallback, const Next& next) {
+  // One cell, as a fill locks and shades cell by cell: its set is looked up once, without the
+  // machinery a block needs.
+  if (const Target one = target(); one.c1 >= 0 && one.c1 == one.c2 && one.r1 >= 0 && one.r1 == one.r2 &&
+                                   one.c1 <= maxCols_ && one.r1 <= getMaxRows()) {
+    const int c = one.c1, r = one.r1;
+    Cell& cell = ensureCell(c, r);
+    const T own = attrs_[cell.attrs].*field;
+    const T current = own != unset                      ? own
+                      : cols_[c].a.*field != unset      ? cols_[c].a.*field
+                      : sheet_.*field != unset          ? sheet_.*field
+                                                        : fallback;
+    const T value = next(current);
+    if (!(attrs_[cell.attrs].*field == value)) {
+      Attrs a = attrs_[cell.attrs];
+      a.*field = value;
+      cell.attrs = internAttrs(a);
+    }
+    cols_[c].cellsSet |= attrBit(field);
+    touch(c, r, c, r);
+    return false;
+  }
   // A write over many cells meets few distinct attribute sets: the set each one becomes with the
   // new value is looked up once per write, not once per cell.
   struct Seen {
@@ -377,9 +398,11 @@ std::size_t SpreadGrid::AttrsHash::operator()(const Attrs& a) const {
 }
 
 std::uint32_t SpreadGrid::internAttrs(const Attrs& a) {
-  const auto [it, added] = attrsIndex_.emplace(a, static_cast<std::uint32_t>(attrs_.size()));
-  if (added) attrs_.push_back(a);
-  return it->second;
+  // Looked up before it is added: an emplace makes (and frees) a node even for a set it has.
+  if (const auto it = attrsIndex_.find(a); it != attrsIndex_.end()) return it->second;
+  attrsIndex_.emplace(a, static_cast<std::uint32_t>(attrs_.size()));
+  attrs_.push_back(a);
+  return static_cast<std::uint32_t>(attrs_.size()) - 1;
 }
 
 // ---------------------------------------------------------------- cell texts
@@ -887,6 +910,8 @@ void SpreadGrid::writeCell(int col, int row, std::string_view text) {
     cells.resize(static_cast<std::size_t>(maxCols_) + 1);
   }
   Cell& cell = cells[static_cast<std::size_t>(col)];
+  // An empty text where there is none changes nothing, whatever the cell's type.
+  if (text.empty() && cell.text.empty()) return;
   if (row == 0 || col == 0) {
     if (cell.text.view() == text) return;
     cell.text.assign(text);
@@ -1065,6 +1090,27 @@ void SpreadGrid::setSortKey(int i, const int& v) {
 int SpreadGrid::getSortKeyOrder(int i) const { return i >= 1 && i <= 3 ? sortOrders_[i - 1] : 0; }
 void SpreadGrid::setSortKeyOrder(int i, const int& v) {
   if (i >= 1 && i <= 3) sortOrders_[i - 1] = v;
+}
+
+void SpreadGrid::ShowCell(int col, int row) {
+  // Whether the cell's far edge lies within the grid's size, counted from the top-left cell; a
+  // grid of no size yet shows everything from there.
+  const auto onView = [](int from, int at, int size, int heading, const auto& extent, const auto& hidden) {
+    if (at < from) return false;
+    if (size <= 0) return true;
+    int edge = heading;
+    for (int i = from; i <= at; ++i)
+      if (!hidden(i) && (edge += extent(i)) > size) return false;
+    return true;
+  };
+  if (row >= 1 && row <= getMaxRows() && !rows_[row].hidden &&
+      !onView(topRow_, row, Height(), DisplayColHeaders() ? RowHeightToTwips(0) : 0,
+              [this](int r) { return RowHeightToTwips(r); }, [this](int r) { return rows_[r].hidden; }))
+    setTopRow(row);
+  if (col >= 1 && col <= maxCols_ && !cols_[col].hidden &&
+      !onView(leftCol_, col, Width(), DisplayRowHeaders() ? ColumnTwips(0) : 0,
+              [this](int c) { return ColumnTwips(c); }, [this](int c) { return cols_[c].hidden; }))
+    setLeftCol(col);
 }
 
 void SpreadGrid::InsertRows(int row, int count) {

@@ -203,6 +203,12 @@ class SpreadGrid : public Control {
   std::string SelectionClipText() const;
   std::string ClipText(int col, int row, int col2, int row2) const;
 
+  // Scrolls as little as the cell needs to be on view within the grid's Height and Width: a row
+  // above the top row or below the last row shown becomes the top row (the view then shows it as
+  // near the top as the end of the grid lets it), a column likewise the left column. A hidden row
+  // or column, or a cell on view already, moves nothing.
+  void ShowCell(int col, int row);
+
   // ---- geometry (twips, relative to the grid's top-left corner, heading row and column included) ----
   // False when the cell is not on view (hidden, or scrolled away above or left of the top-left cell).
   bool GetCellPos(int col, int row, int& x, int& y, int& width, int& height) const;
