@@ -1,14 +1,19 @@
 // The account pick list over 30,000 accounts (the index's limit), each with a Balances row of the
-// year, half of them with a qualifier in their name. Targets: the first list of a run (the cache
-// built from Accounts and Balances, the window filled with every account) under 1 s; a new
-// qualifier filtered over them under 0.1 s. On SQLite, and on MariaDB when KORVANE_TEST_MYSQL
-// names a server.
+// year, half of them with a qualifier in their name, in the real window (Qt, offscreen). Targets:
+// the first list of a run (the cache built from Accounts and Balances, the window filled with
+// every account, to the list painted) under 0.5 s of CPU; a new qualifier filtered over them
+// under 0.1 s. On SQLite, and on MariaDB when KORVANE_TEST_MYSQL names a server. The first
+// list's figure (the "Time" column) is the process's CPU time, every thread of it; wall_ms gives
+// the wall time.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
+
+#include "QtBench.h"
 
 #include "accounts/AccountListCache.h"
 #include "accounts/AccountListWindow.h"
@@ -19,9 +24,8 @@
 #include "ledger/records/AccountIndexCache.h"
 #include "ledger/records/AccountRecords.h"
 #include "platform/runtime/Folders.h"
+#include "platform/forms/Form.h"
 #include "support/TestLedger.h"
-#include "testui/Drivers.h"
-#include "testui/TestBackend.h"
 
 namespace {
 
@@ -83,54 +87,58 @@ struct ListBench {
     QueryRunner::reset();
     kv::resetFolders();
   }
-  // One list, cancelled by its user; the number of rows it showed.
-  int list() {
+  // One list, cancelled by its user once it is painted; the number of rows it showed. cpu holds
+  // the CPU seconds from the call to the list painted.
+  int list(double* cpu = nullptr) {
     int rows = 0;
-    ui.onModal("frmActList", [&rows](kv::Form& f) {
-      auto& w = static_cast<AccountListWindow&>(f);
-      rows = w.flexActList.Rows() - 1;
-      kv::test::click(w.cmdListBox(AccountListWindow::CancelButton));
-    });
+    const auto window = [] { return dynamic_cast<AccountListWindow*>(kv::ActiveForm()); };
+    kvbench::PaintWatch watch(ui, {[&]() -> const kv::Control* { return window() ? &window()->flexActList : nullptr; }},
+                              [&] {
+                                if (cpu) *cpu = kvbench::ProcessCpuSeconds() - *cpu;
+                                if (cpu) kvbench::CountNoMore();
+                                AccountListWindow* w = window();
+                                if (!w) return;
+                                rows = w->flexActList.Rows() - 1;
+                                w->cmdListBox(AccountListWindow::CancelButton).userClick();
+                              });
+    if (cpu) kvbench::CountFromHere();
+    if (cpu) *cpu = kvbench::ProcessCpuSeconds();
     std::int32_t position = 1;
     std::string symbol;
     std::int16_t method = 0;
     AccountLookup::ShowAccountList(position, "", symbol, method, "Select Account");
     return rows;
   }
-  kv::test::TestBackend ui;
+  kvbench::AppReady app;
   kvtest::TempLedger ledger;
+  kv::qt::QtBackend ui;
 };
-
-bool Skip(benchmark::State& state, kv::Engine engine) {
-  const std::string why = kvtest::SkipReason(engine);
-  if (!why.empty()) state.SkipWithError(why.c_str());
-  return !why.empty();
-}
 
 void BM_FirstAccountList(benchmark::State& state) {
   const auto engine = static_cast<kv::Engine>(state.range(0));
-  if (Skip(state, engine)) return;
+  if (kvbench::SkippedWithout(state, engine)) return;
   ListBench bench(engine);
   int rows = 0;
+  double wall = 0;
   for (auto _ : state) {
     AccountListCache::reset();
     AccountLookup::InvalidateAccountCache();
-    rows = bench.list();
+    const auto started = std::chrono::steady_clock::now();
+    double cpu = 0;
+    rows = bench.list(&cpu);
+    wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    state.SetIterationTime(cpu);
+    kvbench::Settle();
   }
   if (rows != kAccounts) state.SkipWithError("the list did not show every account");
   state.counters["accounts"] = rows;
+  state.counters["wall_ms"] = 1000 * wall / static_cast<double>(state.iterations());
 }
-BENCHMARK(BM_FirstAccountList)
-    ->ArgName("engine")
-    ->Arg(static_cast<int>(kv::Engine::SQLite))
-    ->Arg(static_cast<int>(kv::Engine::MariaDB))
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(3)
-    ->UseRealTime();
+BENCHMARK(BM_FirstAccountList)->Apply(kvbench::OnBothEngines);
 
 void BM_NewQualifier(benchmark::State& state) {
   const auto engine = static_cast<kv::Engine>(state.range(0));
-  if (Skip(state, engine)) return;
+  if (kvbench::SkippedWithout(state, engine)) return;
   ListBench bench(engine);
   bench.list();
   const char* const qualifiers[] = {"EAST", "W*;EAST", "[A-E]*"};

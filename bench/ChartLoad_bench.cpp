@@ -1,19 +1,28 @@
-// Opening the chart of accounts of a large entity: ReloadChart reads the account index, the
-// chart index, the folders, the accounts and the year's balances of a 30,000-account chart and
-// builds the tree, and the grid is filled for the root (every account of the tree). Together
-// they must stay under 1 s on SQLite, the embedded default; MariaDB is measured too when
-// KORVANE_TEST_MYSQL names a server.
+// The chart of accounts of a 30,000-account entity in the real window (Qt, offscreen), on SQLite
+// and, when KORVANE_TEST_MYSQL names a server, on MariaDB:
+//   BM_OpenChart          from the window's opening to its tree and grid painted: the chart read,
+//                         the tree built and fully expanded, the grid filled with every account;
+//   BM_FindInProperties   Find in Properties (Find answered at once) for the last account of
+//                         the grid, to the found cell painted on view.
+// Each must stay under 0.5 s of CPU in Release. The figure (the "Time" column) is the process's
+// CPU time, every thread of it; the counters give the wall time and, for the opening, where the
+// CPU goes one stage at a time (the window's model alone, not part of the measured figure).
 #include <benchmark/benchmark.h>
+
+#include <QTableView>
 
 #include <chrono>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "QtBench.h"
+#include "accounts/ChartFind.h"
 #include "accounts/ChartPropertyGrid.h"
 #include "accounts/ChartTree.h"
 #include "accounts/ChartWindow.h"
 #include "base/Session.h"
+#include "dialogs/FindDialog.h"
 #include "ledger/LedgerConnection.h"
 #include "ledger/QueryRunner.h"
 #include "ledger/records/AccountIndexCache.h"
@@ -23,8 +32,9 @@
 #include "ledger/tables/ChartGroupsTable.h"
 #include "ledger/tables/ChartIndexTable.h"
 #include "platform/runtime/Folders.h"
+#include "ledger/records/AccountRecords.h"
+#include "platform/forms/Form.h"
 #include "support/TestLedger.h"
-#include "testui/TestBackend.h"
 
 namespace {
 
@@ -122,37 +132,80 @@ void resetModules() {
   Session::reset();
 }
 
-void BM_ReloadChartTreeAndRootGrid(benchmark::State& state) {
+double ms(const std::function<void()>& f) {
+  const auto t0 = std::chrono::steady_clock::now();
+  f();
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+}
+
+double wallSeconds() {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+// The seeded ledger, the program's values as the register leaves them, and the desktop.
+struct ChartBench {
+  explicit ChartBench(kv::Engine engine) : ledger(engine) {
+    kv::SetAppPath(ledger.folder().path());
+    kv::SetWindowsFolder(ledger.folder().path());
+    ledger.writeHvsqlIni();
+    resetModules();
+    LedgerConnection::SetCurrentEntityNo(7);
+    LedgerConnection::SetCurrentYear(2004);
+    Session::InitProgramWideValues();
+    Session::CurrentMonth() = 3;
+    seed(*ledger.connect());
+    AccountIndexCache::AccountIndex().assign(101, 0);
+    AccountRecords::LoadAccountIndex();
+  }
+  ~ChartBench() {
+    resetModules();
+    kv::resetFolders();
+  }
+  // Opens the window and serves events until its tree and grid are painted; the CPU seconds that
+  // took.
+  double open() {
+    ChartWindow& w = ChartWindow::instance();
+    double drawn = 0;
+    QEventLoop loop;
+    kvbench::PaintWatch watch(ui, {[&] { return &w.tvwCOA; }, [&] { return &w.grdAcct; }}, [&] {
+      drawn = kvbench::ProcessCpuSeconds();
+      kvbench::CountNoMore();
+      loop.quit();
+    });
+    kvbench::CountFromHere();
+    const double cpu = kvbench::ProcessCpuSeconds();
+    w.Show();
+    loop.exec();
+    return drawn - cpu;
+  }
+  void close() {
+    ChartWindow::instance().Unload();
+    ChartWindow::release();
+    kvbench::Settle();
+  }
+  kvbench::AppReady app;
+  kvtest::TempLedger ledger;
+  kv::qt::QtBackend ui;
+};
+
+void BM_OpenChart(benchmark::State& state) {
   const auto engine = static_cast<kv::Engine>(state.range(0));
-  if (const std::string why = kvtest::SkipReason(engine); !why.empty()) {
-    state.SkipWithError(why.c_str());
-    return;
-  }
-  kv::test::TestBackend ui;
-  kvtest::TempLedger ledger(engine);
-  kv::SetAppPath(ledger.folder().path());
-  kv::SetWindowsFolder(ledger.folder().path());
-  ledger.writeHvsqlIni();
-  resetModules();
-  LedgerConnection::SetCurrentEntityNo(7);
-  LedgerConnection::SetCurrentYear(2004);
-  Session::InitProgramWideValues();
-  Session::CurrentMonth() = 3;
-  seed(*ledger.connect());
-  ChartWindow& w = ChartWindow::instance();
-  w.Load();  // one full load first: the columns, the lists and the caches' arrays
+  if (kvbench::SkippedWithout(state, engine)) return;
+  ChartBench bench(engine);
   std::size_t rows = 0;
+  double wall = 0;
   for (auto _ : state) {
-    ChartTree::ReloadChart(w);
-    ChartPropertyGrid::grdShowData(w);
-    rows = static_cast<std::size_t>(w.grdAcct.MaxRows());
+    const double started = wallSeconds();
+    state.SetIterationTime(bench.open());
+    wall += wallSeconds() - started;
+    rows = static_cast<std::size_t>(ChartWindow::instance().grdAcct.MaxRows());
+    bench.close();
   }
-  // Where the time goes, one stage at a time (not part of the measured loop).
-  const auto ms = [](const std::function<void()>& f) {
-    const auto t0 = std::chrono::steady_clock::now();
-    f();
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
-  };
+  state.counters["wall_ms"] = 1000 * wall / static_cast<double>(state.iterations());
+  if (rows != static_cast<std::size_t>(kAccounts)) state.SkipWithError("the grid did not list every account");
+  // Where the time goes, one stage at a time, in the window's model (not part of the figure).
+  ChartWindow& w = ChartWindow::instance();
+  w.Load();
   state.counters["indexes_ms"] = ms([] {
     AccountIndexTable::ACTIDXReadAll(AccountIndexCache::AccountIndex());
     ChartIndexTable::GRPIDXReadAll(ChartIndexTable::COAIndexArrays());
@@ -162,17 +215,50 @@ void BM_ReloadChartTreeAndRootGrid(benchmark::State& state) {
   state.counters["balances_ms"] = ms([&] { ChartTree::LoadYearBalanceCaches(w); });
   state.counters["tree_ms"] = ms([&] { ChartTree::BuildChartTree(w); });
   state.counters["grid_ms"] = ms([&] { ChartPropertyGrid::grdShowData(w); });
-  if (rows != static_cast<std::size_t>(kAccounts)) state.SkipWithError("the grid did not list every account");
   state.counters["nodes"] = w.tvwCOA.Nodes.Count();
-  resetModules();
-  kv::resetFolders();
+  bench.close();
 }
-BENCHMARK(BM_ReloadChartTreeAndRootGrid)
-    ->ArgName("engine")
-    ->Arg(static_cast<int>(kv::Engine::SQLite))
-    ->Arg(static_cast<int>(kv::Engine::MariaDB))
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(3);
+BENCHMARK(BM_OpenChart)->Apply(kvbench::OnBothEngines);
+
+void BM_FindInProperties(benchmark::State& state) {
+  const auto engine = static_cast<kv::Engine>(state.range(0));
+  if (kvbench::SkippedWithout(state, engine)) return;
+  ChartBench bench(engine);
+  bench.open();
+  ChartWindow& w = ChartWindow::instance();
+  auto* table = qobject_cast<QTableView*>(bench.ui.windowOf(w)->viewFor(w.grdAcct)->widget());
+  const std::string last = w.grdAcct.GetText(1, w.grdAcct.MaxRows());
+  bool onView = false;
+  double wall = 0;
+  for (auto _ : state) {
+    // From the top, with the grid's first cell active, as after the opening.
+    w.GridFind = {};
+    w.grdAcct.TopRow = 1;
+    w.grdAcct.SetActiveCell(1, 1);
+    kvbench::Settle();
+    kvbench::CountFromHere();
+    const double started = wallSeconds(), cpu = kvbench::ProcessCpuSeconds();
+    QTimer::singleShot(0, [&] {
+      auto* find = dynamic_cast<FindDialog*>(kv::ActiveForm());
+      if (!find) return;
+      find->cboFind.Text = last;
+      find->cmdFind(0).userClick();
+    });
+    w.mnuFindinProp.userClick();
+    kvbench::Settle();
+    state.SetIterationTime(kvbench::ProcessCpuSeconds() - cpu);
+    wall += wallSeconds() - started;
+    kvbench::CountNoMore();
+    const int shown = table ? table->rowAt(0) + 1 : 0;
+    const int below = table ? table->rowAt(table->viewport()->height() - 1) + 1 : 0;
+    onView = w.grdAcct.ActiveRow() == w.grdAcct.MaxRows() && shown <= w.grdAcct.ActiveRow() &&
+             (below == 0 || below >= w.grdAcct.ActiveRow());
+  }
+  state.counters["wall_ms"] = 1000 * wall / static_cast<double>(state.iterations());
+  state.counters["found_on_view"] = onView;
+  bench.close();
+}
+BENCHMARK(BM_FindInProperties)->Apply(kvbench::OnBothEngines);
 
 }  // namespace
 

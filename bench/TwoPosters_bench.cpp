@@ -70,7 +70,7 @@ Tally tally(const std::string& output) {
 
 void run(kv::Engine engine, const char* lockWaitMs) {
   const char* name = engine == kv::Engine::SQLite ? "SQLite" : "MariaDB";
-  kvtest::UnattendedBackend backend;
+  kvtest::UnattendedBackend backend(kvtest::UnattendedBackend::Waits::Real);
   kv::setBackend(&backend);
   kvtest::TempLedger ledger(engine, true);
   kv::SetAppPath(ledger.folder().path());
@@ -89,7 +89,7 @@ void run(kv::Engine engine, const char* lockWaitMs) {
 
   const kvtest::TwoOutputs outputs = kvtest::RunTwoPrograms(
       ledger.folder().file("second.txt"), [](const std::string&) { LedgerConnection::EnsureConnection(); },
-      [&](const std::string&) { return post(ledger, backend); });
+      [&](const std::string&, kvtest::OtherProgram&) { return post(ledger, backend); });
   const Tally first = tally(outputs.first), second = tally(outputs.second);
   const long added = ledger.connect()->execute(count, {}).rows.at(0).at(0).toInteger() - before;
   // Each program posts 1.00, 1.01, ... in cents 100 + i.

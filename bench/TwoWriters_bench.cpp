@@ -101,7 +101,7 @@ void run(kv::Engine engine) {
     std::printf("%s: skipped, %s\n", name, why.c_str());
     return;
   }
-  kvtest::UnattendedBackend backend;
+  kvtest::UnattendedBackend backend(kvtest::UnattendedBackend::Waits::Real);
   kv::setBackend(&backend);
 
   double soloRate = 0;
@@ -120,7 +120,7 @@ void run(kv::Engine engine) {
   useLedger(ledger);
   const kvtest::TwoOutputs outputs = kvtest::RunTwoPrograms(
       ledger.folder().file("second.txt"), [](const std::string&) { LedgerConnection::EnsureConnection(); },
-      [&](const std::string&) { return post(kRows, backend); });
+      [&](const std::string&, kvtest::OtherProgram&) { return post(kRows, backend); });
   std::set<long> seen;
   int twice = 0;
   const Tally first = tally(outputs.first, seen, twice);

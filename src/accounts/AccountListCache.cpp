@@ -44,8 +44,8 @@ std::int32_t IndexAt(std::int32_t position) { return Index()[static_cast<std::si
 
 CacheRow* RowOf(std::int32_t account) {
   auto& rows = TheCache().rows;
-  if (account < 0 || static_cast<std::size_t>(account) >= rows.size()) return nullptr;
-  return &rows[static_cast<std::size_t>(account)];
+  const auto it = rows.find(account);
+  return it == rows.end() ? nullptr : &it->second;
 }
 
 std::string Money(double cents) { return kv::Format(cents / 100, "#,###.00"); }
@@ -95,10 +95,7 @@ void LoadAllCacheRows() {
                                         cashFlow, activeFrom, activeTo, more);
     if (more == 0) break;
     if (account <= 0) continue;
-    // A row added since MAXACTNo was read still finds its place.
-    if (static_cast<std::size_t>(account) >= cache.rows.size()) cache.rows.resize(static_cast<std::size_t>(account) + 1);
-    FillCacheRow(cache.rows[static_cast<std::size_t>(account)], account, name, code, dates, description, formatType,
-                 activeFrom, activeTo);
+    FillCacheRow(cache.rows[account], account, name, code, dates, description, formatType, activeFrom, activeTo);
   }
   AccountsTable::ACTCloseRange(rs);
   RefreshCacheBalances();
@@ -112,25 +109,21 @@ void ExtendCacheRows() {
   for (std::int32_t position = 1; position <= IndexCount(); ++position) {
     const std::int32_t account = IndexAt(position);
     if (account <= 0) continue;
-    auto& rows = TheCache().rows;
-    if (static_cast<std::size_t>(account) >= rows.size()) rows.resize(static_cast<std::size_t>(account) + 1);
-    if (!rows[static_cast<std::size_t>(account)][Col::NameCol].empty()) continue;
+    CacheRow& row = TheCache().rows[account];
+    if (!row[Col::NameCol].empty()) continue;
     current.AccountNo = account;
     AccountRecords::ReadAccountRecord();
-    FillCacheRow(rows[static_cast<std::size_t>(account)], account, current.Name, current.Code, current.ALDates,
-                 current.Description, current.FormatType, "", "");
+    FillCacheRow(row, account, current.Name, current.Code, current.ALDates, current.Description, current.FormatType,
+                 "", "");
   }
 }
 
 void BuildCache(bool extend) {
   auto& cache = TheCache();
   const std::int32_t largest = AccountsTable::MAXACTNo();
-  const auto wanted = static_cast<std::size_t>(std::max(largest, 0)) + 1;
-  if (extend) {
-    if (cache.rows.size() < wanted) cache.rows.resize(wanted);
-  } else {
-    cache.rows.assign(wanted, CacheRow{});
-  }
+  // Rows are made for the accounts read, not for every number up to the largest: one account with
+  // a number far beyond the others costs one row.
+  if (!extend) cache.rows.clear();
   cache.largestAccount = largest;
   auto& current = AccountRecords::CurrentAccount();
   const std::int32_t account = current.AccountNo;
@@ -149,7 +142,7 @@ void BuildCache(bool extend) {
   BusyPointer::PleaseWaitOff();
   current.ReadMode = readMode;
   current.AccountNo = account;
-  cache.rowsLoaded = static_cast<std::int32_t>(cache.rows.size()) - 1;
+  cache.rowsLoaded = std::max(extend ? cache.rowsLoaded : 0, std::max(largest, 0));
   cache.indexCountAtBuild = IndexCount();
   cache.built = true;
   AccountLookup::AccountListCacheState() = 0;
@@ -240,7 +233,7 @@ bool KeepCacheCurrent() {
   if (state == 2 && cache.built) {
     cache.filtered.clear();
     cache.filteredCount = 0;
-    cache.rows.assign(1, CacheRow{});
+    cache.rows.clear();
     AccountLookup::InvalidateAccountCache();
     cache.built = false;
     return false;
@@ -250,7 +243,6 @@ bool KeepCacheCurrent() {
 }
 
 void RefreshCacheBalances() {
-  auto& rows = TheCache().rows;
   const auto month = static_cast<std::int16_t>(std::clamp<int>(Session::CurrentMonth(), 0, 12));
   // The month's columns alone: every other column of every Balances row of the year would cost
   // more than the whole list.
@@ -264,8 +256,9 @@ void RefreshCacheBalances() {
     const std::int32_t account = values.account;
     const double cost = values.cost, tax = values.tax, quantity = values.quantity;
     // Balances of accounts the cache has no row for (added since the build) are left out.
-    if (account <= 0 || static_cast<std::size_t>(account) >= rows.size()) continue;
-    CacheRow& row = rows[static_cast<std::size_t>(account)];
+    CacheRow* cached = account > 0 ? RowOf(account) : nullptr;
+    if (!cached) continue;
+    CacheRow& row = *cached;
     const auto code = static_cast<std::int32_t>(kv::Val(row[Col::CodeCol]));
     if (AccountClasses::IsBalanceSheetCode(code) != 0) {
       row[Col::TaxBasisCol] = Money(tax);
@@ -313,13 +306,14 @@ std::int32_t ShowAccountListWindow(const std::vector<std::int32_t>& order, std::
   AccountListWindow window;
   window.Load();
   kv::FlexGrid& grid = window.flexActList;
+  // Not drawn until filled: the rows come in without the grid being laid out for each change.
+  grid.Redraw = false;
   bool more = FillStep([&] {
     window.Caption = caption;
     grid.Rows = count + 1;
     window.lblSymbol.Caption = symbol;
   });
   const bool includeSold = window.IncludeSold();
-  grid.Redraw = false;
   for (std::int32_t i = 1; i <= count && more; ++i) {
     more = FillStep([&] {
       const CacheRow* row = RowOf(order.at(static_cast<std::size_t>(i)));

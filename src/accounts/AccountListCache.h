@@ -16,6 +16,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "ledger/AccountFormats.h"
@@ -28,13 +29,15 @@ inline constexpr int ColumnCount = 16;
 using CacheRow = std::array<std::string, ColumnCount>;
 
 struct Cache {
-  std::int32_t rowsLoaded = 0;       // upper bound of the row table at the last build
+  std::int32_t rowsLoaded = 0;       // the largest account number the row table held at the last build
   std::int16_t filterExclude = 0;    // the Exclude flag the filtered list was made for
   std::int32_t indexCountAtBuild = 0;
   std::int32_t filteredCount = 0;
   std::string filterQualifier;       // the expression the filtered list was made for
   bool built = false;
-  std::vector<CacheRow> rows;        // by account number; an empty name column holds no account
+  // By account number: a row for each account read, however large its number; an empty name
+  // column holds no account.
+  std::unordered_map<std::int32_t, CacheRow> rows;
   std::int16_t balanceMonth = 0;     // the Month# of the balance columns
   AccountFormats::FormatNames formatNames;
   std::int32_t startRow = 0;

@@ -3,7 +3,7 @@
 namespace ChartCaches {
 
 CachedAccount& Caches::account(std::int32_t number) {
-  if (number < 0 || number > AccountNumberLimit) {
+  if (number < 0) {
     none_ = {};
     return none_;
   }
@@ -11,12 +11,11 @@ CachedAccount& Caches::account(std::int32_t number) {
 }
 
 CachedGroup& Caches::group(std::int32_t number) {
-  if (number < 0 || number > AccountNumberLimit) {
+  if (number < 0) {
     noGroup_ = {};
     return noGroup_;
   }
-  if (static_cast<std::size_t>(number) >= groups.size()) groups.resize(static_cast<std::size_t>(number) + 1);
-  return groups[static_cast<std::size_t>(number)];
+  return groups[number];
 }
 
 }  // namespace ChartCaches

@@ -12,7 +12,6 @@
 #include <cstdint>
 #include <string>
 #include <unordered_map>
-#include <vector>
 
 namespace ChartCaches {
 
@@ -22,10 +21,6 @@ enum ChartLevel : std::int16_t { RootLevel = 0, ClassLevel = 1, GroupLevel = 2, 
 
 // The highest account number the system gives out.
 inline constexpr std::int32_t MaxAccountNumber = 30000;
-// Numbers beyond this are damage, not accounts: the caches hold no entry for them.
-inline constexpr std::int32_t AccountNumberLimit = 999999;
-// Group numbers the folder caches cover at least.
-inline constexpr std::int32_t GroupCacheSize = 2048;
 
 struct CachedAccount {
   std::string name;
@@ -50,16 +45,16 @@ struct CachedGroup {
 };
 
 struct Caches {
-  // Key = account number. An entry is made when a number is first reached, so a window opening
-  // builds the entries of the ledger's accounts only, not one for every number it could give out;
-  // and an entry stays where it is while others are added, so a reference to it stays good.
+  // Key = account number, and for groups the group number. An entry is made when a number is
+  // first reached, so the caches hold the ledger's accounts and folders only, however large a
+  // number one of them has; and an entry stays where it is while others are added, so a
+  // reference to it stays good.
   std::unordered_map<std::int32_t, CachedAccount> accounts;
-  // Index = group number, 0 to at least GroupCacheSize.
-  std::vector<CachedGroup> groups = std::vector<CachedGroup>(GroupCacheSize + 1);
+  std::unordered_map<std::int32_t, CachedGroup> groups;
 
-  // The entry of an account number, empty until the number's account is read. A number below 0,
-  // or one no ledger can hold (above AccountNumberLimit), gets an empty entry of its own, so that
-  // a damaged row never fills the caches.
+  // The entry of a number, empty until its account or folder is read. A number below 0 (the
+  // deleted-account row) gets an empty entry of its own, so that such a row never fills the
+  // caches.
   CachedAccount& account(std::int32_t number);
   CachedGroup& group(std::int32_t number);
 

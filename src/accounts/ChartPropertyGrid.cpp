@@ -19,7 +19,6 @@
 #include "desktop/BusyPointer.h"
 #include "desktop/FocusStyle.h"
 #include "ledger/AccountClasses.h"
-#include "ledger/tables/AccountsTable.h"
 #include "ledger/tables/ChartIndexTable.h"
 #include "platform/forms/Backend.h"
 #include "platform/forms/DragDrop.h"
@@ -188,7 +187,9 @@ void grdShowData(ChartWindow& w) {
               g.FontBold = false;
             }) &&
             phases.run("5", [&] { w.EditRow = 0; }) &&
-            phases.run("6", [&] { g.MaxRows = AccountsTable::MAXACTNo(); }) && phases.run("7", [] {});
+            // Every row is a node of the tree: its nodes bound the rows, whatever number an account
+            // has.
+            phases.run("6", [&] { g.MaxRows = w.tvwCOA.Nodes.Count(); }) && phases.run("7", [] {});
   if (!ok) return;
   if (w.mnuViewAccounts(2).Checked()) {
     kv::Node* root = w.tvwCOA.Nodes.Count() > 0 ? &w.tvwCOA.Nodes(1) : nullptr;

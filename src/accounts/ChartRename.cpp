@@ -110,6 +110,13 @@ bool renameAccount(ChartWindow& w, const std::string& name) {
   return true;
 }
 
+// The renamed entry takes its name at once, and the status bar shows its path by it: the label
+// would take the name only after the edit, and the status path kept the old one.
+void showRenamed(ChartWindow& w, const std::string& name) {
+  if (kv::Node* node = w.tvwCOA.SelectedItem()) node->Text = name;
+  ChartNavigation::ShowSelectedPath(w);
+}
+
 }  // namespace
 
 bool HoldsControlCharacter(std::string_view name) {
@@ -186,6 +193,7 @@ void AfterLabelEdit(ChartWindow& w, int& cancel, std::string& newString) {
                                                                    : ConverttoCatName(name);
       if (!renameFolder(w, a.groups[static_cast<std::size_t>(position)], folder)) return;
       newString = folder;
+      showRenamed(w, folder);
       cancel = 0;
       return;
     }
@@ -202,6 +210,7 @@ void AfterLabelEdit(ChartWindow& w, int& cancel, std::string& newString) {
       node = w.tvwCOA.SelectedItem();
       if (node) node->Key(ChartTree::AccountKey(account));
       newString = account;
+      showRenamed(w, account);
       ChartGridColumns::StartGridRefreshTimer(w);
       cancel = 0;
       return;

@@ -95,7 +95,7 @@ void ReloadChart(ChartWindow& w) {
   auto& arrays = ChartIndexTable::COAIndexArrays();
   arrays = {std::vector<std::int32_t>(2), std::vector<std::int16_t>(2), std::vector<std::int32_t>(2),
             std::vector<std::int16_t>(2), std::vector<std::int16_t>(2)};
-  w.Caches.groups.assign(ChartCaches::GroupCacheSize + 1, {});
+  w.Caches.groups.clear();
   BusyPointer::PleaseWaitOn();
   auto& index = AccountIndexCache::AccountIndex();
   if (index.empty()) index.assign(101, 0);
@@ -171,9 +171,8 @@ void LoadYearBalanceCaches(ChartWindow& w) {
     BalancesTable::MonthValues row;
     BalancesTable::BALReadNextMonth(rs, month, row, more);
     if (!more) break;
-    // Only accounts have balances here: the deleted-account row (-1) and anything else outside the
-    // account numbers is passed over.
-    if (row.account < 0 || row.account > ChartCaches::AccountNumberLimit) continue;
+    // Only accounts have balances here: the deleted-account row (-1) is passed over.
+    if (row.account < 0) continue;
     ChartCaches::CachedAccount& a = w.Caches.account(row.account);
     const double sign = AccountRecords::NormalBalanceSign(a.code);
     a.currentBalance = sign * row.balance;

@@ -93,6 +93,9 @@ ChartWindow::ChartWindow() : Form("frmCOA") {
   FontSize = 8.25;
 
   tbrToolbar.Move(0, 0, 11130, 630);
+  // View > Large Icons shows the large pictures, Small Icons the small ones.
+  imlToolbarLarge.ImageWidth = 24;
+  imlToolbarLarge.ImageHeight = 24;
   fraCOA.Caption = "Chart of &Accounts";
   fraCOA.BorderStyle = 0;
   fraCOA.Move(50, 540, 10335, 6855);

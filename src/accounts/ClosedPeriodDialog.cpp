@@ -2,6 +2,7 @@
 
 #include "base/TypedKeys.h"
 #include "desktop/ComboBoxes.h"
+#include "desktop/DesignSize.h"
 #include "desktop/FocusStyle.h"
 #include "desktop/HelpPages.h"
 #include "desktop/WindowPlacement.h"
@@ -29,8 +30,8 @@ ClosedPeriodDialog::ClosedPeriodDialog() : Form("frmClosedMonths") {
   MinButton = false;
   MaxButton = false;
   ShowInTaskbar = false;
-  Width = 3360;
-  Height = 5265;
+  // The design is the inner area: the buttons reach its bottom.
+  DesignSize::SetInnerSize(*this, 3360, 5265);
 
   optOpenClosed.add(1).Caption = "Keep All &Periods Open";
   optOpenClosed(1).Move(240, 120, 2655, 375);

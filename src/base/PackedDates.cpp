@@ -118,6 +118,9 @@ std::string PackedDateText(std::int16_t packed) {
 }
 
 std::string FormatPackedDate(std::int16_t packed, std::string_view pattern) {
+  // The empty date, which most accounts hold in every date they have, is its blank text at once:
+  // a grid of every account formats three of them per row.
+  if (packed == 0) return std::string(kBlankDate);
   std::int16_t d = 0, m = 0, y = 0;
   std::string text, result;
   const auto ask = [&](const kv::RuntimeError& e, std::string_view) {

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "base/Edition.h"
+#include "desktop/DesignSize.h"
 #include "desktop/FocusStyle.h"
 #include "desktop/HelpTopics.h"
 #include "desktop/NetworkSettings.h"
@@ -29,8 +30,8 @@ NetworkTestWindow::NetworkTestWindow() : Form("FrmNetwork") {
   MinButton = false;
   MaxButton = false;
   KeyPreview = true;
-  Width = 4290;
-  Height = 1215 + 400;
+  // The design is the inner area: the message reaches its right edge.
+  DesignSize::SetInnerSize(*this, 4290, 1215);
   Image1.Move(120, 120, 480, 480);
   Image1.Picture = Edition::IsBankEdition() ? "imgKorvaneico" : "imgGaldrinico";
   Label1.Move(720, 120, 3495, 495);

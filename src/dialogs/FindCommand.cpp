@@ -87,6 +87,8 @@ void FindNextInGrid(kv::SpreadGrid& grid, const std::string& findText, bool whol
     ScanGridForText(grid, findText, wholeWord, matchCase, firstCol, lastCol, foundCol, startRow, lastRow, foundRow);
   }
   SpreadGridOps::GridSetFocusCell(grid, static_cast<int>(foundCol), static_cast<int>(foundRow));
+  // The hit is brought into view: in a long grid it may lie far below the rows shown.
+  grid.ShowCell(static_cast<int>(foundCol), static_cast<int>(foundRow));
   startRow = foundRow + 1;
 }
 

@@ -41,7 +41,7 @@ void FindInGrid(kv::SpreadGrid& grid, std::string& findText, std::vector<std::st
                 bool& matchCase, long& firstCol, long& lastCol, long& foundCol, long& startRow, long& lastRow,
                 long& foundRow, const std::string& caption);
 // Searches from the start row; on no match asks whether to go on from the beginning. A match
-// becomes the active cell and the next search starts on the following row.
+// becomes the active cell, is scrolled into view, and the next search starts on the following row.
 void FindNextInGrid(kv::SpreadGrid& grid, const std::string& findText, bool wholeWord, bool matchCase,
                     long firstCol, long lastCol, long& foundCol, long& startRow, long lastRow, long& foundRow);
 // The search alone: rows from the start row, columns of positive width, first match wins.

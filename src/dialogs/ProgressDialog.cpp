@@ -1,5 +1,6 @@
 #include "dialogs/ProgressDialog.h"
 
+#include "desktop/DesignSize.h"
 #include "desktop/FocusStyle.h"
 #include "desktop/WindowPlacement.h"
 
@@ -9,8 +10,8 @@ ProgressDialog::ProgressDialog() : Form("frmProgress") {
   MinButton = false;
   MaxButton = false;
   ShowInTaskbar = false;
-  Width = 4575;
-  Height = 2760;
+  // The design is the inner area: Cancel reaches its bottom.
+  DesignSize::SetInnerSize(*this, 4575, 2760);
   Caption = "Creating Report";
   struct Design {
     int index, top, height;

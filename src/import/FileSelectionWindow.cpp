@@ -158,6 +158,9 @@ FileSelectionWindow::~FileSelectionWindow() {
 
 void FileSelectionWindow::buildControls() {
   tbrToolbar.Move(0, 0, 6480, 630);
+  // View > Large Icons shows the large pictures, Small Icons the small ones.
+  imlToolbarLarge.ImageWidth = 24;
+  imlToolbarLarge.ImageHeight = 24;
   for (int i = 0; i < 9; ++i) {
     imlToolbarSmall.ListImages.Add(i + 1, {}, kPictures[i]);
     imlToolbarLarge.ListImages.Add(i + 1, {}, kPictures[i]);

@@ -363,9 +363,10 @@ void ReadAll(const IndexReader& r, IndexArray& array) {
     const std::int32_t n = r.sqlRead(0);
     QueryRunner::OpenTableRead(r.table, rs);
     std::int32_t error = 0;
-    QueryRunner::SQLOpenQuery("SELECT * " + std::string(" FROM ") + r.table + " WHERE " + EntityIs(entity()) +
-                                 " ORDER BY " + IndexNo,
-                             rs, error);
+    // The two columns read, named in this order: each row's values are taken by their place.
+    QueryRunner::SQLOpenQuery("SELECT " + r.entryColumn + ", " + IndexNo + " FROM " + r.table + " WHERE " +
+                                  EntityIs(entity()) + " ORDER BY " + IndexNo,
+                              rs, error);
     const long rows = rs && rs->isOpen() ? rs->RecordCount() : 0;
     // The array takes the rows that are there: a count that says more than the table holds must
     // not size it.
@@ -380,8 +381,23 @@ void ReadAll(const IndexReader& r, IndexArray& array) {
     bool restart = false;
     rs->MoveFirst();
     for (std::int32_t i = 0; i <= n; ++i) {
-      array[static_cast<size_t>(i)] = SqlValues::SQLFieldLong(r.entryColumn, rs);
-      if (SqlValues::SQLFieldLong(IndexNo, rs) != i) {
+      std::int32_t index = 0;
+      bool read = false;
+      // A value the readers would show a box for sends the row through them.
+      if (const std::vector<kv::FieldValue>* row = rs->CurrentValues(); row && row->size() == 2) {
+        try {
+          const std::int32_t entry = SqlValues::LongOfValue((*row)[0]);
+          index = SqlValues::LongOfValue((*row)[1]);
+          array[static_cast<size_t>(i)] = entry;
+          read = true;
+        } catch (const kv::RuntimeError&) {
+        }
+      }
+      if (!read) {
+        array[static_cast<size_t>(i)] = SqlValues::SQLFieldLong(r.entryColumn, rs);
+        index = SqlValues::SQLFieldLong(IndexNo, rs);
+      }
+      if (index != i) {
         const std::string text = r.outOfOrder + Str(i) + r.forWord + Str(array[static_cast<size_t>(i)]) +
                                  " retry=" + Str(retries);
         trace(0, text);

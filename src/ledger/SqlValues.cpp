@@ -141,21 +141,15 @@ double SQLFieldDouble(const std::string& column, QueryRunner::RecordsetVar& rs) 
 }
 
 std::int32_t SQLFieldLong(const std::string& column, QueryRunner::RecordsetVar& rs) {
-  return read(column, rs, "No SQL index for field", "for field:", std::int32_t{0},
-              [](const kv::FieldValue& v) { return kv::CLng(v.toDouble()); });
+  return read(column, rs, "No SQL index for field", "for field:", std::int32_t{0}, LongOfValue);
 }
 
 std::int16_t SQLFieldDateNo(const std::string& column, QueryRunner::RecordsetVar& rs) {
-  return read(column, rs, "No SQL index for date field", "for date field:", std::int16_t{0},
-              [](const kv::FieldValue& v) -> std::int16_t {
-                const auto date = storedDate(v);
-                return date ? PackedDates::DateToPackedDate(*date) : std::int16_t{0};
-              });
+  return read(column, rs, "No SQL index for date field", "for date field:", std::int16_t{0}, DateNoOfValue);
 }
 
 kv::DateValue SQLFieldDate(const std::string& column, QueryRunner::RecordsetVar& rs) {
-  return read(column, rs, "No SQL index for date field", "for date field: ", kv::DateValue{},
-              [](const kv::FieldValue& v) { return storedDate(v).value_or(kv::DateValue{}); });
+  return read(column, rs, "No SQL index for date field", "for date field: ", kv::DateValue{}, DateOfValue);
 }
 
 kv::FieldValue SQLFieldNumber(const std::string& column, QueryRunner::RecordsetVar& rs) {
@@ -167,8 +161,31 @@ kv::FieldValue SQLFieldNumberAt(int position, const std::string& column, QueryRu
 }
 
 std::string SQLFieldNumberText(const std::string& column, QueryRunner::RecordsetVar& rs) {
-  return read(column, rs, "No SQL index for field", "for number field: ", std::string(),
-              [](const kv::FieldValue& v) { return v.toText(); }, false);
+  return read(column, rs, "No SQL index for field", "for number field: ", std::string(), NumberTextOfValue, false);
+}
+
+namespace {
+// Null and the empty text: what the readers that test the row give their empty result for.
+bool emptyValue(const kv::FieldValue& v) {
+  return v.isNull() || (v.kind() == kv::FieldValue::Kind::Text && v.text().empty());
+}
+}  // namespace
+
+double NumberOfValue(const kv::FieldValue& v) { return v.isNull() ? 0.0 : v.toDouble(); }
+
+std::int32_t LongOfValue(const kv::FieldValue& v) { return emptyValue(v) ? 0 : kv::CLng(v.toDouble()); }
+
+std::string NumberTextOfValue(const kv::FieldValue& v) { return v.toText(); }
+
+std::int16_t DateNoOfValue(const kv::FieldValue& v) {
+  if (emptyValue(v)) return 0;
+  const auto date = storedDate(v);
+  return date ? PackedDates::DateToPackedDate(*date) : std::int16_t{0};
+}
+
+kv::DateValue DateOfValue(const kv::FieldValue& v) {
+  if (emptyValue(v)) return kv::DateValue{};
+  return storedDate(v).value_or(kv::DateValue{});
 }
 
 }  // namespace SqlValues

@@ -48,4 +48,14 @@ kv::FieldValue SQLFieldNumber(const std::string& column, QueryRunner::RecordsetV
 kv::FieldValue SQLFieldNumberAt(int position, const std::string& column, QueryRunner::RecordsetVar& rs);
 std::string SQLFieldNumberText(const std::string& column, QueryRunner::RecordsetVar& rs);
 
+// What the readers above make of one value of the current row, for a reader of many rows that
+// takes each row's values by position (Recordset::CurrentValues) instead of searching every column
+// by name. Each raises where its reader would show its error box: such a reader then reads that
+// row again through the readers above, which show it.
+double NumberOfValue(const kv::FieldValue& v);           // SQLFieldNumber, as a number
+std::int32_t LongOfValue(const kv::FieldValue& v);       // SQLFieldLong
+std::string NumberTextOfValue(const kv::FieldValue& v);  // SQLFieldNumberText
+std::int16_t DateNoOfValue(const kv::FieldValue& v);     // SQLFieldDateNo
+kv::DateValue DateOfValue(const kv::FieldValue& v);      // SQLFieldDate
+
 }  // namespace SqlValues

@@ -275,7 +275,11 @@ void AutoEntryWindow::Form_Resize() {
   grdAutoEntry.Width = std::max(Width() - grdAutoEntry.Left() - 255, 600);
   fraCmd.Top = ScaleHeight() - fraCmd.Height();
   rowCount_ = std::max((fraCmd.Top() - grdAutoEntry.Top() - 120) / 285 - 1, 2);
-  grdAutoEntry.Height = rowCount_ * 285;
+  // The grid shows its heading and n - 1 data rows whole: it is as high as they are on the screen,
+  // with its border, not n rows of the 285 twips a row took where the window was designed.
+  constexpr int kGridBorderTwips = 2 * kv::TwipsPerPixel;
+  grdAutoEntry.Height =
+      grdAutoEntry.RowHeightToTwips(0) + (rowCount_ - 1) * grdAutoEntry.RowHeightToTwips(1) + kGridBorderTwips;
   PlaceAccountCombo(editedRow_);
   PlaceActionCombo(editedRow_);
 }

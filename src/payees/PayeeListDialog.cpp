@@ -3,6 +3,7 @@
 #include "payees/PayeeListDialog.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "base/TypedKeys.h"
 #include "controls/FlexColumnSettings.h"
@@ -331,11 +332,20 @@ void PayeeListDialog::ApplyPayListSort() {
 void PayeeListDialog::HidePayListColumn(int column) {
   kv::FlexGrid& g = flexPayList;
   if (column < 0 || column >= g.Cols()) return;
-  g.ColWidth(column) = g.ColWidth(column) > kNarrowWidth ? 0 : kColumns[column].width;
+  g.ColWidth(column) = g.ColWidth(column) > kNarrowWidth ? 0 : DefaultColumnWidth(column);
 }
 
 void PayeeListDialog::ResetPayListColumnWidths() {
-  for (int c = 0; c < ColumnCount; ++c) flexPayList.ColWidth(c) = kColumns[c].width;
+  for (int c = 0; c < ColumnCount; ++c) flexPayList.ColWidth(c) = DefaultColumnWidth(c);
+}
+
+// The design's 600 twips for Type cut its longest word, "Payee/Payor"; the column is made as wide
+// as that word in the window's font, with a cell's margins.
+int PayeeListDialog::DefaultColumnWidth(int column) const {
+  constexpr int kCellMargins = 120;
+  const int width = kColumns[column].width;
+  if (column != TypeCol) return width;
+  return std::max(width, static_cast<int>(std::ceil(TextWidth(PayeeLookup::PayeeTypeWord(3)))) + kCellMargins);
 }
 
 // ---------------------------------------------------------------- Show Only

@@ -69,6 +69,8 @@ class PayeeListDialog : public kv::Form {
   // Hides a column wider than 100 twips; gives a narrower one its default width back.
   void HidePayListColumn(int column);
   void ResetPayListColumnWidths();
+  // A column's width before the user's: the design's, and for Type no less than its longest word.
+  int DefaultColumnWidth(int column) const;
   // 1 payees, 2 payors, 3 payee/payors (each with type 3): the other rows hidden.
   void ShowOnlyType(int type);
   void ShowAllTypes();

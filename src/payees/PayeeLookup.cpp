@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <new>
+#include <unordered_map>
 
 #include "base/MessageBoxes.h"
 #include "base/NameCase.h"
@@ -28,13 +29,15 @@ namespace {
 constexpr int kCacheStateElement = 68;
 constexpr std::int32_t kMaxTypedPayee = 32000;
 
+// Rows are made for the payees read (and the index's payees), not for every number up to the
+// largest: a payee with a number far beyond the others costs one row. Row 0 is empty.
 struct Cache {
-  std::vector<CacheRow> rows;  // row k + 1 belongs to payee k
-  std::vector<std::int16_t> sets, types;
+  std::vector<CacheRow> rows{1};
+  std::vector<std::int16_t> sets{0}, types{0};
+  std::unordered_map<std::int32_t, std::int32_t> rowOfPayee;
   std::vector<std::int32_t> positions{0};  // 1..filtered: rows in index order
   std::int32_t filtered = 0;
   std::int16_t lastType = 0, lastFrom = 0, lastTo = 0;
-  std::int32_t lastRow = 0;
   bool valid = false;
 };
 Cache& cache() {
@@ -42,18 +45,28 @@ Cache& cache() {
   return c;
 }
 
-
-void SizeCache(std::size_t rows, bool keep) {
+void ClearCache() {
   Cache& c = cache();
-  if (!keep) {
-    c.rows.clear();
-    c.sets.clear();
-    c.types.clear();
-  }
-  c.rows.resize(rows);
-  c.sets.resize(rows, 0);
-  c.types.resize(rows, 0);
+  c.rows.assign(1, CacheRow{});
+  c.sets.assign(1, 0);
+  c.types.assign(1, 0);
+  c.rowOfPayee.clear();
 }
+
+// The payee's row, made empty when it has none yet.
+std::int32_t RowOfPayee(std::int32_t number) {
+  Cache& c = cache();
+  const auto [at, added] = c.rowOfPayee.try_emplace(number, static_cast<std::int32_t>(c.rows.size()));
+  if (added) {
+    c.rows.emplace_back();
+    c.sets.push_back(0);
+    c.types.push_back(0);
+  }
+  return at->second;
+}
+
+// The row of an index entry: its payee's, or the empty row 0 for an entry below 0.
+std::int32_t IndexRow(std::int32_t number) { return number >= 0 ? RowOfPayee(number) : 0; }
 
 std::int16_t CachedSet(std::int32_t row) {
   return row >= 0 && static_cast<std::size_t>(row) < cache().sets.size() ? cache().sets[static_cast<std::size_t>(row)] : 0;
@@ -70,35 +83,30 @@ void PrepareCache() {
   std::int16_t& state = PayeeListCacheState();
   if (state == 0 && c.valid) return;
   BusyPointer::PleaseWaitOn();
-  std::int32_t highest = 0;
-  Payees::HighestPayeeNumber(highest);
   auto& payee = PayeeRecords::CurrentPayee();
   const std::int32_t keptNumber = payee.PayNo;
   const std::int16_t keptLoad = payee.LoadEntries;
   payee.LoadEntries = 0;
-  const std::size_t rows = static_cast<std::size_t>(highest) + 3;
   if (state == 3 && c.valid) {
-    if (static_cast<std::size_t>(c.lastRow) < static_cast<std::size_t>(highest) + 1) SizeCache(rows, true);
     const std::int32_t n = Payees::PayeeIndexCount();
     for (std::int32_t i = 1; i <= n; ++i) {
       const std::int32_t number = Payees::PayeeAt(i);
-      if (CachedSet(number + 1) != 0) continue;
+      if (number >= 0 && CachedSet(RowOfPayee(number)) != 0) continue;
       payee.PayNo = number;
       PayeeRecords::ReadPayeeRecord(payee);
       CachePayeeRow(number, payee.Name, payee.For, payee.PayeePayor, payee.SetNo);
     }
   } else {
-    SizeCache(rows, false);
+    ClearCache();
     LoadPayeeCache();
   }
   const std::int32_t n = Payees::PayeeIndexCount();
   c.positions.assign(static_cast<std::size_t>(n) + 1, 0);
-  for (std::int32_t i = 1; i <= n; ++i) c.positions[static_cast<std::size_t>(i)] = Payees::PayeeAt(i) + 1;
+  for (std::int32_t i = 1; i <= n; ++i) c.positions[static_cast<std::size_t>(i)] = IndexRow(Payees::PayeeAt(i));
   c.filtered = n;
   c.lastType = 0;
   c.lastFrom = 0;
   c.lastTo = 0;
-  c.lastRow = static_cast<std::int32_t>(c.rows.size()) - 1;
   c.valid = true;
   state = 0;
   payee.PayNo = keptNumber;
@@ -115,7 +123,7 @@ void FilterPositions(std::int16_t type) {
   const std::int32_t n = Payees::PayeeIndexCount();
   c.positions.assign(1, 0);
   for (std::int32_t i = 1; i <= n; ++i) {
-    const std::int32_t row = Payees::PayeeAt(i) + 1;
+    const std::int32_t row = IndexRow(Payees::PayeeAt(i));
     bool keep = from == 0 && type == 0;
     if (!keep) {
       const std::int16_t t = CachedType(row);
@@ -138,9 +146,9 @@ std::int32_t StartRow(std::int32_t position, const std::string& name) {
     target = PayeeRecords::CurrentPayee().PayNo;
   else if (position > 0 && position <= Payees::PayeeIndexCount())
     target = Payees::PayeeAt(position);
-  if (target >= 0)
+  if (const auto row = target >= 0 ? c.rowOfPayee.find(target) : c.rowOfPayee.end(); row != c.rowOfPayee.end())
     for (std::int32_t j = 1; j <= c.filtered; ++j)
-      if (c.positions[static_cast<std::size_t>(j)] == target + 1) return j;
+      if (c.positions[static_cast<std::size_t>(j)] == row->second) return j;
   const std::string typed = NameCase::ProperCaseUnlessKeepCase(name);
   for (std::int32_t j = 1; j <= c.filtered; ++j) {
     const std::int32_t row = c.positions[static_cast<std::size_t>(j)];
@@ -194,8 +202,7 @@ std::string PayeeTypeWord(std::int16_t type) {
 void CachePayeeRow(std::int32_t number, const std::string& name, const std::string& forText, std::int16_t type,
                    std::int16_t set) {
   if (number < 0) return;  // memo payees have no row
-  const std::size_t row = static_cast<std::size_t>(number) + 1;
-  if (row >= cache().rows.size()) SizeCache(row + 1, true);
+  const auto row = static_cast<std::size_t>(RowOfPayee(number));
   cache().rows[row] = {PayeeRecords::PayeeDisplayName(name, forText), kv::StrForm(static_cast<std::int64_t>(number)),
                        PayeeTypeWord(type), kv::StrForm(static_cast<std::int64_t>(set))};
   cache().sets[row] = set;

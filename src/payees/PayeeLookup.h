@@ -46,7 +46,7 @@ using CacheRow = std::array<std::string, 4>;
 // rows; positions[0] unused), at the start row; the answer: a payee number, 0, -1 or -3.
 std::int32_t ShowPayeeList(const std::vector<CacheRow>& rows, const std::vector<std::int32_t>& positions,
                            std::int32_t count, std::int32_t startRow, const std::string& title);
-// Stores one payee in row number + 1, growing the cache when the row lies beyond it.
+// Stores one payee in its row of the cache, made when it has none.
 void CachePayeeRow(std::int32_t number, const std::string& name, const std::string& forText, std::int16_t type,
                    std::int16_t set);
 // Stores every payee of the entity, in payee-number order.

@@ -38,7 +38,7 @@ void InsertAt(std::vector<T>& v, std::size_t at, T value) {
 
 }  // namespace
 
-std::vector<std::int32_t>& AccountCodeCache() { return Register::PerAccountValues(); }
+Register::AccountValues& AccountCodeCache() { return Register::PerAccountValues(); }
 
 bool IsUnplacedCode(std::int32_t cached) { return cached < 0 && cached != -32767; }
 
@@ -57,13 +57,13 @@ bool InsertNewAccountsInChart(std::int32_t& count) {
   // The chart index held still before it is read, so the places read stay the places written.
   if (!ChartIndexTable::GRPIDXLockIndex()) return false;
   ChartIndexTable::GRPIDXReadAll(chart);
-  std::vector<std::int32_t>& cache = AccountCodeCache();
-  if (cache.size() < static_cast<std::size_t>(n) + 1) cache.resize(static_cast<std::size_t>(n) + 1, 0);
+  Register::AccountValues& cache = AccountCodeCache();
   bool written = true;
   for (std::int32_t p = 1; p <= n; ++p) {
     const std::int32_t account = index[static_cast<std::size_t>(p)];
-    if (account < 0 || static_cast<std::size_t>(account) >= cache.size()) continue;
-    std::int32_t& cached = cache[static_cast<std::size_t>(account)];
+    const auto entry = account < 0 ? cache.end() : cache.find(account);
+    if (entry == cache.end()) continue;
+    std::int32_t& cached = entry->second;
     if (!IsUnplacedCode(cached)) continue;
     const std::int32_t code = -cached;
     std::int32_t k = chart.codes.empty() ? 0 : chart.codes[0];

@@ -6,14 +6,15 @@
 #pragma once
 
 #include <cstdint>
-#include <vector>
+
+#include "register/DownloadContext.h"
 
 namespace ChartPlacement {
 
-// The account code cache: element a holds the chart code of account a, 0 when unknown, minus the
+// The account code cache: the entry of account a holds its chart code, 0 when unknown, minus the
 // code for an account not yet placed in the chart order (-32767 is no such mark). An account
-// beyond its end counts as 0. It is the register's per-account array, sized at its start-up.
-std::vector<std::int32_t>& AccountCodeCache();
+// without an entry counts as 0. It is the register's per-account values, emptied at its start-up.
+Register::AccountValues& AccountCodeCache();
 // True when the cached value marks an account not yet placed.
 bool IsUnplacedCode(std::int32_t cached);
 

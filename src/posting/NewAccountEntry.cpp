@@ -24,9 +24,7 @@ bool EnterNewAccount(std::int32_t number, std::int32_t code, std::int32_t positi
   index.resize(index.size() - 1);
   index[0] = count + 1;
   if (!AccountIndexTable::ACTIDXInsertAccount(position, number)) return false;
-  std::vector<std::int32_t>& codes = ChartPlacement::AccountCodeCache();
-  if (codes.size() <= static_cast<std::size_t>(number)) codes.resize(static_cast<std::size_t>(number) + 1, 0);
-  codes[static_cast<std::size_t>(number)] = -code;
+  ChartPlacement::AccountCodeCache()[number] = -code;
   std::int32_t placed = countBefore;
   return ChartPlacement::PlaceNewAccounts(placed);
 }

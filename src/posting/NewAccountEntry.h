@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "ledger/OrderedIndex.h"
+#include "register/DownloadContext.h"
 
 namespace NewAccountEntry {
 
@@ -28,7 +29,7 @@ class AccountStateSnapshot {
 
  private:
   OrderedIndex::IndexArray index_;
-  std::vector<std::int32_t> codes_;
+  Register::AccountValues codes_;
 };
 
 // The message of a user who may not add accounts.

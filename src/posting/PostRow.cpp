@@ -55,9 +55,10 @@ std::string AccountNameOf(std::int32_t account) {
 std::int32_t ClassTotalOf(std::int32_t code) { return AccountClasses::IsIncomeExpenseCode(code) ? -1 : 0; }
 
 std::int32_t AccountCode(std::int32_t account) {
-  std::vector<std::int32_t>& cache = ChartPlacement::AccountCodeCache();
-  const auto at = static_cast<std::size_t>(account);
-  if (account > 0 && at < cache.size() && cache[at] != 0 && cache[at] != -32767) return std::abs(cache[at]);
+  Register::AccountValues& cache = ChartPlacement::AccountCodeCache();
+  if (const auto at = account > 0 ? cache.find(account) : cache.end();
+      at != cache.end() && at->second != 0 && at->second != -32767)
+    return std::abs(at->second);
   std::string name, description;
   std::int32_t code = 0;
   std::array<std::int32_t, 4> checkNumbers{};
@@ -66,10 +67,7 @@ std::int32_t AccountCode(std::int32_t account) {
   std::int16_t formatType = 0, cashFlow = 0;
   AccountsTable::ACTSQLReadNoDates(account, name, code, checkNumbers, alDates, alAmounts, description, formatType,
                                    cashFlow);
-  if (account > 0 && code != 0) {
-    if (at >= cache.size()) cache.resize(at + 1, 0);
-    cache[at] = code;
-  }
+  if (account > 0 && code != 0) cache[account] = code;
   return code;
 }
 

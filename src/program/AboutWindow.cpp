@@ -3,6 +3,7 @@
 #include "base/Edition.h"
 #include "base/MessageBoxes.h"
 #include "base/Session.h"
+#include "desktop/DesignSize.h"
 #include "desktop/FocusStyle.h"
 #include "desktop/HelpPages.h"
 #include "desktop/Launchers.h"
@@ -31,8 +32,8 @@ AboutWindow::AboutWindow() : Form("frmAbout") {
   MinButton = false;
   MaxButton = false;
   ShowInTaskbar = false;
-  Width = 8475;
-  Height = 5520;
+  // The design is the inner area: the buttons and the frame reach its edges.
+  DesignSize::SetInnerSize(*this, 8475, 5520);
   FontName = "MS Sans Serif";
   struct Entry {
     int index;

@@ -107,6 +107,9 @@ RegisterWindow::RegisterWindow() : Form("frmKVTrn") {
   FontSize = 8.25;
 
   tbrToolBar.Move(0, 0, Width(), 630);
+  // View > Large Icons shows the large pictures, Small Icons the small ones.
+  imlToolBarLarge.ImageWidth = 24;
+  imlToolBarLarge.ImageHeight = 24;
 
   fraBrokerStmt.Caption = "Broker Statement";
   fraBrokerStmt.Move(0, 630, 11970, 1260);

@@ -49,9 +49,13 @@ void add(ControlKind kind) {
   });
 }
 
-QIcon iconFrom(const kv::ImageList* images, int index) {
+// A picture of an image list. Toolbars and the list views that show their buttons take command
+// pictures (iconFor); a tree's pictures are files of their own.
+QIcon iconFrom(const kv::ImageList* images, int index, bool command = false) {
   if (!images || index < 1 || index > images->ListImages.Count()) return {};
-  QPixmap p = pictureFor(images->ListImages(index).Picture());
+  const std::string& name = images->ListImages(index).Picture();
+  if (command) return iconFor(name);
+  QPixmap p = pictureFor(name);
   return p.isNull() ? QIcon() : QIcon(p);
 }
 
@@ -148,14 +152,16 @@ class ToolbarView final : public WidgetView {
     t_->setFloatable(false);
     setWidget(t_);
   }
-  bool followsContainer() const override { return c_.Width() <= 0; }
+  bool followsContainer() const override { return true; }
 
  private:
+  // A toolbar lies along the top of its container, as wide as it, whatever width the window gave
+  // it (the window's outer width, at design time); its height is what its buttons take, as the
+  // common control's is: the size of the pictures bound and whether captions show decide it.
   QRect placement() const override {
     QRect r = WidgetView::placement();
-    // A toolbar without a size of its own lies along the top of its container.
-    if (c_.Width() <= 0) r.setWidth(window().areaFor(c_.Container())->width());
-    if (c_.Height() <= 0) r.setHeight(t_->sizeHint().height());
+    r.setWidth(window().areaFor(c_.Container())->width());
+    r.setHeight(t_->sizeHint().height());
     return r;
   }
   void syncContent() override {
@@ -183,7 +189,7 @@ class ToolbarView final : public WidgetView {
       a->setSeparator(b.Style() == tbrstyle::Separator);
       a->setText(displayText(b.Caption()));
       a->setToolTip(qs(b.ToolTipText().empty() ? b.Description() : b.ToolTipText()));
-      a->setIcon(iconFrom(c_.ImageList(), b.Image()));
+      a->setIcon(iconFrom(c_.ImageList(), b.Image(), true));
       a->setEnabled(b.Enabled());
       a->setVisible(b.Visible() && b.Style() != tbrstyle::Placeholder);
       bool checkable = b.Style() == tbrstyle::Check || b.Style() == tbrstyle::ButtonGroup;
@@ -195,6 +201,15 @@ class ToolbarView final : public WidgetView {
     t_->setToolButtonStyle(icons && captions ? Qt::ToolButtonTextUnderIcon
                            : icons           ? Qt::ToolButtonIconOnly
                                              : Qt::ToolButtonTextOnly);
+    // The image list bound (small or large pictures) gives the pictures' size.
+    const kv::ImageList* list = c_.ImageList();
+    const QSize iconSize = list ? QSize(std::max(1, list->ImageWidth()), std::max(1, list->ImageHeight())) : QSize(16, 16);
+    if (t_->iconSize() != iconSize) t_->setIconSize(iconSize);
+    // The window lays its controls out below the toolbar by its Height: it learns the height the
+    // buttons take now.
+    const QRect at = placement();
+    if (t_->geometry() != at) t_->setGeometry(at);
+    if (const int height = toTwips(at.height()); c_.Height() != height) c_.Height.setQuietly(height);
   }
   Toolbar& c_;
   QToolBar* t_;
@@ -293,12 +308,39 @@ class LabelDelegate final : public QStyledItemDelegate {
   }
 };
 
+// A node's item: its text and picture, as the view last showed them, are kept as they are and given
+// to the tree when it asks, instead of as the per-role data each item otherwise stores (a tree of
+// thousands of nodes is built faster so). A change is told to the tree like an item's own.
+class NodeItem final : public QTreeWidgetItem {
+ public:
+  void shownText(QString text) {
+    text_ = std::move(text);
+    if (treeWidget()) emitDataChanged();
+  }
+  void shownIcon(QIcon icon) {
+    icon_ = std::move(icon);
+    if (treeWidget()) emitDataChanged();
+  }
+  QVariant data(int column, int role) const override {
+    if (column == 0 && (role == Qt::DisplayRole || role == Qt::EditRole)) return text_;
+    if (column == 0 && role == Qt::DecorationRole) return icon_;
+    return QTreeWidgetItem::data(column, role);
+  }
+
+ private:
+  QString text_;
+  QIcon icon_;
+};
+
 class TreeViewView final : public WidgetView {
  public:
   TreeViewView(TreeView& c, FormWindow& w)
       : WidgetView(c, w), c_(c), t_(new QTreeWidget), refresh_(this, [this] { quietly([this] { rebuild(); }); }) {
     t_->setHeaderHidden(true);
     t_->setColumnCount(1);
+    // Every row is one line of the same font with a picture of the same size: the tree then lays
+    // out thousands of rows without measuring each.
+    t_->setUniformRowHeights(true);
     // Labels are edited only when the model starts it (TreeView::StartLabelEdit, or a second click
     // on the selected label in Automatic mode, below), never by Qt's own triggers.
     t_->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -403,7 +445,7 @@ class TreeViewView final : public WidgetView {
 
   // What an item shows of its node, kept so that a refresh touches only what changed.
   struct Shown {
-    QTreeWidgetItem* item = nullptr;
+    NodeItem* item = nullptr;
     std::string text;
     int image = 0;
     bool bold = false;
@@ -414,8 +456,8 @@ class TreeViewView final : public WidgetView {
     return n == c_.SelectedItem() && n->SelectedImage() ? n->SelectedImage() : n->Image();
   }
   void show(Node* n, Shown& s) {
-    if (s.text != n->Text()) s.item->setText(0, qs(s.text = n->Text()));
-    if (const int image = imageOf(n); s.image != image) s.item->setIcon(0, iconFrom(c_.ImageList(), s.image = image));
+    if (s.text != n->Text()) s.item->shownText(qs(s.text = n->Text()));
+    if (const int image = imageOf(n); s.image != image) s.item->shownIcon(iconFrom(c_.ImageList(), s.image = image));
     if (s.bold != n->Bold()) {
       QFont f = t_->font();
       f.setBold(s.bold = n->Bold());
@@ -444,17 +486,26 @@ class TreeViewView final : public WidgetView {
     if (at == rows.end()) return;
     c_.userScrolled(static_cast<int>(at - rows.begin()), toTwips(t_->visualItemRect(top).height()));
   }
-  void add(Node* n, QTreeWidgetItem* parent) {
-    auto* item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(t_);
+  // The item of a node and those of its descendants, made outside the tree: an item that is not in
+  // the tree yet tells no view of each text and picture it takes, and the tree takes them all in
+  // one insertion. A picture is made once per image.
+  QTreeWidgetItem* build(Node* n, std::unordered_map<int, QIcon>& icons) {
+    auto* item = new NodeItem;
     Shown& s = shown_[n];
     s = {item, {}, -1, false, -1};
-    s.item->setText(0, qs(s.text = n->Text()));
-    s.item->setIcon(0, iconFrom(c_.ImageList(), s.image = imageOf(n)));
+    item->shownText(qs(s.text = n->Text()));
+    s.image = imageOf(n);
+    auto icon = icons.find(s.image);
+    if (icon == icons.end()) icon = icons.emplace(s.image, iconFrom(c_.ImageList(), s.image)).first;
+    item->shownIcon(icon->second);
     if (n->Bold() || n->ForeColor() != -1) show(n, s);
     nodes_[item] = n;
     shape_.push_back(n);
-    for (Node* child : n->children()) add(child, item);
-    item->setExpanded(n->Expanded());
+    QList<QTreeWidgetItem*> children;
+    children.reserve(n->Children());
+    for (Node* child : n->children()) children.push_back(build(child, icons));
+    item->addChildren(children);
+    return item;
   }
   // The nodes in display order, the shape the items were built for; false when it changed.
   bool sameShape() const {
@@ -489,7 +540,15 @@ class TreeViewView final : public WidgetView {
       nodes_.clear();
       shown_.clear();
       shape_.clear();
-      for (Node* n : c_.Nodes.roots()) add(n, nullptr);
+      nodes_.reserve(static_cast<std::size_t>(c_.Nodes.Count()));
+      shown_.reserve(static_cast<std::size_t>(c_.Nodes.Count()));
+      std::unordered_map<int, QIcon> icons;
+      QList<QTreeWidgetItem*> top;
+      for (Node* n : c_.Nodes.roots()) top.push_back(build(n, icons));
+      t_->addTopLevelItems(top);
+      // Expanded once in the tree, parents before their children.
+      for (Node* n : shape_)
+        if (n->Expanded()) shown_[n].item->setExpanded(true);
       scrolledTo_ = nullptr;
     }
     Node* sel = c_.SelectedItem();
@@ -564,7 +623,7 @@ class ListViewView final : public WidgetView {
       const ListItem& li = c_.ListItems(i);
       auto* item = new QTreeWidgetItem(t_);
       item->setText(0, qs(li.Text()));
-      item->setIcon(0, iconFrom(icons, li.SmallIcon() ? li.SmallIcon() : li.Icon()));
+      item->setIcon(0, iconFrom(icons, li.SmallIcon() ? li.SmallIcon() : li.Icon(), true));
       for (int col = 1; col < columns; ++col) item->setText(col, qs(li.SubItems(col)));
       if (&li == c_.SelectedItem()) t_->setCurrentItem(item);
     }

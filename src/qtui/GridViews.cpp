@@ -29,6 +29,7 @@
 #include "platform/forms/Backend.h"
 #include "platform/grids/FlexGrid.h"
 #include "platform/grids/SpreadGrid.h"
+#include "qtui/CaptionRoom.h"
 #include "qtui/CellDelegate.h"
 #include "qtui/KeyMap.h"
 #include "qtui/Units.h"
@@ -83,6 +84,21 @@ void runQueuedTableLayout(QTableView& table) {
     QCoreApplication::sendPostedEvents(&table, QEvent::LayoutRequest);
     if (due.empty() && table.viewport()->geometry() == before) break;
   }
+}
+
+// Makes the index the table's current cell, and the only one selected (or the block from it to
+// `to`), as the program's move, not the user's: the table draws the cells left and reached and its
+// headings' highlight again, as for any move, but does not scroll to the cell, since the program
+// scrolls its grids itself (TopRow, LeftCol), and the keys held (Ctrl of the Ctrl+U that moved)
+// add nothing to the selection. The view ignores the signals meanwhile (quietly).
+void moveCurrent(QTableView& table, const QModelIndex& index, const QModelIndex& to) {
+  QItemSelectionModel::SelectionFlags select = QItemSelectionModel::ClearAndSelect;
+  if (table.selectionBehavior() == QAbstractItemView::SelectRows) select |= QItemSelectionModel::Rows;
+  const bool scrolls = table.hasAutoScroll();
+  table.setAutoScroll(false);
+  table.selectionModel()->setCurrentIndex(index, select);
+  if (to.isValid() && to != index) table.selectionModel()->select(QItemSelection(index, to), select);
+  table.setAutoScroll(scrolls);
 }
 
 // ---------------------------------------------------------------- spreadsheet grid
@@ -218,6 +234,23 @@ class SpreadModel final : public QAbstractTableModel {
 class SpreadDelegate final : public CellDelegate {
  public:
   SpreadDelegate(SpreadGrid& g, QObject* parent) : CellDelegate(parent), g_(g) {}
+  // The active cell alone is no selection: while another control has the focus it is drawn plain,
+  // not taken for a highlight left behind. A block or rows the user selected stay highlighted.
+  void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& i) const override {
+    const auto* view = qobject_cast<const QAbstractItemView*>(option.widget);
+    if ((option.state & QStyle::State_Selected) && view && !view->hasFocus() && view->selectionModel()) {
+      const QItemSelection selected = view->selectionModel()->selection();
+      if (selected.size() == 1 && selected.front().width() == 1 && selected.front().height() == 1) {
+        QStyleOptionViewItem plain = option;
+        plain.state &= ~QStyle::State_Selected;
+        // The table has drawn the row's panel highlighted under the cell already.
+        p->fillRect(option.rect, option.palette.brush(QPalette::Base));
+        CellDelegate::paint(p, plain, i);
+        return;
+      }
+    }
+    CellDelegate::paint(p, option, i);
+  }
   QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& o, const QModelIndex& i) const override {
     const auto& f = g_.cellFormat(i.column() + 1, i.row() + 1);
     if (f.type != spread::TypeComboBox) return editor_ = QStyledItemDelegate::createEditor(parent, o, i);
@@ -442,6 +475,10 @@ class SpreadView final : public WidgetView {
   // positions (where the register's boxes go) are the view's.
   void measureFont() {
     const QFont font = table_->font();
+    // The headings take the grid's font: a heading keeps the desktop's default font otherwise,
+    // and would be measured in one font and drawn in another.
+    for (QHeaderView* heading : {table_->horizontalHeader(), table_->verticalHeader()})
+      if (heading->font() != font) heading->setFont(font);
     QFont bold = font;
     bold.setBold(true);
     const QFontMetrics plain(font);
@@ -457,10 +494,10 @@ class SpreadView final : public WidgetView {
     // Only headings and a date sample are measured, again on every redraw and cell placement: each
     // text is measured once per font.
     g_.setTextMetrics(charTwips, paddingTwips,
-                      [metrics = QFontMetrics(bold), widths = std::make_shared<std::unordered_map<std::string, int>>()](
+                      [bold, widths = std::make_shared<std::unordered_map<std::string, int>>()](
                           const std::string& text) {
                         auto [at, added] = widths->try_emplace(text, 0);
-                        if (added) at->second = toTwips(metrics.horizontalAdvance(qs(text)));
+                        if (added) at->second = toTwips(textWidth(bold, qs(text)));
                         return at->second;
                       });
   }
@@ -511,11 +548,7 @@ class SpreadView final : public WidgetView {
   }
   void showActive() {
     QModelIndex i = model_.index(g_.ActiveRow() - 1, g_.ActiveCol() - 1);
-    if (i.isValid() && table_->currentIndex() != i) {
-      bool was = table_->selectionModel()->blockSignals(true);
-      table_->setCurrentIndex(i);
-      table_->selectionModel()->blockSignals(was);
-    }
+    if (i.isValid() && table_->currentIndex() != i) quietly([&] { moveCurrent(*table_, i, {}); });
   }
   void reportSelection() {
     if (g_.OperationMode() >= spread::OpRow) {
@@ -899,6 +932,10 @@ class FlexView final : public WidgetView {
   void syncContent() override {
     const auto d = g_.damage();
     g_.clearDamage();
+    // The frozen views draw the fixed rows and columns in the grid's font, not the desktop's.
+    for (QTableView* frozen : {top_, left_, corner_})
+      if (frozen->font() != table_->font()) frozen->setFont(table_->font());
+    measureFont();
     table_->setShowGrid(g_.GridLines() != 0);
     if (d.layout || model_.rowCount() != g_.Rows() || model_.columnCount() != g_.Cols()) {
       model_.reset();
@@ -908,6 +945,8 @@ class FlexView final : public WidgetView {
       layoutFrozen();
     } else if (d.cells) {
       model_.allChanged();
+      // A heading's new text or face may widen its column (FlexGrid::effectiveColWidth).
+      if (widthsChanged()) layoutFrozen();
     }
     showCurrent();
     syncEditor();
@@ -915,6 +954,34 @@ class FlexView final : public WidgetView {
   }
 
  private:
+  // The grid widens a column to its heading texts measured here, in the font they are drawn in,
+  // with the margins the cells keep.
+  void measureFont() {
+    const QFont font = table_->font();
+    if (font == measuredFont_) return;
+    measuredFont_ = font;
+    QStyle* style = table_->style();
+    const int margin = 2 * (style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, table_) + 1);
+    const int check = style->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, table_) + margin;
+    QFont bold = font;
+    bold.setBold(true);
+    g_.setTextMetrics(
+        [plain = font, bold, widths = std::make_shared<std::unordered_map<std::string, int>>()](const std::string& text,
+                                                                                                 bool isBold) {
+          auto [at, added] = widths->try_emplace((isBold ? "b" : "p") + text, 0);
+          if (added) at->second = toTwips(textWidth(isBold ? bold : plain, qs(text)));
+          return at->second;
+        },
+        toTwips(margin), toTwips(check));
+  }
+
+  bool widthsChanged() const {
+    if (laidOutWidths_.size() != static_cast<std::size_t>(g_.Cols())) return true;
+    for (int c = 0; c < g_.Cols(); ++c)
+      if (laidOutWidths_[static_cast<std::size_t>(c)] != g_.effectiveColWidth(c)) return true;
+    return false;
+  }
+
   // The program opened or ended an edit session: the cell's editor opens or closes with it.
   void syncEditor() {
     QWidget* editor = delegate_->editor();
@@ -944,41 +1011,47 @@ class FlexView final : public WidgetView {
     QModelIndex i = model_.index(g_.Row(), std::max(0, g_.Col()));
     if (!i.isValid()) {
       // No current row: nothing is highlighted.
-      if (g_.Row() < 0) {
-        const bool was = table_->selectionModel()->blockSignals(true);
-        table_->selectionModel()->clear();
-        table_->selectionModel()->blockSignals(was);
-      }
+      if (g_.Row() < 0) quietly([&] { table_->selectionModel()->clear(); });
       return;
     }
     // While the user moves the current cell (a click, a drag) the widget's own selection stands;
     // it reaches the model through selectionChanged.
     if (userMoving_ && table_->currentIndex() == i) return;
-    bool was = table_->selectionModel()->blockSignals(true);
-    table_->setCurrentIndex(i);
-    QModelIndex to = model_.index(g_.RowSel(), std::max(0, g_.ColSel()));
-    if (to.isValid() && to != i)
-      table_->selectionModel()->select(QItemSelection(i, to), QItemSelectionModel::ClearAndSelect);
-    table_->selectionModel()->blockSignals(was);
+    const QModelIndex to = model_.index(g_.RowSel(), std::max(0, g_.ColSel()));
+    quietly([&] { moveCurrent(*table_, i, to); });
   }
 
   // Each view shows its part of the sheet: the table the scrolling cells, top_ the fixed rows,
   // left_ the fixed columns, corner_ where both meet; the table hides the fixed rows and columns
   // and keeps margins for the frozen views. A row or column takes its size only in the views that
-  // show it: only this pass shows one again, and gives it its size then.
+  // show it: only this pass (after the model started again) shows one again, and gives it its
+  // size then. A list has thousands of rows, and each height or hidden flag given goes through a
+  // view's sections: rows are given only what differs from what their view has (the first data
+  // row's height is every row's default), and only in the views there are fixed rows or columns
+  // for (the others are not shown; a change of the fixed rows or columns lays them out anew).
   void layoutFrozen() {
     const int fixedRows = std::min(g_.FixedRows(), g_.Rows()), fixedCols = std::min(g_.FixedCols(), g_.Cols());
     QTableView* const views[] = {table_, top_, left_, corner_};
+    std::vector<QTableView*> rowViews{table_};
+    if (fixedRows > 0) rowViews.push_back(top_);
+    if (fixedCols > 0) rowViews.push_back(left_);
+    if (fixedRows > 0 && fixedCols > 0) rowViews.push_back(corner_);
+    const auto laidOut = [&](QTableView* v) { return std::find(rowViews.begin(), rowViews.end(), v) != rowViews.end(); };
+    if (fixedRows < g_.Rows())
+      for (QTableView* v : rowViews)
+        if (const int height = toPixels(g_.RowHeight(fixedRows)); v->verticalHeader()->defaultSectionSize() != height)
+          v->verticalHeader()->setDefaultSectionSize(height);
     for (int r = 0; r < g_.Rows(); ++r) {
       const bool hidden = g_.RowHidden(r);
       const bool fixed = r < fixedRows;
       QTableView* across = fixed ? top_ : table_;
       QTableView* atLeft = fixed ? corner_ : left_;
-      for (QTableView* v : views) v->setRowHidden(r, hidden || (v != across && v != atLeft));
+      for (QTableView* v : rowViews)
+        if (const bool hide = hidden || (v != across && v != atLeft); v->isRowHidden(r) != hide) v->setRowHidden(r, hide);
       if (hidden) continue;
       const int height = toPixels(g_.RowHeight(r));
-      across->setRowHeight(r, height);
-      atLeft->setRowHeight(r, height);
+      for (QTableView* v : {across, atLeft})
+        if (laidOut(v) && v->rowHeight(r) != height) v->setRowHeight(r, height);
     }
     for (int c = 0; c < g_.Cols(); ++c) {
       const int width = g_.effectiveColWidth(c);  // hidden columns are 0 wide
@@ -990,6 +1063,8 @@ class FlexView final : public WidgetView {
       down->setColumnWidth(c, toPixels(width));
       atTop->setColumnWidth(c, toPixels(width));
     }
+    laidOutWidths_.resize(static_cast<std::size_t>(g_.Cols()));
+    for (int c = 0; c < g_.Cols(); ++c) laidOutWidths_[static_cast<std::size_t>(c)] = g_.effectiveColWidth(c);
     frozenHeight_ = frozenWidth_ = 0;
     for (int r = 0; r < fixedRows; ++r)
       if (!g_.RowHidden(r)) frozenHeight_ += toPixels(g_.RowHeight(r));
@@ -1026,6 +1101,8 @@ class FlexView final : public WidgetView {
   QTableView* corner_ = nullptr;
   int frozenWidth_ = 0, frozenHeight_ = 0;
   FlexDelegate* delegate_;
+  QFont measuredFont_;
+  std::vector<int> laidOutWidths_;  // the columns' widths (twips) when the views were laid out
   bool userMoving_ = false;
   bool closingSession_ = false;
 };

@@ -14,13 +14,17 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QStyleOptionButton>
+#include <QStyleOptionGroupBox>
 #include <QTextBlock>
 #include <algorithm>
+#include <functional>
 
 #include "platform/forms/Controls.h"
 #include "platform/forms/Form.h"
 #include "platform/forms/ListControls.h"
 #include "platform/forms/PictureBox.h"
+#include "qtui/CaptionRoom.h"
 #include "qtui/FormWindow.h"
 #include "qtui/Pictures.h"
 #include "qtui/Units.h"
@@ -40,21 +44,6 @@ Qt::Alignment alignmentOf(int a) {
 
 // A caption's text with its access key as Qt writes it ("&Name"); both use "&&" for "&".
 QString caption(const std::string& s) { return displayText(s); }
-
-// The caption as read: each "&" marking an access key dropped, "&&" shown as "&".
-QString withoutAccessMarks(const QString& text) {
-  QString out;
-  for (int i = 0; i < text.size(); ++i) {
-    if (text[i] == '&') {
-      if (i + 1 < text.size() && text[i + 1] == '&') out += '&';
-      ++i;
-      if (i < text.size() && text[i] != '&') out += text[i];
-      continue;
-    }
-    out += text[i];
-  }
-  return out;
-}
 
 template <typename C, typename V>
 void addIntrinsic(ControlKind kind) {
@@ -92,6 +81,19 @@ class ButtonView final : public WidgetView {
   }
 
  private:
+  // A caption wider than the button's face (bold, as it is while the button has the focus) is
+  // drawn condensed: buttons keep their size, which lines them up with their neighbours.
+  void adjustFont(QFont& font) const override {
+    const QString text = plainCaption(caption(c_.Caption()));
+    if (text.isEmpty()) return;
+    QStyleOptionButton opt;
+    opt.initFrom(b_);
+    opt.rect = QRect(QPoint(0, 0), placement().size());
+    opt.features = QStyleOptionButton::AutoDefaultButton;
+    int has = b_->style()->subElementRect(QStyle::SE_PushButtonContents, &opt, b_).width();
+    if (!c_.Picture().empty()) has -= b_->iconSize().width() + 4;
+    if (const int stretch = stretchToFit(text, boldOf(font), has); stretch != 100) font.setStretch(stretch);
+  }
   void syncContent() override {
     if (b_->text() != caption(c_.Caption())) b_->setText(caption(c_.Caption()));
     b_->setDefault(c_.Default());
@@ -113,8 +115,56 @@ class LabelView final : public WidgetView {
 
  private:
   bool passiveMouse() const override { return true; }
+  // The caption's room (CaptionRoom.h): a label that draws no box of its own widens into the free
+  // room beside it as far as its caption needs; then its long words break where it wraps; what is
+  // still too wide is drawn condensed.
+  QRect placement() const override {
+    const QRect at = WidgetView::placement();
+    fit_ = {at, caption(c_.Caption()), 100};
+    const QString plain = plainCaption(fit_.text);
+    if (plain.trimmed().isEmpty()) return at;
+    const QFont bold = boldOf(controlFont());
+    const QFontMetrics fm(bold);
+    const int flags = static_cast<int>(alignmentOf(c_.Alignment()) | Qt::AlignTop) | Qt::TextWordWrap;
+    const auto fitsText = [&](const QString& text, int width) {
+      const QRect need = fm.boundingRect(QRect(0, 0, width, 1 << 20), flags, plainCaption(text));
+      return need.width() <= width && need.height() <= at.height() + fm.descent();
+    };
+    const auto fits = [&](int width) { return fitsText(fit_.text, width); };
+    if (fits(at.width())) return at;
+    int widest = at.width();
+    const bool boxed = c_.BorderStyle() != 0 || (c_.BackStyle() != 0 && c_.BackColor() != -1);
+    const FreeRoom room = boxed ? FreeRoom{at.left(), at.right() + 1} : freeRoomBeside(c_, at);
+    const auto widened = [&](int width) {
+      switch (c_.Alignment()) {
+        case align::Right: return QRect(at.right() + 1 - width, at.top(), width, at.height());
+        case align::Center: return QRect(at.center().x() + 1 - (width + 1) / 2, at.top(), width, at.height());
+        default: return QRect(at.left(), at.top(), width, at.height());
+      }
+    };
+    switch (c_.Alignment()) {
+      case align::Right: widest = at.right() + 1 - room.left; break;
+      case align::Center: widest = 2 * std::min(room.right - at.center().x() - 1, at.center().x() - room.left) + 1; break;
+      default: widest = room.right - at.left(); break;
+    }
+    widest = std::max(widest, at.width());
+    if (int width = 0; narrowestFit(at.width(), widest, width, fits)) return fit_.rect = widened(width);
+    fit_.rect = widened(widest);
+    if (at.height() + fm.descent() >= 2 * fm.lineSpacing()) {
+      const QString broken = breakLongWords(fit_.text, bold, widest);
+      if (fitsText(broken, widest)) {
+        fit_.text = broken;
+        return fit_.rect;
+      }
+    }
+    fit_.stretch = stretchToFit(plain, bold, widest);
+    return fit_.rect;
+  }
+  void adjustFont(QFont& font) const override {
+    if (fit_.stretch != 100) font.setStretch(fit_.stretch);
+  }
   void syncContent() override {
-    QString text = caption(c_.Caption());
+    QString text = fit_.text;
     if (l_->text() != text) l_->setText(text);
     l_->setAlignment(alignmentOf(c_.Alignment()) | Qt::AlignTop);
     l_->setFrameStyle(c_.BorderStyle() ? QFrame::Panel | QFrame::Sunken : QFrame::NoFrame);
@@ -129,12 +179,18 @@ class LabelView final : public WidgetView {
     l_->setBuddy(buddy);
     // Without a control to move to, the access letter is still marked, not shown as "&".
     if (!buddy && text.contains('&')) {
-      QString plain = withoutAccessMarks(text);
+      QString plain = plainCaption(text);
       if (l_->text() != plain) l_->setText(plain);
     }
   }
+  struct Fit {
+    QRect rect;
+    QString text;  // the caption as shown: its long words may have break points
+    int stretch = 100;
+  };
   Label& c_;
   QLabel* l_;
+  mutable Fit fit_;  // what placement() found for the caption; syncContent() shows it
 };
 
 // --- TextBox ---
@@ -239,10 +295,55 @@ class TextBoxView final : public WidgetView {
 
 // --- CheckBox and OptionButton ---
 
-class CheckView final : public WidgetView {
+// A check box or an option button: its caption (bold while it has the focus) widens the control
+// into the free room on the caption's side as far as it needs; what is still too wide is drawn
+// condensed.
+template <typename C, typename W, QStyle::SubElement Contents>
+class ChoiceView : public WidgetView {
  public:
-  CheckView(CheckBox& c, FormWindow& w) : WidgetView(c, w), c_(c), b_(new QCheckBox) {
-    setWidget(b_);
+  ChoiceView(C& c, FormWindow& w) : WidgetView(c, w), c_(c), b_(new W) { setWidget(b_); }
+
+ protected:
+  C& c_;
+  W* b_;
+
+ private:
+  // The style's room for the caption in a control of that size.
+  int contents(const QRect& at) const {
+    QStyleOptionButton opt;
+    opt.initFrom(b_);
+    opt.rect = QRect(QPoint(0, 0), at.size());
+    return b_->style()->subElementRect(Contents, &opt, b_).width();
+  }
+  QRect placement() const override {
+    const QRect at = WidgetView::placement();
+    rect_ = at;
+    stretch_ = 100;
+    const QString plain = plainCaption(caption(c_.Caption()));
+    if (plain.trimmed().isEmpty()) return at;
+    const QFont bold = boldOf(controlFont());
+    const int needs = textWidth(bold, plain);
+    int has = contents(at);
+    if (needs > has) {
+      const FreeRoom room = freeRoomBeside(c_, at);
+      const int more = needs - has;
+      if (c_.Alignment() == align::Right) rect_.setLeft(std::max(room.left, at.left() - more));
+      else rect_.setRight(std::min(room.right - 1, at.right() + more));
+      has = contents(rect_);
+    }
+    stretch_ = stretchToFit(plain, bold, has);
+    return rect_;
+  }
+  void adjustFont(QFont& font) const override {
+    if (stretch_ != 100) font.setStretch(stretch_);
+  }
+  mutable QRect rect_;
+  mutable int stretch_ = 100;
+};
+
+class CheckView final : public ChoiceView<CheckBox, QCheckBox, QStyle::SE_CheckBoxContents> {
+ public:
+  CheckView(CheckBox& c, FormWindow& w) : ChoiceView(c, w) {
     QObject::connect(b_, &QCheckBox::clicked, this, [this] { fire([this] { c_.userClick(); }); });
   }
 
@@ -253,16 +354,13 @@ class CheckView final : public WidgetView {
     b_->setCheckState(c_.Value() == 1 ? Qt::Checked : c_.Value() == 2 ? Qt::PartiallyChecked : Qt::Unchecked);
     b_->setLayoutDirection(c_.Alignment() == align::Right ? Qt::RightToLeft : Qt::LeftToRight);
   }
-  CheckBox& c_;
-  QCheckBox* b_;
 };
 
-class OptionView final : public WidgetView {
+class OptionView final : public ChoiceView<OptionButton, QRadioButton, QStyle::SE_RadioButtonContents> {
  public:
-  OptionView(OptionButton& c, FormWindow& w) : WidgetView(c, w), c_(c), b_(new QRadioButton) {
+  OptionView(OptionButton& c, FormWindow& w) : ChoiceView(c, w) {
     // The model keeps the groups (window and container); Qt must not uncheck on its own.
     b_->setAutoExclusive(false);
-    setWidget(b_);
     QObject::connect(b_, &QRadioButton::clicked, this, [this] { fire([this] { c_.userClick(); }); });
   }
 
@@ -272,26 +370,72 @@ class OptionView final : public WidgetView {
     b_->setChecked(c_.Value());
     b_->setLayoutDirection(c_.Alignment() == align::Right ? Qt::RightToLeft : Qt::LeftToRight);
   }
-  OptionButton& c_;
-  QRadioButton* b_;
 };
 
 // --- Frame ---
 
+// A frame's border runs through the middle of its caption, as the windows were laid out for: a
+// control a few twips below the frame's top lies inside the border, where Qt's group box, whose
+// border runs below its caption, would cross it. A frame without a border draws nothing of its
+// own; its controls lie on it. (A style sheet could hide the border, but would hand every control
+// inside to Qt's style-sheet style, which draws the grids' cells its own way.)
+class FrameBox final : public QGroupBox {
+ public:
+  bool bordered = true;
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    if (!bordered) return;
+    constexpr int kCaptionLeft = 6;  // pixels from the frame's left edge to the caption's gap
+    QPainter p(this);
+    const QString text = title();
+    const QFontMetrics fm(font());
+    // The style's own group-box frame always starts below a caption: the border is drawn here, in
+    // the colour of the style's frames.
+    const QRect border = rect().adjusted(0, text.isEmpty() ? 0 : fm.height() / 2, -1, -1);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(palette().color(QPalette::Window).darker(140));
+    p.drawRoundedRect(QRectF(border).adjusted(0.5, 0.5, -0.5, -0.5), 2, 2);
+    p.setRenderHint(QPainter::Antialiasing, false);
+    if (text.isEmpty()) return;
+    const QRect gap(kCaptionLeft, 0, std::min(textWidth(font(), plainCaption(text)) + 4, width() - 2 * kCaptionLeft),
+                    fm.height());
+    p.fillRect(gap, palette().brush(QPalette::Window));
+    style()->drawItemText(&p, gap.adjusted(2, 0, -2, 0), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextShowMnemonic,
+                          palette(), isEnabled(), text, QPalette::WindowText);
+  }
+};
+
 class FrameView final : public WidgetView {
  public:
-  FrameView(Frame& c, FormWindow& w) : WidgetView(c, w), c_(c), g_(new QGroupBox) { setWidget(g_); }
+  FrameView(Frame& c, FormWindow& w) : WidgetView(c, w), c_(c), g_(new FrameBox) { setWidget(g_); }
 
  private:
   bool passiveMouse() const override { return true; }
+  // A caption wider than the frame (bold while a control in it has the focus) is drawn condensed.
+  void adjustFont(QFont& font) const override {
+    const QString text = plainCaption(caption(c_.Caption()));
+    if (c_.BorderStyle() == 0 || text.isEmpty()) return;
+    QStyleOptionGroupBox opt;
+    opt.initFrom(g_);
+    opt.rect = QRect(QPoint(0, 0), placement().size());
+    opt.text = text;
+    opt.subControls = QStyle::SC_GroupBoxLabel | QStyle::SC_GroupBoxFrame;
+    const QRect label = g_->style()->subControlRect(QStyle::CC_GroupBox, &opt, QStyle::SC_GroupBoxLabel, g_);
+    if (const int stretch = stretchToFit(text, boldOf(font), opt.rect.width() - label.left()); stretch != 100)
+      font.setStretch(stretch);
+  }
   void syncContent() override {
     bool bordered = c_.BorderStyle() != 0;
     g_->setTitle(bordered ? caption(c_.Caption()) : QString());
     g_->setFlat(!bordered);
-    g_->setStyleSheet(bordered ? QString() : QStringLiteral("QGroupBox { border: none; margin: 0; padding: 0; }"));
+    if (g_->bordered != bordered) {
+      g_->bordered = bordered;
+      g_->update();
+    }
   }
   Frame& c_;
-  QGroupBox* g_;
+  FrameBox* g_;
 };
 
 // --- Image ---

@@ -32,6 +32,7 @@
 #include "platform/forms/Menu.h"
 #include "platform/runtime/Clock.h"
 #include "platform/runtime/RuntimeError.h"
+#include "qtui/CaptionRoom.h"
 #include "qtui/CommonDialogs.h"
 #include "qtui/Dragging.h"
 #include "qtui/FileIcons.h"
@@ -81,6 +82,13 @@ QMessageBox::Icon iconFor(int style) {
   }
 }
 
+// The widest a message box's line of text grows before it wraps: half the screen, at most 500
+// pixels, as the message box itself reckons it.
+int boxTextWidth() {
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  return std::min(500, (screen ? screen->availableGeometry().width() : 1024) / 2);
+}
+
 Qt::CursorShape cursorFor(int pointer) {
   switch (pointer) {
     case 2: return Qt::CrossCursor;
@@ -97,25 +105,6 @@ Qt::CursorShape cursorFor(int pointer) {
     case 14: return Qt::WhatsThisCursor;
     default: return Qt::ArrowCursor;
   }
-}
-
-// A box's text with a break chance (a zero-width space) every 60 characters of a run that has
-// none, so that a word of any length (a server's answer can hold one) wraps inside the screen.
-QString boxText(const std::string& prompt) {
-  QString t = displayText(prompt);
-  constexpr int run = 60;
-  QString out;
-  out.reserve(t.size() + t.size() / run);
-  int since = 0;
-  for (QChar c : t) {
-    if (c.isSpace()) since = 0;
-    else if (++since > run && !c.isLowSurrogate()) {
-      out += QChar(0x200B);
-      since = 1;
-    }
-    out += c;
-  }
-  return out;
 }
 
 }  // namespace
@@ -174,7 +163,9 @@ int QtBackend::MsgBox(const std::string& prompt, int style, const std::string& t
   QMessageBox box(QApplication::activeWindow());
   box.setWindowTitle(qs(title));
   box.setTextFormat(Qt::PlainText);
-  box.setText(boxText(prompt));
+  // The box wraps its text at blanks; a word wider than half the screen (a long name typed
+  // without one) gets break points, or it would make the box wider than the screen.
+  box.setText(breakLongWords(displayText(prompt), box.font(), boxTextWidth()));
   box.setIcon(iconFor(style));
   auto buttons = buttonsFor(style);
   std::vector<QPushButton*> made;
@@ -206,7 +197,7 @@ bool QtBackend::InputBox(const std::string& prompt, const std::string& title, co
   QInputDialog dlg(QApplication::activeWindow());
   dlg.setInputMode(QInputDialog::TextInput);
   dlg.setWindowTitle(qs(title));
-  dlg.setLabelText(displayText(prompt));
+  dlg.setLabelText(breakLongWords(displayText(prompt), dlg.font(), boxTextWidth()));
   dlg.setTextValue(qs(defaultText));
   if (dlg.exec() != QDialog::Accepted) return false;
   answer = ss(dlg.textValue());

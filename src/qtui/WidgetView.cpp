@@ -132,6 +132,13 @@ void WidgetView::sync() {
   --syncing_;
 }
 
+void WidgetView::contentChanged() {
+  if (dead_) return;
+  ++syncing_;
+  syncContent();
+  --syncing_;
+}
+
 QRect WidgetView::placement() const {
   return rectFromTwips(control_.Left(), control_.Top(), control_.Width(), control_.Height());
 }
@@ -142,21 +149,24 @@ void WidgetView::quietly(const std::function<void()>& change) {
   --syncing_;
 }
 
+// Each control has its own font, the window's unless it sets one: a control inside a frame with
+// a bold caption is not bold.
+QFont WidgetView::controlFont() const {
+  if (control_.FontName().empty() && control_.FontSize() <= 0 && !control_.FontBold() && !control_.FontItalic())
+    return window_.font();
+  return fontFor(control_.FontName().empty() ? window_.fontName() : control_.FontName(),
+                 control_.FontSize() > 0 ? control_.FontSize() : window_.fontSize(), control_.FontBold(),
+                 control_.FontItalic());
+}
+
 void WidgetView::applyCommon() {
   QWidget* w = widget_;
   w->setGeometry(placement());
   w->setEnabled(control_.Enabled());
   w->setToolTip(qs(control_.ToolTipText()));
-  // Each control has its own font, the window's unless it sets one: a control inside a frame with
-  // a bold caption is not bold.
-  if (control_.FontName().empty() && control_.FontSize() <= 0 && !control_.FontBold() && !control_.FontItalic()) {
-    w->setFont(window_.font());
-  } else {
-    QFont f = fontFor(control_.FontName().empty() ? window_.fontName() : control_.FontName(),
-                      control_.FontSize() > 0 ? control_.FontSize() : window_.fontSize(), control_.FontBold(),
-                      control_.FontItalic());
-    w->setFont(f);
-  }
+  QFont font = controlFont();
+  adjustFont(font);
+  w->setFont(font);
   QColor back = colorFromNumber(control_.BackColor()), fore = colorFromNumber(control_.ForeColor());
   QPalette p;  // without colours of its own the widget takes its window's
   if (back.isValid() || fore.isValid()) {

@@ -59,6 +59,8 @@ class WidgetView : public QObject, public ControlView {
   // Parents the widget in its container and shows the model's state.
   void place();
   void sync() final;
+  // Shows what the control holds again (syncContent), leaving the common properties as they are.
+  void contentChanged() final;
   // The control or its window is gone.
   void detach();
 
@@ -75,9 +77,14 @@ class WidgetView : public QObject, public ControlView {
   // The kind's own colours over the palette the common properties give (a grid's colour below
   // its rows).
   virtual void adjustPalette(QPalette& palette) const { (void)palette; }
+  // The kind's own change of the font the common properties give (a caption drawn condensed).
+  virtual void adjustFont(QFont& font) const { (void)font; }
   // Whether the widget takes the mouse only to report it (labels, frames, pictures): such views
   // fire Click on a left-button release and keep the event from the containers behind them.
   virtual bool passiveMouse() const { return false; }
+
+  // The font the control is drawn in: its own, else its window's.
+  QFont controlFont() const;
 
   bool syncing() const { return syncing_ > 0; }
   // Runs a change of the widget that must not be taken for the user's (a deferred refresh).

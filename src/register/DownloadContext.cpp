@@ -38,7 +38,7 @@ struct State {
   std::int32_t matchCount = 0;
   std::array<CodeTally, 3> tallies{};
   std::array<bool, static_cast<std::size_t>(RegisterMessage::Count)> suppressed{};
-  std::vector<std::int32_t> perAccount;
+  AccountValues perAccount;
   std::int16_t autoEntryChoice = 0;
 };
 
@@ -127,8 +127,7 @@ void InitRegisterIndexes(std::int32_t journalAccount, std::int16_t month) {
   OrderedIndex::IndexArray& accounts = AccountIndexCache::AccountIndex();
   accounts.assign(101, 0);
   AccountIndexTable::ACTIDXReadAll(accounts);
-  const std::int32_t largest = AccountsTable::MAXACTNo();
-  state.perAccount.assign(static_cast<std::size_t>(largest > 0 ? largest : 0) + 1, 0);
+  state.perAccount.clear();
 }
 
 void SetRegisterCellColour(long colour) { state.cellColour = colour; }
@@ -157,7 +156,7 @@ void ClearCodeTallies() { state.tallies = {}; }
 
 bool& MessageSuppressed(RegisterMessage kind) { return state.suppressed.at(static_cast<std::size_t>(kind)); }
 
-std::vector<std::int32_t>& PerAccountValues() { return state.perAccount; }
+AccountValues& PerAccountValues() { return state.perAccount; }
 
 std::int16_t& AutoEntryChoice() { return state.autoEntryChoice; }
 

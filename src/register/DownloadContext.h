@@ -12,6 +12,7 @@
 
 #include <array>
 #include <cstdint>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -113,8 +114,11 @@ void ClearCodeTallies();
 enum class RegisterMessage { InvalidCode = 0, QifAction = 1, Count = 8 };
 bool& MessageSuppressed(RegisterMessage kind);
 
-// 32-bit values indexed by account number 0..the largest account number, used by posting.
-std::vector<std::int32_t>& PerAccountValues();
+// 32-bit values by account number, used by posting: a value for each account given one, none
+// (read as 0) for every other number. Kept by number rather than over every number up to the
+// largest, so one account with a number far beyond the others costs one entry.
+using AccountValues = std::map<std::int32_t, std::int32_t>;
+AccountValues& PerAccountValues();
 
 // What the register does with the automatic entry of a row's payee when the user leaves the row:
 // 0 nothing, 1 "&Save Auto Entry" (the row becomes the entry), 2 "&Null Auto Entry".

@@ -56,10 +56,12 @@ class RecordingShell final : public ShellRunner {
     opened.push_back(pathOrUrl);
     return true;
   }
+  // Above the largest process id the kernel hands out (at most 4194304), so no process ever
+  // answers to it: a number below that limit may be a running process on another machine.
+  static constexpr long NoSuchProcess = 0x7ffffff0;
   long StartProgram(const std::vector<std::string>& argv) override {
     started.push_back(argv);
-    // Above the kernel's largest process id, so no real process can answer to it.
-    return 0x7ffffff0;
+    return NoSuchProcess;
   }
   std::vector<std::string> opened;
   std::vector<std::vector<std::string>> started;

@@ -17,6 +17,7 @@
 #include "dialogs/EnterSymbolDialog.h"
 #include "ledger/tables/BalancesTable.h"
 #include "platform/runtime/Folders.h"
+#include "support/MemoryCap.h"
 
 namespace {
 
@@ -186,6 +187,29 @@ TEST_P(AccountListCacheTest, AddedAccountsJoinTheNextListRenamedOnesWaitForARebu
   noteRow(2);
   list();
   EXPECT_EQ(rowTexts.at(0), "BANK ONE");
+}
+
+// The rows are made for the accounts there are: an account numbered at the top of the 32-bit
+// range is listed with its balance columns, when the cache is built and when it is extended,
+// without the cache growing to its number (the cap turns such growth into a failure).
+TEST_P(AccountListCacheTest, AnAccountNumberFarBeyondTheOthersIsListed) {
+  constexpr std::int32_t far = 2147483647;
+  seedHoldings({{2, "BANK", 100, 1}, {far, "FAR/BROKER", 500, 7, "FAR"}});
+  balances(far, 3, 4, 200, 180);
+  kvtest::MemoryCap cap;
+  noteRow(far);
+  list();
+  EXPECT_EQ(rowTexts, (std::vector<std::string>{"FAR/BROKER", "2147483647", "Asset", "BROKER", "FAR",
+                                                "Common/Preferred Stocks", "7", "500", "", "4", "200.00", "50.00", " ",
+                                                " ", "180.00", ""}));
+  exec("INSERT INTO Accounts (Entity_No, Account_No, Account_Name, Account_Code) VALUES (7, 2147483646, 'NEAR', 700)");
+  auto& index = AccountIndexCache::AccountIndex();
+  index[0] += 1;
+  index[static_cast<std::size_t>(index[0])] = 2147483646;
+  AccountLookup::MarkAccountsAdded();
+  kvtest::AnswerAccountList(*ui, 2147483646);
+  EXPECT_EQ(list(), 2147483646);
+  EXPECT_EQ(currentName(), "NEAR");
 }
 
 TEST_P(AccountListCacheTest, ADiscardedCacheShowsNothingAndRebuildsNextTime) {

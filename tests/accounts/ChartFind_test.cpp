@@ -60,6 +60,26 @@ TEST_P(ChartFindTest, FindInPropertiesMovesTheActiveCell) {
   EXPECT_EQ(w.grdAcct.ActiveRow(), 4);
 }
 
+// A hit below the rows the grid shows is scrolled to the top; Find Next to a hit on view leaves
+// the grid where it is.
+TEST_P(ChartFindTest, FindInPropertiesBringsAHitBelowTheRowsShownIntoView) {
+  auto chart = standardChart();
+  for (int i = 1; i <= 60; ++i) chart.insert(chart.begin() + 6, {4, 1030, 100 + i, "Cash " + std::to_string(i)});
+  seed(chart);
+  ChartWindow& w = open();
+  kv::SpreadGrid& g = w.grdAcct;
+  ASSERT_EQ(g.MaxRows(), 65);
+  ASSERT_EQ(g.TopRow(), 1);
+  answerFind("Visa", "Find in Properties");
+  kv::test::chooseMenu(w.mnuFindinProp);
+  EXPECT_EQ(g.ActiveRow(), 64);
+  EXPECT_EQ(g.TopRow(), 64);
+  answerFind("Salary", "Find in Properties");
+  kv::test::chooseMenu(w.mnuFindinProp);
+  EXPECT_EQ(g.ActiveRow(), 65);
+  EXPECT_EQ(g.TopRow(), 64) << "a hit on view moves nothing";
+}
+
 TEST_P(ChartFindTest, GoToChartFromAGroupRowOfTheFoldersView) {
   seed(standardChart());
   ChartWindow& w = open();

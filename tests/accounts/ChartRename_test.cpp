@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <functional>
 
 #include "ChartFixture.h"
@@ -84,6 +85,22 @@ TEST_P(ChartRenameTest, AnAccountMovesToItsPlaceInNameOrderAndKeepsItsPlaceInThe
   const std::string longest(255, 'Y');
   EXPECT_EQ(editLabel(w, "A_SAVINGS", longest), longest);
   EXPECT_EQ(rows("SELECT Account_Name FROM Accounts WHERE Entity_No = 7 AND Account_No = 3"), (Rows{{longest}}));
+}
+
+// The status bar names the entry as renamed, as it does when the entry is selected again.
+TEST_P(ChartRenameTest, TheStatusBarNamesTheRenamedEntry) {
+  seed(upperChart());
+  ChartWindow& w = open();
+  for (const auto& [key, typed, renamed] : std::vector<std::array<std::string, 3>>{
+           {"A_PETTY CASH", "cash account", "A_CASH ACCOUNT"}, {"C_ 9", "Trips", "C_ 9"}}) {
+    SCOPED_TRACE(typed);
+    editLabel(w, key, typed);
+    const std::string shown = w.sbrCOA.Panels(1).Text();
+    EXPECT_NE(shown.find(w.tvwCOA.Nodes(renamed).Text()), std::string::npos) << shown;
+    kv::test::clickNode(w.tvwCOA, "F_ 7");
+    kv::test::clickNode(w.tvwCOA, renamed);
+    EXPECT_EQ(shown, w.sbrCOA.Panels(1).Text());
+  }
 }
 
 TEST_P(ChartRenameTest, ItsOwnNameInAnotherCaseWritesNothingUnlessNamesKeepTheirCase) {

@@ -7,6 +7,7 @@
 #include "ChartFixture.h"
 #include "accounts/AccountQualifierDialog.h"
 #include "accounts/ChartCommands.h"
+#include "support/MemoryCap.h"
 #include "testui/Drivers.h"
 
 namespace {
@@ -138,6 +139,30 @@ TEST_P(ChartTreeTest, BalanceRowsOfNoAccountDoNotStopTheLoad) {
   // A second load after the delete works as well.
   ChartCommands::Refresh(w);
   EXPECT_EQ(w.Caches.account(30500).currentBalance, 7550);
+}
+
+// The caches and the grid hold the accounts and folders there are: an account and a category
+// numbered at the top of the 32-bit range open like any other, without anything growing to their
+// numbers (the cap turns such growth into a failure).
+TEST_P(ChartTreeTest, NumbersFarBeyondTheOthersOpenLikeAnyOther) {
+  constexpr std::int32_t far = 2147483647;
+  auto chart = standardChart();
+  chart.insert(chart.begin() + 6, {3, 1040, far - 1, "Far Category"});
+  chart.insert(chart.begin() + 7, {4, 1040, far, "Far Account"});
+  seed(chart);
+  balance(far, 12, 34.5);
+  kvtest::MemoryCap cap;
+  ChartWindow& w = open();
+  ASSERT_NE(w.tvwCOA.Nodes.find("A_Far Account"), nullptr);
+  EXPECT_EQ(w.tvwCOA.Nodes("A_Far Account").Parent()->Text(), "Far Category");
+  EXPECT_EQ(w.Caches.account(far).currentBalance, 3450);
+  int row = 0;
+  for (int r = 1; r <= w.grdAcct.MaxRows(); ++r)
+    if (w.grdAcct.GetText(1, r) == "Far Account") row = r;
+  ASSERT_GT(row, 0) << "the grid of the root lists every account";
+  EXPECT_EQ(w.grdAcct.GetText(2, row), "2147483647");
+  EXPECT_EQ(w.grdAcct.GetText(11, row), "Far Category");
+  EXPECT_EQ(w.grdAcct.MaxRows(), 6);
 }
 
 TEST_P(ChartTreeTest, CachesHoldBalancesAndHoldingsInTheNormalSign) {

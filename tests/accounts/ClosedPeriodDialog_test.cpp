@@ -89,8 +89,9 @@ TEST_F(ClosedPeriodWindow, DesignAsTheUserSeesIt) {
   EXPECT_EQ(f.Caption(), "Set Closed Period");
   EXPECT_EQ(f.BorderStyle(), 3);
   EXPECT_FALSE(f.ShowInTaskbar());
-  EXPECT_EQ(f.Width(), 3360);
-  EXPECT_EQ(f.Height(), 5265);
+  // The design is the inner area the controls are laid out in.
+  EXPECT_EQ(f.ScaleWidth(), 3360);
+  EXPECT_EQ(f.ScaleHeight(), 5265);
   EXPECT_EQ(f.optOpenClosed(1).Caption(), "Keep All &Periods Open");
   EXPECT_EQ(f.optOpenClosed(2).Caption(), "&Close Periods Through:");
   EXPECT_EQ(f.lblYear.Caption(), "Y&ear:");

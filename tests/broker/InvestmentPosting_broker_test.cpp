@@ -170,7 +170,7 @@ class InvestmentPostingTest : public kvtest::PostingLedger {
     for (;; ++position) {
       SCOPED_TRACE("fault at " + std::to_string(position));
       const std::string before = state();
-      kvtest::UnattendedBackend unattended(0);
+      kvtest::UnattendedBackend unattended;
       kv::Backend* scripted = &kv::backend();
       kv::setBackend(&unattended);
       LedgerConnection::SQLConnection()->SetFaultHook(faultAt(position));
@@ -217,7 +217,8 @@ class InvestmentPostingTest : public kvtest::PostingLedger {
     std::string index;
     for (std::int32_t v : AccountIndexCache::AccountIndex()) index += std::to_string(v) + " ";
     std::string codes;
-    for (std::int32_t v : ChartPlacement::AccountCodeCache()) codes += std::to_string(v) + " ";
+    for (const auto& [account, code] : ChartPlacement::AccountCodeCache())
+      codes += std::to_string(account) + ":" + std::to_string(code) + " ";
     return snapshot() + "Memos:\n" + rows("SELECT * FROM Memos") + "index: " + index + "\ncodes: " + codes +
            "\nsymbols: " + (kv::FileExists(symbolFile) ? kv::ReadWholeFile(symbolFile) : "none") + "\n";
   }
@@ -432,7 +433,7 @@ TEST_P(InvestmentPostingTest, APartialSaleMakesASoldPositionAccount) {
   EXPECT_EQ(index[static_cast<std::size_t>(std::stol(acmeAt) + 1)], number);
   EXPECT_EQ(rows("SELECT Group_Type, Account_Code FROM COAIdx WHERE Group_No = " + sold + " AND Index_No > 0"),
             "4|2701\n");
-  EXPECT_GT(ChartPlacement::AccountCodeCache()[static_cast<std::size_t>(number)], 0);
+  EXPECT_GT(ChartPlacement::AccountCodeCache()[number], 0);
   EXPECT_EQ(unbalancedMonths(), "");
 
   for (int i = 2; i <= 10; ++i) {

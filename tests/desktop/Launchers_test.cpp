@@ -28,7 +28,7 @@ struct RecordingShell : kv::ShellRunner {
   std::vector<std::string> opened;
   std::vector<std::vector<std::string>> started;
   bool failStarts = false;
-  long pid = 999999;  // no such process: it counts as ended
+  long pid = kv::test::RecordingShell::NoSuchProcess;  // it counts as ended
   bool OpenDocument(const std::string& target) override {
     opened.push_back(target);
     return true;
@@ -121,7 +121,7 @@ TEST_F(LaunchersTest, ProgramsStartFromAnArgumentVector) {
   // The quote inside the name ends the quoted word as a command line would; the rest stays words,
   // never shell syntax.
   EXPECT_EQ(shell.started[0][0], "xdg-open");
-  EXPECT_EQ(Launchers::NotepadProcessId(), 999999);
+  EXPECT_EQ(Launchers::NotepadProcessId(), kv::test::RecordingShell::NoSuchProcess);
   Launchers::RunCalculator();
   EXPECT_EQ(shell.started[1], std::vector<std::string>{"gnome-calculator"});
 

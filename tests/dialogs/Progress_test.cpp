@@ -35,7 +35,8 @@ TEST_F(ProgressRun, ShowsHeadingsPhaseAndClampedPercentage) {
   EXPECT_TRUE(w->Visible());
   EXPECT_EQ(w->Caption(), "Matching");
   EXPECT_EQ(w->lblProgress(1).Caption(), "Smith && Sons");
-  EXPECT_EQ(w->Left(), (15360 - 4575) / 2);  // centred
+  EXPECT_EQ(w->ScaleWidth(), 4575);
+  EXPECT_EQ(w->Left(), (15360 - w->Width()) / 2);  // centred
 
   struct Case {
     std::int16_t percent;

@@ -52,9 +52,9 @@ class DirectConnect : public kvtest::RegisterTest {
     Register::SetBankAccountNumber(kAccount);
     RegisterOptions::SaveBrokerIdOption(kAccount, "BofA");
     ProgramSettings::WriteHVWinIni("Network", "CAFile", server.caFile());
-    // The shortest time limit the settings take, for the silent server; a small size limit for
-    // the endless answer.
-    ProgramSettings::WriteHVWinIni("Network", "Timeout", "1");
+    // A time limit no exchange of a busy machine comes near (the silent server's case sets its
+    // own); a small size limit for the endless answer.
+    ProgramSettings::WriteHVWinIni("Network", "Timeout", "60");
     ProgramSettings::WriteHVWinIni("Network", "MaxAnswerMB", "1");
     ProgramSettings::WriteHVWinIni("OFX Bank of America", "Host", "127.0.0.1");
     ProgramSettings::WriteHVWinIni("OFX Bank of America", "Port", std::to_string(server.port()));
@@ -171,6 +171,9 @@ TEST_F(DirectConnect, EveryFailedExchangeIsReportedAndLeavesNoFile) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     server.reply(c.reply);
+    // The silent server is given up on at the limit, which must leave the connection's handshake
+    // room on a loaded machine: the box would otherwise say the connection failed.
+    ProgramSettings::WriteHVWinIni("Network", "Timeout", c.reply.mode == CannedReply::Mode::Silent ? "2" : "60");
     signon([&](DirectConnectWindow& w) {
       fillSetup(w, "1");
       ui.expectFileDialog(kv::DialogKind::Save, dir.file("failed.ofx"));

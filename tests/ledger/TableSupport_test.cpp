@@ -20,8 +20,9 @@ class Numbering : public LedgerTables {
 
   // Posts as posting does: a new transaction number, a new memo payee under its own number, a new
   // investment memo, then the transaction pointing at both. One line per posting: "t p m written",
-  // then the texts of the boxes that should not have shown.
-  static std::string post(const std::string& who, const kvtest::UnattendedBackend& backend) {
+  // then the texts of the boxes that should not have shown. The other program hears of each
+  // posting.
+  static std::string post(const std::string& who, kvtest::OtherProgram& other, const kvtest::UnattendedBackend& backend) {
     std::ostringstream out;
     for (int i = 0; i < Postings; ++i) {
       const std::int32_t t = TransactionsTable::GetNextTransNo();
@@ -42,6 +43,7 @@ class Numbering : public LedgerTables {
       trn.invMemoNo = m;
       const bool trnWritten = TransactionsTable::TRNSQLWrite(trn);
       out << t << ' ' << p << ' ' << m << ' ' << (payeeWritten && memoWritten && trnWritten) << '\n';
+      other.tell();
     }
     for (const auto& text : backend.busyQuestions) out << "unexpected busy question: " << text << '\n';
     for (const auto& text : backend.otherBoxes) out << "unexpected box: " << text << '\n';
@@ -55,18 +57,18 @@ class Numbering : public LedgerTables {
 TEST_P(Numbering, TwoConnectionsPostingAtOnceNeverShareANumber) {
   // Neither program may inherit the other's connection.
   setting("SQLLogON", "0");
-  setting("LockWaitMs", "1000");
+  setting("LockWaitMs", "30000");  // far beyond any reservation's lock, also on a loaded machine
   LedgerConnection::reset();
   QueryRunner::reset();
   resetTables();
   LedgerConnection::SetCurrentEntityNo(Entity);
   LedgerConnection::SetCurrentYear(Year);
   kv::Backend* scripted = &kv::backend();
-  kvtest::UnattendedBackend backend(1.0 / 200);  // a wait passes, shortened: the other must get on meanwhile
+  kvtest::UnattendedBackend backend;
   kv::setBackend(&backend);
   const kvtest::TwoOutputs outputs = kvtest::RunTwoPrograms(
       ledger->folder().file("child.txt"), [](const std::string&) { LedgerConnection::EnsureConnection(); },
-      [&](const std::string& who) { return post(who, backend); });
+      [&](const std::string& who, kvtest::OtherProgram& other) { return post(who, other, backend); });
   kv::setBackend(scripted);
   ASSERT_TRUE(outputs.childFinished);
 

@@ -139,7 +139,8 @@ TEST_F(PayeeListDialogTest, SavedSettingsAndHidingColumns) {
     EXPECT_EQ(g.ColSort(0), kv::flex::SortNone) << "a sort setting of 8 is ignored";
     EXPECT_EQ(column(w, 0), (std::vector<std::string>{"Dunn", "Adams", "Baker", "Cole"})) << "sorted on activation";
     w.HidePayListColumn(2);
-    EXPECT_EQ(g.ColWidth(2), 600) << "80 twips count as hidden: the default width comes back";
+    EXPECT_GE(g.ColWidth(2), 600) << "80 twips count as hidden: the default width comes back";
+    EXPECT_GT(g.ColWidth(2), w.TextWidth("Payee/Payor")) << "Type holds its longest word";
     w.HidePayListColumn(0);
     EXPECT_EQ(g.ColWidth(0), 0);
     w.UpdatePayListMenuChecks();

@@ -6,6 +6,7 @@
 #include "dialogs/EditBoxDialog.h"
 #include "payees/PayeeListDialog.h"
 #include "payees/PayeeSets.h"
+#include "support/MemoryCap.h"
 #include "testui/Drivers.h"
 
 namespace {
@@ -215,6 +216,26 @@ TEST_P(PayeeLookUp, AddedPayeesJoinTheCacheAndChangedOnesNeedARebuild) {
   answerList("True");
   SelectPayee(position = 0, 0, "", "");
   EXPECT_EQ(shown.back().rows[4], "Colby|9|Payee| 7");
+}
+
+// The cache holds the payees there are: a payee numbered at the top of the 32-bit range is
+// listed and picked, when the cache is built and when it is extended, without the cache growing
+// to its number (the cap turns such growth into a failure).
+TEST_P(PayeeLookUp, APayeeNumberFarBeyondTheOthersIsListed) {
+  constexpr std::int32_t far = 2147483647;
+  addPayees({{far, "Zeta", "", 1, 0}});
+  index({5, 17, 3, 4, 9, far});
+  kvtest::MemoryCap cap;
+  std::int32_t position = 0;
+  answerList("1", 6);
+  EXPECT_EQ(SelectPayee(position, 0, "", ""), far);
+  EXPECT_EQ(shown.back().rows.back(), "Zeta|2147483647|Payee| 0");
+  addPayees({{far - 1, "Zulu", "", 1, 0}});
+  index({5, 17, 3, 4, 9, far, far - 1});
+  MarkPayeeListExtended();
+  answerList("True");
+  SelectPayee(position = 0, 0, "", "");
+  EXPECT_EQ(shown.back().rows.back(), "Zulu|2147483646|Payee| 0");
 }
 
 TEST_P(PayeeLookUp, MarkingTheListAndReloadingTheIndex) {

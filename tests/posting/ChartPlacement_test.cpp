@@ -70,9 +70,9 @@ class ChartPlacement : public kvtest::DataFixture {
   // Accounts 10 and 11 are placed; 20 to 23 are new, unplaced, and the index holds their names.
   void newAccounts() {
     AccountIndexCache::AccountIndex() = {6, 10, -20, 11, 21, 22, 23};
-    AccountCodeCache().assign(24, 0);
+    AccountCodeCache().clear();
     for (auto [a, code] : {std::pair{10, 22701}, {11, 22701}, {20, -2701}, {21, -2701}, {22, -22701}, {23, -99999}})
-      AccountCodeCache()[static_cast<std::size_t>(a)] = code;
+      AccountCodeCache()[a] = code;
   }
 
   std::shared_ptr<kv::Connection> db;
@@ -98,7 +98,8 @@ TEST_P(ChartPlacement, NewAccountsFollowTheLastEntryOfTheirCode) {
             "7|22701|9|4|4|11\n"
             "8|22701|9|4|4|22\n");
   EXPECT_EQ(AccountIndexCache::AccountIndex(), (OrderedIndex::IndexArray{6, 10, 20, 11, 21, 22, 23}));
-  const std::vector<std::int32_t> cached(AccountCodeCache().begin() + 20, AccountCodeCache().begin() + 24);
+  std::vector<std::int32_t> cached;
+  for (std::int32_t a = 20; a <= 23; ++a) cached.push_back(AccountCodeCache()[a]);
   EXPECT_EQ(cached, (std::vector<std::int32_t>{2701, 2701, 22701, -99999}));
   const ChartIndexTable::ChartArrays& arrays = ChartIndexTable::COAIndexArrays();
   EXPECT_EQ(arrays.codes[0], 8);
@@ -116,7 +117,7 @@ TEST_P(ChartPlacement, NewAccountsFollowTheLastEntryOfTheirCode) {
 TEST_P(ChartPlacement, AFailedWriteLeavesTheAccountUnplaced) {
   newAccounts();
   const std::string before = chart();
-  kvtest::UnattendedBackend unattended(0);
+  kvtest::UnattendedBackend unattended;
   kv::Backend* scripted = &kv::backend();
   kv::setBackend(&unattended);
   auto connection = TableSupport::OwnConnection();

@@ -304,7 +304,7 @@ TEST_P(NewAccountsTest, AFaultAtEveryWriteLeavesLedgerAndIndexAsBefore) {
     EXPECT_EQ(AccountRecords::CurrentAccount().AccountNo, 0);
     EXPECT_EQ(ledgerState(), before);
     EXPECT_EQ(AccountIndexCache::AccountIndex(), index);
-    EXPECT_TRUE(PerAccountValues().size() <= 2 || PerAccountValues()[2] == 0);
+    EXPECT_TRUE(!PerAccountValues().contains(2) || PerAccountValues().at(2) == 0);
   }
   // Without a fault the same account is made with those writes and no more.
   connection->SetFaultHook(kv::FailNthWrite(static_cast<int>(errors.size()) + 1, kv::RuntimeError(3146, "x")));

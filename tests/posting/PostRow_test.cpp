@@ -5,13 +5,11 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <future>
 #include <optional>
 #include <ostream>
 #include <set>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "ledger/BoxHook.h"
@@ -29,6 +27,7 @@
 #include "posting/NewAccounts.h"
 #include "posting/PostingFixture.h"
 #include "register/Matching.h"
+#include "support/LockWaitWatch.h"
 #include "support/TwoPrograms.h"
 
 namespace {
@@ -262,7 +261,7 @@ TEST_P(PostRowTest, AFailureAtAnyWriteLeavesTheLedgerAsBefore) {
     for (;; ++position) {
       SCOPED_TRACE("write " + std::to_string(position));
       const std::string before = snapshot();
-      kvtest::UnattendedBackend unattended(0);
+      kvtest::UnattendedBackend unattended;
       kv::Backend* scripted = &kv::backend();
       kv::setBackend(&unattended);
       LedgerConnection::SQLConnection()->SetFaultHook(
@@ -390,7 +389,7 @@ TEST_P(PostRowTest, ANewAccountIsMadeAndRolledBackWithItsRow) {
   const std::string accounts = "SELECT Account_No FROM Accounts WHERE Account_No = 77";
 
   const std::string before = snapshot();
-  kvtest::UnattendedBackend unattended(0);
+  kvtest::UnattendedBackend unattended;
   kv::Backend* scripted = &kv::backend();
   kv::setBackend(&unattended);
   LedgerConnection::SQLConnection()->SetFaultHook(
@@ -481,36 +480,17 @@ TEST_P(PostRowTest, ANumberAnotherUserTakesMeanwhileIsNotTakenTwice) {
   const long next = std::stol(rows("SELECT MAX(Trans_No) FROM Transactions WHERE Entity_No = 1 AND Yr = 2024")) + 1;
   const Balances before = balances();
   const std::shared_ptr<kv::Connection> other = ledger->connect();
-  const std::shared_ptr<kv::Connection> watcher = ledger->connect();
   other->BeginTrans();
   other->execute("INSERT INTO Transactions (Entity_No, Trans_No, Yr, Mth, Account_No, Amount) VALUES (1, ?, 2024, 3, 99, 1)",
                  {std::int64_t{next}});
-  std::promise<void> begun;
-  std::thread committer([&, started = begun.get_future()]() mutable {
-    started.wait();
-    // MariaDB: until the row's statement of its number runs (bounded, should it never come).
-    if (GetParam() == kv::Engine::MariaDB)
-      for (int i = 0; i < 100000 && watcher->execute("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE INFO "
-                                                     "LIKE 'INSERT INTO Transactions%'", {})
-                                            .rows.at(0).at(0).toInteger() == 0;
-           ++i) {
-      }
-    other->CommitTrans();
-  });
-  bool signalled = false;
+  kvtest::LockWaitWatch watch(*ledger);
   LedgerConnection::EnsureConnection();
-  LedgerConnection::SQLConnection()->SetFaultHook([&](const std::string& sql) -> std::optional<kv::StatementFault> {
-    if (!signalled && (sql == "START TRANSACTION" || sql == "BEGIN IMMEDIATE")) {
-      signalled = true;
-      begun.set_value();
-    }
-    return std::nullopt;
-  });
   PostRow::Written written;
-  EXPECT_EQ(PostRow::WriteRowToLedger(charge(1234), checking(), written), PostRow::Outcome::Posted);
-  LedgerConnection::SQLConnection()->SetFaultHook(nullptr);
-  if (!signalled) begun.set_value();
-  committer.join();
+  PostRow::Outcome outcome = PostRow::Outcome::Refused;
+  EXPECT_TRUE(watch.releaseOnceWaiting(
+      *LedgerConnection::SQLConnection(),
+      [&] { outcome = PostRow::WriteRowToLedger(charge(1234), checking(), written); }, [&] { other->CommitTrans(); }));
+  EXPECT_EQ(outcome, PostRow::Outcome::Posted);
   EXPECT_EQ(written.transNo, next + 1);
   EXPECT_EQ(rows("SELECT Trans_No, Account_No FROM Transactions WHERE Trans_No >= " + std::to_string(next) +
                  " ORDER BY Trans_No"),
@@ -550,7 +530,8 @@ TEST_P(PostRowTest, ANumberRefusedAsTakenIsTakenAgainFromTheHighest) {
 
 // Two programs post into the same journal, account and class totals at the same moment, each on a
 // connection of its own, with the lock wait given. Each row keeps its own memo payee and memo
-// line; every output line of a program is "1 transNo" for a posted row.
+// line; every output line of a program is "1 transNo" for a posted row. Each program tells the
+// other of every row it has posted: a row waiting on the retry ladder waits for that.
 kvtest::TwoOutputs PostTogether(const kvtest::TempLedger& ledger, int rowsEach, std::int32_t journalNo,
                                 kvtest::UnattendedBackend& unattended, const PostRow::NewRecords& make = {},
                                 const std::function<void(const std::string& who, int i, PostRow::RowToPost&)>& each = {}) {
@@ -558,7 +539,7 @@ kvtest::TwoOutputs PostTogether(const kvtest::TempLedger& ledger, int rowsEach, 
   kv::setBackend(&unattended);
   const kvtest::TwoOutputs outputs = kvtest::RunTwoPrograms(
       ledger.folder().file("child.txt"), [](const std::string&) { LedgerConnection::EnsureConnection(); },
-      [&](const std::string& who) {
+      [&](const std::string& who, kvtest::OtherProgram& other) {
         std::ostringstream out;
         PostRow::RowToPost row;
         row.payeeName = who;
@@ -578,6 +559,7 @@ kvtest::TwoOutputs PostTogether(const kvtest::TempLedger& ledger, int rowsEach, 
           } catch (const kv::RuntimeError& e) {
             out << "unexpected failure: " << e.description() << '\n';
           }
+          other.tell();
         }
         out << "busy questions: " << unattended.busyQuestions.size() << '\n';
         for (const auto& text : unattended.otherBoxes) out << "unexpected box: " << text << '\n';
@@ -614,12 +596,13 @@ int ExpectEveryRowPosted(const kvtest::TwoOutputs& outputs, int rowsEach) {
 
 // Each program waits out the other's locks: nobody is asked whether the database is busy, no
 // number is handed out twice, every row keeps its own memo payee and memo line, and the balances
-// take every amount once. On SQLite the whole database is the lock: with no wait of the driver's
-// at all the rows wait on the retry ladder, and still every row posts.
+// take every amount once. The driver's wait is far beyond any row's lock, also on a loaded
+// machine. On SQLite the whole database is the lock: with no wait of the driver's at all the rows
+// wait on the retry ladder, and still every row posts.
 TEST_P(PostRowTest, TwoProgramsPostingAtOnceKeepEveryAmount) {
   constexpr int Rows = 25;
   const std::vector<const char*> waits =
-      GetParam() == kv::Engine::SQLite ? std::vector<const char*>{"300", "0"} : std::vector<const char*>{"1000"};
+      GetParam() == kv::Engine::SQLite ? std::vector<const char*>{"30000", "0"} : std::vector<const char*>{"30000"};
   const auto journalNo = static_cast<std::int32_t>(checking());
   // A ledger in use has the engine's statistics of its tables, and with them the engine may reach
   // the balance rows through another index than on a fresh ledger.
@@ -634,7 +617,7 @@ TEST_P(PostRowTest, TwoProgramsPostingAtOnceKeepEveryAmount) {
     setting("LockWaitMs", wait);
     const Balances before = balances();
     letTheConnectionGo();
-    kvtest::UnattendedBackend unattended(1.0 / 200);  // a wait passes, shortened
+    kvtest::UnattendedBackend unattended;
     const kvtest::TwoOutputs outputs = PostTogether(*ledger, Rows, journalNo, unattended);
     const int questions = ExpectEveryRowPosted(outputs, Rows);
     if (std::string(wait) != "0") {
@@ -660,7 +643,7 @@ TEST_P(PostRowTest, TwoProgramsPostingAtOnceKeepEveryAmount) {
 // holds its own row, and the ledger sums to zero.
 TEST_P(PostRowTest, TwoProgramsMakingAccountsWhilePostingKeepTheIndexInNameOrder) {
   constexpr int Rows = 8;
-  setting("LockWaitMs", "1000");
+  setting("LockWaitMs", "30000");  // far beyond any row's lock: what is tested is the index
   letTheConnectionGo();
   // Each row's account was typed before the posting: its place was looked up in the program's own
   // index, which the other program's accounts may have made stale since.
@@ -673,7 +656,7 @@ TEST_P(PostRowTest, TwoProgramsMakingAccountsWhilePostingKeepTheIndexInNameOrder
     return NewAccounts::CreateAccount(name, 4, position) ? AccountRecords::CurrentAccount().AccountNo : 0;
   };
   make.afterRollback = [&] { memory->restore(); };
-  kvtest::UnattendedBackend unattended(1.0 / 200);
+  kvtest::UnattendedBackend unattended;
   const kvtest::TwoOutputs outputs =
       PostTogether(*ledger, Rows, static_cast<std::int32_t>(checking()), unattended, make,
                    [&](const std::string& who, int i, PostRow::RowToPost&) {

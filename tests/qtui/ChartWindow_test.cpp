@@ -5,13 +5,17 @@
 
 #include <QApplication>
 #include <QDeadlineTimer>
+#include <QImage>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QTableView>
+#include <QToolBar>
 #include <QTreeWidget>
 
+#include "accounts/AccountBoxDialog.h"
 #include "accounts/ChartWindow.h"
 #include "base/Session.h"
+#include "dialogs/FindDialog.h"
 #include "ledger/LedgerConnection.h"
 #include "ledger/QueryRunner.h"
 #include "ledger/tables/AccountsTable.h"
@@ -61,121 +65,270 @@ struct DemoChartLedger {
   kvtest::TempFolder windows;
 };
 
-// The window shown and the tree that draws it (null without one).
-QTreeWidget* showTree(kv::qt::QtBackend& ui, ChartWindow& w) {
-  w.Show();
-  kvtest::qt::settle();
-  return dynamic_cast<QTreeWidget*>(kvtest::qt::widgetOf(ui, w.tvwCOA));
-}
-
-// The first node, in the order of adding, whose key has the prefix and that has at least that
-// many children; null when none has.
-kv::Node* firstNode(ChartWindow& w, const std::string& prefix, int children = 0) {
-  for (const auto& n : w.tvwCOA.Nodes)
-    if (n->Key().rfind(prefix, 0) == 0 && n->Children() >= children) return n.get();
-  return nullptr;
-}
-
-// The tree's item that shows the text; null when none does.
-QTreeWidgetItem* itemOf(QTreeWidget* tree, const std::string& text) {
-  const auto found = tree->findItems(QString::fromStdString(text), Qt::MatchExactly | Qt::MatchRecursive);
-  return found.isEmpty() ? nullptr : found.front();
-}
-
-// The window shown, its grid listing the first category that has accounts as a click on it lists
-// it: the grid's table (null without one) and the category's first account.
-QTableView* showFirstCategory(kv::qt::QtBackend& ui, ChartWindow& w, std::int32_t& account) {
-  w.Show();
-  kvtest::qt::settle();
-  kv::Node* category = firstNode(w, "C_", 1);
-  if (!category) return nullptr;
-  account = ChartIndexTable::COAIndexArrays().groups[static_cast<std::size_t>(std::stoi(category->children()[0]->Tag()))];
-  w.tvwCOA.SelectedItem(category);
-  w.tvwCOA.NodeClick(*category);
-  w.Timer1.fire();
-  kvtest::qt::settle();
-  return dynamic_cast<QTableView*>(kvtest::qt::widgetOf(ui, w.grdAcct));
-}
-
-TEST(QtChartWindow, DrawsTheDemoChartAndTheSplitterFollowsTheMouse) {
-  DemoChartLedger demo;
-  {
-    kv::qt::QtBackend ui;
-    ChartWindow& w = ChartWindow::instance();
+// The chart window shown on the desktop over the demo ledger, unloaded and ended with the scope,
+// before the desktop and the ledger go.
+struct ShownChart {
+  ShownChart() {
     w.Show();
     kvtest::qt::settle();
-    auto* tree = dynamic_cast<QTreeWidget*>(kvtest::qt::widgetOf(ui, w.tvwCOA));
-    auto* grid = dynamic_cast<QTableView*>(kvtest::qt::widgetOf(ui, w.grdAcct));
-    ASSERT_NE(tree, nullptr);
-    ASSERT_NE(grid, nullptr);
-    ASSERT_EQ(tree->topLevelItemCount(), 1);
-    EXPECT_EQ(tree->topLevelItem(0)->text(0), "Chart of Accounts");
-    EXPECT_EQ(tree->topLevelItem(0)->childCount(), 5);
-    EXPECT_EQ(grid->model()->rowCount(), 34);
-    kvtest::qt::saveShot(ui, w, "qtui_chart.png");
-
-    // A click on a class: the grid follows once the refresh timer has run.
-    QTreeWidgetItem* income = tree->topLevelItem(0)->child(3);
-    tree->setCurrentItem(income);
-    kvtest::qt::settle();
-    EXPECT_EQ(w.tvwCOA.SelectedItem()->Key(), w.tvwCOA.Nodes(1).children()[3]->Key());
-    // The refresh is armed, not run: its tick fills the grid (fired here rather than waited for).
-    ASSERT_TRUE(w.Timer1.running());
-    EXPECT_EQ(grid->model()->rowCount(), 34);
-    w.Timer1.fire();
-    kvtest::qt::settle();
-    EXPECT_EQ(grid->model()->rowCount(), 5);
-
-    QWidget* splitter = kvtest::qt::widgetOf(ui, w.picSplit);
-    ASSERT_NE(splitter, nullptr);
-    const std::int16_t before = w.SplitPercent;
-    const QPoint start = splitter->rect().center();
-    mouse(splitter, QEvent::MouseButtonPress, start, Qt::LeftButton);
-    const QPoint onGrid = grid->viewport()->mapFromGlobal(splitter->mapToGlobal(start)) + QPoint(200, 0);
-    mouse(grid->viewport(), QEvent::MouseMove, onGrid, Qt::LeftButton);
-    mouse(grid->viewport(), QEvent::MouseButtonRelease, onGrid, Qt::NoButton);
-    kvtest::qt::settle();
-    EXPECT_GT(w.SplitPercent, before);
-    EXPECT_EQ(splitter->geometry().left(), (w.picSplit.Left() + 7) / 15);  // moved on the screen too
+  }
+  ~ShownChart() {
     w.Unload();
     ChartWindow::release();
   }
+  QTreeWidget* tree() { return dynamic_cast<QTreeWidget*>(kvtest::qt::widgetOf(ui, w.tvwCOA)); }
+  QTableView* grid() { return dynamic_cast<QTableView*>(kvtest::qt::widgetOf(ui, w.grdAcct)); }
+  // The first category of the tree with at least this many accounts.
+  kv::Node* categoryWith(int accounts) {
+    for (const auto& n : w.tvwCOA.Nodes)
+      if (n->Key().rfind("C_", 0) == 0 && n->Children() >= accounts) return n.get();
+    return nullptr;
+  }
+  // The grid listing the first category that has accounts, as a click on it lists it; `account`
+  // is the category's first account.
+  QTableView* listFirstCategory(std::int32_t& account) {
+    kv::Node* category = categoryWith(1);
+    if (!category) return nullptr;
+    account = ChartIndexTable::COAIndexArrays().groups[static_cast<std::size_t>(std::stoi(category->children()[0]->Tag()))];
+    w.tvwCOA.SelectedItem(category);
+    w.tvwCOA.NodeClick(*category);
+    w.Timer1.fire();
+    kvtest::qt::settle();
+    return grid();
+  }
+  DemoChartLedger demo;
+  kv::qt::QtBackend ui;
+  ChartWindow& w = ChartWindow::instance();
+};
+
+TEST(QtChartWindow, DrawsTheDemoChartAndTheSplitterFollowsTheMouse) {
+  ShownChart chart;
+  kv::qt::QtBackend& ui = chart.ui;
+  ChartWindow& w = chart.w;
+  QTreeWidget* tree = chart.tree();
+  QTableView* grid = chart.grid();
+  ASSERT_NE(tree, nullptr);
+  ASSERT_NE(grid, nullptr);
+  ASSERT_EQ(tree->topLevelItemCount(), 1);
+  EXPECT_EQ(tree->topLevelItem(0)->text(0), "Chart of Accounts");
+  EXPECT_EQ(tree->topLevelItem(0)->childCount(), 5);
+  EXPECT_EQ(grid->model()->rowCount(), 34);
+  kvtest::qt::saveShot(ui, w, "qtui_chart.png");
+
+  // A click on a class: the grid follows once the refresh timer has run.
+  QTreeWidgetItem* income = tree->topLevelItem(0)->child(3);
+  tree->setCurrentItem(income);
+  kvtest::qt::settle();
+  EXPECT_EQ(w.tvwCOA.SelectedItem()->Key(), w.tvwCOA.Nodes(1).children()[3]->Key());
+  // The refresh is armed, not run: its tick fills the grid (fired here rather than waited for).
+  ASSERT_TRUE(w.Timer1.running());
+  EXPECT_EQ(grid->model()->rowCount(), 34);
+  w.Timer1.fire();
+  kvtest::qt::settle();
+  EXPECT_EQ(grid->model()->rowCount(), 5);
+
+  QWidget* splitter = kvtest::qt::widgetOf(ui, w.picSplit);
+  ASSERT_NE(splitter, nullptr);
+  const std::int16_t before = w.SplitPercent;
+  const QPoint start = splitter->rect().center();
+  mouse(splitter, QEvent::MouseButtonPress, start, Qt::LeftButton);
+  const QPoint onGrid = grid->viewport()->mapFromGlobal(splitter->mapToGlobal(start)) + QPoint(200, 0);
+  mouse(grid->viewport(), QEvent::MouseMove, onGrid, Qt::LeftButton);
+  mouse(grid->viewport(), QEvent::MouseButtonRelease, onGrid, Qt::NoButton);
+  kvtest::qt::settle();
+  EXPECT_GT(w.SplitPercent, before);
+  EXPECT_EQ(splitter->geometry().left(), (w.picSplit.Left() + 7) / 15);  // moved on the screen too
+}
+
+// Find in Properties for the grid's last row, below the rows shown: the view scrolls to it.
+TEST(QtChartWindow, FindInPropertiesScrollsTheHitIntoView) {
+  ShownChart chart;
+  ChartWindow& w = chart.w;
+  QTableView* grid = chart.grid();
+  ASSERT_NE(grid, nullptr);
+  const int last = w.grdAcct.MaxRows();
+  const QModelIndex hit = grid->model()->index(last - 1, 0);
+  ASSERT_FALSE(grid->viewport()->rect().intersects(grid->visualRect(hit))) << "the last row starts out of view";
+  kvtest::qt::whenShown([&](kv::Form& f) {
+    auto& find = static_cast<FindDialog&>(f);
+    find.cboFind.Text = w.grdAcct.GetText(1, last);
+    find.cmdFind(0).userClick();
+  });
+  w.mnuFindinProp.userClick();
+  kvtest::qt::settle();
+  EXPECT_EQ(w.grdAcct.ActiveRow(), last);
+  EXPECT_TRUE(grid->viewport()->rect().contains(grid->visualRect(hit))) << "the hit is on view";
 }
 
 // F2 on an account opens the label's editor in the tree; Enter renames the account in the ledger
 // and the tree shows the name as stored.
 TEST(QtChartWindow, F2RenamesTheSelectedAccount) {
-  DemoChartLedger demo;
-  {
-    kv::qt::QtBackend ui;
-    ChartWindow& w = ChartWindow::instance();
-    QTreeWidget* tree = showTree(ui, w);
-    ASSERT_NE(tree, nullptr);
-    kv::Node* account = firstNode(w, "A_");
-    ASSERT_NE(account, nullptr);
-    const std::int32_t number =
-        ChartIndexTable::COAIndexArrays().groups[static_cast<std::size_t>(std::stoi(account->Tag()))];
-    w.tvwCOA.SelectedItem(account);
+  ShownChart chart;
+  ChartWindow& w = chart.w;
+  QTreeWidget* tree = chart.tree();
+  ASSERT_NE(tree, nullptr);
+  kv::Node* account = nullptr;
+  for (const auto& n : w.tvwCOA.Nodes)
+    if (!account && n->Key().rfind("A_", 0) == 0) account = n.get();
+  ASSERT_NE(account, nullptr);
+  const std::int32_t number =
+      ChartIndexTable::COAIndexArrays().groups[static_cast<std::size_t>(std::stoi(account->Tag()))];
+  w.tvwCOA.SelectedItem(account);
+  kvtest::qt::settle();
+  tree->setFocus();
+  kvtest::qt::pressKey(tree, Qt::Key_F2);
+  kvtest::qt::settle();
+  auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+  ASSERT_NE(editor, nullptr);
+  EXPECT_EQ(editor->text().toStdString(), account->Text());
+  editor->setText("renamed by f2");
+  kvtest::qt::pressKey(editor, Qt::Key_Return);
+  kvtest::qt::settle();  // the editor commits
+  kvtest::qt::settle();  // the tree shows the name
+  EXPECT_EQ(w.tvwCOA.SelectedItem()->Text(), "RENAMED BY F2");
+  EXPECT_EQ(w.tvwCOA.SelectedItem()->Key(), "A_RENAMED BY F2");
+  EXPECT_EQ(tree->currentItem()->text(0).toStdString(), "RENAMED BY F2");
+  std::string stored;
+  AccountsTable::ACTReadName(number, stored);
+  EXPECT_EQ(kv::RTrim(stored), "RENAMED BY F2");
+}
+
+// An account pressed in the tree and let go over another account of its category moves right
+// after it, in the tree and in the stored chart order.
+TEST(QtChartWindow, ADraggedAccountMovesAfterTheAccountItIsDroppedOn) {
+  ShownChart chart;
+  ChartWindow& w = chart.w;
+  QTreeWidget* tree = chart.tree();
+  ASSERT_NE(tree, nullptr);
+  kv::Node* category = chart.categoryWith(2);
+  ASSERT_NE(category, nullptr);
+  kv::Node* first = category->children()[0];
+  kv::Node* second = category->children()[1];
+  const std::string firstKey = first->Key(), secondKey = second->Key();
+  const std::int32_t account =
+      ChartIndexTable::COAIndexArrays().groups[static_cast<std::size_t>(std::stoi(first->Tag()))];
+  const int position = std::stoi(first->Tag());
+  w.tvwCOA.SelectedItem(first);
+  kvtest::qt::settle();
+  const auto itemOf = [&](const std::string& text) {
+    const auto found = tree->findItems(QString::fromStdString(text), Qt::MatchExactly | Qt::MatchRecursive);
+    return found.isEmpty() ? nullptr : found.front();
+  };
+  QTreeWidgetItem* from = itemOf(first->Text());
+  QTreeWidgetItem* onto = itemOf(second->Text());
+  ASSERT_NE(from, nullptr);
+  ASSERT_NE(onto, nullptr);
+  tree->scrollToItem(from);
+  kvtest::qt::settle();
+  const QPoint press = tree->visualItemRect(from).center();
+  mouse(tree->viewport(), QEvent::MouseButtonPress, press, Qt::LeftButton);
+  kvtest::qt::settle();
+  const QPoint drop = tree->visualItemRect(onto).center();
+  mouse(tree->viewport(), QEvent::MouseMove, drop, Qt::LeftButton);
+  kvtest::qt::settle();
+  mouse(tree->viewport(), QEvent::MouseButtonRelease, drop, Qt::NoButton);
+  kvtest::qt::settle();
+  ASSERT_TRUE(w.tvwCOA.Nodes.exists(firstKey));
+  EXPECT_EQ(w.tvwCOA.Nodes(firstKey).Previous(), &w.tvwCOA.Nodes(secondKey));
+  EXPECT_EQ(w.tvwCOA.SelectedItem()->Key(), firstKey);
+  EXPECT_EQ(ChartIndexTable::GRPIDXIndexOfAccount(account), position + 1);
+}
+
+// A starting balance typed into the grid is written with the net worth; Escape in the cell puts
+// back the amount the row had and applies it.
+TEST(QtChartWindow, EscapeInAGridCellUndoesItsChange) {
+  ShownChart chart;
+  ChartWindow& w = chart.w;
+  QTableView* grid = chart.grid();
+  ASSERT_NE(grid, nullptr);
+  kv::Node* category = chart.categoryWith(1);
+  ASSERT_NE(category, nullptr);
+  const std::int32_t account =
+      ChartIndexTable::COAIndexArrays().groups[static_cast<std::size_t>(std::stoi(category->children()[0]->Tag()))];
+  w.tvwCOA.SelectedItem(category);
+  w.tvwCOA.NodeClick(*category);
+  w.Timer1.fire();
+  kvtest::qt::settle();
+  const auto cell = [&] { return grid->model()->index(0, 2).data().toString().toStdString(); };
+  const std::string before = cell();
+  const double stored = w.Caches.account(account).startBalance;
+  kvtest::qt::click(grid->viewport(), grid->visualRect(grid->model()->index(0, 2)).center());
+  kvtest::qt::settle();
+  grid->edit(grid->model()->index(0, 2));
+  auto* editor = qobject_cast<QLineEdit*>(grid->focusWidget());
+  ASSERT_NE(editor, nullptr);
+  editor->setText("1234.56");
+  kvtest::qt::pressKey(editor, Qt::Key_Return);
+  kvtest::qt::settle();
+  EXPECT_EQ(cell(), "1,234.56");
+  EXPECT_EQ(w.Caches.account(account).startBalance, 123456);
+  grid->setFocus();
+  kvtest::qt::pressKey(grid, Qt::Key_Escape);
+  kvtest::qt::settle();
+  EXPECT_EQ(cell(), before);
+  EXPECT_EQ(w.Caches.account(account).startBalance, stored);
+}
+
+
+// Key sequences on a Starting Balance cell as the desktop's table takes them: an edit begun
+// there is written there (Ctrl+A selects the editor's text rather than going to the Name cell;
+// F2 opens the editor with its text selected), Tab and the down arrow commit it, and a move of
+// the active cell by the program (the Name command from the menu) drops the editor's text. The
+// account keeps its name throughout.
+TEST(QtChartWindow, AnEditIsWrittenInTheCellItBeganInWhateverKeysFollow) {
+  ShownChart chart;
+  ChartWindow& w = chart.w;
+  std::int32_t account = 0;
+  QTableView* grid = chart.listFirstCategory(account);
+  ASSERT_NE(grid, nullptr);
+  const std::string name = w.Caches.account(account).name;
+  const auto press = [](int key, Qt::KeyboardModifiers mods = Qt::NoModifier, const QString& text = {}) {
+    kvtest::qt::pressKey(QApplication::focusWidget(), key, mods, text);
     kvtest::qt::settle();
-    tree->setFocus();
-    kvtest::qt::pressKey(tree, Qt::Key_F2);
+  };
+  const struct {
+    std::vector<std::string> steps;
+    double startBalance;  // cents, afterwards
+  } cases[] = {
+      {{"F2", "^A", "t:123", "Enter"}, 12300},
+      {{"F2", "t:45", "Enter"}, 4500},
+      {{"t:67", "Enter"}, 6700},
+      {{"F2", "t:89", "Tab"}, 8900},
+      {{"F2", "t:12", "Down"}, 1200},
+      {{"F2", "t:999", "menu:Name", "Enter"}, 1200},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.steps));
+    kvtest::qt::click(grid->viewport(), grid->visualRect(grid->model()->index(0, 2)).center());
+    grid->setFocus();
     kvtest::qt::settle();
-    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
-    ASSERT_NE(editor, nullptr);
-    EXPECT_EQ(editor->text().toStdString(), account->Text());
-    editor->setText("renamed by f2");
-    kvtest::qt::pressKey(editor, Qt::Key_Return);
-    kvtest::qt::settle();  // the editor commits
-    kvtest::qt::settle();  // the tree shows the name
-    EXPECT_EQ(w.tvwCOA.SelectedItem()->Text(), "RENAMED BY F2");
-    EXPECT_EQ(w.tvwCOA.SelectedItem()->Key(), "A_RENAMED BY F2");
-    EXPECT_EQ(tree->currentItem()->text(0).toStdString(), "RENAMED BY F2");
-    std::string stored;
-    AccountsTable::ACTReadName(number, stored);
-    EXPECT_EQ(kv::RTrim(stored), "RENAMED BY F2");
-    w.Unload();
-    ChartWindow::release();
+    ASSERT_EQ(w.grdAcct.ActiveCol(), 3);
+    for (const std::string& step : c.steps) {
+      if (step == "F2") press(Qt::Key_F2);
+      else if (step == "^A") press(Qt::Key_A, Qt::ControlModifier, QString(QChar(1)));
+      else if (step == "Enter") press(Qt::Key_Return);
+      else if (step == "Tab") press(Qt::Key_Tab, Qt::NoModifier, "\t");
+      else if (step == "Down") press(Qt::Key_Down);
+      else if (step == "menu:Name") w.mnuProp(1).Click(), kvtest::qt::settle();
+      else for (const char ch : step.substr(2)) press(ch, Qt::NoModifier, QString(QChar(ch)));
+    }
+    kvtest::qt::settle();
+    EXPECT_EQ(w.Caches.account(account).name, name);
+    EXPECT_EQ(w.Caches.account(account).startBalance, c.startBalance);
+    EXPECT_FALSE(w.grdAcct.Editing());
   }
+  std::string stored;
+  AccountsTable::ACTReadName(account, stored);
+  EXPECT_EQ(kv::RTrim(stored), name);
+}
+
+// The chart window shown on the demo ledger for a test of its own.
+class QtChart : public testing::Test, public ShownChart {};
+
+// The tree's item that shows the text; null when none does.
+QTreeWidgetItem* itemOf(QTreeWidget* tree, const std::string& text) {
+  const auto found = tree->findItems(QString::fromStdString(text), Qt::MatchExactly | Qt::MatchRecursive);
+  return found.isEmpty() ? nullptr : found.front();
 }
 
 // The label's editor that a second click on the selected node opens, once the double-click time
@@ -196,203 +349,116 @@ QLineEdit* editorAfterSecondClick(QTreeWidget* tree, QTreeWidgetItem* item) {
 // text unchanged renames nothing (the category keeps its name without the colon a rename adds).
 // Ctrl+C in the tree copies the selected node's name and Ctrl+V renames the selected account;
 // inside the label's editor Ctrl+V pastes into its text and runs no command.
-TEST(QtChartWindow, TheTreesLabelsAreEditedByASecondClickAndCopiedAndPastedByKeys) {
-  DemoChartLedger demo;
-  {
-    kv::qt::QtBackend ui;
-    ChartWindow& w = ChartWindow::instance();
-    QTreeWidget* tree = showTree(ui, w);
-    ASSERT_NE(tree, nullptr);
-    const auto storedFolderName = [](std::int32_t group) {
-      std::int32_t code = 0;
-      std::string name;
-      std::int16_t kind = 0, formatType = 0, taxCode = 0;
-      ChartGroupsTable::GRPSQLRead(group, code, name, kind, formatType, taxCode);
-      return kv::RTrim(name);
-    };
-    kv::Node* category = firstNode(w, "C_", 2);
-    ASSERT_NE(category, nullptr);
-    const std::string categoryName = category->Text();
-    ASSERT_NE(categoryName.back(), ':');
-    const std::int32_t group = ChartIndexTable::COAIndexArrays().groups[static_cast<std::size_t>(std::stoi(category->Tag()))];
-    w.tvwCOA.SelectedItem(category);
-    kvtest::qt::settle();
-    tree->setFocus();
-    kvtest::qt::settle();
-    QLineEdit* editor = editorAfterSecondClick(tree, itemOf(tree, categoryName));
-    ASSERT_NE(editor, nullptr);
-    EXPECT_EQ(editor->text().toStdString(), categoryName);
-    kvtest::qt::pressKey(editor, Qt::Key_Return);
-    kvtest::qt::settle();
-    kvtest::qt::settle();
-    EXPECT_EQ(category->Text(), categoryName);
-    EXPECT_EQ(storedFolderName(group), categoryName);
+TEST_F(QtChart, TheTreesLabelsAreEditedByASecondClickAndCopiedAndPastedByKeys) {
+  QTreeWidget* tree = this->tree();
+  ASSERT_NE(tree, nullptr);
+  const auto storedFolderName = [](std::int32_t group) {
+    std::int32_t code = 0;
+    std::string name;
+    std::int16_t kind = 0, formatType = 0, taxCode = 0;
+    ChartGroupsTable::GRPSQLRead(group, code, name, kind, formatType, taxCode);
+    return kv::RTrim(name);
+  };
+  kv::Node* category = categoryWith(2);
+  ASSERT_NE(category, nullptr);
+  const std::string categoryName = category->Text();
+  ASSERT_NE(categoryName.back(), ':');
+  const std::int32_t group = ChartIndexTable::COAIndexArrays().groups[static_cast<std::size_t>(std::stoi(category->Tag()))];
+  w.tvwCOA.SelectedItem(category);
+  kvtest::qt::settle();
+  tree->setFocus();
+  kvtest::qt::settle();
+  QLineEdit* editor = editorAfterSecondClick(tree, itemOf(tree, categoryName));
+  ASSERT_NE(editor, nullptr);
+  EXPECT_EQ(editor->text().toStdString(), categoryName);
+  kvtest::qt::pressKey(editor, Qt::Key_Return);
+  kvtest::qt::settle();
+  kvtest::qt::settle();
+  EXPECT_EQ(category->Text(), categoryName);
+  EXPECT_EQ(storedFolderName(group), categoryName);
 
-    // Copy from one account, paste onto the next.
-    kv::Node* first = category->children()[0];
-    kv::Node* second = category->children()[1];
-    const std::int32_t secondNumber =
-        ChartIndexTable::COAIndexArrays().groups[static_cast<std::size_t>(std::stoi(second->Tag()))];
-    w.tvwCOA.SelectedItem(first);
-    kvtest::qt::settle();
-    tree->setFocus();
-    kvtest::qt::pressKey(tree, Qt::Key_C, Qt::ControlModifier);
-    EXPECT_EQ(ui.ClipboardGetText(), first->Text());
-    editor = editorAfterSecondClick(tree, itemOf(tree, first->Text()));
-    ASSERT_NE(editor, nullptr);
-    ui.ClipboardSetText(" Reserve");
-    kvtest::qt::pressKey(editor, Qt::Key_End);  // the editor opens with its text selected
-    kvtest::qt::pressKey(editor, Qt::Key_V, Qt::ControlModifier);
-    EXPECT_EQ(editor->text().toStdString(), first->Text() + " Reserve");
-    EXPECT_EQ(first->Text().find("Reserve"), std::string::npos);  // nothing renamed yet
-    kvtest::qt::pressKey(editor, Qt::Key_Escape);
-    kvtest::qt::settle();
-    w.tvwCOA.SelectedItem(second);
-    kvtest::qt::settle();
-    tree->setFocus();
-    ui.ClipboardSetText("Pasted Name");
-    kvtest::qt::pressKey(tree, Qt::Key_V, Qt::ControlModifier);
-    kvtest::qt::settle();
-    EXPECT_EQ(w.tvwCOA.SelectedItem()->Key(), "A_PASTED NAME");
-    std::string stored;
-    AccountsTable::ACTReadName(secondNumber, stored);
-    EXPECT_EQ(kv::RTrim(stored), "PASTED NAME");
-    EXPECT_NE(itemOf(tree, "PASTED NAME"), nullptr);
-    w.Unload();
-    ChartWindow::release();
-  }
+  // Copy from one account, paste onto the next.
+  kv::Node* first = category->children()[0];
+  kv::Node* second = category->children()[1];
+  const std::int32_t secondNumber =
+      ChartIndexTable::COAIndexArrays().groups[static_cast<std::size_t>(std::stoi(second->Tag()))];
+  w.tvwCOA.SelectedItem(first);
+  kvtest::qt::settle();
+  tree->setFocus();
+  kvtest::qt::pressKey(tree, Qt::Key_C, Qt::ControlModifier);
+  EXPECT_EQ(ui.ClipboardGetText(), first->Text());
+  editor = editorAfterSecondClick(tree, itemOf(tree, first->Text()));
+  ASSERT_NE(editor, nullptr);
+  ui.ClipboardSetText(" Reserve");
+  kvtest::qt::pressKey(editor, Qt::Key_End);  // the editor opens with its text selected
+  kvtest::qt::pressKey(editor, Qt::Key_V, Qt::ControlModifier);
+  EXPECT_EQ(editor->text().toStdString(), first->Text() + " Reserve");
+  EXPECT_EQ(first->Text().find("Reserve"), std::string::npos);  // nothing renamed yet
+  kvtest::qt::pressKey(editor, Qt::Key_Escape);
+  kvtest::qt::settle();
+  w.tvwCOA.SelectedItem(second);
+  kvtest::qt::settle();
+  tree->setFocus();
+  ui.ClipboardSetText("Pasted Name");
+  kvtest::qt::pressKey(tree, Qt::Key_V, Qt::ControlModifier);
+  kvtest::qt::settle();
+  EXPECT_EQ(w.tvwCOA.SelectedItem()->Key(), "A_PASTED NAME");
+  std::string stored;
+  AccountsTable::ACTReadName(secondNumber, stored);
+  EXPECT_EQ(kv::RTrim(stored), "PASTED NAME");
+  EXPECT_NE(itemOf(tree, "PASTED NAME"), nullptr);
 }
 
-// An account pressed in the tree and let go over another account of its category moves right
-// after it, in the tree and in the stored chart order.
-TEST(QtChartWindow, ADraggedAccountMovesAfterTheAccountItIsDroppedOn) {
-  DemoChartLedger demo;
-  {
-    kv::qt::QtBackend ui;
-    ChartWindow& w = ChartWindow::instance();
-    QTreeWidget* tree = showTree(ui, w);
-    ASSERT_NE(tree, nullptr);
-    kv::Node* category = firstNode(w, "C_", 2);
-    ASSERT_NE(category, nullptr);
-    kv::Node* first = category->children()[0];
-    kv::Node* second = category->children()[1];
-    const std::string firstKey = first->Key(), secondKey = second->Key();
-    const std::int32_t account =
-        ChartIndexTable::COAIndexArrays().groups[static_cast<std::size_t>(std::stoi(first->Tag()))];
-    const int position = std::stoi(first->Tag());
-    w.tvwCOA.SelectedItem(first);
-    kvtest::qt::settle();
-    QTreeWidgetItem* from = itemOf(tree, first->Text());
-    QTreeWidgetItem* onto = itemOf(tree, second->Text());
-    ASSERT_NE(from, nullptr);
-    ASSERT_NE(onto, nullptr);
-    tree->scrollToItem(from);
-    kvtest::qt::settle();
-    const QPoint press = tree->visualItemRect(from).center();
-    mouse(tree->viewport(), QEvent::MouseButtonPress, press, Qt::LeftButton);
-    kvtest::qt::settle();
-    const QPoint drop = tree->visualItemRect(onto).center();
-    mouse(tree->viewport(), QEvent::MouseMove, drop, Qt::LeftButton);
-    kvtest::qt::settle();
-    mouse(tree->viewport(), QEvent::MouseButtonRelease, drop, Qt::NoButton);
-    kvtest::qt::settle();
-    ASSERT_TRUE(w.tvwCOA.Nodes.exists(firstKey));
-    EXPECT_EQ(w.tvwCOA.Nodes(firstKey).Previous(), &w.tvwCOA.Nodes(secondKey));
-    EXPECT_EQ(w.tvwCOA.SelectedItem()->Key(), firstKey);
-    EXPECT_EQ(ChartIndexTable::GRPIDXIndexOfAccount(account), position + 1);
-    w.Unload();
-    ChartWindow::release();
-  }
-}
-
-// A starting balance typed into the grid is written with the net worth; Escape in the cell puts
-// back the amount the row had and applies it.
-TEST(QtChartWindow, EscapeInAGridCellUndoesItsChange) {
-  DemoChartLedger demo;
-  {
-    kv::qt::QtBackend ui;
-    ChartWindow& w = ChartWindow::instance();
-    std::int32_t account = 0;
-    QTableView* grid = showFirstCategory(ui, w, account);
-    ASSERT_NE(grid, nullptr);
-    const auto cell = [&] { return grid->model()->index(0, 2).data().toString().toStdString(); };
-    const std::string before = cell();
-    const double stored = w.Caches.account(account).startBalance;
-    kvtest::qt::click(grid->viewport(), grid->visualRect(grid->model()->index(0, 2)).center());
-    kvtest::qt::settle();
-    grid->edit(grid->model()->index(0, 2));
-    auto* editor = qobject_cast<QLineEdit*>(grid->focusWidget());
-    ASSERT_NE(editor, nullptr);
-    editor->setText("1234.56");
-    kvtest::qt::pressKey(editor, Qt::Key_Return);
-    kvtest::qt::settle();
-    EXPECT_EQ(cell(), "1,234.56");
-    EXPECT_EQ(w.Caches.account(account).startBalance, 123456);
-    grid->setFocus();
-    kvtest::qt::pressKey(grid, Qt::Key_Escape);
-    kvtest::qt::settle();
-    EXPECT_EQ(cell(), before);
-    EXPECT_EQ(w.Caches.account(account).startBalance, stored);
-    w.Unload();
-    ChartWindow::release();
-  }
-}
-
-// Key sequences on a Starting Balance cell as the desktop's table takes them: an edit begun
-// there is written there (Ctrl+A selects the editor's text rather than going to the Name cell;
-// F2 opens the editor with its text selected), Tab and the down arrow commit it, and a move of
-// the active cell by the program (the Name command from the menu) drops the editor's text. The
-// account keeps its name throughout.
-TEST(QtChartWindow, AnEditIsWrittenInTheCellItBeganInWhateverKeysFollow) {
-  DemoChartLedger demo;
-  {
-    kv::qt::QtBackend ui;
-    ChartWindow& w = ChartWindow::instance();
-    std::int32_t account = 0;
-    QTableView* grid = showFirstCategory(ui, w, account);
-    ASSERT_NE(grid, nullptr);
-    const std::string name = w.Caches.account(account).name;
-    const auto press = [](int key, Qt::KeyboardModifiers mods = Qt::NoModifier, const QString& text = {}) {
-      kvtest::qt::pressKey(QApplication::focusWidget(), key, mods, text);
-      kvtest::qt::settle();
-    };
-    const struct {
-      std::vector<std::string> steps;
-      double startBalance;  // cents, afterwards
-    } cases[] = {
-        {{"F2", "^A", "t:123", "Enter"}, 12300},
-        {{"F2", "t:45", "Enter"}, 4500},
-        {{"t:67", "Enter"}, 6700},
-        {{"F2", "t:89", "Tab"}, 8900},
-        {{"F2", "t:12", "Down"}, 1200},
-        {{"F2", "t:999", "menu:Name", "Enter"}, 1200},
-    };
-    for (const auto& c : cases) {
-      SCOPED_TRACE(::testing::PrintToString(c.steps));
-      kvtest::qt::click(grid->viewport(), grid->visualRect(grid->model()->index(0, 2)).center());
-      grid->setFocus();
-      kvtest::qt::settle();
-      ASSERT_EQ(w.grdAcct.ActiveCol(), 3);
-      for (const std::string& step : c.steps) {
-        if (step == "F2") press(Qt::Key_F2);
-        else if (step == "^A") press(Qt::Key_A, Qt::ControlModifier, QString(QChar(1)));
-        else if (step == "Enter") press(Qt::Key_Return);
-        else if (step == "Tab") press(Qt::Key_Tab, Qt::NoModifier, "\t");
-        else if (step == "Down") press(Qt::Key_Down);
-        else if (step == "menu:Name") w.mnuProp(1).Click(), kvtest::qt::settle();
-        else for (const char ch : step.substr(2)) press(ch, Qt::NoModifier, QString(QChar(ch)));
-      }
-      kvtest::qt::settle();
-      EXPECT_EQ(w.Caches.account(account).name, name);
-      EXPECT_EQ(w.Caches.account(account).startBalance, c.startBalance);
-      EXPECT_FALSE(w.grdAcct.Editing());
+// The toolbar shows a picture on every button, large at first; Small Icons shows small ones, the
+// toolbar gets lower and the chart below it moves up with it.
+TEST_F(QtChart, TheToolbarShowsPicturesLargeOrSmall) {
+  auto* bar = dynamic_cast<QToolBar*>(kvtest::qt::widgetOf(ui, w.tbrToolbar));
+  ASSERT_NE(bar, nullptr);
+  const auto shown = [&](int size) {
+    EXPECT_EQ(bar->iconSize(), QSize(size, size));
+    EXPECT_EQ(bar->toolButtonStyle(), Qt::ToolButtonTextUnderIcon);
+    for (QAction* a : bar->actions()) {
+      if (a->isSeparator()) continue;
+      EXPECT_FALSE(a->icon().isNull()) << a->text().toStdString();
     }
-    std::string stored;
-    AccountsTable::ACTReadName(account, stored);
-    EXPECT_EQ(kv::RTrim(stored), name);
-    w.Unload();
-    ChartWindow::release();
-  }
+    EXPECT_EQ(w.tbrToolbar.Height(), bar->height() * 15);
+    EXPECT_EQ(w.fraCOA.Top(), w.tbrToolbar.Top() + w.tbrToolbar.Height());
+  };
+  shown(24);
+  const int large = bar->height();
+  w.mnuToolBarIcons(1).userClick();
+  kvtest::qt::settle();
+  shown(16);
+  EXPECT_LT(bar->height(), large);
+}
+
+// An account added under a category, with the tree holding the focus: the grid's active cell, on
+// row 1 before and after, is drawn plain, not as a highlight left behind by the grid.
+TEST_F(QtChart, AnAddedAccountLeavesNoHighlightInTheGrid) {
+  auto* grid = dynamic_cast<QTableView*>(kvtest::qt::widgetOf(ui, w.grdAcct));
+  ASSERT_NE(grid, nullptr);
+  kv::Node* category = nullptr;
+  for (const auto& n : w.tvwCOA.Nodes)
+    if (!category && n->Key().rfind("C_", 0) == 0 && n->Children() > 1) category = n.get();
+  ASSERT_NE(category, nullptr);
+  w.tvwCOA.userClickNode(*category);
+  w.Timer1.fire();
+  kvtest::qt::settle();
+  ASSERT_EQ(w.grdAcct.ActiveRow(), 1);
+  kvtest::qt::whenFormShown("frmActBox", [](kv::Form& box) {
+    auto& accountBox = static_cast<AccountBoxDialog&>(box);
+    accountBox.cboActBox.Text = "GARDEN TOOLS";
+    accountBox.cmdActBox(AccountBoxDialog::OkButton).userClick();
+  });
+  w.mnuAdd.userClick();
+  if (w.Timer1.running()) w.Timer1.fire();
+  kvtest::qt::settle();
+  ASSERT_TRUE(w.tvwCOA.Nodes.exists("A_GARDEN TOOLS"));
+  ASSERT_FALSE(grid->hasFocus());
+  // Row 1's name cell looks as row 2's does.
+  const QRect first = grid->visualRect(grid->model()->index(0, 0)), second = grid->visualRect(grid->model()->index(1, 0));
+  const QImage drawn = grid->viewport()->grab().toImage();
+  EXPECT_EQ(drawn.pixelColor(first.left() + 2, first.center().y()), drawn.pixelColor(second.left() + 2, second.center().y()));
 }
 
 }  // namespace

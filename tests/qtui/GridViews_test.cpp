@@ -11,6 +11,8 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QMouseEvent>
+#include <QPaintEvent>
+#include <QRegion>
 #include <QScrollBar>
 #include <QTableView>
 #include <QToolTip>
@@ -22,6 +24,7 @@
 #include "qtui/QtBackend.h"
 #include "qtui/QtTestSupport.h"
 #include "qtui/Units.h"
+#include "qtui/WindowFit.h"
 
 namespace {
 
@@ -661,3 +664,69 @@ TEST(GridViews, ScrollTipsAndTheMouseCellOfAFlexibleGrid) {
   EXPECT_EQ(clickedRow, top + 2);
   f.Unload();
 }
+
+namespace {
+
+// The headings show whole, drawn in the grid's font: the last of 30,000 row numbers and a heading
+// text in the heading column, column headings in their bold face, and a flexible grid's bold
+// heading cell.
+TEST(GridViews, HeadingsShowWholeInTheGridsFont) {
+  App();
+  qt::QtBackend ui;
+  GridForm f;
+  f.Move(0, 0, 9300, 6600);  // room for the grids inside the window's frame
+  f.grd.MaxRows = 30000;
+  f.grd.ColWidth(0) = 1;
+  f.grd.SetText(0, 2, "Transaction");
+  f.grd.SetText(2, 0, "Starting Balance");
+  f.grd.ColWidth(2) = 3;
+  f.flex.FixedRows = 1;
+  f.flex.TextMatrix(0, 2) = "View";
+  f.flex.ColWidth(2) = 300;
+  f.flex.Cell(flex::cp::FontBold, 0, 2) = true;
+  f.Show();
+  kvtest::qt::settle();
+  QTableView* grid = tableOf(ui, f, 5);
+  ASSERT_NE(grid, nullptr);
+  EXPECT_EQ(grid->horizontalHeader()->font(), grid->font());
+  grid->scrollToBottom();
+  kvtest::qt::settle();
+  std::string all;
+  for (const std::string& line : kvtest::qt::WhatIsCut(ui, f)) all += line + "\n";
+  EXPECT_EQ(all, "");
+}
+
+}  // namespace
+
+namespace {
+
+// The program moves the active cell: the cell it leaves is drawn again without its highlight, in
+// both kinds of grid, at once, not at the user's next move.
+TEST(GridViews, AMoveOfTheProgramTakesTheHighlightAlong) {
+  App();
+  qt::QtBackend ui;
+  GridForm f;
+  f.flex.FixedRows = 1;
+  f.Show();
+  kvtest::qt::settle();
+  QTableView* grid = tableOf(ui, f, 5);
+  QTableView* list = tableOf(ui, f, 3);
+  ASSERT_NE(grid, nullptr);
+  ASSERT_NE(list, nullptr);
+  f.grd.SetActiveCell(2, 1);
+  f.flex.Row = 1;
+  f.flex.Col = 1;
+  kvtest::qt::settle();
+  const QRect cell = grid->visualRect(grid->model()->index(0, 1));
+  const QRect row = list->visualRect(list->model()->index(1, 1));
+  kvtest::qt::PaintRecorder gridPaints(grid->viewport()), listPaints(list->viewport());
+  f.grd.SetActiveCell(4, 3);
+  f.flex.Row = 2;
+  kvtest::qt::settle();
+  EXPECT_FALSE(grid->selectionModel()->isSelected(grid->model()->index(0, 1)));
+  EXPECT_TRUE(gridPaints.drawn.contains(cell));
+  EXPECT_FALSE(list->selectionModel()->isSelected(list->model()->index(1, 1)));
+  EXPECT_TRUE(listPaints.drawn.contains(row));
+}
+
+}  // namespace

@@ -5,7 +5,9 @@
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QTableView>
+#include <QPointer>
 #include <QPushButton>
 #include <QTimer>
 #include <memory>
@@ -17,7 +19,12 @@
 
 #include "platform/forms/Form.h"
 #include "platform/runtime/Folders.h"
+#include "import/FileSelectionWindow.h"
+#include "import/StatementLoader.h"
 #include "platform/runtime/ProgramEnd.h"
+#include "posting/SummaryWindow.h"
+#include "program/ProgramStart.h"
+#include "program/RegisterWindow.h"
 #include "qtui/FormWindow.h"
 #include "qtui/QtBackend.h"
 #include "qtui/WidgetView.h"
@@ -36,6 +43,12 @@ void quietHandler(QtMsgType type, const QMessageLogContext& ctx, const QString& 
 }  // namespace
 
 void prepareDemoStart(kvtest::TempLedger& ledger, kvtest::TempFolder& windows) {
+  hostledger::DemoOptions demo;
+  demo.year = 2024;
+  prepareDemoStart(ledger, windows, demo);
+}
+
+void prepareDemoStart(kvtest::TempLedger& ledger, kvtest::TempFolder& windows, const hostledger::DemoOptions& demo) {
   kv::SetAppPath(ledger.folder().path());
   kv::SetWindowsFolder(windows.path());
   ledger.writeHvsqlIni();
@@ -47,10 +60,32 @@ void prepareDemoStart(kvtest::TempLedger& ledger, kvtest::TempFolder& windows) {
   EntityTable::reset();
   kv::SetProgramEndHandler([] { throw kv::ProgramEnded(); });
   kvtest::ResetRegisterModules();
-  hostledger::DemoOptions demo;
-  demo.year = 2024;
   hostledger::WriteDemoStatement(ledger.folder().file("statements"), demo);
   hostledger::WriteDemoProgramSettings(ledger.folder().path(), ledger.folder().file("statements"), demo, ledger.demo());
+}
+
+RegisterWindow& startOnDemo(kv::qt::QtBackend& ui, long journal, const std::string& program) {
+  QTimer::singleShot(0, [] {
+    auto* selection = dynamic_cast<FileSelectionWindow*>(kv::ActiveForm());
+    ASSERT_NE(selection, nullptr);
+    selection->cmdKVPrices(4).userClick();
+  });
+  whenFormShown("frmKVSum", [](kv::Form& f) { static_cast<SummaryWindow&>(f).cmdKVSum(1).userClick(); });
+  ProgramStart::Main(std::to_string(journal) + " 3 1 2024", program);
+  EXPECT_TRUE(RegisterWindow::exists());
+  RegisterWindow& w = RegisterWindow::instance();
+  QApplication::setActiveWindow(ui.windowOf(w));
+  settle();
+  return w;
+}
+
+void endProgram() {
+  RegisterWindow::release();
+  settle();
+  kvtest::ResetRegisterModules();
+  StatementLoader::reset();
+  kv::SetProgramEndHandler(nullptr);
+  kv::resetFolders();
 }
 
 QApplication& App() {
@@ -103,6 +138,13 @@ void settle() {
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
+PaintRecorder::PaintRecorder(QWidget* w) { w->installEventFilter(this); }
+
+bool PaintRecorder::eventFilter(QObject*, QEvent* e) {
+  if (e->type() == QEvent::Paint) drawn += static_cast<QPaintEvent*>(e)->region();
+  return false;
+}
+
 QWidget* widgetOf(kv::qt::QtBackend& ui, const kv::Control& c) {
   kv::qt::FormWindow* w = ui.windowOf(c.form());
   kv::qt::WidgetView* v = w ? w->viewFor(c) : nullptr;
@@ -139,20 +181,40 @@ void whenShown(std::function<void(kv::Form&)> script) {
   });
 }
 
+namespace {
+
+// The windows a test waits for that have not been shown yet. The wait has no time limit (a loaded
+// machine may take long over the work before the window): the test's end ends it.
+std::vector<std::pair<std::string, QPointer<QTimer>>> unshown;
+
+class UnshownAtTheEnd : public testing::EmptyTestEventListener {
+  void OnTestEnd(const testing::TestInfo&) override {
+    for (auto& [name, timer] : unshown) {
+      if (!timer || !timer->isActive()) continue;  // shown: stopped, and deleted from the loop
+      ADD_FAILURE() << "window " << name << " was never shown";
+      delete timer.data();
+    }
+    unshown.clear();
+  }
+};
+
+}  // namespace
+
 void whenFormShown(const std::string& name, std::function<void(kv::Form&)> script) {
+  static const bool listening = [] {
+    testing::UnitTest::GetInstance()->listeners().Append(new UnshownAtTheEnd);
+    return true;
+  }();
+  (void)listening;
   auto* timer = new QTimer;
-  auto tries = std::make_shared<int>(0);
-  QObject::connect(timer, &QTimer::timeout, [timer, tries, name, script = std::move(script)] {
+  QObject::connect(timer, &QTimer::timeout, [timer, name, script = std::move(script)] {
     kv::Form* f = kv::ActiveForm();
-    if ((f == nullptr || f->name() != name) && ++*tries < 1000) return;
+    if (f == nullptr || f->name() != name) return;
     timer->stop();
     timer->deleteLater();
-    if (f == nullptr || f->name() != name) {
-      ADD_FAILURE() << "window " << name << " was never shown";
-      return;
-    }
     script(*f);
   });
+  unshown.emplace_back(name, timer);
   timer->start(20);
 }
 

@@ -6,6 +6,7 @@
 #include <QEvent>
 #include <QMessageBox>
 #include <QModelIndex>
+#include <QRegion>
 #include <QTableView>
 #include <QString>
 #include <QTimer>
@@ -24,6 +25,12 @@ class QtBackend;
 }
 }  // namespace kv
 
+class RegisterWindow;
+
+namespace hostledger {
+struct DemoOptions;
+}  // namespace hostledger
+
 namespace kvtest {
 class TempFolder;
 class TempLedger;
@@ -36,6 +43,14 @@ QApplication& App();
 // and a connection not yet open, the register modules fresh, program ends thrown as
 // kv::ProgramEnded, and the demo statement of 2024 that the file-selection window proposes.
 void prepareDemoStart(kvtest::TempLedger& ledger, kvtest::TempFolder& windows);
+// The same for the demo the options describe (the investor's, with the broker edition).
+void prepareDemoStart(kvtest::TempLedger& ledger, kvtest::TempFolder& windows, const hostledger::DemoOptions& demo);
+// The program started as the host starts it, on the prepared demo: its file-selection window's Load
+// takes the proposed statement and the summary that follows the load is closed. The register window
+// is made the active one, as the desktop would, so keys reach its focused widget.
+RegisterWindow& startOnDemo(kv::qt::QtBackend& ui, long journal, const std::string& program);
+// The started program gone: its register window, its modules' state, its folders.
+void endProgram();
 // Sends a key press and its release to the widget, through the application's event filters.
 void pressKey(QWidget* w, int key, Qt::KeyboardModifiers mods = Qt::NoModifier, const QString& text = {});
 // Types the text into the widget key by key; printable ASCII keys share their codes with Qt's.
@@ -61,6 +76,15 @@ class EventCount : public QObject {
 
  private:
   QEvent::Type type_;
+};
+// Records the parts of a widget drawn from now on.
+class PaintRecorder : public QObject {
+ public:
+  explicit PaintRecorder(QWidget* w);
+  QRegion drawn;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* e) override;
 };
 // The widget that draws a control of a shown window; null while none does.
 QWidget* widgetOf(kv::qt::QtBackend& ui, const kv::Control& c);
@@ -94,8 +118,9 @@ class BoxAnswers {
 
 // Runs the script inside the next modal window's event loop, on the window then active.
 void whenShown(std::function<void(kv::Form&)> script);
-// Runs the script once the window of that name is the active one (checked every 20 ms, up to
-// 20 s of waiting): for a modal window that opens after other work.
+// Runs the script once the window of that name is the active one (checked every 20 ms for as
+// long as the test runs; one never shown fails the test): for a modal window that opens after
+// other work.
 void whenFormShown(const std::string& name, std::function<void(kv::Form&)> script);
 
 }  // namespace kvtest::qt

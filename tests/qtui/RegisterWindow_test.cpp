@@ -57,31 +57,9 @@ namespace col = Register::col;
 class QtRegisterWindow : public ::testing::Test {
  protected:
   void SetUp() override { kvtest::qt::prepareDemoStart(ledger, windows); }
-  void TearDown() override {
-    RegisterWindow::release();
-    kvtest::qt::settle();
-    kvtest::ResetRegisterModules();
-    StatementLoader::reset();
-    kv::SetProgramEndHandler(nullptr);
-    kv::resetFolders();
-  }
+  void TearDown() override { kvtest::qt::endProgram(); }
   // The program entry with the host's words; the file-selection window's Load takes the statement.
-  RegisterWindow& start() {
-    QTimer::singleShot(0, [] {
-      auto* selection = dynamic_cast<FileSelectionWindow*>(kv::ActiveForm());
-      ASSERT_NE(selection, nullptr);
-      selection->cmdKVPrices(4).userClick();
-    });
-    // The summary that follows the load is closed.
-    kvtest::qt::whenFormShown("frmKVSum", [](kv::Form& f) { static_cast<SummaryWindow&>(f).cmdKVSum(1).userClick(); });
-    ProgramStart::Main(std::to_string(ledger.demo().checking) + " 3 1 2024", "korvane");
-    EXPECT_TRUE(RegisterWindow::exists());
-    RegisterWindow& w = RegisterWindow::instance();
-    // Offscreen, no window is active until one is made so: the keys then reach the focused widget.
-    QApplication::setActiveWindow(ui.windowOf(w));
-    kvtest::qt::settle();
-    return w;
-  }
+  RegisterWindow& start() { return kvtest::qt::startOnDemo(ui, ledger.demo().checking, "korvane"); }
   QTableView* tableOf(const kv::SpreadGrid& grid) {
     return dynamic_cast<QTableView*>(ui.windowOf(grid.form())->viewFor(grid)->widget());
   }
@@ -278,6 +256,24 @@ TEST_F(QtRegisterWindow, TheChartOfAccountsAddsTheAccountTheRowAskedFor) {
   EXPECT_TRUE(added);
   EXPECT_EQ(kv::UCase(w.grdKVTrn.GetText(col::AccountName, row)), "GARDEN TOOLS");
   ChartWindow::release();
+}
+
+// Ctrl+U goes to the next unresolved row: the cell it leaves loses its highlight at once, not at
+// the user's next move.
+TEST_F(QtRegisterWindow, CtrlUTakesTheHighlightToTheUnresolvedRow) {
+  RegisterWindow& w = start();
+  QTableView* table = tableOf(w.grdKVTrn);
+  table->setFocus();
+  kvtest::qt::settle();
+  const QModelIndex left = table->currentIndex();
+  ASSERT_TRUE(left.isValid());
+  const QRect cell = table->visualRect(left);
+  kvtest::qt::PaintRecorder paints(table->viewport());
+  key(Qt::Key_U, Qt::ControlModifier);
+  EXPECT_EQ(w.grdKVTrn.ActiveCol(), col::AccountName);
+  EXPECT_EQ(table->currentIndex(), table->model()->index(w.grdKVTrn.ActiveRow() - 1, col::AccountName - 1));
+  EXPECT_FALSE(table->selectionModel()->isSelected(left));
+  EXPECT_TRUE(paints.drawn.contains(cell));
 }
 
 // Mouse work on the real window: a header double-click sorts, the splitter drags the split, and

@@ -7,7 +7,9 @@
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QFrame>
+#include <QImage>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -488,6 +490,31 @@ TEST_F(QtViews, MouseEventsReachTheControlInTwips) {
   QPoint border = pic->contentsRect().topLeft();
   kvtest::qt::click(pic, border + QPoint(10, 4));
   EXPECT_EQ(log, "down 1 0 150,60 click");
+}
+
+}  // namespace
+
+namespace {
+
+// A frame's border runs through the middle of its caption, so what lies a few twips below the
+// frame's top (an option at 300 twips) is inside it; a frame without a border draws nothing.
+TEST_F(QtViews, AFramesBorderRunsThroughItsCaption) {
+  QtBackend ui;
+  SampleWindow f;
+  f.Show();
+  settle();
+  auto* frame = widgetOf<QGroupBox>(ui, f.fra);
+  ASSERT_NE(frame, nullptr);
+  const QImage drawn = frame->grab().toImage();
+  const int middle = QFontMetrics(frame->font()).height() / 2;
+  const QColor background = drawn.pixelColor(frame->width() / 2, frame->height() / 2);
+  EXPECT_EQ(drawn.pixelColor(0, middle - 2), drawn.pixelColor(0, 0)) << "above the border";
+  EXPECT_NE(drawn.pixelColor(0, middle + 3), background) << "the left border";
+  EXPECT_NE(drawn.pixelColor(frame->width() - 10, middle), background) << "the top border, right of the caption";
+  f.fra.BorderStyle = 0;
+  settle();
+  const QImage plain = frame->grab().toImage();
+  EXPECT_EQ(plain.pixelColor(0, middle + 3), plain.pixelColor(frame->width() / 2, frame->height() / 2));
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "ledger/records/AccountRecords.h"
 #include "ledger/tables/AccountsTable.h"
 #include "ledger/tables/PayeeIndexTable.h"
+#include "support/MemoryCap.h"
 
 namespace {
 
@@ -119,7 +120,19 @@ TEST_P(JournalAccount, InitRegisterIndexesLoadsBothIndexes) {
   EXPECT_EQ(accounts[0], 34);
   EXPECT_EQ(payees[0], 11);
   EXPECT_GE(accounts.size(), 101u);
-  EXPECT_EQ(PerAccountValues().size(), static_cast<std::size_t>(AccountsTable::MAXACTNo()) + 1);
+  EXPECT_TRUE(PerAccountValues().empty()) << "no account holds a value yet";
+}
+
+// The per-account values hold the accounts given one: an account numbered at the top of the
+// 32-bit range takes one entry, not room for every number below it (the cap turns such growth
+// into a failure).
+TEST_P(JournalAccount, AnAccountNumberFarBeyondTheOthersTakesNoRoom) {
+  ledger->connect()->execute(
+      "INSERT INTO Accounts (Entity_No, Account_No, Account_Name, Account_Code) VALUES (1, 2147483647, 'FAR', 1010)", {});
+  kvtest::MemoryCap cap;
+  InitRegisterIndexes(ledger->demo().checking, 3);
+  PerAccountValues()[2147483647] = -1010;
+  EXPECT_EQ(PerAccountValues().size(), 1u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, JournalAccount, kvtest::AllEngines(), kvtest::EngineName);

@@ -21,9 +21,24 @@ std::string programName() {
   return out.empty() ? "test" : out;
 }
 
-std::string uniqueDatabaseName() {
+// A name no database on the server has: the program, its process number and a counter. A test
+// program that ended before dropping its ledgers (killed at its time limit, or crashed) leaves
+// them under its process number, which the system hands out again: such a name is passed over.
+// Only this process makes names with its number, so nobody takes the name between the look and
+// the creation.
+std::string unusedDatabaseName() {
   static std::atomic<int> counter{0};
-  return "kvtest_" + programName() + "_" + std::to_string(getpid()) + "_" + std::to_string(++counter);
+  kv::Connection server;
+  server.Open(MariaDbServer());
+  for (;;) {
+    const std::string name =
+        "kvtest_" + programName() + "_" + std::to_string(getpid()) + "_" + std::to_string(++counter);
+    if (server.execute("SELECT COUNT(*) FROM information_schema.SCHEMATA WHERE SCHEMA_NAME = ?", {name})
+            .rows.at(0)
+            .at(0)
+            .toInteger() == 0)
+      return name;
+  }
 }
 
 // An SQLite ledger built once per process for each demo a test asks for. Every SQLite TempLedger
@@ -77,7 +92,7 @@ TempLedger::TempLedger(kv::Engine engine, bool withDemo, const hostledger::DemoO
     demoAccounts_ = from.demo;
     return;
   }
-  ledger_ = hostledger::CreateMariaDbLedger(MariaDbServer(), uniqueDatabaseName());
+  ledger_ = hostledger::CreateMariaDbLedger(MariaDbServer(), unusedDatabaseName());
   if (withDemo) demoAccounts_ = hostledger::FillDemo(*connect(), demo);
 }
 

@@ -1,14 +1,62 @@
 #include "support/TwoPrograms.h"
 
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <fstream>
 #include <sstream>
 #include <thread>
 
 namespace kvtest {
+namespace {
+
+OtherProgram* current = nullptr;
+
+}  // namespace
+
+// Makes the other program the running one for as long as the two work.
+struct OtherProgramScope {
+  explicit OtherProgramScope(OtherProgram& other) { current = &other; }
+  ~OtherProgramScope() { current = nullptr; }
+  OtherProgramScope(const OtherProgramScope&) = delete;
+  OtherProgramScope& operator=(const OtherProgramScope&) = delete;
+};
+
+OtherProgram* OtherProgram::running() { return current; }
+
+void OtherProgram::tell() {
+  const char word = 't';
+  // Never blocks nor raises SIGPIPE: an ended program hears nothing, and one that has a socket's
+  // worth of word waiting misses nothing by one more.
+  while (send(socket_, &word, 1, MSG_NOSIGNAL | MSG_DONTWAIT) < 0 && errno == EINTR) {
+  }
+}
+
+bool OtherProgram::hear() {
+  if (ended_) return false;
+  char word = 0;
+  for (;;) {
+    const ssize_t got = recv(socket_, &word, 1, 0);
+    if (got == 1) return true;
+    if (got < 0 && errno == EINTR) continue;
+    ended_ = true;
+    return false;
+  }
+}
+
+bool OtherProgram::hearNews() {
+  char word[256];
+  while (!ended_) {
+    const ssize_t got = recv(socket_, word, sizeof word, MSG_DONTWAIT);
+    if (got > 0 || (got < 0 && errno == EINTR)) continue;
+    if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) break;
+    ended_ = true;
+  }
+  return hear();
+}
 
 int UnattendedBackend::MsgBox(const std::string& prompt, int style, const std::string&) {
   if ((style & kv::mb::ButtonsMask) == kv::mb::YesNo) {
@@ -20,15 +68,21 @@ int UnattendedBackend::MsgBox(const std::string& prompt, int style, const std::s
 }
 
 void UnattendedBackend::Wait(double seconds) {
-  std::this_thread::sleep_for(std::chrono::duration<double>(seconds * waitFactor_));
+  if (waits_ == Waits::Real) {
+    std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+    return;
+  }
+  if (OtherProgram* other = OtherProgram::running()) other->hearNews();
 }
 
 TwoOutputs RunTwoPrograms(const std::string& scratchFile, const std::function<void(const std::string& who)>& connect,
-                          const std::function<std::string(const std::string& who)>& work) {
+                          const std::function<std::string(const std::string& who, OtherProgram& other)>& work) {
   // Both connect first, one after the other (opening a ledger is not what is tested), then start
-  // together: the child says it is ready, the parent connects and says go.
-  int ready[2], go[2];
-  if (pipe(ready) != 0 || pipe(go) != 0) return {};
+  // together: the child says it is ready, the parent connects and says go. Word between the two
+  // passes through a socket pair: an end that closes (its program has ended) ends the other's
+  // waits.
+  int ready[2], go[2], words[2];
+  if (pipe(ready) != 0 || pipe(go) != 0 || socketpair(AF_UNIX, SOCK_STREAM, 0, words) != 0) return {};
   char byte = 'x';
   const pid_t child = fork();
   if (child == -1) return {};
@@ -36,11 +90,14 @@ TwoOutputs RunTwoPrograms(const std::string& scratchFile, const std::function<vo
     // Whatever happens, the child leaves here: an exception must not run the rest of the tests in it.
     close(ready[0]);
     close(go[1]);
+    close(words[0]);
+    OtherProgram parent(words[1]);
     try {
       connect("second");
       (void)!write(ready[1], &byte, 1);
       (void)!read(go[0], &byte, 1);
-      std::ofstream(scratchFile) << work("second");
+      const OtherProgramScope working(parent);
+      std::ofstream(scratchFile) << work("second", parent);
     } catch (const std::exception& e) {
       std::ofstream(scratchFile) << "ended: " << e.what() << '\n';
       _exit(1);
@@ -52,6 +109,8 @@ TwoOutputs RunTwoPrograms(const std::string& scratchFile, const std::function<vo
   // The parent keeps its own end of the go pipe, so that telling a child that already ended is no
   // broken pipe.
   close(ready[1]);
+  close(words[1]);
+  OtherProgram second(words[0]);
   TwoOutputs out;
   const auto run = [&out](const std::function<void()>& step) {
     if (!out.first.empty()) return;
@@ -64,8 +123,12 @@ TwoOutputs RunTwoPrograms(const std::string& scratchFile, const std::function<vo
   (void)!read(ready[0], &byte, 1);
   run([&] { connect("first"); });
   (void)!write(go[1], &byte, 1);
-  run([&] { out.first = work("first"); });
-  for (int fd : {ready[0], go[0], go[1]}) close(fd);
+  {
+    const OtherProgramScope working(second);
+    run([&] { out.first = work("first", second); });
+  }
+  // The child's waits for word from this program end here.
+  for (int fd : {ready[0], go[0], go[1], words[0]}) close(fd);
   int status = 0;
   waitpid(child, &status, 0);
   out.childFinished = WIFEXITED(status) && WEXITSTATUS(status) == 0;

@@ -2,9 +2,16 @@
 // of it, each on a connection of its own, started together once both have connected. Used by the
 // tests and the benchmarks of two users posting at once.
 //
-// Rules of the unattended backend both copies run with: every wait really passes, at the given
-// fraction of its length; a Yes/No question (the database is busy) is counted and answered Yes;
-// any other message box is recorded as a fault and answered Abort.
+// While they work, each program may tell the other of a step done (a row posted, an entry
+// removed) and wait for such word from the other, never for a time: a test orders what must come
+// first by word, not by how long the other usually takes. A program that has ended tells no more,
+// and a wait for word from it ends at once.
+//
+// Rules of the unattended backend both copies run with: a Yes/No question (the database is busy)
+// is counted and answered Yes; any other message box is recorded as a fault and answered Abort.
+// A wait of the program's (the retry ladder's 1, 2 and 3 s) lasts until the other program has
+// told of one more step, so the other has got on meanwhile however slow the machine is; outside
+// two programs it passes at once. The benchmarks' waits really pass, as a user's would.
 #pragma once
 
 #include <functional>
@@ -15,9 +22,36 @@
 
 namespace kvtest {
 
+// The other program of RunTwoPrograms, as one of the two sees it.
+class OtherProgram {
+ public:
+  explicit OtherProgram(int socket) : socket_(socket) {}
+  OtherProgram(const OtherProgram&) = delete;
+  OtherProgram& operator=(const OtherProgram&) = delete;
+
+  // Passes word of one more step to the other program.
+  void tell();
+  // Waits for word of a step the other told of and this one has not heard of yet (at once when
+  // such word is waiting). False once the other has ended and nothing is left to hear.
+  bool hear();
+  // As hear, for word told from now on: what the other told before is passed over.
+  bool hearNews();
+  // The other program while two run, in either process; null otherwise.
+  static OtherProgram* running();
+
+ private:
+  friend struct OtherProgramScope;
+  int socket_;
+  bool ended_ = false;
+};
+
 class UnattendedBackend final : public kv::Backend {
  public:
-  explicit UnattendedBackend(double waitFactor = 1.0) : waitFactor_(waitFactor) {}
+  enum class Waits {
+    OnTheOtherProgram,  // until the other program tells of a step; at once outside two programs
+    Real,               // the seconds asked for (the benchmarks)
+  };
+  explicit UnattendedBackend(Waits waits = Waits::OnTheOtherProgram) : waits_(waits) {}
   int MsgBox(const std::string& prompt, int style, const std::string& title) override;
   bool InputBox(const std::string&, const std::string&, const std::string&, std::string&) override { return false; }
   void formLoaded(kv::Form&) override {}
@@ -40,7 +74,7 @@ class UnattendedBackend final : public kv::Backend {
   std::vector<std::string> otherBoxes;
 
  private:
-  double waitFactor_;
+  Waits waits_;
 };
 
 struct TwoOutputs {
@@ -54,6 +88,6 @@ struct TwoOutputs {
 // first, so that neither process works on the other's. A work or connect that throws gives
 // "ended: " and the error as that program's output.
 TwoOutputs RunTwoPrograms(const std::string& scratchFile, const std::function<void(const std::string& who)>& connect,
-                          const std::function<std::string(const std::string& who)>& work);
+                          const std::function<std::string(const std::string& who, OtherProgram& other)>& work);
 
 }  // namespace kvtest

@@ -1,6 +1,7 @@
 #include "ledger/tables/AccountsTable.h"
 
 #include <cmath>
+#include <iterator>
 #include <vector>
 
 #include "base/TextEdits.h"
@@ -78,6 +79,13 @@ bool setActiveDate(std::int32_t account, const std::string& yearText, const char
   }
   return store(account, date);
 }
+
+// The columns of a range's statement, in its order: every column its rows are read from.
+constexpr std::int16_t kRangeFields[] = {1, 2, 3, 7, 9, 5, 6, 17, 11, 12, 23, 19, 22, 18, 21, 24, 20, 15, 10};
+enum RangeColumn {
+  REntity, RAccount, RName, RCode, RCashFlow, RStart, RDelete, REvaluation, RAcquired, RSold, RCheck, RTaxBasis,
+  RProceeds, RPrice, RQty, RFormNo, RCostBasis, RDescription, RFormat
+};
 
 void readALFields(QueryRunner::RecordsetVar& r, std::int32_t account, std::int32_t code, std::span<std::int32_t> checkNumbers,
                   std::span<std::int16_t> alDates, std::span<double> alAmounts, std::string& description,
@@ -383,13 +391,15 @@ std::int32_t ACTCountLive() {
 void ACTReadRange(QueryRunner::RecordsetVar& r, std::int16_t& found) {
   const auto ask = TableSupport::ErrorAsk({"SQL Account Range Exist Error", {}});
   QueryRunner::OpenTableReadOnly(Table, r);
+  std::string columns;
+  for (const std::int16_t field : kRangeFields) columns += (columns.empty() ? "" : ", ") + F(field);
   const auto queried = kv::RunStep(
       "query",
       [&] {
         std::int32_t error = 0;
-        QueryRunner::SQLOpenQuery("SELECT * " + std::string(" FROM ") + Table + " WHERE " + F(1) + " = " +
-                                     Plain(entity()) + " AND " + F(2) + " > 0" + " ORDER BY " + F(2),
-                                 r, error);
+        QueryRunner::SQLOpenQuery("SELECT " + columns + " FROM " + Table + " WHERE " + F(1) + " = " +
+                                      Plain(entity()) + " AND " + F(2) + " > 0" + " ORDER BY " + F(2),
+                                  r, error);
       },
       ask);
   if (queried == kv::StepOutcome::Aborted || !TableSupport::StatementRan(r)) return;
@@ -406,6 +416,44 @@ void ACTReadRangeRow(QueryRunner::RecordsetVar& r, std::int16_t& entityNo, std::
     return;
   }
   more = -1;
+  // A range reads every account of the entity: each row's values are taken by their place in the
+  // range's statement. A value the readers would show a box for sends the row through them.
+  if (const std::vector<kv::FieldValue>* row = r->CurrentValues(); row && row->size() == std::size(kRangeFields)) {
+    try {
+      const auto v = [&](RangeColumn c) -> const kv::FieldValue& { return (*row)[c]; };
+      const auto num = [&](RangeColumn c) { return NumberOfValue(v(c)); };
+      entityNo = narrow16(num(REntity));
+      account = kv::CLng(num(RAccount));
+      name = NumberTextOfValue(v(RName));
+      code = kv::CLng(num(RCode));
+      cashFlow = num(RCashFlow) != 0 ? -1 : 0;
+      activeFrom = DateOfValue(v(RStart));
+      activeTo = DateOfValue(v(RDelete));
+      if (!hasALFields(account, code)) {
+        for (size_t i = 1; i <= 3; ++i) at(alDates, i) = 0;
+        at(checkNumbers, 0) = 0;
+        for (size_t i = 0; i <= 5; ++i) at(alAmounts, i) = 0;
+        description.clear();
+        formatType = 0;
+      } else {
+        at(alDates, 1) = DateNoOfValue(v(REvaluation));
+        at(alDates, 2) = DateNoOfValue(v(RAcquired));
+        at(alDates, 3) = DateNoOfValue(v(RSold));
+        at(checkNumbers, 0) = kv::CLng(num(RCheck));
+        at(alAmounts, 0) = cents(num(RTaxBasis));
+        at(alAmounts, 1) = cents(num(RProceeds));
+        at(alAmounts, 2) = num(RPrice);
+        at(alAmounts, 3) = num(RQty);
+        at(alAmounts, 4) = num(RFormNo);
+        at(alAmounts, 5) = cents(num(RCostBasis));
+        description = NumberTextOfValue(v(RDescription));
+        formatType = narrow16(num(RFormat));
+      }
+      r->MoveNext();
+      return;
+    } catch (const kv::RuntimeError&) {
+    }
+  }
   auto num = [&](std::int16_t field) { return SQLFieldNumber(F(field), r).toDouble(); };
   entityNo = narrow16(num(1));
   account = kv::CLng(num(2));

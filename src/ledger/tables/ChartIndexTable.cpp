@@ -156,7 +156,9 @@ void GRPIDXReadAll(ChartArrays& a) {
     GRPIDXSQLRead(0, a.codes[0], a.types[0], a.taxCodes[0], a.sections[0], a.groups[0]);
     const std::int32_t n = a.codes[0];
     GRPIDXOpenRead();
-    query(from() + F(1) + " = " + Plain(entity()) + " ORDER BY " + F(2));
+    // The columns read, named in this order: each row's values are taken by their place.
+    query("SELECT " + F(3) + ", " + F(5) + ", " + F(4) + ", " + F(6) + ", " + F(7) + ", " + F(2) + " FROM " + Table +
+          " WHERE " + F(1) + " = " + Plain(entity()) + " ORDER BY " + F(2));
     const long rows = TableSupport::RowCount(rs());
     // The arrays take the rows that are there: a count that says more (or less than none) must
     // not size them.
@@ -171,12 +173,31 @@ void GRPIDXReadAll(ChartArrays& a) {
     r->MoveFirst();
     for (std::int32_t i = 0; i <= n; ++i) {
       const auto k = static_cast<size_t>(i);
-      a.codes[k] = SQLFieldLong(F(3), r);
-      a.types[k] = kv::CInt(static_cast<double>(SQLFieldLong(F(5), r)));
-      a.taxCodes[k] = kv::CInt(static_cast<double>(SQLFieldLong(F(4), r)));
-      a.sections[k] = kv::CInt(static_cast<double>(SQLFieldLong(F(6), r)));
-      a.groups[k] = SQLFieldLong(F(7), r);
-      if (SQLFieldLong(F(2), r) != i) {
+      std::int32_t index = 0;
+      // A value the readers would show a box for sends the row through them.
+      bool read = false;
+      if (const std::vector<kv::FieldValue>* row = r->CurrentValues(); row && row->size() == 6) {
+        try {
+          const std::int32_t code = SqlValues::LongOfValue((*row)[0]);
+          const std::int16_t type = kv::CInt(static_cast<double>(SqlValues::LongOfValue((*row)[1])));
+          const std::int16_t taxCode = kv::CInt(static_cast<double>(SqlValues::LongOfValue((*row)[2])));
+          const std::int16_t section = kv::CInt(static_cast<double>(SqlValues::LongOfValue((*row)[3])));
+          const std::int32_t group = SqlValues::LongOfValue((*row)[4]);
+          index = SqlValues::LongOfValue((*row)[5]);
+          a.codes[k] = code, a.types[k] = type, a.taxCodes[k] = taxCode, a.sections[k] = section, a.groups[k] = group;
+          read = true;
+        } catch (const kv::RuntimeError&) {
+        }
+      }
+      if (!read) {
+        a.codes[k] = SQLFieldLong(F(3), r);
+        a.types[k] = kv::CInt(static_cast<double>(SQLFieldLong(F(5), r)));
+        a.taxCodes[k] = kv::CInt(static_cast<double>(SQLFieldLong(F(4), r)));
+        a.sections[k] = kv::CInt(static_cast<double>(SQLFieldLong(F(6), r)));
+        a.groups[k] = SQLFieldLong(F(7), r);
+        index = SQLFieldLong(F(2), r);
+      }
+      if (index != i) {
         const std::string text = "COA Idx out of order at " + Str(i) + " for Code:" + Str(a.codes[k]) + CrLf +
                                  "for Rec#:" + Str(a.groups[k]);
         if (retries < 3) {

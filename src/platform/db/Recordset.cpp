@@ -147,6 +147,7 @@ void Recordset::Open(SqlText&& sourceIn) {
   if (!r.hasRows) return;  // a statement that writes: it has run and the recordset stays closed
   // The columns of a kept statement carry the positions asked for in its earlier runs.
   columns_ = std::move(r.columns);
+  rows_.reserve(r.rows.size());
   for (auto& values : r.rows) rows_.push_back({std::move(values), {}, false});
   fetched_ = true;
   // The table is looked for in the statement only when a row is edited: most reads never are.

@@ -103,6 +103,9 @@ class SqliteDriver final : public SqlDriver {
       // Every commit waits for the disk: a row the user saw posted survives a power cut or a
       // system crash (NORMAL in WAL mode could roll such commits back).
       exec("PRAGMA synchronous=FULL", {});
+      // A ledger's pages stay in memory between reads (up to 64 MB), so the chart's and the pick
+      // lists' reads of every account and balance are not read from the file again each time.
+      exec("PRAGMA cache_size=-65536", {});
     } catch (const RuntimeError& e) {
       const bool notADatabase = (sqlite3_extended_errcode(db_) & 0xFF) == SQLITE_NOTADB;
       close();

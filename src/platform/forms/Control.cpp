@@ -24,6 +24,10 @@ void Control::propertyChanged() {
   if (view_) view_->sync();
 }
 
+void Control::contentChanged() {
+  if (view_) view_->contentChanged();
+}
+
 void Control::Move(int left, int top, int width, int height) {
   Left = left;
   Top = top;

@@ -42,6 +42,9 @@ class ControlView {
   virtual ~ControlView() = default;
   // The control's state changed: show it again.
   virtual void sync() = 0;
+  // Only what the control holds changed (a tree's nodes, its selection), not its place, font,
+  // colours or visibility: a tree of thousands of nodes asks for this once per node.
+  virtual void contentChanged() { sync(); }
 };
 
 class Control : public PropertyOwner {
@@ -111,6 +114,8 @@ class Control : public PropertyOwner {
   virtual void formLoadStateChanged() {}
 
   void propertyChanged() override;
+  // What the control holds changed, and nothing else (ControlView::contentChanged).
+  void contentChanged();
   void setView(ControlView* view) { view_ = view; }
   ControlView* view() const { return view_; }
 

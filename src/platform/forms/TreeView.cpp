@@ -22,6 +22,8 @@ std::string folded(const std::string& s) {
 
 Node::Node(TreeView& tree) : CollectionItem(tree), tree_(tree) {}
 
+void Node::propertyChanged() { tree_.contentChanged(); }
+
 void Node::Key(const std::string& key) {
   if (key == key_) return;
   if (!key.empty() && tree_.Nodes.exists(key)) throwKeyNotUnique();
@@ -137,7 +139,7 @@ Node& NodeCollection::Add(Node* relative, int relationship, const std::string& k
   nodes_.push_back(std::move(node));
   n->index_ = Count();
   if (!key.empty()) byKey_[key] = n;
-  tree_.propertyChanged();
+  tree_.contentChanged();
   return *n;
 }
 
@@ -164,7 +166,7 @@ void NodeCollection::Remove(Node& node) {
   const std::unordered_set<Node*> gone(doomed.begin(), doomed.end());
   std::erase_if(nodes_, [&](const std::unique_ptr<Node>& n) { return gone.count(n.get()) != 0; });
   renumber();
-  tree_.propertyChanged();
+  tree_.contentChanged();
 }
 
 void NodeCollection::Remove(int index) { Remove((*this)(index)); }
@@ -175,7 +177,7 @@ void NodeCollection::Clear() {
   roots_.clear();
   byKey_.clear();
   nodes_.clear();
-  tree_.propertyChanged();
+  tree_.contentChanged();
 }
 
 Node& NodeCollection::operator()(int index) const {
@@ -209,13 +211,13 @@ void NodeCollection::renumber() {
 void TreeView::SelectedItem(Node* node) {
   if (node == selected_) return;
   selected_ = node;
-  propertyChanged();
+  contentChanged();
 }
 
 void TreeView::DropHighlight(Node* node) {
   if (node == dropHighlight_) return;
   dropHighlight_ = node;
-  propertyChanged();
+  contentChanged();
 }
 
 std::vector<Node*> TreeView::outline() const {
@@ -252,7 +254,7 @@ void TreeView::ScrollIntoView(Node& node) {
   const int shown = std::max(GetVisibleCount(), 1);
   if (at < topRow_) topRow_ = at;
   else if (at >= topRow_ + shown) topRow_ = at - shown + 1;
-  propertyChanged();
+  contentChanged();
 }
 
 Node* TreeView::takeScrollRequest() { return std::exchange(scrollRequest_, nullptr); }
@@ -288,7 +290,7 @@ bool TreeView::userStartEdit(Node& node) {
   if (BeforeLabelEdit) BeforeLabelEdit(cancel);
   if (cancel) return false;
   editing_ = &node;
-  propertyChanged();
+  contentChanged();
   return true;
 }
 
@@ -297,7 +299,7 @@ void TreeView::userEndEdit(const std::string& text, bool cancelled) {
   editing_ = nullptr;
   if (!node) return;
   if (cancelled) {
-    propertyChanged();
+    contentChanged();
     return;
   }
   int cancel = 0;
@@ -307,7 +309,7 @@ void TreeView::userEndEdit(const std::string& text, bool cancelled) {
   // The event may have rebuilt the tree: a node it removed takes no text.
   if (!cancel && ending_) ending_->Text = newText;
   ending_ = nullptr;
-  propertyChanged();
+  contentChanged();
 }
 
 }  // namespace kv

@@ -27,6 +27,8 @@ class TreeView;
 class Node : public CollectionItem {
  public:
   explicit Node(TreeView& tree);
+  // A node's change is the tree's content: its place and looks stay as they are.
+  void propertyChanged() override;
   Property<std::string> Text{this}, Tag{this};
   Property<int> Image{this, 0}, SelectedImage{this, 0};
   Property<bool> Bold{this};

@@ -379,7 +379,41 @@ bool FlexGrid::userDropRow(int position) {
 
 int FlexGrid::effectiveColWidth(int c) const {
   if (c < 0 || c >= getCols() || cols_[c].hidden) return 0;
-  return getColWidth(c);
+  const int width = getColWidth(c);
+  if (width <= 0 || !textTwips_) return width;
+  return std::max(width, headingTwips(c));
+}
+
+void FlexGrid::setTextMetrics(std::function<int(const std::string&, bool)> textTwips, int paddingTwips,
+                              int checkTwips) {
+  textTwips_ = std::move(textTwips);
+  paddingTwips_ = std::max(0, paddingTwips);
+  checkTwips_ = std::max(0, checkTwips);
+  touchLayout();
+}
+
+// The widest text of the column's heading rows with the cell's margins (and its check box), 0
+// when they hold none. Kept until the grid changes: cells are placed column by column.
+int FlexGrid::headingTwips(int c) const {
+  if (headingTwips_.size() != static_cast<std::size_t>(getCols())) headingTwips_.assign(static_cast<std::size_t>(getCols()), -1);
+  int& widest = headingTwips_[static_cast<std::size_t>(c)];
+  if (widest >= 0) return widest;
+  widest = 0;
+  for (int r = 0; r < std::min(fixedRows_, getRows()); ++r) {
+    if (rows_[r].hidden) continue;
+    const std::string text = TextDisplay(r, c);
+    int needs = 0;
+    for (std::size_t start = 0; start <= text.size();) {
+      std::size_t end = text.find_first_of("\r\n", start);
+      if (end == std::string::npos) end = text.size();
+      if (end > start) needs = std::max(needs, textTwips_(text.substr(start, end - start), cellBold(r, c)));
+      start = end + 1;
+    }
+    if (needs == 0) continue;
+    if (cellCheck(r, c) != flex::NoCheckbox) needs += checkTwips_;
+    widest = std::max(widest, needs + paddingTwips_);
+  }
+  return widest;
 }
 
 // ---------------------------------------------------------------- outline and subtotals
@@ -1078,11 +1112,13 @@ bool FlexGrid::sortBound(int col, int code) {
 
 void FlexGrid::touchCells() {
   damage_.cells = true;
+  headingTwips_.clear();
   if (redraw_ && view()) view()->sync();
 }
 
 void FlexGrid::touchLayout() {
   damage_.layout = true;
+  headingTwips_.clear();
   if (redraw_ && view()) view()->sync();
 }
 

@@ -202,6 +202,10 @@ class FlexGrid : public Control {
   int MouseCol() const { return mouseCol_; }
   // Twips per character for AutoSize measures; a backend sets it from the real font.
   void setCharWidthTwips(int twips) { charTwips_ = twips > 0 ? twips : 105; }
+  // The backend's measures of the grid's font: the width of a text (bold or not) in twips, the
+  // margins a cell keeps around its text and the room a check box takes. Until a backend sets them
+  // no text is measured.
+  void setTextMetrics(std::function<int(const std::string& text, bool bold)> textTwips, int paddingTwips, int checkTwips);
 
   // ---- printing ----
   // Prints the grid titled with docName. False when the user cancelled the printer dialog.
@@ -300,7 +304,9 @@ class FlexGrid : public Control {
   long cellForeColor(int row, int col) const;
   bool cellBold(int row, int col) const;
   bool cellItalic(int row, int col) const;
-  int effectiveColWidth(int col) const;  // twips, hidden columns 0
+  // The width a column is shown at, in twips: its ColWidth, never narrower than the texts of its
+  // heading rows (the fixed rows) in the real font, so no heading is cut; hidden columns 0.
+  int effectiveColWidth(int col) const;
   void propertyChanged() override;
 
  private:
@@ -409,6 +415,10 @@ class FlexGrid : public Control {
   int mouseRow_ = -1, mouseCol_ = -1;
   int dragRow_ = -1;
   int charTwips_ = 105;
+  std::function<int(const std::string&, bool)> textTwips_;
+  int paddingTwips_ = 0, checkTwips_ = 0;
+  mutable std::vector<int> headingTwips_;  // per column, -1 until measured; cleared by every change
+  int headingTwips(int col) const;
   int lastSortCol_ = -1, lastSortOrder_ = 0;
   bool editing_ = false;
   int editRow_ = -1, editCol_ = -1;

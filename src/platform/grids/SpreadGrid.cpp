@@ -21,6 +21,10 @@ constexpr int kDefaultCols = 500;
 constexpr double kDefaultColWidth = 9.0;       // characters
 constexpr double kDefaultHeadingWidth = 4.0;   // characters
 constexpr double kDefaultRowHeight = 255.0;    // twips
+
+// A row or column takes whole pixels on the screen: the twips it is placed by are those, so cells
+// placed by summing rows (the register's boxes) stay on their rows however many lie above.
+int wholePixels(double twips) { return static_cast<int>(std::lround(twips / TwipsPerPixel)) * TwipsPerPixel; }
 constexpr int kFormulaDepth = 32;
 
 // Whether the text is `lowerCase` in any ASCII case.
@@ -275,6 +279,27 @@ std::uint8_t SpreadGrid::attrBit(std::int8_t Attrs::*field) {
 
 template <typename T, typename Next>
 bool SpreadGrid::writeAttr(T Attrs::*field, T unset, T fallback, const Next& next) {
+  // One cell, as a fill locks and shades cell by cell: its set is looked up once, without the
+  // machinery a block needs.
+  if (const Target one = target(); one.c1 >= 0 && one.c1 == one.c2 && one.r1 >= 0 && one.r1 == one.r2 &&
+                                   one.c1 <= maxCols_ && one.r1 <= getMaxRows()) {
+    const int c = one.c1, r = one.r1;
+    Cell& cell = ensureCell(c, r);
+    const T own = attrs_[cell.attrs].*field;
+    const T current = own != unset                      ? own
+                      : cols_[c].a.*field != unset      ? cols_[c].a.*field
+                      : sheet_.*field != unset          ? sheet_.*field
+                                                        : fallback;
+    const T value = next(current);
+    if (!(attrs_[cell.attrs].*field == value)) {
+      Attrs a = attrs_[cell.attrs];
+      a.*field = value;
+      cell.attrs = internAttrs(a);
+    }
+    cols_[c].cellsSet |= attrBit(field);
+    touch(c, r, c, r);
+    return false;
+  }
   // A write over many cells meets few distinct attribute sets: the set each one becomes with the
   // new value is looked up once per write, not once per cell.
   struct Seen {
@@ -373,9 +398,11 @@ std::size_t SpreadGrid::AttrsHash::operator()(const Attrs& a) const {
 }
 
 std::uint32_t SpreadGrid::internAttrs(const Attrs& a) {
-  const auto [it, added] = attrsIndex_.emplace(a, static_cast<std::uint32_t>(attrs_.size()));
-  if (added) attrs_.push_back(a);
-  return it->second;
+  // Looked up before it is added: an emplace makes (and frees) a node even for a set it has.
+  if (const auto it = attrsIndex_.find(a); it != attrsIndex_.end()) return it->second;
+  attrsIndex_.emplace(a, static_cast<std::uint32_t>(attrs_.size()));
+  attrs_.push_back(a);
+  return static_cast<std::uint32_t>(attrs_.size()) - 1;
 }
 
 // ---------------------------------------------------------------- cell texts
@@ -883,6 +910,8 @@ void SpreadGrid::writeCell(int col, int row, std::string_view text) {
     cells.resize(static_cast<std::size_t>(maxCols_) + 1);
   }
   Cell& cell = cells[static_cast<std::size_t>(col)];
+  // An empty text where there is none changes nothing, whatever the cell's type.
+  if (text.empty() && cell.text.empty()) return;
   if (row == 0 || col == 0) {
     if (cell.text.view() == text) return;
     cell.text.assign(text);
@@ -1013,12 +1042,32 @@ void SpreadGrid::setTextMetrics(int charTwips, int paddingTwips, std::function<i
 
 int SpreadGrid::ColumnTwips(int col) const {
   const int twips = ColWidthToTwips(getColWidth(col));
-  if (twips == 0 || !textTwips_ || col < 1) return twips;
-  int needed = textTwips_(headingText(col, 0));
-  if (cellFormat(col, 1).type == spread::TypeDate) needed = std::max(needed, textTwips_("00/00/0000"));
-  return std::max(twips, needed + paddingTwips_);
+  if (twips == 0 || !textTwips_ || col < 0) return wholePixels(twips);
+  int needed = 0;
+  if (col == 0) {
+    needed = rowHeadingTwips();
+  } else {
+    needed = textTwips_(headingText(col, 0));
+    if (cellFormat(col, 1).type == spread::TypeDate) needed = std::max(needed, textTwips_("00/00/0000"));
+  }
+  // A width a text asks for is rounded up: a pixel less would cut it.
+  const int textTwips = (needed + paddingTwips_ + TwipsPerPixel - 1) / TwipsPerPixel * TwipsPerPixel;
+  return std::max(wholePixels(twips), textTwips);
 }
-int SpreadGrid::RowHeightToTwips(int row) const { return static_cast<int>(std::lround(getRowHeight(row))); }
+
+// The widest row heading: the last row's number (digits are all as wide), or a text a row was
+// given. Kept until the rows or their headings change: the register asks for it for every cell
+// it places, and a statement has thousands of rows.
+int SpreadGrid::rowHeadingTwips() const {
+  if (rowHeadingCache_ >= 0) return rowHeadingCache_;
+  int widest = textTwips_(std::to_string(std::max(1, getMaxRows())));
+  if (cols_[0].heldText)
+    for (int r = 1; r <= getMaxRows(); ++r)
+      if (const Cell* cell = cellAt(0, r); cell && !cell->text.empty())
+        widest = std::max(widest, textTwips_(std::string(cell->text.view())));
+  return rowHeadingCache_ = widest;
+}
+int SpreadGrid::RowHeightToTwips(int row) const { return wholePixels(getRowHeight(row)); }
 
 void SpreadGrid::setReDraw(const bool& v) {
   redraw_ = v;
@@ -1041,6 +1090,27 @@ void SpreadGrid::setSortKey(int i, const int& v) {
 int SpreadGrid::getSortKeyOrder(int i) const { return i >= 1 && i <= 3 ? sortOrders_[i - 1] : 0; }
 void SpreadGrid::setSortKeyOrder(int i, const int& v) {
   if (i >= 1 && i <= 3) sortOrders_[i - 1] = v;
+}
+
+void SpreadGrid::ShowCell(int col, int row) {
+  // Whether the cell's far edge lies within the grid's size, counted from the top-left cell; a
+  // grid of no size yet shows everything from there.
+  const auto onView = [](int from, int at, int size, int heading, const auto& extent, const auto& hidden) {
+    if (at < from) return false;
+    if (size <= 0) return true;
+    int edge = heading;
+    for (int i = from; i <= at; ++i)
+      if (!hidden(i) && (edge += extent(i)) > size) return false;
+    return true;
+  };
+  if (row >= 1 && row <= getMaxRows() && !rows_[row].hidden &&
+      !onView(topRow_, row, Height(), DisplayColHeaders() ? RowHeightToTwips(0) : 0,
+              [this](int r) { return RowHeightToTwips(r); }, [this](int r) { return rows_[r].hidden; }))
+    setTopRow(row);
+  if (col >= 1 && col <= maxCols_ && !cols_[col].hidden &&
+      !onView(leftCol_, col, Width(), DisplayRowHeaders() ? ColumnTwips(0) : 0,
+              [this](int c) { return ColumnTwips(c); }, [this](int c) { return cols_[c].hidden; }))
+    setLeftCol(col);
 }
 
 void SpreadGrid::InsertRows(int row, int count) {
@@ -1689,11 +1759,13 @@ void SpreadGrid::userSelectRows(const std::vector<int>& rows) {
 
 void SpreadGrid::touchLayout() {
   damage_.layout = damage_.rows = true;
+  rowHeadingCache_ = -1;
   notifyView();
 }
 
 void SpreadGrid::touchLayoutKeepingRows() {
   damage_.layout = true;
+  rowHeadingCache_ = -1;
   notifyView();
 }
 

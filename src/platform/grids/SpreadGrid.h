@@ -164,8 +164,10 @@ class SpreadGrid : public Control {
   double TwipsToColWidth(int twips) const;
   // The width a column is shown at, in twips: its ColWidth, but never narrower than its heading
   // or, in a date column, than a date ("00/00/0000") in the grid's bold font, so neither is cut.
-  // A width of 0 stays 0. Column 0 is the row-heading column.
+  // A width of 0 stays 0. Column 0 is the row-heading column: never narrower than its widest
+  // heading (a row's text, or the last row's number). In whole pixels, as the screen shows it.
   int ColumnTwips(int col) const;
+  // A row's height as the screen shows it, in whole pixels.
   int RowHeightToTwips(int row) const;
   Property<bool> DisplayRowHeaders{this, true}, DisplayColHeaders{this, true};
   Property<long> ShadowColor{this, 0x8000000F}, ShadowDark{this, 0x80000010}, ShadowText{this, 0x80000012};
@@ -200,6 +202,12 @@ class SpreadGrid : public Control {
   // The selected cells as text: cells separated by TAB, every row ended by CR LF.
   std::string SelectionClipText() const;
   std::string ClipText(int col, int row, int col2, int row2) const;
+
+  // Scrolls as little as the cell needs to be on view within the grid's Height and Width: a row
+  // above the top row or below the last row shown becomes the top row (the view then shows it as
+  // near the top as the end of the grid lets it), a column likewise the left column. A hidden row
+  // or column, or a cell on view already, moves nothing.
+  void ShowCell(int col, int row);
 
   // ---- geometry (twips, relative to the grid's top-left corner, heading row and column included) ----
   // False when the cell is not on view (hidden, or scrolled away above or left of the top-left cell).
@@ -590,6 +598,8 @@ class SpreadGrid : public Control {
   std::string editRefusal_;
   Damage damage_;
   mutable int dataRowCache_ = -1;
+  mutable int rowHeadingCache_ = -1;  // rowHeadingTwips(); -1 when it must be measured again
+  int rowHeadingTwips() const;
 
  public:
   // Everything the grid holds: its cells with their attributes, its rows and columns, the

@@ -2,6 +2,9 @@
 
 #include <cctype>
 #include <cmath>
+#include <functional>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/runtime/Text.h"
@@ -130,8 +133,19 @@ std::string GroupThousands(const std::string& digits, const std::string& separat
   return out;
 }
 
-std::string FormatSection(double value, bool withMinus, std::string_view section, const NumberSeparators& sep) {
+// A number section taken apart once: its placeholders and literals before and after the point,
+// and what they ask of the value (grouping, scaling by 1000, percent, decimals).
+struct NumberSection {
+  std::vector<NumToken> intPart, fracPart;
+  bool empty = false;  // the section's text was empty: another section's form applies
+  bool hasPoint = false, grouping = false;
+  int scale = 0, percents = 0, decimals = 0, placeholders = 0, forced = 0;
+};
+
+NumberSection CompileSection(std::string_view section) {
   std::vector<NumToken> toks = NumberTokens(section);
+  NumberSection c;
+  c.empty = section.empty();
   std::size_t point = toks.size();
   for (std::size_t i = 0; i < toks.size(); ++i) {
     if (toks[i].kind == NumToken::Point) {
@@ -139,52 +153,52 @@ std::string FormatSection(double value, bool withMinus, std::string_view section
       break;
     }
   }
+  c.hasPoint = point != toks.size();
   // Commas of the integer part: between placeholders they group, after the last one they scale.
-  bool grouping = false;
-  int scale = 0;
-  std::vector<NumToken> intPart, fracPart;
   for (std::size_t i = 0; i < point; ++i) {
     const NumToken& t = toks[i];
     if (t.kind != NumToken::Comma) {
-      intPart.push_back(t);
+      c.intPart.push_back(t);
       continue;
     }
     bool before = false, after = false;
     for (std::size_t k = 0; k < i; ++k) before = before || IsPlaceholder(toks[k]);
     for (std::size_t k = i + 1; k < point; ++k) after = after || IsPlaceholder(toks[k]);
-    if (before && after) grouping = true;
-    else if (before) ++scale;
-    else intPart.push_back({NumToken::Literal, ","});
+    if (before && after) c.grouping = true;
+    else if (before) ++c.scale;
+    else c.intPart.push_back({NumToken::Literal, ","});
   }
   for (std::size_t i = point + 1; i < toks.size(); ++i) {
-    if (toks[i].kind != NumToken::Comma) fracPart.push_back(toks[i]);
+    if (toks[i].kind != NumToken::Comma) c.fracPart.push_back(toks[i]);
   }
-  int percents = 0;
-  for (const NumToken& t : toks) percents += t.kind == NumToken::Percent;
-
-  double v = std::fabs(value);
-  for (int k = 0; k < percents; ++k) v *= 100;
-  for (int k = 0; k < scale; ++k) v /= 1000;
-
-  int decimals = 0, placeholders = 0, forced = 0;
-  for (const NumToken& t : fracPart) decimals += IsPlaceholder(t);
+  for (const NumToken& t : toks) c.percents += t.kind == NumToken::Percent;
+  for (const NumToken& t : c.fracPart) c.decimals += IsPlaceholder(t);
   bool zeroSeen = false;
-  for (const NumToken& t : intPart) {
+  for (const NumToken& t : c.intPart) {
     if (!IsPlaceholder(t)) continue;
-    ++placeholders;
+    ++c.placeholders;
     zeroSeen = zeroSeen || t.kind == NumToken::Zero;
-    forced += zeroSeen;
+    c.forced += zeroSeen;
   }
+  return c;
+}
+
+std::string FormatSection(double value, bool withMinus, const NumberSection& c, const NumberSeparators& sep) {
+  double v = std::fabs(value);
+  for (int k = 0; k < c.percents; ++k) v *= 100;
+  for (int k = 0; k < c.scale; ++k) v /= 1000;
+
+  const int decimals = c.decimals, placeholders = c.placeholders;
   std::string whole, fraction;
   RoundDigits(v, decimals, whole, fraction);
   const bool isZero = whole.empty() && fraction.find_first_not_of('0') == std::string::npos;
-  if (static_cast<int>(whole.size()) < forced) whole.insert(0, forced - whole.size(), '0');
+  if (static_cast<int>(whole.size()) < c.forced) whole.insert(0, c.forced - whole.size(), '0');
 
   std::string out = withMinus && !isZero ? "-" : "";
   // Integer part.
-  if (grouping) {
+  if (c.grouping) {
     bool digitsDone = false;
-    for (const NumToken& t : intPart) {
+    for (const NumToken& t : c.intPart) {
       if (IsPlaceholder(t)) {
         if (!digitsDone) out += GroupThousands(whole, sep.thousands);
         digitsDone = true;
@@ -197,7 +211,7 @@ std::string FormatSection(double value, bool withMinus, std::string_view section
   } else {
     const int len = static_cast<int>(whole.size());
     int j = 0;  // placeholder index from the left
-    for (const NumToken& t : intPart) {
+    for (const NumToken& t : c.intPart) {
       if (IsPlaceholder(t)) {
         const int idx = len - placeholders + j;  // digit index for this placeholder
         if (j == 0 && idx > 0) out += whole.substr(0, idx);
@@ -211,13 +225,13 @@ std::string FormatSection(double value, bool withMinus, std::string_view section
     }
     if (placeholders == 0) out += whole;
   }
-  if (point == toks.size()) return out;
+  if (!c.hasPoint) return out;
   out += sep.decimal;
   // Fraction part: trailing "#" places with a zero digit are left out.
   int shown = decimals;
   {
     int k = decimals;
-    for (auto it = fracPart.rbegin(); it != fracPart.rend(); ++it) {
+    for (auto it = c.fracPart.rbegin(); it != c.fracPart.rend(); ++it) {
       if (!IsPlaceholder(*it)) continue;
       --k;
       if (it->kind == NumToken::Hash && fraction[k] == '0' && k == shown - 1) shown = k;
@@ -225,7 +239,7 @@ std::string FormatSection(double value, bool withMinus, std::string_view section
     }
   }
   int k = 0;
-  for (const NumToken& t : fracPart) {
+  for (const NumToken& t : c.fracPart) {
     if (IsPlaceholder(t)) {
       if (k < shown) out += fraction[k];
       ++k;
@@ -400,6 +414,50 @@ std::string FormatDateParts(DateValue date, std::string_view pattern) {
   return out;
 }
 
+// A number pattern as Format reads it: which kind of form it names and, for a pattern of
+// sections, each section taken apart.
+struct NumberPattern {
+  enum Kind { General, Date, Currency, Sections } kind = Sections;
+  std::vector<NumberSection> sections;
+};
+
+NumberPattern CompileSections(NumberPattern::Kind kind, std::string_view pattern) {
+  NumberPattern p;
+  p.kind = kind;
+  for (const std::string& section : Sections(pattern)) p.sections.push_back(CompileSection(section));
+  return p;
+}
+
+std::string FormatBySections(double value, const NumberPattern& p, const NumberSeparators& sep) {
+  const auto& s = p.sections;
+  if (value < 0 && s.size() >= 2 && !s[1].empty) return FormatSection(value, false, s[1], sep);
+  if (value == 0 && s.size() >= 3 && !s[2].empty) return FormatSection(value, false, s[2], sep);
+  return FormatSection(value, value < 0, s[0], sep);
+}
+
+// Patterns are read once: a list formats every one of its amounts with the same few patterns.
+// The texts are the program's own, so few; the memory is still capped.
+const NumberPattern& CompiledNumberPattern(std::string_view pattern) {
+  struct Hash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+  };
+  thread_local std::unordered_map<std::string, NumberPattern, Hash, std::equal_to<>> compiled;
+  if (const auto it = compiled.find(pattern); it != compiled.end()) return it->second;
+  if (compiled.size() >= 256) compiled.clear();
+  NumberPattern p;
+  if (pattern.empty() || EqualsNoCase(Trim(pattern), "General Number")) {
+    p.kind = NumberPattern::General;
+  } else if (IsDatePattern(pattern)) {
+    p.kind = NumberPattern::Date;
+  } else {
+    std::string named = NamedNumberPattern(Trim(pattern));
+    if (named == "\x01") p.kind = NumberPattern::Currency;
+    else p = CompileSections(NumberPattern::Sections, named == Trim(pattern) ? pattern : std::string_view(named));
+  }
+  return compiled.emplace(std::string(pattern), std::move(p)).first->second;
+}
+
 }  // namespace
 
 bool IsDatePattern(std::string_view pattern) {
@@ -435,23 +493,23 @@ std::string FormatInvariant(double value, std::string_view pattern) {
 }
 
 std::string Format(double value, std::string_view pattern, const NumberSeparators& sep) {
-  if (pattern.empty() || EqualsNoCase(Trim(pattern), "General Number")) {
-    std::string g = GeneralNumber(value);
-    const std::size_t dot = g.find('.');
-    if (dot != std::string::npos) g.replace(dot, 1, sep.decimal);
-    return g;
+  const NumberPattern& p = CompiledNumberPattern(pattern);
+  switch (p.kind) {
+    case NumberPattern::General: {
+      std::string g = GeneralNumber(value);
+      const std::size_t dot = g.find('.');
+      if (dot != std::string::npos) g.replace(dot, 1, sep.decimal);
+      return g;
+    }
+    case NumberPattern::Date: return Format(DateValue{value}, pattern);
+    case NumberPattern::Currency: {
+      const NumberPattern currency = CompileSections(
+          NumberPattern::Sections, "\"" + sep.currency + "\"#,##0.00;(\"" + sep.currency + "\"#,##0.00)");
+      return FormatBySections(value, currency, sep);
+    }
+    case NumberPattern::Sections: break;
   }
-  if (IsDatePattern(pattern)) return Format(DateValue{value}, pattern);
-  std::string named = NamedNumberPattern(Trim(pattern));
-  if (named == "\x01") {
-    named = "\"" + sep.currency + "\"#,##0.00;(\"" + sep.currency + "\"#,##0.00)";
-  } else if (named == Trim(pattern)) {
-    named = std::string(pattern);
-  }
-  const std::vector<std::string> sections = Sections(named);
-  if (value < 0 && sections.size() >= 2 && !sections[1].empty()) return FormatSection(value, false, sections[1], sep);
-  if (value == 0 && sections.size() >= 3 && !sections[2].empty()) return FormatSection(value, false, sections[2], sep);
-  return FormatSection(value, value < 0, sections[0], sep);
+  return FormatBySections(value, p, sep);
 }
 
 std::string Format(DateValue date, std::string_view pattern) {

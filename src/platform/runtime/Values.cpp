@@ -1,6 +1,8 @@
 #include "platform/runtime/Values.h"
 
+#include <algorithm>
 #include <charconv>
+#include <cstdint>
 #include <cmath>
 #include <limits>
 
@@ -157,6 +159,13 @@ const NumberSeparators& RegionalSeparators() { return Regional(); }
 void SetRegionalSeparators(NumberSeparators separators) { Regional() = std::move(separators); }
 
 double Val(std::string_view text) {
+  // A plain whole number (a number or a code kept as text) is read at once.
+  if (!text.empty() && text.size() <= 9 &&
+      std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+    std::int32_t whole = 0;
+    for (char c : text) whole = whole * 10 + (c - '0');
+    return whole;
+  }
   std::string s;
   s.reserve(text.size());
   for (char c : text)
@@ -248,6 +257,20 @@ Decimal15 ToDecimal15(double value) {
     d.digits = std::string(15, '0');
     d.exp10 = 1;
     return d;
+  }
+  // Whole cents, as the ledger's amounts and quantities mostly are, come from their digits: a
+  // number of at most 15 digits is what the nearest double rounds back to, so its 15-digit form is
+  // those digits.
+  if (const double magnitude = std::fabs(value); magnitude < 1e13) {
+    if (const double cents = std::round(magnitude * 100); cents / 100 == magnitude) {
+      char digits[24];
+      const auto end = std::to_chars(digits, digits + sizeof digits, static_cast<std::uint64_t>(cents)).ptr;
+      const auto count = static_cast<std::size_t>(end - digits);
+      d.digits.assign(digits, count);
+      d.digits.resize(15, '0');
+      d.exp10 = static_cast<int>(count) - 2;
+      return d;
+    }
   }
   char buf[64];
   const auto res = std::to_chars(buf, buf + sizeof buf, std::fabs(value), std::chars_format::scientific, 14);

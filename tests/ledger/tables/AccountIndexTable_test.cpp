@@ -1,9 +1,6 @@
 // The account index: whole-index reading and the renumbering operations, on both engines.
 #include "ledger/tables/AccountIndexTable.h"
 
-#include <chrono>
-#include <thread>
-
 #include "ledger/AccountTables.h"
 #include "ledger/records/AccountIndexCache.h"
 #include "support/TwoPrograms.h"
@@ -99,31 +96,33 @@ TEST_P(AccountIndex, TwoProgramsAppendingAndRemovingAtOnceKeepTheIndexGapless) {
   std::vector<int> seeded;
   for (int a = 1001; a <= 1030; ++a) seeded.push_back(a);
   seed(seeded);
-  setting("LockWaitMs", "5000");  // room for a busy machine; a wait within it asks nothing
+  setting("LockWaitMs", "30000");  // far beyond any renumbering's lock, also on a loaded machine
   LedgerConnection::reset();
   QueryRunner::reset();
   resetModules();
   LedgerConnection::SetCurrentEntityNo(Entity);
   kv::Backend* scripted = &kv::backend();
-  kvtest::UnattendedBackend backend(1.0 / 200);
+  kvtest::UnattendedBackend backend;
   kv::setBackend(&backend);
+  OrderedIndex::IndexArray mine(101, 0);
   const kvtest::TwoOutputs outputs = kvtest::RunTwoPrograms(
-      ledger->folder().file("child.txt"), [](const std::string&) { LedgerConnection::EnsureConnection(); },
+      ledger->folder().file("child.txt"),
       [&](const std::string& who) {
-        OrderedIndex::IndexArray mine(101, 0);
-        ACTIDXReadAll(mine);
+        LedgerConnection::EnsureConnection();
+        if (who == "first") ACTIDXReadAll(mine);  // before the other has removed anything
+      },
+      [&](const std::string& who, kvtest::OtherProgram& other) {
         std::int32_t n = mine[0];
-        // The appending program's copy goes stale: it starts once the other has removed some.
-        for (int wait = 0; who == "first" && ACTIDXReadCount() == n && wait < 500; ++wait)
-          std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        // The appending program's copy goes stale: it starts once the other has removed one.
+        if (who == "first") other.hear();
         int failed = 0;
         for (int i = 1; i <= Changes; ++i) {
           if (who == "first") {
             failed += !ACTIDXInsertAccount(++n, 2000 + i);  // after the last entry this program knows of
           } else {
             failed += !ACTIDXDeleteAccount(1000 + i);
-            --n;
           }
+          other.tell();
         }
         return std::to_string(backend.busyQuestions.size() + backend.otherBoxes.size() + failed);
       });

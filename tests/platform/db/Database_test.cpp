@@ -10,6 +10,7 @@
 #include "platform/db/DbErrors.h"
 #include "platform/db/Recordset.h"
 #include "platform/runtime/DatabaseFiles.h"
+#include "support/LockWaitWatch.h"
 #include "support/TestLedger.h"
 
 namespace kv {
@@ -390,17 +391,19 @@ TEST_P(Database, ADeadlockVictimInsideASavepointLosesTheWholeTransaction) {
   other->execute("UPDATE MemoPayees SET Memo_Pay_Name = 'theirs' WHERE Memo_Pay_No = 2");
   for (int i = 10; i < 15; ++i)
     other->execute("INSERT INTO MemoPayees (Entity_No, Yr, Memo_Pay_No) VALUES (1, 2024, " + SqlText::value(i) + ")");
-  std::thread cycle([&] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    other->execute("UPDATE MemoPayees SET Memo_Pay_Name = 'theirs' WHERE Memo_Pay_No = 1");
-  });
+  kvtest::LockWaitWatch watch(*ledger);
   long error = 0;
-  try {
-    db->execute("UPDATE MemoPayees SET Memo_Pay_Name = 'mine' WHERE Memo_Pay_No = 2");
-  } catch (const RuntimeError& e) {
-    error = e.number();
-  }
-  cycle.join();
+  // The other closes the cycle once this connection waits for its row.
+  EXPECT_TRUE(watch.releaseOnceWaiting(
+      *db,
+      [&] {
+        try {
+          db->execute("UPDATE MemoPayees SET Memo_Pay_Name = 'mine' WHERE Memo_Pay_No = 2");
+        } catch (const RuntimeError& e) {
+          error = e.number();
+        }
+      },
+      [&] { other->execute("UPDATE MemoPayees SET Memo_Pay_Name = 'theirs' WHERE Memo_Pay_No = 1"); }));
   other->RollbackTrans();
   EXPECT_EQ(error, err::DbLocked);
   expectLost();
@@ -507,62 +510,65 @@ TEST_P(Database, ASecondRowWithAnExistingKeyIsRefused) {
 }
 
 // Another connection holds the row (MariaDB) or the database (SQLite) while this one writes it.
-// A lock held past the connection's lock wait is reported as locked; one released within it is
+// The engine takes the lock wait (MariaDB in whole seconds: 150 ms wait one). A lock held past it
+// is reported as locked, no sooner than the wait; one released while the write waits for it is
 // waited out; a wait of 0 reports the lock at once.
 TEST_P(Database, ALockIsWaitedForUpToTheLockWaitThenReportedAsLocked) {
   using Clock = std::chrono::steady_clock;
   struct Case {
     const char* name;
     int lockWaitMs;
-    int heldMs;  // -1: held until the write has failed
-    bool written;
+    bool released;  // while the write waits; otherwise once it has failed
   };
   const Case cases[] = {
-      {"no wait", 0, -1, false},
-      {"held past the wait", 150, -1, false},
-      {"released within the wait", 5000, 100, true},
+      {"no wait", 0, false},
+      {"held past the wait", 150, false},
+      {"released while waited for", 30000, true},
+  };
+  const auto engineWaitMs = [this](Connection& c) {
+    return GetParam() == Engine::SQLite
+               ? c.execute("PRAGMA busy_timeout", {}).rows.at(0).at(0).toInteger()
+               : c.execute("SELECT @@SESSION.innodb_lock_wait_timeout", {}).rows.at(0).at(0).toInteger() * 1000;
   };
   addMemoPayee(1, "a");
+  kvtest::LockWaitWatch watch(*ledger);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Connection mine;
     mine.LockWaitMs = c.lockWaitMs;
     mine.Open(ledger->connectString());
+    const int lockWait = GetParam() == Engine::MariaDB ? (c.lockWaitMs + 999) / 1000 * 1000 : c.lockWaitMs;
+    EXPECT_EQ(engineWaitMs(mine), lockWait);
     Connection other;
     other.LockWaitMs = 0;
     other.Open(ledger->connectString());
     other.BeginTrans();
     other.execute("UPDATE MemoPayees SET Memo_Pay_Name = 'b' WHERE Memo_Pay_No = 1");
-    std::thread release;
-    if (c.heldMs >= 0)
-      release = std::thread([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(c.heldMs));
-        other.RollbackTrans();
-      });
-    const auto start = Clock::now();
     long error = 0;
     std::string description;
-    try {
-      mine.execute("UPDATE MemoPayees SET Memo_Pay_Name = 'c' WHERE Memo_Pay_No = 1");
-    } catch (const RuntimeError& e) {
-      error = e.number();
-      description = e.description();
-    }
-    const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
-    if (release.joinable()) release.join();
-    else other.RollbackTrans();
-    if (c.written) {
+    const auto write = [&] {
+      try {
+        mine.execute("UPDATE MemoPayees SET Memo_Pay_Name = 'c' WHERE Memo_Pay_No = 1");
+      } catch (const RuntimeError& e) {
+        error = e.number();
+        description = e.description();
+      }
+    };
+    if (c.released) {
+      EXPECT_TRUE(watch.releaseOnceWaiting(mine, write, [&] { other.RollbackTrans(); }));
       EXPECT_EQ(error, 0) << description;
-      EXPECT_GE(waited, c.heldMs - 10);
-      EXPECT_LT(waited, c.lockWaitMs);
-    } else {
-      // MariaDB's server waits whole seconds: 150 ms wait one.
-      const int lockWait = GetParam() == Engine::MariaDB ? (c.lockWaitMs + 999) / 1000 * 1000 : c.lockWaitMs;
-      EXPECT_EQ(error, err::DbLocked);
-      EXPECT_EQ(description, "Could not update; currently locked");
-      EXPECT_GE(waited, lockWait - 10);
-      EXPECT_LT(waited, lockWait + 500);
+      EXPECT_EQ(mine.execute("SELECT Memo_Pay_Name FROM MemoPayees WHERE Memo_Pay_No = 1", {}).rows.at(0).at(0).toText(),
+                "c");
+      continue;
     }
+    const auto start = Clock::now();
+    write();
+    const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
+    other.RollbackTrans();
+    EXPECT_EQ(error, err::DbLocked);
+    EXPECT_EQ(description, "Could not update; currently locked");
+    // A busy machine only makes the wait longer.
+    EXPECT_GE(waited, lockWait - 10);
   }
 }
 

@@ -377,3 +377,26 @@ TEST_F(FlexFixture, AutoSizeFitsTheLongestTextAndPrintingSkipsHiddenRows) {
 }
 
 }  // namespace
+
+// A column is never narrower than the texts of its heading rows (bold ones measured bold, a check
+// box's room added), as the backend measures them; a hidden column stays hidden.
+TEST_F(FlexFixture, AColumnHoldsItsHeadingTexts) {
+  flex.Cols = 3;
+  flex.Rows = 3;
+  flex.FixedRows = 1;
+  flex.FixedCols = 0;
+  for (int c = 0; c < 3; ++c) flex.ColWidth(c) = 300;
+  flex.TextMatrix(0, 0) = "View";
+  flex.TextMatrix(0, 1) = "Change";
+  flex.TextMatrix(1, 2) = "a long text below the headings";
+  flex.setTextMetrics([](const std::string& text, bool bold) { return static_cast<int>(text.size()) * (bold ? 120 : 100); },
+                      90, 200);
+  EXPECT_EQ(flex.effectiveColWidth(0), 490);
+  EXPECT_EQ(flex.effectiveColWidth(2), 300) << "only the headings count";
+  flex.Cell(flex::cp::FontBold, 0, 1) = true;
+  EXPECT_EQ(flex.effectiveColWidth(1), 810);
+  flex.Cell(flex::cp::Checked, 0, 1) = flex::Unchecked;
+  EXPECT_EQ(flex.effectiveColWidth(1), 1010);
+  flex.ColHidden(1) = true;
+  EXPECT_EQ(flex.effectiveColWidth(1), 0);
+}

@@ -1061,3 +1061,23 @@ TEST_F(GridFixture, PrintsTheVisibleDataWithHeadingsOnThePrinter) {
 }
 
 }  // namespace
+
+// The heading column holds its widest heading as the backend measures it (here 100 twips a
+// character, 90 of margins): the last row's number, or a text a row was given. Rows and columns
+// take whole pixels, as the screen shows them.
+TEST_F(GridFixture, TheRowHeadingColumnHoldsItsWidestHeading) {
+  grd.setTextMetrics(105, 90, [](const std::string& text) { return static_cast<int>(text.size()) * 100; });
+  grd.ColWidth(0) = 1;
+  struct Case {
+    int rows;
+    const char* heading;  // given to row 2, or none
+    int twips;
+  };
+  for (const Case c : {Case{9, nullptr, 195}, Case{30000, nullptr, 600}, Case{3, "Transaction", 1200}}) {
+    grd.MaxRows = c.rows;
+    if (c.heading) grd.SetText(0, 2, c.heading);
+    EXPECT_EQ(grd.ColumnTwips(0), c.twips) << c.rows;
+  }
+  grd.RowHeight(1) = 261;
+  EXPECT_EQ(grd.RowHeightToTwips(1), 255);
+}

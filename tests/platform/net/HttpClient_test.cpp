@@ -87,7 +87,10 @@ TEST(HttpClient, EachFailureIsReportedWithItsReason) {
   for (const Case& c : cases) {
     TlsTestServer server(c.certificate);
     server.reply(c.reply);
-    const net::HttpResponse response = net::Send(post(server, "x"), trusting(server, 0.3));
+    // The silent server is given up on at the limit, which leaves the handshake room on a loaded
+    // machine (one cut short there is a failed connection).
+    const double limit = c.reply.mode == CannedReply::Mode::Silent ? 2 : 10;
+    const net::HttpResponse response = net::Send(post(server, "x"), trusting(server, limit));
     EXPECT_FALSE(response.ok()) << c.name;
     EXPECT_FALSE(response.reason.empty()) << c.name;
     EXPECT_EQ(response.connectFailed, c.connectFailed) << c.name << ": " << response.reason;

@@ -69,6 +69,9 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(NumberPatternTest, RegionalAndInvariantSeparators) {
   const NumberSeparators de{",", ".", "€"};
   EXPECT_EQ(Format(1234.5, "#,##0.00", de), "1.234,50");
+  // A pattern read once still takes each call's separators, the currency symbol included.
+  EXPECT_EQ(Format(-1234.5, "Currency", NumberSeparators{}), "($1,234.50)");
+  EXPECT_EQ(Format(-1234.5, "Currency", de), "(€1.234,50)");
   SetRegionalSeparators(de);
   EXPECT_EQ(Format(1234.5, "#,##0.00"), "1.234,50");
   EXPECT_EQ(FormatInvariant(1234.5, "#,##0.00"), "1,234.50");

@@ -1,0 +1,196 @@
+// Every window of the program, opened as the program opens it on the demo ledger, at the size it
+// first opens with, in the real desktop backend offscreen: no heading, label, button, check-box or
+// frame caption is wider than the room its control gives it, no control reaches beyond the window
+// and no window is larger than a 1280 x 1024 screen (WindowFit.h). The windows come from one list,
+// kWindows; a test reads the sources and fails for a window class the list does not name.
+//
+// The program is started as the host starts it (the file-selection window loads the demo statement
+// and the summary that follows is closed); each case then opens its window from there, checks it
+// once it is the active window, and closes it as a user would (the window's close button). Windows
+// a case passes through on its way are driven by its steps; any other window or message box that
+// shows meanwhile is closed or cancelled. Each window checked is saved as everywindow_<class>.png
+// beside the test program. Built into both editions' test programs (qtui and qtui_broker).
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTimer>
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "base/Edition.h"
+#include "platform/forms/Backend.h"
+#include "platform/forms/Form.h"
+#include "program/RegisterWindow.h"
+#include "qtui/EveryWindowCases.h"
+#include "qtui/FormWindow.h"
+#include "qtui/QtBackend.h"
+#include "qtui/QtTestSupport.h"
+#include "qtui/WindowFit.h"
+#include "support/TempFolder.h"
+#include "support/TestLedger.h"
+
+namespace {
+
+using kvtest::qt::WindowCase;
+
+// Closes a message box as a user who declines: Cancel, No, Ignore or the only button.
+void decline(QMessageBox& box) {
+  for (auto which : {QMessageBox::Cancel, QMessageBox::No, QMessageBox::Ignore, QMessageBox::Ok})
+    if (QAbstractButton* b = box.button(which)) {
+      b->click();
+      return;
+    }
+  if (QAbstractButton* b = box.escapeButton()) b->click();
+  else box.reject();
+}
+
+class EveryWindow : public testing::Test {
+ protected:
+  void SetUp() override {
+    hostledger::DemoOptions demo;
+    demo.year = 2024;
+    demo.broker = !Edition::IsBankEdition();
+    ledger = std::make_unique<kvtest::TempLedger>(kv::Engine::SQLite, true, demo);
+    kvtest::qt::prepareDemoStart(*ledger, windows, demo);
+  }
+  void TearDown() override { kvtest::qt::endProgram(); }
+
+  // The program as the host starts it, on the demo statement; the summary after the load closed.
+  RegisterWindow& start() {
+    const bool bank = Edition::IsBankEdition();
+    return kvtest::qt::startOnDemo(ui, bank ? ledger->demo().checking : ledger->demo().brokerage,
+                                   bank ? "korvane" : "galdrin");
+  }
+
+  // Opens the case's window, checks it once shown, closes it; what it found cut. The watch never
+  // waits itself: what it sets off (a step, a close that asks a question) runs from the event loop.
+  std::vector<std::string> run(const WindowCase& c, RegisterWindow& reg) {
+    std::vector<std::string> found;
+    bool checked = false, acting = false;
+    std::set<const kv::Form*> stepped;
+    const auto later = [&](std::function<void()> action) {
+      acting = true;
+      QTimer::singleShot(0, [&acting, action = std::move(action)] {
+        acting = false;
+        kv::RunEvent(action);
+      });
+    };
+    const auto close = [&](kv::Form* f) { later([f] { f->Unload(kv::unloadmode::FormControlMenu); }); };
+    const auto check = [&](kv::Form& f) {
+      QApplication::setActiveWindow(ui.windowOf(f));
+      kvtest::qt::settle();
+      const std::vector<std::string> cut = kvtest::qt::WhatIsCut(ui, f);
+      found.insert(found.end(), cut.begin(), cut.end());
+      if (c.alsoCheck)
+        for (std::string& line : c.alsoCheck(f)) found.push_back(std::move(line));
+      checked = true;
+      kvtest::qt::saveShot(ui, f, ("everywindow_" + c.type + ".png").c_str());
+    };
+    QTimer watch;
+    watch.setInterval(5);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+      if (acting) return;
+      QWidget* modal = QApplication::activeModalWidget();
+      if (auto* box = qobject_cast<QMessageBox*>(modal); box && box->isVisible()) {
+        if (!checked && c.isBox) {
+          const std::vector<std::string> cut = kvtest::qt::WhatIsCut(*box);
+          found.insert(found.end(), cut.begin(), cut.end());
+          checked = true;
+        }
+        later([box] { decline(*box); });
+        return;
+      }
+      // A dialog of the desktop's own (a file or printer dialog) is cancelled.
+      if (auto* dialog = qobject_cast<QDialog*>(modal); dialog && dialog->isVisible()) {
+        later([dialog] { dialog->reject(); });
+        return;
+      }
+      kv::Form* f = kv::ActiveForm();
+      if (!f || !f->Visible() || f == &reg) return;
+      if (!checked && !c.isBox && c.isIt(*f)) {
+        check(*f);
+        if (c.leave) later([&c, f] { c.leave(*f); });
+        else close(f);
+        return;
+      }
+      if (!checked)
+        for (const auto& step : c.steps)
+          if (step.isIt(*f) && stepped.insert(f).second) {
+            later([&step, f] { step.run(*f); });
+            return;
+          }
+      close(f);
+    });
+    watch.start();
+    kv::RunEvent([&] { c.open(reg); });
+    // A window the case opened without waiting for it (the register, a progress window) is checked
+    // now, and left as the case says.
+    if (!checked && !c.isBox)
+      for (kv::Form* f : kv::Forms())
+        if (f->Visible() && c.isIt(*f)) {
+          check(*f);
+          if (c.leave) kv::RunEvent([&] { c.leave(*f); });
+          else if (f != &reg) kv::RunEvent([f] { f->Unload(kv::unloadmode::FormControlMenu); });
+          break;
+        }
+    while (acting) kvtest::qt::settle();
+    watch.stop();
+    kvtest::qt::settle();
+    if (!checked) found.push_back(std::string(c.type) + ": never shown");
+    return found;
+  }
+
+  QApplication& app = kvtest::qt::App();
+  kvtest::TempFolder windows;
+  std::unique_ptr<kvtest::TempLedger> ledger;
+  kv::qt::QtBackend ui;
+};
+
+TEST_F(EveryWindow, ShowsEveryTextWholeAndFitsTheScreen) {
+  RegisterWindow& reg = start();
+  std::vector<std::string> cut;
+  for (const WindowCase& c : kvtest::qt::kWindows()) {
+    if (!c.inEdition()) continue;
+    for (std::string& line : run(c, reg)) cut.push_back(std::move(line));
+  }
+  std::string all;
+  for (const std::string& line : cut) all += line + "\n";
+  EXPECT_TRUE(cut.empty()) << cut.size() << " found:\n" << all;
+}
+
+// Every window class of the program is on the list: a new window joins the check by one line.
+TEST(EveryWindowList, NamesEveryWindowOfTheProgram) {
+  std::set<std::string> listed;
+  for (const WindowCase& c : kvtest::qt::kWindows()) listed.insert(c.type);
+  const QRegularExpression declared(R"(class\s+(\w+)\s*(?:final\s*)?:\s*public\s+(?:kv::)?Form\b)");
+  std::vector<std::string> missing;
+  QDir src(QStringLiteral(KV_SOURCE_DIR "/src"));
+  std::function<void(const QDir&)> walk = [&](const QDir& dir) {
+    for (const QFileInfo& f : dir.entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot)) {
+      if (f.isDir()) {
+        walk(QDir(f.filePath()));
+        continue;
+      }
+      if (f.suffix() != "h") continue;
+      QFile file(f.filePath());
+      ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << f.filePath().toStdString();
+      auto matches = declared.globalMatch(QString::fromUtf8(file.readAll()));
+      while (matches.hasNext()) {
+        const std::string name = matches.next().captured(1).toStdString();
+        if (!listed.count(name)) missing.push_back(name + " (" + f.filePath().toStdString() + ")");
+      }
+    }
+  };
+  walk(src);
+  for (const std::string& m : missing) ADD_FAILURE() << "not on the window list: " << m;
+}
+
+}  // namespace

@@ -1,0 +1,294 @@
+#include "qtui/WindowFit.h"
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QFontMetricsF>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QStyleOptionGroupBox>
+#include <QTableView>
+#include <QTreeWidget>
+#include <algorithm>
+#include <cmath>
+#include <functional>
+
+#include "platform/forms/Form.h"
+#include "platform/grids/FlexGrid.h"
+#include "qtui/CaptionRoom.h"
+#include "qtui/FormWindow.h"
+#include "qtui/QtTestSupport.h"
+#include "qtui/QtBackend.h"
+#include "qtui/Units.h"
+#include "qtui/WidgetView.h"
+
+namespace kvtest::qt {
+namespace {
+
+// The text as drawn: "&" marks dropped, "&&" shown as "&".
+QString shown(const QString& text) { return kv::qt::plainCaption(text); }
+
+// Widths in fractions rounded up: a text a fraction wider than its room is elided.
+int widest(const QFont& font, const QString& text) {
+  const QFontMetricsF fm(font);
+  qreal w = 0;
+  for (const QString& line : text.split('\n')) w = std::max(w, fm.horizontalAdvance(line));
+  return static_cast<int>(std::ceil(w));
+}
+
+class Findings {
+ public:
+  explicit Findings(std::string window) : window_(std::move(window)) {}
+  void add(const std::string& what, const QString& text, int needs, int has, const char* unit = "px wide") {
+    lines_.push_back(window_ + ": " + what + " \"" + shown(text).replace('\n', ' ').toStdString() + "\" needs " +
+                     std::to_string(needs) + " " + unit + ", has " + std::to_string(has));
+  }
+  void addPlain(const std::string& what) { lines_.push_back(window_ + ": " + what); }
+  std::vector<std::string> lines() const { return lines_; }
+
+ private:
+  std::string window_;
+  std::vector<std::string> lines_;
+};
+
+std::string nameOf(const kv::Control& c) {
+  return c.index() >= 0 ? c.name() + "(" + std::to_string(c.index()) + ")" : c.name();
+}
+
+// A text in a box of the given size, wrapped at words when `wrap`: too wide when a word is wider
+// than the box, too high when its lines are (the last line's descent may be cut).
+void fitText(Findings& f, const std::string& what, const QString& text, const QFont& font, QSize room, bool wrap,
+             int alignment = Qt::AlignLeft | Qt::AlignTop) {
+  const QString plain = shown(text);
+  if (plain.trimmed().isEmpty()) return;
+  const QFontMetricsF fm(font);
+  const QRectF need = fm.boundingRect(QRectF(0, 0, room.width(), 1 << 20), alignment | (wrap ? Qt::TextWordWrap : 0), plain);
+  const int needsWidth = static_cast<int>(std::ceil(need.width())), needsHeight = static_cast<int>(std::ceil(need.height()));
+  if (needsWidth > room.width()) f.add(what, text, needsWidth, room.width());
+  else if (needsHeight > room.height() + fm.descent()) f.add(what, text, needsHeight, room.height(), "px high");
+}
+
+void checkHeader(Findings& f, const std::string& what, const QHeaderView& header, const std::vector<int>& sections) {
+  if (!header.isVisibleTo(header.window())) return;
+  QFont font = header.font();
+  if (header.highlightSections()) font.setBold(true);  // the current column's heading is bold
+  const QFontMetrics fm(font);
+  const int margin = header.style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, &header);
+  for (int s : sections) {
+    if (header.isSectionHidden(s) || header.sectionSize(s) <= 0) continue;
+    const QString text = header.model()->headerData(s, header.orientation(), Qt::DisplayRole).toString();
+    if (text.trimmed().isEmpty()) continue;
+    const int room = header.orientation() == Qt::Horizontal ? header.sectionSize(s) : header.width();
+    const int needs = widest(font, text) + 2 * margin;
+    if (needs > room) f.add(what + " heading " + std::to_string(s + 1), text, needs, room);
+    const int lines = static_cast<int>(text.count('\n')) + 1;
+    const int height = header.orientation() == Qt::Horizontal ? header.height() : header.sectionSize(s);
+    if (lines > 1 && lines * fm.lineSpacing() > height + fm.descent())
+      f.add(what + " heading " + std::to_string(s + 1), text, lines * fm.lineSpacing(), height, "px high");
+  }
+}
+
+// The rows of a table on view, and its last row (the widest number of a row heading).
+std::vector<int> rowsOnView(const QTableView& t) {
+  std::vector<int> rows;
+  const int count = t.model()->rowCount();
+  if (count == 0) return rows;
+  int first = std::max(0, t.rowAt(0)), last = t.rowAt(t.viewport()->height() - 1);
+  if (last < 0) last = count - 1;
+  for (int r = first; r <= last; ++r) rows.push_back(r);
+  if (rows.empty() || rows.back() != count - 1) rows.push_back(count - 1);
+  return rows;
+}
+
+std::vector<int> allSections(const QHeaderView& h) {
+  std::vector<int> s(static_cast<std::size_t>(h.count()));
+  for (int i = 0; i < h.count(); ++i) s[static_cast<std::size_t>(i)] = i;
+  return s;
+}
+
+// A cell of a grid must show its text whole: a heading cell (a flexible grid's fixed rows and
+// columns, which its frozen views draw), or a cell of a column whose values are words of its own
+// (WhatIsCutInColumn).
+void checkCell(Findings& f, const std::string& what, const QTableView& t, int r, int c) {
+  QTableView* view = viewShowing(const_cast<QTableView*>(&t), t.model()->index(r, c));
+  if (view->isRowHidden(r) || view->isColumnHidden(c) || view->columnWidth(c) <= 0 || view->rowHeight(r) <= 0) return;
+  const QModelIndex i = t.model()->index(r, c);
+  const QString text = i.data(Qt::DisplayRole).toString();
+  if (text.trimmed().isEmpty()) return;
+  const QVariant fontRole = i.data(Qt::FontRole);
+  const QFont font = fontRole.isValid() ? fontRole.value<QFont>() : view->font();
+  const int margin = 2 * (t.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &t) + 1);
+  int width = view->columnWidth(c) - margin;
+  if (i.data(Qt::CheckStateRole).isValid()) width -= t.style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, &t) + margin;
+  const int height = view->rowHeight(r);
+  const bool wrap = height >= 2 * QFontMetrics(font).lineSpacing();
+  fitText(f, what + " cell (" + std::to_string(r) + ", " + std::to_string(c) + ")", text, font, QSize(width, height), wrap,
+          Qt::AlignLeft | Qt::AlignVCenter);
+}
+
+void checkHeadingCells(Findings& f, const std::string& what, const QTableView& t, int fixedRows, int fixedCols) {
+  const int columns = t.model()->columnCount();
+  for (int r = 0; r < std::min(fixedRows, t.model()->rowCount()); ++r)
+    for (int c = 0; c < columns; ++c) checkCell(f, what, t, r, c);
+  for (int r : rowsOnView(t))
+    if (r >= fixedRows)
+      for (int c = 0; c < std::min(fixedCols, columns); ++c) checkCell(f, what, t, r, c);
+}
+
+// Captions are measured bold: the windows bold a button's, a check box's, an option's, a label's
+// or a frame's caption while it or its field has the focus or the mouse.
+QFont bold(QFont font) {
+  font.setBold(true);
+  return font;
+}
+
+void checkControl(Findings& f, const kv::Control& c, QWidget* w, const QWidget* client) {
+  const std::string name = nameOf(c);
+  if (auto* l = qobject_cast<QLabel*>(w)) {
+    if (l->pixmap().isNull())
+      fitText(f, "label " + name, l->text(), bold(l->font()), l->contentsRect().size(), l->wordWrap(),
+              static_cast<int>(l->alignment()));
+  } else if (auto* b = qobject_cast<QPushButton*>(w)) {
+    QStyleOptionButton opt;
+    opt.initFrom(b);
+    opt.text = b->text();
+    const QRect room = b->style()->subElementRect(QStyle::SE_PushButtonContents, &opt, b);
+    int iconWidth = b->icon().isNull() ? 0 : b->iconSize().width() + 4;
+    fitText(f, "button " + name, b->text(), bold(b->font()), QSize(room.width() - iconWidth, room.height()), false);
+  } else if (auto* box = qobject_cast<QCheckBox*>(w)) {
+    QStyleOptionButton opt;
+    opt.initFrom(box);
+    opt.text = box->text();
+    fitText(f, "check box " + name, box->text(), bold(box->font()),
+            box->style()->subElementRect(QStyle::SE_CheckBoxContents, &opt, box).size(), false);
+  } else if (auto* option = qobject_cast<QRadioButton*>(w)) {
+    QStyleOptionButton opt;
+    opt.initFrom(option);
+    opt.text = option->text();
+    fitText(f, "option " + name, option->text(), bold(option->font()),
+            option->style()->subElementRect(QStyle::SE_RadioButtonContents, &opt, option).size(), false);
+  } else if (auto* frame = qobject_cast<QGroupBox*>(w)) {
+    if (!frame->title().isEmpty()) {
+      QStyleOptionGroupBox opt;
+      opt.initFrom(frame);
+      opt.text = frame->title();
+      opt.textAlignment = frame->alignment();
+      opt.subControls = QStyle::SC_GroupBoxLabel | QStyle::SC_GroupBoxFrame;
+      const QRect label = frame->style()->subControlRect(QStyle::CC_GroupBox, &opt, QStyle::SC_GroupBoxLabel, frame);
+      const int room = frame->width() - label.left();
+      const int needs = widest(bold(frame->font()), shown(frame->title()));
+      if (needs > room) f.add("frame " + name, frame->title(), needs, room);
+    }
+  } else if (auto* tree = qobject_cast<QTreeWidget*>(w)) {
+    checkHeader(f, "list " + name, *tree->header(), allSections(*tree->header()));
+  } else if (auto* table = qobject_cast<QTableView*>(w)) {
+    if (auto* flex = dynamic_cast<const kv::FlexGrid*>(&c)) {
+      checkHeadingCells(f, "grid " + name, *table, flex->FixedRows(), flex->FixedCols());
+    } else {
+      checkHeader(f, "grid " + name, *table->horizontalHeader(), allSections(*table->horizontalHeader()));
+      checkHeader(f, "grid " + name, *table->verticalHeader(), rowsOnView(*table));
+    }
+    // The first row on view lies whole under the headings.
+    if (const int first = table->rowAt(0); first >= 0 && table->rowViewportPosition(first) < 0)
+      f.addPlain("grid " + name + " shows only the lower " +
+                 std::to_string(table->rowViewportPosition(first) + table->rowHeight(first)) + " px of row " +
+                 std::to_string(first + 1) + " under its headings");
+  }
+  // What a control shows lies inside the window: its whole widget, or for a label its text. A
+  // frame or text box without a border shows nothing of its own beyond its contents.
+  QRect shows(w->mapTo(client, QPoint(0, 0)), w->size());
+  if (auto* l = qobject_cast<QLabel*>(w)) {
+    if (l->text().trimmed().isEmpty()) return;
+    const QRect text = l->fontMetrics().boundingRect(l->contentsRect(), static_cast<int>(l->alignment()) |
+                                                                           (l->wordWrap() ? Qt::TextWordWrap : 0),
+                                                     shown(l->text()));
+    shows = QRect(l->mapTo(client, text.topLeft()), text.size());
+  }
+  if (auto* box = qobject_cast<QAbstractButton*>(w); box && !qobject_cast<QPushButton*>(w)) {
+    // A check box or option shows its indicator and its caption, not the rest of its width.
+    QStyleOptionButton opt;
+    opt.initFrom(box);
+    const bool radio = qobject_cast<QRadioButton*>(w) != nullptr;
+    const QRect contents =
+        box->style()->subElementRect(radio ? QStyle::SE_RadioButtonContents : QStyle::SE_CheckBoxContents, &opt, box);
+    const int textWidth = QFontMetrics(bold(box->font())).horizontalAdvance(shown(box->text()));
+    QRect used = box->rect();
+    if (box->layoutDirection() == Qt::LeftToRight) used.setRight(std::min(used.right(), contents.left() + textWidth));
+    else used.setLeft(std::max(used.left(), contents.right() - textWidth));
+    shows = QRect(box->mapTo(client, used.topLeft()), used.size());
+  }
+  if (c.kind() == kv::ControlKind::Line) return;
+  if (auto* frame = qobject_cast<QGroupBox*>(w); frame && frame->title().isEmpty() && frame->isFlat()) return;
+  if (auto* edit = qobject_cast<QLineEdit*>(w); edit && !edit->hasFrame()) return;
+  if (!client->rect().contains(shows))
+    f.addPlain(name + " reaches beyond the window's edge: (" + std::to_string(shows.left()) + ", " +
+               std::to_string(shows.top()) + ") to (" + std::to_string(shows.right() + 1) + ", " +
+               std::to_string(shows.bottom() + 1) + ") in " + std::to_string(client->width()) + " x " +
+               std::to_string(client->height()));
+}
+
+}  // namespace
+
+std::vector<std::string> WhatIsCut(kv::qt::QtBackend& ui, const kv::Form& form) {
+  Findings f(form.name());
+  kv::qt::FormWindow* window = ui.windowOf(form);
+  if (!window || !window->isVisible()) {
+    f.addPlain("is not shown");
+    return f.lines();
+  }
+  const int width = kv::qt::toPixels(form.Width()), height = kv::qt::toPixels(form.Height());
+  if (width > kScreenWidth || height > kScreenHeight || window->width() > kScreenWidth ||
+      window->height() > kScreenHeight)
+    f.addPlain("is " + std::to_string(std::max(width, window->width())) + " x " +
+               std::to_string(std::max(height, window->height())) + " px, larger than the screen");
+  for (const kv::Control* c : form.controls()) {
+    kv::qt::WidgetView* view = window->viewFor(*c);
+    QWidget* w = view ? view->widget() : nullptr;
+    if (!w || !w->isVisibleTo(window)) continue;
+    checkControl(f, *c, w, window->clientArea());
+  }
+  return f.lines();
+}
+
+std::vector<std::string> WhatIsCutInColumn(kv::qt::QtBackend& ui, const kv::Control& grid, int column) {
+  Findings f(grid.form().name());
+  auto* t = qobject_cast<QTableView*>(widgetOf(ui, grid));
+  if (!t) {
+    f.addPlain(nameOf(grid) + " is not shown");
+    return f.lines();
+  }
+  for (int r : rowsOnView(*t)) checkCell(f, "grid " + nameOf(grid), *t, r, column);
+  return f.lines();
+}
+
+std::vector<std::string> WhatIsCutAtTheBottom(kv::qt::QtBackend& ui, const kv::Control& grid) {
+  Findings f(grid.form().name());
+  auto* t = qobject_cast<QTableView*>(widgetOf(ui, grid));
+  if (!t) {
+    f.addPlain(nameOf(grid) + " is not shown");
+    return f.lines();
+  }
+  const int bottom = t->viewport()->height();
+  if (const int last = t->rowAt(bottom - 1); last >= 0 && t->rowViewportPosition(last) + t->rowHeight(last) > bottom)
+    f.addPlain("grid " + nameOf(grid) + " shows only the upper " + std::to_string(bottom - t->rowViewportPosition(last)) +
+               " px of row " + std::to_string(last + 1) + " at its bottom");
+  return f.lines();
+}
+
+std::vector<std::string> WhatIsCut(const QMessageBox& box) {
+  Findings f("message box \"" + box.windowTitle().toStdString() + "\"");
+  if (box.width() > kScreenWidth || box.height() > kScreenHeight)
+    f.addPlain("is " + std::to_string(box.width()) + " x " + std::to_string(box.height()) +
+               " px, larger than the screen");
+  if (auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label")))
+    fitText(f, "text", label->text(), label->font(), label->contentsRect().size(), label->wordWrap());
+  return f.lines();
+}
+
+}  // namespace kvtest::qt

@@ -1,0 +1,27 @@
+// What a window shows cut, as the desktop draws it: each text of a grid heading, label, button,
+// check box, option button or frame caption measured in the font it is drawn in against the room
+// its control gives it, each control against the window's edges, and the window against a
+// 1280 x 1024 screen. Each finding is one line naming the window, the control and the text.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/forms/Form.h"
+#include "qtui/QtBackend.h"
+
+class QMessageBox;
+
+namespace kvtest::qt {
+
+inline constexpr int kScreenWidth = 1280, kScreenHeight = 1024;
+
+std::vector<std::string> WhatIsCut(kv::qt::QtBackend& ui, const kv::Form& form);
+// The cells on view of one column of a grid, whose values must show whole (a column of words).
+std::vector<std::string> WhatIsCutInColumn(kv::qt::QtBackend& ui, const kv::Control& grid, int column);
+// A grid that shows its rows whole: none cut at its bottom.
+std::vector<std::string> WhatIsCutAtTheBottom(kv::qt::QtBackend& ui, const kv::Control& grid);
+// The same for a message box: its text against the box, the box against the screen.
+std::vector<std::string> WhatIsCut(const QMessageBox& box);
+
+}  // namespace kvtest::qt
