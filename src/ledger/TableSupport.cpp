@@ -1,5 +1,6 @@
 #include "ledger/TableSupport.h"
 
+#include <limits>
 #include <memory>
 
 #include "desktop/EventWaits.h"
@@ -363,6 +364,21 @@ void ReserveProposedNo(const ProposedReservation& t, std::int32_t& number) {
              return yes;
            }});
 
+  // The number after `taken`. A ledger may already hold the largest number a key can have (another
+  // program wrote it); stepping past it would wrap round to a negative number, which for a payee
+  // names a memo payee, so nothing is reserved and the user is told.
+  const auto stepPast = [&](std::int32_t taken) {
+    if (taken < std::numeric_limits<std::int32_t>::max()) {
+      number = taken + 1;
+      return true;
+    }
+    kv::MsgBox("No number is left for a new " + t.noun + ": the ledger already holds " + t.noun + " " +
+                   std::to_string(taken) + ", the largest there can be.",
+               kv::mb::Exclamation);
+    number = 0;
+    return false;
+  };
+
   for (;;) {  // restart point: a new transaction, or a new savepoint in the caller's
     std::unique_ptr<kv::Recordset> rs;
     const std::shared_ptr<kv::Connection> connection = OwnConnection();
@@ -385,7 +401,10 @@ void ReserveProposedNo(const ProposedReservation& t, std::int32_t& number) {
           return;
         }
         trace(0, [&] { return "Record Exist " + rowText(); });
-        number = first ? t.maximum() + 1 : number + 1;
+        if (!stepPast(first ? t.maximum() : number)) {
+          level.rollback();
+          return;
+        }
         first = false;
       }
       const auto lockType = static_cast<std::int16_t>(rs->LockType);
@@ -419,7 +438,7 @@ void ReserveProposedNo(const ProposedReservation& t, std::int32_t& number) {
         return;
       }
       // A lock retry starts from a fresh maximum; after the user's Yes, the same number again.
-      if (ladder.retries() > before) number = t.maximum() + 1;
+      if (ladder.retries() > before && !stepPast(t.maximum())) return;
     }
   }
 }

@@ -198,6 +198,20 @@ TEST_P(PayeeTable, TheReservationKeepsAFreeNumberElseTakesTheNextAfterTheMaximum
   EXPECT_EQ(payee, 3);
 }
 
+// A payee numbered past the largest would wrap round to a negative number, which names a memo
+// payee: nothing is reserved and the user is told.
+TEST_P(PayeeTable, NoNumberIsReservedPastTheLargestThereCanBe) {
+  storePayee(3, 1, "a");
+  storePayee(3, 2147483647, "last");
+  ui->expectMsgBox("No number is left for a new payee: the ledger already holds payee 2147483647, the largest there "
+                   "can be.",
+                   kv::mb::OK, kv::mb::Exclamation);
+  std::int32_t payee = 1;
+  PAYReserveNextNo(payee, "New", "");
+  EXPECT_EQ(payee, 0);
+  EXPECT_EQ(value("SELECT COUNT(*) FROM Payee WHERE Entity_No = 3").toInteger(), 2);
+}
+
 TEST_P(PayeeTable, ABusyDatabaseIsRetriedThenTheUserIsAsked) {
   if (GetParam() == kv::Engine::MariaDB)
     GTEST_SKIP() << "MariaDB waits for a locked row instead of refusing the transaction; the wait is the query "
