@@ -9,6 +9,7 @@
 #include "accounts/ChartFromRegister.h"
 #include "accounts/ChartMoves.h"
 #include "accounts/ChartNavigation.h"
+#include "accounts/ChartRename.h"
 #include "accounts/ChartSelection.h"
 #include "accounts/ChartTree.h"
 #include "accounts/ChartWindow.h"
@@ -236,6 +237,10 @@ void insertAccount(ChartWindow& w, std::int32_t position, const TreePlace& place
   if (!AccountLookup::AccountBox(kv::RTrim(proposed), "Add New Account", AccountLookup::NewNameMode)) return;
   const std::string name = kv::Trim(AccountRecords::CurrentAccount().Name);
   if (name.empty()) return;
+  if (ChartRename::HoldsControlCharacter(name)) {
+    kv::MsgBox(ChartRename::NameControlCharacterMessage);
+    return;
+  }
   const std::int32_t found = ChartSelection::FindAccountNamePosition(w, name);
   if (found < 0) return addNewAccount(w, position, place, name, -found);
   moveExistingAccount(w, position, place, AccountIndexCache::AccountIndex()[at(found)]);

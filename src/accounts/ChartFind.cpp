@@ -5,6 +5,7 @@
 #include "accounts/ChartGridEditing.h"
 #include "accounts/ChartPhases.h"
 #include "accounts/ChartPropertyGrid.h"
+#include "accounts/ChartRename.h"
 #include "accounts/ChartTree.h"
 #include "accounts/ChartWindow.h"
 #include "base/TextEdits.h"
@@ -16,6 +17,7 @@
 #include "ledger/tables/ChartIndexTable.h"
 #include "platform/forms/Backend.h"
 #include "platform/forms/CommonControls.h"
+#include "platform/runtime/Text.h"
 #include "platform/runtime/Values.h"
 
 namespace ChartFind {
@@ -24,6 +26,8 @@ namespace {
 constexpr const char* CrLf = "\r\n";
 
 bool treeFocused(ChartWindow& w) { return w.ActiveControl() == &w.tvwCOA; }
+
+bool labelsEditable(ChartWindow& w) { return w.tvwCOA.LabelEdit() == kv::tvw::Automatic; }
 
 void focusTree(ChartWindow& w) {
   if (w.Visible() && w.tvwCOA.isShown() && w.tvwCOA.isEnabledInChain()) w.tvwCOA.SetFocus();
@@ -125,8 +129,14 @@ std::int32_t GridRowOfSelectedNode(ChartWindow& w) {
 }
 
 void CopyCommand(ChartWindow& w) {
-  // The tree's labels are edited only through Rename: a copy in the tree takes nothing.
-  if (!treeFocused(w)) {
+  if (treeFocused(w)) {
+    // The tree's labels are edited by a second click, so its names are copied too.
+    const kv::Node* node = w.tvwCOA.SelectedItem();
+    if (labelsEditable(w) && node) {
+      kv::backend().ClipboardClear();
+      kv::backend().ClipboardSetText(node->Text());
+    }
+  } else {
     kv::SpreadGrid& g = w.grdAcct;
     if (SpreadGridOps::IsGridBlockSelected(g)) {
       SpreadGridOps::CopyGridToClipboard(g);
@@ -145,14 +155,29 @@ void PasteCommand(ChartWindow& w) {
   } catch (const std::exception&) {
     return;  // a clipboard that cannot be read pastes nothing
   }
-  // The tree's labels are edited only through Rename, so a paste there takes nothing either.
-  if (text.empty() || treeFocused(w)) return;
+  // A line copied elsewhere brings its line end along; it is no part of a name or a value.
+  while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+  if (text.empty()) return;
+  if (treeFocused(w)) return PasteIntoLabel(w, text);
   kv::SpreadGrid& g = w.grdAcct;
   const int col = g.ActiveCol(), row = g.ActiveRow();
   if (col < 1 || row < 1 || SpreadGridOps::GridIsCellLocked(g, col, row)) return;
   g.SetText(col, row, text);
   // Taken, checked and refused exactly as a typed value.
   ChartGridEditing::GridChange(w, col, row);
+}
+
+void PasteIntoLabel(ChartWindow& w, const std::string& text) {
+  // Blanks alone name nothing: a paste never reaches the empty label's deletion.
+  if (!labelsEditable(w) || !w.tvwCOA.SelectedItem() || kv::Trim(text).empty()) return;
+  // The label is refused as an edit the user starts would be: the root's, or without the right.
+  int cancel = 0;
+  ChartRename::BeforeLabelEdit(w, cancel);
+  if (cancel) return;
+  std::string name = text;
+  ChartRename::AfterLabelEdit(w, cancel, name);
+  // The rename may have found the selection again in a chart read anew.
+  if (kv::Node* node = w.tvwCOA.SelectedItem(); !cancel && node) node->Text = name;
 }
 
 void PrintScreen(ChartWindow& w) { FocusStyle::PrintActiveForm(w); }

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 class ChartWindow;
 
@@ -22,10 +23,15 @@ void GotoChart(ChartWindow& w);
 void PropertiesItem(ChartWindow& w, int column);
 // The first grid row that lists the selected node's entry; 0 when none does.
 std::int32_t GridRowOfSelectedNode(ChartWindow& w);
+// The tree focused: the selected node's name; else the grid's selected block or active cell.
 void CopyCommand(ChartWindow& w);
-// The clipboard's text into the grid's active cell, as if typed; nothing in the tree, in a locked
-// cell, or from an empty clipboard.
+// The clipboard's text, without a line end it ends in: the tree focused, as the selected node's
+// new name (PasteIntoLabel); else into the grid's active cell as if typed. Nothing in a locked
+// cell or from an empty clipboard.
 void PasteCommand(ChartWindow& w);
+// The text renamed the selected node as the label's editor would: refused for the root, without
+// the change right, and for blanks alone.
+void PasteIntoLabel(ChartWindow& w, const std::string& text);
 void PrintScreen(ChartWindow& w);
 void PrintProperties(ChartWindow& w);
 

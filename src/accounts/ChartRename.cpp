@@ -1,5 +1,6 @@
 #include "accounts/ChartRename.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "accounts/AccountLookup.h"
@@ -118,6 +119,10 @@ void showRenamed(ChartWindow& w, const std::string& name) {
 
 }  // namespace
 
+bool HoldsControlCharacter(std::string_view name) {
+  return std::any_of(name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; });
+}
+
 std::string ConverttoClassName(const std::string& name) { return name; }
 std::string ConverttoGroupName(const std::string& name) { return name; }
 std::string ConverttoCatName(const std::string& name) {
@@ -164,6 +169,12 @@ void AfterLabelEdit(ChartWindow& w, int& cancel, std::string& newString) {
   if (name.empty()) {
     if (ChartNavigation::SelectedNodeLevel(w) == ChartCaches::AccountLevel && ChartDelete::DeleteSelectedAccount(w))
       cancel = 0;
+    return;
+  }
+  if (HoldsControlCharacter(name)) {
+    // Pasted text can bring them; the lists, the tree and the ledger's other readers show a name
+    // on one line.
+    kv::MsgBox(NameControlCharacterMessage);
     return;
   }
   if (kv::CharCount(name) > MaxNameLength) {

@@ -10,12 +10,18 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 class ChartWindow;
 
 namespace ChartRename {
 
 inline constexpr std::size_t MaxNameLength = 255;
+inline constexpr const char* NameControlCharacterMessage =
+    "A name cannot hold a line break, a tab or another control character.";
+
+// Whether the name holds a control character (a line break, a tab, ...), which no name may.
+bool HoldsControlCharacter(std::string_view name);
 
 // The name rules of each entry type; blanks around the name are the caller's to remove.
 std::string ConverttoClassName(const std::string& name);

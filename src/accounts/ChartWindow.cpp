@@ -108,7 +108,9 @@ ChartWindow::ChartWindow() : Form("frmCOA") {
   picSplit.ToolTipText = "move to change size of viewing area";
   tvwCOA.Move(0, 615, 2220, 5715);
   tvwCOA.ImageList = &imlCOA;
-  tvwCOA.LabelEdit = kv::tvw::Manual;
+  // A second click on the selected label edits it, as F2 and Rename do; Copy and Paste in the tree
+  // then take and give names too.
+  tvwCOA.LabelEdit = kv::tvw::Automatic;
   tvwCOA.HideSelection = false;
   grdAcct.Move(2400, 600, 7935, 6255);
   grdAcct.FontName = "MS Sans Serif";

@@ -2,11 +2,15 @@
 // buttons) are redrawn from the model in one pass after the program's changes have settled, so
 // that filling a tree of a thousand nodes redraws it once, not a thousand times.
 #include <QAction>
+#include <QApplication>
+#include <QCursor>
+#include <QFocusEvent>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QProgressBar>
 #include <QScrollBar>
@@ -19,8 +23,10 @@
 #include <algorithm>
 #include <functional>
 #include <unordered_map>
+#include <utility>
 
 #include "platform/forms/CommonControls.h"
+#include "platform/forms/DragDrop.h"
 #include "platform/forms/Form.h"
 #include "platform/forms/Menu.h"
 #include "platform/forms/TabStrip.h"
@@ -335,13 +341,20 @@ class TreeViewView final : public WidgetView {
     // Every row is one line of the same font with a picture of the same size: the tree then lays
     // out thousands of rows without measuring each.
     t_->setUniformRowHeights(true);
-    // Labels are edited only when the model starts it (TreeView::StartLabelEdit).
+    // Labels are edited only when the model starts it (TreeView::StartLabelEdit, or a second click
+    // on the selected label in Automatic mode, below), never by Qt's own triggers.
     t_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     auto* labels = new LabelDelegate(t_);
     labels->committed = [this](const QString& text) {
       editorOpen_ = false;
-      if (c_.editing()) fire([&] { c_.userEndEdit(ss(text), false); });
+      if (Node* editing = c_.editing()) {
+        // A label left as it was is no edit: an editor opened by a stray click renames nothing.
+        const bool same = ss(text) == editing->Text();
+        fire([&] { c_.userEndEdit(same ? std::string() : ss(text), same); });
+      }
     };
+    labelClick_.setSingleShot(true);
+    QObject::connect(&labelClick_, &QTimer::timeout, this, [this] { editAfterSecondClick(); });
     QObject::connect(labels, &QAbstractItemDelegate::closeEditor, this,
                      [this](QWidget*, QAbstractItemDelegate::EndEditHint) {
                        editorOpen_ = false;
@@ -350,6 +363,7 @@ class TreeViewView final : public WidgetView {
     t_->setItemDelegate(labels);
     setWidget(t_, {t_->viewport()});
     QObject::connect(t_, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) {
+      labelClick_.stop();
       if (Node* n = nodeOf(item)) {
         justSelected_ = true;
         fire([&] { c_.userClickNode(*n); });
@@ -379,6 +393,55 @@ class TreeViewView final : public WidgetView {
     return it == nodes_.end() ? nullptr : it->second;
   }
   void syncContent() override { refresh_.request(); }
+
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (!dead() && !syncing()) noteLabelClick(watched, event);
+    return WidgetView::eventFilter(watched, event);
+  }
+  // In Automatic mode a second click on the selected node's label, slow enough not to be part of a
+  // double click, edits the label as F2 does. Not when that press gave the tree the focus (a click
+  // back into the tree), nor when it became a drag or a hold.
+  void noteLabelClick(QObject* watched, QEvent* event) {
+    switch (event->type()) {
+      case QEvent::FocusIn:
+        if (watched == t_) focusedByPress_ = static_cast<QFocusEvent*>(event)->reason() == Qt::MouseFocusReason;
+        break;
+      case QEvent::FocusOut:
+        if (watched == t_) focusedByPress_ = false;
+        break;
+      case QEvent::MouseButtonPress: {
+        if (watched != t_->viewport()) break;
+        const bool gaveFocus = std::exchange(focusedByPress_, false);
+        labelClick_.stop();
+        auto* me = static_cast<QMouseEvent*>(event);
+        const QPoint at = me->position().toPoint();
+        QTreeWidgetItem* item = t_->itemAt(at);
+        Node* n = nodeOf(item);
+        if (gaveFocus || c_.LabelEdit() != tvw::Automatic || me->button() != Qt::LeftButton ||
+            me->modifiers() != Qt::NoModifier || !n || n != c_.SelectedItem() || c_.editing() ||
+            !t_->visualItemRect(item).contains(at))
+          break;
+        clickedNode_ = n;
+        clickedAt_ = QCursor::pos();
+        labelClick_.start(QApplication::doubleClickInterval());
+        break;
+      }
+      case QEvent::MouseButtonDblClick:
+        labelClick_.stop();
+        break;
+      default:
+        break;
+    }
+  }
+  void editAfterSecondClick() {
+    if (dead() || c_.LabelEdit() != tvw::Automatic || c_.editing() || c_.SelectedItem() != clickedNode_) return;
+    if (QGuiApplication::mouseButtons() != Qt::NoButton || DraggedControl()) return;
+    if ((QCursor::pos() - clickedAt_).manhattanLength() >= QApplication::startDragDistance()) return;
+    // A message the click led to (a refused drop) is answered first.
+    if (QWidget* modal = QApplication::activeModalWidget(); modal && modal != t_->window()) return;
+    Node* n = c_.SelectedItem();
+    fire([&] { c_.userStartEdit(*n); });
+  }
 
   // What an item shows of its node, kept so that a refresh touches only what changed.
   struct Shown {
@@ -518,6 +581,10 @@ class TreeViewView final : public WidgetView {
   std::vector<Node*> shape_;
   bool justSelected_ = false;
   const Node* scrolledTo_ = nullptr;  // the selected node the view last scrolled to
+  QTimer labelClick_;                 // a second click on the selected label, waiting out a double click
+  const Node* clickedNode_ = nullptr;  // compared with the selection only, never followed
+  QPoint clickedAt_;
+  bool focusedByPress_ = false;  // the tree took the focus from the press being delivered
 };
 
 // --- ListView: a report of rows ---

@@ -15,6 +15,7 @@
 #include "accounts/ChartEdits.h"
 #include "accounts/ChartFromRegister.h"
 #include "accounts/ChartMoves.h"
+#include "accounts/ChartRename.h"
 #include "platform/runtime/Text.h"
 #include "testui/Drivers.h"
 
@@ -192,6 +193,23 @@ TEST_P(ChartAddTest, TheRegistersRequestIsProposedAndAnsweredWithTheNumber) {
   EXPECT_EQ(added.account, 7);
   EXPECT_EQ(rows("SELECT Account_Name FROM Accounts WHERE Entity_No = 7 AND Account_No = 7"), (Rows{{"GROCERIES"}}));
   EXPECT_EQ(ChartAdd::ChartAddRequest().state, ChartAdd::NoRequest);
+}
+
+// A name of several lines (a register cell pasted into) is refused with a message; nothing is
+// added and the request stays unanswered.
+TEST_P(ChartAddTest, ANameWithALineBreakOrATabIsNotAdded) {
+  seed(chart());
+  ChartWindow& w = open();
+  const Rows before = accounts(), index = chartIndex();
+  for (const char* name : {"GROCERIES\r\nFUEL", "GROCERIES\tFOOD"}) {
+    ChartAdd::ChartAddRequest() = {name, ChartAdd::Requested, 0};
+    answerBox(name, "");
+    ui->expectMsgBox(ChartRename::NameControlCharacterMessage);
+    add(w, "A_PETTY CASH");
+    EXPECT_EQ(accounts(), before);
+    EXPECT_EQ(chartIndex(), index);
+    EXPECT_EQ(ChartAdd::ChartAddRequest().state, ChartAdd::Requested);
+  }
 }
 
 TEST_P(ChartAddTest, AFailureAtEachWriteLeavesLedgerMemoryAndTreeAsTheyWere) {

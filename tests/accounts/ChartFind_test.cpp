@@ -1,9 +1,10 @@
-// Find in the tree and in the grid, Go to Chart, the Properties items, Copy and printing.
+// Find in the tree and in the grid, Go to Chart, the Properties items, Copy, Paste and printing.
 #include "accounts/ChartFind.h"
 
 #include <gtest/gtest.h>
 
 #include "ChartFixture.h"
+#include "accounts/ChartRename.h"
 #include "dialogs/FindDialog.h"
 #include "testui/Drivers.h"
 #include "testui/TestPrinter.h"
@@ -126,10 +127,11 @@ TEST_P(ChartFindTest, CopyTakesTheActiveCellAndPrintingGoesToThePrinter) {
   w.grdAcct.SetActiveCell(1, 2);
   kv::test::chooseMenu(w.mnuEditCopy);
   EXPECT_EQ(ui->clipboard(), "Savings");
+  // The tree focused: the selected node's name.
+  kv::test::clickNode(w.tvwCOA, "A_Petty Cash");
   w.tvwCOA.SetFocus();
-  ui->setClipboard("kept");
-  kv::test::chooseMenu(w.mnuEditCopy);  // the tree's labels are not copied
-  EXPECT_EQ(ui->clipboard(), "kept");
+  kv::test::chooseMenu(w.mnuEditCopy);
+  EXPECT_EQ(ui->clipboard(), "Petty Cash");
   kv::test::chooseMenu(w.mnuPrintScreen);
   EXPECT_EQ(ui->printedForms(), std::vector<std::string>{"frmCOA"});
   // Print Properties prints the grid's rows, with the box that cancels it.
@@ -163,12 +165,63 @@ TEST_P(ChartFindTest, PasteIntoTheActiveCellIsTakenAsIfTyped) {
   ui->setClipboard("");
   ChartFind::PasteCommand(w);
   EXPECT_EQ(g.GetText(1, 2), "RESERVE");
-  w.tvwCOA.SetFocus();
-  ui->setClipboard("OTHER");
-  const std::string selected = w.tvwCOA.SelectedItem()->Text();
+
+  // A block copied from the grid, pasted onto a name: refused, the name stays.
+  ui->setClipboard("RESERVE\t0.00\r\nCHECKING\t0.00\r\n");
+  ui->expectMsgBox(ChartRename::NameControlCharacterMessage);
   ChartFind::PasteCommand(w);
-  EXPECT_EQ(w.tvwCOA.SelectedItem()->Text(), selected);
   EXPECT_EQ(g.GetText(1, 2), "RESERVE");
+  EXPECT_EQ(rows("SELECT Account_Name FROM Accounts WHERE Entity_No = 7 AND Account_No = 3"), (Rows{{"RESERVE"}}));
+  EXPECT_TRUE(ui->allAnswered());
+}
+
+// The tree focused, a paste renames the selected entry as its label's editor would: the copied
+// line's end dropped, an account's name in upper case and in name order, a category's with its
+// colon. The root, blanks alone and a user without the change right take nothing, and a name of
+// several lines is refused.
+TEST_P(ChartFindTest, PasteInTheTreeRenamesTheSelectedEntry) {
+  seed(upperChart());
+  ChartWindow& w = open();
+  kv::TreeView& tree = w.tvwCOA;
+  // A copy first: it offers Paste whatever the node and the right.
+  const auto paste = [&](const std::string& key, const std::string& text) {
+    kv::test::clickNode(tree, key);
+    tree.SetFocus();
+    kv::test::chooseMenu(w.mnuEditCopy);
+    ui->setClipboard(text);
+    kv::test::chooseMenu(w.mnuEditPaste);
+  };
+  const auto storedName = [&](int account) {
+    return value("SELECT Account_Name FROM Accounts WHERE Entity_No = 7 AND Account_No = " + std::to_string(account));
+  };
+  // A name copied from another node, then changed: its line end goes.
+  kv::test::clickNode(tree, "A_SALARY");
+  tree.SetFocus();
+  kv::test::chooseMenu(w.mnuEditCopy);
+  ASSERT_EQ(ui->clipboard(), "SALARY");
+  paste("A_VISA", ui->clipboard() + " bonus\r\n");
+  EXPECT_EQ(tree.SelectedItem()->Text(), "SALARY BONUS");
+  EXPECT_EQ(tree.SelectedItem()->Key(), "A_SALARY BONUS");
+  EXPECT_EQ(storedName(5), "SALARY BONUS");
+  EXPECT_EQ(rows("SELECT Account_No FROM AccountIdx WHERE Entity_No = 7 AND Index_No > 0 ORDER BY Index_No"),
+            (Rows{{"2"}, {"4"}, {"6"}, {"5"}, {"3"}}));
+  paste("C_ 9", "Banks");
+  EXPECT_EQ(tree.SelectedItem()->Text(), "Banks:");
+  EXPECT_EQ(value("SELECT Group_Name FROM COA WHERE Entity_No = 7 AND Group_No = 9"), "Banks:");
+
+  const std::string before = outline(tree);
+  paste("R_Chart of Accounts", "NEW ROOT");
+  paste("A_CHECKING", "   ");  // no question about deleting it
+  ui->expectMsgBox(ChartRename::NameControlCharacterMessage);
+  paste("A_CHECKING", "TWO\r\nLINES");
+  EXPECT_EQ(outline(tree), before);
+  EXPECT_EQ(storedName(2), "CHECKING");
+  w.Rights.name = false;
+  paste("A_SAVINGS", "RESERVE");
+  EXPECT_EQ(storedName(3), "SAVINGS");
+  EXPECT_EQ(outline(tree), before);
+
+  EXPECT_TRUE(ui->allAnswered());
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, ChartFindTest, kvtest::AllEngines(), kvtest::EngineName);

@@ -204,6 +204,119 @@ TEST_P(ChartMovesTest, ANewPlaceWhoseNeighboursAnotherUserChangedIsNotTakenAndTh
   }
 }
 
+// Accounts the tree hides: OLD CD and ARCHIVE are inactive this year (View Active), SOLD BOND
+// has a sold format (Include Sold off), and the custom chart leaves out the empty category:
+//   1 Assets   2 Cash   3 Bank 1000   4 CHECKING   5 OLD CD*   6 SAVINGS   7 SOLD BOND*
+//   8 Empty 1100*   9 Brokerage 1200   10 ARCHIVE*   11 STOCKS   12 Liabilities ...
+// The tree shows Bank: CHECKING, SAVINGS and Brokerage: STOCKS.
+class ChartMovesPastHiddenTest : public ChartMovesTest {
+ protected:
+  static std::vector<Entry> withHidden() {
+    return {
+        {1, 0, 7, "Assets"},      {2, 1000, 8, "Cash"},         {3, 1000, 9, "Bank", 2, 1},
+        {4, 1010, 2, "CHECKING"}, {4, 1015, 30, "OLD CD"},      {4, 1020, 3, "SAVINGS"},
+        {4, 1025, 31, "SOLD BOND"}, {3, 1100, 10, "Empty", 3, 2}, {3, 1200, 22, "Brokerage", 4, 3},
+        {4, 1205, 32, "ARCHIVE"}, {4, 1210, 4, "STOCKS"},       {1, 10000, 11, "Liabilities"},
+        {2, 10100, 12, "Cards"},  {3, 10100, 13, "Credit Cards", 5, 4}, {4, 10110, 5, "VISA"},
+    };
+  }
+  // The window on the custom chart with the hidden accounts left out.
+  ChartWindow& openHiding() {
+    reseed(withHidden());
+    exec("UPDATE Accounts SET Delete_Date = '2003-12-31' WHERE Entity_No = 7 AND Account_No IN (30, 32)");
+    exec("UPDATE Accounts SET Format_Type = 43 WHERE Entity_No = 7 AND Account_No = 31");
+    ChartWindow& w = open();
+    EXPECT_TRUE(w.mnuCustomMaster(1).Checked());
+    kv::test::chooseMenu(w.mnuIncludeSold);
+    EXPECT_FALSE(w.tvwCOA.Nodes.exists("C_ 10"));
+    EXPECT_EQ(childKeys(w, "C_ 9"), (std::vector<std::string>{"A_CHECKING", "A_SAVINGS"}));
+    EXPECT_EQ(childKeys(w, "C_ 22"), (std::vector<std::string>{"A_STOCKS"}));
+    return w;
+  }
+  void move(ChartWindow& w, const std::string& key, bool down) {
+    kv::test::clickNode(w.tvwCOA, key);
+    kv::test::chooseMenu(down ? w.mnuDown : w.mnuUp);
+  }
+};
+
+// A move goes one place among the accounts the tree shows and passes the hidden entries on its
+// way: down, those between the account and the next shown account (or, into the next shown
+// category, the rest of its own category, hidden categories and the category's entry), landing
+// right after that account or first in that category, in front of its hidden accounts; up, the
+// previous shown account and the hidden entries back to the shown account before it (or the
+// category), landing right after that, or last after the shown accounts of the previous shown
+// category, in front of the hidden accounts that end it. The account takes its new category's
+// code; the hidden ones keep theirs.
+TEST_P(ChartMovesPastHiddenTest, AMovePassesTheAccountsTheTreeHides) {
+  struct Case {
+    const char* account;
+    bool down;
+    std::vector<std::int32_t> order;  // the stored chart order afterwards, Assets class
+    std::int32_t number, code;        // the moved account and its stored code
+    std::vector<std::string> bank, brokerage;
+  };
+  const Case cases[] = {
+      {"A_CHECKING", true, {7, 8, 9, 30, 3, 2, 31, 10, 22, 32, 4}, 2, 1000, {"A_SAVINGS", "A_CHECKING"}, {"A_STOCKS"}},
+      {"A_SAVINGS", false, {7, 8, 9, 3, 2, 30, 31, 10, 22, 32, 4}, 3, 1000, {"A_SAVINGS", "A_CHECKING"}, {"A_STOCKS"}},
+      {"A_SAVINGS", true, {7, 8, 9, 2, 30, 31, 10, 22, 3, 32, 4}, 3, 1200, {"A_CHECKING"}, {"A_SAVINGS", "A_STOCKS"}},
+      {"A_STOCKS", false, {7, 8, 9, 2, 30, 3, 4, 31, 10, 22, 32}, 4, 1000, {"A_CHECKING", "A_SAVINGS", "A_STOCKS"}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.account) + (c.down ? " down" : " up"));
+    ChartWindow& w = openHiding();
+    move(w, c.account, c.down);
+    const Rows index = chartIndex();
+    std::vector<std::int32_t> order = storedOrder(index);
+    order.resize(c.order.size());
+    EXPECT_EQ(order, c.order);
+    EXPECT_EQ(memoryOrder(), storedOrder(index));
+    EXPECT_EQ(childKeys(w, "C_ 9"), c.bank);
+    EXPECT_EQ(childKeys(w, "C_ 22"), c.brokerage);
+    EXPECT_EQ(w.tvwCOA.SelectedItem()->Key(), c.account);
+    EXPECT_EQ(rows("SELECT Account_No, Account_Code FROM Accounts WHERE Entity_No = 7 AND Account_No IN (" +
+                   std::to_string(c.number) + ", 30, 31, 32) ORDER BY Account_No"),
+              (Rows{{std::to_string(c.number), std::to_string(c.code)}, {"30", "1015"}, {"31", "1025"}, {"32", "1205"}}));
+    // Every node's position is its entry's.
+    const auto& a = ChartIndexTable::COAIndexArrays();
+    for (const kv::Node* n : w.tvwCOA.outline()) {
+      if (n->Key().rfind("A_", 0) != 0) continue;
+      EXPECT_EQ(w.Caches.account(a.groups[static_cast<std::size_t>(std::stoi(n->Tag()))]).name, n->Text());
+    }
+  }
+}
+
+// Where a move relies on an entry the tree hides, another user's change there is found as one
+// the tree shows would be: nothing moves, the user is told and the chart is read again.
+TEST_P(ChartMovesPastHiddenTest, AnotherUsersChangeAmongTheHiddenEntriesIsFound) {
+  struct Case {
+    const char* what;
+    const char* account;
+    bool down;
+    std::int32_t from, to;  // the other user's move in COAIdx
+  };
+  const Case cases[] = {
+      // SAVINGS is to land between Brokerage and ARCHIVE; ARCHIVE has gone after STOCKS.
+      {"the hidden account after the new place moved", "A_SAVINGS", true, 10, 11},
+      // STOCKS itself now stands before ARCHIVE: the tree looks the same.
+      {"the account moved past a hidden one", "A_STOCKS", false, 11, 10},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ChartWindow& w = openHiding();
+    const std::string tree = outline(w.tvwCOA);
+    otherMovesRow("COAIdx", c.from, c.to);
+    const Rows stored = chartIndex(), accountRows = accounts();
+    ui->expectMsgBox("Account has been moved in the Chart of Accounts.\r\nReselect account and try move again.")
+        .expectMsgBox(ChartEdits::NotSavedMessage);
+    move(w, c.account, c.down);
+    EXPECT_EQ(chartIndex(), stored);
+    EXPECT_EQ(accounts(), accountRows);
+    EXPECT_EQ(memoryOrder(), storedOrder(stored));
+    EXPECT_EQ(outline(w.tvwCOA), tree);
+    EXPECT_TRUE(ui->allAnswered());
+  }
+}
+
 TEST_P(ChartMovesTest, AFailureAtEachWriteLeavesLedgerMemoryAndTreeAsTheyWere) {
   seed(twoGroups());
   ChartWindow& w = openMaster();
@@ -276,5 +389,6 @@ TEST_P(ChartMovesTest, TheTreeScrollsWhileAnAccountIsDraggedNearItsEdge) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, ChartMovesTest, kvtest::AllEngines(), kvtest::EngineName);
+INSTANTIATE_TEST_SUITE_P(Engines, ChartMovesPastHiddenTest, kvtest::AllEngines(), kvtest::EngineName);
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QImage>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -18,6 +19,7 @@
 #include "ledger/LedgerConnection.h"
 #include "ledger/QueryRunner.h"
 #include "ledger/tables/AccountsTable.h"
+#include "ledger/tables/ChartGroupsTable.h"
 #include "ledger/records/AccountIndexCache.h"
 #include "ledger/records/AccountRecords.h"
 #include "ledger/tables/ChartIndexTable.h"
@@ -322,6 +324,90 @@ TEST(QtChartWindow, AnEditIsWrittenInTheCellItBeganInWhateverKeysFollow) {
 
 // The chart window shown on the demo ledger for a test of its own.
 class QtChart : public testing::Test, public ShownChart {};
+
+// The tree's item that shows the text; null when none does.
+QTreeWidgetItem* itemOf(QTreeWidget* tree, const std::string& text) {
+  const auto found = tree->findItems(QString::fromStdString(text), Qt::MatchExactly | Qt::MatchRecursive);
+  return found.isEmpty() ? nullptr : found.front();
+}
+
+// The label's editor that a second click on the selected node opens, once the double-click time
+// has passed (waited for as the editor taking the focus); null when none opens.
+QLineEdit* editorAfterSecondClick(QTreeWidget* tree, QTreeWidgetItem* item) {
+  const QPoint at = tree->visualItemRect(item).center();
+  mouse(tree->viewport(), QEvent::MouseButtonPress, at, Qt::LeftButton);
+  mouse(tree->viewport(), QEvent::MouseButtonRelease, at, Qt::NoButton);
+  QDeadlineTimer deadline(20000);
+  while (!deadline.hasExpired()) {
+    if (auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget())) return editor;
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+  }
+  return nullptr;
+}
+
+// The tree's labels are edited by a second click on the selected node; an editor closed with its
+// text unchanged renames nothing (the category keeps its name without the colon a rename adds).
+// Ctrl+C in the tree copies the selected node's name and Ctrl+V renames the selected account;
+// inside the label's editor Ctrl+V pastes into its text and runs no command.
+TEST_F(QtChart, TheTreesLabelsAreEditedByASecondClickAndCopiedAndPastedByKeys) {
+  QTreeWidget* tree = this->tree();
+  ASSERT_NE(tree, nullptr);
+  const auto storedFolderName = [](std::int32_t group) {
+    std::int32_t code = 0;
+    std::string name;
+    std::int16_t kind = 0, formatType = 0, taxCode = 0;
+    ChartGroupsTable::GRPSQLRead(group, code, name, kind, formatType, taxCode);
+    return kv::RTrim(name);
+  };
+  kv::Node* category = categoryWith(2);
+  ASSERT_NE(category, nullptr);
+  const std::string categoryName = category->Text();
+  ASSERT_NE(categoryName.back(), ':');
+  const std::int32_t group = ChartIndexTable::COAIndexArrays().groups[static_cast<std::size_t>(std::stoi(category->Tag()))];
+  w.tvwCOA.SelectedItem(category);
+  kvtest::qt::settle();
+  tree->setFocus();
+  kvtest::qt::settle();
+  QLineEdit* editor = editorAfterSecondClick(tree, itemOf(tree, categoryName));
+  ASSERT_NE(editor, nullptr);
+  EXPECT_EQ(editor->text().toStdString(), categoryName);
+  kvtest::qt::pressKey(editor, Qt::Key_Return);
+  kvtest::qt::settle();
+  kvtest::qt::settle();
+  EXPECT_EQ(category->Text(), categoryName);
+  EXPECT_EQ(storedFolderName(group), categoryName);
+
+  // Copy from one account, paste onto the next.
+  kv::Node* first = category->children()[0];
+  kv::Node* second = category->children()[1];
+  const std::int32_t secondNumber =
+      ChartIndexTable::COAIndexArrays().groups[static_cast<std::size_t>(std::stoi(second->Tag()))];
+  w.tvwCOA.SelectedItem(first);
+  kvtest::qt::settle();
+  tree->setFocus();
+  kvtest::qt::pressKey(tree, Qt::Key_C, Qt::ControlModifier);
+  EXPECT_EQ(ui.ClipboardGetText(), first->Text());
+  editor = editorAfterSecondClick(tree, itemOf(tree, first->Text()));
+  ASSERT_NE(editor, nullptr);
+  ui.ClipboardSetText(" Reserve");
+  kvtest::qt::pressKey(editor, Qt::Key_End);  // the editor opens with its text selected
+  kvtest::qt::pressKey(editor, Qt::Key_V, Qt::ControlModifier);
+  EXPECT_EQ(editor->text().toStdString(), first->Text() + " Reserve");
+  EXPECT_EQ(first->Text().find("Reserve"), std::string::npos);  // nothing renamed yet
+  kvtest::qt::pressKey(editor, Qt::Key_Escape);
+  kvtest::qt::settle();
+  w.tvwCOA.SelectedItem(second);
+  kvtest::qt::settle();
+  tree->setFocus();
+  ui.ClipboardSetText("Pasted Name");
+  kvtest::qt::pressKey(tree, Qt::Key_V, Qt::ControlModifier);
+  kvtest::qt::settle();
+  EXPECT_EQ(w.tvwCOA.SelectedItem()->Key(), "A_PASTED NAME");
+  std::string stored;
+  AccountsTable::ACTReadName(secondNumber, stored);
+  EXPECT_EQ(kv::RTrim(stored), "PASTED NAME");
+  EXPECT_NE(itemOf(tree, "PASTED NAME"), nullptr);
+}
 
 // The toolbar shows a picture on every button, large at first; Small Icons shows small ones, the
 // toolbar gets lower and the chart below it moves up with it.

@@ -147,6 +147,8 @@ class TreeView : public Control {
   // Starts editing the selected node's label: runs BeforeLabelEdit, which may cancel.
   void StartLabelEdit();
   Node* editing() const { return editing_; }
+  // While a label is edited, Ctrl+A, C, V and X edit its text, not the window's menus.
+  bool keepsEditingKeys() const override { return editing_ != nullptr; }
 
   std::function<void(Node& node)> NodeClick, Expand, Collapse;
   std::function<void(int& Cancel)> BeforeLabelEdit;

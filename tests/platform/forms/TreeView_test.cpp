@@ -101,8 +101,20 @@ TEST(TreeViewControl, SortedChildrenClickAndLabelEdit) {
   f.tvw.BeforeLabelEdit = nullptr;
   f.tvw.AfterLabelEdit = [](int&, std::string& text) { text += "!"; };
   f.tvw.StartLabelEdit();
+  // The editor keeps the keys that edit its text from the window's menu shortcuts.
+  Menu edit{f, "mnuEdit"};
+  Menu paste{f, "mnuPaste", -1, &edit};
+  paste.Shortcut = KeyChord{'V', shiftmask::Ctrl};
+  int pasted = 0;
+  paste.Click = [&] { ++pasted; };
+  int key = 'V';
+  f.sendKeyDown(&f.tvw, key, shiftmask::Ctrl);
+  EXPECT_EQ(pasted, 0);
   f.tvw.userEndEdit("Zed");
   EXPECT_EQ(n("z").Text(), "Zed!");
+  key = 'V';
+  f.sendKeyDown(&f.tvw, key, shiftmask::Ctrl);
+  EXPECT_EQ(pasted, 1);
   // An AfterLabelEdit that rebuilds the tree: the node edited is gone and takes no text; the
   // new node of that key keeps its own.
   f.tvw.AfterLabelEdit = [&](int&, std::string&) {
