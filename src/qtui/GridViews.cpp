@@ -16,6 +16,7 @@
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPalette>
 #include <QPointer>
 #include <QScrollBar>
@@ -31,6 +32,7 @@
 #include "platform/grids/SpreadGrid.h"
 #include "qtui/CaptionRoom.h"
 #include "qtui/CellDelegate.h"
+#include "qtui/FormWindow.h"
 #include "qtui/KeyMap.h"
 #include "qtui/Units.h"
 #include "qtui/WidgetView.h"

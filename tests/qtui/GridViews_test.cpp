@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QPointer>
