@@ -71,16 +71,8 @@ void insertInAccountIndex(std::int32_t position, std::int32_t account) {
 // An account moved here from elsewhere keeps its place in name order: no name rows.
 bool placesHold(ChartWindow& w, const OrderedIndex::ReliedRows* nameRows, const OrderedIndex::ReliedRows& chartRows,
                 bool& stale) {
-  if (nameRows) {
-    const std::optional<bool> names = ChartSelection::NameOrderHolds(w, *nameRows);
-    if (!names) return false;
-    stale = !*names;
-    if (stale) return false;
-  }
-  const std::optional<bool> chart = ChartIndexTable::GRPIDXRowsHold(chartRows);
-  if (!chart) return false;
-  stale = !*chart;
-  return *chart;
+  if (nameRows && !OrderedIndex::Held(ChartSelection::NameOrderHolds(w, *nameRows), stale)) return false;
+  return OrderedIndex::Held(ChartIndexTable::GRPIDXRowsHold(chartRows), stale);
 }
 
 // A new account named so after the entry at the position.

@@ -174,10 +174,9 @@ bool DeleteSelectedAccount(ChartWindow& w) {
         // The entry is still at its place once both indexes are held still (the account index
         // first, as every writer takes them): the chart closes the gap there.
         if (!AccountIndexTable::ACTIDXLockIndex()) return false;
-        const std::optional<bool> holds =
-            ChartIndexTable::GRPIDXRowsHold(ChartIndexTable::ChartRows(ChartIndexTable::COAIndexArrays(), position, position), true);
-        moved = holds == false;
-        if (!holds || moved) return false;
+        const OrderedIndex::ReliedRows entry =
+            ChartIndexTable::ChartRows(ChartIndexTable::COAIndexArrays(), position, position);
+        if (!OrderedIndex::Held(ChartIndexTable::GRPIDXRowsHold(entry, true), moved)) return false;
         if (!MarkAccountDeleted(account)) return false;
         deletedName = DeletedAccountName(w.Caches.account(account).name, account);
         return true;

@@ -132,11 +132,7 @@ bool write(ChartWindow& w, int col, std::int32_t row, std::int32_t p, const Orde
            const std::function<bool()>& writes) {
   bool stale = false;
   if (ChartEdits::WriteInOneTransaction([&] {
-        if (!relied.empty()) {
-          const std::optional<bool> holds = ChartIndexTable::GRPIDXRowsHold(relied);
-          stale = holds == false;
-          if (!holds || stale) return false;
-        }
+        if (!relied.empty() && !OrderedIndex::Held(ChartIndexTable::GRPIDXRowsHold(relied), stale)) return false;
         return writes();
       }))
     return true;

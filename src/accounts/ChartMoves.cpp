@@ -72,9 +72,7 @@ void moveSelectedAccount(ChartWindow& w, std::int32_t oldPosition, std::int32_t 
   const AccountPlace account = placeAt(w, moved, newPosition);
   bool movedElsewhere = false;
   const bool written = ChartEdits::WriteInOneTransaction([&] {
-    const std::optional<bool> holds = ChartIndexTable::GRPIDXRowsHold(relied);
-    movedElsewhere = holds == false;
-    if (!holds || movedElsewhere) return false;
+    if (!OrderedIndex::Held(ChartIndexTable::GRPIDXRowsHold(relied), movedElsewhere)) return false;
     if (!WriteAccountPlace(account.account, account.code, account.formatType)) return false;
     std::int16_t result = 0;
     const bool ok = ChartIndexTable::GRPIDXMoveEntry(oldPosition, newPosition, account.code, ChartCaches::AccountLevel,

@@ -82,9 +82,7 @@ bool renameAccount(ChartWindow& w, const std::string& name) {
                                                    : OrderedIndex::EntryAndNeighbours(index, from);
   bool movedElsewhere = false;
   const bool written = ChartEdits::WriteInOneTransaction([&] {
-    const std::optional<bool> holds = ChartSelection::NameOrderHolds(w, relied);
-    movedElsewhere = holds == false;
-    if (!holds || movedElsewhere) return false;
+    if (!OrderedIndex::Held(ChartSelection::NameOrderHolds(w, relied), movedElsewhere)) return false;
     if (moves) {
       std::int16_t moved = 0;
       const bool ok = AccountIndexTable::ACTIDXMoveAccount(from, to, account, moved);

@@ -87,14 +87,7 @@ ClosedPeriodDialog::ClosedPeriodDialog() : Form("frmClosedMonths") {
   optMth.wire([this, forwardKeys](kv::OptionButton& o, int index) {
     o.Click = [this, index] { monthClicked(index); };
     o.DblClick = [this] { ValidateClosedPeriod(); };
-    o.GotFocus = [this, &o] {
-      FocusStyle::FrameBoldOn(fraMth);
-      FocusStyle::OptionBoldOn(o);
-    };
-    o.LostFocus = [this, &o] {
-      FocusStyle::FrameBoldOff(fraMth);
-      FocusStyle::OptionBoldOff(o);
-    };
+    FocusStyle::BoldWithFrameWhileFocused(o, fraMth);
     forwardKeys(o);
   });
 

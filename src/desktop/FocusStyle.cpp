@@ -31,6 +31,17 @@ void LabelBoldOff(kv::Label& label) { label.FontBold = false; }
 void FrameBoldOn(kv::Frame& frame) { frame.FontBold = true; }
 void FrameBoldOff(kv::Frame& frame) { frame.FontBold = false; }
 
+void BoldWithFrameWhileFocused(kv::Control& control, kv::Frame& frame) {
+  control.GotFocus = [&control, &frame] {
+    control.FontBold = true;
+    FrameBoldOn(frame);
+  };
+  control.LostFocus = [&control, &frame] {
+    control.FontBold = false;
+    FrameBoldOff(frame);
+  };
+}
+
 void TextBoxSelectAll(kv::TextBox& box) {
   box.SelStart(0);
   box.SelLength(static_cast<int>(kv::CharCount(box.Text())));

@@ -30,6 +30,9 @@ void LabelBoldOn(kv::Label& label);
 void LabelBoldOff(kv::Label& label);
 void FrameBoldOn(kv::Frame& frame);
 void FrameBoldOff(kv::Frame& frame);
+// Wires the control's GotFocus and LostFocus: its caption is bold while it has the focus, and
+// with it the caption of the frame it lies in.
+void BoldWithFrameWhileFocused(kv::Control& control, kv::Frame& frame);
 void TextBoxSelectAll(kv::TextBox& box);
 void ComboSelectAll(kv::ComboBox& combo);
 void DisableCombo(kv::ComboBox& combo);

@@ -127,14 +127,7 @@ void DirectConnectWindow::buildControls() {
     tick.Caption = ticks[i - 1];
     tick.Container = &fraUser;
     tick.Move(2040, 660 + (i - 1) * 720, 2895, 255);
-    tick.GotFocus = [this, &tick] {
-      FocusStyle::CheckBoxBoldOn(tick);
-      FocusStyle::FrameBoldOn(fraUser);
-    };
-    tick.LostFocus = [this, &tick] {
-      FocusStyle::CheckBoxBoldOff(tick);
-      FocusStyle::FrameBoldOff(fraUser);
-    };
+    FocusStyle::BoldWithFrameWhileFocused(tick, fraUser);
   }
 
   struct Button {
@@ -166,15 +159,12 @@ void DirectConnectWindow::buildControls() {
   cmdOFXComm.wire([this](kv::CommandButton& b, int index) {
     b.Click = [this, index] { buttonClicked(index); };
     // The "Signon" frame is bold while any control in it has the focus, its buttons included.
-    const bool inSignonFrame = b.Container() == &fraUser;
-    b.GotFocus = [this, &b, inSignonFrame] {
-      FocusStyle::ButtonGotFocus(b);
-      if (inSignonFrame) FocusStyle::FrameBoldOn(fraUser);
-    };
-    b.LostFocus = [this, &b, inSignonFrame] {
-      FocusStyle::ButtonLostFocus(b);
-      if (inSignonFrame) FocusStyle::FrameBoldOff(fraUser);
-    };
+    if (b.Container() == &fraUser) {
+      FocusStyle::BoldWithFrameWhileFocused(b, fraUser);
+    } else {
+      b.GotFocus = [&b] { FocusStyle::ButtonGotFocus(b); };
+      b.LostFocus = [&b] { FocusStyle::ButtonLostFocus(b); };
+    }
     b.MouseMove = [this, &b](int, int, float, float) {
       FocusStyle::ResetButtonsBold(*this);
       FocusStyle::ButtonBoldOn(b);

@@ -282,6 +282,13 @@ bool RowsMatch(const ReliedRows& relied, const ReliedRows& stored) {
   return true;
 }
 
+std::pair<std::int32_t, std::int32_t> ReliedSpan(const ReliedRows& relied) {
+  const auto [first, last] = std::minmax_element(relied.begin(), relied.end(), [](const ReliedRow& a, const ReliedRow& b) {
+    return a.position < b.position;
+  });
+  return {first->position, last->position};
+}
+
 bool InsertEntry(const IndexTable& t, std::int32_t position, std::int32_t key, std::int16_t step) {
   return renumber(t, Op::Add, key, [&](Working& w) {
     w.begin(t.insertFirstStatement(key));
@@ -382,18 +389,11 @@ void ReadAll(const IndexReader& r, IndexArray& array) {
     rs->MoveFirst();
     for (std::int32_t i = 0; i <= n; ++i) {
       std::int32_t index = 0;
-      bool read = false;
-      // A value the readers would show a box for sends the row through them.
-      if (const std::vector<kv::FieldValue>* row = rs->CurrentValues(); row && row->size() == 2) {
-        try {
-          const std::int32_t entry = SqlValues::LongOfValue((*row)[0]);
-          index = SqlValues::LongOfValue((*row)[1]);
-          array[static_cast<size_t>(i)] = entry;
-          read = true;
-        } catch (const kv::RuntimeError&) {
-        }
-      }
-      if (!read) {
+      if (!SqlValues::TakeRowByPlace(rs, 2, [&](const std::vector<kv::FieldValue>& row) {
+            const std::int32_t entry = SqlValues::LongOfValue(row[0]);
+            index = SqlValues::LongOfValue(row[1]);
+            array[static_cast<size_t>(i)] = entry;
+          })) {
         array[static_cast<size_t>(i)] = SqlValues::SQLFieldLong(r.entryColumn, rs);
         index = SqlValues::SQLFieldLong(IndexNo, rs);
       }
@@ -547,8 +547,7 @@ bool EntryLock(const EntryIndex& x) {
 std::optional<bool> EntryRowsHold(const EntryIndex& x, const ReliedRows& relied, bool quiet) {
   if (!EntryLock(x)) return std::nullopt;
   if (relied.empty()) return true;
-  std::int32_t first = relied.front().position, last = first;
-  for (const ReliedRow& r : relied) first = std::min(first, r.position), last = std::max(last, r.position);
+  const auto [first, last] = ReliedSpan(relied);
   // One read of the rows from the first position relied on to the last.
   ReliedRows stored;
   EntryOpenRead(x);

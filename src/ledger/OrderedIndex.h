@@ -30,6 +30,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ledger/QueryRunner.h"
@@ -75,6 +76,15 @@ ReliedRows EntryAndNeighbours(const IndexArray& index, std::int32_t position);
 // Whether every row relied on holds what the stored rows hold (stored: the rows read, in any
 // order; a position not among them holds nothing).
 bool RowsMatch(const ReliedRows& relied, const ReliedRows& stored);
+// The first and the last position relied on (not empty): the stored rows a check reads in one go.
+std::pair<std::int32_t, std::int32_t> ReliedSpan(const ReliedRows& relied);
+// The answer of a ...RowsHold check as an edit takes it: true when the rows hold and the edit goes
+// on; stale is set when they were read and another user had changed them (the edit is rolled back
+// and the index read again), left false when they could not be read (the user has been told).
+inline bool Held(std::optional<bool> answer, bool& stale) {
+  stale = answer == false;
+  return answer.value_or(false);
+}
 
 struct IndexTable {
   std::string table;        // "AccountIdx"

@@ -5,13 +5,17 @@
 // them. Numbers always use "." as decimal separator, whatever the locale.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "ledger/QueryRunner.h"
 #include "platform/db/FieldValue.h"
+#include "platform/db/Recordset.h"
 #include "platform/db/SqlText.h"
 #include "platform/runtime/Dates.h"
+#include "platform/runtime/RuntimeError.h"
 
 namespace SqlValues {
 
@@ -57,5 +61,21 @@ std::int32_t LongOfValue(const kv::FieldValue& v);       // SQLFieldLong
 std::string NumberTextOfValue(const kv::FieldValue& v);  // SQLFieldNumberText
 std::int16_t DateNoOfValue(const kv::FieldValue& v);     // SQLFieldDateNo
 kv::DateValue DateOfValue(const kv::FieldValue& v);      // SQLFieldDate
+
+// Hands the current row's values, by their place in a statement that names `columns` columns, to
+// `take`, which converts them with the functions above. False when the row has not that many
+// values or one of them raises: the caller then reads the row through the readers above, which
+// show the value's error box.
+template <class Take>
+bool TakeRowByPlace(const QueryRunner::RecordsetVar& rs, std::size_t columns, Take&& take) {
+  const std::vector<kv::FieldValue>* row = rs ? rs->CurrentValues() : nullptr;
+  if (!row || row->size() != columns) return false;
+  try {
+    take(*row);
+    return true;
+  } catch (const kv::RuntimeError&) {
+    return false;
+  }
+}
 
 }  // namespace SqlValues

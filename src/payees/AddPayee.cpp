@@ -37,9 +37,7 @@ bool WriteNewPayee(std::int32_t& number, std::int32_t position, const PayeesTabl
   const OrderedIndex::ReliedRows relied = OrderedIndex::NeighboursOfInsert(index, position);
   bool stale = false;
   const bool written = LedgerEdits::WriteInOneTransaction([&] {
-    const std::optional<bool> holds = PayeeIndexTable::PAYIDXRowsHold(relied);
-    stale = holds == false;
-    if (!holds || stale) return false;
+    if (!OrderedIndex::Held(PayeeIndexTable::PAYIDXRowsHold(relied), stale)) return false;
     PayeeRecords::AddPayeeRecord(number, payee.Name, payee.For);
     if (number == 0 || !PayeeIndexTable::PAYIDXAddPayee(position, number)) return false;
     payee.PayNo = number;

@@ -114,11 +114,7 @@ void WriteChangedPayee(const Former& former, const std::string& name, const std:
                                : OrderedIndex::ReliedRows{};
   bool stale = false;
   const bool stored = LedgerEdits::WriteInOneTransaction([&] {
-    if (!relied.empty()) {
-      const std::optional<bool> holds = PayeeIndexTable::PAYIDXRowsHold(relied);
-      stale = holds == false;
-      if (!holds || stale) return false;
-    }
+    if (!relied.empty() && !OrderedIndex::Held(PayeeIndexTable::PAYIDXRowsHold(relied), stale)) return false;
     std::int16_t done = 0;
     if (moving && !PayeeIndexTable::PAYIDXMovePayee(from, to, former.number, done)) {
       stale = done == -1;

@@ -121,14 +121,7 @@ PayeeNameWindow::PayeeNameWindow() : kv::Form("frmChgPayName") {
   for (int t = 1; t <= 3; ++t) {
     kv::OptionButton& o = optPayType(t);
     o.Click = [this, t] { selectedType_ = static_cast<std::int16_t>(t); };
-    o.GotFocus = [this, &o] {
-      FocusStyle::OptionBoldOn(o);
-      FocusStyle::FrameBoldOn(fraType);
-    };
-    o.LostFocus = [this, &o] {
-      FocusStyle::OptionBoldOff(o);
-      FocusStyle::FrameBoldOff(fraType);
-    };
+    FocusStyle::BoldWithFrameWhileFocused(o, fraType);
     o.KeyDown = [this](int& k, int s) { optionKeyDown(k, s); };
     o.KeyUp = [this](int& k, int s) { windowKeyUp(k, s); };
     o.KeyPress = [this](int& k) { letterKeyPress(k); };

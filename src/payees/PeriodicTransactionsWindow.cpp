@@ -166,14 +166,7 @@ PeriodicTransactionsWindow::PeriodicTransactionsWindow() : kv::Form("frmPerTrans
   for (int c = 0; c <= 7; ++c) {
     kv::OptionButton& o = optHowOften(c);
     o.Click = [this, c] { optionClicked(c); };
-    o.GotFocus = [this, &o] {
-      FocusStyle::OptionBoldOn(o);
-      FocusStyle::FrameBoldOn(fraHowOften);
-    };
-    o.LostFocus = [this, &o] {
-      FocusStyle::OptionBoldOff(o);
-      FocusStyle::FrameBoldOff(fraHowOften);
-    };
+    FocusStyle::BoldWithFrameWhileFocused(o, fraHowOften);
     o.KeyDown = [this](int& k, int s) {
       switch (k) {
         case kv::key::Home: k = 0; FocusStyle::SetFocusOptionIfEnabled(optHowOften(0)); return;

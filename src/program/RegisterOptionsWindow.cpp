@@ -1,5 +1,4 @@
 #include "program/RegisterOptionsWindow.h"
-#include "program/RegisterWindow.h"
 
 #include <algorithm>
 
@@ -26,6 +25,7 @@
 #include "platform/runtime/RuntimeError.h"
 #include "platform/runtime/Text.h"
 #include "platform/runtime/Values.h"
+#include "program/RegisterWindow.h"
 #include "register/DownloadContext.h"
 #include "register/Institutions.h"
 #include "register/Matching.h"
@@ -307,17 +307,7 @@ void RegisterOptionsWindow::wire() {
                                [this](int& k) { letterKeyPress(k); }};
   DialogKeys::WireButtons(*this, cmdKVTrnOpt, [this](int index) { buttonClicked(index); }, keys);
   // The payee frame is bold while anything in it has the focus, its buttons included.
-  for (int i : {ClearButton, ListButton}) {
-    kv::CommandButton& b = cmdKVTrnOpt(i);
-    b.GotFocus = [this, &b] {
-      FocusStyle::ButtonGotFocus(b);
-      FocusStyle::FrameBoldOn(fraPay);
-    };
-    b.LostFocus = [this, &b] {
-      FocusStyle::ButtonLostFocus(b);
-      FocusStyle::FrameBoldOff(fraPay);
-    };
-  }
+  for (int i : {ClearButton, ListButton}) FocusStyle::BoldWithFrameWhileFocused(cmdKVTrnOpt(i), fraPay);
   chkKVTrnOpt.wire([this](kv::CheckBox& c, int i) {
     c.KeyDown = [this](int& k, int s) { windowKeyDown(k, s); };
     c.KeyPress = [this](int& k) { letterKeyPress(k); };

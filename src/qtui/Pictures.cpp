@@ -15,7 +15,7 @@ namespace {
 constexpr int kNoStandard = -1;
 
 // A command's picture: freedesktop icon names tried in order, then one of Qt's standard pictures,
-// then ours (a file under :/pictures/16 and :/pictures/32). Every command has a standard picture or
+// then ours (a file under :/pictures/16 and :/pictures/24). Every command has a standard picture or
 // one of ours, so the chain never ends empty.
 struct CommandPicture {
   const char* name;  // lower case, letters and digits only

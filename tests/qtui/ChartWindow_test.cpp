@@ -239,16 +239,9 @@ TEST(QtChartWindow, ADraggedAccountMovesAfterTheAccountItIsDroppedOn) {
 TEST(QtChartWindow, EscapeInAGridCellUndoesItsChange) {
   ShownChart chart;
   ChartWindow& w = chart.w;
-  QTableView* grid = chart.grid();
+  std::int32_t account = 0;
+  QTableView* grid = chart.listFirstCategory(account);
   ASSERT_NE(grid, nullptr);
-  kv::Node* category = chart.categoryWith(1);
-  ASSERT_NE(category, nullptr);
-  const std::int32_t account =
-      ChartIndexTable::COAIndexArrays().groups[static_cast<std::size_t>(std::stoi(category->children()[0]->Tag()))];
-  w.tvwCOA.SelectedItem(category);
-  w.tvwCOA.NodeClick(*category);
-  w.Timer1.fire();
-  kvtest::qt::settle();
   const auto cell = [&] { return grid->model()->index(0, 2).data().toString().toStdString(); };
   const std::string before = cell();
   const double stored = w.Caches.account(account).startBalance;
@@ -437,9 +430,7 @@ TEST_F(QtChart, TheToolbarShowsPicturesLargeOrSmall) {
 TEST_F(QtChart, AnAddedAccountLeavesNoHighlightInTheGrid) {
   auto* grid = dynamic_cast<QTableView*>(kvtest::qt::widgetOf(ui, w.grdAcct));
   ASSERT_NE(grid, nullptr);
-  kv::Node* category = nullptr;
-  for (const auto& n : w.tvwCOA.Nodes)
-    if (!category && n->Key().rfind("C_", 0) == 0 && n->Children() > 1) category = n.get();
+  kv::Node* category = categoryWith(2);
   ASSERT_NE(category, nullptr);
   w.tvwCOA.userClickNode(*category);
   w.Timer1.fire();

@@ -418,41 +418,39 @@ void ACTReadRangeRow(QueryRunner::RecordsetVar& r, std::int16_t& entityNo, std::
   more = -1;
   // A range reads every account of the entity: each row's values are taken by their place in the
   // range's statement. A value the readers would show a box for sends the row through them.
-  if (const std::vector<kv::FieldValue>* row = r->CurrentValues(); row && row->size() == std::size(kRangeFields)) {
-    try {
-      const auto v = [&](RangeColumn c) -> const kv::FieldValue& { return (*row)[c]; };
-      const auto num = [&](RangeColumn c) { return NumberOfValue(v(c)); };
-      entityNo = narrow16(num(REntity));
-      account = kv::CLng(num(RAccount));
-      name = NumberTextOfValue(v(RName));
-      code = kv::CLng(num(RCode));
-      cashFlow = num(RCashFlow) != 0 ? -1 : 0;
-      activeFrom = DateOfValue(v(RStart));
-      activeTo = DateOfValue(v(RDelete));
-      if (!hasALFields(account, code)) {
-        for (size_t i = 1; i <= 3; ++i) at(alDates, i) = 0;
-        at(checkNumbers, 0) = 0;
-        for (size_t i = 0; i <= 5; ++i) at(alAmounts, i) = 0;
-        description.clear();
-        formatType = 0;
-      } else {
-        at(alDates, 1) = DateNoOfValue(v(REvaluation));
-        at(alDates, 2) = DateNoOfValue(v(RAcquired));
-        at(alDates, 3) = DateNoOfValue(v(RSold));
-        at(checkNumbers, 0) = kv::CLng(num(RCheck));
-        at(alAmounts, 0) = cents(num(RTaxBasis));
-        at(alAmounts, 1) = cents(num(RProceeds));
-        at(alAmounts, 2) = num(RPrice);
-        at(alAmounts, 3) = num(RQty);
-        at(alAmounts, 4) = num(RFormNo);
-        at(alAmounts, 5) = cents(num(RCostBasis));
-        description = NumberTextOfValue(v(RDescription));
-        formatType = narrow16(num(RFormat));
-      }
-      r->MoveNext();
-      return;
-    } catch (const kv::RuntimeError&) {
-    }
+  if (SqlValues::TakeRowByPlace(r, std::size(kRangeFields), [&](const std::vector<kv::FieldValue>& row) {
+        const auto v = [&](RangeColumn c) -> const kv::FieldValue& { return row[c]; };
+        const auto num = [&](RangeColumn c) { return NumberOfValue(v(c)); };
+        entityNo = narrow16(num(REntity));
+        account = kv::CLng(num(RAccount));
+        name = NumberTextOfValue(v(RName));
+        code = kv::CLng(num(RCode));
+        cashFlow = num(RCashFlow) != 0 ? -1 : 0;
+        activeFrom = DateOfValue(v(RStart));
+        activeTo = DateOfValue(v(RDelete));
+        if (!hasALFields(account, code)) {
+          for (size_t i = 1; i <= 3; ++i) at(alDates, i) = 0;
+          at(checkNumbers, 0) = 0;
+          for (size_t i = 0; i <= 5; ++i) at(alAmounts, i) = 0;
+          description.clear();
+          formatType = 0;
+        } else {
+          at(alDates, 1) = DateNoOfValue(v(REvaluation));
+          at(alDates, 2) = DateNoOfValue(v(RAcquired));
+          at(alDates, 3) = DateNoOfValue(v(RSold));
+          at(checkNumbers, 0) = kv::CLng(num(RCheck));
+          at(alAmounts, 0) = cents(num(RTaxBasis));
+          at(alAmounts, 1) = cents(num(RProceeds));
+          at(alAmounts, 2) = num(RPrice);
+          at(alAmounts, 3) = num(RQty);
+          at(alAmounts, 4) = num(RFormNo);
+          at(alAmounts, 5) = cents(num(RCostBasis));
+          description = NumberTextOfValue(v(RDescription));
+          formatType = narrow16(num(RFormat));
+        }
+      })) {
+    r->MoveNext();
+    return;
   }
   auto num = [&](std::int16_t field) { return SQLFieldNumber(F(field), r).toDouble(); };
   entityNo = narrow16(num(1));

@@ -907,24 +907,22 @@ void BALReadNextMonth(QueryRunner::RecordsetVar& r, std::int16_t month, MonthVal
   const int mm = static_cast<int>(m(month));
   // Every row of a year is read here: its values are taken by their place in the statement of
   // BALReadYearMonth. A value the readers would show a box for sends the row through them.
-  if (const std::vector<kv::FieldValue>* row = r->CurrentValues(); row && row->size() == 9) {
-    try {
-      const auto num = [&](std::size_t i) { return NumberOfValue((*row)[i]); };
-      MonthValues read;
-      read.account = kv::CLng(num(0));
-      read.payment = cents(num(1));
-      read.opening = cents(num(2));
-      read.balance = cents(num(3));
-      read.cost = cents(num(4));
-      read.tax = cents(num(5));
-      read.quantity = num(6);
-      read.price = num(7);
-      read.evaluationDate = DateNoOfValue((*row)[8]);
-      v = read;
-      r->MoveNext();
-      return;
-    } catch (const kv::RuntimeError&) {
-    }
+  if (SqlValues::TakeRowByPlace(r, 9, [&](const std::vector<kv::FieldValue>& row) {
+        const auto num = [&](std::size_t i) { return NumberOfValue(row[i]); };
+        MonthValues read;
+        read.account = kv::CLng(num(0));
+        read.payment = cents(num(1));
+        read.opening = cents(num(2));
+        read.balance = cents(num(3));
+        read.cost = cents(num(4));
+        read.tax = cents(num(5));
+        read.quantity = num(6);
+        read.price = num(7);
+        read.evaluationDate = DateNoOfValue(row[8]);
+        v = read;
+      })) {
+    r->MoveNext();
+    return;
   }
   const bool ok = kv::RunSteps(
       {

@@ -174,22 +174,13 @@ void GRPIDXReadAll(ChartArrays& a) {
     for (std::int32_t i = 0; i <= n; ++i) {
       const auto k = static_cast<size_t>(i);
       std::int32_t index = 0;
-      // A value the readers would show a box for sends the row through them.
-      bool read = false;
-      if (const std::vector<kv::FieldValue>* row = r->CurrentValues(); row && row->size() == 6) {
-        try {
-          const std::int32_t code = SqlValues::LongOfValue((*row)[0]);
-          const std::int16_t type = kv::CInt(static_cast<double>(SqlValues::LongOfValue((*row)[1])));
-          const std::int16_t taxCode = kv::CInt(static_cast<double>(SqlValues::LongOfValue((*row)[2])));
-          const std::int16_t section = kv::CInt(static_cast<double>(SqlValues::LongOfValue((*row)[3])));
-          const std::int32_t group = SqlValues::LongOfValue((*row)[4]);
-          index = SqlValues::LongOfValue((*row)[5]);
-          a.codes[k] = code, a.types[k] = type, a.taxCodes[k] = taxCode, a.sections[k] = section, a.groups[k] = group;
-          read = true;
-        } catch (const kv::RuntimeError&) {
-        }
-      }
-      if (!read) {
+      if (!SqlValues::TakeRowByPlace(r, 6, [&](const std::vector<kv::FieldValue>& row) {
+            const auto small = [&](std::size_t c) { return kv::CInt(static_cast<double>(SqlValues::LongOfValue(row[c]))); };
+            const std::int32_t code = SqlValues::LongOfValue(row[0]), group = SqlValues::LongOfValue(row[4]);
+            const std::int16_t type = small(1), taxCode = small(2), section = small(3);
+            index = SqlValues::LongOfValue(row[5]);
+            a.codes[k] = code, a.types[k] = type, a.taxCodes[k] = taxCode, a.sections[k] = section, a.groups[k] = group;
+          })) {
         a.codes[k] = SQLFieldLong(F(3), r);
         a.types[k] = kv::CInt(static_cast<double>(SQLFieldLong(F(5), r)));
         a.taxCodes[k] = kv::CInt(static_cast<double>(SQLFieldLong(F(4), r)));
@@ -447,8 +438,7 @@ std::optional<bool> GRPIDXRowsHold(const OrderedIndex::ReliedRows& relied, bool 
   // read below stay as read.
   if (!GRPIDXLockIndex()) return std::nullopt;
   if (relied.empty()) return true;
-  std::int32_t first = relied.front().position, last = first;
-  for (const OrderedIndex::ReliedRow& r : relied) first = std::min(first, r.position), last = std::max(last, r.position);
+  const auto [first, last] = OrderedIndex::ReliedSpan(relied);
   // One read of the rows from the first position relied on to the last.
   OrderedIndex::ReliedRows stored;
   bool read = false;
