@@ -199,17 +199,20 @@ TEST_P(PayeeTable, TheReservationKeepsAFreeNumberElseTakesTheNextAfterTheMaximum
 }
 
 // A payee numbered past the largest would wrap round to a negative number, which names a memo
-// payee: nothing is reserved and the user is told.
+// payee: a taken proposal is refused, with why, although lower numbers are free.
 TEST_P(PayeeTable, NoNumberIsReservedPastTheLargestThereCanBe) {
   storePayee(3, 1, "a");
   storePayee(3, 2147483647, "last");
-  ui->expectMsgBox("No number is left for a new payee: the ledger already holds payee 2147483647, the largest there "
-                   "can be.",
+  ui->expectMsgBox("No number is left for a new payee: a new number follows the largest in the ledger, and the ledger "
+                   "already holds payee 2147483647, the largest there can be.",
                    kv::mb::OK, kv::mb::Exclamation);
   std::int32_t payee = 1;
   PAYReserveNextNo(payee, "New", "");
   EXPECT_EQ(payee, 0);
   EXPECT_EQ(value("SELECT COUNT(*) FROM Payee WHERE Entity_No = 3").toInteger(), 2);
+  payee = 2;
+  PAYReserveNextNo(payee, "Free", "");
+  EXPECT_EQ(payee, 2);
 }
 
 TEST_P(PayeeTable, ABusyDatabaseIsRetriedThenTheUserIsAsked) {
