@@ -19,8 +19,6 @@ constexpr int AccountRow = 1, PayeeRow = 2;
 
 }  // namespace
 
-bool IsDeletedName(const std::string& name) { return name.rfind("~Del", 0) == 0; }
-
 std::optional<Standings> AccountAndPayee(std::int32_t account, std::int32_t payee) {
   Standings standings;
   if (account <= 0 && payee <= 0) return standings;
@@ -52,7 +50,7 @@ std::optional<Standings> AccountAndPayee(std::int32_t account, std::int32_t paye
   QueryRunner::SQLOpenQuery(kv::dialect::UnionAllWithRowLocks(engine, parts, connection->inTransaction()), rs, error);
   if (!TableSupport::StatementRan(rs)) return std::nullopt;
   for (; !rs->Eof(); rs->MoveNext()) {
-    const Standing standing = IsDeletedName(rs->Fields(1).Text()) ? Standing::Deleted : Standing::Live;
+    const Standing standing = TableSupport::IsDeletedName(rs->Fields(1).Text()) ? Standing::Deleted : Standing::Live;
     (kv::Val(rs->Fields(0).Text()) == AccountRow ? standings.account : standings.payee) = standing;
   }
   return standings;

@@ -23,7 +23,4 @@ struct Standings {
 // none and stands Live. nullopt when the statement did not run (the user has been told why).
 std::optional<Standings> AccountAndPayee(std::int32_t account, std::int32_t payee);
 
-// A name a deletion or a merge left: its first four characters are "~Del".
-bool IsDeletedName(const std::string& name);
-
 }  // namespace LiveRecords

@@ -347,6 +347,8 @@ std::int32_t ReserveNextNo(const Reservation& t, std::int16_t year) {
   }
 }
 
+bool IsDeletedName(const std::string& name) { return name.rfind("~Del", 0) == 0; }
+
 std::optional<std::int32_t> NumberAfter(std::int32_t taken, const std::string& noun) {
   if (taken < std::numeric_limits<std::int32_t>::max()) return taken + 1;
   kv::MsgBox("No number is left for a new " + noun + ": a new number follows the largest in the ledger, and the ledger "

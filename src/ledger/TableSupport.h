@@ -192,6 +192,10 @@ std::unique_ptr<kv::Recordset> OpenWholeTable(const std::shared_ptr<kv::Connecti
 // many lower numbers are free. noun: "transaction", "payee", ...
 std::optional<std::int32_t> NumberAfter(std::int32_t taken, const std::string& noun);
 
+// A name a deletion (or a payee's merge into another) left on the row it keeps: its first four
+// characters are "~Del".
+bool IsDeletedName(const std::string& name);
+
 // The four error numbers a reservation treats as a busy database (0x80040E21, 0x80004005,
 // 0x8000FFFF, 3021).
 bool IsReservationBusyError(long number);
