@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QPointer>
 #include <QTableView>
 #include <QTimer>
 
@@ -211,6 +212,44 @@ TEST_F(QtAccountWindows, TheTableListOpensTheEditorWhichRenamesInPlace) {
   EXPECT_EQ(name, "HOME");
   EXPECT_EQ(expression, "RENT;WATER");
   EXPECT_EQ(ledger.folder().read("Demo Household.aqt"), "FUNDS;EAST;WEST\rHOME;RENT;WATER\r");
+}
+
+// A table name that ValidateEdit refuses with a box (a semicolon): the box comes once the cell's
+// editor has closed, and the table keeps its name.
+TEST_F(QtAccountWindows, ATableNameRefusedWithABoxShowsItOnceTheCellsEditorHasClosed) {
+  ledger.folder().write("Demo Household.aqt", "HOUSE;RENT;WATER\rFUNDS;EAST;WEST\r");
+  kvtest::qt::whenShown([&](kv::Form& f) {
+    auto& list = static_cast<QualifierTableListWindow&>(f);
+    kvtest::qt::whenShown([&](kv::Form& e) {
+      auto& editor = static_cast<QualifierTableEditorWindow&>(e);
+      QWidget* tables = widgetOf(editor.grdTables);
+      ASSERT_NE(tables, nullptr);
+      editor.grdTables.SetFocus();
+      editor.grdTables.Row = 1;
+      pressKey(tables, Qt::Key_F2);
+      kvtest::qt::settle();
+      QPointer<QLineEdit> line = tables->findChild<QLineEdit*>();
+      ASSERT_NE(line, nullptr) << "the cell editor is open";
+      line->selectAll();
+      typeText(line, "a;b");
+      kvtest::qt::BoxAnswers answers;
+      answers.expect("A qualifier table cannot hold a semicolon or a line break.", QMessageBox::Ok,
+                     [&line] { EXPECT_TRUE(!line || !line->isVisible()) << "the cell's editor is closed"; });
+      pressKey(line, Qt::Key_Return);
+      kvtest::qt::settle();
+      kvtest::qt::settle();
+      EXPECT_FALSE(editor.grdTables.Editing());
+      EXPECT_EQ(editor.grdTables.TextMatrix(1, 0)(), "HOUSE");
+      EXPECT_FALSE(editor.TablesChanged());
+      pressKey(widgetOf(editor.grdTables), Qt::Key_Escape);
+    });
+    list.cmdListBox(QualifierTableListWindow::EditButton).SetFocus();
+    pressKey(widgetOf(list.cmdListBox(QualifierTableListWindow::EditButton)), Qt::Key_E, Qt::NoModifier, "e");
+    pressKey(widgetOf(list.flexTableList), Qt::Key_Escape);
+  });
+  std::string name, expression;
+  QualifierTableFile::SelectQualifierTable(name, expression);
+  EXPECT_EQ(ledger.folder().read("Demo Household.aqt"), "HOUSE;RENT;WATER\rFUNDS;EAST;WEST\r");
 }
 
 }  // namespace
