@@ -299,7 +299,12 @@ void ShowDataAgain(ChartWindow& w) {
     const OrderedIndex::ReliedRow shown = RowEntry(w, row);
     if (shown.entry != active.entry || shown.type != active.type) continue;
     g.SetActiveCell(col, row);
-    return;
+    break;
+  }
+  // A grid with the focus keeps its edit row, as the focus coming to it makes one.
+  if (w.ActiveControl() == &g) {
+    PrepareEditRow(w, g.ActiveRow());
+    GridSetCellBold(g, g.ActiveCol(), g.ActiveRow(), true);
   }
 }
 

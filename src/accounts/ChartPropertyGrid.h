@@ -43,7 +43,7 @@ OrderedIndex::ReliedRow RowEntry(ChartWindow& w, std::int32_t row);
 // shows none holds).
 bool RowEntryInMemory(ChartWindow& w, std::int32_t row);
 // The grid filled anew after the chart was read again: the active cell stays on the entry it was
-// on when that entry is still listed.
+// on when that entry is still listed, and a grid with the focus makes its row the edit row.
 void ShowDataAgain(ChartWindow& w);
 
 // The row becomes the edit row: its values are recorded, its list cells get their lists, it is
