@@ -92,6 +92,18 @@ class QtAccountWindows : public testing::Test {
     kv::resetFolders();
   }
   QWidget* widgetOf(const kv::Control& c) { return kvtest::qt::widgetOf(ui, c); }
+  // F2 on the first table's name in the qualifier table editor: the session's cell editor, null
+  // when none opened.
+  QLineEdit* editFirstTableName(QualifierTableEditorWindow& editor) {
+    QWidget* tables = widgetOf(editor.grdTables);
+    if (!tables) return nullptr;
+    editor.grdTables.SetFocus();
+    editor.grdTables.Row = 1;
+    pressKey(tables, Qt::Key_F2);
+    if (!editor.grdTables.Editing()) return nullptr;
+    kvtest::qt::settle();
+    return tables->findChild<QLineEdit*>();
+  }
   int indexCount() { return AccountIndexCache::AccountIndex()[0]; }
 
   QApplication& app = kvtest::qt::App();
@@ -178,14 +190,7 @@ TEST_F(QtAccountWindows, TheTableListOpensTheEditorWhichRenamesInPlace) {
     kvtest::qt::whenShown([&](kv::Form& e) {
       edited = true;
       auto& editor = static_cast<QualifierTableEditorWindow&>(e);
-      QWidget* tables = widgetOf(editor.grdTables);
-      ASSERT_NE(tables, nullptr);
-      editor.grdTables.SetFocus();
-      editor.grdTables.Row = 1;
-      pressKey(tables, Qt::Key_F2);
-      ASSERT_TRUE(editor.grdTables.Editing());
-      kvtest::qt::settle();
-      auto* line = tables->findChild<QLineEdit*>();
+      QLineEdit* line = editFirstTableName(editor);
       ASSERT_NE(line, nullptr) << "the cell editor is open";
       line->selectAll();
       typeText(line, "HOME");
@@ -222,13 +227,7 @@ TEST_F(QtAccountWindows, ATableNameRefusedWithABoxShowsItOnceTheCellsEditorHasCl
     auto& list = static_cast<QualifierTableListWindow&>(f);
     kvtest::qt::whenShown([&](kv::Form& e) {
       auto& editor = static_cast<QualifierTableEditorWindow&>(e);
-      QWidget* tables = widgetOf(editor.grdTables);
-      ASSERT_NE(tables, nullptr);
-      editor.grdTables.SetFocus();
-      editor.grdTables.Row = 1;
-      pressKey(tables, Qt::Key_F2);
-      kvtest::qt::settle();
-      QPointer<QLineEdit> line = tables->findChild<QLineEdit*>();
+      QPointer<QLineEdit> line = editFirstTableName(editor);
       ASSERT_NE(line, nullptr) << "the cell editor is open";
       line->selectAll();
       typeText(line, "a;b");
