@@ -308,9 +308,14 @@ class LabelDelegate final : public QStyledItemDelegate {
   QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& o, const QModelIndex& i) const override {
     return editor_ = QStyledItemDelegate::createEditor(parent, o, i);
   }
+  void destroyEditor(QWidget* editor, const QModelIndex& i) const override {
+    if (editor_ == editor) editor_ = nullptr;
+    QStyledItemDelegate::destroyEditor(editor, i);
+  }
   void setModelData(QWidget* editor, QAbstractItemModel*, const QModelIndex&) const override {
     if (auto* line = qobject_cast<QLineEdit*>(editor); line && committed) committed(line->text());
   }
+  // The editor open now; null once the tree has closed it.
   QWidget* editor() const { return editor_; }
 
  private:
