@@ -710,6 +710,9 @@ void FileSelectionWindow::SaveWindowSettings() {
   }
   const std::string account = Register::GetBankAccountNumber();
   if (account.empty()) return;  // no account section to keep the dates in
+  // The dates are the statement's handed over to the register; closed before any hand-over, the
+  // window has none, and the account keeps the dates it proposed.
+  if (kv::Trim(Register::GetFromDate()).empty()) return;
   RegisterOptions::SaveDatemmddyyOption(account, Register::GetFromDate());
   RegisterOptions::SaveToDateOption(account, DateTexts::DateToMMDDYY(txtKVPrices(1).Text()));
 }
@@ -752,9 +755,11 @@ void FileSelectionWindow::LoadToolbarPreference(const std::string&) {
 
 void FileSelectionWindow::SaveToolbarPreference(const std::string&) {
   ProgramSettings::WriteHVWinIni(FileSelectionSettings::kSection, "TBPreference", ToolbarModel::JoinButtonList(currentList_));
-  ProgramSettings::WriteMenuCheckedToIni(FileSelectionSettings::kSection, "ToolBar", tbrToolbar.Visible());
-  ProgramSettings::WriteMenuCheckedToIni(FileSelectionSettings::kSection, "ToolBarText", mnuShowToolBarText);
-  ProgramSettings::WriteMenuCheckedToIni(FileSelectionSettings::kSection, "ToolBarIcons", mnuToolBarIcons(1));
+  ProgramSettings::WriteHVWinIni(FileSelectionSettings::kSection, "ToolBar", ProgramSettings::BoolToIniText(tbrToolbar.Visible()));
+  ProgramSettings::WriteHVWinIni(FileSelectionSettings::kSection, "ToolBarText",
+                                 ProgramSettings::BoolToIniText(mnuShowToolBarText.Checked()));
+  ProgramSettings::WriteHVWinIni(FileSelectionSettings::kSection, "ToolBarIcons",
+                                 ProgramSettings::BoolToIniText(mnuToolBarIcons(1).Checked()));
 }
 
 void FileSelectionWindow::ResetWindowToolbar() { RebuildWindowToolbar(ToolbarModel::JoinButtonList(defaultList_)); }

@@ -250,10 +250,11 @@ TEST_F(FileSelection, TheDefaultToolbarAndItsStoredForm) {
     EXPECT_FALSE(w.mnuToolBarIcons(2).Enabled());
     kv::test::closeWindow(w);
   });
-  EXPECT_EQ(ini(kSection, "TBPreference"), "Open:Lo&ad:Ca&lendar:Help:Close:");
-  EXPECT_EQ(ini(kSection, "ToolBar"), "1");
-  EXPECT_EQ(ini(kSection, "ToolBarText"), "1");
-  EXPECT_EQ(ini(kSection, "ToolBarIcons"), "0");
+  // As the file holds them: the flags are "1" and "0", no blank in front.
+  const std::string hvwin = dir.read("HVWIN.INI");
+  for (const char* line : {"\nTBPreference=Open:Lo&ad:Ca&lendar:Help:Close:\n", "\nToolBar=1\n",
+                           "\nToolBarText=1\n", "\nToolBarIcons=0\n"})
+    EXPECT_NE(hvwin.find(line), std::string::npos) << line << " in\n" << hvwin;
 
   ProgramSettings::WriteHVWinIni(kSection, "ToolBarIcons", "1");
   show([](FileSelectionWindow& w) {
