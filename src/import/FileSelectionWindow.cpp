@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "base/DataFileSpecs.h"
 #include "base/DateTexts.h"
 #include "base/Edition.h"
 #include "base/FileChecks.h"
@@ -341,6 +342,9 @@ void FileSelectionWindow::buildMenus() {
     ShowAccountNumberLabel();
   };
   mnuViewBrokerFile.Click = [this] { ViewStatementFile(); };
+  mnuViewPriceFile.Click = [this] {
+    Launchers::ViewFileInNotepad(DataFileSpecs::PriceFileSpec(), fileKindWord_ + " file", 0);
+  };
   mnuShowToolBar.Click = [this] { toggleToolbar(); };
   mnuShowToolBarText.Click = [this] { toggleToolbarText(); };
   mnuToolBarCustomize.Click = [this] { CustomizeWindowToolbar(); };
@@ -831,8 +835,9 @@ void FileSelectionWindow::ToolbarCommand(const std::string& key) {
     mnuHelp(1).userClick();
   else if (key == "Close")
     Unload();
+  // The item is hidden: its button is the way to it.
   else if (key == "View Price")
-    ViewStatementFile();
+    mnuViewPriceFile.Click();
   // These buttons act only while their menu items are enabled: a right that turns an item off
   // holds for its button too.
   else if (key == "Web")

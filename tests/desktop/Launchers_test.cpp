@@ -44,19 +44,28 @@ struct RecordingShell : kv::ShellRunner {
   }
 };
 
+// PATH is a folder of the test's own: the programs found on it are those a test puts there.
 struct LaunchersTest : ::testing::Test {
   kv::test::TestBackend ui;
-  kvtest::TempFolder dir;
+  kvtest::TempFolder dir, bin;
   RecordingShell shell;
+  std::string pathWas;
   void SetUp() override {
     kv::setShellRunner(&shell);
     kv::SetAppPath(dir.path());
     kv::SetWindowsFolder(dir.path());
     Launchers::reset();
+    if (const char* was = std::getenv("PATH")) pathWas = was;
+    setenv("PATH", bin.path().c_str(), 1);
   }
   void TearDown() override {
+    setenv("PATH", pathWas.c_str(), 1);
     kv::setShellRunner(nullptr);
     kv::resetFolders();
+  }
+  void installProgram(const std::string& name) {
+    bin.write(name, "#!/bin/sh\n");
+    ASSERT_EQ(::chmod(bin.file(name).c_str(), 0755), 0);
   }
 };
 
@@ -155,6 +164,27 @@ TEST_F(LaunchersTest, ARunningCalculatorIsKeptAndTheEditorAlwaysShowsTheFileAske
   EXPECT_EQ(shell.started[2], (std::vector<std::string>{"xdg-open", "/tmp/missing.txt"}));
 }
 
+// The editor with no file starts empty in the desktop's text editor, and a file opens in it too;
+// with no editor installed, starting it empty says so (a file still goes to the desktop's opener).
+TEST_F(LaunchersTest, TheEditorIsTheDesktopsTextEditorAndStartsEmptyWithoutAFile) {
+  bin.write("gedit", "not a program");  // not executable: passed over
+  installProgram("mousepad");
+  Launchers::RunNotepad("");
+  Launchers::ViewFileInNotepad("/tmp/a.txt", "The log", 1);
+  EXPECT_EQ(shell.started, (std::vector<std::vector<std::string>>{{"mousepad"}, {"mousepad", "/tmp/a.txt"}}));
+
+  std::remove(bin.file("mousepad").c_str());
+  shell.started.clear();
+  shell.failStarts = true;
+  ui.expectMsgBox("Error with Notepad\r\nNotepad.Exe\r\n" + FileErrorTexts::FileErrorAdvice(53) +
+                      "Program may not be installed.",
+                  kv::mb::Cancel);
+  Launchers::RunNotepad("");
+  EXPECT_TRUE(ui.allAnswered());
+  EXPECT_EQ(shell.started, (std::vector<std::vector<std::string>>{{"Notepad.Exe"}}));
+  EXPECT_EQ(Launchers::NotepadProcessId(), 0);
+}
+
 TEST_F(LaunchersTest, ProgramNotInstalledNamesTheProgramAndItsFile) {
   ui.expectMsgBox("Calculator is not installed or has not been installed in the correct folder.\r\nUsing:\r\n"
                   "     gnome-calculator",
@@ -201,7 +231,20 @@ TEST_F(LaunchersTest, LogFileAppendsOrReplaces) {
   LogFile::WriteLogFile(dir.file("none/x.log"), "x", 1);
 }
 
+// PATH as the test program started.
+const std::string systemPath = [] {
+  const char* path = std::getenv("PATH");
+  return std::string(path ? path : "/usr/bin:/bin");
+}();
+
 std::string unzipSheet(const std::string& xlsx) {
+  // unzip is found on the PATH the tests started with, not on the fixture's own.
+  const std::string fixturePath = std::getenv("PATH") ? std::getenv("PATH") : "";
+  setenv("PATH", systemPath.c_str(), 1);
+  struct Restore {
+    const std::string& path;
+    ~Restore() { setenv("PATH", path.c_str(), 1); }
+  } restore{fixturePath};
   std::string out;
   // The path is our own temporary file name (no quotes in it).
   FILE* p = ::popen(("unzip -p '" + xlsx + "' xl/worksheets/sheet1.xml").c_str(), "r");
