@@ -78,7 +78,7 @@ PageSetup ReadSetup(const QPrinter& printer) {
 // (the pages sent so far are withdrawn from the printer).
 bool PaintDocument(QPrinter& printer, const PrintDocument& document, bool cancelBox = false) {
   printer.setFullPage(true);
-  printer.setDocName(QString::fromStdString(document.name));
+  printer.setDocName(QString::fromStdString(document.title()));
   ApplySetup(printer, document.setup);
   std::unique_ptr<QProgressDialog> box;
   if (cancelBox && !document.cancelText.empty()) {
@@ -118,7 +118,7 @@ void PrintToPdfWithoutPrinter(QPrinter& printer, const PrintDocument& document) 
   QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
   if (folder.isEmpty()) folder = QDir::homePath();
   QDir().mkpath(folder);
-  QString name = QString::fromStdString(document.name).trimmed();
+  QString name = QString::fromStdString(document.title()).trimmed();
   name.replace(QRegularExpression(R"([\\/:*?"<>|])"), "_");
   if (name.isEmpty()) name = QApplication::applicationName();
   printer.setOutputFileName(QDir(folder).filePath(name + ".pdf"));
@@ -200,6 +200,12 @@ void PaintPage(QPainter& painter, const PrintDocument& document, int page, doubl
     painter.setPen(colour);
     if (item.kind == PrintItem::Kind::Line) {
       painter.drawLine(QPointF(item.x * scale, item.y * scale), QPointF(item.x2 * scale, item.y2 * scale));
+      continue;
+    }
+    if (item.kind == PrintItem::Kind::Image) {
+      QImage picture;
+      if (picture.loadFromData(reinterpret_cast<const uchar*>(item.text.data()), static_cast<int>(item.text.size()), "PNG"))
+        painter.drawImage(QRectF(QPointF(item.x * scale, item.y * scale), QPointF(item.x2 * scale, item.y2 * scale)), picture);
       continue;
     }
     QFont font = ToQFont(item.font);

@@ -1043,9 +1043,11 @@ TEST_F(GridFixture, PrintsTheVisibleDataWithHeadingsOnThePrinter) {
   grd.PrintOrientation = 2;
   grd.PrintAbortMsg = "Printing - Click Cancel to quit";
   GridPrintJob job = grd.printJob();
-  EXPECT_TRUE(job.landscape);
+  EXPECT_EQ(job.orientation, 2);
   EXPECT_EQ(job.abortMessage, "Printing - Click Cancel to quit");
-  EXPECT_EQ(job.rows, (std::vector<std::vector<std::string>>{{"Date", "Name"}, {"x", "y"}}));
+  ASSERT_EQ(job.rows.size(), 2u);
+  EXPECT_EQ(job.rowTexts(0), (std::vector<std::string>{"Date", "Name"}));
+  EXPECT_EQ(job.rowTexts(1), (std::vector<std::string>{"x", "y"}));
   EXPECT_EQ(GridHeaderToPageHeader(job.header), "Register||Page %d");
   grd.Action = ActionPrint;
   ASSERT_EQ(printer.printed().size(), 1u);
