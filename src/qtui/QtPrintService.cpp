@@ -1,5 +1,6 @@
 #include "qtui/QtPrintService.h"
 
+#include <algorithm>
 #include <memory>
 
 #include <QApplication>
@@ -14,6 +15,7 @@
 #include <QPageSetupDialog>
 #include <QPageSize>
 #include <QPainter>
+#include <QPen>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -199,6 +201,10 @@ void PaintPage(QPainter& painter, const PrintDocument& document, int page, doubl
                   static_cast<int>((item.color >> 16) & 0xFF));
     painter.setPen(colour);
     if (item.kind == PrintItem::Kind::Line) {
+      // Rules and check boxes half a point wide: a line of one device dot is a hair on paper.
+      QPen pen(colour);
+      pen.setWidthF(std::max(1.0, 10 * scale));
+      painter.setPen(pen);
       painter.drawLine(QPointF(item.x * scale, item.y * scale), QPointF(item.x2 * scale, item.y2 * scale));
       continue;
     }

@@ -15,6 +15,8 @@ std::string replaceAll(std::string text, const std::string& from, const std::str
 }
 
 int twips(double value) { return static_cast<int>(std::lround(value)); }
+// A width that holds the measured text: rounded down, the text would wrap in its own column.
+int roomFor(double width) { return static_cast<int>(std::ceil(width)); }
 
 constexpr int kBoxGap = 60;  // between a check box and its text
 
@@ -100,7 +102,7 @@ class GridLayout {
       for (int c = 0; c < columnCount(); ++c) {
         const GridPrintCell* x = cell(r, c);
         if (!x) continue;
-        int w = headingRow(r) ? twips(widestWord(service_, heading_, x->text)) : twips(service_.textWidth(font_, x->text));
+        int w = headingRow(r) ? roomFor(widestWord(service_, heading_, x->text)) : roomFor(service_.textWidth(font_, x->text));
         if (x->check != 0) w = checkSize_ + (x->text.empty() ? 0 : kBoxGap + w);
         widths_[static_cast<std::size_t>(c)] = std::max(widths_[static_cast<std::size_t>(c)], w);
       }
