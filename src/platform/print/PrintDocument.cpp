@@ -58,25 +58,11 @@ void PrintDocument::addText(int x, int y, std::string text, const PrintFont& fon
 }
 
 void PrintDocument::addLine(int x, int y, int x2, int y2, long color) {
-  PrintItem item;
-  item.kind = PrintItem::Kind::Line;
-  item.x = x;
-  item.y = y;
-  item.x2 = x2;
-  item.y2 = y2;
-  item.color = color;
-  currentPage().items.push_back(std::move(item));
+  currentPage().items.push_back({PrintItem::Kind::Line, x, y, x2, y2, {}, {}, color});
 }
 
 void PrintDocument::addImage(int x, int y, int x2, int y2, std::string png) {
-  PrintItem item;
-  item.kind = PrintItem::Kind::Image;
-  item.x = x;
-  item.y = y;
-  item.x2 = x2;
-  item.y2 = y2;
-  item.text = std::move(png);
-  currentPage().items.push_back(std::move(item));
+  currentPage().items.push_back({PrintItem::Kind::Image, x, y, x2, y2, std::move(png), {}, 0});
 }
 
 std::string PrintDocument::pageText(int page) const {

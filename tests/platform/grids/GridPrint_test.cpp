@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/forms/Form.h"
+#include "platform/grids/GridColumns.h"
 #include "platform/grids/SpreadGrid.h"
 #include "testui/TestBackend.h"
 #include "testui/TestPrinter.h"
@@ -36,13 +37,11 @@ struct GridPrinting : ::testing::Test {
     }
   }
   void columnType(int col, int type) {
+    kvtest::SetColumnType(grd, col, type);
+    if (type != TypeCheckBox) return;
     grd.Row = -1;
     grd.Col = col;
-    grd.Col2 = col;
-    grd.BlockMode = true;
-    grd.CellType = type;
-    if (type == TypeCheckBox) grd.TypeCheckCenter = true;
-    grd.BlockMode = false;
+    grd.TypeCheckCenter = true;
   }
   const PrintDocument& print() {
     grd.Action = ActionPrint;

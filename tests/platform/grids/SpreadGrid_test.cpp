@@ -15,6 +15,7 @@
 
 #include "platform/forms/Form.h"
 #include "platform/grids/GridPrint.h"
+#include "platform/grids/GridColumns.h"
 #include "testui/TestBackend.h"
 #include "testui/TestPrinter.h"
 
@@ -32,15 +33,7 @@ struct GridFixture : ::testing::Test {
     grd.MaxRows = 20;
     grd.MaxCols = 6;
   }
-  // Gives a whole column a type, as the windows do.
-  void columnType(int col, int type) {
-    grd.Row = -1;
-    grd.Col = col;
-    grd.Col2 = col;
-    grd.BlockMode = true;
-    grd.CellType = type;
-    grd.BlockMode = false;
-  }
+  void columnType(int col, int type) { kvtest::SetColumnType(grd, col, type); }
   void put(int col, int row, const std::string& text) { grd.SetText(col, row, text); }
 };
 
