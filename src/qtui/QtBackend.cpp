@@ -7,6 +7,7 @@
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
+#include <QBuffer>
 #include <algorithm>
 #include <clocale>
 #include <QClipboard>
@@ -30,6 +31,8 @@
 #include "platform/forms/Controls.h"
 #include "platform/forms/Form.h"
 #include "platform/forms/Menu.h"
+#include "platform/print/PrintDocument.h"
+#include "platform/print/PrintService.h"
 #include "platform/runtime/Clock.h"
 #include "platform/runtime/RuntimeError.h"
 #include "qtui/CaptionRoom.h"
@@ -382,19 +385,26 @@ QImage QtBackend::grabForm(const Form& form) const {
   return w->clientArea()->grab().toImage();
 }
 
+// The window's image goes to the print service as a document of its own, named after the window:
+// printed like every other document, or without a printer kept as a PDF.
 void QtBackend::PrintForm(Form& form) {
   QImage image = grabForm(form);
   if (image.isNull()) return;
-  if (QPrinterInfo::defaultPrinter().isNull()) throw RuntimeError(err::PrinterError);
-  QPrinter printer(QPrinter::HighResolution);
-  printer.setDocName(qs(form.Caption()));
-  QPainter painter;
-  if (!painter.begin(&printer)) throw RuntimeError(err::PrinterError);
-  // The window at its size on the screen (96 dpi), or shrunk to fit the page.
-  QRectF page = printer.pageRect(QPrinter::DevicePixel);
-  double scale = std::min({printer.resolution() / 96.0, page.width() / image.width(), page.height() / image.height()});
-  painter.drawImage(QRectF(0, 0, image.width() * scale, image.height() * scale), image);
-  painter.end();
+  QByteArray png;
+  QBuffer buffer(&png);
+  buffer.open(QIODevice::WriteOnly);
+  image.save(&buffer, "PNG");
+  PrintDocument doc;
+  doc.name = form.Caption();
+  doc.setup = printService().pageSetup();
+  // The window at its size on the screen, or shrunk to fit the page.
+  const QSizeF size = image.deviceIndependentSize();
+  const double width = size.width() * kTwipsPerPixel, height = size.height() * kTwipsPerPixel;
+  const double scale = std::min({1.0, doc.setup.printableWidth() / width, doc.setup.printableHeight() / height});
+  const int left = doc.setup.marginLeft, top = doc.setup.marginTop;
+  doc.addImage(left, top, left + static_cast<int>(width * scale), top + static_cast<int>(height * scale),
+               std::string(png.constData(), static_cast<std::size_t>(png.size())));
+  printService().print(doc);
 }
 
 bool QtBackend::eventFilter(QObject* watched, QEvent* e) {

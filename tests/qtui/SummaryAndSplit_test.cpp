@@ -6,11 +6,8 @@
 // two lines back (saved as qtui_split.png).
 #include <gtest/gtest.h>
 
-#include <QAbstractButton>
-#include <QMessageBox>
 #include <QMouseEvent>
 #include <QTableView>
-#include <QTimer>
 
 #include "import/FileSelectionWindow.h"
 #include "import/StatementLoader.h"
@@ -19,6 +16,8 @@
 #include "posting/SplitTransactionDialog.h"
 #include "posting/SummaryWindow.h"
 #include "posting/TransactionSummary.h"
+#include "platform/print/PrintService.h"
+#include "qtui/QtPrintService.h"
 #include "program/ProgramStart.h"
 #include "program/RegisterWindow.h"
 #include "qtui/QtBackend.h"
@@ -57,6 +56,25 @@ void drag(QTableView* table, int fromRow, int fromCol, int toRow, int toCol) {
   QApplication::sendEvent(viewport, &release);
 }
 
+// Stands in for the desktop's printer: keeps what is printed, and runs `onPrint` as each document
+// goes out.
+struct RecordingPrinter final : kv::PrintService {
+  std::function<void()> onPrint;
+  std::vector<kv::PrintDocument> printed;
+  std::string deviceName() override { return "Recorder"; }
+  std::vector<std::string> fontNames() override { return {}; }
+  double textWidth(const kv::PrintFont&, std::string_view text) override { return kv::FixedCellTextWidth(text); }
+  double lineHeight(const kv::PrintFont&) override { return kv::kTextCellHeight; }
+  kv::PageSetup pageSetup() override { return {}; }
+  bool printDialog(kv::PageSetup&) override { return true; }
+  bool pageSetupDialog(kv::PageSetup&) override { return true; }
+  bool printerSetupDialog() override { return true; }
+  void print(const kv::PrintDocument& document) override {
+    if (onPrint) onPrint();
+    printed.push_back(document);
+  }
+};
+
 void key(int k, Qt::KeyboardModifiers mods = Qt::NoModifier, const QString& text = {}) {
   kvtest::qt::pressKey(QApplication::focusWidget(), k, mods, text);
 }
@@ -87,28 +105,22 @@ TEST(QtSummaryAndSplit, TheSummaryAfterTheLoadAndTheSplitEditorWorkOnTheDesktop)
       kvtest::qt::settle();
       EXPECT_EQ(g.TextMatrix(2, 2)(), "Check");
       EXPECT_EQ(g.TextMatrix(2, 1)(), g.TextMatrix(3, 1)());
-      // Print: while its picture is taken there are no grid lines; afterwards they are back. No
-      // printer is installed here, so the picture's failure is answered Abort.
+      // Print: while its picture is taken there are no grid lines; afterwards they are back. The
+      // picture goes out as a document of one page named after the window.
       bool gridWhilePrinting = true;
-      QTimer answer;
-      answer.setInterval(5);
-      QObject::connect(&answer, &QTimer::timeout, [&] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (box == nullptr || !box->isVisible()) return;
-        answer.stop();
-        gridWhilePrinting = table->showGrid();
-        for (QAbstractButton* b : box->buttons())
-          if (box->buttonRole(b) == QMessageBox::RejectRole || b->text().contains("Abort")) {
-            b->click();
-            return;
-          }
-        box->reject();
-      });
-      answer.start();
+      RecordingPrinter printer;
+      printer.onPrint = [&] { gridWhilePrinting = table->showGrid(); };
+      kv::setPrintService(&printer);
       w.cmdKVSum(3).userClick();
+      kv::qt::installPrintService();
       kvtest::qt::settle();
       EXPECT_FALSE(gridWhilePrinting);
       EXPECT_TRUE(table->showGrid());
+      ASSERT_EQ(printer.printed.size(), 1u);
+      EXPECT_EQ(printer.printed[0].title(), "Korvane Transactions Summary");
+      ASSERT_EQ(printer.printed[0].pageCount(), 1);
+      ASSERT_EQ(printer.printed[0].pages[0].items.size(), 1u);
+      EXPECT_EQ(printer.printed[0].pages[0].items[0].kind, kv::PrintItem::Kind::Image);
       EXPECT_EQ(g.BackColorFixed(), 0x8000000F);
       EXPECT_TRUE(w.cmdKVSum(1).Visible());
       w.cmdKVSum(1).userClick();

@@ -810,16 +810,23 @@ GridPrintJob FlexGrid::printJob(const std::string& docName) const {
   job.header = docName;
   std::vector<int> cols;
   for (int c = 0; c < getCols(); ++c)
-    if (effectiveColWidth(c) > 0) cols.push_back(c);
-  for (int c : cols) {
-    job.columnWidthTwips.push_back(effectiveColWidth(c));
-    int a = getColAlignment(c);
-    job.columnAlign.push_back(a >= 6 && a <= 8 ? 1 : (a >= 3 && a <= 5 ? 2 : 0));
-  }
+    if (effectiveColWidth(c) > 0) {
+      cols.push_back(c);
+      // The fixed columns head the rows: they print on every page across.
+      if (c < fixedCols_) ++job.repeatColumns;
+    }
   for (int r = 0; r < getRows(); ++r) {
     if (rows_[r].hidden) continue;
-    std::vector<std::string> line;
-    for (int c : cols) line.push_back(TextDisplay(r, c));
+    std::vector<GridPrintCell> line;
+    for (int c : cols) {
+      GridPrintCell cell;
+      cell.text = TextDisplay(r, c);
+      const int a = cellAlignment(r, c);
+      cell.align = a >= 6 && a <= 8 ? 1 : (a >= 3 && a <= 5 ? 2 : 0);
+      const FlexCell* x = this->cell(r, c);
+      if (x && (x->check == flex::Checked || x->check == flex::Unchecked)) cell.check = x->check;
+      line.push_back(std::move(cell));
+    }
     job.rows.push_back(std::move(line));
     if (r < fixedRows_) ++job.headingRows;
   }
@@ -829,7 +836,7 @@ GridPrintJob FlexGrid::printJob(const std::string& docName) const {
 bool FlexGrid::PrintGrid(const std::string& docName, bool showDialog, int orientation, int marginLR, int marginTB) {
   GridPrintJob job = printJob(docName);
   job.showPrinterDialog = showDialog;
-  job.landscape = orientation == 2;
+  job.orientation = orientation;
   job.marginLeft = job.marginRight = marginLR;
   job.marginTop = job.marginBottom = marginTB;
   return printGridJob(job);

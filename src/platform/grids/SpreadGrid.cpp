@@ -1451,7 +1451,7 @@ GridPrintJob SpreadGrid::printJob() const {
   job.header = PrintHeader();
   job.footer = PrintFooter();
   job.abortMessage = PrintAbortMsg();
-  job.landscape = PrintOrientation() == 2;
+  job.orientation = PrintOrientation();
   job.showPrinterDialog = PrintShowDialog();
   job.gridLines = PrintGrid();
   job.marginLeft = PrintMarginLeft();
@@ -1460,23 +1460,48 @@ GridPrintJob SpreadGrid::printJob() const {
   job.marginBottom = PrintMarginBottom();
   int lastRow = DataRowCnt(), lastCol = DataColCnt();
   std::vector<int> cols;
-  if (PrintRowHeaders() && DisplayRowHeaders()) cols.push_back(0);
+  if (PrintRowHeaders() && DisplayRowHeaders()) {
+    cols.push_back(0);
+    job.repeatColumns = 1;
+  }
   for (int c = 1; c <= lastCol; ++c)
     if (!cols_[c].hidden && getColWidth(c) > 0) cols.push_back(c);
-  for (int c : cols) {
-    job.columnWidthTwips.push_back(ColumnTwips(c));
-    job.columnAlign.push_back(c == 0 ? spread::AlignLeft : cellFormat(c, 1).hAlign);
-  }
+  // A cell as the screen shows it: numbers to the right unless aligned otherwise, a check box as
+  // a box (centred when the cell centres it).
+  auto printed = [&](int c, int r) {
+    GridPrintCell cell;
+    if (c == 0) {
+      cell.text = headingText(0, r);
+      cell.align = 1;
+      return cell;
+    }
+    const CellFormat& f = cellFormat(c, r);
+    const int align = (f.type == spread::TypeFloat || f.type == spread::TypeInteger) && f.hAlign == spread::AlignLeft
+                          ? spread::AlignRight
+                          : f.hAlign;
+    cell.align = align == spread::AlignRight ? 1 : align == spread::AlignCenter ? 2 : 0;
+    if (f.type == spread::TypeCheckBox) {
+      cell.check = GetText(c, r) == "1" ? 1 : 2;
+      if (f.checkCenter) cell.align = 2;
+    } else {
+      cell.text = GetText(c, r);
+    }
+    return cell;
+  };
   if (PrintColHeaders() && DisplayColHeaders()) {
-    std::vector<std::string> line;
-    for (int c : cols) line.push_back(c == 0 ? std::string() : headingText(c, 0));
+    std::vector<GridPrintCell> line;
+    // A heading stands over its column's cells as they align.
+    for (int c : cols) {
+      GridPrintCell h = printed(c, lastRow >= 1 ? 1 : 0);
+      line.push_back({c == 0 ? std::string() : headingText(c, 0), h.align, 0});
+    }
     job.rows.push_back(std::move(line));
     job.headingRows = 1;
   }
   for (int r = 1; r <= lastRow; ++r) {
     if (rows_[r].hidden) continue;
-    std::vector<std::string> line;
-    for (int c : cols) line.push_back(c == 0 ? headingText(0, r) : GetText(c, r));
+    std::vector<GridPrintCell> line;
+    for (int c : cols) line.push_back(printed(c, r));
     job.rows.push_back(std::move(line));
   }
   return job;

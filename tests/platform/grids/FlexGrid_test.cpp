@@ -1,6 +1,8 @@
 #include "platform/grids/FlexGrid.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 #include <unistd.h>
 
 #include <filesystem>
@@ -374,6 +376,14 @@ TEST_F(FlexFixture, AutoSizeFitsTheLongestTextAndPrintingSkipsHiddenRows) {
   EXPECT_TRUE(flex.PrintGrid("Summary"));
   ASSERT_EQ(printer.printed().size(), 1u);
   EXPECT_EQ(printer.printed()[0].name, "Summary");
+
+  // Check boxes print as boxes, a checked one ticked (two strokes more).
+  flex.Cell(flex::cp::Checked, 1, 1) = flex::Checked;
+  flex.Cell(flex::cp::Checked, 3, 1) = flex::Unchecked;
+  EXPECT_TRUE(flex.PrintGrid("Summary"));
+  const auto& items = printer.printed().back().pages.at(0).items;
+  EXPECT_EQ(std::count_if(items.begin(), items.end(), [](const PrintItem& i) { return i.kind == PrintItem::Kind::Line; }),
+            4 + 2 + 4);
 }
 
 }  // namespace

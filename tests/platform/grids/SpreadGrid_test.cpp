@@ -15,6 +15,7 @@
 
 #include "platform/forms/Form.h"
 #include "platform/grids/GridPrint.h"
+#include "platform/grids/GridColumns.h"
 #include "testui/TestBackend.h"
 #include "testui/TestPrinter.h"
 
@@ -32,15 +33,7 @@ struct GridFixture : ::testing::Test {
     grd.MaxRows = 20;
     grd.MaxCols = 6;
   }
-  // Gives a whole column a type, as the windows do.
-  void columnType(int col, int type) {
-    grd.Row = -1;
-    grd.Col = col;
-    grd.Col2 = col;
-    grd.BlockMode = true;
-    grd.CellType = type;
-    grd.BlockMode = false;
-  }
+  void columnType(int col, int type) { kvtest::SetColumnType(grd, col, type); }
   void put(int col, int row, const std::string& text) { grd.SetText(col, row, text); }
 };
 
@@ -1043,9 +1036,11 @@ TEST_F(GridFixture, PrintsTheVisibleDataWithHeadingsOnThePrinter) {
   grd.PrintOrientation = 2;
   grd.PrintAbortMsg = "Printing - Click Cancel to quit";
   GridPrintJob job = grd.printJob();
-  EXPECT_TRUE(job.landscape);
+  EXPECT_EQ(job.orientation, 2);
   EXPECT_EQ(job.abortMessage, "Printing - Click Cancel to quit");
-  EXPECT_EQ(job.rows, (std::vector<std::vector<std::string>>{{"Date", "Name"}, {"x", "y"}}));
+  ASSERT_EQ(job.rows.size(), 2u);
+  EXPECT_EQ(job.rowTexts(0), (std::vector<std::string>{"Date", "Name"}));
+  EXPECT_EQ(job.rowTexts(1), (std::vector<std::string>{"x", "y"}));
   EXPECT_EQ(GridHeaderToPageHeader(job.header), "Register||Page %d");
   grd.Action = ActionPrint;
   ASSERT_EQ(printer.printed().size(), 1u);
