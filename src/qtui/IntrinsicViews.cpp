@@ -15,7 +15,6 @@
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QStyleOptionButton>
-#include <QStyleOptionGroupBox>
 #include <QTextBlock>
 #include <algorithm>
 #include <functional>
@@ -84,8 +83,8 @@ class ButtonView final : public WidgetView {
   // A caption wider than the button's face (bold, as it is while the button has the focus) is
   // drawn condensed: buttons keep their size, which lines them up with their neighbours.
   void adjustFont(QFont& font) const override {
-    const QString text = plainCaption(caption(c_.Caption()));
-    if (text.isEmpty()) return;
+    const QString text = caption(c_.Caption());
+    if (plainCaption(text).isEmpty()) return;
     QStyleOptionButton opt;
     opt.initFrom(b_);
     opt.rect = QRect(QPoint(0, 0), placement().size());
@@ -126,9 +125,11 @@ class LabelView final : public WidgetView {
     const QFont bold = boldOf(controlFont());
     const QFontMetrics fm(bold);
     const int flags = static_cast<int>(alignmentOf(c_.Alignment()) | Qt::AlignTop) | Qt::TextWordWrap;
+    // What the underlined access key adds to the width of its line.
+    const int keyExtra = std::max(0, captionWidth(bold, fit_.text) - textWidth(bold, plain));
     const auto fitsText = [&](const QString& text, int width) {
-      const QRect need = fm.boundingRect(QRect(0, 0, width, 1 << 20), flags, plainCaption(text));
-      return need.width() <= width && need.height() <= at.height() + fm.descent();
+      const QRect need = fm.boundingRect(QRect(0, 0, width - keyExtra, 1 << 20), flags, plainCaption(text));
+      return need.width() + keyExtra <= width && need.height() <= at.height() + fm.descent();
     };
     const auto fits = [&](int width) { return fitsText(fit_.text, width); };
     if (fits(at.width())) return at;
@@ -157,7 +158,7 @@ class LabelView final : public WidgetView {
         return fit_.rect;
       }
     }
-    fit_.stretch = stretchToFit(plain, bold, widest);
+    fit_.stretch = stretchToFit(fit_.text, bold, widest);
     return fit_.rect;
   }
   void adjustFont(QFont& font) const override {
@@ -319,10 +320,10 @@ class ChoiceView : public WidgetView {
     const QRect at = WidgetView::placement();
     rect_ = at;
     stretch_ = 100;
-    const QString plain = plainCaption(caption(c_.Caption()));
-    if (plain.trimmed().isEmpty()) return at;
+    const QString text = caption(c_.Caption());
+    if (plainCaption(text).trimmed().isEmpty()) return at;
     const QFont bold = boldOf(controlFont());
-    const int needs = textWidth(bold, plain);
+    const int needs = captionWidth(bold, text);
     int has = contents(at);
     if (needs > has) {
       const FreeRoom room = freeRoomBeside(c_, at);
@@ -331,7 +332,7 @@ class ChoiceView : public WidgetView {
       else rect_.setRight(std::min(room.right - 1, at.right() + more));
       has = contents(rect_);
     }
-    stretch_ = stretchToFit(plain, bold, has);
+    stretch_ = stretchToFit(text, bold, has);
     return rect_;
   }
   void adjustFont(QFont& font) const override {
@@ -386,7 +387,6 @@ class FrameBox final : public QGroupBox {
  protected:
   void paintEvent(QPaintEvent*) override {
     if (!bordered) return;
-    constexpr int kCaptionLeft = 6;  // pixels from the frame's left edge to the caption's gap
     QPainter p(this);
     const QString text = title();
     const QFontMetrics fm(font());
@@ -398,11 +398,10 @@ class FrameBox final : public QGroupBox {
     p.drawRoundedRect(QRectF(border).adjusted(0.5, 0.5, -0.5, -0.5), 2, 2);
     p.setRenderHint(QPainter::Antialiasing, false);
     if (text.isEmpty()) return;
-    const QRect gap(kCaptionLeft, 0, std::min(textWidth(font(), plainCaption(text)) + 4, width() - 2 * kCaptionLeft),
-                    fm.height());
-    p.fillRect(gap, palette().brush(QPalette::Window));
-    style()->drawItemText(&p, gap.adjusted(2, 0, -2, 0), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextShowMnemonic,
-                          palette(), isEnabled(), text, QPalette::WindowText);
+    const QRect caption = frameCaptionRect(font(), text, width());
+    p.fillRect(caption.adjusted(-2, 0, 2, 0), palette().brush(QPalette::Window));
+    style()->drawItemText(&p, caption, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextShowMnemonic, palette(), isEnabled(),
+                          text, QPalette::WindowText);
   }
 };
 
@@ -414,15 +413,9 @@ class FrameView final : public WidgetView {
   bool passiveMouse() const override { return true; }
   // A caption wider than the frame (bold while a control in it has the focus) is drawn condensed.
   void adjustFont(QFont& font) const override {
-    const QString text = plainCaption(caption(c_.Caption()));
-    if (c_.BorderStyle() == 0 || text.isEmpty()) return;
-    QStyleOptionGroupBox opt;
-    opt.initFrom(g_);
-    opt.rect = QRect(QPoint(0, 0), placement().size());
-    opt.text = text;
-    opt.subControls = QStyle::SC_GroupBoxLabel | QStyle::SC_GroupBoxFrame;
-    const QRect label = g_->style()->subControlRect(QStyle::CC_GroupBox, &opt, QStyle::SC_GroupBoxLabel, g_);
-    if (const int stretch = stretchToFit(text, boldOf(font), opt.rect.width() - label.left()); stretch != 100)
+    const QString text = caption(c_.Caption());
+    if (c_.BorderStyle() == 0 || plainCaption(text).isEmpty()) return;
+    if (const int stretch = stretchToFit(text, boldOf(font), frameCaptionRoom(placement().width())); stretch != 100)
       font.setStretch(stretch);
   }
   void syncContent() override {

@@ -8,11 +8,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyle>
 #include <QStyleOptionButton>
-#include <QStyleOptionGroupBox>
 #include <QTableView>
 #include <QTreeWidget>
 #include <algorithm>
@@ -61,15 +61,30 @@ std::string nameOf(const kv::Control& c) {
   return c.index() >= 0 ? c.name() + "(" + std::to_string(c.index()) + ")" : c.name();
 }
 
-// A text in a box of the given size, wrapped at words when `wrap`: too wide when a word is wider
-// than the box, too high when its lines are (the last line's descent may be cut).
+// The size a text takes as the desktop draws it in a box of the given width, to the nearest pixel
+// (a glyph's edge a fraction of a pixel past its room shows no cut): laid out by a painter, with
+// its access key underlined when `mnemonic` (an underlined letter is shaped apart from its
+// neighbours, which can make the text wider than its plain measure says).
+QSize drawnSize(const QFont& font, const QString& text, int width, int flags, bool mnemonic) {
+  static QImage canvas(1, 1, QImage::Format_ARGB32_Premultiplied);
+  QPainter p(&canvas);
+  p.setFont(font);
+  QRectF drawn;
+  p.drawText(QRectF(0, 0, std::max(1, width), 1 << 20), flags | (mnemonic ? Qt::TextShowMnemonic : 0), text, &drawn);
+  return {static_cast<int>(std::lround(drawn.width())), static_cast<int>(std::lround(drawn.height()))};
+}
+
+// A text in a box of the given size, wrapped at words when `wrap`: too wide when it is drawn wider
+// than the box, too high when its lines are (the last line's descent may be cut). `mnemonic`: the
+// text holds an access key ("&") that the control draws underlined.
 void fitText(Findings& f, const std::string& what, const QString& text, const QFont& font, QSize room, bool wrap,
-             int alignment = Qt::AlignLeft | Qt::AlignTop) {
-  const QString plain = shown(text);
-  if (plain.trimmed().isEmpty()) return;
+             int alignment = Qt::AlignLeft | Qt::AlignTop, bool mnemonic = false) {
+  if (shown(text).trimmed().isEmpty()) return;
   const QFontMetricsF fm(font);
-  const QRectF need = fm.boundingRect(QRectF(0, 0, room.width(), 1 << 20), alignment | (wrap ? Qt::TextWordWrap : 0), plain);
-  const int needsWidth = static_cast<int>(std::ceil(need.width())), needsHeight = static_cast<int>(std::ceil(need.height()));
+  const QSize need = drawnSize(font, text, room.width(),
+                               (alignment & ~Qt::AlignHorizontal_Mask) | Qt::AlignLeft | (wrap ? Qt::TextWordWrap : 0),
+                               mnemonic);
+  const int needsWidth = need.width(), needsHeight = need.height();
   if (needsWidth > room.width()) f.add(what, text, needsWidth, room.width());
   else if (needsHeight > room.height() + fm.descent()) f.add(what, text, needsHeight, room.height(), "px high");
 }
@@ -153,38 +168,41 @@ void checkControl(Findings& f, const kv::Control& c, QWidget* w, const QWidget* 
   if (auto* l = qobject_cast<QLabel*>(w)) {
     if (l->pixmap().isNull())
       fitText(f, "label " + name, l->text(), bold(l->font()), l->contentsRect().size(), l->wordWrap(),
-              static_cast<int>(l->alignment()));
+              static_cast<int>(l->alignment()), l->buddy() != nullptr);
   } else if (auto* b = qobject_cast<QPushButton*>(w)) {
     QStyleOptionButton opt;
     opt.initFrom(b);
     opt.text = b->text();
     const QRect room = b->style()->subElementRect(QStyle::SE_PushButtonContents, &opt, b);
     int iconWidth = b->icon().isNull() ? 0 : b->iconSize().width() + 4;
-    fitText(f, "button " + name, b->text(), bold(b->font()), QSize(room.width() - iconWidth, room.height()), false);
+    fitText(f, "button " + name, b->text(), bold(b->font()), QSize(room.width() - iconWidth, room.height()), false,
+            Qt::AlignLeft | Qt::AlignVCenter, true);
   } else if (auto* box = qobject_cast<QCheckBox*>(w)) {
     QStyleOptionButton opt;
     opt.initFrom(box);
     opt.text = box->text();
     fitText(f, "check box " + name, box->text(), bold(box->font()),
-            box->style()->subElementRect(QStyle::SE_CheckBoxContents, &opt, box).size(), false);
+            box->style()->subElementRect(QStyle::SE_CheckBoxContents, &opt, box).size(), false,
+            Qt::AlignLeft | Qt::AlignVCenter, true);
   } else if (auto* option = qobject_cast<QRadioButton*>(w)) {
     QStyleOptionButton opt;
     opt.initFrom(option);
     opt.text = option->text();
     fitText(f, "option " + name, option->text(), bold(option->font()),
-            option->style()->subElementRect(QStyle::SE_RadioButtonContents, &opt, option).size(), false);
+            option->style()->subElementRect(QStyle::SE_RadioButtonContents, &opt, option).size(), false,
+            Qt::AlignLeft | Qt::AlignVCenter, true);
   } else if (auto* frame = qobject_cast<QGroupBox*>(w)) {
-    if (!frame->title().isEmpty()) {
-      QStyleOptionGroupBox opt;
-      opt.initFrom(frame);
-      opt.text = frame->title();
-      opt.textAlignment = frame->alignment();
-      opt.subControls = QStyle::SC_GroupBoxLabel | QStyle::SC_GroupBoxFrame;
-      const QRect label = frame->style()->subControlRect(QStyle::CC_GroupBox, &opt, QStyle::SC_GroupBoxLabel, frame);
-      const int room = frame->width() - label.left();
-      const int needs = widest(bold(frame->font()), shown(frame->title()));
-      if (needs > room) f.add("frame " + name, frame->title(), needs, room);
-    }
+    // A frame's caption is drawn in the gap the frame leaves for it in its border, which is as
+    // wide as the font makes it: bold while a control in the frame has the focus, else regular.
+    if (!frame->title().isEmpty())
+      for (const QFont& font : {frame->font(), bold(frame->font())}) {
+        const int room = kv::qt::frameCaptionRect(font, frame->title(), frame->width()).width();
+        const int needs = drawnSize(font, frame->title(), 1 << 16, Qt::AlignLeft, true).width();
+        if (needs > room) {
+          f.add(std::string("frame ") + (font.bold() ? "" : "(regular) ") + name, frame->title(), needs, room);
+          break;
+        }
+      }
   } else if (auto* tree = qobject_cast<QTreeWidget*>(w)) {
     checkHeader(f, "list " + name, *tree->header(), allSections(*tree->header()));
   } else if (auto* table = qobject_cast<QTableView*>(w)) {
