@@ -4,6 +4,8 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QScrollBar>
+#include <QTableView>
 #include <QTimer>
 
 #include "accounts/AccountBoxDialog.h"
@@ -105,6 +107,12 @@ WindowCase alsoChecking(WindowCase c, std::function<std::vector<std::string>(kv:
   return c;
 }
 
+// A case that agrees to the message boxes whose text starts so.
+WindowCase agreeing(WindowCase c, std::string text) {
+  c.agreesTo = std::move(text);
+  return c;
+}
+
 // A window left otherwise than by its close button.
 WindowCase leftBy(WindowCase c, std::function<void(kv::Form&)> leave) {
   c.leave = std::move(leave);
@@ -165,6 +173,27 @@ void selectQualifierTable() {
   file.close();
   std::string name, expression;
   QualifierTableFile::SelectQualifierTable(name, expression);
+}
+
+// The account pick list as the user opens it in the register: F4 in the account box of an
+// unmatched row's Account cell.
+void dropAccountCell(RegisterWindow& r) {
+  activeUnmatchedRow(r);
+  r.grdKVTrn.userMoveTo(Register::col::AccountName, r.grdKVTrn.ActiveRow());
+  press(r.cboAccount, Qt::Key_F4);
+}
+
+// The ledger grid scrolled by its scroll bar as far down as it goes.
+void scrollLedgerToItsEnd(RegisterWindow& r) {
+  auto& ui = static_cast<kv::qt::QtBackend&>(kv::backend());
+  if (auto* t = qobject_cast<QTableView*>(kvtest::qt::widgetOf(ui, r.grdHVTrn)))
+    t->verticalScrollBar()->setValue(t->verticalScrollBar()->maximum());
+}
+
+// The register with the toolbar's small icons and without their texts, and back.
+void smallToolbar(RegisterWindow& r, bool small) {
+  r.mnuToolBarIcons(small ? 1 : 2).userClick();
+  if (r.mnuShowToolBarText.Checked() == small) r.mnuShowToolBarText.userClick();
 }
 
 // A name of the longest a payee or an account may have, with no blank to wrap at.
@@ -266,6 +295,7 @@ std::vector<WindowCase> all() {
                                   std::int32_t position = 1;
                                   AccountLookup::SelectAccount(position, "");
                                 }),
+      window<AccountListWindow>("AccountListWindow", dropAccountCell),
       window<AccountQualifierDialog>("AccountQualifierDialog",
                                      [](RegisterWindow&) { AccountQualifier::ShowAccountQualifierDialog(); }),
       window<QualifierTableListWindow>("QualifierTableListWindow", [](RegisterWindow&) { selectQualifierTable(); }),
@@ -346,6 +376,15 @@ std::vector<WindowCase> all() {
           [](RegisterWindow&) { withProfiles([] { ManageUsersWindow::instance().Show(kv::vbModal); }); },
           {through<ManageUsersWindow>([](ManageUsersWindow& m) { m.cmdManageUser(1).userClick(); }),
            through<EditUserWindow>([](EditUserWindow& e) { e.cmdEditUser(1).userClick(); })}),
+      // The register again after the toolbar changed size, and after a post (last: it changes the
+      // ledger): its grids' rows on view lie whole under their headings.
+      leftBy(window<RegisterWindow>("RegisterWindow",
+                                    [](RegisterWindow& r) {
+                                      scrollLedgerToItsEnd(r);
+                                      smallToolbar(r, true);
+                                    }),
+             [](kv::Form& f) { smallToolbar(static_cast<RegisterWindow&>(f), false); }),
+      agreeing(window<RegisterWindow>("RegisterWindow", [](RegisterWindow& r) { r.mnuFilePost.userClick(); }), "Post "),
   };
 }
 

@@ -1,14 +1,16 @@
-// Every window of the program, opened as the program opens it on the demo ledger, at the size it
-// first opens with, in the real desktop backend offscreen: no heading, label, button, check-box or
-// frame caption is wider than the room its control gives it, no control reaches beyond the window
-// and no window is larger than a 1280 x 1024 screen (WindowFit.h). The windows come from one list,
-// kWindows; a test reads the sources and fails for a window class the list does not name.
+// Every window of the program, opened as the program opens it on the demo ledger (by the route the
+// user takes, where there are several), at the size it first opens with, in the real desktop
+// backend offscreen: no heading, label, button, check-box or frame caption is drawn wider than the
+// room its control gives it, no control reaches beyond the window and no window is larger than a
+// 1280 x 1024 screen (WindowFit.h). Some windows are checked again after the user changed them (the
+// register after a post). The windows come from one list, kWindows; a test reads the sources and
+// fails for a window class the list does not name.
 //
 // The program is started as the host starts it (the file-selection window loads the demo statement
 // and the summary that follows is closed); each case then opens its window from there, checks it
 // once it is the active window, and closes it as a user would (the window's close button). Windows
 // a case passes through on its way are driven by its steps; any other window or message box that
-// shows meanwhile is closed or cancelled. Each window checked is saved as everywindow_<class>.png
+// shows meanwhile is closed or cancelled (a box the case agrees to is answered Yes). Each window checked is saved as everywindow_<class>.png
 // beside the test program. Built into both editions' test programs (qtui and qtui_broker).
 #include <gtest/gtest.h>
 
@@ -40,6 +42,15 @@
 namespace {
 
 using kvtest::qt::WindowCase;
+
+// Closes a message box as a user who agrees: Yes or OK.
+void agree(QMessageBox& box) {
+  for (auto which : {QMessageBox::Yes, QMessageBox::Ok})
+    if (QAbstractButton* b = box.button(which)) {
+      b->click();
+      return;
+    }
+}
 
 // Closes a message box as a user who declines: Cancel, No, Ignore or the only button.
 void decline(QMessageBox& box) {
@@ -105,7 +116,8 @@ class EveryWindow : public testing::Test {
           found.insert(found.end(), cut.begin(), cut.end());
           checked = true;
         }
-        later([box] { decline(*box); });
+        const bool agreed = !c.agreesTo.empty() && box->text().startsWith(QString::fromStdString(c.agreesTo));
+        later([box, agreed] { agreed ? agree(*box) : decline(*box); });
         return;
       }
       // A dialog of the desktop's own (a file or printer dialog) is cancelled.

@@ -139,9 +139,11 @@ void checkCell(Findings& f, const std::string& what, const QTableView& t, int r,
   const QVariant fontRole = i.data(Qt::FontRole);
   const QFont font = fontRole.isValid() ? fontRole.value<QFont>() : view->font();
   const int margin = 2 * (t.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &t) + 1);
-  int width = view->columnWidth(c) - margin;
+  // A grid's lines are drawn inside its cells, at their right and bottom edges.
+  const int line = view->showGrid() ? 1 : 0;
+  int width = view->columnWidth(c) - line - margin;
   if (i.data(Qt::CheckStateRole).isValid()) width -= t.style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, &t) + margin;
-  const int height = view->rowHeight(r);
+  const int height = view->rowHeight(r) - line;
   const bool wrap = height >= 2 * QFontMetrics(font).lineSpacing();
   fitText(f, what + " cell (" + std::to_string(r) + ", " + std::to_string(c) + ")", text, font, QSize(width, height), wrap,
           Qt::AlignLeft | Qt::AlignVCenter);
