@@ -212,7 +212,11 @@ std::vector<WindowCase> all() {
       window<RegisterOptionsWindow>("RegisterOptionsWindow", [](RegisterWindow& r) { r.mnuKVTranOptions.userClick(); }),
       window<AboutWindow>("AboutWindow", [](RegisterWindow& r) { r.mnuHelpAbout.userClick(); }),
       window<ChartWindow>("ChartWindow", [](RegisterWindow& r) { r.mnuToolsCOA.userClick(); }),
-      window<CalendarWindow>("CalendarWindow", [](RegisterWindow& r) { r.mnuCalendar.userClick(); }),
+      alsoChecking(window<CalendarWindow>("CalendarWindow", [](RegisterWindow& r) { r.mnuCalendar.userClick(); }),
+                   [](kv::Form& f) {
+                     return WhatOverlapsInPicture(static_cast<kv::qt::QtBackend&>(kv::backend()),
+                                                  static_cast<CalendarWindow&>(f).Picture2);
+                   }),
       window<FontDialog>("FontDialog", [](RegisterWindow& r) { r.mnuFont.userClick(); }),
       window<FindDialog>("FindDialog", [](RegisterWindow& r) { r.mnuFind.userClick(); }),
       window<ToolbarCustomizationWindow>("ToolbarCustomizationWindow",

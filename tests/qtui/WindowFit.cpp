@@ -20,6 +20,7 @@
 #include <functional>
 
 #include "platform/forms/Form.h"
+#include "platform/forms/PictureBox.h"
 #include "platform/grids/FlexGrid.h"
 #include "qtui/CaptionRoom.h"
 #include "qtui/FormWindow.h"
@@ -298,6 +299,50 @@ std::vector<std::string> WhatIsCutAtTheBottom(kv::qt::QtBackend& ui, const kv::C
   if (const int last = t->rowAt(bottom - 1); last >= 0 && t->rowViewportPosition(last) + t->rowHeight(last) > bottom)
     f.addPlain("grid " + nameOf(grid) + " shows only the upper " + std::to_string(bottom - t->rowViewportPosition(last)) +
                " px of row " + std::to_string(last + 1) + " at its bottom");
+  return f.lines();
+}
+
+std::vector<std::string> WhatOverlapsInPicture(kv::qt::QtBackend& ui, const kv::PictureBox& picture) {
+  Findings f(picture.form().name());
+  QWidget* w = widgetOf(ui, picture);
+  if (!w) {
+    f.addPlain(nameOf(picture) + " is not shown");
+    return f.lines();
+  }
+  struct Drawn {
+    std::string text;
+    QRectF at;
+  };
+  std::vector<Drawn> texts;
+  std::vector<QLineF> uprights;
+  const auto px = [](double twips) { return twips / kv::qt::kTwipsPerPixel; };
+  for (const kv::DrawOp& op : picture.drawing()) {
+    if (op.kind == kv::DrawOp::Kind::Line && op.x1 == op.x2) uprights.emplace_back(px(op.x1), px(op.y1), px(op.x2), px(op.y2));
+    if (op.kind != kv::DrawOp::Kind::Text || op.text.empty()) continue;
+    const QFont font = op.fontName.empty() && op.fontSize <= 0
+                           ? w->font()
+                           : kv::qt::fontFor(op.fontName, op.fontSize, op.bold, op.italic);
+    const QFontMetricsF fm(font);
+    texts.push_back({op.text, QRectF(px(op.x1), px(op.y1), fm.horizontalAdvance(QString::fromStdString(op.text)),
+                                     fm.height())});
+  }
+  // A text drawn again over itself (a day printed again after its cell was filled) is one text.
+  const auto where = [](const Drawn& d) {
+    return "\"" + d.text + "\" at (" + std::to_string(std::lround(d.at.left())) + ", " +
+           std::to_string(std::lround(d.at.top())) + ")";
+  };
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    const QRectF at = texts[i].at.adjusted(0.5, 0.5, -0.5, -0.5);  // a touch at the edge is no overlap
+    for (std::size_t j = i + 1; j < texts.size(); ++j)
+      if (!(texts[j].text == texts[i].text && texts[j].at == texts[i].at) &&
+          at.intersects(texts[j].at.adjusted(0.5, 0.5, -0.5, -0.5)))
+        f.addPlain(nameOf(picture) + " draws " + where(texts[i]) + " over " + where(texts[j]));
+    for (const QLineF& line : uprights)
+      if (line.x1() > at.left() && line.x1() < at.right() && std::min(line.y1(), line.y2()) < at.bottom() &&
+          std::max(line.y1(), line.y2()) > at.top())
+        f.addPlain(nameOf(picture) + " draws " + where(texts[i]) + " across its line at x = " +
+                   std::to_string(std::lround(line.x1())));
+  }
   return f.lines();
 }
 

@@ -12,6 +12,10 @@
 
 class QMessageBox;
 
+namespace kv {
+class PictureBox;
+}
+
 namespace kvtest::qt {
 
 inline constexpr int kScreenWidth = 1280, kScreenHeight = 1024;
@@ -21,6 +25,9 @@ std::vector<std::string> WhatIsCut(kv::qt::QtBackend& ui, const kv::Form& form);
 std::vector<std::string> WhatIsCutInColumn(kv::qt::QtBackend& ui, const kv::Control& grid, int column);
 // A grid that shows its rows whole: none cut at its bottom.
 std::vector<std::string> WhatIsCutAtTheBottom(kv::qt::QtBackend& ui, const kv::Control& grid);
+// The texts drawn on a picture box as the desktop draws them: none overlaps another or crosses one
+// of the box's upright lines (the calendar's headings between its columns).
+std::vector<std::string> WhatOverlapsInPicture(kv::qt::QtBackend& ui, const kv::PictureBox& picture);
 // The same for a message box: its text against the box, the box against the screen.
 std::vector<std::string> WhatIsCut(const QMessageBox& box);
 
