@@ -351,9 +351,11 @@ std::vector<WindowCase> all() {
                                              box.cmdPayBox(PayeeBoxDialog::ListButton).userClick();
                                            })}),
                    [](kv::Form& f) {
+                     auto& ui = static_cast<kv::qt::QtBackend&>(kv::backend());
                      auto& list = static_cast<PayeeListDialog&>(f);
-                     return WhatIsCutInColumn(static_cast<kv::qt::QtBackend&>(kv::backend()), list.flexPayList,
-                                              PayeeListDialog::TypeCol);
+                     std::vector<std::string> cut = WhatIsCutInColumn(ui, list.flexPayList, PayeeListDialog::TypeCol);
+                     for (std::string& line : WhatIsCutAtTheRight(ui, list.flexPayList)) cut.push_back(std::move(line));
+                     return cut;
                    }),
       window<AddressListWindow>("AddressListWindow",
                                 [](RegisterWindow&) {

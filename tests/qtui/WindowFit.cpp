@@ -288,6 +288,27 @@ std::vector<std::string> WhatIsCutInColumn(kv::qt::QtBackend& ui, const kv::Cont
   return f.lines();
 }
 
+std::vector<std::string> WhatIsCutAtTheRight(kv::qt::QtBackend& ui, const kv::Control& grid) {
+  Findings f(grid.form().name());
+  auto* t = qobject_cast<QTableView*>(widgetOf(ui, grid));
+  if (!t) {
+    f.addPlain(nameOf(grid) + " is not shown");
+    return f.lines();
+  }
+  const int right = t->viewport()->width();
+  for (int c = 0; c < t->model()->columnCount(); ++c) {
+    if (t->isColumnHidden(c) || t->columnWidth(c) <= 0) continue;
+    const int left = t->columnViewportPosition(c);
+    if (left + t->columnWidth(c) <= right) continue;
+    const QString heading = t->model()->index(0, c).data().toString();
+    f.addPlain("grid " + nameOf(grid) + " shows " + std::to_string(std::max(0, right - left)) + " px of the " +
+               std::to_string(t->columnWidth(c)) + " of column " + std::to_string(c + 1) + " (\"" +
+               heading.toStdString() + "\") before its right edge");
+    break;
+  }
+  return f.lines();
+}
+
 std::vector<std::string> WhatIsCutAtTheBottom(kv::qt::QtBackend& ui, const kv::Control& grid) {
   Findings f(grid.form().name());
   auto* t = qobject_cast<QTableView*>(widgetOf(ui, grid));

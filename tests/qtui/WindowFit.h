@@ -23,6 +23,8 @@ inline constexpr int kScreenWidth = 1280, kScreenHeight = 1024;
 std::vector<std::string> WhatIsCut(kv::qt::QtBackend& ui, const kv::Form& form);
 // The cells on view of one column of a grid, whose values must show whole (a column of words).
 std::vector<std::string> WhatIsCutInColumn(kv::qt::QtBackend& ui, const kv::Control& grid, int column);
+// A grid whose columns all show whole beside one another: none cut at its right edge.
+std::vector<std::string> WhatIsCutAtTheRight(kv::qt::QtBackend& ui, const kv::Control& grid);
 // A grid that shows its rows whole: none cut at its bottom.
 std::vector<std::string> WhatIsCutAtTheBottom(kv::qt::QtBackend& ui, const kv::Control& grid);
 // The texts drawn on a picture box as the desktop draws them: none overlaps another or crosses one
