@@ -338,8 +338,13 @@ std::vector<WindowCase> all() {
                                            [](RegisterWindow&) { maintainFirstPayee(3, "Periodic Transactions"); },
                                            {payeeBoxTakes(), periodicButton(PeriodicTransactionsWindow::AutoEntriesButton)}),
                    [](kv::Form& f) {
-                     return WhatIsCutAtTheBottom(static_cast<kv::qt::QtBackend&>(kv::backend()),
-                                                 static_cast<AutoEntryWindow&>(f).grdAutoEntry);
+                     auto& ui = static_cast<kv::qt::QtBackend&>(kv::backend());
+                     auto& w = static_cast<AutoEntryWindow&>(f);
+                     std::vector<std::string> cut = WhatIsCutAtTheBottom(ui, w.grdAutoEntry);
+                     // The window's design keeps 120 twips and one row free above its buttons.
+                     for (std::string& line : WhatIsLeftEmptyBelow(ui, w.grdAutoEntry, w.fraCmd, 1, 120))
+                       cut.push_back(std::move(line));
+                     return cut;
                    }),
       window<AddressWindow>("AddressWindow", [](RegisterWindow&) { maintainFirstPayee(3, "Periodic Transactions"); },
                             {payeeBoxTakes(), periodicButton(PeriodicTransactionsWindow::AddressButton)}),

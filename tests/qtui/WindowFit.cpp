@@ -309,6 +309,25 @@ std::vector<std::string> WhatIsCutAtTheRight(kv::qt::QtBackend& ui, const kv::Co
   return f.lines();
 }
 
+std::vector<std::string> WhatIsLeftEmptyBelow(kv::qt::QtBackend& ui, const kv::Control& grid, const kv::Control& below,
+                                              int spareRows, int gapTwips) {
+  Findings f(grid.form().name());
+  auto* t = qobject_cast<QTableView*>(widgetOf(ui, grid));
+  QWidget* under = widgetOf(ui, below);
+  if (!t || !under || t->model()->rowCount() < 2) {
+    f.addPlain(nameOf(grid) + " or " + nameOf(below) + " is not shown");
+    return f.lines();
+  }
+  const int bottom = t->mapTo(t->window(), QPoint(0, t->height())).y();
+  const int top = under->mapTo(under->window(), QPoint(0, 0)).y();
+  const int row = t->rowHeight(t->model()->rowCount() - 1);
+  const int empty = top - bottom - kv::qt::toPixels(gapTwips);
+  if (row > 0 && empty >= (spareRows + 1) * row)
+    f.addPlain("grid " + nameOf(grid) + " leaves " + std::to_string(top - bottom) + " px empty above " + nameOf(below) +
+               ", room for " + std::to_string(empty / row) + " more rows of " + std::to_string(row) + " px");
+  return f.lines();
+}
+
 std::vector<std::string> WhatIsCutAtTheBottom(kv::qt::QtBackend& ui, const kv::Control& grid) {
   Findings f(grid.form().name());
   auto* t = qobject_cast<QTableView*>(widgetOf(ui, grid));

@@ -25,6 +25,10 @@ std::vector<std::string> WhatIsCut(kv::qt::QtBackend& ui, const kv::Form& form);
 std::vector<std::string> WhatIsCutInColumn(kv::qt::QtBackend& ui, const kv::Control& grid, int column);
 // A grid whose columns all show whole beside one another: none cut at its right edge.
 std::vector<std::string> WhatIsCutAtTheRight(kv::qt::QtBackend& ui, const kv::Control& grid);
+// A grid that takes the rows that fit above the control below it: the empty band between them is
+// narrower than `spareRows` more rows and a gap of `gapTwips`.
+std::vector<std::string> WhatIsLeftEmptyBelow(kv::qt::QtBackend& ui, const kv::Control& grid, const kv::Control& below,
+                                              int spareRows, int gapTwips);
 // A grid that shows its rows whole: none cut at its bottom.
 std::vector<std::string> WhatIsCutAtTheBottom(kv::qt::QtBackend& ui, const kv::Control& grid);
 // The texts drawn on a picture box as the desktop draws them: none overlaps another or crosses one
