@@ -251,6 +251,20 @@ class TextBoxView final : public WidgetView {
     });
   }
 
+  // A box holding only blanks (the windows write an empty date as nine of them) is drawn empty:
+  // its selection shows no block, and the caret stands at its start.
+  bool onlyBlanks() const {
+    const std::string& t = c_.Text();
+    return line_ && !t.empty() && t.find_first_not_of(' ') == std::string::npos;
+  }
+  void adjustPalette(QPalette& palette) const override {
+    if (!onlyBlanks()) return;
+    for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+      palette.setColor(group, QPalette::Highlight, palette.color(group, QPalette::Base));
+      palette.setColor(group, QPalette::HighlightedText, palette.color(group, QPalette::Text));
+    }
+  }
+
   void syncContent() override {
     if (line_) {
       QString t = qs(c_.Text());
@@ -265,7 +279,8 @@ class TextBoxView final : public WidgetView {
       bool same = line_->hasSelectedText() ? (line_->selectionStart() == start && line_->selectedText().size() == length)
                                            : (length == 0 && line_->cursorPosition() == start);
       if (!same) {
-        if (length > 0) line_->setSelection(start, length);
+        if (length > 0 && onlyBlanks()) line_->setSelection(start + length, -length);
+        else if (length > 0) line_->setSelection(start, length);
         else line_->setCursorPosition(start);
       }
     } else {

@@ -1,6 +1,7 @@
 #include "qtui/WindowFit.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCheckBox>
 #include <QFontMetricsF>
 #include <QGroupBox>
@@ -206,6 +207,24 @@ void checkControl(Findings& f, const kv::Control& c, QWidget* w, const QWidget* 
           break;
         }
       }
+  } else if (auto* edit = qobject_cast<QLineEdit*>(w)) {
+    // A box holding only blanks (an empty date) shows as empty: not as a block of selected blanks
+    // in the desktop's selection colour.
+    if (!edit->text().isEmpty() && edit->text().trimmed().isEmpty() && edit->hasSelectedText()) {
+      const QImage drawn = edit->grab().toImage();
+      const QRect inside = edit->rect().adjusted(3, 3, -3, -3);
+      int block = 0;
+      for (int y = inside.top(); y <= inside.bottom(); ++y)
+        for (int x = inside.left(); x <= inside.right(); ++x)
+          for (auto group : {QPalette::Active, QPalette::Inactive})
+            if (drawn.pixelColor(x, y) == QApplication::palette().color(group, QPalette::Highlight)) {
+              ++block;
+              break;
+            }
+      if (block > 20)
+        f.addPlain("text box " + name + " shows its " + std::to_string(edit->text().size()) +
+                   " blanks as a selected block of " + std::to_string(block) + " px");
+    }
   } else if (auto* tree = qobject_cast<QTreeWidget*>(w)) {
     checkHeader(f, "list " + name, *tree->header(), allSections(*tree->header()));
   } else if (auto* table = qobject_cast<QTableView*>(w)) {
