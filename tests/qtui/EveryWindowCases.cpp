@@ -350,6 +350,21 @@ std::vector<WindowCase> all() {
                             {payeeBoxTakes(), periodicButton(PeriodicTransactionsWindow::AddressButton)}),
       window<PayeeNameWindow>("PayeeNameWindow", [](RegisterWindow&) { maintainFirstPayee(3, "Periodic Transactions"); },
                               {payeeBoxTakes(), periodicButton(PeriodicTransactionsWindow::ChangeNameButton)}),
+      // The question before a payee is renamed, from the change-name window's OK.
+      alsoChecking(window<ThreeButtonQuestionWindow>(
+                       "ThreeButtonQuestionWindow", [](RegisterWindow&) { maintainFirstPayee(3, "Periodic Transactions"); },
+                       {payeeBoxTakes(), periodicButton(PeriodicTransactionsWindow::ChangeNameButton),
+                        through<PayeeNameWindow>([](PayeeNameWindow& w) {
+                          w.txtPayName.Text = "Acme Corporation of the Americas";
+                          w.cmdChgPayName(PayeeNameWindow::OkButton).userClick();
+                        })}),
+                   [](kv::Form& f) {
+                     auto& ui = static_cast<kv::qt::QtBackend&>(kv::backend());
+                     std::vector<std::string> cut = WhatIsNotOverItsOpener(ui, f);
+                     for (std::string& line : WhatStandsRagged(ui, static_cast<ThreeButtonQuestionWindow&>(f).lblAlertB3))
+                       cut.push_back(std::move(line));
+                     return cut;
+                   }),
       alsoChecking(window<PayeeListDialog>("PayeeListDialog",
                                            [](RegisterWindow&) { maintainFirstPayee(3, "Periodic Transactions"); },
                                            {through<PayeeBoxDialog>([](PayeeBoxDialog& box) {

@@ -15,10 +15,13 @@
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QTableView>
+#include <QTextLayout>
 #include <QTreeWidget>
+#include <QWindow>
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <set>
 
 #include "platform/forms/Form.h"
 #include "platform/forms/PictureBox.h"
@@ -402,6 +405,62 @@ std::vector<std::string> WhatOverlapsInPicture(kv::qt::QtBackend& ui, const kv::
         f.addPlain(nameOf(picture) + " draws " + where(texts[i]) + " across its line at x = " +
                    std::to_string(std::lround(line.x1())));
   }
+  return f.lines();
+}
+
+std::vector<std::string> WhatIsNotOverItsOpener(kv::qt::QtBackend& ui, const kv::Form& form) {
+  Findings f(form.name());
+  kv::qt::FormWindow* window = ui.windowOf(form);
+  const QWindow* opener = window && window->windowHandle() ? window->windowHandle()->transientParent() : nullptr;
+  if (!opener) {
+    f.addPlain("has no window it was opened over");
+    return f.lines();
+  }
+  const QRect at = window->frameGeometry(), over = opener->frameGeometry();
+  if (!over.contains(at.center()))
+    f.addPlain("opens at (" + std::to_string(at.left()) + ", " + std::to_string(at.top()) + "), " +
+               std::to_string(at.width()) + " x " + std::to_string(at.height()) + ", not over " +
+               opener->title().toStdString() + " at (" + std::to_string(over.left()) + ", " +
+               std::to_string(over.top()) + "), " + std::to_string(over.width()) + " x " +
+               std::to_string(over.height()));
+  return f.lines();
+}
+
+std::vector<std::string> WhatStandsRagged(kv::qt::QtBackend& ui, const kv::Control& label) {
+  Findings f(label.form().name());
+  auto* l = qobject_cast<QLabel*>(widgetOf(ui, label));
+  if (!l) {
+    f.addPlain(nameOf(label) + " is not shown");
+    return f.lines();
+  }
+  const QString text = l->text();
+  const QStringList given = text.split('\n');
+  // The lines as the label lays them out in its width and alignment.
+  QTextLayout layout(text, l->font());
+  QTextOption option(QStyle::visualAlignment(l->layoutDirection(), l->alignment()) & Qt::AlignHorizontal_Mask);
+  option.setWrapMode(l->wordWrap() ? QTextOption::WordWrap : QTextOption::ManualWrap);
+  layout.setTextOption(option);
+  layout.beginLayout();
+  std::vector<QTextLine> lines;
+  for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+    line.setLineWidth(l->contentsRect().width());
+    lines.push_back(line);
+  }
+  layout.endLayout();
+  if (lines.size() > static_cast<std::size_t>(given.size())) {
+    f.addPlain("label " + nameOf(label) + " wraps its " + std::to_string(given.size()) + " lines into " +
+               std::to_string(lines.size()));
+    return f.lines();
+  }
+  std::set<long> starts;
+  for (const QTextLine& line : lines) {
+    const QString shown = text.mid(line.textStart(), line.textLength()).trimmed();
+    if (shown.isEmpty() || text.at(line.textStart()).isSpace()) continue;
+    starts.insert(std::lround(line.naturalTextRect().left()));
+  }
+  if (starts.size() > 1)
+    f.addPlain("label " + nameOf(label) + " starts its lines at " + std::to_string(starts.size()) +
+               " different places");
   return f.lines();
 }
 

@@ -34,6 +34,12 @@ std::vector<std::string> WhatIsCutAtTheBottom(kv::qt::QtBackend& ui, const kv::C
 // The texts drawn on a picture box as the desktop draws them: none overlaps another or crosses one
 // of the box's upright lines (the calendar's headings between its columns).
 std::vector<std::string> WhatOverlapsInPicture(kv::qt::QtBackend& ui, const kv::PictureBox& picture);
+// A window opened over another one (a question over the window that asks it) lies over it: its
+// middle inside the other window.
+std::vector<std::string> WhatIsNotOverItsOpener(kv::qt::QtBackend& ui, const kv::Form& form);
+// A label whose text is lines of their own (a question naming what it asks about, indented under
+// its heading) shows them as given: none wraps, and those that are not indented start at one place.
+std::vector<std::string> WhatStandsRagged(kv::qt::QtBackend& ui, const kv::Control& label);
 // The same for a message box: its text against the box, the box against the screen.
 std::vector<std::string> WhatIsCut(const QMessageBox& box);
 
