@@ -29,6 +29,7 @@
 
 #include "base/Edition.h"
 #include "platform/forms/Backend.h"
+#include "platform/forms/Controls.h"
 #include "platform/forms/Form.h"
 #include "program/RegisterWindow.h"
 #include "qtui/EveryWindowCases.h"
@@ -81,9 +82,48 @@ class EveryWindow : public testing::Test {
                                    bank ? "korvane" : "galdrin");
   }
 
-  // Opens the case's window, checks it once shown, closes it; what it found cut. The watch never
-  // waits itself: what it sets off (a step, a close that asks a question) runs from the event loop.
-  std::vector<std::string> run(const WindowCase& c, RegisterWindow& reg) {
+  using Inspection = std::function<std::vector<std::string>(const WindowCase&, kv::Form&)>;
+
+  // What the fit test finds in a window: its texts cut, and what else its case checks.
+  std::vector<std::string> whatIsCut(const WindowCase& c, kv::Form& f) {
+    std::vector<std::string> found = kvtest::qt::WhatIsCut(ui, f);
+    if (c.alsoCheck)
+      for (std::string& line : c.alsoCheck(f)) found.push_back(std::move(line));
+    kvtest::qt::saveShot(ui, f, ("everywindow_" + c.type + ".png").c_str());
+    return found;
+  }
+
+  // Each button that turns bold under the mouse (it has a MouseMove handler), enabled and on view,
+  // with the mouse moved over it as the desktop delivers a move: it is bold, and drawn bold.
+  std::vector<std::string> whatStaysPlainUnderTheMouse(const WindowCase&, kv::Form& f) {
+    std::vector<std::string> found;
+    for (kv::Control* c : f.controls()) {
+      auto* b = dynamic_cast<kv::CommandButton*>(c);
+      if (!b || !b->MouseMove) continue;
+      QWidget* w = kvtest::qt::widgetOf(ui, *b);
+      if (!w || !w->isVisible() || !w->isEnabled()) continue;
+      kvtest::qt::moveMouse(w);
+      if (!b->FontBold() || !w->font().bold())
+        found.push_back(f.name() + ": button " + b->name() + (b->index() >= 0 ? "(" + std::to_string(b->index()) + ")" : "") +
+                        " \"" + b->Caption() + "\" stays plain under the mouse");
+    }
+    return found;
+  }
+
+  // Every window of the list in this edition, each inspected so; what they found, a line each.
+  std::string inspectEveryWindow(const Inspection& inspect) {
+    RegisterWindow& reg = start();
+    std::string found;
+    for (const WindowCase& c : kvtest::qt::kWindows())
+      if (c.inEdition() && !c.isBox)
+        for (const std::string& line : run(c, reg, inspect)) found += line + "\n";
+    return found;
+  }
+
+  // Opens the case's window, inspects it once shown, closes it; what the inspection found. The
+  // watch never waits itself: what it sets off (a step, a close that asks a question) runs from
+  // the event loop.
+  std::vector<std::string> run(const WindowCase& c, RegisterWindow& reg, const Inspection& inspect) {
     std::vector<std::string> found;
     bool checked = false, acting = false;
     std::set<const kv::Form*> stepped;
@@ -98,12 +138,8 @@ class EveryWindow : public testing::Test {
     const auto check = [&](kv::Form& f) {
       QApplication::setActiveWindow(ui.windowOf(f));
       kvtest::qt::settle();
-      const std::vector<std::string> cut = kvtest::qt::WhatIsCut(ui, f);
-      found.insert(found.end(), cut.begin(), cut.end());
-      if (c.alsoCheck)
-        for (std::string& line : c.alsoCheck(f)) found.push_back(std::move(line));
+      for (std::string& line : inspect(c, f)) found.push_back(std::move(line));
       checked = true;
-      kvtest::qt::saveShot(ui, f, ("everywindow_" + c.type + ".png").c_str());
     };
     QTimer watch;
     watch.setInterval(5);
@@ -171,11 +207,18 @@ TEST_F(EveryWindow, ShowsEveryTextWholeAndFitsTheScreen) {
   std::vector<std::string> cut;
   for (const WindowCase& c : kvtest::qt::kWindows()) {
     if (!c.inEdition()) continue;
-    for (std::string& line : run(c, reg)) cut.push_back(std::move(line));
+    for (std::string& line : run(c, reg, [this](const WindowCase& c, kv::Form& f) { return whatIsCut(c, f); }))
+      cut.push_back(std::move(line));
   }
   std::string all;
   for (const std::string& line : cut) all += line + "\n";
   EXPECT_TRUE(cut.empty()) << cut.size() << " found:\n" << all;
+}
+
+// In every window whose buttons turn bold under the mouse, each does so with real mouse moves.
+TEST_F(EveryWindow, AButtonUnderTheMouseTurnsBold) {
+  EXPECT_EQ(inspectEveryWindow([this](const WindowCase& c, kv::Form& f) { return whatStaysPlainUnderTheMouse(c, f); }),
+            "");
 }
 
 // Every window class of the program is on the list: a new window joins the check by one line.

@@ -12,6 +12,7 @@
 #include <QTimer>
 #include <memory>
 #include <QWidget>
+#include <QWindow>
 #include <cstdio>
 #include <set>
 
@@ -123,6 +124,16 @@ void click(QWidget* w, QPoint at) {
   QCoreApplication::sendEvent(w, &press);
   QMouseEvent release(QEvent::MouseButtonRelease, local, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
   QCoreApplication::sendEvent(w, &release);
+}
+
+void moveMouse(QWidget* w, QPoint at) {
+  if (at == QPoint(-1, -1)) at = w->rect().center();
+  QWidget* top = w->window();
+  QWindow* handle = top->windowHandle();
+  if (!handle) return;
+  const QPointF inWindow(w->mapTo(top, at)), global(w->mapToGlobal(at));
+  QMouseEvent move(QEvent::MouseMove, inWindow, inWindow, global, Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(handle, &move);
 }
 
 QTableView* viewShowing(QTableView* table, const QModelIndex& index) {

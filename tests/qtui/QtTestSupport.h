@@ -57,6 +57,10 @@ void pressKey(QWidget* w, int key, Qt::KeyboardModifiers mods = Qt::NoModifier, 
 void typeInto(QWidget* w, const std::string& text);
 // A left click at the widget's centre (or at the point given).
 void click(QWidget* w, QPoint at = {-1, -1});
+// Moves the mouse, no button held, to a point of the widget (its centre unless given) as the desktop
+// reports a move: to the widget's window, which finds the widget under the point and delivers the
+// move there (and to its parents when it does not take it).
+void moveMouse(QWidget* w, QPoint at = {-1, -1});
 // The view that draws a cell of a grid's table: the table, or the frozen view over its margin that
 // shows a fixed row or column.
 QTableView* viewShowing(QTableView* table, const QModelIndex& index);
