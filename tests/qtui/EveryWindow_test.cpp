@@ -16,12 +16,14 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QLabel>
 #include <QDir>
 #include <QFile>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTimer>
+#include <algorithm>
 #include <functional>
 #include <set>
 #include <string>
@@ -36,6 +38,7 @@
 #include "qtui/FormWindow.h"
 #include "qtui/QtBackend.h"
 #include "qtui/QtTestSupport.h"
+#include "qtui/WidgetView.h"
 #include "qtui/WindowFit.h"
 #include "support/TempFolder.h"
 #include "support/TestLedger.h"
@@ -106,6 +109,106 @@ class EveryWindow : public testing::Test {
       if (!b->FontBold() || !w->font().bold())
         found.push_back(f.name() + ": button " + b->name() + (b->index() >= 0 ? "(" + std::to_string(b->index()) + ")" : "") +
                         " \"" + b->Caption() + "\" stays plain under the mouse");
+    }
+    return found;
+  }
+
+  // The control a label names as the window shows it: the nearest one that takes the focus to its
+  // right on its line, or below it under its text.
+  kv::Control* controlBeside(kv::Form& f, QWidget* label) {
+    QWidget* client = ui.windowOf(f)->clientArea();
+    const auto placeOf = [&](QWidget* w) { return QRect(w->mapTo(client, QPoint(0, 0)), w->size()); };
+    const QRect at = placeOf(label);
+    kv::Control* nearest = nullptr;
+    int distance = 1 << 20;
+    for (kv::Control* other : f.controls()) {
+      QWidget* w = kvtest::qt::widgetOf(ui, *other);
+      if (!other->canTakeFocus() || !other->isEnabledInChain() || !w || !w->isVisible()) continue;
+      const QRect r = placeOf(w);
+      const bool beside = r.left() >= at.center().x() && r.top() < at.bottom() && r.bottom() > at.top();
+      const bool below = r.top() >= at.center().y() && r.left() < at.right() && r.right() > at.left();
+      const int d = beside ? r.left() - at.right() : below ? r.top() - at.bottom() : 1 << 20;
+      if (d < distance) {
+        distance = d;
+        nearest = other;
+      }
+    }
+    return nearest;
+  }
+
+  // Each label on view whose caption has an access key, the key pressed with Alt while another
+  // control has the focus (again while the key is another control's too, as the desktop goes
+  // round them): the focus reaches the label's control, the one that shows the label bold as its
+  // own, or for a label none shows so, the control the label stands before.
+  std::vector<std::string> whatAccessKeyMissesItsControl(const WindowCase&, kv::Form& f) {
+    std::vector<std::string> found;
+    const auto nameOf = [](const kv::Control* c) {
+      if (!c) return std::string("nothing");
+      return c->index() >= 0 ? c->name() + "(" + std::to_string(c->index()) + ")" : c->name();
+    };
+    for (kv::Control* c : f.controls()) {
+      auto* label = dynamic_cast<kv::Label*>(c);
+      if (!label || !label->isShown() || !label->isEnabledInChain()) continue;
+      const std::string caption = label->Caption();
+      const std::size_t key = caption.find('&');
+      if (key == std::string::npos || key + 1 >= caption.size() || caption[key + 1] == '&') continue;
+      auto* shown = qobject_cast<QLabel*>(kvtest::qt::widgetOf(ui, *label));
+      if (!shown) continue;
+      const std::string what = f.name() + ": label " + nameOf(label) + " \"" + caption + "\"";
+      if (!shown->buddy()) {
+        found.push_back(what + " moves the focus nowhere");
+        continue;
+      }
+      kv::Control* beside = controlBeside(f, shown);
+      const auto reachedItsControl = [&](kv::Control* reached) {
+        return reached && (label->FontBold() || reached == beside);
+      };
+      for (kv::Control* other : f.tabOrder())
+        if (other != beside) {
+          other->SetFocus();
+          break;
+        }
+      kvtest::qt::settle();
+      const QChar letter = QString::fromStdString(caption.substr(key + 1)).at(0).toUpper();
+      kv::Control* reached = nullptr;
+      for (int press = 0; press < 3 && !reachedItsControl(reached); ++press) {
+        kvtest::qt::pressShortcut(QApplication::focusWidget(), static_cast<Qt::Key>(letter.unicode()), Qt::AltModifier);
+        kvtest::qt::settle();
+        kv::qt::WidgetView* view = QApplication::focusWidget() ? kv::qt::viewOf(QApplication::focusWidget()) : nullptr;
+        reached = view ? &view->control() : nullptr;
+      }
+      if (!reachedItsControl(reached))
+        found.push_back(what + " moves the focus to " + nameOf(reached) + ", not to " + nameOf(beside));
+    }
+    // A frame's access key moves the focus into the frame.
+    for (kv::Control* c : f.controls()) {
+      auto* frame = dynamic_cast<kv::Frame*>(c);
+      if (!frame || !frame->isShown() || !frame->isEnabledInChain() || frame->BorderStyle() == 0) continue;
+      const std::string caption = frame->Caption();
+      const std::size_t key = caption.find('&');
+      if (key == std::string::npos || key + 1 >= caption.size() || caption[key + 1] == '&') continue;
+      const auto inside = [&](const kv::Control* reached) {
+        for (const kv::Control* in = reached; in; in = in->Container())
+          if (in == frame) return true;
+        return false;
+      };
+      for (kv::Control* other : f.tabOrder())
+        if (!inside(other)) {
+          other->SetFocus();
+          break;
+        }
+      kvtest::qt::settle();
+      const QChar letter = QString::fromStdString(caption.substr(key + 1)).at(0).toUpper();
+      kv::Control* reached = nullptr;
+      for (int press = 0; press < 3 && !inside(reached); ++press) {
+        kvtest::qt::pressShortcut(QApplication::focusWidget(), static_cast<Qt::Key>(letter.unicode()), Qt::AltModifier);
+        kvtest::qt::settle();
+        kv::qt::WidgetView* view = QApplication::focusWidget() ? kv::qt::viewOf(QApplication::focusWidget()) : nullptr;
+        reached = view ? &view->control() : nullptr;
+      }
+      if (!inside(reached))
+        found.push_back(f.name() + ": frame " + nameOf(frame) + " \"" + caption + "\" moves the focus to " +
+                        nameOf(reached) + ", not into the frame");
     }
     return found;
   }
@@ -213,6 +316,12 @@ TEST_F(EveryWindow, ShowsEveryTextWholeAndFitsTheScreen) {
   std::string all;
   for (const std::string& line : cut) all += line + "\n";
   EXPECT_TRUE(cut.empty()) << cut.size() << " found:\n" << all;
+}
+
+// In every window, each label's access key reaches the control that follows the label.
+TEST_F(EveryWindow, ALabelsAccessKeyMovesTheFocusToItsControl) {
+  EXPECT_EQ(inspectEveryWindow([this](const WindowCase& c, kv::Form& f) { return whatAccessKeyMissesItsControl(c, f); }),
+            "");
 }
 
 // In every window whose buttons turn bold under the mouse, each does so with real mouse moves.

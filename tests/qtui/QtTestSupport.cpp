@@ -7,6 +7,7 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QTableView>
+#include <QTest>
 #include <QPointer>
 #include <QPushButton>
 #include <QTimer>
@@ -112,6 +113,8 @@ void pressKey(QWidget* w, int key, Qt::KeyboardModifiers mods, const QString& te
   QKeyEvent up(QEvent::KeyRelease, key, mods, t);
   QCoreApplication::sendEvent(w, &up);
 }
+
+void pressShortcut(QWidget* w, Qt::Key key, Qt::KeyboardModifiers mods) { QTest::keyClick(w, key, mods); }
 
 void typeInto(QWidget* w, const std::string& text) {
   for (char c : text) pressKey(w, std::toupper(static_cast<unsigned char>(c)), Qt::NoModifier, QString(QChar(c)));
