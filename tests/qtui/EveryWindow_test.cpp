@@ -136,10 +136,37 @@ class EveryWindow : public testing::Test {
     return nearest;
   }
 
-  // Each label on view whose caption has an access key, the key pressed with Alt while another
-  // control has the focus (again while the key is another control's too, as the desktop goes
-  // round them): the focus reaches the label's control, the one that shows the label bold as its
-  // own, or for a label none shows so, the control the label stands before.
+  // The letter a caption marks as its access key ("&"), upper-cased; 0 when it marks none.
+  static QChar accessKeyOf(const std::string& caption) {
+    const std::size_t key = caption.find('&');
+    if (key == std::string::npos || key + 1 >= caption.size() || caption[key + 1] == '&') return {};
+    return QString::fromStdString(caption.substr(key + 1)).at(0).toUpper();
+  }
+
+  // Alt and the key pressed while the first control in tab order that the key is not meant for
+  // has the focus, again while the key is another control's too (the desktop goes round them),
+  // until the focus is `there`: the control the focus reached.
+  kv::Control* pressAccessKey(kv::Form& f, QChar letter, const std::function<bool(const kv::Control*)>& meantFor,
+                              const std::function<bool(const kv::Control*)>& there) {
+    for (kv::Control* other : f.tabOrder())
+      if (!meantFor(other)) {
+        other->SetFocus();
+        break;
+      }
+    kvtest::qt::settle();
+    kv::Control* reached = nullptr;
+    for (int press = 0; press < 3 && !(reached && there(reached)); ++press) {
+      kvtest::qt::pressShortcut(QApplication::focusWidget(), static_cast<Qt::Key>(letter.unicode()), Qt::AltModifier);
+      kvtest::qt::settle();
+      kv::qt::WidgetView* view = QApplication::focusWidget() ? kv::qt::viewOf(QApplication::focusWidget()) : nullptr;
+      reached = view ? &view->control() : nullptr;
+    }
+    return reached;
+  }
+
+  // Each label on view whose caption has an access key: the focus reaches the label's control,
+  // the one that shows the label bold as its own, or for a label none shows so, the control the
+  // label stands before. Each frame's access key moves the focus into the frame.
   std::vector<std::string> whatAccessKeyMissesItsControl(const WindowCase&, kv::Form& f) {
     std::vector<std::string> found;
     const auto nameOf = [](const kv::Control* c) {
@@ -148,66 +175,35 @@ class EveryWindow : public testing::Test {
     };
     for (kv::Control* c : f.controls()) {
       auto* label = dynamic_cast<kv::Label*>(c);
-      if (!label || !label->isShown() || !label->isEnabledInChain()) continue;
-      const std::string caption = label->Caption();
-      const std::size_t key = caption.find('&');
-      if (key == std::string::npos || key + 1 >= caption.size() || caption[key + 1] == '&') continue;
-      auto* shown = qobject_cast<QLabel*>(kvtest::qt::widgetOf(ui, *label));
-      if (!shown) continue;
-      const std::string what = f.name() + ": label " + nameOf(label) + " \"" + caption + "\"";
+      const QChar letter = label ? accessKeyOf(label->Caption()) : QChar();
+      auto* shown = qobject_cast<QLabel*>(kvtest::qt::widgetOf(ui, *c));
+      if (letter.isNull() || !shown || !label->isShown() || !label->isEnabledInChain()) continue;
+      const std::string what = f.name() + ": label " + nameOf(label) + " \"" + label->Caption() + "\"";
       if (!shown->buddy()) {
         found.push_back(what + " moves the focus nowhere");
         continue;
       }
       kv::Control* beside = controlBeside(f, shown);
-      const auto reachedItsControl = [&](kv::Control* reached) {
-        return reached && (label->FontBold() || reached == beside);
+      const auto meantFor = [&](const kv::Control* at) {
+        return at == beside || kvtest::qt::widgetOf(ui, *at) == shown->buddy();
       };
-      for (kv::Control* other : f.tabOrder())
-        if (other != beside) {
-          other->SetFocus();
-          break;
-        }
-      kvtest::qt::settle();
-      const QChar letter = QString::fromStdString(caption.substr(key + 1)).at(0).toUpper();
-      kv::Control* reached = nullptr;
-      for (int press = 0; press < 3 && !reachedItsControl(reached); ++press) {
-        kvtest::qt::pressShortcut(QApplication::focusWidget(), static_cast<Qt::Key>(letter.unicode()), Qt::AltModifier);
-        kvtest::qt::settle();
-        kv::qt::WidgetView* view = QApplication::focusWidget() ? kv::qt::viewOf(QApplication::focusWidget()) : nullptr;
-        reached = view ? &view->control() : nullptr;
-      }
-      if (!reachedItsControl(reached))
+      kv::Control* reached =
+          pressAccessKey(f, letter, meantFor, [&](const kv::Control* at) { return label->FontBold() || at == beside; });
+      if (!reached || !(label->FontBold() || reached == beside))
         found.push_back(what + " moves the focus to " + nameOf(reached) + ", not to " + nameOf(beside));
     }
-    // A frame's access key moves the focus into the frame.
     for (kv::Control* c : f.controls()) {
       auto* frame = dynamic_cast<kv::Frame*>(c);
-      if (!frame || !frame->isShown() || !frame->isEnabledInChain() || frame->BorderStyle() == 0) continue;
-      const std::string caption = frame->Caption();
-      const std::size_t key = caption.find('&');
-      if (key == std::string::npos || key + 1 >= caption.size() || caption[key + 1] == '&') continue;
-      const auto inside = [&](const kv::Control* reached) {
-        for (const kv::Control* in = reached; in; in = in->Container())
-          if (in == frame) return true;
+      const QChar letter = frame ? accessKeyOf(frame->Caption()) : QChar();
+      if (letter.isNull() || !frame->isShown() || !frame->isEnabledInChain() || frame->BorderStyle() == 0) continue;
+      const auto inside = [&](const kv::Control* at) {
+        for (; at; at = at->Container())
+          if (at == frame) return true;
         return false;
       };
-      for (kv::Control* other : f.tabOrder())
-        if (!inside(other)) {
-          other->SetFocus();
-          break;
-        }
-      kvtest::qt::settle();
-      const QChar letter = QString::fromStdString(caption.substr(key + 1)).at(0).toUpper();
-      kv::Control* reached = nullptr;
-      for (int press = 0; press < 3 && !inside(reached); ++press) {
-        kvtest::qt::pressShortcut(QApplication::focusWidget(), static_cast<Qt::Key>(letter.unicode()), Qt::AltModifier);
-        kvtest::qt::settle();
-        kv::qt::WidgetView* view = QApplication::focusWidget() ? kv::qt::viewOf(QApplication::focusWidget()) : nullptr;
-        reached = view ? &view->control() : nullptr;
-      }
+      kv::Control* reached = pressAccessKey(f, letter, inside, inside);
       if (!inside(reached))
-        found.push_back(f.name() + ": frame " + nameOf(frame) + " \"" + caption + "\" moves the focus to " +
+        found.push_back(f.name() + ": frame " + nameOf(frame) + " \"" + frame->Caption() + "\" moves the focus to " +
                         nameOf(reached) + ", not into the frame");
     }
     return found;
