@@ -66,6 +66,14 @@ std::string nameOf(const kv::Control& c) {
   return c.index() >= 0 ? c.name() + "(" + std::to_string(c.index()) + ")" : c.name();
 }
 
+// The widget that draws a control, as the kind given; null, noted as a finding, when none does.
+template <typename W>
+W* shownAs(Findings& f, kv::qt::QtBackend& ui, const kv::Control& c) {
+  auto* w = qobject_cast<W*>(widgetOf(ui, c));
+  if (!w) f.addPlain(nameOf(c) + " is not shown");
+  return w;
+}
+
 // The size a text takes as the desktop draws it in a box of the given width, to the nearest pixel
 // (a glyph's edge a fraction of a pixel past its room shows no cut): laid out by a painter, with
 // its access key underlined when `mnemonic` (an underlined letter is shaped apart from its
@@ -301,22 +309,16 @@ std::vector<std::string> WhatIsCut(kv::qt::QtBackend& ui, const kv::Form& form) 
 
 std::vector<std::string> WhatIsCutInColumn(kv::qt::QtBackend& ui, const kv::Control& grid, int column) {
   Findings f(grid.form().name());
-  auto* t = qobject_cast<QTableView*>(widgetOf(ui, grid));
-  if (!t) {
-    f.addPlain(nameOf(grid) + " is not shown");
-    return f.lines();
-  }
+  auto* t = shownAs<QTableView>(f, ui, grid);
+  if (!t) return f.lines();
   for (int r : rowsOnView(*t)) checkCell(f, "grid " + nameOf(grid), *t, r, column);
   return f.lines();
 }
 
 std::vector<std::string> WhatIsCutAtTheRight(kv::qt::QtBackend& ui, const kv::Control& grid) {
   Findings f(grid.form().name());
-  auto* t = qobject_cast<QTableView*>(widgetOf(ui, grid));
-  if (!t) {
-    f.addPlain(nameOf(grid) + " is not shown");
-    return f.lines();
-  }
+  auto* t = shownAs<QTableView>(f, ui, grid);
+  if (!t) return f.lines();
   const int right = t->viewport()->width();
   for (int c = 0; c < t->model()->columnCount(); ++c) {
     if (t->isColumnHidden(c) || t->columnWidth(c) <= 0) continue;
@@ -334,12 +336,9 @@ std::vector<std::string> WhatIsCutAtTheRight(kv::qt::QtBackend& ui, const kv::Co
 std::vector<std::string> WhatIsLeftEmptyBelow(kv::qt::QtBackend& ui, const kv::Control& grid, const kv::Control& below,
                                               int spareRows, int gapTwips) {
   Findings f(grid.form().name());
-  auto* t = qobject_cast<QTableView*>(widgetOf(ui, grid));
-  QWidget* under = widgetOf(ui, below);
-  if (!t || !under || t->model()->rowCount() < 2) {
-    f.addPlain(nameOf(grid) + " or " + nameOf(below) + " is not shown");
-    return f.lines();
-  }
+  auto* t = shownAs<QTableView>(f, ui, grid);
+  auto* under = shownAs<QWidget>(f, ui, below);
+  if (!t || !under || t->model()->rowCount() < 2) return f.lines();
   const int bottom = t->mapTo(t->window(), QPoint(0, t->height())).y();
   const int top = under->mapTo(under->window(), QPoint(0, 0)).y();
   const int row = t->rowHeight(t->model()->rowCount() - 1);
@@ -352,11 +351,8 @@ std::vector<std::string> WhatIsLeftEmptyBelow(kv::qt::QtBackend& ui, const kv::C
 
 std::vector<std::string> WhatIsCutAtTheBottom(kv::qt::QtBackend& ui, const kv::Control& grid) {
   Findings f(grid.form().name());
-  auto* t = qobject_cast<QTableView*>(widgetOf(ui, grid));
-  if (!t) {
-    f.addPlain(nameOf(grid) + " is not shown");
-    return f.lines();
-  }
+  auto* t = shownAs<QTableView>(f, ui, grid);
+  if (!t) return f.lines();
   const int bottom = t->viewport()->height();
   if (const int last = t->rowAt(bottom - 1); last >= 0 && t->rowViewportPosition(last) + t->rowHeight(last) > bottom)
     f.addPlain("grid " + nameOf(grid) + " shows only the upper " + std::to_string(bottom - t->rowViewportPosition(last)) +
@@ -366,11 +362,8 @@ std::vector<std::string> WhatIsCutAtTheBottom(kv::qt::QtBackend& ui, const kv::C
 
 std::vector<std::string> WhatOverlapsInPicture(kv::qt::QtBackend& ui, const kv::PictureBox& picture) {
   Findings f(picture.form().name());
-  QWidget* w = widgetOf(ui, picture);
-  if (!w) {
-    f.addPlain(nameOf(picture) + " is not shown");
-    return f.lines();
-  }
+  QWidget* w = shownAs<QWidget>(f, ui, picture);
+  if (!w) return f.lines();
   struct Drawn {
     std::string text;
     QRectF at;
@@ -428,11 +421,8 @@ std::vector<std::string> WhatIsNotOverItsOpener(kv::qt::QtBackend& ui, const kv:
 
 std::vector<std::string> WhatStandsRagged(kv::qt::QtBackend& ui, const kv::Control& label) {
   Findings f(label.form().name());
-  auto* l = qobject_cast<QLabel*>(widgetOf(ui, label));
-  if (!l) {
-    f.addPlain(nameOf(label) + " is not shown");
-    return f.lines();
-  }
+  auto* l = shownAs<QLabel>(f, ui, label);
+  if (!l) return f.lines();
   const QString text = l->text();
   const QStringList given = text.split('\n');
   // The lines as the label lays them out in its width and alignment.
