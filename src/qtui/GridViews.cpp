@@ -303,9 +303,41 @@ class SpreadDelegate final : public CellDelegate {
   mutable QPointer<QWidget> editor_;
 };
 
+// A table that scrolls by whole rows shows its top row whole also at the end of its rows, as the
+// grids do, with the room below the last row left empty: there Qt lines the last row up with the
+// bottom edge instead and shows only part of the top row under the headings.
+class WholeRowsTable : public QTableView {
+ public:
+  using QTableView::QTableView;
+  void doItemsLayout() override {
+    QTableView::doItemsLayout();
+    keepTopRowWhole();
+  }
+
+ protected:
+  void scrollContentsBy(int dx, int dy) override {
+    QTableView::scrollContentsBy(dx, dy);
+    keepTopRowWhole();
+  }
+  void updateGeometries() override {
+    QTableView::updateGeometries();
+    keepTopRowWhole();
+  }
+
+ private:
+  void keepTopRowWhole() {
+    const QScrollBar* bar = verticalScrollBar();
+    if (verticalScrollMode() != ScrollPerItem || bar->maximum() <= 0 || bar->value() != bar->maximum()) return;
+    QHeaderView* rows = verticalHeader();
+    const int was = rows->offset();
+    rows->setOffsetToSectionPosition(bar->value());
+    if (rows->offset() != was) viewport()->update();
+  }
+};
+
 // The table of the spreadsheet grid; tells whether a cell editor is open, and lets the grid
 // decide whether one opens for the user.
-class SpreadTable final : public QTableView {
+class SpreadTable final : public WholeRowsTable {
  public:
   bool editing() const { return state() == EditingState; }
 
@@ -325,13 +357,13 @@ class SpreadTable final : public QTableView {
                         trigger == AllEditTriggers) &&
                        (model()->flags(index) & Qt::ItemIsEditable);
     if (asked && !beginEdit(index, trigger == DoubleClicked)) return false;
-    const bool answer = QTableView::edit(index, trigger, event);
+    const bool answer = WholeRowsTable::edit(index, trigger, event);
     if (asked && !editing() && editNotOpened) editNotOpened();
     return answer;
   }
   void updateGeometries() override {
-    if (aroundGeometries) aroundGeometries([this] { QTableView::updateGeometries(); });
-    else QTableView::updateGeometries();
+    if (aroundGeometries) aroundGeometries([this] { WholeRowsTable::updateGeometries(); });
+    else WholeRowsTable::updateGeometries();
   }
 };
 
@@ -753,7 +785,7 @@ class FlexModel final : public QAbstractTableModel {
 
 // The table of the flexible grid: it keeps room above and left of its cells for the fixed rows and
 // columns, which frozen views draw there.
-class FlexTable final : public QTableView {
+class FlexTable final : public WholeRowsTable {
  public:
   // Called as the table starts to go, before its frozen views (children) are deleted: their
   // viewports' events must no longer reach the table's view.
@@ -777,7 +809,7 @@ class FlexTable final : public QTableView {
   void updateGeometries() override {
     const bool outer = !placing_;
     placing_ = true;
-    QTableView::updateGeometries();
+    WholeRowsTable::updateGeometries();
     setViewportMargins(left_, top_, 0, 0);
     if (!outer) return;
     placing_ = false;
@@ -909,7 +941,7 @@ class FlexView final : public WidgetView {
     // The fixed rows and columns stay in place: three frozen views over the table's margins show
     // them (rows above, columns at the left, their corner) and follow its scrolling.
     for (QTableView*& frozen : {std::ref(top_), std::ref(left_), std::ref(corner_)}) {
-      frozen = new QTableView(table_);
+      frozen = new WholeRowsTable(table_);
       frozen->horizontalHeader()->hide();
       frozen->verticalHeader()->hide();
       frozen->setModel(&model_);
@@ -1037,6 +1069,9 @@ class FlexView final : public WidgetView {
     QStyle* style = table_->style();
     const int margin = 2 * (style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, table_) + 1);
     const int check = style->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, table_) + margin;
+    // A cell's text keeps its margins inside the line drawn at the cell's right edge (the views of
+    // the fixed rows and columns, where the headings are, always draw their lines).
+    const int padding = margin + 1;
     QFont bold = font;
     bold.setBold(true);
     g_.setTextMetrics(
@@ -1046,7 +1081,7 @@ class FlexView final : public WidgetView {
           if (added) at->second = toTwips(textWidth(isBold ? bold : plain, qs(text)));
           return at->second;
         },
-        toTwips(margin), toTwips(check));
+        toTwips(padding), toTwips(check));
   }
 
   bool widthsChanged() const {

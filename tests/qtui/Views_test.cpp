@@ -518,3 +518,32 @@ TEST_F(QtViews, AFramesBorderRunsThroughItsCaption) {
 }
 
 }  // namespace
+
+namespace {
+
+// A box holding only blanks (an empty date) is drawn empty with the caret at its start, yet its
+// blanks stay selected: what is typed replaces them. Once it holds text, its selection shows again.
+TEST_F(QtViews, ABoxOfBlanksShowsEmptyAndTypingReplacesTheBlanks) {
+  QtBackend ui;
+  SampleWindow f;
+  f.Show();
+  settle();
+  auto* txt = widgetOf<QLineEdit>(ui, f.txt);
+  f.txt.Text = "         ";
+  f.txt.SetFocus();
+  f.txt.SelStart(0);
+  f.txt.SelLength(9);
+  settle();
+  EXPECT_EQ(txt->cursorPosition(), 0);
+  EXPECT_EQ(txt->selectedText(), "         ");
+  EXPECT_EQ(txt->palette().color(QPalette::Highlight), txt->palette().color(QPalette::Base));
+  pressKey(txt, Qt::Key_M, Qt::NoModifier, "m");
+  EXPECT_EQ(f.txt.Text(), "M");
+  f.txt.SelStart(0);
+  f.txt.SelLength(1);
+  settle();
+  EXPECT_EQ(txt->selectedText(), "M");
+  EXPECT_NE(txt->palette().color(QPalette::Highlight), txt->palette().color(QPalette::Base));
+}
+
+}  // namespace
