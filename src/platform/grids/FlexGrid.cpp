@@ -113,6 +113,28 @@ bool toInt(const std::string& s, int& v) {
 // A check box sorts as a Boolean value: no box and unchecked are false, checked is true.
 int checkRank(int check) { return check == flex::Checked ? 1 : 0; }
 
+// The generic order: empty cells, then numbers by value, then texts without regard to case; in a
+// date column the dates after all of them, by date. Each cell falls in one class, so the order is
+// total and consistent (numbers compared as numbers and texts as texts, with nothing between the
+// two, make 9 < 10 < "1ta" < 9 a loop, which no sort may be given).
+int genericCompare(const std::string& x, const std::string& y, bool dateColumn) {
+  struct Key {
+    int rank;  // 0 empty, 1 number, 2 text, 3 date
+    double value;
+  };
+  const auto keyOf = [dateColumn](const std::string& t) -> Key {
+    if (t.empty()) return {0, 0};
+    if (dateColumn && IsDate(t)) return {3, CDate(t).serial};
+    if (const auto n = cells::ParseNumber(t)) return {1, *n};
+    return {2, 0};
+  };
+  const Key kx = keyOf(x), ky = keyOf(y);
+  if (kx.rank != ky.rank) return kx.rank < ky.rank ? -1 : 1;
+  if (kx.rank != 2) return kx.value < ky.value ? -1 : (kx.value > ky.value ? 1 : 0);
+  const std::string lx = lower(x), ly = lower(y);
+  return lx < ly ? -1 : (lx > ly ? 1 : 0);
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- Cell(...)
@@ -763,30 +785,9 @@ void FlexGrid::sortRows(int r1, int r2, const std::vector<std::pair<int, int>>& 
           cmp = x < y ? -1 : (x > y ? 1 : 0);
           break;
         case flex::SortGenericAscending:
-        case flex::SortGenericDescending: {
-          if (cols_[c].dataType == flex::DTDate) {
-            // Dates by date; a text that is no date (an empty cell) before them.
-            auto date = [](const std::string& t) -> std::optional<double> {
-              if (t.empty() || !IsDate(t)) return std::nullopt;
-              return CDate(t).serial;
-            };
-            auto dx = date(x), dy = date(y);
-            if (dx && dy) {
-              cmp = *dx < *dy ? -1 : (*dx > *dy ? 1 : 0);
-              break;
-            }
-            if (dx || dy) {
-              cmp = dx ? 1 : -1;
-              break;
-            }
-          }
-          auto nx = cells::ParseNumber(x), ny = cells::ParseNumber(y);
-          if (nx && ny) {
-            cmp = *nx < *ny ? -1 : (*nx > *ny ? 1 : 0);
-            break;
-          }
-          [[fallthrough]];
-        }
+        case flex::SortGenericDescending:
+          cmp = genericCompare(x, y, cols_[c].dataType == flex::DTDate);
+          break;
         default: {
           std::string lx = lower(x), ly = lower(y);
           cmp = lx < ly ? -1 : (lx > ly ? 1 : 0);

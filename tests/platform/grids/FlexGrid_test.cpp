@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <sys/stat.h>
 
@@ -261,6 +262,32 @@ TEST_F(FlexFixture, TheGenericSortOrdersADateColumnByDate) {
   std::vector<std::string> got;
   for (int r = 1; r < flex.Rows(); ++r) got.push_back(flex.TextMatrix(r, 0));
   EXPECT_EQ(got, (std::vector<std::string>{"", "1/15/2003", "12/1/2003", "2/1/2004"}));
+}
+
+// Empty cells, then numbers by value, then texts: one order whatever order the rows came in,
+// and descending is its reverse.
+TEST_F(FlexFixture, TheGenericSortIsOneOrderOnAMixedColumn) {
+  const std::vector<std::string> sorted = {"", "-3", "2", "9", "10", "1,000", "1ta", "a10", "B", "c"};
+  auto sortFrom = [&](std::vector<std::string> given, int order) {
+    flex.Cols = 1;
+    flex.FixedCols = 0;
+    flex.Rows = 1;
+    for (const std::string& text : given) flex.AddItem(text);
+    flex.Col = 0;
+    flex.ColSel = 0;
+    flex.Sort = order;
+    std::vector<std::string> got;
+    for (int r = 1; r < flex.Rows(); ++r) got.push_back(flex.TextMatrix(r, 0));
+    return got;
+  };
+  EXPECT_EQ(sortFrom({"10", "9", "1ta"}, flex::SortGenericAscending), (std::vector<std::string>{"9", "10", "1ta"}));
+  std::vector<std::string> given = {"1ta", "10", "c", "9", "", "B", "1,000", "a10", "-3", "2"};
+  for (std::size_t turn = 0; turn < given.size(); ++turn) {
+    std::rotate(given.begin(), given.begin() + 1, given.end());
+    EXPECT_EQ(sortFrom(given, flex::SortGenericAscending), sorted) << "turn " << turn;
+    EXPECT_EQ(sortFrom(given, flex::SortGenericDescending), std::vector<std::string>(sorted.rbegin(), sorted.rend()))
+        << "turn " << turn;
+  }
 }
 
 TEST_F(FlexFixture, SavesAndLoadsItsOwnFormat) {
