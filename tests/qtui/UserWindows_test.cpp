@@ -20,6 +20,7 @@
 #include "qtui/QtBackend.h"
 #include "qtui/QtTestSupport.h"
 #include "qtui/WidgetView.h"
+#include "qtui/WindowFit.h"
 #include "support/TempFolder.h"
 #include "support/UserProfiles.h"
 #include "users/AdminLogOnDialog.h"
@@ -213,6 +214,76 @@ TEST_F(QtUserWindows, AllUsersTickTheDisabledBoxesAndTheListSortsByThem) {
   ASSERT_TRUE(UserProfiles::LoadUserProfiles());
   EXPECT_EQ(UserProfiles::UserDisabledAtColumn(8), kv::flex::Checked);
   EXPECT_EQ(UserProfiles::UserDisabledAtColumn(13), kv::flex::Unchecked);
+}
+
+// Copy Permissions from another user, then OK: the Edit User window opened again shows its
+// headings whole, "View" included.
+TEST_F(QtUserWindows, AfterCopyingPermissionsTheHeadingsShowWhole) {
+  kvtest::MakeUserProfiles({{.name = "CLERK", .password = "clerk pw", .cleared = {{809, kvtest::RightView}}},
+                            {.name = "OWNER", .password = "owner pw", .cleared = {}}});
+  UserProfiles::reset();
+  std::vector<std::string> cutFirst, cutAgain;
+  int copied = 0;
+  whenShown([&](kv::Form& f) {
+    auto& m = static_cast<ManageUsersWindow&>(f);
+    m.flexManageUser.Row = 2;
+    whenShown([&](kv::Form& e) {
+      auto& w = static_cast<EditUserWindow&>(e);
+      kvtest::qt::settle();
+      cutFirst = kvtest::qt::WhatIsCut(ui, w);
+      whenShown([&](kv::Form& c) {
+        auto& d = static_cast<CopyPermissionsDialog&>(c);
+        d.flexCopyPermissions.Row = 3;
+        ++copied;
+        click(widgetOf(d.cmdCopyPermissions(1)));
+      });
+      click(widgetOf(w.cmdEditUser(1)));
+      click(widgetOf(w.cmdEditUser(3)));
+    });
+    click(widgetOf(m.cmdManageUser(2)));
+    // A new user made with the rights of another.
+    whenShown([&](kv::Form& e) {
+      auto& w = static_cast<EditUserWindow&>(e);
+      typeInto(widgetOf(w.txtEditUser(1)), "Temp");
+      typeInto(widgetOf(w.txtEditUser(2)), "pw");
+      typeInto(widgetOf(w.txtEditUser(3)), "pw");
+      whenShown([&](kv::Form& c) {
+        auto& d = static_cast<CopyPermissionsDialog&>(c);
+        d.flexCopyPermissions.Row = 2;
+        ++copied;
+        click(widgetOf(d.cmdCopyPermissions(1)));
+      });
+      click(widgetOf(w.cmdEditUser(1)));
+      kvtest::qt::settle();
+      for (const std::string& cut : kvtest::qt::WhatIsCut(ui, w)) cutAgain.push_back("new: " + cut);
+      click(widgetOf(w.cmdEditUser(3)));
+    });
+    click(widgetOf(m.cmdManageUser(1)));
+    m.flexManageUser.Row = 4;
+    whenShown([&](kv::Form& e) {
+      auto& w = static_cast<EditUserWindow&>(e);
+      kvtest::qt::settle();
+      for (const std::string& cut : kvtest::qt::WhatIsCut(ui, w)) cutAgain.push_back("temp: " + cut);
+      shoot(w, "qtui_edituser_temp.png");
+      click(widgetOf(w.cmdEditUser(4)));
+    });
+    click(widgetOf(m.cmdManageUser(2)));
+    m.flexManageUser.Row = 2;
+    whenShown([&](kv::Form& e) {
+      auto& w = static_cast<EditUserWindow&>(e);
+      kvtest::qt::settle();
+      cutAgain = kvtest::qt::WhatIsCut(ui, w);
+      shoot(w, "qtui_edituser_copied.png");
+      click(widgetOf(w.cmdEditUser(4)));
+    });
+    click(widgetOf(m.cmdManageUser(2)));
+    pressKey(widgetOf(m.flexManageUser), Qt::Key_W, Qt::ControlModifier, "\x17");
+  });
+  ManageUsersWindow::instance().Show(kv::vbModal);
+  EXPECT_EQ(copied, 2);
+  EXPECT_EQ(cutFirst, std::vector<std::string>{});
+  EXPECT_EQ(cutAgain, std::vector<std::string>{});
+  EXPECT_FALSE(UserProfiles::PermissionDenied(8, 809)) << "the owner's rights were copied to the clerk";
 }
 
 }  // namespace
