@@ -222,23 +222,42 @@ TEST_F(QtUserWindows, AfterCopyingPermissionsTheHeadingsShowWhole) {
   kvtest::MakeUserProfiles({{.name = "CLERK", .password = "clerk pw", .cleared = {{809, kvtest::RightView}}},
                             {.name = "OWNER", .password = "owner pw", .cleared = {}}});
   UserProfiles::reset();
-  std::vector<std::string> cutFirst, cutAgain;
+  std::vector<std::string> cut;
   int copied = 0;
+  // What the Edit User window shows cut, each finding named by the moment it was found.
+  const auto lookAt = [&](EditUserWindow& w, const std::string& when) {
+    kvtest::qt::settle();
+    for (const std::string& finding : kvtest::qt::WhatIsCut(ui, w)) cut.push_back(when + ": " + finding);
+  };
+  // Copy Permissions from the user of the list row, then OK in Edit User.
+  const auto copyFromAndConfirm = [&](EditUserWindow& w, int listRow) {
+    whenShown([&, listRow](kv::Form& c) {
+      auto& d = static_cast<CopyPermissionsDialog&>(c);
+      d.flexCopyPermissions.Row = listRow;
+      ++copied;
+      click(widgetOf(d.cmdCopyPermissions(1)));
+    });
+    click(widgetOf(w.cmdEditUser(1)));
+    lookAt(w, "copied");
+    click(widgetOf(w.cmdEditUser(3)));
+  };
+  // Edit User opened on the list row again, looked at and cancelled.
+  const auto reopen = [&](ManageUsersWindow& m, int listRow, const std::string& when) {
+    m.flexManageUser.Row = listRow;
+    whenShown([&, when](kv::Form& e) {
+      auto& w = static_cast<EditUserWindow&>(e);
+      lookAt(w, when);
+      click(widgetOf(w.cmdEditUser(4)));
+    });
+    click(widgetOf(m.cmdManageUser(2)));
+  };
   whenShown([&](kv::Form& f) {
     auto& m = static_cast<ManageUsersWindow&>(f);
     m.flexManageUser.Row = 2;
     whenShown([&](kv::Form& e) {
       auto& w = static_cast<EditUserWindow&>(e);
-      kvtest::qt::settle();
-      cutFirst = kvtest::qt::WhatIsCut(ui, w);
-      whenShown([&](kv::Form& c) {
-        auto& d = static_cast<CopyPermissionsDialog&>(c);
-        d.flexCopyPermissions.Row = 3;
-        ++copied;
-        click(widgetOf(d.cmdCopyPermissions(1)));
-      });
-      click(widgetOf(w.cmdEditUser(1)));
-      click(widgetOf(w.cmdEditUser(3)));
+      lookAt(w, "first");
+      copyFromAndConfirm(w, 3);
     });
     click(widgetOf(m.cmdManageUser(2)));
     // A new user made with the rights of another.
@@ -247,42 +266,16 @@ TEST_F(QtUserWindows, AfterCopyingPermissionsTheHeadingsShowWhole) {
       typeInto(widgetOf(w.txtEditUser(1)), "Temp");
       typeInto(widgetOf(w.txtEditUser(2)), "pw");
       typeInto(widgetOf(w.txtEditUser(3)), "pw");
-      whenShown([&](kv::Form& c) {
-        auto& d = static_cast<CopyPermissionsDialog&>(c);
-        d.flexCopyPermissions.Row = 2;
-        ++copied;
-        click(widgetOf(d.cmdCopyPermissions(1)));
-      });
-      click(widgetOf(w.cmdEditUser(1)));
-      kvtest::qt::settle();
-      for (const std::string& cut : kvtest::qt::WhatIsCut(ui, w)) cutAgain.push_back("new: " + cut);
-      click(widgetOf(w.cmdEditUser(3)));
+      copyFromAndConfirm(w, 2);
     });
     click(widgetOf(m.cmdManageUser(1)));
-    m.flexManageUser.Row = 4;
-    whenShown([&](kv::Form& e) {
-      auto& w = static_cast<EditUserWindow&>(e);
-      kvtest::qt::settle();
-      for (const std::string& cut : kvtest::qt::WhatIsCut(ui, w)) cutAgain.push_back("temp: " + cut);
-      shoot(w, "qtui_edituser_temp.png");
-      click(widgetOf(w.cmdEditUser(4)));
-    });
-    click(widgetOf(m.cmdManageUser(2)));
-    m.flexManageUser.Row = 2;
-    whenShown([&](kv::Form& e) {
-      auto& w = static_cast<EditUserWindow&>(e);
-      kvtest::qt::settle();
-      cutAgain = kvtest::qt::WhatIsCut(ui, w);
-      shoot(w, "qtui_edituser_copied.png");
-      click(widgetOf(w.cmdEditUser(4)));
-    });
-    click(widgetOf(m.cmdManageUser(2)));
+    reopen(m, 4, "the new user again");
+    reopen(m, 2, "the clerk again");
     pressKey(widgetOf(m.flexManageUser), Qt::Key_W, Qt::ControlModifier, "\x17");
   });
   ManageUsersWindow::instance().Show(kv::vbModal);
   EXPECT_EQ(copied, 2);
-  EXPECT_EQ(cutFirst, std::vector<std::string>{});
-  EXPECT_EQ(cutAgain, std::vector<std::string>{});
+  EXPECT_EQ(cut, std::vector<std::string>{});
   EXPECT_FALSE(UserProfiles::PermissionDenied(8, 809)) << "the owner's rights were copied to the clerk";
 }
 
