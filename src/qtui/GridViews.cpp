@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -102,6 +103,18 @@ void moveCurrent(QTableView& table, const QModelIndex& index, const QModelIndex&
   if (to.isValid() && to != index) table.selectionModel()->select(QItemSelection(index, to), select);
   table.setAutoScroll(scrolls);
 }
+
+// The text an editor commits, held until Qt has closed the editor. The commit reaches the program
+// (a grid's Change, ValidateEdit or AfterEdit), which may ask a question or show a box; the box's
+// modal loop must not run while Qt is inside the commit of an open editor: Qt uses the editor again
+// when the commit returns, and whatever the loop runs meanwhile (the view closing the editor after
+// the program moved its cell or filled the grid anew) may have deleted it. Qt closes the editor
+// right after committing it (Enter, Tab, the focus leaving it, another cell made current); the view
+// hands the held text to the grid then, before it reports anything else.
+struct HeldCommit {
+  int row = 0, col = 0;  // the view's (model) row and column
+  std::string text;
+};
 
 // ---------------------------------------------------------------- spreadsheet grid
 
@@ -216,9 +229,13 @@ class SpreadModel final : public QAbstractTableModel {
     const int col = i.column() + 1, row = i.row() + 1;
     if (role == Qt::CheckStateRole) return g_.userToggleCheck(col, row);
     if (role != Qt::EditRole) return false;
-    // An editor's text goes only into the cell its edit began in, while that edit lasts.
+    // An editor's text goes only into the cell its edit began in, while that edit lasts; the view
+    // hands an open editor's text to the grid once the editor has closed.
+    if (HeldCommit c{i.row(), i.column(), ss(v.toString())}; holdCommit && holdCommit(c)) return true;
     return g_.userCommitEdit(col, row, ss(v.toString()));
   }
+  // Holds the commit of an editor Qt has open; false when none is.
+  std::function<bool(HeldCommit&)> holdCommit;
 
  private:
   // A cell the grid still has: between the grid's change of its counts and the next sync the view
@@ -355,11 +372,18 @@ class SpreadView final : public WidgetView {
     };
     table_->editNotOpened = [this] { g_.userEndEdit(); };
     setWidget(table_, {table_->viewport()});
+    model_.holdCommit = [this](HeldCommit& c) {
+      if (!table_->editing()) return false;
+      hold(std::move(c));
+      return true;
+    };
     // Enter in a cell editor commits the text and closes the editor with this hint; then the
     // active cell moves as the grid's Enter action says (the editor is gone by then). An editor
     // closed any other way has ended its edit, committed or not.
     QObject::connect(delegate_, &QAbstractItemDelegate::closeEditor, this,
                      [this](QWidget*, QAbstractItemDelegate::EndEditHint hint) {
+                       if (dead()) return;
+                       takeHeldCommit();
                        if (dead()) return;
                        g_.userEndEdit();
                        if (hint == QAbstractItemDelegate::SubmitModelCache && !syncing())
@@ -368,6 +392,9 @@ class SpreadView final : public WidgetView {
     QObject::connect(table_->selectionModel(), &QItemSelectionModel::currentChanged, this,
                      [this](const QModelIndex& now, const QModelIndex&) {
                        if (syncing() || !now.isValid()) return;
+                       // Tab's next cell is made current before the editor's close is heard.
+                       takeHeldCommit();
+                       if (dead()) return;
                        fire([&] {
                          if (!g_.userMoveTo(now.column() + 1, now.row() + 1)) showActive();
                        });
@@ -406,6 +433,10 @@ class SpreadView final : public WidgetView {
   }
   bool wantsTab() const override { return true; }
   QTableView* table() const { return table_; }
+  void closeEditorForModal() override {
+    if (QWidget* editor = delegate_->editor(); editor && table_->editing())
+      emit delegate_->closeEditor(editor, QAbstractItemDelegate::RevertModelCache);
+  }
   // After rows or columns came, went or changed size, the table lays them out again and draws them
   // anew from timers of its own that fire at once.
   bool redrawQueued() const override { return !dueTimers(*table_).empty(); }
@@ -609,10 +640,29 @@ class SpreadView final : public WidgetView {
     return shownBefore;
   }
 
+  void hold(HeldCommit c) {
+    held_ = std::move(c);
+    // Should Qt commit without closing the editor, the text is taken once it is closed.
+    QTimer::singleShot(0, this, [this] {
+      if (!dead() && !table_->editing()) takeHeldCommit();
+    });
+  }
+  void takeHeldCommit() {
+    if (!held_) return;
+    const HeldCommit c = std::move(*held_);
+    held_.reset();
+    const auto commit = [&] { g_.userCommitEdit(c.col + 1, c.row + 1, c.text); };
+    // Qt commits an editor when the program moves the active cell too (the view syncing); the
+    // grid, whose edit that move ended, takes no text then.
+    if (syncing()) commit();
+    else fire(commit);
+  }
+
   SpreadGrid& g_;
   SpreadModel model_;
   SpreadTable* table_;
   SpreadDelegate* delegate_;
+  std::optional<HeldCommit> held_;
   int shownTop_ = 1, shownLeft_ = 1;  // the top-left cell the view was last scrolled to
   int measuredChar_ = 0, measuredPadding_ = 0;
   QFont measuredFont_;
@@ -680,14 +730,21 @@ class FlexModel final : public QAbstractTableModel {
     if (v_.dead()) return false;
     if (role == Qt::CheckStateRole) return g_.userToggleCheck(i.row(), i.column());
     if (role != Qt::EditRole) return false;
-    // The editor of a session commits its text by ending the session.
-    if (sessionCell(i)) {
-      g_.userEditorText(ss(v.toString()));
+    HeldCommit c{i.row(), i.column(), ss(v.toString())};
+    if (holdCommit && holdCommit(c)) return true;
+    return commit(c);
+  }
+  // The editor's text reaches the grid: the editor of a session commits it by ending the session.
+  bool commit(const HeldCommit& c) {
+    if (g_.Editing() && c.row == g_.EditRow() && c.col == g_.EditCol()) {
+      g_.userEditorText(c.text);
       g_.userFinishEdit(false);
       return true;
     }
-    return g_.userEditCell(i.row(), i.column(), ss(v.toString()));
+    return g_.userEditCell(c.row, c.col, c.text);
   }
+  // Holds the commit of an editor Qt has open; false when none is.
+  std::function<bool(HeldCommit&)> holdCommit;
 
  private:
   FlexGrid& g_;
@@ -794,10 +851,18 @@ class FlexView final : public WidgetView {
     delegate_ = new FlexDelegate(g, table_);
     table_->setItemDelegate(delegate_);
     setWidget(table_, {table_->viewport()});
-    // Escape in a session's editor ends the session without its text; an editor the view
-    // closes because the program ended the session reaches nothing.
+    model_.holdCommit = [this](HeldCommit& c) {
+      if (!delegate_->editor()) return false;
+      hold(std::move(c));
+      return true;
+    };
+    // The text committed reaches the grid once the editor is closed. Escape in a session's editor
+    // ends the session without its text; an editor the view closes because the program ended the
+    // session reaches nothing.
     QObject::connect(delegate_, &QAbstractItemDelegate::closeEditor, this,
                      [this](QWidget*, QAbstractItemDelegate::EndEditHint hint) {
+                       if (dead()) return;
+                       if (held_) return takeHeldCommit();
                        if (syncing() || closingSession_ || !g_.Editing()) return;
                        if (hint == QAbstractItemDelegate::RevertModelCache) fire([&] { g_.userFinishEdit(true); });
                      });
@@ -814,6 +879,8 @@ class FlexView final : public WidgetView {
     QObject::connect(table_->selectionModel(), &QItemSelectionModel::currentChanged, this,
                      [this](const QModelIndex& now, const QModelIndex&) {
                        if (syncing() || !now.isValid()) return;
+                       takeHeldCommit();
+                       if (dead()) return;
                        userMoving_ = true;
                        fire([&] {
                          if (!g_.userMoveTo(now.row(), now.column())) {
@@ -876,6 +943,11 @@ class FlexView final : public WidgetView {
   }
   bool wantsTab() const override { return true; }
   void runQueuedLayout() override { runQueuedTableLayout(*table_); }
+  // The session of an editor open now ends without its text (the view's closeEditor handler).
+  void closeEditorForModal() override {
+    if (QWidget* editor = delegate_->editor(); editor && !tableGone_)
+      emit delegate_->closeEditor(editor, QAbstractItemDelegate::RevertModelCache);
+  }
 
  protected:
   // The mouse's cell reaches the grid before the mouse events do (MouseRow in a DblClick, or in the
@@ -1094,10 +1166,27 @@ class FlexView final : public WidgetView {
     left_->verticalScrollBar()->setValue(table_->verticalScrollBar()->value());
   }
 
+  void hold(HeldCommit c) {
+    held_ = std::move(c);
+    // Should Qt commit without closing the editor, the text is taken once it is closed.
+    QTimer::singleShot(0, this, [this] {
+      if (!dead() && !tableGone_ && !delegate_->editor()) takeHeldCommit();
+    });
+  }
+  void takeHeldCommit() {
+    if (!held_) return;
+    const HeldCommit c = std::move(*held_);
+    held_.reset();
+    // Committed by a move of the program's own (the view syncing): the grid hears it as before.
+    if (syncing()) model_.commit(c);
+    else fire([&] { model_.commit(c); });
+  }
+
   FlexGrid& g_;
   FlexModel model_;
   FlexTable* table_;
   bool tableGone_ = false;
+  std::optional<HeldCommit> held_;
   QTableView* top_ = nullptr;
   QTableView* left_ = nullptr;
   QTableView* corner_ = nullptr;

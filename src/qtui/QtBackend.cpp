@@ -159,7 +159,15 @@ FormWindow* QtBackend::ensureWindow(Form& form) {
   return w;
 }
 
+void QtBackend::closeEditorsForModal() {
+  std::vector<QPointer<FormWindow>> windows;
+  for (auto& [form, w] : windows_) windows.push_back(w);
+  for (const QPointer<FormWindow>& w : windows)
+    if (w && !w->dead()) w->closeEditorsForModal();
+}
+
 int QtBackend::MsgBox(const std::string& prompt, int style, const std::string& title) {
+  closeEditorsForModal();
   QMessageBox box(QApplication::activeWindow());
   box.setWindowTitle(qs(title));
   box.setTextFormat(Qt::PlainText);
@@ -194,6 +202,7 @@ int QtBackend::MsgBox(const std::string& prompt, int style, const std::string& t
 
 bool QtBackend::InputBox(const std::string& prompt, const std::string& title, const std::string& defaultText,
                          std::string& answer) {
+  closeEditorsForModal();
   QInputDialog dlg(QApplication::activeWindow());
   dlg.setInputMode(QInputDialog::TextInput);
   dlg.setWindowTitle(qs(title));
@@ -209,6 +218,7 @@ void QtBackend::formLoaded(Form& form) { ensureWindow(form); }
 void QtBackend::formShown(Form& form) { ensureWindow(form)->showForm(); }
 
 void QtBackend::runModal(Form& form) {
+  closeEditorsForModal();
   if (FormWindow* w = windowOf(form)) w->runModal();
 }
 
@@ -318,12 +328,14 @@ void QtBackend::stopTimer(TimerControl& timer) {
 }
 
 bool QtBackend::ShowCommonDialog(CommonDialog& dialog, DialogKind kind) {
+  closeEditorsForModal();
   return showCommonDialog(dialog, kind, QApplication::activeWindow());
 }
 
 Menu* QtBackend::PopupMenu(Form& form, Menu& menu, int /*flags*/, float x, float y, Menu* defaultItem) {
   FormWindow* w = windowOf(form);
   if (!w) return nullptr;
+  closeEditorsForModal();
   QPoint at = x < 0 && y < 0 ? QCursor::pos()
                              : w->clientArea()->mapToGlobal(QPoint(toPixels(static_cast<int>(x)), toPixels(static_cast<int>(y))));
   return runPopupMenu(*w, menu, at, defaultItem);

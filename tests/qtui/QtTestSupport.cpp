@@ -170,6 +170,7 @@ void BoxAnswers::answer() {
   expected_.pop_front();
   QString want = QString::fromStdString(next.text).replace("\r\n", "\n");
   EXPECT_EQ(box->text().toStdString(), want.toStdString());
+  if (next.whileShown) next.whileShown();
   box->button(next.button)->click();
 }
 

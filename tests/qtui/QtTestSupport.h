@@ -101,8 +101,9 @@ class BoxAnswers {
     timer_.start();
   }
   ~BoxAnswers();
-  BoxAnswers& expect(std::string text, QMessageBox::StandardButton button) {
-    expected_.push_back({std::move(text), button});
+  // whileShown runs as the box shows, before it is answered (a check of what else is on screen).
+  BoxAnswers& expect(std::string text, QMessageBox::StandardButton button, std::function<void()> whileShown = {}) {
+    expected_.push_back({std::move(text), button, std::move(whileShown)});
     return *this;
   }
 
@@ -110,6 +111,7 @@ class BoxAnswers {
   struct Box {
     std::string text;
     QMessageBox::StandardButton button;
+    std::function<void()> whileShown;
   };
   void answer();
   QTimer timer_;
