@@ -36,6 +36,7 @@ ThreeButtonQuestionWindow::ThreeButtonQuestionWindow() : Form("frmAlertB3") {
   lblAlertB3.FontName = "MS Sans Serif";
   lblAlertB3.FontSize = 9.75;
   lblAlertB3.WordWrap = true;
+  lblAlertB3.UseMnemonic = false;  // the question quotes names as they were typed ("Smith & Sons")
 
   cmdAlertB3.wire([this](kv::CommandButton& b, int index) {
     b.Click = [this, index] {

@@ -176,6 +176,7 @@ void FileSelectionWindow::buildControls() {
   fraBrokerBank.Move(120, 720, 6135, 975);
   lblBroker.Container = &fraBrokerBank;
   lblBroker.FontBold = true;
+  lblBroker.UseMnemonic = false;  // an institution's name ("M&I Bank") as it stands
   lblBroker.Move(240, 420, 3015, 375);
 
   struct Command {
@@ -246,6 +247,7 @@ void FileSelectionWindow::buildControls() {
     kv::Label& name = lblFileName.add(row);
     name.Container = &fraFile;
     name.WordWrap = true;
+    name.UseMnemonic = false;
     name.Move(720, row * 660, 4305, 615);
   }
   sbrStatusBar.Panels(1).AutoSize = 1;

@@ -323,6 +323,13 @@ void AutoEntryWindow::cmdAutoEntry_Click(int index) {
 }
 
 void AutoEntryWindow::AcceptAutoEntries() {
+  // Lines the user may not change go back as they came: nothing to check, nothing to turn back.
+  if (!changeAllowed_) {
+    cmdAutoEntry(1).Tag = "8";
+    Hide();
+    modified_ = false;
+    return;
+  }
   bool noted = false;
   for (int row = 1; row <= kRows; ++row) {
     const std::string text = kv::RTrim(grdAutoEntry.GetText(ColAmount, row));
@@ -345,7 +352,8 @@ void AutoEntryWindow::AcceptAutoEntries() {
 }
 
 bool AutoEntryWindow::AskSaveChanges() {
-  if (!modified_) return true;
+  // Lines the user may not change have nothing to save, however the combos moved over them.
+  if (!modified_ || !changeAllowed_) return true;
   switch (kv::MsgBox("Save changes before exiting?", kv::mb::YesNoCancel + kv::mb::Question, "Korvane")) {
     case kv::mb::Yes: AcceptAutoEntries(); return false;
     case kv::mb::No: modified_ = false; return true;
@@ -662,8 +670,11 @@ void AutoEntryWindow::gridKeyDown(int& keyCode, int shift) {
     if (g.EditMode()) EventWaits::Pause(0.1f);
     keyCode = 0;
   } else if (keyCode == key::Delete && !g.EditMode()) {
-    g.SetText(col, row, "");
-    modified_ = true;
+    // Locked lines keep their text.
+    if (changeAllowed_) {
+      g.SetText(col, row, "");
+      modified_ = true;
+    }
     keyCode = 0;
   } else if (keyCode == 93) {
     PopupMenu(mnuPopUp, 2);

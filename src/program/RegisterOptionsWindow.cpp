@@ -286,6 +286,7 @@ void RegisterOptionsWindow::designAssignTab() {
   lblAssign.Caption = "Assign the payee/payor for:";
   place(lblAssign, fraPay, 120, 300, 3900, 255);
   lblPay.FontBold = true;
+  lblPay.UseMnemonic = false;  // downloaded names as they stand
   place(lblPay, fraPay, 120, 600, 3900, 255);
   lblSamePay.Caption = "Same Payee/Payor all Securities";
   place(lblSamePay, fraPay, 120, 900, 3900, 255);

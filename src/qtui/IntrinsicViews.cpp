@@ -145,21 +145,23 @@ class LabelView final : public WidgetView {
         v->widget()->setFocus(Qt::ShortcutFocusReason);
     return true;
   }
+  // The text as drawn: without its access-key marks unless the label shows its caption as it stands.
+  QString drawn(const QString& text) const { return c_.UseMnemonic() ? plainCaption(text) : text; }
   // The caption's room (CaptionRoom.h): a label that draws no box of its own widens into the free
   // room beside it as far as its caption needs; then its long words break where it wraps; what is
   // still too wide is drawn condensed.
   QRect placement() const override {
     const QRect at = WidgetView::placement();
     fit_ = {at, caption(c_.Caption()), 100};
-    const QString plain = plainCaption(fit_.text);
+    const QString plain = drawn(fit_.text);
     if (plain.trimmed().isEmpty()) return at;
     const QFont bold = boldOf(controlFont());
     const QFontMetrics fm(bold);
     const int flags = static_cast<int>(alignmentOf(c_.Alignment()) | Qt::AlignTop) | Qt::TextWordWrap;
     // What the underlined access key adds to the width of its line.
-    const int keyExtra = std::max(0, captionWidth(bold, fit_.text) - textWidth(bold, plain));
+    const int keyExtra = c_.UseMnemonic() ? std::max(0, captionWidth(bold, fit_.text) - textWidth(bold, plain)) : 0;
     const auto fitsText = [&](const QString& text, int width) {
-      const QRect need = fm.boundingRect(QRect(0, 0, width - keyExtra, 1 << 20), flags, plainCaption(text));
+      const QRect need = fm.boundingRect(QRect(0, 0, width - keyExtra, 1 << 20), flags, drawn(text));
       return need.width() + keyExtra <= width && need.height() <= at.height() + fm.descent();
     };
     const auto fits = [&](int width) { return fitsText(fit_.text, width); };
@@ -205,12 +207,13 @@ class LabelView final : public WidgetView {
     // after it (windows declare a label just before its field), unless TabIndex puts that one
     // before the label; then the next in the form's tab order.
     QWidget* buddy = nullptr;
-    if (text.contains('&'))
+    const bool marked = c_.UseMnemonic() && text.contains('&');
+    if (marked)
       if (Control* next = buddyOf(c_, false))
         if (WidgetView* v = window().viewFor(*next)) buddy = v->widget();
     l_->setBuddy(buddy);
     // Without a control to move to, the access letter is still marked, not shown as "&".
-    if (!buddy && text.contains('&')) {
+    if (!buddy && marked) {
       QString plain = plainCaption(text);
       if (l_->text() != plain) l_->setText(plain);
     }

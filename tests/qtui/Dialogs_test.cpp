@@ -8,6 +8,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QImage>
+#include <QLabel>
 #include <QMessageBox>
 #include <QTimer>
 #include <QWidget>
@@ -19,6 +20,7 @@
 #include "base/DataFileSpecs.h"
 #include "controls/ToolbarModel.h"
 #include "desktop/ProgramSettings.h"
+#include "desktop/ThreeButtonQuestion.h"
 #include "dialogs/Calendar.h"
 #include "dialogs/CalendarWindow.h"
 #include "dialogs/EditBoxDialog.h"
@@ -106,6 +108,27 @@ TEST_F(QtDialogs, PickListSearchesAsTypedAndAnswers) {
   std::vector<long> order = {0, 1, 2, 3, 4};
   int width = 30, top = 0, left = 0, bottom = 0;
   EXPECT_EQ(PickList::ShowListBox(items, order, 4, 1, width, top, left, bottom), 3);
+}
+
+// A question quotes a name as it was typed: "&" in its text is no access key. Its buttons keep
+// theirs.
+TEST_F(QtDialogs, AQuestionShowsTheNamesItQuotesAsTyped) {
+  whenShown([this](kv::Form& f) {
+    auto& w = static_cast<ThreeButtonQuestionWindow&>(f);
+    auto* label = qobject_cast<QLabel*>(widgetOf(w.lblAlertB3));
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->text().toStdString(),
+              "Payee or Payor:\nCaf\xc3\xa9 D\xc3\xa9p\xc3\xb4t & Co\nis not in the payee or payor list.\n\n"
+              "Add new payee or payor?");
+    EXPECT_EQ(label->buddy(), nullptr);
+    EXPECT_EQ(qobject_cast<QAbstractButton*>(widgetOf(w.cmdAlertB3(3)))->text(), "&Memo payee");
+    shoot(w, "qtui_question.png");
+    kvtest::qt::click(widgetOf(w.cmdAlertB3(2)));
+  });
+  EXPECT_EQ(ThreeButtonQuestion::AlertB3("Payee or Payor:\r\nCaf\xc3\xa9 D\xc3\xa9p\xc3\xb4t & Co\r\nis not in the payee or "
+                                         "payor list.\r\n\r\nAdd new payee or payor?",
+                                         "&Memo payee"),
+            2);
 }
 
 TEST_F(QtDialogs, CalendarMovesByKeysAndAnswers) {
