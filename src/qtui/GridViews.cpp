@@ -259,6 +259,7 @@ class SpreadDelegate final : public CellDelegate {
     auto* box = new QComboBox(parent);
     for (const auto& item : f.comboItems) box->addItem(qs(item));
     box->setEditable(f.comboEditable);
+    if (f.comboEditable) box->setCompleter(nullptr);  // no text the user did not type
     return editor_ = box;
   }
   void destroyEditor(QWidget* editor, const QModelIndex& i) const override {
