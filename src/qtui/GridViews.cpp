@@ -276,6 +276,7 @@ class SpreadDelegate final : public CellDelegate {
     auto* box = new QComboBox(parent);
     for (const auto& item : f.comboItems) box->addItem(qs(item));
     box->setEditable(f.comboEditable);
+    if (f.comboEditable) box->setCompleter(nullptr);  // no text the user did not type
     return editor_ = box;
   }
   void destroyEditor(QWidget* editor, const QModelIndex& i) const override {
@@ -452,8 +453,10 @@ class SpreadView final : public WidgetView {
     QObject::connect(table_->verticalHeader(), &QHeaderView::sectionResized, this, [this](int section, int, int size) {
       if (!syncing()) fire([&] { g_.userResizeRow(section + 1, toTwips(size)); });
     });
-    QObject::connect(table_->verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int) { scrolled(); });
-    QObject::connect(table_->horizontalScrollBar(), &QScrollBar::valueChanged, this, [this](int) { scrolled(); });
+    for (QScrollBar* bar : {table_->verticalScrollBar(), table_->horizontalScrollBar()}) {
+      QObject::connect(bar, &QScrollBar::valueChanged, this, [this](int) { scrolled(); });
+      QObject::connect(bar, &QScrollBar::sliderReleased, this, [this] { scrolled(); });
+    }
     // The scroll ranges are known only once Qt has laid the rows out, which it does later (and not
     // at all before the window shows): the program's scroll is applied again then.
     table_->aroundGeometries = [this](const std::function<void()>& update) {
@@ -461,6 +464,7 @@ class SpreadView final : public WidgetView {
         update();
         if (scrollPending_) applyScroll();
       });
+      checkCornerLater();
     };
   }
   bool wantsTab() const override { return true; }
@@ -518,9 +522,12 @@ class SpreadView final : public WidgetView {
     showActive();
     // The program scrolled the grid (TopRow, LeftCol), or its rows and columns changed: the view
     // shows the grid's top row and left column. What the user scrolled is already on view.
-    if (laidOut || g_.TopRow() != shownTop_ || g_.LeftCol() != shownLeft_) {
+    if (laidOut || g_.TopRow() != shownTop_ || g_.LeftCol() != shownLeft_ || g_.TopRowOffset() != shownTopCut_ ||
+        g_.LeftColOffset() != shownLeftCut_) {
       shownTop_ = g_.TopRow();
       shownLeft_ = g_.LeftCol();
+      shownTopCut_ = g_.TopRowOffset();
+      shownLeftCut_ = g_.LeftColOffset();
       scrollPending_ = true;
     }
     if (scrollPending_) applyScroll();
@@ -629,9 +636,9 @@ class SpreadView final : public WidgetView {
     }
     g_.userSelectBlock(left + 1, top + 1, right + 1, bottom + 1);
   }
-  // Scrolls to the grid's top row and left column. The scroll stays pending until the view has its
-  // size and the ranges of these rows: the corner is then at the top left, or as near as the end
-  // of the grid lets it come.
+  // Scrolls to the grid's top row and left column, each cut by its offset. The scroll stays
+  // pending until the view has its size and the ranges of these rows: the corner is then at the
+  // top left, or as near as the end of the grid lets it come.
   void applyScroll() {
     // Qt scrolls to no hidden cell: the row is reached through a column on show (the ledger grid
     // hides its first columns), a hidden row through the next row shown.
@@ -645,31 +652,103 @@ class SpreadView final : public WidgetView {
     }
     table_->scrollTo(corner, QAbstractItemView::PositionAtTop);
     QScrollBar* across = table_->horizontalScrollBar();
-    across->setValue(horizontalOffsetOf(shownLeft_ - 1));
-    if (!table_->isVisible() || table_->viewport()->height() <= 0) return;
     QScrollBar* down = table_->verticalScrollBar();
+    across->setValue(scrollValueOf(Qt::Horizontal, shownLeft_ - 1, shownLeftCut_));
+    if (shownTopCut_ > 0 || table_->verticalScrollMode() == QAbstractItemView::ScrollPerPixel)
+      down->setValue(scrollValueOf(Qt::Vertical, row, shownTopCut_));
+    checkCornerLater();
+    if (!table_->isVisible() || table_->viewport()->height() <= 0) return;
     const bool rowReached = table_->rowAt(0) == row || down->value() == down->maximum();
     const bool columnReached = table_->columnAt(0) + 1 == shownLeft_ || across->value() == across->maximum();
     if (rowReached && columnReached) scrollPending_ = false;
   }
+  // The scroll value that puts a row (a column) at the top (left) edge, cut by `cut` twips: in
+  // pixels, or in shown sections when the view scrolls by item, where only the end of the range
+  // cuts the first section shown.
+  int scrollValueOf(Qt::Orientation orientation, int section, int cut) const {
+    const bool across = orientation == Qt::Horizontal;
+    QHeaderView* header = across ? table_->horizontalHeader() : table_->verticalHeader();
+    if ((across ? table_->horizontalScrollMode() : table_->verticalScrollMode()) == QAbstractItemView::ScrollPerPixel)
+      return header->sectionPosition(section) + toPixels(cut);
+    if (cut > 0) return (across ? table_->horizontalScrollBar() : table_->verticalScrollBar())->maximum();
+    int shownBefore = 0;
+    for (int i = 0; i < section; ++i) shownBefore += !header->isSectionHidden(i);
+    return shownBefore;
+  }
+  // The user's scroll: the grid takes the row and column the view shows at its corner, whole
+  // (the view shows them whole once the check below has run).
   void scrolled() {
     if (syncing()) return;
-    scrollPending_ = false;  // the user's scroll wins
-    int top = table_->rowAt(0) + 1, left = table_->columnAt(0) + 1;
-    if (top >= 1 && left >= 1) {
-      shownTop_ = top;
-      shownLeft_ = left;
-      fire([&] { g_.userScrollTo(left, top); });
-    }
+    scrollPending_ = false;
+    const Corner c = shownCorner();
+    if (c.top < 1 || c.left < 1) return;
+    takeCorner({c.top, c.left, 0, 0});
+    checkCornerLater();
   }
-  // The horizontal scroll value that puts a column at the left edge: in pixels, or in shown
-  // columns when the view scrolls by item.
-  int horizontalOffsetOf(int column) const {
-    if (table_->horizontalScrollMode() == QAbstractItemView::ScrollPerPixel)
-      return table_->horizontalHeader()->sectionPosition(column);
-    int shownBefore = 0;
-    for (int c = 0; c < column; ++c) shownBefore += !table_->isColumnHidden(c);
-    return shownBefore;
+  // Qt keeps a scroll inside its ranges: a top row or left column asked for near the end of the
+  // grid stops where the last rows or columns fill the view and the first one shown is cut, and
+  // new ranges move what is shown (rows or columns shown or hidden, the view resized). What the
+  // program places over the cells by their positions (the register's payee and account boxes)
+  // would then miss them. Once the table's queued layout has run, the grid's corner is shown again
+  // as near as the ranges let it, and the grid takes the corner the view shows, cut included.
+  void checkCornerLater() {
+    if (cornerCheckQueued_) return;
+    cornerCheckQueued_ = true;
+    QTimer::singleShot(0, this, [this] {
+      cornerCheckQueued_ = false;
+      if (dead() || !table_->isVisible() || table_->viewport()->height() <= 0) return;
+      // The user still drags a scroll bar: its release checks again.
+      if (table_->verticalScrollBar()->isSliderDown() || table_->horizontalScrollBar()->isSliderDown()) return;
+      runQueuedTableLayout(*table_);
+      if (cornerShown()) return;
+      quietly([&] {
+        shownTop_ = g_.TopRow();
+        shownLeft_ = g_.LeftCol();
+        shownTopCut_ = g_.TopRowOffset();
+        shownLeftCut_ = g_.LeftColOffset();
+        applyScroll();
+      });
+      if (cornerShown()) return;
+      scrollPending_ = false;
+      takeCorner(shownCorner());
+    });
+  }
+  // The top row and left column the view shows (from 1; 0 when none) and the twips of each that
+  // the edge cuts.
+  struct Corner {
+    int top = 0, left = 0, topCut = 0, leftCut = 0;
+  };
+  Corner shownCorner() const {
+    Corner c{table_->rowAt(0) + 1, table_->columnAt(0) + 1, 0, 0};
+    if (c.top >= 1) c.topCut = toTwips(std::max(0, -table_->rowViewportPosition(c.top - 1)));
+    if (c.left >= 1) c.leftCut = toTwips(std::max(0, -table_->columnViewportPosition(c.left - 1)));
+    return c;
+  }
+  // Whether the view shows the grid's corner: its top row and left column (or the first rows and
+  // columns after them that are not hidden), cut as the grid says.
+  bool cornerShown() const {
+    const Corner c = shownCorner();
+    return c.top < 1 || c.left < 1 ||
+           (firstShown(c.top, g_.TopRow(), [this](int r) { return g_.RowHidden(r); }) &&
+            firstShown(c.left, g_.LeftCol(), [this](int col) { return g_.ColHidden(col); }) &&
+            c.topCut == g_.TopRowOffset() && c.leftCut == g_.LeftColOffset());
+  }
+  // Whether `shown` is the first row or column from `from` on that is not hidden.
+  template <typename Hidden>
+  static bool firstShown(int shown, int from, const Hidden& hidden) {
+    if (shown < from) return false;
+    for (int i = std::max(from, 1); i < shown; ++i)
+      if (!hidden(i)) return false;
+    return true;
+  }
+  // The grid takes a corner as the user's scroll.
+  void takeCorner(const Corner& c) {
+    if (c.top < 1 || c.left < 1) return;
+    shownTop_ = c.top;
+    shownLeft_ = c.left;
+    shownTopCut_ = c.topCut;
+    shownLeftCut_ = c.leftCut;
+    fire([&] { g_.userScrollTo(c.left, c.top, c.leftCut, c.topCut); });
   }
 
   void hold(HeldCommit c) {
@@ -696,9 +775,11 @@ class SpreadView final : public WidgetView {
   SpreadDelegate* delegate_;
   std::optional<HeldCommit> held_;
   int shownTop_ = 1, shownLeft_ = 1;  // the top-left cell the view was last scrolled to
+  int shownTopCut_ = 0, shownLeftCut_ = 0;  // and the twips of it the edge cuts
   int measuredChar_ = 0, measuredPadding_ = 0;
   QFont measuredFont_;
   bool scrollPending_ = false;        // that scroll is still to reach the view
+  bool cornerCheckQueued_ = false;    // checkCornerLater's check is queued
 };
 
 // ---------------------------------------------------------------- flexible grid

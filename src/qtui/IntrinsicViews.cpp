@@ -708,6 +708,9 @@ class ComboView final : public WidgetView {
     if (b_->isEditable() != editable) {
       b_->setEditable(editable);
       if (editable) {
+        // An editable box would complete what is typed from its items, taking text the user did
+        // not type and an Escape to take it back: the program's own look-ups complete instead.
+        b_->setCompleter(nullptr);
         QObject::connect(b_->lineEdit(), &QLineEdit::textEdited, this, [this](const QString& t) {
           fire([&] { c_.userEdited(ss(t), b_->lineEdit()->cursorPosition()); }, false);
         });

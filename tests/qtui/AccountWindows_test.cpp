@@ -181,6 +181,22 @@ TEST_F(QtAccountWindows, TheQualifierDialogStoresATypedExpression) {
   EXPECT_EQ(AccountQualifier::CurrentQualifierText(), "/EAST (Exclude)");
 }
 
+// The ledger holds the qualifier East, which the box lists: an "e" typed and F3 store "E" (the
+// accounts whose qualifier begins with it), not the qualifier the box would complete it to.
+TEST_F(QtAccountWindows, TheQualifierBoxKeepsATypedLetter) {
+  kvtest::qt::whenShown([&](kv::Form& f) {
+    auto& d = static_cast<AccountQualifierDialog&>(f);
+    kv::ComboBox& box = d.cboAcctQual(AccountQualifierDialog::ExpressionMode);
+    ASSERT_GE(box.items().find("East", false), 0);
+    box.Text = "";
+    kvtest::qt::settle();
+    typeText(widgetOf(box), "e");
+    pressKey(widgetOf(box), Qt::Key_F3);
+  });
+  AccountQualifier::ShowAccountQualifierDialog();
+  EXPECT_EQ(Session::QualifierExpression(), "E");
+}
+
 TEST_F(QtAccountWindows, TheTableListOpensTheEditorWhichRenamesInPlace) {
   ledger.folder().write("Demo Household.aqt", "HOUSE;RENT;WATER\rFUNDS;EAST;WEST\r");
   bool edited = false;

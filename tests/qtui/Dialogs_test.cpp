@@ -7,6 +7,8 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QImage>
 #include <QLabel>
 #include <QMessageBox>
@@ -291,6 +293,43 @@ TEST_F(QtDialogs, FindTakesTheTextAndOptionsByKeysAndMovesToTheMatch) {
   table.Unload();
 }
 
+// After a search for "Loan" the box holds and lists it: an "L" typed over it stays "L" on the
+// screen too, the first Escape puts "Loan" back (the box's own rule for a changed text) and the
+// second closes the window without a search.
+TEST_F(QtDialogs, FindKeepsTheTypedTextBesideAnEarlierSearch) {
+  DialogGridForm table;
+  table.Show();
+  std::string text = "Loan";
+  std::vector<std::string> history{"Loan", "", "", "", ""};
+  bool whole = false, matchCase = false;
+  long firstCol = 0, lastCol = 1, foundCol = 0, firstRow = 1, lastRow = 4, foundRow = 0;
+  whenShown([this](kv::Form& f) {
+    auto& w = static_cast<FindDialog&>(f);
+    ASSERT_GE(w.cboFind.items().find("Loan", false), 0);
+    auto* combo = qobject_cast<QComboBox*>(widgetOf(w.cboFind));
+    ASSERT_NE(combo, nullptr);
+    EXPECT_EQ(w.cboFind.Text(), "Loan");
+    w.cboFind.SelStart(0);
+    w.cboFind.SelLength(4);
+    kvtest::qt::settle();
+    typeInto(combo, "L");
+    EXPECT_EQ(w.cboFind.Text(), "L");
+    EXPECT_EQ(combo->lineEdit()->text().toStdString(), "L");
+    pressKey(combo, Qt::Key_Escape);
+    EXPECT_EQ(w.cboFind.Text(), "Loan");
+    EXPECT_TRUE(w.Visible());
+    pressKey(combo, Qt::Key_Escape);
+    if (w.Visible()) {
+      ADD_FAILURE() << "the second Escape did not close the window";
+      w.cmdFind(1).userClick();
+    }
+  });
+  FlexGridFind::FindInFlexGrid(table.flex, text, history, whole, matchCase, firstCol, lastCol, foundCol, firstRow,
+                               lastRow, foundRow, "Find", true);
+  EXPECT_EQ(foundRow, 0);
+  table.Unload();
+}
+
 TEST_F(QtDialogs, ReplaceAllFromTheKeyboardAsksAndCounts) {
   DialogGridForm table;
   table.Show();
@@ -432,6 +471,21 @@ TEST_F(QtDialogs, EnterSymbolTakesTypedAndListedSymbols) {
   });
   EXPECT_FALSE(SymbolEntry::EnterSymbol(symbol));
   EXPECT_EQ(symbol, "GMX");
+
+  // With the symbols listed, a letter that begins one of them stays the letter.
+  whenShown([this](kv::Form& f) {
+    auto& w = static_cast<EnterSymbolDialog&>(f);
+    QWidget* box = widgetOf(w.cboSym);
+    pressKey(box, Qt::Key_Down);
+    ASSERT_TRUE(w.listLoaded());
+    w.cboSym.Text = "";
+    kvtest::qt::settle();
+    typeInto(box, "b");
+    EXPECT_EQ(w.cboSym.Text(), "B");
+    pressKey(box, Qt::Key_F3);
+  });
+  EXPECT_TRUE(SymbolEntry::EnterSymbol(symbol));
+  EXPECT_EQ(symbol, "B");
   DataFileSpecs::reset();
 }
 

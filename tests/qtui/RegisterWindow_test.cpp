@@ -20,6 +20,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QTableView>
+#include <QScrollBar>
 #include <QTabBar>
 #include <QTimer>
 #include <QTreeWidget>
@@ -140,6 +141,70 @@ TEST_F(QtRegisterWindow, StartsOnTheDemoStatementWithBothGridsFilled) {
     }
   EXPECT_GE(separators, 1);
   kvtest::qt::saveShot(ui, w, "qtui_register.png");
+}
+
+// The payee and account boxes stand over their own cells, Payee/Payor and Account, whether the
+// imported columns are shown (from the start, or by View > Bank Data) or hidden, on the first row
+// and on the row a move reaches.
+TEST_F(QtRegisterWindow, TheBoxesStandOverTheirOwnCellsWhateverColumnsAreShown) {
+  for (const auto& [key, value] : {std::pair{"Height", "14400"}, std::pair{"Width", "17700"},
+                                   std::pair{"ViewBankTransactions", "1"}})
+    ASSERT_NE(kv::WritePrivateProfileString("Korvane", key, value, "HVWIN.INI"), 0);
+  RegisterWindow& w = start();
+  QTableView* table = tableOf(w.grdKVTrn);
+  ASSERT_NE(table, nullptr);
+  const auto expectOver = [&](const kv::ComboBox& box, int column, const char* when) {
+    const int row = w.grdKVTrn.ActiveRow();
+    QWidget* widget = kvtest::qt::widgetOf(ui, box);
+    ASSERT_NE(widget, nullptr);
+    ASSERT_TRUE(widget->isVisible()) << when;
+    const QRect cell = table->visualRect(table->model()->index(row - 1, column - 1));
+    const QPoint cellAt = table->viewport()->mapTo(widget->parentWidget(), cell.topLeft());
+    EXPECT_LE(std::abs(widget->x() - cellAt.x()), 2) << when << ": column " << column << ", row " << row;
+    EXPECT_LE(std::abs(widget->y() - cellAt.y()), 2) << when << ": column " << column << ", row " << row;
+    EXPECT_LE(std::abs(widget->width() - cell.width()), 2) << when << ": column " << column;
+  };
+  const auto expectBoth = [&](const char* when) {
+    expectOver(w.cboPayee, col::Payee, when);
+    expectOver(w.cboAccount, col::AccountName, when);
+  };
+  EXPECT_FALSE(table->isColumnHidden(col::Account - 1));
+  expectBoth("imported columns shown from the start");
+  table->setFocus();
+  kvtest::qt::settle();
+  key(Qt::Key_Down);
+  key(Qt::Key_Down);
+  expectBoth("shown, after a move");
+  w.mnuViewInvestmentData.userClick();
+  kvtest::qt::settle();
+  EXPECT_TRUE(table->isColumnHidden(col::Account - 1));
+  expectBoth("hidden by View > Bank Data");
+  w.mnuViewInvestmentData.userClick();
+  kvtest::qt::settle();
+  expectBoth("shown again by View > Bank Data");
+  kvtest::qt::saveShot(ui, w, "qtui_register_imported.png");
+}
+
+// View > Matched Transactions off and on again: the active row and its ledger partner show again,
+// and the ledger grid brings the partner into view as a click on the row does.
+TEST_F(QtRegisterWindow, MatchedRowsShownAgainBringTheActiveRowsPartnerIntoView) {
+  // The window as large as a user left it.
+  for (const auto& [key, value] : {std::pair{"Top", "300"}, std::pair{"Left", "300"}, std::pair{"Height", "14400"},
+                                   std::pair{"Width", "17700"}})
+    ASSERT_NE(kv::WritePrivateProfileString("Korvane", key, value, "HVWIN.INI"), 0);
+  RegisterWindow& w = start();
+  QTableView* ledgerTable = tableOf(w.grdHVTrn);
+  ASSERT_NE(ledgerTable, nullptr);
+  const int partner = Register::LastLedgerRowOfMatch(1);
+  ASSERT_GT(partner, 1);
+  ASSERT_EQ(w.grdKVTrn.ActiveRow(), 1);
+  w.mnuViewMatched.userClick();
+  kvtest::qt::settle();
+  EXPECT_TRUE(ledgerTable->isRowHidden(partner - 1));
+  w.mnuViewMatched.userClick();
+  kvtest::qt::settle();
+  EXPECT_EQ(Register::HighlightedLedgerRow(), partner);
+  EXPECT_EQ(ledgerTable->rowAt(0) + 1, partner);
 }
 
 // Dates and headings read whole: no shown column is narrower than its heading or than a date.

@@ -2,12 +2,14 @@
 // demo ledger: the program starts and loads the demo statement; the summary that follows the load
 // is drawn (saved as qtui_summary.png), a row dragged by its handle moves into the group above,
 // Print takes the grid lines away for its picture and brings them back; then the split editor,
-// opened by Ctrl+D and driven by keys (a typed amount, Enter, Alt+2, F4, F3), writes the check's
-// two lines back (saved as qtui_split.png).
+// opened by Ctrl+D and driven by keys (an amount typed with a third decimal, Enter, Alt+2, F4, F3),
+// writes the check's two lines back as they show (saved as qtui_split.png).
 #include <gtest/gtest.h>
 
 #include <QMouseEvent>
 #include <QTableView>
+#include <QTimer>
+#include <string>
 
 #include "import/FileSelectionWindow.h"
 #include "import/StatementLoader.h"
@@ -155,17 +157,19 @@ TEST(QtSummaryAndSplit, TheSummaryAfterTheLoadAndTheSplitEditorWorkOnTheDesktop)
       kvtest::qt::settle();
       d.grdSplit.SetFocus();
       kvtest::qt::settle();
-      key(Qt::Key_1, Qt::NoModifier, "1");
-      key(Qt::Key_0, Qt::NoModifier, "0");
-      key(Qt::Key_0, Qt::NoModifier, "0");
+      for (const char c : std::string("100.005"))
+        key(c == '.' ? Qt::Key_Period : Qt::Key_0 + (c - '0'), Qt::NoModifier, QString(QChar(c)));
       key(Qt::Key_Return);
       kvtest::qt::settle();
-      EXPECT_EQ(d.grdSplit.GetText(1, 1), "100.00");
+      EXPECT_EQ(d.grdSplit.GetText(1, 1), "100.01");
       EXPECT_EQ(d.grdSplit.ActiveRow(), 2);
       key(Qt::Key_2, Qt::AltModifier);
       key(Qt::Key_F4);
       kvtest::qt::settle();
-      EXPECT_EQ(d.grdSplit.GetText(1, 2), "150.00");
+      // The third decimal is rounded away as the line shows it: what balances is what is posted.
+      EXPECT_EQ(d.grdSplit.GetText(1, 2), "149.99");
+      EXPECT_EQ(d.grdSplit.GetText(1, SplitTransactionDialog::kTotalRow), "250.00");
+      EXPECT_EQ(d.grdSplit.GetText(1, SplitTransactionDialog::kRemainingRow), "0.00");
       kvtest::qt::saveShot(ui, d, "qtui_split.png");
       key(Qt::Key_F3);
     });
@@ -173,8 +177,8 @@ TEST(QtSummaryAndSplit, TheSummaryAfterTheLoadAndTheSplitEditorWorkOnTheDesktop)
     kvtest::qt::pressKey(kvtest::qt::widgetOf(ui, w.grdKVTrn), Qt::Key_D, Qt::ControlModifier, "\x04");
     kvtest::qt::settle();
     EXPECT_TRUE(splitShown);
-    EXPECT_EQ(w.grdKVTrn.GetText(col::Charge, check), "100.00");
-    EXPECT_EQ(w.grdKVTrn.GetText(col::Charge, check + 1), "150.00");
+    EXPECT_EQ(w.grdKVTrn.GetText(col::Charge, check), "100.01");
+    EXPECT_EQ(w.grdKVTrn.GetText(col::Charge, check + 1), "149.99");
     EXPECT_EQ(w.grdKVTrn.GetText(col::Name, check + 1), "CHECK 1004");
     RegisterWindow::release();
   }

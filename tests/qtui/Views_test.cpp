@@ -386,6 +386,34 @@ TEST_F(QtViews, UserActionsFireTheModelsEvents) {
   EXPECT_EQ(log, "cbo2 exit tbr:post node:r tab0 ");
 }
 
+// An editable combo box takes what is typed and nothing more: a letter that begins one of its
+// items stays the letter (the program's own look-ups are the only completion), and Escape then
+// reaches the window's Cancel button at once.
+TEST_F(QtViews, AnEditableComboBoxCompletesNothingByItself) {
+  QtBackend ui;
+  SampleWindow f;
+  std::string log;
+  f.cbo.Change = [&] { log += "change:" + f.cbo.Text() + " "; };
+  f.cmdCancel.Click = [&] { log += "cancel "; };
+  f.Show();
+  settle();
+  auto* box = widgetOf<QComboBox>(ui, f.cbo);
+  ASSERT_NE(box, nullptr);
+  ASSERT_TRUE(box->isEditable());
+  f.cbo.SetFocus();
+  f.cbo.Text = "";
+  settle();
+  log.clear();
+  pressKey(box, Qt::Key_S, Qt::NoModifier, "s");
+  settle();
+  EXPECT_EQ(f.cbo.Text(), "s");
+  EXPECT_EQ(box->lineEdit()->text().toStdString(), "s");
+  pressKey(box, Qt::Key_Escape);
+  settle();
+  EXPECT_EQ(log, "change:s cancel ");
+  EXPECT_EQ(f.cbo.Text(), "s");
+}
+
 TEST_F(QtViews, AnErrorLeftInAnEventShowsTheErrorBoxInsteadOfReachingTheEventLoop) {
   QtBackend ui;
   SampleWindow f;

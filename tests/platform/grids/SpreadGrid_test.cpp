@@ -1021,6 +1021,26 @@ TEST_F(GridFixture, CellPositionsAndTheCellAtAPointAgree) {
   ASSERT_TRUE(grd.GetCellFromScreenCoord(col, row, 1, 1));
   EXPECT_EQ(col, 0);
   EXPECT_EQ(row, 0);
+
+  // A view at the end of the grid cuts its first column and row: positions move by the cut, a
+  // change of the cut alone is a scroll, and the cut goes when the program scrolls.
+  int scrolls = 0;
+  grd.TopLeftChange = [&](int, int, int, int) { ++scrolls; };
+  grd.userScrollTo(3, 5, 60, 30);
+  ASSERT_TRUE(grd.GetCellPos(4, 6, x, y, w, h));
+  EXPECT_EQ(x, grd.ColWidthToTwips(4) + grd.ColumnTwips(3) - 60);
+  EXPECT_EQ(y, grd.RowHeightToTwips(0) + grd.RowHeightToTwips(5) - 30);
+  ASSERT_TRUE(grd.GetCellFromScreenCoord(col, row, x + 1, y + 1));
+  EXPECT_EQ(col, 4);
+  EXPECT_EQ(row, 6);
+  grd.userScrollTo(3, 5, 75, 30);
+  EXPECT_EQ(scrolls, 2);
+  grd.LeftCol = 3;
+  grd.TopRow = 5;
+  EXPECT_EQ(grd.LeftColOffset(), 0);
+  EXPECT_EQ(grd.TopRowOffset(), 0);
+  ASSERT_TRUE(grd.GetCellPos(3, 5, x, y, w, h));
+  EXPECT_EQ(x, grd.ColWidthToTwips(4));
 }
 
 TEST_F(GridFixture, PrintsTheVisibleDataWithHeadingsOnThePrinter) {
