@@ -122,13 +122,15 @@ class Road {
     watch_ = std::make_unique<kvbench::PaintWatch>(
         ui_, std::vector<kvbench::PaintWatch::ControlOf>{[&w] { return &w.tvwCOA; }, [&w] { return &w.grdAcct; }},
         [this, &w] {
-          const double cpu = kvbench::ProcessCpuSeconds() - cpu_;
-          kvbench::CountNoMore();
-          if (step_ == "chart") return finish(cpu);
+          if (step_ == "chart") {
+            const double cpu = kvbench::ProcessCpuSeconds() - cpu_;
+            kvbench::CountNoMore();
+            return finish(cpu);
+          }
           kvbench::Settle();
           type(w);
         });
-    start();
+    if (step_ == "chart") start();
     later([&w] { RegisterWindow::instance().mnuToolsCOA.userClick(); });
   }
 
