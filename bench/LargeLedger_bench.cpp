@@ -20,9 +20,6 @@
 #include <QWidget>
 #include <QWindow>
 
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -33,6 +30,7 @@
 #include <string>
 #include <vector>
 
+#include "ChildRun.h"
 #include "HostLedger.h"
 #include "QtBench.h"
 #include "accounts/AccountListWindow.h"
@@ -252,39 +250,17 @@ struct Figure {
   int fills = -1;
 };
 
-// One child for one step on one ledger; its messages go to `log`, shown only when it fails.
-bool launch(const std::string& self, const std::string& step, const Ledger& ledger, int gapMs, const std::string& log,
-            Figure& figure) {
-  int out[2];
-  if (::pipe(out) != 0) return false;
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    ::dup2(out[1], STDOUT_FILENO);
-    if (std::FILE* err = std::freopen(log.c_str(), "w", stderr); !err) std::_Exit(126);
-    ::close(out[0]);
-    ::close(out[1]);
-    const std::string gap = "--gap=" + std::to_string(gapMs);
-    ::execl(self.c_str(), self.c_str(), "--run", step.c_str(), ledger.programFolder.c_str(), ledger.words.c_str(),
-            gap.c_str(), static_cast<char*>(nullptr));
-    std::_Exit(127);
-  }
-  ::close(out[1]);
-  std::string text;
-  char buffer[512];
-  for (ssize_t n; (n = ::read(out[0], buffer, sizeof buffer)) > 0;) text.append(buffer, static_cast<std::size_t>(n));
-  ::close(out[0]);
-  int status = 0;
-  ::waitpid(pid, &status, 0);
+// One child for one step on one ledger; its messages go to run.log in `work`, shown only when it
+// fails.
+bool launch(const std::string& self, const std::string& step, const Ledger& ledger, int gapMs,
+            const kvtest::TempFolder& work, Figure& figure) {
+  const std::string text = kvbench::RunChild(
+      self, {"--run", step, ledger.programFolder, ledger.words, "--gap=" + std::to_string(gapMs)}, work.file("run.log"));
   char name[16] = {};
   const int read = std::sscanf(text.c_str(), "%15s %lf %d", name, &figure.cpu, &figure.fills);
   if (read < 2 || step != name) {
-    std::string why;
-    if (std::FILE* f = std::fopen(log.c_str(), "r")) {
-      for (int c; (c = std::fgetc(f)) != EOF;) why += static_cast<char>(c);
-      std::fclose(f);
-    }
     std::fprintf(stderr, "LargeLedger_bench: the %s run printed \"%s\" and wrote to its error output:\n%s\n",
-                 step.c_str(), text.c_str(), why.c_str());
+                 step.c_str(), text.c_str(), work.read("run.log").c_str());
     return false;
   }
   return true;
@@ -321,7 +297,6 @@ int main(int argc, char** argv) {
   ::setenv("XDG_CONFIG_HOME", (folder / "config").c_str(), 1);
   const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
   const Ledger demo = makeLedger(folder / "demo", 0), large = makeLedger(folder / "large", kLargeAccounts);
-  const std::string log = work.file("run.log");
 
   const std::vector<std::string> steps = {"chart", "typing", "list"};
   std::map<std::string, std::vector<double>> demoCpu, largeCpu;
@@ -330,7 +305,7 @@ int main(int argc, char** argv) {
   for (int i = 0; i <= runs; ++i) {
     for (const std::string& step : steps) {
       Figure small, big;
-      if (!launch(self, step, demo, gapMs, log, small) || !launch(self, step, large, gapMs, log, big)) return 1;
+      if (!launch(self, step, demo, gapMs, work, small) || !launch(self, step, large, gapMs, work, big)) return 1;
       if (i == 0) continue;
       demoCpu[step].push_back(small.cpu);
       largeCpu[step].push_back(big.cpu);

@@ -17,9 +17,6 @@
 #include <QWidget>
 #include <QWindow>
 
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -35,6 +32,7 @@
 #define CALLGRIND_DUMP_STATS_AT(name)
 #endif
 
+#include "ChildRun.h"
 #include "GeneratedOfx.h"
 #include "HostLedger.h"
 #include "base/Edition.h"
@@ -113,26 +111,8 @@ struct Run {
 // The child's own messages (Qt's notes on the offscreen desktop among them) go to `log`, shown
 // only when the run fails.
 bool launch(const std::string& self, const std::string& programFolder, const std::string& words, Run& run) {
-  const std::string log = workFolder->file("run.log");
-  int out[2];
-  if (::pipe(out) != 0) return false;
   const double started = now();
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    ::dup2(out[1], STDOUT_FILENO);
-    if (std::FILE* err = std::freopen(log.c_str(), "w", stderr); !err) std::_Exit(126);
-    ::close(out[0]);
-    ::close(out[1]);
-    ::execl(self.c_str(), self.c_str(), "--run", programFolder.c_str(), words.c_str(), static_cast<char*>(nullptr));
-    std::_Exit(127);
-  }
-  ::close(out[1]);
-  std::string text;
-  char buffer[512];
-  for (ssize_t n; (n = ::read(out[0], buffer, sizeof buffer)) > 0;) text.append(buffer, static_cast<std::size_t>(n));
-  ::close(out[0]);
-  int status = 0;
-  ::waitpid(pid, &status, 0);
+  const std::string text = kvbench::RunChild(self, {"--run", programFolder, words}, workFolder->file("run.log"));
   double shownAt = 0, pressed = 0, loaded = 0;
   if (std::sscanf(text.c_str(), "shown %lf\nloaded %lf %lf %d", &shownAt, &pressed, &loaded, &run.rows) != 4) {
     std::fprintf(stderr, "Startup_bench: the run printed \"%s\" and wrote to its error output:\n%s\n", text.c_str(),
