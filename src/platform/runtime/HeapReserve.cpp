@@ -40,8 +40,12 @@ void KeepFreedHeap() {
 
 void ReserveHeap(std::size_t bytes) {
   KeepFreedHeap();
+  // Memory freed inside the heap (not at its top, which may never have been touched) was in use
+  // before: its pages are backed already. A second read of the chart finds the first one's there.
+  const struct mallinfo2 heap = ::mallinfo2();
+  const std::size_t freed = heap.fordblks > heap.keepcost ? heap.fordblks - heap.keepcost : 0;
+  bytes = bytes > freed ? std::min(bytes - freed, kLargestReserve) : 0;
   if (bytes < kSmallest) return;
-  bytes = std::min(bytes, kLargestReserve);
   const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
   // Pieces taken from the heap one after another lie at its top; backed and freed again they join
   // its free top, from which the next allocations are cut.

@@ -17,8 +17,8 @@ void KeepFreedHeap();
 
 // Makes `bytes` of the heap's free memory ready for use (its pages backed, as huge pages where the
 // system has them) in one request per 16 MB, so the pieces allocated next take no page fault
-// each; at most 256 MB, and nothing for less than 4 MB. Memory already backed is not backed again;
-// nothing is done when the system cannot back it in advance.
+// each; at most 256 MB, and nothing for less than 4 MB. Memory freed inside the heap counts
+// towards it; nothing is done when the system cannot back memory in advance.
 void ReserveHeap(std::size_t bytes);
 
 }  // namespace kv
