@@ -34,7 +34,7 @@ namespace {
 using ChartCaches::ChartLevel;
 constexpr const char* CrLf = "\r\n";
 constexpr const char* kRootTitle = "Chart of Accounts";
-constexpr std::size_t kHeapPerAccount = 2048;
+constexpr std::size_t kHeapPerAccount = 1536;
 
 struct FolderImages {
   const char *closed, *open;
@@ -103,7 +103,7 @@ void ReloadChart(ChartWindow& w) {
   BusyPointer::PleaseWaitOn();
   auto& index = AccountIndexCache::AccountIndex();
   if (index.empty()) index.assign(101, 0);
-  // The reads below, the caches and the tree take some 2 KB for each account: made ready at once.
+  // The reads below, the caches and the tree take some 1.5 KB for each account: made ready at once.
   kv::ReserveHeap(kHeapPerAccount * static_cast<std::size_t>(std::max(OrderedIndex::EntryCount(index), 0)));
   AccountIndexTable::ACTIDXReadAll(index);
   ChartIndexTable::GRPIDXReadAll(arrays);
