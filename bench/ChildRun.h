@@ -1,8 +1,12 @@
 // What the benchmarks that measure the program in a fresh process share: this program started
-// again with other arguments, and what it wrote to its standard output once it has ended. The
-// child's error output (Qt's notes on the offscreen desktop among them) goes to a log file, shown
-// only when a run fails.
+// again with other arguments, and what it wrote to its standard output once it has ended (the
+// child's error output, Qt's notes on the offscreen desktop among them, goes to a log file, shown
+// only when a run fails); and, in the child, a window of the program once it is on view.
 #pragma once
+
+#include <QApplication>
+#include <QWidget>
+#include <QWindow>
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -12,7 +16,21 @@
 #include <string>
 #include <vector>
 
+#include "platform/forms/Form.h"
+
 namespace kvbench {
+
+// The window named, once it is visible and drawn: every window on view has been exposed, which Qt
+// answers by painting it at once. (A user clicks on nothing not yet drawn.)
+inline kv::Form* ShownForm(const char* name) {
+  kv::Form* form = nullptr;
+  for (kv::Form* f : kv::Forms())
+    if (f->name() == name && f->Visible()) form = f;
+  if (!form) return nullptr;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (w->isVisible() && !(w->windowHandle() && w->windowHandle()->isExposed())) return nullptr;
+  return form;
+}
 
 inline std::string RunChild(const std::string& self, const std::vector<std::string>& args, const std::string& log) {
   int out[2];

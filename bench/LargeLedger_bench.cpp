@@ -53,17 +53,6 @@ namespace {
 constexpr int kLargeAccounts = 30000;
 const char* const kTyped = "Account 12345";
 
-// The window named, once it is visible and drawn (a user clicks on nothing not yet drawn).
-kv::Form* shown(const char* name) {
-  kv::Form* form = nullptr;
-  for (kv::Form* f : kv::Forms())
-    if (f->name() == name && f->Visible()) form = f;
-  if (!form) return nullptr;
-  for (QWidget* w : QApplication::topLevelWidgets())
-    if (w->isVisible() && !(w->windowHandle() && w->windowHandle()->isExposed())) return nullptr;
-  return form;
-}
-
 // The child: the program's start as korvane runs it, from PROGRAM_FOLDER, driven between events
 // by a probe through the load to the step measured. Writes "<step> CPU-SECONDS [FILLS]" to stdout.
 class Road {
@@ -84,19 +73,20 @@ class Road {
   void poll() {
     switch (stage_) {
       case Stage::FileSelection:
-        if (auto* selection = static_cast<FileSelectionWindow*>(shown("frmKVPrices"))) {
+        if (auto* selection = static_cast<FileSelectionWindow*>(kvbench::ShownForm("frmKVPrices"))) {
           stage_ = Stage::Summary;
           later([selection] { selection->cmdKVPrices(4).userClick(); });
         }
         return;
       case Stage::Summary:
-        if (auto* summary = static_cast<SummaryWindow*>(shown("frmKVSum"))) {
+        if (auto* summary = static_cast<SummaryWindow*>(kvbench::ShownForm("frmKVSum"))) {
           stage_ = Stage::Register;
           later([summary] { summary->cmdKVSum(1).userClick(); });
         }
         return;
       case Stage::Register:
-        if (shown("frmKVSum") || !shown("frmKVTrn") || QApplication::activeModalWidget()) return;
+        if (kvbench::ShownForm("frmKVSum") || !kvbench::ShownForm("frmKVTrn") || QApplication::activeModalWidget())
+          return;
         stage_ = Stage::Measuring;
         probe_.stop();
         kvbench::Settle();

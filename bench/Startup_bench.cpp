@@ -54,18 +54,6 @@ double now() {
   return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
 }
 
-// The window named, once it is visible and drawn: every window on view has been exposed, which Qt
-// answers by painting it at once. (A user clicks on nothing not yet drawn.)
-kv::Form* shown(const char* name) {
-  kv::Form* form = nullptr;
-  for (kv::Form* f : kv::Forms())
-    if (f->name() == name && f->Visible()) form = f;
-  if (!form) return nullptr;
-  for (QWidget* w : QApplication::topLevelWidgets())
-    if (w->isVisible() && !(w->windowHandle() && w->windowHandle()->isExposed())) return nullptr;
-  return form;
-}
-
 // The child: the program's start as korvane runs it, from PROGRAM_FOLDER, with a probe that runs
 // between events. It writes "shown T", then "loaded T0 T1" (monotonic seconds) to stdout.
 int runProgram(int argc, char** argv, const std::string& programFolder, const std::string& words) {
@@ -79,7 +67,7 @@ int runProgram(int argc, char** argv, const std::string& programFolder, const st
   probe.setInterval(1);
   QObject::connect(&probe, &QTimer::timeout, [&] {
     if (pressed == 0) {
-      auto* selection = static_cast<FileSelectionWindow*>(shown("frmKVPrices"));
+      auto* selection = static_cast<FileSelectionWindow*>(kvbench::ShownForm("frmKVPrices"));
       if (!selection) return;
       std::printf("shown %.6f\n", now());
       pressed = now();
@@ -87,7 +75,7 @@ int runProgram(int argc, char** argv, const std::string& programFolder, const st
       selection->cmdKVPrices(4).userClick();
       return;
     }
-    if (!shown("frmKVSum")) return;
+    if (!kvbench::ShownForm("frmKVSum")) return;
     CALLGRIND_DUMP_STATS_AT("load");
     std::printf("loaded %.6f %.6f %d\n", pressed, now(), RegisterWindow::instance().grdKVTrn.DataRowCnt());
     std::fflush(stdout);
