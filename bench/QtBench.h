@@ -21,8 +21,12 @@
 #define CALLGRIND_STOP_INSTRUMENTATION
 #endif
 
-#include <ctime>
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cstdlib>
+#include <cstring>
+#include <ctime>
 #include <functional>
 #include <vector>
 
@@ -52,9 +56,27 @@ inline void OnBothEngines(benchmark::internal::Benchmark* b) {
       ->UseManualTime();
 }
 
-// Under callgrind (--instr-atstart=no) the measured stretches alone are counted.
-inline void CountFromHere() { CALLGRIND_START_INSTRUMENTATION; }
-inline void CountNoMore() { CALLGRIND_STOP_INSTRUMENTATION; }
+// perf record started with its events off (-D -1) and a control FIFO and its acknowledgement FIFO
+// named in KV_PERF_CONTROL and KV_PERF_ACK (--control=fifo:CONTROL,ACK) counts the measured
+// stretches alone; a command waits for perf's acknowledgement, so none of it falls outside.
+inline void PerfCommand(const char* command) {
+  static const int control = std::getenv("KV_PERF_CONTROL") ? ::open(std::getenv("KV_PERF_CONTROL"), O_WRONLY) : -1;
+  static const int ack = control >= 0 && std::getenv("KV_PERF_ACK") ? ::open(std::getenv("KV_PERF_ACK"), O_RDONLY) : -1;
+  if (control < 0) return;
+  if (::write(control, command, std::strlen(command)) < 0) return;
+  char answer[8];
+  if (ack >= 0 && ::read(ack, answer, sizeof answer) < 0) return;
+}
+
+// Under callgrind (--instr-atstart=no) or perf (PerfCommand) the measured stretches alone are counted.
+inline void CountFromHere() {
+  CALLGRIND_START_INSTRUMENTATION;
+  PerfCommand("enable\n");
+}
+inline void CountNoMore() {
+  CALLGRIND_STOP_INSTRUMENTATION;
+  PerfCommand("disable\n");
+}
 
 inline double ProcessCpuSeconds() {
   timespec t{};

@@ -17,9 +17,6 @@
 #include <QWidget>
 #include <QWindow>
 
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -35,6 +32,7 @@
 #define CALLGRIND_DUMP_STATS_AT(name)
 #endif
 
+#include "ChildRun.h"
 #include "GeneratedOfx.h"
 #include "HostLedger.h"
 #include "base/Edition.h"
@@ -56,18 +54,6 @@ double now() {
   return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
 }
 
-// The window named, once it is visible and drawn: every window on view has been exposed, which Qt
-// answers by painting it at once. (A user clicks on nothing not yet drawn.)
-kv::Form* shown(const char* name) {
-  kv::Form* form = nullptr;
-  for (kv::Form* f : kv::Forms())
-    if (f->name() == name && f->Visible()) form = f;
-  if (!form) return nullptr;
-  for (QWidget* w : QApplication::topLevelWidgets())
-    if (w->isVisible() && !(w->windowHandle() && w->windowHandle()->isExposed())) return nullptr;
-  return form;
-}
-
 // The child: the program's start as korvane runs it, from PROGRAM_FOLDER, with a probe that runs
 // between events. It writes "shown T", then "loaded T0 T1" (monotonic seconds) to stdout.
 int runProgram(int argc, char** argv, const std::string& programFolder, const std::string& words) {
@@ -81,7 +67,7 @@ int runProgram(int argc, char** argv, const std::string& programFolder, const st
   probe.setInterval(1);
   QObject::connect(&probe, &QTimer::timeout, [&] {
     if (pressed == 0) {
-      auto* selection = static_cast<FileSelectionWindow*>(shown("frmKVPrices"));
+      auto* selection = static_cast<FileSelectionWindow*>(kvbench::ShownForm("frmKVPrices"));
       if (!selection) return;
       std::printf("shown %.6f\n", now());
       pressed = now();
@@ -89,7 +75,7 @@ int runProgram(int argc, char** argv, const std::string& programFolder, const st
       selection->cmdKVPrices(4).userClick();
       return;
     }
-    if (!shown("frmKVSum")) return;
+    if (!kvbench::ShownForm("frmKVSum")) return;
     CALLGRIND_DUMP_STATS_AT("load");
     std::printf("loaded %.6f %.6f %d\n", pressed, now(), RegisterWindow::instance().grdKVTrn.DataRowCnt());
     std::fflush(stdout);
@@ -113,26 +99,8 @@ struct Run {
 // The child's own messages (Qt's notes on the offscreen desktop among them) go to `log`, shown
 // only when the run fails.
 bool launch(const std::string& self, const std::string& programFolder, const std::string& words, Run& run) {
-  const std::string log = workFolder->file("run.log");
-  int out[2];
-  if (::pipe(out) != 0) return false;
   const double started = now();
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    ::dup2(out[1], STDOUT_FILENO);
-    if (std::FILE* err = std::freopen(log.c_str(), "w", stderr); !err) std::_Exit(126);
-    ::close(out[0]);
-    ::close(out[1]);
-    ::execl(self.c_str(), self.c_str(), "--run", programFolder.c_str(), words.c_str(), static_cast<char*>(nullptr));
-    std::_Exit(127);
-  }
-  ::close(out[1]);
-  std::string text;
-  char buffer[512];
-  for (ssize_t n; (n = ::read(out[0], buffer, sizeof buffer)) > 0;) text.append(buffer, static_cast<std::size_t>(n));
-  ::close(out[0]);
-  int status = 0;
-  ::waitpid(pid, &status, 0);
+  const std::string text = kvbench::RunChild(self, {"--run", programFolder, words}, workFolder->file("run.log"));
   double shownAt = 0, pressed = 0, loaded = 0;
   if (std::sscanf(text.c_str(), "shown %lf\nloaded %lf %lf %d", &shownAt, &pressed, &loaded, &run.rows) != 4) {
     std::fprintf(stderr, "Startup_bench: the run printed \"%s\" and wrote to its error output:\n%s\n", text.c_str(),

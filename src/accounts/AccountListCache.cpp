@@ -26,6 +26,7 @@
 #include "platform/grids/CellValues.h"
 #include "platform/runtime/Dates.h"
 #include "platform/runtime/Format.h"
+#include "platform/runtime/HeapReserve.h"
 #include "platform/runtime/RuntimeError.h"
 #include "platform/runtime/Text.h"
 #include "platform/runtime/Values.h"
@@ -37,6 +38,7 @@ namespace {
 using Col = AccountListWindow::Column;
 constexpr int kExcludeElement = 45;
 constexpr std::int32_t kNoSymbolMethod = 0;
+constexpr std::size_t kHeapPerAccount = 1536;
 
 OrderedIndex::IndexArray& Index() { return AccountIndexCache::AccountIndex(); }
 std::int32_t IndexCount() { return OrderedIndex::EntryCount(Index()); }
@@ -131,8 +133,14 @@ void BuildCache(bool extend) {
   current.ReadMode = 1;
   BusyPointer::PleaseWaitOn();
   try {
-    if (extend) ExtendCacheRows();
-    else LoadAllCacheRows();
+    if (extend) {
+      ExtendCacheRows();
+    } else {
+      // The rows read, the cache and the list's grid take some 1.5 KB for each account: made ready
+      // at once.
+      kv::ReserveHeap(kHeapPerAccount * static_cast<std::size_t>(std::max(IndexCount(), 0)));
+      LoadAllCacheRows();
+    }
   } catch (...) {
     BusyPointer::PleaseWaitOff();
     current.ReadMode = readMode;

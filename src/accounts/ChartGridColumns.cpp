@@ -124,6 +124,9 @@ void EnableViewAccountsItems(ChartWindow& w) {
 }
 
 void StartGridRefreshTimer(ChartWindow& w) {
+  // Each selection starts the wait again: letters typed into the tree select a node each, and the
+  // grid (all the accounts of a category or folder) is filled once, for the node they end on.
+  w.Timer1.Enabled = false;
   w.Timer1.Interval = 100;
   w.Timer1.Enabled = true;
 }

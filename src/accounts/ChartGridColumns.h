@@ -32,7 +32,8 @@ void ClearViewActiveChecks(ChartWindow& w);
 void ClearViewAccountsChecks(ChartWindow& w);
 // The checked View Properties By item disabled, the others enabled.
 void EnableViewAccountsItems(ChartWindow& w);
-// The grid follows a selection 100 ms later, once however many selections came in between.
+// The grid follows a selection 100 ms after the last of a run of selections, each less than
+// 100 ms after the one before: once, for the node the run ends on.
 void StartGridRefreshTimer(ChartWindow& w);
 void RefreshForIncludeSold(ChartWindow& w);
 

@@ -263,6 +263,9 @@ void NodeClick(ChartWindow& w, kv::Node& node) {
 
 void TreeKeyDown(ChartWindow& w, int& keyCode, int shift) {
   const bool ctrl = shift == kv::shiftmask::Ctrl;
+  // A character typed while the grid waits for a node selected by typing keeps it waiting: the
+  // tree's type-ahead goes on from the characters before, and may select another node yet.
+  if (w.Timer1.running() && TypeAheadKey(keyCode, shift)) ChartGridColumns::StartGridRefreshTimer(w);
   switch (keyCode) {
     case kv::key::F2:
       ChartRename::StartRenameSelected(w);
@@ -308,6 +311,13 @@ void TreeKeyDown(ChartWindow& w, int& keyCode, int shift) {
       w.Form_KeyDown(keyCode, shift);
       return;
   }
+}
+
+bool TypeAheadKey(int keyCode, int shift) {
+  if (shift != 0 && shift != kv::shiftmask::Shift) return false;
+  // Letters, digits, the space bar and the punctuation keys (code 186 to 192 and 219 to 222).
+  return (keyCode >= 'A' && keyCode <= 'Z') || (keyCode >= '0' && keyCode <= '9') || keyCode == kv::key::Space ||
+         (keyCode >= 186 && keyCode <= 192) || (keyCode >= 219 && keyCode <= 222);
 }
 
 void TreeKeyUp(ChartWindow& w, int& keyCode, int shift) {

@@ -50,6 +50,8 @@ void CollapseToLevel(ChartWindow& w, int item);
 // The tree's events.
 void NodeClick(ChartWindow& w, kv::Node& node);
 void TreeKeyDown(ChartWindow& w, int& keyCode, int shift);
+// A key the tree's type-ahead takes as a character of the name typed (Shift alone allowed).
+bool TypeAheadKey(int keyCode, int shift);
 void TreeKeyUp(ChartWindow& w, int& keyCode, int shift);
 void TreeMouseDown(ChartWindow& w, int button, int shift, float x, float y);
 void TreeMouseUp(ChartWindow& w, int button, int shift, float x, float y);

@@ -1,5 +1,6 @@
 #include "accounts/ChartTree.h"
 
+#include <algorithm>
 #include <array>
 
 #include "accounts/AccountListFilters.h"
@@ -13,6 +14,7 @@
 #include "dialogs/WindowCaptions.h"
 #include "ledger/AccountClasses.h"
 #include "ledger/LedgerConnection.h"
+#include "ledger/OrderedIndex.h"
 #include "ledger/records/AccountIndexCache.h"
 #include "ledger/records/AccountRecords.h"
 #include "ledger/tables/AccountIndexTable.h"
@@ -22,6 +24,7 @@
 #include "ledger/tables/ChartIndexTable.h"
 #include "platform/forms/Backend.h"
 #include "platform/forms/CommonControls.h"
+#include "platform/runtime/HeapReserve.h"
 #include "platform/runtime/Text.h"
 #include "platform/runtime/Values.h"
 
@@ -31,6 +34,7 @@ namespace {
 using ChartCaches::ChartLevel;
 constexpr const char* CrLf = "\r\n";
 constexpr const char* kRootTitle = "Chart of Accounts";
+constexpr std::size_t kHeapPerAccount = 1536;
 
 struct FolderImages {
   const char *closed, *open;
@@ -99,6 +103,8 @@ void ReloadChart(ChartWindow& w) {
   BusyPointer::PleaseWaitOn();
   auto& index = AccountIndexCache::AccountIndex();
   if (index.empty()) index.assign(101, 0);
+  // The reads below, the caches and the tree take some 1.5 KB for each account: made ready at once.
+  kv::ReserveHeap(kHeapPerAccount * static_cast<std::size_t>(std::max(OrderedIndex::EntryCount(index), 0)));
   AccountIndexTable::ACTIDXReadAll(index);
   ChartIndexTable::GRPIDXReadAll(arrays);
   BusyPointer::PleaseWaitOff();

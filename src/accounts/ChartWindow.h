@@ -28,7 +28,8 @@
 //   loading    Form_Load, in phases: toolbar, captions, columns, rights, settings, the lists of
 //              the grid, the chart read and the tree built (root selected, fully expanded), the
 //              grid filled for the root, the command states set.
-//   open       modal; every selection refreshes the commands and, 100 ms later, the grid.
+//   open       modal; every selection refreshes the commands and, 100 ms after the last of a
+//              quick run of selections, the grid.
 //   unloaded   Form_Unload writes the settings; the window always closes.
 #pragma once
 

@@ -58,6 +58,28 @@ auto read(const std::string& column, QueryRunner::RecordsetVar& rs, const char* 
 // The stored date, or nullopt for no date: not a date, or on or before 1900-01-01 (which takes
 // in the stored 1801-01-01).
 std::optional<kv::DateValue> storedDate(const kv::FieldValue& v) {
+  // The form the ledger writes, yyyy-mm-dd, is read without the general date reader: a read of
+  // every account meets five dates a row.
+  if (const std::string_view t = v.text(); t.size() == 10 && t[4] == '-' && t[7] == '-') {
+    int part[3] = {0, 0, 0};
+    bool digits = true;
+    for (std::size_t i = 0, p = 0; i < t.size(); ++i) {
+      if (i == 4 || i == 7) {
+        ++p;
+        continue;
+      }
+      if (t[i] < '0' || t[i] > '9') digits = false;
+      part[p] = part[p] * 10 + (t[i] - '0');
+    }
+    const int year = part[0], month = part[1], day = part[2];
+    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+    static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (digits && year >= 100 && month >= 1 && month <= 12 && day >= 1 &&
+        day <= kDays[month - 1] + (month == 2 && leap ? 1 : 0)) {
+      if (year < 1900 || (year == 1900 && month == 1 && day == 1)) return std::nullopt;
+      return kv::DateSerial(year, month, day);
+    }
+  }
   const std::string text = v.toText();
   if (!kv::IsDate(text)) return std::nullopt;
   const kv::DateValue date = kv::CDate(text);

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <string>
+
 #include "ChartFixture.h"
 #include "testui/Drivers.h"
 
@@ -38,14 +41,55 @@ TEST_P(ChartNavigationTest, ANodeClickRemembersTheNodeAndShowsItsPath) {
                                            "3 Account(s)");
   EXPECT_EQ(w.LastNodeIndex, w.tvwCOA.Nodes("C_ 9").Index());
   EXPECT_EQ(w.LastNodeText, "Bank");
-  // The grid follows 100 ms after the first of quick selections, showing the last.
+  // The grid follows 100 ms after the last of quick selections, showing it.
   EXPECT_EQ(w.grdAcct.MaxRows(), 5);
   ui->advance(0.05);
   kv::test::clickNode(w.tvwCOA, "A_Visa");
+  ui->advance(0.05);
   EXPECT_EQ(w.grdAcct.MaxRows(), 5);
   ui->advance(0.05);
   EXPECT_EQ(w.grdAcct.MaxRows(), 1);
   EXPECT_FALSE(w.Timer1.running());
+}
+
+// Letters typed into the tree select the first node whose name begins with them (the desktop's
+// type-ahead, played here as the desktop plays it: the key, then the selection if it moved). A
+// burst of them fills the grid once, for the node it ends on; a letter that leaves the selection
+// where it is keeps the grid waiting too.
+TEST_P(ChartNavigationTest, LettersTypedIntoTheTreeFillTheGridOnceForTheNodeTheyEndOn) {
+  ChartWindow& w = openStandard();
+  int fills = 0;
+  w.Timer1.Timer = [&w, &fills, fill = w.Timer1.Timer] {
+    ++fills;
+    fill();
+  };
+  std::string typed;
+  for (const char c : std::string("SAL")) {
+    kv::test::typeChar(w, c);
+    typed += c;
+    for (kv::Node* node : w.tvwCOA.outline()) {
+      std::string name = node->Text();
+      for (char& ch : name) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+      if (name.rfind(typed, 0) != 0) continue;
+      if (node != w.tvwCOA.SelectedItem()) kv::test::clickNode(w.tvwCOA, node->Key());
+      break;
+    }
+    ui->advance(0.06);
+  }
+  EXPECT_EQ(fills, 0);
+  ui->advance(0.1);
+  EXPECT_EQ(fills, 1);
+  EXPECT_EQ(w.tvwCOA.SelectedItem()->Text(), "Salary");
+  EXPECT_EQ(w.lblCOA(4).Caption(), "       Contents of: Wages     For current month: Mar");
+  ASSERT_EQ(w.grdAcct.MaxRows(), 1);
+  EXPECT_EQ(w.grdAcct.GetText(1, 1), "Salary");
+  // A key that types nothing (a function key) leaves the wait as it was.
+  kv::test::clickNode(w.tvwCOA, "A_Visa");
+  ui->advance(0.06);
+  kv::test::pressKey(w, key::F8);
+  ui->advance(0.05);
+  EXPECT_EQ(fills, 2);
+  EXPECT_EQ(w.grdAcct.GetText(1, 1), "Visa");
 }
 
 TEST_P(ChartNavigationTest, CtrlDigitsJumpToTheClasses) {

@@ -3,6 +3,7 @@
 #include "base/PackedDates.h"
 
 #include "DataFixture.h"
+#include "platform/runtime/Dates.h"
 #include "platform/runtime/Values.h"
 #include "support/CommaLocale.h"
 
@@ -61,6 +62,32 @@ TEST(SQLLiterals, TextToBoolAndDates) {
   EXPECT_EQ(SQLDayNoText(static_cast<std::int16_t>(0 + 2 * 32 + (2024 - 1980) * 512)), "1801-01-01");
   EXPECT_EQ(SQLDateText(kv::DateValue{}), "1899-12-30");
   EXPECT_EQ(SQLDateText(kv::DateSerial(2024, 3, 15)), "2024-03-15");
+}
+
+// A stored date reads as the general date reader reads it, whether it is written as the ledger
+// writes dates (yyyy-mm-dd, read on a shorter road) or otherwise; on or before 1900-01-01 is no date.
+TEST(SQLValues, StoredDatesReadAsTheGeneralDateReaderReadsThem) {
+  const char* const texts[] = {"2024-03-15", "2024-02-29", "2023-02-29", "2023-02-30", "2024-04-31", "2024-13-01",
+                               "2024-00-10", "2024-01-00", "1801-01-01", "1900-01-01", "1900-01-02", "1899-12-31",
+                               "9999-12-31", "0099-05-05", "2024-3-15 ", "2024/03/15", "20x4-03-15", "2024-03-1x",
+                               "", "03/15/2024", "Mar 15, 2024"};
+  const kv::DateValue noDate{};
+  for (const char* text : texts) {
+    const bool isDate = kv::IsDate(text);
+    const kv::DateValue general = isDate ? kv::CDate(text) : noDate;
+    const kv::DateValue expected = general.serial <= kv::DateSerial(1900, 1, 1).serial ? noDate : general;
+    EXPECT_EQ(DateOfValue(kv::FieldValue(text)), expected) << text;
+    // A date outside the packed form's years is refused there, as before.
+    std::int16_t packed = 0;
+    bool packs = true;
+    try {
+      if (expected != noDate) packed = PackedDates::DateToPackedDate(expected);
+    } catch (const std::exception&) {
+      packs = false;
+    }
+    if (packs) EXPECT_EQ(DateNoOfValue(kv::FieldValue(text)), packed) << text;
+    else EXPECT_ANY_THROW(DateNoOfValue(kv::FieldValue(text))) << text;
+  }
 }
 
 class FieldReading : public DataFixture {

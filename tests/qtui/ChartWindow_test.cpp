@@ -7,12 +7,15 @@
 #include <QComboBox>
 #include <QDeadlineTimer>
 #include <QImage>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QTableView>
 #include <QToolBar>
 #include <QTreeWidget>
+
+#include <string>
 
 #include "accounts/AccountBoxDialog.h"
 #include "accounts/CashFlowSections.h"
@@ -143,6 +146,42 @@ TEST(QtChartWindow, DrawsTheDemoChartAndTheSplitterFollowsTheMouse) {
   kvtest::qt::settle();
   EXPECT_GT(w.SplitPercent, before);
   EXPECT_EQ(splitter->geometry().left(), (w.picSplit.Left() + 7) / 15);  // moved on the screen too
+}
+
+// Letters typed into the tree go to the desktop's type-ahead, which selects the first node whose
+// name begins with them; the grid is filled once, when the refresh timer that the selections
+// armed runs, for the node the typing ended on.
+TEST(QtChartWindow, LettersTypedIntoTheTreeSelectANodeAndTheGridFollowsOnce) {
+  ShownChart chart;
+  ChartWindow& w = chart.w;
+  QTreeWidget* tree = chart.tree();
+  QTableView* grid = chart.grid();
+  ASSERT_NE(tree, nullptr);
+  ASSERT_NE(grid, nullptr);
+  int fills = 0;
+  w.Timer1.Timer = [&w, &fills, fill = w.Timer1.Timer] {
+    ++fills;
+    fill();
+  };
+  tree->setFocus();
+  for (const char c : std::string("home r")) {
+    const int key = c == ' ' ? Qt::Key_Space : Qt::Key_A + (c - 'a');
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(QChar(c)));
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, QString(QChar(c)));
+    QCoreApplication::sendEvent(tree, &press);
+    QCoreApplication::sendEvent(tree, &release);
+  }
+  kvtest::qt::settle();
+  EXPECT_EQ(w.tvwCOA.SelectedItem()->Text(), "Home Repairs");
+  EXPECT_EQ(tree->currentItem()->text(0).toStdString(), "Home Repairs");
+  ASSERT_TRUE(w.Timer1.running());
+  EXPECT_EQ(fills, 0);
+  w.Timer1.fire();
+  kvtest::qt::settle();
+  EXPECT_EQ(fills, 1);
+  EXPECT_FALSE(w.Timer1.running());
+  ASSERT_EQ(grid->model()->rowCount(), 3);
+  EXPECT_EQ(w.grdAcct.GetText(1, 2), "Home Repairs");
 }
 
 // Find in Properties for the grid's last row, below the rows shown: the view scrolls to it.

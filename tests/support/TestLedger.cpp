@@ -53,10 +53,10 @@ struct Template {
 };
 
 const Template& sqliteTemplate(bool withDemo, const hostledger::DemoOptions& demo) {
-  using Key = std::tuple<bool, short, short, int, bool>;
+  using Key = std::tuple<bool, short, short, int, bool, int>;
   static std::map<Key, std::unique_ptr<Template>> templates;
   static std::mutex mutex;
-  const Key key{withDemo, demo.entity, demo.year, demo.months, demo.broker};
+  const Key key{withDemo, demo.entity, demo.year, demo.months, demo.broker, demo.accounts};
   std::lock_guard lock(mutex);
   auto& t = templates[key];
   if (!t) {

@@ -38,8 +38,9 @@ enum Kind { Class = 1, Group = 2, Category = 3, Account = 4 };
 struct ChartEntry {
   Kind kind;
   long code;
-  const char* name;
-  const char* desc = "";
+  std::string name;
+  std::string desc = "";
+  long number = 0;  // an account's own number; 0 takes the next after the demo's accounts
 };
 
 // The chart from the top down, every account in a category as the host keeps them; the code fixes
@@ -127,15 +128,59 @@ const ChartAddition brokerChart[] = {
     {20230, {Account, 20240, "Capital Gains Long Term"}},
 };
 
-std::vector<ChartEntry> chartOf(bool broker) {
-  std::vector<ChartEntry> entries(std::begin(chart), std::end(chart));
-  if (!broker) return entries;
-  for (const ChartAddition& a : brokerChart) {
-    auto at = entries.end();
-    for (auto it = entries.begin(); it != entries.end(); ++it)
-      if (it->code == a.after) at = it + 1;
-    entries.insert(at, a.entry);
+short classOf(long code) {
+  if (code < 10000) return 1;
+  if (code < 13000) return 2;
+  if (code < 20000) return 3;
+  if (code < 30000) return 4;
+  return 5;
+}
+
+// A large chart: after the demo's own entries of each class, groups of ten categories of 60
+// accounts, until the chart holds `total` accounts. Their codes start at the class's base here, clear
+// of the demo's; the accounts are numbered after the demo's, in chart order, and named by number.
+void growChart(std::vector<ChartEntry>& entries, int total) {
+  constexpr int kCategories = 10, kAccounts = 60, kMaxAccounts = 30000;
+  static const long bases[] = {5000, 12000, 15000, 25000, 35000};
+  const long demoAccounts = std::count_if(entries.begin(), entries.end(), [](const ChartEntry& e) { return e.kind == Account; });
+  long extra = std::min(total, kMaxAccounts) - demoAccounts;
+  if (extra <= 0) return;
+  const long perClass = (extra + 4) / 5;
+  long number = demoAccounts, group = 0, category = 0;
+  std::vector<ChartEntry> grown;
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    grown.push_back(entries[i]);
+    const bool classEnds = i + 1 == entries.size() || entries[i + 1].kind == Class;
+    if (!classEnds) continue;
+    const long base = bases[classOf(entries[i].code) - 1];
+    long left = std::min(perClass, extra);
+    extra -= left;
+    for (long g = 0; left > 0; ++g) {
+      grown.push_back({Group, base + 100 * g, "Large Group " + std::to_string(++group)});
+      for (long k = 0; k < kCategories && left > 0; ++k) {
+        grown.push_back({Category, base + 100 * g + k, "Large Category " + std::to_string(++category)});
+        for (int a = 0; a < kAccounts && left > 0; ++a, --left) {
+          char name[32];  // room for any long
+          std::snprintf(name, sizeof name, "Account %05ld", ++number);
+          grown.push_back({Account, base + 100 * g + k, name, "", number});
+        }
+      }
+    }
   }
+  entries = std::move(grown);
+}
+
+std::vector<ChartEntry> chartOf(const DemoOptions& o) {
+  std::vector<ChartEntry> entries(std::begin(chart), std::end(chart));
+  if (o.broker) {
+    for (const ChartAddition& a : brokerChart) {
+      auto at = entries.end();
+      for (auto it = entries.begin(); it != entries.end(); ++it)
+        if (it->code == a.after) at = it + 1;
+      entries.insert(at, a.entry);
+    }
+  }
+  growChart(entries, o.accounts);
   return entries;
 }
 
@@ -159,14 +204,6 @@ const BrokerPayee brokerPayees[] = {{"ACME Securities", "ACME", false},
                                     {"ACME Dividends", "Dividends", true},
                                     {"Beta Fund Shares", "BETA FUND", false},
                                     {"Beta Fund Dividends", "Dividends", true}};
-
-short classOf(long code) {
-  if (code < 10000) return 1;
-  if (code < 13000) return 2;
-  if (code < 20000) return 3;
-  if (code < 30000) return 4;
-  return 5;
-}
 
 struct Payee {
   const char* name;
@@ -228,16 +265,16 @@ class Builder {
   void accountsAndChart() {
     long groupNo = 0, accountNo = 0, index = 0;
     std::vector<std::pair<std::string, long>> names;
-    for (const auto& e : chartOf(o_.broker)) {
+    for (const auto& e : chartOf(o_)) {
       long number;
       if (e.kind == Account) {
-        number = ++accountNo;
+        number = e.number > 0 ? e.number : ++accountNo;
         byCode_[e.code] = number;
         byName_[e.name] = number;
         codeOf_[number] = e.code;
         names.emplace_back(e.name, number);
         const bool bank = e.code == 1010 || e.code == 1020 || e.code == 10110 || (o_.broker && e.code == 2010);
-        const char* desc = o_.broker && e.code == 2010 ? "X0-1001" : e.desc;
+        const std::string desc = o_.broker && e.code == 2010 ? "X0-1001" : e.desc;
         insert(c_, "Accounts",
                {{"Entity_No", o_.entity}, {"Account_No", number}, {"Account_Name", e.name},
                 {"Account_Class", classOf(e.code)}, {"Start_Date", NoDate}, {"Delete_Date", NoDate},
@@ -259,7 +296,7 @@ class Builder {
     insert(c_, "AccountIdx", {{"Entity_No", o_.entity}, {"Index_No", 0}, {"Account_No", static_cast<long>(names.size())}});
     for (size_t i = 0; i < names.size(); ++i)
       insert(c_, "AccountIdx", {{"Entity_No", o_.entity}, {"Index_No", static_cast<long>(i + 1)}, {"Account_No", names[i].second}});
-    accountCount_ = accountNo;
+    accountCount_ = static_cast<long>(names.size());
   }
 
   void payeesAndAddresses() {

@@ -46,6 +46,11 @@ struct DemoOptions {
   // An investor's ledger: a brokerage account with two holdings, gain accounts, the payees of
   // its statement's rows, and that account's OFX investment statement.
   bool broker = false;
+  // Above the demo's own 34 accounts (40 for the broker's): the chart grows to this many accounts
+  // in all, at most 30,000 (the account index's limit), for measuring the program on a large
+  // ledger. Each class then ends with groups of ten categories of 60 accounts each, named
+  // "Account " and the account number in five digits, every one with a Balances row of the year.
+  int accounts = 0;
 };
 
 // The accounts the demo creates that callers need to name.

@@ -2,10 +2,12 @@
 // entity, writes hvsql.ini beside it and prints the command line the host would start the
 // program with; and opens the program's user management as the host does.
 //   hostledger create DIR [--broker] [--mysql CONNECT] [--year YYYY] [--database NAME] [--program PROGRAMDIR]
+//                         [--accounts N]
 //   hostledger users DIR
 //   hostledger coa DIR [--entity N] [--year YYYY] [--month M]
 //   hostledger query DIR SQL
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <string>
@@ -20,6 +22,7 @@ namespace {
 
 int usage() {
   std::cerr << "usage: hostledger create DIR [--broker] [--mysql CONNECT] [--year YYYY] [--database NAME] [--program PROGRAMDIR]\n"
+               "                         [--accounts N]\n"
                "  Creates DIR/hv001.sqlite (or the database NAME, default hv001, on the MariaDB\n"
                "  server CONNECT names, e.g. \"Server=127.0.0.1;Port=3306;UID=me;PWD=secret\"),\n"
                "  fills a demo ledger, writes DIR/hvsql.ini and the bank's statement of the\n"
@@ -27,6 +30,8 @@ int usage() {
                "  the program in PROGRAMDIR proposes that statement when it opens. With --broker, the\n"
                "  ledger is an investor's with a brokerage account and its holdings, the statement\n"
                "  is that account's investment statement, and the command line starts galdrin.\n"
+               "  With --accounts, the chart grows to N accounts in all (at most 30000): a large\n"
+               "  ledger whose added accounts are named \"Account \" and their five-digit number.\n"
                "       hostledger users DIR\n"
                "  Opens Manage User Profiles for the program in folder DIR (where korvane and\n"
                "  Userprofile.ini are), asking first for a new administrator password when DIR\n"
@@ -97,6 +102,7 @@ int main(int argc, char** argv) {
     else if (arg == "--year") demo.year = static_cast<short>(std::stoi(argv[++i]));
     else if (arg == "--database") database = argv[++i];
     else if (arg == "--program") program = std::filesystem::absolute(argv[++i]).string();
+    else if (arg == "--accounts") demo.accounts = std::atoi(argv[++i]);
     else return usage();
   }
   try {

@@ -73,7 +73,7 @@ std::string SqlText::rendered() const {
     switch (s.literal) {
       case Literal::Default:
         if (v.isNull()) out += "NULL";
-        else if (v.kind() == FieldValue::Kind::Text) out += QuotedLiteral(v.text());
+        else if (v.kind() == FieldValue::Kind::Text) out += QuotedLiteral(std::string(v.text()));
         else out += v.toText();
         break;
       case Literal::General: out += generalForm(v); break;

@@ -7,7 +7,6 @@
 //   runtime opens them, since closing any descriptor of them would drop the engine's locks.
 // - LEFT(text, n) and RIGHT(text, n) are provided (as KV_LEFT and KV_RIGHT, Dialect.h), so the
 //   statements run unchanged on both engines.
-#include <malloc.h>
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -19,6 +18,7 @@
 #include "platform/db/Dialect.h"
 #include "platform/db/SqlDriver.h"
 #include "platform/runtime/DatabaseFiles.h"
+#include "platform/runtime/HeapReserve.h"
 
 namespace kv {
 namespace {
@@ -73,8 +73,7 @@ class SqliteDriver final : public SqlDriver {
     // Each write inside a transaction takes a statement journal of some 64 KiB from the heap and
     // frees it when it ends. glibc would hand that back to the kernel every time, a system call
     // and a page-table flush per statement (half of a posted row's time); freed heap is kept.
-    static const bool heapKept = mallopt(M_TRIM_THRESHOLD, 32 << 20) == 1;
-    (void)heapKept;
+    KeepFreedHeap();
     close();
     sqlite3* db = nullptr;
     int rc = sqlite3_open_v2(settings.file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
@@ -201,7 +200,7 @@ class SqliteDriver final : public SqlDriver {
       case SQLITE_NULL: return FieldValue();
       default: {
         const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(st, c));
-        return FieldValue(std::string(text ? text : "", static_cast<size_t>(sqlite3_column_bytes(st, c))));
+        return FieldValue(std::string_view(text ? text : "", static_cast<size_t>(sqlite3_column_bytes(st, c))));
       }
     }
   }

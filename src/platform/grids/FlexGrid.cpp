@@ -164,11 +164,11 @@ FlexCellRef& FlexCellRef::operator=(long v) {
       if (!cell) continue;
       switch (p_) {
         case flex::cp::Checked: cell->check = static_cast<std::int8_t>(v); break;
-        case flex::cp::Alignment: cell->align = static_cast<std::int16_t>(v); break;
-        case flex::cp::BackColor: cell->back = v; break;
-        case flex::cp::ForeColor: cell->fore = v; break;
-        case flex::cp::FontBold: cell->bold = v ? 1 : 0; break;
-        case flex::cp::FontItalic: cell->italic = v ? 1 : 0; break;
+        case flex::cp::Alignment: g_->restyle(*cell, [v](auto& l) { l.align = static_cast<std::int16_t>(v); }); break;
+        case flex::cp::BackColor: g_->restyle(*cell, [v](auto& l) { l.back = v; }); break;
+        case flex::cp::ForeColor: g_->restyle(*cell, [v](auto& l) { l.fore = v; }); break;
+        case flex::cp::FontBold: g_->restyle(*cell, [v](auto& l) { l.bold = v ? 1 : 0; }); break;
+        case flex::cp::FontItalic: g_->restyle(*cell, [v](auto& l) { l.italic = v ? 1 : 0; }); break;
         case flex::cp::Text:
         case flex::cp::TextDisplay: g_->putText(r, c, std::to_string(v)); break;
       }
@@ -540,11 +540,12 @@ void FlexGrid::Subtotal(int function, int groupOn, int totalOn, const std::strin
     sub.cells[static_cast<std::size_t>(captionCol)].text = label;
     const double result = total(values);
     sub.cells[static_cast<std::size_t>(totalOn)].text = format.empty() ? cells::PlainNumber(result) : Format(result, format);
-    for (auto& c : sub.cells) {
-      c.back = backColor;
-      c.fore = foreColor;
-      c.bold = fontBold ? 1 : -1;
-    }
+    for (auto& c : sub.cells)
+      restyle(c, [&](FlexLook& l) {
+        l.back = backColor;
+        l.fore = foreColor;
+        l.bold = fontBold ? 1 : -1;
+      });
   };
   // One pass over the rows: each run of equal group texts (every row for a grand total) gets
   // its total in the subtotal row of this grouping that follows it, or in a new one inserted
@@ -746,18 +747,20 @@ void FlexGrid::CellBorder(long color, int left, int top, int right, int bottom, 
     for (int c = c1; c <= c2; ++c) {
       FlexCell* cell = this->cell(r, c);
       if (!cell) continue;
-      cell->border.color = color;
-      set(cell->border.top, r == r1 ? top : horizontal);
-      set(cell->border.bottom, r == r2 ? bottom : horizontal);
-      set(cell->border.left, c == c1 ? left : vertical);
-      set(cell->border.right, c == c2 ? right : vertical);
+      restyle(*cell, [&](FlexLook& l) {
+        l.border.color = color;
+        set(l.border.top, r == r1 ? top : horizontal);
+        set(l.border.bottom, r == r2 ? bottom : horizontal);
+        set(l.border.left, c == c1 ? left : vertical);
+        set(l.border.right, c == c2 ? right : vertical);
+      });
     }
   touchCells();
 }
 
 FlexGrid::Borders FlexGrid::cellBorders(int row, int col) const {
   const FlexCell* c = cell(row, col);
-  return c ? c->border : Borders{};
+  return c ? lookOf(*c).border : Borders{};
 }
 
 int FlexGrid::cellCheck(int row, int col) const {
@@ -767,23 +770,32 @@ int FlexGrid::cellCheck(int row, int col) const {
 int FlexGrid::cellAlignment(int row, int col) const {
   const FlexCell* c = cell(row, col);
   if (!c) return 0;
-  return c->align >= 0 ? c->align : getColAlignment(col);
+  return lookOf(*c).align >= 0 ? lookOf(*c).align : getColAlignment(col);
 }
 long FlexGrid::cellBackColor(int row, int col) const {
   const FlexCell* c = cell(row, col);
-  return c ? c->back : -1;
+  return c ? lookOf(*c).back : -1;
 }
 long FlexGrid::cellForeColor(int row, int col) const {
   const FlexCell* c = cell(row, col);
-  return c ? c->fore : -1;
+  return c ? lookOf(*c).fore : -1;
 }
 bool FlexGrid::cellBold(int row, int col) const {
   const FlexCell* c = cell(row, col);
-  return c && c->bold > 0;
+  return c && lookOf(*c).bold > 0;
 }
 bool FlexGrid::cellItalic(int row, int col) const {
   const FlexCell* c = cell(row, col);
-  return c && c->italic > 0;
+  return c && lookOf(*c).italic > 0;
+}
+
+void FlexGrid::restyle(FlexCell& cell, const std::function<void(FlexLook&)>& change) {
+  FlexLook look = looks_[cell.look];
+  change(look);
+  if (look == looks_[cell.look]) return;
+  const auto [it, added] = lookNumbers_.try_emplace(look, static_cast<std::uint32_t>(looks_.size()));
+  if (added) looks_.push_back(look);
+  cell.look = it->second;
 }
 
 // ---------------------------------------------------------------- sorting

@@ -30,6 +30,7 @@
 
 #include <functional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/forms/Control.h"
@@ -316,12 +317,24 @@ class FlexGrid : public Control {
 
  private:
   friend class FlexCellRef;
-  struct FlexCell {
-    std::string text;
-    std::int8_t check = 0, bold = -1, italic = -1;
+  // What a cell looks like besides its text and check box. Few cells look other than the grid's
+  // default, so a cell names its look by number in the grid's table of looks (0 the default): a
+  // list of 30,000 rows of 16 columns then takes 20 MB less.
+  struct FlexLook {
+    std::int8_t bold = -1, italic = -1;
     std::int16_t align = -1;
     long back = -1, fore = -1;
     Borders border;
+    bool operator==(const FlexLook& o) const {
+      return bold == o.bold && italic == o.italic && align == o.align && back == o.back && fore == o.fore &&
+             border.left == o.border.left && border.top == o.border.top && border.right == o.border.right &&
+             border.bottom == o.border.bottom && border.color == o.border.color;
+    }
+  };
+  struct FlexCell {
+    std::string text;
+    std::uint32_t look = 0;  // in looks_
+    std::int8_t check = 0;
   };
   struct FlexRow {
     std::vector<FlexCell> cells;
@@ -409,6 +422,9 @@ class FlexGrid : public Control {
   FlexCell& cellFor(int r, int c);
   FlexCell* cell(int r, int c) { return valid(r, c) ? &cellFor(r, c) : nullptr; }
   const FlexCell* cell(int r, int c) const { return valid(r, c) ? &cellOf(r, c) : nullptr; }
+  const FlexLook& lookOf(const FlexCell& cell) const { return looks_[cell.look]; }
+  // Gives the cell its look changed by `change`, a look of the table's or a new one.
+  void restyle(FlexCell& cell, const std::function<void(FlexLook&)>& change);
   // The range a formatting write covers: the cell, or the selection with FillStyle 1.
   void formatRange(int& r1, int& c1, int& r2, int& c2) const;
   void moveCurrent(int row, int col);
@@ -420,6 +436,17 @@ class FlexGrid : public Control {
 
   std::vector<FlexRow> rows_;
   std::vector<FlexCol> cols_;
+  struct FlexLookHash {
+    std::size_t operator()(const FlexLook& l) const {
+      std::size_t h = static_cast<std::size_t>(l.back) * 31 + static_cast<std::size_t>(l.fore);
+      for (long v : {long{l.bold}, long{l.italic}, long{l.align}, long{l.border.left}, long{l.border.top},
+                     long{l.border.right}, long{l.border.bottom}, l.border.color})
+        h = h * 31 + static_cast<std::size_t>(v);
+      return h;
+    }
+  };
+  std::vector<FlexLook> looks_{FlexLook{}};
+  std::unordered_map<FlexLook, std::uint32_t, FlexLookHash> lookNumbers_{{FlexLook{}, 0}};
   int fixedRows_ = 1, fixedCols_ = 1;
   int row_ = 1, col_ = 1, rowSel_ = 1, colSel_ = 1;
   int topRow_ = 1, leftCol_ = 1;

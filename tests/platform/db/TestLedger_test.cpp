@@ -1,6 +1,10 @@
 // The database tests' temporary MariaDB ledgers, on the tests' server.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "support/TestLedger.h"
 
 namespace {
@@ -33,5 +37,41 @@ TEST(TempLedger, ADatabaseLeftUnderThisProcessNumberIsPassedOver) {
   }
   EXPECT_EQ(memoPayees(hostledger::Connect(left)), 1) << "the leftover is left alone";
 }
+
+// The demo grown to a large ledger, as the benchmarks measure it: its own accounts keep their
+// numbers, every class gets accounts of its own codes after the demo's, and the account index
+// lists them all in name order.
+class GrownDemo : public ::testing::TestWithParam<kv::Engine> {};
+
+TEST_P(GrownDemo, HoldsTheAccountsAskedForInEveryClassAndInNameOrder) {
+  KV_SKIP_WITHOUT_ENGINE(GetParam());
+  hostledger::DemoOptions options;
+  options.accounts = 700;
+  const kvtest::TempLedger ledger(GetParam(), true, options);
+  const auto db = ledger.connect();
+  const auto number = [&](const std::string& sql) { return db->execute(sql, {}).rows.at(0).at(0).toInteger(); };
+  EXPECT_EQ(ledger.demo().checking, 1);
+  EXPECT_EQ(number("SELECT COUNT(*) FROM Accounts WHERE Entity_No = 1"), 700);
+  EXPECT_EQ(number("SELECT MAX(Account_No) FROM Accounts WHERE Entity_No = 1"), 700);
+  EXPECT_EQ(number("SELECT COUNT(*) FROM Balances WHERE Entity_No = 1"), 700);
+  for (const char* range : {"5000 AND 9999", "12000 AND 12999", "15000 AND 19999", "25000 AND 29999", "35000 AND 39999"})
+    EXPECT_GT(number(std::string("SELECT COUNT(*) FROM Accounts WHERE Account_Code BETWEEN ") + range), 100) << range;
+  const auto entries = number("SELECT COUNT(*) FROM COAIdx WHERE Entity_No = 1 AND Index_No > 0");
+  EXPECT_EQ(number("SELECT Account_Code FROM COAIdx WHERE Entity_No = 1 AND Index_No = 0"), entries);
+  EXPECT_EQ(number("SELECT COUNT(*) FROM COAIdx WHERE Entity_No = 1 AND Group_Type = 4"), 700);
+  EXPECT_EQ(number("SELECT Account_No FROM AccountIdx WHERE Entity_No = 1 AND Index_No = 0"), 700);
+  std::vector<std::string> names;
+  for (const auto& row : db->execute("SELECT a.Account_Name FROM AccountIdx i JOIN Accounts a ON a.Entity_No = "
+                                     "i.Entity_No AND a.Account_No = i.Account_No WHERE i.Entity_No = 1 AND "
+                                     "i.Index_No > 0 ORDER BY i.Index_No",
+                                     {})
+                             .rows)
+    names.push_back(row.at(0).toText());
+  EXPECT_EQ(names.size(), 700u);
+  EXPECT_TRUE(std::is_sorted(names.begin(), names.end()));
+  EXPECT_NE(std::find(names.begin(), names.end(), "Account 00700"), names.end());
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, GrownDemo, kvtest::AllEngines(), kvtest::EngineName);
 
 }  // namespace

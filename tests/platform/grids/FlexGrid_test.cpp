@@ -54,6 +54,37 @@ TEST_F(FlexFixture, CellRangesSetChecksColoursAndTexts) {
   EXPECT_EQ(flex.cellCheck(1, 1), flex::Checked);
 }
 
+// Cells given colours, fonts, an alignment or borders each keep their own; setting a cell back to
+// the default look leaves the others as they are.
+TEST_F(FlexFixture, EachCellKeepsItsOwnLook) {
+  flex.Rows = 4;
+  flex.Cols = 4;
+  flex.ColAlignment(2) = flex::AlignCenterCenter;
+  flex.Cell(flex::cp::BackColor, 1, 0, 1, 3) = 0xFF;
+  flex.Cell(flex::cp::FontItalic, 2, 1) = true;
+  flex.Cell(flex::cp::ForeColor, 2, 1) = 0xFF00L;
+  flex.Cell(flex::cp::Alignment, 3, 1) = flex::AlignRightCenter;
+  flex.FillStyle = flex::FillRepeat;
+  flex.Select(2, 2, 3, 3);
+  flex.CellBorder(0x123456, 1, 1, 1, 1, 0, 0);
+  for (int c = 0; c <= 3; ++c) EXPECT_EQ(flex.cellBackColor(1, c), 0xFF) << c;
+  EXPECT_EQ(flex.cellBackColor(2, 1), -1);
+  EXPECT_TRUE(flex.cellItalic(2, 1));
+  EXPECT_FALSE(flex.cellItalic(2, 2));
+  EXPECT_EQ(flex.cellForeColor(2, 1), 0xFF00);
+  EXPECT_EQ(flex.cellAlignment(3, 1), flex::AlignRightCenter);
+  EXPECT_EQ(flex.cellAlignment(3, 2), flex::AlignCenterCenter) << "the column's alignment";
+  EXPECT_EQ(flex.cellBorders(3, 3).color, 0x123456);
+  EXPECT_EQ(flex.cellBorders(3, 3).bottom, 1);
+  EXPECT_EQ(flex.cellBorders(1, 1).color, 0);
+  flex.Cell(flex::cp::FontItalic, 2, 1) = false;
+  flex.Cell(flex::cp::BackColor, 1, 2) = -1;
+  EXPECT_FALSE(flex.cellItalic(2, 1));
+  EXPECT_EQ(flex.cellForeColor(2, 1), 0xFF00);
+  EXPECT_EQ(flex.cellBackColor(1, 2), -1);
+  EXPECT_EQ(flex.cellBackColor(1, 3), 0xFF);
+}
+
 TEST_F(FlexFixture, SelectionClipAndColumnFormat) {
   fillGroups();
   flex.ColFormat(2) = "#,##0.00";
