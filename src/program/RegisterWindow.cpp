@@ -16,6 +16,7 @@
 #include "desktop/UnloadAllWindows.h"
 #include "desktop/WindowPlacement.h"
 #include "import/StatementLoader.h"
+#include "ledger/LedgerConnection.h"
 #include "program/RegisterOptionsWindow.h"
 #include "platform/forms/Backend.h"
 #include "platform/runtime/StepRunner.h"
@@ -446,7 +447,8 @@ void RegisterWindow::FilePost() {
 
 void RegisterWindow::PostMarkedRows(std::int32_t first, std::int32_t last) {
   PostRun::PostTransactions(first, last);
-  if (FollowActiveRow()) {
+  // A run that met a lost ledger posted what it could and no more: the question would say all did.
+  if (FollowActiveRow() && !LedgerConnection::LedgerLost()) {
     if (MessageBoxes::AlertYesNoCancel("All transactions posted." + std::string(kv::CrLf) + kv::CrLf + "Exit " +
                                       Edition::ProductName + "?") == 1)
       FileClose();

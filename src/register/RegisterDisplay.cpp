@@ -255,7 +255,13 @@ void SetupLedgerGrid() {
 void LoadLedgerRowsOnce() {
   if (GetLedgerRowsLoaded()) return;
   SetRegisterStatusText(LedgerReadingText());
-  ReadLedgerRows(Session::JournalAccountNo());
+  try {
+    ReadLedgerRows(Session::JournalAccountNo());
+  } catch (...) {
+    // The read did not finish (its failure has been told): the bar no longer says it is reading.
+    ClearRegisterStatusText();
+    throw;
+  }
   SetLedgerRowsLoaded(true);
   kv::Menu* print = BoundRegisterControls().mnuFilePrintExisting;
   if (print != nullptr && LedgerGrid().DataRowCnt() > 0) print->Enabled = true;

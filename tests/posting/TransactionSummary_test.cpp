@@ -132,6 +132,46 @@ TEST_P(SummaryTest, ACreditCardCountsTheOtherWayRound) {
             "|\n|\n|\n|\n");
 }
 
+// A figure that could not be read is no 0: the new balance and the difference built on it stay
+// empty, whether the statement's closing balance is no number (its error box answered Ignore) or
+// the ledger's balance is missing (the ledger lost, its loss told before).
+TEST_P(SummaryTest, FiguresBuiltOnAStatementBalanceNotReadStayEmpty) {
+  const std::string date = StatementDates::OfxDateToShortDate("20240331");
+  SetStatementBalance("20240331", "n/a");
+  ui->expectMsgBox("Error: 13 Type mismatch\r\nwhile viewing Reconcile of Transaction Summary", kv::mb::Ignore);
+  fill();
+  EXPECT_EQ(reconcile(),
+            "|\n"
+            "Balance (Halvorn)|1,000.00\n"
+            "+ Total Transactions|350.00\n"
+            "- Match Transactions|-100.00\n"
+            "= New Balance|1,250.00\n"
+            "|\n"
+            "New Balance|1,250.00\n"
+            "- Balance as of " + date + "|\n"
+            "= Difference|\n");
+  EXPECT_TRUE(ui->allAnswered());
+}
+
+TEST_P(SummaryTest, FiguresBuiltOnALedgerBalanceNotReadStayEmpty) {
+  const std::string date = StatementDates::OfxDateToShortDate("20240331");
+  LedgerConnection::EnsureConnection();
+  kv::Connection& program = *LedgerConnection::SQLConnection();
+  program.Close();
+  program.OpenFailureTold(kv::RuntimeError(kv::err::DbLocked, "gone"));
+  fill();
+  EXPECT_EQ(reconcile(),
+            "|\n"
+            "Balance (Halvorn)|\n"
+            "+ Total Transactions|350.00\n"
+            "- Match Transactions|-100.00\n"
+            "= New Balance|\n"
+            "|\n"
+            "New Balance|\n"
+            "- Balance as of " + date + "|-1,250.00\n"
+            "= Difference|\n");
+}
+
 // Rows the audit did not count show as "Invalid", a group of their own in the grand total.
 TEST_P(SummaryTest, UncountedRowsShowAsInvalid) {
   line(4, "BOGUS", "03042024", "9.00", "Odd");
