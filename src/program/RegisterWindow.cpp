@@ -388,8 +388,13 @@ void RegisterWindow::FileOpen() {
     const HeldDrawing drawing(*this);
     grdKVTrn.EditEnterAction = kv::spread::EnterNext;
     Refresh();
-    // Out of sight while the display pass sorts and fills it.
+    // Out of sight while the display pass sorts and fills it; in sight again however the pass
+    // ends, one that met a lost ledger included.
     grdKVTrn.Visible = false;
+    struct ShownAgain {
+      kv::SpreadGrid& grid;
+      ~ShownAgain() { grid.Visible = true; }
+    } const shownAgain{grdKVTrn};
     {
       // The grid's view takes the displayed rows in their font, shown again with fresh scroll bars,
       // in one go: not once for each of these steps.

@@ -18,6 +18,7 @@
 #include "register/RegisterDisplay.h"
 #include "register/RegisterGrid.h"
 #include "register/RegisterWindowFixture.h"
+#include "register/RowAudit.h"
 #include "testui/Drivers.h"
 #include "testui/TestBackend.h"
 
@@ -41,7 +42,8 @@ class LostLedger : public kvtest::RegisterWindowTest {
 };
 
 // The session ends while the file-selection window is open: the load meets it on its first read
-// of the ledger. The loss is the one box; no progress window, pointer or status text is left.
+// of the ledger. The loss is the one box; no progress window, pointer or status text is left, and
+// the statement's rows are shown without ledger rows (none matched), its summary after them.
 TEST_P(LostLedger, ALoadOnALostSessionLeavesNothingWaiting) {
   if (GetParam() != kv::Engine::MariaDB) GTEST_SKIP() << "an embedded ledger has no session to lose";
   ui->onModal("frmKVPrices", [this](kv::Form& f) {
@@ -50,14 +52,23 @@ TEST_P(LostLedger, ALoadOnALostSessionLeavesNothingWaiting) {
     ui->expectMsgBoxStartingWith(kLossBox);
     kv::test::click(static_cast<FileSelectionWindow&>(f).cmdKVPrices(4));
   });
+  closeSummary();
   ProgramStart::Main(std::to_string(journal()) + " 3 1 2024", "korvane");
   EXPECT_EQ(loads, 1);
   EXPECT_TRUE(ui->allAnswered());
   EXPECT_EQ(Progress::ProgressWindow(), nullptr);
   EXPECT_EQ(ui->mousePointer(), 0);
   EXPECT_NE(statusText(), Register::LedgerReadingText());
-  EXPECT_TRUE(window().grdHVTrn.ReDraw());
-  EXPECT_TRUE(window().grdKVTrn.ReDraw());
+  RegisterWindow& w = window();
+  EXPECT_TRUE(w.grdHVTrn.ReDraw());
+  EXPECT_TRUE(w.grdKVTrn.ReDraw());
+  EXPECT_TRUE(w.grdKVTrn.Visible());
+  EXPECT_EQ(w.grdHVTrn.DataRowCnt(), 0);
+  ASSERT_EQ(w.grdKVTrn.DataRowCnt(), 14);
+  for (int row = 1; row <= 14; ++row) {
+    EXPECT_NE(w.grdKVTrn.GetText(Register::col::LedgerDate, row), "") << row;
+    EXPECT_FALSE(Register::IsRowMatched(row)) << row;
+  }
 }
 
 // The session ends after the load: Post tells the loss once and stops at the first row, with no
