@@ -59,6 +59,24 @@ std::string noLongerHereMessage(const std::string& name) {
          "Chart of account is being refreshed." + CrLf + "Reselect account to delete.";
 }
 
+// Why the account must stay (its balances or transactions), "" when it may go. Reads it into
+// CurrentAccount.
+std::string inUseMessage(std::int32_t account) {
+  readAccount(account, 4);
+  const std::string name = kv::RTrim(AccountRecords::CurrentAccount().Name);
+  const std::string advice = std::string(CrLf) + "Select Change or Delete Account Name from Accounts menu " + CrLf +
+                             "to reassign transactions to another account and delete this account:" + CrLf + "     " +
+                             name;
+  const auto& balances = AccountRecords::CurrentAccount().Balances;
+  std::int32_t used = 0;
+  if (std::any_of(balances.begin(), balances.end(), [](double b) { return b != 0; }))
+    return std::string("Balances are not zero.") + CrLf + CrLf + advice;
+  if (TransactionsTable::AccountIsUsed(account, used); used >= 1)
+    return std::to_string(used) + " Transactions exist in one or more years." + CrLf + advice;
+  if (!BalancesTable::BALAllZero(account)) return std::string("Balances for all years are not zero.") + CrLf + advice;
+  return {};
+}
+
 // The checks and the confirmation; the message of a refusal is shown here.
 bool CheckAccountDeletable(ChartWindow& w, std::int32_t position) {
   const auto& chart = ChartIndexTable::COAIndexArrays();
@@ -68,23 +86,14 @@ bool CheckAccountDeletable(ChartWindow& w, std::int32_t position) {
     message = "Cannot delete Groups or Categories";
   } else {
     const std::int32_t account = chart.groups[at(position)];
-    readAccount(account, 4);
+    message = inUseMessage(account);
     const std::string name = kv::RTrim(AccountRecords::CurrentAccount().Name);
-    const std::string advice = std::string(CrLf) + "Select Change or Delete Account Name from Accounts menu " + CrLf +
-                               "to reassign transactions to another account and delete this account:" + CrLf +
-                               "     " + name;
-    const auto& balances = AccountRecords::CurrentAccount().Balances;
-    std::int32_t used = 0;
-    if (std::any_of(balances.begin(), balances.end(), [](double b) { return b != 0; })) {
-      message = std::string("Balances are not zero.") + CrLf + CrLf + advice;
-    } else if (TransactionsTable::AccountIsUsed(account, used); used >= 1) {
-      message = std::to_string(used) + " Transactions exist in one or more years." + CrLf + advice;
-    } else if (!BalancesTable::BALAllZero(account)) {
-      message = std::string("Balances for all years are not zero.") + CrLf + advice;
-    } else if (!IsChartEntryCurrent(position, account)) {
+    if (message.empty() && !IsChartEntryCurrent(position, account)) {
       ChartCommands::Refresh(w);
       message = noLongerHereMessage(name);
-    } else if (MessageBoxes::AlertYesNoCancelDefNo(std::string("Delete account:") + CrLf + "     " + name + "?") == kv::mb::Yes) {
+    } else if (message.empty() &&
+               MessageBoxes::AlertYesNoCancelDefNo(std::string("Delete account:") + CrLf + "     " + name + "?") ==
+                   kv::mb::Yes) {
       if (IsChartEntryCurrent(position, account)) {
         deletable = true;
       } else {
@@ -167,7 +176,7 @@ bool DeleteSelectedAccount(ChartWindow& w) {
 
   const std::int32_t account = ChartIndexTable::COAIndexArrays().groups[at(position)];
   const auto settings = Session::EntitySettings();
-  std::string deletedName;
+  std::string deletedName, inUse;
   bool moved = false;
   const bool written = ChartEdits::WriteInOneTransaction(
       [&] {
@@ -177,6 +186,10 @@ bool DeleteSelectedAccount(ChartWindow& w) {
         const OrderedIndex::ReliedRows entry =
             ChartIndexTable::ChartRows(ChartIndexTable::COAIndexArrays(), position, position);
         if (!OrderedIndex::Held(ChartIndexTable::GRPIDXRowsHold(entry, true), moved)) return false;
+        // Looked at again now that the account's row is taken (another program posting to it waits
+        // for this deletion, and then sees it): it may have been used while the question was open.
+        inUse = inUseMessage(account);
+        if (!inUse.empty()) return false;
         if (!MarkAccountDeleted(account)) return false;
         deletedName = DeletedAccountName(w.Caches.account(account).name, account);
         return true;
@@ -188,6 +201,8 @@ bool DeleteSelectedAccount(ChartWindow& w) {
       const std::string name = kv::RTrim(w.Caches.account(account).name);
       ChartCommands::Refresh(w);
       MessageBoxes::AlertInfo(noLongerHereMessage(name));
+    } else if (!inUse.empty()) {
+      MessageBoxes::AlertInfo(inUse);
     } else {
       kv::MsgBox(ChartEdits::NotSavedMessage);
     }

@@ -303,8 +303,12 @@ std::int32_t ReserveNextNo(const Reservation& t, std::int16_t year) {
         leave = true;
         return false;
       }
-      number = *max + 1;
-      for (;;) {
+      for (std::optional<std::int32_t> next = NumberAfter(*max, t.noun);; next = NumberAfter(number, t.noun)) {
+        if (!next) {
+          leave = true;
+          return false;
+        }
+        number = *next;
         const Presence p = t.presence(number);
         if (p == Presence::Unknown) {
           leave = true;
@@ -312,7 +316,6 @@ std::int32_t ReserveNextNo(const Reservation& t, std::int16_t year) {
         }
         if (p == Presence::Absent) break;
         trace(0, [&] { return "Record Exist " + key(); });
-        ++number;
       }
       trace(lockType(), [&] { return ".AddNew " + key(); });
       if (!step([&] {
@@ -344,6 +347,16 @@ std::int32_t ReserveNextNo(const Reservation& t, std::int16_t year) {
   }
 }
 
+bool IsDeletedName(const std::string& name) { return name.rfind("~Del", 0) == 0; }
+
+std::optional<std::int32_t> NumberAfter(std::int32_t taken, const std::string& noun) {
+  if (taken < std::numeric_limits<std::int32_t>::max()) return taken + 1;
+  kv::MsgBox("No number is left for a new " + noun + ": a new number follows the largest in the ledger, and the ledger "
+                 "already holds " + noun + " " + std::to_string(taken) + ", the largest there can be.",
+             kv::mb::Exclamation);
+  return std::nullopt;
+}
+
 void ReserveProposedNo(const ProposedReservation& t, std::int32_t& number) {
   const std::int16_t entity = LedgerConnection::CurrentEntityNo();
   std::string nameText;
@@ -364,19 +377,10 @@ void ReserveProposedNo(const ProposedReservation& t, std::int32_t& number) {
              return yes;
            }});
 
-  // The number after `taken`. A ledger may already hold the largest number a key can have (another
-  // program wrote it); stepping past it would wrap round to a negative number, which for a payee
-  // names a memo payee, so nothing is reserved and the user is told.
+  // The number after `taken`; none (0) when the ledger already holds the largest there can be.
   const auto stepPast = [&](std::int32_t taken) {
-    if (taken < std::numeric_limits<std::int32_t>::max()) {
-      number = taken + 1;
-      return true;
-    }
-    kv::MsgBox("No number is left for a new " + t.noun + ": the ledger already holds " + t.noun + " " +
-                   std::to_string(taken) + ", the largest there can be.",
-               kv::mb::Exclamation);
-    number = 0;
-    return false;
+    number = NumberAfter(taken, t.noun).value_or(0);
+    return number != 0;
   };
 
   for (;;) {  // restart point: a new transaction, or a new savepoint in the caller's

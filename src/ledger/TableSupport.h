@@ -12,6 +12,7 @@
 // The reservation of a new number (ReserveNextNo), one database transaction (a savepoint inside
 // the caller's, when it has one open; the busy retry then follows BusyRetry):
 //   restart --BeginTrans--> in transaction --MAX + 1, skip numbers in use--> number chosen
+//   in transaction --MAX is the largest number a key can hold--> rolled back, the user told (0)
 //   number chosen --add the key-only row, CommitTrans--> reserved (the number is returned)
 //   any step --busy error--> rolled back, wait 1, 2, 3 s, restart; then the user is asked:
 //                            Yes restarts with a fresh count, No leaves with 0
@@ -185,6 +186,16 @@ std::shared_ptr<kv::Connection> OwnConnection();
 std::unique_ptr<kv::Recordset> OpenWholeTable(const std::shared_ptr<kv::Connection>& connection,
                                               const std::string& table);
 
+// The number after `taken`, the largest in use. None, after the user is told why, when `taken` is
+// the largest number a key can hold: a new number follows the largest, and stepping past it would
+// wrap round to a negative number (for a payee, a memo payee's), so nothing is numbered however
+// many lower numbers are free. noun: "transaction", "payee", ...
+std::optional<std::int32_t> NumberAfter(std::int32_t taken, const std::string& noun);
+
+// A name a deletion (or a payee's merge into another) left on the row it keeps: its first four
+// characters are "~Del".
+bool IsDeletedName(const std::string& name);
+
 // The four error numbers a reservation treats as a busy database (0x80040E21, 0x80004005,
 // 0x8000FFFF, 3021).
 bool IsReservationBusyError(long number);
@@ -192,6 +203,7 @@ bool IsReservationBusyError(long number);
 // How one yearly table's numbers are reserved (Transactions, MemoPayees, Memos).
 struct Reservation {
   std::string table;         // "Transactions"
+  std::string noun;          // "transaction": what a refusal past the largest number names
   std::string numberColumn;  // "Trans_No"; the key is Entity_No, this column and Yr
   std::string busyPhrase;    // "Database is currently busy. Trying to save new transaction. ("
   std::string retryQuestion; // "Retry saving transaction? "

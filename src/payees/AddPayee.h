@@ -16,7 +16,10 @@ namespace AddPayee {
 
 // Reserves a payee row for the record's name and "for" text (number: proposed, then the one
 // reserved), inserts it into both payee indexes at the position (1..n + 1) and writes the whole
-// record under that number, in one transaction. Afterwards CurrentPayee holds it and PayeeIndex
+// record under that number, in one transaction. The position must have been found in PayeeIndex
+// as it now stands: the write checks its neighbours there, so a place found before the index was
+// read again (NextFreePayeeNumber reads it when another user changed it) would pass the check at
+// the wrong place. Afterwards CurrentPayee holds it and PayeeIndex
 // has it. False, with the ledger and PayeeIndex as they were, when a step failed.
 bool WriteNewPayee(std::int32_t& number, std::int32_t position, const PayeesTable::PayeeRecord& record);
 

@@ -131,13 +131,15 @@ void AddCopyTargetPayee(std::int16_t& payeeIndexFlag, std::int32_t& payeeNumber,
                "Request user profile for this user to be changed by Administrator.");
     return;
   }
+  // The number first: its search reads the payee index again when another user changed it, and
+  // the place must be found in the index the write checks its neighbours against.
+  std::int32_t number = 0;
+  AddPayee::NextFreePayeeNumber(payeeIndexFlag, number);
+  if (number == 0) return;
   std::int32_t at = 0;
   PayeeSearch::FindPayeeByName(kv::PaddedChars(name, kMaxText) + "/" + kv::PaddedChars(forText, kMaxText), at, 0);
   if (at > 0) return;  // named meanwhile: picked again
   at = std::abs(at);
-  std::int32_t number = 0;
-  AddPayee::NextFreePayeeNumber(payeeIndexFlag, number);
-  if (number == 0) return;
   // The new payee keeps what the record holds (the source's periodic data and lines) under its
   // own name and number, with the source's type and flag.
   PayeesTable::PayeeRecord target = payee;

@@ -6,6 +6,7 @@
 #include "base/MessageBoxes.h"
 #include "desktop/BusyPointer.h"
 #include "ledger/LedgerEdits.h"
+#include "ledger/LiveRecords.h"
 #include "ledger/records/AddressRecords.h"
 #include "ledger/records/PayeeRecords.h"
 #include "ledger/tables/PayeeIndexTable.h"
@@ -169,25 +170,39 @@ bool DeletePayee(std::int16_t& mode, std::int32_t payee, std::int32_t target, st
     return false;
   }
   if (!MaintainedPayee::MayDelete(MaintainedPayee::PayeesRight, "delete payees")) return false;
-  if (mode <= DeleteUnused) {
-    bool ran = false;
-    if (HasPostedTransactions(payee, ran)) mode = HasTransactions;
-    if (!ran || mode == HasTransactions) return false;
-  }
   auto& record = PayeeRecords::CurrentPayee();
   record.PayNo = payee;
   PayeeRecords::ReadPayeeRecord(record);
   record.Name = DeletedPayeeName(formerName, payee);
   record.For = formerFor;
   record.PayeePayor = type;
-  // A merge reassigns every transaction of the payee, whatever their status: a payee that
-  // leaves the index must leave no transaction pointing at it.
-  const bool deleted = LedgerEdits::WriteInOneTransaction([&] {
-    if (mode >= DeleteReassigning && !TransactionsTable::TRNReplacePayee(payee, target)) return false;
-    if (!PayeeRecords::WritePayeeRecord(record)) return false;
-    return PayeeIndexTable::PAYIDXIndexOfPayee(payee) <= 0 || PayeeIndexTable::PAYIDXRemovePayee(payee);
-  });
+  bool told = false;  // the mode, or the failing read's own box, tells why
+  const bool deleted = LedgerEdits::WriteInOneTransaction(
+      [&] {
+        // The payee's row is taken first: another program posting to it waits for this deletion
+        // (and then sees it), or has posted before the transactions are looked at below.
+        if (!PayeeRecords::WritePayeeRecord(record)) return false;
+        if (mode <= DeleteUnused) {
+          bool ran = false;
+          if (HasPostedTransactions(payee, ran)) mode = HasTransactions;
+          told = !ran || mode == HasTransactions;
+          if (told) return false;
+        }
+        // A merge reassigns every transaction of the payee, whatever their status: a payee that
+        // leaves the index must leave no transaction pointing at it, nor move them to a payee
+        // another program has deleted or merged meanwhile.
+        if (mode >= DeleteReassigning) {
+          const std::optional<LiveRecords::Standings> standing = LiveRecords::AccountAndPayee(0, target);
+          told = !standing || standing->payee != LiveRecords::Standing::Live;
+          if (standing && told) mode = TargetGone;
+          if (told) return false;
+          if (!TransactionsTable::TRNReplacePayee(payee, target)) return false;
+        }
+        return PayeeIndexTable::PAYIDXIndexOfPayee(payee) <= 0 || PayeeIndexTable::PAYIDXRemovePayee(payee);
+      },
+      true);
   if (!deleted) {
+    if (!told) kv::MsgBox(LedgerEdits::NotSavedMessage);
     PayeeRecords::ReadPayeeRecord(record);
     return false;
   }
@@ -288,7 +303,14 @@ void ChangeNameTurn(std::int32_t& payeeNumber, std::int32_t& position, std::stri
       continue;
     }
     std::int16_t mode = DeleteReassigning;
-    if (!DeletePayee(mode, former.number, other, type, former.name, former.forText)) return;
+    if (!DeletePayee(mode, former.number, other, type, former.name, former.forText)) {
+      if (mode == TargetGone)
+        MessageBoxes::AlertExclamation(std::string("Payee/Payor:") + CrLf + kIndent +
+                                       Displayed(otherName, otherFor, other) + CrLf +
+                                       "has been deleted or merged into another payee." + CrLf + CrLf +
+                                       "No transactions were reassigned.");
+      return;
+    }
     MessageBoxes::AlertInfo(std::string("Payee:") + CrLf + kIndent + formerShown + " " +
                             Payees::PayeeNumberInParens(former.number) + CrLf + "was deleted." + CrLf +
                             "Transactions were reassigned to payee:" + CrLf + kIndent +

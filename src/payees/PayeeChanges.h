@@ -22,14 +22,19 @@ namespace PayeeChanges {
 void ChangeNameTurn(std::int32_t& payeeNumber, std::int32_t& position, std::string& title, std::int16_t& code);
 
 // Deleting modes: 2 deletes only a payee without posted transactions (the mode comes back -2
-// when it has some); 3 first reassigns all its transactions to the target.
+// when it has some); 3 first reassigns all its transactions to the target (the mode comes back
+// -3 when another program has deleted the target, or merged it into another payee, meanwhile).
 inline constexpr std::int16_t DeleteUnused = 2;
 inline constexpr std::int16_t DeleteReassigning = 3;
 inline constexpr std::int16_t HasTransactions = -2;
+inline constexpr std::int16_t TargetGone = -3;
 
 // Deletes the payee (marks its row, removes it from both indexes), reassigning its transactions
-// to the target in mode 3. True when it was deleted; false, with nothing changed, when mode 2
-// found posted transactions, for payee 0, without the Delete right, or when a write failed.
+// to the target in mode 3. Its transactions and the target are looked at inside the deletion's
+// transaction, after its row is taken, so another program's posting meanwhile is never left on a
+// deleted payee. True when it was deleted; false, with nothing changed, when mode 2 found posted
+// transactions, when mode 3's target is gone, for payee 0, without the Delete right, or when a
+// write failed (after "The change was not saved.").
 bool DeletePayee(std::int16_t& mode, std::int32_t payee, std::int32_t target, std::int16_t type,
                  const std::string& formerName, const std::string& formerFor);
 // Whether the payee has a transaction with a status other than code 0 (every year of the

@@ -306,6 +306,7 @@ Outcome WriteInvestmentRow(const InvestmentRow& r, std::int32_t journal, PostRow
   // sells part of a holding makes an account, so it holds the index before anything else, and
   // finds the new account's name and number before it reads its balances.
   if (sellsPart) require(AccountIndexTable::ACTIDXLockIndex());
+  if (!PostRow::RecordsStillLive(r.row, r.row.payeeNo, r.row.accountNo)) return Outcome::Refused;
   Plan plan;
   if (!BuildLines(r, journal, format, plan)) return Outcome::Refused;
   if (plan.holding.partial) {

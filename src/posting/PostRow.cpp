@@ -4,12 +4,15 @@
 #include <cstdlib>
 #include <cmath>
 #include <memory>
+#include <optional>
+#include <set>
 #include <vector>
 
 #include "base/MessageBoxes.h"
 #include "base/TypedDates.h"
 #include "ledger/AccountClasses.h"
 #include "ledger/LedgerConnection.h"
+#include "ledger/LiveRecords.h"
 #include "ledger/Money.h"
 #include "ledger/TableSupport.h"
 #include "ledger/records/TransactionRecords.h"
@@ -44,6 +47,20 @@ void require(bool written) {
   if (!written) throw kv::RuntimeError(RowNotWritten, RowNotWrittenText);
 }
 
+// The boxes a posting run has shown of records another program took away; none outside a run.
+std::optional<std::set<std::string>>& runNotices() {
+  static std::optional<std::set<std::string>> shown;
+  return shown;
+}
+
+// "Payee/Payor:", the name and number, what became of it, and what the user may do.
+std::string goneText(const char* kind, const std::string& name, std::int32_t number, LiveRecords::Standing standing,
+                     const char* deletedWords, const char* again) {
+  return std::string(kind) + CrLf + "     " + kv::Trim(name) + " (" + std::to_string(number) + ")" + CrLf +
+         (standing == LiveRecords::Standing::Missing ? "is no longer in the ledger." : deletedWords) + CrLf + CrLf +
+         "Rows naming it are not posted: give them " + again + " again.";
+}
+
 std::string AccountNameOf(std::int32_t account) {
   std::string name;
   AccountsTable::ACTReadName(account, name);
@@ -51,6 +68,23 @@ std::string AccountNameOf(std::int32_t account) {
 }
 
 }  // namespace
+
+RunNotices::RunNotices() { runNotices().emplace(); }
+RunNotices::~RunNotices() { runNotices().reset(); }
+
+bool RecordsStillLive(const RowToPost& row, std::int32_t payee, std::int32_t account) {
+  const std::optional<LiveRecords::Standings> standings = LiveRecords::AccountAndPayee(account, payee);
+  require(standings.has_value());
+  std::string text;
+  if (standings->account != LiveRecords::Standing::Live)
+    text = goneText("Account:", row.accountName, account, standings->account, "has been deleted.", "an account");
+  else if (standings->payee != LiveRecords::Standing::Live)
+    text = goneText("Payee/Payor:", row.payeeName, payee, standings->payee,
+                    "has been deleted or merged into another payee.", "a payee");
+  if (text.empty()) return true;
+  if (!runNotices() || runNotices()->insert(text).second) MessageBoxes::AlertExclamation(text);
+  return false;
+}
 
 std::int32_t ClassTotalOf(std::int32_t code) { return AccountClasses::IsIncomeExpenseCode(code) ? -1 : 0; }
 
@@ -184,6 +218,8 @@ Written writeRow(const RowToPost& row, std::int32_t journal, std::int16_t year, 
   made = row.make.makePayee || row.make.makeAccount;
   if (row.make.makePayee) require((w.payeeNo = row.make.makePayee()) > 0);
   if (row.make.makeAccount) require((w.accountNo = row.make.makeAccount()) > 0);
+  // Before the balances: the account's row is taken before its balances, as every writer takes them.
+  if (!RecordsStillLive(row, row.make.makePayee ? 0 : w.payeeNo, row.make.makeAccount ? 0 : w.accountNo)) return w;
 
   // The row's account takes the amount, the journal the opposite, and each one's class total the
   // opposite of its change: one row's changes sum to zero. The limits are tested before anything
@@ -278,6 +314,7 @@ RowToPost RowToPostFrom(const RowValidation::ValidatedRow& row, std::int16_t mon
   post.payeeNo = row.newMemoPayee ? 0 : row.payeeNo;
   post.payeeName = row.payeeText;
   post.accountNo = row.accountNo;
+  post.accountName = row.accountName;
   post.cents = row.cents;
   post.zeroDeposit = row.zeroDeposit;
   post.checkNo = CheckNumberFromId(row.id);

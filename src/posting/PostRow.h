@@ -7,8 +7,11 @@
 // ledger and a repeated attempt never doubles one:
 //   start --BeginTrans (another user's write lock is waited out: 1, 2, 3 s, then the question)--> open
 //   open --amount over the limit--> refused (the box shown; nothing was written)
-//   open --new payee / new account made (the caller's), class totals within their limit-->
-//        checked            (a class total over its limit: the box, rolled back, refused; on
+//   open --new payee / new account made (the caller's); the row's other account and payee
+//        still the ledger's (read and locked: another program's deletion or merge of either waits
+//        for this row, or this row sees it and is refused with a box, rolled back); class totals
+//        within their limit--> checked
+//                           (a class total over its limit: the box, rolled back, refused; on
 //                            MariaDB the balances are written first and tested as they became)
 //   checked --number reserved, memo payee, memo lines, balances, the transaction row--> written
 //   written --CommitTrans--> posted: only now do the ledger grid, the counters and the caller's
@@ -54,6 +57,7 @@ struct RowToPost {
   std::int32_t payeeNo = 0;    // Pay#; 0 or below: a memo payee named payeeName is made
   std::string payeeName;       // the Payee/Payor cell
   std::int32_t accountNo = 0;  // Acct#
+  std::string accountName;     // the Account cell
   double cents = 0;            // signed cents
   bool zeroDeposit = false;    // a zero amount in the Deposit cell: a deposit of 0.00
   std::int32_t checkNo = 0;    // from the ID cell; a deposit stores -2 instead
@@ -97,6 +101,24 @@ bool WriteTransactionToLedger(const RowValidation::ValidatedRow& row, std::int16
                               double& monthTotal, const NewRecords& make = {});
 
 // ---- pieces every row writer shares ----
+
+// While one lives (a posting run), the box of a payee or account another program took away is
+// shown once, at the first row naming it; the run's later rows naming it are refused without it.
+// Outside a run each refused row shows it.
+class RunNotices {
+ public:
+  RunNotices();
+  ~RunNotices();
+  RunNotices(const RunNotices&) = delete;
+  RunNotices& operator=(const RunNotices&) = delete;
+};
+
+// Inside the row's transaction: whether the row's account and payee (Pay# above 0) are still the
+// ledger's, read and locked. When another program has deleted either, or merged the payee into
+// another, the box names it and the row must be refused (nothing of it written). The ledger does
+// not keep which payee a merge went to, so the row cannot follow it. A payee or account made for
+// the row is its own and is not read. Raises RowNotWritten when the read did not run.
+bool RecordsStillLive(const RowToPost& row, std::int32_t payee, std::int32_t account);
 
 // The class-total account that mirrors an account's changes: -1 for income and expense codes,
 // 0 for balance-sheet codes.

@@ -181,6 +181,7 @@ void PostTransactions(std::int32_t first, std::int32_t last) {
   }
   int grand = 0;
   bool marked = false;
+  const PostRow::RunNotices notices;
   const int ledgerRowsBefore = LedgerGrid().MaxRows();
   BusyPointer::PleaseWaitOn();
   grid.ReDraw = false;

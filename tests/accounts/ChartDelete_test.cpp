@@ -133,6 +133,34 @@ TEST_P(ChartDeleteTest, AnEntryAnotherUserShiftedAsTheDeletionBeganIsNotDeleted)
   EXPECT_EQ(memoryNameOrder(), storedNameOrder());
 }
 
+// Another program posts to the account the moment the deletion's transaction begins, after the
+// checks made before the question: the account is looked at again once its row is taken, is not
+// deleted, and the user is told why.
+TEST_P(ChartDeleteTest, AnAccountAnotherProgramPostedToAsTheDeletionBeganIsNotDeleted) {
+  seed(chart());
+  ChartWindow& w = open();
+  const auto connection = LedgerConnection::SQLConnection();
+  bool posted = false;
+  connection->SetFaultHook([&](const std::string& sql) -> std::optional<kv::StatementFault> {
+    if (!posted && (sql.rfind("BEGIN", 0) == 0 || sql.rfind("START TRANSACTION", 0) == 0)) {
+      posted = true;
+      exec("INSERT INTO Transactions (Entity_No, Trans_No, Yr, Status, Account_No) VALUES (7, 1, 2004, 2, 4)");
+    }
+    return std::nullopt;
+  });
+  const Rows before = accounts(), index = chartIndex(), names = accountIdx();
+  confirm("PETTY CASH");
+  ui->expectMsgBox("1 Transactions exist in one or more years.\r\n" + advice("PETTY CASH"));
+  del(w, "A_PETTY CASH");
+  connection->SetFaultHook(nullptr);
+  ASSERT_TRUE(posted);
+  EXPECT_TRUE(ui->allAnswered());
+  EXPECT_EQ(accounts(), before);
+  EXPECT_EQ(chartIndex(), index);
+  EXPECT_EQ(accountIdx(), names);
+  EXPECT_TRUE(w.tvwCOA.Nodes.exists("A_PETTY CASH"));
+}
+
 TEST_P(ChartDeleteTest, AFailureAtEachWriteLeavesLedgerMemoryAndTreeAsTheyWere) {
   seed(chart());
   exec("INSERT INTO Balances (Entity_No, Account_No, Yr, Budget1) VALUES (7, 4, 2004, 10)");

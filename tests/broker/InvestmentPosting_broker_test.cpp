@@ -615,6 +615,19 @@ TEST_P(InvestmentPostingTest, ALineOverMaxBalanceRefusesTheRow) {
   EXPECT_TRUE(ui->allAnswered());
 }
 
+// A holding's row whose payee another program has merged into another since is refused inside
+// its transaction, as a cash row is, and writes nothing.
+TEST_P(InvestmentPostingTest, ARowNamingAPayeeAnotherProgramMergedWritesNothing) {
+  investment(1, {});
+  db->execute("UPDATE Payee SET Pay_Name = '~Del~ACME HARDWARE (57)' WHERE Pay_No = 57", {});
+  const std::string before = state();
+  ui->expectMsgBox("Payee/Payor:\r\n     ACME BROKERAGE (57)\r\nhas been deleted or merged into another payee.\r\n\r\n"
+                   "Rows naming it are not posted: give them a payee again.");
+  EXPECT_FALSE(post());
+  EXPECT_EQ(state(), before);
+  EXPECT_TRUE(ui->allAnswered());
+}
+
 // An account of format 23 counts as format 24 when its balance of the month posted to is zero:
 // with PostMonth 2 that is the pass month's, not the register's. Month# is the register's again
 // afterwards.

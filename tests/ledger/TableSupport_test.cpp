@@ -230,6 +230,66 @@ TEST_P(NestedReservation, ABusyErrorEndsOnlyTheReservationsSavepoint) {
 
 INSTANTIATE_TEST_SUITE_P(Engines, NestedReservation, kvtest::AllEngines(), kvtest::EngineName);
 
+// A ledger may already hold the largest number a key can have (another program wrote it). A new
+// number follows the largest, so every reservation then refuses, says why and stores nothing,
+// rather than wrapping round to a negative number. (Accounts and payees: their tables' tests.)
+class LargestNumber : public LedgerTables {
+ protected:
+  static constexpr std::int32_t Largest = 2147483647;
+
+  struct Case {
+    const char* noun;
+    const char* table;
+    const char* key;  // the number column
+    std::vector<std::string> seed;
+    std::function<std::int32_t()> reserve;  // the number reserved, 0 for none
+    bool mariaDbOnly = false;
+  };
+  friend std::ostream& operator<<(std::ostream& out, const Case& c) { return out << c.noun; }
+};
+
+TEST_P(LargestNumber, NoReservationWrapsRoundPastIt) {
+  const std::string largest = std::to_string(Largest);
+  const TransactionsTable::TrnRecord whole{};
+  const Case cases[] = {
+      {"transaction", "Transactions", "Trans_No",
+       {"INSERT INTO Transactions (Entity_No, Trans_No, Yr) VALUES (5, " + largest + ", 2024)"},
+       [] { return TransactionsTable::GetNextTransNo(); }},
+      // Posting answers the reservation's first reads from what it read with the balances.
+      {"transaction", "Transactions", "Trans_No",
+       {"INSERT INTO Transactions (Entity_No, Trans_No, Yr) VALUES (5, " + largest + ", 2024)"},
+       [&] { return TransactionsTable::GetNextTransNo(&whole, TransactionsTable::ReadHighestNumber()); }},
+      {"transaction", "Transactions", "Trans_No",
+       {"INSERT INTO Transactions (Entity_No, Trans_No, Yr) VALUES (5, " + largest + ", 2024)"},
+       [&] { return TransactionsTable::InsertUnderNextTransNo(whole); }, true},
+      {"memo payee", "MemoPayees", "Memo_Pay_No",
+       {"INSERT INTO MemoPayees (Entity_No, Memo_Pay_No, Yr) VALUES (5, " + largest + ", 2024)"},
+       [] { return MemoPayeesTable::NextMemoPayeeNo(Year); }},
+      {"investment memo", "Memos", "Memo_No", {"INSERT INTO Memos (Entity_No, Memo_No, Yr) VALUES (5, " + largest + ", 2024)"},
+       [] { return MemosTable::NextMEMNo(Year); }},
+      {"address", "Address", "Address_No", {"INSERT INTO Address (Address_No) VALUES (" + largest + ")"},
+       [] { return AddressTable::NextADRNo(); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c);
+    if (c.mariaDbOnly && GetParam() != kv::Engine::MariaDB) continue;
+    for (const std::string& sql : c.seed) run(sql);
+    const std::string rowsOf = std::string("SELECT COUNT(*) FROM ") + c.table;
+    const long before = count(rowsOf);
+    ui->expectMsgBox(std::string("No number is left for a new ") + c.noun +
+                         ": a new number follows the largest in the ledger, and the ledger already holds " + c.noun +
+                         " " + largest + ", the largest there can be.",
+                     kv::mb::OK, kv::mb::Exclamation);
+    EXPECT_EQ(c.reserve(), 0);
+    EXPECT_TRUE(ui->allAnswered());
+    EXPECT_EQ(count(rowsOf), before) << "nothing stored";
+    EXPECT_EQ(count(rowsOf + " WHERE " + c.key + " < 0"), 0);
+    run(std::string("DELETE FROM ") + c.table + " WHERE " + c.key + " = " + largest);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, LargestNumber, kvtest::AllEngines(), kvtest::EngineName);
+
 // The key conditions read as the trace shows them, while the driver gets placeholders and the
 // numbers beside them.
 TEST(KeyConditions, TracedAsLiteralsBoundAsValues) {

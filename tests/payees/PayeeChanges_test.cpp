@@ -160,6 +160,42 @@ TEST_P(PayeeChangesTest, PayeeZeroIsNeverDeletedNorMerged) {
   EXPECT_EQ(memory(), (std::vector<std::int32_t>{1, 2, 0}));
 }
 
+// Another program changes the ledger the moment a deletion's transaction begins, after the turn
+// has looked and asked: a posting to the payee to be deleted, or a deletion of the payee to merge
+// into. The deletion looks again once the payee's row is taken: nothing is deleted or
+// reassigned, and the user is told why.
+TEST_P(PayeeChangesTest, WhatAnotherProgramDidAsTheDeletionBeganIsSeen) {
+  const auto connection = LedgerConnection::SQLConnection();
+  const auto atBegin = [&](const std::string& change) {
+    connection->SetFaultHook([=, this, done = false](const std::string& sql) mutable -> std::optional<kv::StatementFault> {
+      if (!done && (sql.rfind("BEGIN", 0) == 0 || sql.rfind("START TRANSACTION", 0) == 0)) {
+        done = true;
+        exec(change);
+      }
+      return std::nullopt;
+    });
+  };
+  // Young, without transactions, is posted to.
+  atBegin("INSERT INTO Transactions (Entity_No, Trans_No, Yr, Mth, Pay_No, Status) VALUES (7, 13, 2024, 1, 3, 2)");
+  ui->expectMsgBox("Delete Payee/Payor\r\nYoung", kv::mb::Yes)
+      .expectMsgBoxStartingWith("Transactions exist for payee:\r\n     Young\r\n", kv::mb::No);
+  EXPECT_EQ(turn(3, {{"Young", "", 1, 5}}), 5);
+  EXPECT_EQ(payees(), (Rows{{"1", "Adams", "1"}, {"2", "Brown", "1"}, {"3", "Young", "1"}}));
+  // Brown, to merge Adams into, is merged into Young.
+  atBegin("UPDATE Payee SET Pay_Name = '~Del~Brown (2)' WHERE Entity_No = 7 AND Pay_No = 2");
+  confirmRename("Adams", "Brown");
+  ui->expectMsgBox(kMerge, kv::mb::Yes)
+      .expectMsgBox("Payee/Payor:\r\n     Brown(2)\r\nhas been deleted or merged into another payee.\r\n\r\n"
+                    "No transactions were reassigned.");
+  turn(1, {{"Brown", "", 1, 8}});
+  connection->SetFaultHook(nullptr);
+  EXPECT_TRUE(ui->allAnswered());
+  EXPECT_EQ(payees(), (Rows{{"1", "Adams", "1"}, {"2", "~Del~Brown (2)", "1"}, {"3", "Young", "1"}}));
+  EXPECT_EQ(transactions(), (Rows{{"10", "1"}, {"11", "1"}, {"12", "2"}, {"13", "3"}}));
+  EXPECT_EQ(stored(), (Rows{{"0", "3"}, {"1", "1"}, {"2", "2"}, {"3", "3"}}));
+  EXPECT_EQ(memory(), (std::vector<std::int32_t>{1, 2, 3}));
+}
+
 TEST(DeletedPayeeNameTest, TheMarkEndsWithTheNumberAt255Characters) {
   EXPECT_EQ(PayeeChanges::DeletedPayeeName("Adams   ", 12), "~Del~Adams (12)");
   const std::string name = PayeeChanges::DeletedPayeeName(std::string(254, 'N'), 321);

@@ -12,6 +12,7 @@
 
 #include "base/FiscalMonths.h"
 #include "ledger/LedgerConnection.h"
+#include "ledger/QueryRunner.h"
 #include "ledger/records/AccountRecords.h"
 #include "ledger/records/AddressRecords.h"
 #include "payees/AutoEntryTurn.h"
@@ -24,6 +25,7 @@
 #include "payees/AutoEntryEditor.h"
 #include "payees/AutoEntryWindow.h"
 #include "payees/PeriodicTransactionsWindow.h"
+#include "support/TwoPrograms.h"
 #include "testui/Drivers.h"
 
 namespace {
@@ -334,6 +336,83 @@ TEST_P(MaintenanceTest, AFailureAtEachWriteOfACopyTargetLeavesNothing) {
     EXPECT_EQ(memory(), (std::vector<std::int32_t>{1, 2, 3}));
     EXPECT_TRUE(ui->allAnswered());
   }
+}
+
+// Two programs add Copy-to targets at the same moment. Each round one program's payee goes in
+// right where the other's belongs, between the other's finding that place and storing its payee
+// (the first program tells when it first reads the payee index, and waits for the second's).
+// The stored index stays in name order, and so does the first program's copy of it.
+TEST_P(MaintenanceTest, CopyTargetsAddedByTwoProgramsAtOnceKeepNameOrder) {
+  constexpr int Rounds = 3;
+  setting("SQLLogON", "0");
+  setting("LockWaitMs", "30000");
+  LedgerConnection::reset();
+  QueryRunner::reset();
+  PayeeIndexTable::reset();
+  LedgerConnection::SetCurrentEntityNo(Entity);
+  LedgerConnection::SetCurrentYear(2024);
+  kv::Backend* scripted = &kv::backend();
+  kvtest::UnattendedBackend unattended;
+  unattended.answers = [](const std::string& prompt, int) -> std::optional<int> {
+    if (prompt.ends_with("Add new Payee/Payor?")) return kv::mb::Yes;
+    return std::nullopt;
+  };
+  kv::setBackend(&unattended);
+  const kvtest::TwoOutputs outputs = kvtest::RunTwoPrograms(
+      ledger->folder().file("child.txt"),
+      [](const std::string&) {
+        LedgerConnection::EnsureConnection();
+        PayeeIndexTable::PAYIDXReadAll(PayeeIndexTable::PayeeIndex());
+      },
+      [&](const std::string& who, kvtest::OtherProgram& other) {
+        const bool first = who == "first";
+        bool armed = false;
+        if (first)
+          LedgerConnection::SQLConnection()->SetFaultHook([&](const std::string& sql) -> std::optional<kv::StatementFault> {
+            if (armed && sql.find("PayeeIdx") != std::string::npos) {
+              armed = false;
+              other.tell();
+              other.hear();
+            }
+            return std::nullopt;
+          });
+        std::string out;
+        for (int round = 1; round <= Rounds; ++round) {
+          if (!first) other.hear();
+          armed = true;
+          // The second's name sorts just before the first's.
+          current().Name = "Copy " + std::to_string(round) + (first ? " B" : " A");
+          current().For.clear();
+          std::int16_t indexLoaded = -1;
+          std::int32_t number = 0, position = 0, mark = 0;
+          bool notAdded = true;
+          AutoEntryTurn::AddCopyTargetPayee(indexLoaded, number, position, mark, 1, 0, notAdded);
+          out += notAdded ? "not added " : "added ";
+          if (!first) other.tell();
+        }
+        for (const auto& text : unattended.busyQuestions) out += "| busy: " + text;
+        for (const auto& text : unattended.otherBoxes) out += "| box: " + text;
+        if (first) {
+          LedgerConnection::SQLConnection()->SetFaultHook(nullptr);
+          out += "|";
+          for (const std::int32_t payee : memory()) out += " " + std::to_string(payee);
+        }
+        return out;
+      });
+  kv::setBackend(scripted);
+  ASSERT_TRUE(outputs.childFinished);
+  EXPECT_EQ(outputs.second, "added added added ");
+  std::vector<std::string> wanted{"ADAMS", "BROWN"};
+  for (int round = 1; round <= Rounds; ++round) {
+    wanted.push_back("COPY " + std::to_string(round) + " A");
+    wanted.push_back("COPY " + std::to_string(round) + " B");
+  }
+  wanted.push_back("YOUNG");
+  EXPECT_EQ(storedNames(), wanted);
+  std::string stored;
+  for (const auto& row : rows("SELECT Pay_No FROM PayeeIdx WHERE Entity_No = 7 AND Index_No > 0 ORDER BY Index_No"))
+    stored += " " + row[0];
+  EXPECT_EQ(outputs.first, "added added added |" + stored) << "the first program's index as stored";
 }
 
 TEST(StoredLinesTest, DroppedLinesAndClearedValues) {

@@ -232,6 +232,56 @@ TEST_P(PostRowTest, ARowOverALimitWritesNothing) {
   EXPECT_TRUE(ui->allAnswered());
 }
 
+// A row whose account or payee another program has deleted (or merged the payee into another)
+// since the row was given it is refused inside its transaction, with a box naming it, and writes
+// nothing. In a posting run the box is shown once, at the first row naming it.
+TEST_P(PostRowTest, ARowNamingARecordAnotherProgramTookAwayWritesNothing) {
+  struct Case {
+    const char* name;
+    const char* change;  // another program's, undone by `undo`
+    const char* undo;
+    const char* box;
+  };
+  const char* const payeeAgain = "\r\n\r\nRows naming it are not posted: give them a payee again.";
+  const char* const accountAgain = "\r\n\r\nRows naming it are not posted: give them an account again.";
+  const Case cases[] = {
+      {"payee merged", "UPDATE Payee SET Pay_Name = '~Del~ACME HARDWARE (57)' WHERE Pay_No = 57",
+       "UPDATE Payee SET Pay_Name = 'ACME HARDWARE' WHERE Pay_No = 57",
+       "Payee/Payor:\r\n     ACME HARDWARE (57)\r\nhas been deleted or merged into another payee."},
+      {"payee gone", "DELETE FROM Payee WHERE Pay_No = 57",
+       "INSERT INTO Payee (Entity_No, Pay_No, Pay_Name) VALUES (1, 57, 'ACME HARDWARE')",
+       "Payee/Payor:\r\n     ACME HARDWARE (57)\r\nis no longer in the ledger."},
+      {"account deleted", "UPDATE Accounts SET Account_Name = '~Del~Paint Supplies(42)' WHERE Account_No = 42",
+       "UPDATE Accounts SET Account_Name = 'Paint Supplies' WHERE Account_No = 42",
+       "Account:\r\n     Paint Supplies (42)\r\nhas been deleted."},
+      {"account gone", "DELETE FROM Accounts WHERE Account_No = 42",
+       "INSERT INTO Accounts (Entity_No, Account_No, Account_Name, Account_Class, Account_Code, Format_Type, "
+       "Amt_Currency) VALUES (1, 42, 'Paint Supplies', 5, 30120, 0, '$')",
+       "Account:\r\n     Paint Supplies (42)\r\nis no longer in the ledger."},
+  };
+  fill(1, {});
+  fill(2, {.id = "1002"});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    db->execute(c.change, {});
+    const std::string before = snapshot();
+    const std::string box = std::string(c.box) + (c.box[0] == 'P' ? payeeAgain : accountAgain);
+    ui->expectMsgBox(box);
+    EXPECT_FALSE(post(1));
+    {
+      const PostRow::RunNotices run;
+      ui->expectMsgBox(box);
+      EXPECT_FALSE(post(1));
+      EXPECT_FALSE(post(2)) << "told once in the run";
+    }
+    EXPECT_TRUE(ui->allAnswered());
+    EXPECT_EQ(snapshot(), before);
+    EXPECT_EQ(count, 0);
+    db->execute(c.undo, {});
+  }
+  EXPECT_TRUE(post(1)) << "the records stand again";
+}
+
 // A class total at the edge of the limit takes a row that moves it back: its balances are read
 // back and tested as they stand, the row is posted, and every balance moves by the amount exactly.
 TEST_P(PostRowTest, ARowThatKeepsABalanceAtTheEdgeWithinTheLimitIsPosted) {
@@ -294,8 +344,9 @@ TEST_P(PostRowTest, AFailureAtAnyWriteLeavesTheLedgerAsBefore) {
   EXPECT_EQ(unbalancedMonths(), "");
 }
 
-// A posted row runs its own statements and no more: its transaction, the balances written first
-// (they answer whether a limit comes near: nothing is read before a write), the transaction row
+// A posted row runs its own statements and no more: its transaction, one read (and lock) of its
+// account and payee, the balances written next (they answer whether a limit comes near: nothing
+// else is read before a write), the transaction row
 // (no savepoint inside the row's transaction) and the memo line. On MariaDB one statement writes
 // the balances, and the transaction row takes the number after the highest in its own statement;
 // on SQLite each balance row is updated by its key, and one read answers the reservation's reads
@@ -335,13 +386,13 @@ TEST_P(PostRowTest, APostedRowRunsItsStatementsOnly) {
   std::string joined;
   for (const std::string& s : statements) joined += s + "\n";
   if (GetParam() == kv::Engine::MariaDB) {
-    // The four balances, the transaction, the memo line and the commit: four round trips (the
-    // transaction begins with its first statement).
-    EXPECT_EQ(joined, "START TRANSACTION\nINSERT INTO\nINSERT INTO\nREPLACE INTO\nCOMMIT\n");
+    // The row's account and payee (still the ledger's), the four balances, the transaction, the
+    // memo line and the commit: five round trips (the transaction begins with its first statement).
+    EXPECT_EQ(joined, "START TRANSACTION\nSELECT Accounts Payee\nINSERT INTO\nINSERT INTO\nREPLACE INTO\nCOMMIT\n");
   } else {
     // Each balance row by its key: the row's account, the journal and their two class totals.
-    EXPECT_EQ(joined, "BEGIN IMMEDIATE\nUPDATE Balances\nUPDATE Balances\nUPDATE Balances\nUPDATE Balances\n"
-                      "SELECT Transactions Transactions\nINSERT INTO\nREPLACE INTO\nCOMMIT\n");
+    EXPECT_EQ(joined, "BEGIN IMMEDIATE\nSELECT Accounts Payee\nUPDATE Balances\nUPDATE Balances\nUPDATE Balances\n"
+                      "UPDATE Balances\nSELECT Transactions Transactions\nINSERT INTO\nREPLACE INTO\nCOMMIT\n");
   }
 }
 

@@ -36,6 +36,7 @@ void PostingLedger::SetUp() {
   db->execute(insert, {42L, "Paint Supplies", 5, 30120L});
   db->execute(insert, {0L, "Balance Sheet Totals", 1, 0L});
   db->execute(insert, {-1L, "Income and Expense Totals", 5, 30000L});
+  db->execute("INSERT INTO Payee (Entity_No, Pay_No, Pay_Name, PayeePayor) VALUES (1, 57, 'ACME HARDWARE', 1)", {});
 }
 
 void PostingLedger::TearDown() {

@@ -1,5 +1,6 @@
 // Posting on a real ledger: the register's demo ledger (LedgerRegister: journal the demo's checking
-// account, month 3 of 2024, calendar months) with an expense account 42 and the two class-total accounts, helpers
+// account, month 3 of 2024, calendar months) with an expense account 42, payee 57 ACME HARDWARE and
+// the two class-total accounts, helpers
 // that fill a register row as the user leaves it, and views of the ledger tables that posting
 // writes (exact rows, balance changes, the sum of every month's balances).
 #pragma once

@@ -9,6 +9,8 @@
 
 #include "base/Base64.h"
 #include "desktop/ThreeButtonQuestion.h"
+#include "ledger/LedgerConnection.h"
+#include "ledger/QueryRunner.h"
 #include "payees/PayeeBoxDialog.h"
 #include "payees/PayeeChanges.h"
 #include "payees/PayeeNameWindow.h"
@@ -22,6 +24,7 @@
 #include "register/RegisterGrid.h"
 #include "register/RegisterWindowFixture.h"
 #include "register/RowAudit.h"
+#include "support/TwoPrograms.h"
 #include "support/UserProfiles.h"
 #include "testui/Drivers.h"
 #include "testui/TestBackend.h"
@@ -321,6 +324,56 @@ TEST_P(PayeeMaintenanceFromTheRegister, ADeletedPayeesRowsLoseIt) {
   EXPECT_FALSE(Register::IsPostChecked(check));
   EXPECT_EQ(w().cboPayee.Text(), "");
   EXPECT_TRUE(ui->allAnswered());
+}
+
+// Another program merges Gas-N-Go into StreamFlix, as payee maintenance does, while this one shows
+// the fuel row marked with Gas-N-Go. The post refuses that row with a box naming the payee and
+// leaves it marked and unposted; the other marked rows are posted, and nothing is stored under the
+// deleted payee's number.
+TEST_P(PayeeMaintenanceFromTheRegister, APayeeAnotherProgramMergedIsNotPosted) {
+  started();
+  const std::string gas = value("SELECT Pay_No FROM Payee WHERE Entity_No = 1 AND Pay_Name = 'Gas-N-Go'");
+  const std::string flix = value("SELECT Pay_No FROM Payee WHERE Entity_No = 1 AND Pay_Name = 'StreamFlix'");
+  const int fee = rowOf.at("MONTHLY SERVICE FEE");
+  ASSERT_TRUE(Register::IsPostChecked(fuel));
+  ASSERT_TRUE(Register::IsPostChecked(fee));
+  moveTo(col::Post, fuel);
+  const int marked = w().CountRowsToPost(1, w().grdKVTrn.DataRowCnt());
+  // Neither program may work on the other's connection.
+  const std::int16_t entity = LedgerConnection::CurrentEntityNo(), year = LedgerConnection::CurrentYear();
+  LedgerConnection::reset();
+  QueryRunner::reset();
+  LedgerConnection::SetCurrentEntityNo(entity);
+  LedgerConnection::SetCurrentYear(year);
+  setting("LockWaitMs", "30000");
+  const kvtest::TwoOutputs outputs = kvtest::RunTwoPrograms(
+      ledger->folder().file("child.txt"), [](const std::string&) { LedgerConnection::EnsureConnection(); },
+      [&](const std::string& who, kvtest::OtherProgram& other) -> std::string {
+        if (who == "second") {
+          std::int16_t mode = PayeeChanges::DeleteReassigning;
+          const bool merged = PayeeChanges::DeletePayee(mode, static_cast<std::int32_t>(kv::Val(gas)),
+                                                        static_cast<std::int32_t>(kv::Val(flix)), 1, "Gas-N-Go", "");
+          other.tell();
+          return merged ? "merged" : "not merged";
+        }
+        other.hear();
+        ui->expectMsgBox("Post " + std::to_string(marked) + " Transactions for Mar?", mb::Yes);
+        ui->expectMsgBox("Payee/Payor:\r\n     Gas-N-Go (" + gas +
+                         ")\r\nhas been deleted or merged into another payee.\r\n\r\nRows naming it are not posted: "
+                         "give them a payee again.");
+        closeSummary();
+        w().mnuFilePost.userClick();
+        return "posted";
+      });
+  ASSERT_TRUE(outputs.childFinished);
+  EXPECT_EQ(outputs.second, "merged");
+  EXPECT_EQ(outputs.first, "posted");
+  EXPECT_TRUE(ui->allAnswered());
+  EXPECT_EQ(value("SELECT COUNT(*) FROM Transactions WHERE Entity_No = 1 AND Pay_No = " + gas), "0");
+  EXPECT_TRUE(Register::IsPostChecked(fuel));
+  EXPECT_NE(cell(col::Post, fuel), "Posted");
+  EXPECT_EQ(kv::Val(cell(col::PayNo, fuel)), kv::Val(gas)) << "the row stays as it was";
+  EXPECT_EQ(cell(col::Post, fee), "Posted");
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, RegisterCommands, kvtest::AllEngines(), kvtest::EngineName);

@@ -59,6 +59,8 @@ bool OtherProgram::hearNews() {
 }
 
 int UnattendedBackend::MsgBox(const std::string& prompt, int style, const std::string&) {
+  if (answers)
+    if (const std::optional<int> answer = answers(prompt, style)) return *answer;
   if ((style & kv::mb::ButtonsMask) == kv::mb::YesNo) {
     busyQuestions.push_back(prompt);
     return kv::mb::Yes;

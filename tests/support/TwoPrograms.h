@@ -7,14 +7,16 @@
 // first by word, not by how long the other usually takes. A program that has ended tells no more,
 // and a wait for word from it ends at once.
 //
-// Rules of the unattended backend both copies run with: a Yes/No question (the database is busy)
-// is counted and answered Yes; any other message box is recorded as a fault and answered Abort.
+// Rules of the unattended backend both copies run with: a box the test's `answers` answers takes
+// that answer; else a Yes/No question (the database is busy) is counted and answered Yes; any
+// other message box is recorded as a fault and answered Abort.
 // A wait of the program's (the retry ladder's 1, 2 and 3 s) lasts until the other program has
 // told of one more step, so the other has got on meanwhile however slow the machine is; outside
 // two programs it passes at once. The benchmarks' waits really pass, as a user's would.
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -70,6 +72,8 @@ class UnattendedBackend final : public kv::Backend {
   std::string ClipboardGetText() override { return {}; }
   void ClipboardSetText(const std::string&) override {}
 
+  // Asked first with each box's prompt and style: an answer it gives is the box's, not counted.
+  std::function<std::optional<int>(const std::string& prompt, int style)> answers;
   std::vector<std::string> busyQuestions;
   std::vector<std::string> otherBoxes;
 

@@ -183,14 +183,19 @@ std::int32_t NextADRNo() {
       trace(0, ".BeginTrans " + std::string(Table));
       level.begin();
       work = TableSupport::OpenWholeTable(connection, Table);
-      number = MAXADRNo() + 1;
-      for (TableSupport::Presence p; (p = ADRRecPresence(number)) != TableSupport::Presence::Absent; ++number) {
-        if (p == TableSupport::Presence::Unknown) {
-          // The probe's query has told the user why it failed; no number is handed out on a guess.
-          level.rollback();
-          trace(0, ".RollbackTrans " + key());
-          return 0;
-        }
+      const auto giveUp = [&] {
+        level.rollback();
+        trace(0, ".RollbackTrans " + key());
+        return 0;
+      };
+      for (std::optional<std::int32_t> next = TableSupport::NumberAfter(MAXADRNo(), "address");;
+           next = TableSupport::NumberAfter(number, "address")) {
+        if (!next) return giveUp();  // none past the largest there can be: the user has been told
+        number = *next;
+        const TableSupport::Presence p = ADRRecPresence(number);
+        if (p == TableSupport::Presence::Absent) break;
+        // The probe's query has told the user why it failed; no number is handed out on a guess.
+        if (p == TableSupport::Presence::Unknown) return giveUp();
       }
       const auto lockType = static_cast<std::int16_t>(work->LockType);
       trace(lockType, ".AddNew " + key());

@@ -6,7 +6,8 @@
 // New numbers (NextADRNo) are reserved: MAX(Address_No) + 1 over the whole table, stepping past
 // numbers in use, held by a key-only row added inside a database transaction, so two users
 // never get the same number. A busy database is retried after 1, 2 and 3 seconds, then the user
-// is asked; No gives 0.
+// is asked; No gives 0. Past the largest number a key can hold there is none: the user is told,
+// and 0.
 #pragma once
 
 #include <array>

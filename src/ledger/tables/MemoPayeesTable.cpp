@@ -152,6 +152,7 @@ std::int32_t MAXMemoPayeeNo(std::int16_t year) { return maxNumber(year).value_or
 std::int32_t NextMemoPayeeNo(std::int16_t year) {
   const std::int32_t number =
       TableSupport::ReserveNextNo({.table = Table,
+                                  .noun = "memo payee",
                                   .numberColumn = MemoPayeeFieldName(2),
                                   .busyPhrase = "Database is currently busy. Trying to save new memo payee. (",
                                   .retryQuestion = "Retry saving memo payee? ",

@@ -87,6 +87,7 @@ std::int32_t MAXMEMNo(std::int16_t year) { return maxNumber(year).value_or(0); }
 std::int32_t NextMEMNo(std::int16_t year) {
   const std::int32_t number =
       TableSupport::ReserveNextNo({.table = Table,
+                                  .noun = "investment memo",
                                   .numberColumn = MEMFieldName(2),
                                   .busyPhrase = "Database is currently busy. Trying to save new investment memo. (",
                                   .retryQuestion = "Retry saving investment memo? ",

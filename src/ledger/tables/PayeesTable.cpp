@@ -101,6 +101,20 @@ void readPairs(const kv::SqlText& statement, std::vector<First>& first, std::vec
   PAYCloseRead();
 }
 
+// Whether the payee's row is there, reading one of its fields; the field's text goes to value
+// (when given) of a row that is there.
+TableSupport::Presence readByKey(std::int32_t payee, int field, std::string* value) {
+  CloseOnError closer;
+  PAYOpenRead();
+  std::int32_t error = 0;
+  QueryRunner::SQLOpenQuery("SELECT " + column(field) + " FROM " + Table + " WHERE " + PAYKeyWhere(entityNo(), payee),
+                           rs(), error);
+  const TableSupport::Presence presence = TableSupport::RowPresence(rs());
+  if (value && presence == TableSupport::Presence::Present) *value = text(rs(), field);
+  PAYCloseRead();
+  return presence;
+}
+
 }  // namespace
 
 std::string PAYFieldName(std::int16_t field) {
@@ -147,24 +161,25 @@ void PAYSQLRead(PayeeRecord& r) {
 
 bool PAYSQLWrite(PayeeRecord& r) {
   QueryRunner::DataChangedFlag() = 1;
-  switch (PAYRecPresence(r.PayNo)) {
-    case TableSupport::Presence::Present: return PAYSQLUpdate(r);
+  std::string stored;  // the name the row holds
+  switch (readByKey(r.PayNo, 1, &stored)) {
+    case TableSupport::Presence::Present:
+      // Another program deleted the payee, or merged it into another, since it was read: written
+      // under a name of its own it would come back, without its transactions and out of the index.
+      if (TableSupport::IsDeletedName(stored) && !TableSupport::IsDeletedName(r.Name)) {
+        kv::MsgBox("Payee/Payor:" + std::string(CrLf) + "     " + kv::Trim(r.Name) + " (" + std::to_string(r.PayNo) +
+                       ")" + CrLf + "has been deleted or merged into another payee.",
+                   kv::mb::Exclamation);
+        return false;
+      }
+      return PAYSQLUpdate(r);
     case TableSupport::Presence::Absent: return PAYSQLInsert(r);
     case TableSupport::Presence::Unknown: return false;
   }
   return false;
 }
 
-TableSupport::Presence PAYRecPresence(std::int32_t payee) {
-  CloseOnError closer;
-  PAYOpenRead();
-  std::int32_t error = 0;
-  QueryRunner::SQLOpenQuery("SELECT " + column(2) + " FROM " + Table + " WHERE " + PAYKeyWhere(entityNo(), payee), rs(),
-                           error);
-  const TableSupport::Presence presence = TableSupport::RowPresence(rs());
-  PAYCloseRead();
-  return presence;
-}
+TableSupport::Presence PAYRecPresence(std::int32_t payee) { return readByKey(payee, 2, nullptr); }
 
 bool PAYRecExist(std::int32_t payee) { return PAYRecPresence(payee) != TableSupport::Presence::Absent; }
 

@@ -1,6 +1,7 @@
 #include "ledger/tables/TransactionsTable.h"
 
 #include <array>
+#include <limits>
 #include <utility>
 
 #include "ledger/LedgerConnection.h"
@@ -167,6 +168,7 @@ std::int32_t TRNReserveNextNo(std::int16_t year, const TrnRecord* whole, const s
   std::optional<HighestNumber> unread = known;
   std::optional<HighestNumber> answering;  // the caller's answers, while the first attempt uses them
   TableSupport::Reservation reservation{.table = Table,
+                                       .noun = "transaction",
                                        .numberColumn = TRNFieldName(2),
                                        .busyPhrase = "Database is currently busy. Trying to save new transaction. (",
                                        .retryQuestion = "Retry saving transaction? ",
@@ -182,7 +184,8 @@ std::int32_t TRNReserveNextNo(std::int16_t year, const TrnRecord* whole, const s
                                            [&](std::int32_t n) {
                                              const std::optional<HighestNumber> read =
                                                  std::exchange(answering, std::nullopt);
-                                             if (read && n == read->highest + 1)
+                                             if (read && read->highest < std::numeric_limits<std::int32_t>::max() &&
+                                                 n == read->highest + 1)
                                                return read->nextInUse ? TableSupport::Presence::Present
                                                                       : TableSupport::Presence::Absent;
                                              return TRNRecPresence(year, n);
@@ -353,9 +356,11 @@ std::int32_t InsertUnderNextTransNo(const TrnRecord& whole) {
       if (kv::dberr::IsDuplicateKey(e) && ++collisions < Collisions) continue;
       // A lost link is no busy database: the box below leaves it out.
       if (!e.followOn() && TableSupport::IsReservationBusyError(e.number())) return GetNextTransNo(&whole);
-      // The box names the number the statement tried.
-      const std::int32_t tried = maxTransNo().value_or(0) + 1;
-      if (TableSupport::TableErrorBox(keyError("SQL Insert Error", tried), e) != kv::StepChoice::Retry) return 0;
+      // The box names the number the statement tried. None is left past the largest there can be
+      // (the engine refuses the number after it): the user is told that instead.
+      const std::optional<std::int32_t> tried = TableSupport::NumberAfter(maxTransNo().value_or(0), "transaction");
+      if (!tried) return 0;
+      if (TableSupport::TableErrorBox(keyError("SQL Insert Error", *tried), e) != kv::StepChoice::Retry) return 0;
     }
   }
 }

@@ -158,12 +158,13 @@ TEST_P(Accounts, AReservationKeepsAFreeNumberAndStepsPastTakenOnes) {
   EXPECT_EQ(traceStarting("Record Exist "), (std::vector<std::string>{"Record Exist Accounts 7 40 Second"}));
 }
 
-// Past the largest number a key can hold there is none: the reservation says so and writes
-// nothing, rather than wrapping round to a negative number.
+// Past the largest number a key can hold there is none: a taken proposal is refused, with why,
+// although lower numbers are free, and nothing is written, rather than wrapping round to a
+// negative number.
 TEST_P(Accounts, NoNumberIsReservedPastTheLargestThereCanBe) {
   exec("INSERT INTO Accounts (Entity_No, Account_No) VALUES (7, 40), (7, 2147483647)");
-  ui->expectMsgBox("No number is left for a new account: the ledger already holds account 2147483647, the largest "
-                   "there can be.",
+  ui->expectMsgBox("No number is left for a new account: a new number follows the largest in the ledger, and the "
+                   "ledger already holds account 2147483647, the largest there can be.",
                    kv::mb::OK, kv::mb::Exclamation);
   std::int32_t n = 40;
   ACTReserveNextNo(n, "Beyond");

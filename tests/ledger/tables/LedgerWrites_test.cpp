@@ -144,7 +144,7 @@ TEST_P(LedgerWrites, AWriteWhoseRowCannotBeFoundToExistOrNotWritesNothing) {
        [] { return BalancesTable::BALSQLUpdateAmount(40, 2004, 7, 100, 0, 1); }},
       {"chart index row", "COAIdx", "Index_No", "SELECT Index_No FROM COAIdx WHERE Entity_No = 7 AND Index_No = 40",
        [] { return ChartIndexTable::GRPIDXSQLWrite(40, 1000, 4, 0, 0, 57); }},
-      {"payee", "Payee", "Pay_No", "SELECT Pay_No FROM Payee WHERE Entity_No = 7 AND Pay_No = 40",
+      {"payee", "Payee", "Pay_No", "SELECT Pay_Name FROM Payee WHERE Entity_No = 7 AND Pay_No = 40",
        [] {
          auto r = payee(40);
          return PayeesTable::PAYSQLWrite(r);

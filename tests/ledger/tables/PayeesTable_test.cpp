@@ -198,18 +198,42 @@ TEST_P(PayeeTable, TheReservationKeepsAFreeNumberElseTakesTheNextAfterTheMaximum
   EXPECT_EQ(payee, 3);
 }
 
+// A payee another program deleted, or merged into another, since it was read is not written back
+// under a name of its own (it would come back without its transactions); the deletion's own write,
+// under the marked name, goes through.
+TEST_P(PayeeTable, ADeletedPayeeIsNotWrittenBackUnderANameOfItsOwn) {
+  storePayee(3, 57, "Gas-N-Go");
+  PayeeRecord r;
+  r.PayNo = 57;
+  PAYSQLRead(r);
+  exec("UPDATE Payee SET Pay_Name = '~Del~Gas-N-Go (57)' WHERE Entity_No = 3 AND Pay_No = 57");
+  r.SetNo = 4;
+  ui->expectMsgBox("Payee/Payor:\r\n     Gas-N-Go (57)\r\nhas been deleted or merged into another payee.", kv::mb::OK,
+                   kv::mb::Exclamation);
+  EXPECT_FALSE(PAYSQLWrite(r));
+  EXPECT_TRUE(ui->allAnswered());
+  EXPECT_EQ(value("SELECT Pay_Name FROM Payee WHERE Pay_No = 57").toText(), "~Del~Gas-N-Go (57)");
+  EXPECT_EQ(value("SELECT Set_No FROM Payee WHERE Pay_No = 57").toInteger(), 0);
+  r.Name = "~Del~Gas-N-Go (57)";
+  EXPECT_TRUE(PAYSQLWrite(r));
+  EXPECT_EQ(value("SELECT Set_No FROM Payee WHERE Pay_No = 57").toInteger(), 4);
+}
+
 // A payee numbered past the largest would wrap round to a negative number, which names a memo
-// payee: nothing is reserved and the user is told.
+// payee: a taken proposal is refused, with why, although lower numbers are free.
 TEST_P(PayeeTable, NoNumberIsReservedPastTheLargestThereCanBe) {
   storePayee(3, 1, "a");
   storePayee(3, 2147483647, "last");
-  ui->expectMsgBox("No number is left for a new payee: the ledger already holds payee 2147483647, the largest there "
-                   "can be.",
+  ui->expectMsgBox("No number is left for a new payee: a new number follows the largest in the ledger, and the ledger "
+                   "already holds payee 2147483647, the largest there can be.",
                    kv::mb::OK, kv::mb::Exclamation);
   std::int32_t payee = 1;
   PAYReserveNextNo(payee, "New", "");
   EXPECT_EQ(payee, 0);
   EXPECT_EQ(value("SELECT COUNT(*) FROM Payee WHERE Entity_No = 3").toInteger(), 2);
+  payee = 2;
+  PAYReserveNextNo(payee, "Free", "");
+  EXPECT_EQ(payee, 2);
 }
 
 TEST_P(PayeeTable, ABusyDatabaseIsRetriedThenTheUserIsAsked) {

@@ -1,0 +1,26 @@
+// Whether the account and the payee a write is about to name are still the ledger's: their rows
+// are there and not deleted (a deletion, or a merge into another payee, keeps the row under a name
+// that begins "~Del"). Both are read in one statement inside the caller's transaction; on MariaDB
+// it locks both rows, the account's first (every writer takes an account's row before its
+// balances and before a payee's), so another program that deletes or merges either one meanwhile
+// waits for the caller's commit, or the caller sees its change. Owns nothing; knows no window.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace LiveRecords {
+
+enum class Standing { Live, Deleted, Missing };
+
+struct Standings {
+  Standing account = Standing::Live;
+  Standing payee = Standing::Live;
+};
+
+// The standings of an account and a payee of the current entity; a number of 0 or below names
+// none and stands Live. nullopt when the statement did not run (the user has been told why).
+std::optional<Standings> AccountAndPayee(std::int32_t account, std::int32_t payee);
+
+}  // namespace LiveRecords
