@@ -114,6 +114,7 @@ AccountListWindow::AccountListWindow() : kv::Form("frmActList") {
   DesignSize::SetInnerSize(*this, 6585, 3675);
   flexActList.Move(0, 120, 5415, 3015);
   lblSymbol.Visible = false;
+  lblSymbol.UseMnemonic = false;
 
   struct ButtonDesign {
     int index;

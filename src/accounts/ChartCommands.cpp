@@ -252,6 +252,9 @@ void Refresh(ChartWindow& w) {
   ChartTree::ReloadChart(w);
   ChartNavigation::ExpandAllBelow(w);
   w.ReselectLastNode();
+  // The grid's rows carry chart positions, which the chart read again may give to other entries:
+  // it lists the entries as they stand now, or its next edit would reach another entry.
+  ChartPropertyGrid::ShowDataAgain(w);
   w.fraCOA.Refresh();
   w.tvwCOA.Refresh();
   w.grdAcct.Refresh();

@@ -43,6 +43,8 @@ void SetDragIcon(ChartWindow& w, int state);
 
 // The commands.
 void ButtonClick(ChartWindow& w, const std::string& key);
+// Reads the chart again (the tree rebuilt, the last node clicked selected again) and fills the grid
+// anew for it.
 void Refresh(ChartWindow& w);
 // 1 Custom, 2 Master.
 void CustomMaster(ChartWindow& w, int item);

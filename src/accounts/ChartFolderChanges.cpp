@@ -5,10 +5,8 @@
 #include <vector>
 
 #include "accounts/CashFlowSections.h"
-#include "accounts/ChartEdits.h"
-#include "accounts/ChartCommands.h"
+#include "accounts/ChartGridEditing.h"
 #include "accounts/ChartMoves.h"
-#include "accounts/ChartPropertyGrid.h"
 #include "accounts/ChartWindow.h"
 #include "base/MessageBoxes.h"
 #include "ledger/AccountClasses.h"
@@ -119,9 +117,9 @@ Scope frame(ChartWindow& w, int col, std::int32_t row, std::int32_t p, bool allo
   return Scope::Stop;
 }
 
-// The chart positions a change relies on: the entry at p, and carried under a folder the entries
-// under it to last and the one that ends the range, which must still be where this window's copy
-// has them.
+// The chart positions a change relies on: the row's entry at p (the one the row shows: the grid
+// change has found memory holding it there), and carried under a folder the entries under it to
+// last and the one that ends the range, which must still be where this window's copy has them.
 OrderedIndex::ReliedRows entriesAt(std::int32_t p, std::int32_t last, bool carried) {
   return ChartIndexTable::ChartRows(chart(), p, carried ? last + 1 : p);
 }
@@ -130,19 +128,10 @@ OrderedIndex::ReliedRows entriesAt(std::int32_t p, std::int32_t last, bool carri
 // failure shows the stored value again, and a chart index another user changed is read again.
 bool write(ChartWindow& w, int col, std::int32_t row, std::int32_t p, const OrderedIndex::ReliedRows& relied,
            const std::function<bool()>& writes) {
-  bool stale = false;
-  if (ChartEdits::WriteInOneTransaction([&] {
-        if (!relied.empty() && !OrderedIndex::Held(ChartIndexTable::GRPIDXRowsHold(relied), stale)) return false;
-        return writes();
-      }))
-    return true;
+  bool moved = false;
+  if (ChartGridEditing::WriteRowChange(w, relied, writes, moved)) return true;
   ChartGroupCache::ResetGroupCache();  // a folder's write may have reached it before the rollback
-  if (stale) {
-    ChartCommands::Refresh(w);
-    ChartPropertyGrid::grdShowData(w);
-    return false;
-  }
-  restore(w, col, row, p);
+  if (!moved) restore(w, col, row, p);
   return false;
 }
 
@@ -162,8 +151,7 @@ void changeActiveYear(ChartWindow& w, std::int32_t row, std::int32_t p, int col)
     const ChartCaches::CachedAccount& cached = w.Caches.account(account);
     if ((from ? cached.activeFrom : cached.activeTo) != text) accounts.push_back(account);
   }
-  const OrderedIndex::ReliedRows relied = scope == Scope::Account ? OrderedIndex::ReliedRows{} : entriesAt(p, last, true);
-  if (!write(w, col, row, p, relied, [&] {
+  if (!write(w, col, row, p, entriesAt(p, last, scope != Scope::Account), [&] {
         for (std::int32_t account : accounts)
           if (!(from ? AccountsTable::ACTSetActiveFrom(account, text) : AccountsTable::ACTSetActiveTo(account, text)))
             return false;
@@ -243,9 +231,7 @@ void ChangeFormat(ChartWindow& w, std::int32_t row, std::int32_t p) {
       changes.push_back({false, number});
     }
   }
-  const OrderedIndex::ReliedRows relied =
-      scope == Scope::FolderAndAll ? entriesAt(p, last, true) : OrderedIndex::ReliedRows{};
-  if (!write(w, 5, row, p, relied, [&] {
+  if (!write(w, 5, row, p, entriesAt(p, last, scope == Scope::FolderAndAll), [&] {
         for (const Change& c : changes)
           if (!(c.account ? AccountsTable::ACTUpdateFormatType(c.number, format)
                           : ChartGroupsTable::GRPUpdateFormatType(c.number, format)))

@@ -5,11 +5,13 @@
 #include <string>
 
 #include "accounts/ChartCaches.h"
+#include "accounts/ChartCommands.h"
 #include "accounts/ChartEdits.h"
 #include "accounts/ChartFolderChanges.h"
 #include "accounts/ChartGridColumns.h"
 #include "accounts/ChartNavigation.h"
 #include "accounts/ChartPhases.h"
+#include "accounts/ChartPropertyGrid.h"
 #include "accounts/ChartRename.h"
 #include "accounts/ChartTree.h"
 #include "accounts/ChartWindow.h"
@@ -118,6 +120,13 @@ void GridChange(ChartWindow& w, int col, int row) {
     kv::MsgBox("Invalid column in grdAcct_Change" + TableSupport::Str(col));
     return;
   }
+  // The chart in memory has changed under the row since the grid was filled: its position names
+  // another entry now, which the change must not reach.
+  if (!ChartPropertyGrid::RowEntryInMemory(w, row)) {
+    kv::MsgBox(std::string(ChartIndexTable::MovedText) + "\r\n" + ChartIndexTable::ReselectText);
+    ChartPropertyGrid::ShowDataAgain(w);
+    return;
+  }
   // An error of the change: the tree shown again, the busy pointer off, then Abort, Retry (the
   // change again: it wrote nothing) or Ignore.
   ChartPhases::PhaseRunner phases(
@@ -130,6 +139,28 @@ void GridChange(ChartWindow& w, int col, int row) {
         BusyPointer::PleaseWaitOff();
       });
   phases.run("1", [&] { dispatchChange(w, col, row); });
+}
+
+OrderedIndex::ReliedRows RowRelied(ChartWindow& w, std::int32_t row) {
+  const OrderedIndex::ReliedRow shown = ChartPropertyGrid::RowEntry(w, row);
+  if (shown.position < 1) return {};
+  return {shown};
+}
+
+bool WriteRowChange(ChartWindow& w, const OrderedIndex::ReliedRows& relied, const std::function<bool()>& writes,
+                    bool& moved) {
+  moved = false;
+  bool stale = false;
+  if (ChartEdits::WriteInOneTransaction([&] {
+        if (!OrderedIndex::Held(ChartIndexTable::GRPIDXRowsHold(relied), stale)) return false;
+        return writes();
+      }))
+    return true;
+  if (stale) {
+    ChartCommands::Refresh(w);
+    moved = true;
+  }
+  return false;
 }
 
 void ChangeAccountName(ChartWindow& w, std::int32_t row, std::int32_t position) {
@@ -153,10 +184,13 @@ void ChangeAccountName(ChartWindow& w, std::int32_t row, std::int32_t position) 
   g.SetText(1, row, name);
   kv::Node* node = w.tvwCOA.Nodes.find(nodeKeyOf(w, position));
   int cancel = 1;
+  const std::uint32_t fills = w.GridEntries.fills;
   if (node) {
     w.tvwCOA.SelectedItem(node);
-    ChartRename::AfterLabelEdit(w, cancel, name);
+    ChartRename::AfterLabelEdit(w, cancel, name, RowRelied(w, row));
   }
+  // The chart was read again meanwhile and the grid filled anew: the row may show another entry.
+  if (w.GridEntries.fills != fills) return;
   node = w.tvwCOA.SelectedItem();
   if (cancel) {
     g.SetText(1, row, remembered);
@@ -208,9 +242,11 @@ void ChangeStartingBalance(ChartWindow& w, double previous, double next, std::in
       return;
     }
   }
-  const bool written = ChartEdits::WriteInOneTransaction([&] {
+  bool moved = false;
+  const bool written = WriteRowChange(w, RowRelied(w, row), [&] {
     return BalancesTable::AddToBalance(account, year, 0, change * sign) && BalancesTable::AddToBalance(0, year, 0, -d);
-  });
+  }, moved);
+  if (moved) return;
   if (written) {
     cached.startBalance += change;
     cached.currentBalance += change;
@@ -316,7 +352,11 @@ void ChangeALInfo(ChartWindow& w, int col, std::int32_t row, std::int32_t positi
       }
       break;
   }
-  if (writes && ChartEdits::WriteInOneTransaction(writes)) remember();
+  if (writes) {
+    bool moved = false;
+    if (WriteRowChange(w, RowRelied(w, row), writes, moved)) remember();
+    else if (moved) return;
+  }
   showStored();
 }
 

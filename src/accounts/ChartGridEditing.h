@@ -7,10 +7,20 @@
 // 5, 6, 8, 13 and 14 (ChartFolderChanges, carried under a folder on request) and the A/L
 // information 15 to 25 of balance-sheet accounts (Payment of any account). 2, 4, 7 and 9 to 12
 // are read-only.
+//
+// A row is written to the entry it shows. Its chart position may have come to name another entry
+// (another user added, moved or deleted one, and the chart was read again): a change of a row
+// whose entry memory no longer holds at that position is refused, and every write from a row
+// checks inside its transaction that the ledger's chart index still holds the row's entry there.
+// Either refusal tells that the account has been moved and fills the grid anew from the chart as
+// it stands.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
+
+#include "ledger/OrderedIndex.h"
 
 class ChartWindow;
 
@@ -22,6 +32,15 @@ bool ColumnEditable(int col);
 bool CellEditAllowed(ChartWindow& w, int col);
 // The grid's change of a cell; also run by undo.
 void GridChange(ChartWindow& w, int col, int row);
+// Runs the writes of a change from a grid row in one transaction, once the ledger's chart index
+// holds what the change relies on: the rows given (RowRelied for the row's entry alone). True when
+// written. When another user has changed the chart index there, nothing is written, the chart is
+// read again and the grid filled anew (moved set): the caller then touches no cell of the row,
+// which may show another entry now.
+bool WriteRowChange(ChartWindow& w, const OrderedIndex::ReliedRows& relied, const std::function<bool()>& writes,
+                    bool& moved);
+// What a write from the row relies on: its entry at its chart position.
+OrderedIndex::ReliedRows RowRelied(ChartWindow& w, std::int32_t row);
 void ChangeAccountName(ChartWindow& w, std::int32_t row, std::int32_t position);
 // Columns 15 to 25 of an account: the value is written (the amounts and dates of the current
 // year's Balances row at the journal month, the others to the Accounts row) when it differs from

@@ -6,6 +6,7 @@
 #include "accounts/ChartCommands.h"
 #include "accounts/ChartGridColumns.h"
 #include "accounts/ChartGridEditing.h"
+#include "accounts/ChartMoves.h"
 #include "accounts/ChartNavigation.h"
 #include "accounts/ChartPhases.h"
 #include "accounts/ChartTree.h"
@@ -186,7 +187,13 @@ void grdShowData(ChartWindow& w) {
               g.Col = -1;
               g.FontBold = false;
             }) &&
-            phases.run("5", [&] { w.EditRow = 0; }) &&
+            phases.run("5", [&] {
+              w.EditRow = 0;
+              // The rows to come show the entries the chart index in memory holds now.
+              w.GridEntries.numbers = chart().groups;
+              w.GridEntries.types = chart().types;
+              ++w.GridEntries.fills;
+            }) &&
             // Every row is a node of the tree: its nodes bound the rows, whatever number an account
             // has.
             phases.run("6", [&] { g.MaxRows = w.tvwCOA.Nodes.Count(); }) && phases.run("7", [] {});
@@ -260,6 +267,44 @@ void grdShowFolders(ChartWindow& w, kv::Node& node) {
     if (incomeExpense(a.codes[p])) GridShadeCell(g, 5, row);
     else g.SetText(5, row, AccountFormats::FormatDisplayName(w.FormatNames, w.Caches.group(a.groups[p]).formatType));
     LockCellUnlessAllowed(w, r.formatType, 5, row);
+  }
+}
+
+OrderedIndex::ReliedRow RowEntry(ChartWindow& w, std::int32_t row) {
+  kv::SpreadGrid& g = w.grdAcct;
+  if (row < 1 || row > g.MaxRows()) return {};
+  const long p = g.RowData(row);
+  if (p < 1) return {};
+  const auto& e = w.GridEntries;
+  const auto at = static_cast<std::size_t>(p);
+  if (at >= e.numbers.size() || at >= e.types.size()) return {static_cast<std::int32_t>(p), 0, 0};
+  return {static_cast<std::int32_t>(p), e.numbers[at], e.types[at]};
+}
+
+bool RowEntryInMemory(ChartWindow& w, std::int32_t row) {
+  const OrderedIndex::ReliedRow shown = RowEntry(w, row);
+  if (shown.position < 1) return true;
+  const auto& a = chart();
+  const auto at = static_cast<std::size_t>(shown.position);
+  return shown.position <= ChartMoves::EntryCount(a) && a.groups[at] == shown.entry && a.types[at] == shown.type;
+}
+
+void ShowDataAgain(ChartWindow& w) {
+  kv::SpreadGrid& g = w.grdAcct;
+  const int col = g.ActiveCol();
+  const OrderedIndex::ReliedRow active = RowEntry(w, g.ActiveRow());
+  grdShowData(w);
+  if (active.position < 1) return;
+  for (int row = 1; row <= g.DataRowCnt(); ++row) {
+    const OrderedIndex::ReliedRow shown = RowEntry(w, row);
+    if (shown.entry != active.entry || shown.type != active.type) continue;
+    g.SetActiveCell(col, row);
+    break;
+  }
+  // A grid with the focus keeps its edit row, as the focus coming to it makes one.
+  if (w.ActiveControl() == &g) {
+    PrepareEditRow(w, g.ActiveRow());
+    GridSetCellBold(g, g.ActiveCol(), g.ActiveRow(), true);
   }
 }
 
@@ -383,9 +428,11 @@ void SetRowBackColor(ChartWindow& w, std::int32_t row, long colour) {
 void GridClick(ChartWindow& w, int col, int row) {
   (void)col;
   const auto& codes = chart().codes;
+  // Another user's add or delete: the chart is read again and the grid filled anew, the clicked
+  // entry's row (where it is now) becoming the edit row.
   if (ChartIndexTable::IsCOAIdxCountChanged(codes.empty() ? 0 : codes[0])) {
     ChartCommands::Refresh(w);
-    grdShowData(w);
+    row = w.grdAcct.ActiveRow();
   }
   PrepareEditRow(w, row);
 }

@@ -1,7 +1,9 @@
 // The rows of the chart window's property grid: grdShowData lists, for the node selected in the
 // tree and the view of Options > View Properties By, one row per account (or per folder in the
 // Folders view) with its cells, locks, shading, the italic names of inactive accounts and the
-// caption above the grid. Every row's RowData is its entry's chart position. Also the edit row
+// caption above the grid. Every row's RowData is its entry's chart position; the window keeps the
+// entry each position held when the grid was filled (GridEntries), so a row knows the entry it
+// shows after the chart in memory has changed under it. Also the edit row
 // (the row of the active cell, recorded for undo and highlighted), sorting, and the grid's events
 // that change no data: clicks, leaving a cell, focus, column widths, the pop-up menu, keys and
 // dropping the splitter.
@@ -19,6 +21,8 @@
 
 #include <cstdint>
 
+#include "ledger/OrderedIndex.h"
+
 class ChartWindow;
 namespace kv {
 class Node;
@@ -31,6 +35,16 @@ void grdShowFolderAccounts(ChartWindow& w, kv::Node& node);
 void grdShowCategoryAccounts(ChartWindow& w, kv::Node& category);
 void grdShowFolders(ChartWindow& w, kv::Node& node);
 void LockCellUnlessAllowed(ChartWindow& w, bool allowed, std::int32_t col, std::int32_t row);
+
+// The entry the row shows: its chart position with the number and type the position held when the
+// grid was filled; all zeros for a row that shows none.
+OrderedIndex::ReliedRow RowEntry(ChartWindow& w, std::int32_t row);
+// Whether the chart index in memory still holds the row's entry at the row's position (a row that
+// shows none holds).
+bool RowEntryInMemory(ChartWindow& w, std::int32_t row);
+// The grid filled anew after the chart was read again: the active cell stays on the entry it was
+// on when that entry is still listed, and a grid with the focus makes its row the edit row.
+void ShowDataAgain(ChartWindow& w);
 
 // The row becomes the edit row: its values are recorded, its list cells get their lists, it is
 // highlighted.

@@ -45,8 +45,19 @@ std::int16_t typeAt(std::int32_t position) {
   return a.types[position];
 }
 
-bool renameFolder(ChartWindow& w, std::int32_t group, const std::string& name) {
-  if (!ChartEdits::WriteInOneTransaction([&] { return ChartGroupsTable::GRPUpdateName(group, name); })) return false;
+// Whether the chart index holds the rows the rename relies on (none from the tree); inside the
+// rename's transaction. stale is set when another user has changed them.
+bool chartRowsHold(const OrderedIndex::ReliedRows& chartRows, bool& stale) {
+  return chartRows.empty() || OrderedIndex::Held(ChartIndexTable::GRPIDXRowsHold(chartRows), stale);
+}
+
+bool renameFolder(ChartWindow& w, std::int32_t group, const std::string& name, const OrderedIndex::ReliedRows& chartRows) {
+  bool stale = false;
+  if (!ChartEdits::WriteInOneTransaction(
+          [&] { return chartRowsHold(chartRows, stale) && ChartGroupsTable::GRPUpdateName(group, name); })) {
+    if (stale) ChartCommands::Refresh(w);
+    return false;
+  }
   w.Caches.group(group).name = name;
   ChartGroupCache::ResetGroupCache();
   return true;
@@ -55,7 +66,7 @@ bool renameFolder(ChartWindow& w, std::int32_t group, const std::string& name) {
 // Writes the account's new name and moves it to its place in name order. False when the rename
 // is refused or did not reach the database; the chart is then as it was (reloaded when another
 // user had moved the account in the index).
-bool renameAccount(ChartWindow& w, const std::string& name) {
+bool renameAccount(ChartWindow& w, const std::string& name, const OrderedIndex::ReliedRows& chartRows) {
   if (!ChartSelection::CheckSelectionCurrent(w)) return false;
   // The check may have reloaded the chart: the entry is the one the selection shows now.
   const std::int32_t position = selectedPosition(w);
@@ -82,6 +93,7 @@ bool renameAccount(ChartWindow& w, const std::string& name) {
                                                    : OrderedIndex::EntryAndNeighbours(index, from);
   bool movedElsewhere = false;
   const bool written = ChartEdits::WriteInOneTransaction([&] {
+    if (!chartRowsHold(chartRows, movedElsewhere)) return false;
     if (!OrderedIndex::Held(ChartSelection::NameOrderHolds(w, relied), movedElsewhere)) return false;
     if (moves) {
       std::int16_t moved = 0;
@@ -117,8 +129,18 @@ void showRenamed(ChartWindow& w, const std::string& name) {
 
 }  // namespace
 
+// The C0 controls and DEL, the C1 controls (U+0080 to U+009F, the line break U+0085 among them,
+// "\xC2\x80" to "\xC2\x9F" in UTF-8) and the line and paragraph separators U+2028 and U+2029
+// ("\xE2\x80\xA8", "\xE2\x80\xA9"): each breaks a name's line where it is shown.
 bool HoldsControlCharacter(std::string_view name) {
-  return std::any_of(name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; });
+  for (std::size_t i = 0; i < name.size(); ++i) {
+    const auto c = static_cast<unsigned char>(name[i]);
+    if (c < 0x20 || c == 0x7F) return true;
+    const auto next = [&](std::size_t k) { return i + k < name.size() ? static_cast<unsigned char>(name[i + k]) : 0; };
+    if (c == 0xC2 && next(1) >= 0x80 && next(1) <= 0x9F) return true;
+    if (c == 0xE2 && next(1) == 0x80 && (next(2) == 0xA8 || next(2) == 0xA9)) return true;
+  }
+  return false;
 }
 
 std::string ConverttoClassName(const std::string& name) { return name; }
@@ -159,7 +181,7 @@ void BeforeLabelEdit(ChartWindow& w, int& cancel) {
   if (level < ChartCaches::ClassLevel || level > ChartCaches::AccountLevel || !w.Rights.name) cancel = 1;
 }
 
-void AfterLabelEdit(ChartWindow& w, int& cancel, std::string& newString) {
+void AfterLabelEdit(ChartWindow& w, int& cancel, std::string& newString, const OrderedIndex::ReliedRows& chartRows) {
   cancel = 1;
   if (!w.Rights.name) return;
   const std::string name = kv::Trim(newString);
@@ -189,7 +211,7 @@ void AfterLabelEdit(ChartWindow& w, int& cancel, std::string& newString) {
       const std::string folder = type == ChartCaches::ClassLevel   ? ConverttoClassName(name)
                                  : type == ChartCaches::GroupLevel ? ConverttoGroupName(name)
                                                                    : ConverttoCatName(name);
-      if (!renameFolder(w, a.groups[static_cast<std::size_t>(position)], folder)) return;
+      if (!renameFolder(w, a.groups[static_cast<std::size_t>(position)], folder, chartRows)) return;
       newString = folder;
       showRenamed(w, folder);
       cancel = 0;
@@ -203,7 +225,7 @@ void AfterLabelEdit(ChartWindow& w, int& cancel, std::string& newString) {
         ShowNameExistsMessage(name);
         return;
       }
-      if (!renameAccount(w, account)) return;
+      if (!renameAccount(w, account, chartRows)) return;
       // The selection may have been found again in a reloaded tree.
       node = w.tvwCOA.SelectedItem();
       if (node) node->Key(ChartTree::AccountKey(account));

@@ -12,6 +12,8 @@
 #include <string>
 #include <string_view>
 
+#include "ledger/OrderedIndex.h"
+
 class ChartWindow;
 
 namespace ChartRename {
@@ -20,7 +22,8 @@ inline constexpr std::size_t MaxNameLength = 255;
 inline constexpr const char* NameControlCharacterMessage =
     "A name cannot hold a line break, a tab or another control character.";
 
-// Whether the name holds a control character (a line break, a tab, ...), which no name may.
+// Whether the name holds a control character (a line break, a tab, ...) or a Unicode line or
+// paragraph separator, which no name may.
 bool HoldsControlCharacter(std::string_view name);
 
 // The name rules of each entry type; blanks around the name are the caller's to remove.
@@ -37,9 +40,12 @@ void ShowNameExistsMessage(const std::string& name);
 // The Rename command: label editing of the selected class, group, category or account.
 void StartRenameSelected(ChartWindow& w);
 // The tree's label-edit events. AfterLabelEdit: Cancel true when refused; accepted, NewString
-// holds the name as shown and stored.
+// holds the name as shown and stored. A name from a grid row gives the chart index row the rename
+// relies on (the row's entry at its position): another user's change there refuses it, and the
+// chart is read again.
 void BeforeLabelEdit(ChartWindow& w, int& cancel);
-void AfterLabelEdit(ChartWindow& w, int& cancel, std::string& newString);
+void AfterLabelEdit(ChartWindow& w, int& cancel, std::string& newString,
+                    const OrderedIndex::ReliedRows& chartRows = {});
 // Escape or Ctrl+Z in the tree: the selected node shows the text it had when last clicked.
 void RestoreSelectedLabel(ChartWindow& w);
 

@@ -236,6 +236,14 @@ class ChartWindow : public kv::Form {
   // The grid row being edited (0: none), the highlighted row, and the edit row's values.
   std::int32_t EditRow = 0, HilitedRow = 0;
   RowSnapshot Snapshot;
+  // The entries the grid's rows show: each chart position's number and type as the chart index in
+  // memory held them when the grid was last filled (a row shows the entry of its RowData there),
+  // and how many times it has been filled (ChartPropertyGrid).
+  struct {
+    std::vector<std::int32_t> numbers;
+    std::vector<std::int16_t> types;
+    std::uint32_t fills = 0;
+  } GridEntries;
   // Per grid column 1..25 (element 0 unused): caption, default width and current width; a
   // negative width is a hidden column's, 0 a column without a width (ChartGridColumns).
   std::array<std::string, 26> PropColumnCaptions;

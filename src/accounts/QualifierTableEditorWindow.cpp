@@ -276,8 +276,8 @@ void QualifierTableEditorWindow::wireTableList() {
   };
   g.StartEdit = [this](int row, int) { renameFrom_ = grdTables.TextMatrix(row, 0); };
   g.ValidateEdit = [this](int, int, const std::string& text, bool& cancel) {
-    // A table needs a name the file can keep: not empty (a first table without a name reads
-    // back as no tables), without ";" or a line break, and not another table's.
+    // A table needs a name the file can keep and a list can pick: not empty, without ";" or a
+    // line break, and not another table's.
     if (text.empty()) {
       cancel = true;
       return;

@@ -35,6 +35,9 @@ kv::StepAsk FileErrorAsk(const char* heading, const std::string& path) {
   };
 }
 
+// A row of empty fields ("", ";;") names no table and holds no qualifier: no table.
+bool isBlankRow(std::string_view line) { return line.find_first_not_of(';') == std::string_view::npos; }
+
 }  // namespace
 
 void GetQualifierTableFile(std::string& path, std::string& baseName) {
@@ -48,6 +51,11 @@ Rows ParseQualifierTables(std::string_view text) {
   while (start < text.size()) {
     std::size_t end = text.find_first_of("\r\n", start);
     const std::string_view line = text.substr(start, end == std::string_view::npos ? text.size() - start : end - start);
+    if (isBlankRow(line)) {
+      if (end == std::string_view::npos) break;
+      start = end + (text.compare(end, 2, "\r\n") == 0 ? 2 : 1);
+      continue;
+    }
     std::vector<std::string> fields;
     std::size_t from = 0;
     for (;;) {
@@ -69,8 +77,10 @@ Shape MeasureQualifierTables(std::string_view text) {
   while (start < text.size()) {
     const std::size_t end = text.find_first_of("\r\n", start);
     const std::string_view line = text.substr(start, end == std::string_view::npos ? text.size() - start : end - start);
-    ++shape.rows;
-    shape.fields = std::max(shape.fields, static_cast<std::size_t>(std::count(line.begin(), line.end(), ';')) + 1);
+    if (!isBlankRow(line)) {
+      ++shape.rows;
+      shape.fields = std::max(shape.fields, static_cast<std::size_t>(std::count(line.begin(), line.end(), ';')) + 1);
+    }
     if (end == std::string_view::npos) break;
     start = end + (text.compare(end, 2, "\r\n") == 0 ? 2 : 1);
   }
@@ -151,11 +161,9 @@ ReadResult LoadQualifierTableImage(kv::FlexGrid& image, const std::string& path)
   for (std::size_t r = 0; r < rows.size(); ++r)
     for (std::size_t c = 0; c < rows[r].size(); ++c)
       image.TextMatrix(static_cast<int>(r), static_cast<int>(c)) = rows[r][c];
-  // A first table without a name reads as no tables at all.
-  if (image.Rows() == 0 || image.TextMatrix(0, 0)().empty()) {
-    image.Rows = 0;
-    return ReadResult::Read;
-  }
+  // Every row that is not blank is a table, one without a name too (it keeps its qualifiers and
+  // can be renamed): a save then never writes a file that reads back with fewer tables.
+  if (image.Rows() == 0) return ReadResult::Read;
   image.Col = 0;
   image.ColSel = 0;
   image.Sort = kv::flex::SortGenericAscending;
@@ -166,7 +174,10 @@ bool SaveQualifierTableImage(kv::FlexGrid& image, const std::string& path) {
   Rows rows(static_cast<std::size_t>(image.Rows()));
   for (int r = 0; r < image.Rows(); ++r)
     for (int c = 0; c < image.Cols(); ++c) rows[static_cast<std::size_t>(r)].push_back(image.TextMatrix(r, c));
-  const std::string text = FormatQualifierTables(rows);
+  std::string text = FormatQualifierTables(rows);
+  // Reading drops one byte-order mark at the start: a first name that begins with U+FEFF keeps
+  // it behind a mark of the file's own.
+  if (text.starts_with("\xEF\xBB\xBF")) text.insert(0, "\xEF\xBB\xBF");
   // Written beside the file and renamed over it: the old file stays whole until the new one is.
   return kv::RunStep("writing", [&] { kv::ReplaceFile(path, text, kv::FileModeOr(path, 0644)); },
                      FileErrorAsk("Error Saving Data from Qualifier Table file:", path)) == kv::StepOutcome::Done;

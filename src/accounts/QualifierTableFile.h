@@ -22,7 +22,8 @@ namespace QualifierTableFile {
 // and ".aqt"; the base name is the entity name as it is.
 void GetQualifierTableFile(std::string& path, std::string& baseName);
 
-// Rows of fields as the file holds them: rows end at CR, CR LF or LF; a final row end adds no row.
+// Rows of fields as the file holds them: rows end at CR, CR LF or LF; a final row end adds no row,
+// and a blank row (no text in any field) is no table and gives none.
 using Rows = std::vector<std::vector<std::string>>;
 Rows ParseQualifierTables(std::string_view text);
 // The rows ParseQualifierTables would give, and the fields of the longest, counted without
@@ -53,13 +54,14 @@ std::string TableExpression(const std::vector<std::string>& row);
 
 enum class ReadResult { Read, Missing, Failed };
 // Reads the file into the image grid: no fixed rows, one row a table (column 0 its name,
-// columns 1 on its cells), as many columns as the longest row. The rows are sorted by name
-// unless the first row's name is empty, which leaves the image as no tables. A missing file is
+// columns 1 on its cells), as many columns as the longest row. The rows are sorted by name (the
+// grid's generic order); a row without a name but with qualifiers is a table too. A missing file is
 // no tables and no message; any other error shows "Error Loading Data from Qualifier Table
 // file:" with Abort, Retry and Ignore (Failed unless a retry read the file). A file beyond
 // TablesFit is Failed with its own message and leaves the image empty.
 ReadResult LoadQualifierTableImage(kv::FlexGrid& image, const std::string& path);
-// Writes the image (one row a table) over the file. On an error "Error Saving Data from
+// Writes the image (one row a table) over the file, so that it reads back as the same tables (a
+// first name beginning with U+FEFF is written after a byte-order mark). On an error "Error Saving Data from
 // Qualifier Table file:" with Abort, Retry and Ignore; false unless the file was written.
 bool SaveQualifierTableImage(kv::FlexGrid& image, const std::string& path);
 

@@ -18,10 +18,7 @@ std::array<int, 256> DecodeTable() {
   return t;
 }
 
-}  // namespace
-
-std::string EncodeStr64(std::string_view text) {
-  const std::string bytes = kv::Utf8ToCp1252(text);
+std::string encodeBytes(std::string_view bytes) {
   std::string out;
   out.reserve((bytes.size() + 2) / 3 * 4);
   std::size_t i = 0;
@@ -45,7 +42,8 @@ std::string EncodeStr64(std::string_view text) {
   return out;
 }
 
-std::string DecodeStr64(std::string_view text) {
+// The bytes the text stands for; "" for a text of fewer than four characters.
+std::string decodeBytes(std::string_view text) {
   if (kv::CharCount(text) < 4) return {};
   const std::string bytes = kv::Utf8ToCp1252(text);
   const std::array<int, 256> table = DecodeTable();
@@ -64,7 +62,20 @@ std::string DecodeStr64(std::string_view text) {
     int keep = 3 - (group[2] == 64) - (group[3] == 64);
     out.append(decoded, keep);
   }
-  return kv::Cp1252ToUtf8(out);
+  return out;
+}
+
+}  // namespace
+
+std::string EncodeStr64(std::string_view text) { return encodeBytes(kv::Utf8ToCp1252(text)); }
+
+std::string DecodeStr64(std::string_view text) { return kv::Cp1252ToUtf8(decodeBytes(text)); }
+
+std::string EncodeStr64Utf8(std::string_view text) { return encodeBytes(text); }
+
+std::string DecodeStr64Utf8(std::string_view text) {
+  std::string bytes = decodeBytes(text);
+  return kv::IsValidUtf8(bytes) ? bytes : kv::Cp1252ToUtf8(bytes);
 }
 
 }  // namespace Base64

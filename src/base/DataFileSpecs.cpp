@@ -62,6 +62,7 @@ void ResolveFileSpecs(FileSpecTexts& texts, const FileSpecClasses& classes) {
 }
 
 std::string DataLogFileSpec() { return FileSpecs()[24]; }
+std::string PriceFileSpec() { return FileSpecs()[49]; }
 
 void reset() { FileSpecs().fill({}); }
 

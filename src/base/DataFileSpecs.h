@@ -25,6 +25,8 @@ void ResolveFileSpecs(FileSpecTexts& texts, const FileSpecClasses& classes);
 
 // Entry 24: the SQL trace file when the settings name none.
 std::string DataLogFileSpec();
+// Entry 49: the price file (APR2.PRN in the program folder).
+std::string PriceFileSpec();
 
 // Empties the table (test fixtures).
 void reset();

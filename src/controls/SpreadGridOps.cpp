@@ -1,10 +1,16 @@
 #include "controls/SpreadGridOps.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <optional>
+
 #include "base/FileErrorTexts.h"
 #include "base/MessageBoxes.h"
 #include "desktop/BusyPointer.h"
 #include "platform/forms/Backend.h"
 #include "platform/forms/Form.h"
+#include "platform/grids/CellValues.h"
 #include "platform/runtime/StepRunner.h"
 #include "platform/runtime/Text.h"
 #include "platform/runtime/Values.h"
@@ -106,6 +112,14 @@ double GridCellNumber(SpreadGrid& grid, int col, int row) {
   } catch (const kv::RuntimeError&) {
     return 0;
   }
+}
+
+double GridCellShownNumber(SpreadGrid& grid, int col, int row) {
+  const double number = GridCellNumber(grid, col, row);
+  const SpreadGrid::CellFormat& format = grid.cellFormat(col, row);
+  if (format.type != spread::TypeFloat) return number;
+  const std::optional<std::int64_t> units = kv::cells::FixedUnits(number, format.decimals);
+  return units ? static_cast<double>(*units) / std::pow(10.0, std::clamp(format.decimals, 0, 15)) : number;
 }
 
 void GridSelectComboText(SpreadGrid& grid, int col, int row) {

@@ -23,6 +23,11 @@ bool GetSpreadCellText(kv::SpreadGrid& grid, int col, int row, std::string& valu
 // A failed step shows the error box: Retry repeats it, Ignore goes on, Abort ends the program.
 void SetSpreadCellText(kv::SpreadGrid& grid, int col, int row, const std::string& value);
 double GridCellNumber(kv::SpreadGrid& grid, int col, int row);
+// The number as the cell shows it: a float cell's number (typed, or a formula's result) rounded
+// to the cell's decimals as its display rounds it, so 100.005 in a cell of two decimals shows and
+// counts 100.01; any other cell's number as GridCellNumber reads it. Sums of what the user sees
+// (and of what is posted from it) add these.
+double GridCellShownNumber(kv::SpreadGrid& grid, int col, int row);
 void GridSelectComboText(kv::SpreadGrid& grid, int col, int row);
 
 void GridSetFloatColumn(kv::SpreadGrid& grid, int col, bool separator, int decimalPlaces);

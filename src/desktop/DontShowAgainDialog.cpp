@@ -40,6 +40,7 @@ DontShowAgainDialog::DontShowAgainDialog() : Form("frmAlertChk") {
     l->FontName = "MS Sans Serif";
     l->FontSize = 9.75;
     l->WordWrap = true;
+    l->UseMnemonic = false;  // a message shows its names as they were typed
   }
   heading.Alignment = kv::align::Center;
 

@@ -68,7 +68,13 @@ void ShowHelp(const std::string& text) {
   if (text == "Contents" || text == "How to Use Help") return openPage(folder, "contents");
   if (text == "Search for Help on") return openPage(folder, "search");
   if (readsAsNumber(text)) return openPage(folder, std::to_string(kv::CLng(kv::Val(text))));
-  openPage(folder, TopicFileName(text));
+  std::string topic = TopicFileName(text);
+  // A window's caption names what it shows after " - " (an account, a file): the window's page is
+  // the one of the caption before it.
+  if (const std::size_t dash = text.find(" - ");
+      dash != std::string::npos && !pageExists(ProgramFiles::AddPath(folder, topic + ".htm")))
+    topic = TopicFileName(text.substr(0, dash));
+  openPage(folder, topic);
 }
 
 void ShowHelpForForm(const kv::Form& form) { ShowHelp(form.Caption()); }

@@ -1,8 +1,9 @@
 // The program's help: pages of HTML in the program folder's "help" folder, opened in the
 // desktop's browser through the shell runner. ShowHelp takes the Help menus' command words
 // ("Contents", "Index", "Search for Help on", "How to Use Help"), a context number or a keyword
-// (usually a window's caption); a keyword names a page by the topic-name rule, and a keyword
-// without a page shows the index, as a keyword missing from a help index does. Also the
+// (usually a window's caption); a keyword names a page by the topic-name rule (a caption without
+// a page of its own by its part before " - "), and a keyword without a page shows the index, as a
+// keyword missing from a help index does. The build ships the pages (help/ of the sources). Also the
 // program's one orderly end, CloseHelpAndEnd. Owns HelpFilePath and the flag that silences the
 // test-mode diagnostic.
 //

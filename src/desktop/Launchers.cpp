@@ -19,12 +19,31 @@ namespace {
 long calculatorPid = 0;
 long notepadPid = 0;
 
-// Commands stored for the other desktop name its programs; here they are the desktop's own.
+// The desktops' own text editors, the one found first on PATH serving as the editor.
+constexpr const char* kTextEditors[] = {"gnome-text-editor", "gedit", "kwrite", "kate", "mousepad", "pluma",
+                                        "xed", "featherpad", "l3afpad", "leafpad", "geany"};
+
+// The desktop's text editor; "" when none is installed.
+std::string desktopTextEditor() {
+  for (const char* editor : kTextEditors)
+    if (!kv::FindProgramOnPath(editor).empty()) return editor;
+  return "";
+}
+
+// Commands stored for the other desktop name its programs; here they are the desktop's own. The
+// editor opens a file in the text editor (the desktop's opener when there is none, which may
+// choose another program for the file's kind); with no file it needs the editor itself, and
+// without one the command stays as stored, so that its start fails and says so.
 std::vector<std::string> desktopArgv(std::vector<std::string> argv) {
   if (argv.empty()) return argv;
   const std::string program = kv::LCase(argv[0]);
-  if (program == "calc.exe" || program == "calc") argv[0] = "gnome-calculator";
-  else if (program == "notepad.exe" || program == "notepad") argv[0] = "xdg-open";
+  if (program == "calc.exe" || program == "calc") {
+    argv[0] = "gnome-calculator";
+  } else if (program == "notepad.exe" || program == "notepad") {
+    const std::string editor = desktopTextEditor();
+    if (!editor.empty()) argv[0] = editor;
+    else if (argv.size() > 1) argv[0] = "xdg-open";
+  }
   return argv;
 }
 
@@ -79,7 +98,9 @@ void RunCalculator() {
 }
 
 void RunNotepad(const std::string& file) {
-  RunOrActivate(GetNotepadPath() + " \"" + file + "\"", GetNotepadClass(), "", notepadPid);
+  // No file: the editor starts empty (an empty word would be a file named "" to it).
+  const std::string command = file.empty() ? GetNotepadPath() : GetNotepadPath() + " \"" + file + "\"";
+  RunOrActivate(command, GetNotepadClass(), "", notepadPid);
 }
 
 void ViewFileInNotepad(const std::string& file, const std::string& description, int force) {
@@ -90,7 +111,8 @@ void ViewFileInNotepad(const std::string& file, const std::string& description, 
   kv::MsgBox(file + "\r\n" + description + " does not exist.");
 }
 
-void RunOrActivate(const std::string& command, const std::string&, const std::string& windowTitle, long& processId) {
+void RunOrActivate(const std::string& command, const std::string& windowClass, const std::string& windowTitle,
+                   long& processId) {
   // Another program's window cannot be found and raised from here. A program looked for by its
   // title (the calculator) that still runs is left to the user. One looked for by its class alone
   // (the editor, started on a file) starts again, so the file asked for is always shown.
@@ -100,7 +122,10 @@ void RunOrActivate(const std::string& command, const std::string&, const std::st
     // Abort gives up starting the program; it never ends this one, which may hold unsaved work.
     return kv::StepChoiceFromButton(answer);
   };
-  kv::RunStep("starting", [&] { processId = RunProgram(command, 1, windowTitle); }, ask);
+  // A program known by its class alone (the editor) is named by it in messages, which would
+  // otherwise name nothing.
+  const std::string description = windowTitle.empty() ? windowClass : windowTitle;
+  kv::RunStep("starting", [&] { processId = RunProgram(command, 1, description); }, ask);
 }
 
 long RunProgram(const std::string& command, int, const std::string& description) {

@@ -1,5 +1,6 @@
 // Launchers: the calculator and the text editor, starting a program (and waiting for it), web
-// addresses and mail through the desktop, and splitting paths. Programs start from an argument
+// addresses and mail through the desktop, and splitting paths. The editor is the desktop's text
+// editor (the first of the known ones on PATH) unless HVWIN.INI names another. Programs start from an argument
 // vector, never through a shell: a command from the settings is split into words (double quotes
 // keep blanks inside a word) and nothing in it is interpreted. Owns the process ids of the
 // calculator and the editor started last (0: none).

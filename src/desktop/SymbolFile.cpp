@@ -47,7 +47,9 @@ void LoadSymbolFile(std::vector<std::string>& list, std::int32_t& next) {
   std::string bytes;
   if (!readFile(SymbolFilePath(), bytes)) return;
   BusyPointer::PleaseWaitOn();
-  for (const std::string& line : kv::SplitLines(bytes)) {
+  // Lines end at CR LF, CR or LF alike: a line end left inside a symbol would never match it,
+  // and every buy would add the symbol again.
+  for (const std::string& line : kv::SplitAnyLines(kv::DecodeFileText(bytes))) {
     if (static_cast<std::size_t>(next) >= list.size()) list.resize(static_cast<std::size_t>(next) + 101);
     list[static_cast<std::size_t>(next)] = NormaliseSymbolLine(line);
     ++next;
@@ -65,7 +67,7 @@ bool SymbolInList(const std::vector<std::string>& list, std::int32_t next, std::
 void AppendSymbolToFile(std::string_view symbol) {
   const std::string path = SymbolFilePath();
   std::string bytes;
-  readFile(path, bytes);
+  if (readFile(path, bytes)) bytes = kv::DecodeFileText(bytes);
   // A last line the file's writer left without its end is not joined to the new one.
   if (!bytes.empty() && bytes.back() != '\n' && bytes.back() != '\r') bytes += CrLf;
   bytes.append(symbol).append(CrLf);

@@ -1,8 +1,10 @@
 #include "desktop/ThreeButtonQuestion.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "base/Edition.h"
+#include "platform/forms/Backend.h"
 #include "platform/runtime/RuntimeError.h"
 #include "platform/runtime/Text.h"
 #include "platform/runtime/Values.h"
@@ -34,6 +36,7 @@ ThreeButtonQuestionWindow::ThreeButtonQuestionWindow() : Form("frmAlertB3") {
   lblAlertB3.FontName = "MS Sans Serif";
   lblAlertB3.FontSize = 9.75;
   lblAlertB3.WordWrap = true;
+  lblAlertB3.UseMnemonic = false;  // the question quotes names as they were typed ("Smith & Sons")
 
   cmdAlertB3.wire([this](kv::CommandButton& b, int index) {
     b.Click = [this, index] {
@@ -62,6 +65,7 @@ void ThreeButtonQuestionWindow::Form_Resize() {
   if (Width() < minWidth) Width = minWidth;
   int top = ScaleHeight() - 120 - cmdAlertB3(2).Height();
   lblAlertB3.Height = top;
+  if (textBlockWidth_ > 0) lblAlertB3.Left = std::max((ScaleWidth() - textBlockWidth_) / 2, 0);
   lblAlertB3.Width = ScaleWidth() - lblAlertB3.Left();
   cmdAlertB3(2).Move(Width() - 1200, top);
   cmdAlertB3(1).Move(cmdAlertB3(2).Left() - 1200, top);
@@ -80,6 +84,33 @@ void ThreeButtonQuestionWindow::Form_KeyPress(int& KeyAscii) {
 }
 
 void ThreeButtonQuestionWindow::Form_MouseMove(int, int, float, float) { clearBold(); }
+
+void ThreeButtonQuestionWindow::ShowMessage(const std::string& text) {
+  const kv::FontSpec font{lblAlertB3.FontName(), lblAlertB3.FontSize(), lblAlertB3.FontBold(), lblAlertB3.FontItalic()};
+  double widest = 0;
+  for (std::size_t start = 0; start <= text.size();) {
+    std::size_t end = text.find("\r\n", start);
+    if (end == std::string::npos) end = text.size();
+    widest = std::max(widest, kv::backend().TextWidth(text.substr(start, end - start), font));
+    start = end + 2;
+  }
+  // A pixel more than measured, as a line drawn a fraction wider than its room would wrap.
+  textBlockWidth_ = static_cast<int>(std::ceil(widest)) + kv::TwipsPerPixel;
+  lblAlertB3.Alignment = kv::align::Left;
+  lblAlertB3.Caption = text;
+  // No wider than the widest box of cells (78 and a margin on either side): longer lines wrap.
+  constexpr int kMargins = 2 * 120, kWidest = 80 * 120;
+  const int frame = Width() - ScaleWidth();
+  if (textBlockWidth_ + kMargins > ScaleWidth())
+    Width = std::min(textBlockWidth_ + kMargins, std::max(kWidest, ScaleWidth())) + frame;
+  Form_Resize();
+}
+
+void ThreeButtonQuestionWindow::PlaceOver(const kv::Form& opener) {
+  const int left = opener.Left() + (opener.Width() - Width()) / 2, top = opener.Top() + (opener.Height() - Height()) / 2;
+  Move(std::clamp(left, 0, std::max(kv::ScreenWidth() - Width(), 0)),
+       std::clamp(top, 0, std::max(kv::ScreenHeight() - Height(), 0)));
+}
 
 namespace ThreeButtonQuestion {
 
@@ -112,6 +143,7 @@ std::int16_t AlertB3(const std::string& text, const std::string& thirdCaption, b
     if (v > 32767 || v < -32768) throw kv::RuntimeError(kv::err::Overflow);
     return static_cast<int>(v);
   };
+  kv::Form* opener = kv::ActiveForm();
   ThreeButtonQuestionWindow window;
   window.Load();
   window.Caption = Edition::ProductName;
@@ -122,7 +154,8 @@ std::int16_t AlertB3(const std::string& text, const std::string& thirdCaption, b
   window.cmdAlertB3(3).Caption = thirdCaption;
   window.cmdAlertB3(3).Width = twips16((captionLength + 3) * 120L);
   window.lblAlertB3.Width = window.Width();
-  window.lblAlertB3.Caption = text;
+  window.ShowMessage(text);
+  if (opener && opener->Visible()) window.PlaceOver(*opener);
   window.Show(kv::vbModal);
   auto answer = static_cast<std::int16_t>(kv::Val(window.Tag()));
   window.Unload();

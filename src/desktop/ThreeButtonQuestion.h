@@ -1,7 +1,7 @@
 // The three-button question: OK, Cancel and a third button whose caption the caller sets. The
 // answer travels in Tag: "1" OK, "2" Cancel, "3" the third button; a window closed with its close
-// box leaves Tag empty. AlertB3 sizes, fills, shows and unloads it, on a notional screen of
-// 80 x 25 character cells.
+// box leaves Tag empty. AlertB3 sizes, fills, shows and unloads it: sized on a notional screen of
+// 80 x 25 character cells, and shown over the window that asks.
 #pragma once
 
 #include <cstdint>
@@ -22,8 +22,15 @@ class ThreeButtonQuestionWindow : public kv::Form {
   void Form_KeyPress(int& KeyAscii) override;
   void Form_MouseMove(int Button, int Shift, float X, float Y) override;
 
+  // Shows the message's lines left-aligned in a block centred in the window (a name indented under
+  // its heading stays under it), the window widened where the block is wider than its cells.
+  void ShowMessage(const std::string& text);
+  // Centres the window over the one it is opened from, inside the screen.
+  void PlaceOver(const kv::Form& opener);
+
  private:
   void clearBold();
+  int textBlockWidth_ = 0;  // twips; 0 while no message was measured
 };
 
 namespace ThreeButtonQuestion {

@@ -33,8 +33,9 @@ void DrawTemplate(kv::PictureBox& p, long width, long height) {
   long headingTop = (s.cellHeight - Units(p.TextHeight("M"))) / 2;
   for (int col = 0; col < 7; ++col) {
     std::string name(kWeekdays + col * 3, 3);
-    long d = s.cellWidth - Units(p.TextWidth(name));
-    p.CurrentX = col * s.cellWidth + d / 2 + d % 2;
+    // Centred in its column by its width as measured, not rounded to whole units: a unit is half a
+    // column, and a heading moved by one would reach into the next column's.
+    p.CurrentX = col * s.cellWidth + (s.cellWidth - p.TextWidth(name)) / 2;
     p.CurrentY = headingTop;
     p.Print(name);
   }

@@ -39,6 +39,7 @@ ReplaceDialog::ReplaceDialog() : kv::Form("frmReplace") {
     label.Caption = l.caption;
     label.Move(l.left, l.top, l.prompt ? 1335 : 4335, 375);
     if (l.prompt) label.Alignment = kv::align::Right;
+    else label.UseMnemonic = false;  // the found text and its change, as the cell holds them
     label.Visible = l.visible;
     if (l.index <= 1) cboReplace.add(l.index).Move(1440, l.top, 4335, 315);
   }

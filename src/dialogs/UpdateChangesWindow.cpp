@@ -27,6 +27,7 @@ UpdateChangesWindow::UpdateChangesWindow() : kv::Form("frmSUList") {
   Height = 5880;
   kv::Label& text = lblSUList.add(0);
   text.WordWrap = true;
+  text.UseMnemonic = false;
   text.Move(0, 60, 4455, 1575);
   fraSUList.Caption = "&Changes";
   fraSUList.Move(0, 1620, 4545, 3300);

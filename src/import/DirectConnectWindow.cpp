@@ -63,6 +63,7 @@ DirectConnectWindow::DirectConnectWindow() : Form("frmOFXComm") {
 
 void DirectConnectWindow::buildControls() {
   lblBroker.FontBold = true;
+  lblBroker.UseMnemonic = false;
   lblBroker.Move(120, 120, 6135, 300);
 
   fraSignonData.BorderStyle = 0;
@@ -97,6 +98,7 @@ void DirectConnectWindow::buildControls() {
     kv::Label& summary = lblSignon.add(i);
     summary.Container = &fraSignon;
     summary.FontBold = true;
+    summary.UseMnemonic = false;
     summary.Move(2040, 300 + (i - 1) * 360, 3855, 255);
   }
 

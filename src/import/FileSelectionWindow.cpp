@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "base/DataFileSpecs.h"
 #include "base/DateTexts.h"
 #include "base/Edition.h"
 #include "base/FileChecks.h"
@@ -175,6 +176,7 @@ void FileSelectionWindow::buildControls() {
   fraBrokerBank.Move(120, 720, 6135, 975);
   lblBroker.Container = &fraBrokerBank;
   lblBroker.FontBold = true;
+  lblBroker.UseMnemonic = false;  // an institution's name ("M&I Bank") as it stands
   lblBroker.Move(240, 420, 3015, 375);
 
   struct Command {
@@ -245,6 +247,7 @@ void FileSelectionWindow::buildControls() {
     kv::Label& name = lblFileName.add(row);
     name.Container = &fraFile;
     name.WordWrap = true;
+    name.UseMnemonic = false;
     name.Move(720, row * 660, 4305, 615);
   }
   sbrStatusBar.Panels(1).AutoSize = 1;
@@ -341,6 +344,9 @@ void FileSelectionWindow::buildMenus() {
     ShowAccountNumberLabel();
   };
   mnuViewBrokerFile.Click = [this] { ViewStatementFile(); };
+  mnuViewPriceFile.Click = [this] {
+    Launchers::ViewFileInNotepad(DataFileSpecs::PriceFileSpec(), fileKindWord_ + " file", 0);
+  };
   mnuShowToolBar.Click = [this] { toggleToolbar(); };
   mnuShowToolBarText.Click = [this] { toggleToolbarText(); };
   mnuToolBarCustomize.Click = [this] { CustomizeWindowToolbar(); };
@@ -710,6 +716,9 @@ void FileSelectionWindow::SaveWindowSettings() {
   }
   const std::string account = Register::GetBankAccountNumber();
   if (account.empty()) return;  // no account section to keep the dates in
+  // The dates are the statement's handed over to the register; closed before any hand-over, the
+  // window has none, and the account keeps the dates it proposed.
+  if (kv::Trim(Register::GetFromDate()).empty()) return;
   RegisterOptions::SaveDatemmddyyOption(account, Register::GetFromDate());
   RegisterOptions::SaveToDateOption(account, DateTexts::DateToMMDDYY(txtKVPrices(1).Text()));
 }
@@ -752,9 +761,11 @@ void FileSelectionWindow::LoadToolbarPreference(const std::string&) {
 
 void FileSelectionWindow::SaveToolbarPreference(const std::string&) {
   ProgramSettings::WriteHVWinIni(FileSelectionSettings::kSection, "TBPreference", ToolbarModel::JoinButtonList(currentList_));
-  ProgramSettings::WriteMenuCheckedToIni(FileSelectionSettings::kSection, "ToolBar", tbrToolbar.Visible());
-  ProgramSettings::WriteMenuCheckedToIni(FileSelectionSettings::kSection, "ToolBarText", mnuShowToolBarText);
-  ProgramSettings::WriteMenuCheckedToIni(FileSelectionSettings::kSection, "ToolBarIcons", mnuToolBarIcons(1));
+  ProgramSettings::WriteHVWinIni(FileSelectionSettings::kSection, "ToolBar", ProgramSettings::BoolToIniText(tbrToolbar.Visible()));
+  ProgramSettings::WriteHVWinIni(FileSelectionSettings::kSection, "ToolBarText",
+                                 ProgramSettings::BoolToIniText(mnuShowToolBarText.Checked()));
+  ProgramSettings::WriteHVWinIni(FileSelectionSettings::kSection, "ToolBarIcons",
+                                 ProgramSettings::BoolToIniText(mnuToolBarIcons(1).Checked()));
 }
 
 void FileSelectionWindow::ResetWindowToolbar() { RebuildWindowToolbar(ToolbarModel::JoinButtonList(defaultList_)); }
@@ -826,8 +837,9 @@ void FileSelectionWindow::ToolbarCommand(const std::string& key) {
     mnuHelp(1).userClick();
   else if (key == "Close")
     Unload();
+  // The item is hidden: its button is the way to it.
   else if (key == "View Price")
-    ViewStatementFile();
+    mnuViewPriceFile.Click();
   // These buttons act only while their menu items are enabled: a right that turns an item off
   // holds for its button too.
   else if (key == "Web")

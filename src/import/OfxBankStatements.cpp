@@ -376,6 +376,7 @@ void EndOfxBankFile(bool& AccountFoundFlag) {
 void AddOfxBankRow(const OfxBankRow& row) {
   const std::string date = StatementDates::OfxDateToMmddyyyy(row.date);
   if (StatementRows::RowDateMissing(date, [&] { return recordText(row); })) return;
+  if (StatementRows::RowAmountUnreadable(row.amount, [&] { return recordText(row); })) return;
   StatementRows::AppendRegisterRow();
   static const std::string zero = "0";
   using namespace Register;

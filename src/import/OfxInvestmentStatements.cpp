@@ -505,6 +505,7 @@ void EndOfxInvestmentFile(bool& AccountFoundFlag) {
 std::int32_t AddOfxInvestmentRow(const OfxInvRow& row) {
   const std::string settleDate = StatementDates::OfxDateToMmddyyyy(row.settleDate);
   if (StatementRows::RowDateMissing(settleDate, [&] { return recordText(row); })) return 0;
+  if (StatementRows::RowAmountUnreadable(row.total, [&] { return recordText(row); })) return 0;
   const std::int32_t added = StatementRows::AppendRegisterRow();
   using namespace Register;
   StatementRows::SetGridCellText(col::Account, row.acctId);

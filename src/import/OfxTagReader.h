@@ -138,7 +138,10 @@ void AssignValue(std::string& field, std::string_view value);
 // "&apos;", "&#NN;", "&#xHH;"; any other "&" stays as written), blanks trimmed at both ends.
 void AssignText(std::string& field, std::string_view value);
 // An amount: OFX writes the decimal separator as "." or ","; the field gets "." ("-1006,60"
-// gives "-1006.60"). With both, the last one is the decimal separator and the other is dropped.
+// gives "-1006.60"). With both, the last one is the decimal separator and the other, which groups
+// digits by three, is dropped ("1.234,56" gives "1234.56"). A last "," after another ","
+// ("1,234,567") or after "." that do not group by three ("4.5,0") is no decimal comma: the text
+// stays as written.
 void AssignAmount(std::string& field, std::string_view value);
 // The character references of a text decoded, as AssignText does.
 std::string DecodeCharacterReferences(std::string_view text);

@@ -42,6 +42,8 @@ PasswordChangeDialog::PasswordChangeDialog() : Form("frmOFXChgPW") {
   }
   lblBrokerid(1).FontBold = true;
   lblUserName(1).FontBold = true;
+  lblBrokerid(1).UseMnemonic = false;
+  lblUserName(1).UseMnemonic = false;
   fraChgFrom.Caption = "Change &From";
   fraChgFrom.Move(120, 780, 4695, 735);
   fraChgTo.Caption = "Change &To";

@@ -5,6 +5,7 @@
 #include "base/Edition.h"
 #include "base/MessageBoxes.h"
 #include "base/TextEdits.h"
+#include "import/OfxTagReader.h"
 #include "import/StatementDates.h"
 #include "import/StatementRows.h"
 #include "platform/forms/Backend.h"
@@ -119,8 +120,9 @@ void detailLine(std::string_view tag, const std::string& value, QifFile& file) {
   switch (tag.size() == 1 ? tag[0] : '\0') {
     case 'D': r.Date = FixQifYear(value); return;
     case 'T':
-      if (!value.empty() && value.back() == '-') r.Amount = "-" + value.substr(0, value.size() - 1);
-      else r.Amount = value;
+      // A decimal comma is read as the OFX reader reads it: "-4,5" is -4.5, "1.234,56" 1234.56.
+      OfxTagReader::AssignAmount(r.Amount, value);
+      if (!r.Amount.empty() && r.Amount.back() == '-') r.Amount = "-" + r.Amount.substr(0, r.Amount.size() - 1);
       return;
     case 'N': r.Number = value; return;
     case 'P': r.Payee = trimmed(value); return;
@@ -209,6 +211,7 @@ void EndQifFile(QifFile& file) {
 
 void AddQifRow(const QifRecord& record, const std::string& accountType) {
   if (StatementRows::RowDateMissing(QifDateToMmddyyyy(record.Date), [&] { return recordText(record); })) return;
+  if (StatementRows::RowAmountUnreadable(record.Amount, [&] { return recordText(record); })) return;
   StatementRows::AppendRegisterRow();
   using namespace Register;
   using StatementRows::SetGridCellText;

@@ -2,6 +2,7 @@
 
 #include "base/MessageBoxes.h"
 #include "import/StatementDates.h"
+#include "platform/grids/CellValues.h"
 #include "platform/grids/SpreadGrid.h"
 #include "platform/runtime/Dates.h"
 #include "platform/runtime/Format.h"
@@ -12,6 +13,7 @@ namespace StatementRows {
 
 namespace {
 bool undatedReportsSilenced = false;
+bool unreadAmountReportsSilenced = false;
 std::int32_t fileStartRows = 0;  // data rows of the grid when the current file began
 
 bool blank(std::string_view text) { return text.find_first_not_of(' ') == std::string_view::npos; }
@@ -81,6 +83,13 @@ bool RowDateMissing(std::string_view dateText, const std::function<std::string()
   return false;
 }
 
+bool RowAmountUnreadable(std::string_view amountText, const std::function<std::string()>& recordText) {
+  if (amountText.empty() || kv::cells::ParseNumber(amountText)) return false;
+  MessageBoxes::AlertContinueMessages("Statement line whose amount cannot be read skipped:\r\n" + recordText(),
+                                      unreadAmountReportsSilenced);
+  return true;
+}
+
 std::string RecordText(std::initializer_list<LabelledField> fields) {
   std::string text;
   for (const LabelledField& f : fields) {
@@ -94,6 +103,7 @@ std::string RecordText(std::initializer_list<LabelledField> fields) {
 
 void BeginStatementFile() {
   undatedReportsSilenced = false;
+  unreadAmountReportsSilenced = false;
   fileStartRows = Register::RegisterGrid().DataRowCnt();
 }
 
@@ -115,6 +125,7 @@ std::string_view LineAsUtf8(std::string_view line, std::string& buffer) {
 
 void reset() {
   undatedReportsSilenced = false;
+  unreadAmountReportsSilenced = false;
   fileStartRows = 0;
 }
 

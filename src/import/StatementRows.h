@@ -10,7 +10,8 @@
 //   or FillAppendedRow   (all its cells at once)
 // Before adding a row a reader asks RowDateMissing: a line without a date is reported and
 // skipped, and the reading goes on with the next line (a line without a date never ends the
-// file silently). The driver calls BeginStatementFile at the start of every file (the OFX
+// file silently). A line whose amount does not read as a number is skipped alike
+// (RowAmountUnreadable). The driver calls BeginStatementFile at the start of every file (the OFX
 // readers' own Begin functions call it): the report speaks again and the file's rows are counted
 // from there.
 //
@@ -60,6 +61,10 @@ void SetGridCellAmount(std::int32_t col, const std::string& text);
 bool RowDateMissing(std::string_view dateText, std::string_view recordText);
 // As above, the record's name built only for the report: a reader's rows nearly all have dates.
 bool RowDateMissing(std::string_view dateText, const std::function<std::string()>& recordText);
+// True when the amount text is not a number as a whole (an empty one stands for 0): the line is
+// reported as RowDateMissing reports it, with its own silencing, and the caller adds no row. Part
+// of an amount never reaches the register ("-4,5" read as -4 would post -4.00).
+bool RowAmountUnreadable(std::string_view amountText, const std::function<std::string()>& recordText);
 
 // How a skipped record is named in the reports: "label value" of each non-empty field, joined
 // by ", " ({"Amount ", "-5"}, {"Payee ", "Nobody"} give "Amount -5, Payee Nobody").

@@ -103,6 +103,9 @@ std::string UnpostedLine(std::int32_t row) {
 }
 
 void AddUnpostedRow(std::string_view line) {
+  // A file saved by an editor in Windows-1252 is read as such, like every statement.
+  std::string buffer;
+  line = StatementRows::LineAsUtf8(line, buffer);
   StatementRows::AppendRegisterRow();
   std::vector<std::string> fields = SplitUnpostedLine(line);
   if (fields.size() > kFields) throw kv::RuntimeError(kv::err::SubscriptOutOfRange);

@@ -25,8 +25,8 @@ std::string UnpostedFileName(const std::string& statementPath);
 void SaveUnpostedTransactions(const std::string& path);
 // The line of one row (the grid's current row becomes that row).
 std::string UnpostedLine(std::int32_t row);
-// Appends a register row from one line; field 3 not ten characters long that reads as a date is
-// written as "mm/dd/yyyy". A line of more than 16 fields raises error 9, which the load driver
+// Appends a register row from one line (not valid UTF-8: read as Windows-1252); field 3 not ten
+// characters long that reads as a date is written as "mm/dd/yyyy". A line of more than 16 fields raises error 9, which the load driver
 // reports as an error of reading the file.
 void AddUnpostedRow(std::string_view line);
 

@@ -25,5 +25,8 @@ std::int16_t ShowAddressInfoWindow(AddressInfoFill& fill);
 
 // Unloads the window when it is loaded, saving its position as the close box does.
 void UnloadAddressInfoWindow();
+// The window unloaded and gone, so the next one is made afresh for its user's rights (test
+// fixtures).
+void reset();
 
 }  // namespace AddressInfo

@@ -370,4 +370,9 @@ void UnloadAddressInfoWindow() {
   if (instance() && instance()->Loaded()) instance()->Unload();
 }
 
+void reset() {
+  UnloadAddressInfoWindow();
+  instance().reset();
+}
+
 }  // namespace AddressInfo

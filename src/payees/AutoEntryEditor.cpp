@@ -34,6 +34,8 @@ constexpr int kLines = AutoEntryLinesTable::LineCount;
 struct State {
   Lines lines;
   std::int16_t md = 0;
+  Lines shownLines;  // the working copy as the window showed it
+  std::int16_t shownMd = 0;
   std::string debit = "Chg", credit = "Dep";
   int line = 1;  // the current line 1..100
   bool picking = false;
@@ -146,6 +148,8 @@ void ShowAutoEntryWindow(std::int16_t& md, Lines& lines, std::string& title, std
     previous = code;
   }
   g.ReDraw = true;
+  s.shownLines = s.lines;
+  s.shownMd = s.md;
   SpreadGridOps::GridSetFocusCell(g, AutoEntryWindow::ColAccount, 1);
   w.ActivateEntryRow(1);
   BusyPointer::PleaseWaitOff();
@@ -155,6 +159,12 @@ void ShowAutoEntryWindow(std::int16_t& md, Lines& lines, std::string& title, std
     md = s.md;
     lines = s.lines;
   }
+}
+
+bool ShownLinesChanged() {
+  const State& s = st();
+  return s.md != s.shownMd || s.lines.Action != s.shownLines.Action || s.lines.Account != s.shownLines.Account ||
+         s.lines.Amount != s.shownLines.Amount || s.lines.Memo != s.shownLines.Memo;
 }
 
 void UnloadAutoEntryWindow() {

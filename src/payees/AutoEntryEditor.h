@@ -24,6 +24,9 @@ namespace AutoEntryEditor {
 // md and lines.
 void ShowAutoEntryWindow(std::int16_t& md, AutoEntryLinesTable::AutoEntryLines& lines, std::string& title,
                          std::int16_t& result);
+// True when the lines or the flag of the last showing, as the window gave them back, differ from
+// those it showed (moving through them and looking change nothing).
+bool ShownLinesChanged();
 
 // ---- what the window asks of the lines (all on the working copy; the current line is set to the
 // grid row each works on) ----

@@ -104,6 +104,7 @@ void AutoEntriesTurn(std::int16_t& payeeIndexFlag, std::int16_t& accountIndexFla
   auto& payee = PayeeRecords::CurrentPayee();
   Lines working = payee.Lines;
   std::int16_t md = payee.MD;
+  bool copied = false;
   for (;;) {
     code = 0;
     AutoEntryEditor::ShowAutoEntryWindow(md, working, title, code);
@@ -113,6 +114,13 @@ void AutoEntriesTurn(std::int16_t& payeeIndexFlag, std::int16_t& accountIndexFla
     CopyAutoEntriesTo(payeeIndexFlag, payeeNumber, position, cancelled);
     if (cancelled) return;
     MaintainedPayee::PayeeLoaded() = false;
+    copied = true;
+  }
+  // Moving on from the lines, or looking at them, changes nothing: only lines the user changed,
+  // or copied to another payee, are stored, and only a store asks for the right to change them.
+  if (!copied && !AutoEntryEditor::ShownLinesChanged()) {
+    MaintainedPayee::NoteSaved(payeeNumber, position);
+    return;
   }
   StoreAutoEntries(working, md, payeeNumber, position);
 }

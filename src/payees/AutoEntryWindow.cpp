@@ -274,12 +274,16 @@ void AutoEntryWindow::Form_Resize() {
   for (int i : {1, 3}) lblAutoEntry(i).Width = std::max(ScaleWidth() - lblAutoEntry(i).Left() - 120, 0);
   grdAutoEntry.Width = std::max(Width() - grdAutoEntry.Left() - 255, 600);
   fraCmd.Top = ScaleHeight() - fraCmd.Height();
-  rowCount_ = std::max((fraCmd.Top() - grdAutoEntry.Top() - 120) / 285 - 1, 2);
-  // The grid shows its heading and n - 1 data rows whole: it is as high as they are on the screen,
-  // with its border, not n rows of the 285 twips a row took where the window was designed.
+  // The grid shows its heading and n - 1 data rows whole, n being one less than the rows that fit
+  // above the buttons, counted at the height they are drawn with: counted at the 285 twips of the
+  // design, rows drawn lower would leave a band of empty rows. The grid is as high as its rows with
+  // its border.
   constexpr int kGridBorderTwips = 2 * kv::TwipsPerPixel;
-  grdAutoEntry.Height =
-      grdAutoEntry.RowHeightToTwips(0) + (rowCount_ - 1) * grdAutoEntry.RowHeightToTwips(1) + kGridBorderTwips;
+  const int heading = grdAutoEntry.RowHeightToTwips(0), row = std::max(grdAutoEntry.RowHeightToTwips(1), 1);
+  const int room = fraCmd.Top() - grdAutoEntry.Top() - 120 - kGridBorderTwips;
+  const int fitting = 1 + std::max(room - heading, 0) / row;
+  rowCount_ = std::max(fitting - 1, 2);
+  grdAutoEntry.Height = heading + (rowCount_ - 1) * row + kGridBorderTwips;
   PlaceAccountCombo(editedRow_);
   PlaceActionCombo(editedRow_);
 }
@@ -319,6 +323,13 @@ void AutoEntryWindow::cmdAutoEntry_Click(int index) {
 }
 
 void AutoEntryWindow::AcceptAutoEntries() {
+  // Lines the user may not change go back as they came: nothing to check, nothing to turn back.
+  if (!changeAllowed_) {
+    cmdAutoEntry(1).Tag = "8";
+    Hide();
+    modified_ = false;
+    return;
+  }
   bool noted = false;
   for (int row = 1; row <= kRows; ++row) {
     const std::string text = kv::RTrim(grdAutoEntry.GetText(ColAmount, row));
@@ -341,7 +352,8 @@ void AutoEntryWindow::AcceptAutoEntries() {
 }
 
 bool AutoEntryWindow::AskSaveChanges() {
-  if (!modified_) return true;
+  // Lines the user may not change have nothing to save, however the combos moved over them.
+  if (!modified_ || !changeAllowed_) return true;
   switch (kv::MsgBox("Save changes before exiting?", kv::mb::YesNoCancel + kv::mb::Question, "Korvane")) {
     case kv::mb::Yes: AcceptAutoEntries(); return false;
     case kv::mb::No: modified_ = false; return true;
@@ -658,8 +670,11 @@ void AutoEntryWindow::gridKeyDown(int& keyCode, int shift) {
     if (g.EditMode()) EventWaits::Pause(0.1f);
     keyCode = 0;
   } else if (keyCode == key::Delete && !g.EditMode()) {
-    g.SetText(col, row, "");
-    modified_ = true;
+    // Locked lines keep their text.
+    if (changeAllowed_) {
+      g.SetText(col, row, "");
+      modified_ = true;
+    }
     keyCode = 0;
   } else if (keyCode == 93) {
     PopupMenu(mnuPopUp, 2);

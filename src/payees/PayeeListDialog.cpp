@@ -134,7 +134,12 @@ PayeeListDialog::PayeeListDialog() : kv::Form("frmPayList") {
 // ---------------------------------------------------------------- loading
 
 void PayeeListDialog::Form_Load() {
-  kv::RunSteps({{"position", [&] { WindowPlacement::RestoreFormPosition(kPayeeListSection, *this, false, true); }},
+  kv::RunSteps({{"position", [&] {
+                   // The window widens by what the Type column gained on its design, so the four
+                   // columns still stand whole beside the scroll bar.
+                   Width = Width() + DefaultColumnWidth(TypeCol) - kColumns[TypeCol].width;
+                   WindowPlacement::RestoreFormPosition(kPayeeListSection, *this, false, true);
+                 }},
                 {"grid", [&] {
                    FocusStyle::FormLoadHook(*this);
                    SetUpPayListGrid();

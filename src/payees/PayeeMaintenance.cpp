@@ -297,11 +297,17 @@ void AddressTurn(std::int32_t& payeeNumber, std::string& title, std::int16_t& co
   if (fill.addressNo >= 1)
     fill.addressNoLine = "Address (" + std::to_string(fill.addressNo) + ")" + SharedAddressText(fill.addressNo);
   title = "Info for Name & Address";
+  const AddressTable::AddressRecord shown = fill.texts;
   code = AddressInfo::ShowAddressInfoWindow(fill);
   if (code < 1) {
     code = 0;
     return;
   }
+  // Moving on from the address, or looking at it, changes nothing: only an address the user
+  // changed is stored or unassigned, and only then is the right to change addresses asked for.
+  bool edited = false;
+  for (std::size_t i = 1; i <= 14; ++i) edited = edited || kv::Trim(fill.texts[i]) != kv::Trim(shown[i]);
+  if (!edited) return;
   bool empty = true;
   for (std::size_t i = 1; i <= 14; ++i) {
     fill.texts[i] = kv::RTrim(fill.texts[i]);

@@ -50,7 +50,16 @@ void ShowChgPayNameWindow(std::int16_t mode, std::string& name, std::string& for
   BusyPointer::PleaseWaitOff();
   w.Show(kv::vbModal);
   result = w.Loaded() ? static_cast<std::int16_t>(kv::Val(w.cmdChgPayName(W::ListButton).Tag())) : 0;
-  if (result >= 1) {
+  // A payee moved on from, or only looked at, keeps its texts as they are stored: it is not
+  // changed into its proper case behind the user's back (and needs no right to change payees).
+  const auto chosenType = [&w] {
+    for (std::int16_t t = 1; t <= 3; ++t)
+      if (w.optPayType(t).Value()) return t;
+    return std::int16_t{0};
+  };
+  const bool untouched = changing && w.txtPayName.Text() == w.txtPayName.Tag() &&
+                         w.txtPayFor.Text() == w.txtPayFor.Tag() && chosenType() == type;
+  if (result >= 1 && !untouched) {
     name = NameCase::ProperCaseUnlessKeepCase(kv::Trim(w.txtPayName.Text()));
     const std::size_t slash = name.find('/');
     if (slash != std::string::npos && slash >= 1) {

@@ -6,7 +6,6 @@
 #include "base/MessageBoxes.h"
 #include "base/NameCase.h"
 #include "base/Session.h"
-#include "base/TextEdits.h"
 #include "base/TypedKeys.h"
 #include "desktop/DesignSize.h"
 #include "desktop/FocusStyle.h"
@@ -238,8 +237,8 @@ void PayeeNameWindow::AcceptChgPayName() {
     if (name != StartNameText() || forText != StartForText()) {
       const int answer = ThreeButtonQuestion::AlertB3(
           std::string("Change payee/payor name from:") + kv::CrLf + "     " +
-              TextEdits::DoubleAmpersands(PayeeRecords::PayeeDisplayName(txtPayName.Tag(), txtPayFor.Tag())) + kv::CrLf + "to:" +
-              kv::CrLf + "     " + TextEdits::DoubleAmpersands(PayeeRecords::PayeeDisplayName(name, forText)) + kv::CrLf + kv::CrLf,
+              PayeeRecords::PayeeDisplayName(txtPayName.Tag(), txtPayFor.Tag()) + kv::CrLf + "to:" + kv::CrLf + "     " +
+              PayeeRecords::PayeeDisplayName(name, forText) + kv::CrLf + kv::CrLf,
           "&List...");
       if (answer == 3) ListChgPayName();
       if (answer != 1) return;

@@ -9,7 +9,6 @@
 #include "accounts/ChartFromRegister.h"
 #include "accounts/FreeAccountNumber.h"
 #include "base/MessageBoxes.h"
-#include "base/TextEdits.h"
 #include "desktop/ThreeButtonQuestion.h"
 #include "ledger/Money.h"
 #include "ledger/TableSupport.h"
@@ -153,7 +152,7 @@ void PromptAddNewAccount(const std::string& text, std::int32_t position, std::in
     return;
   }
   const std::int16_t answer =
-      ThreeButtonQuestion::AlertB3(std::string("Account:") + CrLf + "     " + TextEdits::DoubleAmpersands(kv::RTrim(text)) +
+      ThreeButtonQuestion::AlertB3(std::string("Account:") + CrLf + "     " + kv::RTrim(text) +
                                CrLf + "not found." + CrLf + CrLf + "Add new account?",
                            "&Chart of Accounts");
   AccountRecords::AccountRecord& account = AccountRecords::CurrentAccount();

@@ -9,6 +9,7 @@
 #include "base/FiscalMonths.h"
 #include "base/Session.h"
 #include "desktop/BusyPointer.h"
+#include "import/StatementRows.h"
 #include "import/UnpostedFile.h"
 #include "ledger/LedgerConnection.h"
 #include "ledger/records/TransactionRecords.h"
@@ -152,8 +153,10 @@ bool HoldsOnlyThisStatementsRows(const std::string& path) {
   std::set<std::string> lines;
   const int n = RegisterGrid().DataRowCnt();
   for (int row = 1; row <= n; ++row) lines.insert(UnpostedFile::UnpostedLine(row));
+  // Read as the loader reads it: a line that is not UTF-8 is Windows-1252.
+  std::string buffer;
   for (const std::string& line : kv::SplitLines(kv::ReadWholeFile(path)))
-    if (!line.empty() && lines.count(line) == 0) return false;
+    if (!line.empty() && lines.count(std::string(StatementRows::LineAsUtf8(line, buffer))) == 0) return false;
   return true;
 }
 

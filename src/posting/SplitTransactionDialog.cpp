@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
 
 #include "base/NumberText.h"
 #include "base/TypedKeys.h"
@@ -13,6 +14,7 @@
 #include "desktop/WindowPlacement.h"
 #include "dialogs/DialogKeys.h"
 #include "platform/forms/Backend.h"
+#include "platform/grids/CellValues.h"
 #include "platform/runtime/Format.h"
 #include "register/DownloadContext.h"
 #include "register/Matching.h"
@@ -180,27 +182,45 @@ void SplitTransactionDialog::Form_MouseMove(int, int, float, float) { FocusStyle
 
 // ---- figures ----
 
-double SplitTransactionDialog::cellValue(int col, int row) { return SpreadGridOps::GridCellNumber(grdSplit, col, row); }
+// Every figure counts as its cell shows it, in units of the cell's last decimal (cents for
+// amounts): a line typed 100.005 shows 100.01 and becomes a register row of 100.01, so Total,
+// Remaining and Remainder add 100.01 too, and what balances here is what is posted.
+
+int SplitTransactionDialog::decimalsOf(int col) { return col == kAmountCol ? 2 : 4; }
+
+std::int64_t SplitTransactionDialog::cellUnits(int col, int row) {
+  return kv::cells::FixedUnits(SpreadGridOps::GridCellShownNumber(grdSplit, col, row), decimalsOf(col)).value_or(0);
+}
+
+std::int64_t SplitTransactionDialog::textUnits(int col, int row) const {
+  return kv::cells::FixedUnits(NumberText::ParseNumberText(grdSplit.GetText(col, row)), decimalsOf(col)).value_or(0);
+}
+
+double SplitTransactionDialog::cellValue(int col, int row) {
+  return static_cast<double>(cellUnits(col, row)) / (col == kAmountCol ? 1e2 : 1e4);
+}
+
+void SplitTransactionDialog::setUnits(int col, int row, std::int64_t units) {
+  setCell(col, row, static_cast<double>(units) / (col == kAmountCol ? 1e2 : 1e4),
+          col == kAmountCol ? kAmountFormat : kQtyFormat);
+}
 
 void SplitTransactionDialog::setCell(int col, int row, double value, const char* format) {
   grdSplit.SetText(col, row, kv::Format(value, format));
 }
 
 void SplitTransactionDialog::RecalcSplit() {
-  double amount = 0, quantity = 0;
+  std::int64_t amount = 0, quantity = 0;
   for (int r = 1; r <= kLines; ++r) {
-    amount += cellValue(kAmountCol, r);
-    quantity += cellValue(kQtyCol, r);
+    amount += cellUnits(kAmountCol, r);
+    quantity += cellUnits(kQtyCol, r);
   }
-  setCell(kAmountCol, kTotalRow, amount, kAmountFormat);
-  setCell(kQtyCol, kTotalRow, quantity, kQtyFormat);
-  const double transAmount = NumberText::ParseNumberText(grdSplit.GetText(kAmountCol, kTransactionRow));
-  const double transQty = NumberText::ParseNumberText(grdSplit.GetText(kQtyCol, kTransactionRow));
-  setCell(kAmountCol, kRemainingRow, transAmount - amount, kAmountFormat);
-  setCell(kQtyCol, kRemainingRow, transQty - quantity, kQtyFormat);
-  // Read back from the cells: what remains is what they show, 2 and 4 decimals.
-  const double leftAmount = NumberText::ParseNumberText(grdSplit.GetText(kAmountCol, kRemainingRow));
-  const double leftQty = NumberText::ParseNumberText(grdSplit.GetText(kQtyCol, kRemainingRow));
+  setUnits(kAmountCol, kTotalRow, amount);
+  setUnits(kQtyCol, kTotalRow, quantity);
+  const std::int64_t leftAmount = textUnits(kAmountCol, kTransactionRow) - amount;
+  const std::int64_t leftQty = textUnits(kQtyCol, kTransactionRow) - quantity;
+  setUnits(kAmountCol, kRemainingRow, leftAmount);
+  setUnits(kQtyCol, kRemainingRow, leftQty);
   cmdKVSplit(4).Enabled = !(leftAmount == 0 && leftQty == 0);
 }
 
@@ -216,13 +236,12 @@ std::string SplitTransactionDialog::CheckSplitBalanced() const {
 void SplitTransactionDialog::Remainder() {
   const int r = grdSplit.ActiveRow();
   if (r < 1 || r > kLines) return;
-  const double leftAmount = NumberText::ParseNumberText(grdSplit.GetText(kAmountCol, kRemainingRow));
-  const double leftQty = NumberText::ParseNumberText(grdSplit.GetText(kQtyCol, kRemainingRow));
+  const std::int64_t leftAmount = textUnits(kAmountCol, kRemainingRow);
+  const std::int64_t leftQty = textUnits(kQtyCol, kRemainingRow);
   // Nothing added to an empty cell leaves it empty, so a line without a figure stays an empty line.
   if (leftAmount != 0 || !grdSplit.GetText(kAmountCol, r).empty())
-    setCell(kAmountCol, r, cellValue(kAmountCol, r) + leftAmount, kAmountFormat);
-  if (leftQty != 0 || !grdSplit.GetText(kQtyCol, r).empty())
-    setCell(kQtyCol, r, cellValue(kQtyCol, r) + leftQty, kQtyFormat);
+    setUnits(kAmountCol, r, cellUnits(kAmountCol, r) + leftAmount);
+  if (leftQty != 0 || !grdSplit.GetText(kQtyCol, r).empty()) setUnits(kQtyCol, r, cellUnits(kQtyCol, r) + leftQty);
   changed_ = true;
   RecalcSplit();
 }
@@ -247,6 +266,12 @@ void SplitTransactionDialog::CalcQty() {
   RecalcSplit();
 }
 
+std::string SplitTransactionDialog::lineText(int col, int line) {
+  if (grdSplit.GetText(col, line).empty()) return "";
+  // A formula line's cell holds the formula: the row takes the figure the line counts.
+  return kv::cells::FormatFixed(cellValue(col, line), decimalsOf(col), true);
+}
+
 // ---- writing back ----
 
 void SplitTransactionDialog::WriteSplitRows() {
@@ -255,8 +280,8 @@ void SplitTransactionDialog::WriteSplitRows() {
   const std::string id = Register::GridGetText(Register::IdColumnNumber(), a);
   int written = 0;
   for (int line = kLines; line >= 1; --line) {
-    const std::string amount = grdSplit.GetText(kAmountCol, line);
-    const std::string quantity = grdSplit.GetText(kQtyCol, line);
+    const std::string amount = lineText(kAmountCol, line);
+    const std::string quantity = lineText(kQtyCol, line);
     if (amount.empty() && quantity.empty()) continue;
     if (written > 0) {
       // The lines written so far move down; the new row copies the split row's cells.

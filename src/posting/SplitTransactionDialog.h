@@ -19,6 +19,7 @@
 // that line into the other kind (a charge line of -20.00 becomes a deposit of 20.00).
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "platform/forms/ControlArray.h"
@@ -66,8 +67,16 @@ class SplitTransactionDialog : public kv::Form {
   void windowKeyDown(int& keyCode, int shift);
   void buttonKeyPress(int& keyAscii);
   void gridKeyDown(int& keyCode, int shift);
+  // Figures as their cells show them, in units of the column's last decimal (cents, or ten-
+  // thousandths of a unit); cellValue is the same figure as a number.
+  static int decimalsOf(int col);
+  std::int64_t cellUnits(int col, int row);
+  std::int64_t textUnits(int col, int row) const;
   double cellValue(int col, int row);
+  void setUnits(int col, int row, std::int64_t units);
   void setCell(int col, int row, double value, const char* format);
+  // The text a line writes into the register: its figure as the cell shows it; "" when empty.
+  std::string lineText(int col, int line);
   int row_ = 0;
   bool changed_ = false;
   bool closing_ = false;

@@ -32,6 +32,7 @@ SummaryWindow::SummaryWindow() : kv::Form("frmKVSum") {
     l.Move(0, tops[i], 9735, 240);
     l.Caption = designs[i];
     l.Alignment = i == 1 ? kv::align::Right : kv::align::Center;
+    l.UseMnemonic = false;  // entity, institution and account names as they stand
   }
   lblRecTitle(3).FontBold = true;
   flexKVSum.Move(0, 1560, 9735, 6105);

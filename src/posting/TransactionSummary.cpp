@@ -7,7 +7,6 @@
 #include "base/Edition.h"
 #include "base/MessageBoxes.h"
 #include "base/Session.h"
-#include "base/TextEdits.h"
 #include "base/TypedDates.h"
 #include "controls/FlexGridOps.h"
 #include "import/OfxBankStatements.h"
@@ -152,7 +151,7 @@ void FillSummary(SummaryWindow& w, const Counters& c, const std::string& institu
   kv::FlexGrid& g = w.flexKVSum;
   w.Caption = kCaption;
   w.lblRecTitle(1).Caption = kv::Format(kv::Now(), "Short Date");
-  w.lblRecTitle(2).Caption = TextEdits::DoubleAmpersands(Session::CurrentEntityName());
+  w.lblRecTitle(2).Caption = Session::CurrentEntityName();
   w.lblRecTitle(3).Caption = kCaption;
   w.lblRecTitle(4).Caption = institution + " Bank Account Number: " + Register::MaskedBankAccountNumber();
   std::string month = "Month: " + TypedDates::MonthAbbrev(Session::CurrentMonth() - 1);

@@ -45,7 +45,7 @@ void ParseCommandLine(const std::string& commandLine, std::int32_t& journal, std
       case 5:
         if (word != "/t") userName = word;
         break;
-      case 6: password = Base64::DecodeStr64(word); break;
+      case 6: password = Base64::DecodeStr64Utf8(word); break;
       default: break;
     }
   }

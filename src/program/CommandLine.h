@@ -13,8 +13,9 @@ namespace CommandLine {
 // sets the settings file and is no positional word). Words are separated by blanks; a stretch in
 // double quotes is one word. Journal#, Entity# and Year are the numbers the words start with,
 // rounded half to even; Month# must be a number (error 13 otherwise). Entity# and Year also become
-// the connection's entity and year. `passed` tells that a Month# word was there. The user name and
-// password keep the caller's values unless their words are present.
+// the connection's entity and year. `passed` tells that a Month# word was there. The password is
+// the Base64 of its UTF-8 bytes (bytes that are not UTF-8 are read as Windows-1252). The user name
+// and password keep the caller's values unless their words are present.
 void ParseCommandLine(const std::string& commandLine, std::int32_t& journal, std::int16_t& month,
                       std::int16_t& entity, std::int16_t& year, std::string& userName, std::string& password,
                       bool& passed);

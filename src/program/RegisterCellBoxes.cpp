@@ -82,7 +82,7 @@ void RegisterWindow::MeasureComboColumns() {
     int x = 0, y = 0, w = 0, h = 0;
     // A column scrolled out of view places its box where it would stand; the frame clips it.
     if (!grdKVTrn.GetCellPos(c, 0, x, y, w, h)) {
-      x = grdKVTrn.DisplayRowHeaders() ? grdKVTrn.ColumnTwips(0) : 0;
+      x = (grdKVTrn.DisplayRowHeaders() ? grdKVTrn.ColumnTwips(0) : 0) - grdKVTrn.LeftColOffset();
       for (int k = c; k < grdKVTrn.LeftCol(); ++k)
         if (!grdKVTrn.ColHidden(k)) x -= grdKVTrn.ColumnTwips(k);
     }
@@ -103,7 +103,7 @@ std::optional<int> boxTop(const kv::SpreadGrid& grid, std::int32_t row) {
   if (row < grid.TopRow() || grid.RowHidden(row)) return std::nullopt;
   if (!grid.GetCellPos(c, row, x, y, w, h)) {
     // The first shown column is scrolled away: the row's height stands all the same.
-    y = grid.DisplayColHeaders() ? grid.RowHeightToTwips(0) : 0;
+    y = (grid.DisplayColHeaders() ? grid.RowHeightToTwips(0) : 0) - grid.TopRowOffset();
     for (std::int32_t r = grid.TopRow(); r < row; ++r)
       if (!grid.RowHidden(r)) y += grid.RowHeightToTwips(r);
   }

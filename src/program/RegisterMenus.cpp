@@ -20,6 +20,7 @@
 #include "controls/StatusBarSetting.h"
 #include "controls/ToolbarModel.h"
 #include "desktop/EventWaits.h"
+#include "desktop/FocusStyle.h"
 #include "desktop/HelpPages.h"
 #include "desktop/Launchers.h"
 #include "desktop/ProgramSettings.h"
@@ -257,7 +258,7 @@ void RegisterWindow::wireMenus() {
   for (int i = 1; i <= 12; ++i) mnuMmm(i).Click = [this, i] { SetRegisterMonth(i); };
   mnuPrevMth.Click = [this] { SetRegisterMonth(Session::CurrentMonth() - 1); };
   mnuNextMth.Click = [this] { SetRegisterMonth(Session::CurrentMonth() + 1); };
-  mnuFilePrintScreen.Click = [this] { PrintForm(); };
+  mnuFilePrintScreen.Click = [this] { FocusStyle::PrintActiveForm(*this); };
   mnuFilePrint.Click = [this] { PrintGridCommand(grdKVTrn, mnuFilePrint, fraGrd); };
   mnuFilePrintExisting.Click = [this] { PrintGridCommand(grdHVTrn, mnuFilePrintExisting, fraHVTrn); };
   mnuFilePrintSetup.Click = [this] {

@@ -286,6 +286,7 @@ void RegisterOptionsWindow::designAssignTab() {
   lblAssign.Caption = "Assign the payee/payor for:";
   place(lblAssign, fraPay, 120, 300, 3900, 255);
   lblPay.FontBold = true;
+  lblPay.UseMnemonic = false;  // downloaded names as they stand
   place(lblPay, fraPay, 120, 600, 3900, 255);
   lblSamePay.Caption = "Same Payee/Payor all Securities";
   place(lblSamePay, fraPay, 120, 900, 3900, 255);
@@ -699,9 +700,9 @@ void RegisterOptionsWindow::buttonClicked(int index) {
     case CancelButton: CloseOptionsWindow(); break;
     case ApplyButton: SaveOptions(); break;
     case HelpButton: ShowOptionsHelp(); break;
-    case ShortTermButton: pickGainAccount(4); break;
-    case LongTermButton: pickGainAccount(6); break;
-    case UnrealizedButton: pickGainAccount(5); break;
+    case ShortTermButton: pickGainAccount(4, cmdKVTrnOpt(index)); break;
+    case LongTermButton: pickGainAccount(6, cmdKVTrnOpt(index)); break;
+    case UnrealizedButton: pickGainAccount(5, cmdKVTrnOpt(index)); break;
     case EditNumberButton:
       StatementLoader::EditBankAccountNumber();
       ShowAccountNumberLabel();
@@ -713,12 +714,10 @@ void RegisterOptionsWindow::buttonClicked(int index) {
   }
 }
 
-void RegisterOptionsWindow::pickGainAccount(std::int16_t command) {
-  kv::Control* active = ActiveControl();
-  std::string title;
-  if (active != nullptr && active->kind() == kv::ControlKind::CommandButton)
-    title = TextEdits::CaptionTextPlain(static_cast<kv::CommandButton*>(active)->Caption());
-  JournalAccounts::SelectJournalAccountMenu(command, title);
+void RegisterOptionsWindow::pickGainAccount(std::int16_t command, const kv::CommandButton& button) {
+  // The clicked button names the list: the focus may still lie on another button (O&K, where the
+  // "None found" box of the button before left it).
+  JournalAccounts::SelectJournalAccountMenu(command, TextEdits::CaptionTextPlain(button.Caption()));
   FocusStyle::SetFocusButtonIfEnabled(cmdKVTrnOpt(OkButton));
 }
 

@@ -141,7 +141,8 @@ class RegisterOptionsWindow : public kv::Form {
   void designAssignTab();
   void wire();
   void buttonClicked(int index);
-  void pickGainAccount(std::int16_t command);
+  // The pick list of a gain account, named by the button that asks for it.
+  void pickGainAccount(std::int16_t command, const kv::CommandButton& button);
   void tabChanged();
   void windowKeyDown(int& keyCode, int shift);
   void letterKeyPress(int& keyAscii);

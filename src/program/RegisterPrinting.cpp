@@ -182,6 +182,9 @@ void RegisterWindow::LoadColumnWidths() {
 }
 
 void RegisterWindow::SaveColumnWidths() {
+  // A register closed before any load (the file-selection window closed at start) keeps the
+  // widths saved by an earlier run.
+  if (!columnsLaidOut_) return;
   const std::string section = WindowHelpers::StripCaptionSuffix(Caption());
   for (int c = 1; c <= kSavedColumns; ++c)
     ProgramSettings::WriteHVWinIni(section, std::to_string(c) + "ColWidth", kv::StrForm(grdKVTrn.ColWidth(c)));

@@ -1,7 +1,8 @@
 // What the rows on screen add up to: Subtotal (a run of rows of one code and date around the
 // active row), Total (a selected block of one amount column, or of Deposit and Charge), the test
 // that puts a row's amount on the deposit or the charge side, and the preparation of the grids'
-// pop-up menu. Both commands act on either grid and keep no state.
+// pop-up menu. Both commands act on either grid and keep no state. An amount counts as its cell
+// shows it (and as posting takes it): 10.005 shows, and adds, 10.01.
 #include "base/RegisterHeadings.h"
 #include "controls/SpreadGridOps.h"
 #include "ledger/JournalClasses.h"
@@ -56,7 +57,7 @@ void RegisterWindow::ShowSubtotal(kv::SpreadGrid& grid, std::int32_t startRow, b
       Register::IsGridRowIdDepositOrCheck(ledgerGrid ? grdHVTrn : grdKVTrn, startRow) ? col::Deposit : col::Charge;
   const std::string key = grid.GetText(keyCol, startRow), date = grid.GetText(col::LedgerDate, startRow),
                     symbol = grid.GetText(col::CheckNo, startRow);
-  double total = SpreadGridOps::GridCellNumber(grid, amountCol, startRow);
+  double total = SpreadGridOps::GridCellShownNumber(grid, amountCol, startRow);
   int count = 1;
   // Rows of the run lie next to each other: each direction ends at the first shown row that
   // differs; hidden rows are passed over.
@@ -66,7 +67,7 @@ void RegisterWindow::ShowSubtotal(kv::SpreadGrid& grid, std::int32_t startRow, b
       if (kv::Trim(grid.GetText(keyCol, row)) != kv::Trim(key) || grid.GetText(col::LedgerDate, row) != date ||
           (bySymbol && grid.GetText(col::CheckNo, row) != symbol))
         return;
-      total += SpreadGridOps::GridCellNumber(grid, amountCol, row);
+      total += SpreadGridOps::GridCellShownNumber(grid, amountCol, row);
       ++count;
     }
   };
@@ -89,13 +90,13 @@ void RegisterWindow::DisplayTotalAmt(kv::SpreadGrid& grid) {
   int c1 = 0, r1 = 0, c2 = 0, r2 = 0;
   selectedBlock(grid, c1, r1, c2, r2);
   const bool twoColumns = c2 != c1;
-  double total1 = SpreadGridOps::GridCellNumber(grid, c1, r1);
-  double total2 = twoColumns ? SpreadGridOps::GridCellNumber(grid, c2, r1) : 0;
+  double total1 = SpreadGridOps::GridCellShownNumber(grid, c1, r1);
+  double total2 = twoColumns ? SpreadGridOps::GridCellShownNumber(grid, c2, r1) : 0;
   int count = 1;
   for (int row = r1 + 1; row <= r2; ++row) {
     if (grid.RowHidden(row)) continue;
-    total1 += SpreadGridOps::GridCellNumber(grid, c1, row);
-    if (twoColumns) total2 += SpreadGridOps::GridCellNumber(grid, c2, row);
+    total1 += SpreadGridOps::GridCellShownNumber(grid, c1, row);
+    if (twoColumns) total2 += SpreadGridOps::GridCellShownNumber(grid, c2, row);
     ++count;
   }
   const std::string heading1 = grid.GetText(c1, 0), heading2 = grid.GetText(c2, 0);

@@ -400,6 +400,7 @@ void RegisterWindow::FileOpen() {
       // in one go: not once for each of these steps.
       const Register::HeldRedraw held(grdKVTrn);
       const Register::RowIdKinds ids = ShowLoadedTransactions();
+      columnsLaidOut_ = true;
       ApplyRegisterFont(&ids);
       grdKVTrn.Visible = true;
       RefreshRegisterScrollBars();
@@ -522,8 +523,8 @@ void RegisterWindow::Form_Unload(int& Cancel) {
   SaveToolbarPreferences(IniFileName);
   SaveRegisterPreferences();
   SaveColumnWidths();
-  // Remember Payee belongs to a bank account's section; before any statement there is none.
-  if (Register::HasNonBlankText(Register::CurrentBankAccountNumber())) RegisterOptions::SaveRememberPayee();
+  // Remember Payee belongs to the account a load read it from; before any load nothing is saved.
+  RegisterOptions::SaveRememberPayee();
   UnloadAllWindows::UnloadAllForms(*this);
   Register::BindRegisterControls({});
   StatementLoader::BindLoadControls({});

@@ -357,4 +357,7 @@ class RegisterWindow : public kv::Form {
   void closeCombos();
   // True while File > Open runs: the boxes stay closed until its rows are shown.
   bool opening_ = false;
+  // True once a load has laid the grids' columns out: before that they hold no widths of the
+  // register's, and nothing of them is saved.
+  bool columnsLaidOut_ = false;
 };

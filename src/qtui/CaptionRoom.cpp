@@ -2,6 +2,7 @@
 
 #include <QFontMetrics>
 #include <QFontMetricsF>
+#include <QTextLayout>
 #include <algorithm>
 #include <cmath>
 
@@ -62,9 +63,9 @@ bool narrowestFit(int width, int widest, int& fitting, const std::function<bool(
   return true;
 }
 
-int stretchToFit(const QString& text, const QFont& font, int has) {
+int stretchToFit(const QString& caption, const QFont& font, int has) {
   constexpr int kNarrowest = 60;
-  const auto widest = [&](const QFont& f) { return textWidth(f, text); };
+  const auto widest = [&](const QFont& f) { return captionWidth(f, caption); };
   const int needs = widest(font);
   if (needs <= has || needs <= 0) return 100;
   // The synthetic stretch rounds glyph by glyph: the first guess is checked and narrowed.
@@ -109,6 +110,51 @@ int textWidth(const QFont& font, const QString& text) {
   qreal w = 0;
   for (const QString& line : text.split('\n')) w = std::max({w, fm.horizontalAdvance(line), fm.boundingRect(line).width()});
   return static_cast<int>(std::ceil(w));
+}
+
+int captionWidth(const QFont& font, const QString& caption) {
+  int widest = 0;
+  for (const QString& line : caption.split('\n')) {
+    // The line as drawn, with the letter after each single "&" underlined.
+    QString plain;
+    QList<QTextLayout::FormatRange> underlined;
+    for (int i = 0; i < line.size(); ++i) {
+      if (line[i] == '&' && i + 1 < line.size()) {
+        if (line[++i] != '&') {
+          QTextLayout::FormatRange range;
+          range.start = static_cast<int>(plain.size());
+          range.length = 1;
+          range.format.setFontUnderline(true);
+          underlined.append(range);
+        }
+      }
+      plain += line[i];
+    }
+    int width = textWidth(font, plain);
+    if (!underlined.isEmpty()) {
+      QTextLayout layout(plain, font);
+      layout.setFormats(underlined);
+      layout.beginLayout();
+      QTextLine laid = layout.createLine();
+      laid.setLineWidth(1 << 20);
+      layout.endLayout();
+      width = std::max(width, static_cast<int>(std::ceil(laid.naturalTextWidth())));
+    }
+    widest = std::max(widest, width);
+  }
+  return widest;
+}
+
+namespace {
+constexpr int kFrameCaptionLeft = 6;  // pixels from a frame's left edge to its caption's gap
+constexpr int kFrameGapMargin = 2;    // pixels of the gap on either side of the caption
+}  // namespace
+
+int frameCaptionRoom(int frameWidth) { return std::max(0, frameWidth - 2 * (kFrameCaptionLeft + kFrameGapMargin)); }
+
+QRect frameCaptionRect(const QFont& font, const QString& caption, int frameWidth) {
+  return {kFrameCaptionLeft + kFrameGapMargin, 0, std::min(captionWidth(font, caption), frameCaptionRoom(frameWidth)),
+          QFontMetrics(font).height()};
 }
 
 QString plainCaption(const QString& text) {

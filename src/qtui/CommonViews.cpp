@@ -12,6 +12,7 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QProgressBar>
 #include <QScrollBar>
 #include <QStatusBar>
@@ -22,6 +23,7 @@
 #include <QTreeWidget>
 #include <algorithm>
 #include <functional>
+#include <optional>
 #include <unordered_map>
 #include <utility>
 
@@ -303,9 +305,21 @@ class LabelDelegate final : public QStyledItemDelegate {
  public:
   using QStyledItemDelegate::QStyledItemDelegate;
   std::function<void(const QString& text)> committed;
+  QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& o, const QModelIndex& i) const override {
+    return editor_ = QStyledItemDelegate::createEditor(parent, o, i);
+  }
+  void destroyEditor(QWidget* editor, const QModelIndex& i) const override {
+    if (editor_ == editor) editor_ = nullptr;
+    QStyledItemDelegate::destroyEditor(editor, i);
+  }
   void setModelData(QWidget* editor, QAbstractItemModel*, const QModelIndex&) const override {
     if (auto* line = qobject_cast<QLineEdit*>(editor); line && committed) committed(line->text());
   }
+  // The editor open now; null once the tree has closed it.
+  QWidget* editor() const { return editor_; }
+
+ private:
+  mutable QPointer<QWidget> editor_;
 };
 
 // A node's item: its text and picture, as the view last showed them, are kept as they are and given
@@ -344,23 +358,26 @@ class TreeViewView final : public WidgetView {
     // Labels are edited only when the model starts it (TreeView::StartLabelEdit, or a second click
     // on the selected label in Automatic mode, below), never by Qt's own triggers.
     t_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    auto* labels = new LabelDelegate(t_);
-    labels->committed = [this](const QString& text) {
-      editorOpen_ = false;
-      if (Node* editing = c_.editing()) {
-        // A label left as it was is no edit: an editor opened by a stray click renames nothing.
-        const bool same = ss(text) == editing->Text();
-        fire([&] { c_.userEndEdit(same ? std::string() : ss(text), same); });
-      }
+    labels_ = new LabelDelegate(t_);
+    // The tree hears of an editor closing first (it closes it), then this view.
+    t_->setItemDelegate(labels_);
+    // The label typed reaches the tree's model once Qt has closed the editor: its AfterLabelEdit
+    // may show a box, whose modal loop must not run while Qt is inside the editor's commit (as
+    // with a grid's cell editor).
+    labels_->committed = [this](const QString& text) {
+      heldLabel_ = text;
+      QTimer::singleShot(0, this, [this] {
+        if (!dead() && !labels_->editor()) takeHeldLabel();
+      });
     };
     labelClick_.setSingleShot(true);
     QObject::connect(&labelClick_, &QTimer::timeout, this, [this] { editAfterSecondClick(); });
-    QObject::connect(labels, &QAbstractItemDelegate::closeEditor, this,
+    QObject::connect(labels_, &QAbstractItemDelegate::closeEditor, this,
                      [this](QWidget*, QAbstractItemDelegate::EndEditHint) {
                        editorOpen_ = false;
+                       if (heldLabel_) return takeHeldLabel();
                        if (c_.editing()) fire([&] { c_.userEndEdit({}, true); });
                      });
-    t_->setItemDelegate(labels);
     setWidget(t_, {t_->viewport()});
     QObject::connect(t_, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) {
       labelClick_.stop();
@@ -387,6 +404,20 @@ class TreeViewView final : public WidgetView {
   }
 
  private:
+  void closeEditorForModal() override {
+    if (QWidget* editor = labels_->editor(); editor && editorOpen_)
+      emit labels_->closeEditor(editor, QAbstractItemDelegate::RevertModelCache);
+  }
+  void takeHeldLabel() {
+    if (!heldLabel_) return;
+    const QString text = *std::exchange(heldLabel_, std::nullopt);
+    editorOpen_ = false;
+    if (Node* editing = c_.editing()) {
+      // A label left as it was is no edit: an editor opened by a stray click renames nothing.
+      const bool same = ss(text) == editing->Text();
+      fire([&] { c_.userEndEdit(same ? std::string() : ss(text), same); });
+    }
+  }
   Node* nodeOf(QTreeWidgetItem* item) const {
     if (!item || syncing()) return nullptr;
     auto it = nodes_.find(item);
@@ -575,6 +606,8 @@ class TreeViewView final : public WidgetView {
   TreeView& c_;
   QTreeWidget* t_;
   Deferred refresh_;
+  LabelDelegate* labels_ = nullptr;
+  std::optional<QString> heldLabel_;  // the label committed, until the editor has closed
   bool editorOpen_ = false;
   std::unordered_map<QTreeWidgetItem*, Node*> nodes_;
   std::unordered_map<Node*, Shown> shown_;

@@ -247,6 +247,15 @@ void FormWindow::hideForm() {
   --syncing_;
 }
 
+void FormWindow::closeEditorsForModal() {
+  if (dead_) return;
+  // A view's editor closing runs its grid's events: the views are gone through as they stood.
+  std::vector<QPointer<WidgetView>> views;
+  for (auto& [c, v] : views_) views.emplace_back(v);
+  for (const QPointer<WidgetView>& v : views)
+    if (v && !v->dead() && !dead_) v->closeEditorForModal();
+}
+
 void FormWindow::runModal() {
   if (dead_ || !form_.Visible()) return;
   // Modality only takes effect on a window shown anew: one shown as modal already is not shown
@@ -422,7 +431,10 @@ bool FormWindow::routeKey(QWidget* receiver, QKeyEvent* e) {
   Control* target = view ? &view->control() : nullptr;
   QPointer<QWidget> to(receiver);
   QPointer<FormWindow> self(this);
-  auto gone = [&] { return !self || dead_ || !to || (view && view->dead()); };
+  // A widget the key's handler hid (a cell's editor closed for the box the handler showed) takes
+  // the key no more: left to Qt, the key would go on to the widgets around it.
+  const bool shown = receiver && receiver->isVisible();
+  auto gone = [&] { return !self || dead_ || !to || (shown && !to->isVisible()) || (view && view->dead()); };
   int code = keyCodeFromQt(e->key(), e->modifiers());
   int shift = shiftFromQt(e->modifiers());
   // Tab moves the focus and reaches no control, unless the control keeps it (a grid).

@@ -55,6 +55,9 @@ class FormWindow final : public QWidget {
   void hideForm();
   void runModal();
   void detach();
+  // A modal loop is about to run: every item editor open in the window closes without its text
+  // (WidgetView::closeEditorForModal).
+  void closeEditorsForModal();
   // Holds the window's drawing (held counts up, let go counts down): a held window keeps what it
   // showed, and is drawn once when the last hold lets go.
   void holdDrawing(bool held);

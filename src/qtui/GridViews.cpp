@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -102,6 +103,18 @@ void moveCurrent(QTableView& table, const QModelIndex& index, const QModelIndex&
   if (to.isValid() && to != index) table.selectionModel()->select(QItemSelection(index, to), select);
   table.setAutoScroll(scrolls);
 }
+
+// The text an editor commits, held until Qt has closed the editor. The commit reaches the program
+// (a grid's Change, ValidateEdit or AfterEdit), which may ask a question or show a box; the box's
+// modal loop must not run while Qt is inside the commit of an open editor: Qt uses the editor again
+// when the commit returns, and whatever the loop runs meanwhile (the view closing the editor after
+// the program moved its cell or filled the grid anew) may have deleted it. Qt closes the editor
+// right after committing it (Enter, Tab, the focus leaving it, another cell made current); the view
+// hands the held text to the grid then, before it reports anything else.
+struct HeldCommit {
+  int row = 0, col = 0;  // the view's (model) row and column
+  std::string text;
+};
 
 // ---------------------------------------------------------------- spreadsheet grid
 
@@ -216,9 +229,13 @@ class SpreadModel final : public QAbstractTableModel {
     const int col = i.column() + 1, row = i.row() + 1;
     if (role == Qt::CheckStateRole) return g_.userToggleCheck(col, row);
     if (role != Qt::EditRole) return false;
-    // An editor's text goes only into the cell its edit began in, while that edit lasts.
+    // An editor's text goes only into the cell its edit began in, while that edit lasts; the view
+    // hands an open editor's text to the grid once the editor has closed.
+    if (HeldCommit c{i.row(), i.column(), ss(v.toString())}; holdCommit && holdCommit(c)) return true;
     return g_.userCommitEdit(col, row, ss(v.toString()));
   }
+  // Holds the commit of an editor Qt has open; false when none is.
+  std::function<bool(HeldCommit&)> holdCommit;
 
  private:
   // A cell the grid still has: between the grid's change of its counts and the next sync the view
@@ -259,6 +276,7 @@ class SpreadDelegate final : public CellDelegate {
     auto* box = new QComboBox(parent);
     for (const auto& item : f.comboItems) box->addItem(qs(item));
     box->setEditable(f.comboEditable);
+    if (f.comboEditable) box->setCompleter(nullptr);  // no text the user did not type
     return editor_ = box;
   }
   void destroyEditor(QWidget* editor, const QModelIndex& i) const override {
@@ -286,9 +304,41 @@ class SpreadDelegate final : public CellDelegate {
   mutable QPointer<QWidget> editor_;
 };
 
+// A table that scrolls by whole rows shows its top row whole also at the end of its rows, as the
+// grids do, with the room below the last row left empty: there Qt lines the last row up with the
+// bottom edge instead and shows only part of the top row under the headings.
+class WholeRowsTable : public QTableView {
+ public:
+  using QTableView::QTableView;
+  void doItemsLayout() override {
+    QTableView::doItemsLayout();
+    keepTopRowWhole();
+  }
+
+ protected:
+  void scrollContentsBy(int dx, int dy) override {
+    QTableView::scrollContentsBy(dx, dy);
+    keepTopRowWhole();
+  }
+  void updateGeometries() override {
+    QTableView::updateGeometries();
+    keepTopRowWhole();
+  }
+
+ private:
+  void keepTopRowWhole() {
+    const QScrollBar* bar = verticalScrollBar();
+    if (verticalScrollMode() != ScrollPerItem || bar->maximum() <= 0 || bar->value() != bar->maximum()) return;
+    QHeaderView* rows = verticalHeader();
+    const int was = rows->offset();
+    rows->setOffsetToSectionPosition(bar->value());
+    if (rows->offset() != was) viewport()->update();
+  }
+};
+
 // The table of the spreadsheet grid; tells whether a cell editor is open, and lets the grid
 // decide whether one opens for the user.
-class SpreadTable final : public QTableView {
+class SpreadTable final : public WholeRowsTable {
  public:
   bool editing() const { return state() == EditingState; }
 
@@ -308,13 +358,13 @@ class SpreadTable final : public QTableView {
                         trigger == AllEditTriggers) &&
                        (model()->flags(index) & Qt::ItemIsEditable);
     if (asked && !beginEdit(index, trigger == DoubleClicked)) return false;
-    const bool answer = QTableView::edit(index, trigger, event);
+    const bool answer = WholeRowsTable::edit(index, trigger, event);
     if (asked && !editing() && editNotOpened) editNotOpened();
     return answer;
   }
   void updateGeometries() override {
-    if (aroundGeometries) aroundGeometries([this] { QTableView::updateGeometries(); });
-    else QTableView::updateGeometries();
+    if (aroundGeometries) aroundGeometries([this] { WholeRowsTable::updateGeometries(); });
+    else WholeRowsTable::updateGeometries();
   }
 };
 
@@ -355,11 +405,18 @@ class SpreadView final : public WidgetView {
     };
     table_->editNotOpened = [this] { g_.userEndEdit(); };
     setWidget(table_, {table_->viewport()});
+    model_.holdCommit = [this](HeldCommit& c) {
+      if (!table_->editing()) return false;
+      hold(std::move(c));
+      return true;
+    };
     // Enter in a cell editor commits the text and closes the editor with this hint; then the
     // active cell moves as the grid's Enter action says (the editor is gone by then). An editor
     // closed any other way has ended its edit, committed or not.
     QObject::connect(delegate_, &QAbstractItemDelegate::closeEditor, this,
                      [this](QWidget*, QAbstractItemDelegate::EndEditHint hint) {
+                       if (dead()) return;
+                       takeHeldCommit();
                        if (dead()) return;
                        g_.userEndEdit();
                        if (hint == QAbstractItemDelegate::SubmitModelCache && !syncing())
@@ -368,6 +425,9 @@ class SpreadView final : public WidgetView {
     QObject::connect(table_->selectionModel(), &QItemSelectionModel::currentChanged, this,
                      [this](const QModelIndex& now, const QModelIndex&) {
                        if (syncing() || !now.isValid()) return;
+                       // Tab's next cell is made current before the editor's close is heard.
+                       takeHeldCommit();
+                       if (dead()) return;
                        fire([&] {
                          if (!g_.userMoveTo(now.column() + 1, now.row() + 1)) showActive();
                        });
@@ -393,8 +453,10 @@ class SpreadView final : public WidgetView {
     QObject::connect(table_->verticalHeader(), &QHeaderView::sectionResized, this, [this](int section, int, int size) {
       if (!syncing()) fire([&] { g_.userResizeRow(section + 1, toTwips(size)); });
     });
-    QObject::connect(table_->verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int) { scrolled(); });
-    QObject::connect(table_->horizontalScrollBar(), &QScrollBar::valueChanged, this, [this](int) { scrolled(); });
+    for (QScrollBar* bar : {table_->verticalScrollBar(), table_->horizontalScrollBar()}) {
+      QObject::connect(bar, &QScrollBar::valueChanged, this, [this](int) { scrolled(); });
+      QObject::connect(bar, &QScrollBar::sliderReleased, this, [this] { scrolled(); });
+    }
     // The scroll ranges are known only once Qt has laid the rows out, which it does later (and not
     // at all before the window shows): the program's scroll is applied again then.
     table_->aroundGeometries = [this](const std::function<void()>& update) {
@@ -402,10 +464,15 @@ class SpreadView final : public WidgetView {
         update();
         if (scrollPending_) applyScroll();
       });
+      checkCornerLater();
     };
   }
   bool wantsTab() const override { return true; }
   QTableView* table() const { return table_; }
+  void closeEditorForModal() override {
+    if (QWidget* editor = delegate_->editor(); editor && table_->editing())
+      emit delegate_->closeEditor(editor, QAbstractItemDelegate::RevertModelCache);
+  }
   // After rows or columns came, went or changed size, the table lays them out again and draws them
   // anew from timers of its own that fire at once.
   bool redrawQueued() const override { return !dueTimers(*table_).empty(); }
@@ -455,9 +522,12 @@ class SpreadView final : public WidgetView {
     showActive();
     // The program scrolled the grid (TopRow, LeftCol), or its rows and columns changed: the view
     // shows the grid's top row and left column. What the user scrolled is already on view.
-    if (laidOut || g_.TopRow() != shownTop_ || g_.LeftCol() != shownLeft_) {
+    if (laidOut || g_.TopRow() != shownTop_ || g_.LeftCol() != shownLeft_ || g_.TopRowOffset() != shownTopCut_ ||
+        g_.LeftColOffset() != shownLeftCut_) {
       shownTop_ = g_.TopRow();
       shownLeft_ = g_.LeftCol();
+      shownTopCut_ = g_.TopRowOffset();
+      shownLeftCut_ = g_.LeftColOffset();
       scrollPending_ = true;
     }
     if (scrollPending_) applyScroll();
@@ -566,9 +636,9 @@ class SpreadView final : public WidgetView {
     }
     g_.userSelectBlock(left + 1, top + 1, right + 1, bottom + 1);
   }
-  // Scrolls to the grid's top row and left column. The scroll stays pending until the view has its
-  // size and the ranges of these rows: the corner is then at the top left, or as near as the end
-  // of the grid lets it come.
+  // Scrolls to the grid's top row and left column, each cut by its offset. The scroll stays
+  // pending until the view has its size and the ranges of these rows: the corner is then at the
+  // top left, or as near as the end of the grid lets it come.
   void applyScroll() {
     // Qt scrolls to no hidden cell: the row is reached through a column on show (the ledger grid
     // hides its first columns), a hidden row through the next row shown.
@@ -582,41 +652,134 @@ class SpreadView final : public WidgetView {
     }
     table_->scrollTo(corner, QAbstractItemView::PositionAtTop);
     QScrollBar* across = table_->horizontalScrollBar();
-    across->setValue(horizontalOffsetOf(shownLeft_ - 1));
-    if (!table_->isVisible() || table_->viewport()->height() <= 0) return;
     QScrollBar* down = table_->verticalScrollBar();
+    across->setValue(scrollValueOf(Qt::Horizontal, shownLeft_ - 1, shownLeftCut_));
+    if (shownTopCut_ > 0 || table_->verticalScrollMode() == QAbstractItemView::ScrollPerPixel)
+      down->setValue(scrollValueOf(Qt::Vertical, row, shownTopCut_));
+    checkCornerLater();
+    if (!table_->isVisible() || table_->viewport()->height() <= 0) return;
     const bool rowReached = table_->rowAt(0) == row || down->value() == down->maximum();
     const bool columnReached = table_->columnAt(0) + 1 == shownLeft_ || across->value() == across->maximum();
     if (rowReached && columnReached) scrollPending_ = false;
   }
+  // The scroll value that puts a row (a column) at the top (left) edge, cut by `cut` twips: in
+  // pixels, or in shown sections when the view scrolls by item, where only the end of the range
+  // cuts the first section shown.
+  int scrollValueOf(Qt::Orientation orientation, int section, int cut) const {
+    const bool across = orientation == Qt::Horizontal;
+    QHeaderView* header = across ? table_->horizontalHeader() : table_->verticalHeader();
+    if ((across ? table_->horizontalScrollMode() : table_->verticalScrollMode()) == QAbstractItemView::ScrollPerPixel)
+      return header->sectionPosition(section) + toPixels(cut);
+    if (cut > 0) return (across ? table_->horizontalScrollBar() : table_->verticalScrollBar())->maximum();
+    int shownBefore = 0;
+    for (int i = 0; i < section; ++i) shownBefore += !header->isSectionHidden(i);
+    return shownBefore;
+  }
+  // The user's scroll: the grid takes the row and column the view shows at its corner, whole
+  // (the view shows them whole once the check below has run).
   void scrolled() {
     if (syncing()) return;
-    scrollPending_ = false;  // the user's scroll wins
-    int top = table_->rowAt(0) + 1, left = table_->columnAt(0) + 1;
-    if (top >= 1 && left >= 1) {
-      shownTop_ = top;
-      shownLeft_ = left;
-      fire([&] { g_.userScrollTo(left, top); });
-    }
+    scrollPending_ = false;
+    const Corner c = shownCorner();
+    if (c.top < 1 || c.left < 1) return;
+    takeCorner({c.top, c.left, 0, 0});
+    checkCornerLater();
   }
-  // The horizontal scroll value that puts a column at the left edge: in pixels, or in shown
-  // columns when the view scrolls by item.
-  int horizontalOffsetOf(int column) const {
-    if (table_->horizontalScrollMode() == QAbstractItemView::ScrollPerPixel)
-      return table_->horizontalHeader()->sectionPosition(column);
-    int shownBefore = 0;
-    for (int c = 0; c < column; ++c) shownBefore += !table_->isColumnHidden(c);
-    return shownBefore;
+  // Qt keeps a scroll inside its ranges: a top row or left column asked for near the end of the
+  // grid stops where the last rows or columns fill the view and the first one shown is cut, and
+  // new ranges move what is shown (rows or columns shown or hidden, the view resized). What the
+  // program places over the cells by their positions (the register's payee and account boxes)
+  // would then miss them. Once the table's queued layout has run, the grid's corner is shown again
+  // as near as the ranges let it, and the grid takes the corner the view shows, cut included.
+  void checkCornerLater() {
+    if (cornerCheckQueued_) return;
+    cornerCheckQueued_ = true;
+    QTimer::singleShot(0, this, [this] {
+      cornerCheckQueued_ = false;
+      if (dead() || !table_->isVisible() || table_->viewport()->height() <= 0) return;
+      // The user still drags a scroll bar: its release checks again.
+      if (table_->verticalScrollBar()->isSliderDown() || table_->horizontalScrollBar()->isSliderDown()) return;
+      runQueuedTableLayout(*table_);
+      if (cornerShown()) return;
+      quietly([&] {
+        shownTop_ = g_.TopRow();
+        shownLeft_ = g_.LeftCol();
+        shownTopCut_ = g_.TopRowOffset();
+        shownLeftCut_ = g_.LeftColOffset();
+        applyScroll();
+      });
+      if (cornerShown()) return;
+      scrollPending_ = false;
+      takeCorner(shownCorner());
+    });
+  }
+  // The top row and left column the view shows (from 1; 0 when none) and the twips of each that
+  // the edge cuts.
+  struct Corner {
+    int top = 0, left = 0, topCut = 0, leftCut = 0;
+  };
+  Corner shownCorner() const {
+    Corner c{table_->rowAt(0) + 1, table_->columnAt(0) + 1, 0, 0};
+    if (c.top >= 1) c.topCut = toTwips(std::max(0, -table_->rowViewportPosition(c.top - 1)));
+    if (c.left >= 1) c.leftCut = toTwips(std::max(0, -table_->columnViewportPosition(c.left - 1)));
+    return c;
+  }
+  // Whether the view shows the grid's corner: its top row and left column (or the first rows and
+  // columns after them that are not hidden), cut as the grid says.
+  bool cornerShown() const {
+    const Corner c = shownCorner();
+    return c.top < 1 || c.left < 1 ||
+           (firstShown(c.top, g_.TopRow(), [this](int r) { return g_.RowHidden(r); }) &&
+            firstShown(c.left, g_.LeftCol(), [this](int col) { return g_.ColHidden(col); }) &&
+            c.topCut == g_.TopRowOffset() && c.leftCut == g_.LeftColOffset());
+  }
+  // Whether `shown` is the first row or column from `from` on that is not hidden.
+  template <typename Hidden>
+  static bool firstShown(int shown, int from, const Hidden& hidden) {
+    if (shown < from) return false;
+    for (int i = std::max(from, 1); i < shown; ++i)
+      if (!hidden(i)) return false;
+    return true;
+  }
+  // The grid takes a corner as the user's scroll.
+  void takeCorner(const Corner& c) {
+    if (c.top < 1 || c.left < 1) return;
+    shownTop_ = c.top;
+    shownLeft_ = c.left;
+    shownTopCut_ = c.topCut;
+    shownLeftCut_ = c.leftCut;
+    fire([&] { g_.userScrollTo(c.left, c.top, c.leftCut, c.topCut); });
+  }
+
+  void hold(HeldCommit c) {
+    held_ = std::move(c);
+    // Should Qt commit without closing the editor, the text is taken once it is closed.
+    QTimer::singleShot(0, this, [this] {
+      if (!dead() && !table_->editing()) takeHeldCommit();
+    });
+  }
+  void takeHeldCommit() {
+    if (!held_) return;
+    const HeldCommit c = std::move(*held_);
+    held_.reset();
+    const auto commit = [&] { g_.userCommitEdit(c.col + 1, c.row + 1, c.text); };
+    // Qt commits an editor when the program moves the active cell too (the view syncing); the
+    // grid, whose edit that move ended, takes no text then.
+    if (syncing()) commit();
+    else fire(commit);
   }
 
   SpreadGrid& g_;
   SpreadModel model_;
   SpreadTable* table_;
   SpreadDelegate* delegate_;
+  std::optional<HeldCommit> held_;
   int shownTop_ = 1, shownLeft_ = 1;  // the top-left cell the view was last scrolled to
+  int shownTopCut_ = 0, shownLeftCut_ = 0;  // and the twips of it the edge cuts
   int measuredChar_ = 0, measuredPadding_ = 0;
   QFont measuredFont_;
   bool scrollPending_ = false;        // that scroll is still to reach the view
+  bool cornerCheckQueued_ = false;    // checkCornerLater's check is queued
 };
 
 // ---------------------------------------------------------------- flexible grid
@@ -680,14 +843,21 @@ class FlexModel final : public QAbstractTableModel {
     if (v_.dead()) return false;
     if (role == Qt::CheckStateRole) return g_.userToggleCheck(i.row(), i.column());
     if (role != Qt::EditRole) return false;
-    // The editor of a session commits its text by ending the session.
-    if (sessionCell(i)) {
-      g_.userEditorText(ss(v.toString()));
+    HeldCommit c{i.row(), i.column(), ss(v.toString())};
+    if (holdCommit && holdCommit(c)) return true;
+    return commit(c);
+  }
+  // The editor's text reaches the grid: the editor of a session commits it by ending the session.
+  bool commit(const HeldCommit& c) {
+    if (g_.Editing() && c.row == g_.EditRow() && c.col == g_.EditCol()) {
+      g_.userEditorText(c.text);
       g_.userFinishEdit(false);
       return true;
     }
-    return g_.userEditCell(i.row(), i.column(), ss(v.toString()));
+    return g_.userEditCell(c.row, c.col, c.text);
   }
+  // Holds the commit of an editor Qt has open; false when none is.
+  std::function<bool(HeldCommit&)> holdCommit;
 
  private:
   FlexGrid& g_;
@@ -696,7 +866,7 @@ class FlexModel final : public QAbstractTableModel {
 
 // The table of the flexible grid: it keeps room above and left of its cells for the fixed rows and
 // columns, which frozen views draw there.
-class FlexTable final : public QTableView {
+class FlexTable final : public WholeRowsTable {
  public:
   // Called as the table starts to go, before its frozen views (children) are deleted: their
   // viewports' events must no longer reach the table's view.
@@ -720,7 +890,7 @@ class FlexTable final : public QTableView {
   void updateGeometries() override {
     const bool outer = !placing_;
     placing_ = true;
-    QTableView::updateGeometries();
+    WholeRowsTable::updateGeometries();
     setViewportMargins(left_, top_, 0, 0);
     if (!outer) return;
     placing_ = false;
@@ -794,10 +964,18 @@ class FlexView final : public WidgetView {
     delegate_ = new FlexDelegate(g, table_);
     table_->setItemDelegate(delegate_);
     setWidget(table_, {table_->viewport()});
-    // Escape in a session's editor ends the session without its text; an editor the view
-    // closes because the program ended the session reaches nothing.
+    model_.holdCommit = [this](HeldCommit& c) {
+      if (!delegate_->editor()) return false;
+      hold(std::move(c));
+      return true;
+    };
+    // The text committed reaches the grid once the editor is closed. Escape in a session's editor
+    // ends the session without its text; an editor the view closes because the program ended the
+    // session reaches nothing.
     QObject::connect(delegate_, &QAbstractItemDelegate::closeEditor, this,
                      [this](QWidget*, QAbstractItemDelegate::EndEditHint hint) {
+                       if (dead()) return;
+                       if (held_) return takeHeldCommit();
                        if (syncing() || closingSession_ || !g_.Editing()) return;
                        if (hint == QAbstractItemDelegate::RevertModelCache) fire([&] { g_.userFinishEdit(true); });
                      });
@@ -814,6 +992,8 @@ class FlexView final : public WidgetView {
     QObject::connect(table_->selectionModel(), &QItemSelectionModel::currentChanged, this,
                      [this](const QModelIndex& now, const QModelIndex&) {
                        if (syncing() || !now.isValid()) return;
+                       takeHeldCommit();
+                       if (dead()) return;
                        userMoving_ = true;
                        fire([&] {
                          if (!g_.userMoveTo(now.row(), now.column())) {
@@ -842,7 +1022,7 @@ class FlexView final : public WidgetView {
     // The fixed rows and columns stay in place: three frozen views over the table's margins show
     // them (rows above, columns at the left, their corner) and follow its scrolling.
     for (QTableView*& frozen : {std::ref(top_), std::ref(left_), std::ref(corner_)}) {
-      frozen = new QTableView(table_);
+      frozen = new WholeRowsTable(table_);
       frozen->horizontalHeader()->hide();
       frozen->verticalHeader()->hide();
       frozen->setModel(&model_);
@@ -876,6 +1056,11 @@ class FlexView final : public WidgetView {
   }
   bool wantsTab() const override { return true; }
   void runQueuedLayout() override { runQueuedTableLayout(*table_); }
+  // The session of an editor open now ends without its text (the view's closeEditor handler).
+  void closeEditorForModal() override {
+    if (QWidget* editor = delegate_->editor(); editor && !tableGone_)
+      emit delegate_->closeEditor(editor, QAbstractItemDelegate::RevertModelCache);
+  }
 
  protected:
   // The mouse's cell reaches the grid before the mouse events do (MouseRow in a DblClick, or in the
@@ -965,6 +1150,9 @@ class FlexView final : public WidgetView {
     QStyle* style = table_->style();
     const int margin = 2 * (style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, table_) + 1);
     const int check = style->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, table_) + margin;
+    // A cell's text keeps its margins inside the line drawn at the cell's right edge (the views of
+    // the fixed rows and columns, where the headings are, always draw their lines).
+    const int padding = margin + 1;
     QFont bold = font;
     bold.setBold(true);
     g_.setTextMetrics(
@@ -974,7 +1162,7 @@ class FlexView final : public WidgetView {
           if (added) at->second = toTwips(textWidth(isBold ? bold : plain, qs(text)));
           return at->second;
         },
-        toTwips(margin), toTwips(check));
+        toTwips(padding), toTwips(check));
   }
 
   bool widthsChanged() const {
@@ -1094,10 +1282,27 @@ class FlexView final : public WidgetView {
     left_->verticalScrollBar()->setValue(table_->verticalScrollBar()->value());
   }
 
+  void hold(HeldCommit c) {
+    held_ = std::move(c);
+    // Should Qt commit without closing the editor, the text is taken once it is closed.
+    QTimer::singleShot(0, this, [this] {
+      if (!dead() && !tableGone_ && !delegate_->editor()) takeHeldCommit();
+    });
+  }
+  void takeHeldCommit() {
+    if (!held_) return;
+    const HeldCommit c = std::move(*held_);
+    held_.reset();
+    // Committed by a move of the program's own (the view syncing): the grid hears it as before.
+    if (syncing()) model_.commit(c);
+    else fire([&] { model_.commit(c); });
+  }
+
   FlexGrid& g_;
   FlexModel model_;
   FlexTable* table_;
   bool tableGone_ = false;
+  std::optional<HeldCommit> held_;
   QTableView* top_ = nullptr;
   QTableView* left_ = nullptr;
   QTableView* corner_ = nullptr;

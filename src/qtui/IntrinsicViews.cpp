@@ -15,7 +15,6 @@
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QStyleOptionButton>
-#include <QStyleOptionGroupBox>
 #include <QTextBlock>
 #include <algorithm>
 #include <functional>
@@ -52,11 +51,34 @@ void addIntrinsic(ControlKind kind) {
   });
 }
 
-// The control a label's access key moves the focus to; nullptr when none follows it.
-Control* buddyOf(const Label& label) {
+// The control a label's access key moves the focus to; nullptr when none follows it. It is the
+// control the label stands before: the nearest one that takes the focus in the label's container,
+// to its right on its line or below it under its text (only one on view when `onView`: a window
+// may place, show and hide its fields after the label). A window's labels made apart from their
+// fields (a control array's, made when the window fills it) name their fields so too. Without
+// one there, the next control made after the label (windows declare a label just before its
+// field), unless TabIndex puts that one before the label; then the next in the tab order.
+Control* buddyOf(const Label& label, bool onView) {
   const std::vector<Control*>& made = label.form().controls();
   auto at = std::find(made.begin(), made.end(), &label);
   if (at == made.end()) return nullptr;
+  const QRect place = rectFromTwips(label.Left(), label.Top(), label.Width(), label.Height());
+  Control* nearest = nullptr;
+  int distance = 0;
+  for (Control* c : made) {
+    if (c == &label || !c->canTakeFocus() || c->Container() != label.Container()) continue;
+    if (onView && (!c->isShown() || !c->isEnabledInChain())) continue;
+    const QRect r = rectFromTwips(c->Left(), c->Top(), c->Width(), c->Height());
+    const bool beside = r.left() >= place.center().x() && r.top() < place.bottom() && r.bottom() > place.top();
+    const bool below = r.top() >= place.center().y() && r.left() < place.right() && r.right() > place.left();
+    if (!beside && !below) continue;
+    const int d = beside ? r.left() - place.right() : r.top() - place.bottom();
+    if (!nearest || d < distance) {
+      nearest = c;
+      distance = d;
+    }
+  }
+  if (nearest) return nearest;
   for (auto it = at + 1; it != made.end(); ++it)
     if ((*it)->canTakeFocus()) {
       if ((*it)->TabIndex() >= label.TabIndex()) return *it;
@@ -84,8 +106,8 @@ class ButtonView final : public WidgetView {
   // A caption wider than the button's face (bold, as it is while the button has the focus) is
   // drawn condensed: buttons keep their size, which lines them up with their neighbours.
   void adjustFont(QFont& font) const override {
-    const QString text = plainCaption(caption(c_.Caption()));
-    if (text.isEmpty()) return;
+    const QString text = caption(c_.Caption());
+    if (plainCaption(text).isEmpty()) return;
     QStyleOptionButton opt;
     opt.initFrom(b_);
     opt.rect = QRect(QPoint(0, 0), placement().size());
@@ -115,20 +137,32 @@ class LabelView final : public WidgetView {
 
  private:
   bool passiveMouse() const override { return true; }
+  // The access key moves the focus to the control the label names as the window stands now.
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched != l_ || event->type() != QEvent::Shortcut || dead()) return WidgetView::eventFilter(watched, event);
+    if (Control* named = buddyOf(c_, true))
+      if (WidgetView* v = window().viewFor(*named); v && v->widget() && v->widget()->focusPolicy() != Qt::NoFocus)
+        v->widget()->setFocus(Qt::ShortcutFocusReason);
+    return true;
+  }
+  // The text as drawn: without its access-key marks unless the label shows its caption as it stands.
+  QString drawn(const QString& text) const { return c_.UseMnemonic() ? plainCaption(text) : text; }
   // The caption's room (CaptionRoom.h): a label that draws no box of its own widens into the free
   // room beside it as far as its caption needs; then its long words break where it wraps; what is
   // still too wide is drawn condensed.
   QRect placement() const override {
     const QRect at = WidgetView::placement();
     fit_ = {at, caption(c_.Caption()), 100};
-    const QString plain = plainCaption(fit_.text);
+    const QString plain = drawn(fit_.text);
     if (plain.trimmed().isEmpty()) return at;
     const QFont bold = boldOf(controlFont());
     const QFontMetrics fm(bold);
     const int flags = static_cast<int>(alignmentOf(c_.Alignment()) | Qt::AlignTop) | Qt::TextWordWrap;
+    // What the underlined access key adds to the width of its line.
+    const int keyExtra = c_.UseMnemonic() ? std::max(0, captionWidth(bold, fit_.text) - textWidth(bold, plain)) : 0;
     const auto fitsText = [&](const QString& text, int width) {
-      const QRect need = fm.boundingRect(QRect(0, 0, width, 1 << 20), flags, plainCaption(text));
-      return need.width() <= width && need.height() <= at.height() + fm.descent();
+      const QRect need = fm.boundingRect(QRect(0, 0, width - keyExtra, 1 << 20), flags, drawn(text));
+      return need.width() + keyExtra <= width && need.height() <= at.height() + fm.descent();
     };
     const auto fits = [&](int width) { return fitsText(fit_.text, width); };
     if (fits(at.width())) return at;
@@ -157,7 +191,7 @@ class LabelView final : public WidgetView {
         return fit_.rect;
       }
     }
-    fit_.stretch = stretchToFit(plain, bold, widest);
+    fit_.stretch = stretchToFit(fit_.text, bold, widest);
     return fit_.rect;
   }
   void adjustFont(QFont& font) const override {
@@ -173,12 +207,13 @@ class LabelView final : public WidgetView {
     // after it (windows declare a label just before its field), unless TabIndex puts that one
     // before the label; then the next in the form's tab order.
     QWidget* buddy = nullptr;
-    if (text.contains('&'))
-      if (Control* next = buddyOf(c_))
+    const bool marked = c_.UseMnemonic() && text.contains('&');
+    if (marked)
+      if (Control* next = buddyOf(c_, false))
         if (WidgetView* v = window().viewFor(*next)) buddy = v->widget();
     l_->setBuddy(buddy);
     // Without a control to move to, the access letter is still marked, not shown as "&".
-    if (!buddy && text.contains('&')) {
+    if (!buddy && marked) {
       QString plain = plainCaption(text);
       if (l_->text() != plain) l_->setText(plain);
     }
@@ -250,6 +285,20 @@ class TextBoxView final : public WidgetView {
     });
   }
 
+  // A box holding only blanks (the windows write an empty date as nine of them) is drawn empty:
+  // its selection shows no block, and the caret stands at its start.
+  bool onlyBlanks() const {
+    const std::string& t = c_.Text();
+    return line_ && !t.empty() && t.find_first_not_of(' ') == std::string::npos;
+  }
+  void adjustPalette(QPalette& palette) const override {
+    if (!onlyBlanks()) return;
+    for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+      palette.setColor(group, QPalette::Highlight, palette.color(group, QPalette::Base));
+      palette.setColor(group, QPalette::HighlightedText, palette.color(group, QPalette::Text));
+    }
+  }
+
   void syncContent() override {
     if (line_) {
       QString t = qs(c_.Text());
@@ -264,7 +313,8 @@ class TextBoxView final : public WidgetView {
       bool same = line_->hasSelectedText() ? (line_->selectionStart() == start && line_->selectedText().size() == length)
                                            : (length == 0 && line_->cursorPosition() == start);
       if (!same) {
-        if (length > 0) line_->setSelection(start, length);
+        if (length > 0 && onlyBlanks()) line_->setSelection(start + length, -length);
+        else if (length > 0) line_->setSelection(start, length);
         else line_->setCursorPosition(start);
       }
     } else {
@@ -319,10 +369,10 @@ class ChoiceView : public WidgetView {
     const QRect at = WidgetView::placement();
     rect_ = at;
     stretch_ = 100;
-    const QString plain = plainCaption(caption(c_.Caption()));
-    if (plain.trimmed().isEmpty()) return at;
+    const QString text = caption(c_.Caption());
+    if (plainCaption(text).trimmed().isEmpty()) return at;
     const QFont bold = boldOf(controlFont());
-    const int needs = textWidth(bold, plain);
+    const int needs = captionWidth(bold, text);
     int has = contents(at);
     if (needs > has) {
       const FreeRoom room = freeRoomBeside(c_, at);
@@ -331,7 +381,7 @@ class ChoiceView : public WidgetView {
       else rect_.setRight(std::min(room.right - 1, at.right() + more));
       has = contents(rect_);
     }
-    stretch_ = stretchToFit(plain, bold, has);
+    stretch_ = stretchToFit(text, bold, has);
     return rect_;
   }
   void adjustFont(QFont& font) const override {
@@ -386,7 +436,6 @@ class FrameBox final : public QGroupBox {
  protected:
   void paintEvent(QPaintEvent*) override {
     if (!bordered) return;
-    constexpr int kCaptionLeft = 6;  // pixels from the frame's left edge to the caption's gap
     QPainter p(this);
     const QString text = title();
     const QFontMetrics fm(font());
@@ -398,11 +447,10 @@ class FrameBox final : public QGroupBox {
     p.drawRoundedRect(QRectF(border).adjusted(0.5, 0.5, -0.5, -0.5), 2, 2);
     p.setRenderHint(QPainter::Antialiasing, false);
     if (text.isEmpty()) return;
-    const QRect gap(kCaptionLeft, 0, std::min(textWidth(font(), plainCaption(text)) + 4, width() - 2 * kCaptionLeft),
-                    fm.height());
-    p.fillRect(gap, palette().brush(QPalette::Window));
-    style()->drawItemText(&p, gap.adjusted(2, 0, -2, 0), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextShowMnemonic,
-                          palette(), isEnabled(), text, QPalette::WindowText);
+    const QRect caption = frameCaptionRect(font(), text, width());
+    p.fillRect(caption.adjusted(-2, 0, 2, 0), palette().brush(QPalette::Window));
+    style()->drawItemText(&p, caption, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextShowMnemonic, palette(), isEnabled(),
+                          text, QPalette::WindowText);
   }
 };
 
@@ -412,17 +460,28 @@ class FrameView final : public WidgetView {
 
  private:
   bool passiveMouse() const override { return true; }
+  // The access key moves the focus to the first control in the frame in the window's tab order,
+  // as the window stands now (the group box's own choice may be a field the window hid since).
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched != g_ || event->type() != QEvent::Shortcut || dead()) return WidgetView::eventFilter(watched, event);
+    const auto inside = [this](const Control* c) {
+      for (const Control* in = c->Container(); in; in = in->Container())
+        if (in == &c_) return true;
+      return false;
+    };
+    for (Control* c : c_.form().tabOrder())
+      if (inside(c))
+        if (WidgetView* v = window().viewFor(*c); v && v->widget() && v->widget()->isVisible()) {
+          v->widget()->setFocus(Qt::ShortcutFocusReason);
+          break;
+        }
+    return true;
+  }
   // A caption wider than the frame (bold while a control in it has the focus) is drawn condensed.
   void adjustFont(QFont& font) const override {
-    const QString text = plainCaption(caption(c_.Caption()));
-    if (c_.BorderStyle() == 0 || text.isEmpty()) return;
-    QStyleOptionGroupBox opt;
-    opt.initFrom(g_);
-    opt.rect = QRect(QPoint(0, 0), placement().size());
-    opt.text = text;
-    opt.subControls = QStyle::SC_GroupBoxLabel | QStyle::SC_GroupBoxFrame;
-    const QRect label = g_->style()->subControlRect(QStyle::CC_GroupBox, &opt, QStyle::SC_GroupBoxLabel, g_);
-    if (const int stretch = stretchToFit(text, boldOf(font), opt.rect.width() - label.left()); stretch != 100)
+    const QString text = caption(c_.Caption());
+    if (c_.BorderStyle() == 0 || plainCaption(text).isEmpty()) return;
+    if (const int stretch = stretchToFit(text, boldOf(font), frameCaptionRoom(placement().width())); stretch != 100)
       font.setStretch(stretch);
   }
   void syncContent() override {
@@ -649,6 +708,9 @@ class ComboView final : public WidgetView {
     if (b_->isEditable() != editable) {
       b_->setEditable(editable);
       if (editable) {
+        // An editable box would complete what is typed from its items, taking text the user did
+        // not type and an Escape to take it back: the program's own look-ups complete instead.
+        b_->setCompleter(nullptr);
         QObject::connect(b_->lineEdit(), &QLineEdit::textEdited, this, [this](const QString& t) {
           fire([&] { c_.userEdited(ss(t), b_->lineEdit()->cursorPosition()); }, false);
         });

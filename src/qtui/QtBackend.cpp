@@ -7,6 +7,7 @@
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
+#include <QBuffer>
 #include <algorithm>
 #include <clocale>
 #include <QClipboard>
@@ -30,6 +31,8 @@
 #include "platform/forms/Controls.h"
 #include "platform/forms/Form.h"
 #include "platform/forms/Menu.h"
+#include "platform/print/PrintDocument.h"
+#include "platform/print/PrintService.h"
 #include "platform/runtime/Clock.h"
 #include "platform/runtime/RuntimeError.h"
 #include "qtui/CaptionRoom.h"
@@ -159,7 +162,15 @@ FormWindow* QtBackend::ensureWindow(Form& form) {
   return w;
 }
 
+void QtBackend::closeEditorsForModal() {
+  std::vector<QPointer<FormWindow>> windows;
+  for (auto& [form, w] : windows_) windows.push_back(w);
+  for (const QPointer<FormWindow>& w : windows)
+    if (w && !w->dead()) w->closeEditorsForModal();
+}
+
 int QtBackend::MsgBox(const std::string& prompt, int style, const std::string& title) {
+  closeEditorsForModal();
   QMessageBox box(QApplication::activeWindow());
   box.setWindowTitle(qs(title));
   box.setTextFormat(Qt::PlainText);
@@ -194,6 +205,7 @@ int QtBackend::MsgBox(const std::string& prompt, int style, const std::string& t
 
 bool QtBackend::InputBox(const std::string& prompt, const std::string& title, const std::string& defaultText,
                          std::string& answer) {
+  closeEditorsForModal();
   QInputDialog dlg(QApplication::activeWindow());
   dlg.setInputMode(QInputDialog::TextInput);
   dlg.setWindowTitle(qs(title));
@@ -209,6 +221,7 @@ void QtBackend::formLoaded(Form& form) { ensureWindow(form); }
 void QtBackend::formShown(Form& form) { ensureWindow(form)->showForm(); }
 
 void QtBackend::runModal(Form& form) {
+  closeEditorsForModal();
   if (FormWindow* w = windowOf(form)) w->runModal();
 }
 
@@ -318,12 +331,14 @@ void QtBackend::stopTimer(TimerControl& timer) {
 }
 
 bool QtBackend::ShowCommonDialog(CommonDialog& dialog, DialogKind kind) {
+  closeEditorsForModal();
   return showCommonDialog(dialog, kind, QApplication::activeWindow());
 }
 
 Menu* QtBackend::PopupMenu(Form& form, Menu& menu, int /*flags*/, float x, float y, Menu* defaultItem) {
   FormWindow* w = windowOf(form);
   if (!w) return nullptr;
+  closeEditorsForModal();
   QPoint at = x < 0 && y < 0 ? QCursor::pos()
                              : w->clientArea()->mapToGlobal(QPoint(toPixels(static_cast<int>(x)), toPixels(static_cast<int>(y))));
   return runPopupMenu(*w, menu, at, defaultItem);
@@ -370,19 +385,26 @@ QImage QtBackend::grabForm(const Form& form) const {
   return w->clientArea()->grab().toImage();
 }
 
+// The window's image goes to the print service as a document of its own, named after the window:
+// printed like every other document, or without a printer kept as a PDF.
 void QtBackend::PrintForm(Form& form) {
   QImage image = grabForm(form);
   if (image.isNull()) return;
-  if (QPrinterInfo::defaultPrinter().isNull()) throw RuntimeError(err::PrinterError);
-  QPrinter printer(QPrinter::HighResolution);
-  printer.setDocName(qs(form.Caption()));
-  QPainter painter;
-  if (!painter.begin(&printer)) throw RuntimeError(err::PrinterError);
-  // The window at its size on the screen (96 dpi), or shrunk to fit the page.
-  QRectF page = printer.pageRect(QPrinter::DevicePixel);
-  double scale = std::min({printer.resolution() / 96.0, page.width() / image.width(), page.height() / image.height()});
-  painter.drawImage(QRectF(0, 0, image.width() * scale, image.height() * scale), image);
-  painter.end();
+  QByteArray png;
+  QBuffer buffer(&png);
+  buffer.open(QIODevice::WriteOnly);
+  image.save(&buffer, "PNG");
+  PrintDocument doc;
+  doc.name = form.Caption();
+  doc.setup = printService().pageSetup();
+  // The window at its size on the screen, or shrunk to fit the page.
+  const QSizeF size = image.deviceIndependentSize();
+  const double width = size.width() * kTwipsPerPixel, height = size.height() * kTwipsPerPixel;
+  const double scale = std::min({1.0, doc.setup.printableWidth() / width, doc.setup.printableHeight() / height});
+  const int left = doc.setup.marginLeft, top = doc.setup.marginTop;
+  doc.addImage(left, top, left + static_cast<int>(width * scale), top + static_cast<int>(height * scale),
+               std::string(png.constData(), static_cast<std::size_t>(png.size())));
+  printService().print(doc);
 }
 
 bool QtBackend::eventFilter(QObject* watched, QEvent* e) {

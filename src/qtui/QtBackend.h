@@ -77,6 +77,9 @@ class QtBackend final : public QObject, public Backend {
 
  private:
   FormWindow* ensureWindow(Form& form);
+  // Before a box, a dialog, a modal window or a pop-up menu runs its loop: no item editor of any
+  // window stays open under it (FormWindow::closeEditorsForModal).
+  void closeEditorsForModal();
   std::map<const Form*, QPointer<FormWindow>> windows_;
   std::map<const TimerControl*, QTimer*> timers_;
   bool pointerOverridden_ = false;

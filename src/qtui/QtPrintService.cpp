@@ -1,5 +1,6 @@
 #include "qtui/QtPrintService.h"
 
+#include <algorithm>
 #include <memory>
 
 #include <QApplication>
@@ -14,6 +15,7 @@
 #include <QPageSetupDialog>
 #include <QPageSize>
 #include <QPainter>
+#include <QPen>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -79,7 +81,7 @@ PageSetup ReadSetup(const QPrinter& printer) {
 // (the pages sent so far are withdrawn from the printer).
 bool PaintDocument(QPrinter& printer, const PrintDocument& document, bool cancelBox = false) {
   printer.setFullPage(true);
-  printer.setDocName(QString::fromStdString(document.name));
+  printer.setDocName(QString::fromStdString(document.title()));
   ApplySetup(printer, document.setup);
   std::unique_ptr<QProgressDialog> box;
   if (cancelBox && !document.cancelText.empty()) {
@@ -119,7 +121,7 @@ void PrintToPdfWithoutPrinter(QPrinter& printer, const PrintDocument& document) 
   QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
   if (folder.isEmpty()) folder = QDir::homePath();
   QDir().mkpath(folder);
-  QString name = QString::fromStdString(document.name).trimmed();
+  QString name = QString::fromStdString(document.title()).trimmed();
   name.replace(QRegularExpression(R"([\\/:*?"<>|])"), "_");
   if (name.isEmpty()) name = QApplication::applicationName();
   printer.setOutputFileName(QDir(folder).filePath(name + ".pdf"));
@@ -211,7 +213,17 @@ void PaintPage(QPainter& painter, const PrintDocument& document, int page, doubl
                   static_cast<int>((item.color >> 16) & 0xFF));
     painter.setPen(colour);
     if (item.kind == PrintItem::Kind::Line) {
+      // Rules and check boxes half a point wide: a line of one device dot is a hair on paper.
+      QPen pen(colour);
+      pen.setWidthF(std::max(1.0, 10 * scale));
+      painter.setPen(pen);
       painter.drawLine(QPointF(item.x * scale, item.y * scale), QPointF(item.x2 * scale, item.y2 * scale));
+      continue;
+    }
+    if (item.kind == PrintItem::Kind::Image) {
+      QImage picture;
+      if (picture.loadFromData(reinterpret_cast<const uchar*>(item.text.data()), static_cast<int>(item.text.size()), "PNG"))
+        painter.drawImage(QRectF(QPointF(item.x * scale, item.y * scale), QPointF(item.x2 * scale, item.y2 * scale)), picture);
       continue;
     }
     QFont font = ToQFont(item.font);

@@ -96,6 +96,10 @@ void WidgetView::setWidget(QWidget* w, std::initializer_list<QWidget*> mouseWidg
                                             : control_.name()));
   w->installEventFilter(this);
   w->setMouseTracking(true);
+  // The mouse over a control is the control's alone: a move its widget does not take (a button
+  // takes none without a button held) reaches no frame or window behind it, whose own handlers
+  // would undo what the control's did (a button made bold under the mouse, made plain again).
+  w->setAttribute(Qt::WA_NoMousePropagation);
   for (QWidget* m : mouseWidgets) {
     m->installEventFilter(this);
     m->setMouseTracking(true);

@@ -55,6 +55,10 @@ class WidgetView : public QObject, public ControlView {
   // Runs that work now, and what it queues in turn (the scroll bars a table's new ranges ask for):
   // the window calls it right before it draws.
   virtual void runQueuedLayout() {}
+  // A modal window or box is about to run its loop: an item editor open in the view (a grid's
+  // cell, a tree's label) closes without its text first, so that nothing the loop runs can delete
+  // it while Qt still uses it, and the user does not type into it behind the box.
+  virtual void closeEditorForModal() {}
 
   // Parents the widget in its container and shows the model's state.
   void place();

@@ -46,6 +46,10 @@ struct Snapshot {
 };
 std::optional<Snapshot> snapshot;
 
+// The account section whose RememberPayee the register's check box shows; none until a load has
+// read one.
+std::optional<std::string> rememberPayeeSection;
+
 std::string asciiLower(std::string_view text) {
   std::string out(text);
   for (char& c : out)
@@ -288,11 +292,16 @@ void KVTrnOptionsSetchkRememberPayCaption() {
 void LoadRememberPayee(std::string_view section) {
   KVTrnOptionsSetchkRememberPayCaption();
   rememberPayCheckBox().Value = readFlag(section, "RememberPayee", true) ? 1 : 0;
+  rememberPayeeSection = std::string(section);
 }
 
 void SaveRememberPayee() {
+  // A box that never showed an account's setting (the program closed before any load) holds
+  // nothing to keep: writing it would turn remembering payees off unasked.
+  if (!rememberPayeeSection) return;
   const std::string value = rememberPayCheckBox().Value() != 0 ? "1" : "0";
-  runStep("Error while saving Remember Payee setting", [&] { write(currentSection(), "RememberPayee", value); });
+  runStep("Error while saving Remember Payee setting",
+          [&] { write(*rememberPayeeSection, "RememberPayee", value); });
 }
 
 std::string ReadBrokerIdOption(std::string_view section) { return readText(section, "Bank"); }
@@ -423,6 +432,7 @@ void ViewOptionsFile() { Launchers::ViewFileInNotepad(TrnOptionsFile(), product(
 void reset() {
   options = {};
   snapshot.reset();
+  rememberPayeeSection.reset();
 }
 
 }  // namespace RegisterOptions

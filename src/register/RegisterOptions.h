@@ -97,7 +97,8 @@ struct NodePayee {
 bool SaveTrnOptions(const std::vector<NodePayee>& nodePayees = {});
 
 // The register's Remember Payee check box: its caption follows RememberBy, its value is key
-// RememberPayee of the section (default on). Error 91 while the register has not bound it.
+// RememberPayee of the section (default on). Error 91 while the register has not bound it. The
+// save writes the box to the section it was loaded from, and nothing before a load.
 void KVTrnOptionsSetchkRememberPayCaption();
 void LoadRememberPayee(std::string_view section);
 void SaveRememberPayee();

@@ -38,6 +38,16 @@ std::string cellText(kv::FlexGrid& grid, int row, int col) {
   return inGrid(grid, row, col) ? grid.TextMatrix(row, col)() : std::string();
 }
 
+// Calls f(row, column) for each cell of the users' rights that has a box (rows from the root,
+// columns from the first user's): only the cells the file holds are written to, so a file that
+// declares a large shape and holds a few cells costs what it holds.
+template <class F>
+void forEachUserBox(const kv::FlexGrid& grid, F&& f) {
+  for (int r = FirstFunctionRow; r < grid.Rows(); ++r)
+    for (int c = FirstUserCol; c < grid.Cols(); ++c)
+      if (grid.cellCheck(r, c) != kv::flex::NoCheckbox) f(r, c);
+}
+
 // What a loaded file must look like to serve as the store: the heading rows, the root row and
 // whole users.
 bool isProfileGrid(const kv::FlexGrid& grid) {
@@ -56,11 +66,10 @@ void applyDisplaySettings(kv::FlexGrid& grid) {
   grid.ScrollTips = true;
   grid.ColHidden(NumberCol) = !Session::IsTestMode();
   for (int r = NameRow; r <= DisabledRow && r < grid.Rows(); ++r) grid.RowHidden(r) = true;
-  const int lastRow = grid.Rows() - 1, lastCol = grid.Cols() - 1;
-  if (lastRow >= FirstFunctionRow && lastCol >= FirstUserCol) {
-    for (int r = FirstFunctionRow; r <= lastRow; ++r)
-      if (grid.IsNode(r)) grid.Cell(kv::flex::cp::ForeColor, r, FirstUserCol, r, lastCol) = NodeTextColour;
-  }
+  const int lastCol = grid.Cols() - 1;
+  forEachUserBox(grid, [&grid](int r, int c) {
+    if (grid.IsNode(r)) grid.Cell(kv::flex::cp::ForeColor, r, c) = NodeTextColour;
+  });
   grid.Outline(-1);
   grid.AutoSize(0, lastCol);
   grid.Outline(1);
@@ -70,10 +79,9 @@ void applyDisplaySettings(kv::FlexGrid& grid) {
 
 void clearCellLooks(kv::FlexGrid& grid) {
   const int lastRow = grid.Rows() - 1, lastCol = grid.Cols() - 1;
-  if (lastRow >= FirstFunctionRow && lastCol >= FirstUserCol) {
-    grid.Cell(kv::flex::cp::Alignment, FirstFunctionRow, FirstUserCol, lastRow, lastCol) = kv::flex::AlignCenterCenter;
+  forEachUserBox(grid, [&grid](int r, int c) { grid.Cell(kv::flex::cp::Alignment, r, c) = kv::flex::AlignCenterCenter; });
+  if (lastRow >= FirstFunctionRow && lastCol >= FirstUserCol)
     grid.Cell(kv::flex::cp::BackColor, FirstFunctionRow, FirstUserCol, lastRow, lastCol) = -1L;
-  }
   if (lastRow >= 0 && lastCol >= 0) grid.Cell(kv::flex::cp::FontBold, 0, 0, lastRow, lastCol) = false;
 }
 

@@ -195,13 +195,16 @@ TEST_P(ChartAddTest, TheRegistersRequestIsProposedAndAnsweredWithTheNumber) {
   EXPECT_EQ(ChartAdd::ChartAddRequest().state, ChartAdd::NoRequest);
 }
 
-// A name of several lines (a register cell pasted into) is refused with a message; nothing is
-// added and the request stays unanswered.
+// A name of several lines (a register cell pasted into) is refused with a message, whichever
+// line break divides it (the Unicode ones too); nothing is added and the request stays
+// unanswered.
 TEST_P(ChartAddTest, ANameWithALineBreakOrATabIsNotAdded) {
   seed(chart());
   ChartWindow& w = open();
   const Rows before = accounts(), index = chartIndex();
-  for (const char* name : {"GROCERIES\r\nFUEL", "GROCERIES\tFOOD"}) {
+  for (const char* name : {"GROCERIES\r\nFUEL", "GROCERIES\tFOOD", "GROCERIES\u0085FUEL", "GROCERIES\u2028FUEL",
+                           "GROCERIES\u2029FUEL", "GROCERIES\u009BFUEL"}) {
+    SCOPED_TRACE(name);
     ChartAdd::ChartAddRequest() = {name, ChartAdd::Requested, 0};
     answerBox(name, "");
     ui->expectMsgBox(ChartRename::NameControlCharacterMessage);

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+#include <sstream>
+
 #include "ChartFixture.h"
 #include "accounts/ChartRename.h"
 #include "dialogs/FindDialog.h"
@@ -13,6 +16,13 @@ namespace {
 
 using kvtest::ChartFixture;
 namespace mb = kv::mb;
+
+std::vector<std::string> wordsOf(const std::string& text) {
+  std::istringstream in(text);
+  std::vector<std::string> words;
+  for (std::string word; in >> word;) words.push_back(word);
+  return words;
+}
 
 class ChartFindTest : public ChartFixture {
  protected:
@@ -138,8 +148,25 @@ TEST_P(ChartFindTest, CopyTakesTheActiveCellAndPrintingGoesToThePrinter) {
   kv::test::TestPrinter printer;
   kv::test::chooseMenu(w.mnuPrintProp);
   ASSERT_EQ(printer.printed().size(), 1u);
-  EXPECT_EQ(printer.printed()[0].cancelText, "Account Properties");
-  EXPECT_NE(printer.printed()[0].text().find("Petty Cash"), std::string::npos);
+  const kv::PrintDocument& doc = printer.printed()[0];
+  EXPECT_EQ(doc.cancelText, "Account Properties");
+  EXPECT_EQ(doc.title(), "Account Properties") << "a PDF of it is named so";
+  EXPECT_NE(doc.text().find("Petty Cash"), std::string::npos);
+  // Every shown column's heading is printed whole (a heading may break at its blanks), and
+  // everything lies on its page: columns that do not fit go on a page across.
+  std::set<std::string> words;
+  for (const kv::PrintPage& page : doc.pages)
+    for (const kv::PrintItem& item : page.items) {
+      if (item.kind != kv::PrintItem::Kind::Text) continue;
+      EXPECT_LE(item.x + 120 * static_cast<int>(item.text.size()), doc.setup.pageWidth() - doc.setup.marginRight)
+          << item.text;
+      for (const std::string& word : wordsOf(item.text)) words.insert(word);
+    }
+  for (int c = 1; c <= w.grdAcct.MaxCols(); ++c) {
+    if (w.grdAcct.ColHidden(c) || w.grdAcct.ColWidth(c) <= 0) continue;
+    for (const std::string& word : wordsOf(w.grdAcct.GetText(c, 0)))
+      EXPECT_EQ(words.count(word), 1u) << "column " << c << ": " << word;
+  }
 }
 
 TEST_P(ChartFindTest, PasteIntoTheActiveCellIsTakenAsIfTyped) {

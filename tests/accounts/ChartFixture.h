@@ -228,6 +228,24 @@ class ChartFixture : public EntityFixture {
          {account, Year, opening, march, payment});
   }
 
+  // The user picks the list entry of the text in the grid's cell.
+  static void pick(kv::SpreadGrid& g, int col, int row, const std::string& text) {
+    g.SetActiveCell(col, row);
+    g.Row = row;
+    g.Col = col;
+    const std::string list = g.TypeComboBoxList();
+    std::vector<std::string> items;
+    for (std::size_t start = 0;;) {
+      const std::size_t tab = list.find('\t', start);
+      items.push_back(list.substr(start, tab == std::string::npos ? std::string::npos : tab - start));
+      if (tab == std::string::npos) break;
+      start = tab + 1;
+    }
+    const auto it = std::find(items.begin(), items.end(), text);
+    ASSERT_NE(it, items.end()) << text;
+    ASSERT_TRUE(g.userPickComboItem(col, row, static_cast<int>(it - items.begin())));
+  }
+
   ChartWindow& open() {
     ChartWindow& w = ChartWindow::instance();
     w.Show();

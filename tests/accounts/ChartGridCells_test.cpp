@@ -8,6 +8,7 @@
 #include "accounts/CashFlowSections.h"
 #include "accounts/ChartEdits.h"
 #include "accounts/ChartGridEditing.h"
+#include "accounts/ChartTree.h"
 #include "accounts/TaxCodes.h"
 #include "ledger/AccountFormats.h"
 #include "platform/runtime/Text.h"
@@ -41,23 +42,6 @@ class ChartGridCellsTest : public ChartFixture {
     g.SetActiveCell(1, row);
     g.userClick(1, row);
     return g;
-  }
-  // The user picks the list entry of the text in the cell.
-  static void pick(kv::SpreadGrid& g, int col, int row, const std::string& text) {
-    g.SetActiveCell(col, row);
-    g.Row = row;
-    g.Col = col;
-    const std::string list = g.TypeComboBoxList();
-    std::vector<std::string> items;
-    for (std::size_t start = 0;;) {
-      const std::size_t tab = list.find('\t', start);
-      items.push_back(list.substr(start, tab == std::string::npos ? std::string::npos : tab - start));
-      if (tab == std::string::npos) break;
-      start = tab + 1;
-    }
-    const auto it = std::find(items.begin(), items.end(), text);
-    ASSERT_NE(it, items.end()) << text;
-    ASSERT_TRUE(g.userPickComboItem(col, row, static_cast<int>(it - items.begin())));
   }
   // The balance-sheet tax codes' list entry i (0 No Tax Effect) and its code.
   static std::string taxName(ChartWindow& w, std::size_t i) {
@@ -222,6 +206,24 @@ TEST_P(ChartGridCellsTest, AChartIndexAnotherUserRearrangedUnderTheCellIsNotWrit
   stale();
   pick(folders, 8, 1, CashFlowSections::SectionName(3));
   unchanged(before);
+}
+
+// The chart read again below a grid left as it was (every reading fills the grid anew; this one
+// goes round that): SAVINGS's row carries a position that another user's account holds now in
+// memory and in the ledger alike. Its change reaches neither; the grid is filled anew.
+TEST_P(ChartGridCellsTest, ARowWhosePositionMemoryGaveToAnotherEntryIsNotWritten) {
+  seed(chart());
+  ChartWindow& w = openMaster();
+  kv::SpreadGrid& g = rowOf(w, "C_ 9", 2, false);
+  ASSERT_EQ(g.GetText(1, 2), "SAVINGS");
+  otherAddsAccount(30, "AARDVARK", 1015, 1, 5);
+  ChartTree::ReloadChart(w);
+  const Rows before = rows("SELECT Index_No, Tax_Code, Pass FROM COAIdx WHERE Entity_No = 7 ORDER BY Index_No");
+  ui->expectMsgBox(std::string(ChartIndexTable::MovedText) + "\r\n" + ChartIndexTable::ReselectText);
+  pick(g, 6, 2, taxName(w, 1));
+  EXPECT_EQ(rows("SELECT Index_No, Tax_Code, Pass FROM COAIdx WHERE Entity_No = 7 ORDER BY Index_No"), before);
+  EXPECT_EQ(g.GetText(1, 2), "AARDVARK");
+  EXPECT_EQ(g.GetText(1, 3), "SAVINGS");
 }
 
 TEST_P(ChartGridCellsTest, ALInformationGoesToTheYearsRowOrTheAccountsRow) {

@@ -44,6 +44,9 @@ const TextCase kTexts[] = {
     {"LF row ends", "Zeta;A\nAlpha;C\n", {{"Zeta", "A"}, {"Alpha", "C"}}},
     {"a table without qualifiers", "Empty;;\r", {{"Empty", "", ""}}},
     {"nothing", "", {}},
+    {"a blank row between tables", "Travel;Car;Hotel\r\rOffice;Rent;\r", {{"Travel", "Car", "Hotel"}, {"Office", "Rent", ""}}},
+    {"blank rows at the end", "Travel;Car\r\n\r\n;;\r", {{"Travel", "Car"}}},
+    {"a table without a name", ";Car\rTravel;Bus\r", {{"", "Car"}, {"Travel", "Bus"}}},
 };
 
 class QualifierTableText : public ::testing::TestWithParam<TextCase> {};
@@ -118,9 +121,40 @@ TEST_F(QualifierTableFiles, ReadingSortsTheTablesByName) {
   EXPECT_EQ(names(image), (std::vector<std::string>{"9", "10", "Alpha", "Zeta"})) << "numbers as numbers";
   EXPECT_EQ(image.Cols(), 3);
   EXPECT_EQ(image.TextMatrix(1, 2)(), "") << "a shorter row ends in empty fields";
-  dir.write("Test Co.aqt", ";X\rBeta;Y\r");
+  dir.write("Test Co.aqt", "1ta;Z\r;X\rBeta;Y\r");
   EXPECT_EQ(LoadQualifierTableImage(image, path()), ReadResult::Read);
-  EXPECT_EQ(image.Rows(), 0) << "a first row without a name reads as no tables";
+  EXPECT_EQ(names(image), (std::vector<std::string>{"", "1ta", "Beta"})) << "a table without a name is kept";
+}
+
+// Whatever the file held, a save of what was read reads back as the same tables: blank rows are
+// no tables, a table without a name stays, numbers sort before texts, and a first name that
+// begins with U+FEFF keeps it.
+TEST_F(QualifierTableFiles, EverySaveReadsBackAsTheSameTables) {
+  const std::vector<std::pair<std::string, std::vector<std::string>>> files = {
+      {"Travel;Car;Hotel\r\rOffice;Rent;\r", {"Office", "Travel"}},
+      {"Travel;Car;Hotel\r\n\r\nOffice;Rent;\r\n\r\n", {"Office", "Travel"}},
+      {"10;A\r9;B\r1ta;C\r", {"9", "10", "1ta"}},
+      {"Travel;Car\r;Rent\r", {"", "Travel"}},
+      {"\xEF\xBB\xBF\xEF\xBB\xBF" "Bom;Car\rZed;X\r", {"Zed", "\xEF\xBB\xBF" "Bom"}},
+  };
+  for (const auto& [text, tables] : files) {
+    dir.write("Test Co.aqt", text);
+    ASSERT_EQ(LoadQualifierTableImage(image, path()), ReadResult::Read) << text;
+    EXPECT_EQ(names(image), tables) << text;
+    const int cols = image.Cols();
+    ASSERT_TRUE(SaveQualifierTableImage(image, path())) << text;
+    ASSERT_EQ(LoadQualifierTableImage(image, path()), ReadResult::Read) << text;
+    EXPECT_EQ(names(image), tables) << text;
+    EXPECT_EQ(image.Cols(), cols) << text;
+  }
+  // A first name that begins with U+FEFF, typed in the editor.
+  image.Rows = 1;
+  image.Cols = 2;
+  image.TextMatrix(0, 0) = "\xEF\xBB\xBF" "Bom";
+  image.TextMatrix(0, 1) = "Car";
+  ASSERT_TRUE(SaveQualifierTableImage(image, path()));
+  ASSERT_EQ(LoadQualifierTableImage(image, path()), ReadResult::Read);
+  EXPECT_EQ(names(image), (std::vector<std::string>{"\xEF\xBB\xBF" "Bom"}));
 }
 
 TEST_F(QualifierTableFiles, AFailedSaveLeavesTheOldFileWhole) {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "dialogs/PickListDialog.h"
 #include "program/OptionsWindowFixture.h"
 #include "testui/Drivers.h"
 
@@ -42,6 +43,26 @@ TEST_P(BrokerOptionsWindow, ShowsTheBrokersControlsAndSavesTheGainAccounts) {
   EXPECT_EQ(stored("CreateSecName"), "0");
   EXPECT_EQ(stored("Unrealized Gain"), "12");
   EXPECT_EQ(stored("Long Term Cap Gain"), "0");
+}
+
+// Each gain button's pick list carries that button's caption, however the focus lies: here it
+// stays on O&K, where the "None found" box of the button before it left it.
+TEST_P(BrokerOptionsWindow, EachGainButtonsListCarriesItsOwnCaption) {
+  open([this](W& w) {
+    ui->expectMsgBox("None found in Short-term Capital Gains");
+    kv::test::click(w.cmdKVTrnOpt(W::ShortTermButton));
+    ASSERT_EQ(w.ActiveControl(), &w.cmdKVTrnOpt(W::OkButton));
+    std::string caption;
+    ui->onModal("frmListbox", [&](kv::Form& f) {
+      auto& list = static_cast<PickListDialog&>(f);
+      caption = list.Caption();
+      kv::test::click(list.cmdListBox(2));
+    });
+    w.cmdKVTrnOpt(W::UnrealizedButton).userClick();
+    EXPECT_EQ(caption, "Unrealized Gains/Losses");
+    kv::test::click(w.cmdKVTrnOpt(W::CancelButton));
+  });
+  EXPECT_TRUE(ui->allAnswered());
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, BrokerOptionsWindow, kvtest::AllEngines(), kvtest::EngineName);

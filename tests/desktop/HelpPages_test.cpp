@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "base/Session.h"
 #include "desktop/HelpTopics.h"
@@ -44,7 +46,10 @@ TEST_F(Help, CommandsNumbersAndKeywordsOpenTheirPages) {
   for (Case c : {Case{"", "index"}, Case{"Index", "index"}, Case{"Contents", "contents"},
                  Case{"Search for Help on", "search"}, Case{"How to Use Help", "contents"}, Case{"12", "12"},
                  Case{"  Select Payee ", "selectpayee"}, Case{"Missing Keyword", "index"}, Case{"index", "index"},
-                 Case{"../../etc/passwd", "index"}}) {
+                 Case{"../../etc/passwd", "index"},
+                 // A window's caption names its page without what it shows after " - ".
+                 Case{"Select Payee - XXXXXX5678 - /statements/fx033126.ofx", "selectpayee"},
+                 Case{"Missing - Select Payee", "index"}}) {
     SCOPED_TRACE(c.text);
     HelpPages::ShowHelp(c.text);
     ASSERT_FALSE(ui.shell().opened.empty());
@@ -92,6 +97,36 @@ TEST_F(Help, CloseHelpAndEndEndsTheProgram) {
   kv::SetProgramEndHandler([] { throw kv::ProgramEnded(); });
   EXPECT_THROW(HelpPages::CloseHelpAndEnd(), kv::ProgramEnded);
   kv::SetProgramEndHandler(nullptr);
+}
+
+// The help folder the build puts beside the programs holds a page for every topic the program
+// names (menu commands, named topics, window captions of both editions), and its pages link only
+// to pages it holds.
+TEST(ShippedHelp, EveryTopicTheProgramOpensHasAPage) {
+  const std::filesystem::path help = std::filesystem::read_symlink("/proc/self/exe").parent_path() / "help";
+  for (const char* topic :
+       {"Contents", "Index", "Search", "Troubleshooting", "Procedures", "Korvane Transactions", "Galdrin Transactions",
+        "Select Korvane File", "Select Galdrin File", "Korvane Transaction Options", "Galdrin Transaction Options",
+        "Korvane Transactions Summary", "Split Transaction", "Chart of Accounts", "Select Account",
+        "Select Account List", "Account Qualifier", "Select Payee", "Select Payee/Payor List", "Periodic Transactions",
+        "Manage User Profiles", "Edit User", "Edit All Users", "Copy Permissions", "Create Admin Password",
+        "Administrator Password", "Customizing a Toolbar", "Testing Your Network Connection",
+        "Network Connection Test", "Receiving Software Updates", "Software Update", "About Korvane",
+        "About Galdrin"}) {
+    EXPECT_TRUE(std::filesystem::exists(help / (HelpPages::TopicFileName(topic) + ".htm"))) << topic;
+  }
+  int pages = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(help)) {
+    ++pages;
+    std::ifstream in(entry.path());
+    const std::string html((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    for (std::size_t at = 0; (at = html.find("href=\"", at)) != std::string::npos;) {
+      at += 6;
+      const std::string target = html.substr(at, html.find('"', at) - at);
+      EXPECT_TRUE(std::filesystem::exists(help / target)) << entry.path().filename() << " links to " << target;
+    }
+  }
+  EXPECT_GT(pages, 0);
 }
 
 }  // namespace

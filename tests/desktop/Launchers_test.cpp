@@ -3,7 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
 #include <sys/stat.h>
+#include <sys/time.h>
 #include <unistd.h>
 
 #include "base/FileChecks.h"
@@ -19,6 +23,7 @@
 #include "platform/runtime/Files.h"
 #include "platform/runtime/Folders.h"
 #include "platform/shell/Shell.h"
+#include "platform/shell/SpreadsheetExport.h"
 #include "support/TempFolder.h"
 #include "testui/TestBackend.h"
 
@@ -27,11 +32,11 @@ namespace {
 struct RecordingShell : kv::ShellRunner {
   std::vector<std::string> opened;
   std::vector<std::vector<std::string>> started;
-  bool failStarts = false;
+  bool failStarts = false, failOpens = false;
   long pid = kv::test::RecordingShell::NoSuchProcess;  // it counts as ended
   bool OpenDocument(const std::string& target) override {
     opened.push_back(target);
-    return true;
+    return !failOpens;
   }
   long StartProgram(const std::vector<std::string>& argv) override {
     started.push_back(argv);
@@ -39,19 +44,28 @@ struct RecordingShell : kv::ShellRunner {
   }
 };
 
+// PATH is a folder of the test's own: the programs found on it are those a test puts there.
 struct LaunchersTest : ::testing::Test {
   kv::test::TestBackend ui;
-  kvtest::TempFolder dir;
+  kvtest::TempFolder dir, bin;
   RecordingShell shell;
+  std::string pathWas;
   void SetUp() override {
     kv::setShellRunner(&shell);
     kv::SetAppPath(dir.path());
     kv::SetWindowsFolder(dir.path());
     Launchers::reset();
+    if (const char* was = std::getenv("PATH")) pathWas = was;
+    setenv("PATH", bin.path().c_str(), 1);
   }
   void TearDown() override {
+    setenv("PATH", pathWas.c_str(), 1);
     kv::setShellRunner(nullptr);
     kv::resetFolders();
+  }
+  void installProgram(const std::string& name) {
+    bin.write(name, "#!/bin/sh\n");
+    ASSERT_EQ(::chmod(bin.file(name).c_str(), 0755), 0);
   }
 };
 
@@ -150,6 +164,27 @@ TEST_F(LaunchersTest, ARunningCalculatorIsKeptAndTheEditorAlwaysShowsTheFileAske
   EXPECT_EQ(shell.started[2], (std::vector<std::string>{"xdg-open", "/tmp/missing.txt"}));
 }
 
+// The editor with no file starts empty in the desktop's text editor, and a file opens in it too;
+// with no editor installed, starting it empty says so (a file still goes to the desktop's opener).
+TEST_F(LaunchersTest, TheEditorIsTheDesktopsTextEditorAndStartsEmptyWithoutAFile) {
+  bin.write("gedit", "not a program");  // not executable: passed over
+  installProgram("mousepad");
+  Launchers::RunNotepad("");
+  Launchers::ViewFileInNotepad("/tmp/a.txt", "The log", 1);
+  EXPECT_EQ(shell.started, (std::vector<std::vector<std::string>>{{"mousepad"}, {"mousepad", "/tmp/a.txt"}}));
+
+  std::remove(bin.file("mousepad").c_str());
+  shell.started.clear();
+  shell.failStarts = true;
+  ui.expectMsgBox("Error with Notepad\r\nNotepad.Exe\r\n" + FileErrorTexts::FileErrorAdvice(53) +
+                      "Program may not be installed.",
+                  kv::mb::Cancel);
+  Launchers::RunNotepad("");
+  EXPECT_TRUE(ui.allAnswered());
+  EXPECT_EQ(shell.started, (std::vector<std::vector<std::string>>{{"Notepad.Exe"}}));
+  EXPECT_EQ(Launchers::NotepadProcessId(), 0);
+}
+
 TEST_F(LaunchersTest, ProgramNotInstalledNamesTheProgramAndItsFile) {
   ui.expectMsgBox("Calculator is not installed or has not been installed in the correct folder.\r\nUsing:\r\n"
                   "     gnome-calculator",
@@ -196,7 +231,20 @@ TEST_F(LaunchersTest, LogFileAppendsOrReplaces) {
   LogFile::WriteLogFile(dir.file("none/x.log"), "x", 1);
 }
 
+// PATH as the test program started.
+const std::string systemPath = [] {
+  const char* path = std::getenv("PATH");
+  return std::string(path ? path : "/usr/bin:/bin");
+}();
+
 std::string unzipSheet(const std::string& xlsx) {
+  // unzip is found on the PATH the tests started with, not on the fixture's own.
+  const std::string fixturePath = std::getenv("PATH") ? std::getenv("PATH") : "";
+  setenv("PATH", systemPath.c_str(), 1);
+  struct Restore {
+    const std::string& path;
+    ~Restore() { setenv("PATH", path.c_str(), 1); }
+  } restore{fixturePath};
   std::string out;
   // The path is our own temporary file name (no quotes in it).
   FILE* p = ::popen(("unzip -p '" + xlsx + "' xl/worksheets/sheet1.xml").c_str(), "r");
@@ -246,6 +294,76 @@ TEST_F(LaunchersTest, ExportWritesExactlyThePastedCellsIntoAWorkbook) {
   EXPECT_FALSE(has("r=\"C")) << sheet;
   EXPECT_FALSE(has("r=\"A4\"")) << sheet;
   EXPECT_FALSE(has("Skipped")) << sheet;
+}
+
+// A spreadsheet keeps 15 digits of a number: a longer id or amount goes in as text, so that
+// every digit stays.
+TEST_F(LaunchersTest, NumbersOfMoreThanFifteenDigitsGoInAsText) {
+  const std::string xlsx = dir.file("digits.xlsx");
+  kv::WriteTextAsXlsx(xlsx, "4111222233334444\t123456789012345\t-12345678901234.5\t1234567890.123456\r\n");
+  const std::string sheet = unzipSheet(xlsx);
+  auto has = [&](const std::string& s) { return sheet.find(s) != std::string::npos; };
+  EXPECT_TRUE(has("<c r=\"A1\" t=\"inlineStr\"><is><t>4111222233334444</t></is></c>")) << sheet;
+  EXPECT_TRUE(has("<c r=\"B1\"><v>123456789012345</v></c>")) << sheet;
+  EXPECT_TRUE(has("<c r=\"C1\"><v>-12345678901234.5</v></c>")) << sheet;
+  EXPECT_TRUE(has("<c r=\"D1\" t=\"inlineStr\"><is><t>1234567890.123456</t></is></c>")) << sheet;
+}
+
+// The export's workbooks go to the temporary folder, here one of the test's own.
+struct ExportWorkbooks : LaunchersTest {
+  kvtest::TempFolder temp;
+  std::optional<std::string> tmpdirWas;
+  void SetUp() override {
+    LaunchersTest::SetUp();
+    if (const char* was = std::getenv("TMPDIR")) tmpdirWas = was;
+    setenv("TMPDIR", temp.path().c_str(), 1);
+  }
+  void TearDown() override {
+    if (tmpdirWas) setenv("TMPDIR", tmpdirWas->c_str(), 1);
+    else unsetenv("TMPDIR");
+    LaunchersTest::TearDown();
+  }
+  std::vector<std::string> files() const {
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(temp.path())) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+  // A file last changed `hours` ago.
+  void aged(const std::string& name, int hours) {
+    temp.write(name, "x");
+    const timeval now{static_cast<time_t>(std::time(nullptr)) - hours * 3600, 0};
+    const timeval times[2] = {now, now};
+    ASSERT_EQ(::utimes(temp.file(name).c_str(), times), 0);
+  }
+};
+
+// Without a program to open the workbook the export says so, and leaves no workbook behind; the
+// text stays on the clipboard for a paste by hand.
+TEST_F(ExportWorkbooks, WithoutAProgramToOpenItTheExportSaysSoAndKeepsNoWorkbook) {
+  shell.failOpens = true;
+  ui.expectMsgBox("Error: 429 No program could be started to open the workbook\r\nInvoking Excel", kv::mb::Ignore,
+                  kv::mb::AbortRetryIgnore);
+  EXPECT_EQ(FlexGridExport::PasteIntoExcel("Name\r\n"), "");
+  EXPECT_TRUE(ui.allAnswered());
+  EXPECT_EQ(shell.opened.size(), 1u);
+  EXPECT_EQ(files(), std::vector<std::string>{});
+  EXPECT_EQ(Clipboard::ClipboardGetText(), "Name\r\n");
+}
+
+// An export removes the workbooks earlier exports left a day ago or more; a newer one, which a
+// spreadsheet program may still be about to read, and other files stay.
+TEST_F(ExportWorkbooks, AnExportRemovesTheWorkbooksOfADayAgo) {
+  aged("korvane-export-Ab12Cd.xlsx", 25);
+  aged("korvane-export-Ef34Gh.xlsx", 2);
+  aged("korvane-export-notours.xlsx", 48);
+  aged("budget.xlsx", 48);
+  const std::string made = FlexGridExport::PasteIntoExcel("Name\r\n");
+  ASSERT_EQ(shell.opened, std::vector<std::string>{made});
+  std::vector<std::string> kept{"budget.xlsx", std::filesystem::path(made).filename().string(),
+                                "korvane-export-Ef34Gh.xlsx", "korvane-export-notours.xlsx"};
+  std::sort(kept.begin(), kept.end());
+  EXPECT_EQ(files(), kept);
 }
 
 }  // namespace

@@ -100,6 +100,17 @@ TEST_F(SymbolFileOnDisk, AddsASymbolTheFileLacks) {
   }
 }
 
+// Lines ended by LF alone read as CR LF ones: each symbol is found, and a new one added once.
+TEST_F(SymbolFileOnDisk, LfLineEndsReadAsCrLfOnes) {
+  folder.write("SYM2.PRN", "IBM\nVFIAX\n");
+  for (const char* symbol : {"MSFT", "MSFT", "IBM", "vfiax"}) SymbolFile::AddSymbolToSymbolFile(symbol);
+  EXPECT_EQ(folder.read("SYM2.PRN"), "IBM\nVFIAX\nMSFT\r\n");
+  std::vector<std::string> list(101);
+  std::int32_t next = 0;
+  SymbolFile::LoadSymbolFile(list, next);
+  EXPECT_EQ(std::vector<std::string>(list.begin(), list.begin() + next), (std::vector<std::string>{"", "IBM", "VFIAX", "MSFT"}));
+}
+
 // A file that cannot be written keeps what it held; the user is told and may retry.
 TEST_F(SymbolFileOnDisk, AFailedAppendLeavesTheFileAndSaysWhy) {
   DataFileSpecs::FileSpecs()[48] = folder.file("missing/SYM2.PRN");

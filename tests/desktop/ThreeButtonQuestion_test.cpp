@@ -91,6 +91,43 @@ TEST(AlertB3, SizedToTheTextAndAnswersThroughTag) {
   }
 }
 
+// Asked from a window, the question opens centred over it, kept inside the screen; its lines stand
+// left-aligned in a block centred in the box, an indented name under its heading.
+TEST(AlertB3, OpensOverTheWindowThatAsks) {
+  struct Case {
+    const char* name;
+    int left, top;  // the asking window's, 6000 x 3000 twips
+    int boxLeft, boxTop;
+  };
+  constexpr int kBoxWidth = (11 + 36) * 120, kBoxHeight = 11 * 240;
+  const Case cases[] = {
+      {"over_it", 3000, 2400, 3000 + (6000 - kBoxWidth) / 2, 2400 + (3000 - kBoxHeight) / 2},
+      {"kept_on_the_screen", 13000, 10000, 1024 * 15 - kBoxWidth, 768 * 15 - kBoxHeight},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestBackend ui;
+    kv::Form asking("frmAsking");
+    asking.Move(c.left, c.top, 6000, 3000);
+    asking.Show();
+    ui.onModal("frmAlertB3", [&](kv::Form& form) {
+      auto& f = static_cast<ThreeButtonQuestionWindow&>(form);
+      EXPECT_EQ(f.Width(), kBoxWidth);
+      EXPECT_EQ(f.Height(), kBoxHeight);
+      EXPECT_EQ(f.Left(), c.boxLeft);
+      EXPECT_EQ(f.Top(), c.boxTop);
+      EXPECT_EQ(f.lblAlertB3.Alignment(), kv::align::Left);
+      const int block = f.ScaleWidth() - 2 * f.lblAlertB3.Left();
+      EXPECT_GT(f.lblAlertB3.Left(), 0);
+      EXPECT_GE(block, static_cast<int>(f.TextWidth("Change payee/payor name from:")));
+      kv::test::click(f.cmdAlertB3(2));
+    });
+    EXPECT_EQ(ThreeButtonQuestion::AlertB3("Change payee/payor name from:\r\n     Acme\r\nto:\r\n     Acme Corp\r\n",
+                                           "&Memo payee"),
+              2);
+  }
+}
+
 TEST(AlertB3, TooManyLinesOverflow) {
   TestBackend ui;
   std::string text;

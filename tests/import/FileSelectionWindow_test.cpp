@@ -7,6 +7,7 @@
 
 #include <ostream>
 
+#include "base/DataFileSpecs.h"
 #include "base/Session.h"
 #include "desktop/ProgramSettings.h"
 #include "import/FileSelectionSettings.h"
@@ -33,6 +34,7 @@ class FileSelection : public kvtest::RegisterTest {
   }
   ~FileSelection() override {
     StatementLoader::reset();
+    DataFileSpecs::reset();
     kv::SetProgramEndHandler(nullptr);
   }
   // The account's institution and statement dates as a load left them in the options file.
@@ -250,10 +252,11 @@ TEST_F(FileSelection, TheDefaultToolbarAndItsStoredForm) {
     EXPECT_FALSE(w.mnuToolBarIcons(2).Enabled());
     kv::test::closeWindow(w);
   });
-  EXPECT_EQ(ini(kSection, "TBPreference"), "Open:Lo&ad:Ca&lendar:Help:Close:");
-  EXPECT_EQ(ini(kSection, "ToolBar"), "1");
-  EXPECT_EQ(ini(kSection, "ToolBarText"), "1");
-  EXPECT_EQ(ini(kSection, "ToolBarIcons"), "0");
+  // As the file holds them: the flags are "1" and "0", no blank in front.
+  const std::string hvwin = dir.read("HVWIN.INI");
+  for (const char* line : {"\nTBPreference=Open:Lo&ad:Ca&lendar:Help:Close:\n", "\nToolBar=1\n",
+                           "\nToolBarText=1\n", "\nToolBarIcons=0\n"})
+    EXPECT_NE(hvwin.find(line), std::string::npos) << line << " in\n" << hvwin;
 
   ProgramSettings::WriteHVWinIni(kSection, "ToolBarIcons", "1");
   show([](FileSelectionWindow& w) {
@@ -261,6 +264,26 @@ TEST_F(FileSelection, TheDefaultToolbarAndItsStoredForm) {
     EXPECT_FALSE(w.mnuToolBarIcons(1).Enabled());
     w.mnuToolBarIcons(1).Click();  // already checked: nothing changes
     EXPECT_TRUE(w.mnuToolBarIcons(1).Checked());
+    kv::test::closeWindow(w);
+  });
+}
+
+// View Price shows the price file, by its button as by its (hidden) menu item; a missing one is
+// named.
+TEST_F(FileSelection, ViewPriceShowsThePriceFile) {
+  account("WaMu");
+  const std::string prices = dir.file("APR2.PRN");
+  DataFileSpecs::FileSpecs()[49] = prices;
+  dir.write("APR2.PRN", "ACME,12.50\r\n");
+  dir.write("statement.ofx", "OFXHEADER:100\r\n");
+  show([&](FileSelectionWindow& w) {
+    w.lblFileName(0).Caption = dir.file("statement.ofx");
+    w.ToolbarCommand("View Price");
+    ASSERT_EQ(ui.shell().started.size(), 1u);
+    EXPECT_EQ(ui.shell().started[0].back(), prices);
+    std::remove(prices.c_str());
+    ui.expectMsgBox(prices + "\r\nTransaction file does not exist.");
+    w.mnuViewPriceFile.Click();
     kv::test::closeWindow(w);
   });
 }

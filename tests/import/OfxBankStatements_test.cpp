@@ -210,6 +210,22 @@ TEST_F(OfxBank, ATransactionWithoutADateIsReportedAndSkipped) {
   EXPECT_EQ(grid.GetText(13, 2), "C");
 }
 
+// An amount that is not a number as a whole gives no row, never the part of it a number reads.
+TEST_F(OfxBank, AnAmountThatDoesNotReadWholeIsReportedAndSkipped) {
+  ui.expectMsgBox("Statement line whose amount cannot be read skipped:\r\nAccount 1, Amount 4,5,0, FITID X1"
+                  "\r\n\r\nContinue to receive messages?",
+                  Yes, kv::mb::YesNoCancel)
+      .expectMsgBox("Statement line whose amount cannot be read skipped:\r\nAccount 1, Amount 12abc, FITID X2"
+                    "\r\n\r\nContinue to receive messages?",
+                    Yes, kv::mb::YesNoCancel);
+  readLines(statement(trn("<DTPOSTED>20240102\r\n<TRNAMT>4,5,0\r\n<FITID>X1\r\n") +
+                      trn("<DTPOSTED>20240102\r\n<TRNAMT>12abc\r\n<FITID>X2\r\n") +
+                      trn("<DTPOSTED>20240103\r\n<TRNAMT>1,234,567\r\n<FITID>C\r\n")),
+            {"1"});
+  ASSERT_EQ(grid.DataRowCnt(), 1);
+  EXPECT_EQ(grid.GetText(7, 1), "1,234,567.00");
+}
+
 TEST_F(OfxBank, ADateThatIsNoDateIsReportedAndTheRowKept) {
   ui.expectMsgBox("Error:Type mismatch 13\r\nConverting dateABCD2024", kv::mb::Ignore);
   readLines(statement(trn("<DTPOSTED>2024ABCD\r\n<TRNAMT>-1\r\n")), {"1"});

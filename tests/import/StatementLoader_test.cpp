@@ -196,6 +196,21 @@ TEST_F(ReadTransactionFile, LineBreaksOfAStatementSurviveAnUnpostedFile) {
   EXPECT_EQ(rows(), loaded);
 }
 
+// An unposted file an editor saved in Windows-1252 reaches the grid as UTF-8, as every statement
+// does; one in UTF-8 stays as it is.
+TEST_F(ReadTransactionFile, AnUnpostedFileInWindows1252IsReadAsSuch) {
+  dir.write("s.unp", "\"12345\",\"DEBIT\",\"01/05/2024\",\"\",\"\",\"\",\"-3\",\"Caf\xe9 ansi\",\"\",\"\",\"\",\"\",\"\","
+                     "\"comment \xe9 one\"\r\n"
+                     "\"12345\",\"DEBIT\",\"01/06/2024\",\"\",\"\",\"\",\"-4\",\"Caf\xc3\xa9 utf\"\r\n");
+  Register::SetBankId("OFX");
+  StatementLoader::LoadFlags flags;
+  StatementLoader::ReadTransactionFile(dir.file("s.unp"), "12345", flags);
+  ASSERT_EQ(grid.DataRowCnt(), 2);
+  EXPECT_EQ(grid.GetText(Register::col::Name, 1), "Caf\xc3\xa9 ansi");
+  EXPECT_EQ(grid.GetText(Register::col::Comment, 1), "comment \xc3\xa9 one");
+  EXPECT_EQ(grid.GetText(Register::col::Name, 2), "Caf\xc3\xa9 utf");
+}
+
 class ReadTransactionFileErrors : public kvtest::RegisterTest {
  protected:
   void TearDown() override {

@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "ledger/DataFixture.h"
+#include "platform/runtime/Values.h"
 #include "testui/TestBackend.h"
 
 namespace {
@@ -70,5 +73,59 @@ TEST(ActionCodes, AnUnknownSelectorOrClassIsReportedAndAllowsNothing) {
   EXPECT_EQ(ValidActionTable(2, 1), "");
   EXPECT_EQ(ValidActionTable(0, 3), "");
 }
+
+}  // namespace
+
+namespace {
+
+// The demo ledgers (bank and broker) hold automatic-entry lines the program itself could have
+// written: each code allowed for its line's account and position, an account on every amount
+// line and none on the others, no amount on an Enter Amount line.
+class DemoLines : public kvtest::DataFixture {
+ protected:
+  void checkLines() {
+    auto db = ledger->connect();
+    const auto lines = db->execute(
+        "SELECT p.Pay_Name, p.MD, e.Line_No, e.Pay_Action, e.Account_No, a.Account_Code, e.Amount FROM PayeeAE e "
+        "JOIN Payee p ON p.Entity_No = e.Entity_No AND p.Pay_No = e.Pay_No "
+        "LEFT JOIN Accounts a ON a.Entity_No = e.Entity_No AND a.Account_No = e.Account_No "
+        "ORDER BY e.Pay_No, e.Line_No",
+        {});
+    ASSERT_FALSE(lines.rows.empty());
+    for (const auto& r : lines.rows) {
+      const std::string payee = r[0].toText();
+      const bool md = kv::Val(r[1].toText()) == 1;
+      const int line = static_cast<int>(kv::Val(r[2].toText())) + 1;
+      const int code = std::abs(static_cast<int>(kv::Val(r[3].toText())));
+      const long account = static_cast<long>(kv::Val(r[4].toText()));
+      const long accountCode = static_cast<long>(kv::Val(r[5].toText()));
+      SCOPED_TRACE(payee + " line " + std::to_string(line) + " code " + std::to_string(code));
+      const int accountClass = account < 1 ? 0 : accountCode < 20000 ? 1 : 2;
+      EXPECT_TRUE(ActionCodes::PlacementDigit(code, accountClass) & ActionCodes::PlacementBit(line, md));
+      if (ActionCodes::NeedsAccount(code)) {
+        EXPECT_GE(account, 1);
+      } else if (code == 1 || ActionCodes::IsMemoAction(code)) {
+        EXPECT_LT(account, 1);
+      }
+      if (code == 16) {
+        EXPECT_EQ(kv::Val(r[6].toText()), 0);
+      }
+    }
+  }
+};
+
+class BrokerDemoLines : public DemoLines {
+ protected:
+  void SetUp() override {
+    demoOptions.broker = true;
+    DemoLines::SetUp();
+  }
+};
+
+TEST_P(DemoLines, AreLinesTheProgramCouldHaveWritten) { checkLines(); }
+TEST_P(BrokerDemoLines, AreLinesTheProgramCouldHaveWritten) { checkLines(); }
+
+INSTANTIATE_TEST_SUITE_P(Engines, DemoLines, kvtest::AllEngines(), kvtest::EngineName);
+INSTANTIATE_TEST_SUITE_P(Engines, BrokerDemoLines, kvtest::AllEngines(), kvtest::EngineName);
 
 }  // namespace

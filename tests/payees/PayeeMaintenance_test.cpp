@@ -24,8 +24,10 @@
 #include "payees/AddressWindow.h"
 #include "payees/AutoEntryEditor.h"
 #include "payees/AutoEntryWindow.h"
+#include "payees/PayeeNameWindow.h"
 #include "payees/PeriodicTransactionsWindow.h"
 #include "support/TwoPrograms.h"
+#include "support/UserProfiles.h"
 #include "testui/Drivers.h"
 
 namespace {
@@ -63,12 +65,14 @@ class MaintenanceTest : public kvtest::PayeeFixture {
   }
   void resetModules() override {
     PayeeFixture::resetModules();
+    kvtest::ResetUserProfiles();
     UnloadPeriodicWindow();
     MaintainedPayee::reset();
     AccountRecords::reset();
     AddressRecords::reset();
     AutoEntryEditor::UnloadAutoEntryWindow();
-    AddressInfo::UnloadAddressInfoWindow();
+    DestroyAutoEntryWindow();
+    AddressInfo::reset();
     kvtest::fakechgpayname::reset();
     FiscalMonths::reset();
   }
@@ -225,6 +229,70 @@ TEST_P(MaintenanceTest, TheAddressTurnStoresANewAddressAndUnassignsAnEmptyOne) {
   start(9, 2);
   EXPECT_EQ(value("SELECT Address_No FROM Payee WHERE Entity_No = 7 AND Pay_No = 2"), "0");
   EXPECT_EQ(value("SELECT COUNT(*) FROM Address WHERE Address_No = " + address), "1");
+}
+
+// A user who may only look (no Add, Change or Delete right of payees, periodic data, automatic
+// entries or addresses) moves and looks through the windows of payees with a multiple
+// distribution, an address and a name the name window would show in other letters: no refusal,
+// no question, and nothing written. Only a store asks for the right.
+TEST_P(MaintenanceTest, AUserWhoMayOnlyLookMovesAndLooksWithoutARefusal) {
+  std::vector<std::pair<int, int>> cleared;
+  for (int function : {221, 222, 223, 228})
+    for (int right : {kvtest::RightAdd, kvtest::RightChange, kvtest::RightDelete}) cleared.emplace_back(function, right);
+  kvtest::MakeUserProfiles({{"READER", "pw", cleared}});
+  kvtest::LogOn("READER");
+  seedLines();
+  exec("INSERT INTO PayeeAE (Entity_No, Pay_No, Line_No, Account_No, Pay_Action, Amount) VALUES (7, 2, 0, 5, 16, 3)");
+  exec("INSERT INTO PayeeAE (Entity_No, Pay_No, Line_No, Account_No, Pay_Action, Amount) VALUES (7, 2, 1, 5, 16, 4)");
+  exec("UPDATE Payee SET MD = 1, Pay_Name = 'brown', Address_No = 4 WHERE Entity_No = 7 AND Pay_No = 2");
+  exec("INSERT INTO Address (Address_No, Name, Company) VALUES (4, 'brown', '1 Main Street')");
+  const auto stored = [this] {
+    return std::pair(rows("SELECT Pay_No, Pay_Name, MD, Address_No, Due_Date FROM Payee WHERE Entity_No = 7 ORDER BY Pay_No"),
+                     rows("SELECT Pay_No, Line_No, Account_No, Pay_Action, Amount FROM PayeeAE WHERE Entity_No = 7 "
+                          "ORDER BY Pay_No, Line_No"));
+  };
+  const auto before = stored();
+  const auto press = [](const char* window, const char* payee, int button) {
+    return [=](kv::Form& f) {
+      if (auto* w = dynamic_cast<AutoEntryWindow*>(&f)) {
+        EXPECT_EQ(w->lblAutoEntry(1).Caption(), payee) << window;
+        kv::test::click(w->cmdAutoEntry(button));
+      } else if (auto* a = dynamic_cast<AddressWindow*>(&f)) {
+        EXPECT_EQ(a->lblPayNam(1).Caption(), std::string("Payee: ") + payee) << window;
+        kv::test::click(a->cmdAdrInfo(button));
+      } else if (auto* n = dynamic_cast<PayeeNameWindow*>(&f)) {
+        EXPECT_EQ(n->lblChgPayName(1).Caption(), payee) << window;
+        kv::test::click(n->cmdChgPayName(button));
+      }
+    };
+  };
+  box("brown", "Brown");
+  // Looking at the lines of a multiple distribution the user may not change, then Escape, leaves
+  // without a question.
+  ui->onModal("frmAutoEntry3", [](kv::Form& f) {
+    auto& w = static_cast<AutoEntryWindow&>(f);
+    EXPECT_EQ(w.grdAutoEntry.GetText(1, 1), "*** Multiple Distribution");
+    for (int row : {2, 3, 1}) {
+      w.grdAutoEntry.SetActiveCell(AutoEntryWindow::ColAccount, row);
+      w.ActivateEntryRow(row);
+    }
+    kv::test::pressKey(w, kv::key::Escape);
+  });
+  box("brown", "Brown");
+  ui->onModal("frmAutoEntry3", press("entries", "brown", 6));                   // Next
+  ui->onModal("frmAutoEntry3", press("entries", "Young", 2));                   // Prev
+  ui->onModal("frmAutoEntry3", press("entries", "brown", 7));                   // Change Name...
+  ui->onModal("frmChgPayName", press("name", "brown", PayeeNameWindow::AddressButton));
+  ui->onModal("frmAdrInfo", press("address", "brown", 4));                      // Prev
+  ui->onModal("frmAdrInfo", press("address", "Adams", 5));                      // Next
+  ui->onModal("frmAdrInfo", press("address", "brown", 7));                      // Change Name...
+  ui->onModal("frmChgPayName", press("name", "brown", PayeeNameWindow::NextButton));
+  ui->onModal("frmChgPayName", press("name", "Young", PayeeNameWindow::AutoEntriesButton));
+  ui->onModal("frmAutoEntry3", press("entries", "Young", 9));                   // Cancel
+  box("Young", "");
+  start(4, 2);
+  EXPECT_TRUE(ui->allAnswered());
+  EXPECT_EQ(stored(), before);
 }
 
 TEST_P(MaintenanceTest, AutomaticEntriesAreStoredWithACode35PaymentOnItsAccount) {

@@ -128,8 +128,8 @@ TEST_P(NewAccountsTest, CancelAndTheJournalLeaveTheRow) {
   NewAccounts::PromptAddNewAccount("MIDDLE", -2, 1);
   EXPECT_EQ(ledgerState(), before);
   EXPECT_EQ(GridGetText(col::AcctNo, 1), "");
-  // "&" is doubled in the question.
-  answerPrompt("Account:\r\n     R&&D\r\nnot found.\r\n\r\nAdd new account?", 2);
+  // The question quotes the name as typed: its label shows "&" as it stands.
+  answerPrompt("Account:\r\n     R&D\r\nnot found.\r\n\r\nAdd new account?", 2);
   NewAccounts::PromptAddNewAccount("R&D", -2, 1);
   EXPECT_TRUE(ui->allAnswered());
 }

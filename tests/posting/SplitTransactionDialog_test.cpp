@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
+#include <vector>
 
 #include "base/Session.h"
 #include "platform/forms/Controls.h"
@@ -115,6 +117,64 @@ TEST_F(SplitEditorTest, OnlyFilledLinesAreWrittenInTheirOrder) {
   EXPECT_TRUE(IsRowInBlock(2));
   EXPECT_FALSE(IsRowInBlock(3));
 }
+
+// The lines count as their cells show them, as each becomes a register row: a third decimal is
+// rounded away in the line, in Total, in Remaining and in what Remainder puts in; a formula line
+// is written back as the amount it shows the value of.
+struct ShownLinesCase {
+  const char* name;
+  std::vector<std::string> lines;  // typed into lines 1, 2, ...
+  int remainderLine;               // the line Remainder fills afterwards; 0: none
+  const char* total;
+  const char* remaining;
+  std::vector<std::string> charges;  // the register rows written, in order; empty: refused
+  friend std::ostream& operator<<(std::ostream& os, const ShownLinesCase& c) { return os << c.name; }
+};
+
+class SplitShownLines : public SplitEditorTest, public ::testing::WithParamInterface<ShownLinesCase> {};
+
+TEST_P(SplitShownLines, BalanceAndRowsGoByTheShownAmounts) {
+  const ShownLinesCase& c = GetParam();
+  grid.SetText(col::Charge, 1, "250.00");
+  split([&](SplitTransactionDialog& d) {
+    for (std::size_t i = 0; i < c.lines.size(); ++i) line(d, static_cast<int>(i) + 1, c.lines[i]);
+    if (c.remainderLine > 0) {
+      d.grdSplit.SetActiveCell(SplitTransactionDialog::kAmountCol, c.remainderLine);
+      kv::test::click(d.cmdKVSplit(4));
+    }
+    EXPECT_EQ(d.grdSplit.GetText(1, SplitTransactionDialog::kTotalRow), c.total);
+    EXPECT_EQ(d.grdSplit.GetText(1, SplitTransactionDialog::kRemainingRow), c.remaining);
+    if (c.charges.empty()) {
+      ui.expectMsgBox("Amount is not balanced.\r\n" + std::string(c.remaining) + " remaining.", kv::mb::OK,
+                      kv::mb::OKOnly, "Split Transaction");
+      kv::test::click(d.cmdKVSplit(1));
+      ui.expectMsgBox("Save changes before exiting?", kv::mb::No);
+      pressKey(d, kv::key::Escape);
+      return;
+    }
+    kv::test::click(d.cmdKVSplit(1));
+  });
+  const std::vector<std::string> expected = c.charges.empty() ? std::vector<std::string>{"250.00"} : c.charges;
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    const int r = static_cast<int>(i) + 1;
+    EXPECT_EQ(grid.GetText(col::Charge, r), expected[i]) << "row " << r;
+    EXPECT_EQ(grid.GetText(col::Id, r), "1001") << "row " << r;
+    EXPECT_EQ(grid.GetText(col::Deposit, r), "") << "row " << r;
+  }
+  EXPECT_EQ(grid.GetText(col::Charge, static_cast<int>(expected.size()) + 1), "5.00") << "the next row stays";
+  EXPECT_TRUE(ui.allAnswered());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SplitShownLines,
+    ::testing::Values(
+        ShownLinesCase{"RemainderAfterAThirdDecimal", {"100.005"}, 2, "250.00", "0.00", {"100.01", "149.99"}},
+        ShownLinesCase{"RemainderOnTheSameLine", {"100.005"}, 1, "250.00", "0.00", {"250.00"}},
+        ShownLinesCase{"TwoThirdDecimalsThatRoundApart", {"100.005", "149.995"}, 0, "250.01", "-0.01", {}},
+        ShownLinesCase{"ThirdDecimalsThatRoundTogether", {"100.004", "149.996"}, 0, "250.00", "0.00",
+                       {"100.00", "150.00"}},
+        ShownLinesCase{"FormulaLines", {"=500/3", "=250-500/3"}, 0, "250.00", "0.00", {"166.67", "83.33"}}),
+    [](const ::testing::TestParamInfo<ShownLinesCase>& info) { return std::string(info.param.name); });
 
 // Unbalanced lines: OK says what remains and keeps the editor while it holds edits; Cancel then
 // asks, and No leaves the register as it was. An OK without edits closes after the message.

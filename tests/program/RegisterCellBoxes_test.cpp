@@ -343,6 +343,25 @@ TEST_P(RegisterBoxes, ShiftTabWithTheWholeTextSelectedMovesLeft) {
   EXPECT_EQ(w().ActiveControl(), &w().grdKVTrn);
 }
 
+// Right after the load the first row is current: matched, its boxes are disabled and its ledger
+// side locked as after any move onto it (its posting carries only the ledger transaction's status,
+// so a payee or an account given it would be shown and never written).
+TEST_P(RegisterBoxes, AMatchedFirstRowIsLockedRightAfterTheLoad) {
+  const int first = w().grdKVTrn.ActiveRow();
+  ASSERT_EQ(first, rowOf.at("CHECK 1003"));
+  ASSERT_TRUE(Register::IsRowMatched(first));
+  const auto expectLocked = [&](bool locked, const char* when) {
+    EXPECT_EQ(w().cboPayee.Enabled(), !locked) << when;
+    EXPECT_EQ(w().cboAccount.Enabled(), !locked) << when;
+    EXPECT_EQ(w().grdKVTrn.cellLocked(col::Memo, w().grdKVTrn.ActiveRow()), locked) << when;
+  };
+  expectLocked(true, "after the load");
+  moveTo(col::Post, rowOf.at("CHECK 1004"));
+  expectLocked(false, "on an unmatched row");
+  moveTo(col::Post, first);
+  expectLocked(true, "moved back");
+}
+
 // The boxes after a pass that moves, adds or removes rows: over the active row with its texts, or
 // closed when that row is hidden.
 class BoxesAfterAPass : public RegisterBoxes {

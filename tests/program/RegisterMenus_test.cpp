@@ -3,6 +3,7 @@
 // Find and the commands of other windows.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -11,6 +12,8 @@
 #include "base/Base64.h"
 #include "base/Session.h"
 #include "dialogs/FindDialog.h"
+#include "payees/AutoEntryWindow.h"
+#include "payees/PayeeBoxDialog.h"
 #include "platform/runtime/Ini.h"
 #include "program/RegisterOptionsWindow.h"
 #include "program/RegisterWindow.h"
@@ -350,6 +353,50 @@ TEST_P(RegisterMenus, TheOptionsWindowOpensFromTheToolsMenu) {
   EXPECT_EQ(buffer.substr(0, static_cast<std::size_t>(n)), "0");
   EXPECT_LT(matchedRows(), before) << "matched again within the exact date";
   EXPECT_EQ(w().chkRememberPay.Caption(), "&Remember Payee by Name and Comment");
+}
+
+// Tools > Automatic Entries on the fuel row opens Gas-N-Go's lines, and OK stores them as they
+// were: line 1 keeps its Fuel account.
+TEST_P(RegisterMenus, AutomaticEntriesLeftByOkKeepTheirAccount) {
+  start();
+  auto db = ledger->connect();
+  const auto stored = [&] {
+    std::vector<std::string> lines;
+    for (const auto& r : db->execute("SELECT e.Line_No, e.Pay_Action, a.Account_Name FROM PayeeAE e "
+                                     "JOIN Payee p ON p.Entity_No = e.Entity_No AND p.Pay_No = e.Pay_No "
+                                     "LEFT JOIN Accounts a ON a.Entity_No = e.Entity_No AND a.Account_No = e.Account_No "
+                                     "WHERE p.Pay_Name = 'Gas-N-Go' ORDER BY e.Line_No",
+                                     {})
+                              .rows)
+      lines.push_back(r[0].toText() + " " + r[1].toText() + " " + r[2].toText());
+    return lines;
+  };
+  const std::vector<std::string> before = stored();
+  ASSERT_EQ(before.size(), 1u);
+  EXPECT_EQ(before[0].substr(before[0].rfind(' ') + 1), "Fuel");
+  kv::RunEvent([&] { w().grdKVTrn.userMoveTo(col::Payee, rowNamed("GAS-N-GO #1234")); });
+  // The payee box proposes the row's payee: OK; after the lines it comes back, and Close ends.
+  int boxes = 0;
+  const std::function<void(kv::Form&)> payeeBox = [&](kv::Form& f) {
+    auto& box = static_cast<PayeeBoxDialog&>(f);
+    if (++boxes == 1) {
+      EXPECT_EQ(box.cboPayBox.Text(), "Gas-N-Go");
+      ui->onModal("frmPayBox", payeeBox);
+      kv::test::click(box.cmdPayBox(PayeeBoxDialog::OkButton));
+    } else {
+      kv::test::click(box.cmdPayBox(PayeeBoxDialog::CloseButton));
+    }
+  };
+  ui->onModal("frmPayBox", payeeBox);
+  bool opened = false;
+  ui->onModal("frmAutoEntry3", [&](kv::Form& f) {
+    opened = true;
+    kv::test::click(static_cast<AutoEntryWindow&>(f).cmdAutoEntry(8));
+  });
+  kv::test::chooseMenu(w().mnuAutomaticEntries);
+  EXPECT_TRUE(opened);
+  EXPECT_EQ(stored(), before);
+  EXPECT_TRUE(ui->allAnswered());
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, RegisterMenus, kvtest::AllEngines(), kvtest::EngineName);

@@ -98,6 +98,24 @@ TEST_F(RegisterSubtotals, TotalsOfABlock) {
   EXPECT_TRUE(ui.allAnswered());
 }
 
+// Amounts held at a third decimal count as their cells show them (10.005 shows 10.01), as they
+// are posted: the sums are the shown amounts' sums.
+TEST_F(RegisterSubtotals, AmountsCountAsTheirCellsShowThem) {
+  fill();
+  w.grdKVTrn.SetText(col::Charge, 1, "10.005");
+  w.grdKVTrn.SetText(col::Charge, 3, "30.005");
+  ASSERT_EQ(w.grdKVTrn.GetText(col::Charge, 1), "10.01");
+  ui.expectMsgBox("Transaction subtotal is:" + line + "80.02" + line + "for  3 Generic debit transactions" + line +
+                      "on 03/04/2026.",
+                  mb::OK, mb::Information, "Subtotal");
+  w.ShowSubtotal(w.grdKVTrn, 4, false, false);
+  w.grdKVTrn.userSelectBlock(col::Charge, 1, col::Charge, 4);
+  ui.expectMsgBox("Total Charge is: " + line + "80.02" + line + "for  3 transactions.", mb::OK, mb::Information,
+                  "Total");
+  w.DisplayTotalAmt(w.grdKVTrn);
+  EXPECT_TRUE(ui.allAnswered());
+}
+
 TEST_F(RegisterSubtotals, AnEmptyGridHasNoMoreTransactions) {
   ui.expectMsgBox("No more transactions.", mb::OK, mb::Information);
   w.ShowSubtotal(w.grdKVTrn, 1, false, false);

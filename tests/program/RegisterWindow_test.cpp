@@ -230,6 +230,64 @@ TEST_P(RegisterWindowTest, ClosingTheFileSelectionWithoutAFileEndsTheProgram) {
   EXPECT_EQ(iniText("Korvane", "Width", windows.file("HVWIN.INI")), std::to_string(window().Width()));
 }
 
+// Every "section]key" of an INI file with its value.
+std::map<std::string, std::string> iniEntries(const std::string& path) {
+  std::map<std::string, std::string> entries;
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) return entries;
+  std::string text;
+  char buf[4096];
+  for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) text.append(buf, n);
+  std::fclose(f);
+  std::string section;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    std::string line = text.substr(start, end - start);
+    start = end + 1;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (!line.empty() && line.front() == '[') {
+      section = line.substr(1, line.find(']') - 1);
+    } else if (const std::size_t eq = line.find('='); eq != std::string::npos) {
+      entries[section + "]" + line.substr(0, eq)] = line.substr(eq + 1);
+    }
+  }
+  return entries;
+}
+
+// What changed from `before` to `after`: "~" a value changed, "-" a key gone, "+" a key added
+// (only keys of sections beginning with `addedIn` count; "" counts every key).
+std::string settingsChanges(const std::map<std::string, std::string>& before,
+                            const std::map<std::string, std::string>& after, const std::string& addedIn = "") {
+  std::string changes;
+  for (const auto& [key, value] : before) {
+    auto it = after.find(key);
+    if (it == after.end()) changes += "-" + key + " ";
+    else if (it->second != value) changes += "~" + key + "=" + it->second + " ";
+  }
+  for (const auto& [key, value] : after)
+    if (!before.count(key) && key.rfind(addedIn, 0) == 0) changes += "+" + key + " ";
+  return changes;
+}
+
+// Opening the program and closing it at once changes none of its settings: no column widths of a
+// register never laid out, the account's statement dates and Remember Payee as they were. The
+// two windows write only what they read (their place, their bars, the institution shown).
+TEST_P(RegisterWindowTest, ClosingAtOnceKeepsEverySettingForTheNextStart) {
+  const std::string hvwin = windows.file("HVWIN.INI");
+  const std::string options = ledger->folder().file(hostledger::DemoEntityName(demoOptions) + ".gdo");
+  // Widths a user chose in an earlier run.
+  kv::WritePrivateProfileString("Korvane Transactions", "21ColWidth", "30", hvwin);
+  kv::WritePrivateProfileString("Korvane Transactions", "37ColWidth", "0", hvwin);
+  const auto hvwinBefore = iniEntries(hvwin), optionsBefore = iniEntries(options);
+  ASSERT_EQ(optionsBefore.count("0012345678]Datemmddyy"), 1u);
+  ui->onModal("frmKVPrices", [](kv::Form& f) { kv::test::pressKey(f, 'X', kv::shiftmask::Ctrl); });
+  EXPECT_THROW(ProgramStart::Main(std::to_string(journal()) + " 3 1 2024", "korvane"), kv::ProgramEnded);
+  EXPECT_EQ(settingsChanges(optionsBefore, iniEntries(options)), "");
+  EXPECT_EQ(settingsChanges(hvwinBefore, iniEntries(hvwin), "Korvane Transactions]"), "");
+}
+
 // A second File > Open closed without a file goes back to the unposted rows as the user left
 // them: no new display pass or matching runs over them.
 TEST_P(RegisterWindowTest, ASecondOpenClosedWithoutAFileKeepsTheRowsAsTheyWere) {

@@ -4,12 +4,14 @@
 #include <gtest/gtest.h>
 
 #include "base/Base64.h"
+#include "ledger/LedgerConnection.h"
 #include "platform/forms/CommonControls.h"
 #include "platform/forms/Form.h"
 #include "platform/forms/Menu.h"
 #include "platform/grids/FlexGrid.h"
 #include "platform/runtime/Folders.h"
 #include "platform/runtime/ProgramEnd.h"
+#include "program/CommandLine.h"
 #include "program/StartUpUser.h"
 #include "support/TempFolder.h"
 #include "support/UserProfiles.h"
@@ -114,6 +116,28 @@ TEST_F(StartUpUserTest, AUserMadeInManageUsersLogsOnAndIsRefusedWhatWasCleared) 
   EXPECT_TRUE(window.toolbar.AllowCustomize());
   EXPECT_TRUE(UserProfiles::PermissionDenied(UserProfiles::CurrentUserViewCol(), 809));
   EXPECT_FALSE(UserProfiles::PermissionDenied(UserProfiles::CurrentUserAddCol(), 220));
+}
+
+// A password set with any character logs on: the host passes the Base64 of its UTF-8 bytes, and
+// an older host's Windows-1252 bytes are read as such.
+TEST_F(StartUpUserTest, APasswordOfAnyCharactersLogsOnAsTheHostPassesIt) {
+  kvtest::MakeUserProfiles({{"BOB", "\xce\xa9mega caf\xc3\xa9", {}}, {"ANN", "caf\xc3\xa9", {}}});
+  const auto logOn = [this](const std::string& user, const std::string& passwordWord) {
+    std::int32_t journal = 0;
+    std::int16_t month = 0, entity = 0, year = 0;
+    std::string name, password;
+    bool passed = false;
+    CommandLine::ParseCommandLine("12 3 1 2024 " + user + " " + passwordWord, journal, month, entity, year, name,
+                                  password, passed);
+    StartUpUser::CheckStartUpUser(name, password, window.commands());
+    return UserProfiles::CurrentUserName();
+  };
+  EXPECT_EQ(logOn("bob", Base64::EncodeStr64Utf8("\xce\xa9mega caf\xc3\xa9")), "bob");
+  EXPECT_EQ(logOn("ann", Base64::EncodeStr64Utf8("caf\xc3\xa9")), "ann");
+  EXPECT_EQ(logOn("ann", Base64::EncodeStr64("caf\xc3\xa9")), "ann") << "Windows-1252 bytes";
+  ui.expectMsgBox("User name:\r\nbob\r\nis not valid.\r\n\r\nTry again using a valid user name.");
+  EXPECT_THROW(logOn("bob", Base64::EncodeStr64Utf8("\xce\xa9mega cafe")), kv::ProgramEnded);
+  LedgerConnection::reset();
 }
 
 TEST_F(StartUpUserTest, AWrongPasswordOrADisabledUserEndsTheProgram) {

@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QPointer>
 #include <QTableView>
 #include <QTimer>
 
@@ -91,6 +92,18 @@ class QtAccountWindows : public testing::Test {
     kv::resetFolders();
   }
   QWidget* widgetOf(const kv::Control& c) { return kvtest::qt::widgetOf(ui, c); }
+  // F2 on the first table's name in the qualifier table editor: the session's cell editor, null
+  // when none opened.
+  QLineEdit* editFirstTableName(QualifierTableEditorWindow& editor) {
+    QWidget* tables = widgetOf(editor.grdTables);
+    if (!tables) return nullptr;
+    editor.grdTables.SetFocus();
+    editor.grdTables.Row = 1;
+    pressKey(tables, Qt::Key_F2);
+    if (!editor.grdTables.Editing()) return nullptr;
+    kvtest::qt::settle();
+    return tables->findChild<QLineEdit*>();
+  }
   int indexCount() { return AccountIndexCache::AccountIndex()[0]; }
 
   QApplication& app = kvtest::qt::App();
@@ -168,6 +181,22 @@ TEST_F(QtAccountWindows, TheQualifierDialogStoresATypedExpression) {
   EXPECT_EQ(AccountQualifier::CurrentQualifierText(), "/EAST (Exclude)");
 }
 
+// The ledger holds the qualifier East, which the box lists: an "e" typed and F3 store "E" (the
+// accounts whose qualifier begins with it), not the qualifier the box would complete it to.
+TEST_F(QtAccountWindows, TheQualifierBoxKeepsATypedLetter) {
+  kvtest::qt::whenShown([&](kv::Form& f) {
+    auto& d = static_cast<AccountQualifierDialog&>(f);
+    kv::ComboBox& box = d.cboAcctQual(AccountQualifierDialog::ExpressionMode);
+    ASSERT_GE(box.items().find("East", false), 0);
+    box.Text = "";
+    kvtest::qt::settle();
+    typeText(widgetOf(box), "e");
+    pressKey(widgetOf(box), Qt::Key_F3);
+  });
+  AccountQualifier::ShowAccountQualifierDialog();
+  EXPECT_EQ(Session::QualifierExpression(), "E");
+}
+
 TEST_F(QtAccountWindows, TheTableListOpensTheEditorWhichRenamesInPlace) {
   ledger.folder().write("Demo Household.aqt", "HOUSE;RENT;WATER\rFUNDS;EAST;WEST\r");
   bool edited = false;
@@ -177,14 +206,7 @@ TEST_F(QtAccountWindows, TheTableListOpensTheEditorWhichRenamesInPlace) {
     kvtest::qt::whenShown([&](kv::Form& e) {
       edited = true;
       auto& editor = static_cast<QualifierTableEditorWindow&>(e);
-      QWidget* tables = widgetOf(editor.grdTables);
-      ASSERT_NE(tables, nullptr);
-      editor.grdTables.SetFocus();
-      editor.grdTables.Row = 1;
-      pressKey(tables, Qt::Key_F2);
-      ASSERT_TRUE(editor.grdTables.Editing());
-      kvtest::qt::settle();
-      auto* line = tables->findChild<QLineEdit*>();
+      QLineEdit* line = editFirstTableName(editor);
       ASSERT_NE(line, nullptr) << "the cell editor is open";
       line->selectAll();
       typeText(line, "HOME");
@@ -211,6 +233,38 @@ TEST_F(QtAccountWindows, TheTableListOpensTheEditorWhichRenamesInPlace) {
   EXPECT_EQ(name, "HOME");
   EXPECT_EQ(expression, "RENT;WATER");
   EXPECT_EQ(ledger.folder().read("Demo Household.aqt"), "FUNDS;EAST;WEST\rHOME;RENT;WATER\r");
+}
+
+// A table name that ValidateEdit refuses with a box (a semicolon): the box comes once the cell's
+// editor has closed, and the table keeps its name.
+TEST_F(QtAccountWindows, ATableNameRefusedWithABoxShowsItOnceTheCellsEditorHasClosed) {
+  ledger.folder().write("Demo Household.aqt", "HOUSE;RENT;WATER\rFUNDS;EAST;WEST\r");
+  kvtest::qt::whenShown([&](kv::Form& f) {
+    auto& list = static_cast<QualifierTableListWindow&>(f);
+    kvtest::qt::whenShown([&](kv::Form& e) {
+      auto& editor = static_cast<QualifierTableEditorWindow&>(e);
+      QPointer<QLineEdit> line = editFirstTableName(editor);
+      ASSERT_NE(line, nullptr) << "the cell editor is open";
+      line->selectAll();
+      typeText(line, "a;b");
+      kvtest::qt::BoxAnswers answers;
+      answers.expect("A qualifier table cannot hold a semicolon or a line break.", QMessageBox::Ok,
+                     [&line] { EXPECT_TRUE(!line || !line->isVisible()) << "the cell's editor is closed"; });
+      pressKey(line, Qt::Key_Return);
+      kvtest::qt::settle();
+      kvtest::qt::settle();
+      EXPECT_FALSE(editor.grdTables.Editing());
+      EXPECT_EQ(editor.grdTables.TextMatrix(1, 0)(), "HOUSE");
+      EXPECT_FALSE(editor.TablesChanged());
+      pressKey(widgetOf(editor.grdTables), Qt::Key_Escape);
+    });
+    list.cmdListBox(QualifierTableListWindow::EditButton).SetFocus();
+    pressKey(widgetOf(list.cmdListBox(QualifierTableListWindow::EditButton)), Qt::Key_E, Qt::NoModifier, "e");
+    pressKey(widgetOf(list.flexTableList), Qt::Key_Escape);
+  });
+  std::string name, expression;
+  QualifierTableFile::SelectQualifierTable(name, expression);
+  EXPECT_EQ(ledger.folder().read("Demo Household.aqt"), "HOUSE;RENT;WATER\rFUNDS;EAST;WEST\r");
 }
 
 }  // namespace

@@ -4,19 +4,24 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDeadlineTimer>
 #include <QImage>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QTableView>
 #include <QToolBar>
 #include <QTreeWidget>
 
 #include "accounts/AccountBoxDialog.h"
+#include "accounts/CashFlowSections.h"
 #include "accounts/ChartWindow.h"
+#include "accounts/TaxCodes.h"
 #include "base/Session.h"
 #include "dialogs/FindDialog.h"
 #include "ledger/LedgerConnection.h"
+#include "ledger/AccountFormats.h"
 #include "ledger/QueryRunner.h"
 #include "ledger/tables/AccountsTable.h"
 #include "ledger/tables/ChartGroupsTable.h"
@@ -450,6 +455,136 @@ TEST_F(QtChart, AnAddedAccountLeavesNoHighlightInTheGrid) {
   const QRect first = grid->visualRect(grid->model()->index(0, 0)), second = grid->visualRect(grid->model()->index(1, 0));
   const QImage drawn = grid->viewport()->grab().toImage();
   EXPECT_EQ(drawn.pixelColor(first.left() + 2, first.center().y()), drawn.pixelColor(second.left() + 2, second.center().y()));
+}
+
+// A name typed into a tree label that the rename refuses with a box (too long): the box comes once
+// the label's editor has closed, and the account keeps its name.
+TEST_F(QtChart, ARenameRefusedWithABoxShowsItOnceTheLabelsEditorHasClosed) {
+  QTreeWidget* tree = this->tree();
+  ASSERT_NE(tree, nullptr);
+  kv::Node* account = categoryWith(1)->children()[0];
+  const std::string name = account->Text();
+  w.tvwCOA.SelectedItem(account);
+  kvtest::qt::settle();
+  tree->setFocus();
+  kvtest::qt::pressKey(tree, Qt::Key_F2);
+  kvtest::qt::settle();
+  QPointer<QLineEdit> editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+  ASSERT_NE(editor, nullptr);
+  std::string typed;
+  while (typed.size() < 256) typed += "long name ";
+  typed.resize(256);
+  editor->setText(QString::fromStdString(typed));
+  kvtest::qt::BoxAnswers answers;
+  answers.expect(typed + "\r\nis too long. Name is limited to  255 characters.", QMessageBox::Ok,
+                 [&editor] { EXPECT_TRUE(!editor || !editor->isVisible()) << "the label's editor is closed"; });
+  kvtest::qt::pressKey(editor, Qt::Key_Return);
+  kvtest::qt::settle();
+  kvtest::qt::settle();
+  EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+  EXPECT_EQ(account->Text(), name);
+}
+
+// Folders view with Assets selected lists its groups. On the Investments row a value is picked
+// from the drop-down of the Tax Code, Section or Format Type cell and committed by Enter, by a
+// click on another cell or by a click on the tree (the focus leaving the editor); the question
+// "Change ... for all under:" follows, answered Yes, No or Cancel. The question waits until the
+// drop-down's editor is closed: the program goes on whatever the answer, the change is taken for
+// Yes and No and the cell shows its old text after Cancel.
+TEST_F(QtChart, AQuestionAfterADropDownsValueWaitsForTheEditorToClose) {
+  QTableView* grid = this->grid();
+  QTreeWidget* tree = this->tree();
+  ASSERT_NE(grid, nullptr);
+  ASSERT_NE(tree, nullptr);
+  w.mnuViewAccounts(3).userClick();
+  for (int col : {5, 6, 8})
+    if (!w.mnuViewDetailItems(col).Checked()) w.mnuViewDetailItems(col).userClick();
+  kv::Node* assets = w.tvwCOA.Nodes(1).children()[0];
+  w.tvwCOA.userClickNode(*assets);
+  w.Timer1.fire();
+  kvtest::qt::settle();
+  ASSERT_EQ(w.grdAcct.GetText(1, 2), "Investments");
+  const auto position = static_cast<std::size_t>(w.grdAcct.RowData(2));
+  enum class Commit { Enter, OtherCell, Tree, Escape };
+  const struct {
+    int col;
+    Commit commit;
+    QMessageBox::StandardButton answer;
+  } cases[] = {
+      {6, Commit::Enter, QMessageBox::Yes},       {8, Commit::Enter, QMessageBox::No},
+      {5, Commit::Enter, QMessageBox::Cancel},    {6, Commit::OtherCell, QMessageBox::Cancel},
+      {8, Commit::OtherCell, QMessageBox::Yes},   {5, Commit::OtherCell, QMessageBox::No},
+      {6, Commit::Tree, QMessageBox::No},         {8, Commit::Tree, QMessageBox::Cancel},
+      {5, Commit::Tree, QMessageBox::Yes},
+      // Escape is the grid's undo, which applies the cell's former text again: the question comes
+      // from the key, the editor still open, and closes it.
+      {8, Commit::Escape, QMessageBox::No},
+  };
+  const auto title = [](int col) {
+    return std::string(col == 6 ? "Change Tax Code for all accounts under:"
+                       : col == 8 ? "Change Section for all under:"
+                                  : "Change Format for all under:");
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE("column " + std::to_string(c.col) + ", commit " + std::to_string(static_cast<int>(c.commit)) +
+                 ", answer " + std::to_string(c.answer));
+    const QModelIndex cell = grid->model()->index(1, c.col - 1);
+    QApplication::setActiveWindow(grid->window());  // as a user's click on the window makes it again
+    grid->setFocus();
+    grid->scrollTo(cell);
+    kvtest::qt::settle();
+    kvtest::qt::click(grid->viewport(), grid->visualRect(cell).center());
+    kvtest::qt::settle();
+    ASSERT_EQ(w.grdAcct.ActiveCol(), c.col);
+    ASSERT_EQ(w.EditRow, 2);
+    const std::string before = w.grdAcct.GetText(c.col, 2);
+    grid->edit(cell);
+    QComboBox* box = nullptr;
+    for (QComboBox* editor : grid->viewport()->findChildren<QComboBox*>())
+      if (editor->isVisible()) box = editor;
+    ASSERT_NE(box, nullptr) << w.grdAcct.lastEditRefusal();
+    // The next entry of the list, picked in its drop-down.
+    box->showPopup();
+    kvtest::qt::settle();
+    kvtest::qt::pressKey(box->view(), Qt::Key_Down);
+    kvtest::qt::pressKey(box->view(), Qt::Key_Return);
+    kvtest::qt::settle();
+    const std::string picked = box->currentText().toStdString();
+    ASSERT_NE(picked, before);
+    const auto noEditorShown = [grid] {
+      for (QComboBox* editor : grid->viewport()->findChildren<QComboBox*>()) EXPECT_FALSE(editor->isVisible());
+    };
+    kvtest::qt::BoxAnswers answers;
+    const std::string asked = c.commit == Commit::Escape ? before : picked;
+    answers.expect(title(c.col) + "\r\n     Investments\r\nto " + asked + "?", c.answer, noEditorShown);
+    if (c.col == 6 && c.answer == QMessageBox::Yes)
+      answers.expect("Are you sure you want to change all Tax Codes for all categories and accounts under:\r\n"
+                     "     Investments\r\nto " + picked + "?",
+                     QMessageBox::No, noEditorShown);
+    switch (c.commit) {
+      case Commit::Enter: kvtest::qt::pressKey(box, Qt::Key_Return); break;
+      case Commit::OtherCell:
+        kvtest::qt::click(grid->viewport(), grid->visualRect(grid->model()->index(0, 0)).center());
+        break;
+      case Commit::Tree: tree->setFocus(Qt::MouseFocusReason); break;
+      case Commit::Escape: kvtest::qt::pressKey(box, Qt::Key_Escape); break;
+    }
+    kvtest::qt::settle();
+    kvtest::qt::settle();
+    EXPECT_FALSE(w.grdAcct.Editing());
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    const std::string shown = c.answer == QMessageBox::Cancel || c.commit == Commit::Escape ? before : picked;
+    EXPECT_EQ(w.grdAcct.GetText(c.col, 2), shown);
+    const auto& chart = ChartIndexTable::COAIndexArrays();
+    const std::int32_t group = chart.groups[position];
+    switch (c.col) {
+      case 6: EXPECT_EQ(TaxCodes::TaxCodeName(chart.taxCodes[position], w.TaxCodeTable), shown); break;
+      case 8: EXPECT_EQ(CashFlowSections::SectionName(chart.sections[position]), shown); break;
+      default:
+        EXPECT_EQ(AccountFormats::FormatDisplayName(w.FormatNames, w.Caches.group(group).formatType), shown);
+        break;
+    }
+  }
 }
 
 }  // namespace

@@ -7,7 +7,10 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QImage>
+#include <QLabel>
 #include <QMessageBox>
 #include <QTimer>
 #include <QWidget>
@@ -19,6 +22,7 @@
 #include "base/DataFileSpecs.h"
 #include "controls/ToolbarModel.h"
 #include "desktop/ProgramSettings.h"
+#include "desktop/ThreeButtonQuestion.h"
 #include "dialogs/Calendar.h"
 #include "dialogs/CalendarWindow.h"
 #include "dialogs/EditBoxDialog.h"
@@ -106,6 +110,27 @@ TEST_F(QtDialogs, PickListSearchesAsTypedAndAnswers) {
   std::vector<long> order = {0, 1, 2, 3, 4};
   int width = 30, top = 0, left = 0, bottom = 0;
   EXPECT_EQ(PickList::ShowListBox(items, order, 4, 1, width, top, left, bottom), 3);
+}
+
+// A question quotes a name as it was typed: "&" in its text is no access key. Its buttons keep
+// theirs.
+TEST_F(QtDialogs, AQuestionShowsTheNamesItQuotesAsTyped) {
+  whenShown([this](kv::Form& f) {
+    auto& w = static_cast<ThreeButtonQuestionWindow&>(f);
+    auto* label = qobject_cast<QLabel*>(widgetOf(w.lblAlertB3));
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->text().toStdString(),
+              "Payee or Payor:\nCaf\xc3\xa9 D\xc3\xa9p\xc3\xb4t & Co\nis not in the payee or payor list.\n\n"
+              "Add new payee or payor?");
+    EXPECT_EQ(label->buddy(), nullptr);
+    EXPECT_EQ(qobject_cast<QAbstractButton*>(widgetOf(w.cmdAlertB3(3)))->text(), "&Memo payee");
+    shoot(w, "qtui_question.png");
+    kvtest::qt::click(widgetOf(w.cmdAlertB3(2)));
+  });
+  EXPECT_EQ(ThreeButtonQuestion::AlertB3("Payee or Payor:\r\nCaf\xc3\xa9 D\xc3\xa9p\xc3\xb4t & Co\r\nis not in the payee or "
+                                         "payor list.\r\n\r\nAdd new payee or payor?",
+                                         "&Memo payee"),
+            2);
 }
 
 TEST_F(QtDialogs, CalendarMovesByKeysAndAnswers) {
@@ -268,6 +293,43 @@ TEST_F(QtDialogs, FindTakesTheTextAndOptionsByKeysAndMovesToTheMatch) {
   table.Unload();
 }
 
+// After a search for "Loan" the box holds and lists it: an "L" typed over it stays "L" on the
+// screen too, the first Escape puts "Loan" back (the box's own rule for a changed text) and the
+// second closes the window without a search.
+TEST_F(QtDialogs, FindKeepsTheTypedTextBesideAnEarlierSearch) {
+  DialogGridForm table;
+  table.Show();
+  std::string text = "Loan";
+  std::vector<std::string> history{"Loan", "", "", "", ""};
+  bool whole = false, matchCase = false;
+  long firstCol = 0, lastCol = 1, foundCol = 0, firstRow = 1, lastRow = 4, foundRow = 0;
+  whenShown([this](kv::Form& f) {
+    auto& w = static_cast<FindDialog&>(f);
+    ASSERT_GE(w.cboFind.items().find("Loan", false), 0);
+    auto* combo = qobject_cast<QComboBox*>(widgetOf(w.cboFind));
+    ASSERT_NE(combo, nullptr);
+    EXPECT_EQ(w.cboFind.Text(), "Loan");
+    w.cboFind.SelStart(0);
+    w.cboFind.SelLength(4);
+    kvtest::qt::settle();
+    typeInto(combo, "L");
+    EXPECT_EQ(w.cboFind.Text(), "L");
+    EXPECT_EQ(combo->lineEdit()->text().toStdString(), "L");
+    pressKey(combo, Qt::Key_Escape);
+    EXPECT_EQ(w.cboFind.Text(), "Loan");
+    EXPECT_TRUE(w.Visible());
+    pressKey(combo, Qt::Key_Escape);
+    if (w.Visible()) {
+      ADD_FAILURE() << "the second Escape did not close the window";
+      w.cmdFind(1).userClick();
+    }
+  });
+  FlexGridFind::FindInFlexGrid(table.flex, text, history, whole, matchCase, firstCol, lastCol, foundCol, firstRow,
+                               lastRow, foundRow, "Find", true);
+  EXPECT_EQ(foundRow, 0);
+  table.Unload();
+}
+
 TEST_F(QtDialogs, ReplaceAllFromTheKeyboardAsksAndCounts) {
   DialogGridForm table;
   table.Show();
@@ -409,6 +471,21 @@ TEST_F(QtDialogs, EnterSymbolTakesTypedAndListedSymbols) {
   });
   EXPECT_FALSE(SymbolEntry::EnterSymbol(symbol));
   EXPECT_EQ(symbol, "GMX");
+
+  // With the symbols listed, a letter that begins one of them stays the letter.
+  whenShown([this](kv::Form& f) {
+    auto& w = static_cast<EnterSymbolDialog&>(f);
+    QWidget* box = widgetOf(w.cboSym);
+    pressKey(box, Qt::Key_Down);
+    ASSERT_TRUE(w.listLoaded());
+    w.cboSym.Text = "";
+    kvtest::qt::settle();
+    typeInto(box, "b");
+    EXPECT_EQ(w.cboSym.Text(), "B");
+    pressKey(box, Qt::Key_F3);
+  });
+  EXPECT_TRUE(SymbolEntry::EnterSymbol(symbol));
+  EXPECT_EQ(symbol, "B");
   DataFileSpecs::reset();
 }
 

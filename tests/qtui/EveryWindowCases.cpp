@@ -4,6 +4,8 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QScrollBar>
+#include <QTableView>
 #include <QTimer>
 
 #include "accounts/AccountBoxDialog.h"
@@ -105,6 +107,12 @@ WindowCase alsoChecking(WindowCase c, std::function<std::vector<std::string>(kv:
   return c;
 }
 
+// A case that agrees to the message boxes whose text starts so.
+WindowCase agreeing(WindowCase c, std::string text) {
+  c.agreesTo = std::move(text);
+  return c;
+}
+
 // A window left otherwise than by its close button.
 WindowCase leftBy(WindowCase c, std::function<void(kv::Form&)> leave) {
   c.leave = std::move(leave);
@@ -167,6 +175,27 @@ void selectQualifierTable() {
   QualifierTableFile::SelectQualifierTable(name, expression);
 }
 
+// The account pick list as the user opens it in the register: F4 in the account box of an
+// unmatched row's Account cell.
+void dropAccountCell(RegisterWindow& r) {
+  activeUnmatchedRow(r);
+  r.grdKVTrn.userMoveTo(Register::col::AccountName, r.grdKVTrn.ActiveRow());
+  press(r.cboAccount, Qt::Key_F4);
+}
+
+// The ledger grid scrolled by its scroll bar as far down as it goes.
+void scrollLedgerToItsEnd(RegisterWindow& r) {
+  auto& ui = static_cast<kv::qt::QtBackend&>(kv::backend());
+  if (auto* t = qobject_cast<QTableView*>(kvtest::qt::widgetOf(ui, r.grdHVTrn)))
+    t->verticalScrollBar()->setValue(t->verticalScrollBar()->maximum());
+}
+
+// The register with the toolbar's small icons and without their texts, and back.
+void smallToolbar(RegisterWindow& r, bool small) {
+  r.mnuToolBarIcons(small ? 1 : 2).userClick();
+  if (r.mnuShowToolBarText.Checked() == small) r.mnuShowToolBarText.userClick();
+}
+
 // A name of the longest a payee or an account may have, with no blank to wrap at.
 std::string longName(char letter) { return std::string(255, letter); }
 
@@ -183,7 +212,11 @@ std::vector<WindowCase> all() {
       window<RegisterOptionsWindow>("RegisterOptionsWindow", [](RegisterWindow& r) { r.mnuKVTranOptions.userClick(); }),
       window<AboutWindow>("AboutWindow", [](RegisterWindow& r) { r.mnuHelpAbout.userClick(); }),
       window<ChartWindow>("ChartWindow", [](RegisterWindow& r) { r.mnuToolsCOA.userClick(); }),
-      window<CalendarWindow>("CalendarWindow", [](RegisterWindow& r) { r.mnuCalendar.userClick(); }),
+      alsoChecking(window<CalendarWindow>("CalendarWindow", [](RegisterWindow& r) { r.mnuCalendar.userClick(); }),
+                   [](kv::Form& f) {
+                     return WhatOverlapsInPicture(static_cast<kv::qt::QtBackend&>(kv::backend()),
+                                                  static_cast<CalendarWindow&>(f).Picture2);
+                   }),
       window<FontDialog>("FontDialog", [](RegisterWindow& r) { r.mnuFont.userClick(); }),
       window<FindDialog>("FindDialog", [](RegisterWindow& r) { r.mnuFind.userClick(); }),
       window<ToolbarCustomizationWindow>("ToolbarCustomizationWindow",
@@ -266,6 +299,7 @@ std::vector<WindowCase> all() {
                                   std::int32_t position = 1;
                                   AccountLookup::SelectAccount(position, "");
                                 }),
+      window<AccountListWindow>("AccountListWindow", dropAccountCell),
       window<AccountQualifierDialog>("AccountQualifierDialog",
                                      [](RegisterWindow&) { AccountQualifier::ShowAccountQualifierDialog(); }),
       window<QualifierTableListWindow>("QualifierTableListWindow", [](RegisterWindow&) { selectQualifierTable(); }),
@@ -304,22 +338,44 @@ std::vector<WindowCase> all() {
                                            [](RegisterWindow&) { maintainFirstPayee(3, "Periodic Transactions"); },
                                            {payeeBoxTakes(), periodicButton(PeriodicTransactionsWindow::AutoEntriesButton)}),
                    [](kv::Form& f) {
-                     return WhatIsCutAtTheBottom(static_cast<kv::qt::QtBackend&>(kv::backend()),
-                                                 static_cast<AutoEntryWindow&>(f).grdAutoEntry);
+                     auto& ui = static_cast<kv::qt::QtBackend&>(kv::backend());
+                     auto& w = static_cast<AutoEntryWindow&>(f);
+                     std::vector<std::string> cut = WhatIsCutAtTheBottom(ui, w.grdAutoEntry);
+                     // The window's design keeps 120 twips and one row free above its buttons.
+                     for (std::string& line : WhatIsLeftEmptyBelow(ui, w.grdAutoEntry, w.fraCmd, 1, 120))
+                       cut.push_back(std::move(line));
+                     return cut;
                    }),
       window<AddressWindow>("AddressWindow", [](RegisterWindow&) { maintainFirstPayee(3, "Periodic Transactions"); },
                             {payeeBoxTakes(), periodicButton(PeriodicTransactionsWindow::AddressButton)}),
       window<PayeeNameWindow>("PayeeNameWindow", [](RegisterWindow&) { maintainFirstPayee(3, "Periodic Transactions"); },
                               {payeeBoxTakes(), periodicButton(PeriodicTransactionsWindow::ChangeNameButton)}),
+      // The question before a payee is renamed, from the change-name window's OK.
+      alsoChecking(window<ThreeButtonQuestionWindow>(
+                       "ThreeButtonQuestionWindow", [](RegisterWindow&) { maintainFirstPayee(3, "Periodic Transactions"); },
+                       {payeeBoxTakes(), periodicButton(PeriodicTransactionsWindow::ChangeNameButton),
+                        through<PayeeNameWindow>([](PayeeNameWindow& w) {
+                          w.txtPayName.Text = "Acme Corporation of the Americas";
+                          w.cmdChgPayName(PayeeNameWindow::OkButton).userClick();
+                        })}),
+                   [](kv::Form& f) {
+                     auto& ui = static_cast<kv::qt::QtBackend&>(kv::backend());
+                     std::vector<std::string> cut = WhatIsNotOverItsOpener(ui, f);
+                     for (std::string& line : WhatStandsRagged(ui, static_cast<ThreeButtonQuestionWindow&>(f).lblAlertB3))
+                       cut.push_back(std::move(line));
+                     return cut;
+                   }),
       alsoChecking(window<PayeeListDialog>("PayeeListDialog",
                                            [](RegisterWindow&) { maintainFirstPayee(3, "Periodic Transactions"); },
                                            {through<PayeeBoxDialog>([](PayeeBoxDialog& box) {
                                              box.cmdPayBox(PayeeBoxDialog::ListButton).userClick();
                                            })}),
                    [](kv::Form& f) {
+                     auto& ui = static_cast<kv::qt::QtBackend&>(kv::backend());
                      auto& list = static_cast<PayeeListDialog&>(f);
-                     return WhatIsCutInColumn(static_cast<kv::qt::QtBackend&>(kv::backend()), list.flexPayList,
-                                              PayeeListDialog::TypeCol);
+                     std::vector<std::string> cut = WhatIsCutInColumn(ui, list.flexPayList, PayeeListDialog::TypeCol);
+                     for (std::string& line : WhatIsCutAtTheRight(ui, list.flexPayList)) cut.push_back(std::move(line));
+                     return cut;
                    }),
       window<AddressListWindow>("AddressListWindow",
                                 [](RegisterWindow&) {
@@ -346,6 +402,15 @@ std::vector<WindowCase> all() {
           [](RegisterWindow&) { withProfiles([] { ManageUsersWindow::instance().Show(kv::vbModal); }); },
           {through<ManageUsersWindow>([](ManageUsersWindow& m) { m.cmdManageUser(1).userClick(); }),
            through<EditUserWindow>([](EditUserWindow& e) { e.cmdEditUser(1).userClick(); })}),
+      // The register again after the toolbar changed size, and after a post (last: it changes the
+      // ledger): its grids' rows on view lie whole under their headings.
+      leftBy(window<RegisterWindow>("RegisterWindow",
+                                    [](RegisterWindow& r) {
+                                      scrollLedgerToItsEnd(r);
+                                      smallToolbar(r, true);
+                                    }),
+             [](kv::Form& f) { smallToolbar(static_cast<RegisterWindow&>(f), false); }),
+      agreeing(window<RegisterWindow>("RegisterWindow", [](RegisterWindow& r) { r.mnuFilePost.userClick(); }), "Post "),
   };
 }
 

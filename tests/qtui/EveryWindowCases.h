@@ -29,6 +29,9 @@ struct WindowCase {
   // What else must show whole in the window (a column of words).
   std::function<std::vector<std::string>(kv::Form&)> alsoCheck;
   bool isBox = false;  // the case checks the message box its opening shows
+  // Message boxes on the way are declined (Cancel, No, ...); one whose text starts with this is
+  // agreed to (Yes, OK).
+  std::string agreesTo;
   enum class Edition { Both, Bank, Broker } edition = Edition::Both;
   bool inEdition() const;
 };

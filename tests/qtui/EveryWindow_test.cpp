@@ -1,25 +1,29 @@
-// Every window of the program, opened as the program opens it on the demo ledger, at the size it
-// first opens with, in the real desktop backend offscreen: no heading, label, button, check-box or
-// frame caption is wider than the room its control gives it, no control reaches beyond the window
-// and no window is larger than a 1280 x 1024 screen (WindowFit.h). The windows come from one list,
-// kWindows; a test reads the sources and fails for a window class the list does not name.
+// Every window of the program, opened as the program opens it on the demo ledger (by the route the
+// user takes, where there are several), at the size it first opens with, in the real desktop
+// backend offscreen: no heading, label, button, check-box or frame caption is drawn wider than the
+// room its control gives it, no control reaches beyond the window and no window is larger than a
+// 1280 x 1024 screen (WindowFit.h). Some windows are checked again after the user changed them (the
+// register after a post). The windows come from one list, kWindows; a test reads the sources and
+// fails for a window class the list does not name.
 //
 // The program is started as the host starts it (the file-selection window loads the demo statement
 // and the summary that follows is closed); each case then opens its window from there, checks it
 // once it is the active window, and closes it as a user would (the window's close button). Windows
 // a case passes through on its way are driven by its steps; any other window or message box that
-// shows meanwhile is closed or cancelled. Each window checked is saved as everywindow_<class>.png
+// shows meanwhile is closed or cancelled (a box the case agrees to is answered Yes). Each window checked is saved as everywindow_<class>.png
 // beside the test program. Built into both editions' test programs (qtui and qtui_broker).
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QDialog>
+#include <QLabel>
 #include <QDir>
 #include <QFile>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTimer>
+#include <algorithm>
 #include <functional>
 #include <set>
 #include <string>
@@ -27,12 +31,14 @@
 
 #include "base/Edition.h"
 #include "platform/forms/Backend.h"
+#include "platform/forms/Controls.h"
 #include "platform/forms/Form.h"
 #include "program/RegisterWindow.h"
 #include "qtui/EveryWindowCases.h"
 #include "qtui/FormWindow.h"
 #include "qtui/QtBackend.h"
 #include "qtui/QtTestSupport.h"
+#include "qtui/WidgetView.h"
 #include "qtui/WindowFit.h"
 #include "support/TempFolder.h"
 #include "support/TestLedger.h"
@@ -40,6 +46,15 @@
 namespace {
 
 using kvtest::qt::WindowCase;
+
+// Closes a message box as a user who agrees: Yes or OK.
+void agree(QMessageBox& box) {
+  for (auto which : {QMessageBox::Yes, QMessageBox::Ok})
+    if (QAbstractButton* b = box.button(which)) {
+      b->click();
+      return;
+    }
+}
 
 // Closes a message box as a user who declines: Cancel, No, Ignore or the only button.
 void decline(QMessageBox& box) {
@@ -70,9 +85,144 @@ class EveryWindow : public testing::Test {
                                    bank ? "korvane" : "galdrin");
   }
 
-  // Opens the case's window, checks it once shown, closes it; what it found cut. The watch never
-  // waits itself: what it sets off (a step, a close that asks a question) runs from the event loop.
-  std::vector<std::string> run(const WindowCase& c, RegisterWindow& reg) {
+  using Inspection = std::function<std::vector<std::string>(const WindowCase&, kv::Form&)>;
+
+  // What the fit test finds in a window: its texts cut, and what else its case checks.
+  std::vector<std::string> whatIsCut(const WindowCase& c, kv::Form& f) {
+    std::vector<std::string> found = kvtest::qt::WhatIsCut(ui, f);
+    if (c.alsoCheck)
+      for (std::string& line : c.alsoCheck(f)) found.push_back(std::move(line));
+    kvtest::qt::saveShot(ui, f, ("everywindow_" + c.type + ".png").c_str());
+    return found;
+  }
+
+  // Each button that turns bold under the mouse (it has a MouseMove handler), enabled and on view,
+  // with the mouse moved over it as the desktop delivers a move: it is bold, and drawn bold.
+  std::vector<std::string> whatStaysPlainUnderTheMouse(const WindowCase&, kv::Form& f) {
+    std::vector<std::string> found;
+    for (kv::Control* c : f.controls()) {
+      auto* b = dynamic_cast<kv::CommandButton*>(c);
+      if (!b || !b->MouseMove) continue;
+      QWidget* w = kvtest::qt::widgetOf(ui, *b);
+      if (!w || !w->isVisible() || !w->isEnabled()) continue;
+      kvtest::qt::moveMouse(w);
+      if (!b->FontBold() || !w->font().bold())
+        found.push_back(f.name() + ": button " + b->name() + (b->index() >= 0 ? "(" + std::to_string(b->index()) + ")" : "") +
+                        " \"" + b->Caption() + "\" stays plain under the mouse");
+    }
+    return found;
+  }
+
+  // The control a label names as the window shows it: the nearest one that takes the focus to its
+  // right on its line, or below it under its text.
+  kv::Control* controlBeside(kv::Form& f, QWidget* label) {
+    QWidget* client = ui.windowOf(f)->clientArea();
+    const auto placeOf = [&](QWidget* w) { return QRect(w->mapTo(client, QPoint(0, 0)), w->size()); };
+    const QRect at = placeOf(label);
+    kv::Control* nearest = nullptr;
+    int distance = 1 << 20;
+    for (kv::Control* other : f.controls()) {
+      QWidget* w = kvtest::qt::widgetOf(ui, *other);
+      if (!other->canTakeFocus() || !other->isEnabledInChain() || !w || !w->isVisible()) continue;
+      const QRect r = placeOf(w);
+      const bool beside = r.left() >= at.center().x() && r.top() < at.bottom() && r.bottom() > at.top();
+      const bool below = r.top() >= at.center().y() && r.left() < at.right() && r.right() > at.left();
+      const int d = beside ? r.left() - at.right() : below ? r.top() - at.bottom() : 1 << 20;
+      if (d < distance) {
+        distance = d;
+        nearest = other;
+      }
+    }
+    return nearest;
+  }
+
+  // The letter a caption marks as its access key ("&"), upper-cased; 0 when it marks none.
+  static QChar accessKeyOf(const std::string& caption) {
+    const std::size_t key = caption.find('&');
+    if (key == std::string::npos || key + 1 >= caption.size() || caption[key + 1] == '&') return {};
+    return QString::fromStdString(caption.substr(key + 1)).at(0).toUpper();
+  }
+
+  // Alt and the key pressed while the first control in tab order that the key is not meant for
+  // has the focus, again while the key is another control's too (the desktop goes round them),
+  // until the focus is `there`: the control the focus reached.
+  kv::Control* pressAccessKey(kv::Form& f, QChar letter, const std::function<bool(const kv::Control*)>& meantFor,
+                              const std::function<bool(const kv::Control*)>& there) {
+    for (kv::Control* other : f.tabOrder())
+      if (!meantFor(other)) {
+        other->SetFocus();
+        break;
+      }
+    kvtest::qt::settle();
+    kv::Control* reached = nullptr;
+    for (int press = 0; press < 3 && !(reached && there(reached)); ++press) {
+      kvtest::qt::pressShortcut(QApplication::focusWidget(), static_cast<Qt::Key>(letter.unicode()), Qt::AltModifier);
+      kvtest::qt::settle();
+      kv::qt::WidgetView* view = QApplication::focusWidget() ? kv::qt::viewOf(QApplication::focusWidget()) : nullptr;
+      reached = view ? &view->control() : nullptr;
+    }
+    return reached;
+  }
+
+  // Each label on view whose caption has an access key: the focus reaches the label's control,
+  // the one that shows the label bold as its own, or for a label none shows so, the control the
+  // label stands before. Each frame's access key moves the focus into the frame.
+  std::vector<std::string> whatAccessKeyMissesItsControl(const WindowCase&, kv::Form& f) {
+    std::vector<std::string> found;
+    const auto nameOf = [](const kv::Control* c) {
+      if (!c) return std::string("nothing");
+      return c->index() >= 0 ? c->name() + "(" + std::to_string(c->index()) + ")" : c->name();
+    };
+    for (kv::Control* c : f.controls()) {
+      auto* label = dynamic_cast<kv::Label*>(c);
+      const QChar letter = label ? accessKeyOf(label->Caption()) : QChar();
+      auto* shown = qobject_cast<QLabel*>(kvtest::qt::widgetOf(ui, *c));
+      if (letter.isNull() || !shown || !label->isShown() || !label->isEnabledInChain()) continue;
+      const std::string what = f.name() + ": label " + nameOf(label) + " \"" + label->Caption() + "\"";
+      if (!shown->buddy()) {
+        found.push_back(what + " moves the focus nowhere");
+        continue;
+      }
+      kv::Control* beside = controlBeside(f, shown);
+      const auto meantFor = [&](const kv::Control* at) {
+        return at == beside || kvtest::qt::widgetOf(ui, *at) == shown->buddy();
+      };
+      kv::Control* reached =
+          pressAccessKey(f, letter, meantFor, [&](const kv::Control* at) { return label->FontBold() || at == beside; });
+      if (!reached || !(label->FontBold() || reached == beside))
+        found.push_back(what + " moves the focus to " + nameOf(reached) + ", not to " + nameOf(beside));
+    }
+    for (kv::Control* c : f.controls()) {
+      auto* frame = dynamic_cast<kv::Frame*>(c);
+      const QChar letter = frame ? accessKeyOf(frame->Caption()) : QChar();
+      if (letter.isNull() || !frame->isShown() || !frame->isEnabledInChain() || frame->BorderStyle() == 0) continue;
+      const auto inside = [&](const kv::Control* at) {
+        for (; at; at = at->Container())
+          if (at == frame) return true;
+        return false;
+      };
+      kv::Control* reached = pressAccessKey(f, letter, inside, inside);
+      if (!inside(reached))
+        found.push_back(f.name() + ": frame " + nameOf(frame) + " \"" + frame->Caption() + "\" moves the focus to " +
+                        nameOf(reached) + ", not into the frame");
+    }
+    return found;
+  }
+
+  // Every window of the list in this edition, each inspected so; what they found, a line each.
+  std::string inspectEveryWindow(const Inspection& inspect) {
+    RegisterWindow& reg = start();
+    std::string found;
+    for (const WindowCase& c : kvtest::qt::kWindows())
+      if (c.inEdition() && !c.isBox)
+        for (const std::string& line : run(c, reg, inspect)) found += line + "\n";
+    return found;
+  }
+
+  // Opens the case's window, inspects it once shown, closes it; what the inspection found. The
+  // watch never waits itself: what it sets off (a step, a close that asks a question) runs from
+  // the event loop.
+  std::vector<std::string> run(const WindowCase& c, RegisterWindow& reg, const Inspection& inspect) {
     std::vector<std::string> found;
     bool checked = false, acting = false;
     std::set<const kv::Form*> stepped;
@@ -87,12 +237,8 @@ class EveryWindow : public testing::Test {
     const auto check = [&](kv::Form& f) {
       QApplication::setActiveWindow(ui.windowOf(f));
       kvtest::qt::settle();
-      const std::vector<std::string> cut = kvtest::qt::WhatIsCut(ui, f);
-      found.insert(found.end(), cut.begin(), cut.end());
-      if (c.alsoCheck)
-        for (std::string& line : c.alsoCheck(f)) found.push_back(std::move(line));
+      for (std::string& line : inspect(c, f)) found.push_back(std::move(line));
       checked = true;
-      kvtest::qt::saveShot(ui, f, ("everywindow_" + c.type + ".png").c_str());
     };
     QTimer watch;
     watch.setInterval(5);
@@ -105,7 +251,8 @@ class EveryWindow : public testing::Test {
           found.insert(found.end(), cut.begin(), cut.end());
           checked = true;
         }
-        later([box] { decline(*box); });
+        const bool agreed = !c.agreesTo.empty() && box->text().startsWith(QString::fromStdString(c.agreesTo));
+        later([box, agreed] { agreed ? agree(*box) : decline(*box); });
         return;
       }
       // A dialog of the desktop's own (a file or printer dialog) is cancelled.
@@ -159,11 +306,24 @@ TEST_F(EveryWindow, ShowsEveryTextWholeAndFitsTheScreen) {
   std::vector<std::string> cut;
   for (const WindowCase& c : kvtest::qt::kWindows()) {
     if (!c.inEdition()) continue;
-    for (std::string& line : run(c, reg)) cut.push_back(std::move(line));
+    for (std::string& line : run(c, reg, [this](const WindowCase& c, kv::Form& f) { return whatIsCut(c, f); }))
+      cut.push_back(std::move(line));
   }
   std::string all;
   for (const std::string& line : cut) all += line + "\n";
   EXPECT_TRUE(cut.empty()) << cut.size() << " found:\n" << all;
+}
+
+// In every window, each label's access key reaches the control that follows the label.
+TEST_F(EveryWindow, ALabelsAccessKeyMovesTheFocusToItsControl) {
+  EXPECT_EQ(inspectEveryWindow([this](const WindowCase& c, kv::Form& f) { return whatAccessKeyMissesItsControl(c, f); }),
+            "");
+}
+
+// In every window whose buttons turn bold under the mouse, each does so with real mouse moves.
+TEST_F(EveryWindow, AButtonUnderTheMouseTurnsBold) {
+  EXPECT_EQ(inspectEveryWindow([this](const WindowCase& c, kv::Form& f) { return whatStaysPlainUnderTheMouse(c, f); }),
+            "");
 }
 
 // Every window class of the program is on the list: a new window joins the check by one line.

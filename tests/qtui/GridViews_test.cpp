@@ -482,7 +482,8 @@ TEST(GridViews, ALoadIsDrawnOnce) {
 // The view follows the program's TopRow and LeftCol: set before the window shows (the register's
 // load scrolls the ledger grid to the first row's partner), set right after many rows came in,
 // and set to rows a post appends at the end; the layout the view makes meanwhile never reports
-// itself back as a scroll of the user's.
+// itself back as a scroll of the user's. A top row the end of the grid keeps from the top edge
+// gives way to the row the view shows there, with the part of it the edge cuts.
 TEST(GridViews, TheViewFollowsTopRowAndLeftCol) {
   App();
   qt::QtBackend ui;
@@ -522,9 +523,10 @@ TEST(GridViews, TheViewFollowsTopRowAndLeftCol) {
   f.grd.MaxRows = 302;
   f.grd.TopRow = 302;
   view = shown();
-  EXPECT_LE(view[0], 302);
+  EXPECT_LT(view[0], 302);
   EXPECT_EQ(view[1], 302);
-  EXPECT_EQ(view[3], 302);
+  EXPECT_EQ(view[3], view[0]);
+  EXPECT_EQ(f.grd.TopRowOffset(), qt::toTwips(-grid->rowViewportPosition(view[0] - 1)));
   f.Unload();
 }
 

@@ -7,11 +7,13 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QTableView>
+#include <QTest>
 #include <QPointer>
 #include <QPushButton>
 #include <QTimer>
 #include <memory>
 #include <QWidget>
+#include <QWindow>
 #include <cstdio>
 #include <set>
 
@@ -112,6 +114,8 @@ void pressKey(QWidget* w, int key, Qt::KeyboardModifiers mods, const QString& te
   QCoreApplication::sendEvent(w, &up);
 }
 
+void pressShortcut(QWidget* w, Qt::Key key, Qt::KeyboardModifiers mods) { QTest::keyClick(w, key, mods); }
+
 void typeInto(QWidget* w, const std::string& text) {
   for (char c : text) pressKey(w, std::toupper(static_cast<unsigned char>(c)), Qt::NoModifier, QString(QChar(c)));
 }
@@ -123,6 +127,16 @@ void click(QWidget* w, QPoint at) {
   QCoreApplication::sendEvent(w, &press);
   QMouseEvent release(QEvent::MouseButtonRelease, local, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
   QCoreApplication::sendEvent(w, &release);
+}
+
+void moveMouse(QWidget* w, QPoint at) {
+  if (at == QPoint(-1, -1)) at = w->rect().center();
+  QWidget* top = w->window();
+  QWindow* handle = top->windowHandle();
+  if (!handle) return;
+  const QPointF inWindow(w->mapTo(top, at)), global(w->mapToGlobal(at));
+  QMouseEvent move(QEvent::MouseMove, inWindow, inWindow, global, Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(handle, &move);
 }
 
 QTableView* viewShowing(QTableView* table, const QModelIndex& index) {
@@ -170,6 +184,7 @@ void BoxAnswers::answer() {
   expected_.pop_front();
   QString want = QString::fromStdString(next.text).replace("\r\n", "\n");
   EXPECT_EQ(box->text().toStdString(), want.toStdString());
+  if (next.whileShown) next.whileShown();
   box->button(next.button)->click();
 }
 

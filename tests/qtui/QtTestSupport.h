@@ -53,10 +53,17 @@ RegisterWindow& startOnDemo(kv::qt::QtBackend& ui, long journal, const std::stri
 void endProgram();
 // Sends a key press and its release to the widget, through the application's event filters.
 void pressKey(QWidget* w, int key, Qt::KeyboardModifiers mods = Qt::NoModifier, const QString& text = {});
+// Presses a key (with Alt: an access key) as the desktop delivers it: as a shortcut of the widget's
+// window first, then to the widget (the focused one when none is given).
+void pressShortcut(QWidget* w, Qt::Key key, Qt::KeyboardModifiers mods);
 // Types the text into the widget key by key; printable ASCII keys share their codes with Qt's.
 void typeInto(QWidget* w, const std::string& text);
 // A left click at the widget's centre (or at the point given).
 void click(QWidget* w, QPoint at = {-1, -1});
+// Moves the mouse, no button held, to a point of the widget (its centre unless given) as the desktop
+// reports a move: to the widget's window, which finds the widget under the point and delivers the
+// move there (and to its parents when it does not take it).
+void moveMouse(QWidget* w, QPoint at = {-1, -1});
 // The view that draws a cell of a grid's table: the table, or the frozen view over its margin that
 // shows a fixed row or column.
 QTableView* viewShowing(QTableView* table, const QModelIndex& index);
@@ -101,8 +108,9 @@ class BoxAnswers {
     timer_.start();
   }
   ~BoxAnswers();
-  BoxAnswers& expect(std::string text, QMessageBox::StandardButton button) {
-    expected_.push_back({std::move(text), button});
+  // whileShown runs as the box shows, before it is answered (a check of what else is on screen).
+  BoxAnswers& expect(std::string text, QMessageBox::StandardButton button, std::function<void()> whileShown = {}) {
+    expected_.push_back({std::move(text), button, std::move(whileShown)});
     return *this;
   }
 
@@ -110,6 +118,7 @@ class BoxAnswers {
   struct Box {
     std::string text;
     QMessageBox::StandardButton button;
+    std::function<void()> whileShown;
   };
   void answer();
   QTimer timer_;

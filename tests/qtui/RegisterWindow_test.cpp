@@ -12,14 +12,19 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPrinterInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QMessageBox>
 #include <QImage>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTableView>
+#include <QScrollBar>
 #include <QTabBar>
 #include <QTimer>
 #include <QTreeWidget>
+#include <cmath>
 #include <set>
 
 #include "accounts/AccountBoxDialog.h"
@@ -136,6 +141,70 @@ TEST_F(QtRegisterWindow, StartsOnTheDemoStatementWithBothGridsFilled) {
     }
   EXPECT_GE(separators, 1);
   kvtest::qt::saveShot(ui, w, "qtui_register.png");
+}
+
+// The payee and account boxes stand over their own cells, Payee/Payor and Account, whether the
+// imported columns are shown (from the start, or by View > Bank Data) or hidden, on the first row
+// and on the row a move reaches.
+TEST_F(QtRegisterWindow, TheBoxesStandOverTheirOwnCellsWhateverColumnsAreShown) {
+  for (const auto& [key, value] : {std::pair{"Height", "14400"}, std::pair{"Width", "17700"},
+                                   std::pair{"ViewBankTransactions", "1"}})
+    ASSERT_NE(kv::WritePrivateProfileString("Korvane", key, value, "HVWIN.INI"), 0);
+  RegisterWindow& w = start();
+  QTableView* table = tableOf(w.grdKVTrn);
+  ASSERT_NE(table, nullptr);
+  const auto expectOver = [&](const kv::ComboBox& box, int column, const char* when) {
+    const int row = w.grdKVTrn.ActiveRow();
+    QWidget* widget = kvtest::qt::widgetOf(ui, box);
+    ASSERT_NE(widget, nullptr);
+    ASSERT_TRUE(widget->isVisible()) << when;
+    const QRect cell = table->visualRect(table->model()->index(row - 1, column - 1));
+    const QPoint cellAt = table->viewport()->mapTo(widget->parentWidget(), cell.topLeft());
+    EXPECT_LE(std::abs(widget->x() - cellAt.x()), 2) << when << ": column " << column << ", row " << row;
+    EXPECT_LE(std::abs(widget->y() - cellAt.y()), 2) << when << ": column " << column << ", row " << row;
+    EXPECT_LE(std::abs(widget->width() - cell.width()), 2) << when << ": column " << column;
+  };
+  const auto expectBoth = [&](const char* when) {
+    expectOver(w.cboPayee, col::Payee, when);
+    expectOver(w.cboAccount, col::AccountName, when);
+  };
+  EXPECT_FALSE(table->isColumnHidden(col::Account - 1));
+  expectBoth("imported columns shown from the start");
+  table->setFocus();
+  kvtest::qt::settle();
+  key(Qt::Key_Down);
+  key(Qt::Key_Down);
+  expectBoth("shown, after a move");
+  w.mnuViewInvestmentData.userClick();
+  kvtest::qt::settle();
+  EXPECT_TRUE(table->isColumnHidden(col::Account - 1));
+  expectBoth("hidden by View > Bank Data");
+  w.mnuViewInvestmentData.userClick();
+  kvtest::qt::settle();
+  expectBoth("shown again by View > Bank Data");
+  kvtest::qt::saveShot(ui, w, "qtui_register_imported.png");
+}
+
+// View > Matched Transactions off and on again: the active row and its ledger partner show again,
+// and the ledger grid brings the partner into view as a click on the row does.
+TEST_F(QtRegisterWindow, MatchedRowsShownAgainBringTheActiveRowsPartnerIntoView) {
+  // The window as large as a user left it.
+  for (const auto& [key, value] : {std::pair{"Top", "300"}, std::pair{"Left", "300"}, std::pair{"Height", "14400"},
+                                   std::pair{"Width", "17700"}})
+    ASSERT_NE(kv::WritePrivateProfileString("Korvane", key, value, "HVWIN.INI"), 0);
+  RegisterWindow& w = start();
+  QTableView* ledgerTable = tableOf(w.grdHVTrn);
+  ASSERT_NE(ledgerTable, nullptr);
+  const int partner = Register::LastLedgerRowOfMatch(1);
+  ASSERT_GT(partner, 1);
+  ASSERT_EQ(w.grdKVTrn.ActiveRow(), 1);
+  w.mnuViewMatched.userClick();
+  kvtest::qt::settle();
+  EXPECT_TRUE(ledgerTable->isRowHidden(partner - 1));
+  w.mnuViewMatched.userClick();
+  kvtest::qt::settle();
+  EXPECT_EQ(Register::HighlightedLedgerRow(), partner);
+  EXPECT_EQ(ledgerTable->rowAt(0) + 1, partner);
 }
 
 // Dates and headings read whole: no shown column is narrower than its heading or than a date.
@@ -332,8 +401,47 @@ TEST_F(QtRegisterWindow, HeadingsSortTheSplitterDragsAndPreferencesComeBack) {
   EXPECT_EQ(tableOf(again.grdKVTrn)->columnWidth(col::Memo - 1), toPixelsOf(again.grdKVTrn.ColumnTwips(col::Memo)));
 }
 
+// A word of a PDF page with its box in points, as pdftotext -bbox gives it.
+struct PdfWord {
+  std::string text;
+  double xMin, yMin, xMax, yMax;
+  int page;
+};
+
+std::vector<PdfWord> pdfWords(const QString& pdf) {
+  QProcess run;
+  run.start("pdftotext", {"-bbox", pdf, "-"});
+  EXPECT_TRUE(run.waitForFinished(-1)) << "pdftotext (poppler-utils, scripts/deps) reads the PDF";
+  const QString html = QString::fromUtf8(run.readAllStandardOutput());
+  std::vector<PdfWord> words;
+  int page = 0;
+  const QRegularExpression item(
+      R"re(<page |<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re");
+  for (auto it = item.globalMatch(html); it.hasNext();) {
+    const QRegularExpressionMatch m = it.next();
+    if (m.captured(0) == "<page ") {
+      ++page;
+      continue;
+    }
+    QString text = m.captured(5);
+    text.replace("&amp;", "&").replace("&lt;", "<").replace("&gt;", ">").replace("&quot;", "\"").replace("&apos;", "'");
+    words.push_back({text.toStdString(), m.captured(1).toDouble(), m.captured(2).toDouble(), m.captured(3).toDouble(),
+                     m.captured(4).toDouble(), page});
+  }
+  return words;
+}
+
+// What a PDF of the document `name` is called in the documents folder.
+QString pdfName(const std::string& name) {
+  QString file = QString::fromStdString(name);
+  file.replace(QRegularExpression(R"([\\/:*?"<>|])"), "_");
+  return file + ".pdf";
+}
+
 // Print New Transactions: the question, the cancel box "Printing " and the title while the pages
-// go out, and without a printer a PDF in the documents folder.
+// go out, and without a printer a PDF in the documents folder named after it. On its first page
+// the header stands above the headings, every cell is whole, amounts end under their heading's
+// end. Print Screen (Ctrl+P) then gives a PDF of the window named after it, and no message.
 TEST_F(QtRegisterWindow, PrintingShowsTheCancelBoxAndGivesAPdf) {
   if (!QPrinterInfo::availablePrinters().isEmpty()) GTEST_SKIP() << "a printer is installed: nothing is printed";
   kvtest::TempFolder home;
@@ -343,12 +451,19 @@ TEST_F(QtRegisterWindow, PrintingShowsTheCancelBoxAndGivesAPdf) {
   kv::qt::installPrintService();
   RegisterWindow& w = start();
   QString boxText;
+  std::vector<std::string> otherBoxes;
   QTimer watch;
   QObject::connect(&watch, &QTimer::timeout, [&] {
     for (QWidget* top : QApplication::topLevelWidgets())
       if (auto* dialog = qobject_cast<QDialog*>(top); dialog && dialog->isVisible())
         for (QLabel* label : dialog->findChildren<QLabel*>())
           if (label->text().startsWith("Printing ")) boxText = label->text();
+    // A message nobody expects (a printer error) is noted and closed.
+    if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()); box && box->isVisible() &&
+                                                                                    !box->text().endsWith("?")) {
+      otherBoxes.push_back(box->text().toStdString());
+      box->reject();
+    }
   });
   watch.start(0);
   {
@@ -356,12 +471,52 @@ TEST_F(QtRegisterWindow, PrintingShowsTheCancelBoxAndGivesAPdf) {
     boxes.expect("Print New Transactions?", QMessageBox::Yes);
     w.mnuFilePrint.userClick();
   }
-  watch.stop();
   const std::string title = w.Caption() + "  New Korvane Transactions";
   EXPECT_EQ(boxText.toStdString(), "Printing " + title);
-  const QStringList pdfs = QDir(QString::fromStdString(home.file("Documents"))).entryList({"*.pdf"});
-  ASSERT_EQ(pdfs.size(), 1);
-  EXPECT_GT(QFileInfo(QDir(QString::fromStdString(home.file("Documents"))).filePath(pdfs[0])).size(), 1000);
+  const QDir documents(QString::fromStdString(home.file("Documents")));
+  const QStringList pdfs = documents.entryList({"*.pdf"});
+  ASSERT_EQ(pdfs, QStringList{pdfName(title)});
+  const std::vector<PdfWord> words = pdfWords(documents.filePath(pdfs[0]));
+  auto first = [&](const std::string& text) -> const PdfWord* {
+    for (const PdfWord& word : words)
+      if (word.page == 1 && word.text == text) return &word;
+    return nullptr;
+  };
+  const PdfWord* header = first("Korvane");
+  const PdfWord* payee = first("Payee/Payor");
+  const PdfWord* deposit = first("Deposit");
+  ASSERT_TRUE(header && payee && deposit);
+  double headerBottom = header->yMax;
+  for (const PdfWord& word : words)
+    if (word.page == 1 && std::abs(word.yMin - header->yMin) < 1) headerBottom = std::max(headerBottom, word.yMax);
+  EXPECT_LE(headerBottom, payee->yMin) << "the headings start below the header's line";
+  std::set<std::string> printed;
+  for (const PdfWord& word : words) printed.insert(word.text);
+  for (int r = 1; r <= w.grdKVTrn.DataRowCnt(); ++r) {
+    if (w.grdKVTrn.RowHidden(r)) continue;
+    for (int c : {col::Id, col::LedgerDate, col::Deposit, col::Charge}) {
+      const std::string text = w.grdKVTrn.GetText(c, r);
+      if (!text.empty()) {
+        EXPECT_TRUE(printed.count(text)) << "row " << r << " column " << c << ": " << text;
+      }
+    }
+    const std::string amount = w.grdKVTrn.GetText(col::Deposit, r);
+    if (amount.empty()) continue;
+    for (const PdfWord& word : words)
+      if (word.page == 1 && word.text == amount) {
+        EXPECT_NEAR(word.xMax, deposit->xMax, 1.0) << amount;
+      }
+  }
+
+  w.mnuFilePrintScreen.userClick();
+  watch.stop();
+  EXPECT_EQ(otherBoxes, std::vector<std::string>{});
+  QStringList both = documents.entryList({"*.pdf"});
+  both.sort();
+  QStringList expected{pdfName(title), pdfName(w.Caption())};
+  expected.sort();
+  EXPECT_EQ(both, expected);
+  EXPECT_GT(QFileInfo(documents.filePath(pdfName(w.Caption()))).size(), 1000);
   qputenv("HOME", oldHome);
   if (oldConfig.isEmpty())
     qunsetenv("XDG_CONFIG_HOME");

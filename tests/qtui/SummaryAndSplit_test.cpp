@@ -2,15 +2,14 @@
 // demo ledger: the program starts and loads the demo statement; the summary that follows the load
 // is drawn (saved as qtui_summary.png), a row dragged by its handle moves into the group above,
 // Print takes the grid lines away for its picture and brings them back; then the split editor,
-// opened by Ctrl+D and driven by keys (a typed amount, Enter, Alt+2, F4, F3), writes the check's
-// two lines back (saved as qtui_split.png).
+// opened by Ctrl+D and driven by keys (an amount typed with a third decimal, Enter, Alt+2, F4, F3),
+// writes the check's two lines back as they show (saved as qtui_split.png).
 #include <gtest/gtest.h>
 
-#include <QAbstractButton>
-#include <QMessageBox>
 #include <QMouseEvent>
 #include <QTableView>
 #include <QTimer>
+#include <string>
 
 #include "import/FileSelectionWindow.h"
 #include "import/StatementLoader.h"
@@ -19,6 +18,8 @@
 #include "posting/SplitTransactionDialog.h"
 #include "posting/SummaryWindow.h"
 #include "posting/TransactionSummary.h"
+#include "platform/print/PrintService.h"
+#include "qtui/QtPrintService.h"
 #include "program/ProgramStart.h"
 #include "program/RegisterWindow.h"
 #include "qtui/QtBackend.h"
@@ -57,6 +58,25 @@ void drag(QTableView* table, int fromRow, int fromCol, int toRow, int toCol) {
   QApplication::sendEvent(viewport, &release);
 }
 
+// Stands in for the desktop's printer: keeps what is printed, and runs `onPrint` as each document
+// goes out.
+struct RecordingPrinter final : kv::PrintService {
+  std::function<void()> onPrint;
+  std::vector<kv::PrintDocument> printed;
+  std::string deviceName() override { return "Recorder"; }
+  std::vector<std::string> fontNames() override { return {}; }
+  double textWidth(const kv::PrintFont&, std::string_view text) override { return kv::FixedCellTextWidth(text); }
+  double lineHeight(const kv::PrintFont&) override { return kv::kTextCellHeight; }
+  kv::PageSetup pageSetup() override { return {}; }
+  bool printDialog(kv::PageSetup&) override { return true; }
+  bool pageSetupDialog(kv::PageSetup&) override { return true; }
+  bool printerSetupDialog() override { return true; }
+  void print(const kv::PrintDocument& document) override {
+    if (onPrint) onPrint();
+    printed.push_back(document);
+  }
+};
+
 void key(int k, Qt::KeyboardModifiers mods = Qt::NoModifier, const QString& text = {}) {
   kvtest::qt::pressKey(QApplication::focusWidget(), k, mods, text);
 }
@@ -87,28 +107,22 @@ TEST(QtSummaryAndSplit, TheSummaryAfterTheLoadAndTheSplitEditorWorkOnTheDesktop)
       kvtest::qt::settle();
       EXPECT_EQ(g.TextMatrix(2, 2)(), "Check");
       EXPECT_EQ(g.TextMatrix(2, 1)(), g.TextMatrix(3, 1)());
-      // Print: while its picture is taken there are no grid lines; afterwards they are back. No
-      // printer is installed here, so the picture's failure is answered Abort.
+      // Print: while its picture is taken there are no grid lines; afterwards they are back. The
+      // picture goes out as a document of one page named after the window.
       bool gridWhilePrinting = true;
-      QTimer answer;
-      answer.setInterval(5);
-      QObject::connect(&answer, &QTimer::timeout, [&] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (box == nullptr || !box->isVisible()) return;
-        answer.stop();
-        gridWhilePrinting = table->showGrid();
-        for (QAbstractButton* b : box->buttons())
-          if (box->buttonRole(b) == QMessageBox::RejectRole || b->text().contains("Abort")) {
-            b->click();
-            return;
-          }
-        box->reject();
-      });
-      answer.start();
+      RecordingPrinter printer;
+      printer.onPrint = [&] { gridWhilePrinting = table->showGrid(); };
+      kv::setPrintService(&printer);
       w.cmdKVSum(3).userClick();
+      kv::qt::installPrintService();
       kvtest::qt::settle();
       EXPECT_FALSE(gridWhilePrinting);
       EXPECT_TRUE(table->showGrid());
+      ASSERT_EQ(printer.printed.size(), 1u);
+      EXPECT_EQ(printer.printed[0].title(), "Korvane Transactions Summary");
+      ASSERT_EQ(printer.printed[0].pageCount(), 1);
+      ASSERT_EQ(printer.printed[0].pages[0].items.size(), 1u);
+      EXPECT_EQ(printer.printed[0].pages[0].items[0].kind, kv::PrintItem::Kind::Image);
       EXPECT_EQ(g.BackColorFixed(), 0x8000000F);
       EXPECT_TRUE(w.cmdKVSum(1).Visible());
       w.cmdKVSum(1).userClick();
@@ -143,17 +157,19 @@ TEST(QtSummaryAndSplit, TheSummaryAfterTheLoadAndTheSplitEditorWorkOnTheDesktop)
       kvtest::qt::settle();
       d.grdSplit.SetFocus();
       kvtest::qt::settle();
-      key(Qt::Key_1, Qt::NoModifier, "1");
-      key(Qt::Key_0, Qt::NoModifier, "0");
-      key(Qt::Key_0, Qt::NoModifier, "0");
+      for (const char c : std::string("100.005"))
+        key(c == '.' ? Qt::Key_Period : Qt::Key_0 + (c - '0'), Qt::NoModifier, QString(QChar(c)));
       key(Qt::Key_Return);
       kvtest::qt::settle();
-      EXPECT_EQ(d.grdSplit.GetText(1, 1), "100.00");
+      EXPECT_EQ(d.grdSplit.GetText(1, 1), "100.01");
       EXPECT_EQ(d.grdSplit.ActiveRow(), 2);
       key(Qt::Key_2, Qt::AltModifier);
       key(Qt::Key_F4);
       kvtest::qt::settle();
-      EXPECT_EQ(d.grdSplit.GetText(1, 2), "150.00");
+      // The third decimal is rounded away as the line shows it: what balances is what is posted.
+      EXPECT_EQ(d.grdSplit.GetText(1, 2), "149.99");
+      EXPECT_EQ(d.grdSplit.GetText(1, SplitTransactionDialog::kTotalRow), "250.00");
+      EXPECT_EQ(d.grdSplit.GetText(1, SplitTransactionDialog::kRemainingRow), "0.00");
       kvtest::qt::saveShot(ui, d, "qtui_split.png");
       key(Qt::Key_F3);
     });
@@ -161,8 +177,8 @@ TEST(QtSummaryAndSplit, TheSummaryAfterTheLoadAndTheSplitEditorWorkOnTheDesktop)
     kvtest::qt::pressKey(kvtest::qt::widgetOf(ui, w.grdKVTrn), Qt::Key_D, Qt::ControlModifier, "\x04");
     kvtest::qt::settle();
     EXPECT_TRUE(splitShown);
-    EXPECT_EQ(w.grdKVTrn.GetText(col::Charge, check), "100.00");
-    EXPECT_EQ(w.grdKVTrn.GetText(col::Charge, check + 1), "150.00");
+    EXPECT_EQ(w.grdKVTrn.GetText(col::Charge, check), "100.01");
+    EXPECT_EQ(w.grdKVTrn.GetText(col::Charge, check + 1), "149.99");
     EXPECT_EQ(w.grdKVTrn.GetText(col::Name, check + 1), "CHECK 1004");
     RegisterWindow::release();
   }

@@ -20,6 +20,7 @@
 #include "qtui/QtBackend.h"
 #include "qtui/QtTestSupport.h"
 #include "qtui/WidgetView.h"
+#include "qtui/WindowFit.h"
 #include "support/TempFolder.h"
 #include "support/UserProfiles.h"
 #include "users/AdminLogOnDialog.h"
@@ -213,6 +214,69 @@ TEST_F(QtUserWindows, AllUsersTickTheDisabledBoxesAndTheListSortsByThem) {
   ASSERT_TRUE(UserProfiles::LoadUserProfiles());
   EXPECT_EQ(UserProfiles::UserDisabledAtColumn(8), kv::flex::Checked);
   EXPECT_EQ(UserProfiles::UserDisabledAtColumn(13), kv::flex::Unchecked);
+}
+
+// Copy Permissions from another user, then OK: the Edit User window opened again shows its
+// headings whole, "View" included.
+TEST_F(QtUserWindows, AfterCopyingPermissionsTheHeadingsShowWhole) {
+  kvtest::MakeUserProfiles({{.name = "CLERK", .password = "clerk pw", .cleared = {{809, kvtest::RightView}}},
+                            {.name = "OWNER", .password = "owner pw", .cleared = {}}});
+  UserProfiles::reset();
+  std::vector<std::string> cut;
+  int copied = 0;
+  // What the Edit User window shows cut, each finding named by the moment it was found.
+  const auto lookAt = [&](EditUserWindow& w, const std::string& when) {
+    kvtest::qt::settle();
+    for (const std::string& finding : kvtest::qt::WhatIsCut(ui, w)) cut.push_back(when + ": " + finding);
+  };
+  // Copy Permissions from the user of the list row, then OK in Edit User.
+  const auto copyFromAndConfirm = [&](EditUserWindow& w, int listRow) {
+    whenShown([&, listRow](kv::Form& c) {
+      auto& d = static_cast<CopyPermissionsDialog&>(c);
+      d.flexCopyPermissions.Row = listRow;
+      ++copied;
+      click(widgetOf(d.cmdCopyPermissions(1)));
+    });
+    click(widgetOf(w.cmdEditUser(1)));
+    lookAt(w, "copied");
+    click(widgetOf(w.cmdEditUser(3)));
+  };
+  // Edit User opened on the list row again, looked at and cancelled.
+  const auto reopen = [&](ManageUsersWindow& m, int listRow, const std::string& when) {
+    m.flexManageUser.Row = listRow;
+    whenShown([&, when](kv::Form& e) {
+      auto& w = static_cast<EditUserWindow&>(e);
+      lookAt(w, when);
+      click(widgetOf(w.cmdEditUser(4)));
+    });
+    click(widgetOf(m.cmdManageUser(2)));
+  };
+  whenShown([&](kv::Form& f) {
+    auto& m = static_cast<ManageUsersWindow&>(f);
+    m.flexManageUser.Row = 2;
+    whenShown([&](kv::Form& e) {
+      auto& w = static_cast<EditUserWindow&>(e);
+      lookAt(w, "first");
+      copyFromAndConfirm(w, 3);
+    });
+    click(widgetOf(m.cmdManageUser(2)));
+    // A new user made with the rights of another.
+    whenShown([&](kv::Form& e) {
+      auto& w = static_cast<EditUserWindow&>(e);
+      typeInto(widgetOf(w.txtEditUser(1)), "Temp");
+      typeInto(widgetOf(w.txtEditUser(2)), "pw");
+      typeInto(widgetOf(w.txtEditUser(3)), "pw");
+      copyFromAndConfirm(w, 2);
+    });
+    click(widgetOf(m.cmdManageUser(1)));
+    reopen(m, 4, "the new user again");
+    reopen(m, 2, "the clerk again");
+    pressKey(widgetOf(m.flexManageUser), Qt::Key_W, Qt::ControlModifier, "\x17");
+  });
+  ManageUsersWindow::instance().Show(kv::vbModal);
+  EXPECT_EQ(copied, 2);
+  EXPECT_EQ(cut, std::vector<std::string>{});
+  EXPECT_FALSE(UserProfiles::PermissionDenied(8, 809)) << "the owner's rights were copied to the clerk";
 }
 
 }  // namespace

@@ -386,6 +386,34 @@ TEST_F(QtViews, UserActionsFireTheModelsEvents) {
   EXPECT_EQ(log, "cbo2 exit tbr:post node:r tab0 ");
 }
 
+// An editable combo box takes what is typed and nothing more: a letter that begins one of its
+// items stays the letter (the program's own look-ups are the only completion), and Escape then
+// reaches the window's Cancel button at once.
+TEST_F(QtViews, AnEditableComboBoxCompletesNothingByItself) {
+  QtBackend ui;
+  SampleWindow f;
+  std::string log;
+  f.cbo.Change = [&] { log += "change:" + f.cbo.Text() + " "; };
+  f.cmdCancel.Click = [&] { log += "cancel "; };
+  f.Show();
+  settle();
+  auto* box = widgetOf<QComboBox>(ui, f.cbo);
+  ASSERT_NE(box, nullptr);
+  ASSERT_TRUE(box->isEditable());
+  f.cbo.SetFocus();
+  f.cbo.Text = "";
+  settle();
+  log.clear();
+  pressKey(box, Qt::Key_S, Qt::NoModifier, "s");
+  settle();
+  EXPECT_EQ(f.cbo.Text(), "s");
+  EXPECT_EQ(box->lineEdit()->text().toStdString(), "s");
+  pressKey(box, Qt::Key_Escape);
+  settle();
+  EXPECT_EQ(log, "change:s cancel ");
+  EXPECT_EQ(f.cbo.Text(), "s");
+}
+
 TEST_F(QtViews, AnErrorLeftInAnEventShowsTheErrorBoxInsteadOfReachingTheEventLoop) {
   QtBackend ui;
   SampleWindow f;
@@ -515,6 +543,35 @@ TEST_F(QtViews, AFramesBorderRunsThroughItsCaption) {
   settle();
   const QImage plain = frame->grab().toImage();
   EXPECT_EQ(plain.pixelColor(0, middle + 3), plain.pixelColor(frame->width() / 2, frame->height() / 2));
+}
+
+}  // namespace
+
+namespace {
+
+// A box holding only blanks (an empty date) is drawn empty with the caret at its start, yet its
+// blanks stay selected: what is typed replaces them. Once it holds text, its selection shows again.
+TEST_F(QtViews, ABoxOfBlanksShowsEmptyAndTypingReplacesTheBlanks) {
+  QtBackend ui;
+  SampleWindow f;
+  f.Show();
+  settle();
+  auto* txt = widgetOf<QLineEdit>(ui, f.txt);
+  f.txt.Text = "         ";
+  f.txt.SetFocus();
+  f.txt.SelStart(0);
+  f.txt.SelLength(9);
+  settle();
+  EXPECT_EQ(txt->cursorPosition(), 0);
+  EXPECT_EQ(txt->selectedText(), "         ");
+  EXPECT_EQ(txt->palette().color(QPalette::Highlight), txt->palette().color(QPalette::Base));
+  pressKey(txt, Qt::Key_M, Qt::NoModifier, "m");
+  EXPECT_EQ(f.txt.Text(), "M");
+  f.txt.SelStart(0);
+  f.txt.SelLength(1);
+  settle();
+  EXPECT_EQ(txt->selectedText(), "M");
+  EXPECT_NE(txt->palette().color(QPalette::Highlight), txt->palette().color(QPalette::Base));
 }
 
 }  // namespace

@@ -241,6 +241,7 @@ TEST_F(RegisterOptionsTest, FailedWritesShowTheirErrorBox) {
   const std::string error = "\r\nError:  75\r\nPath/File access error";
   ui.expectMsgBox("Error while writing Korvane Payee\r\nShell Oil\r\nfor DEBIT--shell" + error, mb::Ignore);
   WritePayeeMemory("DEBIT--shell", "Shell Oil");
+  LoadRememberPayee("12-345678");
   ui.expectMsgBox("Error while saving Remember Payee setting" + error, mb::Abort);
   SaveRememberPayee();
   // Retry writes again; Ignore leaves the options unsaved.

@@ -2,10 +2,12 @@
 // look-ups, and the salted password hashes it keeps.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <sys/stat.h>
 
 #include "UsersFixture.h"
+#include "support/MemoryCap.h"
 #include "users/PasswordHash.h"
 #include "users/PermissionList.h"
 
@@ -117,6 +119,44 @@ TEST_F(UsersTest, ADamagedFileIsReportedAndNeverSavedOver) {
   ui.expectMsgBox("User profiles were not loaded, so nothing was saved to file:\r\n" + UserProfileFilePath());
   EXPECT_FALSE(SaveUserProfiles());
   EXPECT_EQ(dir.read("hvu2.dat"), bytes);
+}
+
+// A profile file of a few kilobytes may declare a shape of nearly a million cells: it loads at
+// the cost of the cells it holds (the cap allows a few megabytes, every cell of the shape would
+// take some 80), and a shape beyond the limit on either side is refused as damaged.
+TEST_F(UsersTest, AFileThatDeclaresAHugeShapeCostsTheCellsItHolds) {
+  newSet();
+  const int clerk = addUser("Clerk", "pw");
+  ASSERT_TRUE(SaveUserProfiles());
+  kv::FlexGrid& g = grid();
+  g.Rows = 997;
+  g.Cols = 1003;
+  ASSERT_TRUE(SaveUserProfiles());
+  EXPECT_LT(dir.read("hvu2.dat").size(), 8000u);
+  reset();
+  {
+    kvtest::MemoryCap cap(std::size_t{24} << 20);
+    EXPECT_TRUE(UserPasswordValid("clerk", "PW"));
+  }
+  EXPECT_EQ(grid().Rows(), 997);
+  EXPECT_EQ(FindUserColumn("clerk"), clerk);
+  EXPECT_EQ(grid().cellAlignment(row(221), clerk), kv::flex::AlignCenterCenter);
+
+  const std::string bytes = dir.read("hvu2.dat");
+  for (const char* size : {"size 0 999999999 1 3", "size 999999999 0 1 0"}) {
+    std::string damaged = bytes.substr(0, bytes.rfind("sum "));
+    damaged.replace(damaged.find("size "), damaged.find('\n', damaged.find("size ")) - damaged.find("size "), size);
+    std::uint64_t h = 1469598103934665603ull;
+    for (unsigned char c : damaged) h = (h ^ c) * 1099511628211ull;
+    char sum[17];
+    std::snprintf(sum, sizeof sum, "%016llx", static_cast<unsigned long long>(h));
+    dir.write("hvu2.dat", damaged + "sum " + sum + "\n");
+    reset();
+    ui.expectMsgBox("Error: 13 Type mismatch\r\nLoading user profile data from file:\r\n" + UserProfileFilePath(),
+                    kv::mb::Ignore, kv::mb::AbortRetryIgnore | kv::mb::DefaultButton3);
+    kvtest::MemoryCap cap(std::size_t{24} << 20);
+    EXPECT_EQ(FindUserColumn("ADMIN"), 0) << size;
+  }
 }
 
 TEST_F(UsersTest, TheStartUpTellsAMissingFileFromOneItCannotUse) {

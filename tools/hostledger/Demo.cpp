@@ -153,11 +153,12 @@ const Holding holdings[] = {{"ACME", 100, 500000, 50, 7}, {"BETA FUND", 50, 1000
 struct BrokerPayee {
   const char* name;
   const char* account;
+  bool deposit;  // its rows are deposits: its automatic entry stands on the deposit side
 };
-const BrokerPayee brokerPayees[] = {{"ACME Securities", "ACME"},
-                                    {"ACME Dividends", "Dividends"},
-                                    {"Beta Fund Shares", "BETA FUND"},
-                                    {"Beta Fund Dividends", "Dividends"}};
+const BrokerPayee brokerPayees[] = {{"ACME Securities", "ACME", false},
+                                    {"ACME Dividends", "Dividends", true},
+                                    {"Beta Fund Shares", "BETA FUND", false},
+                                    {"Beta Fund Dividends", "Dividends", true}};
 
 short classOf(long code) {
   if (code < 10000) return 1;
@@ -284,21 +285,25 @@ class Builder {
     std::sort(names.begin(), names.end());
     for (size_t i = 0; i < names.size(); ++i)
       insert(c_, "PayeeIdx", {{"Entity_No", o_.entity}, {"Index_No", static_cast<long>(i + 1)}, {"Pay_No", names[i].second}});
-    // The rent is a memorised automatic entry of its payee.
-    insert(c_, "PayeeAE", {{"Entity_No", o_.entity}, {"Pay_No", payeeNo_.at("Landlord Properties")}, {"Line_No", 0},
-                           {"Account_No", byCode_.at(30110)}, {"Pay_Action", 1}, {"Pay_Memo", "Monthly rent"},
-                           {"Amount", 1450.0}});
+    // Automatic-entry lines as the program writes them: line 1 an account line with an action its
+    // position takes, positive on the charge side and negative on the deposit side. The rent is a
+    // memorised entry: its constant amount on Rent, then its constant memo on a line of its own.
+    const auto line = [&](const std::string& payee, long lineNo, long account, long action, const char* memo,
+                          double amount) {
+      insert(c_, "PayeeAE", {{"Entity_No", o_.entity}, {"Pay_No", payeeNo_.at(payee)}, {"Line_No", lineNo},
+                             {"Account_No", account}, {"Pay_Action", action}, {"Pay_Memo", memo}, {"Amount", amount}});
+    };
+    constexpr long EnterAmount = 16, ConstantAmount = 104, ConstantMemo = 123;
+    line("Landlord Properties", 0, byCode_.at(30110), ConstantAmount, "", 1450.0);
+    line("Landlord Properties", 1, 0, ConstantMemo, "Monthly rent", 0.0);
     // Fuel and the bank's fee: what a returning user's remembered payees give the demo statement's
-    // new lines (the program's settings of WriteDemoProgramSettings remember them).
-    insert(c_, "PayeeAE", {{"Entity_No", o_.entity}, {"Pay_No", payeeNo_.at("Gas-N-Go")}, {"Line_No", 0},
-                           {"Account_No", byCode_.at(30310)}, {"Pay_Action", 2}, {"Pay_Memo", ""}, {"Amount", 0.0}});
-    insert(c_, "PayeeAE", {{"Entity_No", o_.entity}, {"Pay_No", payeeNo_.at("Main Street Bank")}, {"Line_No", 0},
-                           {"Account_No", byCode_.at(30610)}, {"Pay_Action", 2}, {"Pay_Memo", ""}, {"Amount", 0.0}});
+    // new lines (the program's settings of WriteDemoProgramSettings remember them), as Save Auto
+    // Entry leaves them: the row's account, the amount entered each time.
+    line("Gas-N-Go", 0, byCode_.at(30310), EnterAmount, "", 0.0);
+    line("Main Street Bank", 0, byCode_.at(30610), EnterAmount, "", 0.0);
     if (o_.broker)
       for (const BrokerPayee& b : brokerPayees)
-        insert(c_, "PayeeAE", {{"Entity_No", o_.entity}, {"Pay_No", payeeNo_.at(b.name)}, {"Line_No", 0},
-                               {"Account_No", byName_.at(b.account)}, {"Pay_Action", 2}, {"Pay_Memo", ""},
-                               {"Amount", 0.0}});
+        line(b.name, 0, byName_.at(b.account), b.deposit ? -EnterAmount : EnterAmount, "", 0.0);
     insert(c_, "MemoPayees", {{"Entity_No", o_.entity}, {"Memo_Pay_No", 1}, {"Yr", o_.year},
                               {"Memo_Pay_Name", "Farmers Market"}});
   }

@@ -104,8 +104,8 @@ OrderedIndex::IndexTable tableFor(std::int32_t code, std::int16_t type, std::int
       .countColumn = F(3),
       .lockColumn = F(3),
       .indexWords = "COA index",
-      .movedText = "Account has been moved in the Chart of Accounts.",
-      .reselectText = "Reselect account and try move again.",
+      .movedText = MovedText,
+      .reselectText = ReselectText,
       .moveUpdatesAfterDelete = false,
       .insertFirstStatement = entryOf,
       .entryStatement = entryOf,
@@ -465,9 +465,8 @@ std::optional<bool> GRPIDXRowsHold(const OrderedIndex::ReliedRows& relied, bool 
   GRPIDXCloseRead();
   if (!read) return std::nullopt;
   if (OrderedIndex::RowsMatch(relied, stored)) return true;
-  const std::string moved = "Account has been moved in the Chart of Accounts.";
-  trace(0, moved + " " + Table + Str(first));
-  if (!quiet) kv::MsgBox(moved + CrLf + "Reselect account and try move again.");
+  trace(0, std::string(MovedText) + " " + Table + Str(first));
+  if (!quiet) kv::MsgBox(std::string(MovedText) + CrLf + ReselectText);
   return false;
 }
 

@@ -22,6 +22,9 @@
 namespace ChartIndexTable {
 
 inline constexpr const char* Table = "COAIdx";
+// The two lines told when an entry an edit relies on is no longer where this program has it.
+inline constexpr const char* MovedText = "Account has been moved in the Chart of Accounts.";
+inline constexpr const char* ReselectText = "Reselect account and try move again.";
 
 // Five parallel arrays, element i = position i; element 0 of codes holds n. Lower bound 0.
 struct ChartArrays {

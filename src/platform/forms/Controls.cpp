@@ -63,6 +63,7 @@ void Label::copyPropertiesFrom(const Control& other) {
   WordWrap = o.WordWrap();
   BorderStyle = o.BorderStyle();
   BackStyle = o.BackStyle();
+  UseMnemonic = o.UseMnemonic();
 }
 
 // --- TextBox ---

@@ -52,6 +52,9 @@ class Label : public Control {
   Property<int> Alignment{this, align::Left};
   Property<bool> AutoSize{this}, WordWrap{this};
   Property<int> BorderStyle{this, 0}, BackStyle{this, 1};  // BackStyle 0 transparent
+  // True: "&" marks the access key ("&&" shows one "&"). False: the caption shows as it stands,
+  // for labels that show a message or a name as typed ("Smith & Sons").
+  Property<bool> UseMnemonic{this, true};
 
   bool canTakeFocus() const override { return false; }
   std::string captionText() const override { return Caption(); }

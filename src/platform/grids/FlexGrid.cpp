@@ -113,6 +113,28 @@ bool toInt(const std::string& s, int& v) {
 // A check box sorts as a Boolean value: no box and unchecked are false, checked is true.
 int checkRank(int check) { return check == flex::Checked ? 1 : 0; }
 
+// The generic order: empty cells, then numbers by value, then texts without regard to case; in a
+// date column the dates after all of them, by date. Each cell falls in one class, so the order is
+// total and consistent (numbers compared as numbers and texts as texts, with nothing between the
+// two, make 9 < 10 < "1ta" < 9 a loop, which no sort may be given).
+int genericCompare(const std::string& x, const std::string& y, bool dateColumn) {
+  struct Key {
+    int rank;  // 0 empty, 1 number, 2 text, 3 date
+    double value;
+  };
+  const auto keyOf = [dateColumn](const std::string& t) -> Key {
+    if (t.empty()) return {0, 0};
+    if (dateColumn && IsDate(t)) return {3, CDate(t).serial};
+    if (const auto n = cells::ParseNumber(t)) return {1, *n};
+    return {2, 0};
+  };
+  const Key kx = keyOf(x), ky = keyOf(y);
+  if (kx.rank != ky.rank) return kx.rank < ky.rank ? -1 : 1;
+  if (kx.rank != 2) return kx.value < ky.value ? -1 : (kx.value > ky.value ? 1 : 0);
+  const std::string lx = lower(x), ly = lower(y);
+  return lx < ly ? -1 : (lx > ly ? 1 : 0);
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- Cell(...)
@@ -121,8 +143,23 @@ FlexCellRef& FlexCellRef::operator=(long v) {
   int r1 = r1_, c1 = c1_, r2 = r2_ < 0 ? r1_ : r2_, c2 = c2_ < 0 ? c1_ : c2_;
   if (r1 > r2) std::swap(r1, r2);
   if (c1 > c2) std::swap(c1, c2);
-  for (int r = r1; r <= r2; ++r)
-    for (int c = c1; c <= c2; ++c) {
+  // A value a cell never set reads as already: such a cell stays unset.
+  bool unsetReads = false;
+  switch (p_) {
+    case flex::cp::Checked:
+    case flex::cp::FontBold:
+    case flex::cp::FontItalic: unsetReads = v == 0; break;
+    case flex::cp::Alignment:
+    case flex::cp::BackColor:
+    case flex::cp::ForeColor: unsetReads = v == -1; break;
+    case flex::cp::Text:
+    case flex::cp::TextDisplay: break;
+  }
+  for (int r = r1; r <= r2; ++r) {
+    const int last = unsetReads && r >= 0 && r < g_->getRows()
+                         ? std::min(c2, static_cast<int>(g_->rows_[static_cast<std::size_t>(r)].cells.size()) - 1)
+                         : c2;
+    for (int c = c1; c <= last; ++c) {
       auto* cell = g_->cell(r, c);
       if (!cell) continue;
       switch (p_) {
@@ -136,6 +173,7 @@ FlexCellRef& FlexCellRef::operator=(long v) {
         case flex::cp::TextDisplay: g_->putText(r, c, std::to_string(v)); break;
       }
     }
+  }
   g_->touchCells();
   return *this;
 }
@@ -174,6 +212,17 @@ std::string FlexCellRef::text() const {
 
 // ---------------------------------------------------------------- shape
 
+const FlexGrid::FlexCell& FlexGrid::cellIn(const FlexRow& row, int c) {
+  static const FlexCell unset;
+  return static_cast<std::size_t>(c) < row.cells.size() ? row.cells[static_cast<std::size_t>(c)] : unset;
+}
+
+FlexGrid::FlexCell& FlexGrid::cellFor(int r, int c) {
+  auto& cells = rows_[static_cast<std::size_t>(r)].cells;
+  if (static_cast<std::size_t>(c) >= cells.size()) cells.resize(static_cast<std::size_t>(c) + 1);
+  return cells[static_cast<std::size_t>(c)];
+}
+
 FlexGrid::FlexGrid(Form& form, std::string name, int index) : Control(form, std::move(name), index) {
   setCols(2);
   setRows(2);
@@ -182,7 +231,6 @@ FlexGrid::FlexGrid(Form& form, std::string name, int index) : Control(form, std:
 void FlexGrid::setRows(const int& n) {
   if (n < 0) throw RuntimeError(err::InvalidPropertyValue, "Invalid property value");
   rows_.resize(static_cast<std::size_t>(n));
-  for (auto& r : rows_) r.cells.resize(cols_.size());
   fixedRows_ = std::min(fixedRows_, n);
   if (row_ >= n) row_ = rowSel_ = n - 1;
   if (topRow_ >= n) topRow_ = std::max(fixedRows_, n - 1);
@@ -192,7 +240,8 @@ void FlexGrid::setRows(const int& n) {
 void FlexGrid::setCols(const int& n) {
   if (n < 0) throw RuntimeError(err::InvalidPropertyValue, "Invalid property value");
   cols_.resize(static_cast<std::size_t>(n));
-  for (auto& r : rows_) r.cells.resize(cols_.size());
+  for (auto& r : rows_)
+    if (r.cells.size() > cols_.size()) r.cells.resize(cols_.size());
   fixedCols_ = std::min(fixedCols_, n);
   if (col_ >= n) col_ = colSel_ = n - 1;
   if (leftCol_ >= n) leftCol_ = std::max(fixedCols_, n - 1);
@@ -487,6 +536,7 @@ void FlexGrid::Subtotal(int function, int groupOn, int totalOn, const std::strin
   auto fill = [&](FlexRow& sub, const std::string& group, const std::vector<double>& values) {
     std::string label = caption.empty() ? group : caption;
     if (auto p = label.find("%s"); p != std::string::npos) label.replace(p, 2, group);
+    if (sub.cells.size() < cols_.size()) sub.cells.resize(cols_.size());
     sub.cells[static_cast<std::size_t>(captionCol)].text = label;
     const double result = total(values);
     sub.cells[static_cast<std::size_t>(totalOn)].text = format.empty() ? cells::PlainNumber(result) : Format(result, format);
@@ -530,11 +580,11 @@ void FlexGrid::Subtotal(int function, int groupOn, int totalOn, const std::strin
       out.push_back(std::move(row));
       continue;
     }
-    const std::string key = groupOn >= 0 ? row.cells[static_cast<std::size_t>(groupOn)].text : std::string();
+    const std::string key = groupOn >= 0 ? cellIn(row, groupOn).text : std::string();
     if (active && key != group) flush();
     group = key;
     active = true;
-    values.push_back(numberOf(row.cells[static_cast<std::size_t>(totalOn)].text));
+    values.push_back(numberOf(cellIn(row, totalOn).text));
     out.push_back(std::move(row));
     lastData = out.size() - 1;
   }
@@ -660,19 +710,29 @@ void FlexGrid::setRedraw(const bool& v) {
 void FlexGrid::AutoSize(int col1, int col2, bool equal, int extraSpace) {
   if (col2 < 0) col2 = col1;
   if (col1 > col2) std::swap(col1, col2);
-  int widest = 0;
-  std::vector<int> widths;
-  for (int c = std::max(0, col1); c <= col2 && c < getCols(); ++c) {
-    int w = 0;
-    for (int r = 0; r < getRows(); ++r) {
-      if (rows_[r].hidden) continue;
-      int chars = static_cast<int>(kv::CharCount(TextDisplay(r, c)));
+  const int first = std::max(0, col1), last = std::min(col2, getCols() - 1);
+  if (first > last) {
+    touchLayout();
+    return;
+  }
+  // Row by row over the cells each row holds (a bound grid's data cells are all there): the cells
+  // it never set are empty and need no room.
+  std::vector<int> widths(static_cast<std::size_t>(last - first + 1), 0);
+  for (int r = 0; r < getRows(); ++r) {
+    if (rows_[r].hidden) continue;
+    const int end = source_ ? last : std::min(last, static_cast<int>(rows_[r].cells.size()) - 1);
+    for (int c = first; c <= end; ++c) {
+      const int chars = static_cast<int>(kv::CharCount(TextDisplay(r, c)));
+      int& w = widths[static_cast<std::size_t>(c - first)];
       if (chars) w = std::max(w, chars * charTwips_ + kCellPadding);
     }
-    widths.push_back(w + extraSpace);
-    widest = std::max(widest, w + extraSpace);
   }
-  for (int c = std::max(0, col1), i = 0; c <= col2 && c < getCols(); ++c, ++i) cols_[c].width = equal ? widest : widths[i];
+  int widest = 0;
+  for (int& w : widths) {
+    w += extraSpace;
+    widest = std::max(widest, w);
+  }
+  for (int c = first; c <= last; ++c) cols_[c].width = equal ? widest : widths[static_cast<std::size_t>(c - first)];
   touchLayout();
 }
 
@@ -747,9 +807,11 @@ void FlexGrid::sortRows(int r1, int r2, const std::vector<std::pair<int, int>>& 
   if (keys.empty() || r2 <= r1) return;
   auto compare = [&](const FlexRow& a, const FlexRow& b) {
     for (auto [c, code] : keys) {
-      const std::string& x = a.cells[c].text;
-      const std::string& y = b.cells[c].text;
-      int cmp = checkRank(a.cells[c].check) - checkRank(b.cells[c].check);
+      const FlexCell& cellA = cellIn(a, c);
+      const FlexCell& cellB = cellIn(b, c);
+      const std::string& x = cellA.text;
+      const std::string& y = cellB.text;
+      int cmp = checkRank(cellA.check) - checkRank(cellB.check);
       if (cmp != 0) return code % 2 == 1 ? cmp < 0 : cmp > 0;
       switch (code) {
         case flex::SortNumericAscending:
@@ -763,30 +825,9 @@ void FlexGrid::sortRows(int r1, int r2, const std::vector<std::pair<int, int>>& 
           cmp = x < y ? -1 : (x > y ? 1 : 0);
           break;
         case flex::SortGenericAscending:
-        case flex::SortGenericDescending: {
-          if (cols_[c].dataType == flex::DTDate) {
-            // Dates by date; a text that is no date (an empty cell) before them.
-            auto date = [](const std::string& t) -> std::optional<double> {
-              if (t.empty() || !IsDate(t)) return std::nullopt;
-              return CDate(t).serial;
-            };
-            auto dx = date(x), dy = date(y);
-            if (dx && dy) {
-              cmp = *dx < *dy ? -1 : (*dx > *dy ? 1 : 0);
-              break;
-            }
-            if (dx || dy) {
-              cmp = dx ? 1 : -1;
-              break;
-            }
-          }
-          auto nx = cells::ParseNumber(x), ny = cells::ParseNumber(y);
-          if (nx && ny) {
-            cmp = *nx < *ny ? -1 : (*nx > *ny ? 1 : 0);
-            break;
-          }
-          [[fallthrough]];
-        }
+        case flex::SortGenericDescending:
+          cmp = genericCompare(x, y, cols_[c].dataType == flex::DTDate);
+          break;
         default: {
           std::string lx = lower(x), ly = lower(y);
           cmp = lx < ly ? -1 : (lx > ly ? 1 : 0);
@@ -810,16 +851,23 @@ GridPrintJob FlexGrid::printJob(const std::string& docName) const {
   job.header = docName;
   std::vector<int> cols;
   for (int c = 0; c < getCols(); ++c)
-    if (effectiveColWidth(c) > 0) cols.push_back(c);
-  for (int c : cols) {
-    job.columnWidthTwips.push_back(effectiveColWidth(c));
-    int a = getColAlignment(c);
-    job.columnAlign.push_back(a >= 6 && a <= 8 ? 1 : (a >= 3 && a <= 5 ? 2 : 0));
-  }
+    if (effectiveColWidth(c) > 0) {
+      cols.push_back(c);
+      // The fixed columns head the rows: they print on every page across.
+      if (c < fixedCols_) ++job.repeatColumns;
+    }
   for (int r = 0; r < getRows(); ++r) {
     if (rows_[r].hidden) continue;
-    std::vector<std::string> line;
-    for (int c : cols) line.push_back(TextDisplay(r, c));
+    std::vector<GridPrintCell> line;
+    for (int c : cols) {
+      GridPrintCell cell;
+      cell.text = TextDisplay(r, c);
+      const int a = cellAlignment(r, c);
+      cell.align = a >= 6 && a <= 8 ? 1 : (a >= 3 && a <= 5 ? 2 : 0);
+      const FlexCell* x = this->cell(r, c);
+      if (x && (x->check == flex::Checked || x->check == flex::Unchecked)) cell.check = x->check;
+      line.push_back(std::move(cell));
+    }
     job.rows.push_back(std::move(line));
     if (r < fixedRows_) ++job.headingRows;
   }
@@ -829,7 +877,7 @@ GridPrintJob FlexGrid::printJob(const std::string& docName) const {
 bool FlexGrid::PrintGrid(const std::string& docName, bool showDialog, int orientation, int marginLR, int marginTB) {
   GridPrintJob job = printJob(docName);
   job.showPrinterDialog = showDialog;
-  job.landscape = orientation == 2;
+  job.orientation = orientation;
   job.marginLeft = job.marginRight = marginLR;
   job.marginTop = job.marginBottom = marginTB;
   return printGridJob(job);
@@ -847,7 +895,7 @@ void FlexGrid::SaveGrid(const std::string& path) const {
     if (rows_[r].node || rows_[r].level != 0)
       body += "row " + std::to_string(r) + " " + (rows_[r].node ? "1" : "0") + " " + std::to_string(rows_[r].level) + "\n";
   for (int r = 0; r < getRows(); ++r)
-    for (int c = 0; c < getCols(); ++c) {
+    for (int c = 0; c < getCols() && stored(r, c); ++c) {
       const FlexCell& cell = rows_[r].cells[c];
       if (cell.text.empty() && cell.check == 0) continue;
       body += "cell " + std::to_string(r) + " " + std::to_string(c) + " " + std::to_string(cell.check) + " " +
@@ -886,12 +934,11 @@ void FlexGrid::LoadGrid(const std::string& path) {
   std::string tail;
   int rows, cols, fr, fc;
   if (!words(lines[1], 5, w, tail) || w[0] != "size" || !toInt(w[1], rows) || !toInt(w[2], cols) || !toInt(w[3], fr) ||
-      !toInt(w[4], fc) || fr > rows || fc > cols || !tail.empty() ||
-      static_cast<long long>(rows) * cols > flex::MaxFileCells)
+      !toInt(w[4], fc) || fr > rows || fc > cols || !tail.empty() || !flex::ShapeFits(rows, cols))
     throw damaged(2);
   // Everything is read into a fresh grid state first, so a damaged file changes nothing.
+  // Only the cells the file holds are made: the others read as unset cells.
   std::vector<FlexRow> newRows(static_cast<std::size_t>(rows));
-  for (auto& r : newRows) r.cells.resize(static_cast<std::size_t>(cols));
   std::vector<FlexCol> newCols(static_cast<std::size_t>(cols));
   for (std::size_t i = 2; i + 1 < lines.size(); ++i) {
     const std::string& line = lines[i];
@@ -910,8 +957,10 @@ void FlexGrid::LoadGrid(const std::string& path) {
       if (!words(line, 4, w, tail) || !toInt(w[1], r) || r >= rows || !toInt(w[2], c) || c >= cols ||
           !toInt(w[3], check) || check > 2 || !unescape(tail, text))
         throw damaged(i + 1);
-      newRows[r].cells[c].text = text;
-      newRows[r].cells[c].check = static_cast<std::int8_t>(check);
+      auto& cells = newRows[static_cast<std::size_t>(r)].cells;
+      if (static_cast<std::size_t>(c) >= cells.size()) cells.resize(static_cast<std::size_t>(c) + 1);
+      cells[static_cast<std::size_t>(c)].text = text;
+      cells[static_cast<std::size_t>(c)].check = static_cast<std::int8_t>(check);
     } else {
       throw damaged(i + 1);
     }
@@ -975,9 +1024,8 @@ bool FlexGrid::userEditCell(int row, int col, const std::string& text) {
 }
 
 bool FlexGrid::userToggleCheck(int row, int col) {
-  if (!valid(row, col) || Editable() == flex::EDNone) return false;
-  FlexCell& cell = rows_[row].cells[col];
-  if (cell.check == flex::NoCheckbox) return false;
+  if (!valid(row, col) || Editable() == flex::EDNone || cellOf(row, col).check == flex::NoCheckbox) return false;
+  FlexCell& cell = cellFor(row, col);
   bool cancel = false;
   if (BeforeEdit) BeforeEdit(row, col, cancel);
   if (cancel) return false;
@@ -1091,13 +1139,13 @@ std::string FlexGrid::cellText(int r, int c) const {
   std::int32_t field = 0, record = 0;
   if (boundCell(r, c, field, record)) return source_->GetData(field, record);
   if (source_ && r == fixedRows_ - 1 && c >= fixedCols_) return source_->GetFieldName(c - fixedCols_);
-  return rows_[r].cells[c].text;
+  return cellOf(r, c).text;
 }
 
 void FlexGrid::putText(int r, int c, const std::string& text) {
   std::int32_t field = 0, record = 0;
   if (boundCell(r, c, field, record)) source_->SetData(field, record, text);
-  else rows_[r].cells[c].text = text;
+  else cellFor(r, c).text = text;
 }
 
 bool FlexGrid::sortBound(int col, int code) {

@@ -64,9 +64,14 @@ inline constexpr int EDNone = 0, EDKbd = 1, EDKbdMouse = 2;
 // FillStyle.
 inline constexpr int FillSingle = 0, FillRepeat = 1;
 // The most cells (rows times columns) a grid takes from a file: a file that asks for more is
-// refused before anything is allocated, however small it is, since a grid holds every cell of its
-// shape. About 80 MB of cells.
+// refused before anything is allocated, however small it is. A grid holds its rows and columns
+// and only the cells that were set, but the windows lay out and walk the whole shape.
 inline constexpr long long MaxFileCells = 1'000'000;
+// Each side within MaxFileCells as well as the product: a shape of 0 rows and a billion columns
+// holds no cells but would still allocate every column.
+inline constexpr bool ShapeFits(long long rows, long long cols) {
+  return rows >= 0 && cols >= 0 && rows <= MaxFileCells && cols <= MaxFileCells && rows * cols <= MaxFileCells;
+}
 }  // namespace flex
 
 class FlexGrid;
@@ -223,7 +228,7 @@ class FlexGrid : public Control {
 
   // ---- save and load ----
   // Raise RuntimeError with the file error numbers; a damaged file (a bad line or checksum, or a
-  // size of more than flex::MaxFileCells cells) raises 13 naming the line, and leaves the grid as
+  // shape beyond flex::ShapeFits) raises 13 naming the line, and leaves the grid as
   // it was.
   void SaveGrid(const std::string& path) const;
   void LoadGrid(const std::string& path);
@@ -395,8 +400,15 @@ class FlexGrid : public Control {
   bool sortBound(int col, int code);
 
   bool valid(int r, int c) const { return r >= 0 && c >= 0 && r < getRows() && c < getCols(); }
-  FlexCell* cell(int r, int c) { return valid(r, c) ? &rows_[r].cells[c] : nullptr; }
-  const FlexCell* cell(int r, int c) const { return valid(r, c) ? &rows_[r].cells[c] : nullptr; }
+  // A row keeps its cells up to the last one written; the cells after it read as an empty cell
+  // that was never set. A grid thus costs the cells it holds, not the rows times the columns of
+  // its shape (a file may declare a shape of a million cells and hold a few hundred).
+  static const FlexCell& cellIn(const FlexRow& row, int c);
+  bool stored(int r, int c) const { return static_cast<std::size_t>(c) < rows_[r].cells.size(); }
+  const FlexCell& cellOf(int r, int c) const { return cellIn(rows_[r], c); }
+  FlexCell& cellFor(int r, int c);
+  FlexCell* cell(int r, int c) { return valid(r, c) ? &cellFor(r, c) : nullptr; }
+  const FlexCell* cell(int r, int c) const { return valid(r, c) ? &cellOf(r, c) : nullptr; }
   // The range a formatting write covers: the cell, or the selection with FillStyle 1.
   void formatRange(int& r1, int& c1, int& r2, int& c2) const;
   void moveCurrent(int row, int col);

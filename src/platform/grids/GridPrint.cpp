@@ -1,6 +1,7 @@
 #include "platform/grids/GridPrint.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/print/PrintService.h"
 #include "platform/print/TextLayout.h"
@@ -13,77 +14,311 @@ std::string replaceAll(std::string text, const std::string& from, const std::str
   return text;
 }
 
-// The longest prefix of whole characters that fits the width.
-std::string fitText(PrintService& service, const PrintFont& font, const std::string& text, int width) {
-  if (service.textWidth(font, text) <= width) return text;
-  std::string out;
-  for (std::size_t i = 0; i < text.size();) {
-    std::size_t len = 1;
-    while (i + len < text.size() && (static_cast<unsigned char>(text[i + len]) & 0xC0) == 0x80) ++len;
-    std::string next = out + text.substr(i, len);
-    if (service.textWidth(font, next) > width) break;
-    out = std::move(next);
-    i += len;
+int twips(double value) { return static_cast<int>(std::lround(value)); }
+// A width that holds the measured text: rounded down, the text would wrap in its own column.
+int roomFor(double width) { return static_cast<int>(std::ceil(width)); }
+
+constexpr int kBoxGap = 60;  // between a check box and its text
+
+// The parts of the grid's header or footer text: the left part and the right part (after "/r"),
+// with "/p" standing for the page number.
+struct EdgeText {
+  std::string left, right;
+  explicit EdgeText(const std::string& text) {
+    left = text;
+    if (auto p = text.find("/r"); p != std::string::npos) {
+      left = text.substr(0, p);
+      right = text.substr(p + 2);
+    }
   }
-  return out;
+  static std::string page(const std::string& part, int number) { return replaceAll(part, "/p", std::to_string(number)); }
+  bool empty() const { return left.empty() && right.empty(); }
+};
+
+// The widest word of a text: a heading may break at its blanks, never inside a word.
+double widestWord(PrintService& service, const PrintFont& font, const std::string& text) {
+  double widest = 0;
+  std::size_t start = 0;
+  while (start <= text.size()) {
+    std::size_t end = text.find(' ', start);
+    if (end == std::string::npos) end = text.size();
+    if (end > start) widest = std::max(widest, service.textWidth(font, text.substr(start, end - start)));
+    start = end + 1;
+  }
+  return widest;
+}
+
+class GridLayout {
+ public:
+  GridLayout(const GridPrintJob& job, PrintDocument& doc)
+      : job_(job), doc_(doc), service_(printService()), heading_(font_) {
+    heading_.bold = true;
+    lineHeight_ = std::max(1, twips(service_.lineHeight(font_)));
+    checkSize_ = std::max(1, lineHeight_ * 3 / 5);
+  }
+
+  void run() {
+    setUpPage();
+    measureColumns();
+    chooseOrientation();
+    capColumns();
+    wrapCells();
+    placeEdges();
+    for (const auto& band : bands()) printBand(band);
+    putEdges();
+  }
+
+ private:
+  const PageSetup& setup() const { return doc_.setup; }
+  int columnCount() const {
+    std::size_t n = 0;
+    for (const auto& row : job_.rows) n = std::max(n, row.size());
+    return static_cast<int>(n);
+  }
+  const GridPrintCell* cell(std::size_t row, int col) const {
+    const auto& cells = job_.rows[row];
+    return col < static_cast<int>(cells.size()) ? &cells[static_cast<std::size_t>(col)] : nullptr;
+  }
+  bool headingRow(std::size_t row) const { return row < static_cast<std::size_t>(job_.headingRows); }
+  const PrintFont& fontOf(std::size_t row) const { return headingRow(row) ? heading_ : font_; }
+
+  void setUpPage() {
+    doc_.setup = service_.pageSetup();
+    if (job_.orientation == 1) doc_.setup.orientation = orientation::Portrait;
+    if (job_.orientation == 2) doc_.setup.orientation = orientation::Landscape;
+    PageSetup& s = doc_.setup;
+    if (job_.marginLeft >= 0) s.marginLeft = job_.marginLeft;
+    if (job_.marginTop >= 0) s.marginTop = job_.marginTop;
+    if (job_.marginRight >= 0) s.marginRight = job_.marginRight;
+    if (job_.marginBottom >= 0) s.marginBottom = job_.marginBottom;
+    // A printer cannot reach the sheet's very edge: what stood there would be cut off.
+    for (int* m : {&s.marginLeft, &s.marginTop, &s.marginRight, &s.marginBottom}) *m = std::max(*m, kSheetEdgeTwips);
+  }
+
+  // Each column as wide as its widest cell, and as its headings' widest word.
+  void measureColumns() {
+    widths_.assign(static_cast<std::size_t>(columnCount()), 0);
+    for (std::size_t r = 0; r < job_.rows.size(); ++r)
+      for (int c = 0; c < columnCount(); ++c) {
+        const GridPrintCell* x = cell(r, c);
+        if (!x) continue;
+        int w = headingRow(r) ? roomFor(widestWord(service_, heading_, x->text)) : roomFor(service_.textWidth(font_, x->text));
+        if (x->check != 0) w = checkSize_ + (x->text.empty() ? 0 : kBoxGap + w);
+        widths_[static_cast<std::size_t>(c)] = std::max(widths_[static_cast<std::size_t>(c)], w);
+      }
+    for (int& w : widths_) w = std::max(w, lineHeight_ / 2);
+  }
+
+  int repeatCount() const { return std::min(job_.repeatColumns, columnCount()); }
+  int spanOf(int first, int last) const {  // columns first..last-1 with the gaps between them
+    int span = 0;
+    for (int c = first; c < last; ++c) span += widths_[static_cast<std::size_t>(c)] + (c + 1 < last ? kColumnGapTwips : 0);
+    return span;
+  }
+
+  // Without an orientation of its own, a grid wider than the page turns it when the columns then
+  // fit across.
+  void chooseOrientation() {
+    if (job_.orientation != 0 || setup().orientation == orientation::Landscape) return;
+    const int all = spanOf(0, columnCount());
+    PageSetup turned = setup();
+    turned.orientation = orientation::Landscape;
+    if (all > setup().printableWidth() && all <= turned.printableWidth()) doc_.setup = turned;
+  }
+
+  // A column wider than a page (a long memo) takes what the page leaves it; its texts wrap.
+  void capColumns() {
+    const int width = setup().printableWidth();
+    const int repeat = repeatCount();
+    for (int c = 0; c < repeat; ++c) widths_[static_cast<std::size_t>(c)] = std::min(widths_[static_cast<std::size_t>(c)], width / 3);
+    const int room = std::max(lineHeight_, width - (repeat > 0 ? spanOf(0, repeat) + kColumnGapTwips : 0));
+    for (int c = repeat; c < columnCount(); ++c) widths_[static_cast<std::size_t>(c)] = std::min(widths_[static_cast<std::size_t>(c)], room);
+  }
+
+  void wrapCells() {
+    lines_.assign(job_.rows.size(), {});
+    rowHeights_.assign(job_.rows.size(), lineHeight_);
+    for (std::size_t r = 0; r < job_.rows.size(); ++r) {
+      lines_[r].resize(static_cast<std::size_t>(columnCount()));
+      int most = 1;
+      for (int c = 0; c < columnCount(); ++c) {
+        const GridPrintCell* x = cell(r, c);
+        if (!x || x->text.empty()) continue;
+        auto& wrapped = lines_[r][static_cast<std::size_t>(c)];
+        wrapped = WrapLines(x->text, fontOf(r), textRoom(*x, widths_[static_cast<std::size_t>(c)]));
+        most = std::max(most, static_cast<int>(wrapped.size()));
+      }
+      rowHeights_[r] = most * lineHeight_;
+    }
+  }
+
+  // The header's lines above the rows and the footer's below them: the left part wraps beside
+  // the right part (the date and page number), so that the two never run into each other.
+  void placeEdges() {
+    const EdgeText header(job_.header), footer(job_.footer);
+    const int width = setup().printableWidth();
+    auto lines = [&](const EdgeText& e) {
+      if (e.empty()) return std::vector<std::string>{};
+      const int right = twips(service_.textWidth(font_, EdgeText::page(e.right, 9999)));
+      const int room = std::max(lineHeight_, width - (right > 0 ? right + kColumnGapTwips : 0));
+      return e.left.empty() ? std::vector<std::string>{""} : WrapLines(e.left, font_, room);
+    };
+    headerLines_ = lines(header);
+    footerLines_ = lines(footer);
+    const int half = lineHeight_ / 2;
+    bodyTop_ = setup().marginTop + (headerLines_.empty() ? 0 : static_cast<int>(headerLines_.size()) * lineHeight_ + half);
+    bodyBottom_ = setup().pageHeight() - setup().marginBottom -
+                  (footerLines_.empty() ? 0 : static_cast<int>(footerLines_.size()) * lineHeight_ + half);
+  }
+
+  // The columns of each page across (the repeated ones not counted): as many as fit, at least one.
+  std::vector<std::pair<int, int>> bands() const {
+    std::vector<std::pair<int, int>> out;
+    const int width = setup().printableWidth();
+    const int repeat = repeatCount();
+    const int start = repeat > 0 ? spanOf(0, repeat) + kColumnGapTwips : 0;
+    int first = repeat;
+    while (first < columnCount()) {
+      int last = first + 1;
+      while (last < columnCount() && start + spanOf(first, last + 1) <= width) ++last;
+      out.emplace_back(first, last);
+      first = last;
+    }
+    if (out.empty()) out.emplace_back(repeat, repeat);  // only row headings, or nothing
+    return out;
+  }
+
+  // The room a cell's text has: the column, less a check box standing before it.
+  int textRoom(const GridPrintCell& c, int width) const {
+    return c.check != 0 ? std::max(lineHeight_, width - checkSize_ - kBoxGap) : width;
+  }
+
+  void putCell(std::size_t row, int col, int x, int y) {
+    const GridPrintCell* c = cell(row, col);
+    if (!c) return;
+    int w = widths_[static_cast<std::size_t>(col)];
+    if (c->check != 0) {
+      const int s = checkSize_;
+      // A box with a text stands at the left, the text after it.
+      const int align = c->text.empty() ? c->align : 0;
+      const int left = align == 0 ? x : align == 1 ? x + w - s : x + (w - s) / 2;
+      const int top = y + (lineHeight_ - s) / 2;
+      doc_.addLine(left, top, left + s, top);
+      doc_.addLine(left + s, top, left + s, top + s);
+      doc_.addLine(left + s, top + s, left, top + s);
+      doc_.addLine(left, top + s, left, top);
+      if (c->check == 1) {
+        doc_.addLine(left + s / 5, top + s / 2, left + 2 * s / 5, top + 4 * s / 5);
+        doc_.addLine(left + 2 * s / 5, top + 4 * s / 5, left + 4 * s / 5, top + s / 5);
+      }
+      if (c->text.empty()) return;
+      x += s + kBoxGap;
+      w = textRoom(*c, w);
+    }
+    const PrintFont& font = fontOf(row);
+    int lineY = y;
+    for (const std::string& line : lines_[row][static_cast<std::size_t>(col)]) {
+      const int tw = twips(service_.textWidth(font, line));
+      const int tx = c->align == 1 ? x + w - tw : c->align == 2 ? x + (w - tw) / 2 : x;
+      if (!line.empty()) doc_.addText(tx, lineY, line, font);
+      lineY += lineHeight_;
+    }
+  }
+
+  // One row of the page's columns: the repeated ones, then the band's.
+  int putRow(std::size_t row, std::pair<int, int> band, int y) {
+    int x = setup().marginLeft;
+    auto put = [&](int c) {
+      putCell(row, c, x, y);
+      x += widths_[static_cast<std::size_t>(c)] + kColumnGapTwips;
+    };
+    for (int c = 0; c < repeatCount(); ++c) put(c);
+    for (int c = band.first; c < band.second; ++c) put(c);
+    return y + rowHeights_[row];
+  }
+
+  void printBand(std::pair<int, int> band) {
+    const std::size_t headings = std::min(job_.rows.size(), static_cast<std::size_t>(std::max(0, job_.headingRows)));
+    int y = 0;
+    bool rowsOnPage = false;
+    auto startPage = [&] {
+      doc_.newPage();
+      y = bodyTop_;
+      for (std::size_t h = 0; h < headings; ++h) y = putRow(h, band, y);
+      // A half line between the headings and the rows.
+      if (headings > 0) y += lineHeight_ / 2;
+      rowsOnPage = false;
+    };
+    startPage();
+    for (std::size_t r = headings; r < job_.rows.size(); ++r) {
+      if (rowsOnPage && y + rowHeights_[r] > bodyBottom_) startPage();
+      y = putRow(r, band, y);
+      rowsOnPage = true;
+    }
+  }
+
+  void putEdges() {
+    const EdgeText header(job_.header), footer(job_.footer);
+    const int left = setup().marginLeft, right = setup().pageWidth() - setup().marginRight;
+    auto put = [&](PrintPage& page, const EdgeText& e, const std::vector<std::string>& lines, int top, int number) {
+      int y = top;
+      for (const std::string& line : lines) {
+        if (!line.empty()) page.items.push_back({PrintItem::Kind::Text, left, y, 0, 0, line, font_, 0});
+        y += lineHeight_;
+      }
+      const std::string r = EdgeText::page(e.right, number);
+      if (!r.empty())
+        page.items.push_back({PrintItem::Kind::Text, right - twips(service_.textWidth(font_, r)), top, 0, 0, r, font_, 0});
+    };
+    for (int p = 0; p < doc_.pageCount(); ++p) {
+      PrintPage& page = doc_.pages[static_cast<std::size_t>(p)];
+      if (!headerLines_.empty()) put(page, header, headerLines_, setup().marginTop, p + 1);
+      if (!footerLines_.empty()) put(page, footer, footerLines_, bodyBottom_ + lineHeight_ / 2, p + 1);
+    }
+  }
+
+  const GridPrintJob& job_;
+  PrintDocument& doc_;
+  PrintService& service_;
+  PrintFont font_;
+  PrintFont heading_;
+  int lineHeight_ = 240, checkSize_ = 144;
+  std::vector<int> widths_;
+  std::vector<std::vector<std::vector<std::string>>> lines_;  // by row and column: the printed lines
+  std::vector<int> rowHeights_;
+  std::vector<std::string> headerLines_, footerLines_;
+  int bodyTop_ = 0, bodyBottom_ = 0;
+};
+
+// The name a print queue shows and a PDF takes: the job's own, else what the page header names,
+// else the text of the cancel box.
+std::string documentName(const GridPrintJob& job) {
+  if (!job.jobName.empty()) return job.jobName;
+  const EdgeText header(job.header);
+  if (!header.left.empty()) return header.left;
+  return job.abortMessage;
 }
 
 }  // namespace
 
+std::vector<std::string> GridPrintJob::rowTexts(std::size_t row) const {
+  std::vector<std::string> texts;
+  if (row < rows.size())
+    for (const GridPrintCell& c : rows[row]) texts.push_back(c.text);
+  return texts;
+}
+
 std::string GridHeaderToPageHeader(const std::string& header) {
-  std::string left = header, right;
-  if (auto p = header.find("/r"); p != std::string::npos) {
-    left = header.substr(0, p);
-    right = header.substr(p + 2);
-  }
-  left = replaceAll(left, "/p", "%d");
-  right = replaceAll(right, "/p", "%d");
+  const EdgeText e(header);
+  const std::string left = replaceAll(e.left, "/p", "%d"), right = replaceAll(e.right, "/p", "%d");
   return right.empty() ? left : left + "||" + right;
 }
 
 PrintDocument BuildGridDocument(const GridPrintJob& job) {
-  PrintService& service = printService();
   PrintDocument doc;
-  doc.name = job.jobName;
+  doc.name = documentName(job);
   doc.cancelText = job.abortMessage;
-  doc.setup = service.pageSetup();
-  if (job.landscape) doc.setup.orientation = orientation::Landscape;
-  if (job.marginLeft >= 0) doc.setup.marginLeft = job.marginLeft;
-  if (job.marginTop >= 0) doc.setup.marginTop = job.marginTop;
-  if (job.marginRight >= 0) doc.setup.marginRight = job.marginRight;
-  if (job.marginBottom >= 0) doc.setup.marginBottom = job.marginBottom;
-  PrintFont font;
-  const int lineHeight = static_cast<int>(service.lineHeight(font));
-  const int left = doc.setup.marginLeft, top = doc.setup.marginTop;
-  const int bottom = doc.setup.pageHeight() - doc.setup.marginBottom;
-  const int gap = 60;  // twips between columns
-
-  int y = bottom;  // forces a first page
-  auto putRow = [&](const std::vector<std::string>& row) {
-    int x = left;
-    for (std::size_t c = 0; c < row.size() && c < job.columnWidthTwips.size(); ++c) {
-      int w = std::max(0, job.columnWidthTwips[c] - gap);
-      std::string text = fitText(service, font, row[c], w);
-      int tx = x;
-      int align = c < job.columnAlign.size() ? job.columnAlign[c] : 0;
-      int tw = static_cast<int>(service.textWidth(font, text));
-      if (align == 1) tx = x + w - tw;
-      else if (align == 2) tx = x + (w - tw) / 2;
-      if (!text.empty()) doc.addText(tx, y, text, font);
-      x += job.columnWidthTwips[c];
-    }
-    y += lineHeight;
-  };
-  for (std::size_t r = static_cast<std::size_t>(job.headingRows); r < job.rows.size() || doc.empty(); ++r) {
-    if (y + lineHeight > bottom || doc.empty()) {
-      doc.newPage();
-      y = top;
-      for (int h = 0; h < job.headingRows && h < static_cast<int>(job.rows.size()); ++h) putRow(job.rows[h]);
-    }
-    if (r >= job.rows.size()) break;
-    putRow(job.rows[r]);
-  }
-  AddHeaderFooter(doc, GridHeaderToPageHeader(job.header), GridHeaderToPageHeader(job.footer), font);
+  GridLayout(job, doc).run();
   return doc;
 }
 

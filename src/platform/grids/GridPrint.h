@@ -1,7 +1,14 @@
-// How a grid prints itself: the grid hands over its visible cells as texts, with the column
-// widths, the heading rows and the page settings (a GridPrintJob); this module lays them out on
-// pages of a PrintDocument (headings repeated on every page, a text cut to its column) and sends
-// the document to the print service in force. Both grid kinds use it.
+// How a grid prints itself: the grid hands over its visible cells (texts, check boxes, alignment
+// as the screen shows them), its heading rows and the page settings (a GridPrintJob); this module
+// lays them out on pages of a PrintDocument and sends the document to the print service in force.
+// Both grid kinds use it.
+//
+// The layout keeps every cell whole: a column is as wide as its widest text (a heading may break
+// at its blanks over two or more lines), and a text wider than the page wraps. Columns that do
+// not fit the page's width go on further pages across, each with the heading rows and the row
+// headings; with no orientation given, a page turns landscape when that alone holds the columns.
+// The page header stands on lines of its own above the headings, the footer below the rows.
+// Check boxes print as a box, ticked when checked.
 #pragma once
 
 #include <string>
@@ -11,22 +18,35 @@
 
 namespace kv {
 
+struct GridPrintCell {
+  std::string text;
+  int align = 0;  // 0 left, 1 right, 2 centre, as the grid shows the cell
+  int check = 0;  // 0 no check box, 1 checked, 2 unchecked
+  friend bool operator==(const GridPrintCell&, const GridPrintCell&) = default;
+};
+
 struct GridPrintJob {
-  std::string jobName;       // the document name (the print queue's title)
+  std::string jobName;       // the document name (the print queue's title, a PDF's file name)
   std::string header;        // heading text of every page; "/r" right-aligns what follows, "/p" is the page number
   std::string footer;        // the same codes
   std::string abortMessage;  // text of the cancel box shown while printing
-  bool landscape = false;
+  int orientation = 0;       // 0 the printer's, 1 portrait, 2 landscape
   bool showPrinterDialog = false;
   bool gridLines = true;
-  // Margins in twips; a negative margin keeps the printer's.
+  // Margins in twips; a negative margin keeps the printer's. No margin is narrower than the
+  // sheet's edge a printer cannot print on (kSheetEdgeTwips).
   int marginLeft = -1, marginTop = -1, marginRight = -1, marginBottom = -1;
-  // The printed rows, headings first: one text per printed column.
-  std::vector<std::vector<std::string>> rows;
-  int headingRows = 0;                // how many of `rows` are headings (repeated on every page)
-  std::vector<int> columnWidthTwips;  // one per printed column
-  std::vector<int> columnAlign;       // 0 left, 1 right, 2 centre
+  // The printed rows, headings first: one cell per printed column.
+  std::vector<std::vector<GridPrintCell>> rows;
+  int headingRows = 0;    // how many of `rows` are headings (repeated on every page)
+  int repeatColumns = 0;  // how many first columns (row headings) print on every page across
+
+  // The texts of one row, for tests and messages.
+  std::vector<std::string> rowTexts(std::size_t row) const;
 };
+
+inline constexpr int kSheetEdgeTwips = 360;  // a quarter inch
+inline constexpr int kColumnGapTwips = 120;  // between two printed columns
 
 // The grid's header codes in the print layer's form: "/p" becomes "%d", and the text after "/r"
 // becomes the right part ("Register/rPage /p" gives "Register||Page %d").

@@ -110,6 +110,7 @@ void SpreadGrid::Reset() {
   editModeCol_ = editModeRow_ = editCol_ = editRow_ = 0;
   redraw_ = true;
   topRow_ = leftCol_ = activeRow_ = activeCol_ = 1;
+  topOffset_ = leftOffset_ = 0;
   for (int i = 0; i < 3; ++i) {
     sortKeys_[i] = 0;
     sortOrders_[i] = spread::SortAscending;
@@ -153,6 +154,7 @@ void SpreadGrid::RestoreContents(Contents c) {
   row_ = c.row, col_ = c.col, row2_ = c.row2, col2_ = c.col2;
   blockMode_ = c.blockMode;
   topRow_ = c.topRow, leftCol_ = c.leftCol, activeRow_ = c.activeRow, activeCol_ = c.activeCol;
+  topOffset_ = leftOffset_ = 0;
   std::copy(std::begin(c.sortKeys), std::end(c.sortKeys), sortKeys_);
   std::copy(std::begin(c.sortOrders), std::end(c.sortOrders), sortOrders_);
   hasSelection_ = c.hasSelection;
@@ -1076,11 +1078,13 @@ void SpreadGrid::setReDraw(const bool& v) {
 void SpreadGrid::setTopRow(const int& v) {
   if (v < 1 || v > std::max(1, getMaxRows())) return;
   topRow_ = v;
+  topOffset_ = 0;
   touchActive();
 }
 void SpreadGrid::setLeftCol(const int& v) {
   if (v < 1 || v > std::max(1, maxCols_)) return;
   leftCol_ = v;
+  leftOffset_ = 0;
   touchActive();
 }
 int SpreadGrid::getSortKey(int i) const { return i >= 1 && i <= 3 ? sortKeys_[i - 1] : 0; }
@@ -1104,11 +1108,11 @@ void SpreadGrid::ShowCell(int col, int row) {
     return true;
   };
   if (row >= 1 && row <= getMaxRows() && !rows_[row].hidden &&
-      !onView(topRow_, row, Height(), DisplayColHeaders() ? RowHeightToTwips(0) : 0,
+      !onView(topRow_, row, Height(), (DisplayColHeaders() ? RowHeightToTwips(0) : 0) - topOffset_,
               [this](int r) { return RowHeightToTwips(r); }, [this](int r) { return rows_[r].hidden; }))
     setTopRow(row);
   if (col >= 1 && col <= maxCols_ && !cols_[col].hidden &&
-      !onView(leftCol_, col, Width(), DisplayRowHeaders() ? ColumnTwips(0) : 0,
+      !onView(leftCol_, col, Width(), (DisplayRowHeaders() ? ColumnTwips(0) : 0) - leftOffset_,
               [this](int c) { return ColumnTwips(c); }, [this](int c) { return cols_[c].hidden; }))
     setLeftCol(col);
 }
@@ -1451,7 +1455,7 @@ GridPrintJob SpreadGrid::printJob() const {
   job.header = PrintHeader();
   job.footer = PrintFooter();
   job.abortMessage = PrintAbortMsg();
-  job.landscape = PrintOrientation() == 2;
+  job.orientation = PrintOrientation();
   job.showPrinterDialog = PrintShowDialog();
   job.gridLines = PrintGrid();
   job.marginLeft = PrintMarginLeft();
@@ -1460,23 +1464,48 @@ GridPrintJob SpreadGrid::printJob() const {
   job.marginBottom = PrintMarginBottom();
   int lastRow = DataRowCnt(), lastCol = DataColCnt();
   std::vector<int> cols;
-  if (PrintRowHeaders() && DisplayRowHeaders()) cols.push_back(0);
+  if (PrintRowHeaders() && DisplayRowHeaders()) {
+    cols.push_back(0);
+    job.repeatColumns = 1;
+  }
   for (int c = 1; c <= lastCol; ++c)
     if (!cols_[c].hidden && getColWidth(c) > 0) cols.push_back(c);
-  for (int c : cols) {
-    job.columnWidthTwips.push_back(ColumnTwips(c));
-    job.columnAlign.push_back(c == 0 ? spread::AlignLeft : cellFormat(c, 1).hAlign);
-  }
+  // A cell as the screen shows it: numbers to the right unless aligned otherwise, a check box as
+  // a box (centred when the cell centres it).
+  auto printed = [&](int c, int r) {
+    GridPrintCell cell;
+    if (c == 0) {
+      cell.text = headingText(0, r);
+      cell.align = 1;
+      return cell;
+    }
+    const CellFormat& f = cellFormat(c, r);
+    const int align = (f.type == spread::TypeFloat || f.type == spread::TypeInteger) && f.hAlign == spread::AlignLeft
+                          ? spread::AlignRight
+                          : f.hAlign;
+    cell.align = align == spread::AlignRight ? 1 : align == spread::AlignCenter ? 2 : 0;
+    if (f.type == spread::TypeCheckBox) {
+      cell.check = GetText(c, r) == "1" ? 1 : 2;
+      if (f.checkCenter) cell.align = 2;
+    } else {
+      cell.text = GetText(c, r);
+    }
+    return cell;
+  };
   if (PrintColHeaders() && DisplayColHeaders()) {
-    std::vector<std::string> line;
-    for (int c : cols) line.push_back(c == 0 ? std::string() : headingText(c, 0));
+    std::vector<GridPrintCell> line;
+    // A heading stands over its column's cells as they align.
+    for (int c : cols) {
+      GridPrintCell h = printed(c, lastRow >= 1 ? 1 : 0);
+      line.push_back({c == 0 ? std::string() : headingText(c, 0), h.align, 0});
+    }
     job.rows.push_back(std::move(line));
     job.headingRows = 1;
   }
   for (int r = 1; r <= lastRow; ++r) {
     if (rows_[r].hidden) continue;
-    std::vector<std::string> line;
-    for (int c : cols) line.push_back(c == 0 ? headingText(0, r) : GetText(c, r));
+    std::vector<GridPrintCell> line;
+    for (int c : cols) line.push_back(printed(c, r));
     job.rows.push_back(std::move(line));
   }
   return job;
@@ -1495,7 +1524,7 @@ bool SpreadGrid::GetCellPos(int col, int row, int& x, int& y, int& width, int& h
     width = headW;
   } else {
     if (col < leftCol_ || cols_[col].hidden) return false;
-    x = headW;
+    x = headW - leftOffset_;
     for (int c = leftCol_; c < col; ++c)
       if (!cols_[c].hidden) x += ColumnTwips(c);
     width = ColumnTwips(col);
@@ -1506,7 +1535,7 @@ bool SpreadGrid::GetCellPos(int col, int row, int& x, int& y, int& width, int& h
     height = headH;
   } else {
     if (row < topRow_ || rows_[row].hidden) return false;
-    y = headH;
+    y = headH - topOffset_;
     for (int r = topRow_; r < row; ++r)
       if (!rows_[r].hidden) y += RowHeightToTwips(r);
     height = RowHeightToTwips(row);
@@ -1523,7 +1552,7 @@ bool SpreadGrid::GetCellFromScreenCoord(int& col, int& row, int x, int y) const 
   if (x < headW) {
     foundCol = 0;
   } else {
-    int pos = headW;
+    int pos = headW - leftOffset_;
     for (int c = leftCol_; c <= maxCols_; ++c) {
       if (cols_[c].hidden) continue;
       int w = ColumnTwips(c);
@@ -1537,7 +1566,7 @@ bool SpreadGrid::GetCellFromScreenCoord(int& col, int& row, int x, int y) const 
   if (y < headH) {
     foundRow = 0;
   } else {
-    int pos = headH;
+    int pos = headH - topOffset_;
     for (int r = topRow_; r <= getMaxRows(); ++r) {
       if (rows_[r].hidden) continue;
       int h = RowHeightToTwips(r);
@@ -1729,11 +1758,15 @@ void SpreadGrid::userResizeRow(int row, double heightTwips) {
   if (RowHeightChange) RowHeightChange(row, row);
 }
 
-void SpreadGrid::userScrollTo(int leftCol, int topRow) {
-  int oldLeft = leftCol_, oldTop = topRow_;
+void SpreadGrid::userScrollTo(int leftCol, int topRow, int leftOffset, int topOffset) {
+  const int oldLeft = leftCol_, oldTop = topRow_, oldLeftOffset = leftOffset_, oldTopOffset = topOffset_;
   setLeftCol(leftCol);
   setTopRow(topRow);
-  if ((oldLeft != leftCol_ || oldTop != topRow_) && TopLeftChange) TopLeftChange(oldLeft, oldTop, leftCol_, topRow_);
+  leftOffset_ = std::max(0, leftOffset);
+  topOffset_ = std::max(0, topOffset);
+  if ((oldLeft != leftCol_ || oldTop != topRow_ || oldLeftOffset != leftOffset_ || oldTopOffset != topOffset_) &&
+      TopLeftChange)
+    TopLeftChange(oldLeft, oldTop, leftCol_, topRow_);
 }
 
 void SpreadGrid::userSelectBlock(int col, int row, int col2, int row2) {

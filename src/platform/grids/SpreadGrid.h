@@ -181,6 +181,12 @@ class SpreadGrid : public Control {
   Accessor<SpreadGrid, bool> ReDraw{this, &SpreadGrid::getReDraw, &SpreadGrid::setReDraw};
   Accessor<SpreadGrid, int> TopRow{this, &SpreadGrid::getTopRow, &SpreadGrid::setTopRow};
   Accessor<SpreadGrid, int> LeftCol{this, &SpreadGrid::getLeftCol, &SpreadGrid::setLeftCol};
+  // Twips of the left column and of the top row that lie scrolled past the cells' edge: a view
+  // asked for a corner beyond the end of the grid shows its last column at the right edge (its
+  // last row at the bottom) and cuts the first one it shows. 0 otherwise, and whenever the
+  // program sets LeftCol or TopRow. Cell positions count them.
+  int LeftColOffset() const { return leftOffset_; }
+  int TopRowOffset() const { return topOffset_; }
   Property<int> OperationMode{this, spread::OpNormal};
   // Sorting: SortBy 0 sorts rows; keys 1..3 are columns (0 none) with orders 1 ascending, 2 descending.
   Property<int> SortBy{this, 0};
@@ -283,7 +289,9 @@ class SpreadGrid : public Control {
   bool userPickComboItem(int col, int row, int index);
   void userResizeColumn(int col, double widthChars);
   void userResizeRow(int row, double heightTwips);
-  void userScrollTo(int leftCol, int topRow);
+  // The view shows leftCol and topRow at its top-left corner, each cut by the offset in twips
+  // (see LeftColOffset); TopLeftChange fires when any of the four changed.
+  void userScrollTo(int leftCol, int topRow, int leftOffset = 0, int topOffset = 0);
   void userSelectBlock(int col, int row, int col2, int row2);
   void userSelectRows(const std::vector<int>& rows);
   // The user's selection shrank to the one active cell: no block is selected any more.
@@ -588,6 +596,7 @@ class SpreadGrid : public Control {
   int editModeCol_ = 0, editModeRow_ = 0, editCol_ = 0, editRow_ = 0;
   bool doubleClickEdit_ = false;
   int topRow_ = 1, leftCol_ = 1;
+  int topOffset_ = 0, leftOffset_ = 0;
   int activeRow_ = 1, activeCol_ = 1;
   int sortKeys_[3] = {0, 0, 0}, sortOrders_[3] = {spread::SortAscending, spread::SortAscending, spread::SortAscending};
   bool hasSelection_ = false;

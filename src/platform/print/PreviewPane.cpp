@@ -30,7 +30,10 @@ void PreviewPane::AddText(std::string_view text) {
 
 void PreviewPane::EndDoc() {
   PrintDocument doc;
-  doc.name = form().Caption();
+  // Named after what it prints: its header when it has one (the window's caption is the
+  // preview's own).
+  const HeaderParts header = SplitHeaderText(Header(), 1);
+  doc.name = !header.left.empty() ? header.left : !header.centre.empty() ? header.centre : form().Caption();
   doc.setup = setup_;
   LayoutText(doc, body_, font());
   AddHeaderFooter(doc, Header(), Footer(), font());

@@ -26,6 +26,19 @@ void overlay(std::vector<std::string>& line, int col, std::string_view text) {
 
 }  // namespace
 
+std::string PrintDocument::title() const {
+  if (!name.empty()) return name;
+  for (const PrintPage& page : pages) {
+    const PrintItem* first = nullptr;
+    for (const PrintItem& item : page.items)
+      if (item.kind == PrintItem::Kind::Text && !item.text.empty() &&
+          (!first || item.y < first->y || (item.y == first->y && item.x < first->x)))
+        first = &item;
+    if (first) return first->text;
+  }
+  return "";
+}
+
 PrintPage& PrintDocument::newPage() {
   pages.emplace_back();
   return pages.back();
@@ -45,14 +58,11 @@ void PrintDocument::addText(int x, int y, std::string text, const PrintFont& fon
 }
 
 void PrintDocument::addLine(int x, int y, int x2, int y2, long color) {
-  PrintItem item;
-  item.kind = PrintItem::Kind::Line;
-  item.x = x;
-  item.y = y;
-  item.x2 = x2;
-  item.y2 = y2;
-  item.color = color;
-  currentPage().items.push_back(std::move(item));
+  currentPage().items.push_back({PrintItem::Kind::Line, x, y, x2, y2, {}, {}, color});
+}
+
+void PrintDocument::addImage(int x, int y, int x2, int y2, std::string png) {
+  currentPage().items.push_back({PrintItem::Kind::Image, x, y, x2, y2, std::move(png), {}, 0});
 }
 
 std::string PrintDocument::pageText(int page) const {

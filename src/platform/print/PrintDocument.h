@@ -42,11 +42,11 @@ struct PageSetup {
 };
 
 struct PrintItem {
-  enum class Kind { Text, Line };
+  enum class Kind { Text, Line, Image };
   Kind kind = Kind::Text;
-  int x = 0, y = 0;    // top left of a text; start of a line (twips from the sheet's top left)
-  int x2 = 0, y2 = 0;  // end of a line
-  std::string text;
+  int x = 0, y = 0;    // top left of a text or an image; start of a line (twips from the sheet's top left)
+  int x2 = 0, y2 = 0;  // end of a line; bottom right of an image
+  std::string text;    // a text; an image's picture as PNG bytes
   PrintFont font;
   long color = 0;      // 0x00BBGGRR
 };
@@ -65,6 +65,9 @@ class PrintDocument {
   std::vector<PrintPage> pages;
 
   bool empty() const { return pages.empty(); }
+  // What the document is called where it is listed or kept (a print queue, a PDF's file name):
+  // its name, else its first text (the topmost of the first page that holds one); "" for none.
+  std::string title() const;
   int pageCount() const { return static_cast<int>(pages.size()); }
   PrintPage& newPage();
   // The page being filled; starts the first page when there is none.
@@ -72,11 +75,13 @@ class PrintDocument {
 
   void addText(int x, int y, std::string text, const PrintFont& font, long color = 0);
   void addLine(int x, int y, int x2, int y2, long color = 0);
+  // A picture (PNG bytes) drawn into the box from (x, y) to (x2, y2).
+  void addImage(int x, int y, int x2, int y2, std::string png);
 
   // A page read back as text, for tests and plain-text export: one line for each distinct
   // vertical position of a text, top to bottom; within it each text starts at its column, a
   // column being kTextCellWidth twips counted from the left margin. Trailing blanks are dropped;
-  // rules are left out. page counts from 1.
+  // rules and pictures are left out. page counts from 1.
   std::string pageText(int page) const;
   // Every page's text, pages separated by a form feed line ("\f").
   std::string text() const;

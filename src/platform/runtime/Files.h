@@ -51,6 +51,9 @@ void DeleteFile(const std::string& path);
 // stays inside the line. A final line without an end counts; a text ending in a line end has
 // no empty line after it.
 std::vector<std::string> SplitLines(std::string_view text);
+// As SplitLines, and a lone LF ends a line too: for files an editor may have saved with either
+// line end.
+std::vector<std::string> SplitAnyLines(std::string_view text);
 
 // A sequential text file. Input reads the file a block at a time as its lines are asked for, so
 // a statement of many megabytes is never held whole; output and append write through.

@@ -113,6 +113,9 @@ IniFile load(std::string_view file) {
       ini.eol = (!text.empty() && text.back() == '\r') ? "\r\n" : "\n";
     }
     if (!text.empty() && text.back() == '\r') text.pop_back();
+    // A line a Windows program wrote in its code page is read as Windows-1252 (and written back
+    // in UTF-8 with the file's next write): names in it compare with the program's own.
+    if (!IsValidUtf8(text)) text = Cp1252ToUtf8(text);
     ini.lines.push_back(parseLine(std::move(text)));
     if (nl == std::string::npos) {
       ini.endsWithEol = false;

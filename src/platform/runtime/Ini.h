@@ -3,7 +3,8 @@
 // section and key win, blanks around names and values are not part of them, reads copy into a
 // character buffer of a given size and return the count copied, truncating as Win32 does. Writes
 // keep every other line of the file and replace the file atomically (temporary file + rename).
-// Nothing is cached: every call reads the file. A file named without a folder lies in the Windows
+// Nothing is cached: every call reads the file. A line that is not valid UTF-8 (a Windows
+// program's file) is read as Windows-1252. A file named without a folder lies in the Windows
 // folder (Folders.h), which is created on the first write there.
 #pragma once
 

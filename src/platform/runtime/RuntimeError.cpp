@@ -35,6 +35,7 @@ std::string ErrorDescription(long number) {
       {91, "Object variable or With block variable not set"},
       {93, "Invalid pattern string"},
       {380, "Invalid property value"},
+      {429, "ActiveX component can't create object"},
       {482, "Printer error"},
       {3021, "Either BOF or EOF is True, or the current record has been deleted. "
              "Requested operation requires a current record."},

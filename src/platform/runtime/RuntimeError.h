@@ -38,6 +38,7 @@ inline constexpr long PathNotFound = 76;
 inline constexpr long ObjectNotSet = 91;
 inline constexpr long InvalidPatternString = 93;
 inline constexpr long InvalidPropertyValue = 380;
+inline constexpr long CantCreateObject = 429;  // no program to hand a document to
 inline constexpr long PrinterError = 482;
 inline constexpr long NoCurrentRecord = 3021;
 // Database engine codes (as signed 32-bit values).

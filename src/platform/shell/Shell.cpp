@@ -1,7 +1,11 @@
 #include "platform/shell/Shell.h"
 
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
 
 #include <thread>
 
@@ -35,6 +39,27 @@ DesktopRunner desktop;
 ShellRunner* current = nullptr;
 
 }  // namespace
+
+std::string FindProgramOnPath(const std::string& name) {
+  if (name.empty() || name.find('/') != std::string::npos) return {};
+  const char* path = std::getenv("PATH");
+  if (!path) return {};
+  const std::string folders = path;
+  std::size_t start = 0;
+  while (start <= folders.size()) {
+    std::size_t end = folders.find(':', start);
+    if (end == std::string::npos) end = folders.size();
+    // An empty entry is the current folder, which is never searched for a program here.
+    if (end > start) {
+      const std::string candidate = folders.substr(start, end - start) + "/" + name;
+      struct stat st {};
+      if (::stat(candidate.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(candidate.c_str(), X_OK) == 0)
+        return candidate;
+    }
+    start = end + 1;
+  }
+  return {};
+}
 
 ShellRunner& shellRunner() { return current ? *current : desktop; }
 void setShellRunner(ShellRunner* runner) { current = runner; }

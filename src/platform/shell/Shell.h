@@ -24,6 +24,10 @@ ShellRunner& shellRunner();
 // Installs a runner; nullptr restores the desktop's. The caller keeps ownership.
 void setShellRunner(ShellRunner* runner);
 
+// The path of the program `name` in a folder of PATH (an executable regular file); "" when none
+// holds it.
+std::string FindProgramOnPath(const std::string& name);
+
 inline bool OpenDocument(const std::string& pathOrUrl) { return shellRunner().OpenDocument(pathOrUrl); }
 inline long StartProgram(const std::vector<std::string>& argv) { return shellRunner().StartProgram(argv); }
 

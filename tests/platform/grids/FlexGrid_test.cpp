@@ -1,13 +1,17 @@
 #include "platform/grids/FlexGrid.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <sys/stat.h>
 
 #include "platform/forms/Form.h"
 #include "platform/runtime/Files.h"
+#include "support/MemoryCap.h"
 #include "support/TempFolder.h"
 #include "testui/TestBackend.h"
 #include "testui/TestPrinter.h"
@@ -263,6 +267,32 @@ TEST_F(FlexFixture, TheGenericSortOrdersADateColumnByDate) {
   EXPECT_EQ(got, (std::vector<std::string>{"", "1/15/2003", "12/1/2003", "2/1/2004"}));
 }
 
+// Empty cells, then numbers by value, then texts: one order whatever order the rows came in,
+// and descending is its reverse.
+TEST_F(FlexFixture, TheGenericSortIsOneOrderOnAMixedColumn) {
+  const std::vector<std::string> sorted = {"", "-3", "2", "9", "10", "1,000", "1ta", "a10", "B", "c"};
+  auto sortFrom = [&](std::vector<std::string> given, int order) {
+    flex.Cols = 1;
+    flex.FixedCols = 0;
+    flex.Rows = 1;
+    for (const std::string& text : given) flex.AddItem(text);
+    flex.Col = 0;
+    flex.ColSel = 0;
+    flex.Sort = order;
+    std::vector<std::string> got;
+    for (int r = 1; r < flex.Rows(); ++r) got.push_back(flex.TextMatrix(r, 0));
+    return got;
+  };
+  EXPECT_EQ(sortFrom({"10", "9", "1ta"}, flex::SortGenericAscending), (std::vector<std::string>{"9", "10", "1ta"}));
+  std::vector<std::string> given = {"1ta", "10", "c", "9", "", "B", "1,000", "a10", "-3", "2"};
+  for (std::size_t turn = 0; turn < given.size(); ++turn) {
+    std::rotate(given.begin(), given.begin() + 1, given.end());
+    EXPECT_EQ(sortFrom(given, flex::SortGenericAscending), sorted) << "turn " << turn;
+    EXPECT_EQ(sortFrom(given, flex::SortGenericDescending), std::vector<std::string>(sorted.rbegin(), sorted.rend()))
+        << "turn " << turn;
+  }
+}
+
 TEST_F(FlexFixture, SavesAndLoadsItsOwnFormat) {
   kvtest::TempFolder dir;
   flex.Rows = 3;
@@ -329,7 +359,8 @@ TEST_F(FlexFixture, SavesAndLoadsItsOwnFormat) {
 }
 
 // A file of a few bytes, its checksum right, may still ask for a shape whose cells would exhaust
-// memory: beyond MaxFileCells it is damaged, refused at once, and the grid stays as it was.
+// memory, or as many columns or rows alone: beyond MaxFileCells it is damaged, refused at once,
+// and the grid stays as it was.
 TEST_F(FlexFixture, AGridFileAskingForTooManyCellsIsRefused) {
   const auto withSum = [](const std::string& body) {
     std::uint64_t h = 1469598103934665603ull;
@@ -342,7 +373,8 @@ TEST_F(FlexFixture, AGridFileAskingForTooManyCellsIsRefused) {
   flex.Rows = 2;
   flex.Cols = 2;
   flex.TextMatrix(1, 1) = "kept";
-  for (const char* size : {"size 999999999 999999999 0 0", "size 1001 1000 1 1", "size 1 1000001 0 0"}) {
+  for (const char* size : {"size 999999999 999999999 0 0", "size 1001 1000 1 1", "size 1 1000001 0 0",
+                           "size 0 30000000 0 0", "size 0 999999999 0 0", "size 999999999 0 0 0"}) {
     SCOPED_TRACE(size);
     dir.write("hvu2.dat", withSum(std::string("KVPROFILE 1\n") + size + "\ncell 0 0 0 x\n"));
     try {
@@ -355,9 +387,26 @@ TEST_F(FlexFixture, AGridFileAskingForTooManyCellsIsRefused) {
     EXPECT_EQ(flex.Rows(), 2);
     EXPECT_EQ(flex.TextMatrix(1, 1)(), "kept");
   }
-  dir.write("hvu2.dat", withSum("KVPROFILE 1\nsize 1000 1000 1 1\ncell 999 999 0 x\n"));
-  flex.LoadGrid(dir.file("hvu2.dat"));
-  EXPECT_EQ(flex.TextMatrix(999, 999)(), "x") << "a grid of MaxFileCells cells loads";
+  // A grid of MaxFileCells cells loads, and costs the cells it holds: within a few megabytes
+  // (every cell of its shape would take some 80), it is laid out, formatted, sorted and saved.
+  dir.write("hvu2.dat", withSum("KVPROFILE 1\nsize 1000 1000 1 1\ncell 999 999 0 x\ncell 999 7 1 \n"));
+  {
+    kvtest::MemoryCap cap(std::size_t{16} << 20);
+    flex.LoadGrid(dir.file("hvu2.dat"));
+    flex.AutoSize(0, 999);
+    flex.Cell(flex::cp::FontBold, 0, 0, 999, 999) = false;
+    flex.Cell(flex::cp::BackColor, 1, 1, 999, 999) = -1L;
+    flex.Select(1, 999);
+    flex.Sort = flex::SortGenericDescending;
+    flex.SaveGrid(dir.file("saved.dat"));
+  }
+  EXPECT_EQ(flex.TextMatrix(1, 999)(), "x");
+  EXPECT_EQ(flex.cellCheck(1, 7), flex::Checked) << "sorted first";
+  EXPECT_GT(flex.ColWidth(999)(), flex.ColWidth(998)());
+  flex.LoadGrid(dir.file("saved.dat"));
+  EXPECT_EQ(flex.Rows(), 1000);
+  EXPECT_EQ(flex.Cols(), 1000);
+  EXPECT_EQ(flex.TextMatrix(1, 999)(), "x");
 }
 
 TEST_F(FlexFixture, AutoSizeFitsTheLongestTextAndPrintingSkipsHiddenRows) {
@@ -374,6 +423,14 @@ TEST_F(FlexFixture, AutoSizeFitsTheLongestTextAndPrintingSkipsHiddenRows) {
   EXPECT_TRUE(flex.PrintGrid("Summary"));
   ASSERT_EQ(printer.printed().size(), 1u);
   EXPECT_EQ(printer.printed()[0].name, "Summary");
+
+  // Check boxes print as boxes, a checked one ticked (two strokes more).
+  flex.Cell(flex::cp::Checked, 1, 1) = flex::Checked;
+  flex.Cell(flex::cp::Checked, 3, 1) = flex::Unchecked;
+  EXPECT_TRUE(flex.PrintGrid("Summary"));
+  const auto& items = printer.printed().back().pages.at(0).items;
+  EXPECT_EQ(std::count_if(items.begin(), items.end(), [](const PrintItem& i) { return i.kind == PrintItem::Kind::Line; }),
+            4 + 2 + 4);
 }
 
 }  // namespace

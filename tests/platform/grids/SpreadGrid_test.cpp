@@ -15,6 +15,7 @@
 
 #include "platform/forms/Form.h"
 #include "platform/grids/GridPrint.h"
+#include "platform/grids/GridColumns.h"
 #include "testui/TestBackend.h"
 #include "testui/TestPrinter.h"
 
@@ -32,15 +33,7 @@ struct GridFixture : ::testing::Test {
     grd.MaxRows = 20;
     grd.MaxCols = 6;
   }
-  // Gives a whole column a type, as the windows do.
-  void columnType(int col, int type) {
-    grd.Row = -1;
-    grd.Col = col;
-    grd.Col2 = col;
-    grd.BlockMode = true;
-    grd.CellType = type;
-    grd.BlockMode = false;
-  }
+  void columnType(int col, int type) { kvtest::SetColumnType(grd, col, type); }
   void put(int col, int row, const std::string& text) { grd.SetText(col, row, text); }
 };
 
@@ -1028,6 +1021,26 @@ TEST_F(GridFixture, CellPositionsAndTheCellAtAPointAgree) {
   ASSERT_TRUE(grd.GetCellFromScreenCoord(col, row, 1, 1));
   EXPECT_EQ(col, 0);
   EXPECT_EQ(row, 0);
+
+  // A view at the end of the grid cuts its first column and row: positions move by the cut, a
+  // change of the cut alone is a scroll, and the cut goes when the program scrolls.
+  int scrolls = 0;
+  grd.TopLeftChange = [&](int, int, int, int) { ++scrolls; };
+  grd.userScrollTo(3, 5, 60, 30);
+  ASSERT_TRUE(grd.GetCellPos(4, 6, x, y, w, h));
+  EXPECT_EQ(x, grd.ColWidthToTwips(4) + grd.ColumnTwips(3) - 60);
+  EXPECT_EQ(y, grd.RowHeightToTwips(0) + grd.RowHeightToTwips(5) - 30);
+  ASSERT_TRUE(grd.GetCellFromScreenCoord(col, row, x + 1, y + 1));
+  EXPECT_EQ(col, 4);
+  EXPECT_EQ(row, 6);
+  grd.userScrollTo(3, 5, 75, 30);
+  EXPECT_EQ(scrolls, 2);
+  grd.LeftCol = 3;
+  grd.TopRow = 5;
+  EXPECT_EQ(grd.LeftColOffset(), 0);
+  EXPECT_EQ(grd.TopRowOffset(), 0);
+  ASSERT_TRUE(grd.GetCellPos(3, 5, x, y, w, h));
+  EXPECT_EQ(x, grd.ColWidthToTwips(4));
 }
 
 TEST_F(GridFixture, PrintsTheVisibleDataWithHeadingsOnThePrinter) {
@@ -1043,9 +1056,11 @@ TEST_F(GridFixture, PrintsTheVisibleDataWithHeadingsOnThePrinter) {
   grd.PrintOrientation = 2;
   grd.PrintAbortMsg = "Printing - Click Cancel to quit";
   GridPrintJob job = grd.printJob();
-  EXPECT_TRUE(job.landscape);
+  EXPECT_EQ(job.orientation, 2);
   EXPECT_EQ(job.abortMessage, "Printing - Click Cancel to quit");
-  EXPECT_EQ(job.rows, (std::vector<std::vector<std::string>>{{"Date", "Name"}, {"x", "y"}}));
+  ASSERT_EQ(job.rows.size(), 2u);
+  EXPECT_EQ(job.rowTexts(0), (std::vector<std::string>{"Date", "Name"}));
+  EXPECT_EQ(job.rowTexts(1), (std::vector<std::string>{"x", "y"}));
   EXPECT_EQ(GridHeaderToPageHeader(job.header), "Register||Page %d");
   grd.Action = ActionPrint;
   ASSERT_EQ(printer.printed().size(), 1u);

@@ -166,7 +166,7 @@ TEST(PreviewPane, LaysOutPrintsAndAnswersDialogs) {
   EXPECT_TRUE(f.pane.PrintDialog());
   f.pane.PrintDoc();
   ASSERT_EQ(tp.printed().size(), 1u);
-  EXPECT_EQ(tp.printed()[0].name, "Preview");
+  EXPECT_EQ(tp.printed()[0].name, "Head") << "named after its header";
   EXPECT_EQ(tp.printed()[0].pageText(1), f.pane.document().pageText(1));
 
   // A confirmed page setup applies to the next layout; a cancelled one changes nothing.

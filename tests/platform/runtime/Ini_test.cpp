@@ -64,6 +64,16 @@ TEST_F(IniTest, AByteOrderMarkBeforeTheFirstSectionIsSkipped) {
   EXPECT_EQ(file(), "[12345]\r\nTrnStatus=R\r\nMemos=1\r\n");
 }
 
+// A file a Windows program wrote in its code page reads as Windows-1252, line by line; a write
+// keeps its lines and stores them in UTF-8.
+TEST_F(IniTest, ALineInWindows1252IsReadAsSuch) {
+  given("[Caf\xe9]\r\nName=Cr\xe8me br\xfbl\xe9" "e\r\nUtf=\xc3\xa9\r\n");
+  EXPECT_EQ(get("Caf\xc3\xa9", "Name"), std::make_pair(15L, "Cr\xc3\xa8me br\xc3\xbbl\xc3\xa9" "e"s));
+  EXPECT_EQ(get("CAF\xc3\xa9", "Utf").second, "\xc3\xa9");
+  ASSERT_EQ(WritePrivateProfileString("Caf\xc3\xa9", "New", "1", path()), 1);
+  EXPECT_EQ(file(), "[Caf\xc3\xa9]\r\nName=Cr\xc3\xa8me br\xc3\xbbl\xc3\xa9" "e\r\nUtf=\xc3\xa9\r\nNew=1\r\n");
+}
+
 TEST_F(IniTest, AnEmptyValueIsFoundAndNotReplacedByTheDefault) {
   given("[s]\nk=\n");
   EXPECT_EQ(get("s", "k", 256, "dflt"), std::make_pair(0L, ""s));
