@@ -10,6 +10,7 @@
 #include "base/Session.h"
 #include "base/TextEdits.h"
 #include "desktop/BusyPointer.h"
+#include "ledger/LedgerConnection.h"
 #include "ledger/records/AccountIndexCache.h"
 #include "ledger/records/AccountRecords.h"
 #include "platform/runtime/Text.h"
@@ -244,7 +245,8 @@ std::int32_t LookupAccountText(std::string& text, std::int32_t& mode) {
     mode = result;
     return result;
   }
-  MessageBoxes::AlertInfo("Account:\r\n     " + text + "\r\nnot found.");
+  // A search that could not read the ledger (its loss told once) found nothing it can name.
+  if (!LedgerConnection::LedgerLost()) MessageBoxes::AlertInfo("Account:\r\n     " + text + "\r\nnot found.");
   current.Name = std::string(255, ' ');
   return result;
 }

@@ -7,6 +7,7 @@
 #include "accounts/ChartPropertyGrid.h"
 #include "accounts/ChartTree.h"
 #include "accounts/ChartWindow.h"
+#include "ledger/LedgerConnection.h"
 #include "ledger/records/AccountIndexCache.h"
 #include "ledger/tables/AccountIndexTable.h"
 #include "ledger/tables/AccountsTable.h"
@@ -24,6 +25,8 @@ bool CheckSelectionCurrent(ChartWindow& w) {
   const std::string key = selected ? selected->Key() : std::string();
   const auto& codes = ChartIndexTable::COAIndexArrays().codes;
   if (ChartIndexTable::IsCOAIdxCountChanged(codes.empty() ? 0 : codes[0])) ChartCommands::Refresh(w);
+  // An entry cannot be checked against a ledger that cannot be read; its loss has been told.
+  if (LedgerConnection::LedgerLost()) return false;
   selected = w.tvwCOA.SelectedItem();
   if (selected && kv::Val(selected->Tag()) == kv::Val(tag)) return true;
   SelectNodeByKey(w, key);

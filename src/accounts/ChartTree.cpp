@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <utility>
 
 #include "accounts/AccountListFilters.h"
 #include "accounts/AccountQualifier.h"
@@ -96,21 +97,34 @@ std::string ClosedFolderImage(std::int32_t code) { return folderImages(code).clo
 std::string OpenFolderImage(std::int32_t code) { return folderImages(code).open; }
 
 void ReloadChart(ChartWindow& w) {
+  // A chart that cannot be read again (the ledger lost, its loss told once) stays as it stands:
+  // reads that fail quietly would leave an empty chart in its place.
+  const auto keep = [&w] { w.sbrCOA.Style = kv::sbrstyle::Normal; };
+  if (LedgerConnection::LedgerLost()) return keep();
   auto& arrays = ChartIndexTable::COAIndexArrays();
-  arrays = {std::vector<std::int32_t>(2), std::vector<std::int16_t>(2), std::vector<std::int32_t>(2),
-            std::vector<std::int16_t>(2), std::vector<std::int16_t>(2)};
-  w.Caches.groups.clear();
-  BusyPointer::PleaseWaitOn();
   auto& index = AccountIndexCache::AccountIndex();
+  ChartIndexTable::ChartArrays arraysBefore = std::exchange(
+      arrays, {std::vector<std::int32_t>(2), std::vector<std::int16_t>(2), std::vector<std::int32_t>(2),
+               std::vector<std::int16_t>(2), std::vector<std::int16_t>(2)});
+  const std::vector<std::int32_t> indexBefore = index;
+  auto groupsBefore = std::exchange(w.Caches.groups, {});
+  BusyPointer::PleaseWaitOn();
   if (index.empty()) index.assign(101, 0);
   // The reads below, the caches and the tree take some 1.5 KB for each account: made ready at once.
   kv::ReserveHeap(kHeapPerAccount * static_cast<std::size_t>(std::max(OrderedIndex::EntryCount(index), 0)));
   AccountIndexTable::ACTIDXReadAll(index);
   ChartIndexTable::GRPIDXReadAll(arrays);
   BusyPointer::PleaseWaitOff();
+  if (LedgerConnection::LedgerLost()) {
+    arrays = std::move(arraysBefore);
+    index = indexBefore;
+    w.Caches.groups = std::move(groupsBefore);
+    return keep();
+  }
   LoadGroupCaches(w);
   LoadAccountCaches(w);
   LoadYearBalanceCaches(w);
+  if (LedgerConnection::LedgerLost()) return keep();
   BuildChartTree(w);
 }
 

@@ -123,6 +123,18 @@ void CloseProgress() {
   BusyPointer::PleaseWaitOff();
 }
 
+Shown::Shown(const std::string& caption, const std::string& line1, const std::string& line2) {
+  ShowProgress(caption, line1, line2);
+}
+
+Shown::~Shown() {
+  try {
+    CloseProgress();
+  } catch (...) {
+    // The run is over either way; a failure to close is no reason to stop its caller.
+  }
+}
+
 ProgressDialog* ProgressWindow() { return window && window->Loaded() ? window.get() : nullptr; }
 
 void reset() {

@@ -29,6 +29,16 @@ void UpdateRowProgress(const std::string& phase, std::int16_t& percent, bool& ca
 // Unloads the window and turns the busy pointer off.
 void CloseProgress();
 
+// The progress window of one run: shown when made, closed when the run ends by any way, a failure
+// that leaves the run included (a lost ledger), so no window is left waiting for a run that ended.
+class Shown {
+ public:
+  Shown(const std::string& caption, const std::string& line1, const std::string& line2);
+  ~Shown();
+  Shown(const Shown&) = delete;
+  Shown& operator=(const Shown&) = delete;
+};
+
 // The window while loaded; nullptr otherwise.
 ProgressDialog* ProgressWindow();
 void reset();

@@ -12,6 +12,7 @@
 #include "desktop/UnloadAllWindows.h"
 #include "dialogs/PrintPreviewWindow.h"
 #include "dialogs/SoftwareUpdate.h"
+#include "platform/net/HttpClient.h"
 #include "platform/forms/Backend.h"
 #include "platform/runtime/Dates.h"
 #include "platform/runtime/Format.h"
@@ -128,8 +129,12 @@ void UpdateWindow::RequestLatestVersion() {
   NetworkTestWindow& network = NetworkTestWindow::instance();
   const std::string host = NetworkSettings::WebHost();
   if (!network.TestNetwork(host)) {
-    kv::MsgBox(std::string("Connection to update server failed.") + CrLf + "Check your network settings and try again." +
-                   CrLf + "update server maybe be offline for maintenance.",
+    // A CA file refused as the open ledger's is no network trouble: the box says which it is.
+    const std::string refusal = kv::net::CaFileRefusal(NetworkSettings::Tls());
+    kv::MsgBox(std::string("Connection to update server failed.") + CrLf +
+                   (refusal.empty() ? "Check your network settings and try again." + std::string(CrLf) +
+                                          "update server maybe be offline for maintenance."
+                                    : refusal),
                kv::mb::Exclamation, Caption());
     Unload();
     return;

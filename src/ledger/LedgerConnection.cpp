@@ -106,6 +106,7 @@ std::int16_t CurrentYear() { return state().year; }
 void SetCurrentYear(std::int16_t year) { state().year = year; }
 std::shared_ptr<kv::Connection>& SQLConnection() { return state().connection; }
 bool IsConnected() { return state().connected; }
+bool LedgerLost() { return state().connection && state().connection->linkLost(); }
 bool SQLLogEnabled() { return state().logOn; }
 const std::string& SQLLogFile() { return state().logFile; }
 
@@ -192,7 +193,9 @@ int LockWaitSetting() {
 
 void EnsureConnection() {
   State& s = state();
-  if (s.connected) return;
+  // A ledger that did not open and whose failure the user let go is not tried again: every table
+  // access would show the same box.
+  if (s.connected || LedgerLost()) return;
   ReadSQLLogSettings();
   OpenConnection(s.connection, s.connected, "");
 }
@@ -216,6 +219,7 @@ void OpenConnection(std::shared_ptr<kv::Connection>& connection, bool& connected
             connectionTrouble("Cannot connect to the database server using connection string: ", connect),
             kv::mb::AbortRetryIgnore + kv::mb::Critical + kv::mb::DefaultButton2, "Connection Error");
         if (answer == kv::mb::Abort) kv::EndProgramNow();
+        if (answer != kv::mb::Retry) connection->OpenFailureTold(e);
       } else if (e.number() == kv::err::DbLoginRefused) {
         answer = kv::MsgBox(
             connectionTrouble("The database has an incorrect password.  Please check your connection string: ",
@@ -227,8 +231,9 @@ void OpenConnection(std::shared_ptr<kv::Connection>& connection, bool& connected
                                 e.description() + CrLf + "database:" + connection->DefaultDatabase(),
                             kv::mb::AbortRetryIgnore);
         if (answer == kv::mb::Retry) continue;
-        // Abort, and also Ignore: a connection that did not open is not taken as open, so the
-        // next table access tries again instead of failing with a closed connection.
+        // Abort, and also Ignore: a connection that did not open is not taken as open; its
+        // failure has been told, and every table access after it fails without a box of its own.
+        connection->OpenFailureTold(e);
         return;
       }
       if (answer != kv::mb::Retry) return;

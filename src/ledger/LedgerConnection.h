@@ -6,8 +6,10 @@
 //
 // Lifecycle of the connection:
 //   not connected --EnsureConnection: read trace settings, OpenConnection ok--> connected
-//   not connected --OpenConnection fails, Abort or Ignore--> not connected (the next table
-//                   access tries again; a connection that failed to open is never taken as open)
+//   not connected --OpenConnection fails, Abort or Ignore--> not connected, given up: the failure
+//                   has been told once; no table access tries again, and each fails at once
+//                   without a message of its own (a connection that failed to open is never
+//                   taken as open)
 //   connected: kept until the process ends.
 //   connected --the server's link is lost--> link lost: told once ("The connection to the database
 //                   server was lost:"); every later statement fails at once without a message of
@@ -38,6 +40,9 @@ void SetCurrentYear(std::int16_t year);
 // The one shared connection; empty until first opened.
 std::shared_ptr<kv::Connection>& SQLConnection();
 bool IsConnected();
+// True once nothing can reach the ledger for the rest of the process: the server's link was lost,
+// or the ledger did not open and the user went on without it. The failure has been told.
+bool LedgerLost();
 // The trace switch (SQLLogON above 0) and the trace file (SQLLogFile, as written).
 bool SQLLogEnabled();
 const std::string& SQLLogFile();

@@ -10,6 +10,7 @@
 #include "base/Session.h"
 #include "desktop/BusyPointer.h"
 #include "dialogs/PickList.h"
+#include "ledger/LedgerConnection.h"
 #include "ledger/records/PayeeRecords.h"
 #include "ledger/tables/PayeeIndexTable.h"
 #include "ledger/tables/PayeesTable.h"
@@ -400,7 +401,9 @@ std::int32_t LookupPayeeText(std::string& name, std::string& forText, std::int16
     mode = result;
     return result;
   }
-  MessageBoxes::AlertInfo(PayeeSearch::PayeeKindWord(type) + ":\r\n     " + key + "\r\n not found.");
+  // A search that could not read the ledger (its loss told once) found nothing it can name.
+  if (!LedgerConnection::LedgerLost())
+    MessageBoxes::AlertInfo(PayeeSearch::PayeeKindWord(type) + ":\r\n     " + key + "\r\n not found.");
   payee.Name = std::string(255, ' ');
   payee.For = std::string(255, ' ');
   return result;

@@ -11,6 +11,7 @@
 #include "desktop/BusyPointer.h"
 #include "import/StatementRows.h"
 #include "import/UnpostedFile.h"
+#include "ledger/LedgerConnection.h"
 #include "ledger/records/TransactionRecords.h"
 #include "ledger/tables/TransactionsTable.h"
 #include "platform/forms/Backend.h"
@@ -43,6 +44,9 @@ constexpr const char* CrLf = "\r\n";
 
 // Abort in the run's error box: the run ends at once.
 struct RunAborted {};
+// The ledger was lost (its loss told once): no row after it can be posted, and the run ends as a
+// run ends, with what it posted counted and the rows left kept in the unposted file.
+struct LedgerGone {};
 
 std::string PostedText(int count) {
   std::string text = " ";
@@ -54,6 +58,8 @@ std::string PostedText(int count) {
 // The run's error box for a step of a row; Abort ends the run.
 kv::StepAsk RowAsk(std::int32_t row) {
   return [row](const kv::RuntimeError& e, std::string_view) {
+    // No box on a lost ledger: a Retry could not succeed, and each row would ask again.
+    if (LedgerConnection::LedgerLost()) throw LedgerGone{};
     const kv::StepChoice choice = kv::StepChoiceFromButton(
         kv::MsgBox("Error:" + e.description() + " " + std::to_string(e.number()) + CrLf +
                        "Posting Transactions in Row: " + std::to_string(row),
@@ -194,12 +200,19 @@ void PostTransactions(std::int32_t first, std::int32_t last) {
     for (const std::int16_t month : months) {
       Pass pass{.month = month, .byDate = byDate};
       ResetMonthTotals(pass.count, pass.total);
-      for (std::int32_t row = first; row <= last; ++row) {
-        if (grid.RowHidden(row)) continue;
-        const auto posted = pass.count;
-        RunRow(row, pass);
-        // The count is shown when it moves, not again for each row it stays the same over.
-        if (pass.count != posted) SetRegisterStatusText(PostedText(pass.count));
+      bool lost = false;
+      try {
+        for (std::int32_t row = first; row <= last; ++row) {
+          if (grid.RowHidden(row)) continue;
+          const auto posted = pass.count;
+          RunRow(row, pass);
+          // The count is shown when it moves, not again for each row it stays the same over.
+          if (pass.count != posted) SetRegisterStatusText(PostedText(pass.count));
+          // A row whose reads failed quietly on a lost ledger ends the run as a failed step does.
+          if (LedgerConnection::LedgerLost()) throw LedgerGone{};
+        }
+      } catch (const LedgerGone&) {
+        lost = true;
       }
       SetRegisterStatusText(PostedText(pass.count));
       // The journal's counter-entry went into the ledger with each row.
@@ -207,6 +220,7 @@ void PostTransactions(std::int32_t first, std::int32_t last) {
         grand += pass.count;
         marked = true;
       }
+      if (lost) break;
     }
   } catch (const RunAborted&) {
     aborted = true;

@@ -13,6 +13,9 @@
 //   passing --an error: the run's box--> Retry repeats the step (a row write starts again from
 //            nothing, as the failed attempt left nothing), Ignore goes on (a failed write leaves
 //            the row unposted), Abort ends the run at once (rows posted stay posted)
+//   passing --the ledger lost (its loss told once)--> the run stops at that row without a box:
+//            the rows posted stay posted and counted, the others stay marked, and the run ends as
+//            after its last pass
 //   passing --last pass--> pointer off, redraw on --nothing marked--> "No transactions checked
 //            to be posted." --else--> status text, renamed statement, unposted file, posted date
 // Each row's share of the journal's counter-entry is written with the row, so the ledger's

@@ -12,6 +12,7 @@
 #include "import/OfxBankStatements.h"
 #include "import/StatementDates.h"
 #include "ledger/AccountClasses.h"
+#include "ledger/LedgerConnection.h"
 #include "ledger/records/AccountRecords.h"
 #include "platform/grids/CellValues.h"
 #include "platform/grids/SpreadGrid.h"
@@ -243,14 +244,20 @@ void ViewReconcile(SummaryWindow& w, const std::string& balanceText) {
   const double sign = asset ? -1 : 1;
   lastSummaryRow() = g.Rows() - 1;
   std::vector<ReconcileRow> block(kReconcileRows);
+  // The figures that build on the ledger's balance are shown only when it was read: a balance that
+  // could not be read (the ledger lost, an error ignored) is no balance of 0.
+  bool balanceRead = false;
   kv::RunSteps(
       {
           {"balance",
            [&] {
+             block[1] = {"Balance (Halvorn)", ""};
              AccountRecords::ReadAccountWithBalances(Register::GetJournalAccountNo());
+             if (LedgerConnection::LedgerLost()) return;
              const double b =
                  AccountRecords::CurrentAccount().Balances[static_cast<std::size_t>(Session::CurrentMonth())] / 100;
-             block[1] = {"Balance (Halvorn)", reconcileAmount(b)};
+             block[1].amount = reconcileAmount(b);
+             balanceRead = true;
            }},
           {"total",
            [&] {
@@ -271,7 +278,7 @@ void ViewReconcile(SummaryWindow& w, const std::string& balanceText) {
     return value ? std::llround(*value * 100) : 0LL;
   };
   const long long newBalance = cents(block[1].amount) + cents(block[2].amount) + cents(block[3].amount);
-  block[4] = {"= New Balance", reconcileAmount(static_cast<double>(newBalance) / 100)};
+  block[4] = {"= New Balance", balanceRead ? reconcileAmount(static_cast<double>(newBalance) / 100) : ""};
   if (!balanceText.empty()) {
     block[6] = {"New Balance", block[4].amount};
     std::string statement;
@@ -285,7 +292,9 @@ void ViewReconcile(SummaryWindow& w, const std::string& balanceText) {
     block[7] = {"- Balance as of " + StatementDates::OfxDateToShortDate(Register::GetStatementBalanceDate()), statement,
                 true};
     block[8] = {"= Difference",
-                reconcileAmount(static_cast<double>(cents(block[6].amount) + cents(block[7].amount)) / 100)};
+                balanceRead && !statement.empty()
+                    ? reconcileAmount(static_cast<double>(cents(block[6].amount) + cents(block[7].amount)) / 100)
+                    : ""};
   }
   appendReconcile(g, block);
 }

@@ -16,6 +16,7 @@
 #include "desktop/UnloadAllWindows.h"
 #include "desktop/WindowPlacement.h"
 #include "import/StatementLoader.h"
+#include "ledger/LedgerConnection.h"
 #include "program/RegisterOptionsWindow.h"
 #include "platform/forms/Backend.h"
 #include "platform/runtime/StepRunner.h"
@@ -387,8 +388,13 @@ void RegisterWindow::FileOpen() {
     const HeldDrawing drawing(*this);
     grdKVTrn.EditEnterAction = kv::spread::EnterNext;
     Refresh();
-    // Out of sight while the display pass sorts and fills it.
+    // Out of sight while the display pass sorts and fills it; in sight again however the pass
+    // ends, one that met a lost ledger included.
     grdKVTrn.Visible = false;
+    struct ShownAgain {
+      kv::SpreadGrid& grid;
+      ~ShownAgain() { grid.Visible = true; }
+    } const shownAgain{grdKVTrn};
     {
       // The grid's view takes the displayed rows in their font, shown again with fresh scroll bars,
       // in one go: not once for each of these steps.
@@ -447,7 +453,8 @@ void RegisterWindow::FilePost() {
 
 void RegisterWindow::PostMarkedRows(std::int32_t first, std::int32_t last) {
   PostRun::PostTransactions(first, last);
-  if (FollowActiveRow()) {
+  // A run that met a lost ledger posted what it could and no more: the question would say all did.
+  if (FollowActiveRow() && !LedgerConnection::LedgerLost()) {
     if (MessageBoxes::AlertYesNoCancel("All transactions posted." + std::string(kv::CrLf) + kv::CrLf + "Exit " +
                                       Edition::ProductName + "?") == 1)
       FileClose();

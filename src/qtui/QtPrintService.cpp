@@ -23,6 +23,7 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 
+#include "platform/runtime/DatabaseFiles.h"
 #include "platform/runtime/RuntimeError.h"
 
 namespace kv::qt {
@@ -183,6 +184,17 @@ bool QtPrintService::printerSetupDialog() {
 
 void QtPrintService::print(const PrintDocument& document) {
   PrintToPdfWithoutPrinter(*printer_, document);
+  // A print to a file never writes the open ledger's files (a name typed in the print dialog, or
+  // the document's own name in the documents folder): Qt would replace the file, and its close
+  // alone drops the ledger's locks.
+  if (const QString file = printer_->outputFileName(); !file.isEmpty()) {
+    try {
+      RefuseHeldDatabaseFile(file.toStdString(), "printing to");
+    } catch (...) {
+      if (QPrinterInfo::availablePrinters().isEmpty()) printer_->setOutputFileName({});
+      throw;
+    }
+  }
   const bool done = PaintDocument(*printer_, document, true);
   if (QPrinterInfo::availablePrinters().isEmpty()) printer_->setOutputFileName({});
   if (!done) throw RuntimeError(err::PrinterError);
@@ -224,6 +236,7 @@ void PaintPage(QPainter& painter, const PrintDocument& document, int page, doubl
 }
 
 bool SaveAsPdf(const PrintDocument& document, const std::string& path) {
+  if (HeldByDatabase(path)) return false;  // the open ledger's file, which Qt would replace
   QPrinter pdf(QPrinter::HighResolution);
   pdf.setOutputFormat(QPrinter::PdfFormat);
   pdf.setOutputFileName(QString::fromStdString(path));

@@ -95,16 +95,19 @@ std::string LedgerReadingText() {
 
 void ReadLedgerRows(std::int32_t journalAccount) {
   const std::string text = LedgerReadingText();
-  Progress::ShowProgress(text, text, "");
+  // A read that fails (the ledger lost) leaves neither the window nor a grid that does not draw.
+  const Progress::Shown progress(text, text, "");
   kv::SpreadGrid& ledger = LedgerGrid();
   ledger.ReDraw = false;
+  struct DrawnAtTheEnd {
+    kv::SpreadGrid& grid;
+    ~DrawnAtTheEnd() { grid.ReDraw = true; }
+  } const drawn{ledger};
   ledger.MaxRows = 0;
   BusyPointer::PleaseWaitTick();
   FillLedgerRows(journalAccount);
   SortLedgerRows();
   GoToLastLedgerRow();
-  ledger.ReDraw = true;
-  Progress::CloseProgress();
 }
 
 void SetLedgerRowTransNo(std::int32_t ledgerRow, std::int32_t transNo) {

@@ -7,6 +7,7 @@
 #include "base/MessageBoxes.h"
 #include "base/Session.h"
 #include "desktop/BusyPointer.h"
+#include "ledger/LedgerConnection.h"
 #include "payees/PayeeSearch.h"
 #include "platform/forms/Backend.h"
 #include "platform/forms/ListControls.h"
@@ -255,7 +256,16 @@ void SetupLedgerGrid() {
 void LoadLedgerRowsOnce() {
   if (GetLedgerRowsLoaded()) return;
   SetRegisterStatusText(LedgerReadingText());
-  ReadLedgerRows(Session::JournalAccountNo());
+  try {
+    ReadLedgerRows(Session::JournalAccountNo());
+  } catch (...) {
+    // The read did not finish (its failure has been told): the bar no longer says it is reading.
+    ClearRegisterStatusText();
+    // A lost ledger has no rows to show: the statement's rows are shown without them, and nothing
+    // can be posted from them.
+    if (LedgerConnection::LedgerLost()) return;
+    throw;
+  }
   SetLedgerRowsLoaded(true);
   kv::Menu* print = BoundRegisterControls().mnuFilePrintExisting;
   if (print != nullptr && LedgerGrid().DataRowCnt() > 0) print->Enabled = true;
@@ -365,7 +375,8 @@ void OfferRememberedPayee(std::int32_t row, const std::string& payee, bool& prom
     ApplyPayeeToRow(row);
     return;
   }
-  if (!prompting) return;
+  // A payee searched for on a lost ledger (its loss told once) is not reported missing.
+  if (!prompting || LedgerConnection::LedgerLost()) return;
   const int answer = kv::MsgBox("Payee/payor:\r\n" + payee + "\r\nnot found for transaction on row" + kv::StrForm(row) +
                                     "\r\n\r\nPrompt with future messages?",
                                 kv::mb::YesNoCancel);

@@ -140,6 +140,21 @@ TEST_P(AccountLookUp, UnknownNamesByMode) {
   EXPECT_TRUE(ui->allAnswered());
 }
 
+// The server ends the program's session: a name searched for on the lost ledger is not reported
+// missing; the loss is the one box.
+TEST_P(AccountLookUp, ANameSearchedOnALostSessionIsNotReportedMissing) {
+  if (GetParam() != kv::Engine::MariaDB) GTEST_SKIP() << "an embedded ledger has no session to lose";
+  seedSample();
+  LedgerConnection::EnsureConnection();
+  const auto& program = LedgerConnection::SQLConnection();
+  exec("KILL CONNECTION " + program->execute("SELECT CONNECTION_ID()", {}).rows.at(0).at(0).toText());
+  ui->expectMsgBoxStartingWith("The connection to the database server was lost:\r\n");
+  std::string text = "rent";
+  std::int32_t mode = 0;
+  EXPECT_LE(LookupAccountText(text, mode), 0);
+  EXPECT_TRUE(ui->allAnswered());
+}
+
 TEST_P(AccountLookUp, NamesKeepTheirCaseWhenTheEntitySaysSo) {
   seedSample();
   Session::EntitySettings()[96] = 1;

@@ -197,6 +197,27 @@ TEST_P(ChartCommandsTest, RefreshReadsTheChartAgainAndReselectsTheNodeByKey) {
   EXPECT_EQ(w.sbrCOA.Style(), kv::sbrstyle::Normal);
 }
 
+// The server ends the program's session while the chart is open: the selection check that meets
+// the loss tells it once and refuses the entry; neither it nor Refresh reads an empty chart in
+// place of the one shown, and nothing is left saying that it loads.
+TEST_P(ChartCommandsTest, AChartOnALostSessionStaysAsItWasAndTellsTheLossOnce) {
+  if (GetParam() != kv::Engine::MariaDB) GTEST_SKIP() << "an embedded ledger has no session to lose";
+  seed(standardChart());
+  ChartWindow& w = open();
+  kv::test::clickNode(w.tvwCOA, "A_Savings");
+  const int nodes = w.tvwCOA.Nodes.Count();
+  const auto& program = LedgerConnection::SQLConnection();
+  exec("KILL CONNECTION " + program->execute("SELECT CONNECTION_ID()", {}).rows.at(0).at(0).toText());
+  ui->expectMsgBoxStartingWith("The connection to the database server was lost:\r\n");
+  kv::test::clickNode(w.tvwCOA, "A_Checking");
+  kv::test::chooseMenu(w.mnuRefresh);
+  EXPECT_TRUE(ui->allAnswered());
+  EXPECT_EQ(w.tvwCOA.Nodes.Count(), nodes);
+  EXPECT_EQ(w.tvwCOA.SelectedItem()->Key(), "A_Savings");
+  EXPECT_EQ(w.sbrCOA.Style(), kv::sbrstyle::Normal);
+  EXPECT_EQ(ui->mousePointer(), 0);
+}
+
 TEST_P(ChartCommandsTest, TheSelectionCheckReloadsAChangedChartAndFindsTheEntryAgain) {
   seed(standardChart());
   ChartWindow& w = open();

@@ -11,6 +11,9 @@
 #include "dialogs/DialogFixture.h"
 #include "dialogs/UpdateWindow.h"
 #include "platform/forms/Menu.h"
+#include "platform/runtime/DatabaseFiles.h"
+#include "platform/runtime/Files.h"
+#include "support/TempFolder.h"
 #include "support/TlsTestServer.h"
 #include "testui/Drivers.h"
 
@@ -135,6 +138,20 @@ class UpdateUntrusted : public Update {
 TEST_F(UpdateUntrusted, AServerThatFailsItsChecksIsAFailedConnection) {
   ui.expectMsgBox("Connection to update server failed.\r\nCheck your network settings and try again.\r\n"
                   "update server maybe be offline for maintenance.",
+                  kv::mb::OK, kv::mb::Exclamation, "Software Update");
+  check("9.0.012", [](UpdateWindow& w) { EXPECT_FALSE(w.Loaded()); });
+  EXPECT_TRUE(server.requests().empty());
+}
+
+// CAFile names the open ledger's file: no connection is tried, and the box says why.
+TEST_F(Update, ACaFileThatIsTheOpenLedgerIsRefused) {
+  kvtest::TempFolder dir;
+  const std::string ledger = dir.file("hv001.sqlite");
+  kv::WriteWholeFile(ledger, kv::ReadWholeFile(server.caFile()));
+  const kv::DatabaseFileHold open(ledger);
+  ProgramSettings::WriteHVWinIni("Network", "CAFile", ledger);
+  ui.expectMsgBox("Connection to update server failed.\r\nThe certificate file " + ledger +
+                      " is a file of the open ledger; it is not read.",
                   kv::mb::OK, kv::mb::Exclamation, "Software Update");
   check("9.0.012", [](UpdateWindow& w) { EXPECT_FALSE(w.Loaded()); });
   EXPECT_TRUE(server.requests().empty());

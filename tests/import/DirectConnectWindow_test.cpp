@@ -21,6 +21,7 @@
 #include "import/StatementLoader.h"
 #include "platform/runtime/Files.h"
 #include "platform/runtime/ProgramEnd.h"
+#include "support/TestLedger.h"
 #include "support/TlsTestServer.h"
 #include "testui/Drivers.h"
 
@@ -397,6 +398,31 @@ TEST_F(DirectConnect, CtrlAndTheRightButtonOnTheSignonFrameFillTheDevelopersSign
     EXPECT_EQ(w.txtOFXComm(3).Text(), "999");
     click(w.cmdOFXComm(2));
   });
+}
+
+// [Network] CAFile names the open ledger: the exchange refuses it before the transport could read
+// it (a read in this process would drop the ledger's locks), and the boxes say that the file is
+// the open ledger. Nothing is sent or kept.
+TEST_F(DirectConnect, ACaFileThatIsTheOpenLedgerIsRefused) {
+  const kvtest::TempLedger ledger(kv::Engine::SQLite);
+  const std::shared_ptr<kv::Connection> open = ledger.connect();
+  const std::string file = ledger.ledger().database;
+  ProgramSettings::WriteHVWinIni("Network", "CAFile", file);
+  const std::string box = "Unable to connect to server:127.0.0.1\r\nError:77\r\nThe certificate file " + file +
+                          " is a file of the open ledger; it is not read.";
+  server.reply({200, statementAnswer()});
+  signon([&](DirectConnectWindow& w) {
+    fillSetup(w, "1");
+    ui.expectFileDialog(kv::DialogKind::Save, dir.file("x.ofx"));
+    ui.expectMsgBox(box, kv::mb::OK, kv::mb::Exclamation);
+    ui.expectMsgBoxStartingWith(box + "\r\n");
+    click(w.cmdOFXComm(7));
+    click(w.cmdOFXComm(8));
+  });
+  EXPECT_TRUE(ui.allAnswered());
+  EXPECT_TRUE(server.requests().empty());
+  EXPECT_FALSE(kv::FileExists(dir.file("x.ofx")));
+  EXPECT_EQ(open->execute("SELECT COUNT(*) FROM Entity", {}).rows.size(), 1u);
 }
 
 class DirectConnectUntrusted : public DirectConnect {

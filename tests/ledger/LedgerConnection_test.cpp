@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include "BoxHook.h"
 #include "DataFixture.h"
 #include "platform/db/ConnectionString.h"
 #include "platform/runtime/Dates.h"
@@ -114,26 +115,39 @@ TEST_P(Connecting, ALedgerFileThatIsNoDatabaseSaysSo) {
   EXPECT_FALSE(IsConnected());
 }
 
+// A ledger that does not open is never taken as open. Ignore goes on without it: the failure was
+// told, and no later table access tries again or shows a box of its own. Retry reads Connect
+// again, so a corrected setting opens.
 TEST_P(Connecting, AConnectionThatFailsToOpenIsNotTakenAsOpen) {
   const std::string bad = GetParam() == kv::Engine::SQLite
                               ? "Data Source=" + ledger->folder().file("missing.sqlite")
                               : ledger->connectString() + "_missing";
+  const std::string box = "Cannot connect to the database server using connection string: \r\n" +
+                          kv::MaskPasswords(bad) +
+                          "\r\n\r\nPlease start SQL server or correct connection string such as database name or "
+                          "folder for database.";
   setting("Connect", bad);
-  ui->expectMsgBox("Cannot connect to the database server using connection string: \r\n" + kv::MaskPasswords(bad) +
-                       "\r\n\r\nPlease start SQL server or correct connection string such as database name or "
-                       "folder for database.",
-                   kv::mb::Ignore, kv::mb::AbortRetryIgnore + kv::mb::Critical + kv::mb::DefaultButton2,
+  ui->expectMsgBox(box, kv::mb::Ignore, kv::mb::AbortRetryIgnore + kv::mb::Critical + kv::mb::DefaultButton2,
                    std::string("Connection Error"));
   EnsureConnection();
   EXPECT_FALSE(IsConnected());
-  // Retry reads Connect again, so a corrected setting opens.
-  ui->expectMsgBox("Cannot connect to the database server using connection string: \r\n" + kv::MaskPasswords(bad) +
-                       "\r\n\r\nPlease start SQL server or correct connection string such as database name or "
-                       "folder for database.",
-                   kv::mb::Retry);
-  setting("Connect", ledger->connectString());
+  EXPECT_TRUE(LedgerLost());
+  EnsureConnection();
+  QueryRunner::RecordsetVar rs;
+  QueryRunner::OpenTable("Address", rs);
+  std::int32_t failed = 0;
+  QueryRunner::SQLOpenQuery(kv::SqlText("SELECT * FROM Address"), rs, failed);
+  EXPECT_FALSE(SQLTableExists("Address"));
+  EXPECT_FALSE(IsConnected());
+  EXPECT_TRUE(ui->allAnswered());
+
+  reset();
+  setting("Connect", bad);
+  kvtest::BoxHook corrected(*ui, [&](const std::string&) { setting("Connect", ledger->connectString()); });
+  ui->expectMsgBox(box, kv::mb::Retry);
   EnsureConnection();
   EXPECT_TRUE(IsConnected());
+  EXPECT_FALSE(LedgerLost());
   EXPECT_TRUE(SQLConnection()->isOpen());
 }
 

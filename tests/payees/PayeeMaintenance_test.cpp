@@ -156,6 +156,24 @@ TEST_P(MaintenanceTest, PrevWrapsAndCancelAfterAnEditStoresNothing) {
   EXPECT_EQ(value("SELECT MAX(Set_No) FROM Payee WHERE Entity_No = 7"), "0");
 }
 
+// The server ends the program's session before the payee box: the loss is told once, and a name
+// searched for on the lost ledger is not reported missing; Close leaves.
+TEST_P(MaintenanceTest, ANameSearchedOnALostSessionIsNotReportedMissing) {
+  if (GetParam() != kv::Engine::MariaDB) GTEST_SKIP() << "an embedded ledger has no session to lose";
+  LedgerConnection::EnsureConnection();
+  const auto& program = LedgerConnection::SQLConnection();
+  exec("KILL CONNECTION " + program->execute("SELECT CONNECTION_ID()", {}).rows.at(0).at(0).toText());
+  ui->expectMsgBoxStartingWith("The connection to the database server was lost:\r\n");
+  ui->onModal("frmPayBox", [](kv::Form& f) {
+    auto& w = static_cast<PayeeBoxDialog&>(f);
+    w.cboPayBox.Text = "Brown";
+    kv::test::click(w.cmdPayBox(PayeeBoxDialog::OkButton));
+    kv::test::click(w.cmdPayBox(PayeeBoxDialog::CloseButton));
+  });
+  start(3, 2);
+  EXPECT_TRUE(ui->allAnswered());
+}
+
 TEST_P(MaintenanceTest, ThePayeeVoidCannotBeChanged) {
   seed({{0, "Void", ""}, {1, "Adams", ""}});
   box("", "Void");

@@ -132,6 +132,37 @@ TEST_P(SummaryTest, ACreditCardCountsTheOtherWayRound) {
             "|\n|\n|\n|\n");
 }
 
+// A figure that could not be read is no 0: the new balance and the difference built on it stay
+// empty, whether the statement's closing balance is no number (its error box answered Ignore) or
+// the ledger's balance is missing (the ledger lost, its loss told before).
+class UnreadBalanceTest : public SummaryTest {
+ protected:
+  // The reconcile block of the asset account with T 350.00 and a match of 100.00.
+  static std::string block(const std::string& balance, const std::string& newBalance, const std::string& statement,
+                           const std::string& difference) {
+    return "|\nBalance (Halvorn)|" + balance + "\n+ Total Transactions|350.00\n- Match Transactions|-100.00\n" +
+           "= New Balance|" + newBalance + "\n|\nNew Balance|" + newBalance + "\n- Balance as of " +
+           StatementDates::OfxDateToShortDate("20240331") + "|" + statement + "\n= Difference|" + difference + "\n";
+  }
+};
+
+TEST_P(UnreadBalanceTest, TheStatementsBalance) {
+  SetStatementBalance("20240331", "n/a");
+  ui->expectMsgBox("Error: 13 Type mismatch\r\nwhile viewing Reconcile of Transaction Summary", kv::mb::Ignore);
+  fill();
+  EXPECT_EQ(reconcile(), block("1,000.00", "1,250.00", "", ""));
+  EXPECT_TRUE(ui->allAnswered());
+}
+
+TEST_P(UnreadBalanceTest, TheLedgersBalance) {
+  LedgerConnection::EnsureConnection();
+  kv::Connection& program = *LedgerConnection::SQLConnection();
+  program.Close();
+  program.OpenFailureTold(kv::RuntimeError(kv::err::DbLocked, "gone"));
+  fill();
+  EXPECT_EQ(reconcile(), block("", "", "-1,250.00", ""));
+}
+
 // Rows the audit did not count show as "Invalid", a group of their own in the grand total.
 TEST_P(SummaryTest, UncountedRowsShowAsInvalid) {
   line(4, "BOGUS", "03042024", "9.00", "Odd");
@@ -250,5 +281,6 @@ TEST_P(SummaryTest, TheSummaryCommandShowsTheWindow) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, SummaryTest, kvtest::AllEngines(), kvtest::EngineName);
+INSTANTIATE_TEST_SUITE_P(Engines, UnreadBalanceTest, kvtest::AllEngines(), kvtest::EngineName);
 
 }  // namespace

@@ -15,6 +15,7 @@ Connection::~Connection() {
 void Connection::Open(const std::string& connectionString, const std::string& user,
                       const std::string& password, const std::string& baseFolder) {
   if (isOpen()) throw dberr::Recordset(dberr::ObjectOpen);
+  linkLoss_.reset();
   ConnectionSettings settings = ParseConnectionString(connectionString, baseFolder);
   if (!user.empty()) settings.user = user;
   if (!password.empty()) settings.password = password;
@@ -31,7 +32,10 @@ void Connection::Open(const std::string& connectionString, const std::string& us
 }
 
 void Connection::Close() {
-  if (!driver_) return;
+  if (!driver_) {
+    linkLoss_.reset();
+    return;
+  }
   if (depth_ > 0 && !lost_ && !linkLoss_ && driver_->isOpen()) {
     try {
       driver_->rollbackTransaction();
@@ -220,8 +224,19 @@ SqlDriver& Connection::driver() {
   return *driver_;
 }
 
+void Connection::OpenFailureTold(const RuntimeError& failure) {
+  if (!isOpen()) linkLoss_ = failure;
+}
+
+void Connection::requireUsable() const {
+  requireOpen();
+  requireLink();
+}
+
 void Connection::requireOpen() const {
-  if (!isOpen()) throw dberr::Recordset(dberr::ObjectClosed);
+  if (isOpen()) return;
+  requireLink();
+  throw dberr::Recordset(dberr::ObjectClosed);
 }
 
 TransactionLevel::~TransactionLevel() { rollback(); }

@@ -30,8 +30,12 @@
 //         it without reaching the engine, so one lost link is told once, whichever caller met it
 //         first; RollbackTrans steps out one level without SQL. Only Close and Open leave
 //         LinkLost.
+//   Closed --Open fails, the caller tells the failure and goes on without the database
+//           (OpenFailureTold)--> NeverLinked: every operation raises a follow-on copy of that
+//           failure, as in LinkLost, so a ledger that did not open is told once too. Only Close
+//           and Open leave NeverLinked.
 //   any --Close--> Closed (an open transaction is rolled back)
-// Every operation but Open raises 3704 on a closed connection. RollbackTrans outside a
+// Every operation but Open raises 3704 on a closed connection (in NeverLinked, the follow-on copy). RollbackTrans outside a
 // transaction does nothing. An error path must roll back only a level it opened itself
 // (TransactionLevel does this), never its caller's.
 //
@@ -97,8 +101,14 @@ class Connection {
   int transactionDepth() const { return depth_; }
   // The engine ended the transaction on its own; only RollbackTrans is left to do.
   bool transactionLost() const { return lost_; }
-  // The link to the engine is gone (see the header).
+  // The link to the engine is gone, or was never made and its failure was told (see the header).
   bool linkLost() const { return linkLoss_.has_value(); }
+  // The caller has told the user why Open failed and goes on without the database (see the
+  // header).
+  void OpenFailureTold(const RuntimeError& failure);
+  // Raises what a statement on this connection raises now: the follow-on copy of a failure told
+  // (a lost link, an open that failed), 3704 when closed; nothing when open and linked.
+  void requireUsable() const;
   // Whether a lock error met inside a savepoint may be waited out by rolling back to it: not when
   // the transaction is lost, nor when the outermost level holds the whole database (SQLite),
   // since then no other user can hold a lock this transaction waits for.
@@ -125,6 +135,7 @@ class Connection {
   void SetLinkLostHandler(std::function<void(const RuntimeError&)> handler) { onLinkLost_ = std::move(handler); }
 
  private:
+  // Raises 3704 on a closed connection, or the follow-on copy of the failure told (NeverLinked).
   void requireOpen() const;
   // Raises the follow-on copy of the failure that lost the link, once it is lost.
   void requireLink() const;
@@ -143,7 +154,7 @@ class Connection {
   std::string connectionString_;
   int depth_ = 0;
   bool lost_ = false;
-  std::optional<RuntimeError> linkLoss_;  // the failure that lost the link
+  std::optional<RuntimeError> linkLoss_;  // the failure that lost the link, or that kept it from being made
   std::map<std::string, std::vector<std::string>> primaryKeys_;
   std::map<std::string, std::shared_ptr<const ColumnNames>> tableColumns_;
   FaultHook faultHook_;

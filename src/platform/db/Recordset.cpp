@@ -109,6 +109,8 @@ void Recordset::Open(const SqlText& source) { Open(SqlText(source)); }
 void Recordset::Open(SqlText&& sourceIn) {
   if (open_) throw dberr::Recordset(dberr::ObjectOpen);
   openFailed_ = true;  // until the statement has run
+  // A connection whose failure has been told raises it again as a follow-on failure.
+  if (ActiveConnection && ActiveConnection->linkLost()) ActiveConnection->requireUsable();
   if (!ActiveConnection || !ActiveConnection->isOpen())
     throw RuntimeError(ConnectionUnusable,
                        "The connection cannot be used to perform this operation. It is either closed "

@@ -44,7 +44,11 @@ bool RunEvent(const std::function<void()>& procedure) {
     text += "Error: " + StrForm(static_cast<std::int64_t>(e.number())) + "\r\n" + e.description();
     return StepChoiceFromButton(MsgBox(text, mb::AbortRetryIgnore + mb::DefaultButton3));
   };
-  return RunStep("", procedure, ask) == StepOutcome::Done;
+  if (RunStep("", procedure, ask) == StepOutcome::Done) return true;
+  // The work the event started has ended with it: no busy pointer is left behind (a failure that
+  // left a long run, such as a load meeting a lost ledger, ends the run's own Off as well).
+  backend().setMousePointer(0);
+  return false;
 }
 
 void Backend::startTimer(TimerControl&) {}

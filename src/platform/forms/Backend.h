@@ -149,7 +149,8 @@ void DoEvents();
 // An error the procedure leaves unhandled, whatever the exception, never reaches the desktop's
 // event loop: the error box shows it (the phrase naming what was done when it has one, "Error: "
 // with the number, and the error's text), where Retry runs the procedure again and Abort or
-// Ignore end the event there. Returns false when the event ended on an error.
+// Ignore end the event there, with the default mouse pointer. Returns false when the event ended
+// on an error.
 bool RunEvent(const std::function<void()>& procedure);
 
 // The screen: the primary monitor's size in twips (the monitor at the desktop's origin, else the

@@ -7,6 +7,8 @@
 #include <memory>
 #include <mutex>
 
+#include "platform/runtime/DatabaseFiles.h"
+
 namespace kv::net {
 
 namespace {
@@ -83,6 +85,11 @@ std::string reasonOf(CURLcode code, const char* errorText) {
 
 }  // namespace
 
+std::string CaFileRefusal(const TlsOptions& tls) {
+  if (tls.caFile.empty() || !HeldByDatabase(tls.caFile)) return {};
+  return "The certificate file " + tls.caFile + " is a file of the open ledger; it is not read.";
+}
+
 // A limit out of range would overflow the conversion (or, negative, be refused and leave none).
 long TimeLimitMs(double seconds) {
   if (!(seconds > 0 && seconds <= 3600)) seconds = 60;
@@ -99,8 +106,14 @@ std::pair<std::string, int> SplitHostPort(const std::string& text) {
 }
 
 HttpResponse Send(const HttpRequest& request, const TlsOptions& tls) {
-  initOnce();
   HttpResponse response;
+  if (std::string refusal = CaFileRefusal(tls); !refusal.empty()) {
+    response.error = CURLE_SSL_CACERT_BADFILE;
+    response.connectFailed = true;
+    response.reason = std::move(refusal);
+    return response;
+  }
+  initOnce();
   Easy c(curl_easy_init());
   if (!c) {
     response.error = CURLE_FAILED_INIT;
@@ -166,8 +179,9 @@ HttpResponse Send(const HttpRequest& request, const TlsOptions& tls) {
 }
 
 long TestConnection(const std::string& host, int port, const TlsOptions& tls, std::string& reason) {
+  reason = CaFileRefusal(tls);
+  if (!reason.empty()) return CURLE_SSL_CACERT_BADFILE;
   initOnce();
-  reason.clear();
   Easy c(curl_easy_init());
   if (!c) {
     reason = curl_easy_strerror(CURLE_FAILED_INIT);

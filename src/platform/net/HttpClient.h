@@ -48,11 +48,19 @@ struct HttpResponse {
   bool ok() const { return error == 0 && status >= 200 && status <= 299; }
 };
 
-// Sends the request and reads the whole answer.
+// Why the CA file may not be handed to the transport, or "" when it may. The transport reads it
+// inside this process, and the close of any descriptor of an open embedded database's files drops
+// that database's locks (platform/runtime/DatabaseFiles): the open ledger, or a file its engine
+// keeps beside it, is refused by its identity, under any name.
+std::string CaFileRefusal(const TlsOptions& tls);
+
+// Sends the request and reads the whole answer. A refused CA file (CaFileRefusal) fails the
+// exchange before anything is read or sent: error 77, the refusal as the reason.
 HttpResponse Send(const HttpRequest& request, const TlsOptions& tls);
 
 // Opens a connection to the host and makes the TLS handshake, with every check, then closes it.
-// 0 when that worked; otherwise the transport's error code, with the reason.
+// 0 when that worked; otherwise the transport's error code, with the reason (77 and the refusal
+// for a refused CA file).
 long TestConnection(const std::string& host, int port, const TlsOptions& tls, std::string& reason);
 
 // "host" and "port" of a "host" or "host:port" text; port 0 when none is given.

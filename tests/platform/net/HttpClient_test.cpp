@@ -5,7 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 
+#include "platform/runtime/DatabaseFiles.h"
+#include "platform/runtime/Files.h"
+#include "support/TempFolder.h"
 #include "support/TlsTestServer.h"
 
 using kvtest::CannedReply;
@@ -159,6 +163,37 @@ TEST(HttpClient, TestConnectionMakesTheCheckedHandshakeOnly) {
   EXPECT_TRUE(good.requests().empty());
   EXPECT_NE(net::TestConnection("127.0.0.1", bad.port(), trusting(bad), reason), 0);
   EXPECT_FALSE(reason.empty());
+}
+
+// A CA file that is the open ledger's (its database file or a file its engine keeps beside it,
+// under any name) is never handed to the transport: reading it in this process would drop the
+// ledger's locks. Each holds the server's authority, so only the refusal keeps the exchange from
+// working; nothing is sent.
+TEST(HttpClient, TheOpenLedgersFilesAreNeverReadAsTheCaFile) {
+  TlsTestServer server;
+  kvtest::TempFolder dir;
+  const std::string ledger = dir.file("hv001.sqlite");
+  const std::string authority = kv::ReadWholeFile(server.caFile());
+  kv::WriteWholeFile(ledger, authority);
+  kv::WriteWholeFile(ledger + "-wal", authority);
+  std::filesystem::create_symlink(ledger, dir.file("ca.pem"));
+  const kv::DatabaseFileHold open(ledger);
+  for (const std::string& caFile : {ledger, ledger + "-wal", dir.file("ca.pem")}) {
+    SCOPED_TRACE(caFile);
+    net::TlsOptions tls = trusting(server);
+    tls.caFile = caFile;
+    const std::string refusal = "The certificate file " + caFile + " is a file of the open ledger; it is not read.";
+    EXPECT_EQ(net::CaFileRefusal(tls), refusal);
+    const net::HttpResponse response = net::Send(post(server, "x"), tls);
+    EXPECT_EQ(response.error, 77);
+    EXPECT_TRUE(response.connectFailed);
+    EXPECT_EQ(response.reason, refusal);
+    std::string reason;
+    EXPECT_EQ(net::TestConnection("127.0.0.1", server.port(), tls, reason), 77);
+    EXPECT_EQ(reason, refusal);
+  }
+  EXPECT_TRUE(server.requests().empty());
+  EXPECT_EQ(net::CaFileRefusal(trusting(server)), "");
 }
 
 TEST(HttpClient, SplitHostPort) {
