@@ -79,6 +79,44 @@ std::optional<Standings> standingsRead(const kv::SqlText& sql, std::int32_t acco
   return standings;
 }
 
+// Both rows in one join, the account's first: a union of the two reads makes MariaDB build a table
+// of their rows on every call, which costs a posted row more than the read itself. there tells
+// whether both rows were found; when one is missing the join answers no row, and a union read
+// tells which. Built once for each engine and transaction state.
+std::optional<Standings> bothRead(std::int32_t account, std::int32_t payee, kv::Engine engine, bool inTransaction,
+                                  bool& there) {
+  there = false;
+  const std::int64_t entity = LedgerConnection::CurrentEntityNo();
+  static TableSupport::ReboundStatement read;
+  const std::size_t shape = (engine == kv::Engine::MariaDB ? 1u : 0u) | (inTransaction ? 2u : 0u);
+  const kv::SqlText sql = read.with(shape, {entity, std::int64_t{account}, entity, std::int64_t{payee}}, [&] {
+    using AccountsTable::ACTFieldName;
+    using PayeesTable::PAYFieldName;
+    const std::string byKey = kv::dialect::PrimaryKeyOnly(engine);
+    return kv::dialect::UnionAllWithRowLocks(
+        engine,
+        {"SELECT " + kv::dialect::JoinInOrder(engine) + "Acct." + ACTFieldName(3) + ", Pay." + PAYFieldName(1) +
+         " FROM Accounts Acct" + byKey + " JOIN Payee Pay" + byKey + " WHERE Acct." + ACTFieldName(1) + " = " +
+         TableSupport::Plain(entity) + " AND Acct." + ACTFieldName(2) + " = " + TableSupport::Plain(account) +
+         " AND Pay." + PAYFieldName(4) + " = " + TableSupport::Plain(entity) + " AND Pay." + PAYFieldName(2) + " = " +
+         TableSupport::Plain(payee)},
+        inTransaction);
+  });
+  QueryRunner::RecordsetVar rs;
+  std::int32_t error = 0;
+  QueryRunner::SQLOpenQuery(sql, rs, error);
+  if (!TableSupport::StatementRan(rs)) return std::nullopt;
+  Standings standings;
+  if (rs->Eof()) return standings;
+  there = true;
+  const auto standing = [](const std::string& name) {
+    return TableSupport::IsDeletedName(name) ? Standing::Deleted : Standing::Live;
+  };
+  standings.account = standing(rs->Fields(0).Text());
+  standings.payee = standing(rs->Fields(1).Text());
+  return standings;
+}
+
 }  // namespace
 
 std::optional<Standings> AccountAndPayee(std::int32_t account, std::int32_t payee) {
@@ -86,6 +124,11 @@ std::optional<Standings> AccountAndPayee(std::int32_t account, std::int32_t paye
   const std::shared_ptr<kv::Connection> connection = TableSupport::OwnConnection();
   if (!connection) return std::nullopt;  // the connection layer has told the user
   const kv::Engine engine = connection->engine();
+  if (account > 0 && payee > 0) {
+    bool bothThere = false;
+    const std::optional<Standings> both = bothRead(account, payee, engine, connection->inTransaction(), bothThere);
+    if (!both || bothThere) return both;
+  }
   return standingsRead(
       kv::dialect::UnionAllWithRowLocks(engine, recordReads(account, payee, engine, ""), connection->inTransaction()),
       account, payee, nullptr);

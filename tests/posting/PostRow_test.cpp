@@ -428,7 +428,8 @@ TEST_P(PostRowTest, APostedRowRunsItsStatementsOnly) {
   row.cents = 100;
   ASSERT_EQ(PostRow::WriteRowToLedger(row, checking(), written), PostRow::Outcome::Posted);
   // A statement as its first word (its first two when it names no table), then the tables it
-  // writes and reads (after INTO, a first UPDATE, FROM and JOIN), without their quotes.
+  // writes and reads (after INTO, a first UPDATE, FROM and JOIN), without their quotes, and UNION
+  // when it has one (MariaDB makes a table of a union's rows each time it runs one).
   const auto summary = [](const std::string& sql) {
     std::istringstream words(sql);
     std::vector<std::string> w;
@@ -446,7 +447,7 @@ TEST_P(PostRowTest, APostedRowRunsItsStatementsOnly) {
           next != "SELECT")
         tables += " " + next.substr(0, next.find('('));
     }
-    return tables;
+    return std::find(w.begin(), w.end(), "UNION") == w.end() ? tables : tables + " UNION";
   };
   std::vector<std::string> statements;
   LedgerConnection::SQLConnection()->SetFaultHook([&](const std::string& sql) -> std::optional<kv::StatementFault> {
@@ -459,13 +460,14 @@ TEST_P(PostRowTest, APostedRowRunsItsStatementsOnly) {
   std::string joined;
   for (const std::string& s : statements) joined += s + "\n";
   if (GetParam() == kv::Engine::MariaDB) {
-    // The row's account and payee (still the ledger's), the four balances, the transaction, the
-    // memo line and the commit: five round trips (the transaction begins with its first statement).
+    // The row's account and payee (still the ledger's, read by one join), the four balances, the
+    // transaction, the memo line and the commit: five round trips (the transaction begins with
+    // its first statement).
     EXPECT_EQ(joined, "START TRANSACTION\nSELECT Accounts Payee\nINSERT Balances\nINSERT Transactions Transactions\n"
                       "REPLACE Distributions\nCOMMIT\n");
   } else {
     // Each balance row by its key: the row's account, the journal and their two class totals.
-    EXPECT_EQ(joined, "BEGIN IMMEDIATE\nSELECT Accounts Payee Transactions Transactions\nUPDATE Balances\n"
+    EXPECT_EQ(joined, "BEGIN IMMEDIATE\nSELECT Accounts Payee Transactions Transactions UNION\nUPDATE Balances\n"
                       "UPDATE Balances\nUPDATE Balances\nUPDATE Balances\nINSERT Transactions\n"
                       "REPLACE Distributions\nCOMMIT\n");
   }
