@@ -1,6 +1,7 @@
 #include "import/OfxInvestmentStatements.h"
 
 #include <array>
+#include <optional>
 
 #include "base/MessageBoxes.h"
 #include "import/OfxBankStatements.h"
@@ -114,8 +115,12 @@ int tagOf(std::string_view upperTag) {
 
 bool equalsUpper(std::string_view text, std::string_view upperWord) { return kv::UCase(text) == upperWord; }
 
-// The text of the negated value of a text's leading number.
-std::string negated(std::string_view text) { return kv::GeneralNumber(0.0 - kv::Val(text)); }
+// The text of the negated value of a number read whole. A text that is no number as a whole stays
+// as written, for the row's check to refuse: "-12abc" must not become a total of 12.
+std::string negated(std::string_view text) {
+  const std::optional<double> number = StatementRows::WholeNumber(text);
+  return number ? kv::GeneralNumber(0.0 - *number) : std::string(text);
+}
 
 std::string code(std::int16_t position) { return TransactionCodes::OFXTrnTypeCode(position); }
 
@@ -208,6 +213,7 @@ std::string recordText(const OfxInvRow& row) {
                                    {"Type ", row.trnType},
                                    {"Total ", row.total},
                                    {"Units ", row.units},
+                                   {"Commission ", row.commission},
                                    {"Security ", row.uniqueId},
                                    {"Name ", row.name},
                                    {"Memo ", row.memo}});
@@ -505,7 +511,10 @@ void EndOfxInvestmentFile(bool& AccountFoundFlag) {
 std::int32_t AddOfxInvestmentRow(const OfxInvRow& row) {
   const std::string settleDate = StatementDates::OfxDateToMmddyyyy(row.settleDate);
   if (StatementRows::RowDateMissing(settleDate, [&] { return recordText(row); })) return 0;
-  if (StatementRows::RowAmountUnreadable(row.total, [&] { return recordText(row); })) return 0;
+  const auto text = [&] { return recordText(row); };
+  if (StatementRows::RowAmountUnreadable(row.total, text) || !StatementRows::RowNumber("quantity", row.units, text) ||
+      !StatementRows::RowNumber("commission", row.commission, text))
+    return 0;
   const std::int32_t added = StatementRows::AppendRegisterRow();
   using namespace Register;
   StatementRows::SetGridCellText(col::Account, row.acctId);
