@@ -150,6 +150,26 @@ TEST_F(OfxInvestment, UnitsOrACommissionThatDoNotReadWholeRefuseTheTransaction) 
   EXPECT_EQ(column(7), (std::vector<std::string>{"10.00", "1,234.56"}));
 }
 
+// The sign that chooses a code, or turns a total or units positive, is the sign of the number read
+// whole: a trailing "-" is money out as a leading one is.
+TEST_F(OfxInvestment, TheSignOfANumberReadWholeChoosesTheCode) {
+  read(investmentStatement(
+      "<INVBANKTRAN><STMTTRN><DTPOSTED>20240102<TRNAMT>-25.10</STMTTRN></INVBANKTRAN>\r\n"
+      "<INVBANKTRAN><STMTTRN><DTPOSTED>20240102<TRNAMT>25.10-</STMTTRN></INVBANKTRAN>\r\n"
+      "<SELLSTOCK><INVSELL><INVTRAN><DTTRADE>20240104</INVTRAN><UNITS>-2<TOTAL>40</INVSELL></SELLSTOCK>\r\n"
+      "<SELLSTOCK><INVSELL><INVTRAN><DTTRADE>20240104</INVTRAN><UNITS>2-<TOTAL>40</INVSELL></SELLSTOCK>\r\n"
+      "<BUYSTOCK><INVBUY><INVTRAN><DTTRADE>20240105</INVTRAN><UNITS>1<TOTAL>-7.50</INVBUY></BUYSTOCK>\r\n"
+      "<BUYSTOCK><INVBUY><INVTRAN><DTTRADE>20240105</INVTRAN><UNITS>1<TOTAL>7.50-</INVBUY></BUYSTOCK>\r\n"));
+  ASSERT_EQ(grid.DataRowCnt(), 6);
+  for (int row : {1, 3, 5}) {
+    EXPECT_EQ(grid.GetText(2, row + 1), grid.GetText(2, row)) << row;
+    EXPECT_EQ(grid.GetText(7, row + 1), grid.GetText(7, row)) << row;
+    EXPECT_EQ(grid.GetText(9, row + 1), grid.GetText(9, row)) << row;
+  }
+  EXPECT_EQ(column(7), (std::vector<std::string>{"25.10", "25.10", "40.00", "40.00", "7.50", "7.50"}));
+  EXPECT_EQ(grid.GetText(9, 4), "2.000");
+}
+
 TEST_F(OfxInvestment, ASecurityEntryWithoutAnIdChangesNothing) {
   read(investmentStatement("<BUYSTOCK><INVTRAN><DTTRADE>20240102</INVTRAN><SECID><UNIQUEID>9</SECID></BUYSTOCK>\r\n"
                  "<BUYSTOCK><INVTRAN><DTTRADE>20240103</INVTRAN><SECID><UNIQUEID>9</SECID></BUYSTOCK>\r\n") +
