@@ -246,7 +246,7 @@ AccountListWindow::AccountListWindow() : kv::Form("frmActList") {
 
 void AccountListWindow::Form_Load() {
   const kv::StepAsk ask = ListWindowErrors::WindowStepAsk(*this, "Loading");
-  kv::RunSteps(
+  loadCompleted_ = kv::RunSteps(
       {{"symbol", [&] {
           lblSymbol.Visible = false;
           section_ = AccountLookup::GetAccountListTitle();
@@ -696,6 +696,7 @@ void AccountListWindow::Form_Resize() {
 }
 
 void AccountListWindow::Form_Unload(int&) {
+  if (!loadCompleted_) return;
   WindowPlacement::SaveFormPosition(section_, *this);
   FlexColumnSettings::SaveFlexColSettings(section_, flexActList, 0, ColumnCount - 1,
                                           FlexColumnSettings::KeyForm::NumberLast);

@@ -140,6 +140,9 @@ class AccountListWindow : public kv::Form {
   void showRowWhen(int row, bool passes);
   std::string section_;          // the list title: the HVWIN.INI section
   bool sortPending_ = false;
+  // True once the load ran every step: a load ended by Abort has not read the settings the
+  // unload would write, and leaves them as stored.
+  bool loadCompleted_ = false;
   std::vector<int> defaultWidths_;
   std::vector<bool> defaultHidden_;
   // Show Only: 'c' class, 'g' class group, 'f' format group, 0 none; with its number.

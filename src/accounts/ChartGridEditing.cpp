@@ -107,8 +107,9 @@ void dispatchChange(ChartWindow& w, int col, int row) {
     kv::SpreadGrid& g = w.grdAcct;
     const double previous = row == w.EditRow ? w.Snapshot.runningStartBalance
                                              : (validPosition(position) ? w.Caches.account(chart().groups[static_cast<std::size_t>(position)]).startBalance / 100 : 0);
-    ChangeStartingBalance(w, previous, SpreadGridOps::GridCellNumber(g, 3, row), position, row);
-    if (row == w.EditRow) w.Snapshot.runningStartBalance = SpreadGridOps::GridCellNumber(g, 3, row);
+    // The amount as the cell shows it: 100.005 shows, and is stored, as 100.01.
+    ChangeStartingBalance(w, previous, SpreadGridOps::GridCellShownNumber(g, 3, row), position, row);
+    if (row == w.EditRow) w.Snapshot.runningStartBalance = SpreadGridOps::GridCellShownNumber(g, 3, row);
   }
   // The other columns are read-only.
 }
@@ -299,10 +300,12 @@ void ChangeALInfo(ChartWindow& w, int col, std::int32_t row, std::int32_t positi
     }
   } else if (col == 25) {
     text = SpreadGridOps::GridCellText(g, col, row);
+  } else if (col == 15 || col == 22) {
+    number = SpreadGridOps::GridCellNumber(g, col, row);  // the price and the quantity keep every decimal typed
   } else {
-    number = SpreadGridOps::GridCellNumber(g, col, row);
-    if (col == 17) number = std::nearbyint(number);
-    else if (col != 15 && col != 22) number = Money::RoundCents(number * 100);
+    // Amounts and the check number as the cell shows them: 12.345 shows, and is stored, as 12.35.
+    number = SpreadGridOps::GridCellShownNumber(g, col, row);
+    number = col == 17 ? std::nearbyint(number) : Money::RoundCents(number * 100);
   }
   std::function<bool()> writes;
   std::function<void()> remember;

@@ -391,6 +391,7 @@ void ChartWindow::Form_Load() {
            ChartPhases::FormsLoadedNote();
   });
   phases.set("0");
+  LoadCompleted = false;
   const auto denied = [](std::int32_t column, std::int32_t function) {
     return UserProfiles::PermissionDenied(column, function);
   };
@@ -468,13 +469,16 @@ void ChartWindow::Form_Load() {
         ChartGridColumns::EnableViewAccountsItems(*this);
       });
   if (done) phases.set("99");
+  LoadCompleted = done;
 }
 
 void ChartWindow::Form_Resize() { LayoutChartWindow(); }
 
 void ChartWindow::Form_Unload(int& Cancel) {
   Timer1.Enabled = false;
-  ChartSettings::ChartWindowSettings(*this, false);
+  // A load that ended early (Abort in one of its phases) may not have read the settings, or laid
+  // the columns out with their widths: what the window holds then is no choice of the user's.
+  if (LoadCompleted) ChartSettings::ChartWindowSettings(*this, false);
   Cancel = 0;
 }
 

@@ -30,7 +30,8 @@
 //              grid filled for the root, the command states set.
 //   open       modal; every selection refreshes the commands and, 100 ms after the last of a
 //              quick run of selections, the grid.
-//   unloaded   Form_Unload writes the settings; the window always closes.
+//   unloaded   Form_Unload writes the settings when the load ran every phase (a load ended by
+//              Abort leaves them as stored); the window always closes.
 #pragma once
 
 #include <array>
@@ -224,6 +225,8 @@ class ChartWindow : public kv::Form {
   ChartCaches::Caches Caches;
   // Per chart position 0..n: whether the custom chart shows the entry (ChartTree).
   std::vector<bool> QualifiedEntries;
+  // True once this opening's load ran every phase; until then the unload writes no settings.
+  bool LoadCompleted = false;
   // Set by Abort in the duplicate-name box; kept while the window object lives.
   bool IgnoreDuplicateKeys = false;
   // The node last clicked: its position in the node collection, text and key.

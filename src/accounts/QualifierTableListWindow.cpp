@@ -114,29 +114,30 @@ QualifierTableListWindow::QualifierTableListWindow() : kv::Form("frmQualTableLis
 // ---------------------------------------------------------------- loading
 
 void QualifierTableListWindow::Form_Load() {
-  kv::RunSteps({{"file", [&] { QualifierTableFile::GetQualifierTableFile(path_, baseName_); }},
-                {"position", [&] {
-                   section_ = kTableListSection;
-                   WindowPlacement::RestoreFormPosition(section_, *this, false, true);
-                   Caption = section_ + " - " + baseName_;
-                 }},
-                {"grids", [&] {
-                   FocusStyle::FormLoadHook(*this);
-                   grdQualHidden.FixedRows = 0;
-                   grdQualHidden.FixedCols = 0;
-                   grdQualHidden.Rows = 0;
-                   grdQualHidden.Cols = 0;
-                   flexTableList.ExplorerBar = true;
-                   flexTableList.FixedCols = 0;
-                   flexTableList.Rows = 1;
-                   SetQualTableListHeaders();
-                 }},
-                {"settings", [&] {
-                   FlexColumnSettings::LoadFlexColSettings(section_, flexTableList, 0, ColumnCount - 1, sortPending_,
-                                                           FlexColumnSettings::KeyForm::NumberLast);
-                 }},
-                {"tables", [&] { LoadQualifierTables(); }}},
-               ListWindowErrors::WindowStepAsk(*this, "Loading"));
+  loadCompleted_ = kv::RunSteps(
+      {{"file", [&] { QualifierTableFile::GetQualifierTableFile(path_, baseName_); }},
+       {"position", [&] {
+          section_ = kTableListSection;
+          WindowPlacement::RestoreFormPosition(section_, *this, false, true);
+          Caption = section_ + " - " + baseName_;
+        }},
+       {"grids", [&] {
+          FocusStyle::FormLoadHook(*this);
+          grdQualHidden.FixedRows = 0;
+          grdQualHidden.FixedCols = 0;
+          grdQualHidden.Rows = 0;
+          grdQualHidden.Cols = 0;
+          flexTableList.ExplorerBar = true;
+          flexTableList.FixedCols = 0;
+          flexTableList.Rows = 1;
+          SetQualTableListHeaders();
+        }},
+       {"settings", [&] {
+          FlexColumnSettings::LoadFlexColSettings(section_, flexTableList, 0, ColumnCount - 1, sortPending_,
+                                                  FlexColumnSettings::KeyForm::NumberLast);
+        }},
+       {"tables", [&] { LoadQualifierTables(); }}},
+      ListWindowErrors::WindowStepAsk(*this, "Loading"));
 }
 
 void QualifierTableListWindow::SetQualTableListHeaders() {
@@ -388,6 +389,7 @@ void QualifierTableListWindow::Form_Resize() {
 }
 
 void QualifierTableListWindow::Form_Unload(int&) {
+  if (!loadCompleted_) return;
   WindowPlacement::SaveFormPosition(section_, *this);
   FlexColumnSettings::SaveFlexColSettings(section_, flexTableList, 0, ColumnCount - 1,
                                           FlexColumnSettings::KeyForm::NumberLast);

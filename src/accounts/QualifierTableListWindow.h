@@ -73,6 +73,9 @@ class QualifierTableListWindow : public kv::Form {
   std::string path_, baseName_;
   std::string section_;
   bool sortPending_ = false;
+  // True once the load ran every step: a load ended by Abort has not read the settings the
+  // unload would write, and leaves them as stored.
+  bool loadCompleted_ = false;
   // The tables' expressions; a list row's RowData is its index here, kept through sorts.
   std::vector<std::string> expressions_;
 };

@@ -1,5 +1,6 @@
 #include "import/BrokerCsvReader.h"
 
+#include <optional>
 #include <vector>
 
 #include "base/MessageBoxes.h"
@@ -91,13 +92,19 @@ void readLine(std::string_view line) {
   if (kv::UCase(fieldAt(1)) == "ACCOUNT_IDENTIFIER") return;  // the heading line
   const std::string date = YyyymmddToMmddyy(fieldAt(10));
   if (StatementRows::RowDateMissing(date, line)) return;
+  // Amount, quantity and commission are read whole or the line is refused: "12,5x" is no 12.
+  const auto record = [line] { return std::string(line); };
+  const std::optional<double> amountRead = StatementRows::RowNumber("amount", fieldAt(15), record);
+  if (!amountRead) return;
+  const std::optional<double> quantityRead = StatementRows::RowNumber("quantity", fieldAt(13), record);
+  if (!quantityRead || !StatementRows::RowNumber("commission", fieldAt(12), record)) return;
   StatementRows::AppendRegisterRow();
   using StatementRows::SetGridCellText;
   namespace col = Register::col;
   SetGridCellText(col::Account, fieldAt(1));
   StatementRows::SetGridCellMmddyyDate(col::Date, date);
-  const double quantity = kv::Val(fieldAt(13));
-  const double amount = kv::Val(fieldAt(15));
+  const double quantity = *quantityRead;
+  const double amount = *amountRead;
   int sign = 1;
   std::int16_t position = typePosition(fieldAt(9), quantity, amount, sign);
   SetGridCellText(col::SecId, "");
@@ -156,7 +163,8 @@ std::string BaaLineAccount(std::string_view line) {
 }
 
 std::string BaaTransactionCode(std::string_view type, std::string_view quantity, std::string_view amount, int& sign) {
-  return codeAt(typePosition(type, kv::Val(quantity), kv::Val(amount), sign));
+  return codeAt(typePosition(type, StatementRows::WholeNumber(quantity).value_or(0),
+                             StatementRows::WholeNumber(amount).value_or(0), sign));
 }
 
 std::string YyyymmddToMmddyy(std::string_view text) {

@@ -1,12 +1,14 @@
 // The broker CSV reader: statements of institution "BAA" as comma-separated lines of 46 fields
 // after a heading line whose first field is ACCOUNT_IDENTIFIER. Each line becomes one register
 // row; its transaction type, quantity and amount decide the code and the sign of the amount.
-// Fields split at commas, a double-quoted field may hold commas, missing fields are empty, numbers
-// are the leading number of their text (0 when there is none). Owns the run's flag silencing the
-// unknown-type message; rows go into the register grid through the row helpers.
+// Fields split at commas, a double-quoted field may hold commas, missing fields are empty. Owns the
+// run's flag silencing the unknown-type message; rows go into the register grid through the row
+// helpers.
 //
-// A line without a date adds no row: it is reported and the reading goes on. A line holding lone
-// LFs is read as the lines between them.
+// A line without a date adds no row: it is reported and the reading goes on. So does a line whose
+// amount, quantity or commission is no number as a whole (a blank one is 0): a number is never the
+// leading part of its text ("12,5x" is no 12, "4,5" no 4). A line holding lone LFs is read as the
+// lines between them.
 #pragma once
 
 #include <string>

@@ -1,6 +1,7 @@
 #include "import/FixedRecordReader.h"
 
 #include <cmath>
+#include <initializer_list>
 
 #include "import/StatementRows.h"
 #include "platform/forms/Backend.h"
@@ -55,6 +56,19 @@ void addComment(bool belongs, std::string_view account, std::string_view code, s
   SetGridCellText(col::Comment, blank(before) ? comment : before + " " + comment);
 }
 
+// A record's numeric fields are read whole, blanks around them (or a blank field) as they stand in
+// fixed columns: the first that is no number refuses the record with a report.
+struct NumericField {
+  std::string_view what;
+  std::string_view text;
+};
+bool numbersReadWhole(std::string_view line, std::initializer_list<NumericField> fields) {
+  const auto record = [line] { return std::string(line); };
+  for (const NumericField& f : fields)
+    if (!StatementRows::RowNumber(f.what, f.text, record)) return false;
+  return true;
+}
+
 // The last data row takes comments unless it is itself a row made from a "; " comment.
 bool lastRowTakesComments() {
   const int last = Register::RegisterGrid().DataRowCnt();
@@ -73,6 +87,10 @@ void readFixedRecord(std::string_view line) {
   if (blank(line)) return;
   const std::string_view date = field(line, 13, 18);
   if (StatementRows::RowDateMissing(date, line)) return;
+  if (!numbersReadWhole(line, {{"amount", field(line, 32, 43)},
+                               {"quantity", field(line, 52, 63)},
+                               {"commission", field(line, 72, 80)}}))
+    return;
   StatementRows::AppendRegisterRow();
   SetGridCellText(col::Account, std::string(field(line, 1, 8)));
   SetGridCellText(col::Code, kv::LCase(kind));
@@ -105,6 +123,12 @@ void readCs104(std::string_view line) {
   if (blank(line)) return;
   const std::string_view date = field(line, 10, 15);
   if (StatementRows::RowDateMissing(date, line)) return;
+  const std::string_view second = field(line, 87, 97);
+  if (!numbersReadWhole(line, {{"amount", field(line, 34, 45)},
+                               {"quantity", field(line, 54, 64)},
+                               {"commission", field(line, 66, 74)},
+                               {"amount", second}}))
+    return;
   StatementRows::AppendRegisterRow();
   SetGridCellText(col::Account, std::string(field(line, 1, 8)));
   SetGridCellMmddyyDate(col::Date, date);
@@ -117,8 +141,7 @@ void readCs104(std::string_view line) {
   SetGridCellText(col::Commission, std::string(field(line, 66, 74)));
   SetGridCellText(col::Bank, trimmed(field(line, 99, 104)));
   // A second amount (accrued interest) is a row of its own.
-  const std::string_view second = field(line, 87, 97);
-  if (std::fabs(kv::Val(second)) > 0) {
+  if (std::fabs(StatementRows::WholeNumber(second).value_or(0)) > 0) {
     StatementRows::AppendRegisterRow();
     SetGridCellText(col::Account, trimmed(field(line, 1, 8)));
     SetGridCellMmddyyDate(col::Date, date);

@@ -1,9 +1,9 @@
 #include "import/MspwReader.h"
 
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
-#include "base/NumberText.h"
 #include "import/StatementRows.h"
 #include "platform/forms/Backend.h"
 #include "platform/runtime/Dates.h"
@@ -288,15 +288,15 @@ void tabDate(int col, std::string_view field) {
 
 using namespace TransactionCodes::pos;
 
-// The amount field: buys and withdrawals are written with the opposite sign; a negative deposit
-// is a withdrawal of the opposite amount; any other amount stands as the institution wrote it.
-void tabAmount(int col, std::string_view field, std::int16_t& position) {
+// The amount field (value: its number, read whole): buys and withdrawals are written with the
+// opposite sign; a negative deposit is a withdrawal of the opposite amount; any other amount stands
+// as the institution wrote it.
+void tabAmount(int col, std::string_view field, double value, std::int16_t& position) {
   if (position == Buy || position == Withdrawal) {
-    StatementRows::SetGridCellText(col, kv::GeneralNumber(0.0 - NumberText::ParseNumberText(field)));
+    StatementRows::SetGridCellText(col, kv::GeneralNumber(0.0 - value));
     return;
   }
   if (position == Deposit) {
-    const double value = NumberText::ParseNumberText(field);
     if (value < 0) {
       position = Withdrawal;
       StatementRows::SetGridCellText(col, kv::GeneralNumber(-value));
@@ -313,6 +313,10 @@ void readLine(std::string_view line) {
   const Fields fields(line);
   const std::string_view date = fields[4];
   if (StatementRows::RowDateMissing(date == "//" ? std::string_view() : date, line)) return;
+  // The amount and the quantity are read whole or the line is refused: "12,5x" is no 12.
+  const auto record = [line] { return std::string(line); };
+  const std::optional<double> amount = StatementRows::RowNumber("amount", fields[5], record);
+  if (!amount || !StatementRows::RowNumber("quantity", fields[6], record)) return;
   StatementRows::AppendRegisterRow();
   namespace col = Register::col;
   using StatementRows::SetGridCellText;
@@ -322,7 +326,7 @@ void readLine(std::string_view line) {
   const std::string securityType = MsSecurityType(fields[9]);
   tabDate(col::Date2, fields[3]);
   tabDate(col::Date, date);
-  tabAmount(col::Amount, fields[5], position);
+  tabAmount(col::Amount, fields[5], *amount, position);
   SetGridCellText(col::Shares, std::string(fields[6]));
   SetGridCellText(col::CheckNo, std::string(fields[7]));
   SetGridCellText(col::Name, std::string(fields[8]));

@@ -4,7 +4,9 @@
 // security types. Owns nothing; rows go into the register grid through the row helpers.
 //
 // A line without a date (field 4 empty or "//") adds no row: it is reported and the reading goes
-// on. A line holding lone LFs is read as the lines between them.
+// on. So does a line whose amount (field 5) or quantity (field 6) is no number as a whole ("$" and
+// parentheses for a negative amount are read; "12,5x" is no 12). A line holding lone LFs is read as
+// the lines between them.
 #pragma once
 
 #include <string>

@@ -1,6 +1,7 @@
 #include "import/OfxInvestmentStatements.h"
 
 #include <array>
+#include <optional>
 
 #include "base/MessageBoxes.h"
 #include "import/OfxBankStatements.h"
@@ -114,8 +115,20 @@ int tagOf(std::string_view upperTag) {
 
 bool equalsUpper(std::string_view text, std::string_view upperWord) { return kv::UCase(text) == upperWord; }
 
-// The text of the negated value of a text's leading number.
-std::string negated(std::string_view text) { return kv::GeneralNumber(0.0 - kv::Val(text)); }
+// The value of a number read whole: its sign chooses a code and whether the text is negated, so
+// "25.10-" or "-1,234.56" must count as what the cell will show. A text that is no number as a
+// whole is refused with its row later; read here as before, an overflow stays an error of the tag.
+double valueOf(std::string_view text) {
+  if (const std::optional<double> number = StatementRows::WholeNumber(text)) return *number;
+  return kv::Val(text);
+}
+
+// The text of the negated value of a number read whole. A text that is no number as a whole stays
+// as written, for the row's check to refuse: "-12abc" must not become a total of 12.
+std::string negated(std::string_view text) {
+  const std::optional<double> number = StatementRows::WholeNumber(text);
+  return number ? kv::GeneralNumber(0.0 - *number) : std::string(text);
+}
 
 std::string code(std::int16_t position) { return TransactionCodes::OFXTrnTypeCode(position); }
 
@@ -169,12 +182,12 @@ std::int16_t transactionPosition(int aggregate, OfxInvRecord& r) {
       return incomePosition(r.IncomeType);
     case InvExpense: {
       const bool harris = IsHarrisBroker(r.BrokerId);
-      if (kv::Val(r.Total) > 0) return harris ? Deposit : Withdrawal;
+      if (valueOf(r.Total) > 0) return harris ? Deposit : Withdrawal;
       r.Total = negated(r.Total);
       return harris ? Withdrawal : Deposit;
     }
     case InvBankTran:
-      if (kv::Val(r.Total) > 0) return Deposit;
+      if (valueOf(r.Total) > 0) return Deposit;
       r.Total = negated(r.Total);
       return Withdrawal;
     case JrnlFund: case JrnlSec:
@@ -208,6 +221,7 @@ std::string recordText(const OfxInvRow& row) {
                                    {"Type ", row.trnType},
                                    {"Total ", row.total},
                                    {"Units ", row.units},
+                                   {"Commission ", row.commission},
                                    {"Security ", row.uniqueId},
                                    {"Name ", row.name},
                                    {"Memo ", row.memo}});
@@ -220,7 +234,7 @@ void setGridCellUnits(int col, const std::string& text, const std::string& rowCo
     return;
   }
   const bool leaving = rowCode == code(Sell) || rowCode == code(ShortSell);
-  StatementRows::SetGridCellText(col, leaving && kv::Val(text) < 0 ? negated(text) : text);
+  StatementRows::SetGridCellText(col, leaving && valueOf(text) < 0 ? negated(text) : text);
 }
 
 }  // namespace
@@ -398,7 +412,7 @@ void OfxInvestmentReader::closeTransaction(int aggregate, std::string_view tag) 
   OfxInvRecord& r = rec_;
   row_.secType = securityType(aggregate, r.IncomeType);
   const std::int16_t position = transactionPosition(aggregate, r);
-  if (isPurchase(aggregate) && kv::Val(r.Total) < 0) r.Total = negated(r.Total);
+  if (isPurchase(aggregate) && valueOf(r.Total) < 0) r.Total = negated(r.Total);
   row_.acctId = r.AcctId;
   row_.code = code(position);
   row_.settleDate = r.SettleDate.empty() ? r.TradeDate : r.SettleDate;
@@ -505,7 +519,10 @@ void EndOfxInvestmentFile(bool& AccountFoundFlag) {
 std::int32_t AddOfxInvestmentRow(const OfxInvRow& row) {
   const std::string settleDate = StatementDates::OfxDateToMmddyyyy(row.settleDate);
   if (StatementRows::RowDateMissing(settleDate, [&] { return recordText(row); })) return 0;
-  if (StatementRows::RowAmountUnreadable(row.total, [&] { return recordText(row); })) return 0;
+  const auto text = [&] { return recordText(row); };
+  if (StatementRows::RowAmountUnreadable(row.total, text) || !StatementRows::RowNumber("quantity", row.units, text) ||
+      !StatementRows::RowNumber("commission", row.commission, text))
+    return 0;
   const std::int32_t added = StatementRows::AppendRegisterRow();
   using namespace Register;
   StatementRows::SetGridCellText(col::Account, row.acctId);

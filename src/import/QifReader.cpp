@@ -83,6 +83,8 @@ std::string recordText(const QifRecord& r) {
                                    {"Number ", r.Number},
                                    {"Payee ", r.Payee},
                                    {"Security ", r.Security},
+                                   {"Quantity ", r.Quantity},
+                                   {"Commission ", r.Commission},
                                    {"Memo ", r.Memo},
                                    {"Category ", r.Category}});
 }
@@ -130,8 +132,9 @@ void detailLine(std::string_view tag, const std::string& value, QifFile& file) {
     case 'L': r.Category = trimmed(value); return;
     case 'Y': r.Security = trimmed(value); return;
     case 'I': r.Price = trimmed(value); return;
-    case 'Q': r.Quantity = trimmed(value); return;
-    case 'O': r.Commission = trimmed(value); return;
+    // Read as the amount is: a decimal comma where it is one.
+    case 'Q': OfxTagReader::AssignAmount(r.Quantity, value); return;
+    case 'O': OfxTagReader::AssignAmount(r.Commission, value); return;
     case 'C':  // cleared status
     case 'A':  // address lines
     case 'S':  // split lines
@@ -211,7 +214,12 @@ void EndQifFile(QifFile& file) {
 
 void AddQifRow(const QifRecord& record, const std::string& accountType) {
   if (StatementRows::RowDateMissing(QifDateToMmddyyyy(record.Date), [&] { return recordText(record); })) return;
-  if (StatementRows::RowAmountUnreadable(record.Amount, [&] { return recordText(record); })) return;
+  const auto text = [&] { return recordText(record); };
+  if (StatementRows::RowAmountUnreadable(record.Amount, text)) return;
+  // An investment record's shares and commission reach the register too: read whole as well.
+  if (accountType == "Invst" && (!StatementRows::RowNumber("quantity", record.Quantity, text) ||
+                                 !StatementRows::RowNumber("commission", record.Commission, text)))
+    return;
   StatementRows::AppendRegisterRow();
   using namespace Register;
   using StatementRows::SetGridCellText;
@@ -221,7 +229,7 @@ void AddQifRow(const QifRecord& record, const std::string& accountType) {
   // of a bank register with a short positive number is a check.
   std::string checkNo;
   std::int16_t position = broker ? Deposit : TransactionCodes::pos::Credit;
-  if (kv::Val(record.Amount) <= 0) {
+  if (StatementRows::WholeNumber(record.Amount).value_or(0) <= 0) {
     position = broker ? Withdrawal : TransactionCodes::pos::Debit;
     if (accountType == "Bank" || accountType.empty()) {
       const double number = kv::Val(record.Number);

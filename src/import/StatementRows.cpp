@@ -13,10 +13,11 @@ namespace StatementRows {
 
 namespace {
 bool undatedReportsSilenced = false;
-bool unreadAmountReportsSilenced = false;
+bool unreadNumberReportsSilenced = false;
 std::int32_t fileStartRows = 0;  // data rows of the grid when the current file began
 
 bool blank(std::string_view text) { return text.find_first_not_of(' ') == std::string_view::npos; }
+bool blankOrTab(std::string_view text) { return text.find_first_not_of(" \t") == std::string_view::npos; }
 
 std::string_view mid(std::string_view text, std::size_t from, std::size_t count) {
   if (from > text.size()) return {};
@@ -83,11 +84,31 @@ bool RowDateMissing(std::string_view dateText, const std::function<std::string()
   return false;
 }
 
+std::optional<double> WholeNumber(std::string_view text) {
+  if (blankOrTab(text)) return 0.0;
+  // The grid reads a second sign as the first one's partner ("--3" as 3); a statement's number
+  // has one sign or none. A sign after an exponent's "e" is the exponent's.
+  int signs = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    const bool exponentSign = i > 0 && (text[i - 1] == 'e' || text[i - 1] == 'E');
+    if (c == '(' || ((c == '-' || c == '+') && !exponentSign)) ++signs;
+  }
+  if (signs > 1) return std::nullopt;
+  return kv::cells::ParseNumber(text);
+}
+
+std::optional<double> RowNumber(std::string_view what, std::string_view text,
+                                const std::function<std::string()>& recordText) {
+  if (const std::optional<double> number = WholeNumber(text)) return number;
+  MessageBoxes::AlertContinueMessages(
+      "Statement line whose " + std::string(what) + " cannot be read skipped:\r\n" + recordText(),
+      unreadNumberReportsSilenced);
+  return std::nullopt;
+}
+
 bool RowAmountUnreadable(std::string_view amountText, const std::function<std::string()>& recordText) {
-  if (amountText.empty() || kv::cells::ParseNumber(amountText)) return false;
-  MessageBoxes::AlertContinueMessages("Statement line whose amount cannot be read skipped:\r\n" + recordText(),
-                                      unreadAmountReportsSilenced);
-  return true;
+  return !RowNumber("amount", amountText, recordText);
 }
 
 std::string RecordText(std::initializer_list<LabelledField> fields) {
@@ -103,7 +124,7 @@ std::string RecordText(std::initializer_list<LabelledField> fields) {
 
 void BeginStatementFile() {
   undatedReportsSilenced = false;
-  unreadAmountReportsSilenced = false;
+  unreadNumberReportsSilenced = false;
   fileStartRows = Register::RegisterGrid().DataRowCnt();
 }
 
@@ -125,7 +146,7 @@ std::string_view LineAsUtf8(std::string_view line, std::string& buffer) {
 
 void reset() {
   undatedReportsSilenced = false;
-  unreadAmountReportsSilenced = false;
+  unreadNumberReportsSilenced = false;
   fileStartRows = 0;
 }
 

@@ -10,8 +10,8 @@
 //   or FillAppendedRow   (all its cells at once)
 // Before adding a row a reader asks RowDateMissing: a line without a date is reported and
 // skipped, and the reading goes on with the next line (a line without a date never ends the
-// file silently). A line whose amount does not read as a number is skipped alike
-// (RowAmountUnreadable). The driver calls BeginStatementFile at the start of every file (the OFX
+// file silently). A line whose amount (or quantity, or commission) does not read as a number
+// as a whole is skipped alike (RowNumber, RowAmountUnreadable). The driver calls BeginStatementFile at the start of every file (the OFX
 // readers' own Begin functions call it): the report speaks again and the file's rows are counted
 // from there.
 //
@@ -23,6 +23,7 @@
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -61,8 +62,19 @@ void SetGridCellAmount(std::int32_t col, const std::string& text);
 bool RowDateMissing(std::string_view dateText, std::string_view recordText);
 // As above, the record's name built only for the report: a reader's rows nearly all have dates.
 bool RowDateMissing(std::string_view dateText, const std::function<std::string()>& recordText);
-// True when the amount text is not a number as a whole (an empty one stands for 0): the line is
-// reported as RowDateMissing reports it, with its own silencing, and the caller adds no row. Part
+// A number of a statement line read whole, as a statement writes one: blanks around it, one sign
+// at most (a leading "-" or "+", a trailing "-", or parentheses), an optional "$", digits grouped
+// by "," in threes, an optional "." and decimals. A blank text stands for 0. Nothing when the text
+// is no such number: "12,5x", "1.2.3", "4,5", "--3" and "(-3)" are none, so no reader ever takes
+// the part of one that a leading-number rule would read.
+std::optional<double> WholeNumber(std::string_view text);
+// The number of one field of a statement line (`what` names it in the report: "amount",
+// "quantity", "commission"), read whole. Nothing when it does not read whole: the line is reported
+// as RowDateMissing reports it ("Statement line whose amount cannot be read skipped:"), with one
+// silencing for every such report of the file, and the caller adds no row.
+std::optional<double> RowNumber(std::string_view what, std::string_view text,
+                                const std::function<std::string()>& recordText);
+// True when the amount text is not a number as a whole (RowNumber's report for an "amount"). Part
 // of an amount never reaches the register ("-4,5" read as -4 would post -4.00).
 bool RowAmountUnreadable(std::string_view amountText, const std::function<std::string()>& recordText);
 

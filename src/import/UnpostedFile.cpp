@@ -1,5 +1,7 @@
 #include "import/UnpostedFile.h"
 
+#include <utility>
+
 #include "base/MessageBoxes.h"
 #include "desktop/BusyPointer.h"
 #include "import/StatementRows.h"
@@ -106,10 +108,17 @@ void AddUnpostedRow(std::string_view line) {
   // A file saved by an editor in Windows-1252 is read as such, like every statement.
   std::string buffer;
   line = StatementRows::LineAsUtf8(line, buffer);
-  StatementRows::AppendRegisterRow();
   std::vector<std::string> fields = SplitUnpostedLine(line);
   if (fields.size() > kFields) throw kv::RuntimeError(kv::err::SubscriptOutOfRange);
   fields.resize(kFields);
+  // The amount, the shares and the commission come back as the grid showed them ("-1,234.50"); a
+  // line edited into something else is refused, never read as the number its text begins with.
+  namespace col = Register::col;
+  const auto record = [line] { return std::string(line); };
+  for (const auto& [column, what] : {std::pair{col::Amount, "amount"}, std::pair{col::Shares, "quantity"},
+                                     std::pair{col::Commission, "commission"}})
+    if (!StatementRows::RowNumber(what, fields[static_cast<std::size_t>(column - 1)], record)) return;
+  StatementRows::AppendRegisterRow();
   std::string& date = fields[Register::col::Date - 1];
   if (charCount(date) != 10 && kv::IsDate(date)) date = kv::Format(kv::CDate(date), "mm/dd/yyyy");
   for (int col = 1; col <= kFields; ++col) StatementRows::SetGridCellText(col, fields[static_cast<std::size_t>(col - 1)]);

@@ -26,8 +26,10 @@ void SaveUnpostedTransactions(const std::string& path);
 // The line of one row (the grid's current row becomes that row).
 std::string UnpostedLine(std::int32_t row);
 // Appends a register row from one line (not valid UTF-8: read as Windows-1252); field 3 not ten
-// characters long that reads as a date is written as "mm/dd/yyyy". A line of more than 16 fields raises error 9, which the load driver
-// reports as an error of reading the file.
+// characters long that reads as a date is written as "mm/dd/yyyy". A line of more than 16 fields
+// raises error 9, which the load driver reports as an error of reading the file. A line whose
+// amount, shares or commission (fields 7, 9, 11) is no number as a whole adds no row: it is
+// reported as a statement line is (StatementRows::RowNumber).
 void AddUnpostedRow(std::string_view line);
 
 // The fields of a line: the trimmed line split at commas, leading blanks of each field dropped;

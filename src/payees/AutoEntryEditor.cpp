@@ -21,6 +21,7 @@
 #include "payees/AutoEntryWindow.h"
 #include "payees/PayeeSearch.h"
 #include "payees/Payees.h"
+#include "platform/grids/CellValues.h"
 #include "platform/runtime/Text.h"
 #include "platform/runtime/Values.h"
 
@@ -434,7 +435,8 @@ bool StoreAutoEntryLines() {
       s.lines.Amount[i] = 0;
       s.lines.Memo[i].clear();
     } else if (code == 35 || (code >= 104 && code <= 111)) {
-      s.lines.Amount[i] = kv::RoundHalfEven(typed * 100);
+      // The cents the cell shows: 100.005 shows, and is stored, as 100.01.
+      s.lines.Amount[i] = static_cast<double>(kv::cells::FixedUnits(typed, 2).value_or(0));
       s.lines.Memo[i].clear();
     } else if (code <= 112) {
       s.lines.Amount[i] = typed;

@@ -134,26 +134,27 @@ PayeeListDialog::PayeeListDialog() : kv::Form("frmPayList") {
 // ---------------------------------------------------------------- loading
 
 void PayeeListDialog::Form_Load() {
-  kv::RunSteps({{"position", [&] {
-                   // The window widens by what the Type column gained on its design, so the four
-                   // columns still stand whole beside the scroll bar.
-                   Width = Width() + DefaultColumnWidth(TypeCol) - kColumns[TypeCol].width;
-                   WindowPlacement::RestoreFormPosition(kPayeeListSection, *this, false, true);
-                 }},
-                {"grid", [&] {
-                   FocusStyle::FormLoadHook(*this);
-                   SetUpPayListGrid();
-                 }},
-                {"columns", [&] {
-                   FlexColumnSettings::LoadFlexColSettings(kPayeeListSection, flexPayList, 0, ColumnCount - 1, sortPending_,
-                                                           FlexColumnSettings::KeyForm::NumberLast);
-                 }},
-                {"menus", [&] {
-                   for (int t = 1; t <= 3; ++t)
-                     mnuShowOnlyType(t).Caption = mnuShowOnlyType(t).Caption() + "\tCtrl+" + std::to_string(t);
-                   mnuShowAllTypes.Caption = mnuShowAllTypes.Caption() + "\tCtrl+0";
-                 }}},
-               ListWindowErrors::WindowStepAsk(*this, "Loading"));
+  loadCompleted_ = kv::RunSteps(
+      {{"position", [&] {
+          // The window widens by what the Type column gained on its design, so the four
+          // columns still stand whole beside the scroll bar.
+          Width = Width() + DefaultColumnWidth(TypeCol) - kColumns[TypeCol].width;
+          WindowPlacement::RestoreFormPosition(kPayeeListSection, *this, false, true);
+        }},
+       {"grid", [&] {
+          FocusStyle::FormLoadHook(*this);
+          SetUpPayListGrid();
+        }},
+       {"columns", [&] {
+          FlexColumnSettings::LoadFlexColSettings(kPayeeListSection, flexPayList, 0, ColumnCount - 1, sortPending_,
+                                                  FlexColumnSettings::KeyForm::NumberLast);
+        }},
+       {"menus", [&] {
+          for (int t = 1; t <= 3; ++t)
+            mnuShowOnlyType(t).Caption = mnuShowOnlyType(t).Caption() + "\tCtrl+" + std::to_string(t);
+          mnuShowAllTypes.Caption = mnuShowAllTypes.Caption() + "\tCtrl+0";
+        }}},
+      ListWindowErrors::WindowStepAsk(*this, "Loading"));
 }
 
 void PayeeListDialog::SetUpPayListGrid() {
@@ -408,6 +409,7 @@ void PayeeListDialog::Form_Resize() {
 }
 
 void PayeeListDialog::Form_Unload(int&) {
+  if (!loadCompleted_) return;
   WindowPlacement::SaveFormPosition(kPayeeListSection, *this);
   FlexColumnSettings::SaveFlexColSettings(kPayeeListSection, flexPayList, 0, ColumnCount - 1,
                                           FlexColumnSettings::KeyForm::NumberLast);

@@ -97,5 +97,8 @@ class PayeeListDialog : public kv::Form {
   void showHelp();
   void SetUpPayListGrid();
   bool sortPending_ = false;
+  // True once the load ran every step: a load ended by Abort has not read the settings the
+  // unload would write, and leaves them as stored.
+  bool loadCompleted_ = false;
   ListGridCommands::ListFind find_;
 };

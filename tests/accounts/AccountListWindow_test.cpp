@@ -13,6 +13,7 @@
 #include "controls/FlexGridExport.h"
 #include "desktop/ProgramSettings.h"
 #include "ledger/LedgerConnection.h"
+#include "platform/runtime/Files.h"
 #include "platform/runtime/Folders.h"
 #include "support/TempFolder.h"
 #include "testui/Drivers.h"
@@ -176,6 +177,21 @@ TEST_F(AccountListWindowTest, SortNumberTwiceThenNameKeepsTheSelectedAccount) {
   window->SyncColumnMenuChecks();
   EXPECT_TRUE(window->mnuSortCol(W::NameCol).Checked());
   EXPECT_FALSE(window->mnuSortCol(W::NumberCol).Checked());
+}
+
+// A load ended by Abort has not read every setting: closing the window writes none of them.
+TEST_F(AccountListWindowTest, ALoadEndedByAbortLeavesTheSettingsAsTheyWere) {
+  setting("Select Account", "IncludeSold", "0");
+  setting("Select Account", "ViewActive", "3");
+  const std::string file = dir.file("HVWIN.INI");
+  const std::string before = kv::ReadWholeFile(file);
+  AccountLookup::SetAccountListTitle("Select Account");
+  window = std::make_unique<W>();
+  window->mnuShowOnlyClass.Unload(5);  // the step captioning the menus meets an error
+  ui.expectMsgBox("Error: 340 Control array element '5' doesn't exist\r\nLoadingSelect Account", kv::mb::Abort);
+  window->Load();
+  window->Unload();
+  EXPECT_EQ(kv::ReadWholeFile(file), before);
 }
 
 TEST_F(AccountListWindowTest, ShowOnlyAndIncludeSold) {

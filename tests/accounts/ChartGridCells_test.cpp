@@ -263,6 +263,34 @@ TEST_P(ChartGridCellsTest, ALInformationGoesToTheYearsRowOrTheAccountsRow) {
   EXPECT_EQ(rows("SELECT Payment FROM Balances WHERE Entity_No = 7 AND Yr = 2004 AND Account_No = 5"), (Rows{{"-12.34"}}));
 }
 
+// Amounts and the check number are stored as their cells show them; the price and the quantity
+// keep every decimal typed.
+TEST_P(ChartGridCellsTest, ALAmountsAreStoredAsTheirCellsShowThem) {
+  seed(chart());
+  ChartWindow& w = openMaster();
+  kv::SpreadGrid& g = rowOf(w, "C_ 9", 1, false);  // CHECKING, an asset
+  const struct {
+    int col;
+    const char* typed;
+    const char* shown;
+  } cells[] = {{18, "12.345", "12.35"}, {20, "100.005", "100.01"}, {21, "2.675", "2.68"}, {24, "0.125", "0.13"},
+               {17, "2.5", "3"},        {15, "1.2345", "1.23"},   {22, "3.125", "3.13"}};
+  for (const auto& c : cells) {
+    ASSERT_TRUE(g.userEditCell(c.col, 1, c.typed)) << c.col;
+    EXPECT_EQ(g.GetText(c.col, 1), c.shown) << c.col;
+  }
+  EXPECT_EQ(rows("SELECT Payment, Cost3 FROM Balances WHERE Entity_No = 7 AND Yr = 2004 AND Account_No = 2"),
+            (Rows{{"12.35", "100.01"}}));
+  const ChartCaches::CachedAccount& stored = w.Caches.account(2);
+  EXPECT_EQ(stored.payment, 1235);
+  EXPECT_EQ(stored.costBasis, 10001);
+  EXPECT_EQ(stored.taxBasis, 268);
+  EXPECT_EQ(stored.proceeds, 13);
+  EXPECT_EQ(stored.checkNo, 3);
+  EXPECT_DOUBLE_EQ(stored.price, 1.2345);
+  EXPECT_DOUBLE_EQ(stored.quantity, 3.125);
+}
+
 TEST_P(ChartGridCellsTest, EscapeInTheTaxCodeCellPutsBackAndAppliesTheFormerCode) {
   seed(chart());
   ChartWindow& w = openMaster();

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "ChartFixture.h"
+#include "platform/runtime/Files.h"
 #include "support/UserProfiles.h"
 #include "testui/Drivers.h"
 
@@ -79,6 +80,24 @@ TEST_P(ChartSettingsTest, ColumnsTheUserMayNotViewKeepTheirStoredWidths) {
   w.Unload();
   EXPECT_EQ(setting("COLStarting Balance"), "77");
   EXPECT_EQ(setting("COLMar Balance"), "");
+}
+
+// A load ended by Abort in one of its phases has not shown the user the window's settings: the
+// unload writes none of them, and the settings file stays as it was.
+TEST_P(ChartSettingsTest, ALoadEndedByAbortLeavesTheSettingsFileAsItWas) {
+  seed(standardChart());
+  setSetting("Split", "60");
+  setSetting("COLName", "1500");
+  const std::string before = kv::ReadWholeFile(settingsFile());
+  // A phase before the settings' meets an error: a menu item it captions is missing.
+  ChartWindow::instance().mnugotoClass.Unload(4);
+  ui->expectMsgBox("Error: 340 Control array element '4' doesn't exist\r\nwhile Loading Chart of Accounts in "
+                   "phase:8\r\nForms loaded: 1",
+                   mb::Abort);
+  ChartWindow& w = open();
+  EXPECT_EQ(w.SplitPercent, 41) << "the settings were not read";
+  w.Unload();
+  EXPECT_EQ(kv::ReadWholeFile(settingsFile()), before);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, ChartSettingsTest, kvtest::AllEngines(), kvtest::EngineName);

@@ -75,6 +75,26 @@ TEST_P(ChartStartingBalanceTest, TheChangeMovesEveryMonthOfTheAccountAndTheNetWo
   EXPECT_EQ(months(5), all("-140", "-100", "-140"));
 }
 
+// The balance is stored as the cell shows it while typing: 100.005 shows as 100.01, so 100.01 it is.
+TEST_P(ChartStartingBalanceTest, TheAmountIsStoredAsTheCellShowsIt) {
+  seed(standardChart());
+  balance(2, 0, 0);
+  balance(0, 0, 0);
+  ChartWindow& w = open();
+  kv::SpreadGrid& g = showRow(w, "C_ 9", 1);
+  ASSERT_TRUE(g.userEditCell(3, 1, "100.005"));
+  EXPECT_EQ(months(2), all("100.01", "100.01"));
+  EXPECT_EQ(months(0), all("-100.01", "-100.01"));
+  EXPECT_EQ(g.GetText(3, 1), "100.01");
+  // The next change is measured from what was stored: 2.675 shows as 2.68.
+  ASSERT_TRUE(g.userEditCell(3, 1, "2.675"));
+  EXPECT_EQ(g.GetText(3, 1), "2.68");
+  EXPECT_EQ(w.Caches.account(2).startBalance, 268);
+  EXPECT_EQ(rows("SELECT ROUND(Balance0 * 100), ROUND(Balance12 * 100) FROM Balances WHERE Entity_No = 7 AND "
+                 "Yr = 2004 AND Account_No = 2"),
+            (Rows{{"268", "268"}}));
+}
+
 TEST_P(ChartStartingBalanceTest, PastTheLimitForTheAccountOrTheNetWorthItIsRefused) {
   seed(standardChart());
   balance(2, 100, 100);

@@ -47,6 +47,25 @@ TEST_F(BrokerQif, InvestmentRecordsBecomeRowsWithTheirInvestmentCodes) {
   for (int row = 1; row <= 7; ++row) EXPECT_EQ(imported(row), expected[static_cast<std::size_t>(row - 1)]) << row;
 }
 
+// An investment record's shares and commission are read as its amount is, a decimal comma where
+// it is one, or the record is refused with a report; a bank record's are not taken.
+TEST_F(BrokerQif, SharesAndCommissionAreReadWholeOrTheRecordIsRefused) {
+  ui.expectMsgBox("Statement line whose quantity cannot be read skipped:\r\nDate 1/5/24, Amount 100, Number Buy, "
+                  "Quantity 1,5,0\r\n\r\nContinue to receive messages?",
+                  kv::mb::Yes);
+  ui.expectMsgBox("Statement line whose commission cannot be read skipped:\r\nDate 1/5/24, Amount 100, Number Buy, "
+                  "Quantity 10, Commission 9.95x\r\n\r\nContinue to receive messages?",
+                  kv::mb::Yes);
+  read("!Type:Invst\r\n"
+       "D1/5/24\r\nNBuy\r\nQ1,5,0\r\nT100\r\n^\r\n"
+       "D1/5/24\r\nNBuy\r\nQ10\r\nO9.95x\r\nT100\r\n^\r\n"
+       "D1/6/24\r\nNBuy\r\nQ2,5\r\nO1,25\r\nT100\r\n^\r\n"
+       "!Type:Bank\r\nD1/7/24\r\nT5\r\nQx\r\n^\r\n");
+  ASSERT_EQ(grid.DataRowCnt(), 2);
+  EXPECT_EQ(grid.GetText(9, 1), "2.500");
+  EXPECT_EQ(grid.GetText(11, 1), "1.25");
+}
+
 TEST_F(BrokerQif, AnUnknownActionIsFiledAsUncoded) {
   ui.expectMsgBox("undefined QIF Action: Gift\r\nFor determing Trncode. Assuming xx\r\n\r\nContinue to receive "
                   "messages?",

@@ -85,7 +85,11 @@ INSTANTIATE_TEST_SUITE_P(Table, BaaCodes, ::testing::Values(
     Case{"sell", "sell", "-10", "480", "POS", "480.00", "10.000"},
     Case{"dividend_in_shares", "dividend", "5", "0", "INT", "0.00", "5.000"},
     Case{"dividend", "dividend", "", "12", "SRVCHG", "12.00", ""},
-    Case{"interest", "margin_interest", "", "-3", "DEP", "-3.00", ""}),
+    Case{"interest", "margin_interest", "", "-3", "DEP", "-3.00", ""},
+    // Numbers are read whole: a grouped amount is no 1, a trailing sign no deposit.
+    Case{"grouped_amount", "fee", "", "\"-1,234.56\"", "CHECK", "1,234.56", ""},
+    Case{"trailing_sign", "deposit", "", "25.10-", "CHECK", "25.10", ""},
+    Case{"grouped_quantity", "sell", "\"-1,500\"", "480", "POS", "480.00", "1,500.000"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(BaaCsv, AnUnknownTypeIsReportedUntilSilencedForTheRun) {
@@ -106,6 +110,33 @@ TEST_F(BaaCsv, ALineWithoutADateIsReportedAndTheNextOneRead) {
   read({undated + "\n" + trade("fee", "", "-2") + "\n"});
   ASSERT_EQ(grid.DataRowCnt(), 1);
   EXPECT_EQ(grid.GetText(7, 1), "2.00");
+}
+
+// An amount, quantity or commission that is no number as a whole refuses its line with a report;
+// the reading goes on with the next line.
+TEST_F(BaaCsv, ANumberThatDoesNotReadWholeRefusesItsLine) {
+  const struct {
+    int field;
+    const char* text;
+    const char* what;
+  } bad[] = {
+      {15, "12.5x", "amount"},   {15, "\"4,5\"", "amount"},      {15, "1.2.3", "amount"},
+      {15, "--3", "amount"},     {15, "(-3)", "amount"},         {13, "\"1,5\"", "quantity"},
+      {13, "10 shares", "quantity"}, {12, "9.95x", "commission"},
+  };
+  std::vector<std::string> lines;
+  for (const auto& b : bad) {
+    std::map<int, std::string> fields = {{1, "ACCT1"}, {9, "fee"}, {10, "20080102"}, {13, "2"}, {15, "-2"}};
+    fields[b.field] = b.text;
+    lines.push_back(csv(fields));
+    ui.expectMsgBox("Statement line whose " + std::string(b.what) + " cannot be read skipped:\r\n" + lines.back() +
+                        "\r\n\r\nContinue to receive messages?",
+                    Yes, kv::mb::YesNoCancel);
+  }
+  lines.push_back(trade("fee", "", "-7"));
+  read(lines);
+  ASSERT_EQ(grid.DataRowCnt(), 1);
+  EXPECT_EQ(grid.GetText(7, 1), "7.00");
 }
 
 TEST(BaaText, AccountAndDate) {

@@ -123,6 +123,48 @@ TEST_F(FixedRecord, A104CharacterRecordAndItsSecondAmount) {
                     }));
 }
 
+// The record with one field written over, at its 1-based position.
+std::string withField(std::string text, std::size_t at, const std::string& value) {
+  text.replace(at - 1, value.size(), value);
+  return text;
+}
+
+// The numeric fields are read whole: blanks around a number, a blank field and a trailing sign
+// are as fixed columns write them; any other text refuses the record with a report, and the second
+// amount of a 104-character record too (0,05 is no 0 and no reason to drop its row).
+TEST_F(FixedRecord, ANumericFieldThatDoesNotReadWholeRefusesItsRecord) {
+  const std::string good = record("011524", "");
+  const struct {
+    std::size_t at;
+    const char* text;
+    const char* what;
+  } bad[] = {
+      {32, "      12,5x", "amount"}, {32, "      1.2.3", "amount"},   {32, "        --3", "amount"},
+      {32, "        4,5", "amount"}, {52, "       1,5  ", "quantity"}, {72, "   9,95 ", "commission"},
+  };
+  std::vector<std::string> lines;
+  for (const auto& b : bad) {
+    lines.push_back(withField(good, b.at, b.text));
+    ui.expectMsgBox("Statement line whose " + std::string(b.what) + " cannot be read skipped:\r\n" + lines.back() +
+                        "\r\n\r\nContinue to receive messages?",
+                    Yes);
+  }
+  lines.push_back(withField(good, 32, "     12.34-"));
+  lines.push_back(withField(withField(good, 32, "           "), 52, "            "));
+  read(lines);
+  ASSERT_EQ(grid.DataRowCnt(), 2);
+  EXPECT_EQ(grid.GetText(7, 1), "-12.34");
+
+  // No silences the report for the rest of the file.
+  clearGrid();
+  const std::string oddSecond = record104("int", "       0,05");
+  ui.expectMsgBox("Statement line whose amount cannot be read skipped:\r\n" + oddSecond +
+                      "\r\n\r\nContinue to receive messages?",
+                  kv::mb::No);
+  read104({oddSecond, withField(record104("buy", ""), 34, "    2500,00x")});
+  EXPECT_EQ(grid.DataRowCnt(), 0);
+}
+
 TEST_F(FixedRecord, AnUnknownWordIsReportedAndItsRowKept) {
   ui.expectMsgBox("Invalid Schwab Generic Transaction code:\r\nxyz\r\non row: 1", OK, kv::mb::OKOnly);
   read104({record104("xyz", ""), ";  paid by wire", "; this is an interest trailer"});

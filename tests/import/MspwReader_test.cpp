@@ -89,6 +89,32 @@ TEST_F(Mspw, ALineWithoutADateIsReportedAndTheNextOneRead) {
   EXPECT_EQ(grid.GetText(12, 1), "");
 }
 
+// The amount and the quantity are read whole, whatever the code does with them: a text that is no
+// number as a whole refuses its line with a report, never a row of the digits it begins with.
+TEST_F(Mspw, ANumberThatDoesNotReadWholeRefusesItsLine) {
+  const struct {
+    const char* description;
+    const char* amount;
+    const char* quantity;
+    const char* what;
+  } bad[] = {
+      {"PURCHASE", "12,5x", "10", "amount"},       {"DIVIDEND INCOME", "4,5", "", "amount"},
+      {"DEPOSIT", "--3", "", "amount"},            {"SALE", "1.2.3", "5", "amount"},
+      {"SALE", "500", "1,5", "quantity"},
+  };
+  std::vector<std::string> lines;
+  for (const auto& b : bad) {
+    lines.push_back(tabs({"Jane Doe (5551234)", b.description, "01/14/2024", "01/16/2024", b.amount, b.quantity}));
+    ui.expectMsgBox("Statement line whose " + std::string(b.what) + " cannot be read skipped:\r\n" + lines.back() +
+                        "\r\n\r\nContinue to receive messages?",
+                    Yes);
+  }
+  lines.push_back(mspwTrade("PURCHASE", "$1,234.50"));
+  read(lines);
+  ASSERT_EQ(grid.DataRowCnt(), 1);
+  EXPECT_EQ(grid.GetText(7, 1), "-1,234.50");
+}
+
 TEST(MspwText, AccountOfALine) {
   EXPECT_EQ(MspwReader::MspwLineAccount("Jane Doe (555-1234)\tx"), "555-1234");
   EXPECT_EQ(MspwReader::MspwLineAccount("  ABC123\tx"), "ABC123");

@@ -126,6 +126,50 @@ TEST_F(OfxInvestment, DecimalCommasAndAnUnclosedListReadAsMeant) {
   EXPECT_EQ(Register::GetStatementBalanceAmount(), "1006.60");
 }
 
+// Units and commission reach the register beside the total: each is read whole, or the
+// transaction is refused with a report, never taken as the digits it begins with.
+TEST_F(OfxInvestment, UnitsOrACommissionThatDoNotReadWholeRefuseTheTransaction) {
+  ui.expectMsgBox("Statement line whose quantity cannot be read skipped:\r\nAccount 1, Type <BUYSTOCK>, Total 10, "
+                  "Units 1,5,0\r\n\r\nContinue to receive messages?",
+                  Yes, kv::mb::YesNoCancel);
+  ui.expectMsgBox("Statement line whose commission cannot be read skipped:\r\nAccount 1, Type <BUYSTOCK>, Total 10, "
+                  "Units 2, Commission 1.5x\r\n\r\nContinue to receive messages?",
+                  Yes, kv::mb::YesNoCancel);
+  // A purchase's total turned positive is the whole number's: -1,234.56 is no 1, -12abc no 12.
+  ui.expectMsgBox("Statement line whose amount cannot be read skipped:\r\nAccount 1, Type <BUYSTOCK>, Total -12abc, "
+                  "Units 4\r\n\r\nContinue to receive messages?",
+                  Yes, kv::mb::YesNoCancel);
+  read(investmentStatement(
+      "<BUYSTOCK><INVTRAN><DTTRADE>20240102</INVTRAN><UNITS>1,5,0<TOTAL>-10</BUYSTOCK>\r\n"
+      "<BUYSTOCK><INVTRAN><DTTRADE>20240102</INVTRAN><UNITS>2<COMMISSION>1.5x<TOTAL>-10</BUYSTOCK>\r\n"
+      "<BUYSTOCK><INVTRAN><DTTRADE>20240103</INVTRAN><UNITS>3<COMMISSION>1,5<TOTAL>-10</BUYSTOCK>\r\n"
+      "<BUYSTOCK><INVTRAN><DTTRADE>20240104</INVTRAN><UNITS>4<TOTAL>-12abc</BUYSTOCK>\r\n"
+      "<BUYSTOCK><INVTRAN><DTTRADE>20240105</INVTRAN><UNITS>5<TOTAL>-1,234.56</BUYSTOCK>\r\n"));
+  EXPECT_EQ(column(9), (std::vector<std::string>{"3.000", "5.000"}));
+  EXPECT_EQ(column(11), (std::vector<std::string>{"1.50", "0.00"}));
+  EXPECT_EQ(column(7), (std::vector<std::string>{"10.00", "1,234.56"}));
+}
+
+// The sign that chooses a code, or turns a total or units positive, is the sign of the number read
+// whole: a trailing "-" is money out as a leading one is.
+TEST_F(OfxInvestment, TheSignOfANumberReadWholeChoosesTheCode) {
+  read(investmentStatement(
+      "<INVBANKTRAN><STMTTRN><DTPOSTED>20240102<TRNAMT>-25.10</STMTTRN></INVBANKTRAN>\r\n"
+      "<INVBANKTRAN><STMTTRN><DTPOSTED>20240102<TRNAMT>25.10-</STMTTRN></INVBANKTRAN>\r\n"
+      "<SELLSTOCK><INVSELL><INVTRAN><DTTRADE>20240104</INVTRAN><UNITS>-2<TOTAL>40</INVSELL></SELLSTOCK>\r\n"
+      "<SELLSTOCK><INVSELL><INVTRAN><DTTRADE>20240104</INVTRAN><UNITS>2-<TOTAL>40</INVSELL></SELLSTOCK>\r\n"
+      "<BUYSTOCK><INVBUY><INVTRAN><DTTRADE>20240105</INVTRAN><UNITS>1<TOTAL>-7.50</INVBUY></BUYSTOCK>\r\n"
+      "<BUYSTOCK><INVBUY><INVTRAN><DTTRADE>20240105</INVTRAN><UNITS>1<TOTAL>7.50-</INVBUY></BUYSTOCK>\r\n"));
+  ASSERT_EQ(grid.DataRowCnt(), 6);
+  for (int row : {1, 3, 5}) {
+    EXPECT_EQ(grid.GetText(2, row + 1), grid.GetText(2, row)) << row;
+    EXPECT_EQ(grid.GetText(7, row + 1), grid.GetText(7, row)) << row;
+    EXPECT_EQ(grid.GetText(9, row + 1), grid.GetText(9, row)) << row;
+  }
+  EXPECT_EQ(column(7), (std::vector<std::string>{"25.10", "25.10", "40.00", "40.00", "7.50", "7.50"}));
+  EXPECT_EQ(grid.GetText(9, 4), "2.000");
+}
+
 TEST_F(OfxInvestment, ASecurityEntryWithoutAnIdChangesNothing) {
   read(investmentStatement("<BUYSTOCK><INVTRAN><DTTRADE>20240102</INVTRAN><SECID><UNIQUEID>9</SECID></BUYSTOCK>\r\n"
                  "<BUYSTOCK><INVTRAN><DTTRADE>20240103</INVTRAN><SECID><UNIQUEID>9</SECID></BUYSTOCK>\r\n") +

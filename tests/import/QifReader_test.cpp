@@ -130,10 +130,13 @@ TEST_F(Qif, WindowsTextIsReadAsSuch) {
 // An amount is read whole: a decimal comma as the OFX reader reads it, or not at all.
 TEST_F(Qif, AmountsAreReadWholeOrTheRecordIsRefused) {
   read("!Type:Bank\r\nD1/5/24\r\nT-4,5\r\n^\r\nD1/5/24\r\nT1.234,56\r\n^\r\nD1/5/24\r\nT12,00-\r\n^\r\n"
-       "D1/5/24\r\nT-1,234.56\r\n^\r\nD1/5/24\r\nT1,234,567\r\n^\r\nD1/5/24\r\n^\r\n");
+       "D1/5/24\r\nT-1,234.56\r\n^\r\nD1/5/24\r\nT1,234,567\r\n^\r\nD1/5/24\r\n^\r\nD1/5/24\r\nT$5\r\n^\r\n");
   std::vector<std::string> amounts;
   for (int row = 1; row <= grid.DataRowCnt(); ++row) amounts.push_back(grid.GetText(7, row));
-  EXPECT_EQ(amounts, (std::vector<std::string>{"-4.50", "1,234.56", "-12.00", "-1,234.56", "1,234,567.00", "0.00"}));
+  EXPECT_EQ(amounts,
+            (std::vector<std::string>{"-4.50", "1,234.56", "-12.00", "-1,234.56", "1,234,567.00", "0.00", "5.00"}));
+  // The code follows the amount read whole: $5 is money in, as 1.234,56 is.
+  EXPECT_EQ(grid.GetText(2, 7), grid.GetText(2, 2));
 
   clearGrid();
   ui.expectMsgBox("Statement line whose amount cannot be read skipped:\r\nDate 1/6/24, Amount -4,5,0, Payee Odd\r\n\r\n"
@@ -142,8 +145,9 @@ TEST_F(Qif, AmountsAreReadWholeOrTheRecordIsRefused) {
   ui.expectMsgBox("Statement line whose amount cannot be read skipped:\r\nDate 1/7/24, Amount 12abc\r\n\r\n"
                   "Continue to receive messages?",
                   No);
+  // Two signs are no amount either: "--3" is no 3.
   read("!Type:Bank\r\nD1/6/24\r\nT-4,5,0\r\nPOdd\r\n^\r\nD1/7/24\r\nT12abc\r\n^\r\nD1/8/24\r\nT1.2.3\r\n^\r\n"
-       "D1/9/24\r\nT-6\r\n^\r\n");
+       "D1/8/24\r\nT--3\r\n^\r\nD1/9/24\r\nT-6\r\n^\r\n");
   ASSERT_EQ(grid.DataRowCnt(), 1);
   EXPECT_EQ(grid.GetText(7, 1), "-6.00");
 }

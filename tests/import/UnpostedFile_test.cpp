@@ -91,6 +91,36 @@ TEST_F(Unposted, MoreThanSixteenFieldsIsAReadError) {
   }
 }
 
+// The amount, shares and commission of a line are read whole, as the grid wrote them; a line whose
+// number an editor spoiled is refused with a report and the next one read.
+TEST_F(Unposted, ANumberThatDoesNotReadWholeRefusesItsLine) {
+  const auto unposted = [](const std::string& amount, const std::string& shares, const std::string& commission) {
+    return "\"1\",\"DEBIT\",\"01/09/2024\",\"\",\"\",\"\",\"" + amount + "\",\"N\",\"" + shares +
+           "\",\"B\",\"" + commission + "\"";
+  };
+  const struct {
+    std::string line;
+    const char* what;
+  } bad[] = {
+      {unposted("12,5x", "", ""), "amount"},
+      {unposted("-4,5", "", ""), "amount"},
+      {unposted("--3", "", ""), "amount"},
+      {unposted("-3.00", "1,5", ""), "quantity"},
+      {unposted("-3.00", "", "x"), "commission"},
+  };
+  for (const auto& b : bad) {
+    ui.expectMsgBox("Statement line whose " + std::string(b.what) + " cannot be read skipped:\r\n" + b.line +
+                        "\r\n\r\nContinue to receive messages?",
+                    kv::mb::Yes);
+    AddUnpostedRow(b.line);
+  }
+  AddUnpostedRow(unposted("-1,234.50", "1,500.000", " "));
+  AddUnpostedRow(unposted("", "", ""));
+  ASSERT_EQ(grid.DataRowCnt(), 2);
+  EXPECT_EQ(grid.GetText(7, 1), "-1,234.50");
+  EXPECT_EQ(grid.GetText(9, 1), "1,500.000");
+}
+
 TEST_F(Unposted, NothingToSave) {
   dir.write("old.unp", "kept\r\n");
   SaveUnpostedTransactions(dir.file("old.unp"));

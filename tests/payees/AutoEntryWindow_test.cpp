@@ -140,6 +140,19 @@ TEST_P(AutoEntryWindowTest, AmountsAreStoredByCodeAndAMissingAccountKeepsTheWind
   EXPECT_EQ(lines.Amount[0], 1250);
 }
 
+// An amount in cents is stored as its cell shows it, a half cent away from zero, whatever the
+// binary value of the typed number falls short of.
+TEST_P(AutoEntryWindowTest, AnAmountInCentsIsStoredAsItsCellShowsIt) {
+  const std::vector<std::pair<std::string, double>> cases = {{"100.005", 10001}, {"2.675", 268}, {"-0.125", -13}};
+  lines = linesOf({{104, Rent, 0}, {104, Rent, 0}, {104, Rent, 0}});
+  show([&cases](AutoEntryWindow& w) {
+    for (int row = 1; row <= 3; ++row)
+      ASSERT_TRUE(w.grdAutoEntry.userEditCell(AutoEntryWindow::ColAmount, row, cases[row - 1].first)) << row;
+    kv::test::click(w.cmdAutoEntry(8));
+  });
+  for (std::size_t i = 0; i < cases.size(); ++i) EXPECT_EQ(lines.Amount[i], cases[i].second) << cases[i].first;
+}
+
 TEST_P(AutoEntryWindowTest, APositiveEnterAmountIsRefusedWithTheFocusOnTheLastOne) {
   lines = linesOf({{16, Rent, 0}, {16, Fuel, 0}, {-16, Fuel, 0}});
   ui->expectMsgBox("Amount is not allowed for the Action Enter Amount.\r\n\r\n"
