@@ -3,12 +3,15 @@
 // that begins "~Del"). Both are read in one statement inside the caller's transaction; on MariaDB
 // it locks both rows, the account's first (every writer takes an account's row before its
 // balances and before a payee's), so another program that deletes or merges either one meanwhile
-// waits for the caller's commit, or the caller sees its change. Owns nothing; knows no window.
+// waits for the caller's commit, or the caller sees its change. The same read can ride on one
+// the caller sends anyway: the read of the highest transaction number. Owns nothing; knows no
+// window.
 #pragma once
 
 #include <cstdint>
 #include <optional>
-#include <string>
+
+#include "ledger/tables/TransactionsTable.h"
 
 namespace LiveRecords {
 
@@ -22,5 +25,12 @@ struct Standings {
 // The standings of an account and a payee of the current entity; a number of 0 or below names
 // none and stands Live. nullopt when the statement did not run (the user has been told why).
 std::optional<Standings> AccountAndPayee(std::int32_t account, std::int32_t payee);
+
+// The same, with what the reservation of a transaction number reads first joined to it
+// (TransactionsTable::HighestNumberSelect of the current year), for a caller whose transaction
+// already holds what orders the postings (on SQLite the write lock on the whole ledger). highest
+// is set when the statement ran.
+std::optional<Standings> AccountAndPayeeWithHighestNumber(std::int32_t account, std::int32_t payee,
+                                                          std::optional<TransactionsTable::HighestNumber>& highest);
 
 }  // namespace LiveRecords

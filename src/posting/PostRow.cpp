@@ -72,8 +72,11 @@ std::string AccountNameOf(std::int32_t account) {
 RunNotices::RunNotices() { runNotices().emplace(); }
 RunNotices::~RunNotices() { runNotices().reset(); }
 
-bool RecordsStillLive(const RowToPost& row, std::int32_t payee, std::int32_t account) {
-  const std::optional<LiveRecords::Standings> standings = LiveRecords::AccountAndPayee(account, payee);
+bool RecordsStillLive(const RowToPost& row, std::int32_t payee, std::int32_t account,
+                      std::optional<TransactionsTable::HighestNumber>* highest) {
+  const std::optional<LiveRecords::Standings> standings =
+      highest ? LiveRecords::AccountAndPayeeWithHighestNumber(account, payee, *highest)
+              : LiveRecords::AccountAndPayee(account, payee);
   require(standings.has_value());
   std::string text;
   if (standings->account != LiveRecords::Standing::Live)
@@ -218,8 +221,13 @@ Written writeRow(const RowToPost& row, std::int32_t journal, std::int16_t year, 
   made = row.make.makePayee || row.make.makeAccount;
   if (row.make.makePayee) require((w.payeeNo = row.make.makePayee()) > 0);
   if (row.make.makeAccount) require((w.accountNo = row.make.makeAccount()) > 0);
-  // Before the balances: the account's row is taken before its balances, as every writer takes them.
-  if (!RecordsStillLive(row, row.make.makePayee ? 0 : w.payeeNo, row.make.makeAccount ? 0 : w.accountNo)) return w;
+  // Before the balances: the account's row is taken before its balances, as every writer takes
+  // them. Where the transaction holds the whole ledger from its start (SQLite), the same read
+  // answers the reservation's reads of the highest number and of the number after it.
+  const std::int32_t payee = row.make.makePayee ? 0 : w.payeeNo, account = row.make.makeAccount ? 0 : w.accountNo;
+  const bool writesAnswer = kv::dialect::WritesAnswerRows(engine);
+  std::optional<TransactionsTable::HighestNumber> highest;
+  if (!RecordsStillLive(row, payee, account, writesAnswer ? nullptr : &highest)) return w;
 
   // The row's account takes the amount, the journal the opposite, and each one's class total the
   // opposite of its change: one row's changes sum to zero. The limits are tested before anything
@@ -252,10 +260,10 @@ Written writeRow(const RowToPost& row, std::int32_t journal, std::int16_t year, 
   // The reservation stores the whole transaction with its number. A number given out by the
   // reservation is this transaction's alone: it is never stepped past on a guess.
   // Where a write answers the number at no more than a read's cost, the number is taken by the
-  // insert itself; elsewhere one read answers the reservation's reads, and it stores the row.
-  w.transNo = kv::dialect::WritesAnswerRows(engine)
-                  ? TransactionsTable::InsertUnderNextTransNo(rec)
-                  : TransactionsTable::GetNextTransNo(&rec, TransactionsTable::ReadHighestNumber());
+  // insert itself; elsewhere the read of the account and payee has answered the reservation's
+  // reads, and it stores the row.
+  w.transNo = writesAnswer ? TransactionsTable::InsertUnderNextTransNo(rec)
+                           : TransactionsTable::GetNextTransNo(&rec, highest);
   require(w.transNo > 0);
   std::vector<DistributionsTable::DisLine> memoLines;
   for (std::size_t i = 0; i < lines.size(); ++i) {

@@ -117,8 +117,11 @@ class RunNotices {
 // ledger's, read and locked. When another program has deleted either, or merged the payee into
 // another, the box names it and the row must be refused (nothing of it written). The ledger does
 // not keep which payee a merge went to, so the row cannot follow it. A payee or account made for
-// the row is its own and is not read. Raises RowNotWritten when the read did not run.
-bool RecordsStillLive(const RowToPost& row, std::int32_t payee, std::int32_t account);
+// the row is its own and is not read. Raises RowNotWritten when the read did not run. Given
+// highest, the same statement reads what the reservation of the row's number reads first (for a
+// transaction that holds the whole ledger: SQLite's).
+bool RecordsStillLive(const RowToPost& row, std::int32_t payee, std::int32_t account,
+                      std::optional<TransactionsTable::HighestNumber>* highest = nullptr);
 
 // The class-total account that mirrors an account's changes: -1 for income and expense codes,
 // 0 for balance-sheet codes.

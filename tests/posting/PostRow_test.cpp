@@ -234,7 +234,8 @@ TEST_P(PostRowTest, ARowOverALimitWritesNothing) {
 
 // A row whose account or payee another program has deleted (or merged the payee into another)
 // since the row was given it is refused inside its transaction, with a box naming it, and writes
-// nothing. In a posting run the box is shown once, at the first row naming it.
+// nothing; a row that changes no balance too. In a posting run the box is shown once, at the first
+// row naming it. A name that begins "~del" in another letter case is no deletion.
 TEST_P(PostRowTest, ARowNamingARecordAnotherProgramTookAwayWritesNothing) {
   struct Case {
     const char* name;
@@ -274,12 +275,77 @@ TEST_P(PostRowTest, ARowNamingARecordAnotherProgramTookAwayWritesNothing) {
       EXPECT_FALSE(post(1));
       EXPECT_FALSE(post(2)) << "told once in the run";
     }
+    PostRow::RowToPost nothing = charge(0);
+    nothing.zeroDeposit = true;
+    nothing.payeeName = "ACME HARDWARE";
+    nothing.accountName = "Paint Supplies";
+    PostRow::Written written;
+    ui->expectMsgBox(box);
+    EXPECT_EQ(PostRow::WriteRowToLedger(nothing, checking(), written), PostRow::Outcome::Refused)
+        << "a deposit of 0.00 changes no balance";
     EXPECT_TRUE(ui->allAnswered());
     EXPECT_EQ(snapshot(), before);
     EXPECT_EQ(count, 0);
     db->execute(c.undo, {});
   }
   EXPECT_TRUE(post(1)) << "the records stand again";
+  db->execute("UPDATE Payee SET Pay_Name = '~delta Paints' WHERE Pay_No = 57", {});
+  db->execute("UPDATE Accounts SET Account_Name = '~DELUXE Paint' WHERE Account_No = 42", {});
+  EXPECT_TRUE(post(2));
+  EXPECT_TRUE(ui->allAnswered());
+}
+
+// Another program has begun to delete the row's payee, or its account, and not yet committed: the
+// row waits for it (SQLite: for the whole ledger; MariaDB: for the record's row), then sees the
+// deletion and is refused with its box, writing nothing.
+TEST_P(PostRowTest, ARowWaitsForADeletionBegunMeanwhileAndIsRefused) {
+  struct Case {
+    const char* name;
+    const char* change;
+    const char* undo;
+    const char* box;
+  };
+  const Case cases[] = {
+      {"payee merged", "UPDATE Payee SET Pay_Name = '~Del~ACME HARDWARE (57)' WHERE Pay_No = 57",
+       "UPDATE Payee SET Pay_Name = 'ACME HARDWARE' WHERE Pay_No = 57",
+       "Payee/Payor:\r\n     ACME HARDWARE (57)\r\nhas been deleted or merged into another payee.\r\n\r\n"
+       "Rows naming it are not posted: give them a payee again."},
+      {"account deleted", "UPDATE Accounts SET Account_Name = '~Del~Paint Supplies(42)' WHERE Account_No = 42",
+       "UPDATE Accounts SET Account_Name = 'Paint Supplies' WHERE Account_No = 42",
+       "Account:\r\n     Paint Supplies (42)\r\nhas been deleted.\r\n\r\n"
+       "Rows naming it are not posted: give them an account again."},
+  };
+  setting("LockWaitMs", "30000");
+  letTheConnectionGo();
+  db = ledger->connect();
+  const std::shared_ptr<kv::Connection> other = ledger->connect();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Balances before = balances();
+    const std::string transactions = rows("SELECT COUNT(*) FROM Transactions");
+    other->BeginTrans();
+    other->execute(c.change, {});
+    PostRow::RowToPost row = charge(1234);
+    row.payeeName = "ACME HARDWARE";
+    row.accountName = "Paint Supplies";
+    PostRow::Written written;
+    PostRow::Outcome outcome = PostRow::Outcome::Posted;
+    ui->expectMsgBox(c.box);
+    {
+      kvtest::LockWaitWatch watch(*ledger);
+      LedgerConnection::EnsureConnection();
+      EXPECT_TRUE(watch.releaseOnceWaiting(
+          *LedgerConnection::SQLConnection(), [&] { outcome = PostRow::WriteRowToLedger(row, checking(), written); },
+          [&] { other->CommitTrans(); }));
+    }
+    EXPECT_EQ(outcome, PostRow::Outcome::Refused);
+    EXPECT_TRUE(ui->allAnswered());
+    EXPECT_EQ(balances(), before);
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM Transactions"), transactions);
+    other->execute(c.undo, {});
+    letTheConnectionGo();  // the next watch watches a connection of its own
+    db = ledger->connect();
+  }
 }
 
 // A class total at the edge of the limit takes a row that moves it back: its balances are read
@@ -346,12 +412,12 @@ TEST_P(PostRowTest, AFailureAtAnyWriteLeavesTheLedgerAsBefore) {
 
 // A posted row runs its own statements and no more: its transaction, one read (and lock) of its
 // account and payee, the balances written next (they answer whether a limit comes near: nothing
-// else is read before a write), the transaction row
-// (no savepoint inside the row's transaction) and the memo line. On MariaDB one statement writes
-// the balances, and the transaction row takes the number after the highest in its own statement;
-// on SQLite each balance row is updated by its key, and one read answers the reservation's reads
-// of the highest number and of the number after it. The first row after the connection opens is not counted: it learns
-// the tables' columns.
+// else is read before a write), the transaction row (no savepoint inside the row's transaction)
+// and the memo line. On MariaDB one statement writes the balances, and the transaction row takes
+// the number after the highest in its own statement; on SQLite each balance row is updated by its
+// key, and the read of the account and payee also answers the reservation's reads of the highest
+// number and of the number after it. The first row after the connection opens is not counted: it
+// learns the tables' columns.
 TEST_P(PostRowTest, APostedRowRunsItsStatementsOnly) {
   PostRow::RowToPost row;
   row.payeeNo = 57;
@@ -361,19 +427,27 @@ TEST_P(PostRowTest, APostedRowRunsItsStatementsOnly) {
   PostRow::Written written;
   row.cents = 100;
   ASSERT_EQ(PostRow::WriteRowToLedger(row, checking(), written), PostRow::Outcome::Posted);
-  // A statement as its first word and the tables it names after FROM and JOIN, or its first two words.
+  // A statement as its first word (its first two when it names no table), then the tables it
+  // writes and reads (after INTO, a first UPDATE, FROM and JOIN), without their quotes, and UNION
+  // when it has one (MariaDB makes a table of a union's rows each time it runs one).
   const auto summary = [](const std::string& sql) {
     std::istringstream words(sql);
     std::vector<std::string> w;
     for (std::string word; words >> word;) {
+      std::erase_if(word, [](char c) { return c == '"' || c == '`'; });
       const std::size_t open = word.find_first_not_of('(');
       if (open != std::string::npos) w.push_back(word.substr(open));
     }
-    if (w.empty() || w[0] != "SELECT") return w.size() > 1 ? w[0] + " " + w[1].substr(0, w[1].find('(')) : sql;
-    std::string tables = "SELECT";
-    for (std::size_t i = 0; i + 1 < w.size(); ++i)
-      if ((w[i] == "FROM" || w[i] == "JOIN") && w[i + 1] != "*" && w[i + 1] != "SELECT") tables += " " + w[i + 1];
-    return tables;
+    const std::set<std::string> writesOrReads = {"SELECT", "INSERT", "UPDATE", "REPLACE"};
+    if (w.size() < 2 || !writesOrReads.count(w[0])) return w.size() > 1 ? w[0] + " " + w[1] : sql;
+    std::string tables = w[0];
+    for (std::size_t i = 0; i + 1 < w.size(); ++i) {
+      const std::string& next = w[i + 1];
+      if ((w[i] == "INTO" || (i == 0 && w[i] == "UPDATE") || w[i] == "FROM" || w[i] == "JOIN") && next != "*" &&
+          next != "SELECT")
+        tables += " " + next.substr(0, next.find('('));
+    }
+    return std::find(w.begin(), w.end(), "UNION") == w.end() ? tables : tables + " UNION";
   };
   std::vector<std::string> statements;
   LedgerConnection::SQLConnection()->SetFaultHook([&](const std::string& sql) -> std::optional<kv::StatementFault> {
@@ -386,13 +460,16 @@ TEST_P(PostRowTest, APostedRowRunsItsStatementsOnly) {
   std::string joined;
   for (const std::string& s : statements) joined += s + "\n";
   if (GetParam() == kv::Engine::MariaDB) {
-    // The row's account and payee (still the ledger's), the four balances, the transaction, the
-    // memo line and the commit: five round trips (the transaction begins with its first statement).
-    EXPECT_EQ(joined, "START TRANSACTION\nSELECT Accounts Payee\nINSERT INTO\nINSERT INTO\nREPLACE INTO\nCOMMIT\n");
+    // The row's account and payee (still the ledger's, read by one join), the four balances, the
+    // transaction, the memo line and the commit: five round trips (the transaction begins with
+    // its first statement).
+    EXPECT_EQ(joined, "START TRANSACTION\nSELECT Accounts Payee\nINSERT Balances\nINSERT Transactions Transactions\n"
+                      "REPLACE Distributions\nCOMMIT\n");
   } else {
     // Each balance row by its key: the row's account, the journal and their two class totals.
-    EXPECT_EQ(joined, "BEGIN IMMEDIATE\nSELECT Accounts Payee\nUPDATE Balances\nUPDATE Balances\nUPDATE Balances\n"
-                      "UPDATE Balances\nSELECT Transactions Transactions\nINSERT INTO\nREPLACE INTO\nCOMMIT\n");
+    EXPECT_EQ(joined, "BEGIN IMMEDIATE\nSELECT Accounts Payee Transactions Transactions UNION\nUPDATE Balances\n"
+                      "UPDATE Balances\nUPDATE Balances\nUPDATE Balances\nINSERT Transactions\n"
+                      "REPLACE Distributions\nCOMMIT\n");
   }
 }
 

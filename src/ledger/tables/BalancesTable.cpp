@@ -280,15 +280,9 @@ bool readBalancesOf(const std::vector<std::int32_t>& accounts, std::int16_t year
     // The highest number is read as the last row of the year, not as MAX: a MAX the engine can
     // answer while it plans the statement would be read (and locked) before the balances are,
     // which every other posting locks first.
-    using TransactionsTable::TRNFieldName;
-    const std::string transNo = TRNFieldName(2);
-    kv::SqlText numbers = "SELECT NULL, m." + transNo + ", t." + transNo;
-    for (int i = 2; i <= 12; ++i) numbers += ", NULL";
-    numbers += " FROM Transactions m" + byKey + " LEFT JOIN Transactions t" + byKey + " ON t." + TRNFieldName(1) +
-               " = m." + TRNFieldName(1) +
-               " AND t." + TRNFieldName(3) + " = m." + TRNFieldName(3) + " AND t." + transNo + " = m." + transNo +
-               " + 1 WHERE m." + TRNFieldName(1) + " = " + Plain(entity()) + " AND m." + TRNFieldName(3) + " = " +
-               Plain(year) + " ORDER BY m." + transNo + " DESC LIMIT 1";
+    std::string nulls;
+    for (int i = 2; i <= 12; ++i) nulls += ", NULL";
+    const kv::SqlText numbers = TransactionsTable::HighestNumberSelect(year, "NULL, ", nulls, byKey);
     return kv::dialect::UnionAllWithRowLocks(engine, {balanceRows, numbers}, inTransaction);
   });
   query(sql);

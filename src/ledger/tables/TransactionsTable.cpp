@@ -274,14 +274,8 @@ std::optional<HighestNumber> ReadHighestNumber() {
   if (!connection) return std::nullopt;
   const std::int16_t year = LedgerConnection::CurrentYear();
   static TableSupport::ReboundStatement select;
-  const kv::SqlText sql = select.with(0, {std::int64_t{entity()}, std::int64_t{year}}, [&] {
-    // The highest number as the last row of the year, joined to the row of the number after it.
-    const std::string transNo = TRNFieldName(2);
-    return "SELECT m." + transNo + ", t." + transNo + " FROM " + Table + " m LEFT JOIN " + Table + " t ON t." +
-           TRNFieldName(1) + " = m." + TRNFieldName(1) + " AND t." + TRNFieldName(3) + " = m." + TRNFieldName(3) +
-           " AND t." + transNo + " = m." + transNo + " + 1 WHERE m." + TRNFieldName(1) + " = " + Plain(entity()) +
-           " AND m." + TRNFieldName(3) + " = " + Plain(year) + " ORDER BY m." + transNo + " DESC LIMIT 1";
-  });
+  const kv::SqlText sql =
+      select.with(0, {std::int64_t{entity()}, std::int64_t{year}}, [&] { return HighestNumberSelect(year, "", "", ""); });
   const bool trace = LedgerConnection::SQLLogEnabled();
   if (trace) QueryRunner::SQLLog(0, sql.rendered());
   try {
@@ -294,6 +288,17 @@ std::optional<HighestNumber> ReadHighestNumber() {
     if (trace) QueryRunner::SQLLog(0, "Error: " + Str(e.number()) + " " + e.description());
     return std::nullopt;
   }
+}
+
+kv::SqlText HighestNumberSelect(std::int16_t year, const std::string& before, const std::string& after,
+                                const std::string& byKey) {
+  // The highest number as the last row of the year, joined to the row of the number after it.
+  const std::string transNo = TRNFieldName(2);
+  return "SELECT " + before + "m." + transNo + ", t." + transNo + after + " FROM " + Table + " m" + byKey +
+         " LEFT JOIN " + Table + " t" + byKey + " ON t." + TRNFieldName(1) + " = m." + TRNFieldName(1) + " AND t." +
+         TRNFieldName(3) + " = m." + TRNFieldName(3) + " AND t." + transNo + " = m." + transNo + " + 1 WHERE m." +
+         TRNFieldName(1) + " = " + Plain(entity()) + " AND m." + TRNFieldName(3) + " = " + Plain(year) +
+         " ORDER BY m." + transNo + " DESC LIMIT 1";
 }
 
 std::int32_t GetNextTransNo(const TrnRecord* whole, const std::optional<HighestNumber>& known) {

@@ -88,6 +88,13 @@ struct HighestNumber {
 // the whole ledger). Empty when the read failed: the reservation then reads them itself, and its
 // boxes tell of the failure.
 std::optional<HighestNumber> ReadHighestNumber();
+// The select of those two reads, for a statement of the caller's: one row of the year's highest
+// Trans_No and the Trans_No after it when that is in use (else Null), no row for a year without
+// transactions. `before` and `after` are the caller's columns around the two (each part of a
+// UNION ALL answers as many); byKey as the caller reaches the rows (dialect::PrimaryKeyOnly).
+// Its values, in their order: the current entity and the year.
+kv::SqlText HighestNumberSelect(std::int16_t year, const std::string& before, const std::string& after,
+                                const std::string& byKey);
 // Creates the key-only row of the next free number of the year and returns the number; 0 when
 // none could be reserved (the user answered No to the busy question, or gave up on an error).
 // Given a whole transaction (its number aside), the new row holds all of it at once. Given what

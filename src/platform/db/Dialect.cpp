@@ -45,6 +45,14 @@ bool WritesAnswerRows(Engine engine) {
   return false;
 }
 
+std::string JoinInOrder(Engine engine) {
+  switch (engine) {
+    case Engine::SQLite: return {};
+    case Engine::MariaDB: return "STRAIGHT_JOIN ";
+  }
+  return {};
+}
+
 std::string WithoutEndingSemicolon(const std::string& sql) {
   size_t end = sql.size();
   while (end > 0 && (sql[end - 1] == ' ' || sql[end - 1] == ';' || sql[end - 1] == '\t' ||

@@ -43,6 +43,11 @@ bool UpdateTakesOrderBy(Engine engine);
 // stored saves the read's round trip.
 bool WritesAnswerRows(Engine engine);
 
+// The word after SELECT that reads the tables of its FROM list in the order they are named (and
+// locks their rows in that order). By default none: SQLite's write transaction holds the whole
+// database; deviates: MariaDB orders the tables as its planner likes unless told STRAIGHT_JOIN.
+std::string JoinInOrder(Engine engine);
+
 // Statement text handed to the engine. By default the statement without the ";" that ends it
 // (one statement per call); no engine deviates.
 std::string WithoutEndingSemicolon(const std::string& sql);
