@@ -217,8 +217,8 @@ void AddQifRow(const QifRecord& record, const std::string& accountType) {
   const auto text = [&] { return recordText(record); };
   if (StatementRows::RowAmountUnreadable(record.Amount, text)) return;
   // An investment record's shares and commission reach the register too: read whole as well.
-  if (accountType == "Invst" && (!StatementRows::RowNumber("quantity", record.Quantity, text) ||
-                                 !StatementRows::RowNumber("commission", record.Commission, text)))
+  if (accountType == "Invst" &&
+      !StatementRows::RowNumbersRead({{"quantity", record.Quantity}, {"commission", record.Commission}}, text))
     return;
   StatementRows::AppendRegisterRow();
   using namespace Register;
