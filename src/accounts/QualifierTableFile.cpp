@@ -38,6 +38,20 @@ kv::StepAsk FileErrorAsk(const char* heading, const std::string& path) {
 // A row of empty fields ("", ";;") names no table and holds no qualifier: no table.
 bool isBlankRow(std::string_view line) { return line.find_first_not_of(';') == std::string_view::npos; }
 
+// Calls tableRow with each row of the text that is a table: rows end at CR, CR LF or LF, and a
+// blank row is passed over.
+template <typename TableRow>
+void forEachTableRow(std::string_view text, TableRow tableRow) {
+  std::size_t start = 0;
+  while (start < text.size()) {
+    const std::size_t end = text.find_first_of("\r\n", start);
+    const std::string_view line = text.substr(start, end == std::string_view::npos ? text.size() - start : end - start);
+    if (!isBlankRow(line)) tableRow(line);
+    if (end == std::string_view::npos) break;
+    start = end + (text.compare(end, 2, "\r\n") == 0 ? 2 : 1);
+  }
+}
+
 }  // namespace
 
 void GetQualifierTableFile(std::string& path, std::string& baseName) {
@@ -47,15 +61,7 @@ void GetQualifierTableFile(std::string& path, std::string& baseName) {
 
 Rows ParseQualifierTables(std::string_view text) {
   Rows rows;
-  std::size_t start = 0;
-  while (start < text.size()) {
-    std::size_t end = text.find_first_of("\r\n", start);
-    const std::string_view line = text.substr(start, end == std::string_view::npos ? text.size() - start : end - start);
-    if (isBlankRow(line)) {
-      if (end == std::string_view::npos) break;
-      start = end + (text.compare(end, 2, "\r\n") == 0 ? 2 : 1);
-      continue;
-    }
+  forEachTableRow(text, [&rows](std::string_view line) {
     std::vector<std::string> fields;
     std::size_t from = 0;
     for (;;) {
@@ -65,25 +71,16 @@ Rows ParseQualifierTables(std::string_view text) {
       from = semi + 1;
     }
     rows.push_back(std::move(fields));
-    if (end == std::string_view::npos) break;
-    start = end + (text.compare(end, 2, "\r\n") == 0 ? 2 : 1);
-  }
+  });
   return rows;
 }
 
 Shape MeasureQualifierTables(std::string_view text) {
   Shape shape;
-  std::size_t start = 0;
-  while (start < text.size()) {
-    const std::size_t end = text.find_first_of("\r\n", start);
-    const std::string_view line = text.substr(start, end == std::string_view::npos ? text.size() - start : end - start);
-    if (!isBlankRow(line)) {
-      ++shape.rows;
-      shape.fields = std::max(shape.fields, static_cast<std::size_t>(std::count(line.begin(), line.end(), ';')) + 1);
-    }
-    if (end == std::string_view::npos) break;
-    start = end + (text.compare(end, 2, "\r\n") == 0 ? 2 : 1);
-  }
+  forEachTableRow(text, [&shape](std::string_view line) {
+    ++shape.rows;
+    shape.fields = std::max(shape.fields, static_cast<std::size_t>(std::count(line.begin(), line.end(), ';')) + 1);
+  });
   return shape;
 }
 

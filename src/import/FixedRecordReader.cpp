@@ -58,15 +58,8 @@ void addComment(bool belongs, std::string_view account, std::string_view code, s
 
 // A record's numeric fields are read whole, blanks around them (or a blank field) as they stand in
 // fixed columns: the first that is no number refuses the record with a report.
-struct NumericField {
-  std::string_view what;
-  std::string_view text;
-};
-bool numbersReadWhole(std::string_view line, std::initializer_list<NumericField> fields) {
-  const auto record = [line] { return std::string(line); };
-  for (const NumericField& f : fields)
-    if (!StatementRows::RowNumber(f.what, f.text, record)) return false;
-  return true;
+bool numbersReadWhole(std::string_view line, std::initializer_list<StatementRows::NumericField> fields) {
+  return StatementRows::RowNumbersRead(fields, [line] { return std::string(line); });
 }
 
 // The last data row takes comments unless it is itself a row made from a "; " comment.

@@ -520,8 +520,8 @@ std::int32_t AddOfxInvestmentRow(const OfxInvRow& row) {
   const std::string settleDate = StatementDates::OfxDateToMmddyyyy(row.settleDate);
   if (StatementRows::RowDateMissing(settleDate, [&] { return recordText(row); })) return 0;
   const auto text = [&] { return recordText(row); };
-  if (StatementRows::RowAmountUnreadable(row.total, text) || !StatementRows::RowNumber("quantity", row.units, text) ||
-      !StatementRows::RowNumber("commission", row.commission, text))
+  if (!StatementRows::RowNumbersRead(
+          {{"amount", row.total}, {"quantity", row.units}, {"commission", row.commission}}, text))
     return 0;
   const std::int32_t added = StatementRows::AppendRegisterRow();
   using namespace Register;

@@ -1,5 +1,6 @@
 #include "import/QifReader.h"
 
+#include <algorithm>
 #include <array>
 
 #include "base/Edition.h"
@@ -23,6 +24,22 @@ bool suppressUndefinedTag = false;
 bool suppressInvalidType = false;
 bool suppressInvstType = false;
 bool suppressInvalidBang = false;
+
+// A QIF number: a decimal comma as the OFX reader reads it ("-4,5", "1.234,56"), except that a lone
+// comma before the last three digits groups thousands ("1,234", "2,500-"), as QIF files write them;
+// no currency amount has three decimals.
+void assignNumber(std::string& field, std::string_view value) {
+  OfxTagReader::AssignValue(field, value);
+  const std::size_t comma = field.find(',');
+  if (comma == std::string::npos || field.find_first_of(",.", comma + 1) != std::string::npos ||
+      field.find('.') != std::string::npos)
+    return OfxTagReader::AssignAmount(field, value);
+  std::string_view after = std::string_view(field).substr(comma + 1);
+  if (!after.empty() && after.back() == '-') after.remove_suffix(1);
+  const bool threeDigits =
+      after.size() == 3 && std::all_of(after.begin(), after.end(), [](char c) { return c >= '0' && c <= '9'; });
+  if (!threeDigits) OfxTagReader::AssignAmount(field, value);
+}
 
 // Types whose records are bank-like: they become rows with payee and check number.
 constexpr std::array<std::string_view, 6> kBankTypes{"Bank", "Cash", "CCard", "Oth A", "Oth L", ""};
@@ -122,8 +139,7 @@ void detailLine(std::string_view tag, const std::string& value, QifFile& file) {
   switch (tag.size() == 1 ? tag[0] : '\0') {
     case 'D': r.Date = FixQifYear(value); return;
     case 'T':
-      // A decimal comma is read as the OFX reader reads it: "-4,5" is -4.5, "1.234,56" 1234.56.
-      OfxTagReader::AssignAmount(r.Amount, value);
+      assignNumber(r.Amount, value);
       if (!r.Amount.empty() && r.Amount.back() == '-') r.Amount = "-" + r.Amount.substr(0, r.Amount.size() - 1);
       return;
     case 'N': r.Number = value; return;
@@ -132,9 +148,8 @@ void detailLine(std::string_view tag, const std::string& value, QifFile& file) {
     case 'L': r.Category = trimmed(value); return;
     case 'Y': r.Security = trimmed(value); return;
     case 'I': r.Price = trimmed(value); return;
-    // Read as the amount is: a decimal comma where it is one.
-    case 'Q': OfxTagReader::AssignAmount(r.Quantity, value); return;
-    case 'O': OfxTagReader::AssignAmount(r.Commission, value); return;
+    case 'Q': assignNumber(r.Quantity, value); return;
+    case 'O': assignNumber(r.Commission, value); return;
     case 'C':  // cleared status
     case 'A':  // address lines
     case 'S':  // split lines
@@ -217,8 +232,8 @@ void AddQifRow(const QifRecord& record, const std::string& accountType) {
   const auto text = [&] { return recordText(record); };
   if (StatementRows::RowAmountUnreadable(record.Amount, text)) return;
   // An investment record's shares and commission reach the register too: read whole as well.
-  if (accountType == "Invst" && (!StatementRows::RowNumber("quantity", record.Quantity, text) ||
-                                 !StatementRows::RowNumber("commission", record.Commission, text)))
+  if (accountType == "Invst" &&
+      !StatementRows::RowNumbersRead({{"quantity", record.Quantity}, {"commission", record.Commission}}, text))
     return;
   StatementRows::AppendRegisterRow();
   using namespace Register;

@@ -107,6 +107,12 @@ std::optional<double> RowNumber(std::string_view what, std::string_view text,
   return std::nullopt;
 }
 
+bool RowNumbersRead(std::initializer_list<NumericField> fields, const std::function<std::string()>& recordText) {
+  for (const NumericField& f : fields)
+    if (!RowNumber(f.what, f.text, recordText)) return false;
+  return true;
+}
+
 bool RowAmountUnreadable(std::string_view amountText, const std::function<std::string()>& recordText) {
   return !RowNumber("amount", amountText, recordText);
 }

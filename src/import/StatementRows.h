@@ -11,7 +11,7 @@
 // Before adding a row a reader asks RowDateMissing: a line without a date is reported and
 // skipped, and the reading goes on with the next line (a line without a date never ends the
 // file silently). A line whose amount (or quantity, or commission) does not read as a number
-// as a whole is skipped alike (RowNumber, RowAmountUnreadable). The driver calls BeginStatementFile at the start of every file (the OFX
+// as a whole is skipped alike (RowNumber, RowNumbersRead, RowAmountUnreadable). The driver calls BeginStatementFile at the start of every file (the OFX
 // readers' own Begin functions call it): the report speaks again and the file's rows are counted
 // from there.
 //
@@ -74,6 +74,14 @@ std::optional<double> WholeNumber(std::string_view text);
 // silencing for every such report of the file, and the caller adds no row.
 std::optional<double> RowNumber(std::string_view what, std::string_view text,
                                 const std::function<std::string()>& recordText);
+// A numeric field of a line: what RowNumber names it, and its text.
+struct NumericField {
+  std::string_view what;
+  std::string_view text;
+};
+// Whether every field reads whole (RowNumber); the first that does not is reported, and the caller
+// adds no row.
+bool RowNumbersRead(std::initializer_list<NumericField> fields, const std::function<std::string()>& recordText);
 // True when the amount text is not a number as a whole (RowNumber's report for an "amount"). Part
 // of an amount never reaches the register ("-4,5" read as -4 would post -4.00).
 bool RowAmountUnreadable(std::string_view amountText, const std::function<std::string()>& recordText);

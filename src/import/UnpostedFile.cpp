@@ -113,11 +113,12 @@ void AddUnpostedRow(std::string_view line) {
   fields.resize(kFields);
   // The amount, the shares and the commission come back as the grid showed them ("-1,234.50"); a
   // line edited into something else is refused, never read as the number its text begins with.
+  const auto field = [&fields](int column) -> std::string_view { return fields[static_cast<std::size_t>(column - 1)]; };
   namespace col = Register::col;
-  const auto record = [line] { return std::string(line); };
-  for (const auto& [column, what] : {std::pair{col::Amount, "amount"}, std::pair{col::Shares, "quantity"},
-                                     std::pair{col::Commission, "commission"}})
-    if (!StatementRows::RowNumber(what, fields[static_cast<std::size_t>(column - 1)], record)) return;
+  if (!StatementRows::RowNumbersRead(
+          {{"amount", field(col::Amount)}, {"quantity", field(col::Shares)}, {"commission", field(col::Commission)}},
+          [line] { return std::string(line); }))
+    return;
   StatementRows::AppendRegisterRow();
   std::string& date = fields[Register::col::Date - 1];
   if (charCount(date) != 10 && kv::IsDate(date)) date = kv::Format(kv::CDate(date), "mm/dd/yyyy");

@@ -131,14 +131,10 @@ void RegisterWindow::SelectFirstRegisterRow() {
     PayeeComboRow = row;
     AccountComboRow = row;
     grdKVTrn.LeftCol = col::Match;
-    // A matched first row is locked, its boxes disabled, as any move onto it makes it: its posting
-    // carries only the ledger transaction's status, so a payee or an account put on it is never
-    // written.
-    Register::RefreshRowLock(row);
-    PlacePayeeCombo(row);
-    PlaceAccountCombo(row);
-    Register::TransactionDetailText(row);
-    Register::HighlightRegisterPair(row);
+    // Shown as any move onto it shows it: a matched first row is locked, its boxes disabled (its
+    // posting carries only the ledger transaction's status, so a payee or an account put on it is
+    // never written).
+    ShowRegisterRow(row);
   }
   if (Visible() && grdKVTrn.Visible()) grdKVTrn.SetFocus();
 }

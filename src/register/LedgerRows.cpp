@@ -98,11 +98,7 @@ void ReadLedgerRows(std::int32_t journalAccount) {
   // A read that fails (the ledger lost) leaves neither the window nor a grid that does not draw.
   const Progress::Shown progress(text, text, "");
   kv::SpreadGrid& ledger = LedgerGrid();
-  ledger.ReDraw = false;
-  struct DrawnAtTheEnd {
-    kv::SpreadGrid& grid;
-    ~DrawnAtTheEnd() { grid.ReDraw = true; }
-  } const drawn{ledger};
+  const HeldRedraw drawnAtTheEnd(ledger);
   ledger.MaxRows = 0;
   BusyPointer::PleaseWaitTick();
   FillLedgerRows(journalAccount);

@@ -127,14 +127,17 @@ TEST_F(Qif, WindowsTextIsReadAsSuch) {
   EXPECT_EQ(grid.GetText(8, 1), "Caf\xc3\xa9 Cr\xc3\xa8me");
 }
 
-// An amount is read whole: a decimal comma as the OFX reader reads it, or not at all.
+// An amount is read whole: a decimal comma as the OFX reader reads it, or not at all. A lone comma
+// before three digits groups thousands, as a QIF file writes them.
 TEST_F(Qif, AmountsAreReadWholeOrTheRecordIsRefused) {
   read("!Type:Bank\r\nD1/5/24\r\nT-4,5\r\n^\r\nD1/5/24\r\nT1.234,56\r\n^\r\nD1/5/24\r\nT12,00-\r\n^\r\n"
-       "D1/5/24\r\nT-1,234.56\r\n^\r\nD1/5/24\r\nT1,234,567\r\n^\r\nD1/5/24\r\n^\r\nD1/5/24\r\nT$5\r\n^\r\n");
+       "D1/5/24\r\nT-1,234.56\r\n^\r\nD1/5/24\r\nT1,234,567\r\n^\r\nD1/5/24\r\n^\r\nD1/5/24\r\nT$5\r\n^\r\n"
+       "D1/5/24\r\nT1,234\r\n^\r\nD1/5/24\r\nT-2,500\r\n^\r\nD1/5/24\r\nT2,500-\r\n^\r\n");
   std::vector<std::string> amounts;
   for (int row = 1; row <= grid.DataRowCnt(); ++row) amounts.push_back(grid.GetText(7, row));
   EXPECT_EQ(amounts,
-            (std::vector<std::string>{"-4.50", "1,234.56", "-12.00", "-1,234.56", "1,234,567.00", "0.00", "5.00"}));
+            (std::vector<std::string>{"-4.50", "1,234.56", "-12.00", "-1,234.56", "1,234,567.00", "0.00", "5.00",
+                                      "1,234.00", "-2,500.00", "-2,500.00"}));
   // The code follows the amount read whole: $5 is money in, as 1.234,56 is.
   EXPECT_EQ(grid.GetText(2, 7), grid.GetText(2, 2));
 
