@@ -51,7 +51,7 @@ double widestWord(PrintService& service, const PrintFont& font, const std::strin
 class GridLayout {
  public:
   GridLayout(const GridPrintJob& job, PrintDocument& doc)
-      : job_(job), doc_(doc), service_(printService()), heading_(font_) {
+      : job_(job), doc_(doc), service_(printService()), heading_(font_), columns_(widestRow(job)) {
     heading_.bold = true;
     lineHeight_ = std::max(1, twips(service_.lineHeight(font_)));
     checkSize_ = std::max(1, lineHeight_ * 3 / 5);
@@ -70,11 +70,13 @@ class GridLayout {
 
  private:
   const PageSetup& setup() const { return doc_.setup; }
-  int columnCount() const {
+  // Counted once: the layout asks for it in every row's loop.
+  static int widestRow(const GridPrintJob& job) {
     std::size_t n = 0;
-    for (const auto& row : job_.rows) n = std::max(n, row.size());
+    for (const auto& row : job.rows) n = std::max(n, row.size());
     return static_cast<int>(n);
   }
+  int columnCount() const { return columns_; }
   const GridPrintCell* cell(std::size_t row, int col) const {
     const auto& cells = job_.rows[row];
     return col < static_cast<int>(cells.size()) ? &cells[static_cast<std::size_t>(col)] : nullptr;
@@ -282,6 +284,7 @@ class GridLayout {
   PrintService& service_;
   PrintFont font_;
   PrintFont heading_;
+  int columns_;
   int lineHeight_ = 240, checkSize_ = 144;
   std::vector<int> widths_;
   std::vector<std::vector<std::vector<std::string>>> lines_;  // by row and column: the printed lines
