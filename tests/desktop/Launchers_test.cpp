@@ -219,6 +219,23 @@ TEST_F(LaunchersTest, WebAndMailGoThroughTheDesktopAndNoFileIsTouched) {
   EXPECT_EQ(shell.opened, (std::vector<std::string>{"https://example.com/support", "mailto:help@example.com?subject=Korvane 9"}));
 }
 
+// Without the desktop's opener the web page and the mail the user asked for say that nothing could
+// open them.
+TEST_F(LaunchersTest, WebAndMailWithoutAProgramToOpenThemSaySo) {
+  shell.failOpens = true;
+  const std::string cause = "\r\n\r\nThe desktop's opener, xdg-open (from xdg-utils), could not be started.";
+  ui.expectMsgBox("Connect to Help Desk?\r\nhttps://example.com/support", kv::mb::Yes, 35, "HVI on the Web");
+  ui.expectMsgBox("No program could be started to open the web address\r\n\r\n   https://example.com/support" + cause,
+                  kv::mb::OK, kv::mb::Exclamation, "HVI on the Web");
+  Launchers::OpenWebAddress("Help Desk", "https://example.com/support", "HVI on the Web");
+  ui.expectMsgBox("No program could be started to open the mail message\r\n\r\n   "
+                  "mailto:help@example.com?subject=Korvane 9" + cause,
+                  kv::mb::OK, kv::mb::Exclamation);
+  Launchers::SendMail("help@example.com", "Korvane 9");
+  EXPECT_TRUE(ui.allAnswered());
+  EXPECT_EQ(shell.opened.size(), 2u);
+}
+
 TEST_F(LaunchersTest, LogFileAppendsOrReplaces) {
   const std::string log = dir.file("sql.log");
   LogFile::WriteLogFile(log, "one", 1);
