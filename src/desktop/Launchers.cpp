@@ -47,6 +47,13 @@ std::vector<std::string> desktopArgv(std::vector<std::string> argv) {
   return argv;
 }
 
+// The box of OpenWithDesktop.
+void NoProgramToOpen(const std::string& target, const std::string& what, const std::string& title) {
+  kv::MsgBox("No program could be started to open " + what + "\r\n\r\n   " + target +
+                 "\r\n\r\nThe desktop's opener, xdg-open (from xdg-utils), could not be started.",
+             kv::mb::Exclamation, title);
+}
+
 bool stillRunning(long pid) {
   if (pid <= 0) return false;
   int status = 0;
@@ -167,12 +174,6 @@ bool OpenWithDesktop(const std::string& target, const std::string& what, const s
   if (kv::OpenDocument(target)) return true;
   NoProgramToOpen(target, what, title);
   return false;
-}
-
-void NoProgramToOpen(const std::string& target, const std::string& what, const std::string& title) {
-  kv::MsgBox("No program could be started to open " + what + "\r\n\r\n   " + target +
-                 "\r\n\r\nThe desktop's opener, xdg-open (from xdg-utils), could not be started.",
-             kv::mb::Exclamation, title);
 }
 
 std::string DefaultBrowserPath() { return "xdg-open"; }

@@ -34,8 +34,6 @@ bool OpenInBrowser(const std::string& address);
 // that no program could be started to open `what` (e.g. "the help page"), naming `target`; false
 // then.
 bool OpenWithDesktop(const std::string& target, const std::string& what, const std::string& title);
-// That box alone.
-void NoProgramToOpen(const std::string& target, const std::string& what, const std::string& title);
 // The program that opens web addresses: the desktop's opener. Creates and deletes no file.
 std::string DefaultBrowserPath();
 void SendMail(const std::string& address, const std::string& subject);
