@@ -2,13 +2,13 @@
 
 #include "base/Session.h"
 
+#include "desktop/Launchers.h"
 #include "desktop/ProgramFiles.h"
 #include "platform/forms/Backend.h"
 #include "platform/runtime/Files.h"
 #include "platform/runtime/ProgramEnd.h"
 #include "platform/runtime/Text.h"
 #include "platform/runtime/Values.h"
-#include "platform/shell/Shell.h"
 
 namespace HelpPages {
 namespace {
@@ -30,7 +30,7 @@ void openPage(const std::string& folder, const std::string& name) {
     ShowMissingHelpFile(folder);
     return;
   }
-  kv::OpenDocument(page);
+  OpenHelpPage(page);
 }
 
 bool readsAsNumber(const std::string& text) {
@@ -88,6 +88,8 @@ void CloseHelpAndEnd() {
 
 const std::string& HelpFilePath() { return helpFilePath; }
 void SetHelpFilePath(std::string path) { helpFilePath = std::move(path); }
+
+void OpenHelpPage(const std::string& page) { Launchers::OpenWithDesktop(page, "the help page", "Help"); }
 
 void ShowMissingHelpFile(const std::string& path) {
   kv::MsgBox("Help file not found.\r\n\r\n   " + path +

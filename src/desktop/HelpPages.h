@@ -3,7 +3,8 @@
 // ("Contents", "Index", "Search for Help on", "How to Use Help"), a context number or a keyword
 // (usually a window's caption); a keyword names a page by the topic-name rule (a caption without
 // a page of its own by its part before " - "), and a keyword without a page shows the index, as a
-// keyword missing from a help index does. The build ships the pages (help/ of the sources). Also the
+// keyword missing from a help index does. A desktop without a program to open the page is told
+// so in a box. The build ships the pages (help/ of the sources). Also the
 // program's one orderly end, CloseHelpAndEnd. Owns HelpFilePath and the flag that silences the
 // test-mode diagnostic.
 //
@@ -34,6 +35,8 @@ void CloseHelpAndEnd();
 // The help folder as set by the update check and the toolbar customisation; "" until then.
 const std::string& HelpFilePath();
 void SetHelpFilePath(std::string path);
+// Opens a page in the desktop's browser; without a program to open it, a box titled "Help" says so.
+void OpenHelpPage(const std::string& page);
 // The missing-help message: exclamation box titled "Missing help file".
 void ShowMissingHelpFile(const std::string& path);
 

@@ -3,7 +3,6 @@
 #include "desktop/HelpPages.h"
 #include "desktop/ProgramFiles.h"
 #include "platform/runtime/Files.h"
-#include "platform/shell/Shell.h"
 
 namespace HelpTopics {
 namespace {
@@ -15,7 +14,7 @@ void openOrReport(const std::string& helpFilePath, const std::string& pageName) 
     HelpPages::ShowMissingHelpFile(page);
     return;
   }
-  kv::OpenDocument(page);
+  HelpPages::OpenHelpPage(page);
 }
 
 }  // namespace

@@ -47,6 +47,13 @@ std::vector<std::string> desktopArgv(std::vector<std::string> argv) {
   return argv;
 }
 
+// The box of OpenWithDesktop.
+void NoProgramToOpen(const std::string& target, const std::string& what, const std::string& title) {
+  kv::MsgBox("No program could be started to open " + what + "\r\n\r\n   " + target +
+                 "\r\n\r\nThe desktop's opener, xdg-open (from xdg-utils), could not be started.",
+             kv::mb::Exclamation, title);
+}
+
 bool stillRunning(long pid) {
   if (pid <= 0) return false;
   int status = 0;
@@ -157,17 +164,24 @@ void ProgramNotInstalledMessage(long errorNumber, const std::string& programFile
 
 void OpenWebAddress(const std::string& description, const std::string& address, const std::string& title) {
   if (kv::MsgBox("Connect to " + description + "?" + "\r\n" + address, 35, title) != kv::mb::Yes) return;
-  OpenInBrowser(address);
+  // The user asked for the page: a desktop without an opener must not leave the answer unheard.
+  if (!OpenInBrowser(address)) NoProgramToOpen(address, "the web address", title);
 }
 
-void OpenInBrowser(const std::string& address) { kv::OpenDocument(address); }
+bool OpenInBrowser(const std::string& address) { return kv::OpenDocument(address); }
+
+bool OpenWithDesktop(const std::string& target, const std::string& what, const std::string& title) {
+  if (kv::OpenDocument(target)) return true;
+  NoProgramToOpen(target, what, title);
+  return false;
+}
 
 std::string DefaultBrowserPath() { return "xdg-open"; }
 
 void SendMail(const std::string& address, const std::string& subject) { SendMailTo(address, subject); }
 
 void SendMailTo(const std::string& address, const std::string& subject) {
-  kv::OpenDocument("mailto:" + address + "?subject=" + subject);
+  OpenWithDesktop("mailto:" + address + "?subject=" + subject, "the mail message", "");
 }
 
 std::string PathFolder(const std::string& path) {

@@ -26,7 +26,14 @@ long RunProgram(const std::string& command, int windowStyle, const std::string& 
 void RunAndWait(const std::string& command);
 void ProgramNotInstalledMessage(long errorNumber, const std::string& programFile, const std::string& programTitle);
 void OpenWebAddress(const std::string& description, const std::string& address, const std::string& title);
-void OpenInBrowser(const std::string& address);
+// Hands the address to the desktop's opener without a word; false when the opener could not be
+// started.
+bool OpenInBrowser(const std::string& address);
+// Opens a file, or a web or mail address, with the desktop's program for it. When the desktop's
+// opener cannot be started, an exclamation box titled `title` (the product name when empty) says
+// that no program could be started to open `what` (e.g. "the help page"), naming `target`; false
+// then.
+bool OpenWithDesktop(const std::string& target, const std::string& what, const std::string& title);
 // The program that opens web addresses: the desktop's opener. Creates and deletes no file.
 std::string DefaultBrowserPath();
 void SendMail(const std::string& address, const std::string& subject);

@@ -52,9 +52,10 @@ class FakeClock final : public ClockSource {
 // What the recording shell runner was asked to do.
 class RecordingShell final : public ShellRunner {
  public:
+  // Records the document; with failOpens set, as a desktop without an opener, nothing opens.
   bool OpenDocument(const std::string& pathOrUrl) override {
     opened.push_back(pathOrUrl);
-    return true;
+    return !failOpens;
   }
   // Above the largest process id the kernel hands out (at most 4194304), so no process ever
   // answers to it: a number below that limit may be a running process on another machine.
@@ -65,6 +66,7 @@ class RecordingShell final : public ShellRunner {
   }
   std::vector<std::string> opened;
   std::vector<std::vector<std::string>> started;
+  bool failOpens = false;
 };
 
 struct ShownBox {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <iterator>
 
@@ -91,6 +92,42 @@ TEST_F(Help, TopicPagesAndTheMissingHelpMessage) {
                   kv::mb::OK, kv::mb::Exclamation, std::string("Missing help file"));
   HelpTopics::ShowHelpTopic(owner, "", "Customizing a Toolbar");
   EXPECT_EQ(ui.shell().opened.size(), 2u);
+}
+
+// A desktop without an opener opens no page: every way into help says so, naming the page.
+TEST_F(Help, WithoutAProgramToOpenThePageEveryHelpCommandSaysSo) {
+  ui.shell().failOpens = true;
+  kv::Form owner("frmOwner");
+  const std::string folder = dir.path() + "/help";
+  struct Case {
+    const char* name;
+    std::function<void()> command;
+    const char* page;
+  };
+  const Case cases[] = {
+      {"Help > Contents", [] { HelpPages::ShowHelp("Contents"); }, "contents"},
+      {"Help > Index", [] { HelpPages::ShowHelp("Index"); }, "index"},
+      {"Help > Search for Help on", [] { HelpPages::ShowHelp("Search for Help on"); }, "search"},
+      {"F1 on a window",
+       [] {
+         kv::Form window("frmPayBox");
+         window.Caption = "Select Payee";
+         HelpPages::ShowHelpForForm(window);
+       },
+       "selectpayee"},
+      {"a Help button's topic", [&] { HelpTopics::ShowHelpTopic(owner, folder, "Customizing a Toolbar"); },
+       "customizingatoolbar"},
+      {"the preview's Help", [&] { HelpTopics::ShowHelpTopicPrint(owner, folder); }, "contents"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ui.expectMsgBox("No program could be started to open the help page\r\n\r\n   " + page(c.page) +
+                        "\r\n\r\nThe desktop's opener, xdg-open (from xdg-utils), could not be started.",
+                    kv::mb::OK, kv::mb::Exclamation, std::string("Help"));
+    c.command();
+    EXPECT_TRUE(ui.allAnswered());
+    EXPECT_EQ(ui.shell().opened.back(), page(c.page));
+  }
 }
 
 TEST_F(Help, CloseHelpAndEndEndsTheProgram) {

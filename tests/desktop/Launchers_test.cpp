@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
+#include <ostream>
+#include <regex>
 #include <sys/stat.h>
 #include <sys/time.h>
 #include <unistd.h>
@@ -219,6 +221,23 @@ TEST_F(LaunchersTest, WebAndMailGoThroughTheDesktopAndNoFileIsTouched) {
   EXPECT_EQ(shell.opened, (std::vector<std::string>{"https://example.com/support", "mailto:help@example.com?subject=Korvane 9"}));
 }
 
+// Without the desktop's opener the web page and the mail the user asked for say that nothing could
+// open them.
+TEST_F(LaunchersTest, WebAndMailWithoutAProgramToOpenThemSaySo) {
+  shell.failOpens = true;
+  const std::string cause = "\r\n\r\nThe desktop's opener, xdg-open (from xdg-utils), could not be started.";
+  ui.expectMsgBox("Connect to Help Desk?\r\nhttps://example.com/support", kv::mb::Yes, 35, "HVI on the Web");
+  ui.expectMsgBox("No program could be started to open the web address\r\n\r\n   https://example.com/support" + cause,
+                  kv::mb::OK, kv::mb::Exclamation, "HVI on the Web");
+  Launchers::OpenWebAddress("Help Desk", "https://example.com/support", "HVI on the Web");
+  ui.expectMsgBox("No program could be started to open the mail message\r\n\r\n   "
+                  "mailto:help@example.com?subject=Korvane 9" + cause,
+                  kv::mb::OK, kv::mb::Exclamation);
+  Launchers::SendMail("help@example.com", "Korvane 9");
+  EXPECT_TRUE(ui.allAnswered());
+  EXPECT_EQ(shell.opened.size(), 2u);
+}
+
 TEST_F(LaunchersTest, LogFileAppendsOrReplaces) {
   const std::string log = dir.file("sql.log");
   LogFile::WriteLogFile(log, "one", 1);
@@ -237,7 +256,7 @@ const std::string systemPath = [] {
   return std::string(path ? path : "/usr/bin:/bin");
 }();
 
-std::string unzipSheet(const std::string& xlsx) {
+std::string unzipPart(const std::string& xlsx, const std::string& part) {
   // unzip is found on the PATH the tests started with, not on the fixture's own.
   const std::string fixturePath = std::getenv("PATH") ? std::getenv("PATH") : "";
   setenv("PATH", systemPath.c_str(), 1);
@@ -247,7 +266,7 @@ std::string unzipSheet(const std::string& xlsx) {
   } restore{fixturePath};
   std::string out;
   // The path is our own temporary file name (no quotes in it).
-  FILE* p = ::popen(("unzip -p '" + xlsx + "' xl/worksheets/sheet1.xml").c_str(), "r");
+  FILE* p = ::popen(("unzip -p '" + xlsx + "' " + part).c_str(), "r");
   if (!p) return out;
   char buf[4096];
   std::size_t n;
@@ -255,6 +274,44 @@ std::string unzipSheet(const std::string& xlsx) {
   ::pclose(p);
   return out;
 }
+
+std::string unzipSheet(const std::string& xlsx) { return unzipPart(xlsx, "xl/worksheets/sheet1.xml"); }
+
+// A cell of a workbook read back: "n" and its value for a number (a date is one too), "text" and
+// its text for a text, "" for no cell; and the number format that shows it ("General" for none).
+struct ReadCell {
+  std::string kind, value, format;
+  bool operator==(const ReadCell&) const = default;
+};
+std::ostream& operator<<(std::ostream& os, const ReadCell& c) {
+  return os << c.kind << " " << c.value << " [" << c.format << "]";
+}
+
+struct Workbook {
+  std::string sheet, styles;
+  explicit Workbook(const std::string& xlsx)
+      : sheet(unzipSheet(xlsx)), styles(unzipPart(xlsx, "xl/styles.xml")) {}
+  ReadCell cell(const std::string& ref) const {
+    const std::regex c("<c r=\"" + ref + "\"(?: s=\"(\\d+)\")?(?: t=\"(\\w+)\")?>(?:<v>([^<]*)</v>|<is><t>([^<]*)</t></is>)</c>");
+    std::smatch m;
+    if (!std::regex_search(sheet, m, c)) return {};
+    const bool text = m[2] == "inlineStr";
+    return {text ? "text" : "n", text ? m[4].str() : m[3].str(), text ? "General" : format(m[1])};
+  }
+  // The number format of a cell style: the style's numFmtId, named by the workbook's own formats.
+  std::string format(const std::string& style) const {
+    if (style.empty()) return "General";
+    const std::string xfs = styles.substr(styles.find("<cellXfs"));
+    const std::regex xf("<xf numFmtId=\"(\\d+)\"");
+    auto it = std::sregex_iterator(xfs.begin(), xfs.end(), xf);
+    std::advance(it, std::stoi(style));
+    const std::string id = (*it)[1];
+    std::smatch m;
+    if (id == "0") return "General";
+    if (!std::regex_search(styles, m, std::regex("<numFmt numFmtId=\"" + id + "\" formatCode=\"([^\"]*)\""))) return "#" + id;
+    return m[1];
+  }
+};
 
 TEST_F(LaunchersTest, ExportWritesExactlyThePastedCellsIntoAWorkbook) {
   kv::Form form{"frmList"};
@@ -282,15 +339,16 @@ TEST_F(LaunchersTest, ExportWritesExactlyThePastedCellsIntoAWorkbook) {
   struct stat st {};
   ASSERT_EQ(::stat(xlsx.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0600u);
-  const std::string sheet = unzipSheet(xlsx);
+  const Workbook book(xlsx);
+  const std::string& sheet = book.sheet;
   std::remove(xlsx.c_str());
   auto has = [&](const std::string& s) { return sheet.find(s) != std::string::npos; };
   EXPECT_TRUE(has("<c r=\"A1\" t=\"inlineStr\"><is><t>Name</t></is></c>")) << sheet;
   EXPECT_TRUE(has("<c r=\"B1\" t=\"inlineStr\"><is><t>Amount</t></is></c>")) << sheet;
   EXPECT_TRUE(has("<c r=\"A2\" t=\"inlineStr\"><is><t>Linebreak</t></is></c>")) << sheet;
-  EXPECT_TRUE(has("<c r=\"B2\"><v>1234.5</v></c>")) << sheet;
+  EXPECT_EQ(book.cell("B2"), (ReadCell{"n", "1234.5", "0.0"}));
   EXPECT_TRUE(has("<c r=\"A3\" t=\"inlineStr\"><is><t>007</t></is></c>")) << sheet;
-  EXPECT_TRUE(has("<c r=\"B3\"><v>-2</v></c>")) << sheet;
+  EXPECT_EQ(book.cell("B3"), (ReadCell{"n", "-2", "0"}));
   EXPECT_FALSE(has("r=\"C")) << sheet;
   EXPECT_FALSE(has("r=\"A4\"")) << sheet;
   EXPECT_FALSE(has("Skipped")) << sheet;
@@ -301,12 +359,71 @@ TEST_F(LaunchersTest, ExportWritesExactlyThePastedCellsIntoAWorkbook) {
 TEST_F(LaunchersTest, NumbersOfMoreThanFifteenDigitsGoInAsText) {
   const std::string xlsx = dir.file("digits.xlsx");
   kv::WriteTextAsXlsx(xlsx, "4111222233334444\t123456789012345\t-12345678901234.5\t1234567890.123456\r\n");
-  const std::string sheet = unzipSheet(xlsx);
+  const Workbook book(xlsx);
+  const std::string& sheet = book.sheet;
   auto has = [&](const std::string& s) { return sheet.find(s) != std::string::npos; };
   EXPECT_TRUE(has("<c r=\"A1\" t=\"inlineStr\"><is><t>4111222233334444</t></is></c>")) << sheet;
-  EXPECT_TRUE(has("<c r=\"B1\"><v>123456789012345</v></c>")) << sheet;
-  EXPECT_TRUE(has("<c r=\"C1\"><v>-12345678901234.5</v></c>")) << sheet;
+  EXPECT_EQ(book.cell("B1"), (ReadCell{"n", "123456789012345", "0"}));
+  EXPECT_EQ(book.cell("C1"), (ReadCell{"n", "-12345678901234.5", "0.0"}));
   EXPECT_TRUE(has("<c r=\"D1\" t=\"inlineStr\"><is><t>1234567890.123456</t></is></c>")) << sheet;
+}
+
+// Each cell holds what the grid showed: amounts as numbers with the grid's format, whether grouped
+// in thousands or not, dates as dates; ids and anything else as text. Numbers are read with the
+// separators the grid showed them with.
+TEST_F(LaunchersTest, ExportedCellsHoldTheNumbersAndDatesTheGridShowed) {
+  struct Case {
+    const char* name;
+    const char* shown;
+    ReadCell cell;
+    bool decimalComma = false;
+  };
+  const ReadCell text{"text", "", "General"};
+  const Case cases[] = {
+      {.name = "amount grouped", .shown = "5,000.00", .cell = {"n", "5000", "#,##0.00"}},
+      {.name = "amount below a thousand", .shown = "50.00", .cell = {"n", "50", "0.00"}},
+      {.name = "whole number", .shown = "50", .cell = {"n", "50", "0"}},
+      {.name = "negative grouped", .shown = "-1,234,567.89", .cell = {"n", "-1234567.89", "#,##0.00"}},
+      {.name = "below one without its zero", .shown = ".50", .cell = {"n", "0.5", "#.00"}},
+      {.name = "quantity", .shown = "1,234.5", .cell = {"n", "1234.5", "#,##0.0"}},
+      {.name = "date", .shown = "3/14/2026", .cell = {"n", "46095", "m/dd/yyyy"}},
+      {.name = "date padded", .shown = "03/04/2026", .cell = {"n", "46085", "mm/dd/yyyy"}},
+      {.name = "leap day", .shown = "2/29/2024", .cell = {"n", "45351", "m/dd/yyyy"}},
+      {.name = "no such day", .shown = "2/30/2026", .cell = text},
+      {.name = "two-digit year", .shown = "3/14/26", .cell = text},
+      {.name = "id with a leading zero", .shown = "007", .cell = text},
+      {.name = "grouped id of 16 digits", .shown = "4,111,222,233,334,444", .cell = text},
+      {.name = "groups not of three", .shown = "1,23", .cell = text},
+      {.name = "group before the point short", .shown = "1,23.00", .cell = text},
+      {.name = "grouping after the point", .shown = "1.234,5", .cell = text},
+      {.name = "two signs", .shown = "--5", .cell = text},
+      {.name = "a sign alone", .shown = "-", .cell = text},
+      {.name = "a name", .shown = "O'Neil", .cell = text},
+      {.name = "comma: grouped", .shown = "5.000,00", .cell = {"n", "5000", "#,##0.00"}, .decimalComma = true},
+      {.name = "comma: a point groups", .shown = "1.234", .cell = {"n", "1234", "#,##0"}, .decimalComma = true},
+      {.name = "comma: decimals", .shown = "1,5", .cell = {"n", "1.5", "0.0"}, .decimalComma = true},
+      {.name = "comma: a point in no group", .shown = "1234.5", .cell = text, .decimalComma = true},
+  };
+  for (const bool decimalComma : {false, true}) {
+    kv::NumberSeparators separators;
+    if (decimalComma) separators = {.decimal = ",", .thousands = "."};
+    std::string rows;
+    std::vector<const Case*> written;
+    for (const Case& c : cases)
+      if (c.decimalComma == decimalComma) {
+        rows += std::string(c.shown) + "\r\n";
+        written.push_back(&c);
+      }
+    const std::string xlsx = dir.file(decimalComma ? "comma.xlsx" : "point.xlsx");
+    kv::WriteTextAsXlsx(xlsx, rows, separators);
+    const Workbook book(xlsx);
+    for (std::size_t i = 0; i < written.size(); ++i) {
+      const Case& c = *written[i];
+      ReadCell expected = c.cell;
+      if (expected.kind == "text") expected.value = c.shown;
+      EXPECT_EQ(book.cell("A" + std::to_string(i + 1)), expected) << c.name << ": " << c.shown;
+    }
+  }
 }
 
 // The export's workbooks go to the temporary folder, here one of the test's own.

@@ -1,14 +1,17 @@
 #include "platform/shell/SpreadsheetExport.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <unistd.h>
 #include <sys/stat.h>
 #include <vector>
 
 #include <xlsxwriter.h>
 
+#include "platform/runtime/Dates.h"
 #include "platform/runtime/RuntimeError.h"
 #include "platform/shell/Shell.h"
 
@@ -32,23 +35,83 @@ std::vector<std::string> split(const std::string& text, const std::string& sep) 
 // A spreadsheet holds 15 significant digits of a number.
 constexpr std::size_t kSpreadsheetDigits = 15;
 
-// A plain number as a spreadsheet reads one: optional sign, digits, optional decimals, and no more
-// digits than it keeps.
-bool plainNumber(const std::string& s, double& v) {
-  if (s.empty()) return false;
-  std::size_t i = (s[0] == '-') ? 1 : 0, digits = 0;
-  bool dot = false;
-  for (; i < s.size(); ++i) {
-    if (s[i] == '.' && !dot) dot = true;
-    else if (s[i] >= '0' && s[i] <= '9') ++digits;
-    else return false;
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+// A cell's text read back as the value it shows, with the number format that shows the value as
+// the text did.
+struct ShownValue {
+  enum class Kind { Text, Number, Date } kind = Kind::Text;
+  double number = 0;
+  lxw_datetime date{};
+  std::string format;
+};
+
+// A number as a grid shows one: an optional "-", whole digits either ungrouped or grouped in
+// threes by the thousands separator, and optional decimals after the decimal separator, with no
+// more digits than a spreadsheet keeps. A leading zero before more digits marks an id ("007"),
+// which stays text. "5,000.00" is 5000 shown as "#,##0.00", ".50" is 0.5 shown as "#.00", "50" is
+// 50 shown as "0".
+bool readShownNumber(const std::string& s, const NumberSeparators& sep, ShownValue& out) {
+  // A thousands separator that is also the decimal one could not be told apart: none is read.
+  const std::string grouping = sep.thousands == sep.decimal ? std::string() : sep.thousands;
+  std::size_t i = 0;
+  const bool negative = !s.empty() && s[0] == '-';
+  if (negative) ++i;
+  std::string whole, decimals;
+  std::size_t groupLength = 0;
+  bool grouped = false;
+  while (i < s.size()) {
+    if (isDigit(s[i])) {
+      whole += s[i++];
+      ++groupLength;
+    } else if (!grouping.empty() && s.compare(i, grouping.size(), grouping) == 0) {
+      // The first group holds one to three digits, every later one three.
+      if (groupLength == 0 || groupLength > 3 || (grouped && groupLength != 3)) return false;
+      grouped = true;
+      groupLength = 0;
+      i += grouping.size();
+    } else {
+      break;
+    }
   }
-  if (digits > kSpreadsheetDigits) return false;
-  // A leading zero would be lost ("007" is an id, not 7).
-  std::size_t first = s[0] == '-' ? 1 : 0;
-  if (!digits || (s.size() > first + 1 && s[first] == '0' && s[first + 1] != '.')) return false;
-  v = std::strtod(s.c_str(), nullptr);
+  if (grouped && groupLength != 3) return false;
+  const bool point = !sep.decimal.empty() && s.compare(i, sep.decimal.size(), sep.decimal) == 0;
+  if (point) {
+    i += sep.decimal.size();
+    while (i < s.size() && isDigit(s[i])) decimals += s[i++];
+  }
+  if (i != s.size() || (whole.empty() && decimals.empty())) return false;
+  if (whole.size() + decimals.size() > kSpreadsheetDigits) return false;
+  if (whole.size() > 1 && whole[0] == '0') return false;
+  out.kind = ShownValue::Kind::Number;
+  out.number = std::strtod(((negative ? "-" : "") + (whole.empty() ? "0" : whole) + "." + decimals).c_str(), nullptr);
+  out.format = whole.empty() ? "#" : grouped ? "#,##0" : "0";
+  if (point) out.format += "." + std::string(decimals.size(), '0');
   return true;
+}
+
+// A date as a grid shows one: month, day and four-digit year joined by "/" ("3/14/2026" or
+// "03/14/2026"), a day of the calendar from 1900 on, shown as the text showed it.
+bool readShownDate(const std::string& s, ShownValue& out) {
+  std::size_t first = s.find('/'), second = first == std::string::npos ? first : s.find('/', first + 1);
+  if (second == std::string::npos) return false;
+  const std::string month = s.substr(0, first), day = s.substr(first + 1, second - first - 1), year = s.substr(second + 1);
+  const auto digits = [](const std::string& part, std::size_t least, std::size_t most) {
+    return part.size() >= least && part.size() <= most && std::all_of(part.begin(), part.end(), isDigit);
+  };
+  if (!digits(month, 1, 2) || !digits(day, 1, 2) || !digits(year, 4, 4)) return false;
+  const int m = std::stoi(month), d = std::stoi(day), y = std::stoi(year);
+  if (y < 1900 || m < 1 || m > 12 || d < 1 || d > DaysInMonthOf(y, m)) return false;
+  out.kind = ShownValue::Kind::Date;
+  out.date = lxw_datetime{y, m, d, 0, 0, 0};
+  out.format = std::string(month.size() == 2 ? "mm" : "m") + "/" + (day.size() == 2 ? "dd" : "d") + "/yyyy";
+  return true;
+}
+
+ShownValue readShown(const std::string& text, const NumberSeparators& separators) {
+  ShownValue value;
+  if (!readShownNumber(text, separators, value)) readShownDate(text, value);
+  return value;
 }
 
 RuntimeError writeError(const std::string& path, const char* why) {
@@ -60,7 +123,7 @@ constexpr const char* kWorkbookSuffix = ".xlsx";
 
 }  // namespace
 
-void WriteTextAsXlsx(const std::string& path, const std::string& tabText) {
+void WriteTextAsXlsx(const std::string& path, const std::string& tabText, const NumberSeparators& separators) {
   lxw_workbook_options options{};
   options.constant_memory = LXW_TRUE;
   lxw_workbook* book = workbook_new_opt(path.c_str(), &options);
@@ -69,15 +132,32 @@ void WriteTextAsXlsx(const std::string& path, const std::string& tabText) {
   std::string text = tabText;
   if (text.size() >= 2 && text.compare(text.size() - 2, 2, "\r\n") == 0) text.erase(text.size() - 2);
   std::vector<std::string> rows = text.empty() ? std::vector<std::string>{} : split(text, "\r\n");
+  // One format for each number format the cells need.
+  std::map<std::string, lxw_format*> formats;
+  const auto formatFor = [&](const std::string& numberFormat) {
+    lxw_format*& format = formats[numberFormat];
+    if (!format) {
+      format = workbook_add_format(book);
+      format_set_num_format(format, numberFormat.c_str());
+    }
+    return format;
+  };
   for (std::size_t r = 0; r < rows.size() && sheet; ++r) {
     std::vector<std::string> cells = split(rows[r], "\t");
     for (std::size_t c = 0; c < cells.size(); ++c) {
       if (cells[c].empty()) continue;
-      double v;
       auto row = static_cast<lxw_row_t>(r);
       auto col = static_cast<lxw_col_t>(c);
-      if (plainNumber(cells[c], v)) worksheet_write_number(sheet, row, col, v, nullptr);
-      else worksheet_write_string(sheet, row, col, cells[c].c_str(), nullptr);
+      ShownValue value = readShown(cells[c], separators);
+      switch (value.kind) {
+        case ShownValue::Kind::Number:
+          worksheet_write_number(sheet, row, col, value.number, formatFor(value.format));
+          break;
+        case ShownValue::Kind::Date:
+          worksheet_write_datetime(sheet, row, col, &value.date, formatFor(value.format));
+          break;
+        case ShownValue::Kind::Text: worksheet_write_string(sheet, row, col, cells[c].c_str(), nullptr); break;
+      }
     }
   }
   if (workbook_close(book) != LXW_NO_ERROR) throw writeError(path, "the workbook could not be saved");
@@ -116,7 +196,7 @@ std::string OpenTextInNewSpreadsheet(const std::string& tabText) {
   ::close(fd);
   std::string path(name.data());
   try {
-    WriteTextAsXlsx(path, tabText);
+    WriteTextAsXlsx(path, tabText, RegionalSeparators());
   } catch (const RuntimeError&) {
     ::unlink(path.c_str());
     throw;
