@@ -19,9 +19,9 @@ std::int32_t fileStartRows = 0;  // data rows of the grid when the current file 
 bool blank(std::string_view text) { return text.find_first_not_of(' ') == std::string_view::npos; }
 bool blankOrTab(std::string_view text) { return text.find_first_not_of(" \t") == std::string_view::npos; }
 
+// Characters, not bytes: a letter of two UTF-8 bytes is one position of the record as written.
 std::string_view mid(std::string_view text, std::size_t from, std::size_t count) {
-  if (from > text.size()) return {};
-  return text.substr(from - 1, count);
+  return kv::MidChars(text, from, count);
 }
 }  // namespace
 
