@@ -9,6 +9,7 @@
 #include <cctype>
 #include <ostream>
 
+#include "import/FixedColumns.h"
 #include "import/RegisterFixture.h"
 #include "import/UnpostedFile.h"
 #include "platform/runtime/Files.h"
@@ -29,16 +30,7 @@ std::string ofxFile(const std::string& header, const std::string& account) {
          "<NAME>Corner Shop</STMTTRN></BANKTRANLIST></STMTRS></STMTTRNRS></BANKMSGSRSV1></OFX>\r\n";
 }
 
-// A line with each text at its 1-based position, blanks between.
-std::string at(std::initializer_list<std::pair<std::size_t, std::string>> fields, std::size_t length = 0) {
-  std::string text;
-  for (const auto& [pos, value] : fields) {
-    if (text.size() < pos - 1) text.resize(pos - 1, ' ');
-    text.replace(pos - 1, value.size(), value);
-  }
-  if (text.size() < length) text.resize(length, ' ');
-  return text;
-}
+using kvtest::at;
 std::string fixedRecord(const std::string& account, std::size_t length = 0) {
   return at({{1, account}, {10, "BY"}, {13, "011524"}, {20, "cs"}, {23, "  IBM    "}, {32, "   -1500.00"}}, length);
 }
