@@ -1,6 +1,7 @@
 #include "posting/TransactionSummary.h"
 
 #include <cmath>
+#include <optional>
 #include <utility>
 #include <vector>
 
