@@ -10,6 +10,7 @@
 #include "import/StatementDates.h"
 #include "import/StatementRows.h"
 #include "platform/forms/Backend.h"
+#include "platform/runtime/RuntimeError.h"
 #include "platform/runtime/Text.h"
 #include "platform/runtime/Values.h"
 #include "register/DownloadContext.h"
@@ -164,6 +165,16 @@ std::size_t charLength(std::string_view text, std::size_t i) {
   return i + n <= text.size() ? n : 1;
 }
 
+// The value of a record's number as a check number: its leading number, as the runtime reads it.
+// A number too large for any value ("1e309") is no check number; it never stops the record.
+double checkNumberOf(std::string_view number) {
+  try {
+    return kv::Val(number);
+  } catch (const kv::RuntimeError&) {
+    return 0;
+  }
+}
+
 // How a record is named in the reports.
 std::string recordText(const QifRecord& r) {
   return StatementRows::RecordText({{"Date ", r.Date},
@@ -304,11 +315,9 @@ void AddQifRow(const QifRecord& record, const std::string& accountType) {
   if (accountType == "Invst" &&
       !StatementRows::RowNumbersRead({{"quantity", record.Quantity}, {"commission", record.Commission}}, text))
     return;
-  StatementRows::AppendRegisterRow();
   using namespace Register;
   using StatementRows::SetGridCellText;
   const bool broker = Edition::IsBrokerEdition();
-  SetGridCellText(col::Account, CurrentBankAccountNumber());
   // Money in gives a credit (a deposit for a broker), money out a debit (a withdrawal); a debit
   // of a bank register with a short positive number is a check.
   std::string checkNo;
@@ -316,7 +325,7 @@ void AddQifRow(const QifRecord& record, const std::string& accountType) {
   if (StatementRows::WholeNumber(record.Amount).value_or(0) <= 0) {
     position = broker ? Withdrawal : TransactionCodes::pos::Debit;
     if (accountType == "Bank" || accountType.empty()) {
-      const double number = kv::Val(record.Number);
+      const double number = checkNumberOf(record.Number);
       const std::string plain = kv::GeneralNumber(number);
       if (number > 0 && plain.size() <= 5) {
         position = broker ? Withdrawal : TransactionCodes::pos::Check;
@@ -324,6 +333,8 @@ void AddQifRow(const QifRecord& record, const std::string& accountType) {
       }
     }
   }
+  StatementRows::AppendRegisterRow();
+  SetGridCellText(col::Account, CurrentBankAccountNumber());
   SetGridCellText(col::Code, code(position));
   SetGridCellText(col::CheckNo, checkNo);
   StatementRows::SetGridCellDate(col::Date, record.Date);
