@@ -71,6 +71,9 @@ void AppendSymbolToFile(std::string_view symbol) {
   // A last line the file's writer left without its end is not joined to the new one.
   if (!bytes.empty() && bytes.back() != '\n' && bytes.back() != '\r') bytes += CrLf;
   bytes.append(symbol).append(CrLf);
+  // Reading drops one byte-order mark at the start: a first symbol that begins with U+FEFF keeps
+  // it behind a mark of the file's own.
+  if (bytes.starts_with("\xEF\xBB\xBF")) bytes.insert(0, "\xEF\xBB\xBF");
   struct stat st{};
   const unsigned mode = ::stat(path.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0644;
   kv::ReplaceFile(path, bytes, mode);

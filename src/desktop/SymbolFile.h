@@ -3,7 +3,8 @@
 // dialog lists it; the broker edition's posting adds the symbols of new holdings to it. Owns the
 // file's format; keeps nothing in memory between calls.
 //
-// Lines end at CR LF, CR or LF alike; a file that is not UTF-8 is read as Windows-1252. A missing
+// Lines end at CR LF, CR or LF alike; each line that is not UTF-8 is read as Windows-1252 (the
+// others as they are), and one byte-order mark at the start is no part of the first symbol. A missing
 // or unreadable file is an empty list, without a message. Adding a symbol rewrites the
 // whole file at once (ReplaceFile, keeping its mode), so a failure never leaves part of a line, and a
 // last line without its line end gets one before the new line.

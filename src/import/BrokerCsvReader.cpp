@@ -168,8 +168,10 @@ std::string BaaTransactionCode(std::string_view type, std::string_view quantity,
 }
 
 std::string YyyymmddToMmddyy(std::string_view text) {
-  if (text.size() != 8) return std::string(text);
-  return std::string(text.substr(4, 2)) + std::string(text.substr(6, 2)) + std::string(text.substr(2, 2));
+  // Characters, not bytes: a letter of two bytes is moved whole, never cut.
+  if (kv::CharCount(text) != 8) return std::string(text);
+  return std::string(kv::MidChars(text, 5, 2)) + std::string(kv::MidChars(text, 7, 2)) +
+         std::string(kv::MidChars(text, 3, 2));
 }
 
 void reset() { suppressInvalidCode = false; }

@@ -1,5 +1,6 @@
 #include "import/FixedRecordReader.h"
 
+#include <algorithm>
 #include <cmath>
 #include <initializer_list>
 
@@ -19,13 +20,28 @@ using StatementRows::SetGridCellMmddyyDate;
 using StatementRows::SetGridCellText;
 namespace col = Register::col;
 
-// Characters from..to (1-based, inclusive); fewer when the line is shorter.
-std::string_view field(std::string_view line, std::size_t from, std::size_t to) {
-  if (from > line.size()) return {};
-  return line.substr(from - 1, to - from + 1);
-}
+// A record's line, its fields at positions of characters as the record was written: a letter of
+// two UTF-8 bytes ("É" in a name, one byte of the Windows-1252 file) is one position, so the
+// fields after it are where the record put them.
+class Record {
+ public:
+  explicit Record(std::string_view line)
+      : line_(line), ascii_(std::all_of(line.begin(), line.end(), [](char c) { return (c & 0x80) == 0; })),
+        length_(ascii_ ? line.size() : kv::CharCount(line)) {}
+  // Characters from..to (1-based, inclusive); fewer when the line is shorter.
+  std::string_view field(std::size_t from, std::size_t to) const {
+    if (ascii_) return from > line_.size() ? std::string_view() : line_.substr(from - 1, to - from + 1);
+    return kv::MidChars(line_, from, to - from + 1);
+  }
+  bool blankAt(std::size_t at) const { return field(at, at) == " "; }
+  std::size_t length() const { return length_; }
+  std::string_view text() const { return line_; }
 
-char charAt(std::string_view line, std::size_t at) { return at <= line.size() ? line[at - 1] : '\0'; }
+ private:
+  std::string_view line_;
+  bool ascii_;
+  std::size_t length_;
+};
 
 bool blank(std::string_view text) { return text.find_first_not_of(' ') == std::string_view::npos; }
 
@@ -58,8 +74,8 @@ void addComment(bool belongs, std::string_view account, std::string_view code, s
 
 // A record's numeric fields are read whole, blanks around them (or a blank field) as they stand in
 // fixed columns: the first that is no number refuses the record with a report.
-bool numbersReadWhole(std::string_view line, std::initializer_list<StatementRows::NumericField> fields) {
-  return StatementRows::RowNumbersRead(fields, [line] { return std::string(line); });
+bool numbersReadWhole(const Record& r, std::initializer_list<StatementRows::NumericField> fields) {
+  return StatementRows::RowNumbersRead(fields, [line = r.text()] { return std::string(line); });
 }
 
 // The last data row takes comments unless it is itself a row made from a "; " comment.
@@ -69,81 +85,81 @@ bool lastRowTakesComments() {
 }
 
 void readFixedRecord(std::string_view line) {
-  const std::string_view kind = field(line, 10, 11);
+  const Record r(line);
+  const std::string_view kind = r.field(10, 11);
   if (kind == "xc" || kind == "; ") {
     const int last = Register::RegisterGrid().DataRowCnt();
-    const bool sameAccount = last > 0 && Register::GridGetText(col::Account, last) == field(line, 1, 8);
-    addComment(sameAccount && lastRowTakesComments(), field(line, 1, 8), kind, field(line, 13, 18),
-               field(line, 20, 80));
+    const bool sameAccount = last > 0 && Register::GridGetText(col::Account, last) == r.field(1, 8);
+    addComment(sameAccount && lastRowTakesComments(), r.field(1, 8), kind, r.field(13, 18), r.field(20, 80));
     return;
   }
   if (blank(line)) return;
-  const std::string_view date = field(line, 13, 18);
+  const std::string_view date = r.field(13, 18);
   if (StatementRows::RowDateMissing(date, line)) return;
-  if (!numbersReadWhole(line, {{"amount", field(line, 32, 43)},
-                               {"quantity", field(line, 52, 63)},
-                               {"commission", field(line, 72, 80)}}))
+  if (!numbersReadWhole(r, {{"amount", r.field(32, 43)},
+                            {"quantity", r.field(52, 63)},
+                            {"commission", r.field(72, 80)}}))
     return;
   StatementRows::AppendRegisterRow();
-  SetGridCellText(col::Account, std::string(field(line, 1, 8)));
+  SetGridCellText(col::Account, std::string(r.field(1, 8)));
   SetGridCellText(col::Code, kv::LCase(kind));
   SetGridCellMmddyyDate(col::Date2, date);
-  SetGridCellText(col::SecId, std::string(field(line, 20, 21)));
-  SetGridCellText(col::CheckNo, trimmed(field(line, 23, 31)));
-  SetGridCellText(col::Amount, std::string(field(line, 32, 43)));
-  SetGridCellText(col::Name, trimmed(field(line, 44, 50)));
-  SetGridCellText(col::Shares, std::string(field(line, 52, 63)));
-  SetGridCellText(col::Bank, std::string(field(line, 64, 70)));
-  SetGridCellText(col::Commission, std::string(field(line, 72, 80)));
+  SetGridCellText(col::SecId, std::string(r.field(20, 21)));
+  SetGridCellText(col::CheckNo, trimmed(r.field(23, 31)));
+  SetGridCellText(col::Amount, std::string(r.field(32, 43)));
+  SetGridCellText(col::Name, trimmed(r.field(44, 50)));
+  SetGridCellText(col::Shares, std::string(r.field(52, 63)));
+  SetGridCellText(col::Bank, std::string(r.field(64, 70)));
+  SetGridCellText(col::Commission, std::string(r.field(72, 80)));
   // The settlement date stands at 82-87 between blanks (81 and 88; a line ending at 87 needs no
   // blank after it); without one the record's date serves.
   std::string_view settled = date;
-  if (charAt(line, 81) == ' ' && (charAt(line, 88) == ' ' || line.size() == 87)) {
-    const std::string_view second = field(line, 82, 87);
+  if (r.blankAt(81) && (r.blankAt(88) || r.length() == 87)) {
+    const std::string_view second = r.field(82, 87);
     if (!blank(second)) settled = second;
   }
   SetGridCellMmddyyDate(col::Date, settled);
-  SetGridCellText(col::FitId, std::string(field(line, 89, 89)));
+  SetGridCellText(col::FitId, std::string(r.field(89, 89)));
   SetGridCellText(col::Source, "");
 }
 
 void readCs104(std::string_view line) {
-  if (charAt(line, 1) == ';') {
-    addComment(lastRowTakesComments(), field(line, 1, 8), field(line, 10, 11), field(line, 13, 18),
-               field(line, 2, 62));
+  const Record r(line);
+  if (r.field(1, 1) == ";") {
+    addComment(lastRowTakesComments(), r.field(1, 8), r.field(10, 11), r.field(13, 18), r.field(2, 62));
     return;
   }
   if (blank(line)) return;
-  const std::string_view date = field(line, 10, 15);
+  const std::string_view date = r.field(10, 15);
   if (StatementRows::RowDateMissing(date, line)) return;
-  const std::string_view second = field(line, 87, 97);
-  if (!numbersReadWhole(line, {{"amount", field(line, 34, 45)},
-                               {"quantity", field(line, 54, 64)},
-                               {"commission", field(line, 66, 74)},
-                               {"amount", second}}))
+  const std::string_view second = r.field(87, 97);
+  if (!numbersReadWhole(r, {{"amount", r.field(34, 45)},
+                            {"quantity", r.field(54, 64)},
+                            {"commission", r.field(66, 74)},
+                            {"amount", second}}))
     return;
   StatementRows::AppendRegisterRow();
-  SetGridCellText(col::Account, std::string(field(line, 1, 8)));
+  SetGridCellText(col::Account, std::string(r.field(1, 8)));
   SetGridCellMmddyyDate(col::Date, date);
-  SetGridCellText(col::Code, CsTransactionCode(field(line, 17, 19)));
-  SetGridCellText(col::SecId, std::string(field(line, 21, 22)));
-  SetGridCellText(col::CheckNo, trimmed(field(line, 24, 32)));
-  SetGridCellText(col::Amount, std::string(field(line, 34, 45)));
-  SetGridCellText(col::Name, trimmed(field(line, 47, 52)));
-  SetGridCellText(col::Shares, std::string(field(line, 54, 64)));
-  SetGridCellText(col::Commission, std::string(field(line, 66, 74)));
-  SetGridCellText(col::Bank, trimmed(field(line, 99, 104)));
+  SetGridCellText(col::Code, CsTransactionCode(r.field(17, 19)));
+  SetGridCellText(col::SecId, std::string(r.field(21, 22)));
+  SetGridCellText(col::CheckNo, trimmed(r.field(24, 32)));
+  SetGridCellText(col::Amount, std::string(r.field(34, 45)));
+  SetGridCellText(col::Name, trimmed(r.field(47, 52)));
+  SetGridCellText(col::Shares, std::string(r.field(54, 64)));
+  SetGridCellText(col::Commission, std::string(r.field(66, 74)));
+  SetGridCellText(col::Bank, trimmed(r.field(99, 104)));
   // A second amount (accrued interest) is a row of its own.
   if (std::fabs(StatementRows::WholeNumber(second).value_or(0)) > 0) {
     StatementRows::AppendRegisterRow();
-    SetGridCellText(col::Account, trimmed(field(line, 1, 8)));
+    SetGridCellText(col::Account, trimmed(r.field(1, 8)));
     SetGridCellMmddyyDate(col::Date, date);
     SetGridCellText(col::Code, TransactionCodes::OFXTrnTypeCode(TransactionCodes::pos::AccruedInterest));
-    SetGridCellText(col::SecId, std::string(field(line, 21, 22)));
-    SetGridCellText(col::CheckNo, trimmed(field(line, 24, 32)));
+    SetGridCellText(col::SecId, std::string(r.field(21, 22)));
+    SetGridCellText(col::CheckNo, trimmed(r.field(24, 32)));
     SetGridCellText(col::Amount, std::string(second));
-    SetGridCellText(col::Name, trimmed(field(line, 47, 52)));
-    SetGridCellText(col::Bank, std::string(field(line, 99, 104)));
+    SetGridCellText(col::Name, trimmed(r.field(47, 52)));
+    SetGridCellText(col::Bank, std::string(r.field(99, 104)));
   }
 }
 

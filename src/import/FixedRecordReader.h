@@ -1,7 +1,9 @@
 // The broker fixed-record readers: statements as plain text of fixed-column records, one record
 // per line, with comment lines that add text to the record before them. Two layouts: the fixed
 // record (ReadFixedRecordLine) and the 104-character record (ReadCs104Line), whose second amount
-// makes a second row. Positions below are 1-based; a field the line does not reach is empty.
+// makes a second row. Positions below are 1-based and count characters of the record as written
+// (a letter of two UTF-8 bytes is one position, as its one Windows-1252 byte is); a field the
+// line does not reach is empty.
 // Owns nothing; rows go into the register grid through the row helpers.
 //
 // A record without a date adds no row: it is reported and the reading goes on (a blank line is

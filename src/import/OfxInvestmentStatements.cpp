@@ -117,11 +117,8 @@ bool equalsUpper(std::string_view text, std::string_view upperWord) { return kv:
 
 // The value of a number read whole: its sign chooses a code and whether the text is negated, so
 // "25.10-" or "-1,234.56" must count as what the cell will show. A text that is no number as a
-// whole is refused with its row later; read here as before, an overflow stays an error of the tag.
-double valueOf(std::string_view text) {
-  if (const std::optional<double> number = StatementRows::WholeNumber(text)) return *number;
-  return kv::Val(text);
-}
+// whole ("1e309" too) is refused with its row later: its sign chooses nothing.
+double valueOf(std::string_view text) { return StatementRows::WholeNumber(text).value_or(0); }
 
 // The text of the negated value of a number read whole. A text that is no number as a whole stays
 // as written, for the row's check to refuse: "-12abc" must not become a total of 12.

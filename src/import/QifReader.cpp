@@ -10,6 +10,7 @@
 #include "import/StatementDates.h"
 #include "import/StatementRows.h"
 #include "platform/forms/Backend.h"
+#include "platform/runtime/RuntimeError.h"
 #include "platform/runtime/Text.h"
 #include "platform/runtime/Values.h"
 #include "register/DownloadContext.h"
@@ -25,20 +26,91 @@ bool suppressInvalidType = false;
 bool suppressInvstType = false;
 bool suppressInvalidBang = false;
 
-// A QIF number: a decimal comma as the OFX reader reads it ("-4,5", "1.234,56"), except that a lone
-// comma before the last three digits groups thousands ("1,234", "2,500-"), as QIF files write them;
-// no currency amount has three decimals.
-void assignNumber(std::string& field, std::string_view value) {
-  OfxTagReader::AssignValue(field, value);
-  const std::size_t comma = field.find(',');
-  if (comma == std::string::npos || field.find_first_of(",.", comma + 1) != std::string::npos ||
-      field.find('.') != std::string::npos)
-    return OfxTagReader::AssignAmount(field, value);
-  std::string_view after = std::string_view(field).substr(comma + 1);
-  if (!after.empty() && after.back() == '-') after.remove_suffix(1);
-  const bool threeDigits =
-      after.size() == 3 && std::all_of(after.begin(), after.end(), [](char c) { return c >= '0' && c <= '9'; });
-  if (!threeDigits) OfxTagReader::AssignAmount(field, value);
+// What a QIF number shows of how its file writes decimals. Blanks, signs and "$" around it do not
+// count.
+enum class Decimals { Unknown, Comma, Point };
+
+bool digitsOnly(std::string_view text) {
+  return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+std::string_view numberCore(std::string_view text) {
+  constexpr std::string_view around = " \t-+$()";
+  const std::size_t first = text.find_first_not_of(around);
+  if (first == std::string_view::npos) return {};
+  return text.substr(first, text.find_last_not_of(around) - first + 1);
+}
+
+// Digits grouped by `mark` in threes after a first group of one to three digits, the first no 0:
+// "1,234", "12.345.678". Such a number may group thousands; "0,500" and "1234,567" never do.
+bool groupsThousands(std::string_view core, char mark) {
+  std::size_t from = 0, groups = 0;
+  for (;;) {
+    const std::size_t at = core.find(mark, from);
+    const std::string_view group = core.substr(from, at == std::string_view::npos ? std::string_view::npos : at - from);
+    if (!digitsOnly(group)) return false;
+    if (groups == 0 ? group.size() > 3 || group.front() == '0' : group.size() != 3) return false;
+    ++groups;
+    if (at == std::string_view::npos) return groups > 1;
+    from = at + 1;
+  }
+}
+
+// A lone comma before the last three digits, as in "1,234" or "2,500-": grouped thousands, or the
+// decimal comma of a file that writes decimal commas.
+bool loneCommaMayGroup(std::string_view text) {
+  const std::string_view core = numberCore(text);
+  return core.find('.') == std::string_view::npos && std::count(core.begin(), core.end(), ',') == 1 &&
+         groupsThousands(core, ',');
+}
+
+// The decimal mark the number shows: the last "," or "." with only digits after it and, before it,
+// digits plain or grouped in threes by the other mark ("124,99", "0,500", "1.234,56", "1,234.56",
+// "12.50"); else a mark that groups more than once leaves the other one ("1,234,567"). A lone mark
+// before three digits that may group them ("1,234", "1.234") shows nothing.
+Decimals decimalsShownBy(std::string_view text) {
+  const std::string_view core = numberCore(text);
+  for (const auto& [mark, other] : {std::pair{',', '.'}, std::pair{'.', ','}}) {
+    const std::size_t at = core.rfind(mark);
+    if (at == std::string_view::npos || core.find(other, at) != std::string_view::npos) continue;
+    const std::string_view whole = core.substr(0, at);
+    if (!digitsOnly(core.substr(at + 1)) || !(whole.empty() || digitsOnly(whole) || groupsThousands(whole, other)))
+      continue;
+    if (groupsThousands(core, mark)) return Decimals::Unknown;
+    return mark == ',' ? Decimals::Comma : Decimals::Point;
+  }
+  if (groupsThousands(core, ',')) return Decimals::Point;
+  if (groupsThousands(core, '.')) return Decimals::Comma;
+  return Decimals::Unknown;
+}
+
+// Whether the lone commas of the record's numbers are decimal commas. A number that shows its
+// decimals decides for its whole record (Q12,345 beside T124,99 is 12.345 shares), and a record that
+// shows nothing goes by the last record of the file that did; in a file that showed nothing yet a
+// lone comma groups thousands, as QIF files write them.
+bool recordWritesDecimalCommas(const QifRecord& r, QifFile& file) {
+  bool comma = false, point = false;
+  for (const std::string* number : {&r.Amount, &r.Quantity, &r.Commission, &r.Price}) {
+    const Decimals shown = decimalsShownBy(*number);
+    comma = comma || shown == Decimals::Comma;
+    point = point || shown == Decimals::Point;
+  }
+  if (comma != point) file.DecimalComma = comma;
+  return comma != point ? comma : file.DecimalComma;
+}
+
+// A QIF number read as the OFX reader reads one ("-4,5", "1.234,56" and "0,500" have decimal commas),
+// except a lone comma that may group thousands: it does unless the record writes decimal commas.
+void readNumber(std::string& field, bool decimalComma) {
+  if (decimalComma || !loneCommaMayGroup(field)) OfxTagReader::AssignAmount(field, std::string(field));
+}
+
+// The record's numbers as the register takes them: decimal commas made points, the amount's
+// trailing "-" moved to the front.
+void readNumbers(QifRecord& r, QifFile& file) {
+  const bool decimalComma = recordWritesDecimalCommas(r, file);
+  for (std::string* number : {&r.Amount, &r.Quantity, &r.Commission}) readNumber(*number, decimalComma);
+  if (!r.Amount.empty() && r.Amount.back() == '-') r.Amount = "-" + r.Amount.substr(0, r.Amount.size() - 1);
 }
 
 // Types whose records are bank-like: they become rows with payee and check number.
@@ -93,6 +165,16 @@ std::size_t charLength(std::string_view text, std::size_t i) {
   return i + n <= text.size() ? n : 1;
 }
 
+// The value of a record's number as a check number: its leading number, as the runtime reads it.
+// A number too large for any value ("1e309") is no check number; it never stops the record.
+double checkNumberOf(std::string_view number) {
+  try {
+    return kv::Val(number);
+  } catch (const kv::RuntimeError&) {
+    return 0;
+  }
+}
+
 // How a record is named in the reports.
 std::string recordText(const QifRecord& r) {
   return StatementRows::RecordText({{"Date ", r.Date},
@@ -138,18 +220,15 @@ void detailLine(std::string_view tag, const std::string& value, QifFile& file) {
   QifRecord& r = file.Record;
   switch (tag.size() == 1 ? tag[0] : '\0') {
     case 'D': r.Date = FixQifYear(value); return;
-    case 'T':
-      assignNumber(r.Amount, value);
-      if (!r.Amount.empty() && r.Amount.back() == '-') r.Amount = "-" + r.Amount.substr(0, r.Amount.size() - 1);
-      return;
+    case 'T': OfxTagReader::AssignValue(r.Amount, value); return;
     case 'N': r.Number = value; return;
     case 'P': r.Payee = trimmed(value); return;
     case 'M': r.Memo = trimmed(value); return;
     case 'L': r.Category = trimmed(value); return;
     case 'Y': r.Security = trimmed(value); return;
     case 'I': r.Price = trimmed(value); return;
-    case 'Q': assignNumber(r.Quantity, value); return;
-    case 'O': assignNumber(r.Commission, value); return;
+    case 'Q': OfxTagReader::AssignValue(r.Quantity, value); return;
+    case 'O': OfxTagReader::AssignValue(r.Commission, value); return;
     case 'C':  // cleared status
     case 'A':  // address lines
     case 'S':  // split lines
@@ -158,6 +237,7 @@ void detailLine(std::string_view tag, const std::string& value, QifFile& file) {
     case 'U':
       return;
     case '^':
+      readNumbers(r, file);
       AddQifRow(r, file.AccountType);
       r = QifRecord{};
       return;
@@ -235,11 +315,9 @@ void AddQifRow(const QifRecord& record, const std::string& accountType) {
   if (accountType == "Invst" &&
       !StatementRows::RowNumbersRead({{"quantity", record.Quantity}, {"commission", record.Commission}}, text))
     return;
-  StatementRows::AppendRegisterRow();
   using namespace Register;
   using StatementRows::SetGridCellText;
   const bool broker = Edition::IsBrokerEdition();
-  SetGridCellText(col::Account, CurrentBankAccountNumber());
   // Money in gives a credit (a deposit for a broker), money out a debit (a withdrawal); a debit
   // of a bank register with a short positive number is a check.
   std::string checkNo;
@@ -247,7 +325,7 @@ void AddQifRow(const QifRecord& record, const std::string& accountType) {
   if (StatementRows::WholeNumber(record.Amount).value_or(0) <= 0) {
     position = broker ? Withdrawal : TransactionCodes::pos::Debit;
     if (accountType == "Bank" || accountType.empty()) {
-      const double number = kv::Val(record.Number);
+      const double number = checkNumberOf(record.Number);
       const std::string plain = kv::GeneralNumber(number);
       if (number > 0 && plain.size() <= 5) {
         position = broker ? Withdrawal : TransactionCodes::pos::Check;
@@ -255,6 +333,8 @@ void AddQifRow(const QifRecord& record, const std::string& accountType) {
       }
     }
   }
+  StatementRows::AppendRegisterRow();
+  SetGridCellText(col::Account, CurrentBankAccountNumber());
   SetGridCellText(col::Code, code(position));
   SetGridCellText(col::CheckNo, checkNo);
   StatementRows::SetGridCellDate(col::Date, record.Date);

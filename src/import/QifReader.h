@@ -20,9 +20,13 @@
 
 namespace QifReader {
 
-// The fields of the record being read, as the file gives them.
+// The fields of the record being read, as the file gives them. At its "^" the amount, quantity
+// and commission are read as numbers: a decimal comma made a point, the amount's trailing "-"
+// moved to the front. A lone comma before three digits ("1,234") groups thousands, unless a number
+// of the record shows a decimal comma ("T124,99" makes "Q12,345" 12.345 shares); a record that
+// shows neither goes by the last record of the file that did.
 struct QifRecord {
-  std::string Amount;      // T: a trailing "-" moved to the front
+  std::string Amount;      // T
   std::string Memo;        // M, trimmed
   std::string Date;        // D: every "'" replaced by "/"
   std::string Payee;       // P, trimmed
@@ -40,6 +44,7 @@ struct QifFile {
   bool AcceptRecords = true;  // detail lines are taken into the record
   std::string AccountType;    // the type named by the last "!Type:" header
   QifRecord Record;
+  bool DecimalComma = false;  // the last record that showed its decimal mark showed a comma
 };
 
 struct QifField {

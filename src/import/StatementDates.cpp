@@ -7,6 +7,7 @@
 #include "platform/runtime/Format.h"
 #include "platform/runtime/RuntimeError.h"
 #include "platform/runtime/StepRunner.h"
+#include "platform/runtime/Text.h"
 #include "platform/runtime/Values.h"
 #include "register/MatchEngine.h"
 
@@ -14,10 +15,10 @@ namespace StatementDates {
 
 namespace {
 
-// Characters from (1-based) and count, as Mid does: past the end gives what there is.
+// Characters from (1-based) and count, as Mid does: past the end gives what there is. A date text
+// that holds a letter of several bytes is moved by characters, never cut inside one.
 std::string_view mid(std::string_view text, std::size_t from, std::size_t count) {
-  if (from > text.size()) return {};
-  return text.substr(from - 1, count);
+  return kv::MidChars(text, from, count);
 }
 
 std::string rearranged(std::string_view text, std::string_view separator) {
@@ -69,8 +70,8 @@ std::string OfxDateToMmddyyyy(std::string_view text) {
   if (!beginsWithLongNumber(text) && kv::IsDate(text))
     return kv::Format(kv::CDate(text), "mmddyyyy");
   if (text.size() == 6) return std::string(text);
-  // An OFX date ("yyyymmdd" and on), as every statement line gives one: its eight digits moved.
-  if (text.size() >= 8) return {text[4], text[5], text[6], text[7], text[0], text[1], text[2], text[3]};
+  // An OFX date ("yyyymmdd" and on), as every statement line gives one: its eight characters moved.
+  if (text.size() >= 8) return std::string(mid(text, 5, 4)) + std::string(mid(text, 1, 4));
   return rearranged(text, "");
 }
 

@@ -285,10 +285,10 @@ void PrepareLine(FileReading& f, std::string& line) {
     line = kv::LTrim(line);
     if (!line.empty() && line.front() == '\n') line.erase(0, 1);
   } else if (f.id == "SB") {
-    // A continuation line ("; " and six blanks) belongs to the account of the record before it.
+    // A continuation line ("; " and six blanks) belongs to the account of the record before it:
+    // the account's characters (eight at most) take the place of as many of those.
     if (line.compare(0, 8, ";       ") == 0 && !f.previousAccount.empty())
-      line.replace(0, std::min<std::size_t>(8, f.previousAccount.size()), f.previousAccount,
-                   0, std::min<std::size_t>(8, f.previousAccount.size()));
+      line.replace(0, kv::CharCount(f.previousAccount), f.previousAccount);
   }
 }
 
@@ -298,7 +298,7 @@ void BrokerLine(FileReading& f, const std::string& line, bool& stop) {
   } else if (f.id == "BAA") {
     BrokerCsvReader::ReadBaaLine(line, stop);
   } else if (f.id == "CS") {
-    if (kv::CharCount(line) == 104)
+    if (kv::CharCount(line) == 104)  // characters of the record: the line is UTF-8 here
       FixedRecordReader::ReadCs104Line(line, stop);
     else if (!kv::Trim(line).empty())
       FixedRecordReader::ReadFixedRecordLine(line, stop);
@@ -312,6 +312,13 @@ void BrokerLine(FileReading& f, const std::string& line, bool& stop) {
 // One line handed on (first match wins); StopFlag set when the rest of the file is not to be read.
 // The line may be changed on the way.
 void HandLineOn(FileReading& f, std::string& line, bool& stop) {
+  // A line of any file but OFX is UTF-8 from here on (a line that is not is Windows-1252): its
+  // account and the length of a record are counted in characters, as they were written.
+  if (!f.ofxId) {
+    std::string buffer;
+    if (const std::string_view utf8 = StatementRows::LineAsUtf8(line, buffer); utf8.data() != line.data())
+      line.swap(buffer);
+  }
   PrepareLine(f, line);
   if (f.unposted) {
     // The rows were saved with the statement's own account id: it is compared as the OFX reader
@@ -535,7 +542,7 @@ std::string TransactionLineAccount(std::string_view line, std::string_view id, b
     return count >= 1 && fields.size() > 1 ? fields[1] : std::string();
   }
   if (id == "MSPW") return MspwReader::MspwLineAccount(line);
-  if (isFixedRecordId(id)) return kv::Trim(line.substr(0, 8));
+  if (isFixedRecordId(id)) return kv::Trim(kv::MidChars(line, 1, 8));
   if (id == "BAA") return BrokerCsvReader::BaaLineAccount(line);
   kv::MsgBox("Invalid Broker id: " + std::string(id) + " for data" + CrLf + std::string(line));
   kv::EndProgramNow();

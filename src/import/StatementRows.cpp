@@ -19,10 +19,13 @@ std::int32_t fileStartRows = 0;  // data rows of the grid when the current file 
 bool blank(std::string_view text) { return text.find_first_not_of(' ') == std::string_view::npos; }
 bool blankOrTab(std::string_view text) { return text.find_first_not_of(" \t") == std::string_view::npos; }
 
+// Characters, not bytes: a letter of two UTF-8 bytes is one position of the record as written.
 std::string_view mid(std::string_view text, std::size_t from, std::size_t count) {
-  if (from > text.size()) return {};
-  return text.substr(from - 1, count);
+  return kv::MidChars(text, from, count);
 }
+
+// The most digits a number cell holds: a number needing more is never rounded into another one.
+constexpr int kCellDigits = 15;
 }  // namespace
 
 void GrowRegisterRows() {
@@ -86,15 +89,22 @@ bool RowDateMissing(std::string_view dateText, const std::function<std::string()
 
 std::optional<double> WholeNumber(std::string_view text) {
   if (blankOrTab(text)) return 0.0;
-  // The grid reads a second sign as the first one's partner ("--3" as 3); a statement's number
-  // has one sign or none. A sign after an exponent's "e" is the exponent's.
-  int signs = 0;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    const bool exponentSign = i > 0 && (text[i - 1] == 'e' || text[i - 1] == 'E');
-    if (c == '(' || ((c == '-' || c == '+') && !exponentSign)) ++signs;
+  // The grid reads a second sign as the first one's partner ("--3" as 3) and takes an exponent
+  // ("1e3"); a statement's number has one sign or none, and no statement format writes an
+  // exponent. Its digits from the first to the last that is not 0 must fit a cell:
+  // 99999999999999.99 would be shown and posted as 100,000,000,000,000.00.
+  int signs = 0, digits = 0, significant = 0;
+  for (const char c : text) {
+    if (c == '(' || c == '-' || c == '+') {
+      ++signs;
+    } else if (c == 'e' || c == 'E') {
+      return std::nullopt;
+    } else if (c >= '0' && c <= '9') {
+      if (c != '0' || digits > 0) ++digits;
+      if (c != '0') significant = digits;
+    }
   }
-  if (signs > 1) return std::nullopt;
+  if (signs > 1 || significant > kCellDigits) return std::nullopt;
   return kv::cells::ParseNumber(text);
 }
 

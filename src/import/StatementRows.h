@@ -64,9 +64,11 @@ bool RowDateMissing(std::string_view dateText, std::string_view recordText);
 bool RowDateMissing(std::string_view dateText, const std::function<std::string()>& recordText);
 // A number of a statement line read whole, as a statement writes one: blanks around it, one sign
 // at most (a leading "-" or "+", a trailing "-", or parentheses), an optional "$", digits grouped
-// by "," in threes, an optional "." and decimals. A blank text stands for 0. Nothing when the text
-// is no such number: "12,5x", "1.2.3", "4,5", "--3" and "(-3)" are none, so no reader ever takes
-// the part of one that a leading-number rule would read.
+// by "," in threes (a first group of one to three digits, the first no 0), an optional "." and
+// decimals, and no more than the 15 digits a cell holds from the first to the last that is not 0.
+// A blank text stands for 0. Nothing when the text is no such number: "12,5x", "1.2.3", "4,5",
+// "0,500", "--3", "(-3)", "1e3" and "99999999999999.99" are none, so no reader ever takes the part
+// of one that a leading-number rule would read, nor a number that the cell would round.
 std::optional<double> WholeNumber(std::string_view text);
 // The number of one field of a statement line (`what` names it in the report: "amount",
 // "quantity", "commission"), read whole. Nothing when it does not read whole: the line is reported

@@ -1,6 +1,7 @@
 #include "posting/TransactionSummary.h"
 
 #include <cmath>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "controls/FlexGridOps.h"
 #include "import/OfxBankStatements.h"
 #include "import/StatementDates.h"
+#include "import/StatementRows.h"
 #include "ledger/AccountClasses.h"
 #include "ledger/LedgerConnection.h"
 #include "ledger/records/AccountRecords.h"
@@ -285,8 +287,12 @@ void ViewReconcile(SummaryWindow& w, const std::string& balanceText) {
     kv::RunStep(
         "statement balance",
         [&] {
-          if (!kv::IsNumeric(balanceText)) throw kv::RuntimeError(kv::err::TypeMismatch);
-          statement = reconcileAmount(kv::CDbl(balanceText, kv::InvariantSeparators()) * sign);
+          // The statement's figure read whole, as its lines' amounts are: "1e3" or a figure of more
+          // digits than an amount holds is no balance, never one rounded into another.
+          const std::optional<double> balance =
+              kv::Trim(balanceText).empty() ? std::nullopt : StatementRows::WholeNumber(balanceText);
+          if (!balance) throw kv::RuntimeError(kv::err::TypeMismatch);
+          statement = reconcileAmount(*balance * sign);
         },
         errorBox("while viewing Reconcile of Transaction Summary"));
     block[7] = {"- Balance as of " + StatementDates::OfxDateToShortDate(Register::GetStatementBalanceDate()), statement,

@@ -136,6 +136,8 @@ TEST_F(QualifierTableFiles, EverySaveReadsBackAsTheSameTables) {
       {"10;A\r9;B\r1ta;C\r", {"9", "10", "1ta"}},
       {"Travel;Car\r;Rent\r", {"", "Travel"}},
       {"\xEF\xBB\xBF\xEF\xBB\xBF" "Bom;Car\rZed;X\r", {"Zed", "\xEF\xBB\xBF" "Bom"}},
+      // Each line in its own code: a Windows-1252 line leaves a UTF-8 one as it is.
+      {"Caf\xE9;A\rNestl\xC3\xA9;B\r", {"Caf\xC3\xA9", "Nestl\xC3\xA9"}},
   };
   for (const auto& [text, tables] : files) {
     dir.write("Test Co.aqt", text);

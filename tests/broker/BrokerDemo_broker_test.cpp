@@ -5,29 +5,16 @@
 
 #include <string>
 
+#include "broker/BrokerWindowFixture.h"
 #include "platform/runtime/Files.h"
-#include "register/RegisterWindowFixture.h"
 #include "register/RowAudit.h"
 
 namespace {
 
 using namespace Register;
 
-class BrokerDemo : public kvtest::RegisterWindowTest {
+class BrokerDemo : public kvtest::BrokerWindowTest {
  protected:
-  void SetUp() override {
-    demoOptions.broker = true;
-    RegisterWindowTest::SetUp();
-  }
-  std::string rows(const std::string& select) {
-    std::string out;
-    for (const auto& row : ledger->connect()->execute(select, {}).rows) {
-      std::string line;
-      for (const auto& v : row) line.append(line.empty() ? "" : "|").append(kv::GeneralNumber(kv::Val(v.toText())));
-      out += line + "\n";
-    }
-    return out;
-  }
   std::string accountNo(const char* name) {
     return rows(std::string("SELECT Account_No FROM Accounts WHERE Account_Name = '") + name + "'");
   }

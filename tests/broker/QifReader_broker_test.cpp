@@ -66,6 +66,38 @@ TEST_F(BrokerQif, SharesAndCommissionAreReadWholeOrTheRecordIsRefused) {
   EXPECT_EQ(grid.GetText(11, 1), "1.25");
 }
 
+// A decimal comma in any number of a record decides how its lone commas read: Q12,345 beside
+// T124,99 is 12.345 shares, and "0,500" groups nothing. A record that shows neither goes by the
+// last record of the file that did; before any, a lone comma groups thousands.
+TEST_F(BrokerQif, ADecimalCommaOfTheRecordOrFileDecidesHowALoneCommaReads) {
+  const struct {
+    const char* name;
+    std::string records;      // of a "!Type:Invst" file
+    std::vector<Row> values;  // amount, quantity and commission of each row, as their cells hold them
+  } cases[] = {
+      {"decimal commas in the record", "D1/5/24\nNBuy\nI10,125\nQ12,345\nT124,99\nO0,50\n^\n",
+       {{"124.99", "12.345", "0.5"}}},
+      {"a zero before the comma", "D1/5/24\nNBuy\nQ0,500\nT5,00\n^\n", {{"5", "0.5", ""}}},
+      {"a zero before the comma alone", "D1/5/24\nNBuy\nQ0,500\nT5\n^\n", {{"5", "0.5", ""}}},
+      {"a decimal point in the record", "D1/5/24\nNBuy\nQ12,345\nT1,234.50\n^\n", {{"1234.5", "12345", ""}}},
+      {"a record that shows nothing", "D1/5/24\nNBuy\nQ12,345\nT125\n^\n", {{"125", "12345", ""}}},
+      {"after a record with decimal commas", "D1/5/24\nNBuy\nQ2,5\nT10\n^\nD1/6/24\nNBuy\nQ12,345\nT125\n^\n",
+       {{"10", "2.5", ""}, {"125", "12.345", ""}}},
+      {"after a record with a decimal point",
+       "D1/5/24\nNBuy\nQ1,000\nT1,234.50\n^\nD1/6/24\nNBuy\nQ12,345\nT125\n^\n",
+       {{"1234.5", "1000", ""}, {"125", "12345", ""}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    clearGrid();
+    read("!Type:Invst\n" + c.records);
+    std::vector<Row> values;
+    for (int row = 1; row <= grid.DataRowCnt(); ++row)
+      values.push_back({grid.GetValue(7, row), grid.GetValue(9, row), grid.GetValue(11, row)});
+    EXPECT_EQ(values, c.values);
+  }
+}
+
 TEST_F(BrokerQif, AnUnknownActionIsFiledAsUncoded) {
   ui.expectMsgBox("undefined QIF Action: Gift\r\nFor determing Trncode. Assuming xx\r\n\r\nContinue to receive "
                   "messages?",

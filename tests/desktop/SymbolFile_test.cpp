@@ -87,6 +87,18 @@ TEST_F(SymbolFileOnDisk, AddsASymbolTheFileLacks) {
       {"after a last line ended by LF alone", "ACME\n", "XYZ", "ACME\nXYZ\r\n"},
       {"an empty symbol", std::nullopt, "", std::nullopt},
       {"the symbol of an empty cell", "ACME\r\n", ",", "ACME\r\n"},
+      // Each line is read in its own code: one Windows-1252 line leaves the UTF-8 ones as they are.
+      {"found beside a Windows-1252 line", "CAF\xC9\r\nNESTL\xC3\x89\r\n", "nestl\xC3\xA9",
+       "CAF\xC9\r\nNESTL\xC3\x89\r\n"},
+      {"added beside a Windows-1252 line", "CAF\xC9\r\nNESTL\xC3\x89\r\n", "XYZ",
+       "CAF\xC3\x89\r\nNESTL\xC3\x89\r\nXYZ\r\n"},
+      // A first symbol beginning with U+FEFF is no byte-order mark: it keeps a mark of its own.
+      {"a first symbol beginning with U+FEFF", std::nullopt, "\xEF\xBB\xBF" "abc",
+       "\xEF\xBB\xBF\xEF\xBB\xBF" "ABC\r\n"},
+      {"found again after its mark", "\xEF\xBB\xBF\xEF\xBB\xBF" "ABC\r\n", "\xEF\xBB\xBF" "ABC",
+       "\xEF\xBB\xBF\xEF\xBB\xBF" "ABC\r\n"},
+      {"kept at the next add", "\xEF\xBB\xBF\xEF\xBB\xBF" "ABC\r\n", "XYZ",
+       "\xEF\xBB\xBF\xEF\xBB\xBF" "ABC\r\nXYZ\r\n"},
   };
   for (const AddCase& c : cases) {
     if (exists()) kv::DeleteFile(folder.file("SYM2.PRN"));

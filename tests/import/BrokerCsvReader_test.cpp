@@ -144,6 +144,9 @@ TEST(BaaText, AccountAndDate) {
   EXPECT_EQ(BrokerCsvReader::BaaLineAccount(""), "");
   EXPECT_EQ(BrokerCsvReader::YyyymmddToMmddyy("20080102"), "010208");
   EXPECT_EQ(BrokerCsvReader::YyyymmddToMmddyy("2008012"), "2008012");
+  // Characters count: seven of eight bytes are no date, and are never cut inside a letter.
+  EXPECT_EQ(BrokerCsvReader::YyyymmddToMmddyy("2\xC3\x89" "40102"), "2\xC3\x89" "40102");
+  EXPECT_EQ(BrokerCsvReader::YyyymmddToMmddyy("200\xC3\x89" "0102"), "01020\xC3\x89");
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "import/RegisterFixture.h"
+#include "platform/runtime/Text.h"
 
 namespace {
 
@@ -163,6 +164,46 @@ TEST_F(FixedRecord, ANumericFieldThatDoesNotReadWholeRefusesItsRecord) {
                   kv::mb::No);
   read104({oddSecond, withField(record104("buy", ""), 34, "    2500,00x")});
   EXPECT_EQ(grid.DataRowCnt(), 0);
+}
+
+// Positions count the characters of the record as written. A letter before a field ("É", one
+// Windows-1252 byte, two in UTF-8) moves none of the fields after it: each keeps its last
+// character, and a name keeps its letter whole.
+TEST_F(FixedRecord, FieldsStandAtTheirCharactersWhateverTheLettersBytes) {
+  const auto fixed = [](const std::string& symbol, const std::string& name) {
+    return line({{1, "ACC00001"}, {10, "BY"}, {13, "011524"}, {20, "cs"}, {23, symbol}, {32, "    -1500.05"},
+                 {44, name}, {52, "      10.125"}, {64, "SCHWAB"}, {72, "    9.95"}, {81, " 011824 X"}});
+  };
+  const std::string cs104 = line({{1, "ACC00001"}, {10, "011524"}, {17, "buy"}, {21, "cs"}, {24, " NESN    "},
+                                  {34, "    -2500.00"}, {47, "NESTL\xC9"}, {54, "     12.345"}, {66, "     1.25"},
+                                  {87, "       0.00"}, {99, "  CS  "}});
+  ASSERT_EQ(cs104.size(), 104u);
+  const struct {
+    const char* name;
+    std::string record;  // in Windows-1252
+    bool is104;
+    Row row;
+  } cases[] = {
+      {"a letter in the symbol", fixed("  \xC9TF    ", " ETF   "), false,
+       {"ACC00001", "by", "01/18/2024", "cs", "\xC3\x89TF", "", "-1,500.05", "ETF", "10.125", "SCHWAB ", "9.95",
+        "01/15/2024", "X", ""}},
+      {"a letter in the name", fixed("  NESN   ", "NESTL\xC9 "), false,
+       {"ACC00001", "by", "01/18/2024", "cs", "NESN", "", "-1,500.05", "NESTL\xC3\x89", "10.125", "SCHWAB ", "9.95",
+        "01/15/2024", "X", ""}},
+      {"a letter in the name of a 104-character record", cs104, true,
+       {"ACC00001", "INT", "01/15/2024", "cs", "NESN", "", "-2,500.00", "NESTL\xC3\x89", "12.345", "CS", "1.25", "",
+        "", ""}},
+  };
+  for (const auto& c : cases) {
+    for (const bool utf8 : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (utf8 ? ", UTF-8" : ", Windows-1252"));
+      clearGrid();
+      const std::string record = utf8 ? kv::Cp1252ToUtf8(c.record) : c.record;
+      if (c.is104) read104({record});
+      else read({record});
+      EXPECT_EQ(rows(), std::vector<Row>{c.row});
+    }
+  }
 }
 
 TEST_F(FixedRecord, AnUnknownWordIsReportedAndItsRowKept) {

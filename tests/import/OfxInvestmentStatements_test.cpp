@@ -6,6 +6,7 @@
 #include "import/OfxPositions.h"
 #include "import/RegisterFixture.h"
 #include "platform/runtime/Files.h"
+#include "platform/runtime/RuntimeError.h"
 
 namespace {
 
@@ -104,13 +105,26 @@ TEST_F(OfxInvestment, ATransactionWithoutDatesIsReportedAndTheNextOneRead) {
   EXPECT_EQ(column(9), (std::vector<std::string>{"2.000"}));
 }
 
+// An error raised while a tag is read (here the register grid is gone when the first transaction
+// closes; a figure of the file raises none, see OfxInvestmentStatements_broker_test) offers Abort,
+// Retry and Ignore: Retry reads the tag again, Ignore passes the transaction over and reads on.
 TEST_F(OfxInvestment, AnErrorInATagOffersAbortRetryIgnore) {
-  const std::string box = "Error:Overflow 6 parsing OFX Investment transaction\r\ntag:</INVBANKTRAN>\r\nfor data:\r\n"
-                          "<TRNAMT>1E999</STMTTRN></INVBANKTRAN>";
+  const std::string box = "Error:" + kv::RuntimeError(kv::err::ObjectNotSet).description() +
+                          " 91 parsing OFX Investment transaction\r\ntag:</INVBANKTRAN>\r\nfor data:\r\n"
+                          "<TRNAMT>5</STMTTRN></INVBANKTRAN>";
   ui.expectMsgBox(box, 4);  // Retry: the same error again
   ui.expectMsgBox(box, 5);  // Ignore: the transaction is passed over
-  read(investmentStatement("<INVBANKTRAN><STMTTRN><DTPOSTED>20240102\r\n<TRNAMT>1E999</STMTTRN></INVBANKTRAN>\r\n"
-                 "<INVBANKTRAN><STMTTRN><DTPOSTED>20240103<TRNAMT>7</STMTTRN></INVBANKTRAN>\r\n"));
+  OfxInvestmentStatements::BeginOfxInvestmentFile({"1"});
+  bool stop = false, found = false;
+  for (const auto& line :
+       kv::SplitLines(investmentStatement("<INVBANKTRAN><STMTTRN><DTPOSTED>20240102\r\n<TRNAMT>5</STMTTRN></INVBANKTRAN>\r\n"
+                                          "<INVBANKTRAN><STMTTRN><DTPOSTED>20240103<TRNAMT>7</STMTTRN></INVBANKTRAN>\r\n"))) {
+    const bool failing = line.starts_with("<TRNAMT>5");
+    if (failing) Register::BindRegisterControls({});
+    OfxInvestmentStatements::ReadOfxInvestmentLine(line, stop, found);
+    if (failing) Register::BindRegisterControls({&grid, &ledger, &status, &chkRememberPay});
+  }
+  OfxInvestmentStatements::EndOfxInvestmentFile(found);
   EXPECT_EQ(column(7), (std::vector<std::string>{"7.00"}));
 }
 

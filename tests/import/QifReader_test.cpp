@@ -63,6 +63,17 @@ TEST_F(Qif, FileWithoutTypeHeaderIsABankRegister) {
                     }));
 }
 
+// A number too large for any value is no check number: the record is a debit, its number its
+// reference, and nothing of it reaches the next record.
+TEST_F(Qif, ANumberTooLargeForAValueIsNoCheckNumber) {
+  read("!Type:Bank\r\nD1/5/24\r\nT-40\r\nN1e309\r\nPGas Co\r\n^\r\nD1/6/24\r\nT-5\r\n^\r\n");
+  EXPECT_EQ(rows(), (std::vector<Row>{
+                        {"12345", "DEBIT", "01/05/2024", "", "", "1e309", "-40.00", "Gas Co", "", "Bank", "", "", "",
+                         ""},
+                        {"12345", "DEBIT", "01/06/2024", "", "", "", "-5.00", "", "", "Bank", "", "", "", ""},
+                    }));
+}
+
 TEST_F(Qif, CardRecordsAreNeverChecks) {
   read("!Type:CCard\r\nD1/5/24\r\nT-40\r\nN1001\r\nPStore\r\n^\r\n");
   EXPECT_EQ(rows(), (std::vector<Row>{{"12345", "DEBIT", "01/05/2024", "", "", "1001", "-40.00", "Store", "",

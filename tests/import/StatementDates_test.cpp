@@ -21,6 +21,8 @@ TEST(StatementDates, RegisterForm) {
   // Leading zeros leave a year: the text is read as a date, not rearranged.
   EXPECT_EQ(OfxDateToMmddyyyy("00002024/1/5"), "01052024");
   EXPECT_EQ(OfxDateToMmddyyyy("12345/1/5"), "5/1/1234");  // no year of five digits: rearranged
+  // Characters are moved, never bytes: a letter stays whole in the cell.
+  EXPECT_EQ(OfxDateToMmddyyyy("202\xC3\x89" "0115"), "0115202\xC3\x89");
 }
 
 TEST(StatementDates, ShortDateForm) {

@@ -9,10 +9,12 @@
 #include <cctype>
 #include <ostream>
 
+#include "import/FixedColumns.h"
 #include "import/RegisterFixture.h"
 #include "import/UnpostedFile.h"
 #include "platform/runtime/Files.h"
 #include "platform/runtime/ProgramEnd.h"
+#include "platform/runtime/Text.h"
 #include "support/TestLedger.h"
 
 namespace {
@@ -28,16 +30,7 @@ std::string ofxFile(const std::string& header, const std::string& account) {
          "<NAME>Corner Shop</STMTTRN></BANKTRANLIST></STMTRS></STMTTRNRS></BANKMSGSRSV1></OFX>\r\n";
 }
 
-// A line with each text at its 1-based position, blanks between.
-std::string at(std::initializer_list<std::pair<std::size_t, std::string>> fields, std::size_t length = 0) {
-  std::string text;
-  for (const auto& [pos, value] : fields) {
-    if (text.size() < pos - 1) text.resize(pos - 1, ' ');
-    text.replace(pos - 1, value.size(), value);
-  }
-  if (text.size() < length) text.resize(length, ' ');
-  return text;
-}
+using kvtest::at;
 std::string fixedRecord(const std::string& account, std::size_t length = 0) {
   return at({{1, account}, {10, "BY"}, {13, "011524"}, {20, "cs"}, {23, "  IBM    "}, {32, "   -1500.00"}}, length);
 }
@@ -100,6 +93,23 @@ std::vector<LoaderCase> cases() {
       {"cs, 104 characters", "CS", "ACC00001", "s.txt", record104("ACC00001") + CrLf, {"DEP"}, {}, {}},
       {"cs, 103 and 105 characters", "CS", "acc00001", "s.txt",
        fixedRecord("ACC00001", 103) + CrLf + fixedRecord("ACC00001", 105) + CrLf, {"by", "by"}, {}, {}},
+      // Lengths and accounts count characters as the records were written, in either code.
+      {"cs, 104 characters in Windows-1252", "CS", "ACC00001", "s.txt",
+       at({{1, "ACC00001"}, {10, "011524"}, {17, "int"}, {21, "mf"}, {24, "O\x92NEIL  "}, {34, "     2500.00"},
+           {99, "  CS  "}},
+          104) + CrLf,
+       {"DEP"}, {}, {}},
+      {"cs, 104 characters in UTF-8", "CS", "ACC00001", "s.txt",
+       kv::Cp1252ToUtf8(at({{1, "ACC00001"}, {10, "011524"}, {17, "int"}, {21, "mf"}, {24, "O\x92NEIL  "},
+                            {34, "     2500.00"}, {99, "  CS  "}},
+                           104)) + CrLf,
+       {"DEP"}, {}, {}},
+      {"fixed record, an account with a letter of two bytes", "TA", "ACC\xC3\x89" "0001", "s.txt",
+       kv::Cp1252ToUtf8(fixedRecord("ACC\xC9" "0001")) + CrLf, {"by"}, {}, {}},
+      {"sb continuation of an account with a letter of two bytes", "SB", "*", "s.txt",
+       kv::Cp1252ToUtf8(fixedRecord("ACC\xC9" "0001")) + CrLf + at({{1, ";       "}, {10, "; "}, {20, "wire fee"}}) +
+           CrLf,
+       {"by"}, {}, {}},
       {"fixed record of another account", "TA", "ACC00001", "s.txt", fixedRecord("ACC00002") + CrLf, {}, {}, {}},
       {"fixed record, every account", "TA", "*", "s.txt", fixedRecord("ACC00002") + CrLf, {"by"}, {}, {}},
       // "; " and six blanks continue the account of the record before: here a comment of that record.

@@ -53,9 +53,10 @@ class SummaryTest : public kvtest::PostingLedger {
     return c;
   }
   // The window filled as the summary command fills it.
-  void fill() {
-    window.Load();
-    TransactionSummary::FillSummary(window, counters(), "Main Street Bank", "");
+  void fill() { fill(window); }
+  void fill(SummaryWindow& w) {
+    w.Load();
+    TransactionSummary::FillSummary(w, counters(), "Main Street Bank", "");
   }
   // The visible rows, Description and columns 3 to 8 as shown.
   std::string visible() {
@@ -69,8 +70,9 @@ class SummaryTest : public kvtest::PostingLedger {
     }
     return out;
   }
-  std::string reconcile() {
-    kv::FlexGrid& g = window.flexKVSum;
+  std::string reconcile() { return reconcile(window); }
+  static std::string reconcile(SummaryWindow& w) {
+    kv::FlexGrid& g = w.flexKVSum;
     std::string out;
     for (int r = TransactionSummary::GetLastSummaryRow() + 1; r < g.Rows(); ++r)
       out += g.TextMatrix(r, 2)() + "|" + g.TextMatrix(r, 8)() + "\n";
@@ -146,12 +148,20 @@ class UnreadBalanceTest : public SummaryTest {
   }
 };
 
+// The statement's figure is read whole: an exponent or more digits than an amount holds make no
+// balance either, never one rounded into another.
 TEST_P(UnreadBalanceTest, TheStatementsBalance) {
-  SetStatementBalance("20240331", "n/a");
-  ui->expectMsgBox("Error: 13 Type mismatch\r\nwhile viewing Reconcile of Transaction Summary", kv::mb::Ignore);
-  fill();
-  EXPECT_EQ(reconcile(), block("1,000.00", "1,250.00", "", ""));
-  EXPECT_TRUE(ui->allAnswered());
+  for (const char* figure : {"n/a", "1e3", "99999999999999.99", "1e309"}) {
+    SCOPED_TRACE(figure);
+    SetStatementBalance("20240331", figure);
+    ui->expectMsgBox("Error: 13 Type mismatch\r\nwhile viewing Reconcile of Transaction Summary", kv::mb::Ignore);
+    SummaryWindow summary;
+    fill(summary);
+    EXPECT_EQ(reconcile(summary), block("1,000.00", "1,250.00", "", ""));
+    EXPECT_TRUE(ui->allAnswered());
+    summary.Unload();
+    TransactionSummary::reset();
+  }
 }
 
 TEST_P(UnreadBalanceTest, TheLedgersBalance) {

@@ -120,6 +120,9 @@ std::optional<double> ParseNumber(std::string_view text) {
   for (; i < s.size() && (isDigit(s[i]) || s[i] == ','); ++i) {
     if (s[i] == ',') {
       if (!anyDigit || groupDigits == 0 || (groupDigits > 0 && groupDigits != 3)) return std::nullopt;
+      // The digits before the first "," are a group too: one to three, the first no 0 ("0,500" and
+      // "1234,567" group no thousands).
+      if (groupDigits < 0 && (plain.size() > 3 || plain.front() == '0')) return std::nullopt;
       groupDigits = 0;
       continue;
     }

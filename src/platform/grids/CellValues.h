@@ -15,7 +15,8 @@ namespace kv::cells {
 
 // A number as a user types it into a number cell: blanks around it, an optional "$", a leading
 // "-" or "+" (or a trailing "-"), or parentheses for a negative value; digits grouped by ","
-// (groups of three), an optional "." with decimals, an optional exponent. Nothing else may follow.
+// (groups of three after a first group of one to three, the first no 0: "0,500" and "1234,567"
+// are no numbers), an optional "." with decimals, an optional exponent. Nothing else may follow.
 // "-1,234.56" and "(1,234.56)" give -1234.56; "12abc" and "" give nothing.
 std::optional<double> ParseNumber(std::string_view text);
 

@@ -162,9 +162,23 @@ std::string Utf8ToCp1252(std::string_view text) {
 }
 
 std::string DecodeFileText(std::string_view bytes) {
-  if (!IsValidUtf8(bytes)) return Cp1252ToUtf8(bytes);
   if (bytes.substr(0, 3) == "\xEF\xBB\xBF") bytes.remove_prefix(3);
-  return std::string(bytes);
+  if (IsValidUtf8(bytes)) return std::string(bytes);
+  // Line by line: a file that one program wrote in UTF-8 and another added a Windows-1252 line to
+  // keeps its UTF-8 lines as they are. Line ends are ASCII in both, so they stay where they were.
+  std::string out;
+  out.reserve(bytes.size() + bytes.size() / 8);
+  while (!bytes.empty()) {
+    const std::size_t end = std::min(bytes.find_first_of("\r\n"), bytes.size());
+    const std::string_view line = bytes.substr(0, end);
+    if (IsValidUtf8(line)) out.append(line);
+    else out += Cp1252ToUtf8(line);
+    std::size_t next = end;
+    while (next < bytes.size() && (bytes[next] == '\r' || bytes[next] == '\n')) ++next;
+    out.append(bytes.substr(end, next - end));
+    bytes.remove_prefix(next);
+  }
+  return out;
 }
 
 std::string LTrim(std::string_view t) {

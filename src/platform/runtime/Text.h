@@ -29,6 +29,14 @@ std::size_t CharPrefixBytes(std::string_view utf8, std::size_t n);
 inline std::string FirstChars(std::string_view utf8, std::size_t n) {
   return std::string(utf8.substr(0, CharPrefixBytes(utf8, n)));
 }
+// The count characters of a UTF-8 text from the 1-based character `from`, as Mid counts them:
+// fewer when the text ends first, none past its end. A cut never falls inside a character.
+inline std::string_view MidChars(std::string_view utf8, std::size_t from, std::size_t count) {
+  if (from < 1) from = 1;
+  const std::size_t start = CharPrefixBytes(utf8, from - 1);
+  const std::string_view rest = utf8.substr(start);
+  return rest.substr(0, CharPrefixBytes(rest, count));
+}
 // The first n characters, then blanks up to n characters.
 inline std::string PaddedChars(std::string_view utf8, std::size_t n) {
   std::string out = FirstChars(utf8, n);
@@ -42,8 +50,8 @@ inline std::string PaddedChars(std::string_view utf8, std::size_t n) {
 std::string Cp1252ToUtf8(std::string_view bytes);
 // UTF-8 to Windows-1252 bytes; a character the code page cannot hold raises error 6 (Overflow).
 std::string Utf8ToCp1252(std::string_view utf8);
-// Bytes read from a file as text: valid UTF-8 stays (a leading byte-order mark is dropped),
-// anything else is read as Windows-1252.
+// Bytes read from a file as text, line by line: a line of valid UTF-8 stays, any other line is
+// read as Windows-1252; line ends stay as they are. One leading byte-order mark is dropped.
 std::string DecodeFileText(std::string_view bytes);
 
 // Trim, LTrim and RTrim remove blanks (U+0020) only, as the runtime does: a TAB stays.

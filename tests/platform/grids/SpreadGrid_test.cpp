@@ -307,6 +307,8 @@ TEST(PlainNumberTextTest, TypedNumbersReadWithTheirSignsAndSeparators) {
       {"$5", 5},      {"5-", -5},     {" (1,234.5) ", -1234.5}, {"+.5", 0.5},   {"\t7", 7},  {"-$5", -5},
       {"$-5", -5},    {"0", 0},       {"-0.00", -0.0},          {"1e3", 1000},  {",5", {}},  {"e5", {}},
       {"abc", {}},    {"", {}},       {" ", {}},                {"1,23", {}},   {"5 x", {}}, {"--5", 5},
+      // A first group of thousands has one to three digits, the first no 0.
+      {"1,234", 1234}, {"-123,456.5", -123456.5}, {"0,500", {}}, {"00,500", {}}, {"1234,567", {}},
   };
   for (const Case& c : cases) EXPECT_EQ(cells::ParseNumber(c.text), c.number) << '"' << c.text << '"';
 }

@@ -30,6 +30,19 @@ TEST(TextTest, FileTextDecoding) {
   EXPECT_EQ(DecodeFileText("\xEF\xBB\xBFok"), "ok");
   EXPECT_EQ(DecodeFileText("caf\xC3\xA9"), "caf\xC3\xA9");
   EXPECT_EQ(DecodeFileText("caf\xE9"), "caf\xC3\xA9");
+  // Line by line: a Windows-1252 line leaves the UTF-8 lines and every line end as they are.
+  EXPECT_EQ(DecodeFileText("caf\xE9\r\nNESTL\xC3\x89\n\r\nx\xE9\ry"), "caf\xC3\xA9\r\nNESTL\xC3\x89\n\r\nx\xC3\xA9\ry");
+  EXPECT_EQ(DecodeFileText("\xEF\xBB\xBF" "caf\xE9"), "caf\xC3\xA9");
+  EXPECT_EQ(DecodeFileText("\xEF\xBB\xBF\xEF\xBB\xBF" "a"), "\xEF\xBB\xBF" "a");
+}
+
+TEST(TextTest, MidCountsCharacters) {
+  const std::string text = "N\xC3\x89" "STL\xC3\x89 10";  // NÉSTLÉ 10
+  EXPECT_EQ(MidChars(text, 2, 1), "\xC3\x89");
+  EXPECT_EQ(MidChars(text, 6, 4), "\xC3\x89 10");
+  EXPECT_EQ(MidChars(text, 8, 99), "10");
+  EXPECT_EQ(MidChars(text, 10, 2), "");
+  EXPECT_EQ(MidChars(text, 1, 0), "");
 }
 
 TEST(TextTest, TrimAndCase) {

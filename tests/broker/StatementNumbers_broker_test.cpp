@@ -1,0 +1,110 @@
+// The investment readers of the broker edition, fed each number shape in each of their numeric
+// fields, as tests/import/StatementNumbers_test.cpp feeds the other readers: a number accepted is
+// the number its cell holds; any other text refuses its transaction with the line's report (an
+// OFX total of 1e309 too, which no longer stops the reading with an overflow).
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "import/NumberShapes.h"
+#include "import/OfxInvestmentStatements.h"
+#include "import/QifReader.h"
+
+namespace {
+
+using kvtest::Commas;
+using kvtest::figure;
+namespace col = Register::col;
+
+// An investment statement of account X0-1001 with the given transactions, read whole.
+void readInvestmentStatement(const std::string& transactions) {
+  OfxInvestmentStatements::BeginOfxInvestmentFile({"X01001"});
+  bool found = false;
+  OfxInvestmentStatements::ReadOfxInvestmentPiece(
+      "OFXHEADER:100\r\n\r\n<OFX><INVSTMTMSGSRSV1><INVSTMTTRNRS><INVSTMTRS><INVACCTFROM>"
+      "<BROKERID>broker.example.com<ACCTID>X0-1001</INVACCTFROM><INVTRANLIST>" + transactions +
+          "</INVTRANLIST></INVSTMTRS></INVSTMTTRNRS></INVSTMTMSGSRSV1></OFX>\r\n",
+      found);
+  OfxInvestmentStatements::EndOfxInvestmentFile(found);
+}
+
+std::vector<kvtest::ShapeReader> readers() {
+  return {
+      {"OFX", Commas::Ofx,
+       {{"amount", col::Amount}, {"quantity", col::Shares}, {"commission", col::Commission}},
+       [](const std::string& what, const std::string& text) {
+         // Income stands as written; a buy's units and commission too.
+         readInvestmentStatement(
+             what == "amount"
+                 ? "<INCOME><INVTRAN><FITID>T1<DTTRADE>20240116<DTSETTLE>20240116</INVTRAN><SECID><UNIQUEID>000222BBB"
+                   "<UNIQUEIDTYPE>CUSIP</SECID><INCOMETYPE>DIV<TOTAL>" + text + "<SUBACCTSEC>CASH</INCOME>"
+                 : "<BUYSTOCK><INVBUY><INVTRAN><FITID>T1<DTTRADE>20240105<DTSETTLE>20240108</INVTRAN><SECID>"
+                   "<UNIQUEID>000111AAA<UNIQUEIDTYPE>CUSIP</SECID><UNITS>" + figure(what, text, "quantity", "10") +
+                       "<UNITPRICE>10.00<COMMISSION>" + figure(what, text, "commission", "0") +
+                       "<TOTAL>-100<SUBACCTSEC>CASH</INVBUY><BUYTYPE>BUY</BUYSTOCK>");
+       }},
+      {"QIF", Commas::Qif,
+       {{"amount", col::Amount}, {"quantity", col::Shares}, {"commission", col::Commission}},
+       [](const std::string& what, const std::string& text) {
+         QifReader::QifFile file;
+         bool stop = false;
+         QifReader::ReadQifLine("!Type:Invst\nD1/5/24\nNBuy\nYACME\nQ" + figure(what, text, "quantity", "10") + "\nO" +
+                                    figure(what, text, "commission", "0") + "\nT" + figure(what, text, "amount", "100") +
+                                    "\n^\n",
+                                stop, file);
+       }},
+  };
+}
+
+class InvestmentNumbers : public kvtest::NumberShapeTest {
+ protected:
+  InvestmentNumbers() {
+    OfxInvestmentStatements::reset();
+    Register::SetBankAccountNumber("X0-1001");
+  }
+  ~InvestmentNumbers() override { OfxInvestmentStatements::reset(); }
+};
+
+TEST_P(InvestmentNumbers, ANumberReadIsTheNumberItsCellHolds) { checkEveryShape(); }
+
+// A total or units whose sign chooses the code or the sign written are read whole first: a text
+// that is no number refuses its transaction with its report and never stops the reading ("1e309"
+// raised an overflow of the OFX transaction).
+TEST_F(InvestmentNumbers, ATotalOrUnitsThatIsNoNumberRefusesItsTransactionWhateverItsKind) {
+  const std::string security = "<SECID><UNIQUEID>000111AAA<UNIQUEIDTYPE>CUSIP</SECID>";
+  const std::string tran = "<INVTRAN><FITID>T1<DTTRADE>20240105<DTSETTLE>20240108</INVTRAN>";
+  const struct {
+    const char* kind;
+    const char* what;
+    std::string transaction;  // with @ where the text goes
+    int rows = 1;             // the rows the transaction makes, each refused with its report
+  } cases[] = {
+      {"buy", "amount", "<BUYSTOCK><INVBUY>" + tran + security + "<UNITS>10<TOTAL>@</INVBUY><BUYTYPE>BUY</BUYSTOCK>"},
+      {"reinvestment", "amount", "<REINVEST>" + tran + security + "<INCOMETYPE>DIV<TOTAL>@<UNITS>2</REINVEST>", 2},
+      {"expense", "amount", "<INVEXPENSE>" + tran + security + "<TOTAL>@</INVEXPENSE>"},
+      {"bank transaction", "amount",
+       "<INVBANKTRAN><STMTTRN><TRNTYPE>DEBIT<DTPOSTED>20240117<TRNAMT>@<FITID>T6</STMTTRN></INVBANKTRAN>"},
+      {"sale", "quantity", "<SELLSTOCK><INVSELL>" + tran + security + "<UNITS>@<TOTAL>435.05</INVSELL>"
+                           "<SELLTYPE>SELL</SELLSTOCK>"},
+  };
+  for (const auto& c : cases) {
+    for (const char* text : {"1e309", "-1e309", "12abc"}) {
+      SCOPED_TRACE(std::string(c.kind) + " " + text);
+      clearGrid();
+      StatementRows::BeginStatementFile();
+      std::string transaction = c.transaction;
+      transaction.replace(transaction.find('@'), 1, text);
+      for (int row = 1; row <= c.rows; ++row)
+        ui.expectMsgBoxStartingWith("Statement line whose " + std::string(c.what) + " cannot be read skipped:\r\n",
+                                    kv::mb::Yes);
+      readInvestmentStatement(transaction);
+      EXPECT_TRUE(ui.allAnswered());
+      EXPECT_EQ(grid.DataRowCnt(), 0);
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Readers, InvestmentNumbers, ::testing::ValuesIn(readers()), kvtest::ShapeReaderName);
+
+}  // namespace
