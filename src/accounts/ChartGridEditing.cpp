@@ -15,6 +15,7 @@
 #include "accounts/ChartPhases.h"
 #include "accounts/ChartPropertyGrid.h"
 #include "accounts/ChartRename.h"
+#include "accounts/ChartSelection.h"
 #include "accounts/ChartTree.h"
 #include "accounts/ChartWindow.h"
 #include "base/MessageBoxes.h"
@@ -202,6 +203,8 @@ void ChangeAccountName(ChartWindow& w, std::int32_t row, std::int32_t position) 
   kv::Node* node = w.tvwCOA.Nodes.find(nodeKeyOf(w, position));
   int cancel = 1;
   const std::uint32_t fills = w.GridEntries.fills;
+  const kv::Node* before = w.tvwCOA.SelectedItem();
+  const std::string selectedBefore = before ? before->Key() : std::string();
   if (node) {
     w.tvwCOA.SelectedItem(node);
     ChartRename::AfterLabelEdit(w, cancel, name, RowRelied(w, row));
@@ -211,6 +214,11 @@ void ChangeAccountName(ChartWindow& w, std::int32_t row, std::int32_t position) 
   node = w.tvwCOA.SelectedItem();
   if (cancel) {
     g.SetText(1, row, remembered);
+    // The rename took the tree's selection to run; refused, it leaves the selection where it was,
+    // so the tree does not point at the edited entry while a click that ended the edit makes
+    // another row of the grid current.
+    kv::Node* previous = w.tvwCOA.Nodes.find(selectedBefore);
+    if (previous && previous != node) ChartSelection::SelectChartNode(w, *previous);
     return;
   }
   if (node) node->Text = name;

@@ -554,6 +554,41 @@ TEST_F(QtChart, ARenameRefusedWithABoxShowsItOnceTheLabelsEditorHasClosed) {
   EXPECT_EQ(account->Text(), name);
 }
 
+// The tree's third account of a category selected, the grid listing the category: the first row's
+// name changed to the second's and the edit ended by a click on the third row. The rename is
+// refused with its box and leaves the tree's selection as it was: tree and grid both show the
+// account clicked.
+TEST_F(QtChart, ANameRefusedInTheGridLeavesTheTreesSelectionAsItWas) {
+  kv::Node* category = categoryWith(3);
+  ASSERT_NE(category, nullptr);
+  kv::Node* third = category->children()[2];
+  w.tvwCOA.SelectedItem(third);
+  w.tvwCOA.NodeClick(*third);
+  w.Timer1.fire();
+  kvtest::qt::settle();
+  QTableView* grid = this->grid();
+  ASSERT_NE(grid, nullptr);
+  const auto name = [&](int row) { return grid->model()->index(row, 0).data().toString().toStdString(); };
+  const std::string first = name(0), second = name(1);
+  ASSERT_EQ(name(2), third->Text());
+  kvtest::qt::click(grid->viewport(), grid->visualRect(grid->model()->index(0, 0)).center());
+  kvtest::qt::settle();
+  grid->edit(grid->model()->index(0, 0));
+  auto* editor = qobject_cast<QLineEdit*>(grid->focusWidget());
+  ASSERT_NE(editor, nullptr);
+  editor->setText(QString::fromStdString(second));
+  kvtest::qt::BoxAnswers answers;
+  answers.expect("Account:\r\n     " + kv::UCase(second) + "\r\nalready exists.", QMessageBox::Ok);
+  kvtest::qt::click(grid->viewport(), grid->visualRect(grid->model()->index(2, 0)).center());
+  kvtest::qt::settle();
+  kvtest::qt::settle();
+  EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+  EXPECT_EQ(name(0), first);
+  EXPECT_EQ(w.grdAcct.ActiveRow(), 3);
+  ASSERT_NE(w.tvwCOA.SelectedItem(), nullptr);
+  EXPECT_EQ(w.tvwCOA.SelectedItem()->Text(), third->Text());
+}
+
 // Folders view with Assets selected lists its groups. On the Investments row a value is picked
 // from the drop-down of the Tax Code, Section or Format Type cell and committed by Enter, by a
 // click on another cell or by a click on the tree (the focus leaving the editor); the question
