@@ -129,6 +129,8 @@ void addNewAccount(ChartWindow& w, std::int32_t position, const TreePlace& place
   AccountLookup::MarkAccountsAdded();
   answerRequest(name, account);
   ChartMoves::ShiftNodePositions(w, slot, 1);
+  // The grid is filled anew: with the figures as they stand, which other programs may have changed.
+  ChartTree::ReadFiguresAgain(w);
   ChartSelection::AddAccountNode(w, place.relative, place.relationship, name, slot);
 }
 
@@ -202,6 +204,7 @@ void moveExistingAccount(ChartWindow& w, std::int32_t position, const TreePlace&
   } else {
     ChartMoves::ShiftNodePositions(w, slot, 1);
   }
+  ChartTree::ReadFiguresAgain(w);
   ChartSelection::AddAccountNode(w, place.relative, place.relationship, name, slot);
 }
 

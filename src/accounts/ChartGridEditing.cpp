@@ -1,8 +1,10 @@
 #include "accounts/ChartGridEditing.h"
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "accounts/ChartCaches.h"
 #include "accounts/ChartCommands.h"
@@ -13,6 +15,7 @@
 #include "accounts/ChartPhases.h"
 #include "accounts/ChartPropertyGrid.h"
 #include "accounts/ChartRename.h"
+#include "accounts/ChartSelection.h"
 #include "accounts/ChartTree.h"
 #include "accounts/ChartWindow.h"
 #include "base/MessageBoxes.h"
@@ -63,6 +66,20 @@ std::string rememberedName(ChartWindow& w, std::int32_t row, std::int32_t p) {
   const std::int32_t number = a.groups[static_cast<std::size_t>(p)];
   return a.types[static_cast<std::size_t>(p)] == ChartCaches::AccountLevel ? w.Caches.account(number).name
                                                                           : w.Caches.group(number).name;
+}
+
+// The month's cost or tax basis (cents), quantity or price (fields 7 to 10) of the account's
+// Balances row, as stored (0 without a row). False when it could not be read.
+bool heldALAmount(std::int32_t account, std::int16_t year, std::int16_t field, std::int16_t month, double& value) {
+  BalancesTable::Months balances{}, budgets{}, cost{}, tax{}, quantity{}, price{};
+  BalancesTable::MonthDates dates{};
+  double payment = 0;
+  if (!BalancesTable::BALSQLReadWithALInfo(account, 0, year, balances, budgets, payment, cost, tax, quantity, price,
+                                           dates))
+    return false;
+  const auto m = static_cast<std::size_t>(std::clamp<int>(month, 0, 12));
+  value = field == 7 ? cost[m] : field == 8 ? tax[m] : field == 9 ? quantity[m] : price[m];
+  return true;
 }
 
 }  // namespace
@@ -186,6 +203,8 @@ void ChangeAccountName(ChartWindow& w, std::int32_t row, std::int32_t position) 
   kv::Node* node = w.tvwCOA.Nodes.find(nodeKeyOf(w, position));
   int cancel = 1;
   const std::uint32_t fills = w.GridEntries.fills;
+  const kv::Node* before = w.tvwCOA.SelectedItem();
+  const std::string selectedBefore = before ? before->Key() : std::string();
   if (node) {
     w.tvwCOA.SelectedItem(node);
     ChartRename::AfterLabelEdit(w, cancel, name, RowRelied(w, row));
@@ -195,6 +214,11 @@ void ChangeAccountName(ChartWindow& w, std::int32_t row, std::int32_t position) 
   node = w.tvwCOA.SelectedItem();
   if (cancel) {
     g.SetText(1, row, remembered);
+    // The rename took the tree's selection to run; refused, it leaves the selection where it was,
+    // so the tree does not point at the edited entry while a click that ended the edit makes
+    // another row of the grid current.
+    kv::Node* previous = w.tvwCOA.Nodes.find(selectedBefore);
+    if (previous && previous != node) ChartSelection::SelectChartNode(w, *previous);
     return;
   }
   if (node) node->Text = name;
@@ -220,41 +244,53 @@ void ChangeStartingBalance(ChartWindow& w, double previous, double next, std::in
     showStored();
     return;
   }
-  const double change = Money::RoundCents((next - previous) * 100);
-  if (change == 0) return;
+  // The amount the cell showed again: nothing was changed.
+  if (Money::RoundCents((next - previous) * 100) == 0) return;
+  const double wanted = Money::RoundCents(next * 100);
   const std::int16_t year = LedgerConnection::CurrentYear();
-  BalancesTable::Months balances{}, netWorth{}, budgets{};
-  double payment = 0;
-  BalancesTable::BALSQLRead(account, 3, year, balances, budgets, payment);
-  BalancesTable::BALSQLRead(0, 3, year, netWorth, budgets, payment);
+  const auto month = static_cast<std::size_t>(ChartTree::ShownMonth());
   const double sign = AccountRecords::NormalBalanceSign(code);
   const double netWorthSign = AccountRecords::NormalBalanceSign(w.Caches.account(0).code);
-  const double d = AccountClasses::IsLiabilityEquityCode(code) ? Money::RoundCents(-change) : change;
+  const bool liabilityEquity = AccountClasses::IsLiabilityEquityCode(code);
   const double limit = Money::MaxBalance();
-  for (int m = 0; m <= 12; ++m) {
-    // The limit is tested on the values the rows will hold: the account's months gain the change
-    // in the table's sign, the net worth's lose d, whatever sign its own code reads with. The net
-    // worth passing the limit refuses the change too: taking it for the account alone would
-    // leave the ledger out of balance.
-    if (std::abs(balances[static_cast<std::size_t>(m)] + change * sign) > limit ||
-        std::abs(netWorth[static_cast<std::size_t>(m)] - d) > limit) {
-      MessageBoxes::AlertInfo("Amount will exceed system limits of " + Money::FormatCents(limit));
-      showStored();
-      return;
-    }
-  }
+  // The balances as the ledger holds them inside the change's transaction, the net worth's (0)
+  // first as the rows' key orders them: another program may have changed them since the grid
+  // showed them, and the change is measured from what they hold, so the starting balance typed is
+  // the one stored.
+  std::vector<BalancesTable::Months> held;
+  double change = 0, d = 0;
+  bool withinLimit = true;
   bool moved = false;
   const bool written = WriteRowChange(w, RowRelied(w, row), [&] {
+    if (!BalancesTable::BALSQLReadBalancesOf({0, account}, year, held)) return false;
+    const BalancesTable::Months &netWorth = held[0], &balances = held[1];
+    change = wanted - sign * balances[0];
+    if (change == 0) return true;
+    d = liabilityEquity ? Money::RoundCents(-change) : change;
+    for (std::size_t m = 0; m <= 12; ++m) {
+      // The limit is tested on the values the rows will hold: the account's months gain the
+      // change in the table's sign, the net worth's lose d, whatever sign its own code reads
+      // with. The net worth passing the limit refuses the change too: taking it for the account
+      // alone would leave the ledger out of balance. Nothing is written then.
+      if (std::abs(balances[m] + change * sign) > limit || std::abs(netWorth[m] - d) > limit) {
+        withinLimit = false;
+        return true;
+      }
+    }
     return BalancesTable::AddToBalance(account, year, 0, change * sign) && BalancesTable::AddToBalance(0, year, 0, -d);
   }, moved);
   if (moved) return;
   if (written) {
-    cached.startBalance += change;
-    cached.currentBalance += change;
+    // The account's row shows what the ledger holds now, whether the change went in or not.
+    if (!withinLimit) change = d = 0;
+    const BalancesTable::Months& balances = held[1];
+    cached.startBalance = sign * balances[0] + change;
+    cached.currentBalance = sign * balances[month] + change;
     ChartCaches::CachedAccount& total = w.Caches.account(0);
     total.startBalance -= netWorthSign * d;
     total.currentBalance -= netWorthSign * d;
   }
+  if (!withinLimit) MessageBoxes::AlertInfo("Amount will exceed system limits of " + Money::FormatCents(limit));
   showStored();
 }
 
@@ -311,9 +347,12 @@ void ChangeALInfo(ChartWindow& w, int col, std::int32_t row, std::int32_t positi
   std::function<void()> remember;
   const auto amount = [&](std::int16_t balanceField, double& cache) {
     if (number == cache) return;
-    const double change = number - cache;
-    writes = [&, balanceField, change] {
-      return BalancesTable::BALSQLUpdateAmount(account, year, balanceField, number * sign, change * sign, month);
+    writes = [&, balanceField] {
+      // The later months move by the difference from what the journal month holds inside the
+      // change's transaction: another program may have changed it since the grid showed it.
+      double held = 0;
+      if (!heldALAmount(account, year, balanceField, month, held)) return false;
+      return BalancesTable::BALSQLUpdateAmount(account, year, balanceField, number * sign, number * sign - held, month);
     };
     remember = [&cache, &number] { cache = number; };
   };
@@ -380,6 +419,11 @@ std::string StoredALText(ChartWindow& w, int col, std::int32_t account) {
     case 24: return cents(a.proceeds);
     default: return a.description;
   }
+}
+
+void NumberOutOfRange(ChartWindow&, int, int, const std::string& limit) {
+  MessageBoxes::AlertInfo("Amount will exceed system limits of " +
+                          Money::FormatCents(Money::RoundCents(std::abs(kv::Val(limit)) * 100)));
 }
 
 void GridUndo(ChartWindow& w) {

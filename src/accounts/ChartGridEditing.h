@@ -44,17 +44,22 @@ OrderedIndex::ReliedRows RowRelied(ChartWindow& w, std::int32_t row);
 void ChangeAccountName(ChartWindow& w, std::int32_t row, std::int32_t position);
 // Columns 15 to 25 of an account: the value is written (the amounts and dates of the current
 // year's Balances row at the journal month, the others to the Accounts row) when it differs from
-// the cached one; the cell shows the stored value afterwards. A date the ledger's packed form
-// cannot hold is refused with "Date out of range:" and the date.
+// the cached one; the cell shows the stored value afterwards. Cost, tax basis and quantity move
+// the later months by the difference from what the journal month holds when it is written. A
+// date the ledger's packed form cannot hold is refused with "Date out of range:" and the date.
 void ChangeALInfo(ChartWindow& w, int col, std::int32_t row, std::int32_t position);
 // The text of an A/L cell (15 to 25) as the account's caches hold it.
 std::string StoredALText(ChartWindow& w, int col, std::int32_t account);
-// A balance-sheet account's starting balance from previous to next (currency units): the change
-// goes to months 0 to 12 of the account and, the other way, of the net-worth account 0, in one
-// transaction. Refused ("Amount will exceed system limits of ...") when a month of either would
-// pass the limit; refused silently without the right or with month 1 closed. The cell shows the
-// stored starting balance afterwards.
+// A balance-sheet account's starting balance changed from previous (what the cell showed) to next
+// (currency units): next is stored, the difference from the starting balance the ledger holds
+// when it is written going to months 0 to 12 of the account and, the other way, of the net-worth
+// account 0, in one transaction. Refused ("Amount will exceed system limits of ...") when a month
+// of either would pass the limit; refused silently without the right or with month 1 closed.
+// Nothing happens when next is previous. The row shows the stored balances afterwards.
 void ChangeStartingBalance(ChartWindow& w, double previous, double next, std::int32_t position, std::int32_t row);
+// A number the grid's cell refused as past the cell's limit (its text, "2000000009.99"): the user
+// is told the limit; the cell keeps its value and nothing is written.
+void NumberOutOfRange(ChartWindow& w, int col, int row, const std::string& limit);
 // Escape and Ctrl+Z: the active cell takes back the value it had when its row became the edit
 // row, and that value is applied.
 void GridUndo(ChartWindow& w);

@@ -20,6 +20,7 @@
 #include "desktop/BusyPointer.h"
 #include "desktop/FocusStyle.h"
 #include "ledger/AccountClasses.h"
+#include "ledger/LedgerConnection.h"
 #include "ledger/tables/ChartIndexTable.h"
 #include "platform/forms/Backend.h"
 #include "platform/forms/DragDrop.h"
@@ -82,9 +83,12 @@ void accountRow(ChartWindow& w, kv::Node& node, std::int32_t row, const std::str
   const std::int32_t number = a.groups[p];
   const ChartCaches::CachedAccount& acct = w.Caches.account(number);
   const bool ie = incomeExpense(a.codes[p]);
+  // Once the ledger is lost its figures cannot be read again: the window shows none rather than
+  // those of an earlier read, which other programs may have changed since.
+  const bool figures = !LedgerConnection::LedgerLost();
   const auto lockUnless = [&](bool allowed, int col) { LockCellUnlessAllowed(w, allowed, col, row); };
   const auto alCell = [&](int col, const std::string& value) {
-    if (ie) return noValue(g, col, row);
+    if (ie || (!figures && col != 25)) return noValue(g, col, row);
     g.SetText(col, row, value);
     lockUnless(r.al[col - 15], col);
   };
@@ -98,13 +102,13 @@ void accountRow(ChartWindow& w, kv::Node& node, std::int32_t row, const std::str
   }
   lockUnless(r.name, 1);
   g.SetText(2, row, kv::GeneralNumber(static_cast<std::int64_t>(number)));
-  if (ie) {
+  if (ie || !figures) {
     noValue(g, 3, row);
   } else {
     g.SetText(3, row, amount(acct.startBalance));
     if (!ChartNavigation::StartBalanceEditable(w)) noValue(g, 3, row);
   }
-  g.SetText(4, row, amount(acct.currentBalance));
+  if (figures) g.SetText(4, row, amount(acct.currentBalance));
   g.SetText(6, row, TaxCodes::TaxCodeName(a.taxCodes[p], w.TaxCodeTable));
   lockUnless(r.taxCode, 6);
   g.SetText(7, row, TaxCodes::TaxCodeForm(a.taxCodes[p], w.TaxCodeTable));
@@ -127,8 +131,12 @@ void accountRow(ChartWindow& w, kv::Node& node, std::int32_t row, const std::str
   alCell(15, kv::GeneralNumber(acct.price));
   alCell(16, PackedDates::FormatPackedDate(acct.alDate, "mm/dd/yyyy"));
   alCell(17, kv::GeneralNumber(static_cast<std::int64_t>(acct.checkNo)));
-  g.SetText(18, row, amount(acct.payment));
-  lockUnless(r.al[3], 18);
+  if (figures) {
+    g.SetText(18, row, amount(acct.payment));
+    lockUnless(r.al[3], 18);
+  } else {
+    noValue(g, 18, row);
+  }
   alCell(19, PackedDates::FormatPackedDate(acct.acquired, "mm/dd/yyyy"));
   alCell(20, amount(acct.costBasis));
   alCell(21, amount(acct.taxBasis));

@@ -145,7 +145,18 @@ void LoadGroupCaches(ChartWindow& w) {
   ChartGroupsTable::GRPCloseRange(rs);
 }
 
-void LoadAccountCaches(ChartWindow& w) {
+void ReadFiguresAgain(ChartWindow& w) {
+  if (LedgerConnection::LedgerLost()) return;
+  LoadAccountCaches(w, true);
+  LoadYearBalanceCaches(w);
+}
+
+std::int16_t ShownMonth() {
+  const std::int16_t month = Session::CurrentMonth();
+  return month >= 0 && month <= 12 ? month : std::int16_t{0};
+}
+
+void LoadAccountCaches(ChartWindow& w, bool figuresOnly) {
   QueryRunner::RecordsetVar rs;
   std::int16_t more = 0;
   AccountsTable::ACTReadRange(rs, more);
@@ -159,13 +170,15 @@ void LoadAccountCaches(ChartWindow& w) {
     AccountsTable::ACTReadNextWithYears(rs, account, name, code, checkNumbers, alDates, alAmounts, description,
                                         formatType, cashFlow, from, to, more);
     if (!more) break;
-    const double sign = AccountRecords::NormalBalanceSign(code);
     ChartCaches::CachedAccount& a = w.Caches.account(account);
-    a.name = kv::RTrim(name);
-    a.code = code;
-    a.formatType = formatType;
-    a.activeFrom = from;
-    a.activeTo = to;
+    if (!figuresOnly) {
+      a.name = kv::RTrim(name);
+      a.code = code;
+      a.formatType = formatType;
+      a.activeFrom = from;
+      a.activeTo = to;
+    }
+    const double sign = AccountRecords::NormalBalanceSign(a.code);
     a.checkNo = checkNumbers[0];
     a.alDate = alDates[1];
     a.acquired = alDates[2];
@@ -182,7 +195,7 @@ void LoadAccountCaches(ChartWindow& w) {
 
 void LoadYearBalanceCaches(ChartWindow& w) {
   for (auto& [number, a] : w.Caches.accounts) a.startBalance = a.currentBalance = a.payment = 0;
-  const std::int16_t month = Session::CurrentMonth() >= 0 && Session::CurrentMonth() <= 12 ? Session::CurrentMonth() : 0;
+  const std::int16_t month = ShownMonth();
   QueryRunner::RecordsetVar rs;
   std::int16_t more = 0;
   // Only the opening balance and the journal month of each row are shown: read just those.

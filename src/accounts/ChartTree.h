@@ -34,8 +34,16 @@ int ImageIndex(ChartWindow& w, const std::string& key);
 // Reads everything and builds the tree; the root ends up selected.
 void ReloadChart(ChartWindow& w);
 void LoadGroupCaches(ChartWindow& w);
-void LoadAccountCaches(ChartWindow& w);
+// With figuresOnly, only the A/L information the grid shows of each account: the names, codes,
+// formats and active years the tree was built from stay as they are.
+void LoadAccountCaches(ChartWindow& w, bool figuresOnly = false);
 void LoadYearBalanceCaches(ChartWindow& w);
+// The figures the grid shows (balances and A/L information) read again, the chart itself left as
+// it stands; nothing when the ledger cannot be read.
+void ReadFiguresAgain(ChartWindow& w);
+// The month whose balance the grid shows as the current balance: the journal month, 0 outside 0
+// to 12.
+std::int16_t ShownMonth();
 // Which chart positions the custom chart shows: classes always, an account passing the
 // qualifier, a category with such an account, a group with such a category.
 void MarkQualifiedEntries(ChartWindow& w);

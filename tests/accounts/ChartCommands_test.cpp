@@ -218,6 +218,43 @@ TEST_P(ChartCommandsTest, AChartOnALostSessionStaysAsItWasAndTellsTheLossOnce) {
   EXPECT_EQ(ui->mousePointer(), 0);
 }
 
+// The server ends the program's session after the grid showed Savings's balances, and another
+// program posts to Savings meanwhile: the grid filled afterwards (F5, a node clicked) lists the
+// accounts without a figure, instead of the ones read before the loss.
+TEST_P(ChartCommandsTest, AfterTheSessionIsLostTheGridShowsNoFigure) {
+  if (GetParam() != kv::Engine::MariaDB) GTEST_SKIP() << "an embedded ledger has no session to lose";
+  seed(standardChart());
+  balance(3, 4350, 4350, 25);
+  exec("UPDATE Balances SET Cost3 = 12, Qty3 = 3 WHERE Entity_No = 7 AND Account_No = 3");
+  ChartWindow& w = open();
+  kv::test::clickNode(w.tvwCOA, "C_ 9");
+  ui->advance(0.1);
+  kv::SpreadGrid& g = w.grdAcct;
+  ASSERT_EQ(g.GetText(1, 2), "Savings");
+  EXPECT_EQ(g.GetText(4, 2), "4,350.00");
+  exec("UPDATE Balances SET Balance3 = 5800 WHERE Entity_No = 7 AND Account_No = 3");
+  const auto& program = LedgerConnection::SQLConnection();
+  exec("KILL CONNECTION " + program->execute("SELECT CONNECTION_ID()", {}).rows.at(0).at(0).toText());
+  ui->expectMsgBoxStartingWith("The connection to the database server was lost:\r\n");
+  const auto figures = [&g] {
+    std::vector<std::string> out;
+    for (int row = 1; row <= g.DataRowCnt(); ++row) {
+      std::string line = g.GetText(1, row);
+      for (int col : {3, 4, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24}) line += "|" + g.GetText(col, row);
+      out.push_back(line);
+    }
+    return out;
+  };
+  const std::string empty(12, '|');
+  const std::vector<std::string> none{"Checking" + empty, "Savings" + empty, "Petty Cash" + empty};
+  kv::test::chooseMenu(w.mnuRefresh);
+  EXPECT_TRUE(ui->allAnswered());
+  EXPECT_EQ(figures(), none);
+  kv::test::clickNode(w.tvwCOA, "A_Checking");
+  ui->advance(0.1);
+  EXPECT_EQ(figures(), none);
+}
+
 TEST_P(ChartCommandsTest, TheSelectionCheckReloadsAChangedChartAndFindsTheEntryAgain) {
   seed(standardChart());
   ChartWindow& w = open();

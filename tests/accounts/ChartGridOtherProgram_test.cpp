@@ -92,6 +92,27 @@ class ChartGridOtherProgramTest : public ChartFixture {
     balance(Savings, 777, 777);
     balance(0, -777, -777);
   }
+  // This program runs `here`, a child of it `there`, each on a connection of its own.
+  kvtest::TwoOutputs runBoth(const std::function<void(kvtest::OtherProgram&)>& here,
+                             const std::function<std::string(kvtest::OtherProgram&)>& there) {
+    other.reset();
+    LedgerConnection::reset();
+    QueryRunner::reset();
+    const kvtest::TwoOutputs outputs = kvtest::RunTwoPrograms(
+        ledger->folder().file("child.txt"),
+        [](const std::string&) {
+          LedgerConnection::SetCurrentEntityNo(7);
+          LedgerConnection::SetCurrentYear(Year);
+          LedgerConnection::EnsureConnection();
+        },
+        [&](const std::string& who, kvtest::OtherProgram& program) {
+          if (who == "second") return there(program);
+          here(program);
+          return std::string();
+        });
+    other = ledger->connect();
+    return outputs;
+  }
   // The column's property as the ledger stores it for the account ("" without a row).
   std::string stored(const Column& c, std::int32_t account) {
     const Rows r = rows(c.query + std::to_string(account));
@@ -198,29 +219,93 @@ TEST_P(ChartGridOtherProgramTest, AGridRowWritesTheEntryItShowsOrNone) {
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
     fresh();
-    // Each program on a connection of its own.
-    other.reset();
-    LedgerConnection::reset();
-    QueryRunner::reset();
-    const kvtest::TwoOutputs outputs = kvtest::RunTwoPrograms(
-        ledger->folder().file("child.txt"),
-        [](const std::string&) {
-          LedgerConnection::SetCurrentEntityNo(7);
-          LedgerConnection::SetCurrentYear(Year);
-          LedgerConnection::EnsureConnection();
-        },
-        [&](const std::string& who, kvtest::OtherProgram& program) {
-          if (who == "second") return addThere(c, program);
-          changeHere(c, program);
-          return std::string();
-        });
-    other = ledger->connect();
+    const kvtest::TwoOutputs outputs = runBoth([&](kvtest::OtherProgram& program) { changeHere(c, program); },
+                                               [&](kvtest::OtherProgram& program) { return addThere(c, program); });
     EXPECT_TRUE(outputs.childFinished);
     EXPECT_EQ(outputs.second, "added\n");
     EXPECT_EQ(stored(c.column, Savings), c.reading == Reading::None ? c.column.before : c.column.after);
     const Rows aardvark = rows("SELECT Account_No FROM Accounts WHERE Entity_No = 7 AND Account_No NOT IN (2, 3, 4, 5, 6)");
     ASSERT_EQ(aardvark.size(), 1u);
     EXPECT_EQ(stored(c.column, std::stoi(aardvark[0][0])), c.column.aardvark);
+  }
+}
+
+// A figure typed over one that the other program changed after this one's grid showed it: the
+// starting balance (which moves every month and the net worth by the difference), the cost and the
+// quantity of the journal month (which move the later months by it). The ledger ends holding what
+// this program's user typed, the difference taken from what the ledger held when it was written,
+// and the grid shows it. This program's own Add shows the other program's figure before the typing.
+struct FigureCase {
+  using Rows = std::vector<std::vector<std::string>>;
+  const char* name;
+  int col;
+  const char* there;  // typed in the other program's grid
+  const char* here;   // typed in this program's grid
+  const char* shown;  // the cell in this program's grid afterwards
+  bool ownAdd;
+  const char* shownAfterAdd;  // the cell in this program's grid after its own Add
+  const char* query;          // the months the ledger keeps the figure in, for SAVINGS and the net worth
+  Rows savings, netWorth;
+};
+
+const char* const kBalances =
+    "SELECT Balance0, Balance1, Balance3, Balance12 FROM Balances WHERE Entity_No = 7 AND Yr = 2004 AND Account_No = ";
+const FigureCase kFigureCases[] = {
+    {"starting balance", 3, "321", "555", "555.00", false, nullptr, kBalances, {{"555", "-222", "555", "-222"}},
+     {{"-555", "222", "-555", "222"}}},
+    {"starting balance after an own add", 3, "321", "555", "555.00", true, "321.00", kBalances,
+     {{"555", "-222", "555", "-222"}}, {{"-555", "222", "-555", "222"}}},
+    {"cost", 20, "100", "250", "250.00", false, nullptr,
+     "SELECT Cost2, Cost3, Cost4, Cost12 FROM Balances WHERE Entity_No = 7 AND Yr = 2004 AND Account_No = ",
+     {{"0", "250", "250", "250"}}, {{"0", "0", "0", "0"}}},
+    {"quantity", 22, "5", "12.5", "12.50", false, nullptr,
+     "SELECT Qty2, Qty3, Qty4, Qty12 FROM Balances WHERE Entity_No = 7 AND Yr = 2004 AND Account_No = ",
+     {{"0", "12.5", "12.5", "12.5"}}, {{"0", "0", "0", "0"}}},
+};
+
+TEST_P(ChartGridOtherProgramTest, AFigureTypedOverOneTheOtherProgramChangedIsStoredAsTyped) {
+  for (const FigureCase& c : kFigureCases) {
+    SCOPED_TRACE(c.name);
+    fresh();
+    const kvtest::TwoOutputs outputs = runBoth(
+        [&](kvtest::OtherProgram& program) {
+          ChartWindow& w = open();
+          kv::SpreadGrid& g = w.grdAcct;
+          kv::test::clickNode(w.tvwCOA, "C_ 9");
+          ui->advance(0.1);
+          clickSavings(g, c.col);
+          program.tell();  // the SAVINGS row shows its figure here
+          program.hear();  // the other program has changed it
+          if (c.ownAdd) {
+            answerAddBox("Bills Fund", nullptr);
+            kv::test::clickNode(w.tvwCOA, "A_CHECKING");
+            kv::test::chooseMenu(w.mnuAdd);
+            EXPECT_EQ(g.GetText(c.col, rowReading(g, "SAVINGS")), c.shownAfterAdd);
+            clickSavings(g, c.col);
+          }
+          const int row = g.ActiveRow();
+          ASSERT_EQ(g.GetText(1, row), "SAVINGS");
+          EXPECT_TRUE(g.userEditCell(c.col, row, c.here));
+          EXPECT_EQ(g.GetText(c.col, row), c.shown);
+          if (c.col == 3) {
+            EXPECT_EQ(g.GetText(4, row), c.shown);
+          }
+          EXPECT_TRUE(ui->allAnswered());
+        },
+        [&](kvtest::OtherProgram& program) {
+          program.hear();
+          ChartWindow& w = open();
+          kv::test::clickNode(w.tvwCOA, "C_ 9");
+          ui->advance(0.1);
+          clickSavings(w.grdAcct, c.col);
+          const bool typed = w.grdAcct.userEditCell(c.col, w.grdAcct.ActiveRow(), c.there);
+          program.tell();
+          return std::string(typed ? "typed" : "not typed") + (ui->shownBoxes().empty() ? "" : ", a box shown");
+        });
+    EXPECT_TRUE(outputs.childFinished);
+    EXPECT_EQ(outputs.second, "typed");
+    EXPECT_EQ(rows(c.query + std::to_string(Savings)), c.savings);
+    EXPECT_EQ(rows(c.query + std::string("0")), c.netWorth);
   }
 }
 

@@ -120,6 +120,34 @@ TEST_P(ChartStartingBalanceTest, PastTheLimitForTheAccountOrTheNetWorthItIsRefus
   EXPECT_EQ(months(0)[9], "9000000000009.98");
 }
 
+// A number past what the grid's number cells hold is refused there with the limit's message, the
+// cell keeping its amount and nothing written: a starting balance and, alike, a cost basis.
+TEST_P(ChartStartingBalanceTest, ANumberPastWhatTheCellHoldsIsRefusedWithTheLimit) {
+  seed(standardChart());
+  balance(2, 100, 100);
+  balance(0, -100, -100);
+  ChartWindow& w = open();
+  kv::SpreadGrid& g = showRow(w, "C_ 9", 1);
+  const Rows before = ledgerState();
+  struct Case {
+    int col;
+    const char* typed;
+    const char* kept;
+  };
+  for (const Case& c : {Case{3, "99999999999", "100.00"}, Case{3, "-2000000010", "100.00"}, Case{20, "99999999999", "0.00"}}) {
+    SCOPED_TRACE(c.typed);
+    g.SetActiveCell(c.col, 1);
+    ui->expectMsgBox("Amount will exceed system limits of 2,000,000,009.99");
+    EXPECT_FALSE(g.userEditCell(c.col, 1, c.typed));
+    EXPECT_TRUE(ui->allAnswered());
+    EXPECT_EQ(g.GetText(c.col, 1), c.kept);
+    EXPECT_EQ(ledgerState(), before);
+  }
+  // The largest amount the cell holds is taken.
+  ASSERT_TRUE(g.userEditCell(3, 1, "2000000009.99"));
+  EXPECT_EQ(months(2), all("2000000009.99", "1999999909.99", "2000000009.99"));
+}
+
 // The net worth far below zero: an asset's rise of 100.00 would store -9,000,000,000,100.00 in
 // it, past the limit, and a liability's fall of 100.00 likewise; each is refused with nothing
 // written. The same rises on a net worth 100.00 further from the limit are taken.

@@ -104,6 +104,16 @@ struct ShownChart {
     kvtest::qt::settle();
     return grid();
   }
+  // The first row's Starting Balance cell clicked and its editor opened; null when none opens.
+  static QLineEdit* editFirstStartingBalance(QTableView* grid) {
+    kvtest::qt::click(grid->viewport(), grid->visualRect(grid->model()->index(0, 2)).center());
+    kvtest::qt::settle();
+    grid->edit(grid->model()->index(0, 2));
+    return qobject_cast<QLineEdit*>(grid->focusWidget());
+  }
+  static std::string firstStartingBalance(QTableView* grid) {
+    return grid->model()->index(0, 2).data().toString().toStdString();
+  }
   DemoChartLedger demo;
   kv::qt::QtBackend ui;
   ChartWindow& w = ChartWindow::instance();
@@ -286,13 +296,10 @@ TEST(QtChartWindow, EscapeInAGridCellUndoesItsChange) {
   std::int32_t account = 0;
   QTableView* grid = chart.listFirstCategory(account);
   ASSERT_NE(grid, nullptr);
-  const auto cell = [&] { return grid->model()->index(0, 2).data().toString().toStdString(); };
+  const auto cell = [&] { return ShownChart::firstStartingBalance(grid); };
   const std::string before = cell();
   const double stored = w.Caches.account(account).startBalance;
-  kvtest::qt::click(grid->viewport(), grid->visualRect(grid->model()->index(0, 2)).center());
-  kvtest::qt::settle();
-  grid->edit(grid->model()->index(0, 2));
-  auto* editor = qobject_cast<QLineEdit*>(grid->focusWidget());
+  auto* editor = ShownChart::editFirstStartingBalance(grid);
   ASSERT_NE(editor, nullptr);
   editor->setText("1234.56");
   kvtest::qt::pressKey(editor, Qt::Key_Return);
@@ -306,6 +313,29 @@ TEST(QtChartWindow, EscapeInAGridCellUndoesItsChange) {
   EXPECT_EQ(w.Caches.account(account).startBalance, stored);
 }
 
+// A starting balance past what the cell holds, typed and committed by Enter: the limit's message
+// comes once the cell's editor has closed, and the cell and the ledger keep the amount.
+TEST(QtChartWindow, AStartingBalancePastTheCellsLimitIsRefusedWithTheLimit) {
+  ShownChart chart;
+  ChartWindow& w = chart.w;
+  std::int32_t account = 0;
+  QTableView* grid = chart.listFirstCategory(account);
+  ASSERT_NE(grid, nullptr);
+  const std::string before = ShownChart::firstStartingBalance(grid);
+  const double stored = w.Caches.account(account).startBalance;
+  QPointer<QLineEdit> editor = ShownChart::editFirstStartingBalance(grid);
+  ASSERT_NE(editor, nullptr);
+  editor->setText("99999999999");
+  kvtest::qt::BoxAnswers answers;
+  answers.expect("Amount will exceed system limits of 2,000,000,009.99", QMessageBox::Ok,
+                 [&editor] { EXPECT_TRUE(!editor || !editor->isVisible()) << "the cell's editor is closed"; });
+  kvtest::qt::pressKey(editor, Qt::Key_Return);
+  kvtest::qt::settle();
+  kvtest::qt::settle();
+  EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+  EXPECT_EQ(ShownChart::firstStartingBalance(grid), before);
+  EXPECT_EQ(w.Caches.account(account).startBalance, stored);
+}
 
 // Key sequences on a Starting Balance cell as the desktop's table takes them: an edit begun
 // there is written there (Ctrl+A selects the editor's text rather than going to the Name cell;
@@ -522,6 +552,41 @@ TEST_F(QtChart, ARenameRefusedWithABoxShowsItOnceTheLabelsEditorHasClosed) {
   kvtest::qt::settle();
   EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
   EXPECT_EQ(account->Text(), name);
+}
+
+// The tree's third account of a category selected, the grid listing the category: the first row's
+// name changed to the second's and the edit ended by a click on the third row. The rename is
+// refused with its box and leaves the tree's selection as it was: tree and grid both show the
+// account clicked.
+TEST_F(QtChart, ANameRefusedInTheGridLeavesTheTreesSelectionAsItWas) {
+  kv::Node* category = categoryWith(3);
+  ASSERT_NE(category, nullptr);
+  kv::Node* third = category->children()[2];
+  w.tvwCOA.SelectedItem(third);
+  w.tvwCOA.NodeClick(*third);
+  w.Timer1.fire();
+  kvtest::qt::settle();
+  QTableView* grid = this->grid();
+  ASSERT_NE(grid, nullptr);
+  const auto name = [&](int row) { return grid->model()->index(row, 0).data().toString().toStdString(); };
+  const std::string first = name(0), second = name(1);
+  ASSERT_EQ(name(2), third->Text());
+  kvtest::qt::click(grid->viewport(), grid->visualRect(grid->model()->index(0, 0)).center());
+  kvtest::qt::settle();
+  grid->edit(grid->model()->index(0, 0));
+  auto* editor = qobject_cast<QLineEdit*>(grid->focusWidget());
+  ASSERT_NE(editor, nullptr);
+  editor->setText(QString::fromStdString(second));
+  kvtest::qt::BoxAnswers answers;
+  answers.expect("Account:\r\n     " + kv::UCase(second) + "\r\nalready exists.", QMessageBox::Ok);
+  kvtest::qt::click(grid->viewport(), grid->visualRect(grid->model()->index(2, 0)).center());
+  kvtest::qt::settle();
+  kvtest::qt::settle();
+  EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+  EXPECT_EQ(name(0), first);
+  EXPECT_EQ(w.grdAcct.ActiveRow(), 3);
+  ASSERT_NE(w.tvwCOA.SelectedItem(), nullptr);
+  EXPECT_EQ(w.tvwCOA.SelectedItem()->Text(), third->Text());
 }
 
 // Folders view with Assets selected lists its groups. On the Investments row a value is picked

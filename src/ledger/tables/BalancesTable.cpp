@@ -345,17 +345,19 @@ bool BALSQLReadBalancesAndHighestTrans(const std::vector<std::int32_t>& accounts
   return readBalancesOf(accounts, year, balances, &found, &highest);
 }
 
-void BALSQLReadWithALInfo(std::int32_t account, std::int16_t readMode, std::int16_t year, Months& balances,
+bool BALSQLReadWithALInfo(std::int32_t account, std::int16_t readMode, std::int16_t year, Months& balances,
                           Months& budgets, double& payment, Months& cost, Months& tax, Months& quantity,
                           Months& price, MonthDates& evaluationDates, bool* found) {
   BALOpenRead();
   query(selectRow(account, year));
   if (found) *found = TableSupport::RowPresence(rs()) == TableSupport::Presence::Present;
-  if (TableSupport::StatementRan(rs())) {
+  const bool ran = TableSupport::StatementRan(rs());
+  if (ran) {
     BALSQLReadUnpack(rs(), readMode, 0, 12, balances, budgets, payment);
     BALSQLReadUnpackALInfo(rs(), cost, tax, quantity, price, evaluationDates);
   }
   BALCloseRead();
+  return ran;
 }
 
 void BALSQLReadUnpack(QueryRunner::RecordsetVar& r, std::int16_t readMode, std::int16_t fromMonth,

@@ -45,8 +45,9 @@ void BALClose();
 
 void BALSQLRead(std::int32_t account, std::int16_t readMode, std::int16_t year, Months& balances, Months& budgets,
                 double& payment);
-// found, when given, tells whether the row is there.
-void BALSQLReadWithALInfo(std::int32_t account, std::int16_t readMode, std::int16_t year, Months& balances,
+// found, when given, tells whether the row is there. False when the query did not run (the query
+// runner has told the user).
+bool BALSQLReadWithALInfo(std::int32_t account, std::int16_t readMode, std::int16_t year, Months& balances,
                           Months& budgets, double& payment, Months& cost, Months& tax, Months& quantity,
                           Months& price, MonthDates& evaluationDates, bool* found = nullptr);
 // The balances (read mode 3) of several accounts of the year in one query, in the order of the

@@ -231,10 +231,15 @@ FlexGrid::FlexGrid(Form& form, std::string name, int index) : Control(form, std:
 void FlexGrid::setRows(const int& n) {
   if (n < 0) throw RuntimeError(err::InvalidPropertyValue, "Invalid property value");
   rows_.resize(static_cast<std::size_t>(n));
+  keepWithinRows();
+  touchLayout();
+}
+
+void FlexGrid::keepWithinRows() {
+  const int n = getRows();
   fixedRows_ = std::min(fixedRows_, n);
   if (row_ >= n) row_ = rowSel_ = n - 1;
   if (topRow_ >= n) topRow_ = std::max(fixedRows_, n - 1);
-  touchLayout();
 }
 
 void FlexGrid::setCols(const int& n) {
@@ -306,7 +311,7 @@ void FlexGrid::AddItem(const std::string& text, int row) {
 void FlexGrid::RemoveItem(int row) {
   if (row < 0 || row >= getRows()) throw RuntimeError(381, "Subscript out of range");
   rows_.erase(rows_.begin() + row);
-  if (row_ >= getRows()) row_ = rowSel_ = getRows() - 1;
+  keepWithinRows();
   touchLayout();
 }
 
@@ -516,7 +521,7 @@ void FlexGrid::Subtotal(int function, int groupOn, int totalOn, const std::strin
     for (int r = 0; r < getRows(); ++r)
       if (r < fixedRows_ || !rows_[r].node) kept.push_back(std::move(rows_[r]));
     rows_ = std::move(kept);
-    if (row_ >= getRows()) row_ = rowSel_ = getRows() - 1;
+    keepWithinRows();
     touchLayout();
     return;
   }

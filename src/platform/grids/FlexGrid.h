@@ -428,6 +428,8 @@ class FlexGrid : public Control {
   // The range a formatting write covers: the cell, or the selection with FillStyle 1.
   void formatRange(int& r1, int& c1, int& r2, int& c2) const;
   void moveCurrent(int row, int col);
+  // After rows were taken away: the fixed rows, the current row and the top row lie within those left.
+  void keepWithinRows();
   void sortRows(int r1, int r2, const std::vector<std::pair<int, int>>& keys);
   void applyOutline();
   int visibleRowCount() const;

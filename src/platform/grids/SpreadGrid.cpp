@@ -1711,7 +1711,12 @@ bool SpreadGrid::userEditCell(int col, int row, const std::string& text) {
         if (!v) return refuse("not a number");
         if (f.type == spread::TypeInteger && *v != std::round(*v)) return refuse("not a whole number");
         auto lo = cells::ParseNumber(f.floatMin), hi = cells::ParseNumber(f.floatMax);
-        if (f.type == spread::TypeFloat && ((lo && *v < *lo) || (hi && *v > *hi))) return refuse("number out of range");
+        if (f.type == spread::TypeFloat && ((lo && *v < *lo) || (hi && *v > *hi))) {
+          const std::string limit = lo && *v < *lo ? f.floatMin : f.floatMax;
+          refuse("number out of range");
+          if (NumberOutOfRange) NumberOutOfRange(col, row, limit);
+          return false;
+        }
       }
       break;
     case spread::TypeEdit:

@@ -249,6 +249,9 @@ class SpreadGrid : public Control {
   std::function<void(int OldLeft, int OldTop, int NewLeft, int NewTop)> TopLeftChange;
   // The user pressed a key that moves on from the last cell (Tab/Enter past the end).
   std::function<void(bool AdvanceNext, bool& Cancel)> Advance;
+  // The user's number was refused for passing the cell's TypeFloatMin or TypeFloatMax, the bound
+  // it passed given as the cell holds it ("2000000009.99"); the cell keeps its text.
+  std::function<void(int Col, int Row, const std::string& Limit)> NumberOutOfRange;
 
   // ---- the cell being edited ----
   // An edit belongs to the cell it begins in: it begins, is checked by the program's key and

@@ -23,6 +23,11 @@ constexpr std::size_t kSmallest = std::size_t{4} << 20;
 // glibc serves pieces from the heap up to this size at most; larger ones are mappings of their own.
 constexpr int kLargestHeapPiece = 32 << 20;
 constexpr std::size_t kLargestReserve = std::size_t{256} << 20;
+// glibc hands the heap's free top back to the system once it reaches this size. A reserve freed
+// joins that top together with what lay there and the freed pieces beside it: the threshold stays
+// well above the largest reserve, or glibc would hand it all straight back and the read would
+// fault in every page again.
+constexpr std::size_t kTrimThreshold = kLargestReserve + 4 * kStep;
 
 }  // namespace
 
@@ -32,7 +37,7 @@ void KeepFreedHeap() {
     // its own and unmaps it when freed, so the next one faults in every page again; and it hands
     // the heap's free top back to the system, which the next read faults in again too.
     mallopt(M_MMAP_THRESHOLD, kLargestHeapPiece);
-    mallopt(M_TRIM_THRESHOLD, static_cast<int>(kLargestReserve));
+    mallopt(M_TRIM_THRESHOLD, static_cast<int>(kTrimThreshold));
     return true;
   }();
   (void)kept;

@@ -11,14 +11,15 @@
 
 namespace kv {
 
-// Keeps freed heap memory in the process (up to the reserve's largest size) and serves pieces of
+// Keeps freed heap memory in the process (up to 320 MB at the heap's top) and serves pieces of
 // up to 32 MB from the heap, where freed ones are used again. Made once; ReserveHeap makes it too.
 void KeepFreedHeap();
 
 // Makes `bytes` of the heap's free memory ready for use (its pages backed, as huge pages where the
 // system has them) in one request per 16 MB, so the pieces allocated next take no page fault
-// each; at most 256 MB, and nothing for less than 4 MB. Memory freed inside the heap counts
-// towards it; nothing is done when the system cannot back memory in advance.
+// each; at most 256 MB, which the heap keeps when freed, and nothing for less than 4 MB. Memory
+// freed inside the heap counts towards it; nothing is done when the system cannot back memory in
+// advance.
 void ReserveHeap(std::size_t bytes);
 
 }  // namespace kv

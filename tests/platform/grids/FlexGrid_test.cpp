@@ -108,6 +108,25 @@ TEST_F(FlexFixture, SubtotalsAndTheirRemoval) {
   EXPECT_EQ(flex.Rows(), 5);
 }
 
+// Rows taken away never leave more fixed rows than rows: with every row fixed, a removed row takes
+// a fixed one with it, and subtotals made and cleared afterwards read only the rows there are.
+TEST_F(FlexFixture, ARemovedRowTakesAFixedRowWithItWhenEveryRowIsFixed) {
+  flex.Cols = 3;
+  flex.Rows = 3;
+  flex.FixedRows = 3;
+  flex.RemoveItem(2);
+  EXPECT_EQ(flex.FixedRows(), 2);
+  flex.Subtotal(flex::STSum, 1, 2, "", -1, -1, true, "Total");
+  EXPECT_EQ(flex.Rows(), 2);
+  flex.AddItem("\tA\t10");
+  flex.Subtotal(flex::STSum, 1, 2, "", -1, -1, true, "Total");
+  ASSERT_EQ(flex.Rows(), 4);
+  EXPECT_EQ(flex.TextMatrix(3, 1)() + "|" + flex.TextMatrix(3, 2)(), "Total|10");
+  flex.Subtotal(flex::STClear);
+  EXPECT_EQ(flex.Rows(), 3);
+  EXPECT_EQ(flex.FixedRows(), 2);
+}
+
 // Subtotals of two columns share their rows; a grand total follows every group's subtotal.
 TEST_F(FlexFixture, ColumnsShareSubtotalRowsAndAGrandTotalEndsThem) {
   fillGroups();

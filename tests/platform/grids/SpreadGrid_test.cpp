@@ -78,6 +78,28 @@ TEST_F(GridFixture, DateCellGivesOneTextForBothFormsAndRejectsOthersOnlyFromTheU
   EXPECT_EQ(grd.GetText(1, 5), "12/31/2029");
 }
 
+// A number past the cell's limits is refused from the user, the program told which bound it passed;
+// a number within them is taken without a word.
+TEST_F(GridFixture, ANumberPastTheCellsLimitsIsRefusedAndTold) {
+  columnType(2, TypeFloat);
+  grd.Row = -1;
+  grd.Col = 2;
+  grd.TypeFloatMin = "-2000000009.99";
+  grd.TypeFloatMax = "2000000009.99";
+  put(2, 1, "5");
+  std::vector<std::string> told;
+  grd.NumberOutOfRange = [&](int c, int r, const std::string& limit) {
+    told.push_back(std::to_string(c) + "," + std::to_string(r) + " " + limit);
+  };
+  EXPECT_FALSE(grd.userEditCell(2, 1, "99999999999"));
+  EXPECT_EQ(grd.lastEditRefusal(), "number out of range");
+  EXPECT_FALSE(grd.userEditCell(2, 1, "-2000000010"));
+  EXPECT_TRUE(grd.userEditCell(2, 1, "2000000009.99"));
+  EXPECT_FALSE(grd.userEditCell(2, 1, "x"));
+  EXPECT_EQ(told, (std::vector<std::string>{"2,1 2000000009.99", "2,1 -2000000009.99"}));
+  EXPECT_EQ(grd.GetText(2, 1), "2000000009.99");
+}
+
 // An edit begins, is checked and is written in one cell: an editor opens only on the active cell
 // (and the cell EditMode was switched on at), a double click edits only while its handler leaves
 // EditMode alone, and a commit writes only into the cell whose edit is open. Moving the active

@@ -16,9 +16,9 @@ long minorFaults() {
   return usage.ru_minflt;
 }
 
-TEST(HeapReserve, PiecesCutAfterAReserveTakeNoPageFaultEach) {
-  constexpr int kPieces = 100000, kPiece = 160;  // 16 MB: 4,000 pages of 4 KB
-  kv::ReserveHeap(std::size_t{32} << 20);
+// The page faults of cutting 16 MB of small pieces (4,000 pages of 4 KB) from the heap.
+long faultsCuttingPieces() {
+  constexpr int kPieces = 100000, kPiece = 160;
   const long before = minorFaults();
   std::vector<std::unique_ptr<char[]>> pieces;
   pieces.reserve(kPieces);
@@ -26,7 +26,19 @@ TEST(HeapReserve, PiecesCutAfterAReserveTakeNoPageFaultEach) {
     pieces.emplace_back(new char[kPiece]);
     pieces.back()[kPiece - 1] = 1;
   }
-  EXPECT_LT(minorFaults() - before, 400);
+  return minorFaults() - before;
+}
+
+TEST(HeapReserve, PiecesCutAfterAReserveTakeNoPageFaultEach) {
+  kv::ReserveHeap(std::size_t{32} << 20);
+  EXPECT_LT(faultsCuttingPieces(), 400);
+}
+
+// A reserve of the largest size stays in the process once freed: the heap hands its free top back
+// to the system only above that size, so pieces cut afterwards still take no page fault each.
+TEST(HeapReserve, TheLargestReserveStaysInTheProcess) {
+  kv::ReserveHeap(std::size_t{1} << 30);  // more than the largest reserve
+  EXPECT_LT(faultsCuttingPieces(), 400);
 }
 
 }  // namespace
