@@ -426,7 +426,8 @@ std::int32_t RegisterWindow::CountRowsToPost(std::int32_t first, std::int32_t la
 }
 
 void RegisterWindow::FilePost() {
-  // A payee merged or deleted since (in a window the register did not open itself) is not posted.
+  // A payee merged or deleted since (in a window the register did not open itself) is not posted;
+  // one renamed shows its new name.
   if (Register::ApplyReplacedPayees()) FollowActiveRow();
   const std::string product = Edition::ProductName;
   std::int32_t first = 1, last = grdKVTrn.DataRowCnt();
