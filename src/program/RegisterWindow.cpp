@@ -367,8 +367,8 @@ void RegisterWindow::ShowWindowHelp() { HelpPages::ShowHelp(Caption()); }
 // ---- File > Open ----
 
 void RegisterWindow::FileOpen() {
-  cboPayee.Visible = false;
-  cboAccount.Visible = false;
+  hideBox(cboPayee);
+  hideBox(cboAccount);
   bool loaded = false;
   {
     struct Opening {
@@ -481,10 +481,10 @@ void RegisterWindow::AfterRowsRearranged() {
 }
 
 void RegisterWindow::closeCombos() {
-  cboPayee.Visible = false;
-  cboAccount.Visible = false;
   PayeeComboRow = 0;
   AccountComboRow = 0;
+  hideBox(cboPayee);
+  hideBox(cboAccount);
 }
 
 // ---- keys ----
