@@ -16,6 +16,7 @@
 #include "accounts/FreeAccountNumber.h"
 #include "base/MessageBoxes.h"
 #include "base/NameCase.h"
+#include "base/NameCharacters.h"
 #include "ledger/AccountClasses.h"
 #include "ledger/AccountFormats.h"
 #include "ledger/LedgerConnection.h"
@@ -232,10 +233,7 @@ void insertAccount(ChartWindow& w, std::int32_t position, const TreePlace& place
   if (!AccountLookup::AccountBox(kv::RTrim(proposed), "Add New Account", AccountLookup::NewNameMode)) return;
   const std::string name = kv::Trim(AccountRecords::CurrentAccount().Name);
   if (name.empty()) return;
-  if (ChartRename::HoldsControlCharacter(name)) {
-    kv::MsgBox(ChartRename::NameControlCharacterMessage);
-    return;
-  }
+  if (NameCharacters::RefuseControlCharacters(name)) return;
   const std::int32_t found = ChartSelection::FindAccountNamePosition(w, name);
   if (found < 0) return addNewAccount(w, position, place, name, -found);
   moveExistingAccount(w, position, place, AccountIndexCache::AccountIndex()[at(found)]);

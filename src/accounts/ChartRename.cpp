@@ -14,6 +14,7 @@
 #include "accounts/ChartWindow.h"
 #include "base/MessageBoxes.h"
 #include "base/NameCase.h"
+#include "base/NameCharacters.h"
 #include "ledger/TableSupport.h"
 #include "ledger/records/AccountIndexCache.h"
 #include "ledger/records/AccountRecords.h"
@@ -129,20 +130,6 @@ void showRenamed(ChartWindow& w, const std::string& name) {
 
 }  // namespace
 
-// The C0 controls and DEL, the C1 controls (U+0080 to U+009F, the line break U+0085 among them,
-// "\xC2\x80" to "\xC2\x9F" in UTF-8) and the line and paragraph separators U+2028 and U+2029
-// ("\xE2\x80\xA8", "\xE2\x80\xA9"): each breaks a name's line where it is shown.
-bool HoldsControlCharacter(std::string_view name) {
-  for (std::size_t i = 0; i < name.size(); ++i) {
-    const auto c = static_cast<unsigned char>(name[i]);
-    if (c < 0x20 || c == 0x7F) return true;
-    const auto next = [&](std::size_t k) { return i + k < name.size() ? static_cast<unsigned char>(name[i + k]) : 0; };
-    if (c == 0xC2 && next(1) >= 0x80 && next(1) <= 0x9F) return true;
-    if (c == 0xE2 && next(1) == 0x80 && (next(2) == 0xA8 || next(2) == 0xA9)) return true;
-  }
-  return false;
-}
-
 std::string ConverttoClassName(const std::string& name) { return name; }
 std::string ConverttoGroupName(const std::string& name) { return name; }
 std::string ConverttoCatName(const std::string& name) {
@@ -191,12 +178,8 @@ void AfterLabelEdit(ChartWindow& w, int& cancel, std::string& newString, const O
       cancel = 0;
     return;
   }
-  if (HoldsControlCharacter(name)) {
-    // Pasted text can bring them; the lists, the tree and the ledger's other readers show a name
-    // on one line.
-    kv::MsgBox(NameControlCharacterMessage);
-    return;
-  }
+  // Pasted text can bring them.
+  if (NameCharacters::RefuseControlCharacters(name)) return;
   if (kv::CharCount(name) > MaxNameLength) {
     ShowNameTooLongMessage(newString);
     return;

@@ -10,7 +10,6 @@
 
 #include <cstdint>
 #include <string>
-#include <string_view>
 
 #include "ledger/OrderedIndex.h"
 
@@ -19,12 +18,6 @@ class ChartWindow;
 namespace ChartRename {
 
 inline constexpr std::size_t MaxNameLength = 255;
-inline constexpr const char* NameControlCharacterMessage =
-    "A name cannot hold a line break, a tab or another control character.";
-
-// Whether the name holds a control character (a line break, a tab, ...) or a Unicode line or
-// paragraph separator, which no name may.
-bool HoldsControlCharacter(std::string_view name);
 
 // The name rules of each entry type; blanks around the name are the caller's to remove.
 std::string ConverttoClassName(const std::string& name);

@@ -26,10 +26,14 @@ CalendarState& state() {
 // Whole units of the grid's scale, as sizes are kept.
 long Units(double v) { return static_cast<long>(std::lround(v)); }
 
-void DrawTemplate(kv::PictureBox& p, long width, long height) {
+void DrawTemplate(kv::PictureBox& p) {
   CalendarState& s = state();
-  for (long x = 0; x <= width; x += s.cellWidth) p.Line(x, 0, x, height - 2);
-  for (long y = 0; y <= height; y += s.cellHeight) p.Line(0, y, width, y);
+  // Seven columns and seven rows (the headings and six weeks) closed on every side: lines drawn
+  // to the drawing area's whole width and height would stand out as an eighth, empty column
+  // beside Sat and leave the sixth week open.
+  const long right = 7 * s.cellWidth, bottom = 7 * s.cellHeight;
+  for (long x = 0; x <= right; x += s.cellWidth) p.Line(x, 0, x, bottom);
+  for (long y = 0; y <= bottom; y += s.cellHeight) p.Line(0, y, right, y);
   long headingTop = (s.cellHeight - Units(p.TextHeight("M"))) / 2;
   for (int col = 0; col < 7; ++col) {
     std::string name(kWeekdays + col * 3, 3);
@@ -46,7 +50,9 @@ void PrintDayNumber(CalendarWindow& w, int day) {
   int k = day + s.firstColumn - 1;
   int row = k / 7 + 1, col = k % 7;
   std::string text = std::to_string(day);
-  w.Picture2.CurrentX = col * s.cellWidth + (s.cellWidth - Units(w.Picture2.TextWidth(text))) / 2;
+  // Centred by its width as measured, as the headings are: rounded to whole units (half a
+  // column), a two-digit day stood on its cell's left line and a one-digit day at its right.
+  w.Picture2.CurrentX = col * s.cellWidth + (s.cellWidth - w.Picture2.TextWidth(text)) / 2;
   w.Picture2.CurrentY = row * s.cellHeight + s.digitOffset;
   w.Picture2.Print(text);
 }
@@ -76,12 +82,10 @@ void LayoutGrid(CalendarWindow& w) {
     p->Scale(0, 0, width + 2, height + 5);
     p->BackColor = kBackground;
   }
-  s.gridWidth = width;
-  s.gridHeight = height;
   s.cellWidth = width / 7;
   s.cellHeight = height / 7;
   w.BlankPicture.Cls();
-  DrawTemplate(w.BlankPicture, width, height);
+  DrawTemplate(w.BlankPicture);
 }
 
 void DrawMonth(CalendarWindow& w) {
@@ -89,10 +93,10 @@ void DrawMonth(CalendarWindow& w) {
   w.Caption = std::string(kv::MonthName(s.month)) + ", " + std::to_string(s.year);
   // The month starts from a copy of the template: the same lines and headings.
   w.Picture2.Cls();
-  DrawTemplate(w.Picture2, s.gridWidth, s.gridHeight);
+  DrawTemplate(w.Picture2);
   if (!s.digitMeasured) {
-    s.digitHeight = Units(w.Picture2.TextHeight("9"));
-    s.digitOffset = static_cast<double>((s.cellHeight - static_cast<long>(s.digitHeight)) / 2);
+    s.digitHeight = w.Picture2.TextHeight("9");
+    s.digitOffset = (static_cast<double>(s.cellHeight) - s.digitHeight) / 2;
     s.digitMeasured = true;
   }
   int length = MonthLength(s.month, s.year);

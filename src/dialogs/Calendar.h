@@ -30,7 +30,6 @@ struct CalendarState {
   int month = 1, day = 1, year = 2000;  // shown month, selected day, shown year (four digits)
   bool cancelled = false;
   int firstColumn = 0;  // column of day 1, 0 = Sunday
-  long gridWidth = 0, gridHeight = 0;  // the template's drawing size in grid units
   long cellWidth = 0, cellHeight = 0;
   std::array<DayCell, 32> cells{};        // days 1..31
   std::array<bool, 32> highlighted{};     // days 0..31

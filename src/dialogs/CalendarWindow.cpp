@@ -65,10 +65,12 @@ CalendarWindow::CalendarWindow() : kv::Form("MhCal") {
   BlankPicture.Scale(0, 0, 15, 13.65306);
 
   Picture2.KeyDown = [this](int& k, int s) { Picture2_KeyDown(k, s); };
-  // The mouse reports twips; the grid works in its own units, rounded to whole ones.
+  // The mouse reports twips; the grid works in whole units of its own, the unit the point lies in:
+  // a cell is two units wide, and a point rounded to the nearest unit left the cell it lay in
+  // for the next day's from its last quarter on.
   Picture2.MouseDown = [this](int, int, float x, float y) {
-    downX_ = std::lround(Picture2.fromTwipsX(x));
-    downY_ = std::lround(Picture2.fromTwipsY(y));
+    downX_ = static_cast<long>(std::floor(Picture2.fromTwipsX(x)));
+    downY_ = static_cast<long>(std::floor(Picture2.fromTwipsY(y)));
   };
   Picture2.Click = [this] {
     if (int day = Calendar::HitTest(downX_, downY_)) Calendar::SelectDay(*this, day);

@@ -149,6 +149,10 @@ FileSelectionWindow::FileSelectionWindow() : Form("frmKVPrices") {
   Width = 6480;
   Height = 7335;
   KeyPreview = true;
+  // Load, Close and Calendar, although "To D&ate" and "&Change Bank..." mark A and C and "&Load"
+  // marks L.
+  constexpr int Alt = kv::shiftmask::Alt;
+  WindowKeys = {{'A', Alt}, {'C', Alt}, {'L', Alt}};
   buildControls();
   buildMenus();
 }

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "base/MessageBoxes.h"
+#include "base/NameCharacters.h"
 #include "desktop/BusyPointer.h"
 #include "ledger/LedgerEdits.h"
 #include "ledger/records/AccountIndexCache.h"
@@ -130,6 +131,7 @@ void AddCopyTargetPayee(std::int16_t& payeeIndexFlag, std::int32_t& payeeNumber,
   notAdded = true;
   auto& payee = PayeeRecords::CurrentPayee();
   const std::string name = kv::RTrim(payee.Name), forText = kv::RTrim(payee.For);
+  if (NameCharacters::RefuseControlCharacters(name, forText)) return;
   if (MessageBoxes::AlertYesNoCancel(std::string("Payee/Payor:") + CrLf + "     " +
                                      PayeeRecords::PayeeDisplayName(name, forText) + CrLf + "not found." + CrLf +
                                      CrLf + "Add new Payee/Payor?") != 1)

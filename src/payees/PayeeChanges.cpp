@@ -136,6 +136,8 @@ void WriteChangedPayee(const Former& former, const std::string& name, const std:
   MaintainedPayee::NoteSaved(payeeNumber, at);
   position = at;
   PayeeLookup::MarkPayeeListChanged();
+  // The register's rows show the payee by its new name.
+  replacedPayees().push_back({former.number, former.number});
 }
 
 }  // namespace

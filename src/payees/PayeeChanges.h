@@ -44,13 +44,14 @@ bool HasPostedTransactions(std::int32_t payee, bool& ran);
 // the number text at character 255.
 std::string DeletedPayeeName(const std::string& name, std::int32_t payee);
 
-// A payee that left the payee list: merged into target, or deleted (target 0).
+// A payee whose rows must show another payee or another name: merged into target, deleted
+// (target 0), or renamed (target the payee itself).
 struct ReplacedPayee {
   std::int32_t payee = 0;
   std::int32_t target = 0;
 };
-// The payees deleted or merged since the last call, in the order it happened; the list is then
-// empty. The register brings its rows' payees up to date with it.
+// The payees renamed, deleted or merged since the last call, in the order it happened; the list
+// is then empty. The register brings its rows' payees up to date with it.
 std::vector<ReplacedPayee> TakeReplacedPayees();
 // No payee replaced (test fixtures).
 void reset();

@@ -5,6 +5,7 @@
 
 #include "base/MessageBoxes.h"
 #include "base/NameCase.h"
+#include "base/NameCharacters.h"
 #include "base/Session.h"
 #include "base/TypedKeys.h"
 #include "desktop/DesignSize.h"
@@ -222,6 +223,10 @@ void PayeeNameWindow::AcceptChgPayName() {
   };
   if (kv::CharCount(name) > kMaxNameText) return tooLong("Name", name);
   if (kv::CharCount(forText) > kMaxNameText) return tooLong("For", forText);
+  // A pasted line break or tab would break every list and file that shows the name on one line. A
+  // payee that already holds one (stored by another program) may still be moved on from.
+  const bool named = addingMode() || name != StartNameText() || forText != StartForText();
+  if (named && NameCharacters::RefuseControlCharacters(name, forText)) return;
   if (!addingMode()) {
     if (name.empty()) {
       if (cmdChgPayName(DeleteButton).Enabled()) {

@@ -9,6 +9,7 @@
 #include "accounts/ChartFromRegister.h"
 #include "accounts/FreeAccountNumber.h"
 #include "base/MessageBoxes.h"
+#include "base/NameCharacters.h"
 #include "desktop/ThreeButtonQuestion.h"
 #include "ledger/Money.h"
 #include "ledger/TableSupport.h"
@@ -147,6 +148,8 @@ bool CreateAccount(const std::string& name, int cls, std::int32_t position) {
 }
 
 void PromptAddNewAccount(const std::string& text, std::int32_t position, std::int32_t row) {
+  // Refused before the question: no answer could make it an account's name.
+  if (NameCharacters::RefuseControlCharacters(text)) return;
   if (!UserProfiles::UserCanAddAccounts()) {
     NewAccountEntry::AddAccountPermissionMessage();
     return;

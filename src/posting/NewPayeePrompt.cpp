@@ -1,6 +1,7 @@
 #include "posting/NewPayeePrompt.h"
 
 #include "base/MessageBoxes.h"
+#include "base/NameCharacters.h"
 #include "desktop/ThreeButtonQuestion.h"
 #include "ledger/records/PayeeRecords.h"
 #include "ledger/tables/AutoEntryLinesTable.h"
@@ -42,6 +43,8 @@ void PromptAddNewPayee(bool& memo, const std::string& text, std::int32_t& number
   std::string name = slash == std::string::npos ? text : text.substr(0, slash);
   std::string forText = slash == std::string::npos ? std::string() : text.substr(slash + 1);
   if (!withinLimit(name, "Name") || !withinLimit(forText, "For")) return;
+  // Neither a payee nor a memo payee may take it.
+  if (NameCharacters::RefuseControlCharacters(name, forText)) return;
   if (!UserProfiles::UserCanAddPayees()) {
     kv::MsgBox(std::string("Permission does not allow this user to add new payees.") + CrLf + CrLf +
                "Request user profile for this user to be changed by Administrator.");

@@ -119,11 +119,17 @@ void RegisterWindow::placeBox(kv::ComboBox& box, std::int32_t left, std::int32_t
   if (top)
     box.Move(left, *top, width, boxHeight(grdKVTrn, row));
   else
-    box.Visible = false;
+    hideBox(box);
   box.Text = Register::GridGetText(textCol, row);
   if (!top) return;
   box.Visible = true;
   box.ZOrder(0);
+}
+
+void RegisterWindow::hideBox(kv::ComboBox& box) {
+  const bool focused = ActiveControl() == &box;
+  box.Visible = false;
+  if (focused && grdKVTrn.isShown() && grdKVTrn.isEnabledInChain()) grdKVTrn.SetFocus();
 }
 
 void RegisterWindow::PlacePayeeCombo(std::int32_t row) {
@@ -193,8 +199,10 @@ void RegisterWindow::comboGotFocus(kv::ComboBox& box) {
 
 void RegisterWindow::comboLostFocus(kv::ComboBox& box) {
   KeyHook = nullptr;
-  if (!ComboDropping) {
-    box.SelLength(0);
+  // A box closed stands on no row: its row was posted or replaced, and its text goes nowhere.
+  const std::int32_t row = &box == &cboPayee ? PayeeComboRow : AccountComboRow;
+  if (!ComboDropping) box.SelLength(0);
+  if (!ComboDropping && row >= 1) {
     const std::string text = kv::RTrim(box.Text());
     if (&box == &cboPayee) {
       if (!text.empty() && text != Register::GetSavedPayeeText()) {

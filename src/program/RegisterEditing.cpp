@@ -268,8 +268,8 @@ void RegisterWindow::wireGrids() {
   grdKVTrn.RowHeightChange = [this](int, int) { placeCombos(); };
   grdKVTrn.TopLeftChange = [this](int, int, int, int newTop) {
     if (AccountComboRow < newTop) {
-      cboPayee.Visible = false;
-      cboAccount.Visible = false;
+      hideBox(cboPayee);
+      hideBox(cboAccount);
     } else {
       placeCombos();
     }

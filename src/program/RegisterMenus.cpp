@@ -338,7 +338,8 @@ void RegisterWindow::wireMenus() {
       if (!linked(&PayeeMaintenance::MemorisedEntryMenu)) return;
       PayeeRecords::CurrentPayee().PayNo = static_cast<std::int32_t>(kv::Val(cboPayee.Tag()));
       PayeeMaintenance::MemorisedEntryMenu(command, TextEdits::MenuCaptionPlain(item.Caption()));
-      // Payees merged or deleted there: the rows that named them follow, before anything is posted.
+      // Payees renamed, merged or deleted there: the rows that named them follow, before anything
+      // is posted.
       if (Register::ApplyReplacedPayees()) FollowActiveRow();
     };
   };

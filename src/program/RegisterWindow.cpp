@@ -367,8 +367,8 @@ void RegisterWindow::ShowWindowHelp() { HelpPages::ShowHelp(Caption()); }
 // ---- File > Open ----
 
 void RegisterWindow::FileOpen() {
-  cboPayee.Visible = false;
-  cboAccount.Visible = false;
+  hideBox(cboPayee);
+  hideBox(cboAccount);
   bool loaded = false;
   {
     struct Opening {
@@ -426,7 +426,8 @@ std::int32_t RegisterWindow::CountRowsToPost(std::int32_t first, std::int32_t la
 }
 
 void RegisterWindow::FilePost() {
-  // A payee merged or deleted since (in a window the register did not open itself) is not posted.
+  // A payee merged or deleted since (in a window the register did not open itself) is not posted;
+  // one renamed shows its new name.
   if (Register::ApplyReplacedPayees()) FollowActiveRow();
   const std::string product = Edition::ProductName;
   std::int32_t first = 1, last = grdKVTrn.DataRowCnt();
@@ -480,10 +481,10 @@ void RegisterWindow::AfterRowsRearranged() {
 }
 
 void RegisterWindow::closeCombos() {
-  cboPayee.Visible = false;
-  cboAccount.Visible = false;
   PayeeComboRow = 0;
   AccountComboRow = 0;
+  hideBox(cboPayee);
+  hideBox(cboAccount);
 }
 
 // ---- keys ----

@@ -353,6 +353,9 @@ class RegisterWindow : public kv::Form {
   // Each toolbar button enabled exactly while its menu item is.
   void syncToolbarButtons();
   void placeCombos();
+  // Hides the box. A box that had the focus hands it to the register grid it stands over: a hidden
+  // box would keep it (and the keys typed, while the window keys reached nothing) until a click.
+  void hideBox(kv::ComboBox& box);
   // Both boxes hidden and standing on no row.
   void closeCombos();
   // True while File > Open runs: the boxes stay closed until its rows are shown.

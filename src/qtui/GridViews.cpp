@@ -186,7 +186,7 @@ class SpreadModel final : public QAbstractTableModel {
     switch (role) {
       case Qt::DisplayRole:
         if (f.type == spread::TypeCheckBox) return {};
-        return displayText(g_.GetText(col, row));
+        return displayText(g_.ShownText(col, row));
       case Qt::EditRole:
         return qs(g_.GetText(col, row));
       case Qt::CheckStateRole:

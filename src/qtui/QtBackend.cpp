@@ -40,6 +40,7 @@
 #include "qtui/Dragging.h"
 #include "qtui/FileIcons.h"
 #include "qtui/FormWindow.h"
+#include "qtui/KeyMap.h"
 #include "qtui/QtPrintService.h"
 #include "qtui/Units.h"
 #include "qtui/Views.h"
@@ -416,6 +417,17 @@ bool QtBackend::eventFilter(QObject* watched, QEvent* e) {
       auto* fw = w ? dynamic_cast<FormWindow*>(w->window()) : nullptr;
       if (!fw || fw->dead()) return false;
       return fw->routeKey(w, static_cast<QKeyEvent*>(e));
+    }
+    case QEvent::ShortcutOverride: {
+      // A window key wins over an access key of the same letter: accepted here, the key goes on
+      // to the focused widget as a key press and so to the window's key handling.
+      auto* w = qobject_cast<QWidget*>(watched);
+      auto* fw = w ? dynamic_cast<FormWindow*>(w->window()) : nullptr;
+      if (!fw || fw->dead()) return false;
+      auto* k = static_cast<QKeyEvent*>(e);
+      if (!fw->form().isWindowKey(keyCodeFromQt(k->key(), k->modifiers()), shiftFromQt(k->modifiers()))) return false;
+      e->accept();
+      return true;
     }
     case QEvent::FocusIn: {
       auto* w = qobject_cast<QWidget*>(watched);

@@ -34,10 +34,10 @@ void ForgetRowPayee(std::int32_t row);
 // Every later row (hidden ones too) without a payee, outside the split block, with the same code,
 // security and name part gets the current payee. Nothing for the last row or a split-block row.
 void PropagateRowPayee(std::int32_t row);
-// The rows that name a payee deleted or merged since the last call (PayeeChanges) follow it: a
-// merged payee's rows name the other payee, its display name and number, and keep their account;
-// a deleted payee's rows name none. Posted rows stay as posted. Each changed row's post flag is
-// refreshed. True when a row changed.
+// The rows that name a payee renamed, deleted or merged since the last call (PayeeChanges) follow
+// it: a renamed payee's rows show its new display name; a merged payee's rows name the other
+// payee, its display name and number, and keep their account; a deleted payee's rows name none.
+// Posted rows stay as posted. Each changed row's post flag is refreshed. True when a row changed.
 bool ApplyReplacedPayees();
 // Every row without a payee and with a TRNTYPE code gets its remembered payee; every row's Status
 // becomes option Status; with rebuildMemos, every Memo is built again from the memo options.

@@ -15,7 +15,7 @@
 #include "accounts/ChartEdits.h"
 #include "accounts/ChartFromRegister.h"
 #include "accounts/ChartMoves.h"
-#include "accounts/ChartRename.h"
+#include "base/NameCharacters.h"
 #include "platform/runtime/Text.h"
 #include "testui/Drivers.h"
 
@@ -207,7 +207,7 @@ TEST_P(ChartAddTest, ANameWithALineBreakOrATabIsNotAdded) {
     SCOPED_TRACE(name);
     ChartAdd::ChartAddRequest() = {name, ChartAdd::Requested, 0};
     answerBox(name, "");
-    ui->expectMsgBox(ChartRename::NameControlCharacterMessage);
+    ui->expectMsgBox(NameCharacters::ControlCharacterMessage);
     add(w, "A_PETTY CASH");
     EXPECT_EQ(accounts(), before);
     EXPECT_EQ(chartIndex(), index);

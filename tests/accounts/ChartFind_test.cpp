@@ -7,7 +7,7 @@
 #include <sstream>
 
 #include "ChartFixture.h"
-#include "accounts/ChartRename.h"
+#include "base/NameCharacters.h"
 #include "dialogs/FindDialog.h"
 #include "testui/Drivers.h"
 #include "testui/TestPrinter.h"
@@ -195,7 +195,7 @@ TEST_P(ChartFindTest, PasteIntoTheActiveCellIsTakenAsIfTyped) {
 
   // A block copied from the grid, pasted onto a name: refused, the name stays.
   ui->setClipboard("RESERVE\t0.00\r\nCHECKING\t0.00\r\n");
-  ui->expectMsgBox(ChartRename::NameControlCharacterMessage);
+  ui->expectMsgBox(NameCharacters::ControlCharacterMessage);
   ChartFind::PasteCommand(w);
   EXPECT_EQ(g.GetText(1, 2), "RESERVE");
   EXPECT_EQ(rows("SELECT Account_Name FROM Accounts WHERE Entity_No = 7 AND Account_No = 3"), (Rows{{"RESERVE"}}));
@@ -239,7 +239,7 @@ TEST_P(ChartFindTest, PasteInTheTreeRenamesTheSelectedEntry) {
   const std::string before = outline(tree);
   paste("R_Chart of Accounts", "NEW ROOT");
   paste("A_CHECKING", "   ");  // no question about deleting it
-  ui->expectMsgBox(ChartRename::NameControlCharacterMessage);
+  ui->expectMsgBox(NameCharacters::ControlCharacterMessage);
   paste("A_CHECKING", "TWO\r\nLINES");
   EXPECT_EQ(outline(tree), before);
   EXPECT_EQ(storedName(2), "CHECKING");

@@ -127,6 +127,8 @@ TEST_F(CalendarTest, ClicksSelectDaysAndADoubleClickAccepts) {
     EXPECT_EQ(Calendar::State().day, 1);
     clickAt(2.4, 4.9);  // row 2, column 1: the 4th
     EXPECT_EQ(Calendar::State().day, 4);
+    clickAt(11.8, 3.8);  // the right and bottom edge of the 1st's cell: still the 1st
+    EXPECT_EQ(Calendar::State().day, 1);
     clickAt(4.2, 4.2);  // the 5th, then a double click on it accepts
     w.Picture2.DblClick();
   });

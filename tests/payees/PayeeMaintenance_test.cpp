@@ -347,6 +347,9 @@ TEST_P(MaintenanceTest, CopyToAPayorAsksAndCopyToANewNameAddsIt) {
   entries("Adams", 4);
   box("Adams", "Young", "Copy Automatic Entry to: ");
   ui->expectMsgBox("Copy to name is not a Payee OK?", kv::mb::Cancel);
+  // A new name with a tab is refused before its question, and the box asks again.
+  box("*", "Ba\tker", "Copy Automatic Entry to: ");
+  ui->expectMsgBox("A name cannot hold a line break, a tab or another control character.");
   box("*", "Baker", "Copy Automatic Entry to: ");
   ui->expectMsgBox("Payee/Payor:\r\n     Baker\r\nnot found.\r\n\r\nAdd new Payee/Payor?", kv::mb::Yes);
   entries("Baker", 8);

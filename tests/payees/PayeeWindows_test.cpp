@@ -152,6 +152,54 @@ TEST_P(PayeeWindowsTest, TheNameWindowSplitsANameAndRefusesASlash) {
   EXPECT_EQ(title, "Change or Delete Payee/Payor Name");
 }
 
+// A name or "for" text with a control character is refused in the window, which stays open:
+// renaming and adding alike. A stored name holding one may still be moved on from.
+TEST_P(PayeeWindowsTest, TheNameWindowRefusesControlCharacters) {
+  struct Case {
+    const char* name;
+    std::int16_t mode;
+    std::string payee, forText;
+  };
+  const Case cases[] = {{"rename, a tab", PayeeNameEdit::ChangeMode, "Bak\ter", ""},
+                        {"rename, U+0085 in the for text", PayeeNameEdit::ChangeMode, "Baker", "Ho\xC2\x85me"},
+                        {"add, U+2028", PayeeNameEdit::AddingMode, "Pay\xE2\x80\xA8" "ee", ""},
+                        {"add, a line break", PayeeNameEdit::AddingMode, "Pay\r\nee", ""}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    current().PayNo = 2;
+    PayeeRecords::ReadPayeeRecord(current());
+    ui->onModal("frmChgPayName", [this, &c](kv::Form& f) {
+      auto& w = static_cast<PayeeNameWindow&>(f);
+      w.txtPayName.Text = c.payee;
+      w.txtPayFor.Text = c.forText;
+      for (int button : {PayeeNameWindow::OkButton, PayeeNameWindow::AutoEntriesButton}) {
+        ui->expectMsgBox("A name cannot hold a line break, a tab or another control character.");
+        kv::test::click(w.cmdChgPayName(button));
+        EXPECT_TRUE(w.Visible());
+      }
+      kv::test::click(w.cmdChgPayName(PayeeNameWindow::CancelButton));
+    });
+    std::string name = c.mode == PayeeNameEdit::ChangeMode ? "Baker" : c.payee, forText;
+    std::int16_t type = 1, code = -1;
+    std::string title;
+    PayeeNameEdit::ShowChgPayNameWindow(c.mode, name, forText, type, title, code);
+    EXPECT_EQ(code, 0);
+    EXPECT_TRUE(ui->allAnswered());
+  }
+  // Payee 3 stored with a tab by another program: Next moves on from it without a word.
+  exec("UPDATE Payee SET Pay_Name = ? WHERE Entity_No = 7 AND Pay_No = 3", {std::string("Co\tle")});
+  current().PayNo = 3;
+  PayeeRecords::ReadPayeeRecord(current());
+  ui->onModal("frmChgPayName", [](kv::Form& f) {
+    kv::test::click(static_cast<PayeeNameWindow&>(f).cmdChgPayName(PayeeNameWindow::NextButton));
+  });
+  std::string name = kv::RTrim(current().Name), forText;
+  std::int16_t type = 1, code = -1;
+  std::string title;
+  PayeeNameEdit::ShowChgPayNameWindow(PayeeNameEdit::ChangeMode, name, forText, type, title, code);
+  EXPECT_EQ(code, PayeeNameWindow::NextButton);
+}
+
 TEST_P(PayeeWindowsTest, ThePeriodicWindowAsksOnlyAfterABoxChanged) {
   // Only the option changed, the due date a 1st: accepted without a question.
   exec("UPDATE Payee SET Due_Date = '2025-03-01' WHERE Entity_No = 7 AND Pay_No = 2");

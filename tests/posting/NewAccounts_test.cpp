@@ -134,6 +134,19 @@ TEST_P(NewAccountsTest, CancelAndTheJournalLeaveTheRow) {
   EXPECT_TRUE(ui->allAnswered());
 }
 
+// A control character in the typed name: refused before "Add new account?", nothing made.
+TEST_P(NewAccountsTest, ControlCharactersAreRefusedBeforeTheQuestion) {
+  const Rows before = ledgerState();
+  for (const std::string text : {"ACCT\xC2\x85X", "TAB\tX", "LINE\r\nX", "SEP\xE2\x80\xA9X"}) {
+    SCOPED_TRACE(text);
+    ui->expectMsgBox("A name cannot hold a line break, a tab or another control character.");
+    NewAccounts::PromptAddNewAccount(text, -2, 1);
+    EXPECT_TRUE(ui->allAnswered());
+  }
+  EXPECT_EQ(ledgerState(), before);
+  EXPECT_EQ(GridGetText(col::AcctNo, 1), "");
+}
+
 TEST_P(NewAccountsTest, TheChartWindowMayAddTheAccount) {
   // The chart window, opened with the typed name, answers with what it added.
   std::vector<std::string> offered;

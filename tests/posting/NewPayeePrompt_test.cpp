@@ -159,6 +159,22 @@ TEST_P(NewPayee, TextsOver255CharactersAreRefusedBeforeTheQuestion) {
   NewPayeePrompt::PromptAddNewPayee(memo, std::string(255, 'N'), number, 1);
 }
 
+// A control character in the name or the "for" text: refused before the question, so neither a
+// payee nor a memo payee takes it.
+TEST_P(NewPayee, ControlCharactersAreRefusedBeforeTheQuestion) {
+  for (const std::string text : {"Pay\xC2\x85" "ee", "Tab\tX", "Rent/Ho\nme", "Del\x7F"}) {
+    SCOPED_TRACE(text);
+    ui->expectMsgBox("A name cannot hold a line break, a tab or another control character.");
+    bool memo = true;
+    std::int32_t number = 5;
+    NewPayeePrompt::PromptAddNewPayee(memo, text, number, 1);
+    EXPECT_TRUE(memo);
+    EXPECT_EQ(number, 5);
+    EXPECT_TRUE(ui->allAnswered());
+  }
+  EXPECT_EQ(count("Payee"), "2");
+}
+
 TEST_P(NewPayee, WithoutTheRightToAddOnlyThePermissionMessageShows) {
   kvtest::InstallFunctionList();
   kvtest::MakeUserProfiles({{"CLERK", "pw", {{220, kvtest::RightAdd}, {408, kvtest::RightAdd}}}});

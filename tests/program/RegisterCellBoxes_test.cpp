@@ -314,6 +314,10 @@ TEST_P(RegisterBoxes, RowKeysStepOverHiddenRowsAndStopAtTheEnds) {
   EXPECT_EQ(w().PayeeComboRow, fee);
   press(key::PageUp);
   EXPECT_EQ(w().grdKVTrn.ActiveRow(), 1);
+  // Row 1 is hidden, and so is the box over it: the register grid has the focus, not the box.
+  EXPECT_FALSE(w().cboPayee.Visible());
+  EXPECT_EQ(w().ActiveControl(), &w().grdKVTrn);
+  moveTo(col::Payee, fee);
   press(key::PageDown);
   EXPECT_EQ(w().grdKVTrn.ActiveRow(), w().grdKVTrn.DataRowCnt());
 }

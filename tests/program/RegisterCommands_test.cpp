@@ -6,6 +6,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "base/Base64.h"
 #include "desktop/ThreeButtonQuestion.h"
@@ -277,6 +278,29 @@ TEST_P(PayeeMaintenanceFromTheRegister, AMergedPayeesRowsTakeTheOtherPayee) {
   ui->expectMsgBox("All transactions posted.\r\n\r\nExit Korvane?", mb::No);
   w().mnuFilePost.userClick();
   EXPECT_EQ(value("SELECT Pay_No FROM Transactions WHERE Trans_No > " + before + " AND Amount = 45.67"), bank);
+  EXPECT_TRUE(ui->allAnswered());
+}
+
+// Gas-N-Go renamed in payee maintenance: the fuel row shows the new name under the same number,
+// and the ledger grid keeps the names it read.
+TEST_P(PayeeMaintenanceFromTheRegister, ARenamedPayeesRowsShowItsNewName) {
+  started();
+  moveTo(col::Post, fuel);
+  const std::string gas = cell(col::PayNo, fuel);
+  ASSERT_EQ(cell(col::Payee, fuel), "Gas-N-Go");
+  std::vector<std::string> ledgerPayees;
+  for (int r = 1; r <= w().grdHVTrn.DataRowCnt(); ++r) ledgerPayees.push_back(w().grdHVTrn.GetText(col::Payee, r));
+  ui->onModal("frmAlertB3", [](kv::Form& f) { kv::test::click(static_cast<ThreeButtonQuestionWindow&>(f).cmdAlertB3(1)); });
+  maintain("Gas-N-Go", [](PayeeNameWindow& name) {
+    name.txtPayName.Text = "Gas And Go";
+    kv::test::click(name.cmdChgPayName(PayeeNameWindow::OkButton));
+  });
+  EXPECT_EQ(cell(col::Payee, fuel), "Gas And Go");
+  EXPECT_EQ(cell(col::PayNo, fuel), gas);
+  EXPECT_TRUE(Register::IsPostChecked(fuel));
+  EXPECT_EQ(w().cboPayee.Text(), "Gas And Go");
+  for (int r = 1; r <= w().grdHVTrn.DataRowCnt(); ++r)
+    EXPECT_EQ(w().grdHVTrn.GetText(col::Payee, r), ledgerPayees.at(static_cast<std::size_t>(r - 1))) << r;
   EXPECT_TRUE(ui->allAnswered());
 }
 

@@ -5,6 +5,9 @@
 // beside the test program.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <tuple>
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
@@ -150,6 +153,58 @@ TEST_F(QtDialogs, CalendarMovesByKeysAndAnswers) {
   EXPECT_EQ(month, 2);
   EXPECT_EQ(day, 1);
   EXPECT_EQ(year, 2024);
+}
+
+// The month as drawn: every day's number centred in its cell (one digit or two, the selected
+// day's inside its fill), the grid closed after Sat with nothing beside it, and the sixth week's
+// cells closed below. March 2024 runs over six weeks, its 1st a Friday; the 15th is selected.
+TEST_F(QtDialogs, TheCalendarDrawsEachDayCentredInAClosedGrid) {
+  bool drawn = false;
+  whenShown([&](kv::Form& f) {
+    auto& w = static_cast<CalendarWindow&>(f);
+    kvtest::qt::settle();
+    QWidget* grid = widgetOf(w.Picture2);
+    ASSERT_NE(grid, nullptr);
+    // Checked apart, so that the calendar closes whatever they find.
+    const auto check = [&] {
+      const QImage image = grid->grab().toImage();
+      const double unitX = image.width() / w.Picture2.ScaleWidth(), unitY = image.height() / w.Picture2.ScaleHeight();
+      const double cellX = 2 * unitX, cellY = 2 * unitY;  // a cell is two units square
+      const auto ink = [&](int x, int y) { return qGray(image.pixel(x, y)) < 96; };
+      // The dark pixels inside a cell (its grid lines left out): their middle, or -1 without any.
+      const auto inkMiddle = [&](int col, int row) {
+        int left = image.width(), right = -1;
+        for (int y = static_cast<int>(row * cellY) + 3; y < static_cast<int>((row + 1) * cellY) - 2; ++y)
+          for (int x = static_cast<int>(col * cellX) + 3; x < static_cast<int>((col + 1) * cellX) - 2; ++x)
+            if (ink(x, y)) left = std::min(left, x), right = std::max(right, x);
+        return right < 0 ? -1.0 : (left + right) / 2.0;
+      };
+      for (const auto& [day, col, row] : {std::tuple{1, 5, 1}, std::tuple{9, 6, 2}, std::tuple{10, 0, 3},
+                                          std::tuple{15, 5, 3}, std::tuple{31, 0, 6}}) {
+        SCOPED_TRACE(day);
+        const double middle = inkMiddle(col, row);
+        ASSERT_GE(middle, 0);
+        EXPECT_NEAR(middle, (col + 0.5) * cellX, 2.5);
+      }
+      // The selected day's fill reaches round its number.
+      EXPECT_EQ(qGray(image.pixel(static_cast<int>(5 * cellX) + 3, static_cast<int>(3 * cellY) + 3)), 128);
+      // Nothing right of Sat: the margin beside the grid is white from top to bottom.
+      for (int y = 0; y < image.height(); ++y)
+        for (int x = static_cast<int>(7 * cellX) + 2; x < image.width(); ++x) ASSERT_FALSE(ink(x, y)) << x << "," << y;
+      // The sixth week's cells have their side lines: the line between Sun and Mon reaches down to it.
+      bool closed = false;
+      for (int x = static_cast<int>(cellX) - 1; x <= static_cast<int>(cellX) + 1; ++x)
+        closed = closed || ink(x, static_cast<int>(6.5 * cellY));
+      EXPECT_TRUE(closed);
+      shoot(w, "qtui_calendar_month.png");
+      drawn = true;
+    };
+    check();
+    pressKey(grid, Qt::Key_Escape);
+  });
+  int month = 3, day = 15, year = 2024;
+  EXPECT_FALSE(Calendar::PickDateFromCalendar(month, day, year));
+  EXPECT_TRUE(drawn);
 }
 
 TEST_F(QtDialogs, PrintPreviewShowsPagesAndClosesByKey) {

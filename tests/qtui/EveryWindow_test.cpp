@@ -178,6 +178,8 @@ class EveryWindow : public testing::Test {
       const QChar letter = label ? accessKeyOf(label->Caption()) : QChar();
       auto* shown = qobject_cast<QLabel*>(kvtest::qt::widgetOf(ui, *c));
       if (letter.isNull() || !shown || !label->isShown() || !label->isEnabledInChain()) continue;
+      // A window key of the same letter wins over the label's (the file-selection window's Alt+A).
+      if (f.isWindowKey(letter.toUpper().unicode(), kv::shiftmask::Alt)) continue;
       const std::string what = f.name() + ": label " + nameOf(label) + " \"" + label->Caption() + "\"";
       if (!shown->buddy()) {
         found.push_back(what + " moves the focus nowhere");

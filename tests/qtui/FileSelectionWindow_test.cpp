@@ -6,9 +6,14 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QImage>
+#include <QMessageBox>
 #include <QTimer>
 
+#include <string>
+#include <vector>
+
 #include "base/Session.h"
+#include "dialogs/CalendarWindow.h"
 #include "import/FileSelectionWindow.h"
 #include "import/StatementLoader.h"
 #include "platform/runtime/Folders.h"
@@ -78,6 +83,73 @@ TEST_F(QtFileSelection, OpensBrowsesAndHandsAFileOver) {
   EXPECT_EQ(Register::GetFromDate(), "013125");
   EXPECT_EQ(Register::GetBankId(), "WaMu");
   EXPECT_EQ(FileSelectionWindow::loaded(), nullptr);
+}
+
+// Alt+A, Alt+C and Alt+L are the window's keys (Load, Close, Calendar), although "To D&ate",
+// "&Change Bank..." and "&Load" mark the same letters: the access keys move no focus and press no
+// button.
+TEST_F(QtFileSelection, TheWindowKeysWinOverTheCaptionsAccessKeys) {
+  // Any other window or box that opens (the bank list of "&Change Bank...", the question of
+  // "&Load") is closed and noted.
+  std::vector<std::string> others;
+  bool answering = false;
+  QTimer guard;
+  QObject::connect(&guard, &QTimer::timeout, [&] {
+    if (answering) return;
+    if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+      others.push_back(box->text().toStdString());
+      box->done(QMessageBox::Cancel);
+      return;
+    }
+    kv::Form* f = kv::ActiveForm();
+    if (f && f->name() != "frmKVPrices" && f->name() != "MhCal") {
+      others.push_back(f->name());
+      f->Hide();
+    }
+  });
+  guard.start(20);
+  bool shown = false, calendar = false;
+  QTimer::singleShot(0, [&] {
+    auto* w = dynamic_cast<FileSelectionWindow*>(kv::ActiveForm());
+    ASSERT_NE(w, nullptr);
+    shown = true;
+    EXPECT_EQ(w->cmdKVPrices(5).Caption(), "&Change Bank...");
+    EXPECT_EQ(w->lblKVPrices(1).Caption(), "To D&ate (optional):");
+    EXPECT_EQ(w->cmdKVPrices(4).Caption(), "&Load");
+    QWidget* date = widgetOf(w->txtKVPrices(0));
+    ASSERT_NE(date, nullptr);
+    date->setFocus();
+    kvtest::qt::settle();
+    {
+      // Load: the statement file of the date is not there, and the window asks where it is.
+      answering = true;
+      kvtest::qt::BoxAnswers boxes;
+      boxes.expect("Location not set for Bank transaction file.\r\nBrowse to find file?", QMessageBox::No);
+      kvtest::qt::pressShortcut(date, Qt::Key_A, Qt::AltModifier);
+      kvtest::qt::settle();
+    }
+    answering = false;
+    // The desktop gives the window back its activation once the box is gone.
+    QApplication::setActiveWindow(ui.windowOf(*w));
+    kvtest::qt::settle();
+    EXPECT_EQ(w->ActiveControl(), &w->txtKVPrices(0));
+    kvtest::qt::whenFormShown("MhCal", [&](kv::Form& c) {
+      calendar = true;
+      c.Hide();
+    });
+    kvtest::qt::pressShortcut(date, Qt::Key_L, Qt::AltModifier);
+    kvtest::qt::settle();
+    QApplication::setActiveWindow(ui.windowOf(*w));
+    kvtest::qt::settle();
+    kvtest::qt::pressShortcut(date, Qt::Key_C, Qt::AltModifier);
+  });
+  Register::SetTransactionFileName("");
+  FileSelectionWindow::ShowSelection();
+  EXPECT_TRUE(shown);
+  EXPECT_TRUE(calendar);
+  EXPECT_EQ(others, std::vector<std::string>{});
+  EXPECT_EQ(FileSelectionWindow::loaded(), nullptr);
+  EXPECT_EQ(Register::GetTransactionFileName(), "");
 }
 
 }  // namespace

@@ -296,6 +296,39 @@ TEST(GridViews, EnterMovesToTheNextCell) {
   f.Unload();
 }
 
+// A formula typed into an amount cell shows the figure it counts once the editor has closed,
+// right-aligned as any amount; the editor opened on it again shows the formula.
+TEST(GridViews, AFormulaCellShowsTheFigureItCountsOnceLeft) {
+  App();
+  qt::QtBackend ui;
+  GridForm f;
+  f.grd.AllowUserFormulas = true;
+  f.Show();
+  QTableView* grid = tableOf(ui, f, 5);
+  ASSERT_NE(grid, nullptr);
+  auto* m = grid->model();
+  for (const auto& [typed, shown] : {std::pair{"=250/3", "83.33"}, std::pair{"=100.005", "100.01"},
+                                     std::pair{"=B1*-1", "1,234.50"}}) {
+    SCOPED_TRACE(typed);
+    f.grd.SetActiveCell(2, 2);
+    grid->edit(m->index(1, 1));
+    auto* editor = qobject_cast<QLineEdit*>(grid->focusWidget());
+    ASSERT_NE(editor, nullptr);
+    editor->setText(typed);
+    kvtest::qt::pressKey(editor, Qt::Key_Return);
+    kvtest::qt::settle();
+    EXPECT_EQ(f.grd.GetText(2, 2), typed);
+    EXPECT_EQ(m->index(1, 1).data().toString().toStdString(), shown);
+    EXPECT_EQ(m->index(1, 1).data(Qt::TextAlignmentRole).value<Qt::Alignment>() & Qt::AlignHorizontal_Mask,
+              Qt::AlignRight);
+    EXPECT_EQ(m->index(1, 1).data(Qt::EditRole).toString().toStdString(), typed);
+  }
+  // One that cannot be counted shows as typed.
+  f.grd.SetText(2, 3, "=1/0");
+  EXPECT_EQ(m->index(2, 1).data().toString().toStdString(), "=1/0");
+  f.Unload();
+}
+
 // The user's selections reach the models, where the copy and total commands look for them.
 TEST(GridViews, SelectionsReachTheModels) {
   App();

@@ -29,6 +29,7 @@
 
 #include "accounts/AccountBoxDialog.h"
 #include "accounts/ChartWindow.h"
+#include "base/Session.h"
 #include "desktop/ThreeButtonQuestion.h"
 #include "import/FileSelectionWindow.h"
 #include "import/StatementLoader.h"
@@ -284,6 +285,55 @@ TEST_F(QtRegisterWindow, APayeeAndAnAccountTypedIntoTheBoxesArePosted) {
     EXPECT_EQ(w.grdHVTrn.GetText(col::AccountName, r), "Home Repairs");
   }
   EXPECT_EQ(posted, 1);
+}
+
+// The post hides the active row and with it the account box that had the focus: no hidden box
+// keeps the focus or takes keys. Alt+N and Alt+P step the month at once, and a letter typed goes
+// into no hidden box.
+TEST_F(QtRegisterWindow, AfterAPostNoHiddenBoxKeepsTheFocus) {
+  RegisterWindow& w = start();
+  const int row = rowNamed(w, "GAS-N-GO #1234");
+  ASSERT_GT(row, 0);
+  ASSERT_TRUE(Register::IsPostChecked(row));
+  QTableView* table = tableOf(w.grdKVTrn);
+  table->setFocus();
+  kvtest::qt::settle();
+  for (int r = 1; r < row; ++r) key(Qt::Key_Down);
+  for (int c = col::Post; c < col::Payee; ++c) key(Qt::Key_Right);
+  // Tab on the payee's name steps on to Pay#; four steps right reach the Account cell.
+  key(Qt::Key_Tab);
+  for (int i = 0; i < 4; ++i) key(Qt::Key_Right);
+  ASSERT_EQ(w.ActiveControl(), &w.cboAccount);
+  const std::string account = w.cboAccount.Text();
+  kvtest::qt::whenFormShown("frmKVSum", [](kv::Form& f) { static_cast<SummaryWindow&>(f).cmdKVSum(1).userClick(); });
+  {
+    kvtest::qt::BoxAnswers boxes;
+    boxes.expect("Post 12 Transactions for Mar?", QMessageBox::Yes)
+        .expect("All transactions posted.\r\n\r\nExit Korvane?", QMessageBox::No);
+    key(Qt::Key_T, Qt::ControlModifier);
+  }
+  ASSERT_EQ(w.grdKVTrn.GetText(col::Post, row), "Posted");
+  ASSERT_FALSE(w.cboAccount.Visible());
+  // The desktop gives the register window back its activation once the boxes are gone.
+  QApplication::setActiveWindow(ui.windowOf(w));
+  kvtest::qt::settle();
+  QWidget* focus = QApplication::focusWidget();
+  ASSERT_NE(focus, nullptr);
+  EXPECT_TRUE(focus->isVisible());
+  EXPECT_EQ(w.ActiveControl(), &w.grdKVTrn);
+  const int month = Session::CurrentMonth();
+  kvtest::qt::pressShortcut(focus, Qt::Key_N, Qt::AltModifier);
+  kvtest::qt::settle();
+  EXPECT_EQ(Session::CurrentMonth(), month + 1);
+  kvtest::qt::pressShortcut(QApplication::focusWidget(), Qt::Key_P, Qt::AltModifier);
+  kvtest::qt::settle();
+  EXPECT_EQ(Session::CurrentMonth(), month);
+  // A letter goes into no hidden box.
+  typeText("c");
+  EXPECT_EQ(w.cboAccount.Text(), account);
+  EXPECT_FALSE(w.cboAccount.Visible());
+  ASSERT_NE(w.ActiveControl(), nullptr);
+  EXPECT_TRUE(w.ActiveControl()->isShown());
 }
 
 // "Add new account?" answered with "&Chart of Accounts": the chart opens over the register, Add

@@ -241,6 +241,10 @@ void Form::setActive(Control* c) {
   if (active_ == c && c && c->GotFocus) c->GotFocus();
 }
 
+bool Form::isWindowKey(int keyCode, int shift) const {
+  return std::find(WindowKeys.begin(), WindowKeys.end(), KeyChord{keyCode, shift}) != WindowKeys.end();
+}
+
 void Form::focusMovedTo(Control* control) { setActive(control); }
 
 void Form::activatedByUser() {

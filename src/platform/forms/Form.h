@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/forms/Control.h"
+#include "platform/forms/Menu.h"
 #include "platform/forms/Property.h"
 
 namespace kv {
@@ -49,6 +50,11 @@ class Form : public PropertyOwner {
   Property<int> BorderStyle{this, 2};   // 0 none, 1 fixed single, 2 sizable, 3 fixed dialog, 4/5 tool window
   Property<bool> KeyPreview{this}, ControlBox{this, true}, MinButton{this, true}, MaxButton{this, true};
   Property<bool> ShowInTaskbar{this, true};
+  // Keys the window's own key handling takes ahead of the access keys its captions mark: the
+  // desktop hands them to the window (KeyPreview) instead of pressing the button or focusing the
+  // box whose caption carries the same letter.
+  std::vector<KeyChord> WindowKeys;
+  bool isWindowKey(int keyCode, int shift) const;
   Property<int> MousePointer{this, 0};
   Property<std::string> FontName{this}; Property<double> FontSize{this, 8.25};
 

@@ -885,6 +885,15 @@ std::string SpreadGrid::GetText(int col, int row) const {
   return s;
 }
 
+std::string SpreadGrid::ShownText(int col, int row) const {
+  std::string text = GetText(col, row);
+  if (row < 1 || col < 1 || !isFormulaText(text)) return text;
+  const CellFormat& f = cellFormat(col, row);
+  if (f.type != spread::TypeFloat) return text;
+  const std::optional<double> counted = numberOf(col, row, 0);
+  return counted ? cells::FormatFixed(*counted, f.decimals, f.separator) : text;
+}
+
 void SpreadGrid::PrefetchRow(int row) const {
   if (row < 0 || row > getMaxRows()) return;
   const auto& cells = rows_[static_cast<std::size_t>(row)].cells;
@@ -1488,7 +1497,7 @@ GridPrintJob SpreadGrid::printJob() const {
       cell.check = GetText(c, r) == "1" ? 1 : 2;
       if (f.checkCenter) cell.align = 2;
     } else {
-      cell.text = GetText(c, r);
+      cell.text = ShownText(c, r);
     }
     return cell;
   };

@@ -98,6 +98,10 @@ class SpreadGrid : public Control {
   // The cell's text into `out`; false (and "") when the cell holds no text or lies outside.
   bool GetText(int col, int row, std::string& out) const;
   std::string GetText(int col, int row) const;
+  // What the cell shows while no editor is open on it: its text, except that a formula cell shows
+  // the figure it counts as any amount cell shows its number (the formula itself while it cannot
+  // be counted). Views and printouts draw this; the editor takes the text.
+  std::string ShownText(int col, int row) const;
   void SetText(int col, int row, const std::string& text);
   std::string GetValue(int col, int row) const;
   // Starts fetching a row's cells into the processor's cache, for a pass that goes through the

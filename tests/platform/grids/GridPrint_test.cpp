@@ -108,6 +108,20 @@ TEST_F(GridPrinting, EveryCellPrintsWholeBelowTheHeader) {
   EXPECT_EQ(lines(doc, 1, post->x, post->x + 600), 4 + 2 + 4);
 }
 
+// A formula prints the figure it counts, as the grid shows it; one that cannot be counted prints
+// as typed.
+TEST_F(GridPrinting, AFormulaPrintsTheFigureItCounts) {
+  columns({"Amount"});
+  columnType(1, TypeFloat);
+  grd.Row = -1;
+  grd.Col = 1;
+  grd.TypeFloatDecimalPlaces = 2;
+  grd.AllowUserFormulas = true;
+  grd.SetText(1, 1, "=250/3");
+  grd.SetText(1, 2, "=1/0");
+  EXPECT_EQ(print().pageText(1), "Amount\n 83.33\n  =1/0");
+}
+
 // Columns beyond the page's width go on a page across, with the row numbers again; the pages
 // count on.
 TEST_F(GridPrinting, ColumnsBeyondThePageGoOnAPageAcross) {
