@@ -203,13 +203,14 @@ void FillSummary(SummaryWindow& w, const Counters& c, const std::string& institu
     if (downloaded > 0) counted += downloaded;
     if (order.groupEnds[static_cast<std::size_t>(group - 1)] == i) ++group;
   }
-  // Rows the audit did not count (a code outside the table) form a group of their own.
-  const int dataRows = Register::RegisterGrid().DataRowCnt();
-  if (dataRows != counted) {
+  // Lines the audit did not count (a code outside the table) form a group of their own. The
+  // statement's lines are counted as it holds them: the rows a split made of a line are that line.
+  const int lines = Register::StatementLineCount();
+  if (lines != counted) {
     g.Rows = 19;
     g.TextMatrix(18, kKeyCol) = groupKey(group, false);
     g.TextMatrix(18, kDescriptionCol) = "Invalid";
-    g.TextMatrix(18, 3) = std::to_string(dataRows - counted);
+    g.TextMatrix(18, 3) = std::to_string(lines - counted);
     g.TextMatrix(18, 4) = zero;
   }
   BuildSummarySubtotals(w);
