@@ -179,6 +179,7 @@ void FillSummary(SummaryWindow& w, const Counters& c, const std::string& institu
   g.Cell(kv::flex::cp::Alignment, 0, 2, 0, 8) = kv::flex::AlignCenterCenter;
   g.ColHidden(kKeyCol) = true;
   for (int col : {3, 5, 7}) g.ColFormat(col) = "#";
+  w.FitGridColumns();
 
   // Most codes bring nothing: their zero is written once, not worked out for each cell.
   const std::string zero = kv::Format(0.0, kAmountFormat);
