@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -193,6 +194,49 @@ TEST(GridViews, RowsHideAndTakeTheirHeightsBackAndForth) {
     f.grd.RowHeight(-1) = twips;
     for (int r = 0; r < 3; ++r) EXPECT_EQ(grid->rowHeight(r), twips == 255.0 ? normal : tall) << twips << " " << r;
   }
+  f.Unload();
+}
+
+// A sort moves the rows with their hidden flags: the table hides the rows the grid hides, in
+// both grids, so no row the program left out shows after a sort and none it keeps disappears.
+TEST(GridViews, HiddenRowsMoveWithTheirRowsInASort) {
+  App();
+  qt::QtBackend ui;
+  GridForm f;
+  f.flex.Rows = 5;
+  f.flex.FixedRows = 1;
+  f.grd.MaxRows = 4;
+  const char* names[] = {"Delta", "Alpha", "Charlie", "Bravo"};
+  for (int r = 1; r <= 4; ++r) {
+    f.flex.TextMatrix(r, 1) = names[r - 1];
+    f.grd.SetText(5, r, names[r - 1]);
+  }
+  f.Show();
+  QTableView* flexTable = tableOf(ui, f, 3);
+  QTableView* spreadTable = static_cast<QTableView*>(kvtest::qt::widgetOf(ui, f.grd));
+  ASSERT_NE(flexTable, nullptr);
+  ASSERT_NE(spreadTable, nullptr);
+  // Alpha and Charlie hidden, then both grids sorted by name.
+  f.flex.RowHidden(2) = true;
+  f.flex.RowHidden(3) = true;
+  f.grd.RowHidden(2) = true;
+  f.grd.RowHidden(3) = true;
+  f.flex.Col = f.flex.ColSel = 1;
+  f.flex.Sort = flex::SortStringAscending;
+  f.grd.Row = f.grd.Col = -1;
+  f.grd.SortBy = 0;
+  f.grd.SortKey(1) = 5;
+  f.grd.SortKeyOrder(1) = spread::SortAscending;
+  f.grd.Action = spread::ActionSort;
+  kvtest::qt::settle();
+  std::vector<std::string> flexShown, spreadShown;
+  for (int r = 1; r <= 4; ++r) {
+    if (!flexTable->isRowHidden(r)) flexShown.push_back(flexTable->model()->index(r, 1).data().toString().toStdString());
+    if (!spreadTable->isRowHidden(r - 1))
+      spreadShown.push_back(spreadTable->model()->index(r - 1, 4).data().toString().toStdString());
+  }
+  EXPECT_EQ(flexShown, (std::vector<std::string>{"Bravo", "Delta"}));
+  EXPECT_EQ(spreadShown, (std::vector<std::string>{"Bravo", "Delta"}));
   f.Unload();
 }
 

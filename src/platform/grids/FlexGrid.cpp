@@ -851,7 +851,8 @@ void FlexGrid::sortRows(int r1, int r2, const std::vector<std::pair<int, int>>& 
     return false;
   };
   std::stable_sort(rows_.begin() + r1, rows_.begin() + r2 + 1, compare);
-  touchCells();
+  // The rows took their heights and hidden flags along: the view lays them out again.
+  touchLayout();
   if (AfterSort) AfterSort(keys.front().first, keys.front().second);
 }
 
