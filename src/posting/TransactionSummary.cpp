@@ -31,7 +31,6 @@ namespace TransactionSummary {
 namespace {
 
 constexpr const char* CrLf = "\r\n";
-constexpr const char* kCaption = "Korvane Transactions Summary";
 constexpr const char* kAmountFormat = "#,##0.00";
 constexpr const char* kReconcileFormat = "##,###,###,###.00";
 constexpr int kKeyCol = 1, kDescriptionCol = 2, kCountCol = 3, kAmountCol = 8;
@@ -149,10 +148,12 @@ void ViewTransactionSummary(const Counters& counters, const std::string& institu
 
 void FillSummary(SummaryWindow& w, const Counters& c, const std::string& institution, const std::string& dateRange) {
   kv::FlexGrid& g = w.flexKVSum;
-  w.Caption = kCaption;
+  // Each edition names itself in the caption, the heading and the help page they lead to.
+  const std::string caption = std::string(Edition::ProductName) + " Transactions Summary";
+  w.Caption = caption;
   w.lblRecTitle(1).Caption = kv::Format(kv::Now(), "Short Date");
   w.lblRecTitle(2).Caption = Session::CurrentEntityName();
-  w.lblRecTitle(3).Caption = kCaption;
+  w.lblRecTitle(3).Caption = caption;
   w.lblRecTitle(4).Caption = institution + " Bank Account Number: " + Register::MaskedBankAccountNumber();
   std::string month = "Month: " + TypedDates::MonthAbbrev(Session::CurrentMonth() - 1);
   if (!dateRange.empty()) month += " for Date Range: " + dateRange;
