@@ -199,6 +199,9 @@ TEST_F(QtAccountWindows, TheInvestmentListShowsWhatItPicks) {
     for (int r = 1; r < table->model()->rowCount(); ++r)
       if (!table->isRowHidden(r)) s.rows.push_back(number(r));
     s.current = number(table->currentIndex().row());
+    // The row Enter picks is on view.
+    const QRect current = table->visualRect(table->currentIndex());
+    EXPECT_TRUE(!current.isEmpty() && table->viewport()->rect().contains(current.center())) << s.caption;
     // What the program holds is what the desktop shows.
     std::vector<std::string> kept;
     for (int r = 1; r < list.flexActList.Rows(); ++r)

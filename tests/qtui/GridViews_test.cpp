@@ -240,6 +240,45 @@ TEST(GridViews, HiddenRowsMoveWithTheirRowsInASort) {
   f.Unload();
 }
 
+// A flexible grid's view follows the program's scroll: a list opened at a row far down (ShowCell
+// before and after the window shows, and after a sort) shows it at its top, so the row Enter
+// would pick is on view; the user's scroll tells the grid what is on view.
+TEST(GridViews, AFlexibleGridShowsTheRowItsProgramScrollsTo) {
+  App();
+  qt::QtBackend ui;
+  GridForm f;
+  f.flex.Rows = 101;
+  f.flex.FixedRows = 1;
+  for (int r = 1; r <= 100; ++r) f.flex.TextMatrix(r, 1) = std::to_string(1000 + r);
+  f.flex.Row = 80;
+  f.flex.ShowCell(80, 1);
+  f.Show();
+  kvtest::qt::settle();
+  QTableView* table = tableOf(ui, f, 3);
+  ASSERT_NE(table, nullptr);
+  EXPECT_EQ(table->rowAt(0), 80) << "opened at the row it shows";
+  f.flex.Row = 30;
+  f.flex.ShowCell(30, 1);
+  kvtest::qt::settle();
+  EXPECT_EQ(table->rowAt(0), 30);
+  // Sorted the other way round, the row moves to 71 and is shown there.
+  f.flex.Col = f.flex.ColSel = 1;
+  f.flex.Sort = flex::SortStringDescending;
+  const int moved = 101 - 30;
+  f.flex.Row = moved;
+  f.flex.ShowCell(moved, 1);
+  kvtest::qt::settle();
+  EXPECT_EQ(table->rowAt(0), moved);
+  EXPECT_EQ(table->model()->index(table->rowAt(0), 1).data().toString().toStdString(), "1030");
+  // The user scrolls to the top: the grid knows row 1 is on view and row 80 is not.
+  table->verticalScrollBar()->setValue(0);
+  kvtest::qt::settle();
+  EXPECT_EQ(f.flex.TopRow(), 1);
+  EXPECT_TRUE(f.flex.RowIsVisible(2));
+  EXPECT_FALSE(f.flex.RowIsVisible(80));
+  f.Unload();
+}
+
 // Hidden columns and columns of their own width reach the table, in whatever order the program
 // hides, shows and sizes them: the first column's width (the default of the others) too, and
 // columns added later.

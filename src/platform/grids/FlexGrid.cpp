@@ -672,6 +672,8 @@ void FlexGrid::setTopRow(const int& v) {
   topRow_ = std::clamp(v, fixedRows_, std::max(fixedRows_, getRows() - 1));
   touchCells();
 }
+void FlexGrid::userScrollTo(int topRow) { topRow_ = std::clamp(topRow, fixedRows_, std::max(fixedRows_, getRows() - 1)); }
+
 void FlexGrid::setLeftCol(const int& v) {
   leftCol_ = std::clamp(v, fixedCols_, std::max(fixedCols_, getCols() - 1));
   touchCells();
