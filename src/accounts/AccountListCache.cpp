@@ -308,9 +308,8 @@ void FilterByQualifier() {
   cache.filterExclude = exclude;
 }
 
-std::int32_t ShowAccountListWindow(const std::vector<std::int32_t>& order, std::int32_t count,
-                                   std::int32_t& startRow, const std::string& caption, const std::string& symbol,
-                                   std::int16_t& holdingMethod) {
+std::int32_t ShowAccountListWindow(const std::vector<std::int32_t>& order, std::int32_t count, std::int32_t startRow,
+                                   const std::string& caption, const std::string& symbol, std::int16_t holdingMethod) {
   AccountListWindow window;
   window.Load();
   kv::FlexGrid& grid = window.flexActList;
@@ -343,6 +342,7 @@ std::int32_t ShowAccountListWindow(const std::vector<std::int32_t>& order, std::
   if (!symbol.empty()) {
     FillStep([&] {
       const bool found = window.SymbolRowExists(symbol, includeSold);
+      // No holding carries the symbol: this showing lists without the order, the next keeps it.
       if (!found) {
         window.Caption = window.Caption() + " not found";
         holdingMethod = kNoSymbolMethod;
@@ -394,12 +394,21 @@ void SortForHoldingSelection(AccountListWindow& window, std::int16_t method, std
     default: return;
   }
   kv::FlexGrid& grid = window.flexActList;
+  // The start row names an account: it follows that account to where the order puts it.
+  const bool inList = startRow >= 1 && startRow < grid.Rows();
+  const std::string startAccount = inList ? grid.TextMatrix(startRow, Col::NumberCol)() : std::string();
   for (int c = 0; c < ColumnCount; ++c) grid.ColSort(c) = kv::flex::SortNone;
   grid.ColSort(o.column) = o.sort;
   grid.Col = 0;
   grid.ColSel = ColumnCount - 1;
   grid.Sort = kv::flex::SortUseColSort;
-  if (startRow >= 1 && startRow < grid.Rows() && grid.RowHidden(startRow)) {
+  if (inList && !startAccount.empty())
+    for (int r = 1; r < grid.Rows(); ++r)
+      if (grid.TextMatrix(r, Col::NumberCol)() == startAccount) {
+        startRow = r;
+        break;
+      }
+  if (inList && grid.RowHidden(startRow)) {
     startRow = FindBestVisibleRow(window, o.column, o.direction);
     grid.Row = startRow;
   }
@@ -429,7 +438,7 @@ void reset() { TheCache() = Cache{}; }
 namespace AccountLookup {
 
 std::int32_t ShowAccountList(std::int32_t& position, const std::string& text, std::string& symbol,
-                             std::int16_t& holdingMethod, const std::string& title) {
+                             std::int16_t holdingMethod, const std::string& title) {
   using namespace AccountListCache;
   auto& cache = TheCache();
   std::int32_t startRow = 0;

@@ -69,13 +69,13 @@ void FilterByQualifier();
 
 // Shows the list window over the accounts of `order` (1..count), opening at startRow; returns
 // the window's answer: an account number, 0 nothing picked, -1 Qualifier, -2 Symbol, -3 Refresh.
-// holdingMethod (1 FIFO .. 5 Number of Shares) orders the rows for a holding pick; it becomes 0
-// when no row carries the symbol.
-std::int32_t ShowAccountListWindow(const std::vector<std::int32_t>& order, std::int32_t count,
-                                   std::int32_t& startRow, const std::string& caption, const std::string& symbol,
-                                   std::int16_t& holdingMethod);
-// Orders the window's rows for the holding-selection method and, when the start row is hidden
-// afterwards, moves it to the best visible holding.
+// holdingMethod (1 FIFO .. 5 Number of Shares) orders the rows for a holding pick; a symbol no
+// row carries lists every account without that order. Each showing starts from what the caller
+// gives: nothing of one showing (its order, its start row) carries into the next.
+std::int32_t ShowAccountListWindow(const std::vector<std::int32_t>& order, std::int32_t count, std::int32_t startRow,
+                                   const std::string& caption, const std::string& symbol, std::int16_t holdingMethod);
+// Orders the window's rows for the holding-selection method; the start row follows its account
+// to where the order puts it and, when that row is hidden, moves to the best visible holding.
 void SortForHoldingSelection(AccountListWindow& window, std::int16_t method, std::int32_t& startRow);
 // Among the visible data rows, the first with the smallest (direction 1) or largest (-1) value
 // of the column; 0 when every row is hidden.

@@ -67,9 +67,10 @@ void ReadAccountByNumber(std::int32_t account);
 // returns the chosen account's number, or 0; position ends with the same value and
 // CurrentAccount holds the account chosen. The title names the list ("Select Account",
 // "Select Investment"); a symbol filters the rows by Sym/id, and holdingMethod (1 FIFO, 2 LIFO,
-// 3 Min Gain, 4 Max Gain, 5 Number of Shares) orders them for picking a holding.
+// 3 Min Gain, 4 Max Gain, 5 Number of Shares) orders them for picking a holding, in every showing
+// whose symbol some row carries.
 std::int32_t ShowAccountList(std::int32_t& position, const std::string& text, std::string& symbol,
-                             std::int16_t& holdingMethod, const std::string& title);
+                             std::int16_t holdingMethod, const std::string& title);
 
 // The state of the account-list cache, EntitySettings element 67: 0 valid, 1 rebuild, 2 discard,
 // 3 extend (rows are added for index accounts that have none).

@@ -1,5 +1,6 @@
 #include "dialogs/EditBoxDialog.h"
 
+#include "base/Edition.h"
 #include "base/TextEdits.h"
 #include "base/TypedKeys.h"
 #include "desktop/DesignSize.h"
@@ -90,7 +91,7 @@ void EditBoxDialog::showHelp() {
 
 bool EditBoxDialog::ConfirmDiscardEdits() {
   if (!changed_) return true;
-  switch (kv::MsgBox("Save changes before exiting?", kv::mb::YesNoCancel, "Korvane")) {
+  switch (kv::MsgBox("Save changes before exiting?", kv::mb::YesNoCancel, Edition::ProductName)) {
     case kv::mb::Yes:
       acceptOK();
       return false;

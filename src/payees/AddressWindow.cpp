@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "base/Edition.h"
 #include "base/MessageBoxes.h"
 #include "base/TextEdits.h"
 #include "base/TypedKeys.h"
@@ -217,7 +218,7 @@ void AddressWindow::CancelAddressInfo() {
 
 bool AddressWindow::ConfirmAddressInfoExit() {
   if (!changed_) return true;
-  switch (kv::MsgBox("Save changes before exiting?", kv::mb::YesNoCancel + kv::mb::Question, "Korvane")) {
+  switch (kv::MsgBox("Save changes before exiting?", kv::mb::YesNoCancel + kv::mb::Question, Edition::ProductName)) {
     case kv::mb::Yes: AcceptAddressInfo(); return false;
     case kv::mb::No: changed_ = false; return true;
     default: return false;

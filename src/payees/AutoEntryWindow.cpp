@@ -3,6 +3,7 @@
 #include <cmath>
 #include <memory>
 
+#include "base/Edition.h"
 #include "base/MessageBoxes.h"
 #include "base/NameCase.h"
 #include "base/TextEdits.h"
@@ -354,7 +355,7 @@ void AutoEntryWindow::AcceptAutoEntries() {
 bool AutoEntryWindow::AskSaveChanges() {
   // Lines the user may not change have nothing to save, however the combos moved over them.
   if (!modified_ || !changeAllowed_) return true;
-  switch (kv::MsgBox("Save changes before exiting?", kv::mb::YesNoCancel + kv::mb::Question, "Korvane")) {
+  switch (kv::MsgBox("Save changes before exiting?", kv::mb::YesNoCancel + kv::mb::Question, Edition::ProductName)) {
     case kv::mb::Yes: AcceptAutoEntries(); return false;
     case kv::mb::No: modified_ = false; return true;
     default: return false;

@@ -136,11 +136,12 @@ bool RunRow(std::int32_t row, Pass& pass) {
     if (v.date.serial > GetPostedDate().serial) SetPostedDate(v.date);
     MarkRowPosted(row);
     HideRow(row);
-    // Posted amounts carry the statement's sign: a deposit counts positive.
+    // Posted amounts carry the statement's sign: a deposit counts positive. A split line counts
+    // as one posted line once its last row is posted, as the statement counts it once.
     CodeTally& posted = CodeTallies(1);
     const auto at = static_cast<std::size_t>(codeIndex);
     if (at < posted.count.size()) {
-      ++posted.count[at];
+      if (CompletesItsLine(row)) ++posted.count[at];
       posted.total[at] -= v.units();
     }
   });

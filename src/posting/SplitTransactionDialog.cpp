@@ -284,7 +284,9 @@ void SplitTransactionDialog::WriteSplitRows() {
     const std::string quantity = lineText(kQtyCol, line);
     if (amount.empty() && quantity.empty()) continue;
     if (written > 0) {
-      // The lines written so far move down; the new row copies the split row's cells.
+      // The lines written so far move down; the new row copies the split row's cells, its mark
+      // of the statement line among them, so every row of the line keeps saying whose it is.
+      Register::MarkSplitLine(a);
       reg.MaxRows = reg.MaxRows() + 1;
       reg.InsertRows(a, 1);
       for (int c = 1; c <= reg.MaxCols(); ++c) copyCell(reg, c, a + 1, a);

@@ -14,9 +14,12 @@
 
 namespace {
 
+// One section for both editions, whatever the caption names: the saved position stays where it is.
 constexpr const char* kSection = "Korvane Transactions Summary";
 constexpr int kButtonWidth = 1215, kButtonHeight = 375;
 constexpr int kPixel = 15;  // twips per pixel at 96 dpi
+constexpr int kScrollBarTwips = 255;         // room for the grid's vertical scroll bar
+constexpr int kGridFrameTwips = 4 * kPixel;  // the grid's frame, both sides
 constexpr int kApplicationKey = 93;
 constexpr long kWindowColour = 0x80000005;
 
@@ -104,6 +107,13 @@ void SummaryWindow::Form_Resize() {
     b.Move(right - b.Width(), top);
     right = b.Left() - 6 * kPixel;
   }
+}
+
+void SummaryWindow::FitGridColumns() {
+  int columns = 0;
+  for (int c = 0; c < flexKVSum.Cols(); ++c) columns += flexKVSum.effectiveColWidth(c);
+  const int needed = flexKVSum.Left() + columns + kGridFrameTwips + kScrollBarTwips;
+  if (ScaleWidth() < needed) Width = Width() + needed - ScaleWidth();
 }
 
 void SummaryWindow::Form_Unload(int&) { WindowPlacement::SaveFormPosition(kSection, *this); }

@@ -34,6 +34,9 @@ class SummaryWindow : public kv::Form {
 
   static constexpr int kMoveRowItems = 25;
 
+  // Widens the window, when it is narrower, to what the grid's shown columns, its frame and a
+  // vertical scroll bar take: a summary long enough to scroll still shows every column whole.
+  void FitGridColumns();
   // Whether a summary row may be moved: above the grand-total row and not a subtotal row.
   bool IsMovableRow(int row) const;
   // The pop-up menu as it opens: Total, Move Row After and its items.

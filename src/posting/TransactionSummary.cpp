@@ -33,7 +33,6 @@ namespace TransactionSummary {
 namespace {
 
 constexpr const char* CrLf = "\r\n";
-constexpr const char* kCaption = "Korvane Transactions Summary";
 constexpr const char* kAmountFormat = "#,##0.00";
 constexpr const char* kReconcileFormat = "##,###,###,###.00";
 constexpr int kKeyCol = 1, kDescriptionCol = 2, kCountCol = 3, kAmountCol = 8;
@@ -151,10 +150,12 @@ void ViewTransactionSummary(const Counters& counters, const std::string& institu
 
 void FillSummary(SummaryWindow& w, const Counters& c, const std::string& institution, const std::string& dateRange) {
   kv::FlexGrid& g = w.flexKVSum;
-  w.Caption = kCaption;
+  // Each edition names itself in the caption, the heading and the help page they lead to.
+  const std::string caption = std::string(Edition::ProductName) + " Transactions Summary";
+  w.Caption = caption;
   w.lblRecTitle(1).Caption = kv::Format(kv::Now(), "Short Date");
   w.lblRecTitle(2).Caption = Session::CurrentEntityName();
-  w.lblRecTitle(3).Caption = kCaption;
+  w.lblRecTitle(3).Caption = caption;
   w.lblRecTitle(4).Caption = institution + " Bank Account Number: " + Register::MaskedBankAccountNumber();
   std::string month = "Month: " + TypedDates::MonthAbbrev(Session::CurrentMonth() - 1);
   if (!dateRange.empty()) month += " for Date Range: " + dateRange;
@@ -181,6 +182,7 @@ void FillSummary(SummaryWindow& w, const Counters& c, const std::string& institu
   g.Cell(kv::flex::cp::Alignment, 0, 2, 0, 8) = kv::flex::AlignCenterCenter;
   g.ColHidden(kKeyCol) = true;
   for (int col : {3, 5, 7}) g.ColFormat(col) = "#";
+  w.FitGridColumns();
 
   // Most codes bring nothing: their zero is written once, not worked out for each cell.
   const std::string zero = kv::Format(0.0, kAmountFormat);
@@ -205,13 +207,14 @@ void FillSummary(SummaryWindow& w, const Counters& c, const std::string& institu
     if (downloaded > 0) counted += downloaded;
     if (order.groupEnds[static_cast<std::size_t>(group - 1)] == i) ++group;
   }
-  // Rows the audit did not count (a code outside the table) form a group of their own.
-  const int dataRows = Register::RegisterGrid().DataRowCnt();
-  if (dataRows != counted) {
+  // Lines the audit did not count (a code outside the table) form a group of their own. The
+  // statement's lines are counted as it holds them: the rows a split made of a line are that line.
+  const int lines = Register::StatementLineCount();
+  if (lines != counted) {
     g.Rows = 19;
     g.TextMatrix(18, kKeyCol) = groupKey(group, false);
     g.TextMatrix(18, kDescriptionCol) = "Invalid";
-    g.TextMatrix(18, 3) = std::to_string(dataRows - counted);
+    g.TextMatrix(18, 3) = std::to_string(lines - counted);
     g.TextMatrix(18, 4) = zero;
   }
   BuildSummarySubtotals(w);

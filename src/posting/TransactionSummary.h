@@ -1,4 +1,4 @@
-// The transaction summary of the statement in the register: per transaction code how many rows
+// The transaction summary of the statement in the register: per transaction code how many lines
 // the statement brought and their amount, how much of it was posted and how much is not, in
 // fixed groups of codes (two in the bank edition, four in the broker edition) with subtotals and
 // a grand total; below it the reconcile block carries the journal account's ledger balance of

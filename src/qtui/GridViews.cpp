@@ -979,6 +979,17 @@ class FlexView final : public WidgetView {
                        if (syncing() || closingSession_ || !g_.Editing()) return;
                        if (hint == QAbstractItemDelegate::RevertModelCache) fire([&] { g_.userFinishEdit(true); });
                      });
+    // The user's scroll (or the table's own, keeping the current cell in view): the grid takes the
+    // row the view shows at its top edge, so that ShowCell knows what is on view. Heard first: the
+    // scroll's other handlers (the tip) see the grid scrolled.
+    QObject::connect(table_->verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int) {
+      if (syncing() || dead() || table_->viewport()->height() <= 0) return;
+      const int top = table_->rowAt(0);
+      if (top < 0) return;
+      topPending_ = false;
+      shownTop_ = top;
+      g_.userScrollTo(top);
+    });
     // Scroll tips: while the user drags the scroll box, the tip names the row at the top.
     // (After the view has scrolled: it heard the value first.)
     QObject::connect(table_->verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int) {
@@ -1071,8 +1082,10 @@ class FlexView final : public WidgetView {
   bool eventFilter(QObject* watched, QEvent* event) override {
     if (tableGone_) return false;
     if (watched == table_->viewport() && (event->type() == QEvent::Resize || event->type() == QEvent::Move) &&
-        !table_->placing())
+        !table_->placing()) {
       placeFrozen();
+      if (topPending_ && !syncing()) quietly([&] { applyTop(); });
+    }
     // The fixed column (a row's handle) is drawn by the frozen views: a press there counts too.
     QTableView* over = nullptr;
     for (QTableView* v : {static_cast<QTableView*>(table_), left_, corner_})
@@ -1124,7 +1137,8 @@ class FlexView final : public WidgetView {
       if (frozen->font() != table_->font()) frozen->setFont(table_->font());
     measureFont();
     table_->setShowGrid(g_.GridLines() != 0);
-    if (d.layout || model_.rowCount() != g_.Rows() || model_.columnCount() != g_.Cols()) {
+    const bool laidOut = d.layout || model_.rowCount() != g_.Rows() || model_.columnCount() != g_.Cols();
+    if (laidOut) {
       model_.reset();
       table_->setSelectionBehavior(g_.SelectionMode() == flex::SelByRow || g_.SelectionMode() == flex::SelListBox
                                        ? QAbstractItemView::SelectRows
@@ -1136,6 +1150,13 @@ class FlexView final : public WidgetView {
       if (widthsChanged()) layoutFrozen();
     }
     showCurrent();
+    // The program scrolled the grid (TopRow, ShowCell), or its rows were laid out anew: the view
+    // shows the grid's top row at its top edge, as soon as it has the room to.
+    if (laidOut || g_.TopRow() != shownTop_) {
+      shownTop_ = g_.TopRow();
+      topPending_ = true;
+    }
+    applyTop();
     syncEditor();
     table_->viewport()->update();
   }
@@ -1289,6 +1310,30 @@ class FlexView final : public WidgetView {
       if (!dead() && !tableGone_ && !delegate_->editor()) takeHeldCommit();
     });
   }
+
+  // Shows the grid's top row (the first one shown from it) at the view's top edge once the view
+  // has its size; the end of the grid may keep it lower. Only the rows scroll: the columns stay.
+  void applyTop() {
+    if (!topPending_ || !table_->isVisible() || table_->viewport()->height() <= 0) return;
+    runQueuedTableLayout(*table_);
+    int row = std::max(shownTop_, g_.FixedRows());
+    while (row < model_.rowCount() && table_->isRowHidden(row)) ++row;
+    if (row >= model_.rowCount()) {
+      topPending_ = false;
+      return;
+    }
+    QScrollBar* down = table_->verticalScrollBar();
+    QHeaderView* rows = table_->verticalHeader();
+    int value = 0;
+    if (table_->verticalScrollMode() == QAbstractItemView::ScrollPerPixel) {
+      value = rows->sectionPosition(row);
+    } else {
+      for (int r = 0; r < row; ++r) value += !table_->isRowHidden(r);
+    }
+    down->setValue(value);
+    if (table_->rowAt(0) == row || down->value() == down->maximum()) topPending_ = false;
+  }
+
   void takeHeldCommit() {
     if (!held_) return;
     const HeldCommit c = std::move(*held_);
@@ -1312,6 +1357,8 @@ class FlexView final : public WidgetView {
   std::vector<int> laidOutWidths_;  // the columns' widths (twips) when the views were laid out
   bool userMoving_ = false;
   bool closingSession_ = false;
+  int shownTop_ = -1;        // the grid's TopRow the view last took
+  bool topPending_ = false;  // the view has yet to show it at its top edge
 };
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include "register/RegisterGrid.h"
 
+#include <algorithm>
 #include <cmath>
+#include <set>
 
 #include "base/NumberText.h"
 #include "controls/SpreadGridOps.h"
@@ -275,6 +277,43 @@ void SetRowDepositOrCharge(std::int32_t row, const std::string& amountText, cons
   SetRowId(row, deposit ? "Chg" : "Dep");
   ColourAmountCell(filled, row);
   GreyCell(emptied, row);
+}
+
+void MarkSplitLine(std::int32_t row) {
+  kv::SpreadGrid& grid = RegisterGrid();
+  std::string mark;
+  if (grid.GetText(col::SplitLine, row, mark)) return;
+  // The next mark after those in use: a number no other line has.
+  long long last = 0;
+  const int n = grid.DataRowCnt();
+  for (int r = 1; r <= n; ++r)
+    if (grid.GetText(col::SplitLine, r, mark)) last = std::max(last, static_cast<long long>(kv::Val(mark)));
+  grid.SetText(col::SplitLine, row, std::to_string(last + 1));
+}
+
+std::int32_t StatementLineCount() {
+  const kv::SpreadGrid& grid = RegisterGrid();
+  const int n = grid.DataRowCnt();
+  std::set<std::string> lines;
+  std::int32_t splitRows = 0;
+  std::string mark;
+  for (int r = 1; r <= n; ++r) {
+    if (!grid.GetText(col::SplitLine, r, mark)) continue;
+    ++splitRows;
+    lines.insert(mark);
+  }
+  return n - splitRows + static_cast<std::int32_t>(lines.size());
+}
+
+bool CompletesItsLine(std::int32_t row) {
+  const kv::SpreadGrid& grid = RegisterGrid();
+  std::string mark, other;
+  if (!grid.GetText(col::SplitLine, row, mark)) return true;
+  const int n = grid.DataRowCnt();
+  for (int r = 1; r <= n; ++r)
+    if (r != row && grid.GetText(col::SplitLine, r, other) && other == mark && grid.GetText(col::Post, r) != "Posted")
+      return false;
+  return true;
 }
 
 HeldRedraw::HeldRedraw(kv::SpreadGrid& grid) : grid_(grid), redraw_(grid.ReDraw()) { grid_.ReDraw = false; }

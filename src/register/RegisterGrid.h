@@ -94,7 +94,8 @@ inline constexpr int Account = 1, Code = 2, Date = 3, SecId = 4, CheckNo = 5, Re
                      Name = 8, Shares = 9, Bank = 10, Commission = 11, Date2 = 12, FitId = 13,
                      Comment = 14, Source = 15, MatchNo = 16, Match = 17, Post = 18, Id = 19,
                      LedgerDate = 20, Payee = 21, PayNo = 22, Status = 23, Deposit = 24, Charge = 25,
-                     AccountName = 26, AcctNo = 27, SecDate = 28, SecQty = 29, SecText = 30, Memo = 31;
+                     AccountName = 26, AcctNo = 27, SecDate = 28, SecQty = 29, SecText = 30, Memo = 31,
+                     SplitLine = 32;  // hidden: the mark the rows of one split statement line share
 }  // namespace col
 
 // How one column is laid out. Kinds are the grid's cell types (spread::Type...); `shown` false
@@ -208,6 +209,18 @@ void GreyOtherAmountCells(const RowIdKinds* known = nullptr);
 // "amount > 0" reads the number the text starts with; the <= 0 cases read the whole text,
 // accepting "$", "%" and parentheses. So a zero amount lands as ".00" on the other side.
 void SetRowDepositOrCharge(std::int32_t row, const std::string& amountText, const std::string& kind);
+
+// ---- statement lines ----
+// A statement line is one row until the split editor makes it several: the rows of a split line
+// share a mark (column SplitLine, empty on a row that is a line by itself), so the statement's
+// lines can be counted as the statement holds them however often they were split.
+// Gives the row a mark of its own unless it has one; the rows a split copies from it carry it.
+void MarkSplitLine(std::int32_t row);
+// The statement's lines among the data rows: the rows of a split line count once.
+std::int32_t StatementLineCount();
+// True when no other row of the row's statement line is still unposted (always for a row that
+// is a line by itself): posting the row completes its line.
+bool CompletesItsLine(std::int32_t row);
 
 // ---- security name ----
 // True when the row's code is "INT", "XFER" or "REPEATPMT".

@@ -295,7 +295,6 @@ TEST_P(AccountListCacheTest, SymbolsAndTheHoldingPick) {
   kvtest::AnswerAccountList(*ui, 0, &seen);
   AccountLookup::ShowAccountList(position, "", symbol, method, "Select Investment");
   EXPECT_EQ(seen.caption, "Select Investment - Symbol XYZ not found");
-  EXPECT_EQ(method, 0) << "no holding order without the symbol";
   std::sort(seen.shown.begin(), seen.shown.end());
   EXPECT_EQ(seen.shown, (std::vector<std::int32_t>{2, 3, 4, 5, 7})) << "every row that passes Include Sold";
 
@@ -312,6 +311,52 @@ TEST_P(AccountListCacheTest, SymbolsAndTheHoldingPick) {
   EXPECT_EQ(AccountLookup::ShowAccountList(position, "", symbol, method, "Select Account"), 7);
   EXPECT_EQ(symbol, "ACME");
   EXPECT_EQ(seen.shown, (std::vector<std::int32_t>{7}));
+}
+
+// Each showing of the investment list opens on a row it shows, and OK picks the row it opens on:
+// a symbol not found lists every account without the holding order for that showing only, and
+// the next symbol is ordered again and opens on its own holding.
+TEST_P(AccountListCacheTest, EachShowingOpensOnARowOfItsSymbolAndPicksIt) {
+  seedHoldings({{2, "ACME A", 500, 7, "ACME", "2001-06-01"},
+                {3, "ACME B", 501, 7, "ACME", "2003-02-01"},
+                {4, "AUTO INSURANCE", 30200},
+                {5, "BETA FUND", 502, 46, "BETA", "2002-01-01"},
+                {6, "BONUS", 20200},
+                {7, "CHECKING", 100, 1}});
+  // The symbols asked for in turn through Symbol... and the Enter Symbol dialog.
+  const char* const symbols[] = {"ZZZ", "BETA", "ZZZ", "ACME"};
+  std::vector<std::string> captions(5);
+  std::vector<std::int32_t> opened(5);
+  for (int i = 0; i < 5; ++i) {
+    ui->onModal("frmActList", [&, i](kv::Form& f) {
+      auto& w = static_cast<W&>(f);
+      captions[static_cast<std::size_t>(i)] = w.Caption();
+      const int row = w.flexActList.Row();
+      EXPECT_FALSE(w.flexActList.RowHidden(row)) << w.Caption() << " opens on a hidden row";
+      opened[static_cast<std::size_t>(i)] = kvtest::ListAccountAt(w, row);
+      if (i < 4) kv::test::click(w.cmdListBox(W::SymbolButton));
+      else kv::test::click(w.cmdListBox(W::OkButton));
+    });
+    if (i < 4)
+      ui->onModal("frmEnterSym", [symbol = symbols[i]](kv::Form& f) {
+        auto& d = static_cast<EnterSymbolDialog&>(f);
+        d.cboSym.Text = symbol;
+        kv::test::click(d.cmdSym(1));
+      });
+  }
+  std::string symbol = "ACME";
+  std::int16_t method = 1;  // FIFO: the earliest acquisition first
+  std::int32_t position = 6;  // the start row: CHECKING, which the symbol hides
+  const std::int32_t picked = AccountLookup::ShowAccountList(position, "", symbol, method, "Select Investment");
+  EXPECT_EQ(captions[0], "Select Investment - Symbol ACME");
+  EXPECT_EQ(opened[0], 2) << "the earliest ACME holding";
+  EXPECT_EQ(captions[1], "Select Investment - Symbol ZZZ not found");
+  EXPECT_EQ(captions[2], "Select Investment - Symbol BETA");
+  EXPECT_EQ(opened[2], 5);
+  EXPECT_EQ(captions[4], "Select Investment - Symbol ACME");
+  EXPECT_EQ(opened[4], 2) << "ordered by the method again";
+  EXPECT_EQ(picked, opened[4]);
+  EXPECT_TRUE(ui->allAnswered());
 }
 
 TEST_P(AccountListCacheTest, ViewAllYearsShowsInactiveAccountsInItalics) {

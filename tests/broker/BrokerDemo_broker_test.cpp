@@ -7,6 +7,7 @@
 
 #include "broker/BrokerWindowFixture.h"
 #include "platform/runtime/Files.h"
+#include "posting/SummaryWindow.h"
 #include "register/RowAudit.h"
 
 namespace {
@@ -62,6 +63,21 @@ TEST_P(BrokerDemo, TheStatementLoadsMatchesAndPostsWithHoldingsAndASoldPosition)
   std::string zeros;
   for (int m = 0; m <= 12; ++m) zeros += "0\n";
   EXPECT_EQ(sums, zeros);
+}
+
+// The summary names the edition it is shown by, in its caption and its heading.
+TEST_P(BrokerDemo, TheSummaryNamesGaldrin) {
+  start();
+  std::string caption, heading;
+  ui->onModal("frmKVSum", [&](kv::Form& f) {
+    caption = f.Caption();
+    heading = static_cast<SummaryWindow&>(f).lblRecTitle(3).Caption();
+    kv::test::pressKey(f, kv::key::Return);
+  });
+  window().mnuViewTransSummary.userClick();
+  EXPECT_EQ(caption, "Galdrin Transactions Summary");
+  EXPECT_EQ(heading, "Galdrin Transactions Summary");
+  EXPECT_TRUE(ui->allAnswered());
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, BrokerDemo, kvtest::AllEngines(), kvtest::EngineName);

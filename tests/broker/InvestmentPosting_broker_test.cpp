@@ -14,6 +14,7 @@
 #include "base/DataFileSpecs.h"
 #include "platform/runtime/Text.h"
 #include "base/Session.h"
+#include "ledger/AccountClasses.h"
 #include "ledger/records/AccountIndexCache.h"
 #include "ledger/records/AccountRecords.h"
 #include "platform/db/DbErrors.h"
@@ -71,9 +72,9 @@ class InvestmentPostingTest : public kvtest::PostingLedger {
 
   void account(long number, const char* name, long code, int format) {
     db->execute("INSERT INTO Accounts (Entity_No, Account_No, Account_Name, Account_Class, Account_Code, Format_Type, "
-                "Amt_Currency, Date_Acquired, Date_Sold, Evaluation_Date) VALUES (1, ?, ?, 1, ?, ?, '$', "
+                "Amt_Currency, Date_Acquired, Date_Sold, Evaluation_Date) VALUES (1, ?, ?, ?, ?, ?, '$', "
                 "'1801-01-01', '1801-01-01', '1801-01-01')",
-                {number, name, code, format});
+                {number, name, AccountClasses::AccountClassOfCode(static_cast<std::int32_t>(code)), code, format});
   }
   // AccountIdx rebuilt in name order, and the program's AccountIndex read from it.
   void reindex() {

@@ -257,7 +257,7 @@ TEST_P(PostRowTest, ARowNamingARecordAnotherProgramTookAwayWritesNothing) {
        "Account:\r\n     Paint Supplies (42)\r\nhas been deleted."},
       {"account gone", "DELETE FROM Accounts WHERE Account_No = 42",
        "INSERT INTO Accounts (Entity_No, Account_No, Account_Name, Account_Class, Account_Code, Format_Type, "
-       "Amt_Currency) VALUES (1, 42, 'Paint Supplies', 5, 30120, 0, '$')",
+       "Amt_Currency) VALUES (1, 42, 'Paint Supplies', 4, 30120, 0, '$')",
        "Account:\r\n     Paint Supplies (42)\r\nis no longer in the ledger."},
   };
   fill(1, {});

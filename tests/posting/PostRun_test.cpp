@@ -123,6 +123,28 @@ TEST_P(PostRunTest, ByDateEachRowGoesIntoItsMonth) {
   EXPECT_EQ(ledgerGrid.TopRow(), ledgerRows + 1);
 }
 
+// A check split into two rows is one posted line once both rows are posted: the first row alone
+// adds its amount and no line; a row that is a line by itself counts at once.
+TEST_P(PostRunTest, ASplitLineCountsAsPostedWithItsLastRow) {
+  marked(1, {.id = "31", .charge = "10.00"});
+  marked(2, {.id = "31", .charge = "2.34", .acctNo = ""});
+  marked(3, {.id = "32"});
+  MarkSplitLine(1);
+  grid.SetText(col::SplitLine, 2, grid.GetText(col::SplitLine, 1));
+  const auto check = static_cast<std::size_t>(TransactionCodes::TrnTypeIndex("CHECK"));
+  PostTransactions(1, 3);
+  EXPECT_EQ(transactionsOf42(), "3|31|10\n3|32|12.34\n");
+  EXPECT_EQ(CodeTallies(1).count[check], 1) << "the split check's second row is still to post";
+  EXPECT_DOUBLE_EQ(CodeTallies(1).total[check], -22.34);
+
+  fill(2, {.id = "31", .charge = "2.34"});
+  CheckPostFlag(2);
+  PostTransactions(2, 2);
+  EXPECT_EQ(CodeTallies(1).count[check], 2);
+  EXPECT_DOUBLE_EQ(CodeTallies(1).total[check], -24.68);
+  EXPECT_EQ(StatementLineCount(), 2);
+}
+
 // A failed row write is rolled back: Retry writes it once, Ignore leaves it marked, Abort ends the
 // run before the rows after it and before the unposted file.
 TEST_P(PostRunTest, AFailedRowIsRetriedIgnoredOrAbortedWithoutHalfARow) {

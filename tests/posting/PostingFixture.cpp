@@ -33,9 +33,10 @@ void PostingLedger::SetUp() {
   const char* insert =
       "INSERT INTO Accounts (Entity_No, Account_No, Account_Name, Account_Class, Account_Code, Format_Type, "
       "Amt_Currency) VALUES (1, ?, ?, ?, ?, 0, '$')";
-  db->execute(insert, {42L, "Paint Supplies", 5, 30120L});
-  db->execute(insert, {0L, "Balance Sheet Totals", 1, 0L});
-  db->execute(insert, {-1L, "Income and Expense Totals", 5, 30000L});
+  // Account_Class is the class index of the code, as the program writes it: 0 asset, 4 expense.
+  db->execute(insert, {42L, "Paint Supplies", 4, 30120L});
+  db->execute(insert, {0L, "Balance Sheet Totals", 0, 0L});
+  db->execute(insert, {-1L, "Income and Expense Totals", 4, 30000L});
   db->execute("INSERT INTO Payee (Entity_No, Pay_No, Pay_Name, PayeePayor) VALUES (1, 57, 'ACME HARDWARE', 1)", {});
 }
 

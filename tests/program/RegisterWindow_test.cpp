@@ -16,6 +16,9 @@
 #include "payees/PayeeBoxDialog.h"
 #include "platform/runtime/Ini.h"
 #include "posting/PostRun.h"
+#include "posting/SplitTransactionDialog.h"
+#include "posting/SummaryWindow.h"
+#include "posting/TransactionSummary.h"
 #include "program/ProgramStart.h"
 #include "register/Matching.h"
 #include "register/RegisterDisplay.h"
@@ -570,6 +573,67 @@ TEST_P(RegisterWindowTest, TheSplitCommandOpensTheEditorOnTheActiveRow) {
   w.grdKVTrn.SetActiveCell(Register::col::Post, matched);
   ui->expectMsgBox("Matched transactions cannot be split.");
   w.mnuSplitTrn.userClick();
+  EXPECT_TRUE(ui->allAnswered());
+}
+
+// The summary counts the statement's lines as the statement holds them: the fuel purchase split in
+// two is one line, before the post (Ctrl+M) and after it, when its two rows posted make one posted
+// line and the matched market purchase of the same code stays one line not posted.
+TEST_P(RegisterWindowTest, TheSummaryCountsASplitLineOnce) {
+  start();
+  RegisterWindow& w = window();
+  w.grdKVTrn.SetActiveCell(Register::col::Post, rowsByName().at("GAS-N-GO #1234"));
+  ui->onModal("frmKVSplit", [](kv::Form& f) {
+    auto& d = static_cast<SplitTransactionDialog&>(f);
+    EXPECT_TRUE(d.grdSplit.userEditCell(SplitTransactionDialog::kAmountCol, 1, "40.00"));
+    EXPECT_TRUE(d.grdSplit.userEditCell(SplitTransactionDialog::kAmountCol, 2, "5.67"));
+    kv::test::click(d.cmdKVSplit(1));
+  });
+  w.mnuSplitTrn.userClick();
+  ASSERT_EQ(w.grdKVTrn.DataRowCnt(), 15);
+
+  // The summary's shown rows above the reconcile block: description and columns 3 to 8.
+  std::string summary;
+  const auto readSummary = [&] {
+    ui->onModal("frmKVSum", [&summary](kv::Form& f) {
+      kv::FlexGrid& g = static_cast<SummaryWindow&>(f).flexKVSum;
+      summary.clear();
+      for (int r = 1; r <= TransactionSummary::GetLastSummaryRow(); ++r) {
+        if (g.RowHidden(r)) continue;
+        summary += g.TextMatrix(r, 2)();
+        for (int c = 3; c <= 8; ++c) summary.append("|").append(g.TextDisplay(r, c));
+        summary += "\n";
+      }
+      kv::test::pressKey(f, kv::key::Return);
+    });
+  };
+  readSummary();
+  int key = 'M';
+  w.sendKeyDown(&w.grdKVTrn, key, kv::shiftmask::Ctrl);
+  EXPECT_EQ(summary,
+            "Deposit|1|225.25||0.00|1|225.25\n"
+            "Direct deposit|2|4,200.00||0.00|2|4,200.00\n"
+            "Interest earned or paid|1|1.23||0.00|1|1.23\n"
+            "Subtotal|4|4,426.48||0.00|4|4,426.48\n"
+            "Check|2|-1,700.00||0.00|2|-1,700.00\n"
+            "Generic debit|4|-373.09||0.00|4|-373.09\n"
+            "Service charge|1|-5.00||0.00|1|-5.00\n"
+            "Point of sale debit or credit|2|-68.67||0.00|2|-68.67\n"
+            "Electronic payment|1|-300.00||0.00|1|-300.00\n"
+            "Subtotal|10|-2,446.76||0.00|10|-2,446.76\n"
+            "Total|14|1,979.72||0.00|14|1,979.72\n");
+
+  ui->expectMsgBox("Post 13 Transactions for Mar?", mb::Yes);
+  readSummary();
+  ui->expectMsgBox("All transactions posted.\r\n\r\nExit Korvane?", mb::No);
+  w.mnuFilePost.userClick();
+  // The rows above the fee's stay as they were.
+  EXPECT_EQ(summary.substr(summary.find("Service charge")),
+            "Service charge|1|-5.00|1|-5.00||0.00\n"
+            "Point of sale debit or credit|2|-68.67|1|-45.67|1|-23.00\n"
+            "Electronic payment|1|-300.00||0.00|1|-300.00\n"
+            "Subtotal|10|-2,446.76|2|-50.67|8|-2,396.09\n"
+            "Total|14|1,979.72|2|-50.67|12|2,030.39\n");
   EXPECT_TRUE(ui->allAnswered());
 }
 

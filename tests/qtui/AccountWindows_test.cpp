@@ -20,6 +20,7 @@
 #include "accounts/QualifierTableEditorWindow.h"
 #include "accounts/QualifierTableFile.h"
 #include "accounts/QualifierTableListWindow.h"
+#include "dialogs/EnterSymbolDialog.h"
 #include "base/Session.h"
 #include "ledger/LedgerConnection.h"
 #include "ledger/QueryRunner.h"
@@ -163,6 +164,89 @@ TEST_F(QtAccountWindows, ThePickListFiltersRefreshesAndPicks) {
   EXPECT_TRUE(second);
   EXPECT_EQ(chosen, AccountIndexCache::AccountIndex()[4]);
   EXPECT_EQ(AccountRecords::CurrentAccount().AccountNo, chosen);
+}
+
+// The investment list through a run of symbols, as a user asks for them with Ctrl+Y and the
+// Enter Symbol dialog: each showing draws the rows it keeps and its current row on the account the
+// list holds there, and Enter picks the account the desktop shows.
+TEST_F(QtAccountWindows, TheInvestmentListShowsWhatItPicks) {
+  auto c = ledger.connect();
+  c->execute("INSERT INTO Accounts (Entity_No, Account_No, Account_Name, Account_Code, Format_Type, Account_Desc, "
+             "Date_Acquired) VALUES (1, 911, 'Acme Early', 1600, 7, 'ACME', '2001-06-01'), "
+             "(1, 912, 'Acme Late', 1610, 7, 'ACME', '2003-02-01'), (1, 913, 'Beta Fund', 1620, 46, 'BETA', "
+             "'2002-01-01')",
+             {});
+  std::int32_t count = AccountIndexCache::AccountIndex()[0];
+  for (int i = 0; i < 3; ++i)
+    c->execute("INSERT INTO AccountIdx (Entity_No, Index_No, Account_No) VALUES (1, ?, ?)", {count + 1 + i, 911 + i});
+  c->execute("UPDATE AccountIdx SET Account_No = ? WHERE Entity_No = 1 AND Index_No = 0", {count + 3});
+  AccountIndexCache::AccountIndex().assign(101, 0);
+  AccountRecords::LoadAccountIndex();
+
+  // The account numbers the desktop shows: the rows not hidden, and the current row's.
+  struct Shown {
+    std::string caption;
+    std::vector<std::string> rows;
+    std::string current;
+  };
+  std::vector<Shown> shown;
+  const auto noteShown = [&](AccountListWindow& list) {
+    kvtest::qt::settle();
+    auto* table = qobject_cast<QTableView*>(widgetOf(list.flexActList));
+    ASSERT_NE(table, nullptr);
+    Shown s{list.Caption(), {}, {}};
+    const auto number = [&](int r) { return table->model()->index(r, AccountListWindow::NumberCol).data().toString().toStdString(); };
+    for (int r = 1; r < table->model()->rowCount(); ++r)
+      if (!table->isRowHidden(r)) s.rows.push_back(number(r));
+    s.current = number(table->currentIndex().row());
+    // The row Enter picks is on view.
+    const QRect current = table->visualRect(table->currentIndex());
+    EXPECT_TRUE(!current.isEmpty() && table->viewport()->rect().contains(current.center())) << s.caption;
+    // What the program holds is what the desktop shows.
+    std::vector<std::string> kept;
+    for (int r = 1; r < list.flexActList.Rows(); ++r)
+      if (!list.flexActList.RowHidden(r)) kept.push_back(kv::Trim(list.flexActList.TextMatrix(r, AccountListWindow::NumberCol)()));
+    EXPECT_EQ(s.rows, kept) << s.caption;
+    EXPECT_EQ(s.current, kv::Trim(list.flexActList.TextMatrix(list.flexActList.Row(), AccountListWindow::NumberCol)()))
+        << s.caption;
+    shown.push_back(s);
+  };
+  // In each list Ctrl+Y, the next symbol typed into the Enter Symbol dialog and Enter; Enter in
+  // the last list.
+  std::function<void(AccountListWindow&, std::vector<std::string>)> inList = [&](AccountListWindow& list,
+                                                                                std::vector<std::string> symbols) {
+    noteShown(list);
+    QWidget* table = widgetOf(list.flexActList);
+    if (symbols.empty()) {
+      pressKey(table, Qt::Key_Return);
+      return;
+    }
+    whenNextShown<EnterSymbolDialog>([&, symbols](EnterSymbolDialog& d) {
+      QWidget* box = widgetOf(d.cboSym);
+      ASSERT_NE(box, nullptr);
+      d.cboSym.SetFocus();
+      d.cboSym.Text = "";
+      typeText(box, symbols.front());
+      // The list after this one is a window of its own, shown once the dialog has closed.
+      whenNextShown<AccountListWindow>([&, rest = std::vector<std::string>(symbols.begin() + 1, symbols.end())](
+                                           AccountListWindow& next) { inList(next, rest); });
+      pressKey(box, Qt::Key_Return);
+    });
+    pressKey(table, Qt::Key_Y, Qt::ControlModifier, "\x19");
+  };
+  kvtest::qt::whenShown(
+      [&](kv::Form& f) { inList(static_cast<AccountListWindow&>(f), {"ZZZ", "BETA", "ZZZ", "ACME"}); });
+  std::string symbol = "ACME";
+  std::int16_t method = 1;  // FIFO: the earliest holding first
+  std::int32_t position = AccountIndexCache::AccountIndex()[0];  // the last account, not a holding
+  const std::int32_t picked = AccountLookup::ShowAccountList(position, "", symbol, method, "Select Investment");
+  ASSERT_EQ(shown.size(), 5u);
+  EXPECT_EQ(shown[2].caption, "Select Investment - Symbol BETA");
+  EXPECT_EQ(shown[2].rows, std::vector<std::string>{"913"});
+  EXPECT_EQ(shown[4].caption, "Select Investment - Symbol ACME");
+  EXPECT_EQ(shown[0].current, "911") << "the earliest holding first";
+  EXPECT_EQ(shown[4].current, "911") << "ordered again after a symbol not found";
+  EXPECT_EQ(std::to_string(picked), shown[4].current);
 }
 
 TEST_F(QtAccountWindows, TheQualifierDialogStoresATypedExpression) {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -193,6 +194,88 @@ TEST(GridViews, RowsHideAndTakeTheirHeightsBackAndForth) {
     f.grd.RowHeight(-1) = twips;
     for (int r = 0; r < 3; ++r) EXPECT_EQ(grid->rowHeight(r), twips == 255.0 ? normal : tall) << twips << " " << r;
   }
+  f.Unload();
+}
+
+// A sort moves the rows with their hidden flags: the table hides the rows the grid hides, in
+// both grids, so no row the program left out shows after a sort and none it keeps disappears.
+TEST(GridViews, HiddenRowsMoveWithTheirRowsInASort) {
+  App();
+  qt::QtBackend ui;
+  GridForm f;
+  f.flex.Rows = 5;
+  f.flex.FixedRows = 1;
+  f.grd.MaxRows = 4;
+  const char* names[] = {"Delta", "Alpha", "Charlie", "Bravo"};
+  for (int r = 1; r <= 4; ++r) {
+    f.flex.TextMatrix(r, 1) = names[r - 1];
+    f.grd.SetText(5, r, names[r - 1]);
+  }
+  f.Show();
+  QTableView* flexTable = tableOf(ui, f, 3);
+  QTableView* spreadTable = static_cast<QTableView*>(kvtest::qt::widgetOf(ui, f.grd));
+  ASSERT_NE(flexTable, nullptr);
+  ASSERT_NE(spreadTable, nullptr);
+  // Alpha and Charlie hidden, then both grids sorted by name.
+  f.flex.RowHidden(2) = true;
+  f.flex.RowHidden(3) = true;
+  f.grd.RowHidden(2) = true;
+  f.grd.RowHidden(3) = true;
+  f.flex.Col = f.flex.ColSel = 1;
+  f.flex.Sort = flex::SortStringAscending;
+  f.grd.Row = f.grd.Col = -1;
+  f.grd.SortBy = 0;
+  f.grd.SortKey(1) = 5;
+  f.grd.SortKeyOrder(1) = spread::SortAscending;
+  f.grd.Action = spread::ActionSort;
+  kvtest::qt::settle();
+  std::vector<std::string> flexShown, spreadShown;
+  for (int r = 1; r <= 4; ++r) {
+    if (!flexTable->isRowHidden(r)) flexShown.push_back(flexTable->model()->index(r, 1).data().toString().toStdString());
+    if (!spreadTable->isRowHidden(r - 1))
+      spreadShown.push_back(spreadTable->model()->index(r - 1, 4).data().toString().toStdString());
+  }
+  EXPECT_EQ(flexShown, (std::vector<std::string>{"Bravo", "Delta"}));
+  EXPECT_EQ(spreadShown, (std::vector<std::string>{"Bravo", "Delta"}));
+  f.Unload();
+}
+
+// A flexible grid's view follows the program's scroll: a list opened at a row far down (ShowCell
+// before and after the window shows, and after a sort) shows it at its top, so the row Enter
+// would pick is on view; the user's scroll tells the grid what is on view.
+TEST(GridViews, AFlexibleGridShowsTheRowItsProgramScrollsTo) {
+  App();
+  qt::QtBackend ui;
+  GridForm f;
+  f.flex.Rows = 101;
+  f.flex.FixedRows = 1;
+  for (int r = 1; r <= 100; ++r) f.flex.TextMatrix(r, 1) = std::to_string(1000 + r);
+  f.flex.Row = 80;
+  f.flex.ShowCell(80, 1);
+  f.Show();
+  kvtest::qt::settle();
+  QTableView* table = tableOf(ui, f, 3);
+  ASSERT_NE(table, nullptr);
+  EXPECT_EQ(table->rowAt(0), 80) << "opened at the row it shows";
+  f.flex.Row = 30;
+  f.flex.ShowCell(30, 1);
+  kvtest::qt::settle();
+  EXPECT_EQ(table->rowAt(0), 30);
+  // Sorted the other way round, the row moves to 71 and is shown there.
+  f.flex.Col = f.flex.ColSel = 1;
+  f.flex.Sort = flex::SortStringDescending;
+  const int moved = 101 - 30;
+  f.flex.Row = moved;
+  f.flex.ShowCell(moved, 1);
+  kvtest::qt::settle();
+  EXPECT_EQ(table->rowAt(0), moved);
+  EXPECT_EQ(table->model()->index(table->rowAt(0), 1).data().toString().toStdString(), "1030");
+  // The user scrolls to the top: the grid knows row 1 is on view and row 80 is not.
+  table->verticalScrollBar()->setValue(0);
+  kvtest::qt::settle();
+  EXPECT_EQ(f.flex.TopRow(), 1);
+  EXPECT_TRUE(f.flex.RowIsVisible(2));
+  EXPECT_FALSE(f.flex.RowIsVisible(80));
   f.Unload();
 }
 

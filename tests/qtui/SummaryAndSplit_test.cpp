@@ -3,13 +3,16 @@
 // is drawn (saved as qtui_summary.png), a row dragged by its handle moves into the group above,
 // Print takes the grid lines away for its picture and brings them back; then the split editor,
 // opened by Ctrl+D and driven by keys (an amount typed with a third decimal, Enter, Alt+2, F4, F3),
-// writes the check's two lines back as they show (saved as qtui_split.png).
+// writes the check's two lines back as they show (saved as qtui_split.png); the summary then
+// (Ctrl+M) counts the statement's lines, and scrolled it still shows its columns whole.
 #include <gtest/gtest.h>
 
 #include <QMouseEvent>
+#include <QScrollBar>
 #include <QTableView>
 #include <QTimer>
 #include <string>
+#include <vector>
 
 #include "import/FileSelectionWindow.h"
 #include "import/StatementLoader.h"
@@ -24,6 +27,7 @@
 #include "program/RegisterWindow.h"
 #include "qtui/QtBackend.h"
 #include "qtui/QtTestSupport.h"
+#include "qtui/WindowFit.h"
 #include "register/LedgerFixture.h"
 #include "support/TempFolder.h"
 #include "support/TestLedger.h"
@@ -180,6 +184,31 @@ TEST(QtSummaryAndSplit, TheSummaryAfterTheLoadAndTheSplitEditorWorkOnTheDesktop)
     EXPECT_EQ(w.grdKVTrn.GetText(col::Charge, check), "100.01");
     EXPECT_EQ(w.grdKVTrn.GetText(col::Charge, check + 1), "149.99");
     EXPECT_EQ(w.grdKVTrn.GetText(col::Name, check + 1), "CHECK 1004");
+
+    // Ctrl+M right after the split: the statement's fourteen lines, the split check one of them,
+    // and no "Invalid" row. Made low enough to scroll, the grid still shows its columns whole
+    // beside its scroll bar.
+    bool splitSummaryShown = false;
+    kvtest::qt::whenFormShown("frmKVSum", [&](kv::Form& f) {
+      splitSummaryShown = true;
+      auto& s = static_cast<SummaryWindow&>(f);
+      kvtest::qt::settle();
+      kv::FlexGrid& g = s.flexKVSum;
+      const int total = TransactionSummary::GetLastSummaryRow();
+      for (int r = 1; r < total; ++r) EXPECT_NE(g.TextMatrix(r, 2)(), "Invalid") << r;
+      EXPECT_EQ(g.TextMatrix(total, 2)(), "Total");
+      EXPECT_EQ(g.TextDisplay(total, 3), "14");
+      QTableView* table = tableOf(ui, g);
+      ASSERT_NE(table, nullptr);
+      s.Height = s.Height() / 2;
+      kvtest::qt::settle();
+      EXPECT_TRUE(table->verticalScrollBar()->isVisible());
+      EXPECT_EQ(kvtest::qt::WhatIsCutAtTheRight(ui, g), std::vector<std::string>{});
+      s.cmdKVSum(1).userClick();
+    });
+    kvtest::qt::pressShortcut(kvtest::qt::widgetOf(ui, w.grdKVTrn), Qt::Key_M, Qt::ControlModifier);
+    kvtest::qt::settle();
+    EXPECT_TRUE(splitSummaryShown);
     RegisterWindow::release();
   }
   kvtest::ResetRegisterModules();

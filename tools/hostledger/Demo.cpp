@@ -128,12 +128,14 @@ const ChartAddition brokerChart[] = {
     {20230, {Account, 20240, "Capital Gains Long Term"}},
 };
 
+// The class index of a chart code as the program writes it into Account_Class: 0 asset,
+// 1 liability, 2 equity, 3 income, 4 expense.
 short classOf(long code) {
-  if (code < 10000) return 1;
-  if (code < 13000) return 2;
-  if (code < 20000) return 3;
-  if (code < 30000) return 4;
-  return 5;
+  if (code < 10000) return 0;
+  if (code < 13000) return 1;
+  if (code < 20000) return 2;
+  if (code < 30000) return 3;
+  return 4;
 }
 
 // A large chart: after the demo's own entries of each class, groups of ten categories of 60
@@ -152,7 +154,7 @@ void growChart(std::vector<ChartEntry>& entries, int total) {
     grown.push_back(entries[i]);
     const bool classEnds = i + 1 == entries.size() || entries[i + 1].kind == Class;
     if (!classEnds) continue;
-    const long base = bases[classOf(entries[i].code) - 1];
+    const long base = bases[classOf(entries[i].code)];
     long left = std::min(perClass, extra);
     extra -= left;
     for (long g = 0; left > 0; ++g) {

@@ -57,12 +57,17 @@ std::string serverOnly(const std::string& connect) {
 
 void requireDatabaseName(const std::string& name) {
   if (name.empty()) throw std::runtime_error("empty database name");
-  for (char c : name)
-    if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_')
-      throw std::runtime_error("database names hold letters, digits and _ only: " + name);
+  if (!IsDatabaseName(name)) throw std::runtime_error("database names hold letters, digits and _ only: " + name);
 }
 
 }  // namespace
+
+bool IsDatabaseName(const std::string& name) {
+  if (name.empty()) return false;
+  for (char c : name)
+    if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_') return false;
+  return true;
+}
 
 std::string SchemaFolder() { return KV_SCHEMA_DIR; }
 

@@ -27,6 +27,9 @@ void CreateTables(kv::Connection& connection);
 // A new SQLite file with the ledger's tables; refuses a file that exists.
 Ledger CreateSqliteLedger(const std::string& file);
 
+// A database name the tool creates: letters, digits and _, at least one.
+bool IsDatabaseName(const std::string& name);
+
 // A new database of that name on the MariaDB server the connection string names (its Database=
 // part, if any, is ignored), with the ledger's tables; refuses a database that exists.
 Ledger CreateMariaDbLedger(const std::string& serverConnect, const std::string& database);

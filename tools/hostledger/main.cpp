@@ -6,12 +6,14 @@
 //   hostledger users DIR
 //   hostledger coa DIR [--entity N] [--year YYYY] [--month M]
 //   hostledger query DIR SQL
+#include <algorithm>
 #include <chrono>
-#include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <string>
+#include <vector>
 
+#include "CommandOptions.h"
 #include "HostLedger.h"
 #include "platform/db/ConnectionString.h"
 #include "platform/runtime/Ini.h"
@@ -82,29 +84,20 @@ short currentYear() {
 int main(int argc, char** argv) {
   if (argc == 4 && std::string(argv[1]) == "query") return runQuery(std::filesystem::absolute(argv[2]), argv[3]);
   if (argc == 3 && std::string(argv[1]) == "users") return RunUsersCommand(argv[2], argc, argv);
+  const std::vector<std::string> options(argv + std::min(argc, 3), argv + argc);
   if (argc >= 3 && std::string(argv[1]) == "coa") {
-    const int result = RunChartCommand(argv[2], argc, argv);
-    return result == 2 && argc > 3 ? usage() : result;
+    const auto chart = hostledger::ReadChartOptions(options);
+    return chart ? RunChartCommand(argv[2], *chart, argc, argv) : usage();
   }
   if (argc < 3 || std::string(argv[1]) != "create") return usage();
+  const auto create = hostledger::ReadCreateOptions(options, currentYear());
+  if (!create) return usage();
   const std::filesystem::path dir = std::filesystem::absolute(argv[2]);
-  std::string mysql, database = "hv001", program;
-  hostledger::DemoOptions demo;
-  demo.year = currentYear();
-  for (int i = 3; i < argc; ++i) {
-    const std::string arg = argv[i];
-    if (arg == "--broker") {
-      demo.broker = true;
-      continue;
-    }
-    if (i + 1 >= argc) return usage();
-    if (arg == "--mysql") mysql = argv[++i];
-    else if (arg == "--year") demo.year = static_cast<short>(std::stoi(argv[++i]));
-    else if (arg == "--database") database = argv[++i];
-    else if (arg == "--program") program = std::filesystem::absolute(argv[++i]).string();
-    else if (arg == "--accounts") demo.accounts = std::atoi(argv[++i]);
-    else return usage();
-  }
+  const std::string& mysql = create->mysql;
+  const std::string& database = create->database;
+  const std::string program =
+      create->program.empty() ? std::string() : std::filesystem::absolute(create->program).string();
+  const hostledger::DemoOptions& demo = create->demo;
   try {
     std::filesystem::create_directories(dir);
     const hostledger::Ledger ledger = mysql.empty()

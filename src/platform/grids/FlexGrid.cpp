@@ -677,6 +677,8 @@ void FlexGrid::setTopRow(const int& v) {
   topRow_ = std::clamp(v, fixedRows_, std::max(fixedRows_, getRows() - 1));
   touchCells();
 }
+void FlexGrid::userScrollTo(int topRow) { topRow_ = std::clamp(topRow, fixedRows_, std::max(fixedRows_, getRows() - 1)); }
+
 void FlexGrid::setLeftCol(const int& v) {
   leftCol_ = std::clamp(v, fixedCols_, std::max(fixedCols_, getCols() - 1));
   touchCells();
@@ -856,7 +858,8 @@ void FlexGrid::sortRows(int r1, int r2, const std::vector<std::pair<int, int>>& 
     return false;
   };
   std::stable_sort(rows_.begin() + r1, rows_.begin() + r2 + 1, compare);
-  touchCells();
+  // The rows took their heights and hidden flags along: the view lays them out again.
+  touchLayout();
   if (AfterSort) AfterSort(keys.front().first, keys.front().second);
 }
 

@@ -273,6 +273,8 @@ class FlexGrid : public Control {
   void userCancelDrag() { dragRow_ = -1; }
   // The scroll tip for a row while the user drags the scroll bar: BeforeScrollTip sets ScrollTipText.
   std::string userScrollTip(int row);
+  // The user scrolled: the view shows `topRow` at its top edge (TopRow; the view shows it already).
+  void userScrollTo(int topRow);
   // The user opened the cell editor on a cell (a double-click, F2, typing); false when refused.
   bool userStartEdit(int row, int col);
   // The user changed the editor's text.

@@ -1453,6 +1453,8 @@ void SpreadGrid::sortTarget(const Target& t) {
       for (int c = c1; c <= c2; ++c) ensureCell(c, r1 + i) = std::move(moved[i][c - c1]);
   }
   dataRowCache_ = -1;
+  // Whole rows took their heights and hidden flags along: the view takes them again with the cells.
+  if (wholeRows) damage_.layout = damage_.rows = true;
   touch(1, r1, maxCols_, r2);
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "ledger/AccountClasses.h"
 #include "support/TestLedger.h"
 
 namespace {
@@ -73,5 +74,24 @@ TEST_P(GrownDemo, HoldsTheAccountsAskedForInEveryClassAndInNameOrder) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, GrownDemo, kvtest::AllEngines(), kvtest::EngineName);
+
+// The demo's accounts carry the class index the program writes for their codes (Account_Class 0
+// asset to 4 expense), in the bank's demo, the investor's and a grown one alike.
+TEST(DemoClasses, AreTheProgramsClassIndexes) {
+  hostledger::DemoOptions bank, broker, grown;
+  broker.broker = true;
+  grown.accounts = 400;
+  for (const hostledger::DemoOptions& options : {bank, broker, grown}) {
+    const kvtest::TempLedger ledger(kv::Engine::SQLite, true, options);
+    int accounts = 0;
+    for (const auto& row :
+         ledger.connect()->execute("SELECT Account_Code, Account_Class, Account_Name FROM Accounts", {}).rows) {
+      const auto code = static_cast<std::int32_t>(row.at(0).toInteger());
+      EXPECT_EQ(row.at(1).toInteger(), AccountClasses::AccountClassOfCode(code)) << row.at(2).toText();
+      ++accounts;
+    }
+    EXPECT_GT(accounts, 30);
+  }
+}
 
 }  // namespace

@@ -14,23 +14,14 @@
 #include "qtui/QtBackend.h"
 #include "qtui/QtPrintService.h"
 
-int RunChartCommand(const std::string& dir, int argc, char** argv) {
+int RunChartCommand(const std::string& dir, const hostledger::ChartOptions& options, int argc, char** argv) {
   const std::filesystem::path folder = std::filesystem::absolute(dir);
   if (!std::filesystem::exists(folder / "hvsql.ini")) {
     std::cerr << "hostledger: " << (folder / "hvsql.ini").string()
               << " is missing; DIR must be a ledger folder (hostledger create DIR makes one)\n";
     return 2;
   }
-  std::int16_t entity = 1, year = 0, month = 0;
-  for (int i = 3; i + 1 < argc; i += 2) {
-    const std::string option = argv[i];
-    const int value = std::atoi(argv[i + 1]);
-    if (option == "--entity") entity = static_cast<std::int16_t>(value);
-    else if (option == "--year") year = static_cast<std::int16_t>(value);
-    else if (option == "--month") month = static_cast<std::int16_t>(value);
-    else return 2;
-  }
-  if (argc % 2 == 0) return 2;
+  const std::int16_t entity = options.entity, year = options.year, month = options.month;
 
   QApplication app(argc, argv);
   kv::qt::QtBackend ui;

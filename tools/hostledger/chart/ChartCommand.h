@@ -5,5 +5,7 @@
 
 #include <string>
 
-// The tool's exit code: 0 done, 2 DIR holds no hvsql.ini or an option is not understood.
-int RunChartCommand(const std::string& dir, int argc, char** argv);
+#include "CommandOptions.h"
+
+// The tool's exit code: 0 done, 2 DIR holds no hvsql.ini. argc and argv go to the desktop.
+int RunChartCommand(const std::string& dir, const hostledger::ChartOptions& options, int argc, char** argv);
