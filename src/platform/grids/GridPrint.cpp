@@ -109,7 +109,7 @@ class GridLayout {
     if (job_.marginRight >= 0) s.marginRight = job_.marginRight;
     if (job_.marginBottom >= 0) s.marginBottom = job_.marginBottom;
     // A printer cannot reach the sheet's very edge: what stood there would be cut off.
-    for (int* m : {&s.marginLeft, &s.marginTop, &s.marginRight, &s.marginBottom}) *m = std::max(*m, kSheetEdgeTwips);
+    s = s.keepingSheetEdge();
   }
 
   // Each column as wide as its widest cell, and as its headings' widest word.
@@ -359,7 +359,7 @@ PrintDocument BuildGridDocument(const GridPrintJob& job) {
 bool printGridJob(const GridPrintJob& job) {
   PrintDocument doc = BuildGridDocument(job);
   PrintService& service = printService();
-  if (job.showPrinterDialog && !service.printDialog(doc.setup)) return false;
+  if (job.showPrinterDialog && !service.printDialog(doc)) return false;
   service.print(doc);
   return true;
 }

@@ -46,7 +46,6 @@ struct GridPrintJob {
   std::vector<std::string> rowTexts(std::size_t row) const;
 };
 
-inline constexpr int kSheetEdgeTwips = 360;  // a quarter inch
 inline constexpr int kColumnGapTwips = 120;  // between two printed columns
 
 // The header codes of a grid's page header and footer: the text after the first "/r" stands at
