@@ -59,9 +59,9 @@ TEST(QtPrintService, MeasuresInTwipsAndSavesPdf) {
   kv::setPrintService(nullptr);
 }
 
-// The open ledger's file is never written as a PDF: saved as one, or printed to one when no printer
-// is installed (the documents folder's file named after the document). Qt would replace the
-// file, and closing it drops the ledger's locks.
+// The open ledger's file is never written as a PDF: saved as one, printed to one when no printer
+// is installed (the documents folder's file named after the document), or chosen in the print
+// dialog. Qt would replace the file, and closing it drops the ledger's locks.
 TEST(QtPrintService, NeverWritesTheOpenLedgersFile) {
   App();
   kvtest::TempFolder dir;
@@ -74,18 +74,20 @@ TEST(QtPrintService, NeverWritesTheOpenLedgersFile) {
   doc.setup = service.pageSetup();
   kv::LayoutText(doc, "line", kv::PrintFont{});
   EXPECT_FALSE(kv::qt::SaveAsPdf(doc, held));
-  if (QPrinterInfo::availablePrinters().isEmpty()) {
-    const QByteArray config = qgetenv("XDG_CONFIG_HOME");
-    qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(dir.path()));
-    dir.write("user-dirs.dirs", "XDG_DOCUMENTS_DIR=\"" + dir.path() + "\"\n");
+  kv::PrintDocument chosen = doc;
+  chosen.name = "Another print";
+  chosen.outputFile = held;
+  std::vector<const kv::PrintDocument*> prints{&chosen};
+  if (QPrinterInfo::availablePrinters().isEmpty()) prints.push_back(&doc);
+  const kvtest::qt::DocumentsFolder documents(dir.path());
+  for (const kv::PrintDocument* print : prints) {
+    SCOPED_TRACE(print->name);
     try {
-      service.print(doc);
+      service.print(*print);
       ADD_FAILURE() << "printed into the ledger's file";
     } catch (const kv::RuntimeError& e) {
       EXPECT_EQ(e.number(), 70);
     }
-    if (config.isNull()) qunsetenv("XDG_CONFIG_HOME");
-    else qputenv("XDG_CONFIG_HOME", config);
   }
   open.reset();
   EXPECT_EQ(kv::ReadWholeFile(held), "ledger");
