@@ -209,10 +209,10 @@ void QtPrintService::print(const PrintDocument& document) {
   QString file;
   if (!document.outputFile.empty()) file = QString::fromStdString(document.outputFile);
   else if (NoPrinter()) file = PdfPathFor(document);
-  // A print to a file never writes the open ledger's files: Qt would replace the file, and its
-  // close alone drops the ledger's locks.
-  if (!file.isEmpty()) RefuseHeldDatabaseFile(file.toStdString(), "printing to");
   if (!file.isEmpty()) {
+    // A print to a file never writes the open ledger's files: Qt would replace the file, and its
+    // close alone drops the ledger's locks.
+    RefuseHeldDatabaseFile(file.toStdString(), "printing to");
     printer_->setOutputFormat(QPrinter::PdfFormat);
     printer_->setOutputFileName(file);
   }
