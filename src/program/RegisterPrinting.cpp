@@ -13,6 +13,7 @@
 #include "desktop/WindowHelpers.h"
 #include "import/UnpostedFile.h"
 #include "platform/forms/Backend.h"
+#include "platform/grids/GridPrint.h"
 #include "platform/runtime/Dates.h"
 #include "platform/runtime/Folders.h"
 #include "platform/runtime/Format.h"
@@ -83,7 +84,9 @@ void RegisterWindow::PrintGridCommand(kv::SpreadGrid& grid, kv::Menu& item, kv::
 
 void RegisterWindow::PrintRegisterGrid(kv::SpreadGrid& grid, const std::string& title) {
   grid.PrintOrientation = 2;
-  grid.PrintHeader = title + "/r" + kv::Format(kv::Today(), "Short Date") + " Page /p";
+  // The title holds the statement's path: it and the date print as they read, never as codes.
+  grid.PrintHeader =
+      kv::GridHeaderLiteral(title) + "/r" + kv::GridHeaderLiteral(kv::Format(kv::Today(), "Short Date")) + " Page /p";
   grid.PrintFooter = "";
   grid.PrintJobName = title;
   grid.PrintMarginLeft = 0;

@@ -3,10 +3,14 @@
 #include <algorithm>
 #include <memory>
 
+#include <unistd.h>
+
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDialog>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QImage>
@@ -20,7 +24,6 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QProgressDialog>
-#include <QRegularExpression>
 #include <QStandardPaths>
 
 #include "platform/runtime/DatabaseFiles.h"
@@ -74,15 +77,18 @@ PageSetup ReadSetup(const QPrinter& printer) {
   s.marginTop = static_cast<int>(m.top() / kMmPerTwip + 0.5);
   s.marginRight = static_cast<int>(m.right() / kMmPerTwip + 0.5);
   s.marginBottom = static_cast<int>(m.bottom() / kMmPerTwip + 0.5);
-  return s;
+  // Whatever a dialog chose: what stood on the sheet's very edge would be cut off.
+  return s.keepingSheetEdge();
 }
 
 // cancelBox: the document's cancel text in a box whose Cancel stops the printing between pages
 // (the pages sent so far are withdrawn from the printer).
 bool PaintDocument(QPrinter& printer, const PrintDocument& document, bool cancelBox = false) {
-  printer.setFullPage(true);
   printer.setDocName(QString::fromStdString(document.title()));
   ApplySetup(printer, document.setup);
+  // The items stand in twips from the sheet's corner, margins included. Full-page mode comes after
+  // the layout, which brings a mode of its own: else the margins would count twice.
+  printer.setFullPage(true);
   std::unique_ptr<QProgressDialog> box;
   if (cancelBox && !document.cancelText.empty()) {
     box = std::make_unique<QProgressDialog>(QString::fromStdString(document.cancelText), QObject::tr("Cancel"), 0,
@@ -113,18 +119,19 @@ bool PaintDocument(QPrinter& printer, const PrintDocument& document, bool cancel
   return painter.end();
 }
 
-// Without a printer, documents become PDF files in the user's documents folder, named after the
-// job: what a print to file would give.
-void PrintToPdfWithoutPrinter(QPrinter& printer, const PrintDocument& document) {
-  if (printer.outputFormat() != QPrinter::PdfFormat) return;
-  if (!QPrinterInfo::availablePrinters().isEmpty()) return;
+bool NoPrinter() { return QPrinterInfo::availablePrinters().isEmpty(); }
+
+// Where a document goes without a printer: a PDF in the user's documents folder named after it,
+// within what the folder's file system takes for one name.
+QString PdfPathFor(const PrintDocument& document) {
   QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
   if (folder.isEmpty()) folder = QDir::homePath();
   QDir().mkpath(folder);
-  QString name = QString::fromStdString(document.title()).trimmed();
-  name.replace(QRegularExpression(R"([\\/:*?"<>|])"), "_");
-  if (name.isEmpty()) name = QApplication::applicationName();
-  printer.setOutputFileName(QDir(folder).filePath(name + ".pdf"));
+  const long limit = pathconf(QFile::encodeName(folder).constData(), _PC_NAME_MAX);
+  const std::size_t maxBytes = limit > 0 ? static_cast<std::size_t>(limit) : 255;
+  std::string name = DocumentFileName(document.title(), ".pdf", maxBytes);
+  if (name.empty()) name = DocumentFileName(QApplication::applicationName().toStdString(), ".pdf", maxBytes);
+  return QDir(folder).filePath(QString::fromStdString(name));
 }
 
 }  // namespace
@@ -160,12 +167,26 @@ double QtPrintService::lineHeight(const PrintFont& font) {
 
 PageSetup QtPrintService::pageSetup() { return ReadSetup(*printer_); }
 
-bool QtPrintService::printDialog(PageSetup& setup) {
-  ApplySetup(*printer_, setup);
+bool QtPrintService::printDialog(PrintDocument& document) {
+  const QPageLayout kept = printer_->pageLayout();
+  ApplySetup(*printer_, document.setup);
+  // A print to a file proposes the file a print without a printer writes; with a printer the
+  // dialog builds its proposal from the document's name, which holds no folders then.
+  const QString proposed = document.outputFile.empty() ? PdfPathFor(document) : QString::fromStdString(document.outputFile);
+  printer_->setDocName(QFileInfo(proposed).completeBaseName());
+  if (printer_->outputFormat() == QPrinter::PdfFormat) printer_->setOutputFileName(proposed);
   QPrintDialog dialog(printer_.get());
-  if (dialog.exec() != QDialog::Accepted) return false;
-  setup = ReadSetup(*printer_);
-  return true;
+  const bool confirmed = dialog.exec() == QDialog::Accepted;
+  if (confirmed) {
+    document.setup = ReadSetup(*printer_);
+    // The file the user saw or typed is the file written.
+    document.outputFile =
+        printer_->outputFormat() == QPrinter::PdfFormat ? printer_->outputFileName().toStdString() : std::string();
+  }
+  // The choice belongs to this document: the next one starts from the printer and its page setup.
+  if (NoPrinter() || printer_->outputFormat() == QPrinter::PdfFormat) printer_->setOutputFileName({});
+  printer_->setPageLayout(kept);
+  return confirmed;
 }
 
 bool QtPrintService::pageSetupDialog(PageSetup& setup) {
@@ -183,20 +204,24 @@ bool QtPrintService::printerSetupDialog() {
 }
 
 void QtPrintService::print(const PrintDocument& document) {
-  PrintToPdfWithoutPrinter(*printer_, document);
-  // A print to a file never writes the open ledger's files (a name typed in the print dialog, or
-  // the document's own name in the documents folder): Qt would replace the file, and its close
-  // alone drops the ledger's locks.
-  if (const QString file = printer_->outputFileName(); !file.isEmpty()) {
-    try {
-      RefuseHeldDatabaseFile(file.toStdString(), "printing to");
-    } catch (...) {
-      if (QPrinterInfo::availablePrinters().isEmpty()) printer_->setOutputFileName({});
-      throw;
-    }
+  // The file the user chose in the print dialog; else the printer, or without one the documents
+  // folder's PDF named after the document.
+  QString file;
+  if (!document.outputFile.empty()) file = QString::fromStdString(document.outputFile);
+  else if (NoPrinter()) file = PdfPathFor(document);
+  if (!file.isEmpty()) {
+    // A print to a file never writes the open ledger's files: Qt would replace the file, and its
+    // close alone drops the ledger's locks.
+    RefuseHeldDatabaseFile(file.toStdString(), "printing to");
+    printer_->setOutputFormat(QPrinter::PdfFormat);
+    printer_->setOutputFileName(file);
   }
+  // The document's sheet and margins are its own (the register's landscape quarter inch): the
+  // printer's page setup, which later documents start from, stays as the page-setup dialog left it.
+  const QPageLayout kept = printer_->pageLayout();
   const bool done = PaintDocument(*printer_, document, true);
-  if (QPrinterInfo::availablePrinters().isEmpty()) printer_->setOutputFileName({});
+  printer_->setPageLayout(kept);
+  if (!file.isEmpty()) printer_->setOutputFileName({});
   if (!done) throw RuntimeError(err::PrinterError);
 }
 

@@ -24,7 +24,7 @@ class QtPrintService final : public PrintService {
   double textWidth(const PrintFont& font, std::string_view text) override;
   double lineHeight(const PrintFont& font) override;
   PageSetup pageSetup() override;
-  bool printDialog(PageSetup& setup) override;
+  bool printDialog(PrintDocument& document) override;
   bool pageSetupDialog(PageSetup& setup) override;
   bool printerSetupDialog() override;
   void print(const PrintDocument& document) override;

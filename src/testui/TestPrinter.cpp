@@ -23,9 +23,18 @@ TestPrinter::~TestPrinter() {
   setPrintService(nullptr);
 }
 
-TestPrinter& TestPrinter::expectDialog(Dialog kind, bool confirm, std::function<void(PageSetup&)> change) {
-  dialogs_.push_back({kind, confirm, std::move(change)});
+TestPrinter& TestPrinter::expectDialog(Dialog kind, bool confirm, std::function<void(PageSetup&)> change,
+                                       std::string toFile) {
+  dialogs_.push_back({kind, confirm, std::move(change), std::move(toFile)});
   return *this;
+}
+
+bool TestPrinter::printDialog(PrintDocument& d) {
+  dialogDocuments_.push_back(d.title());
+  const std::string toFile = dialogs_.empty() ? std::string() : dialogs_.front().toFile;
+  const bool confirmed = answer(Dialog::Print, d.setup);
+  if (confirmed) d.outputFile = toFile;
+  return confirmed;
 }
 
 std::vector<std::string> TestPrinter::fontNames() {

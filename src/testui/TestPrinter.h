@@ -30,8 +30,11 @@ class TestPrinter final : public PrintService {
   bool failing = false;
 
   // The next dialog must be of this kind; it is answered by `confirm` after `change` (if given)
-  // has altered the setup it shows.
-  TestPrinter& expectDialog(Dialog kind, bool confirm, std::function<void(PageSetup&)> change = {});
+  // has altered the setup it shows. A print dialog confirmed with `toFile` prints to that file.
+  TestPrinter& expectDialog(Dialog kind, bool confirm, std::function<void(PageSetup&)> change = {},
+                            std::string toFile = {});
+  // The names of the documents the print dialogs were shown for, in order.
+  const std::vector<std::string>& dialogDocuments() const { return dialogDocuments_; }
 
   const std::vector<PrintDocument>& printed() const { return printed_; }
   int fontListReads() const { return fontListReads_; }
@@ -42,7 +45,7 @@ class TestPrinter final : public PrintService {
   double textWidth(const PrintFont& font, std::string_view text) override;
   double lineHeight(const PrintFont& font) override;
   PageSetup pageSetup() override { return setup; }
-  bool printDialog(PageSetup& s) override { return answer(Dialog::Print, s); }
+  bool printDialog(PrintDocument& d) override;
   bool pageSetupDialog(PageSetup& s) override { return answer(Dialog::PageSetup, s); }
   bool printerSetupDialog() override;
   void print(const PrintDocument& document) override;
@@ -52,10 +55,12 @@ class TestPrinter final : public PrintService {
     Dialog kind;
     bool confirm;
     std::function<void(PageSetup&)> change;
+    std::string toFile;
   };
   bool answer(Dialog kind, PageSetup& s);
   std::deque<Expected> dialogs_;
   std::vector<PrintDocument> printed_;
+  std::vector<std::string> dialogDocuments_;
   int fontListReads_ = 0;
 };
 

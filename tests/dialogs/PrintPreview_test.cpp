@@ -36,6 +36,8 @@ class PrintPreview : public kvtest::DialogTest {
 };
 
 TEST_F(PrintPreview, PagesWithHeaderAndFooter) {
+  // Six lines between the header and the footer, each a line and half a line apart from them.
+  printer.setup.paperHeight += 240 + 120 + 120 + 240;
   PrintPreviewWindow& p = PrintPreviewWindow::instance();
   p.SetHeader("Latest Software Update Information");
   p.SetFooter("Printed: 1/15/2024||Page %d");

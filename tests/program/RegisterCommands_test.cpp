@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "base/Base64.h"
+#include "base/TextEdits.h"
 #include "desktop/ThreeButtonQuestion.h"
 #include "ledger/LedgerConnection.h"
 #include "ledger/QueryRunner.h"
@@ -17,7 +18,9 @@
 #include "payees/PayeeNameWindow.h"
 #include "payees/PeriodicTransactionsWindow.h"
 #include "platform/forms/CommonDialog.h"
+#include "platform/runtime/Dates.h"
 #include "platform/runtime/Files.h"
+#include "platform/runtime/Format.h"
 #include "posting/PostRun.h"
 #include "program/RegisterWindow.h"
 #include "register/DownloadContext.h"
@@ -147,6 +150,43 @@ TEST_P(RegisterCommands, PrintingAGridAsksAndPrintsItLandscape) {
   ui->expectMsgBox("No transactions to print.");
   w().mnuFilePrint.userClick();
   EXPECT_TRUE(ui->allAnswered());
+}
+
+// A statement under a folder whose path holds "/r" and "/p", as removable media and report folders
+// do: both prints show the title as it reads on one header line, with the date and the page number
+// at its right.
+TEST_P(RegisterCommands, AStatementPathInTheTitlePrintsAsItReads) {
+  const std::string folder = statements.file("runs/reports/pat");
+  statementFile = hostledger::WriteDemoStatement(folder, demoOptions);
+  hostledger::WriteDemoProgramSettings(ledger->folder().path(), folder, demoOptions, ledger->demo());
+  started();
+  ASSERT_NE(w().Caption().find("/runs/reports/pat/fx"), std::string::npos);
+  kv::test::TestPrinter printer;
+  printer.setup.paperHeight = 24480;  // 17 inches across the landscape page: 198 characters
+  const std::string right = kv::Format(kv::Today(), "Short Date") + " Page 1";
+  const std::pair<kv::Menu*, std::string> prints[] = {{&w().mnuFilePrint, "New Korvane Transactions"},
+                                                      {&w().mnuFilePrintExisting, "Existing Halvorn Transactions"}};
+  for (const auto& [item, frame] : prints) {
+    ui->expectMsgBox(TextEdits::CaptionTextPlain(item->Caption()) + "?", mb::Yes);
+    item->userClick();
+    ASSERT_FALSE(printer.printed().empty());
+    const kv::PrintDocument& doc = printer.printed().back();
+    const std::string title = w().Caption() + "  " + frame;
+    const std::string page = doc.pageText(1);
+    const std::string header = page.substr(0, page.find('\n'));
+    EXPECT_EQ(header, title + std::string(198 - title.size() - right.size(), ' ') + right);
+    // The line below the header is the headings'.
+    int headerY = -1, nextY = 1 << 30;
+    for (const kv::PrintItem& i : doc.pages[0].items)
+      if (i.kind == kv::PrintItem::Kind::Text && i.text == right) headerY = i.y;
+    for (const kv::PrintItem& i : doc.pages[0].items)
+      if (i.kind == kv::PrintItem::Kind::Text && i.y > headerY) nextY = std::min(nextY, i.y);
+    for (const kv::PrintItem& i : doc.pages[0].items)
+      if (i.kind == kv::PrintItem::Kind::Text && i.y == nextY) {
+        EXPECT_TRUE(i.font.bold) << i.text << " stands right below the header";
+      }
+  }
+  EXPECT_EQ(printer.printed().size(), 2u);
 }
 
 // Save Unposted over an existing file asks first (No is the default); No offers the Save dialog

@@ -1,11 +1,19 @@
 #include "qtui/QtTestSupport.h"
 
 #include <cctype>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QFile>
 #include <QImage>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPaintEvent>
+#include <QPrintDialog>
 #include <QTableView>
 #include <QTest>
 #include <QPointer>
@@ -14,6 +22,7 @@
 #include <memory>
 #include <QWidget>
 #include <QWindow>
+#include <algorithm>
 #include <cstdio>
 #include <set>
 
@@ -186,6 +195,116 @@ void BoxAnswers::answer() {
   EXPECT_EQ(box->text().toStdString(), want.toStdString());
   if (next.whileShown) next.whileShown();
   box->button(next.button)->click();
+}
+
+std::vector<PdfWord> pdfWords(const QString& pdf) {
+  QProcess run;
+  run.start("pdftotext", {"-bbox", pdf, "-"});
+  EXPECT_TRUE(run.waitForFinished(-1)) << "pdftotext (poppler-utils, scripts/deps) reads the PDF";
+  const QString html = QString::fromUtf8(run.readAllStandardOutput());
+  std::vector<PdfWord> words;
+  int page = 0;
+  const QRegularExpression item(
+      R"re(<page |<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re");
+  for (auto it = item.globalMatch(html); it.hasNext();) {
+    const QRegularExpressionMatch m = it.next();
+    if (m.captured(0) == "<page ") {
+      ++page;
+      continue;
+    }
+    QString text = m.captured(5);
+    text.replace("&amp;", "&").replace("&lt;", "<").replace("&gt;", ">").replace("&quot;", "\"").replace("&apos;", "'");
+    words.push_back({text.toStdString(), m.captured(1).toDouble(), m.captured(2).toDouble(), m.captured(3).toDouble(),
+                     m.captured(4).toDouble(), page});
+  }
+  return words;
+}
+
+PdfInk pdfInk(const QString& pdf, int page) {
+  // Two dots a point: half a point is the finest the box tells.
+  constexpr int kDotsPerPoint = 2;
+  QTemporaryDir dir;
+  const QString prefix = dir.filePath("page");
+  QProcess run;
+  run.start("pdftoppm", {"-gray", "-r", QString::number(72 * kDotsPerPoint), "-f", QString::number(page), "-l",
+                         QString::number(page), "-singlefile", pdf, prefix});
+  EXPECT_TRUE(run.waitForFinished(-1) && run.exitCode() == 0) << "pdftoppm (poppler-utils, scripts/deps) draws the PDF";
+  const QImage image(prefix + ".pgm");
+  EXPECT_FALSE(image.isNull()) << "page " << page << " of " << pdf.toStdString();
+  int left = image.width(), top = image.height(), right = -1, bottom = -1;
+  for (int y = 0; y < image.height(); ++y) {
+    const uchar* line = image.constScanLine(y);
+    for (int x = 0; x < image.width(); ++x)
+      if (line[x] < 224) {
+        left = std::min(left, x);
+        right = std::max(right, x);
+        top = std::min(top, y);
+        bottom = std::max(bottom, y);
+      }
+  }
+  PdfInk ink;
+  ink.sheet = QSizeF(image.width(), image.height()) / kDotsPerPoint;
+  if (right >= 0)
+    ink.box = QRectF(QPointF(left, top) / kDotsPerPoint, QPointF(right + 1, bottom + 1) / kDotsPerPoint);
+  return ink;
+}
+
+int pdfPages(const QString& pdf) {
+  QProcess run;
+  run.start("pdfinfo", {pdf});
+  EXPECT_TRUE(run.waitForFinished(-1)) << "pdfinfo (poppler-utils, scripts/deps) reads the PDF";
+  const QRegularExpressionMatch m =
+      QRegularExpression(R"(Pages:\s+(\d+))").match(QString::fromUtf8(run.readAllStandardOutput()));
+  return m.hasMatch() ? m.captured(1).toInt() : 0;
+}
+
+DocumentsFolder::DocumentsFolder(const std::string& folder)
+    : config_(qgetenv("XDG_CONFIG_HOME")), hadConfig_(qEnvironmentVariableIsSet("XDG_CONFIG_HOME")),
+      settings_(folder + "/.config-of-the-test") {
+  QDir().mkpath(QString::fromStdString(settings_));
+  QFile dirs(QString::fromStdString(settings_ + "/user-dirs.dirs"));
+  EXPECT_TRUE(dirs.open(QIODevice::WriteOnly));
+  dirs.write(QByteArray::fromStdString("XDG_DOCUMENTS_DIR=\"" + folder + "\"\n"));
+  dirs.close();
+  qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(settings_));
+}
+
+DocumentsFolder::~DocumentsFolder() {
+  if (hadConfig_) qputenv("XDG_CONFIG_HOME", config_);
+  else qunsetenv("XDG_CONFIG_HOME");
+  QDir(QString::fromStdString(settings_)).removeRecursively();
+}
+
+PrintDialogAnswers::PrintDialogAnswers(bool confirm, QString file) : confirm_(confirm), file_(std::move(file)) {
+  QObject::connect(&timer_, &QTimer::timeout, [this] { answer(); });
+  timer_.start(0);
+}
+
+void PrintDialogAnswers::answer() {
+  QWidget* modal = QApplication::activeModalWidget();
+  if (auto* box = qobject_cast<QMessageBox*>(modal); box && box->isVisible()) {
+    boxes.push_back(box->text().toStdString());
+    box->reject();
+    return;
+  }
+  auto* dialog = qobject_cast<QPrintDialog*>(modal);
+  if (!dialog || !dialog->isVisible()) return;
+  auto* buttons = dialog->findChild<QDialogButtonBox*>();
+  auto* file = dialog->findChild<QLineEdit*>("filename");
+  ASSERT_TRUE(buttons && file);
+  // Clicked once this check has returned: a box the click opens comes to the next check.
+  const auto click = [&](QDialogButtonBox::StandardButton b) {
+    QMetaObject::invokeMethod(buttons->button(b), "click", Qt::QueuedConnection);
+  };
+  if (answered_ == dialog) {
+    click(QDialogButtonBox::Cancel);
+    return;
+  }
+  answered_ = dialog;
+  if (picture.isNull()) picture = dialog->grab().toImage();
+  shown.push_back(file->text());
+  if (!file_.isEmpty()) file->setText(file_);
+  click(confirm_ ? QDialogButtonBox::Ok : QDialogButtonBox::Cancel);
 }
 
 void whenShown(std::function<void(kv::Form&)> script) {

@@ -4,9 +4,12 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QImage>
 #include <QMessageBox>
 #include <QModelIndex>
+#include <QRectF>
 #include <QRegion>
+#include <QSizeF>
 #include <QTableView>
 #include <QString>
 #include <QTimer>
@@ -14,6 +17,7 @@
 #include <deque>
 #include <functional>
 #include <string>
+#include <vector>
 
 class QWidget;
 
@@ -123,6 +127,59 @@ class BoxAnswers {
   void answer();
   QTimer timer_;
   std::deque<Box> expected_;
+};
+
+// A word of a PDF page with its box in points, as pdftotext -bbox gives it.
+struct PdfWord {
+  std::string text;
+  double xMin, yMin, xMax, yMax;
+  int page;  // from 1
+};
+std::vector<PdfWord> pdfWords(const QString& pdf);
+// What a page of a PDF shows, as pdftoppm renders it: the box of everything drawn on it (texts,
+// rules and pictures alike; empty for a blank page) and the sheet, both in points from the sheet's
+// top left. Page from 1.
+struct PdfInk {
+  QRectF box;
+  QSizeF sheet;
+};
+PdfInk pdfInk(const QString& pdf, int page);
+// The PDF's page count, as pdfinfo gives it.
+int pdfPages(const QString& pdf);
+
+// Points the desktop's documents folder (where prints without a printer go) at a folder of the
+// test, through the XDG user folders of a configuration folder of its own; the environment is
+// restored when it goes out of scope.
+class DocumentsFolder {
+ public:
+  explicit DocumentsFolder(const std::string& folder);
+  ~DocumentsFolder();
+  DocumentsFolder(const DocumentsFolder&) = delete;
+  DocumentsFolder& operator=(const DocumentsFolder&) = delete;
+
+ private:
+  QByteArray config_;
+  bool hadConfig_;
+  std::string settings_;
+};
+
+// Answers the print dialogs that open while it lives as a user would: notes the file each
+// proposes, types `file` over it when given, and prints (or cancels). A box over a dialog (a file
+// refused) is noted and closed, and a dialog still open after its answer is cancelled, so that a
+// refusal fails the test instead of holding it.
+class PrintDialogAnswers {
+ public:
+  explicit PrintDialogAnswers(bool confirm = true, QString file = {});
+  std::vector<QString> shown;       // the file each dialog proposed
+  std::vector<std::string> boxes;  // the texts of boxes shown over a dialog
+  QImage picture;                  // the first dialog as it showed
+
+ private:
+  void answer();
+  bool confirm_;
+  QString file_;
+  QObject* answered_ = nullptr;
+  QTimer timer_;
 };
 
 // Runs the script inside the next modal window's event loop, on the window then active.

@@ -25,14 +25,19 @@
 #include <QTimer>
 #include <QTreeWidget>
 #include <cmath>
+#include <functional>
 #include <set>
 
 #include "accounts/AccountBoxDialog.h"
+#include "accounts/AccountListWindow.h"
+#include "accounts/AccountLookup.h"
 #include "accounts/ChartWindow.h"
 #include "base/Session.h"
 #include "desktop/ThreeButtonQuestion.h"
+#include "dialogs/PrintPreviewWindow.h"
 #include "import/FileSelectionWindow.h"
 #include "import/StatementLoader.h"
+#include "platform/print/PrintDocument.h"
 #include "platform/runtime/Folders.h"
 #include "platform/runtime/Ini.h"
 #include "platform/runtime/Text.h"
@@ -48,6 +53,8 @@
 #include "qtui/Units.h"
 #include "qtui/QtTestSupport.h"
 #include "qtui/WidgetView.h"
+#include "HostLedger.h"
+#include "register/DownloadContext.h"
 #include "register/LedgerFixture.h"
 #include "register/Matching.h"
 #include "register/RegisterGrid.h"
@@ -57,6 +64,9 @@
 #include "support/TestLedger.h"
 
 namespace {
+
+using kvtest::qt::PdfWord;
+using kvtest::qt::pdfWords;
 
 namespace col = Register::col;
 
@@ -451,47 +461,40 @@ TEST_F(QtRegisterWindow, HeadingsSortTheSplitterDragsAndPreferencesComeBack) {
   EXPECT_EQ(tableOf(again.grdKVTrn)->columnWidth(col::Memo - 1), toPixelsOf(again.grdKVTrn.ColumnTwips(col::Memo)));
 }
 
-// A word of a PDF page with its box in points, as pdftotext -bbox gives it.
-struct PdfWord {
-  std::string text;
-  double xMin, yMin, xMax, yMax;
-  int page;
-};
-
-std::vector<PdfWord> pdfWords(const QString& pdf) {
-  QProcess run;
-  run.start("pdftotext", {"-bbox", pdf, "-"});
-  EXPECT_TRUE(run.waitForFinished(-1)) << "pdftotext (poppler-utils, scripts/deps) reads the PDF";
-  const QString html = QString::fromUtf8(run.readAllStandardOutput());
-  std::vector<PdfWord> words;
-  int page = 0;
-  const QRegularExpression item(
-      R"re(<page |<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re");
-  for (auto it = item.globalMatch(html); it.hasNext();) {
-    const QRegularExpressionMatch m = it.next();
-    if (m.captured(0) == "<page ") {
-      ++page;
-      continue;
-    }
-    QString text = m.captured(5);
-    text.replace("&amp;", "&").replace("&lt;", "<").replace("&gt;", ">").replace("&quot;", "\"").replace("&apos;", "'");
-    words.push_back({text.toStdString(), m.captured(1).toDouble(), m.captured(2).toDouble(), m.captured(3).toDouble(),
-                     m.captured(4).toDouble(), page});
-  }
-  return words;
-}
-
 // What a PDF of the document `name` is called in the documents folder.
-QString pdfName(const std::string& name) {
-  QString file = QString::fromStdString(name);
-  file.replace(QRegularExpression(R"([\\/:*?"<>|])"), "_");
-  return file + ".pdf";
+QString pdfName(const std::string& name) { return QString::fromStdString(kv::DocumentFileName(name, ".pdf")); }
+
+// Where a page's ink may stand: inside the margins (points) on all four sides.
+void expectInkWithin(const QString& pdf, double margin) {
+  const int pages = kvtest::qt::pdfPages(pdf);
+  ASSERT_GT(pages, 0) << pdf.toStdString();
+  for (int page = 1; page <= pages; ++page) {
+    const kvtest::qt::PdfInk ink = kvtest::qt::pdfInk(pdf, page);
+    SCOPED_TRACE(pdf.toStdString() + " page " + std::to_string(page));
+    ASSERT_FALSE(ink.box.isEmpty());
+    EXPECT_GE(ink.box.left(), margin - 0.5);
+    EXPECT_GE(ink.box.top(), margin - 0.5);
+    EXPECT_LE(ink.box.right(), ink.sheet.width() - margin + 0.5);
+    EXPECT_LE(ink.box.bottom(), ink.sheet.height() - margin + 0.5);
+  }
 }
 
-// Print New Transactions: the question, the cancel box "Printing " and the title while the pages
-// go out, and without a printer a PDF in the documents folder named after it. On its first page
-// the header stands above the headings, every cell is whole, amounts end under their heading's
-// end. Print Screen (Ctrl+P) then gives a PDF of the window named after it, and no message.
+// The demo's statement in a folder whose path holds "/r" and "/p", as removable media and report
+// folders do: the file-selection window proposes it there.
+void statementUnderReports(kvtest::TempLedger& ledger) {
+  hostledger::DemoOptions demo;
+  demo.year = 2024;
+  const std::string folder = ledger.folder().file("runs/reports/pat");
+  hostledger::WriteDemoStatement(folder, demo);
+  hostledger::WriteDemoProgramSettings(ledger.folder().path(), folder, demo, ledger.demo());
+}
+
+// Print New Transactions of a statement under ".../runs/reports/pat": the question, the cancel
+// box "Printing " and the title while the pages go out, and without a printer a PDF in the
+// documents folder named after it without the statement's folders. On its first page the header
+// is one line above the headings, the path as it reads, inside the quarter-inch margins; every cell
+// is whole, amounts end under their heading's end. Print Screen (Ctrl+P) then gives a PDF of the
+// window named after it, and no message.
 TEST_F(QtRegisterWindow, PrintingShowsTheCancelBoxAndGivesAPdf) {
   if (!QPrinterInfo::availablePrinters().isEmpty()) GTEST_SKIP() << "a printer is installed: nothing is printed";
   kvtest::TempFolder home;
@@ -499,7 +502,10 @@ TEST_F(QtRegisterWindow, PrintingShowsTheCancelBoxAndGivesAPdf) {
   qputenv("HOME", QByteArray::fromStdString(home.path()));
   qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(home.file(".config")));
   kv::qt::installPrintService();
+  statementUnderReports(ledger);
   RegisterWindow& w = start();
+  const std::string statement = Register::GetTransactionFileName();
+  ASSERT_NE(statement.find("/runs/reports/pat/"), std::string::npos);
   QString boxText;
   std::vector<std::string> otherBoxes;
   QTimer watch;
@@ -526,7 +532,9 @@ TEST_F(QtRegisterWindow, PrintingShowsTheCancelBoxAndGivesAPdf) {
   const QDir documents(QString::fromStdString(home.file("Documents")));
   const QStringList pdfs = documents.entryList({"*.pdf"});
   ASSERT_EQ(pdfs, QStringList{pdfName(title)});
-  const std::vector<PdfWord> words = pdfWords(documents.filePath(pdfs[0]));
+  EXPECT_EQ(pdfs[0].toStdString().find("reports"), std::string::npos) << "named without the statement's folders";
+  const QString pdf = documents.filePath(pdfs[0]);
+  const std::vector<PdfWord> words = pdfWords(pdf);
   auto first = [&](const std::string& text) -> const PdfWord* {
     for (const PdfWord& word : words)
       if (word.page == 1 && word.text == text) return &word;
@@ -536,10 +544,20 @@ TEST_F(QtRegisterWindow, PrintingShowsTheCancelBoxAndGivesAPdf) {
   const PdfWord* payee = first("Payee/Payor");
   const PdfWord* deposit = first("Deposit");
   ASSERT_TRUE(header && payee && deposit);
-  double headerBottom = header->yMax;
-  for (const PdfWord& word : words)
-    if (word.page == 1 && std::abs(word.yMin - header->yMin) < 1) headerBottom = std::max(headerBottom, word.yMax);
-  EXPECT_LE(headerBottom, payee->yMin) << "the headings start below the header's line";
+  // One header line above the headings: every word above them stands on the header's line, and
+  // the statement's path is one of them, as it reads.
+  std::string path;
+  for (const PdfWord& word : words) {
+    if (word.page != 1 || word.yMax > payee->yMin) continue;
+    EXPECT_NEAR(word.yMin, header->yMin, 1) << word.text;
+    if (word.text.find("/runs/") != std::string::npos) path = word.text;
+  }
+  EXPECT_EQ(path, statement);
+  // Inside the quarter-inch margins, and starting at them.
+  const kvtest::qt::PdfInk ink = kvtest::qt::pdfInk(pdf, 1);
+  EXPECT_NEAR(ink.box.left(), 18, 3);
+  EXPECT_NEAR(ink.box.top(), 18, 4);
+  expectInkWithin(pdf, 18);
   std::set<std::string> printed;
   for (const PdfWord& word : words) printed.insert(word.text);
   for (int r = 1; r <= w.grdKVTrn.DataRowCnt(); ++r) {
@@ -567,11 +585,99 @@ TEST_F(QtRegisterWindow, PrintingShowsTheCancelBoxAndGivesAPdf) {
   expected.sort();
   EXPECT_EQ(both, expected);
   EXPECT_GT(QFileInfo(documents.filePath(pdfName(w.Caption()))).size(), 1000);
+  expectInkWithin(documents.filePath(pdfName(w.Caption())), 72);
   qputenv("HOME", oldHome);
   if (oldConfig.isEmpty())
     qunsetenv("XDG_CONFIG_HOME");
   else
     qputenv("XDG_CONFIG_HOME", oldConfig);
+}
+
+// Every print command keeps its margins on all four sides, without a printer as PDFs in the
+// documents folder: the ledger grid's print a quarter inch, the others the printer's inch; the
+// list print and the Software Update print through the print dialog, the update's footer
+// ("Printed: ... Page 1") on its page.
+TEST_F(QtRegisterWindow, EveryPrintCommandKeepsItsMargins) {
+  if (!QPrinterInfo::availablePrinters().isEmpty()) GTEST_SKIP() << "a printer is installed: nothing is kept as a PDF";
+  kvtest::TempFolder home;
+  const kvtest::qt::DocumentsFolder folder(home.file("Documents"));
+  const QDir documents(QString::fromStdString(home.file("Documents")));
+  kv::qt::installPrintService();
+  statementUnderReports(ledger);
+  RegisterWindow& w = start();
+  struct Command {
+    const char* name;
+    double margin;  // points
+    std::function<void()> run;
+  };
+  const Command commands[] = {
+      {"Print Existing HV Transactions", 18,
+       [&] {
+         kvtest::qt::BoxAnswers boxes;
+         boxes.expect("Print Existing HV Transactions?", QMessageBox::Yes);
+         w.mnuFilePrintExisting.userClick();
+       }},
+      {"Print Screen", 72, [&] { w.mnuFilePrintScreen.userClick(); }},
+      {"Transactions Summary's Print", 72,
+       [&] {
+         kvtest::qt::whenFormShown("frmKVSum", [](kv::Form& f) {
+           auto& summary = static_cast<SummaryWindow&>(f);
+           summary.cmdKVSum(3).userClick();
+           summary.cmdKVSum(1).userClick();
+         });
+         w.mnuViewTransSummary.userClick();
+       }},
+      {"Chart's Print Properties", 72,
+       [&] {
+         kvtest::qt::whenFormShown("frmCOA", [](kv::Form& f) {
+           auto& chart = static_cast<ChartWindow&>(f);
+           chart.mnuPrintProp.userClick();
+           chart.mnuClose.userClick();
+         });
+         w.mnuToolsCOA.userClick();
+         ChartWindow::release();
+       }},
+      {"Account List's Print List", 72,
+       [&] {
+         const kvtest::qt::PrintDialogAnswers dialogs;
+         kvtest::qt::whenFormShown("frmActList", [](kv::Form& f) {
+           auto& list = static_cast<AccountListWindow&>(f);
+           list.mnuPrintList.userClick();
+           list.cmdListBox(AccountListWindow::CancelButton).userClick();
+         });
+         std::int32_t position = 1;
+         AccountLookup::SelectAccount(position, "");
+         ASSERT_EQ(dialogs.shown.size(), 1u);
+         EXPECT_EQ(dialogs.shown[0].toStdString(), documents.filePath("Select Account.pdf").toStdString());
+         dialogs.picture.save(QCoreApplication::applicationDirPath() + "/qtui_print_dialog.png");
+         EXPECT_EQ(dialogs.boxes, std::vector<std::string>{});
+       }},
+      {"Software Update's Print", 72,
+       [&] {
+         const kvtest::qt::PrintDialogAnswers dialogs;
+         PrintPreviewWindow& printer = PrintPreviewWindow::instance();
+         printer.SetHeader("Latest Software Update Information for Korvane");
+         printer.SetFooter("Printed: 12/14/2026 9:30:00 AM||Page %d");
+         printer.PrintData("Version 9.1 is available.\r\nIt fixes the statement import.", "");
+         EXPECT_EQ(dialogs.shown.size(), 1u);
+       }},
+  };
+  for (const Command& c : commands) {
+    SCOPED_TRACE(c.name);
+    const QStringList before = documents.entryList({"*.pdf"});
+    c.run();
+    kvtest::qt::settle();
+    QStringList added;
+    for (const QString& name : documents.entryList({"*.pdf"}))
+      if (!before.contains(name)) added << name;
+    ASSERT_EQ(added.size(), 1) << added.join("|").toStdString();
+    expectInkWithin(documents.filePath(added[0]), c.margin);
+    if (std::string(c.name) == "Software Update's Print") {
+      std::set<std::string> printed;
+      for (const PdfWord& word : pdfWords(documents.filePath(added[0]))) printed.insert(word.text);
+      EXPECT_TRUE(printed.count("Printed:") && printed.count("Page") && printed.count("1")) << "the footer";
+    }
+  }
 }
 
 // Tools > Transaction Options opens the options window over the register: its tabs switch, keypad

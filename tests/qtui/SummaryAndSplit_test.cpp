@@ -72,7 +72,7 @@ struct RecordingPrinter final : kv::PrintService {
   double textWidth(const kv::PrintFont&, std::string_view text) override { return kv::FixedCellTextWidth(text); }
   double lineHeight(const kv::PrintFont&) override { return kv::kTextCellHeight; }
   kv::PageSetup pageSetup() override { return {}; }
-  bool printDialog(kv::PageSetup&) override { return true; }
+  bool printDialog(kv::PrintDocument&) override { return true; }
   bool pageSetupDialog(kv::PageSetup&) override { return true; }
   bool printerSetupDialog() override { return true; }
   void print(const kv::PrintDocument& document) override {

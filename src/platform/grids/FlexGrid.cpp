@@ -868,7 +868,8 @@ void FlexGrid::sortRows(int r1, int r2, const std::vector<std::pair<int, int>>& 
 GridPrintJob FlexGrid::printJob(const std::string& docName) const {
   GridPrintJob job;
   job.jobName = docName;
-  job.header = docName;
+  // The title prints as it reads: a name in it never acts as a header code.
+  job.header = GridHeaderLiteral(docName);
   std::vector<int> cols;
   for (int c = 0; c < getCols(); ++c)
     if (effectiveColWidth(c) > 0) {

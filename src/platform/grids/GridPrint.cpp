@@ -9,29 +9,44 @@
 namespace kv {
 namespace {
 
-std::string replaceAll(std::string text, const std::string& from, const std::string& to) {
-  for (std::size_t p = 0; (p = text.find(from, p)) != std::string::npos; p += to.size()) text.replace(p, from.size(), to);
-  return text;
-}
-
 int twips(double value) { return static_cast<int>(std::lround(value)); }
 // A width that holds the measured text: rounded down, the text would wrap in its own column.
 int roomFor(double width) { return static_cast<int>(std::ceil(width)); }
 
 constexpr int kBoxGap = 60;  // between a check box and its text
 
-// The parts of the grid's header or footer text: the left part and the right part (after "/r"),
-// with "/p" standing for the page number.
+// One side of a header or footer line: its texts, with the page number standing between each two.
+struct EdgePart {
+  std::vector<std::string> pieces{std::string()};
+  std::string at(int page) const {
+    std::string text = pieces.front();
+    for (std::size_t i = 1; i < pieces.size(); ++i) text += std::to_string(page) + pieces[i];
+    return text;
+  }
+  bool empty() const { return pieces.size() == 1 && pieces.front().empty(); }
+};
+
+// A header or footer text read by its codes (GridHeaderLiteral): the left part and the right
+// part, after the first "/r".
 struct EdgeText {
-  std::string left, right;
-  explicit EdgeText(const std::string& text) {
-    left = text;
-    if (auto p = text.find("/r"); p != std::string::npos) {
-      left = text.substr(0, p);
-      right = text.substr(p + 2);
+  EdgePart left, right;
+  explicit EdgeText(std::string_view text) {
+    EdgePart* part = &left;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      const char code = i + 1 < text.size() && text[i] == '/' ? text[i + 1] : '\0';
+      if (code == '/') {
+        part->pieces.back() += '/';
+      } else if (code == 'p') {
+        part->pieces.emplace_back();
+      } else if (code == 'r' && part == &left) {
+        part = &right;
+      } else {
+        part->pieces.back() += text[i];
+        continue;
+      }
+      ++i;
     }
   }
-  static std::string page(const std::string& part, int number) { return replaceAll(part, "/p", std::to_string(number)); }
   bool empty() const { return left.empty() && right.empty(); }
 };
 
@@ -94,7 +109,7 @@ class GridLayout {
     if (job_.marginRight >= 0) s.marginRight = job_.marginRight;
     if (job_.marginBottom >= 0) s.marginBottom = job_.marginBottom;
     // A printer cannot reach the sheet's very edge: what stood there would be cut off.
-    for (int* m : {&s.marginLeft, &s.marginTop, &s.marginRight, &s.marginBottom}) *m = std::max(*m, kSheetEdgeTwips);
+    s = s.keepingSheetEdge();
   }
 
   // Each column as wide as its widest cell, and as its headings' widest word.
@@ -158,19 +173,23 @@ class GridLayout {
   // the right part (the date and page number), so that the two never run into each other.
   void placeEdges() {
     const EdgeText header(job_.header), footer(job_.footer);
-    const int width = setup().printableWidth();
+    // Measured with the widest page number the pages will show.
     auto lines = [&](const EdgeText& e) {
-      if (e.empty()) return std::vector<std::string>{};
-      const int right = twips(service_.textWidth(font_, EdgeText::page(e.right, 9999)));
-      const int room = std::max(lineHeight_, width - (right > 0 ? right + kColumnGapTwips : 0));
-      return e.left.empty() ? std::vector<std::string>{""} : WrapLines(e.left, font_, room);
+      if (e.empty()) return 0;
+      return e.left.empty() ? 1 : static_cast<int>(leftLines(e, 9999).size());
     };
     headerLines_ = lines(header);
     footerLines_ = lines(footer);
     const int half = lineHeight_ / 2;
-    bodyTop_ = setup().marginTop + (headerLines_.empty() ? 0 : static_cast<int>(headerLines_.size()) * lineHeight_ + half);
-    bodyBottom_ = setup().pageHeight() - setup().marginBottom -
-                  (footerLines_.empty() ? 0 : static_cast<int>(footerLines_.size()) * lineHeight_ + half);
+    bodyTop_ = setup().marginTop + (headerLines_ == 0 ? 0 : headerLines_ * lineHeight_ + half);
+    bodyBottom_ = setup().pageHeight() - setup().marginBottom - (footerLines_ == 0 ? 0 : footerLines_ * lineHeight_ + half);
+  }
+
+  // The lines of the left part on a page: it wraps beside the right part.
+  std::vector<std::string> leftLines(const EdgeText& e, int page) const {
+    const int right = twips(service_.textWidth(font_, e.right.at(page)));
+    const int room = std::max(lineHeight_, setup().printableWidth() - (right > 0 ? right + kColumnGapTwips : 0));
+    return WrapLines(e.left.at(page), font_, room);
   }
 
   // The columns of each page across (the repeated ones not counted): as many as fit, at least one.
@@ -262,20 +281,21 @@ class GridLayout {
   void putEdges() {
     const EdgeText header(job_.header), footer(job_.footer);
     const int left = setup().marginLeft, right = setup().pageWidth() - setup().marginRight;
-    auto put = [&](PrintPage& page, const EdgeText& e, const std::vector<std::string>& lines, int top, int number) {
+    auto put = [&](PrintPage& page, const EdgeText& e, int top, int number) {
       int y = top;
-      for (const std::string& line : lines) {
-        if (!line.empty()) page.items.push_back({PrintItem::Kind::Text, left, y, 0, 0, line, font_, 0});
-        y += lineHeight_;
-      }
-      const std::string r = EdgeText::page(e.right, number);
+      if (!e.left.empty())
+        for (const std::string& line : leftLines(e, number)) {
+          if (!line.empty()) page.items.push_back({PrintItem::Kind::Text, left, y, 0, 0, line, font_, 0});
+          y += lineHeight_;
+        }
+      const std::string r = e.right.at(number);
       if (!r.empty())
         page.items.push_back({PrintItem::Kind::Text, right - twips(service_.textWidth(font_, r)), top, 0, 0, r, font_, 0});
     };
     for (int p = 0; p < doc_.pageCount(); ++p) {
       PrintPage& page = doc_.pages[static_cast<std::size_t>(p)];
-      if (!headerLines_.empty()) put(page, header, headerLines_, setup().marginTop, p + 1);
-      if (!footerLines_.empty()) put(page, footer, footerLines_, bodyBottom_ + lineHeight_ / 2, p + 1);
+      if (headerLines_ > 0) put(page, header, setup().marginTop, p + 1);
+      if (footerLines_ > 0) put(page, footer, bodyBottom_ + lineHeight_ / 2, p + 1);
     }
   }
 
@@ -289,7 +309,7 @@ class GridLayout {
   std::vector<int> widths_;
   std::vector<std::vector<std::vector<std::string>>> lines_;  // by row and column: the printed lines
   std::vector<int> rowHeights_;
-  std::vector<std::string> headerLines_, footerLines_;
+  int headerLines_ = 0, footerLines_ = 0;
   int bodyTop_ = 0, bodyBottom_ = 0;
 };
 
@@ -298,7 +318,7 @@ class GridLayout {
 std::string documentName(const GridPrintJob& job) {
   if (!job.jobName.empty()) return job.jobName;
   const EdgeText header(job.header);
-  if (!header.left.empty()) return header.left;
+  if (!header.left.empty()) return header.left.at(1);
   return job.abortMessage;
 }
 
@@ -311,9 +331,20 @@ std::vector<std::string> GridPrintJob::rowTexts(std::size_t row) const {
   return texts;
 }
 
+std::string GridHeaderLiteral(std::string_view text) {
+  std::string coded;
+  for (char c : text) coded += c == '/' ? "//" : std::string(1, c);
+  return coded;
+}
+
 std::string GridHeaderToPageHeader(const std::string& header) {
   const EdgeText e(header);
-  const std::string left = replaceAll(e.left, "/p", "%d"), right = replaceAll(e.right, "/p", "%d");
+  auto form = [](const EdgePart& part) {
+    std::string text = part.pieces.front();
+    for (std::size_t i = 1; i < part.pieces.size(); ++i) text += "%d" + part.pieces[i];
+    return text;
+  };
+  const std::string left = form(e.left), right = form(e.right);
   return right.empty() ? left : left + "||" + right;
 }
 
@@ -328,7 +359,7 @@ PrintDocument BuildGridDocument(const GridPrintJob& job) {
 bool printGridJob(const GridPrintJob& job) {
   PrintDocument doc = BuildGridDocument(job);
   PrintService& service = printService();
-  if (job.showPrinterDialog && !service.printDialog(doc.setup)) return false;
+  if (job.showPrinterDialog && !service.printDialog(doc)) return false;
   service.print(doc);
   return true;
 }

@@ -12,6 +12,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/print/PrintDocument.h"
@@ -27,7 +28,7 @@ struct GridPrintCell {
 
 struct GridPrintJob {
   std::string jobName;       // the document name (the print queue's title, a PDF's file name)
-  std::string header;        // heading text of every page; "/r" right-aligns what follows, "/p" is the page number
+  std::string header;        // heading text of every page, in the header codes below
   std::string footer;        // the same codes
   std::string abortMessage;  // text of the cancel box shown while printing
   int orientation = 0;       // 0 the printer's, 1 portrait, 2 landscape
@@ -45,8 +46,13 @@ struct GridPrintJob {
   std::vector<std::string> rowTexts(std::size_t row) const;
 };
 
-inline constexpr int kSheetEdgeTwips = 360;  // a quarter inch
 inline constexpr int kColumnGapTwips = 120;  // between two printed columns
+
+// The header codes of a grid's page header and footer: the text after the first "/r" stands at
+// the right, "/p" is the page number, "//" is one "/"; any other "/" prints as it stands.
+// Text of the user's (a statement's path, a name, a caption) goes in through GridHeaderLiteral,
+// so that "/run/media/…/reports/pat" prints as it reads and never as codes.
+std::string GridHeaderLiteral(std::string_view text);
 
 // The grid's header codes in the print layer's form: "/p" becomes "%d", and the text after "/r"
 // becomes the right part ("Register/rPage /p" gives "Register||Page %d").

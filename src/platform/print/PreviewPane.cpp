@@ -1,5 +1,7 @@
 #include "platform/print/PreviewPane.h"
 
+#include <utility>
+
 #include "platform/forms/Form.h"
 #include "platform/print/PrintService.h"
 #include "platform/print/TextLayout.h"
@@ -28,24 +30,18 @@ void PreviewPane::AddText(std::string_view text) {
   body_ += text;
 }
 
+// Named after what it prints: its header when it has one (the window's caption is the preview's
+// own).
+std::string PreviewPane::documentName() const {
+  const HeaderParts header = SplitHeaderText(Header(), 1);
+  return !header.left.empty() ? header.left : !header.centre.empty() ? header.centre : form().Caption();
+}
+
 void PreviewPane::EndDoc() {
   PrintDocument doc;
-  // Named after what it prints: its header when it has one (the window's caption is the
-  // preview's own).
-  const HeaderParts header = SplitHeaderText(Header(), 1);
-  doc.name = !header.left.empty() ? header.left : !header.centre.empty() ? header.centre : form().Caption();
+  doc.name = documentName();
   doc.setup = setup_;
-  LayoutText(doc, body_, font());
-  AddHeaderFooter(doc, Header(), Footer(), font());
-  if (PageBorder() == 3) {
-    const PageSetup& s = doc.setup;
-    for (PrintPage& page : doc.pages) {
-      int left = s.marginLeft, right = s.pageWidth() - s.marginRight;
-      page.items.push_back({PrintItem::Kind::Line, left, s.marginTop - 60, right, s.marginTop - 60, {}, {}, 0});
-      int bottom = s.pageHeight() - s.marginBottom + 60;
-      page.items.push_back({PrintItem::Kind::Line, left, bottom, right, bottom, {}, {}, 0});
-    }
-  }
+  LayoutText(doc, body_, font(), Header(), Footer(), PageBorder() == 3);
   document_ = std::move(doc);
   building_ = false;
   PreviewPage = 1;
@@ -54,10 +50,22 @@ void PreviewPane::EndDoc() {
 
 void PreviewPane::PrintDoc() {
   if (building_) EndDoc();
-  printService().print(document_);
+  // A file chosen in the print dialog takes this print only.
+  PrintDocument printed = document_;
+  printed.outputFile = std::exchange(outputFile_, {});
+  printService().print(printed);
 }
 
-bool PreviewPane::PrintDialog() { return printService().printDialog(setup_); }
+bool PreviewPane::PrintDialog() {
+  PrintDocument shown;
+  shown.name = documentName();
+  shown.setup = setup_;
+  outputFile_.clear();
+  if (!printService().printDialog(shown)) return false;
+  setup_ = shown.setup;
+  outputFile_ = shown.outputFile;
+  return true;
+}
 
 bool PreviewPane::PageSetupDialog() { return printService().pageSetupDialog(setup_); }
 

@@ -35,7 +35,8 @@ class PreviewPane : public Control {
   // Prints the laid-out document on the current printer (RuntimeError 482 when that fails).
   void PrintDoc();
 
-  // The dialogs; each returns true when the user confirmed it.
+  // The dialogs; each returns true when the user confirmed it. A file chosen in the print dialog
+  // takes the next PrintDoc.
   bool PrintDialog();
   bool PageSetupDialog();
   bool PrinterSetupDialog();
@@ -47,8 +48,10 @@ class PreviewPane : public Control {
   const PageSetup& pageSetup() const { return setup_; }
 
  private:
+  std::string documentName() const;
   PageSetup setup_;
   PrintDocument document_;
+  std::string outputFile_;
   std::string body_;
   bool building_ = false;
 };

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <map>
+#include <system_error>
 
 namespace kv {
 namespace {
@@ -24,7 +26,41 @@ void overlay(std::vector<std::string>& line, int col, std::string_view text) {
   }
 }
 
+bool isFolder(const std::string& path) {
+  std::error_code ec;
+  return std::filesystem::is_directory(path, ec);
+}
+
+// The title without the folders of the paths in it. A path starts a word with "/"; its folders
+// run to the last "/" of that word, or past blanks in a folder's name up to the last "/" that
+// ends a folder on the disk.
+std::string withoutFolders(std::string_view title) {
+  std::string out;
+  std::size_t i = 0;
+  while (i < title.size()) {
+    if (title[i] != '/' || (i > 0 && title[i - 1] != ' ')) {
+      out += title[i++];
+      continue;
+    }
+    const std::size_t wordEnd = std::min(title.find(' ', i), title.size());
+    std::size_t cut = title.rfind('/', wordEnd - 1);
+    for (std::size_t q = title.find('/', wordEnd); q != std::string_view::npos; q = title.find('/', q + 1))
+      if (isFolder(std::string(title.substr(i, q - i)))) cut = q;
+    i = cut + 1;
+  }
+  return out;
+}
+
+// Bytes that start a UTF-8 sequence (or stand alone).
+bool startsCharacter(char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }
+
 }  // namespace
+
+PageSetup PageSetup::keepingSheetEdge() const {
+  PageSetup s = *this;
+  for (int* m : {&s.marginLeft, &s.marginTop, &s.marginRight, &s.marginBottom}) *m = std::max(*m, kSheetEdgeTwips);
+  return s;
+}
 
 std::string PrintDocument::title() const {
   if (!name.empty()) return name;
@@ -128,6 +164,24 @@ HeaderParts SplitHeaderText(std::string_view text, int pageNumber) {
     start = bar + 1;
   }
   return parts;
+}
+
+std::string DocumentFileName(std::string_view title, std::string_view extension, std::size_t maxBytes) {
+  std::string name;
+  for (char c : withoutFolders(title)) {
+    const bool refused = static_cast<unsigned char>(c) < 0x20 || std::string_view(R"(\/:*?"<>|)").find(c) != std::string_view::npos;
+    name += refused ? '_' : c;
+  }
+  const std::size_t room = maxBytes > extension.size() ? maxBytes - extension.size() : 0;
+  if (name.size() > room) {
+    std::size_t end = room;
+    while (end > 0 && !startsCharacter(name[end])) --end;
+    name.resize(end);
+  }
+  const std::size_t first = name.find_first_not_of(' ');
+  if (first == std::string::npos) return "";
+  name = name.substr(first, name.find_last_not_of(' ') - first + 1);
+  return name + std::string(extension);
 }
 
 }  // namespace kv

@@ -8,6 +8,7 @@
 // centre and at the right of the line; "%d" stands for the page number.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,6 +16,8 @@
 namespace kv {
 
 inline constexpr int kTwipsPerInch = 1440;
+// The sheet's edge a printer cannot print on: no margin is narrower (a quarter inch).
+inline constexpr int kSheetEdgeTwips = 360;
 
 struct PrintFont {
   std::string name;       // empty: the device's default face
@@ -38,6 +41,8 @@ struct PageSetup {
   // The area inside the margins.
   int printableWidth() const { return pageWidth() - marginLeft - marginRight; }
   int printableHeight() const { return pageHeight() - marginTop - marginBottom; }
+  // The same with every margin at least the sheet's edge (kSheetEdgeTwips).
+  PageSetup keepingSheetEdge() const;
   friend bool operator==(const PageSetup&, const PageSetup&) = default;
 };
 
@@ -62,6 +67,9 @@ class PrintDocument {
   // the printing after the page being sent.
   std::string cancelText;
   PageSetup setup;
+  // The file the user chose in the print dialog to print this document to; empty: the current
+  // printer (without one, a PDF in the documents folder named after the document).
+  std::string outputFile;
   std::vector<PrintPage> pages;
 
   bool empty() const { return pages.empty(); }
@@ -97,5 +105,12 @@ struct HeaderParts {
   std::string left, centre, right;
 };
 HeaderParts SplitHeaderText(std::string_view text, int pageNumber);
+
+// The name of a file that keeps a document called `title` (a PDF written without a printer):
+// the title with the folders of a path in it left out, so that a statement's path gives its file
+// name; the characters a file name cannot hold (or that other systems refuse) as "_"; blanks at
+// the ends dropped; cut at a character's end so that the name with `extension` takes at most
+// `maxBytes` bytes, what the file system takes for one name. "" when nothing of the title is left.
+std::string DocumentFileName(std::string_view title, std::string_view extension, std::size_t maxBytes = 255);
 
 }  // namespace kv

@@ -12,7 +12,7 @@ class HeadlessPrintService final : public PrintService {
   double textWidth(const PrintFont&, std::string_view text) override { return FixedCellTextWidth(text); }
   double lineHeight(const PrintFont&) override { return kTextCellHeight; }
   PageSetup pageSetup() override { return {}; }
-  bool printDialog(PageSetup&) override { return false; }
+  bool printDialog(PrintDocument&) override { return false; }
   bool pageSetupDialog(PageSetup&) override { return false; }
   bool printerSetupDialog() override { return false; }
   void print(const PrintDocument&) override { throw RuntimeError(err::PrinterError); }

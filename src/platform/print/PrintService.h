@@ -27,8 +27,10 @@ class PrintService {
 
   // The sheet and margins new documents start with.
   virtual PageSetup pageSetup() = 0;
-  // The print dialog: true when the user confirmed it (the setup may have changed).
-  virtual bool printDialog(PageSetup& setup) = 0;
+  // The print dialog for the document: true when the user confirmed it. Its setup may have
+  // changed, and its outputFile names the file the user chose to print it to (if any). Printing
+  // to a file proposes the file a print without a printer writes.
+  virtual bool printDialog(PrintDocument& document) = 0;
   // The page-setup dialog: true when confirmed; the setup then holds the choice.
   virtual bool pageSetupDialog(PageSetup& setup) = 0;
   // The printer set-up dialog, whose choice becomes the default printer: true when confirmed.

@@ -83,49 +83,56 @@ std::vector<std::string> WrapLines(std::string_view text, const PrintFont& font,
   return out;
 }
 
-void LayoutText(PrintDocument& document, std::string_view text, const PrintFont& font) {
+void LayoutText(PrintDocument& document, std::string_view text, const PrintFont& font, std::string_view header,
+                std::string_view footer, bool rules) {
+  PrintService& service = printService();
   const PageSetup& s = document.setup;
-  int lineHeight = std::max(1, static_cast<int>(std::lround(printService().lineHeight(font))));
-  int bottom = s.pageHeight() - s.marginBottom;
+  const int lineHeight = std::max(1, static_cast<int>(std::lround(service.lineHeight(font))));
+  const int gap = lineHeight / 2;
+  const int headerTop = s.marginTop, footerTop = s.pageHeight() - s.marginBottom - lineHeight;
+  const int top = header.empty() ? s.marginTop : headerTop + lineHeight + gap;
+  const int bottom = footer.empty() ? s.pageHeight() - s.marginBottom : footerTop - gap;
+  const int firstPage = document.pageCount();
   document.newPage();
-  int y = s.marginTop;
+  int y = top;
   for (std::string& line : WrapLines(text, font, s.printableWidth())) {
-    if (y + lineHeight > bottom && y > s.marginTop) {
+    if (y + lineHeight > bottom && y > top) {
       document.newPage();
-      y = s.marginTop;
+      y = top;
     }
     document.addText(s.marginLeft, y, std::move(line), font);
     y += lineHeight;
   }
-}
 
-void AddHeaderFooter(PrintDocument& document, std::string_view header, std::string_view footer,
-                     const PrintFont& font) {
-  PrintService& service = printService();
-  const PageSetup& s = document.setup;
-  int lineHeight = static_cast<int>(std::lround(service.lineHeight(font)));
-  auto place = [&](PrintPage& page, std::string_view text, int y, int number) {
-    HeaderParts parts = SplitHeaderText(text, number);
+  auto place = [&](PrintPage& page, std::string_view edge, int lineTop, int number) {
+    HeaderParts parts = SplitHeaderText(edge, number);
     auto put = [&](std::string part, int x) {
       if (part.empty()) return;
       PrintItem item;
       item.x = x;
-      item.y = y;
+      item.y = lineTop;
       item.text = std::move(part);
       item.font = font;
       page.items.push_back(std::move(item));
     };
-    int width = s.printableWidth();
-    int centreWidth = static_cast<int>(std::lround(service.textWidth(font, parts.centre)));
-    int rightWidth = static_cast<int>(std::lround(service.textWidth(font, parts.right)));
+    const int width = s.printableWidth();
+    const int centreWidth = static_cast<int>(std::lround(service.textWidth(font, parts.centre)));
+    const int rightWidth = static_cast<int>(std::lround(service.textWidth(font, parts.right)));
     put(parts.left, s.marginLeft);
     put(parts.centre, s.marginLeft + (width - centreWidth) / 2);
     put(parts.right, s.marginLeft + width - rightWidth);
   };
-  for (int p = 0; p < document.pageCount(); ++p) {
-    PrintPage& page = document.pages[p];
-    if (!header.empty()) place(page, header, std::max(0, s.marginTop - 2 * lineHeight), p + 1);
-    if (!footer.empty()) place(page, footer, s.pageHeight() - s.marginBottom + lineHeight, p + 1);
+  const int left = s.marginLeft, right = s.pageWidth() - s.marginRight;
+  for (int p = firstPage; p < document.pageCount(); ++p) {
+    PrintPage& page = document.pages[static_cast<std::size_t>(p)];
+    if (!header.empty()) {
+      place(page, header, headerTop, p + 1);
+      if (rules) page.items.push_back({PrintItem::Kind::Line, left, top - gap / 2, right, top - gap / 2, {}, {}, 0});
+    }
+    if (!footer.empty()) {
+      place(page, footer, footerTop, p + 1);
+      if (rules) page.items.push_back({PrintItem::Kind::Line, left, bottom + gap / 2, right, bottom + gap / 2, {}, {}, 0});
+    }
   }
 }
 

@@ -483,6 +483,20 @@ TEST_F(FlexFixture, AutoSizeFitsTheLongestTextAndPrintingSkipsHiddenRows) {
             4 + 2 + 4);
 }
 
+// A list's title holds names (an entity, a user, a qualifier table): it prints as it reads on the
+// header's line, never as header codes.
+TEST_F(FlexFixture, ATitleWithSlashesPrintsAsItReads) {
+  test::TestPrinter printer;
+  fillGroups();
+  const std::string title = "Qualifier Table for Runs/reports/pat A/rB//p";
+  EXPECT_TRUE(flex.PrintGrid(title));
+  ASSERT_EQ(printer.printed().size(), 1u);
+  const PrintDocument& doc = printer.printed()[0];
+  EXPECT_EQ(doc.name, title);
+  const std::string page = doc.pageText(1);
+  EXPECT_EQ(page.substr(0, page.find('\n')), title);
+}
+
 }  // namespace
 
 // A column is never narrower than the texts of its heading rows (bold ones measured bold, a check

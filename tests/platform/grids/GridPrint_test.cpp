@@ -187,4 +187,53 @@ TEST_F(GridPrinting, ATextWiderThanThePageWraps) {
             "next");
 }
 
+// The header codes: the first "/r" starts the right part, "/p" is the page number (on either
+// side), "//" is one "/", and any other "/" prints as it stands. Text passed through
+// GridHeaderLiteral prints as it reads, whatever "/r" or "/p" its folders hold.
+struct HeaderCase {
+  const char* name;
+  std::string header;  // the grid's header text, codes and all
+  std::string left, right;
+  friend std::ostream& operator<<(std::ostream& os, const HeaderCase& c) { return os << c.name; }
+};
+
+const std::string kDate = "12/14/2026 Page /p";
+const std::string kStatement = "/demo/statements/fx033126.ofx  New Korvane Transactions";
+
+const HeaderCase kHeaderCases[] = {
+    {.name = "Codes", .header = "Register/rPage /p", .left = "Register", .right = "Page 1"},
+    {.name = "PageAtTheLeft", .header = "Page /p of the register", .left = "Page 1 of the register", .right = ""},
+    {.name = "DoubledSlash", .header = "A//rB//p/rC", .left = "A/rB/p", .right = "C"},
+    {.name = "SecondRightCode", .header = "A/rB/rC", .left = "A", .right = "B/rC"},
+    {.name = "OtherSlashes", .header = "a/b/ and x/", .left = "a/b/ and x/", .right = ""},
+    {.name = "Root", .header = GridHeaderLiteral("/root" + kStatement) + "/r" + kDate, .left = "/root" + kStatement,
+     .right = "12/14/2026 Page 1"},
+    {.name = "RemovableMedia", .header = GridHeaderLiteral("/run/media/pat/USB" + kStatement) + "/r" + kDate,
+     .left = "/run/media/pat/USB" + kStatement, .right = "12/14/2026 Page 1"},
+    {.name = "RunsAndReports", .header = GridHeaderLiteral("/home/ann/runs/reports" + kStatement) + "/r" + kDate,
+     .left = "/home/ann/runs/reports" + kStatement, .right = "12/14/2026 Page 1"},
+    {.name = "Names", .header = GridHeaderLiteral("Qualifier Table for runs/pat//p") + "/r" + kDate,
+     .left = "Qualifier Table for runs/pat//p", .right = "12/14/2026 Page 1"},
+};
+
+class GridHeaderCodes : public GridPrinting, public ::testing::WithParamInterface<HeaderCase> {};
+
+TEST_P(GridHeaderCodes, StandOnOneLineAboveTheHeadings) {
+  const HeaderCase& c = GetParam();
+  columns({"Check#"});
+  grd.SetText(1, 1, "1003");
+  grd.PrintHeader = c.header;
+  grd.PrintOrientation = 2;
+  grd.PrintMarginLeft = grd.PrintMarginRight = grd.PrintMarginTop = grd.PrintMarginBottom = 0;
+  const PrintDocument& doc = print();
+  ASSERT_EQ(doc.pageCount(), 1);
+  // 126 characters across the landscape page.
+  const std::string header =
+      c.right.empty() ? c.left : c.left + std::string(126 - c.left.size() - c.right.size(), ' ') + c.right;
+  EXPECT_EQ(doc.pageText(1), header + "\nCheck#\n1003");
+}
+
+INSTANTIATE_TEST_SUITE_P(Headers, GridHeaderCodes, ::testing::ValuesIn(kHeaderCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace
