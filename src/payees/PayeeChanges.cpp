@@ -118,6 +118,8 @@ void WriteChangedPayee(const Former& former, const std::string& name, const std:
   LedgerEdits::Refusal why = LedgerEdits::Refusal::Refused;
   const bool stored = LedgerEdits::WriteInOneTransaction(
       [&] {
+        // The index first (its count row, then the rows relied on and moved), the payee's row
+        // after it: the payee writers' order (see the header).
         if (!relied.empty() && !OrderedIndex::Held(PayeeIndexTable::PAYIDXRowsHold(relied), stale)) return false;
         std::int16_t done = 0;
         if (moving && !PayeeIndexTable::PAYIDXMovePayee(from, to, former.number, done)) {
@@ -186,8 +188,10 @@ bool DeletePayee(std::int16_t& mode, std::int32_t payee, std::int32_t target, st
   LedgerEdits::Refusal why = LedgerEdits::Refusal::Refused;
   const bool deleted = LedgerEdits::WriteInOneTransaction(
       [&] {
-        // The payee's row is taken first: another program posting to it waits for this deletion
-        // (and then sees it), or has posted before the transactions are looked at below.
+        // The payee writers' order (see the header): the index first, as a rename takes it, then
+        // the payee's row, before its transactions are looked at: another program posting to it
+        // waits for this deletion (and then sees it), or has posted before they are looked at.
+        if (!PayeeIndexTable::PAYIDXLockIndex()) return false;
         if (!PayeeRecords::WritePayeeRecord(record)) return false;
         if (mode <= DeleteUnused) {
           bool ran = false;
@@ -196,7 +200,8 @@ bool DeletePayee(std::int16_t& mode, std::int32_t payee, std::int32_t target, st
         }
         // A merge reassigns every transaction of the payee, whatever their status: a payee that
         // leaves the index must leave no transaction pointing at it, nor move them to a payee
-        // another program has deleted or merged meanwhile.
+        // another program has deleted or merged meanwhile. The target's row is taken after the
+        // payee's, before the transactions.
         if (mode >= DeleteReassigning) {
           const std::optional<LiveRecords::Standings> standing = LiveRecords::AccountAndPayee(0, target);
           if (!standing) return false;

@@ -320,10 +320,11 @@ class PayeeChangesTwoProgramsTest : public PayeeChangesTest {
     exec("UPDATE Transactions SET Pay_No = 1, Status = 0 WHERE Entity_No = 7 AND Trans_No IN (10, 11)");
     exec("UPDATE Transactions SET Pay_No = 2 WHERE Entity_No = 7 AND Trans_No = 12");
   }
-  // The boxes this program has shown, one line each, and whether every expected one was.
-  std::string shown() const {
+  // The boxes this program has shown since the nth, one line each, and whether every expected one
+  // was.
+  std::string shown(std::size_t from) const {
     std::string out;
-    for (const auto& box : ui->shownBoxes()) out += "box: " + box.prompt + "\n";
+    for (std::size_t i = from; i < ui->shownBoxes().size(); ++i) out += "box: " + ui->shownBoxes()[i].prompt + "\n";
     if (!ui->allAnswered()) out += "an expected box was not shown\n";
     return out;
   }
@@ -346,6 +347,84 @@ class PayeeChangesTwoProgramsTest : public PayeeChangesTest {
   }
   const std::string kDeleteAdams = "Delete Payee/Payor\r\nAdams";
 };
+
+// The rename holds the payee index (it has moved its payee there) and is about to write its payee
+// row when the other program deletes or merges: the other program's change waits for the rename,
+// and then is done. Every box of both programs is the one the user expects of the change alone.
+TEST_P(PayeeChangesTwoProgramsTest, ARenameAndADeleteOrMergeOfTheSamePayeesAreBothDone) {
+  struct Case {
+    const char* name;
+    std::int32_t renamed;
+    const char* from;
+    const char* to;
+    bool merge;  // else the deletion of Adams
+    Rows payees, transactions;
+  };
+  const Case cases[] = {
+      {"Adams renamed, Adams deleted", 1, "Adams", "Zeta", false,
+       {{"1", "~Del~Adams (1)", "1"}, {"2", "Brown", "1"}, {"3", "Young", "1"}}, {{"10", "1"}, {"11", "1"}, {"12", "2"}}},
+      {"Adams renamed, Adams merged into Brown", 1, "Adams", "Zeta", true,
+       {{"1", "~Del~Adams (1)", "1"}, {"2", "Brown", "1"}, {"3", "Young", "1"}}, {{"10", "2"}, {"11", "2"}, {"12", "2"}}},
+      {"Brown renamed, Adams merged into Brown", 2, "Brown", "Aaron", true,
+       {{"1", "~Del~Adams (1)", "1"}, {"2", "Aaron", "1"}, {"3", "Young", "1"}}, {{"10", "2"}, {"11", "2"}, {"12", "2"}}},
+  };
+  setting("LockWaitMs", "30000");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fresh();
+    std::optional<kvtest::LockWaitWatch> watch;
+    const kvtest::TwoOutputs outputs = together(
+        [&](const std::string& who) {
+          // The deleting program's connection is watched for its lock wait.
+          if (who == "second") watch.emplace(*ledger);
+          connectAndRead();
+        },
+        [&](const std::string& who, kvtest::OtherProgram& program) {
+          const std::size_t before = ui->shownBoxes().size();
+          if (who == "first") {
+            // Paused inside the rename's transaction, just before its payee row is written.
+            bool paused = false;
+            const auto connection = LedgerConnection::SQLConnection();
+            connection->SetFaultHook([&](const std::string& sql) -> std::optional<kv::StatementFault> {
+              if (!paused && connection->inTransaction() && sql.rfind("SELECT Pay_Name FROM Payee ", 0) == 0) {
+                paused = true;
+                program.tell();
+                program.hear();
+              }
+              return std::nullopt;
+            });
+            confirmRename(c.from, c.to);
+            turn(c.renamed, {{c.to, "", 1, 8}});
+            connection->SetFaultHook(nullptr);
+            return std::string(paused ? "paused\n" : "not paused\n") + shown(before);
+          }
+          program.hear();
+          if (c.merge) {
+            confirmRename("Adams", "Brown");
+            ui->expectMsgBox(kMerge, kv::mb::Yes).expectMsgBox(kMerged);
+          } else {
+            ui->expectMsgBox(kDeleteAdams, kv::mb::Yes);
+          }
+          std::string out;
+          const bool waited = watch->releaseOnceWaiting(
+              *LedgerConnection::SQLConnection(),
+              [&] { turn(1, {c.merge ? fake::Answer{"Brown", "", 1, 8} : fake::Answer{"Adams", "", 1, 5}}); },
+              [&] { program.tell(); });
+          out += waited ? "waited\n" : "did not wait\n";
+          return out + shown(before);
+        });
+    EXPECT_TRUE(outputs.childFinished);
+    EXPECT_EQ(outputs.first, "paused\n");
+    const std::string expectedBoxes =
+        c.merge ? "box: " + kMerge + "\nbox: " + kMerged + "\n" : "box: " + kDeleteAdams + "\n";
+    EXPECT_EQ(outputs.second, "waited\n" + expectedBoxes);
+    EXPECT_EQ(payees(), c.payees);
+    EXPECT_EQ(transactions(), c.transactions);
+    const std::vector<std::string> names = storedNames();
+    EXPECT_TRUE(std::is_sorted(names.begin(), names.end())) << ::testing::PrintToString(names);
+    EXPECT_EQ(stored(), (Rows{{"0", "2"}, {"1", "2"}, {"2", "3"}}));
+  }
+}
 
 // Another program takes its locks in an order of its own (the host program writes these tables
 // too) and so meets a deletion of Adams: it holds a row the deletion needs until the deletion has

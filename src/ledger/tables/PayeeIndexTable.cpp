@@ -51,6 +51,8 @@ std::int32_t PAYIDXIndexOfPayee(std::int32_t payee) { return OrderedIndex::Entry
 
 std::optional<std::int32_t> PAYIDXPosition(std::int32_t payee) { return OrderedIndex::EntryPosition(index(), payee); }
 
+bool PAYIDXLockIndex() { return OrderedIndex::EntryLock(index()); }
+
 std::optional<bool> PAYIDXRowsHold(const OrderedIndex::ReliedRows& relied, bool quiet) {
   return OrderedIndex::EntryRowsHold(index(), relied, quiet);
 }
