@@ -1,7 +1,7 @@
 // Changing, deleting and merging payees through the change-or-delete turn: the new name's place
 // in both indexes, the merge into another payee with its transactions, the deletion mark, payee
 // 0, a failure at each write leaving the ledger and memory as they were, and two programs
-// changing the same payees at the same moment.
+// changing and reading the same payees at the same moment.
 #include "payees/PayeeChanges.h"
 
 #include <gtest/gtest.h>
@@ -501,6 +501,55 @@ TEST_P(PayeeChangesTwoProgramsTest, ADeletionAnotherProgramsLockEndsIsRefused) {
     EXPECT_EQ(stored(), index);
     EXPECT_EQ(transactions(), trns);
   }
+}
+
+// This program reads the payee index again (as its lists do when they find it changed) while the
+// name window is open on Adams, and the other program deletes Adams just as the read begins: the
+// read is one consistent read of the count and the rows, so it holds the index as it stands after
+// the deletion, whole, with no end-of-file warning. The rename to Zeta then finds Adams deleted
+// and is refused; the refusal names him Adams, the name he had, not the name typed.
+TEST_P(PayeeChangesTwoProgramsTest, TheIndexReadWhileAnotherProgramDeletesIsWholeAndTheRefusalNamesThePayeeAsHeWas) {
+  const kvtest::TwoOutputs outputs = together(
+      [&](const std::string&) { connectAndRead(); },
+      [&](const std::string& who, kvtest::OtherProgram& program) {
+        const std::size_t before = ui->shownBoxes().size();
+        if (who == "second") {
+          program.hear();
+          ui->expectMsgBox(kDeleteAdams, kv::mb::Yes);
+          turn(1, {{"Adams", "", 1, 5}});
+          program.tell();
+          return shown(before);
+        }
+        const auto connection = LedgerConnection::SQLConnection();
+        const auto readAgain = [&] {
+          bool told = false;
+          // The deletion is made and committed as the read of the index's rows is about to run.
+          connection->SetFaultHook([&](const std::string& sql) -> std::optional<kv::StatementFault> {
+            if (!told && sql.find("FROM PayeeIdx") != std::string::npos && sql.find("ORDER BY Index_No") != std::string::npos) {
+              told = true;
+              program.tell();
+              program.hear();
+            }
+            return std::nullopt;
+          });
+          PayeeLookup::ReloadPayeeIndex();
+          connection->SetFaultHook(nullptr);
+        };
+        confirmRename("Adams", "Zeta");
+        ui->expectMsgBox("Payee/Payor:\r\n     Adams (1)\r\nhas been deleted or merged into another payee.")
+            .expectMsgBox(LedgerEdits::NotSavedMessage);
+        turn(1, {{"Zeta", "", 1, 8, readAgain}});
+        std::string out = "memory:";
+        for (const std::int32_t payee : memory()) out += " " + std::to_string(payee);
+        return out + "\n" + shown(before);
+      });
+  EXPECT_TRUE(outputs.childFinished);
+  EXPECT_EQ(outputs.second, "box: " + kDeleteAdams + "\n");
+  EXPECT_EQ(outputs.first,
+            "memory: 2 3\nbox: Payee/Payor:\r\n     Adams (1)\r\nhas been deleted or merged into another payee.\n"
+            "box: " + std::string(LedgerEdits::NotSavedMessage) + "\n");
+  EXPECT_EQ(payees(), (Rows{{"1", "~Del~Adams (1)", "1"}, {"2", "Brown", "1"}, {"3", "Young", "1"}}));
+  EXPECT_EQ(stored(), (Rows{{"0", "2"}, {"1", "2"}, {"2", "3"}}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, PayeeChangesTwoProgramsTest, kvtest::AllEngines(), kvtest::EngineName);
