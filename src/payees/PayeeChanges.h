@@ -14,8 +14,9 @@
 // holds it no other changes the index, so the index rows it then reads and renumbers are its
 // alone), then the payee rows (the payee changed, then the one a merge goes to), then the
 // transactions naming them. A rename in place, which leaves the index alone, takes its payee's
-// row only; so do the writers outside this module that leave the index alone, after the account's
-// row and before balances and transactions (posting, ledger/LiveRecords).
+// row only; so do the writers outside this module that leave the index alone, after the accounts'
+// rows and before balances and transactions (posting, ledger/LiveRecords; the automatic entries'
+// payments, AutoEntryTurn).
 #pragma once
 
 #include <cstdint>
