@@ -363,17 +363,16 @@ bool MoveEntry(const IndexTable& t, std::int32_t newPosition, std::int32_t key, 
   });
 }
 
+bool ReadAgainAfterPause(int& retries) {
+  if (retries >= 3) return false;
+  ++retries;
+  EventWaits::Pause(retries);
+  return true;
+}
+
 void ReadAll(const IndexReader& r, IndexArray& array) {
   auto& rs = *r.rs;
   int retries = 0;
-  // Rows out of order, or fewer rows than the count says, are read again from the start after
-  // 1, 2 and 3 seconds before the reader warns.
-  const auto readAgain = [&retries] {
-    if (retries >= 3) return false;
-    ++retries;
-    EventWaits::Pause(retries);
-    return true;
-  };
   // The entry and the position of the current row.
   const auto rowValues = [&](std::int32_t& entry, std::int32_t& index) {
     if (!SqlValues::TakeRowByPlace(rs, 2, [&](const std::vector<kv::FieldValue>& row) {
@@ -423,7 +422,7 @@ void ReadAll(const IndexReader& r, IndexArray& array) {
         const std::string text = r.outOfOrder + Str(i) + r.forWord + Str(array[static_cast<size_t>(i)]) +
                                  " retry=" + Str(retries);
         trace(0, text);
-        if (readAgain()) {
+        if (ReadAgainAfterPause(retries)) {
           restart = true;
           break;
         }
@@ -434,7 +433,7 @@ void ReadAll(const IndexReader& r, IndexArray& array) {
         if (rs->Eof()) {
           const std::string text = r.eofText + Str(i) + Str(n);
           if (r.traceEof) trace(0, text);
-          if (readAgain()) {
+          if (ReadAgainAfterPause(retries)) {
             restart = true;
             break;
           }

@@ -133,6 +133,11 @@ struct IndexReader {
   bool* suppress = nullptr;   // the module's out-of-order suppress flag
 };
 
+// The wait of a whole-index reader before it reads the index again (rows out of order, fewer rows
+// than the count says: another user's change seen half done): 1, 2, then 3 seconds, counted in
+// retries. False once three have passed: the reader warns instead.
+bool ReadAgainAfterPause(int& retries);
+
 // Reads the whole index into the array, the count row and the entries in one statement (one
 // consistent read): element 0 the count, then the entries in Index_No order. The array grows to
 // hold the rows the table has (never beyond n, never from n alone) and never shrinks. Rows out of

@@ -151,14 +151,6 @@ void GRPIDXClose() { QueryRunner::CloseTableByName(Table, rs()); }
 void GRPIDXReadAll(ChartArrays& a) {
   using SqlValues::SQLFieldLong;
   int retries = 0;
-  // Rows out of order, or fewer rows than the count says, are read again from the start after
-  // 1, 2 and 3 seconds before the reader warns.
-  const auto readAgain = [&retries] {
-    if (retries >= 3) return false;
-    ++retries;
-    EventWaits::Pause(retries);
-    return true;
-  };
   // The current row into element k of the arrays; its position.
   const auto takeRow = [&a](std::size_t k) {
     auto& r = rs();
@@ -189,14 +181,14 @@ void GRPIDXReadAll(ChartArrays& a) {
           " WHERE " + F(1) + " = " + Plain(entity()) + " ORDER BY " + F(2));
     const long rows = TableSupport::RowCount(rs());
     // Element 0 is the count row; all zeros without one.
-    a.codes[0] = a.groups[0] = 0;
-    a.types[0] = a.taxCodes[0] = a.sections[0] = 0;
+    bool counted = false;
     if (rows > 0) {
       rs()->MoveFirst();
-      if (takeRow(0) != 0) {
-        a.codes[0] = a.groups[0] = 0;
-        a.types[0] = a.taxCodes[0] = a.sections[0] = 0;
-      }
+      counted = takeRow(0) == 0;
+    }
+    if (!counted) {
+      a.codes[0] = a.groups[0] = 0;
+      a.types[0] = a.taxCodes[0] = a.sections[0] = 0;
     }
     const std::int32_t n = a.codes[0];
     // The arrays take the rows that are there: a count that says more (or less than none) must
@@ -216,7 +208,7 @@ void GRPIDXReadAll(ChartArrays& a) {
       if (index != i) {
         const std::string text = "COA Idx out of order at " + Str(i) + " for Code:" + Str(a.codes[k]) + CrLf +
                                  "for Rec#:" + Str(a.groups[k]);
-        if (readAgain()) {
+        if (OrderedIndex::ReadAgainAfterPause(retries)) {
           restart = true;
           break;
         }
@@ -225,7 +217,7 @@ void GRPIDXReadAll(ChartArrays& a) {
       if (i < n) {
         r->MoveNext();
         if (r->Eof()) {
-          if (readAgain()) {
+          if (OrderedIndex::ReadAgainAfterPause(retries)) {
             restart = true;
             break;
           }
