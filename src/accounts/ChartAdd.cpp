@@ -67,15 +67,6 @@ void insertInAccountIndex(std::int32_t position, std::int32_t account) {
   index[0] = n + 1;
 }
 
-// Inside the add's transaction: both indexes still hold, around the places found for the account,
-// what this window's copies hold (after the "has been moved" box when not: stale).
-// An account moved here from elsewhere keeps its place in name order: no name rows.
-bool placesHold(ChartWindow& w, const OrderedIndex::ReliedRows* nameRows, const OrderedIndex::ReliedRows& chartRows,
-                bool& stale) {
-  if (nameRows && !OrderedIndex::Held(ChartSelection::NameOrderHolds(w, *nameRows), stale)) return false;
-  return OrderedIndex::Held(ChartIndexTable::GRPIDXRowsHold(chartRows), stale);
-}
-
 // A new account named so after the entry at the position.
 void addNewAccount(ChartWindow& w, std::int32_t position, const TreePlace& place, const std::string& name,
                    std::int32_t namePosition) {
@@ -91,9 +82,9 @@ void addNewAccount(ChartWindow& w, std::int32_t position, const TreePlace& place
   std::int32_t account = 0, slot = position;
   bool stale = false;
   const bool written = ChartEdits::WriteInOneTransaction([&] {
-    // Both indexes held still (the account index first, as every writer takes them) and as this
-    // window saw them around the places, until this account is in them.
-    if (!placesHold(w, &nameRows, chartRows, stale)) return false;
+    // Both indexes held still (in the chart writers' order) and as this window saw them around
+    // the places, until this account is in them.
+    if (!OrderedIndex::Held(ChartSelection::PlacesHold(w, &nameRows, chartRows), stale)) return false;
     FreeAccountNumber::FindFreeAcctIndex(account);
     if (account == 0) return false;
     AccountRecords::AccountRecord& record = AccountRecords::CurrentAccount();
@@ -179,7 +170,8 @@ void moveExistingAccount(ChartWindow& w, std::int32_t position, const TreePlace&
                                                       : ChartIndexTable::ChartNeighboursOfInsert(current, position);
   bool movedElsewhere = false;
   const bool written = ChartEdits::WriteInOneTransaction([&] {
-    if (!placesHold(w, nullptr, chartRows, movedElsewhere)) return false;
+    // An account moved here from elsewhere keeps its place in name order: no name rows.
+    if (!OrderedIndex::Held(ChartSelection::PlacesHold(w, nullptr, chartRows), movedElsewhere)) return false;
     if (!ChartMoves::WriteAccountPlace(account, code, format, priceFactor)) return false;
     if (old == 0)
       return ChartIndexTable::GRPIDXInsertAt(slot, code, ChartCaches::AccountLevel, chart.taxCodes[at(slot)],

@@ -46,16 +46,14 @@ std::int16_t typeAt(std::int32_t position) {
   return a.types[position];
 }
 
-// Whether the chart index holds the rows the rename relies on (none from the tree); inside the
-// rename's transaction. stale is set when another user has changed them.
-bool chartRowsHold(const OrderedIndex::ReliedRows& chartRows, bool& stale) {
-  return chartRows.empty() || OrderedIndex::Held(ChartIndexTable::GRPIDXRowsHold(chartRows), stale);
-}
-
 bool renameFolder(ChartWindow& w, std::int32_t group, const std::string& name, const OrderedIndex::ReliedRows& chartRows) {
   bool stale = false;
-  if (!ChartEdits::WriteInOneTransaction(
-          [&] { return chartRowsHold(chartRows, stale) && ChartGroupsTable::GRPUpdateName(group, name); })) {
+  if (!ChartEdits::WriteInOneTransaction([&] {
+        // The chart index held still before the folder's row, from the tree (no rows relied on)
+        // as from the grid: the chart writers' order (ChartEdits).
+        return OrderedIndex::Held(ChartIndexTable::GRPIDXRowsHold(chartRows), stale) &&
+               ChartGroupsTable::GRPUpdateName(group, name);
+      })) {
     if (stale) ChartCommands::Refresh(w);
     return false;
   }
@@ -94,8 +92,7 @@ bool renameAccount(ChartWindow& w, const std::string& name, const OrderedIndex::
                                                    : OrderedIndex::EntryAndNeighbours(index, from);
   bool movedElsewhere = false;
   const bool written = ChartEdits::WriteInOneTransaction([&] {
-    if (!chartRowsHold(chartRows, movedElsewhere)) return false;
-    if (!OrderedIndex::Held(ChartSelection::NameOrderHolds(w, relied), movedElsewhere)) return false;
+    if (!OrderedIndex::Held(ChartSelection::PlacesHold(w, &relied, chartRows), movedElsewhere)) return false;
     if (moves) {
       std::int16_t moved = 0;
       const bool ok = AccountIndexTable::ACTIDXMoveAccount(from, to, account, moved);

@@ -93,7 +93,10 @@ std::int32_t FindAccountNamePosition(ChartWindow& w, const std::string& name) {
   return -low;
 }
 
-std::optional<bool> NameOrderHolds(ChartWindow& w, const OrderedIndex::ReliedRows& relied) {
+namespace {
+
+// The name order's rows relied on and their accounts' names, the account index held already.
+std::optional<bool> nameOrderHolds(ChartWindow& w, const OrderedIndex::ReliedRows& relied) {
   const std::optional<bool> rows = AccountIndexTable::ACTIDXRowsHold(relied);
   if (!rows || !*rows) return rows;
   // The window's names are those of the chart's load: another user may have renamed a neighbour
@@ -109,6 +112,21 @@ std::optional<bool> NameOrderHolds(ChartWindow& w, const OrderedIndex::ReliedRow
     }
   }
   return true;
+}
+
+}  // namespace
+
+std::optional<bool> PlacesHold(ChartWindow& w, const OrderedIndex::ReliedRows* nameRows,
+                               const OrderedIndex::ReliedRows& chartRows) {
+  // The chart writers' order (ChartEdits): the account index, the chart index, then the rows read,
+  // the name order's first.
+  if (nameRows && !AccountIndexTable::ACTIDXLockIndex()) return std::nullopt;
+  if (!ChartIndexTable::GRPIDXLockIndex()) return std::nullopt;
+  if (nameRows) {
+    const std::optional<bool> names = nameOrderHolds(w, *nameRows);
+    if (!names || !*names) return names;
+  }
+  return ChartIndexTable::GRPIDXRowsHold(chartRows);
 }
 
 }  // namespace ChartSelection

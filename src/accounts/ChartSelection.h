@@ -39,12 +39,14 @@ bool NodeKeyExists(ChartWindow& w, const std::string& key);
 // by character code): the position of the account holding it, or minus the position where it
 // belongs (count + 1 after the last).
 std::int32_t FindAccountNamePosition(ChartWindow& w, const std::string& name);
-// Inside an edit's transaction: whether the name order in which the window found the account's
-// place is still the stored one. The account index is held still; the rows relied on (of
-// AccountIndex) must hold the same accounts, and those accounts the names the window's cache
-// holds. false after "Account has been moved in the Account index." (the caller reads the chart
-// and the index again once the edit is rolled back); nullopt when they could not be read (the
-// user has been told).
-std::optional<bool> NameOrderHolds(ChartWindow& w, const OrderedIndex::ReliedRows& relied);
+// Inside an edit's transaction: whether the places in which the window found an account's entry
+// are still the stored ones. The indexes are held still in the chart writers' order (ChartEdits):
+// the account index when the edit relies on the name order (nameRows given), then the chart
+// index. The chart rows relied on must hold the same entries (GRPIDXRowsHold); the name rows (of
+// AccountIndex) the same accounts, and those accounts the names the window's cache holds. false
+// after the index's "has been moved" box (the caller reads the chart and the index again once the
+// edit is rolled back); nullopt when they could not be read (the user has been told).
+std::optional<bool> PlacesHold(ChartWindow& w, const OrderedIndex::ReliedRows* nameRows,
+                               const OrderedIndex::ReliedRows& chartRows);
 
 }  // namespace ChartSelection

@@ -363,25 +363,53 @@ bool MoveEntry(const IndexTable& t, std::int32_t newPosition, std::int32_t key, 
   });
 }
 
+bool ReadAgainAfterPause(int& retries) {
+  if (retries >= 3) return false;
+  ++retries;
+  EventWaits::Pause(retries);
+  return true;
+}
+
 void ReadAll(const IndexReader& r, IndexArray& array) {
   auto& rs = *r.rs;
   int retries = 0;
+  // The entry and the position of the current row.
+  const auto rowValues = [&](std::int32_t& entry, std::int32_t& index) {
+    if (!SqlValues::TakeRowByPlace(rs, 2, [&](const std::vector<kv::FieldValue>& row) {
+          entry = SqlValues::LongOfValue(row[0]);
+          index = SqlValues::LongOfValue(row[1]);
+        })) {
+      entry = SqlValues::SQLFieldLong(r.entryColumn, rs);
+      index = SqlValues::SQLFieldLong(IndexNo, rs);
+    }
+  };
   for (;;) {  // restart: the whole index again from its count row
-    const std::int32_t n = r.sqlRead(0);
     QueryRunner::OpenTableRead(r.table, rs);
     std::int32_t error = 0;
-    // The two columns read, named in this order: each row's values are taken by their place.
+    // The count row (position 0) and the entries in one statement, so in one consistent read: a
+    // change another user commits meanwhile is in it whole or not at all, and the count always
+    // counts the entries read with it. The two columns are named in this order: each row's values
+    // are taken by their place.
     QueryRunner::SQLOpenQuery("SELECT " + r.entryColumn + ", " + IndexNo + " FROM " + r.table + " WHERE " +
                                   EntityIs(entity()) + " ORDER BY " + IndexNo,
                               rs, error);
-    const long rows = rs && rs->isOpen() ? rs->RecordCount() : 0;
+    const bool read = rs && rs->isOpen();
+    const long rows = read ? rs->RecordCount() : 0;
+    // The count; 0 without a count row.
+    std::int32_t n = 0;
+    if (rows > 0) {
+      rs->MoveFirst();
+      std::int32_t entry = 0, index = 0;
+      rowValues(entry, index);
+      if (index == 0) n = entry;
+    }
     // The array takes the rows that are there: a count that says more than the table holds must
     // not size it.
     const std::int64_t wanted = std::min<std::int64_t>(n, std::max<long>(rows - 1, 0));
     if (array.empty()) array.resize(1);
     if (static_cast<std::int64_t>(array.size()) - 1 < wanted) array.assign(static_cast<size_t>(wanted) + 1, 0);
     array[0] = n;
-    if (n < 1 || !rs || !rs->isOpen()) {
+    if (n < 1 || !read) {
       QueryRunner::CloseTableByName(r.table, rs);
       return;
     }
@@ -389,21 +417,12 @@ void ReadAll(const IndexReader& r, IndexArray& array) {
     rs->MoveFirst();
     for (std::int32_t i = 0; i <= n; ++i) {
       std::int32_t index = 0;
-      if (!SqlValues::TakeRowByPlace(rs, 2, [&](const std::vector<kv::FieldValue>& row) {
-            const std::int32_t entry = SqlValues::LongOfValue(row[0]);
-            index = SqlValues::LongOfValue(row[1]);
-            array[static_cast<size_t>(i)] = entry;
-          })) {
-        array[static_cast<size_t>(i)] = SqlValues::SQLFieldLong(r.entryColumn, rs);
-        index = SqlValues::SQLFieldLong(IndexNo, rs);
-      }
+      rowValues(array[static_cast<size_t>(i)], index);
       if (index != i) {
         const std::string text = r.outOfOrder + Str(i) + r.forWord + Str(array[static_cast<size_t>(i)]) +
                                  " retry=" + Str(retries);
         trace(0, text);
-        if (retries < 3) {
-          ++retries;
-          EventWaits::Pause(retries);
+        if (ReadAgainAfterPause(retries)) {
           restart = true;
           break;
         }
@@ -413,8 +432,12 @@ void ReadAll(const IndexReader& r, IndexArray& array) {
         rs->MoveNext();
         if (rs->Eof()) {
           const std::string text = r.eofText + Str(i) + Str(n);
-          kv::MsgBox(text);
           if (r.traceEof) trace(0, text);
+          if (ReadAgainAfterPause(retries)) {
+            restart = true;
+            break;
+          }
+          kv::MsgBox(text);
           QueryRunner::CloseTableByName(r.table, rs);
           return;
         }
@@ -487,8 +510,7 @@ void EntryReadAll(const EntryIndex& x, IndexArray& array) {
                       .eofText = x.eofText,
                       .traceEof = x.traceEof,
                       .rs = x.rs,
-                      .suppress = x.suppress,
-                      .sqlRead = [&x](std::int32_t k) { return EntrySQLRead(x, k); }};
+                      .suppress = x.suppress};
   ReadAll(r, array);
 }
 

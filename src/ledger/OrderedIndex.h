@@ -131,13 +131,18 @@ struct IndexReader {
   bool traceEof = true;       // the payee index does not trace it
   QueryRunner::RecordsetVar* rs = nullptr;  // the module recordset
   bool* suppress = nullptr;   // the module's out-of-order suppress flag
-  std::function<std::int32_t(std::int32_t index)> sqlRead;  // entry at an Index_No, 0 when none
 };
 
-// Reads the whole index into the array: element 0 the count, then the entries in Index_No order.
-// The array grows to hold the rows the table has (never beyond n, never from n alone) and never
-// shrinks. Rows out of order are read again up to three times (after 1, 2 and 3 seconds) before
-// the warning; a table shorter than its count shows the end-of-file message.
+// The wait of a whole-index reader before it reads the index again (rows out of order, fewer rows
+// than the count says: another user's change seen half done): 1, 2, then 3 seconds, counted in
+// retries. False once three have passed: the reader warns instead.
+bool ReadAgainAfterPause(int& retries);
+
+// Reads the whole index into the array, the count row and the entries in one statement (one
+// consistent read): element 0 the count, then the entries in Index_No order. The array grows to
+// hold the rows the table has (never beyond n, never from n alone) and never shrinks. Rows out of
+// order, and a table shorter than its count, are read again up to three times (after 1, 2 and 3
+// seconds) before the warning, or the end-of-file message.
 void ReadAll(const IndexReader& r, IndexArray& array);
 
 // A two-column index (AccountIdx, PayeeIdx: Entity_No, the entry column, Index_No) as its table

@@ -12,6 +12,7 @@
 #include "payees/PayeeNameEdit.h"
 #include "payees/PayeeSearch.h"
 #include "payees/Payees.h"
+#include "platform/forms/Backend.h"
 #include "platform/runtime/Text.h"
 #include "platform/runtime/Values.h"
 
@@ -36,15 +37,21 @@ bool WriteNewPayee(std::int32_t& number, std::int32_t position, const PayeesTabl
   // changed the stored index since it was read.
   const OrderedIndex::ReliedRows relied = OrderedIndex::NeighboursOfInsert(index, position);
   bool stale = false;
-  const bool written = LedgerEdits::WriteInOneTransaction([&] {
-    if (!OrderedIndex::Held(PayeeIndexTable::PAYIDXRowsHold(relied), stale)) return false;
-    PayeeRecords::AddPayeeRecord(number, payee.Name, payee.For);
-    if (number == 0 || !PayeeIndexTable::PAYIDXAddPayee(position, number)) return false;
-    payee.PayNo = number;
-    return PayeeRecords::WritePayeeRecord(payee, kPayeeStep);
-  }, true);
+  LedgerEdits::Refusal why = LedgerEdits::Refusal::Refused;
+  const bool written = LedgerEdits::WriteInOneTransaction(
+      [&] {
+        if (!OrderedIndex::Held(PayeeIndexTable::PAYIDXRowsHold(relied), stale)) return false;
+        PayeeRecords::AddPayeeRecord(number, payee.Name, payee.For);
+        if (number == 0 || !PayeeIndexTable::PAYIDXAddPayee(position, number)) return false;
+        payee.PayNo = number;
+        return PayeeRecords::WritePayeeRecord(payee, kPayeeStep);
+      },
+      true, &why);
   if (!written) {
-    if (stale) PayeeLookup::ReloadPayeeIndex();
+    // The failing module has told why, or the index's "has been moved"; another user's lock only
+    // the refusal tells.
+    if (why == LedgerEdits::Refusal::Lock) kv::MsgBox(LedgerEdits::NotSavedMessage);
+    if (stale || why == LedgerEdits::Refusal::Lock) PayeeLookup::ReloadPayeeIndex();
     return false;
   }
   const std::int32_t count = OrderedIndex::EntryCount(index);

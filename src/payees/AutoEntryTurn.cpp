@@ -6,6 +6,7 @@
 #include "base/NameCharacters.h"
 #include "desktop/BusyPointer.h"
 #include "ledger/LedgerEdits.h"
+#include "ledger/LiveRecords.h"
 #include "ledger/records/AccountIndexCache.h"
 #include "ledger/records/AccountRecords.h"
 #include "ledger/records/PayeeRecords.h"
@@ -75,10 +76,15 @@ bool StoreAutoEntries(const Lines& working, std::int16_t md, std::int32_t& payee
   payee.Lines = StoredLines(working);
   payee.Lines.owner = Lines::Owner::Payee;
   payee.Lines.ownerPayee = payee.PayNo;
+  const auto paymentLine = [&](std::size_t k) { return std::abs(working.Action[k]) == kPaymentCode; };
   const bool stored = LedgerEdits::WriteInOneTransaction([&] {
+    // The rows in the order posting takes them: the payments' accounts, then the payee, then the
+    // balances the payments are written to (with their accounts).
     for (std::size_t k = 0; k < AutoEntryLinesTable::LineCount && working.Action[k] != 0; ++k)
-      if (std::abs(working.Action[k]) == kPaymentCode && !WritePayment(working.Account[k], working.Amount[k]))
-        return false;
+      if (paymentLine(k) && !LiveRecords::AccountAndPayee(working.Account[k], 0)) return false;
+    if (!LiveRecords::AccountAndPayee(0, payee.PayNo)) return false;
+    for (std::size_t k = 0; k < AutoEntryLinesTable::LineCount && working.Action[k] != 0; ++k)
+      if (paymentLine(k) && !WritePayment(working.Account[k], working.Amount[k])) return false;
     return PayeeRecords::WritePayeeRecord(payee);
   });
   if (!stored) {

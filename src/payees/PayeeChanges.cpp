@@ -100,7 +100,8 @@ struct Former {
 void WriteChangedPayee(const Former& former, const std::string& name, const std::string& forText, std::int16_t type,
                        std::int32_t from, std::int32_t to, std::int32_t& payeeNumber, std::int32_t& position) {
   if (!MaintainedPayee::MayChange(MaintainedPayee::PayeesRight, "change payees")) return;
-  auto& payee = PayeeRecords::CurrentPayee();
+  auto& current = PayeeRecords::CurrentPayee();
+  PayeesTable::PayeeRecord payee = current;
   payee.PayNo = former.number;
   PayeeRecords::ReadPayeeRecord(payee);
   payee.Name = name;
@@ -114,22 +115,28 @@ void WriteChangedPayee(const Former& former, const std::string& name, const std:
       : from > 0 && to == from ? OrderedIndex::EntryAndNeighbours(PayeeIndexTable::PayeeIndex(), from)
                                : OrderedIndex::ReliedRows{};
   bool stale = false;
-  const bool stored = LedgerEdits::WriteInOneTransaction([&] {
-    if (!relied.empty() && !OrderedIndex::Held(PayeeIndexTable::PAYIDXRowsHold(relied), stale)) return false;
-    std::int16_t done = 0;
-    if (moving && !PayeeIndexTable::PAYIDXMovePayee(from, to, former.number, done)) {
-      stale = done == -1;
-      return false;
-    }
-    return PayeeRecords::WritePayeeRecord(payee);
-  });
+  LedgerEdits::Refusal why = LedgerEdits::Refusal::Refused;
+  const bool stored = LedgerEdits::WriteInOneTransaction(
+      [&] {
+        // The index first (its count row, then the rows relied on and moved), the payee's row
+        // after it: the payee writers' order (see the header).
+        if (!relied.empty() && !OrderedIndex::Held(PayeeIndexTable::PAYIDXRowsHold(relied), stale)) return false;
+        std::int16_t done = 0;
+        if (moving && !PayeeIndexTable::PAYIDXMovePayee(from, to, former.number, done)) {
+          stale = done == -1;
+          return false;
+        }
+        return PayeeRecords::WritePayeeRecord(payee);
+      },
+      false, &why);
   if (!stored) {
-    // The index another user changed is read again as stored.
-    if (stale) PayeeLookup::ReloadPayeeIndex();
-    payee.PayNo = former.number;
-    PayeeRecords::ReadPayeeRecord(payee);
+    // The payee and, where another user changed it, the index are read again as stored.
+    if (stale || why == LedgerEdits::Refusal::Lock) PayeeLookup::ReloadPayeeIndex();
+    current.PayNo = former.number;
+    PayeeRecords::ReadPayeeRecord(current);
     return;
   }
+  current = payee;
   if (moving) PayeeIndexTable::PayeeIndex() = MovedIndex(from, to, former.number);
   std::int32_t at = moving ? to : from;
   if (at <= 0) Payees::FindPayeeIndex(at);
@@ -172,42 +179,55 @@ bool DeletePayee(std::int16_t& mode, std::int32_t payee, std::int32_t target, st
     return false;
   }
   if (!MaintainedPayee::MayDelete(MaintainedPayee::PayeesRight, "delete payees")) return false;
-  auto& record = PayeeRecords::CurrentPayee();
+  auto& current = PayeeRecords::CurrentPayee();
+  // The row as it will be kept; memory takes it only once it is stored.
+  PayeesTable::PayeeRecord record = current;
   record.PayNo = payee;
   PayeeRecords::ReadPayeeRecord(record);
   record.Name = DeletedPayeeName(formerName, payee);
   record.For = formerFor;
   record.PayeePayor = type;
-  bool told = false;  // the mode, or the failing read's own box, tells why
+  LedgerEdits::Refusal why = LedgerEdits::Refusal::Refused;
   const bool deleted = LedgerEdits::WriteInOneTransaction(
       [&] {
-        // The payee's row is taken first: another program posting to it waits for this deletion
-        // (and then sees it), or has posted before the transactions are looked at below.
+        // The payee writers' order (see the header): the index first, as a rename takes it, then
+        // the payee's row, before its transactions are looked at: another program posting to it
+        // waits for this deletion (and then sees it), or has posted before they are looked at.
+        if (!PayeeIndexTable::PAYIDXLockIndex()) return false;
         if (!PayeeRecords::WritePayeeRecord(record)) return false;
         if (mode <= DeleteUnused) {
           bool ran = false;
           if (HasPostedTransactions(payee, ran)) mode = HasTransactions;
-          told = !ran || mode == HasTransactions;
-          if (told) return false;
+          if (!ran || mode == HasTransactions) return false;
         }
         // A merge reassigns every transaction of the payee, whatever their status: a payee that
         // leaves the index must leave no transaction pointing at it, nor move them to a payee
-        // another program has deleted or merged meanwhile.
+        // another program has deleted or merged meanwhile. The target's row is taken after the
+        // payee's, before the transactions.
         if (mode >= DeleteReassigning) {
           const std::optional<LiveRecords::Standings> standing = LiveRecords::AccountAndPayee(0, target);
-          told = !standing || standing->payee != LiveRecords::Standing::Live;
-          if (standing && told) mode = TargetGone;
-          if (told) return false;
+          if (!standing) return false;
+          if (standing->payee != LiveRecords::Standing::Live) {
+            mode = TargetGone;
+            return false;
+          }
           if (!TransactionsTable::TRNReplacePayee(payee, target)) return false;
         }
-        return PayeeIndexTable::PAYIDXIndexOfPayee(payee) <= 0 || PayeeIndexTable::PAYIDXRemovePayee(payee);
+        // A position that could not be read is no position: the payee would stay in the index.
+        const std::optional<std::int32_t> at = PayeeIndexTable::PAYIDXPosition(payee);
+        return at && (*at <= 0 || PayeeIndexTable::PAYIDXRemovePayee(payee));
       },
-      true);
+      true, &why);
   if (!deleted) {
-    if (!told) kv::MsgBox(LedgerEdits::NotSavedMessage);
-    PayeeRecords::ReadPayeeRecord(record);
+    // The turn tells of posted transactions and of a target gone; anything else is told here.
+    if (mode != HasTransactions && mode != TargetGone) kv::MsgBox(LedgerEdits::NotSavedMessage);
+    // Another user's change may be what holds now: the payee and the index are read again.
+    if (why == LedgerEdits::Refusal::Lock) PayeeLookup::ReloadPayeeIndex();
+    current.PayNo = payee;
+    PayeeRecords::ReadPayeeRecord(current);
     return false;
   }
+  current = record;
   ForgetDeletedPayee(payee);
   replacedPayees().push_back({payee, mode >= DeleteReassigning ? target : 0});
   return true;

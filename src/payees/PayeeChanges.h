@@ -8,6 +8,15 @@
 // Each rename (with its move in the index), delete and merge is one database transaction;
 // PayeeIndex, PayeeAddressLinks and the pick-list cache change only after its commit, so a
 // failure leaves the ledger and memory as they were.
+//
+// Locks. Every writer of payees takes its locks in one order, so that two users' changes wait
+// for one another instead of deadlocking: the payee index first (its count row; while one writer
+// holds it no other changes the index, so the index rows it then reads and renumbers are its
+// alone), then the payee rows (the payee changed, then the one a merge goes to), then the
+// transactions naming them. A rename in place, which leaves the index alone, takes its payee's
+// row only; so do the writers outside this module that leave the index alone, after the accounts'
+// rows and before balances and transactions (posting, ledger/LiveRecords; the automatic entries'
+// payments, AutoEntryTurn).
 #pragma once
 
 #include <cstdint>

@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "accounts/AccountBoxDialog.h"
 #include "accounts/AccountQualifier.h"
 #include "accounts/CashFlowSections.h"
 #include "accounts/ChartWindow.h"
@@ -40,6 +41,7 @@
 #include "platform/runtime/Folders.h"
 #include "platform/runtime/Ini.h"
 #include "support/UserProfiles.h"
+#include "testui/Drivers.h"
 
 namespace kvtest {
 
@@ -250,6 +252,16 @@ class ChartFixture : public EntityFixture {
     ChartWindow& w = ChartWindow::instance();
     w.Show();
     return w;
+  }
+  // The account box of Add answered with the name typed and Enter; meanwhile runs first.
+  void answerAddBox(const std::string& name, const std::function<void()>& meanwhile = nullptr) {
+    ui->onModal("frmActBox", [name, meanwhile](kv::Form& f) {
+      if (meanwhile) meanwhile();
+      auto& box = static_cast<AccountBoxDialog&>(f);
+      box.cboActBox.SetFocus();
+      kv::test::type(box.cboActBox, name);
+      kv::test::pressKey(box, kv::key::Return);
+    });
   }
   std::string settingsFile() const { return ledger->folder().path() + "/HVWIN.INI"; }
   std::string setting(const std::string& key) const {

@@ -12,7 +12,6 @@
 #include <gtest/gtest.h>
 
 #include "ChartFixture.h"
-#include "accounts/AccountBoxDialog.h"
 #include "accounts/ChartEdits.h"
 #include "ledger/tables/AccountIndexTable.h"
 #include "support/TwoPrograms.h"
@@ -135,16 +134,6 @@ class ChartGridOtherProgramTest : public ChartFixture {
     g.SetActiveCell(col, row);
     g.userClick(col, row);
   }
-  void answerAddBox(const std::string& name, const std::function<void()>& meanwhile) {
-    ui->onModal("frmActBox", [name, meanwhile](kv::Form& f) {
-      if (meanwhile) meanwhile();
-      auto& box = static_cast<AccountBoxDialog&>(f);
-      box.cboActBox.SetFocus();
-      kv::test::type(box.cboActBox, name);
-      kv::test::pressKey(box, kv::key::Return);
-    });
-  }
-
   // This program: the grid's change of the SAVINGS row after the other program's add.
   void changeHere(const Case& c, kvtest::OtherProgram& other) {
     ChartWindow& w = open();

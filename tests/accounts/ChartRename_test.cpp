@@ -1,6 +1,7 @@
 // Renaming in the chart window: folders by their label, accounts by label or name cell with
-// their move in name order, the refusals, the change right, and a failure at each write or a
-// conflicting index leaving ledger, memory and tree as they were.
+// their move in name order, the refusals, the change right, a failure at each write or a
+// conflicting index leaving ledger, memory and tree as they were, and a rename while another
+// program adds an account.
 #include "accounts/ChartRename.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +9,7 @@
 #include <algorithm>
 #include <array>
 #include <functional>
+#include <optional>
 
 #include "ChartFixture.h"
 #include "accounts/ChartEdits.h"
@@ -15,6 +17,8 @@
 #include "base/Session.h"
 #include "platform/db/Connection.h"
 #include "platform/runtime/Text.h"
+#include "support/LockWaitWatch.h"
+#include "support/TwoPrograms.h"
 #include "testui/Drivers.h"
 
 namespace {
@@ -416,6 +420,81 @@ TEST_P(ChartRenameTest, AGridEditIsWrittenInTheCellItBeganInWhateverKeysLeadToIt
     EXPECT_EQ(rows("SELECT Account_Name FROM Accounts WHERE Entity_No = 7 AND Account_No = 2"), (Rows{{c.name}}));
     EXPECT_EQ(rows("SELECT Balance0 FROM Balances WHERE Entity_No = 7 AND Account_No = 2"), (Rows{{c.balance}}));
   }
+}
+
+// Two programs on one ledger, each with the chart window open: this one renames SAVINGS in the
+// grid's name cell (its row relies on the chart index, its new place on the account index) while
+// the other adds AARDVARK FUND after CHECKING (its places rely on both indexes). The rename is held
+// just before it takes the second of the two indexes, until the add waits for a lock (the order
+// between them by a watched lock wait, never by time). Both take the indexes in one order, the
+// account index first: the add waits for the rename, and both are done.
+TEST_P(ChartRenameTest, ANameCellRenameAndAnAddOfAnotherProgramAreBothDone) {
+  seed(upperChart());
+  kvtest::DataFixture::setting("LockWaitMs", "30000");
+  other.reset();
+  LedgerConnection::reset();
+  QueryRunner::reset();
+  std::optional<kvtest::LockWaitWatch> watch;
+  const kvtest::TwoOutputs outputs = kvtest::RunTwoPrograms(
+      ledger->folder().file("child.txt"),
+      [&](const std::string& who) {
+        if (who == "second") watch.emplace(*ledger);
+        LedgerConnection::SetCurrentEntityNo(7);
+        LedgerConnection::SetCurrentYear(Year);
+        LedgerConnection::EnsureConnection();
+      },
+      [&](const std::string& who, kvtest::OtherProgram& program) {
+        const std::size_t before = ui->shownBoxes().size();
+        ChartWindow& w = open();
+        std::string out;
+        if (who == "first") {
+          kv::test::clickNode(w.tvwCOA, "C_ 9");
+          ui->advance(0.1);
+          kv::SpreadGrid& g = w.grdAcct;
+          const auto connection = LedgerConnection::SQLConnection();
+          std::string firstIndex;
+          bool held = false;
+          connection->SetFaultHook([&](const std::string& sql) -> std::optional<kv::StatementFault> {
+            if (held || !connection->inTransaction()) return std::nullopt;
+            for (const char* table : {"AccountIdx", "COAIdx"}) {
+              if (sql.rfind(std::string("SELECT *  FROM ") + table + " WHERE ", 0) != 0) continue;
+              if (firstIndex.empty()) firstIndex = table;
+              if (firstIndex == table) break;
+              held = true;
+              program.tell();
+              program.hear();
+            }
+            return std::nullopt;
+          });
+          g.SetFocus();
+          g.SetActiveCell(1, 2);
+          g.userClick(1, 2);
+          out += g.GetText(1, 2) + " to ";
+          g.userEditCell(1, 2, "reserve");
+          connection->SetFaultHook(nullptr);
+          out += g.GetText(1, 2) + (held ? ", held" : ", not held") + "\n";
+        } else {
+          program.hear();
+          answerAddBox("Aardvark Fund");
+          kv::test::clickNode(w.tvwCOA, "A_CHECKING");
+          const bool waited = watch->releaseOnceWaiting(
+              *LedgerConnection::SQLConnection(), [&] { kv::test::chooseMenu(w.mnuAdd); }, [&] { program.tell(); });
+          out += std::string(waited ? "waited, " : "did not wait, ") +
+                 (w.tvwCOA.Nodes.exists("A_AARDVARK FUND") ? "added\n" : "not added\n");
+        }
+        for (std::size_t i = before; i < ui->shownBoxes().size(); ++i) out += "box: " + ui->shownBoxes()[i].prompt + "\n";
+        if (!ui->allAnswered()) out += "an expected box was not shown\n";
+        return out;
+      });
+  other = ledger->connect();
+  EXPECT_TRUE(outputs.childFinished);
+  EXPECT_EQ(outputs.first, "SAVINGS to RESERVE, held\n");
+  EXPECT_EQ(outputs.second, "waited, added\n");
+  EXPECT_EQ(namesInIndexOrder(),
+            (std::vector<std::string>{"AARDVARK FUND", "CHECKING", "PETTY CASH", "RESERVE", "SALARY", "VISA"}));
+  EXPECT_EQ(rows("SELECT a.Account_Name FROM COAIdx i JOIN Accounts a ON a.Entity_No = i.Entity_No AND a.Account_No = "
+                 "i.Group_No WHERE i.Entity_No = 7 AND i.Group_Type = 4 AND i.Index_No BETWEEN 4 AND 7 ORDER BY i.Index_No"),
+            (Rows{{"CHECKING"}, {"AARDVARK FUND"}, {"RESERVE"}, {"PETTY CASH"}}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, ChartRenameTest, kvtest::AllEngines(), kvtest::EngineName);

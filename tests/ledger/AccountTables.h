@@ -4,14 +4,17 @@
 // plays another user of the database.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "DataFixture.h"
+#include "ledger/LedgerConnection.h"
 #include "ledger/TableSupport.h"
 #include "ledger/records/AccountIndexCache.h"
 #include "ledger/tables/AccountIndexTable.h"
 #include "ledger/tables/AccountsTable.h"
+#include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
 #include "platform/runtime/RuntimeError.h"
 
@@ -61,6 +64,23 @@ class AccountTables : public DataFixture {
 
   // Runs a statement on the other connection.
   void exec(const std::string& sql) { other->execute(sql, {}); }
+  // From now on, once: the other user removes the last of the index table's n entries and counts
+  // one less (in countColumn of its count row) just as this program's read of the index's rows
+  // begins.
+  void removeLastEntryAsTheRowsAreRead(const std::string& table, const std::string& countColumn, int n) {
+    LedgerConnection::EnsureConnection();
+    LedgerConnection::SQLConnection()->SetFaultHook(
+        [=, this, done = false](const std::string& sql) mutable -> std::optional<kv::StatementFault> {
+          if (!done && sql.find("FROM " + table) != std::string::npos &&
+              sql.find("ORDER BY Index_No") != std::string::npos) {
+            done = true;
+            exec("DELETE FROM " + table + " WHERE Entity_No = 7 AND Index_No = " + std::to_string(n));
+            exec("UPDATE " + table + " SET " + countColumn + " = " + std::to_string(n - 1) +
+                 " WHERE Entity_No = 7 AND Index_No = 0");
+          }
+          return std::nullopt;
+        });
+  }
   // The first column of each row of a query on the other connection, as text.
   std::vector<std::string> column(const std::string& sql);
   std::string value(const std::string& sql);

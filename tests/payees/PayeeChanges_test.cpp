@@ -1,6 +1,7 @@
 // Changing, deleting and merging payees through the change-or-delete turn: the new name's place
 // in both indexes, the merge into another payee with its transactions, the deletion mark, payee
-// 0, and a failure at each write leaving the ledger and memory as they were.
+// 0, a failure at each write leaving the ledger and memory as they were, and two programs
+// changing and reading the same payees at the same moment.
 #include "payees/PayeeChanges.h"
 
 #include <gtest/gtest.h>
@@ -16,6 +17,8 @@
 #include "payees/MaintainedPayee.h"
 #include "payees/NameWindowScript.h"
 #include "payees/PayeeFixture.h"
+#include "support/LockWaitWatch.h"
+#include "support/TwoPrograms.h"
 #include "testui/Drivers.h"
 
 namespace {
@@ -300,5 +303,255 @@ TEST_P(PayeeChangesTest, ANameOrderAnotherUserChangedAroundTheNewPlaceMeanwhileR
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, PayeeChangesTest, kvtest::AllEngines(), kvtest::EngineName);
+
+// Two programs on one ledger, each on a connection of its own, ordered by word between them and
+// by a watched lock wait, never by time. Adams's transactions are unposted here, so that he may
+// be deleted. Each program's boxes are the test backend's of its own process: the child's are
+// told in its output.
+class PayeeChangesTwoProgramsTest : public PayeeChangesTest {
+ protected:
+  void SetUp() override {
+    PayeeChangesTest::SetUp();
+    if (IsSkipped()) return;
+    fresh();
+  }
+  void fresh() {
+    seed({{1, "Adams", ""}, {2, "Brown", ""}, {3, "Young", ""}});
+    exec("UPDATE Transactions SET Pay_No = 1, Status = 0 WHERE Entity_No = 7 AND Trans_No IN (10, 11)");
+    exec("UPDATE Transactions SET Pay_No = 2 WHERE Entity_No = 7 AND Trans_No = 12");
+  }
+  // The boxes this program has shown since the nth, one line each, and whether every expected one
+  // was.
+  std::string shown(std::size_t from) const {
+    std::string out;
+    for (std::size_t i = from; i < ui->shownBoxes().size(); ++i) out += "box: " + ui->shownBoxes()[i].prompt + "\n";
+    if (!ui->allAnswered()) out += "an expected box was not shown\n";
+    return out;
+  }
+  kvtest::TwoOutputs together(const std::function<void(const std::string& who)>& connect,
+                              const std::function<std::string(const std::string& who, kvtest::OtherProgram&)>& work) {
+    other.reset();
+    LedgerConnection::reset();
+    QueryRunner::reset();
+    PayeeIndexTable::reset();
+    const kvtest::TwoOutputs outputs = kvtest::RunTwoPrograms(ledger->folder().file("child.txt"), connect, work);
+    other = ledger->connect();
+    return outputs;
+  }
+  static void connectAndRead() {
+    LedgerConnection::SetCurrentEntityNo(Entity);
+    LedgerConnection::SetCurrentYear(2024);
+    LedgerConnection::EnsureConnection();
+    PayeeIndexTable::PayeeIndex().assign(101, 0);
+    PayeeIndexTable::PAYIDXReadAll(PayeeIndexTable::PayeeIndex());
+  }
+  const std::string kDeleteAdams = "Delete Payee/Payor\r\nAdams";
+};
+
+// The rename holds the payee index (it has moved its payee there) and is about to write its payee
+// row when the other program deletes or merges: the other program's change waits for the rename,
+// and then is done. Every box of both programs is the one the user expects of the change alone.
+TEST_P(PayeeChangesTwoProgramsTest, ARenameAndADeleteOrMergeOfTheSamePayeesAreBothDone) {
+  struct Case {
+    const char* name;
+    std::int32_t renamed;
+    const char* from;
+    const char* to;
+    bool merge;  // else the deletion of Adams
+    Rows payees, transactions;
+  };
+  const Case cases[] = {
+      {"Adams renamed, Adams deleted", 1, "Adams", "Zeta", false,
+       {{"1", "~Del~Adams (1)", "1"}, {"2", "Brown", "1"}, {"3", "Young", "1"}}, {{"10", "1"}, {"11", "1"}, {"12", "2"}}},
+      {"Adams renamed, Adams merged into Brown", 1, "Adams", "Zeta", true,
+       {{"1", "~Del~Adams (1)", "1"}, {"2", "Brown", "1"}, {"3", "Young", "1"}}, {{"10", "2"}, {"11", "2"}, {"12", "2"}}},
+      {"Brown renamed, Adams merged into Brown", 2, "Brown", "Aaron", true,
+       {{"1", "~Del~Adams (1)", "1"}, {"2", "Aaron", "1"}, {"3", "Young", "1"}}, {{"10", "2"}, {"11", "2"}, {"12", "2"}}},
+  };
+  setting("LockWaitMs", "30000");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fresh();
+    std::optional<kvtest::LockWaitWatch> watch;
+    const kvtest::TwoOutputs outputs = together(
+        [&](const std::string& who) {
+          // The deleting program's connection is watched for its lock wait.
+          if (who == "second") watch.emplace(*ledger);
+          connectAndRead();
+        },
+        [&](const std::string& who, kvtest::OtherProgram& program) {
+          const std::size_t before = ui->shownBoxes().size();
+          if (who == "first") {
+            // Paused inside the rename's transaction, just before its payee row is written.
+            bool paused = false;
+            const auto connection = LedgerConnection::SQLConnection();
+            connection->SetFaultHook([&](const std::string& sql) -> std::optional<kv::StatementFault> {
+              if (!paused && connection->inTransaction() && sql.rfind("SELECT Pay_Name FROM Payee ", 0) == 0) {
+                paused = true;
+                program.tell();
+                program.hear();
+              }
+              return std::nullopt;
+            });
+            confirmRename(c.from, c.to);
+            turn(c.renamed, {{c.to, "", 1, 8}});
+            connection->SetFaultHook(nullptr);
+            return std::string(paused ? "paused\n" : "not paused\n") + shown(before);
+          }
+          program.hear();
+          if (c.merge) {
+            confirmRename("Adams", "Brown");
+            ui->expectMsgBox(kMerge, kv::mb::Yes).expectMsgBox(kMerged);
+          } else {
+            ui->expectMsgBox(kDeleteAdams, kv::mb::Yes);
+          }
+          std::string out;
+          const bool waited = watch->releaseOnceWaiting(
+              *LedgerConnection::SQLConnection(),
+              [&] { turn(1, {c.merge ? fake::Answer{"Brown", "", 1, 8} : fake::Answer{"Adams", "", 1, 5}}); },
+              [&] { program.tell(); });
+          out += waited ? "waited\n" : "did not wait\n";
+          return out + shown(before);
+        });
+    EXPECT_TRUE(outputs.childFinished);
+    EXPECT_EQ(outputs.first, "paused\n");
+    const std::string expectedBoxes =
+        c.merge ? "box: " + kMerge + "\nbox: " + kMerged + "\n" : "box: " + kDeleteAdams + "\n";
+    EXPECT_EQ(outputs.second, "waited\n" + expectedBoxes);
+    EXPECT_EQ(payees(), c.payees);
+    EXPECT_EQ(transactions(), c.transactions);
+    const std::vector<std::string> names = storedNames();
+    EXPECT_TRUE(std::is_sorted(names.begin(), names.end())) << ::testing::PrintToString(names);
+    EXPECT_EQ(stored(), (Rows{{"0", "2"}, {"1", "2"}, {"2", "3"}}));
+  }
+}
+
+// Another program takes its locks in an order of its own (the host program writes these tables
+// too) and so meets a deletion of Adams: it holds a row the deletion needs until the deletion has
+// waited past its lock-wait ladder (the busy question answered No), or, on MariaDB, it holds
+// Adams's index row and asks for his payee row once the deletion holds that and waits for the
+// index row, and the server ends the deletion as the deadlock's victim. Either way the deletion
+// is refused with "The change was not saved.", never an error box, and this program's memory
+// holds Adams as the ledger does: his name, not the deletion mark, and his place in the index.
+TEST_P(PayeeChangesTwoProgramsTest, ADeletionAnotherProgramsLockEndsIsRefused) {
+  struct Case {
+    const char* name;
+    bool deadlock;  // else a lock held past the ladder
+  };
+  for (const Case c : {Case{"deadlock", true}, Case{"lock held past the ladder", false}}) {
+    SCOPED_TRACE(c.name);
+    if (c.deadlock && GetParam() == kv::Engine::SQLite) continue;  // its transactions hold the whole ledger
+    fresh();
+    // The deadlock's waits are the server's; past the ladder, a lock is reported at once.
+    setting("LockWaitMs", c.deadlock ? "30000" : "0");
+    const Rows before = payees(), index = stored(), trns = transactions();
+    std::optional<kvtest::LockWaitWatch> watch;
+    const kvtest::TwoOutputs outputs = together(
+        [&](const std::string& who) {
+          if (who == "first" && c.deadlock) watch.emplace(*ledger);
+          if (who == "first") connectAndRead();
+        },
+        [&](const std::string& who, kvtest::OtherProgram& program) {
+          if (who == "second") {
+            const auto mine = ledger->connect();
+            mine->BeginTrans();
+            if (c.deadlock) {
+              // Work of its own first, so that the server takes the deletion as the lighter victim.
+              for (int number = 1; number <= 50; ++number)
+                mine->execute("INSERT INTO MemoPayees (Entity_No, Yr, Memo_Pay_No, Memo_Pay_Name) VALUES (7, 2030, ?, 'x')",
+                              {number});
+              mine->execute("SELECT Pay_No FROM PayeeIdx WHERE Entity_No = 7 AND Index_No = 1 FOR UPDATE", {});
+            } else {
+              mine->execute("UPDATE Payee SET Pay_For = Pay_For WHERE Entity_No = 7 AND Pay_No = 1", {});
+            }
+            program.tell();
+            program.hear();
+            std::string out = "held\n";
+            if (c.deadlock) {
+              mine->execute("UPDATE Payee SET Pay_For = Pay_For WHERE Entity_No = 7 AND Pay_No = 1", {});
+              out += "took the payee row\n";
+            }
+            mine->RollbackTrans();
+            return out;
+          }
+          program.hear();
+          ui->expectMsgBox(kDeleteAdams, kv::mb::Yes);
+          if (!c.deadlock) ui->expectMsgBoxStartingWith("Database is currently busy.", kv::mb::No);
+          ui->expectMsgBox(LedgerEdits::NotSavedMessage);
+          std::string out;
+          const auto deleteAdams = [&] { turn(1, {{"Adams", "", 1, 5}}); };
+          if (c.deadlock) {
+            const bool waited =
+                watch->releaseOnceWaiting(*LedgerConnection::SQLConnection(), deleteAdams, [&] { program.tell(); });
+            out += waited ? "waited\n" : "did not wait\n";
+          } else {
+            deleteAdams();
+            program.tell();
+          }
+          out += "memory: " + kv::RTrim(current().Name);
+          for (std::int32_t i = 1; i <= PayeeIndexTable::PayeeIndex()[0]; ++i)
+            out += " " + std::to_string(PayeeIndexTable::PayeeIndex()[static_cast<std::size_t>(i)]);
+          return out + "\n";
+        });
+    EXPECT_TRUE(outputs.childFinished);
+    EXPECT_EQ(outputs.second, c.deadlock ? "held\ntook the payee row\n" : "held\n");
+    EXPECT_EQ(outputs.first, std::string(c.deadlock ? "waited\n" : "") + "memory: Adams 1 2 3\n");
+    EXPECT_TRUE(ui->allAnswered());
+    EXPECT_EQ(payees(), before);
+    EXPECT_EQ(stored(), index);
+    EXPECT_EQ(transactions(), trns);
+  }
+}
+
+// This program reads the payee index again (as its lists do when they find it changed) while the
+// name window is open on Adams, and the other program deletes Adams just as the read begins: the
+// read is one consistent read of the count and the rows, so it holds the index as it stands after
+// the deletion, whole, with no end-of-file warning. The rename to Zeta then finds Adams deleted
+// and is refused; the refusal names him Adams, the name he had, not the name typed.
+TEST_P(PayeeChangesTwoProgramsTest, TheIndexReadWhileAnotherProgramDeletesIsWholeAndTheRefusalNamesThePayeeAsHeWas) {
+  const kvtest::TwoOutputs outputs = together(
+      [&](const std::string&) { connectAndRead(); },
+      [&](const std::string& who, kvtest::OtherProgram& program) {
+        const std::size_t before = ui->shownBoxes().size();
+        if (who == "second") {
+          program.hear();
+          ui->expectMsgBox(kDeleteAdams, kv::mb::Yes);
+          turn(1, {{"Adams", "", 1, 5}});
+          program.tell();
+          return shown(before);
+        }
+        const auto connection = LedgerConnection::SQLConnection();
+        const auto readAgain = [&] {
+          bool told = false;
+          // The deletion is made and committed as the read of the index's rows is about to run.
+          connection->SetFaultHook([&](const std::string& sql) -> std::optional<kv::StatementFault> {
+            if (!told && sql.find("FROM PayeeIdx") != std::string::npos && sql.find("ORDER BY Index_No") != std::string::npos) {
+              told = true;
+              program.tell();
+              program.hear();
+            }
+            return std::nullopt;
+          });
+          PayeeLookup::ReloadPayeeIndex();
+          connection->SetFaultHook(nullptr);
+        };
+        confirmRename("Adams", "Zeta");
+        ui->expectMsgBox("Payee/Payor:\r\n     Adams (1)\r\nhas been deleted or merged into another payee.")
+            .expectMsgBox(LedgerEdits::NotSavedMessage);
+        turn(1, {{"Zeta", "", 1, 8, readAgain}});
+        std::string out = "memory:";
+        for (const std::int32_t payee : memory()) out += " " + std::to_string(payee);
+        return out + "\n" + shown(before);
+      });
+  EXPECT_TRUE(outputs.childFinished);
+  EXPECT_EQ(outputs.second, "box: " + kDeleteAdams + "\n");
+  EXPECT_EQ(outputs.first,
+            "memory: 2 3\nbox: Payee/Payor:\r\n     Adams (1)\r\nhas been deleted or merged into another payee.\n"
+            "box: " + std::string(LedgerEdits::NotSavedMessage) + "\n");
+  EXPECT_EQ(payees(), (Rows{{"1", "~Del~Adams (1)", "1"}, {"2", "Brown", "1"}, {"3", "Young", "1"}}));
+  EXPECT_EQ(stored(), (Rows{{"0", "2"}, {"1", "2"}, {"2", "3"}}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, PayeeChangesTwoProgramsTest, kvtest::AllEngines(), kvtest::EngineName);
 
 }  // namespace

@@ -26,6 +26,7 @@
 #include "payees/AutoEntryWindow.h"
 #include "payees/PayeeNameWindow.h"
 #include "payees/PeriodicTransactionsWindow.h"
+#include "support/LockWaitWatch.h"
 #include "support/TwoPrograms.h"
 #include "support/UserProfiles.h"
 #include "testui/Drivers.h"
@@ -315,6 +316,69 @@ TEST_P(MaintenanceTest, AutomaticEntriesAreStoredWithACode35PaymentOnItsAccount)
   EXPECT_EQ(rows("SELECT Line_No, Pay_Action, Account_No, Amount FROM PayeeAE WHERE Entity_No = 7 AND "
                  "Pay_No = 1 ORDER BY Line_No"),
             (Rows{{"0", "16", "5", "7"}, {"1", "35", "5", "0"}}));
+  EXPECT_EQ(value("SELECT Payment FROM Balances WHERE Entity_No = 7 AND Account_No = 5 AND Yr = 2024"), "-12.5");
+}
+
+// Another program posts a row of Adams into the loan account's journal while this one stores
+// Adams's automatic entries with a code-35 payment on that account: the posting holds Adams's row
+// (posting takes the account's row, then the payee's, then the balances) and writes the loan's
+// balances once this program waits for Adams's row. This program takes its rows in the same
+// order, the payment's account, then the payee, then the balances: the posting's balances are
+// free, and both are done.
+TEST_P(MaintenanceTest, AutomaticEntriesWithAPaymentAndAPostingOfThePayeeAreBothDone) {
+  exec("INSERT INTO Accounts (Entity_No, Account_No, Account_Name, Account_Code) VALUES (7, 5, 'LOAN', 10500)");
+  exec("INSERT INTO Balances (Entity_No, Account_No, Yr) VALUES (7, 5, 2024)");
+  setting("LockWaitMs", "30000");
+  LedgerConnection::reset();
+  QueryRunner::reset();
+  PayeeIndexTable::reset();
+  std::optional<kvtest::LockWaitWatch> watch;
+  other.reset();
+  const kvtest::TwoOutputs outputs = kvtest::RunTwoPrograms(
+      ledger->folder().file("child.txt"),
+      [&](const std::string& who) {
+        if (who == "first") watch.emplace(*ledger);
+        LedgerConnection::SetCurrentEntityNo(Entity);
+        LedgerConnection::SetCurrentYear(2024);
+        LedgerConnection::EnsureConnection();
+      },
+      [&](const std::string& who, kvtest::OtherProgram& program) {
+        if (who == "second") {
+          const auto posting = ledger->connect();
+          posting->BeginTrans();
+          // Work of its own first, as a posting has done by then.
+          for (int number = 1; number <= 50; ++number)
+            posting->execute("INSERT INTO MemoPayees (Entity_No, Yr, Memo_Pay_No, Memo_Pay_Name) VALUES (7, 2030, ?, 'x')",
+                             {number});
+          posting->execute("UPDATE Payee SET Pay_For = Pay_For WHERE Entity_No = 7 AND Pay_No = 1", {});
+          program.tell();
+          program.hear();
+          posting->execute("UPDATE Balances SET Balance3 = Balance3 + 1 WHERE Entity_No = 7 AND Account_No = 5 AND Yr = 2024", {});
+          posting->RollbackTrans();
+          return std::string("posted\n");
+        }
+        program.hear();
+        current().PayNo = 1;
+        current().LoadEntries = 1;
+        PayeeRecords::ReadPayeeRecord(current());
+        AutoEntryLinesTable::AutoEntryLines lines;
+        lines.Action[0] = 35;
+        lines.Account[0] = 5;
+        lines.Amount[0] = 1250;
+        std::int32_t number = 1, position = 1;
+        bool stored = false;
+        const bool waited = watch->releaseOnceWaiting(
+            *LedgerConnection::SQLConnection(), [&] { stored = AutoEntryTurn::StoreAutoEntries(lines, 0, number, position); },
+            [&] { program.tell(); });
+        return std::string(waited ? "waited, " : "did not wait, ") + (stored ? "stored\n" : "not stored\n");
+      });
+  other = ledger->connect();
+  EXPECT_TRUE(outputs.childFinished);
+  EXPECT_EQ(outputs.second, "posted\n");
+  EXPECT_EQ(outputs.first, "waited, stored\n");
+  EXPECT_TRUE(ui->allAnswered());
+  EXPECT_EQ(rows("SELECT Line_No, Pay_Action, Account_No FROM PayeeAE WHERE Entity_No = 7 AND Pay_No = 1"),
+            (Rows{{"0", "35", "5"}}));
   EXPECT_EQ(value("SELECT Payment FROM Balances WHERE Entity_No = 7 AND Account_No = 5 AND Yr = 2024"), "-12.5");
 }
 

@@ -151,15 +151,46 @@ void GRPIDXClose() { QueryRunner::CloseTableByName(Table, rs()); }
 void GRPIDXReadAll(ChartArrays& a) {
   using SqlValues::SQLFieldLong;
   int retries = 0;
+  // The current row into element k of the arrays; its position.
+  const auto takeRow = [&a](std::size_t k) {
+    auto& r = rs();
+    std::int32_t index = 0;
+    if (!SqlValues::TakeRowByPlace(r, 6, [&](const std::vector<kv::FieldValue>& row) {
+          const auto small = [&](std::size_t c) { return kv::CInt(static_cast<double>(SqlValues::LongOfValue(row[c]))); };
+          const std::int32_t code = SqlValues::LongOfValue(row[0]), group = SqlValues::LongOfValue(row[4]);
+          const std::int16_t type = small(1), taxCode = small(2), section = small(3);
+          index = SqlValues::LongOfValue(row[5]);
+          a.codes[k] = code, a.types[k] = type, a.taxCodes[k] = taxCode, a.sections[k] = section, a.groups[k] = group;
+        })) {
+      a.codes[k] = SQLFieldLong(F(3), r);
+      a.types[k] = kv::CInt(static_cast<double>(SQLFieldLong(F(5), r)));
+      a.taxCodes[k] = kv::CInt(static_cast<double>(SQLFieldLong(F(4), r)));
+      a.sections[k] = kv::CInt(static_cast<double>(SQLFieldLong(F(6), r)));
+      a.groups[k] = SQLFieldLong(F(7), r);
+      index = SQLFieldLong(F(2), r);
+    }
+    return index;
+  };
   for (;;) {  // restart: the whole index again from its count row
     growAll(a, 1);
-    GRPIDXSQLRead(0, a.codes[0], a.types[0], a.taxCodes[0], a.sections[0], a.groups[0]);
-    const std::int32_t n = a.codes[0];
     GRPIDXOpenRead();
-    // The columns read, named in this order: each row's values are taken by their place.
+    // The count row (position 0) and the entries in one statement, so in one consistent read: a
+    // change another user commits meanwhile is in it whole or not at all. The columns are named in
+    // this order: each row's values are taken by their place.
     query("SELECT " + F(3) + ", " + F(5) + ", " + F(4) + ", " + F(6) + ", " + F(7) + ", " + F(2) + " FROM " + Table +
           " WHERE " + F(1) + " = " + Plain(entity()) + " ORDER BY " + F(2));
     const long rows = TableSupport::RowCount(rs());
+    // Element 0 is the count row; all zeros without one.
+    bool counted = false;
+    if (rows > 0) {
+      rs()->MoveFirst();
+      counted = takeRow(0) == 0;
+    }
+    if (!counted) {
+      a.codes[0] = a.groups[0] = 0;
+      a.types[0] = a.taxCodes[0] = a.sections[0] = 0;
+    }
+    const std::int32_t n = a.codes[0];
     // The arrays take the rows that are there: a count that says more (or less than none) must
     // not size them.
     const std::int64_t wanted = std::clamp<std::int64_t>(n, 0, std::max<long>(rows - 1, 0));
@@ -173,27 +204,11 @@ void GRPIDXReadAll(ChartArrays& a) {
     r->MoveFirst();
     for (std::int32_t i = 0; i <= n; ++i) {
       const auto k = static_cast<size_t>(i);
-      std::int32_t index = 0;
-      if (!SqlValues::TakeRowByPlace(r, 6, [&](const std::vector<kv::FieldValue>& row) {
-            const auto small = [&](std::size_t c) { return kv::CInt(static_cast<double>(SqlValues::LongOfValue(row[c]))); };
-            const std::int32_t code = SqlValues::LongOfValue(row[0]), group = SqlValues::LongOfValue(row[4]);
-            const std::int16_t type = small(1), taxCode = small(2), section = small(3);
-            index = SqlValues::LongOfValue(row[5]);
-            a.codes[k] = code, a.types[k] = type, a.taxCodes[k] = taxCode, a.sections[k] = section, a.groups[k] = group;
-          })) {
-        a.codes[k] = SQLFieldLong(F(3), r);
-        a.types[k] = kv::CInt(static_cast<double>(SQLFieldLong(F(5), r)));
-        a.taxCodes[k] = kv::CInt(static_cast<double>(SQLFieldLong(F(4), r)));
-        a.sections[k] = kv::CInt(static_cast<double>(SQLFieldLong(F(6), r)));
-        a.groups[k] = SQLFieldLong(F(7), r);
-        index = SQLFieldLong(F(2), r);
-      }
+      const std::int32_t index = takeRow(k);
       if (index != i) {
         const std::string text = "COA Idx out of order at " + Str(i) + " for Code:" + Str(a.codes[k]) + CrLf +
                                  "for Rec#:" + Str(a.groups[k]);
-        if (retries < 3) {
-          ++retries;
-          EventWaits::Pause(retries);
+        if (OrderedIndex::ReadAgainAfterPause(retries)) {
           restart = true;
           break;
         }
@@ -202,6 +217,10 @@ void GRPIDXReadAll(ChartArrays& a) {
       if (i < n) {
         r->MoveNext();
         if (r->Eof()) {
+          if (OrderedIndex::ReadAgainAfterPause(retries)) {
+            restart = true;
+            break;
+          }
           kv::MsgBox("EOF before # of igrp records");
           GRPIDXCloseRead();
           return;

@@ -46,8 +46,11 @@ void GRPIDXCloseRead();
 void GRPIDXOpen();
 void GRPIDXClose();
 
-// Fills the arrays from the table. They grow (keeping their contents) to hold the rows the table
-// has, never beyond the count and never from the count alone, and never shrink.
+// Fills the arrays from the table, the count row and the entries in one statement (one
+// consistent read). They grow (keeping their contents) to hold the rows the table has, never
+// beyond the count and never from the count alone, and never shrink. Rows out of order, and a
+// table shorter than its count, are read again up to three times (after 1, 2 and 3 seconds)
+// before the warning, or "EOF before # of igrp records".
 void GRPIDXReadAll(ChartArrays& arrays);
 // The row at the position; all zeros when there is none.
 void GRPIDXSQLRead(std::int32_t position, std::int32_t& code, std::int16_t& type, std::int16_t& taxCode,

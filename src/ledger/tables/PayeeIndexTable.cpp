@@ -49,6 +49,10 @@ std::int32_t PAYIDXCount() { return OrderedIndex::EntrySQLRead(index(), 0); }
 
 std::int32_t PAYIDXIndexOfPayee(std::int32_t payee) { return OrderedIndex::EntryIndexOf(index(), payee); }
 
+std::optional<std::int32_t> PAYIDXPosition(std::int32_t payee) { return OrderedIndex::EntryPosition(index(), payee); }
+
+bool PAYIDXLockIndex() { return OrderedIndex::EntryLock(index()); }
+
 std::optional<bool> PAYIDXRowsHold(const OrderedIndex::ReliedRows& relied, bool quiet) {
   return OrderedIndex::EntryRowsHold(index(), relied, quiet);
 }

@@ -33,7 +33,16 @@ void PAYIDXSQLRead(std::int32_t indexNo, std::int32_t& payee);
 std::int32_t PAYIDXCount();
 // The payee's position above 0; 0 when it is not in the index.
 std::int32_t PAYIDXIndexOfPayee(std::int32_t payee);
+// The same for a caller that must tell the two apart: nullopt when the position could not be read
+// (the user has been told, or the engine ended the caller's transaction).
+std::optional<std::int32_t> PAYIDXPosition(std::int32_t payee);
 
+// Locks the count row inside the caller's transaction (MariaDB: a row lock; SQLite's write
+// transaction holds the whole ledger already), so no other user changes the index until that
+// transaction ends. Every writer of payees that touches the index takes it first (PayeeChanges).
+// False when the row could not be read (the user has been told, or the engine ended the
+// caller's transaction).
+[[nodiscard]] bool PAYIDXLockIndex();
 // Inside the caller's transaction: holds the index still and tells whether the rows an edit
 // relies on (OrderedIndex::NeighboursOfInsert ... of its copy, PayeeIndex) still hold the same
 // payees. false after "Payee has been moved in the Payee index." (unless quiet); nullopt when

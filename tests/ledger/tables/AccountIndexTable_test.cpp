@@ -317,12 +317,25 @@ TEST_P(AccountIndex, AnEmptyIndexReadsAsCountZero) {
   EXPECT_EQ(index, (OrderedIndex::IndexArray{-5})) << "a negative count reads nothing";
 }
 
+// Another user removes the last entry, and counts one less, just as the read begins: the count and
+// the entries are one consistent read, so the index is read whole as it stands, without a warning.
+TEST_P(AccountIndex, AnEntryRemovedAsTheReadBeginsIsReadWhole) {
+  seed({11, 12, 13});
+  removeLastEntryAsTheRowsAreRead("AccountIdx", "Account_No", 3);
+  OrderedIndex::IndexArray index;
+  ACTIDXReadAll(index);
+  LedgerConnection::SQLConnection()->SetFaultHook(nullptr);
+  EXPECT_EQ(index, (OrderedIndex::IndexArray{2, 11, 12}));
+  EXPECT_EQ(ui->waited(), 0);
+}
+
 TEST_P(AccountIndex, ACountAboveTheRowsStopsAtTheEndWithoutSizingTheArrayFromIt) {
   seed({11, 12, 13, 14, 15, 16, 17});
   exec("UPDATE AccountIdx SET Account_No = 2000000000 WHERE Entity_No = 7 AND Index_No = 0");
   ui->expectMsgBox("EOF before # of ACT index records 7 2000000000");
   OrderedIndex::IndexArray index;
   ACTIDXReadAll(index);
+  EXPECT_EQ(ui->waited(), 6) << "read again after 1, 2 and 3 seconds first";
   EXPECT_EQ(index, (OrderedIndex::IndexArray{2000000000, 11, 12, 13, 14, 15, 16, 17}));
   AccountIndexCache::AccountIndex() = index;
   EXPECT_EQ(AccountIndexCache::MaxAccountNumber(), 17);

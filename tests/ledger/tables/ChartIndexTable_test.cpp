@@ -211,12 +211,26 @@ TEST_P(ChartIndex, ArraysKeepTheirSizeAndContentsBeyondTheCount) {
   EXPECT_EQ(a.groups, (std::vector<std::int32_t>{0, 11, 12, 13, 14, 15})) << "enlarged to the count";
 }
 
+// Another user removes the last entry, and counts one less, just as the read begins: the count and
+// the entries are one consistent read, so the chart is read whole as it stands, without a warning.
+TEST_P(ChartIndex, AnEntryRemovedAsTheReadBeginsIsReadWhole) {
+  seed({11, 12, 13});
+  removeLastEntryAsTheRowsAreRead("COAIdx", "Account_Code", 3);
+  ChartArrays a;
+  GRPIDXReadAll(a);
+  LedgerConnection::SQLConnection()->SetFaultHook(nullptr);
+  EXPECT_EQ(a.codes, (std::vector<std::int32_t>{2, 1011, 1012}));
+  EXPECT_EQ(a.groups, (std::vector<std::int32_t>{0, 11, 12}));
+  EXPECT_EQ(ui->waited(), 0);
+}
+
 TEST_P(ChartIndex, ACountAboveTheRowsStopsAtTheEndWithoutSizingTheArrays) {
   seed({11, 12, 13, 14});
   exec("UPDATE COAIdx SET Account_Code = 2000000000 WHERE Entity_No = 7 AND Index_No = 0");
   ui->expectMsgBox("EOF before # of igrp records");
   ChartArrays a;
   GRPIDXReadAll(a);
+  EXPECT_EQ(ui->waited(), 6) << "read again after 1, 2 and 3 seconds first";
   EXPECT_EQ(a.codes.size(), 5u);
   EXPECT_EQ(a.groups[4], 14);
 }

@@ -115,6 +115,7 @@ TEST_P(PayeeIndexTableTest, ReadingTheWholeIndex) {
   ui->expectMsgBox("EOF before # of PAY index records 7 10");
   PayeeIndexTable::PayeeIndex().assign(101, -9);
   PAYIDXReadAll(PayeeIndexTable::PayeeIndex());
+  EXPECT_EQ(ui->waited(), 6) << "read again after 1, 2 and 3 seconds first";
   EXPECT_EQ(PayeeIndexTable::PayeeIndex().size(), 101u);
   EXPECT_EQ(PayeeIndexTable::PayeeIndex()[0], 10);
   EXPECT_EQ(PayeeIndexTable::PayeeIndex()[7], 17);

@@ -1,5 +1,9 @@
 #include "ledger/tables/PayeesTable.h"
 
+#include <array>
+#include <string>
+#include <vector>
+
 #include "base/Session.h"
 #include "ledger/DataFixture.h"
 #include "ledger/TableSupport.h"
@@ -199,19 +203,28 @@ TEST_P(PayeeTable, TheReservationKeepsAFreeNumberElseTakesTheNextAfterTheMaximum
 }
 
 // A payee another program deleted, or merged into another, since it was read is not written back
-// under a name of its own (it would come back without its transactions); the deletion's own write,
-// under the marked name, goes through.
+// under a name of its own (it would come back without its transactions), and the refusal names it
+// by the name it had, also when the write was a rename to another; the deletion's own write, under
+// the marked name, goes through.
 TEST_P(PayeeTable, ADeletedPayeeIsNotWrittenBackUnderANameOfItsOwn) {
   storePayee(3, 57, "Gas-N-Go");
   PayeeRecord r;
   r.PayNo = 57;
   PAYSQLRead(r);
+  const std::string cut(246, 'N');  // "~Del~", the name and "(57)" make 255 characters
+  for (const auto& [kept, written, shown] : std::vector<std::array<std::string, 3>>{
+           {"~Del~Gas-N-Go (57)", "Gas-N-Go", "Gas-N-Go"},
+           {"~Del~Gas-N-Go (57)", "Fuel Stop", "Gas-N-Go"},
+           {"~Del~" + cut + "(57)", "Fuel Stop", cut}}) {
+    ledger->connect()->execute("UPDATE Payee SET Pay_Name = ? WHERE Entity_No = 3 AND Pay_No = 57", {kept});
+    r.Name = written;
+    r.SetNo = 4;
+    ui->expectMsgBox("Payee/Payor:\r\n     " + shown + " (57)\r\nhas been deleted or merged into another payee.",
+                     kv::mb::OK, kv::mb::Exclamation);
+    EXPECT_FALSE(PAYSQLWrite(r)) << written;
+    EXPECT_TRUE(ui->allAnswered());
+  }
   exec("UPDATE Payee SET Pay_Name = '~Del~Gas-N-Go (57)' WHERE Entity_No = 3 AND Pay_No = 57");
-  r.SetNo = 4;
-  ui->expectMsgBox("Payee/Payor:\r\n     Gas-N-Go (57)\r\nhas been deleted or merged into another payee.", kv::mb::OK,
-                   kv::mb::Exclamation);
-  EXPECT_FALSE(PAYSQLWrite(r));
-  EXPECT_TRUE(ui->allAnswered());
   EXPECT_EQ(value("SELECT Pay_Name FROM Payee WHERE Pay_No = 57").toText(), "~Del~Gas-N-Go (57)");
   EXPECT_EQ(value("SELECT Set_No FROM Payee WHERE Pay_No = 57").toInteger(), 0);
   r.Name = "~Del~Gas-N-Go (57)";
