@@ -56,7 +56,7 @@ std::string StoredALText(ChartWindow& w, int col, std::int32_t account);
 // stored starting balance afterwards.
 void ChangeStartingBalance(ChartWindow& w, double previous, double next, std::int32_t position, std::int32_t row);
 // Escape and Ctrl+Z: the active cell takes back the value it had when its row became the edit
-// row, and that value is applied.
+// row, and that value is applied; a cell showing that value already is left alone.
 void GridUndo(ChartWindow& w);
 
 }  // namespace ChartGridEditing

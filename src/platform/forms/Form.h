@@ -103,7 +103,9 @@ class Form : public PropertyOwner {
   // Input from the backend. Each returns false when the key was swallowed on the way. The key
   // hook sees the key first; then a menu item's shortcut runs the item; Enter and Esc press the
   // Default and Cancel buttons; then the window sees the key first when KeyPreview is on, then
-  // the control.
+  // the control. Esc in a control's open editor (keepsEditingKeys) goes to the editor alone,
+  // which closes without its text: it runs no Cancel button and no key handler, so it changes
+  // nothing.
   bool sendKeyDown(Control* target, int& keyCode, int shift, bool autoRepeat = false);
   bool sendKeyPress(Control* target, int& keyAscii);
   bool sendKeyUp(Control* target, int& keyCode, int shift);

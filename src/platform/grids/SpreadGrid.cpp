@@ -1720,9 +1720,17 @@ bool SpreadGrid::userEditCell(int col, int row, const std::string& text) {
     default:
       break;
   }
-  writeCell(col, row, value);
+  if (!writeChanges(col, row, value)) return true;
   if (Change) Change(col, row);
   return true;
+}
+
+bool SpreadGrid::writeChanges(int col, int row, std::string_view text) {
+  const Cell* cell = cellAt(col, row);
+  const std::string before = cell ? std::string(cell->text.view()) : std::string();
+  writeCell(col, row, text);
+  cell = cellAt(col, row);
+  return (cell ? cell->text.view() : std::string_view()) != before;
 }
 
 bool SpreadGrid::userToggleCheck(int col, int row) {
@@ -1741,7 +1749,7 @@ bool SpreadGrid::userPickComboItem(int col, int row, int index) {
   const CellFormat& f = cellFormat(col, row);
   if (f.type != spread::TypeComboBox || cellLocked(col, row)) return false;
   if (index < 0 || index >= static_cast<int>(f.comboItems.size())) return false;
-  writeCell(col, row, f.comboItems[index]);
+  if (!writeChanges(col, row, f.comboItems[index])) return true;
   if (Change) Change(col, row);
   return true;
 }

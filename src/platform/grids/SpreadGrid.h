@@ -279,7 +279,8 @@ class SpreadGrid : public Control {
   void userClick(int col, int row);
   void userDoubleClick(int col, int row);
   // The user finished typing `text` into a cell: refused (false) when the cell is locked, static,
-  // a check box, or the text does not fit the type and its limits; else written and Change fires.
+  // a check box, or the text does not fit the type and its limits; else written, and Change fires
+  // when the cell's value changed (an editor closed on the value it opened with changes nothing).
   bool userEditCell(int col, int row, const std::string& text);
   // Why userEditCell refused the last text ("" when it was accepted).
   const std::string& lastEditRefusal() const { return editRefusal_; }
@@ -551,6 +552,8 @@ class SpreadGrid : public Control {
   // numberOf for a cell already looked up, with its format.
   std::optional<double> numberIn(const Cell& cell, const CellFormat& f, int depth) const;
   void writeCell(int col, int row, std::string_view text);  // col and row inside the sheet
+  // writeCell for the user's text; whether the cell's value changed.
+  bool writeChanges(int col, int row, std::string_view text);
   void renormaliseTarget(const Target& t);
 
   // Sorting.

@@ -125,6 +125,57 @@ TEST_F(GridFixture, AnEditIsWrittenOnlyInTheCellItBeganIn) {
   EXPECT_EQ(changed, (std::vector<std::pair<int, int>>{{3, 1}}));
 }
 
+// An editor closed on the value its cell holds changes nothing: Change fires only for a value
+// the cell did not hold, whatever form the text took.
+TEST_F(GridFixture, AnEditThatLeavesTheValueFiresNoChange) {
+  const struct Case {
+    const char* name;
+    int type;
+    std::string held, typed;
+    bool changes;
+  } cases[] = {
+      {"the same text", TypeEdit, "Cash on Hand", "Cash on Hand", false},
+      {"another text", TypeEdit, "Cash on Hand", "CASH ON HAND", true},
+      {"an amount as shown", TypeFloat, "1234.5", "1,234.50", false},
+      {"another amount", TypeFloat, "1234.5", "1,234.51", true},
+      {"a date in another form", TypeDate, "03/01/2024", "03012024", false},
+      {"the list's item shown", TypeComboBox, "Charge", "Charge", false},
+      {"another item", TypeComboBox, "Charge", "Memo", true},
+      {"a text into an empty cell", TypeEdit, "", "x", true},
+      {"nothing into an empty cell", TypeEdit, "", "", false},
+  };
+  const auto listColumn = [this] {
+    grd.Col = 1;
+    grd.Row = -1;
+    grd.TypeComboBoxList = "Deposit\tCharge\tMemo";
+  };
+  int changes = 0;
+  grd.Change = [&](int, int) { ++changes; };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    columnType(1, c.type);
+    if (c.type == TypeFloat) {
+      grd.Col = 1;
+      grd.Row = -1;
+      grd.TypeFloatSeparator = true;
+      grd.TypeFloatDecimalPlaces = 2;
+    }
+    if (c.type == TypeComboBox) listColumn();
+    put(1, 1, c.held);
+    grd.SetActiveCell(1, 1);
+    changes = 0;
+    ASSERT_TRUE(grd.userBeginEdit(1, 1));
+    EXPECT_TRUE(grd.userCommitEdit(1, 1, c.typed));
+    EXPECT_EQ(changes, c.changes ? 1 : 0);
+  }
+  columnType(1, TypeComboBox);
+  listColumn();
+  put(1, 1, "Charge");
+  changes = 0;
+  EXPECT_TRUE(grd.userPickComboItem(1, 1, 1));
+  EXPECT_EQ(changes, 0) << "the item the cell shows, picked again";
+}
+
 TEST_F(GridFixture, TextWrittenBeforeTheTypeIsNormalisedWhenTheTypeArrives) {
   put(2, 1, "01152024");
   put(3, 1, "1,234.5");
