@@ -394,8 +394,10 @@ void AutoEntryWindow::Form_KeyDown(int& KeyCode, int Shift) {
   } else if ((KeyCode == key::F1 || KeyCode == key::F3 || KeyCode == key::F4) && Shift == 0) {
     Tag = KeyCode == key::F1 ? "F1" : KeyCode == key::F3 ? "F3" : "F4";
   } else if (KeyCode == key::PageUp && Shift == 0) {
+    CommitEdits();
     cmdAutoEntry_Click(2);
   } else if (KeyCode == key::PageDown && Shift == 0) {
+    CommitEdits();
     cmdAutoEntry_Click(6);
   } else if (alt && (KeyCode == 'A' || KeyCode == 'O' || KeyCode == 'D' || KeyCode == 'M')) {
     moveActiveCell(KeyCode == 'A' ? 1 : KeyCode == 'O' ? 2 : KeyCode == 'D' ? 3 : 4, row);
@@ -416,6 +418,8 @@ void AutoEntryWindow::Form_KeyUp(int& KeyCode, int Shift) {
   if (KeyCode == key::F1) {
     HelpPages::ShowHelpForForm(*this);
   } else if (KeyCode == key::F3) {
+    // OK by its key takes a line being typed, as the button does.
+    CommitEdits();
     AcceptAutoEntries();
   }
 }
@@ -649,11 +653,13 @@ void AutoEntryWindow::gridKeyDown(int& keyCode, int shift) {
     keyCode = 0;
   } else if (keyCode == key::PageDown && shift == 0) {
     if (g.DataRowCnt() < visibleRows() + row) {
+      CommitEdits();
       cmdAutoEntry_Click(6);
       keyCode = 0;
     }
   } else if (keyCode == key::PageUp && shift == 0) {
     if (row == 1) {
+      CommitEdits();
       cmdAutoEntry_Click(2);
       keyCode = 0;
     }

@@ -473,6 +473,14 @@ class SpreadView final : public WidgetView {
     if (QWidget* editor = delegate_->editor(); editor && table_->editing())
       emit delegate_->closeEditor(editor, QAbstractItemDelegate::RevertModelCache);
   }
+  // As the editor's losing the focus does: its text is committed (and held), then the editor
+  // closes and the grid takes the text.
+  void commitEditor() override {
+    if (QWidget* editor = delegate_->editor(); editor && table_->editing()) {
+      emit delegate_->commitData(editor);
+      if (!dead() && delegate_->editor() == editor) emit delegate_->closeEditor(editor, QAbstractItemDelegate::NoHint);
+    }
+  }
   // After rows or columns came, went or changed size, the table lays them out again and draws them
   // anew from timers of its own that fire at once.
   bool redrawQueued() const override { return !dueTimers(*table_).empty(); }
@@ -1060,6 +1068,13 @@ class FlexView final : public WidgetView {
   void closeEditorForModal() override {
     if (QWidget* editor = delegate_->editor(); editor && !tableGone_)
       emit delegate_->closeEditor(editor, QAbstractItemDelegate::RevertModelCache);
+  }
+  void commitEditor() override {
+    if (QWidget* editor = delegate_->editor(); editor && !tableGone_) {
+      emit delegate_->commitData(editor);
+      if (!dead() && !tableGone_ && delegate_->editor() == editor)
+        emit delegate_->closeEditor(editor, QAbstractItemDelegate::NoHint);
+    }
   }
 
  protected:

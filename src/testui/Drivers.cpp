@@ -300,6 +300,11 @@ void doubleClickCell(SpreadGrid& grid, int col, int row) {
 
 std::string cellEditorText(const SpreadGrid& grid) { return grid.Editing() ? editorOf(grid).text : std::string(); }
 
+void commitCellEditors(Form& form) {
+  for (Control* c : form.controls())
+    if (c->kind() == ControlKind::SpreadGrid) commitCellEditor(static_cast<SpreadGrid&>(*c));
+}
+
 void doubleClick(Control& c) {
   click(c);
   RunEvent([&] { if (c.DblClick && c.form().Loaded()) c.DblClick(); });

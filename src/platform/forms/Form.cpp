@@ -212,7 +212,9 @@ bool Form::sendKeyDown(Control* target, int& keyCode, int shift, bool autoRepeat
     for (Control* c : controls_) {
       bool wanted = keyCode == key::Return ? c->isDefaultButton() : c->isCancelButton();
       if (wanted && c->Visible() && c->Enabled()) {
-        if (c->Click) c->Click();
+        // As a click on the button would, an open editor's text reaches its control first.
+        CommitEdits();
+        if (c->Click && c->Visible() && c->Enabled()) c->Click();
         keyCode = 0;
         return false;
       }
@@ -238,6 +240,10 @@ bool Form::sendKeyUp(Control* target, int& keyCode, int shift) {
   if (keyCode == 0) return false;
   if (target && target->KeyUp) target->KeyUp(keyCode, shift);
   return keyCode != 0;
+}
+
+void Form::CommitEdits() {
+  if (loaded_ && hasBackend()) backend().commitEditors(*this);
 }
 
 void Form::setActive(Control* c) {
