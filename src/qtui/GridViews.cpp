@@ -603,8 +603,9 @@ class SpreadView final : public WidgetView {
     columns->setMinimumSectionSize(0);
     if (const int width = toPixels(g_.ColumnTwips(1)); columns->defaultSectionSize() != width)
       columns->setDefaultSectionSize(width);
+    // A column 0 wide is hidden as well: the table's keys then pass over it, as over a hidden one.
     for (int c = 1; c <= g_.MaxCols(); ++c) {
-      const bool hidden = g_.ColHidden(c);
+      const bool hidden = !g_.ColShown(c);
       if (columns->isSectionHidden(c - 1) != hidden) table_->setColumnHidden(c - 1, hidden);
       if (hidden) continue;
       if (const int w = toPixels(g_.ColumnTwips(c)); columns->sectionSize(c - 1) != w) table_->setColumnWidth(c - 1, w);
@@ -738,7 +739,7 @@ class SpreadView final : public WidgetView {
     const Corner c = shownCorner();
     return c.top < 1 || c.left < 1 ||
            (firstShown(c.top, g_.TopRow(), [this](int r) { return g_.RowHidden(r); }) &&
-            firstShown(c.left, g_.LeftCol(), [this](int col) { return g_.ColHidden(col); }) &&
+            firstShown(c.left, g_.LeftCol(), [this](int col) { return !g_.ColShown(col); }) &&
             c.topCut == g_.TopRowOffset() && c.leftCut == g_.LeftColOffset());
   }
   // Whether `shown` is the first row or column from `from` on that is not hidden.

@@ -728,4 +728,34 @@ TEST_F(QtChart, AnEditorLeftByEscapeOrUnchangedChangesNothing) {
   }
 }
 
+// Arrow keys, Tab and Shift+Tab, Home and End never make a hidden column the active cell: in both
+// views the Section column and the others the chart opens with hidden are passed over.
+TEST_F(QtChart, KeysPassOverHiddenColumns) {
+  const struct Case {
+    int from;
+    Qt::Key key;
+    Qt::KeyboardModifiers mods;
+    int to;
+  } cases[] = {
+      {7, Qt::Key_Right, Qt::NoModifier, 13}, {13, Qt::Key_Left, Qt::NoModifier, 7},
+      {7, Qt::Key_Tab, Qt::NoModifier, 13},   {13, Qt::Key_Backtab, Qt::ShiftModifier, 7},
+      {6, Qt::Key_End, Qt::NoModifier, 14},   {6, Qt::Key_Home, Qt::NoModifier, 1},
+  };
+  for (const bool folders : {true, false}) {
+    QTableView* grid = showAssets(*this, folders);
+    ASSERT_NE(grid, nullptr);
+    ASSERT_EQ(w.grdAcct.ColWidth(8), 0) << "Section starts hidden";
+    for (const Case& c : cases) {
+      SCOPED_TRACE((folders ? "folders, from column " : "accounts, from column ") + std::to_string(c.from) +
+                   ", key " + std::to_string(c.key));
+      clickCell(c.from, 1);
+      ASSERT_EQ(w.grdAcct.ActiveCol(), c.from);
+      kvtest::qt::pressKey(grid, c.key, c.mods, c.key == Qt::Key_Tab ? "\t" : "");
+      kvtest::qt::settle();
+      EXPECT_EQ(w.grdAcct.ActiveCol(), c.to);
+      EXPECT_EQ(grid->currentIndex().column() + 1, c.to);
+    }
+  }
+}
+
 }  // namespace

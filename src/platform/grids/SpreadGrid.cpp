@@ -1042,6 +1042,10 @@ void SpreadGrid::setTextMetrics(int charTwips, int paddingTwips, std::function<i
   touchLayout();
 }
 
+bool SpreadGrid::ColShown(int col) const {
+  return col >= 1 && col <= maxCols_ && !getColHidden(col) && ColumnTwips(col) > 0;
+}
+
 int SpreadGrid::ColumnTwips(int col) const {
   const int twips = ColWidthToTwips(getColWidth(col));
   if (twips == 0 || !textTwips_ || col < 0) return wholePixels(twips);
@@ -1586,7 +1590,7 @@ bool SpreadGrid::GetCellFromScreenCoord(int& col, int& row, int x, int y) const 
 // ---------------------------------------------------------------- user input
 
 bool SpreadGrid::userMoveTo(int col, int row) {
-  if (col < 1 || row < 1 || col > maxCols_ || row > getMaxRows()) return false;
+  if (col < 1 || row < 1 || col > maxCols_ || row > getMaxRows() || !ColShown(col)) return false;
   if (col == activeCol_ && row == activeRow_) return true;
   int oldCol = activeCol_, oldRow = activeRow_;
   bool cancel = false;
@@ -1604,7 +1608,7 @@ bool SpreadGrid::userMoveTo(int col, int row) {
 bool SpreadGrid::userEnterKey() {
   int col = activeCol_, row = activeRow_;
   const int maxRows = getMaxRows();
-  auto colShown = [&](int c) { return c >= 1 && c <= maxCols_ && !getColHidden(c); };
+  auto colShown = [&](int c) { return c >= 1 && c <= maxCols_ && ColShown(c); };
   auto rowShown = [&](int r) { return r >= 1 && r <= maxRows && !getRowHidden(r); };
   auto stepRow = [&](int step) {
     do row += step;

@@ -167,6 +167,9 @@ class SpreadGrid : public Control {
   // A width of 0 stays 0. Column 0 is the row-heading column: never narrower than its widest
   // heading (a row's text, or the last row's number). In whole pixels, as the screen shows it.
   int ColumnTwips(int col) const;
+  // Whether the column (1 to MaxCols) is on the sheet the user sees: not hidden, and not 0 wide,
+  // which hides a column as well. The user's keys and clicks never make another column active.
+  bool ColShown(int col) const;
   // A row's height as the screen shows it, in whole pixels.
   int RowHeightToTwips(int row) const;
   Property<bool> DisplayRowHeaders{this, true}, DisplayColHeaders{this, true};
@@ -274,7 +277,7 @@ class SpreadGrid : public Control {
 
   // ---- input from a backend ----
   // Moves the active cell as the user did: LeaveCell (may cancel), then LeaveRow when the row
-  // changes (may cancel). Returns whether the move happened.
+  // changes (may cancel). Returns whether the move happened; never to a column not shown.
   bool userMoveTo(int col, int row);
   void userClick(int col, int row);
   void userDoubleClick(int col, int row);
@@ -299,7 +302,7 @@ class SpreadGrid : public Control {
   void userClearSelection();
   void userSetEditMode(bool on) { editMode_ = on; touchActive(); }
   // The user pressed Enter (or a key the program turned into Enter): the active cell moves as
-  // EditEnterAction says, through userMoveTo, over hidden rows and columns. EnterNext goes right
+  // EditEnterAction says, through userMoveTo, over hidden rows and columns not shown (ColShown). EnterNext goes right
   // and on to the first column of the next row; with nowhere to go Advance fires instead.
   // Returns whether the active cell moved.
   bool userEnterKey();

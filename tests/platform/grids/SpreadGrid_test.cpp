@@ -1016,13 +1016,32 @@ TEST_F(GridFixture, LeavingACellCanBeCancelled) {
   EXPECT_EQ(log, (std::vector<std::string>{"cell 1,1->2,1", "cell 2,1->2,3", "row 1->3", "cell 2,3->4,4"}));
 }
 
+// A column hidden or 0 wide is not on the sheet the user sees: no move of the user's makes it
+// the active one.
+TEST_F(GridFixture, TheUserMovesToNoColumnThatIsNotShown) {
+  grd.ColHidden(3) = true;
+  grd.ColWidth(5) = 0;
+  EXPECT_TRUE(grd.ColShown(2));
+  EXPECT_FALSE(grd.ColShown(3));
+  EXPECT_FALSE(grd.ColShown(5));
+  EXPECT_FALSE(grd.ColShown(0));
+  EXPECT_FALSE(grd.ColShown(7));
+  grd.SetActiveCell(2, 1);
+  EXPECT_FALSE(grd.userMoveTo(3, 1));
+  EXPECT_FALSE(grd.userMoveTo(5, 2));
+  EXPECT_EQ(grd.ActiveCol(), 2);
+  EXPECT_TRUE(grd.userMoveTo(4, 2));
+  grd.ColWidth(5) = 8;
+  EXPECT_TRUE(grd.userMoveTo(5, 2));
+}
+
 TEST_F(GridFixture, EnterMovesAsTheEnterActionSays) {
   struct Case {
     const char* name;
     int action, fromCol, fromRow, toCol, toRow;
     bool moved;
   };
-  // Column 3 and row 2 are hidden; the sheet is 6 columns by 20 rows.
+  // Column 3 and row 2 are hidden, column 5 is 0 wide; the sheet is 6 columns by 20 rows.
   const Case cases[] = {
       {"none stays", EnterNone, 2, 1, 2, 1, false},
       {"next goes right over a hidden column", EnterNext, 2, 1, 4, 1, true},
@@ -1031,9 +1050,11 @@ TEST_F(GridFixture, EnterMovesAsTheEnterActionSays) {
       {"down skips a hidden row", EnterDown, 1, 1, 1, 3, true},
       {"up at the top stays", EnterUp, 1, 1, 1, 1, false},
       {"left skips a hidden column", EnterLeft, 4, 5, 2, 5, true},
+      {"right skips a column 0 wide", EnterRight, 4, 5, 6, 5, true},
       {"right at the edge stays", EnterRight, 6, 5, 6, 5, false},
   };
   grd.ColHidden(3) = true;
+  grd.ColWidth(5) = 0;
   grd.RowHidden(2) = true;
   int advances = 0;
   grd.Advance = [&](bool next, bool&) { advances += next ? 1 : 0; };
