@@ -758,4 +758,42 @@ TEST_F(QtChart, KeysPassOverHiddenColumns) {
   }
 }
 
+// F2 on a new account that the Add selected, then Escape in its label's editor, and Escape again
+// in the tree: the node keeps the new account's name (the Add selected it, so it was not the node
+// last clicked).
+TEST_F(QtChart, TheLabelOfAnAddedAccountLeftByEscapeKeepsItsName) {
+  QTreeWidget* tree = this->tree();
+  ASSERT_NE(tree, nullptr);
+  kv::Node* checking = categoryWith(1)->children()[0];
+  const std::string checkingName = checking->Text();
+  w.tvwCOA.userClickNode(*checking);
+  w.Timer1.fire();
+  kvtest::qt::settle();
+  kvtest::qt::whenFormShown("frmActBox", [](kv::Form& box) {
+    auto& accountBox = static_cast<AccountBoxDialog&>(box);
+    accountBox.cboActBox.Text = "ZETA FUND";
+    accountBox.cmdActBox(AccountBoxDialog::OkButton).userClick();
+  });
+  tree->setFocus();
+  kvtest::qt::pressKey(tree, Qt::Key_Insert);
+  if (w.Timer1.running()) w.Timer1.fire();
+  kvtest::qt::settle();
+  ASSERT_EQ(w.tvwCOA.SelectedItem()->Key(), "A_ZETA FUND");
+  QApplication::setActiveWindow(tree->window());
+  tree->setFocus();
+  kvtest::qt::pressKey(tree, Qt::Key_F2);
+  kvtest::qt::settle();
+  auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+  ASSERT_NE(editor, nullptr);
+  kvtest::qt::pressKey(editor, Qt::Key_Escape);
+  kvtest::qt::settle();
+  EXPECT_EQ(w.tvwCOA.SelectedItem()->Text(), "ZETA FUND");
+  tree->setFocus();
+  kvtest::qt::pressKey(tree, Qt::Key_Escape);
+  kvtest::qt::settle();
+  EXPECT_EQ(w.tvwCOA.SelectedItem()->Text(), "ZETA FUND");
+  EXPECT_EQ(tree->currentItem()->text(0).toStdString(), "ZETA FUND");
+  EXPECT_EQ(checking->Text(), checkingName);
+}
+
 }  // namespace
