@@ -129,4 +129,49 @@ TEST_F(QtAutoEntryWindow, OkByAKeyTakesTheAmountBeingTyped) {
   }
 }
 
+// An account typed into the account box of line 1 and OK by its key (F3) or its access key
+// (Alt+K): the line takes the account typed, as when a click on OK takes the focus from the box.
+TEST_F(QtAutoEntryWindow, OkByAKeyTakesTheAccountBeingTyped) {
+  auto db = ledger.connect();
+  const std::int32_t rent = std::stoi(
+      db->execute("SELECT Account_No FROM Accounts WHERE Entity_No = 1 AND Account_Name = 'Rent'", {})
+          .rows.at(0).at(0).toText());
+  const struct Case {
+    const char* name;
+    Qt::Key key;
+    Qt::KeyboardModifiers mods;
+  } cases[] = {{"F3", Qt::Key_F3, Qt::NoModifier}, {"Alt+K", Qt::Key_K, Qt::AltModifier}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    AutoEntryLinesTable::AutoEntryLines lines;
+    lines.Account[0] = ledger.demo().groceries;
+    lines.Action[0] = ConstantAmount;
+    lines.Amount[0] = 4567;
+    kvtest::qt::whenFormShown("frmAutoEntry3", [&c](kv::Form& f) {
+      auto& w = static_cast<AutoEntryWindow&>(f);
+      kvtest::qt::settle();
+      QWidget* box = kvtest::qt::widgetOf(static_cast<kv::qt::QtBackend&>(kv::backend()), w.cboAccount);
+      ASSERT_NE(box, nullptr);
+      QApplication::setActiveWindow(box->window());
+      w.cboAccount.SetFocus();
+      kvtest::qt::settle();
+      ASSERT_EQ(w.ActiveControl(), &w.cboAccount);
+      for (const char ch : std::string("rent")) kvtest::qt::typeInto(QApplication::focusWidget(), std::string(1, ch));
+      ASSERT_EQ(w.cboAccount.Text(), "RENT");
+      kvtest::qt::NoBoxes noBoxes;
+      if (c.mods == Qt::AltModifier) kvtest::qt::pressShortcut(QApplication::focusWidget(), c.key, c.mods);
+      else kvtest::qt::pressKey(QApplication::focusWidget(), c.key);
+      QDeadlineTimer deadline(20000);
+      while (w.Visible() && !deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+      EXPECT_FALSE(w.Visible());
+    });
+    std::int16_t md = 0, result = -1;
+    std::string title;
+    AutoEntryEditor::ShowAutoEntryWindow(md, lines, title, result);
+    EXPECT_EQ(result, 8);
+    EXPECT_EQ(lines.Account[0], rent);
+    EXPECT_EQ(lines.Amount[0], 4567);
+  }
+}
+
 }  // namespace
