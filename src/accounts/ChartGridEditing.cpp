@@ -448,6 +448,12 @@ void GridUndo(ChartWindow& w) {
     case 14: if (!r.activeTo) return; value = s.activeTo; break;
     default: value = s.al[static_cast<std::size_t>(col - 15)]; break;
   }
+  // A cell that shows the recorded value has nothing to undo: applying it again would ask a
+  // folder's question for a value nobody changed, or store a name in capitals.
+  const bool unchanged = col == 3   ? SpreadGridOps::GridCellNumber(g, 3, row) == s.startBalance
+                         : col == 1 ? kv::Trim(g.GetText(1, row)) == value
+                                    : g.GetText(col, row) == value;
+  if (unchanged) return;
   g.SetText(col, row, value);
   GridChange(w, col, row);
 }

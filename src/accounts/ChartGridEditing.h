@@ -61,7 +61,7 @@ void ChangeStartingBalance(ChartWindow& w, double previous, double next, std::in
 // is told the limit; the cell keeps its value and nothing is written.
 void NumberOutOfRange(ChartWindow& w, int col, int row, const std::string& limit);
 // Escape and Ctrl+Z: the active cell takes back the value it had when its row became the edit
-// row, and that value is applied.
+// row, and that value is applied; a cell showing that value already is left alone.
 void GridUndo(ChartWindow& w);
 
 }  // namespace ChartGridEditing

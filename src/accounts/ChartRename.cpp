@@ -8,6 +8,7 @@
 #include "accounts/ChartDelete.h"
 #include "accounts/ChartEdits.h"
 #include "accounts/ChartGridColumns.h"
+#include "accounts/ChartMoves.h"
 #include "accounts/ChartNavigation.h"
 #include "accounts/ChartSelection.h"
 #include "accounts/ChartTree.h"
@@ -222,8 +223,21 @@ void AfterLabelEdit(ChartWindow& w, int& cancel, std::string& newString, const O
 }
 
 void RestoreSelectedLabel(ChartWindow& w) {
+  // The entry's own name, as stored: the text the node showed when last clicked may be another
+  // entry's (a node the Add or a find selected from code) or a name renamed since.
   kv::Node* node = w.tvwCOA.SelectedItem();
-  if (node && !w.LastNodeText.empty()) node->Text = w.LastNodeText;
+  if (!node || node->Tag().empty()) return;
+  const auto& chart = ChartIndexTable::COAIndexArrays();
+  const auto p = static_cast<std::int32_t>(kv::Val(node->Tag()));
+  if (p < 1 || p > ChartMoves::EntryCount(chart)) return;
+  const std::int32_t number = chart.groups[static_cast<std::size_t>(p)];
+  switch (chart.types[static_cast<std::size_t>(p)]) {
+    case ChartCaches::ClassLevel:
+    case ChartCaches::GroupLevel:
+    case ChartCaches::CategoryLevel: node->Text = w.Caches.group(number).name; return;
+    case ChartCaches::AccountLevel: node->Text = w.Caches.account(number).name; return;
+    default: return;
+  }
 }
 
 }  // namespace ChartRename

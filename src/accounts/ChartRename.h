@@ -39,7 +39,7 @@ void StartRenameSelected(ChartWindow& w);
 void BeforeLabelEdit(ChartWindow& w, int& cancel);
 void AfterLabelEdit(ChartWindow& w, int& cancel, std::string& newString,
                     const OrderedIndex::ReliedRows& chartRows = {});
-// Escape or Ctrl+Z in the tree: the selected node shows the text it had when last clicked.
+// Escape or Ctrl+Z in the tree: the selected node shows its entry's name as stored again.
 void RestoreSelectedLabel(ChartWindow& w);
 
 }  // namespace ChartRename

@@ -395,8 +395,10 @@ void AutoEntryWindow::Form_KeyDown(int& KeyCode, int Shift) {
   } else if ((KeyCode == key::F1 || KeyCode == key::F3 || KeyCode == key::F4) && Shift == 0) {
     Tag = KeyCode == key::F1 ? "F1" : KeyCode == key::F3 ? "F3" : "F4";
   } else if (KeyCode == key::PageUp && Shift == 0) {
+    takeOpenEdits();
     cmdAutoEntry_Click(2);
   } else if (KeyCode == key::PageDown && Shift == 0) {
+    takeOpenEdits();
     cmdAutoEntry_Click(6);
   } else if (alt && (KeyCode == 'A' || KeyCode == 'O' || KeyCode == 'D' || KeyCode == 'M')) {
     moveActiveCell(KeyCode == 'A' ? 1 : KeyCode == 'O' ? 2 : KeyCode == 'D' ? 3 : 4, row);
@@ -417,6 +419,7 @@ void AutoEntryWindow::Form_KeyUp(int& KeyCode, int Shift) {
   if (KeyCode == key::F1) {
     HelpPages::ShowHelpForForm(*this);
   } else if (KeyCode == key::F3) {
+    takeOpenEdits();
     AcceptAutoEntries();
   }
 }
@@ -650,11 +653,13 @@ void AutoEntryWindow::gridKeyDown(int& keyCode, int shift) {
     keyCode = 0;
   } else if (keyCode == key::PageDown && shift == 0) {
     if (g.DataRowCnt() < visibleRows() + row) {
+      takeOpenEdits();
       cmdAutoEntry_Click(6);
       keyCode = 0;
     }
   } else if (keyCode == key::PageUp && shift == 0) {
     if (row == 1) {
+      takeOpenEdits();
       cmdAutoEntry_Click(2);
       keyCode = 0;
     }
@@ -732,6 +737,12 @@ void AutoEntryWindow::actionLostFocus() {
   cboAction.SelLength(0);
   if (kv::RTrim(cboAction.Text()) != kv::RTrim(savedAction_)) ed::CheckLineActionText();
   savedAction_ = cboAction.Text();
+}
+
+void AutoEntryWindow::takeOpenEdits() {
+  CommitEdits();
+  if (ActiveControl() == &cboAccount) accountLostFocus();
+  else if (ActiveControl() == &cboAction) actionLostFocus();
 }
 
 void AutoEntryWindow::comboRowStep(int col, int step) {

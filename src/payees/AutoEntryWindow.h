@@ -99,6 +99,9 @@ class AutoEntryWindow : public kv::Form {
   void comboRowStep(int col, int step);
   void accountLostFocus();
   void actionLostFocus();
+  // Before a key runs OK, Prev or Next: what is being typed is taken as a click on the button
+  // takes it (a cell's editor hands its text to the grid, a box's text is read as leaving it).
+  void takeOpenEdits();
   void placeCombo(kv::ComboBox& combo, int col, std::int32_t row, std::string& saved);
   void unboldButtons(int except);
   // While the action combo has the focus, Tab and Shift+Tab reach its keys as Enter and Left.

@@ -219,6 +219,16 @@ void RegisterWindow::comboLostFocus(kv::ComboBox& box) {
 
 // ---- keys ----
 
+namespace {
+// The column beside `col` on the side of `step` (-1 left, 1 right) that the user sees, hidden ones
+// passed over as the grid's own keys pass them; `col` itself when there is none.
+std::int32_t shownColumnBeside(const kv::SpreadGrid& grid, std::int32_t col, int step) {
+  for (std::int32_t c = col + step; c >= 1 && c <= grid.MaxCols(); c += step)
+    if (grid.ColShown(c)) return c;
+  return col;
+}
+}  // namespace
+
 void RegisterWindow::moveToCell(kv::ComboBox& box, int ownColumn, std::int32_t c, std::int32_t row) {
   GoToRegisterCell(grdKVTrn, c, row);
   if (c == ownColumn) {
@@ -254,7 +264,7 @@ void RegisterWindow::comboKeyDown(kv::ComboBox& box, int ownColumn, int& keyCode
           ConfirmBlankAccount();
         moveToCell(box, ownColumn, ownColumn, comboRow);
       } else {
-        moveToCell(box, ownColumn, ownColumn + 1, comboRow);
+        moveToCell(box, ownColumn, shownColumnBeside(grdKVTrn, ownColumn, 1), comboRow);
       }
       return consumed();
     case key::Home:
@@ -284,7 +294,7 @@ void RegisterWindow::comboKeyDown(kv::ComboBox& box, int ownColumn, int& keyCode
     case key::Left:
     case key::Right:
       if (!box.droppedDown() && (wholeTextSelected(box) || alt)) {
-        moveToCell(box, ownColumn, keyCode == key::Left ? ownColumn - 1 : ownColumn + 1, comboRow);
+        moveToCell(box, ownColumn, shownColumnBeside(grdKVTrn, ownColumn, keyCode == key::Left ? -1 : 1), comboRow);
         consumed();
       }
       return;

@@ -248,12 +248,21 @@ void FormWindow::hideForm() {
 }
 
 void FormWindow::closeEditorsForModal() {
+  forEachView([](WidgetView& v) { v.closeEditorForModal(); });
+}
+
+void FormWindow::commitEditors() {
+  forEachView([](WidgetView& v) { v.commitEditor(); });
+}
+
+void FormWindow::forEachView(const std::function<void(WidgetView&)>& step) {
   if (dead_) return;
-  // A view's editor closing runs its grid's events: the views are gone through as they stood.
+  // A view's editor closing runs its grid's events, which may remove views or unload the window:
+  // the views are gone through as they stood, each while it and the window live.
   std::vector<QPointer<WidgetView>> views;
   for (auto& [c, v] : views_) views.emplace_back(v);
   for (const QPointer<WidgetView>& v : views)
-    if (v && !v->dead() && !dead_) v->closeEditorForModal();
+    if (v && !v->dead() && !dead_) step(*v);
 }
 
 void FormWindow::runModal() {

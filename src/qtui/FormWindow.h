@@ -16,6 +16,7 @@
 #include <QEventLoop>
 #include <QPointer>
 #include <QWidget>
+#include <functional>
 #include <map>
 #include <string>
 
@@ -58,6 +59,8 @@ class FormWindow final : public QWidget {
   // A modal loop is about to run: every item editor open in the window closes without its text
   // (WidgetView::closeEditorForModal).
   void closeEditorsForModal();
+  // Every item editor open in the window hands its text to its control (WidgetView::commitEditor).
+  void commitEditors();
   // Holds the window's drawing (held counts up, let go counts down): a held window keeps what it
   // showed, and is drawn once when the last hold lets go.
   void holdDrawing(bool held);
@@ -80,6 +83,8 @@ class FormWindow final : public QWidget {
   void reportPosition();
   int menuBarHeight() const;
   void deliver(QWidget* receiver, QKeyEvent* e);
+  // Runs the step on every view of the window that is not dead (closeEditorsForModal, commitEditors).
+  void forEachView(const std::function<void(WidgetView&)>& step);
 
   Form& form_;
   QVBoxLayout* layout_;

@@ -473,6 +473,14 @@ class SpreadView final : public WidgetView {
     if (QWidget* editor = delegate_->editor(); editor && table_->editing())
       emit delegate_->closeEditor(editor, QAbstractItemDelegate::RevertModelCache);
   }
+  // As the editor's losing the focus does: its text is committed (and held), then the editor
+  // closes and the grid takes the text.
+  void commitEditor() override {
+    if (QWidget* editor = delegate_->editor(); editor && table_->editing()) {
+      emit delegate_->commitData(editor);
+      if (!dead() && delegate_->editor() == editor) emit delegate_->closeEditor(editor, QAbstractItemDelegate::NoHint);
+    }
+  }
   // After rows or columns came, went or changed size, the table lays them out again and draws them
   // anew from timers of its own that fire at once.
   bool redrawQueued() const override { return !dueTimers(*table_).empty(); }
@@ -595,8 +603,9 @@ class SpreadView final : public WidgetView {
     columns->setMinimumSectionSize(0);
     if (const int width = toPixels(g_.ColumnTwips(1)); columns->defaultSectionSize() != width)
       columns->setDefaultSectionSize(width);
+    // A column 0 wide is hidden as well: the table's keys then pass over it, as over a hidden one.
     for (int c = 1; c <= g_.MaxCols(); ++c) {
-      const bool hidden = g_.ColHidden(c);
+      const bool hidden = !g_.ColShown(c);
       if (columns->isSectionHidden(c - 1) != hidden) table_->setColumnHidden(c - 1, hidden);
       if (hidden) continue;
       if (const int w = toPixels(g_.ColumnTwips(c)); columns->sectionSize(c - 1) != w) table_->setColumnWidth(c - 1, w);
@@ -730,7 +739,7 @@ class SpreadView final : public WidgetView {
     const Corner c = shownCorner();
     return c.top < 1 || c.left < 1 ||
            (firstShown(c.top, g_.TopRow(), [this](int r) { return g_.RowHidden(r); }) &&
-            firstShown(c.left, g_.LeftCol(), [this](int col) { return g_.ColHidden(col); }) &&
+            firstShown(c.left, g_.LeftCol(), [this](int col) { return !g_.ColShown(col); }) &&
             c.topCut == g_.TopRowOffset() && c.leftCut == g_.LeftColOffset());
   }
   // Whether `shown` is the first row or column from `from` on that is not hidden.
@@ -1071,6 +1080,13 @@ class FlexView final : public WidgetView {
   void closeEditorForModal() override {
     if (QWidget* editor = delegate_->editor(); editor && !tableGone_)
       emit delegate_->closeEditor(editor, QAbstractItemDelegate::RevertModelCache);
+  }
+  void commitEditor() override {
+    if (QWidget* editor = delegate_->editor(); editor && !tableGone_) {
+      emit delegate_->commitData(editor);
+      if (!dead() && !tableGone_ && delegate_->editor() == editor)
+        emit delegate_->closeEditor(editor, QAbstractItemDelegate::NoHint);
+    }
   }
 
  protected:

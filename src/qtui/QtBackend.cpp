@@ -5,6 +5,7 @@
 
 #include "qtui/GridViews.h"
 
+#include <QAbstractButton>
 #include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QBuffer>
@@ -168,6 +169,10 @@ void QtBackend::closeEditorsForModal() {
   for (auto& [form, w] : windows_) windows.push_back(w);
   for (const QPointer<FormWindow>& w : windows)
     if (w && !w->dead()) w->closeEditorsForModal();
+}
+
+void QtBackend::commitEditors(Form& form) {
+  if (FormWindow* w = windowOf(form); w && !w->dead()) w->commitEditors();
 }
 
 int QtBackend::MsgBox(const std::string& prompt, int style, const std::string& title) {
@@ -428,6 +433,17 @@ bool QtBackend::eventFilter(QObject* watched, QEvent* e) {
       if (!fw->form().isWindowKey(keyCodeFromQt(k->key(), k->modifiers()), shiftFromQt(k->modifiers()))) return false;
       e->accept();
       return true;
+    }
+    case QEvent::Shortcut: {
+      // A button's access key presses it as a click does, which takes the focus to the button
+      // first: an editor open in the window (a grid's cell) hands its text over on losing it, and
+      // what the button runs reads it.
+      auto* button = qobject_cast<QAbstractButton*>(watched);
+      auto* fw = button ? dynamic_cast<FormWindow*>(button->window()) : nullptr;
+      if (fw && !fw->dead() && button->isEnabled() && button->focusPolicy() != Qt::NoFocus &&
+          !static_cast<QShortcutEvent*>(e)->isAmbiguous() && !button->hasFocus())
+        button->setFocus(Qt::ShortcutFocusReason);
+      return false;
     }
     case QEvent::FocusIn: {
       auto* w = qobject_cast<QWidget*>(watched);

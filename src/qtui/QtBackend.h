@@ -68,6 +68,7 @@ class QtBackend final : public QObject, public Backend {
   void SendKeys(const std::string& keys, bool wait = false) override;
   void dragStarted(Control& source) override;
   void dragEnded() override;
+  void commitEditors(Form& form) override;
 
   // The image of a window's client area as drawn now (what PrintForm prints).
   QImage grabForm(const Form& form) const;

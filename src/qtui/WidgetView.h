@@ -59,6 +59,9 @@ class WidgetView : public QObject, public ControlView {
   // cell, a tree's label) closes without its text first, so that nothing the loop runs can delete
   // it while Qt still uses it, and the user does not type into it behind the box.
   virtual void closeEditorForModal() {}
+  // A key runs what a click on a button runs: an item editor open in the view hands its text to
+  // the control and closes, as when the focus leaves it for the button.
+  virtual void commitEditor() {}
 
   // Parents the widget in its container and shows the model's state.
   void place();

@@ -179,9 +179,12 @@ bool gridKey(SpreadGrid& grid, int code, int shift) {
   }
   const int col = grid.ActiveCol(), row = grid.ActiveRow();
   int toCol = col, toRow = row;
-  if (code == key::Tab && shift == 0) ++toCol;
-  else if (code == key::Tab && shift == shiftmask::Shift) --toCol;
-  else if (code == key::Up && shift == 0) --toRow;
+  if (code == key::Tab && (shift == 0 || shift == shiftmask::Shift)) {
+    // As the desktop's table, over the columns not shown.
+    const int step = shift == 0 ? 1 : -1;
+    do toCol += step;
+    while (toCol >= 1 && toCol <= grid.MaxCols() && !grid.ColShown(toCol));
+  } else if (code == key::Up && shift == 0) --toRow;
   else if (code == key::Down && shift == 0) ++toRow;
   else return false;
   commitCellEditor(grid);
@@ -299,6 +302,11 @@ void doubleClickCell(SpreadGrid& grid, int col, int row) {
 }
 
 std::string cellEditorText(const SpreadGrid& grid) { return grid.Editing() ? editorOf(grid).text : std::string(); }
+
+void commitCellEditors(Form& form) {
+  for (Control* c : form.controls())
+    if (c->kind() == ControlKind::SpreadGrid) commitCellEditor(static_cast<SpreadGrid&>(*c));
+}
 
 void doubleClick(Control& c) {
   click(c);

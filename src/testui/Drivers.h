@@ -47,6 +47,9 @@ void clickCell(SpreadGrid& grid, int col, int row);
 void doubleClickCell(SpreadGrid& grid, int col, int row);
 // The text of the grid's open cell editor; empty when none is open.
 std::string cellEditorText(const SpreadGrid& grid);
+// The cell editors open in the window's grids hand their texts to their cells, as the focus
+// leaving them does (the backend's commitEditors).
+void commitCellEditors(Form& form);
 // Picks a list item, by index or by its exact text.
 void choose(ComboBox& combo, int index);
 void choose(ComboBox& combo, const std::string& text);

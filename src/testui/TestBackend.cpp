@@ -8,6 +8,7 @@
 #include "platform/forms/Form.h"
 #include "platform/forms/Menu.h"
 #include "platform/runtime/RuntimeError.h"
+#include "testui/Drivers.h"
 
 namespace kv::test {
 
@@ -274,6 +275,7 @@ void TestBackend::formHidden(Form& form) {
 void TestBackend::formUnloaded(Form& form) { shownSizes_.erase(&form); }
 void TestBackend::controlAdded(Control&) {}
 void TestBackend::focusControl(Control&) {}
+void TestBackend::commitEditors(Form& form) { commitCellEditors(form); }
 void TestBackend::DoEvents() {
   if (doEventsError_) {
     long n = doEventsError_;

@@ -168,6 +168,7 @@ class TestBackend final : public Backend {
   void formUnloaded(Form& form) override;
   void controlAdded(Control& control) override;
   void focusControl(Control& control) override;
+  void commitEditors(Form& form) override;
   void DoEvents() override;
   bool InputPending() override { return inputPending_; }
   void Wait(double seconds) override;

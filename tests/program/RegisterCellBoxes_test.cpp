@@ -72,9 +72,9 @@ TEST_P(RegisterBoxes, ATypedPayeeAndAccountPostTheCheck) {
   EXPECT_EQ(kv::Val(cell(col::PayNo, row)), 8);
   EXPECT_EQ(w().ActiveControl(), &w().cboPayee);
   EXPECT_EQ(w().grdKVTrn.ActiveCol(), col::Payee);
-  // Tab on the kept name: on to Pay#, in the grid.
+  // Tab on the kept name: on to Status, in the grid, past the hidden Pay#.
   press(key::Tab);
-  EXPECT_EQ(w().grdKVTrn.ActiveCol(), col::PayNo);
+  EXPECT_EQ(w().grdKVTrn.ActiveCol(), col::Status);
   EXPECT_EQ(w().ActiveControl(), &w().grdKVTrn);
 
   moveTo(col::AccountName, row);

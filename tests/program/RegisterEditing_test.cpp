@@ -117,6 +117,9 @@ constexpr DeleteCase kDeleteCases[] = {
     {"Post", col::Post, true}};
 
 TEST_P(RegisterEditing, DeleteEmptiesOnlyTheCellsItMay) {
+  // Payee# and Acct#, hidden at first, shown from the View menu, where the user can reach them.
+  for (kv::Menu* shows : {&w().mnuViewPayNo, &w().mnuViewActNo})
+    if (!shows->Checked()) kv::test::chooseMenu(*shows);
   for (const DeleteCase& c : kDeleteCases) {
     SCOPED_TRACE(c.name);
     moveTo(c.col, fuel);

@@ -11,6 +11,9 @@
 #include <QTableView>
 #include <QTimer>
 
+#include <functional>
+#include <string>
+
 #include "accounts/AccountBoxDialog.h"
 #include "accounts/AccountListCache.h"
 #include "accounts/AccountListWindow.h"
@@ -106,6 +109,19 @@ class QtAccountWindows : public testing::Test {
     return tables->findChild<QLineEdit*>();
   }
   int indexCount() { return AccountIndexCache::AccountIndex()[0]; }
+  // The qualifier-table list opened, its Edit button (by its letter) opening the table editor, in
+  // which the script runs; the list is left with Escape.
+  void inTableEditor(const std::function<void(QualifierTableEditorWindow&)>& script) {
+    kvtest::qt::whenShown([&](kv::Form& f) {
+      auto& list = static_cast<QualifierTableListWindow&>(f);
+      kvtest::qt::whenShown([&](kv::Form& e) { script(static_cast<QualifierTableEditorWindow&>(e)); });
+      list.cmdListBox(QualifierTableListWindow::EditButton).SetFocus();
+      pressKey(widgetOf(list.cmdListBox(QualifierTableListWindow::EditButton)), Qt::Key_E, Qt::NoModifier, "e");
+      pressKey(widgetOf(list.flexTableList), Qt::Key_Escape);
+    });
+    std::string name, expression;
+    QualifierTableFile::SelectQualifierTable(name, expression);
+  }
 
   QApplication& app = kvtest::qt::App();
   kvtest::TempLedger ledger;
@@ -323,32 +339,63 @@ TEST_F(QtAccountWindows, TheTableListOpensTheEditorWhichRenamesInPlace) {
 // editor has closed, and the table keeps its name.
 TEST_F(QtAccountWindows, ATableNameRefusedWithABoxShowsItOnceTheCellsEditorHasClosed) {
   ledger.folder().write("Demo Household.aqt", "HOUSE;RENT;WATER\rFUNDS;EAST;WEST\r");
-  kvtest::qt::whenShown([&](kv::Form& f) {
-    auto& list = static_cast<QualifierTableListWindow&>(f);
-    kvtest::qt::whenShown([&](kv::Form& e) {
-      auto& editor = static_cast<QualifierTableEditorWindow&>(e);
-      QPointer<QLineEdit> line = editFirstTableName(editor);
+  inTableEditor([&](QualifierTableEditorWindow& editor) {
+    QPointer<QLineEdit> line = editFirstTableName(editor);
+    ASSERT_NE(line, nullptr) << "the cell editor is open";
+    line->selectAll();
+    typeText(line, "a;b");
+    kvtest::qt::BoxAnswers answers;
+    answers.expect("A qualifier table cannot hold a semicolon or a line break.", QMessageBox::Ok,
+                   [&line] { EXPECT_TRUE(!line || !line->isVisible()) << "the cell's editor is closed"; });
+    pressKey(line, Qt::Key_Return);
+    kvtest::qt::settle();
+    kvtest::qt::settle();
+    EXPECT_FALSE(editor.grdTables.Editing());
+    EXPECT_EQ(editor.grdTables.TextMatrix(1, 0)(), "HOUSE");
+    EXPECT_FALSE(editor.TablesChanged());
+    pressKey(widgetOf(editor.grdTables), Qt::Key_Escape);
+  });
+  EXPECT_EQ(ledger.folder().read("Demo Household.aqt"), "HOUSE;RENT;WATER\rFUNDS;EAST;WEST\r");
+}
+
+// Escape in the editor of a table's name or of a qualifier closes the editor without what was
+// typed: the editor window stays, asks nothing and has nothing to save; Escape then closes it
+// without a question, and the file is as it was.
+TEST_F(QtAccountWindows, EscapeInTheTableEditorsCellsTakesBackTheTypedText) {
+  ledger.folder().write("Demo Household.aqt", "HOUSE;RENT;WATER\rFUNDS;EAST;WEST\r");
+  for (const bool tableName : {true, false}) {
+    SCOPED_TRACE(tableName ? "a table's name" : "a qualifier");
+    inTableEditor([&](QualifierTableEditorWindow& editor) {
+      kv::FlexGrid& grid = tableName ? editor.grdTables : editor.grdQualifiers;
+      const int row = 1, col = tableName ? 0 : 1;
+      const std::string before = grid.TextMatrix(row, col);
+      QWidget* view = widgetOf(grid);
+      ASSERT_NE(view, nullptr);
+      grid.SetFocus();
+      grid.Row = row;
+      grid.Col = col;
+      kvtest::qt::settle();
+      pressKey(view, Qt::Key_F2);
+      kvtest::qt::settle();
+      ASSERT_TRUE(grid.Editing());
+      QPointer<QLineEdit> line = view->findChild<QLineEdit*>();
       ASSERT_NE(line, nullptr) << "the cell editor is open";
       line->selectAll();
-      typeText(line, "a;b");
-      kvtest::qt::BoxAnswers answers;
-      answers.expect("A qualifier table cannot hold a semicolon or a line break.", QMessageBox::Ok,
-                     [&line] { EXPECT_TRUE(!line || !line->isVisible()) << "the cell's editor is closed"; });
-      pressKey(line, Qt::Key_Return);
-      kvtest::qt::settle();
-      kvtest::qt::settle();
-      EXPECT_FALSE(editor.grdTables.Editing());
-      EXPECT_EQ(editor.grdTables.TextMatrix(1, 0)(), "HOUSE");
+      typeText(line, "TYPED");
+      {
+        kvtest::qt::NoBoxes noBoxes;
+        pressKey(line, Qt::Key_Escape);
+        kvtest::qt::settle();
+      }
+      EXPECT_TRUE(editor.Visible());
+      EXPECT_FALSE(grid.Editing());
+      EXPECT_EQ(grid.TextMatrix(row, col)(), before);
       EXPECT_FALSE(editor.TablesChanged());
-      pressKey(widgetOf(editor.grdTables), Qt::Key_Escape);
+      kvtest::qt::NoBoxes noBoxes;
+      pressKey(view, Qt::Key_Escape);
     });
-    list.cmdListBox(QualifierTableListWindow::EditButton).SetFocus();
-    pressKey(widgetOf(list.cmdListBox(QualifierTableListWindow::EditButton)), Qt::Key_E, Qt::NoModifier, "e");
-    pressKey(widgetOf(list.flexTableList), Qt::Key_Escape);
-  });
-  std::string name, expression;
-  QualifierTableFile::SelectQualifierTable(name, expression);
-  EXPECT_EQ(ledger.folder().read("Demo Household.aqt"), "HOUSE;RENT;WATER\rFUNDS;EAST;WEST\r");
+    EXPECT_EQ(ledger.folder().read("Demo Household.aqt"), "HOUSE;RENT;WATER\rFUNDS;EAST;WEST\r");
+  }
 }
 
 }  // namespace

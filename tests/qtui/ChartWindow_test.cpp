@@ -15,7 +15,9 @@
 #include <QToolBar>
 #include <QTreeWidget>
 
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "accounts/AccountBoxDialog.h"
 #include "accounts/CashFlowSections.h"
@@ -86,6 +88,18 @@ struct ShownChart {
   }
   QTreeWidget* tree() { return dynamic_cast<QTreeWidget*>(kvtest::qt::widgetOf(ui, w.tvwCOA)); }
   QTableView* grid() { return dynamic_cast<QTableView*>(kvtest::qt::widgetOf(ui, w.grdAcct)); }
+  // A click on the grid's cell (columns and rows from 1), the window active again as a user's
+  // click makes it.
+  void clickCell(int col, int row) {
+    QTableView* view = grid();
+    const QModelIndex cell = view->model()->index(row - 1, col - 1);
+    QApplication::setActiveWindow(view->window());
+    view->setFocus();
+    view->scrollTo(cell);
+    kvtest::qt::settle();
+    kvtest::qt::click(view->viewport(), view->visualRect(cell).center());
+    kvtest::qt::settle();
+  }
   // The first category of the tree with at least this many accounts.
   kv::Node* categoryWith(int accounts) {
     for (const auto& n : w.tvwCOA.Nodes)
@@ -620,9 +634,8 @@ TEST_F(QtChart, AQuestionAfterADropDownsValueWaitsForTheEditorToClose) {
       {8, Commit::OtherCell, QMessageBox::Yes},   {5, Commit::OtherCell, QMessageBox::No},
       {6, Commit::Tree, QMessageBox::No},         {8, Commit::Tree, QMessageBox::Cancel},
       {5, Commit::Tree, QMessageBox::Yes},
-      // Escape is the grid's undo, which applies the cell's former text again: the question comes
-      // from the key, the editor still open, and closes it.
-      {8, Commit::Escape, QMessageBox::No},
+      // Escape closes the drop-down's editor without the value picked: nothing is asked.
+      {8, Commit::Escape, QMessageBox::NoButton},
   };
   const auto title = [](int col) {
     return std::string(col == 6 ? "Change Tax Code for all accounts under:"
@@ -633,12 +646,7 @@ TEST_F(QtChart, AQuestionAfterADropDownsValueWaitsForTheEditorToClose) {
     SCOPED_TRACE("column " + std::to_string(c.col) + ", commit " + std::to_string(static_cast<int>(c.commit)) +
                  ", answer " + std::to_string(c.answer));
     const QModelIndex cell = grid->model()->index(1, c.col - 1);
-    QApplication::setActiveWindow(grid->window());  // as a user's click on the window makes it again
-    grid->setFocus();
-    grid->scrollTo(cell);
-    kvtest::qt::settle();
-    kvtest::qt::click(grid->viewport(), grid->visualRect(cell).center());
-    kvtest::qt::settle();
+    clickCell(c.col, 2);
     ASSERT_EQ(w.grdAcct.ActiveCol(), c.col);
     ASSERT_EQ(w.EditRow, 2);
     const std::string before = w.grdAcct.GetText(c.col, 2);
@@ -659,8 +667,9 @@ TEST_F(QtChart, AQuestionAfterADropDownsValueWaitsForTheEditorToClose) {
       for (QComboBox* editor : grid->viewport()->findChildren<QComboBox*>()) EXPECT_FALSE(editor->isVisible());
     };
     kvtest::qt::BoxAnswers answers;
-    const std::string asked = c.commit == Commit::Escape ? before : picked;
-    answers.expect(title(c.col) + "\r\n     Investments\r\nto " + asked + "?", c.answer, noEditorShown);
+    std::optional<kvtest::qt::NoBoxes> noBoxes;
+    if (c.commit == Commit::Escape) noBoxes.emplace();
+    else answers.expect(title(c.col) + "\r\n     Investments\r\nto " + picked + "?", c.answer, noEditorShown);
     if (c.col == 6 && c.answer == QMessageBox::Yes)
       answers.expect("Are you sure you want to change all Tax Codes for all categories and accounts under:\r\n"
                      "     Investments\r\nto " + picked + "?",
@@ -689,6 +698,167 @@ TEST_F(QtChart, AQuestionAfterADropDownsValueWaitsForTheEditorToClose) {
         break;
     }
   }
+}
+
+// The keys of a step pressed on the focused widget, a word each: "F2", "Esc", "Enter", "AltDown"
+// (opens a cell's drop-down list), "ListEsc" (Escape in that list, which closes it) and "t:abc",
+// which types the letters.
+void pressSteps(const std::vector<std::string>& steps) {
+  for (const std::string& step : steps) {
+    QWidget* focus = QApplication::focusWidget();
+    ASSERT_NE(focus, nullptr) << step;
+    if (step == "F2") kvtest::qt::pressKey(focus, Qt::Key_F2);
+    else if (step == "Esc") kvtest::qt::pressKey(focus, Qt::Key_Escape);
+    else if (step == "Enter") kvtest::qt::pressKey(focus, Qt::Key_Return);
+    else if (step == "AltDown") kvtest::qt::pressKey(focus, Qt::Key_Down, Qt::AltModifier);
+    else if (step == "ListEsc") {
+      ASSERT_NE(QApplication::activePopupWidget(), nullptr) << "the list is open";
+      kvtest::qt::pressKey(focus, Qt::Key_Escape);
+      ASSERT_EQ(QApplication::activePopupWidget(), nullptr) << "the list is closed";
+    } else {
+      for (const char c : step.substr(2))
+        kvtest::qt::pressKey(focus, std::toupper(static_cast<unsigned char>(c)), Qt::NoModifier, QString(QChar(c)));
+    }
+    kvtest::qt::settle();
+  }
+}
+
+// Shows the Folders view of Assets (its groups, Investments on row 2) or the Accounts view of its
+// first category; the grid's widget.
+QTableView* showAssets(ShownChart& chart, bool folders) {
+  ChartWindow& w = chart.w;
+  if (!w.mnuViewAccounts(folders ? 3 : 1).Checked()) w.mnuViewAccounts(folders ? 3 : 1).userClick();
+  kv::Node* node = w.tvwCOA.Nodes(1).children()[0];
+  if (!folders) node = node->children()[0]->children()[0];
+  w.tvwCOA.userClickNode(*node);
+  w.Timer1.fire();
+  kvtest::qt::settle();
+  return chart.grid();
+}
+
+// An editor left by Escape, or closed with the value it opened with, changes nothing, writes
+// nothing and asks nothing. In the Folders view, Investments' Tax Code and Section (whose change a
+// folder would carry to everything under it, once asked) opened by F2, with a letter typed or its
+// list dropped and closed again; and Escape with no editor open, the grid's undo, with nothing
+// changed to undo. In the Accounts view an account's name, which a rename would store in capitals.
+TEST_F(QtChart, AnEditorLeftByEscapeOrUnchangedChangesNothing) {
+  if (!w.mnuViewDetailItems(8).Checked()) w.mnuViewDetailItems(8).userClick();
+  const struct Case {
+    bool folders;
+    int col, row;
+    std::vector<std::string> steps;
+  } cases[] = {
+      {true, 6, 2, {"F2", "Esc"}},
+      {true, 6, 2, {"F2", "AltDown", "ListEsc", "Esc"}},
+      {true, 6, 2, {"F2", "t:i", "Esc"}},
+      {true, 6, 2, {"F2", "Enter"}},
+      {true, 6, 2, {"Esc"}},
+      {true, 8, 2, {"F2", "Esc"}},
+      {true, 8, 2, {"F2", "AltDown", "ListEsc", "Esc"}},
+      {false, 1, 1, {"Esc"}},
+      {false, 1, 1, {"F2", "Esc"}},
+      {false, 1, 1, {"t:zeta", "Esc"}},
+      {false, 1, 1, {"F2", "Enter"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE((c.folders ? "folders, column " : "accounts, column ") + std::to_string(c.col) + ": " +
+                 ::testing::PrintToString(c.steps));
+    QTableView* grid = showAssets(*this, c.folders);
+    ASSERT_NE(grid, nullptr);
+    const auto position = static_cast<std::size_t>(w.grdAcct.RowData(c.row));
+    const ChartIndexTable::ChartArrays before = ChartIndexTable::COAIndexArrays();
+    const std::int32_t number = before.groups[position];
+    std::string storedName;
+    if (!c.folders) AccountsTable::ACTReadName(number, storedName);
+    const std::string shown = w.grdAcct.GetText(c.col, c.row);
+    clickCell(c.col, c.row);
+    ASSERT_EQ(w.grdAcct.ActiveCol(), c.col);
+    ASSERT_EQ(w.EditRow, c.row);
+    {
+      kvtest::qt::NoBoxes noBoxes;
+      pressSteps(c.steps);
+      kvtest::qt::settle();
+    }
+    EXPECT_FALSE(w.grdAcct.Editing());
+    EXPECT_EQ(w.grdAcct.GetText(c.col, c.row), shown);
+    const ChartIndexTable::ChartArrays& after = ChartIndexTable::COAIndexArrays();
+    EXPECT_EQ(after.taxCodes, before.taxCodes);
+    EXPECT_EQ(after.sections, before.sections);
+    if (!c.folders) {
+      std::string stored;
+      AccountsTable::ACTReadName(number, stored);
+      EXPECT_EQ(stored, storedName);
+      EXPECT_EQ(w.Caches.account(number).name, kv::RTrim(storedName));
+    }
+  }
+}
+
+// Arrow keys, Tab and Shift+Tab, Home and End never make a hidden column the active cell: in both
+// views the Section column and the others the chart opens with hidden are passed over.
+TEST_F(QtChart, KeysPassOverHiddenColumns) {
+  const struct Case {
+    int from;
+    Qt::Key key;
+    Qt::KeyboardModifiers mods;
+    int to;
+  } cases[] = {
+      {7, Qt::Key_Right, Qt::NoModifier, 13}, {13, Qt::Key_Left, Qt::NoModifier, 7},
+      {7, Qt::Key_Tab, Qt::NoModifier, 13},   {13, Qt::Key_Backtab, Qt::ShiftModifier, 7},
+      {6, Qt::Key_End, Qt::NoModifier, 14},   {6, Qt::Key_Home, Qt::NoModifier, 1},
+  };
+  for (const bool folders : {true, false}) {
+    QTableView* grid = showAssets(*this, folders);
+    ASSERT_NE(grid, nullptr);
+    ASSERT_EQ(w.grdAcct.ColWidth(8), 0) << "Section starts hidden";
+    for (const Case& c : cases) {
+      SCOPED_TRACE((folders ? "folders, from column " : "accounts, from column ") + std::to_string(c.from) +
+                   ", key " + std::to_string(c.key));
+      clickCell(c.from, 1);
+      ASSERT_EQ(w.grdAcct.ActiveCol(), c.from);
+      kvtest::qt::pressKey(grid, c.key, c.mods, c.key == Qt::Key_Tab ? "\t" : "");
+      kvtest::qt::settle();
+      EXPECT_EQ(w.grdAcct.ActiveCol(), c.to);
+      EXPECT_EQ(grid->currentIndex().column() + 1, c.to);
+    }
+  }
+}
+
+// F2 on a new account that the Add selected, then Escape in its label's editor, and Escape again
+// in the tree: the node keeps the new account's name (the Add selected it, so it was not the node
+// last clicked).
+TEST_F(QtChart, TheLabelOfAnAddedAccountLeftByEscapeKeepsItsName) {
+  QTreeWidget* tree = this->tree();
+  ASSERT_NE(tree, nullptr);
+  kv::Node* checking = categoryWith(1)->children()[0];
+  const std::string checkingName = checking->Text();
+  w.tvwCOA.userClickNode(*checking);
+  w.Timer1.fire();
+  kvtest::qt::settle();
+  kvtest::qt::whenFormShown("frmActBox", [](kv::Form& box) {
+    auto& accountBox = static_cast<AccountBoxDialog&>(box);
+    accountBox.cboActBox.Text = "ZETA FUND";
+    accountBox.cmdActBox(AccountBoxDialog::OkButton).userClick();
+  });
+  tree->setFocus();
+  kvtest::qt::pressKey(tree, Qt::Key_Insert);
+  if (w.Timer1.running()) w.Timer1.fire();
+  kvtest::qt::settle();
+  ASSERT_EQ(w.tvwCOA.SelectedItem()->Key(), "A_ZETA FUND");
+  QApplication::setActiveWindow(tree->window());
+  tree->setFocus();
+  kvtest::qt::pressKey(tree, Qt::Key_F2);
+  kvtest::qt::settle();
+  auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+  ASSERT_NE(editor, nullptr);
+  kvtest::qt::pressKey(editor, Qt::Key_Escape);
+  kvtest::qt::settle();
+  EXPECT_EQ(w.tvwCOA.SelectedItem()->Text(), "ZETA FUND");
+  tree->setFocus();
+  kvtest::qt::pressKey(tree, Qt::Key_Escape);
+  kvtest::qt::settle();
+  EXPECT_EQ(w.tvwCOA.SelectedItem()->Text(), "ZETA FUND");
+  EXPECT_EQ(tree->currentItem()->text(0).toStdString(), "ZETA FUND");
+  EXPECT_EQ(checking->Text(), checkingName);
 }
 
 }  // namespace

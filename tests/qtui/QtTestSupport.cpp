@@ -307,6 +307,22 @@ void PrintDialogAnswers::answer() {
   click(confirm_ ? QDialogButtonBox::Ok : QDialogButtonBox::Cancel);
 }
 
+NoBoxes::NoBoxes() {
+  timer_.setInterval(5);
+  QObject::connect(&timer_, &QTimer::timeout, [this] { close(); });
+  timer_.start();
+}
+
+void NoBoxes::close() {
+  auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+  if (!box || !box->isVisible()) return;
+  ADD_FAILURE() << "a box was shown: " << box->text().toStdString();
+  QAbstractButton* button = box->button(QMessageBox::No);
+  if (!button) button = box->escapeButton() ? box->escapeButton() : box->defaultButton();
+  if (!button && !box->buttons().isEmpty()) button = box->buttons().back();
+  if (button) button->click();
+}
+
 void whenShown(std::function<void(kv::Form&)> script) {
   QTimer::singleShot(0, [script = std::move(script)] {
     kv::Form* f = kv::ActiveForm();

@@ -182,6 +182,18 @@ class PrintDialogAnswers {
   QTimer timer_;
 };
 
+// Fails the test on every message box shown while it lives, quoting the box, and closes the box
+// with its No button (else its Escape button, else its default one), so that the test goes on
+// and keeps nothing: for steps that must ask nothing.
+class NoBoxes {
+ public:
+  NoBoxes();
+
+ private:
+  void close();
+  QTimer timer_;
+};
+
 // Runs the script inside the next modal window's event loop, on the window then active.
 void whenShown(std::function<void(kv::Form&)> script);
 // Runs the script once the window of that name is the active one (checked every 20 ms for as

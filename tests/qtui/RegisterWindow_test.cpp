@@ -256,9 +256,11 @@ TEST_F(QtRegisterWindow, APayeeAndAnAccountTypedIntoTheBoxesArePosted) {
   EXPECT_EQ(w.ActiveControl(), &w.cboPayee);
   kvtest::qt::saveShot(ui, w, "qtui_register_payee.png");
 
-  // Tab on the kept name steps on to Pay#; four steps right reach the Account cell.
+  // Tab on the kept name steps on to Status, past the hidden Pay#; three steps right reach the
+  // Account cell.
   key(Qt::Key_Tab);
-  for (int i = 0; i < 4; ++i) key(Qt::Key_Right);
+  EXPECT_EQ(w.grdKVTrn.ActiveCol(), col::Status);
+  for (int i = 0; i < 3; ++i) key(Qt::Key_Right);
   EXPECT_EQ(w.grdKVTrn.ActiveCol(), col::AccountName);
   EXPECT_EQ(w.ActiveControl(), &w.cboAccount);
   typeText("Home Repairs");
@@ -356,7 +358,7 @@ TEST_F(QtRegisterWindow, TheChartOfAccountsAddsTheAccountTheRowAskedFor) {
   table->setFocus();
   kvtest::qt::settle();
   for (int r = 1; r < row; ++r) key(Qt::Key_Down);
-  for (int c = col::Post; c < col::AccountName; ++c) key(Qt::Key_Right);
+  for (int i = 0; i < col::AccountName && w.grdKVTrn.ActiveCol() != col::AccountName; ++i) key(Qt::Key_Right);
   ASSERT_EQ(w.ActiveControl(), &w.cboAccount);
   typeText("Garden Tools");
   bool added = false;
@@ -764,6 +766,39 @@ TEST_F(QtRegisterWindow, TheOptionsWindowSwitchesTabsExpandsAndSaves) {
                                              RegisterOptions::TrnOptionsFile());
   EXPECT_EQ(buffer.substr(0, static_cast<std::size_t>(n)), "0");
   EXPECT_LT(matchedRows(w), before) << "matched again within the exact date";
+}
+
+// Arrow keys and Enter in the payee and account boxes never make a hidden column the active
+// cell: the Payee# and Acct# columns beside them, hidden as the register opens, are passed over.
+TEST_F(QtRegisterWindow, TheBoxesStepOverHiddenColumns) {
+  RegisterWindow& w = start();
+  const int row = rowNamed(w, "CHECK 1004");
+  ASSERT_GT(row, 0);
+  ASSERT_TRUE(w.grdKVTrn.ColHidden(col::PayNo));
+  ASSERT_TRUE(w.grdKVTrn.ColHidden(col::AcctNo));
+  tableOf(w.grdKVTrn)->setFocus();
+  kvtest::qt::settle();
+  for (int r = 1; r < row; ++r) key(Qt::Key_Down);
+  // The first column on the right of a box's own that is shown.
+  const auto shownAfter = [&w](int c) {
+    do ++c;
+    while (w.grdKVTrn.ColHidden(c));
+    return c;
+  };
+  const struct {
+    int box;
+    Qt::Key key;
+  } cases[] = {{col::Payee, Qt::Key_Right}, {col::Payee, Qt::Key_Return},
+               {col::AccountName, Qt::Key_Right}, {col::AccountName, Qt::Key_Return}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE("column " + std::to_string(c.box) + ", key " + std::to_string(c.key));
+    w.GoToRegisterCell(w.grdKVTrn, c.box, row);
+    kvtest::qt::settle();
+    ASSERT_EQ(w.ActiveControl(), c.box == col::Payee ? &w.cboPayee : &w.cboAccount);
+    key(c.key);
+    EXPECT_EQ(w.grdKVTrn.ActiveCol(), shownAfter(c.box));
+    EXPECT_FALSE(w.grdKVTrn.ColHidden(w.grdKVTrn.ActiveCol()));
+  }
 }
 
 }  // namespace

@@ -7,10 +7,13 @@
 // (Ctrl+M) counts the statement's lines, and scrolled it still shows its columns whole.
 #include <gtest/gtest.h>
 
+#include <QDeadlineTimer>
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QTableView>
 #include <QTimer>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -85,6 +88,28 @@ void key(int k, Qt::KeyboardModifiers mods = Qt::NoModifier, const QString& text
   kvtest::qt::pressKey(QApplication::focusWidget(), k, mods, text);
 }
 
+// The register's CHECK 1004 split by Ctrl+D; the script runs in the split editor, its grid holding
+// the focus. The check's row; shown tells whether the editor came.
+int splitCheck(kv::qt::QtBackend& ui, RegisterWindow& w, bool& shown,
+               const std::function<void(SplitTransactionDialog&)>& script) {
+  int check = 1;
+  while (w.grdKVTrn.GetText(col::Name, check) != "CHECK 1004") ++check;
+  w.grdKVTrn.SetActiveCell(col::Post, check);
+  shown = false;
+  kvtest::qt::whenFormShown("frmKVSplit", [&](kv::Form& f) {
+    shown = true;
+    auto& d = static_cast<SplitTransactionDialog&>(f);
+    kvtest::qt::settle();
+    d.grdSplit.SetFocus();
+    kvtest::qt::settle();
+    script(d);
+  });
+  // Ctrl+D in the register grid is the Split command.
+  kvtest::qt::pressKey(kvtest::qt::widgetOf(ui, w.grdKVTrn), Qt::Key_D, Qt::ControlModifier, "\x04");
+  kvtest::qt::settle();
+  return check;
+}
+
 TEST(QtSummaryAndSplit, TheSummaryAfterTheLoadAndTheSplitEditorWorkOnTheDesktop) {
   QApplication& app = kvtest::qt::App();
   (void)app;
@@ -151,16 +176,8 @@ TEST(QtSummaryAndSplit, TheSummaryAfterTheLoadAndTheSplitEditorWorkOnTheDesktop)
     EXPECT_TRUE(w.fraGrd.FontBold());
 
     // The new check of 250.00 split into 100.00 and the remainder.
-    int check = 1;
-    while (w.grdKVTrn.GetText(col::Name, check) != "CHECK 1004") ++check;
-    w.grdKVTrn.SetActiveCell(col::Post, check);
     bool splitShown = false;
-    kvtest::qt::whenFormShown("frmKVSplit", [&](kv::Form& f) {
-      splitShown = true;
-      auto& d = static_cast<SplitTransactionDialog&>(f);
-      kvtest::qt::settle();
-      d.grdSplit.SetFocus();
-      kvtest::qt::settle();
+    const int check = splitCheck(ui, w, splitShown, [&](SplitTransactionDialog& d) {
       for (const char c : std::string("100.005"))
         key(c == '.' ? Qt::Key_Period : Qt::Key_0 + (c - '0'), Qt::NoModifier, QString(QChar(c)));
       key(Qt::Key_Return);
@@ -177,9 +194,6 @@ TEST(QtSummaryAndSplit, TheSummaryAfterTheLoadAndTheSplitEditorWorkOnTheDesktop)
       kvtest::qt::saveShot(ui, d, "qtui_split.png");
       key(Qt::Key_F3);
     });
-    // Ctrl+D in the register grid is the Split command.
-    kvtest::qt::pressKey(kvtest::qt::widgetOf(ui, w.grdKVTrn), Qt::Key_D, Qt::ControlModifier, "\x04");
-    kvtest::qt::settle();
     EXPECT_TRUE(splitShown);
     EXPECT_EQ(w.grdKVTrn.GetText(col::Charge, check), "100.01");
     EXPECT_EQ(w.grdKVTrn.GetText(col::Charge, check + 1), "149.99");
@@ -216,6 +230,92 @@ TEST(QtSummaryAndSplit, TheSummaryAfterTheLoadAndTheSplitEditorWorkOnTheDesktop)
   TransactionSummary::reset();
   kv::SetProgramEndHandler(nullptr);
   kv::resetFolders();
+}
+
+// The program started on the demo statement for a test of its own; ended with the test.
+class QtSplitEditor : public testing::Test {
+ protected:
+  void SetUp() override { kvtest::qt::prepareDemoStart(ledger, windows); }
+  void TearDown() override { kvtest::qt::endProgram(); }
+
+  QApplication& app = kvtest::qt::App();
+  kvtest::TempLedger ledger{kv::Engine::SQLite, true};
+  kvtest::TempFolder windows;
+  kv::qt::QtBackend ui;
+};
+
+// Serves events until the condition holds (a button pressed by its access key clicks once its
+// pressed look has been shown); false when it never did.
+bool servedUntil(const std::function<bool()>& done) {
+  QDeadlineTimer deadline(20000);
+  while (!done() && !deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+  return done();
+}
+
+// A key that runs a button takes the line being typed as a click on the button does: the check of
+// 250.00 split into 40 on line 1 and a figure still in line 2's editor. OK by its access key
+// (Alt+K) or its key (F3) writes 40 and 210 back; Remainder by its key (F4) or its access key
+// (Alt+R) adds what remains to the 100 typed, and no editor is left open to put the 100 back.
+TEST_F(QtSplitEditor, KeysThatRunAButtonTakeTheLineBeingTyped) {
+  const struct Case {
+    const char* name;
+    const char* typed;  // into line 2
+    Qt::Key key;
+    Qt::KeyboardModifiers mods;
+    bool closes;  // OK: the editor closes with the lines written back
+  } cases[] = {
+      {"Alt+K", "210", Qt::Key_K, Qt::AltModifier, true},
+      {"F3", "210", Qt::Key_F3, Qt::NoModifier, true},
+      {"F4", "100", Qt::Key_F4, Qt::NoModifier, false},
+      {"Alt+R", "100", Qt::Key_R, Qt::AltModifier, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RegisterWindow& w = kvtest::qt::startOnDemo(ui, ledger.demo().checking, "korvane");
+    bool shown = false;
+    std::optional<kvtest::qt::NoBoxes> noBoxes;  // OK asks nothing of lines that balance
+    if (c.closes) noBoxes.emplace();
+    const int check = splitCheck(ui, w, shown, [&](SplitTransactionDialog& d) {
+      const auto type = [](const std::string& digits) {
+        for (const char ch : digits) key(Qt::Key_0 + (ch - '0'), Qt::NoModifier, QString(QChar(ch)));
+      };
+      type("40");
+      key(Qt::Key_Return);
+      kvtest::qt::settle();
+      ASSERT_EQ(d.grdSplit.ActiveRow(), 2);
+      type(c.typed);
+      ASSERT_TRUE(d.grdSplit.Editing());
+      if (c.mods == Qt::AltModifier) kvtest::qt::pressShortcut(QApplication::focusWidget(), c.key, c.mods);
+      else key(c.key);
+      if (c.closes) {
+        // The window goes, the lines written back (checked in the register); one left open fails.
+        if (!servedUntil([&d] { return !d.Visible(); })) {
+          ADD_FAILURE() << "the split editor stays open";
+          d.cmdKVSplit(2).userClick();
+        }
+        return;
+      }
+      EXPECT_TRUE(servedUntil([&d] { return !d.cmdKVSplit(4).Enabled(); })) << "Remainder ran";
+      EXPECT_FALSE(d.grdSplit.Editing());
+      EXPECT_EQ(d.grdSplit.GetText(1, 2), "210.00");
+      EXPECT_EQ(d.grdSplit.GetText(1, SplitTransactionDialog::kRemainingRow), "0.00");
+      kvtest::qt::BoxAnswers answers;
+      answers.expect("Save changes before exiting?", QMessageBox::No);
+      d.grdSplit.SetFocus();
+      kvtest::qt::settle();
+      key(Qt::Key_Escape);
+    });
+    noBoxes.reset();
+    EXPECT_TRUE(shown);
+    if (c.closes) {
+      EXPECT_EQ(w.grdKVTrn.GetText(col::Charge, check), "40.00");
+      EXPECT_EQ(w.grdKVTrn.GetText(col::Charge, check + 1), "210.00");
+    } else {
+      EXPECT_EQ(w.grdKVTrn.GetText(col::Charge, check), "250.00");
+    }
+    kvtest::qt::endProgram();
+    kvtest::qt::prepareDemoStart(ledger, windows);
+  }
 }
 
 }  // namespace

@@ -77,6 +77,9 @@ class Backend {
   virtual void controlRemoved(Control& control) { (void)control; }
   // A property of a loaded window changed (Caption, geometry, WindowState, ...).
   virtual void formChanged(Form& form) { (void)form; }
+  // An item editor open in one of the window's controls (a grid's cell) hands its text to its
+  // control now, as the focus leaving it does (Form::CommitEdits).
+  virtual void commitEditors(Form& form) { (void)form; }
 
   // Serves pending window events (DoEvents); whether user input is waiting.
   virtual void DoEvents() = 0;

@@ -128,8 +128,9 @@ class Control : public PropertyOwner {
   virtual bool isCancelButton() const { return false; }
   // Whether the control keeps Enter for itself (a command button with the focus, a multi-line text).
   virtual bool keepsEnter() const { return false; }
-  // True while the control edits a text in place (a grid's cell editor): the keys that edit text
-  // (Ctrl+A, C, V, X) go to it rather than to the window's menu shortcuts.
+  // True while the control edits a text in place (a grid's cell editor, a tree's label): the keys
+  // that edit text (Ctrl+A, C, V, X) go to it rather than to the window's menu shortcuts, and
+  // Escape is the editor's alone (Form::sendKeyDown).
   virtual bool keepsEditingKeys() const { return false; }
 
  private:

@@ -20,6 +20,11 @@ Form* activeForm = nullptr;
 constexpr int kFrameTwips = 120;
 constexpr int kCaptionTwips = 345;
 
+// Whether the key (its code or its character) is an Escape that the target's open editor keeps.
+bool escapeForEditor(const Control* target, int key) {
+  return key == key::Escape && target && target->keepsEditingKeys();
+}
+
 }  // namespace
 
 const std::vector<Form*>& Forms() { return loadedForms(); }
@@ -186,6 +191,7 @@ bool Form::hookKey(int& keyCode, int shift, bool released, bool autoRepeat) {
 
 bool Form::sendKeyDown(Control* target, int& keyCode, int shift, bool autoRepeat) {
   if (hookKey(keyCode, shift, false, autoRepeat)) return false;
+  if (escapeForEditor(target, keyCode)) return true;
   // A control editing text in place keeps the keys it edits with.
   const bool editingKey = target && target->keepsEditingKeys() && shift == shiftmask::Ctrl &&
                           (keyCode == 'A' || keyCode == 'C' || keyCode == 'V' || keyCode == 'X');
@@ -206,7 +212,9 @@ bool Form::sendKeyDown(Control* target, int& keyCode, int shift, bool autoRepeat
     for (Control* c : controls_) {
       bool wanted = keyCode == key::Return ? c->isDefaultButton() : c->isCancelButton();
       if (wanted && c->Visible() && c->Enabled()) {
-        if (c->Click) c->Click();
+        // As a click on the button would, an open editor's text reaches its control first.
+        CommitEdits();
+        if (c->Click && c->Visible() && c->Enabled()) c->Click();
         keyCode = 0;
         return false;
       }
@@ -219,6 +227,7 @@ bool Form::sendKeyDown(Control* target, int& keyCode, int shift, bool autoRepeat
 }
 
 bool Form::sendKeyPress(Control* target, int& keyAscii) {
+  if (escapeForEditor(target, keyAscii)) return true;
   if (KeyPreview()) Form_KeyPress(keyAscii);
   if (keyAscii == 0) return false;
   if (target && target->KeyPress) target->KeyPress(keyAscii);
@@ -231,6 +240,10 @@ bool Form::sendKeyUp(Control* target, int& keyCode, int shift) {
   if (keyCode == 0) return false;
   if (target && target->KeyUp) target->KeyUp(keyCode, shift);
   return keyCode != 0;
+}
+
+void Form::CommitEdits() {
+  if (loaded_ && hasBackend()) backend().commitEditors(*this);
 }
 
 void Form::setActive(Control* c) {

@@ -109,10 +109,16 @@ class Form : public PropertyOwner {
   // Input from the backend. Each returns false when the key was swallowed on the way. The key
   // hook sees the key first; then a menu item's shortcut runs the item; Enter and Esc press the
   // Default and Cancel buttons; then the window sees the key first when KeyPreview is on, then
-  // the control.
+  // the control. Esc in a control's open editor (keepsEditingKeys) goes to the editor alone,
+  // which closes without its text: it runs no Cancel button and no key handler, so it changes
+  // nothing. Enter pressing the Default button takes an open editor's text first (CommitEdits).
   bool sendKeyDown(Control* target, int& keyCode, int shift, bool autoRepeat = false);
   bool sendKeyPress(Control* target, int& keyAscii);
   bool sendKeyUp(Control* target, int& keyCode, int shift);
+  // An editor open in one of the window's controls (a grid's cell) hands its text to its control
+  // now, as the focus leaving it for a button would: called before a key runs what a click on a
+  // button runs, which reads what the controls hold.
+  void CommitEdits();
   // Moves the focus as the user did (fires LostFocus and GotFocus).
   void focusMovedTo(Control* control);
   // The window became active coming from another window of the program.

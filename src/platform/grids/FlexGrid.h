@@ -294,6 +294,8 @@ class FlexGrid : public Control {
   // userEditCell (a whole edit at once, from the views' own editors) stays as it is.
   void EditCell();
   bool Editing() const { return editing_; }
+  // Its editor keeps the keys it edits text with, and Escape (Control::keepsEditingKeys).
+  bool keepsEditingKeys() const override { return editing_; }
   int EditRow() const { return editing_ ? editRow_ : -1; }
   int EditCol() const { return editing_ ? editCol_ : -1; }
   // The editor's text while editing.

@@ -1051,6 +1051,10 @@ void SpreadGrid::setTextMetrics(int charTwips, int paddingTwips, std::function<i
   touchLayout();
 }
 
+bool SpreadGrid::ColShown(int col) const {
+  return col >= 1 && col <= maxCols_ && !getColHidden(col) && ColumnTwips(col) > 0;
+}
+
 int SpreadGrid::ColumnTwips(int col) const {
   const int twips = ColWidthToTwips(getColWidth(col));
   if (twips == 0 || !textTwips_ || col < 0) return wholePixels(twips);
@@ -1597,7 +1601,7 @@ bool SpreadGrid::GetCellFromScreenCoord(int& col, int& row, int x, int y) const 
 // ---------------------------------------------------------------- user input
 
 bool SpreadGrid::userMoveTo(int col, int row) {
-  if (col < 1 || row < 1 || col > maxCols_ || row > getMaxRows()) return false;
+  if (col < 1 || row < 1 || col > maxCols_ || row > getMaxRows() || !ColShown(col)) return false;
   if (col == activeCol_ && row == activeRow_) return true;
   int oldCol = activeCol_, oldRow = activeRow_;
   bool cancel = false;
@@ -1615,7 +1619,7 @@ bool SpreadGrid::userMoveTo(int col, int row) {
 bool SpreadGrid::userEnterKey() {
   int col = activeCol_, row = activeRow_;
   const int maxRows = getMaxRows();
-  auto colShown = [&](int c) { return c >= 1 && c <= maxCols_ && !getColHidden(c); };
+  auto colShown = [&](int c) { return c >= 1 && c <= maxCols_ && ColShown(c); };
   auto rowShown = [&](int r) { return r >= 1 && r <= maxRows && !getRowHidden(r); };
   auto stepRow = [&](int step) {
     do row += step;
@@ -1736,9 +1740,17 @@ bool SpreadGrid::userEditCell(int col, int row, const std::string& text) {
     default:
       break;
   }
-  writeCell(col, row, value);
+  if (!writeChanges(col, row, value)) return true;
   if (Change) Change(col, row);
   return true;
+}
+
+bool SpreadGrid::writeChanges(int col, int row, std::string_view text) {
+  const Cell* cell = cellAt(col, row);
+  const std::string before = cell ? std::string(cell->text.view()) : std::string();
+  writeCell(col, row, text);
+  cell = cellAt(col, row);
+  return (cell ? cell->text.view() : std::string_view()) != before;
 }
 
 bool SpreadGrid::userToggleCheck(int col, int row) {
@@ -1757,7 +1769,7 @@ bool SpreadGrid::userPickComboItem(int col, int row, int index) {
   const CellFormat& f = cellFormat(col, row);
   if (f.type != spread::TypeComboBox || cellLocked(col, row)) return false;
   if (index < 0 || index >= static_cast<int>(f.comboItems.size())) return false;
-  writeCell(col, row, f.comboItems[index]);
+  if (!writeChanges(col, row, f.comboItems[index])) return true;
   if (Change) Change(col, row);
   return true;
 }

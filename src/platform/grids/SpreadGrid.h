@@ -171,6 +171,9 @@ class SpreadGrid : public Control {
   // A width of 0 stays 0. Column 0 is the row-heading column: never narrower than its widest
   // heading (a row's text, or the last row's number). In whole pixels, as the screen shows it.
   int ColumnTwips(int col) const;
+  // Whether the column (1 to MaxCols) is on the sheet the user sees: not hidden, and not 0 wide,
+  // which hides a column as well. The user's keys and clicks never make another column active.
+  bool ColShown(int col) const;
   // A row's height as the screen shows it, in whole pixels.
   int RowHeightToTwips(int row) const;
   Property<bool> DisplayRowHeaders{this, true}, DisplayColHeaders{this, true};
@@ -281,12 +284,13 @@ class SpreadGrid : public Control {
 
   // ---- input from a backend ----
   // Moves the active cell as the user did: LeaveCell (may cancel), then LeaveRow when the row
-  // changes (may cancel). Returns whether the move happened.
+  // changes (may cancel). Returns whether the move happened; never to a column not shown.
   bool userMoveTo(int col, int row);
   void userClick(int col, int row);
   void userDoubleClick(int col, int row);
   // The user finished typing `text` into a cell: refused (false) when the cell is locked, static,
-  // a check box, or the text does not fit the type and its limits; else written and Change fires.
+  // a check box, or the text does not fit the type and its limits; else written, and Change fires
+  // when the cell's value changed (an editor closed on the value it opened with changes nothing).
   bool userEditCell(int col, int row, const std::string& text);
   // Why userEditCell refused the last text ("" when it was accepted).
   const std::string& lastEditRefusal() const { return editRefusal_; }
@@ -305,7 +309,7 @@ class SpreadGrid : public Control {
   void userClearSelection();
   void userSetEditMode(bool on) { editMode_ = on; touchActive(); }
   // The user pressed Enter (or a key the program turned into Enter): the active cell moves as
-  // EditEnterAction says, through userMoveTo, over hidden rows and columns. EnterNext goes right
+  // EditEnterAction says, through userMoveTo, over hidden rows and columns not shown (ColShown). EnterNext goes right
   // and on to the first column of the next row; with nowhere to go Advance fires instead.
   // Returns whether the active cell moved.
   bool userEnterKey();
@@ -558,6 +562,8 @@ class SpreadGrid : public Control {
   // numberOf for a cell already looked up, with its format.
   std::optional<double> numberIn(const Cell& cell, const CellFormat& f, int depth) const;
   void writeCell(int col, int row, std::string_view text);  // col and row inside the sheet
+  // writeCell for the user's text; whether the cell's value changed.
+  bool writeChanges(int col, int row, std::string_view text);
   void renormaliseTarget(const Target& t);
 
   // Sorting.

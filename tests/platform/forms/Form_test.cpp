@@ -9,6 +9,7 @@
 #include "platform/forms/ControlArray.h"
 #include "platform/forms/Controls.h"
 #include "platform/forms/Menu.h"
+#include "platform/grids/SpreadGrid.h"
 #include "platform/runtime/RuntimeError.h"
 #include "testui/Drivers.h"
 #include "testui/TestBackend.h"
@@ -99,6 +100,38 @@ TEST(SampleForm, EnterPressesDefaultAndEscCancel) {
     test::pressKey(dlg, key::Escape);
   });
   EXPECT_EQ(askName(), "Cancel");
+}
+
+// A grid's open cell editor keeps Escape, which closes it without its text: Cancel is not pressed
+// and no key handler sees the key. Enter pressing the Default button hands the editor's text to
+// its cell first, as a click on the button would.
+TEST(SampleForm, AnOpenCellEditorKeepsEscapeAndTheDefaultButtonTakesItsText) {
+  TestBackend ui;
+  SampleWindow dlg;
+  SpreadGrid grid{dlg, "grdLines"};
+  grid.MaxRows = 3;
+  grid.MaxCols = 2;
+  int escapes = 0;
+  grid.KeyDown = [&](int& k, int) { escapes += k == key::Escape; };
+  dlg.KeyPreview = true;
+  dlg.cmdOK.Click = [&] { dlg.Tag = "OK:" + grid.GetText(1, 1); };
+  dlg.Show();
+  grid.SetFocus();
+  grid.SetActiveCell(1, 1);
+  test::typeChar(dlg, '7');
+  ASSERT_TRUE(grid.Editing());
+  test::pressKey(dlg, key::Escape);
+  EXPECT_FALSE(grid.Editing());
+  EXPECT_EQ(grid.GetText(1, 1), "");
+  EXPECT_EQ(dlg.Tag(), "");
+  EXPECT_EQ(escapes, 0);
+  test::typeChar(dlg, '7');
+  test::pressKey(dlg, key::Return);
+  EXPECT_EQ(dlg.Tag(), "OK:7");
+  EXPECT_FALSE(grid.Editing());
+  // With no editor open, Escape is Cancel's again.
+  test::pressKey(dlg, key::Escape);
+  EXPECT_EQ(dlg.Tag(), "Cancel");
 }
 
 TEST(SampleForm, UnexpectedMessageFailsQuotingItsText) {

@@ -147,6 +147,57 @@ TEST_F(GridFixture, AnEditIsWrittenOnlyInTheCellItBeganIn) {
   EXPECT_EQ(changed, (std::vector<std::pair<int, int>>{{3, 1}}));
 }
 
+// An editor closed on the value its cell holds changes nothing: Change fires only for a value
+// the cell did not hold, whatever form the text took.
+TEST_F(GridFixture, AnEditThatLeavesTheValueFiresNoChange) {
+  const struct Case {
+    const char* name;
+    int type;
+    std::string held, typed;
+    bool changes;
+  } cases[] = {
+      {"the same text", TypeEdit, "Cash on Hand", "Cash on Hand", false},
+      {"another text", TypeEdit, "Cash on Hand", "CASH ON HAND", true},
+      {"an amount as shown", TypeFloat, "1234.5", "1,234.50", false},
+      {"another amount", TypeFloat, "1234.5", "1,234.51", true},
+      {"a date in another form", TypeDate, "03/01/2024", "03012024", false},
+      {"the list's item shown", TypeComboBox, "Charge", "Charge", false},
+      {"another item", TypeComboBox, "Charge", "Memo", true},
+      {"a text into an empty cell", TypeEdit, "", "x", true},
+      {"nothing into an empty cell", TypeEdit, "", "", false},
+  };
+  const auto listColumn = [this] {
+    grd.Col = 1;
+    grd.Row = -1;
+    grd.TypeComboBoxList = "Deposit\tCharge\tMemo";
+  };
+  int changes = 0;
+  grd.Change = [&](int, int) { ++changes; };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    columnType(1, c.type);
+    if (c.type == TypeFloat) {
+      grd.Col = 1;
+      grd.Row = -1;
+      grd.TypeFloatSeparator = true;
+      grd.TypeFloatDecimalPlaces = 2;
+    }
+    if (c.type == TypeComboBox) listColumn();
+    put(1, 1, c.held);
+    grd.SetActiveCell(1, 1);
+    changes = 0;
+    ASSERT_TRUE(grd.userBeginEdit(1, 1));
+    EXPECT_TRUE(grd.userCommitEdit(1, 1, c.typed));
+    EXPECT_EQ(changes, c.changes ? 1 : 0);
+  }
+  columnType(1, TypeComboBox);
+  listColumn();
+  put(1, 1, "Charge");
+  changes = 0;
+  EXPECT_TRUE(grd.userPickComboItem(1, 1, 1));
+  EXPECT_EQ(changes, 0) << "the item the cell shows, picked again";
+}
+
 TEST_F(GridFixture, TextWrittenBeforeTheTypeIsNormalisedWhenTheTypeArrives) {
   put(2, 1, "01152024");
   put(3, 1, "1,234.5");
@@ -989,13 +1040,32 @@ TEST_F(GridFixture, LeavingACellCanBeCancelled) {
   EXPECT_EQ(log, (std::vector<std::string>{"cell 1,1->2,1", "cell 2,1->2,3", "row 1->3", "cell 2,3->4,4"}));
 }
 
+// A column hidden or 0 wide is not on the sheet the user sees: no move of the user's makes it
+// the active one.
+TEST_F(GridFixture, TheUserMovesToNoColumnThatIsNotShown) {
+  grd.ColHidden(3) = true;
+  grd.ColWidth(5) = 0;
+  EXPECT_TRUE(grd.ColShown(2));
+  EXPECT_FALSE(grd.ColShown(3));
+  EXPECT_FALSE(grd.ColShown(5));
+  EXPECT_FALSE(grd.ColShown(0));
+  EXPECT_FALSE(grd.ColShown(7));
+  grd.SetActiveCell(2, 1);
+  EXPECT_FALSE(grd.userMoveTo(3, 1));
+  EXPECT_FALSE(grd.userMoveTo(5, 2));
+  EXPECT_EQ(grd.ActiveCol(), 2);
+  EXPECT_TRUE(grd.userMoveTo(4, 2));
+  grd.ColWidth(5) = 8;
+  EXPECT_TRUE(grd.userMoveTo(5, 2));
+}
+
 TEST_F(GridFixture, EnterMovesAsTheEnterActionSays) {
   struct Case {
     const char* name;
     int action, fromCol, fromRow, toCol, toRow;
     bool moved;
   };
-  // Column 3 and row 2 are hidden; the sheet is 6 columns by 20 rows.
+  // Column 3 and row 2 are hidden, column 5 is 0 wide; the sheet is 6 columns by 20 rows.
   const Case cases[] = {
       {"none stays", EnterNone, 2, 1, 2, 1, false},
       {"next goes right over a hidden column", EnterNext, 2, 1, 4, 1, true},
@@ -1004,9 +1074,11 @@ TEST_F(GridFixture, EnterMovesAsTheEnterActionSays) {
       {"down skips a hidden row", EnterDown, 1, 1, 1, 3, true},
       {"up at the top stays", EnterUp, 1, 1, 1, 1, false},
       {"left skips a hidden column", EnterLeft, 4, 5, 2, 5, true},
+      {"right skips a column 0 wide", EnterRight, 4, 5, 6, 5, true},
       {"right at the edge stays", EnterRight, 6, 5, 6, 5, false},
   };
   grd.ColHidden(3) = true;
+  grd.ColWidth(5) = 0;
   grd.RowHidden(2) = true;
   int advances = 0;
   grd.Advance = [&](bool next, bool&) { advances += next ? 1 : 0; };

@@ -1,0 +1,177 @@
+// The automatic-entry window in the real desktop backend, offscreen, on the demo ledger: keys
+// that run its buttons take the amount still being typed in the grid's cell, as a click does.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+
+#include <string>
+
+#include "accounts/AccountLookup.h"
+#include "base/Session.h"
+#include "ledger/LedgerConnection.h"
+#include "ledger/QueryRunner.h"
+#include "ledger/records/AccountIndexCache.h"
+#include "ledger/records/AccountRecords.h"
+#include "ledger/tables/AccountIndexTable.h"
+#include "ledger/tables/AccountsTable.h"
+#include "ledger/tables/AutoEntryLinesTable.h"
+#include "ledger/tables/BalancesTable.h"
+#include "payees/ActionSelection.h"
+#include "payees/AutoEntryEditor.h"
+#include "payees/AutoEntryWindow.h"
+#include "platform/runtime/Folders.h"
+#include "qtui/QtBackend.h"
+#include "qtui/QtTestSupport.h"
+#include "support/TempFolder.h"
+#include "support/TestLedger.h"
+
+namespace {
+
+constexpr std::int16_t EnterAmount = 16, ConstantAmount = 104;
+
+// The demo ledger in March 2024, entity 1, with its account index read.
+class QtAutoEntryWindow : public testing::Test {
+ protected:
+  QtAutoEntryWindow() : ledger(kv::Engine::SQLite, true) {
+    kv::SetAppPath(ledger.folder().path());
+    kv::SetWindowsFolder(windows.path());
+    ledger.writeHvsqlIni();
+    LedgerConnection::SetCurrentEntityNo(1);
+    LedgerConnection::SetCurrentYear(2024);
+    Session::CurrentMonth() = 3;
+    AccountIndexCache::AccountIndex().assign(101, 0);
+    AccountRecords::LoadAccountIndex();
+  }
+  ~QtAutoEntryWindow() override {
+    DestroyAutoEntryWindow();
+    ActionSelection::reset();
+    AutoEntryLinesTable::reset();
+    AccountLookup::reset();
+    AccountRecords::reset();
+    BalancesTable::reset();
+    AccountIndexTable::reset();
+    AccountIndexCache::reset();
+    AccountsTable::reset();
+    Session::reset();
+    LedgerConnection::reset();
+    QueryRunner::reset();
+    kv::resetFolders();
+  }
+
+  QApplication& app = kvtest::qt::App();
+  kvtest::TempLedger ledger;
+  kvtest::TempFolder windows;
+  kv::qt::QtBackend ui;
+};
+
+// One line on Groceries; 12.34 typed into its amount cell and left open there, then OK by its
+// access key (Alt+K) or its key (F3). A constant amount is stored as typed (the 45.67 it held is
+// gone); on an Enter Amount line the amount is refused as a click on OK refuses it, and the
+// window stays until Cancel, which leaves the lines as they came.
+TEST_F(QtAutoEntryWindow, OkByAKeyTakesTheAmountBeingTyped) {
+  const struct Case {
+    const char* name;
+    std::int16_t action;
+    Qt::Key key;
+    Qt::KeyboardModifiers mods;
+    std::int16_t result;  // the window's answer: 8 OK, 0 Cancel
+    double amount;        // line 1's, in cents, afterwards
+  } cases[] = {
+      {"Alt+K, constant amount", ConstantAmount, Qt::Key_K, Qt::AltModifier, 8, 1234},
+      {"F3, constant amount", ConstantAmount, Qt::Key_F3, Qt::NoModifier, 8, 1234},
+      {"Alt+K, Enter Amount", EnterAmount, Qt::Key_K, Qt::AltModifier, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    AutoEntryLinesTable::AutoEntryLines lines;
+    lines.Account[0] = ledger.demo().groceries;
+    lines.Action[0] = c.action;
+    lines.Amount[0] = c.action == ConstantAmount ? 4567 : 0;
+    kvtest::qt::whenFormShown("frmAutoEntry3", [&c](kv::Form& f) {
+      auto& w = static_cast<AutoEntryWindow&>(f);
+      kvtest::qt::settle();
+      QWidget* grid = kvtest::qt::widgetOf(static_cast<kv::qt::QtBackend&>(kv::backend()), w.grdAutoEntry);
+      ASSERT_NE(grid, nullptr);
+      w.grdAutoEntry.SetActiveCell(AutoEntryWindow::ColAmount, 1);
+      QApplication::setActiveWindow(grid->window());
+      w.grdAutoEntry.SetFocus();
+      kvtest::qt::settle();
+      ASSERT_EQ(QApplication::focusWidget(), grid);
+      // The first character opens the cell's editor, which takes the others.
+      for (const char ch : std::string("12.34")) kvtest::qt::typeInto(QApplication::focusWidget(), std::string(1, ch));
+      ASSERT_TRUE(w.grdAutoEntry.Editing());
+      kvtest::qt::BoxAnswers answers;
+      bool refused = false;
+      if (c.result == 0)
+        answers.expect("Amount is not allowed for the Action Enter Amount.\r\n\r\n"
+                       "Either remove amount or use the Action Constant Amount.",
+                       QMessageBox::Ok, [&refused] { refused = true; });
+      if (c.mods == Qt::AltModifier) kvtest::qt::pressShortcut(QApplication::focusWidget(), c.key, c.mods);
+      else kvtest::qt::pressKey(QApplication::focusWidget(), c.key);
+      // OK's access key clicks once the button has been drawn pressed.
+      QDeadlineTimer deadline(20000);
+      const auto done = [&] { return !w.Visible() || refused; };
+      while (!done() && !deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+      kvtest::qt::settle();
+      if (c.result == 0) {
+        EXPECT_TRUE(w.Visible()) << "the refused amount keeps the window";
+        answers.expect("Save changes before exiting?", QMessageBox::No);
+        w.cmdAutoEntry(9).userClick();
+      }
+    });
+    std::int16_t md = 0, result = -1;
+    std::string title;
+    AutoEntryEditor::ShowAutoEntryWindow(md, lines, title, result);
+    EXPECT_EQ(result, c.result);
+    EXPECT_EQ(lines.Amount[0], c.amount);
+  }
+}
+
+// An account typed into the account box of line 1 and OK by its key (F3) or its access key
+// (Alt+K): the line takes the account typed, as when a click on OK takes the focus from the box.
+TEST_F(QtAutoEntryWindow, OkByAKeyTakesTheAccountBeingTyped) {
+  auto db = ledger.connect();
+  const std::int32_t rent = std::stoi(
+      db->execute("SELECT Account_No FROM Accounts WHERE Entity_No = 1 AND Account_Name = 'Rent'", {})
+          .rows.at(0).at(0).toText());
+  const struct Case {
+    const char* name;
+    Qt::Key key;
+    Qt::KeyboardModifiers mods;
+  } cases[] = {{"F3", Qt::Key_F3, Qt::NoModifier}, {"Alt+K", Qt::Key_K, Qt::AltModifier}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    AutoEntryLinesTable::AutoEntryLines lines;
+    lines.Account[0] = ledger.demo().groceries;
+    lines.Action[0] = ConstantAmount;
+    lines.Amount[0] = 4567;
+    kvtest::qt::whenFormShown("frmAutoEntry3", [&c](kv::Form& f) {
+      auto& w = static_cast<AutoEntryWindow&>(f);
+      kvtest::qt::settle();
+      QWidget* box = kvtest::qt::widgetOf(static_cast<kv::qt::QtBackend&>(kv::backend()), w.cboAccount);
+      ASSERT_NE(box, nullptr);
+      QApplication::setActiveWindow(box->window());
+      w.cboAccount.SetFocus();
+      kvtest::qt::settle();
+      ASSERT_EQ(w.ActiveControl(), &w.cboAccount);
+      for (const char ch : std::string("rent")) kvtest::qt::typeInto(QApplication::focusWidget(), std::string(1, ch));
+      ASSERT_EQ(w.cboAccount.Text(), "RENT");
+      kvtest::qt::NoBoxes noBoxes;
+      if (c.mods == Qt::AltModifier) kvtest::qt::pressShortcut(QApplication::focusWidget(), c.key, c.mods);
+      else kvtest::qt::pressKey(QApplication::focusWidget(), c.key);
+      QDeadlineTimer deadline(20000);
+      while (w.Visible() && !deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+      EXPECT_FALSE(w.Visible());
+    });
+    std::int16_t md = 0, result = -1;
+    std::string title;
+    AutoEntryEditor::ShowAutoEntryWindow(md, lines, title, result);
+    EXPECT_EQ(result, 8);
+    EXPECT_EQ(lines.Account[0], rent);
+    EXPECT_EQ(lines.Amount[0], 4567);
+  }
+}
+
+}  // namespace
