@@ -421,11 +421,6 @@ std::string StoredALText(ChartWindow& w, int col, std::int32_t account) {
   }
 }
 
-void NumberOutOfRange(ChartWindow&, int, int, const std::string& limit) {
-  MessageBoxes::AlertInfo("Amount will exceed system limits of " +
-                          Money::FormatCents(Money::RoundCents(std::abs(kv::Val(limit)) * 100)));
-}
-
 void GridUndo(ChartWindow& w) {
   kv::SpreadGrid& g = w.grdAcct;
   const int col = g.ActiveCol(), row = g.ActiveRow();

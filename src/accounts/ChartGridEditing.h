@@ -57,9 +57,6 @@ std::string StoredALText(ChartWindow& w, int col, std::int32_t account);
 // of either would pass the limit; refused silently without the right or with month 1 closed.
 // Nothing happens when next is previous. The row shows the stored balances afterwards.
 void ChangeStartingBalance(ChartWindow& w, double previous, double next, std::int32_t position, std::int32_t row);
-// A number the grid's cell refused as past the cell's limit (its text, "2000000009.99"): the user
-// is told the limit; the cell keeps its value and nothing is written.
-void NumberOutOfRange(ChartWindow& w, int col, int row, const std::string& limit);
 // Escape and Ctrl+Z: the active cell takes back the value it had when its row became the edit
 // row, and that value is applied; a cell showing that value already is left alone.
 void GridUndo(ChartWindow& w);

@@ -358,9 +358,7 @@ void ChartWindow::wireEvents() {
   };
   grdAcct.DblClick = [&w](int col, int row) { grid::GridDblClick(w, col, row); };
   grdAcct.Change = [&w](int col, int row) { ChartGridEditing::GridChange(w, col, row); };
-  grdAcct.NumberOutOfRange = [&w](int col, int row, const std::string& limit) {
-    ChartGridEditing::NumberOutOfRange(w, col, row, limit);
-  };
+  grdAcct.NumberOutOfRange = [](int, int, const std::string& limit) { SpreadGridOps::AlertNumberPastLimit(limit); };
   grdAcct.GotFocus = [&w] { grid::GridGotFocus(w); };
   grdAcct.LostFocus = [&w] { grid::GridLostFocus(w); };
   grdAcct.ColWidthChange = [&w](int col1, int col2) { grid::GridColWidthChange(w, col1, col2); };

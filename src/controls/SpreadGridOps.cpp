@@ -11,6 +11,7 @@
 #include "platform/forms/Backend.h"
 #include "platform/forms/Form.h"
 #include "platform/grids/CellValues.h"
+#include "platform/runtime/Format.h"
 #include "platform/runtime/StepRunner.h"
 #include "platform/runtime/Text.h"
 #include "platform/runtime/Values.h"
@@ -137,6 +138,15 @@ void GridSelectComboText(SpreadGrid& grid, int col, int row) {
     }
   }
   grid.TypeComboBoxCurSel = found;
+}
+
+void AlertNumberPastLimit(const std::string& limit) {
+  const double bound = std::fabs(kv::cells::ParseNumber(limit).value_or(0));
+  if (bound == 0) {
+    MessageBoxes::AlertInfo("Amount cannot be negative.");
+    return;
+  }
+  MessageBoxes::AlertInfo("Amount will exceed system limits of " + kv::Format(bound, "##,###,###,###.00"));
 }
 
 void GridSetFloatColumn(SpreadGrid& grid, int col, bool separator, int decimalPlaces) {

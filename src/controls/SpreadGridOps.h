@@ -29,6 +29,11 @@ double GridCellNumber(kv::SpreadGrid& grid, int col, int row);
 // (and of what is posted from it) add these.
 double GridCellShownNumber(kv::SpreadGrid& grid, int col, int row);
 void GridSelectComboText(kv::SpreadGrid& grid, int col, int row);
+// What every grid with number cells tells the user when it refuses a typed number past a cell's
+// limit (the grid's NumberOutOfRange; `limit` is the bound as the cell holds it, "2000000009.99"):
+// "Amount will exceed system limits of 2,000,000,009.99", or "Amount cannot be negative." for a
+// cell whose least value is 0. The cell keeps its value; nothing else happens.
+void AlertNumberPastLimit(const std::string& limit);
 
 void GridSetFloatColumn(kv::SpreadGrid& grid, int col, bool separator, int decimalPlaces);
 void GridSetDateColumn(kv::SpreadGrid& grid, int col);

@@ -5,6 +5,7 @@
 #include "base/DataFileSpecs.h"
 #include "base/FileErrorTexts.h"
 #include "base/MessageBoxes.h"
+#include "base/NameCharacters.h"
 #include "desktop/BusyPointer.h"
 #include "platform/runtime/Files.h"
 #include "platform/runtime/StepRunner.h"
@@ -34,7 +35,9 @@ std::string SymbolFilePath() { return DataFileSpecs::FileSpecs()[kSymbolFileEntr
 
 std::string NormaliseSymbolLine(std::string_view line) {
   const std::size_t end = line.find_first_of(std::string_view(",\0", 2));
-  std::string symbol = kv::RTrim(std::string(line.substr(0, end)));
+  // A control character (a tab an editor left) is a blank: a symbol is listed, compared and
+  // written on a line of its own.
+  std::string symbol = kv::RTrim(NameCharacters::BlankControlCharacters(line.substr(0, end)));
   std::size_t first = 0;
   while (first < symbol.size() && symbol[first] == '"') ++first;
   symbol.erase(0, first);
@@ -80,7 +83,7 @@ void AppendSymbolToFile(std::string_view symbol) {
 }
 
 void AddSymbolToSymbolFile(std::string_view symbol) {
-  const std::string normal = NormaliseSymbolLine(kv::Trim(std::string(symbol)));
+  const std::string normal = NormaliseSymbolLine(kv::Trim(NameCharacters::BlankControlCharacters(symbol)));
   if (normal.empty() || normal == ",") return;
   std::vector<std::string> list(101);
   std::int32_t next = 1;

@@ -24,8 +24,8 @@ std::string SymbolFilePath();
 // empty entries). next becomes n + 1 (1 for a missing or empty file). The list grows in steps of
 // 100 entries.
 void LoadSymbolFile(std::vector<std::string>& list, std::int32_t& next);
-// The text before the first "," or NUL, trailing blanks removed, then leading and trailing double
-// quotes removed, upper-cased. Leading blanks stay.
+// The text before the first "," or NUL, each control character (a tab) made a blank, trailing
+// blanks removed, then leading and trailing double quotes removed, upper-cased. Leading blanks stay.
 std::string NormaliseSymbolLine(std::string_view line);
 // True when one of the entries 1..next - 1 equals the symbol, compared in upper case.
 bool SymbolInList(const std::vector<std::string>& list, std::int32_t next, std::string_view symbol);

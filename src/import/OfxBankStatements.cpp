@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "base/CheckNumbers.h"
 #include "base/MessageBoxes.h"
 #include "import/StatementAccountIds.h"
 #include "import/StatementDates.h"
@@ -312,9 +313,10 @@ void OfxBankReader::clearTransaction() {
 }
 
 void OfxBankReader::endTransaction() {
-  // A check the institution sends as a debit named CHECK with the check number as reference.
+  // A check the institution sends as a debit named CHECK with the check number (digits alone, not
+  // "1e3") as reference.
   if (equalsUpper(rec_.Row.name, "CHECK") && equalsUpper(rec_.Row.trnType, "DEBIT") && rec_.Row.checkNum.empty() &&
-      kv::IsNumeric(rec_.Row.refNum) && rec_.Row.refNum.size() <= 9) {
+      CheckNumbers::HoldsCheckNumber(rec_.Row.refNum) && rec_.Row.refNum.size() <= 9) {
     rec_.Row.checkNum = rec_.Row.refNum;
     rec_.Row.trnType = "CHECK";
   }

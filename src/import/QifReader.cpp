@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "base/CheckNumbers.h"
 #include "base/Edition.h"
 #include "base/MessageBoxes.h"
 #include "base/TextEdits.h"
@@ -10,7 +11,6 @@
 #include "import/StatementDates.h"
 #include "import/StatementRows.h"
 #include "platform/forms/Backend.h"
-#include "platform/runtime/RuntimeError.h"
 #include "platform/runtime/Text.h"
 #include "platform/runtime/Values.h"
 #include "register/DownloadContext.h"
@@ -165,16 +165,6 @@ std::size_t charLength(std::string_view text, std::size_t i) {
   return i + n <= text.size() ? n : 1;
 }
 
-// The value of a record's number as a check number: its leading number, as the runtime reads it.
-// A number too large for any value ("1e309") is no check number; it never stops the record.
-double checkNumberOf(std::string_view number) {
-  try {
-    return kv::Val(number);
-  } catch (const kv::RuntimeError&) {
-    return 0;
-  }
-}
-
 // How a record is named in the reports.
 std::string recordText(const QifRecord& r) {
   return StatementRows::RecordText({{"Date ", r.Date},
@@ -325,11 +315,11 @@ void AddQifRow(const QifRecord& record, const std::string& accountType) {
   if (StatementRows::WholeNumber(record.Amount).value_or(0) <= 0) {
     position = broker ? Withdrawal : TransactionCodes::pos::Debit;
     if (accountType == "Bank" || accountType.empty()) {
-      const double number = checkNumberOf(record.Number);
-      const std::string plain = kv::GeneralNumber(number);
-      if (number > 0 && plain.size() <= 5) {
+      // A number of digits alone is a check number ("N1e3" and "N12abc" are none, never 1000 or 12).
+      const std::string number = CheckNumbers::CheckNumberDigits(record.Number);
+      if (!number.empty() && number.size() <= 5) {
         position = broker ? Withdrawal : TransactionCodes::pos::Check;
-        checkNo = plain;
+        checkNo = number;
       }
     }
   }

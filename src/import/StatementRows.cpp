@@ -1,6 +1,7 @@
 #include "import/StatementRows.h"
 
 #include "base/MessageBoxes.h"
+#include "base/NameCharacters.h"
 #include "import/StatementDates.h"
 #include "platform/grids/CellValues.h"
 #include "platform/grids/SpreadGrid.h"
@@ -26,6 +27,19 @@ std::string_view mid(std::string_view text, std::size_t from, std::size_t count)
 
 // The most digits a number cell holds: a number needing more is never rounded into another one.
 constexpr int kCellDigits = 15;
+
+// The texts of a line that become names, symbols and memos (the check number or ticker, the name,
+// the comment) hold no control character: a tab or line break there would break every one-line
+// list and every tab- or line-separated file the name reaches, and refusing the line would lose a
+// row. Each such character is a blank, as the user sees the row and as it is posted.
+const std::string& cellText(std::int32_t column, const std::string& text, std::string& buffer) {
+  namespace col = Register::col;
+  if ((column != col::CheckNo && column != col::Name && column != col::Comment) ||
+      !NameCharacters::HoldsControlCharacter(text))
+    return text;
+  buffer = NameCharacters::BlankControlCharacters(text);
+  return buffer;
+}
 }  // namespace
 
 void GrowRegisterRows() {
@@ -44,14 +58,16 @@ std::int32_t AppendRegisterRow() {
 void SetGridCellText(std::int32_t col, const std::string& text) {
   kv::SpreadGrid& grid = Register::RegisterGrid();
   grid.Col = col;
-  grid.Text = text;
+  std::string buffer;
+  grid.Text = cellText(col, text, buffer);
 }
 
 void FillAppendedRow(std::initializer_list<CellText> cells) {
   kv::SpreadGrid& grid = Register::RegisterGrid();
   const int row = grid.Row();
+  std::string buffer;
   for (const CellText& cell : cells)
-    if (!cell.text.empty()) grid.SetText(cell.col, row, cell.text);
+    if (!cell.text.empty()) grid.SetText(cell.col, row, cellText(cell.col, cell.text, buffer));
   if (cells.size() > 0) grid.Col = std::data(cells)[cells.size() - 1].col;
 }
 

@@ -34,7 +34,9 @@ void GrowRegisterRows();
 // GrowRegisterRows, then the row after the last data row becomes the grid's current row; returns it.
 std::int32_t AppendRegisterRow();
 
-// Cells of the grid's current row.
+// Cells of the grid's current row. The check number (or ticker), name and comment cells take their
+// texts with every control character (a tab, a line break, ...) made a blank: those texts become
+// names, symbols and memos.
 void SetGridCellText(std::int32_t col, const std::string& text);
 // The cells of the row AppendRegisterRow has just made, whose cells are all empty, written in
 // one pass: an empty text is passed over, as writing it would change nothing. The grid's column

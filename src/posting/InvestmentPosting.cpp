@@ -24,6 +24,7 @@
 #include "ledger/tables/TransactionsTable.h"
 #include "platform/db/Connection.h"
 #include "platform/forms/Backend.h"
+#include "platform/grids/SpreadGrid.h"
 #include "platform/runtime/Dates.h"
 #include "platform/runtime/RuntimeError.h"
 #include "platform/runtime/Text.h"
@@ -356,7 +357,9 @@ bool WriteTransactionToLedger(const RowValidation::ValidatedRow& row, const Road
   r.row = PostRow::RowToPostFrom(row, month);
   r.road = road;
   r.tradeDate = GetRowPackedDate(col::SecDate, row.row);
-  r.quantity = kv::Val(GridGetText(col::SecQty, row.row));
+  // The quantity as a whole number, as the grid reads its number cells: the statement's "1,234.5"
+  // and the split's "1,234.5000" are 1,234.5 units, never the 1 a leading-number read makes of them.
+  r.quantity = RegisterGrid().GetNumber(col::SecQty, row.row).value_or(0);
   r.symbol = GridGetText(col::SecText, row.row);
   const double difference = std::nearbyint(kv::Val(GridGetText(kDifferenceAccountColumn, row.row)));
   r.differenceAccount = std::fabs(difference) < 2147483648.0 ? static_cast<std::int32_t>(difference) : 0;

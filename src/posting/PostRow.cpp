@@ -8,6 +8,7 @@
 #include <set>
 #include <vector>
 
+#include "base/CheckNumbers.h"
 #include "base/MessageBoxes.h"
 #include "base/TypedDates.h"
 #include "ledger/AccountClasses.h"
@@ -283,9 +284,10 @@ Written writeRow(const RowToPost& row, std::int32_t journal, std::int16_t year, 
 }  // namespace
 
 std::int32_t CheckNumberFromId(const std::string& id) {
-  const double value = std::nearbyint(kv::Val(id));  // a half goes to the even neighbour
-  if (!(value >= 1)) return 0;
-  return static_cast<std::int32_t>(std::fmod(value, 1e9));
+  const std::string digits = CheckNumbers::CheckNumberDigits(id);
+  // The last nine digits: a ten-digit check number keeps them.
+  const std::string last = digits.size() > 9 ? digits.substr(digits.size() - 9) : digits;
+  return last.empty() ? 0 : static_cast<std::int32_t>(std::stol(last));
 }
 
 Outcome WriteRowToLedger(const RowToPost& row, std::int32_t journal, Written& written) {

@@ -85,8 +85,8 @@ enum class Outcome { Posted, Refused };
 // kept either way.
 Outcome WriteRowToLedger(const RowToPost& row, std::int32_t journal, Written& written);
 
-// The row's check number: the ID cell read as a number, below 1 giving 0, else the number of the
-// last nine digits of its decimal text (a ten-digit ID keeps its last nine).
+// The row's check number: 0 unless the ID cell holds a check number (CheckNumbers: digits alone),
+// else the number of its last nine digits (a ten-digit ID keeps its last nine).
 std::int32_t CheckNumberFromId(const std::string& id);
 
 // The row writer's fields of a register row as validation returned it, for the pass month.

@@ -108,6 +108,7 @@ SplitTransactionDialog::SplitTransactionDialog() : kv::Form("frmKVSplit") {
     changed_ = true;
     RecalcSplit();
   };
+  grdSplit.NumberOutOfRange = [](int, int, const std::string& limit) { SpreadGridOps::AlertNumberPastLimit(limit); };
 }
 
 void SplitTransactionDialog::Form_Load() {

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <unordered_map>
 
+#include "base/CheckNumbers.h"
 #include "platform/grids/CellValues.h"
 #include "platform/runtime/Dates.h"
 #include "platform/runtime/Text.h"
@@ -198,7 +199,7 @@ struct MatchEngine::Impl {
     } else {
       p.idKey = ledgerIds.find(trimmed(id));
       // The window of a row that no ledger row can pair is never asked for.
-      if (p.idKey >= 0 && kv::Val(id) > 0) p.kind = static_cast<std::uint32_t>(WindowKind::CheckDays);
+      if (p.idKey >= 0 && CheckNumbers::HoldsCheckNumber(id)) p.kind = static_cast<std::uint32_t>(WindowKind::CheckDays);
     }
     return p;
   }

@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/CheckNumbers.h"
 #include "controls/SpreadGridOps.h"
 #include "dialogs/Progress.h"
 #include "platform/forms/Menu.h"
@@ -276,7 +277,7 @@ bool IsWithinMatchWindow(const std::string& ledgerDate, const std::string& rowDa
   int window = 0;
   if (id == "Dep" || id == "Chg") {
     window = RegisterOptions::GetNumberofMatchDays();
-  } else if (kv::Val(id) > 0) {
+  } else if (CheckNumbers::HoldsCheckNumber(id)) {
     window = RegisterOptions::GetNumberofMatchDaysforChecks();
   } else {
     return false;

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <optional>
 
+#include "base/CheckNumbers.h"
 #include "base/Edition.h"
 #include "base/MessageBoxes.h"
 #include "platform/forms/Backend.h"
@@ -119,15 +120,14 @@ AuditResult AuditRow(std::int32_t row, const std::string& code, std::int16_t cod
   // leaves the account.
   if (Edition::IsBrokerEdition() && IsCashOutPosition(result.codeIndex)) amount = -std::fabs(amount);
   if (amount < 0 || (amount == 0 && Edition::IsBrokerEdition() && IsChargeWhenZero(result.codeIndex))) {
-    // Read as it stands: Val passes over blanks.
     std::string checkNo;
     if (!step([&] { RegisterGrid().GetText(col::CheckNo, row, checkNo); })) return result;
-    // A column 5 without a number (a broker row's ticker) is no check number.
-    const double number = kv::RoundHalfEven(kv::Val(checkNo));
+    // A column 5 that holds no check number as it stands (a broker row's ticker "3M", "1e3") gives
+    // no check number, never the number its text begins with.
+    const std::string number = CheckNumbers::CheckNumberDigits(checkNo);
     // The row lies in the grid: its cells are written straight in.
     static const std::string charge = "Chg";
-    if (!step([&] { RegisterGrid().SetText(col::Id, row, number > 0 ? kv::GeneralNumber(number) : charge); }))
-      return result;
+    if (!step([&] { RegisterGrid().SetText(col::Id, row, number.empty() ? charge : number); })) return result;
     result.id = RowIdKind::Other;
     // The charge is written once, as a positive number (SetRowCharge would copy the Amount first).
     if (greyCells && !step([&] { GreyCell(col::Deposit, row); })) return result;

@@ -3,6 +3,7 @@
 // payee's side is AutoEntryFromRow in payees/.
 #include <cmath>
 
+#include "base/CheckNumbers.h"
 #include "base/RegisterHeadings.h"
 #include "base/Session.h"
 #include "ledger/JournalClasses.h"
@@ -23,7 +24,7 @@ bool IsGridRowIdDepositOrCheck(const kv::SpreadGrid& grid, std::int32_t row) {
   // Without a heading (a journal kind that has no deposit word) no ID is the deposit word.
   const std::string deposit = kv::LTrim(RegisterHeadings::RegisterTitleTail());
   if (!deposit.empty() && id == deposit) return true;
-  if (kv::Val(id) <= 0) return false;
+  if (!CheckNumbers::HoldsCheckNumber(id)) return false;
   return JournalClasses::IsInvoiceNumberClass(GetJournalAccountCode());
 }
 

@@ -258,6 +258,19 @@ TEST_P(InvestmentPostingTest, ABuyWritesTheTransactionItsMemoOneLineAndTheHoldin
   EXPECT_EQ(ledgerGrid.GetText(col::Source, ledgerGrid.MaxRows()), t);
 }
 
+// The quantity is read whole however the row holds it: a statement's grouped "1,234.5" and the
+// split editor's "1,234.5000" are 1,234.5 units in the memo and the holding, not 1.
+TEST_P(InvestmentPostingTest, AQuantityWithThousandsIsPostedWhole) {
+  for (const char* quantity : {"1,234.5", "1,234.5000"}) {
+    SCOPED_TRACE(quantity);
+    const std::string before = rows("SELECT Qty FROM Accounts WHERE Account_No = 60");
+    investment(1, {.quantity = quantity});
+    ASSERT_TRUE(post());
+    EXPECT_EQ(rows("SELECT Qty FROM Memos WHERE Memo_No = (SELECT MAX(Memo_No) FROM Memos)"), "1234.5\n");
+    EXPECT_EQ(std::stod(rows("SELECT Qty FROM Accounts WHERE Account_No = 60")) - std::stod(before), 1234.5);
+  }
+}
+
 // A buy and a sale read the transaction numbers once, in the statement that reads (and locks)
 // their balances, and still take the number after the highest.
 TEST_P(InvestmentPostingTest, ARowReadsItsNumberWithItsBalances) {

@@ -31,6 +31,10 @@ TEST(SymbolFile, EachLinesSymbolIsItsFirstFieldUpperCased) {
       {"blanks before the comma go", "XYZ   ,name", "XYZ"},
       {"blanks before the symbol stay", "  xyz", "  XYZ"},
       {"a NUL ends it", std::string("abc\0def", 7), "ABC"},
+      // A control character is a blank: a symbol is shown and written on one line.
+      {"a tab inside is a blank", "ab\tcd,name", "AB CD"},
+      {"a tab before the comma goes", "xyz\t,name", "XYZ"},
+      {"a line separator is a blank", "ab\xE2\x80\xA8" "cd", "AB CD"},
       {"a blank line", "", ""},
       {"a comma alone", ",", ""},
   };
@@ -87,6 +91,9 @@ TEST_F(SymbolFileOnDisk, AddsASymbolTheFileLacks) {
       {"after a last line ended by LF alone", "ACME\n", "XYZ", "ACME\nXYZ\r\n"},
       {"an empty symbol", std::nullopt, "", std::nullopt},
       {"the symbol of an empty cell", "ACME\r\n", ",", "ACME\r\n"},
+      // A symbol's control characters are blanks: it stays one line, found again at the next add.
+      {"a line break inside", "ACME\r\n", "ab\ncd", "ACME\r\nAB CD\r\n"},
+      {"found again with its tab a blank", "ACME\r\nAB CD\r\n", "\tab\tcd\t", "ACME\r\nAB CD\r\n"},
       // Each line is read in its own code: one Windows-1252 line leaves the UTF-8 ones as they are.
       {"found beside a Windows-1252 line", "CAF\xC9\r\nNESTL\xC3\x89\r\n", "nestl\xC3\xA9",
        "CAF\xC9\r\nNESTL\xC3\x89\r\n"},

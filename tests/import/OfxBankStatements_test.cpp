@@ -259,15 +259,22 @@ TEST_F(OfxBank, ReferencesCdataDecimalCommasAndAnUnclosedListReadAsMeant) {
 TEST_F(OfxBank, CheckRuleAndEmptyAmount) {
   readLines(statement(trn("<TRNTYPE>debit\r\n<NAME>Check\r\n<DTPOSTED>20240102\r\n<TRNAMT>-9\r\n<REFNUM>123456789\r\n") +
                       trn("<TRNTYPE>DEBIT\r\n<NAME>CHECK\r\n<DTPOSTED>20240102\r\n<REFNUM>1234567890\r\n") +
-                      trn("<TRNTYPE>DEBIT\r\n<NAME>CHECK\r\n<DTPOSTED>20240102\r\n<REFNUM>12A\r\n<TRNAMT>-2\r\n")),
+                      trn("<TRNTYPE>DEBIT\r\n<NAME>CHECK\r\n<DTPOSTED>20240102\r\n<REFNUM>12A\r\n<TRNAMT>-2\r\n") +
+                      trn("<TRNTYPE>DEBIT\r\n<NAME>CHECK\r\n<DTPOSTED>20240102\r\n<REFNUM>1e3\r\n<TRNAMT>-3\r\n") +
+                      trn("<TRNTYPE>DEBIT\r\n<NAME>CHECK\r\n<DTPOSTED>20240102\r\n<REFNUM>-12\r\n<TRNAMT>-4\r\n")),
             {"1"});
-  ASSERT_EQ(grid.DataRowCnt(), 3);
+  ASSERT_EQ(grid.DataRowCnt(), 5);
   EXPECT_EQ(grid.GetText(2, 1), "CHECK");
   EXPECT_EQ(grid.GetText(5, 1), "123456789");
   EXPECT_EQ(grid.GetText(2, 2), "DEBIT");  // ten digits are no check number
   EXPECT_EQ(grid.GetText(5, 2), "");
   EXPECT_EQ(grid.GetText(7, 2), "0.00");  // no amount is written as 0
   EXPECT_EQ(grid.GetText(2, 3), "DEBIT");
+  // A reference that only reads as a number is no check number either.
+  for (int row : {4, 5}) {
+    EXPECT_EQ(grid.GetText(2, row), "DEBIT") << row;
+    EXPECT_EQ(grid.GetText(5, row), "") << row;
+  }
 }
 
 // Only the reader's own tags count, in any letter case: a tag that is one letter longer or

@@ -64,7 +64,8 @@ TEST_F(Qif, FileWithoutTypeHeaderIsABankRegister) {
 }
 
 // A number too large for any value is no check number: the record is a debit, its number its
-// reference, and nothing of it reaches the next record.
+// reference, and nothing of it reaches the next record. Nor is a number that only begins with
+// digits ("1e3" is no check 1000, "12abc" no check 12).
 TEST_F(Qif, ANumberTooLargeForAValueIsNoCheckNumber) {
   read("!Type:Bank\r\nD1/5/24\r\nT-40\r\nN1e309\r\nPGas Co\r\n^\r\nD1/6/24\r\nT-5\r\n^\r\n");
   EXPECT_EQ(rows(), (std::vector<Row>{
@@ -72,6 +73,13 @@ TEST_F(Qif, ANumberTooLargeForAValueIsNoCheckNumber) {
                          ""},
                         {"12345", "DEBIT", "01/06/2024", "", "", "", "-5.00", "", "", "Bank", "", "", "", ""},
                     }));
+  for (const char* number : {"1e3", "12abc", "12.5", "-12", "1 2"}) {
+    SCOPED_TRACE(number);
+    clearGrid();
+    read(std::string("!Type:Bank\r\nD1/5/24\r\nT-40\r\nN") + number + "\r\n^\r\n");
+    EXPECT_EQ(rows(), (std::vector<Row>{{"12345", "DEBIT", "01/05/2024", "", "", number, "-40.00", "", "", "Bank", "",
+                                         "", "", ""}}));
+  }
 }
 
 TEST_F(Qif, CardRecordsAreNeverChecks) {

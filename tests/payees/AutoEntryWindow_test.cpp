@@ -153,6 +153,23 @@ TEST_P(AutoEntryWindowTest, AnAmountInCentsIsStoredAsItsCellShowsIt) {
   for (std::size_t i = 0; i < cases.size(); ++i) EXPECT_EQ(lines.Amount[i], cases[i].second) << cases[i].first;
 }
 
+// An amount past what its cell holds, either way, is refused with the cell's limit: the cell keeps
+// the line's amount, which OK stores.
+TEST_P(AutoEntryWindowTest, AnAmountPastTheCellsLimitIsRefusedWithTheLimit) {
+  lines = linesOf({{104, Rent, 4567}});
+  show([this](AutoEntryWindow& w) {
+    for (const char* typed : {"9000000000010", "-9000000000010"}) {
+      SCOPED_TRACE(typed);
+      ui->expectMsgBox("Amount will exceed system limits of 9,000,000,000,009.99");
+      EXPECT_FALSE(w.grdAutoEntry.userEditCell(AutoEntryWindow::ColAmount, 1, typed));
+      EXPECT_TRUE(ui->allAnswered());
+      EXPECT_EQ(cell(w, AutoEntryWindow::ColAmount, 1), "45.67");
+    }
+    kv::test::click(w.cmdAutoEntry(8));
+  });
+  EXPECT_EQ(lines.Amount[0], 4567);
+}
+
 TEST_P(AutoEntryWindowTest, APositiveEnterAmountIsRefusedWithTheFocusOnTheLastOne) {
   lines = linesOf({{16, Rent, 0}, {16, Fuel, 0}, {-16, Fuel, 0}});
   ui->expectMsgBox("Amount is not allowed for the Action Enter Amount.\r\n\r\n"

@@ -817,11 +817,14 @@ INSTANTIATE_TEST_SUITE_P(Engines, PostRowTest, kvtest::AllEngines(), kvtest::Eng
 
 }  // namespace
 
+// An ID is a check number when it holds digits alone: one that only begins with a number, or
+// holds one past any value, is none.
 TEST(CheckNumberFromId, TakesTheLastNineDigitsOfAWholeNumber) {
   const std::pair<const char*, std::int32_t> cases[] = {
-      {"1001", 1001}, {"Chg", 0},       {"", 0},          {"0", 0},       {"-5", 0},
-      {"12.5", 12},   {"13.5", 14},     {"1234567890", 234567890},      {"99999999999", 999999999},
-      {"0.6", 1},
+      {"1001", 1001}, {" 0001001 ", 1001}, {"Chg", 0},   {"Dep", 0},    {"", 0},
+      {"0", 0},       {"-5", 0},           {"12.5", 0},  {"0.6", 0},    {"1e3", 0},
+      {"1e309", 0},   {"12abc", 0},        {"1234567890", 234567890},   {"99999999999", 999999999},
+      {"1000000000", 0}, {"123456789012345678901234", 678901234},
   };
   for (const auto& [id, number] : cases) EXPECT_EQ(PostRow::CheckNumberFromId(id), number) << id;
 }

@@ -103,6 +103,24 @@ TEST_F(SplitEditorTest, LinesBecomeRegisterRowsANegativeLineTheOtherKind) {
   EXPECT_TRUE(ui.allAnswered());
 }
 
+// A line past what its cell holds, either way, is refused with the cell's limit: the line keeps
+// what it held, and nothing has changed to ask about on closing.
+TEST_F(SplitEditorTest, ALinePastTheCellsLimitIsRefusedWithTheLimit) {
+  split([this](SplitTransactionDialog& d) {
+    for (const char* typed : {"100000000000", "-100000000000"}) {
+      SCOPED_TRACE(typed);
+      ui.expectMsgBox("Amount will exceed system limits of 99,999,999,999.99");
+      EXPECT_FALSE(d.grdSplit.userEditCell(SplitTransactionDialog::kAmountCol, 1, typed));
+      EXPECT_TRUE(ui.allAnswered());
+      EXPECT_EQ(d.grdSplit.GetText(SplitTransactionDialog::kAmountCol, 1), "");
+      EXPECT_EQ(d.grdSplit.GetText(SplitTransactionDialog::kAmountCol, SplitTransactionDialog::kRemainingRow), "60.00");
+    }
+    kv::test::click(d.cmdKVSplit(2));
+  });
+  EXPECT_EQ(shown(1), "1001||60.00|ACME HARDWARE|");
+  EXPECT_TRUE(ui.allAnswered());
+}
+
 // A line of -1,250.00 is a deposit of the whole amount; lines 2 and 5 alone give two rows in
 // their order; empty lines are left out.
 TEST_F(SplitEditorTest, OnlyFilledLinesAreWrittenInTheirOrder) {

@@ -168,6 +168,33 @@ TEST_P(RegisterEditing, DateKeysStepTheDateWhileEditingIsAllowed) {
   EXPECT_EQ(cell(col::LedgerDate, 1), matched);
 }
 
+// An amount typed into the check's Charge cell past what the cell holds, or below 0, is refused
+// with the limit it passed once Enter commits it: the cell keeps its amount. One within the limit
+// is taken.
+TEST_P(RegisterEditing, AnAmountPastTheCellsLimitIsRefusedWithTheLimit) {
+  w().mnuAllowEdit.userClick();
+  const auto typeAndEnter = [&](const std::string& typed) {
+    moveTo(col::Charge, check);
+    w().grdKVTrn.SetFocus();
+    for (const char ch : typed) kv::test::typeChar(w(), ch);
+    kv::test::pressKey(w(), key::Return);
+  };
+  const struct {
+    const char* typed;
+    const char* message;
+  } refused[] = {{"9000000000010", "Amount will exceed system limits of 9,000,000,000,009.99"},
+                 {"-5", "Amount cannot be negative."}};
+  for (const auto& c : refused) {
+    SCOPED_TRACE(c.typed);
+    ui->expectMsgBox(c.message);
+    typeAndEnter(c.typed);
+    EXPECT_TRUE(ui->allAnswered());
+    EXPECT_EQ(cell(col::Charge, check), "250.00");
+  }
+  typeAndEnter("300");
+  EXPECT_EQ(cell(col::Charge, check), "300.00");
+}
+
 // Alt+Down on a date cell opens the calendar on the cell's date; a 1935 date is read as 2035.
 TEST_P(RegisterEditing, TheCalendarOpensOnTheCellsDate) {
   w().mnuAllowEdit.userClick();

@@ -60,6 +60,18 @@ class QtAutoEntryWindow : public testing::Test {
     kv::resetFolders();
   }
 
+  // The shown window's grid holds the focus on line 1's amount cell; false when it could not.
+  static bool focusFirstAmount(AutoEntryWindow& w) {
+    kvtest::qt::settle();
+    QWidget* grid = kvtest::qt::widgetOf(static_cast<kv::qt::QtBackend&>(kv::backend()), w.grdAutoEntry);
+    if (grid == nullptr) return false;
+    w.grdAutoEntry.SetActiveCell(AutoEntryWindow::ColAmount, 1);
+    QApplication::setActiveWindow(grid->window());
+    w.grdAutoEntry.SetFocus();
+    kvtest::qt::settle();
+    return QApplication::focusWidget() == grid;
+  }
+
   QApplication& app = kvtest::qt::App();
   kvtest::TempLedger ledger;
   kvtest::TempFolder windows;
@@ -91,14 +103,7 @@ TEST_F(QtAutoEntryWindow, OkByAKeyTakesTheAmountBeingTyped) {
     lines.Amount[0] = c.action == ConstantAmount ? 4567 : 0;
     kvtest::qt::whenFormShown("frmAutoEntry3", [&c](kv::Form& f) {
       auto& w = static_cast<AutoEntryWindow&>(f);
-      kvtest::qt::settle();
-      QWidget* grid = kvtest::qt::widgetOf(static_cast<kv::qt::QtBackend&>(kv::backend()), w.grdAutoEntry);
-      ASSERT_NE(grid, nullptr);
-      w.grdAutoEntry.SetActiveCell(AutoEntryWindow::ColAmount, 1);
-      QApplication::setActiveWindow(grid->window());
-      w.grdAutoEntry.SetFocus();
-      kvtest::qt::settle();
-      ASSERT_EQ(QApplication::focusWidget(), grid);
+      ASSERT_TRUE(focusFirstAmount(w));
       // The first character opens the cell's editor, which takes the others.
       for (const char ch : std::string("12.34")) kvtest::qt::typeInto(QApplication::focusWidget(), std::string(1, ch));
       ASSERT_TRUE(w.grdAutoEntry.Editing());
@@ -127,6 +132,39 @@ TEST_F(QtAutoEntryWindow, OkByAKeyTakesTheAmountBeingTyped) {
     EXPECT_EQ(result, c.result);
     EXPECT_EQ(lines.Amount[0], c.amount);
   }
+}
+
+// An amount past what the cell holds typed into line 1 and committed by Enter: the limit's message
+// comes once the cell's editor has closed, the line keeps its 45.67, and OK stores that.
+TEST_F(QtAutoEntryWindow, AnAmountPastTheCellsLimitIsRefusedWithTheLimit) {
+  AutoEntryLinesTable::AutoEntryLines lines;
+  lines.Account[0] = ledger.demo().groceries;
+  lines.Action[0] = ConstantAmount;
+  lines.Amount[0] = 4567;
+  bool told = false;
+  kvtest::qt::whenFormShown("frmAutoEntry3", [&told](kv::Form& f) {
+    auto& w = static_cast<AutoEntryWindow&>(f);
+    ASSERT_TRUE(focusFirstAmount(w));
+    for (const char ch : std::string("9000000000010")) kvtest::qt::typeInto(QApplication::focusWidget(), std::string(1, ch));
+    ASSERT_TRUE(w.grdAutoEntry.Editing());
+    kvtest::qt::BoxAnswers answers;
+    answers.expect("Amount will exceed system limits of 9,000,000,000,009.99", QMessageBox::Ok, [&w, &told] {
+      told = true;
+      EXPECT_FALSE(w.grdAutoEntry.Editing()) << "the cell's editor is closed";
+    });
+    kvtest::qt::pressKey(QApplication::focusWidget(), Qt::Key_Return);
+    QDeadlineTimer deadline(20000);
+    while (!told && !deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    kvtest::qt::settle();
+    EXPECT_EQ(w.grdAutoEntry.GetText(AutoEntryWindow::ColAmount, 1), "45.67");
+    w.cmdAutoEntry(8).userClick();
+  });
+  std::int16_t md = 0, result = -1;
+  std::string title;
+  AutoEntryEditor::ShowAutoEntryWindow(md, lines, title, result);
+  EXPECT_TRUE(told);
+  EXPECT_EQ(result, 8);
+  EXPECT_EQ(lines.Amount[0], 4567);
 }
 
 // An account typed into the account box of line 1 and OK by its key (F3) or its access key

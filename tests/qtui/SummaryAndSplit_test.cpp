@@ -318,4 +318,33 @@ TEST_F(QtSplitEditor, KeysThatRunAButtonTakeTheLineBeingTyped) {
   }
 }
 
+// A line typed past what its cell holds and committed by Enter: the limit's message comes once the
+// cell's editor has closed, the line stays empty and the check keeps its amount; with nothing
+// changed Cancel closes the editor without a question.
+TEST_F(QtSplitEditor, ALinePastTheCellsLimitIsRefusedWithTheLimit) {
+  RegisterWindow& w = kvtest::qt::startOnDemo(ui, ledger.demo().checking, "korvane");
+  bool shown = false;
+  const int check = splitCheck(ui, w, shown, [](SplitTransactionDialog& d) {
+    for (const char ch : std::string("100000000000")) key(Qt::Key_0 + (ch - '0'), Qt::NoModifier, QString(QChar(ch)));
+    ASSERT_TRUE(d.grdSplit.Editing());
+    {
+      bool told = false;
+      kvtest::qt::BoxAnswers answers;
+      answers.expect("Amount will exceed system limits of 99,999,999,999.99", QMessageBox::Ok, [&d, &told] {
+        told = true;
+        EXPECT_FALSE(d.grdSplit.Editing()) << "the line's editor is closed";
+      });
+      key(Qt::Key_Return);
+      EXPECT_TRUE(servedUntil([&told] { return told; }));
+      kvtest::qt::settle();
+    }
+    EXPECT_EQ(d.grdSplit.GetText(SplitTransactionDialog::kAmountCol, 1), "");
+    EXPECT_EQ(d.grdSplit.GetText(SplitTransactionDialog::kAmountCol, SplitTransactionDialog::kRemainingRow), "250.00");
+    kvtest::qt::NoBoxes noBoxes;
+    d.cmdKVSplit(2).userClick();
+  });
+  EXPECT_TRUE(shown);
+  EXPECT_EQ(w.grdKVTrn.GetText(col::Charge, check), "250.00");
+}
+
 }  // namespace

@@ -240,6 +240,8 @@ TEST_F(Matching, WindowAndMemoRules) {
   EXPECT_TRUE(IsWithinMatchWindow("12/31/2024", "01/01/2024", "1001"));
   EXPECT_FALSE(IsWithinMatchWindow("03/10/2024", "03/11/2024", "ABC"));
   EXPECT_TRUE(IsWithinMatchWindow("soon", "soon", "ABC"));
+  // An ID that only begins with a number is no check number, even one past any value.
+  for (const char* id : {"1e3", "1e309", "12abc"}) EXPECT_FALSE(IsWithinMatchWindow("12/31/2024", "01/01/2024", id)) << id;
   EXPECT_FALSE(IsWithinMatchWindow("soon", "03/10/2024", "Dep"));
   EXPECT_TRUE(IsMemoPrefixMatch("  Pay ", "Payroll"));
   EXPECT_FALSE(IsMemoPrefixMatch("   ", "Payroll"));

@@ -78,6 +78,13 @@ INSTANTIATE_TEST_SUITE_P(Table, AuditAmounts, ::testing::Values(
     AuditCase{"charge_with_check_number_between_blanks", "-25.00", " 0456 ", "456", "", "25.00", -25},
     AuditCase{"charge_without_check_number", "-25.00", " ", "Chg", "", "25.00", -25},
     AuditCase{"charge_with_a_word_for_check_number", "-25.00", "ACME", "Chg", "", "25.00", -25},
+    // A check field that only begins with a number holds no check number, and one past any value
+    // reads like any other text.
+    AuditCase{"charge_with_an_exponent_for_check_number", "-25.00", "1e3", "Chg", "", "25.00", -25},
+    AuditCase{"charge_with_a_number_past_any_value", "-25.00", "1e309", "Chg", "", "25.00", -25},
+    AuditCase{"charge_with_a_ticker_beginning_with_a_digit", "-25.00", "3M", "Chg", "", "25.00", -25},
+    AuditCase{"charge_with_decimals_for_check_number", "-25.00", "12.5", "Chg", "", "25.00", -25},
+    AuditCase{"charge_with_a_long_check_number", "-25.00", "0012345678901", "12345678901", "", "25.00", -25},
     AuditCase{"thousands", "-1,234.50", "", "Chg", "", "1,234.50", -1234.5},
     AuditCase{"zero_is_a_deposit", "0", "", "Dep", "0.00", "", 0},
     AuditCase{"deposit_ignores_check_number", "100.00", "1001", "Dep", "100.00", "", 100},

@@ -43,6 +43,8 @@ class RowAutoEntry : public kvtest::LedgerRegister {
 TEST_P(RowAutoEntry, ADepositRowSavesTheSingleLineMinus21AndNullLeavesNone) {
   EXPECT_TRUE(Register::IsRowIdDepositOrCheck(1));
   EXPECT_FALSE(Register::IsRowIdDepositOrCheck(2)) << "a check number outside an invoice journal";
+  grid.SetText(Register::col::Id, 3, "1e309");
+  EXPECT_FALSE(Register::IsRowIdDepositOrCheck(3)) << "an ID past any value is no check number";
   grid.SetActiveCell(Register::col::Payee, 1);
   AutoEntryFromRow::WriteAutoEntryToPayee(1, 1, 2);
   const std::string groceries = std::to_string(ledger->demo().groceries);
