@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "accounts/ChartEdits.h"
-#include "dialogs/ListWindowErrors.h"
 #include "base/MessageBoxes.h"
 #include "base/TextEdits.h"
 #include "base/TypedKeys.h"
@@ -15,7 +13,9 @@
 #include "desktop/WindowHelpers.h"
 #include "desktop/WindowPlacement.h"
 #include "dialogs/FlexGridFind.h"
+#include "dialogs/ListWindowErrors.h"
 #include "dialogs/PickList.h"
+#include "ledger/LedgerEdits.h"
 #include "ledger/records/PayeeRecords.h"
 #include "ledger/tables/AddressTable.h"
 #include "ledger/tables/EntityTable.h"
@@ -408,7 +408,7 @@ void AddressListWindow::DeleteAddress() {
       return;
     // Counted again with the delete, in one transaction, so that a payee linked meanwhile keeps
     // its address.
-    const bool deleted = ChartEdits::WriteInOneTransaction([&] {
+    const bool deleted = LedgerEdits::WriteInOneTransaction([&] {
       count = PayeesTable::PAYCountForAddress(n);
       return count < 1 && AddressTable::ADRSQLDelete(n);
     });

@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <cctype>
 #include <functional>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -40,6 +41,8 @@
 #include "platform/db/Connection.h"
 #include "platform/runtime/Folders.h"
 #include "platform/runtime/Ini.h"
+#include "support/LockWaitWatch.h"
+#include "support/TwoPrograms.h"
 #include "support/UserProfiles.h"
 #include "testui/Drivers.h"
 
@@ -262,6 +265,26 @@ class ChartFixture : public EntityFixture {
       kv::test::type(box.cboActBox, name);
       kv::test::pressKey(box, kv::key::Return);
     });
+  }
+  // Two programs on the chart's ledger at once (RunTwoPrograms), each on a connection of its own
+  // for entity 7 and the year; the one named `watched` ("first", "second", or "" for neither)
+  // gets the lock-wait watch.
+  TwoOutputs twoPrograms(std::optional<LockWaitWatch>& watch, const std::string& watched,
+                         const std::function<std::string(const std::string& who, OtherProgram&)>& work) {
+    other.reset();
+    LedgerConnection::reset();
+    QueryRunner::reset();
+    const TwoOutputs outputs = RunTwoPrograms(
+        ledger->folder().file("child.txt"),
+        [&](const std::string& who) {
+          if (who == watched) watch.emplace(*ledger);
+          LedgerConnection::SetCurrentEntityNo(7);
+          LedgerConnection::SetCurrentYear(Year);
+          LedgerConnection::EnsureConnection();
+        },
+        work);
+    other = ledger->connect();
+    return outputs;
   }
   std::string settingsFile() const { return ledger->folder().path() + "/HVWIN.INI"; }
   std::string setting(const std::string& key) const {

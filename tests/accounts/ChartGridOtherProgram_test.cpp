@@ -187,23 +187,13 @@ TEST_P(ChartGridOtherProgramTest, AGridRowWritesTheEntryItShowsOrNone) {
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
     fresh();
-    // Each program on a connection of its own.
-    other.reset();
-    LedgerConnection::reset();
-    QueryRunner::reset();
-    const kvtest::TwoOutputs outputs = kvtest::RunTwoPrograms(
-        ledger->folder().file("child.txt"),
-        [](const std::string&) {
-          LedgerConnection::SetCurrentEntityNo(7);
-          LedgerConnection::SetCurrentYear(Year);
-          LedgerConnection::EnsureConnection();
-        },
+    std::optional<kvtest::LockWaitWatch> unwatched;
+    const kvtest::TwoOutputs outputs = twoPrograms(unwatched, "",
         [&](const std::string& who, kvtest::OtherProgram& program) {
           if (who == "second") return addThere(c, program);
           changeHere(c, program);
           return std::string();
         });
-    other = ledger->connect();
     EXPECT_TRUE(outputs.childFinished);
     EXPECT_EQ(outputs.second, "added\n");
     EXPECT_EQ(stored(c.column, Savings), c.reading == Reading::None ? c.column.before : c.column.after);
