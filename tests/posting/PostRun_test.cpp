@@ -7,6 +7,7 @@
 #include <string>
 
 #include "import/UnpostedFile.h"
+#include "ledger/tables/TransactionsTable.h"
 #include "ledger/BoxHook.h"
 #include "platform/db/DbErrors.h"
 #include "platform/runtime/Files.h"
@@ -17,6 +18,7 @@
 #include "register/RowAudit.h"
 #include "register/TransactionCodes.h"
 #include "support/TempFolder.h"
+#include "support/TwoPrograms.h"
 
 namespace {
 
@@ -237,6 +239,63 @@ TEST_P(PostRunTest, MatchedRowsCarryTheirStatusIntoTheirLedgerTransactions) {
   EXPECT_EQ(ledgerGrid.GetText(col::Status, 2), "C");
   EXPECT_FALSE(grid.RowHidden(2));
   EXPECT_FALSE(grid.RowHidden(3));
+  EXPECT_TRUE(ui->allAnswered());
+}
+
+// Another program changes a matched transaction (merges its payee 57 into 58) just as this one
+// carries the row's status into it: the carry writes the status alone, so the other program's
+// change stays, whichever of the two comes first.
+TEST_P(PostRunTest, AStatusCarryKeepsWhatAnotherProgramChangedInTheTransactionMeanwhile) {
+  db->execute("INSERT INTO Transactions (Entity_No, Trans_No, Yr, Mth, Journal_No, Pay_No, Status, Amount, Account_No, "
+              "Trans_Date) VALUES (1, 901, 2024, 3, ?, 57, 1, 12.34, 42, '2024-03-15')",
+              {journal()});
+  viewMatched.Checked = true;
+  ledgerGrid.MaxRows = 1;
+  ledgerGrid.SetText(col::Source, 1, "901");
+  ledgerGrid.SetText(col::Status, 1, "V");
+  grid.SetText(1, 1, "0012345678");
+  fill(1, {.status = "C"});
+  MarkRowsMatched(1, 1, true);
+  CompareMatchedStatus(1, 1);
+  ASSERT_TRUE(IsRowToBePosted(1));
+  db.reset();
+  LedgerConnection::reset();
+  QueryRunner::reset();
+  const kvtest::TwoOutputs outputs = kvtest::RunTwoPrograms(
+      ledger->folder().file("child.txt"),
+      [](const std::string&) {
+        LedgerConnection::SetCurrentEntityNo(1);
+        LedgerConnection::SetCurrentYear(2024);
+        LedgerConnection::EnsureConnection();
+      },
+      [&](const std::string& who, kvtest::OtherProgram& program) {
+        if (who == "second") {
+          program.hear();
+          const bool merged = TransactionsTable::TRNReplacePayee(57, 58);
+          program.tell();
+          return std::string(merged ? "merged\n" : "not merged\n");
+        }
+        // The other program merges just before the carry's write reaches the transaction.
+        bool told = false;
+        LedgerConnection::SQLConnection()->SetFaultHook([&](const std::string& sql) -> std::optional<kv::StatementFault> {
+          if (!told && sql.rfind("UPDATE Transactions", 0) == 0) {
+            told = true;
+            program.tell();
+            program.hear();
+          }
+          return std::nullopt;
+        });
+        PostTransactions(1, 1);
+        LedgerConnection::SQLConnection()->SetFaultHook(nullptr);
+        return std::string(told ? "carried\n" : "not carried\n");
+      });
+  db = ledger->connect();
+  EXPECT_TRUE(outputs.childFinished);
+  EXPECT_EQ(outputs.first, "carried\n");
+  EXPECT_EQ(outputs.second, "merged\n");
+  EXPECT_EQ(rows("SELECT Pay_No, Status FROM Transactions WHERE Trans_No = 901"), "58|2\n");
+  EXPECT_TRUE(grid.RowHidden(1));
+  EXPECT_EQ(ledgerGrid.GetText(col::Status, 1), "C");
   EXPECT_TRUE(ui->allAnswered());
 }
 
