@@ -17,7 +17,6 @@
 #include "ledger/TableSupport.h"
 #include "ledger/records/AccountIndexCache.h"
 #include "ledger/records/AccountRecords.h"
-#include "ledger/tables/AccountIndexTable.h"
 #include "ledger/tables/ChartIndexTable.h"
 #include "ledger/tables/DistributionsTable.h"
 #include "ledger/tables/MemosTable.h"
@@ -291,8 +290,6 @@ Outcome WriteInvestmentRow(const InvestmentRow& r, std::int32_t journal, PostRow
     return PostRow::WriteRowToLedger(r.row, journal, written);
 
   if (!PostRow::AmountWithinLimit(r.row.cents)) return Outcome::Refused;
-  // As the holding stands before the row's transaction; read again, locked, inside it.
-  const bool sellsPart = SellsPart(r, account);
   const std::shared_ptr<kv::Connection> connection = TableSupport::OwnConnection();
   if (!connection) throw kv::RuntimeError(PostRow::RowNotWritten, PostRow::RowNotWrittenText);
   const std::int16_t year = LedgerConnection::CurrentYear();
@@ -300,20 +297,20 @@ Outcome WriteInvestmentRow(const InvestmentRow& r, std::int32_t journal, PostRow
   kv::TransactionLevel level(*connection);
   TableSupport::BeginLevel(level, *connection);
 
-  // Locks are taken in one order by every posting and every maker of accounts: the account index
-  // first, then the rows read to build the row (accounts, names), then its balances with the
-  // highest transaction number in one statement, then the numbers and rows it writes. A row that
-  // sells part of a holding makes an account, so it holds the index before anything else, and
-  // finds the new account's name and number before it reads its balances.
-  if (sellsPart) require(AccountIndexTable::ACTIDXLockIndex());
+  // Locks are taken in one order by every posting, every maker of accounts and every chart writer:
+  // the account index, then the chart index, then the rows read to build the row (accounts,
+  // names), then its balances with the highest transaction number in one statement, then the
+  // numbers and rows it writes. A sale that sells part of its holding makes an account, so it holds
+  // both indexes before anything else, and finds the new account's name and number before it reads
+  // its balances. Whether it sells part is known only from the holding read inside the transaction
+  // (another user may have changed it since the register read it): every sale holds them.
+  if (r.road.mode == Holdings::SaleMode && r.road.position != TransactionCodes::pos::ReturnOfCapital)
+    require(NewAccountEntry::HoldIndexes());
   if (!PostRow::RecordsStillLive(r.row, r.row.payeeNo, r.row.accountNo)) return Outcome::Refused;
   Plan plan;
   if (!BuildLines(r, journal, format, plan)) return Outcome::Refused;
-  if (plan.holding.partial) {
-    // Another user changed the holding since it was first read: the index is taken now.
-    if (!sellsPart) require(AccountIndexTable::ACTIDXLockIndex());
-    if (!SoldPositions::FindSoldAccountPlace(plan.holdingName, plan.holding.sold)) return Outcome::Refused;
-  }
+  if (plan.holding.partial && !SoldPositions::FindSoldAccountPlace(plan.holdingName, plan.holding.sold))
+    return Outcome::Refused;
   PostRow::BalanceChanges changes;
   if (!LineBalancesWithinLimits(plan, r, journal, changes)) return Outcome::Refused;
 

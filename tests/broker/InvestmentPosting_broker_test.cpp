@@ -17,12 +17,14 @@
 #include "ledger/records/AccountIndexCache.h"
 #include "ledger/records/AccountRecords.h"
 #include "platform/db/DbErrors.h"
+#include "platform/db/Dialect.h"
 #include "platform/runtime/Files.h"
 #include "posting/ChartPlacement.h"
 #include "posting/Holdings.h"
 #include "posting/PostRun.h"
 #include "posting/PostingFixture.h"
 #include "register/RowAudit.h"
+#include "support/LockWaitWatch.h"
 #include "support/TempFolder.h"
 #include "support/TwoPrograms.h"
 #include "support/UserProfiles.h"
@@ -741,6 +743,96 @@ TEST_P(InvestmentPostingTest, APartialSaleHoldsNothingWhenItAsksForTheAccountInd
   ASSERT_TRUE(posted);
   EXPECT_FALSE(rows("SELECT Account_No FROM Accounts WHERE Account_Name = 'ACME_SLD#1'").empty());
   EXPECT_EQ(unbalancedMonths(), "");
+}
+
+// Another program edits the chart while this one posts a partial sale of ACME: it holds the
+// index a chart writer takes first (the account index for a rename, the chart index for a grid
+// cell) and then writes ACME's row, as that writer does. In one case it also adds 10 units to ACME
+// (as its buy would) just as the sale's transaction begins, so the sale, complete as the register
+// read it, sells part of the holding once it reads it again inside its transaction. The sale holds
+// both indexes before ACME's row, as every maker of accounts and every chart writer takes them: it
+// waits for the other program, then posts ACME_SLD#1, and both are done instead of one of them
+// ending as a deadlock's victim.
+TEST_P(InvestmentPostingTest, APartialSaleAndAChartWriterOfItsHoldingAreBothDone) {
+  struct Case {
+    const char* name;
+    const char* sold;      // the row's quantity
+    bool grown;            // the other program adds 10 units to ACME as the sale's transaction begins
+    const char* heldFirst;  // the index the other program's chart writer takes first
+    const char* left;       // ACME's quantity afterwards
+    const char* partSold;   // ACME_SLD#1's
+  };
+  const Case cases[] = {
+      {"a rename's order, the holding grown meanwhile", "100", true,
+       "UPDATE AccountIdx SET Account_No = Account_No WHERE Entity_No = 1 AND Index_No = 0", "10", "100"},
+      {"a grid cell's order", "40", false,
+       "UPDATE COAIdx SET Account_Code = Account_Code WHERE Entity_No = 1 AND Index_No = 0", "60", "40"},
+  };
+  setting("LockWaitMs", "30000");
+  int row = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    db->execute("DELETE FROM Accounts WHERE Account_Name = 'ACME_SLD#1'", {});
+    db->execute("DELETE FROM Balances WHERE Account_No = 60", {});
+    holding(100, 100000);
+    investment(++row, {.code = "sl", .id = "Dep", .deposit = "600.00", .charge = "", .quantity = c.sold});
+    db.reset();
+    LedgerConnection::reset();
+    QueryRunner::reset();
+    std::optional<kvtest::LockWaitWatch> watch;
+    const kvtest::TwoOutputs outputs = kvtest::RunTwoPrograms(
+        ledger->folder().file("child.txt"),
+        [&](const std::string& who) {
+          if (who == "first") watch.emplace(*ledger);
+          LedgerConnection::SetCurrentEntityNo(1);
+          LedgerConnection::SetCurrentYear(2024);
+          LedgerConnection::EnsureConnection();
+        },
+        [&](const std::string& who, kvtest::OtherProgram& program) {
+          if (who == "second") {
+            const auto mine = ledger->connect();
+            program.hear();
+            if (c.grown) {
+              mine->execute("UPDATE Accounts SET Qty = 110 WHERE Entity_No = 1 AND Account_No = 60", {});
+              std::string quantities = "Qty0 = 110";
+              for (int m = 1; m <= 12; ++m) quantities += ", Qty" + std::to_string(m) + " = 110";
+              mine->execute("UPDATE Balances SET " + quantities + " WHERE Entity_No = 1 AND Account_No = 60 AND Yr = 2024",
+                            {});
+            }
+            mine->BeginTrans();
+            mine->execute(c.heldFirst, {});
+            program.tell();
+            program.hear();
+            mine->execute("UPDATE Accounts SET Account_Desc = 'kept' WHERE Entity_No = 1 AND Account_No = 60", {});
+            mine->CommitTrans();
+            return std::string("wrote ACME\n");
+          }
+          // The other program begins as the sale's transaction begins: the sale has read the
+          // holding as it was.
+          const auto connection = LedgerConnection::SQLConnection();
+          bool told = false;
+          connection->SetFaultHook([&](const std::string& sql) -> std::optional<kv::StatementFault> {
+            if (!told && sql == kv::dialect::BeginTransaction(connection->engine())) {
+              told = true;
+              program.tell();
+              program.hear();
+            }
+            return std::nullopt;
+          });
+          bool posted = false;
+          const bool waited =
+              watch->releaseOnceWaiting(*connection, [&] { posted = post(row); }, [&] { program.tell(); });
+          connection->SetFaultHook(nullptr);
+          return std::string(waited ? "waited, " : "did not wait, ") + (posted ? "posted\n" : "not posted\n");
+        });
+    db = ledger->connect();
+    EXPECT_TRUE(outputs.childFinished);
+    EXPECT_EQ(outputs.second, "wrote ACME\n");
+    EXPECT_EQ(outputs.first, "waited, posted\n");
+    EXPECT_EQ(rows("SELECT Qty, Account_Desc FROM Accounts WHERE Account_No = 60"), std::string(c.left) + "|kept\n");
+    EXPECT_EQ(rows("SELECT Qty FROM Accounts WHERE Account_Name = 'ACME_SLD#1'"), std::string(c.partSold) + "\n");
+    EXPECT_TRUE(ui->allAnswered());
+  }
 }
 
 // The broker edition's posting run: a buy posts and is counted; a code outside the list, and one
