@@ -41,8 +41,6 @@
 #include "platform/db/Connection.h"
 #include "platform/runtime/Folders.h"
 #include "platform/runtime/Ini.h"
-#include "support/LockWaitWatch.h"
-#include "support/TwoPrograms.h"
 #include "support/UserProfiles.h"
 #include "testui/Drivers.h"
 
@@ -266,23 +264,11 @@ class ChartFixture : public EntityFixture {
       kv::test::pressKey(box, kv::key::Return);
     });
   }
-  // Two programs on the chart's ledger at once (RunTwoPrograms), each on a connection of its own
-  // for entity 7 and the year; the one named `watched` ("first", "second", or "" for neither)
-  // gets the lock-wait watch.
+  // Two programs on the chart's ledger at once, for entity 7 and the year (DataFixture::twoPrograms).
   TwoOutputs twoPrograms(std::optional<LockWaitWatch>& watch, const std::string& watched,
                          const std::function<std::string(const std::string& who, OtherProgram&)>& work) {
     other.reset();
-    LedgerConnection::reset();
-    QueryRunner::reset();
-    const TwoOutputs outputs = RunTwoPrograms(
-        ledger->folder().file("child.txt"),
-        [&](const std::string& who) {
-          if (who == watched) watch.emplace(*ledger);
-          LedgerConnection::SetCurrentEntityNo(7);
-          LedgerConnection::SetCurrentYear(Year);
-          LedgerConnection::EnsureConnection();
-        },
-        work);
+    const TwoOutputs outputs = DataFixture::twoPrograms(7, Year, watch, watched, work);
     other = ledger->connect();
     return outputs;
   }

@@ -24,7 +24,6 @@
 #include "posting/PostRun.h"
 #include "posting/PostingFixture.h"
 #include "register/RowAudit.h"
-#include "support/LockWaitWatch.h"
 #include "support/TempFolder.h"
 #include "support/TwoPrograms.h"
 #include "support/UserProfiles.h"
@@ -673,11 +672,12 @@ TEST_P(InvestmentPostingTest, AFailureAtAnyWriteLeavesEverythingAsBefore) {
   }
 }
 
-// A deadlock ends the engine's whole transaction wherever the row stands. At each of the row's
-// locking reads in turn (a buy, a complete sale, a partial sale and a cash row): the row is
-// reported and not posted, nothing of it stays, and the attempt after it posts the row once. A
-// cash row on MariaDB reads nothing before it writes: its locking reads are the balances' insert
-// that answers them and the insert that takes the next number.
+// A deadlock ends the engine's whole transaction wherever the row stands, and the row's
+// transaction runs once more. At each of the row's locking reads in turn (a buy, a complete sale,
+// a partial sale and a cash row), in both of its runs: the row is reported and not posted, nothing
+// of it stays, and the attempt after it posts the row once. A cash row on MariaDB reads nothing
+// before it writes: its locking reads are the balances' insert that answers them and the insert
+// that takes the next number.
 TEST_P(InvestmentPostingTest, ADeadlockAtAnyLockingReadLeavesEverythingAsBefore) {
   if (GetParam() == kv::Engine::SQLite) GTEST_SKIP() << "SQLite's writer holds the whole database: writers never deadlock";
   Session::EntitySettings()[44] = Unrealised;
@@ -690,6 +690,7 @@ TEST_P(InvestmentPostingTest, ADeadlockAtAnyLockingReadLeavesEverythingAsBefore)
     investment(++row, c.row);
     const int position = postThroughFaults(row, [](int n) -> kv::FaultHook {
       return [n, reads = 0](const std::string& sql) mutable -> std::optional<kv::StatementFault> {
+        if (sql == "START TRANSACTION") reads = 0;  // each run of the row's transaction
         const bool locks = sql.find(" FOR UPDATE") != std::string::npos || sql.find(" RETURNING ") != std::string::npos;
         if (!locks || ++reads != n) return std::nullopt;
         return kv::StatementFault{kv::dberr::Locked(), true};
@@ -700,6 +701,20 @@ TEST_P(InvestmentPostingTest, ADeadlockAtAnyLockingReadLeavesEverythingAsBefore)
     if (std::string(c.name) == "complete sale")
       db->execute("UPDATE Accounts SET Qty = 100, Format_Type = 7 WHERE Account_No = 60", {});
   }
+  // A partial sale that loses one deadlock, in its first run only: the second run posts it once,
+  // and nobody is asked or told anything.
+  investment(++row, buyAndSales()[2].row);
+  const std::string transactions = rows("SELECT COUNT(*) FROM Transactions");
+  LedgerConnection::SQLConnection()->SetFaultHook(
+      [reads = 0](const std::string& sql) mutable -> std::optional<kv::StatementFault> {
+        if (sql.find(" FOR UPDATE") == std::string::npos || ++reads != 3) return std::nullopt;
+        return kv::StatementFault{kv::dberr::Locked(), true};
+      });
+  EXPECT_TRUE(post(row));
+  LedgerConnection::SQLConnection()->SetFaultHook(nullptr);
+  EXPECT_EQ(rows("SELECT COUNT(*) FROM Transactions"), std::to_string(std::stol(transactions) + 1) + "\n");
+  EXPECT_EQ(unbalancedMonths(), "");
+  EXPECT_TRUE(ui->allAnswered());
 }
 
 // Whoever makes an account (the chart window, the Account cell, a row selling part of a holding)
@@ -776,18 +791,8 @@ TEST_P(InvestmentPostingTest, APartialSaleAndAChartWriterOfItsHoldingAreBothDone
     db->execute("DELETE FROM Balances WHERE Account_No = 60", {});
     holding(100, 100000);
     investment(++row, {.code = "sl", .id = "Dep", .deposit = "600.00", .charge = "", .quantity = c.sold});
-    db.reset();
-    LedgerConnection::reset();
-    QueryRunner::reset();
     std::optional<kvtest::LockWaitWatch> watch;
-    const kvtest::TwoOutputs outputs = kvtest::RunTwoPrograms(
-        ledger->folder().file("child.txt"),
-        [&](const std::string& who) {
-          if (who == "first") watch.emplace(*ledger);
-          LedgerConnection::SetCurrentEntityNo(1);
-          LedgerConnection::SetCurrentYear(2024);
-          LedgerConnection::EnsureConnection();
-        },
+    const kvtest::TwoOutputs outputs = twoPrograms(watch, "first",
         [&](const std::string& who, kvtest::OtherProgram& program) {
           if (who == "second") {
             const auto mine = ledger->connect();
@@ -825,7 +830,6 @@ TEST_P(InvestmentPostingTest, APartialSaleAndAChartWriterOfItsHoldingAreBothDone
           connection->SetFaultHook(nullptr);
           return std::string(waited ? "waited, " : "did not wait, ") + (posted ? "posted\n" : "not posted\n");
         });
-    db = ledger->connect();
     EXPECT_TRUE(outputs.childFinished);
     EXPECT_EQ(outputs.second, "wrote ACME\n");
     EXPECT_EQ(outputs.first, "waited, posted\n");

@@ -14,9 +14,7 @@
 #include "payees/PayeeFixture.h"
 #include "platform/db/Connection.h"
 #include "platform/runtime/Folders.h"
-#include "support/LockWaitWatch.h"
 #include "support/TempFolder.h"
-#include "support/TwoPrograms.h"
 #include "support/UserProfiles.h"
 #include "testui/Drivers.h"
 
@@ -242,17 +240,9 @@ TEST_P(AddressListTest, ADeletionAndAnAssignmentOfTheSameAddressNeverLeaveAPayee
     exec("DELETE FROM Address WHERE Address_No = 3");
     exec("INSERT INTO Address (Address_No, Name, City) VALUES (3, 'Moss', 'Narvik')");
     other.reset();
-    LedgerConnection::reset();
-    QueryRunner::reset();
     AddressList::reset();
     std::optional<kvtest::LockWaitWatch> watch;
-    const kvtest::TwoOutputs outputs = kvtest::RunTwoPrograms(
-        ledger->folder().file("child.txt"),
-        [&](const std::string& who) {
-          if (who == "second") watch.emplace(*ledger);
-          LedgerConnection::SetCurrentEntityNo(Entity);
-          LedgerConnection::EnsureConnection();
-        },
+    const kvtest::TwoOutputs outputs = twoPrograms(Entity, 2024, watch, "second",
         [&](const std::string& who, kvtest::OtherProgram& program) {
           const bool deletes = (who == "first") == c.deletionFirst;
           const auto connection = LedgerConnection::SQLConnection();
