@@ -59,7 +59,9 @@ bool WriteRowEntry(const RowEntry& row, std::int16_t mode) {
     current = asRead;
     throw;
   }
-  if (!written) current = asRead;
+  // A refused entry is not kept in memory: the payee is read again as the ledger holds it,
+  // another user's change included (MaintainedPayee::SaveMaintainedPayee).
+  if (!written) Payees::ReadCurrentPayee();
   return written;
 }
 
