@@ -24,8 +24,8 @@ bool WriteInOneTransaction(const std::function<bool()>& writes, bool quiet, Refu
       return true;
     }
     // A deadlock's victim, or a statement that waited past the ladder, learns of it only as a
-    // statement that did not run (the engine may have ended the transaction).
-    byLock = connection->transactionLost() || QueryRunner::LocksGivenUp() != locksGivenUp;
+    // statement that did not run.
+    byLock = connection->transactionLostToLock() || QueryRunner::LocksGivenUp() != locksGivenUp;
   } catch (const kv::RuntimeError& e) {
     level.rollback();
     // A change that meets a lost link is not saved; the loss has been told, and nothing more is.

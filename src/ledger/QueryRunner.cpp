@@ -145,7 +145,6 @@ void SQLOpenQuery(const kv::SqlText& statement, RecordsetVar& rs, std::int32_t& 
         if (kv::dberr::IsLocked(e)) {
           if (TransactionEnded(e)) {
             if (trace) SQLLog(0, "Abort Retry SQL Query " + shown());
-            NoteLockGivenUp();
             return;
           }
           ++retries;

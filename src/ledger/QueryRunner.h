@@ -53,9 +53,10 @@ void SQLLog(std::int16_t lockType, const std::string& text);
 bool TransactionEnded(const kv::RuntimeError& e);
 
 // How many times the statements, or an operation's own retries (TableSupport::BusyRetry), have
-// given up on another user's lock: the busy question answered No, waiting not possible inside the
-// transaction, or the engine ended the transaction (a deadlock's victim). An edit compares it
-// before and after its writes to tell a refusal a lock caused from the others.
+// given up on another user's lock held past the lock-wait ladder: the busy question answered No,
+// or waiting not possible inside the transaction. An edit compares it before and after its writes
+// to tell a refusal a lock caused from the others (a deadlock's victim it tells by its connection,
+// kv::Connection::transactionLostToLock).
 std::uint32_t LocksGivenUp();
 void NoteLockGivenUp();
 

@@ -190,7 +190,8 @@ bool BusyRetry::again(bool nested) {
   const auto& connection = LedgerConnection::SQLConnection();
   if (nested && !(connection && connection->isOpen() && connection->canWaitInsideTransaction())) {
     steps_.traceAbort();
-    QueryRunner::NoteLockGivenUp();
+    // A transaction the engine ended is told by the connection itself.
+    if (connection && connection->isOpen() && !connection->transactionLost()) QueryRunner::NoteLockGivenUp();
     return false;
   }
   ++retries_;

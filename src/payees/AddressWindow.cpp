@@ -15,7 +15,6 @@
 #include "ledger/LedgerEdits.h"
 #include "ledger/records/AddressRecords.h"
 #include "ledger/records/PayeeRecords.h"
-#include "ledger/tables/PayeesTable.h"
 #include "payees/AddressInfo.h"
 #include "payees/AddressListWindow.h"
 #include "platform/forms/Backend.h"
