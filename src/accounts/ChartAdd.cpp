@@ -4,7 +4,6 @@
 #include <utility>
 
 #include "accounts/AccountLookup.h"
-#include "accounts/ChartCommands.h"
 #include "accounts/ChartEdits.h"
 #include "accounts/ChartFromRegister.h"
 #include "accounts/ChartMoves.h"
@@ -81,7 +80,7 @@ void addNewAccount(ChartWindow& w, std::int32_t position, const TreePlace& place
   const OrderedIndex::ReliedRows chartRows = ChartIndexTable::ChartNeighboursOfInsert(chart, position);
   std::int32_t account = 0, slot = position;
   bool stale = false;
-  const bool written = ChartEdits::WriteInOneTransaction([&] {
+  const ChartEdits::Ending end = ChartEdits::WriteChartEdit(w, stale, [&] {
     // Both indexes held still (in the chart writers' order) and as this window saw them around
     // the places, until this account is in them.
     if (!OrderedIndex::Held(ChartSelection::PlacesHold(w, &nameRows, chartRows), stale)) return false;
@@ -105,10 +104,7 @@ void addNewAccount(ChartWindow& w, std::int32_t position, const TreePlace& place
                                            chart.taxCodes[at(slot)], chart.sections[at(slot)], account) &&
            AccountsTable::ACTSetActiveFrom(account, year);
   });
-  if (!written) {
-    if (stale) ChartCommands::Refresh(w);
-    return;
-  }
+  if (end != ChartEdits::Ending::Saved) return;
   insertInAccountIndex(namePosition, account);
   ChartIndexTable::COAIndexArrays() = std::move(chart);
   ChartCaches::CachedAccount& cached = w.Caches.account(account);
@@ -169,7 +165,7 @@ void moveExistingAccount(ChartWindow& w, std::int32_t position, const TreePlace&
   const OrderedIndex::ReliedRows chartRows = old != 0 ? ChartIndexTable::ChartNeighboursOfMove(current, old, slot)
                                                       : ChartIndexTable::ChartNeighboursOfInsert(current, position);
   bool movedElsewhere = false;
-  const bool written = ChartEdits::WriteInOneTransaction([&] {
+  const ChartEdits::Ending end = ChartEdits::WriteChartEdit(w, movedElsewhere, [&] {
     // An account moved here from elsewhere keeps its place in name order: no name rows.
     if (!OrderedIndex::Held(ChartSelection::PlacesHold(w, nullptr, chartRows), movedElsewhere)) return false;
     if (!ChartMoves::WriteAccountPlace(account, code, format, priceFactor)) return false;
@@ -182,10 +178,7 @@ void moveExistingAccount(ChartWindow& w, std::int32_t position, const TreePlace&
     movedElsewhere = moved == -1;
     return ok && !movedElsewhere;
   });
-  if (!written) {
-    if (movedElsewhere) ChartCommands::Refresh(w);
-    return;
-  }
+  if (end != ChartEdits::Ending::Saved) return;
   ChartIndexTable::COAIndexArrays() = std::move(chart);
   cached.code = code;
   cached.formatType = format;

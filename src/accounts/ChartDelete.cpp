@@ -178,7 +178,10 @@ bool DeleteSelectedAccount(ChartWindow& w) {
   const auto settings = Session::EntitySettings();
   std::string deletedName, inUse;
   bool moved = false;
-  const bool written = ChartEdits::WriteInOneTransaction(
+  // The name as this window knew it: a reading of the chart may give the account another.
+  const std::string name = kv::RTrim(w.Caches.account(account).name);
+  const ChartEdits::Ending end = ChartEdits::WriteChartEdit(
+      w, moved,
       [&] {
         // The entry is still at its place once both indexes are held still (the account index
         // first, as every writer takes them): the chart closes the gap there.
@@ -195,17 +198,12 @@ bool DeleteSelectedAccount(ChartWindow& w) {
         return true;
       },
       true);
-  if (!written) {
+  if (end != ChartEdits::Ending::Saved) {
     Session::EntitySettings() = settings;  // the cleared default accounts are not cleared
-    if (moved) {
-      const std::string name = kv::RTrim(w.Caches.account(account).name);
-      ChartCommands::Refresh(w);
-      MessageBoxes::AlertInfo(noLongerHereMessage(name));
-    } else if (!inUse.empty()) {
-      MessageBoxes::AlertInfo(inUse);
-    } else {
-      kv::MsgBox(ChartEdits::NotSavedMessage);
-    }
+    // The chart has been read again after a move of another user's, or a lock's refusal.
+    if (moved) MessageBoxes::AlertInfo(noLongerHereMessage(name));
+    else if (!inUse.empty()) MessageBoxes::AlertInfo(inUse);
+    else if (end == ChartEdits::Ending::Refused) kv::MsgBox(ChartEdits::NotSavedMessage);
     return false;
   }
   ChartMoves::RemoveChartSlot(ChartIndexTable::COAIndexArrays(), position);

@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "accounts/ChartCaches.h"
-#include "accounts/ChartCommands.h"
 #include "accounts/ChartEdits.h"
 #include "accounts/ChartFolderChanges.h"
 #include "accounts/ChartGridColumns.h"
@@ -167,18 +166,13 @@ OrderedIndex::ReliedRows RowRelied(ChartWindow& w, std::int32_t row) {
 
 bool WriteRowChange(ChartWindow& w, const OrderedIndex::ReliedRows& relied, const std::function<bool()>& writes,
                     bool& moved) {
-  moved = false;
   bool stale = false;
-  if (ChartEdits::WriteInOneTransaction([&] {
-        if (!OrderedIndex::Held(ChartIndexTable::GRPIDXRowsHold(relied), stale)) return false;
-        return writes();
-      }))
-    return true;
-  if (stale) {
-    ChartCommands::Refresh(w);
-    moved = true;
-  }
-  return false;
+  const ChartEdits::Ending end = ChartEdits::WriteChartEdit(w, stale, [&] {
+    if (!OrderedIndex::Held(ChartIndexTable::GRPIDXRowsHold(relied), stale)) return false;
+    return writes();
+  });
+  moved = end == ChartEdits::Ending::ChartReadAgain;
+  return end == ChartEdits::Ending::Saved;
 }
 
 void ChangeAccountName(ChartWindow& w, std::int32_t row, std::int32_t position) {

@@ -71,21 +71,18 @@ void moveSelectedAccount(ChartWindow& w, std::int32_t oldPosition, std::int32_t 
   MoveChartIndexEntry(moved, oldPosition, newPosition);
   const AccountPlace account = placeAt(w, moved, newPosition);
   bool movedElsewhere = false;
-  const bool written = ChartEdits::WriteInOneTransaction([&] {
-    if (!OrderedIndex::Held(ChartIndexTable::GRPIDXRowsHold(relied), movedElsewhere)) return false;
-    if (!WriteAccountPlace(account.account, account.code, account.formatType)) return false;
-    std::int16_t result = 0;
-    const bool ok = ChartIndexTable::GRPIDXMoveEntry(oldPosition, newPosition, account.code, ChartCaches::AccountLevel,
-                                                     moved.taxCodes[at(newPosition)], moved.sections[at(newPosition)],
-                                                     account.account, result);
-    movedElsewhere = result == -1;
-    return ok && !movedElsewhere;
-  });
-  if (!written) {
-    // Another user moved the account: the chart is read again as it is stored.
-    if (movedElsewhere) ChartCommands::Refresh(w);
+  // Another user moved the account, or held what the move needs: the chart is read again.
+  if (ChartEdits::WriteChartEdit(w, movedElsewhere, [&] {
+        if (!OrderedIndex::Held(ChartIndexTable::GRPIDXRowsHold(relied), movedElsewhere)) return false;
+        if (!WriteAccountPlace(account.account, account.code, account.formatType)) return false;
+        std::int16_t result = 0;
+        const bool ok = ChartIndexTable::GRPIDXMoveEntry(oldPosition, newPosition, account.code,
+                                                         ChartCaches::AccountLevel, moved.taxCodes[at(newPosition)],
+                                                         moved.sections[at(newPosition)], account.account, result);
+        movedElsewhere = result == -1;
+        return ok && !movedElsewhere;
+      }) != ChartEdits::Ending::Saved)
     return;
-  }
   ChartIndexTable::COAIndexArrays() = std::move(moved);
   ChartCaches::CachedAccount& cached = w.Caches.account(account.account);
   cached.code = account.code;

@@ -4,7 +4,6 @@
 #include <cstdlib>
 
 #include "accounts/AccountLookup.h"
-#include "accounts/ChartCommands.h"
 #include "accounts/ChartDelete.h"
 #include "accounts/ChartEdits.h"
 #include "accounts/ChartGridColumns.h"
@@ -49,15 +48,13 @@ std::int16_t typeAt(std::int32_t position) {
 
 bool renameFolder(ChartWindow& w, std::int32_t group, const std::string& name, const OrderedIndex::ReliedRows& chartRows) {
   bool stale = false;
-  if (!ChartEdits::WriteInOneTransaction([&] {
+  if (ChartEdits::WriteChartEdit(w, stale, [&] {
         // The chart index held still before the folder's row, from the tree (no rows relied on)
         // as from the grid: the chart writers' order (ChartEdits).
         return OrderedIndex::Held(ChartIndexTable::GRPIDXRowsHold(chartRows), stale) &&
                ChartGroupsTable::GRPUpdateName(group, name);
-      })) {
-    if (stale) ChartCommands::Refresh(w);
+      }) != ChartEdits::Ending::Saved)
     return false;
-  }
   w.Caches.group(group).name = name;
   ChartGroupCache::ResetGroupCache();
   return true;
@@ -92,21 +89,18 @@ bool renameAccount(ChartWindow& w, const std::string& name, const OrderedIndex::
                                           : moves  ? OrderedIndex::NeighboursOfMove(index, from, to)
                                                    : OrderedIndex::EntryAndNeighbours(index, from);
   bool movedElsewhere = false;
-  const bool written = ChartEdits::WriteInOneTransaction([&] {
-    if (!OrderedIndex::Held(ChartSelection::PlacesHold(w, &relied, chartRows), movedElsewhere)) return false;
-    if (moves) {
-      std::int16_t moved = 0;
-      const bool ok = AccountIndexTable::ACTIDXMoveAccount(from, to, account, moved);
-      movedElsewhere = moved == -1;
-      if (!ok || movedElsewhere) return false;
-    }
-    return AccountsTable::ACTUpdateName(account, name);
-  });
-  if (!written) {
-    // Another user changed the name order: it and the chart are read again.
-    if (movedElsewhere) ChartCommands::Refresh(w);
+  // Another user changed the name order, or held what the rename needs: the chart is read again.
+  if (ChartEdits::WriteChartEdit(w, movedElsewhere, [&] {
+        if (!OrderedIndex::Held(ChartSelection::PlacesHold(w, &relied, chartRows), movedElsewhere)) return false;
+        if (moves) {
+          std::int16_t moved = 0;
+          const bool ok = AccountIndexTable::ACTIDXMoveAccount(from, to, account, moved);
+          movedElsewhere = moved == -1;
+          if (!ok || movedElsewhere) return false;
+        }
+        return AccountsTable::ACTUpdateName(account, name);
+      }) != ChartEdits::Ending::Saved)
     return false;
-  }
   if (moves) {
     const std::int32_t step = to < from ? -1 : 1;
     for (std::int32_t i = from; i != to; i += step) index[static_cast<std::size_t>(i)] = index[static_cast<std::size_t>(i + step)];

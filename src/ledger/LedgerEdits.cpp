@@ -1,5 +1,8 @@
 #include "ledger/LedgerEdits.h"
 
+#include <cstdint>
+
+#include "ledger/QueryRunner.h"
 #include "ledger/TableSupport.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbErrors.h"
@@ -13,15 +16,16 @@ bool WriteInOneTransaction(const std::function<bool()>& writes, bool quiet, Refu
   if (!connection) return false;
   kv::TransactionLevel level(*connection);
   bool byLock = false;
+  const std::uint32_t locksGivenUp = QueryRunner::LocksGivenUp();
   try {
     TableSupport::BeginLevel(level, *connection);
     if (writes()) {
       level.commit();
       return true;
     }
-    // A deadlock's victim learns of it only as statements that did not run: the engine has ended
-    // its transaction.
-    byLock = connection->transactionLost();
+    // A deadlock's victim, or a statement that waited past the ladder, learns of it only as a
+    // statement that did not run.
+    byLock = connection->transactionLostToLock() || QueryRunner::LocksGivenUp() != locksGivenUp;
   } catch (const kv::RuntimeError& e) {
     level.rollback();
     // A change that meets a lost link is not saved; the loss has been told, and nothing more is.

@@ -21,6 +21,7 @@ struct State {
   std::string lastTableOpened;
   std::int32_t sequence = 0;
   std::int16_t dataChanged = 0;
+  std::uint32_t locksGivenUp = 0;
   std::string securedTrace;  // the trace file already made readable by its owner only
 };
 
@@ -45,6 +46,7 @@ const char* labelText(Label label) {
 void openTable(const std::string& table, RecordsetVar& rs, Label label) {
   if (label != Label::Table && table == state().lastTableOpened) return;
   const kv::StepAsk ask = [&](const kv::RuntimeError& e, std::string_view) {
+    if (TransactionEnded(e)) return kv::StepChoice::Abort;
     const auto& c = LedgerConnection::SQLConnection();
     return kv::StepChoiceFromButton(kv::MsgBox("SQL Open Error" + msgNumber(e.number()) + CrLf +
                                                    e.description() + CrLf + "database:" +
@@ -141,7 +143,7 @@ void SQLOpenQuery(const kv::SqlText& statement, RecordsetVar& rs, std::int32_t& 
         // The failure that caused this one (a lost link) has been told: nothing is asked again.
         if (e.followOn()) return;
         if (kv::dberr::IsLocked(e)) {
-          if (rs->ActiveConnection && rs->ActiveConnection->transactionLost()) {
+          if (TransactionEnded(e)) {
             if (trace) SQLLog(0, "Abort Retry SQL Query " + shown());
             return;
           }
@@ -157,7 +159,10 @@ void SQLOpenQuery(const kv::SqlText& statement, RecordsetVar& rs, std::int32_t& 
                                             msgNumber(e.number()) + CrLf + e.description() + CrLf + shown() +
                                             CrLf + CrLf + "Retry? ",
                                         kv::mb::YesNo);
-          if (answer != kv::mb::Yes) return;
+          if (answer != kv::mb::Yes) {
+            NoteLockGivenUp();
+            return;
+          }
           retries = 0;
           break;
         }
@@ -169,6 +174,14 @@ void SQLOpenQuery(const kv::SqlText& statement, RecordsetVar& rs, std::int32_t& 
     }
   }
 }
+
+bool TransactionEnded(const kv::RuntimeError& e) {
+  const auto& connection = LedgerConnection::SQLConnection();
+  return kv::dberr::IsLocked(e) && connection && connection->transactionLost();
+}
+
+std::uint32_t LocksGivenUp() { return state().locksGivenUp; }
+void NoteLockGivenUp() { ++state().locksGivenUp; }
 
 void SQLLog(std::int16_t lockType, const std::string& text) {
   std::string file = LedgerConnection::SQLLogFile();

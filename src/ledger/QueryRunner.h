@@ -13,6 +13,7 @@
 
 #include "platform/db/Recordset.h"
 #include "platform/db/SqlText.h"
+#include "platform/runtime/RuntimeError.h"
 
 namespace QueryRunner {
 
@@ -46,10 +47,24 @@ kv::SqlText SQLEndSemicolon(const kv::SqlText& statement);
 // Writes whenever called: callers test SQLLogEnabled first.
 void SQLLog(std::int16_t lockType, const std::string& text);
 
+// Whether the error is one a statement meets once the engine has ended the connection's transaction
+// (a deadlock's victim): it is neither retried nor asked about, since only the transaction's owner
+// can start its work again (LedgerEdits tells the user why it was not saved).
+bool TransactionEnded(const kv::RuntimeError& e);
+
+// How many times the statements, or an operation's own retries (TableSupport::BusyRetry), have
+// given up on another user's lock held past the lock-wait ladder: the busy question answered No,
+// or waiting not possible inside the transaction. An edit compares it before and after its writes
+// to tell a refusal a lock caused from the others (a deadlock's victim it tells by its connection,
+// kv::Connection::transactionLostToLock).
+std::uint32_t LocksGivenUp();
+void NoteLockGivenUp();
+
 // Set to 1 by every upsert before it writes; nothing reads it.
 std::int16_t& DataChangedFlag();
 
-// The last table opened, the sequence number and the changed flag back to their start (test fixtures).
+// The last table opened, the sequence number, the locks given up and the changed flag back to
+// their start (test fixtures).
 void reset();
 
 }  // namespace QueryRunner

@@ -57,7 +57,7 @@ std::string TableErrorText(const ErrorText& text, const kv::RuntimeError& error)
 }
 
 kv::StepChoice TableErrorBox(const ErrorText& text, const kv::RuntimeError& error) {
-  if (error.followOn()) return kv::StepChoice::Abort;
+  if (error.followOn() || QueryRunner::TransactionEnded(error)) return kv::StepChoice::Abort;
   return kv::StepChoiceFromButton(kv::MsgBox(TableErrorText(text, error), kv::mb::AbortRetryIgnore));
 }
 
@@ -190,6 +190,8 @@ bool BusyRetry::again(bool nested) {
   const auto& connection = LedgerConnection::SQLConnection();
   if (nested && !(connection && connection->isOpen() && connection->canWaitInsideTransaction())) {
     steps_.traceAbort();
+    // A transaction the engine ended is told by the connection itself.
+    if (connection && connection->isOpen() && !connection->transactionLost()) QueryRunner::NoteLockGivenUp();
     return false;
   }
   ++retries_;
@@ -200,7 +202,10 @@ bool BusyRetry::again(bool nested) {
     return true;
   }
   steps_.traceAbort();
-  if (!steps_.ask()) return false;
+  if (!steps_.ask()) {
+    QueryRunner::NoteLockGivenUp();
+    return false;
+  }
   retries_ = 0;
   return true;
 }

@@ -64,7 +64,8 @@ struct ErrorText {
 // Title, number in message form, CR LF, description, CR LF, the closing lines joined by CR LF.
 std::string TableErrorText(const ErrorText& text, const kv::RuntimeError& error);
 // The table error box: Abort, Retry and Ignore, Abort the default, the program's title. A
-// follow-on failure (RuntimeError::followOn) is answered Abort without a box.
+// follow-on failure (RuntimeError::followOn), and a statement's after the engine ended the
+// transaction (QueryRunner::TransactionEnded), are answered Abort without a box.
 kv::StepChoice TableErrorBox(const ErrorText& text, const kv::RuntimeError& error);
 // The same box as the step runner's question.
 kv::StepAsk ErrorAsk(ErrorText text);

@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "accounts/ChartEdits.h"
 #include "base/MessageBoxes.h"
 #include "base/Session.h"
 #include "desktop/BusyPointer.h"
@@ -15,6 +14,7 @@
 #include "ledger/AccountClasses.h"
 #include "ledger/AccountFormats.h"
 #include "ledger/LedgerConnection.h"
+#include "ledger/LedgerEdits.h"
 #include "ledger/Money.h"
 #include "ledger/records/AccountRecords.h"
 #include "ledger/records/PayeeRecords.h"
@@ -243,7 +243,7 @@ void EditActionRates(int code) {
     }
     // The rate and its limit are stored together or not at all.
     const std::int16_t entity = LedgerConnection::CurrentEntityNo();
-    const bool stored = ChartEdits::WriteInOneTransaction([&] {
+    const bool stored = LedgerEdits::WriteInOneTransaction([&] {
       return EntityTable::USRUpdateUserAmt(entity, static_cast<std::int16_t>(s.rate), rate) &&
              (fields == 1 || EntityTable::USRUpdateUserAmt(entity, static_cast<std::int16_t>(s.limit), limit));
     });

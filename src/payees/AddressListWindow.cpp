@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "accounts/ChartEdits.h"
-#include "dialogs/ListWindowErrors.h"
 #include "base/MessageBoxes.h"
 #include "base/TextEdits.h"
 #include "base/TypedKeys.h"
@@ -15,7 +13,9 @@
 #include "desktop/WindowHelpers.h"
 #include "desktop/WindowPlacement.h"
 #include "dialogs/FlexGridFind.h"
+#include "dialogs/ListWindowErrors.h"
 #include "dialogs/PickList.h"
+#include "ledger/LedgerEdits.h"
 #include "ledger/records/PayeeRecords.h"
 #include "ledger/tables/AddressTable.h"
 #include "ledger/tables/EntityTable.h"
@@ -406,18 +406,25 @@ void AddressListWindow::DeleteAddress() {
     if (MessageBoxes::AlertYesNoCancelDefNo("Delete Address Number:" + plain(n) + " for: \r\n" + name + "?") !=
         kv::mb::Yes)
       return;
-    // Counted again with the delete, in one transaction, so that a payee linked meanwhile keeps
-    // its address.
-    const bool deleted = ChartEdits::WriteInOneTransaction([&] {
+    // Counted again with the delete, in one transaction, once the address's row is taken (the
+    // writers' order, AddressTable): a payee linked meanwhile is counted and keeps its address, and
+    // one linked after waits and finds it gone. An address another user deleted meanwhile is gone.
+    const bool deleted = LedgerEdits::WriteInOneTransaction([&] {
+      const TableSupport::Presence presence = AddressTable::ADRRecPresence(n);
+      if (presence == TableSupport::Presence::Unknown) return false;
       count = PayeesTable::PAYCountForAddress(n);
-      return count < 1 && AddressTable::ADRSQLDelete(n);
-    });
+      return count < 1 && (presence == TableSupport::Presence::Absent || AddressTable::ADRSQLDelete(n));
+    }, true);
     if (deleted) {
       flexListAdr.RowHidden(r) = true;
       flexListAdr.Row = r < flexListAdr.Rows() - 1 ? r + 1 : r - 1;
       return;
     }
-    if (count < 1) return;
+    // A payee linked meanwhile is told below; anything else stopped the deletion.
+    if (count < 1) {
+      kv::MsgBox(LedgerEdits::NotSavedMessage);
+      return;
+    }
   }
   if (MessageBoxes::AlertYesNoCancelDefNo("Address:" + name + "\r\nstill being used by " + plain(count) +
                                           " other payee(s).\r\nCannot be deleted.\r\n\r\n"

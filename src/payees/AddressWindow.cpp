@@ -13,9 +13,9 @@
 #include "desktop/WindowHelpers.h"
 #include "desktop/WindowPlacement.h"
 #include "dialogs/Calendar.h"
+#include "ledger/LedgerEdits.h"
 #include "ledger/records/AddressRecords.h"
 #include "ledger/records/PayeeRecords.h"
-#include "ledger/tables/PayeesTable.h"
 #include "payees/AddressInfo.h"
 #include "payees/AddressListWindow.h"
 #include "platform/forms/Backend.h"
@@ -259,7 +259,17 @@ void AddressWindow::AssignListedAddress() {
   kv::FlexGrid& g = AddressList::Window().flexListAdr;
   const int row = g.Row();
   const auto address = row > 0 && row < g.Rows() ? static_cast<std::int32_t>(kv::Val(g.TextMatrix(row, 0)())) : 0;
-  if (address > 0) (void)PayeesTable::PAYUpdateAddress(PayeeRecords::CurrentPayee().PayNo, address);
+  if (address > 0) {
+    // Another user may delete the address while this list shows it: the link is refused then,
+    // never left pointing at an address the ledger no longer holds.
+    bool gone = false;
+    const std::int32_t payee = PayeeRecords::CurrentPayee().PayNo;
+    if (!LedgerEdits::WriteInOneTransaction([&] { return AddressRecords::LinkPayeeToAddress(payee, address, gone); },
+                                            true))
+      kv::MsgBox(gone ? "Address:\r\n     " + g.TextMatrix(row, 1)() + " (" + std::to_string(address) +
+                            ")\r\nhas been deleted."
+                      : std::string(LedgerEdits::NotSavedMessage));
+  }
   CancelAddressInfo();
 }
 

@@ -2,8 +2,8 @@
 
 #include <cstdlib>
 
-#include "accounts/ChartEdits.h"
 #include "base/MessageBoxes.h"
+#include "ledger/LedgerEdits.h"
 #include "ledger/records/PayeeRecords.h"
 #include "payees/Payees.h"
 
@@ -46,7 +46,7 @@ bool WriteRowEntry(const RowEntry& row, std::int16_t mode) {
   bool written = false;
   try {
     // The payee and its lines are written together or not at all.
-    written = ChartEdits::WriteInOneTransaction([&] {
+    written = LedgerEdits::WriteInOneTransaction([&] {
       if (std::abs(mode) == 2) return SavePayeeLinesFrom(-1, row.payee);
       // The payee's own line 1, as read, says whether the entry is saved for confirming.
       const auto kind = static_cast<std::int16_t>(std::abs(current.Lines.Action[0]));
@@ -59,7 +59,9 @@ bool WriteRowEntry(const RowEntry& row, std::int16_t mode) {
     current = asRead;
     throw;
   }
-  if (!written) current = asRead;
+  // A refused entry is not kept in memory: the payee is read again as the ledger holds it,
+  // another user's change included (MaintainedPayee::SaveMaintainedPayee).
+  if (!written) Payees::ReadCurrentPayee();
   return written;
 }
 

@@ -70,8 +70,6 @@ Lines StoredLines(const Lines& working) {
 bool StoreAutoEntries(const Lines& working, std::int16_t md, std::int32_t& payeeNumber, std::int32_t& position) {
   if (!MaintainedPayee::MayChange(MaintainedPayee::AutoEntriesRight, "change automatic entries")) return false;
   auto& payee = PayeeRecords::CurrentPayee();
-  const Lines kept = payee.Lines;
-  const std::int16_t keptMD = payee.MD;
   payee.MD = md;
   payee.Lines = StoredLines(working);
   payee.Lines.owner = Lines::Owner::Payee;
@@ -88,8 +86,10 @@ bool StoreAutoEntries(const Lines& working, std::int16_t md, std::int32_t& payee
     return PayeeRecords::WritePayeeRecord(payee);
   });
   if (!stored) {
-    payee.Lines = kept;
-    payee.MD = keptMD;
+    // The payee and its lines are read again as the ledger holds them, another user's change
+    // included (MaintainedPayee::SaveMaintainedPayee).
+    payee.LoadEntries = 1;
+    PayeeRecords::ReadPayeeRecord(payee);
     return false;
   }
   MaintainedPayee::NoteSaved(payeeNumber, position);

@@ -108,7 +108,12 @@ void NoteSaved(std::int32_t& payeeNumber, std::int32_t& position) {
 
 bool SaveMaintainedPayee(std::int32_t& payeeNumber, std::int32_t& position) {
   auto& payee = PayeeRecords::CurrentPayee();
-  if (!LedgerEdits::WriteInOneTransaction([&] { return PayeeRecords::WritePayeeRecord(payee); })) return false;
+  if (!LedgerEdits::WriteInOneTransaction([&] { return PayeeRecords::WritePayeeRecord(payee); })) {
+    // What was refused is not kept to be shown, or written by a later turn, as if stored: the payee
+    // is read again as the ledger holds it, another user's change included.
+    PayeeRecords::ReadPayeeRecord(payee);
+    return false;
+  }
   NoteSaved(payeeNumber, position);
   return true;
 }

@@ -17,7 +17,6 @@
 #include "ledger/TableSupport.h"
 #include "ledger/records/AccountIndexCache.h"
 #include "ledger/records/AccountRecords.h"
-#include "ledger/tables/AccountIndexTable.h"
 #include "ledger/tables/ChartIndexTable.h"
 #include "ledger/tables/DistributionsTable.h"
 #include "ledger/tables/MemosTable.h"
@@ -268,6 +267,70 @@ LineRows BuildLineRows(const Lines& lines, int last, std::int16_t year) {
   return rows;
 }
 
+// The holding's row in one transaction (WriteInvestmentRow). again is set when it raises after
+// the engine ended the transaction as a deadlock's victim: nothing of the row stayed.
+Outcome writeHoldingRow(const InvestmentRow& r, std::int32_t journal, std::int16_t format, kv::Connection& connection,
+                        PostRow::Written& written, bool& again) {
+  const std::int16_t year = LedgerConnection::CurrentYear();
+  IndexGuard index;
+  kv::TransactionLevel level(connection);
+  TableSupport::BeginLevel(level, connection);
+  PostRow::Written w{.transNo = 0, .payeeNo = r.row.payeeNo, .accountNo = r.row.accountNo};
+  std::string symbolToAdd;
+  try {
+    // Locks are taken in one order by every posting, every maker of accounts and every chart writer:
+    // the account index, then the chart index, then the rows read to build the row (accounts,
+    // names), then its balances with the highest transaction number in one statement, then the
+    // numbers and rows it writes. A sale that sells part of its holding makes an account, so it holds
+    // both indexes before anything else, and finds the new account's name and number before it reads
+    // its balances. Whether it sells part is known only from the holding read inside the transaction
+    // (another user may have changed it since the register read it): every sale holds them.
+    if (r.road.mode == Holdings::SaleMode && r.road.position != TransactionCodes::pos::ReturnOfCapital)
+      require(NewAccountEntry::HoldIndexes());
+    if (!PostRow::RecordsStillLive(r.row, r.row.payeeNo, r.row.accountNo)) return Outcome::Refused;
+    Plan plan;
+    if (!BuildLines(r, journal, format, plan)) return Outcome::Refused;
+    if (plan.holding.partial && !SoldPositions::FindSoldAccountPlace(plan.holdingName, plan.holding.sold))
+      return Outcome::Refused;
+    PostRow::BalanceChanges changes;
+    if (!LineBalancesWithinLimits(plan, r, journal, changes)) return Outcome::Refused;
+
+    if (w.payeeNo <= 0) require((w.payeeNo = PostRow::MakeMemoPayee(r.row.payeeName, year)) < 0);
+    const int last = InvestmentLines::LastKeptLine(plan.lines, 1, plan.last, 1);
+    LineRows rows = BuildLineRows(plan.lines, last, year);
+    TransactionsTable::TrnRecord rec;
+    rec.journal = journal;
+    rec.date = r.row.date;
+    rec.checkNo = plan.lines[1].id;
+    rec.payeeNo = w.payeeNo;
+    rec.month = r.row.month;
+    rec.status = r.row.status;
+    rec.disNo = rows.disFlag;
+    rec.account = journal;
+    rec.amount = std::fabs(r.row.cents);
+    rec.invMemoNo = rows.memo.memoNo;
+    w.transNo = TransactionsTable::GetNextTransNo(&rec, changes.highestTrans());
+    require(w.transNo > 0);
+    if (rows.memo.memoNo != 0) require(MemosTable::MEMInvTransSQLWrite(rows.memo));
+    for (DistributionsTable::DisLine& line : rows.lines) line.transNo = w.transNo;
+    require(DistributionsTable::DISSQLWriteLines(year, rows.lines));
+    require(changes.write(year, r.row.month));
+    plan.holding.countBefore = OrderedIndex::EntryCount(AccountIndexCache::AccountIndex());
+    require(Holdings::BC28190(plan.holding, plan.lines, symbolToAdd));
+    level.commit();
+  } catch (...) {
+    // Nothing of the row was kept, nor shown as done; the index guard puts memory back.
+    again = connection.transactionLostToLock();
+    level.rollback();
+    throw;
+  }
+  index.committed = true;
+
+  written = w;
+  if (!symbolToAdd.empty()) SymbolFile::AddSymbolToSymbolFile(symbolToAdd);
+  return Outcome::Posted;
+}
+
 }  // namespace
 
 std::optional<Road> RoadOfCode(const std::string& code) {
@@ -292,62 +355,10 @@ Outcome WriteInvestmentRow(const InvestmentRow& r, std::int32_t journal, PostRow
     return PostRow::WriteRowToLedger(r.row, journal, written);
 
   if (!PostRow::AmountWithinLimit(r.row.cents)) return Outcome::Refused;
-  // As the holding stands before the row's transaction; read again, locked, inside it.
-  const bool sellsPart = SellsPart(r, account);
   const std::shared_ptr<kv::Connection> connection = TableSupport::OwnConnection();
   if (!connection) throw kv::RuntimeError(PostRow::RowNotWritten, PostRow::RowNotWrittenText);
-  const std::int16_t year = LedgerConnection::CurrentYear();
-  IndexGuard index;
-  kv::TransactionLevel level(*connection);
-  TableSupport::BeginLevel(level, *connection);
-
-  // Locks are taken in one order by every posting and every maker of accounts: the account index
-  // first, then the rows read to build the row (accounts, names), then its balances with the
-  // highest transaction number in one statement, then the numbers and rows it writes. A row that
-  // sells part of a holding makes an account, so it holds the index before anything else, and
-  // finds the new account's name and number before it reads its balances.
-  if (sellsPart) require(AccountIndexTable::ACTIDXLockIndex());
-  if (!PostRow::RecordsStillLive(r.row, r.row.payeeNo, r.row.accountNo)) return Outcome::Refused;
-  Plan plan;
-  if (!BuildLines(r, journal, format, plan)) return Outcome::Refused;
-  if (plan.holding.partial) {
-    // Another user changed the holding since it was first read: the index is taken now.
-    if (!sellsPart) require(AccountIndexTable::ACTIDXLockIndex());
-    if (!SoldPositions::FindSoldAccountPlace(plan.holdingName, plan.holding.sold)) return Outcome::Refused;
-  }
-  PostRow::BalanceChanges changes;
-  if (!LineBalancesWithinLimits(plan, r, journal, changes)) return Outcome::Refused;
-
-  PostRow::Written w{.transNo = 0, .payeeNo = r.row.payeeNo, .accountNo = r.row.accountNo};
-  if (w.payeeNo <= 0) require((w.payeeNo = PostRow::MakeMemoPayee(r.row.payeeName, year)) < 0);
-  const int last = InvestmentLines::LastKeptLine(plan.lines, 1, plan.last, 1);
-  LineRows rows = BuildLineRows(plan.lines, last, year);
-  TransactionsTable::TrnRecord rec;
-  rec.journal = journal;
-  rec.date = r.row.date;
-  rec.checkNo = plan.lines[1].id;
-  rec.payeeNo = w.payeeNo;
-  rec.month = r.row.month;
-  rec.status = r.row.status;
-  rec.disNo = rows.disFlag;
-  rec.account = journal;
-  rec.amount = std::fabs(r.row.cents);
-  rec.invMemoNo = rows.memo.memoNo;
-  w.transNo = TransactionsTable::GetNextTransNo(&rec, changes.highestTrans());
-  require(w.transNo > 0);
-  if (rows.memo.memoNo != 0) require(MemosTable::MEMInvTransSQLWrite(rows.memo));
-  for (DistributionsTable::DisLine& line : rows.lines) line.transNo = w.transNo;
-  require(DistributionsTable::DISSQLWriteLines(year, rows.lines));
-  require(changes.write(year, r.row.month));
-  plan.holding.countBefore = OrderedIndex::EntryCount(AccountIndexCache::AccountIndex());
-  std::string symbolToAdd;
-  require(Holdings::BC28190(plan.holding, plan.lines, symbolToAdd));
-  level.commit();
-  index.committed = true;
-
-  written = w;
-  if (!symbolToAdd.empty()) SymbolFile::AddSymbolToSymbolFile(symbolToAdd);
-  return Outcome::Posted;
+  return PostRow::RetriedOnceAfterDeadlock(
+      [&](bool& again) { return writeHoldingRow(r, journal, format, *connection, written, again); });
 }
 
 bool WriteTransactionToLedger(const RowValidation::ValidatedRow& row, const Road& road, std::int16_t month,

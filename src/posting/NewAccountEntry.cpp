@@ -5,6 +5,7 @@
 #include "base/MessageBoxes.h"
 #include "ledger/records/AccountIndexCache.h"
 #include "ledger/tables/AccountIndexTable.h"
+#include "ledger/tables/ChartIndexTable.h"
 #include "platform/forms/Backend.h"
 #include "posting/ChartPlacement.h"
 
@@ -15,6 +16,8 @@ namespace {
 constexpr const char* CrLf = "\r\n";
 
 }  // namespace
+
+bool HoldIndexes() { return AccountIndexTable::ACTIDXLockIndex() && ChartIndexTable::GRPIDXLockIndex(); }
 
 bool EnterNewAccount(std::int32_t number, std::int32_t code, std::int32_t position, std::int32_t countBefore) {
   OrderedIndex::IndexArray& index = AccountIndexCache::AccountIndex();

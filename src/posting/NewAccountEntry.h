@@ -14,6 +14,13 @@
 
 namespace NewAccountEntry {
 
+// Inside the caller's transaction, before it reads or writes any row: holds the account index,
+// then the chart index (their count rows). Every maker of accounts takes them so, as every chart
+// writer does (accounts/ChartEdits), so that two users making, placing or editing accounts wait
+// for one another instead of deadlocking. False when either could not be taken (the user has been
+// told, or the engine ended the transaction).
+[[nodiscard]] bool HoldIndexes();
+
 // Enters the account at the name-order position (1..count + 1) of AccountIndex and AccountIdx,
 // marks its code unplaced in the account-code cache and gives it its chart entry
 // (PlaceNewAccounts from countBefore). False when a write failed: the caller rolls back and

@@ -95,9 +95,9 @@ bool CreateAccount(const std::string& name, int cls, std::int32_t position) {
   };
   try {
     TableSupport::BeginLevel(level, *connection);
-    // No other user changes the index until this account is in it, so the free number and the
+    // No other user changes the indexes until this account is in them, so the free number and the
     // name-order position found below are still right when the account is written.
-    if (!AccountIndexTable::ACTIDXLockIndex()) return giveUp();
+    if (!NewAccountEntry::HoldIndexes()) return giveUp();
     std::int32_t number = 0;
     const OrderedIndex::IndexArray seen = index;
     FreeAccountNumber::FindFreeAcctIndex(number);

@@ -295,27 +295,42 @@ Outcome WriteRowToLedger(const RowToPost& row, std::int32_t journal, Written& wr
   const std::shared_ptr<kv::Connection> connection = TableSupport::OwnConnection();
   if (!connection) throw kv::RuntimeError(RowNotWritten, RowNotWrittenText);
   const std::int16_t year = LedgerConnection::CurrentYear();
-  kv::TransactionLevel level(*connection);
-  TableSupport::BeginLevel(level, *connection);
-  bool made = false;  // a maker ran: program memory may hold what the rollback takes away
-  const auto rolledBack = [&] {
-    level.rollback();
-    if (made && row.make.afterRollback) row.make.afterRollback();
-  };
-  try {
-    Written w = writeRow(row, journal, year, connection->engine(), made);
-    if (w.transNo == 0) {
+  return RetriedOnceAfterDeadlock([&](bool& again) {
+    kv::TransactionLevel level(*connection);
+    TableSupport::BeginLevel(level, *connection);
+    bool made = false;  // a maker ran: program memory may hold what the rollback takes away
+    const auto rolledBack = [&] {
+      level.rollback();
+      if (made && row.make.afterRollback) row.make.afterRollback();
+    };
+    try {
+      Written w = writeRow(row, journal, year, connection->engine(), made);
+      if (w.transNo == 0) {
+        rolledBack();
+        return Outcome::Refused;
+      }
+      level.commit();
+      written = w;
+    } catch (...) {
+      // A maker may have asked the user or told of what it made: its row is not run again.
+      again = connection->transactionLostToLock() && !made;
       rolledBack();
-      return Outcome::Refused;
+      throw;
     }
-    level.commit();
-    written = w;
+    if (row.make.afterCommit) row.make.afterCommit();
+    return Outcome::Posted;
+  });
+}
+
+Outcome RetriedOnceAfterDeadlock(const std::function<Outcome(bool& again)>& attempt) {
+  bool again = false;
+  try {
+    return attempt(again);
   } catch (...) {
-    rolledBack();
-    throw;
+    if (!again) throw;
   }
-  if (row.make.afterCommit) row.make.afterCommit();
-  return Outcome::Posted;
+  again = false;
+  return attempt(again);
 }
 
 RowToPost RowToPostFrom(const RowValidation::ValidatedRow& row, std::int16_t month) {

@@ -18,6 +18,10 @@
 //        memory (indexes, caches) change
 //   any step --a write that did not reach the ledger, or an error--> rolled back; the error
 //        goes to the caller (RowNotWritten for a refused write) and the row stays as it was
+//   any step --the engine ended the transaction as a deadlock's victim (another user's row won)
+//        --> rolled back, and the row runs once more from start, where it waits for the winner:
+//        nothing of it was kept, in the ledger or in memory, nor shown as done; a second
+//        failure goes to the caller
 //
 // Money: cents in a double, charges positive and deposits negative ("signed cents"); amounts are
 // read from the cells' numbers, so "1,250.00" is 125000 cents.
@@ -84,6 +88,12 @@ enum class Outcome { Posted, Refused };
 // that failed raises RowNotWritten, any other error is raised as it came; nothing of the row is
 // kept either way.
 Outcome WriteRowToLedger(const RowToPost& row, std::int32_t journal, Written& written);
+
+// Runs a row's transaction (attempt: begins its level, writes, commits, and on a failure rolls
+// back, puts back what it changed in memory and raises). An attempt that sets `again` before it
+// raises (the engine had ended its transaction as a deadlock's victim, and nothing of it reached
+// the user or memory) runs once more; the second attempt's failure is raised.
+Outcome RetriedOnceAfterDeadlock(const std::function<Outcome(bool& again)>& attempt);
 
 // The row's check number: 0 unless the ID cell holds a check number (CheckNumbers: digits alone),
 // else the number of its last nine digits (a ten-digit ID keeps its last nine).

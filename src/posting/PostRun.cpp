@@ -254,13 +254,14 @@ void UpdateMatchedLedgerStatus(std::int32_t row) {
 }
 
 void WriteLedgerStatusFromRow(std::int32_t ledgerRow, std::int32_t row) {
-  const std::int32_t transNo = GetLedgerRowTransNo(ledgerRow);
-  TransactionsTable::TrnRecord rec;
-  // A transaction deleted meanwhile is not written again as an empty one.
-  if (!TransactionRecords::ReadTrnRecord(transNo, rec)) throw kv::RuntimeError(kv::err::NoCurrentRecord);
   const std::string status = GridGetText(col::Status, row);
-  rec.status = TransactionRecords::TrnStatusIndex(status);
-  if (!TransactionRecords::WriteTrnRecord(rec)) throw kv::RuntimeError(PostRow::RowNotWritten, PostRow::RowNotWrittenText);
+  // The status alone, in one statement: whatever else another user changed in the transaction
+  // meanwhile (a payee merged, an amount) stays as they left it.
+  const std::optional<long> matched =
+      TransactionsTable::TRNUpdateStatus(GetLedgerRowTransNo(ledgerRow), TransactionRecords::TrnStatusIndex(status));
+  if (!matched) throw kv::RuntimeError(PostRow::RowNotWritten, PostRow::RowNotWrittenText);
+  // A transaction deleted meanwhile is not written again.
+  if (*matched == 0) throw kv::RuntimeError(kv::err::NoCurrentRecord);
   HideMatchedRow(row);
   SetLedgerRowStatus(ledgerRow, status);
 }

@@ -33,7 +33,7 @@ struct PartSold {
 };
 
 // Before a partial sale writes anything, with AccountIndex held still for the row's transaction
-// (ACTIDXLockIndex): the sold-position account's name, position and number for the holding's
+// (NewAccountEntry::HoldIndexes): the sold-position account's name, position and number for the holding's
 // name. False, with its message shown, when no name ("No account name is left for the part sold
 // of:") or no number (the allocation message) is free; the row is then refused.
 [[nodiscard]] bool FindSoldAccountPlace(const std::string& holdingName, SoldAccountPlace& place);

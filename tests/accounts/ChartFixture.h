@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <cctype>
 #include <functional>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -262,6 +263,14 @@ class ChartFixture : public EntityFixture {
       kv::test::type(box.cboActBox, name);
       kv::test::pressKey(box, kv::key::Return);
     });
+  }
+  // Two programs on the chart's ledger at once, for entity 7 and the year (DataFixture::twoPrograms).
+  TwoOutputs twoPrograms(std::optional<LockWaitWatch>& watch, const std::string& watched,
+                         const std::function<std::string(const std::string& who, OtherProgram&)>& work) {
+    other.reset();
+    const TwoOutputs outputs = DataFixture::twoPrograms(7, Year, watch, watched, work);
+    other = ledger->connect();
+    return outputs;
   }
   std::string settingsFile() const { return ledger->folder().path() + "/HVWIN.INI"; }
   std::string setting(const std::string& key) const {

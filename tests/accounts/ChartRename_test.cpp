@@ -431,18 +431,8 @@ TEST_P(ChartRenameTest, AGridEditIsWrittenInTheCellItBeganInWhateverKeysLeadToIt
 TEST_P(ChartRenameTest, ANameCellRenameAndAnAddOfAnotherProgramAreBothDone) {
   seed(upperChart());
   kvtest::DataFixture::setting("LockWaitMs", "30000");
-  other.reset();
-  LedgerConnection::reset();
-  QueryRunner::reset();
   std::optional<kvtest::LockWaitWatch> watch;
-  const kvtest::TwoOutputs outputs = kvtest::RunTwoPrograms(
-      ledger->folder().file("child.txt"),
-      [&](const std::string& who) {
-        if (who == "second") watch.emplace(*ledger);
-        LedgerConnection::SetCurrentEntityNo(7);
-        LedgerConnection::SetCurrentYear(Year);
-        LedgerConnection::EnsureConnection();
-      },
+  const kvtest::TwoOutputs outputs = twoPrograms(watch, "second",
       [&](const std::string& who, kvtest::OtherProgram& program) {
         const std::size_t before = ui->shownBoxes().size();
         ChartWindow& w = open();
@@ -486,7 +476,6 @@ TEST_P(ChartRenameTest, ANameCellRenameAndAnAddOfAnotherProgramAreBothDone) {
         if (!ui->allAnswered()) out += "an expected box was not shown\n";
         return out;
       });
-  other = ledger->connect();
   EXPECT_TRUE(outputs.childFinished);
   EXPECT_EQ(outputs.first, "SAVINGS to RESERVE, held\n");
   EXPECT_EQ(outputs.second, "waited, added\n");

@@ -18,6 +18,7 @@
 #include "ledger/records/AccountIndexCache.h"
 #include "ledger/records/AccountRecords.h"
 #include "platform/db/DbErrors.h"
+#include "platform/db/Dialect.h"
 #include "platform/runtime/Files.h"
 #include "posting/ChartPlacement.h"
 #include "posting/Holdings.h"
@@ -685,11 +686,12 @@ TEST_P(InvestmentPostingTest, AFailureAtAnyWriteLeavesEverythingAsBefore) {
   }
 }
 
-// A deadlock ends the engine's whole transaction wherever the row stands. At each of the row's
-// locking reads in turn (a buy, a complete sale, a partial sale and a cash row): the row is
-// reported and not posted, nothing of it stays, and the attempt after it posts the row once. A
-// cash row on MariaDB reads nothing before it writes: its locking reads are the balances' insert
-// that answers them and the insert that takes the next number.
+// A deadlock ends the engine's whole transaction wherever the row stands, and the row's
+// transaction runs once more. At each of the row's locking reads in turn (a buy, a complete sale,
+// a partial sale and a cash row), in both of its runs: the row is reported and not posted, nothing
+// of it stays, and the attempt after it posts the row once. A cash row on MariaDB reads nothing
+// before it writes: its locking reads are the balances' insert that answers them and the insert
+// that takes the next number.
 TEST_P(InvestmentPostingTest, ADeadlockAtAnyLockingReadLeavesEverythingAsBefore) {
   if (GetParam() == kv::Engine::SQLite) GTEST_SKIP() << "SQLite's writer holds the whole database: writers never deadlock";
   Session::EntitySettings()[44] = Unrealised;
@@ -702,6 +704,7 @@ TEST_P(InvestmentPostingTest, ADeadlockAtAnyLockingReadLeavesEverythingAsBefore)
     investment(++row, c.row);
     const int position = postThroughFaults(row, [](int n) -> kv::FaultHook {
       return [n, reads = 0](const std::string& sql) mutable -> std::optional<kv::StatementFault> {
+        if (sql == "START TRANSACTION") reads = 0;  // each run of the row's transaction
         const bool locks = sql.find(" FOR UPDATE") != std::string::npos || sql.find(" RETURNING ") != std::string::npos;
         if (!locks || ++reads != n) return std::nullopt;
         return kv::StatementFault{kv::dberr::Locked(), true};
@@ -712,6 +715,20 @@ TEST_P(InvestmentPostingTest, ADeadlockAtAnyLockingReadLeavesEverythingAsBefore)
     if (std::string(c.name) == "complete sale")
       db->execute("UPDATE Accounts SET Qty = 100, Format_Type = 7 WHERE Account_No = 60", {});
   }
+  // A partial sale that loses one deadlock, in its first run only: the second run posts it once,
+  // and nobody is asked or told anything.
+  investment(++row, buyAndSales()[2].row);
+  const std::string transactions = rows("SELECT COUNT(*) FROM Transactions");
+  LedgerConnection::SQLConnection()->SetFaultHook(
+      [reads = 0](const std::string& sql) mutable -> std::optional<kv::StatementFault> {
+        if (sql.find(" FOR UPDATE") == std::string::npos || ++reads != 3) return std::nullopt;
+        return kv::StatementFault{kv::dberr::Locked(), true};
+      });
+  EXPECT_TRUE(post(row));
+  LedgerConnection::SQLConnection()->SetFaultHook(nullptr);
+  EXPECT_EQ(rows("SELECT COUNT(*) FROM Transactions"), std::to_string(std::stol(transactions) + 1) + "\n");
+  EXPECT_EQ(unbalancedMonths(), "");
+  EXPECT_TRUE(ui->allAnswered());
 }
 
 // Whoever makes an account (the chart window, the Account cell, a row selling part of a holding)
@@ -755,6 +772,85 @@ TEST_P(InvestmentPostingTest, APartialSaleHoldsNothingWhenItAsksForTheAccountInd
   ASSERT_TRUE(posted);
   EXPECT_FALSE(rows("SELECT Account_No FROM Accounts WHERE Account_Name = 'ACME_SLD#1'").empty());
   EXPECT_EQ(unbalancedMonths(), "");
+}
+
+// Another program edits the chart while this one posts a partial sale of ACME: it holds the
+// index a chart writer takes first (the account index for a rename, the chart index for a grid
+// cell) and then writes ACME's row, as that writer does. In one case it also adds 10 units to ACME
+// (as its buy would) just as the sale's transaction begins, so the sale, complete as the register
+// read it, sells part of the holding once it reads it again inside its transaction. The sale holds
+// both indexes before ACME's row, as every maker of accounts and every chart writer takes them: it
+// waits for the other program, then posts ACME_SLD#1, and both are done instead of one of them
+// ending as a deadlock's victim.
+TEST_P(InvestmentPostingTest, APartialSaleAndAChartWriterOfItsHoldingAreBothDone) {
+  struct Case {
+    const char* name;
+    const char* sold;      // the row's quantity
+    bool grown;            // the other program adds 10 units to ACME as the sale's transaction begins
+    const char* heldFirst;  // the index the other program's chart writer takes first
+    const char* left;       // ACME's quantity afterwards
+    const char* partSold;   // ACME_SLD#1's
+  };
+  const Case cases[] = {
+      {"a rename's order, the holding grown meanwhile", "100", true,
+       "UPDATE AccountIdx SET Account_No = Account_No WHERE Entity_No = 1 AND Index_No = 0", "10", "100"},
+      {"a grid cell's order", "40", false,
+       "UPDATE COAIdx SET Account_Code = Account_Code WHERE Entity_No = 1 AND Index_No = 0", "60", "40"},
+  };
+  setting("LockWaitMs", "30000");
+  int row = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    db->execute("DELETE FROM Accounts WHERE Account_Name = 'ACME_SLD#1'", {});
+    db->execute("DELETE FROM Balances WHERE Account_No = 60", {});
+    holding(100, 100000);
+    investment(++row, {.code = "sl", .id = "Dep", .deposit = "600.00", .charge = "", .quantity = c.sold});
+    std::optional<kvtest::LockWaitWatch> watch;
+    const kvtest::TwoOutputs outputs = twoPrograms(watch, "first",
+        [&](const std::string& who, kvtest::OtherProgram& program) {
+          if (who == "second") {
+            const auto mine = ledger->connect();
+            program.hear();
+            if (c.grown) {
+              mine->execute("UPDATE Accounts SET Qty = 110 WHERE Entity_No = 1 AND Account_No = 60", {});
+              std::string quantities = "Qty0 = 110";
+              for (int m = 1; m <= 12; ++m) quantities += ", Qty" + std::to_string(m) + " = 110";
+              mine->execute("UPDATE Balances SET " + quantities + " WHERE Entity_No = 1 AND Account_No = 60 AND Yr = 2024",
+                            {});
+            }
+            mine->BeginTrans();
+            mine->execute(c.heldFirst, {});
+            program.tell();
+            program.hear();
+            mine->execute("UPDATE Accounts SET Account_Desc = 'kept' WHERE Entity_No = 1 AND Account_No = 60", {});
+            mine->CommitTrans();
+            return std::string("wrote ACME\n");
+          }
+          // The other program begins as the sale's transaction begins: the sale has read the
+          // holding as it was.
+          const auto connection = LedgerConnection::SQLConnection();
+          bool told = false;
+          connection->SetFaultHook([&](const std::string& sql) -> std::optional<kv::StatementFault> {
+            if (!told && sql == kv::dialect::BeginTransaction(connection->engine())) {
+              told = true;
+              program.tell();
+              program.hear();
+            }
+            return std::nullopt;
+          });
+          bool posted = false;
+          const bool waited =
+              watch->releaseOnceWaiting(*connection, [&] { posted = post(row); }, [&] { program.tell(); });
+          connection->SetFaultHook(nullptr);
+          return std::string(waited ? "waited, " : "did not wait, ") + (posted ? "posted\n" : "not posted\n");
+        });
+    EXPECT_TRUE(outputs.childFinished);
+    EXPECT_EQ(outputs.second, "wrote ACME\n");
+    EXPECT_EQ(outputs.first, "waited, posted\n");
+    EXPECT_EQ(rows("SELECT Qty, Account_Desc FROM Accounts WHERE Account_No = 60"), std::string(c.left) + "|kept\n");
+    EXPECT_EQ(rows("SELECT Qty FROM Accounts WHERE Account_Name = 'ACME_SLD#1'"), std::string(c.partSold) + "\n");
+    EXPECT_TRUE(ui->allAnswered());
+  }
 }
 
 // The broker edition's posting run: a buy posts and is counted; a code outside the list, and one

@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "base/DataFileSpecs.h"
 #include "ledger/LedgerConnection.h"
@@ -15,7 +18,9 @@
 #include "platform/runtime/Folders.h"
 #include "platform/runtime/Ini.h"
 #include "platform/runtime/ProgramEnd.h"
+#include "support/LockWaitWatch.h"
 #include "support/TestLedger.h"
+#include "support/TwoPrograms.h"
 #include "testui/TestBackend.h"
 
 namespace kvtest {
@@ -40,6 +45,24 @@ class DataFixture : public ::testing::TestWithParam<kv::Engine> {
     ui.reset();
     resetAll();
     kv::SetProgramEndHandler(nullptr);
+  }
+  // Two programs on the ledger at once (RunTwoPrograms), each on a connection of its own for the
+  // entity and the year; the one named `watched` ("first", "second", or "" for neither) gets the
+  // lock-wait watch. The caller lets its own connections go first.
+  TwoOutputs twoPrograms(std::int16_t entity, std::int16_t year, std::optional<LockWaitWatch>& watch,
+                         const std::string& watched,
+                         const std::function<std::string(const std::string& who, OtherProgram&)>& work) {
+    LedgerConnection::reset();
+    QueryRunner::reset();
+    return RunTwoPrograms(
+        ledger->folder().file("child.txt"),
+        [&](const std::string& who) {
+          if (who == watched) watch.emplace(*ledger);
+          LedgerConnection::SetCurrentEntityNo(entity);
+          LedgerConnection::SetCurrentYear(year);
+          LedgerConnection::EnsureConnection();
+        },
+        work);
   }
   static void resetAll() {
     LedgerConnection::reset();

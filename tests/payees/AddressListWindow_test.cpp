@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <optional>
+#include <string>
 
 #include "accounts/ChartEdits.h"
 #include "dialogs/PickListDialog.h"
@@ -205,6 +208,122 @@ TEST_P(AddressListTest, WithoutTheChangeRightNeitherAssignNorDeleteActs) {
             }),
             "CLOSE");
   EXPECT_EQ(addresses().size(), 3u);
+}
+
+// One program deletes the unused address Moss from the address list while another assigns Moss
+// to Water from Water's address window: one of the two reaches the address first and holds it
+// (the deletion after counting Moss's payees, the assignment before it links Water), and the
+// other comes meanwhile. Whichever is first, the ledger never links a payee to an address it no
+// longer holds: both take the address's row before the payees', so the one that comes second
+// waits, and then finds the address gone (the assignment is refused) or used (the deletion says
+// so, and Moss stays with Water).
+TEST_P(AddressListTest, ADeletionAndAnAssignmentOfTheSameAddressNeverLeaveAPayeeOnAMissingOne) {
+  struct Case {
+    const char* name;
+    bool deletionFirst;
+    const char* assignerBoxes;  // the boxes of the program that assigns, and of the one that deletes
+    const char* deleterBoxes;
+    Rows addresses, water;
+  };
+  const std::string usedText = "Address:Moss\r\nstill being used by 1 other payee(s).";
+  const Case cases[] = {
+      {"the deletion first", true, "box: Address:\r\n     Moss (3)\r\nhas been deleted.\n",
+       "box: Delete Address Number:3 for: \r\nMoss?\n", {{"1", "Zed"}, {"2", "Able"}}, {{"0"}}},
+      {"the assignment first", false, "",
+       "box: Delete Address Number:3 for: \r\nMoss?\nbox: Address:Moss\r\nstill being used by 1 other payee(s).\n",
+       {{"1", "Zed"}, {"2", "Able"}, {"3", "Moss"}}, {{"3"}}},
+  };
+  setting("LockWaitMs", "30000");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    exec("UPDATE Payee SET Address_No = 0 WHERE Entity_No = 7 AND Pay_No = 6");
+    exec("DELETE FROM Address WHERE Address_No = 3");
+    exec("INSERT INTO Address (Address_No, Name, City) VALUES (3, 'Moss', 'Narvik')");
+    other.reset();
+    AddressList::reset();
+    std::optional<kvtest::LockWaitWatch> watch;
+    const kvtest::TwoOutputs outputs = twoPrograms(Entity, 2024, watch, "second",
+        [&](const std::string& who, kvtest::OtherProgram& program) {
+          const bool deletes = (who == "first") == c.deletionFirst;
+          const auto connection = LedgerConnection::SQLConnection();
+          // The first holds the address until the second has come: it stops just before its write.
+          const auto holdBefore = [&](const char* write) {
+            connection->SetFaultHook([&, write, held = false](const std::string& sql) mutable
+                                     -> std::optional<kv::StatementFault> {
+              if (!held && sql.rfind(write, 0) == 0) {
+                held = true;
+                program.tell();
+                program.hear();
+              }
+              return std::nullopt;
+            });
+          };
+          // The second comes once the first holds the address, and lets it go on once it waits.
+          const auto come = [&](const std::function<void()>& action) {
+            program.hear();
+            const bool waited = watch->releaseOnceWaiting(*connection, action, [&] { program.tell(); });
+            return std::string(waited ? "waited\n" : "did not wait\n");
+          };
+          const std::size_t before = ui->shownBoxes().size();
+          std::string out;
+          if (deletes) {
+            ui->expectMsgBox("Delete Address Number:3 for: \r\nMoss?", kv::mb::Yes);
+            if (!c.deletionFirst)
+              ui->expectMsgBox(usedText + "\r\nCannot be deleted.\r\n\r\nShow list of Payees using this address?",
+                               kv::mb::No);
+            const auto deleteMoss = [&] {
+              showList([](AddressListWindow& w) {
+                selectName(w, "Moss");
+                w.DeleteAddress();
+                kv::test::click(w.cmdListAdr(2));
+              });
+            };
+            if (c.deletionFirst) {
+              holdBefore("DELETE FROM Address");
+              deleteMoss();
+            } else {
+              out += come(deleteMoss);
+            }
+          } else {
+            if (c.deletionFirst) ui->expectMsgBox("Address:\r\n     Moss (3)\r\nhas been deleted.");
+            current().PayNo = 6;
+            const auto assignMoss = [&] {
+              ui->onModal("frmAdrInfo", [this](kv::Form& f) {
+                ui->onModal("frmListAdr", [](kv::Form& l) {
+                  auto& list = static_cast<AddressListWindow&>(l);
+                  selectName(list, "Moss");
+                  kv::test::click(list.cmdListAdr(0));
+                });
+                kv::test::click(static_cast<AddressWindow&>(f).cmdAdrInfo(6));
+              });
+              AddressInfo::AddressInfoFill fill;
+              fill.payeeLine1 = "Payee: Water";
+              AddressInfo::ShowAddressInfoWindow(fill);
+            };
+            if (c.deletionFirst) {
+              out += come(assignMoss);
+            } else {
+              holdBefore("UPDATE Payee");
+              assignMoss();
+            }
+          }
+          connection->SetFaultHook(nullptr);
+          for (std::size_t i = before; i < ui->shownBoxes().size(); ++i) {
+            const std::string& prompt = ui->shownBoxes()[i].prompt;
+            out += "box: " + prompt.substr(0, prompt.find("\r\nCannot")) + "\n";
+          }
+          if (!ui->allAnswered()) out += "an expected box was not shown\n";
+          return out;
+        });
+    other = ledger->connect();
+    EXPECT_TRUE(outputs.childFinished);
+    const std::string& assigner = c.deletionFirst ? outputs.second : outputs.first;
+    const std::string& deleter = c.deletionFirst ? outputs.first : outputs.second;
+    EXPECT_EQ(assigner, (c.deletionFirst ? "waited\n" : "") + std::string(c.assignerBoxes));
+    EXPECT_EQ(deleter, (c.deletionFirst ? "" : "waited\n") + std::string(c.deleterBoxes));
+    EXPECT_EQ(addresses(), c.addresses);
+    EXPECT_EQ(rows("SELECT Address_No FROM Payee WHERE Entity_No = 7 AND Pay_No = 6"), c.water);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, AddressListTest, kvtest::AllEngines(), kvtest::EngineName);

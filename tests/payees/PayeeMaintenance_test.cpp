@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "base/FiscalMonths.h"
+#include "ledger/BoxHook.h"
+#include "ledger/LedgerEdits.h"
 #include "ledger/LedgerConnection.h"
 #include "ledger/QueryRunner.h"
 #include "ledger/records/AccountRecords.h"
@@ -380,6 +382,60 @@ TEST_P(MaintenanceTest, AutomaticEntriesWithAPaymentAndAPostingOfThePayeeAreBoth
   EXPECT_EQ(rows("SELECT Line_No, Pay_Action, Account_No FROM PayeeAE WHERE Entity_No = 7 AND Pay_No = 1"),
             (Rows{{"0", "35", "5"}}));
   EXPECT_EQ(value("SELECT Payment FROM Balances WHERE Entity_No = 7 AND Account_No = 5 AND Yr = 2024"), "-12.5");
+}
+
+// Another program holds Brown's row past the lock-wait ladder while this one stores the due date
+// typed in Brown's periodic window (on the way to his automatic entries), and gives him set 5 in
+// the same transaction, which it commits while this program tells its user that the change was
+// not saved. Memory holds Brown as the ledger does then: his periodic window, shown again, has set
+// 5 and no due date, never the refused date as if it were stored.
+TEST_P(MaintenanceTest, APeriodicChangeAnotherProgramsLockRefusesIsNotKept) {
+  std::optional<kvtest::LockWaitWatch> unwatched;
+  other.reset();
+  const kvtest::TwoOutputs outputs = twoPrograms(Entity, 2024, unwatched, "",
+      [&](const std::string& who, kvtest::OtherProgram& program) {
+        if (who == "second") {
+          const auto mine = ledger->connect();
+          mine->BeginTrans();
+          mine->execute("UPDATE Payee SET Set_No = 5 WHERE Entity_No = 7 AND Pay_No = 2", {});
+          program.tell();
+          program.hear();  // the refusal is shown
+          mine->CommitTrans();
+          program.tell();
+          return std::string("committed\n");
+        }
+        program.hear();
+        std::string out;
+        box("Brown", "Brown");
+        periodic("Brown", [](PT& w) {
+          w.txtDate.SetFocus();
+          w.txtDate.Text = "Jan 15 25";
+          kv::test::click(w.cmdPerTrans(PT::AutoEntriesButton));
+        });
+        ui->expectMsgBox("Is this entry complete?", kv::mb::OK);
+        ui->expectMsgBoxStartingWith("Database is currently busy.", kv::mb::No);
+        ui->expectMsgBox(LedgerEdits::NotSavedMessage);
+        entries("Brown", 12);  // Address Info...
+        ui->onModal("frmAdrInfo", [](kv::Form& f) { kv::test::click(static_cast<AddressWindow&>(f).cmdAdrInfo(8)); });
+        periodic("Brown", [&out](PT& w) {
+          out += "date: " + kv::Trim(w.txtDate.Text()) + ", set: " + kv::Trim(w.txtSetNum.Text()) + "\n";
+          kv::test::click(w.cmdPerTrans(PT::CancelButton));
+        });
+        box("Brown", "");
+        const kvtest::BoxHook commitWhileRefused(*ui, kvtest::BoxHook::Hook([&](const std::string& prompt) {
+          if (prompt != LedgerEdits::NotSavedMessage) return;
+          program.tell();
+          program.hear();
+        }));
+        start(3, 2);
+        if (!ui->allAnswered()) out += "an expected box was not shown\n";
+        return out;
+      });
+  other = ledger->connect();
+  EXPECT_TRUE(outputs.childFinished);
+  EXPECT_EQ(outputs.second, "committed\n");
+  EXPECT_EQ(outputs.first, "date: , set: 5\n");
+  EXPECT_EQ(rows("SELECT Set_No, Due_Date FROM Payee WHERE Entity_No = 7 AND Pay_No = 2"), (Rows{{"5", ""}}));
 }
 
 TEST_P(MaintenanceTest, CopyToTheSamePayeeAndToAPayeeWithPeriodicData) {

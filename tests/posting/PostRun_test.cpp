@@ -7,6 +7,7 @@
 #include <string>
 
 #include "import/UnpostedFile.h"
+#include "ledger/tables/TransactionsTable.h"
 #include "ledger/BoxHook.h"
 #include "platform/db/DbErrors.h"
 #include "platform/runtime/Files.h"
@@ -259,6 +260,98 @@ TEST_P(PostRunTest, MatchedRowsCarryTheirStatusIntoTheirLedgerTransactions) {
   EXPECT_EQ(ledgerGrid.GetText(col::Status, 2), "C");
   EXPECT_FALSE(grid.RowHidden(2));
   EXPECT_FALSE(grid.RowHidden(3));
+  EXPECT_TRUE(ui->allAnswered());
+}
+
+// Another program changes a matched transaction (merges its payee 57 into 58) just as this one
+// carries the row's status into it: the carry writes the status alone, so the other program's
+// change stays, whichever of the two comes first.
+TEST_P(PostRunTest, AStatusCarryKeepsWhatAnotherProgramChangedInTheTransactionMeanwhile) {
+  db->execute("INSERT INTO Transactions (Entity_No, Trans_No, Yr, Mth, Journal_No, Pay_No, Status, Amount, Account_No, "
+              "Trans_Date) VALUES (1, 901, 2024, 3, ?, 57, 1, 12.34, 42, '2024-03-15')",
+              {journal()});
+  viewMatched.Checked = true;
+  ledgerGrid.MaxRows = 1;
+  ledgerGrid.SetText(col::Source, 1, "901");
+  ledgerGrid.SetText(col::Status, 1, "V");
+  grid.SetText(1, 1, "0012345678");
+  fill(1, {.status = "C"});
+  MarkRowsMatched(1, 1, true);
+  CompareMatchedStatus(1, 1);
+  ASSERT_TRUE(IsRowToBePosted(1));
+  std::optional<kvtest::LockWaitWatch> unwatched;
+  const kvtest::TwoOutputs outputs = twoPrograms(unwatched, "",
+      [&](const std::string& who, kvtest::OtherProgram& program) {
+        if (who == "second") {
+          program.hear();
+          const bool merged = TransactionsTable::TRNReplacePayee(57, 58);
+          program.tell();
+          return std::string(merged ? "merged\n" : "not merged\n");
+        }
+        // The other program merges just before the carry's write reaches the transaction.
+        bool told = false;
+        LedgerConnection::SQLConnection()->SetFaultHook([&](const std::string& sql) -> std::optional<kv::StatementFault> {
+          if (!told && sql.rfind("UPDATE Transactions", 0) == 0) {
+            told = true;
+            program.tell();
+            program.hear();
+          }
+          return std::nullopt;
+        });
+        PostTransactions(1, 1);
+        LedgerConnection::SQLConnection()->SetFaultHook(nullptr);
+        return std::string(told ? "carried\n" : "not carried\n");
+      });
+  EXPECT_TRUE(outputs.childFinished);
+  EXPECT_EQ(outputs.first, "carried\n");
+  EXPECT_EQ(outputs.second, "merged\n");
+  EXPECT_EQ(rows("SELECT Pay_No, Status FROM Transactions WHERE Trans_No = 901"), "58|2\n");
+  EXPECT_TRUE(grid.RowHidden(1));
+  EXPECT_EQ(ledgerGrid.GetText(col::Status, 1), "C");
+  EXPECT_TRUE(ui->allAnswered());
+}
+
+// Another program holds the balance row of the row's account and then asks for the account's
+// row, which this program's posting of the row holds by then: on MariaDB the server ends the
+// posting as the deadlock's victim (the other program has done more work). Nothing of the row was
+// kept and nothing of it was shown as done, so its transaction runs once more from its start,
+// waits for the other program, and posts the row: no box, the row posted once.
+TEST_P(PostRunTest, ARowThatLosesADeadlockIsPostedOnTheSecondAttempt) {
+  marked(1, {});
+  if (rows("SELECT COUNT(*) FROM Balances WHERE Entity_No = 1 AND Account_No = 42 AND Yr = 2024") == "0\n")
+    db->execute("INSERT INTO Balances (Entity_No, Account_No, Yr) VALUES (1, 42, 2024)", {});
+  setting("LockWaitMs", "30000");
+  std::optional<kvtest::LockWaitWatch> watch;
+  const kvtest::TwoOutputs outputs = twoPrograms(watch, "first",
+      [&](const std::string& who, kvtest::OtherProgram& program) {
+        if (who == "second") {
+          const auto mine = ledger->connect();
+          mine->BeginTrans();
+          // Work of its own first, so that the server takes the posting as the lighter victim.
+          for (int number = 1; number <= 50; ++number)
+            mine->execute("INSERT INTO MemoPayees (Entity_No, Yr, Memo_Pay_No, Memo_Pay_Name) VALUES (1, 2030, ?, 'x')",
+                          {number});
+          mine->execute("UPDATE Balances SET Balance3 = Balance3 WHERE Entity_No = 1 AND Account_No = 42 AND Yr = 2024",
+                        {});
+          program.tell();
+          program.hear();
+          mine->execute("UPDATE Accounts SET Account_Name = Account_Name WHERE Entity_No = 1 AND Account_No = 42", {});
+          mine->CommitTrans();
+          return std::string("committed\n");
+        }
+        program.hear();
+        const bool waited = watch->releaseOnceWaiting(
+            *LedgerConnection::SQLConnection(), [&] { PostTransactions(1, 1); }, [&] { program.tell(); });
+        std::string out = waited ? "waited\n" : "did not wait\n";
+        for (const auto& box : ui->shownBoxes()) out += "box: " + box.prompt + "\n";
+        return out;
+      });
+  EXPECT_TRUE(outputs.childFinished);
+  EXPECT_EQ(outputs.second, "committed\n");
+  EXPECT_EQ(outputs.first, "waited\n");
+  EXPECT_EQ(transactionsOf42(), "3|1001|12.34\n");
+  EXPECT_EQ(unbalancedMonths(), "");
+  EXPECT_TRUE(grid.RowHidden(1));
   EXPECT_TRUE(ui->allAnswered());
 }
 

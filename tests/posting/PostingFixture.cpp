@@ -46,6 +46,14 @@ void PostingLedger::TearDown() {
   LedgerRegister::TearDown();
 }
 
+TwoOutputs PostingLedger::twoPrograms(std::optional<LockWaitWatch>& watch, const std::string& watched,
+                                      const std::function<std::string(const std::string& who, OtherProgram&)>& work) {
+  db.reset();
+  const TwoOutputs outputs = DataFixture::twoPrograms(1, 2024, watch, watched, work);
+  db = ledger->connect();
+  return outputs;
+}
+
 void PostingLedger::fill(int row, const Row& r) {
   using namespace Register;
   grid.SetText(col::Code, row, r.code);

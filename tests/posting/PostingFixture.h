@@ -8,8 +8,10 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/db/Connection.h"
@@ -57,6 +59,10 @@ class PostingLedger : public LedgerRegister {
                                                            const std::map<long, std::array<long long, 13>>& after);
   // "" when every month's balances of the year sum to zero; else the months that do not.
   std::string unbalancedMonths();
+  // Two programs on the ledger at once, for entity 1 and 2024 (DataFixture::twoPrograms); db is
+  // let go first, and connected again after.
+  TwoOutputs twoPrograms(std::optional<LockWaitWatch>& watch, const std::string& watched,
+                         const std::function<std::string(const std::string& who, OtherProgram&)>& work);
 
   std::shared_ptr<kv::Connection> db;
 };

@@ -52,6 +52,12 @@ bool WriteAddressForPayee(std::int32_t address, const AddressTable::AddressRecor
   return AddressTable::ADRSQLWrite(address, record) && PayeesTable::PAYUpdateAddress(payee, address);
 }
 
+bool LinkPayeeToAddress(std::int32_t payee, std::int32_t address, bool& gone) {
+  const TableSupport::Presence presence = AddressTable::ADRRecPresence(address);
+  gone = presence == TableSupport::Presence::Absent;
+  return presence == TableSupport::Presence::Present && PayeesTable::PAYUpdateAddress(payee, address);
+}
+
 void ReadPayeeAddressList() {
   for (;;) {
     try {

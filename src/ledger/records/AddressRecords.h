@@ -21,11 +21,15 @@ std::vector<std::int32_t>& PayeePayNos();
 std::int16_t ADRtxttoCol(std::int16_t field);
 // Every element empty when there is no such row or no Address table.
 void ReadAddressRecord(std::int32_t address, AddressTable::AddressRecord& record);
-// Writes the address and links the payee of the current entity to it; without an Address
-// table shows "Address Table does not exist." and writes nothing. An address that was not
-// written links no payee. True when both reached the database.
+// Writes the address and links the payee of the current entity to it, the address's row first
+// (AddressTable); without an Address table shows "Address Table does not exist." and writes
+// nothing. An address that was not written links no payee. True when both reached the database.
 [[nodiscard]] bool WriteAddressForPayee(std::int32_t address, const AddressTable::AddressRecord& record,
                                         std::int32_t payee);
+// Inside the caller's transaction: links the payee of the current entity to the address, once
+// the address's row is taken (the writers' order, AddressTable). False when the address is not in
+// the ledger (gone set: another user deleted it) or a statement failed (the user has been told).
+[[nodiscard]] bool LinkPayeeToAddress(std::int32_t payee, std::int32_t address, bool& gone);
 // Both arrays 0..50 (or 0..n when more payees have addresses), filled from the Payee table.
 void ReadPayeeAddressList();
 

@@ -8,6 +8,11 @@
 // never get the same number. A busy database is retried after 1, 2 and 3 seconds, then the user
 // is asked; No gives 0. Past the largest number a key can hold there is none: the user is told,
 // and 0.
+//
+// Locks. Every writer of an address and of payees' links to it takes the address's row first
+// (ADRRecPresence inside the caller's transaction reads it locked), then the payees' rows: a
+// writer that comes second waits, and then finds an address deleted meanwhile gone, or counts a
+// payee linked to it meanwhile.
 #pragma once
 
 #include <array>

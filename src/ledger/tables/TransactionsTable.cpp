@@ -159,6 +159,13 @@ bool TRNSQLUpdate(std::int16_t year, const TrnRecord& rec) {
                                TableSupport::WriteKind::Update, keyError("SQL Update Error", rec.transNo));
 }
 
+std::optional<long> TRNUpdateStatus(std::int32_t transNo, std::int16_t status) {
+  return TableSupport::RunCountedUpdate(Table, TRNRecordset(),
+                                        "UPDATE " + std::string(Table) + " SET " +
+                                            TableSupport::AssignNumber(TRNFieldName(9), std::int64_t{status}) +
+                                            " WHERE " + TRNKeyWhere(entity(), LedgerConnection::CurrentYear(), transNo));
+}
+
 std::int32_t MAXTRNNo() { return maxTransNo().value_or(0); }
 
 std::int32_t TRNReserveNextNo(std::int16_t year, const TrnRecord* whole, const std::optional<HighestNumber>& known) {

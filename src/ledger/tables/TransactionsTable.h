@@ -71,6 +71,11 @@ bool TRNRecExist(std::int16_t year, std::int32_t transNo);
 // matched no row.
 bool TRNSQLWrite(const TrnRecord& rec);
 bool TRNSQLWritewithYear(std::int16_t year, const TrnRecord& rec);
+// Stores the status code (0 to 15) of one transaction of CurrentYear, and nothing else of it, in
+// one statement: another user's change of its other columns made meanwhile stays. The number of
+// rows it matched (0: the transaction is gone); nullopt when the statement did not run (the query
+// runner has told the user).
+std::optional<long> TRNUpdateStatus(std::int32_t transNo, std::int16_t status);
 bool TRNSQLInsert(std::int16_t year, const TrnRecord& rec);
 bool TRNSQLUpdate(std::int16_t year, const TrnRecord& rec);
 

@@ -68,6 +68,7 @@ void Connection::injectFault(const std::string& sql) {
     } catch (...) {
     }
     lost_ = true;
+    lostToLock_ = dberr::IsLocked(fault->error);
   }
   throw fault->error;
 }
@@ -96,8 +97,11 @@ template <class Run>
 auto Connection::watched(Run run) -> decltype(run()) {
   try {
     return run();
-  } catch (const RuntimeError&) {
-    if (depth_ > 0 && !lost_ && !driver_->inEngineTransaction()) lost_ = true;
+  } catch (const RuntimeError& e) {
+    if (depth_ > 0 && !lost_ && !driver_->inEngineTransaction()) {
+      lost_ = true;
+      lostToLock_ = dberr::IsLocked(e);
+    }
     throw;
   }
 }

@@ -101,6 +101,8 @@ class Connection {
   int transactionDepth() const { return depth_; }
   // The engine ended the transaction on its own; only RollbackTrans is left to do.
   bool transactionLost() const { return lost_; }
+  // It ended it over a lock: the transaction was a deadlock's victim, and another user's work won.
+  bool transactionLostToLock() const { return lost_ && lostToLock_; }
   // The link to the engine is gone, or was never made and its failure was told (see the header).
   bool linkLost() const { return linkLoss_.has_value(); }
   // The caller has told the user why Open failed and goes on without the database (see the
@@ -154,6 +156,7 @@ class Connection {
   std::string connectionString_;
   int depth_ = 0;
   bool lost_ = false;
+  bool lostToLock_ = false;  // the failure that made it Lost was the lock error
   std::optional<RuntimeError> linkLoss_;  // the failure that lost the link, or that kept it from being made
   std::map<std::string, std::vector<std::string>> primaryKeys_;
   std::map<std::string, std::shared_ptr<const ColumnNames>> tableColumns_;
