@@ -214,6 +214,10 @@ std::vector<PdfWord> pdfWords(const QString& pdf) {
     }
     QString text = m.captured(5);
     text.replace("&amp;", "&").replace("&lt;", "<").replace("&gt;", ">").replace("&quot;", "\"").replace("&apos;", "'");
+    // The font draws "fi", "fl" and their kin as one glyph, which the PDF maps back to a ligature
+    // letter: a word reads as the letters printed, whatever glyphs drew them.
+    for (QChar ligature = QChar(0xFB00); ligature <= QChar(0xFB06); ligature = QChar(ligature.unicode() + 1))
+      text.replace(ligature, QString(ligature).normalized(QString::NormalizationForm_KC));
     words.push_back({text.toStdString(), m.captured(1).toDouble(), m.captured(2).toDouble(), m.captured(3).toDouble(),
                      m.captured(4).toDouble(), page});
   }
@@ -289,12 +293,23 @@ void PrintDialogAnswers::answer() {
   }
   auto* dialog = qobject_cast<QPrintDialog*>(modal);
   if (!dialog || !dialog->isVisible()) return;
+  // A click on its way: a second one queued behind it would land in the same batch of events, and
+  // a Cancel after the OK would undo the print before the dialog returns.
+  if (clicking_) return;
   auto* buttons = dialog->findChild<QDialogButtonBox*>();
   auto* file = dialog->findChild<QLineEdit*>("filename");
   ASSERT_TRUE(buttons && file);
   // Clicked once this check has returned: a box the click opens comes to the next check.
   const auto click = [&](QDialogButtonBox::StandardButton b) {
-    QMetaObject::invokeMethod(buttons->button(b), "click", Qt::QueuedConnection);
+    QAbstractButton* button = buttons->button(b);
+    clicking_ = button;
+    QMetaObject::invokeMethod(
+        button,
+        [this, button] {
+          clicking_ = nullptr;
+          button->click();
+        },
+        Qt::QueuedConnection);
   };
   if (answered_ == dialog) {
     click(QDialogButtonBox::Cancel);

@@ -2,11 +2,13 @@
 // ctest sets QT_QPA_PLATFORM) and simulated keys and clicks sent as a user's would be.
 #pragma once
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QEvent>
 #include <QImage>
 #include <QMessageBox>
 #include <QModelIndex>
+#include <QPointer>
 #include <QRectF>
 #include <QRegion>
 #include <QSizeF>
@@ -179,6 +181,7 @@ class PrintDialogAnswers {
   bool confirm_;
   QString file_;
   QObject* answered_ = nullptr;
+  QPointer<QAbstractButton> clicking_;  // the button a queued click is for, until it is clicked
   QTimer timer_;
 };
 
