@@ -67,15 +67,18 @@ Lines StoredLines(const Lines& working) {
   return out;
 }
 
-bool StoreAutoEntries(const Lines& working, std::int16_t md, std::int32_t& payeeNumber, std::int32_t& position) {
+bool StoreAutoEntries(const PayeesTable::PayeeRecord& asRead, const Lines& working, std::int16_t md,
+                      std::int32_t& payeeNumber, std::int32_t& position) {
   if (!MaintainedPayee::MayChange(MaintainedPayee::AutoEntriesRight, "change automatic entries")) return false;
   auto& payee = PayeeRecords::CurrentPayee();
-  payee.MD = md;
-  payee.Lines = StoredLines(working);
-  payee.Lines.owner = Lines::Owner::Payee;
-  payee.Lines.ownerPayee = payee.PayNo;
+  PayeesTable::PayeeRecord edited = payee;
+  edited.MD = md;
+  edited.Lines = StoredLines(working);
+  edited.Lines.owner = Lines::Owner::Payee;
+  edited.Lines.ownerPayee = payee.PayNo;
   const auto paymentLine = [&](std::size_t k) { return std::abs(working.Action[k]) == kPaymentCode; };
-  const bool stored = LedgerEdits::WriteInOneTransaction([&] {
+  PayeesTable::PayeeRecord stored = edited;
+  const bool written = LedgerEdits::WriteInOneTransaction([&] {
     // The rows in the order posting takes them: the payments' accounts, then the payee, then the
     // balances the payments are written to (with their accounts).
     for (std::size_t k = 0; k < AutoEntryLinesTable::LineCount && working.Action[k] != 0; ++k)
@@ -83,15 +86,16 @@ bool StoreAutoEntries(const Lines& working, std::int16_t md, std::int32_t& payee
     if (!LiveRecords::AccountAndPayee(0, payee.PayNo)) return false;
     for (std::size_t k = 0; k < AutoEntryLinesTable::LineCount && working.Action[k] != 0; ++k)
       if (paymentLine(k) && !WritePayment(working.Account[k], working.Amount[k])) return false;
-    return PayeeRecords::WritePayeeRecord(payee);
+    return PayeeRecords::WritePayeeChanges(asRead, edited, stored);
   });
-  if (!stored) {
+  if (!written) {
     // The payee and its lines are read again as the ledger holds them, another user's change
     // included (MaintainedPayee::SaveMaintainedPayee).
     payee.LoadEntries = 1;
     PayeeRecords::ReadPayeeRecord(payee);
     return false;
   }
+  payee = stored;
   MaintainedPayee::NoteSaved(payeeNumber, position);
   return true;
 }
@@ -109,6 +113,8 @@ void AutoEntriesTurn(std::int16_t& payeeIndexFlag, std::int16_t& accountIndexFla
     BusyPointer::PleaseWaitOff();
   }
   auto& payee = PayeeRecords::CurrentPayee();
+  // The payee whose lines are stored as it was read: this one, or the Copy-to target.
+  PayeesTable::PayeeRecord asRead = payee;
   Lines working = payee.Lines;
   std::int16_t md = payee.MD;
   bool copied = false;
@@ -118,7 +124,7 @@ void AutoEntriesTurn(std::int16_t& payeeIndexFlag, std::int16_t& accountIndexFla
     if (code == 0) return;
     if (code != kCopyTo) break;
     bool cancelled = false;
-    CopyAutoEntriesTo(payeeIndexFlag, payeeNumber, position, cancelled);
+    CopyAutoEntriesTo(payeeIndexFlag, payeeNumber, position, cancelled, asRead);
     if (cancelled) return;
     MaintainedPayee::PayeeLoaded() = false;
     copied = true;
@@ -129,7 +135,7 @@ void AutoEntriesTurn(std::int16_t& payeeIndexFlag, std::int16_t& accountIndexFla
     MaintainedPayee::NoteSaved(payeeNumber, position);
     return;
   }
-  StoreAutoEntries(working, md, payeeNumber, position);
+  StoreAutoEntries(asRead, working, md, payeeNumber, position);
 }
 
 void AddCopyTargetPayee(std::int16_t& payeeIndexFlag, std::int32_t& payeeNumber, std::int32_t& position,
@@ -174,7 +180,7 @@ void AddCopyTargetPayee(std::int16_t& payeeIndexFlag, std::int32_t& payeeNumber,
 }
 
 void CopyAutoEntriesTo(std::int16_t& payeeIndexFlag, std::int32_t& payeeNumber, std::int32_t& position,
-                       bool& cancelled) {
+                       bool& cancelled, PayeesTable::PayeeRecord& targetAsRead) {
   auto& payee = PayeeRecords::CurrentPayee();
   const std::int16_t sourceType = payee.PayeePayor;
   const std::int32_t source = payee.PayNo;
@@ -214,6 +220,7 @@ void CopyAutoEntriesTo(std::int16_t& payeeIndexFlag, std::int32_t& payeeNumber, 
       payee.HowOftenNo = target.HowOftenNo;
     }
     payeeNumber = target.PayNo;
+    targetAsRead = target;
     return;
   }
 }

@@ -249,6 +249,9 @@ void PeriodicTurn(std::int32_t& payeeNumber, std::int32_t& position, std::string
     w.txtHowOften(howOften).Tag = w.txtHowOften(howOften).Text();
   }
   BusyPointer::PleaseWaitOff();
+  // What the window shows, before its date box puts an accepted date into CurrentPayee: only what
+  // the user changes from it is stored.
+  const PayeesTable::PayeeRecord shown = payee;
   w.Show(kv::vbModal);
   if (!w.Loaded()) {
     // Closed by its close box (after the user let the changes go).
@@ -277,7 +280,7 @@ void PeriodicTurn(std::int32_t& payeeNumber, std::int32_t& position, std::string
     return;
   }
   Payees::FindPayeeIndex(position);
-  if (MaintainedPayee::SaveMaintainedPayee(payeeNumber, position)) PayeeLookup::MarkPayeeListChanged();
+  if (MaintainedPayee::SaveMaintainedPayee(shown, payeeNumber, position)) PayeeLookup::MarkPayeeListChanged();
 }
 
 // ---------------------------------------------------------------- the address turn
