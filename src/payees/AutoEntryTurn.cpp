@@ -67,8 +67,8 @@ Lines StoredLines(const Lines& working) {
   return out;
 }
 
-bool StoreAutoEntries(const PayeesTable::PayeeRecord& asRead, const Lines& working, std::int16_t md,
-                      std::int32_t& payeeNumber, std::int32_t& position) {
+bool StoreAutoEntries(const PayeesTable::PayeeRecord& asRead, const Lines& working, const Lines& shown,
+                      std::int16_t md, std::int32_t& payeeNumber, std::int32_t& position) {
   if (!MaintainedPayee::MayChange(MaintainedPayee::AutoEntriesRight, "change automatic entries")) return false;
   auto& payee = PayeeRecords::CurrentPayee();
   PayeesTable::PayeeRecord edited = payee;
@@ -76,7 +76,15 @@ bool StoreAutoEntries(const PayeesTable::PayeeRecord& asRead, const Lines& worki
   edited.Lines = StoredLines(working);
   edited.Lines.owner = Lines::Owner::Payee;
   edited.Lines.ownerPayee = payee.PayNo;
-  const auto paymentLine = [&](std::size_t k) { return std::abs(working.Action[k]) == kPaymentCode; };
+  // A Payment the user left as the window showed it for its account is not written: the figure
+  // shown may be one another program has changed since.
+  const auto paymentLine = [&](std::size_t k) {
+    if (std::abs(working.Action[k]) != kPaymentCode) return false;
+    for (std::size_t j = 0; j < AutoEntryLinesTable::LineCount && shown.Action[j] != 0; ++j)
+      if (std::abs(shown.Action[j]) == kPaymentCode && shown.Account[j] == working.Account[k])
+        return shown.Amount[j] != working.Amount[k];
+    return true;
+  };
   PayeesTable::PayeeRecord stored = edited;
   const bool written = LedgerEdits::WriteInOneTransaction([&] {
     // The rows in the order posting takes them: the payments' accounts, then the payee, then the
@@ -135,7 +143,7 @@ void AutoEntriesTurn(std::int16_t& payeeIndexFlag, std::int16_t& accountIndexFla
     MaintainedPayee::NoteSaved(payeeNumber, position);
     return;
   }
-  StoreAutoEntries(asRead, working, md, payeeNumber, position);
+  StoreAutoEntries(asRead, working, AutoEntryEditor::ShownLines(), md, payeeNumber, position);
 }
 
 void AddCopyTargetPayee(std::int16_t& payeeIndexFlag, std::int32_t& payeeNumber, std::int32_t& position,

@@ -314,11 +314,44 @@ TEST_P(MaintenanceTest, AutomaticEntriesAreStoredWithACode35PaymentOnItsAccount)
   lines.Amount[2] = 1250;
   lines.Memo[2] = "dropped below code 120";
   std::int32_t number = 1, position = 1;
-  EXPECT_TRUE(AutoEntryTurn::StoreAutoEntries(current(), lines, 0, number, position));
+  EXPECT_TRUE(AutoEntryTurn::StoreAutoEntries(current(), lines, {}, 0, number, position));
   EXPECT_EQ(rows("SELECT Line_No, Pay_Action, Account_No, Amount FROM PayeeAE WHERE Entity_No = 7 AND "
                  "Pay_No = 1 ORDER BY Line_No"),
             (Rows{{"0", "16", "5", "7"}, {"1", "35", "5", "0"}}));
   EXPECT_EQ(value("SELECT Payment FROM Balances WHERE Entity_No = 7 AND Account_No = 5 AND Yr = 2024"), "-12.5");
+}
+
+// Another program changes the loan's Payment while Brown's automatic-entry window shows it on his
+// code-35 line, and this user then changes only his other line's amount: the Payment stays as the
+// other program left it. A Payment the user typed over it is stored.
+TEST_P(MaintenanceTest, APaymentTheUserLeftAsShownIsNotWrittenBack) {
+  exec("INSERT INTO Accounts (Entity_No, Account_No, Account_Name, Account_Code) VALUES (7, 5, 'LOAN', 10500)");
+  exec("INSERT INTO Balances (Entity_No, Account_No, Yr) VALUES (7, 5, 2024)");
+  for (const bool typed : {false, true}) {
+    SCOPED_TRACE(typed ? "payment typed" : "payment left");
+    exec("UPDATE Balances SET Payment = -12.5 WHERE Entity_No = 7 AND Account_No = 5 AND Yr = 2024");
+    exec("DELETE FROM PayeeAE WHERE Entity_No = 7 AND Pay_No = 2");
+    exec("INSERT INTO PayeeAE (Entity_No, Pay_No, Line_No, Account_No, Pay_Action, Amount) VALUES "
+         "(7, 2, 0, 5, 104, 3), (7, 2, 1, 5, 35, 0)");
+    box("Brown", "Brown");
+    ui->onModal("frmAutoEntry3", [&](kv::Form& f) {
+      auto& w = static_cast<AutoEntryWindow&>(f);
+      EXPECT_EQ(kv::Trim(w.grdAutoEntry.GetText(AutoEntryWindow::ColAmount, 2)), "12.50");
+      exec("UPDATE Balances SET Payment = -20 WHERE Entity_No = 7 AND Account_No = 5 AND Yr = 2024");
+      EXPECT_TRUE(w.grdAutoEntry.userEditCell(AutoEntryWindow::ColAmount, 1, "4.00"));
+      if (typed) {
+        EXPECT_TRUE(w.grdAutoEntry.userEditCell(AutoEntryWindow::ColAmount, 2, "15.00"));
+      }
+      kv::test::click(w.cmdAutoEntry(8));
+    });
+    box("Brown", "");
+    start(4, 2);
+    EXPECT_TRUE(ui->allAnswered());
+    EXPECT_EQ(rows("SELECT Line_No, Pay_Action, Amount FROM PayeeAE WHERE Entity_No = 7 AND Pay_No = 2 ORDER BY Line_No"),
+              (Rows{{"0", "104", "4"}, {"1", "35", "0"}}));
+    EXPECT_EQ(value("SELECT Payment FROM Balances WHERE Entity_No = 7 AND Account_No = 5 AND Yr = 2024"),
+              typed ? "-15" : "-20");
+  }
 }
 
 // Another program posts a row of Adams into the loan account's journal while this one stores
@@ -370,7 +403,7 @@ TEST_P(MaintenanceTest, AutomaticEntriesWithAPaymentAndAPostingOfThePayeeAreBoth
         std::int32_t number = 1, position = 1;
         bool stored = false;
         const bool waited = watch->releaseOnceWaiting(
-            *LedgerConnection::SQLConnection(), [&] { stored = AutoEntryTurn::StoreAutoEntries(current(), lines, 0, number, position); },
+            *LedgerConnection::SQLConnection(), [&] { stored = AutoEntryTurn::StoreAutoEntries(current(), lines, {}, 0, number, position); },
             [&] { program.tell(); });
         return std::string(waited ? "waited, " : "did not wait, ") + (stored ? "stored\n" : "not stored\n");
       });
