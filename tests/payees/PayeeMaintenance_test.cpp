@@ -234,6 +234,71 @@ TEST_P(MaintenanceTest, TheAddressTurnStoresANewAddressAndUnassignsAnEmptyOne) {
   EXPECT_EQ(value("SELECT COUNT(*) FROM Address WHERE Address_No = " + address), "1");
 }
 
+// Another program changes Brown's address, or his link to it, while his address window shows it,
+// and this user then changes a line there: another line's change holds beside this user's; a
+// change of the same line, or of the link (unassigned, or another address given him), refuses the
+// user's with "The change was not saved." and is kept.
+TEST_P(MaintenanceTest, AnotherProgramsChangeOfTheAddressOrItsLinkHolds) {
+  struct Case {
+    const char* name;
+    int address;         // Brown's when the window opens (0: none)
+    const char* change;  // the other program's, while the window is open
+    bool refused;
+    Rows stored;  // Brown's link, and Name, Company, Street of address 4
+  };
+  const Case cases[] = {
+      {"another line", 4, "UPDATE Address SET Street = '9 Elm' WHERE Address_No = 4", false,
+       {{"4", "Brown", "Typed Co", "9 Elm"}}},
+      {"the same line", 4, "UPDATE Address SET Company = 'Their Co' WHERE Address_No = 4", true,
+       {{"4", "Brown", "Their Co", "1 Main"}}},
+      {"the link taken away", 4, "UPDATE Payee SET Address_No = 0 WHERE Entity_No = 7 AND Pay_No = 2", true,
+       {{"0", "Brown", "Old Co", "1 Main"}}},
+      {"another address given", 0, "UPDATE Payee SET Address_No = 4 WHERE Entity_No = 7 AND Pay_No = 2", true,
+       {{"4", "Brown", "Old Co", "1 Main"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    exec("DELETE FROM Address");
+    exec("INSERT INTO Address (Address_No, Name, Company, Street) VALUES (4, 'Brown', 'Old Co', '1 Main')");
+    exec("UPDATE Payee SET Address_No = " + std::to_string(c.address) + " WHERE Entity_No = 7 AND Pay_No = 2");
+    box("Brown", "Brown");
+    ui->onModal("frmAdrInfo", [&](kv::Form& f) {
+      auto& w = static_cast<AddressWindow&>(f);
+      exec(c.change);
+      w.txtAdrInfo(1).Text = "Typed Co";
+      kv::test::click(w.cmdAdrInfo(1));
+    });
+    if (c.refused) ui->expectMsgBox(LedgerEdits::NotSavedMessage);
+    box("Brown", "");
+    start(9, 2);
+    EXPECT_TRUE(ui->allAnswered());
+    EXPECT_EQ(rows("SELECT p.Address_No, a.Name, a.Company, a.Street FROM Payee p, Address a WHERE p.Entity_No = 7 "
+                   "AND p.Pay_No = 2 AND a.Address_No = 4"),
+              c.stored);
+    EXPECT_EQ(value("SELECT COUNT(*) FROM Address"), "1") << "no address added";
+  }
+}
+
+// An address unassigned in the window while another program has given Brown another: his link to
+// that one is kept.
+TEST_P(MaintenanceTest, AnUnassignKeepsALinkAnotherProgramMadeMeanwhile) {
+  exec("INSERT INTO Address (Address_No, Name, Company) VALUES (4, 'Brown', 'Old Co'), (5, 'Brown', 'New Co')");
+  exec("UPDATE Payee SET Address_No = 4 WHERE Entity_No = 7 AND Pay_No = 2");
+  box("Brown", "Brown");
+  ui->onModal("frmAdrInfo", [&](kv::Form& f) {
+    auto& w = static_cast<AddressWindow&>(f);
+    exec("UPDATE Payee SET Address_No = 5 WHERE Entity_No = 7 AND Pay_No = 2");
+    w.txtAdrInfo(1).Text = "";
+    kv::test::click(w.cmdAdrInfo(1));
+  });
+  ui->expectMsgBox("Unassign address? ", kv::mb::Yes);
+  ui->expectMsgBox(LedgerEdits::NotSavedMessage);
+  box("Brown", "");
+  start(9, 2);
+  EXPECT_TRUE(ui->allAnswered());
+  EXPECT_EQ(value("SELECT Address_No FROM Payee WHERE Entity_No = 7 AND Pay_No = 2"), "5");
+}
+
 // A user who may only look (no Add, Change or Delete right of payees, periodic data, automatic
 // entries or addresses) moves and looks through the windows of payees with a multiple
 // distribution, an address and a name the name window would show in other letters: no refusal,

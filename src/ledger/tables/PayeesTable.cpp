@@ -348,6 +348,13 @@ bool PAYUpdateAddress(std::int32_t payee, std::int32_t address) {
                                {"SQL Update Error", {"for payee:" + Str(payee) + " for Address:" + Str(address)}});
 }
 
+TableSupport::Presence PAYReadAddress(std::int32_t payee, std::int32_t& address) {
+  std::string stored;
+  const TableSupport::Presence presence = readByKey(payee, 5, &stored);
+  address = presence == TableSupport::Presence::Present ? kv::CLng(kv::Val(stored)) : 0;
+  return presence;
+}
+
 void PAYReadAllAddresses(std::vector<std::int32_t>& addresses, std::vector<std::int32_t>& payees) {
   readPairs("SELECT * FROM " + std::string(Table) + " WHERE " + column(5) + " > 0 AND " + column(4) + " = " +
                 Plain(entityNo()),

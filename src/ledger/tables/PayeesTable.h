@@ -88,6 +88,9 @@ bool PAYRecExist(std::int32_t payee);
 [[nodiscard]] bool PAYSQLInsert(PayeeRecord& r);
 [[nodiscard]] bool PAYSQLUpdate(PayeeRecord& r);
 [[nodiscard]] bool PAYUpdateAddress(std::int32_t payee, std::int32_t address);
+// The payee's address number (0: none) into address; Unknown when the statement did not run.
+// Errors of its own steps reach the caller.
+TableSupport::Presence PAYReadAddress(std::int32_t payee, std::int32_t& address);
 
 // Element 0 of `addresses` gets the count n; elements 1..n the address and payee numbers of the
 // current entity's payees that have an address. Both grow to 0..n when shorter.
