@@ -168,6 +168,8 @@ bool ShownLinesChanged() {
          s.lines.Amount != s.shownLines.Amount || s.lines.Memo != s.shownLines.Memo;
 }
 
+const AutoEntryLinesTable::AutoEntryLines& ShownLines() { return st().shownLines; }
+
 void UnloadAutoEntryWindow() {
   if (AutoEntryWindowExists() && win().Loaded()) win().Unload();
 }

@@ -27,6 +27,8 @@ void ShowAutoEntryWindow(std::int16_t& md, AutoEntryLinesTable::AutoEntryLines& 
 // True when the lines or the flag of the last showing, as the window gave them back, differ from
 // those it showed (moving through them and looking change nothing).
 bool ShownLinesChanged();
+// The lines as the last showing showed them, each code-35 line with its account's Payment.
+const AutoEntryLinesTable::AutoEntryLines& ShownLines();
 
 // ---- what the window asks of the lines (all on the working copy; the current line is set to the
 // grid row each works on) ----

@@ -17,13 +17,14 @@ void SetRowDistributionLine(bool depositSide, int index, std::int16_t kind, std:
   lines.Account[i] = account;
 }
 
-bool FinishAutoEntrySave(int last, std::int32_t payee, std::int16_t activeRowKind) {
+bool FinishAutoEntrySave(int last, std::int32_t payee, std::int16_t activeRowKind,
+                         const PayeesTable::PayeeRecord& asRead) {
   auto& current = PayeeRecords::CurrentPayee();
   if (current.PayeePayor != 3) current.PayeePayor = activeRowKind;
-  return SavePayeeLinesFrom(last, payee);
+  return SavePayeeLinesFrom(last, payee, asRead);
 }
 
-bool SavePayeeLinesFrom(int last, std::int32_t payee) {
+bool SavePayeeLinesFrom(int last, std::int32_t payee, const PayeesTable::PayeeRecord& asRead) {
   auto& current = PayeeRecords::CurrentPayee();
   if (last == 1 && current.MD == 0 && std::abs(current.Lines.Action[1]) < 113) last = 0;
   AutoEntryLinesTable::PAYAEClearFrom(current.Lines, static_cast<std::int16_t>(last + 1));
@@ -33,7 +34,7 @@ bool SavePayeeLinesFrom(int last, std::int32_t payee) {
     return false;
   }
   current.PayNo = payee;
-  return Payees::WriteCurrentPayee();
+  return Payees::WriteCurrentPayeeChanges(asRead);
 }
 
 bool WriteRowEntry(const RowEntry& row, std::int16_t mode) {
@@ -47,13 +48,13 @@ bool WriteRowEntry(const RowEntry& row, std::int16_t mode) {
   try {
     // The payee and its lines are written together or not at all.
     written = LedgerEdits::WriteInOneTransaction([&] {
-      if (std::abs(mode) == 2) return SavePayeeLinesFrom(-1, row.payee);
+      if (std::abs(mode) == 2) return SavePayeeLinesFrom(-1, row.payee, asRead);
       // The payee's own line 1, as read, says whether the entry is saved for confirming.
       const auto kind = static_cast<std::int16_t>(std::abs(current.Lines.Action[0]));
       SetRowDistributionLine(row.depositSide, 0, kind, row.account);
       SetRowDistributionLine(row.depositSide, 1, kind, 0);
       current.MD = 0;
-      return FinishAutoEntrySave(1, row.payee, row.activeRowKind);
+      return FinishAutoEntrySave(1, row.payee, row.activeRowKind, asRead);
     });
   } catch (...) {
     current = asRead;

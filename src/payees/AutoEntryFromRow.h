@@ -9,6 +9,8 @@
 
 #include <cstdint>
 
+#include "ledger/tables/PayeesTable.h"
+
 namespace AutoEntryFromRow {
 
 // The payee type that fits the register's active row: 3 in a journal-entry journal, else 2 for a
@@ -30,19 +32,21 @@ struct RowEntry {
   std::int16_t activeRowKind = 1;  // ActiveRowEntryKind of the register's active row
 };
 
-// Reads the payee, replaces (mode 1) or clears (mode 2) its lines and writes it, all in one
-// database transaction. True when written; on a failure the ledger and CurrentPayee stay as
-// they were read.
+// Reads the payee, replaces (mode 1) or clears (mode 2) its lines and writes what that changed (its
+// lines, flag and type) in one database transaction, refused when another program has changed
+// those since the read. True when written; on a failure the ledger stays as it was and
+// CurrentPayee is read again.
 bool WriteRowEntry(const RowEntry& row, std::int16_t mode);
 
 // Line index of CurrentPayee from the row: code 21 on line 0 when kind is 21 or 105, else 16;
 // negative on the deposit side. Amount and memo stay as read.
 void SetRowDistributionLine(bool depositSide, int index, std::int16_t kind, std::int32_t account);
 // The payee's type follows the active row unless it is 3; then SavePayeeLinesFrom.
-bool FinishAutoEntrySave(int last, std::int32_t payee, std::int16_t activeRowKind);
+bool FinishAutoEntrySave(int last, std::int32_t payee, std::int16_t activeRowKind,
+                         const PayeesTable::PayeeRecord& asRead);
 // Clears the lines after index last (all for -1; line 2 kept only when it is a memo line of a
-// multiple distribution) and writes the payee with its lines. Payee 0 is never written: "Payee
-// (0) cannot be updated.".
-bool SavePayeeLinesFrom(int last, std::int32_t payee);
+// multiple distribution) and writes what CurrentPayee changed from asRead, its lines among it
+// (Payees::WriteCurrentPayeeChanges). Payee 0 is never written: "Payee (0) cannot be updated.".
+bool SavePayeeLinesFrom(int last, std::int32_t payee, const PayeesTable::PayeeRecord& asRead);
 
 }  // namespace AutoEntryFromRow

@@ -67,15 +67,26 @@ Lines StoredLines(const Lines& working) {
   return out;
 }
 
-bool StoreAutoEntries(const Lines& working, std::int16_t md, std::int32_t& payeeNumber, std::int32_t& position) {
+bool StoreAutoEntries(const PayeesTable::PayeeRecord& asRead, const Lines& working, const Lines& shown,
+                      std::int16_t md, std::int32_t& payeeNumber, std::int32_t& position) {
   if (!MaintainedPayee::MayChange(MaintainedPayee::AutoEntriesRight, "change automatic entries")) return false;
   auto& payee = PayeeRecords::CurrentPayee();
-  payee.MD = md;
-  payee.Lines = StoredLines(working);
-  payee.Lines.owner = Lines::Owner::Payee;
-  payee.Lines.ownerPayee = payee.PayNo;
-  const auto paymentLine = [&](std::size_t k) { return std::abs(working.Action[k]) == kPaymentCode; };
-  const bool stored = LedgerEdits::WriteInOneTransaction([&] {
+  PayeesTable::PayeeRecord edited = payee;
+  edited.MD = md;
+  edited.Lines = StoredLines(working);
+  edited.Lines.owner = Lines::Owner::Payee;
+  edited.Lines.ownerPayee = payee.PayNo;
+  // A Payment the user left as the window showed it for its account is not written: the figure
+  // shown may be one another program has changed since.
+  const auto paymentLine = [&](std::size_t k) {
+    if (std::abs(working.Action[k]) != kPaymentCode) return false;
+    for (std::size_t j = 0; j < AutoEntryLinesTable::LineCount && shown.Action[j] != 0; ++j)
+      if (std::abs(shown.Action[j]) == kPaymentCode && shown.Account[j] == working.Account[k])
+        return shown.Amount[j] != working.Amount[k];
+    return true;
+  };
+  PayeesTable::PayeeRecord stored = edited;
+  const bool written = LedgerEdits::WriteInOneTransaction([&] {
     // The rows in the order posting takes them: the payments' accounts, then the payee, then the
     // balances the payments are written to (with their accounts).
     for (std::size_t k = 0; k < AutoEntryLinesTable::LineCount && working.Action[k] != 0; ++k)
@@ -83,15 +94,16 @@ bool StoreAutoEntries(const Lines& working, std::int16_t md, std::int32_t& payee
     if (!LiveRecords::AccountAndPayee(0, payee.PayNo)) return false;
     for (std::size_t k = 0; k < AutoEntryLinesTable::LineCount && working.Action[k] != 0; ++k)
       if (paymentLine(k) && !WritePayment(working.Account[k], working.Amount[k])) return false;
-    return PayeeRecords::WritePayeeRecord(payee);
+    return PayeeRecords::WritePayeeChanges(asRead, edited, stored);
   });
-  if (!stored) {
+  if (!written) {
     // The payee and its lines are read again as the ledger holds them, another user's change
     // included (MaintainedPayee::SaveMaintainedPayee).
     payee.LoadEntries = 1;
     PayeeRecords::ReadPayeeRecord(payee);
     return false;
   }
+  payee = stored;
   MaintainedPayee::NoteSaved(payeeNumber, position);
   return true;
 }
@@ -109,6 +121,8 @@ void AutoEntriesTurn(std::int16_t& payeeIndexFlag, std::int16_t& accountIndexFla
     BusyPointer::PleaseWaitOff();
   }
   auto& payee = PayeeRecords::CurrentPayee();
+  // The payee whose lines are stored as it was read: this one, or the Copy-to target.
+  PayeesTable::PayeeRecord asRead = payee;
   Lines working = payee.Lines;
   std::int16_t md = payee.MD;
   bool copied = false;
@@ -118,7 +132,7 @@ void AutoEntriesTurn(std::int16_t& payeeIndexFlag, std::int16_t& accountIndexFla
     if (code == 0) return;
     if (code != kCopyTo) break;
     bool cancelled = false;
-    CopyAutoEntriesTo(payeeIndexFlag, payeeNumber, position, cancelled);
+    CopyAutoEntriesTo(payeeIndexFlag, payeeNumber, position, cancelled, asRead);
     if (cancelled) return;
     MaintainedPayee::PayeeLoaded() = false;
     copied = true;
@@ -129,7 +143,7 @@ void AutoEntriesTurn(std::int16_t& payeeIndexFlag, std::int16_t& accountIndexFla
     MaintainedPayee::NoteSaved(payeeNumber, position);
     return;
   }
-  StoreAutoEntries(working, md, payeeNumber, position);
+  StoreAutoEntries(asRead, working, AutoEntryEditor::ShownLines(), md, payeeNumber, position);
 }
 
 void AddCopyTargetPayee(std::int16_t& payeeIndexFlag, std::int32_t& payeeNumber, std::int32_t& position,
@@ -174,7 +188,7 @@ void AddCopyTargetPayee(std::int16_t& payeeIndexFlag, std::int32_t& payeeNumber,
 }
 
 void CopyAutoEntriesTo(std::int16_t& payeeIndexFlag, std::int32_t& payeeNumber, std::int32_t& position,
-                       bool& cancelled) {
+                       bool& cancelled, PayeesTable::PayeeRecord& targetAsRead) {
   auto& payee = PayeeRecords::CurrentPayee();
   const std::int16_t sourceType = payee.PayeePayor;
   const std::int32_t source = payee.PayNo;
@@ -214,6 +228,7 @@ void CopyAutoEntriesTo(std::int16_t& payeeIndexFlag, std::int32_t& payeeNumber, 
       payee.HowOftenNo = target.HowOftenNo;
     }
     payeeNumber = target.PayNo;
+    targetAsRead = target;
     return;
   }
 }

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "ledger/tables/AutoEntryLinesTable.h"
+#include "ledger/tables/PayeesTable.h"
 
 namespace AutoEntryTurn {
 
@@ -20,9 +21,10 @@ namespace AutoEntryTurn {
 void AutoEntriesTurn(std::int16_t& payeeIndexFlag, std::int16_t& accountIndexFlag, std::int32_t& payeeNumber,
                      std::int32_t& position, std::string& title, std::int16_t& code);
 // The Copy-to target picked (or added) and made the current payee; cancelled when the user gave
-// up in the payee box.
+// up in the payee box. targetAsRead: the target as it was read (or added), before the source's
+// lines and periodic data went into CurrentPayee.
 void CopyAutoEntriesTo(std::int16_t& payeeIndexFlag, std::int32_t& payeeNumber, std::int32_t& position,
-                       bool& cancelled);
+                       bool& cancelled, PayeesTable::PayeeRecord& targetAsRead);
 // Adds the payee named in CurrentPayee (after "Add new Payee/Payor?") with the source's type and
 // multiple-distribution flag; notAdded when the user said no or it could not be added.
 void AddCopyTargetPayee(std::int16_t& payeeIndexFlag, std::int32_t& payeeNumber, std::int32_t& position,
@@ -32,9 +34,17 @@ void AddCopyTargetPayee(std::int16_t& payeeIndexFlag, std::int32_t& payeeNumber,
 // 35 line 0 (it goes to the account's Payment, see StoreAutoEntries).
 AutoEntryLinesTable::AutoEntryLines StoredLines(const AutoEntryLinesTable::AutoEntryLines& working);
 // The working lines into CurrentPayee with the flag, and each code-35 line's amount into its
-// account's Payment (negated for a credit-normal account), in one transaction. False, with
-// nothing stored, when a write failed or the user lacks the right.
-bool StoreAutoEntries(const AutoEntryLinesTable::AutoEntryLines& working, std::int16_t md,
-                      std::int32_t& payeeNumber, std::int32_t& position);
+// account's Payment (negated for a credit-normal account), in one transaction. Only what the user
+// changed is written: the payee's parts changed from asRead (the payee as the window showed it;
+// PayeeRecords::WritePayeeChanges, refused when another program has changed one of them since),
+// and a Payment only when its line's amount differs from the one shown for that account, so that
+// another program's change of the rest holds. CurrentPayee then holds the payee as stored. False,
+// with nothing stored and the payee read again, when a write failed or was refused, or the user
+// lacks the right.
+//   shown  the lines as the window showed them, each code-35 line with its account's Payment
+//          (empty lines: no Payment was shown, and each is written)
+bool StoreAutoEntries(const PayeesTable::PayeeRecord& asRead, const AutoEntryLinesTable::AutoEntryLines& working,
+                      const AutoEntryLinesTable::AutoEntryLines& shown, std::int16_t md, std::int32_t& payeeNumber,
+                      std::int32_t& position);
 
 }  // namespace AutoEntryTurn

@@ -106,14 +106,17 @@ void NoteSaved(std::int32_t& payeeNumber, std::int32_t& position) {
   if (position > 0 && position <= Payees::PayeeIndexCount()) payeeNumber = Payees::PayeeAt(position);
 }
 
-bool SaveMaintainedPayee(std::int32_t& payeeNumber, std::int32_t& position) {
+bool SaveMaintainedPayee(const PayeesTable::PayeeRecord& asRead, std::int32_t& payeeNumber, std::int32_t& position) {
   auto& payee = PayeeRecords::CurrentPayee();
-  if (!LedgerEdits::WriteInOneTransaction([&] { return PayeeRecords::WritePayeeRecord(payee); })) {
+  PayeesTable::PayeeRecord stored = payee;
+  if (PayeesTable::PAYChangedParts(asRead, payee) != 0 &&
+      !LedgerEdits::WriteInOneTransaction([&] { return PayeeRecords::WritePayeeChanges(asRead, payee, stored); })) {
     // What was refused is not kept to be shown, or written by a later turn, as if stored: the payee
     // is read again as the ledger holds it, another user's change included.
     PayeeRecords::ReadPayeeRecord(payee);
     return false;
   }
+  payee = stored;
   NoteSaved(payeeNumber, position);
   return true;
 }

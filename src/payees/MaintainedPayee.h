@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string>
 
+#include "ledger/tables/PayeesTable.h"
+
 namespace MaintainedPayee {
 
 // Set when a payee was picked, stepped to or stored; cleared at the start without a payee, when
@@ -24,9 +26,12 @@ void ReadMaintainedPayee(std::int32_t payeeNumber);
 // To the previous (-1) or next (+1) payee of any type within the set range, stepping over
 // payee 0; CurrentPayee then holds it with its automatic entries.
 void StepMaintainedPayee(std::int16_t direction, std::int32_t& position, std::int32_t& payeeNumber);
-// CurrentPayee written whole with its lines in one transaction, then NoteSaved. False, with
-// nothing stored, when a write failed.
-bool SaveMaintainedPayee(std::int32_t& payeeNumber, std::int32_t& position);
+// The parts of CurrentPayee the user changed from asRead (the payee as the window showed it)
+// written in one transaction, then NoteSaved: another program's change of the other parts holds,
+// and one of a part changed here refuses the store (PayeeRecords::WritePayeeChanges). CurrentPayee
+// then holds the payee as stored. False, with nothing stored and the payee read again, when a
+// write failed or was refused.
+bool SaveMaintainedPayee(const PayeesTable::PayeeRecord& asRead, std::int32_t& payeeNumber, std::int32_t& position);
 // After a store: the payee-loaded flag set, the position made positive and the payee number
 // taken from PayeeIndex there.
 void NoteSaved(std::int32_t& payeeNumber, std::int32_t& position);

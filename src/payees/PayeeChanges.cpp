@@ -93,6 +93,7 @@ struct Former {
   std::int32_t number = 0;
   std::string name, forText;
   std::int16_t type = 3;
+  PayeesTable::PayeeRecord shown;  // the payee as read when the window first showed it
 };
 
 // Step 5: the payee's row rewritten with the new texts and type, in its place or moved from
@@ -101,12 +102,13 @@ void WriteChangedPayee(const Former& former, const std::string& name, const std:
                        std::int32_t from, std::int32_t to, std::int32_t& payeeNumber, std::int32_t& position) {
   if (!MaintainedPayee::MayChange(MaintainedPayee::PayeesRight, "change payees")) return;
   auto& current = PayeeRecords::CurrentPayee();
-  PayeesTable::PayeeRecord payee = current;
-  payee.PayNo = former.number;
-  PayeeRecords::ReadPayeeRecord(payee);
+  // Only the name, "for" text and type go in, and only while the ledger holds those as the window
+  // showed them: the rest of the payee stays as another program may have changed it.
+  PayeesTable::PayeeRecord payee = former.shown;
   payee.Name = name;
   payee.For = forText;
   payee.PayeePayor = type;
+  PayeesTable::PayeeRecord stored = payee;
   const bool moving = from > 0 && to > 0 && from != to;
   // A new name goes between the neighbours the search found in PayeeIndex, which another user may
   // have changed since it was read.
@@ -116,7 +118,7 @@ void WriteChangedPayee(const Former& former, const std::string& name, const std:
                                : OrderedIndex::ReliedRows{};
   bool stale = false;
   LedgerEdits::Refusal why = LedgerEdits::Refusal::Refused;
-  const bool stored = LedgerEdits::WriteInOneTransaction(
+  const bool written = LedgerEdits::WriteInOneTransaction(
       [&] {
         // The index first (its count row, then the rows relied on and moved), the payee's row
         // after it: the payee writers' order (see the header).
@@ -126,17 +128,17 @@ void WriteChangedPayee(const Former& former, const std::string& name, const std:
           stale = done == -1;
           return false;
         }
-        return PayeeRecords::WritePayeeRecord(payee);
+        return PayeeRecords::WritePayeeChanges(former.shown, payee, stored);
       },
       false, &why);
-  if (!stored) {
+  if (!written) {
     // The payee and, where another user changed it, the index are read again as stored.
     if (stale || why == LedgerEdits::Refusal::Lock) PayeeLookup::ReloadPayeeIndex();
     current.PayNo = former.number;
     PayeeRecords::ReadPayeeRecord(current);
     return;
   }
-  current = payee;
+  current = stored;
   if (moving) PayeeIndexTable::PayeeIndex() = MovedIndex(from, to, former.number);
   std::int32_t at = moving ? to : from;
   if (at <= 0) Payees::FindPayeeIndex(at);
@@ -180,13 +182,14 @@ bool DeletePayee(std::int16_t& mode, std::int32_t payee, std::int32_t target, st
   }
   if (!MaintainedPayee::MayDelete(MaintainedPayee::PayeesRight, "delete payees")) return false;
   auto& current = PayeeRecords::CurrentPayee();
-  // The row as it will be kept; memory takes it only once it is stored.
+  // The mark, "for" text and type the row keeps; the rest of it stays as stored. Memory takes the
+  // row only once it is stored.
   PayeesTable::PayeeRecord record = current;
   record.PayNo = payee;
-  PayeeRecords::ReadPayeeRecord(record);
   record.Name = DeletedPayeeName(formerName, payee);
   record.For = formerFor;
   record.PayeePayor = type;
+  PayeesTable::PayeeRecord stored = record;
   LedgerEdits::Refusal why = LedgerEdits::Refusal::Refused;
   const bool deleted = LedgerEdits::WriteInOneTransaction(
       [&] {
@@ -194,7 +197,7 @@ bool DeletePayee(std::int16_t& mode, std::int32_t payee, std::int32_t target, st
         // the payee's row, before its transactions are looked at: another program posting to it
         // waits for this deletion (and then sees it), or has posted before they are looked at.
         if (!PayeeIndexTable::PAYIDXLockIndex()) return false;
-        if (!PayeeRecords::WritePayeeRecord(record)) return false;
+        if (!PayeeRecords::WritePayeeParts(record, PayeesTable::NamePart, stored)) return false;
         if (mode <= DeleteUnused) {
           bool ran = false;
           if (HasPostedTransactions(payee, ran)) mode = HasTransactions;
@@ -227,7 +230,7 @@ bool DeletePayee(std::int16_t& mode, std::int32_t payee, std::int32_t target, st
     PayeeRecords::ReadPayeeRecord(current);
     return false;
   }
-  current = record;
+  current = stored;
   ForgetDeletedPayee(payee);
   replacedPayees().push_back({payee, mode >= DeleteReassigning ? target : 0});
   return true;
@@ -239,8 +242,9 @@ void reset() { replacedPayees().clear(); }
 
 void ChangeNameTurn(std::int32_t& payeeNumber, std::int32_t& position, std::string& title, std::int16_t& code) {
   auto& payee = PayeeRecords::CurrentPayee();
+  const PayeesTable::PayeeRecord shown = payee;
   if (payee.PayeePayor < 1 || payee.PayeePayor > 3) payee.PayeePayor = 3;
-  const Former former{payee.PayNo, payee.Name, payee.For, payee.PayeePayor};
+  const Former former{payee.PayNo, payee.Name, payee.For, payee.PayeePayor, shown};
   const std::string formerShown = PayeeRecords::PayeeDisplayName(former.name, former.forText);
   std::int16_t turnType = former.type;
   int lastAnswer = 0;

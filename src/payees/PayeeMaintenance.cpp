@@ -2,6 +2,7 @@
 // two entries.
 #include "payees/PayeeMaintenance.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "base/FiscalMonths.h"
@@ -85,7 +86,15 @@ void UnassignPayeeAddress(std::int32_t address) {
   if (addresses.empty() || addresses[0] < 1) return;
   if (!MaintainedPayee::MayChange(MaintainedPayee::AddressRight, "change addresses")) return;
   const std::int32_t payee = PayeeRecords::CurrentPayee().PayNo;
-  if (!LedgerEdits::WriteInOneTransaction([&] { return PayeesTable::PAYUpdateAddress(payee, 0); })) return;
+  // Only the link the window showed is taken away: another program may have linked the payee to
+  // another address meanwhile. The address's row first (the writers' order, AddressTable).
+  if (!LedgerEdits::WriteInOneTransaction([&] {
+        std::int32_t link = 0;
+        return AddressTable::ADRRecPresence(address) != TableSupport::Presence::Unknown &&
+               PayeesTable::PAYReadAddress(payee, link) == TableSupport::Presence::Present && link == address &&
+               PayeesTable::PAYUpdateAddress(payee, 0);
+      }))
+    return;
   std::int32_t m = addresses[0];
   for (std::int32_t i = 1; i <= m;) {
     const auto at = static_cast<std::size_t>(i);
@@ -102,9 +111,12 @@ void UnassignPayeeAddress(std::int32_t address) {
   addresses[0] = m;
 }
 
-// The slots stored under the payee's address, a new address number taken when it has none; the
-// link joins PayeeAddressLinks after the commit.
-void StorePayeeAddress(std::int32_t address, const AddressTable::AddressRecord& slots) {
+// The slots the user changed from asRead (the address as read for the window) stored under the
+// payee's address, a new address number taken when it has none; the others keep what the ledger
+// holds (AddressRecords::WriteAddressChanges: refused when another program has changed a slot
+// changed here, or the payee's link). The link joins PayeeAddressLinks after the commit.
+void StorePayeeAddress(std::int32_t address, const AddressTable::AddressRecord& asRead,
+                       const AddressTable::AddressRecord& slots) {
   if (!MaintainedPayee::MayChange(MaintainedPayee::AddressRight, "change addresses")) return;
   const std::int32_t payee = PayeeRecords::CurrentPayee().PayNo;
   std::int32_t stored = address;
@@ -112,7 +124,7 @@ void StorePayeeAddress(std::int32_t address, const AddressTable::AddressRecord& 
     if (stored < 1) stored = AddressTable::NextADRNo();
     // No number could be reserved: nothing is written.
     if (stored < 1) return false;
-    return AddressRecords::WriteAddressForPayee(stored, slots, payee);
+    return AddressRecords::WriteAddressChanges(stored, std::max(address, 0), asRead, slots, payee);
   });
   if (!written || address >= 1) return;
   auto& addresses = AddressRecords::PayeeAddressNos();
@@ -249,6 +261,9 @@ void PeriodicTurn(std::int32_t& payeeNumber, std::int32_t& position, std::string
     w.txtHowOften(howOften).Tag = w.txtHowOften(howOften).Text();
   }
   BusyPointer::PleaseWaitOff();
+  // What the window shows, before its date box puts an accepted date into CurrentPayee: only what
+  // the user changes from it is stored.
+  const PayeesTable::PayeeRecord shown = payee;
   w.Show(kv::vbModal);
   if (!w.Loaded()) {
     // Closed by its close box (after the user let the changes go).
@@ -277,7 +292,7 @@ void PeriodicTurn(std::int32_t& payeeNumber, std::int32_t& position, std::string
     return;
   }
   Payees::FindPayeeIndex(position);
-  if (MaintainedPayee::SaveMaintainedPayee(payeeNumber, position)) PayeeLookup::MarkPayeeListChanged();
+  if (MaintainedPayee::SaveMaintainedPayee(shown, payeeNumber, position)) PayeeLookup::MarkPayeeListChanged();
 }
 
 // ---------------------------------------------------------------- the address turn
@@ -289,6 +304,7 @@ void AddressTurn(std::int32_t& payeeNumber, std::string& title, std::int16_t& co
   AddressInfo::AddressInfoFill fill;
   fill.addressNo = FindPayeeAddress(payee.PayNo);
   if (fill.addressNo > 0) AddressRecords::ReadAddressRecord(fill.addressNo, fill.texts);
+  const AddressTable::AddressRecord asRead = fill.texts;
   if (kv::Trim(fill.texts[1]).empty()) fill.texts[1] = payee.Name;
   fill.texts[1] = kv::RTrim(fill.texts[1]);
   fill.payeeLine1 = PayeeSearch::PayeeKindWord(payee.PayeePayor) + ": " + TextEdits::DoubleAmpersands(payee.Name);
@@ -317,7 +333,7 @@ void AddressTurn(std::int32_t& payeeNumber, std::string& title, std::int16_t& co
   if (empty)
     UnassignPayeeAddress(fill.addressNo);
   else
-    StorePayeeAddress(fill.addressNo, fill.texts);
+    StorePayeeAddress(fill.addressNo, asRead, fill.texts);
 }
 
 // ---------------------------------------------------------------- the entries

@@ -75,6 +75,12 @@ void FindFreePayeeNumber(std::int32_t& number) {
 
 void ReadCurrentPayee() { PayeeRecords::ReadPayeeRecord(PayeeRecords::CurrentPayee(), kPayeeStep); }
 
-bool WriteCurrentPayee() { return PayeeRecords::WritePayeeRecord(PayeeRecords::CurrentPayee(), kPayeeStep); }
+bool WriteCurrentPayeeChanges(const PayeesTable::PayeeRecord& asRead) {
+  auto& current = PayeeRecords::CurrentPayee();
+  PayeesTable::PayeeRecord stored = current;
+  if (!PayeeRecords::WritePayeeChanges(asRead, current, stored, kPayeeStep)) return false;
+  current = stored;
+  return true;
+}
 
 }  // namespace Payees

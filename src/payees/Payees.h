@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string>
 
+#include "ledger/tables/PayeesTable.h"
+
 namespace Payees {
 
 // The most payees an entity holds.
@@ -28,10 +30,12 @@ void HighestPayeeNumber(std::int32_t& number);
 // when the stored count differs; 0 when the index holds MaxPayees payees or more.
 void FindFreePayeeNumber(std::int32_t& number);
 
-// CurrentPayee read by its number (with its lines when LoadEntries is set), or written with its
-// lines; a failure is shown by the file-error prompt ("In line 3") and the step repeated after
-// Retry. The write answers whether the payee reached the database.
+// CurrentPayee read by its number (with its lines when LoadEntries is set), or the parts of it
+// changed from asRead written (PayeeRecords::WritePayeeChanges: refused when another program has
+// changed one of them since), CurrentPayee then as stored; a failure is shown by the file-error
+// prompt ("In line 3") and the step repeated after Retry. The write answers whether the payee's
+// changes reached the database.
 void ReadCurrentPayee();
-[[nodiscard]] bool WriteCurrentPayee();
+[[nodiscard]] bool WriteCurrentPayeeChanges(const PayeesTable::PayeeRecord& asRead);
 
 }  // namespace Payees

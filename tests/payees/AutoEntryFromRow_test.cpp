@@ -72,7 +72,7 @@ TEST_P(AutoEntryFromRowTest, ARowWithoutAccountSavesLineOneWithoutOne) {
 TEST_P(AutoEntryFromRowTest, PayeeZeroIsNeverWritten) {
   current() = {};
   ui->expectMsgBox("Payee (0) cannot be updated.");
-  EXPECT_FALSE(AutoEntryFromRow::SavePayeeLinesFrom(-1, 0));
+  EXPECT_FALSE(AutoEntryFromRow::SavePayeeLinesFrom(-1, 0, current()));
 }
 
 TEST_P(AutoEntryFromRowTest, AFailureAtEachWriteLeavesLedgerAndPayeeAsTheyWere) {

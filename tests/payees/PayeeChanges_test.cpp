@@ -386,7 +386,7 @@ TEST_P(PayeeChangesTwoProgramsTest, ARenameAndADeleteOrMergeOfTheSamePayeesAreBo
             bool paused = false;
             const auto connection = LedgerConnection::SQLConnection();
             connection->SetFaultHook([&](const std::string& sql) -> std::optional<kv::StatementFault> {
-              if (!paused && connection->inTransaction() && sql.rfind("SELECT Pay_Name FROM Payee ", 0) == 0) {
+              if (!paused && connection->inTransaction() && sql.rfind("SELECT * FROM Payee ", 0) == 0) {
                 paused = true;
                 program.tell();
                 program.hear();

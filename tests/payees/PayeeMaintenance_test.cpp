@@ -234,6 +234,71 @@ TEST_P(MaintenanceTest, TheAddressTurnStoresANewAddressAndUnassignsAnEmptyOne) {
   EXPECT_EQ(value("SELECT COUNT(*) FROM Address WHERE Address_No = " + address), "1");
 }
 
+// Another program changes Brown's address, or his link to it, while his address window shows it,
+// and this user then changes a line there: another line's change holds beside this user's; a
+// change of the same line, or of the link (unassigned, or another address given him), refuses the
+// user's with "The change was not saved." and is kept.
+TEST_P(MaintenanceTest, AnotherProgramsChangeOfTheAddressOrItsLinkHolds) {
+  struct Case {
+    const char* name;
+    int address;         // Brown's when the window opens (0: none)
+    const char* change;  // the other program's, while the window is open
+    bool refused;
+    Rows stored;  // Brown's link, and Name, Company, Street of address 4
+  };
+  const Case cases[] = {
+      {"another line", 4, "UPDATE Address SET Street = '9 Elm' WHERE Address_No = 4", false,
+       {{"4", "Brown", "Typed Co", "9 Elm"}}},
+      {"the same line", 4, "UPDATE Address SET Company = 'Their Co' WHERE Address_No = 4", true,
+       {{"4", "Brown", "Their Co", "1 Main"}}},
+      {"the link taken away", 4, "UPDATE Payee SET Address_No = 0 WHERE Entity_No = 7 AND Pay_No = 2", true,
+       {{"0", "Brown", "Old Co", "1 Main"}}},
+      {"another address given", 0, "UPDATE Payee SET Address_No = 4 WHERE Entity_No = 7 AND Pay_No = 2", true,
+       {{"4", "Brown", "Old Co", "1 Main"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    exec("DELETE FROM Address");
+    exec("INSERT INTO Address (Address_No, Name, Company, Street) VALUES (4, 'Brown', 'Old Co', '1 Main')");
+    exec("UPDATE Payee SET Address_No = " + std::to_string(c.address) + " WHERE Entity_No = 7 AND Pay_No = 2");
+    box("Brown", "Brown");
+    ui->onModal("frmAdrInfo", [&](kv::Form& f) {
+      auto& w = static_cast<AddressWindow&>(f);
+      exec(c.change);
+      w.txtAdrInfo(1).Text = "Typed Co";
+      kv::test::click(w.cmdAdrInfo(1));
+    });
+    if (c.refused) ui->expectMsgBox(LedgerEdits::NotSavedMessage);
+    box("Brown", "");
+    start(9, 2);
+    EXPECT_TRUE(ui->allAnswered());
+    EXPECT_EQ(rows("SELECT p.Address_No, a.Name, a.Company, a.Street FROM Payee p, Address a WHERE p.Entity_No = 7 "
+                   "AND p.Pay_No = 2 AND a.Address_No = 4"),
+              c.stored);
+    EXPECT_EQ(value("SELECT COUNT(*) FROM Address"), "1") << "no address added";
+  }
+}
+
+// An address unassigned in the window while another program has given Brown another: his link to
+// that one is kept.
+TEST_P(MaintenanceTest, AnUnassignKeepsALinkAnotherProgramMadeMeanwhile) {
+  exec("INSERT INTO Address (Address_No, Name, Company) VALUES (4, 'Brown', 'Old Co'), (5, 'Brown', 'New Co')");
+  exec("UPDATE Payee SET Address_No = 4 WHERE Entity_No = 7 AND Pay_No = 2");
+  box("Brown", "Brown");
+  ui->onModal("frmAdrInfo", [&](kv::Form& f) {
+    auto& w = static_cast<AddressWindow&>(f);
+    exec("UPDATE Payee SET Address_No = 5 WHERE Entity_No = 7 AND Pay_No = 2");
+    w.txtAdrInfo(1).Text = "";
+    kv::test::click(w.cmdAdrInfo(1));
+  });
+  ui->expectMsgBox("Unassign address? ", kv::mb::Yes);
+  ui->expectMsgBox(LedgerEdits::NotSavedMessage);
+  box("Brown", "");
+  start(9, 2);
+  EXPECT_TRUE(ui->allAnswered());
+  EXPECT_EQ(value("SELECT Address_No FROM Payee WHERE Entity_No = 7 AND Pay_No = 2"), "5");
+}
+
 // A user who may only look (no Add, Change or Delete right of payees, periodic data, automatic
 // entries or addresses) moves and looks through the windows of payees with a multiple
 // distribution, an address and a name the name window would show in other letters: no refusal,
@@ -314,11 +379,44 @@ TEST_P(MaintenanceTest, AutomaticEntriesAreStoredWithACode35PaymentOnItsAccount)
   lines.Amount[2] = 1250;
   lines.Memo[2] = "dropped below code 120";
   std::int32_t number = 1, position = 1;
-  EXPECT_TRUE(AutoEntryTurn::StoreAutoEntries(lines, 0, number, position));
+  EXPECT_TRUE(AutoEntryTurn::StoreAutoEntries(current(), lines, {}, 0, number, position));
   EXPECT_EQ(rows("SELECT Line_No, Pay_Action, Account_No, Amount FROM PayeeAE WHERE Entity_No = 7 AND "
                  "Pay_No = 1 ORDER BY Line_No"),
             (Rows{{"0", "16", "5", "7"}, {"1", "35", "5", "0"}}));
   EXPECT_EQ(value("SELECT Payment FROM Balances WHERE Entity_No = 7 AND Account_No = 5 AND Yr = 2024"), "-12.5");
+}
+
+// Another program changes the loan's Payment while Brown's automatic-entry window shows it on his
+// code-35 line, and this user then changes only his other line's amount: the Payment stays as the
+// other program left it. A Payment the user typed over it is stored.
+TEST_P(MaintenanceTest, APaymentTheUserLeftAsShownIsNotWrittenBack) {
+  exec("INSERT INTO Accounts (Entity_No, Account_No, Account_Name, Account_Code) VALUES (7, 5, 'LOAN', 10500)");
+  exec("INSERT INTO Balances (Entity_No, Account_No, Yr) VALUES (7, 5, 2024)");
+  for (const bool typed : {false, true}) {
+    SCOPED_TRACE(typed ? "payment typed" : "payment left");
+    exec("UPDATE Balances SET Payment = -12.5 WHERE Entity_No = 7 AND Account_No = 5 AND Yr = 2024");
+    exec("DELETE FROM PayeeAE WHERE Entity_No = 7 AND Pay_No = 2");
+    exec("INSERT INTO PayeeAE (Entity_No, Pay_No, Line_No, Account_No, Pay_Action, Amount) VALUES "
+         "(7, 2, 0, 5, 104, 3), (7, 2, 1, 5, 35, 0)");
+    box("Brown", "Brown");
+    ui->onModal("frmAutoEntry3", [&](kv::Form& f) {
+      auto& w = static_cast<AutoEntryWindow&>(f);
+      EXPECT_EQ(kv::Trim(w.grdAutoEntry.GetText(AutoEntryWindow::ColAmount, 2)), "12.50");
+      exec("UPDATE Balances SET Payment = -20 WHERE Entity_No = 7 AND Account_No = 5 AND Yr = 2024");
+      EXPECT_TRUE(w.grdAutoEntry.userEditCell(AutoEntryWindow::ColAmount, 1, "4.00"));
+      if (typed) {
+        EXPECT_TRUE(w.grdAutoEntry.userEditCell(AutoEntryWindow::ColAmount, 2, "15.00"));
+      }
+      kv::test::click(w.cmdAutoEntry(8));
+    });
+    box("Brown", "");
+    start(4, 2);
+    EXPECT_TRUE(ui->allAnswered());
+    EXPECT_EQ(rows("SELECT Line_No, Pay_Action, Amount FROM PayeeAE WHERE Entity_No = 7 AND Pay_No = 2 ORDER BY Line_No"),
+              (Rows{{"0", "104", "4"}, {"1", "35", "0"}}));
+    EXPECT_EQ(value("SELECT Payment FROM Balances WHERE Entity_No = 7 AND Account_No = 5 AND Yr = 2024"),
+              typed ? "-15" : "-20");
+  }
 }
 
 // Another program posts a row of Adams into the loan account's journal while this one stores
@@ -370,7 +468,7 @@ TEST_P(MaintenanceTest, AutomaticEntriesWithAPaymentAndAPostingOfThePayeeAreBoth
         std::int32_t number = 1, position = 1;
         bool stored = false;
         const bool waited = watch->releaseOnceWaiting(
-            *LedgerConnection::SQLConnection(), [&] { stored = AutoEntryTurn::StoreAutoEntries(lines, 0, number, position); },
+            *LedgerConnection::SQLConnection(), [&] { stored = AutoEntryTurn::StoreAutoEntries(current(), lines, {}, 0, number, position); },
             [&] { program.tell(); });
         return std::string(waited ? "waited, " : "did not wait, ") + (stored ? "stored\n" : "not stored\n");
       });
@@ -436,6 +534,121 @@ TEST_P(MaintenanceTest, APeriodicChangeAnotherProgramsLockRefusesIsNotKept) {
   EXPECT_EQ(outputs.second, "committed\n");
   EXPECT_EQ(outputs.first, "date: , set: 5\n");
   EXPECT_EQ(rows("SELECT Set_No, Due_Date FROM Payee WHERE Entity_No = 7 AND Pay_No = 2"), (Rows{{"5", ""}}));
+}
+
+// Another program changes one part of Brown (his lines, his name or "for" text, his type, his
+// periodic data or set number) while this program's periodic, automatic-entry or name window
+// holds him open, and this program's user then changes another part there: the other program's
+// change holds beside this user's. A change of the part the window changes itself refuses the
+// user's with "The change was not saved.", and Brown is read again as the ledger holds him.
+TEST_P(MaintenanceTest, AnotherProgramsChangeOfAPartTheTurnLeftAloneHolds) {
+  enum class Turn { Periodic, Entries, Name };
+  struct Case {
+    const char* name;
+    const char* change;  // the other program's, on Brown, while the window is open
+    Turn turn;           // the periodic window's due date, a line's amount, or the name window's type
+    bool refused;
+    Rows payee;  // Brown's name, for text, type, set number, due date, how often
+    std::string amount;  // of his one line
+  };
+  const Case cases[] = {
+      {"lines, then the periodic window", "UPDATE PayeeAE SET Amount = 9 WHERE Entity_No = 7 AND Pay_No = 2",
+       Turn::Periodic, false, {{"Brown", "", "1", "0", "2025-01-15", "0"}}, "9"},
+      {"for text, then the periodic window", "UPDATE Payee SET Pay_For = 'Rent' WHERE Entity_No = 7 AND Pay_No = 2",
+       Turn::Periodic, false, {{"Brown", "Rent", "1", "0", "2025-01-15", "0"}}, "3"},
+      {"set number, then the periodic window", "UPDATE Payee SET Set_No = 5 WHERE Entity_No = 7 AND Pay_No = 2",
+       Turn::Periodic, false, {{"Brown", "", "1", "5", "2025-01-15", "0"}}, "3"},
+      {"how often, then the periodic window", "UPDATE Payee SET How_Often = 5 WHERE Entity_No = 7 AND Pay_No = 2",
+       Turn::Periodic, true, {{"Brown", "", "1", "0", "", "5"}}, "3"},
+      {"due date, then the automatic entries",
+       "UPDATE Payee SET Due_Date = '2025-03-01' WHERE Entity_No = 7 AND Pay_No = 2", Turn::Entries, false,
+       {{"Brown", "", "1", "0", "2025-03-01", "0"}}, "4"},
+      {"name, then the automatic entries", "UPDATE Payee SET Pay_Name = 'Browne' WHERE Entity_No = 7 AND Pay_No = 2",
+       Turn::Entries, false, {{"Browne", "", "1", "0", "", "0"}}, "4"},
+      {"lines, then the automatic entries", "UPDATE PayeeAE SET Amount = 9 WHERE Entity_No = 7 AND Pay_No = 2",
+       Turn::Entries, true, {{"Brown", "", "1", "0", "", "0"}}, "9"},
+      {"lines, then the name window", "UPDATE PayeeAE SET Amount = 9 WHERE Entity_No = 7 AND Pay_No = 2", Turn::Name,
+       false, {{"Brown", "", "2", "0", "", "0"}}, "9"},
+      {"periodic data, then the name window",
+       "UPDATE Payee SET Due_Date = '2025-03-01', How_Often = 5, Set_No = 4 WHERE Entity_No = 7 AND Pay_No = 2",
+       Turn::Name, false, {{"Brown", "", "2", "4", "2025-03-01", "5"}}, "3"},
+      {"for text, then the name window", "UPDATE Payee SET Pay_For = 'Rent' WHERE Entity_No = 7 AND Pay_No = 2",
+       Turn::Name, true, {{"Brown", "Rent", "1", "0", "", "0"}}, "3"},
+  };
+  seedLines();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    seed({{1, "Adams", ""}, {2, "Brown", ""}, {3, "Young", ""}});
+    exec("DELETE FROM PayeeAE WHERE Entity_No = 7 AND Pay_No = 2");
+    exec("INSERT INTO PayeeAE (Entity_No, Pay_No, Line_No, Account_No, Pay_Action, Amount) VALUES (7, 2, 0, 5, 104, 3)");
+    MaintainedPayee::reset();
+    std::optional<kvtest::LockWaitWatch> unwatched;
+    other.reset();
+    const kvtest::TwoOutputs outputs = twoPrograms(
+        Entity, 2024, unwatched, "", [&](const std::string& who, kvtest::OtherProgram& program) {
+          if (who == "second") {
+            program.hear();  // the window is open
+            ledger->connect()->execute(c.change, {});
+            program.tell();
+            return std::string("changed\n");
+          }
+          // The other program's change is committed while the window shows Brown.
+          const auto meanwhile = [&program] {
+            program.tell();
+            program.hear();
+          };
+          if (c.turn == Turn::Name) {
+            current().PayNo = 2;
+            current().LoadEntries = 1;
+            PayeeRecords::ReadPayeeRecord(current());
+            kvtest::fakechgpayname::Answers(*ui, {{"Brown", "", 2, 8, meanwhile}});
+          } else {
+            box("Brown", "Brown");
+            if (c.turn == Turn::Periodic) {
+              periodic("Brown", [&](PT& w) {
+                meanwhile();
+                w.txtDate.SetFocus();
+                w.txtDate.Text = "Jan 15 25";
+                kv::test::click(w.cmdPerTrans(PT::OkButton));
+              });
+              ui->expectMsgBox("Is this entry complete?", kv::mb::OK);
+            } else {
+              ui->onModal("frmAutoEntry3", [&](kv::Form& f) {
+                auto& w = static_cast<AutoEntryWindow&>(f);
+                meanwhile();
+                EXPECT_TRUE(w.grdAutoEntry.userEditCell(AutoEntryWindow::ColAmount, 1, "4.00"));
+                kv::test::click(w.cmdAutoEntry(8));
+              });
+            }
+            box(c.payee[0][0], "");  // the payee as the ledger then holds him
+          }
+          if (c.refused) ui->expectMsgBox(LedgerEdits::NotSavedMessage);
+          if (c.turn == Turn::Name) {
+            std::int32_t number = 2, position = 2;
+            std::string title;
+            std::int16_t code = 0;
+            PayeeChanges::ChangeNameTurn(number, position, title, code);
+          } else {
+            start(c.turn == Turn::Periodic ? 3 : 4, 2);
+          }
+          std::string out;
+          if (!ui->allAnswered()) out += "an expected box was not shown\n";
+          // Memory holds Brown as the ledger does.
+          out += "memory: " + kv::RTrim(current().For) + " " + std::to_string(current().PayeePayor) + " " +
+                 std::to_string(current().HowOften) + " " + kv::GeneralNumber(current().Lines.Amount[0] / 100) + "\n";
+          return out;
+        });
+    other = ledger->connect();
+    EXPECT_TRUE(outputs.childFinished);
+    EXPECT_EQ(outputs.second, "changed\n");
+    EXPECT_EQ(rows("SELECT Pay_Name, Pay_For, PayeePayor, Set_No, Due_Date, How_Often FROM Payee WHERE Entity_No = 7 "
+                   "AND Pay_No = 2"),
+              c.payee);
+    EXPECT_EQ(rows("SELECT Line_No, Pay_Action, Account_No, Amount FROM PayeeAE WHERE Entity_No = 7 AND Pay_No = 2"),
+              (Rows{{"0", "104", "5", c.amount}}));
+    const Rows& p = c.payee;
+    EXPECT_EQ(outputs.first, "memory: " + p[0][1] + " " + p[0][2] + " " + p[0][5] + " " + c.amount + "\n");
+  }
 }
 
 TEST_P(MaintenanceTest, CopyToTheSamePayeeAndToAPayeeWithPeriodicData) {

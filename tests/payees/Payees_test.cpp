@@ -94,7 +94,8 @@ TEST_P(PayeeNumbers, IndexPositionAndHighestNumber) {
   EXPECT_EQ(highest, 0);
 }
 
-TEST_P(PayeeNumbers, TheCurrentPayeeIsReadAndWrittenWhole) {
+// Read whole; written as changed, another user's change of its name meanwhile kept.
+TEST_P(PayeeNumbers, TheCurrentPayeeIsReadAndItsChangeWritten) {
   addPayees({{12, "Acme", "Shop", 2, 40}});
   current() = {};
   current().PayNo = 12;
@@ -103,9 +104,12 @@ TEST_P(PayeeNumbers, TheCurrentPayeeIsReadAndWrittenWhole) {
   EXPECT_EQ(current().For, "Shop");
   EXPECT_EQ(current().PayeePayor, 2);
   EXPECT_EQ(current().SetNo, 40);
+  const PayeesTable::PayeeRecord asRead = current();
   current().SetNo = 41;
-  EXPECT_TRUE(WriteCurrentPayee());
-  EXPECT_EQ(value("SELECT Set_No FROM Payee WHERE Entity_No = 7 AND Pay_No = 12"), "41");
+  exec("UPDATE Payee SET Pay_Name = 'Acme Co' WHERE Entity_No = 7 AND Pay_No = 12");
+  EXPECT_TRUE(WriteCurrentPayeeChanges(asRead));
+  EXPECT_EQ(rows("SELECT Pay_Name, Set_No FROM Payee WHERE Entity_No = 7 AND Pay_No = 12"), (kvtest::EntityFixture::Rows{{"Acme Co", "41"}}));
+  EXPECT_EQ(current().Name, "Acme Co") << "memory as stored";
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, PayeeNumbers, kvtest::AllEngines(), kvtest::EngineName);

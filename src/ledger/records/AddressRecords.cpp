@@ -4,6 +4,7 @@
 #include "ledger/TableSupport.h"
 #include "ledger/tables/PayeesTable.h"
 #include "platform/forms/Backend.h"
+#include "platform/runtime/Text.h"
 
 namespace AddressRecords {
 namespace {
@@ -50,6 +51,29 @@ bool WriteAddressForPayee(std::int32_t address, const AddressTable::AddressRecor
     return false;
   }
   return AddressTable::ADRSQLWrite(address, record) && PayeesTable::PAYUpdateAddress(payee, address);
+}
+
+bool WriteAddressChanges(std::int32_t address, std::int32_t linkedTo, const AddressTable::AddressRecord& asRead,
+                         const AddressTable::AddressRecord& edited, std::int32_t payee) {
+  if (!AddressTable::ADRTableExists()) {
+    kv::MsgBox("Address Table does not exist.");
+    return false;
+  }
+  AddressTable::AddressRecord stored{};
+  if (linkedTo >= 1) {
+    std::int32_t count = 0;
+    AddressTable::ADRSQLRead(address, stored, count);
+    if (count == 0) return false;
+  }
+  std::int32_t link = 0;
+  if (PayeesTable::PAYReadAddress(payee, link) != TableSupport::Presence::Present || link != linkedTo) return false;
+  AddressTable::AddressRecord merged = stored;
+  for (std::size_t i = 1; i < merged.size(); ++i) {
+    if (kv::Trim(edited[i]) == kv::Trim(asRead[i])) continue;
+    if (kv::Trim(stored[i]) != kv::Trim(asRead[i])) return false;
+    merged[i] = edited[i];
+  }
+  return WriteAddressForPayee(address, merged, payee);
 }
 
 bool LinkPayeeToAddress(std::int32_t payee, std::int32_t address, bool& gone) {

@@ -26,6 +26,15 @@ void ReadAddressRecord(std::int32_t address, AddressTable::AddressRecord& record
 // nothing. An address that was not written links no payee. True when both reached the database.
 [[nodiscard]] bool WriteAddressForPayee(std::int32_t address, const AddressTable::AddressRecord& record,
                                         std::int32_t payee);
+// Inside the caller's transaction: the slots of edited that differ from asRead (the address as
+// the window read it) written under the address, the others kept as the ledger holds them, and
+// the payee linked to it. Refused, with nothing written, when the payee is no longer linked to
+// linkedTo (0: it had no address, and address is a number just reserved for it), or another
+// program has changed a slot written here, or deleted the address: another program's change
+// meanwhile is never undone. The address's row is read first (the writers' order, AddressTable).
+[[nodiscard]] bool WriteAddressChanges(std::int32_t address, std::int32_t linkedTo,
+                                       const AddressTable::AddressRecord& asRead,
+                                       const AddressTable::AddressRecord& edited, std::int32_t payee);
 // Inside the caller's transaction: links the payee of the current entity to the address, once
 // the address's row is taken (the writers' order, AddressTable). False when the address is not in
 // the ledger (gone set: another user deleted it) or a statement failed (the user has been told).

@@ -45,6 +45,36 @@ bool WritePayeeRecord(PayeesTable::PayeeRecord& r, int errorLine) {
   }
 }
 
+namespace {
+
+bool writeParts(const PayeesTable::PayeeRecord& r, unsigned parts, const PayeesTable::PayeeRecord* asRead,
+                PayeesTable::PayeeRecord& stored, int errorLine) {
+  for (;;) {
+    try {
+      return PayeesTable::PAYSQLWriteParts(r, parts, asRead, stored);
+    } catch (const kv::RuntimeError& e) {
+      if (!RecordErrorPrompt::PromptRetry(e, errorLine)) return false;
+    }
+  }
+}
+
+}  // namespace
+
+bool WritePayeeChanges(const PayeesTable::PayeeRecord& asRead, const PayeesTable::PayeeRecord& edited,
+                       PayeesTable::PayeeRecord& stored, int errorLine) {
+  const unsigned parts = PayeesTable::PAYChangedParts(asRead, edited);
+  if (parts == 0) {
+    stored = edited;
+    return true;
+  }
+  return writeParts(edited, parts, &asRead, stored, errorLine);
+}
+
+bool WritePayeeParts(const PayeesTable::PayeeRecord& r, unsigned parts, PayeesTable::PayeeRecord& stored,
+                     int errorLine) {
+  return writeParts(r, parts, nullptr, stored, errorLine);
+}
+
 void ClearPayeeRecord(PayeesTable::PayeeRecord& r) {
   r.Name.clear();
   r.For.clear();

@@ -29,6 +29,15 @@ void ReadPayeeRecord(PayeesTable::PayeeRecord& r, int errorLine = 0);
 // Updates or inserts the payee; its stored lines are rewritten only from lines that are its own.
 // True when the payee (and its lines) reached the database.
 [[nodiscard]] bool WritePayeeRecord(PayeesTable::PayeeRecord& r, int errorLine = 0);
+// Inside the caller's transaction: the parts in which edited differs from asRead (the payee as
+// the user's window showed it) written alone, refused when another program has changed one of
+// them since (PayeesTable::PAYSQLWriteParts); the other parts stay as stored. stored: the payee
+// as the ledger then holds it. No part changed writes nothing and is no failure.
+[[nodiscard]] bool WritePayeeChanges(const PayeesTable::PayeeRecord& asRead, const PayeesTable::PayeeRecord& edited,
+                                     PayeesTable::PayeeRecord& stored, int errorLine = 0);
+// The parts named of r written alone, relying on nothing of the row as it was read.
+[[nodiscard]] bool WritePayeeParts(const PayeesTable::PayeeRecord& r, unsigned parts, PayeesTable::PayeeRecord& stored,
+                                   int errorLine = 0);
 // Empties the record for a new payee (PayNo and LoadEntries kept): PayeePayor 3, MD 1, the
 // second working flag -1, every line empty. Writes nothing.
 void ClearPayeeRecord(PayeesTable::PayeeRecord& r);

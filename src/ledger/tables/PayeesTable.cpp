@@ -126,6 +126,69 @@ TableSupport::Presence readByKey(std::int32_t payee, int field, std::string* val
   return presence;
 }
 
+// The row's columns into r; PayNo, the lines and the working fields are left alone.
+void unpack(RecordsetVar& row, PayeeRecord& r) {
+  r.Name = text(row, 1);
+  r.For = text(row, 3);
+  r.PayeePayor = int16(row, 10);
+  r.HowOften = int16(row, 11);
+  r.HowOftenNo = int16(row, 12);
+  r.DueDate = SqlValues::SQLFieldDateNo(column(9), row);
+  r.SetNo = int16(row, 8);
+  r.MD = int16(row, 13);
+}
+
+// The payee's lines into r, line 0's account the entity's journal when MD is 1.
+void loadLines(PayeeRecord& r) {
+  AutoEntryLinesTable::PAYAESQLRead(r.PayNo, r.Lines);
+  if (r.MD == 1) r.Lines.Account[0] = Session::EntityJournal();
+}
+
+bool ownLines(const PayeeRecord& r) {
+  return r.Lines.owner == AutoEntryLinesTable::AutoEntryLines::Owner::Payee && r.Lines.ownerPayee == r.PayNo;
+}
+
+bool sameLines(const AutoEntryLinesTable::AutoEntryLines& a, const AutoEntryLinesTable::AutoEntryLines& b) {
+  return a.Action == b.Action && a.Account == b.Account && a.Amount == b.Amount && a.Memo == b.Memo;
+}
+
+// The parts in which the two differ; the lines only when linesCount says they are to be compared.
+unsigned differingParts(const PayeeRecord& a, const PayeeRecord& b, bool linesCount) {
+  unsigned parts = 0;
+  if (kv::Trim(a.Name) != kv::Trim(b.Name) || kv::Trim(a.For) != kv::Trim(b.For) || a.PayeePayor != b.PayeePayor)
+    parts |= NamePart;
+  if (a.DueDate != b.DueDate || a.HowOften != b.HowOften || a.HowOftenNo != b.HowOftenNo) parts |= PeriodicPart;
+  if (a.SetNo != b.SetNo) parts |= SetPart;
+  if (a.MD != b.MD || (linesCount && !sameLines(a.Lines, b.Lines))) parts |= EntriesPart;
+  return parts;
+}
+
+// The payee's whole row into r (its lines too when r loads them), read inside the caller's
+// transaction; Unknown when the statement did not run.
+TableSupport::Presence readRow(PayeeRecord& r) {
+  CloseOnError closer;
+  PAYOpenRead();
+  std::int32_t error = 0;
+  QueryRunner::SQLOpenQuery("SELECT * FROM " + std::string(Table) + " WHERE " + PAYKeyWhere(entityNo(), r.PayNo),
+                           rs(), error);
+  const TableSupport::Presence presence = TableSupport::RowPresence(rs());
+  if (presence == TableSupport::Presence::Present) unpack(rs(), r);
+  PAYCloseRead();
+  if (presence == TableSupport::Presence::Present && r.LoadEntries != 0) loadLines(r);
+  return presence;
+}
+
+// Another program deleted the payee, or merged it into another, since it was read: written under
+// a name of its own it would come back, without its transactions and out of the index. It is
+// named as it was known, not by the name this write was to give it. True when so (and told).
+bool toldDeleted(const std::string& stored, const PayeeRecord& r) {
+  if (!TableSupport::IsDeletedName(stored) || TableSupport::IsDeletedName(r.Name)) return false;
+  kv::MsgBox("Payee/Payor:" + std::string(CrLf) + "     " + kv::Trim(nameBeforeDeletion(stored, r.PayNo)) + " (" +
+                 std::to_string(r.PayNo) + ")" + CrLf + "has been deleted or merged into another payee.",
+             kv::mb::Exclamation);
+  return true;
+}
+
 }  // namespace
 
 std::string PAYFieldName(std::int16_t field) {
@@ -151,44 +214,98 @@ void PAYSQLRead(PayeeRecord& r) {
   std::int32_t error = 0;
   QueryRunner::SQLOpenQuery("SELECT * " + std::string(" FROM ") + Table + " WHERE " + PAYKeyWhere(entityNo(), r.PayNo),
                            rs(), error);
-  r.Name = text(rs(), 1);
-  r.For = text(rs(), 3);
-  r.PayeePayor = int16(rs(), 10);
-  r.HowOften = int16(rs(), 11);
-  r.Work2 = -1;
-  r.HowOftenNo = int16(rs(), 12);
-  r.DueDate = SqlValues::SQLFieldDateNo(column(9), rs());
-  r.SetNo = int16(rs(), 8);
+  unpack(rs(), r);
   r.Work1 = 0;
-  r.MD = int16(rs(), 13);
-  if (r.LoadEntries != 0) {
-    AutoEntryLinesTable::PAYAESQLRead(r.PayNo, r.Lines);
-    if (r.MD == 1) r.Lines.Account[0] = Session::EntityJournal();
-  } else if (!(r.Lines.owner == AutoEntryLinesTable::AutoEntryLines::Owner::Payee && r.Lines.ownerPayee == r.PayNo)) {
-    r.Lines.owner = AutoEntryLinesTable::AutoEntryLines::Owner::NotLoaded;
-  }
+  r.Work2 = -1;
   PAYCloseRead();
+  if (r.LoadEntries != 0)
+    loadLines(r);
+  else if (!ownLines(r))
+    r.Lines.owner = AutoEntryLinesTable::AutoEntryLines::Owner::NotLoaded;
 }
 
 bool PAYSQLWrite(PayeeRecord& r) {
   QueryRunner::DataChangedFlag() = 1;
   std::string stored;  // the name the row holds
   switch (readByKey(r.PayNo, 1, &stored)) {
-    case TableSupport::Presence::Present:
-      // Another program deleted the payee, or merged it into another, since it was read: written
-      // under a name of its own it would come back, without its transactions and out of the index.
-      // It is named as it was known, not by the name this write was to give it.
-      if (TableSupport::IsDeletedName(stored) && !TableSupport::IsDeletedName(r.Name)) {
-        kv::MsgBox("Payee/Payor:" + std::string(CrLf) + "     " + kv::Trim(nameBeforeDeletion(stored, r.PayNo)) + " (" +
-                       std::to_string(r.PayNo) + ")" + CrLf + "has been deleted or merged into another payee.",
-                   kv::mb::Exclamation);
-        return false;
-      }
-      return PAYSQLUpdate(r);
+    case TableSupport::Presence::Present: return !toldDeleted(stored, r) && PAYSQLUpdate(r);
     case TableSupport::Presence::Absent: return PAYSQLInsert(r);
     case TableSupport::Presence::Unknown: return false;
   }
   return false;
+}
+
+unsigned PAYChangedParts(const PayeeRecord& asRead, const PayeeRecord& edited) {
+  const bool linesToWrite = edited.Lines.belongTo(edited.PayNo);
+  // Lines to write over lines never read for the payee are a change, whatever memory held.
+  if (linesToWrite && !ownLines(asRead)) return differingParts(asRead, edited, false) | EntriesPart;
+  return differingParts(asRead, edited, linesToWrite);
+}
+
+bool PAYSQLWriteParts(const PayeeRecord& r, unsigned parts, const PayeeRecord* asRead, PayeeRecord& stored) {
+  QueryRunner::DataChangedFlag() = 1;
+  PayeeRecord held;
+  held.PayNo = r.PayNo;
+  held.LoadEntries = r.LoadEntries != 0 || (parts & EntriesPart) != 0 ? 1 : 0;
+  if (readRow(held) != TableSupport::Presence::Present || toldDeleted(held.Name, r)) return false;
+  if (asRead) {
+    // The lines the user saw are compared with the stored ones only when the window read them.
+    const bool linesShown = ownLines(*asRead);
+    if ((parts & EntriesPart) != 0 && linesShown && !ownLines(held)) return false;
+    if ((differingParts(*asRead, held, linesShown) & parts) != 0) return false;
+  }
+  using SqlValues::SQLAssign;
+  std::vector<kv::SqlText> items;
+  if ((parts & NamePart) != 0) {
+    items.push_back(SQLAssign(column(1), kv::Trim(r.Name)));
+    items.push_back(SQLAssign(column(3), kv::Trim(r.For)));
+    items.push_back(SQLAssign(column(10), plainText(r.PayeePayor)));
+  }
+  if ((parts & PeriodicPart) != 0) {
+    items.push_back(SQLAssign(column(9), SqlValues::SQLDayNoText(r.DueDate)));
+    items.push_back(SQLAssign(column(11), plainText(r.HowOften)));
+    items.push_back(SQLAssign(column(12), plainText(r.HowOftenNo)));
+  }
+  if ((parts & SetPart) != 0) items.push_back(SQLAssign(column(8), plainText(r.SetNo)));
+  if ((parts & EntriesPart) != 0) items.push_back(SQLAssign(column(13), plainText(r.MD)));
+  if (!items.empty()) {
+    kv::SqlText statement = "UPDATE " + std::string(Table) + " SET ";
+    for (std::size_t i = 0; i < items.size(); ++i) {
+      if (i > 0) statement += ", ";
+      statement += items[i];
+    }
+    if (!TableSupport::RunWrite(Table, rs(), statement + " WHERE " + PAYKeyWhere(entityNo(), r.PayNo),
+                                TableSupport::WriteKind::Update, {"SQL Update Error", {"for payee:" + Str(r.PayNo)}}))
+      return false;
+  }
+  PayeeRecord written = r;
+  if ((parts & EntriesPart) != 0 && !writeLines(written, "SQL Update Error")) return false;
+  stored = held;
+  stored.LoadEntries = r.LoadEntries;
+  stored.Work1 = r.Work1;
+  stored.Work2 = r.Work2;
+  stored.Spare = r.Spare;
+  if ((parts & NamePart) != 0) {
+    stored.Name = r.Name;
+    stored.For = r.For;
+    stored.PayeePayor = r.PayeePayor;
+  }
+  if ((parts & PeriodicPart) != 0) {
+    stored.DueDate = r.DueDate;
+    stored.HowOften = r.HowOften;
+    stored.HowOftenNo = r.HowOftenNo;
+  }
+  if ((parts & SetPart) != 0) stored.SetNo = r.SetNo;
+  if ((parts & EntriesPart) != 0) stored.MD = r.MD;
+  // The lines written, else those read with the row, else the caller's, as a read without them
+  // leaves them.
+  if (ownLines(written) && ((parts & EntriesPart) != 0 || !ownLines(held))) {
+    stored.Lines = written.Lines;
+  } else if (!ownLines(held)) {
+    stored.Lines = r.Lines;
+    if (!ownLines(stored)) stored.Lines.owner = AutoEntryLinesTable::AutoEntryLines::Owner::NotLoaded;
+  }
+  return true;
 }
 
 TableSupport::Presence PAYRecPresence(std::int32_t payee) { return readByKey(payee, 2, nullptr); }
@@ -229,6 +346,13 @@ bool PAYUpdateAddress(std::int32_t payee, std::int32_t address) {
                                    PAYKeyWhere(entityNo(), payee),
                                TableSupport::WriteKind::Update,
                                {"SQL Update Error", {"for payee:" + Str(payee) + " for Address:" + Str(address)}});
+}
+
+TableSupport::Presence PAYReadAddress(std::int32_t payee, std::int32_t& address) {
+  std::string stored;
+  const TableSupport::Presence presence = readByKey(payee, 5, &stored);
+  address = presence == TableSupport::Presence::Present ? kv::CLng(kv::Val(stored)) : 0;
+  return presence;
 }
 
 void PAYReadAllAddresses(std::vector<std::int32_t>& addresses, std::vector<std::int32_t>& payees) {
@@ -315,14 +439,7 @@ void PAYReadNext(RecordsetVar& range, PayeeRecord& r, std::int16_t& more) {
   }
   more = -1;
   r.PayNo = int32(range, 2);
-  r.Name = text(range, 1);
-  r.For = text(range, 3);
-  r.PayeePayor = int16(range, 10);
-  r.HowOften = int16(range, 11);
-  r.HowOftenNo = int16(range, 12);
-  r.DueDate = SqlValues::SQLFieldDateNo(column(9), range);
-  r.SetNo = int16(range, 8);
-  r.MD = int16(range, 13);
+  unpack(range, r);
   range->MoveNext();
 }
 

@@ -57,6 +57,30 @@ void PAYSQLRead(PayeeRecord& r);
 // Updates or inserts the row, then stores the lines when they are this payee's (or fresh); the
 // lines then belong to the payee. Nothing is written when the row's existence is unknown.
 [[nodiscard]] bool PAYSQLWrite(PayeeRecord& r);
+
+// The parts of a payee that the payee windows change, each as one: a window writes the parts the
+// user changed there and leaves the others as stored, so that another program's change of those
+// holds beside the user's.
+enum PayeePart : unsigned {
+  NamePart = 1,      // Pay_Name, Pay_For and PayeePayor: the name window's
+  PeriodicPart = 2,  // Due_Date, How_Often and How_OftenNo, which the periodic window checks together
+  SetPart = 4,       // Set_No
+  EntriesPart = 8,   // MD and the automatic-entry lines (compared only where both hold the payee's)
+};
+// The parts in which edited differs from asRead (names and "for" texts without their outer blanks;
+// lines edited holds as its own over lines asRead never read count as changed).
+unsigned PAYChangedParts(const PayeeRecord& asRead, const PayeeRecord& edited);
+// Inside the caller's transaction: the payee's row read, and on MariaDB locked, with its lines
+// when r loads them; then the parts of r named written alone (the lines only when they are the
+// payee's, as PAYSQLWrite stores them), when the row still holds in each of them what asRead
+// holds: the user changed them from what the window showed, and another program's change of the
+// same part since is not undone. asRead null: the write relies on nothing of the row. stored: the
+// payee as the ledger then holds it, r's parts in it (r's LoadEntries and working fields kept).
+// False, with nothing written, when the row is missing, or a part written has moved, or another
+// program has deleted the payee (after the deletion's message, as PAYSQLWrite), or a statement
+// failed. Errors of its own steps reach the caller.
+[[nodiscard]] bool PAYSQLWriteParts(const PayeeRecord& r, unsigned parts, const PayeeRecord* asRead,
+                                    PayeeRecord& stored);
 // Unknown when the test's query did not run. Errors of its own steps reach the caller.
 TableSupport::Presence PAYRecPresence(std::int32_t payee);
 // True when the row exists, and also when the test could not be made.
@@ -64,6 +88,9 @@ bool PAYRecExist(std::int32_t payee);
 [[nodiscard]] bool PAYSQLInsert(PayeeRecord& r);
 [[nodiscard]] bool PAYSQLUpdate(PayeeRecord& r);
 [[nodiscard]] bool PAYUpdateAddress(std::int32_t payee, std::int32_t address);
+// The payee's address number (0: none) into address; Unknown when the statement did not run.
+// Errors of its own steps reach the caller.
+TableSupport::Presence PAYReadAddress(std::int32_t payee, std::int32_t& address);
 
 // Element 0 of `addresses` gets the count n; elements 1..n the address and payee numbers of the
 // current entity's payees that have an address. Both grow to 0..n when shorter.
