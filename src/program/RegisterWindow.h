@@ -217,8 +217,9 @@ class RegisterWindow : public kv::Form {
   // becomes its current row, with the boxes over it as it stands now (ShowRegisterRow). When that
   // row is hidden (true) or there is none, the boxes close and the statement panel empties.
   bool FollowActiveRow();
-  // The same after the options window's re-match or remembered payees, unless a File > Open holds
-  // the boxes closed until its rows are shown; nothing without a register window.
+  // The same after the options window's re-match or remembered payees, or as soon as a post hides
+  // the active row, unless a File > Open holds the boxes closed until its rows are shown; nothing
+  // without a register window.
   static void AfterRowsRearranged();
   void FileOpen();
   void FilePost();

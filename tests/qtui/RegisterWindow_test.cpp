@@ -348,6 +348,39 @@ TEST_F(QtRegisterWindow, AfterAPostNoHiddenBoxKeepsTheFocus) {
   EXPECT_TRUE(w.ActiveControl()->isShown());
 }
 
+// The post hides the active row as it posts it, and the boxes over it go with it before anything
+// shows over the register: the summary after the post finds no box standing over the posted row,
+// whether the focus was in the grid or in a box.
+TEST_F(QtRegisterWindow, NoBoxStandsOverAPostedRowWhileTheSummaryShows) {
+  RegisterWindow& w = start();
+  const int row = rowNamed(w, "GAS-N-GO #1234");
+  ASSERT_GT(row, 0);
+  QTableView* table = tableOf(w.grdKVTrn);
+  table->setFocus();
+  kvtest::qt::settle();
+  for (int r = 1; r < row; ++r) key(Qt::Key_Down);
+  ASSERT_EQ(w.ActiveControl(), &w.grdKVTrn);
+  ASSERT_TRUE(w.cboAccount.Visible());
+  QWidget* payee = kvtest::qt::widgetOf(ui, w.cboPayee);
+  QWidget* account = kvtest::qt::widgetOf(ui, w.cboAccount);
+  ASSERT_NE(payee, nullptr);
+  ASSERT_NE(account, nullptr);
+  std::vector<std::string> shown;
+  kvtest::qt::whenFormShown("frmKVSum", [&](kv::Form& f) {
+    for (auto [box, widget] : {std::pair{&w.cboPayee, payee}, std::pair{&w.cboAccount, account}})
+      if (box->Visible() || widget->isVisible()) shown.push_back(box->name() + " \"" + box->Text() + "\"");
+    static_cast<SummaryWindow&>(f).cmdKVSum(1).userClick();
+  });
+  {
+    kvtest::qt::BoxAnswers boxes;
+    boxes.expect("Post 12 Transactions for Mar?", QMessageBox::Yes)
+        .expect("All transactions posted.\r\n\r\nExit Korvane?", QMessageBox::No);
+    key(Qt::Key_T, Qt::ControlModifier);
+  }
+  ASSERT_EQ(w.grdKVTrn.GetText(col::Post, row), "Posted");
+  EXPECT_EQ(shown, std::vector<std::string>{});
+}
+
 // "Add new account?" answered with "&Chart of Accounts": the chart opens over the register, Add
 // there proposes the typed name, and the account added goes into the row.
 TEST_F(QtRegisterWindow, TheChartOfAccountsAddsTheAccountTheRowAskedFor) {
