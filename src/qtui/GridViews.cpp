@@ -336,20 +336,17 @@ class WholeRowsTable : public QTableView {
   }
 };
 
-// The table of the spreadsheet grid; tells whether a cell editor is open, and lets the grid
-// decide whether one opens for the user.
-class SpreadTable final : public WholeRowsTable {
+// The table of a grid whose cells the user edits: tells whether a cell editor is open, and lets
+// the grid decide whether one opens for the user.
+class EditingTable : public WholeRowsTable {
  public:
+  using WholeRowsTable::edit;
   bool editing() const { return state() == EditingState; }
 
   // Asked before an editor opens for the user's key, F2 or double click: false opens none.
   std::function<bool(const QModelIndex& index, bool byDoubleClick)> beginEdit;
   // The editor asked for did not open after all.
   std::function<void()> editNotOpened;
-
-  // Runs the table's geometry update (the scroll ranges after a layout, a resize or a show); the
-  // view wraps it, so that what Qt scrolls there is not taken for the user's scroll.
-  std::function<void(const std::function<void()>& update)> aroundGeometries;
 
  protected:
   bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override {
@@ -362,9 +359,19 @@ class SpreadTable final : public WholeRowsTable {
     if (asked && !editing() && editNotOpened) editNotOpened();
     return answer;
   }
+};
+
+// The table of the spreadsheet grid.
+class SpreadTable final : public EditingTable {
+ public:
+  // Runs the table's geometry update (the scroll ranges after a layout, a resize or a show); the
+  // view wraps it, so that what Qt scrolls there is not taken for the user's scroll.
+  std::function<void(const std::function<void()>& update)> aroundGeometries;
+
+ protected:
   void updateGeometries() override {
-    if (aroundGeometries) aroundGeometries([this] { WholeRowsTable::updateGeometries(); });
-    else WholeRowsTable::updateGeometries();
+    if (aroundGeometries) aroundGeometries([this] { EditingTable::updateGeometries(); });
+    else EditingTable::updateGeometries();
   }
 };
 
@@ -875,7 +882,7 @@ class FlexModel final : public QAbstractTableModel {
 
 // The table of the flexible grid: it keeps room above and left of its cells for the fixed rows and
 // columns, which frozen views draw there.
-class FlexTable final : public WholeRowsTable {
+class FlexTable final : public EditingTable {
  public:
   // Called as the table starts to go, before its frozen views (children) are deleted: their
   // viewports' events must no longer reach the table's view.
@@ -899,7 +906,7 @@ class FlexTable final : public WholeRowsTable {
   void updateGeometries() override {
     const bool outer = !placing_;
     placing_ = true;
-    WholeRowsTable::updateGeometries();
+    EditingTable::updateGeometries();
     setViewportMargins(left_, top_, 0, 0);
     if (!outer) return;
     placing_ = false;
@@ -972,6 +979,19 @@ class FlexView final : public WidgetView {
     table_->setMouseTracking(true);
     delegate_ = new FlexDelegate(g, table_);
     table_->setItemDelegate(delegate_);
+    // An editor the user opens (a key, F2, a double click) is an edit session of the grid, as one
+    // the program opens is: BeforeEdit may refuse it, and Escape in it closes it alone.
+    table_->beginEdit = [this](const QModelIndex& i, bool) {
+      if (g_.Editing()) return i.row() == g_.EditRow() && i.column() == g_.EditCol();
+      bool started = false;
+      opening_ = true;
+      fire([&] { started = g_.userStartEdit(i.row(), i.column()); }, false);
+      opening_ = false;
+      return started && !dead();
+    };
+    table_->editNotOpened = [this] {
+      if (g_.Editing()) fire([&] { g_.userFinishEdit(true); });
+    };
     setWidget(table_, {table_->viewport()});
     model_.holdCommit = [this](HeldCommit& c) {
       if (!delegate_->editor()) return false;
@@ -1209,10 +1229,11 @@ class FlexView final : public WidgetView {
     return false;
   }
 
-  // The program opened or ended an edit session: the cell's editor opens or closes with it.
+  // The program opened or ended an edit session: the cell's editor opens or closes with it. A
+  // session the user's key or click opens gets its editor from the table itself.
   void syncEditor() {
     QWidget* editor = delegate_->editor();
-    if (g_.Editing() && !editor) {
+    if (g_.Editing() && !editor && !opening_) {
       const QModelIndex i = model_.index(g_.EditRow(), g_.EditCol());
       if (!i.isValid()) return;
       table_->setCurrentIndex(i);
@@ -1373,6 +1394,7 @@ class FlexView final : public WidgetView {
   std::vector<int> laidOutWidths_;  // the columns' widths (twips) when the views were laid out
   bool userMoving_ = false;
   bool closingSession_ = false;
+  bool opening_ = false;     // the table opens the editor of the session the user's key started
   int shownTop_ = -1;        // the grid's TopRow the view last took
   bool topPending_ = false;  // the view has yet to show it at its top edge
 };
