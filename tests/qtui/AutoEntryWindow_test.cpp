@@ -66,6 +66,19 @@ class QtAutoEntryWindow : public testing::Test {
   kv::qt::QtBackend ui;
 };
 
+// Line 1's amount cell active, its grid holding the focus of the window shown; false when the
+// grid has no widget or the focus went elsewhere.
+bool focusLineOneAmount(AutoEntryWindow& w) {
+  kvtest::qt::settle();
+  QWidget* grid = kvtest::qt::widgetOf(static_cast<kv::qt::QtBackend&>(kv::backend()), w.grdAutoEntry);
+  if (grid == nullptr) return false;
+  w.grdAutoEntry.SetActiveCell(AutoEntryWindow::ColAmount, 1);
+  QApplication::setActiveWindow(grid->window());
+  w.grdAutoEntry.SetFocus();
+  kvtest::qt::settle();
+  return QApplication::focusWidget() == grid;
+}
+
 // One line on Groceries; 12.34 typed into its amount cell and left open there, then OK by its
 // access key (Alt+K) or its key (F3). A constant amount is stored as typed (the 45.67 it held is
 // gone); on an Enter Amount line the amount is refused as a click on OK refuses it, and the
@@ -91,14 +104,7 @@ TEST_F(QtAutoEntryWindow, OkByAKeyTakesTheAmountBeingTyped) {
     lines.Amount[0] = c.action == ConstantAmount ? 4567 : 0;
     kvtest::qt::whenFormShown("frmAutoEntry3", [&c](kv::Form& f) {
       auto& w = static_cast<AutoEntryWindow&>(f);
-      kvtest::qt::settle();
-      QWidget* grid = kvtest::qt::widgetOf(static_cast<kv::qt::QtBackend&>(kv::backend()), w.grdAutoEntry);
-      ASSERT_NE(grid, nullptr);
-      w.grdAutoEntry.SetActiveCell(AutoEntryWindow::ColAmount, 1);
-      QApplication::setActiveWindow(grid->window());
-      w.grdAutoEntry.SetFocus();
-      kvtest::qt::settle();
-      ASSERT_EQ(QApplication::focusWidget(), grid);
+      ASSERT_TRUE(focusLineOneAmount(w));
       // The first character opens the cell's editor, which takes the others.
       for (const char ch : std::string("12.34")) kvtest::qt::typeInto(QApplication::focusWidget(), std::string(1, ch));
       ASSERT_TRUE(w.grdAutoEntry.Editing());
@@ -127,6 +133,49 @@ TEST_F(QtAutoEntryWindow, OkByAKeyTakesTheAmountBeingTyped) {
     EXPECT_EQ(result, c.result);
     EXPECT_EQ(lines.Amount[0], c.amount);
   }
+}
+
+// Right in an amount being typed moves the editor's cursor, as in any text box (it steps to the
+// account box only from a cell not being typed into), and Delete deletes a typed character:
+// "12", Home, Right, "5", End, ".09", Left, Delete reads 152.0, which OK by its key (F3) stores.
+TEST_F(QtAutoEntryWindow, ArrowsAndDeleteInAnAmountBeingTypedEditItsText) {
+  AutoEntryLinesTable::AutoEntryLines lines;
+  lines.Account[0] = ledger.demo().groceries;
+  lines.Action[0] = ConstantAmount;
+  lines.Amount[0] = 4567;
+  bool typing = false;  // the amount's editor kept the focus through the keys
+  kvtest::qt::whenFormShown("frmAutoEntry3", [&typing](kv::Form& f) {
+    auto& w = static_cast<AutoEntryWindow&>(f);
+    ASSERT_TRUE(focusLineOneAmount(w));
+    const auto type = [](const std::string& text) {
+      for (const char ch : text) kvtest::qt::typeInto(QApplication::focusWidget(), std::string(1, ch));
+    };
+    const auto press = [](Qt::Key k) {
+      kvtest::qt::pressKey(QApplication::focusWidget(), k);
+      kvtest::qt::settle();
+    };
+    type("12");
+    ASSERT_TRUE(w.grdAutoEntry.Editing());
+    press(Qt::Key_Home);
+    press(Qt::Key_Right);
+    type("5");
+    press(Qt::Key_End);
+    type(".09");
+    press(Qt::Key_Left);
+    press(Qt::Key_Delete);
+    typing = w.grdAutoEntry.Editing() && w.ActiveControl() == &w.grdAutoEntry;
+    // Without the editor the keys went elsewhere: the window goes without a word.
+    if (!typing) return w.Hide();
+    kvtest::qt::pressKey(QApplication::focusWidget(), Qt::Key_F3);
+    QDeadlineTimer deadline(20000);
+    while (w.Visible() && !deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+  });
+  std::int16_t md = 0, result = -1;
+  std::string title;
+  AutoEntryEditor::ShowAutoEntryWindow(md, lines, title, result);
+  EXPECT_TRUE(typing);
+  EXPECT_EQ(result, 8);
+  EXPECT_EQ(lines.Amount[0], 15200);
 }
 
 // An account typed into the account box of line 1 and OK by its key (F3) or its access key
