@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QMessageBox>
 #include <QLineEdit>
 #include <QPointer>
 #include <QTableView>
@@ -393,6 +394,45 @@ TEST_F(QtAccountWindows, EscapeInTheTableEditorsCellsTakesBackTheTypedText) {
       EXPECT_FALSE(editor.TablesChanged());
       kvtest::qt::NoBoxes noBoxes;
       pressKey(view, Qt::Key_Escape);
+    });
+    EXPECT_EQ(ledger.folder().read("Demo Household.aqt"), "HOUSE;RENT;WATER\rFUNDS;EAST;WEST\r");
+  }
+}
+
+// The arrows in the editor of a table's name or of a qualifier move its cursor (they move the
+// focus out of the grid only from a cell not being edited), and F2 there ends the edit with what
+// was typed: "AB", Left twice, "X", F2 gives "XAB".
+TEST_F(QtAccountWindows, ArrowsInTheTableEditorsCellsMoveTheCursor) {
+  ledger.folder().write("Demo Household.aqt", "HOUSE;RENT;WATER\rFUNDS;EAST;WEST\r");
+  for (const bool tableName : {true, false}) {
+    SCOPED_TRACE(tableName ? "a table's name" : "a qualifier");
+    inTableEditor([&](QualifierTableEditorWindow& editor) {
+      kv::FlexGrid& grid = tableName ? editor.grdTables : editor.grdQualifiers;
+      const int row = 1, col = tableName ? 0 : 1;
+      QWidget* view = widgetOf(grid);
+      ASSERT_NE(view, nullptr);
+      grid.SetFocus();
+      grid.Row = row;
+      grid.Col = col;
+      kvtest::qt::settle();
+      pressKey(view, Qt::Key_F2);
+      kvtest::qt::settle();
+      QPointer<QLineEdit> line = view->findChild<QLineEdit*>();
+      ASSERT_NE(line, nullptr) << "the cell editor is open";
+      line->selectAll();
+      typeText(line, "AB");
+      pressKey(line, Qt::Key_Left);
+      pressKey(line, Qt::Key_Left);
+      kvtest::qt::settle();
+      EXPECT_EQ(editor.ActiveControl(), &grid);
+      if (line) typeText(line, "X");
+      pressKey(QApplication::focusWidget(), Qt::Key_F2);
+      kvtest::qt::settle();
+      EXPECT_FALSE(grid.Editing());
+      EXPECT_EQ(grid.TextMatrix(row, col)(), "XAB");
+      kvtest::qt::BoxAnswers answers;
+      answers.expect("Save changes?", QMessageBox::No);
+      pressKey(QApplication::focusWidget(), Qt::Key_Escape);
     });
     EXPECT_EQ(ledger.folder().read("Demo Household.aqt"), "HOUSE;RENT;WATER\rFUNDS;EAST;WEST\r");
   }
