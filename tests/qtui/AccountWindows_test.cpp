@@ -109,6 +109,19 @@ class QtAccountWindows : public testing::Test {
     kvtest::qt::settle();
     return tables->findChild<QLineEdit*>();
   }
+  // F2 on a cell of the focused grid (a table's name, a qualifier): the session's cell editor,
+  // null when none opened.
+  QLineEdit* editCell(kv::FlexGrid& grid, int row, int col) {
+    QWidget* view = widgetOf(grid);
+    if (!view) return nullptr;
+    grid.SetFocus();
+    grid.Row = row;
+    grid.Col = col;
+    kvtest::qt::settle();
+    pressKey(view, Qt::Key_F2);
+    kvtest::qt::settle();
+    return grid.Editing() ? view->findChild<QLineEdit*>() : nullptr;
+  }
   int indexCount() { return AccountIndexCache::AccountIndex()[0]; }
   // The qualifier-table list opened, its Edit button (by its letter) opening the table editor, in
   // which the script runs; the list is left with Escape.
@@ -371,15 +384,7 @@ TEST_F(QtAccountWindows, EscapeInTheTableEditorsCellsTakesBackTheTypedText) {
       const int row = 1, col = tableName ? 0 : 1;
       const std::string before = grid.TextMatrix(row, col);
       QWidget* view = widgetOf(grid);
-      ASSERT_NE(view, nullptr);
-      grid.SetFocus();
-      grid.Row = row;
-      grid.Col = col;
-      kvtest::qt::settle();
-      pressKey(view, Qt::Key_F2);
-      kvtest::qt::settle();
-      ASSERT_TRUE(grid.Editing());
-      QPointer<QLineEdit> line = view->findChild<QLineEdit*>();
+      QPointer<QLineEdit> line = editCell(grid, row, col);
       ASSERT_NE(line, nullptr) << "the cell editor is open";
       line->selectAll();
       typeText(line, "TYPED");
@@ -409,15 +414,7 @@ TEST_F(QtAccountWindows, ArrowsInTheTableEditorsCellsMoveTheCursor) {
     inTableEditor([&](QualifierTableEditorWindow& editor) {
       kv::FlexGrid& grid = tableName ? editor.grdTables : editor.grdQualifiers;
       const int row = 1, col = tableName ? 0 : 1;
-      QWidget* view = widgetOf(grid);
-      ASSERT_NE(view, nullptr);
-      grid.SetFocus();
-      grid.Row = row;
-      grid.Col = col;
-      kvtest::qt::settle();
-      pressKey(view, Qt::Key_F2);
-      kvtest::qt::settle();
-      QPointer<QLineEdit> line = view->findChild<QLineEdit*>();
+      QPointer<QLineEdit> line = editCell(grid, row, col);
       ASSERT_NE(line, nullptr) << "the cell editor is open";
       line->selectAll();
       typeText(line, "AB");

@@ -119,6 +119,15 @@ struct ShownChart {
     kvtest::qt::settle();
     return grid();
   }
+  // F2 on the node selected in the focused tree: the label's editor, null when none opened.
+  QLineEdit* editLabel(kv::Node* node) {
+    w.tvwCOA.SelectedItem(node);
+    kvtest::qt::settle();
+    tree()->setFocus();
+    kvtest::qt::pressKey(tree(), Qt::Key_F2);
+    kvtest::qt::settle();
+    return qobject_cast<QLineEdit*>(QApplication::focusWidget());
+  }
   // The first row's Starting Balance cell clicked and its editor opened; null when none opens.
   static QLineEdit* editFirstStartingBalance(QTableView* grid) {
     kvtest::qt::click(grid->viewport(), grid->visualRect(grid->model()->index(0, 2)).center());
@@ -242,12 +251,7 @@ TEST(QtChartWindow, F2RenamesTheSelectedAccount) {
   ASSERT_NE(account, nullptr);
   const std::int32_t number =
       ChartIndexTable::COAIndexArrays().groups[static_cast<std::size_t>(std::stoi(account->Tag()))];
-  w.tvwCOA.SelectedItem(account);
-  kvtest::qt::settle();
-  tree->setFocus();
-  kvtest::qt::pressKey(tree, Qt::Key_F2);
-  kvtest::qt::settle();
-  auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+  auto* editor = chart.editLabel(account);
   ASSERT_NE(editor, nullptr);
   EXPECT_EQ(editor->text().toStdString(), account->Text());
   editor->setText("renamed by f2");
@@ -281,12 +285,7 @@ TEST(QtChartWindow, KeysInALabelsEditorEditItsText) {
   ASSERT_EQ(last->Key().rfind("A_", 0), 0u) << last->Key();
   const QString name = QString::fromStdString(last->Text());
   const std::string key = last->Key();
-  w.tvwCOA.SelectedItem(last);
-  kvtest::qt::settle();
-  tree->setFocus();
-  kvtest::qt::pressKey(tree, Qt::Key_F2);
-  kvtest::qt::settle();
-  QPointer<QLineEdit> editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+  QPointer<QLineEdit> editor = chart.editLabel(last);
   ASSERT_NE(editor, nullptr);
   kvtest::qt::NoBoxes noBoxes;
   for (const auto& [pressed, mods] : {std::pair{Qt::Key_Home, Qt::NoModifier}, std::pair{Qt::Key_Delete, Qt::NoModifier},
@@ -595,12 +594,7 @@ TEST_F(QtChart, ARenameRefusedWithABoxShowsItOnceTheLabelsEditorHasClosed) {
   ASSERT_NE(tree, nullptr);
   kv::Node* account = categoryWith(1)->children()[0];
   const std::string name = account->Text();
-  w.tvwCOA.SelectedItem(account);
-  kvtest::qt::settle();
-  tree->setFocus();
-  kvtest::qt::pressKey(tree, Qt::Key_F2);
-  kvtest::qt::settle();
-  QPointer<QLineEdit> editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+  QPointer<QLineEdit> editor = editLabel(account);
   ASSERT_NE(editor, nullptr);
   std::string typed;
   while (typed.size() < 256) typed += "long name ";
