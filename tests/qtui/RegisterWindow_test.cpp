@@ -381,6 +381,28 @@ TEST_F(QtRegisterWindow, NoBoxStandsOverAPostedRowWhileTheSummaryShows) {
   EXPECT_EQ(shown, std::vector<std::string>{});
 }
 
+// "&Help" and "Existing &Halvorn Transactions" mark one letter: Alt+H opens the Help menu on its
+// first item at every press, and never moves the focus into the ledger grid.
+TEST_F(QtRegisterWindow, AltHOpensTheHelpMenuAtEveryPress) {
+  RegisterWindow& w = start();
+  QApplication::setActiveWindow(ui.windowOf(w));
+  tableOf(w.grdKVTrn)->setFocus();
+  kvtest::qt::settle();
+  std::vector<std::string> opened;
+  for (int press = 0; press < 3; ++press) {
+    kvtest::qt::pressShortcut(QApplication::focusWidget(), Qt::Key_H, Qt::AltModifier);
+    kvtest::qt::settle();
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    opened.push_back(menu ? menu->title().toStdString() + " on " +
+                                (menu->activeAction() ? menu->activeAction()->text().toStdString() : "nothing")
+                          : std::string("no menu"));
+    EXPECT_NE(w.ActiveControl(), &w.grdHVTrn);
+    if (menu) menu->close();
+    kvtest::qt::settle();
+  }
+  EXPECT_EQ(opened, (std::vector<std::string>(3, "&Help on &Contents")));
+}
+
 // "Add new account?" answered with "&Chart of Accounts": the chart opens over the register, Add
 // there proposes the typed name, and the account added goes into the row.
 TEST_F(QtRegisterWindow, TheChartOfAccountsAddsTheAccountTheRowAskedFor) {
