@@ -343,6 +343,12 @@ class RegisterWindow : public kv::Form {
   void comboKeyDown(kv::ComboBox& box, int ownColumn, int& keyCode, int shift);
   void comboGotFocus(kv::ComboBox& box);
   void comboLostFocus(kv::ComboBox& box);
+  // The name typed into the box goes to its row, as Tab or leaving the box takes it (a name not
+  // in the ledger is offered for adding); nothing for a box standing on no row or dropped down.
+  void commitBoxText(kv::ComboBox& box);
+  // commitBoxText for the box that has the focus: a command that reads or writes the rows finds
+  // what the box shows.
+  void takeTypedBoxText();
   void moveToCell(kv::ComboBox& box, int ownColumn, std::int32_t col, std::int32_t row);
   // A box over its column of the row (hidden when the row is not on view), with the cell's text.
   void placeBox(kv::ComboBox& box, std::int32_t left, std::int32_t width, std::int32_t row, int textCol);

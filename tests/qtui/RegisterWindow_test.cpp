@@ -94,6 +94,35 @@ class QtRegisterWindow : public ::testing::Test {
     }
     kvtest::qt::settle();
   }
+  // From the first row's Post? cell, as the register starts: Down to the row, with the register
+  // grid focused; on to its Payee/Payor cell; on to its Account cell (Tab on the payee's name
+  // steps on to Pay#, four steps right reach Account).
+  void toRow(RegisterWindow& w, int row) {
+    tableOf(w.grdKVTrn)->setFocus();
+    kvtest::qt::settle();
+    for (int r = 1; r < row; ++r) key(Qt::Key_Down);
+  }
+  void toPayeeCell(RegisterWindow& w, int row) {
+    toRow(w, row);
+    for (int c = col::Post; c < col::Payee; ++c) key(Qt::Key_Right);
+  }
+  void toAccountCell(RegisterWindow& w, int row) {
+    toPayeeCell(w, row);
+    key(Qt::Key_Tab);
+    for (int i = 0; i < 4; ++i) key(Qt::Key_Right);
+  }
+  // Post by its key (Ctrl+T), Yes to the question; the summary after the post closed (`seen` runs
+  // as it shows), and No to exiting once all is posted.
+  void postByKey(const std::string& question, const std::function<void(SummaryWindow&)>& seen = {}) {
+    kvtest::qt::whenFormShown("frmKVSum", [seen](kv::Form& f) {
+      auto& summary = static_cast<SummaryWindow&>(f);
+      if (seen) seen(summary);
+      summary.cmdKVSum(1).userClick();
+    });
+    kvtest::qt::BoxAnswers boxes;
+    boxes.expect(question, QMessageBox::Yes).expect("All transactions posted.\r\n\r\nExit Korvane?", QMessageBox::No);
+    key(Qt::Key_T, Qt::ControlModifier);
+  }
   static int toPixelsOf(int twips) { return kv::qt::toPixels(twips); }
   int rowNamed(RegisterWindow& w, const std::string& name) {
     for (int r = 1; r <= w.grdKVTrn.DataRowCnt(); ++r)
@@ -242,11 +271,7 @@ TEST_F(QtRegisterWindow, APayeeAndAnAccountTypedIntoTheBoxesArePosted) {
   RegisterWindow& w = start();
   const int row = rowNamed(w, "CHECK 1004");
   ASSERT_GT(row, 0);
-  QTableView* table = tableOf(w.grdKVTrn);
-  table->setFocus();
-  kvtest::qt::settle();
-  for (int r = 1; r < row; ++r) key(Qt::Key_Down);
-  for (int c = col::Post; c < col::Payee; ++c) key(Qt::Key_Right);
+  toPayeeCell(w, row);
   EXPECT_EQ(w.grdKVTrn.ActiveRow(), row);
   EXPECT_EQ(w.ActiveControl(), &w.cboPayee);
   typeText("O'Neil's Hardware");
@@ -275,16 +300,7 @@ TEST_F(QtRegisterWindow, APayeeAndAnAccountTypedIntoTheBoxesArePosted) {
   // and hidden, so the window offers to exit, and No keeps it. The summary after the post is
   // closed.
   bool summaryAfterPost = false;
-  kvtest::qt::whenFormShown("frmKVSum", [&](kv::Form& f) {
-    summaryAfterPost = true;
-    static_cast<SummaryWindow&>(f).cmdKVSum(1).userClick();
-  });
-  {
-    kvtest::qt::BoxAnswers boxes;
-    boxes.expect("Post 13 Transactions for Mar?", QMessageBox::Yes)
-        .expect("All transactions posted.\r\n\r\nExit Korvane?", QMessageBox::No);
-    key(Qt::Key_T, Qt::ControlModifier);
-  }
+  postByKey("Post 13 Transactions for Mar?", [&](SummaryWindow&) { summaryAfterPost = true; });
   EXPECT_TRUE(summaryAfterPost);
   EXPECT_EQ(w.grdKVTrn.GetText(col::Post, row), "Posted");
   const int last = w.grdHVTrn.DataRowCnt();
@@ -307,23 +323,10 @@ TEST_F(QtRegisterWindow, AfterAPostNoHiddenBoxKeepsTheFocus) {
   const int row = rowNamed(w, "GAS-N-GO #1234");
   ASSERT_GT(row, 0);
   ASSERT_TRUE(Register::IsPostChecked(row));
-  QTableView* table = tableOf(w.grdKVTrn);
-  table->setFocus();
-  kvtest::qt::settle();
-  for (int r = 1; r < row; ++r) key(Qt::Key_Down);
-  for (int c = col::Post; c < col::Payee; ++c) key(Qt::Key_Right);
-  // Tab on the payee's name steps on to Pay#; four steps right reach the Account cell.
-  key(Qt::Key_Tab);
-  for (int i = 0; i < 4; ++i) key(Qt::Key_Right);
+  toAccountCell(w, row);
   ASSERT_EQ(w.ActiveControl(), &w.cboAccount);
   const std::string account = w.cboAccount.Text();
-  kvtest::qt::whenFormShown("frmKVSum", [](kv::Form& f) { static_cast<SummaryWindow&>(f).cmdKVSum(1).userClick(); });
-  {
-    kvtest::qt::BoxAnswers boxes;
-    boxes.expect("Post 12 Transactions for Mar?", QMessageBox::Yes)
-        .expect("All transactions posted.\r\n\r\nExit Korvane?", QMessageBox::No);
-    key(Qt::Key_T, Qt::ControlModifier);
-  }
+  postByKey("Post 12 Transactions for Mar?");
   ASSERT_EQ(w.grdKVTrn.GetText(col::Post, row), "Posted");
   ASSERT_FALSE(w.cboAccount.Visible());
   // The desktop gives the register window back its activation once the boxes are gone.
@@ -348,6 +351,29 @@ TEST_F(QtRegisterWindow, AfterAPostNoHiddenBoxKeepsTheFocus) {
   EXPECT_TRUE(w.ActiveControl()->isShown());
 }
 
+// A name typed into a box and not yet taken by Tab or Enter is the row's when a command reads the
+// rows: Post by its key posts the account the box shows, as leaving the box would have taken it.
+TEST_F(QtRegisterWindow, PostTakesTheAccountTypedIntoItsBox) {
+  RegisterWindow& w = start();
+  const int row = rowNamed(w, "GAS-N-GO #1234");
+  ASSERT_GT(row, 0);
+  toAccountCell(w, row);
+  ASSERT_EQ(w.ActiveControl(), &w.cboAccount);
+  ASSERT_EQ(w.grdKVTrn.GetText(col::AccountName, row), "Fuel");
+  auto* box = qobject_cast<QComboBox*>(kvtest::qt::widgetOf(ui, w.cboAccount));
+  ASSERT_NE(box, nullptr);
+  ASSERT_NE(box->lineEdit(), nullptr);
+  box->lineEdit()->selectAll();
+  typeText("Groceries");
+  postByKey("Post 12 Transactions for Mar?");
+  ASSERT_EQ(w.grdKVTrn.GetText(col::Post, row), "Posted");
+  std::vector<std::string> accounts;
+  for (int r = 1; r <= w.grdHVTrn.DataRowCnt(); ++r)
+    if (w.grdHVTrn.GetText(col::Payee, r) == "Gas-N-Go" && w.grdHVTrn.GetText(col::Charge, r) == "45.67")
+      accounts.push_back(w.grdHVTrn.GetText(col::AccountName, r));
+  EXPECT_EQ(accounts, std::vector<std::string>{"Groceries"});
+}
+
 // The post hides the active row as it posts it, and the boxes over it go with it before anything
 // shows over the register: the summary after the post finds no box standing over the posted row,
 // whether the focus was in the grid or in a box.
@@ -355,10 +381,7 @@ TEST_F(QtRegisterWindow, NoBoxStandsOverAPostedRowWhileTheSummaryShows) {
   RegisterWindow& w = start();
   const int row = rowNamed(w, "GAS-N-GO #1234");
   ASSERT_GT(row, 0);
-  QTableView* table = tableOf(w.grdKVTrn);
-  table->setFocus();
-  kvtest::qt::settle();
-  for (int r = 1; r < row; ++r) key(Qt::Key_Down);
+  toRow(w, row);
   ASSERT_EQ(w.ActiveControl(), &w.grdKVTrn);
   ASSERT_TRUE(w.cboAccount.Visible());
   QWidget* payee = kvtest::qt::widgetOf(ui, w.cboPayee);
@@ -366,17 +389,10 @@ TEST_F(QtRegisterWindow, NoBoxStandsOverAPostedRowWhileTheSummaryShows) {
   ASSERT_NE(payee, nullptr);
   ASSERT_NE(account, nullptr);
   std::vector<std::string> shown;
-  kvtest::qt::whenFormShown("frmKVSum", [&](kv::Form& f) {
+  postByKey("Post 12 Transactions for Mar?", [&](SummaryWindow&) {
     for (auto [box, widget] : {std::pair{&w.cboPayee, payee}, std::pair{&w.cboAccount, account}})
       if (box->Visible() || widget->isVisible()) shown.push_back(box->name() + " \"" + box->Text() + "\"");
-    static_cast<SummaryWindow&>(f).cmdKVSum(1).userClick();
   });
-  {
-    kvtest::qt::BoxAnswers boxes;
-    boxes.expect("Post 12 Transactions for Mar?", QMessageBox::Yes)
-        .expect("All transactions posted.\r\n\r\nExit Korvane?", QMessageBox::No);
-    key(Qt::Key_T, Qt::ControlModifier);
-  }
   ASSERT_EQ(w.grdKVTrn.GetText(col::Post, row), "Posted");
   EXPECT_EQ(shown, std::vector<std::string>{});
 }
