@@ -257,7 +257,12 @@ void RegisterWindow::comboKeyDown(kv::ComboBox& box, int ownColumn, int& keyCode
   const std::string saved = payee ? Register::GetSavedPayeeText() : Register::GetSavedAccountText();
   const bool ctrl = (shift & kv::shiftmask::Ctrl) != 0, alt = (shift & kv::shiftmask::Alt) != 0;
   auto consumed = [&keyCode] { keyCode = 0; };
-  auto leaveRow = [this] { LeaveRegisterRow(grdKVTrn.ActiveRow()); };
+  // The name typed goes to the box's own row before the row is left: the box then stands on the
+  // next row, and a matched row there disables it, which would take the name to that row.
+  auto leaveRow = [this, &box] {
+    commitBoxText(box);
+    LeaveRegisterRow(grdKVTrn.ActiveRow());
+  };
   switch (keyCode) {
     case key::Escape:
       if (box.Text() != saved)

@@ -374,6 +374,49 @@ TEST_F(QtRegisterWindow, PostTakesTheAccountTypedIntoItsBox) {
   EXPECT_EQ(accounts, std::vector<std::string>{"Groceries"});
 }
 
+// Up and Down in a box take the name typed into it to its own row, as Tab, Enter or Page Down do,
+// and then step to the next row shown: the name never lands on that row, a matched one included,
+// nor is dropped.
+TEST_F(QtRegisterWindow, UpAndDownInABoxTakeTheNameTypedToItsOwnRow) {
+  RegisterWindow& w = start();
+  const struct {
+    const char* name;  // the row's statement name
+    bool payee;
+    int key;
+    const char* typed;
+    const char* shown;  // what the row then shows
+  } cases[] = {
+      {"GAS-N-GO #1234", false, Qt::Key_Down, "Groceries", "Groceries"},  // onto a matched row
+      {"INTEREST PAID", false, Qt::Key_Up, "Other Income", "Other Income"},  // onto a matched row
+      {"INTEREST PAID", false, Qt::Key_Down, "Dividends", "Dividends"},
+      {"MONTHLY SERVICE FEE", true, Qt::Key_Up, "City Power & Light", "City Power & Light"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + (c.payee ? ", payee box, " : ", account box, ") + c.typed);
+    const int row = rowNamed(w, c.name);
+    ASSERT_GT(row, 0);
+    const int next = c.key == Qt::Key_Down ? row + 1 : row - 1;
+    const int textCol = c.payee ? col::Payee : col::AccountName;
+    const std::string nextBefore = w.grdKVTrn.GetText(textCol, next);
+    kv::ComboBox& box = c.payee ? w.cboPayee : w.cboAccount;
+    tableOf(w.grdKVTrn)->setFocus();
+    kvtest::qt::settle();
+    while (w.grdKVTrn.ActiveRow() != row) key(w.grdKVTrn.ActiveRow() < row ? Qt::Key_Down : Qt::Key_Up);
+    QApplication::setActiveWindow(ui.windowOf(w));
+    auto* shown = qobject_cast<QComboBox*>(kvtest::qt::widgetOf(ui, box));
+    ASSERT_NE(shown, nullptr);
+    shown->setFocus();
+    kvtest::qt::settle();
+    ASSERT_EQ(w.ActiveControl(), &box);
+    shown->lineEdit()->selectAll();
+    typeText(QString::fromUtf8(c.typed));
+    key(c.key);
+    EXPECT_EQ(w.grdKVTrn.ActiveRow(), next);
+    EXPECT_EQ(w.grdKVTrn.GetText(textCol, row), c.shown);
+    EXPECT_EQ(w.grdKVTrn.GetText(textCol, next), nextBefore);
+  }
+}
+
 // The post hides the active row as it posts it, and the boxes over it go with it before anything
 // shows over the register: the summary after the post finds no box standing over the posted row,
 // whether the focus was in the grid or in a box.
