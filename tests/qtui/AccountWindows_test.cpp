@@ -196,6 +196,37 @@ TEST_F(QtAccountWindows, ThePickListFiltersRefreshesAndPicks) {
   EXPECT_EQ(AccountRecords::CurrentAccount().AccountNo, chosen);
 }
 
+// Enter picks an account the list shows: after Ctrl+2 shows the liabilities only, the current row
+// is one of them, and Home and End pass over the accounts it hides.
+TEST_F(QtAccountWindows, EnterPicksAnAccountTheFilteredListShows) {
+  const struct {
+    Qt::Key key;  // after Ctrl+2; Qt::Key_unknown: none
+    const char* picked;
+  } cases[] = {{Qt::Key_unknown, "Car Loan"}, {Qt::Key_Home, "Car Loan"}, {Qt::Key_End, "Visa Card"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.key == Qt::Key_Home ? "Home" : c.key == Qt::Key_End ? "End" : "Enter");
+    std::string shown;
+    kvtest::qt::whenShown([&](kv::Form& f) {
+      auto& list = static_cast<AccountListWindow&>(f);
+      QWidget* table = widgetOf(list.flexActList);
+      ASSERT_NE(table, nullptr);
+      pressKey(table, Qt::Key_2, Qt::ControlModifier, "2");
+      if (c.key != Qt::Key_unknown) pressKey(table, c.key);
+      kvtest::qt::settle();
+      const int row = list.flexActList.Row();
+      EXPECT_FALSE(list.flexActList.RowHidden(row));
+      EXPECT_EQ(list.flexActList.TextMatrix(row, AccountListWindow::ClassCol)(), "Liability");
+      shown = list.flexActList.TextMatrix(row, AccountListWindow::NameCol)();
+      pressKey(table, Qt::Key_Return);
+    });
+    std::int32_t position = 1;
+    const std::int32_t chosen = AccountLookup::SelectAccount(position, "");
+    EXPECT_NE(chosen, 0);
+    EXPECT_EQ(shown, c.picked);
+    EXPECT_EQ(kv::RTrim(AccountRecords::CurrentAccount().Name), c.picked);
+  }
+}
+
 // The investment list through a run of symbols, as a user asks for them with Ctrl+Y and the
 // Enter Symbol dialog: each showing draws the rows it keeps and its current row on the account the
 // list holds there, and Enter picks the account the desktop shows.
