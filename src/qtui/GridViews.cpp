@@ -10,9 +10,11 @@
 
 #include <QAbstractEventDispatcher>
 #include <QAbstractTableModel>
+#include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QCursor>
+#include <QElapsedTimer>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
@@ -314,6 +316,32 @@ class WholeRowsTable : public QTableView {
     QTableView::doItemsLayout();
     keepTopRowWhole();
   }
+  // Letters typed into the table go to the next row whose cell in the current column begins with
+  // them, as the desktop's own search does, but only among the rows the table shows: that search
+  // lands on a row a filter hides, or on a fixed row that another view draws.
+  void keyboardSearch(const QString& search) override {
+    const QAbstractItemModel* m = model();
+    if (!m || m->rowCount() == 0 || m->columnCount() == 0) return;
+    const bool fresh = search.isEmpty() || !typedAt_.isValid() ||
+                       typedAt_.elapsed() > QApplication::keyboardInputInterval();
+    typedAt_.start();
+    typed_ = fresh ? search : typed_ + search;
+    if (typed_.isEmpty()) return;
+    // The same letter again steps on to the next row it begins.
+    const bool sameKey = typed_.size() > 1 && typed_.count(typed_.back()) == typed_.size();
+    const QString wanted = sameKey ? QString(typed_.back()) : typed_;
+    const QModelIndex current = currentIndex();
+    const int col = current.isValid() ? current.column() : 0, rows = m->rowCount();
+    const int from = current.isValid() ? current.row() + (fresh || sameKey ? 1 : 0) : 0;
+    for (int i = 0; i < rows; ++i) {
+      const int r = (from + i) % rows;
+      const QModelIndex at = m->index(r, col);
+      if (isRowHidden(r) || !(m->flags(at) & Qt::ItemIsEnabled)) continue;
+      if (!at.data(Qt::DisplayRole).toString().startsWith(wanted, Qt::CaseInsensitive)) continue;
+      setCurrentIndex(at);
+      return;
+    }
+  }
 
  protected:
   void scrollContentsBy(int dx, int dy) override {
@@ -334,6 +362,8 @@ class WholeRowsTable : public QTableView {
     rows->setOffsetToSectionPosition(bar->value());
     if (rows->offset() != was) viewport()->update();
   }
+  QString typed_;  // the letters of the search going on
+  QElapsedTimer typedAt_;
 };
 
 // The table of a grid whose cells the user edits: tells whether a cell editor is open, and lets

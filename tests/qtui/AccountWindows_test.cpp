@@ -197,14 +197,19 @@ TEST_F(QtAccountWindows, ThePickListFiltersRefreshesAndPicks) {
 }
 
 // Enter picks an account the list shows: after Ctrl+2 shows the liabilities only, the current row
-// is one of them, and Home and End pass over the accounts it hides.
+// is one of them, Home and End pass over the accounts it hides, and so do letters typed: no
+// liability begins with "a", and the row stays.
 TEST_F(QtAccountWindows, EnterPicksAnAccountTheFilteredListShows) {
   const struct {
-    Qt::Key key;  // after Ctrl+2; Qt::Key_unknown: none
+    Qt::Key key;        // after Ctrl+2; Qt::Key_unknown: none
+    const char* typed;  // then
     const char* picked;
-  } cases[] = {{Qt::Key_unknown, "Car Loan"}, {Qt::Key_Home, "Car Loan"}, {Qt::Key_End, "Visa Card"}};
+  } cases[] = {
+      {Qt::Key_unknown, "", "Car Loan"}, {Qt::Key_Home, "", "Car Loan"}, {Qt::Key_End, "", "Visa Card"},
+      {Qt::Key_End, "c", "Car Loan"},    {Qt::Key_unknown, "v", "Visa Card"}, {Qt::Key_unknown, "a", "Car Loan"},
+  };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.key == Qt::Key_Home ? "Home" : c.key == Qt::Key_End ? "End" : "Enter");
+    SCOPED_TRACE(std::string(c.key == Qt::Key_Home ? "Home" : c.key == Qt::Key_End ? "End" : "") + " typed " + c.typed);
     std::string shown;
     kvtest::qt::whenShown([&](kv::Form& f) {
       auto& list = static_cast<AccountListWindow&>(f);
@@ -212,6 +217,7 @@ TEST_F(QtAccountWindows, EnterPicksAnAccountTheFilteredListShows) {
       ASSERT_NE(table, nullptr);
       pressKey(table, Qt::Key_2, Qt::ControlModifier, "2");
       if (c.key != Qt::Key_unknown) pressKey(table, c.key);
+      for (const char* t = c.typed; *t; ++t) pressKey(table, QChar(*t).toUpper().unicode(), Qt::NoModifier, QString(QChar(*t)));
       kvtest::qt::settle();
       const int row = list.flexActList.Row();
       EXPECT_FALSE(list.flexActList.RowHidden(row));
