@@ -426,10 +426,8 @@ void AccountListWindow::windowKeyDown(int& keyCode, int shift) {
 
 void AccountListWindow::listKeyDown(int& keyCode, int shift) {
   kv::FlexGrid& g = flexActList;
-  if ((keyCode == kv::key::Home || keyCode == kv::key::End) && g.Rows() > 1) {
-    const int row = keyCode == kv::key::Home ? 1 : g.Rows() - 1;
-    g.Row = row;
-    g.ShowCell(row, std::max(0, g.Col()));
+  if (keyCode == kv::key::Home || keyCode == kv::key::End) {
+    FlexGridOps::GoToFlexListEnd(g, keyCode == kv::key::Home, std::max(0, g.Col()));
     keyCode = 0;
     return;
   }
@@ -517,6 +515,7 @@ void AccountListWindow::ShowOnlyClass(int classNumber) {
     const auto format = static_cast<std::int16_t>(kv::Val(g.TextMatrix(r, FormatNoCol)()));
     showRowWhen(r, g.TextMatrix(r, ClassCol)() == name && AccountListCache::IncludeRowByFormat(format, IncludeSold()));
   }
+  keepCurrentRowShown();
 }
 
 void AccountListWindow::ShowOnlyClassGroup(int group) {
@@ -528,6 +527,7 @@ void AccountListWindow::ShowOnlyClassGroup(int group) {
     showRowWhen(r, IsClassInGroup(group, g.TextMatrix(r, ClassCol)(), format, IncludeSold()) &&
                        IsRowInActiveView(g.TextMatrix(r, ActiveFromCol)(), g.TextMatrix(r, ActiveToCol)()));
   }
+  keepCurrentRowShown();
 }
 
 void AccountListWindow::ShowOnlyFormatGroup(int group) {
@@ -537,6 +537,7 @@ void AccountListWindow::ShowOnlyFormatGroup(int group) {
   for (int r = 1; r < g.Rows(); ++r)
     showRowWhen(r, IsFormatInGroup(group, static_cast<std::int16_t>(kv::Val(g.TextMatrix(r, FormatNoCol)())),
                                    IncludeSold()));
+  keepCurrentRowShown();
 }
 
 void AccountListWindow::ShowAllClasses() {
@@ -544,6 +545,7 @@ void AccountListWindow::ShowAllClasses() {
   showOnlyNumber_ = 0;
   for (int r = 1; r < flexActList.Rows(); ++r) SetRowMark(r, FilteredOut, false);
   if (IncludeSold()) ApplySoldFilter(true);
+  keepCurrentRowShown();
 }
 
 void AccountListWindow::ApplySoldFilter(bool includeSold) {
@@ -569,6 +571,11 @@ void AccountListWindow::ToggleIncludeSold() {
   }
   if (lblSymbol.Caption().empty()) ApplySoldFilter(IncludeSold());
   else ReapplySymbolFilter(lblSymbol.Caption());
+  keepCurrentRowShown();
+}
+
+void AccountListWindow::keepCurrentRowShown() {
+  FlexGridOps::KeepFlexCurrentRowShown(flexActList, std::max(0, flexActList.Col()));
 }
 
 void AccountListWindow::ChooseActiveView(int item) {

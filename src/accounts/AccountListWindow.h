@@ -138,6 +138,8 @@ class AccountListWindow : public kv::Form {
   void showHelp();
   // Shows a row (both marks cleared) when it passes, else marks it filtered out.
   void showRowWhen(int row, bool passes);
+  // After a filter: the current row is one the list shows (FlexGridOps::KeepFlexCurrentRowShown).
+  void keepCurrentRowShown();
   std::string section_;          // the list title: the HVWIN.INI section
   bool sortPending_ = false;
   // True once the load ran every step: a load ended by Abort has not read the settings the

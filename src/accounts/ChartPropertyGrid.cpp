@@ -522,8 +522,10 @@ void GridKeyDown(ChartWindow& w, int& keyCode, int shift) {
         kv::MsgBox("Invalid columns for grdAcct_Keydown" + kv::StrForm(static_cast<std::int64_t>(col)));
         return;
       }
+      // F2 again ends the edit, with the text typed; the key opens no editor anew.
       if (g.EditMode()) {
         g.EditMode = false;
+        keyCode = 0;
         return;
       }
       const bool allowed = ChartGridEditing::CellEditAllowed(w, col);

@@ -349,11 +349,7 @@ void QualifierTableListWindow::windowKeyDown(int& keyCode, int shift) {
 void QualifierTableListWindow::listKeyDown(int& keyCode, int shift) {
   kv::FlexGrid& g = flexTableList;
   if (keyCode == kv::key::Home || keyCode == kv::key::End) {
-    if (g.Rows() > 1) {
-      const int row = keyCode == kv::key::Home ? 1 : g.Rows() - 1;
-      g.Row = row;
-      g.ShowCell(row, 0);
-    }
+    FlexGridOps::GoToFlexListEnd(g, keyCode == kv::key::Home, 0);
     keyCode = 0;
     return;
   }

@@ -198,4 +198,24 @@ int NextVisibleFlexRow(FlexGrid& grid, int startRow) {
   return 0;
 }
 
+void GoToFlexListEnd(FlexGrid& grid, bool first, int col) {
+  int row = 0;
+  if (first) row = NextVisibleFlexRow(grid, 1);
+  else
+    for (int r = grid.Rows() - 1; r >= 1 && row == 0; --r)
+      if (!grid.RowHidden(r)) row = r;
+  if (row < 1) return;
+  grid.Row = row;
+  grid.ShowCell(row, col);
+}
+
+void KeepFlexCurrentRowShown(FlexGrid& grid, int col) {
+  const int current = grid.Row();
+  if (current < 1 || current >= grid.Rows() || !grid.RowHidden(current)) return;
+  const int row = NextVisibleFlexRow(grid, current);
+  if (row < 1) return;
+  grid.Row = row;
+  grid.ShowCell(row, col);
+}
+
 }  // namespace FlexGridOps

@@ -55,5 +55,11 @@ void SwapFlexCells(kv::FlexGrid& grid, int row1, int col1, int row2, int col2);
 std::int32_t FlexSortSetting(std::int32_t currentSort, std::int16_t dataType);
 std::int16_t NonZeroFlag(std::int32_t value);
 int NextVisibleFlexRow(kv::FlexGrid& grid, int startRow);
+// Home and End in a list: its first or last row shown becomes current, brought into view at the
+// column; rows a filter hides are passed over, and nothing moves when no row is shown.
+void GoToFlexListEnd(kv::FlexGrid& grid, bool first, int col);
+// After a filter: a current row it hid gives way to the nearest row shown (below first), brought
+// into view at the column, so that OK picks a row the user sees.
+void KeepFlexCurrentRowShown(kv::FlexGrid& grid, int col);
 
 }  // namespace FlexGridOps

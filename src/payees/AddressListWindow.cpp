@@ -140,10 +140,8 @@ AddressListWindow::AddressListWindow() : kv::Form("frmListAdr") {
     if (flexListAdr.MouseRow() == 0) LoadAddressList(flexListAdr.MouseCol(), false);
   };
   flexListAdr.KeyDown = [this](int& k, int s) {
-    if ((k == key::Home || k == key::End) && flexListAdr.Rows() > 1) {
-      const int row = k == key::Home ? 1 : flexListAdr.Rows() - 1;
-      flexListAdr.Row = row;
-      flexListAdr.ShowCell(row, 1);
+    if (k == key::Home || k == key::End) {
+      FlexGridOps::GoToFlexListEnd(flexListAdr, k == key::Home, 1);
       k = 0;
       return;
     }

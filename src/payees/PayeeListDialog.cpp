@@ -254,11 +254,8 @@ void PayeeListDialog::windowKeyDown(int& keyCode, int shift) {
 void PayeeListDialog::listKeyDown(int& keyCode, int shift) {
   kv::FlexGrid& g = flexPayList;
   if (keyCode == kv::key::Home || keyCode == kv::key::End) {
-    const int row = keyCode == kv::key::Home ? 1 : g.Rows() - 1;
+    FlexGridOps::GoToFlexListEnd(g, keyCode == kv::key::Home, 0);
     keyCode = 0;
-    if (g.Rows() <= 1) return;
-    g.Row = row;
-    g.ShowCell(row, 0);
     return;
   }
   windowKeyDown(keyCode, shift);
@@ -368,6 +365,7 @@ void PayeeListDialog::ShowOnlyType(int type) {
     g.RowHidden(r) = !shown;
     if (shown) g.RowHeight(r) = height;
   }
+  FlexGridOps::KeepFlexCurrentRowShown(g, 0);
 }
 
 void PayeeListDialog::ShowAllTypes() {

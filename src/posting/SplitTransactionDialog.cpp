@@ -390,6 +390,8 @@ void SplitTransactionDialog::gridKeyDown(int& keyCode, int shift) {
   switch (keyCode) {
     case kv::key::Delete:
     case kv::key::Space:
+      // In an open editor they edit the text typed, as in any text box.
+      if (grdSplit.Editing()) return;
       if (r >= 1 && r <= kLines) {
         grdSplit.SetText(c, r, "");
         changed_ = true;

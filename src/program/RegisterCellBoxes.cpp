@@ -199,22 +199,31 @@ void RegisterWindow::comboGotFocus(kv::ComboBox& box) {
 
 void RegisterWindow::comboLostFocus(kv::ComboBox& box) {
   KeyHook = nullptr;
+  if (!ComboDropping) box.SelLength(0);
+  commitBoxText(box);
+  box.FontBold = false;
+}
+
+void RegisterWindow::commitBoxText(kv::ComboBox& box) {
   // A box closed stands on no row: its row was posted or replaced, and its text goes nowhere.
   const std::int32_t row = &box == &cboPayee ? PayeeComboRow : AccountComboRow;
-  if (!ComboDropping) box.SelLength(0);
-  if (!ComboDropping && row >= 1) {
-    const std::string text = kv::RTrim(box.Text());
-    if (&box == &cboPayee) {
-      if (!text.empty() && text != Register::GetSavedPayeeText()) {
-        CommitPayeeText(PayeeComboRow, text);
-        Register::RefreshRowPostFlag(PayeeComboRow);
-      }
-    } else if (!text.empty() && text != Register::GetSavedAccountText()) {
-      CommitAccountText(AccountComboRow, text);
-      Register::RefreshRowPostFlag(AccountComboRow);
+  if (ComboDropping || row < 1) return;
+  const std::string text = kv::RTrim(box.Text());
+  if (&box == &cboPayee) {
+    if (!text.empty() && text != Register::GetSavedPayeeText()) {
+      CommitPayeeText(PayeeComboRow, text);
+      Register::RefreshRowPostFlag(PayeeComboRow);
     }
+  } else if (!text.empty() && text != Register::GetSavedAccountText()) {
+    CommitAccountText(AccountComboRow, text);
+    Register::RefreshRowPostFlag(AccountComboRow);
   }
-  box.FontBold = false;
+}
+
+void RegisterWindow::takeTypedBoxText() {
+  kv::Control* active = ActiveControl();
+  if (active == &cboPayee) commitBoxText(cboPayee);
+  if (active == &cboAccount) commitBoxText(cboAccount);
 }
 
 // ---- keys ----
@@ -248,7 +257,12 @@ void RegisterWindow::comboKeyDown(kv::ComboBox& box, int ownColumn, int& keyCode
   const std::string saved = payee ? Register::GetSavedPayeeText() : Register::GetSavedAccountText();
   const bool ctrl = (shift & kv::shiftmask::Ctrl) != 0, alt = (shift & kv::shiftmask::Alt) != 0;
   auto consumed = [&keyCode] { keyCode = 0; };
-  auto leaveRow = [this] { LeaveRegisterRow(grdKVTrn.ActiveRow()); };
+  // The name typed goes to the box's own row before the row is left: the box then stands on the
+  // next row, and a matched row there disables it, which would take the name to that row.
+  auto leaveRow = [this, &box] {
+    commitBoxText(box);
+    LeaveRegisterRow(grdKVTrn.ActiveRow());
+  };
   switch (keyCode) {
     case key::Escape:
       if (box.Text() != saved)

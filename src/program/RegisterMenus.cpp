@@ -352,6 +352,15 @@ void RegisterWindow::wireMenus() {
       SaveOrNullAutoEntry(i);
     };
   mnuToolsCOA.Click = [] { ChartWindow::ShowChartOfAccounts(); };
+  // The commands that post, save, print, split or read the active row's payee take the name typed
+  // into a box first, as a click into the grid would: a menu or a toolbar button leaves the focus
+  // in the box, and the row would go on with the name the box no longer shows.
+  for (kv::Menu* item : {&mnuFilePost, &mnuFileSave, &mnuFilePrint, &mnuSplitTrn, &mnuPeriodicTrans,
+                         &mnuAutomaticEntries, &mnuInfoNameAddress, &mnuAutoEntry(1), &mnuAutoEntry(2)})
+    item->Click = [this, run = item->Click] {
+      takeTypedBoxText();
+      run();
+    };
 
   mnuShowToolBar.Click = [this] {
     mnuShowToolBar.Checked = !mnuShowToolBar.Checked();

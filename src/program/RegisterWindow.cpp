@@ -190,7 +190,8 @@ void RegisterWindow::Form_Load() {
                                   .mnuFilePrintExisting = &mnuFilePrintExisting,
                                   .mnuViewTransSummaryAfterLoad = &mnuViewTransSummaryAfterLoad,
                                   .mnuViewTransSummaryAfterPost = &mnuViewTransSummaryAfterPost,
-                                  .mnuAutoEntry = &mnuAutoEntry});
+                                  .mnuAutoEntry = &mnuAutoEntry,
+                                  .activeRowHidden = &RegisterWindow::AfterRowsRearranged});
   StatementLoader::BindLoadControls({.registerWindow = this,
                                      .mnuViewInvestmentData = &mnuViewInvestmentData,
                                      .mnuViewRowNo = &mnuViewRowNo,

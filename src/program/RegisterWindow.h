@@ -217,8 +217,9 @@ class RegisterWindow : public kv::Form {
   // becomes its current row, with the boxes over it as it stands now (ShowRegisterRow). When that
   // row is hidden (true) or there is none, the boxes close and the statement panel empties.
   bool FollowActiveRow();
-  // The same after the options window's re-match or remembered payees, unless a File > Open holds
-  // the boxes closed until its rows are shown; nothing without a register window.
+  // The same after the options window's re-match or remembered payees, or as soon as a post hides
+  // the active row, unless a File > Open holds the boxes closed until its rows are shown; nothing
+  // without a register window.
   static void AfterRowsRearranged();
   void FileOpen();
   void FilePost();
@@ -342,6 +343,12 @@ class RegisterWindow : public kv::Form {
   void comboKeyDown(kv::ComboBox& box, int ownColumn, int& keyCode, int shift);
   void comboGotFocus(kv::ComboBox& box);
   void comboLostFocus(kv::ComboBox& box);
+  // The name typed into the box goes to its row, as Tab or leaving the box takes it (a name not
+  // in the ledger is offered for adding); nothing for a box standing on no row or dropped down.
+  void commitBoxText(kv::ComboBox& box);
+  // commitBoxText for the box that has the focus: a command that reads or writes the rows finds
+  // what the box shows.
+  void takeTypedBoxText();
   void moveToCell(kv::ComboBox& box, int ownColumn, std::int32_t col, std::int32_t row);
   // A box over its column of the row (hidden when the row is not on view), with the cell's text.
   void placeBox(kv::ComboBox& box, std::int32_t left, std::int32_t width, std::int32_t row, int textCol);

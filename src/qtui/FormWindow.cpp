@@ -82,6 +82,13 @@ QMenuBar* FormWindow::menuBar() {
 
 int FormWindow::menuBarHeight() const { return menuBar_ ? menuBar_->sizeHint().height() : 0; }
 
+QAction* FormWindow::menuTitleFor(const QKeySequence& key) const {
+  if (!menuBar_ || !menuBar_->isVisible()) return nullptr;
+  for (QAction* title : menuBar_->actions())
+    if (title->isVisible() && title->isEnabled() && QKeySequence::mnemonic(title->text()) == key) return title;
+  return nullptr;
+}
+
 QWidget* FormWindow::areaFor(Control* container) const {
   if (container) {
     if (WidgetView* v = viewFor(*container); v && v->childArea()) return v->childArea();

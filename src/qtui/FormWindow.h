@@ -40,6 +40,9 @@ class FormWindow final : public QWidget {
   QWidget* clientArea() const { return client_; }
   // The window's menu bar, made on first use (by the first top-level menu).
   QMenuBar* menuBar();
+  // The title of the window's menu bar, shown and enabled, whose access key is this key sequence
+  // (Alt and its marked letter); null when none is.
+  QAction* menuTitleFor(const QKeySequence& key) const;
   // Where a control with this Container is placed.
   QWidget* areaFor(Control* container) const;
   std::string fontName() const { return form_.FontName(); }

@@ -10,9 +10,11 @@
 
 #include <QAbstractEventDispatcher>
 #include <QAbstractTableModel>
+#include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QCursor>
+#include <QElapsedTimer>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
@@ -314,6 +316,32 @@ class WholeRowsTable : public QTableView {
     QTableView::doItemsLayout();
     keepTopRowWhole();
   }
+  // Letters typed into the table go to the next row whose cell in the current column begins with
+  // them, as the desktop's own search does, but only among the rows the table shows: that search
+  // lands on a row a filter hides, or on a fixed row that another view draws.
+  void keyboardSearch(const QString& search) override {
+    const QAbstractItemModel* m = model();
+    if (!m || m->rowCount() == 0 || m->columnCount() == 0) return;
+    const bool fresh = search.isEmpty() || !typedAt_.isValid() ||
+                       typedAt_.elapsed() > QApplication::keyboardInputInterval();
+    typedAt_.start();
+    typed_ = fresh ? search : typed_ + search;
+    if (typed_.isEmpty()) return;
+    // The same letter again steps on to the next row it begins.
+    const bool sameKey = typed_.size() > 1 && typed_.count(typed_.back()) == typed_.size();
+    const QString wanted = sameKey ? QString(typed_.back()) : typed_;
+    const QModelIndex current = currentIndex();
+    const int col = current.isValid() ? current.column() : 0, rows = m->rowCount();
+    const int from = current.isValid() ? current.row() + (fresh || sameKey ? 1 : 0) : 0;
+    for (int i = 0; i < rows; ++i) {
+      const int r = (from + i) % rows;
+      const QModelIndex at = m->index(r, col);
+      if (isRowHidden(r) || !(m->flags(at) & Qt::ItemIsEnabled)) continue;
+      if (!at.data(Qt::DisplayRole).toString().startsWith(wanted, Qt::CaseInsensitive)) continue;
+      setCurrentIndex(at);
+      return;
+    }
+  }
 
  protected:
   void scrollContentsBy(int dx, int dy) override {
@@ -334,22 +362,21 @@ class WholeRowsTable : public QTableView {
     rows->setOffsetToSectionPosition(bar->value());
     if (rows->offset() != was) viewport()->update();
   }
+  QString typed_;  // the letters of the search going on
+  QElapsedTimer typedAt_;
 };
 
-// The table of the spreadsheet grid; tells whether a cell editor is open, and lets the grid
-// decide whether one opens for the user.
-class SpreadTable final : public WholeRowsTable {
+// The table of a grid whose cells the user edits: tells whether a cell editor is open, and lets
+// the grid decide whether one opens for the user.
+class EditingTable : public WholeRowsTable {
  public:
+  using WholeRowsTable::edit;
   bool editing() const { return state() == EditingState; }
 
   // Asked before an editor opens for the user's key, F2 or double click: false opens none.
   std::function<bool(const QModelIndex& index, bool byDoubleClick)> beginEdit;
   // The editor asked for did not open after all.
   std::function<void()> editNotOpened;
-
-  // Runs the table's geometry update (the scroll ranges after a layout, a resize or a show); the
-  // view wraps it, so that what Qt scrolls there is not taken for the user's scroll.
-  std::function<void(const std::function<void()>& update)> aroundGeometries;
 
  protected:
   bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override {
@@ -362,9 +389,19 @@ class SpreadTable final : public WholeRowsTable {
     if (asked && !editing() && editNotOpened) editNotOpened();
     return answer;
   }
+};
+
+// The table of the spreadsheet grid.
+class SpreadTable final : public EditingTable {
+ public:
+  // Runs the table's geometry update (the scroll ranges after a layout, a resize or a show); the
+  // view wraps it, so that what Qt scrolls there is not taken for the user's scroll.
+  std::function<void(const std::function<void()>& update)> aroundGeometries;
+
+ protected:
   void updateGeometries() override {
-    if (aroundGeometries) aroundGeometries([this] { WholeRowsTable::updateGeometries(); });
-    else WholeRowsTable::updateGeometries();
+    if (aroundGeometries) aroundGeometries([this] { EditingTable::updateGeometries(); });
+    else EditingTable::updateGeometries();
   }
 };
 
@@ -875,7 +912,7 @@ class FlexModel final : public QAbstractTableModel {
 
 // The table of the flexible grid: it keeps room above and left of its cells for the fixed rows and
 // columns, which frozen views draw there.
-class FlexTable final : public WholeRowsTable {
+class FlexTable final : public EditingTable {
  public:
   // Called as the table starts to go, before its frozen views (children) are deleted: their
   // viewports' events must no longer reach the table's view.
@@ -899,7 +936,7 @@ class FlexTable final : public WholeRowsTable {
   void updateGeometries() override {
     const bool outer = !placing_;
     placing_ = true;
-    WholeRowsTable::updateGeometries();
+    EditingTable::updateGeometries();
     setViewportMargins(left_, top_, 0, 0);
     if (!outer) return;
     placing_ = false;
@@ -972,6 +1009,19 @@ class FlexView final : public WidgetView {
     table_->setMouseTracking(true);
     delegate_ = new FlexDelegate(g, table_);
     table_->setItemDelegate(delegate_);
+    // An editor the user opens (a key, F2, a double click) is an edit session of the grid, as one
+    // the program opens is: BeforeEdit may refuse it, and Escape in it closes it alone.
+    table_->beginEdit = [this](const QModelIndex& i, bool) {
+      if (g_.Editing()) return i.row() == g_.EditRow() && i.column() == g_.EditCol();
+      bool started = false;
+      opening_ = true;
+      fire([&] { started = g_.userStartEdit(i.row(), i.column()); }, false);
+      opening_ = false;
+      return started && !dead();
+    };
+    table_->editNotOpened = [this] {
+      if (g_.Editing()) fire([&] { g_.userFinishEdit(true); });
+    };
     setWidget(table_, {table_->viewport()});
     model_.holdCommit = [this](HeldCommit& c) {
       if (!delegate_->editor()) return false;
@@ -1209,10 +1259,11 @@ class FlexView final : public WidgetView {
     return false;
   }
 
-  // The program opened or ended an edit session: the cell's editor opens or closes with it.
+  // The program opened or ended an edit session: the cell's editor opens or closes with it. A
+  // session the user's key or click opens gets its editor from the table itself.
   void syncEditor() {
     QWidget* editor = delegate_->editor();
-    if (g_.Editing() && !editor) {
+    if (g_.Editing() && !editor && !opening_) {
       const QModelIndex i = model_.index(g_.EditRow(), g_.EditCol());
       if (!i.isValid()) return;
       table_->setCurrentIndex(i);
@@ -1373,6 +1424,7 @@ class FlexView final : public WidgetView {
   std::vector<int> laidOutWidths_;  // the columns' widths (twips) when the views were laid out
   bool userMoving_ = false;
   bool closingSession_ = false;
+  bool opening_ = false;     // the table opens the editor of the session the user's key started
   int shownTop_ = -1;        // the grid's TopRow the view last took
   bool topPending_ = false;  // the view has yet to show it at its top edge
 };

@@ -15,6 +15,8 @@
 #include <QEventLoop>
 #include <QInputDialog>
 #include <QKeyEvent>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QCursor>
 #include <QDialog>
@@ -435,6 +437,24 @@ bool QtBackend::eventFilter(QObject* watched, QEvent* e) {
       return true;
     }
     case QEvent::Shortcut: {
+      // A letter that a title of the window's menu bar marks opens that menu, although a caption
+      // in the window marks it too (the register's "&Help" and "Existing &Halvorn Transactions"):
+      // the menu bar is the window's own, as the keys its key handling takes are. Left alone, the
+      // desktop would take turns between the two at each press.
+      auto* shortcut = static_cast<QShortcutEvent*>(e);
+      if (auto* w = qobject_cast<QWidget*>(watched); w && shortcut->isAmbiguous() && !qobject_cast<QMenuBar*>(w))
+        if (auto* fw = dynamic_cast<FormWindow*>(w->window()); fw && !fw->dead())
+          if (QAction* title = fw->menuTitleFor(shortcut->key())) {
+            // Opened as its own access key opens it: on its first item.
+            fw->menuBar()->setActiveAction(title);
+            if (QMenu* menu = title->menu())
+              for (QAction* item : menu->actions())
+                if (item->isVisible() && item->isEnabled() && !item->isSeparator()) {
+                  menu->setActiveAction(item);
+                  break;
+                }
+            return true;
+          }
       // A button's access key presses it as a click does, which takes the focus to the button
       // first: an editor open in the window (a grid's cell) hands its text over on losing it, and
       // what the button runs reads it.

@@ -209,7 +209,11 @@ void SetRowAmountText(std::int32_t row, const std::string& text) { GridSetText(c
 void SetRowSharesText(std::int32_t row, const std::string& text) { GridSetText(col::Shares, row, text); }
 void SetRowId(std::int32_t row, const std::string& text) { GridSetText(col::Id, row, text); }
 
-void HideRow(std::int32_t row) { RegisterGrid().RowHidden(row) = true; }
+void HideRow(std::int32_t row) {
+  kv::SpreadGrid& grid = RegisterGrid();
+  grid.RowHidden(row) = true;
+  if (row == grid.ActiveRow() && controls.activeRowHidden) controls.activeRowHidden();
+}
 
 namespace {
 void setBackColour(std::int32_t col, std::int32_t row, long colour) {

@@ -54,6 +54,9 @@ struct RegisterControls {
   kv::Menu* mnuViewTransSummaryAfterLoad = nullptr;       // the summary after each load
   kv::Menu* mnuViewTransSummaryAfterPost = nullptr;       // the summary after each posting run
   kv::ControlArray<kv::Menu>* mnuAutoEntry = nullptr;     // 1 "&Save Auto Entry", 2 "&Null Auto Entry"
+  // Called when the active row is hidden (HideRow): the boxes over it close at once, before any
+  // box or window of the same run shows over the register.
+  void (*activeRowHidden)() = nullptr;
 };
 // The register window binds its controls when it loads and binds {} when it unloads.
 void BindRegisterControls(const RegisterControls& controls);
@@ -187,6 +190,7 @@ void SetRowSecNamePart(std::int32_t row, const std::string& text);        // col
 void SetRowAmountText(std::int32_t row, const std::string& text);         // column 7
 void SetRowSharesText(std::int32_t row, const std::string& text);         // column 9
 void SetRowId(std::int32_t row, const std::string& text);                 // column 19
+// Hides the row; the active row hidden so tells the register window (activeRowHidden).
 void HideRow(std::int32_t row);
 // Back colour of one cell: button face / the register cell colour.
 void GreyCell(std::int32_t col, std::int32_t row);

@@ -155,6 +155,23 @@ TEST_P(AddressListTest, AUsedAddressStaysAndAnUnusedOneIsDeleted) {
   EXPECT_EQ(addresses(), (Rows{{"1", "Zed"}, {"2", "Able"}}));
 }
 
+// An address deleted stays in the list as a hidden row: End goes to the last address shown, and
+// Assign never links the deleted one.
+TEST_P(AddressListTest, EndPassesOverADeletedAddress) {
+  ui->expectMsgBox("Delete Address Number:1 for: \r\nZed?", kv::mb::Yes);
+  showList([](AddressListWindow& w) {
+    selectName(w, "Zed");
+    w.DeleteAddress();
+    w.flexListAdr.SetFocus();
+    kv::test::pressKey(w, kv::key::Home);
+    kv::test::pressKey(w, kv::key::End);
+    EXPECT_FALSE(w.flexListAdr.RowHidden(w.flexListAdr.Row()));
+    EXPECT_EQ(w.flexListAdr.TextMatrix(w.flexListAdr.Row(), 1)(), "Moss");
+    kv::test::click(w.cmdListAdr(2));
+  });
+  EXPECT_EQ(addresses(), (Rows{{"2", "Able"}, {"3", "Moss"}}));
+}
+
 TEST_P(AddressListTest, AFailedDeleteLeavesTheAddress) {
   ui->expectMsgBox("Delete Address Number:3 for: \r\nMoss?", kv::mb::Yes)
       .expectMsgBoxStartingWith("", kv::mb::Abort)

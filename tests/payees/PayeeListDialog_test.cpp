@@ -124,6 +124,36 @@ TEST_F(PayeeListDialogTest, ShowOnlyATypeAndAllTypes) {
   });
 }
 
+// OK picks a payee the list shows: a Show Only that hides the current row moves it to the nearest
+// payee shown (below first), and Home and End pass over the payees it hides.
+TEST_F(PayeeListDialogTest, TheCurrentRowIsAPayeeTheListShows) {
+  const struct {
+    std::int32_t startRow;  // Adams, Baker, Cole, Dunn in rows 1 to 4
+    char type;              // Ctrl and the digit: 1 payees, 2 payors, 3 payee/payors
+    int key;                // then Home, End or none
+    const char* picked;
+  } cases[] = {
+      {1, '2', 0, "Baker"},
+      {4, '3', 0, "Cole"},
+      {4, '2', kv::key::Home, "Baker"},
+      {1, '2', kv::key::End, "Cole"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string("Ctrl+") + c.type + ", " + c.picked);
+    std::string picked;
+    show([&](PayeeListDialog& w) {
+      w.flexPayList.SetFocus();
+      kv::test::pressKey(w, c.type, kv::shiftmask::Ctrl);
+      if (c.key != 0) kv::test::pressKey(w, c.key);
+      const int row = w.flexPayList.Row();
+      EXPECT_FALSE(w.flexPayList.RowHidden(row));
+      picked = w.flexPayList.TextMatrix(row, 0)();
+      kv::test::click(w.cmdListBox(1));
+    }, c.startRow);
+    EXPECT_EQ(picked, c.picked);
+  }
+}
+
 TEST_F(PayeeListDialogTest, SavedSettingsAndHidingColumns) {
   const char* section = "Select Payee/Payor";
   ProgramSettings::WriteHVWinIni(section, "ColWidth1", " 4000");

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QMessageBox>
 #include <QLineEdit>
 #include <QPointer>
 #include <QTableView>
@@ -108,6 +109,19 @@ class QtAccountWindows : public testing::Test {
     kvtest::qt::settle();
     return tables->findChild<QLineEdit*>();
   }
+  // F2 on a cell of the focused grid (a table's name, a qualifier): the session's cell editor,
+  // null when none opened.
+  QLineEdit* editCell(kv::FlexGrid& grid, int row, int col) {
+    QWidget* view = widgetOf(grid);
+    if (!view) return nullptr;
+    grid.SetFocus();
+    grid.Row = row;
+    grid.Col = col;
+    kvtest::qt::settle();
+    pressKey(view, Qt::Key_F2);
+    kvtest::qt::settle();
+    return grid.Editing() ? view->findChild<QLineEdit*>() : nullptr;
+  }
   int indexCount() { return AccountIndexCache::AccountIndex()[0]; }
   // The qualifier-table list opened, its Edit button (by its letter) opening the table editor, in
   // which the script runs; the list is left with Escape.
@@ -180,6 +194,43 @@ TEST_F(QtAccountWindows, ThePickListFiltersRefreshesAndPicks) {
   EXPECT_TRUE(second);
   EXPECT_EQ(chosen, AccountIndexCache::AccountIndex()[4]);
   EXPECT_EQ(AccountRecords::CurrentAccount().AccountNo, chosen);
+}
+
+// Enter picks an account the list shows: after Ctrl+2 shows the liabilities only, the current row
+// is one of them, Home and End pass over the accounts it hides, and so do letters typed: no
+// liability begins with "a", and the row stays.
+TEST_F(QtAccountWindows, EnterPicksAnAccountTheFilteredListShows) {
+  const struct {
+    Qt::Key key;        // after Ctrl+2; Qt::Key_unknown: none
+    const char* typed;  // then
+    const char* picked;
+  } cases[] = {
+      {Qt::Key_unknown, "", "Car Loan"}, {Qt::Key_Home, "", "Car Loan"}, {Qt::Key_End, "", "Visa Card"},
+      {Qt::Key_End, "c", "Car Loan"},    {Qt::Key_unknown, "v", "Visa Card"}, {Qt::Key_unknown, "a", "Car Loan"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.key == Qt::Key_Home ? "Home" : c.key == Qt::Key_End ? "End" : "") + " typed " + c.typed);
+    std::string shown;
+    kvtest::qt::whenShown([&](kv::Form& f) {
+      auto& list = static_cast<AccountListWindow&>(f);
+      QWidget* table = widgetOf(list.flexActList);
+      ASSERT_NE(table, nullptr);
+      pressKey(table, Qt::Key_2, Qt::ControlModifier, "2");
+      if (c.key != Qt::Key_unknown) pressKey(table, c.key);
+      for (const char* t = c.typed; *t; ++t) pressKey(table, QChar(*t).toUpper().unicode(), Qt::NoModifier, QString(QChar(*t)));
+      kvtest::qt::settle();
+      const int row = list.flexActList.Row();
+      EXPECT_FALSE(list.flexActList.RowHidden(row));
+      EXPECT_EQ(list.flexActList.TextMatrix(row, AccountListWindow::ClassCol)(), "Liability");
+      shown = list.flexActList.TextMatrix(row, AccountListWindow::NameCol)();
+      pressKey(table, Qt::Key_Return);
+    });
+    std::int32_t position = 1;
+    const std::int32_t chosen = AccountLookup::SelectAccount(position, "");
+    EXPECT_NE(chosen, 0);
+    EXPECT_EQ(shown, c.picked);
+    EXPECT_EQ(kv::RTrim(AccountRecords::CurrentAccount().Name), c.picked);
+  }
 }
 
 // The investment list through a run of symbols, as a user asks for them with Ctrl+Y and the
@@ -370,15 +421,7 @@ TEST_F(QtAccountWindows, EscapeInTheTableEditorsCellsTakesBackTheTypedText) {
       const int row = 1, col = tableName ? 0 : 1;
       const std::string before = grid.TextMatrix(row, col);
       QWidget* view = widgetOf(grid);
-      ASSERT_NE(view, nullptr);
-      grid.SetFocus();
-      grid.Row = row;
-      grid.Col = col;
-      kvtest::qt::settle();
-      pressKey(view, Qt::Key_F2);
-      kvtest::qt::settle();
-      ASSERT_TRUE(grid.Editing());
-      QPointer<QLineEdit> line = view->findChild<QLineEdit*>();
+      QPointer<QLineEdit> line = editCell(grid, row, col);
       ASSERT_NE(line, nullptr) << "the cell editor is open";
       line->selectAll();
       typeText(line, "TYPED");
@@ -393,6 +436,37 @@ TEST_F(QtAccountWindows, EscapeInTheTableEditorsCellsTakesBackTheTypedText) {
       EXPECT_FALSE(editor.TablesChanged());
       kvtest::qt::NoBoxes noBoxes;
       pressKey(view, Qt::Key_Escape);
+    });
+    EXPECT_EQ(ledger.folder().read("Demo Household.aqt"), "HOUSE;RENT;WATER\rFUNDS;EAST;WEST\r");
+  }
+}
+
+// The arrows in the editor of a table's name or of a qualifier move its cursor (they move the
+// focus out of the grid only from a cell not being edited), and F2 there ends the edit with what
+// was typed: "AB", Left twice, "X", F2 gives "XAB".
+TEST_F(QtAccountWindows, ArrowsInTheTableEditorsCellsMoveTheCursor) {
+  ledger.folder().write("Demo Household.aqt", "HOUSE;RENT;WATER\rFUNDS;EAST;WEST\r");
+  for (const bool tableName : {true, false}) {
+    SCOPED_TRACE(tableName ? "a table's name" : "a qualifier");
+    inTableEditor([&](QualifierTableEditorWindow& editor) {
+      kv::FlexGrid& grid = tableName ? editor.grdTables : editor.grdQualifiers;
+      const int row = 1, col = tableName ? 0 : 1;
+      QPointer<QLineEdit> line = editCell(grid, row, col);
+      ASSERT_NE(line, nullptr) << "the cell editor is open";
+      line->selectAll();
+      typeText(line, "AB");
+      pressKey(line, Qt::Key_Left);
+      pressKey(line, Qt::Key_Left);
+      kvtest::qt::settle();
+      EXPECT_EQ(editor.ActiveControl(), &grid);
+      if (line) typeText(line, "X");
+      pressKey(QApplication::focusWidget(), Qt::Key_F2);
+      kvtest::qt::settle();
+      EXPECT_FALSE(grid.Editing());
+      EXPECT_EQ(grid.TextMatrix(row, col)(), "XAB");
+      kvtest::qt::BoxAnswers answers;
+      answers.expect("Save changes?", QMessageBox::No);
+      pressKey(QApplication::focusWidget(), Qt::Key_Escape);
     });
     EXPECT_EQ(ledger.folder().read("Demo Household.aqt"), "HOUSE;RENT;WATER\rFUNDS;EAST;WEST\r");
   }

@@ -167,6 +167,49 @@ TEST_F(QtAutoEntryWindow, AnAmountPastTheCellsLimitIsRefusedWithTheLimit) {
   EXPECT_EQ(lines.Amount[0], 4567);
 }
 
+// Right in an amount being typed moves the editor's cursor, as in any text box (it steps to the
+// account box only from a cell not being typed into), and Delete deletes a typed character:
+// "12", Home, Right, "5", End, ".09", Left, Delete reads 152.0, which OK by its key (F3) stores.
+TEST_F(QtAutoEntryWindow, ArrowsAndDeleteInAnAmountBeingTypedEditItsText) {
+  AutoEntryLinesTable::AutoEntryLines lines;
+  lines.Account[0] = ledger.demo().groceries;
+  lines.Action[0] = ConstantAmount;
+  lines.Amount[0] = 4567;
+  bool typing = false;  // the amount's editor kept the focus through the keys
+  kvtest::qt::whenFormShown("frmAutoEntry3", [&typing](kv::Form& f) {
+    auto& w = static_cast<AutoEntryWindow&>(f);
+    ASSERT_TRUE(focusFirstAmount(w));
+    const auto type = [](const std::string& text) {
+      for (const char ch : text) kvtest::qt::typeInto(QApplication::focusWidget(), std::string(1, ch));
+    };
+    const auto press = [](Qt::Key k) {
+      kvtest::qt::pressKey(QApplication::focusWidget(), k);
+      kvtest::qt::settle();
+    };
+    type("12");
+    ASSERT_TRUE(w.grdAutoEntry.Editing());
+    press(Qt::Key_Home);
+    press(Qt::Key_Right);
+    type("5");
+    press(Qt::Key_End);
+    type(".09");
+    press(Qt::Key_Left);
+    press(Qt::Key_Delete);
+    typing = w.grdAutoEntry.Editing() && w.ActiveControl() == &w.grdAutoEntry;
+    // Without the editor the keys went elsewhere: the window goes without a word.
+    if (!typing) return w.Hide();
+    kvtest::qt::pressKey(QApplication::focusWidget(), Qt::Key_F3);
+    QDeadlineTimer deadline(20000);
+    while (w.Visible() && !deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+  });
+  std::int16_t md = 0, result = -1;
+  std::string title;
+  AutoEntryEditor::ShowAutoEntryWindow(md, lines, title, result);
+  EXPECT_TRUE(typing);
+  EXPECT_EQ(result, 8);
+  EXPECT_EQ(lines.Amount[0], 15200);
+}
+
 // An account typed into the account box of line 1 and OK by its key (F3) or its access key
 // (Alt+K): the line takes the account typed, as when a click on OK takes the focus from the box.
 TEST_F(QtAutoEntryWindow, OkByAKeyTakesTheAccountBeingTyped) {

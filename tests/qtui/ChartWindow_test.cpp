@@ -15,6 +15,7 @@
 #include <QToolBar>
 #include <QTreeWidget>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
@@ -117,6 +118,15 @@ struct ShownChart {
     w.Timer1.fire();
     kvtest::qt::settle();
     return grid();
+  }
+  // F2 on the node selected in the focused tree: the label's editor, null when none opened.
+  QLineEdit* editLabel(kv::Node* node) {
+    w.tvwCOA.SelectedItem(node);
+    kvtest::qt::settle();
+    tree()->setFocus();
+    kvtest::qt::pressKey(tree(), Qt::Key_F2);
+    kvtest::qt::settle();
+    return qobject_cast<QLineEdit*>(QApplication::focusWidget());
   }
   // The first row's Starting Balance cell clicked and its editor opened; null when none opens.
   static QLineEdit* editFirstStartingBalance(QTableView* grid) {
@@ -241,12 +251,7 @@ TEST(QtChartWindow, F2RenamesTheSelectedAccount) {
   ASSERT_NE(account, nullptr);
   const std::int32_t number =
       ChartIndexTable::COAIndexArrays().groups[static_cast<std::size_t>(std::stoi(account->Tag()))];
-  w.tvwCOA.SelectedItem(account);
-  kvtest::qt::settle();
-  tree->setFocus();
-  kvtest::qt::pressKey(tree, Qt::Key_F2);
-  kvtest::qt::settle();
-  auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+  auto* editor = chart.editLabel(account);
   ASSERT_NE(editor, nullptr);
   EXPECT_EQ(editor->text().toStdString(), account->Text());
   editor->setText("renamed by f2");
@@ -259,6 +264,48 @@ TEST(QtChartWindow, F2RenamesTheSelectedAccount) {
   std::string stored;
   AccountsTable::ACTReadName(number, stored);
   EXPECT_EQ(kv::RTrim(stored), "RENAMED BY F2");
+}
+
+// Keys typed into a label's editor edit its text, whatever the tree does with them otherwise:
+// Delete deletes a character, not the account; Insert adds no account, Ctrl+] moves nothing, and
+// Enter on the tree's last node renames it without adding an account after it.
+TEST(QtChartWindow, KeysInALabelsEditorEditItsText) {
+  ShownChart chart;
+  ChartWindow& w = chart.w;
+  QTreeWidget* tree = chart.tree();
+  ASSERT_NE(tree, nullptr);
+  const auto accounts = [&w] {
+    std::vector<std::string> keys;
+    for (const auto& n : w.tvwCOA.Nodes)
+      if (n->Key().rfind("A_", 0) == 0) keys.push_back(n->Key());
+    return keys;
+  };
+  const std::vector<std::string> before = accounts();
+  kv::Node* last = w.tvwCOA.outline().back();
+  ASSERT_EQ(last->Key().rfind("A_", 0), 0u) << last->Key();
+  const QString name = QString::fromStdString(last->Text());
+  const std::string key = last->Key();
+  QPointer<QLineEdit> editor = chart.editLabel(last);
+  ASSERT_NE(editor, nullptr);
+  kvtest::qt::NoBoxes noBoxes;
+  for (const auto& [pressed, mods] : {std::pair{Qt::Key_Home, Qt::NoModifier}, std::pair{Qt::Key_Delete, Qt::NoModifier},
+                                      std::pair{Qt::Key_Insert, Qt::NoModifier},
+                                      std::pair{Qt::Key_BracketRight, Qt::ControlModifier}}) {
+    kvtest::qt::pressKey(editor, pressed, mods);
+    kvtest::qt::settle();
+    ASSERT_TRUE(editor) << "the editor stays open";
+  }
+  EXPECT_EQ(editor->text(), name.mid(1));
+  kvtest::qt::pressKey(editor, Qt::Key_Return);
+  kvtest::qt::settle();
+  kvtest::qt::settle();
+  EXPECT_EQ(w.tvwCOA.SelectedItem()->Text(), name.mid(1).toUpper().toStdString());
+  std::vector<std::string> renamed = before;
+  std::replace(renamed.begin(), renamed.end(), key, "A_" + name.mid(1).toUpper().toStdString());
+  std::vector<std::string> after = accounts();
+  std::sort(renamed.begin(), renamed.end());
+  std::sort(after.begin(), after.end());
+  EXPECT_EQ(after, renamed);
 }
 
 // An account pressed in the tree and let go over another account of its category moves right
@@ -547,12 +594,7 @@ TEST_F(QtChart, ARenameRefusedWithABoxShowsItOnceTheLabelsEditorHasClosed) {
   ASSERT_NE(tree, nullptr);
   kv::Node* account = categoryWith(1)->children()[0];
   const std::string name = account->Text();
-  w.tvwCOA.SelectedItem(account);
-  kvtest::qt::settle();
-  tree->setFocus();
-  kvtest::qt::pressKey(tree, Qt::Key_F2);
-  kvtest::qt::settle();
-  QPointer<QLineEdit> editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+  QPointer<QLineEdit> editor = editLabel(account);
   ASSERT_NE(editor, nullptr);
   std::string typed;
   while (typed.size() < 256) typed += "long name ";

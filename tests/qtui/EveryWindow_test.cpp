@@ -143,6 +143,14 @@ class EveryWindow : public testing::Test {
     return QString::fromStdString(caption.substr(key + 1)).at(0).toUpper();
   }
 
+  // Whether a title of the window's menu bar marks the letter: its menu opens by Alt and the
+  // letter, whatever caption in the window marks it too.
+  static bool menuTakes(const kv::Form& f, QChar letter) {
+    for (const kv::Menu* title : f.menuBar())
+      if (title->Visible() && title->Enabled() && accessKeyOf(title->Caption()) == letter) return true;
+    return false;
+  }
+
   // Alt and the key pressed while the first control in tab order that the key is not meant for
   // has the focus, again while the key is another control's too (the desktop goes round them),
   // until the focus is `there`: the control the focus reached.
@@ -166,7 +174,8 @@ class EveryWindow : public testing::Test {
 
   // Each label on view whose caption has an access key: the focus reaches the label's control,
   // the one that shows the label bold as its own, or for a label none shows so, the control the
-  // label stands before. Each frame's access key moves the focus into the frame.
+  // label stands before. Each frame's access key moves the focus into the frame. A letter that a
+  // window key or a menu title takes is theirs.
   std::vector<std::string> whatAccessKeyMissesItsControl(const WindowCase&, kv::Form& f) {
     std::vector<std::string> found;
     const auto nameOf = [](const kv::Control* c) {
@@ -178,8 +187,9 @@ class EveryWindow : public testing::Test {
       const QChar letter = label ? accessKeyOf(label->Caption()) : QChar();
       auto* shown = qobject_cast<QLabel*>(kvtest::qt::widgetOf(ui, *c));
       if (letter.isNull() || !shown || !label->isShown() || !label->isEnabledInChain()) continue;
-      // A window key of the same letter wins over the label's (the file-selection window's Alt+A).
-      if (f.isWindowKey(letter.toUpper().unicode(), kv::shiftmask::Alt)) continue;
+      // A window key of the same letter wins over the label's (the file-selection window's Alt+A),
+      // and so does a menu's.
+      if (f.isWindowKey(letter.toUpper().unicode(), kv::shiftmask::Alt) || menuTakes(f, letter)) continue;
       const std::string what = f.name() + ": label " + nameOf(label) + " \"" + label->Caption() + "\"";
       if (!shown->buddy()) {
         found.push_back(what + " moves the focus nowhere");
@@ -198,6 +208,8 @@ class EveryWindow : public testing::Test {
       auto* frame = dynamic_cast<kv::Frame*>(c);
       const QChar letter = frame ? accessKeyOf(frame->Caption()) : QChar();
       if (letter.isNull() || !frame->isShown() || !frame->isEnabledInChain() || frame->BorderStyle() == 0) continue;
+      // A menu of the same letter wins over the frame's (the register's "&Help").
+      if (menuTakes(f, letter)) continue;
       const auto inside = [&](const kv::Control* at) {
         for (; at; at = at->Container())
           if (at == frame) return true;

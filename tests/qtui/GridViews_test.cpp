@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include <QApplication>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLineEdit>
@@ -19,6 +20,7 @@
 #include <QTableView>
 #include <QToolTip>
 
+#include "platform/forms/Controls.h"
 #include "platform/forms/Form.h"
 #include "platform/grids/FlexGrid.h"
 #include "platform/grids/SpreadGrid.h"
@@ -133,6 +135,77 @@ TEST(GridViews, CellsShowAndEditAsTheModelSays) {
   EXPECT_EQ(f.flex.cellCheck(1, 2), flex::Checked);
   EXPECT_TRUE(lm->setData(lm->index(2, 1), "Beta", Qt::EditRole));
   EXPECT_EQ(f.flex.TextMatrix(2, 1)(), "Beta");
+  f.Unload();
+}
+
+// A flexible grid's cell editor that the user opens (F2, a key typed) is the grid's edit session,
+// as one the program opens: BeforeEdit decides whether it opens at all, and Escape in it closes
+// it without its text and presses no Cancel button of the window.
+TEST(GridViews, TheUsersCellEditorOfAFlexibleGridIsItsEditSession) {
+  App();
+  qt::QtBackend ui;
+  struct EditForm : Form {
+    FlexGrid flex{*this, "flexList"};
+    CommandButton cancel{*this, "cmdCancel"};
+    EditForm() : Form("frmFlexEdit") {
+      Move(0, 0, 6000, 4000);
+      flex.Move(0, 0, 6000, 3000);
+      cancel.Move(0, 3200, 1200, 375);
+      cancel.Caption = "&Cancel";
+      cancel.Cancel = true;
+      flex.Rows = 3;
+      flex.Cols = 3;
+      flex.TextMatrix(1, 1) = "Alpha";
+      flex.TextMatrix(1, 2) = "Refused";
+      flex.Editable = flex::EDKbdMouse;
+    }
+  } f;
+  std::vector<std::string> events;
+  f.flex.BeforeEdit = [&](int row, int col, bool& cancel) {
+    events.push_back("BeforeEdit " + std::to_string(row) + "," + std::to_string(col));
+    cancel = col == 2;
+  };
+  f.flex.AfterEdit = [&](int row, int col) { events.push_back("AfterEdit " + std::to_string(row) + "," + std::to_string(col)); };
+  f.cancel.Click = [&] { events.push_back("Cancel"); };
+  f.Show();
+  QTableView* table = tableOf(ui, f, 3);
+  ASSERT_NE(table, nullptr);
+  table->setFocus();
+  const auto editor = [&] { return qobject_cast<QLineEdit*>(QApplication::focusWidget()); };
+
+  // F2 on a cell its program refuses opens no editor.
+  f.flex.Select(1, 2);
+  kvtest::qt::settle();
+  kvtest::qt::pressKey(table, Qt::Key_F2);
+  kvtest::qt::settle();
+  EXPECT_EQ(editor(), nullptr);
+  EXPECT_FALSE(f.flex.Editing());
+
+  // F2 on another opens the session's editor; Escape in it closes it alone.
+  f.flex.Select(1, 1);
+  kvtest::qt::settle();
+  kvtest::qt::pressKey(table, Qt::Key_F2);
+  kvtest::qt::settle();
+  ASSERT_NE(editor(), nullptr);
+  EXPECT_TRUE(f.flex.Editing());
+  editor()->setText("Beta");
+  kvtest::qt::pressKey(editor(), Qt::Key_Escape);
+  kvtest::qt::settle();
+  EXPECT_EQ(editor(), nullptr);
+  EXPECT_FALSE(f.flex.Editing());
+  EXPECT_EQ(f.flex.TextMatrix(1, 1)(), "Alpha");
+  EXPECT_TRUE(f.Visible());
+
+  // A letter typed opens it too, and Enter takes the text.
+  kvtest::qt::pressKey(table, Qt::Key_G, Qt::NoModifier, "G");
+  kvtest::qt::settle();
+  ASSERT_NE(editor(), nullptr);
+  EXPECT_TRUE(f.flex.Editing());
+  kvtest::qt::pressKey(editor(), Qt::Key_Return);
+  kvtest::qt::settle();
+  EXPECT_FALSE(f.flex.Editing());
+  EXPECT_EQ(f.flex.TextMatrix(1, 1)(), "G");
+  EXPECT_EQ(events, (std::vector<std::string>{"BeforeEdit 1,2", "BeforeEdit 1,1", "BeforeEdit 1,1", "AfterEdit 1,1"}));
   f.Unload();
 }
 

@@ -94,6 +94,35 @@ class QtRegisterWindow : public ::testing::Test {
     }
     kvtest::qt::settle();
   }
+  // From the first row's Post? cell, as the register starts: Down to the row, with the register
+  // grid focused; on to its Payee/Payor cell; on to its Account cell (Tab on the payee's name
+  // steps on to Pay#, four steps right reach Account).
+  void toRow(RegisterWindow& w, int row) {
+    tableOf(w.grdKVTrn)->setFocus();
+    kvtest::qt::settle();
+    for (int r = 1; r < row; ++r) key(Qt::Key_Down);
+  }
+  void toPayeeCell(RegisterWindow& w, int row) {
+    toRow(w, row);
+    for (int c = col::Post; c < col::Payee; ++c) key(Qt::Key_Right);
+  }
+  void toAccountCell(RegisterWindow& w, int row) {
+    toPayeeCell(w, row);
+    key(Qt::Key_Tab);
+    for (int i = 0; i < 4; ++i) key(Qt::Key_Right);
+  }
+  // Post by its key (Ctrl+T), Yes to the question; the summary after the post closed (`seen` runs
+  // as it shows), and No to exiting once all is posted.
+  void postByKey(const std::string& question, const std::function<void(SummaryWindow&)>& seen = {}) {
+    kvtest::qt::whenFormShown("frmKVSum", [seen](kv::Form& f) {
+      auto& summary = static_cast<SummaryWindow&>(f);
+      if (seen) seen(summary);
+      summary.cmdKVSum(1).userClick();
+    });
+    kvtest::qt::BoxAnswers boxes;
+    boxes.expect(question, QMessageBox::Yes).expect("All transactions posted.\r\n\r\nExit Korvane?", QMessageBox::No);
+    key(Qt::Key_T, Qt::ControlModifier);
+  }
   static int toPixelsOf(int twips) { return kv::qt::toPixels(twips); }
   int rowNamed(RegisterWindow& w, const std::string& name) {
     for (int r = 1; r <= w.grdKVTrn.DataRowCnt(); ++r)
@@ -242,11 +271,7 @@ TEST_F(QtRegisterWindow, APayeeAndAnAccountTypedIntoTheBoxesArePosted) {
   RegisterWindow& w = start();
   const int row = rowNamed(w, "CHECK 1004");
   ASSERT_GT(row, 0);
-  QTableView* table = tableOf(w.grdKVTrn);
-  table->setFocus();
-  kvtest::qt::settle();
-  for (int r = 1; r < row; ++r) key(Qt::Key_Down);
-  for (int c = col::Post; c < col::Payee; ++c) key(Qt::Key_Right);
+  toPayeeCell(w, row);
   EXPECT_EQ(w.grdKVTrn.ActiveRow(), row);
   EXPECT_EQ(w.ActiveControl(), &w.cboPayee);
   typeText("O'Neil's Hardware");
@@ -275,16 +300,7 @@ TEST_F(QtRegisterWindow, APayeeAndAnAccountTypedIntoTheBoxesArePosted) {
   // and hidden, so the window offers to exit, and No keeps it. The summary after the post is
   // closed.
   bool summaryAfterPost = false;
-  kvtest::qt::whenFormShown("frmKVSum", [&](kv::Form& f) {
-    summaryAfterPost = true;
-    static_cast<SummaryWindow&>(f).cmdKVSum(1).userClick();
-  });
-  {
-    kvtest::qt::BoxAnswers boxes;
-    boxes.expect("Post 13 Transactions for Mar?", QMessageBox::Yes)
-        .expect("All transactions posted.\r\n\r\nExit Korvane?", QMessageBox::No);
-    key(Qt::Key_T, Qt::ControlModifier);
-  }
+  postByKey("Post 13 Transactions for Mar?", [&](SummaryWindow&) { summaryAfterPost = true; });
   EXPECT_TRUE(summaryAfterPost);
   EXPECT_EQ(w.grdKVTrn.GetText(col::Post, row), "Posted");
   const int last = w.grdHVTrn.DataRowCnt();
@@ -307,23 +323,10 @@ TEST_F(QtRegisterWindow, AfterAPostNoHiddenBoxKeepsTheFocus) {
   const int row = rowNamed(w, "GAS-N-GO #1234");
   ASSERT_GT(row, 0);
   ASSERT_TRUE(Register::IsPostChecked(row));
-  QTableView* table = tableOf(w.grdKVTrn);
-  table->setFocus();
-  kvtest::qt::settle();
-  for (int r = 1; r < row; ++r) key(Qt::Key_Down);
-  for (int c = col::Post; c < col::Payee; ++c) key(Qt::Key_Right);
-  // Tab on the payee's name steps on to Pay#; four steps right reach the Account cell.
-  key(Qt::Key_Tab);
-  for (int i = 0; i < 4; ++i) key(Qt::Key_Right);
+  toAccountCell(w, row);
   ASSERT_EQ(w.ActiveControl(), &w.cboAccount);
   const std::string account = w.cboAccount.Text();
-  kvtest::qt::whenFormShown("frmKVSum", [](kv::Form& f) { static_cast<SummaryWindow&>(f).cmdKVSum(1).userClick(); });
-  {
-    kvtest::qt::BoxAnswers boxes;
-    boxes.expect("Post 12 Transactions for Mar?", QMessageBox::Yes)
-        .expect("All transactions posted.\r\n\r\nExit Korvane?", QMessageBox::No);
-    key(Qt::Key_T, Qt::ControlModifier);
-  }
+  postByKey("Post 12 Transactions for Mar?");
   ASSERT_EQ(w.grdKVTrn.GetText(col::Post, row), "Posted");
   ASSERT_FALSE(w.cboAccount.Visible());
   // The desktop gives the register window back its activation once the boxes are gone.
@@ -346,6 +349,117 @@ TEST_F(QtRegisterWindow, AfterAPostNoHiddenBoxKeepsTheFocus) {
   EXPECT_FALSE(w.cboAccount.Visible());
   ASSERT_NE(w.ActiveControl(), nullptr);
   EXPECT_TRUE(w.ActiveControl()->isShown());
+}
+
+// A name typed into a box and not yet taken by Tab or Enter is the row's when a command reads the
+// rows: Post by its key posts the account the box shows, as leaving the box would have taken it.
+TEST_F(QtRegisterWindow, PostTakesTheAccountTypedIntoItsBox) {
+  RegisterWindow& w = start();
+  const int row = rowNamed(w, "GAS-N-GO #1234");
+  ASSERT_GT(row, 0);
+  toAccountCell(w, row);
+  ASSERT_EQ(w.ActiveControl(), &w.cboAccount);
+  ASSERT_EQ(w.grdKVTrn.GetText(col::AccountName, row), "Fuel");
+  auto* box = qobject_cast<QComboBox*>(kvtest::qt::widgetOf(ui, w.cboAccount));
+  ASSERT_NE(box, nullptr);
+  ASSERT_NE(box->lineEdit(), nullptr);
+  box->lineEdit()->selectAll();
+  typeText("Groceries");
+  postByKey("Post 12 Transactions for Mar?");
+  ASSERT_EQ(w.grdKVTrn.GetText(col::Post, row), "Posted");
+  std::vector<std::string> accounts;
+  for (int r = 1; r <= w.grdHVTrn.DataRowCnt(); ++r)
+    if (w.grdHVTrn.GetText(col::Payee, r) == "Gas-N-Go" && w.grdHVTrn.GetText(col::Charge, r) == "45.67")
+      accounts.push_back(w.grdHVTrn.GetText(col::AccountName, r));
+  EXPECT_EQ(accounts, std::vector<std::string>{"Groceries"});
+}
+
+// Up and Down in a box take the name typed into it to its own row, as Tab, Enter or Page Down do,
+// and then step to the next row shown: the name never lands on that row, a matched one included,
+// nor is dropped.
+TEST_F(QtRegisterWindow, UpAndDownInABoxTakeTheNameTypedToItsOwnRow) {
+  RegisterWindow& w = start();
+  const struct {
+    const char* name;  // the row's statement name
+    bool payee;
+    int key;
+    const char* typed;
+    const char* shown;  // what the row then shows
+  } cases[] = {
+      {"GAS-N-GO #1234", false, Qt::Key_Down, "Groceries", "Groceries"},  // onto a matched row
+      {"INTEREST PAID", false, Qt::Key_Up, "Other Income", "Other Income"},  // onto a matched row
+      {"INTEREST PAID", false, Qt::Key_Down, "Dividends", "Dividends"},
+      {"MONTHLY SERVICE FEE", true, Qt::Key_Up, "City Power & Light", "City Power & Light"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + (c.payee ? ", payee box, " : ", account box, ") + c.typed);
+    const int row = rowNamed(w, c.name);
+    ASSERT_GT(row, 0);
+    const int next = c.key == Qt::Key_Down ? row + 1 : row - 1;
+    const int textCol = c.payee ? col::Payee : col::AccountName;
+    const std::string nextBefore = w.grdKVTrn.GetText(textCol, next);
+    kv::ComboBox& box = c.payee ? w.cboPayee : w.cboAccount;
+    tableOf(w.grdKVTrn)->setFocus();
+    kvtest::qt::settle();
+    while (w.grdKVTrn.ActiveRow() != row) key(w.grdKVTrn.ActiveRow() < row ? Qt::Key_Down : Qt::Key_Up);
+    QApplication::setActiveWindow(ui.windowOf(w));
+    auto* shown = qobject_cast<QComboBox*>(kvtest::qt::widgetOf(ui, box));
+    ASSERT_NE(shown, nullptr);
+    shown->setFocus();
+    kvtest::qt::settle();
+    ASSERT_EQ(w.ActiveControl(), &box);
+    shown->lineEdit()->selectAll();
+    typeText(QString::fromUtf8(c.typed));
+    key(c.key);
+    EXPECT_EQ(w.grdKVTrn.ActiveRow(), next);
+    EXPECT_EQ(w.grdKVTrn.GetText(textCol, row), c.shown);
+    EXPECT_EQ(w.grdKVTrn.GetText(textCol, next), nextBefore);
+  }
+}
+
+// The post hides the active row as it posts it, and the boxes over it go with it before anything
+// shows over the register: the summary after the post finds no box standing over the posted row,
+// whether the focus was in the grid or in a box.
+TEST_F(QtRegisterWindow, NoBoxStandsOverAPostedRowWhileTheSummaryShows) {
+  RegisterWindow& w = start();
+  const int row = rowNamed(w, "GAS-N-GO #1234");
+  ASSERT_GT(row, 0);
+  toRow(w, row);
+  ASSERT_EQ(w.ActiveControl(), &w.grdKVTrn);
+  ASSERT_TRUE(w.cboAccount.Visible());
+  QWidget* payee = kvtest::qt::widgetOf(ui, w.cboPayee);
+  QWidget* account = kvtest::qt::widgetOf(ui, w.cboAccount);
+  ASSERT_NE(payee, nullptr);
+  ASSERT_NE(account, nullptr);
+  std::vector<std::string> shown;
+  postByKey("Post 12 Transactions for Mar?", [&](SummaryWindow&) {
+    for (auto [box, widget] : {std::pair{&w.cboPayee, payee}, std::pair{&w.cboAccount, account}})
+      if (box->Visible() || widget->isVisible()) shown.push_back(box->name() + " \"" + box->Text() + "\"");
+  });
+  ASSERT_EQ(w.grdKVTrn.GetText(col::Post, row), "Posted");
+  EXPECT_EQ(shown, std::vector<std::string>{});
+}
+
+// "&Help" and "Existing &Halvorn Transactions" mark one letter: Alt+H opens the Help menu on its
+// first item at every press, and never moves the focus into the ledger grid.
+TEST_F(QtRegisterWindow, AltHOpensTheHelpMenuAtEveryPress) {
+  RegisterWindow& w = start();
+  QApplication::setActiveWindow(ui.windowOf(w));
+  tableOf(w.grdKVTrn)->setFocus();
+  kvtest::qt::settle();
+  std::vector<std::string> opened;
+  for (int press = 0; press < 3; ++press) {
+    kvtest::qt::pressShortcut(QApplication::focusWidget(), Qt::Key_H, Qt::AltModifier);
+    kvtest::qt::settle();
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    opened.push_back(menu ? menu->title().toStdString() + " on " +
+                                (menu->activeAction() ? menu->activeAction()->text().toStdString() : "nothing")
+                          : std::string("no menu"));
+    EXPECT_NE(w.ActiveControl(), &w.grdHVTrn);
+    if (menu) menu->close();
+    kvtest::qt::settle();
+  }
+  EXPECT_EQ(opened, (std::vector<std::string>(3, "&Help on &Contents")));
 }
 
 // "Add new account?" answered with "&Chart of Accounts": the chart opens over the register, Add

@@ -347,4 +347,48 @@ TEST_F(QtSplitEditor, ALinePastTheCellsLimitIsRefusedWithTheLimit) {
   EXPECT_EQ(w.grdKVTrn.GetText(col::Charge, check), "250.00");
 }
 
+// Delete and Space in a line's open editor edit the text typed, as in any text box; without an
+// editor they empty the line. "250", Left, Delete: 25. A line of 25.00 typed over with "5", a
+// space and Escape keeps its 25.00: the space emptied nothing behind the editor. F2 while a line
+// is typed ends its edit with the text typed.
+TEST_F(QtSplitEditor, DeleteSpaceAndF2InALinesEditor) {
+  RegisterWindow& w = kvtest::qt::startOnDemo(ui, ledger.demo().checking, "korvane");
+  bool shown = false;
+  splitCheck(ui, w, shown, [&](SplitTransactionDialog& d) {
+    const auto type = [](const std::string& digits) {
+      for (const char ch : digits) key(Qt::Key_0 + (ch - '0'), Qt::NoModifier, QString(QChar(ch)));
+    };
+    type("250");
+    key(Qt::Key_Left);
+    key(Qt::Key_Delete);
+    ASSERT_TRUE(d.grdSplit.Editing());
+    key(Qt::Key_Return);
+    kvtest::qt::settle();
+    EXPECT_EQ(d.grdSplit.GetText(1, 1), "25.00");
+    key(Qt::Key_Up);
+    kvtest::qt::settle();
+    ASSERT_EQ(d.grdSplit.ActiveRow(), 1);
+    type("5");
+    key(Qt::Key_Space, Qt::NoModifier, " ");
+    ASSERT_TRUE(d.grdSplit.Editing());
+    key(Qt::Key_Escape);
+    kvtest::qt::settle();
+    EXPECT_FALSE(d.grdSplit.Editing());
+    EXPECT_EQ(d.grdSplit.GetText(1, 1), "25.00");
+    // No editor open: Delete empties the line.
+    key(Qt::Key_Delete);
+    EXPECT_EQ(d.grdSplit.GetText(1, 1), "");
+    type("7");
+    ASSERT_TRUE(d.grdSplit.Editing());
+    key(Qt::Key_F2);
+    kvtest::qt::settle();
+    EXPECT_FALSE(d.grdSplit.Editing());
+    EXPECT_EQ(d.grdSplit.GetText(1, 1), "7.00");
+    kvtest::qt::BoxAnswers answers;
+    answers.expect("Save changes before exiting?", QMessageBox::No);
+    key(Qt::Key_Escape);
+  });
+  EXPECT_TRUE(shown);
+}
+
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QLineEdit>
 #include <QStyle>
 #include <QStyleOptionViewItem>
 #include <QTableView>
@@ -214,6 +215,48 @@ TEST_F(QtUserWindows, AllUsersTickTheDisabledBoxesAndTheListSortsByThem) {
   ASSERT_TRUE(UserProfiles::LoadUserProfiles());
   EXPECT_EQ(UserProfiles::UserDisabledAtColumn(8), kv::flex::Checked);
   EXPECT_EQ(UserProfiles::UserDisabledAtColumn(13), kv::flex::Unchecked);
+}
+
+// The permission grid's cells without a box take no text: F2 or a letter there opens no editor,
+// so Escape is the window's Cancel and nothing else; a box cell still ticks by the space bar.
+TEST_F(QtUserWindows, APermissionCellWithoutABoxOpensNoEditor) {
+  kvtest::MakeUserProfiles({{.name = "CLERK", .password = "clerk pw", .cleared = {}}});
+  UserProfiles::reset();
+  bool editShown = false;
+  whenShown([&](kv::Form& f) {
+    auto& m = static_cast<ManageUsersWindow&>(f);
+    m.flexManageUser.Row = 2;
+    whenShown([&](kv::Form& e) {
+      editShown = true;
+      auto& w = static_cast<EditUserWindow&>(e);
+      kv::FlexGrid& g = w.flexPermissions;
+      g.Outline(-1);
+      auto* table = static_cast<QTableView*>(widgetOf(g));
+      ASSERT_NE(table, nullptr);
+      int row = 0, col = 0;
+      for (int r = g.FixedRows(); r < g.Rows() && !row; ++r)
+        for (int c = UserProfiles::EditUserColumn(); c <= UserProfiles::EditUserColumn() + 4 && !row; ++c)
+          if (g.cellCheck(r, c) == kv::flex::NoCheckbox && !g.RowHidden(r)) row = r, col = c;
+      ASSERT_GT(row, 0) << "a function without one of the rights";
+      g.Select(row, col);
+      g.SetFocus();
+      kvtest::qt::settle();
+      for (const auto& [key, text] : {std::pair{Qt::Key_F2, QString()}, std::pair{Qt::Key_X, QString("x")}}) {
+        pressKey(table, key, Qt::NoModifier, text);
+        kvtest::qt::settle();
+        EXPECT_EQ(qobject_cast<QLineEdit*>(QApplication::focusWidget()), nullptr) << text.toStdString();
+        EXPECT_FALSE(g.Editing());
+      }
+      EXPECT_EQ(g.TextMatrix(row, col)(), "");
+      EXPECT_FALSE(w.changed());
+      pressKey(table, Qt::Key_Escape);
+    });
+    click(widgetOf(m.cmdManageUser(2)));
+    EXPECT_FALSE(EditUserWindow::isLoaded() && EditUserWindow::instance().Visible()) << "Escape cancelled it";
+    pressKey(widgetOf(m.flexManageUser), Qt::Key_W, Qt::ControlModifier, "\x17");
+  });
+  ManageUsersWindow::instance().Show(kv::vbModal);
+  EXPECT_TRUE(editShown);
 }
 
 // Copy Permissions from another user, then OK: the Edit User window opened again shows its

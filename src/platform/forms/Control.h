@@ -132,6 +132,11 @@ class Control : public PropertyOwner {
   // that edit text (Ctrl+A, C, V, X) go to it rather than to the window's menu shortcuts, and
   // Escape is the editor's alone (Form::sendKeyDown).
   virtual bool keepsEditingKeys() const { return false; }
+  // True while the control's editor is an edit box of its own over it (a tree's label, a flexible
+  // grid's cell): every key typed there but F1 is the editor's (a flexible grid's KeyDownEdit sees
+  // it), and none reaches the control's KeyDown, KeyPress or KeyUp. A spreadsheet grid edits in its
+  // cell: its key events go on, and its handlers read EditMode.
+  virtual bool editorTakesKeys() const { return false; }
 
  private:
   Form& form_;

@@ -25,6 +25,12 @@ bool escapeForEditor(const Control* target, int key) {
   return key == key::Escape && target && target->keepsEditingKeys();
 }
 
+// Whether the target's key events skip a key typed into its own editor (Control::editorTakesKeys).
+// F1 asks for the window's help wherever it is pressed.
+bool editorsKey(const Control* target, int keyCode) {
+  return target && target->editorTakesKeys() && keyCode != key::F1;
+}
+
 }  // namespace
 
 const std::vector<Form*>& Forms() { return loadedForms(); }
@@ -222,7 +228,7 @@ bool Form::sendKeyDown(Control* target, int& keyCode, int shift, bool autoRepeat
   }
   if (KeyPreview()) Form_KeyDown(keyCode, shift);
   if (keyCode == 0) return false;
-  if (target && target->KeyDown) target->KeyDown(keyCode, shift);
+  if (target && target->KeyDown && !editorsKey(target, keyCode)) target->KeyDown(keyCode, shift);
   return keyCode != 0;
 }
 
@@ -230,7 +236,7 @@ bool Form::sendKeyPress(Control* target, int& keyAscii) {
   if (escapeForEditor(target, keyAscii)) return true;
   if (KeyPreview()) Form_KeyPress(keyAscii);
   if (keyAscii == 0) return false;
-  if (target && target->KeyPress) target->KeyPress(keyAscii);
+  if (target && target->KeyPress && !(target->editorTakesKeys())) target->KeyPress(keyAscii);
   return keyAscii != 0;
 }
 
@@ -238,7 +244,7 @@ bool Form::sendKeyUp(Control* target, int& keyCode, int shift) {
   if (hookKey(keyCode, shift, true)) return false;
   if (KeyPreview()) Form_KeyUp(keyCode, shift);
   if (keyCode == 0) return false;
-  if (target && target->KeyUp) target->KeyUp(keyCode, shift);
+  if (target && target->KeyUp && !editorsKey(target, keyCode)) target->KeyUp(keyCode, shift);
   return keyCode != 0;
 }
 

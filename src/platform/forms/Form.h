@@ -111,7 +111,8 @@ class Form : public PropertyOwner {
   // Default and Cancel buttons; then the window sees the key first when KeyPreview is on, then
   // the control. Esc in a control's open editor (keepsEditingKeys) goes to the editor alone,
   // which closes without its text: it runs no Cancel button and no key handler, so it changes
-  // nothing. Enter pressing the Default button takes an open editor's text first (CommitEdits).
+  // nothing. Keys typed into a tree's label or a flexible grid's cell editor (editorTakesKeys)
+  // reach no key event of the control, F1 excepted. Enter pressing the Default button takes an open editor's text first (CommitEdits).
   bool sendKeyDown(Control* target, int& keyCode, int shift, bool autoRepeat = false);
   bool sendKeyPress(Control* target, int& keyAscii);
   bool sendKeyUp(Control* target, int& keyCode, int shift);

@@ -149,6 +149,8 @@ class TreeView : public Control {
   Node* editing() const { return editing_; }
   // While a label is edited, Ctrl+A, C, V and X edit its text, not the window's menus.
   bool keepsEditingKeys() const override { return editing_ != nullptr; }
+  // Keys typed into the label's editor are the editor's (Control::editorTakesKeys).
+  bool editorTakesKeys() const override { return editing_ != nullptr; }
 
   std::function<void(Node& node)> NodeClick, Expand, Collapse;
   std::function<void(int& Cancel)> BeforeLabelEdit;

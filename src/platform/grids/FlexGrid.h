@@ -296,6 +296,8 @@ class FlexGrid : public Control {
   bool Editing() const { return editing_; }
   // Its editor keeps the keys it edits text with, and Escape (Control::keepsEditingKeys).
   bool keepsEditingKeys() const override { return editing_; }
+  // Keys typed into it go to KeyDownEdit, not KeyDown (Control::editorTakesKeys).
+  bool editorTakesKeys() const override { return editing_; }
   int EditRow() const { return editing_ ? editRow_ : -1; }
   int EditCol() const { return editing_ ? editCol_ : -1; }
   // The editor's text while editing.

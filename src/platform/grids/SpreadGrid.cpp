@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "platform/forms/Backend.h"
+#include "platform/forms/Form.h"
 #include "platform/grids/GridPrint.h"
 
 namespace kv {
@@ -1153,6 +1154,8 @@ void SpreadGrid::DeleteRows(int row, int count) {
 // ---------------------------------------------------------------- active cell, selection, actions
 
 void SpreadGrid::setEditMode(const bool& v) {
+  // Switched off while a cell is typed into (F2 again), the edit ends with the text typed.
+  if (!v && Editing()) form().CommitEdits();
   editMode_ = v;
   editModeCol_ = v ? activeCol_ : 0;
   editModeRow_ = v ? activeRow_ : 0;

@@ -183,6 +183,9 @@ class SpreadGrid : public Control {
   Property<std::string> DragPicture{this};
 
   // ---- behaviour ----
+  // On while the program holds it on (F2 and the like) and while the user types into a cell: a
+  // key handler that reads it leaves the keys of an open editor (Delete, the arrows) to the editor.
+  // Switched off while a cell is typed into, the edit ends with the text typed (its Change fires).
   Accessor<SpreadGrid, bool> EditMode{this, &SpreadGrid::getEditMode, &SpreadGrid::setEditMode};
   Property<int> EditEnterAction{this, spread::EnterNone};
   Accessor<SpreadGrid, bool> ReDraw{this, &SpreadGrid::getReDraw, &SpreadGrid::setReDraw};
@@ -496,7 +499,8 @@ class SpreadGrid : public Control {
   void setRowHidden(int row, const bool& v);
   double getRowHeight(int row) const;
   void setRowHeight(int row, const double& h);
-  bool getEditMode() const { return editMode_; }
+  // In edit mode while the program holds EditMode on, and while a cell's editor is open.
+  bool getEditMode() const { return editMode_ || Editing(); }
   void setEditMode(const bool& v);
   bool getReDraw() const { return redraw_; }
   void setReDraw(const bool& v);

@@ -9,6 +9,7 @@
 #include "platform/forms/ControlArray.h"
 #include "platform/forms/Controls.h"
 #include "platform/forms/Menu.h"
+#include "platform/grids/FlexGrid.h"
 #include "platform/grids/SpreadGrid.h"
 #include "platform/runtime/RuntimeError.h"
 #include "testui/Drivers.h"
@@ -132,6 +133,29 @@ TEST(SampleForm, AnOpenCellEditorKeepsEscapeAndTheDefaultButtonTakesItsText) {
   // With no editor open, Escape is Cancel's again.
   test::pressKey(dlg, key::Escape);
   EXPECT_EQ(dlg.Tag(), "Cancel");
+}
+
+// Keys typed into a flexible grid's cell editor are the editor's: the grid's KeyDown sees none of
+// them but F1 (help wherever it is pressed); once the edit has ended, KeyDown sees them again.
+TEST(SampleForm, AFlexibleGridsCellEditorTakesTheKeysTypedIntoIt) {
+  TestBackend ui;
+  SampleWindow dlg;
+  FlexGrid grid{dlg, "flexLines"};
+  grid.Rows = 3;
+  grid.Cols = 2;
+  std::vector<int> grids;
+  grid.KeyDown = [&](int& k, int) { grids.push_back(k); };
+  dlg.Show();
+  grid.SetFocus();
+  grid.Row = 1;
+  grid.Col = 1;
+  grid.EditCell();
+  ASSERT_TRUE(grid.Editing());
+  for (const int k : {key::Delete, key::Left, key::F1}) test::pressKey(dlg, k);
+  EXPECT_EQ(grids, std::vector<int>{key::F1});
+  grid.FinishEditing();
+  test::pressKey(dlg, key::Delete);
+  EXPECT_EQ(grids, (std::vector<int>{key::F1, key::Delete}));
 }
 
 TEST(SampleForm, UnexpectedMessageFailsQuotingItsText) {

@@ -102,16 +102,21 @@ TEST_F(GridFixture, ANumberPastTheCellsLimitsIsRefusedAndTold) {
 
 // An edit begins, is checked and is written in one cell: an editor opens only on the active cell
 // (and the cell EditMode was switched on at), a double click edits only while its handler leaves
-// EditMode alone, and a commit writes only into the cell whose edit is open. Moving the active
-// cell elsewhere, by the program or the user, ends the edit and EditMode.
+// EditMode alone, and a commit writes only into the cell whose edit is open. EditMode is on while
+// an editor is open. Moving the active cell elsewhere, by the program or the user, ends the edit
+// and EditMode.
 TEST_F(GridFixture, AnEditIsWrittenOnlyInTheCellItBeganIn) {
   std::vector<std::pair<int, int>> changed;
   grd.Change = [&](int c, int r) { changed.emplace_back(c, r); };
   grd.SetActiveCell(3, 1);
   EXPECT_FALSE(grd.userBeginEdit(1, 1));
+  EXPECT_FALSE(grd.EditMode());
   ASSERT_TRUE(grd.userBeginEdit(3, 1));
   EXPECT_TRUE(grd.keepsEditingKeys());
+  // The cell being typed into is in edit mode: key handlers that read it leave its keys alone.
+  EXPECT_TRUE(grd.EditMode());
   EXPECT_FALSE(grd.userCommitEdit(1, 1, "other cell"));
+  EXPECT_FALSE(grd.EditMode());
   EXPECT_FALSE(grd.Editing());
   ASSERT_TRUE(grd.userBeginEdit(3, 1));
   EXPECT_TRUE(grd.userCommitEdit(3, 1, "mine"));
