@@ -37,8 +37,10 @@
 #include "dialogs/PrintPreviewWindow.h"
 #include "import/FileSelectionWindow.h"
 #include "import/StatementLoader.h"
+#include "ledger/Money.h"
 #include "platform/print/PrintDocument.h"
 #include "platform/runtime/Folders.h"
+#include "platform/runtime/Format.h"
 #include "platform/runtime/Ini.h"
 #include "platform/runtime/Text.h"
 #include "platform/runtime/ProgramEnd.h"
@@ -372,6 +374,54 @@ TEST_F(QtRegisterWindow, PostTakesTheAccountTypedIntoItsBox) {
     if (w.grdHVTrn.GetText(col::Payee, r) == "Gas-N-Go" && w.grdHVTrn.GetText(col::Charge, r) == "45.67")
       accounts.push_back(w.grdHVTrn.GetText(col::AccountName, r));
   EXPECT_EQ(accounts, std::vector<std::string>{"Groceries"});
+}
+
+// A figure typed into a cell of the grid, its editor still open, is the row's when a command runs
+// by its key: Post posts the charge the cell shows. A figure the cell refuses leaves the command
+// unrun, the row as it was.
+TEST_F(QtRegisterWindow, PostTakesTheFigureTypedIntoAnOpenCell) {
+  RegisterWindow& w = start();
+  const int row = rowNamed(w, "GAS-N-GO #1234");
+  ASSERT_GT(row, 0);
+  // Edit > Allow Edit opens the row's cells to typing.
+  w.mnuAllowEdit.userClick();
+  ASSERT_TRUE(w.mnuAllowEdit.Checked());
+  // Tab on the payee's name steps on past the hidden Pay# to Status; two steps right reach Charge.
+  toPayeeCell(w, row);
+  key(Qt::Key_Tab);
+  for (int i = 0; i < 2; ++i) key(Qt::Key_Right);
+  ASSERT_EQ(w.grdKVTrn.ActiveCol(), col::Charge);
+  ASSERT_EQ(w.grdKVTrn.GetText(col::Charge, row), "45.67");
+  auto charges = [&] {
+    std::vector<std::string> found;
+    for (int r = 1; r <= w.grdHVTrn.DataRowCnt(); ++r)
+      if (w.grdHVTrn.GetText(col::Payee, r) == "Gas-N-Go") found.push_back(w.grdHVTrn.GetText(col::Charge, r));
+    return found;
+  };
+  const std::vector<std::string> before = charges();
+  typeText("99999999999999");
+  ASSERT_TRUE(w.grdKVTrn.Editing());
+  {
+    kvtest::qt::BoxAnswers boxes;
+    boxes.expect("Amount will exceed system limits of " + kv::Format(Money::MaxAmount() / 100.0, "##,###,###,###.00"),
+                 QMessageBox::Ok);
+    key(Qt::Key_T, Qt::ControlModifier);
+  }
+  EXPECT_TRUE(Register::IsPostChecked(row));
+  EXPECT_EQ(w.grdKVTrn.GetText(col::Charge, row), "45.67");
+  EXPECT_EQ(charges(), before);
+  // The desktop gives the register back its activation once the alert is gone.
+  QApplication::setActiveWindow(ui.windowOf(w));
+  tableOf(w.grdKVTrn)->setFocus();
+  kvtest::qt::settle();
+  ASSERT_EQ(w.grdKVTrn.ActiveCol(), col::Charge);
+  typeText("50");
+  ASSERT_TRUE(w.grdKVTrn.Editing());
+  postByKey("Post 12 Transactions for Mar?");
+  ASSERT_EQ(w.grdKVTrn.GetText(col::Post, row), "Posted");
+  std::vector<std::string> after = charges();
+  ASSERT_EQ(after.size(), before.size() + 1);
+  EXPECT_EQ(after.back(), "50.00");
 }
 
 // Up and Down in a box take the name typed into it to its own row, as Tab, Enter or Page Down do,
