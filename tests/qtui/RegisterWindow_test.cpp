@@ -37,6 +37,7 @@
 #include "dialogs/PrintPreviewWindow.h"
 #include "import/FileSelectionWindow.h"
 #include "import/StatementLoader.h"
+#include "import/UnpostedFile.h"
 #include "ledger/Money.h"
 #include "platform/print/PrintDocument.h"
 #include "platform/runtime/Folders.h"
@@ -112,6 +113,21 @@ class QtRegisterWindow : public ::testing::Test {
     toPayeeCell(w, row);
     key(Qt::Key_Tab);
     for (int i = 0; i < 4; ++i) key(Qt::Key_Right);
+  }
+  // The name typed into the payee or account box of a row, over what the box showed: the register
+  // grid focused, stepped up or down to the row, the box focused.
+  void typeIntoBox(RegisterWindow& w, int row, kv::ComboBox& box, const char* typed) {
+    tableOf(w.grdKVTrn)->setFocus();
+    kvtest::qt::settle();
+    while (w.grdKVTrn.ActiveRow() != row) key(w.grdKVTrn.ActiveRow() < row ? Qt::Key_Down : Qt::Key_Up);
+    QApplication::setActiveWindow(ui.windowOf(w));
+    auto* shown = qobject_cast<QComboBox*>(kvtest::qt::widgetOf(ui, box));
+    ASSERT_NE(shown, nullptr);
+    shown->setFocus();
+    kvtest::qt::settle();
+    ASSERT_EQ(w.ActiveControl(), &box);
+    shown->lineEdit()->selectAll();
+    typeText(QString::fromUtf8(typed));
   }
   // Post by its key (Ctrl+T), Yes to the question; the summary after the post closed (`seen` runs
   // as it shows), and No to exiting once all is posted.
@@ -424,6 +440,41 @@ TEST_F(QtRegisterWindow, PostTakesTheFigureTypedIntoAnOpenCell) {
   EXPECT_EQ(after.back(), "50.00");
 }
 
+// File > Open closed without a file leaves the rows as the user left them: the name typed into a
+// box, not yet taken by Tab or Enter, is the row's when the register comes back.
+TEST_F(QtRegisterWindow, ACancelledOpenKeepsTheNameTypedIntoABox) {
+  RegisterWindow& w = start();
+  const struct {
+    const char* name;  // the row's statement name
+    bool payee;
+    const char* typed;
+  } cases[] = {{"GAS-N-GO #1234", false, "Groceries"}, {"MONTHLY SERVICE FEE", true, "City Power & Light"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    const int row = rowNamed(w, c.name);
+    ASSERT_GT(row, 0);
+    typeIntoBox(w, row, c.payee ? w.cboPayee : w.cboAccount, c.typed);
+    bool selectionShown = false;
+    kvtest::qt::whenFormShown("frmKVPrices", [&](kv::Form& f) {
+      selectionShown = true;
+      static_cast<FileSelectionWindow&>(f).mnuFileClose.userClick();
+    });
+    {
+      // No file chosen: Cancel to the question returns to the rows.
+      kvtest::qt::BoxAnswers boxes;
+      boxes.expect("No Bank transaction file selected.\r\n\r\n14 unposted transactions are in the register.\r\n"
+                   "Save them to the unposted transaction file:\r\n" +
+                       UnpostedFile::UnpostedFileName(Register::GetTransactionFileName()) +
+                       "\r\nbefore ending Korvane?\r\n\r\nCancel returns to the transactions.",
+                   QMessageBox::Cancel);
+      key(Qt::Key_O, Qt::ControlModifier);
+    }
+    EXPECT_TRUE(selectionShown);
+    EXPECT_EQ(w.grdKVTrn.GetText(c.payee ? col::Payee : col::AccountName, row), c.typed);
+    QApplication::setActiveWindow(ui.windowOf(w));
+  }
+}
+
 // Up and Down in a box take the name typed into it to its own row, as Tab, Enter or Page Down do,
 // and then step to the next row shown: the name never lands on that row, a matched one included,
 // nor is dropped.
@@ -448,18 +499,7 @@ TEST_F(QtRegisterWindow, UpAndDownInABoxTakeTheNameTypedToItsOwnRow) {
     const int next = c.key == Qt::Key_Down ? row + 1 : row - 1;
     const int textCol = c.payee ? col::Payee : col::AccountName;
     const std::string nextBefore = w.grdKVTrn.GetText(textCol, next);
-    kv::ComboBox& box = c.payee ? w.cboPayee : w.cboAccount;
-    tableOf(w.grdKVTrn)->setFocus();
-    kvtest::qt::settle();
-    while (w.grdKVTrn.ActiveRow() != row) key(w.grdKVTrn.ActiveRow() < row ? Qt::Key_Down : Qt::Key_Up);
-    QApplication::setActiveWindow(ui.windowOf(w));
-    auto* shown = qobject_cast<QComboBox*>(kvtest::qt::widgetOf(ui, box));
-    ASSERT_NE(shown, nullptr);
-    shown->setFocus();
-    kvtest::qt::settle();
-    ASSERT_EQ(w.ActiveControl(), &box);
-    shown->lineEdit()->selectAll();
-    typeText(QString::fromUtf8(c.typed));
+    typeIntoBox(w, row, c.payee ? w.cboPayee : w.cboAccount, c.typed);
     key(c.key);
     EXPECT_EQ(w.grdKVTrn.ActiveRow(), next);
     EXPECT_EQ(w.grdKVTrn.GetText(textCol, row), c.shown);
