@@ -372,7 +372,8 @@ std::int32_t ShowAccountListWindow(const std::vector<std::int32_t>& order, std::
     if (tag.empty() || tag == "True") answer = 0;
     else if (tag == "-1" || tag == "-2" || tag == "-3") answer = std::stoi(tag);
     else {
-      const int end = grid.RowSel();
+      // A row the list hides (a Show Only that left none shown) is no pick.
+      const int end = FlexGridOps::ShownFlexRow(grid, grid.RowSel());
       answer = end > 0 ? static_cast<std::int32_t>(kv::Val(grid.TextMatrix(end, Col::NumberCol)())) : 0;
     }
     window.Unload();

@@ -209,6 +209,10 @@ void GoToFlexListEnd(FlexGrid& grid, bool first, int col) {
   grid.ShowCell(row, col);
 }
 
+int ShownFlexRow(FlexGrid& grid, int row) {
+  return row >= grid.FixedRows() && row >= 1 && row < grid.Rows() && !grid.RowHidden(row) ? row : 0;
+}
+
 void KeepFlexCurrentRowShown(FlexGrid& grid, int col) {
   const int current = grid.Row();
   if (current < 1 || current >= grid.Rows() || !grid.RowHidden(current)) return;

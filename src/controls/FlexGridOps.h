@@ -61,5 +61,8 @@ void GoToFlexListEnd(kv::FlexGrid& grid, bool first, int col);
 // After a filter: a current row it hid gives way to the nearest row shown (below first), brought
 // into view at the column, so that OK picks a row the user sees.
 void KeepFlexCurrentRowShown(kv::FlexGrid& grid, int col);
+// The row a list's OK picks: the row itself when the list shows it (below the fixed rows, not
+// hidden), else 0, as in a list with no rows.
+int ShownFlexRow(kv::FlexGrid& grid, int row);
 
 }  // namespace FlexGridOps

@@ -394,7 +394,8 @@ void AddressListWindow::gridMouseMove(int button) {
 
 void AddressListWindow::DeleteAddress() {
   if (!mayChange()) return;
-  const int r = flexListAdr.Row();
+  // A deleted address, hidden, is none to act on.
+  const int r = FlexGridOps::ShownFlexRow(flexListAdr, flexListAdr.Row());
   if (r < 1) return;
   const auto n = static_cast<std::int32_t>(kv::Val(flexListAdr.TextMatrix(r, 0)()));
   if (n <= 0) return;
@@ -415,7 +416,7 @@ void AddressListWindow::DeleteAddress() {
     }, true);
     if (deleted) {
       flexListAdr.RowHidden(r) = true;
-      flexListAdr.Row = r < flexListAdr.Rows() - 1 ? r + 1 : r - 1;
+      FlexGridOps::KeepFlexCurrentRowShown(flexListAdr, 1);
       return;
     }
     // A payee linked meanwhile is told below; anything else stopped the deletion.
@@ -431,7 +432,8 @@ void AddressListWindow::DeleteAddress() {
 }
 
 void AddressListWindow::UsedByPayee() {
-  const int r = flexListAdr.Row();
+  // A deleted address, hidden, is none to act on.
+  const int r = FlexGridOps::ShownFlexRow(flexListAdr, flexListAdr.Row());
   if (r < 1) return;
   const auto n = static_cast<std::int32_t>(kv::Val(flexListAdr.TextMatrix(r, 0)()));
   if (n <= 0) return;
@@ -470,7 +472,7 @@ void ShowAddressList(std::string& result, std::int32_t& chosenRow, std::int32_t&
   result = state().button;
   const std::string word = kv::UCase(result);
   if (word == "ASSIGN" || word == "COPY") {
-    chosenRow = WindowExists() && w.Loaded() ? w.flexListAdr.Row() : 0;
+    chosenRow = WindowExists() && w.Loaded() ? FlexGridOps::ShownFlexRow(w.flexListAdr, w.flexListAdr.Row()) : 0;
   } else if (word == "CLOSE" || word == "CANCEL") {
     chosenRow = 0;
   } else {

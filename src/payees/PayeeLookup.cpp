@@ -8,6 +8,7 @@
 #include "base/MessageBoxes.h"
 #include "base/NameCase.h"
 #include "base/Session.h"
+#include "controls/FlexGridOps.h"
 #include "desktop/BusyPointer.h"
 #include "dialogs/PickList.h"
 #include "ledger/LedgerConnection.h"
@@ -255,7 +256,7 @@ std::int32_t ShowPayeeList(const std::vector<CacheRow>& rows, const std::vector<
       answer = AskSetRange;
     else if (tag == "-3")
       answer = RefreshList;
-    else if (const int row = grid.RowSel(); row >= 1 && row < grid.Rows())
+    else if (const int row = FlexGridOps::ShownFlexRow(grid, grid.RowSel()); row >= 1)
       answer = static_cast<std::int32_t>(kv::Val(grid.TextMatrix(row, 1)()));
   }
   w.Unload();

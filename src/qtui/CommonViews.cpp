@@ -408,6 +408,14 @@ class TreeViewView final : public WidgetView {
     if (QWidget* editor = labels_->editor(); editor && editorOpen_)
       emit labels_->closeEditor(editor, QAbstractItemDelegate::RevertModelCache);
   }
+  // As the editor's losing the focus does: the label typed is committed, then the editor closes
+  // and the tree takes it (a menu command reads the tree after it).
+  void commitEditor() override {
+    if (QWidget* editor = labels_->editor(); editor && editorOpen_) {
+      emit labels_->commitData(editor);
+      if (!dead() && labels_->editor() == editor) emit labels_->closeEditor(editor, QAbstractItemDelegate::NoHint);
+    }
+  }
   void takeHeldLabel() {
     if (!heldLabel_) return;
     const QString text = *std::exchange(heldLabel_, std::nullopt);

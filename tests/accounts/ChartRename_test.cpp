@@ -389,8 +389,9 @@ TEST_P(ChartRenameTest, AGridEditIsWrittenInTheCellItBeganInWhateverKeysLeadToIt
       {{"no name right", "^A", "t:zed", "Enter"}, "CHECKING", "100"},
       // Leaving the cell commits its editor; the next cell's typing is that cell's own edit.
       {{"F2", "t:5", "c:1", "t:zed", "Enter"}, "ZED", "5"},
-      // The program moving the active cell ends the edit there: its text goes nowhere.
-      {{"F2", "t:5", "menu:Name", "Enter"}, "CHECKING", "100"},
+      // A menu command takes the open editor's text into its own cell first, as a click into
+      // the grid would; the Name command's move to the name cell then changes no name.
+      {{"F2", "t:5", "menu:Name", "Enter"}, "CHECKING", "5"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.steps));

@@ -172,6 +172,29 @@ TEST_P(AddressListTest, EndPassesOverADeletedAddress) {
   EXPECT_EQ(addresses(), (Rows{{"2", "Able"}, {"3", "Moss"}}));
 }
 
+// A delete moves the current row to the nearest address shown, never onto one deleted before;
+// with every address deleted, Assign and Copy pick none, as in a list with no addresses.
+TEST_P(AddressListTest, ADeleteLeavesTheCurrentRowOnAnAddressShown) {
+  exec("UPDATE Payee SET Address_No = 0");
+  ui->expectMsgBox("Delete Address Number:1 for: \r\nZed?", kv::mb::Yes)
+      .expectMsgBox("Delete Address Number:3 for: \r\nMoss?", kv::mb::Yes)
+      .expectMsgBox("Delete Address Number:2 for: \r\nAble?", kv::mb::Yes);
+  EXPECT_EQ(showList([](AddressListWindow& w) {
+              selectName(w, "Zed");
+              w.DeleteAddress();
+              selectName(w, "Moss");
+              w.DeleteAddress();
+              EXPECT_FALSE(w.flexListAdr.RowHidden(w.flexListAdr.Row()));
+              EXPECT_EQ(w.flexListAdr.TextMatrix(w.flexListAdr.Row(), 1)(), "Able");
+              w.DeleteAddress();
+              EXPECT_TRUE(names(w).empty());
+              kv::test::click(w.cmdListAdr(1));
+            }),
+            "COPY");
+  EXPECT_EQ(chosen, 0);
+  EXPECT_TRUE(addresses().empty());
+}
+
 TEST_P(AddressListTest, AFailedDeleteLeavesTheAddress) {
   ui->expectMsgBox("Delete Address Number:3 for: \r\nMoss?", kv::mb::Yes)
       .expectMsgBoxStartingWith("", kv::mb::Abort)

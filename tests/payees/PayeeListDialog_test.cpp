@@ -154,6 +154,24 @@ TEST_F(PayeeListDialogTest, TheCurrentRowIsAPayeeTheListShows) {
   }
 }
 
+// A Show Only that hides every payee leaves nothing to pick: OK and Enter answer as a list with
+// no payees does.
+TEST_F(PayeeListDialogTest, NothingIsPickedWhenTheListShowsNoPayee) {
+  rows[3][2] = rows[4][2] = "Payee";
+  for (const bool byEnter : {false, true}) {
+    SCOPED_TRACE(byEnter ? "Enter" : "OK");
+    EXPECT_EQ(show([byEnter](PayeeListDialog& w) {
+                w.flexPayList.SetFocus();
+                kv::test::pressKey(w, '2', kv::shiftmask::Ctrl);
+                EXPECT_TRUE(shownNames(w).empty());
+                if (byEnter) kv::test::pressKey(w, kv::key::Return);
+                else kv::test::click(w.cmdListBox(1));
+                EXPECT_EQ(w.Answer(), "1");
+              }, 2),
+              0);
+  }
+}
+
 TEST_F(PayeeListDialogTest, SavedSettingsAndHidingColumns) {
   const char* section = "Select Payee/Payor";
   ProgramSettings::WriteHVWinIni(section, "ColWidth1", " 4000");

@@ -233,6 +233,25 @@ TEST_F(QtAccountWindows, EnterPicksAnAccountTheFilteredListShows) {
   }
 }
 
+// A Show Only that hides every account (the demo holds no bonds: Ctrl+D) leaves nothing to pick:
+// Enter answers as a list with no accounts does.
+TEST_F(QtAccountWindows, EnterPicksNothingWhenTheFilterHidesEveryAccount) {
+  int shown = -1;
+  kvtest::qt::whenShown([&](kv::Form& f) {
+    auto& list = static_cast<AccountListWindow&>(f);
+    QWidget* table = widgetOf(list.flexActList);
+    ASSERT_NE(table, nullptr);
+    pressKey(table, Qt::Key_D, Qt::ControlModifier, "d");
+    kvtest::qt::settle();
+    shown = 0;
+    for (int r = 1; r < list.flexActList.Rows(); ++r) shown += list.flexActList.RowHidden(r) ? 0 : 1;
+    pressKey(table, Qt::Key_Return);
+  });
+  std::int32_t position = 1;
+  EXPECT_EQ(AccountLookup::SelectAccount(position, ""), 0);
+  EXPECT_EQ(shown, 0);
+}
+
 // The investment list through a run of symbols, as a user asks for them with Ctrl+Y and the
 // Enter Symbol dialog: each showing draws the rows it keeps and its current row on the account the
 // list holds there, and Enter picks the account the desktop shows.

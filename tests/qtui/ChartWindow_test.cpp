@@ -119,6 +119,15 @@ struct ShownChart {
     kvtest::qt::settle();
     return grid();
   }
+  // The tree's first account node, and the account number a node of an account stands for.
+  kv::Node* firstAccount() {
+    for (const auto& n : w.tvwCOA.Nodes)
+      if (n->Key().rfind("A_", 0) == 0) return n.get();
+    return nullptr;
+  }
+  static std::int32_t numberOf(const kv::Node& account) {
+    return ChartIndexTable::COAIndexArrays().groups[static_cast<std::size_t>(std::stoi(account.Tag()))];
+  }
   // F2 on the node selected in the focused tree: the label's editor, null when none opened.
   QLineEdit* editLabel(kv::Node* node) {
     w.tvwCOA.SelectedItem(node);
@@ -245,12 +254,9 @@ TEST(QtChartWindow, F2RenamesTheSelectedAccount) {
   ChartWindow& w = chart.w;
   QTreeWidget* tree = chart.tree();
   ASSERT_NE(tree, nullptr);
-  kv::Node* account = nullptr;
-  for (const auto& n : w.tvwCOA.Nodes)
-    if (!account && n->Key().rfind("A_", 0) == 0) account = n.get();
+  kv::Node* account = chart.firstAccount();
   ASSERT_NE(account, nullptr);
-  const std::int32_t number =
-      ChartIndexTable::COAIndexArrays().groups[static_cast<std::size_t>(std::stoi(account->Tag()))];
+  const std::int32_t number = ShownChart::numberOf(*account);
   auto* editor = chart.editLabel(account);
   ASSERT_NE(editor, nullptr);
   EXPECT_EQ(editor->text().toStdString(), account->Text());
@@ -264,6 +270,38 @@ TEST(QtChartWindow, F2RenamesTheSelectedAccount) {
   std::string stored;
   AccountsTable::ACTReadName(number, stored);
   EXPECT_EQ(kv::RTrim(stored), "RENAMED BY F2");
+}
+
+// A name typed into an account's label, its editor still open, is taken before a menu command
+// runs by its key, as a click elsewhere would take it: Close (Ctrl+W) leaves the account renamed.
+// A name the rename refuses (too long, told in its box) leaves the window open.
+TEST(QtChartWindow, AMenuCommandTakesTheLabelTypedFirst) {
+  std::string tooLong;
+  while (tooLong.size() < 256) tooLong += "long name ";
+  tooLong.resize(256);
+  for (const bool refused : {false, true}) {
+    SCOPED_TRACE(refused ? "refused" : "taken");
+    ShownChart chart;
+    ChartWindow& w = chart.w;
+    kv::Node* account = chart.firstAccount();
+    ASSERT_NE(account, nullptr);
+    const std::int32_t number = ShownChart::numberOf(*account);
+    std::string before;
+    AccountsTable::ACTReadName(number, before);
+    QPointer<QLineEdit> editor = chart.editLabel(account);
+    ASSERT_NE(editor, nullptr);
+    editor->setText(refused ? QString::fromStdString(tooLong) : QString("renamed before close"));
+    {
+      kvtest::qt::BoxAnswers answers;
+      if (refused) answers.expect(tooLong + "\r\nis too long. Name is limited to  255 characters.", QMessageBox::Ok);
+      kvtest::qt::pressKey(editor, Qt::Key_W, Qt::ControlModifier);
+      kvtest::qt::settle();
+    }
+    EXPECT_EQ(w.Visible(), refused);
+    std::string stored;
+    AccountsTable::ACTReadName(number, stored);
+    EXPECT_EQ(kv::RTrim(stored), refused ? kv::RTrim(before) : "RENAMED BEFORE CLOSE");
+  }
 }
 
 // Keys typed into a label's editor edit its text, whatever the tree does with them otherwise:

@@ -37,8 +37,11 @@
 #include "dialogs/PrintPreviewWindow.h"
 #include "import/FileSelectionWindow.h"
 #include "import/StatementLoader.h"
+#include "import/UnpostedFile.h"
+#include "ledger/Money.h"
 #include "platform/print/PrintDocument.h"
 #include "platform/runtime/Folders.h"
+#include "platform/runtime/Format.h"
 #include "platform/runtime/Ini.h"
 #include "platform/runtime/Text.h"
 #include "platform/runtime/ProgramEnd.h"
@@ -110,6 +113,21 @@ class QtRegisterWindow : public ::testing::Test {
     toPayeeCell(w, row);
     key(Qt::Key_Tab);
     for (int i = 0; i < 4; ++i) key(Qt::Key_Right);
+  }
+  // The name typed into the payee or account box of a row, over what the box showed: the register
+  // grid focused, stepped up or down to the row, the box focused.
+  void typeIntoBox(RegisterWindow& w, int row, kv::ComboBox& box, const char* typed) {
+    tableOf(w.grdKVTrn)->setFocus();
+    kvtest::qt::settle();
+    while (w.grdKVTrn.ActiveRow() != row) key(w.grdKVTrn.ActiveRow() < row ? Qt::Key_Down : Qt::Key_Up);
+    QApplication::setActiveWindow(ui.windowOf(w));
+    auto* shown = qobject_cast<QComboBox*>(kvtest::qt::widgetOf(ui, box));
+    ASSERT_NE(shown, nullptr);
+    shown->setFocus();
+    kvtest::qt::settle();
+    ASSERT_EQ(w.ActiveControl(), &box);
+    shown->lineEdit()->selectAll();
+    typeText(QString::fromUtf8(typed));
   }
   // Post by its key (Ctrl+T), Yes to the question; the summary after the post closed (`seen` runs
   // as it shows), and No to exiting once all is posted.
@@ -374,6 +392,89 @@ TEST_F(QtRegisterWindow, PostTakesTheAccountTypedIntoItsBox) {
   EXPECT_EQ(accounts, std::vector<std::string>{"Groceries"});
 }
 
+// A figure typed into a cell of the grid, its editor still open, is the row's when a command runs
+// by its key: Post posts the charge the cell shows. A figure the cell refuses leaves the command
+// unrun, the row as it was.
+TEST_F(QtRegisterWindow, PostTakesTheFigureTypedIntoAnOpenCell) {
+  RegisterWindow& w = start();
+  const int row = rowNamed(w, "GAS-N-GO #1234");
+  ASSERT_GT(row, 0);
+  // Edit > Allow Edit opens the row's cells to typing.
+  w.mnuAllowEdit.userClick();
+  ASSERT_TRUE(w.mnuAllowEdit.Checked());
+  // Tab on the payee's name steps on past the hidden Pay# to Status; two steps right reach Charge.
+  toPayeeCell(w, row);
+  key(Qt::Key_Tab);
+  for (int i = 0; i < 2; ++i) key(Qt::Key_Right);
+  ASSERT_EQ(w.grdKVTrn.ActiveCol(), col::Charge);
+  ASSERT_EQ(w.grdKVTrn.GetText(col::Charge, row), "45.67");
+  auto charges = [&] {
+    std::vector<std::string> found;
+    for (int r = 1; r <= w.grdHVTrn.DataRowCnt(); ++r)
+      if (w.grdHVTrn.GetText(col::Payee, r) == "Gas-N-Go") found.push_back(w.grdHVTrn.GetText(col::Charge, r));
+    return found;
+  };
+  const std::vector<std::string> before = charges();
+  typeText("99999999999999");
+  ASSERT_TRUE(w.grdKVTrn.Editing());
+  {
+    kvtest::qt::BoxAnswers boxes;
+    boxes.expect("Amount will exceed system limits of " + kv::Format(Money::MaxAmount() / 100.0, "##,###,###,###.00"),
+                 QMessageBox::Ok);
+    key(Qt::Key_T, Qt::ControlModifier);
+  }
+  EXPECT_TRUE(Register::IsPostChecked(row));
+  EXPECT_EQ(w.grdKVTrn.GetText(col::Charge, row), "45.67");
+  EXPECT_EQ(charges(), before);
+  // The desktop gives the register back its activation once the alert is gone.
+  QApplication::setActiveWindow(ui.windowOf(w));
+  tableOf(w.grdKVTrn)->setFocus();
+  kvtest::qt::settle();
+  ASSERT_EQ(w.grdKVTrn.ActiveCol(), col::Charge);
+  typeText("50");
+  ASSERT_TRUE(w.grdKVTrn.Editing());
+  postByKey("Post 12 Transactions for Mar?");
+  ASSERT_EQ(w.grdKVTrn.GetText(col::Post, row), "Posted");
+  std::vector<std::string> after = charges();
+  ASSERT_EQ(after.size(), before.size() + 1);
+  EXPECT_EQ(after.back(), "50.00");
+}
+
+// File > Open closed without a file leaves the rows as the user left them: the name typed into a
+// box, not yet taken by Tab or Enter, is the row's when the register comes back.
+TEST_F(QtRegisterWindow, ACancelledOpenKeepsTheNameTypedIntoABox) {
+  RegisterWindow& w = start();
+  const struct {
+    const char* name;  // the row's statement name
+    bool payee;
+    const char* typed;
+  } cases[] = {{"GAS-N-GO #1234", false, "Groceries"}, {"MONTHLY SERVICE FEE", true, "City Power & Light"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    const int row = rowNamed(w, c.name);
+    ASSERT_GT(row, 0);
+    typeIntoBox(w, row, c.payee ? w.cboPayee : w.cboAccount, c.typed);
+    bool selectionShown = false;
+    kvtest::qt::whenFormShown("frmKVPrices", [&](kv::Form& f) {
+      selectionShown = true;
+      static_cast<FileSelectionWindow&>(f).mnuFileClose.userClick();
+    });
+    {
+      // No file chosen: Cancel to the question returns to the rows.
+      kvtest::qt::BoxAnswers boxes;
+      boxes.expect("No Bank transaction file selected.\r\n\r\n14 unposted transactions are in the register.\r\n"
+                   "Save them to the unposted transaction file:\r\n" +
+                       UnpostedFile::UnpostedFileName(Register::GetTransactionFileName()) +
+                       "\r\nbefore ending Korvane?\r\n\r\nCancel returns to the transactions.",
+                   QMessageBox::Cancel);
+      key(Qt::Key_O, Qt::ControlModifier);
+    }
+    EXPECT_TRUE(selectionShown);
+    EXPECT_EQ(w.grdKVTrn.GetText(c.payee ? col::Payee : col::AccountName, row), c.typed);
+    QApplication::setActiveWindow(ui.windowOf(w));
+  }
+}
+
 // Up and Down in a box take the name typed into it to its own row, as Tab, Enter or Page Down do,
 // and then step to the next row shown: the name never lands on that row, a matched one included,
 // nor is dropped.
@@ -398,18 +499,7 @@ TEST_F(QtRegisterWindow, UpAndDownInABoxTakeTheNameTypedToItsOwnRow) {
     const int next = c.key == Qt::Key_Down ? row + 1 : row - 1;
     const int textCol = c.payee ? col::Payee : col::AccountName;
     const std::string nextBefore = w.grdKVTrn.GetText(textCol, next);
-    kv::ComboBox& box = c.payee ? w.cboPayee : w.cboAccount;
-    tableOf(w.grdKVTrn)->setFocus();
-    kvtest::qt::settle();
-    while (w.grdKVTrn.ActiveRow() != row) key(w.grdKVTrn.ActiveRow() < row ? Qt::Key_Down : Qt::Key_Up);
-    QApplication::setActiveWindow(ui.windowOf(w));
-    auto* shown = qobject_cast<QComboBox*>(kvtest::qt::widgetOf(ui, box));
-    ASSERT_NE(shown, nullptr);
-    shown->setFocus();
-    kvtest::qt::settle();
-    ASSERT_EQ(w.ActiveControl(), &box);
-    shown->lineEdit()->selectAll();
-    typeText(QString::fromUtf8(c.typed));
+    typeIntoBox(w, row, c.payee ? w.cboPayee : w.cboAccount, c.typed);
     key(c.key);
     EXPECT_EQ(w.grdKVTrn.ActiveRow(), next);
     EXPECT_EQ(w.grdKVTrn.GetText(textCol, row), c.shown);

@@ -1,5 +1,6 @@
 #include "platform/forms/CommonControls.h"
 
+#include "platform/forms/Form.h"
 #include "platform/runtime/RuntimeError.h"
 
 namespace kv {
@@ -58,6 +59,8 @@ void ButtonCollection::Clear() {
 void Toolbar::userButtonClick(Button& button) {
   if (!Enabled() || !button.Enabled() || !button.Visible()) return;
   if (button.Style() == tbrstyle::Separator || button.Style() == tbrstyle::Placeholder) return;
+  // A toolbar button is a command as a menu item is: an open editor's text first (Menu::userClick).
+  if (!form().CommitEdits()) return;
   if (button.Style() == tbrstyle::Check) button.Value = button.Value() ? 0 : 1;
   if (ButtonClick) ButtonClick(button);
 }

@@ -137,6 +137,9 @@ class Control : public PropertyOwner {
   // it), and none reaches the control's KeyDown, KeyPress or KeyUp. A spreadsheet grid edits in its
   // cell: its key events go on, and its handlers read EditMode.
   virtual bool editorTakesKeys() const { return false; }
+  // Whether the control refused the text its last editor handed over (a figure past a cell's
+  // limits, a text its validation turned down): the text went into no cell (Form::CommitEdits).
+  virtual bool editRefused() const { return false; }
 
  private:
   Form& form_;

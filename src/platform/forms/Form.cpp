@@ -248,8 +248,14 @@ bool Form::sendKeyUp(Control* target, int& keyCode, int shift) {
   return keyCode != 0;
 }
 
-void Form::CommitEdits() {
-  if (loaded_ && hasBackend()) backend().commitEditors(*this);
+bool Form::CommitEdits() {
+  if (!loaded_ || !hasBackend()) return true;
+  std::vector<Control*> open;
+  for (Control* c : controls_)
+    if (c->keepsEditingKeys()) open.push_back(c);
+  if (open.empty()) return true;
+  backend().commitEditors(*this);
+  return std::none_of(open.begin(), open.end(), [](const Control* c) { return c->editRefused(); });
 }
 
 void Form::setActive(Control* c) {

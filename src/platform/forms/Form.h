@@ -118,8 +118,10 @@ class Form : public PropertyOwner {
   bool sendKeyUp(Control* target, int& keyCode, int shift);
   // An editor open in one of the window's controls (a grid's cell) hands its text to its control
   // now, as the focus leaving it for a button would: called before a key runs what a click on a
-  // button runs, which reads what the controls hold.
-  void CommitEdits();
+  // button runs, and before a menu command or a toolbar button runs, which read what the controls
+  // hold. False when a control refused the text (Control::editRefused): what was to run then
+  // does not.
+  bool CommitEdits();
   // Moves the focus as the user did (fires LostFocus and GotFocus).
   void focusMovedTo(Control* control);
   // The window became active coming from another window of the program.

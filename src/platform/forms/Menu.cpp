@@ -74,6 +74,10 @@ void Menu::copyPropertiesFrom(const Control& other) {
 }
 
 void Menu::userClick() {
+  if (!Enabled() || !Click) return;
+  // As a click into the grid would, an open editor hands its text over before the command reads
+  // the rows; a text refused there leaves the command unrun.
+  if (!form().CommitEdits()) return;
   if (Enabled() && Click) Click();
 }
 

@@ -290,6 +290,7 @@ bool TreeView::userStartEdit(Node& node) {
   if (BeforeLabelEdit) BeforeLabelEdit(cancel);
   if (cancel) return false;
   editing_ = &node;
+  labelRefused_ = false;
   contentChanged();
   return true;
 }
@@ -306,6 +307,7 @@ void TreeView::userEndEdit(const std::string& text, bool cancelled) {
   std::string newText = text;
   ending_ = node;
   if (AfterLabelEdit) AfterLabelEdit(cancel, newText);
+  labelRefused_ = cancel != 0;
   // The event may have rebuilt the tree: a node it removed takes no text.
   if (!cancel && ending_) ending_->Text = newText;
   ending_ = nullptr;

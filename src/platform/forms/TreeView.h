@@ -151,6 +151,7 @@ class TreeView : public Control {
   bool keepsEditingKeys() const override { return editing_ != nullptr; }
   // Keys typed into the label's editor are the editor's (Control::editorTakesKeys).
   bool editorTakesKeys() const override { return editing_ != nullptr; }
+  bool editRefused() const override { return labelRefused_; }
 
   std::function<void(Node& node)> NodeClick, Expand, Collapse;
   std::function<void(int& Cancel)> BeforeLabelEdit;
@@ -172,6 +173,7 @@ class TreeView : public Control {
   Node* selected_ = nullptr;
   Node* dropHighlight_ = nullptr;
   Node* editing_ = nullptr;
+  bool labelRefused_ = false;  // AfterLabelEdit cancelled the last label typed
   Node* ending_ = nullptr;  // the node whose edit AfterLabelEdit is ending; null once removed
   int topRow_ = 0;
   Node* scrollRequest_ = nullptr;

@@ -1084,6 +1084,7 @@ bool FlexGrid::userStartEdit(int row, int col) {
   if (BeforeEdit) BeforeEdit(row, col, cancel);
   if (cancel) return false;
   editing_ = true;
+  editRefused_ = false;
   editRow_ = row;
   editCol_ = col;
   editText_ = cellText(row, col);
@@ -1112,6 +1113,7 @@ void FlexGrid::FinishEditing(bool cancel) {
   if (!cancel && valid(row, col)) {
     bool refused = false;
     if (ValidateEdit) ValidateEdit(row, col, text, refused);
+    editRefused_ = refused;
     if (!refused) {
       putText(row, col, text);
       touchCells();

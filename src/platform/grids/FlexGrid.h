@@ -298,6 +298,7 @@ class FlexGrid : public Control {
   bool keepsEditingKeys() const override { return editing_; }
   // Keys typed into it go to KeyDownEdit, not KeyDown (Control::editorTakesKeys).
   bool editorTakesKeys() const override { return editing_; }
+  bool editRefused() const override { return editRefused_; }
   int EditRow() const { return editing_ ? editRow_ : -1; }
   int EditCol() const { return editing_ ? editCol_ : -1; }
   // The editor's text while editing.
@@ -468,6 +469,7 @@ class FlexGrid : public Control {
   int headingTwips(int col) const;
   int lastSortCol_ = -1, lastSortOrder_ = 0;
   bool editing_ = false;
+  bool editRefused_ = false;  // ValidateEdit turned down the last edit's text
   int editRow_ = -1, editCol_ = -1;
   std::string editText_;
   FlexDataSource* source_ = nullptr;

@@ -284,6 +284,7 @@ class SpreadGrid : public Control {
   void userEndEdit() { editCol_ = editRow_ = 0; }
   // While a cell is edited, its editor keeps the keys it edits text with (Ctrl+A, C, V and X).
   bool keepsEditingKeys() const override { return Editing(); }
+  bool editRefused() const override { return !editRefusal_.empty(); }
 
   // ---- input from a backend ----
   // Moves the active cell as the user did: LeaveCell (may cancel), then LeaveRow when the row
