@@ -4,7 +4,6 @@
 
 #include <QApplication>
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 
 #include <string>
 
@@ -116,9 +115,7 @@ TEST_F(QtAutoEntryWindow, OkByAKeyTakesTheAmountBeingTyped) {
       if (c.mods == Qt::AltModifier) kvtest::qt::pressShortcut(QApplication::focusWidget(), c.key, c.mods);
       else kvtest::qt::pressKey(QApplication::focusWidget(), c.key);
       // OK's access key clicks once the button has been drawn pressed.
-      QDeadlineTimer deadline(20000);
-      const auto done = [&] { return !w.Visible() || refused; };
-      while (!done() && !deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+      kvtest::qt::servedUntil([&] { return !w.Visible() || refused; });
       kvtest::qt::settle();
       if (c.result == 0) {
         EXPECT_TRUE(w.Visible()) << "the refused amount keeps the window";
@@ -153,8 +150,7 @@ TEST_F(QtAutoEntryWindow, AnAmountPastTheCellsLimitIsRefusedWithTheLimit) {
       EXPECT_FALSE(w.grdAutoEntry.Editing()) << "the cell's editor is closed";
     });
     kvtest::qt::pressKey(QApplication::focusWidget(), Qt::Key_Return);
-    QDeadlineTimer deadline(20000);
-    while (!told && !deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    kvtest::qt::servedUntil([&told] { return told; });
     kvtest::qt::settle();
     EXPECT_EQ(w.grdAutoEntry.GetText(AutoEntryWindow::ColAmount, 1), "45.67");
     w.cmdAutoEntry(8).userClick();
@@ -199,8 +195,7 @@ TEST_F(QtAutoEntryWindow, ArrowsAndDeleteInAnAmountBeingTypedEditItsText) {
     // Without the editor the keys went elsewhere: the window goes without a word.
     if (!typing) return w.Hide();
     kvtest::qt::pressKey(QApplication::focusWidget(), Qt::Key_F3);
-    QDeadlineTimer deadline(20000);
-    while (w.Visible() && !deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    kvtest::qt::servedUntil([&w] { return !w.Visible(); });
   });
   std::int16_t md = 0, result = -1;
   std::string title;
@@ -242,8 +237,7 @@ TEST_F(QtAutoEntryWindow, OkByAKeyTakesTheAccountBeingTyped) {
       kvtest::qt::NoBoxes noBoxes;
       if (c.mods == Qt::AltModifier) kvtest::qt::pressShortcut(QApplication::focusWidget(), c.key, c.mods);
       else kvtest::qt::pressKey(QApplication::focusWidget(), c.key);
-      QDeadlineTimer deadline(20000);
-      while (w.Visible() && !deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+      kvtest::qt::servedUntil([&w] { return !w.Visible(); });
       EXPECT_FALSE(w.Visible());
     });
     std::int16_t md = 0, result = -1;

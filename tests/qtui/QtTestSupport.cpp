@@ -1,6 +1,7 @@
 #include "qtui/QtTestSupport.h"
 
 #include <cctype>
+#include <QDeadlineTimer>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
@@ -159,6 +160,12 @@ QTableView* viewShowing(QTableView* table, const QModelIndex& index) {
 void settle() {
   QCoreApplication::processEvents();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+bool servedUntil(const std::function<bool()>& done) {
+  QDeadlineTimer deadline(20000);
+  while (!done() && !deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+  return done();
 }
 
 PaintRecorder::PaintRecorder(QWidget* w) { w->installEventFilter(this); }

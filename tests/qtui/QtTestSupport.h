@@ -75,6 +75,9 @@ void moveMouse(QWidget* w, QPoint at = {-1, -1});
 QTableView* viewShowing(QTableView* table, const QModelIndex& index);
 // Serves pending events, deferred deletions included.
 void settle();
+// Serves events until the condition holds (a button pressed by its access key clicks once its
+// pressed look has been shown); false when it never did.
+bool servedUntil(const std::function<bool()>& done);
 // Counts the events of one type that reach an object from now on (paints, shows).
 class EventCount : public QObject {
  public:

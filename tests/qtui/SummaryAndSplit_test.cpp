@@ -7,7 +7,6 @@
 // (Ctrl+M) counts the statement's lines, and scrolled it still shows its columns whole.
 #include <gtest/gtest.h>
 
-#include <QDeadlineTimer>
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QTableView>
@@ -244,13 +243,7 @@ class QtSplitEditor : public testing::Test {
   kv::qt::QtBackend ui;
 };
 
-// Serves events until the condition holds (a button pressed by its access key clicks once its
-// pressed look has been shown); false when it never did.
-bool servedUntil(const std::function<bool()>& done) {
-  QDeadlineTimer deadline(20000);
-  while (!done() && !deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-  return done();
-}
+using kvtest::qt::servedUntil;
 
 // A key that runs a button takes the line being typed as a click on the button does: the check of
 // 250.00 split into 40 on line 1 and a figure still in line 2's editor. OK by its access key
