@@ -146,11 +146,12 @@ std::optional<std::string> SaveUnpostedTransactions(const std::string& path) {
   }
   BusyPointer::PleaseWaitOff();
   // The file is replaced whole, so a failed save leaves the last one as it was. Rows that all
-  // turn out hidden empty an existing file and create none.
+  // turn out hidden empty an existing file and create none. Its payees and amounts stay as
+  // private as the user made the file, or as the umask makes a new one.
   std::optional<std::string> written;
   if (count > 0 || kv::FileExists(path)) {
     const kv::StepOutcome outcome =
-        kv::RunStep("writing", [&] { kv::ReplaceFile(path, text, 0644); }, ask);
+        kv::RunStep("writing", [&] { kv::ReplaceFile(path, text, kv::FileModeOr(path, 0644)); }, ask);
     if (outcome == kv::StepOutcome::Aborted) return std::nullopt;
     if (outcome == kv::StepOutcome::Done) written = std::move(text);
   }

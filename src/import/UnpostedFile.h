@@ -22,8 +22,9 @@ std::string UnpostedFileName(const std::string& statementPath);
 // bar says "No transactions to save." and an existing file stays as it is; an existing file is
 // emptied at once, a missing one is created with the first line, so no empty file appears. The
 // status bar then tells the path and the count of lines written. A failing step shows the error
-// box (Abort leaves, Retry repeats the step, Ignore goes on). Returns what the file holds when the
-// save wrote it, nothing when it wrote nothing.
+// box (Abort leaves, Retry repeats the step, Ignore goes on). An existing file keeps its mode; a
+// new one is made 0644 as far as the umask allows. Returns what the file holds when the save wrote
+// it, nothing when it wrote nothing.
 std::optional<std::string> SaveUnpostedTransactions(const std::string& path);
 // The same for the unposted file of the statement at statementPath, which the file then belongs
 // to while it holds what was saved (Register::IsSavedUnpostedFile).
