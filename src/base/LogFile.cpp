@@ -15,7 +15,7 @@ void WriteLogFile(const std::string& path, const std::string& text, int append) 
   };
   kv::RunStep("writing the log file", [&] {
     if (append) kv::AppendToFile(path, text + "\r\n");
-    else kv::WriteWholeFile(path, text + "\r\n");
+    else kv::ReplaceFile(path, text + "\r\n", kv::FileModeOr(path, 0644));
   }, ask);
 }
 

@@ -6,7 +6,8 @@
 
 namespace LogFile {
 
-// Writes the text and CR LF; append non-zero keeps the file's content, zero replaces it.
+// Writes the text and CR LF; append non-zero keeps the file's content, zero replaces it in one
+// step (a failed write leaves the file as it was, with its mode).
 // A failure shows an Abort/Retry/Ignore box naming the file.
 void WriteLogFile(const std::string& path, const std::string& text, int append);
 

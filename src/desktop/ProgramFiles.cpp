@@ -3,7 +3,6 @@
 #include <sys/stat.h>
 
 #include <ctime>
-#include <filesystem>
 
 #include "base/Edition.h"
 #include "base/UpdateCheckHelpers.h"
@@ -35,9 +34,13 @@ std::string FileDateText(const std::string& path) {
 
 void CopyFileChecked(const std::string& source, const std::string& target, bool, std::int16_t& errorNumber) {
   errorNumber = 0;
-  std::error_code ec;
-  std::filesystem::copy_file(source, target, std::filesystem::copy_options::overwrite_existing, ec);
-  if (ec) errorNumber = static_cast<std::int16_t>(kv::FileErrorNumber(ec.value(), source));
+  try {
+    // The copy replaces the target in one step: one that fails part way (a full disk) keeps the
+    // earlier copy whole.
+    kv::ReplaceFile(target, kv::ReadWholeFile(source), kv::FileModeOr(source, 0600));
+  } catch (const kv::RuntimeError& e) {
+    errorNumber = static_cast<std::int16_t>(e.number());
+  }
 }
 
 std::string AppVersionText() {

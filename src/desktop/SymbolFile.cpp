@@ -1,7 +1,5 @@
 #include "desktop/SymbolFile.h"
 
-#include <sys/stat.h>
-
 #include "base/DataFileSpecs.h"
 #include "base/FileErrorTexts.h"
 #include "base/MessageBoxes.h"
@@ -77,9 +75,7 @@ void AppendSymbolToFile(std::string_view symbol) {
   // Reading drops one byte-order mark at the start: a first symbol that begins with U+FEFF keeps
   // it behind a mark of the file's own.
   if (bytes.starts_with("\xEF\xBB\xBF")) bytes.insert(0, "\xEF\xBB\xBF");
-  struct stat st{};
-  const unsigned mode = ::stat(path.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0644;
-  kv::ReplaceFile(path, bytes, mode);
+  kv::ReplaceFile(path, bytes, kv::FileModeOr(path, 0644));
 }
 
 void AddSymbolToSymbolFile(std::string_view symbol) {

@@ -53,8 +53,9 @@ std::string failure(const char* what, const std::string& host, long number, cons
 std::string RequestLogPath() { return kv::WindowsFolder() + "/ofxreg.log"; }
 
 void WriteTextFile(const std::string& path, const std::string& text) {
-  kv::WriteWholeFile(path, text + CrLf, 0600);
-  ownerOnly(path);
+  // Replaced in one step: a write that fails part way (a full disk) keeps the earlier file whole
+  // rather than leaving a statement cut short under its name.
+  kv::ReplaceFile(path, text + CrLf, 0600);
 }
 
 void AppendTextFile(const std::string& path, const std::string& text) {

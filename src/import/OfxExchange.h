@@ -39,8 +39,9 @@ ExchangeResult OfxHttpExchange(const OfxServer& server, const std::string& userI
 
 // The log of the last request: ofxreg.log in the settings folder.
 std::string RequestLogPath();
-// Replaces the file with the text and CR LF; appends the text and CR LF (creating the file).
-// Both keep the file readable by its owner only.
+// Replaces the file with the text and CR LF in one step (a failed write leaves the earlier file as
+// it was); appends the text and CR LF (creating the file). Both keep the file readable by its
+// owner only.
 void WriteTextFile(const std::string& path, const std::string& text);
 void AppendTextFile(const std::string& path, const std::string& text);
 

@@ -174,7 +174,7 @@ bool ReplaceUnpostedRows(const RegisterSnapshot& kept, std::int32_t unposted) {
     kv::SpreadGrid& grid = Register::RegisterGrid();
     kv::SpreadGrid::Contents loaded = grid.SaveContents();
     grid.RestoreContents(kept.rows);
-    UnpostedFile::SaveUnpostedTransactions(path);
+    UnpostedFile::SaveStatementUnposted(path, kept.context.file);
     grid.RestoreContents(std::move(loaded));
   }
   return true;

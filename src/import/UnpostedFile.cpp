@@ -125,12 +125,12 @@ void AddUnpostedRow(std::string_view line) {
   for (int col = 1; col <= kFields; ++col) StatementRows::SetGridCellText(col, fields[static_cast<std::size_t>(col - 1)]);
 }
 
-void SaveUnpostedTransactions(const std::string& path) {
+std::optional<std::string> SaveUnpostedTransactions(const std::string& path) {
   kv::SpreadGrid& grid = Register::RegisterGrid();
   const int last = grid.DataRowCnt();
   if (last == 0) {
     Register::SetRegisterStatusText("No transactions to save.");
-    return;
+    return std::nullopt;
   }
   const kv::StepAsk ask = [&](const kv::RuntimeError& e, std::string_view) {
     return kv::StepChoiceFromButton(MessageBoxes::AlertError("Error:" + e.description() + kv::StrForm(e.number()) +
@@ -146,12 +146,23 @@ void SaveUnpostedTransactions(const std::string& path) {
   }
   BusyPointer::PleaseWaitOff();
   // The file is replaced whole, so a failed save leaves the last one as it was. Rows that all
-  // turn out hidden empty an existing file and create none.
-  if ((count > 0 || kv::FileExists(path)) &&
-      kv::RunStep("writing", [&] { kv::ReplaceFile(path, text, 0644); }, ask) == kv::StepOutcome::Aborted)
-    return;
+  // turn out hidden empty an existing file and create none. Its payees and amounts stay as
+  // private as the user made the file, or as the umask makes a new one.
+  std::optional<std::string> written;
+  if (count > 0 || kv::FileExists(path)) {
+    const kv::StepOutcome outcome =
+        kv::RunStep("writing", [&] { kv::ReplaceFile(path, text, kv::FileModeOr(path, 0644)); }, ask);
+    if (outcome == kv::StepOutcome::Aborted) return std::nullopt;
+    if (outcome == kv::StepOutcome::Done) written = std::move(text);
+  }
   Register::SetRegisterStatusText("Saved Unposted Transactions to file:" + path + " with" + kv::StrForm(count) +
                                   " Transactions.");
+  return written;
+}
+
+void SaveStatementUnposted(const std::string& path, const std::string& statementPath) {
+  if (const std::optional<std::string> saved = SaveUnpostedTransactions(path))
+    Register::KeepSavedUnpostedFile(statementPath, path, *saved);
 }
 
 }  // namespace UnpostedFile

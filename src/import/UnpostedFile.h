@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,8 +22,13 @@ std::string UnpostedFileName(const std::string& statementPath);
 // bar says "No transactions to save." and an existing file stays as it is; an existing file is
 // emptied at once, a missing one is created with the first line, so no empty file appears. The
 // status bar then tells the path and the count of lines written. A failing step shows the error
-// box (Abort leaves, Retry repeats the step, Ignore goes on).
-void SaveUnpostedTransactions(const std::string& path);
+// box (Abort leaves, Retry repeats the step, Ignore goes on). An existing file keeps its mode; a
+// new one is made 0644 as far as the umask allows. Returns what the file holds when the save wrote
+// it, nothing when it wrote nothing.
+std::optional<std::string> SaveUnpostedTransactions(const std::string& path);
+// The same for the unposted file of the statement at statementPath, which the file then belongs
+// to while it holds what was saved (Register::IsSavedUnpostedFile).
+void SaveStatementUnposted(const std::string& path, const std::string& statementPath);
 // The line of one row (the grid's current row becomes that row).
 std::string UnpostedLine(std::int32_t row);
 // Appends a register row from one line (not valid UTF-8: read as Windows-1252); field 3 not ten

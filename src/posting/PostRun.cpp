@@ -237,7 +237,7 @@ void PostTransactions(std::int32_t first, std::int32_t last) {
   }
   SetRegisterStatusText(PostedText(grand));
   if (RegisterOptions::GetRenameFile()) RenameStatementFile();
-  UnpostedFile::SaveUnpostedTransactions(UnpostedFileName());
+  UnpostedFile::SaveStatementUnposted(UnpostedFileName(), GetTransactionFileName());
   RegisterOptions::SavePostedDateOption(CurrentBankAccountNumber(), kv::Format(GetPostedDate(), "mm/dd/yyyy"));
   if (MenuChecked(BoundRegisterControls().mnuViewTransSummaryAfterPost)) TransactionSummary::ShowTransactionSummary();
 }
@@ -270,7 +270,9 @@ std::string UnpostedFileName() {
   const std::string path = GetTransactionFileName();
   const std::string name = UnpostedFile::UnpostedFileName(path);
   if (name.empty() || name == path + ".unp") return name;
-  if (!kv::FileExists(name) || HoldsOnlyThisStatementsRows(name)) return name;
+  // The file this statement's rows were saved to is its own, though the rows posted or split
+  // since no longer read as they were saved.
+  if (!kv::FileExists(name) || IsSavedUnpostedFile(path, name) || HoldsOnlyThisStatementsRows(name)) return name;
   return path + ".unp";
 }
 

@@ -105,14 +105,15 @@ void RegisterWindow::PrintRegisterGrid(kv::SpreadGrid& grid, const std::string& 
 void RegisterWindow::SaveUnpostedCommand() {
   const std::string path = PostRun::UnpostedFileName();
   if (path.empty()) return;
+  const std::string statement = Register::GetTransactionFileName();
   if (!FileChecks::FileExists(path)) {
-    UnpostedFile::SaveUnpostedTransactions(path);
+    UnpostedFile::SaveStatementUnposted(path, statement);
     return;
   }
   const int answer = kv::MsgBox("File already exists!" + std::string(kv::CrLf) + path + kv::CrLf + kv::CrLf + "Write over it?",
                                 kv::mb::YesNoCancel + kv::mb::DefaultButton2, TextEdits::MenuCaptionPlain(mnuFileSave));
   if (answer == kv::mb::Yes) {
-    UnpostedFile::SaveUnpostedTransactions(path);
+    UnpostedFile::SaveStatementUnposted(path, statement);
   } else if (answer == kv::mb::No) {
     const std::string other = AskUnpostedFileName();
     if (!other.empty()) UnpostedFile::SaveUnpostedTransactions(other);

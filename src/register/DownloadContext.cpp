@@ -10,6 +10,7 @@
 #include "ledger/tables/PayeeIndexTable.h"
 #include "platform/forms/Backend.h"
 #include "platform/forms/CommonControls.h"
+#include "platform/runtime/Files.h"
 #include "platform/runtime/Text.h"
 #include "platform/runtime/Values.h"
 #include "register/Matching.h"
@@ -27,6 +28,9 @@ struct Context {
   std::string journalAccountName;
   std::int32_t journalAccountCode = 0;
   std::string balanceAmount, balanceDate;
+  struct {
+    std::string statement, path, bytes;
+  } savedUnposted;
 };
 
 struct State {
@@ -71,6 +75,20 @@ std::int16_t SetTransactionFile(const std::string& path) {
   SetRegisterStatusText("No transaction file to load.");
   kv::MsgBox(path + "\r\n" + "No transaction file to load.", kv::mb::OKOnly);
   return 1;
+}
+
+void KeepSavedUnpostedFile(const std::string& statementPath, const std::string& path, const std::string& bytes) {
+  context.savedUnposted = {statementPath, path, bytes};
+}
+
+bool IsSavedUnpostedFile(const std::string& statementPath, const std::string& path) {
+  const auto& saved = context.savedUnposted;
+  if (path.empty() || saved.statement != statementPath || saved.path != path) return false;
+  try {
+    return kv::ReadWholeFile(path) == saved.bytes;
+  } catch (const kv::RuntimeError&) {
+    return false;
+  }
 }
 
 std::string GetBankAccountNumber() { return context.bankAccountNumber; }

@@ -42,6 +42,12 @@ void SetTransactionFileName(const std::string& path);
 // and the status bar and a message box say "No transaction file to load.".
 std::int16_t SetTransactionFile(const std::string& path);
 
+// The unposted-transaction file the rows of a statement were last saved to, and the bytes saved.
+// While the file still holds those bytes it is that statement's own, whatever became of the rows
+// since (posted, split, matched again): the statement's next save replaces it.
+void KeepSavedUnpostedFile(const std::string& statementPath, const std::string& path, const std::string& bytes);
+bool IsSavedUnpostedFile(const std::string& statementPath, const std::string& path);
+
 // The bank or brokerage account number of the download; the section of the register options.
 std::string GetBankAccountNumber();
 std::string CurrentBankAccountNumber();

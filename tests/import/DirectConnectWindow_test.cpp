@@ -21,6 +21,7 @@
 #include "import/StatementLoader.h"
 #include "platform/runtime/Files.h"
 #include "platform/runtime/ProgramEnd.h"
+#include "support/FileSizeLimit.h"
 #include "support/TestLedger.h"
 #include "support/TlsTestServer.h"
 #include "testui/Drivers.h"
@@ -142,6 +143,35 @@ TEST_F(DirectConnect, RetrieveSendsTheRequestAndTheStatementIsLoaded) {
   EXPECT_EQ(std::filesystem::status(OfxExchange::RequestLogPath()).permissions() & std::filesystem::perms::all,
             std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
   expectNoPasswordOnDisk();
+}
+
+// A download written over an earlier one of the same name on a disk that fills up part way: the
+// earlier file stays whole, nothing cut short is left under its name or beside it, and the user is
+// told.
+TEST_F(DirectConnect, ADownloadThatCannotBeWrittenWholeKeepsTheEarlierFile) {
+  std::string answer = statementAnswer();
+  const std::string line = "<STMTTRN><TRNTYPE>DEBIT<DTPOSTED>20240110<TRNAMT>-12.50<FITID>77<NAME>Fuel</STMTTRN>";
+  std::string lines;
+  while (lines.size() < 64 * 1024) lines += line;
+  answer.insert(answer.find("<BANKTRANLIST>") + 14, lines);
+  server.reply({200, answer});
+  dir.write("bofa.ofx", "earlier download\r\n");
+  signon([&](DirectConnectWindow& w) {
+    fillSetup(w, "1");
+    ui.expectFileDialog(kv::DialogKind::Save, dir.file("bofa.ofx"));
+    ui.expectMsgBox("Disk full\r\n" + dir.file("bofa.ofx"));
+    {
+      const kvtest::FileSizeLimit fullDisk(32 * 1024);
+      click(w.cmdOFXComm(7));
+    }
+    EXPECT_TRUE(w.Loaded()) << "the window stays open";
+    click(w.cmdOFXComm(8));
+  });
+  EXPECT_TRUE(ui.allAnswered());
+  EXPECT_EQ(dir.read("bofa.ofx"), "earlier download\r\n");
+  for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+    EXPECT_FALSE(entry.path().filename().string().starts_with(".bofa.ofx")) << entry.path();
+  EXPECT_EQ(Register::GetTransactionFileName(), "");
 }
 
 TEST_F(DirectConnect, EveryFailedExchangeIsReportedAndLeavesNoFile) {

@@ -1,6 +1,7 @@
 #include "import/UnpostedFile.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "import/RegisterFixture.h"
 #include "platform/runtime/Files.h"
@@ -135,6 +136,30 @@ TEST_F(Unposted, NothingToSave) {
   EXPECT_EQ(statusText(), "Saved Unposted Transactions to file:" + dir.file("old.unp") + " with 0 Transactions.");
   SaveUnpostedTransactions(dir.file("new.unp"));
   EXPECT_FALSE(kv::FileExists(dir.file("new.unp")));
+}
+
+// The file holds payees, amounts and check numbers: a save keeps the mode the user gave it, and a
+// new file is no more open than the umask allows.
+TEST_F(Unposted, ASaveKeepsTheFilesModeAndANewFileFollowsTheUmask) {
+  put(1, {"1", "DEBIT"});
+  const auto modeOf = [](const std::string& path) {
+    struct stat st {};
+    EXPECT_EQ(::stat(path.c_str(), &st), 0);
+    return st.st_mode & 07777;
+  };
+  dir.write("own.unp", "old\r\n");
+  ASSERT_EQ(::chmod(dir.file("own.unp").c_str(), 0600), 0);
+  SaveUnpostedTransactions(dir.file("own.unp"));
+  EXPECT_EQ(dir.read("own.unp"), UnpostedLine(1) + "\r\n");
+  EXPECT_EQ(modeOf(dir.file("own.unp")), 0600u);
+
+  const mode_t before = ::umask(077);
+  SaveUnpostedTransactions(dir.file("private.unp"));
+  ::umask(022);
+  SaveUnpostedTransactions(dir.file("shared.unp"));
+  ::umask(before);
+  EXPECT_EQ(modeOf(dir.file("private.unp")), 0600u);
+  EXPECT_EQ(modeOf(dir.file("shared.unp")), 0644u);
 }
 
 TEST_F(Unposted, AFileThatCannotBeWrittenOffersTheErrorBox) {

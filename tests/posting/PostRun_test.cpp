@@ -196,6 +196,54 @@ TEST_P(PostRunTest, TheUnpostedFileNeverReplacesAnotherStatements) {
   EXPECT_EQ(PostRun::UnpostedFileName(), statements.file("stmt.ofx.unp"));
 }
 
+// A statement loaded from an unposted file, posted twice: each post rewrites the one unposted file
+// beside it (stmt.un9.unp once stmt.unp is renamed, stmt.unp.unp without renaming) with the rows
+// still to post. A file another program put under the statement's own name between two posts
+// keeps its rows.
+TEST_P(PostRunTest, EachPostRewritesTheStatementsOneUnpostedFile) {
+  struct Case {
+    const char* statement;
+    bool rename;
+    const char* renamed;
+    const char* unposted;
+  };
+  for (const Case& c : {Case{"stmt.unp", true, "stmt.un9", "stmt.un9.unp"}, Case{"stmt.unp", false, "stmt.unp", "stmt.unp.unp"},
+                        Case{"stmt.ofx", true, "stmt.of9", "stmt.unp"}}) {
+    SCOPED_TRACE(std::string(c.statement) + (c.rename ? " renamed" : ""));
+    for (const char* name : {"stmt.ofx", "stmt.unp", "stmt.un9", "stmt.un9.unp", "stmt.unp.unp"})
+      if (kv::FileExists(statements.file(name))) kv::DeleteFile(statements.file(name));
+    statements.write(c.statement, "kept\r\n");
+    SetTransactionFileName(statements.file(c.statement));
+    RegisterOptions::SetRenameFile(c.rename);
+    grid.MaxRows = 0;  // a register of its own: row 1 marked, rows 2 and 3 not
+    grid.MaxRows = 100;
+    marked(1, {.id = "31"});
+    for (int row : {2, 3}) {
+      fill(row, {.id = row == 2 ? "32" : "33"});
+      grid.SetText(1, row, "0012345678");
+    }
+    PostTransactions(1, 3);
+    EXPECT_EQ(GetTransactionFileName(), statements.file(c.renamed));
+    EXPECT_EQ(statements.read(c.unposted), UnpostedFile::UnpostedLine(2) + "\r\n" + UnpostedFile::UnpostedLine(3) + "\r\n");
+
+    CheckPostFlag(2);
+    PostTransactions(1, 3);
+    EXPECT_TRUE(grid.RowHidden(2));
+    EXPECT_EQ(statements.read(c.unposted), UnpostedFile::UnpostedLine(3) + "\r\n");
+    EXPECT_EQ(statements.read(c.renamed), "kept\r\n");
+  }
+  EXPECT_FALSE(kv::FileExists(statements.file("stmt.of9.unp")));
+  // Another statement's rows written over stmt.unp since the last post stay; this statement's
+  // rows go beside its own path.
+  const std::string other = "\"99999\",\"DEBIT\",\"01/05/2024\"\r\n";
+  statements.write("stmt.unp", other);
+  CheckPostFlag(3);
+  PostTransactions(1, 3);
+  EXPECT_EQ(statements.read("stmt.unp"), other);
+  EXPECT_EQ(statements.read("stmt.of9.unp"), "");
+  EXPECT_TRUE(ui->allAnswered());
+}
+
 // An older file of the new name is replaced only when the user says so; the statement's path
 // changes only when the renaming was done. An empty file of that name makes the renaming fail.
 TEST_P(PostRunTest, RenamingNeverDeletesAnOlderFileSilently) {

@@ -12,13 +12,16 @@
 #include "desktop/ThreeButtonQuestion.h"
 #include "payees/PayeeNameWindow.h"
 #include "dialogs/OptionBoxDialog.h"
+#include "import/UnpostedFile.h"
 #include "ledger/LedgerConnection.h"
 #include "platform/db/Connection.h"
 #include "platform/runtime/Files.h"
 #include "platform/runtime/Text.h"
 #include "platform/runtime/Values.h"
+#include "posting/SplitTransactionDialog.h"
 #include "program/RegisterOptionsWindow.h"
 #include "program/RegisterWindow.h"
+#include "register/DownloadContext.h"
 #include "register/Matching.h"
 #include "register/RegisterGrid.h"
 #include "register/RegisterWindowFixture.h"
@@ -457,7 +460,94 @@ TEST_P(BoxesAfterAPass, AReloadWithNoRowShown) {
   EXPECT_FALSE(w().cboAccount.Visible());
 }
 
+// The statement's unposted file over several posts: the first post renames fx033124.ofx to
+// fx033124.of9 and writes fx033124.unp; each later post rewrites that file with the rows still to
+// post, so no posted row stays in the file File > Open Unposted proposes, and no second file
+// appears beside it.
+class UnpostedOverPosts : public RegisterBoxes {
+ protected:
+  void SetUp() override {
+    RegisterBoxes::SetUp();
+    if (IsSkipped()) return;
+    stem = statementFile.substr(0, statementFile.size() - 4);
+  }
+  void giveRow(int row, const std::string& payee, const std::string& account) {
+    moveTo(col::Payee, row);
+    kv::test::type(w().cboPayee, payee);
+    press(key::Tab);
+    moveTo(col::AccountName, row);
+    kv::test::type(w().cboAccount, account);
+    press(key::Return);
+    ASSERT_TRUE(Register::IsPostChecked(row));
+  }
+  // Post with Yes; the summary closed, and the question that follows a post that hid the active
+  // row answered No.
+  void post(const std::string& question) {
+    ui->expectMsgBox(question, mb::Yes);
+    closeSummary();
+    ui->expectMsgBox("All transactions posted.\r\n\r\nExit Korvane?", mb::No);
+    w().mnuFilePost.userClick();
+    ASSERT_TRUE(ui->allAnswered());
+  }
+  // The file's lines as the rows' lines.
+  static std::string linesOf(std::initializer_list<int> rows) {
+    std::string text;
+    for (int row : rows) text += UnpostedFile::UnpostedLine(row) + "\r\n";
+    return text;
+  }
+  void expectUnposted(const std::string& text) {
+    EXPECT_EQ(Register::GetTransactionFileName(), stem + ".of9");
+    EXPECT_EQ(kv::ReadWholeFile(stem + ".unp"), text);
+    EXPECT_FALSE(kv::FileExists(stem + ".of9.unp"));
+  }
+  std::string stem;
+};
+
+// CHECK 1004 given a payee and an account after the first post goes out of the file at the second;
+// the third post leaves nothing to post and the file empty.
+TEST_P(UnpostedOverPosts, EachPostRewritesTheStatementsOwnFile) {
+  const int check = rowOf.at("CHECK 1004"), interest = rowOf.at("INTEREST PAID");
+  post("Post 12 Transactions for Mar?");
+  expectUnposted(linesOf({check, interest}));
+
+  giveRow(check, "o'neil's hardware", "home repairs");
+  post("Post 1 Transactions for Mar?");
+  expectUnposted(linesOf({interest}));
+
+  giveRow(interest, "acme corp", "interest income");
+  post("Post 1 Transactions for Mar?");
+  expectUnposted("");
+}
+
+// A split statement line posted over two posts, and a line split between two posts: the file
+// holds the split rows still to post, as the register shows them.
+TEST_P(UnpostedOverPosts, SplitLinesPostedOverTwoPosts) {
+  const auto split = [this](int row, const char* first, const char* second) {
+    moveTo(col::Post, row);
+    ui->onModal("frmKVSplit", [=](kv::Form& f) {
+      auto& d = static_cast<SplitTransactionDialog&>(f);
+      EXPECT_TRUE(d.grdSplit.userEditCell(SplitTransactionDialog::kAmountCol, 1, first));
+      EXPECT_TRUE(d.grdSplit.userEditCell(SplitTransactionDialog::kAmountCol, 2, second));
+      kv::test::click(d.cmdKVSplit(1));
+    });
+    w().mnuSplitTrn.userClick();
+  };
+  const int check = rowOf.at("CHECK 1004");
+  split(check, "100.00", "150.00");
+  ASSERT_EQ(w().grdKVTrn.GetText(col::Name, check + 1), "CHECK 1004");
+  const int interest = rowsByName().at("INTEREST PAID");
+  giveRow(check, "o'neil's hardware", "home repairs");
+  post("Post 13 Transactions for Mar?");
+  expectUnposted(linesOf({check + 1, interest}));
+
+  split(interest, "1.00", "0.23");
+  giveRow(check + 1, "o'neil's hardware", "home repairs");
+  post("Post 1 Transactions for Mar?");
+  expectUnposted(linesOf({interest, interest + 1}));
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, RegisterBoxes, kvtest::AllEngines(), kvtest::EngineName);
 INSTANTIATE_TEST_SUITE_P(Engines, BoxesAfterAPass, kvtest::AllEngines(), kvtest::EngineName);
+INSTANTIATE_TEST_SUITE_P(Engines, UnpostedOverPosts, kvtest::AllEngines(), kvtest::EngineName);
 
 }  // namespace

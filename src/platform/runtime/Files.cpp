@@ -130,9 +130,35 @@ void WriteWholeFile(const std::string& path, std::string_view bytes, unsigned mo
   WriteFile(path, bytes, O_TRUNC, mode);
 }
 
+namespace {
+
+// The process's file-creation mask (umask), read without changing it where the kernel tells it in
+// the process's status; elsewhere it is changed to be read and put back at once.
+unsigned CreationMask() {
+  const int fd = ::open("/proc/self/status", O_RDONLY | O_CLOEXEC);
+  if (fd >= 0) {
+    std::string status;
+    char buf[4096];
+    ssize_t n = 0;
+    while ((n = ::read(fd, buf, sizeof buf)) > 0 || (n < 0 && errno == EINTR))
+      if (n > 0) status.append(buf, static_cast<std::size_t>(n));
+    ::close(fd);
+    const auto at = status.find("\nUmask:");
+    if (at != std::string::npos) {
+      unsigned mask = 0;
+      if (std::sscanf(status.c_str() + at + 7, "%o", &mask) == 1) return mask & 0777;
+    }
+  }
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  return static_cast<unsigned>(mask) & 0777;
+}
+
+}  // namespace
+
 unsigned FileModeOr(const std::string& path, unsigned fallback) {
   struct stat st {};
-  return ::stat(path.c_str(), &st) == 0 ? static_cast<unsigned>(st.st_mode & 07777) : fallback;
+  return ::stat(path.c_str(), &st) == 0 ? static_cast<unsigned>(st.st_mode & 07777) : fallback & ~CreationMask();
 }
 
 void ReplaceFile(const std::string& path, std::string_view bytes, unsigned mode) {

@@ -37,7 +37,9 @@ void WriteWholeFile(const std::string& path, std::string_view bytes, unsigned mo
 // mode given, reach the disk, and are renamed over the file. A failure leaves the file as it was
 // and no temporary file behind.
 void ReplaceFile(const std::string& path, std::string_view bytes, unsigned mode);
-// The permission bits of the file when it exists, else `fallback`: a replaced file keeps its mode.
+// The permission bits of the file when it exists, else `fallback` narrowed by the process's
+// file-creation mask, as a file created with it gets them: a replaced file keeps its mode, and a
+// new one is no more open than the user's umask allows.
 unsigned FileModeOr(const std::string& path, unsigned fallback);
 // Appends to the file, creating it when missing.
 void AppendToFile(const std::string& path, std::string_view bytes, unsigned mode = 0644);

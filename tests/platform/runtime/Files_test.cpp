@@ -108,6 +108,19 @@ TEST_F(FilesTest, ReplaceFileWritesNothingThroughAPlantedLinkOrStaleFile) {
   EXPECT_EQ(ErrorOf([&] { ReplaceFile(at("missing/x.ini"), "x", 0644); }), 76);
 }
 
+// The mode a replaced file gets: its own when it exists, else the one asked for as far as the umask
+// allows, as a file created with it would have.
+TEST_F(FilesTest, FileModeOrKeepsTheFilesModeOrFollowsTheUmask) {
+  WriteWholeFile(at("own.ini"), "x");
+  ASSERT_EQ(chmod(at("own.ini").c_str(), 0640), 0);
+  const mode_t before = umask(077);
+  EXPECT_EQ(FileModeOr(at("own.ini"), 0644), 0640u);
+  EXPECT_EQ(FileModeOr(at("new.ini"), 0644), 0600u);
+  umask(027);
+  EXPECT_EQ(FileModeOr(at("new.ini"), 0644), 0640u);
+  umask(before);
+}
+
 TEST(SplitLinesTest, CrLfAndLoneCrEndLinesLoneLfStays) {
   EXPECT_EQ(SplitLines("a\r\nb\rc\nd\r\n"), (std::vector<std::string>{"a", "b", "c\nd"}));
   EXPECT_EQ(SplitLines("last"), (std::vector<std::string>{"last"}));
