@@ -77,6 +77,9 @@ std::string codeAt(std::int16_t position) {
 // A number written back as plain text ("150", never "-0").
 std::string plain(double value) { return kv::GeneralNumber(value == 0 ? 0.0 : value); }
 
+// The fields of the institution's layout: a line of more has had a field split in two.
+constexpr std::int32_t kLayoutFields = 46;
+
 // Fields of the line being read; kept from line to line so their room is reused.
 std::vector<std::string> fields;
 std::int32_t fieldCount = 0;
@@ -90,10 +93,13 @@ void readLine(std::string_view line) {
   if (line.find_first_not_of(' ') == std::string_view::npos) return;
   TextFields::ParseFieldsDelimited(line, fieldCount, fields, ",");
   if (kv::UCase(fieldAt(1)) == "ACCOUNT_IDENTIFIER") return;  // the heading line
+  const auto record = [line] { return std::string(line); };
+  // An unquoted "-1,234.56" makes two fields of one: the amount would read -1 and every field
+  // after it would be the one before.
+  if (StatementRows::RowFieldsBeyondLayout(fieldCount, kLayoutFields, record)) return;
   const std::string date = YyyymmddToMmddyy(fieldAt(10));
   if (StatementRows::RowDateMissing(date, line)) return;
   // Amount, quantity and commission are read whole or the line is refused: "12,5x" is no 12.
-  const auto record = [line] { return std::string(line); };
   const std::optional<double> amountRead = StatementRows::RowNumber("amount", fieldAt(15), record);
   if (!amountRead) return;
   const std::optional<double> quantityRead = StatementRows::RowNumber("quantity", fieldAt(13), record);

@@ -7,8 +7,9 @@
 //
 // A line without a date adds no row: it is reported and the reading goes on. So does a line whose
 // amount, quantity or commission is no number as a whole (a blank one is 0): a number is never the
-// leading part of its text ("12,5x" is no 12, "4,5" no 4). A line holding lone LFs is read as the
-// lines between them.
+// leading part of its text ("12,5x" is no 12, "4,5" no 4); and a line of more than 46 fields, whose
+// fields would be read shifted (an unquoted "-1,234.56" is two fields). A line holding lone LFs is
+// read as the lines between them.
 #pragma once
 
 #include <string>

@@ -23,6 +23,7 @@ namespace {
 enum Tag : int {
   Other,
   Ofx,
+  OfxEnd,
   Org,
   AcctId,
   BankAcctTo,
@@ -58,6 +59,7 @@ struct TagName {
 };
 constexpr TagName kTags[] = {
     {"<OFX>", Ofx},
+    {"</OFX>", OfxEnd},
     {"<ORG>", Org},
     {"<ACCTID>", AcctId},
     {"<BANKACCTTO>", BankAcctTo},
@@ -90,7 +92,7 @@ constexpr TagName kTags[] = {
 // Every tag of a large statement passes here: a known name is found in one place of a table, by
 // its length and two of its characters, and compared there once.
 constexpr std::size_t slotOf(std::string_view name) {
-  return (name.size() * 14 + static_cast<unsigned char>(name[1]) + static_cast<unsigned char>(name[name.size() - 2]) * 5) &
+  return (name.size() * 4 + static_cast<unsigned char>(name[1]) + static_cast<unsigned char>(name[name.size() - 2]) * 51) &
          63;
 }
 constexpr auto kTagSlots = [] {
@@ -167,6 +169,7 @@ void OfxBankReader::OnTag(std::string_view tag, std::string_view value) {
   const Tag t = tagOf(tag);
   switch (t) {
     case Ofx:
+      ofxClosed_ = false;
       rec_.AcctMatched = false;
       rec_.InAcctTo = false;
       rec_.Row.org.clear();
@@ -202,6 +205,9 @@ void OfxBankReader::OnTag(std::string_view tag, std::string_view value) {
     case StmtTrn:
     case StmtTrnEnd:
       rec_.InAcctTo = false;  // a transfer aggregate never outlives its transaction
+      break;
+    case OfxEnd:
+      ofxClosed_ = true;
       break;
     default:
       break;
@@ -371,9 +377,7 @@ void ReadOfxBankPiece(std::string_view bytes, bool& AccountFoundFlag) {
   file.Feed(bytes, AccountFoundFlag);
 }
 
-void EndOfxBankFile(bool& AccountFoundFlag) {
-  file.Finish(AccountFoundFlag);
-}
+bool EndOfxBankFile(bool& AccountFoundFlag) { return file.Finish(AccountFoundFlag)->EndedWhole(); }
 
 void AddOfxBankRow(const OfxBankRow& row) {
   const std::string date = StatementDates::OfxDateToMmddyyyy(row.date);

@@ -13,7 +13,8 @@
 //   matched   - <ACCTID> of the download seen: <BANKTRANLIST> opens the list, <STMTTRN> opens a
 //               transaction, </STMTTRN> adds its row, <LEDGERBAL> ... </LEDGERBAL> gives the
 //               balance; a non-matching <ACCTID> or <OFX> goes back to unmatched
-//   finished  - Finish() ends the last line
+//   finished  - Finish() ends the last line; EndedWhole() tells whether the file's last <OFX>
+//               was closed (a download cut short ends inside it)
 // A transaction without a posted date adds no row: it is reported and the reading goes on.
 //
 // The program's reader writes into the register grid: the load driver calls BeginOfxBankFile at
@@ -72,6 +73,8 @@ class OfxBankReader : private OfxTagReader::OfxTagHandler {
   void Finish();
   // An account of the file belonged to the download.
   bool AccountFound() const { return accountFound_; }
+  // The file's last <OFX> was closed by its </OFX>: the file was not cut short.
+  bool EndedWhole() const { return ofxClosed_; }
   const OfxStmtRecord& record() const { return rec_; }
 
  private:
@@ -85,6 +88,7 @@ class OfxBankReader : private OfxTagReader::OfxTagHandler {
   OfxTagReader::OfxTagStream stream_;
   OfxStmtRecord rec_;
   bool accountFound_ = false;
+  bool ofxClosed_ = false;  // the last <OFX> was closed
 };
 
 // ---- the program's reader, writing into the register ----
@@ -96,7 +100,9 @@ void ReadOfxBankLine(std::string_view line, bool& StopFlag, bool& AccountFoundFl
 // ReadOfxBankLine for a line the load driver split out of the file at its CRs and LFs.
 void ReadOfxBankSplitLine(std::string_view line, bool& AccountFoundFlag);
 void ReadOfxBankPiece(std::string_view bytes, bool& AccountFoundFlag);
-void EndOfxBankFile(bool& AccountFoundFlag);
+// The end of the file: false when it ends before the closing </OFX> of its last <OFX> (a download
+// cut short), for the driver to tell that the lines read are not the whole statement.
+bool EndOfxBankFile(bool& AccountFoundFlag);
 
 // Appends the row to the register: columns 1 account, 2 code, 3 date, 5 check number,
 // 6 reference number, 7 amount ("0" when empty), 8 name, 10 bank (ORG), 13 FITID, 14 comment.

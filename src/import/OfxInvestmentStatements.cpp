@@ -52,7 +52,7 @@ enum Tag : int {
   Other, Ofx, BrokerId, AcctId, DtAsOf, InvTranList, InvTranListEnd, SecList, SecListEnd, InvBal, DtStart,
   DtStartEnd, DtEnd, DtEndEnd, IncomeType, BuyType, SellType, OptBuyType, OptSellType, Commission, DtTrade,
   Total, TrnAmt, Units, TferAction, TrnType, CheckNum, DtSettle, DtPosted, Memo, Name, SecId, SecIdEnd, UniqueId,
-  Ticker, SecName, UnitPrice, AvailCash,
+  Ticker, SecName, UnitPrice, AvailCash, OfxEnd,
   InfoOpen = 50,   // + the entry's index in kInfos
   InfoClose = 60,
   AggOpen = 100,   // + Aggregate
@@ -68,7 +68,7 @@ class TagIndex {
  public:
   TagIndex() {
     const std::pair<const char*, int> fixed[] = {
-        {"OFX", Ofx}, {"BROKERID", BrokerId}, {"ACCTID", AcctId}, {"DTASOF", DtAsOf},
+        {"OFX", Ofx}, {"/OFX", OfxEnd}, {"BROKERID", BrokerId}, {"ACCTID", AcctId}, {"DTASOF", DtAsOf},
         {"INVTRANLIST", InvTranList}, {"/INVTRANLIST", InvTranListEnd}, {"SECLIST", SecList},
         {"/SECLIST", SecListEnd}, {"INVBAL", InvBal}, {"DTSTART", DtStart}, {"/DTSTART", DtStartEnd},
         {"DTEND", DtEnd}, {"/DTEND", DtEndEnd}, {"INCOMETYPE", IncomeType}, {"BUYTYPE", BuyType},
@@ -278,6 +278,7 @@ void OfxInvestmentReader::OnTag(std::string_view tag, std::string_view value) {
 void OfxInvestmentReader::handle(int id, std::string_view tag, std::string_view value) {
   switch (id) {
     case Ofx:
+      ofxClosed_ = false;
       rec_.InOfx = true;
       rec_.BrokerId.clear();
       rec_.AcctId.clear();
@@ -301,6 +302,9 @@ void OfxInvestmentReader::handle(int id, std::string_view tag, std::string_view 
     case DtAsOf:
       if (rec_.InOfx) AssignValue(rec_.AsOfDate, value);
       return;
+    case OfxEnd:
+      ofxClosed_ = true;
+      break;
     default:
       break;
   }
@@ -509,9 +513,7 @@ void ReadOfxInvestmentPiece(std::string_view bytes, bool& AccountFoundFlag) {
   file.Feed(bytes, AccountFoundFlag);
 }
 
-void EndOfxInvestmentFile(bool& AccountFoundFlag) {
-  file.Finish(AccountFoundFlag);
-}
+bool EndOfxInvestmentFile(bool& AccountFoundFlag) { return file.Finish(AccountFoundFlag)->EndedWhole(); }
 
 std::int32_t AddOfxInvestmentRow(const OfxInvRow& row) {
   const std::string settleDate = StatementDates::OfxDateToMmddyyyy(row.settleDate);

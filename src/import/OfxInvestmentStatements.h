@@ -18,7 +18,8 @@
 //                  (REINVEST two); <INVBAL> .. <AVAILCASH> gives the balance
 //   any account  - <SECLIST> .. </SECLIST>: each security entry gives its ticker, name and type
 //                  to the rows of its UNIQUEID (rows of earlier loads too)
-//   finished     - Finish() ends the last line
+//   finished     - Finish() ends the last line; EndedWhole() tells whether the file's last
+//                  <OFX> was closed (a download cut short ends inside it)
 // A transaction without a settlement or trade date adds no row: it is reported and the reading
 // goes on. An error while handling a tag shows the error box: Retry handles the tag again,
 // Ignore goes on with the next tag, Abort leaves the rest of the line unread.
@@ -67,6 +68,8 @@ class OfxInvestmentReader : private OfxTagReader::OfxTagHandler {
   // The end of the file.
   void Finish();
   bool AccountFound() const { return accountFound_; }
+  // The file's last <OFX> was closed by its </OFX>: the file was not cut short.
+  bool EndedWhole() const { return ofxClosed_; }
   const OfxInvRecord& record() const { return rec_; }
 
  private:
@@ -86,6 +89,7 @@ class OfxInvestmentReader : private OfxTagReader::OfxTagHandler {
   OfxInvRecord rec_;
   OfxInvRow row_;
   bool accountFound_ = false;
+  bool ofxClosed_ = false;         // the last <OFX> was closed
   bool inAnyTransaction_ = false;  // a transaction aggregate is open, whatever the account
   bool lineAbandoned_ = false;     // Abort in the error box: the rest of the line is not read
   std::string_view line_;          // the line being read, when the reader is handed lines
@@ -101,7 +105,9 @@ void BeginOfxInvestmentFile(std::vector<std::string> accountIds);
 // Error 91 when no file was begun.
 void ReadOfxInvestmentLine(std::string_view line, bool& StopFlag, bool& AccountFoundFlag);
 void ReadOfxInvestmentPiece(std::string_view bytes, bool& AccountFoundFlag);
-void EndOfxInvestmentFile(bool& AccountFoundFlag);
+// The end of the file: false when it ends before the closing </OFX> of its last <OFX> (a download
+// cut short), for the driver to tell that the lines read are not the whole statement.
+bool EndOfxInvestmentFile(bool& AccountFoundFlag);
 
 // Appends the row: columns 1 account, 2 code, 3 settlement date, 4 security type, 6 UNIQUEID,
 // 7 total ("0" when empty), 8 name, 9 units (sold units positive), 10 broker id, 11 commission

@@ -103,7 +103,8 @@ class CurrentFile {
     return *reader_;
   }
   // Each step reads on and sets the flag (never clears it) once an account of the file belongs to
-  // the download; Finish also ends the file.
+  // the download; Finish also ends the file and hands the finished reader back, to be asked how
+  // the file ended.
   void ReadLine(std::string_view line, bool& accountFound) {
     reader().ReadLine(line);
     passAccountFound(accountFound);
@@ -116,10 +117,10 @@ class CurrentFile {
     reader().Feed(bytes);
     passAccountFound(accountFound);
   }
-  void Finish(bool& accountFound) {
+  std::unique_ptr<Reader> Finish(bool& accountFound) {
     reader().Finish();
     passAccountFound(accountFound);
-    End();
+    return std::move(reader_);
   }
   void End() { reader_.reset(); }
 

@@ -33,6 +33,7 @@
 #include "platform/runtime/RuntimeError.h"
 #include "platform/runtime/StepRunner.h"
 #include "platform/runtime/Text.h"
+#include "platform/runtime/Values.h"
 #include "register/DownloadContext.h"
 #include "register/Institutions.h"
 #include "register/PayeeMemory.h"
@@ -233,15 +234,20 @@ void BeginOfxFile(FileReading& f) {
   f.ofxBegun = true;
 }
 
+// An OFX file that ends inside its <OFX> (a download cut short: no closing tags, no balance) is
+// told, with the count of lines read, before the register shows them: they are not the whole
+// statement, and the transaction cut off is not among them. Positions add no rows: nothing to tell.
 void EndOfxFile(FileReading& f) {
   if (!f.ofxBegun) return;
   f.ofxBegun = false;
+  bool whole = true;
   if (Edition::IsBankEdition())
-    OfxBankStatements::EndOfxBankFile(f.flags.AccountFoundFlag);
+    whole = OfxBankStatements::EndOfxBankFile(f.flags.AccountFoundFlag);
   else if (positions)
     OfxPositions::EndOfxPositionsFile();
   else
-    OfxInvestmentStatements::EndOfxInvestmentFile(f.flags.AccountFoundFlag);
+    whole = OfxInvestmentStatements::EndOfxInvestmentFile(f.flags.AccountFoundFlag);
+  if (!whole) kv::MsgBox(CutShortMessage(f.path, StatementRows::RowsAddedThisFile()), kv::mb::Exclamation);
 }
 
 // The line as split out of the file: it holds no CR and no LF.
@@ -445,6 +451,11 @@ bool LoadTransactions() {
   setEnabled(bound.mnuSplitTrn, false);
   kv::MsgBox(why);
   return true;
+}
+
+std::string CutShortMessage(const std::string& path, std::int32_t linesRead) {
+  return std::string("Statement file ends early, without its closing </OFX>:") + CrLf + path + CrLf +
+         "Statement lines read:" + kv::StrForm(linesRead);
 }
 
 std::string EmptyLoadMessage(const LoadFlags& flags, const std::string& bankAccountNumber, const std::string& path) {

@@ -88,6 +88,10 @@ std::string TransactionLineAccount(std::string_view line, std::string_view id, b
 // "mmddyy", "yymmdd" for institution "SB". "" for a name shorter than ten characters.
 std::string DailyFileName(const std::string& name, kv::DateValue date, std::string_view id);
 
+// The message of an OFX file that ends before its closing </OFX> (a download cut short), told
+// before the register shows the lines read from it: "Statement file ends early, ..." with the
+// path and the count of lines read.
+std::string CutShortMessage(const std::string& path, std::int32_t linesRead);
 // The message of a load that read no rows (OK button), chosen by the flags.
 std::string EmptyLoadMessage(const LoadFlags& flags, const std::string& bankAccountNumber, const std::string& path);
 

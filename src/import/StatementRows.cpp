@@ -1,13 +1,17 @@
 #include "import/StatementRows.h"
 
+#include <cmath>
+
 #include "base/MessageBoxes.h"
 #include "base/NameCharacters.h"
 #include "import/StatementDates.h"
+#include "ledger/Money.h"
 #include "platform/grids/CellValues.h"
 #include "platform/grids/SpreadGrid.h"
 #include "platform/runtime/Dates.h"
 #include "platform/runtime/Format.h"
 #include "platform/runtime/Text.h"
+#include "platform/runtime/Values.h"
 #include "register/RegisterGrid.h"
 
 namespace StatementRows {
@@ -15,6 +19,7 @@ namespace StatementRows {
 namespace {
 bool undatedReportsSilenced = false;
 bool unreadNumberReportsSilenced = false;
+bool extraFieldReportsSilenced = false;
 std::int32_t fileStartRows = 0;  // data rows of the grid when the current file began
 
 bool blank(std::string_view text) { return text.find_first_not_of(' ') == std::string_view::npos; }
@@ -27,6 +32,13 @@ std::string_view mid(std::string_view text, std::size_t from, std::size_t count)
 
 // The most digits a number cell holds: a number needing more is never rounded into another one.
 constexpr int kCellDigits = 15;
+
+// An amount a row may post: its cents as the register shows them below MaxAmount, as posting
+// checks them. A larger one would only be stopped at the post, after the summary had added it.
+bool withinRowLimit(double amount) {
+  const std::optional<std::int64_t> cents = Register::ShownCents(amount);
+  return cents && std::fabs(static_cast<double>(*cents)) < Money::MaxAmount();
+}
 
 // The texts of a line that become names, symbols and memos (the check number or ticker, the name,
 // the comment) hold no control character: a tab or line break there would break every one-line
@@ -126,11 +138,20 @@ std::optional<double> WholeNumber(std::string_view text) {
 
 std::optional<double> RowNumber(std::string_view what, std::string_view text,
                                 const std::function<std::string()>& recordText) {
-  if (const std::optional<double> number = WholeNumber(text)) return number;
+  if (const std::optional<double> number = WholeNumber(text); number && (what != "amount" || withinRowLimit(*number)))
+    return number;
   MessageBoxes::AlertContinueMessages(
       "Statement line whose " + std::string(what) + " cannot be read skipped:\r\n" + recordText(),
       unreadNumberReportsSilenced);
   return std::nullopt;
+}
+
+bool RowFieldsBeyondLayout(std::int32_t count, std::int32_t layout, const std::function<std::string()>& recordText) {
+  if (count <= layout) return false;
+  MessageBoxes::AlertContinueMessages(
+      "Statement line of more than" + kv::StrForm(layout) + " fields skipped:\r\n" + recordText(),
+      extraFieldReportsSilenced);
+  return true;
 }
 
 bool RowNumbersRead(std::initializer_list<NumericField> fields, const std::function<std::string()>& recordText) {
@@ -157,6 +178,7 @@ std::string RecordText(std::initializer_list<LabelledField> fields) {
 void BeginStatementFile() {
   undatedReportsSilenced = false;
   unreadNumberReportsSilenced = false;
+  extraFieldReportsSilenced = false;
   fileStartRows = Register::RegisterGrid().DataRowCnt();
 }
 
@@ -179,6 +201,7 @@ std::string_view LineAsUtf8(std::string_view line, std::string& buffer) {
 void reset() {
   undatedReportsSilenced = false;
   unreadNumberReportsSilenced = false;
+  extraFieldReportsSilenced = false;
   fileStartRows = 0;
 }
 

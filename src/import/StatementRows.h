@@ -75,9 +75,16 @@ std::optional<double> WholeNumber(std::string_view text);
 // The number of one field of a statement line (`what` names it in the report: "amount",
 // "quantity", "commission"), read whole. Nothing when it does not read whole: the line is reported
 // as RowDateMissing reports it ("Statement line whose amount cannot be read skipped:"), with one
-// silencing for every such report of the file, and the caller adds no row.
+// silencing for every such report of the file, and the caller adds no row. An amount is also
+// refused so when its cents, as the register shows them, are beyond what a row may post
+// (MaxAmount): "-100000000000000000" has one digit but no row could post it.
 std::optional<double> RowNumber(std::string_view what, std::string_view text,
                                 const std::function<std::string()>& recordText);
+// True when a delimited line holds more fields than its layout's `layout`: a delimiter inside an
+// unquoted field ("-1,234.56" split into "-1" and "234.56") has made two of one, and every field
+// after it would be read shifted. The line is reported ("Statement line of more than 46 fields
+// skipped:"), with one silencing for every such report of the file, and the caller adds no row.
+bool RowFieldsBeyondLayout(std::int32_t count, std::int32_t layout, const std::function<std::string()>& recordText);
 // A numeric field of a line: what RowNumber names it, and its text.
 struct NumericField {
   std::string_view what;

@@ -58,11 +58,16 @@ kv::StepAsk errorBox(const std::string& phrase) {
   };
 }
 
-// A cell's figure as it is shown, in whole cents: "1,234.50" is 123450, an empty cell 0.
-long long shownCents(kv::FlexGrid& grid, int row, int col) {
-  const auto value = kv::cells::ParseNumber(grid.TextDisplay(row, col));
-  return value ? std::llround(*value * 100) : 0;
+// A figure's whole cents: "1,234.50" is 123450, a text that is no number 0. Held in a double, so
+// that no figure and no sum of figures overflows: whole cents add exactly up to 2^53, far beyond
+// what a row may post, and a sum beyond that is shown rounded, never wrapped to another sign.
+double wholeCents(const std::string& text) {
+  const auto value = kv::cells::ParseNumber(text);
+  return value ? std::round(*value * 100) + 0.0 : 0.0;  // + 0.0: no "-0.00"
 }
+
+// A cell's figure as it is shown, in whole cents; an empty cell 0.
+double shownCents(kv::FlexGrid& grid, int row, int col) { return wholeCents(grid.TextDisplay(row, col)); }
 
 // A code row's group key: a blank, the group number and 100 blanks; the invalid row's lacks the
 // blanks after the number, so it never joins a code row's group.
@@ -267,7 +272,7 @@ void ViewReconcile(SummaryWindow& w, const std::string& balanceText) {
           {"total",
            [&] {
              // The grand total is read as the number it is, not by its leading digits.
-             const double t = static_cast<double>(shownCents(g, lastSummaryRow(), kAmountCol)) / 100;
+             const double t = shownCents(g, lastSummaryRow(), kAmountCol) / 100;
              block[2] = {asset ? "+ Total Transactions" : "- Total Transactions", reconcileAmount(asset ? t : -t)};
            }},
           {"matched",
@@ -278,12 +283,8 @@ void ViewReconcile(SummaryWindow& w, const std::string& balanceText) {
       },
       errorBox("while viewing Reconcile of Transaction Summary"));
   // Sums of the amounts as they are shown, in whole cents.
-  auto cents = [](const std::string& text) {
-    const auto value = kv::cells::ParseNumber(text);
-    return value ? std::llround(*value * 100) : 0LL;
-  };
-  const long long newBalance = cents(block[1].amount) + cents(block[2].amount) + cents(block[3].amount);
-  block[4] = {"= New Balance", balanceRead ? reconcileAmount(static_cast<double>(newBalance) / 100) : ""};
+  const double newBalance = wholeCents(block[1].amount) + wholeCents(block[2].amount) + wholeCents(block[3].amount);
+  block[4] = {"= New Balance", balanceRead ? reconcileAmount(newBalance / 100) : ""};
   if (!balanceText.empty()) {
     block[6] = {"New Balance", block[4].amount};
     std::string statement;
@@ -302,7 +303,7 @@ void ViewReconcile(SummaryWindow& w, const std::string& balanceText) {
                 true};
     block[8] = {"= Difference",
                 balanceRead && !statement.empty()
-                    ? reconcileAmount(static_cast<double>(cents(block[6].amount) + cents(block[7].amount)) / 100)
+                    ? reconcileAmount((wholeCents(block[6].amount) + wholeCents(block[7].amount)) / 100)
                     : ""};
   }
   appendReconcile(g, block);

@@ -21,7 +21,7 @@ namespace TransactionSummary {
 // TrnSummaryCounters: per code position 1..17 (element 0 unused) the rows and amounts the
 // statement brought and those posted.
 struct Counters {
-  std::array<std::int16_t, 18> downloadedCount{}, postedCount{};
+  std::array<std::int32_t, 18> downloadedCount{}, postedCount{};
   std::array<double, 18> downloadedAmount{}, postedAmount{};
 };
 

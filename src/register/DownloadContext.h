@@ -109,7 +109,7 @@ double GetMatchedTotal();
 // Per TRNTYPE index (1..17) a row count and an amount total, filled by the display pass; three
 // sets, cleared together.
 struct CodeTally {
-  std::array<std::int16_t, 18> count{};
+  std::array<std::int32_t, 18> count{};  // a statement may hold far more than 32,767 lines of a code
   std::array<double, 18> total{};
 };
 CodeTally& CodeTallies(int set);  // set 0..2

@@ -6,6 +6,7 @@
 
 #include "import/OfxInvestmentStatements.h"
 #include "import/RegisterFixture.h"
+#include "platform/runtime/Files.h"
 
 namespace {
 
@@ -30,6 +31,26 @@ TEST_F(BrokerLoad, AnOfxFileIsReadAsAnInvestmentStatement) {
   ASSERT_GT(grid.DataRowCnt(), 0);
   EXPECT_EQ(grid.GetText(Register::col::Code, 1), "by");
   EXPECT_EQ(grid.GetText(Register::col::Account, 1), "X0-1001");
+}
+
+// An investment statement cut short is told with its lines read, as a bank statement is; its
+// positions read no rows, so a cut there has nothing to tell.
+TEST_F(BrokerLoad, AnInvestmentStatementCutShortIsTold) {
+  const std::string whole = kv::ReadWholeFile(std::string(KV_FIXTURES) + "/ofx/investment.ofx");
+  dir.write("cut.ofx", whole.substr(0, whole.find("</INVTRANLIST>")));
+  Register::SetBankId("OFX");
+  StatementLoader::LoadFlags flags;
+  ui.expectMsgBox("Statement file ends early, without its closing </OFX>:\r\n" + dir.file("cut.ofx") +
+                      "\r\nStatement lines read: 10",
+                  kv::mb::OK, kv::mb::Exclamation);
+  StatementLoader::ReadTransactionFile(dir.file("cut.ofx"), "X0-1001", flags);
+  EXPECT_TRUE(ui.allAnswered());
+  EXPECT_EQ(grid.DataRowCnt(), 10);
+
+  clearGrid();
+  StatementLoader::PositionsFlag() = true;
+  StatementLoader::ReadTransactionFile(dir.file("cut.ofx"), "X0-1001", flags);
+  EXPECT_EQ(grid.DataRowCnt(), 0);
 }
 
 }  // namespace

@@ -139,6 +139,47 @@ TEST_F(BaaCsv, ANumberThatDoesNotReadWholeRefusesItsLine) {
   EXPECT_EQ(grid.GetText(7, 1), "7.00");
 }
 
+// A line of more fields than the layout's 46 has had a field split in two (a comma of an unquoted
+// figure or name): every field after the split would be read shifted, so the line is refused with
+// a report, until silenced for the file; a line of 46 fields or fewer is read.
+TEST_F(BaaCsv, ALineOfMoreFieldsThanItsLayoutIsRefused) {
+  const struct {
+    const char* name;
+    std::string line;
+    bool read;
+  } cases[] = {
+      // "-1,234.56" unquoted: field 15 would read -1 and the amount 1.00.
+      {"unquoted grouped amount", trade("fee", "", "-1,234.56"), false},
+      {"unquoted name with a comma",
+       csv({{1, "ACCT1"}, {9, "fee"}, {10, "20080102"}, {15, "-2"}, {36, "Smith, Sons"}}), false},
+      {"one more field at the end", trade("fee", "", "-3") + ",x", false},
+      {"a trailing comma", trade("fee", "", "-4") + ",", false},
+      {"quoted grouped amount", trade("fee", "", "\"-1,234.56\""), true},
+      {"46 fields", trade("fee", "", "-5"), true},
+      {"fewer fields", "ACCT1,IBM,TICKER,,,,,,fee,20080102,,,,,-6", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    clearGrid();
+    StatementRows::BeginStatementFile();
+    if (!c.read)
+      ui.expectMsgBox("Statement line of more than 46 fields skipped:\r\n" + c.line + "\r\n\r\nContinue to receive messages?",
+                      Yes, kv::mb::YesNoCancel);
+    read({c.line});
+    EXPECT_TRUE(ui.allAnswered());
+    EXPECT_EQ(grid.DataRowCnt(), c.read ? 1 : 0);
+  }
+  // Declined once, the report is silent for the rest of the file; the lines after are still read.
+  clearGrid();
+  StatementRows::BeginStatementFile();
+  const std::string shifted = trade("fee", "", "-1,234.56");
+  ui.expectMsgBox("Statement line of more than 46 fields skipped:\r\n" + shifted + "\r\n\r\nContinue to receive messages?",
+                  No);
+  read({shifted, shifted, trade("fee", "", "-7")});
+  ASSERT_EQ(grid.DataRowCnt(), 1);
+  EXPECT_EQ(grid.GetText(7, 1), "7.00");
+}
+
 TEST(BaaText, AccountAndDate) {
   EXPECT_EQ(BrokerCsvReader::BaaLineAccount("\"ACCT, 1\",x"), "ACCT, 1");
   EXPECT_EQ(BrokerCsvReader::BaaLineAccount(""), "");

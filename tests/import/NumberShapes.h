@@ -29,6 +29,9 @@ struct NumberShape {
   const char* grouping;  // the cell's value; nullptr: the line is refused
   const char* qif;
   const char* ofx;
+  // Beyond what a row may post (9,000,000,000,009.99 and up): an amount refuses its line, a
+  // quantity or a commission is read.
+  bool beyondRowLimit = false;
   const char* expected(Commas commas) const {
     return commas == Commas::Grouping ? grouping : commas == Commas::Qif ? qif : ofx;
   }
@@ -63,11 +66,15 @@ inline constexpr NumberShape kNumberShapes[] = {
     {"1e308", nullptr, nullptr, nullptr},
     {"1e309", nullptr, nullptr, nullptr},
     // Fifteen digits are what a cell holds; more would be rounded into another number.
-    {"999999999999999", "999999999999999", "999999999999999", "999999999999999"},
-    {"9999999999999.99", "9999999999999.99", "9999999999999.99", "9999999999999.99"},
+    {"999999999999999", "999999999999999", "999999999999999", "999999999999999", true},
+    {"9999999999999.99", "9999999999999.99", "9999999999999.99", "9999999999999.99", true},
     {"1500.050000000000", "1500.05", "1500.05", "1500.05"},
     {"99999999999999.99", nullptr, nullptr, nullptr},
     {"0.1234567890123456", nullptr, nullptr, nullptr},
+    // What a row may post ends below 9,000,000,000,009.99, whatever few digits a figure has.
+    {"9000000000009.98", "9000000000009.98", "9000000000009.98", "9000000000009.98"},
+    {"9000000000009.99", "9000000000009.99", "9000000000009.99", "9000000000009.99", true},
+    {"-100000000000000000", "-100000000000000000", "-100000000000000000", "-100000000000000000", true},
     // Texts that hold a number only in part.
     {"--3", nullptr, nullptr, nullptr},
     {"12,5x", nullptr, nullptr, nullptr},
@@ -117,7 +124,8 @@ class NumberShapeTest : public RegisterTest, public ::testing::WithParamInterfac
         SCOPED_TRACE(std::string(field.what) + " " + shape.text);
         clearGrid();
         StatementRows::BeginStatementFile();
-        const char* expected = shape.expected(reader.commas);
+        const char* expected =
+            shape.beyondRowLimit && std::string(field.what) == "amount" ? nullptr : shape.expected(reader.commas);
         if (!expected)
           ui.expectMsgBoxStartingWith("Statement line whose " + std::string(field.what) + " cannot be read skipped:\r\n",
                                       kv::mb::Yes);

@@ -42,7 +42,7 @@ class OfxBank : public kvtest::RegisterTest {
       OfxBankStatements::ReadOfxBankLine(line, stop, found);
       EXPECT_FALSE(stop);
     }
-    OfxBankStatements::EndOfxBankFile(found);
+    whole = OfxBankStatements::EndOfxBankFile(found);
     return found;
   }
   // Reads a file handed on in pieces of the given size.
@@ -51,7 +51,7 @@ class OfxBank : public kvtest::RegisterTest {
     bool found = false;
     for (std::size_t i = 0; i < bytes.size(); i += piece)
       OfxBankStatements::ReadOfxBankPiece(std::string_view(bytes).substr(i, piece), found);
-    OfxBankStatements::EndOfxBankFile(found);
+    whole = OfxBankStatements::EndOfxBankFile(found);
     return found;
   }
   void expectChecking() {
@@ -65,6 +65,7 @@ class OfxBank : public kvtest::RegisterTest {
     clearGrid();
     Register::SetStatementBalance("", "");
   }
+  bool whole = false;  // the file read last ended after the closing </OFX> of its last <OFX>
 };
 
 TEST_F(OfxBank, OnlyTheDownloadsStatementBecomesRows) {
@@ -299,6 +300,45 @@ TEST_F(OfxBank, EveryFileStartsFromNothing) {
   EXPECT_EQ(Register::GetStatementBalanceAmount(), "");
   readLines(statement(trn("<DTPOSTED>20240102\r\n<TRNAMT>-2\r\n")), {"1"});  // no "Starting a new" message
   EXPECT_EQ(grid.DataRowCnt(), 1);
+}
+
+// A file ends whole after the closing </OFX> of its last <OFX>, in any letter case and whatever
+// follows it; a download cut short ends inside it, wherever the cut falls. The lines before the cut
+// are read either way (the load driver tells of the cut).
+TEST_F(OfxBank, AFileEndsWholeOnlyAfterTheClosingTagOfItsLastOfx) {
+  const std::string head = "OFXHEADER:100\r\n\r\n<OFX>\r\n<BANKMSGSRSV1><STMTTRNRS><STMTRS><BANKACCTFROM><ACCTID>1"
+                           "</BANKACCTFROM>\r\n<BANKTRANLIST>\r\n" +
+                           trn("<DTPOSTED>20240102\r\n<TRNAMT>-2\r\n");
+  const std::string end = "</BANKTRANLIST>\r\n<LEDGERBAL><BALAMT>98<DTASOF>20240131</LEDGERBAL>\r\n"
+                          "</STMTRS></STMTTRNRS></BANKMSGSRSV1>\r\n";
+  const struct {
+    const char* name;
+    std::string file;
+    bool whole;
+    int rows;
+  } cases[] = {
+      {"whole", head + end + "</OFX>\r\n", true, 1},
+      {"whole, lower case, blank lines after", head + end + "</ofx>\r\n\r\n\r\n", true, 1},
+      {"whole, on one line without a line end", head + end + "</OFX>", true, 1},
+      {"cut inside a transaction", head + "<STMTTRN>\r\n<DTPOSTED>20240103\r\n<TRNAMT>-1", false, 1},
+      {"cut inside a tag", head + end + "</OF", false, 1},
+      {"cut before the balance", head + "</BANKTRANLIST>\r\n", false, 1},
+      {"cut before </OFX>", head + end, false, 1},
+      {"header alone", "OFXHEADER:100\r\n\r\n", false, 0},
+      {"second statement cut", head + end + "</OFX>\r\n" + head, false, 2},
+      {"two statements whole", head + end + "</OFX>\r\n" + head + end + "</OFX>\r\n", true, 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    clearRegister();
+    readLines(c.file, {"1"});
+    EXPECT_EQ(whole, c.whole);
+    EXPECT_EQ(grid.DataRowCnt(), c.rows);
+    clearRegister();
+    readPieces(c.file, {"1"}, 7);
+    EXPECT_EQ(whole, c.whole);
+    EXPECT_EQ(grid.DataRowCnt(), c.rows);
+  }
 }
 
 TEST_F(OfxBank, TheGridGrowsByAHundredWhenFull) {

@@ -36,10 +36,11 @@ class OfxInvestment : public kvtest::RegisterTest {
     OfxInvestmentStatements::BeginOfxInvestmentFile(std::move(ids));
     bool stop = false, found = false;
     for (const auto& line : kv::SplitLines(bytes)) OfxInvestmentStatements::ReadOfxInvestmentLine(line, stop, found);
-    OfxInvestmentStatements::EndOfxInvestmentFile(found);
+    whole = OfxInvestmentStatements::EndOfxInvestmentFile(found);
     EXPECT_FALSE(stop);
     return found;
   }
+  bool whole = false;  // the file read last ended after the closing </OFX> of its last <OFX>
   std::vector<std::string> column(int col) const {
     std::vector<std::string> cells;
     for (int row = 1; row <= grid.DataRowCnt(); ++row) cells.push_back(grid.GetText(col, row));
@@ -191,6 +192,33 @@ TEST_F(OfxInvestment, ASecurityEntryWithoutAnIdChangesNothing) {
        "<MFINFO><SECINFO><SECID><UNIQUEID>9</SECID><SECNAME>Nine Fund<TICKER>NINE</SECINFO></MFINFO></SECLIST>\r\n");
   EXPECT_EQ(column(5), (std::vector<std::string>{"NINE", "NINE"}));
   EXPECT_EQ(column(4), (std::vector<std::string>{"mf", "mf"}));
+}
+
+// As the bank reader's: a file ends whole after the closing </OFX> of its last <OFX>; a download
+// cut short ends inside it, its transactions before the cut read.
+TEST_F(OfxInvestment, AFileEndsWholeOnlyAfterTheClosingTagOfItsLastOfx) {
+  const std::string income = "<INCOME><INVTRAN><DTTRADE>20240105</INVTRAN><INCOMETYPE>DIV<TOTAL>5</INCOME>\r\n";
+  const std::string complete = investmentStatement(income);
+  const std::string head = complete.substr(0, complete.find("</INVTRANLIST>"));
+  const struct {
+    const char* name;
+    std::string file;
+    bool whole;
+    int rows;
+  } cases[] = {
+      {"whole", complete, true, 1},
+      {"whole, lower case", head + "</INVTRANLIST></INVSTMTRS></ofx>", true, 1},
+      {"cut inside a transaction", head + "<INCOME><INVTRAN><DTTRADE>20240106", false, 1},
+      {"cut before </OFX>", head + "</INVTRANLIST>\r\n</INVSTMTRS>\r\n", false, 1},
+      {"second statement cut", complete + head, false, 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    clearGrid();
+    read(c.file);
+    EXPECT_EQ(whole, c.whole);
+    EXPECT_EQ(grid.DataRowCnt(), c.rows);
+  }
 }
 
 // The positions reader adds no rows: it keeps the statement period and tells of positions out of

@@ -221,6 +221,42 @@ TEST_F(ReadTransactionFile, AnUnpostedFileInWindows1252IsReadAsSuch) {
   EXPECT_EQ(grid.GetText(Register::col::Name, 2), "Caf\xc3\xa9 utf");
 }
 
+// An OFX file cut short (a broken download: it ends before the closing </OFX>) is told with the
+// count of lines read from it, once it has been read; a whole file and a file of another kind say
+// nothing of it. The lines before the cut stay in the register.
+TEST_F(ReadTransactionFile, AnOfxFileCutShortIsToldWithTheLinesRead) {
+  const std::string whole = ofxFile("OFXHEADER:100", "12345");
+  const std::string cut = whole.substr(0, whole.find("</BANKTRANLIST>"));
+  const std::string second = "<STMTTRN><TRNTYPE>CREDIT<DTPOSTED>20240106<TRNAMT>5.00<FITID>2</STMTTRN>\r\n";
+  const struct {
+    const char* name;
+    const char* id;
+    std::string file;
+    int lines;  // -1: nothing told
+  } cases[] = {
+      {"cut after the list's first transaction", "OFX", cut, 1},
+      {"cut after its second transaction", "OFX", cut + "\r\n" + second, 2},
+      {"cut inside its second transaction", "OFX", cut + "\r\n" + second.substr(0, 40), 1},
+      {"another account's statement cut", "OFX", ofxFile("OFXHEADER:100", "777").substr(0, cut.size()), 0},
+      {"whole", "OFX", whole, -1},
+      {"a QIF file ending on a whole record", "QIF", "!Type:Bank\r\nD1/15/04\r\nT-12.00\r\n^\r\n", -1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    clearGrid();
+    dir.write("s.ofx", c.file);
+    if (c.lines >= 0)
+      ui.expectMsgBox("Statement file ends early, without its closing </OFX>:\r\n" + dir.file("s.ofx") +
+                          "\r\nStatement lines read: " + std::to_string(c.lines),
+                      OK, kv::mb::Exclamation);
+    Register::SetBankId(c.id);
+    StatementLoader::LoadFlags flags;
+    StatementLoader::ReadTransactionFile(dir.file("s.ofx"), "12345", flags);
+    EXPECT_TRUE(ui.allAnswered());
+    EXPECT_EQ(grid.DataRowCnt(), c.lines < 0 ? 1 : c.lines);
+  }
+}
+
 class ReadTransactionFileErrors : public kvtest::RegisterTest {
  protected:
   void TearDown() override {

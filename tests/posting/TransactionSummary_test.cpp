@@ -11,6 +11,7 @@
 #include "import/OfxBankStatements.h"
 #include "import/StatementDates.h"
 #include "posting/PostingFixture.h"
+#include "platform/grids/CellValues.h"
 #include "posting/SummaryWindow.h"
 #include "register/DownloadContext.h"
 #include "testui/Drivers.h"
@@ -41,7 +42,7 @@ class SummaryTest : public kvtest::PostingLedger {
     SetStatementBalance("20240331", "1250.00");
   }
   void tally(int position, int count, double amount) {
-    CodeTallies(0).count[static_cast<std::size_t>(position)] = static_cast<std::int16_t>(count);
+    CodeTallies(0).count[static_cast<std::size_t>(position)] = count;
     CodeTallies(0).total[static_cast<std::size_t>(position)] = amount;
   }
   TransactionSummary::Counters counters() const {
@@ -171,6 +172,27 @@ TEST_P(UnreadBalanceTest, TheLedgersBalance) {
   program.OpenFailureTold(kv::RuntimeError(kv::err::DbLocked, "gone"));
   fill();
   EXPECT_EQ(reconcile(), block("", "", "-1,250.00", ""));
+}
+
+// The block's sums never wrap: figures beyond whole cents of 64 bits (a total of many lines, a
+// ledger's balance) keep their sign and size. Before, the New Balance of a check of
+// 100,000,000,000,000,000.00 showed -92,233,720,368,547,758.08. Beyond fifteen digits a figure is
+// shown as near as a double holds it, so the sums are checked to that nearness.
+TEST_P(SummaryTest, SumsBeyondWholeCentsOfSixtyFourBitsNeverWrap) {
+  tally(11, 1, -1e17);
+  SetStatementBalance("20240331", "-100000000000000000");
+  fill();
+  kv::FlexGrid& g = window.flexKVSum;
+  const int first = TransactionSummary::GetLastSummaryRow() + 1;
+  const auto figure = [&](int offset) {
+    return kv::cells::ParseNumber(g.TextMatrix(first + offset, 8)()).value_or(0);
+  };
+  EXPECT_EQ(g.TextMatrix(first + 1, 8)(), "1,000.00");
+  EXPECT_NEAR(figure(2), 400 - 1e17, 64);         // + Total Transactions
+  EXPECT_EQ(g.TextMatrix(first + 3, 8)(), "-100.00");
+  EXPECT_NEAR(figure(4), 1300 - 1e17, 64);        // = New Balance
+  EXPECT_EQ(g.TextMatrix(first + 7, 8)(), "100,000,000,000,000,000.00");
+  EXPECT_NEAR(figure(8), 1300, 64);               // = Difference
 }
 
 // Rows the audit did not count show as "Invalid", a group of their own in the grand total.

@@ -463,6 +463,52 @@ TEST_P(RegisterWindowTest, PostWritesTheMarkedDemoRowsAndTheLedgerGridShowsThem)
   EXPECT_TRUE(ui->allAnswered());
 }
 
+// A download cut short inside its thirteenth transaction (the bank's fee: no closing tags, no
+// balance) is told with the lines read before the register shows them. The lines read load and
+// post as the user marks them; the fee, whose payee is remembered and would have been marked,
+// is not in the register and never reaches the ledger.
+TEST_P(RegisterWindowTest, ACutStatementIsToldBeforeItsLinesShowAndOnlyThoseLinesPost) {
+  const std::string name = statementFile.substr(statementFile.rfind('/') + 1);
+  const std::string whole = statements.read(name);
+  statements.write(name, whole.substr(0, whole.find("MONTHLY SERVICE FEE")));
+  ui->expectMsgBox("Statement file ends early, without its closing </OFX>:\r\n" + statementFile +
+                       "\r\nStatement lines read: 12",
+                   mb::OK, mb::Exclamation, "Korvane");
+  // The summary after the load follows the rows shown: the cut was told by then.
+  bool toldBeforeShown = false;
+  ui->onModal("frmKVSum", [&](kv::Form& f) {
+    toldBeforeShown = ui->allAnswered();
+    kv::test::pressKey(f, kv::key::Return);
+  });
+  start();
+  RegisterWindow& w = window();
+  EXPECT_TRUE(toldBeforeShown);
+  ASSERT_EQ(w.grdKVTrn.DataRowCnt(), 12);
+  std::map<std::string, int> rowOf = rowsByName();
+  EXPECT_EQ(rowOf.count("MONTHLY SERVICE FEE"), 0u);
+  EXPECT_EQ(rowOf.count("INTEREST PAID"), 0u);
+  ASSERT_EQ(rowOf.count("GAS-N-GO #1234"), 1u);
+  EXPECT_TRUE(Register::IsRowToBePosted(rowOf["GAS-N-GO #1234"]));
+
+  auto db = ledger->connect();
+  const auto lastTrans = db->execute("SELECT MAX(Trans_No) FROM Transactions", {}).rows[0][0].toText();
+  ui->expectMsgBox("Post 11 Transactions for Mar?", mb::Yes);
+  ui->expectMsgBox("All transactions posted.\r\n\r\nExit Korvane?", mb::No);
+  w.mnuFilePost.userClick();
+  EXPECT_TRUE(ui->allAnswered());
+  std::vector<std::string> written;
+  for (const auto& row : db->execute("SELECT p.Pay_Name, t.Amount FROM Transactions t JOIN Payee p "
+                                     "ON p.Entity_No = t.Entity_No AND p.Pay_No = t.Pay_No WHERE t.Trans_No > " +
+                                         lastTrans + " ORDER BY t.Trans_No",
+                                     {})
+                             .rows) {
+    char amount[32];
+    std::snprintf(amount, sizeof amount, "%.2f", std::stod(row[1].toText()));
+    written.push_back(row[0].toText() + " " + amount);
+  }
+  EXPECT_EQ(written, std::vector<std::string>{"Gas-N-Go 45.67"});
+}
+
 TEST_P(RegisterWindowTest, AnEmptyRegisterHasNothingToPostAndOffersToExit) {
   // A statement without the account: the load says so and leaves the register empty.
   statements.write(statementFile.substr(statementFile.rfind('/') + 1), "OFXHEADER:100\r\n<OFX>\r\n</OFX>\r\n");

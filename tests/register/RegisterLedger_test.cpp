@@ -207,6 +207,17 @@ TEST_P(RegisterLedger, DisplayAuditsTalliesAndMatchesAStatement) {
   for (int r = 1; r <= 7; ++r) EXPECT_EQ(GridGetText(col::MatchNo, r), "") << r;
 }
 
+// The tallies count every line: a statement of more than 32,767 lines of one code (a year of card
+// payments, a large broker's file) counts them all, not a number wrapped below zero.
+TEST_P(RegisterLedger, TalliesCountBeyondSixteenBits) {
+  constexpr int kLines = 32768;
+  grid.MaxRows = kLines;
+  for (int r = 1; r <= kLines; ++r) line(r, "POS", "03052024", "-1.00", "CORNER SHOP");
+  DisplayTransactions();
+  EXPECT_EQ(CodeTallies(0).count[TransactionCodes::TrnTypeIndex("POS")], kLines);
+  EXPECT_DOUBLE_EQ(CodeTallies(0).total[TransactionCodes::TrnTypeIndex("POS")], -kLines);
+}
+
 TEST_P(RegisterLedger, RememberedPayeesGiveRowsTheirPayeeAndAccount) {
   const long groceryPayee = 7, groceries = ledger->demo().groceries;
   autoEntry(groceryPayee, {{2, journal()}, {2, groceries}});
