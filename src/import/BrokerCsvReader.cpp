@@ -54,7 +54,7 @@ constexpr Type kTypes[] = {
 };
 
 // The position of the type's code, 0 for a type the table does not hold.
-std::int16_t typePosition(std::string_view type, double quantity, double amount, int& sign) {
+std::int16_t knownTypePosition(std::string_view type, double quantity, double amount, int& sign) {
   const std::string lower = kv::LCase(type);
   if (lower == "transfer") {
     if (quantity == 0) return Withdrawal;
@@ -64,10 +64,21 @@ std::int16_t typePosition(std::string_view type, double quantity, double amount,
   }
   for (const Type& t : kTypes)
     if (t.type == lower) return t.position;
+  return 0;
+}
+
+// The report of a type the table does not hold, naming the grid's current row.
+void reportInvalidType(std::string_view type) {
   MessageBoxes::AlertContinueMessages("Invalid ByAllAccounts Transaction code:\r\n" + std::string(type) +
                                          "\r\non row:" + kv::StrForm(Register::RegisterGrid().Row()),
                                      suppressInvalidCode);
-  return 0;
+}
+
+// As knownTypePosition, a type it does not hold reported.
+std::int16_t typePosition(std::string_view type, double quantity, double amount, int& sign) {
+  const std::int16_t position = knownTypePosition(type, quantity, amount, sign);
+  if (position == 0) reportInvalidType(type);
+  return position;
 }
 
 std::string codeAt(std::int16_t position) {
@@ -104,17 +115,10 @@ void readLine(std::string_view line) {
   if (!amountRead) return;
   const std::optional<double> quantityRead = StatementRows::RowNumber("quantity", fieldAt(13), record);
   if (!quantityRead || !StatementRows::RowNumber("commission", fieldAt(12), record)) return;
-  StatementRows::AppendRegisterRow();
-  using StatementRows::SetGridCellText;
-  namespace col = Register::col;
-  SetGridCellText(col::Account, fieldAt(1));
-  StatementRows::SetGridCellMmddyyDate(col::Date, date);
   const double quantity = *quantityRead;
   const double amount = *amountRead;
   int sign = 1;
-  std::int16_t position = typePosition(fieldAt(9), quantity, amount, sign);
-  SetGridCellText(col::SecId, "");
-  SetGridCellText(kv::UCase(fieldAt(3)) == "CUSIP" ? col::RefNo : col::CheckNo, fieldAt(2));
+  std::int16_t position = knownTypePosition(fieldAt(9), quantity, amount, sign);
   // The institution's types are coarse: the amount's sign decides between money in and out.
   switch (position) {
     case Buy:
@@ -142,12 +146,24 @@ void readLine(std::string_view line) {
     default:
       break;
   }
+  // The code gives the shares' direction: a sale's quantity is its magnitude, a buy's is never
+  // negative; a split's keeps its sign.
+  const bool split = kv::LCase(fieldAt(9)) == "split";
+  const std::optional<std::string> shares = StatementRows::RowQuantity(
+      split ? TransactionCodes::SharesSign::AsWritten : TransactionCodes::SharesSignOf(position), fieldAt(13), record);
+  if (!shares) return;
+  StatementRows::AppendRegisterRow();
+  using StatementRows::SetGridCellText;
+  namespace col = Register::col;
+  SetGridCellText(col::Account, fieldAt(1));
+  StatementRows::SetGridCellMmddyyDate(col::Date, date);
+  if (position == 0) reportInvalidType(fieldAt(9));
+  SetGridCellText(col::SecId, "");
+  SetGridCellText(kv::UCase(fieldAt(3)) == "CUSIP" ? col::RefNo : col::CheckNo, fieldAt(2));
   SetGridCellText(col::Code, codeAt(position));
   SetGridCellText(col::Amount, plain(sign * amount));
   SetGridCellText(col::Name, fieldAt(36));
-  // Sold quantities are written as positive numbers.
-  const bool sale = position == Sell || position == ShortSell;
-  SetGridCellText(col::Shares, sale && quantity < 0 ? plain(-quantity) : fieldAt(13));
+  SetGridCellText(col::Shares, *shares);
   SetGridCellText(col::Commission, fieldAt(12));
   SetGridCellText(col::Bank, "BAA");
   SetGridCellText(col::Comment, fieldAt(37));

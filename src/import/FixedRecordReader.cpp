@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <initializer_list>
+#include <optional>
 
 #include "import/StatementRows.h"
 #include "platform/forms/Backend.h"
@@ -78,6 +79,16 @@ bool numbersReadWhole(const Record& r, std::initializer_list<StatementRows::Nume
   return StatementRows::RowNumbersRead(fields, [line = r.text()] { return std::string(line); });
 }
 
+// The quantity the register takes for a record whose code stands at `position` of the code list:
+// a sale's is its magnitude, a buy's is never negative (the record is refused with a report).
+std::optional<std::string> sharesOf(std::int16_t position, const std::string& quantity, const Record& r) {
+  return StatementRows::RowQuantity(TransactionCodes::SharesSignOf(position), quantity,
+                                    [line = r.text()] { return std::string(line); });
+}
+
+// The position of a 104-character record's transaction word; 0 for a word the table does not hold.
+std::int16_t csWordPosition(std::string_view word);
+
 // The last data row takes comments unless it is itself a row made from a "; " comment.
 bool lastRowTakesComments() {
   const int last = Register::RegisterGrid().DataRowCnt();
@@ -100,15 +111,19 @@ void readFixedRecord(std::string_view line) {
                             {"quantity", r.field(52, 63)},
                             {"commission", r.field(72, 80)}}))
     return;
+  const std::string code = kv::LCase(kind);
+  const std::optional<std::string> shares =
+      sharesOf(TransactionCodes::TrnTypePosition(code), std::string(r.field(52, 63)), r);
+  if (!shares) return;
   StatementRows::AppendRegisterRow();
   SetGridCellText(col::Account, std::string(r.field(1, 8)));
-  SetGridCellText(col::Code, kv::LCase(kind));
+  SetGridCellText(col::Code, code);
   SetGridCellMmddyyDate(col::Date2, date);
   SetGridCellText(col::SecId, std::string(r.field(20, 21)));
   SetGridCellText(col::CheckNo, trimmed(r.field(23, 31)));
   SetGridCellText(col::Amount, std::string(r.field(32, 43)));
   SetGridCellText(col::Name, trimmed(r.field(44, 50)));
-  SetGridCellText(col::Shares, std::string(r.field(52, 63)));
+  SetGridCellText(col::Shares, *shares);
   SetGridCellText(col::Bank, std::string(r.field(64, 70)));
   SetGridCellText(col::Commission, std::string(r.field(72, 80)));
   // The settlement date stands at 82-87 between blanks (81 and 88; a line ending at 87 needs no
@@ -138,6 +153,8 @@ void readCs104(std::string_view line) {
                             {"commission", r.field(66, 74)},
                             {"amount", second}}))
     return;
+  const std::optional<std::string> shares = sharesOf(csWordPosition(r.field(17, 19)), std::string(r.field(54, 64)), r);
+  if (!shares) return;
   StatementRows::AppendRegisterRow();
   SetGridCellText(col::Account, std::string(r.field(1, 8)));
   SetGridCellMmddyyDate(col::Date, date);
@@ -146,7 +163,7 @@ void readCs104(std::string_view line) {
   SetGridCellText(col::CheckNo, trimmed(r.field(24, 32)));
   SetGridCellText(col::Amount, std::string(r.field(34, 45)));
   SetGridCellText(col::Name, trimmed(r.field(47, 52)));
-  SetGridCellText(col::Shares, std::string(r.field(54, 64)));
+  SetGridCellText(col::Shares, *shares);
   SetGridCellText(col::Commission, std::string(r.field(66, 74)));
   SetGridCellText(col::Bank, trimmed(r.field(99, 104)));
   // A second amount (accrued interest) is a row of its own.
@@ -171,6 +188,13 @@ using namespace TransactionCodes::pos;
 constexpr Word kWords[] = {{"buy", Buy},      {"sel", Sell},       {"dep", Deposit},  {"wdl", Withdrawal},
                            {"cdt", Deposit},  {"dbt", Withdrawal}, {"int", Interest}, {"div", Dividend}};
 
+std::int16_t csWordPosition(std::string_view word) {
+  const std::string lower = kv::LCase(word);
+  for (const Word& w : kWords)
+    if (w.word == lower) return w.position;
+  return 0;
+}
+
 }  // namespace
 
 void ReadFixedRecordLine(std::string_view line, bool& /*StopFlag*/) {
@@ -184,9 +208,7 @@ void ReadCs104Line(std::string_view line, bool& /*StopFlag*/) {
 }
 
 std::string CsTransactionCode(std::string_view word) {
-  const std::string lower = kv::LCase(word);
-  for (const Word& w : kWords)
-    if (w.word == lower) return TransactionCodes::OFXTrnTypeCode(w.position);
+  if (const std::int16_t position = csWordPosition(word)) return TransactionCodes::OFXTrnTypeCode(position);
   kv::MsgBox("Invalid Schwab Generic Transaction code:\r\n" + std::string(word) + "\r\non row:" +
                  kv::StrForm(Register::RegisterGrid().Row()),
              kv::mb::OKOnly);

@@ -288,6 +288,21 @@ void tabDate(int col, std::string_view field) {
 
 using namespace TransactionCodes::pos;
 
+// The buys that only receive shares. The other descriptions filed with the buys (splits, spin-offs,
+// debits, short positions and futures opened, name changes) may write their shares either way:
+// their sign is kept.
+constexpr std::string_view kReceivingBuys[] = {"PURCHASE", "INCOME REINVESTMENT", "SECURITY RECEIVED",
+                                               "SECURITY JOURNAL RECEIVED"};
+
+// What the description's code says of the line's shares.
+TransactionCodes::SharesSign sharesSign(std::string_view description, std::int16_t position) {
+  if (position != Buy) return TransactionCodes::SharesSignOf(position);
+  const std::string upper = kv::UCase(description);
+  for (std::string_view receiving : kReceivingBuys)
+    if (receiving == upper) return TransactionCodes::SharesSign::NotNegative;
+  return TransactionCodes::SharesSign::AsWritten;
+}
+
 // The amount field (value: its number, read whole): buys and withdrawals are written with the
 // opposite sign; a negative deposit is a withdrawal of the opposite amount; any other amount stands
 // as the institution wrote it.
@@ -317,17 +332,20 @@ void readLine(std::string_view line) {
   const auto record = [line] { return std::string(line); };
   const std::optional<double> amount = StatementRows::RowNumber("amount", fields[5], record);
   if (!amount || !StatementRows::RowNumber("quantity", fields[6], record)) return;
+  const std::string_view description = fields[2];
+  std::int16_t position = transactionPosition(description);
+  const std::optional<std::string> shares =
+      StatementRows::RowQuantity(sharesSign(description, position), std::string(fields[6]), record);
+  if (!shares) return;
   StatementRows::AppendRegisterRow();
   namespace col = Register::col;
   using StatementRows::SetGridCellText;
   SetGridCellText(col::Account, MspwLineAccount(line));
-  const std::string_view description = fields[2];
-  std::int16_t position = transactionPosition(description);
   const std::string securityType = MsSecurityType(fields[9]);
   tabDate(col::Date2, fields[3]);
   tabDate(col::Date, date);
   tabAmount(col::Amount, fields[5], *amount, position);
-  SetGridCellText(col::Shares, std::string(fields[6]));
+  SetGridCellText(col::Shares, *shares);
   SetGridCellText(col::CheckNo, std::string(fields[7]));
   SetGridCellText(col::Name, std::string(fields[8]));
   SetGridCellText(col::Code, position != 0 ? TransactionCodes::OFXTrnTypeCode(position) : std::string(description));

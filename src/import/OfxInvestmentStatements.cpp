@@ -224,14 +224,12 @@ std::string recordText(const OfxInvRow& row) {
                                    {"Memo ", row.memo}});
 }
 
-// Units of a sale (or a transfer out) are written as a positive number; empty units as "0".
-void setGridCellUnits(int col, const std::string& text, const std::string& rowCode) {
-  if (text.empty()) {
-    StatementRows::SetGridCellText(col, "0");
-    return;
-  }
-  const bool leaving = rowCode == code(Sell) || rowCode == code(ShortSell);
-  StatementRows::SetGridCellText(col, leaving && valueOf(text) < 0 ? negated(text) : text);
+// What the transaction's code says of its units: a reinvestment buys them (its income row shows
+// the units it bought), a split keeps their sign.
+TransactionCodes::SharesSign sharesSign(int aggregate, std::int16_t position) {
+  if (aggregate == Split) return TransactionCodes::SharesSign::AsWritten;
+  if (aggregate == Reinvest) return TransactionCodes::SharesSign::NotNegative;
+  return TransactionCodes::SharesSignOf(position);
 }
 
 }  // namespace
@@ -427,6 +425,16 @@ void OfxInvestmentReader::closeTransaction(int aggregate, std::string_view tag) 
   row_.commission = r.Commission;
   row_.trnType = r.TrnType.empty() ? r.LastTrnTag : r.TrnType;
   row_.checkNum = r.CheckNum;
+  // Units of a sale, a short sale or a transfer out are their magnitude; a buy's negative units
+  // refuse the transaction, whose rows are none of them added.
+  const std::optional<std::string> units =
+      StatementRows::RowQuantity(sharesSign(aggregate, position), r.Units, [this] { return recordText(row_); });
+  if (!units) {
+    r.InTrn = false;
+    r.LastTrnTag.assign(tag.data(), tag.size());
+    return;
+  }
+  row_.units = *units;
   addRow(row_);
   // A reinvestment is the income and the purchase it paid for.
   if (aggregate == Reinvest) {
@@ -529,7 +537,7 @@ std::int32_t AddOfxInvestmentRow(const OfxInvRow& row) {
   StatementRows::SetGridCellText(col::Date, settleDate);
   StatementRows::SetGridCellDate(col::Date2, row.tradeDate);
   StatementRows::SetGridCellAmount(col::Amount, row.total);
-  setGridCellUnits(col::Shares, row.units, row.code);
+  StatementRows::SetGridCellTextOrZero(col::Shares, row.units);
   StatementRows::SetGridCellText(col::RefNo, row.uniqueId);
   StatementRows::SetGridCellText(col::Name, row.name);
   StatementRows::SetGridCellText(col::SecId, row.secType);

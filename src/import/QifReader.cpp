@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 
 #include "base/CheckNumbers.h"
 #include "base/Edition.h"
@@ -136,6 +137,8 @@ struct Action {
   std::string_view action;
   std::int16_t position;
 };
+// A split's quantity is the split's own figure, filed with the buys: its sign is kept.
+constexpr std::string_view kSplitAction = "STKSPLIT";
 using namespace TransactionCodes::pos;
 constexpr Action kActions[] = {
     {"BUY", Buy},          {"BUYX", Buy},          {"CGLONG", Buy},      {"CGLONGX", Buy},
@@ -151,6 +154,15 @@ constexpr Action kActions[] = {
 };
 
 std::string code(std::int16_t position) { return TransactionCodes::OFXTrnTypeCode(position); }
+
+// What the record's action says of its shares; an action the table does not hold is uncoded.
+TransactionCodes::SharesSign actionSharesSign(std::string_view action) {
+  const std::string upper = kv::UCase(action);
+  if (upper == kSplitAction) return TransactionCodes::SharesSign::AsWritten;
+  for (const Action& a : kActions)
+    if (a.action == upper) return TransactionCodes::SharesSignOf(a.position);
+  return TransactionCodes::SharesSign::AsWritten;
+}
 
 std::string_view trimmed(std::string_view text) {
   while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
@@ -301,10 +313,17 @@ void AddQifRow(const QifRecord& record, const std::string& accountType) {
   if (StatementRows::RowDateMissing(QifDateToMmddyyyy(record.Date), [&] { return recordText(record); })) return;
   const auto text = [&] { return recordText(record); };
   if (StatementRows::RowAmountUnreadable(record.Amount, text)) return;
-  // An investment record's shares and commission reach the register too: read whole as well.
-  if (accountType == "Invst" &&
-      !StatementRows::RowNumbersRead({{"quantity", record.Quantity}, {"commission", record.Commission}}, text))
-    return;
+  // An investment record's shares and commission reach the register too: read whole as well. Its
+  // action gives the direction of the shares: a sale's are their magnitude, a buy's are never
+  // negative.
+  std::string quantity = record.Quantity;
+  if (accountType == "Invst") {
+    if (!StatementRows::RowNumbersRead({{"quantity", record.Quantity}, {"commission", record.Commission}}, text))
+      return;
+    std::optional<std::string> shares = StatementRows::RowQuantity(actionSharesSign(record.Number), quantity, text);
+    if (!shares) return;
+    quantity = std::move(*shares);
+  }
   using namespace Register;
   using StatementRows::SetGridCellText;
   const bool broker = Edition::IsBrokerEdition();
@@ -337,7 +356,7 @@ void AddQifRow(const QifRecord& record, const std::string& accountType) {
     SetGridCellText(col::Bank, accountType);
   } else if (accountType == "Invst") {
     SetGridCellText(col::Name, record.Security);
-    SetGridCellText(col::Shares, record.Quantity);
+    SetGridCellText(col::Shares, quantity);
     SetGridCellText(col::Commission, record.Commission);
     SetGridCellText(col::Bank, record.Number);
     SetGridCellText(col::Code, QifInvestmentAction(record.Number));

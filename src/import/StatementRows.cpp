@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "base/Edition.h"
 #include "base/MessageBoxes.h"
 #include "base/NameCharacters.h"
 #include "import/StatementDates.h"
@@ -162,6 +163,19 @@ bool RowNumbersRead(std::initializer_list<NumericField> fields, const std::funct
 
 bool RowAmountUnreadable(std::string_view amountText, const std::function<std::string()>& recordText) {
   return !RowNumber("amount", amountText, recordText);
+}
+
+std::optional<std::string> RowQuantity(TransactionCodes::SharesSign sign, const std::string& text,
+                                       const std::function<std::string()>& recordText) {
+  using TransactionCodes::SharesSign;
+  const std::optional<double> number = WholeNumber(text);
+  if (!number || !(*number < 0)) return text;
+  if (sign == SharesSign::Magnitude) return kv::GeneralNumber(-*number);
+  if (sign != SharesSign::NotNegative || !Edition::IsBrokerEdition()) return text;
+  MessageBoxes::AlertContinueMessages("Statement line whose quantity goes against its transaction skipped:\r\n" +
+                                          recordText(),
+                                      unreadNumberReportsSilenced);
+  return std::nullopt;
 }
 
 std::string RecordText(std::initializer_list<LabelledField> fields) {

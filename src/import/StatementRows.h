@@ -27,6 +27,8 @@
 #include <string>
 #include <string_view>
 
+#include "register/TransactionCodes.h"
+
 namespace StatementRows {
 
 // Raises the register grid's row count by 100 when every row holds data.
@@ -96,6 +98,15 @@ bool RowNumbersRead(std::initializer_list<NumericField> fields, const std::funct
 // True when the amount text is not a number as a whole (RowNumber's report for an "amount"). Part
 // of an amount never reaches the register ("-4,5" read as -4 would post -4.00).
 bool RowAmountUnreadable(std::string_view amountText, const std::function<std::string()>& recordText);
+
+// The quantity text the register takes for a line whose code gives its shares `sign`
+// (TransactionCodes::SharesSignOf, or AsWritten for a split): a negative quantity of a Magnitude
+// code as its magnitude; in the broker edition, which posts shares, a negative quantity of a
+// NotNegative code refuses the line ("Statement line whose quantity goes against its transaction
+// skipped:", reported and silenced as RowNumber's reports; nothing returned). Any other text as it
+// stands: one that is no number is RowNumber's to refuse.
+std::optional<std::string> RowQuantity(TransactionCodes::SharesSign sign, const std::string& text,
+                                       const std::function<std::string()>& recordText);
 
 // How a skipped record is named in the reports: "label value" of each non-empty field, joined
 // by ", " ({"Amount ", "-5"}, {"Payee ", "Nobody"} give "Amount -5, Payee Nobody").

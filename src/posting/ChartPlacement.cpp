@@ -1,6 +1,5 @@
 #include "posting/ChartPlacement.h"
 
-#include <array>
 #include <cstdlib>
 #include <string>
 
@@ -18,17 +17,7 @@ constexpr std::int32_t InvestmentCode = 2701;
 constexpr std::int16_t AccountEntry = 4;
 constexpr std::int16_t InvestmentTaxCode = 127;
 
-std::int16_t FormatTypeOf(std::int32_t account) {
-  std::string name, description;
-  std::int32_t code = 0;
-  std::array<std::int32_t, 4> checkNumbers{};
-  std::array<std::int16_t, 4> alDates{};
-  std::array<double, 13> alAmounts{};
-  std::int16_t formatType = 0, cashFlow = 0;
-  AccountsTable::ACTSQLReadNoDates(account, name, code, checkNumbers, alDates, alAmounts, description, formatType,
-                               cashFlow);
-  return formatType;
-}
+std::int16_t FormatTypeOf(std::int32_t account) { return AccountsTable::ACTReadSummary(account).formatType; }
 
 template <class T>
 void InsertAt(std::vector<T>& v, std::size_t at, T value) {

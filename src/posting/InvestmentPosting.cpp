@@ -17,6 +17,7 @@
 #include "ledger/TableSupport.h"
 #include "ledger/records/AccountIndexCache.h"
 #include "ledger/records/AccountRecords.h"
+#include "ledger/tables/AccountsTable.h"
 #include "ledger/tables/ChartIndexTable.h"
 #include "ledger/tables/DistributionsTable.h"
 #include "ledger/tables/MemosTable.h"
@@ -35,6 +36,7 @@
 #include "register/DownloadContext.h"
 #include "register/PayeeMemory.h"
 #include "register/RegisterGrid.h"
+#include "register/RowCells.h"
 #include "register/TransactionCodes.h"
 #include "users/UserProfiles.h"
 
@@ -111,10 +113,17 @@ std::int32_t GainAccount(std::int32_t account, std::int16_t acquired, std::int16
   return 0;
 }
 
+// The row's quantity as its code counts it: a sale, a cover, a transfer out and a short sale move
+// the shares their code says, so their quantity is its magnitude whichever sign the row holds.
+double CountedQuantity(const InvestmentRow& r) {
+  const bool magnitude = TransactionCodes::SharesSignOf(r.road.position) == TransactionCodes::SharesSign::Magnitude;
+  return magnitude ? std::fabs(r.quantity) : r.quantity;
+}
+
 // Whether the row sells part of the holding read into acct: the part sold becomes an account.
-bool SellsPart(const InvestmentRow& r, const AccountRecords::AccountRecord& acct) {
+bool SellsPart(const InvestmentRow& r, double sold, const AccountRecords::AccountRecord& acct) {
   using namespace TransactionCodes::pos;
-  const double owned = std::fabs(acct.BudgetOrAL[3]), sold = r.quantity;
+  const double owned = std::fabs(acct.BudgetOrAL[3]);
   return r.road.mode == Holdings::SaleMode && r.road.position != ReturnOfCapital && owned != 0 &&
          !Money::IsZeroCents(sold - owned) && sold < owned;
 }
@@ -125,10 +134,11 @@ bool BuildLines(const InvestmentRow& r, std::int32_t journal, std::int16_t forma
   const double a = std::fabs(row.cents);
   const std::int32_t check = row.isDeposit() ? -2 : row.checkNo;
   const std::string symbol = kv::Trim(r.symbol).empty() ? std::string(",") : kv::Trim(r.symbol);
+  const double quantity = CountedQuantity(r);
   Holdings::HoldingChange& h = plan.holding;
   h = {.mode = r.road.mode,
        .account = row.accountNo,
-       .quantity = r.quantity,
+       .quantity = quantity,
        .symbol = symbol,
        .formatType = format < 2 ? std::int16_t{11} : format,
        .checkNo = check};
@@ -139,7 +149,7 @@ bool BuildLines(const InvestmentRow& r, std::int32_t journal, std::int16_t forma
   if (r.road.mode == Holdings::BuyMode) {
     h.amount1 = a;
     h.dateA = r.tradeDate;
-    lines[2] = InvestmentLines::QuantityMemo(r.quantity, r.tradeDate);
+    lines[2] = InvestmentLines::QuantityMemo(quantity, r.tradeDate);
     lines[3] = InvestmentLines::TextMemo(symbol);
     plan.last = 4;
     return true;
@@ -157,12 +167,16 @@ bool BuildLines(const InvestmentRow& r, std::int32_t journal, std::int16_t forma
     return true;
   }
   h.formatType = AccountFormats::SoldFormatOf(h.formatType);
-  const double owned = std::fabs(acct.BudgetOrAL[3]), sold = r.quantity;
+  const double owned = std::fabs(acct.BudgetOrAL[3]);
+  double sold = quantity;
   if (!Money::IsZeroCents(sold - owned)) {
     if (sold >= owned) {
       kv::MsgBox("More sold than owned." + std::string(CrLf) + "Sold: " + StrOf(sold) + CrLf + "Owned: " +
                  StrOf(owned) + CrLf + "Assume complete sale with new quantity sold.");
-    } else if (SellsPart(r, acct)) {
+      // The sale is complete: the shares sold are the shares owned, as the box says. A holding
+      // that records no shares keeps the row's.
+      if (owned != 0) h.quantity = sold = owned;
+    } else if (SellsPart(r, sold, acct)) {
       // The part sold becomes an account of its own: only a user who may add accounts sells part
       // of a holding.
       if (!UserProfiles::UserCanAddAccounts()) {
@@ -193,6 +207,16 @@ bool BuildLines(const InvestmentRow& r, std::int32_t journal, std::int16_t forma
   lines[6] = InvestmentLines::AmountLine(0, r.differenceAccount, book - basis);
   plan.last = 6;
   return true;
+}
+
+// Whether the holding, as the row's transaction reads it, holds the row's security or none yet:
+// the shares of one security never change the holding of another. Refused with a box naming both.
+bool HoldsRowsSecurity(const InvestmentRow& r) {
+  const AccountsTable::AccountSummary holding = AccountsTable::ACTReadSummary(r.row.accountNo);
+  if (!Register::IsOtherSecurity(holding.description, r.symbol)) return true;
+  MessageBoxes::AlertExclamation(Register::OtherSecurityText(holding.name, holding.description, r.symbol) + CrLf +
+                                 CrLf + "The row is not posted.");
+  return false;
 }
 
 // The balance changes of the lines and the journal's counter-entry, read and tested before
@@ -288,6 +312,7 @@ Outcome writeHoldingRow(const InvestmentRow& r, std::int32_t journal, std::int16
     if (r.road.mode == Holdings::SaleMode && r.road.position != TransactionCodes::pos::ReturnOfCapital)
       require(NewAccountEntry::HoldIndexes());
     if (!PostRow::RecordsStillLive(r.row, r.row.payeeNo, r.row.accountNo)) return Outcome::Refused;
+    if (!HoldsRowsSecurity(r)) return Outcome::Refused;
     Plan plan;
     if (!BuildLines(r, journal, format, plan)) return Outcome::Refused;
     if (plan.holding.partial && !SoldPositions::FindSoldAccountPlace(plan.holdingName, plan.holding.sold))

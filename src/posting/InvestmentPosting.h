@@ -46,8 +46,11 @@ struct InvestmentRow {
 // Writes the row: on the investment road when its mode is not 0 and its account is an investment
 // account (chart code 2701 or a holding format; a format 23 account with a zero balance in the
 // month counts as format 24), otherwise on the cash road (PostRow::WriteRowToLedger). Refused:
-// a limit or a permission refused it, its box shown, nothing written. A write that failed
-// raises RowNotWritten; nothing of the row is kept either way.
+// a limit or a permission refused it, or the holding holds another security than the row's
+// symbol, its box shown, nothing written. A sale's, a cover's, a transfer out's and a short sale's
+// quantity counts as its magnitude; a sale of more than the holding owns sells the shares it
+// records, when it records any. A write that failed raises RowNotWritten; nothing of the row is
+// kept either way.
 PostRow::Outcome WriteInvestmentRow(const InvestmentRow& row, std::int32_t journal, PostRow::Written& written);
 
 // The register row's posting in the broker edition, from the row as validation returned it:

@@ -1,6 +1,5 @@
 #include "posting/PostRow.h"
 
-#include <array>
 #include <cstdlib>
 #include <cmath>
 #include <memory>
@@ -97,14 +96,7 @@ std::int32_t AccountCode(std::int32_t account) {
   if (const auto at = account > 0 ? cache.find(account) : cache.end();
       at != cache.end() && at->second != 0 && at->second != -32767)
     return std::abs(at->second);
-  std::string name, description;
-  std::int32_t code = 0;
-  std::array<std::int32_t, 4> checkNumbers{};
-  std::array<std::int16_t, 4> alDates{};
-  std::array<double, 13> alAmounts{};
-  std::int16_t formatType = 0, cashFlow = 0;
-  AccountsTable::ACTSQLReadNoDates(account, name, code, checkNumbers, alDates, alAmounts, description, formatType,
-                                   cashFlow);
+  const std::int32_t code = AccountsTable::ACTReadSummary(account).code;
   if (account > 0 && code != 0) cache[account] = code;
   return code;
 }

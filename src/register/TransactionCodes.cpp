@@ -186,6 +186,25 @@ void OFXTrnTypeList() {
   trnTypeCount = static_cast<std::int16_t>(kTrnTypes.size());
 }
 
+SharesSign SharesSignOf(std::int16_t position) {
+  using namespace pos;
+  switch (position) {
+    case Sell: case ShortSell: case TransferOut: case CoverShort: return SharesSign::Magnitude;
+    case Buy: case TransferIn: return SharesSign::NotNegative;
+    default: return SharesSign::AsWritten;
+  }
+}
+
+bool MovesHolding(std::int16_t position) {
+  using namespace pos;
+  switch (position) {
+    case Buy: case ShortSell: case TransferIn: case Sell: case CoverShort: case TransferOut: case ReturnOfCapital:
+      return true;
+    default:
+      return false;
+  }
+}
+
 std::int16_t TrnTypePosition(std::string_view code) {
   for (std::int16_t i = 1; i <= trnTypeCount; ++i)
     if (trnTypeList[static_cast<std::size_t>(i)] == code) return i;

@@ -31,6 +31,18 @@ inline constexpr std::int16_t AdjustCost = 1 /*ac*/, AccruedInterest = 2 /*ai*/,
 inline constexpr std::int16_t Credit = 1, Debit = 2, Check = 11;
 }  // namespace pos
 
+// What the code at a position says of its row's shares (quantity). The code gives the direction of
+// sales (9), short sales (10), transfers out (17) and covers of short sales (4): statements write
+// their shares either way, and a quantity counts as its magnitude. Buys (3) and transfers in (16)
+// receive shares: a negative quantity contradicts them, except in a split, which a reader files with
+// the buys and whose sign it keeps. Any other code leaves its quantity as written.
+enum class SharesSign { AsWritten, Magnitude, NotNegative };
+SharesSign SharesSignOf(std::int16_t position);
+// Whether a row of the code at a position posts into its account's holding in the broker edition:
+// buys, short sales and transfers in (3, 10, 16), sales, covers and transfers out (9, 4, 17) and
+// the basis change of a return of capital (8).
+bool MovesHolding(std::int16_t position);
+
 // Fills TrnTypeList 1..17 and sets its count to 17: the OFX transaction types CREDIT .. OTHER in
 // the bank edition; in the broker edition the investment codes by position: ac, ai, by, cs, dp,
 // dv, in, rc, sl, ss, wd, xc, xx, pa, sa, li, lo.

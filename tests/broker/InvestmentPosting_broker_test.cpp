@@ -376,6 +376,7 @@ struct SaleCase {
   const char* lines;          // Distributions of the transaction
   const char* holding;        // the holding afterwards
   long long gainCents;        // booked on the long-term gain account
+  const char* soldQty = nullptr;  // the memo's quantity sold when it is not the row's
 };
 
 // A sale of a holding of 100 units held since 2020 with a basis of 1,000.00, as a deposit: the
@@ -392,7 +393,7 @@ class CompleteSale : public InvestmentPostingTest {
     EXPECT_EQ(rows("SELECT Check_No, Dis_No, Account_No, Amount FROM Transactions WHERE Trans_No = " + t),
               "-2|1|" + std::to_string(journal()) + "|" + c.amount + "\n");
     EXPECT_EQ(rows("SELECT Memos, Qty, Memo_Type, Tax_Basis, Memo_Ptr FROM Memos"),
-              std::string("Sold Qty|") + c.quantity + "|14|1000|-1\n");
+              std::string("Sold Qty|") + (c.soldQty ? c.soldQty : c.quantity) + "|14|1000|-1\n");
     EXPECT_EQ(rows("SELECT Dis_No, Line_No, Account_No, Amount, Dis_Ptr FROM Distributions WHERE Trans_No = " + t),
               c.lines);
     EXPECT_EQ(holdingRow(), c.holding);
@@ -413,10 +414,12 @@ TEST_P(CompleteSale, AtAGainBooksTheGainOnLineFive) {
         "48|1000|1000|100|15|1500|NULL|2020-01-10|2024-03-15\n", -50000});
 }
 
+// The box assumes a complete sale: the shares sold, in the memo and in the holding sold, are the
+// 100 owned, not the 120 the row names; the price is the amount over them.
 TEST_P(CompleteSale, OfMoreThanOwnedSaysSoAndSellsItAll) {
   ui->expectMsgBox("More sold than owned.\r\nSold:  120\r\nOwned:  100\r\nAssume complete sale with new quantity sold.");
   sell({"1,200.00", "120", "1200", "1|1|60|-1000|1\n1|2|63|-200|0\n",
-        "48|1000|1000|120|10|1200|NULL|2020-01-10|2024-03-15\n", -20000});
+        "48|1000|1000|100|12|1200|NULL|2020-01-10|2024-03-15\n", -20000, "100"});
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, CompleteSale, kvtest::AllEngines(), kvtest::EngineName);
@@ -459,6 +462,52 @@ TEST_P(InvestmentPostingTest, APartialSaleMakesASoldPositionAccount) {
             "ACME_SLD#1\nACME_SLD#2\nACME_SLD#3\nACME_SLD#4\nACME_SLD#5\nACME_SLD#6\nACME_SLD#7\nACME_SLD#8\n"
             "ACME_SLD#9\nACME_SLD10\n");
   EXPECT_EQ(unbalancedMonths(), "");
+}
+
+// A sale's quantity counts as its magnitude whichever sign the row holds: a sale of -40 of 100 units
+// leaves 60 with 60% of the bases and makes a sold part of 40, as a sale of 40 does, and a transfer
+// out of -60 then closes the holding with its 60 units.
+TEST_P(InvestmentPostingTest, ASalesNegativeQuantityCountsItsMagnitude) {
+  Session::EntitySettings()[63] = Session::EntitySettings()[64] = Unrealised;
+  holding(100, 100000);
+  investment(1, {.code = "sl", .id = "Dep", .deposit = "600.00", .charge = "", .quantity = "-40"});
+  ASSERT_TRUE(post(1));
+  EXPECT_EQ(holdingRow(), "7|600|600|60|15|0|NULL|2020-01-10|1801-01-01\n");
+  EXPECT_EQ(rows("SELECT Format_Type, Tax_Basis, Cost_Basis, Qty, Price, Proceeds FROM Accounts WHERE Account_Name = "
+                 "'ACME_SLD#1'"),
+            "48|600|600|40|15|600\n");
+  investment(2, {.code = "lo", .id = "Dep", .deposit = "900.00", .charge = "", .quantity = "-60"});
+  ASSERT_TRUE(post(2));
+  EXPECT_EQ(holdingRow(), "48|600|600|60|15|900|NULL|2020-01-10|2024-03-15\n");
+  EXPECT_EQ(rows("SELECT Memos, Qty FROM Memos ORDER BY Memo_No"), "Sold Qty|40\nSold Qty|60\n");
+  EXPECT_EQ(unbalancedMonths(), "");
+  EXPECT_TRUE(ui->allAnswered());
+}
+
+// A row never changes the holding of another security: a buy and a sale of ZZZ into ACME, which
+// holds ACME, are refused with a box naming both, and nothing of them is written. The holding's own
+// symbol, in any letter case, posts; so does a row into a holding that holds no symbol yet.
+TEST_P(InvestmentPostingTest, ARowOfAnotherSecurityLeavesTheHoldingAlone) {
+  holding(100, 100000);
+  db->execute("UPDATE Accounts SET Account_Desc = 'ACME' WHERE Account_No = 60", {});
+  investment(1, {.symbol = "ZZZ"});
+  investment(2, {.code = "sl", .id = "Dep", .deposit = "277.27", .charge = "", .quantity = "5", .symbol = "ZZZ"});
+  const std::string before = state();
+  for (int row : {1, 2}) {
+    ui->expectMsgBox("Account:\r\n     ACME\r\nholds ACME; the row is of ZZZ.\r\n\r\nThe row is not posted.");
+    EXPECT_FALSE(post(row));
+  }
+  EXPECT_EQ(state(), before);
+  EXPECT_EQ(count, 0);
+  investment(3, {.symbol = " acme"});
+  ASSERT_TRUE(post(3));
+  EXPECT_EQ(rows("SELECT Qty, Account_Desc FROM Accounts WHERE Account_No = 60"), "110|acme\n");
+  db->execute("UPDATE Accounts SET Account_Desc = NULL WHERE Account_No = 60", {});
+  investment(4, {.symbol = "ZZZ"});
+  ASSERT_TRUE(post(4));
+  EXPECT_EQ(rows("SELECT Qty, Account_Desc FROM Accounts WHERE Account_No = 60"), "120|ZZZ\n");
+  EXPECT_EQ(unbalancedMonths(), "");
+  EXPECT_TRUE(ui->allAnswered());
 }
 
 struct ZeroCase {
@@ -822,7 +871,7 @@ TEST_P(InvestmentPostingTest, APartialSaleAndAChartWriterOfItsHoldingAreBothDone
             mine->execute(c.heldFirst, {});
             program.tell();
             program.hear();
-            mine->execute("UPDATE Accounts SET Account_Desc = 'kept' WHERE Entity_No = 1 AND Account_No = 60", {});
+            mine->execute("UPDATE Accounts SET Account_Desc = 'ACME' WHERE Entity_No = 1 AND Account_No = 60", {});
             mine->CommitTrans();
             return std::string("wrote ACME\n");
           }
@@ -847,7 +896,7 @@ TEST_P(InvestmentPostingTest, APartialSaleAndAChartWriterOfItsHoldingAreBothDone
     EXPECT_TRUE(outputs.childFinished);
     EXPECT_EQ(outputs.second, "wrote ACME\n");
     EXPECT_EQ(outputs.first, "waited, posted\n");
-    EXPECT_EQ(rows("SELECT Qty, Account_Desc FROM Accounts WHERE Account_No = 60"), std::string(c.left) + "|kept\n");
+    EXPECT_EQ(rows("SELECT Qty, Account_Desc FROM Accounts WHERE Account_No = 60"), std::string(c.left) + "|ACME\n");
     EXPECT_EQ(rows("SELECT Qty FROM Accounts WHERE Account_Name = 'ACME_SLD#1'"), std::string(c.partSold) + "\n");
     EXPECT_TRUE(ui->allAnswered());
   }

@@ -34,22 +34,22 @@ std::vector<kvtest::ShapeReader> readers() {
       {"OFX", Commas::Ofx,
        {{"amount", col::Amount}, {"quantity", col::Shares}, {"commission", col::Commission}},
        [](const std::string& what, const std::string& text) {
-         // Income stands as written; a buy's units and commission too.
+         // Income stands as written; a split's units (which keep the sign written) and commission too.
          readInvestmentStatement(
              what == "amount"
                  ? "<INCOME><INVTRAN><FITID>T1<DTTRADE>20240116<DTSETTLE>20240116</INVTRAN><SECID><UNIQUEID>000222BBB"
                    "<UNIQUEIDTYPE>CUSIP</SECID><INCOMETYPE>DIV<TOTAL>" + text + "<SUBACCTSEC>CASH</INCOME>"
-                 : "<BUYSTOCK><INVBUY><INVTRAN><FITID>T1<DTTRADE>20240105<DTSETTLE>20240108</INVTRAN><SECID>"
+                 : "<SPLIT><INVTRAN><FITID>T1<DTTRADE>20240105<DTSETTLE>20240108</INVTRAN><SECID>"
                    "<UNIQUEID>000111AAA<UNIQUEIDTYPE>CUSIP</SECID><UNITS>" + figure(what, text, "quantity", "10") +
-                       "<UNITPRICE>10.00<COMMISSION>" + figure(what, text, "commission", "0") +
-                       "<TOTAL>-100<SUBACCTSEC>CASH</INVBUY><BUYTYPE>BUY</BUYSTOCK>");
+                       "<COMMISSION>" + figure(what, text, "commission", "0") + "<TOTAL>-100</SPLIT>");
        }},
       {"QIF", Commas::Qif,
        {{"amount", col::Amount}, {"quantity", col::Shares}, {"commission", col::Commission}},
        [](const std::string& what, const std::string& text) {
          QifReader::QifFile file;
          bool stop = false;
-         QifReader::ReadQifLine("!Type:Invst\nD1/5/24\nNBuy\nYACME\nQ" + figure(what, text, "quantity", "10") + "\nO" +
+         // A split, whose quantity keeps the sign written.
+         QifReader::ReadQifLine("!Type:Invst\nD1/5/24\nNStkSplit\nYACME\nQ" + figure(what, text, "quantity", "10") + "\nO" +
                                     figure(what, text, "commission", "0") + "\nT" + figure(what, text, "amount", "100") +
                                     "\n^\n",
                                 stop, file);

@@ -1,5 +1,6 @@
 #include "ledger/tables/AccountsTable.h"
 
+#include <array>
 #include <cmath>
 #include <iterator>
 #include <vector>
@@ -186,6 +187,16 @@ void ACTSQLReadNoDates(std::int32_t account, std::string& name, std::int32_t& co
                        std::int16_t& cashFlow) {
   kv::DateValue from, to;
   ACTSQLRead(account, name, code, checkNumbers, alDates, alAmounts, description, formatType, cashFlow, from, to);
+}
+
+AccountSummary ACTReadSummary(std::int32_t account) {
+  AccountSummary a;
+  std::array<std::int32_t, 4> checkNumbers{};
+  std::array<std::int16_t, 4> alDates{};
+  std::array<double, 13> alAmounts{};
+  std::int16_t cashFlow = 0;
+  ACTSQLReadNoDates(account, a.name, a.code, checkNumbers, alDates, alAmounts, a.description, a.formatType, cashFlow);
+  return a;
 }
 
 void ACTReadName(std::int32_t account, std::string& name) {

@@ -42,6 +42,13 @@ void ACTSQLReadNoDates(std::int32_t account, std::string& name, std::int32_t& co
                        std::span<std::int32_t> checkNumbers, std::span<std::int16_t> alDates,
                        std::span<double> alAmounts, std::string& description, std::int16_t& formatType,
                        std::int16_t& cashFlow);
+// The row's name, code, description and format, read as ACTSQLReadNoDates reads them.
+struct AccountSummary {
+  std::string name, description;
+  std::int32_t code = 0;
+  std::int16_t formatType = 0;
+};
+AccountSummary ACTReadSummary(std::int32_t account);
 // The stored name; "" when the row is missing.
 void ACTReadName(std::int32_t account, std::string& name);
 // Present or Absent; Unknown when the test could not be made (its query did not run, or its

@@ -1,0 +1,186 @@
+// Statements of the demo's brokerage account in the formats galdrin reads, loaded and posted into
+// the investor's ledger on both engines: every row changes the holding of its own security, by the
+// shares it names. The demo holds 100 ACME (basis 5,000.00, acquired 2022) and 50 BETA FUND (basis
+// 1,000.00); "ACME Securities" posts into ACME, "Beta Fund Shares" into BETA FUND.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "broker/BrokerWindowFixture.h"
+#include "import/FixedColumns.h"
+#include "import/StatementLoader.h"
+#include "platform/runtime/Ini.h"
+#include "register/RowAudit.h"
+#include "testui/Drivers.h"
+
+namespace {
+
+using kvtest::at;
+namespace col = Register::col;
+
+class HoldingStatements : public kvtest::BrokerWindowTest {
+ protected:
+  // The brokerage account's remembered payee under a key of the options file.
+  void remember(const char* key, const char* payee) {
+    ASSERT_NE(kv::WritePrivateProfileString("X0-1001", key, payee, ledger->folder().file("Demo Investor.gdo")), 0);
+  }
+  // Galdrin started on the statement file of that institution, its load summary closed.
+  void load(const std::string& bank, const std::string& name, const std::string& text) {
+    statements.write(name, text);
+    StatementLoader::SetFileSelectionWindow([this, bank, name] {
+      Register::SetBankId(bank);
+      Register::SetTransactionFileName(statements.file(name));
+    });
+    closeSummary();
+    ProgramStart::Main(std::to_string(journal()) + " 3 1 2024", "galdrin");
+  }
+  // File > Post of the marked rows, its question answered, the summary closed.
+  void post(int marked) {
+    ui->expectMsgBox("Post " + std::to_string(marked) + " Transactions for Mar?", kv::mb::Yes);
+    closeSummary();
+    ui->expectMsgBox("All transactions posted.\r\n\r\nExit Galdrin?", kv::mb::No);
+    window().mnuFilePost.userClick();
+    EXPECT_TRUE(ui->allAnswered());
+  }
+  int markedRows() {
+    int marked = 0;
+    for (int r = 1; r <= window().grdKVTrn.DataRowCnt(); ++r) marked += Register::IsPostChecked(r);
+    return marked;
+  }
+  // Format, quantity, tax and cost basis and proceeds of an account by its name.
+  std::string holding(const std::string& name) {
+    return rows("SELECT Format_Type, Qty, Tax_Basis, Cost_Basis, Proceeds FROM Accounts WHERE Account_Name = '" + name +
+                "'");
+  }
+  std::string gains(const char* account) {
+    return rows("SELECT SUM(d.Amount) FROM Distributions d JOIN Accounts a ON a.Entity_No = d.Entity_No AND "
+                "a.Account_No = d.Account_No WHERE a.Account_Name = '" + std::string(account) + "'");
+  }
+};
+
+// A QIF sale written with a negative quantity sells 40 of the 100 ACME: 60 stay with 60% of the
+// basis, ACME_SLD#1 holds the 40 sold with their basis and proceeds, and the long-term gain is the
+// proceeds less that basis.
+TEST_P(HoldingStatements, AQifSaleOfMinusFortySellsForty) {
+  remember("sl", "ACME Securities");
+  load("QIF", "acme.qif", "!Type:Invst\r\nD3/12'24\r\nNSell\r\nYACME\r\nI60\r\nQ-40\r\nT2400\r\n^\r\n");
+  ASSERT_EQ(window().grdKVTrn.DataRowCnt(), 1);
+  EXPECT_EQ(window().grdKVTrn.GetValue(col::Shares, 1), "40");
+  post(1);
+  EXPECT_EQ(holding("ACME"), "7|60|3000|3000|0\n");
+  EXPECT_EQ(holding("ACME_SLD#1"), "48|40|2000|2000|2400\n");
+  EXPECT_EQ(gains("Capital Gains Long Term"), "-400\n");
+  EXPECT_EQ(rows("SELECT Memos, Qty FROM Memos"), "Sold Qty|40\n");
+}
+
+// A TA file's sales of -40, -30 and -5 sell 40, then 30, then 5: 25 ACME stay, and each sale is a
+// sold part of its own with its share of the basis and its gain.
+TEST_P(HoldingStatements, ATaFilesNegativeSalesSellTheirShares) {
+  remember("sl-cs", "ACME Securities");
+  std::string file;
+  for (const auto& [day, amount, quantity] : {std::tuple{"031124", "     2400.00", "         -40"},
+                                              std::tuple{"031224", "     1800.00", "         -30"},
+                                              std::tuple{"031324", "      300.00", "          -5"}})
+    file += at({{1, "X0-1001"}, {10, "sl"}, {13, day}, {20, "cs"}, {23, "ACME"}, {32, amount}, {44, "ACME"},
+                {52, quantity}, {64, "TA"}}) +
+            "\r\n";
+  load("TA", "ta031324.txt", file);
+  ASSERT_EQ(window().grdKVTrn.DataRowCnt(), 3);
+  post(3);
+  EXPECT_EQ(holding("ACME"), "7|25|1250|1250|0\n");
+  EXPECT_EQ(holding("ACME_SLD#1"), "48|40|2000|2000|2400\n");
+  EXPECT_EQ(holding("ACME_SLD#2"), "48|30|1500|1500|1800\n");
+  EXPECT_EQ(holding("ACME_SLD#3"), "48|5|250|250|300\n");
+  EXPECT_EQ(gains("Capital Gains Long Term"), "-750\n");
+}
+
+// An OFX sale of 5 ZZZ, which the ledger does not hold, takes the payee remembered for sales of
+// stock but not its account, ACME: the row is not marked and nothing of ACME changes when the
+// statement's sale of 40 ACME posts beside it.
+TEST_P(HoldingStatements, AnOfxSaleOfAnotherSecurityIsNotPostedIntoAcme) {
+  const std::string sale = [] {
+    std::string text;
+    for (const auto& [fitid, security, units, total] :
+         {std::tuple{"S1", "000999ZZZ", "-5", "277.27"}, std::tuple{"S2", "000111AAA", "-40", "2400.00"}})
+      text += std::string("<SELLSTOCK><INVSELL><INVTRAN><FITID>") + fitid +
+              "<DTTRADE>20240312<DTSETTLE>20240312</INVTRAN><SECID><UNIQUEID>" + security +
+              "<UNIQUEIDTYPE>CUSIP</SECID><UNITS>" + units + "<TOTAL>" + total +
+              "<SUBACCTSEC>CASH<SUBACCTFUND>CASH</INVSELL><SELLTYPE>SELL</SELLSTOCK>\r\n";
+    return text;
+  }();
+  load("OFX", "zzz.ofx",
+       "OFXHEADER:100\r\nDATA:OFXSGML\r\n\r\n<OFX><INVSTMTMSGSRSV1><INVSTMTTRNRS><INVSTMTRS><INVACCTFROM>"
+       "<BROKERID>broker.example.com<ACCTID>X0-1001</INVACCTFROM><INVTRANLIST><DTSTART>20240301<DTEND>20240331\r\n" +
+           sale +
+           "</INVTRANLIST></INVSTMTRS></INVSTMTTRNRS></INVSTMTMSGSRSV1><SECLISTMSGSRSV1><SECLIST>"
+           "<STOCKINFO><SECINFO><SECID><UNIQUEID>000999ZZZ<UNIQUEIDTYPE>CUSIP</SECID><SECNAME>Zed Corp<TICKER>ZZZ"
+           "</SECINFO></STOCKINFO><STOCKINFO><SECINFO><SECID><UNIQUEID>000111AAA<UNIQUEIDTYPE>CUSIP</SECID>"
+           "<SECNAME>Acme Corp Common<TICKER>ACME</SECINFO></STOCKINFO></SECLIST></SECLISTMSGSRSV1></OFX>\r\n");
+  kv::SpreadGrid& grid = window().grdKVTrn;
+  ASSERT_EQ(grid.DataRowCnt(), 2);
+  const int zzz = grid.GetText(col::CheckNo, 1) == "ZZZ" ? 1 : 2;
+  EXPECT_EQ(grid.GetText(col::Payee, zzz), "ACME Securities");
+  EXPECT_EQ(grid.GetText(col::AccountName, zzz), "");
+  EXPECT_FALSE(Register::IsPostChecked(zzz));
+  EXPECT_EQ(markedRows(), 1);
+  post(1);
+  EXPECT_EQ(holding("ACME"), "7|60|3000|3000|0\n");
+  EXPECT_EQ(holding("ACME_SLD#1"), "48|40|2000|2000|2400\n");
+  EXPECT_EQ(gains("Capital Gains Long Term"), "-400\n");
+  EXPECT_EQ(rows("SELECT Memos, Qty FROM Memos"), "Sold Qty|40\n");
+}
+
+// In QIF, whose rows carry no security type, one payee remembered for every buy routes only the
+// ACME buy into ACME: the BETA transfer in and the BETA reinvestment keep their account cell for
+// the user, and neither ACME nor BETA FUND takes their shares.
+TEST_P(HoldingStatements, AQifBuyPayeeRoutesOnlyItsOwnSecurityIntoItsHolding) {
+  remember("by", "ACME Securities");
+  load("QIF", "buys.qif",
+       "!Type:Invst\r\n"
+       "D3/5'24\r\nNBuy\r\nYACME\r\nI100\r\nQ10\r\nT1000\r\n^\r\n"
+       "D3/6'24\r\nNShrsIn\r\nYBETA\r\nQ5\r\nT0\r\n^\r\n"
+       "D3/20'24\r\nNReinvDiv\r\nYBETA\r\nI20\r\nQ2.5\r\nT50\r\n^\r\n");
+  kv::SpreadGrid& grid = window().grdKVTrn;
+  ASSERT_EQ(grid.DataRowCnt(), 3);
+  for (int row = 1; row <= 3; ++row) {
+    SCOPED_TRACE(grid.GetText(col::Name, row));
+    const bool acme = grid.GetText(col::Name, row) == "ACME";
+    EXPECT_EQ(grid.GetText(col::AccountName, row), acme ? "ACME" : "");
+    EXPECT_EQ(Register::IsPostChecked(row), acme);
+  }
+  post(1);
+  EXPECT_EQ(holding("ACME"), "7|110|6000|6000|0\n");
+  EXPECT_EQ(holding("BETA FUND"), "46|50|1000|1000|0\n");
+  EXPECT_EQ(rows("SELECT Memos, Qty, Symbol FROM Memos"), "Bought Qty|10|ACME\n");
+}
+
+// The user who gives a row of ZZZ the account ACME is asked, with both names: No leaves the row as
+// it was; Yes makes the row ACME's, and it is marked.
+TEST_P(HoldingStatements, GivingARowAHoldingOfAnotherSecurityAsksWithBothNames) {
+  remember("sl", "ACME Securities");
+  load("QIF", "zzz.qif", "!Type:Invst\r\nD3/12'24\r\nNSell\r\nYZZZ\r\nQ5\r\nT277.27\r\n^\r\n");
+  RegisterWindow& w = window();
+  ui->deliverSentKeys(true);
+  ASSERT_EQ(w.grdKVTrn.DataRowCnt(), 1);
+  EXPECT_EQ(w.grdKVTrn.GetText(col::AccountName, 1), "");
+  const std::string question =
+      "Account:\r\n     ACME\r\nholds ACME; the row is of ZZZ.\r\n\r\nPost the row as ACME?";
+  for (const int answer : {kv::mb::No, kv::mb::Yes}) {
+    SCOPED_TRACE(answer);
+    kv::RunEvent([&] { w.grdKVTrn.userMoveTo(col::AccountName, 1); });
+    ASSERT_EQ(w.ActiveControl(), &w.cboAccount);
+    kv::test::type(w.cboAccount, "acme");
+    ui->expectMsgBox(question, answer);
+    kv::test::pressKey(w, kv::key::Return);
+    EXPECT_TRUE(ui->allAnswered());
+    const bool yes = answer == kv::mb::Yes;
+    EXPECT_EQ(w.grdKVTrn.GetText(col::AccountName, 1), yes ? "ACME" : "");
+    EXPECT_EQ(w.cboAccount.Text(), yes ? "ACME" : "");
+    EXPECT_EQ(w.grdKVTrn.GetText(col::SecText, 1), yes ? "ACME" : "ZZZ");
+    EXPECT_EQ(Register::IsPostChecked(1), yes);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, HoldingStatements, kvtest::AllEngines(), kvtest::EngineName);
+
+}  // namespace
