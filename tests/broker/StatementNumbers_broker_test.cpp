@@ -9,7 +9,6 @@
 
 #include "import/NumberShapes.h"
 #include "import/OfxInvestmentStatements.h"
-#include "import/QifReader.h"
 
 namespace {
 
@@ -33,27 +32,38 @@ std::vector<kvtest::ShapeReader> readers() {
   return {
       {"OFX", Commas::Ofx,
        {{"amount", col::Amount}, {"quantity", col::Shares}, {"commission", col::Commission}},
-       [](const std::string& what, const std::string& text) {
-         // Income stands as written; a buy's units and commission too.
-         readInvestmentStatement(
+       [](const std::string& what, const std::string& text, kvtest::FileMark mark) {
+         // Income stands as written; a buy's units and commission too. The cash balance after the
+         // list shows the file's mark.
+         const std::string transaction =
              what == "amount"
                  ? "<INCOME><INVTRAN><FITID>T1<DTTRADE>20240116<DTSETTLE>20240116</INVTRAN><SECID><UNIQUEID>000222BBB"
                    "<UNIQUEIDTYPE>CUSIP</SECID><INCOMETYPE>DIV<TOTAL>" + text + "<SUBACCTSEC>CASH</INCOME>"
                  : "<BUYSTOCK><INVBUY><INVTRAN><FITID>T1<DTTRADE>20240105<DTSETTLE>20240108</INVTRAN><SECID>"
                    "<UNIQUEID>000111AAA<UNIQUEIDTYPE>CUSIP</SECID><UNITS>" + figure(what, text, "quantity", "10") +
-                       "<UNITPRICE>10.00<COMMISSION>" + figure(what, text, "commission", "0") +
-                       "<TOTAL>-100<SUBACCTSEC>CASH</INVBUY><BUYTYPE>BUY</BUYSTOCK>");
+                       "<UNITPRICE>10<COMMISSION>" + figure(what, text, "commission", "0") +
+                       "<TOTAL>-100<SUBACCTSEC>CASH</INVBUY><BUYTYPE>BUY</BUYSTOCK>";
+         const std::string balance = mark == kvtest::FileMark::None
+                                         ? std::string()
+                                         : std::string("<INVBAL><AVAILCASH>") + kvtest::MarkingNumber(mark) +
+                                               "</INVBAL>\r\n";
+         kvtest::ReadStatementFile("OFX", "X0-1001",
+                                   "OFXHEADER:100\r\n\r\n<OFX><INVSTMTMSGSRSV1><INVSTMTTRNRS><INVSTMTRS><INVACCTFROM>"
+                                   "<BROKERID>broker.example.com<ACCTID>X0-1001</INVACCTFROM>\r\n<INVTRANLIST>" +
+                                       transaction + "</INVTRANLIST>\r\n" + balance +
+                                       "</INVSTMTRS></INVSTMTTRNRS></INVSTMTMSGSRSV1></OFX>\r\n");
        }},
       {"QIF", Commas::Qif,
        {{"amount", col::Amount}, {"quantity", col::Shares}, {"commission", col::Commission}},
-       [](const std::string& what, const std::string& text) {
-         QifReader::QifFile file;
-         bool stop = false;
-         QifReader::ReadQifLine("!Type:Invst\nD1/5/24\nNBuy\nYACME\nQ" + figure(what, text, "quantity", "10") + "\nO" +
-                                    figure(what, text, "commission", "0") + "\nT" + figure(what, text, "amount", "100") +
-                                    "\n^\n",
-                                stop, file);
-       }},
+       [](const std::string& what, const std::string& text, kvtest::FileMark mark) {
+         std::string file = "!Type:Invst\r\nD1/5/24\r\nNBuy\r\nYACME\r\nQ" + figure(what, text, "quantity", "10") +
+                            "\r\nO" + figure(what, text, "commission", "0") + "\r\nT" +
+                            figure(what, text, "amount", "100") + "\r\n^\r\n";
+         if (mark != kvtest::FileMark::None)
+           file += std::string("D1/6/24\r\nNDiv\r\nYACME\r\nT") + kvtest::MarkingNumber(mark) + "\r\n^\r\n";
+         kvtest::ReadStatementFile("QIF", "X0-1001", file);
+       },
+       1},
   };
 }
 
