@@ -195,8 +195,6 @@ std::string FixQifYear(std::string_view date) { return TextEdits::ReplaceChar(da
 std::string QifDateToMmddyyyy(std::string_view text) { return StatementDates::OfxDateToMmddyyyy(text); }
 
 void ReadQifLine(std::string_view text, bool& /*StopFlag*/, QifFile& file) {
-  std::string buffer;
-  text = StatementRows::LineAsUtf8(text, buffer);
   // Every field is read, a last one-character field after an LF too ("^" ending an LF file).
   for (std::size_t from = 0; from < text.size();) {
     const std::size_t lf = text.find('\n', from);

@@ -81,8 +81,9 @@ std::string FixQifYear(std::string_view date);
 // text rearranged from its characters 5-6, 7-8 and 1-4.
 std::string QifDateToMmddyyyy(std::string_view text);
 
-// Reads every field of the text. StopFlag is part of the readers' contract; this reader never
-// needs to end a file early.
+// Reads every field of the text, which is UTF-8 (the load driver reads a line that is not as
+// Windows-1252). StopFlag is part of the readers' contract; this reader never needs to end a file
+// early.
 void ReadQifLine(std::string_view text, bool& StopFlag, QifFile& file);
 // The end of the file: a record whose "^" never came is reported and adds no row.
 void EndQifFile(QifFile& file);
