@@ -7,8 +7,6 @@
 #include <string>
 
 #include "broker/BrokerWindowFixture.h"
-#include "import/StatementLoader.h"
-#include "platform/runtime/Ini.h"
 #include "register/RowAudit.h"
 
 namespace {
@@ -16,27 +14,15 @@ namespace {
 class QifPosting : public kvtest::BrokerWindowTest {};
 
 TEST_P(QifPosting, SharesAndAmountsWrittenWithDecimalCommasArePostedWhole) {
-  statements.write("invest.qif",
-                   "!Type:Invst\r\n"
-                   "D3/14'24\r\nNBuy\r\nYACME\r\nQ2.000\r\nT21.000\r\n^\r\n"
-                   "D3/15'24\r\nNBuy\r\nYACME\r\nI10,50\r\nQ1.500\r\nT15.750,00\r\n^\r\n");
-  const std::string options = ledger->folder().file("Demo Investor.gdo");
-  ASSERT_NE(kv::WritePrivateProfileString("X0-1001", "by", "ACME Securities", options), 0);
-  StatementLoader::SetFileSelectionWindow([this] {
-    Register::SetBankId("QIF");
-    Register::SetTransactionFileName(statements.file("invest.qif"));
-  });
-  closeSummary();
-  ProgramStart::Main(std::to_string(journal()) + " 3 1 2024", "galdrin");
-  RegisterWindow& w = window();
+  // A buy before the first decimal comma and one beside it; ACME Securities takes every buy.
+  RegisterWindow& w = loadStatement("QIF", "invest.qif",
+                                    "!Type:Invst\r\n"
+                                    "D3/14'24\r\nNBuy\r\nYACME\r\nQ2.000\r\nT21.000\r\n^\r\n"
+                                    "D3/15'24\r\nNBuy\r\nYACME\r\nI10,50\r\nQ1.500\r\nT15.750,00\r\n^\r\n",
+                                    {{"by", "ACME Securities"}});
   ASSERT_EQ(w.grdKVTrn.DataRowCnt(), 2);
   for (int row = 1; row <= 2; ++row) EXPECT_TRUE(Register::IsPostChecked(row)) << row;
-
-  ui->expectMsgBox("Post 2 Transactions for Mar?", kv::mb::Yes);
-  closeSummary();
-  ui->expectMsgBox("All transactions posted.\r\n\r\nExit Galdrin?", kv::mb::No);
-  w.mnuFilePost.userClick();
-  EXPECT_TRUE(ui->allAnswered());
+  postMarkedRows(2);
 
   EXPECT_EQ(rows("SELECT Trans_Date, Amount FROM Transactions WHERE Journal_No = " + std::to_string(journal()) +
                  " AND Trans_Date >= '2024-03-14' ORDER BY Trans_Date"),
