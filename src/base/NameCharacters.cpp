@@ -1,5 +1,8 @@
 #include "base/NameCharacters.h"
 
+#include <cstdint>
+#include <cstring>
+
 #include "platform/forms/Backend.h"
 
 namespace NameCharacters {
@@ -19,12 +22,41 @@ std::size_t controlLength(std::string_view text, std::size_t i) {
   return 0;
 }
 
+// Whether a byte of the eight may start a control character: one below 0x20, DEL, or one of 0x80
+// and up (the first byte of U+0080 to U+009F or of U+2028, U+2029). Plain text has none, so a name
+// is looked at eight bytes at a time.
+bool mayStartControl(std::uint64_t word) {
+  constexpr std::uint64_t ones = 0x0101010101010101u, high = 0x8080808080808080u;
+  const std::uint64_t below20 = (word - ones * 0x20) & ~word & high;  // a byte below 0x20 sets its bit
+  const std::uint64_t del = word ^ (ones * 0x7F);
+  const std::uint64_t isDel = (del - ones) & ~del & high;  // a byte of 0x7F sets its bit
+  return ((word & high) | below20 | isDel) != 0;
+}
+
 }  // namespace
 
 bool HoldsControlCharacter(std::string_view text) {
-  for (std::size_t i = 0; i < text.size(); ++i)
-    if (controlLength(text, i) > 0) return true;
-  return false;
+  const std::size_t n = text.size();
+  const auto anyIn = [&](std::size_t from, std::size_t to) {
+    for (std::size_t k = from; k < to; ++k)
+      if (controlLength(text, k) > 0) return true;
+    return false;
+  };
+  if (n == 0) return false;
+  std::uint64_t word = 0x2020202020202020u;  // a short text is looked at padded with blanks
+  if (n < 8) {
+    std::memcpy(&word, text.data(), n);
+    return mayStartControl(word) && anyIn(0, n);
+  }
+  std::size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    std::memcpy(&word, text.data() + i, 8);
+    if (mayStartControl(word) && anyIn(i, i + 8)) return true;
+  }
+  if (i == n) return false;
+  // The last bytes, as the eight that end the text.
+  std::memcpy(&word, text.data() + n - 8, 8);
+  return mayStartControl(word) && anyIn(i, n);
 }
 
 std::string BlankControlCharacters(std::string_view text) {

@@ -154,8 +154,8 @@ bool suppressTagMessages = false;
 
 // ---- the reader ----
 
-OfxBankReader::OfxBankReader(std::vector<std::string> accountIds, OfxBankSink& sink)
-    : accountIds_(std::move(accountIds)), sink_(sink), stream_(*this) {}
+OfxBankReader::OfxBankReader(std::vector<std::string> accountIds, OfxBankSink& sink, DecimalMarks::Mark fileMark)
+    : accountIds_(std::move(accountIds)), sink_(sink), stream_(*this), mark_(fileMark) {}
 
 void OfxBankReader::Feed(std::string_view bytes) { stream_.Feed(bytes); }
 
@@ -240,7 +240,7 @@ void OfxBankReader::onStatementTag(int t, std::string_view tag, std::string_view
   }
   if (!rec_.InTranList) {
     if (!rec_.InLedgerBal) return;
-    if (t == BalAmt) AssignAmount(rec_.Row.amount, value);
+    if (t == BalAmt) AssignAmount(rec_.Row.amount, value, mark_);
     else if (t == DtAsOf) AssignValue(rec_.Row.date, value);
     return;
   }
@@ -278,7 +278,7 @@ void OfxBankReader::onStatementTag(int t, std::string_view tag, std::string_view
       AssignValue(rec_.Row.refNum, value);
       return;
     case TrnAmt:
-      AssignAmount(rec_.Row.amount, value);
+      AssignAmount(rec_.Row.amount, value, mark_);
       return;
     case TrnType:
       AssignValue(rec_.Row.trnType, value);
@@ -360,9 +360,9 @@ std::string recordText(const OfxBankRow& row) {
 
 }  // namespace
 
-void BeginOfxBankFile(std::vector<std::string> accountIds) {
+void BeginOfxBankFile(std::vector<std::string> accountIds, DecimalMarks::Mark fileMark) {
   StatementRows::BeginStatementFile();
-  file.Begin(std::move(accountIds), registerSink);
+  file.Begin(std::move(accountIds), registerSink, fileMark);
 }
 
 void ReadOfxBankLine(std::string_view line, bool& /*StopFlag*/, bool& AccountFoundFlag) {

@@ -61,8 +61,10 @@ struct OfxStmtRecord {
 
 class OfxBankReader : private OfxTagReader::OfxTagHandler {
  public:
-  // accountIds: the ids that belong to the download (StatementAccountIds::AccountIdsOf).
-  OfxBankReader(std::vector<std::string> accountIds, OfxBankSink& sink);
+  // accountIds: the ids that belong to the download (StatementAccountIds::AccountIdsOf);
+  // fileMark: the file's decimal mark, which decides a lone separator before three digits.
+  OfxBankReader(std::vector<std::string> accountIds, OfxBankSink& sink,
+                DecimalMarks::Mark fileMark = DecimalMarks::Mark::Unknown);
   // Any piece of the file.
   void Feed(std::string_view bytes);
   // One line without its line end.
@@ -87,12 +89,14 @@ class OfxBankReader : private OfxTagReader::OfxTagHandler {
   OfxBankSink& sink_;
   OfxTagReader::OfxTagStream stream_;
   OfxStmtRecord rec_;
+  DecimalMarks::Mark mark_;
   bool accountFound_ = false;
   bool ofxClosed_ = false;  // the last <OFX> was closed
 };
 
 // ---- the program's reader, writing into the register ----
-void BeginOfxBankFile(std::vector<std::string> accountIds);
+// fileMark: what the load driver's first pass found (OfxTagReader::OfxMarkScan).
+void BeginOfxBankFile(std::vector<std::string> accountIds, DecimalMarks::Mark fileMark = DecimalMarks::Mark::Unknown);
 // StopFlag is part of the readers' contract; this reader never needs to end a file early.
 // AccountFoundFlag is set (never cleared) once an account of the file belongs to the download.
 // Error 91 when no file was begun.

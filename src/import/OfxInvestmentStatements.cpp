@@ -236,8 +236,8 @@ TransactionCodes::SharesSign sharesSign(int aggregate, std::int16_t position) {
 
 // ---- the reader ----
 
-OfxInvestmentReader::OfxInvestmentReader(std::vector<std::string> accountIds)
-    : accountIds_(std::move(accountIds)), stream_(*this, true) {}
+OfxInvestmentReader::OfxInvestmentReader(std::vector<std::string> accountIds, DecimalMarks::Mark fileMark)
+    : accountIds_(std::move(accountIds)), stream_(*this, true), mark_(fileMark) {}
 
 void OfxInvestmentReader::Feed(std::string_view bytes) { stream_.Feed(bytes); }
 
@@ -339,7 +339,7 @@ void OfxInvestmentReader::handle(int id, std::string_view tag, std::string_view 
   if (rec_.InTranList) {
     onTransactionListTag(id, tag, value);
   } else if (rec_.InInvBal && id == AvailCash) {
-    AssignAmount(rec_.Total, value);
+    AssignAmount(rec_.Total, value, mark_);
     OfxBankStatements::ShowStatementBalance(rec_.AsOfDate, rec_.Total);
     rec_.InInvBal = false;
   }
@@ -356,10 +356,10 @@ void OfxInvestmentReader::onTransactionListTag(int id, std::string_view tag, std
     case SellType: AssignValue(r.SellType, value); return;
     case OptBuyType: AssignValue(r.OptBuyType, value); return;
     case OptSellType: AssignValue(r.OptSellType, value); return;
-    case Commission: AssignAmount(r.Commission, value); return;
+    case Commission: AssignAmount(r.Commission, value, mark_); return;
     case DtTrade: AssignValue(r.TradeDate, value); return;
-    case Total: case TrnAmt: AssignAmount(r.Total, value); return;
-    case Units: AssignAmount(r.Units, value); return;
+    case Total: case TrnAmt: AssignAmount(r.Total, value, mark_); return;
+    case Units: AssignAmount(r.Units, value, mark_); return;
     case TferAction: AssignValue(r.TferAction, value); return;
     case TrnType: AssignValue(r.TrnType, value); return;
     case CheckNum: AssignValue(r.CheckNum, value); return;
@@ -472,7 +472,7 @@ void OfxInvestmentReader::onSecurityListTag(int id, std::string_view value) {
       return;
     case Ticker: r.Ticker = kv::Trim(DecodedValue(value)); return;
     case SecName: AssignText(r.SecName, value); return;
-    case UnitPrice: AssignAmount(r.UnitPrice, value); return;
+    case UnitPrice: AssignAmount(r.UnitPrice, value, mark_); return;
     default: return;
   }
 }
@@ -508,9 +508,9 @@ OfxTagReader::CurrentFile<OfxInvestmentReader> file;
 
 }  // namespace
 
-void BeginOfxInvestmentFile(std::vector<std::string> accountIds) {
+void BeginOfxInvestmentFile(std::vector<std::string> accountIds, DecimalMarks::Mark fileMark) {
   StatementRows::BeginStatementFile();
-  file.Begin(std::move(accountIds));
+  file.Begin(std::move(accountIds), fileMark);
 }
 
 void ReadOfxInvestmentLine(std::string_view line, bool& /*StopFlag*/, bool& AccountFoundFlag) {

@@ -59,8 +59,10 @@ struct OfxInvRecord {
 
 class OfxInvestmentReader : private OfxTagReader::OfxTagHandler {
  public:
-  // accountIds: the ids that belong to the download (StatementAccountIds::AccountIdsOf).
-  explicit OfxInvestmentReader(std::vector<std::string> accountIds);
+  // accountIds: the ids that belong to the download (StatementAccountIds::AccountIdsOf);
+  // fileMark: the file's decimal mark, which decides a lone separator before three digits.
+  explicit OfxInvestmentReader(std::vector<std::string> accountIds,
+                               DecimalMarks::Mark fileMark = DecimalMarks::Mark::Unknown);
   // Any piece of the file.
   void Feed(std::string_view bytes);
   // One line without its line end.
@@ -88,6 +90,7 @@ class OfxInvestmentReader : private OfxTagReader::OfxTagHandler {
   OfxTagReader::OfxTagStream stream_;
   OfxInvRecord rec_;
   OfxInvRow row_;
+  DecimalMarks::Mark mark_;
   bool accountFound_ = false;
   bool ofxClosed_ = false;         // the last <OFX> was closed
   bool inAnyTransaction_ = false;  // a transaction aggregate is open, whatever the account
@@ -99,7 +102,9 @@ class OfxInvestmentReader : private OfxTagReader::OfxTagHandler {
 };
 
 // ---- the program's reader, writing into the register ----
-void BeginOfxInvestmentFile(std::vector<std::string> accountIds);
+// fileMark: what the load driver's first pass found (OfxTagReader::OfxMarkScan).
+void BeginOfxInvestmentFile(std::vector<std::string> accountIds,
+                            DecimalMarks::Mark fileMark = DecimalMarks::Mark::Unknown);
 // StopFlag is part of the readers' contract; this reader never needs to end a file early.
 // AccountFoundFlag is set (never cleared) once an account of the file belongs to the download.
 // Error 91 when no file was begun.

@@ -1,5 +1,6 @@
 #include "import/OfxTagReader.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -475,44 +476,15 @@ std::string DecodeCharacterReferences(std::string_view text) {
   return out;
 }
 
-namespace {
-
-// True when every "." before `end` closes a group whose digits are 1 to 3 long at the start and
-// 3 after it, and no "," stands there: the "." only group digits ("1.234.567").
-bool pointsGroupDigits(std::string_view text, std::size_t end) {
-  bool grouped = false;
-  int digits = 0;
-  for (std::size_t i = 0; i < end; ++i) {
-    const char c = text[i];
-    if (c == ',') return false;
-    if (c >= '0' && c <= '9') {
-      ++digits;
-    } else if (c == '.') {
-      if (digits == 0 || digits > 3 || (grouped && digits != 3)) return false;
-      grouped = true;
-      digits = 0;
-    }
-  }
-  return !grouped || digits == 3;
+void OfxMarkScan::OnTag(std::string_view tag, std::string_view value) {
+  static constexpr std::string_view numbers[] = {"<TRNAMT>",    "<BALAMT>",     "<TOTAL>",    "<UNITS>",
+                                                 "<UNITPRICE>", "<COMMISSION>", "<AVAILCASH>"};
+  if (std::find(std::begin(numbers), std::end(numbers), tag) != std::end(numbers)) found_.See(value);
 }
 
-}  // namespace
-
-void AssignAmount(std::string& field, std::string_view value) {
+void AssignAmount(std::string& field, std::string_view value, DecimalMarks::Mark fileMark) {
   AssignValue(field, value);
-  std::size_t last = field.size();
-  while (last > 0 && field[last - 1] != '.' && field[last - 1] != ',') --last;
-  if (last == 0 || field[--last] == '.') return;
-  // The comma is the decimal separator when any "." before it only groups digits. With another
-  // comma before it the commas group digits ("1,234,567"), and a text grouped otherwise
-  // ("4,5,0") is no amount: either stays as written, and is read whole or not at all.
-  if (!pointsGroupDigits(field, last)) return;
-  std::string amount;
-  for (std::size_t i = 0; i < field.size(); ++i) {
-    if (i == last) amount += '.';
-    else if (field[i] != '.' && field[i] != ',') amount += field[i];
-  }
-  field.swap(amount);
+  DecimalMarks::ReadNumber(field, fileMark, DecimalMarks::Unmarked::BothDecimal);
 }
 
 }  // namespace OfxTagReader

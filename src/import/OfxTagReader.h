@@ -18,6 +18,7 @@
 #include <string_view>
 #include <utility>
 
+#include "import/DecimalMarks.h"
 #include "platform/runtime/RuntimeError.h"
 
 namespace OfxTagReader {
@@ -88,6 +89,23 @@ class OfxTagStream {
   bool afterCr_ = false;     // the last character was a CR: an LF now ends no second line
 };
 
+// The first pass over an OFX file for its decimal mark (DecimalMarks): hand it the file's lines,
+// split at their line ends, until Decided(). The amounts, units, prices, commissions and balances
+// of every statement of the file count: one program wrote them all.
+class OfxMarkScan : private OfxTagHandler {
+ public:
+  OfxMarkScan() : stream_(*this) {}
+  void Line(std::string_view line) { stream_.ReadSplitLine(line); }
+  bool Decided() const { return found_.Decided(); }
+  DecimalMarks::Mark Mark() const { return found_.mark(); }
+
+ private:
+  void OnTag(std::string_view tag, std::string_view value) override;
+
+  OfxTagStream stream_;
+  DecimalMarks::FileMark found_;
+};
+
 // The reader of the OFX file being read, behind a reader module's entry points: Begin makes a
 // fresh one for every file, the entry points reach it (error 91 when no file was begun), End
 // drops it.
@@ -140,10 +158,13 @@ void AssignValue(std::string& field, std::string_view value);
 void AssignText(std::string& field, std::string_view value);
 // An amount: OFX writes the decimal separator as "." or ","; the field gets "." ("-1006,60"
 // gives "-1006.60"). With both, the last one is the decimal separator and the other, which groups
-// digits by three, is dropped ("1.234,56" gives "1234.56"). A last "," after another ","
-// ("1,234,567") or after "." that do not group by three ("4.5,0") is no decimal comma: the text
-// stays as written.
-void AssignAmount(std::string& field, std::string_view value);
+// digits by three, is dropped ("1.234,56" gives "1234.56"). A lone separator before three digits
+// is the file's decimal mark (fileMark, from the load driver's first pass) or groups thousands;
+// in a file that shows no mark it is a decimal separator ("1,234" gives "1.234"). A last ","
+// after another "," ("1,234,567") or after "." that do not group by three ("4.5,0") is no
+// decimal comma: the text stays as written (DecimalMarks::ReadNumber).
+void AssignAmount(std::string& field, std::string_view value,
+                  DecimalMarks::Mark fileMark = DecimalMarks::Mark::Unknown);
 // The character references of a text decoded, as AssignText does.
 std::string DecodeCharacterReferences(std::string_view text);
 

@@ -1,7 +1,7 @@
 #include "import/QifReader.h"
 
-#include <algorithm>
 #include <array>
+#include <cctype>
 #include <optional>
 
 #include "base/CheckNumbers.h"
@@ -27,90 +27,11 @@ bool suppressInvalidType = false;
 bool suppressInvstType = false;
 bool suppressInvalidBang = false;
 
-// What a QIF number shows of how its file writes decimals. Blanks, signs and "$" around it do not
-// count.
-enum class Decimals { Unknown, Comma, Point };
-
-bool digitsOnly(std::string_view text) {
-  return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
-
-std::string_view numberCore(std::string_view text) {
-  constexpr std::string_view around = " \t-+$()";
-  const std::size_t first = text.find_first_not_of(around);
-  if (first == std::string_view::npos) return {};
-  return text.substr(first, text.find_last_not_of(around) - first + 1);
-}
-
-// Digits grouped by `mark` in threes after a first group of one to three digits, the first no 0:
-// "1,234", "12.345.678". Such a number may group thousands; "0,500" and "1234,567" never do.
-bool groupsThousands(std::string_view core, char mark) {
-  std::size_t from = 0, groups = 0;
-  for (;;) {
-    const std::size_t at = core.find(mark, from);
-    const std::string_view group = core.substr(from, at == std::string_view::npos ? std::string_view::npos : at - from);
-    if (!digitsOnly(group)) return false;
-    if (groups == 0 ? group.size() > 3 || group.front() == '0' : group.size() != 3) return false;
-    ++groups;
-    if (at == std::string_view::npos) return groups > 1;
-    from = at + 1;
-  }
-}
-
-// A lone comma before the last three digits, as in "1,234" or "2,500-": grouped thousands, or the
-// decimal comma of a file that writes decimal commas.
-bool loneCommaMayGroup(std::string_view text) {
-  const std::string_view core = numberCore(text);
-  return core.find('.') == std::string_view::npos && std::count(core.begin(), core.end(), ',') == 1 &&
-         groupsThousands(core, ',');
-}
-
-// The decimal mark the number shows: the last "," or "." with only digits after it and, before it,
-// digits plain or grouped in threes by the other mark ("124,99", "0,500", "1.234,56", "1,234.56",
-// "12.50"); else a mark that groups more than once leaves the other one ("1,234,567"). A lone mark
-// before three digits that may group them ("1,234", "1.234") shows nothing.
-Decimals decimalsShownBy(std::string_view text) {
-  const std::string_view core = numberCore(text);
-  for (const auto& [mark, other] : {std::pair{',', '.'}, std::pair{'.', ','}}) {
-    const std::size_t at = core.rfind(mark);
-    if (at == std::string_view::npos || core.find(other, at) != std::string_view::npos) continue;
-    const std::string_view whole = core.substr(0, at);
-    if (!digitsOnly(core.substr(at + 1)) || !(whole.empty() || digitsOnly(whole) || groupsThousands(whole, other)))
-      continue;
-    if (groupsThousands(core, mark)) return Decimals::Unknown;
-    return mark == ',' ? Decimals::Comma : Decimals::Point;
-  }
-  if (groupsThousands(core, ',')) return Decimals::Point;
-  if (groupsThousands(core, '.')) return Decimals::Comma;
-  return Decimals::Unknown;
-}
-
-// Whether the lone commas of the record's numbers are decimal commas. A number that shows its
-// decimals decides for its whole record (Q12,345 beside T124,99 is 12.345 shares), and a record that
-// shows nothing goes by the last record of the file that did; in a file that showed nothing yet a
-// lone comma groups thousands, as QIF files write them.
-bool recordWritesDecimalCommas(const QifRecord& r, QifFile& file) {
-  bool comma = false, point = false;
-  for (const std::string* number : {&r.Amount, &r.Quantity, &r.Commission, &r.Price}) {
-    const Decimals shown = decimalsShownBy(*number);
-    comma = comma || shown == Decimals::Comma;
-    point = point || shown == Decimals::Point;
-  }
-  if (comma != point) file.DecimalComma = comma;
-  return comma != point ? comma : file.DecimalComma;
-}
-
-// A QIF number read as the OFX reader reads one ("-4,5", "1.234,56" and "0,500" have decimal commas),
-// except a lone comma that may group thousands: it does unless the record writes decimal commas.
-void readNumber(std::string& field, bool decimalComma) {
-  if (decimalComma || !loneCommaMayGroup(field)) OfxTagReader::AssignAmount(field, std::string(field));
-}
-
-// The record's numbers as the register takes them: decimal commas made points, the amount's
+// The record's numbers as the register takes them: read by the file's decimal mark, the amount's
 // trailing "-" moved to the front.
-void readNumbers(QifRecord& r, QifFile& file) {
-  const bool decimalComma = recordWritesDecimalCommas(r, file);
-  for (std::string* number : {&r.Amount, &r.Quantity, &r.Commission}) readNumber(*number, decimalComma);
+void readNumbers(QifRecord& r, const QifFile& file) {
+  for (std::string* number : {&r.Amount, &r.Quantity, &r.Commission})
+    DecimalMarks::ReadNumber(*number, file.Mark, DecimalMarks::Unmarked::CommaGroups);
   if (!r.Amount.empty() && r.Amount.back() == '-') r.Amount = "-" + r.Amount.substr(0, r.Amount.size() - 1);
 }
 
@@ -286,8 +207,6 @@ std::string FixQifYear(std::string_view date) { return TextEdits::ReplaceChar(da
 std::string QifDateToMmddyyyy(std::string_view text) { return StatementDates::OfxDateToMmddyyyy(text); }
 
 void ReadQifLine(std::string_view text, bool& /*StopFlag*/, QifFile& file) {
-  std::string buffer;
-  text = StatementRows::LineAsUtf8(text, buffer);
   // Every field is read, a last one-character field after an LF too ("^" ending an LF file).
   for (std::size_t from = 0; from < text.size();) {
     const std::size_t lf = text.find('\n', from);
@@ -300,6 +219,22 @@ void ReadQifLine(std::string_view text, bool& /*StopFlag*/, QifFile& file) {
     if (lf == std::string_view::npos) break;
     from = lf + 1;
   }
+}
+
+void QifMarkScan::Line(std::string_view text) {
+  StatementRows::ForEachLfLine(text, [this](std::string_view line) {
+    if (line.empty()) return;
+    switch (std::toupper(static_cast<unsigned char>(line.front()))) {
+      case 'T':
+      case 'I':
+      case 'Q':
+      case 'O':
+        found_.See(line.substr(1));
+        return;
+      default:
+        return;
+    }
+  });
 }
 
 void EndQifFile(QifFile& file) {

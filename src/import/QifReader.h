@@ -5,9 +5,9 @@
 // Investment records ("!Type:Invst") are read by the broker edition; the bank edition refuses
 // them. Owns the run's message suppress flags; everything of one file lives in its QifFile.
 //
-// Life of one file: the driver makes a QifFile, hands every line to ReadQifLine (a line may hold
-// several LF-separated lines: a file whose lines end in LF alone arrives in one piece), and calls
-// EndQifFile at the end.
+// Life of one file: the driver finds the file's decimal mark in a first pass (QifMarkScan), makes
+// a QifFile with it, hands every line to ReadQifLine (a line may hold several LF-separated lines: a
+// file whose lines end in LF alone arrives in one piece), and calls EndQifFile at the end.
 //   taking records   - a type header of a bank-like type (or no header yet): fields gather in
 //                      the record, "^" adds its row and empties it
 //   skipping         - any other header: nothing is taken until a bank-like type header
@@ -18,13 +18,17 @@
 #include <string>
 #include <string_view>
 
+#include "import/DecimalMarks.h"
+
 namespace QifReader {
 
 // The fields of the record being read, as the file gives them. At its "^" the amount, quantity
-// and commission are read as numbers: a decimal comma made a point, the amount's trailing "-"
-// moved to the front. A lone comma before three digits ("1,234") groups thousands, unless a number
-// of the record shows a decimal comma ("T124,99" makes "Q12,345" 12.345 shares); a record that
-// shows neither goes by the last record of the file that did.
+// and commission are read as numbers by the file's decimal mark (DecimalMarks::ReadNumber): a
+// decimal comma made a point, the amount's trailing "-" moved to the front. A lone separator
+// before three digits is the file's decimal mark or groups thousands: "Q12,345" is 12.345 shares
+// in a file that writes "T124,99" anywhere, 12,345 in one that writes "T1,234.50", and "T-2.500"
+// is 2,500.00 in a file that writes "T-1.234,56". In a file that shows no mark a lone comma
+// groups thousands, as QIF files write them, and a lone point is a decimal point.
 struct QifRecord {
   std::string Amount;      // T
   std::string Memo;        // M, trimmed
@@ -44,7 +48,21 @@ struct QifFile {
   bool AcceptRecords = true;  // detail lines are taken into the record
   std::string AccountType;    // the type named by the last "!Type:" header
   QifRecord Record;
-  bool DecimalComma = false;  // the last record that showed its decimal mark showed a comma
+  DecimalMarks::Mark Mark = DecimalMarks::Mark::Unknown;  // the file's decimal mark (QifMarkScan)
+};
+
+// The load driver's first pass over a QIF file for its decimal mark: hand it the file's lines (a
+// line may hold several LF-separated ones) until Decided(). The amounts, prices, shares and
+// commissions of every record count, those of lists and of skipped records too: one program wrote
+// the whole file.
+class QifMarkScan {
+ public:
+  void Line(std::string_view text);
+  bool Decided() const { return found_.Decided(); }
+  DecimalMarks::Mark Mark() const { return found_.mark(); }
+
+ private:
+  DecimalMarks::FileMark found_;
 };
 
 struct QifField {
@@ -63,8 +81,9 @@ std::string FixQifYear(std::string_view date);
 // text rearranged from its characters 5-6, 7-8 and 1-4.
 std::string QifDateToMmddyyyy(std::string_view text);
 
-// Reads every field of the text. StopFlag is part of the readers' contract; this reader never
-// needs to end a file early.
+// Reads every field of the text, which is UTF-8 (the load driver reads a line that is not as
+// Windows-1252). StopFlag is part of the readers' contract; this reader never needs to end a file
+// early.
 void ReadQifLine(std::string_view text, bool& StopFlag, QifFile& file);
 // The end of the file: a record whose "^" never came is reported and adds no row.
 void EndQifFile(QifFile& file);

@@ -59,6 +59,19 @@ bool beginsWithLongNumber(std::string_view text) {
   return end - start >= 5;
 }
 
+// The date of dateText, or the error box ("Converting date" and the text as the line gave it):
+// Retry converts again, Abort and Ignore give the zero date.
+kv::DateValue convertWithBox(std::string_view text, const std::string& dateText) {
+  kv::DateValue date{0};
+  kv::RunStep("converting the date", [&] { date = kv::CDate(dateText); },
+              [&](const kv::RuntimeError& e, std::string_view) {
+                return kv::StepChoiceFromButton(MessageBoxes::AlertError(
+                    "Error:" + e.description() + kv::StrForm(e.number()) + "\r\n" + "Converting date" +
+                    std::string(text)));
+              });
+  return date;
+}
+
 }  // namespace
 
 std::string OfxDateToMmddyyyy(std::string_view text) {
@@ -84,7 +97,18 @@ std::string OfxDateToShortDate(std::string_view text) {
 
 void CheckDateText(std::string_view text) {
   int year, month, day;
-  if (!plainDay(text, year, month, day)) DateTextToDate(text);
+  if (plainDay(text, year, month, day)) return;
+  // A date the runtime reads ("1/4/2024", as a tab-separated statement may write one) passes: the
+  // row's date cell reads it so, however DateTextToDate would cut it.
+  if (!beginsWithLongNumber(text) && kv::IsDate(text)) return;
+  if (text.size() == 6 || text.size() == 8 || text.size() == 10) {
+    DateTextToDate(text);
+    return;
+  }
+  // Any other length is no date to DateTextToDate, which gives it the zero date without a word; a
+  // row's date of that length ("/012/29", rearranged from a QIF date of no day, "2/29/01") is
+  // told as every other date that does not convert.
+  convertWithBox(text, std::string(text));
 }
 
 kv::DateValue DateTextToDate(std::string_view text) {
@@ -110,14 +134,7 @@ kv::DateValue DateTextToDate(std::string_view text) {
       std::all_of(dateText.begin(), dateText.end(), [](char c) { return c == '/' || isDigit(c); }) &&
       Register::MatchDayNumber(dateText, day))
     return kv::DateValue{static_cast<double>(day)};
-  kv::DateValue date{0};
-  kv::RunStep("converting the date", [&] { date = kv::CDate(dateText); },
-              [&](const kv::RuntimeError& e, std::string_view) {
-                return kv::StepChoiceFromButton(MessageBoxes::AlertError(
-                    "Error:" + e.description() + kv::StrForm(e.number()) + "\r\n" + "Converting date" +
-                    std::string(text)));
-              });
-  return date;
+  return convertWithBox(text, dateText);
 }
 
 }  // namespace StatementDates

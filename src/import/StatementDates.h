@@ -22,7 +22,9 @@ std::string OfxDateToShortDate(std::string_view text);
 // error box "Error:" ... "Converting date" and the text; Retry converts again, Abort and Ignore
 // give the zero date.
 kv::DateValue DateTextToDate(std::string_view text);
-// DateTextToDate for its error box alone: a text of a day that exists passes without one.
+// The check of a statement line's date: a text of a day that exists, or any text the runtime
+// reads as a date, passes without a word; any other text shows DateTextToDate's error box, whatever
+// its length.
 void CheckDateText(std::string_view text);
 
 }  // namespace StatementDates

@@ -12,6 +12,7 @@
 #include "desktop/BusyPointer.h"
 #include "desktop/Launchers.h"
 #include "import/BrokerCsvReader.h"
+#include "import/DecimalMarks.h"
 #include "import/FileSelectionWindow.h"
 #include "import/FixedRecordReader.h"
 #include "import/MspwReader.h"
@@ -218,6 +219,7 @@ struct FileReading {
   std::vector<std::string> unpostedIds;  // the ids an unposted file's rows are kept for
   bool unposted = false, ofxId = false, qifId = false;
   bool ofxBegun = false;
+  DecimalMarks::Mark ofxMark = DecimalMarks::Mark::Unknown;  // an OFX file's decimal mark
   std::string previousAccount;
   QifReader::QifFile qif;
   LoadFlags& flags;
@@ -226,11 +228,11 @@ struct FileReading {
 void BeginOfxFile(FileReading& f) {
   std::vector<std::string> ids = StatementAccountIds::AccountIdsOf(f.bankAccountNumber);
   if (Edition::IsBankEdition())
-    OfxBankStatements::BeginOfxBankFile(std::move(ids));
+    OfxBankStatements::BeginOfxBankFile(std::move(ids), f.ofxMark);
   else if (positions)
     OfxPositions::BeginOfxPositionsFile(std::move(ids));
   else
-    OfxInvestmentStatements::BeginOfxInvestmentFile(std::move(ids));
+    OfxInvestmentStatements::BeginOfxInvestmentFile(std::move(ids), f.ofxMark);
   f.ofxBegun = true;
 }
 
@@ -341,6 +343,26 @@ void HandLineOn(FileReading& f, std::string& line, bool& stop) {
              kv::UCase(TransactionLineAccount(line, f.id, false)) == kv::UCase(f.bankAccountNumber)) {
     BrokerLine(f, line, stop);
   }
+}
+
+// The decimal mark of a file whose reader takes decimal commas, from a first pass over its lines
+// up to the first number that shows one: a lone separator before three digits is read by the
+// whole file, never by the lines before it alone. A file this pass cannot read shows no mark; the
+// reading itself reports why.
+template <class Scan>
+DecimalMarks::Mark FirstPassDecimalMark(const std::string& path, Scan&& scan) {
+  try {
+    kv::TextFile file = kv::TextFile::Open(path, kv::TextFile::Mode::Input);
+    std::string_view line;
+    for (bool first = true; !scan.Decided() && file.LineInput(line); first = false) {
+      if (first && line.starts_with("\xEF\xBB\xBF")) line.remove_prefix(3);
+      StatementRows::ForEachLfLine(line, [&](std::string_view part) {
+        if (!scan.Decided()) scan.Line(part);
+      });
+    }
+  } catch (const kv::RuntimeError&) {
+  }
+  return scan.Mark();
 }
 
 kv::StepAsk ReadErrorBox(const std::string& path) {
@@ -490,6 +512,8 @@ void ReadTransactionFile(const std::string& path, const std::string& bankAccount
       kv::StepOutcome::Aborted)
     return;
   BusyPointer::PleaseWaitOn();
+  if (!f.unposted && f.ofxId) f.ofxMark = FirstPassDecimalMark(path, OfxTagReader::OfxMarkScan{});
+  if (!f.unposted && f.qifId) f.qif.Mark = FirstPassDecimalMark(path, QifReader::QifMarkScan{});
   std::optional<Register::HeldRedraw> held;
   if (grid) held.emplace(*grid);
 

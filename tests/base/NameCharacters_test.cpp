@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <ostream>
 #include <string>
 
@@ -36,6 +37,26 @@ TEST(NameCharacters, ControlCharactersOfAFilesTextBecomeBlanks) {
     EXPECT_EQ(NameCharacters::BlankControlCharacters(c.text), c.blanked) << c;
     EXPECT_EQ(NameCharacters::HoldsControlCharacter(c.text), c.text != c.blanked) << c;
   }
+}
+
+// A text is looked at eight bytes at a time: a control character is found at any place of it, one
+// of several bytes across two words too, and no other character is taken for one.
+TEST(NameCharacters, AControlCharacterIsFoundAtAnyPlaceOfAText) {
+  const std::string controls[] = {std::string(1, '\0'), "\t", "\x1F", "\x7F", "\xC2\x80", "\xC2\x9F",
+                                  "\xE2\x80\xA8", "\xE2\x80\xA9"};
+  const std::string others[] = {" ", "~", "\xC2\xA0", "\xC3\xA9", "\xE2\x82\xAC", "\xE2\x80\xA7"};
+  for (std::size_t length = 0; length <= 24; ++length) {
+    for (std::size_t at = 0; at <= length; ++at) {
+      const std::string before(at, 'a'), after(length - at, 'z');
+      for (const std::string& c : controls)
+        EXPECT_TRUE(NameCharacters::HoldsControlCharacter(before + c + after)) << length << " " << at;
+      for (const std::string& o : others)
+        EXPECT_FALSE(NameCharacters::HoldsControlCharacter(before + o + after)) << length << " " << at;
+    }
+  }
+  std::string printable;
+  for (char c = ' '; c < 0x7F; ++c) printable += c;
+  EXPECT_FALSE(NameCharacters::HoldsControlCharacter(printable));
 }
 
 }  // namespace

@@ -8,8 +8,6 @@
 
 #include "broker/BrokerWindowFixture.h"
 #include "import/FixedColumns.h"
-#include "import/StatementLoader.h"
-#include "platform/runtime/Ini.h"
 #include "platform/runtime/Text.h"
 #include "register/RowAudit.h"
 
@@ -27,26 +25,12 @@ TEST_P(FixedRecordPosting, TheFiguresOfTheRecordAreTheFiguresPosted) {
   const std::string buy = at({{1, "X0-1001"}, {10, "BY"}, {13, "031524"}, {20, "cs"}, {23, "  ACME   "},
                               {32, "    -1012.50"}, {44, "ACM\xC9 CO"}, {52, "      10.125"}, {64, "TA"},
                               {72, "    1.25"}});
-  statements.write("ta031524.txt", dividend + "\r\n" + kv::Cp1252ToUtf8(buy) + "\r\n");
-  const std::string options = ledger->folder().file("Demo Investor.gdo");
-  ASSERT_NE(kv::WritePrivateProfileString("X0-1001", "dv-cs", "ACME Dividends", options), 0);
-  ASSERT_NE(kv::WritePrivateProfileString("X0-1001", "by-cs", "ACME Securities", options), 0);
-  StatementLoader::SetFileSelectionWindow([this] {
-    Register::SetBankId("TA");
-    Register::SetTransactionFileName(statements.file("ta031524.txt"));
-  });
-  closeSummary();
-  ProgramStart::Main(std::to_string(journal()) + " 3 1 2024", "galdrin");
-  RegisterWindow& w = window();
+  RegisterWindow& w = loadStatement("TA", "ta031524.txt", dividend + "\r\n" + kv::Cp1252ToUtf8(buy) + "\r\n",
+                                     {{"dv-cs", "ACME Dividends"}, {"by-cs", "ACME Securities"}});
   ASSERT_EQ(w.grdKVTrn.DataRowCnt(), 2);
   EXPECT_EQ(w.grdKVTrn.GetText(Register::col::CheckNo, 1), "NESTL\xC3\x89");
   for (int row = 1; row <= 2; ++row) EXPECT_TRUE(Register::IsPostChecked(row)) << row;
-
-  ui->expectMsgBox("Post 2 Transactions for Mar?", kv::mb::Yes);
-  closeSummary();
-  ui->expectMsgBox("All transactions posted.\r\n\r\nExit Galdrin?", kv::mb::No);
-  w.mnuFilePost.userClick();
-  EXPECT_TRUE(ui->allAnswered());
+  postMarkedRows(2);
 
   const std::string journalNo = std::to_string(journal());
   EXPECT_EQ(rows("SELECT Trans_Date, Amount FROM Transactions WHERE Journal_No = " + journalNo +

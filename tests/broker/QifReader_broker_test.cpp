@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "import/RegisterFixture.h"
+#include "import/StatementLoader.h"
 #include "platform/runtime/Files.h"
 
 namespace {
@@ -17,11 +18,14 @@ class BrokerQif : public kvtest::RegisterTest {
     TransactionCodes::OFXTrnTypeList();
     Register::SetBankAccountNumber("B-77");
   }
+  ~BrokerQif() override { StatementLoader::reset(); }
+  // Reads the bytes as a statement file of the QIF institution, through the load driver (a first
+  // pass for the file's decimal mark, then every line).
   void read(const std::string& bytes) {
-    QifReader::QifFile file;
-    bool stop = false;
-    for (const auto& line : kv::SplitLines(bytes)) QifReader::ReadQifLine(line, stop, file);
-    QifReader::EndQifFile(file);
+    dir.write("statement.qif", bytes);
+    Register::SetBankId("QIF");
+    StatementLoader::LoadFlags flags;
+    StatementLoader::ReadTransactionFile(dir.file("statement.qif"), "B-77", flags);
   }
 };
 
@@ -66,10 +70,11 @@ TEST_F(BrokerQif, SharesAndCommissionAreReadWholeOrTheRecordIsRefused) {
   EXPECT_EQ(grid.GetText(11, 1), "1.25");
 }
 
-// A decimal comma in any number of a record decides how its lone commas read: Q12,345 beside
-// T124,99 is 12.345 shares, and "0,500" groups nothing. A record that shows neither goes by the
-// last record of the file that did; before any, a lone comma groups thousands.
-TEST_F(BrokerQif, ADecimalCommaOfTheRecordOrFileDecidesHowALoneCommaReads) {
+// The file's decimal mark, shown by any record before or after, decides how a lone separator
+// before three digits reads: Q12,345 is 12.345 shares in a file that writes T124,99 anywhere, and
+// where it does a lone point groups thousands (Q1.500 is 1,500 shares beside T15.750,00). "0,500"
+// groups nothing. A file that shows no mark reads a lone comma as grouping thousands.
+TEST_F(BrokerQif, TheFilesDecimalMarkDecidesHowALoneSeparatorReads) {
   const struct {
     const char* name;
     std::string records;      // of a "!Type:Invst" file
@@ -86,6 +91,13 @@ TEST_F(BrokerQif, ADecimalCommaOfTheRecordOrFileDecidesHowALoneCommaReads) {
       {"after a record with a decimal point",
        "D1/5/24\nNBuy\nQ1,000\nT1,234.50\n^\nD1/6/24\nNBuy\nQ12,345\nT125\n^\n",
        {{"1234.5", "1000", ""}, {"125", "12345", ""}}},
+      {"before and after a record with decimal commas",
+       "D1/4/24\nNShrsIn\nQ12,345\n^\nD1/5/24\nNBuy\nI10,125\nQ2,000\nT20,25\n^\nD1/6/24\nNShrsIn\nQ12,345\n^\n",
+       {{"0", "12.345", ""}, {"20.25", "2", ""}, {"0", "12.345", ""}}},
+      {"thousands points beside decimal commas", "D1/5/24\nNBuy\nI10,50\nQ1.500\nT15.750,00\nO1.234\n^\n",
+       {{"15750", "1500", "1234"}}},
+      {"before a record with a decimal point", "D1/5/24\nNBuy\nQ1.500\nT15\n^\nD1/6/24\nNBuy\nQ2\nT20.25\n^\n",
+       {{"15", "1.5", ""}, {"20.25", "2", ""}}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -9,7 +9,6 @@
 
 #include "import/NumberShapes.h"
 #include "import/OfxInvestmentStatements.h"
-#include "import/QifReader.h"
 
 namespace {
 
@@ -33,27 +32,38 @@ std::vector<kvtest::ShapeReader> readers() {
   return {
       {"OFX", Commas::Ofx,
        {{"amount", col::Amount}, {"quantity", col::Shares}, {"commission", col::Commission}},
-       [](const std::string& what, const std::string& text) {
+       [](const std::string& what, const std::string& text, kvtest::FileMark mark) {
          // Income stands as written; a split's units (which keep the sign written) and commission too.
-         readInvestmentStatement(
+         // The cash balance after the list shows the file's mark.
+         const std::string transaction =
              what == "amount"
                  ? "<INCOME><INVTRAN><FITID>T1<DTTRADE>20240116<DTSETTLE>20240116</INVTRAN><SECID><UNIQUEID>000222BBB"
                    "<UNIQUEIDTYPE>CUSIP</SECID><INCOMETYPE>DIV<TOTAL>" + text + "<SUBACCTSEC>CASH</INCOME>"
                  : "<SPLIT><INVTRAN><FITID>T1<DTTRADE>20240105<DTSETTLE>20240108</INVTRAN><SECID>"
                    "<UNIQUEID>000111AAA<UNIQUEIDTYPE>CUSIP</SECID><UNITS>" + figure(what, text, "quantity", "10") +
-                       "<COMMISSION>" + figure(what, text, "commission", "0") + "<TOTAL>-100</SPLIT>");
+                       "<COMMISSION>" + figure(what, text, "commission", "0") + "<TOTAL>-100</SPLIT>";
+         const std::string balance = mark == kvtest::FileMark::None
+                                         ? std::string()
+                                         : std::string("<INVBAL><AVAILCASH>") + kvtest::MarkingNumber(mark) +
+                                               "</INVBAL>\r\n";
+         kvtest::ReadStatementFile("OFX", "X0-1001",
+                                   "OFXHEADER:100\r\n\r\n<OFX><INVSTMTMSGSRSV1><INVSTMTTRNRS><INVSTMTRS><INVACCTFROM>"
+                                   "<BROKERID>broker.example.com<ACCTID>X0-1001</INVACCTFROM>\r\n<INVTRANLIST>" +
+                                       transaction + "</INVTRANLIST>\r\n" + balance +
+                                       "</INVSTMTRS></INVSTMTTRNRS></INVSTMTMSGSRSV1></OFX>\r\n");
        }},
       {"QIF", Commas::Qif,
        {{"amount", col::Amount}, {"quantity", col::Shares}, {"commission", col::Commission}},
-       [](const std::string& what, const std::string& text) {
-         QifReader::QifFile file;
-         bool stop = false;
+       [](const std::string& what, const std::string& text, kvtest::FileMark mark) {
          // A split, whose quantity keeps the sign written.
-         QifReader::ReadQifLine("!Type:Invst\nD1/5/24\nNStkSplit\nYACME\nQ" + figure(what, text, "quantity", "10") + "\nO" +
-                                    figure(what, text, "commission", "0") + "\nT" + figure(what, text, "amount", "100") +
-                                    "\n^\n",
-                                stop, file);
-       }},
+         std::string file = "!Type:Invst\r\nD1/5/24\r\nNStkSplit\r\nYACME\r\nQ" + figure(what, text, "quantity", "10") +
+                            "\r\nO" + figure(what, text, "commission", "0") + "\r\nT" +
+                            figure(what, text, "amount", "100") + "\r\n^\r\n";
+         if (mark != kvtest::FileMark::None)
+           file += std::string("D1/6/24\r\nNDiv\r\nYACME\r\nT") + kvtest::MarkingNumber(mark) + "\r\n^\r\n";
+         kvtest::ReadStatementFile("QIF", "X0-1001", file);
+       },
+       1},
   };
 }
 

@@ -5,6 +5,7 @@
 #include <regex>
 
 #include "import/RegisterFixture.h"
+#include "import/StatementLoader.h"
 #include "platform/runtime/Files.h"
 
 namespace {
@@ -29,13 +30,15 @@ class Qif : public kvtest::RegisterTest {
     TransactionCodes::OFXTrnTypeList();
     Register::SetBankAccountNumber("12345");
   }
-  // Reads a file as the load driver does: line input (lines end at CR LF or CR), a fresh state.
+  ~Qif() override { StatementLoader::reset(); }
+  // Reads the bytes as a statement file of the QIF institution, through the load driver: a first
+  // pass for the file's decimal mark, then line input (a line that is not UTF-8 read as
+  // Windows-1252) into the reader, with a fresh state for every file.
   void read(const std::string& bytes) {
-    QifReader::QifFile file;
-    bool stop = false;
-    for (const auto& line : kv::SplitLines(bytes)) QifReader::ReadQifLine(line, stop, file);
-    QifReader::EndQifFile(file);
-    EXPECT_FALSE(stop);
+    dir.write("statement.qif", bytes);
+    Register::SetBankId("QIF");
+    StatementLoader::LoadFlags flags;
+    StatementLoader::ReadTransactionFile(dir.file("statement.qif"), "12345", flags);
   }
 };
 
@@ -146,17 +149,15 @@ TEST_F(Qif, WindowsTextIsReadAsSuch) {
   EXPECT_EQ(grid.GetText(8, 1), "Caf\xc3\xa9 Cr\xc3\xa8me");
 }
 
-// An amount is read whole: a decimal comma as the OFX reader reads it, or not at all. A lone comma
-// before three digits groups thousands, as a QIF file writes them.
+// An amount is read whole: a decimal comma as the OFX reader reads it, or not at all. Each of these
+// shows its own decimal mark, so the file's mark changes none of them.
 TEST_F(Qif, AmountsAreReadWholeOrTheRecordIsRefused) {
   read("!Type:Bank\r\nD1/5/24\r\nT-4,5\r\n^\r\nD1/5/24\r\nT1.234,56\r\n^\r\nD1/5/24\r\nT12,00-\r\n^\r\n"
-       "D1/5/24\r\nT-1,234.56\r\n^\r\nD1/5/24\r\nT1,234,567\r\n^\r\nD1/5/24\r\n^\r\nD1/5/24\r\nT$5\r\n^\r\n"
-       "D1/5/24\r\nT1,234\r\n^\r\nD1/5/24\r\nT-2,500\r\n^\r\nD1/5/24\r\nT2,500-\r\n^\r\n");
+       "D1/5/24\r\nT-1,234.56\r\n^\r\nD1/5/24\r\nT1,234,567\r\n^\r\nD1/5/24\r\n^\r\nD1/5/24\r\nT$5\r\n^\r\n");
   std::vector<std::string> amounts;
   for (int row = 1; row <= grid.DataRowCnt(); ++row) amounts.push_back(grid.GetText(7, row));
-  EXPECT_EQ(amounts,
-            (std::vector<std::string>{"-4.50", "1,234.56", "-12.00", "-1,234.56", "1,234,567.00", "0.00", "5.00",
-                                      "1,234.00", "-2,500.00", "-2,500.00"}));
+  EXPECT_EQ(amounts, (std::vector<std::string>{"-4.50", "1,234.56", "-12.00", "-1,234.56", "1,234,567.00", "0.00",
+                                               "5.00"}));
   // The code follows the amount read whole: $5 is money in, as 1.234,56 is.
   EXPECT_EQ(grid.GetText(2, 7), grid.GetText(2, 2));
 
@@ -172,6 +173,63 @@ TEST_F(Qif, AmountsAreReadWholeOrTheRecordIsRefused) {
        "D1/8/24\r\nT--3\r\n^\r\nD1/9/24\r\nT-6\r\n^\r\n");
   ASSERT_EQ(grid.DataRowCnt(), 1);
   EXPECT_EQ(grid.GetText(7, 1), "-6.00");
+}
+
+// A lone separator before three digits is read by the decimal mark of the whole file, the records
+// after it too: the file's first number that shows a mark decides it. Where the file writes decimal
+// commas a point groups thousands, as a comma does where it writes decimal points; a file that
+// never shows its mark reads a lone comma as grouping and a lone point as a decimal point.
+TEST_F(Qif, ALoneSeparatorBeforeThreeDigitsReadsByTheFilesMark) {
+  const struct {
+    const char* name;
+    std::vector<const char*> amounts;  // one bank record each, in this order
+    std::vector<std::string> cells;    // the amount cells of their rows
+  } cases[] = {
+      {"no mark shown", {"1,234", "-2,500", "2,500-", "-2.500", "25"},
+       {"1,234.00", "-2,500.00", "-2,500.00", "-2.50", "25.00"}},
+      {"decimal commas shown after", {"-2.500", "1,500", "(1.500)", "-1.234,56"},
+       {"-2,500.00", "1.50", "-1,500.00", "-1,234.56"}},
+      {"points that group more than once", {"2.379.720", "-1.000.000"}, {"2,379,720.00", "-1,000,000.00"}},
+      {"decimal points shown after", {"1,500", "-2.500", "12.50"}, {"1,500.00", "-2.50", "12.50"}},
+      {"both shown: the first decides", {"-2.500", "1,234.50", "-4,5", "1.500"},
+       {"-2.50", "1,234.50", "-4.50", "1.50"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    clearGrid();
+    std::string file = "!Type:Bank\r\n";
+    for (const char* amount : c.amounts) file += std::string("D1/5/24\r\nT") + amount + "\r\n^\r\n";
+    read(file);
+    std::vector<std::string> cells;
+    for (int row = 1; row <= grid.DataRowCnt(); ++row) cells.push_back(grid.GetText(7, row));
+    EXPECT_EQ(cells, c.cells);
+  }
+}
+
+// A date that is no day is told with the "Converting date" box, as every reader tells one; Ignore
+// adds the row with the date as it was rearranged, and a day that exists goes in without a word.
+TEST_F(Qif, ADateThatIsNoDayShowsTheConvertingDateBox) {
+  const struct {
+    const char* date;
+    const char* cell;  // the date cell of the row
+    const char* box;   // the text after "Converting date"; nullptr: no box
+  } cases[] = {
+      {"2/29/01", "/012/29", "/012/29"},
+      {"4/31/26", "/264/31", "/264/31"},
+      {"2/29'04", "02/29/2004", nullptr},
+      {"12/31/99", "12/31/1999", nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.date);
+    clearGrid();
+    if (c.box)
+      ui.expectMsgBox(std::string("Error:Type mismatch 13\r\nConverting date") + c.box, kv::mb::Ignore,
+                      kv::mb::AbortRetryIgnore | kv::mb::DefaultButton3);
+    read(std::string("!Type:Bank\r\nD") + c.date + "\r\nT-5\r\nPShop\r\n^\r\n");
+    EXPECT_TRUE(ui.allAnswered());
+    ASSERT_EQ(grid.DataRowCnt(), 1);
+    EXPECT_EQ(grid.GetText(3, 1), c.cell);
+  }
 }
 
 struct FieldCase {

@@ -60,10 +60,15 @@ TEST(StatementDates, DateTextToDate) {
   ui.expectMsgBox(box, kv::mb::Abort);
   EXPECT_EQ(DateTextToDate("13452024"), kv::DateValue{0});
 
-  // CheckDateText shows the same box for a text that gives none, and nothing for any other.
-  for (const char* good : {"02292024", "01010100", "010524", "01/05/2024", "1/05/2024"}) CheckDateText(good);
-  ui.expectMsgBox("Error:Type mismatch 13\r\nConverting date02292023", kv::mb::Ignore);
-  CheckDateText("02292023");
+  // CheckDateText shows the same box for a text that gives none, whatever its length, and nothing
+  // for a date, whatever form the runtime reads it in ("1/4/2024" is no "1//4//2024").
+  for (const char* good : {"02292024", "01010100", "010524", "01/05/2024", "1/05/2024", "1/4/2024", "1/5/24"})
+    CheckDateText(good);
+  for (const char* bad : {"02292023", "/012/29", "2/29/2023", "1/32/24"}) {
+    ui.expectMsgBox(std::string("Error:Type mismatch 13\r\nConverting date") + bad, kv::mb::Ignore);
+    CheckDateText(bad);
+  }
+  EXPECT_TRUE(ui.allAnswered());
 }
 
 }  // namespace
