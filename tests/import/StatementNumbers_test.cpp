@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -112,5 +114,88 @@ class StatementNumbers : public kvtest::NumberShapeTest {
 TEST_P(StatementNumbers, ANumberReadIsTheNumberItsCellHolds) { checkEveryShape(); }
 
 INSTANTIATE_TEST_SUITE_P(Readers, StatementNumbers, ::testing::ValuesIn(readers()), kvtest::ShapeReaderName);
+
+// Files as programs write them: every amount of a file in one style, decimal commas with thousands
+// dots ("-1.234,56", "2.500" for 2,500.00) or decimal points with thousands commas, grouped or not,
+// round amounts sometimes without their decimals. Each amount read is the amount written, to the
+// cent, whatever the records around it show. The generator is seeded: a failure repeats.
+struct WrittenAmount {
+  std::int64_t cents;
+  std::string text;
+};
+
+struct AmountWriter {
+  bool decimalCommas;
+  bool grouped;
+
+  std::string write(std::int64_t cents, bool showDecimals) const {
+    const std::int64_t whole = (cents < 0 ? -cents : cents) / 100, part = (cents < 0 ? -cents : cents) % 100;
+    std::string digits = std::to_string(whole);
+    if (grouped)
+      for (int at = static_cast<int>(digits.size()) - 3; at > 0; at -= 3)
+        digits.insert(static_cast<std::size_t>(at), decimalCommas ? "." : ",");
+    if (showDecimals) digits += (decimalCommas ? "," : ".") + std::string(part < 10 ? "0" : "") + std::to_string(part);
+    return (cents < 0 ? "-" : "") + digits;
+  }
+};
+
+class GeneratedFiles : public kvtest::RegisterTest {
+ protected:
+  GeneratedFiles() {
+    TransactionCodes::OFXTrnTypeList();
+    Register::SetBankAccountNumber("12345");
+  }
+  ~GeneratedFiles() override { StatementLoader::reset(); }
+
+  // The amounts of one file: up to 12 digits of cents, either sign, some of them round; at least
+  // one shows its decimals, as every file that writes cents does somewhere.
+  std::vector<WrittenAmount> amounts(const AmountWriter& writer) {
+    std::uniform_int_distribution<int> count(1, 8), digits(1, 12), coin(0, 3);
+    std::vector<WrittenAmount> written;
+    const int n = count(random);
+    for (int i = 0; i < n; ++i) {
+      std::int64_t cents = 0;
+      for (int d = digits(random); d > 0; --d) cents = cents * 10 + std::uniform_int_distribution<int>(0, 9)(random);
+      if (coin(random) == 0) cents -= cents % 100;  // a round amount
+      if (coin(random) < 2) cents = -cents;
+      const bool decimals = i == 0 || cents % 100 != 0 || coin(random) < 2;
+      written.push_back({cents, writer.write(cents, decimals)});
+    }
+    std::shuffle(written.begin(), written.end(), random);
+    return written;
+  }
+
+  void checkRead(const std::vector<WrittenAmount>& written, const std::string& file) {
+    SCOPED_TRACE(file);
+    clearGrid();
+    StatementRows::BeginStatementFile();
+    kvtest::ReadStatementFile(file.starts_with("!") ? "QIF" : "OFX", "12345", file);
+    EXPECT_TRUE(ui.allAnswered());
+    ASSERT_EQ(grid.DataRowCnt(), static_cast<int>(written.size()));
+    for (std::size_t i = 0; i < written.size(); ++i) {
+      const std::string cell = grid.GetValue(Register::col::Amount, static_cast<int>(i) + 1);
+      EXPECT_EQ(std::llround(std::stod(cell) * 100), written[i].cents) << written[i].text << " read as " << cell;
+    }
+  }
+
+  std::mt19937 random{20261214};
+};
+
+TEST_F(GeneratedFiles, EveryAmountOfAFileIsReadInTheStyleItIsWritten) {
+  for (int round = 0; round < 150; ++round) {
+    const AmountWriter writer{.decimalCommas = round % 2 == 0, .grouped = round % 3 != 0};
+    const std::vector<WrittenAmount> written = amounts(writer);
+    std::string qif = "!Type:Bank\r\n", ofx = "OFXHEADER:100\r\n\r\n<OFX><BANKMSGSRSV1><STMTTRNRS><STMTRS>"
+                                                 "<BANKACCTFROM><ACCTID>12345</BANKACCTFROM>\r\n<BANKTRANLIST>\r\n";
+    for (std::size_t i = 0; i < written.size(); ++i) {
+      qif += "D1/5/24\r\nT" + written[i].text + "\r\nPShop " + std::to_string(i) + "\r\n^\r\n";
+      ofx += "<STMTTRN><TRNTYPE>DEBIT<DTPOSTED>20240105<TRNAMT>" + written[i].text + "<FITID>" + std::to_string(i) +
+             "<NAME>Shop</STMTTRN>\r\n";
+    }
+    ofx += "</BANKTRANLIST></STMTRS></STMTTRNRS></BANKMSGSRSV1></OFX>\r\n";
+    checkRead(written, qif);
+    checkRead(written, ofx);
+  }
+}
 
 }  // namespace
