@@ -20,6 +20,7 @@
 #include "payees/AutoEntryTurn.h"
 #include "payees/MaintainedPayee.h"
 #include "payees/NameWindowScript.h"
+#include "desktop/ThreeButtonQuestion.h"
 #include "payees/PayeeBoxDialog.h"
 #include "payees/PayeeFixture.h"
 #include "payees/AddressInfo.h"
@@ -648,6 +649,140 @@ TEST_P(MaintenanceTest, AnotherProgramsChangeOfAPartTheTurnLeftAloneHolds) {
               (Rows{{"0", "104", "5", c.amount}}));
     const Rows& p = c.payee;
     EXPECT_EQ(outputs.first, "memory: " + p[0][1] + " " + p[0][2] + " " + p[0][5] + " " + c.amount + "\n");
+  }
+}
+
+// Brown has no due date. This program's periodic window changes his set number alone while
+// another program's periodic window gives him a due date, before or after this program's store:
+// both changes hold, neither is refused. Alone, the set number is stored and the empty due date
+// stays empty.
+TEST_P(MaintenanceTest, ASetNumberAndADueDateChangedByTwoProgramsBothHold) {
+  enum class Other { None, DateFirst, DateAfter };
+  struct Case {
+    const char* name;
+    Other other;
+    Rows stored;  // Brown's set number and due date
+  };
+  const Case cases[] = {
+      {"alone", Other::None, {{"5", ""}}},
+      {"the other's due date stored first", Other::DateFirst, {{"5", "2025-03-01"}}},
+      {"the other's due date stored after", Other::DateAfter, {{"5", "2025-03-01"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    seed({{1, "Adams", ""}, {2, "Brown", ""}, {3, "Young", ""}});
+    MaintainedPayee::reset();
+    std::optional<kvtest::LockWaitWatch> unwatched;
+    other.reset();
+    const kvtest::TwoOutputs outputs = twoPrograms(
+        Entity, 2024, unwatched, "", [&](const std::string& who, kvtest::OtherProgram& program) {
+          std::string out;
+          if (who == "second") {
+            if (c.other == Other::None) return std::string("nothing\n");
+            program.hear();  // this program's window shows Brown
+            box("Brown", "Brown");
+            periodic("Brown", [&](PT& w) {
+              if (c.other == Other::DateAfter) {
+                program.tell();
+                program.hear();  // the set number is stored
+              }
+              w.txtDate.SetFocus();
+              w.txtDate.Text = "Mar 01 25";
+              kv::test::click(w.cmdPerTrans(PT::OkButton));
+            });
+            ui->expectMsgBox("Is this entry complete?", kv::mb::OK);
+            box("*", "");
+            start(3, 2);
+            if (c.other == Other::DateFirst) program.tell();
+            return std::string(ui->allAnswered() ? "dated\n" : "an expected box was not shown\n");
+          }
+          box("Brown", "Brown");
+          periodic("Brown", [&](PT& w) {
+            if (c.other != Other::None) {
+              program.tell();
+              program.hear();  // the other's window is open, or its due date stored
+            }
+            w.txtSetNum.SetFocus();
+            w.txtSetNum.Text = "5";
+            kv::test::click(w.cmdPerTrans(PT::OkButton));
+          });
+          ui->expectMsgBox("Is this entry complete?", kv::mb::OK);
+          box("*", "");
+          start(3, 2);
+          if (c.other == Other::DateAfter) program.tell();
+          return std::string(ui->allAnswered() ? "stored\n" : "an expected box was not shown\n");
+        });
+    other = ledger->connect();
+    EXPECT_TRUE(outputs.childFinished);
+    EXPECT_EQ(outputs.first, "stored\n");
+    EXPECT_EQ(outputs.second, c.other == Other::None ? "nothing\n" : "dated\n");
+    EXPECT_EQ(rows("SELECT Set_No, Due_Date FROM Payee WHERE Entity_No = 7 AND Pay_No = 2"), c.stored);
+  }
+}
+
+// Another program deletes Brown, or merges him into Adams, while this program's address window
+// shows him, and this program's user then types a line there: the store is refused, saying what
+// became of Brown, and no address is written for him.
+TEST_P(MaintenanceTest, TheAddressOfAPayeeAnotherProgramDeletedIsNotStored) {
+  struct Case {
+    const char* name;
+    kvtest::fakechgpayname::Answer answer;  // the other program's name window on Brown
+    std::vector<std::pair<std::string, int>> boxes;  // the other program's boxes and its answers
+  };
+  const Case cases[] = {
+      {"deleted", {"Brown", "", 1, 5}, {{"Delete Payee/Payor\r\nBrown", kv::mb::Yes}}},
+      {"merged", {"Adams", "", 1, 8},
+       {{"Delete payee:\r\n     Brown(2)\r\nand reassign transactions to payee:\r\n     Adams(1)?", kv::mb::Yes},
+        {"Payee:\r\n     Brown (2)\r\nwas deleted.\r\nTransactions were reassigned to payee:\r\n     Adams (1)",
+         kv::mb::OK}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    seed({{1, "Adams", ""}, {2, "Brown", ""}, {3, "Young", ""}});
+    exec("DELETE FROM Address");
+    MaintainedPayee::reset();
+    std::optional<kvtest::LockWaitWatch> unwatched;
+    other.reset();
+    const kvtest::TwoOutputs outputs = twoPrograms(
+        Entity, 2024, unwatched, "", [&](const std::string& who, kvtest::OtherProgram& program) {
+          if (who == "second") {
+            program.hear();  // this program's address window shows Brown
+            current().PayNo = 2;
+            current().LoadEntries = 1;
+            PayeeRecords::ReadPayeeRecord(current());
+            ui->onModal("frmAlertB3", [](kv::Form& f) {
+              kv::test::click(static_cast<ThreeButtonQuestionWindow&>(f).cmdAlertB3(1));
+            });
+            for (const auto& [text, answer] : c.boxes) ui->expectMsgBox(text, answer);
+            kvtest::fakechgpayname::Answers(*ui, {c.answer});
+            std::int32_t number = 2, position = 2;
+            std::string title;
+            std::int16_t code = 0;
+            PayeeChanges::ChangeNameTurn(number, position, title, code);
+            program.tell();
+            return std::string(ui->allAnswered() ? "done\n" : "an expected box was not shown\n");
+          }
+          box("Brown", "Brown");
+          ui->onModal("frmAdrInfo", [&](kv::Form& f) {
+            auto& w = static_cast<AddressWindow&>(f);
+            program.tell();
+            program.hear();  // Brown is gone
+            w.txtAdrInfo(1).Text = "Typed Co";
+            kv::test::click(w.cmdAdrInfo(1));
+          });
+          ui->expectMsgBox("Payee/Payor:\r\n     Brown (2)\r\nhas been deleted or merged into another payee.")
+              .expectMsgBox(LedgerEdits::NotSavedMessage);
+          box("*", "");
+          start(9, 2);
+          return std::string(ui->allAnswered() ? "refused\n" : "an expected box was not shown\n");
+        });
+    other = ledger->connect();
+    EXPECT_TRUE(outputs.childFinished);
+    EXPECT_EQ(outputs.second, "done\n");
+    EXPECT_EQ(outputs.first, "refused\n");
+    EXPECT_EQ(value("SELECT COUNT(*) FROM Address"), "0");
+    EXPECT_EQ(rows("SELECT Pay_Name, Address_No FROM Payee WHERE Entity_No = 7 AND Pay_No = 2"),
+              (Rows{{"~Del~Brown (2)", "0"}}));
   }
 }
 
