@@ -13,6 +13,7 @@
 #include "desktop/ProgramSettings.h"
 #include "desktop/SettingsMerge.h"
 #include "ledger/tables/EntityTable.h"
+#include "platform/forms/Backend.h"
 #include "platform/forms/Controls.h"
 #include "platform/runtime/Ini.h"
 #include "platform/runtime/RuntimeError.h"

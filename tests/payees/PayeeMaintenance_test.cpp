@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "base/FiscalMonths.h"
+#include "desktop/ThreeButtonQuestion.h"
 #include "ledger/BoxHook.h"
 #include "ledger/LedgerEdits.h"
 #include "ledger/LedgerConnection.h"
@@ -20,7 +21,6 @@
 #include "payees/AutoEntryTurn.h"
 #include "payees/MaintainedPayee.h"
 #include "payees/NameWindowScript.h"
-#include "desktop/ThreeButtonQuestion.h"
 #include "payees/PayeeBoxDialog.h"
 #include "payees/PayeeFixture.h"
 #include "payees/AddressInfo.h"
@@ -29,6 +29,7 @@
 #include "payees/AutoEntryWindow.h"
 #include "payees/PayeeNameWindow.h"
 #include "payees/PeriodicTransactionsWindow.h"
+#include "platform/runtime/Values.h"
 #include "support/LockWaitWatch.h"
 #include "support/TwoPrograms.h"
 #include "support/UserProfiles.h"
