@@ -13,6 +13,7 @@
 #include "desktop/DesignSize.h"
 #include "desktop/FocusStyle.h"
 #include "desktop/HelpPages.h"
+#include "desktop/SettingsMerge.h"
 #include "desktop/Launchers.h"
 #include "desktop/WindowPlacement.h"
 #include "dialogs/DialogKeys.h"
@@ -170,24 +171,30 @@ void QualifierTableEditorWindow::Form_Load() {
   grdQualifiers.Cols = 0;
 
   LoadQualifierTableFile();
+  showTablesRead(AccountQualifier::GetQualifierTable());
+  showAll_ = false;
+}
+
+void QualifierTableEditorWindow::showTablesRead(const std::string& current) {
   if (grdTables.Rows() > 0) {
-    const int current = FindTableIndex(AccountQualifier::GetQualifierTable());
-    grdTables.Row = current >= 0 ? current : 0;
+    const int at = FindTableIndex(current);
+    grdTables.Row = at >= 0 ? at : 0;
     grdTables.ShowCell(grdTables.Row(), 0);
     ShowQualifierTable(grdTables.Row());
     grdTables.FinishEditing();
-  } else {
-    UpdateTableCommands();
   }
+  UpdateTableCommands();
   if (grdQualifiers.Rows() >= 2) grdQualifiers.Row = 1;
   UpdateQualifierCommands();
   SetTablesChanged(false);
-  showAll_ = false;
 }
 
 void QualifierTableEditorWindow::LoadQualifierTableFile() {
   readFailed_ =
       QualifierTableFile::LoadQualifierTableImage(grdQualHidden, path_) == QualifierTableFile::ReadResult::Failed;
+  asRead_ = readFailed_ ? QualifierTableFile::Rows{} : QualifierTableFile::TablesOfImage(grdQualHidden);
+  origins_.clear();
+  for (std::size_t i = 0; i < asRead_.size(); ++i) origins_.push_back(static_cast<int>(i));
   FlexGridOps::TransposeFlexGrid(grdQualHidden, grdQualifiers);
   // Row 0 holds the names as the grid's heading; an empty grid keeps one heading row.
   if (grdQualifiers.Rows() == 0) grdQualifiers.Rows = 1;
@@ -202,17 +209,52 @@ void QualifierTableEditorWindow::LoadQualifierTableFile() {
   fitColumns();
 }
 
-void QualifierTableEditorWindow::SaveQualifierTableFile() {
+bool QualifierTableEditorWindow::SaveQualifierTableFile() {
   // A file that could not be read is kept: what the window holds is not all its tables.
   if (readFailed_) {
     kv::MsgBox("The qualifier table file could not be read, so it is not saved over:\r\n" + path_);
-    return;
+    return false;
   }
   FlexGridOps::TransposeFlexGrid(grdQualifiers, grdQualHidden);
   if (grdQualifiers.Cols() == 0) grdQualHidden.Rows = 0;
-  if (!QualifierTableFile::SaveQualifierTableImage(grdQualHidden, path_)) return;
+  const QualifierTableFile::Rows held = QualifierTableFile::TablesOfImage(grdQualHidden);
+  // The file as it is now: tables another program saved since this window read it are kept.
+  const auto read = QualifierTableFile::LoadQualifierTableImage(grdQualHidden, path_);
+  if (read == QualifierTableFile::ReadResult::Failed) return false;
+  const QualifierTableFile::Rows onDisk = QualifierTableFile::TablesOfImage(grdQualHidden);
+  if (onDisk == asRead_) {
+    FlexGridOps::TransposeFlexGrid(grdQualifiers, grdQualHidden);
+    if (grdQualifiers.Cols() == 0) grdQualHidden.Rows = 0;
+    const bool saved = QualifierTableFile::SaveQualifierTableImage(grdQualHidden, path_);
+    grdQualHidden.Rows = 0;
+    grdQualHidden.Cols = 0;
+    if (!saved) return false;
+    asRead_ = held;
+    origins_.clear();
+    for (std::size_t i = 0; i < asRead_.size(); ++i) origins_.push_back(static_cast<int>(i));
+    RefreshQualifierExpression();
+    SetTablesChanged(false);
+    return true;
+  }
+  // Only the tables changed here go into the file as it now is; a table changed here that the
+  // other program also changed, deleted or named refuses the save.
+  std::vector<SettingsMerge::Held<std::vector<std::string>>> tables;
+  for (std::size_t i = 0; i < held.size(); ++i) tables.push_back({i < origins_.size() ? origins_[i] : -1, held[i]});
+  const auto merged = SettingsMerge::MergeNamedItems(asRead_, tables, onDisk,
+                                                     [](const std::vector<std::string>& t) { return t.empty() ? std::string() : kv::UCase(t[0]); });
+  if (!merged) {
+    kv::MsgBox(SettingsMerge::NotSavedMessage);
+  } else {
+    QualifierTableFile::FillQualifierTableImage(grdQualHidden, *merged);
+    if (!QualifierTableFile::SaveQualifierTableImage(grdQualHidden, path_)) return false;
+  }
+  // The window shows the tables as the file now holds them: the other program's with this user's.
+  const std::string current = CurrentTable() >= 0 ? grdTables.TextMatrix(CurrentTable(), 0)() : std::string();
+  LoadQualifierTableFile();
+  showTablesRead(current);
+  if (!merged) return false;
   RefreshQualifierExpression();
-  SetTablesChanged(false);
+  return true;
 }
 
 void QualifierTableEditorWindow::RefreshQualifierExpression() {
@@ -375,6 +417,8 @@ int QualifierTableEditorWindow::AddQualifierTable(const std::string& name) {
   g.Cols = g.Cols() + 1;
   if (g.Rows() == 0) g.Rows = 1;
   const int column = g.Cols() - 1;
+  origins_.resize(static_cast<std::size_t>(column), -1);
+  origins_.push_back(-1);  // made here: no table the file held
   g.TextMatrix(0, column) = name;
   g.ColDataType(column) = kv::flex::DTString;
   fitColumns();
@@ -409,6 +453,7 @@ void QualifierTableEditorWindow::DeleteQualifierTable() {
                                 kv::mb::YesNoCancel + kv::mb::DefaultButton2, "Delete Qualifer Table");
   if (answer != kv::mb::Yes) return;
   grdTables.RemoveItem(table);
+  if (static_cast<std::size_t>(table) < origins_.size()) origins_.erase(origins_.begin() + table);
   UpdateTableCommands();
   kv::FlexGrid& g = grdQualifiers;
   {
@@ -461,9 +506,9 @@ void QualifierTableEditorWindow::Form_QueryUnload(int& Cancel, int) {
   if (!changed_) return;
   switch (kv::MsgBox("Save changes?", kv::mb::YesNoCancel)) {
     case kv::mb::Yes:
-      SaveQualifierTableFile();
-      // A save that failed keeps the window, so nothing typed is lost.
-      if (changed_) Cancel = 1;
+      // A save that failed keeps the window, so nothing typed is lost; one refused keeps it on the
+      // tables as the file holds them.
+      if (!SaveQualifierTableFile()) Cancel = 1;
       break;
     case kv::mb::No: SetTablesChanged(false); break;
     default: Cancel = 1; break;

@@ -11,7 +11,8 @@
 // Life: loaded when shown (the load reads the file) --commands change the grids and set the
 // changed flag (Save enabled)--> Save writes the file and clears the flag (the window stays)
 // --Close / Escape / close box: "Save changes?" while changed--> unloaded. A save that fails
-// keeps the flag, Save and the window; a file that could not be read is never overwritten.
+// keeps the flag, Save and the window; a file that could not be read is never overwritten; a save
+// that another program's change refuses shows the file's tables and keeps the window.
 #pragma once
 
 #include <string>
@@ -22,6 +23,7 @@
 #include "platform/forms/Form.h"
 #include "platform/forms/ListControls.h"
 #include "platform/forms/Menu.h"
+#include "accounts/QualifierTableFile.h"
 #include "platform/grids/FlexGrid.h"
 
 class QualifierTableEditorWindow : public kv::Form {
@@ -77,7 +79,13 @@ class QualifierTableEditorWindow : public kv::Form {
 
   // ---- the tables (QualifierTableEditorWindow.cpp) ----
   void LoadQualifierTableFile();
-  void SaveQualifierTableFile();
+  // Writes the tables. When another program has saved the file since the window read it, only the
+  // tables created, changed, renamed or deleted here go into the file as it now is (the others
+  // stay as the file holds them), and the window shows the file's tables then. A table changed
+  // here that the file no longer holds as read, or a name the other program gave too, refuses the
+  // save: "The change was not saved.", and the window shows the file's tables. False unless
+  // written.
+  bool SaveQualifierTableFile();
   void RefreshQualifierExpression();
   void ShowQualifierTable(int table);
   void NewQualifierTable();
@@ -139,7 +147,12 @@ class QualifierTableEditorWindow : public kv::Form {
   // the file may hold and be read again.
   bool tablesFit(int tables, int fields, const char* heading);
   void fitColumns();
+  // After a read of the file: the table named current (else the first) shown, the commands set,
+  // nothing changed.
+  void showTablesRead(const std::string& current);
   std::string path_, entityName_;
+  QualifierTableFile::Rows asRead_;  // the tables as the window last read or wrote the file
+  std::vector<int> origins_;         // per table of the grids, its place in asRead_ (-1: made here)
   std::string baseCaption_;
   bool changed_ = false;
   bool readFailed_ = false;   // the file could not be read: Save must not overwrite it

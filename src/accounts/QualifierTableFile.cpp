@@ -110,6 +110,35 @@ std::string FormatQualifierTables(const Rows& rows) {
   return text;
 }
 
+std::vector<std::string> TableOfRow(std::vector<std::string> row) {
+  while (row.size() > 1 && row.back().empty()) row.pop_back();
+  return row;
+}
+
+Rows TablesOfImage(kv::FlexGrid& image) {
+  Rows rows(static_cast<std::size_t>(image.Rows()));
+  for (int r = 0; r < image.Rows(); ++r) {
+    auto& row = rows[static_cast<std::size_t>(r)];
+    for (int c = 0; c < image.Cols(); ++c) row.push_back(image.TextMatrix(r, c));
+    row = TableOfRow(std::move(row));
+  }
+  return rows;
+}
+
+void FillQualifierTableImage(kv::FlexGrid& image, const Rows& rows) {
+  std::size_t fields = 0;
+  for (const auto& row : rows) fields = std::max(fields, row.size());
+  image.FixedRows = 0;
+  image.FixedCols = 0;
+  image.Rows = 0;
+  image.Cols = 0;
+  image.Cols = static_cast<int>(fields);
+  image.Rows = static_cast<int>(rows.size());
+  for (std::size_t r = 0; r < rows.size(); ++r)
+    for (std::size_t c = 0; c < rows[r].size(); ++c)
+      image.TextMatrix(static_cast<int>(r), static_cast<int>(c)) = rows[r][c];
+}
+
 bool HoldsFieldBreak(std::string_view text) { return text.find_first_of(";\r\n") != std::string_view::npos; }
 
 std::string TableExpression(const std::vector<std::string>& row) {
@@ -150,14 +179,7 @@ ReadResult LoadQualifierTableImage(kv::FlexGrid& image, const std::string& path)
     return ReadResult::Failed;
   }
   const FlexGridOps::HeldFlexRedraw held(image);
-  const Rows rows = ParseQualifierTables(text);
-  std::size_t fields = 0;
-  for (const auto& row : rows) fields = std::max(fields, row.size());
-  image.Cols = static_cast<int>(fields);
-  image.Rows = static_cast<int>(rows.size());
-  for (std::size_t r = 0; r < rows.size(); ++r)
-    for (std::size_t c = 0; c < rows[r].size(); ++c)
-      image.TextMatrix(static_cast<int>(r), static_cast<int>(c)) = rows[r][c];
+  FillQualifierTableImage(image, ParseQualifierTables(text));
   // Every row that is not blank is a table, one without a name too (it keeps its qualifiers and
   // can be renamed): a save then never writes a file that reads back with fewer tables.
   if (image.Rows() == 0) return ReadResult::Read;

@@ -7,7 +7,8 @@
 //
 // A name or qualifier holding ";", CR or LF would split into further fields or rows on reading:
 // the editor refuses such text (HoldsFieldBreak). The file is replaced whole and atomically: a
-// failed save leaves the old file as it was.
+// failed save leaves the old file as it was. The editor's save keeps the tables another program
+// saved meanwhile (QualifierTableEditorWindow::SaveQualifierTableFile).
 #pragma once
 
 #include <string>
@@ -46,6 +47,14 @@ bool TablesFit(std::size_t tables, std::size_t fields);
 std::string TablesFitText(std::size_t tables, std::size_t fields);
 // The file's text: each row's fields joined by ";", each row ended by CR.
 std::string FormatQualifierTables(const Rows& rows);
+
+// A table's row without the empty fields after its last qualifier, which only pad the row to the
+// longest table: what a save compares.
+std::vector<std::string> TableOfRow(std::vector<std::string> row);
+// The image's rows (one a table) as TableOfRow gives them.
+Rows TablesOfImage(kv::FlexGrid& image);
+// The image holds the rows, each padded with empty fields to the longest.
+void FillQualifierTableImage(kv::FlexGrid& image, const Rows& rows);
 
 // True when the text holds ";", CR or LF, which the file cannot keep inside a field.
 bool HoldsFieldBreak(std::string_view text);

@@ -279,6 +279,7 @@ void DirectConnectWindow::LoadSignonSettings() {
   passwordTickAtOpen_ = !storedPassword_.empty();
 
   const std::string ids = ProgramSettings::GetIniString(file, account, "Acctids");
+  storedIds_ = ids;
   if (!ids.empty()) {
     std::vector<std::string> list;
     std::int32_t count = 0;
@@ -290,6 +291,7 @@ void DirectConnectWindow::LoadSignonSettings() {
   enableDateRange(info.dateRangeAllowed);
   for (int index : {DateFrom, DateTo}) {
     const std::string value = ProgramSettings::GetIniString(file, "", index == DateFrom ? "DateFrom" : "DateTo");
+    storedDates_[index == DateFrom ? 0 : 1] = value;
     if (!value.empty()) txtOFXComm(index).Text = value;
   }
 }
@@ -325,12 +327,14 @@ void DirectConnectWindow::SaveSignonSettings() {
   std::vector<std::string> list;
   std::int32_t count = 0;
   StatementAccountIds::SplitAccountIds(txtOFXComm(AccountBox).Text(), list, count);
-  if (count >= 2) {
-    std::string joined;
+  std::string joined;
+  if (count >= 2)
     for (std::int32_t i = 1; i <= count; ++i) joined += (i > 1 ? "," : "") + list[static_cast<std::size_t>(i)];
+  // Only ids the user changed are written: another program's change of the stored ones since
+  // this window read them holds otherwise.
+  if (joined != storedIds_) {
     ProgramSettings::PutIniString(file, account, "Acctids", joined);
-  } else if (!ProgramSettings::GetIniString(file, account, "Acctids").empty()) {
-    ProgramSettings::PutIniString(file, account, "Acctids", "");
+    storedIds_ = joined;
   }
 }
 
@@ -674,8 +678,10 @@ void DirectConnectWindow::Form_Resize() {
 void DirectConnectWindow::Form_Unload(int&) {
   WindowPlacement::SaveFormPosition(kSection, *this);
   const std::string file = optionsFile();
-  ProgramSettings::PutIniString(file, "", "DateFrom", txtOFXComm(DateFrom).Text());
-  ProgramSettings::PutIniString(file, "", "DateTo", txtOFXComm(DateTo).Text());
+  // A date left as the window read it is not written back over another program's since.
+  for (int index : {DateFrom, DateTo})
+    if (txtOFXComm(index).Text() != storedDates_[index == DateFrom ? 0 : 1])
+      ProgramSettings::PutIniString(file, "", index == DateFrom ? "DateFrom" : "DateTo", txtOFXComm(index).Text());
   firstActivation_ = true;
 }
 

@@ -100,6 +100,8 @@ class DirectConnectWindow : public kv::Form {
   FileSelectionWindow* selection_ = nullptr;
   std::string storedUser_, storedPassword_;
   bool userTickAtOpen_ = false, passwordTickAtOpen_ = false;
+  // The account ids and the two dates as the options file held them when the window read it.
+  std::string storedIds_, storedDates_[2];
   bool secretStore_ = false;
   bool firstActivation_ = true;
 };

@@ -12,6 +12,8 @@
 
 #include <functional>
 
+#include "desktop/SettingsMerge.h"
+
 namespace LedgerEdits {
 
 // Why an edit was not saved.
@@ -28,7 +30,7 @@ enum class Refusal {
 // lost link): then the answer is false, and a lost link tells nothing more.
 bool WriteInOneTransaction(const std::function<bool()>& writes, bool quiet = false, Refusal* why = nullptr);
 
-// The message of a rolled-back edit.
-inline constexpr const char* NotSavedMessage = "The change was not saved.";
+// The message of a rolled-back edit: the one a refused save of a settings file shows.
+inline constexpr const char* NotSavedMessage = SettingsMerge::NotSavedMessage;
 
 }  // namespace LedgerEdits

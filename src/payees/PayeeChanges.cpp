@@ -10,6 +10,7 @@
 #include "ledger/records/AddressRecords.h"
 #include "ledger/records/PayeeRecords.h"
 #include "ledger/tables/PayeeIndexTable.h"
+#include "ledger/tables/PayeesTable.h"
 #include "ledger/tables/TransactionsTable.h"
 #include "payees/MaintainedPayee.h"
 #include "payees/PayeeLookup.h"
@@ -122,7 +123,13 @@ void WriteChangedPayee(const Former& former, const std::string& name, const std:
       [&] {
         // The index first (its count row, then the rows relied on and moved), the payee's row
         // after it: the payee writers' order (see the header).
-        if (!relied.empty() && !OrderedIndex::Held(PayeeIndexTable::PAYIDXRowsHold(relied), stale)) return false;
+        if (!relied.empty()) {
+          if (!PayeeIndexTable::PAYIDXLockIndex()) return false;
+          // A payee another program deleted or merged has left the index: the user is told that,
+          // not that the payee moved there.
+          if (PayeesTable::PAYToldDeleted(former.number)) return false;
+          if (!OrderedIndex::Held(PayeeIndexTable::PAYIDXRowsHold(relied), stale)) return false;
+        }
         std::int16_t done = 0;
         if (moving && !PayeeIndexTable::PAYIDXMovePayee(from, to, former.number, done)) {
           stale = done == -1;
@@ -132,10 +139,12 @@ void WriteChangedPayee(const Former& former, const std::string& name, const std:
       },
       false, &why);
   if (!written) {
-    // The payee and, where another user changed it, the index are read again as stored.
-    if (stale || why == LedgerEdits::Refusal::Lock) PayeeLookup::ReloadPayeeIndex();
+    // The payee and, where another user changed it, the index are read again as stored: a payee
+    // another program deleted or merged has left the index.
     current.PayNo = former.number;
     PayeeRecords::ReadPayeeRecord(current);
+    if (stale || why == LedgerEdits::Refusal::Lock || TableSupport::IsDeletedName(current.Name))
+      PayeeLookup::ReloadPayeeIndex();
     return;
   }
   current = stored;

@@ -91,6 +91,7 @@ void UnassignPayeeAddress(std::int32_t address) {
   if (!LedgerEdits::WriteInOneTransaction([&] {
         std::int32_t link = 0;
         return AddressTable::ADRRecPresence(address) != TableSupport::Presence::Unknown &&
+               !PayeesTable::PAYToldDeleted(payee) &&
                PayeesTable::PAYReadAddress(payee, link) == TableSupport::Presence::Present && link == address &&
                PayeesTable::PAYUpdateAddress(payee, 0);
       }))
@@ -282,6 +283,10 @@ void PeriodicTurn(std::int32_t& payeeNumber, std::int32_t& position, std::string
   payee.DueDate = packed;
   payee.SetNo = static_cast<std::int16_t>(kv::Val(w.txtSetNum.Text()));
   RecurrenceRules::ReadHowOftenFromForm(w.optHowOften, w.txtHowOften, payee.HowOften, payee.HowOftenNo);
+  // A code without a count reads back the count 1 whatever the row holds (the host writes 0): kept
+  // as stored, it is no change of the user's, and a set number changed alone does not write the
+  // periodic data (an empty due date as 1801-01-01) over another program's change of them.
+  if (payee.HowOften == kept[2] && !RecurrenceRules::HowOftenTakesCount(payee.HowOften)) payee.HowOftenNo = kept[3];
   // A user without the right to change periodic data only steps through the payees: the window
   // was read-only, and nothing is stored.
   if (UserProfiles::PermissionDenied(UserProfiles::CurrentUserChangeCol(), MaintainedPayee::PeriodicRight)) {

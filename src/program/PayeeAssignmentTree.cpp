@@ -106,9 +106,21 @@ std::vector<RegisterOptions::NodePayee> PayeeTree::NodePayees() const {
   for (const auto& node : tree_.Nodes) {
     const auto i = static_cast<std::size_t>(node->Index());
     if (i < NodePayeeNames.size() && !NodePayeeNames[i].empty())
-      out.push_back({PayeeTreeNodeKey(*node), NodePayeeNames[i]});
+      out.push_back({PayeeTreeNodeKey(*node), NodePayeeNames[i], i < namesShown_.size() ? namesShown_[i] : std::string()});
   }
   return out;
+}
+
+void PayeeTree::NoteNamesStored() { namesShown_ = NodePayeeNames; }
+
+void PayeeTree::Clear() {
+  tree_.Nodes.Clear();
+  NodePayeeNames.assign(178, std::string());
+  NodePayeeNumbers.assign(178, 0);
+  entries_.clear();
+  values_.clear();
+  keys_.clear();
+  namesShown_.clear();
 }
 
 void PayeeTree::readEntries(std::string_view sectionText) {
@@ -183,6 +195,7 @@ kv::Node* PayeeTree::BuildBankPayeeTree(std::string_view sectionText) {
   }
   entries_.clear();
   values_.clear();
+  NoteNamesStored();
   return first;
 }
 
@@ -218,6 +231,7 @@ kv::Node* PayeeTree::BuildInvestmentPayeeTree(std::string_view sectionText, bool
   }
   entries_.clear();
   values_.clear();
+  NoteNamesStored();
   return first;
 }
 

@@ -8,8 +8,9 @@
 // A node's key is the entry's key as the file holds it, so a save writes it back unchanged; the
 // text of a remembered name is the name with the register's key escaping undone.
 //
-// Life: built once when the window loads (BuildBankPayeeTree or BuildInvestmentPayeeTree on an
-// empty tree); assignments change only NodePayeeNames and the images until the window saves.
+// Life: built when the window loads (BuildBankPayeeTree or BuildInvestmentPayeeTree on an empty
+// tree; again after Clear when the window reads the file again); assignments change only
+// NodePayeeNames and the images until the window saves.
 #pragma once
 
 #include <cstdint>
@@ -63,8 +64,13 @@ class PayeeTree {
   void SetNodeImage(int index);
   // Name and number of a node, its image following.
   void AssignNode(int index, std::int32_t number, const std::string& name);
-  // Every node's key and name, for RegisterOptions::SaveTrnOptions.
+  // Every node's key and name, with the name it had when the tree was built or last saved, for
+  // RegisterOptions::SaveTrnOptions.
   std::vector<RegisterOptions::NodePayee> NodePayees() const;
+  // The names as they are now are the ones the file holds (after building from it, or a save).
+  void NoteNamesStored();
+  // No nodes and no names: the tree is built again from the start.
+  void Clear();
 
  private:
   void readEntries(std::string_view sectionText);
@@ -77,6 +83,7 @@ class PayeeTree {
   std::vector<std::pair<std::string, std::string>> entries_;  // the section's (key, value)
   std::unordered_map<std::string, std::string> values_;       // by key in lower case, first wins
   std::unordered_set<std::string> keys_;                      // the nodes' keys in lower case
+  std::vector<std::string> namesShown_;  // NodePayeeNames when the tree was built or last saved
 };
 
 }  // namespace PayeeAssignmentTree

@@ -448,13 +448,22 @@ void RegisterOptionsWindow::Form_Load() {
   WindowPlacement::RestoreFormPosition(caption(), *this, false, true);
   const std::string account = Register::CurrentBankAccountNumber();
   opts::LoadTrnOptions(account);
+  asRead_ = opts::TrnOptionsAsRead();
   FillMatchDaysLists();
   FillMemoCountList();
   ShowOptions();
   FillQualifierCombo();
   ShowAccountNumberLabel();
   FocusStyle::FormLoadHook(*this);
-  const std::string section = opts::ReadOptionsSection(account);
+  BuildPayeeTree();
+  tabKVTrnOpt.Tab(GeneralTab);
+  tabChanged();
+  PayeeLookup::RefreshPayeeIndexIfChanged();
+  SetOptionsChanged(false);
+}
+
+void RegisterOptionsWindow::BuildPayeeTree() {
+  const std::string section = opts::ReadOptionsSection(Register::CurrentBankAccountNumber());
   kv::Node* first = Edition::IsBrokerEdition()
                         ? payeeTree_.BuildInvestmentPayeeTree(section, Institutions::IsOfxBankId(Register::GetBankId()))
                         : payeeTree_.BuildBankPayeeTree(section);
@@ -463,10 +472,6 @@ void RegisterOptionsWindow::Form_Load() {
     ShowNodeAssignment();
   }
   SetTreeMenuCaptions();
-  tabKVTrnOpt.Tab(GeneralTab);
-  tabChanged();
-  PayeeLookup::RefreshPayeeIndexIfChanged();
-  SetOptionsChanged(false);
 }
 
 void RegisterOptionsWindow::FillMatchDaysLists() {
@@ -649,26 +654,42 @@ bool RegisterOptionsWindow::SaveOptions() {
   opts::SetSecNameQual(cboAcctQual.Text());
   opts::SetStripDigits(chkKVTrnOpt(StripDigitsCheck).Value() == 1);
   opts::SetRememberBy(optRememberBy(2).Value() ? 2 : 1);
-  if (!opts::SaveTrnOptions(payeeTree_.NodePayees())) {
+  bool refused = false;
+  if (!opts::SaveTrnOptions(payeeTree_.NodePayees(), &asRead_, &refused)) {
+    if (refused) {
+      // Another program saved what this user changed: the window and the register take the
+      // options as the file holds them, and this user's changes are dropped.
+      TakeStoredOptions();
+      payeeTree_.Clear();
+      BuildPayeeTree();
+      return false;
+    }
     // The register goes on with the options the file holds, not with ones that were never saved.
     opts::LoadTrnOptions(Register::CurrentBankAccountNumber());
     return false;
   }
+  payeeTree_.NoteNamesStored();
+  TakeStoredOptions();
+  return true;
+}
 
-  const bool memosChanged = comments != memoComments_ || name != memoName_ || symbols != memoSymbols_;
-  if (memosChanged) {
-    memoComments_ = comments;
-    memoName_ = name;
-    memoSymbols_ = symbols;
-  }
-  Register::ApplyRememberedPayees(memosChanged);
+void RegisterOptionsWindow::TakeStoredOptions() {
+  const bool comments = memoComments_, name = memoName_, symbols = memoSymbols_;
+  const int days = matchDaysAtLoad_, checkDays = checkDaysAtLoad_;
+  // What another program saved meanwhile is in the file with this user's changes.
+  opts::LoadTrnOptions(Register::CurrentBankAccountNumber());
+  asRead_ = opts::TrnOptionsAsRead();
+  ShowOptions();
+  matchDaysAtLoad_ = days;
+  checkDaysAtLoad_ = checkDays;
+  cboAcctQual.Text = opts::GetSecNameQual();
+  Register::ApplyRememberedPayees(comments != memoComments_ || name != memoName_ || symbols != memoSymbols_);
   if (cboMatchDays(0).ListIndex() != matchDaysAtLoad_ || cboMatchDays(1).ListIndex() != checkDaysAtLoad_)
     Register::MatchTransactions(true);
   // Rows shown or hidden anew move the active one, and its cells may have new texts: the boxes
   // over it follow.
   RegisterWindow::AfterRowsRearranged();
   SetOptionsChanged(false);
-  return true;
 }
 
 void RegisterOptionsWindow::SaveAndCloseOptions() {

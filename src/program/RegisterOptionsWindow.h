@@ -3,9 +3,11 @@
 // renaming the statement file; the broker edition also the holding choice, symbols, security
 // names and the gain accounts), Remember Payee (how downloaded names are remembered) and Assign
 // Payee (the payee-assignment tree, PayeeAssignmentTree, with the payee frame beside it).
-// Saving writes the options and the assignments into the account's section of the options file
-// at once, then has the register apply the remembered payees again and, after a change of the
-// match days, match its rows again.
+// Saving writes the options and the assignments the user changed into the account's section of
+// the options file at once, keeping what another program saved there meanwhile (a change of the
+// same option or assignment refuses the save, and the window reads the file again), then has the
+// register apply the remembered payees again and, after a change of the match days, match its
+// rows again.
 //
 // Life: StatementLoader::ShowTrnOptionsDialog loads it --Show modal--> shown; a change turns the
 // changed flag on (Apply enabled) --Apply / OK / F3--> saved, flag off; OK, F3, Cancel or the
@@ -92,11 +94,18 @@ class RegisterOptionsWindow : public kv::Form {
 
   // The options record into the controls; the memo flags and list positions noted.
   void ShowOptions();
-  // The controls back into the options, saved with the assignments in one write; the register
-  // applies the remembered payees again (with the memos when a memo source changed) and matches
-  // again once a match-days list differs from its position at load. False when nothing was
-  // written: no Change right, no bank account number, or the file refused the write.
+  // The controls back into the options, and what the user changed saved with the changed
+  // assignments in one write, against the file as it now is (RegisterOptions::SaveTrnOptions);
+  // then TakeStoredOptions. False when nothing was written: no Change right, no bank account
+  // number, the file refused the write (the controls keep the user's changes), or another program
+  // saved what the user changed (the window shows the file's options and tree again).
   bool SaveOptions();
+  // The options as the file holds them into memory and the controls, the register following them:
+  // the remembered payees applied again (with the memos when a memo source changed), the rows
+  // matched again while a match-days list differs from its position at load.
+  void TakeStoredOptions();
+  // The payee-assignment tree built from the account's section, its first code shown.
+  void BuildPayeeTree();
   void SaveAndCloseOptions();
   void CloseOptionsWindow();
   void SetOptionsChanged(bool changed);
@@ -154,6 +163,7 @@ class RegisterOptionsWindow : public kv::Form {
   void assignTypedText();
 
   PayeeAssignmentTree::PayeeTree payeeTree_{tvwKVTrnOpt};
+  RegisterOptions::OptionsAsRead asRead_;  // the options as the window last read them (its load, or a save)
   bool changed_ = false;
   // The memo flags as last shown or saved; the list positions at load.
   bool memoComments_ = false, memoName_ = false, memoSymbols_ = false;

@@ -11,7 +11,9 @@
 #include "desktop/IniFiles.h"
 #include "desktop/Launchers.h"
 #include "desktop/ProgramSettings.h"
+#include "desktop/SettingsMerge.h"
 #include "ledger/tables/EntityTable.h"
+#include "platform/forms/Backend.h"
 #include "platform/forms/Controls.h"
 #include "platform/runtime/Ini.h"
 #include "platform/runtime/RuntimeError.h"
@@ -37,6 +39,9 @@ struct TrnOptions {
 };
 
 TrnOptions options;
+
+// The section's entries the last LoadTrnOptions read (TrnOptionsAsRead).
+std::unordered_map<std::string, std::string> optionsRead;
 
 // The payee-memory entries of one reading of the current section, by key in lower case (INI keys
 // match without regard to ASCII case); the first entry of a key wins, as in the file.
@@ -203,9 +208,15 @@ void SetRememberBy(std::int16_t value) { options.rememberBy = value; }
 
 std::string TrnOptionsFile() { return Session::TransactionOptionsFilePath(); }
 
-void LoadTrnOptions(std::string_view section) {
-  // The options come from one reading of the file, each as a read of its own key would give it.
-  const std::unordered_map<std::string, std::string> entries = readEntries(std::string(section));
+namespace {
+
+// The three gain accounts: 44 Unrealized Gain, 64 Long Term Cap Gain, 63 Short Term Cap Gain.
+struct GainAccounts {
+  std::int16_t unrealised = 0, longTerm = 0, shortTerm = 0;
+};
+
+// The options a section's entries give, each as a read of its own key would give it.
+TrnOptions optionsOf(const std::unordered_map<std::string, std::string>& entries, GainAccounts& gains) {
   const auto text = [&](std::string_view key) {
     const auto it = entries.find(asciiLower(key));
     return it == entries.end() ? std::string() : it->second;
@@ -231,55 +242,125 @@ void LoadTrnOptions(std::string_view section) {
   o.autoPostInvTrans = flag("AutoPostInvTrans", false);
   o.stripDigits = flag("StripDigits", true);
   o.rememberBy = number("RememberBy", 1);
-  options = std::move(o);
   // Options that name no gain account keep the ledger's own, as the entity holds them: the first
   // options of an account would otherwise book its gains to account 0.
   const EntityTable::GainAccounts& own = EntityTable::StoredGainAccounts();
-  auto& settings = Session::EntitySettings();
-  settings[44] = number("Unrealized Gain", own.unrealised != 0 ? own.unrealised : 1);
-  settings[64] = number("Long Term Cap Gain", own.longTerm);
-  settings[63] = number("Short Term Cap Gain", own.shortTerm);
+  gains.unrealised = number("Unrealized Gain", own.unrealised != 0 ? own.unrealised : 1);
+  gains.longTerm = number("Long Term Cap Gain", own.longTerm);
+  gains.shortTerm = number("Short Term Cap Gain", own.shortTerm);
+  return o;
 }
 
-bool SaveTrnOptions(const std::vector<NodePayee>& nodePayees) {
-  const std::string section = currentSection();
-  kv::ProfileKeys keys;
-  auto text = [&](const char* key, const std::string& value) { keys.emplace_back(key, value); };
+// The options as SaveTrnOptions writes them, in its order ("Setup" not among them).
+OptionValues valuesOf(const TrnOptions& o, const GainAccounts& gains) {
+  OptionValues values;
+  auto text = [&](const char* key, const std::string& value) { values.emplace_back(key, value); };
   auto number = [&](const char* key, std::int32_t value) { text(key, kv::GeneralNumber(value)); };
   auto flag = [&](const char* key, bool value) { text(key, ProgramSettings::BoolToIniText(value)); };
-  text("Setup", "1");
-  text("Status", options.status);
-  number("SelectAccount", options.selectAccount);
-  number("PostMonth", options.postMonth);
-  flag("MemosfromComments", options.memosfromComments);
-  flag("MemosfromName", options.memosfromName);
-  flag("MemosfromSymbols", options.memosfromSymbols);
-  number("NumberofMemos", options.numberofMemos);
-  number("NumberofMatchDays", options.numberofMatchDays);
-  number("NumberofMatchDaysforChecks", options.numberofMatchDaysforChecks);
-  flag("RenameFile", options.renameFile);
-  flag("AddNewSymbol", options.addNewSymbol);
-  flag("UpdatePrice", options.updatePrice);
-  flag("AutoPostInvTrans", options.autoPostInvTrans);
-  flag("CreateSecName", options.createSecName);
-  text("SecNameQual", options.secNameQual);
-  flag("StripDigits", options.stripDigits);
-  number("RememberBy", options.rememberBy);
+  text("Status", o.status);
+  number("SelectAccount", o.selectAccount);
+  number("PostMonth", o.postMonth);
+  flag("MemosfromComments", o.memosfromComments);
+  flag("MemosfromName", o.memosfromName);
+  flag("MemosfromSymbols", o.memosfromSymbols);
+  number("NumberofMemos", o.numberofMemos);
+  number("NumberofMatchDays", o.numberofMatchDays);
+  number("NumberofMatchDaysforChecks", o.numberofMatchDaysforChecks);
+  flag("RenameFile", o.renameFile);
+  flag("AddNewSymbol", o.addNewSymbol);
+  flag("UpdatePrice", o.updatePrice);
+  flag("AutoPostInvTrans", o.autoPostInvTrans);
+  flag("CreateSecName", o.createSecName);
+  text("SecNameQual", o.secNameQual);
+  flag("StripDigits", o.stripDigits);
+  number("RememberBy", o.rememberBy);
   if (Edition::IsBrokerEdition()) {
-    const auto& settings = Session::EntitySettings();
-    number("Unrealized Gain", settings[44]);
-    number("Long Term Cap Gain", settings[64]);
-    number("Short Term Cap Gain", settings[63]);
+    number("Unrealized Gain", gains.unrealised);
+    number("Long Term Cap Gain", gains.longTerm);
+    number("Short Term Cap Gain", gains.shortTerm);
   }
-  for (const NodePayee& node : nodePayees)
-    if (!node.payeeName.empty()) text(node.key.c_str(), node.payeeName);
-  // One write: a failure leaves the section as it was, never half the options saved.
-  bool saved = false;
+  return values;
+}
+
+GainAccounts gainsInMemory() {
+  const auto& settings = Session::EntitySettings();
+  return {settings[44], settings[64], settings[63]};
+}
+
+// The text an entry of the section holds under the key; none when it holds no such entry.
+std::optional<std::string> storedText(const std::unordered_map<std::string, std::string>& entries,
+                                      std::string_view key) {
+  const auto it = entries.find(snapshotKey(std::string(key)));
+  if (it == entries.end()) return std::nullopt;
+  return it->second;
+}
+
+}  // namespace
+
+void LoadTrnOptions(std::string_view section) {
+  // The options come from one reading of the file, each as a read of its own key would give it.
+  optionsRead = readEntries(std::string(section));
+  GainAccounts gains;
+  options = optionsOf(optionsRead, gains);
+  // The gain accounts go into the entity's settings, in memory only.
+  auto& settings = Session::EntitySettings();
+  settings[44] = gains.unrealised;
+  settings[64] = gains.longTerm;
+  settings[63] = gains.shortTerm;
+}
+
+OptionsAsRead TrnOptionsAsRead() {
+  OptionsAsRead read;
+  read.shown = valuesOf(options, gainsInMemory());
+  for (const auto& [key, value] : read.shown) read.stored.push_back(storedText(optionsRead, key));
+  return read;
+}
+
+bool SaveTrnOptions(const std::vector<NodePayee>& nodePayees, const OptionsAsRead* asRead, bool* refused) {
+  if (refused) *refused = false;
+  const std::string section = currentSection();
+  const OptionValues held = valuesOf(options, gainsInMemory());
+  bool saved = false, refuse = false;
   runStep("Error while saving " + product() + " Transaction Options", [&] {
+    kv::ProfileKeys keys{{"Setup", "1"}};
+    // The section as it is now: what another program saved since the window read it is kept,
+    // and a change of what this user changed refuses the save.
+    const auto now = asRead ? readEntries(section) : std::unordered_map<std::string, std::string>{};
+    GainAccounts nowGains;
+    const OptionValues onDisk = asRead ? valuesOf(optionsOf(now, nowGains), nowGains) : OptionValues{};
+    for (std::size_t i = 0; i < held.size(); ++i) {
+      if (asRead && i < asRead->shown.size() && i < onDisk.size()) {
+        const std::optional<std::string>& stored = asRead->stored[i];
+        if (stored && held[i].second == asRead->shown[i].second) continue;
+        if (storedText(now, held[i].first) != stored && onDisk[i].second != held[i].second) {
+          refuse = true;
+          return;
+        }
+      }
+      keys.emplace_back(held[i].first, held[i].second);
+    }
+    for (const NodePayee& node : nodePayees) {
+      if (node.payeeName.empty()) continue;
+      if (asRead) {
+        const std::string mine = kv::Trim(node.payeeName), shown = kv::Trim(node.shownName);
+        if (mine == shown) continue;
+        const std::string stored = kv::Trim(storedText(now, node.key).value_or(""));
+        if (stored != shown && stored != mine) {
+          refuse = true;
+          return;
+        }
+      }
+      keys.emplace_back(node.key, node.payeeName);
+    }
+    // One write: a failure leaves the section as it was, never half the options saved.
     if (kv::WritePrivateProfileKeys(section, keys, TrnOptionsFile()) == 0)
       throw kv::RuntimeError(kv::err::PathFileAccessError, kv::ErrorDescription(kv::err::PathFileAccessError));
     saved = true;
   });
+  if (refuse) {
+    kv::MsgBox(SettingsMerge::NotSavedMessage);
+    if (refused) *refused = true;
+  }
   if (saved) snapshot.reset();
   return saved;
 }
@@ -431,6 +512,7 @@ void ViewOptionsFile() { Launchers::ViewFileInNotepad(TrnOptionsFile(), product(
 
 void reset() {
   options = {};
+  optionsRead.clear();
   snapshot.reset();
   rememberPayeeSection.reset();
 }

@@ -14,12 +14,16 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
 namespace RegisterOptions {
+
+// Options as (key, value) pairs, in the order the file takes them.
+using OptionValues = std::vector<std::pair<std::string, std::string>>;
 
 // ---- the options record (no file access) ----
 // Status letter of new rows and transactions: "C" cleared or "O" outstanding.
@@ -85,16 +89,33 @@ std::string TrnOptionsFile();
 void LoadTrnOptions(std::string_view section);
 
 // One payee-assignment entry of the options window's tree: the node's key as the file holds it
-// (written back unchanged) and the payee chosen for it ("" writes nothing; a single blank clears
-// an assignment once written).
+// (written back unchanged), the payee chosen for it ("" writes nothing; a single blank clears an
+// assignment once written) and the payee the window showed for it when it read the file.
 struct NodePayee {
   std::string key;
   std::string payeeName;
+  std::string shownName = {};
 };
+// The options of the current account as the last LoadTrnOptions read them, for a window's save to
+// tell what its user changed: each option as SaveTrnOptions writes it (key and value, in its
+// order), and the text the section held under that key (none when it had none).
+struct OptionsAsRead {
+  OptionValues shown;
+  std::vector<std::optional<std::string>> stored;
+};
+OptionsAsRead TrnOptionsAsRead();
 // Writes "Setup" = "1", then the record (the broker edition also the three gain accounts), then
 // the non-empty assignments, into the current account's section, in one replacement of the file.
-// A failure shows the error box (Retry writes again) and writes nothing; false unless written.
-bool SaveTrnOptions(const std::vector<NodePayee>& nodePayees = {});
+// Given asRead (the options as the window showed them), only what the window changed is written,
+// against the section as it is now: an option whose value differs from the one shown or that the
+// section did not hold yet (a default shown is written down), and an assignment whose payee
+// differs from the one shown (blanks around ignored). When the section now holds one of those
+// otherwise than the window read it (another program saved it meanwhile, to another value), the
+// save is refused: "The change was not saved.", nothing written, refused set. Another program's
+// change of anything else holds. A failure shows the error box (Retry writes again) and writes
+// nothing; false unless written.
+bool SaveTrnOptions(const std::vector<NodePayee>& nodePayees = {}, const OptionsAsRead* asRead = nullptr,
+                    bool* refused = nullptr);
 
 // The register's Remember Payee check box: its caption follows RememberBy, its value is key
 // RememberPayee of the section (default on). Error 91 while the register has not bound it. The

@@ -411,7 +411,16 @@ bool EditUserWindow::StoreUserFields() {
   if (txtEditUser(2).Enabled() && !txtEditUser(2).Text().empty()) SetUserPasswordAtColumn(g, e, txtEditUser(2).Text());
   if (cboDescription.Enabled()) SetUserDescriptionAtColumn(g, e, cboDescription.Text());
   if (chkDisabled.Enabled()) SetUserDisabledAtColumn(g, e, chkDisabled.Value() == 1 ? 1 : 2);
-  if (!SaveUserProfiles()) return false;
+  bool refused = false;
+  if (!SaveUserProfiles(&refused)) {
+    // Refused (another program changed what this user changed): the store was read again, and
+    // what the window shows is gone with it; the user list shows the users as the file holds them.
+    if (refused) {
+      changed_ = false;
+      Hide();
+    }
+    return false;
+  }
   // The password is in the store (hashed); the boxes need not hold it any longer.
   txtEditUser(2).Text = "";
   txtEditUser(3).Text = "";

@@ -60,6 +60,7 @@ void PrepareNewUser() {
   const int base = grid.Cols();
   grid.Cols = base + ColsPerUser;
   state().editedUserColumn = base;
+  state().origins.resize(static_cast<std::size_t>(userCount(grid)), -1);  // the new user is no user read
   SetUserColumnHeaders(grid, base);
   CopyUserRights(FirstUserCol, base);
   grid.Cell(kv::flex::cp::Alignment, FirstFunctionRow, base, grid.Rows() - 1, grid.Cols() - 1) =
@@ -113,9 +114,21 @@ bool DeleteUser(std::int32_t listRow) {
     }
   }
   grid.Cols = cols - ColsPerUser;
+  auto& origins = state().origins;
+  if (const auto k = static_cast<std::size_t>((base - FirstUserCol) / ColsPerUser); k < origins.size())
+    origins.erase(origins.begin() + static_cast<std::ptrdiff_t>(k));
   if (state().currentUserColumn > base) state().currentUserColumn -= ColsPerUser;
   SaveUserProfiles();
   return true;
+}
+
+void FollowStoreReadAgain(const std::string& editedName) {
+  if (!ProfilesLoaded()) return;
+  const std::int32_t edited = editedName.empty() ? 0 : FindUserColumn(editedName);
+  state().editedUserColumn = edited != 0 ? edited : FirstUserCol;
+  if (!ManageUsersWindow::isLoaded()) return;
+  FillManageUserList(1, 2, 3);
+  ManageUsersWindow::instance().SortUserList(edited != 0 ? editedName : std::string());
 }
 
 void CopyUserRights(std::int32_t sourceBase, std::int32_t targetBase) {

@@ -4,13 +4,17 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
+#include <vector>
 
 #include "base/FileChecks.h"
 #include "base/Session.h"
 #include "controls/ToolbarModel.h"
+#include "desktop/SettingsMerge.h"
 #include "desktop/ProgramFiles.h"
 #include "desktop/WindowHelpers.h"
 #include "platform/forms/Backend.h"
+#include "platform/forms/Form.h"
 #include "platform/forms/Menu.h"
 #include "platform/grids/FlexGrid.h"
 #include "platform/runtime/Files.h"
@@ -21,6 +25,7 @@
 #include "users/EditUserWindow.h"
 #include "users/PasswordHash.h"
 #include "users/PermissionList.h"
+#include "users/StoredProfiles.h"
 #include "users/UserProfilesState.h"
 #include "users/UserWindowHelpers.h"
 
@@ -85,6 +90,30 @@ void clearCellLooks(kv::FlexGrid& grid) {
   if (lastRow >= 0 && lastCol >= 0) grid.Cell(kv::flex::cp::FontBold, 0, 0, lastRow, lastCol) = false;
 }
 
+// Each user of the grid as the one of the as-read store in the same place.
+std::vector<int> sameUsers(const StoredProfiles::Profiles& profiles) {
+  std::vector<int> origins(profiles.users.size());
+  for (std::size_t k = 0; k < origins.size(); ++k) origins[k] = static_cast<int>(k);
+  return origins;
+}
+
+// The store as the profile file holds it now; nullopt when no profile set can be read there (a
+// missing, empty or damaged file, which a save replaces whole as before: nothing there to keep).
+std::optional<StoredProfiles::Profiles> profilesInFile(const std::string& path) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  if (!fs::is_regular_file(path, ec) || fs::file_size(path, ec) == 0 || ec) return std::nullopt;
+  kv::Form scratch{"frmStoredProfiles"};
+  kv::FlexGrid grid{scratch, "flexStored"};
+  try {
+    grid.LoadGrid(path);
+  } catch (const kv::RuntimeError&) {
+    return std::nullopt;
+  }
+  if (!isProfileGrid(grid)) return std::nullopt;
+  return StoredProfiles::Read(grid);
+}
+
 std::string notFoundText(std::int32_t number, const char* what, const char* advice) {
   return "Function" + kv::StrForm(number) + " not found to set " + what + " permission." + CrLf + CrLf +
          "Permission is not allowed." + CrLf + advice;
@@ -143,10 +172,21 @@ bool LoadProfilesFromFile(const std::string& path) {
                 {"cells", [&] { clearCellLooks(grid); }}},
                UserWindowHelpers::ErrorBoxAsk("Loading user profile data from file:", path));
   state().loaded = loaded;
+  if (loaded) {
+    state().asRead = StoredProfiles::Read(grid);
+    state().origins = sameUsers(state().asRead);
+    // Another program may have added or deleted users before the one at work: the checks follow
+    // that user by name, and a user deleted there holds no right (a column past the users').
+    if (!state().currentUserName.empty()) {
+      const std::int32_t column = FindUserColumn(state().currentUserName);
+      state().currentUserColumn = column != 0 ? column : grid.Cols();
+    }
+  }
   return loaded;
 }
 
-bool SaveUserProfiles() {
+bool SaveUserProfiles(bool* refused) {
+  if (refused) *refused = false;
   const std::string path = UserProfileFilePath();
   // A store that never loaded would replace the users on disk with nothing.
   if (!ProfilesLoaded()) {
@@ -154,8 +194,35 @@ bool SaveUserProfiles() {
     return false;
   }
   kv::FlexGrid& grid = PermissionGrid();
-  return kv::RunStep("save", [&] { grid.SaveGrid(path); }, UserWindowHelpers::ErrorBoxAsk("Saving User Profiles to file:", path)) ==
-         kv::StepOutcome::Done;
+  const auto write = [&path](const kv::FlexGrid& from) {
+    return kv::RunStep("save", [&] { from.SaveGrid(path); },
+                       UserWindowHelpers::ErrorBoxAsk("Saving User Profiles to file:", path)) == kv::StepOutcome::Done;
+  };
+  StoredProfiles::Profiles held = StoredProfiles::Read(grid);
+  // The file as it is now: another program's users saved since this one read it are kept.
+  const std::optional<StoredProfiles::Profiles> onDisk = profilesInFile(path);
+  if (!onDisk || *onDisk == state().asRead) {
+    if (!write(grid)) return false;
+    state().asRead = std::move(held);
+    state().origins = sameUsers(state().asRead);
+    return true;
+  }
+  const std::string editedName = cellText(grid, NameRow, state().editedUserColumn);
+  const std::optional<StoredProfiles::Profiles> merged =
+      StoredProfiles::Merge(state().asRead, held, state().origins, *onDisk);
+  if (!merged) {
+    kv::MsgBox(SettingsMerge::NotSavedMessage);
+    if (refused) *refused = true;
+  } else if (*merged != *onDisk) {
+    kv::Form scratch{"frmStoredProfiles"};
+    kv::FlexGrid image{scratch, "flexStored"};
+    StoredProfiles::Write(*merged, image);
+    if (!write(image)) return false;
+  }
+  // The store becomes the file as it now is: this program's changes with the other's.
+  LoadProfilesFromFile(path);
+  FollowStoreReadAgain(editedName);
+  return merged.has_value() && ProfilesLoaded();
 }
 
 bool CreateUserProfiles() {
@@ -164,7 +231,14 @@ bool CreateUserProfiles() {
     kv::MsgBox(std::string("No administrator password entered.") + CrLf + CrLf + "User profiles were not created.");
     return false;
   }
-  InitPermissionGrid(PermissionGrid());
+  // Touching the grid loads the Edit User window, whose load may read (or create) a set first.
+  kv::FlexGrid& grid = PermissionGrid();
+  if (!state().loaded) {
+    // A new set for a missing file: a set another program writes meanwhile is not replaced.
+    state().asRead = {};
+    state().origins.clear();
+  }
+  InitPermissionGrid(grid);
   state().loaded = true;
   return SaveUserProfiles();
 }

@@ -58,8 +58,14 @@ bool LoadUserProfiles();
 // Loads the grid from the file, or creates a new set when the file is missing or empty. False
 // when nothing usable was loaded.
 bool LoadProfilesFromFile(const std::string& path);
-// Writes the grid to the profile file (atomically, mode 0600). False when it was not written.
-bool SaveUserProfiles();
+// Writes the grid to the profile file (atomically, mode 0600). When another program has saved the
+// file since this program read it, only the users changed here are written into the file as it
+// now is (a user added, changed or deleted here; the others stay as the file holds them), and the
+// store is read again from the result. A user changed or deleted here that the file no longer
+// holds as read (or a name the file now gives another user, or the function rows changed on
+// either side while anything changed on the other) refuses the save: "The change was not saved.",
+// the store read again as the file holds it, refused set. False when nothing was written.
+bool SaveUserProfiles(bool* refused = nullptr);
 // A new set with the administrator as the only user, written to the profile file. Refused
 // without an administrator password (SetEnteredPassword).
 bool CreateUserProfiles();
@@ -143,6 +149,10 @@ void ShowUserInEditWindow(std::int32_t listRow);
 // Removes the user of the list row and saves. The logged-on user cannot be deleted. False when
 // nothing was removed.
 bool DeleteUser(std::int32_t listRow);
+// After the store was read again from the file: the edited user found again by name (the first
+// user when gone), and the Manage Users list, when loaded, filled again in its order with that
+// user current.
+void FollowStoreReadAgain(const std::string& editedName);
 // The five check states of every function row from one user to another (texts stay).
 void CopyUserRights(std::int32_t sourceBase, std::int32_t targetBase);
 void FillManageUserList(std::int32_t nameColumn, std::int32_t descriptionColumn, std::int32_t disabledColumn);

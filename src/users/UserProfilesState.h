@@ -4,6 +4,9 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
+
+#include "users/StoredProfiles.h"
 
 namespace UserProfiles {
 
@@ -13,6 +16,11 @@ struct ModuleState {
   std::string currentUserName;
   std::int32_t currentUserColumn = 0;  // 0: no user, every check allows
   bool loaded = false;                 // the grid holds a loaded or newly laid out set
+  // The store as this program last read or wrote the file (empty: a new set, no file yet), and
+  // for each user of the grid the user of asRead it came from (-1, or past the end: added since).
+  // A save applies to the file only what changed since (StoredProfiles::Merge).
+  StoredProfiles::Profiles asRead;
+  std::vector<int> origins;
 };
 
 ModuleState& state();

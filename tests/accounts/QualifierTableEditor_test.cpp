@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -315,6 +316,99 @@ TEST_P(QualifierEditorTest, FindAndReplaceOverTheTables) {
   kv::test::click(editor->cmdEditQualTable(E::ReplaceButton));
   EXPECT_EQ(q.TextMatrix(2, 1)(), "WATER") << "the replacement is undone";
   EXPECT_TRUE(ui->allAnswered());
+}
+
+// Two programs at once, each with the editor open on the entity's tables: the other program
+// saves first; this program's save then keeps the other's change of another table, and a change
+// of the same table (or the same new name) is refused with the window showing the file's tables.
+TEST_P(QualifierEditorTest, TheSecondSaveKeepsTheOtherProgramsTables) {
+  enum class Act { AddHotels, AddTrips, AddRailToTravel, AddLeaseToOffice, CopyTravelToTrips, RenameTravelToTrips, DeleteTravel };
+  const auto act = [this](Act a) {
+    const auto table = [this](const char* name) { editor->grdTables.Row = editor->FindTableIndex(name); };
+    switch (a) {
+      case Act::AddHotels:
+      case Act::AddTrips:
+        ui->expectInputBox("Enter name for New Qualifier Table:", a == Act::AddHotels ? "HOTELS" : "TRIPS");
+        kv::test::click(editor->cmdEditQualTable(E::NewButton));
+        break;
+      case Act::AddRailToTravel:
+      case Act::AddLeaseToOffice:
+        table(a == Act::AddRailToTravel ? "TRAVEL" : "OFFICE");
+        pick(1);
+        answerAdd(a == Act::AddRailToTravel ? "rail" : "lease");
+        kv::test::click(editor->cmdEditQualTable(E::AddButton));
+        break;
+      case Act::CopyTravelToTrips:
+        table("TRAVEL");
+        ui->expectInputBox("Enter name to copy Qualifier Table:\r\n\tTRAVEL\r\nto:", "TRIPS");
+        kv::test::click(editor->cmdEditQualTable(E::CopyButton));
+        break;
+      case Act::RenameTravelToTrips: {
+        table("TRAVEL");
+        kv::test::click(editor->cmdEditQualTable(E::RenameButton));
+        editor->grdTables.userEditorText("TRIPS");
+        int key = kv::key::Down;
+        editor->grdTables.userEditorKeyDown(key, 0);
+        break;
+      }
+      case Act::DeleteTravel:
+        table("TRAVEL");
+        ui->expectMsgBox("Delete Qualifier Table:\r\n\tTRAVEL", kv::mb::Yes);
+        kv::test::click(editor->cmdEditQualTable(E::DeleteButton));
+        break;
+    }
+  };
+  struct Case {
+    const char* name;
+    Act there, here;  // the other program saves first, while this program's editor is open
+    bool refused;
+    bool byClose;         // this program saves by closing the editor ("Save changes?" Yes)
+    const char* file;     // the file afterwards
+    const char* shown;    // the tables this program's editor shows afterwards, with the current one
+  };
+  const Case cases[] = {
+      {"a table added there, one copied here", Act::AddHotels, Act::CopyTravelToTrips, false, false,
+       "HOTELS;;\rOFFICE;RENT;\rTRAVEL;CAR;AIR\rTRIPS;CAR;AIR\r", "HOTELS OFFICE TRAVEL TRIPS, TRIPS"},
+      {"a table changed there, another renamed here", Act::AddLeaseToOffice, Act::RenameTravelToTrips, false, false,
+       "OFFICE;RENT;LEASE\rTRIPS;CAR;AIR\r", "OFFICE TRIPS, TRIPS"},
+      {"a table changed there, deleted here", Act::AddRailToTravel, Act::DeleteTravel, true, false,
+       "OFFICE;RENT;;\rTRAVEL;CAR;RAIL;AIR\r", "OFFICE TRAVEL, OFFICE"},
+      {"the same name given in both, saved on closing", Act::AddTrips, Act::CopyTravelToTrips, true, true,
+       "OFFICE;RENT;\rTRAVEL;CAR;AIR\rTRIPS;;\r", "OFFICE TRAVEL TRIPS, TRIPS"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    open("OFFICE;RENT\rTRAVEL;CAR;AIR\r");
+    std::optional<kvtest::LockWaitWatch> unwatched;
+    const kvtest::TwoOutputs outputs = twoPrograms(
+        Entity, Year, unwatched, "", [&](const std::string& who, kvtest::OtherProgram& program) {
+          if (who == "second") {
+            program.hear();  // the first's editor is open
+            act(c.there);
+            kv::test::click(editor->cmdEditQualTable(E::SaveButton));
+            program.tell();
+            return std::string(ui->allAnswered() ? "" : "an expected box was not shown\n");
+          }
+          program.tell();
+          program.hear();  // the other has saved
+          act(c.here);
+          if (c.byClose) ui->expectMsgBox("Save changes?", kv::mb::Yes);
+          if (c.refused) ui->expectMsgBox("The change was not saved.");
+          kv::test::click(editor->cmdEditQualTable(c.byClose ? E::CloseButton : E::SaveButton));
+          // Refused on closing, the editor stays open on the file's tables.
+          if (!editor->Loaded()) return std::string("closed");
+          std::string out;
+          for (const std::string& t : tables()) out += (out.empty() ? "" : " ") + t;
+          out += ", " + editor->grdTables.TextMatrix(editor->grdTables.Row(), 0)();
+          if (enabled(E::SaveButton)) out += ", changed";
+          return out + (ui->allAnswered() ? "" : ", an expected box was not shown");
+        });
+    EXPECT_TRUE(outputs.childFinished);
+    EXPECT_EQ(outputs.second, "");
+    EXPECT_EQ(outputs.first, c.shown);
+    EXPECT_EQ(readFile(), c.file);
+    editor.reset();
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, QualifierEditorTest, kvtest::AllEngines(), kvtest::EngineName);

@@ -518,6 +518,32 @@ TEST_F(DirectConnect, Status15000OffersThePasswordChange) {
   expectNoPasswordOnDisk("New1");
 }
 
+// Another program saves the account's ids and the dates while this window shows them: a
+// sign-on that leaves them as the window read them writes nothing over the other's; ids the user
+// changes are written.
+TEST_F(DirectConnect, IdsAndDatesLeftAsReadKeepAnotherProgramsChange) {
+  const std::string options = Session::TransactionOptionsFilePath();
+  ProgramSettings::PutIniString(options, kAccount, "UserName", Base64::EncodeStr64("jo"));
+  ProgramSettings::PutIniString(options, kAccount, "Acctids", "1,2");
+  ProgramSettings::PutIniString(options, "", "DateFrom", "Jan 10 24");
+  const auto stored = [&] {
+    return ProgramSettings::GetIniString(options, kAccount, "Acctids") + " " +
+           ProgramSettings::GetIniString(options, "", "DateFrom");
+  };
+  for (const bool changed : {false, true}) {
+    signon([&](DirectConnectWindow& w) {
+      EXPECT_EQ(w.txtOFXComm(3).Text(), changed ? "3\r\n4" : "1\r\n2");
+      ProgramSettings::PutIniString(options, kAccount, "Acctids", changed ? "5,6" : "3,4");
+      ProgramSettings::PutIniString(options, "", "DateFrom", changed ? "Mar 01 24" : "Feb 01 24");
+      if (changed) w.txtOFXComm(3).Text = "7\r\n8";
+      type(w.txtOFXComm(2), kPassword);
+      click(w.cmdOFXComm(1));
+      click(w.cmdOFXComm(8));
+    });
+    EXPECT_EQ(stored(), changed ? "7,8 Mar 01 24" : "3,4 Feb 01 24");
+  }
+}
+
 TEST_F(DirectConnect, ARememberedPasswordLivesInTheSecretStoreOnly) {
   ui.enableSecretStore();
   const std::string user64 = Base64::EncodeStr64("jo");

@@ -552,6 +552,61 @@ TEST_P(PayeeChangesTwoProgramsTest, TheIndexReadWhileAnotherProgramDeletesIsWhol
   EXPECT_EQ(stored(), (Rows{{"0", "2"}, {"1", "2"}, {"2", "3"}}));
 }
 
+// The other program deletes Adams, or merges him into Brown, while this program's name window
+// shows him; this program's user then renames him (a move in the index) or changes his type alone
+// (in place). The refusal says that Adams was deleted or merged, not that he moved in the index.
+TEST_P(PayeeChangesTwoProgramsTest, AChangeOfAPayeeTheOtherProgramDeletedSaysSo) {
+  struct Case {
+    const char* name;
+    bool merge;          // the other program's: Adams merged into Brown, or deleted
+    fake::Answer mine;   // this program's answer in the name window
+  };
+  const Case cases[] = {
+      {"deleted, then renamed", false, {"Zeta", "", 1, 8}},
+      {"merged, then his type changed", true, {"Adams", "", 2, 8}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fresh();
+    const kvtest::TwoOutputs outputs = together(
+        [&](const std::string&) { connectAndRead(); },
+        [&](const std::string& who, kvtest::OtherProgram& program) {
+          const std::size_t before = ui->shownBoxes().size();
+          if (who == "second") {
+            program.hear();  // this program's window shows Adams
+            if (c.merge) {
+              confirmRename("Adams", "Brown");
+              ui->expectMsgBox(kMerge, kv::mb::Yes).expectMsgBox(kMerged);
+              turn(1, {{"Brown", "", 1, 8}});
+            } else {
+              ui->expectMsgBox(kDeleteAdams, kv::mb::Yes);
+              turn(1, {{"Adams", "", 1, 5}});
+            }
+            program.tell();
+            return std::string(ui->allAnswered() ? "done\n" : "an expected box was not shown\n");
+          }
+          fake::Answer answer = c.mine;
+          answer.meanwhile = [&program] {
+            program.tell();
+            program.hear();
+          };
+          if (answer.name != "Adams") confirmRename("Adams", answer.name);
+          ui->expectMsgBox("Payee/Payor:\r\n     Adams (1)\r\nhas been deleted or merged into another payee.")
+              .expectMsgBox(LedgerEdits::NotSavedMessage);
+          turn(1, {answer});
+          std::string out = "memory:";
+          for (const std::int32_t payee : memory()) out += " " + std::to_string(payee);
+          return out + "\n" + shown(before);
+        });
+    EXPECT_TRUE(outputs.childFinished);
+    EXPECT_EQ(outputs.second, "done\n");
+    EXPECT_EQ(outputs.first, "memory: 2 3\nbox: Payee/Payor:\r\n     Adams (1)\r\nhas been deleted or merged into another "
+                             "payee.\nbox: " + std::string(LedgerEdits::NotSavedMessage) + "\n");
+    EXPECT_EQ(payees(), (Rows{{"1", "~Del~Adams (1)", "1"}, {"2", "Brown", "1"}, {"3", "Young", "1"}}));
+    EXPECT_EQ(stored(), (Rows{{"0", "2"}, {"1", "2"}, {"2", "3"}}));
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, PayeeChangesTwoProgramsTest, kvtest::AllEngines(), kvtest::EngineName);
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "base/FiscalMonths.h"
+#include "desktop/ThreeButtonQuestion.h"
 #include "ledger/BoxHook.h"
 #include "ledger/LedgerEdits.h"
 #include "ledger/LedgerConnection.h"
@@ -28,6 +29,7 @@
 #include "payees/AutoEntryWindow.h"
 #include "payees/PayeeNameWindow.h"
 #include "payees/PeriodicTransactionsWindow.h"
+#include "platform/runtime/Values.h"
 #include "support/LockWaitWatch.h"
 #include "support/TwoPrograms.h"
 #include "support/UserProfiles.h"
@@ -126,6 +128,18 @@ class MaintenanceTest : public kvtest::PayeeFixture {
   void start(std::int16_t command, std::int32_t payee) {
     current().PayNo = payee;
     MemorisedEntryMenu(command, "Periodic Transactions");
+  }
+  // Adams, Brown and Young afresh, then two programs at once on entity 7 in 2024, neither's lock
+  // wait watched; this program's own connection is let go meanwhile.
+  kvtest::TwoOutputs freshTwoPrograms(
+      const std::function<std::string(const std::string& who, kvtest::OtherProgram& program)>& work) {
+    seed({{1, "Adams", ""}, {2, "Brown", ""}, {3, "Young", ""}});
+    MaintainedPayee::reset();
+    std::optional<kvtest::LockWaitWatch> unwatched;
+    other.reset();
+    const kvtest::TwoOutputs outputs = twoPrograms(Entity, 2024, unwatched, "", work);
+    other = ledger->connect();
+    return outputs;
   }
 };
 
@@ -578,67 +592,61 @@ TEST_P(MaintenanceTest, AnotherProgramsChangeOfAPartTheTurnLeftAloneHolds) {
   seedLines();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    seed({{1, "Adams", ""}, {2, "Brown", ""}, {3, "Young", ""}});
     exec("DELETE FROM PayeeAE WHERE Entity_No = 7 AND Pay_No = 2");
     exec("INSERT INTO PayeeAE (Entity_No, Pay_No, Line_No, Account_No, Pay_Action, Amount) VALUES (7, 2, 0, 5, 104, 3)");
-    MaintainedPayee::reset();
-    std::optional<kvtest::LockWaitWatch> unwatched;
-    other.reset();
-    const kvtest::TwoOutputs outputs = twoPrograms(
-        Entity, 2024, unwatched, "", [&](const std::string& who, kvtest::OtherProgram& program) {
-          if (who == "second") {
-            program.hear();  // the window is open
-            ledger->connect()->execute(c.change, {});
-            program.tell();
-            return std::string("changed\n");
-          }
-          // The other program's change is committed while the window shows Brown.
-          const auto meanwhile = [&program] {
-            program.tell();
-            program.hear();
-          };
-          if (c.turn == Turn::Name) {
-            current().PayNo = 2;
-            current().LoadEntries = 1;
-            PayeeRecords::ReadPayeeRecord(current());
-            kvtest::fakechgpayname::Answers(*ui, {{"Brown", "", 2, 8, meanwhile}});
-          } else {
-            box("Brown", "Brown");
-            if (c.turn == Turn::Periodic) {
-              periodic("Brown", [&](PT& w) {
-                meanwhile();
-                w.txtDate.SetFocus();
-                w.txtDate.Text = "Jan 15 25";
-                kv::test::click(w.cmdPerTrans(PT::OkButton));
-              });
-              ui->expectMsgBox("Is this entry complete?", kv::mb::OK);
-            } else {
-              ui->onModal("frmAutoEntry3", [&](kv::Form& f) {
-                auto& w = static_cast<AutoEntryWindow&>(f);
-                meanwhile();
-                EXPECT_TRUE(w.grdAutoEntry.userEditCell(AutoEntryWindow::ColAmount, 1, "4.00"));
-                kv::test::click(w.cmdAutoEntry(8));
-              });
-            }
-            box(c.payee[0][0], "");  // the payee as the ledger then holds him
-          }
-          if (c.refused) ui->expectMsgBox(LedgerEdits::NotSavedMessage);
-          if (c.turn == Turn::Name) {
-            std::int32_t number = 2, position = 2;
-            std::string title;
-            std::int16_t code = 0;
-            PayeeChanges::ChangeNameTurn(number, position, title, code);
-          } else {
-            start(c.turn == Turn::Periodic ? 3 : 4, 2);
-          }
-          std::string out;
-          if (!ui->allAnswered()) out += "an expected box was not shown\n";
-          // Memory holds Brown as the ledger does.
-          out += "memory: " + kv::RTrim(current().For) + " " + std::to_string(current().PayeePayor) + " " +
-                 std::to_string(current().HowOften) + " " + kv::GeneralNumber(current().Lines.Amount[0] / 100) + "\n";
-          return out;
-        });
-    other = ledger->connect();
+    const kvtest::TwoOutputs outputs = freshTwoPrograms([&](const std::string& who, kvtest::OtherProgram& program) {
+      if (who == "second") {
+        program.hear();  // the window is open
+        ledger->connect()->execute(c.change, {});
+        program.tell();
+        return std::string("changed\n");
+      }
+      // The other program's change is committed while the window shows Brown.
+      const auto meanwhile = [&program] {
+        program.tell();
+        program.hear();
+      };
+      if (c.turn == Turn::Name) {
+        current().PayNo = 2;
+        current().LoadEntries = 1;
+        PayeeRecords::ReadPayeeRecord(current());
+        kvtest::fakechgpayname::Answers(*ui, {{"Brown", "", 2, 8, meanwhile}});
+      } else {
+        box("Brown", "Brown");
+        if (c.turn == Turn::Periodic) {
+          periodic("Brown", [&](PT& w) {
+            meanwhile();
+            w.txtDate.SetFocus();
+            w.txtDate.Text = "Jan 15 25";
+            kv::test::click(w.cmdPerTrans(PT::OkButton));
+          });
+          ui->expectMsgBox("Is this entry complete?", kv::mb::OK);
+        } else {
+          ui->onModal("frmAutoEntry3", [&](kv::Form& f) {
+            auto& w = static_cast<AutoEntryWindow&>(f);
+            meanwhile();
+            EXPECT_TRUE(w.grdAutoEntry.userEditCell(AutoEntryWindow::ColAmount, 1, "4.00"));
+            kv::test::click(w.cmdAutoEntry(8));
+          });
+        }
+        box(c.payee[0][0], "");  // the payee as the ledger then holds him
+      }
+      if (c.refused) ui->expectMsgBox(LedgerEdits::NotSavedMessage);
+      if (c.turn == Turn::Name) {
+        std::int32_t number = 2, position = 2;
+        std::string title;
+        std::int16_t code = 0;
+        PayeeChanges::ChangeNameTurn(number, position, title, code);
+      } else {
+        start(c.turn == Turn::Periodic ? 3 : 4, 2);
+      }
+      std::string out;
+      if (!ui->allAnswered()) out += "an expected box was not shown\n";
+      // Memory holds Brown as the ledger does.
+      out += "memory: " + kv::RTrim(current().For) + " " + std::to_string(current().PayeePayor) + " " +
+             std::to_string(current().HowOften) + " " + kv::GeneralNumber(current().Lines.Amount[0] / 100) + "\n";
+      return out;
+    });
     EXPECT_TRUE(outputs.childFinished);
     EXPECT_EQ(outputs.second, "changed\n");
     EXPECT_EQ(rows("SELECT Pay_Name, Pay_For, PayeePayor, Set_No, Due_Date, How_Often FROM Payee WHERE Entity_No = 7 "
@@ -648,6 +656,129 @@ TEST_P(MaintenanceTest, AnotherProgramsChangeOfAPartTheTurnLeftAloneHolds) {
               (Rows{{"0", "104", "5", c.amount}}));
     const Rows& p = c.payee;
     EXPECT_EQ(outputs.first, "memory: " + p[0][1] + " " + p[0][2] + " " + p[0][5] + " " + c.amount + "\n");
+  }
+}
+
+// Brown has no due date. This program's periodic window changes his set number alone while
+// another program's periodic window gives him a due date, before or after this program's store:
+// both changes hold, neither is refused. Alone, the set number is stored and the empty due date
+// stays empty.
+TEST_P(MaintenanceTest, ASetNumberAndADueDateChangedByTwoProgramsBothHold) {
+  enum class Other { None, DateFirst, DateAfter };
+  struct Case {
+    const char* name;
+    Other other;
+    Rows stored;  // Brown's set number and due date
+  };
+  const Case cases[] = {
+      {"alone", Other::None, {{"5", ""}}},
+      {"the other's due date stored first", Other::DateFirst, {{"5", "2025-03-01"}}},
+      {"the other's due date stored after", Other::DateAfter, {{"5", "2025-03-01"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // Brown's periodic window: meanwhile runs before the user types (a due date, or the set
+    // number 5) and presses OK; true when every box expected was shown.
+    const auto storeInWindow = [&](bool dueDate, const std::function<void()>& meanwhile) {
+      box("Brown", "Brown");
+      periodic("Brown", [&, dueDate](PT& w) {
+        meanwhile();
+        kv::TextBox& typed = dueDate ? w.txtDate : w.txtSetNum;
+        typed.SetFocus();
+        typed.Text = dueDate ? "Mar 01 25" : "5";
+        kv::test::click(w.cmdPerTrans(PT::OkButton));
+      });
+      ui->expectMsgBox("Is this entry complete?", kv::mb::OK);
+      box("*", "");
+      start(3, 2);
+      return ui->allAnswered();
+    };
+    const kvtest::TwoOutputs outputs = freshTwoPrograms([&](const std::string& who, kvtest::OtherProgram& program) {
+      const auto waitFor = [&program] {
+        program.tell();
+        program.hear();
+      };
+      if (who == "second") {
+        if (c.other == Other::None) return std::string("nothing\n");
+        program.hear();  // this program's window shows Brown
+        // After: this program's set number is stored first.
+        const bool shown = storeInWindow(true, [&] {
+          if (c.other == Other::DateAfter) waitFor();
+        });
+        if (c.other == Other::DateFirst) program.tell();
+        return std::string(shown ? "dated\n" : "an expected box was not shown\n");
+      }
+      // The other's window is open, or its due date stored.
+      const bool shown = storeInWindow(false, [&] {
+        if (c.other != Other::None) waitFor();
+      });
+      if (c.other == Other::DateAfter) program.tell();
+      return std::string(shown ? "stored\n" : "an expected box was not shown\n");
+    });
+    EXPECT_TRUE(outputs.childFinished);
+    EXPECT_EQ(outputs.first, "stored\n");
+    EXPECT_EQ(outputs.second, c.other == Other::None ? "nothing\n" : "dated\n");
+    EXPECT_EQ(rows("SELECT Set_No, Due_Date FROM Payee WHERE Entity_No = 7 AND Pay_No = 2"), c.stored);
+  }
+}
+
+// Another program deletes Brown, or merges him into Adams, while this program's address window
+// shows him, and this program's user then types a line there: the store is refused, saying what
+// became of Brown, and no address is written for him.
+TEST_P(MaintenanceTest, TheAddressOfAPayeeAnotherProgramDeletedIsNotStored) {
+  struct Case {
+    const char* name;
+    kvtest::fakechgpayname::Answer answer;  // the other program's name window on Brown
+    std::vector<std::pair<std::string, int>> boxes;  // the other program's boxes and its answers
+  };
+  const Case cases[] = {
+      {"deleted", {"Brown", "", 1, 5}, {{"Delete Payee/Payor\r\nBrown", kv::mb::Yes}}},
+      {"merged", {"Adams", "", 1, 8},
+       {{"Delete payee:\r\n     Brown(2)\r\nand reassign transactions to payee:\r\n     Adams(1)?", kv::mb::Yes},
+        {"Payee:\r\n     Brown (2)\r\nwas deleted.\r\nTransactions were reassigned to payee:\r\n     Adams (1)",
+         kv::mb::OK}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    exec("DELETE FROM Address");
+    const kvtest::TwoOutputs outputs = freshTwoPrograms([&](const std::string& who, kvtest::OtherProgram& program) {
+      if (who == "second") {
+        program.hear();  // this program's address window shows Brown
+        current().PayNo = 2;
+        current().LoadEntries = 1;
+        PayeeRecords::ReadPayeeRecord(current());
+        ui->onModal("frmAlertB3", [](kv::Form& f) {
+          kv::test::click(static_cast<ThreeButtonQuestionWindow&>(f).cmdAlertB3(1));
+        });
+        for (const auto& [text, answer] : c.boxes) ui->expectMsgBox(text, answer);
+        kvtest::fakechgpayname::Answers(*ui, {c.answer});
+        std::int32_t number = 2, position = 2;
+        std::string title;
+        std::int16_t code = 0;
+        PayeeChanges::ChangeNameTurn(number, position, title, code);
+        program.tell();
+        return std::string(ui->allAnswered() ? "done\n" : "an expected box was not shown\n");
+      }
+      box("Brown", "Brown");
+      ui->onModal("frmAdrInfo", [&](kv::Form& f) {
+        auto& w = static_cast<AddressWindow&>(f);
+        program.tell();
+        program.hear();  // Brown is gone
+        w.txtAdrInfo(1).Text = "Typed Co";
+        kv::test::click(w.cmdAdrInfo(1));
+      });
+      ui->expectMsgBox("Payee/Payor:\r\n     Brown (2)\r\nhas been deleted or merged into another payee.")
+          .expectMsgBox(LedgerEdits::NotSavedMessage);
+      box("*", "");
+      start(9, 2);
+      return std::string(ui->allAnswered() ? "refused\n" : "an expected box was not shown\n");
+    });
+    EXPECT_TRUE(outputs.childFinished);
+    EXPECT_EQ(outputs.second, "done\n");
+    EXPECT_EQ(outputs.first, "refused\n");
+    EXPECT_EQ(value("SELECT COUNT(*) FROM Address"), "0");
+    EXPECT_EQ(rows("SELECT Pay_Name, Address_No FROM Payee WHERE Entity_No = 7 AND Pay_No = 2"),
+              (Rows{{"~Del~Brown (2)", "0"}}));
   }
 }
 

@@ -65,6 +65,9 @@ bool WriteAddressChanges(std::int32_t address, std::int32_t linkedTo, const Addr
     AddressTable::ADRSQLRead(address, stored, count);
     if (count == 0) return false;
   }
+  // A payee another program deleted or merged meanwhile takes no address: it is told, as a store
+  // of its other windows is.
+  if (PayeesTable::PAYToldDeleted(payee)) return false;
   std::int32_t link = 0;
   if (PayeesTable::PAYReadAddress(payee, link) != TableSupport::Presence::Present || link != linkedTo) return false;
   AddressTable::AddressRecord merged = stored;
@@ -79,7 +82,8 @@ bool WriteAddressChanges(std::int32_t address, std::int32_t linkedTo, const Addr
 bool LinkPayeeToAddress(std::int32_t payee, std::int32_t address, bool& gone) {
   const TableSupport::Presence presence = AddressTable::ADRRecPresence(address);
   gone = presence == TableSupport::Presence::Absent;
-  return presence == TableSupport::Presence::Present && PayeesTable::PAYUpdateAddress(payee, address);
+  return presence == TableSupport::Presence::Present && !PayeesTable::PAYToldDeleted(payee) &&
+         PayeesTable::PAYUpdateAddress(payee, address);
 }
 
 void ReadPayeeAddressList() {

@@ -30,14 +30,16 @@ void ReadAddressRecord(std::int32_t address, AddressTable::AddressRecord& record
 // the window read it) written under the address, the others kept as the ledger holds them, and
 // the payee linked to it. Refused, with nothing written, when the payee is no longer linked to
 // linkedTo (0: it had no address, and address is a number just reserved for it), or another
-// program has changed a slot written here, or deleted the address: another program's change
-// meanwhile is never undone. The address's row is read first (the writers' order, AddressTable).
+// program has changed a slot written here, or deleted the address, or deleted or merged the payee
+// (told as PayeesTable::PAYToldDeleted tells it): another program's change meanwhile is never
+// undone. The address's row is read first (the writers' order, AddressTable).
 [[nodiscard]] bool WriteAddressChanges(std::int32_t address, std::int32_t linkedTo,
                                        const AddressTable::AddressRecord& asRead,
                                        const AddressTable::AddressRecord& edited, std::int32_t payee);
 // Inside the caller's transaction: links the payee of the current entity to the address, once
 // the address's row is taken (the writers' order, AddressTable). False when the address is not in
-// the ledger (gone set: another user deleted it) or a statement failed (the user has been told).
+// the ledger (gone set: another user deleted it), another program deleted or merged the payee, or
+// a statement failed (the user has been told).
 [[nodiscard]] bool LinkPayeeToAddress(std::int32_t payee, std::int32_t address, bool& gone);
 // Both arrays 0..50 (or 0..n when more payees have addresses), filled from the Payee table.
 void ReadPayeeAddressList();

@@ -101,8 +101,6 @@ void readPairs(const kv::SqlText& statement, std::vector<First>& first, std::vec
   PAYCloseRead();
 }
 
-// Whether the payee's row is there, reading one of its fields; the field's text goes to value
-// (when given) of a row that is there.
 // The name a deleted (or merged) payee had, out of the name its row keeps: "~Del~", the name and
 // " (number)", or the name cut so that "(number)" ends at character 255.
 std::string nameBeforeDeletion(const std::string& kept, std::int32_t payee) {
@@ -114,6 +112,8 @@ std::string nameBeforeDeletion(const std::string& kept, std::int32_t payee) {
   return name;
 }
 
+// Whether the payee's row is there, reading one of its fields; the field's text goes to value
+// (when given) of a row that is there.
 TableSupport::Presence readByKey(std::int32_t payee, int field, std::string* value) {
   CloseOnError closer;
   PAYOpenRead();
@@ -309,6 +309,14 @@ bool PAYSQLWriteParts(const PayeeRecord& r, unsigned parts, const PayeeRecord* a
 }
 
 TableSupport::Presence PAYRecPresence(std::int32_t payee) { return readByKey(payee, 2, nullptr); }
+
+bool PAYToldDeleted(std::int32_t payee) {
+  std::string stored;
+  if (readByKey(payee, 1, &stored) != TableSupport::Presence::Present) return false;
+  PayeeRecord shown;
+  shown.PayNo = payee;
+  return toldDeleted(stored, shown);
+}
 
 bool PAYRecExist(std::int32_t payee) { return PAYRecPresence(payee) != TableSupport::Presence::Absent; }
 

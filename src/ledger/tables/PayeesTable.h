@@ -85,6 +85,11 @@ unsigned PAYChangedParts(const PayeeRecord& asRead, const PayeeRecord& edited);
 TableSupport::Presence PAYRecPresence(std::int32_t payee);
 // True when the row exists, and also when the test could not be made.
 bool PAYRecExist(std::int32_t payee);
+// Inside the caller's transaction: true, after "Payee/Payor: ... has been deleted or merged into
+// another payee.", when the payee's row holds a deletion mark: another program deleted the payee
+// or merged it into another since a window showed it. False for a row without the mark, a row
+// that is not there, or a read that did not run. Errors of its own steps reach the caller.
+bool PAYToldDeleted(std::int32_t payee);
 [[nodiscard]] bool PAYSQLInsert(PayeeRecord& r);
 [[nodiscard]] bool PAYSQLUpdate(PayeeRecord& r);
 [[nodiscard]] bool PAYUpdateAddress(std::int32_t payee, std::int32_t address);

@@ -1,0 +1,183 @@
+// Two programs at once on one program folder (and one ledger, of either engine), each with the
+// Manage Users window open on the profiles it read before either saved: what the second one
+// saves keeps what the first saved of another user, and a change of the same user is refused.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "ledger/DataFixture.h"
+#include "support/UserProfiles.h"
+#include "testui/Drivers.h"
+#include "users/EditUserWindow.h"
+#include "users/ManageUsersWindow.h"
+#include "users/PasswordHash.h"
+#include "users/UserProfiles.h"
+
+namespace {
+
+using namespace UserProfiles;
+using kv::test::click;
+using kv::test::type;
+// The buttons of the Manage Users and Edit User windows.
+constexpr int kNewUser = 1, kEditUser = 2, kDeleteUser = 3, kEditorOk = 3;
+
+// What a program's user does in the Manage Users window.
+enum class Act { DisableClerk, TakeClerksRight, ChangeClerksPassword, DescribeClerk, DescribeOwner, DeleteOwner, AddTemp };
+
+struct Case {
+  const char* name;
+  Act first, second;  // the first saves before the second
+  bool refused;       // the second's save
+  std::string users;  // each user in the file: name, description, disabled, holds 221 View
+};
+
+const Case kCases[] = {
+    {"a user disabled, another added", Act::DisableClerk, Act::AddTemp, false,
+     "ADMIN Administrator 2 1|CLERK  1 1|OWNER  2 1|TEMP  2 1|"},
+    {"a right taken away, another user described", Act::TakeClerksRight, Act::DescribeOwner, false,
+     "ADMIN Administrator 2 1|CLERK  2 2|OWNER Owner 2 1|"},
+    {"a password changed, another user deleted", Act::ChangeClerksPassword, Act::DeleteOwner, false,
+     "ADMIN Administrator 2 1|CLERK  2 1|"},
+    {"a user added, another disabled", Act::AddTemp, Act::DisableClerk, false,
+     "ADMIN Administrator 2 1|CLERK  1 1|OWNER  2 1|TEMP  2 1|"},
+    {"the same user disabled, then described", Act::DisableClerk, Act::DescribeClerk, true,
+     "ADMIN Administrator 2 1|CLERK  1 1|OWNER  2 1|"},
+    {"a user described, then deleted", Act::DescribeOwner, Act::DeleteOwner, true,
+     "ADMIN Administrator 2 1|CLERK  2 1|OWNER Owner 2 1|"},
+    {"the same name added by both", Act::AddTemp, Act::AddTemp, true,
+     "ADMIN Administrator 2 1|CLERK  2 1|OWNER  2 1|TEMP  2 1|"},
+};
+
+class ProfilesOfTwoPrograms : public kvtest::DataFixture {
+ protected:
+  void SetUp() override {
+    DataFixture::SetUp();
+    if (IsSkipped()) return;
+    kv::SetWindowsFolder(ledger->folder().path());
+  }
+  void TearDown() override {
+    kvtest::ResetUserProfiles();
+    DataFixture::TearDown();
+  }
+  // ADMIN, CLERK and OWNER, saved, and the Manage Users window open on them.
+  void fresh() {
+    kvtest::ResetUserProfiles();
+    std::filesystem::remove(UserProfileFilePath());
+    kvtest::MakeUserProfiles({{.name = "CLERK", .password = "clerk pw", .cleared = {}},
+                              {.name = "OWNER", .password = "owner pw", .cleared = {}}});
+    UserProfiles::reset();
+    manage().Show();
+  }
+  ManageUsersWindow& manage() { return ManageUsersWindow::instance(); }
+  kv::FlexGrid& list() { return manage().flexManageUser; }
+  void pick(const std::string& name) {
+    for (int r = 1; r < list().Rows(); ++r)
+      if (list().TextMatrix(r, 1)() == name) list().Row = r;
+  }
+  void onEditor(std::function<void(EditUserWindow&)> script) {
+    ui->onModal("frmEditUser", [script](kv::Form& f) { script(static_cast<EditUserWindow&>(f)); });
+  }
+  // The user's act; refused: the save it makes says "The change was not saved.".
+  void act(Act a, bool refused = false) {
+    const auto saveRefused = [&] {
+      if (refused) ui->expectMsgBox("The change was not saved.");
+    };
+    if (a != Act::DeleteOwner) saveRefused();
+    switch (a) {
+      case Act::DisableClerk:
+      case Act::TakeClerksRight:
+      case Act::ChangeClerksPassword:
+      case Act::DescribeClerk:
+        pick("CLERK");
+        onEditor([a](EditUserWindow& w) {
+          if (a == Act::DisableClerk) click(w.chkDisabled);
+          if (a == Act::TakeClerksRight) w.flexPermissions.userToggleCheck(FunctionRow(221), FindUserColumn("CLERK"));
+          if (a == Act::ChangeClerksPassword) {
+            type(w.txtEditUser(2), "new pw");
+            type(w.txtEditUser(3), "new pw");
+          }
+          if (a == Act::DescribeClerk) type(w.cboDescription, "Clerk");
+          click(w.cmdEditUser(kEditorOk));
+        });
+        click(manage().cmdManageUser(kEditUser));
+        break;
+      case Act::DescribeOwner:
+        pick("OWNER");
+        onEditor([](EditUserWindow& w) {
+          type(w.cboDescription, "Owner");
+          click(w.cmdEditUser(kEditorOk));
+        });
+        click(manage().cmdManageUser(kEditUser));
+        break;
+      case Act::DeleteOwner:
+        pick("OWNER");
+        ui->expectMsgBox("Delete user: OWNER?", kv::mb::Yes);
+        saveRefused();
+        click(manage().cmdManageUser(kDeleteUser));
+        break;
+      case Act::AddTemp:
+        onEditor([](EditUserWindow& w) {
+          type(w.txtEditUser(1), "TEMP");
+          type(w.txtEditUser(2), "temp pw");
+          type(w.txtEditUser(3), "temp pw");
+          click(w.cmdEditUser(kEditorOk));
+        });
+        click(manage().cmdManageUser(kNewUser));
+        break;
+    }
+  }
+  // Each user of the store: name, description, disabled state and the View right of 221.
+  std::string users() {
+    std::string out;
+    for (int c = FirstUserCol; c < PermissionGrid().Cols(); c += ColsPerUser)
+      out += UserNameAtColumn(c) + " " + UserDescriptionAtColumn(c) + " " + std::to_string(UserDisabledAtColumn(c)) +
+             " " + std::to_string(PermissionGrid().cellCheck(FunctionRow(221), c)) + "|";
+    return out;
+  }
+  // The user list as the window shows it.
+  std::string listed() {
+    std::string out;
+    for (int r = 1; r < list().Rows(); ++r) out += list().TextMatrix(r, 1)() + " ";
+    return out;
+  }
+};
+
+TEST_P(ProfilesOfTwoPrograms, TheSecondSaveKeepsTheFirstsChangeOfAnotherUser) {
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    fresh();
+    std::optional<kvtest::LockWaitWatch> unwatched;
+    const kvtest::TwoOutputs outputs = twoPrograms(
+        1, 2024, unwatched, "", [&](const std::string& who, kvtest::OtherProgram& program) {
+          const std::size_t before = ui->shownBoxes().size();
+          if (who == "first") {
+            act(c.first);
+            program.tell();
+          } else {
+            program.hear();  // the first has saved
+            act(c.second, c.refused);
+          }
+          std::string out = ui->allAnswered() ? "" : "an expected box was not shown\n";
+          for (std::size_t i = before; i < ui->shownBoxes().size(); ++i) out += "box: " + ui->shownBoxes()[i].prompt + "\n";
+          return out + "listed: " + listed() + "\n";
+        });
+    EXPECT_TRUE(outputs.childFinished);
+    // The second program's list shows the users as the file holds them.
+    std::string names;
+    for (std::size_t at = 0; at < c.users.size(); at = c.users.find('|', at) + 1)
+      names += c.users.substr(at, c.users.find(' ', at) - at) + " ";
+    const std::string asked = c.second == Act::DeleteOwner ? "box: Delete user: OWNER?\n" : "";
+    EXPECT_EQ(outputs.second, asked + (c.refused ? "box: The change was not saved.\n" : "") + "listed: " + names + "\n");
+    UserProfiles::reset();
+    ASSERT_TRUE(LoadUserProfiles());
+    EXPECT_EQ(users(), c.users);
+    EXPECT_EQ(UserPasswordMatches(FindUserColumn("CLERK"), "new pw"), c.first == Act::ChangeClerksPassword);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, ProfilesOfTwoPrograms, kvtest::AllEngines(), kvtest::EngineName);
+
+}  // namespace
