@@ -492,8 +492,10 @@ std::string DirectConnectWindow::AskDownloadFileName() {
       name.clear();
       return "";
     }
+    // A file the dialog refused (one of the program's own) is named, and no file is chosen.
     kv::MsgBox(e.description() + CrLf + "Error:" + kv::StrForm(static_cast<std::int64_t>(e.number())) + CrLf + CrLf +
-               "File name:" + CrLf + name);
+               "File name:" + CrLf + CMDialogSave.FileName);
+    return "";
   }
   name = CMDialogSave.FileName;
   return name;

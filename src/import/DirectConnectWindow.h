@@ -62,7 +62,7 @@ class DirectConnectWindow : public kv::Form {
   void AppendOutputLine(const std::string& text);
   std::string DefaultDownloadFileName(const std::string& id, const std::string& firstAccount,
                                       const std::string& start, const std::string& end) const;
-  // The file chosen in the Save box; "" when cancelled.
+  // The file chosen in the Save box; "" when cancelled or refused.
   std::string AskDownloadFileName();
   // Ctrl + right mouse button on the sign-on frame: the developer's test sign-on from settings.
   void DeveloperTestFill();

@@ -20,6 +20,8 @@
 #include "dialogs/CalendarWindow.h"
 #include "import/StatementLoader.h"
 #include "platform/runtime/Files.h"
+#include "platform/runtime/Folders.h"
+#include "platform/runtime/OwnFiles.h"
 #include "platform/runtime/ProgramEnd.h"
 #include "support/TestLedger.h"
 #include "support/TlsTestServer.h"
@@ -422,6 +424,36 @@ TEST_F(DirectConnect, ACaFileThatIsTheOpenLedgerIsRefused) {
   EXPECT_TRUE(ui.allAnswered());
   EXPECT_TRUE(server.requests().empty());
   EXPECT_FALSE(kv::FileExists(dir.file("x.ofx")));
+  EXPECT_EQ(open->execute("SELECT COUNT(*) FROM Entity", {}).rows.size(), 1u);
+}
+
+// The download's Save dialog refuses the program's own files, the window settings and the open
+// ledger's write-ahead log among them: the refusal names the file, nothing is asked of the bank,
+// and the file keeps its settings (the windows add theirs as they close).
+TEST_F(DirectConnect, ADownloadIntoTheProgramsOwnFileIsRefused) {
+  const kvtest::TempLedger ledger(kv::Engine::SQLite);
+  const std::shared_ptr<kv::Connection> open = ledger.connect();
+  const std::string settings = kv::ResolveSettingsPath("HVWIN.INI");
+  kv::KeepAsOwnFile(settings);
+  struct Forget {
+    ~Forget() { kv::resetOwnFiles(); }
+  } forget;
+  const std::string before = kv::ReadWholeFile(settings);
+  server.reply({200, statementAnswer()});
+  signon([&](DirectConnectWindow& w) {
+    fillSetup(w, "1");
+    for (const std::string& own : {settings, ledger.ledger().database + "-wal"}) {
+      ui.expectFileDialog(kv::DialogKind::Save, own);
+      ui.expectMsgBox("Permission denied\r\nError: 70\r\n\r\nFile name:\r\n" + own);
+      click(w.cmdOFXComm(7));
+      EXPECT_TRUE(w.Loaded());
+    }
+    click(w.cmdOFXComm(8));
+  });
+  EXPECT_TRUE(ui.allAnswered());
+  EXPECT_TRUE(server.requests().empty());
+  const std::string after = kv::ReadWholeFile(settings);
+  EXPECT_TRUE(after.starts_with(before)) << after;
   EXPECT_EQ(open->execute("SELECT COUNT(*) FROM Entity", {}).rows.size(), 1u);
 }
 
