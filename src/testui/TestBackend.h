@@ -52,11 +52,13 @@ class FakeClock final : public ClockSource {
 // What the recording shell runner was asked to do.
 class RecordingShell final : public ShellRunner {
  public:
-  // Records the document; with failOpens set, as a desktop without an opener, nothing opens.
-  bool OpenDocument(const std::string& pathOrUrl) override {
+  // Records the document; with failOpens set, as a desktop without an opener, nothing opens; with
+  // openerFails set, the opener starts and ends without having opened it.
+  long OpenDocument(const std::string& pathOrUrl) override {
     opened.push_back(pathOrUrl);
-    return !failOpens;
+    return failOpens ? 0 : NoSuchProcess;
   }
+  std::optional<bool> OpenerEnded(long) override { return !openerFails; }
   // Above the largest process id the kernel hands out (at most 4194304), so no process ever
   // answers to it: a number below that limit may be a running process on another machine.
   static constexpr long NoSuchProcess = 0x7ffffff0;
@@ -66,7 +68,7 @@ class RecordingShell final : public ShellRunner {
   }
   std::vector<std::string> opened;
   std::vector<std::vector<std::string>> started;
-  bool failOpens = false;
+  bool failOpens = false, openerFails = false;
 };
 
 struct ShownBox {

@@ -54,6 +54,10 @@ bool RunEvent(const std::function<void()>& procedure) {
 
 void Backend::startTimer(TimerControl&) {}
 void Backend::stopTimer(TimerControl&) {}
+void Backend::WhenDone(std::function<bool()> ended, std::function<void()> done) {
+  while (!ended()) Wait(0.05);
+  RunEvent(done);
+}
 bool Backend::ShowCommonDialog(CommonDialog&, DialogKind) { return false; }
 Menu* Backend::PopupMenu(Form&, Menu&, int, float, float, Menu*) { return nullptr; }
 std::vector<MonitorInfo> Backend::Monitors() { return {{{0, 0, 1024, 768}, {0, 0, 1024, 728}}}; }
