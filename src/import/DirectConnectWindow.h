@@ -71,6 +71,8 @@ class DirectConnectWindow : public kv::Form {
   static std::string PathfromFileName(const std::string& path);
   // The secret store's key of a remembered password.
   static std::string PasswordKey(const std::string& institutionId, const std::string& userName);
+  // The box saying that the secret store refused the password to remember.
+  static void TellPasswordNotRemembered();
   // The last download file and what it was made for (for tests).
   struct LastDownload {
     std::string file, institutionId, firstAccount, start, end;

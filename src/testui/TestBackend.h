@@ -140,13 +140,15 @@ class TestBackend final : public Backend {
   // A secret store in memory; without this call the backend has none, as on a desktop without a
   // keyring.
   void enableSecretStore() { secretStore_ = true; }
+  // The store then refuses every secret, as a keyring without a login collection does.
+  void refuseSecrets() { secretsRefused_ = true; }
   std::map<std::string, std::string>& secrets() { return secrets_; }
   bool SecretStoreAvailable(std::string& whyNot) override {
     if (secretStore_) return true;
     return Backend::SecretStoreAvailable(whyNot);
   }
   bool StoreSecret(const std::string& key, const std::string& secret) override {
-    if (!secretStore_) return false;
+    if (!secretStore_ || secretsRefused_) return false;
     secrets_[key] = secret;
     return true;
   }
@@ -236,7 +238,7 @@ class TestBackend final : public Backend {
   int mousePointer_ = 0, pointerChanges_ = 0, beeps_ = 0;
   double waited_ = 0;
   bool inputPending_ = false;
-  bool secretStore_ = false;
+  bool secretStore_ = false, secretsRefused_ = false;
   std::map<std::string, std::string> secrets_;
 };
 

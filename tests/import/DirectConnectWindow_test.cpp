@@ -563,6 +563,48 @@ TEST_F(DirectConnect, ARememberedPasswordLivesInTheSecretStoreOnly) {
   EXPECT_EQ(ProgramSettings::GetIniString(options, kAccount, "UserName"), "");
 }
 
+// A secret store that refuses the password (a keyring without a login collection): OK says that
+// the password was not remembered, and the next sign-on asks for it; one an older version kept
+// in the options file is told the same as it leaves the file.
+TEST_F(DirectConnect, APasswordTheSecretStoreRefusesIsToldAsNotRemembered) {
+  ui.enableSecretStore();
+  ui.refuseSecrets();
+  const std::string told = "The password was not remembered: the desktop secret store (keyring) did not keep it.\r\n"
+                           "Type it again at the next sign-on.";
+  signon([&](DirectConnectWindow& w) {
+    type(w.txtOFXComm(1), "jo");
+    type(w.txtOFXComm(2), kPassword);
+    click(w.chkOFXComm(1));
+    click(w.chkOFXComm(2));
+    w.txtOFXComm(3).Text = "1";
+    ui.expectMsgBox(told, kv::mb::OK, kv::mb::Exclamation);
+    click(w.cmdOFXComm(1));
+    EXPECT_EQ(w.Caption(), "Signon Data") << "the password serves this sign-on";
+    click(w.cmdOFXComm(8));
+  });
+  EXPECT_TRUE(ui.allAnswered());
+  EXPECT_TRUE(ui.secrets().empty());
+
+  const std::string options = Session::TransactionOptionsFilePath();
+  const std::string user64 = Base64::EncodeStr64("jo");
+  ProgramSettings::PutIniString(options, user64, "BofA", Base64::EncodeStr64("old-pw"));
+  ui.expectMsgBox(told, kv::mb::OK, kv::mb::Exclamation);
+  signon([&](DirectConnectWindow& w) {
+    EXPECT_EQ(w.txtOFXComm(2).Text(), "old-pw");
+    EXPECT_EQ(w.chkOFXComm(2).Value(), 0) << "shown as not remembered";
+    click(w.cmdOFXComm(8));
+  });
+  EXPECT_TRUE(ui.allAnswered());
+  signon([&](DirectConnectWindow& w) {
+    EXPECT_EQ(w.Caption(), "Signon Setup");
+    EXPECT_EQ(w.txtOFXComm(2).Text(), "");
+    EXPECT_EQ(w.chkOFXComm(2).Value(), 0);
+    click(w.cmdOFXComm(2));
+  });
+  expectNoPasswordOnDisk();
+  expectNoPasswordOnDisk("old-pw");
+}
+
 TEST_F(DirectConnect, AnInstitutionWithoutAServerIsRefusedAtSignon) {
   ProgramSettings::WriteHVWinIni("OFX Bank of America", "Host", "");
   ui.onModal("frmKVPrices", [this](kv::Form& f) {
