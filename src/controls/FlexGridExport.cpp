@@ -1,8 +1,12 @@
 #include "controls/FlexGridExport.h"
 
+#include <filesystem>
+#include <system_error>
+
 #include "base/TextEdits.h"
 #include "controls/FlexGridOps.h"
 #include "desktop/Clipboard.h"
+#include "desktop/Launchers.h"
 #include "platform/forms/Backend.h"
 #include "platform/runtime/StepRunner.h"
 #include "platform/runtime/Values.h"
@@ -44,14 +48,24 @@ void ExportGridToExcel(kv::FlexGrid& grid, const std::string& title) {
 }
 
 std::string PasteIntoExcel(const std::string& text) {
-  std::string path;
+  kv::OpenedWorkbook workbook;
   kv::RunSteps({{"clipboard", [&] {
                    Clipboard::ClipboardClear();
                    Clipboard::ClipboardSetText(text);
                  }},
-                {"workbook", [&] { path = kv::OpenTextInNewSpreadsheet(text); }}},
+                {"workbook", [&] { workbook = kv::OpenTextInNewSpreadsheet(text); }}},
                askWith("Invoking Excel"));
-  return path;
+  // An opener that found no program for the workbook says so as one that could not start, once it
+  // has ended; nothing reads the workbook then, and it goes.
+  if (workbook.opener != 0)
+    Launchers::WhenOpenerFails(workbook.opener, [path = workbook.path] {
+      std::error_code ignored;
+      std::filesystem::remove(path, ignored);
+      kv::MsgBox("Error:" + kv::StrForm(kv::err::CantCreateObject) + " No program could be started to open the workbook" +
+                     "\r\nInvoking Excel",
+                 kv::mb::Exclamation);
+    });
+  return workbook.path;
 }
 
 }  // namespace FlexGridExport

@@ -1,6 +1,8 @@
 #include "desktop/Launchers.h"
 
 #include <cerrno>
+#include <memory>
+#include <optional>
 #include <signal.h>
 #include <sys/wait.h>
 
@@ -47,10 +49,12 @@ std::vector<std::string> desktopArgv(std::vector<std::string> argv) {
   return argv;
 }
 
-// The box of OpenWithDesktop.
-void NoProgramToOpen(const std::string& target, const std::string& what, const std::string& title) {
-  kv::MsgBox("No program could be started to open " + what + "\r\n\r\n   " + target +
-                 "\r\n\r\nThe desktop's opener, xdg-open (from xdg-utils), could not be started.",
+// The box of OpenWithDesktop: the opener could not be started, or it found no program that
+// opened the target.
+void NoProgramToOpen(const std::string& target, const std::string& what, const std::string& title, bool openerStarted) {
+  kv::MsgBox("No program could be started to open " + what + "\r\n\r\n   " + target + "\r\n\r\n" +
+                 (openerStarted ? "The desktop's opener, xdg-open (from xdg-utils), found no program that opened it."
+                                : "The desktop's opener, xdg-open (from xdg-utils), could not be started."),
              kv::mb::Exclamation, title);
 }
 
@@ -165,15 +169,35 @@ void ProgramNotInstalledMessage(long errorNumber, const std::string& programFile
 void OpenWebAddress(const std::string& description, const std::string& address, const std::string& title) {
   if (kv::MsgBox("Connect to " + description + "?" + "\r\n" + address, 35, title) != kv::mb::Yes) return;
   // The user asked for the page: a desktop without an opener must not leave the answer unheard.
-  if (!OpenInBrowser(address)) NoProgramToOpen(address, "the web address", title);
+  OpenWithDesktop(address, "the web address", title);
 }
 
-bool OpenInBrowser(const std::string& address) { return kv::OpenDocument(address); }
+bool OpenInBrowser(const std::string& address) {
+  const long opener = kv::OpenDocument(address);
+  if (opener != 0) WhenOpenerFails(opener, [] {});
+  return opener != 0;
+}
 
 bool OpenWithDesktop(const std::string& target, const std::string& what, const std::string& title) {
-  if (kv::OpenDocument(target)) return true;
-  NoProgramToOpen(target, what, title);
-  return false;
+  const long opener = kv::OpenDocument(target);
+  if (opener == 0) {
+    NoProgramToOpen(target, what, title, false);
+    return false;
+  }
+  WhenOpenerFails(opener, [=] { NoProgramToOpen(target, what, title, true); });
+  return true;
+}
+
+void WhenOpenerFails(long opener, std::function<void()> tell) {
+  auto opened = std::make_shared<std::optional<bool>>();
+  kv::backend().WhenDone(
+      [opener, opened] {
+        *opened = kv::OpenerEnded(opener);
+        return opened->has_value();
+      },
+      [opened, tell = std::move(tell)] {
+        if (!**opened) tell();
+      });
 }
 
 std::string DefaultBrowserPath() { return "xdg-open"; }

@@ -6,6 +6,7 @@
 // calculator and the editor started last (0: none).
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -32,8 +33,12 @@ bool OpenInBrowser(const std::string& address);
 // Opens a file, or a web or mail address, with the desktop's program for it. When the desktop's
 // opener cannot be started, an exclamation box titled `title` (the product name when empty) says
 // that no program could be started to open `what` (e.g. "the help page"), naming `target`; false
-// then.
+// then. When the opener starts but fails (it finds no program for the target), the same box says
+// so once the opener has ended, while the program goes on meanwhile.
 bool OpenWithDesktop(const std::string& target, const std::string& what, const std::string& title);
+// Runs `tell` as an event once the opener (kv::OpenDocument) has ended without opening its
+// document; the opener is collected either way. Returns at once.
+void WhenOpenerFails(long opener, std::function<void()> tell);
 // The program that opens web addresses: the desktop's opener. Creates and deletes no file.
 std::string DefaultBrowserPath();
 void SendMail(const std::string& address, const std::string& subject);

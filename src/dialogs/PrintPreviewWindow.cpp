@@ -89,10 +89,14 @@ void PrintPreviewWindow::SetupPrintToolbar() {
 
 void PrintPreviewWindow::ShowCurrentPrinter() { txtPrinter.Text = "Current Printer: " + VSPrinter1.Device(); }
 
-void PrintPreviewWindow::RenderDocument() {
+void PrintPreviewWindow::applyHeaderFooter() {
   if (!header_.empty()) VSPrinter1.Header = header_;
   if (!footer_.empty()) VSPrinter1.Footer = footer_;
   if (!header_.empty() || !footer_.empty()) VSPrinter1.PageBorder = kPageBorderRules;
+}
+
+void PrintPreviewWindow::RenderDocument() {
+  applyHeaderFooter();
   VSPrinter1.StartDoc();
   VSPrinter1.AddText(documentText_);
   VSPrinter1.EndDoc();
@@ -105,6 +109,8 @@ void PrintPreviewWindow::PrintDocument() {
 
 void PrintPreviewWindow::PrintData(const std::string& sText, const std::string&) {
   documentText_ = sText;
+  // The print dialog names the print (its PDF) after what it prints: the header the pages get.
+  applyHeaderFooter();
   if (VSPrinter1.PrintDialog() && !documentText_.empty()) PrintDocument();
 }
 

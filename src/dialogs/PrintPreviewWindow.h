@@ -49,6 +49,8 @@ class PrintPreviewWindow : public kv::Form {
  private:
   void SetupPrintToolbar();
   void ShowCurrentPrinter();
+  // The header and footer set (when set) onto the preview's pages.
+  void applyHeaderFooter();
   void RenderDocument();
   void PrintDocument();
   void layout();

@@ -29,8 +29,6 @@ State& state() {
   return s;
 }
 
-std::string reminderFile() { return ProgramFiles::AddPath(kv::AppPath(), "gd090.ini"); }
-
 std::optional<std::array<long, 3>> parseVersion(const std::string& text) {
   std::array<long, 3> parts{};
   std::size_t start = 0;
@@ -71,7 +69,7 @@ bool IsUpdateReminderDue(const std::string& file) {
 // every start.
 void CheckUpdateReminderAtStart(kv::Form& form) {
   if (NetworkSettings::WebHost().empty()) return;
-  if (IsUpdateReminderDue(reminderFile())) CheckSoftwareUpdate(form);
+  if (IsUpdateReminderDue(ReminderFilePath())) CheckSoftwareUpdate(form);
 }
 
 void CheckSoftwareUpdate(kv::Form& form) {
@@ -93,6 +91,8 @@ void RunSoftwareUpdate() {
 }
 
 std::string UpdateProductCode() { return Edition::IsBankEdition() ? "kv" : "gd"; }
+std::string ReminderFilePath() { return ProgramFiles::AddPath(kv::AppPath(), "gd090.ini"); }
+
 std::string UpdaterProgramPath() { return UpdateCheckHelpers::JoinPath(kv::AppPath(), "hvupdate"); }
 bool& UpdateReminderOn() { return state().reminderOn; }
 

@@ -11,6 +11,8 @@
 
 namespace SoftwareUpdate {
 
+// The reminder file: gd090.ini in the program folder.
+std::string ReminderFilePath();
 // The reminder file's rules ("Software Update": LastUpdate, DaysBetween 90 by default).
 kv::DateValue ReadLastUpdateDate(const std::string& file);
 double ReadDaysBetween(const std::string& file);

@@ -215,6 +215,12 @@ void DirectConnectWindow::ShowOFXSignon(FileSelectionWindow& selection) {
   if (window->Loaded()) window->Unload();
 }
 
+void DirectConnectWindow::TellPasswordNotRemembered() {
+  kv::MsgBox("The password was not remembered: the desktop secret store (keyring) did not keep it." + std::string(CrLf) +
+                 "Type it again at the next sign-on.",
+             kv::mb::Exclamation);
+}
+
 std::string DirectConnectWindow::PasswordKey(const std::string& institutionId, const std::string& userName) {
   return "ofx-signon/" + institutionId + "/" + userName;
 }
@@ -261,22 +267,28 @@ void DirectConnectWindow::LoadSignonSettings() {
   chkOFXComm(2).ToolTipText =
       secretStore_ ? std::string() : whyNot + " The password cannot be remembered; type it each time.";
   storedPassword_.clear();
+  bool remembered = false;
   if (!storedUser_.empty()) {
     // A password remembered by an older version sits Base64-coded in the options file: it moves
-    // to the secret store once and leaves the file.
+    // to the secret store once and leaves the file. A store that refuses it is told; the password
+    // serves this sign-on and shows as not remembered.
     const std::string section = Base64::EncodeStr64(storedUser_), id = institutionId();
     const std::string old = ProgramSettings::GetIniString(file, section, id);
     if (!old.empty()) {
       storedPassword_ = Base64::DecodeStr64(old);
-      if (secretStore_ && !storedPassword_.empty()) kv::backend().StoreSecret(PasswordKey(id, storedUser_), storedPassword_);
+      if (secretStore_ && !storedPassword_.empty()) {
+        remembered = kv::backend().StoreSecret(PasswordKey(id, storedUser_), storedPassword_);
+        if (!remembered) TellPasswordNotRemembered();
+      }
       ProgramSettings::PutIniString(file, section, id, "");
     } else if (secretStore_) {
       storedPassword_ = kv::backend().LookupSecret(PasswordKey(id, storedUser_)).value_or("");
+      remembered = !storedPassword_.empty();
     }
   }
   txtOFXComm(PasswordBox).Text = storedPassword_;
-  chkOFXComm(2).Value = storedPassword_.empty() ? 0 : 1;
-  passwordTickAtOpen_ = !storedPassword_.empty();
+  chkOFXComm(2).Value = remembered ? 1 : 0;
+  passwordTickAtOpen_ = remembered;
 
   const std::string ids = ProgramSettings::GetIniString(file, account, "Acctids");
   storedIds_ = ids;
@@ -320,8 +332,14 @@ void DirectConnectWindow::SaveSignonSettings() {
     storedPassword_ = passwordTick ? password : std::string();
     if (!storedUser_.empty()) {
       const std::string key = PasswordKey(institutionId(), storedUser_);
-      if (storedPassword_.empty()) kv::backend().ClearSecret(key);
-      else kv::backend().StoreSecret(key, storedPassword_);
+      if (storedPassword_.empty()) {
+        kv::backend().ClearSecret(key);
+      } else if (!kv::backend().StoreSecret(key, storedPassword_)) {
+        // Nothing is remembered (a keyring without a login collection refuses it): the password
+        // serves this sign-on only, and the next OK tries again.
+        storedPassword_.clear();
+        TellPasswordNotRemembered();
+      }
     }
   }
   std::vector<std::string> list;
@@ -496,8 +514,10 @@ std::string DirectConnectWindow::AskDownloadFileName() {
       name.clear();
       return "";
     }
+    // A file the dialog refused (one of the program's own) is named, and no file is chosen.
     kv::MsgBox(e.description() + CrLf + "Error:" + kv::StrForm(static_cast<std::int64_t>(e.number())) + CrLf + CrLf +
-               "File name:" + CrLf + name);
+               "File name:" + CrLf + CMDialogSave.FileName);
+    return "";
   }
   name = CMDialogSave.FileName;
   return name;

@@ -62,7 +62,7 @@ class DirectConnectWindow : public kv::Form {
   void AppendOutputLine(const std::string& text);
   std::string DefaultDownloadFileName(const std::string& id, const std::string& firstAccount,
                                       const std::string& start, const std::string& end) const;
-  // The file chosen in the Save box; "" when cancelled.
+  // The file chosen in the Save box; "" when cancelled or refused.
   std::string AskDownloadFileName();
   // Ctrl + right mouse button on the sign-on frame: the developer's test sign-on from settings.
   void DeveloperTestFill();
@@ -71,6 +71,8 @@ class DirectConnectWindow : public kv::Form {
   static std::string PathfromFileName(const std::string& path);
   // The secret store's key of a remembered password.
   static std::string PasswordKey(const std::string& institutionId, const std::string& userName);
+  // The box saying that the secret store refused the password to remember.
+  static void TellPasswordNotRemembered();
   // The last download file and what it was made for (for tests).
   struct LastDownload {
     std::string file, institutionId, firstAccount, start, end;

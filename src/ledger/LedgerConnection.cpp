@@ -15,6 +15,7 @@
 #include "platform/forms/Backend.h"
 #include "platform/runtime/Files.h"
 #include "platform/runtime/Folders.h"
+#include "platform/runtime/OwnFiles.h"
 #include "platform/runtime/ProgramEnd.h"
 #include "platform/runtime/Text.h"
 #include "platform/runtime/Values.h"
@@ -137,6 +138,8 @@ std::string GetSQLIniPath() {
     kv::MsgBox("Unable to find file " + s.iniPath);
     kv::EndProgramNow();
   }
+  // The next start reads it: no print or save of the user's may replace it.
+  kv::KeepAsOwnFile(path);
   return path;
 }
 

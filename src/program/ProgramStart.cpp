@@ -4,14 +4,19 @@
 
 #include <array>
 
+#include "accounts/QualifierTableFile.h"
 #include "base/DataFileSpecs.h"
 #include "base/MessageBoxes.h"
 #include "base/Session.h"
 #include "desktop/HelpPages.h"
 #include "desktop/ProgramSettings.h"
+#include "desktop/SymbolFile.h"
+#include "dialogs/SoftwareUpdate.h"
 #include "ledger/records/AccountRecords.h"
 #include "platform/forms/Backend.h"
+#include "platform/runtime/Folders.h"
 #include "platform/runtime/Ini.h"
+#include "platform/runtime/OwnFiles.h"
 #include "platform/runtime/ProgramEnd.h"
 #include "platform/runtime/StepRunner.h"
 #include "platform/runtime/Text.h"
@@ -23,6 +28,7 @@
 #include "program/StartUpEntity.h"
 #include "program/StartUpUser.h"
 #include "register/DownloadContext.h"
+#include "users/UserProfiles.h"
 
 namespace ProgramStart {
 namespace {
@@ -45,6 +51,17 @@ void ApplyRegionalSeparators() {
   if (!currency.empty()) separators.currency = currency;
   if (separators.thousands == separators.decimal) separators = kv::NumberSeparators{};
   kv::SetRegionalSeparators(separators);
+}
+
+void KeepProgramFiles() {
+  std::string qualifierFile, entityName;
+  QualifierTableFile::GetQualifierTableFile(qualifierFile, entityName);
+  for (const std::string& file :
+       {kv::ResolveSettingsPath(ProgramSettings::GetHVWinIniName()), kv::ResolveSettingsPath(kv::WinIniFileName),
+        ProgramSettings::GetHVIniPath(), Session::TransactionOptionsFilePath(), qualifierFile,
+        UserProfiles::UserProfileFilePath(), UserProfiles::UserProfileBackupPath(), UserProfiles::UserProfileIniPath(),
+        SymbolFile::SymbolFilePath(), SoftwareUpdate::ReminderFilePath()})
+    kv::KeepAsOwnFile(file);
 }
 
 void Main(const std::string& commandLine, const std::string& programName) {
@@ -81,6 +98,8 @@ void Main(const std::string& commandLine, const std::string& programName) {
 
   std::string entityName;
   if (!step([&] { StartUpEntity::KVReadUser(entityName); })) return;
+  // Named after the entity: known from here on.
+  if (!step([] { KeepProgramFiles(); })) return;
   if (!step([&] { Register::InitRegisterIndexes(journal, month); })) return;
   if (!step([&] {
         Session::JournalAccountNo() = journal;

@@ -10,6 +10,12 @@ namespace ProgramStart {
 // locale where the file sets none) become the separators of every number shown.
 void ApplyRegionalSeparators();
 
+// The files the program reads at its start or keeps for itself (the window settings and WIN.INI,
+// HV.INI, the options, qualifier and symbol files, the user profiles and their function list, the
+// update reminder) become its own files: no print or save of the user's replaces them. The
+// connection settings count from the first connection on.
+void KeepProgramFiles();
+
 // The program entry: the program-wide values, the data-file table, the regional separators, the
 // command line (the arguments as one text; programName is the executable's name without folder
 // and extension, for the usage message), the entity with its month tables, the register's

@@ -31,10 +31,13 @@ namespace col = Register::col;
 constexpr int kSavedColumns = Register::kMaxCols - 1;  // the last column is neither saved nor read
 
 // The Save dialog: the file name (in and out) and whether the user cancelled. A step that fails
-// shows its error with the file name and the next step runs; a cancel is silent.
+// shows its error with the file name and the next step runs; a cancel is silent. A dialog that
+// fails (a file it refuses: one of the program's own) shows its error with the file chosen, and
+// no file is chosen then, as after a cancel.
 void ShowSaveFileDialog(const std::string& initialFolder, std::string& fileName, const std::string& title,
                         const std::string& filter, kv::CommonDialog& dialog, long helpContext, bool& cancelled) {
   cancelled = false;
+  bool failed = false;
   auto step = [&](const std::function<void()>& run) {
     try {
       run();
@@ -60,11 +63,20 @@ void ShowSaveFileDialog(const std::string& initialFolder, std::string& fileName,
       [&] { dialog.HelpContext = helpContext; },
       [&] { dialog.CancelError = true; },
       [&] {
-        dialog.ShowSave();
+        try {
+          dialog.ShowSave();
+        } catch (const kv::RuntimeError& e) {
+          if (e.number() != kv::errCancelSelected) {
+            fileName = dialog.FileName;
+            failed = true;
+          }
+          throw;
+        }
         fileName = dialog.FileName;
       }};
   for (const auto& s : steps)
     if (!step(s)) return;
+  if (failed) cancelled = true;
 }
 
 }  // namespace

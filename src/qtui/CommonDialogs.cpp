@@ -1,13 +1,17 @@
 #include "qtui/CommonDialogs.h"
 
 #include <QColorDialog>
+#include <QDialogButtonBox>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFontDialog>
+#include <QLineEdit>
 #include <QPageLayout>
 #include <QPrintDialog>
 #include <QPrinter>
 
+#include "platform/runtime/OwnFiles.h"
 #include "qtui/FileIcons.h"
 #include "qtui/Units.h"
 
@@ -29,10 +33,52 @@ QStringList nameFilters(const std::string& filter) {
   return out;
 }
 
+void refuseOwnFilesFirst(QPrintDialog& dialog) {
+  auto* buttons = dialog.findChild<QDialogButtonBox*>();
+  auto* file = dialog.findChild<QLineEdit*>("filename");
+  if (!buttons || !file) return;
+  // Qt checks the file on the Print button by opening and closing it, then asks before it
+  // replaces it. Taken off the button, its check runs after the program's.
+  if (!QObject::disconnect(buttons, SIGNAL(accepted()), &dialog, SLOT(_q_checkFields()))) return;
+  QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, [&dialog, file] {
+    if (file->isEnabled()) {
+      // Qt writes a relative name under the home folder but would check it where the program
+      // runs: the name becomes the file written before anything looks at it.
+      QString path = file->text();
+      if (!path.isEmpty() && QDir::isRelativePath(path)) {
+        path = QDir::homePath() + '/' + path;
+        file->setText(path);
+      }
+      // Confirmed as it is: the print refuses it (error 70) before anything opens it.
+      if (IsOwnFile(ss(path))) {
+        dialog.accept();
+        return;
+      }
+    }
+    QMetaObject::invokeMethod(&dialog, "_q_checkFields");
+  });
+}
+
 namespace {
 
+// The Save dialog confirms one of the program's own files without asking before it replaces
+// it: the file is refused (CommonDialog) and never replaced, and a question would say otherwise.
+class FileDialog final : public QFileDialog {
+ public:
+  using QFileDialog::QFileDialog;
+
+  void accept() override {
+    const QStringList files = selectedFiles();
+    if (acceptMode() == AcceptSave && files.size() == 1 && IsOwnFile(ss(files.front()))) {
+      QDialog::accept();
+      return;
+    }
+    QFileDialog::accept();
+  }
+};
+
 bool fileDialog(CommonDialog& d, bool save, QWidget* parent) {
-  QFileDialog dlg(parent, qs(d.DialogTitle));
+  FileDialog dlg(parent, qs(d.DialogTitle));
   dlg.setOption(QFileDialog::DontUseNativeDialog);
   // Before any folder or file is set: those are looked at at once.
   dlg.setIconProvider(nameOnlyFileIcons());
@@ -92,6 +138,8 @@ bool printerDialog(CommonDialog& d, QWidget* parent) {
   printer.setPageOrientation(d.Orientation == 2 ? QPageLayout::Landscape : QPageLayout::Portrait);
   if (d.FromPage > 0 || d.ToPage > 0) printer.setFromTo(d.FromPage, d.ToPage);
   QPrintDialog dlg(&printer, parent);
+  // The printer is the choice: nothing is printed to a file from here.
+  dlg.setOption(QAbstractPrintDialog::PrintToFile, false);
   if (d.Flags & cdlflags::PrinterPrintSetup) dlg.setOption(QAbstractPrintDialog::PrintPageRange, false);
   if (dlg.exec() != QDialog::Accepted) return false;
   d.Copies = printer.copyCount();

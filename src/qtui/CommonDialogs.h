@@ -9,12 +9,19 @@
 
 #include "platform/forms/CommonDialog.h"
 
+class QPrintDialog;
 class QWidget;
 
 namespace kv::qt {
 
 // Returns false when the user cancelled; the dialog's properties are then untouched.
 bool showCommonDialog(CommonDialog& dialog, DialogKind kind, QWidget* parent);
+
+// A print dialog's file typed for a print to a file is refused before Qt's own check opens and
+// closes it (which drops the ledger's locks on a file of the open ledger) and before Qt asks
+// whether to replace it: a program's own file confirms the dialog as it stands, and the print
+// refuses it (error 70). A relative name becomes the file Qt writes, under the home folder.
+void refuseOwnFilesFirst(QPrintDialog& dialog);
 
 // A filter of description|pattern pairs ("Text (*.txt)|*.txt|All|*.*") as Qt's name filters:
 // each description followed by its patterns in brackets, ";" in patterns becoming blanks.

@@ -338,6 +338,19 @@ void QtBackend::stopTimer(TimerControl& timer) {
   timers_.erase(it);
 }
 
+// Asked every twentieth of a second until it answers; the timer goes with the answer.
+void QtBackend::WhenDone(std::function<bool()> ended, std::function<void()> done) {
+  auto* poll = new QTimer(this);
+  poll->setInterval(50);
+  QObject::connect(poll, &QTimer::timeout, this, [poll, ended = std::move(ended), done = std::move(done)] {
+    if (!ended()) return;
+    poll->stop();
+    poll->deleteLater();
+    RunEvent(done);
+  });
+  poll->start();
+}
+
 bool QtBackend::ShowCommonDialog(CommonDialog& dialog, DialogKind kind) {
   closeEditorsForModal();
   return showCommonDialog(dialog, kind, QApplication::activeWindow());

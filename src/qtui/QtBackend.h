@@ -54,6 +54,7 @@ class QtBackend final : public QObject, public Backend {
 
   void startTimer(TimerControl& timer) override;
   void stopTimer(TimerControl& timer) override;
+  void WhenDone(std::function<bool()> ended, std::function<void()> done) override;
   bool ShowCommonDialog(CommonDialog& dialog, DialogKind kind) override;
   Menu* PopupMenu(Form& form, Menu& menu, int flags, float x, float y, Menu* defaultItem) override;
   std::vector<MonitorInfo> Monitors() override;

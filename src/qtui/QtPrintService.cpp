@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QApplication>
@@ -26,8 +27,9 @@
 #include <QProgressDialog>
 #include <QStandardPaths>
 
-#include "platform/runtime/DatabaseFiles.h"
+#include "platform/runtime/OwnFiles.h"
 #include "platform/runtime/RuntimeError.h"
+#include "qtui/CommonDialogs.h"
 
 namespace kv::qt {
 namespace {
@@ -122,16 +124,27 @@ bool PaintDocument(QPrinter& printer, const PrintDocument& document, bool cancel
 bool NoPrinter() { return QPrinterInfo::availablePrinters().isEmpty(); }
 
 // Where a document goes without a printer: a PDF in the user's documents folder named after it,
-// within what the folder's file system takes for one name.
+// within what the folder's file system takes for one name. The name is one no file has yet, so a
+// print never replaces an earlier one: two prints whose titles give one name (a long statement's
+// name cuts off what tells them apart), or one printed twice, get "(2)", "(3)" and so on.
 QString PdfPathFor(const PrintDocument& document) {
   QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
   if (folder.isEmpty()) folder = QDir::homePath();
   QDir().mkpath(folder);
   const long limit = pathconf(QFile::encodeName(folder).constData(), _PC_NAME_MAX);
   const std::size_t maxBytes = limit > 0 ? static_cast<std::size_t>(limit) : 255;
-  std::string name = DocumentFileName(document.title(), ".pdf", maxBytes);
-  if (name.empty()) name = DocumentFileName(QApplication::applicationName().toStdString(), ".pdf", maxBytes);
-  return QDir(folder).filePath(QString::fromStdString(name));
+  std::string title = document.title();
+  if (DocumentFileName(title, ".pdf", maxBytes).empty()) title = QApplication::applicationName().toStdString();
+  if (DocumentFileName(title, ".pdf", maxBytes).empty()) title = "Print";
+  const QDir documents(folder);
+  QString path;
+  for (int n = 1;; ++n) {
+    const std::string extension = n == 1 ? std::string(".pdf") : " (" + std::to_string(n) + ").pdf";
+    path = documents.filePath(QString::fromStdString(DocumentFileName(title, extension, maxBytes)));
+    // A link counts as taken, even one whose file is gone: the PDF would be written where it points.
+    struct stat st {};
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0) return path;
+  }
 }
 
 }  // namespace
@@ -176,6 +189,7 @@ bool QtPrintService::printDialog(PrintDocument& document) {
   printer_->setDocName(QFileInfo(proposed).completeBaseName());
   if (printer_->outputFormat() == QPrinter::PdfFormat) printer_->setOutputFileName(proposed);
   QPrintDialog dialog(printer_.get());
+  refuseOwnFilesFirst(dialog);
   const bool confirmed = dialog.exec() == QDialog::Accepted;
   if (confirmed) {
     document.setup = ReadSetup(*printer_);
@@ -210,9 +224,9 @@ void QtPrintService::print(const PrintDocument& document) {
   if (!document.outputFile.empty()) file = QString::fromStdString(document.outputFile);
   else if (NoPrinter()) file = PdfPathFor(document);
   if (!file.isEmpty()) {
-    // A print to a file never writes the open ledger's files: Qt would replace the file, and its
-    // close alone drops the ledger's locks.
-    RefuseHeldDatabaseFile(file.toStdString(), "printing to");
+    // A print to a file never writes the program's own files: Qt would replace the file (the
+    // connection settings, say), and its close alone drops the ledger's locks.
+    RefuseOwnFile(file.toStdString(), "printing to");
     printer_->setOutputFormat(QPrinter::PdfFormat);
     printer_->setOutputFileName(file);
   }
@@ -261,7 +275,7 @@ void PaintPage(QPainter& painter, const PrintDocument& document, int page, doubl
 }
 
 bool SaveAsPdf(const PrintDocument& document, const std::string& path) {
-  if (HeldByDatabase(path)) return false;  // the open ledger's file, which Qt would replace
+  if (IsOwnFile(path)) return false;  // the ledger's or the program's own file, which Qt would replace
   QPrinter pdf(QPrinter::HighResolution);
   pdf.setOutputFormat(QPrinter::PdfFormat);
   pdf.setOutputFileName(QString::fromStdString(path));

@@ -52,11 +52,13 @@ class FakeClock final : public ClockSource {
 // What the recording shell runner was asked to do.
 class RecordingShell final : public ShellRunner {
  public:
-  // Records the document; with failOpens set, as a desktop without an opener, nothing opens.
-  bool OpenDocument(const std::string& pathOrUrl) override {
+  // Records the document; with failOpens set, as a desktop without an opener, nothing opens; with
+  // openerFails set, the opener starts and ends without having opened it.
+  long OpenDocument(const std::string& pathOrUrl) override {
     opened.push_back(pathOrUrl);
-    return !failOpens;
+    return failOpens ? 0 : NoSuchProcess;
   }
+  std::optional<bool> OpenerEnded(long) override { return !openerFails; }
   // Above the largest process id the kernel hands out (at most 4194304), so no process ever
   // answers to it: a number below that limit may be a running process on another machine.
   static constexpr long NoSuchProcess = 0x7ffffff0;
@@ -66,7 +68,7 @@ class RecordingShell final : public ShellRunner {
   }
   std::vector<std::string> opened;
   std::vector<std::vector<std::string>> started;
-  bool failOpens = false;
+  bool failOpens = false, openerFails = false;
 };
 
 struct ShownBox {
@@ -138,13 +140,15 @@ class TestBackend final : public Backend {
   // A secret store in memory; without this call the backend has none, as on a desktop without a
   // keyring.
   void enableSecretStore() { secretStore_ = true; }
+  // The store then refuses every secret, as a keyring without a login collection does.
+  void refuseSecrets() { secretsRefused_ = true; }
   std::map<std::string, std::string>& secrets() { return secrets_; }
   bool SecretStoreAvailable(std::string& whyNot) override {
     if (secretStore_) return true;
     return Backend::SecretStoreAvailable(whyNot);
   }
   bool StoreSecret(const std::string& key, const std::string& secret) override {
-    if (!secretStore_) return false;
+    if (!secretStore_ || secretsRefused_) return false;
     secrets_[key] = secret;
     return true;
   }
@@ -234,7 +238,7 @@ class TestBackend final : public Backend {
   int mousePointer_ = 0, pointerChanges_ = 0, beeps_ = 0;
   double waited_ = 0;
   bool inputPending_ = false;
-  bool secretStore_ = false;
+  bool secretStore_ = false, secretsRefused_ = false;
   std::map<std::string, std::string> secrets_;
 };
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/runtime/OwnFiles.h"
 #include "platform/runtime/RuntimeError.h"
 
 namespace kv::test {
@@ -66,6 +67,8 @@ bool TestPrinter::printerSetupDialog() {
 }
 
 void TestPrinter::print(const PrintDocument& document) {
+  // As the desktop's: a file chosen for the print is never one of the program's own.
+  if (!document.outputFile.empty()) RefuseOwnFile(document.outputFile, "printing to");
   if (failing) throw RuntimeError(err::PrinterError);
   printed_.push_back(document);
 }

@@ -26,7 +26,8 @@ class TestPrinter final : public PrintService {
   std::string device = "Test Printer";
   std::vector<std::string> fonts = {"Arial", "Courier New", "Times New Roman"};
   PageSetup setup;
-  // When set, print() raises RuntimeError 482 as a printer that fails would.
+  // When set, print() raises RuntimeError 482 as a printer that fails would. A print to one of
+  // the program's own files raises 70, as on the desktop.
   bool failing = false;
 
   // The next dialog must be of this kind; it is answered by `confirm` after `change` (if given)

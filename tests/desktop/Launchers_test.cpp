@@ -34,12 +34,13 @@ namespace {
 struct RecordingShell : kv::ShellRunner {
   std::vector<std::string> opened;
   std::vector<std::vector<std::string>> started;
-  bool failStarts = false, failOpens = false;
+  bool failStarts = false, failOpens = false, openerFails = false;
   long pid = kv::test::RecordingShell::NoSuchProcess;  // it counts as ended
-  bool OpenDocument(const std::string& target) override {
+  long OpenDocument(const std::string& target) override {
     opened.push_back(target);
-    return !failOpens;
+    return failOpens ? 0 : pid;
   }
+  std::optional<bool> OpenerEnded(long) override { return !openerFails; }
   long StartProgram(const std::vector<std::string>& argv) override {
     started.push_back(argv);
     return failStarts ? 0 : pid;
@@ -221,21 +222,34 @@ TEST_F(LaunchersTest, WebAndMailGoThroughTheDesktopAndNoFileIsTouched) {
   EXPECT_EQ(shell.opened, (std::vector<std::string>{"https://example.com/support", "mailto:help@example.com?subject=Korvane 9"}));
 }
 
-// Without the desktop's opener the web page and the mail the user asked for say that nothing could
-// open them.
-TEST_F(LaunchersTest, WebAndMailWithoutAProgramToOpenThemSaySo) {
-  shell.failOpens = true;
-  const std::string cause = "\r\n\r\nThe desktop's opener, xdg-open (from xdg-utils), could not be started.";
-  ui.expectMsgBox("Connect to Help Desk?\r\nhttps://example.com/support", kv::mb::Yes, 35, "HVI on the Web");
-  ui.expectMsgBox("No program could be started to open the web address\r\n\r\n   https://example.com/support" + cause,
-                  kv::mb::OK, kv::mb::Exclamation, "HVI on the Web");
-  Launchers::OpenWebAddress("Help Desk", "https://example.com/support", "HVI on the Web");
-  ui.expectMsgBox("No program could be started to open the mail message\r\n\r\n   "
-                  "mailto:help@example.com?subject=Korvane 9" + cause,
-                  kv::mb::OK, kv::mb::Exclamation);
-  Launchers::SendMail("help@example.com", "Korvane 9");
-  EXPECT_TRUE(ui.allAnswered());
-  EXPECT_EQ(shell.opened.size(), 2u);
+// Without the desktop's opener, or with one that starts but finds no program for them (told once
+// it has ended), the help page, the web page and the mail the user asked for say that nothing
+// could open them.
+TEST_F(LaunchersTest, HelpWebAndMailThatNothingOpensSaySo) {
+  struct Case {
+    bool openerStarts;
+    std::string cause;
+  };
+  for (const Case& c : {Case{false, "could not be started."}, Case{true, "found no program that opened it."}}) {
+    SCOPED_TRACE(c.cause);
+    shell.failOpens = !c.openerStarts;
+    shell.openerFails = c.openerStarts;
+    shell.opened.clear();
+    const std::string cause = "\r\n\r\nThe desktop's opener, xdg-open (from xdg-utils), " + c.cause;
+    ui.expectMsgBox("No program could be started to open the help page\r\n\r\n   " + dir.file("help/index.htm") + cause,
+                    kv::mb::OK, kv::mb::Exclamation, "Help");
+    EXPECT_EQ(Launchers::OpenWithDesktop(dir.file("help/index.htm"), "the help page", "Help"), c.openerStarts);
+    ui.expectMsgBox("Connect to Help Desk?\r\nhttps://example.com/support", kv::mb::Yes, 35, "HVI on the Web");
+    ui.expectMsgBox("No program could be started to open the web address\r\n\r\n   https://example.com/support" + cause,
+                    kv::mb::OK, kv::mb::Exclamation, "HVI on the Web");
+    Launchers::OpenWebAddress("Help Desk", "https://example.com/support", "HVI on the Web");
+    ui.expectMsgBox("No program could be started to open the mail message\r\n\r\n   "
+                    "mailto:help@example.com?subject=Korvane 9" + cause,
+                    kv::mb::OK, kv::mb::Exclamation);
+    Launchers::SendMail("help@example.com", "Korvane 9");
+    EXPECT_TRUE(ui.allAnswered());
+    EXPECT_EQ(shell.opened.size(), 3u);
+  }
 }
 
 TEST_F(LaunchersTest, LogFileAppendsOrReplaces) {
@@ -464,6 +478,19 @@ TEST_F(ExportWorkbooks, WithoutAProgramToOpenItTheExportSaysSoAndKeepsNoWorkbook
   EXPECT_EQ(FlexGridExport::PasteIntoExcel("Name\r\n"), "");
   EXPECT_TRUE(ui.allAnswered());
   EXPECT_EQ(shell.opened.size(), 1u);
+  EXPECT_EQ(files(), std::vector<std::string>{});
+  EXPECT_EQ(Clipboard::ClipboardGetText(), "Name\r\n");
+}
+
+// An opener that starts but finds no program for the workbook: the export says so as without an
+// opener once the opener has ended, and the workbook goes.
+TEST_F(ExportWorkbooks, AnOpenerThatFailsTheExportSaysSoAndKeepsNoWorkbook) {
+  shell.openerFails = true;
+  ui.expectMsgBox("Error: 429 No program could be started to open the workbook\r\nInvoking Excel", kv::mb::OK,
+                  kv::mb::Exclamation);
+  const std::string made = FlexGridExport::PasteIntoExcel("Name\r\n");
+  EXPECT_TRUE(ui.allAnswered());
+  EXPECT_EQ(shell.opened, std::vector<std::string>{made});
   EXPECT_EQ(files(), std::vector<std::string>{});
   EXPECT_EQ(Clipboard::ClipboardGetText(), "Name\r\n");
 }

@@ -77,6 +77,18 @@ TEST_F(PrintPreview, PrintDataAsksForThePrinterAndPrints) {
   EXPECT_FALSE(p.Visible());
 }
 
+// The print dialog's print is named after what it prints, the header, on a window that has shown
+// nothing yet (Help > Software Update > Print): never after the window's own caption.
+TEST_F(PrintPreview, PrintDataNamesThePrintAfterItsHeader) {
+  PrintPreviewWindow& p = PrintPreviewWindow::instance();
+  p.SetHeader("Latest Software Update Information for Korvane");
+  printer.expectDialog(Dialog::Print, true);
+  p.PrintData("Version 9.1 is available.", "");
+  EXPECT_EQ(printer.dialogDocuments(), std::vector<std::string>{"Latest Software Update Information for Korvane"});
+  ASSERT_EQ(printer.printed().size(), 1u);
+  EXPECT_EQ(printer.printed()[0].name, "Latest Software Update Information for Korvane");
+}
+
 TEST_F(PrintPreview, ClearHeaderFooterClearsThePages) {
   PrintPreviewWindow& p = PrintPreviewWindow::instance();
   p.SetHeader("Old header");

@@ -20,6 +20,8 @@
 #include "dialogs/CalendarWindow.h"
 #include "import/StatementLoader.h"
 #include "platform/runtime/Files.h"
+#include "platform/runtime/Folders.h"
+#include "platform/runtime/OwnFiles.h"
 #include "platform/runtime/ProgramEnd.h"
 #include "support/FileSizeLimit.h"
 #include "support/TestLedger.h"
@@ -455,6 +457,36 @@ TEST_F(DirectConnect, ACaFileThatIsTheOpenLedgerIsRefused) {
   EXPECT_EQ(open->execute("SELECT COUNT(*) FROM Entity", {}).rows.size(), 1u);
 }
 
+// The download's Save dialog refuses the program's own files, the window settings and the open
+// ledger's write-ahead log among them: the refusal names the file, nothing is asked of the bank,
+// and the file keeps its settings (the windows add theirs as they close).
+TEST_F(DirectConnect, ADownloadIntoTheProgramsOwnFileIsRefused) {
+  const kvtest::TempLedger ledger(kv::Engine::SQLite);
+  const std::shared_ptr<kv::Connection> open = ledger.connect();
+  const std::string settings = kv::ResolveSettingsPath("HVWIN.INI");
+  kv::KeepAsOwnFile(settings);
+  struct Forget {
+    ~Forget() { kv::resetOwnFiles(); }
+  } forget;
+  const std::string before = kv::ReadWholeFile(settings);
+  server.reply({200, statementAnswer()});
+  signon([&](DirectConnectWindow& w) {
+    fillSetup(w, "1");
+    for (const std::string& own : {settings, ledger.ledger().database + "-wal"}) {
+      ui.expectFileDialog(kv::DialogKind::Save, own);
+      ui.expectMsgBox("Permission denied\r\nError: 70\r\n\r\nFile name:\r\n" + own);
+      click(w.cmdOFXComm(7));
+      EXPECT_TRUE(w.Loaded());
+    }
+    click(w.cmdOFXComm(8));
+  });
+  EXPECT_TRUE(ui.allAnswered());
+  EXPECT_TRUE(server.requests().empty());
+  const std::string after = kv::ReadWholeFile(settings);
+  EXPECT_TRUE(after.starts_with(before)) << after;
+  EXPECT_EQ(open->execute("SELECT COUNT(*) FROM Entity", {}).rows.size(), 1u);
+}
+
 class DirectConnectUntrusted : public DirectConnect {
  protected:
   DirectConnectUntrusted() : DirectConnect(TlsTestServer::Certificate::UnknownIssuer) {}
@@ -585,6 +617,48 @@ TEST_F(DirectConnect, ARememberedPasswordLivesInTheSecretStoreOnly) {
     click(w.cmdOFXComm(8));
   });
   EXPECT_EQ(ProgramSettings::GetIniString(options, kAccount, "UserName"), "");
+}
+
+// A secret store that refuses the password (a keyring without a login collection): OK says that
+// the password was not remembered, and the next sign-on asks for it; one an older version kept
+// in the options file is told the same as it leaves the file.
+TEST_F(DirectConnect, APasswordTheSecretStoreRefusesIsToldAsNotRemembered) {
+  ui.enableSecretStore();
+  ui.refuseSecrets();
+  const std::string told = "The password was not remembered: the desktop secret store (keyring) did not keep it.\r\n"
+                           "Type it again at the next sign-on.";
+  signon([&](DirectConnectWindow& w) {
+    type(w.txtOFXComm(1), "jo");
+    type(w.txtOFXComm(2), kPassword);
+    click(w.chkOFXComm(1));
+    click(w.chkOFXComm(2));
+    w.txtOFXComm(3).Text = "1";
+    ui.expectMsgBox(told, kv::mb::OK, kv::mb::Exclamation);
+    click(w.cmdOFXComm(1));
+    EXPECT_EQ(w.Caption(), "Signon Data") << "the password serves this sign-on";
+    click(w.cmdOFXComm(8));
+  });
+  EXPECT_TRUE(ui.allAnswered());
+  EXPECT_TRUE(ui.secrets().empty());
+
+  const std::string options = Session::TransactionOptionsFilePath();
+  const std::string user64 = Base64::EncodeStr64("jo");
+  ProgramSettings::PutIniString(options, user64, "BofA", Base64::EncodeStr64("old-pw"));
+  ui.expectMsgBox(told, kv::mb::OK, kv::mb::Exclamation);
+  signon([&](DirectConnectWindow& w) {
+    EXPECT_EQ(w.txtOFXComm(2).Text(), "old-pw");
+    EXPECT_EQ(w.chkOFXComm(2).Value(), 0) << "shown as not remembered";
+    click(w.cmdOFXComm(8));
+  });
+  EXPECT_TRUE(ui.allAnswered());
+  signon([&](DirectConnectWindow& w) {
+    EXPECT_EQ(w.Caption(), "Signon Setup");
+    EXPECT_EQ(w.txtOFXComm(2).Text(), "");
+    EXPECT_EQ(w.chkOFXComm(2).Value(), 0);
+    click(w.cmdOFXComm(2));
+  });
+  expectNoPasswordOnDisk();
+  expectNoPasswordOnDisk("old-pw");
 }
 
 TEST_F(DirectConnect, AnInstitutionWithoutAServerIsRefusedAtSignon) {

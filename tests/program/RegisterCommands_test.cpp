@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "base/Base64.h"
+#include "base/Session.h"
 #include "base/TextEdits.h"
 #include "desktop/ThreeButtonQuestion.h"
 #include "ledger/LedgerConnection.h"
@@ -237,6 +238,36 @@ TEST_P(RegisterCommands, SavingUnpostedRowsOverAFileAsksFirst) {
   w().mnuFileSave.userClick();
   EXPECT_EQ(statements.read("ck013125.unp"), statements.read("other.prn"));
   EXPECT_TRUE(ui->allAnswered());
+}
+
+// The Save dialog of Save Unposted refuses the files the program reads at its start, here the
+// connection settings, the register options and a user-profile file not made yet: the refusal
+// names the file, nothing is saved there or elsewhere, and the files stay as they were.
+TEST_P(RegisterCommands, SavingUnpostedRowsOverTheProgramsOwnFilesIsRefused) {
+  started();
+  Register::SetTransactionFileName(statements.file("ck013125.ofx"));
+  w().mnuFileSave.userClick();
+  const std::string unposted = statements.read("ck013125.unp");
+  const std::string question = "File already exists!\r\n" + PostRun::UnpostedFileName() + "\r\n\r\nWrite over it?";
+  for (const std::string& own : {LedgerConnection::GetSQLIniPath(), Session::TransactionOptionsFilePath(),
+                                 UserProfiles::UserProfileFilePath()}) {
+    SCOPED_TRACE(own);
+    const bool existed = kv::FileExists(own);
+    const std::string before = existed ? kv::ReadWholeFile(own) : "";
+    ui->expectMsgBox(question, mb::No, mb::YesNoCancel + mb::DefaultButton2);
+    ui->expectDialog(kv::DialogKind::Save, [&](kv::CommonDialog& d) {
+      d.FileName = own;
+      return true;
+    });
+    ui->expectMsgBox("Permission denied\r\nError: 70\r\n\r\nFile name:\r\n" + own);
+    w().mnuFileSave.userClick();
+    EXPECT_TRUE(ui->allAnswered());
+    EXPECT_EQ(kv::FileExists(own), existed);
+    if (existed) {
+      EXPECT_EQ(kv::ReadWholeFile(own), before);
+    }
+    EXPECT_EQ(statements.read("ck013125.unp"), unposted);
+  }
 }
 
 // Find Next Unresolved: from the Account cell of an unresolved row on to the next one; from its

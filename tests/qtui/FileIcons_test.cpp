@@ -7,7 +7,6 @@
 #include <QDialog>
 #include <QFileInfo>
 #include <QFileSystemModel>
-#include <QProcess>
 #include <QTimer>
 
 #include <cstdlib>
@@ -23,6 +22,7 @@
 #include "platform/forms/CommonDialog.h"
 #include "platform/runtime/Folders.h"
 #include "qtui/QtBackend.h"
+#include "LedgerHold.h"
 #include "qtui/QtTestSupport.h"
 #include "register/DownloadContext.h"
 #include "register/RegisterOptions.h"
@@ -31,16 +31,8 @@
 
 namespace {
 
-// The rows of a statement run by another user of the host, in a process of its own.
-std::string HostQuery(const std::string& ledgerFolder, const std::string& sql) {
-  QProcess host;
-  host.start(KV_HOSTLEDGER, {"query", QString::fromStdString(ledgerFolder), QString::fromStdString(sql)});
-  if (!host.waitForFinished(60000) || host.exitStatus() != QProcess::NormalExit || host.exitCode() != 0) {
-    ADD_FAILURE() << "hostledger query failed: " << host.readAllStandardError().toStdString();
-    return {};
-  }
-  return host.readAllStandardOutput().trimmed().toStdString();
-}
+using kvtest::qt::HomeFolder;
+using kvtest::qt::HostQuery;
 
 // Closes each dialog shown once a file model of it has taken in `folder`, by when every file of
 // the folder has had its icon and type looked up. A dialog that never lists it is closed after
@@ -71,22 +63,6 @@ class CloseOnceListed : public QObject {
 
  private:
   QString folder_;
-};
-
-// $HOME names another folder while it lives.
-class HomeFolder {
- public:
-  explicit HomeFolder(const std::string& folder) {
-    if (const char* was = std::getenv("HOME")) was_ = was;
-    setenv("HOME", folder.c_str(), 1);
-  }
-  ~HomeFolder() {
-    if (was_) setenv("HOME", was_->c_str(), 1);
-    else unsetenv("HOME");
-  }
-
- private:
-  std::optional<std::string> was_;
 };
 
 struct DialogCase {

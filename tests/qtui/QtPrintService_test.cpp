@@ -59,9 +59,9 @@ TEST(QtPrintService, MeasuresInTwipsAndSavesPdf) {
   kv::setPrintService(nullptr);
 }
 
-// The open ledger's file is never written as a PDF: saved as one, printed to one when no printer
-// is installed (the documents folder's file named after the document), or chosen in the print
-// dialog. Qt would replace the file, and closing it drops the ledger's locks.
+// The open ledger's file is never written as a PDF: saved as one, chosen in the print dialog, or
+// when no printer is installed (the documents folder's PDF named after the document, which takes
+// another name then). Qt would replace the file, and closing it drops the ledger's locks.
 TEST(QtPrintService, NeverWritesTheOpenLedgersFile) {
   App();
   kvtest::TempFolder dir;
@@ -77,17 +77,16 @@ TEST(QtPrintService, NeverWritesTheOpenLedgersFile) {
   kv::PrintDocument chosen = doc;
   chosen.name = "Another print";
   chosen.outputFile = held;
-  std::vector<const kv::PrintDocument*> prints{&chosen};
-  if (QPrinterInfo::availablePrinters().isEmpty()) prints.push_back(&doc);
   const kvtest::qt::DocumentsFolder documents(dir.path());
-  for (const kv::PrintDocument* print : prints) {
-    SCOPED_TRACE(print->name);
-    try {
-      service.print(*print);
-      ADD_FAILURE() << "printed into the ledger's file";
-    } catch (const kv::RuntimeError& e) {
-      EXPECT_EQ(e.number(), 70);
-    }
+  try {
+    service.print(chosen);
+    ADD_FAILURE() << "printed into the ledger's file";
+  } catch (const kv::RuntimeError& e) {
+    EXPECT_EQ(e.number(), 70);
+  }
+  if (QPrinterInfo::availablePrinters().isEmpty()) {
+    service.print(doc);
+    EXPECT_TRUE(std::filesystem::exists(dir.file("Ledger print (2).pdf")));
   }
   open.reset();
   EXPECT_EQ(kv::ReadWholeFile(held), "ledger");
@@ -166,6 +165,50 @@ TEST(QtPrintService, WithoutAPrinterALongStatementFolderStillGivesItsPdf) {
   EXPECT_NO_THROW(service.print(doc));
   EXPECT_EQ(QDir(QString::fromStdString(dir.file("Documents"))).entryList({"*.pdf"}).join("|").toStdString(),
             "Korvane Transactions - XXXXXX5678 - fx033126.ofx  New Korvane Transactions.pdf");
+}
+
+// Without a printer no print replaces a PDF already there: the grids of one long statement, whose
+// names cut "New" and "Existing" off alike, get a name each, and so does a list printed where a
+// PDF of its name is the user's own.
+TEST(QtPrintService, WithoutAPrinterEachPrintGetsAPdfOfItsOwn) {
+  if (!QPrinterInfo::availablePrinters().isEmpty()) GTEST_SKIP() << "a printer is installed: nothing is kept as a PDF";
+  App();
+  kvtest::TempFolder dir;
+  const kvtest::qt::DocumentsFolder documents(dir.path());
+  kv::qt::QtPrintService service;
+  const InForce inForce(service);
+  const std::string statement = "Korvane Transactions - XXXXXX5678 - " + dir.file("fx" + std::string(230, '3') + ".ofx");
+  dir.write("Select Account.pdf", "the user's own");
+  struct Print {
+    std::string title, line;
+  };
+  const Print prints[] = {{statement + "  New Korvane Transactions", "CHECK 1004"},
+                          {statement + "  Existing Halvorn Transactions", "DEPOSIT"},
+                          {statement + "  New Korvane Transactions", "TRANSFER"},
+                          {"Select Account", "Checking"}};
+  for (const Print& p : prints) {
+    kv::PrintDocument doc;
+    doc.name = p.title;
+    doc.setup = service.pageSetup();
+    kv::LayoutText(doc, p.line, kv::PrintFont{});
+    service.print(doc);
+  }
+  const std::string cut = kv::DocumentFileName(statement + "  New Korvane Transactions", ".pdf");
+  ASSERT_EQ(cut, kv::DocumentFileName(statement + "  Existing Halvorn Transactions", ".pdf"));
+  const std::string stem = cut.substr(0, kv::DocumentFileName(statement, " (2).pdf").size() - 8);
+  const std::pair<std::string, std::string> written[] = {{cut, "CHECK"},
+                                                         {stem + " (2).pdf", "DEPOSIT"},
+                                                         {stem + " (3).pdf", "TRANSFER"},
+                                                         {"Select Account (2).pdf", "Checking"}};
+  for (const auto& [name, word] : written) {
+    SCOPED_TRACE(name);
+    ASSERT_TRUE(std::filesystem::exists(dir.file(name)));
+    bool found = false;
+    for (const kvtest::qt::PdfWord& w : kvtest::qt::pdfWords(QString::fromStdString(dir.file(name)))) found |= w.text == word;
+    EXPECT_TRUE(found);
+  }
+  EXPECT_EQ(kv::ReadWholeFile(dir.file("Select Account.pdf")), "the user's own");
+  EXPECT_EQ(QDir(QString::fromStdString(dir.path())).entryList({"*.pdf"}).size(), 5);
 }
 
 // A list print shows the print dialog first. Without a printer it proposes the file a print

@@ -122,6 +122,8 @@ class BoxAnswers {
     expected_.push_back({std::move(text), button, std::move(whileShown)});
     return *this;
   }
+  // Every box expected has been answered.
+  bool answered() const { return expected_.empty(); }
 
  private:
   struct Box {

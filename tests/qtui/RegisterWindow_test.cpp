@@ -865,7 +865,9 @@ TEST_F(QtRegisterWindow, EveryPrintCommandKeepsItsMargins) {
          printer.SetHeader("Latest Software Update Information for Korvane");
          printer.SetFooter("Printed: 12/14/2026 9:30:00 AM||Page %d");
          printer.PrintData("Version 9.1 is available.\r\nIt fixes the statement import.", "");
-         EXPECT_EQ(dialogs.shown.size(), 1u);
+         ASSERT_EQ(dialogs.shown.size(), 1u);
+         EXPECT_EQ(dialogs.shown[0].toStdString(),
+                   documents.filePath("Latest Software Update Information for Korvane.pdf").toStdString());
        }},
   };
   for (const Command& c : commands) {

@@ -17,6 +17,7 @@
 #include "import/FileSelectionWindow.h"
 #include "import/StatementLoader.h"
 #include "ledger/DataFixture.h"
+#include "platform/runtime/OwnFiles.h"
 #include "platform/runtime/Values.h"
 #include "program/ProgramStart.h"
 #include "program/RegisterWindow.h"
@@ -51,6 +52,7 @@ class RegisterWindowTest : public DataFixture {
     FiscalMonths::reset();
     HelpPages::reset();
     ResetUserProfiles();
+    kv::resetOwnFiles();
     kv::SetRegionalSeparators({});
   }
   // The demo statement's account: checking, or the brokerage account of the broker demo.

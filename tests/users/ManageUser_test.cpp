@@ -6,7 +6,10 @@
 #include <ostream>
 
 #include "UserWindowsFixture.h"
+#include "base/FileErrorTexts.h"
 #include "desktop/ProgramSettings.h"
+#include "platform/runtime/Files.h"
+#include "platform/runtime/OwnFiles.h"
 #include "testui/TestPrinter.h"
 #include "users/AdminPasswordDialog.h"
 #include "users/PermissionList.h"
@@ -205,6 +208,25 @@ TEST_F(ManageUsers, ThePrintButtonOffersTheListAloneOrWithPermissions) {
   click(manage().cmdManageUser(4));
   ASSERT_EQ(printer.printed().size(), 2u);
   EXPECT_EQ(printer.printed()[1].name, "Manage User Profiles - with Permissions     1/15/2024 9:00:00 AM");
+}
+
+// A print the print dialog sends into one of the program's own files (here the profile store) is
+// refused with the message of a file that cannot be written; nothing is printed and the store stays.
+TEST_F(ManageUsers, APrintIntoTheProgramsOwnFileIsRefused) {
+  const std::string store = UserProfiles::UserProfileFilePath();
+  const std::string before = kv::ReadWholeFile(store);
+  kv::KeepAsOwnFile(store);
+  struct Forget {
+    ~Forget() { kv::resetOwnFiles(); }
+  } forget;
+  kv::test::TestPrinter printer;
+  ui.expectPopup("mnuPrint", [](kv::Menu& menu) { return menu.items().front(); });
+  printer.expectDialog(kv::test::TestPrinter::Dialog::Print, true, {}, store);
+  ui.expectMsgBox(FileErrorTexts::FileErrorAdvice(70));
+  click(manage().cmdManageUser(4));
+  EXPECT_TRUE(ui.allAnswered());
+  EXPECT_TRUE(printer.printed().empty());
+  EXPECT_EQ(kv::ReadWholeFile(store), before);
 }
 
 TEST_F(ManageUsers, ClosingDropsTheStore) {

@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "platform/forms/CommonDialog.h"
+#include "platform/runtime/OwnFiles.h"
 #include "platform/runtime/RuntimeError.h"
 #include "platform/runtime/StepRunner.h"
 #include "platform/runtime/Values.h"
@@ -53,6 +54,10 @@ bool RunEvent(const std::function<void()>& procedure) {
 
 void Backend::startTimer(TimerControl&) {}
 void Backend::stopTimer(TimerControl&) {}
+void Backend::WhenDone(std::function<bool()> ended, std::function<void()> done) {
+  while (!ended()) Wait(0.05);
+  RunEvent(done);
+}
 bool Backend::ShowCommonDialog(CommonDialog&, DialogKind) { return false; }
 Menu* Backend::PopupMenu(Form&, Menu&, int, float, float, Menu*) { return nullptr; }
 std::vector<MonitorInfo> Backend::Monitors() { return {{{0, 0, 1024, 768}, {0, 0, 1024, 728}}}; }
@@ -112,8 +117,13 @@ int ScreenHeight() {
 // --- CommonDialog ---
 
 void CommonDialog::show(DialogKind kind) {
-  if (!backend().ShowCommonDialog(*this, kind) && CancelError)
-    throw RuntimeError(errCancelSelected, "Cancel was selected.");
+  if (!backend().ShowCommonDialog(*this, kind)) {
+    if (CancelError) throw RuntimeError(errCancelSelected, "Cancel was selected.");
+    return;
+  }
+  // A file chosen to be written is never one of the program's own (the ledger's, its settings):
+  // refused before anything opens it.
+  if (kind == DialogKind::Save) RefuseOwnFile(FileName, "saving to");
 }
 
 std::string CommonDialog::filterPattern(const std::string& filter, int index) {

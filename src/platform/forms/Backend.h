@@ -104,6 +104,11 @@ class Backend {
   // A timer of a loaded window started or stopped; the backend calls timer.fire() each interval.
   virtual void startTimer(TimerControl& timer);
   virtual void stopTimer(TimerControl& timer);
+  // Work that waits on something outside the program (a process it started and does not wait
+  // for): `done` runs as an event once `ended()` answers true, which is asked now and then while
+  // the window events are served; the caller goes on at once. The default, without an event loop,
+  // asks until it does and runs `done` before it returns.
+  virtual void WhenDone(std::function<bool()> ended, std::function<void()> done);
   // A common dialog: fills the dialog's properties from the user's choice; false when cancelled.
   virtual bool ShowCommonDialog(CommonDialog& dialog, DialogKind kind);
   // A pop-up menu at (x, y) twips in the window's client area; the backend returns the item the

@@ -1,7 +1,9 @@
 // The common dialog: file open and save, colour, font and printer choices. A window keeps one as
 // a member, sets its properties, and calls a Show method; the backend shows the desktop's dialog
 // and fills the properties back in. When the user cancels and CancelError is set, the Show method
-// raises error 32755 ("Cancel was selected."); otherwise the properties stay as they were.
+// raises error 32755 ("Cancel was selected."); otherwise the properties stay as they were. A file
+// chosen in the Save dialog that is one of the program's own (platform/runtime/OwnFiles.h) is
+// refused with error 70: FileName names it, and no file is chosen.
 #pragma once
 
 #include <string>

@@ -79,4 +79,11 @@ void RefuseHeldDatabaseFile(const std::string& path, const char* action) {
   if (HeldByDatabase(path)) throw FileError(EACCES, path, std::string(action) + " the database's file");
 }
 
+bool NamesFile(const std::string& path, const std::string& file) {
+  if (path.empty() || file.empty()) return false;
+  struct stat st {};
+  if (::stat(path.c_str(), &st) == 0) return SameFile(st, file);
+  return RealNameOfNew(path) == RealNameOfNew(file);
+}
+
 }  // namespace kv

@@ -33,4 +33,8 @@ bool HeldByDatabase(const std::string& path);
 // Raises error 70 (context: action and path) when HeldByDatabase(path).
 void RefuseHeldDatabaseFile(const std::string& path, const char* action);
 
+// True when `path` names the file `file`: the same file (device and inode) under any name when
+// `path` exists, else the same real name (a file made at `path` would be `file`).
+bool NamesFile(const std::string& path, const std::string& file);
+
 }  // namespace kv

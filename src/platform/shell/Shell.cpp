@@ -7,8 +7,6 @@
 
 #include <cstdlib>
 
-#include <thread>
-
 extern char** environ;
 
 namespace kv {
@@ -16,12 +14,17 @@ namespace {
 
 class DesktopRunner final : public ShellRunner {
  public:
-  bool OpenDocument(const std::string& pathOrUrl) override {
-    long pid = StartProgram({"xdg-open", pathOrUrl});
-    if (pid == 0) return false;
-    // xdg-open hands the document on and ends; collect it so that no zombie stays behind.
-    std::thread([pid] { waitpid(static_cast<pid_t>(pid), nullptr, 0); }).detach();
-    return true;
+  long OpenDocument(const std::string& pathOrUrl) override { return StartProgram({"xdg-open", pathOrUrl}); }
+
+  std::optional<bool> OpenerEnded(long opener) override {
+    int status = 0;
+    const pid_t ended = ::waitpid(static_cast<pid_t>(opener), &status, WNOHANG);
+    if (ended == 0) return std::nullopt;
+    // Collected elsewhere, or no child of ours: nothing is known to have failed.
+    if (ended < 0) return true;
+    // xdg-open ends with 0 once a program took the document (1 to 4 when it found none, or the
+    // program it found did not start).
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
   }
 
   long StartProgram(const std::vector<std::string>& argv) override {

@@ -4,6 +4,7 @@
 // The runner is replaceable: tests install a recorder and nothing is really started.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,8 +13,13 @@ namespace kv {
 class ShellRunner {
  public:
   virtual ~ShellRunner() = default;
-  // Opens a file path or a URL with the desktop's default program; false when that failed.
-  virtual bool OpenDocument(const std::string& pathOrUrl) = 0;
+  // Hands a file path or a URL to the desktop's opener, which opens it with its default program:
+  // the opener's process id, 0 when the opener could not be started. The opener ends once it has
+  // handed the document on, or failed to (no program for it); OpenerEnded tells which.
+  virtual long OpenDocument(const std::string& pathOrUrl) = 0;
+  // Whether the opener `opener` (from OpenDocument) has ended, asked without waiting: nothing while
+  // it runs; then true when it opened the document, false when it failed. Collects the process.
+  virtual std::optional<bool> OpenerEnded(long opener) = 0;
   // Starts argv[0] with the arguments (found on PATH when it has no "/"); the process id, or 0
   // when it could not be started.
   virtual long StartProgram(const std::vector<std::string>& argv) = 0;
@@ -28,7 +34,8 @@ void setShellRunner(ShellRunner* runner);
 // holds it.
 std::string FindProgramOnPath(const std::string& name);
 
-inline bool OpenDocument(const std::string& pathOrUrl) { return shellRunner().OpenDocument(pathOrUrl); }
+inline long OpenDocument(const std::string& pathOrUrl) { return shellRunner().OpenDocument(pathOrUrl); }
+inline std::optional<bool> OpenerEnded(long opener) { return shellRunner().OpenerEnded(opener); }
 inline long StartProgram(const std::vector<std::string>& argv) { return shellRunner().StartProgram(argv); }
 
 }  // namespace kv

@@ -184,7 +184,7 @@ int RemoveOldExportWorkbooks(const std::string& folder, std::chrono::system_cloc
   return removed;
 }
 
-std::string OpenTextInNewSpreadsheet(const std::string& tabText) {
+OpenedWorkbook OpenTextInNewSpreadsheet(const std::string& tabText) {
   const std::filesystem::path folder = std::filesystem::temp_directory_path();
   RemoveOldExportWorkbooks(folder.string(), std::chrono::system_clock::now() - std::chrono::hours(24));
   std::string pattern = (folder / (std::string(kWorkbookPrefix) + "XXXXXX" + kWorkbookSuffix)).string();
@@ -202,13 +202,14 @@ std::string OpenTextInNewSpreadsheet(const std::string& tabText) {
     throw;
   }
   ::chmod(path.c_str(), 0600);
-  if (!OpenDocument(path)) {
+  const long opener = OpenDocument(path);
+  if (opener == 0) {
     // Nothing will read it: it goes at once.
     ::unlink(path.c_str());
     throw RuntimeError(err::CantCreateObject, "No program could be started to open the workbook",
                        "while opening " + path);
   }
-  return path;
+  return {path, opener};
 }
 
 }  // namespace kv

@@ -13,7 +13,8 @@
 // The workbooks are temporary files ("korvane-export-XXXXXX.xlsx" in the temporary folder). The
 // spreadsheet program reads one some time after the desktop was asked to open it, so a workbook
 // stays while it may still be read: each export removes those of earlier exports older than a
-// day. A workbook that no program could be asked to open is removed at once.
+// day. A workbook that no program could be asked to open, or that the opener could not open, is
+// removed at once.
 #pragma once
 
 #include <chrono>
@@ -27,10 +28,16 @@ namespace kv {
 // path/file access) when it cannot be written.
 void WriteTextAsXlsx(const std::string& path, const std::string& tabText,
                      const NumberSeparators& separators = RegionalSeparators());
+// A workbook handed to the desktop's opener: its path and the opener's process (OpenerEnded).
+struct OpenedWorkbook {
+  std::string path;
+  long opener = 0;
+};
 // Writes the text into a new workbook in the temporary folder (mode 0600: it may hold ledger
-// figures), opens it with the desktop's spreadsheet program and returns its path. RuntimeError
-// 429 when no program could be asked to open it (the workbook is removed then).
-std::string OpenTextInNewSpreadsheet(const std::string& tabText);
+// figures) and hands it to the desktop's opener for the spreadsheet program. RuntimeError 429
+// when the opener could not be started (the workbook is removed then). An opener that started
+// but fails is the caller's to tell, and its workbook to remove.
+OpenedWorkbook OpenTextInNewSpreadsheet(const std::string& tabText);
 // Removes the export workbooks of the folder last changed before `olderThan` that this user owns;
 // other files stay. The number removed.
 int RemoveOldExportWorkbooks(const std::string& folder, std::chrono::system_clock::time_point olderThan);
