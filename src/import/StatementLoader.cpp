@@ -1,5 +1,6 @@
 #include "import/StatementLoader.h"
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -103,7 +104,7 @@ struct ContextSnapshot {
 void NoFileChosen(const ContextSnapshot& before) {
   const std::int32_t unposted = UnpostedRowCount();
   if (unposted > 0) {
-    const std::string path = UnpostedFile::UnpostedFileName(before.file);
+    const std::string path = UnpostedFile::StatementUnpostedFileName(before.file);
     const std::string question = "No " + std::string(kInstitutionWord) + " transaction file selected." + CrLf + CrLf +
                                  std::to_string(unposted) + " unposted transactions are in the register." + CrLf +
                                  "Save them to the unposted transaction file:" + CrLf + path + CrLf +
@@ -115,7 +116,7 @@ void NoFileChosen(const ContextSnapshot& before) {
       Register::SetRegisterStatusText("No " + std::string(kInstitutionWord) + " transaction file selected.");
       return;
     }
-    if (answer == kv::mb::Yes) UnpostedFile::SaveUnpostedTransactions(path);
+    if (answer == kv::mb::Yes) UnpostedFile::SaveStatementUnposted(path, before.file);
   }
   if (bound.registerWindow) bound.registerWindow->Unload();
   kv::EndProgramNow();
@@ -162,23 +163,29 @@ struct RegisterSnapshot {
   }
 };
 
+// The kept rows in the grid while `work` runs; the loaded rows back after it.
+void OnKeptRows(const RegisterSnapshot& kept, const std::function<void()>& work) {
+  kv::SpreadGrid& grid = Register::RegisterGrid();
+  kv::SpreadGrid::Contents loaded = grid.SaveContents();
+  grid.RestoreContents(kept.rows);
+  work();
+  grid.RestoreContents(std::move(loaded));
+}
+
 // The loaded rows are to replace unposted ones: as when no file is chosen, the user may first save
 // those to their statement's unposted-transaction file, or go back to them (false).
 bool ReplaceUnpostedRows(const RegisterSnapshot& kept, std::int32_t unposted) {
-  const std::string path = UnpostedFile::UnpostedFileName(kept.context.file);
+  // The file is the one the kept rows' post would write, told by those rows, though the grid
+  // shows the loaded ones while the question is asked.
+  std::string path;
+  OnKeptRows(kept, [&] { path = UnpostedFile::StatementUnpostedFileName(kept.context.file); });
   const int answer = kv::MsgBox(std::to_string(unposted) + " unposted transactions are in the register." + CrLf +
                                     "Save them to the unposted transaction file:" + CrLf + path + CrLf +
                                     "before loading" + CrLf + Register::GetTransactionFileName() + "?" + CrLf + CrLf +
                                     "Cancel returns to the transactions.",
                                 kv::mb::YesNoCancel | kv::mb::Question);
   if (answer == kv::mb::Cancel) return false;
-  if (answer == kv::mb::Yes) {
-    kv::SpreadGrid& grid = Register::RegisterGrid();
-    kv::SpreadGrid::Contents loaded = grid.SaveContents();
-    grid.RestoreContents(kept.rows);
-    UnpostedFile::SaveStatementUnposted(path, kept.context.file);
-    grid.RestoreContents(std::move(loaded));
-  }
+  if (answer == kv::mb::Yes) OnKeptRows(kept, [&] { UnpostedFile::SaveStatementUnposted(path, kept.context.file); });
   return true;
 }
 

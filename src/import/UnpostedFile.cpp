@@ -1,5 +1,6 @@
 #include "import/UnpostedFile.h"
 
+#include <set>
 #include <utility>
 
 #include "base/MessageBoxes.h"
@@ -40,6 +41,25 @@ std::string quoted(const std::string& text) {
 
 std::size_t charCount(const std::string& text) { return kv::CharCount(text); }
 
+// True when every line of the file is the line of a row of the register: the file holds the
+// register's rows only. A file that cannot be read is not known to hold them.
+bool HoldsOnlyTheRegistersRows(const std::string& path) {
+  std::set<std::string> lines;
+  const int n = Register::RegisterGrid().DataRowCnt();
+  for (int row = 1; row <= n; ++row) lines.insert(UnpostedLine(row));
+  std::string text;
+  try {
+    text = kv::ReadWholeFile(path);
+  } catch (const kv::RuntimeError&) {
+    return false;
+  }
+  // Read as the loader reads it: a line that is not UTF-8 is Windows-1252.
+  std::string buffer;
+  for (const std::string& line : kv::SplitLines(text))
+    if (!line.empty() && lines.count(std::string(StatementRows::LineAsUtf8(line, buffer))) == 0) return false;
+  return true;
+}
+
 }  // namespace
 
 std::string UnpostedFileName(const std::string& statementPath) {
@@ -48,6 +68,16 @@ std::string UnpostedFileName(const std::string& statementPath) {
   const std::string replaced = statementPath.substr(0, statementPath.size() - 4) + ".unp";
   const auto stem = [](const std::string& p) { return kv::LCase(std::string_view(p).substr(0, p.size() - 1)); };
   return stem(replaced) == stem(statementPath) ? statementPath + ".unp" : replaced;
+}
+
+std::string StatementUnpostedFileName(const std::string& statementPath) {
+  const std::string name = UnpostedFileName(statementPath);
+  if (name.empty() || name == statementPath + ".unp") return name;
+  // The file this statement's rows were saved to is its own, though the rows posted or split since
+  // no longer read as they were saved.
+  if (!kv::FileExists(name) || Register::IsSavedUnpostedFile(statementPath, name) || HoldsOnlyTheRegistersRows(name))
+    return name;
+  return statementPath + ".unp";
 }
 
 std::vector<std::string> SplitUnpostedLine(std::string_view line) {

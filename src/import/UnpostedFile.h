@@ -18,6 +18,16 @@ namespace UnpostedFile {
 // when that names the statement itself (compared in lower case without the last character), the
 // path followed by ".unp". "" when no statement is loaded.
 std::string UnpostedFileName(const std::string& statementPath);
+// The file the register's rows are saved to as the statement at statementPath's, on every road
+// that saves them (a post, File > Save Unposted, a File > Open over rows still to post): the
+// UnpostedFileName, unless a file of that name holds rows that are not the register's. That file
+// belongs to another statement of the same name, and this statement's file is its whole path
+// followed by ".unp" instead, so one statement's unposted rows never replace another's. The file
+// the statement's rows were last saved to stays its own while it holds what was saved
+// (Register::IsSavedUnpostedFile): a second post rewrites it, though its rows were posted or split
+// since. A file that cannot be read is never taken for the statement's own. The register grid
+// must hold the statement's rows.
+std::string StatementUnpostedFileName(const std::string& statementPath);
 // Writes every data row of the register that is not hidden. With no data rows only the status
 // bar says "No transactions to save." and an existing file stays as it is; an existing file is
 // emptied at once, a missing one is created with the first line, so no empty file appears. The

@@ -1,7 +1,6 @@
 #include "posting/PostRun.h"
 
 #include <optional>
-#include <set>
 #include <vector>
 
 #include "base/Edition.h"
@@ -9,7 +8,6 @@
 #include "base/FiscalMonths.h"
 #include "base/Session.h"
 #include "desktop/BusyPointer.h"
-#include "import/StatementRows.h"
 #include "import/UnpostedFile.h"
 #include "ledger/LedgerConnection.h"
 #include "ledger/records/TransactionRecords.h"
@@ -148,19 +146,6 @@ bool RunRow(std::int32_t row, Pass& pass) {
   return true;
 }
 
-// True when every line of the file is the unposted line of a row of the register: the file holds
-// this statement's rows only.
-bool HoldsOnlyThisStatementsRows(const std::string& path) {
-  std::set<std::string> lines;
-  const int n = RegisterGrid().DataRowCnt();
-  for (int row = 1; row <= n; ++row) lines.insert(UnpostedFile::UnpostedLine(row));
-  // Read as the loader reads it: a line that is not UTF-8 is Windows-1252.
-  std::string buffer;
-  for (const std::string& line : kv::SplitLines(kv::ReadWholeFile(path)))
-    if (!line.empty() && lines.count(std::string(StatementRows::LineAsUtf8(line, buffer))) == 0) return false;
-  return true;
-}
-
 // The renaming's error box: "Error:", the description, the number, the step's context.
 kv::StepAsk RenameAsk(const std::string& context) {
   return [context](const kv::RuntimeError& e, std::string_view) {
@@ -266,15 +251,7 @@ void WriteLedgerStatusFromRow(std::int32_t ledgerRow, std::int32_t row) {
   SetLedgerRowStatus(ledgerRow, status);
 }
 
-std::string UnpostedFileName() {
-  const std::string path = GetTransactionFileName();
-  const std::string name = UnpostedFile::UnpostedFileName(path);
-  if (name.empty() || name == path + ".unp") return name;
-  // The file this statement's rows were saved to is its own, though the rows posted or split
-  // since no longer read as they were saved.
-  if (!kv::FileExists(name) || IsSavedUnpostedFile(path, name) || HoldsOnlyThisStatementsRows(name)) return name;
-  return path + ".unp";
-}
+std::string UnpostedFileName() { return UnpostedFile::StatementUnpostedFileName(GetTransactionFileName()); }
 
 void RenameStatementFile() {
   const std::string path = GetTransactionFileName();

@@ -37,12 +37,9 @@ void UpdateMatchedLedgerStatus(std::int32_t row);
 // ledger is not written (error 3021); a write that failed raises.
 void WriteLedgerStatusFromRow(std::int32_t ledgerRow, std::int32_t row);
 
-// The unposted-transaction file of the current statement (UnpostedFile's name: the statement's
-// path with ".unp" for its extension). When a file of that name holds rows that are not this
-// statement's, it belongs to another statement of the same name, and this statement's file is its
-// whole path followed by ".unp" instead, so one statement's unposted rows never replace another's.
-// The file the statement's rows were last saved to stays its own while it holds what was saved:
-// a second post rewrites it, though the rows it holds were posted or split since.
+// The unposted-transaction file of the current statement, as every road that saves its rows
+// chooses it (UnpostedFile::StatementUnpostedFileName): never another statement's file of the same
+// name.
 std::string UnpostedFileName();
 
 // The statement file gets its name with the last character "9". An older file of that name is

@@ -2,6 +2,9 @@
 #include "posting/PostRun.h"
 
 #include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include <optional>
 #include <string>
@@ -194,6 +197,24 @@ TEST_P(PostRunTest, TheUnpostedFileNeverReplacesAnotherStatements) {
   EXPECT_EQ(PostRun::UnpostedFileName(), statements.file("stmt.unp"));
   statements.write("stmt.unp", "\"99999\",\"DEBIT\",\"01/05/2024\"\r\n");
   EXPECT_EQ(PostRun::UnpostedFileName(), statements.file("stmt.ofx.unp"));
+}
+
+// A stmt.unp the program cannot read is never taken for this statement's, nor does it stop the
+// choice: the rows go beside the statement's own path. (A socket stands in for a file without
+// read permission, which the tests' root user reads anyway.)
+TEST_P(PostRunTest, AnUnreadableUnpostedFileIsNotTheStatementsOwn) {
+  fill(1, {});
+  const std::string path = statements.file("stmt.unp");
+  const int socket = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  ASSERT_GE(socket, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  ASSERT_LT(path.size(), sizeof address.sun_path);
+  path.copy(address.sun_path, path.size());
+  ASSERT_EQ(::bind(socket, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+  ASSERT_TRUE(kv::FileExists(path));
+  EXPECT_EQ(PostRun::UnpostedFileName(), statements.file("stmt.ofx.unp"));
+  ::close(socket);
 }
 
 // A statement loaded from an unposted file, posted twice: each post rewrites the one unposted file

@@ -4,6 +4,7 @@
 // desktop delivers them (the test backend presses the keys SendKeys sends).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 
@@ -16,6 +17,7 @@
 #include "ledger/LedgerConnection.h"
 #include "platform/db/Connection.h"
 #include "platform/runtime/Files.h"
+#include "platform/runtime/ProgramEnd.h"
 #include "platform/runtime/Text.h"
 #include "platform/runtime/Values.h"
 #include "posting/SplitTransactionDialog.h"
@@ -500,6 +502,17 @@ class UnpostedOverPosts : public RegisterBoxes {
     EXPECT_EQ(kv::ReadWholeFile(stem + ".unp"), text);
     EXPECT_FALSE(kv::FileExists(stem + ".of9.unp"));
   }
+  // Tools > Split Transaction: the row divided into two lines of these amounts.
+  void split(int row, const char* first, const char* second) {
+    moveTo(col::Post, row);
+    ui->onModal("frmKVSplit", [=](kv::Form& f) {
+      auto& d = static_cast<SplitTransactionDialog&>(f);
+      EXPECT_TRUE(d.grdSplit.userEditCell(SplitTransactionDialog::kAmountCol, 1, first));
+      EXPECT_TRUE(d.grdSplit.userEditCell(SplitTransactionDialog::kAmountCol, 2, second));
+      kv::test::click(d.cmdKVSplit(1));
+    });
+    w().mnuSplitTrn.userClick();
+  }
   std::string stem;
 };
 
@@ -522,16 +535,6 @@ TEST_P(UnpostedOverPosts, EachPostRewritesTheStatementsOwnFile) {
 // A split statement line posted over two posts, and a line split between two posts: the file
 // holds the split rows still to post, as the register shows them.
 TEST_P(UnpostedOverPosts, SplitLinesPostedOverTwoPosts) {
-  const auto split = [this](int row, const char* first, const char* second) {
-    moveTo(col::Post, row);
-    ui->onModal("frmKVSplit", [=](kv::Form& f) {
-      auto& d = static_cast<SplitTransactionDialog&>(f);
-      EXPECT_TRUE(d.grdSplit.userEditCell(SplitTransactionDialog::kAmountCol, 1, first));
-      EXPECT_TRUE(d.grdSplit.userEditCell(SplitTransactionDialog::kAmountCol, 2, second));
-      kv::test::click(d.cmdKVSplit(1));
-    });
-    w().mnuSplitTrn.userClick();
-  };
   const int check = rowOf.at("CHECK 1004");
   split(check, "100.00", "150.00");
   ASSERT_EQ(w().grdKVTrn.GetText(col::Name, check + 1), "CHECK 1004");
@@ -546,8 +549,89 @@ TEST_P(UnpostedOverPosts, SplitLinesPostedOverTwoPosts) {
   expectUnposted(linesOf({interest, interest + 1}));
 }
 
+// The two questions of a File > Open over rows still to post (the file-selection window closed
+// without a file, or a new statement loaded) name the unposted file the statement's post writes,
+// and Yes writes the rows there: another statement's file of the same name keeps its rows, the
+// statement's own file is rewritten.
+class UnpostedQuestions : public UnpostedOverPosts {
+ protected:
+  enum class Road { Ending, Loading };
+  void SetUp() override {
+    UnpostedOverPosts::SetUp();
+    if (IsSkipped()) return;
+    download = kv::ReadWholeFile(statementFile);
+  }
+  // The rows still to post, as a save writes them.
+  std::string unpostedLines() {
+    std::string text;
+    for (int row = 1; row <= w().grdKVTrn.DataRowCnt(); ++row)
+      if (!w().grdKVTrn.RowHidden(row)) text += UnpostedFile::UnpostedLine(row) + "\r\n";
+    return text;
+  }
+  // File > Open by the road, its question answered Yes: the question names `unposted`, which then
+  // holds the rows that were still to post. The new statement is a later download of the
+  // statement's name, with its first line alone.
+  void saveAtTheQuestion(Road road, const std::string& unposted) {
+    const std::string lines = unpostedLines();
+    const auto count = std::count(lines.begin(), lines.end(), '\n');
+    const std::string save = std::to_string(count) + " unposted transactions are in the register.\r\nSave them to "
+                             "the unposted transaction file:\r\n" + unposted + "\r\n";
+    const std::string back = "?\r\n\r\nCancel returns to the transactions.";
+    if (road == Road::Ending) {
+      ui->onModal("frmKVPrices", [](kv::Form& f) { kv::test::closeWindow(f); });
+      ui->expectMsgBox("No Bank transaction file selected.\r\n\r\n" + save + "before ending Korvane" + back, mb::Yes);
+      EXPECT_THROW(w().mnuFileOpen.userClick(), kv::ProgramEnded);
+    } else {
+      const auto first = download.find("</STMTTRN>") + 12;
+      kv::WriteWholeFile(statementFile, download.substr(0, first) + download.substr(download.find("</BANKTRANLIST>")));
+      acceptProposedStatement();
+      ui->expectMsgBox(save + "before loading\r\n" + statementFile + back, mb::Yes);
+      w().mnuFileOpen.userClick();
+      EXPECT_EQ(w().grdKVTrn.DataRowCnt(), 1);
+    }
+    EXPECT_TRUE(ui->allAnswered());
+    EXPECT_EQ(kv::ReadWholeFile(unposted), lines);
+  }
+  // fx033124.unp holds another statement's rows: the post writes fx033124.of9.unp, and so does Yes
+  // after a split changed the rows; the other statement's file stays as it was.
+  void anotherStatementsFile(Road road) {
+    const std::string other = "\"99999\",\"DEBIT\",\"01/05/2024\",\"\",\"\",\"\",\"-3.00\"\r\n";
+    kv::WriteWholeFile(stem + ".unp", other);
+    const int check = rowOf.at("CHECK 1004"), interest = rowOf.at("INTEREST PAID");
+    post("Post 12 Transactions for Mar?");
+    ASSERT_EQ(kv::ReadWholeFile(stem + ".of9.unp"), linesOf({check, interest}));
+    split(check, "100.00", "150.00");
+    saveAtTheQuestion(road, stem + ".of9.unp");
+    EXPECT_EQ(kv::ReadWholeFile(stem + ".unp"), other);
+  }
+  // The first post wrote fx033124.unp; a split since changed the rows it holds, and it stays the
+  // statement's own.
+  void ownFile(Road road) {
+    post("Post 12 Transactions for Mar?");
+    split(rowOf.at("CHECK 1004"), "100.00", "150.00");
+    saveAtTheQuestion(road, stem + ".unp");
+    EXPECT_FALSE(kv::FileExists(stem + ".of9.unp"));
+  }
+  std::string download;
+};
+
+TEST_P(UnpostedQuestions, AnotherStatementsFileKeptBeforeEnding) { anotherStatementsFile(Road::Ending); }
+TEST_P(UnpostedQuestions, AnotherStatementsFileKeptBeforeLoading) { anotherStatementsFile(Road::Loading); }
+TEST_P(UnpostedQuestions, TheOwnFileRewrittenBeforeEnding) { ownFile(Road::Ending); }
+TEST_P(UnpostedQuestions, TheOwnFileRewrittenBeforeLoading) { ownFile(Road::Loading); }
+
+// A file an earlier run saved, holding some of the statement's rows and nothing else, is the
+// statement's own: it is told by the rows in hand, not by the new statement's rows the register
+// holds while the question is asked.
+TEST_P(UnpostedQuestions, AFileOfTheStatementsRowsIsItsOwnBeforeLoading) {
+  kv::WriteWholeFile(stem + ".unp", linesOf({rowOf.at("INTEREST PAID")}));
+  saveAtTheQuestion(Road::Loading, stem + ".unp");
+  EXPECT_FALSE(kv::FileExists(statementFile + ".unp"));
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, RegisterBoxes, kvtest::AllEngines(), kvtest::EngineName);
 INSTANTIATE_TEST_SUITE_P(Engines, BoxesAfterAPass, kvtest::AllEngines(), kvtest::EngineName);
 INSTANTIATE_TEST_SUITE_P(Engines, UnpostedOverPosts, kvtest::AllEngines(), kvtest::EngineName);
+INSTANTIATE_TEST_SUITE_P(Engines, UnpostedQuestions, kvtest::AllEngines(), kvtest::EngineName);
 
 }  // namespace
