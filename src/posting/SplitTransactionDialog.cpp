@@ -275,10 +275,20 @@ std::string SplitTransactionDialog::lineText(int col, int line) {
 
 // ---- writing back ----
 
+// The line's amount as the imported Amount holds it: in the statement's own sign, negative where
+// the statement wrote the split row's amount negative (a bank charge). A row read back from the
+// unposted file takes its kind from that sign, so a charge's line must stay a charge there.
+std::string SplitTransactionDialog::importedAmountText(const std::string& amount, bool negativeRow) {
+  if (!negativeRow || amount.empty()) return amount;
+  if (amount.front() == '-') return amount.substr(1);
+  return kv::cells::ParseNumber(amount).value_or(0) == 0 ? amount : "-" + amount;
+}
+
 void SplitTransactionDialog::WriteSplitRows() {
   kv::SpreadGrid& reg = Register::RegisterGrid();
   const int a = row_;
   const std::string id = Register::GridGetText(Register::IdColumnNumber(), a);
+  const bool negativeRow = Register::ShownAmount(reg, Register::col::Amount, a) < 0;
   int written = 0;
   for (int line = kLines; line >= 1; --line) {
     const std::string amount = lineText(kAmountCol, line);
@@ -293,7 +303,7 @@ void SplitTransactionDialog::WriteSplitRows() {
       for (int c = 1; c <= reg.MaxCols(); ++c) copyCell(reg, c, a + 1, a);
     }
     Register::SetRowDepositOrCharge(a, amount, id);
-    Register::SetRowAmountText(a, amount);
+    Register::SetRowAmountText(a, importedAmountText(amount, negativeRow));
     Register::SetRowSecNamePart(a, quantity);
     Register::SetRowSharesText(a, quantity);
     ++written;

@@ -77,6 +77,7 @@ class SplitTransactionDialog : public kv::Form {
   void setCell(int col, int row, double value, const char* format);
   // The text a line writes into the register: its figure as the cell shows it; "" when empty.
   std::string lineText(int col, int line);
+  static std::string importedAmountText(const std::string& amount, bool negativeRow);
   int row_ = 0;
   bool changed_ = false;
   bool closing_ = false;

@@ -7,12 +7,15 @@
 #include <algorithm>
 #include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "accounts/AccountBoxDialog.h"
 #include "accounts/ChartWindow.h"
 #include "desktop/ThreeButtonQuestion.h"
 #include "payees/PayeeNameWindow.h"
 #include "dialogs/OptionBoxDialog.h"
+#include "import/StatementLoader.h"
 #include "import/UnpostedFile.h"
 #include "ledger/LedgerConnection.h"
 #include "platform/db/Connection.h"
@@ -25,6 +28,7 @@
 #include "program/RegisterWindow.h"
 #include "register/DownloadContext.h"
 #include "register/Matching.h"
+#include "register/RegisterDisplay.h"
 #include "register/RegisterGrid.h"
 #include "register/RegisterWindowFixture.h"
 #include "register/RowAudit.h"
@@ -547,6 +551,35 @@ TEST_P(UnpostedOverPosts, SplitLinesPostedOverTwoPosts) {
   giveRow(check + 1, "o'neil's hardware", "home repairs");
   post("Post 1 Transactions for Mar?");
   expectUnposted(linesOf({interest, interest + 1}));
+}
+
+// A split charge's lines keep their kind through the unposted file: read back, a line of the
+// charge's own direction is a charge again and a negative line (the opposite kind) a deposit, each
+// of the amount the split gave it.
+TEST_P(UnpostedOverPosts, SplitLinesReadBackAsTheKindTheSplitGaveThem) {
+  const int check = rowOf.at("CHECK 1004");
+  split(check, "300.00", "-50.00");
+  const kv::SpreadGrid& grid = w().grdKVTrn;
+  const auto amounts = [&](int row) {
+    return std::pair{grid.GetText(col::Deposit, row), grid.GetText(col::Charge, row)};
+  };
+  const std::vector<std::pair<std::string, std::string>> shown = {amounts(check), amounts(check + 1)};
+  ASSERT_EQ(shown[0].second, "300.00");
+  ASSERT_EQ(shown[1].first, "50.00");
+  w().mnuFileSave.userClick();
+  ASSERT_TRUE(ui->allAnswered());
+
+  w().grdKVTrn.MaxRows = 0;
+  StatementLoader::LoadFlags flags;
+  StatementLoader::ReadTransactionFile(stem + ".unp", Register::CurrentBankAccountNumber(), flags);
+  Register::DisplayTransactions(false);
+  std::vector<std::pair<std::string, std::string>> read;
+  for (int row = 1; row <= grid.DataRowCnt(); ++row)
+    if (grid.GetText(col::Name, row) == "CHECK 1004") read.push_back(amounts(row));
+  std::sort(read.begin(), read.end());
+  std::vector<std::pair<std::string, std::string>> expected = shown;
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(read, expected);
 }
 
 // The two questions of a File > Open over rows still to post (the file-selection window closed
