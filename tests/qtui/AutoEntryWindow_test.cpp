@@ -2,8 +2,13 @@
 // that run its buttons take the amount still being typed in the grid's cell, as a click does.
 #include <gtest/gtest.h>
 
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QCoreApplication>
+#include <QMouseEvent>
+#include <QTableView>
+#include <QWheelEvent>
+#include <QWindow>
 
 #include <string>
 
@@ -69,6 +74,13 @@ class QtAutoEntryWindow : public testing::Test {
     w.grdAutoEntry.SetFocus();
     kvtest::qt::settle();
     return QApplication::focusWidget() == grid;
+  }
+
+  // The demo's account of that name.
+  std::int32_t accountNamed(const std::string& name) {
+    auto db = ledger.connect();
+    return std::stoi(db->execute("SELECT Account_No FROM Accounts WHERE Entity_No = 1 AND Account_Name = ?", {name})
+                         .rows.at(0).at(0).toText());
   }
 
   QApplication& app = kvtest::qt::App();
@@ -247,6 +259,166 @@ TEST_F(QtAutoEntryWindow, OkByAKeyTakesTheAccountBeingTyped) {
     EXPECT_EQ(lines.Account[0], rent);
     EXPECT_EQ(lines.Amount[0], 4567);
   }
+}
+
+// Closes the window, as Cancel, at the end of a script that a failed check left early.
+struct ClosedAtEnd {
+  explicit ClosedAtEnd(kv::Form& form) : f(form) {}
+  ~ClosedAtEnd() {
+    if (f.Visible()) f.Hide();
+  }
+  kv::Form& f;
+};
+
+// The mouse wheel turned by some notches (down when positive) over the widget, as the desktop sends it.
+void turnWheel(QWidget* w, int notches) {
+  const QPointF at(w->rect().center());
+  QWheelEvent e(at, w->mapToGlobal(at), QPoint(), QPoint(0, -120 * notches), Qt::NoButton, Qt::NoModifier,
+                Qt::NoScrollPhase, false);
+  QCoreApplication::sendEvent(w, &e);
+}
+
+// A left click at a point of the window, delivered to whatever the user sees there.
+void clickWindowAt(QWidget* window, QPoint at) {
+  QWindow* handle = window->windowHandle();
+  ASSERT_NE(handle, nullptr);
+  const QPointF local(at), global(window->mapToGlobal(at));
+  QMouseEvent press(QEvent::MouseButtonPress, local, local, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(handle, &press);
+  QMouseEvent release(QEvent::MouseButtonRelease, local, local, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(handle, &release);
+}
+
+// Twenty lines, Fuel on line 1 and Rent on the others; the grid scrolled by the wheel until line 1
+// is out of view, and no box shows while it is. Where line 1's account box stood the user sees
+// row 4's account cell: a click there brings both boxes over line 4. "gifts" typed and line 4
+// scrolled away too: its box closes and line 4 takes Gifts; letters and Delete in the grid then
+// change no account cell. Scrolled back, the boxes stand over
+// line 4 again; OK (F3) stores Gifts on line 4, and line 1 keeps Fuel.
+TEST_F(QtAutoEntryWindow, TheBoxesStandOverTheLineTheyWrite) {
+  const std::int32_t fuel = accountNamed("Fuel"), rent = accountNamed("Rent"), gifts = accountNamed("Gifts");
+  AutoEntryLinesTable::AutoEntryLines lines;
+  for (std::size_t i = 0; i < 20; ++i) {
+    lines.Account[i] = i == 0 ? fuel : rent;
+    lines.Action[i] = EnterAmount;
+  }
+  kvtest::qt::whenFormShown("frmAutoEntry3", [](kv::Form& f) {
+    auto& w = static_cast<AutoEntryWindow&>(f);
+    auto& ui = static_cast<kv::qt::QtBackend&>(kv::backend());
+    const ClosedAtEnd closed(w);
+    kvtest::qt::settle();
+    auto* grid = qobject_cast<QTableView*>(kvtest::qt::widgetOf(ui, w.grdAutoEntry));
+    QWidget* account = kvtest::qt::widgetOf(ui, w.cboAccount);
+    QWidget* action = kvtest::qt::widgetOf(ui, w.cboAction);
+    ASSERT_TRUE(grid && account && action);
+    QWidget* window = grid->window();
+    QApplication::setActiveWindow(window);
+    w.cboAccount.SetFocus();
+    kvtest::qt::settle();
+    ASSERT_EQ(w.ActiveControl(), &w.cboAccount);
+    const auto cellInWindow = [&](int row, int col) {
+      const QRect r = grid->visualRect(grid->model()->index(row - 1, col - 1));
+      return QRect(grid->viewport()->mapTo(window, r.topLeft()), r.size());
+    };
+    // A box stands over its line's cell: it covers the cell's middle.
+    const auto over = [&](QWidget* box, int row, int col) {
+      return box->isVisible() && QRect(box->mapTo(window, QPoint(0, 0)), box->size()).contains(cellInWindow(row, col).center());
+    };
+    EXPECT_TRUE(over(account, 1, AutoEntryWindow::ColAccount));
+    EXPECT_TRUE(over(action, 1, AutoEntryWindow::ColAction));
+    const QPoint boxAt = account->mapTo(window, account->rect().center());
+
+    turnWheel(grid->viewport(), 1);
+    kvtest::qt::settle();
+    ASSERT_EQ(w.grdAutoEntry.TopRow(), 4) << "one notch scrolls three rows";
+    EXPECT_FALSE(account->isVisible()) << "line 1 is out of view";
+    EXPECT_FALSE(action->isVisible());
+    EXPECT_EQ(w.grdAutoEntry.ActiveRow(), 1);
+
+    clickWindowAt(window, boxAt);
+    kvtest::qt::settle();
+    EXPECT_EQ(w.grdAutoEntry.ActiveRow(), 4);
+    EXPECT_TRUE(over(account, 4, AutoEntryWindow::ColAccount));
+    EXPECT_TRUE(over(action, 4, AutoEntryWindow::ColAction));
+    kvtest::qt::typeInto(QApplication::focusWidget(), "gifts");
+    EXPECT_EQ(w.cboAccount.Text(), "GIFTS");
+
+    // Line 4 scrolled away with the name typed: its box closes, and the name goes to line 4.
+    turnWheel(grid->viewport(), 2);
+    kvtest::qt::settle();
+    ASSERT_EQ(w.grdAutoEntry.TopRow(), 10);
+    EXPECT_FALSE(account->isVisible());
+    EXPECT_EQ(QApplication::focusWidget(), grid);
+    EXPECT_EQ(w.grdAutoEntry.GetText(AutoEntryWindow::ColAccount, 4), "Gifts");
+    // Letters and Delete in the grid change no account cell: accounts are typed into their box.
+    kvtest::qt::typeInto(grid, "x");
+    kvtest::qt::pressKey(grid, Qt::Key_Delete);
+    kvtest::qt::settle();
+    EXPECT_FALSE(w.grdAutoEntry.Editing());
+    EXPECT_EQ(w.grdAutoEntry.GetText(AutoEntryWindow::ColAccount, 4), "Gifts");
+
+    turnWheel(grid->viewport(), -3);
+    kvtest::qt::settle();
+    ASSERT_EQ(w.grdAutoEntry.TopRow(), 1);
+    EXPECT_TRUE(over(account, 4, AutoEntryWindow::ColAccount));
+    EXPECT_TRUE(over(action, 4, AutoEntryWindow::ColAction));
+    EXPECT_EQ(w.cboAccount.Text(), "Gifts");
+    EXPECT_EQ(w.grdAutoEntry.GetText(AutoEntryWindow::ColAccount, 1), "Fuel");
+    kvtest::qt::NoBoxes noBoxes;
+    kvtest::qt::pressKey(QApplication::focusWidget(), Qt::Key_F3);
+    kvtest::qt::servedUntil([&w] { return !w.Visible(); });
+  });
+  std::int16_t md = 0, result = -1;
+  std::string title;
+  AutoEntryEditor::ShowAutoEntryWindow(md, lines, title, result);
+  EXPECT_EQ(result, 8);
+  EXPECT_EQ(lines.Account[0], fuel);
+  EXPECT_EQ(lines.Account[3], gifts);
+  EXPECT_EQ(lines.Account[4], rent);
+}
+
+// Down in the account box steps to the next line, Up back: past the last row shown the grid
+// scrolls by one row, and the box, focused, stands over the line it now writes.
+TEST_F(QtAutoEntryWindow, UpAndDownInABoxScrollItsLineIntoView) {
+  const std::int32_t rent = accountNamed("Rent");
+  AutoEntryLinesTable::AutoEntryLines lines;
+  for (std::size_t i = 0; i < 20; ++i) {
+    lines.Account[i] = rent;
+    lines.Action[i] = EnterAmount;
+  }
+  kvtest::qt::whenFormShown("frmAutoEntry3", [](kv::Form& f) {
+    auto& w = static_cast<AutoEntryWindow&>(f);
+    auto& ui = static_cast<kv::qt::QtBackend&>(kv::backend());
+    const ClosedAtEnd closed(w);
+    kvtest::qt::settle();
+    auto* grid = qobject_cast<QTableView*>(kvtest::qt::widgetOf(ui, w.grdAutoEntry));
+    QWidget* account = kvtest::qt::widgetOf(ui, w.cboAccount);
+    ASSERT_TRUE(grid && account);
+    QApplication::setActiveWindow(grid->window());
+    w.cboAccount.SetFocus();
+    kvtest::qt::settle();
+    const auto boxOverActiveRow = [&] {
+      const QRect cell = grid->visualRect(grid->model()->index(w.grdAutoEntry.ActiveRow() - 1, 0));
+      return account->isVisible() && grid->viewport()->rect().contains(cell) &&
+             account->geometry().contains(grid->viewport()->mapTo(account->parentWidget(), cell.center()));
+    };
+    const int shown = w.visibleRows();
+    ASSERT_GT(shown, 3);
+    for (const Qt::Key key : {Qt::Key_Down, Qt::Key_Up}) {
+      for (int i = 0; i < shown; ++i) {
+        kvtest::qt::pressKey(QApplication::focusWidget(), key);
+        kvtest::qt::settle();
+        ASSERT_TRUE(boxOverActiveRow()) << "row " << w.grdAutoEntry.ActiveRow();
+        ASSERT_EQ(QApplication::focusWidget(), account);
+      }
+      EXPECT_EQ(w.grdAutoEntry.ActiveRow(), key == Qt::Key_Down ? shown + 1 : 1);
+      EXPECT_EQ(w.grdAutoEntry.TopRow(), key == Qt::Key_Down ? 2 : 1);
+    }
+  });
+  std::int16_t md = 0, result = -1;
+  std::string title;
+  AutoEntryEditor::ShowAutoEntryWindow(md, lines, title, result);
+  EXPECT_EQ(result, 0);
 }
 
 }  // namespace
