@@ -12,6 +12,7 @@
 #include <QMouseEvent>
 #include <QPointer>
 #include <QTableView>
+#include <QScrollBar>
 #include <QToolBar>
 #include <QTreeWidget>
 
@@ -939,6 +940,56 @@ TEST_F(QtChart, TheLabelOfAnAddedAccountLeftByEscapeKeepsItsName) {
   EXPECT_EQ(w.tvwCOA.SelectedItem()->Text(), "ZETA FUND");
   EXPECT_EQ(tree->currentItem()->text(0).toStdString(), "ZETA FUND");
   EXPECT_EQ(checking->Text(), checkingName);
+}
+
+}  // namespace
+
+namespace {
+
+// The Folders view of Assets in a window whose grid ends inside the Schedule column, scrolled to
+// its left edge: Right from Schedule (clicked where it shows) makes Active From current past the
+// edge, and the grid scrolls to it, its first column cut at the end of the range; F2 opens the
+// cell's list where the user sees it. Left goes back to Schedule, on view too.
+TEST_F(QtChart, TheGridShowsItsCurrentCell) {
+  QTableView* grid = showAssets(*this, true);
+  ASSERT_NE(grid, nullptr);
+  const auto rectOf = [grid](int col) { return grid->visualRect(grid->model()->index(0, col - 1)); };
+  // The window sized so that the grid's right edge cuts Schedule in half (the grid takes the
+  // part of the width the tree leaves).
+  for (int tries = 0; tries < 5; ++tries) {
+    grid->horizontalScrollBar()->setValue(0);
+    kvtest::qt::settle();
+    const int excess = rectOf(7).center().x() - grid->viewport()->width();
+    if (std::abs(excess) <= 2) break;
+    w.Width = w.Width() + excess * kv::TwipsPerPixel * 100 / (100 - w.SplitPercent);
+    kvtest::qt::settle();
+  }
+  const QRect view = grid->viewport()->rect();
+  ASSERT_TRUE(view.contains(rectOf(7).topLeft()) && !view.contains(rectOf(7))) << "Schedule cut by the edge";
+  ASSERT_FALSE(view.intersects(rectOf(13))) << "Active From past the edge";
+
+  QApplication::setActiveWindow(grid->window());
+  grid->setFocus();
+  kvtest::qt::click(grid->viewport(), rectOf(7).intersected(view).center());
+  kvtest::qt::settle();
+  ASSERT_EQ(w.grdAcct.ActiveCol(), 7);
+  kvtest::qt::pressKey(grid, Qt::Key_Right);
+  kvtest::qt::settle();
+  ASSERT_EQ(w.grdAcct.ActiveCol(), 13);
+  EXPECT_TRUE(view.contains(grid->visualRect(grid->currentIndex()))) << "Active From on view";
+  kvtest::qt::pressKey(grid, Qt::Key_F2);
+  kvtest::qt::settle();
+  QWidget* editor = QApplication::focusWidget();
+  ASSERT_NE(editor, nullptr);
+  ASSERT_NE(editor, grid) << "F2 opened the cell's editor";
+  EXPECT_TRUE(view.contains(QRect(editor->mapTo(grid->viewport(), QPoint(0, 0)), editor->size())))
+      << "the editor where the user sees it";
+  kvtest::qt::pressKey(editor, Qt::Key_Escape);
+  kvtest::qt::settle();
+  kvtest::qt::pressKey(grid, Qt::Key_Left);
+  kvtest::qt::settle();
+  EXPECT_EQ(w.grdAcct.ActiveCol(), 7);
+  EXPECT_TRUE(view.intersects(grid->visualRect(grid->currentIndex())));
 }
 
 }  // namespace
