@@ -993,3 +993,45 @@ TEST_F(QtChart, TheGridShowsItsCurrentCell) {
 }
 
 }  // namespace
+
+namespace {
+
+// A folder renamed by F2 in the tree, with the grid listing its contents: the caption over the
+// grid names it as the tree now does, and so do the account rows' Group or Category cells; the
+// ledger holds the new name. A category's name takes its colon.
+TEST_F(QtChart, TheCaptionNamesAFolderAsTheTreeShowsItAfterARename) {
+  const struct Case {
+    const char* folder;
+    const char* typed;
+    const char* shown;  // as the tree shows it once renamed
+    int column;         // the account rows' cell that names the folder
+  } cases[] = {{"Housing", "Home Costs", "Home Costs:", 11}, {"Home", "House", "House", 10}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.folder);
+    kv::Node* node = nullptr;
+    for (const auto& n : w.tvwCOA.Nodes)
+      if (n->Text() == c.folder) node = n.get();
+    ASSERT_NE(node, nullptr);
+    w.tvwCOA.userClickNode(*node);
+    w.Timer1.fire();
+    kvtest::qt::settle();
+    ASSERT_EQ(w.lblCOA(4).Caption(), std::string("       Contents of: ") + c.folder + "     For current month: Mar");
+    QLineEdit* editor = editLabel(node);
+    ASSERT_NE(editor, nullptr);
+    editor->setText(c.typed);
+    kvtest::qt::pressKey(editor, Qt::Key_Return);
+    kvtest::qt::settle();
+    if (w.Timer1.running()) w.Timer1.fire();
+    kvtest::qt::settle();
+    ASSERT_EQ(node->Text(), c.shown);
+    EXPECT_EQ(w.lblCOA(4).Caption(), std::string("       Contents of: ") + c.shown + "     For current month: Mar");
+    ASSERT_GE(w.grdAcct.DataRowCnt(), 1);
+    for (int row = 1; row <= w.grdAcct.DataRowCnt(); ++row) EXPECT_EQ(w.grdAcct.GetText(c.column, row), c.shown) << row;
+    auto db = demo.ledger.connect();
+    EXPECT_EQ(db->execute("SELECT COUNT(*) FROM COA WHERE Entity_No = 1 AND Group_Name = ?", {std::string(c.shown)})
+                  .rows.at(0).at(0).toText(),
+              "1");
+  }
+}
+
+}  // namespace
