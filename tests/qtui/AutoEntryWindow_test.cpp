@@ -18,6 +18,7 @@
 #include "ledger/QueryRunner.h"
 #include "ledger/records/AccountIndexCache.h"
 #include "ledger/records/AccountRecords.h"
+#include "ledger/records/PayeeRecords.h"
 #include "ledger/tables/AccountIndexTable.h"
 #include "ledger/tables/AccountsTable.h"
 #include "ledger/tables/AutoEntryLinesTable.h"
@@ -51,6 +52,7 @@ class QtAutoEntryWindow : public testing::Test {
   ~QtAutoEntryWindow() override {
     DestroyAutoEntryWindow();
     ActionSelection::reset();
+    PayeeRecords::reset();
     AutoEntryLinesTable::reset();
     AccountLookup::reset();
     AccountRecords::reset();
@@ -269,6 +271,51 @@ struct ClosedAtEnd {
   }
   kv::Form& f;
 };
+
+// Rent 1,450.00 (a constant amount) and its memo line; Insert by its access key (Alt+S) from line
+// 1's account box puts an empty row above them, and OK (F3) hands back both lines, closed up.
+TEST_F(QtAutoEntryWindow, OkHandsBackEveryLineShownAroundAnInsertedRow) {
+  const std::int32_t rent = accountNamed("Rent");
+  AutoEntryLinesTable::AutoEntryLines lines;
+  lines.Account[0] = rent;
+  lines.Action[0] = ConstantAmount;
+  lines.Amount[0] = 145000;
+  lines.Action[1] = 120;
+  lines.Memo[1] = "Apartment 4B";
+  // The payee's own lines, as payee maintenance hands them to the window.
+  PayeeRecords::CurrentPayee().Lines = lines;
+  kvtest::qt::whenFormShown("frmAutoEntry3", [](kv::Form& f) {
+    auto& w = static_cast<AutoEntryWindow&>(f);
+    const ClosedAtEnd closed(w);
+    kvtest::qt::settle();
+    QWidget* box = kvtest::qt::widgetOf(static_cast<kv::qt::QtBackend&>(kv::backend()), w.cboAccount);
+    ASSERT_NE(box, nullptr);
+    QApplication::setActiveWindow(box->window());
+    w.cboAccount.SetFocus();
+    kvtest::qt::settle();
+    ASSERT_EQ(w.ActiveControl(), &w.cboAccount);
+    ASSERT_EQ(w.grdAutoEntry.GetText(AutoEntryWindow::ColAmount, 2), "Apartment 4B");
+    kvtest::qt::pressShortcut(QApplication::focusWidget(), Qt::Key_S, Qt::AltModifier);
+    // Insert's access key clicks once the button has been drawn pressed.
+    ASSERT_TRUE(kvtest::qt::servedUntil(
+        [&w] { return w.grdAutoEntry.GetText(AutoEntryWindow::ColAmount, 3) == "Apartment 4B"; }));
+    EXPECT_EQ(w.grdAutoEntry.GetText(AutoEntryWindow::ColAccount, 1), "");
+    EXPECT_EQ(w.grdAutoEntry.GetText(AutoEntryWindow::ColAccount, 2), "Rent");
+    kvtest::qt::NoBoxes noBoxes;
+    kvtest::qt::pressKey(QApplication::focusWidget(), Qt::Key_F3);
+    kvtest::qt::servedUntil([&w] { return !w.Visible(); });
+  });
+  std::int16_t md = 0, result = -1;
+  std::string title;
+  AutoEntryEditor::ShowAutoEntryWindow(md, lines, title, result);
+  EXPECT_EQ(result, 8);
+  EXPECT_EQ(lines.Account[0], rent);
+  EXPECT_EQ(lines.Action[0], ConstantAmount);
+  EXPECT_EQ(lines.Amount[0], 145000);
+  EXPECT_EQ(lines.Action[1], 120);
+  EXPECT_EQ(lines.Memo[1], "Apartment 4B");
+  EXPECT_EQ(lines.Action[2], 0);
+}
 
 // The mouse wheel turned by some notches (down when positive) over the widget, as the desktop sends it.
 void turnWheel(QWidget* w, int notches) {
