@@ -10,17 +10,9 @@
 #include <string>
 
 #include "accounts/ChartWindow.h"
-#include "base/Session.h"
-#include "HostLedger.h"
-#include "ledger/LedgerConnection.h"
-#include "ledger/QueryRunner.h"
-#include "ledger/records/AccountIndexCache.h"
-#include "ledger/records/AccountRecords.h"
-#include "platform/runtime/Folders.h"
+#include "qtui/DemoChartLedger.h"
 #include "qtui/QtBackend.h"
 #include "qtui/QtTestSupport.h"
-#include "support/TempFolder.h"
-#include "support/TestLedger.h"
 
 namespace {
 
@@ -30,32 +22,16 @@ hostledger::DemoOptions investor() {
   return o;
 }
 
-// The chart window shown over the investor's demo ledger in March 2024, unloaded with the test.
+// The chart window shown over the investor's demo ledger, unloaded with the test.
 class QtBrokerChart : public testing::Test {
  protected:
-  QtBrokerChart() : ledger(kv::Engine::SQLite, true, investor()) {
-    kv::SetAppPath(ledger.folder().path());
-    kv::SetWindowsFolder(windows.path());
-    ledger.writeHvsqlIni();
-    LedgerConnection::reset();
-    QueryRunner::reset();
-    LedgerConnection::SetCurrentEntityNo(1);
-    LedgerConnection::SetCurrentYear(2024);
-    Session::InitProgramWideValues();
-    Session::CurrentMonth() = 3;
-    AccountIndexCache::AccountIndex().assign(101, 0);
-    AccountRecords::LoadAccountIndex();
+  QtBrokerChart() {
     w.Show();
     kvtest::qt::settle();
   }
   ~QtBrokerChart() override {
     w.Unload();
     ChartWindow::release();
-    LedgerConnection::reset();
-    QueryRunner::reset();
-    AccountIndexCache::reset();
-    Session::reset();
-    kv::resetFolders();
   }
   QTreeWidget* tree() { return dynamic_cast<QTreeWidget*>(kvtest::qt::widgetOf(ui, w.tvwCOA)); }
   QTreeWidgetItem* itemOf(const std::string& text) {
@@ -94,9 +70,8 @@ class QtBrokerChart : public testing::Test {
     kvtest::qt::settle();
   }
 
-  QApplication& app = kvtest::qt::App();
-  kvtest::TempLedger ledger;
-  kvtest::TempFolder windows;
+  kvtest::qt::DemoChartLedger demo{investor()};
+  kvtest::TempLedger& ledger = demo.ledger;
   kv::qt::QtBackend ui;
   ChartWindow& w = ChartWindow::instance();
 };

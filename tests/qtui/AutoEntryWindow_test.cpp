@@ -78,6 +78,42 @@ class QtAutoEntryWindow : public testing::Test {
     return QApplication::focusWidget() == grid;
   }
 
+  // The window shown over the lines until a script closes it; its answer (8 OK, 0 Cancel).
+  static std::int16_t show(AutoEntryLinesTable::AutoEntryLines& lines) {
+    std::int16_t md = 0, result = -1;
+    std::string title;
+    AutoEntryEditor::ShowAutoEntryWindow(md, lines, title, result);
+    return result;
+  }
+  // The shown window's account box holds the focus (on its line), as a click into it gives it.
+  static bool focusAccountBox(AutoEntryWindow& w) {
+    kvtest::qt::settle();
+    QWidget* box = widgetOf(w.cboAccount);
+    if (box == nullptr) return false;
+    QApplication::setActiveWindow(box->window());
+    w.cboAccount.SetFocus();
+    kvtest::qt::settle();
+    return w.ActiveControl() == &w.cboAccount;
+  }
+  // Twenty Enter Amount lines, the first on one account and the others on another.
+  static AutoEntryLinesTable::AutoEntryLines twentyLines(std::int32_t first, std::int32_t others) {
+    AutoEntryLinesTable::AutoEntryLines lines;
+    for (std::size_t i = 0; i < 20; ++i) {
+      lines.Account[i] = i == 0 ? first : others;
+      lines.Action[i] = EnterAmount;
+    }
+    return lines;
+  }
+  static QWidget* widgetOf(const kv::Control& c) {
+    return kvtest::qt::widgetOf(static_cast<kv::qt::QtBackend&>(kv::backend()), c);
+  }
+  // OK by its key (F3), asking nothing.
+  static void okByKey(AutoEntryWindow& w) {
+    kvtest::qt::NoBoxes noBoxes;
+    kvtest::qt::pressKey(QApplication::focusWidget(), Qt::Key_F3);
+    kvtest::qt::servedUntil([&w] { return !w.Visible(); });
+  }
+
   // The demo's account of that name.
   std::int32_t accountNamed(const std::string& name) {
     auto db = ledger.connect();
@@ -287,13 +323,7 @@ TEST_F(QtAutoEntryWindow, OkHandsBackEveryLineShownAroundAnInsertedRow) {
   kvtest::qt::whenFormShown("frmAutoEntry3", [](kv::Form& f) {
     auto& w = static_cast<AutoEntryWindow&>(f);
     const ClosedAtEnd closed(w);
-    kvtest::qt::settle();
-    QWidget* box = kvtest::qt::widgetOf(static_cast<kv::qt::QtBackend&>(kv::backend()), w.cboAccount);
-    ASSERT_NE(box, nullptr);
-    QApplication::setActiveWindow(box->window());
-    w.cboAccount.SetFocus();
-    kvtest::qt::settle();
-    ASSERT_EQ(w.ActiveControl(), &w.cboAccount);
+    ASSERT_TRUE(focusAccountBox(w));
     ASSERT_EQ(w.grdAutoEntry.GetText(AutoEntryWindow::ColAmount, 2), "Apartment 4B");
     kvtest::qt::pressShortcut(QApplication::focusWidget(), Qt::Key_S, Qt::AltModifier);
     // Insert's access key clicks once the button has been drawn pressed.
@@ -301,14 +331,9 @@ TEST_F(QtAutoEntryWindow, OkHandsBackEveryLineShownAroundAnInsertedRow) {
         [&w] { return w.grdAutoEntry.GetText(AutoEntryWindow::ColAmount, 3) == "Apartment 4B"; }));
     EXPECT_EQ(w.grdAutoEntry.GetText(AutoEntryWindow::ColAccount, 1), "");
     EXPECT_EQ(w.grdAutoEntry.GetText(AutoEntryWindow::ColAccount, 2), "Rent");
-    kvtest::qt::NoBoxes noBoxes;
-    kvtest::qt::pressKey(QApplication::focusWidget(), Qt::Key_F3);
-    kvtest::qt::servedUntil([&w] { return !w.Visible(); });
+    okByKey(w);
   });
-  std::int16_t md = 0, result = -1;
-  std::string title;
-  AutoEntryEditor::ShowAutoEntryWindow(md, lines, title, result);
-  EXPECT_EQ(result, 8);
+  EXPECT_EQ(show(lines), 8);
   EXPECT_EQ(lines.Account[0], rent);
   EXPECT_EQ(lines.Action[0], ConstantAmount);
   EXPECT_EQ(lines.Amount[0], 145000);
@@ -340,29 +365,20 @@ void clickWindowAt(QWidget* window, QPoint at) {
 // is out of view, and no box shows while it is. Where line 1's account box stood the user sees
 // row 4's account cell: a click there brings both boxes over line 4. "gifts" typed and line 4
 // scrolled away too: its box closes and line 4 takes Gifts; letters and Delete in the grid then
-// change no account cell. Scrolled back, the boxes stand over
-// line 4 again; OK (F3) stores Gifts on line 4, and line 1 keeps Fuel.
+// change no account cell. Scrolled back, the boxes stand over line 4 again; OK (F3) stores Gifts
+// on line 4, and line 1 keeps Fuel.
 TEST_F(QtAutoEntryWindow, TheBoxesStandOverTheLineTheyWrite) {
   const std::int32_t fuel = accountNamed("Fuel"), rent = accountNamed("Rent"), gifts = accountNamed("Gifts");
-  AutoEntryLinesTable::AutoEntryLines lines;
-  for (std::size_t i = 0; i < 20; ++i) {
-    lines.Account[i] = i == 0 ? fuel : rent;
-    lines.Action[i] = EnterAmount;
-  }
+  AutoEntryLinesTable::AutoEntryLines lines = twentyLines(fuel, rent);
   kvtest::qt::whenFormShown("frmAutoEntry3", [](kv::Form& f) {
     auto& w = static_cast<AutoEntryWindow&>(f);
-    auto& ui = static_cast<kv::qt::QtBackend&>(kv::backend());
     const ClosedAtEnd closed(w);
-    kvtest::qt::settle();
-    auto* grid = qobject_cast<QTableView*>(kvtest::qt::widgetOf(ui, w.grdAutoEntry));
-    QWidget* account = kvtest::qt::widgetOf(ui, w.cboAccount);
-    QWidget* action = kvtest::qt::widgetOf(ui, w.cboAction);
+    ASSERT_TRUE(focusAccountBox(w));
+    auto* grid = qobject_cast<QTableView*>(widgetOf(w.grdAutoEntry));
+    QWidget* account = widgetOf(w.cboAccount);
+    QWidget* action = widgetOf(w.cboAction);
     ASSERT_TRUE(grid && account && action);
     QWidget* window = grid->window();
-    QApplication::setActiveWindow(window);
-    w.cboAccount.SetFocus();
-    kvtest::qt::settle();
-    ASSERT_EQ(w.ActiveControl(), &w.cboAccount);
     const auto cellInWindow = [&](int row, int col) {
       const QRect r = grid->visualRect(grid->model()->index(row - 1, col - 1));
       return QRect(grid->viewport()->mapTo(window, r.topLeft()), r.size());
@@ -411,14 +427,9 @@ TEST_F(QtAutoEntryWindow, TheBoxesStandOverTheLineTheyWrite) {
     EXPECT_TRUE(over(action, 4, AutoEntryWindow::ColAction));
     EXPECT_EQ(w.cboAccount.Text(), "Gifts");
     EXPECT_EQ(w.grdAutoEntry.GetText(AutoEntryWindow::ColAccount, 1), "Fuel");
-    kvtest::qt::NoBoxes noBoxes;
-    kvtest::qt::pressKey(QApplication::focusWidget(), Qt::Key_F3);
-    kvtest::qt::servedUntil([&w] { return !w.Visible(); });
+    okByKey(w);
   });
-  std::int16_t md = 0, result = -1;
-  std::string title;
-  AutoEntryEditor::ShowAutoEntryWindow(md, lines, title, result);
-  EXPECT_EQ(result, 8);
+  EXPECT_EQ(show(lines), 8);
   EXPECT_EQ(lines.Account[0], fuel);
   EXPECT_EQ(lines.Account[3], gifts);
   EXPECT_EQ(lines.Account[4], rent);
@@ -428,22 +439,14 @@ TEST_F(QtAutoEntryWindow, TheBoxesStandOverTheLineTheyWrite) {
 // scrolls by one row, and the box, focused, stands over the line it now writes.
 TEST_F(QtAutoEntryWindow, UpAndDownInABoxScrollItsLineIntoView) {
   const std::int32_t rent = accountNamed("Rent");
-  AutoEntryLinesTable::AutoEntryLines lines;
-  for (std::size_t i = 0; i < 20; ++i) {
-    lines.Account[i] = rent;
-    lines.Action[i] = EnterAmount;
-  }
+  AutoEntryLinesTable::AutoEntryLines lines = twentyLines(rent, rent);
   kvtest::qt::whenFormShown("frmAutoEntry3", [](kv::Form& f) {
     auto& w = static_cast<AutoEntryWindow&>(f);
-    auto& ui = static_cast<kv::qt::QtBackend&>(kv::backend());
     const ClosedAtEnd closed(w);
-    kvtest::qt::settle();
-    auto* grid = qobject_cast<QTableView*>(kvtest::qt::widgetOf(ui, w.grdAutoEntry));
-    QWidget* account = kvtest::qt::widgetOf(ui, w.cboAccount);
+    ASSERT_TRUE(focusAccountBox(w));
+    auto* grid = qobject_cast<QTableView*>(widgetOf(w.grdAutoEntry));
+    QWidget* account = widgetOf(w.cboAccount);
     ASSERT_TRUE(grid && account);
-    QApplication::setActiveWindow(grid->window());
-    w.cboAccount.SetFocus();
-    kvtest::qt::settle();
     const auto boxOverActiveRow = [&] {
       const QRect cell = grid->visualRect(grid->model()->index(w.grdAutoEntry.ActiveRow() - 1, 0));
       return account->isVisible() && grid->viewport()->rect().contains(cell) &&
@@ -462,10 +465,7 @@ TEST_F(QtAutoEntryWindow, UpAndDownInABoxScrollItsLineIntoView) {
       EXPECT_EQ(w.grdAutoEntry.TopRow(), key == Qt::Key_Down ? 2 : 1);
     }
   });
-  std::int16_t md = 0, result = -1;
-  std::string title;
-  AutoEntryEditor::ShowAutoEntryWindow(md, lines, title, result);
-  EXPECT_EQ(result, 0);
+  EXPECT_EQ(show(lines), 0);
 }
 
 }  // namespace

@@ -38,6 +38,7 @@
 #include "platform/runtime/Text.h"
 #include "platform/runtime/Folders.h"
 #include "qtui/QtBackend.h"
+#include "qtui/DemoChartLedger.h"
 #include "qtui/QtTestSupport.h"
 #include "support/TempFolder.h"
 #include "support/TestLedger.h"
@@ -49,33 +50,7 @@ void mouse(QWidget* w, QEvent::Type type, QPoint at, Qt::MouseButtons buttons) {
   QCoreApplication::sendEvent(w, &e);
 }
 
-// The demo ledger in March 2024, entity 1, with its account index read: what the chart opens on.
-struct DemoChartLedger {
-  DemoChartLedger() : ledger(kv::Engine::SQLite, true) {
-    kvtest::qt::App();
-    kv::SetAppPath(ledger.folder().path());
-    kv::SetWindowsFolder(windows.path());
-    ledger.writeHvsqlIni();
-    LedgerConnection::reset();
-    QueryRunner::reset();
-    LedgerConnection::SetCurrentEntityNo(1);
-    LedgerConnection::SetCurrentYear(2024);
-    Session::InitProgramWideValues();
-    Session::CurrentMonth() = 3;
-    AccountIndexCache::AccountIndex().assign(101, 0);
-    AccountRecords::LoadAccountIndex();
-  }
-  // After the test's desktop has gone (it lives in a block of the test).
-  ~DemoChartLedger() {
-    LedgerConnection::reset();
-    QueryRunner::reset();
-    AccountIndexCache::reset();
-    Session::reset();
-    kv::resetFolders();
-  }
-  kvtest::TempLedger ledger;
-  kvtest::TempFolder windows;
-};
+using kvtest::qt::DemoChartLedger;
 
 // The chart window shown on the desktop over the demo ledger, unloaded and ended with the scope,
 // before the desktop and the ledger go.
