@@ -42,19 +42,21 @@ std::int32_t newPositionAfter(std::int32_t before, std::int32_t oldPosition) {
 }
 
 // The account's Accounts row as its new category gives it: the category's code, and its format
-// type unless the account's is a sold format.
+// type unless the account's is a sold format. An account reordered within its own category keeps
+// its format: the holdings of one category differ in kind (stocks, funds), and the category's
+// format (often "(none)") would erase that by a change of order alone.
 struct AccountPlace {
   std::int32_t account = 0, code = 0;
   std::int16_t formatType = 0;
 };
 
-AccountPlace placeAt(ChartWindow& w, const ChartArrays& a, std::int32_t position) {
+AccountPlace placeAt(ChartWindow& w, const ChartArrays& a, std::int32_t position, std::int32_t formerCategory) {
   AccountPlace place;
   place.account = a.groups[at(position)];
   place.code = a.codes[at(position)];
   place.formatType = w.Caches.account(place.account).formatType;
   const std::int32_t category = CategoryAtOrAbove(a, position - 1);
-  if (category > 0 && !AccountFormats::IsSoldFormat(place.formatType))
+  if (category > 0 && a.groups[at(category)] != formerCategory && !AccountFormats::IsSoldFormat(place.formatType))
     place.formatType = w.Caches.group(a.groups[at(category)]).formatType;
   return place;
 }
@@ -68,8 +70,10 @@ void moveSelectedAccount(ChartWindow& w, std::int32_t oldPosition, std::int32_t 
   if (oldPosition < 1 || oldPosition > EntryCount(moved) || moved.types[at(oldPosition)] != ChartCaches::AccountLevel) return;
   // The new place lies between the entries this window's copy shows there.
   const OrderedIndex::ReliedRows relied = ChartIndexTable::ChartNeighboursOfMove(moved, oldPosition, newPosition);
+  const std::int32_t formerCategory = CategoryAtOrAbove(moved, oldPosition - 1);
+  const std::int32_t formerGroup = formerCategory > 0 ? moved.groups[at(formerCategory)] : 0;
   MoveChartIndexEntry(moved, oldPosition, newPosition);
-  const AccountPlace account = placeAt(w, moved, newPosition);
+  const AccountPlace account = placeAt(w, moved, newPosition, formerGroup);
   bool movedElsewhere = false;
   // Another user moved the account, or held what the move needs: the chart is read again.
   if (ChartEdits::WriteChartEdit(w, movedElsewhere, [&] {

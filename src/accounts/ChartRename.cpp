@@ -189,6 +189,8 @@ void AfterLabelEdit(ChartWindow& w, int& cancel, std::string& newString, const O
       if (!renameFolder(w, a.groups[static_cast<std::size_t>(position)], folder, chartRows)) return;
       newString = folder;
       showRenamed(w, folder);
+      // The grid's caption and its Class, Group and Category cells name the folder as the tree does.
+      ChartGridColumns::StartGridRefreshTimer(w);
       cancel = 0;
       return;
     }

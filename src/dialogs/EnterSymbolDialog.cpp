@@ -58,6 +58,9 @@ EnterSymbolDialog::EnterSymbolDialog() : kv::Form("frmEnterSym") {
   cboSym.GotFocus = [this] {
     FocusStyle::GotFocusHook(cboSym);
     SetVsbfromCbo();
+    // The proposed symbol is selected, so that a symbol typed replaces it.
+    cboSym.SelStart(0);
+    cboSym.SelLength(static_cast<int>(cboSym.Text().size()));
     FocusStyle::LabelBoldOn(lblSym);
   };
   cboSym.LostFocus = [this] {

@@ -449,6 +449,29 @@ bool StoreAutoEntryLines() {
       s.lines.Memo[i] = kv::RTrim(cell(AutoEntryWindow::ColAmount, line));
     }
   }
+  // The stored lines end at the first empty one, and an inserted row leaves one between the lines
+  // the window shows: the empty lines go and the lines after them close up, so that every line
+  // shown is stored. Only once the lines pass: a refused line keeps the window, its rows and lines
+  // side by side.
+  if (ok) {
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < static_cast<std::size_t>(kLines); ++i) {
+      if (s.lines.Action[i] == 0) continue;
+      if (i != kept) {
+        s.lines.Account[kept] = s.lines.Account[i];
+        s.lines.Action[kept] = s.lines.Action[i];
+        s.lines.Amount[kept] = s.lines.Amount[i];
+        s.lines.Memo[kept] = s.lines.Memo[i];
+      }
+      ++kept;
+    }
+    for (std::size_t i = kept; i < static_cast<std::size_t>(kLines); ++i) {
+      s.lines.Account[i] = 0;
+      s.lines.Action[i] = 0;
+      s.lines.Amount[i] = 0;
+      s.lines.Memo[i].clear();
+    }
+  }
   if (s.md == 1) s.lines.Account[0] = 1;
   return ok;
 }

@@ -48,7 +48,8 @@ void RefreshLineAmount();
 void CheckSignCell(int index);
 // "End Entries" from line index + 1 (0: all lines), asked first when lines would be lost.
 void ClearAutoEntryLines(int index);
-// Columns 3 and 4 of all rows into the lines; False when a line lacks its account (reported).
+// Columns 3 and 4 of all rows into the lines, the empty lines among them dropped and the gaps
+// closed; False when a line lacks its account (reported), the lines then staying row for row.
 bool StoreAutoEntryLines();
 void CheckLineAccountRequired(bool& ok);
 void InsertAutoEntryLine(int row);

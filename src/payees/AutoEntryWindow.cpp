@@ -133,7 +133,8 @@ AutoEntryWindow::AutoEntryWindow() : kv::Form("frmAutoEntry3") {
   grdAutoEntry.LeaveRow = [this](int row, int newRow, bool&) {
     if (newRow > 0 && newRow != row && editedRow_ != newRow) ActivateEntryRow(newRow);
   };
-  grdAutoEntry.TopLeftChange = [this](int, int, int, int newTop) { gridTopLeftChange(newTop); };
+  // The boxes follow their row, keeping what is typed into them, or close while it is out of view.
+  grdAutoEntry.TopLeftChange = [this](int, int, int, int) { standOverEditedRow(); };
   grdAutoEntry.ColWidthChange = [this](int c, int) { gridColWidthChange(c); };
   grdAutoEntry.Advance = [](bool, bool& cancel) { cancel = false; };
   grdAutoEntry.KeyDown = [this](int& k, int s) { gridKeyDown(k, s); };
@@ -242,6 +243,13 @@ void AutoEntryWindow::setUpGrid() {
         std::nearbyint(leadingNumber(ProgramSettings::GetHVWinIni(kCaption, "ColWidth" + std::to_string(c))));
     if (stored > 0) g.ColWidth(c) = stored;
   }
+  // An account or an action is typed into its box, which resolves it into the line; the grid's own
+  // editor would change only the text shown (a box is closed while its row is out of view).
+  for (int c : {ColAccount, ColAction}) {
+    g.Col = c;
+    g.Row = -1;
+    g.Lock = true;
+  }
   g.EditEnterAction = kv::spread::EnterNext;
   g.ReDraw = true;
 }
@@ -288,8 +296,7 @@ void AutoEntryWindow::Form_Resize() {
   const int fitting = 1 + std::max(room - heading, 0) / row;
   rowCount_ = std::max(fitting - 1, 2);
   grdAutoEntry.Height = heading + (rowCount_ - 1) * row + kGridBorderTwips;
-  PlaceAccountCombo(editedRow_);
-  PlaceActionCombo(editedRow_);
+  standOverEditedRow();
 }
 
 // ---- commands ----
@@ -464,6 +471,11 @@ void AutoEntryWindow::ActivateEntryRow(std::int32_t row) {
   if (grdAutoEntry.DataRowCnt() == 0 || row < 1) return;
   kv::SpreadGrid& g = grdAutoEntry;
   g.ReDraw = false;
+  // The grid shows the row its boxes come to: a move by the window's keys (Up and Down in a box,
+  // Alt+1 ... Alt+0, Ctrl+End) scrolls as little as the row needs.
+  const int top = g.TopRow(), shown = std::max(visibleRows(), 1);
+  if (row < top) g.TopRow = row;
+  else if (row > top + shown - 1) g.TopRow = row - shown + 1;
   PlaceAccountCombo(row);
   PlaceActionCombo(row);
   if (cmdAutoEntry(8).Enabled()) {
@@ -499,26 +511,43 @@ void AutoEntryWindow::DeactivateEntryRow(std::int32_t row) {
   grdAutoEntry.SetText(ColSign, row, text);
 }
 
+bool AutoEntryWindow::rowOnView(std::int32_t row, int col, int& x, int& top) const {
+  int y = 0, w = 0, h = 0;
+  if (!grdAutoEntry.GetCellPos(col, row, x, y, w, h)) return false;
+  // The grid is as high as its heading and the rows it shows whole (Form_Resize).
+  constexpr int kGridBorderTwips = 2 * kv::TwipsPerPixel;
+  top = grdAutoEntry.Top() + y;
+  return y >= grdAutoEntry.RowHeightToTwips(0) && y + h <= grdAutoEntry.Height() - kGridBorderTwips;
+}
+
 void AutoEntryWindow::placeCombo(kv::ComboBox& combo, int col, std::int32_t row, std::string& saved) {
   if (row < 1) return;
-  // A row out of view puts the combo on the first or last visible row.
-  const int t = grdAutoEntry.TopRow(), n = rowCount_;
-  const int shown = row <= t ? t : row < t + n - 1 ? row : t + n - 2;
-  int top = grdAutoEntry.Top() + (shown - t + 1) * rowHeight_;
-  int x = 0, y = 0, w = 0, h = 0;
-  if (grdAutoEntry.GetCellPos(col, std::max(shown, 1), x, y, w, h)) {
-    // The grid's own geometry, whatever height its heading row is drawn with.
-    top = grdAutoEntry.Top() + y;
-  } else {
-    x = grdAutoEntry.ColWidthToTwips(grdAutoEntry.ColWidth(0));
-    for (int c = 1; c < col; ++c) x += grdAutoEntry.ColWidthToTwips(grdAutoEntry.ColWidth(c));
-  }
-  combo.Visible = false;
-  combo.Move(grdAutoEntry.Left() + x + 24, top, grdAutoEntry.ColWidthToTwips(grdAutoEntry.ColWidth(col)));
   combo.Text = grdAutoEntry.GetText(col, row);
   saved = combo.Text();
+  standOverRow(combo, col, row);
+}
+
+void AutoEntryWindow::standOverRow(kv::ComboBox& combo, int col, std::int32_t row) {
+  if (row < 1) return;
+  // A box stands only over the row it writes. While that row is out of view the box is closed
+  // (what was typed into it goes to its row as the focus leaves it): a box left on the first or
+  // last row shown would take a name typed there for a row the user does not see.
+  int x = 0, top = 0;
+  if (!rowOnView(row, col, x, top)) {
+    if (ActiveControl() == &combo && grdAutoEntry.isShown() && grdAutoEntry.Enabled()) grdAutoEntry.SetFocus();
+    combo.Visible = false;
+    return;
+  }
+  // Moved while shown: hiding it would take the focus from it.
+  combo.Move(grdAutoEntry.Left() + x + 24, top, grdAutoEntry.ColWidthToTwips(grdAutoEntry.ColWidth(col)));
   combo.Visible = true;
   combo.ZOrder(0);
+}
+
+void AutoEntryWindow::standOverEditedRow() {
+  if (grdAutoEntry.DataRowCnt() == 0) return;
+  standOverRow(cboAccount, ColAccount, editedRow_);
+  standOverRow(cboAction, ColAction, editedRow_);
 }
 
 void AutoEntryWindow::PlaceAccountCombo(std::int32_t row) { placeCombo(cboAccount, ColAccount, row, savedAccount_); }
@@ -626,22 +655,13 @@ void AutoEntryWindow::gridLeaveCell(int col, int row, int newCol, int newRow) {
   else if (newCol == ColAction) FocusActionCombo();
 }
 
-void AutoEntryWindow::gridTopLeftChange(int newTop) {
-  const int active = grdAutoEntry.ActiveRow();
-  // The key moves have placed the combos already on the first or last visible row.
-  if (active == newTop || active == newTop + rowCount_ - 2) return;
-  PlaceAccountCombo(active);
-  PlaceActionCombo(active);
-}
-
 void AutoEntryWindow::gridColWidthChange(int col) {
   if (col == ColAmount) {
     if (grdAutoEntry.ColWidth(ColAmount) >= amountWidth_ - 0.2)
       grdAutoEntry.ColWidth(ColAmount) = grdAutoEntry.ColWidth(ColAmount) + 5;
     amountWidth_ = grdAutoEntry.ColWidth(ColAmount);
   } else if (col <= ColAction) {
-    PlaceAccountCombo(grdAutoEntry.ActiveRow());
-    PlaceActionCombo(grdAutoEntry.ActiveRow());
+    standOverEditedRow();
   }
 }
 
@@ -679,8 +699,9 @@ void AutoEntryWindow::gridKeyDown(int& keyCode, int shift) {
     if (g.EditMode()) EventWaits::Pause(0.1f);
     keyCode = 0;
   } else if (keyCode == key::Delete && !g.EditMode()) {
-    // Locked lines keep their text.
-    if (changeAllowed_) {
+    // Locked cells keep their text: a read-only user's, and the account and action, which only
+    // their boxes change.
+    if (changeAllowed_ && !g.cellLocked(col, row)) {
       g.SetText(col, row, "");
       modified_ = true;
     }

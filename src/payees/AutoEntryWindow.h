@@ -90,7 +90,6 @@ class AutoEntryWindow : public kv::Form {
   void gridGotFocus();
   void gridLeaveCell(int col, int row, int newCol, int newRow);
   void gridKeyDown(int& keyCode, int shift);
-  void gridTopLeftChange(int newTop);
   void gridMouseMove(float x, float y);
   void gridColWidthChange(int col);
   void accountKeyDown(int& keyCode, int shift);
@@ -102,7 +101,14 @@ class AutoEntryWindow : public kv::Form {
   // Before a key runs OK, Prev or Next: what is being typed is taken as a click on the button
   // takes it (a cell's editor hands its text to the grid, a box's text is read as leaving it).
   void takeOpenEdits();
+  // The box over the row's cell with the cell's text.
   void placeCombo(kv::ComboBox& combo, int col, std::int32_t row, std::string& saved);
+  // The box moved over the row's cell, its text kept; closed while the row is out of view.
+  void standOverRow(kv::ComboBox& combo, int col, std::int32_t row);
+  void standOverEditedRow();
+  // Whether the row's cell of the column lies whole within the rows the grid shows; x and top:
+  // the cell's left inside the grid and its top in the window (twips).
+  bool rowOnView(std::int32_t row, int col, int& x, int& top) const;
   void unboldButtons(int except);
   // While the action combo has the focus, Tab and Shift+Tab reach its keys as Enter and Left.
   void hookTab(bool on);

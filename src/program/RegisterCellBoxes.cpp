@@ -95,8 +95,9 @@ void RegisterWindow::MeasureComboColumns() {
 
 namespace {
 // The top of a box over the row, twips inside the register frame; nothing while the row is not on
-// view (scrolled above the top row or hidden).
-std::optional<int> boxTop(const kv::SpreadGrid& grid, std::int32_t row) {
+// view (scrolled above the top row or hidden). belowTheEdge: also nothing for a row the user
+// scrolled below the grid's bottom edge, where a box would stand over the ledger's frame.
+std::optional<int> boxTop(const kv::SpreadGrid& grid, std::int32_t row, bool belowTheEdge = false) {
   int x = 0, y = 0, w = 0, h = 0;
   int c = 1;
   while (c < grid.MaxCols() && grid.ColHidden(c)) ++c;
@@ -107,6 +108,8 @@ std::optional<int> boxTop(const kv::SpreadGrid& grid, std::int32_t row) {
     for (std::int32_t r = grid.TopRow(); r < row; ++r)
       if (!grid.RowHidden(r)) y += grid.RowHeightToTwips(r);
   }
+  // A row cut by the bottom edge keeps its box while its upper half shows.
+  if (belowTheEdge && y + grid.RowHeightToTwips(row) / 2 >= grid.Height()) return std::nullopt;
   return grid.Top() + y + 24 - 37;
 }
 // A box covers its row's cell, a pixel over at the top and the bottom.
@@ -124,6 +127,22 @@ void RegisterWindow::placeBox(kv::ComboBox& box, std::int32_t left, std::int32_t
   if (!top) return;
   box.Visible = true;
   box.ZOrder(0);
+}
+
+void RegisterWindow::standOverRow(kv::ComboBox& box, std::int32_t left, std::int32_t width, std::int32_t row,
+                                  bool scrolled) {
+  if (row < 1) return;
+  const auto top = boxTop(grdKVTrn, row, scrolled);
+  if (!top) return hideBox(box);
+  box.Move(left, *top, width, boxHeight(grdKVTrn, row));
+  box.Visible = true;
+  box.ZOrder(0);
+}
+
+void RegisterWindow::standBoxesOverTheirRows(bool scrolled) {
+  MeasureComboColumns();
+  standOverRow(cboPayee, PayeeComboLeft, PayeeComboWidth, PayeeComboRow, scrolled);
+  standOverRow(cboAccount, AccountComboLeft, AccountComboWidth, AccountComboRow, scrolled);
 }
 
 void RegisterWindow::hideBox(kv::ComboBox& box) {

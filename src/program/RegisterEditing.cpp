@@ -252,29 +252,17 @@ void RegisterWindow::wireGrids() {
     if (button == kv::mousebutton::Right) PopupMenu(mnuView);
   };
 
+  // The boxes go with their rows, keeping what is typed into them.
   grdKVTrn.ColWidthChange = [this](int first, int) {
-    if (first <= col::AcctNo) {
-      MeasureComboColumns();
-      placeCombos();
-    }
+    if (first <= col::AcctNo) standBoxesOverTheirRows();
     Register::CopyColWidthToLedger(first);
   };
   grdHVTrn.ColWidthChange = [this](int first, int) {
     Register::CopyColWidthToRegister(first);
-    if (first <= col::AcctNo) {
-      MeasureComboColumns();
-      placeCombos();
-    }
+    if (first <= col::AcctNo) standBoxesOverTheirRows();
   };
-  grdKVTrn.RowHeightChange = [this](int, int) { placeCombos(); };
-  grdKVTrn.TopLeftChange = [this](int, int, int, int newTop) {
-    if (AccountComboRow < newTop) {
-      hideBox(cboPayee);
-      hideBox(cboAccount);
-    } else {
-      placeCombos();
-    }
-  };
+  grdKVTrn.RowHeightChange = [this](int, int) { standBoxesOverTheirRows(); };
+  grdKVTrn.TopLeftChange = [this](int, int, int, int) { standBoxesOverTheirRows(true); };
 
   // The splitter: dropped on either grid or the register frame, it sets the split.
   auto dropped = [this](kv::Control& target) {

@@ -349,7 +349,7 @@ void RegisterWindow::ArrangeRegisterWindow() {
     fraHVTrn.Move(0, fraGrd.Top() + gridHeight + picSplit.Height(), innerWidth, ledgerHeight);
     grdHVTrn.Move(0, kFramePad, innerWidth, ledgerHeight - kFramePad);
   });
-  ignoring([&] { placeCombos(); });
+  ignoring([&] { standBoxesOverTheirRows(); });
   ignoring([&] { fraGrd.Visible = true; });
 }
 

@@ -360,6 +360,11 @@ class RegisterWindow : public kv::Form {
   // Each toolbar button enabled exactly while its menu item is.
   void syncToolbarButtons();
   void placeCombos();
+  // Both boxes moved with their rows after a scroll or a new width or height, keeping what is
+  // typed into them; a box whose row is out of view is hidden (what it holds goes to its row).
+  // scrolled: the user scrolled the grid, and a row below its bottom edge is out of view too.
+  void standBoxesOverTheirRows(bool scrolled = false);
+  void standOverRow(kv::ComboBox& box, std::int32_t left, std::int32_t width, std::int32_t row, bool scrolled);
   // Hides the box. A box that had the focus hands it to the register grid it stands over: a hidden
   // box would keep it (and the keys typed, while the window keys reached nothing) until a click.
   void hideBox(kv::ComboBox& box);

@@ -722,13 +722,18 @@ class SpreadView final : public WidgetView {
     return shownBefore;
   }
   // The user's scroll: the grid takes the row and column the view shows at its corner, whole
-  // (the view shows them whole once the check below has run).
+  // (the view shows them whole once the check below has run). At the end of a range the view
+  // shows the last row or column at the edge and cuts the first one: that corner is taken with
+  // its cut, or the check would scroll the view back to the whole corner, away from the cell
+  // the user moved to (a Right key onto a column past the edge).
   void scrolled() {
     if (syncing()) return;
     scrollPending_ = false;
     const Corner c = shownCorner();
     if (c.top < 1 || c.left < 1) return;
-    takeCorner({c.top, c.left, 0, 0});
+    const auto atEnd = [](const QScrollBar* bar) { return bar->maximum() > 0 && bar->value() == bar->maximum(); };
+    takeCorner({c.top, c.left, atEnd(table_->verticalScrollBar()) ? c.topCut : 0,
+                atEnd(table_->horizontalScrollBar()) ? c.leftCut : 0});
     checkCornerLater();
   }
   // Qt keeps a scroll inside its ranges: a top row or left column asked for near the end of the

@@ -140,6 +140,39 @@ TEST_P(ChartMovesTest, MoveDownWalksThroughCategoriesAndGroupsUntilTheClassEnds)
   }
 }
 
+// Holdings of one category keep their own formats however they are reordered within it (Move Down,
+// Move Up, a drop on the account beside): the category's format is not theirs. A move into
+// another category gives the account that category's format.
+TEST_P(ChartMovesTest, AMoveWithinItsCategoryKeepsTheAccountsFormat) {
+  seed(twoGroups());
+  exec("UPDATE Accounts SET Format_Type = 7 WHERE Entity_No = 7 AND Account_No = 2");
+  exec("UPDATE Accounts SET Format_Type = 46 WHERE Entity_No = 7 AND Account_No = 3");
+  exec("UPDATE COA SET Format_Type = 5 WHERE Entity_No = 7 AND Group_No = 10");
+  ChartWindow& w = openMaster();
+  const auto formats = [this] {
+    return rows("SELECT Account_No, Format_Type FROM Accounts WHERE Entity_No = 7 AND Account_No IN (2, 3) "
+                "ORDER BY Account_No");
+  };
+  const Rows kept{{"2", "7"}, {"3", "46"}};
+  kv::test::clickNode(w.tvwCOA, "A_CHECKING");
+  kv::test::chooseMenu(w.mnuDown);
+  EXPECT_EQ(childKeys(w, "C_ 9"), (std::vector<std::string>{"A_SAVINGS", "A_CHECKING"}));
+  EXPECT_EQ(formats(), kept);
+  kv::test::chooseMenu(w.mnuUp);
+  EXPECT_EQ(childKeys(w, "C_ 9"), (std::vector<std::string>{"A_CHECKING", "A_SAVINGS"}));
+  EXPECT_EQ(formats(), kept);
+  drag(w, "A_CHECKING", "A_SAVINGS");
+  EXPECT_EQ(childKeys(w, "C_ 9"), (std::vector<std::string>{"A_SAVINGS", "A_CHECKING"}));
+  EXPECT_EQ(formats(), kept);
+  EXPECT_EQ(w.Caches.account(2).formatType, 7);
+  EXPECT_EQ(memoryOrder(), storedOrder(chartIndex()));
+  // Into the next category, Empty (format 5): the account takes its format.
+  kv::test::chooseMenu(w.mnuDown);
+  EXPECT_EQ(childKeys(w, "C_ 10"), (std::vector<std::string>{"A_CHECKING"}));
+  EXPECT_EQ(formats(), (Rows{{"2", "5"}, {"3", "46"}}));
+  EXPECT_EQ(w.Caches.account(2).formatType, 5);
+}
+
 TEST_P(ChartMovesTest, ADroppedAccountMovesWithinItsBandOnly) {
   seed(twoGroups());
   ChartWindow& w = openMaster();

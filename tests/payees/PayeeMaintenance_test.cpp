@@ -400,6 +400,34 @@ TEST_P(MaintenanceTest, AutomaticEntriesAreStoredWithACode35PaymentOnItsAccount)
   EXPECT_EQ(value("SELECT Payment FROM Balances WHERE Entity_No = 7 AND Account_No = 5 AND Yr = 2024"), "-12.5");
 }
 
+// Brown's automatic entry: Rent 1,450.00 (a constant amount), its memo line, then "End Entries".
+// A row inserted above line 1 or line 2 and left empty, then OK: both lines the window showed are
+// stored, closed up around the dropped row.
+TEST_P(MaintenanceTest, ARowInsertedAndLeftEmptyDropsNoLineAfterIt) {
+  exec("INSERT INTO Accounts (Entity_No, Account_No, Account_Name, Account_Code) VALUES (7, 6, 'RENT', 30100)");
+  for (const int above : {1, 2}) {
+    SCOPED_TRACE("inserted above line " + std::to_string(above));
+    exec("DELETE FROM PayeeAE WHERE Entity_No = 7 AND Pay_No = 2");
+    exec("INSERT INTO PayeeAE (Entity_No, Pay_No, Line_No, Account_No, Pay_Action, Amount, Pay_Memo) VALUES "
+         "(7, 2, 0, 6, 104, 1450, NULL), (7, 2, 1, 0, 120, 0, 'Apartment 4B')");
+    box("Brown", "Brown");
+    ui->onModal("frmAutoEntry3", [above](kv::Form& f) {
+      auto& w = static_cast<AutoEntryWindow&>(f);
+      w.grdAutoEntry.SetActiveCell(AutoEntryWindow::ColAmount, above);
+      kv::test::click(w.cmdAutoEntry(13));
+      EXPECT_EQ(w.grdAutoEntry.GetText(AutoEntryWindow::ColAccount, above), "");
+      EXPECT_EQ(w.grdAutoEntry.GetText(AutoEntryWindow::ColAmount, 3), "Apartment 4B");
+      kv::test::click(w.cmdAutoEntry(8));
+    });
+    box("Brown", "");
+    start(4, 2);
+    EXPECT_TRUE(ui->allAnswered());
+    EXPECT_EQ(rows("SELECT Line_No, Account_No, Pay_Action, Amount, COALESCE(Pay_Memo, '') FROM PayeeAE "
+                   "WHERE Entity_No = 7 AND Pay_No = 2 ORDER BY Line_No"),
+              (Rows{{"0", "6", "104", "1450", ""}, {"1", "0", "120", "0", "Apartment 4B"}}));
+  }
+}
+
 // Another program changes the loan's Payment while Brown's automatic-entry window shows it on his
 // code-35 line, and this user then changes only his other line's amount: the Payment stays as the
 // other program left it. A Payment the user typed over it is stored.

@@ -402,6 +402,24 @@ TEST_P(OptionsWindowTest, ABankAccountNumberIsDeletedOnlyWhenConfirmed) {
   EXPECT_EQ(options(), "[12-345678]\r\nStatus=C\r\n");
 }
 
+// The Delete right is a right of its own, as the help says: a user without the Change right but
+// with the Delete right deletes an account number's whole section, its remembered payees with it.
+TEST_P(OptionsWindowTest, TheDeleteRightAloneDeletesAWholeSection) {
+  writeOptions("[55]\r\nStatus=O\r\nDEBIT--zeta=Zeta Co\r\n[12-345678]\r\nStatus=C\r\n");
+  kvtest::InstallFunctionList();
+  kvtest::MakeUserProfiles({{"CLERK", "pw", {{207, kvtest::RightChange}}}});
+  kvtest::LogOn("CLERK");
+  open([&](W& w) {
+    EXPECT_FALSE(w.cmdKVTrnOpt(W::OkButton).Enabled());
+    ASSERT_TRUE(w.cmdKVTrnOpt(W::DeleteNumberButton).Enabled());
+    ui->expectInputBox(kEnterNumber, "55")
+        .expectMsgBox("Do you want to remove the Bank Account Number:\r\n     55\r\nfrom the list?", mb::Yes);
+    click(w.cmdKVTrnOpt(W::DeleteNumberButton));
+    click(w.cmdKVTrnOpt(W::CancelButton));
+  });
+  EXPECT_EQ(options(), "[12-345678]\r\nStatus=C\r\n");
+}
+
 TEST_P(OptionsWindowTest, WithoutAnInstitutionTheWindowDoesNotOpen) {
   Register::SetBankId("");
   ui->expectMsgBox("Select Bank");

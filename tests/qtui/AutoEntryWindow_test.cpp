@@ -2,8 +2,13 @@
 // that run its buttons take the amount still being typed in the grid's cell, as a click does.
 #include <gtest/gtest.h>
 
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QCoreApplication>
+#include <QMouseEvent>
+#include <QTableView>
+#include <QWheelEvent>
+#include <QWindow>
 
 #include <string>
 
@@ -13,6 +18,7 @@
 #include "ledger/QueryRunner.h"
 #include "ledger/records/AccountIndexCache.h"
 #include "ledger/records/AccountRecords.h"
+#include "ledger/records/PayeeRecords.h"
 #include "ledger/tables/AccountIndexTable.h"
 #include "ledger/tables/AccountsTable.h"
 #include "ledger/tables/AutoEntryLinesTable.h"
@@ -46,6 +52,7 @@ class QtAutoEntryWindow : public testing::Test {
   ~QtAutoEntryWindow() override {
     DestroyAutoEntryWindow();
     ActionSelection::reset();
+    PayeeRecords::reset();
     AutoEntryLinesTable::reset();
     AccountLookup::reset();
     AccountRecords::reset();
@@ -69,6 +76,49 @@ class QtAutoEntryWindow : public testing::Test {
     w.grdAutoEntry.SetFocus();
     kvtest::qt::settle();
     return QApplication::focusWidget() == grid;
+  }
+
+  // The window shown over the lines until a script closes it; its answer (8 OK, 0 Cancel).
+  static std::int16_t show(AutoEntryLinesTable::AutoEntryLines& lines) {
+    std::int16_t md = 0, result = -1;
+    std::string title;
+    AutoEntryEditor::ShowAutoEntryWindow(md, lines, title, result);
+    return result;
+  }
+  // The shown window's account box holds the focus (on its line), as a click into it gives it.
+  static bool focusAccountBox(AutoEntryWindow& w) {
+    kvtest::qt::settle();
+    QWidget* box = widgetOf(w.cboAccount);
+    if (box == nullptr) return false;
+    QApplication::setActiveWindow(box->window());
+    w.cboAccount.SetFocus();
+    kvtest::qt::settle();
+    return w.ActiveControl() == &w.cboAccount;
+  }
+  // Twenty Enter Amount lines, the first on one account and the others on another.
+  static AutoEntryLinesTable::AutoEntryLines twentyLines(std::int32_t first, std::int32_t others) {
+    AutoEntryLinesTable::AutoEntryLines lines;
+    for (std::size_t i = 0; i < 20; ++i) {
+      lines.Account[i] = i == 0 ? first : others;
+      lines.Action[i] = EnterAmount;
+    }
+    return lines;
+  }
+  static QWidget* widgetOf(const kv::Control& c) {
+    return kvtest::qt::widgetOf(static_cast<kv::qt::QtBackend&>(kv::backend()), c);
+  }
+  // OK by its key (F3), asking nothing.
+  static void okByKey(AutoEntryWindow& w) {
+    kvtest::qt::NoBoxes noBoxes;
+    kvtest::qt::pressKey(QApplication::focusWidget(), Qt::Key_F3);
+    kvtest::qt::servedUntil([&w] { return !w.Visible(); });
+  }
+
+  // The demo's account of that name.
+  std::int32_t accountNamed(const std::string& name) {
+    auto db = ledger.connect();
+    return std::stoi(db->execute("SELECT Account_No FROM Accounts WHERE Entity_No = 1 AND Account_Name = ?", {name})
+                         .rows.at(0).at(0).toText());
   }
 
   QApplication& app = kvtest::qt::App();
@@ -247,6 +297,175 @@ TEST_F(QtAutoEntryWindow, OkByAKeyTakesTheAccountBeingTyped) {
     EXPECT_EQ(lines.Account[0], rent);
     EXPECT_EQ(lines.Amount[0], 4567);
   }
+}
+
+// Closes the window, as Cancel, at the end of a script that a failed check left early.
+struct ClosedAtEnd {
+  explicit ClosedAtEnd(kv::Form& form) : f(form) {}
+  ~ClosedAtEnd() {
+    if (f.Visible()) f.Hide();
+  }
+  kv::Form& f;
+};
+
+// Rent 1,450.00 (a constant amount) and its memo line; Insert by its access key (Alt+S) from line
+// 1's account box puts an empty row above them, and OK (F3) hands back both lines, closed up.
+TEST_F(QtAutoEntryWindow, OkHandsBackEveryLineShownAroundAnInsertedRow) {
+  const std::int32_t rent = accountNamed("Rent");
+  AutoEntryLinesTable::AutoEntryLines lines;
+  lines.Account[0] = rent;
+  lines.Action[0] = ConstantAmount;
+  lines.Amount[0] = 145000;
+  lines.Action[1] = 120;
+  lines.Memo[1] = "Apartment 4B";
+  // The payee's own lines, as payee maintenance hands them to the window.
+  PayeeRecords::CurrentPayee().Lines = lines;
+  kvtest::qt::whenFormShown("frmAutoEntry3", [](kv::Form& f) {
+    auto& w = static_cast<AutoEntryWindow&>(f);
+    const ClosedAtEnd closed(w);
+    ASSERT_TRUE(focusAccountBox(w));
+    ASSERT_EQ(w.grdAutoEntry.GetText(AutoEntryWindow::ColAmount, 2), "Apartment 4B");
+    kvtest::qt::pressShortcut(QApplication::focusWidget(), Qt::Key_S, Qt::AltModifier);
+    // Insert's access key clicks once the button has been drawn pressed.
+    ASSERT_TRUE(kvtest::qt::servedUntil(
+        [&w] { return w.grdAutoEntry.GetText(AutoEntryWindow::ColAmount, 3) == "Apartment 4B"; }));
+    EXPECT_EQ(w.grdAutoEntry.GetText(AutoEntryWindow::ColAccount, 1), "");
+    EXPECT_EQ(w.grdAutoEntry.GetText(AutoEntryWindow::ColAccount, 2), "Rent");
+    okByKey(w);
+  });
+  EXPECT_EQ(show(lines), 8);
+  EXPECT_EQ(lines.Account[0], rent);
+  EXPECT_EQ(lines.Action[0], ConstantAmount);
+  EXPECT_EQ(lines.Amount[0], 145000);
+  EXPECT_EQ(lines.Action[1], 120);
+  EXPECT_EQ(lines.Memo[1], "Apartment 4B");
+  EXPECT_EQ(lines.Action[2], 0);
+}
+
+// The mouse wheel turned by some notches (down when positive) over the widget, as the desktop sends it.
+void turnWheel(QWidget* w, int notches) {
+  const QPointF at(w->rect().center());
+  QWheelEvent e(at, w->mapToGlobal(at), QPoint(), QPoint(0, -120 * notches), Qt::NoButton, Qt::NoModifier,
+                Qt::NoScrollPhase, false);
+  QCoreApplication::sendEvent(w, &e);
+}
+
+// A left click at a point of the window, delivered to whatever the user sees there.
+void clickWindowAt(QWidget* window, QPoint at) {
+  QWindow* handle = window->windowHandle();
+  ASSERT_NE(handle, nullptr);
+  const QPointF local(at), global(window->mapToGlobal(at));
+  QMouseEvent press(QEvent::MouseButtonPress, local, local, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(handle, &press);
+  QMouseEvent release(QEvent::MouseButtonRelease, local, local, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(handle, &release);
+}
+
+// Twenty lines, Fuel on line 1 and Rent on the others; the grid scrolled by the wheel until line 1
+// is out of view, and no box shows while it is. Where line 1's account box stood the user sees
+// row 4's account cell: a click there brings both boxes over line 4. "gifts" typed and line 4
+// scrolled away too: its box closes and line 4 takes Gifts; letters and Delete in the grid then
+// change no account cell. Scrolled back, the boxes stand over line 4 again; OK (F3) stores Gifts
+// on line 4, and line 1 keeps Fuel.
+TEST_F(QtAutoEntryWindow, TheBoxesStandOverTheLineTheyWrite) {
+  const std::int32_t fuel = accountNamed("Fuel"), rent = accountNamed("Rent"), gifts = accountNamed("Gifts");
+  AutoEntryLinesTable::AutoEntryLines lines = twentyLines(fuel, rent);
+  kvtest::qt::whenFormShown("frmAutoEntry3", [](kv::Form& f) {
+    auto& w = static_cast<AutoEntryWindow&>(f);
+    const ClosedAtEnd closed(w);
+    ASSERT_TRUE(focusAccountBox(w));
+    auto* grid = qobject_cast<QTableView*>(widgetOf(w.grdAutoEntry));
+    QWidget* account = widgetOf(w.cboAccount);
+    QWidget* action = widgetOf(w.cboAction);
+    ASSERT_TRUE(grid && account && action);
+    QWidget* window = grid->window();
+    const auto cellInWindow = [&](int row, int col) {
+      const QRect r = grid->visualRect(grid->model()->index(row - 1, col - 1));
+      return QRect(grid->viewport()->mapTo(window, r.topLeft()), r.size());
+    };
+    // A box stands over its line's cell: it covers the cell's middle.
+    const auto over = [&](QWidget* box, int row, int col) {
+      return box->isVisible() && QRect(box->mapTo(window, QPoint(0, 0)), box->size()).contains(cellInWindow(row, col).center());
+    };
+    EXPECT_TRUE(over(account, 1, AutoEntryWindow::ColAccount));
+    EXPECT_TRUE(over(action, 1, AutoEntryWindow::ColAction));
+    const QPoint boxAt = account->mapTo(window, account->rect().center());
+
+    turnWheel(grid->viewport(), 1);
+    kvtest::qt::settle();
+    ASSERT_EQ(w.grdAutoEntry.TopRow(), 4) << "one notch scrolls three rows";
+    EXPECT_FALSE(account->isVisible()) << "line 1 is out of view";
+    EXPECT_FALSE(action->isVisible());
+    EXPECT_EQ(w.grdAutoEntry.ActiveRow(), 1);
+
+    clickWindowAt(window, boxAt);
+    kvtest::qt::settle();
+    EXPECT_EQ(w.grdAutoEntry.ActiveRow(), 4);
+    EXPECT_TRUE(over(account, 4, AutoEntryWindow::ColAccount));
+    EXPECT_TRUE(over(action, 4, AutoEntryWindow::ColAction));
+    kvtest::qt::typeInto(QApplication::focusWidget(), "gifts");
+    EXPECT_EQ(w.cboAccount.Text(), "GIFTS");
+
+    // Line 4 scrolled away with the name typed: its box closes, and the name goes to line 4.
+    turnWheel(grid->viewport(), 2);
+    kvtest::qt::settle();
+    ASSERT_EQ(w.grdAutoEntry.TopRow(), 10);
+    EXPECT_FALSE(account->isVisible());
+    EXPECT_EQ(QApplication::focusWidget(), grid);
+    EXPECT_EQ(w.grdAutoEntry.GetText(AutoEntryWindow::ColAccount, 4), "Gifts");
+    // Letters and Delete in the grid change no account cell: accounts are typed into their box.
+    kvtest::qt::typeInto(grid, "x");
+    kvtest::qt::pressKey(grid, Qt::Key_Delete);
+    kvtest::qt::settle();
+    EXPECT_FALSE(w.grdAutoEntry.Editing());
+    EXPECT_EQ(w.grdAutoEntry.GetText(AutoEntryWindow::ColAccount, 4), "Gifts");
+
+    turnWheel(grid->viewport(), -3);
+    kvtest::qt::settle();
+    ASSERT_EQ(w.grdAutoEntry.TopRow(), 1);
+    EXPECT_TRUE(over(account, 4, AutoEntryWindow::ColAccount));
+    EXPECT_TRUE(over(action, 4, AutoEntryWindow::ColAction));
+    EXPECT_EQ(w.cboAccount.Text(), "Gifts");
+    EXPECT_EQ(w.grdAutoEntry.GetText(AutoEntryWindow::ColAccount, 1), "Fuel");
+    okByKey(w);
+  });
+  EXPECT_EQ(show(lines), 8);
+  EXPECT_EQ(lines.Account[0], fuel);
+  EXPECT_EQ(lines.Account[3], gifts);
+  EXPECT_EQ(lines.Account[4], rent);
+}
+
+// Down in the account box steps to the next line, Up back: past the last row shown the grid
+// scrolls by one row, and the box, focused, stands over the line it now writes.
+TEST_F(QtAutoEntryWindow, UpAndDownInABoxScrollItsLineIntoView) {
+  const std::int32_t rent = accountNamed("Rent");
+  AutoEntryLinesTable::AutoEntryLines lines = twentyLines(rent, rent);
+  kvtest::qt::whenFormShown("frmAutoEntry3", [](kv::Form& f) {
+    auto& w = static_cast<AutoEntryWindow&>(f);
+    const ClosedAtEnd closed(w);
+    ASSERT_TRUE(focusAccountBox(w));
+    auto* grid = qobject_cast<QTableView*>(widgetOf(w.grdAutoEntry));
+    QWidget* account = widgetOf(w.cboAccount);
+    ASSERT_TRUE(grid && account);
+    const auto boxOverActiveRow = [&] {
+      const QRect cell = grid->visualRect(grid->model()->index(w.grdAutoEntry.ActiveRow() - 1, 0));
+      return account->isVisible() && grid->viewport()->rect().contains(cell) &&
+             account->geometry().contains(grid->viewport()->mapTo(account->parentWidget(), cell.center()));
+    };
+    const int shown = w.visibleRows();
+    ASSERT_GT(shown, 3);
+    for (const Qt::Key key : {Qt::Key_Down, Qt::Key_Up}) {
+      for (int i = 0; i < shown; ++i) {
+        kvtest::qt::pressKey(QApplication::focusWidget(), key);
+        kvtest::qt::settle();
+        ASSERT_TRUE(boxOverActiveRow()) << "row " << w.grdAutoEntry.ActiveRow();
+        ASSERT_EQ(QApplication::focusWidget(), account);
+      }
+      EXPECT_EQ(w.grdAutoEntry.ActiveRow(), key == Qt::Key_Down ? shown + 1 : 1);
+      EXPECT_EQ(w.grdAutoEntry.TopRow(), key == Qt::Key_Down ? 2 : 1);
+    }
+  });
+  EXPECT_EQ(show(lines), 0);
 }
 
 }  // namespace

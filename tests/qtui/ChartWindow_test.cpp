@@ -12,6 +12,7 @@
 #include <QMouseEvent>
 #include <QPointer>
 #include <QTableView>
+#include <QScrollBar>
 #include <QToolBar>
 #include <QTreeWidget>
 
@@ -37,6 +38,7 @@
 #include "platform/runtime/Text.h"
 #include "platform/runtime/Folders.h"
 #include "qtui/QtBackend.h"
+#include "qtui/DemoChartLedger.h"
 #include "qtui/QtTestSupport.h"
 #include "support/TempFolder.h"
 #include "support/TestLedger.h"
@@ -48,33 +50,7 @@ void mouse(QWidget* w, QEvent::Type type, QPoint at, Qt::MouseButtons buttons) {
   QCoreApplication::sendEvent(w, &e);
 }
 
-// The demo ledger in March 2024, entity 1, with its account index read: what the chart opens on.
-struct DemoChartLedger {
-  DemoChartLedger() : ledger(kv::Engine::SQLite, true) {
-    kvtest::qt::App();
-    kv::SetAppPath(ledger.folder().path());
-    kv::SetWindowsFolder(windows.path());
-    ledger.writeHvsqlIni();
-    LedgerConnection::reset();
-    QueryRunner::reset();
-    LedgerConnection::SetCurrentEntityNo(1);
-    LedgerConnection::SetCurrentYear(2024);
-    Session::InitProgramWideValues();
-    Session::CurrentMonth() = 3;
-    AccountIndexCache::AccountIndex().assign(101, 0);
-    AccountRecords::LoadAccountIndex();
-  }
-  // After the test's desktop has gone (it lives in a block of the test).
-  ~DemoChartLedger() {
-    LedgerConnection::reset();
-    QueryRunner::reset();
-    AccountIndexCache::reset();
-    Session::reset();
-    kv::resetFolders();
-  }
-  kvtest::TempLedger ledger;
-  kvtest::TempFolder windows;
-};
+using kvtest::qt::DemoChartLedger;
 
 // The chart window shown on the desktop over the demo ledger, unloaded and ended with the scope,
 // before the desktop and the ledger go.
@@ -939,6 +915,98 @@ TEST_F(QtChart, TheLabelOfAnAddedAccountLeftByEscapeKeepsItsName) {
   EXPECT_EQ(w.tvwCOA.SelectedItem()->Text(), "ZETA FUND");
   EXPECT_EQ(tree->currentItem()->text(0).toStdString(), "ZETA FUND");
   EXPECT_EQ(checking->Text(), checkingName);
+}
+
+}  // namespace
+
+namespace {
+
+// The Folders view of Assets in a window whose grid ends inside the Schedule column, scrolled to
+// its left edge: Right from Schedule (clicked where it shows) makes Active From current past the
+// edge, and the grid scrolls to it, its first column cut at the end of the range; F2 opens the
+// cell's list where the user sees it. Left goes back to Schedule, on view too.
+TEST_F(QtChart, TheGridShowsItsCurrentCell) {
+  QTableView* grid = showAssets(*this, true);
+  ASSERT_NE(grid, nullptr);
+  const auto rectOf = [grid](int col) { return grid->visualRect(grid->model()->index(0, col - 1)); };
+  // The window sized so that the grid's right edge cuts Schedule in half (the grid takes the
+  // part of the width the tree leaves).
+  for (int tries = 0; tries < 5; ++tries) {
+    grid->horizontalScrollBar()->setValue(0);
+    kvtest::qt::settle();
+    const int excess = rectOf(7).center().x() - grid->viewport()->width();
+    if (std::abs(excess) <= 2) break;
+    w.Width = w.Width() + excess * kv::TwipsPerPixel * 100 / (100 - w.SplitPercent);
+    kvtest::qt::settle();
+  }
+  const QRect view = grid->viewport()->rect();
+  ASSERT_TRUE(view.contains(rectOf(7).topLeft()) && !view.contains(rectOf(7))) << "Schedule cut by the edge";
+  ASSERT_FALSE(view.intersects(rectOf(13))) << "Active From past the edge";
+
+  QApplication::setActiveWindow(grid->window());
+  grid->setFocus();
+  kvtest::qt::click(grid->viewport(), rectOf(7).intersected(view).center());
+  kvtest::qt::settle();
+  ASSERT_EQ(w.grdAcct.ActiveCol(), 7);
+  kvtest::qt::pressKey(grid, Qt::Key_Right);
+  kvtest::qt::settle();
+  ASSERT_EQ(w.grdAcct.ActiveCol(), 13);
+  EXPECT_TRUE(view.contains(grid->visualRect(grid->currentIndex()))) << "Active From on view";
+  kvtest::qt::pressKey(grid, Qt::Key_F2);
+  kvtest::qt::settle();
+  QWidget* editor = QApplication::focusWidget();
+  ASSERT_NE(editor, nullptr);
+  ASSERT_NE(editor, grid) << "F2 opened the cell's editor";
+  EXPECT_TRUE(view.contains(QRect(editor->mapTo(grid->viewport(), QPoint(0, 0)), editor->size())))
+      << "the editor where the user sees it";
+  kvtest::qt::pressKey(editor, Qt::Key_Escape);
+  kvtest::qt::settle();
+  kvtest::qt::pressKey(grid, Qt::Key_Left);
+  kvtest::qt::settle();
+  EXPECT_EQ(w.grdAcct.ActiveCol(), 7);
+  EXPECT_TRUE(view.intersects(grid->visualRect(grid->currentIndex())));
+}
+
+}  // namespace
+
+namespace {
+
+// A folder renamed by F2 in the tree, with the grid listing its contents: the caption over the
+// grid names it as the tree now does, and so do the account rows' Group or Category cells; the
+// ledger holds the new name. A category's name takes its colon.
+TEST_F(QtChart, TheCaptionNamesAFolderAsTheTreeShowsItAfterARename) {
+  const struct Case {
+    const char* folder;
+    const char* typed;
+    const char* shown;  // as the tree shows it once renamed
+    int column;         // the account rows' cell that names the folder
+  } cases[] = {{"Housing", "Home Costs", "Home Costs:", 11}, {"Home", "House", "House", 10}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.folder);
+    kv::Node* node = nullptr;
+    for (const auto& n : w.tvwCOA.Nodes)
+      if (n->Text() == c.folder) node = n.get();
+    ASSERT_NE(node, nullptr);
+    w.tvwCOA.userClickNode(*node);
+    w.Timer1.fire();
+    kvtest::qt::settle();
+    ASSERT_EQ(w.lblCOA(4).Caption(), std::string("       Contents of: ") + c.folder + "     For current month: Mar");
+    QLineEdit* editor = editLabel(node);
+    ASSERT_NE(editor, nullptr);
+    editor->setText(c.typed);
+    kvtest::qt::pressKey(editor, Qt::Key_Return);
+    kvtest::qt::settle();
+    if (w.Timer1.running()) w.Timer1.fire();
+    kvtest::qt::settle();
+    ASSERT_EQ(node->Text(), c.shown);
+    EXPECT_EQ(w.lblCOA(4).Caption(), std::string("       Contents of: ") + c.shown + "     For current month: Mar");
+    ASSERT_GE(w.grdAcct.DataRowCnt(), 1);
+    for (int row = 1; row <= w.grdAcct.DataRowCnt(); ++row) EXPECT_EQ(w.grdAcct.GetText(c.column, row), c.shown) << row;
+    auto db = demo.ledger.connect();
+    EXPECT_EQ(db->execute("SELECT COUNT(*) FROM COA WHERE Entity_No = 1 AND Group_Name = ?", {std::string(c.shown)})
+                  .rows.at(0).at(0).toText(),
+              "1");
+  }
 }
 
 }  // namespace

@@ -544,4 +544,22 @@ TEST_F(QtDialogs, EnterSymbolTakesTypedAndListedSymbols) {
   DataFileSpecs::reset();
 }
 
+// The dialog opens with the proposed symbol selected, as every box that proposes a value: letters
+// typed replace it, and F3 confirms what was typed.
+TEST_F(QtDialogs, EnterSymbolOpensWithTheProposedSymbolSelected) {
+  whenShown([this](kv::Form& f) {
+    auto& w = static_cast<EnterSymbolDialog&>(f);
+    kvtest::qt::settle();
+    QWidget* box = QApplication::focusWidget();
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(w.ActiveControl(), &w.cboSym);
+    typeInto(box, "acme");
+    EXPECT_EQ(w.cboSym.Text(), "ACME");
+    pressKey(box, Qt::Key_F3);
+  });
+  std::string symbol = "GMX";
+  EXPECT_TRUE(SymbolEntry::EnterSymbol(symbol));
+  EXPECT_EQ(symbol, "ACME");
+}
+
 }  // namespace

@@ -24,6 +24,7 @@
 #include <QTabBar>
 #include <QTimer>
 #include <QTreeWidget>
+#include <QWheelEvent>
 #include <cmath>
 #include <functional>
 #include <set>
@@ -1005,6 +1006,62 @@ TEST_F(QtRegisterWindow, TheBoxesStepOverHiddenColumns) {
     EXPECT_EQ(w.grdKVTrn.ActiveCol(), shownAfter(c.box));
     EXPECT_FALSE(w.grdKVTrn.ColHidden(w.grdKVTrn.ActiveCol()));
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The mouse wheel turned by some notches (down when positive) over the widget, as the desktop sends it.
+void turnWheel(QWidget* w, int notches) {
+  const QPointF at(w->rect().center());
+  QWheelEvent e(at, w->mapToGlobal(at), QPoint(), QPoint(0, -120 * notches), Qt::NoButton, Qt::NoModifier,
+                Qt::NoScrollPhase, false);
+  QCoreApplication::sendEvent(w, &e);
+}
+
+// The mouse wheel scrolls the register grid while a name is being typed into a box: the box goes
+// with its row and keeps the name while the row is on view, and once the row is scrolled below
+// the grid's bottom edge the box closes and the row takes the name; nothing stands over the
+// ledger's frame. Scrolled back, the box stands over its row again.
+TEST_F(QtRegisterWindow, TheBoxesGoWithTheirRowAndKeepTheNameTyped) {
+  RegisterWindow& w = start();
+  QTableView* table = tableOf(w.grdKVTrn);
+  QWidget* box = kvtest::qt::widgetOf(ui, w.cboAccount);
+  ASSERT_TRUE(table && box);
+  const auto overItsRow = [&] {
+    const QRect cell = table->visualRect(table->model()->index(w.grdKVTrn.ActiveRow() - 1, col::AccountName - 1));
+    const QPoint cellAt = table->viewport()->mapTo(box->parentWidget(), cell.topLeft());
+    return box->isVisible() && table->viewport()->rect().contains(cell) && std::abs(box->y() - cellAt.y()) <= 2 &&
+           std::abs(box->x() - cellAt.x()) <= 2;
+  };
+  const int gas = rowNamed(w, "GAS-N-GO #1234"), fee = rowNamed(w, "MONTHLY SERVICE FEE");
+  ASSERT_TRUE(gas > 0 && fee > gas);
+  typeIntoBox(w, gas, w.cboAccount, "Groceries");
+  const int top = w.grdKVTrn.TopRow();
+  turnWheel(table->viewport(), 1);
+  kvtest::qt::settle();
+  ASSERT_GT(w.grdKVTrn.TopRow(), top);
+  EXPECT_TRUE(overItsRow());
+  EXPECT_EQ(w.cboAccount.Text(), "GROCERIES");
+  EXPECT_EQ(w.ActiveControl(), &w.cboAccount);
+  key(Qt::Key_Tab);
+  EXPECT_EQ(w.grdKVTrn.GetText(col::AccountName, gas), "Groceries");
+
+  typeIntoBox(w, fee, w.cboAccount, "Bank Fees");
+  {
+    kvtest::qt::NoBoxes noBoxes;
+    turnWheel(table->viewport(), -3);
+    kvtest::qt::settle();
+  }
+  ASSERT_EQ(w.grdKVTrn.TopRow(), 1);
+  EXPECT_FALSE(box->isVisible()) << "the row is below the grid's bottom edge";
+  EXPECT_EQ(QApplication::focusWidget(), table);
+  EXPECT_EQ(w.grdKVTrn.GetText(col::AccountName, fee), "Bank Fees");
+  turnWheel(table->viewport(), 3);
+  kvtest::qt::settle();
+  EXPECT_TRUE(overItsRow());
+  EXPECT_EQ(w.cboAccount.Text(), "Bank Fees");
 }
 
 }  // namespace

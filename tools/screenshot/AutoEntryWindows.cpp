@@ -3,8 +3,8 @@
 // demo's, as scripts/auto-entry-windows makes it), drives each with keys and mouse wheel sent to
 // its widgets as a user would, saves a picture of each in OUT_FOLDER and prints what each
 // answered. In the automatic-entry window an action code is typed and Enter and Tab move on; the
-// grid is scrolled with a line being edited and the combos must stay over that line. Ends with 0
-// when every window opened and answered as expected.
+// grid is scrolled with a line being edited and the combos must stay over that line, or close
+// once it is out of view. Ends with 0 when every window opened and answered as expected.
 #include <QApplication>
 #include <QKeyEvent>
 #include <QScrollBar>
@@ -66,8 +66,8 @@ QScrollBar* verticalBar(const kv::Control& grid) {
 // The combo stands over the edited row's cell (or on the first or last visible row).
 bool comboOverRow(AutoEntryWindow& w, kv::ComboBox& combo, int col) {
   int x = 0, y = 0, width = 0, height = 0;
-  if (!w.grdAutoEntry.GetCellPos(col, w.editedRow(), x, y, width, height)) return true;
-  return std::abs(combo.Top() - (w.grdAutoEntry.Top() + y)) <= height;
+  if (!w.grdAutoEntry.GetCellPos(col, w.editedRow(), x, y, width, height)) return !combo.Visible();
+  return combo.Visible() && std::abs(combo.Top() - (w.grdAutoEntry.Top() + y)) <= height;
 }
 
 }  // namespace
@@ -122,7 +122,7 @@ int main(int argc, char** argv) {
     check(kv::RTrim(w.grdAutoEntry.GetText(1, 3)) == "Groceries" && w.cboAction.HasFocus(),
           "the typed \"groc\" becomes the line's Groceries account (" + w.grdAutoEntry.GetText(1, 3) + ")");
     shoot(w, "autoentry-typed.png");
-    // The line being edited scrolls up and away: the combos stay over it or on the first row.
+    // The line being edited scrolls up: the combos stay over it; scrolled out of view, they close.
     w.grdAutoEntry.SetActiveCell(1, 12);
     w.ActivateEntryRow(12);
     QScrollBar* bar = verticalBar(w.grdAutoEntry);
@@ -132,6 +132,12 @@ int main(int argc, char** argv) {
     check(comboOverRow(w, w.cboAccount, 1) && comboOverRow(w, w.cboAction, 2),
           "the combos follow the edited row while the grid scrolls");
     shoot(w, "autoentry-scrolled.png");
+    if (bar) bar->setValue(bar->value() + 12);
+    QCoreApplication::processEvents();
+    check(w.grdAutoEntry.TopRow() > 12 && !w.cboAccount.Visible() && !w.cboAction.Visible(),
+          "the combos close while the edited row is out of view (top row " + std::to_string(w.grdAutoEntry.TopRow()) +
+              ")");
+    shoot(w, "autoentry-scrolled-away.png");
     w.cmdAutoEntry(8).SetFocus();
     press(Qt::Key_Return);
   });
