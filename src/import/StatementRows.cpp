@@ -37,6 +37,8 @@ constexpr int kCellDigits = 15;
 // An amount a row may post: its cents as the register shows them below MaxAmount, as posting
 // checks them. A larger one would only be stopped at the post, after the summary had added it.
 bool withinRowLimit(double amount) {
+  // Every amount far below the limit is within it; only those near it are rounded as shown.
+  if (std::fabs(amount) < Money::MaxAmount() / 200) return true;
   const std::optional<std::int64_t> cents = Register::ShownCents(amount);
   return cents && std::fabs(static_cast<double>(*cents)) < Money::MaxAmount();
 }
