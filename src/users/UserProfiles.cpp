@@ -18,6 +18,7 @@
 #include "platform/forms/Menu.h"
 #include "platform/grids/FlexGrid.h"
 #include "platform/runtime/Files.h"
+#include "platform/runtime/FolderLock.h"
 #include "platform/runtime/Folders.h"
 #include "platform/runtime/StepRunner.h"
 #include "platform/runtime/Text.h"
@@ -199,6 +200,18 @@ bool SaveUserProfiles(bool* refused) {
                        UserWindowHelpers::ErrorBoxAsk("Saving User Profiles to file:", path)) == kv::StepOutcome::Done;
   };
   StoredProfiles::Profiles held = StoredProfiles::Read(grid);
+  const std::string editedName = cellText(grid, NameRow, state().editedUserColumn);
+  const auto refuse = [&] {
+    kv::MsgBox(SettingsMerge::NotSavedMessage);
+    if (refused) *refused = true;
+    // The store becomes the file as it now is.
+    LoadProfilesFromFile(path);
+    FollowStoreReadAgain(editedName);
+    return false;
+  };
+  // From the read of the file to its replacement no other program's save or removal comes between.
+  kv::FolderLock lock(path, SettingsMerge::SaveLockWaitMs);
+  if (lock.Busy()) return refuse();
   // The file as it is now: another program's users saved since this one read it are kept.
   const std::optional<StoredProfiles::Profiles> onDisk = profilesInFile(path);
   if (!onDisk || *onDisk == state().asRead) {
@@ -207,22 +220,23 @@ bool SaveUserProfiles(bool* refused) {
     state().origins = sameUsers(state().asRead);
     return true;
   }
-  const std::string editedName = cellText(grid, NameRow, state().editedUserColumn);
   const std::optional<StoredProfiles::Profiles> merged =
       StoredProfiles::Merge(state().asRead, held, state().origins, *onDisk);
   if (!merged) {
-    kv::MsgBox(SettingsMerge::NotSavedMessage);
-    if (refused) *refused = true;
-  } else if (*merged != *onDisk) {
+    lock.Release();
+    return refuse();
+  }
+  if (*merged != *onDisk) {
     kv::Form scratch{"frmStoredProfiles"};
     kv::FlexGrid image{scratch, "flexStored"};
     StoredProfiles::Write(*merged, image);
     if (!write(image)) return false;
   }
+  lock.Release();
   // The store becomes the file as it now is: this program's changes with the other's.
   LoadProfilesFromFile(path);
   FollowStoreReadAgain(editedName);
-  return merged.has_value() && ProfilesLoaded();
+  return ProfilesLoaded();
 }
 
 bool CreateUserProfiles() {
@@ -246,6 +260,13 @@ bool CreateUserProfiles() {
 void RemoveUserProfiles() {
   if (!UserProfilesExist()) return;
   const std::string path = UserProfileFilePath(), backup = UserProfileBackupPath();
+  // Never between another program's read of the file and its replacement: its save would put the
+  // profiles back.
+  kv::FolderLock lock(path, SettingsMerge::SaveLockWaitMs);
+  if (lock.Busy()) {
+    kv::MsgBox(SettingsMerge::NotSavedMessage);
+    return;
+  }
   // An older backup of any length makes way, or the rename would fail on it.
   const bool done = kv::RunSteps({{"backup", [&] { FileChecks::DeleteFileIfPresent(backup); }},
                                   {"rename", [&] { kv::RenameFile(path, backup); }}},

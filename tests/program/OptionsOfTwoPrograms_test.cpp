@@ -1,13 +1,15 @@
 // Two programs at once on one options file (and one ledger, of either engine): this program's
 // options window is open when the other program's saves the same account's options; what this
 // one then saves keeps the other's change of another option or assignment, and a change of the
-// same one is refused with the window showing the file's options again.
+// same one is refused with the window showing the file's options again, as is a save while the
+// other is writing the file.
 #include <gtest/gtest.h>
 
 #include <optional>
 #include <string>
 
 #include "program/OptionsWindowFixture.h"
+#include "support/TwoPrograms.h"
 #include "testui/Drivers.h"
 
 namespace {
@@ -48,6 +50,7 @@ TEST_P(OptionsOfTwoPrograms, TheSecondSaveKeepsTheFirstsChangeOfAnotherOption) {
     bool refused;
     std::string stored;  // Status, NumberofMemos, NumberofMatchDaysforChecks and DEBIT--zeta afterwards
     std::string shown;   // refused: the checks' match days and zeta's payee the window shows then
+    bool writing = false;  // this program saves while the other's save is stopped before its write
   };
   const Case cases[] = {
       {"checks' match days there, memo lines here", Act::ChecksTwoDays, Act::MemoLinesThree, false, "C 3 2 Zeta Co", ""},
@@ -56,6 +59,8 @@ TEST_P(OptionsOfTwoPrograms, TheSecondSaveKeepsTheFirstsChangeOfAnotherOption) {
        "shown: 2 days, Zeta Co\n"},
       {"an assignment in both", Act::ZetaOtherCo, Act::ZetaCleared, true, "C 0 1 Other Co",
        "shown: 1 day, Other Co\n"},
+      {"checks' match days there, memo lines here while there they are written", Act::ChecksTwoDays,
+       Act::MemoLinesThree, true, "C 0 2 Zeta Co", "shown: 1 day, Zeta Co\n", true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -69,16 +74,20 @@ TEST_P(OptionsOfTwoPrograms, TheSecondSaveKeepsTheFirstsChangeOfAnotherOption) {
         program.hear();  // the first's window is open
         open([&](W& w) {
           act(w, c.there);
+          // Writing: stopped in its save until the first has tried its own.
+          std::optional<kvtest::StopBeforeReplacing> stop;
+          if (c.writing) stop.emplace(ledger->folder().file("Demo.gdo"), program);
           click(w.cmdKVTrnOpt(W::OkButton));
         });
-        program.tell();
+        if (!c.writing) program.tell();
       } else {
         open([&](W& w) {
           program.tell();
-          program.hear();  // the other has saved
+          program.hear();  // the other has saved, or is writing
           act(w, c.here);
           if (c.refused) ui->expectMsgBox("The change was not saved.");
           click(w.cmdKVTrnOpt(W::OkButton));
+          if (c.writing) program.tell();
           if (!w.Loaded()) return;
           // Refused: the window shows the file's options and assignments again, unchanged.
           kv::test::clickTab(w.tabKVTrnOpt, W::AssignTab);

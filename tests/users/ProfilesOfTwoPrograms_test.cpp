@@ -1,6 +1,7 @@
 // Two programs at once on one program folder (and one ledger, of either engine), each with the
 // Manage Users window open on the profiles it read before either saved: what the second one
-// saves keeps what the first saved of another user, and a change of the same user is refused.
+// saves keeps what the first saved of another user, and a change of the same user is refused, as
+// is a save while the other is writing.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "ledger/DataFixture.h"
+#include "support/TwoPrograms.h"
 #include "support/UserProfiles.h"
 #include "testui/Drivers.h"
 #include "users/EditUserWindow.h"
@@ -22,10 +24,15 @@ using namespace UserProfiles;
 using kv::test::click;
 using kv::test::type;
 // The buttons of the Manage Users and Edit User windows.
-constexpr int kNewUser = 1, kEditUser = 2, kDeleteUser = 3, kEditorOk = 3;
+constexpr int kNewUser = 1, kEditUser = 2, kDeleteUser = 3, kRemoveAll = 7, kEditorOk = 3;
 
 // What a program's user does in the Manage Users window.
-enum class Act { DisableClerk, TakeClerksRight, ChangeClerksPassword, DescribeClerk, DescribeOwner, DeleteOwner, AddTemp };
+enum class Act { DisableClerk, TakeClerksRight, ChangeClerksPassword, DescribeClerk, DescribeOwner, DeleteOwner, AddTemp, RemoveAll };
+
+const std::string kRemoveAllQuestion =
+    "Remove the capability to Manage User Profiles?\r\nThis will allow all users to use all functions.\r\n"
+    "This will allow any user to access the data without logging in.\r\n\r\n"
+    "Are you sure you want to uninstall the Manage User Profile capability?";
 
 struct Case {
   const char* name;
@@ -85,8 +92,13 @@ class ProfilesOfTwoPrograms : public kvtest::DataFixture {
     const auto saveRefused = [&] {
       if (refused) ui->expectMsgBox("The change was not saved.");
     };
-    if (a != Act::DeleteOwner) saveRefused();
+    if (a != Act::DeleteOwner && a != Act::RemoveAll) saveRefused();
     switch (a) {
+      case Act::RemoveAll:
+        ui->expectMsgBox(kRemoveAllQuestion, kv::mb::Yes);
+        saveRefused();
+        click(manage().cmdManageUser(kRemoveAll));
+        break;
       case Act::DisableClerk:
       case Act::TakeClerksRight:
       case Act::ChangeClerksPassword:
@@ -143,6 +155,12 @@ class ProfilesOfTwoPrograms : public kvtest::DataFixture {
     for (int r = 1; r < list().Rows(); ++r) out += list().TextMatrix(r, 1)() + " ";
     return out;
   }
+  // The boxes shown since `before`, each on a line, and the user list.
+  std::string seen(std::size_t before) {
+    std::string out = ui->allAnswered() ? "" : "an expected box was not shown\n";
+    for (std::size_t i = before; i < ui->shownBoxes().size(); ++i) out += "box: " + ui->shownBoxes()[i].prompt + "\n";
+    return out + "listed: " + listed() + "\n";
+  }
 };
 
 TEST_P(ProfilesOfTwoPrograms, TheSecondSaveKeepsTheFirstsChangeOfAnotherUser) {
@@ -175,6 +193,38 @@ TEST_P(ProfilesOfTwoPrograms, TheSecondSaveKeepsTheFirstsChangeOfAnotherUser) {
     ASSERT_TRUE(LoadUserProfiles());
     EXPECT_EQ(users(), c.users);
     EXPECT_EQ(UserPasswordMatches(FindUserColumn("CLERK"), "new pw"), c.first == Act::ChangeClerksPassword);
+  }
+}
+
+// This program saves while the other is between its read of the profile file and its write:
+// waited for a moment, then refused; the other's save goes through whole.
+TEST_P(ProfilesOfTwoPrograms, ASaveWhileTheOtherIsSavingIsRefused) {
+  for (const Act here : {Act::DescribeOwner, Act::RemoveAll}) {
+    SCOPED_TRACE(here == Act::RemoveAll ? "profiles removed here" : "another user described here");
+    fresh();
+    const std::string path = UserProfileFilePath();
+    std::optional<kvtest::LockWaitWatch> unwatched;
+    const kvtest::TwoOutputs outputs = twoPrograms(
+        1, 2024, unwatched, "", [&](const std::string& who, kvtest::OtherProgram& program) {
+          const std::size_t before = ui->shownBoxes().size();
+          if (who == "second") {
+            // Stopped in its save until the first has tried its own.
+            const kvtest::StopBeforeReplacing stop(path, program);
+            act(Act::DisableClerk);
+          } else {
+            program.hear();  // the second is in the middle of its save
+            act(here, true);
+            program.tell();
+          }
+          return seen(before);
+        });
+    EXPECT_TRUE(outputs.childFinished);
+    const std::string asked = here == Act::RemoveAll ? "box: " + kRemoveAllQuestion + "\n" : "";
+    EXPECT_EQ(outputs.first, asked + "box: The change was not saved.\nlisted: ADMIN CLERK OWNER \n");
+    EXPECT_EQ(outputs.second, "listed: ADMIN CLERK OWNER \n");
+    UserProfiles::reset();
+    ASSERT_TRUE(LoadUserProfiles());
+    EXPECT_EQ(users(), "ADMIN Administrator 2 1|CLERK  1 1|OWNER  2 1|");
   }
 }
 
