@@ -244,12 +244,16 @@ bool QualifierTableEditorWindow::SaveQualifierTableFile() {
         return true;
       }
       // Only the tables changed here go into the file as it now is; a table changed here that the
-      // other program also changed, deleted or named refuses the save.
+      // other program also changed, deleted or named refuses the save. A file gone since it was
+      // read (deleted by hand) gets the tables made or changed here, and none read and left alone.
       std::vector<SettingsMerge::Held<std::vector<std::string>>> tables;
       for (std::size_t i = 0; i < held.size(); ++i) tables.push_back({i < origins_.size() ? origins_[i] : -1, held[i]});
-      merged = SettingsMerge::MergeNamedItems(asRead_, tables, onDisk, [](const std::vector<std::string>& t) {
-        return t.empty() ? std::string() : kv::UCase(t[0]);
-      });
+      if (read == QualifierTableFile::ReadResult::Missing)
+        merged = SettingsMerge::ItemsChangedHere(asRead_, tables);
+      else
+        merged = SettingsMerge::MergeNamedItems(asRead_, tables, onDisk, [](const std::vector<std::string>& t) {
+          return t.empty() ? std::string() : kv::UCase(t[0]);
+        });
       if (merged) {
         QualifierTableFile::FillQualifierTableImage(grdQualHidden, *merged);
         if (!QualifierTableFile::SaveQualifierTableImage(grdQualHidden, path_)) return false;

@@ -95,4 +95,17 @@ std::optional<std::vector<Item>> MergeNamedItems(const std::vector<Item>& asRead
   return merged;
 }
 
+// The items the window made or changed since it read asRead, in the window's order: what a save
+// writes into a file gone since the read (deleted by hand), which holds no other program's item
+// to keep or to meet. Items read and left alone are not written back from the old read.
+template <class Item>
+std::vector<Item> ItemsChangedHere(const std::vector<Item>& asRead, const std::vector<Held<Item>>& held) {
+  std::vector<Item> changed;
+  for (const Held<Item>& h : held) {
+    const bool read = h.asRead >= 0 && static_cast<std::size_t>(h.asRead) < asRead.size();
+    if (!read || !(asRead[static_cast<std::size_t>(h.asRead)] == h.item)) changed.push_back(h.item);
+  }
+  return changed;
+}
+
 }  // namespace SettingsMerge

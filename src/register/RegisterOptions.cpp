@@ -330,15 +330,17 @@ bool SaveTrnOptions(const std::vector<NodePayee>& nodePayees, const OptionsAsRea
       runStep("Error while saving " + product() + " Transaction Options", [&] {
         kv::ProfileKeys keys{{"Setup", "1"}};
         // The section as it is now: what another program saved since the window read it is kept,
-        // and a change of what this user changed refuses the save.
+        // and a change of what this user changed refuses the save. A section gone since (the file
+        // deleted by hand) holds nothing of another's to meet: what this user changed is written.
         const auto now = asRead ? readEntries(section) : std::unordered_map<std::string, std::string>{};
+        const bool gone = now.empty();
         GainAccounts nowGains;
         const OptionValues onDisk = asRead ? valuesOf(optionsOf(now, nowGains), nowGains) : OptionValues{};
         for (std::size_t i = 0; i < held.size(); ++i) {
           if (asRead && i < asRead->shown.size() && i < onDisk.size()) {
             const std::optional<std::string>& stored = asRead->stored[i];
             if (stored && held[i].second == asRead->shown[i].second) continue;
-            if (storedText(now, held[i].first) != stored && onDisk[i].second != held[i].second) {
+            if (!gone && storedText(now, held[i].first) != stored && onDisk[i].second != held[i].second) {
               refuse = true;
               return;
             }
@@ -351,7 +353,7 @@ bool SaveTrnOptions(const std::vector<NodePayee>& nodePayees, const OptionsAsRea
             const std::string mine = kv::Trim(node.payeeName), shown = kv::Trim(node.shownName);
             if (mine == shown) continue;
             const std::string stored = kv::Trim(storedText(now, node.key).value_or(""));
-            if (stored != shown && stored != mine) {
+            if (!gone && stored != shown && stored != mine) {
               refuse = true;
               return;
             }
