@@ -82,9 +82,10 @@ class QualifierTableEditorWindow : public kv::Form {
   // Writes the tables. When another program has saved the file since the window read it, only the
   // tables created, changed, renamed or deleted here go into the file as it now is (the others
   // stay as the file holds them), and the window shows the file's tables then. A table changed
-  // here that the file no longer holds as read, or a name the other program gave too, refuses the
-  // save: "The change was not saved.", and the window shows the file's tables. False unless
-  // written.
+  // here that the file no longer holds as read, a name the other program gave too, or another
+  // program's save still under way once the short lock wait has passed, refuses the save: "The
+  // change was not saved.", and the window shows the file's tables. A file gone since the window
+  // read it (deleted by hand) gets only the tables created or changed here. False unless written.
   bool SaveQualifierTableFile();
   void RefreshQualifierExpression();
   void ShowQualifierTable(int table);

@@ -3,17 +3,24 @@
 // applies to it only what this window changed, item by item (a user, an option, a table). An item
 // this window changed that the file now holds otherwise than the window read it refuses the whole
 // save with NotSavedMessage, and the window reads the file again: another program's change is
-// never undone without a word, and this window's is never half saved. Pure rules over values the
-// caller reads; knows no file and no window.
+// never undone without a word, and this window's is never half saved. From its re-read to the
+// file's replacement a save holds the lock of the file's folder (kv::FolderLock), so two programs
+// saving at once never merge into the same read: one waits for the other as long as a statement
+// waits for another user's lock, and is then refused as above. Pure rules over values the caller
+// reads; knows no file and no window.
 #pragma once
 
 #include <cstddef>
 #include <optional>
 #include <vector>
 
+#include "platform/db/ConnectionString.h"
+
 namespace SettingsMerge {
 
 inline constexpr const char* NotSavedMessage = "The change was not saved.";
+// How long a save waits for another program's save of a file of the same folder.
+inline constexpr int SaveLockWaitMs = kv::DefaultLockWaitMs;
 
 // What a save does with one item, from the item as the window read it, as the window holds it now
 // and as the file holds it now (null where the item is absent: new in the window, deleted there,
@@ -86,6 +93,19 @@ std::optional<std::vector<Item>> MergeNamedItems(const std::vector<Item>& asRead
     for (std::size_t j = i + 1; j < merged.size(); ++j)
       if (keyOf(merged[i]) == keyOf(merged[j])) return std::nullopt;
   return merged;
+}
+
+// The items the window made or changed since it read asRead, in the window's order: what a save
+// writes into a file gone since the read (deleted by hand), which holds no other program's item
+// to keep or to meet. Items read and left alone are not written back from the old read.
+template <class Item>
+std::vector<Item> ItemsChangedHere(const std::vector<Item>& asRead, const std::vector<Held<Item>>& held) {
+  std::vector<Item> changed;
+  for (const Held<Item>& h : held) {
+    const bool read = h.asRead >= 0 && static_cast<std::size_t>(h.asRead) < asRead.size();
+    if (!read || !(asRead[static_cast<std::size_t>(h.asRead)] == h.item)) changed.push_back(h.item);
+  }
+  return changed;
 }
 
 }  // namespace SettingsMerge

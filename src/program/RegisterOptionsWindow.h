@@ -98,7 +98,8 @@ class RegisterOptionsWindow : public kv::Form {
   // assignments in one write, against the file as it now is (RegisterOptions::SaveTrnOptions);
   // then TakeStoredOptions. False when nothing was written: no Change right, no bank account
   // number, the file refused the write (the controls keep the user's changes), or another program
-  // saved what the user changed (the window shows the file's options and tree again).
+  // saved what the user changed or was saving the file (the window shows the file's options and
+  // tree again).
   bool SaveOptions();
   // The options as the file holds them into memory and the controls, the register following them:
   // the remembered payees applied again (with the memos when a memo source changed), the rows

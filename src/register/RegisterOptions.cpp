@@ -15,6 +15,7 @@
 #include "ledger/tables/EntityTable.h"
 #include "platform/forms/Backend.h"
 #include "platform/forms/Controls.h"
+#include "platform/runtime/FolderLock.h"
 #include "platform/runtime/Ini.h"
 #include "platform/runtime/RuntimeError.h"
 #include "platform/runtime/StepRunner.h"
@@ -321,42 +322,50 @@ bool SaveTrnOptions(const std::vector<NodePayee>& nodePayees, const OptionsAsRea
   const std::string section = currentSection();
   const OptionValues held = valuesOf(options, gainsInMemory());
   bool saved = false, refuse = false;
-  runStep("Error while saving " + product() + " Transaction Options", [&] {
-    kv::ProfileKeys keys{{"Setup", "1"}};
-    // The section as it is now: what another program saved since the window read it is kept,
-    // and a change of what this user changed refuses the save.
-    const auto now = asRead ? readEntries(section) : std::unordered_map<std::string, std::string>{};
-    GainAccounts nowGains;
-    const OptionValues onDisk = asRead ? valuesOf(optionsOf(now, nowGains), nowGains) : OptionValues{};
-    for (std::size_t i = 0; i < held.size(); ++i) {
-      if (asRead && i < asRead->shown.size() && i < onDisk.size()) {
-        const std::optional<std::string>& stored = asRead->stored[i];
-        if (stored && held[i].second == asRead->shown[i].second) continue;
-        if (storedText(now, held[i].first) != stored && onDisk[i].second != held[i].second) {
-          refuse = true;
-          return;
+  {
+    // From the read of the section to the file's replacement no other program's save comes between.
+    kv::FolderLock lock(TrnOptionsFile(), SettingsMerge::SaveLockWaitMs);
+    refuse = lock.Busy();
+    if (!refuse)
+      runStep("Error while saving " + product() + " Transaction Options", [&] {
+        kv::ProfileKeys keys{{"Setup", "1"}};
+        // The section as it is now: what another program saved since the window read it is kept,
+        // and a change of what this user changed refuses the save. A section gone since (the file
+        // deleted by hand) holds nothing of another's to meet: what this user changed is written.
+        const auto now = asRead ? readEntries(section) : std::unordered_map<std::string, std::string>{};
+        const bool gone = now.empty();
+        GainAccounts nowGains;
+        const OptionValues onDisk = asRead ? valuesOf(optionsOf(now, nowGains), nowGains) : OptionValues{};
+        for (std::size_t i = 0; i < held.size(); ++i) {
+          if (asRead && i < asRead->shown.size() && i < onDisk.size()) {
+            const std::optional<std::string>& stored = asRead->stored[i];
+            if (stored && held[i].second == asRead->shown[i].second) continue;
+            if (!gone && storedText(now, held[i].first) != stored && onDisk[i].second != held[i].second) {
+              refuse = true;
+              return;
+            }
+          }
+          keys.emplace_back(held[i].first, held[i].second);
         }
-      }
-      keys.emplace_back(held[i].first, held[i].second);
-    }
-    for (const NodePayee& node : nodePayees) {
-      if (node.payeeName.empty()) continue;
-      if (asRead) {
-        const std::string mine = kv::Trim(node.payeeName), shown = kv::Trim(node.shownName);
-        if (mine == shown) continue;
-        const std::string stored = kv::Trim(storedText(now, node.key).value_or(""));
-        if (stored != shown && stored != mine) {
-          refuse = true;
-          return;
+        for (const NodePayee& node : nodePayees) {
+          if (node.payeeName.empty()) continue;
+          if (asRead) {
+            const std::string mine = kv::Trim(node.payeeName), shown = kv::Trim(node.shownName);
+            if (mine == shown) continue;
+            const std::string stored = kv::Trim(storedText(now, node.key).value_or(""));
+            if (!gone && stored != shown && stored != mine) {
+              refuse = true;
+              return;
+            }
+          }
+          keys.emplace_back(node.key, node.payeeName);
         }
-      }
-      keys.emplace_back(node.key, node.payeeName);
-    }
-    // One write: a failure leaves the section as it was, never half the options saved.
-    if (kv::WritePrivateProfileKeys(section, keys, TrnOptionsFile()) == 0)
-      throw kv::RuntimeError(kv::err::PathFileAccessError, kv::ErrorDescription(kv::err::PathFileAccessError));
-    saved = true;
-  });
+        // One write: a failure leaves the section as it was, never half the options saved.
+        if (kv::WritePrivateProfileKeys(section, keys, TrnOptionsFile()) == 0)
+          throw kv::RuntimeError(kv::err::PathFileAccessError, kv::ErrorDescription(kv::err::PathFileAccessError));
+        saved = true;
+      });
+  }
   if (refuse) {
     kv::MsgBox(SettingsMerge::NotSavedMessage);
     if (refused) *refused = true;

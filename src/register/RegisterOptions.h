@@ -110,10 +110,12 @@ OptionsAsRead TrnOptionsAsRead();
 // against the section as it is now: an option whose value differs from the one shown or that the
 // section did not hold yet (a default shown is written down), and an assignment whose payee
 // differs from the one shown (blanks around ignored). When the section now holds one of those
-// otherwise than the window read it (another program saved it meanwhile, to another value), the
+// otherwise than the window read it (another program saved it meanwhile, to another value), or
+// another program's save of the file is still under way once the short lock wait has passed, the
 // save is refused: "The change was not saved.", nothing written, refused set. Another program's
-// change of anything else holds. A failure shows the error box (Retry writes again) and writes
-// nothing; false unless written.
+// change of anything else holds. A section gone since the window read it (the file deleted by
+// hand) refuses nothing: what the window changed is written, and nothing it did not change. A
+// failure shows the error box (Retry writes again) and writes nothing; false unless written.
 bool SaveTrnOptions(const std::vector<NodePayee>& nodePayees = {}, const OptionsAsRead* asRead = nullptr,
                     bool* refused = nullptr);
 

@@ -413,8 +413,9 @@ bool EditUserWindow::StoreUserFields() {
   if (chkDisabled.Enabled()) SetUserDisabledAtColumn(g, e, chkDisabled.Value() == 1 ? 1 : 2);
   bool refused = false;
   if (!SaveUserProfiles(&refused)) {
-    // Refused (another program changed what this user changed): the store was read again, and
-    // what the window shows is gone with it; the user list shows the users as the file holds them.
+    // Refused (another program changed what this user changed, removed the profiles or was
+    // saving them): the store was read again, and what the window shows is gone with it; the user
+    // list shows the users as the file holds them.
     if (refused) {
       changed_ = false;
       Hide();

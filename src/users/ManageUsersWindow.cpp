@@ -1,5 +1,6 @@
 #include "users/ManageUsersWindow.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "base/FileErrorTexts.h"
@@ -233,8 +234,8 @@ void ManageUsersWindow::DeleteUserCommand() {
   const std::string neighbour = g.TextMatrix(row < last ? row + 1 : last - 1, NameCol);
   if (!UserProfiles::DeleteUser(row)) return;
   UserProfiles::FillManageUserList(NameCol, DescriptionCol, DisabledCol);
-  if (row > g.Rows() - 1) --row;
-  g.Row = row;
+  // The list may be shorter by more than the user: a refused save shows the users of the file.
+  g.Row = std::min(row, g.Rows() - 1);
   SortUserList(neighbour);
 }
 

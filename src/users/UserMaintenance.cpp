@@ -123,7 +123,11 @@ bool DeleteUser(std::int32_t listRow) {
 }
 
 void FollowStoreReadAgain(const std::string& editedName) {
-  if (!ProfilesLoaded()) return;
+  if (!ProfilesLoaded()) {
+    // No store (the file holds none, or none that reads): the list shows no user.
+    if (ManageUsersWindow::isLoaded()) userList().Rows = 1;
+    return;
+  }
   const std::int32_t edited = editedName.empty() ? 0 : FindUserColumn(editedName);
   state().editedUserColumn = edited != 0 ? edited : FirstUserCol;
   if (!ManageUsersWindow::isLoaded()) return;

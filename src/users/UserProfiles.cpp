@@ -18,6 +18,7 @@
 #include "platform/forms/Menu.h"
 #include "platform/grids/FlexGrid.h"
 #include "platform/runtime/Files.h"
+#include "platform/runtime/FolderLock.h"
 #include "platform/runtime/Folders.h"
 #include "platform/runtime/StepRunner.h"
 #include "platform/runtime/Text.h"
@@ -98,7 +99,7 @@ std::vector<int> sameUsers(const StoredProfiles::Profiles& profiles) {
 }
 
 // The store as the profile file holds it now; nullopt when no profile set can be read there (a
-// missing, empty or damaged file, which a save replaces whole as before: nothing there to keep).
+// missing, empty or damaged file).
 std::optional<StoredProfiles::Profiles> profilesInFile(const std::string& path) {
   namespace fs = std::filesystem;
   std::error_code ec;
@@ -112,6 +113,30 @@ std::optional<StoredProfiles::Profiles> profilesInFile(const std::string& path) 
   }
   if (!isProfileGrid(grid)) return std::nullopt;
   return StoredProfiles::Read(grid);
+}
+
+// The store dropped: nothing of it is left to save, and the next use of the grid reads the file.
+void forgetStore() {
+  kv::FlexGrid& grid = PermissionGrid();
+  grid.Rows = 0;
+  grid.Cols = 0;
+  state().loaded = false;
+  state().asRead = {};
+  state().origins.clear();
+}
+
+// After a refused save: the store as the profile file holds it now. A missing or empty file holds
+// no profiles (another program removed them): the store is dropped, and no new set is made in its
+// place, which would turn the profiles on again. Any other file loads as on opening, a damaged
+// one with its error box and no store.
+void readStoreAgain(const std::string& path, const std::string& editedName) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  const bool missing = !fs::exists(fs::symlink_status(path, ec));
+  const bool empty = !missing && fs::is_regular_file(path, ec) && fs::file_size(path, ec) == 0 && !ec;
+  forgetStore();
+  if (!missing && !empty) LoadProfilesFromFile(path);
+  FollowStoreReadAgain(editedName);
 }
 
 std::string notFoundText(std::int32_t number, const char* what, const char* advice) {
@@ -199,30 +224,47 @@ bool SaveUserProfiles(bool* refused) {
                        UserWindowHelpers::ErrorBoxAsk("Saving User Profiles to file:", path)) == kv::StepOutcome::Done;
   };
   StoredProfiles::Profiles held = StoredProfiles::Read(grid);
+  const std::string editedName = cellText(grid, NameRow, state().editedUserColumn);
+  const auto refuse = [&] {
+    kv::MsgBox(SettingsMerge::NotSavedMessage);
+    if (refused) *refused = true;
+    readStoreAgain(path, editedName);
+    return false;
+  };
+  // From the read of the file to its replacement no other program's save or removal comes between.
+  kv::FolderLock lock(path, SettingsMerge::SaveLockWaitMs);
+  if (lock.Busy()) return refuse();
   // The file as it is now: another program's users saved since this one read it are kept.
   const std::optional<StoredProfiles::Profiles> onDisk = profilesInFile(path);
+  const bool newSet = state().asRead == StoredProfiles::Profiles{};
+  if (!onDisk && !newSet) {
+    // The profiles read here are gone since (another program's Remove All turned them off) or no
+    // longer readable: writing the store would turn them on again, or write over what is there.
+    lock.Release();
+    return refuse();
+  }
   if (!onDisk || *onDisk == state().asRead) {
     if (!write(grid)) return false;
     state().asRead = std::move(held);
     state().origins = sameUsers(state().asRead);
     return true;
   }
-  const std::string editedName = cellText(grid, NameRow, state().editedUserColumn);
   const std::optional<StoredProfiles::Profiles> merged =
       StoredProfiles::Merge(state().asRead, held, state().origins, *onDisk);
   if (!merged) {
-    kv::MsgBox(SettingsMerge::NotSavedMessage);
-    if (refused) *refused = true;
-  } else if (*merged != *onDisk) {
+    lock.Release();
+    return refuse();
+  }
+  if (*merged != *onDisk) {
     kv::Form scratch{"frmStoredProfiles"};
     kv::FlexGrid image{scratch, "flexStored"};
     StoredProfiles::Write(*merged, image);
     if (!write(image)) return false;
   }
+  lock.Release();
   // The store becomes the file as it now is: this program's changes with the other's.
-  LoadProfilesFromFile(path);
-  FollowStoreReadAgain(editedName);
-  return merged.has_value() && ProfilesLoaded();
+  readStoreAgain(path, editedName);
+  return ProfilesLoaded();
 }
 
 bool CreateUserProfiles() {
@@ -246,11 +288,22 @@ bool CreateUserProfiles() {
 void RemoveUserProfiles() {
   if (!UserProfilesExist()) return;
   const std::string path = UserProfileFilePath(), backup = UserProfileBackupPath();
+  // Never between another program's read of the file and its replacement: its save would put the
+  // profiles back.
+  kv::FolderLock lock(path, SettingsMerge::SaveLockWaitMs);
+  if (lock.Busy()) {
+    kv::MsgBox(SettingsMerge::NotSavedMessage);
+    return;
+  }
   // An older backup of any length makes way, or the rename would fail on it.
   const bool done = kv::RunSteps({{"backup", [&] { FileChecks::DeleteFileIfPresent(backup); }},
                                   {"rename", [&] { kv::RenameFile(path, backup); }}},
                                  UserWindowHelpers::ErrorBoxAsk("Deleting User Profile file:", path));
-  if (done) StoreCurrentUser("", 0);
+  if (!done) return;
+  StoreCurrentUser("", 0);
+  // The window goes on with the users it shows; what it saves from now on is a set of its own, as
+  // one made for a missing file is.
+  state().asRead = {};
 }
 
 void SetEnteredPassword(const std::string& text) { state().enteredPasswordHash = PasswordHash::HashPassword(text); }

@@ -63,13 +63,18 @@ bool LoadProfilesFromFile(const std::string& path);
 // now is (a user added, changed or deleted here; the others stay as the file holds them), and the
 // store is read again from the result. A user changed or deleted here that the file no longer
 // holds as read (or a name the file now gives another user, or the function rows changed on
-// either side while anything changed on the other) refuses the save: "The change was not saved.",
-// the store read again as the file holds it, refused set. False when nothing was written.
+// either side while anything changed on the other), a file read here that is gone since (another
+// program removed the profiles) or no longer reads, or another program's save or removal still
+// under way once the short lock wait has passed, refuses the save: "The change was not saved.",
+// the store read again as the file holds it (none for a missing file: no new set is made), refused
+// set. False when nothing was written.
 bool SaveUserProfiles(bool* refused = nullptr);
 // A new set with the administrator as the only user, written to the profile file. Refused
 // without an administrator password (SetEnteredPassword).
 bool CreateUserProfiles();
-// Moves the profile file to the backup name: profiles off, every check allows.
+// Moves the profile file to the backup name: profiles off, every check allows. Refused with "The
+// change was not saved." while another program's save of the file is under way past the short
+// lock wait. What the store saves from then on is written as a new set.
 void RemoveUserProfiles();
 // The administrator password of the next new set (kept hashed only).
 void SetEnteredPassword(const std::string& text);
@@ -151,7 +156,7 @@ void ShowUserInEditWindow(std::int32_t listRow);
 bool DeleteUser(std::int32_t listRow);
 // After the store was read again from the file: the edited user found again by name (the first
 // user when gone), and the Manage Users list, when loaded, filled again in its order with that
-// user current.
+// user current (emptied when no store was read).
 void FollowStoreReadAgain(const std::string& editedName);
 // The five check states of every function row from one user to another (texts stay).
 void CopyUserRights(std::int32_t sourceBase, std::int32_t targetBase);

@@ -16,9 +16,10 @@ struct ModuleState {
   std::string currentUserName;
   std::int32_t currentUserColumn = 0;  // 0: no user, every check allows
   bool loaded = false;                 // the grid holds a loaded or newly laid out set
-  // The store as this program last read or wrote the file (empty: a new set, no file yet), and
-  // for each user of the grid the user of asRead it came from (-1, or past the end: added since).
-  // A save applies to the file only what changed since (StoredProfiles::Merge).
+  // The store as this program last read or wrote the file (empty: a new set, no file yet, or the
+  // file this program removed), and for each user of the grid the user of asRead it came from (-1,
+  // or past the end: added since). A save applies to the file only what changed since
+  // (StoredProfiles::Merge).
   StoredProfiles::Profiles asRead;
   std::vector<int> origins;
 };

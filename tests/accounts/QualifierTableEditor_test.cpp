@@ -20,6 +20,7 @@
 #include "platform/runtime/Files.h"
 #include "platform/runtime/Folders.h"
 #include "platform/runtime/Values.h"
+#include "support/TwoPrograms.h"
 #include "testui/Drivers.h"
 
 namespace {
@@ -321,8 +322,10 @@ TEST_P(QualifierEditorTest, FindAndReplaceOverTheTables) {
 // Two programs at once, each with the editor open on the entity's tables: the other program
 // saves first; this program's save then keeps the other's change of another table, and a change
 // of the same table (or the same new name) is refused with the window showing the file's tables.
+// A file the other deleted gets only what was made or changed here; a save while the other is
+// writing the file is refused.
 TEST_P(QualifierEditorTest, TheSecondSaveKeepsTheOtherProgramsTables) {
-  enum class Act { AddHotels, AddTrips, AddRailToTravel, AddLeaseToOffice, CopyTravelToTrips, RenameTravelToTrips, DeleteTravel };
+  enum class Act { AddHotels, AddTrips, AddRailToTravel, AddLeaseToOffice, CopyTravelToTrips, RenameTravelToTrips, DeleteTravel, DeleteFile, EmptyFile };
   const auto act = [this](Act a) {
     const auto table = [this](const char* name) { editor->grdTables.Row = editor->FindTableIndex(name); };
     switch (a) {
@@ -356,6 +359,8 @@ TEST_P(QualifierEditorTest, TheSecondSaveKeepsTheOtherProgramsTables) {
         ui->expectMsgBox("Delete Qualifier Table:\r\n\tTRAVEL", kv::mb::Yes);
         kv::test::click(editor->cmdEditQualTable(E::DeleteButton));
         break;
+      case Act::DeleteFile: std::filesystem::remove(file()); break;
+      case Act::EmptyFile: writeFile(""); break;
     }
   };
   struct Case {
@@ -365,6 +370,7 @@ TEST_P(QualifierEditorTest, TheSecondSaveKeepsTheOtherProgramsTables) {
     bool byClose;         // this program saves by closing the editor ("Save changes?" Yes)
     const char* file;     // the file afterwards
     const char* shown;    // the tables this program's editor shows afterwards, with the current one
+    bool writing = false;  // this program saves while the other's save is stopped before its write
   };
   const Case cases[] = {
       {"a table added there, one copied here", Act::AddHotels, Act::CopyTravelToTrips, false, false,
@@ -375,6 +381,14 @@ TEST_P(QualifierEditorTest, TheSecondSaveKeepsTheOtherProgramsTables) {
        "OFFICE;RENT;;\rTRAVEL;CAR;RAIL;AIR\r", "OFFICE TRAVEL, OFFICE"},
       {"the same name given in both, saved on closing", Act::AddTrips, Act::CopyTravelToTrips, true, true,
        "OFFICE;RENT;\rTRAVEL;CAR;AIR\rTRIPS;;\r", "OFFICE TRAVEL TRIPS, TRIPS"},
+      {"the file deleted there, a table changed here", Act::DeleteFile, Act::AddRailToTravel, false, false,
+       "TRAVEL;CAR;RAIL;AIR\r", "TRAVEL, TRAVEL"},
+      {"every table deleted there, a table changed here", Act::EmptyFile, Act::AddRailToTravel, true, false, "",
+       ", "},
+      {"the file deleted there, a table copied here", Act::DeleteFile, Act::CopyTravelToTrips, false, false,
+       "TRIPS;CAR;AIR\r", "TRIPS, TRIPS"},
+      {"a table added there, one copied here while there it is written", Act::AddHotels, Act::CopyTravelToTrips, true,
+       false, "OFFICE;RENT;\rTRAVEL;CAR;AIR\rHOTELS;;\r", "OFFICE TRAVEL, OFFICE", true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -385,21 +399,26 @@ TEST_P(QualifierEditorTest, TheSecondSaveKeepsTheOtherProgramsTables) {
           if (who == "second") {
             program.hear();  // the first's editor is open
             act(c.there);
-            kv::test::click(editor->cmdEditQualTable(E::SaveButton));
-            program.tell();
+            // Writing: stopped in its save until the first has tried its own.
+            std::optional<kvtest::StopBeforeReplacing> stop;
+            if (c.writing) stop.emplace(file(), program);
+            const bool saves = c.there != Act::DeleteFile && c.there != Act::EmptyFile;
+            if (saves) kv::test::click(editor->cmdEditQualTable(E::SaveButton));
+            if (!c.writing) program.tell();
             return std::string(ui->allAnswered() ? "" : "an expected box was not shown\n");
           }
           program.tell();
-          program.hear();  // the other has saved
+          program.hear();  // the other has saved, or is writing
           act(c.here);
           if (c.byClose) ui->expectMsgBox("Save changes?", kv::mb::Yes);
           if (c.refused) ui->expectMsgBox("The change was not saved.");
           kv::test::click(editor->cmdEditQualTable(c.byClose ? E::CloseButton : E::SaveButton));
+          if (c.writing) program.tell();
           // Refused on closing, the editor stays open on the file's tables.
           if (!editor->Loaded()) return std::string("closed");
           std::string out;
           for (const std::string& t : tables()) out += (out.empty() ? "" : " ") + t;
-          out += ", " + editor->grdTables.TextMatrix(editor->grdTables.Row(), 0)();
+          out += ", " + (tables().empty() ? std::string() : editor->grdTables.TextMatrix(editor->grdTables.Row(), 0)());
           if (enabled(E::SaveButton)) out += ", changed";
           return out + (ui->allAnswered() ? "" : ", an expected box was not shown");
         });

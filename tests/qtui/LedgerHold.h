@@ -10,13 +10,11 @@
 #include <QProcess>
 #include <QString>
 
-#include <fcntl.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <cstdlib>
 #include <optional>
 #include <string>
+
+#include "support/FileLocks.h"
 
 namespace kvtest::qt {
 
@@ -31,23 +29,7 @@ inline std::string HostQuery(const std::string& ledgerFolder, const std::string&
   return host.readAllStandardOutput().trimmed().toStdString();
 }
 
-// True when this process holds a lock on the file that keeps another process from writing it, as
-// that other process finds it: a child asks and closes only its own descriptor.
-inline bool LockedForOthers(const std::string& path) {
-  const pid_t child = ::fork();
-  if (child == 0) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) ::_exit(2);
-    struct flock lock {};
-    lock.l_type = F_WRLCK;
-    lock.l_whence = SEEK_SET;
-    if (::fcntl(fd, F_GETLK, &lock) != 0) ::_exit(3);
-    ::_exit(lock.l_type == F_UNLCK ? 0 : 1);
-  }
-  int status = 0;
-  if (child < 0 || ::waitpid(child, &status, 0) != child) return false;
-  return WIFEXITED(status) && WEXITSTATUS(status) == 1;
-}
+using kvtest::LockedForOthers;
 
 // $HOME names another folder while it lives.
 class HomeFolder {

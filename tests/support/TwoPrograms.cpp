@@ -9,6 +9,9 @@
 #include <fstream>
 #include <sstream>
 #include <thread>
+#include <utility>
+
+#include "platform/runtime/Files.h"
 
 namespace kvtest {
 namespace {
@@ -57,6 +60,16 @@ bool OtherProgram::hearNews() {
   }
   return hear();
 }
+
+StopBeforeReplacing::StopBeforeReplacing(std::string file, OtherProgram& other) : file_(std::move(file)) {
+  kv::SetReplaceFileHook([this, &other](const std::string& replaced) {
+    if (replaced != file_ || std::exchange(stopped_, true)) return;
+    other.tell();
+    other.hear();
+  });
+}
+
+StopBeforeReplacing::~StopBeforeReplacing() { kv::SetReplaceFileHook({}); }
 
 int UnattendedBackend::MsgBox(const std::string& prompt, int style, const std::string&) {
   if (answers)

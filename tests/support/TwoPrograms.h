@@ -47,6 +47,21 @@ class OtherProgram {
   bool ended_ = false;
 };
 
+// While it lives, this program stops once in its replacement of `file` (kv::ReplaceFile), with
+// the new bytes written beside the file and not yet renamed over it, as a program between its read
+// of a file and its write: it tells the other program and waits for word from it.
+class StopBeforeReplacing {
+ public:
+  StopBeforeReplacing(std::string file, OtherProgram& other);
+  ~StopBeforeReplacing();
+  StopBeforeReplacing(const StopBeforeReplacing&) = delete;
+  StopBeforeReplacing& operator=(const StopBeforeReplacing&) = delete;
+
+ private:
+  std::string file_;
+  bool stopped_ = false;
+};
+
 class UnattendedBackend final : public kv::Backend {
  public:
   enum class Waits {

@@ -7,6 +7,7 @@
 
 #include "UserWindowsFixture.h"
 #include "platform/runtime/RuntimeError.h"
+#include "support/FileSizeLimit.h"
 #include "testui/TestPrinter.h"
 #include "users/CopyPermissionsChoice.h"
 #include "users/CopyPermissionsDialog.h"
@@ -207,19 +208,19 @@ TEST_F(EditUser, CancelAsksOnlyAfterAChange) {
 }
 
 TEST_F(EditUser, AFailedSaveKeepsTheWindowAndItsChanges) {
-  // A folder has taken the profile file's place: the save cannot replace it.
-  std::filesystem::remove(UserProfileFilePath());
-  std::filesystem::create_directory(UserProfileFilePath());
   pick("CLERK");
   onEditor([&](EditUserWindow& w) {
     ASSERT_TRUE(w.flexPermissions.userToggleCheck(row(221), 8));
-    ui.expectMsgBox("Error: 75 " + kv::ErrorDescription(75) + "\r\nSaving User Profiles to file:\r\n" +
+    ui.expectMsgBox("Error: 61 " + kv::ErrorDescription(61) + "\r\nSaving User Profiles to file:\r\n" +
                         UserProfileFilePath(),
                     kv::mb::Abort);
-    click(w.cmdEditUser(OK));
+    {
+      // A full disk: the save cannot write the file anew.
+      const kvtest::FileSizeLimit fullDisk(64);
+      click(w.cmdEditUser(OK));
+    }
     EXPECT_TRUE(w.Visible());
     EXPECT_TRUE(w.changed());
-    std::filesystem::remove(UserProfileFilePath());
     click(w.cmdEditUser(OK));
     EXPECT_FALSE(w.Visible());
   });

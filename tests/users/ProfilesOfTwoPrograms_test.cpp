@@ -1,6 +1,7 @@
 // Two programs at once on one program folder (and one ledger, of either engine), each with the
 // Manage Users window open on the profiles it read before either saved: what the second one
-// saves keeps what the first saved of another user, and a change of the same user is refused.
+// saves keeps what the first saved of another user, and a change of the same user is refused, as
+// is a save into profiles the other removed or spoiled, or one while the other is writing.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -9,6 +10,8 @@
 #include <vector>
 
 #include "ledger/DataFixture.h"
+#include "platform/runtime/Files.h"
+#include "support/TwoPrograms.h"
 #include "support/UserProfiles.h"
 #include "testui/Drivers.h"
 #include "users/EditUserWindow.h"
@@ -22,10 +25,15 @@ using namespace UserProfiles;
 using kv::test::click;
 using kv::test::type;
 // The buttons of the Manage Users and Edit User windows.
-constexpr int kNewUser = 1, kEditUser = 2, kDeleteUser = 3, kEditorOk = 3;
+constexpr int kNewUser = 1, kEditUser = 2, kDeleteUser = 3, kRemoveAll = 7, kEditorOk = 3;
 
 // What a program's user does in the Manage Users window.
-enum class Act { DisableClerk, TakeClerksRight, ChangeClerksPassword, DescribeClerk, DescribeOwner, DeleteOwner, AddTemp };
+enum class Act { DisableClerk, TakeClerksRight, ChangeClerksPassword, DescribeClerk, DescribeOwner, DeleteOwner, AddTemp, RemoveAll };
+
+const std::string kRemoveAllQuestion =
+    "Remove the capability to Manage User Profiles?\r\nThis will allow all users to use all functions.\r\n"
+    "This will allow any user to access the data without logging in.\r\n\r\n"
+    "Are you sure you want to uninstall the Manage User Profile capability?";
 
 struct Case {
   const char* name;
@@ -80,13 +88,20 @@ class ProfilesOfTwoPrograms : public kvtest::DataFixture {
   void onEditor(std::function<void(EditUserWindow&)> script) {
     ui->onModal("frmEditUser", [script](kv::Form& f) { script(static_cast<EditUserWindow&>(f)); });
   }
-  // The user's act; refused: the save it makes says "The change was not saved.".
-  void act(Act a, bool refused = false) {
+  // The user's act; refused: the save it makes says "The change was not saved.", and then reading
+  // the file again shows readAgain, when given (answered Abort).
+  void act(Act a, bool refused = false, const std::string& readAgain = "") {
     const auto saveRefused = [&] {
       if (refused) ui->expectMsgBox("The change was not saved.");
+      if (!readAgain.empty()) ui->expectMsgBox(readAgain, kv::mb::Abort);
     };
-    if (a != Act::DeleteOwner) saveRefused();
+    if (a != Act::DeleteOwner && a != Act::RemoveAll) saveRefused();
     switch (a) {
+      case Act::RemoveAll:
+        ui->expectMsgBox(kRemoveAllQuestion, kv::mb::Yes);
+        saveRefused();
+        click(manage().cmdManageUser(kRemoveAll));
+        break;
       case Act::DisableClerk:
       case Act::TakeClerksRight:
       case Act::ChangeClerksPassword:
@@ -143,6 +158,17 @@ class ProfilesOfTwoPrograms : public kvtest::DataFixture {
     for (int r = 1; r < list().Rows(); ++r) out += list().TextMatrix(r, 1)() + " ";
     return out;
   }
+  // The boxes shown since `before`, each on a line, and the user list.
+  std::string seen(std::size_t before) {
+    std::string out = ui->allAnswered() ? "" : "an expected box was not shown\n";
+    for (std::size_t i = before; i < ui->shownBoxes().size(); ++i) out += "box: " + ui->shownBoxes()[i].prompt + "\n";
+    return out + "listed: " + listed() + "\n";
+  }
+  // What stands at the profile file's name: "missing", the text given, or "other".
+  static std::string fileHolds(const std::string& path, const std::string& text) {
+    if (!std::filesystem::exists(path)) return "missing";
+    return kv::ReadWholeFile(path) == text ? text : "other";
+  }
 };
 
 TEST_P(ProfilesOfTwoPrograms, TheSecondSaveKeepsTheFirstsChangeOfAnotherUser) {
@@ -160,9 +186,7 @@ TEST_P(ProfilesOfTwoPrograms, TheSecondSaveKeepsTheFirstsChangeOfAnotherUser) {
             program.hear();  // the first has saved
             act(c.second, c.refused);
           }
-          std::string out = ui->allAnswered() ? "" : "an expected box was not shown\n";
-          for (std::size_t i = before; i < ui->shownBoxes().size(); ++i) out += "box: " + ui->shownBoxes()[i].prompt + "\n";
-          return out + "listed: " + listed() + "\n";
+          return seen(before);
         });
     EXPECT_TRUE(outputs.childFinished);
     // The second program's list shows the users as the file holds them.
@@ -175,6 +199,83 @@ TEST_P(ProfilesOfTwoPrograms, TheSecondSaveKeepsTheFirstsChangeOfAnotherUser) {
     ASSERT_TRUE(LoadUserProfiles());
     EXPECT_EQ(users(), c.users);
     EXPECT_EQ(UserPasswordMatches(FindUserColumn("CLERK"), "new pw"), c.first == Act::ChangeClerksPassword);
+  }
+}
+
+// The other program turned the profiles off (Remove All) or left a file that no longer reads
+// after this one read them: a save here writes nothing and shows what the file holds, no user.
+TEST_P(ProfilesOfTwoPrograms, ProfilesTheOtherRemovedOrSpoiledAreNotWrittenAgain) {
+  struct Spoil {
+    const char* name;
+    bool removed;  // Remove All there; else the file overwritten with what no profile file holds
+    Act here;
+  };
+  const Spoil cases[] = {
+      {"removed there, a user disabled here", true, Act::DisableClerk},
+      {"removed there, a user added here", true, Act::AddTemp},
+      {"removed there, a user deleted here", true, Act::DeleteOwner},
+      {"spoiled there, a user disabled here", false, Act::DisableClerk},
+  };
+  const std::string spoiled = "not a profile file\n";
+  for (const Spoil& c : cases) {
+    SCOPED_TRACE(c.name);
+    fresh();
+    const std::string path = UserProfileFilePath(), backup = UserProfileBackupPath();
+    const std::string unreadable = "Error: 13 Type mismatch\r\nLoading user profile data from file:\r\n" + path;
+    std::filesystem::remove(backup);
+    std::optional<kvtest::LockWaitWatch> unwatched;
+    const kvtest::TwoOutputs outputs = twoPrograms(
+        1, 2024, unwatched, "", [&](const std::string& who, kvtest::OtherProgram& program) {
+          const std::size_t before = ui->shownBoxes().size();
+          if (who == "first") {
+            if (c.removed) act(Act::RemoveAll);
+            else kv::WriteWholeFile(path, spoiled);
+            program.tell();
+          } else {
+            program.hear();  // the first has removed or spoiled the file
+            // Read again as on opening, the spoiled file says why it cannot be used.
+            act(c.here, true, c.removed ? "" : unreadable);
+          }
+          return seen(before);
+        });
+    EXPECT_TRUE(outputs.childFinished);
+    const std::string asked = c.here == Act::DeleteOwner ? "box: Delete user: OWNER?\n" : "";
+    const std::string told = c.removed ? "" : "box: " + unreadable + "\n";
+    EXPECT_EQ(outputs.second, asked + "box: The change was not saved.\n" + told + "listed: \n");
+    EXPECT_EQ(fileHolds(path, spoiled), c.removed ? "missing" : spoiled) << "the profiles stay as the other left them";
+    EXPECT_EQ(std::filesystem::exists(backup), c.removed);
+  }
+}
+
+// This program saves while the other is between its read of the profile file and its write:
+// waited for a moment, then refused; the other's save goes through whole.
+TEST_P(ProfilesOfTwoPrograms, ASaveWhileTheOtherIsSavingIsRefused) {
+  for (const Act here : {Act::DescribeOwner, Act::RemoveAll}) {
+    SCOPED_TRACE(here == Act::RemoveAll ? "profiles removed here" : "another user described here");
+    fresh();
+    const std::string path = UserProfileFilePath();
+    std::optional<kvtest::LockWaitWatch> unwatched;
+    const kvtest::TwoOutputs outputs = twoPrograms(
+        1, 2024, unwatched, "", [&](const std::string& who, kvtest::OtherProgram& program) {
+          const std::size_t before = ui->shownBoxes().size();
+          if (who == "second") {
+            // Stopped in its save until the first has tried its own.
+            const kvtest::StopBeforeReplacing stop(path, program);
+            act(Act::DisableClerk);
+          } else {
+            program.hear();  // the second is in the middle of its save
+            act(here, true);
+            program.tell();
+          }
+          return seen(before);
+        });
+    EXPECT_TRUE(outputs.childFinished);
+    const std::string asked = here == Act::RemoveAll ? "box: " + kRemoveAllQuestion + "\n" : "";
+    EXPECT_EQ(outputs.first, asked + "box: The change was not saved.\nlisted: ADMIN CLERK OWNER \n");
+    EXPECT_EQ(outputs.second, "listed: ADMIN CLERK OWNER \n");
+    UserProfiles::reset();
+    ASSERT_TRUE(LoadUserProfiles());
+    EXPECT_EQ(users(), "ADMIN Administrator 2 1|CLERK  1 1|OWNER  2 1|");
   }
 }
 

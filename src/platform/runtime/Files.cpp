@@ -14,14 +14,14 @@
 
 namespace kv {
 
-namespace {
-
 std::string FolderOf(const std::string& path) {
   const auto slash = path.find_last_of('/');
   if (slash == std::string::npos) return ".";
   if (slash == 0) return "/";
   return path.substr(0, slash);
 }
+
+namespace {
 
 void WriteAll(int fd, std::string_view bytes, const std::string& path) {
   while (!bytes.empty()) {
@@ -156,6 +156,12 @@ unsigned CreationMask() {
 
 }  // namespace
 
+namespace {
+std::function<void(const std::string&)> replaceFileHook;
+}  // namespace
+
+void SetReplaceFileHook(std::function<void(const std::string& path)> hook) { replaceFileHook = std::move(hook); }
+
 unsigned FileModeOr(const std::string& path, unsigned fallback) {
   struct stat st {};
   return ::stat(path.c_str(), &st) == 0 ? static_cast<unsigned>(st.st_mode & 07777) : fallback & ~CreationMask();
@@ -183,6 +189,7 @@ void ReplaceFile(const std::string& path, std::string_view bytes, unsigned mode)
     ::unlink(temp.c_str());
     throw FileError(e, path, "writing");
   }
+  if (replaceFileHook) replaceFileHook(path);
   // rename(2) replaces the old file in one step; the runtime's Name refuses an existing target.
   if (::rename(temp.c_str(), path.c_str()) != 0) {
     const int e = errno;

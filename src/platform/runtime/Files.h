@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,6 +23,9 @@ namespace kv {
 long FileErrorNumber(int errnoValue, const std::string& path);
 // The error raised for errnoValue; context is action + " " + path ("opening /x/y").
 RuntimeError FileError(int errnoValue, const std::string& path, std::string_view action);
+
+// The folder part of a path: "." for a bare name, "/" for a name in the root.
+std::string FolderOf(const std::string& path);
 
 // True when a file (not a folder) exists at path; never raises.
 bool FileExists(const std::string& path);
@@ -37,6 +41,10 @@ void WriteWholeFile(const std::string& path, std::string_view bytes, unsigned mo
 // mode given, reach the disk, and are renamed over the file. A failure leaves the file as it was
 // and no temporary file behind.
 void ReplaceFile(const std::string& path, std::string_view bytes, unsigned mode);
+// Test hook: run with the path by ReplaceFile once the new bytes are on disk, before they are
+// renamed over the file (a program stopped between its read of a file and its replacement). An
+// empty hook turns it off.
+void SetReplaceFileHook(std::function<void(const std::string& path)> hook);
 // The permission bits of the file when it exists, else `fallback` narrowed by the process's
 // file-creation mask, as a file created with it gets them: a replaced file keeps its mode, and a
 // new one is no more open than the user's umask allows.
