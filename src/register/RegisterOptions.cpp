@@ -92,8 +92,13 @@ bool readFlag(std::string_view section, std::string_view key, bool dflt) {
 }
 
 // A write that did not reach the file is reported by the caller's error box, never passed over:
-// the user would otherwise believe an option or a remembered payee saved.
+// the user would otherwise believe an option or a remembered payee saved. The key is written under
+// the options save's lock: a key written between another program's read of the file and its
+// replacement would be lost with no word. A save that holds the lock past the wait is told as a
+// file locked by another program (Retry writes again).
 void write(std::string_view section, std::string_view key, kv::OptText value) {
+  kv::FolderLock lock(TrnOptionsFile(), SettingsMerge::SaveLockWaitMs);
+  if (lock.Busy()) throw kv::RuntimeError(kv::err::PermissionDenied, kv::ErrorDescription(kv::err::PermissionDenied));
   if (IniFiles::PutPrivateIniString(section, key, value, TrnOptionsFile()) == 0)
     throw kv::RuntimeError(kv::err::PathFileAccessError, kv::ErrorDescription(kv::err::PathFileAccessError));
 }

@@ -9,6 +9,8 @@
 #include "import/RegisterFixture.h"
 #include "register/LedgerFixture.h"
 #include "ledger/tables/EntityTable.h"
+#include "platform/runtime/Files.h"
+#include "platform/runtime/FolderLock.h"
 #include "platform/runtime/RuntimeError.h"
 
 namespace {
@@ -26,6 +28,7 @@ class RegisterOptionsTest : public kvtest::RegisterTest {
   }
   ~RegisterOptionsTest() override { EntityTable::reset(); }
   void writeFile(const std::string& text) { dir.write("Demo.gdo", text); }
+  std::string readFile() const { return kv::ReadWholeFile(dir.file("Demo.gdo")); }
   std::string file() { return dir.read("Demo.gdo"); }
 };
 
@@ -248,6 +251,25 @@ TEST_F(RegisterOptionsTest, FailedWritesShowTheirErrorBox) {
   ui.expectMsgBox("Error while saving Korvane Transaction Options" + error, mb::Retry)
       .expectMsgBox("Error while saving Korvane Transaction Options" + error, mb::Ignore);
   EXPECT_FALSE(SaveTrnOptions()) << "a save the file refused is no save";
+}
+
+// A key written while another program's save of the options holds their lock (from its read of
+// the file to its replacement) waits for it and is then refused with its error box: written in
+// between, it would be lost when that save replaces the file. Once the save is done, it is written.
+TEST_F(RegisterOptionsTest, AKeyWaitsForAnotherProgramsSaveOfTheOptions) {
+  writeFile("[12-345678]\r\nSetup=1\r\n");
+  Register::SetBankAccountNumber("12-345678");
+  {
+    kv::FolderLock otherProgramsSave(dir.file("Demo.gdo"), 0);
+    ASSERT_FALSE(otherProgramsSave.Busy());
+    ui.expectMsgBox("Error while writing Korvane Payee\r\nShell Oil\r\nfor DEBIT--shell\r\nError:  70\r\nPermission denied",
+                    mb::Ignore);
+    WritePayeeMemory("DEBIT--shell", "Shell Oil");
+    EXPECT_TRUE(ui.allAnswered());
+    EXPECT_EQ(readFile(), "[12-345678]\r\nSetup=1\r\n");
+  }
+  WritePayeeMemory("DEBIT--shell", "Shell Oil");
+  EXPECT_EQ(readFile(), "[12-345678]\r\nSetup=1\r\nDEBIT--shell=Shell Oil\r\n");
 }
 
 // A section of many remembered names is read whole, and a save writes every entry back: nothing
