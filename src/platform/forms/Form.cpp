@@ -218,10 +218,11 @@ bool Form::sendKeyDown(Control* target, int& keyCode, int shift, bool autoRepeat
     for (Control* c : controls_) {
       bool wanted = keyCode == key::Return ? c->isDefaultButton() : c->isCancelButton();
       if (wanted && c->Visible() && c->Enabled()) {
-        // As a click on the button would, an open editor's text reaches its control first.
-        CommitEdits();
-        if (c->Click && c->Visible() && c->Enabled()) c->Click();
         keyCode = 0;
+        // As a click on the button would, an open editor's text reaches its control first, and a
+        // text refused there leaves the button unpressed.
+        if (!CommitEdits()) return false;
+        if (c->Click && c->Visible() && c->Enabled()) c->Click();
         return false;
       }
     }
