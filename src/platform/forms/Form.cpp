@@ -213,8 +213,10 @@ bool Form::sendKeyDown(Control* target, int& keyCode, int shift, bool autoRepeat
       }
     }
   }
+  // Enter in an edit box of a control's own (a flexible grid's cell, a tree's label) ends its edit
+  // and presses no button.
   if ((keyCode == key::Return || keyCode == key::Escape) && shift == 0 &&
-      !(keyCode == key::Return && target && target->keepsEnter())) {
+      !(keyCode == key::Return && target && (target->keepsEnter() || target->editorTakesKeys()))) {
     for (Control* c : controls_) {
       bool wanted = keyCode == key::Return ? c->isDefaultButton() : c->isCancelButton();
       if (wanted && c->Visible() && c->Enabled()) {

@@ -112,8 +112,9 @@ class Form : public PropertyOwner {
   // the control. Esc in a control's open editor (keepsEditingKeys) goes to the editor alone,
   // which closes without its text: it runs no Cancel button and no key handler, so it changes
   // nothing. Keys typed into a tree's label or a flexible grid's cell editor (editorTakesKeys)
-  // reach no key event of the control, F1 excepted. Enter or Esc pressing a button takes an open
-  // editor's text first (CommitEdits) and presses nothing when it is refused.
+  // reach no key event of the control, F1 excepted, and Enter there ends the edit without pressing
+  // the Default button. Enter or Esc pressing a button takes an open editor's text first
+  // (CommitEdits) and presses nothing when it is refused.
   bool sendKeyDown(Control* target, int& keyCode, int shift, bool autoRepeat = false);
   bool sendKeyPress(Control* target, int& keyAscii);
   bool sendKeyUp(Control* target, int& keyCode, int shift);
