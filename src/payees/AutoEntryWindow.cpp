@@ -263,7 +263,12 @@ void AutoEntryWindow::Form_Activate() {
   ActivateEntryRow(grdAutoEntry.ActiveRow());
 }
 
-void AutoEntryWindow::Form_QueryUnload(int& Cancel, int) {
+void AutoEntryWindow::Form_QueryUnload(int& Cancel, int UnloadMode) {
+  // The close box takes a name typed into a box as Cancel's click does.
+  if (UnloadMode == kv::unloadmode::FormControlMenu && !takeOpenEdits()) {
+    Cancel = 1;
+    return;
+  }
   if (!AskSaveChanges()) Cancel = 1;
 }
 

@@ -144,6 +144,8 @@ void clickAsUser(QWidget* w) {
   QTest::mouseClick(top->windowHandle(), Qt::LeftButton, Qt::NoModifier, w->mapTo(top, w->rect().center()));
 }
 
+void closeByWindowManager(QWidget* w) { w->window()->windowHandle()->close(); }
+
 void moveMouse(QWidget* w, QPoint at) {
   if (at == QPoint(-1, -1)) at = w->rect().center();
   QWidget* top = w->window();

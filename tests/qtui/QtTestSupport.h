@@ -70,6 +70,9 @@ void click(QWidget* w, QPoint at = {-1, -1});
 // takes the focus first (from an editor open elsewhere, which hands its text over), then the
 // release.
 void clickAsUser(QWidget* w);
+// Closes the window that shows the widget as the window manager does for its close box or Alt+F4:
+// the window system's close request to the window, which the toolkit turns into a close event.
+void closeByWindowManager(QWidget* w);
 // Moves the mouse, no button held, to a point of the widget (its centre unless given) as the desktop
 // reports a move: to the widget's window, which finds the widget under the point and delivers the
 // move there (and to its parents when it does not take it).

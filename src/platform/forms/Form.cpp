@@ -109,6 +109,10 @@ void Form::Hide() {
 
 bool Form::Unload(int unloadMode) {
   if (!loaded_) return true;
+  // The user's close (the close box, the window manager's close) is a command like Close or
+  // Cancel: the text of an open editor is taken first, and a text refused there keeps the window.
+  if (unloadMode == unloadmode::FormControlMenu && !CommitEdits()) return false;
+  if (!loaded_) return true;  // what the text ran unloaded the window
   int cancel = 0;
   Form_QueryUnload(cancel, unloadMode);
   if (cancel) return false;

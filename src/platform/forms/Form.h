@@ -71,7 +71,8 @@ class Form : public PropertyOwner {
   void Load();
   void Show(int modal = vbModeless);
   void Hide();
-  // Returns false when the window refused to close.
+  // Returns false when the window refused to close. The user's close (FormControlMenu) first takes
+  // the text of open editors (CommitEdits) and refuses to close when a control refused it.
   bool Unload(int unloadMode = unloadmode::FormCode);
   void Move(int left, int top, int width = -1, int height = -1);
   // Prints the window's image (the backend raises RuntimeError when printing fails).
