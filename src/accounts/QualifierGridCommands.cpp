@@ -85,10 +85,11 @@ void QualifierTableEditorWindow::wireQualifierGrid() {
     grdQualifiers.Cell(kv::flex::cp::ForeColor, row, col) = -1L;
     editFrom_ = grdQualifiers.TextMatrix(row, col);
   };
-  g.ValidateEdit = [this](int, int col, const std::string& text, bool& cancel) {
+  g.ValidateEdit = [this](int row, int col, const std::string& text, bool& cancel) {
     if (QualifierTableFile::HoldsFieldBreak(text)) {
       kv::MsgBox(kFieldBreakMessage);
       cancel = true;
+      keepEditing(grdQualifiers, row, col, text);
       return;
     }
     // The cell being changed counts too: confirming an unchanged qualifier is refused.

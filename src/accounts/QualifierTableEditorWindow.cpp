@@ -330,20 +330,21 @@ void QualifierTableEditorWindow::wireTableList() {
     windowKeyDown(keyCode, shift);
   };
   g.StartEdit = [this](int row, int) { renameFrom_ = grdTables.TextMatrix(row, 0); };
-  g.ValidateEdit = [this](int, int, const std::string& text, bool& cancel) {
+  g.ValidateEdit = [this](int row, int col, const std::string& text, bool& cancel) {
     // A table needs a name the file can keep and a list can pick: not empty, without ";" or a
-    // line break, and not another table's.
+    // line break, and not another table's. A name refused is told, and stays in its editor.
+    std::string refusal;
     if (text.empty()) {
-      cancel = true;
-      return;
+      refusal = "Table name cannot be blank.\r\nEnter name for table.";
+    } else if (QualifierTableFile::HoldsFieldBreak(text)) {
+      refusal = "A qualifier table cannot hold a semicolon or a line break.";
+    } else if (kv::UCase(text) != kv::UCase(renameFrom_) && TableNameExists(text)) {
+      refusal = "Duplicate table name:\r\n\t" + text + "\r\nEnter unique name.";
     }
-    if (QualifierTableFile::HoldsFieldBreak(text)) {
-      kv::MsgBox("A qualifier table cannot hold a semicolon or a line break.");
-      cancel = true;
-      return;
-    }
-    if (kv::UCase(text) == kv::UCase(renameFrom_)) return;
-    if (TableNameExists(text)) cancel = true;
+    if (refusal.empty()) return;
+    cancel = true;
+    kv::MsgBox(refusal);
+    keepEditing(grdTables, row, col, text);
   };
   g.AfterEdit = [this](int row, int) {
     const std::string name = grdTables.TextMatrix(row, 0);
@@ -352,6 +353,13 @@ void QualifierTableEditorWindow::wireTableList() {
     SetTablesChanged(true);
   };
   g.KeyDownEdit = [this](int, int, int& keyCode, int shift) { tableEditKey(keyCode, shift); };
+}
+
+void QualifierTableEditorWindow::keepEditing(kv::FlexGrid& grid, int row, int col, const std::string& typed) {
+  if (closing_ || !Visible()) return;
+  grid.Select(row, col);
+  grid.EditCell();
+  grid.SetEditText(typed);
 }
 
 // Up, Down, Tab and F2 in the cell editor end the edit; Enter is the grid's own.
@@ -514,8 +522,10 @@ bool QualifierTableEditorWindow::CloseQualifierEditor() { return Unload(kv::unlo
 
 void QualifierTableEditorWindow::Form_QueryUnload(int& Cancel, int) {
   WindowPlacement::SaveFormPosition(baseCaption_, *this);
+  closing_ = true;
   grdTables.FinishEditing();
   grdQualifiers.FinishEditing();
+  closing_ = false;
   if (!changed_) return;
   switch (kv::MsgBox("Save changes?", kv::mb::YesNoCancel)) {
     case kv::mb::Yes:

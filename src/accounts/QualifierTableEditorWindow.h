@@ -142,6 +142,9 @@ class QualifierTableEditorWindow : public kv::Form {
   void wireQualifierGrid();
   void tableEditKey(int& keyCode, int shift);
   void qualifierEditKey(int& keyCode, int shift);
+  // A text refused with a word keeps its editor: the cell's edit opens again with the text typed,
+  // to be mended or left by Escape; not while the window is closing.
+  void keepEditing(kv::FlexGrid& grid, int row, int col, const std::string& typed);
   void markCurrentCell(int oldRow, int oldCol);
   void setCommand(int button, kv::Menu* item, bool enabled);
   // False, after saying so under the heading, when tables of that many fields would pass what
@@ -158,6 +161,7 @@ class QualifierTableEditorWindow : public kv::Form {
   bool changed_ = false;
   bool readFailed_ = false;   // the file could not be read: Save must not overwrite it
   bool showAll_ = false;
+  bool closing_ = false;      // closing ends the edits: a refused text leaves its editor closed
   std::string renameFrom_;    // the name when an in-place rename began
   std::string editFrom_;      // the qualifier when an in-place change began
   int markedRow_ = -1, markedCol_ = -1;  // the cell shown in the selection colours

@@ -263,7 +263,12 @@ void AutoEntryWindow::Form_Activate() {
   ActivateEntryRow(grdAutoEntry.ActiveRow());
 }
 
-void AutoEntryWindow::Form_QueryUnload(int& Cancel, int) {
+void AutoEntryWindow::Form_QueryUnload(int& Cancel, int UnloadMode) {
+  // The close box takes a name typed into a box as Cancel's click does.
+  if (UnloadMode == kv::unloadmode::FormControlMenu && !takeOpenEdits()) {
+    Cancel = 1;
+    return;
+  }
   if (!AskSaveChanges()) Cancel = 1;
 }
 
@@ -405,11 +410,9 @@ void AutoEntryWindow::Form_KeyDown(int& KeyCode, int Shift) {
   } else if ((KeyCode == key::F1 || KeyCode == key::F3 || KeyCode == key::F4) && Shift == 0) {
     Tag = KeyCode == key::F1 ? "F1" : KeyCode == key::F3 ? "F3" : "F4";
   } else if (KeyCode == key::PageUp && Shift == 0) {
-    takeOpenEdits();
-    cmdAutoEntry_Click(2);
+    if (takeOpenEdits()) cmdAutoEntry_Click(2);
   } else if (KeyCode == key::PageDown && Shift == 0) {
-    takeOpenEdits();
-    cmdAutoEntry_Click(6);
+    if (takeOpenEdits()) cmdAutoEntry_Click(6);
   } else if (alt && (KeyCode == 'A' || KeyCode == 'O' || KeyCode == 'D' || KeyCode == 'M')) {
     moveActiveCell(KeyCode == 'A' ? 1 : KeyCode == 'O' ? 2 : KeyCode == 'D' ? 3 : 4, row);
   } else if (alt && KeyCode >= '0' && KeyCode <= '9') {
@@ -429,8 +432,7 @@ void AutoEntryWindow::Form_KeyUp(int& KeyCode, int Shift) {
   if (KeyCode == key::F1) {
     HelpPages::ShowHelpForForm(*this);
   } else if (KeyCode == key::F3) {
-    takeOpenEdits();
-    AcceptAutoEntries();
+    if (takeOpenEdits()) AcceptAutoEntries();
   }
 }
 
@@ -676,14 +678,12 @@ void AutoEntryWindow::gridKeyDown(int& keyCode, int shift) {
     keyCode = 0;
   } else if (keyCode == key::PageDown && shift == 0) {
     if (g.DataRowCnt() < visibleRows() + row) {
-      takeOpenEdits();
-      cmdAutoEntry_Click(6);
+      if (takeOpenEdits()) cmdAutoEntry_Click(6);
       keyCode = 0;
     }
   } else if (keyCode == key::PageUp && shift == 0) {
     if (row == 1) {
-      takeOpenEdits();
-      cmdAutoEntry_Click(2);
+      if (takeOpenEdits()) cmdAutoEntry_Click(2);
       keyCode = 0;
     }
   } else if (keyCode == key::Return) {
@@ -763,10 +763,17 @@ void AutoEntryWindow::actionLostFocus() {
   savedAction_ = cboAction.Text();
 }
 
-void AutoEntryWindow::takeOpenEdits() {
-  CommitEdits();
-  if (ActiveControl() == &cboAccount) accountLostFocus();
-  else if (ActiveControl() == &cboAction) actionLostFocus();
+bool AutoEntryWindow::takeOpenEdits() {
+  if (!CommitEdits()) return false;
+  if (ActiveControl() == &cboAccount) {
+    accountLostFocus();
+  } else if (ActiveControl() == &cboAction) {
+    actionLostFocus();
+    if (ActiveControl() == &cboAction) hookTab(true);
+  }
+  // A box that keeps the focus (the window stays) still moves on by Enter.
+  if (ActiveControl() == &cboAccount || ActiveControl() == &cboAction) enterMovesOn(true);
+  return true;
 }
 
 void AutoEntryWindow::comboRowStep(int col, int step) {

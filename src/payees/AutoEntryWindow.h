@@ -98,9 +98,11 @@ class AutoEntryWindow : public kv::Form {
   void comboRowStep(int col, int step);
   void accountLostFocus();
   void actionLostFocus();
-  // Before a key runs OK, Prev or Next: what is being typed is taken as a click on the button
-  // takes it (a cell's editor hands its text to the grid, a box's text is read as leaving it).
-  void takeOpenEdits();
+  // Before a key runs OK, Prev or Next, and before the close box closes the window: what is being
+  // typed is taken as a click on a button takes it (a cell's editor hands its text to the grid, a
+  // box's text is read as leaving it). False when the cell refused its text: what was to run
+  // does not, as a click on the button does not.
+  bool takeOpenEdits();
   // The box over the row's cell with the cell's text.
   void placeCombo(kv::ComboBox& combo, int col, std::int32_t row, std::string& saved);
   // The box moved over the row's cell, its text kept; closed while the row is out of view.

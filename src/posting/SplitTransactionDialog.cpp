@@ -368,11 +368,12 @@ void SplitTransactionDialog::cmdKVSplit_Click(int index) {
 // ---- keys ----
 
 void SplitTransactionDialog::windowKeyDown(int& keyCode, int shift) {
-  // OK and Remainder by their keys take a line being typed, as their buttons do.
+  // OK and Remainder by their keys take a line being typed, as their buttons do, and a line the
+  // cell refuses stops them as it stops a click.
   switch (keyCode) {
     case kv::key::F1: keyCode = 0; cmdKVSplit_Click(3); return;
-    case kv::key::F3: keyCode = 0; CommitEdits(); cmdKVSplit_Click(1); return;
-    case kv::key::F4: keyCode = 0; CommitEdits(); cmdKVSplit_Click(4); return;
+    case kv::key::F3: keyCode = 0; if (CommitEdits()) cmdKVSplit_Click(1); return;
+    case kv::key::F4: keyCode = 0; if (CommitEdits()) cmdKVSplit_Click(4); return;
     default: break;
   }
   // Alt and a digit of the main keyboard: that line becomes the active cell.

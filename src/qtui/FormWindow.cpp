@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QScreen>
 #include <QVBoxLayout>
 #include <QWindow>
@@ -236,6 +237,8 @@ void FormWindow::showForm() {
   raise();
   activateWindow();
   --syncing_;
+  // Presses reach the window's own filter before the widgets (pressRefused).
+  if (QWindow* handle = windowHandle()) handle->installEventFilter(this);
   // The focus starts on the first control in tab order, unless the program put it elsewhere.
   Control* first = form_.ActiveControl();
   if (!first) {
@@ -260,6 +263,25 @@ void FormWindow::closeEditorsForModal() {
 
 void FormWindow::commitEditors() {
   forEachView([](WidgetView& v) { v.commitEditor(); });
+}
+
+bool FormWindow::takeEditsForButton() {
+  if (dead_) return false;
+  QPointer<FormWindow> self(this);
+  bool taken = true;
+  RunEvent([&] { taken = form_.CommitEdits(); });
+  return taken && self && !dead_;
+}
+
+// A left press on a command button takes the focus from an open editor, which would hand its text
+// over on losing it, too late to keep the button from clicking when the text is refused: the
+// editors are asked first, as the button's access key asks them, and a refusal drops the press,
+// so the button neither goes down nor clicks.
+bool FormWindow::pressRefused(QMouseEvent* e) {
+  if (e->button() != Qt::LeftButton) return false;
+  auto* button = qobject_cast<QPushButton*>(childAt(e->position().toPoint()));
+  if (!button || !button->isEnabled() || button->hasFocus() || !viewOf(button)) return false;
+  return !takeEditsForButton();
 }
 
 void FormWindow::forEachView(const std::function<void(WidgetView&)>& step) {
@@ -398,7 +420,10 @@ void FormWindow::closeEvent(QCloseEvent* e) {
 }
 
 bool FormWindow::eventFilter(QObject* watched, QEvent* e) {
-  if (watched != client_ || dead_) return false;
+  if (dead_) return false;
+  if (watched == windowHandle())
+    return e->type() == QEvent::MouseButtonPress && pressRefused(static_cast<QMouseEvent*>(e));
+  if (watched != client_) return false;
   switch (e->type()) {
     case QEvent::Resize:
       reportClientSize();

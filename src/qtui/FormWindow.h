@@ -24,6 +24,7 @@
 
 class QMenuBar;
 class QKeyEvent;
+class QMouseEvent;
 class QVBoxLayout;
 
 namespace kv::qt {
@@ -64,6 +65,11 @@ class FormWindow final : public QWidget {
   void closeEditorsForModal();
   // Every item editor open in the window hands its text to its control (WidgetView::commitEditor).
   void commitEditors();
+  // A command button of the window is about to be pressed (a click, its access key): the item
+  // editors open in the window hand their text over first (Form::CommitEdits). False when a
+  // control refused it, or the window went meanwhile: the button is not pressed then, and the
+  // focus stays where it was.
+  bool takeEditsForButton();
   // Holds the window's drawing (held counts up, let go counts down): a held window keeps what it
   // showed, and is drawn once when the last hold lets go.
   void holdDrawing(bool held);
@@ -86,6 +92,8 @@ class FormWindow final : public QWidget {
   void reportPosition();
   int menuBarHeight() const;
   void deliver(QWidget* receiver, QKeyEvent* e);
+  // A press as the window system delivers it, before any widget sees it; true when it is dropped.
+  bool pressRefused(QMouseEvent* e);
   // Runs the step on every view of the window that is not dead (closeEditorsForModal, commitEditors).
   void forEachView(const std::function<void(WidgetView&)>& step);
 

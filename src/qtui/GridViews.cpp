@@ -1268,6 +1268,9 @@ class FlexView final : public WidgetView {
   // session the user's key or click opens gets its editor from the table itself.
   void syncEditor() {
     QWidget* editor = delegate_->editor();
+    // The program replaced the open editor's text (FlexGrid::SetEditText).
+    if (auto* line = qobject_cast<QLineEdit*>(editor); line && g_.Editing() && ss(line->text()) != g_.EditText())
+      line->setText(qs(g_.EditText()));
     if (g_.Editing() && !editor && !opening_) {
       const QModelIndex i = model_.index(g_.EditRow(), g_.EditCol());
       if (!i.isValid()) return;

@@ -24,6 +24,7 @@
 #include <QPainter>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QThreadPool>
@@ -468,14 +469,17 @@ bool QtBackend::eventFilter(QObject* watched, QEvent* e) {
                 }
             return true;
           }
-      // A button's access key presses it as a click does, which takes the focus to the button
-      // first: an editor open in the window (a grid's cell) hands its text over on losing it, and
-      // what the button runs reads it.
+      // A button's access key presses it as a click does: an editor open in the window (a grid's
+      // cell) hands its text over first, and a text refused there leaves the button unpressed;
+      // then the focus goes to the button, and what the button runs reads the text.
       auto* button = qobject_cast<QAbstractButton*>(watched);
       auto* fw = button ? dynamic_cast<FormWindow*>(button->window()) : nullptr;
       if (fw && !fw->dead() && button->isEnabled() && button->focusPolicy() != Qt::NoFocus &&
-          !static_cast<QShortcutEvent*>(e)->isAmbiguous() && !button->hasFocus())
-        button->setFocus(Qt::ShortcutFocusReason);
+          !static_cast<QShortcutEvent*>(e)->isAmbiguous() && !button->hasFocus()) {
+        QPointer<QAbstractButton> pressed(button);
+        if (!fw->takeEditsForButton() || !pressed) return true;
+        if (pressed->isEnabled()) pressed->setFocus(Qt::ShortcutFocusReason);
+      }
       return false;
     }
     case QEvent::FocusIn: {

@@ -140,12 +140,19 @@ TEST_P(QualifierEditorTest, RenamingInPlace) {
     int k = key;
     g.userEditorKeyDown(k, 0);
   };
-  rename("Office");  // another table's name in other case
-  rename("");
+  // A name refused is told and stays in its editor; Escape leaves it.
+  const auto refused = [&](const std::string& to, const std::string& told) {
+    ui->expectMsgBox(told);
+    rename(to);
+    EXPECT_TRUE(g.Editing());
+    EXPECT_EQ(g.EditText(), to);
+    g.userFinishEdit(true);
+  };
+  refused("Office", "Duplicate table name:\r\n\tOffice\r\nEnter unique name.");  // another table's, in other case
+  refused("", "Table name cannot be blank.\r\nEnter name for table.");
   EXPECT_EQ(tables(), (std::vector<std::string>{"OFFICE", "TRAVEL"})) << "a taken name and no name are refused";
   EXPECT_FALSE(enabled(E::SaveButton));
-  ui->expectMsgBox("A qualifier table cannot hold a semicolon or a line break.");
-  rename("TRIP;S");
+  refused("TRIP;S", "A qualifier table cannot hold a semicolon or a line break.");
   rename("Travel", kv::key::F2);
   EXPECT_EQ(tables(), (std::vector<std::string>{"OFFICE", "Travel"})) << "its own name in other case is a change";
   EXPECT_TRUE(enabled(E::SaveButton));

@@ -122,6 +122,14 @@ class QtAccountWindows : public testing::Test {
     kvtest::qt::settle();
     return grid.Editing() ? view->findChild<QLineEdit*>() : nullptr;
   }
+  // The cell editor open over the grid now; null when none is.
+  QLineEdit* openEditor(kv::FlexGrid& grid) {
+    QWidget* view = widgetOf(grid);
+    if (!view) return nullptr;
+    for (QLineEdit* line : view->findChildren<QLineEdit*>())
+      if (line->isVisible()) return line;
+    return nullptr;
+  }
   int indexCount() { return AccountIndexCache::AccountIndex()[0]; }
   // The qualifier-table list opened, its Edit button (by its letter) opening the table editor, in
   // which the script runs; the list is left with Escape.
@@ -406,7 +414,7 @@ TEST_F(QtAccountWindows, TheTableListOpensTheEditorWhichRenamesInPlace) {
 }
 
 // A table name that ValidateEdit refuses with a box (a semicolon): the box comes once the cell's
-// editor has closed, and the table keeps its name.
+// editor has closed, the name typed is in the editor again, and Escape leaves the table its name.
 TEST_F(QtAccountWindows, ATableNameRefusedWithABoxShowsItOnceTheCellsEditorHasClosed) {
   ledger.folder().write("Demo Household.aqt", "HOUSE;RENT;WATER\rFUNDS;EAST;WEST\r");
   inTableEditor([&](QualifierTableEditorWindow& editor) {
@@ -420,12 +428,94 @@ TEST_F(QtAccountWindows, ATableNameRefusedWithABoxShowsItOnceTheCellsEditorHasCl
     pressKey(line, Qt::Key_Return);
     kvtest::qt::settle();
     kvtest::qt::settle();
+    EXPECT_TRUE(editor.grdTables.Editing());
+    EXPECT_EQ(editor.grdTables.EditText(), "a;b");
+    QLineEdit* reopened = openEditor(editor.grdTables);
+    EXPECT_NE(reopened, nullptr);
+    if (reopened) {
+      EXPECT_EQ(reopened->text().toStdString(), "a;b");
+      pressKey(reopened, Qt::Key_Escape);
+    }
+    kvtest::qt::settle();
     EXPECT_FALSE(editor.grdTables.Editing());
     EXPECT_EQ(editor.grdTables.TextMatrix(1, 0)(), "HOUSE");
     EXPECT_FALSE(editor.TablesChanged());
     pressKey(widgetOf(editor.grdTables), Qt::Key_Escape);
   });
   EXPECT_EQ(ledger.folder().read("Demo Household.aqt"), "HOUSE;RENT;WATER\rFUNDS;EAST;WEST\r");
+}
+
+// Enter in a table's name editor ends the edit and saves nothing, Save enabled or not: HOUSE
+// renamed HOME by Enter leaves the file as it was. A name refused (another table's, or blank) by
+// Enter or by Save's access key (Alt+S) is told and stays in its editor, and nothing is saved;
+// Escape then leaves it, and the table keeps the name it had.
+TEST_F(QtAccountWindows, EnterInATableNamesEditorEndsTheEditOnly) {
+  const std::string file = "HOUSE;RENT;WATER\rFUNDS;EAST;WEST\r";
+  ledger.folder().write("Demo Household.aqt", file);
+  inTableEditor([&](QualifierTableEditorWindow& editor) {
+    QPointer<QLineEdit> line = editFirstTableName(editor);
+    ASSERT_NE(line, nullptr) << "the cell editor is open";
+    line->selectAll();
+    typeText(line, "HOME");
+    {
+      kvtest::qt::NoBoxes noBoxes;
+      pressKey(line, Qt::Key_Return);
+      kvtest::qt::settle();
+    }
+    EXPECT_FALSE(editor.grdTables.Editing());
+    EXPECT_EQ(editor.grdTables.TextMatrix(1, 0)(), "HOME");
+    ASSERT_TRUE(editor.cmdEditQualTable(QualifierTableEditorWindow::SaveButton).Enabled());
+    EXPECT_EQ(ledger.folder().read("Demo Household.aqt"), file);
+
+    const struct Case {
+      const char* name;
+      Qt::Key key;
+      Qt::KeyboardModifiers mods;
+      std::string typed;
+      std::string told;
+    } cases[] = {
+        {"Enter, another table's name", Qt::Key_Return, Qt::NoModifier, "FUNDS",
+         "Duplicate table name:\r\n\tFUNDS\r\nEnter unique name."},
+        {"Alt+S, another table's name", Qt::Key_S, Qt::AltModifier, "funds",
+         "Duplicate table name:\r\n\tfunds\r\nEnter unique name."},
+        {"Enter, a blank name", Qt::Key_Return, Qt::NoModifier, "", "Table name cannot be blank.\r\nEnter name for table."},
+    };
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.name);
+      // The window is the active one again after the box before, as the user's click makes it:
+      // its access keys are its own.
+      QApplication::setActiveWindow(widgetOf(editor.grdTables)->window());
+      line = editFirstTableName(editor);
+      ASSERT_NE(line, nullptr) << "the cell editor is open";
+      line->selectAll();
+      pressKey(line, Qt::Key_Backspace);
+      typeText(line, c.typed);
+      bool told = false;
+      {
+        kvtest::qt::BoxAnswers answers;
+        answers.expect(c.told, QMessageBox::Ok, [&told] { told = true; });
+        if (c.mods == Qt::AltModifier) kvtest::qt::pressShortcut(line, c.key, c.mods);
+        else pressKey(line, c.key);
+        EXPECT_TRUE(kvtest::qt::servedUntil([&told] { return told; }));
+        kvtest::qt::settle();
+      }
+      EXPECT_TRUE(editor.grdTables.Editing()) << "the name stays in its editor";
+      EXPECT_EQ(editor.grdTables.EditText(), c.typed);
+      QLineEdit* reopened = openEditor(editor.grdTables);
+      EXPECT_NE(reopened, nullptr);
+      EXPECT_EQ(reopened ? reopened->text().toStdString() : "(no editor)", c.typed);
+      EXPECT_EQ(ledger.folder().read("Demo Household.aqt"), file) << "nothing was saved";
+      kvtest::qt::NoBoxes noBoxes;
+      if (reopened) pressKey(reopened, Qt::Key_Escape);
+      kvtest::qt::settle();
+      EXPECT_FALSE(editor.grdTables.Editing());
+      EXPECT_EQ(editor.grdTables.TextMatrix(1, 0)(), "HOME");
+    }
+    kvtest::qt::BoxAnswers answers;
+    answers.expect("Save changes?", QMessageBox::No);
+    pressKey(widgetOf(editor.grdTables), Qt::Key_Escape);
+  });
+  EXPECT_EQ(ledger.folder().read("Demo Household.aqt"), file);
 }
 
 // Escape in the editor of a table's name or of a qualifier closes the editor without what was

@@ -2,6 +2,7 @@
 // that run its buttons take the amount still being typed in the grid's cell, as a click does.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QCoreApplication>
@@ -11,6 +12,7 @@
 #include <QWindow>
 
 #include <string>
+#include <vector>
 
 #include "accounts/AccountLookup.h"
 #include "base/Session.h"
@@ -211,6 +213,58 @@ TEST_F(QtAutoEntryWindow, AnAmountPastTheCellsLimitIsRefusedWithTheLimit) {
   EXPECT_TRUE(told);
   EXPECT_EQ(result, 8);
   EXPECT_EQ(lines.Amount[0], 4567);
+}
+
+// An amount past what the cell holds left in its editor, then OK by any road (a click, its access
+// key Alt+K, its key F3) or Next by its key (Page Down): the limit is told once and the window
+// stays with line 1's 45.67; Cancel then hands the lines back as they came.
+TEST_F(QtAutoEntryWindow, OkByAnyRoadStopsAtAnAmountTheCellRefuses) {
+  const struct Case {
+    const char* name;
+    Qt::Key key;  // none: a click on OK
+    Qt::KeyboardModifiers mods;
+  } cases[] = {
+      {"click", Qt::Key_unknown, Qt::NoModifier},
+      {"Alt+K", Qt::Key_K, Qt::AltModifier},
+      {"F3", Qt::Key_F3, Qt::NoModifier},
+      {"Page Down", Qt::Key_PageDown, Qt::NoModifier},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    AutoEntryLinesTable::AutoEntryLines lines;
+    lines.Account[0] = ledger.demo().groceries;
+    lines.Action[0] = ConstantAmount;
+    lines.Amount[0] = 4567;
+    std::vector<std::string> told;
+    kvtest::qt::whenFormShown("frmAutoEntry3", [&c, &told](kv::Form& f) {
+      auto& w = static_cast<AutoEntryWindow&>(f);
+      ASSERT_TRUE(focusFirstAmount(w));
+      for (const char ch : std::string("9000000000010")) kvtest::qt::typeInto(QApplication::focusWidget(), std::string(1, ch));
+      ASSERT_TRUE(w.grdAutoEntry.Editing());
+      auto* ok = qobject_cast<QAbstractButton*>(widgetOf(w.cmdAutoEntry(8)));
+      ASSERT_NE(ok, nullptr);
+      {
+        kvtest::qt::BoxLog boxes(QMessageBox::Ok);
+        if (c.key == Qt::Key_unknown) kvtest::qt::clickAsUser(ok);
+        else if (c.mods == Qt::AltModifier) kvtest::qt::pressShortcut(QApplication::focusWidget(), c.key, c.mods);
+        else kvtest::qt::pressKey(QApplication::focusWidget(), c.key);
+        // An access key's click comes once the button has been drawn pressed: it has come and gone
+        // when the button is up again.
+        kvtest::qt::servedUntil([&] { return !w.Visible() || (!boxes.shown.empty() && !ok->isDown()); });
+        kvtest::qt::settle();
+        told = boxes.shown;
+      }
+      if (!w.Visible()) return;
+      EXPECT_FALSE(w.grdAutoEntry.Editing());
+      EXPECT_EQ(w.grdAutoEntry.GetText(AutoEntryWindow::ColAmount, 1), "45.67");
+      kvtest::qt::BoxLog boxes(QMessageBox::No);
+      w.cmdAutoEntry(9).userClick();
+    });
+    const std::int16_t result = show(lines);
+    EXPECT_EQ(told, std::vector<std::string>{"Amount will exceed system limits of 9,000,000,000,009.99"});
+    EXPECT_EQ(result, 0) << "the window closed by its own road";
+    EXPECT_EQ(lines.Amount[0], 4567);
+  }
 }
 
 // Right in an amount being typed moves the editor's cursor, as in any text box (it steps to the

@@ -139,6 +139,13 @@ void click(QWidget* w, QPoint at) {
   QCoreApplication::sendEvent(w, &release);
 }
 
+void clickAsUser(QWidget* w) {
+  QWidget* top = w->window();
+  QTest::mouseClick(top->windowHandle(), Qt::LeftButton, Qt::NoModifier, w->mapTo(top, w->rect().center()));
+}
+
+void closeByWindowManager(QWidget* w) { w->window()->windowHandle()->close(); }
+
 void moveMouse(QWidget* w, QPoint at) {
   if (at == QPoint(-1, -1)) at = w->rect().center();
   QWidget* top = w->window();
@@ -340,6 +347,22 @@ void NoBoxes::close() {
   if (!box || !box->isVisible()) return;
   ADD_FAILURE() << "a box was shown: " << box->text().toStdString();
   QAbstractButton* button = box->button(QMessageBox::No);
+  if (!button) button = box->escapeButton() ? box->escapeButton() : box->defaultButton();
+  if (!button && !box->buttons().isEmpty()) button = box->buttons().back();
+  if (button) button->click();
+}
+
+BoxLog::BoxLog(QMessageBox::StandardButton answer) : answer_(answer) {
+  timer_.setInterval(5);
+  QObject::connect(&timer_, &QTimer::timeout, [this] { this->answer(); });
+  timer_.start();
+}
+
+void BoxLog::answer() {
+  auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+  if (!box || !box->isVisible()) return;
+  shown.push_back(box->text().replace("\n", "\r\n").toStdString());
+  QAbstractButton* button = box->button(answer_);
   if (!button) button = box->escapeButton() ? box->escapeButton() : box->defaultButton();
   if (!button && !box->buttons().isEmpty()) button = box->buttons().back();
   if (button) button->click();

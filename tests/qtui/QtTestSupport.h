@@ -66,6 +66,13 @@ void pressShortcut(QWidget* w, Qt::Key key, Qt::KeyboardModifiers mods);
 void typeInto(QWidget* w, const std::string& text);
 // A left click at the widget's centre (or at the point given).
 void click(QWidget* w, QPoint at = {-1, -1});
+// A left click at the widget's centre as the desktop delivers a user's, to its window: the press
+// takes the focus first (from an editor open elsewhere, which hands its text over), then the
+// release.
+void clickAsUser(QWidget* w);
+// Closes the window that shows the widget as the window manager does for its close box or Alt+F4:
+// the window system's close request to the window, which the toolkit turns into a close event.
+void closeByWindowManager(QWidget* w);
 // Moves the mouse, no button held, to a point of the widget (its centre unless given) as the desktop
 // reports a move: to the widget's window, which finds the widget under the point and delivers the
 // move there (and to its parents when it does not take it).
@@ -134,6 +141,21 @@ class BoxAnswers {
   void answer();
   QTimer timer_;
   std::deque<Box> expected_;
+};
+
+// Answers every message box shown while it lives, whatever it says, with `answer` when the box
+// has that button (else as NoBoxes closes a box), and keeps the texts shown in order, line ends as
+// the program wrote them ("\r\n"): for a step whose boxes a test compares whole afterwards, and
+// which must not wait on a box nobody expected.
+class BoxLog {
+ public:
+  explicit BoxLog(QMessageBox::StandardButton answer);
+  std::vector<std::string> shown;
+
+ private:
+  void answer();
+  QMessageBox::StandardButton answer_;
+  QTimer timer_;
 };
 
 // A word of a PDF page with its box in points, as pdftotext -bbox gives it.

@@ -50,6 +50,7 @@
 #include "program/ProgramStart.h"
 #include "program/RegisterOptionsWindow.h"
 #include "program/RegisterWindow.h"
+#include "qtui/DemoProgramTest.h"
 #include "qtui/FormWindow.h"
 #include "qtui/Pictures.h"
 #include "qtui/QtBackend.h"
@@ -74,10 +75,8 @@ using kvtest::qt::pdfWords;
 
 namespace col = Register::col;
 
-class QtRegisterWindow : public ::testing::Test {
+class QtRegisterWindow : public kvtest::qt::DemoProgramTest {
  protected:
-  void SetUp() override { kvtest::qt::prepareDemoStart(ledger, windows); }
-  void TearDown() override { kvtest::qt::endProgram(); }
   // The program entry with the host's words; the file-selection window's Load takes the statement.
   RegisterWindow& start() { return kvtest::qt::startOnDemo(ui, ledger.demo().checking, "korvane"); }
   QTableView* tableOf(const kv::SpreadGrid& grid) {
@@ -148,11 +147,6 @@ class QtRegisterWindow : public ::testing::Test {
       if (w.grdKVTrn.GetText(col::Name, r) == name) return r;
     return 0;
   }
-
-  QApplication& app = kvtest::qt::App();
-  kvtest::TempLedger ledger{kv::Engine::SQLite, true};
-  kvtest::TempFolder windows;
-  kv::qt::QtBackend ui;
 };
 
 TEST_F(QtRegisterWindow, StartsOnTheDemoStatementWithBothGridsFilled) {

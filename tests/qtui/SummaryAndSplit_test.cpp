@@ -23,6 +23,7 @@
 #include "posting/SplitTransactionDialog.h"
 #include "posting/SummaryWindow.h"
 #include "posting/TransactionSummary.h"
+#include "qtui/DemoProgramTest.h"
 #include "platform/print/PrintService.h"
 #include "qtui/QtPrintService.h"
 #include "program/ProgramStart.h"
@@ -231,17 +232,7 @@ TEST(QtSummaryAndSplit, TheSummaryAfterTheLoadAndTheSplitEditorWorkOnTheDesktop)
   kv::resetFolders();
 }
 
-// The program started on the demo statement for a test of its own; ended with the test.
-class QtSplitEditor : public testing::Test {
- protected:
-  void SetUp() override { kvtest::qt::prepareDemoStart(ledger, windows); }
-  void TearDown() override { kvtest::qt::endProgram(); }
-
-  QApplication& app = kvtest::qt::App();
-  kvtest::TempLedger ledger{kv::Engine::SQLite, true};
-  kvtest::TempFolder windows;
-  kv::qt::QtBackend ui;
-};
+class QtSplitEditor : public kvtest::qt::DemoProgramTest {};
 
 using kvtest::qt::servedUntil;
 
@@ -306,6 +297,68 @@ TEST_F(QtSplitEditor, KeysThatRunAButtonTakeTheLineBeingTyped) {
     } else {
       EXPECT_EQ(w.grdKVTrn.GetText(col::Charge, check), "250.00");
     }
+    kvtest::qt::endProgram();
+    kvtest::qt::prepareDemoStart(ledger, windows);
+  }
+}
+
+// OK by any road stops where the line being typed is refused: the check of 250.00 split into 40
+// and 210, then a figure past the cell's limit typed over line 2 and left in its editor. A click
+// on OK, its access key (Alt+K) and its key (F3) each tell the limit and leave the window open
+// with 40 and 210 on its lines; nothing reaches the register.
+TEST_F(QtSplitEditor, OkByAnyRoadStopsAtALineTheCellRefuses) {
+  const struct Case {
+    const char* name;
+    Qt::Key key;  // none: a click on OK
+    Qt::KeyboardModifiers mods;
+  } cases[] = {
+      {"click", Qt::Key_unknown, Qt::NoModifier},
+      {"Alt+K", Qt::Key_K, Qt::AltModifier},
+      {"F3", Qt::Key_F3, Qt::NoModifier},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RegisterWindow& w = kvtest::qt::startOnDemo(ui, ledger.demo().checking, "korvane");
+    bool shown = false;
+    const int check = splitCheck(ui, w, shown, [&](SplitTransactionDialog& d) {
+      const auto type = [](const std::string& digits) {
+        for (const char ch : digits) key(Qt::Key_0 + (ch - '0'), Qt::NoModifier, QString(QChar(ch)));
+      };
+      for (const char* line : {"40", "210"}) {
+        type(line);
+        key(Qt::Key_Return);
+        kvtest::qt::settle();
+      }
+      key(Qt::Key_Up);
+      kvtest::qt::settle();
+      ASSERT_EQ(d.grdSplit.ActiveRow(), 2);
+      type("999999999999");
+      ASSERT_TRUE(d.grdSplit.Editing());
+      auto* ok = qobject_cast<QAbstractButton*>(kvtest::qt::widgetOf(ui, d.cmdKVSplit(1)));
+      ASSERT_NE(ok, nullptr);
+      {
+        bool told = false;
+        kvtest::qt::BoxAnswers answers;
+        answers.expect("Amount will exceed system limits of 99,999,999,999.99", QMessageBox::Ok,
+                       [&told] { told = true; });
+        if (c.key == Qt::Key_unknown) kvtest::qt::clickAsUser(ok);
+        else if (c.mods == Qt::AltModifier) kvtest::qt::pressShortcut(QApplication::focusWidget(), c.key, c.mods);
+        else key(c.key);
+        // An access key's click comes once the button has been drawn pressed: it has come and gone
+        // when the button is up again.
+        EXPECT_TRUE(servedUntil([&] { return told && (!d.Visible() || !ok->isDown()); }));
+        kvtest::qt::settle();
+      }
+      if (!d.Visible()) return;
+      EXPECT_FALSE(d.grdSplit.Editing());
+      EXPECT_EQ(d.grdSplit.GetText(SplitTransactionDialog::kAmountCol, 1), "40.00");
+      EXPECT_EQ(d.grdSplit.GetText(SplitTransactionDialog::kAmountCol, 2), "210.00");
+      kvtest::qt::BoxAnswers answers;
+      answers.expect("Save changes before exiting?", QMessageBox::No);
+      d.cmdKVSplit(2).userClick();
+    });
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(w.grdKVTrn.GetText(col::Charge, check), "250.00") << "the split editor closed and wrote its lines";
     kvtest::qt::endProgram();
     kvtest::qt::prepareDemoStart(ledger, windows);
   }

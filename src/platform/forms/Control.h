@@ -134,8 +134,9 @@ class Control : public PropertyOwner {
   virtual bool keepsEditingKeys() const { return false; }
   // True while the control's editor is an edit box of its own over it (a tree's label, a flexible
   // grid's cell): every key typed there but F1 is the editor's (a flexible grid's KeyDownEdit sees
-  // it), and none reaches the control's KeyDown, KeyPress or KeyUp. A spreadsheet grid edits in its
-  // cell: its key events go on, and its handlers read EditMode.
+  // it), and none reaches the control's KeyDown, KeyPress or KeyUp; Enter there ends the edit and
+  // presses no Default button. A spreadsheet grid edits in its cell: its key events go on, and its
+  // handlers read EditMode.
   virtual bool editorTakesKeys() const { return false; }
   // Whether the control refused the text its last editor handed over (a figure past a cell's
   // limits, a text its validation turned down): the text went into no cell (Form::CommitEdits).

@@ -109,6 +109,10 @@ void Form::Hide() {
 
 bool Form::Unload(int unloadMode) {
   if (!loaded_) return true;
+  // The user's close (the close box, the window manager's close) is a command like Close or
+  // Cancel: the text of an open editor is taken first, and a text refused there keeps the window.
+  if (unloadMode == unloadmode::FormControlMenu && !CommitEdits()) return false;
+  if (!loaded_) return true;  // what the text ran unloaded the window
   int cancel = 0;
   Form_QueryUnload(cancel, unloadMode);
   if (cancel) return false;
@@ -213,15 +217,18 @@ bool Form::sendKeyDown(Control* target, int& keyCode, int shift, bool autoRepeat
       }
     }
   }
+  // Enter in an edit box of a control's own (a flexible grid's cell, a tree's label) ends its edit
+  // and presses no button.
   if ((keyCode == key::Return || keyCode == key::Escape) && shift == 0 &&
-      !(keyCode == key::Return && target && target->keepsEnter())) {
+      !(keyCode == key::Return && target && (target->keepsEnter() || target->editorTakesKeys()))) {
     for (Control* c : controls_) {
       bool wanted = keyCode == key::Return ? c->isDefaultButton() : c->isCancelButton();
       if (wanted && c->Visible() && c->Enabled()) {
-        // As a click on the button would, an open editor's text reaches its control first.
-        CommitEdits();
-        if (c->Click && c->Visible() && c->Enabled()) c->Click();
         keyCode = 0;
+        // As a click on the button would, an open editor's text reaches its control first, and a
+        // text refused there leaves the button unpressed.
+        if (!CommitEdits()) return false;
+        if (c->Click && c->Visible() && c->Enabled()) c->Click();
         return false;
       }
     }

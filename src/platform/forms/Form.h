@@ -71,7 +71,8 @@ class Form : public PropertyOwner {
   void Load();
   void Show(int modal = vbModeless);
   void Hide();
-  // Returns false when the window refused to close.
+  // Returns false when the window refused to close. The user's close (FormControlMenu) first takes
+  // the text of open editors (CommitEdits) and refuses to close when a control refused it.
   bool Unload(int unloadMode = unloadmode::FormCode);
   void Move(int left, int top, int width = -1, int height = -1);
   // Prints the window's image (the backend raises RuntimeError when printing fails).
@@ -112,7 +113,9 @@ class Form : public PropertyOwner {
   // the control. Esc in a control's open editor (keepsEditingKeys) goes to the editor alone,
   // which closes without its text: it runs no Cancel button and no key handler, so it changes
   // nothing. Keys typed into a tree's label or a flexible grid's cell editor (editorTakesKeys)
-  // reach no key event of the control, F1 excepted. Enter pressing the Default button takes an open editor's text first (CommitEdits).
+  // reach no key event of the control, F1 excepted, and Enter there ends the edit without pressing
+  // the Default button. Enter or Esc pressing a button takes an open editor's text first
+  // (CommitEdits) and presses nothing when it is refused.
   bool sendKeyDown(Control* target, int& keyCode, int shift, bool autoRepeat = false);
   bool sendKeyPress(Control* target, int& keyAscii);
   bool sendKeyUp(Control* target, int& keyCode, int shift);

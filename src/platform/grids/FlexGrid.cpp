@@ -1097,6 +1097,12 @@ void FlexGrid::userEditorText(const std::string& text) {
   if (editing_) editText_ = text;
 }
 
+void FlexGrid::SetEditText(const std::string& text) {
+  if (!editing_ || editText_ == text) return;
+  editText_ = text;
+  touchCells();
+}
+
 bool FlexGrid::userEditorKeyDown(int& keyCode, int shift) {
   if (!editing_) return keyCode != 0;
   if (KeyDownEdit) KeyDownEdit(editRow_, editCol_, keyCode, shift);

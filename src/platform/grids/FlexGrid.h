@@ -301,8 +301,9 @@ class FlexGrid : public Control {
   bool editRefused() const override { return editRefused_; }
   int EditRow() const { return editing_ ? editRow_ : -1; }
   int EditCol() const { return editing_ ? editCol_ : -1; }
-  // The editor's text while editing.
+  // The editor's text while editing; the program may replace it (the editor shows the new text).
   const std::string& EditText() const { return editText_; }
+  void SetEditText(const std::string& text);
   void FinishEditing(bool cancel = false);
 
   // ---- for views ----

@@ -135,6 +135,41 @@ TEST(SampleForm, AnOpenCellEditorKeepsEscapeAndTheDefaultButtonTakesItsText) {
   EXPECT_EQ(dlg.Tag(), "Cancel");
 }
 
+// A figure the cell refuses (past its limit of 5) stops what its text goes to first: Enter leaves
+// the Default button unpressed, and the user's close of the window (the close box) leaves it
+// loaded. A figure the cell takes reaches it, and the window closes.
+TEST(SampleForm, ARefusedCellTextStopsTheDefaultButtonAndTheUsersClose) {
+  TestBackend ui;
+  SampleWindow dlg;
+  SpreadGrid grid{dlg, "grdLines"};
+  grid.MaxRows = 3;
+  grid.MaxCols = 2;
+  grid.Col = 1;
+  grid.Row = 1;
+  grid.CellType = spread::TypeFloat;
+  grid.TypeFloatMax = "5";
+  int pastLimit = 0;
+  grid.NumberOutOfRange = [&](int, int, const std::string&) { ++pastLimit; };
+  dlg.cmdOK.Click = [&] { dlg.Tag = "OK"; };
+  dlg.Show();
+  grid.SetFocus();
+  grid.SetActiveCell(1, 1);
+  test::typeChar(dlg, '7');
+  test::pressKey(dlg, key::Return);
+  EXPECT_EQ(pastLimit, 1);
+  EXPECT_EQ(dlg.Tag(), "");
+  EXPECT_EQ(grid.GetText(1, 1), "");
+  test::typeChar(dlg, '9');
+  test::closeWindow(dlg);
+  EXPECT_EQ(pastLimit, 2);
+  EXPECT_TRUE(dlg.Loaded());
+  test::typeChar(dlg, '3');
+  ASSERT_TRUE(grid.Editing());
+  test::closeWindow(dlg);
+  EXPECT_FALSE(dlg.Loaded());
+  EXPECT_EQ(grid.GetText(1, 1), "3.00");
+}
+
 // Keys typed into a flexible grid's cell editor are the editor's: the grid's KeyDown sees none of
 // them but F1 (help wherever it is pressed); once the edit has ended, KeyDown sees them again.
 TEST(SampleForm, AFlexibleGridsCellEditorTakesTheKeysTypedIntoIt) {
