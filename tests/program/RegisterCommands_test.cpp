@@ -270,6 +270,48 @@ TEST_P(RegisterCommands, SavingUnpostedRowsOverTheProgramsOwnFilesIsRefused) {
   }
 }
 
+// Where the plain ck013125.unp holds another statement's rows, the statement's own unposted file is
+// ck013125.ofx.unp. No to writing over it offers that name in the Save dialog, not the other
+// statement's file, and the name chosen there stays the statement's own. The loaded statement
+// itself is refused as the file to save to, by any name: its lines are what the register shows.
+TEST_P(RegisterCommands, SavingUnpostedRowsProposesTheStatementsOwnFileAndRefusesTheStatement) {
+  started();
+  const std::string statement = statements.file("ck013125.ofx");
+  statements.write("ck013125.ofx", "OFXHEADER:100\r\n");
+  statements.write("ck013125.unp", "\"CHECK\",\"Another statement's row\"\r\n");
+  statements.write("ck013125.ofx.unp", "\"CHECK\",\"An earlier save of the statement's rows\"\r\n");
+  Register::SetTransactionFileName(statement);
+  const std::string own = PostRun::UnpostedFileName();
+  ASSERT_EQ(own, statements.file("ck013125.ofx.unp"));
+  const std::string question = "File already exists!\r\n" + own + "\r\n\r\nWrite over it?";
+  const int style = mb::YesNoCancel + mb::DefaultButton2;
+
+  for (const std::string& typed : {statement, statements.path() + "/./ck013125.ofx"}) {
+    SCOPED_TRACE(typed);
+    ui->expectMsgBox(question, mb::No, style);
+    ui->expectDialog(kv::DialogKind::Save, [&](kv::CommonDialog& d) {
+      d.FileName = typed;
+      return true;
+    });
+    ui->expectMsgBox("Permission denied\r\nError: 70\r\n\r\nFile name:\r\n" + typed);
+    w().mnuFileSave.userClick();
+    EXPECT_TRUE(ui->allAnswered());
+    EXPECT_EQ(statements.read("ck013125.ofx"), "OFXHEADER:100\r\n");
+  }
+
+  ui->expectMsgBox(question, mb::No, style);
+  ui->expectDialog(kv::DialogKind::Save, [&](kv::CommonDialog& d) {
+    EXPECT_EQ(d.FileName, "ck013125.ofx.unp");
+    d.FileName = own;
+    return true;
+  });
+  w().mnuFileSave.userClick();
+  EXPECT_TRUE(ui->allAnswered());
+  EXPECT_NE(statements.read("ck013125.ofx.unp").find("GAS-N-GO"), std::string::npos);
+  EXPECT_EQ(statements.read("ck013125.unp"), "\"CHECK\",\"Another statement's row\"\r\n");
+  EXPECT_TRUE(Register::IsSavedUnpostedFile(statement, own));
+}
+
 // Find Next Unresolved: from the Account cell of an unresolved row on to the next one; from its
 // Payee cell to its own Account cell; past the end it asks to go on from the top.
 TEST_P(RegisterCommands, FindNextUnresolvedMovesToTheNextRowWithoutAnAccount) {
