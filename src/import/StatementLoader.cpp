@@ -70,16 +70,10 @@ bool isFixedRecordId(std::string_view id) {
   return false;
 }
 
-// The register's rows that are still to be posted: data rows not hidden (posting hides the rows
-// it posts), as the unposted-transaction file counts them.
+// The register's rows that are still to be posted, as the unposted-transaction file counts them
+// (rows posted or already in the ledger are not); none without a register.
 std::int32_t UnpostedRowCount() {
-  const Register::RegisterControls& controls = Register::BoundRegisterControls();
-  if (!controls.grdKVTrn) return 0;
-  const kv::SpreadGrid& grid = *controls.grdKVTrn;
-  std::int32_t count = 0;
-  for (int row = 1; row <= grid.DataRowCnt(); ++row)
-    if (!grid.RowHidden(row)) ++count;
-  return count;
+  return Register::BoundRegisterControls().grdKVTrn ? UnpostedFile::UnpostedRowCount() : 0;
 }
 
 // The statement being worked on, as the context held it before the file-selection window opened.

@@ -15,6 +15,7 @@
 #include "platform/runtime/Values.h"
 #include "register/DownloadContext.h"
 #include "register/RegisterGrid.h"
+#include "register/RowAudit.h"
 
 namespace UnpostedFile {
 
@@ -162,6 +163,17 @@ void AddUnpostedRow(std::string_view line) {
   for (int col = 1; col <= kFields; ++col) StatementRows::SetGridCellText(col, fields[static_cast<std::size_t>(col - 1)]);
 }
 
+bool IsUnpostedRow(std::int32_t row) {
+  return !Register::RegisterGrid().RowHidden(row) && (!Register::IsRowMatched(row) || Register::IsRowToBePosted(row));
+}
+
+std::int32_t UnpostedRowCount() {
+  std::int32_t count = 0;
+  for (int row = 1; row <= Register::RegisterGrid().DataRowCnt(); ++row)
+    if (IsUnpostedRow(row)) ++count;
+  return count;
+}
+
 std::optional<std::string> SaveUnpostedTransactions(const std::string& path) {
   kv::SpreadGrid& grid = Register::RegisterGrid();
   const int last = grid.DataRowCnt();
@@ -177,24 +189,31 @@ std::optional<std::string> SaveUnpostedTransactions(const std::string& path) {
   std::string text;
   std::int32_t count = 0;
   for (int row = 1; row <= last; ++row) {
-    if (grid.RowHidden(row)) continue;
+    if (!IsUnpostedRow(row)) continue;
     text += UnpostedLine(row) + "\r\n";
     ++count;
   }
   BusyPointer::PleaseWaitOff();
-  // The file is replaced whole, so a failed save leaves the last one as it was. Rows that all
-  // turn out hidden empty an existing file and create none. Its payees and amounts stay as
+  // The file is replaced whole, so a failed save leaves the last one as it was. With no row left
+  // to post an existing file is emptied and none is created. Its payees and amounts stay as
   // private as the user made the file, or as the umask makes a new one.
-  std::optional<std::string> written;
-  if (count > 0 || kv::FileExists(path)) {
-    const kv::StepOutcome outcome =
-        kv::RunStep("writing", [&] { kv::ReplaceFile(path, text, kv::FileModeOr(path, 0644)); }, ask);
-    if (outcome == kv::StepOutcome::Aborted) return std::nullopt;
-    if (outcome == kv::StepOutcome::Done) written = std::move(text);
+  if (count == 0 && !kv::FileExists(path)) {
+    Register::SetRegisterStatusText("No transactions to save.");
+    return std::nullopt;
   }
-  Register::SetRegisterStatusText("Saved Unposted Transactions to file:" + path + " with" + kv::StrForm(count) +
-                                  " Transactions.");
-  return written;
+  const kv::StepOutcome outcome =
+      kv::RunStep("writing", [&] { kv::ReplaceFile(path, text, kv::FileModeOr(path, 0644)); }, ask);
+  if (outcome == kv::StepOutcome::Aborted) return std::nullopt;
+  // The status bar tells what the file holds now: a failure ignored left it as it was.
+  if (outcome != kv::StepOutcome::Done)
+    Register::SetRegisterStatusText("Unposted Transactions not saved to file:" + path +
+                                    ". Save them with File > Save Unposted Transactions.");
+  else if (count == 0)
+    Register::SetRegisterStatusText("No Unposted Transactions left; emptied file:" + path);
+  else
+    Register::SetRegisterStatusText("Saved Unposted Transactions to file:" + path + " with" + kv::StrForm(count) +
+                                    " Transactions.");
+  return outcome == kv::StepOutcome::Done ? std::optional<std::string>(std::move(text)) : std::nullopt;
 }
 
 void SaveStatementUnposted(const std::string& path, const std::string& statementPath) {

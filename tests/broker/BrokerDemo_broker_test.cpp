@@ -9,6 +9,7 @@
 #include "platform/runtime/Files.h"
 #include "posting/SummaryWindow.h"
 #include "register/RowAudit.h"
+#include "register/RowCells.h"
 
 namespace {
 
@@ -63,6 +64,25 @@ TEST_P(BrokerDemo, TheStatementLoadsMatchesAndPostsWithHoldingsAndASoldPosition)
   std::string zeros;
   for (int m = 0; m <= 12; ++m) zeros += "0\n";
   EXPECT_EQ(sums, zeros);
+}
+
+// Another program gives the ACME holding another security after the load: the buy and the sale
+// of ACME are refused at posting, each with its box, and the window tells the two marked rows left
+// instead of offering to exit.
+TEST_P(BrokerDemo, InvestmentRowsRefusedAtPostingAreToldNotPosted) {
+  start();
+  RegisterWindow& w = window();
+  ledger->connect()->execute("UPDATE Accounts SET Account_Desc = 'ZZZ' WHERE Account_Name = 'ACME'", {});
+  ui->expectMsgBox("Post 6 Transactions for Mar?", kv::mb::Yes);
+  for (int refused = 0; refused < 2; ++refused) ui->expectMsgBoxStartingWith(OtherSecurityText("ACME", "ZZZ", "ACME"));
+  closeSummary();
+  ui->expectMsgBox("2 marked transactions were not posted; they stay marked in the register.\r\n\r\n"
+                   "Correct any row that was refused, then post again.",
+                   kv::mb::OK, kv::mb::Exclamation, "Galdrin");
+  w.mnuFilePost.userClick();
+  EXPECT_TRUE(ui->allAnswered());
+  EXPECT_EQ(w.CountRowsToPost(1, 6), 2);
+  EXPECT_EQ(rows("SELECT Qty FROM Accounts WHERE Account_Name = 'ACME'"), "100\n");
 }
 
 // The summary names the edition it is shown by, in its caption and its heading.

@@ -73,7 +73,7 @@ TEST_P(LostLedger, ALoadOnALostSessionLeavesNothingWaiting) {
 
 // The session ends after the load: Post tells the loss once and stops at the first row, with no
 // box of its own; the rows stay in the register, marked, and go to the unposted file as a run's
-// rows left do; the summary follows, and no question says that all were posted.
+// rows left do; the summary follows, and the window says that none of the marked rows was posted.
 void LostLedger::postOnALostSession(bool matchedHidden) {
   start();
   RegisterWindow& w = window();
@@ -91,6 +91,7 @@ void LostLedger::postOnALostSession(bool matchedHidden) {
   ui->expectMsgBox("Post " + std::to_string(marked) + " Transactions for Mar?", mb::Yes);
   ui->expectMsgBoxStartingWith(kLossBox);
   closeSummary();
+  ui->expectMsgBox(PostRun::NotPostedText(marked));
   kv::test::chooseMenu(w.mnuFilePost);
   EXPECT_TRUE(ui->allAnswered());
   EXPECT_EQ(w.CountRowsToPost(1, rows), marked);

@@ -465,8 +465,8 @@ TEST_P(PayeeMaintenanceFromTheRegister, ADeletedPayeesRowsLoseIt) {
 
 // Another program merges Gas-N-Go into StreamFlix, as payee maintenance does, while this one shows
 // the fuel row marked with Gas-N-Go. The post refuses that row with a box naming the payee and
-// leaves it marked and unposted; the other marked rows are posted, and nothing is stored under the
-// deleted payee's number.
+// leaves it marked and unposted, which the run's end tells; the other marked rows are posted, and
+// nothing is stored under the deleted payee's number.
 TEST_P(PayeeMaintenanceFromTheRegister, APayeeAnotherProgramMergedIsNotPosted) {
   started();
   const std::string gas = value("SELECT Pay_No FROM Payee WHERE Entity_No = 1 AND Pay_Name = 'Gas-N-Go'");
@@ -499,6 +499,7 @@ TEST_P(PayeeMaintenanceFromTheRegister, APayeeAnotherProgramMergedIsNotPosted) {
                          ")\r\nhas been deleted or merged into another payee.\r\n\r\nRows naming it are not posted: "
                          "give them a payee again.");
         closeSummary();
+        ui->expectMsgBox(PostRun::NotPostedText(1));
         w().mnuFilePost.userClick();
         return "posted";
       });
