@@ -221,6 +221,7 @@ Written writeRow(const RowToPost& row, std::int32_t journal, std::int16_t year, 
   const bool writesAnswer = kv::dialect::WritesAnswerRows(engine);
   std::optional<TransactionsTable::HighestNumber> highest;
   if (!RecordsStillLive(row, payee, account, writesAnswer ? nullptr : &highest)) return w;
+  if (row.accountTakesRow && account > 0 && !row.accountTakesRow(account)) return w;
 
   // The row's account takes the amount, the journal the opposite, and each one's class total the
   // opposite of its change: one row's changes sum to zero. The limits are tested before anything

@@ -70,6 +70,10 @@ struct RowToPost {
   std::string memo;            // the Memo cell; cut into memo lines here
   std::int16_t month = 0;      // the ledger month, 1 to 12
   NewRecords make;
+  // Inside the row's transaction, once its account and payee were read and locked: whether the
+  // account (the row's own, not one made for it) takes the row. False refuses the row, its box
+  // shown by the test, nothing written. Empty: every account takes it.
+  std::function<bool(std::int32_t account)> accountTakesRow;
   // A deposit (of 0.00 too) or a negative charge: stored with Check_No -2, and a sale or buy of
   // the broker edition takes the deposit side of its road.
   bool isDeposit() const { return cents < 0 || zeroDeposit; }

@@ -35,14 +35,14 @@ std::int32_t lineAccount(const AutoEntryLinesTable::AutoEntryLines& lines, std::
   return i < lines.Account.size() ? lines.Account[i] : 0;
 }
 
-// The account of a taking-part line, unless it is the journal account, a deleted account, or a
-// holding of another security than the row's: the payee's account is for its own security, and the
-// row's account cell is left for the user.
+// The account of a taking-part line, unless it is the journal account, a deleted account, a
+// holding sold whole or a holding of another security than the row's (RowHoldingRefusal): the
+// payee's account is for its own security, and the row's account cell is left for the user.
 void applyLineAccount(std::int32_t row, std::int32_t account) {
   if (account <= 0 || account == GetJournalAccountNo()) return;
   AccountRecords::ReadAccountWithBalances(account);
   if (AccountRecords::CurrentAccount().Name.rfind("~Del~", 0) == 0) return;
-  if (!OtherHeldSecurity(row, AccountRecords::CurrentAccount()).empty()) return;
+  if (RowHoldingRefusal(row, AccountRecords::CurrentAccount()) != HoldingRefusal::None) return;
   bool cancel = false;
   ApplyAccountToRow(row, cancel);
 }
