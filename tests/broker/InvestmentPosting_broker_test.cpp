@@ -693,7 +693,7 @@ TEST_P(InvestmentPostingTest, APartialSaleWithoutAFreeNameSaysSo) {
   investment(1, {.code = "sl", .id = "Dep", .deposit = "600.00", .charge = "", .quantity = "40"});
   const std::string before = state();
   ui->expectMsgBox("No account name is left for the part sold of:\r\nACME\r\nIts names with _SLD#1 to _SLDZ9 are all "
-                   "in use.");
+                   "in use.\r\n\r\nRename the holding in the chart of accounts, then post the row again.");
   EXPECT_FALSE(post());
   EXPECT_EQ(state(), before);
   EXPECT_EQ(count, 0);
