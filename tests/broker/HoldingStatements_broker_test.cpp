@@ -42,6 +42,26 @@ class HoldingStatements : public kvtest::BrokerWindowTest {
     window().mnuFilePost.userClick();
     EXPECT_TRUE(ui->allAnswered());
   }
+  // An OFX investment statement of the brokerage account for March with its transactions and the
+  // security list's entries.
+  static std::string ofxStatement(const std::string& transactions, const std::string& securities) {
+    return "OFXHEADER:100\r\nDATA:OFXSGML\r\n\r\n<OFX><INVSTMTMSGSRSV1><INVSTMTTRNRS><INVSTMTRS><INVACCTFROM>"
+           "<BROKERID>broker.example.com<ACCTID>X0-1001</INVACCTFROM><INVTRANLIST><DTSTART>20240301<DTEND>20240331\r\n" +
+           transactions + "</INVTRANLIST></INVSTMTRS></INVSTMTTRNRS></INVSTMTMSGSRSV1><SECLISTMSGSRSV1><SECLIST>" +
+           securities + "</SECLIST></SECLISTMSGSRSV1></OFX>\r\n";
+  }
+  static constexpr const char* kZzzStock =
+      "<STOCKINFO><SECINFO><SECID><UNIQUEID>000999ZZZ<UNIQUEIDTYPE>CUSIP</SECID><SECNAME>Zed Corp<TICKER>ZZZ"
+      "</SECINFO></STOCKINFO>";
+  // The row took the payee remembered for it, "ACME Securities", but not its account: its account
+  // cell is left for the user, and it is not marked.
+  void expectPayeeWithoutAccount(int row) {
+    SCOPED_TRACE(row);
+    const kv::SpreadGrid& grid = window().grdKVTrn;
+    EXPECT_EQ(grid.GetText(col::Payee, row), "ACME Securities");
+    EXPECT_EQ(grid.GetText(col::AccountName, row), "");
+    EXPECT_FALSE(Register::IsPostChecked(row));
+  }
   int markedRows() {
     int marked = 0;
     for (int r = 1; r <= window().grdKVTrn.DataRowCnt(); ++r) marked += Register::IsPostChecked(r);
@@ -109,13 +129,9 @@ TEST_P(HoldingStatements, AnOfxSaleOfAnotherSecurityIsNotPostedIntoAcme) {
     return text;
   }();
   load("OFX", "zzz.ofx",
-       "OFXHEADER:100\r\nDATA:OFXSGML\r\n\r\n<OFX><INVSTMTMSGSRSV1><INVSTMTTRNRS><INVSTMTRS><INVACCTFROM>"
-       "<BROKERID>broker.example.com<ACCTID>X0-1001</INVACCTFROM><INVTRANLIST><DTSTART>20240301<DTEND>20240331\r\n" +
-           sale +
-           "</INVTRANLIST></INVSTMTRS></INVSTMTTRNRS></INVSTMTMSGSRSV1><SECLISTMSGSRSV1><SECLIST>"
-           "<STOCKINFO><SECINFO><SECID><UNIQUEID>000999ZZZ<UNIQUEIDTYPE>CUSIP</SECID><SECNAME>Zed Corp<TICKER>ZZZ"
-           "</SECINFO></STOCKINFO><STOCKINFO><SECINFO><SECID><UNIQUEID>000111AAA<UNIQUEIDTYPE>CUSIP</SECID>"
-           "<SECNAME>Acme Corp Common<TICKER>ACME</SECINFO></STOCKINFO></SECLIST></SECLISTMSGSRSV1></OFX>\r\n");
+       ofxStatement(sale, std::string(kZzzStock) +
+                              "<STOCKINFO><SECINFO><SECID><UNIQUEID>000111AAA<UNIQUEIDTYPE>CUSIP</SECID>"
+                              "<SECNAME>Acme Corp Common<TICKER>ACME</SECINFO></STOCKINFO>"));
   kv::SpreadGrid& grid = window().grdKVTrn;
   ASSERT_EQ(grid.DataRowCnt(), 2);
   const int zzz = grid.GetText(col::CheckNo, 1) == "ZZZ" ? 1 : 2;
@@ -168,31 +184,23 @@ TEST_P(HoldingStatements, IncomeOfAnotherSecurityIsNotPostedIntoAcme) {
        "D3/20'24\r\nNDiv\r\nYACME\r\nT30\r\n^\r\n");
   kv::SpreadGrid& grid = window().grdKVTrn;
   ASSERT_EQ(grid.DataRowCnt(), 3);
-  for (int row = 1; row <= 3; ++row) {
-    SCOPED_TRACE(grid.GetText(col::Name, row) + " " + grid.GetText(col::Code, row));
-    const bool acme = grid.GetText(col::SecText, row) == "ACME";
-    EXPECT_EQ(grid.GetText(col::Payee, row), "ACME Securities");
-    EXPECT_EQ(grid.GetText(col::AccountName, row), acme ? "ACME" : "");
-    EXPECT_EQ(Register::IsPostChecked(row), acme);
-  }
+  for (int row : {1, 2}) EXPECT_EQ(grid.GetText(col::SecText, row), "ZZZ");
+  expectPayeeWithoutAccount(1);
+  expectPayeeWithoutAccount(2);
+  EXPECT_EQ(grid.GetText(col::AccountName, 3), "ACME");
+  EXPECT_TRUE(Register::IsPostChecked(3));
 }
 
 TEST_P(HoldingStatements, AnOfxIncomeOfAnotherSecurityIsNotPostedIntoAcme) {
   remember("dv-stock", "ACME Securities");
   load("OFX", "income.ofx",
-       "OFXHEADER:100\r\nDATA:OFXSGML\r\n\r\n<OFX><INVSTMTMSGSRSV1><INVSTMTTRNRS><INVSTMTRS><INVACCTFROM>"
-       "<BROKERID>broker.example.com<ACCTID>X0-1001</INVACCTFROM><INVTRANLIST><DTSTART>20240301<DTEND>20240331\r\n"
-       "<INCOME><INVTRAN><FITID>I1<DTTRADE>20240315<DTSETTLE>20240315</INVTRAN><SECID><UNIQUEID>000999ZZZ"
-       "<UNIQUEIDTYPE>CUSIP</SECID><INCOMETYPE>DIV<TOTAL>45.00<SUBACCTSEC>CASH<SUBACCTFUND>CASH</INCOME>\r\n"
-       "</INVTRANLIST></INVSTMTRS></INVSTMTTRNRS></INVSTMTMSGSRSV1><SECLISTMSGSRSV1><SECLIST>"
-       "<STOCKINFO><SECINFO><SECID><UNIQUEID>000999ZZZ<UNIQUEIDTYPE>CUSIP</SECID><SECNAME>Zed Corp<TICKER>ZZZ"
-       "</SECINFO></STOCKINFO></SECLIST></SECLISTMSGSRSV1></OFX>\r\n");
-  kv::SpreadGrid& grid = window().grdKVTrn;
-  ASSERT_EQ(grid.DataRowCnt(), 1);
-  EXPECT_EQ(grid.GetText(col::SecText, 1), "ZZZ");
-  EXPECT_EQ(grid.GetText(col::Payee, 1), "ACME Securities");
-  EXPECT_EQ(grid.GetText(col::AccountName, 1), "");
-  EXPECT_FALSE(Register::IsPostChecked(1));
+       ofxStatement("<INCOME><INVTRAN><FITID>I1<DTTRADE>20240315<DTSETTLE>20240315</INVTRAN><SECID><UNIQUEID>"
+                    "000999ZZZ<UNIQUEIDTYPE>CUSIP</SECID><INCOMETYPE>DIV<TOTAL>45.00<SUBACCTSEC>CASH<SUBACCTFUND>CASH"
+                    "</INCOME>\r\n",
+                    kZzzStock));
+  ASSERT_EQ(window().grdKVTrn.DataRowCnt(), 1);
+  EXPECT_EQ(window().grdKVTrn.GetText(col::SecText, 1), "ZZZ");
+  expectPayeeWithoutAccount(1);
 }
 
 TEST_P(HoldingStatements, ATaDividendOfAnotherSecurityIsNotPostedIntoAcme) {
@@ -201,12 +209,9 @@ TEST_P(HoldingStatements, ATaDividendOfAnotherSecurityIsNotPostedIntoAcme) {
        at({{1, "X0-1001"}, {10, "dv"}, {13, "031524"}, {20, "cs"}, {23, "ZZZ"}, {32, "       45.00"}, {44, "ZZZ"},
            {52, "           0"}, {64, "TA"}}) +
            "\r\n");
-  kv::SpreadGrid& grid = window().grdKVTrn;
-  ASSERT_EQ(grid.DataRowCnt(), 1);
-  EXPECT_EQ(grid.GetText(col::SecText, 1), "ZZZ");
-  EXPECT_EQ(grid.GetText(col::Payee, 1), "ACME Securities");
-  EXPECT_EQ(grid.GetText(col::AccountName, 1), "");
-  EXPECT_FALSE(Register::IsPostChecked(1));
+  ASSERT_EQ(window().grdKVTrn.DataRowCnt(), 1);
+  EXPECT_EQ(window().grdKVTrn.GetText(col::SecText, 1), "ZZZ");
+  expectPayeeWithoutAccount(1);
 }
 
 // ACME sold whole on 03/01/2024 records that sale and holds no shares: a sale and a buy of ACME take
@@ -225,12 +230,8 @@ TEST_P(HoldingStatements, AHoldingSoldWholeTakesNoRow) {
   RegisterWindow& w = window();
   ui->deliverSentKeys(true);
   ASSERT_EQ(w.grdKVTrn.DataRowCnt(), 2);
-  for (int row = 1; row <= 2; ++row) {
-    SCOPED_TRACE(row);
-    EXPECT_EQ(w.grdKVTrn.GetText(col::Payee, row), "ACME Securities");
-    EXPECT_EQ(w.grdKVTrn.GetText(col::AccountName, row), "");
-    EXPECT_FALSE(Register::IsPostChecked(row));
-  }
+  expectPayeeWithoutAccount(1);
+  expectPayeeWithoutAccount(2);
   kv::RunEvent([&] { w.grdKVTrn.userMoveTo(col::AccountName, 1); });
   ASSERT_EQ(w.ActiveControl(), &w.cboAccount);
   kv::test::type(w.cboAccount, "acme");
@@ -239,9 +240,8 @@ TEST_P(HoldingStatements, AHoldingSoldWholeTakesNoRow) {
                    "for ACME.");
   kv::test::pressKey(w, kv::key::Return);
   EXPECT_TRUE(ui->allAnswered());
-  EXPECT_EQ(w.grdKVTrn.GetText(col::AccountName, 1), "");
+  expectPayeeWithoutAccount(1);
   EXPECT_EQ(w.cboAccount.Text(), "");
-  EXPECT_FALSE(Register::IsPostChecked(1));
 }
 
 // The user who gives a row of ZZZ the account ACME is asked, with both names: No leaves the row as

@@ -164,6 +164,19 @@ class InvestmentPostingTest : public kvtest::PostingLedger {
             {"complete sale", {.code = "sl", .id = "Dep", .deposit = "1,500.00", .charge = "", .quantity = "110"}},
             {"partial sale", {.code = "sl", .id = "Dep", .deposit = "600.00", .charge = "", .quantity = "40"}}};
   }
+  // The row, marked as the load marks it, is refused with the box, and left unmarked without its
+  // account: a second post does not meet it again.
+  void refusedAndLeftWithoutAccount(int row, const std::string& box) {
+    SCOPED_TRACE(grid.GetText(col::Code, row) + " in row " + std::to_string(row));
+    RefreshRowPostFlag(row);
+    ASSERT_TRUE(IsPostChecked(row));
+    ui->expectMsgBox(box);
+    EXPECT_FALSE(post(row));
+    EXPECT_EQ(grid.GetText(col::AccountName, row), "");
+    EXPECT_EQ(grid.GetText(col::AcctNo, row), "");
+    EXPECT_FALSE(IsRowToBePosted(row));
+    EXPECT_TRUE(ui->allAnswered());
+  }
   // Posts the row again and again with a fault at statement position 1, 2, ... (faultAt makes
   // the hook) until a post goes through: every attempt before it must raise its error (error, when
   // given) and leave everything as it was, boxes answered unattended. The position that posted.
@@ -498,18 +511,10 @@ TEST_P(InvestmentPostingTest, ARowOfAnotherSecurityLeavesTheHoldingAlone) {
   investment(3, {.code = "dv", .id = "Dep", .deposit = "45.00", .charge = "", .quantity = "0", .symbol = "ZZZ"});
   investment(4, {.code = "in", .id = "Dep", .deposit = "12.50", .charge = "", .quantity = "0", .symbol = "ZZZ"});
   const std::string before = state();
-  for (int row : {1, 2, 3, 4}) {
-    SCOPED_TRACE(row);
-    RefreshRowPostFlag(row);  // marked, as the load marks it
-    ASSERT_TRUE(IsPostChecked(row));
-    ui->expectMsgBox("Account:\r\n     ACME\r\nholds ACME; the row is of ZZZ.\r\n\r\nThe row is not posted; its "
-                     "Account cell is left empty. Give it another account, or type a new account name there to create "
-                     "a holding for ZZZ.");
-    EXPECT_FALSE(post(row));
-    EXPECT_EQ(grid.GetText(col::AccountName, row), "");
-    EXPECT_EQ(grid.GetText(col::AcctNo, row), "");
-    EXPECT_FALSE(IsRowToBePosted(row));
-  }
+  for (int row : {1, 2, 3, 4})
+    refusedAndLeftWithoutAccount(row, "Account:\r\n     ACME\r\nholds ACME; the row is of ZZZ.\r\n\r\nThe row is not "
+                                      "posted; its Account cell is left empty. Give it another account, or type a new "
+                                      "account name there to create a holding for ZZZ.");
   EXPECT_EQ(state(), before);
   EXPECT_EQ(count, 0);
   investment(5, {.symbol = " acme"});
@@ -548,17 +553,11 @@ TEST_P(InvestmentPostingTest, ARowIntoAHoldingSoldWholeIsRefused) {
   const std::string before = state();
   int row = 1;
   for (const Investment& i : refused) {
-    SCOPED_TRACE(i.code);
     investment(++row, i);
-    RefreshRowPostFlag(row);  // marked, as the load marks it
-    ASSERT_TRUE(IsPostChecked(row));
-    ui->expectMsgBox("Account:\r\n     ACME\r\nwas sold whole on 03/15/2024: it records that sale and holds no "
-                     "shares.\r\n\r\nThe row is not posted; its Account cell is left empty. Give it another "
-                     "account, or type a new account name there to create a holding for ACME.");
-    EXPECT_FALSE(post(row));
-    EXPECT_EQ(grid.GetText(col::AccountName, row), "");
-    EXPECT_FALSE(IsRowToBePosted(row));
-    EXPECT_TRUE(ui->allAnswered());
+    refusedAndLeftWithoutAccount(row, "Account:\r\n     ACME\r\nwas sold whole on 03/15/2024: it records that sale "
+                                      "and holds no shares.\r\n\r\nThe row is not posted; its Account cell is left "
+                                      "empty. Give it another account, or type a new account name there to create a "
+                                      "holding for ACME.");
   }
   EXPECT_EQ(state(), before);
   EXPECT_EQ(count, 1);
