@@ -132,10 +132,10 @@ class RunNotices {
 // another, the box names it and the row must be refused (nothing of it written); the register's
 // rows naming it are left without it, unmarked (Register::LeaveRowsWithoutPayee, ...Account), so
 // a second post does not meet them again. The ledger does not keep which payee a merge went to,
-// so the row cannot follow it. A payee or account made for
-// the row is its own and is not read. Raises RowNotWritten when the read did not run. Given
-// highest, the same statement reads what the reservation of the row's number reads first (for a
-// transaction that holds the whole ledger: SQLite's).
+// so the row cannot follow it. A payee or account made for the row is its own and is not read.
+// Raises RowNotWritten when the read did not run. Given highest, the same statement reads what
+// the reservation of the row's number reads first (for a transaction that holds the whole ledger:
+// SQLite's).
 bool RecordsStillLive(const RowToPost& row, std::int32_t payee, std::int32_t account,
                       std::optional<TransactionsTable::HighestNumber>* highest = nullptr);
 
