@@ -151,12 +151,17 @@ void AddUnpostedRow(std::string_view line) {
           [line] { return std::string(line); }))
     return;
   // A sale's shares come back as their magnitude, as every reader takes them, whatever sign the
-  // saved row holds (a file edited, or saved by an older version). Nothing is refused here: a split
-  // filed with the buys cannot be told from a buy in a saved row, and keeps its sign.
+  // saved row holds (a file edited, or saved by an older version). A buy or a transfer in never
+  // receives a negative quantity: the line is refused with its report, as every reader refuses
+  // one. A split, filed with the buys, moves no money: a row of amount zero keeps its sign.
   std::string& shares = fields[static_cast<std::size_t>(col::Shares - 1)];
   const std::int16_t position = TransactionCodes::TrnTypePosition(field(col::Code));
-  if (TransactionCodes::SharesSignOf(position) == TransactionCodes::SharesSign::Magnitude)
+  const TransactionCodes::SharesSign sign = TransactionCodes::SharesSignOf(position);
+  if (sign == TransactionCodes::SharesSign::Magnitude)
     shares = *StatementRows::RowQuantity(TransactionCodes::SharesSign::Magnitude, shares, {});
+  if (sign == TransactionCodes::SharesSign::NotNegative && StatementRows::WholeNumber(field(col::Amount)) != 0.0 &&
+      !StatementRows::RowQuantity(sign, shares, [line] { return std::string(line); }))
+    return;
   StatementRows::AppendRegisterRow();
   std::string& date = fields[Register::col::Date - 1];
   if (charCount(date) != 10 && kv::IsDate(date)) date = kv::Format(kv::CDate(date), "mm/dd/yyyy");

@@ -172,6 +172,9 @@ RunReport PostTransactions(std::int32_t first, std::int32_t last) {
   bool marked = false;
   const PostRow::RunNotices notices;
   const int ledgerRowsBefore = LedgerGrid().MaxRows();
+  std::vector<std::int32_t> markedAtStart;
+  for (std::int32_t row = first; row <= last; ++row)
+    if (!grid.RowHidden(row) && IsRowToBePosted(row)) markedAtStart.push_back(row);
   BusyPointer::PleaseWaitOn();
   grid.ReDraw = false;
   const bool byDate = RegisterOptions::GetPostMonth() == 2;
@@ -228,16 +231,22 @@ RunReport PostTransactions(std::int32_t first, std::int32_t last) {
   RegisterOptions::SavePostedDateOption(CurrentBankAccountNumber(), kv::Format(GetPostedDate(), "mm/dd/yyyy"));
   if (!aborted && MenuChecked(BoundRegisterControls().mnuViewTransSummaryAfterPost))
     TransactionSummary::ShowTransactionSummary();
+  // Counted from the rows marked when the run began: a row refused for its account or payee is
+  // left unmarked without it, and is no less unposted. A matched row is in the ledger already; it
+  // counts only while its status is still to carry.
   RunReport report{.marked = true};
-  for (std::int32_t row = first; row <= last; ++row)
-    if (!grid.RowHidden(row) && IsRowToBePosted(row)) ++report.notPosted;
+  for (const std::int32_t row : markedAtStart) {
+    if (grid.RowHidden(row)) continue;
+    if (IsRowMatched(row) && !IsStatusFlagSet(row)) continue;
+    ++report.notPosted;
+  }
   return report;
 }
 
 std::string NotPostedText(int notPosted) {
   const bool one = notPosted == 1;
   return std::to_string(notPosted) + (one ? " marked transaction was" : " marked transactions were") +
-         " not posted; " + (one ? "it stays" : "they stay") + " marked in the register." + CrLf + CrLf +
+         " not posted; " + (one ? "it is" : "they are") + " still shown in the register." + CrLf + CrLf +
          "Correct any row that was refused, then post again.";
 }
 

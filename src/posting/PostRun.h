@@ -35,7 +35,7 @@ namespace PostRun {
 // What a run did with the marked rows of its range.
 struct RunReport {
   bool marked = false;  // a row of the range was marked; false: "No transactions checked to be posted."
-  int notPosted = 0;    // marked rows of the range still shown and marked when the run ended
+  int notPosted = 0;    // rows of the range marked when the run began and still shown when it ended
 };
 
 // first, last: rows of the register grid.

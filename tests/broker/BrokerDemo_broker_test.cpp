@@ -68,7 +68,7 @@ TEST_P(BrokerDemo, TheStatementLoadsMatchesAndPostsWithHoldingsAndASoldPosition)
 
 // Another program gives the ACME holding another security after the load: the buy and the sale
 // of ACME are refused at posting, each with its box, and the window tells the two marked rows left
-// instead of offering to exit.
+// instead of offering to exit. Both are still shown, unmarked and without the account.
 TEST_P(BrokerDemo, InvestmentRowsRefusedAtPostingAreToldNotPosted) {
   start();
   RegisterWindow& w = window();
@@ -76,12 +76,15 @@ TEST_P(BrokerDemo, InvestmentRowsRefusedAtPostingAreToldNotPosted) {
   ui->expectMsgBox("Post 6 Transactions for Mar?", kv::mb::Yes);
   for (int refused = 0; refused < 2; ++refused) ui->expectMsgBoxStartingWith(OtherSecurityText("ACME", "ZZZ", "ACME"));
   closeSummary();
-  ui->expectMsgBox("2 marked transactions were not posted; they stay marked in the register.\r\n\r\n"
+  ui->expectMsgBox("2 marked transactions were not posted; they are still shown in the register.\r\n\r\n"
                    "Correct any row that was refused, then post again.",
                    kv::mb::OK, kv::mb::Exclamation, "Galdrin");
   w.mnuFilePost.userClick();
   EXPECT_TRUE(ui->allAnswered());
-  EXPECT_EQ(w.CountRowsToPost(1, 6), 2);
+  EXPECT_EQ(w.CountRowsToPost(1, 6), 0);
+  int shown = 0;
+  for (int row = 1; row <= 6; ++row) shown += w.grdKVTrn.RowHidden(row) ? 0 : 1;
+  EXPECT_EQ(shown, 2);
   EXPECT_EQ(rows("SELECT Qty FROM Accounts WHERE Account_Name = 'ACME'"), "100\n");
 }
 

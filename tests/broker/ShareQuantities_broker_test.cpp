@@ -171,13 +171,18 @@ TEST_F(ShareQuantities, MspwLines) {
         });
 }
 
-// A saved row comes back with a sale's shares as their magnitude; a buy's sign is kept, since a
-// split filed with the buys cannot be told from it.
+// A saved row comes back with a sale's shares as their magnitude; a buy's or a transfer in's
+// negative quantity refuses the line unless the row moves no money: a split filed with the buys
+// keeps its sign.
 TEST_F(ShareQuantities, UnpostedRows) {
-  check({{"sl", "-40", "40"}, {"by", "-10", "-10"}}, [](const Case& c) {
-    UnpostedFile::AddUnpostedRow(std::string("\"X0-1001\",\"") + c.kind +
-                                 "\",\"03/12/2024\",\"\",\"ACME\",\"\",\"2400\",\"ACME\",\"" + c.quantity + "\"");
-  });
+  const auto unposted = [](const char* amount) {
+    return [amount](const Case& c) {
+      UnpostedFile::AddUnpostedRow(std::string("\"X0-1001\",\"") + c.kind + "\",\"03/12/2024\",\"\",\"ACME\",\"\",\"" +
+                                   amount + "\",\"ACME\",\"" + c.quantity + "\"");
+    };
+  };
+  check({{"sl", "-40", "40"}, {"by", "-10", nullptr}, {"li", "-5", nullptr}, {"by", "10", "10"}}, unposted("-1000"));
+  check({{"by", "-10", "-10"}}, unposted("0"));
 }
 
 }  // namespace

@@ -465,8 +465,9 @@ TEST_P(PayeeMaintenanceFromTheRegister, ADeletedPayeesRowsLoseIt) {
 
 // Another program merges Gas-N-Go into StreamFlix, as payee maintenance does, while this one shows
 // the fuel row marked with Gas-N-Go. The post refuses that row with a box naming the payee and
-// leaves it marked and unposted, which the run's end tells; the other marked rows are posted, and
-// nothing is stored under the deleted payee's number.
+// leaves it unposted, without the payee and unmarked, as a deletion in this program leaves it, so a
+// second post does not meet it again; the other marked rows are posted, and nothing is stored
+// under the deleted payee's number. The run's end tells that a marked row was not posted.
 TEST_P(PayeeMaintenanceFromTheRegister, APayeeAnotherProgramMergedIsNotPosted) {
   started();
   const std::string gas = value("SELECT Pay_No FROM Payee WHERE Entity_No = 1 AND Pay_Name = 'Gas-N-Go'");
@@ -508,9 +509,10 @@ TEST_P(PayeeMaintenanceFromTheRegister, APayeeAnotherProgramMergedIsNotPosted) {
   EXPECT_EQ(outputs.first, "posted");
   EXPECT_TRUE(ui->allAnswered());
   EXPECT_EQ(value("SELECT COUNT(*) FROM Transactions WHERE Entity_No = 1 AND Pay_No = " + gas), "0");
-  EXPECT_TRUE(Register::IsPostChecked(fuel));
+  EXPECT_FALSE(Register::IsPostChecked(fuel));
   EXPECT_NE(cell(col::Post, fuel), "Posted");
-  EXPECT_EQ(kv::Val(cell(col::PayNo, fuel)), kv::Val(gas)) << "the row stays as it was";
+  EXPECT_EQ(cell(col::PayNo, fuel), "");
+  EXPECT_EQ(cell(col::Payee, fuel), "");
   EXPECT_EQ(cell(col::Post, fee), "Posted");
 }
 

@@ -355,7 +355,7 @@ TEST_P(RegisterWindowTest, PostAsksForTheShownRowsToPostOfTheRangeAndMonth) {
   // were left, and offers no exit, since not all were posted.
   ui->expectMsgBox("Post 4 Transactions for month based on date of each transaction?", mb::Yes);
   closeSummary();
-  ui->expectMsgBox("2 marked transactions were not posted; they stay marked in the register.\r\n\r\n"
+  ui->expectMsgBox("2 marked transactions were not posted; they are still shown in the register.\r\n\r\n"
                    "Correct any row that was refused, then post again.",
                    mb::OK, mb::Exclamation, "Korvane");
   w.tbrToolBar.userButtonClick(*w.tbrToolBar.Buttons.find("Post"));
@@ -537,7 +537,8 @@ TEST_P(RegisterWindowTest, AnEmptyRegisterHasNothingToPostAndOffersToExit) {
 // "All transactions posted." only when it is true. Another program deletes the fuel row's payee
 // after the load: the post refuses the row with the payee's box, and the window tells that one
 // marked row was left, instead of offering to exit, though the active row (matched) was hidden.
-// The user unmarks the row: a second Post has nothing marked and says only that.
+// The row is left without the payee and unmarked: a second Post has nothing marked and says only
+// that.
 TEST_P(RegisterWindowTest, ARowRefusedForItsDeletedPayeeIsToldNotPosted) {
   start();
   RegisterWindow& w = window();
@@ -551,17 +552,16 @@ TEST_P(RegisterWindowTest, ARowRefusedForItsDeletedPayeeIsToldNotPosted) {
   ui->expectMsgBox("Payee/Payor:\r\n     Gas-N-Go (" + gas +
                    ")\r\nis no longer in the ledger.\r\n\r\nRows naming it are not posted: give them a payee again.");
   closeSummary();
-  ui->expectMsgBox("1 marked transaction was not posted; it stays marked in the register.\r\n\r\n"
+  ui->expectMsgBox("1 marked transaction was not posted; it is still shown in the register.\r\n\r\n"
                    "Correct any row that was refused, then post again.",
                    mb::OK, mb::Exclamation, "Korvane");
   w.mnuFilePost.userClick();
   EXPECT_TRUE(ui->allAnswered());
   EXPECT_TRUE(w.grdKVTrn.RowHidden(w.grdKVTrn.ActiveRow()));
-  EXPECT_TRUE(Register::IsPostChecked(fuel));
+  EXPECT_FALSE(Register::IsPostChecked(fuel));
+  EXPECT_EQ(w.grdKVTrn.GetText(Register::col::Payee, fuel), "");
   EXPECT_FALSE(w.grdKVTrn.RowHidden(fuel));
 
-  ASSERT_TRUE(w.grdKVTrn.userToggleCheck(Register::col::Post, fuel));
-  ASSERT_FALSE(Register::IsPostChecked(fuel));
   w.grdKVTrn.SetActiveCell(Register::col::Post, 1);
   ui->expectMsgBox("Post 0 Transactions for Mar?", mb::Yes);
   ui->expectMsgBox("No transactions checked to be posted.");
@@ -615,7 +615,7 @@ TEST_P(RegisterWindowTest, ARowLeftByIgnoreOrAbortIsToldNotPostedAndKept) {
     return std::nullopt;
   });
   const std::string notPosted =
-      "1 marked transaction was not posted; it stays marked in the register.\r\n\r\n"
+      "1 marked transaction was not posted; it is still shown in the register.\r\n\r\n"
       "Correct any row that was refused, then post again.";
   const std::string runBox = "Error:" + std::string(PostRow::RowNotWrittenText) + " " +
                              std::to_string(PostRow::RowNotWritten) + "\r\nPosting Transactions in Row: " +
