@@ -2,6 +2,7 @@
 
 #include <array>
 #include <optional>
+#include <tuple>
 
 #include "base/MessageBoxes.h"
 #include "import/OfxBankStatements.h"
@@ -152,7 +153,7 @@ std::string securityType(int aggregate, std::string_view incomeType) {
 
 // The position of a closing transaction's code; expenses and bank transactions taking money out
 // have their total turned positive.
-std::int16_t transactionPosition(int aggregate, OfxInvRecord& r) {
+std::int16_t transactionPosition(int aggregate, const OfxInvRecord& r, std::string& total) {
   switch (aggregate) {
     case BuyStock: case BuyDebt: case BuyMf: case BuyOther:
       return equalsUpper(r.BuyType, "BUYTOCOVER") ? CoverShort : Buy;
@@ -179,13 +180,13 @@ std::int16_t transactionPosition(int aggregate, OfxInvRecord& r) {
       return incomePosition(r.IncomeType);
     case InvExpense: {
       const bool harris = IsHarrisBroker(r.BrokerId);
-      if (valueOf(r.Total) > 0) return harris ? Deposit : Withdrawal;
-      r.Total = negated(r.Total);
+      if (valueOf(total) > 0) return harris ? Deposit : Withdrawal;
+      total = negated(total);
       return harris ? Withdrawal : Deposit;
     }
     case InvBankTran:
-      if (valueOf(r.Total) > 0) return Deposit;
-      r.Total = negated(r.Total);
+      if (valueOf(total) > 0) return Deposit;
+      total = negated(total);
       return Withdrawal;
     case JrnlFund: case JrnlSec:
       return Deposit;
@@ -213,12 +214,13 @@ bool isPurchase(int aggregate) {
          aggregate == BuyStock || aggregate == Reinvest;
 }
 
+// The transaction as the file writes it: its figures as written, before any sign is turned.
 std::string recordText(const OfxInvRow& row) {
   return StatementRows::RecordText({{"Account ", row.acctId},
                                    {"Type ", row.trnType},
-                                   {"Total ", row.total},
-                                   {"Units ", row.units},
-                                   {"Commission ", row.commission},
+                                   {"Total ", row.written.total},
+                                   {"Units ", row.written.units},
+                                   {"Commission ", row.written.commission},
                                    {"Security ", row.uniqueId},
                                    {"Name ", row.name},
                                    {"Memo ", row.memo}});
@@ -356,10 +358,10 @@ void OfxInvestmentReader::onTransactionListTag(int id, std::string_view tag, std
     case SellType: AssignValue(r.SellType, value); return;
     case OptBuyType: AssignValue(r.OptBuyType, value); return;
     case OptSellType: AssignValue(r.OptSellType, value); return;
-    case Commission: AssignAmount(r.Commission, value, mark_); return;
+    case Commission: AssignValue(r.Commission, value); return;
     case DtTrade: AssignValue(r.TradeDate, value); return;
-    case Total: case TrnAmt: AssignAmount(r.Total, value, mark_); return;
-    case Units: AssignAmount(r.Units, value, mark_); return;
+    case Total: case TrnAmt: AssignValue(r.Total, value); return;
+    case Units: AssignValue(r.Units, value); return;
     case TferAction: AssignValue(r.TferAction, value); return;
     case TrnType: AssignValue(r.TrnType, value); return;
     case CheckNum: AssignValue(r.CheckNum, value); return;
@@ -409,26 +411,38 @@ void OfxInvestmentReader::openTransaction(std::string_view tag, bool aggregate) 
 
 void OfxInvestmentReader::closeTransaction(int aggregate, std::string_view tag) {
   OfxInvRecord& r = rec_;
-  row_.secType = securityType(aggregate, r.IncomeType);
-  const std::int16_t position = transactionPosition(aggregate, r);
-  if (isPurchase(aggregate) && valueOf(r.Total) < 0) r.Total = negated(r.Total);
   row_.acctId = r.AcctId;
-  row_.code = code(position);
   row_.settleDate = r.SettleDate.empty() ? r.TradeDate : r.SettleDate;
   row_.tradeDate = r.TradeDate;
-  row_.total = r.Total;
-  row_.units = r.Units;
   row_.uniqueId = r.UniqueId;
   row_.name = r.Name;
   row_.memo = r.Memo;
   row_.brokerId = r.BrokerId;
-  row_.commission = r.Commission;
   row_.trnType = r.TrnType.empty() ? r.LastTrnTag : r.TrnType;
   row_.checkNum = r.CheckNum;
+  row_.written = {r.Total, r.Units, r.Commission};
+  const auto text = [this] { return recordText(row_); };
+  // The figures read by the file's decimal mark: one written against it refuses the transaction,
+  // which is never read as another number.
+  for (const auto& [what, written, read] : {std::tuple{"amount", &r.Total, &row_.total},
+                                           std::tuple{"quantity", &r.Units, &row_.units},
+                                           std::tuple{"commission", &r.Commission, &row_.commission}}) {
+    if (DecimalMarks::AgainstFileMark(*written, mark_, StatementRows::FigureOf(what))) {
+      StatementRows::ReportUnreadNumber(what, text);
+      r.InTrn = false;
+      r.LastTrnTag.assign(tag.data(), tag.size());
+      return;
+    }
+    *read = *written;
+    DecimalMarks::ReadNumber(*read, mark_, DecimalMarks::Unmarked::BothDecimal);
+  }
+  row_.secType = securityType(aggregate, r.IncomeType);
+  const std::int16_t position = transactionPosition(aggregate, r, row_.total);
+  if (isPurchase(aggregate) && valueOf(row_.total) < 0) row_.total = negated(row_.total);
+  row_.code = code(position);
   // Units of a sale, a short sale or a transfer out are their magnitude; a buy's negative units
   // refuse the transaction, whose rows are none of them added.
-  const std::optional<std::string> units =
-      StatementRows::RowQuantity(sharesSign(aggregate, position), r.Units, [this] { return recordText(row_); });
+  const std::optional<std::string> units = StatementRows::RowQuantity(sharesSign(aggregate, position), row_.units, text);
   if (!units) {
     r.InTrn = false;
     r.LastTrnTag.assign(tag.data(), tag.size());

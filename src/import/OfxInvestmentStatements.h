@@ -21,7 +21,7 @@
 //   finished     - Finish() ends the last line; EndedWhole() tells whether the file's last
 //                  <OFX> was closed (a download cut short ends inside it)
 // A transaction without a settlement or trade date adds no row: it is reported and the reading
-// goes on. An error while handling a tag shows the error box: Retry handles the tag again,
+// goes on. So does one whose figures go against the file's decimal mark or do not read. An error while handling a tag shows the error box: Retry handles the tag again,
 // Ignore goes on with the next tag, Abort leaves the rest of the line unread.
 #pragma once
 
@@ -36,10 +36,15 @@
 
 namespace OfxInvestmentStatements {
 
-// One investment row as the reader hands it on.
+// One investment row as the reader hands it on: its figures read by the file's decimal mark (a
+// total's sign turned where the code says so, a sale's units their magnitude), and as the file
+// writes them, for the reports.
 struct OfxInvRow {
   std::string acctId, code, settleDate, tradeDate, total, units, uniqueId, name, secType, memo, brokerId,
       commission, trnType, checkNum;
+  struct Written {
+    std::string total, units, commission;
+  } written;
 };
 
 // The reader's state, kept from tag to tag.
@@ -50,7 +55,7 @@ struct OfxInvRecord {
   bool InTrn = false;       // an investment transaction is open
   bool InSecId = false;
   std::string AcctId, BrokerId, AsOfDate;
-  std::string Total;        // TOTAL or TRNAMT; inside INVBAL the AVAILCASH
+  std::string Total;        // TOTAL or TRNAMT as written; inside INVBAL the AVAILCASH as read
   std::string SettleDate;   // DTSETTLE or DTPOSTED
   std::string Units, Commission, TradeDate, Memo, Name, UniqueId, TrnType, IncomeType, LastTrnTag, TferAction,
       CheckNum, BuyType, SellType, OptBuyType, OptSellType;

@@ -43,6 +43,13 @@ bool withinRowLimit(double amount) {
   return cents && std::fabs(static_cast<double>(*cents)) < Money::MaxAmount();
 }
 
+// A figure a row may take: money (an amount, a commission) what a row may post, a quantity what
+// a holding keeps (Money::MaxQuantity).
+bool withinLimit(std::string_view what, double number) {
+  if (FigureOf(what) == DecimalMarks::Figure::Quantity) return std::fabs(number) < Money::MaxQuantity();
+  return withinRowLimit(number);
+}
+
 // The texts of a line that become names, symbols and memos (the check number or ticker, the name,
 // the comment) hold no control character: a tab or line break there would break every one-line
 // list and every tab- or line-separated file the name reaches, and refusing the line would lose a
@@ -141,12 +148,32 @@ std::optional<double> WholeNumber(std::string_view text) {
 
 std::optional<double> RowNumber(std::string_view what, std::string_view text,
                                 const std::function<std::string()>& recordText) {
-  if (const std::optional<double> number = WholeNumber(text); number && (what != "amount" || withinRowLimit(*number)))
-    return number;
+  if (const std::optional<double> number = WholeNumber(text); number && withinLimit(what, *number)) return number;
+  ReportUnreadNumber(what, recordText);
+  return std::nullopt;
+}
+
+void ReportUnreadNumber(std::string_view what, const std::function<std::string()>& recordText) {
   MessageBoxes::AlertContinueMessages(
       "Statement line whose " + std::string(what) + " cannot be read skipped:\r\n" + recordText(),
       unreadNumberReportsSilenced);
-  return std::nullopt;
+}
+
+std::optional<std::string> RowNumberByMark(std::string_view what, std::string_view text, DecimalMarks::Mark fileMark,
+                                           DecimalMarks::Unmarked unmarked,
+                                           const std::function<std::string()>& recordText) {
+  if (DecimalMarks::AgainstFileMark(text, fileMark, FigureOf(what))) {
+    ReportUnreadNumber(what, recordText);
+    return std::nullopt;
+  }
+  std::string read(text);
+  DecimalMarks::ReadNumber(read, fileMark, unmarked);
+  if (!RowNumber(what, read, recordText)) return std::nullopt;
+  return read;
+}
+
+DecimalMarks::Figure FigureOf(std::string_view what) {
+  return what == "quantity" ? DecimalMarks::Figure::Quantity : DecimalMarks::Figure::Money;
 }
 
 bool RowFieldsBeyondLayout(std::int32_t count, std::int32_t layout, const std::function<std::string()>& recordText) {
@@ -161,10 +188,6 @@ bool RowNumbersRead(std::initializer_list<NumericField> fields, const std::funct
   for (const NumericField& f : fields)
     if (!RowNumber(f.what, f.text, recordText)) return false;
   return true;
-}
-
-bool RowAmountUnreadable(std::string_view amountText, const std::function<std::string()>& recordText) {
-  return !RowNumber("amount", amountText, recordText);
 }
 
 std::optional<std::string> RowQuantity(TransactionCodes::SharesSign sign, const std::string& text,

@@ -205,7 +205,8 @@ TEST_F(BaaCsv, AHeadingEndingWithACommaLetsEveryLineEndWithOne) {
     StatementRows::BeginStatementFile();
     BrokerCsvReader::BeginBaaFile();
     if (!c.read)
-      ui.expectMsgBox("Statement line of more than 46 fields skipped:\r\n" + c.line + "\r\n\r\nContinue to receive messages?",
+      ui.expectMsgBox("Statement line of more than 46 fields skipped:\r\n" + c.line +
+                          "\r\n\r\nContinue to receive messages?",
                       Yes, kv::mb::YesNoCancel);
     read({heading, c.line});
     EXPECT_TRUE(ui.allAnswered());
