@@ -167,8 +167,10 @@ void readLine(std::string_view line) {
   // The code gives the shares' direction: a sale's quantity is its magnitude, a buy's is never
   // negative; a split's keeps its sign.
   const bool split = kv::LCase(fieldAt(9)) == "split";
+  const bool ticker = kv::UCase(fieldAt(3)) == "TICKER";
   const std::optional<std::string> shares = StatementRows::RowQuantity(
-      split ? TransactionCodes::SharesSign::AsWritten : TransactionCodes::SharesSignOf(position), fieldAt(13), record);
+      split ? TransactionCodes::SharesSign::AsWritten : TransactionCodes::SharesSignOf(position), fieldAt(13),
+      StatementRows::TickerOrName(ticker ? fieldAt(2) : "", fieldAt(36)), record);
   if (!shares) return;
   StatementRows::AppendRegisterRow();
   using StatementRows::SetGridCellText;

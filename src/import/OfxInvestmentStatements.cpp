@@ -249,7 +249,15 @@ void OfxInvestmentReader::ReadLine(std::string_view line) {
   line_ = {};
 }
 
-void OfxInvestmentReader::Finish() { stream_.EndLine(); }
+void OfxInvestmentReader::Finish() {
+  stream_.EndLine();
+  for (const RefusedQuantity& refused : refusedQuantities_) {
+    const auto named = securityNames_.find(refused.uniqueId);
+    StatementRows::ReportQuantityAgainstCode(named != securityNames_.end() ? named->second : refused.uniqueId,
+                                             [&refused] { return refused.record; });
+  }
+  refusedQuantities_.clear();
+}
 
 void OfxInvestmentReader::OnTag(std::string_view tag, std::string_view value) {
   if (lineAbandoned_) return;
@@ -441,14 +449,17 @@ void OfxInvestmentReader::closeTransaction(int aggregate, std::string_view tag) 
   if (isPurchase(aggregate) && valueOf(row_.total) < 0) row_.total = negated(row_.total);
   row_.code = code(position);
   // Units of a sale, a short sale or a transfer out are their magnitude; a buy's negative units
-  // refuse the transaction, whose rows are none of them added.
-  const std::optional<std::string> units = StatementRows::RowQuantity(sharesSign(aggregate, position), row_.units, text);
-  if (!units) {
+  // refuse the transaction, whose rows are none of them added. Its report names the security by
+  // its ticker or name, which the security list after the statements gives: it waits for the end
+  // of the file.
+  const TransactionCodes::SharesSign sign = sharesSign(aggregate, position);
+  if (StatementRows::QuantityAgainstCode(sign, row_.units)) {
+    refusedQuantities_.push_back({recordText(row_), row_.uniqueId});
     r.InTrn = false;
     r.LastTrnTag.assign(tag.data(), tag.size());
     return;
   }
-  row_.units = *units;
+  row_.units = *StatementRows::RowQuantity(sign, row_.units, {}, text);
   addRow(row_);
   // A reinvestment is the income and the purchase it paid for.
   if (aggregate == Reinvest) {
@@ -493,6 +504,10 @@ void OfxInvestmentReader::onSecurityListTag(int id, std::string_view value) {
 
 void OfxInvestmentReader::updateRowsFromSecurity(const std::string& type) {
   const OfxInvRecord& r = rec_;
+  if (!refusedQuantities_.empty() && !r.UniqueId.empty()) {
+    const std::string_view named = StatementRows::TickerOrName(r.Ticker, r.SecName);
+    if (!named.empty()) securityNames_.insert_or_assign(r.UniqueId, std::string(named));
+  }
   if (r.UniqueId.empty() || (r.Ticker.empty() && type.empty())) return;
   kv::SpreadGrid& grid = Register::RegisterGrid();
   // Rows of earlier loads count too: the index starts from every row of the grid, once.

@@ -254,7 +254,7 @@ void AddQifRow(const QifRecord& record, const std::string& accountType, DecimalM
     const std::optional<std::string> fee = number("commission", record.Commission);
     if (!fee) return;
     commission = *fee;
-    shares = StatementRows::RowQuantity(actionSharesSign(record.Number), *shares, text);
+    shares = StatementRows::RowQuantity(actionSharesSign(record.Number), *shares, record.Security, text);
     if (!shares) return;
     quantity = std::move(*shares);
   }

@@ -487,8 +487,9 @@ bool LoadTransactions() {
 }
 
 std::string CutShortMessage(const std::string& path, std::int32_t linesRead) {
-  return std::string("Statement file ends early, without its closing </OFX>:") + CrLf + path + CrLf +
-         "Statement lines read:" + kv::StrForm(linesRead);
+  return std::string("The statement file ends early, before the end of the statement:") + CrLf + path + CrLf + CrLf +
+         "Statement lines read:" + kv::StrForm(linesRead) + CrLf +
+         "The lines after them are missing from the file. Download the statement again to get them.";
 }
 
 std::string EmptyLoadMessage(const LoadFlags& flags, const std::string& bankAccountNumber, const std::string& path) {

@@ -191,16 +191,38 @@ bool RowNumbersRead(std::initializer_list<NumericField> fields, const std::funct
 }
 
 std::optional<std::string> RowQuantity(TransactionCodes::SharesSign sign, const std::string& text,
-                                       const std::function<std::string()>& recordText) {
+                                       std::string_view security, const std::function<std::string()>& recordText) {
   using TransactionCodes::SharesSign;
+  if (QuantityAgainstCode(sign, text)) {
+    ReportQuantityAgainstCode(security, recordText);
+    return std::nullopt;
+  }
   const std::optional<double> number = WholeNumber(text);
-  if (!number || !(*number < 0)) return text;
-  if (sign == SharesSign::Magnitude) return kv::GeneralNumber(-*number);
-  if (sign != SharesSign::NotNegative || !Edition::IsBrokerEdition()) return text;
-  MessageBoxes::AlertContinueMessages("Statement line whose quantity goes against its transaction skipped:\r\n" +
-                                          recordText(),
-                                      unreadNumberReportsSilenced);
-  return std::nullopt;
+  if (sign == SharesSign::Magnitude && number && *number < 0) return kv::GeneralNumber(-*number);
+  return text;
+}
+
+bool QuantityAgainstCode(TransactionCodes::SharesSign sign, std::string_view text) {
+  if (sign != TransactionCodes::SharesSign::NotNegative || !Edition::IsBrokerEdition()) return false;
+  const std::optional<double> number = WholeNumber(text);
+  return number && *number < 0;
+}
+
+void ReportQuantityAgainstCode(std::string_view security, const std::function<std::string()>& recordText) {
+  std::string text = "Statement line skipped: a negative quantity";
+  if (!security.empty()) text += " of " + std::string(security);
+  text += " on a transaction that adds shares (a buy, a reinvestment or a transfer in).\r\n"
+          "Ask the broker for a corrected statement, or enter the transaction in the ledger by hand.\r\n";
+  MessageBoxes::AlertContinueMessages(text + recordText(), unreadNumberReportsSilenced);
+}
+
+std::string_view TickerOrName(std::string_view ticker, std::string_view name) {
+  const auto trimmed = [](std::string_view t) {
+    const std::size_t first = t.find_first_not_of(' ');
+    return first == std::string_view::npos ? std::string_view() : t.substr(first, t.find_last_not_of(' ') - first + 1);
+  };
+  const std::string_view symbol = trimmed(ticker);
+  return symbol.empty() ? trimmed(name) : symbol;
 }
 
 std::string RecordText(std::initializer_list<LabelledField> fields) {

@@ -114,12 +114,24 @@ bool RowNumbersRead(std::initializer_list<NumericField> fields, const std::funct
 
 // The quantity text the register takes for a line whose code gives its shares `sign`
 // (TransactionCodes::SharesSignOf, or AsWritten for a split): a negative quantity of a Magnitude
-// code as its magnitude; in the broker edition, which posts shares, a negative quantity of a
-// NotNegative code refuses the line ("Statement line whose quantity goes against its transaction
-// skipped:", reported and silenced as RowNumber's reports; nothing returned). Any other text as it
-// stands: one that is no number is RowNumber's to refuse.
+// code as its magnitude; a quantity against its code (QuantityAgainstCode) refuses the line with
+// ReportQuantityAgainstCode's report (nothing returned). Any other text as it stands: one that is
+// no number is RowNumber's to refuse. `security` names the line's security in the report: its
+// ticker, else its name (TickerOrName).
 std::optional<std::string> RowQuantity(TransactionCodes::SharesSign sign, const std::string& text,
-                                       const std::function<std::string()>& recordText);
+                                       std::string_view security, const std::function<std::string()>& recordText);
+// True when the quantity goes against the code of its line: negative where the code only adds
+// shares (NotNegative: a buy, a reinvestment, a transfer in), in the broker edition, which posts
+// shares.
+bool QuantityAgainstCode(TransactionCodes::SharesSign sign, std::string_view text);
+// The report of a line refused so, reported and silenced as RowNumber's reports:
+//   Statement line skipped: a negative quantity of ACME on a transaction that adds shares (a buy,
+//   a reinvestment or a transfer in).
+//   Ask the broker for a corrected statement, or enter the transaction in the ledger by hand.
+// and the line as the file writes it. Without a security the words " of ..." are left out.
+void ReportQuantityAgainstCode(std::string_view security, const std::function<std::string()>& recordText);
+// How a report names a security: its ticker, else its name (blanks around either dropped).
+std::string_view TickerOrName(std::string_view ticker, std::string_view name);
 
 // How a skipped record is named in the reports: "label value" of each non-empty field, joined
 // by ", " ({"Amount ", "-5"}, {"Payee ", "Nobody"} give "Amount -5, Payee Nobody").

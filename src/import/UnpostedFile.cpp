@@ -155,7 +155,7 @@ void AddUnpostedRow(std::string_view line) {
   std::string& shares = fields[static_cast<std::size_t>(col::Shares - 1)];
   const std::int16_t position = TransactionCodes::TrnTypePosition(field(col::Code));
   if (TransactionCodes::SharesSignOf(position) == TransactionCodes::SharesSign::Magnitude)
-    shares = *StatementRows::RowQuantity(TransactionCodes::SharesSign::Magnitude, shares, {});
+    shares = *StatementRows::RowQuantity(TransactionCodes::SharesSign::Magnitude, shares, {}, {});
   StatementRows::AppendRegisterRow();
   std::string& date = fields[Register::col::Date - 1];
   if (charCount(date) != 10 && kv::IsDate(date)) date = kv::Format(kv::CDate(date), "mm/dd/yyyy");

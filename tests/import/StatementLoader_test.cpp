@@ -252,8 +252,10 @@ TEST_F(ReadTransactionFile, AnOfxFileCutShortIsToldWithTheLinesRead) {
     clearGrid();
     dir.write("s.ofx", c.file);
     if (c.lines >= 0)
-      ui.expectMsgBox("Statement file ends early, without its closing </OFX>:\r\n" + dir.file("s.ofx") +
-                          "\r\nStatement lines read: " + std::to_string(c.lines),
+      ui.expectMsgBox("The statement file ends early, before the end of the statement:\r\n" + dir.file("s.ofx") +
+                          "\r\n\r\nStatement lines read: " + std::to_string(c.lines) +
+                          "\r\nThe lines after them are missing from the file. Download the statement again to get "
+                          "them.",
                       OK, kv::mb::Exclamation);
     Register::SetBankId(c.id);
     StatementLoader::LoadFlags flags;
