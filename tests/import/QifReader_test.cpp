@@ -40,6 +40,29 @@ class Qif : public kvtest::RegisterTest {
     StatementLoader::LoadFlags flags;
     StatementLoader::ReadTransactionFile(dir.file("statement.qif"), "12345", flags);
   }
+  // A file of bank records dated 1/5/24, one for each amount in this order: the amount cells of
+  // their rows, and the reports of those refused, which name each amount as the file writes it.
+  struct AmountsCase {
+    const char* name;
+    std::vector<const char*> amounts;
+    std::vector<std::string> cells;
+    std::vector<const char*> refused = {};
+  };
+  void checkAmounts(const AmountsCase& c) {
+    SCOPED_TRACE(c.name);
+    clearGrid();
+    std::string file = "!Type:Bank\r\n";
+    for (const char* amount : c.amounts) file += std::string("D1/5/24\r\nT") + amount + "\r\n^\r\n";
+    for (const char* amount : c.refused)
+      ui.expectMsgBox(std::string("Statement line whose amount cannot be read skipped:\r\nDate 1/5/24, Amount ") +
+                          amount + "\r\n\r\nContinue to receive messages?",
+                      Yes);
+    read(file);
+    EXPECT_TRUE(ui.allAnswered());
+    std::vector<std::string> cells;
+    for (int row = 1; row <= grid.DataRowCnt(); ++row) cells.push_back(grid.GetText(7, row));
+    EXPECT_EQ(cells, c.cells);
+  }
 };
 
 TEST_F(Qif, BankRegisterAfterListsThatAreSkipped) {
@@ -186,12 +209,7 @@ TEST_F(Qif, AmountsAreReadWholeOrTheRecordIsRefused) {
 // amount is money, written with two decimals: a lone separator that the file's mark would give it
 // three of groups thousands against that mark, and the record is refused.
 TEST_F(Qif, ALoneSeparatorBeforeThreeDigitsReadsByTheFilesMark) {
-  const struct {
-    const char* name;
-    std::vector<const char*> amounts;  // one bank record each, in this order
-    std::vector<std::string> cells;    // the amount cells of their rows
-    std::vector<const char*> refused = {};  // amounts whose records are refused, in order
-  } cases[] = {
+  const AmountsCase cases[] = {
       {"no mark shown", {"1,234", "-2,500", "2,500-", "-2.500", "25"},
        {"1,234.00", "-2,500.00", "-2,500.00", "-2.50", "25.00"}},
       {"decimal commas shown after", {"-2.500", "1,500", "(1.500)", "-1.234,56"},
@@ -201,55 +219,20 @@ TEST_F(Qif, ALoneSeparatorBeforeThreeDigitsReadsByTheFilesMark) {
       {"both shown: the first decides", {"1,500", "1,234.50", "-4,5", "2,000"}, {"1,500.00", "1,234.50", "2,000.00"},
        {"-4,5"}},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    clearGrid();
-    std::string file = "!Type:Bank\r\n";
-    for (const char* amount : c.amounts) file += std::string("D1/5/24\r\nT") + amount + "\r\n^\r\n";
-    for (const char* amount : c.refused)
-      ui.expectMsgBox(std::string("Statement line whose amount cannot be read skipped:\r\nDate 1/5/24, Amount ") +
-                          amount + "\r\n\r\nContinue to receive messages?",
-                      Yes);
-    read(file);
-    EXPECT_TRUE(ui.allAnswered());
-    std::vector<std::string> cells;
-    for (int row = 1; row <= grid.DataRowCnt(); ++row) cells.push_back(grid.GetText(7, row));
-    EXPECT_EQ(cells, c.cells);
-  }
+  for (const AmountsCase& c : cases) checkAmounts(c);
 }
 
 // An amount whose separators go against the file's mark (decided by its first number that shows
 // one) is refused, never read as another number: both marks in the other order, or a lone separator
 // that would give money three decimals. The report shows the amount as the file writes it.
 TEST_F(Qif, AnAmountAgainstTheFilesMarkIsRefusedAsTheFileWritesIt) {
-  const struct {
-    const char* name;
-    std::vector<const char*> amounts;  // one bank record each, dated 1/1/24, 1/2/24, ...
-    std::vector<std::string> cells;    // the amount cells of their rows
-    std::vector<int> refused;          // the records refused, from 1
-  } cases[] = {
+  const AmountsCase cases[] = {
       {"decimal commas", {"-1.234,56", "-1,234.56", "-2,500", "-1'234,56", "-2.500", "12,5"},
-       {"-1,234.56", "-2,500.00", "12.50"}, {2, 3, 4}},
+       {"-1,234.56", "-2,500.00", "12.50"}, {"-1,234.56", "-2,500", "-1'234,56"}},
       {"decimal points", {"-1,234.56", "-1.234,56", "-2.500", "1.234.567", "-2,500", "12.5"},
-       {"-1,234.56", "-2,500.00", "12.50"}, {2, 3, 4}},
+       {"-1,234.56", "-2,500.00", "12.50"}, {"-1.234,56", "-2.500", "1.234.567"}},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    clearGrid();
-    std::string file = "!Type:Bank\r\n";
-    for (std::size_t i = 0; i < c.amounts.size(); ++i)
-      file += "D1/" + std::to_string(i + 1) + "/24\r\nT" + c.amounts[i] + "\r\n^\r\n";
-    for (const int record : c.refused)
-      ui.expectMsgBox("Statement line whose amount cannot be read skipped:\r\nDate 1/" + std::to_string(record) +
-                          "/24, Amount " + c.amounts[static_cast<std::size_t>(record - 1)] +
-                          "\r\n\r\nContinue to receive messages?",
-                      Yes);
-    read(file);
-    EXPECT_TRUE(ui.allAnswered());
-    std::vector<std::string> cells;
-    for (int row = 1; row <= grid.DataRowCnt(); ++row) cells.push_back(grid.GetText(7, row));
-    EXPECT_EQ(cells, c.cells);
-  }
+  for (const AmountsCase& c : cases) checkAmounts(c);
 }
 
 // A date that is no day is told with the "Converting date" box, as every reader tells one; Ignore
