@@ -158,9 +158,9 @@ void AddUnpostedRow(std::string_view line) {
   const std::int16_t position = TransactionCodes::TrnTypePosition(field(col::Code));
   const TransactionCodes::SharesSign sign = TransactionCodes::SharesSignOf(position);
   if (sign == TransactionCodes::SharesSign::Magnitude)
-    shares = *StatementRows::RowQuantity(TransactionCodes::SharesSign::Magnitude, shares, {});
+    shares = *StatementRows::RowQuantity(TransactionCodes::SharesSign::Magnitude, shares, {}, {});
   if (sign == TransactionCodes::SharesSign::NotNegative && StatementRows::WholeNumber(field(col::Amount)) != 0.0 &&
-      !StatementRows::RowQuantity(sign, shares, [line] { return std::string(line); }))
+      !StatementRows::RowQuantity(sign, shares, field(col::SecId), [line] { return std::string(line); }))
     return;
   StatementRows::AppendRegisterRow();
   std::string& date = fields[Register::col::Date - 1];

@@ -480,8 +480,9 @@ TEST_P(RegisterWindowTest, ACutStatementIsToldBeforeItsLinesShowAndOnlyThoseLine
   const std::string name = statementFile.substr(statementFile.rfind('/') + 1);
   const std::string whole = statements.read(name);
   statements.write(name, whole.substr(0, whole.find("MONTHLY SERVICE FEE")));
-  ui->expectMsgBox("Statement file ends early, without its closing </OFX>:\r\n" + statementFile +
-                       "\r\nStatement lines read: 12",
+  ui->expectMsgBox("The statement file ends early, before the end of the statement:\r\n" + statementFile +
+                       "\r\n\r\nStatement lines read: 12\r\nThe lines after them are missing from the file. "
+                       "Download the statement again to get them.",
                    mb::OK, mb::Exclamation, "Korvane");
   // The summary after the load follows the rows shown: the cut was told by then.
   bool toldBeforeShown = false;
