@@ -185,6 +185,7 @@ RunReport PostTransactions(std::int32_t first, std::int32_t last) {
     months.push_back(Session::CurrentMonth());
   }
   bool aborted = false;
+  bool cutShort = false;  // ended by Abort or by the ledger's loss, before the last row
   for (const std::int16_t month : months) {
     Pass pass{.month = month, .byDate = byDate};
     ResetMonthTotals(pass.count, pass.total);
@@ -200,9 +201,9 @@ RunReport PostTransactions(std::int32_t first, std::int32_t last) {
         if (LedgerConnection::LedgerLost()) throw LedgerGone{};
       }
     } catch (const LedgerGone&) {
-      stop = true;
+      stop = cutShort = true;
     } catch (const RunAborted&) {
-      stop = aborted = true;
+      stop = aborted = cutShort = true;
     }
     SetRegisterStatusText(PostedText(pass.count));
     // The journal's counter-entry went into the ledger with each row; the rows a pass ended by
@@ -223,13 +224,14 @@ RunReport PostTransactions(std::int32_t first, std::int32_t last) {
     return {};
   }
   SetRegisterStatusText(PostedText(grand));
-  // The statement is renamed as gone through only by a run that went through it.
-  if (!aborted && RegisterOptions::GetRenameFile()) RenameStatementFile();
+  // The statement is renamed as gone through only by a run that went through it: not after an
+  // Abort, nor after the ledger was lost.
+  if (!cutShort && RegisterOptions::GetRenameFile()) RenameStatementFile();
   // After an Abort too: the rows the run did not reach are kept as a finished run keeps its rows
   // left, and the date of the rows it posted is not lost.
   UnpostedFile::SaveStatementUnposted(UnpostedFileName(), GetTransactionFileName());
   RegisterOptions::SavePostedDateOption(CurrentBankAccountNumber(), kv::Format(GetPostedDate(), "mm/dd/yyyy"));
-  if (!aborted && MenuChecked(BoundRegisterControls().mnuViewTransSummaryAfterPost))
+  if (!cutShort && MenuChecked(BoundRegisterControls().mnuViewTransSummaryAfterPost))
     TransactionSummary::ShowTransactionSummary();
   // Counted from the rows marked when the run began: a row refused for its account or payee is
   // left unmarked without it, and is no less unposted. A matched row is in the ledger already; it

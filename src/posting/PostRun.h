@@ -17,7 +17,7 @@
 //            but the statement keeps its name and no summary follows
 //   passing --the ledger lost (its loss told once)--> the run stops at that row without a box:
 //            the rows posted stay posted and counted, the others stay marked, and the run ends as
-//            after its last pass
+//            after an Abort
 //   passing --last pass--> pointer off, redraw on --nothing marked--> "No transactions checked
 //            to be posted." --else--> status text, renamed statement, unposted file, posted date
 //   every end but "nothing marked" reports the marked rows of the range the run left unposted
