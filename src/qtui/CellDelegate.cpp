@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QFontMetrics>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QStyle>
 #include <QTextLayout>
@@ -142,6 +143,16 @@ void CellDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, const 
     drawText(p, o, textArea, style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1);
   }
   p->restore();
+}
+
+bool CellDelegate::eventFilter(QObject* watched, QEvent* event) {
+  auto* editor = qobject_cast<QWidget*>(watched);
+  if (rightPress && editor) {
+    if (event->type() == QEvent::ContextMenu) return true;
+    if (event->type() == QEvent::MouseButtonPress && static_cast<QMouseEvent*>(event)->button() == Qt::RightButton)
+      return rightPress(editor, static_cast<QMouseEvent*>(event));
+  }
+  return QStyledItemDelegate::eventFilter(watched, event);
 }
 
 }  // namespace kv::qt

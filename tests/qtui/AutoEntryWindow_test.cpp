@@ -680,6 +680,75 @@ TEST_P(QtAutoEntryLedger, AMemoStaysWithItsLineAfterAnInsertOrADelete) {
   }
 }
 
+// With line 1 (Rent) current, a right click on another line and an item of its pop-up: Delete Row
+// deletes the line clicked, also in an entry of 34 lines scrolled by the wheel; Insert Row puts
+// the empty row above it. Over the amount being typed into line 1 the window's pop-up comes up
+// too, by a right click or the menu key, and the amount typed is the line's.
+TEST_P(QtAutoEntryLedger, ThePopUpActsOnTheLineItOpensOver) {
+  std::vector<std::string> memos;
+  for (int line = 2; line <= 34; ++line) memos.push_back("Memo " + std::to_string(line));
+  std::vector<std::string> allButLine20{"1:Rent/104/1450/"};
+  for (int line = 2; line <= 34; ++line)
+    if (line != 20) allButLine20.push_back(std::to_string(line - (line > 20)) + ":/123/0/Memo " + std::to_string(line));
+  const struct Case {
+    const char* name;
+    std::vector<std::string> memos;
+    int notches;  // the wheel turned down first
+    int row;      // the line clicked
+    bool typing;  // 1500 being typed into line 1's amount, the pop-up opened over its editor
+    Qt::Key key;  // the pop-up opened by a key, or (none) by a right click
+    std::string item;
+    std::vector<int> rows;           // rows whose account and amount (or memo) are checked afterwards
+    std::vector<std::string> shows;  // what they show
+    std::vector<std::string> stored;
+  } cases[] = {
+      {"Delete Row", {"Monthly rent"}, 0, 2, false, Qt::Key_unknown, "&Delete Row", {1, 2},
+       {"Rent 1,450.00", " "}, {"1:Rent/104/1450/"}},
+      {"Insert Row", {"Monthly rent"}, 0, 2, false, Qt::Key_unknown, "&Insert Row", {1, 2, 3},
+       {"Rent 1,450.00", " ", " Monthly rent"}, {"1:Rent/104/1450/", "2:/123/0/Monthly rent"}},
+      {"Delete Row, scrolled", memos, 5, 20, false, Qt::Key_unknown, "&Delete Row", {1, 19, 20},
+       {"Rent 1,450.00", " Memo 19", " Memo 21"}, allButLine20},
+      {"Insert Row over the amount typed", {"Monthly rent"}, 0, 1, true, Qt::Key_unknown, "&Insert Row", {1, 2},
+       {" ", "Rent 1,500.00"}, {"1:Rent/104/1500/", "2:/123/0/Monthly rent"}},
+      {"Insert Row by the menu key over the amount typed", {"Monthly rent"}, 0, 1, true, Qt::Key_Menu, "&Insert Row",
+       {1, 2}, {" ", "Rent 1,500.00"}, {"1:Rent/104/1500/", "2:/123/0/Monthly rent"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    setLines(c.memos);
+    turn([&](AutoEntryWindow& w) {
+      ASSERT_TRUE(focusAccountBox(w));
+      auto* grid = qobject_cast<QTableView*>(widgetOf(w.grdAutoEntry));
+      ASSERT_NE(grid, nullptr);
+      if (c.notches > 0) {
+        turnWheel(grid->viewport(), c.notches);
+        kvtest::qt::settle();
+        ASSERT_EQ(w.grdAutoEntry.TopRow(), 1 + 3 * c.notches) << "three rows a notch";
+      }
+      if (c.typing) {
+        ASSERT_TRUE(focusFirstAmount(w));
+        // The first character opens the cell's editor, which takes the others.
+        for (const char ch : std::string("1500")) kvtest::qt::typeInto(QApplication::focusWidget(), std::string(1, ch));
+        ASSERT_TRUE(w.grdAutoEntry.Editing());
+        kvtest::qt::PopupAnswer answer(c.item);
+        if (c.key == Qt::Key_unknown) kvtest::qt::rightClickAsUser(QApplication::focusWidget());
+        else kvtest::qt::pressKey(QApplication::focusWidget(), c.key);
+        kvtest::qt::settle();
+        EXPECT_EQ(answer.shown, kPopUp);
+      } else {
+        EXPECT_EQ(rightClickCell(w, c.row, AutoEntryWindow::ColAmount, c.item), kPopUp);
+      }
+      std::vector<std::string> shows;
+      for (const int row : c.rows)
+        shows.push_back(w.grdAutoEntry.GetText(AutoEntryWindow::ColAccount, row) + " " +
+                        w.grdAutoEntry.GetText(AutoEntryWindow::ColAmount, row));
+      EXPECT_EQ(shows, c.shows);
+      okByKey(w);
+    });
+    EXPECT_EQ(stored(), c.stored);
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, QtAutoEntryLedger, kvtest::AllEngines(), kvtest::EngineName);
 
 }  // namespace
