@@ -8,6 +8,8 @@
 #include <QTextLayout>
 #include <QWidget>
 
+#include <utility>
+
 namespace kv::qt {
 namespace {
 
@@ -148,9 +150,10 @@ void CellDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, const 
 bool CellDelegate::eventFilter(QObject* watched, QEvent* event) {
   auto* editor = qobject_cast<QWidget*>(watched);
   if (rightPress && editor) {
-    if (event->type() == QEvent::ContextMenu) return true;
+    // The desktop follows a right press with its menu request, which the press's taker answered.
+    if (event->type() == QEvent::ContextMenu && std::exchange(pressTaken_, false)) return true;
     if (event->type() == QEvent::MouseButtonPress && static_cast<QMouseEvent*>(event)->button() == Qt::RightButton)
-      return rightPress(editor, static_cast<QMouseEvent*>(event));
+      return pressTaken_ = rightPress(editor, static_cast<QMouseEvent*>(event));
   }
   return QStyledItemDelegate::eventFilter(watched, event);
 }

@@ -434,7 +434,10 @@ class SpreadView final : public WidgetView {
     applyHeadings();
     table_->setModel(&model_);
     delegate_ = new SpreadDelegate(g, table_);
-    delegate_->rightPress = [this](QWidget* editor, QMouseEvent* press) { return contextPress(editor, press); };
+    // A grid whose window hears no mouse leaves its editor's own text menu.
+    delegate_->rightPress = [this](QWidget* editor, QMouseEvent* press) {
+      return (g_.MouseDown || g_.MouseUp) && contextPress(editor, press);
+    };
     table_->setItemDelegate(delegate_);
     table_->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                             QAbstractItemView::AnyKeyPressed);
@@ -1038,6 +1041,8 @@ class FlexView final : public WidgetView {
     table_->setMouseTracking(true);
     delegate_ = new FlexDelegate(g, table_);
     delegate_->rightPress = [this](QWidget* editor, QMouseEvent* press) {
+      // A grid whose window hears no mouse leaves its editor's own text menu.
+      if (!g_.MouseDown && !g_.MouseUp) return false;
       const QPoint at = editor->mapTo(table_->viewport(), press->position().toPoint());
       const int row = table_->rowAt(at.y()), col = table_->columnAt(at.x());
       g_.userMouseOver(row, col);

@@ -735,6 +735,7 @@ TEST_P(QtAutoEntryLedger, ThePopUpActsOnTheLineItOpensOver) {
         else kvtest::qt::pressKey(QApplication::focusWidget(), c.key);
         kvtest::qt::settle();
         EXPECT_EQ(answer.shown, kPopUp);
+        EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << "no text menu of the editor after it";
       } else {
         EXPECT_EQ(rightClickCell(w, c.row, AutoEntryWindow::ColAmount, c.item), kPopUp);
       }

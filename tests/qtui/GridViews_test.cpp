@@ -496,6 +496,18 @@ TEST(GridViews, ARightPressMakesTheCellPressedCurrentFirst) {
 
   EXPECT_EQ(heard, (std::vector<std::string>{"grid at 2,3", "grid at 2,3 in a block", "grid at 2,2", "list at 2,1",
                                              "list at 2,1"}));
+
+  // A grid whose window hears no mouse leaves its editor's own text menu.
+  f.grd.MouseDown = nullptr;
+  grid->setFocus();
+  kvtest::qt::pressKey(grid, Qt::Key_8, Qt::NoModifier, "8");
+  editor = editorIn(grid);
+  ASSERT_NE(editor, nullptr);
+  kvtest::qt::rightClickAsUser(editor);
+  kvtest::qt::settle();
+  QWidget* menu = QApplication::activePopupWidget();
+  EXPECT_NE(menu, nullptr);
+  if (menu) menu->close();
   f.Unload();
 }
 
