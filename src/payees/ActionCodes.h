@@ -42,6 +42,8 @@ int PlacementDigit(int code, int accountClass);
 inline bool IsRateAction(int code) { return code >= 22 && code <= 31; }
 inline bool IsFactorAction(int code) { return code >= 64 && code <= 84; }
 inline bool IsMemoAction(int code) { return code >= 113 && code <= 124; }
+// The memo codes that keep a constant memo text with the line.
+inline bool IsConstantMemoAction(int code) { return code >= 120 && code <= 124; }
 inline bool NeedsAccount(int code) { return code >= 16 && code <= 112; }
 
 }  // namespace ActionCodes

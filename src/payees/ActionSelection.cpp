@@ -195,7 +195,9 @@ std::string ActionAmountText(int code, int index, int month, const AutoEntryLine
     }
     case 96: return FormatRatePercent(amount);
     case 104: case 105: case 106: return cents(amount);
-    case 120: case 121: case 122: case 123: case 124: return payee.Lines.Memo[i];
+    // The line's own memo as the window holds it, which moves with its line when rows are
+    // inserted or deleted above it.
+    case 120: case 121: case 122: case 123: case 124: return lines.Memo[i];
     default:
       if (ActionCodes::IsFactorAction(code)) return kv::Format(amount, "#.#########");
       return {};

@@ -21,9 +21,9 @@ std::int16_t SelectActionCode(std::int16_t& code, int accountClass, std::int16_t
 std::vector<int> ListedActionCodes(int accountClass, std::int16_t md, int line);
 
 // The amount column's text of a line with the absolute code, from CurrentAccount as last read for
-// the line, the current payee's periodic data and memos and the entity's rates. index: line
-// 0..99; month: the register's month 1..12; amounts: the editor's working amounts (cents, or the
-// factor or rate as typed).
+// the line, the current payee's periodic data and the entity's rates. index: line 0..99; month:
+// the register's month 1..12; lines: the editor's working lines (amounts in cents, or the factor
+// or rate as typed; the constant memo of codes 120 to 124).
 std::string ActionAmountText(int code, int index, int month, const AutoEntryLinesTable::AutoEntryLines& lines);
 
 // A rate right-aligned in 14 characters with five decimals, truncated: 6.25 gives "     6.25000 %".

@@ -303,6 +303,9 @@ void SetLineAction(int code) {
     return;
   }
   if (code == old) return;
+  // The constant memo the cell shows, typed over or not, is the line's own: another constant memo
+  // action shows it again, as does a return to one after a memo action without it.
+  if (ActionCodes::IsConstantMemoAction(old)) s.lines.Memo[at(line)] = cell(AutoEntryWindow::ColAmount, line);
   if (code < 113 && old >= 113) SwitchLineToAmount(code);
   else if (code >= 113 && old < 113) SwitchLineToMemo();
   if (!(code >= 64 && code <= 103 && old >= 64 && old <= 103)) RefreshLineAmount();

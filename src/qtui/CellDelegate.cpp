@@ -2,10 +2,13 @@
 
 #include <QApplication>
 #include <QFontMetrics>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QStyle>
 #include <QTextLayout>
 #include <QWidget>
+
+#include <utility>
 
 namespace kv::qt {
 namespace {
@@ -142,6 +145,17 @@ void CellDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, const 
     drawText(p, o, textArea, style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1);
   }
   p->restore();
+}
+
+bool CellDelegate::eventFilter(QObject* watched, QEvent* event) {
+  auto* editor = qobject_cast<QWidget*>(watched);
+  if (rightPress && editor) {
+    // The desktop follows a right press with its menu request, which the press's taker answered.
+    if (event->type() == QEvent::ContextMenu && std::exchange(pressTaken_, false)) return true;
+    if (event->type() == QEvent::MouseButtonPress && static_cast<QMouseEvent*>(event)->button() == Qt::RightButton)
+      return pressTaken_ = rightPress(editor, static_cast<QMouseEvent*>(event));
+  }
+  return QStyledItemDelegate::eventFilter(watched, event);
 }
 
 }  // namespace kv::qt

@@ -10,12 +10,28 @@
 
 #include <QStyledItemDelegate>
 
+#include <functional>
+
+class QMouseEvent;
+
 namespace kv::qt {
 
 class CellDelegate : public QStyledItemDelegate {
  public:
   using QStyledItemDelegate::QStyledItemDelegate;
   void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+
+  // A right press on an open cell editor is the grid's, as on any of its cells: the grid's view
+  // hears it here (true when it took it, as the grid of a window that hears the mouse does), and
+  // the editor then shows no text menu of its own, so that the window's menu comes up wherever its
+  // grid is pressed. Unset, or not taken: the editor keeps its own.
+  std::function<bool(QWidget* editor, QMouseEvent* press)> rightPress;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  bool pressTaken_ = false;  // the last right press on an editor was the grid's
 };
 
 }  // namespace kv::qt

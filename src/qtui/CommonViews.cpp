@@ -435,7 +435,28 @@ class TreeViewView final : public WidgetView {
 
   bool eventFilter(QObject* watched, QEvent* event) override {
     if (!dead() && !syncing()) noteLabelClick(watched, event);
+    if (watched == t_->viewport() && event->type() == QEvent::MouseButtonPress &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::RightButton && !dead() && !syncing())
+      return contextPress(static_cast<QMouseEvent*>(event));
     return WidgetView::eventFilter(watched, event);
+  }
+  // A right press on a node selects it, as a click does (NodeClick), before the window hears of
+  // the press: its menu then acts on the node the user pressed. A label being typed is taken
+  // first, and one refused there ends the press.
+  bool contextPress(QMouseEvent* press) {
+    if (labels_->editor() && editorOpen_) {
+      commitEditor();
+      if (dead() || c_.editRefused()) return true;
+    }
+    QTreeWidgetItem* item = t_->itemAt(press->position().toPoint());
+    if (Node* pressed = nodeOf(item); pressed && item != t_->currentItem()) {
+      t_->setCurrentItem(item);
+      // The press is no click: the next click on this node runs NodeClick again.
+      justSelected_ = false;
+      if (dead() || c_.SelectedItem() != pressed) return true;
+    }
+    WidgetView::eventFilter(t_->viewport(), press);
+    return true;
   }
   // In Automatic mode a second click on the selected node's label, slow enough not to be part of a
   // double click, edits the label as F2 does. Not when that press gave the tree the focus (a click

@@ -434,6 +434,10 @@ class SpreadView final : public WidgetView {
     applyHeadings();
     table_->setModel(&model_);
     delegate_ = new SpreadDelegate(g, table_);
+    // A grid whose window hears no mouse leaves its editor's own text menu.
+    delegate_->rightPress = [this](QWidget* editor, QMouseEvent* press) {
+      return (g_.MouseDown || g_.MouseUp) && contextPress(editor, press);
+    };
     table_->setItemDelegate(delegate_);
     table_->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                             QAbstractItemView::AnyKeyPressed);
@@ -535,6 +539,9 @@ class SpreadView final : public WidgetView {
         return true;
       }
     }
+    if (watched == table_->viewport() && event->type() == QEvent::MouseButtonPress &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::RightButton)
+      return contextPress(table_->viewport(), static_cast<QMouseEvent*>(event));
     return WidgetView::eventFilter(watched, event);
   }
 
@@ -663,6 +670,26 @@ class SpreadView final : public WidgetView {
       if (hidden) continue;
       if (const int h = toPixels(g_.RowHeightToTwips(r)); rows->sectionSize(r - 1) != h) table_->setRowHeight(r - 1, h);
     }
+  }
+  // A right press on a cell, or on the open editor over one: the text typed goes to its cell
+  // first, as a press elsewhere takes it, and a text refused there ends the press; the cell
+  // pressed then becomes the active one (SpreadGrid::userContextPress) before the window hears of
+  // the press, whose menu then acts on the row the user pressed. Qt's own press (its selection)
+  // does not follow.
+  bool contextPress(QWidget* from, QMouseEvent* press) {
+    if (dead() || syncing()) return false;
+    const QModelIndex index = table_->indexAt(from->mapTo(table_->viewport(), press->position().toPoint()));
+    if (table_->editing()) {
+      commitEditor();
+      if (dead() || g_.editRefused()) return true;
+    }
+    if (index.isValid()) {
+      bool moved = true;
+      fire([&] { moved = g_.userContextPress(index.column() + 1, index.row() + 1); });
+      if (dead() || !moved) return true;
+    }
+    WidgetView::eventFilter(from, press);
+    return true;
   }
   void showActive() {
     QModelIndex i = model_.index(g_.ActiveRow() - 1, g_.ActiveCol() - 1);
@@ -991,7 +1018,7 @@ class FlexDelegate final : public CellDelegate {
         if (taken) return true;
       }
     }
-    return QStyledItemDelegate::eventFilter(watched, event);
+    return CellDelegate::eventFilter(watched, event);
   }
 
  private:
@@ -1013,6 +1040,14 @@ class FlexView final : public WidgetView {
                             QAbstractItemView::AnyKeyPressed);
     table_->setMouseTracking(true);
     delegate_ = new FlexDelegate(g, table_);
+    delegate_->rightPress = [this](QWidget* editor, QMouseEvent* press) {
+      // A grid whose window hears no mouse leaves its editor's own text menu.
+      if (!g_.MouseDown && !g_.MouseUp) return false;
+      const QPoint at = editor->mapTo(table_->viewport(), press->position().toPoint());
+      const int row = table_->rowAt(at.y()), col = table_->columnAt(at.x());
+      g_.userMouseOver(row, col);
+      return contextPress(editor, press, row, col);
+    };
     table_->setItemDelegate(delegate_);
     // An editor the user opens (a key, F2, a double click) is an edit session of the grid, as one
     // the program opens is: BeforeEdit may refuse it, and Escape in it closes it alone.
@@ -1170,6 +1205,8 @@ class FlexView final : public WidgetView {
         const int row = over->rowAt(at.y()), col = over->columnAt(at.x());
         const bool onCell = row >= 0 && col >= 0;
         g_.userMouseOver(onCell ? row : -1, onCell ? col : -1);
+        if (type == QEvent::MouseButtonPress && me->button() == Qt::RightButton)
+          return contextPress(over->viewport(), me, onCell ? row : -1, col);
         if (type == QEvent::MouseButtonPress) {
           g_.userCancelDrag();
           const bool alive = WidgetView::eventFilter(watched, event);
@@ -1282,6 +1319,26 @@ class FlexView final : public WidgetView {
       emit delegate_->closeEditor(editor, QAbstractItemDelegate::NoHint);
       closingSession_ = false;
     }
+  }
+
+  // A right press on a cell (row -1: off the cells), or on the open editor over one: the text
+  // typed goes to the grid first, as a press elsewhere takes it, and a text refused there ends the
+  // press; the row pressed then becomes the current one (FlexGrid::userContextPress) before the
+  // window hears of the press, whose menu then acts on the row the user pressed.
+  bool contextPress(QWidget* from, QMouseEvent* press, int row, int col) {
+    if (dead() || tableGone_ || syncing()) return false;
+    g_.userCancelDrag();
+    if (delegate_->editor()) {
+      commitEditor();
+      if (dead() || tableGone_ || g_.editRefused()) return true;
+    }
+    if (row >= 0 && col >= 0) {
+      bool moved = true;
+      fire([&] { moved = g_.userContextPress(row, col); });
+      if (dead() || tableGone_ || !moved) return true;
+    }
+    WidgetView::eventFilter(from, press);
+    return true;
   }
 
   void reportSelection() {

@@ -581,4 +581,31 @@ TEST_F(QtAccountWindows, ArrowsInTheTableEditorsCellsMoveTheCursor) {
   }
 }
 
+// With HOUSE the current table, a right click on FUNDS and its pop-up's Delete: FUNDS is the table
+// asked about and deleted, and Save (Yes on closing) keeps HOUSE.
+TEST_F(QtAccountWindows, ARightClickDeletesTheTableClicked) {
+  ledger.folder().write("Demo Household.aqt", "HOUSE;RENT;WATER\rFUNDS;EAST;WEST\r");
+  inTableEditor([&](QualifierTableEditorWindow& editor) {
+    auto* tables = qobject_cast<QTableView*>(widgetOf(editor.grdTables));
+    ASSERT_NE(tables, nullptr);
+    // The tables in name order: FUNDS, then HOUSE, the current one.
+    editor.grdTables.SetFocus();
+    editor.grdTables.Row = 1;
+    kvtest::qt::settle();
+    ASSERT_EQ(editor.grdTables.TextMatrix(0, 0)(), "FUNDS");
+    kvtest::qt::BoxAnswers answers;
+    answers.expect("Delete Qualifier Table:\r\n\tFUNDS", QMessageBox::Yes);
+    kvtest::qt::PopupAnswer menu("&Delete...");
+    kvtest::qt::rightClickAsUser(tables->viewport(), tables->visualRect(tables->model()->index(0, 0)).center());
+    kvtest::qt::servedUntil([&answers] { return answers.answered(); });
+    kvtest::qt::settle();
+    EXPECT_TRUE(menu.came);
+    ASSERT_EQ(editor.grdTables.Rows(), 1);
+    EXPECT_EQ(editor.grdTables.TextMatrix(0, 0)(), "HOUSE");
+    answers.expect("Save changes?", QMessageBox::Yes);
+    pressKey(tables, Qt::Key_Escape);
+  });
+  EXPECT_EQ(ledger.folder().read("Demo Household.aqt"), "HOUSE;RENT;WATER\r");
+}
+
 }  // namespace

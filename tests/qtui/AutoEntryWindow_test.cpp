@@ -1,5 +1,7 @@
 // The automatic-entry window in the real desktop backend, offscreen, on the demo ledger: keys
-// that run its buttons take the amount still being typed in the grid's cell, as a click does.
+// that run its buttons take the amount still being typed in the grid's cell, as a click does; its
+// pop-up acts on the line it opens over, and each line keeps its own memo through inserted and
+// deleted rows, as the ledger then holds them (SQLite and MariaDB).
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
@@ -11,6 +13,8 @@
 #include <QWheelEvent>
 #include <QWindow>
 
+#include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -25,10 +29,15 @@
 #include "ledger/tables/AccountsTable.h"
 #include "ledger/tables/AutoEntryLinesTable.h"
 #include "ledger/tables/BalancesTable.h"
+#include "ledger/tables/PayeesTable.h"
 #include "payees/ActionSelection.h"
 #include "payees/AutoEntryEditor.h"
+#include "payees/AutoEntryTurn.h"
 #include "payees/AutoEntryWindow.h"
+#include "payees/MaintainedPayee.h"
 #include "platform/runtime/Folders.h"
+#include "platform/runtime/Text.h"
+#include "qtui/DemoChartLedger.h"
 #include "qtui/QtBackend.h"
 #include "qtui/QtTestSupport.h"
 #include "support/TempFolder.h"
@@ -38,47 +47,66 @@ namespace {
 
 constexpr std::int16_t EnterAmount = 16, ConstantAmount = 104;
 
+// The modules a test of the automatic entries used, fresh again.
+void resetAutoEntryModules() {
+  DestroyAutoEntryWindow();
+  ActionSelection::reset();
+  MaintainedPayee::reset();
+  PayeeRecords::reset();
+  PayeesTable::reset();
+  AutoEntryLinesTable::reset();
+  AccountLookup::reset();
+  AccountRecords::reset();
+  BalancesTable::reset();
+  AccountIndexTable::reset();
+  AccountIndexCache::reset();
+  AccountsTable::reset();
+  Session::reset();
+  LedgerConnection::reset();
+  QueryRunner::reset();
+  kv::resetFolders();
+}
+
+QWidget* widgetOf(const kv::Control& c) {
+  return kvtest::qt::widgetOf(static_cast<kv::qt::QtBackend&>(kv::backend()), c);
+}
+
+// OK by its key (F3), asking nothing.
+void okByKey(AutoEntryWindow& w) {
+  kvtest::qt::NoBoxes noBoxes;
+  kvtest::qt::pressKey(QApplication::focusWidget(), Qt::Key_F3);
+  kvtest::qt::servedUntil([&w] { return !w.Visible(); });
+}
+
+// The shown window's grid holds the focus on line 1's amount cell; false when it could not.
+bool focusFirstAmount(AutoEntryWindow& w) {
+  kvtest::qt::settle();
+  QWidget* grid = widgetOf(w.grdAutoEntry);
+  if (grid == nullptr) return false;
+  w.grdAutoEntry.SetActiveCell(AutoEntryWindow::ColAmount, 1);
+  QApplication::setActiveWindow(grid->window());
+  w.grdAutoEntry.SetFocus();
+  kvtest::qt::settle();
+  return QApplication::focusWidget() == grid;
+}
+
+// The shown window's account or action box holds the focus (on its line), as a click into it
+// gives it.
+bool focusBox(AutoEntryWindow& w, kv::ComboBox& box) {
+  kvtest::qt::settle();
+  QWidget* widget = widgetOf(box);
+  if (widget == nullptr) return false;
+  QApplication::setActiveWindow(widget->window());
+  box.SetFocus();
+  kvtest::qt::settle();
+  return w.ActiveControl() == &box;
+}
+bool focusAccountBox(AutoEntryWindow& w) { return focusBox(w, w.cboAccount); }
+
 // The demo ledger in March 2024, entity 1, with its account index read.
 class QtAutoEntryWindow : public testing::Test {
  protected:
-  QtAutoEntryWindow() : ledger(kv::Engine::SQLite, true) {
-    kv::SetAppPath(ledger.folder().path());
-    kv::SetWindowsFolder(windows.path());
-    ledger.writeHvsqlIni();
-    LedgerConnection::SetCurrentEntityNo(1);
-    LedgerConnection::SetCurrentYear(2024);
-    Session::CurrentMonth() = 3;
-    AccountIndexCache::AccountIndex().assign(101, 0);
-    AccountRecords::LoadAccountIndex();
-  }
-  ~QtAutoEntryWindow() override {
-    DestroyAutoEntryWindow();
-    ActionSelection::reset();
-    PayeeRecords::reset();
-    AutoEntryLinesTable::reset();
-    AccountLookup::reset();
-    AccountRecords::reset();
-    BalancesTable::reset();
-    AccountIndexTable::reset();
-    AccountIndexCache::reset();
-    AccountsTable::reset();
-    Session::reset();
-    LedgerConnection::reset();
-    QueryRunner::reset();
-    kv::resetFolders();
-  }
-
-  // The shown window's grid holds the focus on line 1's amount cell; false when it could not.
-  static bool focusFirstAmount(AutoEntryWindow& w) {
-    kvtest::qt::settle();
-    QWidget* grid = kvtest::qt::widgetOf(static_cast<kv::qt::QtBackend&>(kv::backend()), w.grdAutoEntry);
-    if (grid == nullptr) return false;
-    w.grdAutoEntry.SetActiveCell(AutoEntryWindow::ColAmount, 1);
-    QApplication::setActiveWindow(grid->window());
-    w.grdAutoEntry.SetFocus();
-    kvtest::qt::settle();
-    return QApplication::focusWidget() == grid;
-  }
+  ~QtAutoEntryWindow() override { resetAutoEntryModules(); }
 
   // The window shown over the lines until a script closes it; its answer (8 OK, 0 Cancel).
   static std::int16_t show(AutoEntryLinesTable::AutoEntryLines& lines) {
@@ -86,16 +114,6 @@ class QtAutoEntryWindow : public testing::Test {
     std::string title;
     AutoEntryEditor::ShowAutoEntryWindow(md, lines, title, result);
     return result;
-  }
-  // The shown window's account box holds the focus (on its line), as a click into it gives it.
-  static bool focusAccountBox(AutoEntryWindow& w) {
-    kvtest::qt::settle();
-    QWidget* box = widgetOf(w.cboAccount);
-    if (box == nullptr) return false;
-    QApplication::setActiveWindow(box->window());
-    w.cboAccount.SetFocus();
-    kvtest::qt::settle();
-    return w.ActiveControl() == &w.cboAccount;
   }
   // Twenty Enter Amount lines, the first on one account and the others on another.
   static AutoEntryLinesTable::AutoEntryLines twentyLines(std::int32_t first, std::int32_t others) {
@@ -106,16 +124,6 @@ class QtAutoEntryWindow : public testing::Test {
     }
     return lines;
   }
-  static QWidget* widgetOf(const kv::Control& c) {
-    return kvtest::qt::widgetOf(static_cast<kv::qt::QtBackend&>(kv::backend()), c);
-  }
-  // OK by its key (F3), asking nothing.
-  static void okByKey(AutoEntryWindow& w) {
-    kvtest::qt::NoBoxes noBoxes;
-    kvtest::qt::pressKey(QApplication::focusWidget(), Qt::Key_F3);
-    kvtest::qt::servedUntil([&w] { return !w.Visible(); });
-  }
-
   // The demo's account of that name.
   std::int32_t accountNamed(const std::string& name) {
     auto db = ledger.connect();
@@ -123,9 +131,8 @@ class QtAutoEntryWindow : public testing::Test {
                          .rows.at(0).at(0).toText());
   }
 
-  QApplication& app = kvtest::qt::App();
-  kvtest::TempLedger ledger;
-  kvtest::TempFolder windows;
+  kvtest::qt::DemoChartLedger demo;
+  kvtest::TempLedger& ledger = demo.ledger;
   kv::qt::QtBackend ui;
 };
 
@@ -521,5 +528,228 @@ TEST_F(QtAutoEntryWindow, UpAndDownInABoxScrollItsLineIntoView) {
   });
   EXPECT_EQ(show(lines), 0);
 }
+
+// The demo's Landlord Properties, whose automatic entry is Rent 1,450.00 (a constant amount) and
+// the memo "Monthly rent", in the automatic-entry turn of payee maintenance on each engine: what OK
+// stores is read back from the ledger.
+class QtAutoEntryLedger : public testing::TestWithParam<kv::Engine> {
+ protected:
+  static constexpr int ConstantMemo = 123;
+  void SetUp() override {
+    KV_SKIP_WITHOUT_ENGINE(GetParam());
+    demo.emplace(hostledger::DemoOptions{}, GetParam());
+    db = demo->ledger.connect();
+    landlord = number("SELECT Pay_No FROM Payee WHERE Entity_No = 1 AND Pay_Name = 'Landlord Properties'");
+    rent = number("SELECT Account_No FROM Accounts WHERE Entity_No = 1 AND Account_Name = 'Rent'");
+  }
+  void TearDown() override {
+    if (demo) resetAutoEntryModules();
+  }
+  std::int32_t number(const std::string& sql) const {
+    return std::stoi(db->execute(sql, {}).rows.at(0).at(0).toText());
+  }
+
+  // The payee's lines from line 1 on: Rent 1,450.00, then a constant memo on each line after it.
+  void setLines(const std::vector<std::string>& memos) const {
+    db->execute("DELETE FROM PayeeAE WHERE Entity_No = 1 AND Pay_No = ?", {landlord});
+    const auto add = [&](int line, std::int32_t account, int action, double amount, const std::string& memo) {
+      db->execute("INSERT INTO PayeeAE (Entity_No, Pay_No, Line_No, Account_No, Pay_Action, Amount, Pay_Memo) "
+                  "VALUES (1, ?, ?, ?, ?, ?, ?)",
+                  {landlord, line, account, action, amount, memo});
+    };
+    add(0, rent, ConstantAmount, 1450, "");
+    for (std::size_t i = 0; i < memos.size(); ++i) add(static_cast<int>(i + 1), 0, ConstantMemo, 0, memos[i]);
+  }
+  // The automatic-entry turn on the payee, its window driven by the script; OK closes it.
+  void turn(const std::function<void(AutoEntryWindow&)>& script) const {
+    kvtest::qt::whenFormShown("frmAutoEntry3", [script](kv::Form& f) {
+      auto& w = static_cast<AutoEntryWindow&>(f);
+      const ClosedAtEnd closed(w);
+      script(w);
+    });
+    auto& payee = PayeeRecords::CurrentPayee();
+    payee.PayNo = landlord;
+    payee.LoadEntries = 1;
+    PayeeRecords::ReadPayeeRecord(payee);
+    std::int16_t payeeIndexFlag = 0, accountIndexFlag = -1, code = -1;
+    std::int32_t payeeNumber = landlord, position = 0;
+    std::string title;
+    AutoEntryTurn::AutoEntriesTurn(payeeIndexFlag, accountIndexFlag, payeeNumber, position, title, code);
+    EXPECT_EQ(code, 8) << "closed by OK";
+  }
+  // The payee's stored lines, each "line:account/action/amount/memo" from line 1 on.
+  std::vector<std::string> stored() const {
+    std::vector<std::string> out;
+    const auto result = db->execute(
+        "SELECT e.Line_No, a.Account_Name, e.Pay_Action, e.Amount, e.Pay_Memo FROM PayeeAE e LEFT JOIN Accounts a "
+        "ON a.Entity_No = e.Entity_No AND a.Account_No = e.Account_No WHERE e.Entity_No = 1 AND e.Pay_No = ? "
+        "ORDER BY e.Line_No",
+        {landlord});
+    for (const auto& row : result.rows) {
+      std::ostringstream line;
+      line << std::stoi(row.at(0).toText()) + 1 << ':' << kv::RTrim(row.at(1).toText()) << '/' << row.at(2).toText()
+           << '/' << std::stod(row.at(3).toText()) << '/' << row.at(4).toText();
+      out.push_back(line.str());
+    }
+    return out;
+  }
+  // The shown window's grid cell under a right click of the user's, the pop-up's item chosen.
+  static std::vector<std::string> rightClickCell(AutoEntryWindow& w, int row, int col, const std::string& item) {
+    auto* grid = qobject_cast<QTableView*>(widgetOf(w.grdAutoEntry));
+    if (grid == nullptr) return {};
+    kvtest::qt::PopupAnswer answer(item);
+    kvtest::qt::rightClickAsUser(grid->viewport(), grid->visualRect(grid->model()->index(row - 1, col - 1)).center());
+    kvtest::qt::settle();
+    return answer.shown;
+  }
+  // The code typed into the focused action box and Tab, which leaves it.
+  static void typeAction(const std::string& code) {
+    kvtest::qt::typeInto(QApplication::focusWidget(), code);
+    kvtest::qt::pressKey(QApplication::focusWidget(), Qt::Key_Tab);
+    kvtest::qt::settle();
+  }
+
+  QApplication& app = kvtest::qt::App();
+  std::optional<kvtest::qt::DemoChartLedger> demo;
+  kv::qt::QtBackend ui;
+  std::shared_ptr<kv::Connection> db;
+  std::int32_t landlord = 0, rent = 0;
+};
+
+const std::vector<std::string> kPopUp{"&Insert Row", "&Delete Row"};
+
+// Two memo lines under Rent. A row inserted above line 2 (Insert, Alt+S), line 2 deleted (its
+// pop-up's Delete Row), or another memo typed over line 2's; then the memo action of the line
+// "Monthly rent" (or "Second memo", or the memo typed) came to changed to 122 (typed, Tab): the
+// line keeps its own memo, and OK stores every line with its own.
+TEST_P(QtAutoEntryLedger, AMemoStaysWithItsLineAfterAnInsertOrADelete) {
+  enum class Step { Insert, Delete, Type };
+  const struct Case {
+    const char* name;
+    Step step;
+    int row;  // the memo line changed afterwards
+    std::string memo;
+    std::vector<std::string> stored;
+  } cases[] = {
+      {"insert above line 2", Step::Insert, 3, "Monthly rent",
+       {"1:Rent/104/1450/", "2:/122/0/Monthly rent", "3:/123/0/Second memo"}},
+      {"delete line 2", Step::Delete, 2, "Second memo", {"1:Rent/104/1450/", "2:/122/0/Second memo"}},
+      {"another memo typed", Step::Type, 2, "Rent for May",
+       {"1:Rent/104/1450/", "2:/122/0/Rent for May", "3:/123/0/Second memo"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    setLines({"Monthly rent", "Second memo"});
+    std::string shown;
+    turn([&](AutoEntryWindow& w) {
+      ASSERT_TRUE(focusAccountBox(w));
+      kvtest::qt::pressKey(QApplication::focusWidget(), Qt::Key_Down);
+      kvtest::qt::settle();
+      ASSERT_EQ(w.grdAutoEntry.ActiveRow(), 2);
+      switch (c.step) {
+        case Step::Insert:
+          kvtest::qt::pressShortcut(QApplication::focusWidget(), Qt::Key_S, Qt::AltModifier);
+          ASSERT_TRUE(kvtest::qt::servedUntil([&w] {
+            return w.grdAutoEntry.GetText(AutoEntryWindow::ColAccount, 1) == "Rent" &&
+                   w.grdAutoEntry.GetText(AutoEntryWindow::ColAmount, 2).empty();
+          }));
+          break;
+        case Step::Delete:
+          ASSERT_EQ(rightClickCell(w, 2, AutoEntryWindow::ColAmount, "&Delete Row"), kPopUp);
+          break;
+        case Step::Type:
+          // Left from the account box steps to the line's memo; the first letter opens its editor.
+          kvtest::qt::pressKey(QApplication::focusWidget(), Qt::Key_Left);
+          kvtest::qt::settle();
+          ASSERT_EQ(w.grdAutoEntry.ActiveCol(), AutoEntryWindow::ColAmount);
+          for (const char ch : c.memo) kvtest::qt::typeInto(QApplication::focusWidget(), std::string(1, ch));
+          kvtest::qt::pressKey(QApplication::focusWidget(), Qt::Key_Return);
+          kvtest::qt::settle();
+          break;
+      }
+      ASSERT_EQ(w.grdAutoEntry.GetText(AutoEntryWindow::ColAmount, c.row), c.memo);
+      w.grdAutoEntry.SetActiveCell(AutoEntryWindow::ColAction, c.row);
+      w.ActivateEntryRow(c.row);
+      ASSERT_TRUE(focusBox(w, w.cboAction));
+      typeAction("122");
+      shown = w.grdAutoEntry.GetText(AutoEntryWindow::ColAmount, c.row);
+      okByKey(w);
+    });
+    EXPECT_EQ(shown, c.memo);
+    EXPECT_EQ(stored(), c.stored);
+  }
+}
+
+// With line 1 (Rent) current, a right click on another line and an item of its pop-up: Delete Row
+// deletes the line clicked, also in an entry of 34 lines scrolled by the wheel; Insert Row puts
+// the empty row above it. Over the amount being typed into line 1 the window's pop-up comes up
+// too, by a right click or the menu key, and the amount typed is the line's.
+TEST_P(QtAutoEntryLedger, ThePopUpActsOnTheLineItOpensOver) {
+  std::vector<std::string> memos;
+  for (int line = 2; line <= 34; ++line) memos.push_back("Memo " + std::to_string(line));
+  std::vector<std::string> allButLine20{"1:Rent/104/1450/"};
+  for (int line = 2; line <= 34; ++line)
+    if (line != 20) allButLine20.push_back(std::to_string(line - (line > 20)) + ":/123/0/Memo " + std::to_string(line));
+  const struct Case {
+    const char* name;
+    std::vector<std::string> memos;
+    int notches;  // the wheel turned down first
+    int row;      // the line clicked
+    bool typing;  // 1500 being typed into line 1's amount, the pop-up opened over its editor
+    Qt::Key key;  // the pop-up opened by a key, or (none) by a right click
+    std::string item;
+    std::vector<int> rows;           // rows whose account and amount (or memo) are checked afterwards
+    std::vector<std::string> shows;  // what they show
+    std::vector<std::string> stored;
+  } cases[] = {
+      {"Delete Row", {"Monthly rent"}, 0, 2, false, Qt::Key_unknown, "&Delete Row", {1, 2},
+       {"Rent 1,450.00", " "}, {"1:Rent/104/1450/"}},
+      {"Insert Row", {"Monthly rent"}, 0, 2, false, Qt::Key_unknown, "&Insert Row", {1, 2, 3},
+       {"Rent 1,450.00", " ", " Monthly rent"}, {"1:Rent/104/1450/", "2:/123/0/Monthly rent"}},
+      {"Delete Row, scrolled", memos, 5, 20, false, Qt::Key_unknown, "&Delete Row", {1, 19, 20},
+       {"Rent 1,450.00", " Memo 19", " Memo 21"}, allButLine20},
+      {"Insert Row over the amount typed", {"Monthly rent"}, 0, 1, true, Qt::Key_unknown, "&Insert Row", {1, 2},
+       {" ", "Rent 1,500.00"}, {"1:Rent/104/1500/", "2:/123/0/Monthly rent"}},
+      {"Insert Row by the menu key over the amount typed", {"Monthly rent"}, 0, 1, true, Qt::Key_Menu, "&Insert Row",
+       {1, 2}, {" ", "Rent 1,500.00"}, {"1:Rent/104/1500/", "2:/123/0/Monthly rent"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    setLines(c.memos);
+    turn([&](AutoEntryWindow& w) {
+      ASSERT_TRUE(focusAccountBox(w));
+      auto* grid = qobject_cast<QTableView*>(widgetOf(w.grdAutoEntry));
+      ASSERT_NE(grid, nullptr);
+      if (c.notches > 0) {
+        turnWheel(grid->viewport(), c.notches);
+        kvtest::qt::settle();
+        ASSERT_EQ(w.grdAutoEntry.TopRow(), 1 + 3 * c.notches) << "three rows a notch";
+      }
+      if (c.typing) {
+        ASSERT_TRUE(focusFirstAmount(w));
+        // The first character opens the cell's editor, which takes the others.
+        for (const char ch : std::string("1500")) kvtest::qt::typeInto(QApplication::focusWidget(), std::string(1, ch));
+        ASSERT_TRUE(w.grdAutoEntry.Editing());
+        kvtest::qt::PopupAnswer answer(c.item);
+        if (c.key == Qt::Key_unknown) kvtest::qt::rightClickAsUser(QApplication::focusWidget());
+        else kvtest::qt::pressKey(QApplication::focusWidget(), c.key);
+        kvtest::qt::settle();
+        EXPECT_EQ(answer.shown, kPopUp);
+        EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << "no text menu of the editor after it";
+      } else {
+        EXPECT_EQ(rightClickCell(w, c.row, AutoEntryWindow::ColAmount, c.item), kPopUp);
+      }
+      std::vector<std::string> shows;
+      for (const int row : c.rows)
+        shows.push_back(w.grdAutoEntry.GetText(AutoEntryWindow::ColAccount, row) + " " +
+                        w.grdAutoEntry.GetText(AutoEntryWindow::ColAmount, row));
+      EXPECT_EQ(shows, c.shows);
+      okByKey(w);
+    });
+    EXPECT_EQ(stored(), c.stored);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, QtAutoEntryLedger, kvtest::AllEngines(), kvtest::EngineName);
 
 }  // namespace

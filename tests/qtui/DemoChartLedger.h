@@ -1,6 +1,7 @@
-// The ledger the chart window tests open the chart on: a demo ledger (the household's, or the
-// investor's the options ask for) in March 2024, entity 1, with its account index read, and the
-// program's folders pointed at it; everything reset when it goes.
+// The ledger the chart and automatic-entry window tests open their windows on: a demo ledger (the
+// household's, or the investor's the options ask for; SQLite unless another engine is asked for)
+// in March 2024, entity 1, with its account index read, and the program's folders pointed at it;
+// everything reset when it goes.
 #pragma once
 
 #include "HostLedger.h"
@@ -17,7 +18,8 @@
 namespace kvtest::qt {
 
 struct DemoChartLedger {
-  explicit DemoChartLedger(const hostledger::DemoOptions& demo = {}) : ledger(kv::Engine::SQLite, true, demo) {
+  explicit DemoChartLedger(const hostledger::DemoOptions& demo = {}, kv::Engine engine = kv::Engine::SQLite)
+      : ledger(engine, true, demo) {
     App();
     kv::SetAppPath(ledger.folder().path());
     kv::SetWindowsFolder(windows.path());

@@ -429,6 +429,88 @@ TEST(GridViews, AMouseDragSelectsTheLastRectangle) {
   f.Unload();
 }
 
+// A right press on a grid's cell makes it the current one before the window hears of the press,
+// so that a menu of the window acts on the row pressed: a cell outside the selection, or an open
+// editor, whose text goes to its cell first and which shows no text menu of its own. A press
+// inside a selected block keeps the block for the commands on it.
+TEST(GridViews, ARightPressMakesTheCellPressedCurrentFirst) {
+  App();
+  qt::QtBackend ui;
+  GridForm f;
+  std::vector<std::string> heard;  // where each grid stood as it heard of a right press
+  f.grd.MouseDown = [&](int button, int, float, float) {
+    if (button != mousebutton::Right) return;
+    int c1 = 0, r1 = 0, c2 = 0, r2 = 0;
+    heard.push_back("grid at " + std::to_string(f.grd.ActiveCol()) + "," + std::to_string(f.grd.ActiveRow()) +
+                    (f.grd.GetSelectedBlock(c1, r1, c2, r2) ? " in a block" : ""));
+  };
+  f.flex.MouseDown = [&](int button, int, float, float) {
+    if (button == mousebutton::Right)
+      heard.push_back("list at " + std::to_string(f.flex.Row()) + "," + std::to_string(f.flex.Col()));
+  };
+  f.Show();
+  QTableView* grid = tableOf(ui, f, 5);
+  QTableView* list = tableOf(ui, f, 3);
+  ASSERT_TRUE(grid && list);
+  const auto pressOn = [](QTableView* t, int row, int col) {  // the model's row and column
+    kvtest::qt::rightClickAsUser(t->viewport(), t->visualRect(t->model()->index(row, col)).center());
+    kvtest::qt::settle();
+  };
+  // The editor open in the table, or none.
+  const auto editorIn = [](QTableView* t) -> QWidget* {
+    for (auto* line : t->viewport()->findChildren<QLineEdit*>())
+      if (line->isVisible()) return line;
+    return nullptr;
+  };
+
+  f.grd.SetActiveCell(1, 1);
+  pressOn(grid, 2, 1);
+  // A block dragged from (2, 1) to (2, 3), and a press on its middle cell.
+  drag(grid, {grid->model()->index(0, 1), grid->model()->index(2, 1)});
+  pressOn(grid, 1, 1);
+  EXPECT_EQ(grid->selectionModel()->selectedIndexes().size(), 3) << "the block the press was in";
+
+  // A click on the cell, which ends the block.
+  kvtest::qt::click(grid->viewport(), grid->visualRect(grid->model()->index(1, 1)).center());
+  grid->setFocus();
+  kvtest::qt::pressKey(grid, Qt::Key_7, Qt::NoModifier, "7");
+  QWidget* editor = editorIn(grid);
+  ASSERT_NE(editor, nullptr);
+  kvtest::qt::rightClickAsUser(editor);
+  kvtest::qt::settle();
+  EXPECT_EQ(f.grd.GetText(2, 2), "7.00");
+  EXPECT_EQ(editorIn(grid), nullptr);
+  EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << "no text menu of the editor";
+
+  f.flex.Select(1, 1);
+  pressOn(list, 2, 1);
+  list->setFocus();
+  kvtest::qt::pressKey(list, Qt::Key_G, Qt::NoModifier, "G");
+  editor = editorIn(list);
+  ASSERT_NE(editor, nullptr);
+  kvtest::qt::rightClickAsUser(editor);
+  kvtest::qt::settle();
+  EXPECT_EQ(f.flex.TextMatrix(2, 1)(), "G");
+  EXPECT_FALSE(f.flex.Editing());
+  EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << "no text menu of the editor";
+
+  EXPECT_EQ(heard, (std::vector<std::string>{"grid at 2,3", "grid at 2,3 in a block", "grid at 2,2", "list at 2,1",
+                                             "list at 2,1"}));
+
+  // A grid whose window hears no mouse leaves its editor's own text menu.
+  f.grd.MouseDown = nullptr;
+  grid->setFocus();
+  kvtest::qt::pressKey(grid, Qt::Key_8, Qt::NoModifier, "8");
+  editor = editorIn(grid);
+  ASSERT_NE(editor, nullptr);
+  kvtest::qt::rightClickAsUser(editor);
+  kvtest::qt::settle();
+  QWidget* menu = QApplication::activePopupWidget();
+  EXPECT_NE(menu, nullptr);
+  if (menu) menu->close();
+  f.Unload();
+}
+
 // Enter moves to the next cell, after an edit too, as the register's grids ask.
 TEST(GridViews, EnterMovesToTheNextCell) {
   App();

@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPaintEvent>
@@ -142,6 +143,37 @@ void click(QWidget* w, QPoint at) {
 void clickAsUser(QWidget* w) {
   QWidget* top = w->window();
   QTest::mouseClick(top->windowHandle(), Qt::LeftButton, Qt::NoModifier, w->mapTo(top, w->rect().center()));
+}
+
+void rightClickAsUser(QWidget* w, QPoint at) {
+  if (at == QPoint(-1, -1)) at = w->rect().center();
+  QWidget* top = w->window();
+  QTest::mouseClick(top->windowHandle(), Qt::RightButton, Qt::NoModifier, w->mapTo(top, at));
+}
+
+PopupAnswer::PopupAnswer(std::string item) : item_(std::move(item)) {
+  timer_.setInterval(5);
+  QObject::connect(&timer_, &QTimer::timeout, [this] { answer(); });
+  timer_.start();
+}
+
+void PopupAnswer::answer() {
+  auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+  if (!menu || !menu->isVisible()) return;
+  timer_.stop();
+  came = true;
+  QAction* chosen = nullptr;
+  for (QAction* a : menu->actions()) {
+    if (!a->isVisible() || a->isSeparator()) continue;
+    shown.push_back(a->text().toStdString());
+    if (a->text().toStdString() == item_) chosen = a;
+  }
+  if (chosen == nullptr) {
+    menu->close();
+    return;
+  }
+  menu->setActiveAction(chosen);
+  pressKey(menu, Qt::Key_Return);
 }
 
 void closeByWindowManager(QWidget* w) { w->window()->windowHandle()->close(); }

@@ -70,6 +70,23 @@ void click(QWidget* w, QPoint at = {-1, -1});
 // takes the focus first (from an editor open elsewhere, which hands its text over), then the
 // release.
 void clickAsUser(QWidget* w);
+// A right click at a point of the widget (its centre unless given) as the desktop delivers a user's,
+// to its window: the widget under the point takes the press, then the context-menu request that
+// follows it, then the release.
+void rightClickAsUser(QWidget* w, QPoint at = {-1, -1});
+// Answers the next pop-up menu as a user choosing the item of that caption ("&" included; an empty
+// caption closes the menu unchosen), and notes the captions of the items it showed.
+class PopupAnswer {
+ public:
+  explicit PopupAnswer(std::string item);
+  bool came = false;
+  std::vector<std::string> shown;
+
+ private:
+  void answer();
+  std::string item_;
+  QTimer timer_;
+};
 // Closes the window that shows the widget as the window manager does for its close box or Alt+F4:
 // the window system's close request to the window, which the toolkit turns into a close event.
 void closeByWindowManager(QWidget* w);

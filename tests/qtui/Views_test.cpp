@@ -386,6 +386,28 @@ TEST_F(QtViews, UserActionsFireTheModelsEvents) {
   EXPECT_EQ(log, "cbo2 exit tbr:post node:r tab0 ");
 }
 
+// A right press on a node selects it, as a click does (NodeClick), before the window hears of the
+// press: a menu of the window acts on the node pressed, not on the one selected before.
+TEST_F(QtViews, ARightPressOnANodeSelectsItFirst) {
+  QtBackend ui;
+  SampleWindow f;
+  std::string log;
+  f.tvw.NodeClick = [&](Node& n) { log += "node:" + n.Key() + " "; };
+  f.tvw.MouseDown = [&](int button, int, float, float) {
+    if (button == mousebutton::Right)
+      log += "menu on " + (f.tvw.SelectedItem() ? f.tvw.SelectedItem()->Key() : "none") + " ";
+  };
+  f.Show();
+  settle();
+  auto* tree = widgetOf<QTreeWidget>(ui, f.tvw);
+  tree->setCurrentItem(tree->topLevelItem(0));
+  for (QTreeWidgetItem* item : {tree->topLevelItem(1), tree->topLevelItem(1)}) {
+    kvtest::qt::rightClickAsUser(tree->viewport(), tree->visualItemRect(item).center());
+    settle();
+  }
+  EXPECT_EQ(log, "node:a node:l menu on l menu on l ");
+}
+
 // An editable combo box takes what is typed and nothing more: a letter that begins one of its
 // items stays the letter (the program's own look-ups are the only completion), and Escape then
 // reaches the window's Cancel button at once.

@@ -139,6 +139,10 @@ void Form::Move(int left, int top, int width, int height) {
 void Form::PrintForm() { backend().PrintForm(*this); }
 
 void Form::PopupMenu(Menu& menu, int flags, float x, float y, Menu* defaultItem) {
+  // The command chosen reads what is being typed (Menu::userClick), and the menu's own showing
+  // would close an open editor without its text: it is taken first, as a click elsewhere takes
+  // it, and a text refused there shows no menu.
+  if (!CommitEdits()) return;
   Menu* chosen = backend().PopupMenu(*this, menu, flags, x, y, defaultItem);
   if (chosen) chosen->userClick();
 }

@@ -79,7 +79,8 @@ class Form : public PropertyOwner {
   void PrintForm();
   void Refresh();
   // Shows a menu as a pop-up at (x, y) twips in the client area (the mouse position when both
-  // are negative) and waits; the chosen item's Click runs before it returns.
+  // are negative) and waits; the chosen item's Click runs before it returns. The text of open
+  // editors goes to their controls first (CommitEdits); refused there, no menu shows.
   void PopupMenu(Menu& menu, int flags = 0, float x = -1, float y = -1, Menu* defaultItem = nullptr);
   // Size of a text in the window's font, in twips.
   double TextWidth(const std::string& text) const;

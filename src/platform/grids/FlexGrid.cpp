@@ -1014,6 +1014,18 @@ bool FlexGrid::userMoveTo(int row, int col) {
   return true;
 }
 
+bool FlexGrid::userContextPress(int row, int col) {
+  if (!valid(row, col) || row < fixedRows_) return true;
+  const bool byRow = SelectionMode() == flex::SelByRow || SelectionMode() == flex::SelListBox;
+  if (col < fixedCols_) col = std::max(col_, fixedCols_);
+  const int top = std::min(row_, rowSel_), bottom = std::max(row_, rowSel_);
+  const int left = std::min(col_, colSel_), right = std::max(col_, colSel_);
+  const bool inside = row >= top && row <= bottom && (byRow || (col >= left && col <= right));
+  if (inside && (top != bottom || (!byRow && left != right))) return true;
+  if (row == row_ && (byRow || col == col_)) return true;
+  return valid(row, col) && userMoveTo(row, col);
+}
+
 void FlexGrid::userSelect(int row, int col, int rowSel, int colSel) {
   if (!valid(row, col)) return;
   userMoveTo(row, col);

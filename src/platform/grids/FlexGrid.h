@@ -252,6 +252,12 @@ class FlexGrid : public Control {
 
   // ---- input from a backend ----
   bool userMoveTo(int row, int col);
+  // A right press on a cell, before the window hears of the press (MouseDown): the row and cell
+  // become the current ones as a click makes them, so that the window's menu acts on the row
+  // pressed, unless they lie inside a selection of more than one cell, which stays for the
+  // commands on it. A press on a heading moves nothing; one on a fixed column takes its row.
+  // False when the move was refused (BeforeRowColChange): the window then hears of no press.
+  bool userContextPress(int row, int col);
   void userSelect(int row, int col, int rowSel, int colSel);
   // The user stretched the selection from the current cell to (rowSel, colSel) in the view, which
   // shows it already: the other corner moves and SelChange fires; the current cell stays.

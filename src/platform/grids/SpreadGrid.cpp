@@ -1662,6 +1662,14 @@ void SpreadGrid::userClick(int col, int row) {
   if (Click) Click(col, row);
 }
 
+bool SpreadGrid::userContextPress(int col, int row) {
+  if (col < 1 || row < 1 || (col == activeCol_ && row == activeRow_)) return true;
+  int c1 = 0, r1 = 0, c2 = 0, r2 = 0;
+  if (GetSelectedBlock(c1, r1, c2, r2) && col >= c1 && col <= c2 && row >= r1 && row <= r2) return true;
+  if (selectedRows_.size() > 1 && IsRowSelected(row)) return true;
+  return userMoveTo(col, row);
+}
+
 void SpreadGrid::userDoubleClick(int col, int row) {
   doubleClickEdit_ = col == activeCol_ && row == activeRow_;
   if (DblClick) DblClick(col, row);
