@@ -63,6 +63,15 @@ MemoOf memoOfRow(const kv::SpreadGrid& grid) {
   return [&grid](int r) { return grid.GetText(col::Memo, r + 1); };
 }
 
+// Pass 3's keys of the register row: its payee, and each ledger row's payee and number from the
+// ledger grid.
+MatchEngine::SplitKeys splitKeysOfGrids(int row) {
+  const kv::SpreadGrid& ledger = LedgerGrid();
+  return {.rowPayee = RegisterGrid().GetText(col::Payee, row),
+          .ledgerPayee = [&ledger](int l) { return ledger.GetText(col::Payee, l + 1); },
+          .ledgerNumber = [](int l) { return static_cast<std::int64_t>(GetLedgerRowTransNo(l + 1)); }};
+}
+
 // One grid back to no pairs: Match? an empty centred static text, no match numbers, no status
 // marks, every row shown; with `resetPost` (the register grid), the Post? cells that matching set
 // (" ", "Clr", "Out") go back to unchecked boxes, so a row that a new run leaves unmatched can be
@@ -262,6 +271,20 @@ void MatchTransactions(bool showProgress) {
       }
       if (stopAfterFirst) break;
       report(secondPass, row);
+    }
+    // Pass 3: a row whose split lines are in the ledger pairs with them as one. It reports no
+    // progress of its own, and a Cancel leaves it out.
+    if (!stopAfterFirst && !cancelled) {
+      for (row = 1; row <= n; ++row) {
+        if (engine.RowMatched(row - 1)) continue;
+        const std::vector<int> lines = engine.MatchSplitLines(row - 1, splitKeysOfGrids(row));
+        if (lines.empty()) continue;
+        for (auto it = lines.begin(); it != lines.end(); ++it) {
+          MarkRowsMatched(row, *it + 1, it == lines.begin());
+          CompareMatchedStatus(row, *it + 1);
+        }
+        MatchedTotal() += GetRowSignedAmount(row);
+      }
     }
     for (std::int32_t row : reset)
       if (!engine.RowMatched(row - 1)) RefreshRowPostFlag(row);

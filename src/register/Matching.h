@@ -19,8 +19,9 @@
 namespace Register {
 
 // One complete run, with the progress window ("Matching transactions", "Pass 1 of 2" and
-// "Pass 2 of 2") when asked. Cancel ends the pass; after a Cancel in pass 1, pass 2 stops after
-// its first row. Keeps MatchedTotal: the signed amounts of the rows matched by this run.
+// "Pass 2 of 2") when asked; pass 3 (split lines, MatchEngine.h) follows without a report of its
+// own. Cancel ends the pass; after a Cancel in pass 1, pass 2 stops after its first row; after any
+// Cancel pass 3 is left out. Keeps MatchedTotal: the signed amounts of the rows matched by this run.
 void MatchTransactions(bool showProgress);
 // No pairs (see above). The rows whose Post? cell matching had set are reset to unchecked boxes.
 void ClearAllMatches();
