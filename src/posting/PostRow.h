@@ -12,7 +12,9 @@
 //        for this row, or this row sees it and is refused with a box, rolled back); class totals
 //        within their limit--> checked
 //                           (a class total over its limit: the box, rolled back, refused; on
-//                            MariaDB the balances are written first and tested as they became)
+//                            MariaDB the balances are written first and tested as they became;
+//                            once the journal's balances are the row's, a row of the register
+//                            that another program posted meanwhile is found: rolled back, InLedger)
 //   checked --number reserved, memo payee, memo lines, balances, the transaction row--> written
 //   written --CommitTrans--> posted: only now do the ledger grid, the counters and the caller's
 //        memory (indexes, caches) change
@@ -69,6 +71,7 @@ struct RowToPost {
   std::int16_t status = 0;     // the status code (0 to 15)
   std::string memo;            // the Memo cell; cut into memo lines here
   std::int16_t month = 0;      // the ledger month, 1 to 12
+  std::int32_t registerRow = 0;  // the register row it comes from; 0: none, not matched at posting
   NewRecords make;
   // A deposit (of 0.00 too) or a negative charge: stored with Check_No -2, and a sale or buy of
   // the broker edition takes the deposit side of its road.
@@ -81,10 +84,12 @@ struct Written {
   std::int32_t accountNo = 0;
 };
 
-enum class Outcome { Posted, Refused };
+// InLedger: another program posted the row's statement line meanwhile (PostedMeanwhile).
+enum class Outcome { Posted, Refused, InLedger };
 
 // Writes the row into the ledger of the current entity and year with the journal account's
-// counter-entry. Refused: a limit refused it, its box was shown and nothing was written. A write
+// counter-entry. Refused: a limit refused it, its box was shown and nothing was written. InLedger:
+// another program has posted it meanwhile, and nothing was written. A write
 // that failed raises RowNotWritten, any other error is raised as it came; nothing of the row is
 // kept either way.
 Outcome WriteRowToLedger(const RowToPost& row, std::int32_t journal, Written& written);
@@ -132,6 +137,14 @@ class RunNotices {
 // transaction that holds the whole ledger: SQLite's).
 bool RecordsStillLive(const RowToPost& row, std::int32_t payee, std::int32_t account,
                       std::optional<TransactionsTable::HighestNumber>* highest = nullptr);
+
+// Inside the row's transaction, once it holds what orders the postings into the journal (its
+// balance rows; on SQLite the whole ledger): whether another program has posted the row's
+// statement line since this one read its ledger rows, matched by a load's rules against what was
+// posted since (Register::FindRowPostedElsewhere). The row must then not be written; the caller
+// shows it matched once its transaction has ended (Register::ShowRowPostedElsewhere). A row
+// without a register row is not checked. Raises RowNotWritten when the read did not run.
+bool PostedMeanwhile(const RowToPost& row);
 
 // The class-total account that mirrors an account's changes: -1 for income and expense codes,
 // 0 for balance-sheet codes.

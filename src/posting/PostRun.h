@@ -9,15 +9,19 @@
 //   start --busy pointer on, grid redraw off--> passing (one pass, or months 1 to 12)
 //   passing: each visible row of the range: code index; marked? in the pass month? matched -> its
 //            status; else validated and written (one database transaction per row, PostRow):
-//            posted -> "Posted", hidden, counted; refused -> left marked
+//            posted -> "Posted", hidden, counted; refused -> left marked; already in the ledger
+//            (another program posted its statement line since the load: PostRow::PostedMeanwhile)
+//            -> nothing written, shown matched with that program's transactions and taking a
+//            matched row's road, counted apart
 //   passing --an error: the run's box--> Retry repeats the step (a row write starts again from
 //            nothing, as the failed attempt left nothing), Ignore goes on (a failed write leaves
 //            the row unposted), Abort ends the run at once (rows posted stay posted)
 //   passing --the ledger lost (its loss told once)--> the run stops at that row without a box:
 //            the rows posted stay posted and counted, the others stay marked, and the run ends as
 //            after its last pass
-//   passing --last pass--> pointer off, redraw on --nothing marked--> "No transactions checked
-//            to be posted." --else--> status text, renamed statement, unposted file, posted date
+//   passing --last pass--> pointer off, redraw on, the rows found in the ledger told (also after
+//            Abort) --nothing marked--> "No transactions checked to be posted." --else--> status
+//            text, renamed statement, unposted file, posted date
 // Each row's share of the journal's counter-entry is written with the row, so the ledger's
 // balances sum to zero after every row, also after an Abort.
 #pragma once

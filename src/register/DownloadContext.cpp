@@ -13,6 +13,7 @@
 #include "platform/runtime/Files.h"
 #include "platform/runtime/Text.h"
 #include "platform/runtime/Values.h"
+#include "register/ArrivedTransactions.h"
 #include "register/Matching.h"
 #include "register/RegisterGrid.h"
 
@@ -191,6 +192,7 @@ void reset() {
   context = {};
   state = {};
   resetMatching();
+  resetArrivedTransactions();
   BindRegisterControls({});
 }
 

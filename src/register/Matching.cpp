@@ -293,6 +293,22 @@ void MatchTransactions(bool showProgress) {
   ClearRegisterStatusText();
 }
 
+std::vector<int> MatchRowAgainst(std::int32_t row, const std::vector<LedgerRowKeys>& ledger) {
+  if (ledger.empty()) return {};
+  const kv::SpreadGrid& grid = RegisterGrid();
+  MatchEngine engine(MatchWindows{RegisterOptions::GetNumberofMatchDays(), RegisterOptions::GetNumberofMatchDaysforChecks()},
+                     [&grid, row](int) { return grid.GetText(col::Memo, row); }, 1, ledger.size());
+  for (const LedgerRowKeys& l : ledger) engine.AddLedgerRow(l.id, l.dateText, l.cents, l.memo);
+  std::string deposit;
+  engine.AddRow(grid.GetText(col::Id, row), grid.GetText(col::LedgerDate, row), amountCents(grid, row, false, deposit));
+  if (const int single = engine.MatchSingle(0); single >= 0) return {single};
+  if (engine.IsDepositRow(0))
+    if (std::vector<int> group = engine.MatchGroup(0); !group.empty()) return group;
+  return engine.MatchSplitLines(0, {.rowPayee = grid.GetText(col::Payee, row),
+                                    .ledgerPayee = [&ledger](int l) { return ledger[static_cast<std::size_t>(l)].payee; },
+                                    .ledgerNumber = [&ledger](int l) { return ledger[static_cast<std::size_t>(l)].transNo; }});
+}
+
 bool IsWithinMatchWindow(const std::string& ledgerDate, const std::string& rowDate, const std::string& id) {
   if (ledgerDate == rowDate) return true;
   std::int32_t ledgerDay = 0, rowDay = 0;

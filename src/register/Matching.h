@@ -15,6 +15,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace Register {
 
@@ -25,6 +26,20 @@ namespace Register {
 void MatchTransactions(bool showProgress);
 // No pairs (see above). The rows whose Post? cell matching had set are reset to unchecked boxes.
 void ClearAllMatches();
+
+// A ledger transaction that is no row of the ledger grid, as a ledger row would show it.
+struct LedgerRowKeys {
+  std::string id;        // "Chg", "Dep" or the check number (LedgerRowId)
+  std::string dateText;  // "mm/dd/yyyy"
+  std::int64_t cents = 0;  // the amount its Deposit or Charge cell shows, in whole cents
+  std::string memo;
+  std::string payee;
+  std::int64_t transNo = 0;
+};
+// Register row `row` matched by a run's three passes against those transactions alone: the
+// indices of the ones it pairs with (one, a deposit group or its split lines); empty when none.
+// Changes no grid.
+std::vector<int> MatchRowAgainst(std::int32_t row, const std::vector<LedgerRowKeys>& ledger);
 
 // The window rule of the two date texts for a row's ID: equal texts always; otherwise both dates
 // and |days| <= NumberofMatchDays for exactly "Dep" or "Chg", <= NumberofMatchDaysforChecks for

@@ -1,0 +1,176 @@
+#include "register/ArrivedTransactions.h"
+
+#include <algorithm>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "base/Session.h"
+#include "ledger/records/PayeeRecords.h"
+#include "ledger/tables/MemoPayeesTable.h"
+#include "ledger/tables/TransactionsTable.h"
+#include "platform/grids/SpreadGrid.h"
+#include "register/DownloadContext.h"
+#include "register/LedgerRows.h"
+#include "register/MatchEngine.h"
+#include "register/Matching.h"
+#include "register/RegisterGrid.h"
+
+namespace Register {
+
+namespace {
+
+using TransactionsTable::TrnWithNames;
+
+struct Arrivals {
+  bool watching = false;
+  std::int32_t seenUpTo = 0;        // every transaction of the journal up to it has been seen
+  std::set<std::int32_t> ownAbove;  // this program's, above seenUpTo
+  std::vector<TrnWithNames> waiting;  // others', matched to no row yet, in number order
+  std::int32_t foundRow = 0;          // the row the last check found posted, and what it found
+  std::vector<TrnWithNames> found;
+};
+
+Arrivals& arrivals() {
+  static Arrivals state;
+  return state;
+}
+
+// What was found for a row that was never shown waits again for the rows to come.
+void giveBackFound() {
+  Arrivals& a = arrivals();
+  a.foundRow = 0;
+  if (a.found.empty()) return;
+  a.waiting.insert(a.waiting.end(), std::make_move_iterator(a.found.begin()), std::make_move_iterator(a.found.end()));
+  std::sort(a.waiting.begin(), a.waiting.end(),
+            [](const TrnWithNames& x, const TrnWithNames& y) { return x.trn.transNo < y.trn.transNo; });
+  a.found.clear();
+}
+
+// The payee's name as the ledger grid shows it (PayeeRecords::PayeeNameByNumber).
+std::string payeeShown(const TrnWithNames& t) {
+  if (t.trn.payeeNo < 0) return t.memoPayeeName.empty() ? MemoPayeesTable::DefaultName : t.memoPayeeName;
+  return PayeeRecords::PayeeDisplayName(t.payeeName, t.payeeFor);
+}
+
+// The transaction as a ledger row shows it to matching: the cents of its Deposit or Charge cell.
+LedgerRowKeys keysOf(const TrnWithNames& t) {
+  return {.id = LedgerRowId(t.trn.checkNo),
+          .dateText = LedgerRowDate(t.trn.date),
+          .cents = MatchCents(t.trn.amount / 100),
+          .memo = t.memo,
+          .payee = payeeShown(t),
+          .transNo = t.trn.transNo};
+}
+
+// The journal's transactions above the highest number seen: others' join those waiting, this
+// program's own are passed over. False when the read did not run.
+bool readArrivals() {
+  Arrivals& a = arrivals();
+  giveBackFound();
+  std::optional<std::vector<TrnWithNames>> read =
+      TransactionsTable::TRNReadJournalAfter(Session::JournalAccountNo(), a.seenUpTo);
+  if (!read) return false;
+  for (TrnWithNames& t : *read) {
+    a.seenUpTo = std::max(a.seenUpTo, t.trn.transNo);
+    if (!a.ownAbove.contains(t.trn.transNo)) a.waiting.push_back(std::move(t));
+  }
+  a.ownAbove.erase(a.ownAbove.begin(), a.ownAbove.upper_bound(a.seenUpTo));
+  return true;
+}
+
+// The transactions as ledger rows at the end of the ledger grid, as the read writes them;
+// `written` counts those written whole. A failure of their reads takes the row it cut short away
+// again and goes to the caller.
+void appendLedgerRows(const std::vector<TrnWithNames>& transactions, std::size_t& written) {
+  LedgerRowNames names;
+  for (written = 0; written < transactions.size(); ++written) {
+    const std::int32_t at = AppendLedgerRow();
+    try {
+      WriteLedgerRow(at, transactions[written].trn, Session::JournalAccountNo(), names);
+    } catch (...) {
+      LedgerGrid().MaxRows = at - 1;
+      throw;
+    }
+  }
+}
+
+}  // namespace
+
+void NoteLedgerRead(std::int32_t highest) {
+  Arrivals& a = arrivals();
+  a = Arrivals{};
+  a.watching = true;
+  a.seenUpTo = highest;
+}
+
+void NoteOwnTransaction(std::int32_t transNo) {
+  Arrivals& a = arrivals();
+  if (a.watching && transNo > a.seenUpTo) a.ownAbove.insert(transNo);
+}
+
+std::optional<bool> FindRowPostedElsewhere(std::int32_t row) {
+  Arrivals& a = arrivals();
+  if (!a.watching) return false;
+  // Everything committed up to the highest number read has been seen: a transaction another
+  // program posts into the journal from now on waits for this row's locks, and is numbered after.
+  if (!readArrivals()) return std::nullopt;
+  if (a.waiting.empty()) return false;
+
+  std::vector<LedgerRowKeys> keys;
+  keys.reserve(a.waiting.size());
+  for (const TrnWithNames& t : a.waiting) keys.push_back(keysOf(t));
+  std::vector<int> matched = MatchRowAgainst(row, keys);
+  if (matched.empty()) return false;
+  std::sort(matched.begin(), matched.end());
+  for (auto it = matched.rbegin(); it != matched.rend(); ++it) {
+    a.found.insert(a.found.begin(), std::move(a.waiting[static_cast<std::size_t>(*it)]));
+    a.waiting.erase(a.waiting.begin() + *it);
+  }
+  a.foundRow = row;
+  return true;
+}
+
+void AppendArrivedLedgerRows() {
+  Arrivals& a = arrivals();
+  if (!a.watching || !readArrivals() || a.waiting.empty()) return;
+  std::size_t written = 0;
+  const auto shown = [&] { a.waiting.erase(a.waiting.begin(), a.waiting.begin() + static_cast<std::ptrdiff_t>(written)); };
+  try {
+    appendLedgerRows(a.waiting, written);
+  } catch (...) {
+    shown();
+    throw;
+  }
+  shown();
+}
+
+bool ShowRowPostedElsewhere(std::int32_t row) {
+  Arrivals& a = arrivals();
+  if (a.foundRow != row || a.found.empty()) return false;
+  const std::int32_t first = LedgerGrid().MaxRows() + 1;
+  std::size_t written = 0;
+  try {
+    appendLedgerRows(a.found, written);
+  } catch (...) {
+    // Not shown, the transactions stay in the ledger: a later check finds them again.
+    LedgerGrid().MaxRows = first - 1;
+    giveBackFound();
+    throw;
+  }
+  const auto count = static_cast<std::int32_t>(a.found.size());
+  a.found.clear();
+  a.foundRow = 0;
+  for (std::int32_t l = first; l < first + count; ++l) {
+    MarkRowsMatched(row, l, l == first);
+    CompareMatchedStatus(row, l);
+  }
+  // Its amount is in the ledger's balance, as a matched row's is.
+  MatchedTotal() += GetRowSignedAmount(row);
+  return true;
+}
+
+void resetArrivedTransactions() { arrivals() = Arrivals{}; }
+
+}  // namespace Register
