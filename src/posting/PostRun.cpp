@@ -143,10 +143,10 @@ bool RunRow(std::int32_t row, Pass& pass) {
   if (!posted) {
     // Another program posted the row meanwhile: it shows matched with what that program wrote, as
     // a load would show it, and takes a matched row's road.
-    bool shown = false;
+    int shown = 0;
     RowStep(row, [&] { shown = ShowRowPostedElsewhere(row); });
-    if (shown) {
-      ++*pass.postedElsewhere;
+    if (shown > 0) {
+      *pass.postedElsewhere += shown;
       RowStep(row, [&] { UpdateMatchedLedgerStatus(row); });
     }
     return true;

@@ -16,6 +16,7 @@
 #include "register/MatchEngine.h"
 #include "register/Matching.h"
 #include "register/RegisterGrid.h"
+#include "register/RowAudit.h"
 
 namespace Register {
 
@@ -30,6 +31,7 @@ struct Arrivals {
   std::vector<TrnWithNames> waiting;  // others', matched to no row yet, in number order
   std::int32_t foundRow = 0;          // the row the last check found posted, and what it found
   std::vector<TrnWithNames> found;
+  std::vector<std::int32_t> foundRows;  // the rows of its statement line found with it
 };
 
 Arrivals& arrivals() {
@@ -41,6 +43,7 @@ Arrivals& arrivals() {
 void giveBackFound() {
   Arrivals& a = arrivals();
   a.foundRow = 0;
+  a.foundRows.clear();
   if (a.found.empty()) return;
   a.waiting.insert(a.waiting.end(), std::make_move_iterator(a.found.begin()), std::make_move_iterator(a.found.end()));
   std::sort(a.waiting.begin(), a.waiting.end(),
@@ -121,7 +124,18 @@ std::optional<bool> FindRowPostedElsewhere(std::int32_t row) {
   std::vector<LedgerRowKeys> keys;
   keys.reserve(a.waiting.size());
   for (const TrnWithNames& t : a.waiting) keys.push_back(keysOf(t));
-  std::vector<int> matched = MatchRowAgainst(row, keys);
+  std::vector<int> matched = MatchRowAgainst(RowKeysOf(row), keys);
+  std::vector<std::int32_t> rows{row};
+  if (matched.empty()) {
+    // A statement line split here, none of its rows posted or paired yet, may be in the ledger
+    // whole (or split otherwise): all its rows are.
+    rows = RowsOfItsLine(row);
+    if (rows.size() < 2 || std::any_of(rows.begin(), rows.end(), [](std::int32_t r) {
+          return IsRowMatched(r) || RegisterGrid().GetText(col::Post, r) == "Posted";
+        }))
+      return false;
+    matched = MatchRowAgainst(LineKeysOf(rows), keys);
+  }
   if (matched.empty()) return false;
   std::sort(matched.begin(), matched.end());
   for (auto it = matched.rbegin(); it != matched.rend(); ++it) {
@@ -129,6 +143,7 @@ std::optional<bool> FindRowPostedElsewhere(std::int32_t row) {
     a.waiting.erase(a.waiting.begin() + *it);
   }
   a.foundRow = row;
+  a.foundRows = std::move(rows);
   return true;
 }
 
@@ -146,9 +161,9 @@ void AppendArrivedLedgerRows() {
   shown();
 }
 
-bool ShowRowPostedElsewhere(std::int32_t row) {
+int ShowRowPostedElsewhere(std::int32_t row) {
   Arrivals& a = arrivals();
-  if (a.foundRow != row || a.found.empty()) return false;
+  if (a.foundRow != row || a.found.empty()) return 0;
   const std::int32_t first = LedgerGrid().MaxRows() + 1;
   std::size_t written = 0;
   try {
@@ -160,15 +175,18 @@ bool ShowRowPostedElsewhere(std::int32_t row) {
     throw;
   }
   const auto count = static_cast<std::int32_t>(a.found.size());
+  const std::vector<std::int32_t> rows = std::exchange(a.foundRows, {});
   a.found.clear();
   a.foundRow = 0;
-  for (std::int32_t l = first; l < first + count; ++l) {
-    MarkRowsMatched(row, l, l == first);
-    CompareMatchedStatus(row, l);
+  for (std::int32_t r : rows) {
+    for (std::int32_t l = first; l < first + count; ++l) {
+      MarkRowsMatched(r, l, l == first && r == rows.front());
+      CompareMatchedStatus(r, l);
+    }
+    // Its amount is in the ledger's balance, as a matched row's is.
+    MatchedTotal() += GetRowSignedAmount(r);
   }
-  // Its amount is in the ledger's balance, as a matched row's is.
-  MatchedTotal() += GetRowSignedAmount(row);
-  return true;
+  return static_cast<int>(rows.size());
 }
 
 void resetArrivedTransactions() { arrivals() = Arrivals{}; }

@@ -29,8 +29,10 @@ void NoteOwnTransaction(std::int32_t transNo);
 
 // Inside the transaction of register row `row`, once it holds what orders the postings into the
 // journal (its balance rows; on SQLite the whole ledger): whether another program has posted the
-// row's statement line since the ledger rows were read. nullopt when the read did not run (the
-// user has been told). Always false before the ledger rows were read.
+// row's statement line since the ledger rows were read: the row, or the line it is a split row of
+// (none of the line's rows posted or paired yet) as one row, matched by a load's rules. nullopt
+// when the read did not run (the user has been told). Always false before the ledger rows were
+// read.
 std::optional<bool> FindRowPostedElsewhere(std::int32_t row);
 // A later load: the transactions of others read since the ledger rows, and those posted since,
 // become ledger rows at the end of the ledger grid, unmatched, so that the load's matching pairs
@@ -40,8 +42,9 @@ void AppendArrivedLedgerRows();
 // After the row's transaction: the transactions found for the row become ledger rows at the end
 // of the ledger grid, paired with the row as a load pairs them (match number, Match?, Post? and
 // the status marks, hidden unless matched rows are shown), and the row's amount joins the matched
-// total. False when nothing was found for the row.
-bool ShowRowPostedElsewhere(std::int32_t row);
+// total; the same for every row of its statement line when the line was found whole. The number
+// of rows paired: 0 when nothing was found for the row.
+int ShowRowPostedElsewhere(std::int32_t row);
 
 // Back to not read (test fixtures; Register::reset calls it).
 void resetArrivedTransactions();

@@ -1,5 +1,6 @@
 #include "register/Matching.h"
 
+#include <cmath>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -293,18 +294,40 @@ void MatchTransactions(bool showProgress) {
   ClearRegisterStatusText();
 }
 
-std::vector<int> MatchRowAgainst(std::int32_t row, const std::vector<LedgerRowKeys>& ledger) {
-  if (ledger.empty()) return {};
+StatementRowKeys RowKeysOf(std::int32_t row) {
   const kv::SpreadGrid& grid = RegisterGrid();
-  MatchEngine engine(MatchWindows{RegisterOptions::GetNumberofMatchDays(), RegisterOptions::GetNumberofMatchDaysforChecks()},
-                     [&grid, row](int) { return grid.GetText(col::Memo, row); }, 1, ledger.size());
-  for (const LedgerRowKeys& l : ledger) engine.AddLedgerRow(l.id, l.dateText, l.cents, l.memo);
   std::string deposit;
-  engine.AddRow(grid.GetText(col::Id, row), grid.GetText(col::LedgerDate, row), amountCents(grid, row, false, deposit));
+  return {.id = grid.GetText(col::Id, row),
+          .dateText = grid.GetText(col::LedgerDate, row),
+          .cents = amountCents(grid, row, false, deposit),
+          .memo = grid.GetText(col::Memo, row),
+          .payee = grid.GetText(col::Payee, row)};
+}
+
+StatementRowKeys LineKeysOf(const std::vector<std::int32_t>& rows) {
+  StatementRowKeys line = RowKeysOf(rows.front());
+  double total = 0;
+  for (std::int32_t r : rows) total += GetRowSignedAmount(r);
+  line.cents = MatchCents(std::fabs(total));
+  for (std::int32_t r : rows) {
+    if ((GetRowSignedAmount(r) > 0) == (total > 0)) {
+      line.id = RegisterGrid().GetText(col::Id, r);
+      break;
+    }
+  }
+  return line;
+}
+
+std::vector<int> MatchRowAgainst(const StatementRowKeys& row, const std::vector<LedgerRowKeys>& ledger) {
+  if (ledger.empty()) return {};
+  MatchEngine engine(MatchWindows{RegisterOptions::GetNumberofMatchDays(), RegisterOptions::GetNumberofMatchDaysforChecks()},
+                     [&row](int) { return row.memo; }, 1, ledger.size());
+  for (const LedgerRowKeys& l : ledger) engine.AddLedgerRow(l.id, l.dateText, l.cents, l.memo);
+  engine.AddRow(row.id, row.dateText, row.cents);
   if (const int single = engine.MatchSingle(0); single >= 0) return {single};
   if (engine.IsDepositRow(0))
     if (std::vector<int> group = engine.MatchGroup(0); !group.empty()) return group;
-  return engine.MatchSplitLines(0, {.rowPayee = grid.GetText(col::Payee, row),
+  return engine.MatchSplitLines(0, {.rowPayee = row.payee,
                                     .ledgerPayee = [&ledger](int l) { return ledger[static_cast<std::size_t>(l)].payee; },
                                     .ledgerNumber = [&ledger](int l) { return ledger[static_cast<std::size_t>(l)].transNo; }});
 }

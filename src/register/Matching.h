@@ -36,10 +36,23 @@ struct LedgerRowKeys {
   std::string payee;
   std::int64_t transNo = 0;
 };
-// Register row `row` matched by a run's three passes against those transactions alone: the
-// indices of the ones it pairs with (one, a deposit group or its split lines); empty when none.
-// Changes no grid.
-std::vector<int> MatchRowAgainst(std::int32_t row, const std::vector<LedgerRowKeys>& ledger);
+// A statement row as matching reads it: its ID, Date, the cents of its Deposit (else Charge)
+// cell, its memo and its payee.
+struct StatementRowKeys {
+  std::string id;
+  std::string dateText;
+  std::int64_t cents = 0;
+  std::string memo;
+  std::string payee;
+};
+StatementRowKeys RowKeysOf(std::int32_t row);
+// The statement line of several rows (a split) as one row: the first row's date, memo and payee,
+// the rows' amounts together, and the ID of a row of the direction they make together.
+StatementRowKeys LineKeysOf(const std::vector<std::int32_t>& rows);
+// A statement row matched by a run's three passes against those transactions alone: the indices
+// of the ones it pairs with (one, a deposit group or its split lines); empty when none. Changes
+// no grid.
+std::vector<int> MatchRowAgainst(const StatementRowKeys& row, const std::vector<LedgerRowKeys>& ledger);
 
 // The window rule of the two date texts for a row's ID: equal texts always; otherwise both dates
 // and |days| <= NumberofMatchDays for exactly "Dep" or "Chg", <= NumberofMatchDaysforChecks for

@@ -91,7 +91,7 @@ class TwoProgramsPosting : public kvtest::RegisterWindowTest {
   }
 
   // File > Post Transactions with every box answered as a user would: the post question Yes, the
-  // busy question Yes (Retry), the exit question No, any other OK. A wait of the retry ladder
+  // busy question Yes (Retry), the exit question No (and not kept), any other OK. A wait of the retry ladder
   // lasts until the other program tells of a step or has ended (beforeWaiting first). The boxes shown, one a line, the
   // busy questions counted apart.
   std::string post(const std::function<void()>& beforeWaiting = {}) {
@@ -103,10 +103,10 @@ class TwoProgramsPosting : public kvtest::RegisterWindowTest {
           ++busy;
           return mb::Yes;
         }
-        boxes << prompt << "\n";
-        if (prompt.rfind("Post ", 0) == 0) return mb::Yes;
+        // Whether the run asks to end the program after it is not this file's to test.
         if (prompt == ExitQuestion) return mb::No;
-        return mb::OK;
+        boxes << prompt << "\n";
+        return prompt.rfind("Post ", 0) == 0 ? mb::Yes : mb::OK;
       }));
       answers.waitWith([&](double) {
         if (beforeWaiting) beforeWaiting();
@@ -119,19 +119,20 @@ class TwoProgramsPosting : public kvtest::RegisterWindowTest {
     return boxes.str();
   }
 
-  // The fuel purchase split into 40.00 and 5.67, as the split editor leaves it.
-  void splitFuel() {
+  // The fuel purchase split into two lines, as the split editor leaves it.
+  void splitFuel(const char* first, const char* second) {
     w().grdKVTrn.SetActiveCell(col::Post, rowsByName().at("GAS-N-GO #1234"));
-    ui->onModal("frmKVSplit", [](kv::Form& f) {
+    ui->onModal("frmKVSplit", [=](kv::Form& f) {
       auto& d = static_cast<SplitTransactionDialog&>(f);
-      d.grdSplit.userEditCell(SplitTransactionDialog::kAmountCol, 1, "40.00");
-      d.grdSplit.userEditCell(SplitTransactionDialog::kAmountCol, 2, "5.67");
+      d.grdSplit.userEditCell(SplitTransactionDialog::kAmountCol, 1, first);
+      d.grdSplit.userEditCell(SplitTransactionDialog::kAmountCol, 2, second);
       kv::test::click(d.cmdKVSplit(1));
     });
     w().mnuSplitTrn.userClick();
   }
 
   void bothPostAtOnce(const char* lockWaitMs);
+  void fuelSplitHere(bool splitThere);
 
   // The other program posts first (after `first`, when given, has worked its register), then
   // tells; this one then runs `then`. Their outputs: the other's boxes, and what `then` returns.
@@ -184,8 +185,8 @@ class TwoProgramsPosting : public kvtest::RegisterWindowTest {
 TEST_P(TwoProgramsPosting, RowsTheOtherProgramPostedFirstAreMatchedNotPostedAgain) {
   const kvtest::TwoOutputs outputs = afterTheOtherPosted({}, [this] { return post(); });
   ASSERT_TRUE(outputs.childFinished);
-  EXPECT_EQ(outputs.second, std::string(PostQuestion) + "\n" + ExitQuestion + "\n");
-  EXPECT_EQ(outputs.first, std::string(PostQuestion) + "\n" + postedElsewhere(2) + "\n" + ExitQuestion + "\n");
+  EXPECT_EQ(outputs.second, std::string(PostQuestion) + "\n");
+  EXPECT_EQ(outputs.first, std::string(PostQuestion) + "\n" + postedElsewhere(2) + "\n");
   EXPECT_EQ(transactions(), "44");
   expectPairedWithTheOthers();
   // Their amounts are in the ledger's balance, as the matched rows' are.
@@ -195,15 +196,43 @@ TEST_P(TwoProgramsPosting, RowsTheOtherProgramPostedFirstAreMatchedNotPostedAgai
 // The other program split the fuel purchase into 40.00 and 5.67 and posted both lines: this
 // program's fuel row, whole, matches them as one.
 TEST_P(TwoProgramsPosting, ALineTheOtherProgramPostedSplitMatchesItsLines) {
-  const kvtest::TwoOutputs outputs = afterTheOtherPosted([this] { splitFuel(); }, [this] { return post(); });
+  const kvtest::TwoOutputs outputs =
+      afterTheOtherPosted([this] { splitFuel("40.00", "5.67"); }, [this] { return post(); });
   ASSERT_TRUE(outputs.childFinished);
-  EXPECT_EQ(outputs.second, "Post 13 Transactions for Mar?\n" + std::string(ExitQuestion) + "\n");
-  EXPECT_EQ(outputs.first, std::string(PostQuestion) + "\n" + postedElsewhere(2) + "\n" + ExitQuestion + "\n");
+  EXPECT_EQ(outputs.second, "Post 13 Transactions for Mar?\n");
+  EXPECT_EQ(outputs.first, std::string(PostQuestion) + "\n" + postedElsewhere(2) + "\n");
   EXPECT_EQ(transactions(), "45");
   const int fuel = rowsByName().at("GAS-N-GO #1234");
   EXPECT_TRUE(Register::IsRowMatched(fuel));
   EXPECT_EQ(pairedTransNos(fuel), transNos("40") + transNos("5.67"));
 }
+
+// This program split the fuel purchase into 30.00 and 15.67; the other posted it whole, or split
+// into 40.00 and 5.67: both rows of the line pair with what the other posted, and neither is
+// posted. Three rows were found: the two fuel rows and the fee.
+void TwoProgramsPosting::fuelSplitHere(bool splitThere) {
+  const kvtest::TwoOutputs outputs = afterTheOtherPosted(
+      [&] {
+        if (splitThere) splitFuel("40.00", "5.67");
+      },
+      [this] {
+        splitFuel("30.00", "15.67");
+        return post();
+      });
+  ASSERT_TRUE(outputs.childFinished);
+  EXPECT_EQ(outputs.first, "Post 13 Transactions for Mar?\n" + postedElsewhere(3) + "\n");
+  EXPECT_EQ(transactions(), splitThere ? "45" : "44");
+  // The later of the two rows of the line, and the one before it.
+  const int fuel = rowsByName().at("GAS-N-GO #1234");
+  const std::string theirs = splitThere ? transNos("40") + transNos("5.67") : transNos("45.67");
+  for (const int row : {fuel - 1, fuel}) {
+    EXPECT_TRUE(Register::IsRowMatched(row)) << row;
+    EXPECT_EQ(pairedTransNos(row), theirs) << row;
+  }
+}
+
+TEST_P(TwoProgramsPosting, ALineSplitHereMatchesTheOtherProgramsWholeLine) { fuelSplitHere(false); }
+TEST_P(TwoProgramsPosting, ALineSplitHereMatchesTheOtherProgramsOtherSplit) { fuelSplitHere(true); }
 
 // The other program posts while this one has the statement loaded; this one then opens the
 // statement again (File > Open): the load pairs the fuel and the fee with the other program's
@@ -260,7 +289,7 @@ void TwoProgramsPosting::bothPostAtOnce(const char* lockWaitMs) {
   EXPECT_EQ(value("SELECT COUNT(*) FROM Transactions WHERE Amount = 5"), "1");
   EXPECT_TRUE(Register::IsRowMatched(rowsByName().at("GAS-N-GO #1234")));
   // Each program asks the post question and may tell of the rows it found; nothing else but the
-  // exit question and the busy question.
+  // busy question.
   int found = 0;
   for (std::string boxes : {outputs.first, outputs.second}) {
     SCOPED_TRACE(boxes);
@@ -273,7 +302,6 @@ void TwoProgramsPosting::bothPostAtOnce(const char* lockWaitMs) {
     EXPECT_TRUE(take(PostQuestion));
     for (const int rows : {1, 2})
       if (take(postedElsewhere(rows))) found += rows;
-    take(ExitQuestion);
     take("busy questions");
     EXPECT_EQ(boxes, "");
   }
