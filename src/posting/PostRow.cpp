@@ -90,9 +90,11 @@ bool RecordsStillLive(const RowToPost& row, std::int32_t payee, std::int32_t acc
   return false;
 }
 
-bool PostedMeanwhile(const RowToPost& row) {
+bool PostedMeanwhile(const RowToPost& row, const std::optional<TransactionsTable::HighestNumber>& highest,
+                     std::int32_t own) {
   if (row.registerRow < 1) return false;
-  const std::optional<bool> found = Register::FindRowPostedElsewhere(row.registerRow);
+  const std::optional<bool> found = Register::FindRowPostedElsewhere(
+      row.registerRow, highest ? std::optional<std::int32_t>(highest->highest) : std::nullopt, own);
   require(found.has_value());
   return *found;
 }
@@ -242,8 +244,8 @@ Written writeRow(const RowToPost& row, std::int32_t journal, std::int16_t year, 
   // writes, and a limit that refuses it rolls it back. Every posting locks the balances first.
   require(changes.writeAndRead(year, row.month));
   // The journal's balances are this row's now: another program's row of the journal posts before
-  // this read or after this row.
-  if ((inLedger = PostedMeanwhile(row))) return w;
+  // this check or after this row. Where the insert answers the number, the check follows it.
+  if (!writesAnswer && (inLedger = PostedMeanwhile(row, highest))) return w;
   if (const auto over = changes.FirstOverLimit(row.month, [](std::int32_t account) { return account <= 0; })) {
     VerifyBalancesMessage(over->account, over->month);
     return w;  // refused: no number yet
@@ -271,6 +273,11 @@ Written writeRow(const RowToPost& row, std::int32_t journal, std::int16_t year, 
   w.transNo = writesAnswer ? TransactionsTable::InsertUnderNextTransNo(rec)
                            : TransactionsTable::GetNextTransNo(&rec, highest);
   require(w.transNo > 0);
+  if (writesAnswer && (inLedger = PostedMeanwhile(row, TransactionsTable::HighestNumber{.highest = w.transNo - 1},
+                                                  w.transNo))) {
+    w.transNo = 0;
+    return w;
+  }
   std::vector<DistributionsTable::DisLine> memoLines;
   for (std::size_t i = 0; i < lines.size(); ++i) {
     const bool continued = i + 1 < lines.size();

@@ -14,7 +14,9 @@
 //                           (a class total over its limit: the box, rolled back, refused; on
 //                            MariaDB the balances are written first and tested as they became;
 //                            once the journal's balances are the row's, a row of the register
-//                            that another program posted meanwhile is found: rolled back, InLedger)
+//                            that another program posted meanwhile is found: rolled back, InLedger;
+//                            on MariaDB that check follows the transaction row, whose stored
+//                            number tells whether anything was posted since this program's last)
 //   checked --number reserved, memo payee, memo lines, balances, the transaction row--> written
 //   written --CommitTrans--> posted: only now do the ledger grid, the counters and the caller's
 //        memory (indexes, caches) change
@@ -143,8 +145,12 @@ bool RecordsStillLive(const RowToPost& row, std::int32_t payee, std::int32_t acc
 // statement line since this one read its ledger rows, matched by a load's rules against what was
 // posted since (Register::FindRowPostedElsewhere). The row must then not be written; the caller
 // shows it matched once its transaction has ended (Register::ShowRowPostedElsewhere). A row
-// without a register row is not checked. Raises RowNotWritten when the read did not run.
-bool PostedMeanwhile(const RowToPost& row);
+// without a register row is not checked. `highest`: what the row's transaction read of the year's
+// transaction numbers before storing its own, when it did; nothing is read when its highest is
+// this program's last post. `own`: the number of the row's transaction when it is stored already.
+// Raises RowNotWritten when the read did not run.
+bool PostedMeanwhile(const RowToPost& row, const std::optional<TransactionsTable::HighestNumber>& highest = std::nullopt,
+                     std::int32_t own = 0);
 
 // The class-total account that mirrors an account's changes: -1 for income and expense codes,
 // 0 for balance-sheet codes.

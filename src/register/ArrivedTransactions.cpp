@@ -28,6 +28,7 @@ struct Arrivals {
   bool watching = false;
   std::int32_t seenUpTo = 0;        // every transaction of the journal up to it has been seen
   std::set<std::int32_t> ownAbove;  // this program's, above seenUpTo
+  std::int32_t lastOwn = 0;         // the highest number this program posted
   std::vector<TrnWithNames> waiting;  // others', matched to no row yet, in number order
   std::int32_t foundRow = 0;          // the row the last check found posted, and what it found
   std::vector<TrnWithNames> found;
@@ -69,13 +70,15 @@ LedgerRowKeys keysOf(const TrnWithNames& t) {
 
 // The journal's transactions above the highest number seen: others' join those waiting, this
 // program's own are passed over. False when the read did not run.
-bool readArrivals() {
+bool readArrivals(std::int32_t own = 0) {
   Arrivals& a = arrivals();
   giveBackFound();
   std::optional<std::vector<TrnWithNames>> read =
       TransactionsTable::TRNReadJournalAfter(Session::JournalAccountNo(), a.seenUpTo);
   if (!read) return false;
   for (TrnWithNames& t : *read) {
+    // The row's own transaction, not committed yet, is seen once it is posted.
+    if (t.trn.transNo == own) continue;
     a.seenUpTo = std::max(a.seenUpTo, t.trn.transNo);
     if (!a.ownAbove.contains(t.trn.transNo)) a.waiting.push_back(std::move(t));
   }
@@ -110,15 +113,19 @@ void NoteLedgerRead(std::int32_t highest) {
 
 void NoteOwnTransaction(std::int32_t transNo) {
   Arrivals& a = arrivals();
-  if (a.watching && transNo > a.seenUpTo) a.ownAbove.insert(transNo);
+  if (!a.watching) return;
+  if (transNo > a.seenUpTo) a.ownAbove.insert(transNo);
+  a.lastOwn = std::max(a.lastOwn, transNo);
 }
 
-std::optional<bool> FindRowPostedElsewhere(std::int32_t row) {
+std::optional<bool> FindRowPostedElsewhere(std::int32_t row, std::optional<std::int32_t> highest, std::int32_t own) {
   Arrivals& a = arrivals();
   if (!a.watching) return false;
+  // A new number is the highest + 1: nobody stored one since this program's last post.
+  if (highest && a.lastOwn > 0 && *highest == a.lastOwn && a.waiting.empty() && a.found.empty()) return false;
   // Everything committed up to the highest number read has been seen: a transaction another
   // program posts into the journal from now on waits for this row's locks, and is numbered after.
-  if (!readArrivals()) return std::nullopt;
+  if (!readArrivals(own)) return std::nullopt;
   if (a.waiting.empty()) return false;
 
   std::vector<LedgerRowKeys> keys;

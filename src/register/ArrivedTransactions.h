@@ -14,7 +14,8 @@
 //            a later check of another row gives them back first
 //   watching --a later load (AppendArrivedLedgerRows)--> every transaction of others seen so far
 //            is a ledger row, for the load's matching
-// Each check reads only what was posted since the one before, whatever the size of the journal.
+// Each check reads only what was posted since the one before, whatever the size of the journal,
+// and nothing when the row's number follows this program's last post directly.
 #pragma once
 
 #include <cstdint>
@@ -24,7 +25,8 @@ namespace Register {
 
 // The ledger rows were read: the journal's transactions numbered up to `highest` are the grid's.
 void NoteLedgerRead(std::int32_t highest);
-// This program posted the transaction (its row is in the ledger grid): it is no other program's.
+// This program posted the transaction (its row is in the ledger grid): it is no other program's,
+// and the latest it posted when its number is the highest so far.
 void NoteOwnTransaction(std::int32_t transNo);
 
 // Inside the transaction of register row `row`, once it holds what orders the postings into the
@@ -32,8 +34,12 @@ void NoteOwnTransaction(std::int32_t transNo);
 // row's statement line since the ledger rows were read: the row, or the line it is a split row of
 // (none of the line's rows posted or paired yet) as one row, matched by a load's rules. nullopt
 // when the read did not run (the user has been told). Always false before the ledger rows were
-// read.
-std::optional<bool> FindRowPostedElsewhere(std::int32_t row);
+// read. `highest`, when given: the year's highest transaction number as the row's transaction
+// read it before storing its own; when it is the number of this program's last post and no
+// transaction of others waits, nothing was posted since, and nothing is read. `own`: the number of
+// a transaction the row's transaction has stored already, which is no other program's.
+std::optional<bool> FindRowPostedElsewhere(std::int32_t row, std::optional<std::int32_t> highest = std::nullopt,
+                                           std::int32_t own = 0);
 // A later load: the transactions of others read since the ledger rows, and those posted since,
 // become ledger rows at the end of the ledger grid, unmatched, so that the load's matching pairs
 // the statement with the ledger as it is. Nothing more when the read did not run (the user has

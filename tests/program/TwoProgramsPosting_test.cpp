@@ -149,9 +149,9 @@ class TwoProgramsPosting : public kvtest::RegisterWindowTest {
     });
   }
 
-  // The fuel and the fee rows pair with the other program's transactions of their amounts, and
+  // The fuel and the fee rows pair with the one transaction of their amounts in the ledger, and
   // neither is left to post.
-  void expectPairedWithTheOthers() {
+  void expectPairedWithTheirTransactions() {
     const std::map<std::string, int> rowOf = rowsByName();
     for (const auto& [name, amount] : std::map<std::string, const char*>{{"GAS-N-GO #1234", "45.67"},
                                                                           {"MONTHLY SERVICE FEE", "5"}}) {
@@ -188,7 +188,7 @@ TEST_P(TwoProgramsPosting, RowsTheOtherProgramPostedFirstAreMatchedNotPostedAgai
   EXPECT_EQ(outputs.second, std::string(PostQuestion) + "\n");
   EXPECT_EQ(outputs.first, std::string(PostQuestion) + "\n" + postedElsewhere(2) + "\n");
   EXPECT_EQ(transactions(), "44");
-  expectPairedWithTheOthers();
+  expectPairedWithTheirTransactions();
   // Their amounts are in the ledger's balance, as the matched rows' are.
   EXPECT_NEAR(Register::GetMatchedTotal(), matchedAtLoad - 50.67, 0.001);
 }
@@ -246,7 +246,36 @@ TEST_P(TwoProgramsPosting, ALaterLoadPairsRowsTheOtherProgramPostedMeanwhile) {
   });
   ASSERT_TRUE(outputs.childFinished);
   EXPECT_EQ(outputs.first, "loaded");
-  expectPairedWithTheOthers();
+  expectPairedWithTheirTransactions();
+}
+
+// This program posts the fuel; before it begins the fee's transaction, the other program posts the
+// statement (it finds the fuel in the ledger and posts the fee). This program's fee then finds the
+// other's: something was posted since its own fuel, so it reads what.
+TEST_P(TwoProgramsPosting, APostingBetweenThisProgramsRowsIsFound) {
+  const kvtest::TwoOutputs outputs = twoPrograms([&](const std::string& who, kvtest::OtherProgram& other) {
+    if (who == "second") {
+      other.hear();
+      const std::string boxes = post();
+      other.tell();
+      return boxes;
+    }
+    int begun = 0;
+    LedgerConnection::SQLConnection()->SetFaultHook([&](const std::string& sql) -> std::optional<kv::StatementFault> {
+      if (sql.rfind("BEGIN", 0) == 0 || sql.rfind("START TRANSACTION", 0) == 0)
+        if (++begun == 2) {
+          other.tell();
+          other.hear();
+        }
+      return std::nullopt;
+    });
+    return post();
+  });
+  ASSERT_TRUE(outputs.childFinished);
+  EXPECT_EQ(outputs.first, std::string(PostQuestion) + "\n" + postedElsewhere(1) + "\n");
+  EXPECT_EQ(outputs.second, std::string(PostQuestion) + "\n" + postedElsewhere(1) + "\n");
+  EXPECT_EQ(transactions(), "44");
+  expectPairedWithTheirTransactions();
 }
 
 // Both programs post at once, and this one reaches the fuel row while the other is writing it: the
