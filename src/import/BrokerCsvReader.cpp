@@ -1,5 +1,6 @@
 #include "import/BrokerCsvReader.h"
 
+#include <algorithm>
 #include <optional>
 #include <vector>
 
@@ -94,20 +95,37 @@ constexpr std::int32_t kLayoutFields = 46;
 // Fields of the line being read; kept from line to line so their room is reused.
 std::vector<std::string> fields;
 std::int32_t fieldCount = 0;
+// The fields of the file's heading line when it ends with an empty field (its writer ends every
+// line with a comma), else 0.
+std::int32_t trailingHeadingFields = 0;
 
 const std::string& fieldAt(std::int32_t n) {
   static const std::string empty;
   return n <= fieldCount ? fields[static_cast<std::size_t>(n)] : empty;
 }
 
+// The fields of the line that count against the layout. A heading line that ends with an empty
+// field shows a writer that ends every line with a comma: the empty fields after the 46th, up to
+// the heading's count, are those line ends. A line of more fields than the heading, or with text
+// after its 46th field, still counts them all.
+std::int32_t countedFields() {
+  if (fieldCount > std::max(kLayoutFields, trailingHeadingFields)) return fieldCount;
+  std::int32_t counted = fieldCount;
+  while (counted > kLayoutFields && fieldAt(counted).empty()) --counted;
+  return counted;
+}
+
 void readLine(std::string_view line) {
   if (line.find_first_not_of(' ') == std::string_view::npos) return;
   TextFields::ParseFieldsDelimited(line, fieldCount, fields, ",");
-  if (kv::UCase(fieldAt(1)) == "ACCOUNT_IDENTIFIER") return;  // the heading line
+  if (IsHeadingAccount(fieldAt(1))) {
+    trailingHeadingFields = fieldCount > 1 && fieldAt(fieldCount).empty() ? fieldCount : 0;
+    return;
+  }
   const auto record = [line] { return std::string(line); };
   // An unquoted "-1,234.56" makes two fields of one: the amount would read -1 and every field
   // after it would be the one before.
-  if (StatementRows::RowFieldsBeyondLayout(fieldCount, kLayoutFields, record)) return;
+  if (StatementRows::RowFieldsBeyondLayout(countedFields(), kLayoutFields, record)) return;
   const std::string date = YyyymmddToMmddyy(fieldAt(10));
   if (StatementRows::RowDateMissing(date, line)) return;
   // Amount, quantity and commission are read whole or the line is refused: "12,5x" is no 12.
@@ -149,8 +167,10 @@ void readLine(std::string_view line) {
   // The code gives the shares' direction: a sale's quantity is its magnitude, a buy's is never
   // negative; a split's keeps its sign.
   const bool split = kv::LCase(fieldAt(9)) == "split";
+  const bool ticker = kv::UCase(fieldAt(3)) == "TICKER";
   const std::optional<std::string> shares = StatementRows::RowQuantity(
-      split ? TransactionCodes::SharesSign::AsWritten : TransactionCodes::SharesSignOf(position), fieldAt(13), record);
+      split ? TransactionCodes::SharesSign::AsWritten : TransactionCodes::SharesSignOf(position), fieldAt(13),
+      StatementRows::TickerOrName(ticker ? fieldAt(2) : "", fieldAt(36)), record);
   if (!shares) return;
   StatementRows::AppendRegisterRow();
   using StatementRows::SetGridCellText;
@@ -177,6 +197,10 @@ void ReadBaaLine(std::string_view line, bool& /*StopFlag*/) {
   StatementRows::ForEachLfLine(StatementRows::LineAsUtf8(line, buffer), readLine);
 }
 
+void BeginBaaFile() { trailingHeadingFields = 0; }
+
+bool IsHeadingAccount(std::string_view account) { return kv::UCase(account) == "ACCOUNT_IDENTIFIER"; }
+
 std::string BaaLineAccount(std::string_view line) {
   std::vector<std::string> parts;
   std::int32_t count = 0;
@@ -196,6 +220,9 @@ std::string YyyymmddToMmddyy(std::string_view text) {
          std::string(kv::MidChars(text, 3, 2));
 }
 
-void reset() { suppressInvalidCode = false; }
+void reset() {
+  suppressInvalidCode = false;
+  trailingHeadingFields = 0;
+}
 
 }  // namespace BrokerCsvReader

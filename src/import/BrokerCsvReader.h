@@ -8,8 +8,13 @@
 // A line without a date adds no row: it is reported and the reading goes on. So does a line whose
 // amount, quantity or commission is no number as a whole (a blank one is 0): a number is never the
 // leading part of its text ("12,5x" is no 12, "4,5" no 4); and a line of more than 46 fields, whose
-// fields would be read shifted (an unquoted "-1,234.56" is two fields). A line holding lone LFs is
+// fields would be read shifted (an unquoted "-1,234.56" is two fields). The heading line decides
+// whether a line may end with a comma: when the heading itself ends with an empty field, every line
+// may hold as many fields as the heading, those after the 46th empty. A line holding lone LFs is
 // read as the lines between them.
+//
+// Life of one file: the driver calls BeginBaaFile, then hands on the heading line (whatever account
+// the download is for) and the lines of the download's account.
 #pragma once
 
 #include <string>
@@ -22,6 +27,10 @@ namespace BrokerCsvReader {
 // (column 12), 12 column 11, 13 the quantity (column 9), 15 the amount (column 7, signed),
 // 36 column 8, 37 column 14; column 10 "BAA".
 void ReadBaaLine(std::string_view line, bool& StopFlag);
+// A new file: no heading line seen, so no line may end with an extra comma.
+void BeginBaaFile();
+// Whether a line's first field marks it as the heading line (ACCOUNT_IDENTIFIER, any letter case).
+bool IsHeadingAccount(std::string_view account);
 // Field 1 of the line: the account the load driver matches.
 std::string BaaLineAccount(std::string_view line);
 // The code of a transaction type (any letter case); sign becomes -1 for a transfer out. Any other

@@ -73,6 +73,17 @@ Mark MarkShownBy(std::string_view number) {
   return Mark::Unknown;
 }
 
+bool AgainstFileMark(std::string_view number, Mark fileMark, Figure figure) {
+  if (fileMark == Mark::Unknown) return false;
+  if (const Mark shown = MarkShownBy(number); shown != Mark::Unknown) return shown != fileMark;
+  if (figure != Figure::Money) return false;
+  // Shows no mark: a lone separator before three digits that may group them ("2,500"), or none.
+  const std::string_view core = numberCore(number);
+  const char decimal = fileMark == Mark::Comma ? ',' : '.';
+  return core.find(decimal == ',' ? '.' : ',') == std::string_view::npos &&
+         std::count(core.begin(), core.end(), decimal) == 1 && groupsThousands(core, decimal);
+}
+
 void ReadNumber(std::string& number, Mark fileMark, Unmarked unmarked) {
   // Every amount of a statement passes here. A decimal point with fewer than three digits after it
   // ("-12.34") reads as it stands, whatever stands before it: nothing more is looked at.

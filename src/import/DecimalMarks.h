@@ -39,6 +39,19 @@ class FileMark {
 // either separator is its decimal mark there.
 enum class Unmarked { CommaGroups, BothDecimal };
 
+// What a figure of a statement holds: money (an amount, a total, a commission) is written to the
+// cent, with at most two decimals; a quantity of shares may carry more.
+enum class Figure { Money, Quantity };
+
+// True when the number's separators go against the file's decided mark, so that reading it by that
+// mark would make another number of it: it shows the other mark itself ("1,234.56", "12.50",
+// "1,234,567" in a file of decimal commas; "1.234,56", "0,5", "2.379.720" in one of decimal
+// points), or it is money whose lone separator before three digits the file's mark would make a
+// decimal one ("-2,500" in a file of decimal commas, "-2.500" in one of decimal points): money has
+// two decimals, so that separator groups thousands, which the file's mark never does. A file that
+// shows no mark (Unknown) has nothing to go against.
+bool AgainstFileMark(std::string_view number, Mark fileMark, Figure figure);
+
 // The number as the register reads it (a decimal point, "," grouping in threes), in place. In a
 // file whose mark is known, a lone separator before three digits is that decimal mark when it is
 // the file's, else it groups thousands ("1.500" is 1500 where the file writes "15.750,00", 1.5

@@ -80,9 +80,12 @@ bool numbersReadWhole(const Record& r, std::initializer_list<StatementRows::Nume
 }
 
 // The quantity the register takes for a record whose code stands at `position` of the code list:
-// a sale's is its magnitude, a buy's is never negative (the record is refused with a report).
-std::optional<std::string> sharesOf(std::int16_t position, const std::string& quantity, const Record& r) {
+// a sale's is its magnitude, a buy's is never negative (the record is refused with a report naming
+// the security by its ticker or name).
+std::optional<std::string> sharesOf(std::int16_t position, const std::string& quantity, std::string_view ticker,
+                                    std::string_view name, const Record& r) {
   return StatementRows::RowQuantity(TransactionCodes::SharesSignOf(position), quantity,
+                                    StatementRows::TickerOrName(ticker, name),
                                     [line = r.text()] { return std::string(line); });
 }
 
@@ -112,8 +115,8 @@ void readFixedRecord(std::string_view line) {
                             {"commission", r.field(72, 80)}}))
     return;
   const std::string code = kv::LCase(kind);
-  const std::optional<std::string> shares =
-      sharesOf(TransactionCodes::TrnTypePosition(code), std::string(r.field(52, 63)), r);
+  const std::optional<std::string> shares = sharesOf(TransactionCodes::TrnTypePosition(code),
+                                                     std::string(r.field(52, 63)), r.field(23, 31), r.field(44, 50), r);
   if (!shares) return;
   StatementRows::AppendRegisterRow();
   SetGridCellText(col::Account, std::string(r.field(1, 8)));
@@ -153,7 +156,8 @@ void readCs104(std::string_view line) {
                             {"commission", r.field(66, 74)},
                             {"amount", second}}))
     return;
-  const std::optional<std::string> shares = sharesOf(csWordPosition(r.field(17, 19)), std::string(r.field(54, 64)), r);
+  const std::optional<std::string> shares =
+      sharesOf(csWordPosition(r.field(17, 19)), std::string(r.field(54, 64)), r.field(24, 32), r.field(47, 52), r);
   if (!shares) return;
   StatementRows::AppendRegisterRow();
   SetGridCellText(col::Account, std::string(r.field(1, 8)));

@@ -335,7 +335,8 @@ void readLine(std::string_view line) {
   const std::string_view description = fields[2];
   std::int16_t position = transactionPosition(description);
   const std::optional<std::string> shares =
-      StatementRows::RowQuantity(sharesSign(description, position), std::string(fields[6]), record);
+      StatementRows::RowQuantity(sharesSign(description, position), std::string(fields[6]),
+                                 StatementRows::TickerOrName(fields[7], fields[8]), record);
   if (!shares) return;
   StatementRows::AppendRegisterRow();
   namespace col = Register::col;

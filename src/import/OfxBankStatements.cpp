@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 
 #include "base/CheckNumbers.h"
 #include "base/MessageBoxes.h"
@@ -155,7 +156,9 @@ bool suppressTagMessages = false;
 // ---- the reader ----
 
 OfxBankReader::OfxBankReader(std::vector<std::string> accountIds, OfxBankSink& sink, DecimalMarks::Mark fileMark)
-    : accountIds_(std::move(accountIds)), sink_(sink), stream_(*this), mark_(fileMark) {}
+    : accountIds_(std::move(accountIds)), sink_(sink), stream_(*this), mark_(fileMark) {
+  rec_.Row.mark = fileMark;
+}
 
 void OfxBankReader::Feed(std::string_view bytes) { stream_.Feed(bytes); }
 
@@ -278,7 +281,7 @@ void OfxBankReader::onStatementTag(int t, std::string_view tag, std::string_view
       AssignValue(rec_.Row.refNum, value);
       return;
     case TrnAmt:
-      AssignAmount(rec_.Row.amount, value, mark_);
+      AssignValue(rec_.Row.amount, value);
       return;
     case TrnType:
       AssignValue(rec_.Row.trnType, value);
@@ -381,15 +384,18 @@ bool EndOfxBankFile(bool& AccountFoundFlag) { return file.Finish(AccountFoundFla
 
 void AddOfxBankRow(const OfxBankRow& row) {
   const std::string date = StatementDates::OfxDateToMmddyyyy(row.date);
-  if (StatementRows::RowDateMissing(date, [&] { return recordText(row); })) return;
-  if (StatementRows::RowAmountUnreadable(row.amount, [&] { return recordText(row); })) return;
+  const auto text = [&] { return recordText(row); };
+  if (StatementRows::RowDateMissing(date, text)) return;
+  const std::optional<std::string> amount =
+      StatementRows::RowNumberByMark("amount", row.amount, row.mark, DecimalMarks::Unmarked::BothDecimal, text);
+  if (!amount) return;
   StatementRows::AppendRegisterRow();
   static const std::string zero = "0";
   using namespace Register;
   StatementRows::FillAppendedRow({{col::Account, row.acctId},
                                  {col::Code, row.trnType},
                                  {col::Date, date},
-                                 {col::Amount, row.amount.empty() ? zero : row.amount},
+                                 {col::Amount, amount->empty() ? zero : *amount},
                                  {col::Name, row.name},
                                  {col::Comment, row.memo},
                                  {col::FitId, row.fitId},

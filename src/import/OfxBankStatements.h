@@ -31,9 +31,11 @@
 
 namespace OfxBankStatements {
 
-// One statement line as the reader hands it on.
+// One statement line as the reader hands it on: the amount as the file writes it, to be read by
+// the file's decimal mark.
 struct OfxBankRow {
   std::string acctId, trnType, date, amount, name, memo, org, checkNum, refNum, fitId;
+  DecimalMarks::Mark mark = DecimalMarks::Mark::Unknown;
 };
 
 // Where the reader's results go.
@@ -109,8 +111,9 @@ void ReadOfxBankPiece(std::string_view bytes, bool& AccountFoundFlag);
 bool EndOfxBankFile(bool& AccountFoundFlag);
 
 // Appends the row to the register: columns 1 account, 2 code, 3 date, 5 check number,
-// 6 reference number, 7 amount ("0" when empty), 8 name, 10 bank (ORG), 13 FITID, 14 comment.
-// A row without a date is reported and not added.
+// 6 reference number, 7 amount ("0" when empty; read by the row's mark), 8 name, 10 bank (ORG),
+// 13 FITID, 14 comment. A row without a date, or whose amount goes against the file's mark or does
+// not read, is reported as the file writes it and not added.
 void AddOfxBankRow(const OfxBankRow& row);
 // Keeps the statement balance's raw BALAMT and DTASOF texts for the summary; the load driver
 // calls it with two empty texts before it reads a file.

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <optional>
+#include <tuple>
 
 #include "base/MessageBoxes.h"
 #include "import/OfxBankStatements.h"
@@ -152,7 +153,7 @@ std::string securityType(int aggregate, std::string_view incomeType) {
 
 // The position of a closing transaction's code; expenses and bank transactions taking money out
 // have their total turned positive.
-std::int16_t transactionPosition(int aggregate, OfxInvRecord& r) {
+std::int16_t transactionPosition(int aggregate, const OfxInvRecord& r, std::string& total) {
   switch (aggregate) {
     case BuyStock: case BuyDebt: case BuyMf: case BuyOther:
       return equalsUpper(r.BuyType, "BUYTOCOVER") ? CoverShort : Buy;
@@ -179,13 +180,13 @@ std::int16_t transactionPosition(int aggregate, OfxInvRecord& r) {
       return incomePosition(r.IncomeType);
     case InvExpense: {
       const bool harris = IsHarrisBroker(r.BrokerId);
-      if (valueOf(r.Total) > 0) return harris ? Deposit : Withdrawal;
-      r.Total = negated(r.Total);
+      if (valueOf(total) > 0) return harris ? Deposit : Withdrawal;
+      total = negated(total);
       return harris ? Withdrawal : Deposit;
     }
     case InvBankTran:
-      if (valueOf(r.Total) > 0) return Deposit;
-      r.Total = negated(r.Total);
+      if (valueOf(total) > 0) return Deposit;
+      total = negated(total);
       return Withdrawal;
     case JrnlFund: case JrnlSec:
       return Deposit;
@@ -213,12 +214,13 @@ bool isPurchase(int aggregate) {
          aggregate == BuyStock || aggregate == Reinvest;
 }
 
+// The transaction as the file writes it: its figures as written, before any sign is turned.
 std::string recordText(const OfxInvRow& row) {
   return StatementRows::RecordText({{"Account ", row.acctId},
                                    {"Type ", row.trnType},
-                                   {"Total ", row.total},
-                                   {"Units ", row.units},
-                                   {"Commission ", row.commission},
+                                   {"Total ", row.written.total},
+                                   {"Units ", row.written.units},
+                                   {"Commission ", row.written.commission},
                                    {"Security ", row.uniqueId},
                                    {"Name ", row.name},
                                    {"Memo ", row.memo}});
@@ -247,7 +249,15 @@ void OfxInvestmentReader::ReadLine(std::string_view line) {
   line_ = {};
 }
 
-void OfxInvestmentReader::Finish() { stream_.EndLine(); }
+void OfxInvestmentReader::Finish() {
+  stream_.EndLine();
+  for (const RefusedQuantity& refused : refusedQuantities_) {
+    const auto named = securityNames_.find(refused.uniqueId);
+    StatementRows::ReportQuantityAgainstCode(named != securityNames_.end() ? named->second : refused.uniqueId,
+                                             [&refused] { return refused.record; });
+  }
+  refusedQuantities_.clear();
+}
 
 void OfxInvestmentReader::OnTag(std::string_view tag, std::string_view value) {
   if (lineAbandoned_) return;
@@ -356,10 +366,10 @@ void OfxInvestmentReader::onTransactionListTag(int id, std::string_view tag, std
     case SellType: AssignValue(r.SellType, value); return;
     case OptBuyType: AssignValue(r.OptBuyType, value); return;
     case OptSellType: AssignValue(r.OptSellType, value); return;
-    case Commission: AssignAmount(r.Commission, value, mark_); return;
+    case Commission: AssignValue(r.Commission, value); return;
     case DtTrade: AssignValue(r.TradeDate, value); return;
-    case Total: case TrnAmt: AssignAmount(r.Total, value, mark_); return;
-    case Units: AssignAmount(r.Units, value, mark_); return;
+    case Total: case TrnAmt: AssignValue(r.Total, value); return;
+    case Units: AssignValue(r.Units, value); return;
     case TferAction: AssignValue(r.TferAction, value); return;
     case TrnType: AssignValue(r.TrnType, value); return;
     case CheckNum: AssignValue(r.CheckNum, value); return;
@@ -409,32 +419,47 @@ void OfxInvestmentReader::openTransaction(std::string_view tag, bool aggregate) 
 
 void OfxInvestmentReader::closeTransaction(int aggregate, std::string_view tag) {
   OfxInvRecord& r = rec_;
-  row_.secType = securityType(aggregate, r.IncomeType);
-  const std::int16_t position = transactionPosition(aggregate, r);
-  if (isPurchase(aggregate) && valueOf(r.Total) < 0) r.Total = negated(r.Total);
   row_.acctId = r.AcctId;
-  row_.code = code(position);
   row_.settleDate = r.SettleDate.empty() ? r.TradeDate : r.SettleDate;
   row_.tradeDate = r.TradeDate;
-  row_.total = r.Total;
-  row_.units = r.Units;
   row_.uniqueId = r.UniqueId;
   row_.name = r.Name;
   row_.memo = r.Memo;
   row_.brokerId = r.BrokerId;
-  row_.commission = r.Commission;
   row_.trnType = r.TrnType.empty() ? r.LastTrnTag : r.TrnType;
   row_.checkNum = r.CheckNum;
+  row_.written = {r.Total, r.Units, r.Commission};
+  const auto text = [this] { return recordText(row_); };
+  // The figures read by the file's decimal mark: one written against it refuses the transaction,
+  // which is never read as another number.
+  for (const auto& [what, written, read] : {std::tuple{"amount", &r.Total, &row_.total},
+                                           std::tuple{"quantity", &r.Units, &row_.units},
+                                           std::tuple{"commission", &r.Commission, &row_.commission}}) {
+    if (DecimalMarks::AgainstFileMark(*written, mark_, StatementRows::FigureOf(what))) {
+      StatementRows::ReportUnreadNumber(what, text);
+      r.InTrn = false;
+      r.LastTrnTag.assign(tag.data(), tag.size());
+      return;
+    }
+    *read = *written;
+    DecimalMarks::ReadNumber(*read, mark_, DecimalMarks::Unmarked::BothDecimal);
+  }
+  row_.secType = securityType(aggregate, r.IncomeType);
+  const std::int16_t position = transactionPosition(aggregate, r, row_.total);
+  if (isPurchase(aggregate) && valueOf(row_.total) < 0) row_.total = negated(row_.total);
+  row_.code = code(position);
   // Units of a sale, a short sale or a transfer out are their magnitude; a buy's negative units
-  // refuse the transaction, whose rows are none of them added.
-  const std::optional<std::string> units =
-      StatementRows::RowQuantity(sharesSign(aggregate, position), r.Units, [this] { return recordText(row_); });
-  if (!units) {
+  // refuse the transaction, whose rows are none of them added. Its report names the security by
+  // its ticker or name, which the security list after the statements gives: it waits for the end
+  // of the file.
+  const TransactionCodes::SharesSign sign = sharesSign(aggregate, position);
+  if (StatementRows::QuantityAgainstCode(sign, row_.units)) {
+    refusedQuantities_.push_back({recordText(row_), row_.uniqueId});
     r.InTrn = false;
     r.LastTrnTag.assign(tag.data(), tag.size());
     return;
   }
-  row_.units = *units;
+  row_.units = *StatementRows::RowQuantity(sign, row_.units, {}, text);
   addRow(row_);
   // A reinvestment is the income and the purchase it paid for.
   if (aggregate == Reinvest) {
@@ -479,6 +504,10 @@ void OfxInvestmentReader::onSecurityListTag(int id, std::string_view value) {
 
 void OfxInvestmentReader::updateRowsFromSecurity(const std::string& type) {
   const OfxInvRecord& r = rec_;
+  if (!refusedQuantities_.empty() && !r.UniqueId.empty()) {
+    const std::string_view named = StatementRows::TickerOrName(r.Ticker, r.SecName);
+    if (!named.empty()) securityNames_.insert_or_assign(r.UniqueId, std::string(named));
+  }
   if (r.UniqueId.empty() || (r.Ticker.empty() && type.empty())) return;
   kv::SpreadGrid& grid = Register::RegisterGrid();
   // Rows of earlier loads count too: the index starts from every row of the grid, once.

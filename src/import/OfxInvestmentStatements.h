@@ -21,7 +21,9 @@
 //   finished     - Finish() ends the last line; EndedWhole() tells whether the file's last
 //                  <OFX> was closed (a download cut short ends inside it)
 // A transaction without a settlement or trade date adds no row: it is reported and the reading
-// goes on. An error while handling a tag shows the error box: Retry handles the tag again,
+// goes on. So does one whose figures go against the file's decimal mark or do not read, and a
+// purchase of negative units, whose report waits for the end of the file, where the security list
+// has named its security. An error while handling a tag shows the error box: Retry handles the tag again,
 // Ignore goes on with the next tag, Abort leaves the rest of the line unread.
 #pragma once
 
@@ -36,10 +38,15 @@
 
 namespace OfxInvestmentStatements {
 
-// One investment row as the reader hands it on.
+// One investment row as the reader hands it on: its figures read by the file's decimal mark (a
+// total's sign turned where the code says so, a sale's units their magnitude), and as the file
+// writes them, for the reports.
 struct OfxInvRow {
   std::string acctId, code, settleDate, tradeDate, total, units, uniqueId, name, secType, memo, brokerId,
       commission, trnType, checkNum;
+  struct Written {
+    std::string total, units, commission;
+  } written;
 };
 
 // The reader's state, kept from tag to tag.
@@ -50,7 +57,7 @@ struct OfxInvRecord {
   bool InTrn = false;       // an investment transaction is open
   bool InSecId = false;
   std::string AcctId, BrokerId, AsOfDate;
-  std::string Total;        // TOTAL or TRNAMT; inside INVBAL the AVAILCASH
+  std::string Total;        // TOTAL or TRNAMT as written; inside INVBAL the AVAILCASH as read
   std::string SettleDate;   // DTSETTLE or DTPOSTED
   std::string Units, Commission, TradeDate, Memo, Name, UniqueId, TrnType, IncomeType, LastTrnTag, TferAction,
       CheckNum, BuyType, SellType, OptBuyType, OptSellType;
@@ -67,7 +74,7 @@ class OfxInvestmentReader : private OfxTagReader::OfxTagHandler {
   void Feed(std::string_view bytes);
   // One line without its line end.
   void ReadLine(std::string_view line);
-  // The end of the file.
+  // The end of the file: the transactions refused for units against their code are reported.
   void Finish();
   bool AccountFound() const { return accountFound_; }
   // The file's last <OFX> was closed by its </OFX>: the file was not cut short.
@@ -96,6 +103,13 @@ class OfxInvestmentReader : private OfxTagReader::OfxTagHandler {
   bool inAnyTransaction_ = false;  // a transaction aggregate is open, whatever the account
   bool lineAbandoned_ = false;     // Abort in the error box: the rest of the line is not read
   std::string_view line_;          // the line being read, when the reader is handed lines
+  // Transactions refused for units against their code, reported at the end of the file by the
+  // ticker or name of their security (its UNIQUEID when the security list gives neither).
+  struct RefusedQuantity {
+    std::string record, uniqueId;
+  };
+  std::vector<RefusedQuantity> refusedQuantities_;
+  std::unordered_map<std::string, std::string> securityNames_;  // UNIQUEID -> ticker or name
   // Register rows by UNIQUEID (column 6), built at the first security-list entry.
   std::unordered_map<std::string, std::vector<std::int32_t>> rowsBySecurity_;
   bool securityIndexBuilt_ = false;

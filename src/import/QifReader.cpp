@@ -27,14 +27,6 @@ bool suppressInvalidType = false;
 bool suppressInvstType = false;
 bool suppressInvalidBang = false;
 
-// The record's numbers as the register takes them: read by the file's decimal mark, the amount's
-// trailing "-" moved to the front.
-void readNumbers(QifRecord& r, const QifFile& file) {
-  for (std::string* number : {&r.Amount, &r.Quantity, &r.Commission})
-    DecimalMarks::ReadNumber(*number, file.Mark, DecimalMarks::Unmarked::CommaGroups);
-  if (!r.Amount.empty() && r.Amount.back() == '-') r.Amount = "-" + r.Amount.substr(0, r.Amount.size() - 1);
-}
-
 // Types whose records are bank-like: they become rows with payee and check number.
 constexpr std::array<std::string_view, 6> kBankTypes{"Bank", "Cash", "CCard", "Oth A", "Oth L", ""};
 // Lists a QIF file may carry beside its records; skipped without a word.
@@ -160,8 +152,7 @@ void detailLine(std::string_view tag, const std::string& value, QifFile& file) {
     case 'U':
       return;
     case '^':
-      readNumbers(r, file);
-      AddQifRow(r, file.AccountType);
+      AddQifRow(r, file.AccountType, file.Mark);
       r = QifRecord{};
       return;
     default:
@@ -244,18 +235,26 @@ void EndQifFile(QifFile& file) {
   file.Record = QifRecord{};
 }
 
-void AddQifRow(const QifRecord& record, const std::string& accountType) {
-  if (StatementRows::RowDateMissing(QifDateToMmddyyyy(record.Date), [&] { return recordText(record); })) return;
+void AddQifRow(const QifRecord& record, const std::string& accountType, DecimalMarks::Mark mark) {
+  // The reports name the record as the file writes it.
   const auto text = [&] { return recordText(record); };
-  if (StatementRows::RowAmountUnreadable(record.Amount, text)) return;
-  // An investment record's shares and commission reach the register too: read whole as well. Its
-  // action gives the direction of the shares: a sale's are their magnitude, a buy's are never
-  // negative.
-  std::string quantity = record.Quantity;
+  if (StatementRows::RowDateMissing(QifDateToMmddyyyy(record.Date), text)) return;
+  const auto number = [&](std::string_view what, const std::string& written) {
+    return StatementRows::RowNumberByMark(what, written, mark, DecimalMarks::Unmarked::CommaGroups, text);
+  };
+  std::optional<std::string> amount = number("amount", record.Amount);
+  if (!amount) return;
+  if (!amount->empty() && amount->back() == '-') *amount = "-" + amount->substr(0, amount->size() - 1);
+  // An investment record's shares and commission reach the register too: read as well. Its action
+  // gives the direction of the shares: a sale's are their magnitude, a buy's are never negative.
+  std::string quantity, commission;
   if (accountType == "Invst") {
-    if (!StatementRows::RowNumbersRead({{"quantity", record.Quantity}, {"commission", record.Commission}}, text))
-      return;
-    std::optional<std::string> shares = StatementRows::RowQuantity(actionSharesSign(record.Number), quantity, text);
+    std::optional<std::string> shares = number("quantity", record.Quantity);
+    if (!shares) return;
+    const std::optional<std::string> fee = number("commission", record.Commission);
+    if (!fee) return;
+    commission = *fee;
+    shares = StatementRows::RowQuantity(actionSharesSign(record.Number), *shares, record.Security, text);
     if (!shares) return;
     quantity = std::move(*shares);
   }
@@ -266,7 +265,7 @@ void AddQifRow(const QifRecord& record, const std::string& accountType) {
   // of a bank register with a short positive number is a check.
   std::string checkNo;
   std::int16_t position = broker ? Deposit : TransactionCodes::pos::Credit;
-  if (StatementRows::WholeNumber(record.Amount).value_or(0) <= 0) {
+  if (StatementRows::WholeNumber(*amount).value_or(0) <= 0) {
     position = broker ? Withdrawal : TransactionCodes::pos::Debit;
     if (accountType == "Bank" || accountType.empty()) {
       // A number of digits alone is a check number ("N1e3" and "N12abc" are none, never 1000 or 12).
@@ -282,7 +281,7 @@ void AddQifRow(const QifRecord& record, const std::string& accountType) {
   SetGridCellText(col::Code, code(position));
   SetGridCellText(col::CheckNo, checkNo);
   StatementRows::SetGridCellDate(col::Date, record.Date);
-  StatementRows::SetGridCellTextOrZero(col::Amount, record.Amount);
+  StatementRows::SetGridCellTextOrZero(col::Amount, *amount);
   SetGridCellText(col::Comment, record.Memo.empty() ? record.Category : record.Memo);
   // Records of a file without a type header are a bank register's: they keep payee and number.
   if (holds(kBankTypes, accountType)) {
@@ -292,7 +291,7 @@ void AddQifRow(const QifRecord& record, const std::string& accountType) {
   } else if (accountType == "Invst") {
     SetGridCellText(col::Name, record.Security);
     SetGridCellText(col::Shares, quantity);
-    SetGridCellText(col::Commission, record.Commission);
+    SetGridCellText(col::Commission, commission);
     SetGridCellText(col::Bank, record.Number);
     SetGridCellText(col::Code, QifInvestmentAction(record.Number));
   }

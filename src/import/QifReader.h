@@ -22,13 +22,15 @@
 
 namespace QifReader {
 
-// The fields of the record being read, as the file gives them. At its "^" the amount, quantity
-// and commission are read as numbers by the file's decimal mark (DecimalMarks::ReadNumber): a
-// decimal comma made a point, the amount's trailing "-" moved to the front. A lone separator
-// before three digits is the file's decimal mark or groups thousands: "Q12,345" is 12.345 shares
-// in a file that writes "T124,99" anywhere, 12,345 in one that writes "T1,234.50", and "T-2.500"
-// is 2,500.00 in a file that writes "T-1.234,56". In a file that shows no mark a lone comma
-// groups thousands, as QIF files write them, and a lone point is a decimal point.
+// The fields of the record being read, as the file gives them (the reports name the record so). At
+// its "^" the amount, quantity and commission are read as numbers by the file's decimal mark
+// (DecimalMarks::ReadNumber): a decimal comma made a point, the amount's trailing "-" moved to the
+// front. A lone separator before three digits is the file's decimal mark or groups thousands:
+// "Q12,345" is 12.345 shares in a file that writes "T124,99" anywhere, 12,345 in one that writes
+// "T1,234.50", and "T-2.500" is 2,500.00 in a file that writes "T-1.234,56". In a file that shows
+// no mark a lone comma groups thousands, as QIF files write them, and a lone point is a decimal
+// point. A number against the file's mark refuses its record: "T-1,234.56" or "T-2,500" (money
+// has two decimals) in a file that writes "T-1.234,56" (DecimalMarks::AgainstFileMark).
 struct QifRecord {
   std::string Amount;      // T
   std::string Memo;        // M, trimmed
@@ -88,11 +90,12 @@ void ReadQifLine(std::string_view text, bool& StopFlag, QifFile& file);
 // The end of the file: a record whose "^" never came is reported and adds no row.
 void EndQifFile(QifFile& file);
 
-// Appends the record's row: column 1 the download's account number, 2 the code, 3 the date,
-// 7 the amount ("0" when empty), 14 the memo (the category when there is none); bank-like records
-// 5 the check number, 6 the number, 8 the payee, 10 the account type; investment records 8 the
-// security, 9 the quantity, 10 the action, 11 the commission.
-void AddQifRow(const QifRecord& record, const std::string& accountType);
+// Appends the row of the record as the file writes it, its numbers read by the file's mark:
+// column 1 the download's account number, 2 the code, 3 the date, 7 the amount ("0" when empty),
+// 14 the memo (the category when there is none); bank-like records 5 the check number, 6 the
+// number, 8 the payee, 10 the account type; investment records 8 the security, 9 the quantity,
+// 10 the action, 11 the commission.
+void AddQifRow(const QifRecord& record, const std::string& accountType, DecimalMarks::Mark mark);
 // The code of an investment action (any letter case). An action it does not know is asked about
 // ("undefined QIF Action: ") and filed as uncoded.
 std::string QifInvestmentAction(std::string_view action);

@@ -70,16 +70,10 @@ bool isFixedRecordId(std::string_view id) {
   return false;
 }
 
-// The register's rows that are still to be posted: data rows not hidden (posting hides the rows
-// it posts), as the unposted-transaction file counts them.
+// The register's rows that are still to be posted, as the unposted-transaction file counts them
+// (rows posted or already in the ledger are not); none without a register.
 std::int32_t UnpostedRowCount() {
-  const Register::RegisterControls& controls = Register::BoundRegisterControls();
-  if (!controls.grdKVTrn) return 0;
-  const kv::SpreadGrid& grid = *controls.grdKVTrn;
-  std::int32_t count = 0;
-  for (int row = 1; row <= grid.DataRowCnt(); ++row)
-    if (!grid.RowHidden(row)) ++count;
-  return count;
+  return Register::BoundRegisterControls().grdKVTrn ? UnpostedFile::UnpostedRowCount() : 0;
 }
 
 // The statement being worked on, as the context held it before the file-selection window opened.
@@ -346,9 +340,13 @@ void HandLineOn(FileReading& f, std::string& line, bool& stop) {
     ReadOfxStatementLine(f, line, stop);
   } else if (f.qifId) {
     QifReader::ReadQifLine(line, stop, f.qif);
-  } else if (f.bankAccountNumber == "*" ||
-             kv::UCase(TransactionLineAccount(line, f.id, false)) == kv::UCase(f.bankAccountNumber)) {
+  } else if (f.bankAccountNumber == "*") {
     BrokerLine(f, line, stop);
+  } else {
+    const std::string account = kv::UCase(TransactionLineAccount(line, f.id, false));
+    // A broker CSV's heading line tells its reader the file's layout, whatever account it is for.
+    if (account == kv::UCase(f.bankAccountNumber) || (f.id == "BAA" && BrokerCsvReader::IsHeadingAccount(account)))
+      BrokerLine(f, line, stop);
   }
 }
 
@@ -483,8 +481,9 @@ bool LoadTransactions() {
 }
 
 std::string CutShortMessage(const std::string& path, std::int32_t linesRead) {
-  return std::string("Statement file ends early, without its closing </OFX>:") + CrLf + path + CrLf +
-         "Statement lines read:" + kv::StrForm(linesRead);
+  return std::string("The statement file ends early, before the end of the statement:") + CrLf + path + CrLf + CrLf +
+         "Statement lines read:" + kv::StrForm(linesRead) + CrLf +
+         "The lines after them are missing from the file. Download the statement again to get them.";
 }
 
 std::string EmptyLoadMessage(const LoadFlags& flags, const std::string& bankAccountNumber, const std::string& path) {
@@ -511,6 +510,7 @@ void ReadTransactionFile(const std::string& path, const std::string& bankAccount
   f.ofxId = f.id != "MSPW" && f.id != "SB" && Institutions::IsOfxBankId(f.id);
   f.qifId = !f.ofxId && Institutions::IsQifBankId(f.id);
   StatementRows::BeginStatementFile();
+  BrokerCsvReader::BeginBaaFile();
 
   const kv::StepAsk ask = ReadErrorBox(path);
   std::optional<kv::TextFile> file;

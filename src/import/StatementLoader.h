@@ -89,8 +89,9 @@ std::string TransactionLineAccount(std::string_view line, std::string_view id, b
 std::string DailyFileName(const std::string& name, kv::DateValue date, std::string_view id);
 
 // The message of an OFX file that ends before its closing </OFX> (a download cut short), told
-// before the register shows the lines read from it: "Statement file ends early, ..." with the
-// path and the count of lines read.
+// before the register shows the lines read from it: that the file ends early (the path), the count
+// of lines read, that the lines after them are missing, and that downloading the statement again
+// gives them.
 std::string CutShortMessage(const std::string& path, std::int32_t linesRead);
 // The message of a load that read no rows (OK button), chosen by the flags.
 std::string EmptyLoadMessage(const LoadFlags& flags, const std::string& bankAccountNumber, const std::string& path);

@@ -43,6 +43,13 @@ bool withinRowLimit(double amount) {
   return cents && std::fabs(static_cast<double>(*cents)) < Money::MaxAmount();
 }
 
+// A figure a row may take: money (an amount, a commission) what a row may post, a quantity what
+// a holding keeps (Money::MaxQuantity).
+bool withinLimit(std::string_view what, double number) {
+  if (FigureOf(what) == DecimalMarks::Figure::Quantity) return std::fabs(number) < Money::MaxQuantity();
+  return withinRowLimit(number);
+}
+
 // The texts of a line that become names, symbols and memos (the check number or ticker, the name,
 // the comment) hold no control character: a tab or line break there would break every one-line
 // list and every tab- or line-separated file the name reaches, and refusing the line would lose a
@@ -141,12 +148,32 @@ std::optional<double> WholeNumber(std::string_view text) {
 
 std::optional<double> RowNumber(std::string_view what, std::string_view text,
                                 const std::function<std::string()>& recordText) {
-  if (const std::optional<double> number = WholeNumber(text); number && (what != "amount" || withinRowLimit(*number)))
-    return number;
+  if (const std::optional<double> number = WholeNumber(text); number && withinLimit(what, *number)) return number;
+  ReportUnreadNumber(what, recordText);
+  return std::nullopt;
+}
+
+void ReportUnreadNumber(std::string_view what, const std::function<std::string()>& recordText) {
   MessageBoxes::AlertContinueMessages(
       "Statement line whose " + std::string(what) + " cannot be read skipped:\r\n" + recordText(),
       unreadNumberReportsSilenced);
-  return std::nullopt;
+}
+
+std::optional<std::string> RowNumberByMark(std::string_view what, std::string_view text, DecimalMarks::Mark fileMark,
+                                           DecimalMarks::Unmarked unmarked,
+                                           const std::function<std::string()>& recordText) {
+  if (DecimalMarks::AgainstFileMark(text, fileMark, FigureOf(what))) {
+    ReportUnreadNumber(what, recordText);
+    return std::nullopt;
+  }
+  std::string read(text);
+  DecimalMarks::ReadNumber(read, fileMark, unmarked);
+  if (!RowNumber(what, read, recordText)) return std::nullopt;
+  return read;
+}
+
+DecimalMarks::Figure FigureOf(std::string_view what) {
+  return what == "quantity" ? DecimalMarks::Figure::Quantity : DecimalMarks::Figure::Money;
 }
 
 bool RowFieldsBeyondLayout(std::int32_t count, std::int32_t layout, const std::function<std::string()>& recordText) {
@@ -163,21 +190,39 @@ bool RowNumbersRead(std::initializer_list<NumericField> fields, const std::funct
   return true;
 }
 
-bool RowAmountUnreadable(std::string_view amountText, const std::function<std::string()>& recordText) {
-  return !RowNumber("amount", amountText, recordText);
+std::optional<std::string> RowQuantity(TransactionCodes::SharesSign sign, const std::string& text,
+                                       std::string_view security, const std::function<std::string()>& recordText) {
+  using TransactionCodes::SharesSign;
+  if (QuantityAgainstCode(sign, text)) {
+    ReportQuantityAgainstCode(security, recordText);
+    return std::nullopt;
+  }
+  const std::optional<double> number = WholeNumber(text);
+  if (sign == SharesSign::Magnitude && number && *number < 0) return kv::GeneralNumber(-*number);
+  return text;
 }
 
-std::optional<std::string> RowQuantity(TransactionCodes::SharesSign sign, const std::string& text,
-                                       const std::function<std::string()>& recordText) {
-  using TransactionCodes::SharesSign;
+bool QuantityAgainstCode(TransactionCodes::SharesSign sign, std::string_view text) {
+  if (sign != TransactionCodes::SharesSign::NotNegative || !Edition::IsBrokerEdition()) return false;
   const std::optional<double> number = WholeNumber(text);
-  if (!number || !(*number < 0)) return text;
-  if (sign == SharesSign::Magnitude) return kv::GeneralNumber(-*number);
-  if (sign != SharesSign::NotNegative || !Edition::IsBrokerEdition()) return text;
-  MessageBoxes::AlertContinueMessages("Statement line whose quantity goes against its transaction skipped:\r\n" +
-                                          recordText(),
-                                      unreadNumberReportsSilenced);
-  return std::nullopt;
+  return number && *number < 0;
+}
+
+void ReportQuantityAgainstCode(std::string_view security, const std::function<std::string()>& recordText) {
+  std::string text = "Statement line skipped: a negative quantity";
+  if (!security.empty()) text += " of " + std::string(security);
+  text += " on a transaction that adds shares (a buy, a reinvestment or a transfer in).\r\n"
+          "Ask the broker for a corrected statement, or enter the transaction in the ledger by hand.\r\n";
+  MessageBoxes::AlertContinueMessages(text + recordText(), unreadNumberReportsSilenced);
+}
+
+std::string_view TickerOrName(std::string_view ticker, std::string_view name) {
+  const auto trimmed = [](std::string_view t) {
+    const std::size_t first = t.find_first_not_of(' ');
+    return first == std::string_view::npos ? std::string_view() : t.substr(first, t.find_last_not_of(' ') - first + 1);
+  };
+  const std::string_view symbol = trimmed(ticker);
+  return symbol.empty() ? trimmed(name) : symbol;
 }
 
 std::string RecordText(std::initializer_list<LabelledField> fields) {

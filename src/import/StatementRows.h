@@ -11,9 +11,10 @@
 // Before adding a row a reader asks RowDateMissing: a line without a date is reported and
 // skipped, and the reading goes on with the next line (a line without a date never ends the
 // file silently). A line whose amount (or quantity, or commission) does not read as a number
-// as a whole is skipped alike (RowNumber, RowNumbersRead, RowAmountUnreadable). The driver calls BeginStatementFile at the start of every file (the OFX
-// readers' own Begin functions call it): the report speaks again and the file's rows are counted
-// from there.
+// as a whole, or is beyond its limit, is skipped alike (RowNumber, RowNumbersRead, and
+// RowNumberByMark for a file's decimal mark). The driver calls BeginStatementFile at the start of
+// every file (the OFX readers' own Begin functions call it): the report speaks again and the
+// file's rows are counted from there.
 //
 // Lines: the runtime's line input ends a line at CR LF or a lone CR, so a file whose lines end
 // in a lone LF arrives as one text. ForEachLfLine hands on its parts, so that no LF ever lands in
@@ -27,6 +28,7 @@
 #include <string>
 #include <string_view>
 
+#include "import/DecimalMarks.h"
 #include "register/TransactionCodes.h"
 
 namespace StatementRows {
@@ -77,11 +79,25 @@ std::optional<double> WholeNumber(std::string_view text);
 // The number of one field of a statement line (`what` names it in the report: "amount",
 // "quantity", "commission"), read whole. Nothing when it does not read whole: the line is reported
 // as RowDateMissing reports it ("Statement line whose amount cannot be read skipped:"), with one
-// silencing for every such report of the file, and the caller adds no row. An amount is also
-// refused so when its cents, as the register shows them, are beyond what a row may post
-// (MaxAmount): "-100000000000000000" has one digit but no row could post it.
+// silencing for every such report of the file, and the caller adds no row. A figure beyond its
+// limit is refused so too: money (an amount, a commission) when its cents, as the register shows
+// them, are beyond what a row may post (MaxAmount), a quantity from 100,000,000,000 on
+// (Money::MaxQuantity): "-100000000000000000" has one digit, but no row could post it and no
+// holding keep it.
 std::optional<double> RowNumber(std::string_view what, std::string_view text,
                                 const std::function<std::string()>& recordText);
+// RowNumber's report of the field `what`, for a number refused before it is read.
+void ReportUnreadNumber(std::string_view what, const std::function<std::string()>& recordText);
+// What the field `what` holds: a quantity, or money.
+DecimalMarks::Figure FigureOf(std::string_view what);
+// A number of a file whose reader takes decimal commas (QIF, OFX), as its cell takes it: read by the
+// file's decimal mark (DecimalMarks::ReadNumber), then whole and within its limit (RowNumber).
+// Nothing when it goes against the file's mark (DecimalMarks::AgainstFileMark: "-1,234.56" in a
+// file of decimal commas is never read as another number) or does not read: the line is reported
+// as RowNumber reports it, recordText naming it as the file writes it, and the caller adds no row.
+std::optional<std::string> RowNumberByMark(std::string_view what, std::string_view text, DecimalMarks::Mark fileMark,
+                                           DecimalMarks::Unmarked unmarked,
+                                           const std::function<std::string()>& recordText);
 // True when a delimited line holds more fields than its layout's `layout`: a delimiter inside an
 // unquoted field ("-1,234.56" split into "-1" and "234.56") has made two of one, and every field
 // after it would be read shifted. The line is reported ("Statement line of more than 46 fields
@@ -95,18 +111,27 @@ struct NumericField {
 // Whether every field reads whole (RowNumber); the first that does not is reported, and the caller
 // adds no row.
 bool RowNumbersRead(std::initializer_list<NumericField> fields, const std::function<std::string()>& recordText);
-// True when the amount text is not a number as a whole (RowNumber's report for an "amount"). Part
-// of an amount never reaches the register ("-4,5" read as -4 would post -4.00).
-bool RowAmountUnreadable(std::string_view amountText, const std::function<std::string()>& recordText);
 
 // The quantity text the register takes for a line whose code gives its shares `sign`
 // (TransactionCodes::SharesSignOf, or AsWritten for a split): a negative quantity of a Magnitude
-// code as its magnitude; in the broker edition, which posts shares, a negative quantity of a
-// NotNegative code refuses the line ("Statement line whose quantity goes against its transaction
-// skipped:", reported and silenced as RowNumber's reports; nothing returned). Any other text as it
-// stands: one that is no number is RowNumber's to refuse.
+// code as its magnitude; a quantity against its code (QuantityAgainstCode) refuses the line with
+// ReportQuantityAgainstCode's report (nothing returned). Any other text as it stands: one that is
+// no number is RowNumber's to refuse. `security` names the line's security in the report: its
+// ticker, else its name (TickerOrName).
 std::optional<std::string> RowQuantity(TransactionCodes::SharesSign sign, const std::string& text,
-                                       const std::function<std::string()>& recordText);
+                                       std::string_view security, const std::function<std::string()>& recordText);
+// True when the quantity goes against the code of its line: negative where the code only adds
+// shares (NotNegative: a buy, a reinvestment, a transfer in), in the broker edition, which posts
+// shares.
+bool QuantityAgainstCode(TransactionCodes::SharesSign sign, std::string_view text);
+// The report of a line refused so, reported and silenced as RowNumber's reports:
+//   Statement line skipped: a negative quantity of ACME on a transaction that adds shares (a buy,
+//   a reinvestment or a transfer in).
+//   Ask the broker for a corrected statement, or enter the transaction in the ledger by hand.
+// and the line as the file writes it. Without a security the words " of ..." are left out.
+void ReportQuantityAgainstCode(std::string_view security, const std::function<std::string()>& recordText);
+// How a report names a security: its ticker, else its name (blanks around either dropped).
+std::string_view TickerOrName(std::string_view ticker, std::string_view name);
 
 // How a skipped record is named in the reports: "label value" of each non-empty field, joined
 // by ", " ({"Amount ", "-5"}, {"Payee ", "Nobody"} give "Amount -5, Payee Nobody").

@@ -15,6 +15,7 @@
 #include "platform/runtime/Values.h"
 #include "register/DownloadContext.h"
 #include "register/RegisterGrid.h"
+#include "register/RowAudit.h"
 
 namespace UnpostedFile {
 
@@ -150,16 +151,32 @@ void AddUnpostedRow(std::string_view line) {
           [line] { return std::string(line); }))
     return;
   // A sale's shares come back as their magnitude, as every reader takes them, whatever sign the
-  // saved row holds (a file edited, or saved by an older version). Nothing is refused here: a split
-  // filed with the buys cannot be told from a buy in a saved row, and keeps its sign.
+  // saved row holds (a file edited, or saved by an older version). A buy or a transfer in never
+  // receives a negative quantity: the line is refused with its report, as every reader refuses
+  // one. A split, filed with the buys, moves no money: a row of amount zero keeps its sign.
   std::string& shares = fields[static_cast<std::size_t>(col::Shares - 1)];
   const std::int16_t position = TransactionCodes::TrnTypePosition(field(col::Code));
-  if (TransactionCodes::SharesSignOf(position) == TransactionCodes::SharesSign::Magnitude)
-    shares = *StatementRows::RowQuantity(TransactionCodes::SharesSign::Magnitude, shares, {});
+  const TransactionCodes::SharesSign sign = TransactionCodes::SharesSignOf(position);
+  if (sign == TransactionCodes::SharesSign::Magnitude)
+    shares = *StatementRows::RowQuantity(TransactionCodes::SharesSign::Magnitude, shares, {}, {});
+  if (sign == TransactionCodes::SharesSign::NotNegative && StatementRows::WholeNumber(field(col::Amount)) != 0.0 &&
+      !StatementRows::RowQuantity(sign, shares, field(col::SecId), [line] { return std::string(line); }))
+    return;
   StatementRows::AppendRegisterRow();
   std::string& date = fields[Register::col::Date - 1];
   if (charCount(date) != 10 && kv::IsDate(date)) date = kv::Format(kv::CDate(date), "mm/dd/yyyy");
   for (int col = 1; col <= kFields; ++col) StatementRows::SetGridCellText(col, fields[static_cast<std::size_t>(col - 1)]);
+}
+
+bool IsUnpostedRow(std::int32_t row) {
+  return !Register::RegisterGrid().RowHidden(row) && (!Register::IsRowMatched(row) || Register::IsRowToBePosted(row));
+}
+
+std::int32_t UnpostedRowCount() {
+  std::int32_t count = 0;
+  for (int row = 1; row <= Register::RegisterGrid().DataRowCnt(); ++row)
+    if (IsUnpostedRow(row)) ++count;
+  return count;
 }
 
 std::optional<std::string> SaveUnpostedTransactions(const std::string& path) {
@@ -177,24 +194,31 @@ std::optional<std::string> SaveUnpostedTransactions(const std::string& path) {
   std::string text;
   std::int32_t count = 0;
   for (int row = 1; row <= last; ++row) {
-    if (grid.RowHidden(row)) continue;
+    if (!IsUnpostedRow(row)) continue;
     text += UnpostedLine(row) + "\r\n";
     ++count;
   }
   BusyPointer::PleaseWaitOff();
-  // The file is replaced whole, so a failed save leaves the last one as it was. Rows that all
-  // turn out hidden empty an existing file and create none. Its payees and amounts stay as
+  // The file is replaced whole, so a failed save leaves the last one as it was. With no row left
+  // to post an existing file is emptied and none is created. Its payees and amounts stay as
   // private as the user made the file, or as the umask makes a new one.
-  std::optional<std::string> written;
-  if (count > 0 || kv::FileExists(path)) {
-    const kv::StepOutcome outcome =
-        kv::RunStep("writing", [&] { kv::ReplaceFile(path, text, kv::FileModeOr(path, 0644)); }, ask);
-    if (outcome == kv::StepOutcome::Aborted) return std::nullopt;
-    if (outcome == kv::StepOutcome::Done) written = std::move(text);
+  if (count == 0 && !kv::FileExists(path)) {
+    Register::SetRegisterStatusText("No transactions to save.");
+    return std::nullopt;
   }
-  Register::SetRegisterStatusText("Saved Unposted Transactions to file:" + path + " with" + kv::StrForm(count) +
-                                  " Transactions.");
-  return written;
+  const kv::StepOutcome outcome =
+      kv::RunStep("writing", [&] { kv::ReplaceFile(path, text, kv::FileModeOr(path, 0644)); }, ask);
+  if (outcome == kv::StepOutcome::Aborted) return std::nullopt;
+  // The status bar tells what the file holds now: a failure ignored left it as it was.
+  if (outcome != kv::StepOutcome::Done)
+    Register::SetRegisterStatusText("Unposted Transactions not saved to file:" + path +
+                                    ". Save them with File > Save Unposted Transactions.");
+  else if (count == 0)
+    Register::SetRegisterStatusText("No Unposted Transactions left; emptied file:" + path);
+  else
+    Register::SetRegisterStatusText("Saved Unposted Transactions to file:" + path + " with" + kv::StrForm(count) +
+                                    " Transactions.");
+  return outcome == kv::StepOutcome::Done ? std::optional<std::string>(std::move(text)) : std::nullopt;
 }
 
 void SaveStatementUnposted(const std::string& path, const std::string& statementPath) {

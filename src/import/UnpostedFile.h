@@ -28,13 +28,19 @@ std::string UnpostedFileName(const std::string& statementPath);
 // since. A file that cannot be read is never taken for the statement's own. The register grid
 // must hold the statement's rows.
 std::string StatementUnpostedFileName(const std::string& statementPath);
-// Writes every data row of the register that is not hidden. With no data rows only the status
-// bar says "No transactions to save." and an existing file stays as it is; an existing file is
-// emptied at once, a missing one is created with the first line, so no empty file appears. The
-// status bar then tells the path and the count of lines written. A failing step shows the error
-// box (Abort leaves, Retry repeats the step, Ignore goes on). An existing file keeps its mode; a
-// new one is made 0644 as far as the umask allows. Returns what the file holds when the save wrote
-// it, nothing when it wrote nothing.
+// A row still to post: shown in the register, and not already in the ledger. A matched row is in
+// the ledger; it counts only while it is marked, its status still to go into its transaction.
+bool IsUnpostedRow(std::int32_t row);
+// The register's rows still to post.
+std::int32_t UnpostedRowCount();
+// Writes every row of the register still to post (IsUnpostedRow). With no data rows only the
+// status bar says "No transactions to save." and an existing file stays as it is; an existing file
+// is emptied at once, a missing one is created with the first line, so no empty file appears. The
+// status bar then tells what was written: the path and the count of lines, an emptied file, or
+// "No transactions to save." when nothing was; a file the save could not write is told as not
+// saved, never with a count. A failing step shows the error box (Abort leaves, Retry repeats the
+// step, Ignore goes on). An existing file keeps its mode; a new one is made 0644 as far as the
+// umask allows. Returns what the file holds when the save wrote it, nothing when it wrote nothing.
 std::optional<std::string> SaveUnpostedTransactions(const std::string& path);
 // The same for the unposted file of the statement at statementPath, which the file then belongs
 // to while it holds what was saved (Register::IsSavedUnpostedFile).

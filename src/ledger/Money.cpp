@@ -85,6 +85,7 @@ std::string FormatQuantity(double quantity, std::int16_t formatType) {
 
 double MaxBalance() { return 900000000000999.0; }
 double MaxAmount() { return 900000000000999.0; }
+double MaxQuantity() { return 100000000000.0; }
 std::int32_t MaxAccounts() { return 30000; }
 std::int32_t MaxPayees() { return 32000; }
 

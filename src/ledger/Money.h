@@ -45,6 +45,10 @@ std::string FormatQuantity(double quantity, std::int16_t formatType);
 // Largest absolute monthly balance and transaction amount, in cents (9,000,000,000,009.99).
 double MaxBalance();
 double MaxAmount();
+// Largest absolute quantity of shares, exclusive (100,000,000,000): a holding's quantity columns
+// are doubles, which keep 15 significant digits, and a holding's quantity is shown to four
+// decimals, so 99,999,999,999.9999 is the most one keeps as shown.
+double MaxQuantity();
 // Account numbers run 1..MaxAccounts, payee numbers 0..MaxPayees.
 std::int32_t MaxAccounts();
 std::int32_t MaxPayees();

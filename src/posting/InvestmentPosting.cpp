@@ -209,13 +209,20 @@ bool BuildLines(const InvestmentRow& r, std::int32_t journal, std::int16_t forma
   return true;
 }
 
-// Whether the holding, as the row's transaction reads it, holds the row's security or none yet:
-// the shares of one security never change the holding of another. Refused with a box naming both.
-bool HoldsRowsSecurity(const InvestmentRow& r) {
-  const AccountsTable::AccountSummary holding = AccountsTable::ACTReadSummary(r.row.accountNo);
-  if (!Register::IsOtherSecurity(holding.description, r.symbol)) return true;
-  MessageBoxes::AlertExclamation(Register::OtherSecurityText(holding.name, holding.description, r.symbol) + CrLf +
-                                 CrLf + "The row is not posted.");
+// Whether the account, as the row's transaction reads it, takes the row: a holding sold whole
+// takes none, and the shares and income of one security never go into the holding of another
+// (Register::HoldingRefusalOf). A refusal's box says why and names the next step; accountRefused
+// is set, and the row's caller leaves the row without its account.
+bool AccountTakesRow(const InvestmentRow& r, std::int32_t account, bool* accountRefused) {
+  const AccountsTable::AccountSummary a = AccountsTable::ACTReadSummary(account);
+  const Register::HoldingFacts facts{
+      .name = a.name, .description = a.description, .code = a.code, .formatType = a.formatType, .dateSold = a.dateSold};
+  const Register::HoldingRefusal refusal = Register::HoldingRefusalOf(r.road.position, r.symbol, facts);
+  if (refusal == Register::HoldingRefusal::None) return true;
+  MessageBoxes::AlertExclamation(Register::HoldingRefusalText(refusal, facts, r.symbol) + CrLf + CrLf +
+                                 "The row is not posted; its Account cell is left empty. Give it " +
+                                 Register::NewHoldingStep(facts, r.symbol, " there"));
+  if (accountRefused != nullptr) *accountRefused = true;
   return false;
 }
 
@@ -294,7 +301,7 @@ LineRows BuildLineRows(const Lines& lines, int last, std::int16_t year) {
 // The holding's row in one transaction (WriteInvestmentRow). again is set when it raises after
 // the engine ended the transaction as a deadlock's victim: nothing of the row stayed.
 Outcome writeHoldingRow(const InvestmentRow& r, std::int32_t journal, std::int16_t format, kv::Connection& connection,
-                        PostRow::Written& written, bool& again) {
+                        PostRow::Written& written, bool* accountRefused, bool& again) {
   const std::int16_t year = LedgerConnection::CurrentYear();
   IndexGuard index;
   kv::TransactionLevel level(connection);
@@ -312,7 +319,7 @@ Outcome writeHoldingRow(const InvestmentRow& r, std::int32_t journal, std::int16
     if (r.road.mode == Holdings::SaleMode && r.road.position != TransactionCodes::pos::ReturnOfCapital)
       require(NewAccountEntry::HoldIndexes());
     if (!PostRow::RecordsStillLive(r.row, r.row.payeeNo, r.row.accountNo)) return Outcome::Refused;
-    if (!HoldsRowsSecurity(r)) return Outcome::Refused;
+    if (!AccountTakesRow(r, r.row.accountNo, accountRefused)) return Outcome::Refused;
     Plan plan;
     if (!BuildLines(r, journal, format, plan)) return Outcome::Refused;
     if (plan.holding.partial && !SoldPositions::FindSoldAccountPlace(plan.holdingName, plan.holding.sold))
@@ -371,20 +378,25 @@ void UndefinedCodeMessage(const std::string& code) {
   kv::MsgBox("Undefine Transaction code: " + code + CrLf + "Transaction will not be process.");
 }
 
-Outcome WriteInvestmentRow(const InvestmentRow& r, std::int32_t journal, PostRow::Written& written) {
+Outcome WriteInvestmentRow(const InvestmentRow& r, std::int32_t journal, PostRow::Written& written,
+                           bool* accountRefused) {
   const PassMonth passMonth(r.row.month);
   AccountRecords::ReadAccountWithBalances(r.row.accountNo);
   const AccountRecords::AccountRecord& account = AccountRecords::CurrentAccount();
   std::int16_t format = account.FormatType;
   if (account.Balances[static_cast<std::size_t>(r.row.month)] == 0 && format == 23) format = 24;
-  if (r.road.mode == 0 || !(account.Code == kInvestmentCode || AccountFormats::IsHoldingFormat(format)))
-    return PostRow::WriteRowToLedger(r.row, journal, written);
+  if (r.road.mode == 0 || !(account.Code == kInvestmentCode || AccountFormats::IsHoldingFormat(format))) {
+    // The cash road's rows (income of a security too) are tested alike, inside their transaction.
+    PostRow::RowToPost cash = r.row;
+    cash.accountTakesRow = [&](std::int32_t number) { return AccountTakesRow(r, number, accountRefused); };
+    return PostRow::WriteRowToLedger(cash, journal, written);
+  }
 
   if (!PostRow::AmountWithinLimit(r.row.cents)) return Outcome::Refused;
   const std::shared_ptr<kv::Connection> connection = TableSupport::OwnConnection();
   if (!connection) throw kv::RuntimeError(PostRow::RowNotWritten, PostRow::RowNotWrittenText);
   return PostRow::RetriedOnceAfterDeadlock(
-      [&](bool& again) { return writeHoldingRow(r, journal, format, *connection, written, again); });
+      [&](bool& again) { return writeHoldingRow(r, journal, format, *connection, written, accountRefused, again); });
 }
 
 bool WriteTransactionToLedger(const RowValidation::ValidatedRow& row, const Road& road, std::int16_t month,
@@ -401,7 +413,12 @@ bool WriteTransactionToLedger(const RowValidation::ValidatedRow& row, const Road
   const double difference = std::nearbyint(kv::Val(GridGetText(kDifferenceAccountColumn, row.row)));
   r.differenceAccount = std::fabs(difference) < 2147483648.0 ? static_cast<std::int32_t>(difference) : 0;
   PostRow::Written written;
-  if (WriteInvestmentRow(r, GetJournalAccountNo(), written) != Outcome::Posted) return false;
+  bool accountRefused = false;
+  if (WriteInvestmentRow(r, GetJournalAccountNo(), written, &accountRefused) != Outcome::Posted) {
+    // The row cannot go into that account however often it is posted: it waits for another.
+    if (accountRefused) LeaveRowWithoutAccount(row.row);
+    return false;
+  }
   monthTotal += r.row.cents;
   ++monthCount;
   PostRow::CopyRowToLedgerGrid(row.row, written.transNo);

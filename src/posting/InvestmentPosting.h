@@ -46,15 +46,20 @@ struct InvestmentRow {
 // Writes the row: on the investment road when its mode is not 0 and its account is an investment
 // account (chart code 2701 or a holding format; a format 23 account with a zero balance in the
 // month counts as format 24), otherwise on the cash road (PostRow::WriteRowToLedger). Refused:
-// a limit or a permission refused it, or the holding holds another security than the row's
-// symbol, its box shown, nothing written. A sale's, a cover's, a transfer out's and a short sale's
-// quantity counts as its magnitude; a sale of more than the holding owns sells the shares it
-// records, when it records any. A write that failed raises RowNotWritten; nothing of the row is
-// kept either way.
-PostRow::Outcome WriteInvestmentRow(const InvestmentRow& row, std::int32_t journal, PostRow::Written& written);
+// a limit or a permission refused it, its box shown, nothing written; or, on either road, the
+// account read inside the row's transaction does not take the row (Register::HoldingRefusalOf: a
+// holding sold whole, or a holding of another security than the one the row names), its box
+// naming the next step, and accountRefused (when given) set. A sale's, a cover's, a transfer
+// out's and a short sale's quantity counts as its magnitude; a sale of more than the holding owns
+// sells the shares it records, when it records any. A write that failed raises RowNotWritten;
+// nothing of the row is kept either way.
+PostRow::Outcome WriteInvestmentRow(const InvestmentRow& row, std::int32_t journal, PostRow::Written& written,
+                                    bool* accountRefused = nullptr);
 
 // The register row's posting in the broker edition, from the row as validation returned it:
-// WriteInvestmentRow, and only after the commit the ledger grid, the month count and total.
+// WriteInvestmentRow, and only after the commit the ledger grid, the month count and total. A row
+// its account does not take is left without it and unmarked (Register::LeaveRowWithoutAccount), so
+// a second post does not meet it again.
 bool WriteTransactionToLedger(const RowValidation::ValidatedRow& row, const Road& road, std::int16_t month,
                               std::int16_t& monthCount, double& monthTotal);
 

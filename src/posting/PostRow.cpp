@@ -80,11 +80,16 @@ bool RecordsStillLive(const RowToPost& row, std::int32_t payee, std::int32_t acc
               : LiveRecords::AccountAndPayee(account, payee);
   require(standings.has_value());
   std::string text;
-  if (standings->account != LiveRecords::Standing::Live)
+  // The register's rows naming what is gone are left without it, unmarked: posting them again
+  // could only be refused again, and each waits for the user to give it another.
+  if (standings->account != LiveRecords::Standing::Live) {
     text = goneText("Account:", row.accountName, account, standings->account, "has been deleted.", "an account");
-  else if (standings->payee != LiveRecords::Standing::Live)
+    Register::LeaveRowsWithoutAccount(account);
+  } else if (standings->payee != LiveRecords::Standing::Live) {
     text = goneText("Payee/Payor:", row.payeeName, payee, standings->payee,
                     "has been deleted or merged into another payee.", "a payee");
+    Register::LeaveRowsWithoutPayee(payee);
+  }
   if (text.empty()) return true;
   if (!runNotices() || runNotices()->insert(text).second) MessageBoxes::AlertExclamation(text);
   return false;
@@ -233,6 +238,7 @@ Written writeRow(const RowToPost& row, std::int32_t journal, std::int16_t year, 
   const bool writesAnswer = kv::dialect::WritesAnswerRows(engine);
   std::optional<TransactionsTable::HighestNumber> highest;
   if (!RecordsStillLive(row, payee, account, writesAnswer ? nullptr : &highest)) return w;
+  if (row.accountTakesRow && account > 0 && !row.accountTakesRow(account)) return w;
 
   // The row's account takes the amount, the journal the opposite, and each one's class total the
   // opposite of its change: one row's changes sum to zero. The limits are tested before anything

@@ -75,6 +75,10 @@ struct RowToPost {
   std::int16_t month = 0;      // the ledger month, 1 to 12
   std::int32_t registerRow = 0;  // the register row it comes from; 0: none, not matched at posting
   NewRecords make;
+  // Inside the row's transaction, once its account and payee were read and locked: whether the
+  // account (the row's own, not one made for it) takes the row. False refuses the row, its box
+  // shown by the test, nothing written. Empty: every account takes it.
+  std::function<bool(std::int32_t account)> accountTakesRow;
   // A deposit (of 0.00 too) or a negative charge: stored with Check_No -2, and a sale or buy of
   // the broker edition takes the deposit side of its road.
   bool isDeposit() const { return cents < 0 || zeroDeposit; }
@@ -132,11 +136,13 @@ class RunNotices {
 
 // Inside the row's transaction: whether the row's account and payee (Pay# above 0) are still the
 // ledger's, read and locked. When another program has deleted either, or merged the payee into
-// another, the box names it and the row must be refused (nothing of it written). The ledger does
-// not keep which payee a merge went to, so the row cannot follow it. A payee or account made for
-// the row is its own and is not read. Raises RowNotWritten when the read did not run. Given
-// highest, the same statement reads what the reservation of the row's number reads first (for a
-// transaction that holds the whole ledger: SQLite's).
+// another, the box names it and the row must be refused (nothing of it written); the register's
+// rows naming it are left without it, unmarked (Register::LeaveRowsWithoutPayee, ...Account), so
+// a second post does not meet them again. The ledger does not keep which payee a merge went to,
+// so the row cannot follow it. A payee or account made for the row is its own and is not read.
+// Raises RowNotWritten when the read did not run. Given highest, the same statement reads what
+// the reservation of the row's number reads first (for a transaction that holds the whole ledger:
+// SQLite's).
 bool RecordsStillLive(const RowToPost& row, std::int32_t payee, std::int32_t account,
                       std::optional<TransactionsTable::HighestNumber>* highest = nullptr);
 

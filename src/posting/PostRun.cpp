@@ -41,7 +41,7 @@ using namespace Register;
 
 constexpr const char* CrLf = "\r\n";
 
-// Abort in the run's error box: the run ends at once.
+// Abort in the run's error box: no row after it is posted, and the run keeps what it leaves.
 struct RunAborted {};
 // The ledger was lost (its loss told once): no row after it can be posted, and the run ends as a
 // run ends, with what it posted counted and the rows left kept in the unposted file.
@@ -187,16 +187,19 @@ void ResetMonthTotals(std::int16_t& monthCount, double& monthTotal) {
   monthTotal = 0;
 }
 
-void PostTransactions(std::int32_t first, std::int32_t last) {
+RunReport PostTransactions(std::int32_t first, std::int32_t last) {
   kv::SpreadGrid& grid = RegisterGrid();
   if (grid.DataRowCnt() < 1) {
     kv::MsgBox("No transactions exist to post.");
-    return;
+    return {};
   }
   int grand = 0;
   bool marked = false;
   const PostRow::RunNotices notices;
   const int ledgerRowsBefore = LedgerGrid().MaxRows();
+  std::vector<std::int32_t> markedAtStart;
+  for (std::int32_t row = first; row <= last; ++row)
+    if (!grid.RowHidden(row) && IsRowToBePosted(row)) markedAtStart.push_back(row);
   BusyPointer::PleaseWaitOn();
   grid.ReDraw = false;
   const bool byDate = RegisterOptions::GetPostMonth() == 2;
@@ -208,50 +211,72 @@ void PostTransactions(std::int32_t first, std::int32_t last) {
   }
   bool aborted = false;
   int postedElsewhere = 0;
-  try {
-    for (const std::int16_t month : months) {
-      Pass pass{.month = month, .byDate = byDate, .postedElsewhere = &postedElsewhere};
-      ResetMonthTotals(pass.count, pass.total);
-      bool lost = false;
-      try {
-        for (std::int32_t row = first; row <= last; ++row) {
-          if (grid.RowHidden(row)) continue;
-          const auto posted = pass.count;
-          RunRow(row, pass);
-          // The count is shown when it moves, not again for each row it stays the same over.
-          if (pass.count != posted) SetRegisterStatusText(PostedText(pass.count));
-          // A row whose reads failed quietly on a lost ledger ends the run as a failed step does.
-          if (LedgerConnection::LedgerLost()) throw LedgerGone{};
-        }
-      } catch (const LedgerGone&) {
-        lost = true;
+  bool cutShort = false;  // ended by Abort or by the ledger's loss, before the last row
+  for (const std::int16_t month : months) {
+    Pass pass{.month = month, .byDate = byDate, .postedElsewhere = &postedElsewhere};
+    ResetMonthTotals(pass.count, pass.total);
+    bool stop = false;
+    try {
+      for (std::int32_t row = first; row <= last; ++row) {
+        if (grid.RowHidden(row)) continue;
+        const auto posted = pass.count;
+        RunRow(row, pass);
+        // The count is shown when it moves, not again for each row it stays the same over.
+        if (pass.count != posted) SetRegisterStatusText(PostedText(pass.count));
+        // A row whose reads failed quietly on a lost ledger ends the run as a failed step does.
+        if (LedgerConnection::LedgerLost()) throw LedgerGone{};
       }
-      SetRegisterStatusText(PostedText(pass.count));
-      // The journal's counter-entry went into the ledger with each row.
-      if (pass.marked) {
-        grand += pass.count;
-        marked = true;
-      }
-      if (lost) break;
+    } catch (const LedgerGone&) {
+      stop = cutShort = true;
+    } catch (const RunAborted&) {
+      stop = aborted = cutShort = true;
     }
-  } catch (const RunAborted&) {
-    aborted = true;
+    SetRegisterStatusText(PostedText(pass.count));
+    // The journal's counter-entry went into the ledger with each row; the rows a pass ended by
+    // Abort posted count as a finished pass's do.
+    if (pass.marked) {
+      grand += pass.count;
+      marked = true;
+    }
+    if (stop) break;
   }
   BusyPointer::PleaseWaitOff();
   grid.ReDraw = true;
   // The ledger grid shows the rows the run added (its last rows, as far as it can scroll).
   if (LedgerGrid().MaxRows() > ledgerRowsBefore) LedgerGrid().TopRow = ledgerRowsBefore + 1;
   TellPostedElsewhere(postedElsewhere);
-  if (aborted) return;
-  if (!marked) {
+  // An Abort in the first row of the range leaves the pass unmarked; its rows were marked all the same.
+  if (!marked && !aborted) {
     kv::MsgBox("No transactions checked to be posted.");
-    return;
+    return {};
   }
   SetRegisterStatusText(PostedText(grand));
-  if (RegisterOptions::GetRenameFile()) RenameStatementFile();
+  // The statement is renamed as gone through only by a run that went through it: not after an
+  // Abort, nor after the ledger was lost.
+  if (!cutShort && RegisterOptions::GetRenameFile()) RenameStatementFile();
+  // After an Abort too: the rows the run did not reach are kept as a finished run keeps its rows
+  // left, and the date of the rows it posted is not lost.
   UnpostedFile::SaveStatementUnposted(UnpostedFileName(), GetTransactionFileName());
   RegisterOptions::SavePostedDateOption(CurrentBankAccountNumber(), kv::Format(GetPostedDate(), "mm/dd/yyyy"));
-  if (MenuChecked(BoundRegisterControls().mnuViewTransSummaryAfterPost)) TransactionSummary::ShowTransactionSummary();
+  if (!cutShort && MenuChecked(BoundRegisterControls().mnuViewTransSummaryAfterPost))
+    TransactionSummary::ShowTransactionSummary();
+  // Counted from the rows marked when the run began: a row refused for its account or payee is
+  // left unmarked without it, and is no less unposted. A matched row is in the ledger already; it
+  // counts only while its status is still to carry.
+  RunReport report{.marked = true};
+  for (const std::int32_t row : markedAtStart) {
+    if (grid.RowHidden(row)) continue;
+    if (IsRowMatched(row) && !IsStatusFlagSet(row)) continue;
+    ++report.notPosted;
+  }
+  return report;
+}
+
+std::string NotPostedText(int notPosted) {
+  const bool one = notPosted == 1;
+  return std::to_string(notPosted) + (one ? " marked transaction was" : " marked transactions were") +
+         " not posted; " + (one ? "it is" : "they are") + " still shown in the register." + CrLf + CrLf +
+         "Correct any row that was refused, then post again.";
 }
 
 void UpdateMatchedLedgerStatus(std::int32_t row) {

@@ -15,13 +15,18 @@
 //            matched row's road, counted apart
 //   passing --an error: the run's box--> Retry repeats the step (a row write starts again from
 //            nothing, as the failed attempt left nothing), Ignore goes on (a failed write leaves
-//            the row unposted), Abort ends the run at once (rows posted stay posted)
+//            the row unposted), Abort ends the passes at once (rows posted stay posted): the rows
+//            still to post go to the unposted file and the posted date is kept, as at a run's end,
+//            but the statement keeps its name and no summary follows
 //   passing --the ledger lost (its loss told once)--> the run stops at that row without a box:
 //            the rows posted stay posted and counted, the others stay marked, and the run ends as
-//            after its last pass
+//            after an Abort
 //   passing --last pass--> pointer off, redraw on, the rows found in the ledger told (also after
 //            Abort) --nothing marked--> "No transactions checked to be posted." --else--> status
 //            text, renamed statement, unposted file, posted date
+//   every end but "nothing marked" reports the marked rows of the range the run left unposted
+//   (refused, failed and ignored, not reached after Abort), so that its caller never says all
+//   were posted when some were not; a row found in the ledger is not among them
 // Each row's share of the journal's counter-entry is written with the row, so the ledger's
 // balances sum to zero after every row, also after an Abort.
 #pragma once
@@ -31,8 +36,17 @@
 
 namespace PostRun {
 
+// What a run did with the marked rows of its range.
+struct RunReport {
+  bool marked = false;  // a row of the range was marked; false: "No transactions checked to be posted."
+  int notPosted = 0;    // rows of the range marked when the run began and still shown when it ended
+};
+
 // first, last: rows of the register grid.
-void PostTransactions(std::int32_t first, std::int32_t last);
+RunReport PostTransactions(std::int32_t first, std::int32_t last);
+
+// The words that tell the user how many marked rows a run left unposted, and what to do next.
+std::string NotPostedText(int notPosted);
 
 // A matched row whose status differs from its ledger row's (the status flag): the row's status
 // goes into every ledger transaction of its match number, and the rows are hidden.

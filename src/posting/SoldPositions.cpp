@@ -105,7 +105,8 @@ bool FindSoldAccountPlace(const std::string& holdingName, SoldAccountPlace& plac
   if (place.name.empty()) {
     const std::string suffix = NameCase::UpperCaseUnlessKeepCase("_sld");
     kv::MsgBox("No account name is left for the part sold of:\r\n" + kv::RTrim(holdingName) + "\r\nIts names with " +
-               suffix + "#1 to " + suffix + "Z9 are all in use.");
+               suffix + "#1 to " + suffix + "Z9 are all in use." + "\r\n\r\n" +
+               "Rename the holding in the chart of accounts, then post the row again.");
     return false;
   }
   if (place.number <= 0) {

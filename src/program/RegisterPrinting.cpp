@@ -14,6 +14,7 @@
 #include "import/UnpostedFile.h"
 #include "platform/forms/Backend.h"
 #include "platform/grids/GridPrint.h"
+#include "platform/runtime/DatabaseFiles.h"
 #include "platform/runtime/Dates.h"
 #include "platform/runtime/Folders.h"
 #include "platform/runtime/Format.h"
@@ -128,7 +129,10 @@ void RegisterWindow::SaveUnpostedCommand() {
     UnpostedFile::SaveStatementUnposted(path, statement);
   } else if (answer == kv::mb::No) {
     const std::string other = AskUnpostedFileName();
-    if (!other.empty()) UnpostedFile::SaveUnpostedTransactions(other);
+    if (other.empty()) return;
+    // The file the post would write, chosen after all, stays the statement's own.
+    if (kv::NamesFile(other, path)) UnpostedFile::SaveStatementUnposted(path, statement);
+    else UnpostedFile::SaveUnpostedTransactions(other);
   }
 }
 
@@ -136,12 +140,15 @@ std::string RegisterWindow::AskUnpostedFileName() {
   std::error_code ec;
   const std::filesystem::path folder = std::filesystem::current_path(ec);
   const std::string statement = Register::GetTransactionFileName();
-  std::string name = statement.size() >= 4 ? statement.substr(0, statement.size() - 4) + ".unp" : std::string();
+  const std::string plain = statement.size() >= 4 ? statement.substr(0, statement.size() - 4) + ".unp" : std::string();
+  // Proposed: the name the post itself would write, since the plain one may hold another
+  // statement's rows.
+  std::string name = PostRun::UnpostedFileName();
   // The dialog opens on the statement's folder: a file's path is no folder to open on, and a name
   // typed there would be joined to it.
   const std::string initialFolder = statement.empty() ? kv::AppPath() : Launchers::PathFolder(statement);
   // The two characters before the six that precede ".unp": "ck" of ck013125.unp.
-  const std::string prefix = name.empty() ? "xx" : name.size() >= 12 ? name.substr(name.size() - 12, 2) : "";
+  const std::string prefix = plain.empty() ? "xx" : plain.size() >= 12 ? plain.substr(plain.size() - 12, 2) : "";
   const std::string filter = "Unposted Files (" + prefix + "*.unp)|" + prefix +
                              "*.unp|Print Files (*.prn)|*.prn|Text Files (*.txt)|*.txt|Comma Delimited (*.csv)|*.csv|"
                              "All Files (*.*)|*.*";

@@ -16,7 +16,6 @@
 #include "desktop/UnloadAllWindows.h"
 #include "desktop/WindowPlacement.h"
 #include "import/StatementLoader.h"
-#include "ledger/LedgerConnection.h"
 #include "program/RegisterOptionsWindow.h"
 #include "platform/forms/Backend.h"
 #include "platform/runtime/StepRunner.h"
@@ -454,9 +453,18 @@ void RegisterWindow::FilePost() {
 }
 
 void RegisterWindow::PostMarkedRows(std::int32_t first, std::int32_t last) {
-  PostRun::PostTransactions(first, last);
-  // A run that met a lost ledger posted what it could and no more: the question would say all did.
-  if (FollowActiveRow() && !LedgerConnection::LedgerLost()) {
+  const PostRun::RunReport report = PostRun::PostTransactions(first, last);
+  // Rows of the register still marked, outside a selected block too: exiting would leave them.
+  const bool marksLeft = report.marked && CountRowsToPost(1, grdKVTrn.DataRowCnt()) > 0;
+  const bool activeRowHidden = FollowActiveRow();
+  if (!report.marked) return;
+  // A row refused, a failure ignored or a run aborted leaves marked rows behind: said, with their
+  // count, instead of the question that all were posted.
+  if (report.notPosted > 0) {
+    MessageBoxes::AlertExclamationTitled(PostRun::NotPostedText(report.notPosted), Edition::ProductName);
+    return;
+  }
+  if (activeRowHidden && !marksLeft) {
     if (MessageBoxes::AlertYesNoCancel("All transactions posted." + std::string(kv::CrLf) + kv::CrLf + "Exit " +
                                       Edition::ProductName + "?") == 1)
       FileClose();

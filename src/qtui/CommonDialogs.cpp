@@ -33,7 +33,7 @@ QStringList nameFilters(const std::string& filter) {
   return out;
 }
 
-void refuseOwnFilesFirst(QPrintDialog& dialog) {
+void refuseForbiddenFilesFirst(QPrintDialog& dialog) {
   auto* buttons = dialog.findChild<QDialogButtonBox*>();
   auto* file = dialog.findChild<QLineEdit*>("filename");
   if (!buttons || !file) return;
@@ -49,8 +49,9 @@ void refuseOwnFilesFirst(QPrintDialog& dialog) {
         path = QDir::homePath() + '/' + path;
         file->setText(path);
       }
-      // Confirmed as it is: the print refuses it (error 70) before anything opens it.
-      if (IsOwnFile(ss(path))) {
+      // Confirmed as it is: the print refuses it (error 70, or 75 for a FIFO, a device or a
+      // folder, whose open by Qt's check would wait or fail) before anything opens it.
+      if (IsRefusedOutputFile(ss(path))) {
         dialog.accept();
         return;
       }
@@ -61,15 +62,17 @@ void refuseOwnFilesFirst(QPrintDialog& dialog) {
 
 namespace {
 
-// The Save dialog confirms one of the program's own files without asking before it replaces
-// it: the file is refused (CommonDialog) and never replaced, and a question would say otherwise.
+// The Save dialog confirms one of the program's own files, or a FIFO, device or socket, without
+// asking before it replaces it: the file is refused (CommonDialog) and never replaced, and a
+// question would say otherwise. A folder typed is opened, as the dialog does.
 class FileDialog final : public QFileDialog {
  public:
   using QFileDialog::QFileDialog;
 
   void accept() override {
     const QStringList files = selectedFiles();
-    if (acceptMode() == AcceptSave && files.size() == 1 && IsOwnFile(ss(files.front()))) {
+    if (acceptMode() == AcceptSave && files.size() == 1 && !QFileInfo(files.front()).isDir() &&
+        IsRefusedOutputFile(ss(files.front()))) {
       QDialog::accept();
       return;
     }

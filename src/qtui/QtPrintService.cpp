@@ -189,7 +189,7 @@ bool QtPrintService::printDialog(PrintDocument& document) {
   printer_->setDocName(QFileInfo(proposed).completeBaseName());
   if (printer_->outputFormat() == QPrinter::PdfFormat) printer_->setOutputFileName(proposed);
   QPrintDialog dialog(printer_.get());
-  refuseOwnFilesFirst(dialog);
+  refuseForbiddenFilesFirst(dialog);
   const bool confirmed = dialog.exec() == QDialog::Accepted;
   if (confirmed) {
     document.setup = ReadSetup(*printer_);
@@ -225,8 +225,9 @@ void QtPrintService::print(const PrintDocument& document) {
   else if (NoPrinter()) file = PdfPathFor(document);
   if (!file.isEmpty()) {
     // A print to a file never writes the program's own files: Qt would replace the file (the
-    // connection settings, say), and its close alone drops the ledger's locks.
-    RefuseOwnFile(file.toStdString(), "printing to");
+    // connection settings, say), and its close alone drops the ledger's locks. Nor anything but a
+    // plain file: Qt's open of a FIFO waits for a reader, with the program held.
+    RefuseOutputFile(file.toStdString(), "printing to");
     printer_->setOutputFormat(QPrinter::PdfFormat);
     printer_->setOutputFileName(file);
   }
@@ -275,7 +276,7 @@ void PaintPage(QPainter& painter, const PrintDocument& document, int page, doubl
 }
 
 bool SaveAsPdf(const PrintDocument& document, const std::string& path) {
-  if (IsOwnFile(path)) return false;  // the ledger's or the program's own file, which Qt would replace
+  if (IsRefusedOutputFile(path)) return false;  // the program's own file, which Qt would replace, or a FIFO it would wait on
   QPrinter pdf(QPrinter::HighResolution);
   pdf.setOutputFormat(QPrinter::PdfFormat);
   pdf.setOutputFileName(QString::fromStdString(path));

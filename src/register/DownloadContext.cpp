@@ -11,6 +11,7 @@
 #include "platform/forms/Backend.h"
 #include "platform/forms/CommonControls.h"
 #include "platform/runtime/Files.h"
+#include "platform/runtime/OwnFiles.h"
 #include "platform/runtime/Text.h"
 #include "platform/runtime/Values.h"
 #include "register/ArrivedTransactions.h"
@@ -64,13 +65,17 @@ kv::DateValue GetPostedDate() { return context.postedDate; }
 void SetPostedDate(kv::DateValue date) { context.postedDate = date; }
 
 std::string GetTransactionFileName() { return context.transactionFile; }
-void SetTransactionFileName(const std::string& path) { context.transactionFile = path; }
+void SetTransactionFileName(const std::string& path) {
+  context.transactionFile = path;
+  // The statement whose lines the register shows is no file to save or print over.
+  kv::KeepAsOwnFile(path, "statement");
+}
 
 std::int16_t SetTransactionFile(const std::string& path) {
-  context.transactionFile.clear();
+  SetTransactionFileName("");
   if (FileChecks::FileExists(path)) {
     SetRegisterStatusText("Loading transaction file...");
-    context.transactionFile = path;
+    SetTransactionFileName(path);
     return 0;
   }
   SetRegisterStatusText("No transaction file to load.");
@@ -190,6 +195,7 @@ void ClearRegisterStatusText() { SetRegisterStatusText(""); }
 
 void reset() {
   context = {};
+  kv::KeepAsOwnFile("", "statement");
   state = {};
   resetMatching();
   resetArrivedTransactions();

@@ -35,14 +35,14 @@ std::int32_t lineAccount(const AutoEntryLinesTable::AutoEntryLines& lines, std::
   return i < lines.Account.size() ? lines.Account[i] : 0;
 }
 
-// The account of a taking-part line, unless it is the journal account, a deleted account, or a
-// holding of another security than the row's: the payee's account is for its own security, and the
-// row's account cell is left for the user.
+// The account of a taking-part line, unless it is the journal account, a deleted account, a
+// holding sold whole or a holding of another security than the row's (RowHoldingRefusal): the
+// payee's account is for its own security, and the row's account cell is left for the user.
 void applyLineAccount(std::int32_t row, std::int32_t account) {
   if (account <= 0 || account == GetJournalAccountNo()) return;
   AccountRecords::ReadAccountWithBalances(account);
   if (AccountRecords::CurrentAccount().Name.rfind("~Del~", 0) == 0) return;
-  if (!OtherHeldSecurity(row, AccountRecords::CurrentAccount()).empty()) return;
+  if (RowHoldingRefusal(row, AccountRecords::CurrentAccount()) != HoldingRefusal::None) return;
   bool cancel = false;
   ApplyAccountToRow(row, cancel);
 }
@@ -108,11 +108,31 @@ void PropagateRowPayee(std::int32_t row) {
   }
 }
 
+namespace {
+// Every unposted row whose number cell holds `number` takes the name and number given; its post
+// flag is refreshed. An empty number cell is a memo payee's (or no account): never matched. True
+// when a row changed.
+bool renameRowsNaming(int nameCol, int numberCol, std::int32_t number, const std::string& name,
+                      const std::string& newNumber) {
+  const kv::SpreadGrid& grid = RegisterGrid();
+  const int last = grid.DataRowCnt();
+  bool changed = false;
+  for (int row = 1; row <= last; ++row) {
+    const std::string cell = grid.GetText(numberCol, row);
+    // A posted row went to the ledger, where a merge found it.
+    if (cell.empty() || kv::Val(cell) != number || grid.GetText(col::Post, row) == "Posted") continue;
+    GridSetText(numberCol, row, newNumber);
+    GridSetText(nameCol, row, name);
+    RefreshRowPostFlag(row);
+    changed = true;
+  }
+  return changed;
+}
+}  // namespace
+
 bool ApplyReplacedPayees() {
   const std::vector<PayeeChanges::ReplacedPayee> replaced = PayeeChanges::TakeReplacedPayees();
   if (replaced.empty() || BoundRegisterControls().grdKVTrn == nullptr) return false;
-  const kv::SpreadGrid& grid = RegisterGrid();
-  const int last = grid.DataRowCnt();
   bool changed = false;
   for (const PayeeChanges::ReplacedPayee& change : replaced) {
     std::string name, number;
@@ -123,17 +143,18 @@ bool ApplyReplacedPayees() {
       name = PayeeRecords::PayeeDisplayName(target.Name, target.For);
       number = kv::StrForm(static_cast<std::int64_t>(change.target));
     }
-    for (int row = 1; row <= last; ++row) {
-      const std::string payNo = grid.GetText(col::PayNo, row);
-      // An empty Pay# is a memo payee's; a posted row went to the ledger, where the merge found it.
-      if (payNo.empty() || kv::Val(payNo) != change.payee || grid.GetText(col::Post, row) == "Posted") continue;
-      GridSetText(col::PayNo, row, number);
-      GridSetText(col::Payee, row, name);
-      RefreshRowPostFlag(row);
-      changed = true;
-    }
+    changed = renameRowsNaming(col::Payee, col::PayNo, change.payee, name, number) || changed;
   }
   return changed;
+}
+
+void LeaveRowsWithoutPayee(std::int32_t payee) {
+  if (BoundRegisterControls().grdKVTrn != nullptr && payee > 0) renameRowsNaming(col::Payee, col::PayNo, payee, "", "");
+}
+
+void LeaveRowsWithoutAccount(std::int32_t account) {
+  if (BoundRegisterControls().grdKVTrn != nullptr && account > 0)
+    renameRowsNaming(col::AccountName, col::AcctNo, account, "", "");
 }
 
 void ApplyRememberedPayees(bool rebuildMemos) {

@@ -39,6 +39,12 @@ void PropagateRowPayee(std::int32_t row);
 // payee, its display name and number, and keep their account; a deleted payee's rows name none.
 // Posted rows stay as posted. Each changed row's post flag is refreshed. True when a row changed.
 bool ApplyReplacedPayees();
+// The rows naming a payee (Pay#) or an account (Acct#) that the ledger no longer holds (another
+// program deleted it, or merged the payee away): the name and number emptied and the row
+// unmarked, left for the user to give it another, as a deletion in this program leaves them.
+// Posted rows stay as posted.
+void LeaveRowsWithoutPayee(std::int32_t payee);
+void LeaveRowsWithoutAccount(std::int32_t account);
 // Every row without a payee and with a TRNTYPE code gets its remembered payee; every row's Status
 // becomes option Status; with rebuildMemos, every Memo is built again from the memo options.
 void ApplyRememberedPayees(bool rebuildMemos);

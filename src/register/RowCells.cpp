@@ -3,6 +3,8 @@
 #include <cmath>
 
 #include "base/Edition.h"
+#include "base/MessageBoxes.h"
+#include "base/PackedDates.h"
 #include "ledger/AccountFormats.h"
 #include "ledger/Money.h"
 #include "ledger/records/AccountRecords.h"
@@ -59,6 +61,16 @@ void SetRowAccount(std::int32_t row, const std::string& name, std::int32_t numbe
   setRowEntry(row, RegisterAccountCombo(), col::AccountName, col::AcctNo, name, number, SetSavedAccountText);
 }
 
+namespace {
+// The account box shows the account the row keeps, and takes it as its saved text again: the box
+// may have taken the name typed as saved when a box gave it the focus back.
+void keepRowsAccount(std::int32_t row) {
+  const std::string kept = GridGetText(col::AccountName, row);
+  setBox(RegisterAccountCombo(), kept);
+  SetSavedAccountText(kept);
+}
+}  // namespace
+
 void ApplyAccountToRow(std::int32_t row, bool& cancel) {
   cancel = false;
   const AccountRecords::AccountRecord& account = AccountRecords::CurrentAccount();
@@ -67,16 +79,22 @@ void ApplyAccountToRow(std::int32_t row, bool& cancel) {
     return;
   }
   if (account.AccountNo == 0) return;
+  const HoldingRefusal refusal = RowHoldingRefusal(row, account);
+  const std::string rowSymbol = GridGetText(col::SecText, row);
+  if (refusal == HoldingRefusal::SoldWhole) {
+    const HoldingFacts facts = HoldingFactsOf(account);
+    MessageBoxes::AlertExclamation(HoldingRefusalText(refusal, facts, rowSymbol) + "\r\n\r\nGive the row " +
+                                   NewHoldingStep(facts, rowSymbol, ""));
+    keepRowsAccount(row);
+    return;
+  }
   // A row never changes the holding of another security unless the user says the row is of it.
-  if (const std::string held = OtherHeldSecurity(row, account); !held.empty()) {
-    const std::string text = OtherSecurityText(account.Name, held, GridGetText(col::SecText, row)) + "\r\n\r\n" +
+  if (refusal == HoldingRefusal::OtherSecurity) {
+    const std::string held = kv::Trim(account.Description);
+    const std::string text = OtherSecurityText(account.Name, held, rowSymbol) + "\r\n\r\n" +
                              "Post the row as " + held + "?";
     if (kv::MsgBox(text, kv::mb::YesNo | kv::mb::Question | kv::mb::DefaultButton2) != kv::mb::Yes) {
-      // The box shows the account the row keeps, and takes it as its saved text again: the box
-      // may have taken the name typed as saved when the question gave it the focus back.
-      const std::string kept = GridGetText(col::AccountName, row);
-      setBox(RegisterAccountCombo(), kept);
-      SetSavedAccountText(kept);
+      keepRowsAccount(row);
       return;
     }
     GridSetText(col::SecText, row, held);
@@ -98,11 +116,30 @@ bool IsOtherSecurity(const std::string& heldSymbol, const std::string& rowSymbol
   return !held.empty() && !own.empty() && held != own;
 }
 
+HoldingFacts HoldingFactsOf(const AccountRecords::AccountRecord& account) {
+  return {.name = account.Name,
+          .description = account.Description,
+          .code = account.Code,
+          .formatType = account.FormatType,
+          .dateSold = account.ALDates[3]};
+}
+
+HoldingRefusal HoldingRefusalOf(std::int16_t codePosition, const std::string& rowSymbol, const HoldingFacts& account) {
+  if (!Edition::IsBrokerEdition()) return HoldingRefusal::None;
+  if (AccountFormats::IsSoldFormat(account.formatType)) return HoldingRefusal::SoldWhole;
+  if (!TransactionCodes::NamesSecurity(codePosition)) return HoldingRefusal::None;
+  if (account.code != kInvestmentCode && !AccountFormats::IsHoldingFormat(account.formatType))
+    return HoldingRefusal::None;
+  return IsOtherSecurity(account.description, rowSymbol) ? HoldingRefusal::OtherSecurity : HoldingRefusal::None;
+}
+
+HoldingRefusal RowHoldingRefusal(std::int32_t row, const AccountRecords::AccountRecord& account) {
+  return HoldingRefusalOf(TransactionCodes::TrnTypePosition(GridGetText(col::Code, row)),
+                          GridGetText(col::SecText, row), HoldingFactsOf(account));
+}
+
 std::string OtherHeldSecurity(std::int32_t row, const AccountRecords::AccountRecord& account) {
-  if (!Edition::IsBrokerEdition()) return {};
-  if (!TransactionCodes::MovesHolding(TransactionCodes::TrnTypePosition(GridGetText(col::Code, row)))) return {};
-  if (account.Code != kInvestmentCode && !AccountFormats::IsHoldingFormat(account.FormatType)) return {};
-  if (!IsOtherSecurity(account.Description, GridGetText(col::SecText, row))) return {};
+  if (RowHoldingRefusal(row, account) != HoldingRefusal::OtherSecurity) return {};
   return kv::Trim(account.Description);
 }
 
@@ -110,6 +147,26 @@ std::string OtherSecurityText(const std::string& accountName, const std::string&
                               const std::string& rowSymbol) {
   return "Account:\r\n     " + kv::Trim(accountName) + "\r\nholds " + kv::Trim(heldSymbol) + "; the row is of " +
          kv::Trim(rowSymbol) + ".";
+}
+
+std::string HoldingRefusalText(HoldingRefusal refusal, const HoldingFacts& account, const std::string& rowSymbol) {
+  if (refusal == HoldingRefusal::OtherSecurity) return OtherSecurityText(account.name, account.description, rowSymbol);
+  const std::string on =
+      account.dateSold == 0 ? std::string() : " on " + PackedDates::FormatPackedDate(account.dateSold, "mm/dd/yyyy");
+  return "Account:\r\n     " + kv::Trim(account.name) + "\r\nwas sold whole" + on +
+         ": it records that sale and holds no shares.";
+}
+
+std::string NewHoldingStep(const HoldingFacts& account, const std::string& rowSymbol, const std::string& where) {
+  std::string security = securityKey(rowSymbol).empty() ? securityKey(account.description) : kv::Trim(rowSymbol);
+  if (security.empty()) security = "the security";
+  return "another account, or type a new account name" + where + " to create a holding for " + security + ".";
+}
+
+void LeaveRowWithoutAccount(std::int32_t row) {
+  GridSetText(col::AccountName, row, "");
+  GridSetText(col::AcctNo, row, "");
+  RefreshRowPostFlag(row);
 }
 
 }  // namespace Register

@@ -25,24 +25,53 @@ void SetRowPayee(std::int32_t row, const std::string& name, std::int32_t number)
 void SetRowAccount(std::int32_t row, const std::string& name, std::int32_t number);
 // Writes the current account (CurrentAccount) into the row and refreshes its Post? cell; the
 // journal account is refused ("Account cannot be journal."), account 0 changes nothing. A holding
-// of another security than the row's (OtherHeldSecurity) is asked about, naming both
-// (OtherSecurityText and "Post the row as" its security "?"): Yes makes the row's security the
-// holding's and writes the account, No leaves the row as it was and the account box showing it.
-// `cancel` always comes back false.
+// sold whole (HoldingRefusal::SoldWhole) is refused with a box that says so and names the next
+// step; the row stays as it was. A holding of another security than the row's (OtherHeldSecurity)
+// is asked about, naming both (OtherSecurityText and "Post the row as" its security "?"): Yes makes
+// the row's security the holding's and writes the account, No leaves the row as it was and the
+// account box showing it. `cancel` always comes back false.
 void ApplyAccountToRow(std::int32_t row, bool& cancel);
 
 // Whether a row of security `rowSymbol` is of another security than the holding whose symbol (its
 // description) is `heldSymbol`: both name one, and they differ, letter case and blanks around them
 // aside. An empty text and the "," that a buy without a symbol leaves name none.
 bool IsOtherSecurity(const std::string& heldSymbol, const std::string& rowSymbol);
-// The symbol of the holding `account` when the broker edition's row would post another security
-// into it: the row's code posts into a holding (TransactionCodes::MovesHolding), the row names a
-// security, and the account, an investment account (chart code 2701 or a holding format), holds
-// another. "" when the row may take the account.
+
+// What decides whether an account takes a broker row: its name, its chart code, its format, the
+// symbol it holds (its description) and the date it was sold whole (packed, 0 for none).
+struct HoldingFacts {
+  std::string name, description;
+  std::int32_t code = 0;
+  std::int16_t formatType = 0, dateSold = 0;
+};
+HoldingFacts HoldingFactsOf(const AccountRecords::AccountRecord& account);
+
+// Why the broker edition does not post a row into an account. SoldWhole: the account is in a sold
+// format, a record of a sale that holds no shares, and takes no row. OtherSecurity: the row's code
+// names a security (TransactionCodes::NamesSecurity), the row names one, and the account, an
+// investment account (chart code 2701 or a holding format), holds another. None in the bank edition.
+enum class HoldingRefusal { None, SoldWhole, OtherSecurity };
+HoldingRefusal HoldingRefusalOf(std::int16_t codePosition, const std::string& rowSymbol, const HoldingFacts& account);
+// The same for the register's row (its Code and security cells) and an account record.
+HoldingRefusal RowHoldingRefusal(std::int32_t row, const AccountRecords::AccountRecord& account);
+
+// The symbol of the holding `account` when the row would post another security into it
+// (HoldingRefusal::OtherSecurity); "" otherwise.
 std::string OtherHeldSecurity(std::int32_t row, const AccountRecords::AccountRecord& account);
 // "Account:", the account's name, "holds" its security "; the row is of" the row's: the words
 // that tell the user why the row does not post into the account.
 std::string OtherSecurityText(const std::string& accountName, const std::string& heldSymbol,
                               const std::string& rowSymbol);
+// What the refusal tells: OtherSecurityText, or for a holding sold whole "Account:", its name,
+// "was sold whole on" its date ": it records that sale and holds no shares.".
+std::string HoldingRefusalText(HoldingRefusal refusal, const HoldingFacts& account, const std::string& rowSymbol);
+// The user's next step after a refusal, for "Give the row " to lead: "another account, or type a
+// new account name" + `where` + " to create a holding for" the row's security (the holding's when
+// the row names none) ".".
+std::string NewHoldingStep(const HoldingFacts& account, const std::string& rowSymbol, const std::string& where);
+
+// A row the posting refused for its account: the Account cell and Acct# emptied, the row
+// unmarked, left for the user as the load leaves a row without an account.
+void LeaveRowWithoutAccount(std::int32_t row);
 
 }  // namespace Register

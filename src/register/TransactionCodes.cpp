@@ -205,6 +205,16 @@ bool MovesHolding(std::int16_t position) {
   }
 }
 
+bool NamesSecurity(std::int16_t position) {
+  using namespace pos;
+  switch (position) {
+    case Dividend: case Interest: case AccruedInterest: case PurchaseAccruedInterest:
+      return true;
+    default:
+      return MovesHolding(position);
+  }
+}
+
 std::int16_t TrnTypePosition(std::string_view code) {
   for (std::int16_t i = 1; i <= trnTypeCount; ++i)
     if (trnTypeList[static_cast<std::size_t>(i)] == code) return i;

@@ -42,6 +42,10 @@ SharesSign SharesSignOf(std::int16_t position);
 // buys, short sales and transfers in (3, 10, 16), sales, covers and transfers out (9, 4, 17) and
 // the basis change of a return of capital (8).
 bool MovesHolding(std::int16_t position);
+// Whether a row of the code at a position is of the security it names: the codes that move a
+// holding (MovesHolding) and the income a security pays, dividends (6), interest (7) and accrued
+// interest (2, 14). Such a row posts only into a holding of that security.
+bool NamesSecurity(std::int16_t position);
 
 // Fills TrnTypeList 1..17 and sets its count to 17: the OFX transaction types CREDIT .. OTHER in
 // the bank edition; in the broker edition the investment codes by position: ac, ai, by, cs, dp,

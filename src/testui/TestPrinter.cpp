@@ -67,8 +67,9 @@ bool TestPrinter::printerSetupDialog() {
 }
 
 void TestPrinter::print(const PrintDocument& document) {
-  // As the desktop's: a file chosen for the print is never one of the program's own.
-  if (!document.outputFile.empty()) RefuseOwnFile(document.outputFile, "printing to");
+  // As the desktop's: a file chosen for the print is never one of the program's own, nor
+  // anything but a plain file.
+  if (!document.outputFile.empty()) RefuseOutputFile(document.outputFile, "printing to");
   if (failing) throw RuntimeError(err::PrinterError);
   printed_.push_back(document);
 }

@@ -6,11 +6,12 @@
 #include <string>
 
 #include "broker/BrokerWindowFixture.h"
-#include "platform/runtime/Files.h"
 #include "import/StatementLoader.h"
+#include "platform/runtime/Files.h"
 #include "posting/SplitTransactionDialog.h"
 #include "posting/SummaryWindow.h"
 #include "register/RowAudit.h"
+#include "register/RowCells.h"
 
 namespace {
 
@@ -107,6 +108,28 @@ TEST_P(BrokerDemo, APostedSplitBuyLoadedAgainPairsWithItsLines) {
   EXPECT_EQ(paired, 2);
   // Every row of the statement is in the ledger: nothing is left to post.
   for (int r = 1; r <= grid.DataRowCnt(); ++r) EXPECT_FALSE(IsRowToBePosted(r)) << r;
+}
+
+// Another program gives the ACME holding another security after the load: the buy and the sale
+// of ACME are refused at posting, each with its box, and the window tells the two marked rows left
+// instead of offering to exit. Both are still shown, unmarked and without the account.
+TEST_P(BrokerDemo, InvestmentRowsRefusedAtPostingAreToldNotPosted) {
+  start();
+  RegisterWindow& w = window();
+  ledger->connect()->execute("UPDATE Accounts SET Account_Desc = 'ZZZ' WHERE Account_Name = 'ACME'", {});
+  ui->expectMsgBox("Post 6 Transactions for Mar?", kv::mb::Yes);
+  for (int refused = 0; refused < 2; ++refused) ui->expectMsgBoxStartingWith(OtherSecurityText("ACME", "ZZZ", "ACME"));
+  closeSummary();
+  ui->expectMsgBox("2 marked transactions were not posted; they are still shown in the register.\r\n\r\n"
+                   "Correct any row that was refused, then post again.",
+                   kv::mb::OK, kv::mb::Exclamation, "Galdrin");
+  w.mnuFilePost.userClick();
+  EXPECT_TRUE(ui->allAnswered());
+  EXPECT_EQ(w.CountRowsToPost(1, 6), 0);
+  int shown = 0;
+  for (int row = 1; row <= 6; ++row) shown += w.grdKVTrn.RowHidden(row) ? 0 : 1;
+  EXPECT_EQ(shown, 2);
+  EXPECT_EQ(rows("SELECT Qty FROM Accounts WHERE Account_Name = 'ACME'"), "100\n");
 }
 
 // The summary names the edition it is shown by, in its caption and its heading.

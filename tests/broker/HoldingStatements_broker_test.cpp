@@ -42,6 +42,26 @@ class HoldingStatements : public kvtest::BrokerWindowTest {
     window().mnuFilePost.userClick();
     EXPECT_TRUE(ui->allAnswered());
   }
+  // An OFX investment statement of the brokerage account for March with its transactions and the
+  // security list's entries.
+  static std::string ofxStatement(const std::string& transactions, const std::string& securities) {
+    return "OFXHEADER:100\r\nDATA:OFXSGML\r\n\r\n<OFX><INVSTMTMSGSRSV1><INVSTMTTRNRS><INVSTMTRS><INVACCTFROM>"
+           "<BROKERID>broker.example.com<ACCTID>X0-1001</INVACCTFROM><INVTRANLIST><DTSTART>20240301<DTEND>20240331\r\n" +
+           transactions + "</INVTRANLIST></INVSTMTRS></INVSTMTTRNRS></INVSTMTMSGSRSV1><SECLISTMSGSRSV1><SECLIST>" +
+           securities + "</SECLIST></SECLISTMSGSRSV1></OFX>\r\n";
+  }
+  static constexpr const char* kZzzStock =
+      "<STOCKINFO><SECINFO><SECID><UNIQUEID>000999ZZZ<UNIQUEIDTYPE>CUSIP</SECID><SECNAME>Zed Corp<TICKER>ZZZ"
+      "</SECINFO></STOCKINFO>";
+  // The row took the payee remembered for it, "ACME Securities", but not its account: its account
+  // cell is left for the user, and it is not marked.
+  void expectPayeeWithoutAccount(int row) {
+    SCOPED_TRACE(row);
+    const kv::SpreadGrid& grid = window().grdKVTrn;
+    EXPECT_EQ(grid.GetText(col::Payee, row), "ACME Securities");
+    EXPECT_EQ(grid.GetText(col::AccountName, row), "");
+    EXPECT_FALSE(Register::IsPostChecked(row));
+  }
   int markedRows() {
     int marked = 0;
     for (int r = 1; r <= window().grdKVTrn.DataRowCnt(); ++r) marked += Register::IsPostChecked(r);
@@ -109,13 +129,9 @@ TEST_P(HoldingStatements, AnOfxSaleOfAnotherSecurityIsNotPostedIntoAcme) {
     return text;
   }();
   load("OFX", "zzz.ofx",
-       "OFXHEADER:100\r\nDATA:OFXSGML\r\n\r\n<OFX><INVSTMTMSGSRSV1><INVSTMTTRNRS><INVSTMTRS><INVACCTFROM>"
-       "<BROKERID>broker.example.com<ACCTID>X0-1001</INVACCTFROM><INVTRANLIST><DTSTART>20240301<DTEND>20240331\r\n" +
-           sale +
-           "</INVTRANLIST></INVSTMTRS></INVSTMTTRNRS></INVSTMTMSGSRSV1><SECLISTMSGSRSV1><SECLIST>"
-           "<STOCKINFO><SECINFO><SECID><UNIQUEID>000999ZZZ<UNIQUEIDTYPE>CUSIP</SECID><SECNAME>Zed Corp<TICKER>ZZZ"
-           "</SECINFO></STOCKINFO><STOCKINFO><SECINFO><SECID><UNIQUEID>000111AAA<UNIQUEIDTYPE>CUSIP</SECID>"
-           "<SECNAME>Acme Corp Common<TICKER>ACME</SECINFO></STOCKINFO></SECLIST></SECLISTMSGSRSV1></OFX>\r\n");
+       ofxStatement(sale, std::string(kZzzStock) +
+                              "<STOCKINFO><SECINFO><SECID><UNIQUEID>000111AAA<UNIQUEIDTYPE>CUSIP</SECID>"
+                              "<SECNAME>Acme Corp Common<TICKER>ACME</SECINFO></STOCKINFO>"));
   kv::SpreadGrid& grid = window().grdKVTrn;
   ASSERT_EQ(grid.DataRowCnt(), 2);
   const int zzz = grid.GetText(col::CheckNo, 1) == "ZZZ" ? 1 : 2;
@@ -152,6 +168,80 @@ TEST_P(HoldingStatements, AQifBuyPayeeRoutesOnlyItsOwnSecurityIntoItsHolding) {
   EXPECT_EQ(holding("ACME"), "7|110|6000|6000|0\n");
   EXPECT_EQ(holding("BETA FUND"), "46|50|1000|1000|0\n");
   EXPECT_EQ(rows("SELECT Memos, Qty, Symbol FROM Memos"), "Bought Qty|10|ACME\n");
+}
+
+// A dividend or interest of ZZZ, which the ledger does not hold, takes the payee remembered for
+// its code but not that payee's account, ACME: ACME holds another security, and the row is left
+// unmarked for the user, whichever reader gave it. In QIF one payee remembered for "dv" covers the
+// dividends of every security: ACME's own dividend still takes ACME.
+TEST_P(HoldingStatements, IncomeOfAnotherSecurityIsNotPostedIntoAcme) {
+  remember("dv", "ACME Securities");
+  remember("in", "ACME Securities");
+  load("QIF", "income.qif",
+       "!Type:Invst\r\n"
+       "D3/15'24\r\nNDiv\r\nYZZZ\r\nT45\r\n^\r\n"
+       "D3/18'24\r\nNIntInc\r\nYZZZ\r\nT12.50\r\n^\r\n"
+       "D3/20'24\r\nNDiv\r\nYACME\r\nT30\r\n^\r\n");
+  kv::SpreadGrid& grid = window().grdKVTrn;
+  ASSERT_EQ(grid.DataRowCnt(), 3);
+  for (int row : {1, 2}) EXPECT_EQ(grid.GetText(col::SecText, row), "ZZZ");
+  expectPayeeWithoutAccount(1);
+  expectPayeeWithoutAccount(2);
+  EXPECT_EQ(grid.GetText(col::AccountName, 3), "ACME");
+  EXPECT_TRUE(Register::IsPostChecked(3));
+}
+
+TEST_P(HoldingStatements, AnOfxIncomeOfAnotherSecurityIsNotPostedIntoAcme) {
+  remember("dv-stock", "ACME Securities");
+  load("OFX", "income.ofx",
+       ofxStatement("<INCOME><INVTRAN><FITID>I1<DTTRADE>20240315<DTSETTLE>20240315</INVTRAN><SECID><UNIQUEID>"
+                    "000999ZZZ<UNIQUEIDTYPE>CUSIP</SECID><INCOMETYPE>DIV<TOTAL>45.00<SUBACCTSEC>CASH<SUBACCTFUND>CASH"
+                    "</INCOME>\r\n",
+                    kZzzStock));
+  ASSERT_EQ(window().grdKVTrn.DataRowCnt(), 1);
+  EXPECT_EQ(window().grdKVTrn.GetText(col::SecText, 1), "ZZZ");
+  expectPayeeWithoutAccount(1);
+}
+
+TEST_P(HoldingStatements, ATaDividendOfAnotherSecurityIsNotPostedIntoAcme) {
+  remember("dv-cs", "ACME Securities");
+  load("TA", "ta031524.txt",
+       at({{1, "X0-1001"}, {10, "dv"}, {13, "031524"}, {20, "cs"}, {23, "ZZZ"}, {32, "       45.00"}, {44, "ZZZ"},
+           {52, "           0"}, {64, "TA"}}) +
+           "\r\n");
+  ASSERT_EQ(window().grdKVTrn.DataRowCnt(), 1);
+  EXPECT_EQ(window().grdKVTrn.GetText(col::SecText, 1), "ZZZ");
+  expectPayeeWithoutAccount(1);
+}
+
+// ACME sold whole on 03/01/2024 records that sale and holds no shares: a sale and a buy of ACME take
+// the payee remembered for them but not its account, ACME, and stay unmarked; the user who gives a
+// row ACME is told so, with the next step, and the row stays as it was.
+TEST_P(HoldingStatements, AHoldingSoldWholeTakesNoRow) {
+  ASSERT_EQ(rows("SELECT COUNT(*) FROM Accounts WHERE Account_Name = 'ACME'"), "1\n");
+  ledger->connect()->execute("UPDATE Accounts SET Format_Type = 48, Date_Sold = '2024-03-01' WHERE "
+                             "Account_Name = 'ACME'", {});
+  remember("sl", "ACME Securities");
+  remember("by", "ACME Securities");
+  load("QIF", "acme.qif",
+       "!Type:Invst\r\n"
+       "D3/12'24\r\nNSell\r\nYACME\r\nI60\r\nQ10\r\nT600\r\n^\r\n"
+       "D3/14'24\r\nNBuy\r\nYACME\r\nI70\r\nQ50\r\nT3500\r\n^\r\n");
+  RegisterWindow& w = window();
+  ui->deliverSentKeys(true);
+  ASSERT_EQ(w.grdKVTrn.DataRowCnt(), 2);
+  expectPayeeWithoutAccount(1);
+  expectPayeeWithoutAccount(2);
+  kv::RunEvent([&] { w.grdKVTrn.userMoveTo(col::AccountName, 1); });
+  ASSERT_EQ(w.ActiveControl(), &w.cboAccount);
+  kv::test::type(w.cboAccount, "acme");
+  ui->expectMsgBox("Account:\r\n     ACME\r\nwas sold whole on 03/01/2024: it records that sale and holds no "
+                   "shares.\r\n\r\nGive the row another account, or type a new account name to create a holding "
+                   "for ACME.");
+  kv::test::pressKey(w, kv::key::Return);
+  EXPECT_TRUE(ui->allAnswered());
+  expectPayeeWithoutAccount(1);
+  EXPECT_EQ(w.cboAccount.Text(), "");
 }
 
 // The user who gives a row of ZZZ the account ACME is asked, with both names: No leaves the row as

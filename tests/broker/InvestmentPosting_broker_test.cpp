@@ -164,6 +164,19 @@ class InvestmentPostingTest : public kvtest::PostingLedger {
             {"complete sale", {.code = "sl", .id = "Dep", .deposit = "1,500.00", .charge = "", .quantity = "110"}},
             {"partial sale", {.code = "sl", .id = "Dep", .deposit = "600.00", .charge = "", .quantity = "40"}}};
   }
+  // The row, marked as the load marks it, is refused with the box, and left unmarked without its
+  // account: a second post does not meet it again.
+  void refusedAndLeftWithoutAccount(int row, const std::string& box) {
+    SCOPED_TRACE(grid.GetText(col::Code, row) + " in row " + std::to_string(row));
+    RefreshRowPostFlag(row);
+    ASSERT_TRUE(IsPostChecked(row));
+    ui->expectMsgBox(box);
+    EXPECT_FALSE(post(row));
+    EXPECT_EQ(grid.GetText(col::AccountName, row), "");
+    EXPECT_EQ(grid.GetText(col::AcctNo, row), "");
+    EXPECT_FALSE(IsRowToBePosted(row));
+    EXPECT_TRUE(ui->allAnswered());
+  }
   // Posts the row again and again with a fault at statement position 1, 2, ... (faultAt makes
   // the hook) until a post goes through: every attempt before it must raise its error (error, when
   // given) and leave everything as it was, boxes answered unattended. The position that posted.
@@ -355,9 +368,10 @@ TEST_P(InvestmentPostingTest, ASalesPriceAndDateReachUpToTheNextLaterEvaluation)
   EXPECT_EQ(unbalancedMonths(), "");
 }
 
-// Bond prices are kept at a tenth of the amount per unit.
+// Bond prices are kept at a tenth of the amount per unit. (Sold Bonds, 45, take no buy: a holding
+// sold whole takes no row.)
 TEST_P(InvestmentPostingTest, ABondBuysPriceIsScaled) {
-  const std::pair<int, const char*> cases[] = {{7, "100"}, {8, "10"}, {45, "10"}, {46, "100"}};
+  const std::pair<int, const char*> cases[] = {{7, "100"}, {8, "10"}, {46, "100"}};
   int row = 0;
   for (const auto& [format, price] : cases) {
     SCOPED_TRACE(format);
@@ -484,28 +498,84 @@ TEST_P(InvestmentPostingTest, ASalesNegativeQuantityCountsItsMagnitude) {
   EXPECT_TRUE(ui->allAnswered());
 }
 
-// A row never changes the holding of another security: a buy and a sale of ZZZ into ACME, which
-// holds ACME, are refused with a box naming both, and nothing of them is written. The holding's own
-// symbol, in any letter case, posts; so does a row into a holding that holds no symbol yet.
+// A row never changes the holding of another security: a buy, a sale, a dividend and interest of
+// ZZZ into ACME, which holds ACME, are refused with a box naming both and the next step, nothing of
+// them is written, and each row is left unmarked without its account, so that a second post does
+// not meet it again. The holding's own symbol, in any letter case, posts; so does a row into a
+// holding that holds no symbol yet.
 TEST_P(InvestmentPostingTest, ARowOfAnotherSecurityLeavesTheHoldingAlone) {
   holding(100, 100000);
   db->execute("UPDATE Accounts SET Account_Desc = 'ACME' WHERE Account_No = 60", {});
   investment(1, {.symbol = "ZZZ"});
   investment(2, {.code = "sl", .id = "Dep", .deposit = "277.27", .charge = "", .quantity = "5", .symbol = "ZZZ"});
+  investment(3, {.code = "dv", .id = "Dep", .deposit = "45.00", .charge = "", .quantity = "0", .symbol = "ZZZ"});
+  investment(4, {.code = "in", .id = "Dep", .deposit = "12.50", .charge = "", .quantity = "0", .symbol = "ZZZ"});
   const std::string before = state();
-  for (int row : {1, 2}) {
-    ui->expectMsgBox("Account:\r\n     ACME\r\nholds ACME; the row is of ZZZ.\r\n\r\nThe row is not posted.");
-    EXPECT_FALSE(post(row));
-  }
+  for (int row : {1, 2, 3, 4})
+    refusedAndLeftWithoutAccount(row, "Account:\r\n     ACME\r\nholds ACME; the row is of ZZZ.\r\n\r\nThe row is not "
+                                      "posted; its Account cell is left empty. Give it another account, or type a new "
+                                      "account name there to create a holding for ZZZ.");
   EXPECT_EQ(state(), before);
   EXPECT_EQ(count, 0);
-  investment(3, {.symbol = " acme"});
-  ASSERT_TRUE(post(3));
+  investment(5, {.symbol = " acme"});
+  ASSERT_TRUE(post(5));
   EXPECT_EQ(rows("SELECT Qty, Account_Desc FROM Accounts WHERE Account_No = 60"), "110|acme\n");
   db->execute("UPDATE Accounts SET Account_Desc = NULL WHERE Account_No = 60", {});
-  investment(4, {.symbol = "ZZZ"});
-  ASSERT_TRUE(post(4));
+  investment(6, {.symbol = "ZZZ"});
+  ASSERT_TRUE(post(6));
   EXPECT_EQ(rows("SELECT Qty, Account_Desc FROM Accounts WHERE Account_No = 60"), "120|ZZZ\n");
+  EXPECT_EQ(unbalancedMonths(), "");
+  EXPECT_TRUE(ui->allAnswered());
+}
+
+// ACME sold whole (100 shares, basis 5,000.00, for 6,000.00) is the record of that sale, not 100
+// shares owned: a second sale of 10, a buy of 50, a reinvestment, a transfer in or out, a short
+// sale, a cover, a return of capital and a dividend into it are each refused with a box that gives
+// its date and the next step, write nothing, book no gain, and leave the row unmarked without its
+// account. Given a new holding of ACME instead, the buy of 50 for 3,500.00 and a sale of 20 for
+// 1,600.00 leave 30 shares at 2,100.00 and a gain of 200.00, and the sold record stays as it was.
+TEST_P(InvestmentPostingTest, ARowIntoAHoldingSoldWholeIsRefused) {
+  holding(100, 500000);
+  investment(1, {.code = "sl", .id = "Dep", .deposit = "6,000.00", .charge = "", .quantity = "100"});
+  ASSERT_TRUE(post(1));
+  const std::string sold = "48|5000|5000|100|60|6000|NULL|2020-01-10|2024-03-15\n";
+  ASSERT_EQ(holdingRow(), sold);
+  const Investment refused[] = {
+      {.code = "sl", .id = "Dep", .deposit = "600.00", .charge = "", .quantity = "10"},
+      {.code = "by", .charge = "3,500.00", .quantity = "50"},
+      {.code = "li", .charge = "0.00", .quantity = "5"},
+      {.code = "lo", .id = "Dep", .deposit = "0.00", .charge = "", .quantity = "5"},
+      {.code = "ss", .id = "Dep", .deposit = "700.00", .charge = "", .quantity = "10"},
+      {.code = "cs", .charge = "650.00", .quantity = "10"},
+      {.code = "rc", .id = "Dep", .deposit = "100.00", .charge = "", .quantity = "0"},
+      {.code = "dv", .id = "Dep", .deposit = "45.00", .charge = "", .quantity = "0"},
+  };
+  const std::string before = state();
+  int row = 1;
+  for (const Investment& i : refused) {
+    investment(++row, i);
+    refusedAndLeftWithoutAccount(row, "Account:\r\n     ACME\r\nwas sold whole on 03/15/2024: it records that sale "
+                                      "and holds no shares.\r\n\r\nThe row is not posted; its Account cell is left "
+                                      "empty. Give it another account, or type a new account name there to create a "
+                                      "holding for ACME.");
+  }
+  EXPECT_EQ(state(), before);
+  EXPECT_EQ(count, 1);
+
+  // A new account of the register (chart code 2701, format 1) becomes the new holding.
+  account(64, "ACME 2024", 2701, 1);
+  reindex();
+  investment(++row, {.code = "by", .charge = "3,500.00", .quantity = "50", .acctNo = "64"});
+  grid.SetText(col::AccountName, row, "ACME 2024");
+  ASSERT_TRUE(post(row));
+  investment(++row, {.code = "sl", .id = "Dep", .deposit = "1,600.00", .charge = "", .quantity = "20", .acctNo = "64"});
+  grid.SetText(col::AccountName, row, "ACME 2024");
+  ASSERT_TRUE(post(row));
+  EXPECT_EQ(rows("SELECT Format_Type, Qty, Tax_Basis FROM Accounts WHERE Account_No = 64"), "11|30|2100\n");
+  EXPECT_EQ(rows("SELECT Qty, Tax_Basis, Proceeds FROM Accounts WHERE Account_Name = 'ACME 2024_SLD#1'"),
+            "20|1400|1600\n");
+  EXPECT_EQ(rows("SELECT SUM(Amount) FROM Distributions WHERE Account_No = " + std::to_string(ShortTerm)), "-200\n");
+  EXPECT_EQ(holdingRow(), sold);
   EXPECT_EQ(unbalancedMonths(), "");
   EXPECT_TRUE(ui->allAnswered());
 }
@@ -622,7 +692,7 @@ TEST_P(InvestmentPostingTest, APartialSaleWithoutAFreeNameSaysSo) {
   investment(1, {.code = "sl", .id = "Dep", .deposit = "600.00", .charge = "", .quantity = "40"});
   const std::string before = state();
   ui->expectMsgBox("No account name is left for the part sold of:\r\nACME\r\nIts names with _SLD#1 to _SLDZ9 are all "
-                   "in use.");
+                   "in use.\r\n\r\nRename the holding in the chart of accounts, then post the row again.");
   EXPECT_FALSE(post());
   EXPECT_EQ(state(), before);
   EXPECT_EQ(count, 0);

@@ -45,8 +45,7 @@ class ShareQuantities : public kvtest::RegisterTest {
       clearGrid();
       StatementRows::BeginStatementFile();
       if (!c.shares)
-        ui.expectMsgBoxStartingWith("Statement line whose quantity goes against its transaction skipped:\r\n",
-                                    kv::mb::Yes);
+        ui.expectMsgBoxStartingWith("Statement line skipped: a negative quantity", kv::mb::Yes);
       read(c);
       EXPECT_TRUE(ui.allAnswered());
       if (!c.shares) {
@@ -171,13 +170,86 @@ TEST_F(ShareQuantities, MspwLines) {
         });
 }
 
-// A saved row comes back with a sale's shares as their magnitude; a buy's sign is kept, since a
-// split filed with the buys cannot be told from it.
+// The report of a purchase of negative shares says what is wrong and what to do, names the
+// security by its ticker (else its name) where the line gives one, and shows the line as the file
+// writes it: an OFX purchase's total as written, though its row would show it positive, and the
+// ticker that the security list after the statement gives for the CUSIP of the transaction.
+TEST_F(ShareQuantities, TheReportNamesTheSecurityAndShowsTheFilesFigures) {
+  const auto report = [](const std::string& security, const std::string& line) {
+    return "Statement line skipped: a negative quantity" + security +
+           " on a transaction that adds shares (a buy, a reinvestment or a transfer in).\r\n"
+           "Ask the broker for a corrected statement, or enter the transaction in the ledger by hand.\r\n" +
+           line + "\r\n\r\nContinue to receive messages?";
+  };
+  const std::string secId = "<SECID><UNIQUEID>000111AAA<UNIQUEIDTYPE>CUSIP</SECID>";
+  const std::string buy = "<BUYSTOCK><INVBUY><INVTRAN><FITID>T1<DTTRADE>20240305</INVTRAN>" + secId +
+                          "<UNITS>-10<TOTAL>-1000.00</INVBUY><BUYTYPE>BUY</BUYSTOCK>";
+  const auto ofx = [&](const std::string& seclist) {
+    OfxInvestmentStatements::BeginOfxInvestmentFile({"X01001"});
+    bool found = false;
+    OfxInvestmentStatements::ReadOfxInvestmentPiece(
+        "OFXHEADER:100\r\n\r\n<OFX><INVSTMTMSGSRSV1><INVSTMTTRNRS><INVSTMTRS><INVACCTFROM>"
+        "<BROKERID>broker.example.com<ACCTID>X0-1001</INVACCTFROM><INVTRANLIST>" + buy +
+            "</INVTRANLIST></INVSTMTRS></INVSTMTTRNRS></INVSTMTMSGSRSV1><SECLISTMSGSRSV1><SECLIST>" + seclist +
+            "</SECLIST></SECLISTMSGSRSV1></OFX>\r\n",
+        found);
+    OfxInvestmentStatements::EndOfxInvestmentFile(found);
+  };
+  const std::string ofxLine = "Account X0-1001, Type <BUYSTOCK>, Total -1000.00, Units -10, Security 000111AAA";
+  const std::string csvLine = "X0-1001,459200101,CUSIP,,,,,,buy,20240312,,,-10,,-2400" + std::string(21, ',') +
+                              "INTL BUSINESS MACH";
+  const std::string mspwLine = "Jane Doe (X0-1001)\tPURCHASE\t03/12/2024\t03/14/2024\t2400\t-10\t\tACME CORP";
+  const struct {
+    const char* reader;
+    std::string security, line;
+    std::function<void()> read;
+  } cases[] = {
+      {"OFX, a ticker in the security list", " of ACME", ofxLine,
+       [&] { ofx("<STOCKINFO><SECINFO>" + secId + "<SECNAME>Acme Corp<TICKER>ACME</SECINFO></STOCKINFO>"); }},
+      {"OFX, a name alone", " of Acme Corp", ofxLine,
+       [&] { ofx("<STOCKINFO><SECINFO>" + secId + "<SECNAME>Acme Corp</SECINFO></STOCKINFO>"); }},
+      {"OFX, no security list", " of 000111AAA", ofxLine, [&] { ofx(""); }},
+      {"QIF", " of Acme Corp", "Date 3/12/24, Amount 2,400.00, Number Buy, Security Acme Corp, Quantity -1.5",
+       [] {
+         QifReader::QifFile file;
+         file.Mark = DecimalMarks::Mark::Point;
+         bool stop = false;
+         QifReader::ReadQifLine("!Type:Invst\nD3/12/24\nNBuy\nYAcme Corp\nQ-1.5\nT2,400.00\n^\n", stop, file);
+       }},
+      {"broker CSV, a CUSIP and a name", " of INTL BUSINESS MACH", csvLine,
+       [&] {
+         bool stop = false;
+         BrokerCsvReader::ReadBaaLine(csvLine, stop);
+       }},
+      {"MSPW, a name alone", " of ACME CORP", mspwLine,
+       [&] {
+         bool stop = false;
+         MspwReader::ReadMspwLine(mspwLine, stop);
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.reader);
+    clearGrid();
+    StatementRows::BeginStatementFile();
+    ui.expectMsgBox(report(c.security, c.line), kv::mb::Yes, kv::mb::YesNoCancel);
+    c.read();
+    EXPECT_TRUE(ui.allAnswered());
+    EXPECT_EQ(grid.DataRowCnt(), 0);
+  }
+}
+
+// A saved row comes back with a sale's shares as their magnitude; a buy's or a transfer in's
+// negative quantity refuses the line unless the row moves no money: a split filed with the buys
+// keeps its sign.
 TEST_F(ShareQuantities, UnpostedRows) {
-  check({{"sl", "-40", "40"}, {"by", "-10", "-10"}}, [](const Case& c) {
-    UnpostedFile::AddUnpostedRow(std::string("\"X0-1001\",\"") + c.kind +
-                                 "\",\"03/12/2024\",\"\",\"ACME\",\"\",\"2400\",\"ACME\",\"" + c.quantity + "\"");
-  });
+  const auto unposted = [](const char* amount) {
+    return [amount](const Case& c) {
+      UnpostedFile::AddUnpostedRow(std::string("\"X0-1001\",\"") + c.kind + "\",\"03/12/2024\",\"\",\"ACME\",\"\",\"" +
+                                   amount + "\",\"ACME\",\"" + c.quantity + "\"");
+    };
+  };
+  check({{"sl", "-40", "40"}, {"by", "-10", nullptr}, {"li", "-5", nullptr}, {"by", "10", "10"}}, unposted("-1000"));
+  check({{"by", "-10", "-10"}}, unposted("0"));
 }
 
 }  // namespace

@@ -40,8 +40,9 @@ TEST_F(BrokerLoad, AnInvestmentStatementCutShortIsTold) {
   dir.write("cut.ofx", whole.substr(0, whole.find("</INVTRANLIST>")));
   Register::SetBankId("OFX");
   StatementLoader::LoadFlags flags;
-  ui.expectMsgBox("Statement file ends early, without its closing </OFX>:\r\n" + dir.file("cut.ofx") +
-                      "\r\nStatement lines read: 10",
+  ui.expectMsgBox("The statement file ends early, before the end of the statement:\r\n" + dir.file("cut.ofx") +
+                      "\r\n\r\nStatement lines read: 10\r\nThe lines after them are missing from the file. "
+                      "Download the statement again to get them.",
                   kv::mb::OK, kv::mb::Exclamation);
   StatementLoader::ReadTransactionFile(dir.file("cut.ofx"), "X0-1001", flags);
   EXPECT_TRUE(ui.allAnswered());

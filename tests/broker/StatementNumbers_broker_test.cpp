@@ -34,7 +34,7 @@ std::vector<kvtest::ShapeReader> readers() {
        {{"amount", col::Amount}, {"quantity", col::Shares}, {"commission", col::Commission}},
        [](const std::string& what, const std::string& text, kvtest::FileMark mark) {
          // Income stands as written; a split's units (which keep the sign written) and commission too.
-         // The cash balance after the list shows the file's mark.
+         // The cash balance, before the list here, shows the file's mark.
          const std::string transaction =
              what == "amount"
                  ? "<INCOME><INVTRAN><FITID>T1<DTTRADE>20240116<DTSETTLE>20240116</INVTRAN><SECID><UNIQUEID>000222BBB"
@@ -48,19 +48,19 @@ std::vector<kvtest::ShapeReader> readers() {
                                                "</INVBAL>\r\n";
          kvtest::ReadStatementFile("OFX", "X0-1001",
                                    "OFXHEADER:100\r\n\r\n<OFX><INVSTMTMSGSRSV1><INVSTMTTRNRS><INVSTMTRS><INVACCTFROM>"
-                                   "<BROKERID>broker.example.com<ACCTID>X0-1001</INVACCTFROM>\r\n<INVTRANLIST>" +
-                                       transaction + "</INVTRANLIST>\r\n" + balance +
+                                   "<BROKERID>broker.example.com<ACCTID>X0-1001</INVACCTFROM>\r\n" + balance +
+                                       "<INVTRANLIST>" + transaction + "</INVTRANLIST>\r\n"
                                        "</INVSTMTRS></INVSTMTTRNRS></INVSTMTMSGSRSV1></OFX>\r\n");
        }},
       {"QIF", Commas::Qif,
        {{"amount", col::Amount}, {"quantity", col::Shares}, {"commission", col::Commission}},
        [](const std::string& what, const std::string& text, kvtest::FileMark mark) {
          // A split, whose quantity keeps the sign written.
-         std::string file = "!Type:Invst\r\nD1/5/24\r\nNStkSplit\r\nYACME\r\nQ" + figure(what, text, "quantity", "10") +
-                            "\r\nO" + figure(what, text, "commission", "0") + "\r\nT" +
-                            figure(what, text, "amount", "100") + "\r\n^\r\n";
+         std::string file = "!Type:Invst\r\n";
          if (mark != kvtest::FileMark::None)
            file += std::string("D1/6/24\r\nNDiv\r\nYACME\r\nT") + kvtest::MarkingNumber(mark) + "\r\n^\r\n";
+         file += "D1/5/24\r\nNStkSplit\r\nYACME\r\nQ" + figure(what, text, "quantity", "10") + "\r\nO" +
+                 figure(what, text, "commission", "0") + "\r\nT" + figure(what, text, "amount", "100") + "\r\n^\r\n";
          kvtest::ReadStatementFile("QIF", "X0-1001", file);
        },
        1},

@@ -180,6 +180,50 @@ TEST_F(BaaCsv, ALineOfMoreFieldsThanItsLayoutIsRefused) {
   EXPECT_EQ(grid.GetText(7, 1), "7.00");
 }
 
+// A heading line that ends with an empty field shows a writer that ends every line with a comma:
+// a line may then end with one empty field more than the layout's 46. A line of more fields than
+// the heading, or with text in that last field, has still had a field split in two. Without such a
+// heading (in a new file too) a line ending with a comma is refused as before.
+TEST_F(BaaCsv, AHeadingEndingWithACommaLetsEveryLineEndWithOne) {
+  const std::string heading = "ACCOUNT_IDENTIFIER" + std::string(45, ',') + ",";  // 46 names and an empty field
+  const struct {
+    const char* name;
+    std::string line;
+    bool read;
+  } cases[] = {
+      {"a trailing comma", trade("fee", "", "-4") + ",", true},
+      {"no trailing comma", trade("fee", "", "-5"), true},
+      {"text after the 46th field", trade("fee", "", "-3") + ",x", false},
+      {"two trailing commas", trade("fee", "", "-3") + ",,", false},
+      // Field 15 would read -1 and field 16 234.56; the line is one field wider than the heading.
+      {"unquoted grouped amount", trade("fee", "", "-1,234.56") + ",", false},
+      {"quoted grouped amount", trade("fee", "", "\"-1,234.56\"") + ",", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    clearGrid();
+    StatementRows::BeginStatementFile();
+    BrokerCsvReader::BeginBaaFile();
+    if (!c.read)
+      ui.expectMsgBox("Statement line of more than 46 fields skipped:\r\n" + c.line +
+                          "\r\n\r\nContinue to receive messages?",
+                      Yes, kv::mb::YesNoCancel);
+    read({heading, c.line});
+    EXPECT_TRUE(ui.allAnswered());
+    EXPECT_EQ(grid.DataRowCnt(), c.read ? 1 : 0);
+  }
+  // The next file decides again: without such a heading, a trailing comma is no line end of its writer.
+  clearGrid();
+  StatementRows::BeginStatementFile();
+  BrokerCsvReader::BeginBaaFile();
+  const std::string line = trade("fee", "", "-4") + ",";
+  ui.expectMsgBox("Statement line of more than 46 fields skipped:\r\n" + line + "\r\n\r\nContinue to receive messages?",
+                  Yes, kv::mb::YesNoCancel);
+  read({line});
+  EXPECT_TRUE(ui.allAnswered());
+  EXPECT_EQ(grid.DataRowCnt(), 0);
+}
+
 TEST(BaaText, AccountAndDate) {
   EXPECT_EQ(BrokerCsvReader::BaaLineAccount("\"ACCT, 1\",x"), "ACCT, 1");
   EXPECT_EQ(BrokerCsvReader::BaaLineAccount(""), "");

@@ -6,6 +6,7 @@
 #include <regex>
 
 #include "import/RegisterFixture.h"
+#include "import/StatementLoader.h"
 #include "platform/runtime/Files.h"
 
 namespace {
@@ -225,6 +226,28 @@ TEST_F(OfxBank, AnAmountThatDoesNotReadWholeIsReportedAndSkipped) {
             {"1"});
   ASSERT_EQ(grid.DataRowCnt(), 1);
   EXPECT_EQ(grid.GetText(7, 1), "1,234,567.00");
+}
+
+// The file's first amount that shows a mark decides it for the whole file (the load driver's first
+// pass): an amount against it is refused, never read as another number, and the report shows it as
+// the file writes it.
+TEST_F(OfxBank, AnAmountAgainstTheFilesMarkIsRefusedAsTheFileWritesIt) {
+  dir.write("s.ofx", statement(trn("<DTPOSTED>20240102\r\n<TRNAMT>-1.234,56\r\n<FITID>A\r\n") +
+                               trn("<DTPOSTED>20240103\r\n<TRNAMT>-1,234.56\r\n<FITID>B\r\n") +
+                               trn("<DTPOSTED>20240104\r\n<TRNAMT>-2,500\r\n<FITID>C\r\n") +
+                               trn("<DTPOSTED>20240105\r\n<TRNAMT>-2.500\r\n<FITID>D\r\n")));
+  for (const char* refused : {"Amount -1,234.56, FITID B", "Amount -2,500, FITID C"})
+    ui.expectMsgBox(std::string("Statement line whose amount cannot be read skipped:\r\nAccount 1, ") + refused +
+                        "\r\n\r\nContinue to receive messages?",
+                    Yes, kv::mb::YesNoCancel);
+  Register::SetBankId("OFX");
+  Register::SetBankAccountNumber("1");
+  StatementLoader::LoadFlags flags;
+  StatementLoader::ReadTransactionFile(dir.file("s.ofx"), "1", flags);
+  EXPECT_TRUE(ui.allAnswered());
+  ASSERT_EQ(grid.DataRowCnt(), 2);
+  EXPECT_EQ(grid.GetText(7, 1), "-1,234.56");
+  EXPECT_EQ(grid.GetText(7, 2), "-2,500.00");
 }
 
 TEST_F(OfxBank, ADateThatIsNoDateIsReportedAndTheRowKept) {

@@ -97,8 +97,10 @@ TEST_F(OfxInvestment, TransactionsOutOfStep) {
   EXPECT_EQ(column(14), (std::vector<std::string>{"first", ""}));
 }
 
+// The report names the transaction by its figures as the file writes them: a purchase's total -10,
+// not the 10 its row would show.
 TEST_F(OfxInvestment, ATransactionWithoutDatesIsReportedAndTheNextOneRead) {
-  ui.expectMsgBox("Statement line without a date skipped:\r\nAccount 1, Type <BUYSTOCK>, Total 10, Units 1\r\n\r\n"
+  ui.expectMsgBox("Statement line without a date skipped:\r\nAccount 1, Type <BUYSTOCK>, Total -10, Units 1\r\n\r\n"
                   "Continue to receive messages?",
                   Yes);
   read(investmentStatement("<BUYSTOCK><UNITS>1<TOTAL>-10</BUYSTOCK>\r\n"
@@ -144,10 +146,10 @@ TEST_F(OfxInvestment, DecimalCommasAndAnUnclosedListReadAsMeant) {
 // Units and commission reach the register beside the total: each is read whole, or the
 // transaction is refused with a report, never taken as the digits it begins with.
 TEST_F(OfxInvestment, UnitsOrACommissionThatDoNotReadWholeRefuseTheTransaction) {
-  ui.expectMsgBox("Statement line whose quantity cannot be read skipped:\r\nAccount 1, Type <BUYSTOCK>, Total 10, "
+  ui.expectMsgBox("Statement line whose quantity cannot be read skipped:\r\nAccount 1, Type <BUYSTOCK>, Total -10, "
                   "Units 1,5,0\r\n\r\nContinue to receive messages?",
                   Yes, kv::mb::YesNoCancel);
-  ui.expectMsgBox("Statement line whose commission cannot be read skipped:\r\nAccount 1, Type <BUYSTOCK>, Total 10, "
+  ui.expectMsgBox("Statement line whose commission cannot be read skipped:\r\nAccount 1, Type <BUYSTOCK>, Total -10, "
                   "Units 2, Commission 1.5x\r\n\r\nContinue to receive messages?",
                   Yes, kv::mb::YesNoCancel);
   // A purchase's total turned positive is the whole number's: -1,234.56 is no 1, -12abc no 12.

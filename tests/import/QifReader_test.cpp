@@ -40,6 +40,29 @@ class Qif : public kvtest::RegisterTest {
     StatementLoader::LoadFlags flags;
     StatementLoader::ReadTransactionFile(dir.file("statement.qif"), "12345", flags);
   }
+  // A file of bank records dated 1/5/24, one for each amount in this order: the amount cells of
+  // their rows, and the reports of those refused, which name each amount as the file writes it.
+  struct AmountsCase {
+    const char* name;
+    std::vector<const char*> amounts;
+    std::vector<std::string> cells;
+    std::vector<const char*> refused = {};
+  };
+  void checkAmounts(const AmountsCase& c) {
+    SCOPED_TRACE(c.name);
+    clearGrid();
+    std::string file = "!Type:Bank\r\n";
+    for (const char* amount : c.amounts) file += std::string("D1/5/24\r\nT") + amount + "\r\n^\r\n";
+    for (const char* amount : c.refused)
+      ui.expectMsgBox(std::string("Statement line whose amount cannot be read skipped:\r\nDate 1/5/24, Amount ") +
+                          amount + "\r\n\r\nContinue to receive messages?",
+                      Yes);
+    read(file);
+    EXPECT_TRUE(ui.allAnswered());
+    std::vector<std::string> cells;
+    for (int row = 1; row <= grid.DataRowCnt(); ++row) cells.push_back(grid.GetText(7, row));
+    EXPECT_EQ(cells, c.cells);
+  }
 };
 
 TEST_F(Qif, BankRegisterAfterListsThatAreSkipped) {
@@ -149,17 +172,21 @@ TEST_F(Qif, WindowsTextIsReadAsSuch) {
   EXPECT_EQ(grid.GetText(8, 1), "Caf\xc3\xa9 Cr\xc3\xa8me");
 }
 
-// An amount is read whole: a decimal comma as the OFX reader reads it, or not at all. Each of these
-// shows its own decimal mark, so the file's mark changes none of them.
+// An amount is read whole: a decimal comma as the OFX reader reads it, or not at all. A file writes
+// its decimal commas, another its decimal points.
 TEST_F(Qif, AmountsAreReadWholeOrTheRecordIsRefused) {
   read("!Type:Bank\r\nD1/5/24\r\nT-4,5\r\n^\r\nD1/5/24\r\nT1.234,56\r\n^\r\nD1/5/24\r\nT12,00-\r\n^\r\n"
-       "D1/5/24\r\nT-1,234.56\r\n^\r\nD1/5/24\r\nT1,234,567\r\n^\r\nD1/5/24\r\n^\r\nD1/5/24\r\nT$5\r\n^\r\n");
+       "D1/5/24\r\n^\r\nD1/5/24\r\nT$5\r\n^\r\n");
   std::vector<std::string> amounts;
   for (int row = 1; row <= grid.DataRowCnt(); ++row) amounts.push_back(grid.GetText(7, row));
-  EXPECT_EQ(amounts, (std::vector<std::string>{"-4.50", "1,234.56", "-12.00", "-1,234.56", "1,234,567.00", "0.00",
-                                               "5.00"}));
+  EXPECT_EQ(amounts, (std::vector<std::string>{"-4.50", "1,234.56", "-12.00", "0.00", "5.00"}));
   // The code follows the amount read whole: $5 is money in, as 1.234,56 is.
-  EXPECT_EQ(grid.GetText(2, 7), grid.GetText(2, 2));
+  EXPECT_EQ(grid.GetText(2, 5), grid.GetText(2, 2));
+  clearGrid();
+  read("!Type:Bank\r\nD1/5/24\r\nT-1,234.56\r\n^\r\nD1/5/24\r\nT1,234,567\r\n^\r\n");
+  EXPECT_EQ(rows().size(), 2u);
+  EXPECT_EQ(grid.GetText(7, 1), "-1,234.56");
+  EXPECT_EQ(grid.GetText(7, 2), "1,234,567.00");
 
   clearGrid();
   ui.expectMsgBox("Statement line whose amount cannot be read skipped:\r\nDate 1/6/24, Amount -4,5,0, Payee Odd\r\n\r\n"
@@ -178,32 +205,34 @@ TEST_F(Qif, AmountsAreReadWholeOrTheRecordIsRefused) {
 // A lone separator before three digits is read by the decimal mark of the whole file, the records
 // after it too: the file's first number that shows a mark decides it. Where the file writes decimal
 // commas a point groups thousands, as a comma does where it writes decimal points; a file that
-// never shows its mark reads a lone comma as grouping and a lone point as a decimal point.
+// never shows its mark reads a lone comma as grouping and a lone point as a decimal point. An
+// amount is money, written with two decimals: a lone separator that the file's mark would give it
+// three of groups thousands against that mark, and the record is refused.
 TEST_F(Qif, ALoneSeparatorBeforeThreeDigitsReadsByTheFilesMark) {
-  const struct {
-    const char* name;
-    std::vector<const char*> amounts;  // one bank record each, in this order
-    std::vector<std::string> cells;    // the amount cells of their rows
-  } cases[] = {
+  const AmountsCase cases[] = {
       {"no mark shown", {"1,234", "-2,500", "2,500-", "-2.500", "25"},
        {"1,234.00", "-2,500.00", "-2,500.00", "-2.50", "25.00"}},
       {"decimal commas shown after", {"-2.500", "1,500", "(1.500)", "-1.234,56"},
-       {"-2,500.00", "1.50", "-1,500.00", "-1,234.56"}},
+       {"-2,500.00", "-1,500.00", "-1,234.56"}, {"1,500"}},
       {"points that group more than once", {"2.379.720", "-1.000.000"}, {"2,379,720.00", "-1,000,000.00"}},
-      {"decimal points shown after", {"1,500", "-2.500", "12.50"}, {"1,500.00", "-2.50", "12.50"}},
-      {"both shown: the first decides", {"-2.500", "1,234.50", "-4,5", "1.500"},
-       {"-2.50", "1,234.50", "-4.50", "1.50"}},
+      {"decimal points shown after", {"1,500", "-2.500", "12.50"}, {"1,500.00", "12.50"}, {"-2.500"}},
+      {"both shown: the first decides", {"1,500", "1,234.50", "-4,5", "2,000"}, {"1,500.00", "1,234.50", "2,000.00"},
+       {"-4,5"}},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    clearGrid();
-    std::string file = "!Type:Bank\r\n";
-    for (const char* amount : c.amounts) file += std::string("D1/5/24\r\nT") + amount + "\r\n^\r\n";
-    read(file);
-    std::vector<std::string> cells;
-    for (int row = 1; row <= grid.DataRowCnt(); ++row) cells.push_back(grid.GetText(7, row));
-    EXPECT_EQ(cells, c.cells);
-  }
+  for (const AmountsCase& c : cases) checkAmounts(c);
+}
+
+// An amount whose separators go against the file's mark (decided by its first number that shows
+// one) is refused, never read as another number: both marks in the other order, or a lone separator
+// that would give money three decimals. The report shows the amount as the file writes it.
+TEST_F(Qif, AnAmountAgainstTheFilesMarkIsRefusedAsTheFileWritesIt) {
+  const AmountsCase cases[] = {
+      {"decimal commas", {"-1.234,56", "-1,234.56", "-2,500", "-1'234,56", "-2.500", "12,5"},
+       {"-1,234.56", "-2,500.00", "12.50"}, {"-1,234.56", "-2,500", "-1'234,56"}},
+      {"decimal points", {"-1,234.56", "-1.234,56", "-2.500", "1.234.567", "-2,500", "12.5"},
+       {"-1,234.56", "-2,500.00", "12.50"}, {"-1.234,56", "-2.500", "1.234.567"}},
+  };
+  for (const AmountsCase& c : cases) checkAmounts(c);
 }
 
 // A date that is no day is told with the "Converting date" box, as every reader tells one; Ignore

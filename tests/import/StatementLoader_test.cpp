@@ -125,6 +125,12 @@ std::vector<LoaderCase> cases() {
        record104("ACC00001") + "\n" + record104("ACC00001") + "\n" + record104("ACC00002") + "\n", {"DEP", "DEP"}, {}, {}},
       {"csv with a heading, LF", "BAA", "ACC1", "s.csv",
        "ACCOUNT_IDENTIFIER,SECURITY,KIND\n" + baaLine("ACC1") + "\n" + baaLine("ACC2") + "\n", {"INT"}, {}, {}},
+      // A writer that ends its heading line with a comma ends every line so: the heading tells the
+      // reader, though it names no account of the download.
+      {"csv whose heading and lines end with a comma", "BAA", "ACC1", "s.csv",
+       "ACCOUNT_IDENTIFIER" + std::string(45, ',') + "," + CrLf + baaLine("ACC1") + "," + CrLf + baaLine("ACC2") + "," +
+           CrLf,
+       {"INT"}, {}, {}},
       {"tab separated with a heading, LF", "MSPW", "5551234", "s.txt",
        "Account\tDescription\n" + mspwLine("5551234") + "\n" + mspwLine("999") + "\n", {"POS"}, {}, {}},
       // Unposted rows come back whatever form of the account id they were saved with.
@@ -246,8 +252,10 @@ TEST_F(ReadTransactionFile, AnOfxFileCutShortIsToldWithTheLinesRead) {
     clearGrid();
     dir.write("s.ofx", c.file);
     if (c.lines >= 0)
-      ui.expectMsgBox("Statement file ends early, without its closing </OFX>:\r\n" + dir.file("s.ofx") +
-                          "\r\nStatement lines read: " + std::to_string(c.lines),
+      ui.expectMsgBox("The statement file ends early, before the end of the statement:\r\n" + dir.file("s.ofx") +
+                          "\r\n\r\nStatement lines read: " + std::to_string(c.lines) +
+                          "\r\nThe lines after them are missing from the file. Download the statement again to get "
+                          "them.",
                       OK, kv::mb::Exclamation);
     Register::SetBankId(c.id);
     StatementLoader::LoadFlags flags;

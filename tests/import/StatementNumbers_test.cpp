@@ -84,24 +84,26 @@ std::vector<kvtest::ShapeReader> readers() {
        }},
       {"QIF", Commas::Qif, {{"amount", col::Amount}},
        [](const std::string&, const std::string& text, kvtest::FileMark mark) {
-         std::string file = "!Type:Bank\r\nD1/5/24\r\nT" + text + "\r\nPShop\r\n^\r\n";
+         std::string file = "!Type:Bank\r\n";
          if (mark != kvtest::FileMark::None)
            file += std::string("D1/6/24\r\nT-") + kvtest::MarkingNumber(mark) + "\r\nPBank\r\n^\r\n";
+         file += "D1/5/24\r\nT" + text + "\r\nPShop\r\n^\r\n";
          kvtest::ReadStatementFile("QIF", "12345", file);
        },
        1},
       {"OFX", Commas::Ofx, {{"amount", col::Amount}},
        [](const std::string&, const std::string& text, kvtest::FileMark mark) {
+         // The balance, before the list here, shows the file's mark.
          kvtest::ReadStatementFile(
              "OFX", "12345",
-             "OFXHEADER:100\r\n\r\n<OFX><BANKMSGSRSV1><STMTTRNRS><STMTRS><BANKACCTFROM><ACCTID>12345</BANKACCTFROM>\r\n"
-             "<BANKTRANLIST><STMTTRN><TRNTYPE>DEBIT<DTPOSTED>20240105<TRNAMT>" + text +
-                 "<FITID>1<NAME>Shop</STMTTRN></BANKTRANLIST>\r\n" +
+             "OFXHEADER:100\r\n\r\n<OFX><BANKMSGSRSV1><STMTTRNRS><STMTRS><BANKACCTFROM><ACCTID>12345"
+             "</BANKACCTFROM>\r\n" +
                  (mark == kvtest::FileMark::None
                       ? std::string()
                       : std::string("<LEDGERBAL><BALAMT>") + kvtest::MarkingNumber(mark) +
                             "<DTASOF>20240131</LEDGERBAL>\r\n") +
-                 "</STMTRS></STMTTRNRS></BANKMSGSRSV1></OFX>\r\n");
+                 "<BANKTRANLIST><STMTTRN><TRNTYPE>DEBIT<DTPOSTED>20240105<TRNAMT>" + text +
+                 "<FITID>1<NAME>Shop</STMTTRN></BANKTRANLIST>\r\n</STMTRS></STMTTRNRS></BANKMSGSRSV1></OFX>\r\n");
        }},
   };
 }

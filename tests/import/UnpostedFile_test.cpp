@@ -6,6 +6,9 @@
 #include "import/RegisterFixture.h"
 #include "platform/runtime/Files.h"
 #include "platform/runtime/RuntimeError.h"
+#include "register/Matching.h"
+#include "register/RowAudit.h"
+#include "support/FileSizeLimit.h"
 
 namespace {
 
@@ -128,14 +131,38 @@ TEST_F(Unposted, NothingToSave) {
   EXPECT_EQ(statusText(), "No transactions to save.");
   EXPECT_EQ(dir.read("old.unp"), "kept\r\n");
 
-  // Every row hidden: an existing file is emptied, and no file is created where none was.
+  // Every row hidden: an existing file is emptied, and no file is created where none was; the
+  // status bar says which, never a file saved with 0 transactions.
   put(1, {"1", "DEBIT"});
   grid.RowHidden(1) = true;
   SaveUnpostedTransactions(dir.file("old.unp"));
   EXPECT_EQ(dir.read("old.unp"), "");
-  EXPECT_EQ(statusText(), "Saved Unposted Transactions to file:" + dir.file("old.unp") + " with 0 Transactions.");
+  EXPECT_EQ(statusText(), "No Unposted Transactions left; emptied file:" + dir.file("old.unp"));
   SaveUnpostedTransactions(dir.file("new.unp"));
   EXPECT_FALSE(kv::FileExists(dir.file("new.unp")));
+  EXPECT_EQ(statusText(), "No transactions to save.");
+}
+
+// A row already in the ledger is no unposted row: a matched row is written only while it is
+// marked, its status still to go into its ledger transaction.
+TEST_F(Unposted, MatchedRowsAreWrittenOnlyWhileTheirStatusIsStillToCarry) {
+  ledger.MaxRows = 2;
+  put(1, {"1", "DEBIT", "01/09/2024", "", "", "", "-1.00", "Matched, same status"});
+  put(2, {"1", "DEBIT", "01/10/2024", "", "", "", "-2.00", "Matched, status to carry"});
+  put(3, {"1", "DEBIT", "01/11/2024", "", "", "", "-3.00", "New"});
+  for (int row : {1, 2}) {
+    grid.SetText(Register::col::Status, row, "C");
+    ledger.SetText(Register::col::Status, row, row == 1 ? "C" : "V");
+    Register::MarkRowsMatched(row, row, true);
+    Register::CompareMatchedStatus(row, row);
+    grid.RowHidden(row) = false;  // matched rows shown (View > Matched Transactions)
+  }
+  ASSERT_FALSE(Register::IsRowToBePosted(1));
+  ASSERT_TRUE(Register::IsRowToBePosted(2));
+  EXPECT_EQ(UnpostedRowCount(), 2);
+  SaveUnpostedTransactions(dir.file("stmt.unp"));
+  EXPECT_EQ(dir.read("stmt.unp"), UnpostedLine(2) + "\r\n" + UnpostedLine(3) + "\r\n");
+  EXPECT_EQ(statusText(), "Saved Unposted Transactions to file:" + dir.file("stmt.unp") + " with 2 Transactions.");
 }
 
 // The file holds payees, amounts and check numbers: a save keeps the mode the user gave it, and a
@@ -170,6 +197,24 @@ TEST_F(Unposted, AFileThatCannotBeWrittenOffersTheErrorBox) {
   SaveUnpostedTransactions(path);
   EXPECT_EQ(statusText(), "");
   EXPECT_EQ(ui.mousePointer(), 0);
+}
+
+// A full disk, the failure answered Ignore: the file keeps what it held, and the status bar says
+// the rows were not saved, never a count of lines the file does not hold.
+TEST_F(Unposted, AFileLeftUnwrittenIsToldAsNotSaved) {
+  put(1, {"1", "DEBIT", "01/09/2024", "", "", "", "-1.00", "First"});
+  put(2, {"1", "DEBIT", "01/10/2024", "", "", "", "-2.00", "Second"});
+  const std::string path = dir.file("stmt.unp");
+  dir.write("stmt.unp", "kept\r\n");
+  {
+    const kvtest::FileSizeLimit full(16);
+    ui.expectMsgBox("Error:Disk full 61Saving unposted transaction file:\r\n" + path, kv::mb::Ignore);
+    EXPECT_EQ(SaveUnpostedTransactions(path), std::nullopt);
+  }
+  EXPECT_TRUE(ui.allAnswered());
+  EXPECT_EQ(dir.read("stmt.unp"), "kept\r\n");
+  EXPECT_EQ(statusText(),
+            "Unposted Transactions not saved to file:" + path + ". Save them with File > Save Unposted Transactions.");
 }
 
 TEST_F(Unposted, SplittingLines) {

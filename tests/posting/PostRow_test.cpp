@@ -27,6 +27,7 @@
 #include "posting/NewAccounts.h"
 #include "posting/PostingFixture.h"
 #include "register/Matching.h"
+#include "register/RowAudit.h"
 #include "support/LockWaitWatch.h"
 #include "support/TwoPrograms.h"
 
@@ -234,8 +235,9 @@ TEST_P(PostRowTest, ARowOverALimitWritesNothing) {
 
 // A row whose account or payee another program has deleted (or merged the payee into another)
 // since the row was given it is refused inside its transaction, with a box naming it, and writes
-// nothing; a row that changes no balance too. In a posting run the box is shown once, at the first
-// row naming it. A name that begins "~del" in another letter case is no deletion.
+// nothing; a row that changes no balance too. Every register row naming it is left without it and
+// unmarked, so a second post does not meet it again. In a posting run the box is shown once, at the
+// first row naming it. A name that begins "~del" in another letter case is no deletion.
 TEST_P(PostRowTest, ARowNamingARecordAnotherProgramTookAwayWritesNothing) {
   struct Case {
     const char* name;
@@ -260,19 +262,35 @@ TEST_P(PostRowTest, ARowNamingARecordAnotherProgramTookAwayWritesNothing) {
        "Amt_Currency) VALUES (1, 42, 'Paint Supplies', 4, 30120, 0, '$')",
        "Account:\r\n     Paint Supplies (42)\r\nis no longer in the ledger."},
   };
-  fill(1, {});
-  fill(2, {.id = "1002"});
+  const auto fillBoth = [&] {
+    fill(1, {});
+    fill(2, {.id = "1002"});
+  };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     db->execute(c.change, {});
     const std::string before = snapshot();
-    const std::string box = std::string(c.box) + (c.box[0] == 'P' ? payeeAgain : accountAgain);
+    const bool payee = c.box[0] == 'P';
+    const std::string box = std::string(c.box) + (payee ? payeeAgain : accountAgain);
+    fillBoth();
+    for (int row : {1, 2}) {
+      RefreshRowPostFlag(row);
+      ASSERT_TRUE(IsPostChecked(row));
+    }
     ui->expectMsgBox(box);
     EXPECT_FALSE(post(1));
+    for (int row : {1, 2}) {
+      EXPECT_EQ(grid.GetText(payee ? col::Payee : col::AccountName, row), "") << row;
+      EXPECT_EQ(grid.GetText(payee ? col::PayNo : col::AcctNo, row), "") << row;
+      EXPECT_EQ(grid.GetText(payee ? col::AccountName : col::Payee, row), payee ? "Paint Supplies" : "ACME HARDWARE");
+      EXPECT_FALSE(IsPostChecked(row)) << row;
+    }
     {
       const PostRow::RunNotices run;
+      fillBoth();
       ui->expectMsgBox(box);
       EXPECT_FALSE(post(1));
+      fill(2, {.id = "1002"});
       EXPECT_FALSE(post(2)) << "told once in the run";
     }
     PostRow::RowToPost nothing = charge(0);
@@ -288,6 +306,7 @@ TEST_P(PostRowTest, ARowNamingARecordAnotherProgramTookAwayWritesNothing) {
     EXPECT_EQ(count, 0);
     db->execute(c.undo, {});
   }
+  fillBoth();
   EXPECT_TRUE(post(1)) << "the records stand again";
   db->execute("UPDATE Payee SET Pay_Name = '~delta Paints' WHERE Pay_No = 57", {});
   db->execute("UPDATE Accounts SET Account_Name = '~DELUXE Paint' WHERE Account_No = 42", {});

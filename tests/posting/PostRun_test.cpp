@@ -73,7 +73,7 @@ TEST_P(PostRunTest, SaysWhenThereIsNothingToPost) {
   fill(1, {});
   fill(2, {});
   ui->expectMsgBox("No transactions checked to be posted.");
-  PostTransactions(1, 2);
+  EXPECT_FALSE(PostTransactions(1, 2).marked);
   EXPECT_EQ(transactionsOf42(), "");
   EXPECT_FALSE(kv::FileExists(statements.file("stmt.unp")));
   EXPECT_TRUE(ui->allAnswered());
@@ -87,7 +87,9 @@ TEST_P(PostRunTest, PostsTheMarkedValidRowsAndKeepsTheRest) {
   marked(2, {.acctNo = ""});
   fill(3, {.id = "1003"});
   grid.SetText(1, 3, "0012345678");
-  PostTransactions(1, 3);
+  const PostRun::RunReport report = PostTransactions(1, 3);
+  EXPECT_TRUE(report.marked);
+  EXPECT_EQ(report.notPosted, 1) << "the invalid row; the unmarked one was never to post";
 
   EXPECT_EQ(transactionsOf42(), "3|1001|12.34\n");
   EXPECT_EQ(unbalancedMonths(), "");
@@ -165,8 +167,10 @@ TEST_P(PostRunTest, ARowIsNeverTakenForOneThisProgramPostedBeforeIt) {
 }
 
 // A failed row write is rolled back: Retry writes it once, Ignore leaves it marked, Abort ends the
-// run before the rows after it and before the unposted file.
+// run before the rows after it. Each run reports the marked rows it left; after Abort, as after a
+// finished run, those rows are in the unposted file, and the statement keeps its name.
 TEST_P(PostRunTest, AFailedRowIsRetriedIgnoredOrAbortedWithoutHalfARow) {
+  RegisterOptions::SetRenameFile(true);
   marked(1, {.id = "21"});
   marked(2, {.id = "22"});
   marked(3, {.id = "23"});
@@ -180,24 +184,32 @@ TEST_P(PostRunTest, AFailedRowIsRetriedIgnoredOrAbortedWithoutHalfARow) {
 
   failBalanceWrites(1);
   ui->expectMsgBox(rowBox(1), kv::mb::Retry, kv::mb::AbortRetryIgnore);
-  PostTransactions(1, 1);
+  EXPECT_EQ(PostTransactions(1, 1).notPosted, 0);
   EXPECT_EQ(transactionsOf42(), "3|21|12.34\n");
+  ASSERT_EQ(GetTransactionFileName(), statements.file("stmt.of9"));
 
   failBalanceWrites(1);
   ui->expectMsgBox(rowBox(2), kv::mb::Ignore, kv::mb::AbortRetryIgnore);
-  PostTransactions(2, 2);
+  EXPECT_EQ(PostTransactions(2, 2).notPosted, 1);
   EXPECT_EQ(transactionsOf42(), "3|21|12.34\n");
   EXPECT_TRUE(IsRowToBePosted(2));
   EXPECT_FALSE(grid.RowHidden(2));
 
   kv::DeleteFile(statements.file("stmt.unp"));
+  statements.write("stmt.ofx", "OFXHEADER:100\r\n");
+  SetTransactionFileName(statement);
   failBalanceWrites(1);
   ui->expectMsgBox(rowBox(2), kv::mb::Abort, kv::mb::AbortRetryIgnore);
-  PostTransactions(2, 3);
+  const PostRun::RunReport aborted = PostTransactions(2, 3);
   LedgerConnection::SQLConnection()->SetFaultHook(nullptr);
+  EXPECT_TRUE(aborted.marked);
+  EXPECT_EQ(aborted.notPosted, 2);
   EXPECT_EQ(transactionsOf42(), "3|21|12.34\n");
   EXPECT_FALSE(grid.RowHidden(3));
-  EXPECT_FALSE(kv::FileExists(statements.file("stmt.unp")));
+  EXPECT_TRUE(IsRowToBePosted(2) && IsRowToBePosted(3));
+  EXPECT_EQ(statements.read("stmt.unp"), UnpostedFile::UnpostedLine(2) + "\r\n" + UnpostedFile::UnpostedLine(3) + "\r\n");
+  EXPECT_EQ(statusText(), "Saved Unposted Transactions to file:" + statements.file("stmt.unp") + " with 2 Transactions.");
+  EXPECT_EQ(GetTransactionFileName(), statement);
   EXPECT_EQ(databaseBoxes, 3);
   EXPECT_EQ(unbalancedMonths(), "");
   EXPECT_TRUE(ui->allAnswered());
@@ -344,6 +356,9 @@ TEST_P(PostRunTest, MatchedRowsCarryTheirStatusIntoTheirLedgerTransactions) {
   EXPECT_EQ(ledgerGrid.GetText(col::Status, 2), "C");
   EXPECT_FALSE(grid.RowHidden(2));
   EXPECT_FALSE(grid.RowHidden(3));
+  // The row of equal status is in the ledger as it stands: only the row whose transaction is gone
+  // is left to post.
+  EXPECT_EQ(statements.read("stmt.unp"), UnpostedFile::UnpostedLine(3) + "\r\n");
   EXPECT_TRUE(ui->allAnswered());
 }
 

@@ -9,14 +9,17 @@
 
 #include "dialogs/Progress.h"
 #include "ledger/LedgerConnection.h"
+#include "platform/runtime/Files.h"
 #include "platform/runtime/Ini.h"
 #include "platform/runtime/Values.h"
 #include "posting/PostRun.h"
 #include "program/RegisterWindow.h"
+#include "register/DownloadContext.h"
 #include "register/LedgerRows.h"
 #include "register/Matching.h"
 #include "register/RegisterDisplay.h"
 #include "register/RegisterGrid.h"
+#include "register/RegisterOptions.h"
 #include "register/RegisterWindowFixture.h"
 #include "register/RowAudit.h"
 #include "testui/Drivers.h"
@@ -73,7 +76,8 @@ TEST_P(LostLedger, ALoadOnALostSessionLeavesNothingWaiting) {
 
 // The session ends after the load: Post tells the loss once and stops at the first row, with no
 // box of its own; the rows stay in the register, marked, and go to the unposted file as a run's
-// rows left do; the summary follows, and no question says that all were posted.
+// rows left do; the statement keeps its name and no summary follows, as after an Abort, and the
+// window says that none of the marked rows was posted.
 void LostLedger::postOnALostSession(bool matchedHidden) {
   start();
   RegisterWindow& w = window();
@@ -87,14 +91,18 @@ void LostLedger::postOnALostSession(bool matchedHidden) {
     return row.at(0).toText() + "/" + row.at(1).toText();
   };
   const std::string before = ledgerRows();
+  const std::string statement = Register::GetTransactionFileName();
+  RegisterOptions::SetRenameFile(true);
   killProgramSession();
   ui->expectMsgBox("Post " + std::to_string(marked) + " Transactions for Mar?", mb::Yes);
   ui->expectMsgBoxStartingWith(kLossBox);
-  closeSummary();
+  ui->expectMsgBox(PostRun::NotPostedText(marked));
   kv::test::chooseMenu(w.mnuFilePost);
   EXPECT_TRUE(ui->allAnswered());
   EXPECT_EQ(w.CountRowsToPost(1, rows), marked);
   EXPECT_EQ(ledgerRows(), before);
+  EXPECT_EQ(Register::GetTransactionFileName(), statement);
+  EXPECT_TRUE(kv::FileExists(statement));
   // Hidden matched rows are no unposted rows.
   EXPECT_EQ(statusText(), "Saved Unposted Transactions to file:" + PostRun::UnpostedFileName() + " with" +
                               kv::StrForm(matchedHidden ? rows - 10 : rows) + " Transactions.");

@@ -270,6 +270,48 @@ TEST_P(RegisterCommands, SavingUnpostedRowsOverTheProgramsOwnFilesIsRefused) {
   }
 }
 
+// Where the plain ck013125.unp holds another statement's rows, the statement's own unposted file is
+// ck013125.ofx.unp. No to writing over it offers that name in the Save dialog, not the other
+// statement's file, and the name chosen there stays the statement's own. The loaded statement
+// itself is refused as the file to save to, by any name: its lines are what the register shows.
+TEST_P(RegisterCommands, SavingUnpostedRowsProposesTheStatementsOwnFileAndRefusesTheStatement) {
+  started();
+  const std::string statement = statements.file("ck013125.ofx");
+  statements.write("ck013125.ofx", "OFXHEADER:100\r\n");
+  statements.write("ck013125.unp", "\"CHECK\",\"Another statement's row\"\r\n");
+  statements.write("ck013125.ofx.unp", "\"CHECK\",\"An earlier save of the statement's rows\"\r\n");
+  Register::SetTransactionFileName(statement);
+  const std::string own = PostRun::UnpostedFileName();
+  ASSERT_EQ(own, statements.file("ck013125.ofx.unp"));
+  const std::string question = "File already exists!\r\n" + own + "\r\n\r\nWrite over it?";
+  const int style = mb::YesNoCancel + mb::DefaultButton2;
+
+  for (const std::string& typed : {statement, statements.path() + "/./ck013125.ofx"}) {
+    SCOPED_TRACE(typed);
+    ui->expectMsgBox(question, mb::No, style);
+    ui->expectDialog(kv::DialogKind::Save, [&](kv::CommonDialog& d) {
+      d.FileName = typed;
+      return true;
+    });
+    ui->expectMsgBox("Permission denied\r\nError: 70\r\n\r\nFile name:\r\n" + typed);
+    w().mnuFileSave.userClick();
+    EXPECT_TRUE(ui->allAnswered());
+    EXPECT_EQ(statements.read("ck013125.ofx"), "OFXHEADER:100\r\n");
+  }
+
+  ui->expectMsgBox(question, mb::No, style);
+  ui->expectDialog(kv::DialogKind::Save, [&](kv::CommonDialog& d) {
+    EXPECT_EQ(d.FileName, "ck013125.ofx.unp");
+    d.FileName = own;
+    return true;
+  });
+  w().mnuFileSave.userClick();
+  EXPECT_TRUE(ui->allAnswered());
+  EXPECT_NE(statements.read("ck013125.ofx.unp").find("GAS-N-GO"), std::string::npos);
+  EXPECT_EQ(statements.read("ck013125.unp"), "\"CHECK\",\"Another statement's row\"\r\n");
+  EXPECT_TRUE(Register::IsSavedUnpostedFile(statement, own));
+}
+
 // Find Next Unresolved: from the Account cell of an unresolved row on to the next one; from its
 // Payee cell to its own Account cell; past the end it asks to go on from the top.
 TEST_P(RegisterCommands, FindNextUnresolvedMovesToTheNextRowWithoutAnAccount) {
@@ -423,8 +465,9 @@ TEST_P(PayeeMaintenanceFromTheRegister, ADeletedPayeesRowsLoseIt) {
 
 // Another program merges Gas-N-Go into StreamFlix, as payee maintenance does, while this one shows
 // the fuel row marked with Gas-N-Go. The post refuses that row with a box naming the payee and
-// leaves it marked and unposted; the other marked rows are posted, and nothing is stored under the
-// deleted payee's number.
+// leaves it unposted, without the payee and unmarked, as a deletion in this program leaves it, so a
+// second post does not meet it again; the other marked rows are posted, and nothing is stored
+// under the deleted payee's number. The run's end tells that a marked row was not posted.
 TEST_P(PayeeMaintenanceFromTheRegister, APayeeAnotherProgramMergedIsNotPosted) {
   started();
   const std::string gas = value("SELECT Pay_No FROM Payee WHERE Entity_No = 1 AND Pay_Name = 'Gas-N-Go'");
@@ -457,6 +500,7 @@ TEST_P(PayeeMaintenanceFromTheRegister, APayeeAnotherProgramMergedIsNotPosted) {
                          ")\r\nhas been deleted or merged into another payee.\r\n\r\nRows naming it are not posted: "
                          "give them a payee again.");
         closeSummary();
+        ui->expectMsgBox(PostRun::NotPostedText(1));
         w().mnuFilePost.userClick();
         return "posted";
       });
@@ -465,9 +509,10 @@ TEST_P(PayeeMaintenanceFromTheRegister, APayeeAnotherProgramMergedIsNotPosted) {
   EXPECT_EQ(outputs.first, "posted");
   EXPECT_TRUE(ui->allAnswered());
   EXPECT_EQ(value("SELECT COUNT(*) FROM Transactions WHERE Entity_No = 1 AND Pay_No = " + gas), "0");
-  EXPECT_TRUE(Register::IsPostChecked(fuel));
+  EXPECT_FALSE(Register::IsPostChecked(fuel));
   EXPECT_NE(cell(col::Post, fuel), "Posted");
-  EXPECT_EQ(kv::Val(cell(col::PayNo, fuel)), kv::Val(gas)) << "the row stays as it was";
+  EXPECT_EQ(cell(col::PayNo, fuel), "");
+  EXPECT_EQ(cell(col::Payee, fuel), "");
   EXPECT_EQ(cell(col::Post, fee), "Posted");
 }
 

@@ -12,9 +12,15 @@
 #include <vector>
 
 #include "accounts/ChartWindow.h"
+#include "import/UnpostedFile.h"
+#include "ledger/BoxHook.h"
+#include "ledger/LedgerConnection.h"
 #include "base/Session.h"
 #include "payees/PayeeBoxDialog.h"
+#include "platform/db/DbErrors.h"
+#include "platform/runtime/Files.h"
 #include "platform/runtime/Ini.h"
+#include "posting/PostRow.h"
 #include "posting/PostRun.h"
 #include "posting/SplitTransactionDialog.h"
 #include "posting/SummaryWindow.h"
@@ -345,23 +351,26 @@ TEST_P(RegisterWindowTest, PostAsksForTheShownRowsToPostOfTheRangeAndMonth) {
 
   // Yes hands the range to posting: the two rows with a payee are posted, the two without are
   // refused and keep their marks. The active row (the first, matched) is hidden, as posting hides
-  // what it posted: the window offers to exit, and No leaves it open with the combo boxes hidden
-  // and the panel empty.
+  // what it posted, with the combo boxes and the panel empty; the window says how many marked rows
+  // were left, and offers no exit, since not all were posted.
   ui->expectMsgBox("Post 4 Transactions for month based on date of each transaction?", mb::Yes);
   closeSummary();
-  ui->expectMsgBox("All transactions posted.\r\n\r\nExit Korvane?", mb::No);
+  ui->expectMsgBox("2 marked transactions were not posted; they are still shown in the register.\r\n\r\n"
+                   "Correct any row that was refused, then post again.",
+                   mb::OK, mb::Exclamation, "Korvane");
   w.tbrToolBar.userButtonClick(*w.tbrToolBar.Buttons.find("Post"));
   EXPECT_TRUE(w.Loaded());
   EXPECT_FALSE(w.cboPayee.Visible());
   EXPECT_EQ(w.lblBrokerStmt(7).Caption(), "");
   EXPECT_EQ(w.CountRowsToPost(1, 14), 2);
 
-  // On a shown row no question follows the posting; the refused rows are still marked.
+  // On a shown row too the refused rows, still marked, are told.
   int shown = 1;
   while (w.grdKVTrn.RowHidden(shown)) ++shown;
   w.grdKVTrn.SetActiveCell(18, shown);
   ui->expectMsgBox("Post 2 Transactions for month based on date of each transaction?", mb::Yes);
   closeSummary();
+  ui->expectMsgBox(PostRun::NotPostedText(2));
   w.mnuFilePost.userClick();
 }
 
@@ -471,8 +480,9 @@ TEST_P(RegisterWindowTest, ACutStatementIsToldBeforeItsLinesShowAndOnlyThoseLine
   const std::string name = statementFile.substr(statementFile.rfind('/') + 1);
   const std::string whole = statements.read(name);
   statements.write(name, whole.substr(0, whole.find("MONTHLY SERVICE FEE")));
-  ui->expectMsgBox("Statement file ends early, without its closing </OFX>:\r\n" + statementFile +
-                       "\r\nStatement lines read: 12",
+  ui->expectMsgBox("The statement file ends early, before the end of the statement:\r\n" + statementFile +
+                       "\r\n\r\nStatement lines read: 12\r\nThe lines after them are missing from the file. "
+                       "Download the statement again to get them.",
                    mb::OK, mb::Exclamation, "Korvane");
   // The summary after the load follows the rows shown: the cut was told by then.
   bool toldBeforeShown = false;
@@ -523,6 +533,119 @@ TEST_P(RegisterWindowTest, AnEmptyRegisterHasNothingToPostAndOffersToExit) {
   EXPECT_TRUE(w.Loaded());
   ui->expectMsgBox("No transactions to post.\r\n\r\nExit Korvane?", mb::Yes);
   EXPECT_THROW(w.mnuFilePost.userClick(), kv::ProgramEnded);
+}
+
+// "All transactions posted." only when it is true. Another program deletes the fuel row's payee
+// after the load: the post refuses the row with the payee's box, and the window tells that one
+// marked row was left, instead of offering to exit, though the active row (matched) was hidden.
+// The row is left without the payee and unmarked: a second Post has nothing marked and says only
+// that.
+TEST_P(RegisterWindowTest, ARowRefusedForItsDeletedPayeeIsToldNotPosted) {
+  start();
+  RegisterWindow& w = window();
+  const int fuel = rowsByName().at("GAS-N-GO #1234");
+  const auto other = ledger->connect();
+  const std::string gas =
+      other->execute("SELECT Pay_No FROM Payee WHERE Entity_No = 1 AND Pay_Name = 'Gas-N-Go'", {}).rows.at(0).at(0).toText();
+  other->execute("DELETE FROM Payee WHERE Entity_No = 1 AND Pay_No = " + gas, {});
+
+  ui->expectMsgBox("Post 12 Transactions for Mar?", mb::Yes);
+  ui->expectMsgBox("Payee/Payor:\r\n     Gas-N-Go (" + gas +
+                   ")\r\nis no longer in the ledger.\r\n\r\nRows naming it are not posted: give them a payee again.");
+  closeSummary();
+  ui->expectMsgBox("1 marked transaction was not posted; it is still shown in the register.\r\n\r\n"
+                   "Correct any row that was refused, then post again.",
+                   mb::OK, mb::Exclamation, "Korvane");
+  w.mnuFilePost.userClick();
+  EXPECT_TRUE(ui->allAnswered());
+  EXPECT_TRUE(w.grdKVTrn.RowHidden(w.grdKVTrn.ActiveRow()));
+  EXPECT_FALSE(Register::IsPostChecked(fuel));
+  EXPECT_EQ(w.grdKVTrn.GetText(Register::col::Payee, fuel), "");
+  EXPECT_FALSE(w.grdKVTrn.RowHidden(fuel));
+
+  w.grdKVTrn.SetActiveCell(Register::col::Post, 1);
+  ui->expectMsgBox("Post 0 Transactions for Mar?", mb::Yes);
+  ui->expectMsgBox("No transactions checked to be posted.");
+  w.mnuFilePost.userClick();
+  EXPECT_TRUE(ui->allAnswered());
+  EXPECT_TRUE(w.Loaded());
+}
+
+// A selected block above the fuel row whose marked rows all post leaves the fuel row and the
+// marked rows after it: no question offers to exit over them, and nothing says a row was left.
+TEST_P(RegisterWindowTest, ABlockPostedWholeAsksNothingWhileRowsBelowItStayMarked) {
+  start();
+  RegisterWindow& w = window();
+  const int fuel = rowsByName().at("GAS-N-GO #1234");
+  w.grdKVTrn.SetActiveCell(Register::col::Post, 1);
+  w.grdKVTrn.userSelectBlock(17, 1, 18, fuel - 1);
+  const int marked = w.CountRowsToPost(1, fuel - 1);
+  ui->expectMsgBox("Post " + std::to_string(marked) + " Selected Transactions for Mar?", mb::Yes);
+  closeSummary();
+  w.mnuFilePost.userClick();
+  EXPECT_TRUE(ui->allAnswered());
+  EXPECT_TRUE(w.grdKVTrn.RowHidden(1));
+  EXPECT_EQ(w.CountRowsToPost(1, fuel - 1), 0);
+  EXPECT_TRUE(Register::IsPostChecked(fuel));
+}
+
+// A refused insert of the fuel row (the fee left unmarked), its error box answered Ignore, then on
+// the next post Abort: each run tells the marked row it left, never that all were posted. The
+// aborted run keeps the rows still to post in the unposted file, as a finished run does, and the
+// statement keeps its name.
+TEST_P(RegisterWindowTest, ARowLeftByIgnoreOrAbortIsToldNotPostedAndKept) {
+  start();
+  RegisterWindow& w = window();
+  const std::map<std::string, int> rowOf = rowsByName();
+  const int fuel = rowOf.at("GAS-N-GO #1234");
+  ASSERT_TRUE(w.grdKVTrn.userToggleCheck(Register::col::Post, rowOf.at("MONTHLY SERVICE FEE")));
+  w.grdKVTrn.SetActiveCell(Register::col::Post, 1);
+  RegisterOptions::SetRenameFile(true);
+  const std::string statement = Register::GetTransactionFileName();
+  const std::string unposted = PostRun::UnpostedFileName();
+  // The database layer's own boxes about the refused statement are answered Abort; the run's box
+  // goes to the script.
+  kvtest::BoxHook boxes(*ui, kvtest::BoxHook::Answer([](const std::string& prompt) -> std::optional<int> {
+    if (prompt.rfind("SQL ", 0) != 0) return std::nullopt;
+    return mb::Abort;
+  }));
+  LedgerConnection::SQLConnection()->SetFaultHook([](const std::string& sql) -> std::optional<kv::StatementFault> {
+    // The transaction's row, its table's name quoted as the engine quotes it.
+    if (sql.rfind("INSERT INTO ", 0) == 0 && sql.substr(12, 14).find("Transactions") != std::string::npos)
+      return kv::StatementFault{kv::RuntimeError(kv::dberr::CommandError, "refused")};
+    return std::nullopt;
+  });
+  const std::string notPosted =
+      "1 marked transaction was not posted; it is still shown in the register.\r\n\r\n"
+      "Correct any row that was refused, then post again.";
+  const std::string runBox = "Error:" + std::string(PostRow::RowNotWrittenText) + " " +
+                             std::to_string(PostRow::RowNotWritten) + "\r\nPosting Transactions in Row: " +
+                             std::to_string(fuel);
+
+  ui->expectMsgBox("Post 11 Transactions for Mar?", mb::Yes);
+  ui->expectMsgBox(runBox, mb::Ignore, mb::AbortRetryIgnore);
+  closeSummary();
+  ui->expectMsgBox(notPosted);
+  w.mnuFilePost.userClick();
+  EXPECT_TRUE(ui->allAnswered());
+  EXPECT_TRUE(Register::IsPostChecked(fuel));
+  EXPECT_FALSE(w.grdKVTrn.RowHidden(fuel));
+
+  kv::DeleteFile(unposted);
+  Register::SetTransactionFileName(statement);
+  ui->expectMsgBox("Post 1 Transactions for Mar?", mb::Yes);
+  ui->expectMsgBox(runBox, mb::Abort, mb::AbortRetryIgnore);
+  ui->expectMsgBox(notPosted);
+  w.mnuFilePost.userClick();
+  LedgerConnection::SQLConnection()->SetFaultHook(nullptr);
+  EXPECT_TRUE(ui->allAnswered());
+  EXPECT_TRUE(Register::IsPostChecked(fuel));
+  EXPECT_EQ(Register::GetTransactionFileName(), statement);
+  // The four new rows, in the register's order: the matched ones are in the ledger.
+  std::string left;
+  for (int row = 1; row <= w.grdKVTrn.DataRowCnt(); ++row)
+    if (!Register::IsRowMatched(row)) left += UnpostedFile::UnpostedLine(row) + "\r\n";
+  EXPECT_EQ(statements.read(unposted.substr(unposted.rfind('/') + 1)), left);
 }
 
 TEST_P(RegisterWindowTest, ClosingSavesThePositionAndRememberPayeeUnloadsTheRestAndEnds) {

@@ -14,7 +14,11 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include <fcntl.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -141,6 +145,15 @@ class ProgramsOwnFiles : public testing::Test {
   std::vector<FileState> before;
 };
 
+// The desktop's print service for the prints of a test.
+struct QtPrintServiceInstalled {
+  QtPrintServiceInstalled() { kv::setPrintService(&service); }
+  ~QtPrintServiceInstalled() { kv::setPrintService(nullptr); }
+  QtPrintServiceInstalled(const QtPrintServiceInstalled&) = delete;
+  QtPrintServiceInstalled& operator=(const QtPrintServiceInstalled&) = delete;
+  kv::qt::QtPrintService service;
+};
+
 kv::GridPrintJob AccountList() {
   kv::GridPrintJob list;
   list.jobName = "Select Account";
@@ -159,11 +172,7 @@ TEST_F(ProgramsOwnFiles, ThePrintDialogRefusesThemBeforeOpeningThem) {
   if (!QPrinterInfo::availablePrinters().isEmpty()) GTEST_SKIP() << "a printer is installed: the dialog proposes it";
   const kvtest::qt::DocumentsFolder documents(other.file("Documents"));
   kv::qt::QtBackend ui;
-  kv::qt::QtPrintService service;
-  kv::setPrintService(&service);
-  struct Restore {
-    ~Restore() { kv::setPrintService(nullptr); }
-  } restore;
+  const QtPrintServiceInstalled printing;
   const kv::GridPrintJob list = AccountList();
   std::vector<Typed> names = ownNames();
   const std::string base = database.substr(database.rfind('/') + 1);
@@ -198,56 +207,148 @@ TEST_F(ProgramsOwnFiles, ThePrintDialogRefusesThemBeforeOpeningThem) {
   expectLedgerHeld();
 }
 
+// A Save dialog (Save Unposted, the download's file) with `typed` typed over its proposal and Save
+// clicked: the error it was refused with (none when it chose the file), the boxes Qt showed over
+// it (each answered No) and the file it named.
+struct SaveOutcome {
+  std::optional<kv::RuntimeError> refused;
+  std::vector<std::string> boxes;
+  std::string fileName;
+};
+
+SaveOutcome SaveTyping(const std::string& folder, const std::string& typed) {
+  SaveOutcome out;
+  QTimer answer;
+  QObject::connect(&answer, &QTimer::timeout, [&] {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (auto* box = qobject_cast<QMessageBox*>(modal); box && box->isVisible()) {
+      out.boxes.push_back(box->text().toStdString());
+      box->button(QMessageBox::No) ? box->button(QMessageBox::No)->click() : box->reject();
+      return;
+    }
+    auto* dialog = qobject_cast<QFileDialog*>(modal);
+    if (!dialog || !dialog->isVisible() || !out.boxes.empty()) {
+      if (dialog && dialog->isVisible()) dialog->reject();
+      return;
+    }
+    answer.stop();
+    dialog->findChild<QLineEdit*>("fileNameEdit")->setText(QString::fromStdString(typed));
+    QMetaObject::invokeMethod(
+        dialog, [dialog] { dialog->findChild<QDialogButtonBox*>("buttonBox")->button(QDialogButtonBox::Save)->click(); },
+        Qt::QueuedConnection);
+    answer.start();
+  });
+  answer.start(0);
+  kv::CommonDialog save;
+  save.DialogTitle = "Save Unposted Transactions";
+  save.Filter = "All Files (*.*)|*.*";
+  save.InitDir = folder;
+  save.FileName = "ck013125.unp";
+  save.Flags = kv::cdlflags::OverwritePrompt;
+  save.CancelError = true;
+  try {
+    save.ShowSave();
+  } catch (const kv::RuntimeError& e) {
+    out.refused = e;
+  }
+  out.fileName = save.FileName;
+  return out;
+}
+
 // The Save dialog (Save Unposted, the download's file) with one of the program's files typed and
 // Save clicked: refused with error 70, the file named, without Qt's question whether to replace it.
 TEST_F(ProgramsOwnFiles, TheSaveDialogRefusesThemWithoutAskingToReplaceThem) {
   kv::qt::QtBackend ui;
   for (const Typed& typed : ownNames()) {
     SCOPED_TRACE(typed.name);
-    std::vector<std::string> boxes;
-    QTimer answer;
-    QObject::connect(&answer, &QTimer::timeout, [&] {
-      QWidget* modal = QApplication::activeModalWidget();
-      if (auto* box = qobject_cast<QMessageBox*>(modal); box && box->isVisible()) {
-        boxes.push_back(box->text().toStdString());
-        box->button(QMessageBox::No) ? box->button(QMessageBox::No)->click() : box->reject();
-        return;
-      }
-      auto* dialog = qobject_cast<QFileDialog*>(modal);
-      if (!dialog || !dialog->isVisible() || !boxes.empty()) {
-        if (dialog && dialog->isVisible()) dialog->reject();
-        return;
-      }
-      answer.stop();
-      dialog->findChild<QLineEdit*>("fileNameEdit")->setText(QString::fromStdString(typed.text));
-      QMetaObject::invokeMethod(
-          dialog, [dialog] { dialog->findChild<QDialogButtonBox*>("buttonBox")->button(QDialogButtonBox::Save)->click(); },
-          Qt::QueuedConnection);
-      answer.start();
-    });
-    answer.start(0);
-    kv::CommonDialog save;
-    save.DialogTitle = "Save Unposted Transactions";
-    save.Filter = "All Files (*.*)|*.*";
-    save.InitDir = folder;
-    save.FileName = "ck013125.unp";
-    save.Flags = kv::cdlflags::OverwritePrompt;
-    save.CancelError = true;
-    try {
-      save.ShowSave();
-      ADD_FAILURE() << "chosen";
-    } catch (const kv::RuntimeError& e) {
-      EXPECT_EQ(e.number(), 70);
-      EXPECT_EQ(e.description(), "Permission denied");
-    }
-    EXPECT_EQ(boxes, std::vector<std::string>{});
-    EXPECT_TRUE(std::filesystem::equivalent(std::filesystem::path(save.FileName).parent_path(),
+    const SaveOutcome saved = SaveTyping(folder, typed.text);
+    ASSERT_TRUE(saved.refused) << "chosen";
+    EXPECT_EQ(saved.refused->number(), 70);
+    EXPECT_EQ(saved.refused->description(), "Permission denied");
+    EXPECT_EQ(saved.boxes, std::vector<std::string>{});
+    EXPECT_TRUE(std::filesystem::equivalent(std::filesystem::path(saved.fileName).parent_path(),
                                             std::filesystem::path(typed.text).parent_path()))
-        << save.FileName;
+        << saved.fileName;
     EXPECT_TRUE(LockedForOthers(database + "-shm"));
     EXPECT_EQ(states(), before);
   }
   expectLedgerHeld();
+}
+
+// Names typed for a print or a save that are no plain file: a FIFO (its reader held open
+// without waiting, so that a write would not hold the test), a device, a socket, a folder. The
+// print dialog and the Save dialog refuse each with error 75 before anything opens it, Qt asking
+// nothing; the FIFO never receives a byte. A folder typed in the Save dialog is opened, as ever.
+class NotPlainFiles : public testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(::mkfifo(folder.file("print.pdf").c_str(), 0600), 0);
+    reader = ::open(folder.file("print.pdf").c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(reader, 0);
+    listening = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const std::string socketPath = folder.file("socket.unp");
+    ASSERT_LT(socketPath.size(), sizeof address.sun_path);
+    std::copy(socketPath.begin(), socketPath.end(), address.sun_path);
+    ASSERT_EQ(::bind(listening, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    std::filesystem::create_directory(folder.file("Folder.unp"));
+  }
+  void TearDown() override {
+    ::close(reader);
+    ::close(listening);
+  }
+  // Bytes that reached the FIFO.
+  std::string fifoBytes() const {
+    std::string bytes;
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(reader, buffer, sizeof buffer)) > 0;) bytes.append(buffer, static_cast<std::size_t>(n));
+    return bytes;
+  }
+
+  QApplication& app = kvtest::qt::App();
+  kvtest::TempFolder folder;
+  int reader = -1, listening = -1;
+};
+
+TEST_F(NotPlainFiles, ThePrintAndSaveDialogsRefuseThemBeforeOpeningThem) {
+  kv::qt::QtBackend ui;
+  struct Typed {
+    const char* name;
+    std::string text;
+    bool save;  // typed in the Save dialog too
+  };
+  const Typed names[] = {{"Fifo", folder.file("print.pdf"), true},
+                         {"Device", "/dev/null", true},
+                         {"Socket", folder.file("socket.unp"), true},
+                         {"Folder", folder.file("Folder.unp"), false}};
+  const bool printer = !QPrinterInfo::availablePrinters().isEmpty();
+  const QtPrintServiceInstalled printing;
+  const kv::GridPrintJob list = AccountList();
+  for (const Typed& typed : names) {
+    SCOPED_TRACE(typed.name);
+    if (!printer) {
+      const kvtest::qt::DocumentsFolder documents(folder.file("Documents"));
+      const kvtest::qt::PrintDialogAnswers dialogs(true, QString::fromStdString(typed.text));
+      try {
+        kv::printGridJob(list);
+        ADD_FAILURE() << "printed";
+      } catch (const kv::RuntimeError& e) {
+        EXPECT_EQ(e.number(), 75);
+        EXPECT_EQ(e.description(), "Path/File access error");
+      }
+      EXPECT_EQ(dialogs.boxes, std::vector<std::string>{});
+    }
+    if (typed.save) {
+      const SaveOutcome saved = SaveTyping(folder.path(), typed.text);
+      ASSERT_TRUE(saved.refused) << "chosen";
+      EXPECT_EQ(saved.refused->number(), 75);
+      EXPECT_EQ(saved.boxes, std::vector<std::string>{});
+    }
+    EXPECT_EQ(fifoBytes().size(), 0u) << "bytes written into the FIFO";
+  }
+  EXPECT_TRUE(std::filesystem::is_fifo(folder.file("print.pdf")));
+  EXPECT_TRUE(std::filesystem::is_directory(folder.file("Folder.unp")));
 }
 
 }  // namespace

@@ -196,6 +196,7 @@ AccountSummary ACTReadSummary(std::int32_t account) {
   std::array<double, 13> alAmounts{};
   std::int16_t cashFlow = 0;
   ACTSQLReadNoDates(account, a.name, a.code, checkNumbers, alDates, alAmounts, a.description, a.formatType, cashFlow);
+  a.dateSold = alDates[3];
   return a;
 }
 

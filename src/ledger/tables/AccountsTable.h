@@ -42,11 +42,12 @@ void ACTSQLReadNoDates(std::int32_t account, std::string& name, std::int32_t& co
                        std::span<std::int32_t> checkNumbers, std::span<std::int16_t> alDates,
                        std::span<double> alAmounts, std::string& description, std::int16_t& formatType,
                        std::int16_t& cashFlow);
-// The row's name, code, description and format, read as ACTSQLReadNoDates reads them.
+// The row's name, code, description, format and Date_Sold (packed), read as ACTSQLReadNoDates
+// reads them.
 struct AccountSummary {
   std::string name, description;
   std::int32_t code = 0;
-  std::int16_t formatType = 0;
+  std::int16_t formatType = 0, dateSold = 0;
 };
 AccountSummary ACTReadSummary(std::int32_t account);
 // The stored name; "" when the row is missing.

@@ -121,9 +121,9 @@ void CommonDialog::show(DialogKind kind) {
     if (CancelError) throw RuntimeError(errCancelSelected, "Cancel was selected.");
     return;
   }
-  // A file chosen to be written is never one of the program's own (the ledger's, its settings):
-  // refused before anything opens it.
-  if (kind == DialogKind::Save) RefuseOwnFile(FileName, "saving to");
+  // A file chosen to be written is never one of the program's own (the ledger's, its settings,
+  // the loaded statement) nor anything but a plain file: refused before anything opens it.
+  if (kind == DialogKind::Save) RefuseOutputFile(FileName, "saving to");
 }
 
 std::string CommonDialog::filterPattern(const std::string& filter, int index) {

@@ -1,7 +1,10 @@
 #include "platform/runtime/OwnFiles.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cerrno>
+#include <map>
 #include <mutex>
 #include <vector>
 
@@ -13,6 +16,7 @@ namespace {
 
 std::mutex keptMutex;
 std::vector<std::string> kept;
+std::map<std::string, std::string, std::less<>> keptForRole;
 
 }  // namespace
 
@@ -22,20 +26,41 @@ void KeepAsOwnFile(const std::string& path) {
   if (std::find(kept.begin(), kept.end(), path) == kept.end()) kept.push_back(path);
 }
 
+void KeepAsOwnFile(const std::string& path, std::string_view role) {
+  std::lock_guard lock(keptMutex);
+  if (path.empty()) {
+    if (auto at = keptForRole.find(role); at != keptForRole.end()) keptForRole.erase(at);
+    return;
+  }
+  keptForRole.insert_or_assign(std::string(role), path);
+}
+
 bool IsOwnFile(const std::string& path) {
   if (path.empty()) return false;
   if (HeldByDatabase(path)) return true;
   std::lock_guard lock(keptMutex);
-  return std::any_of(kept.begin(), kept.end(), [&](const std::string& file) { return NamesFile(path, file); });
+  const auto names = [&](const std::string& file) { return NamesFile(path, file); };
+  return std::any_of(kept.begin(), kept.end(), names) ||
+         std::any_of(keptForRole.begin(), keptForRole.end(), [&](const auto& entry) { return names(entry.second); });
 }
 
-void RefuseOwnFile(const std::string& path, const char* action) {
+bool IsOtherThanPlainFile(const std::string& path) {
+  // stat never opens the file, so a FIFO is told without waiting for a reader.
+  struct stat st {};
+  return !path.empty() && ::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode);
+}
+
+bool IsRefusedOutputFile(const std::string& path) { return IsOwnFile(path) || IsOtherThanPlainFile(path); }
+
+void RefuseOutputFile(const std::string& path, const char* action) {
   if (IsOwnFile(path)) throw FileError(EACCES, path, std::string(action) + " the program's own file");
+  if (IsOtherThanPlainFile(path)) throw FileError(EISDIR, path, std::string(action) + " what is not a plain file");
 }
 
 void resetOwnFiles() {
   std::lock_guard lock(keptMutex);
   kept.clear();
+  keptForRole.clear();
 }
 
 }  // namespace kv
