@@ -1,6 +1,8 @@
 // Posting register rows into the ledger, one database transaction per row: 10,000 charges with a
 // memo line each onto the demo ledger's groceries account against its checking account (reserved
-// number, memo line, four balances, the transaction row). Targets: 2,000 rows/s on SQLite, the
+// number, memo line, four balances, the transaction row), each checked for a posting of another
+// program since the ledger rows were read, as the run checks a register row (nothing is read while
+// each row's number follows the one posted before it). Targets: 2,000 rows/s on SQLite, the
 // embedded default, and 500 rows/s on MariaDB (when KORVANE_TEST_MYSQL names a server).
 //
 // In the same run a plain writer posts the same rows onto a ledger of its own, made alike, through
@@ -18,11 +20,14 @@
 #include <string>
 #include <vector>
 
+#include "base/Session.h"
 #include "ledger/LedgerConnection.h"
 #include "ledger/QueryRunner.h"
+#include "ledger/tables/TransactionsTable.h"
 #include "platform/db/Connection.h"
 #include "platform/runtime/Folders.h"
 #include "posting/PostRow.h"
+#include "register/ArrivedTransactions.h"
 #include "support/TestLedger.h"
 #include "testui/TestBackend.h"
 
@@ -145,7 +150,12 @@ void BM_PostRows(benchmark::State& state) {
   LedgerConnection::SetCurrentYear(2024);
   LedgerConnection::EnsureConnection();
   const auto journal = static_cast<std::int32_t>(ledger.demo().checking);
+  // Ours posts as the run posts a register row: first checked against what other programs posted
+  // into the journal since the ledger rows were read (one read a row), its own rows passed over.
+  Session::JournalAccountNo() = journal;
+  Register::NoteLedgerRead(TransactionsTable::MAXTRNNo());
   PostRow::RowToPost row;
+  row.registerRow = 1;
   row.payeeNo = 7;
   row.payeeName = "Main Street Grocery";
   row.accountNo = static_cast<std::int32_t>(ledger.demo().groceries);
@@ -169,6 +179,7 @@ void BM_PostRows(benchmark::State& state) {
       row.date = static_cast<std::int16_t>(15 + 3 * 32 + 44 * 512);
       PostRow::Written written;
       if (PostRow::WriteRowToLedger(row, journal, written) != PostRow::Outcome::Posted) return false;
+      Register::NoteOwnTransaction(written.transNo);
       ++posted;
     }
     seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

@@ -326,6 +326,7 @@ Outcome writeHoldingRow(const InvestmentRow& r, std::int32_t journal, std::int16
       return Outcome::Refused;
     PostRow::BalanceChanges changes;
     if (!LineBalancesWithinLimits(plan, r, journal, changes)) return Outcome::Refused;
+    if (PostRow::PostedMeanwhile(r.row, changes.highestTrans())) return Outcome::InLedger;
 
     if (w.payeeNo <= 0) require((w.payeeNo = PostRow::MakeMemoPayee(r.row.payeeName, year)) < 0);
     const int last = InvestmentLines::LastKeptLine(plan.lines, 1, plan.last, 1);

@@ -29,6 +29,7 @@
 #include "platform/runtime/Values.h"
 #include "posting/ChartPlacement.h"
 #include "posting/MemoLines.h"
+#include "register/ArrivedTransactions.h"
 #include "register/DownloadContext.h"
 #include "register/LedgerRows.h"
 #include "register/Matching.h"
@@ -92,6 +93,15 @@ bool RecordsStillLive(const RowToPost& row, std::int32_t payee, std::int32_t acc
   if (text.empty()) return true;
   if (!runNotices() || runNotices()->insert(text).second) MessageBoxes::AlertExclamation(text);
   return false;
+}
+
+bool PostedMeanwhile(const RowToPost& row, const std::optional<TransactionsTable::HighestNumber>& highest,
+                     std::int32_t own) {
+  if (row.registerRow < 1) return false;
+  const std::optional<bool> found = Register::FindRowPostedElsewhere(
+      row.registerRow, highest ? std::optional<std::int32_t>(highest->highest) : std::nullopt, own);
+  require(found.has_value());
+  return *found;
 }
 
 std::int32_t ClassTotalOf(std::int32_t code) { return AccountClasses::IsIncomeExpenseCode(code) ? -1 : 0; }
@@ -213,8 +223,10 @@ bool BalanceChanges::writeAndRead(std::int16_t year, std::int16_t month) {
 namespace {
 
 // The row's writes inside its open level; the transaction number stays 0 when a limit refused
-// the row (its box has been shown). made tells whether a maker of new records ran.
-Written writeRow(const RowToPost& row, std::int32_t journal, std::int16_t year, kv::Engine engine, bool& made) {
+// the row (its box has been shown) or another program posted it meanwhile (inLedger). made tells
+// whether a maker of new records ran.
+Written writeRow(const RowToPost& row, std::int32_t journal, std::int16_t year, kv::Engine engine, bool& made,
+                 bool& inLedger) {
   Written w{.transNo = 0, .payeeNo = row.payeeNo, .accountNo = row.accountNo};
   made = row.make.makePayee || row.make.makeAccount;
   if (row.make.makePayee) require((w.payeeNo = row.make.makePayee()) > 0);
@@ -237,6 +249,9 @@ Written writeRow(const RowToPost& row, std::int32_t journal, std::int16_t year, 
   // The balances are written first and answer what they became: the row reads nothing before it
   // writes, and a limit that refuses it rolls it back. Every posting locks the balances first.
   require(changes.writeAndRead(year, row.month));
+  // The journal's balances are this row's now: another program's row of the journal posts before
+  // this check or after this row. Where the insert answers the number, the check follows it.
+  if (!writesAnswer && (inLedger = PostedMeanwhile(row, highest))) return w;
   if (const auto over = changes.FirstOverLimit(row.month, [](std::int32_t account) { return account <= 0; })) {
     VerifyBalancesMessage(over->account, over->month);
     return w;  // refused: no number yet
@@ -264,6 +279,11 @@ Written writeRow(const RowToPost& row, std::int32_t journal, std::int16_t year, 
   w.transNo = writesAnswer ? TransactionsTable::InsertUnderNextTransNo(rec)
                            : TransactionsTable::GetNextTransNo(&rec, highest);
   require(w.transNo > 0);
+  if (writesAnswer && (inLedger = PostedMeanwhile(row, TransactionsTable::HighestNumber{.highest = w.transNo - 1},
+                                                  w.transNo))) {
+    w.transNo = 0;
+    return w;
+  }
   std::vector<DistributionsTable::DisLine> memoLines;
   for (std::size_t i = 0; i < lines.size(); ++i) {
     const bool continued = i + 1 < lines.size();
@@ -297,15 +317,16 @@ Outcome WriteRowToLedger(const RowToPost& row, std::int32_t journal, Written& wr
     kv::TransactionLevel level(*connection);
     TableSupport::BeginLevel(level, *connection);
     bool made = false;  // a maker ran: program memory may hold what the rollback takes away
+    bool inLedger = false;
     const auto rolledBack = [&] {
       level.rollback();
       if (made && row.make.afterRollback) row.make.afterRollback();
     };
     try {
-      Written w = writeRow(row, journal, year, connection->engine(), made);
+      Written w = writeRow(row, journal, year, connection->engine(), made, inLedger);
       if (w.transNo == 0) {
         rolledBack();
-        return Outcome::Refused;
+        return inLedger ? Outcome::InLedger : Outcome::Refused;
       }
       level.commit();
       written = w;
@@ -345,6 +366,7 @@ RowToPost RowToPostFrom(const RowValidation::ValidatedRow& row, std::int16_t mon
   post.status = TransactionRecords::TrnStatusIndex(row.status);
   post.memo = GridGetText(col::Memo, row.row);
   post.month = month;
+  post.registerRow = row.row;
   return post;
 }
 
@@ -364,27 +386,12 @@ void CopyRowToLedgerGrid(std::int32_t row, std::int32_t transNo) {
   using namespace Register;
   const kv::SpreadGrid& grid = RegisterGrid();
   kv::SpreadGrid& ledger = LedgerGrid();
-  const int last = ledger.MaxRows();
-  const int at = last + 1;
-  ledger.MaxRows = at;
-  ledger.BlockMode = false;
-  ledger.Row = at;
-  for (int c = col::Match; c <= kMaxCols; ++c) {
-    ledger.Col = c;
-    if (last >= 1) {
-      const std::string fontName = ledger.cellFontName(col::Match, last);
-      const double fontSize = ledger.cellFontSize(col::Match, last);
-      if (!fontName.empty()) ledger.FontName = fontName;
-      if (fontSize > 0) ledger.FontSize = fontSize;
-      ledger.FontBold = ledger.cellBold(col::Match, last);
-      ledger.FontItalic = ledger.cellItalic(col::Match, last);
-      // -1: the grid's own colour, which the new row has already.
-      if (const long fore = ledger.cellForeColor(col::Match, last); fore != -1) ledger.ForeColor = fore;
-      if (const long back = ledger.cellBackColor(col::Match, last); back != -1) ledger.BackColor = back;
-    }
+  const std::int32_t at = AppendLedgerRow();
+  for (int c = col::Match; c <= kMaxCols; ++c)
     if (c != col::Post) ledger.SetText(c, at, grid.GetText(c, row));
-  }
   SetLedgerRowTransNo(at, transNo);
+  // The row's transaction is this program's own: no other program posted it.
+  NoteOwnTransaction(transNo);
   MarkRowsMatched(row, at, true);
 }
 

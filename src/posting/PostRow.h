@@ -12,7 +12,11 @@
 //        for this row, or this row sees it and is refused with a box, rolled back); class totals
 //        within their limit--> checked
 //                           (a class total over its limit: the box, rolled back, refused; on
-//                            MariaDB the balances are written first and tested as they became)
+//                            MariaDB the balances are written first and tested as they became;
+//                            once the journal's balances are the row's, a row of the register
+//                            that another program posted meanwhile is found: rolled back, InLedger;
+//                            on MariaDB that check follows the transaction row, whose stored
+//                            number tells whether anything was posted since this program's last)
 //   checked --number reserved, memo payee, memo lines, balances, the transaction row--> written
 //   written --CommitTrans--> posted: only now do the ledger grid, the counters and the caller's
 //        memory (indexes, caches) change
@@ -69,6 +73,7 @@ struct RowToPost {
   std::int16_t status = 0;     // the status code (0 to 15)
   std::string memo;            // the Memo cell; cut into memo lines here
   std::int16_t month = 0;      // the ledger month, 1 to 12
+  std::int32_t registerRow = 0;  // the register row it comes from; 0: none, not matched at posting
   NewRecords make;
   // Inside the row's transaction, once its account and payee were read and locked: whether the
   // account (the row's own, not one made for it) takes the row. False refuses the row, its box
@@ -85,10 +90,12 @@ struct Written {
   std::int32_t accountNo = 0;
 };
 
-enum class Outcome { Posted, Refused };
+// InLedger: another program posted the row's statement line meanwhile (PostedMeanwhile).
+enum class Outcome { Posted, Refused, InLedger };
 
 // Writes the row into the ledger of the current entity and year with the journal account's
-// counter-entry. Refused: a limit refused it, its box was shown and nothing was written. A write
+// counter-entry. Refused: a limit refused it, its box was shown and nothing was written. InLedger:
+// another program has posted it meanwhile, and nothing was written. A write
 // that failed raises RowNotWritten, any other error is raised as it came; nothing of the row is
 // kept either way.
 Outcome WriteRowToLedger(const RowToPost& row, std::int32_t journal, Written& written);
@@ -138,6 +145,18 @@ class RunNotices {
 // SQLite's).
 bool RecordsStillLive(const RowToPost& row, std::int32_t payee, std::int32_t account,
                       std::optional<TransactionsTable::HighestNumber>* highest = nullptr);
+
+// Inside the row's transaction, once it holds what orders the postings into the journal (its
+// balance rows; on SQLite the whole ledger): whether another program has posted the row's
+// statement line since this one read its ledger rows, matched by a load's rules against what was
+// posted since (Register::FindRowPostedElsewhere). The row must then not be written; the caller
+// shows it matched once its transaction has ended (Register::ShowRowPostedElsewhere). A row
+// without a register row is not checked. `highest`: what the row's transaction read of the year's
+// transaction numbers before storing its own, when it did; nothing is read when its highest is
+// this program's last post. `own`: the number of the row's transaction when it is stored already.
+// Raises RowNotWritten when the read did not run.
+bool PostedMeanwhile(const RowToPost& row, const std::optional<TransactionsTable::HighestNumber>& highest = std::nullopt,
+                     std::int32_t own = 0);
 
 // The class-total account that mirrors an account's changes: -1 for income and expense codes,
 // 0 for balance-sheet codes.

@@ -23,6 +23,7 @@
 #include "posting/InvestmentPosting.h"
 #include "posting/PostRow.h"
 #include "posting/TransactionSummary.h"
+#include "register/ArrivedTransactions.h"
 #include "register/DownloadContext.h"
 #include "register/Matching.h"
 #include "register/PayeeMemory.h"
@@ -78,7 +79,21 @@ struct Pass {
   std::int16_t count = 0;    // rows posted in this pass
   double total = 0;          // their signed cents
   bool marked = false;       // a row of the range was marked during this pass
+  // Of the whole run: rows found posted by another program meanwhile, not posted again.
+  int* postedElsewhere = nullptr;
 };
+
+// The rows another program had posted while this one had the statement loaded, told once the
+// run has ended: they were not posted again and show matched with that program's transactions.
+void TellPostedElsewhere(int rows) {
+  if (rows < 1) return;
+  const bool one = rows == 1;
+  kv::MsgBox(std::to_string(rows) + (one ? " row was" : " rows were") +
+             " posted by another program after this statement was loaded, and " + (one ? "was" : "were") +
+             " not posted again." + CrLf + CrLf + (one ? "It is" : "They are") +
+             " now matched with that program's ledger " + (one ? "transaction" : "transactions") +
+             ": nothing more needs doing for " + (one ? "it" : "them") + ".");
+}
 
 // One visible row of the range in one pass. True when the row was marked.
 bool RunRow(std::int32_t row, Pass& pass) {
@@ -125,7 +140,17 @@ bool RunRow(std::int32_t row, Pass& pass) {
                       : PostRow::WriteTransactionToLedger(*check.valid, pass.month, pass.count, pass.total);
       }))
     return true;
-  if (!posted) return true;
+  if (!posted) {
+    // Another program posted the row meanwhile: it shows matched with what that program wrote, as
+    // a load would show it, and takes a matched row's road.
+    int shown = 0;
+    RowStep(row, [&] { shown = ShowRowPostedElsewhere(row); });
+    if (shown > 0) {
+      *pass.postedElsewhere += shown;
+      RowStep(row, [&] { UpdateMatchedLedgerStatus(row); });
+    }
+    return true;
+  }
   const RowValidation::ValidatedRow& v = *check.valid;
   RowStep(row, [&] {
     if (Edition::IsBankEdition() && IsCheckRow(row) && IsIdCheckNumber(row)) ForgetRowPayee(row);
@@ -185,9 +210,10 @@ RunReport PostTransactions(std::int32_t first, std::int32_t last) {
     months.push_back(Session::CurrentMonth());
   }
   bool aborted = false;
+  int postedElsewhere = 0;
   bool cutShort = false;  // ended by Abort or by the ledger's loss, before the last row
   for (const std::int16_t month : months) {
-    Pass pass{.month = month, .byDate = byDate};
+    Pass pass{.month = month, .byDate = byDate, .postedElsewhere = &postedElsewhere};
     ResetMonthTotals(pass.count, pass.total);
     bool stop = false;
     try {
@@ -218,6 +244,7 @@ RunReport PostTransactions(std::int32_t first, std::int32_t last) {
   grid.ReDraw = true;
   // The ledger grid shows the rows the run added (its last rows, as far as it can scroll).
   if (LedgerGrid().MaxRows() > ledgerRowsBefore) LedgerGrid().TopRow = ledgerRowsBefore + 1;
+  TellPostedElsewhere(postedElsewhere);
   // An Abort in the first row of the range leaves the pass unmarked; its rows were marked all the same.
   if (!marked && !aborted) {
     kv::MsgBox("No transactions checked to be posted.");

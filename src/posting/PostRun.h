@@ -9,7 +9,10 @@
 //   start --busy pointer on, grid redraw off--> passing (one pass, or months 1 to 12)
 //   passing: each visible row of the range: code index; marked? in the pass month? matched -> its
 //            status; else validated and written (one database transaction per row, PostRow):
-//            posted -> "Posted", hidden, counted; refused -> left marked
+//            posted -> "Posted", hidden, counted; refused -> left marked; already in the ledger
+//            (another program posted its statement line since the load: PostRow::PostedMeanwhile)
+//            -> nothing written, shown matched with that program's transactions and taking a
+//            matched row's road, counted apart
 //   passing --an error: the run's box--> Retry repeats the step (a row write starts again from
 //            nothing, as the failed attempt left nothing), Ignore goes on (a failed write leaves
 //            the row unposted), Abort ends the passes at once (rows posted stay posted): the rows
@@ -18,11 +21,12 @@
 //   passing --the ledger lost (its loss told once)--> the run stops at that row without a box:
 //            the rows posted stay posted and counted, the others stay marked, and the run ends as
 //            after an Abort
-//   passing --last pass--> pointer off, redraw on --nothing marked--> "No transactions checked
-//            to be posted." --else--> status text, renamed statement, unposted file, posted date
+//   passing --last pass--> pointer off, redraw on, the rows found in the ledger told (also after
+//            Abort) --nothing marked--> "No transactions checked to be posted." --else--> status
+//            text, renamed statement, unposted file, posted date
 //   every end but "nothing marked" reports the marked rows of the range the run left unposted
 //   (refused, failed and ignored, not reached after Abort), so that its caller never says all
-//   were posted when some were not
+//   were posted when some were not; a row found in the ledger is not among them
 // Each row's share of the journal's counter-entry is written with the row, so the ledger's
 // balances sum to zero after every row, also after an Abort.
 #pragma once

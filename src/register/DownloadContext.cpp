@@ -14,6 +14,7 @@
 #include "platform/runtime/OwnFiles.h"
 #include "platform/runtime/Text.h"
 #include "platform/runtime/Values.h"
+#include "register/ArrivedTransactions.h"
 #include "register/Matching.h"
 #include "register/RegisterGrid.h"
 
@@ -197,6 +198,7 @@ void reset() {
   kv::KeepAsOwnFile("", "statement");
   state = {};
   resetMatching();
+  resetArrivedTransactions();
   BindRegisterControls({});
 }
 

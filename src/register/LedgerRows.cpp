@@ -1,5 +1,6 @@
 #include "register/LedgerRows.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <unordered_map>
@@ -22,6 +23,7 @@
 #include "platform/runtime/Format.h"
 #include "platform/runtime/Text.h"
 #include "platform/runtime/Values.h"
+#include "register/ArrivedTransactions.h"
 #include "register/RegisterGrid.h"
 
 namespace Register {
@@ -110,42 +112,50 @@ void SetLedgerRowTransNo(std::int32_t ledgerRow, std::int32_t transNo) {
   LedgerGrid().SetText(col::Source, ledgerRow, number(transNo));
 }
 
+void WriteLedgerRow(std::int32_t row, const TransactionsTable::TrnRecord& t, std::int32_t journalAccount,
+                    LedgerRowNames& names) {
+  kv::SpreadGrid& ledger = LedgerGrid();
+  const std::int16_t year = LedgerConnection::CurrentYear();
+  // A month's rows name the same few payees and accounts again and again: each is read once.
+  auto named = [](std::unordered_map<std::int32_t, std::string>& known, std::int32_t number, auto read) {
+    auto [at, added] = known.try_emplace(number);
+    if (added) at->second = read(number);
+    return at->second;
+  };
+  SetLedgerRowTransNo(row, t.transNo);
+  const bool deposit = t.checkNo < 0;
+  ledger.SetText(col::Id, row, LedgerRowId(t.checkNo));
+  ledger.SetText(deposit ? col::Deposit : col::Charge, row, number(t.amount / 100));
+  ledger.SetText(col::LedgerDate, row, LedgerRowDate(t.date));
+  ledger.SetText(col::Payee, row,
+                 named(names.payees, t.payeeNo, [year](std::int32_t p) { return PayeeRecords::PayeeNameByNumber(p, year); }));
+  if (t.payeeNo >= 0) ledger.SetText(col::PayNo, row, number(t.payeeNo));
+  ledger.SetText(col::Status, row, t.statusLetter);
+  ledger.SetText(col::AccountName, row,
+                 t.account == journalAccount ? "*** Multiple Distribution"
+                                             : named(names.accounts, t.account, AccountRecords::AccountNameOrNumber));
+  ledger.SetText(col::AcctNo, row, number(t.account));
+  writeDistributions(ledger, row, t);
+}
+
 void FillLedgerRows(std::int32_t journalAccount) {
   kv::SpreadGrid& ledger = LedgerGrid();
   QueryRunner::RecordsetVar rs;
   bool more = false;
   TransactionsTable::TRNReadMonthRange(1, 12, journalAccount, 0, rs, more);
   const double total = rs ? static_cast<double>(rs->RecordCount()) : 0;
-  const std::int16_t year = LedgerConnection::CurrentYear();
-  // A month's rows name the same few payees and accounts again and again: each is read once.
-  std::unordered_map<std::int32_t, std::string> payees, accounts;
-  auto named = [](std::unordered_map<std::int32_t, std::string>& names, std::int32_t number, auto read) {
-    auto [at, added] = names.try_emplace(number);
-    if (added) at->second = read(number);
-    return at->second;
-  };
+  LedgerRowNames names;
+  std::int32_t highest = 0;
   int read = 0, row = 0;
   while (more) {
     TransactionsTable::TrnRecord t;
     TransactionsTable::TRNSQLReadNext(rs, t, more);
     ++read;
+    if (more) highest = std::max(highest, t.transNo);
     if (more && t.status >= 1) {
       ++row;
       ledger.MaxRows = row;
-      SetLedgerRowTransNo(row, t.transNo);
-      const bool deposit = t.checkNo < 0;
-      ledger.SetText(col::Id, row, t.checkNo == 0 ? "Chg" : deposit ? "Dep" : number(t.checkNo));
-      ledger.SetText(deposit ? col::Deposit : col::Charge, row, number(t.amount / 100));
-      ledger.SetText(col::LedgerDate, row, PackedDates::FormatPackedDate(t.date, "mm/dd/yyyy"));
-      ledger.SetText(col::Payee, row,
-                     named(payees, t.payeeNo, [year](std::int32_t p) { return PayeeRecords::PayeeNameByNumber(p, year); }));
-      if (t.payeeNo >= 0) ledger.SetText(col::PayNo, row, number(t.payeeNo));
-      ledger.SetText(col::Status, row, t.statusLetter);
-      ledger.SetText(col::AccountName, row,
-                     t.account == journalAccount ? "*** Multiple Distribution"
-                                                 : named(accounts, t.account, AccountRecords::AccountNameOrNumber));
-      ledger.SetText(col::AcctNo, row, number(t.account));
-      writeDistributions(ledger, row, t);
+      WriteLedgerRow(row, t, journalAccount, names);
     }
     if (total > 0) {
       std::int16_t percent = kv::CInt(kv::RoundHalfEven(read * 100.0 / total));
@@ -155,6 +165,39 @@ void FillLedgerRows(std::int32_t journalAccount) {
     }
   }
   TransactionsTable::TRNCloseRecordset(rs);
+  // What other programs post into the journal from now on is numbered above what was read.
+  NoteLedgerRead(highest);
+}
+
+std::string LedgerRowId(std::int32_t checkNo) {
+  return checkNo == 0 ? "Chg" : checkNo < 0 ? "Dep" : number(checkNo);
+}
+
+std::string LedgerRowDate(std::int16_t packedDate) { return PackedDates::FormatPackedDate(packedDate, "mm/dd/yyyy"); }
+
+std::int32_t AppendLedgerRow() {
+  kv::SpreadGrid& ledger = LedgerGrid();
+  const int last = ledger.MaxRows();
+  const int at = last + 1;
+  ledger.MaxRows = at;
+  ledger.BlockMode = false;
+  ledger.Row = at;
+  if (last < 1) return at;
+  const std::string fontName = ledger.cellFontName(col::Match, last);
+  const double fontSize = ledger.cellFontSize(col::Match, last);
+  const bool bold = ledger.cellBold(col::Match, last), italic = ledger.cellItalic(col::Match, last);
+  const long fore = ledger.cellForeColor(col::Match, last), back = ledger.cellBackColor(col::Match, last);
+  for (int c = col::Match; c <= kMaxCols; ++c) {
+    ledger.Col = c;
+    if (!fontName.empty()) ledger.FontName = fontName;
+    if (fontSize > 0) ledger.FontSize = fontSize;
+    ledger.FontBold = bold;
+    ledger.FontItalic = italic;
+    // -1: the grid's own colour, which the new row has already.
+    if (fore != -1) ledger.ForeColor = fore;
+    if (back != -1) ledger.BackColor = back;
+  }
+  return at;
 }
 
 void SortLedgerRows() {

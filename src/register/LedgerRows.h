@@ -1,7 +1,9 @@
 // The ledger rows: the journal account's ledger transactions of the current year (months 1 to
 // 12, status "X" left out), one row of the ledger grid each, in the register's 38-column layout,
 // so that the user sees them beside the statement rows and matching can pair the two. Read once
-// per process, at the first display of a statement; later loads and month changes keep them.
+// per process, at the first display of a statement; later loads and month changes keep them, and
+// rows join them for what is posted since (this program's posts, and at a load or a post what
+// other programs posted: ArrivedTransactions.h).
 //
 // A ledger row: 15 Trans_No (hidden), 19 ID ("Chg" for check number 0, the check number, "Dep"
 // for a negative one), 20 date "mm/dd/yyyy", 21 payee (a memo payee's name for a negative Pay_No),
@@ -13,6 +15,9 @@
 
 #include <cstdint>
 #include <string>
+#include <unordered_map>
+
+#include "ledger/tables/TransactionsTable.h"
 
 namespace kv {
 class SpreadGrid;
@@ -24,6 +29,20 @@ namespace Register {
 // charge and shows its last row. Cancel keeps the rows read so far (sorted).
 void ReadLedgerRows(std::int32_t journalAccount);
 void FillLedgerRows(std::int32_t journalAccount);
+// The payee and account names a run of ledger rows has read, each read once.
+struct LedgerRowNames {
+  std::unordered_map<std::int32_t, std::string> payees, accounts;
+};
+// One transaction into ledger row `row` (which exists), as the read shows every transaction.
+void WriteLedgerRow(std::int32_t row, const TransactionsTable::TrnRecord& t, std::int32_t journalAccount,
+                    LedgerRowNames& names);
+// A ledger row's ID for a check number: "Chg" for 0, "Dep" for a negative one, else the number.
+std::string LedgerRowId(std::int32_t checkNo);
+// A ledger row's date, "mm/dd/yyyy", for a packed date.
+std::string LedgerRowDate(std::int16_t packedDate);
+// A new last row of the ledger grid whose cells from Match? on take the font and colours of the
+// Match? cell of the row above it, as the rows above show. Its number.
+std::int32_t AppendLedgerRow();
 void SetLedgerRowTransNo(std::int32_t ledgerRow, std::int32_t transNo);
 // Sort keys Date, ID, Charge, all ascending.
 void SortLedgerRows();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <optional>
 #include <unordered_map>
 
 #include "base/CheckNumbers.h"
@@ -156,6 +157,12 @@ struct MatchEngine::Impl {
   std::unordered_map<int, int> dateGroupByKey;          // date key -> date group
   std::vector<std::pair<std::int32_t, int>> datedGroups;  // (day, date group), by day
   std::vector<int> dateGroupOfLedger;                    // ledger row -> its date group, -1 for none
+  // Pass 3: the ledger rows of each day (dated rows by day number, the others by date text), in
+  // ledger order, built at its first row; each ledger row's payee and number once asked for.
+  bool daysBuilt = false;
+  std::unordered_map<std::int64_t, std::vector<int>> ledgerByDay;
+  std::vector<std::optional<std::string>> ledgerPayees;
+  std::vector<std::optional<std::int64_t>> ledgerNumbers;
 
   // Without its leading and trailing blanks (U+0020), as kv::Trim.
   static std::string_view trimmed(std::string_view text) {
@@ -300,6 +307,27 @@ struct MatchEngine::Impl {
     }
   }
 
+  // The key of a row's day: its day number when its date text is a date; otherwise its text's key,
+  // kept apart from day numbers.
+  std::int64_t dayKeyOf(const Prepared& p) const {
+    const DateInfo& date = dateOf(p);
+    return date.dated ? static_cast<std::int64_t>(date.day) : -1 - static_cast<std::int64_t>(p.dateKey) - (1ll << 40);
+  }
+
+  void buildDays() {
+    daysBuilt = true;
+    for (std::size_t l = 0; l < ledger.size(); ++l) ledgerByDay[dayKeyOf(ledger[l])].push_back(static_cast<int>(l));
+    ledgerPayees.resize(ledger.size());
+    ledgerNumbers.resize(ledger.size());
+  }
+
+  // Deposits count positive, every other row negative: a split's lines of the opposite kind
+  // (a deposit line of a charge) take from its sum.
+  std::int64_t signedCents(const Prepared& p, bool isLedger) const {
+    const bool deposit = isLedger ? p.idKey >= 0 && p.idKey == depositKey : p.deposit != 0;
+    return deposit ? p.cents : -p.cents;
+  }
+
   void markLedger(int l) {
     ledgerMatched[static_cast<std::size_t>(l)] = 1;
     if (dateGroupsBuilt && dateGroupOfLedger[static_cast<std::size_t>(l)] >= 0)
@@ -401,6 +429,64 @@ int MatchEngine::MatchSingle(int r) {
   m.rowMatched[static_cast<std::size_t>(r)] = 1;
   m.markLedger(best);
   return best;
+}
+
+namespace {
+
+// Names compared as the ledger's own collation compares them: without case and surrounding blanks.
+std::string payeeKey(const std::string& name) { return kv::UCase(kv::Trim(name)); }
+
+}  // namespace
+
+std::vector<int> MatchEngine::MatchSplitLines(int r, const SplitKeys& keys) {
+  Impl& m = *impl_;
+  m.prepareGroups();
+  const Prepared& row = m.rows[static_cast<std::size_t>(r)];
+  if (m.rowMatched[static_cast<std::size_t>(r)] || row.cents == kNoCents) return {};
+  const bool byCheck = m.kindOf(row) == WindowKind::CheckDays;
+  const std::string payee = payeeKey(keys.rowPayee);
+  // A row without a check number or a payee names no lines of its own.
+  if (!byCheck && payee.empty()) return {};
+  if (!m.daysBuilt) m.buildDays();
+  const auto day = m.ledgerByDay.find(m.dayKeyOf(row));
+  if (day == m.ledgerByDay.end()) return {};
+
+  struct Line {
+    std::int64_t number;
+    int l;
+    std::int64_t cents;
+  };
+  std::vector<Line> lines;
+  for (int l : day->second) {
+    const auto at = static_cast<std::size_t>(l);
+    const Prepared& candidate = m.ledger[at];
+    if (m.ledgerMatched[at] || candidate.cents == kNoCents) continue;
+    bool carries = byCheck && candidate.idKey == row.idKey;
+    if (!carries && !payee.empty()) {
+      if (!m.ledgerPayees[at]) m.ledgerPayees[at] = keys.ledgerPayee ? payeeKey(keys.ledgerPayee(l)) : std::string();
+      carries = *m.ledgerPayees[at] == payee;
+    }
+    if (!carries) continue;
+    if (!m.ledgerNumbers[at]) m.ledgerNumbers[at] = keys.ledgerNumber ? keys.ledgerNumber(l) : l;
+    lines.push_back({*m.ledgerNumbers[at], l, m.signedCents(candidate, true)});
+  }
+  if (lines.size() < 2) return {};
+  std::stable_sort(lines.begin(), lines.end(), [](const Line& a, const Line& b) { return a.number < b.number; });
+  const std::int64_t wanted = m.signedCents(row, false);
+  for (std::size_t first = 0; first + 1 < lines.size(); ++first) {
+    std::int64_t sum = lines[first].cents;
+    for (std::size_t last = first + 1; last < lines.size(); ++last) {
+      // A sum beyond whole cents' range equals no row.
+      if (__builtin_add_overflow(sum, lines[last].cents, &sum)) break;
+      if (sum != wanted) continue;
+      std::vector<int> matched;
+      for (std::size_t i = first; i <= last; ++i) matched.push_back(lines[i].l);
+      m.rowMatched[static_cast<std::size_t>(r)] = 1;
+      for (int l : matched) m.markLedger(l);
+      return matched;
+    }
+  }
+  return {};
 }
 
 std::vector<int> MatchEngine::MatchGroup(int r) {

@@ -1,5 +1,6 @@
 #include "register/Matching.h"
 
+#include <cmath>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -61,6 +62,15 @@ void addRows(MatchEngine& engine, const kv::SpreadGrid& grid, int count, bool le
 
 MemoOf memoOfRow(const kv::SpreadGrid& grid) {
   return [&grid](int r) { return grid.GetText(col::Memo, r + 1); };
+}
+
+// Pass 3's keys of the register row: its payee, and each ledger row's payee and number from the
+// ledger grid.
+MatchEngine::SplitKeys splitKeysOfGrids(int row) {
+  const kv::SpreadGrid& ledger = LedgerGrid();
+  return {.rowPayee = RegisterGrid().GetText(col::Payee, row),
+          .ledgerPayee = [&ledger](int l) { return ledger.GetText(col::Payee, l + 1); },
+          .ledgerNumber = [](int l) { return static_cast<std::int64_t>(GetLedgerRowTransNo(l + 1)); }};
 }
 
 // One grid back to no pairs: Match? an empty centred static text, no match numbers, no status
@@ -263,11 +273,63 @@ void MatchTransactions(bool showProgress) {
       if (stopAfterFirst) break;
       report(secondPass, row);
     }
+    // Pass 3: a row whose split lines are in the ledger pairs with them as one. It reports no
+    // progress of its own, and a Cancel leaves it out.
+    if (!stopAfterFirst && !cancelled) {
+      for (row = 1; row <= n; ++row) {
+        if (engine.RowMatched(row - 1)) continue;
+        const std::vector<int> lines = engine.MatchSplitLines(row - 1, splitKeysOfGrids(row));
+        if (lines.empty()) continue;
+        for (auto it = lines.begin(); it != lines.end(); ++it) {
+          MarkRowsMatched(row, *it + 1, it == lines.begin());
+          CompareMatchedStatus(row, *it + 1);
+        }
+        MatchedTotal() += GetRowSignedAmount(row);
+      }
+    }
     for (std::int32_t row : reset)
       if (!engine.RowMatched(row - 1)) RefreshRowPostFlag(row);
   }
   if (showProgress && n >= 1) Progress::CloseProgress();
   ClearRegisterStatusText();
+}
+
+StatementRowKeys RowKeysOf(std::int32_t row) {
+  const kv::SpreadGrid& grid = RegisterGrid();
+  std::string deposit;
+  return {.id = grid.GetText(col::Id, row),
+          .dateText = grid.GetText(col::LedgerDate, row),
+          .cents = amountCents(grid, row, false, deposit),
+          .memo = grid.GetText(col::Memo, row),
+          .payee = grid.GetText(col::Payee, row)};
+}
+
+StatementRowKeys LineKeysOf(const std::vector<std::int32_t>& rows) {
+  StatementRowKeys line = RowKeysOf(rows.front());
+  double total = 0;
+  for (std::int32_t r : rows) total += GetRowSignedAmount(r);
+  line.cents = MatchCents(std::fabs(total));
+  for (std::int32_t r : rows) {
+    if ((GetRowSignedAmount(r) > 0) == (total > 0)) {
+      line.id = RegisterGrid().GetText(col::Id, r);
+      break;
+    }
+  }
+  return line;
+}
+
+std::vector<int> MatchRowAgainst(const StatementRowKeys& row, const std::vector<LedgerRowKeys>& ledger) {
+  if (ledger.empty()) return {};
+  MatchEngine engine(MatchWindows{RegisterOptions::GetNumberofMatchDays(), RegisterOptions::GetNumberofMatchDaysforChecks()},
+                     [&row](int) { return row.memo; }, 1, ledger.size());
+  for (const LedgerRowKeys& l : ledger) engine.AddLedgerRow(l.id, l.dateText, l.cents, l.memo);
+  engine.AddRow(row.id, row.dateText, row.cents);
+  if (const int single = engine.MatchSingle(0); single >= 0) return {single};
+  if (engine.IsDepositRow(0))
+    if (std::vector<int> group = engine.MatchGroup(0); !group.empty()) return group;
+  return engine.MatchSplitLines(0, {.rowPayee = row.payee,
+                                    .ledgerPayee = [&ledger](int l) { return ledger[static_cast<std::size_t>(l)].payee; },
+                                    .ledgerNumber = [&ledger](int l) { return ledger[static_cast<std::size_t>(l)].transNo; }});
 }
 
 bool IsWithinMatchWindow(const std::string& ledgerDate, const std::string& rowDate, const std::string& id) {

@@ -15,15 +15,44 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace Register {
 
 // One complete run, with the progress window ("Matching transactions", "Pass 1 of 2" and
-// "Pass 2 of 2") when asked. Cancel ends the pass; after a Cancel in pass 1, pass 2 stops after
-// its first row. Keeps MatchedTotal: the signed amounts of the rows matched by this run.
+// "Pass 2 of 2") when asked; pass 3 (split lines, MatchEngine.h) follows without a report of its
+// own. Cancel ends the pass; after a Cancel in pass 1, pass 2 stops after its first row; after any
+// Cancel pass 3 is left out. Keeps MatchedTotal: the signed amounts of the rows matched by this run.
 void MatchTransactions(bool showProgress);
 // No pairs (see above). The rows whose Post? cell matching had set are reset to unchecked boxes.
 void ClearAllMatches();
+
+// A ledger transaction that is no row of the ledger grid, as a ledger row would show it.
+struct LedgerRowKeys {
+  std::string id;        // "Chg", "Dep" or the check number (LedgerRowId)
+  std::string dateText;  // "mm/dd/yyyy"
+  std::int64_t cents = 0;  // the amount its Deposit or Charge cell shows, in whole cents
+  std::string memo;
+  std::string payee;
+  std::int64_t transNo = 0;
+};
+// A statement row as matching reads it: its ID, Date, the cents of its Deposit (else Charge)
+// cell, its memo and its payee.
+struct StatementRowKeys {
+  std::string id;
+  std::string dateText;
+  std::int64_t cents = 0;
+  std::string memo;
+  std::string payee;
+};
+StatementRowKeys RowKeysOf(std::int32_t row);
+// The statement line of several rows (a split) as one row: the first row's date, memo and payee,
+// the rows' amounts together, and the ID of a row of the direction they make together.
+StatementRowKeys LineKeysOf(const std::vector<std::int32_t>& rows);
+// A statement row matched by a run's three passes against those transactions alone: the indices
+// of the ones it pairs with (one, a deposit group or its split lines); empty when none. Changes
+// no grid.
+std::vector<int> MatchRowAgainst(const StatementRowKeys& row, const std::vector<LedgerRowKeys>& ledger);
 
 // The window rule of the two date texts for a row's ID: equal texts always; otherwise both dates
 // and |days| <= NumberofMatchDays for exactly "Dep" or "Chg", <= NumberofMatchDaysforChecks for

@@ -15,6 +15,7 @@
 #include "platform/grids/SpreadGrid.h"
 #include "platform/runtime/Text.h"
 #include "platform/runtime/Values.h"
+#include "register/ArrivedTransactions.h"
 #include "register/DownloadContext.h"
 #include "register/LedgerRows.h"
 #include "register/PayeeMemory.h"
@@ -254,7 +255,11 @@ void SetupLedgerGrid() {
 }
 
 void LoadLedgerRowsOnce() {
-  if (GetLedgerRowsLoaded()) return;
+  if (GetLedgerRowsLoaded()) {
+    // What other programs posted into the journal since the read is in the ledger too.
+    AppendArrivedLedgerRows();
+    return;
+  }
   SetRegisterStatusText(LedgerReadingText());
   try {
     ReadLedgerRows(Session::JournalAccountNo());

@@ -29,6 +29,7 @@ void SetupRegisterGrid();
 void SetRegisterEditLock(bool lock);
 // The ledger grid laid out from the register grid, shown, and filled once.
 void SetupLedgerGrid();
+// The ledger rows read at the first load; a later load adds what other programs posted since.
 void LoadLedgerRowsOnce();
 void HideLedgerGrid();
 // Equal widths in both grids after the user changed one.

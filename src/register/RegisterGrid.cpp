@@ -320,6 +320,17 @@ bool CompletesItsLine(std::int32_t row) {
   return true;
 }
 
+std::vector<std::int32_t> RowsOfItsLine(std::int32_t row) {
+  const kv::SpreadGrid& grid = RegisterGrid();
+  std::string mark, other;
+  if (!grid.GetText(col::SplitLine, row, mark)) return {row};
+  std::vector<std::int32_t> rows;
+  const int n = grid.DataRowCnt();
+  for (int r = 1; r <= n; ++r)
+    if (grid.GetText(col::SplitLine, r, other) && other == mark) rows.push_back(r);
+  return rows;
+}
+
 HeldRedraw::HeldRedraw(kv::SpreadGrid& grid) : grid_(grid), redraw_(grid.ReDraw()) { grid_.ReDraw = false; }
 HeldRedraw::~HeldRedraw() { grid_.ReDraw = redraw_; }
 

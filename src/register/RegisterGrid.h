@@ -225,6 +225,8 @@ std::int32_t StatementLineCount();
 // True when no other row of the row's statement line is still unposted (always for a row that
 // is a line by itself): posting the row completes its line.
 bool CompletesItsLine(std::int32_t row);
+// The rows of the row's statement line in grid order: the row alone when it is a line by itself.
+std::vector<std::int32_t> RowsOfItsLine(std::int32_t row);
 
 // ---- security name ----
 // True when the row's code is "INT", "XFER" or "REPEATPMT".

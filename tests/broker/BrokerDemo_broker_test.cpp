@@ -6,7 +6,9 @@
 #include <string>
 
 #include "broker/BrokerWindowFixture.h"
+#include "import/StatementLoader.h"
 #include "platform/runtime/Files.h"
+#include "posting/SplitTransactionDialog.h"
 #include "posting/SummaryWindow.h"
 #include "register/RowAudit.h"
 #include "register/RowCells.h"
@@ -64,6 +66,48 @@ TEST_P(BrokerDemo, TheStatementLoadsMatchesAndPostsWithHoldingsAndASoldPosition)
   std::string zeros;
   for (int m = 0; m <= 12; ++m) zeros += "0\n";
   EXPECT_EQ(sums, zeros);
+}
+
+// The buy of 10 ACME for 1,000.00 split into 600.00 and the remainder, as a user splits it, and
+// posted; the posted statement opened again (File > Open offers the posted file): the buy pairs
+// with its two posted lines as one and is not marked, so no post books its cash and shares again.
+TEST_P(BrokerDemo, APostedSplitBuyLoadedAgainPairsWithItsLines) {
+  start();
+  RegisterWindow& w = window();
+  kv::SpreadGrid& grid = w.grdKVTrn;
+  int buy = 1;
+  while (buy <= grid.DataRowCnt() && grid.GetText(col::Code, buy) != "by") ++buy;
+  ASSERT_LE(buy, grid.DataRowCnt());
+  grid.SetActiveCell(col::Post, buy);
+  ui->onModal("frmKVSplit", [](kv::Form& f) {
+    auto& d = static_cast<SplitTransactionDialog&>(f);
+    EXPECT_TRUE(d.grdSplit.userEditCell(SplitTransactionDialog::kAmountCol, 1, "600.00"));
+    d.grdSplit.SetActiveCell(SplitTransactionDialog::kAmountCol, 2);
+    kv::test::click(d.cmdKVSplit(4));
+    kv::test::click(d.cmdKVSplit(1));
+  });
+  w.mnuSplitTrn.userClick();
+  ASSERT_EQ(grid.DataRowCnt(), 7);
+  postMarkedRows(7);
+
+  const std::string bank = Register::GetBankId(), posted = Register::GetTransactionFileName();
+  StatementLoader::SetFileSelectionWindow([bank, posted] {
+    Register::SetBankId(bank);
+    Register::SetTransactionFileName(posted);
+  });
+  closeSummary();
+  w.mnuFileOpen.userClick();
+  ASSERT_TRUE(ui->allAnswered());
+  ASSERT_EQ(grid.DataRowCnt(), 6);
+  buy = 1;
+  while (grid.GetText(col::Code, buy) != "by") ++buy;
+  EXPECT_TRUE(IsRowMatched(buy));
+  EXPECT_FALSE(IsRowToBePosted(buy));
+  int paired = 0;
+  for (int l = 1; l <= w.grdHVTrn.DataRowCnt(); ++l) paired += w.grdHVTrn.GetText(col::MatchNo, l) == grid.GetText(col::MatchNo, buy);
+  EXPECT_EQ(paired, 2);
+  // Every row of the statement is in the ledger: nothing is left to post.
+  for (int r = 1; r <= grid.DataRowCnt(); ++r) EXPECT_FALSE(IsRowToBePosted(r)) << r;
 }
 
 // Another program gives the ACME holding another security after the load: the buy and the sale

@@ -3,7 +3,7 @@
 // another user would (change the ledger) or fail as the platform would (throw a RuntimeError out
 // of the procedure that showed the box). A hook that returns normally lets the box through to the
 // script; an answering hook may instead answer the box itself. Everything else goes straight to
-// the test backend. Installed while it lives.
+// the test backend, but for waits when the test gives its own. Installed while it lives.
 #pragma once
 
 #include <functional>
@@ -47,7 +47,12 @@ class BoxHook final : public kv::Backend {
   void focusControl(kv::Control& control) override { inner_.focusControl(control); }
   void DoEvents() override { inner_.DoEvents(); }
   bool InputPending() override { return inner_.InputPending(); }
-  void Wait(double seconds) override { inner_.Wait(seconds); }
+  void Wait(double seconds) override {
+    if (wait_) wait_(seconds);
+    else inner_.Wait(seconds);
+  }
+  // A wait of the program's (the retry ladder's) runs `wait` instead of the script's clock.
+  void waitWith(std::function<void(double seconds)> wait) { wait_ = std::move(wait); }
   void setMousePointer(int pointer) override { inner_.setMousePointer(pointer); }
   void Beep() override { inner_.Beep(); }
   void ClipboardClear() override { inner_.ClipboardClear(); }
@@ -58,6 +63,7 @@ class BoxHook final : public kv::Backend {
   kv::test::TestBackend& inner_;
   Hook hook_;
   Answer answer_;
+  std::function<void(double)> wait_;
 };
 
 }  // namespace kvtest

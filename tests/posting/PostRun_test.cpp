@@ -17,6 +17,7 @@
 #include "platform/runtime/Format.h"
 #include "posting/PostRow.h"
 #include "posting/PostingFixture.h"
+#include "register/LedgerRows.h"
 #include "register/Matching.h"
 #include "register/RowAudit.h"
 #include "register/TransactionCodes.h"
@@ -149,6 +150,20 @@ TEST_P(PostRunTest, ASplitLineCountsAsPostedWithItsLastRow) {
   EXPECT_EQ(CodeTallies(1).count[check], 2);
   EXPECT_DOUBLE_EQ(CodeTallies(1).total[check], -24.68);
   EXPECT_EQ(StatementLineCount(), 2);
+}
+
+// Two lines of a statement alike (two purchases of one amount on one day): the second row is checked
+// against what was posted since the ledger rows were read, which holds the first row's transaction.
+// That transaction is this program's own: the second row is posted too, and nothing is said of
+// another program.
+TEST_P(PostRunTest, ARowIsNeverTakenForOneThisProgramPostedBeforeIt) {
+  ReadLedgerRows(journal());
+  marked(1, {.code = "POS", .id = "Chg"});
+  marked(2, {.code = "POS", .id = "Chg"});
+  PostTransactions(1, 2);
+  EXPECT_EQ(transactionsOf42(), "3|0|12.34\n3|0|12.34\n");
+  EXPECT_EQ(grid.GetText(col::Post, 2), "Posted");
+  EXPECT_TRUE(ui->allAnswered());
 }
 
 // A failed row write is rolled back: Retry writes it once, Ignore leaves it marked, Abort ends the

@@ -553,6 +553,41 @@ TEST_P(UnpostedOverPosts, SplitLinesPostedOverTwoPosts) {
   expectUnposted(linesOf({interest, interest + 1}));
 }
 
+// CHECK 1004 split into 100.00 and 150.00 and posted, then the posted statement loaded again
+// (File > Open of fx033124.of9): the check's one statement line pairs with its two posted lines as
+// one, so it is not offered for posting again.
+TEST_P(UnpostedOverPosts, APostedSplitCheckLoadedAgainPairsWithItsLines) {
+  giveRow(rowOf.at("CHECK 1004"), "o'neil's hardware", "home repairs");
+  split(rowOf.at("CHECK 1004"), "100.00", "150.00");
+  post("Post 14 Transactions for Mar?");
+  const auto checks = [this] {
+    return ledger->connect()
+        ->execute("SELECT COUNT(*) FROM Transactions WHERE Entity_No = 1 AND Check_No = 1004", {})
+        .rows.at(0).at(0).toText();
+  };
+  ASSERT_EQ(checks(), "2");
+
+  const std::string bank = Register::GetBankId();
+  StatementLoader::SetFileSelectionWindow([this, bank] {
+    Register::SetBankId(bank);
+    Register::SetTransactionFileName(stem + ".of9");
+  });
+  closeSummary();
+  ui->expectMsgBoxStartingWith("1 unposted transactions are in the register.", mb::No);
+  w().mnuFileOpen.userClick();
+  ASSERT_TRUE(ui->allAnswered());
+  const int check = rowsByName().at("CHECK 1004");
+  EXPECT_TRUE(Register::IsRowMatched(check));
+  EXPECT_FALSE(Register::IsRowToBePosted(check));
+  const kv::SpreadGrid& ledgerGrid = w().grdHVTrn;
+  std::vector<std::string> paired;
+  for (int l = 1; l <= ledgerGrid.DataRowCnt(); ++l)
+    if (ledgerGrid.GetText(col::MatchNo, l) == cell(col::MatchNo, check))
+      paired.push_back(ledgerGrid.GetText(col::Id, l) + " " + ledgerGrid.GetText(col::Charge, l));
+  std::sort(paired.begin(), paired.end());
+  EXPECT_EQ(paired, (std::vector<std::string>{"1004 100.00", "1004 150.00"}));
+}
+
 // A split charge's lines keep their kind through the unposted file: read back, a line of the
 // charge's own direction is a charge again and a negative line (the opposite kind) a deposit, each
 // of the amount the split gave it.

@@ -290,4 +290,100 @@ INSTANTIATE_TEST_SUITE_P(Part, MatchCases, ::testing::Values(
          {r("Dep", "03/10/2024", 1000), r("Dep", "", 2000), r("Dep", "n/a", 1000)}, {7, 7}, "0:1:2 1:1:1 "}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// ---- pass 3: a statement line whose split lines are in the ledger ----
+// A row or ledger row with its payee; ledger rows also with their transaction numbers.
+struct Line {
+  MatchRow row;
+  const char* payee = "";
+  std::int64_t number = 0;
+};
+struct SplitCase {
+  const char* name;
+  std::vector<Line> rows;
+  std::vector<Line> ledger;
+  const char* expected;  // "r:p:l,l, " for each row paired: its pass and its ledger rows
+};
+std::ostream& operator<<(std::ostream& os, const SplitCase& c) { return os << c.name; }
+
+Line line(const char* id, const char* date, std::int64_t cents, const char* payee = "", std::int64_t number = 0) {
+  return {{id, date, cents, ""}, payee, number};
+}
+
+class SplitLines : public ::testing::TestWithParam<SplitCase> {};
+
+// The three passes of a run, each over every row still unmatched.
+TEST_P(SplitLines, PairAsOneLine) {
+  const SplitCase& c = GetParam();
+  std::vector<MatchRow> rows, ledger;
+  for (const Line& r : c.rows) rows.push_back(r.row);
+  for (const Line& l : c.ledger) ledger.push_back(l.row);
+  MatchEngine engine(rows, ledger, {7, 7});
+  std::vector<int> asked(ledger.size());
+  std::ostringstream out;
+  const auto write = [&](int r, int pass, const std::vector<int>& paired) {
+    if (paired.empty()) return;
+    out << r << ':' << pass << ':';
+    for (int l : paired) out << l << ',';
+    out << ' ';
+  };
+  const int n = static_cast<int>(rows.size());
+  for (int r = 0; r < n; ++r)
+    if (const int l = engine.MatchSingle(r); l >= 0) write(r, 1, {l});
+  for (int r = 0; r < n; ++r)
+    if (!engine.RowMatched(r) && engine.IsDepositRow(r)) write(r, 2, engine.MatchGroup(r));
+  for (int r = 0; r < n; ++r) {
+    if (engine.RowMatched(r)) continue;
+    write(r, 3,
+          engine.MatchSplitLines(r, {.rowPayee = c.rows[static_cast<std::size_t>(r)].payee,
+                                     .ledgerPayee = [&](int l) {
+                                       ++asked[static_cast<std::size_t>(l)];
+                                       return std::string(c.ledger[static_cast<std::size_t>(l)].payee);
+                                     },
+                                     .ledgerNumber = [&](int l) { return c.ledger[static_cast<std::size_t>(l)].number; }}));
+  }
+  EXPECT_EQ(out.str(), c.expected);
+  for (std::size_t l = 0; l < asked.size(); ++l) EXPECT_LE(asked[l], 1) << "payee of ledger row " << l << " asked again";
+}
+
+constexpr const char* Day = "03/22/2024";
+
+INSTANTIATE_TEST_SUITE_P(Rule, SplitLines, ::testing::Values(
+    SplitCase{"check_lines_of_its_number", {line("1004", Day, 25000)},
+              {line("1004", Day, 10000, "", 1), line("1005", Day, 5000, "", 2), line("1004", Day, 15000, "", 3)},
+              "0:3:0,2, "},
+    SplitCase{"lines_of_its_payee_without_case_or_blanks", {line("Chg", Day, 4567, "Gas-N-Go")},
+              {line("Chg", Day, 4000, " GAS-N-GO", 7), line("Chg", Day, 567, "gas-n-go ", 8)}, "0:3:0,1, "},
+    SplitCase{"a_line_of_the_other_kind_takes_from_the_sum", {line("1004", Day, 6000, "O'Neil's")},
+              {line("1004", Day, 8000, "O'Neil's", 1), line("Dep", Day, 2000, "O'Neil's", 2)}, "0:3:0,1, "},
+    SplitCase{"deposit_lines", {line("Dep", Day, 30000, "Acme Corp")},
+              {line("Dep", "03/21/2024", 10000, "Acme Corp", 1), line("Chg", Day, 5000, "Acme Corp", 2),
+               line("Dep", Day, 35000, "Acme Corp", 3)},
+              "0:3:1,2, "},
+    SplitCase{"lines_of_another_day_are_not_its", {line("1004", Day, 25000)},
+              {line("1004", Day, 10000, "", 1), line("1004", "03/23/2024", 15000, "", 2)}, ""},
+    SplitCase{"the_same_day_written_otherwise", {line("1004", Day, 25000)},
+              {line("1004", "3/22/2024", 10000, "", 1), line("1004", Day, 15000, "", 2)}, "0:3:0,1, "},
+    SplitCase{"no_check_number_nor_payee_names_no_lines", {line("Chg", Day, 4567)},
+              {line("Chg", Day, 4000, "", 1), line("Chg", Day, 567, "", 2)}, ""},
+    SplitCase{"one_line_is_no_split", {line("Chg", Day, 4567, "Gas-N-Go")}, {line("1234", Day, 4567, "Gas-N-Go", 1)}, ""},
+    SplitCase{"lines_must_add_up", {line("1004", Day, 25000)},
+              {line("1004", Day, 10000, "", 1), line("1004", Day, 15001, "", 2)}, ""},
+    // Lines 60, 30 and 40 by number: no run of them makes 100; numbered 60, 40, 30 the first two do.
+    SplitCase{"lines_follow_one_another_in_numbering", {line("Chg", Day, 10000, "P")},
+              {line("Chg", Day, 6000, "P", 10), line("Chg", Day, 3000, "P", 11), line("Chg", Day, 4000, "P", 12)}, ""},
+    SplitCase{"numbering_not_ledger_order", {line("Chg", Day, 10000, "P")},
+              {line("Chg", Day, 6000, "P", 10), line("Chg", Day, 3000, "P", 12), line("Chg", Day, 4000, "P", 11)},
+              "0:3:0,2, "},
+    SplitCase{"the_first_run_in_numbering_wins", {line("Chg", Day, 10000, "P")},
+              {line("Chg", Day, 5000, "P", 3), line("Chg", Day, 5000, "P", 2), line("Chg", Day, 5000, "P", 1)},
+              "0:3:2,1, "},
+    // A line the statement holds by itself pairs first; the split line takes what is left.
+    SplitCase{"whole_lines_pair_first", {line("Chg", Day, 4567, "Gas-N-Go"), line("Chg", Day, 4000, "Gas-N-Go")},
+              {line("Chg", Day, 4000, "Gas-N-Go", 1), line("Chg", Day, 4000, "Gas-N-Go", 2),
+               line("Chg", Day, 567, "Gas-N-Go", 3)},
+              "1:1:0, 0:3:1,2, "},
+    SplitCase{"a_deposit_group_is_pass_two", {line("Dep", Day, 30000, "Acme Corp")},
+              {line("Dep", Day, 10000, "Acme Corp", 1), line("Dep", Day, 20000, "Acme Corp", 2)}, "0:2:0,1, "}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace

@@ -7,6 +7,10 @@
 #include "ledger/LedgerConnection.h"
 #include "ledger/SqlValues.h"
 #include "ledger/tables/DistributionsTable.h"
+#include "ledger/tables/MemoPayeesTable.h"
+#include "ledger/tables/PayeesTable.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Dialect.h"
 #include "platform/db/DbErrors.h"
 #include "platform/db/Recordset.h"
 #include "platform/forms/Backend.h"
@@ -272,6 +276,55 @@ void TRNSQLReadNextwithYear(QueryRunner::RecordsetVar& rs, std::int16_t& year, T
 void TRNSQLReadNext(QueryRunner::RecordsetVar& rs, TrnRecord& rec, bool& found) {
   std::int16_t year = 0;
   TRNSQLReadNextwithYear(rs, year, rec, found);
+}
+
+std::optional<std::vector<TrnWithNames>> TRNReadJournalAfter(std::int32_t journal, std::int32_t after) {
+  const std::shared_ptr<kv::Connection> connection = TableSupport::OwnConnection();
+  if (!connection) return std::nullopt;  // the connection layer has told the user
+  const kv::Engine engine = connection->engine();
+  const std::int16_t year = LedgerConnection::CurrentYear();
+  const auto column = [](std::int16_t field) { return "t." + TRNFieldName(field); };
+  // Run for every posted row: built once for each engine.
+  static TableSupport::ReboundStatement select;
+  const kv::SqlText sql = select.with(
+      engine == kv::Engine::MariaDB ? 1u : 0u,
+      {std::int64_t{entity()}, std::int64_t{year}, std::int64_t{after}, std::int64_t{journal}}, [&] {
+        using DistributionsTable::DISFieldName;
+        using MemoPayeesTable::MemoPayeeFieldName;
+        using PayeesTable::PAYFieldName;
+        const std::string byKey = kv::dialect::PrimaryKeyOnly(engine);
+        const std::string firstMemo =
+            "(SELECT d." + DISFieldName(7) + " FROM Distributions d WHERE d." + DISFieldName(1) + " = " + column(1) +
+            " AND d." + DISFieldName(3) + " = " + column(3) + " AND d." + DISFieldName(4) + " = " + column(2) +
+            " AND d." + DISFieldName(6) + " = 0 AND d." + DISFieldName(7) + " > '' ORDER BY d." + DISFieldName(5) +
+            " LIMIT 1)";
+        // The journal's column is no index key here ("+"): the numbers above `after` are few, the
+        // journal's transactions of the year many.
+        return "SELECT t.*, p." + PAYFieldName(1) + " AS KV_PayName, p." + PAYFieldName(3) + " AS KV_PayFor, m." +
+               MemoPayeeFieldName(4) + " AS KV_MemoPayName, " + firstMemo + " AS KV_Memo FROM " + Table + " t" +
+               byKey + " LEFT JOIN Payee p ON p." + PAYFieldName(4) + " = " + column(1) + " AND p." + PAYFieldName(2) +
+               " = " + column(7) + " LEFT JOIN MemoPayees m ON m." + MemoPayeeFieldName(1) + " = " + column(1) +
+               " AND m." + MemoPayeeFieldName(3) + " = " + column(3) + " AND m." + MemoPayeeFieldName(2) + " = -" +
+               column(7) + " WHERE " + column(1) + " = " + Plain(entity()) + " AND " + column(3) + " = " + Plain(year) +
+               " AND " + column(2) + " > " + Plain(after) + " AND +" + column(5) + " = " + Plain(journal) + " AND " +
+               column(9) + " > 0 ORDER BY " + column(2);
+      });
+  QueryRunner::RecordsetVar rs;
+  std::int32_t errorNumber = 0;
+  QueryRunner::SQLOpenQuery(sql, rs, errorNumber);
+  if (!TableSupport::StatementRan(rs)) return std::nullopt;
+  std::vector<TrnWithNames> read;
+  for (; !rs->Eof(); rs->MoveNext()) {
+    TrnWithNames t;
+    t.trn.transNo = SQLFieldLong(TRNFieldName(2), rs);
+    unpack(rs, t.trn);
+    t.payeeName = SQLFieldText("KV_PayName", rs);
+    t.payeeFor = SQLFieldText("KV_PayFor", rs);
+    t.memoPayeeName = SQLFieldText("KV_MemoPayName", rs);
+    t.memo = SQLFieldText("KV_Memo", rs);
+    read.push_back(std::move(t));
+  }
+  return read;
 }
 
 void TRNCloseRecordset(QueryRunner::RecordsetVar& rs) { QueryRunner::CloseTableByName(Table, rs); }

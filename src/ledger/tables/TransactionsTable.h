@@ -14,6 +14,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "ledger/QueryRunner.h"
 #include "ledger/TableSupport.h"
@@ -122,6 +123,21 @@ bool TRNReadMonthRange(std::int16_t fromMonth, std::int16_t toMonth, std::int32_
                        QueryRunner::RecordsetVar& rs, bool& found);
 // Every month of every year, ordered by Mth then Trans_No.
 bool TRNReadMonthRangeAll(std::int32_t journal, std::int32_t payee, QueryRunner::RecordsetVar& rs, bool& found);
+// A transaction with what the register's ledger rows show beside it: the raw name parts of its
+// payee (Pay_Name and Pay_For for a Pay_No above 0, the memo payee's name for one below 0) and the
+// first memo line among its distribution lines (Account_No 0), "" when it has none.
+struct TrnWithNames {
+  TrnRecord trn;
+  std::string payeeName, payeeFor, memoPayeeName;
+  std::string memo;
+};
+// CurrentYear's transactions of the journal numbered above `after` whose status code is above 0,
+// in number order, in one statement that locks no row: for a caller whose transaction already
+// holds what orders the postings into the journal (its balance rows; on SQLite the whole ledger),
+// so that it sees every transaction committed before. The rows are reached by their numbers: a
+// year's many transactions of the journal below `after` are not read. nullopt when the statement
+// did not run (the query runner has told the user).
+std::optional<std::vector<TrnWithNames>> TRNReadJournalAfter(std::int32_t journal, std::int32_t after);
 // Unpacks the current row and moves on; at the end found becomes false and the outputs keep
 // their values.
 void TRNSQLReadNextwithYear(QueryRunner::RecordsetVar& rs, std::int16_t& year, TrnRecord& rec, bool& found);

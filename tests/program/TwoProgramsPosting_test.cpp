@@ -1,0 +1,345 @@
+// Two programs with the demo's March statement loaded, each from its own copy of the file (two
+// users who downloaded it on two machines), posting into one ledger: every statement line goes
+// into the ledger once. A row the other program posted meanwhile is not posted again; it shows
+// matched with the other program's transactions, and the run says how many such rows it found.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "ledger/BoxHook.h"
+#include "ledger/LedgerConnection.h"
+#include "ledger/QueryRunner.h"
+#include "platform/db/Connection.h"
+#include "posting/SplitTransactionDialog.h"
+#include "program/RegisterWindow.h"
+#include "register/DownloadContext.h"
+#include "register/Matching.h"
+#include "register/RegisterGrid.h"
+#include "register/RegisterWindowFixture.h"
+#include "register/RowAudit.h"
+#include "support/LockWaitWatch.h"
+#include "support/TwoPrograms.h"
+#include "testui/Drivers.h"
+#include "testui/TestBackend.h"
+
+namespace {
+
+namespace col = Register::col;
+namespace mb = kv::mb;
+
+constexpr const char* PostQuestion = "Post 12 Transactions for Mar?";
+constexpr const char* ExitQuestion = "All transactions posted.\r\n\r\nExit Korvane?";
+
+std::string postedElsewhere(int rows) {
+  return rows == 1 ? "1 row was posted by another program after this statement was loaded, and was not posted "
+                     "again.\r\n\r\nIt is now matched with that program's ledger transaction: nothing more needs "
+                     "doing for it."
+                   : std::to_string(rows) +
+                         " rows were posted by another program after this statement was loaded, and were not "
+                         "posted again.\r\n\r\nThey are now matched with that program's ledger transactions: "
+                         "nothing more needs doing for them.";
+}
+
+// A statement that writes a transaction row (SQLite's reservation names the table quoted).
+bool writesTransactionRow(const std::string& sql) {
+  return sql.rfind("INSERT INTO Transactions", 0) == 0 || sql.rfind("INSERT INTO \"Transactions\"", 0) == 0;
+}
+
+class TwoProgramsPosting : public kvtest::RegisterWindowTest {
+ protected:
+  RegisterWindow& w() { return window(); }
+  std::string value(const std::string& sql) { return ledger->connect()->execute(sql, {}).rows.at(0).at(0).toText(); }
+  std::string transactions() { return value("SELECT COUNT(*) FROM Transactions WHERE Entity_No = 1 AND Yr = 2024"); }
+  std::string transNos(const char* amount) {
+    std::string numbers;
+    for (const auto& row : ledger->connect()
+                               ->execute(std::string("SELECT Trans_No FROM Transactions WHERE Entity_No = 1 AND Yr = "
+                                                     "2024 AND Amount = ") + amount + " ORDER BY Trans_No", {})
+                               .rows)
+      numbers += row.at(0).toText() + " ";
+    return numbers;
+  }
+
+  // Both programs started on the statement; `work` runs in each at once, on a connection of its
+  // own. The second program (the child) posts from a copy of the statement in another folder.
+  kvtest::TwoOutputs twoPrograms(const std::function<std::string(const std::string& who, kvtest::OtherProgram&)>& work,
+                                 std::optional<kvtest::LockWaitWatch>* watch = nullptr) {
+    start();
+    matchedAtLoad = Register::GetMatchedTotal();
+    const std::string copy = otherCopy.file(std::filesystem::path(statementFile).filename().string());
+    std::filesystem::copy_file(statementFile, copy);
+    const std::int16_t entity = LedgerConnection::CurrentEntityNo(), year = LedgerConnection::CurrentYear();
+    LedgerConnection::reset();
+    QueryRunner::reset();
+    LedgerConnection::SetCurrentEntityNo(entity);
+    LedgerConnection::SetCurrentYear(year);
+    return kvtest::RunTwoPrograms(
+        ledger->folder().file("child.txt"),
+        [&](const std::string& who) {
+          if (who == "second") Register::SetTransactionFileName(copy);
+          if (who == "first" && watch) watch->emplace(*ledger);
+          LedgerConnection::EnsureConnection();
+        },
+        work);
+  }
+
+  // File > Post Transactions with every box answered as a user would: the post question Yes, the
+  // busy question Yes (Retry), the exit question No (and not kept), any other OK. A wait of the retry ladder
+  // lasts until the other program tells of a step or has ended (beforeWaiting first). The boxes shown, one a line, the
+  // busy questions counted apart.
+  std::string post(const std::function<void()>& beforeWaiting = {}) {
+    std::ostringstream boxes;
+    int busy = 0;
+    {
+      kvtest::BoxHook answers(*ui, kvtest::BoxHook::Answer([&](const std::string& prompt) -> std::optional<int> {
+        if (prompt.rfind("Database is currently busy.", 0) == 0) {
+          ++busy;
+          return mb::Yes;
+        }
+        // Whether the run asks to end the program after it is not this file's to test.
+        if (prompt == ExitQuestion) return mb::No;
+        boxes << prompt << "\n";
+        return prompt.rfind("Post ", 0) == 0 ? mb::Yes : mb::OK;
+      }));
+      answers.waitWith([&](double) {
+        if (beforeWaiting) beforeWaiting();
+        if (kvtest::OtherProgram* other = kvtest::OtherProgram::running()) other->hearNews();
+      });
+      closeSummary();
+      w().mnuFilePost.userClick();
+    }
+    if (busy > 0) boxes << "busy questions\n";
+    return boxes.str();
+  }
+
+  // The fuel purchase split into two lines, as the split editor leaves it.
+  void splitFuel(const char* first, const char* second) {
+    w().grdKVTrn.SetActiveCell(col::Post, rowsByName().at("GAS-N-GO #1234"));
+    ui->onModal("frmKVSplit", [=](kv::Form& f) {
+      auto& d = static_cast<SplitTransactionDialog&>(f);
+      d.grdSplit.userEditCell(SplitTransactionDialog::kAmountCol, 1, first);
+      d.grdSplit.userEditCell(SplitTransactionDialog::kAmountCol, 2, second);
+      kv::test::click(d.cmdKVSplit(1));
+    });
+    w().mnuSplitTrn.userClick();
+  }
+
+  void bothPostAtOnce(const char* lockWaitMs);
+  void fuelSplitHere(bool splitThere);
+
+  // The other program posts first (after `first`, when given, has worked its register), then
+  // tells; this one then runs `then`. Their outputs: the other's boxes, and what `then` returns.
+  kvtest::TwoOutputs afterTheOtherPosted(const std::function<void()>& first, const std::function<std::string()>& then) {
+    return twoPrograms([&](const std::string& who, kvtest::OtherProgram& other) {
+      if (who == "second") {
+        if (first) first();
+        const std::string boxes = post();
+        other.tell();
+        return boxes;
+      }
+      other.hear();
+      return then();
+    });
+  }
+
+  // The fuel and the fee rows pair with the one transaction of their amounts in the ledger, and
+  // neither is left to post.
+  void expectPairedWithTheirTransactions() {
+    const std::map<std::string, int> rowOf = rowsByName();
+    for (const auto& [name, amount] : std::map<std::string, const char*>{{"GAS-N-GO #1234", "45.67"},
+                                                                          {"MONTHLY SERVICE FEE", "5"}}) {
+      SCOPED_TRACE(name);
+      const int row = rowOf.at(name);
+      EXPECT_TRUE(Register::IsRowMatched(row));
+      EXPECT_FALSE(Register::IsRowToBePosted(row));
+      EXPECT_EQ(pairedTransNos(row), transNos(amount));
+    }
+  }
+
+  // The ledger rows paired with register row `row`: their transaction numbers, when all carry
+  // the row's match number and a checked Match? box.
+  std::string pairedTransNos(int row) {
+    const kv::SpreadGrid& ledger = w().grdHVTrn;
+    const std::string number = w().grdKVTrn.GetText(col::MatchNo, row);
+    std::string numbers;
+    for (int l = 1; l <= ledger.DataRowCnt(); ++l)
+      if (!number.empty() && ledger.GetText(col::MatchNo, l) == number && Register::IsLedgerRowMatched(l))
+        numbers += std::to_string(Register::GetLedgerRowTransNo(l)) + " ";
+    return numbers;
+  }
+
+  kvtest::TempFolder otherCopy;
+  double matchedAtLoad = 0;
+};
+
+// The other program posts first; this one posts afterwards from the statement it loaded before:
+// its two new rows are in the ledger already, so it posts nothing, shows them matched with the
+// other program's transactions and says so. 42 transactions become 44, not 46.
+TEST_P(TwoProgramsPosting, RowsTheOtherProgramPostedFirstAreMatchedNotPostedAgain) {
+  const kvtest::TwoOutputs outputs = afterTheOtherPosted({}, [this] { return post(); });
+  ASSERT_TRUE(outputs.childFinished);
+  EXPECT_EQ(outputs.second, std::string(PostQuestion) + "\n");
+  EXPECT_EQ(outputs.first, std::string(PostQuestion) + "\n" + postedElsewhere(2) + "\n");
+  EXPECT_EQ(transactions(), "44");
+  expectPairedWithTheirTransactions();
+  // Their amounts are in the ledger's balance, as the matched rows' are.
+  EXPECT_NEAR(Register::GetMatchedTotal(), matchedAtLoad - 50.67, 0.001);
+}
+
+// The other program split the fuel purchase into 40.00 and 5.67 and posted both lines: this
+// program's fuel row, whole, matches them as one.
+TEST_P(TwoProgramsPosting, ALineTheOtherProgramPostedSplitMatchesItsLines) {
+  const kvtest::TwoOutputs outputs =
+      afterTheOtherPosted([this] { splitFuel("40.00", "5.67"); }, [this] { return post(); });
+  ASSERT_TRUE(outputs.childFinished);
+  EXPECT_EQ(outputs.second, "Post 13 Transactions for Mar?\n");
+  EXPECT_EQ(outputs.first, std::string(PostQuestion) + "\n" + postedElsewhere(2) + "\n");
+  EXPECT_EQ(transactions(), "45");
+  const int fuel = rowsByName().at("GAS-N-GO #1234");
+  EXPECT_TRUE(Register::IsRowMatched(fuel));
+  EXPECT_EQ(pairedTransNos(fuel), transNos("40") + transNos("5.67"));
+}
+
+// This program split the fuel purchase into 30.00 and 15.67; the other posted it whole, or split
+// into 40.00 and 5.67: both rows of the line pair with what the other posted, and neither is
+// posted. Three rows were found: the two fuel rows and the fee.
+void TwoProgramsPosting::fuelSplitHere(bool splitThere) {
+  const kvtest::TwoOutputs outputs = afterTheOtherPosted(
+      [&] {
+        if (splitThere) splitFuel("40.00", "5.67");
+      },
+      [this] {
+        splitFuel("30.00", "15.67");
+        return post();
+      });
+  ASSERT_TRUE(outputs.childFinished);
+  EXPECT_EQ(outputs.first, "Post 13 Transactions for Mar?\n" + postedElsewhere(3) + "\n");
+  EXPECT_EQ(transactions(), splitThere ? "45" : "44");
+  // The later of the two rows of the line, and the one before it.
+  const int fuel = rowsByName().at("GAS-N-GO #1234");
+  const std::string theirs = splitThere ? transNos("40") + transNos("5.67") : transNos("45.67");
+  for (const int row : {fuel - 1, fuel}) {
+    EXPECT_TRUE(Register::IsRowMatched(row)) << row;
+    EXPECT_EQ(pairedTransNos(row), theirs) << row;
+  }
+}
+
+TEST_P(TwoProgramsPosting, ALineSplitHereMatchesTheOtherProgramsWholeLine) { fuelSplitHere(false); }
+TEST_P(TwoProgramsPosting, ALineSplitHereMatchesTheOtherProgramsOtherSplit) { fuelSplitHere(true); }
+
+// The other program posts while this one has the statement loaded; this one then opens the
+// statement again (File > Open): the load pairs the fuel and the fee with the other program's
+// transactions, which the ledger grid now shows, so neither is marked for posting.
+TEST_P(TwoProgramsPosting, ALaterLoadPairsRowsTheOtherProgramPostedMeanwhile) {
+  const kvtest::TwoOutputs outputs = afterTheOtherPosted({}, [this] {
+    acceptProposedStatement();
+    ui->expectMsgBoxStartingWith("14 unposted transactions are in the register.", mb::No);
+    w().mnuFileOpen.userClick();
+    return std::string(ui->allAnswered() ? "loaded" : "boxes left");
+  });
+  ASSERT_TRUE(outputs.childFinished);
+  EXPECT_EQ(outputs.first, "loaded");
+  expectPairedWithTheirTransactions();
+}
+
+// This program posts the fuel; before it begins the fee's transaction, the other program posts the
+// statement (it finds the fuel in the ledger and posts the fee). This program's fee then finds the
+// other's: something was posted since its own fuel, so it reads what.
+TEST_P(TwoProgramsPosting, APostingBetweenThisProgramsRowsIsFound) {
+  const kvtest::TwoOutputs outputs = twoPrograms([&](const std::string& who, kvtest::OtherProgram& other) {
+    if (who == "second") {
+      other.hear();
+      const std::string boxes = post();
+      other.tell();
+      return boxes;
+    }
+    int begun = 0;
+    LedgerConnection::SQLConnection()->SetFaultHook([&](const std::string& sql) -> std::optional<kv::StatementFault> {
+      if (sql.rfind("BEGIN", 0) == 0 || sql.rfind("START TRANSACTION", 0) == 0)
+        if (++begun == 2) {
+          other.tell();
+          other.hear();
+        }
+      return std::nullopt;
+    });
+    return post();
+  });
+  ASSERT_TRUE(outputs.childFinished);
+  EXPECT_EQ(outputs.first, std::string(PostQuestion) + "\n" + postedElsewhere(1) + "\n");
+  EXPECT_EQ(outputs.second, std::string(PostQuestion) + "\n" + postedElsewhere(1) + "\n");
+  EXPECT_EQ(transactions(), "44");
+  expectPairedWithTheirTransactions();
+}
+
+// Both programs post at once, and this one reaches the fuel row while the other is writing it: the
+// other stops inside that row's transaction, after its own check and before its transaction row,
+// until this program waits for its locks (`lockWaitMs`: in the engine, or at once on the retry
+// ladder, whose waits last until the other program has gone on). This program's check runs only
+// once it holds them, and finds the other's row. Each new row is in the ledger once; between them
+// the two programs post two rows and find two.
+void TwoProgramsPosting::bothPostAtOnce(const char* lockWaitMs) {
+  setting("LockWaitMs", lockWaitMs);
+  std::optional<kvtest::LockWaitWatch> watch;
+  const kvtest::TwoOutputs outputs = twoPrograms(
+      [&](const std::string& who, kvtest::OtherProgram& other) {
+        if (who == "second") {
+          bool stopped = false;
+          LedgerConnection::SQLConnection()->SetFaultHook([&](const std::string& sql) -> std::optional<kv::StatementFault> {
+            if (!stopped && writesTransactionRow(sql)) {
+              stopped = true;
+              other.tell();
+              other.hear();
+            }
+            return std::nullopt;
+          });
+          return post();
+        }
+        other.hear();
+        bool told = false;
+        const auto tellOnce = [&] {
+          if (!std::exchange(told, true)) other.tell();
+        };
+        std::string boxes;
+        watch->releaseOnceWaiting(
+            *LedgerConnection::SQLConnection(), [&] { boxes = post(tellOnce); }, tellOnce);
+        return boxes;
+      },
+      &watch);
+  ASSERT_TRUE(outputs.childFinished);
+  EXPECT_EQ(transactions(), "44");
+  EXPECT_EQ(value("SELECT COUNT(*) FROM Transactions WHERE Amount = 45.67"), "1");
+  EXPECT_EQ(value("SELECT COUNT(*) FROM Transactions WHERE Amount = 5"), "1");
+  EXPECT_TRUE(Register::IsRowMatched(rowsByName().at("GAS-N-GO #1234")));
+  // Each program asks the post question and may tell of the rows it found; nothing else but the
+  // busy question.
+  int found = 0;
+  for (std::string boxes : {outputs.first, outputs.second}) {
+    SCOPED_TRACE(boxes);
+    const auto take = [&boxes](const std::string& box) {
+      const std::size_t at = boxes.find(box + "\n");
+      if (at == std::string::npos) return false;
+      boxes.erase(at, box.size() + 1);
+      return true;
+    };
+    EXPECT_TRUE(take(PostQuestion));
+    for (const int rows : {1, 2})
+      if (take(postedElsewhere(rows))) found += rows;
+    take("busy questions");
+    EXPECT_EQ(boxes, "");
+  }
+  EXPECT_EQ(found, 2);
+}
+
+TEST_P(TwoProgramsPosting, APostingThatWaitsForTheOthersRowFindsIt) { bothPostAtOnce("30000"); }
+TEST_P(TwoProgramsPosting, APostingOnTheRetryLadderFindsTheOthersRow) { bothPostAtOnce("0"); }
+
+INSTANTIATE_TEST_SUITE_P(Engines, TwoProgramsPosting, kvtest::AllEngines(), kvtest::EngineName);
+
+}  // namespace
