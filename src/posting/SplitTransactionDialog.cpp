@@ -108,7 +108,7 @@ SplitTransactionDialog::SplitTransactionDialog() : kv::Form("frmKVSplit") {
     changed_ = true;
     RecalcSplit();
   };
-  grdSplit.NumberOutOfRange = [](int, int, const std::string& limit) { SpreadGridOps::AlertNumberPastLimit(limit); };
+  SpreadGridOps::TellRefusedNumbers(grdSplit);
 }
 
 void SplitTransactionDialog::Form_Load() {

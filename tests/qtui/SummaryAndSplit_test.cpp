@@ -11,6 +11,7 @@
 #include <QScrollBar>
 #include <QTableView>
 #include <QTimer>
+#include <cctype>
 #include <functional>
 #include <optional>
 #include <string>
@@ -435,6 +436,53 @@ TEST_F(QtSplitEditor, DeleteSpaceAndF2InALinesEditor) {
     key(Qt::Key_Escape);
   });
   EXPECT_TRUE(shown);
+}
+
+// A figure cell takes no letter: one typed into a line, or the access letter of a disabled button
+// (Calc Amount, off on the check, which has no quantity), goes nowhere, and Enter takes the figure
+// typed. A formula keeps its letters. A text that still reads as no number is told with the text,
+// and the line keeps what it held. Each case is typed into the next line of the check of 250.00.
+TEST_F(QtSplitEditor, AFigureCellTakesNoLetters) {
+  const struct Case {
+    const char* name;
+    const char* typed;
+    Qt::Key altKey;  // pressed with Alt after the text: an access key
+    const char* line;  // the line's figure after Enter
+  } cases[] = {
+      {"a letter", "200r", Qt::Key_unknown, "200.00"},
+      {"a disabled button's access key", "20", Qt::Key_A, "20.00"},
+      {"a letter amid the figure", "1x0", Qt::Key_unknown, "10.00"},
+      {"a formula", "=sum(10,5)", Qt::Key_unknown, "=sum(10,5)"},
+      {"no number", "1,2", Qt::Key_unknown, ""},
+  };
+  RegisterWindow& w = kvtest::qt::startOnDemo(ui, ledger.demo().checking, "korvane");
+  bool shown = false;
+  kvtest::qt::BoxLog boxes(QMessageBox::No);
+  splitCheck(ui, w, shown, [&](SplitTransactionDialog& d) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.name);
+      const int line = d.grdSplit.ActiveRow();
+      for (const char ch : std::string(c.typed))
+        key(std::toupper(static_cast<unsigned char>(ch)), Qt::NoModifier, QString(QChar(ch)));
+      if (c.altKey != Qt::Key_unknown)
+        kvtest::qt::pressShortcut(QApplication::focusWidget(), c.altKey, Qt::AltModifier);
+      ASSERT_TRUE(d.grdSplit.Editing());
+      key(Qt::Key_Return);
+      kvtest::qt::settle();
+      EXPECT_FALSE(d.grdSplit.Editing());
+      EXPECT_EQ(d.grdSplit.GetText(SplitTransactionDialog::kAmountCol, line), c.line);
+      d.grdSplit.SetActiveCell(SplitTransactionDialog::kAmountCol, line + 1);
+      kvtest::qt::settle();
+    }
+    EXPECT_EQ(d.grdSplit.GetText(SplitTransactionDialog::kAmountCol, SplitTransactionDialog::kTotalRow), "245.00");
+    // The desktop gives the window back its focus once the box has gone; offscreen, the test does.
+    QApplication::setActiveWindow(kvtest::qt::widgetOf(ui, d.grdSplit)->window());
+    d.grdSplit.SetFocus();
+    kvtest::qt::settle();
+    key(Qt::Key_Escape);
+  });
+  EXPECT_TRUE(shown);
+  EXPECT_EQ(boxes.shown, (std::vector<std::string>{"Invalid number\r\n1,2", "Save changes before exiting?"}));
 }
 
 }  // namespace
