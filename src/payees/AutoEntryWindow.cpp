@@ -100,6 +100,7 @@ AutoEntryWindow::AutoEntryWindow() : kv::Form("frmAutoEntry3") {
     button.Move(b.left, b.top, b.width, b.height);
   }
   cmdAutoEntry(8).Default = true;
+  cmdAutoEntry(9).DiscardsEdits = true;
   mnuPopUp.Caption = "PopUp";
   mnuPopUp.Visible = false;
   mnuInsertRow.Caption = "&Insert Row";

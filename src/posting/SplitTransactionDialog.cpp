@@ -98,6 +98,9 @@ SplitTransactionDialog::SplitTransactionDialog() : kv::Form("frmKVSplit") {
     b.Move(3600, 120 + (i - 1) * 420, 1500, 375);
   }
   cmdKVSplit(2).Cancel = true;
+  // Cancel (and Escape) takes nothing from the window: a line still being typed is dropped, and a
+  // figure its cell would refuse is not told first.
+  cmdKVSplit(2).DiscardsEdits = true;
   const DialogKeys::KeyHandlers keys{
       .keyDown = [this](int& keyCode, int shift) { windowKeyDown(keyCode, shift); },
       .keyUp = {},

@@ -325,6 +325,14 @@ void commitCellEditors(Form& form) {
     if (c->kind() == ControlKind::SpreadGrid) commitCellEditor(static_cast<SpreadGrid&>(*c));
 }
 
+void dropCellEditors(Form& form) {
+  for (Control* c : form.controls())
+    if (c->kind() == ControlKind::SpreadGrid && static_cast<SpreadGrid*>(c)->Editing()) {
+      cellEditors().erase(static_cast<SpreadGrid*>(c));
+      static_cast<SpreadGrid*>(c)->userEndEdit();
+    }
+}
+
 void doubleClick(Control& c) {
   click(c);
   RunEvent([&] { if (c.DblClick && c.form().Loaded()) c.DblClick(); });

@@ -51,6 +51,8 @@ std::string cellEditorText(const SpreadGrid& grid);
 // The cell editors open in the window's grids hand their texts to their cells, as the focus
 // leaving them does (the backend's commitEditors).
 void commitCellEditors(Form& form);
+// The cell editors open in the window's grids close without their texts, as Escape in them does.
+void dropCellEditors(Form& form);
 // Picks a list item, by index or by its exact text.
 void choose(ComboBox& combo, int index);
 void choose(ComboBox& combo, const std::string& text);

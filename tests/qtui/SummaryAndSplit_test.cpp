@@ -485,4 +485,71 @@ TEST_F(QtSplitEditor, AFigureCellTakesNoLetters) {
   EXPECT_EQ(boxes.shown, (std::vector<std::string>{"Invalid number\r\n1,2", "Save changes before exiting?"}));
 }
 
+// Cancel and Escape never take a figure still being typed: with 40 and 210 on the check's lines
+// and a figure past the cell's limit typed over line 2, a click on Cancel drops the figure without
+// its limit box and asks the save question, where Yes saves the lines shown; the first Escape
+// drops the figure, the second asks, and No leaves the check whole.
+TEST_F(QtSplitEditor, CancelAndEscapeDropAFigureBeingTyped) {
+  const struct Case {
+    const char* name;
+    bool click;  // else Escape, twice
+    QMessageBox::StandardButton answer;
+    const char* first;  // the check's charge afterwards, and the row below it
+    const char* second;
+  } cases[] = {
+      {"click", true, QMessageBox::Yes, "40.00", "210.00"},
+      {"Escape", false, QMessageBox::No, "250.00", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RegisterWindow& w = kvtest::qt::startOnDemo(ui, ledger.demo().checking, "korvane");
+    bool shown = false;
+    std::vector<std::string> boxesShown;
+    const int check = splitCheck(ui, w, shown, [&](SplitTransactionDialog& d) {
+      const auto type = [](const std::string& digits) {
+        for (const char ch : digits) key(Qt::Key_0 + (ch - '0'), Qt::NoModifier, QString(QChar(ch)));
+      };
+      for (const char* line : {"40", "210"}) {
+        type(line);
+        key(Qt::Key_Return);
+        kvtest::qt::settle();
+      }
+      key(Qt::Key_Up);
+      kvtest::qt::settle();
+      ASSERT_EQ(d.grdSplit.ActiveRow(), 2);
+      type("999999999999");
+      ASSERT_TRUE(d.grdSplit.Editing());
+      bool closed = false;
+      {
+        kvtest::qt::BoxLog boxes(c.answer);
+        if (c.click) {
+          kvtest::qt::clickAsUser(kvtest::qt::widgetOf(ui, d.cmdKVSplit(2)));
+        } else {
+          key(Qt::Key_Escape);
+          kvtest::qt::settle();
+          EXPECT_TRUE(d.Visible());
+          EXPECT_FALSE(d.grdSplit.Editing());
+          EXPECT_EQ(d.grdSplit.GetText(SplitTransactionDialog::kAmountCol, 2), "210.00");
+          EXPECT_EQ(boxes.shown, std::vector<std::string>{}) << "the first Escape is the editor's";
+          key(Qt::Key_Escape);
+        }
+        closed = servedUntil([&d] { return !d.Visible(); });
+        boxesShown = boxes.shown;
+      }
+      if (!closed) {
+        ADD_FAILURE() << "the split editor stays open";
+        kvtest::qt::BoxLog no(QMessageBox::No);
+        d.cmdKVSplit(2).userClick();
+      }
+    });
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(boxesShown, std::vector<std::string>{"Save changes before exiting?"});
+    EXPECT_EQ(w.grdKVTrn.GetText(col::Charge, check), c.first);
+    const bool splitRow = w.grdKVTrn.GetText(col::Name, check + 1) == "CHECK 1004";
+    EXPECT_EQ(splitRow ? w.grdKVTrn.GetText(col::Charge, check + 1) : "", c.second);
+    kvtest::qt::endProgram();
+    kvtest::qt::prepareDemoStart(ledger, windows);
+  }
+}
+
 }  // namespace
