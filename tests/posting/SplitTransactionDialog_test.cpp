@@ -67,6 +67,14 @@ class SplitEditorTest : public ::testing::Test {
       EXPECT_TRUE(d.grdSplit.userEditCell(SplitTransactionDialog::kQtyCol, n, qty));
     }
   }
+  // OK refused with the balance message; Escape then, and No to the save question, leave the
+  // register as it was.
+  void okRefusedThenLeft(SplitTransactionDialog& d, const std::string& message) {
+    ui.expectMsgBox(message, kv::mb::OK, kv::mb::OKOnly, "Split Transaction");
+    kv::test::click(d.cmdKVSplit(1));
+    ui.expectMsgBox("Save changes before exiting?", kv::mb::No);
+    pressKey(d, kv::key::Escape);
+  }
   // ID, Deposit, Charge, Payee, imported Amount of a register row.
   std::string shown(int r) {
     return grid.GetText(col::Id, r) + "|" + grid.GetText(col::Deposit, r) + "|" + grid.GetText(col::Charge, r) + "|" +
@@ -163,11 +171,7 @@ TEST_P(SplitShownLines, BalanceAndRowsGoByTheShownAmounts) {
     EXPECT_EQ(d.grdSplit.GetText(1, SplitTransactionDialog::kTotalRow), c.total);
     EXPECT_EQ(d.grdSplit.GetText(1, SplitTransactionDialog::kRemainingRow), c.remaining);
     if (c.charges.empty()) {
-      ui.expectMsgBox("Amount is not balanced.\r\n" + std::string(c.remaining) + " remaining.", kv::mb::OK,
-                      kv::mb::OKOnly, "Split Transaction");
-      kv::test::click(d.cmdKVSplit(1));
-      ui.expectMsgBox("Save changes before exiting?", kv::mb::No);
-      pressKey(d, kv::key::Escape);
+      okRefusedThenLeft(d, "Amount is not balanced.\r\n" + std::string(c.remaining) + " remaining.");
       return;
     }
     kv::test::click(d.cmdKVSplit(1));
@@ -296,12 +300,8 @@ TEST_P(SplitShares, LinesShareTheRowsQuantityByTheirAmounts) {
     }
     for (std::size_t i = 0; i < c.retyped.size(); ++i) line(d, static_cast<int>(i) + 1, c.retyped[i]);
     if (c.shares.empty()) {
-      ui.expectMsgBox("Qty is not balanced.\r\n5.0000 remaining.\r\nThe lines' shares must add up to the "
-                      "transaction's: select a line and press Remainder (F4) to give it the shares that remain.",
-                      kv::mb::OK, kv::mb::OKOnly, "Split Transaction");
-      kv::test::click(d.cmdKVSplit(1));
-      ui.expectMsgBox("Save changes before exiting?", kv::mb::No);
-      pressKey(d, kv::key::Escape);
+      okRefusedThenLeft(d, "Qty is not balanced.\r\n5.0000 remaining.\r\nThe lines' shares must add up to the "
+                           "transaction's: select a line and press Remainder (F4) to give it the shares that remain.");
       return;
     }
     kv::test::click(d.cmdKVSplit(1));

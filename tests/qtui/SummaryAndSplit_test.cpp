@@ -235,6 +235,24 @@ TEST(QtSummaryAndSplit, TheSummaryAfterTheLoadAndTheSplitEditorWorkOnTheDesktop)
 
 class QtSplitEditor : public kvtest::qt::DemoProgramTest {};
 
+// 40 and 210 on the check's lines 1 and 2, then a figure past the cell's limit typed over line 2
+// and left in its editor.
+void typeAFigurePastTheLimitOverLine2(SplitTransactionDialog& d) {
+  const auto type = [](const std::string& digits) {
+    for (const char ch : digits) key(Qt::Key_0 + (ch - '0'), Qt::NoModifier, QString(QChar(ch)));
+  };
+  for (const char* line : {"40", "210"}) {
+    type(line);
+    key(Qt::Key_Return);
+    kvtest::qt::settle();
+  }
+  key(Qt::Key_Up);
+  kvtest::qt::settle();
+  ASSERT_EQ(d.grdSplit.ActiveRow(), 2);
+  type("999999999999");
+  ASSERT_TRUE(d.grdSplit.Editing());
+}
+
 using kvtest::qt::servedUntil;
 
 // A key that runs a button takes the line being typed as a click on the button does: the check of
@@ -322,19 +340,8 @@ TEST_F(QtSplitEditor, OkByAnyRoadStopsAtALineTheCellRefuses) {
     RegisterWindow& w = kvtest::qt::startOnDemo(ui, ledger.demo().checking, "korvane");
     bool shown = false;
     const int check = splitCheck(ui, w, shown, [&](SplitTransactionDialog& d) {
-      const auto type = [](const std::string& digits) {
-        for (const char ch : digits) key(Qt::Key_0 + (ch - '0'), Qt::NoModifier, QString(QChar(ch)));
-      };
-      for (const char* line : {"40", "210"}) {
-        type(line);
-        key(Qt::Key_Return);
-        kvtest::qt::settle();
-      }
-      key(Qt::Key_Up);
-      kvtest::qt::settle();
-      ASSERT_EQ(d.grdSplit.ActiveRow(), 2);
-      type("999999999999");
-      ASSERT_TRUE(d.grdSplit.Editing());
+      typeAFigurePastTheLimitOverLine2(d);
+      if (::testing::Test::HasFatalFailure()) return;
       auto* ok = qobject_cast<QAbstractButton*>(kvtest::qt::widgetOf(ui, d.cmdKVSplit(1)));
       ASSERT_NE(ok, nullptr);
       {
@@ -506,19 +513,8 @@ TEST_F(QtSplitEditor, CancelAndEscapeDropAFigureBeingTyped) {
     bool shown = false;
     std::vector<std::string> boxesShown;
     const int check = splitCheck(ui, w, shown, [&](SplitTransactionDialog& d) {
-      const auto type = [](const std::string& digits) {
-        for (const char ch : digits) key(Qt::Key_0 + (ch - '0'), Qt::NoModifier, QString(QChar(ch)));
-      };
-      for (const char* line : {"40", "210"}) {
-        type(line);
-        key(Qt::Key_Return);
-        kvtest::qt::settle();
-      }
-      key(Qt::Key_Up);
-      kvtest::qt::settle();
-      ASSERT_EQ(d.grdSplit.ActiveRow(), 2);
-      type("999999999999");
-      ASSERT_TRUE(d.grdSplit.Editing());
+      typeAFigurePastTheLimitOverLine2(d);
+      if (::testing::Test::HasFatalFailure()) return;
       bool closed = false;
       {
         kvtest::qt::BoxLog boxes(c.answer);
