@@ -358,7 +358,7 @@ void ChartWindow::wireEvents() {
   };
   grdAcct.DblClick = [&w](int col, int row) { grid::GridDblClick(w, col, row); };
   grdAcct.Change = [&w](int col, int row) { ChartGridEditing::GridChange(w, col, row); };
-  grdAcct.NumberOutOfRange = [](int, int, const std::string& limit) { SpreadGridOps::AlertNumberPastLimit(limit); };
+  SpreadGridOps::TellRefusedNumbers(grdAcct);
   grdAcct.GotFocus = [&w] { grid::GridGotFocus(w); };
   grdAcct.LostFocus = [&w] { grid::GridLostFocus(w); };
   grdAcct.ColWidthChange = [&w](int col1, int col2) { grid::GridColWidthChange(w, col1, col2); };

@@ -19,10 +19,12 @@ double ParseNumberText(std::string_view typed) {
     if (kv::Val(text) == 0) return 0;
     return kv::CDbl(text);
   } catch (const kv::RuntimeError&) {
-    kv::MsgBox("Invalid number\r\n" + text, kv::mb::OKOnly);
+    AlertInvalidNumber(text);
     return 0;
   }
 }
+
+void AlertInvalidNumber(const std::string& text) { kv::MsgBox("Invalid number\r\n" + text, kv::mb::OKOnly); }
 
 void FormatNumberLong(double value, std::string& result) {
   std::string text = kv::Format(value, "#,###.#########");

@@ -11,6 +11,8 @@ namespace NumberText {
 // "$1,234.50" 1234.5; "(12.50)" -12.5; "15%" 15; "", "abc" and ",5" 0 without a message (their
 // leading number is 0); "12abc" shows "Invalid number", CR LF and the text, and gives 0.
 double ParseNumberText(std::string_view text);
+// The box of a typed text that is no number: "Invalid number", CR LF and the text.
+void AlertInvalidNumber(const std::string& text);
 
 // A number as the register shows it in free text: grouped thousands, up to nine decimals, no
 // zeros or decimal point that carry nothing.

@@ -7,6 +7,7 @@
 
 #include "base/FileErrorTexts.h"
 #include "base/MessageBoxes.h"
+#include "base/NumberText.h"
 #include "desktop/BusyPointer.h"
 #include "platform/forms/Backend.h"
 #include "platform/forms/Form.h"
@@ -147,6 +148,11 @@ void AlertNumberPastLimit(const std::string& limit) {
     return;
   }
   MessageBoxes::AlertInfo("Amount will exceed system limits of " + kv::Format(bound, "##,###,###,###.00"));
+}
+
+void TellRefusedNumbers(SpreadGrid& grid) {
+  grid.NumberOutOfRange = [](int, int, const std::string& limit) { AlertNumberPastLimit(limit); };
+  grid.NotANumber = [](int, int, const std::string& text) { NumberText::AlertInvalidNumber(text); };
 }
 
 void GridSetFloatColumn(SpreadGrid& grid, int col, bool separator, int decimalPlaces) {

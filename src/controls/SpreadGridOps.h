@@ -34,6 +34,10 @@ void GridSelectComboText(kv::SpreadGrid& grid, int col, int row);
 // "Amount will exceed system limits of 2,000,000,009.99", or "Amount cannot be negative." for a
 // cell whose least value is 0. The cell keeps its value; nothing else happens.
 void AlertNumberPastLimit(const std::string& limit);
+// Wires a grid's refusals of typed figures to their boxes: a number past a cell's limit
+// (AlertNumberPastLimit) and a text that is no number ("Invalid number", CR LF and the text). Every
+// grid whose number cells the user types into tells both, so no typed figure goes without a word.
+void TellRefusedNumbers(kv::SpreadGrid& grid);
 
 void GridSetFloatColumn(kv::SpreadGrid& grid, int col, bool separator, int decimalPlaces);
 void GridSetDateColumn(kv::SpreadGrid& grid, int col);

@@ -100,6 +100,7 @@ AutoEntryWindow::AutoEntryWindow() : kv::Form("frmAutoEntry3") {
     button.Move(b.left, b.top, b.width, b.height);
   }
   cmdAutoEntry(8).Default = true;
+  cmdAutoEntry(9).DiscardsEdits = true;
   mnuPopUp.Caption = "PopUp";
   mnuPopUp.Visible = false;
   mnuInsertRow.Caption = "&Insert Row";
@@ -126,9 +127,7 @@ AutoEntryWindow::AutoEntryWindow() : kv::Form("frmAutoEntry3") {
   };
   grdAutoEntry.LostFocus = [this] { enterMovesOn(false); };
   grdAutoEntry.Change = [this](int, int) { modified_ = true; };
-  grdAutoEntry.NumberOutOfRange = [](int, int, const std::string& limit) {
-    SpreadGridOps::AlertNumberPastLimit(limit);
-  };
+  SpreadGridOps::TellRefusedNumbers(grdAutoEntry);
   grdAutoEntry.LeaveCell = [this](int c, int r, int nc, int nr, bool&) { gridLeaveCell(c, r, nc, nr); };
   grdAutoEntry.LeaveRow = [this](int row, int newRow, bool&) {
     if (newRow > 0 && newRow != row && editedRow_ != newRow) ActivateEntryRow(newRow);

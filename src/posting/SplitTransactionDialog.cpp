@@ -98,17 +98,21 @@ SplitTransactionDialog::SplitTransactionDialog() : kv::Form("frmKVSplit") {
     b.Move(3600, 120 + (i - 1) * 420, 1500, 375);
   }
   cmdKVSplit(2).Cancel = true;
+  // Cancel (and Escape) takes nothing from the window: a line still being typed is dropped, and a
+  // figure its cell would refuse is not told first.
+  cmdKVSplit(2).DiscardsEdits = true;
   const DialogKeys::KeyHandlers keys{
       .keyDown = [this](int& keyCode, int shift) { windowKeyDown(keyCode, shift); },
       .keyUp = {},
       .keyPress = [this](int& keyAscii) { buttonKeyPress(keyAscii); }};
   DialogKeys::WireButtons(*this, cmdKVSplit, [this](int i) { cmdKVSplit_Click(i); }, keys);
   grdSplit.KeyDown = [this](int& keyCode, int shift) { gridKeyDown(keyCode, shift); };
-  grdSplit.Change = [this](int, int) {
+  grdSplit.Change = [this](int col, int row) {
     changed_ = true;
+    if (col == kQtyCol && row >= 1 && row <= kLines) ownQuantity_[row] = !grdSplit.GetText(col, row).empty();
     RecalcSplit();
   };
-  grdSplit.NumberOutOfRange = [](int, int, const std::string& limit) { SpreadGridOps::AlertNumberPastLimit(limit); };
+  SpreadGridOps::TellRefusedNumbers(grdSplit);
 }
 
 void SplitTransactionDialog::Form_Load() {
@@ -169,6 +173,7 @@ void SplitTransactionDialog::Form_Load() {
     cmdKVSplit(6).Enabled = false;
   }
   g.SetActiveCell(kAmountCol, 1);
+  ownQuantity_.fill(false);
   changed_ = false;
 }
 
@@ -210,7 +215,42 @@ void SplitTransactionDialog::setCell(int col, int row, double value, const char*
   grdSplit.SetText(col, row, kv::Format(value, format));
 }
 
+bool SplitTransactionDialog::sharesByAmount() const {
+  return textUnits(kQtyCol, kTransactionRow) != 0 && textUnits(kAmountCol, kTransactionRow) != 0;
+}
+
+// The user splits an investment row by amount (the Qty column is hidden), and each line becomes a
+// sale or buy of its own: a line left without shares would post a sale of nothing at a gain of
+// its whole amount, and the rest of the shares at a loss. Each share is the line's amount's part
+// of the row's quantity, rounded as Calc Qty rounds it; once the amounts balance, the last sharing
+// line takes what the others leave.
+void SplitTransactionDialog::shareQuantity() {
+  if (!sharesByAmount()) return;
+  const std::int64_t transAmount = textUnits(kAmountCol, kTransactionRow);
+  const double perUnit = static_cast<double>(textUnits(kQtyCol, kTransactionRow)) / 1e4 /
+                         (static_cast<double>(transAmount) / 1e2);
+  std::int64_t amounts = 0, left = textUnits(kQtyCol, kTransactionRow);
+  int last = 0;
+  for (int r = 1; r <= kLines; ++r) {
+    amounts += cellUnits(kAmountCol, r);
+    if (!sharesQuantity(r)) {
+      left -= cellUnits(kQtyCol, r);
+      continue;
+    }
+    if (grdSplit.GetText(kAmountCol, r).empty()) {
+      grdSplit.SetText(kQtyCol, r, "");
+      continue;
+    }
+    const std::int64_t share = kv::cells::FixedUnits(cellValue(kAmountCol, r) * perUnit, 4).value_or(0);
+    setUnits(kQtyCol, r, share);
+    left -= share;
+    last = r;
+  }
+  if (last > 0 && left != 0 && amounts == transAmount) setUnits(kQtyCol, last, cellUnits(kQtyCol, last) + left);
+}
+
 void SplitTransactionDialog::RecalcSplit() {
+  shareQuantity();
   std::int64_t amount = 0, quantity = 0;
   for (int r = 1; r <= kLines; ++r) {
     amount += cellUnits(kAmountCol, r);
@@ -227,10 +267,15 @@ void SplitTransactionDialog::RecalcSplit() {
 
 std::string SplitTransactionDialog::CheckSplitBalanced() const {
   // The whole figure counts: a remaining 1,250.00 is 1,250 left, not 1.
-  for (const auto& [col, word] : {std::pair{kAmountCol, "Amount"}, std::pair{kQtyCol, "Qty"}}) {
-    const std::string left = grdSplit.GetText(col, kRemainingRow);
-    if (NumberText::ParseNumberText(left) != 0) return std::string(word) + " is not balanced." + CrLf + left + " remaining.";
-  }
+  const std::string amountLeft = grdSplit.GetText(kAmountCol, kRemainingRow);
+  if (NumberText::ParseNumberText(amountLeft) != 0)
+    return "Amount is not balanced." + std::string(CrLf) + amountLeft + " remaining.";
+  // The Qty column is hidden: the message says what to do about the shares it does not show.
+  const std::string qtyLeft = grdSplit.GetText(kQtyCol, kRemainingRow);
+  if (NumberText::ParseNumberText(qtyLeft) != 0)
+    return "Qty is not balanced." + std::string(CrLf) + qtyLeft + " remaining." + CrLf +
+           "The lines' shares must add up to the transaction's: select a line and press Remainder (F4) to give it "
+           "the shares that remain.";
   return {};
 }
 
@@ -242,7 +287,9 @@ void SplitTransactionDialog::Remainder() {
   // Nothing added to an empty cell leaves it empty, so a line without a figure stays an empty line.
   if (leftAmount != 0 || !grdSplit.GetText(kAmountCol, r).empty())
     setUnits(kAmountCol, r, cellUnits(kAmountCol, r) + leftAmount);
-  if (leftQty != 0 || !grdSplit.GetText(kQtyCol, r).empty()) setUnits(kQtyCol, r, cellUnits(kQtyCol, r) + leftQty);
+  // A line that shares the row's quantity takes its share of the amount it now has.
+  if (!sharesQuantity(r) && (leftQty != 0 || !grdSplit.GetText(kQtyCol, r).empty()))
+    setUnits(kQtyCol, r, cellUnits(kQtyCol, r) + leftQty);
   changed_ = true;
   RecalcSplit();
 }
@@ -262,8 +309,18 @@ void SplitTransactionDialog::CalcQty() {
   const double transAmount = NumberText::ParseNumberText(grdSplit.GetText(kAmountCol, kTransactionRow));
   if (transAmount == 0 || r < 1 || r > kLines) return;
   const double transQty = NumberText::ParseNumberText(grdSplit.GetText(kQtyCol, kTransactionRow));
-  setCell(kQtyCol, r, cellValue(kAmountCol, r) / transAmount * transQty, kQtyFormat);
+  // On an investment row the line shares the quantity by its amount again (shareQuantity).
+  if (sharesByAmount()) ownQuantity_[r] = false;
+  else setCell(kQtyCol, r, cellValue(kAmountCol, r) / transAmount * transQty, kQtyFormat);
   changed_ = true;
+  RecalcSplit();
+}
+
+void SplitTransactionDialog::SetFirstLine(const std::string& amount, const std::string& quantity) {
+  if (amount.empty() && quantity.empty()) return;
+  if (!amount.empty()) grdSplit.SetText(kAmountCol, 1, amount);
+  if (!quantity.empty()) grdSplit.SetText(kQtyCol, 1, quantity);
+  ownQuantity_[1] = !quantity.empty();
   RecalcSplit();
 }
 
@@ -405,6 +462,7 @@ void SplitTransactionDialog::gridKeyDown(int& keyCode, int shift) {
       if (grdSplit.Editing()) return;
       if (r >= 1 && r <= kLines) {
         grdSplit.SetText(c, r, "");
+        if (c == kQtyCol) ownQuantity_[r] = false;
         changed_ = true;
         RecalcSplit();
       }
@@ -441,9 +499,7 @@ void OpenSplitEditor(const std::string& firstAmount, const std::string& firstQua
     SplitTransactionDialog editor;
     editor.Load();
     if (editor.registerRow() >= 1) {
-      if (!firstAmount.empty()) editor.grdSplit.SetText(SplitTransactionDialog::kAmountCol, 1, firstAmount);
-      if (!firstQuantity.empty()) editor.grdSplit.SetText(SplitTransactionDialog::kQtyCol, 1, firstQuantity);
-      if (!firstAmount.empty() || !firstQuantity.empty()) editor.RecalcSplit();
+      editor.SetFirstLine(firstAmount, firstQuantity);
       editor.Show(kv::vbModal);
     }
     if (editor.Loaded()) editor.Unload();

@@ -17,8 +17,14 @@
 //   closed     Cancel, Escape or the close box when clean, or No to the question
 // Amounts are currency units as the grid's number cells hold them; a negative line amount turns
 // that line into the other kind (a charge line of -20.00 becomes a deposit of 20.00).
+// Quantities: on an investment row (a quantity and an amount) a line takes its share of the row's
+// quantity by its amount unless its quantity is its own (typed, brought by the Split command, or
+// put there by Remainder on such a line); once the amounts balance, the last sharing line takes
+// what the others leave, so the quantities add up to the row's exactly. OK refuses lines whose
+// quantities do not.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 
@@ -49,9 +55,13 @@ class SplitTransactionDialog : public kv::Form {
   // Writes the non-empty lines into the register (rows inserted for lines 2 and on) and marks them
   // as the register's row block.
   void WriteSplitRows();
+  // Remainder adds what remains to the active line: the amount, and the quantity unless the line
+  // shares the row's quantity by its amount. Calc Qty gives the active line its share again.
   void Remainder();
   void CalcAmount();
   void CalcQty();
+  // Line 1's figures before the editor shows (the Split command's); a quantity given is its own.
+  void SetFirstLine(const std::string& amount, const std::string& quantity);
 
   void cmdKVSplit_Click(int index);
 
@@ -78,7 +88,14 @@ class SplitTransactionDialog : public kv::Form {
   // The text a line writes into the register: its figure as the cell shows it; "" when empty.
   std::string lineText(int col, int line);
   static std::string importedAmountText(const std::string& amount, bool negativeRow);
+  // Whether the lines share the row's quantity by their amounts: an investment row, whose
+  // Transaction quantity and amount are both not 0.
+  bool sharesByAmount() const;
+  bool sharesQuantity(int line) const { return sharesByAmount() && !ownQuantity_[line]; }
+  // Writes each sharing line's share of the quantity into its Qty cell.
+  void shareQuantity();
   int row_ = 0;
+  std::array<bool, kLines + 1> ownQuantity_{};  // by line: its quantity is its own, not its share
   bool changed_ = false;
   bool closing_ = false;
 };

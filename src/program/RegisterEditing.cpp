@@ -156,7 +156,7 @@ void RegisterWindow::wireGrids() {
   grdKVTrn.Change = [](int c, int row) {
     if (c != col::Post) Register::RefreshRowPostFlag(row);
   };
-  grdKVTrn.NumberOutOfRange = [](int, int, const std::string& limit) { SpreadGridOps::AlertNumberPastLimit(limit); };
+  SpreadGridOps::TellRefusedNumbers(grdKVTrn);
   grdKVTrn.LeaveCell = [this](int c, int row, int newCol, int newRow, bool& cancel) {
     if ((newCol == -1 && newRow == -1) || !CellLeaveAllowed) {
       cancel = true;

@@ -265,23 +265,24 @@ void FormWindow::commitEditors() {
   forEachView([](WidgetView& v) { v.commitEditor(); });
 }
 
-bool FormWindow::takeEditsForButton() {
+bool FormWindow::takeEditsForButton(QWidget* button) {
   if (dead_) return false;
   QPointer<FormWindow> self(this);
+  WidgetView* view = viewOf(button);
   bool taken = true;
-  RunEvent([&] { taken = form_.CommitEdits(); });
+  RunEvent([&] { taken = view ? form_.EditsBeforePress(view->control()) : form_.CommitEdits(); });
   return taken && self && !dead_;
 }
 
 // A left press on a command button takes the focus from an open editor, which would hand its text
 // over on losing it, too late to keep the button from clicking when the text is refused: the
 // editors are asked first, as the button's access key asks them, and a refusal drops the press,
-// so the button neither goes down nor clicks.
+// so the button neither goes down nor clicks. A Cancel closes them without their text first.
 bool FormWindow::pressRefused(QMouseEvent* e) {
   if (e->button() != Qt::LeftButton) return false;
   auto* button = qobject_cast<QPushButton*>(childAt(e->position().toPoint()));
   if (!button || !button->isEnabled() || button->hasFocus() || !viewOf(button)) return false;
-  return !takeEditsForButton();
+  return !takeEditsForButton(button);
 }
 
 void FormWindow::forEachView(const std::function<void(WidgetView&)>& step) {

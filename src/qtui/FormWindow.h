@@ -66,10 +66,10 @@ class FormWindow final : public QWidget {
   // Every item editor open in the window hands its text to its control (WidgetView::commitEditor).
   void commitEditors();
   // A command button of the window is about to be pressed (a click, its access key): the item
-  // editors open in the window hand their text over first (Form::CommitEdits). False when a
-  // control refused it, or the window went meanwhile: the button is not pressed then, and the
-  // focus stays where it was.
-  bool takeEditsForButton();
+  // editors open in the window hand their text over first, or drop it for a Cancel
+  // (Form::EditsBeforePress). False when a control refused it, or the window went meanwhile: the
+  // button is not pressed then, and the focus stays where it was.
+  bool takeEditsForButton(QWidget* button);
   // Holds the window's drawing (held counts up, let go counts down): a held window keeps what it
   // showed, and is drawn once when the last hold lets go.
   void holdDrawing(bool held);

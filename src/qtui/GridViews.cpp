@@ -29,6 +29,7 @@
 #include <QTableView>
 #include <QTimer>
 #include <QToolTip>
+#include <QValidator>
 
 #include "platform/forms/Backend.h"
 #include "platform/grids/FlexGrid.h"
@@ -251,6 +252,23 @@ class SpreadModel final : public QAbstractTableModel {
   int rows_ = 0, cols_ = 0;
 };
 
+// The editor of a spreadsheet cell takes no key or paste that would give it a text its cell does
+// not take (SpreadGrid::userEditorTakes): a letter typed into a figure, or the access letter of a
+// disabled button pressed there, goes nowhere. A text the editor opened with may be corrected: the
+// line edit undoes only a change from a text it takes.
+class CellTextRule final : public QValidator {
+ public:
+  CellTextRule(const SpreadGrid& g, int col, int row, QObject* parent)
+      : QValidator(parent), g_(g), col_(col), row_(row) {}
+  State validate(QString& input, int&) const override {
+    return g_.userEditorTakes(col_, row_, ss(input)) ? Acceptable : Invalid;
+  }
+
+ private:
+  const SpreadGrid& g_;
+  int col_, row_;
+};
+
 // Combo-box cells edit with their list. Knows the editor it has open.
 class SpreadDelegate final : public CellDelegate {
  public:
@@ -274,7 +292,14 @@ class SpreadDelegate final : public CellDelegate {
   }
   QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& o, const QModelIndex& i) const override {
     const auto& f = g_.cellFormat(i.column() + 1, i.row() + 1);
-    if (f.type != spread::TypeComboBox) return editor_ = QStyledItemDelegate::createEditor(parent, o, i);
+    if (f.type != spread::TypeComboBox) {
+      editor_ = QStyledItemDelegate::createEditor(parent, o, i);
+      if (auto* line = qobject_cast<QLineEdit*>(editor_.data())) {
+        line->setValidator(new CellTextRule(g_, i.column() + 1, i.row() + 1, line));
+        QObject::connect(line, &QLineEdit::inputRejected, line, [] { QApplication::beep(); });
+      }
+      return editor_;
+    }
     auto* box = new QComboBox(parent);
     for (const auto& item : f.comboItems) box->addItem(qs(item));
     box->setEditable(f.comboEditable);

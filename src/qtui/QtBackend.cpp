@@ -178,6 +178,10 @@ void QtBackend::commitEditors(Form& form) {
   if (FormWindow* w = windowOf(form); w && !w->dead()) w->commitEditors();
 }
 
+void QtBackend::dropEditors(Form& form) {
+  if (FormWindow* w = windowOf(form); w && !w->dead()) w->closeEditorsForModal();
+}
+
 int QtBackend::MsgBox(const std::string& prompt, int style, const std::string& title) {
   closeEditorsForModal();
   QMessageBox box(QApplication::activeWindow());
@@ -470,14 +474,15 @@ bool QtBackend::eventFilter(QObject* watched, QEvent* e) {
             return true;
           }
       // A button's access key presses it as a click does: an editor open in the window (a grid's
-      // cell) hands its text over first, and a text refused there leaves the button unpressed;
-      // then the focus goes to the button, and what the button runs reads the text.
+      // cell) hands its text over first, and a text refused there leaves the button unpressed (a
+      // Cancel drops the text); then the focus goes to the button, and what the button runs reads
+      // the text.
       auto* button = qobject_cast<QAbstractButton*>(watched);
       auto* fw = button ? dynamic_cast<FormWindow*>(button->window()) : nullptr;
       if (fw && !fw->dead() && button->isEnabled() && button->focusPolicy() != Qt::NoFocus &&
           !static_cast<QShortcutEvent*>(e)->isAmbiguous() && !button->hasFocus()) {
         QPointer<QAbstractButton> pressed(button);
-        if (!fw->takeEditsForButton() || !pressed) return true;
+        if (!fw->takeEditsForButton(button) || !pressed) return true;
         if (pressed->isEnabled()) pressed->setFocus(Qt::ShortcutFocusReason);
       }
       return false;

@@ -70,6 +70,7 @@ class QtBackend final : public QObject, public Backend {
   void dragStarted(Control& source) override;
   void dragEnded() override;
   void commitEditors(Form& form) override;
+  void dropEditors(Form& form) override;
 
   // The image of a window's client area as drawn now (what PrintForm prints).
   QImage grabForm(const Form& form) const;

@@ -152,15 +152,32 @@ void gridTypedChar(SpreadGrid& grid, int ascii) {
     grid.userEndEdit();
     return;
   }
-  if (!grid.Editing() && (ascii < 32 || !openCellEditor(grid, true))) return;
-  CellEditor& e = editorOf(grid);
-  if (ascii == key::Back) {
-    if (e.allSelected) e.text.clear();
-    else if (!e.text.empty()) e.text.pop_back();
-  } else if (ascii >= 32) {
-    if (e.allSelected) e.text.clear();
-    e.text += utf8(static_cast<char32_t>(ascii));
+  if (!grid.Editing()) {
+    if (ascii < 32) return;
+    // A character the cell refuses opens no editor over what the cell holds.
+    if (!grid.userEditorTakes(grid.ActiveCol(), grid.ActiveRow(), utf8(static_cast<char32_t>(ascii)))) {
+      backend().Beep();
+      return;
+    }
+    if (!openCellEditor(grid, true)) return;
   }
+  CellEditor& e = editorOf(grid);
+  std::string text = e.text;
+  if (ascii == key::Back) {
+    if (e.allSelected) text.clear();
+    else if (!text.empty()) text.pop_back();
+  } else if (ascii >= 32) {
+    if (e.allSelected) text.clear();
+    text += utf8(static_cast<char32_t>(ascii));
+  }
+  // As the desktop's editor, a key that gives a text the cell does not take goes nowhere (one the
+  // editor opened with may be corrected).
+  if (grid.userEditorTakes(grid.EditCol(), grid.EditRow(), e.text) &&
+      !grid.userEditorTakes(grid.EditCol(), grid.EditRow(), text)) {
+    backend().Beep();
+    return;
+  }
+  e.text = std::move(text);
   e.allSelected = false;
 }
 
@@ -306,6 +323,14 @@ std::string cellEditorText(const SpreadGrid& grid) { return grid.Editing() ? edi
 void commitCellEditors(Form& form) {
   for (Control* c : form.controls())
     if (c->kind() == ControlKind::SpreadGrid) commitCellEditor(static_cast<SpreadGrid&>(*c));
+}
+
+void dropCellEditors(Form& form) {
+  for (Control* c : form.controls())
+    if (c->kind() == ControlKind::SpreadGrid && static_cast<SpreadGrid*>(c)->Editing()) {
+      cellEditors().erase(static_cast<SpreadGrid*>(c));
+      static_cast<SpreadGrid*>(c)->userEndEdit();
+    }
 }
 
 void doubleClick(Control& c) {

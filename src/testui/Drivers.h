@@ -10,7 +10,8 @@
 //   clickCell(grid, 3, 1);             a spreadsheet grid's cell, committing an open cell editor
 // A spreadsheet grid edits a cell as the desktop's table does: a character typed there (that
 // KeyPress lets through), F2 or a double click opens an editor on the active cell when the grid
-// lets it (SpreadGrid::userBeginEdit); Ctrl+A selects the editor's text, Backspace deletes,
+// lets it (SpreadGrid::userBeginEdit) and takes no character its cell refuses (userEditorTakes: no
+// letter in a number cell, with a beep); Ctrl+A selects the editor's text, Backspace deletes,
 // Enter, Tab and the up and down arrows commit it to the grid (Enter then moves as the grid's
 // Enter action says, the others move on), Escape closes it without its text.
 //   choose(cboKind, "Payee");          the user opens the list and picks the item
@@ -50,6 +51,8 @@ std::string cellEditorText(const SpreadGrid& grid);
 // The cell editors open in the window's grids hand their texts to their cells, as the focus
 // leaving them does (the backend's commitEditors).
 void commitCellEditors(Form& form);
+// The cell editors open in the window's grids close without their texts, as Escape in them does.
+void dropCellEditors(Form& form);
 // Picks a list item, by index or by its exact text.
 void choose(ComboBox& combo, int index);
 void choose(ComboBox& combo, const std::string& text);

@@ -276,6 +276,7 @@ void TestBackend::formUnloaded(Form& form) { shownSizes_.erase(&form); }
 void TestBackend::controlAdded(Control&) {}
 void TestBackend::focusControl(Control&) {}
 void TestBackend::commitEditors(Form& form) { commitCellEditors(form); }
+void TestBackend::dropEditors(Form& form) { dropCellEditors(form); }
 void TestBackend::DoEvents() {
   if (doEventsError_) {
     long n = doEventsError_;

@@ -173,6 +173,7 @@ class TestBackend final : public Backend {
   void controlAdded(Control& control) override;
   void focusControl(Control& control) override;
   void commitEditors(Form& form) override;
+  void dropEditors(Form& form) override;
   void DoEvents() override;
   bool InputPending() override { return inputPending_; }
   void Wait(double seconds) override;

@@ -119,6 +119,7 @@ EditUserWindow::EditUserWindow() : Form("frmEditUser") {
                                120, 7155, ButtonWidth, ButtonHeight);
   cmdEditUser(EditUserButton::OK).Default = true;
   cmdEditUser(EditUserButton::Cancel).Cancel = true;
+  cmdEditUser(EditUserButton::Cancel).DiscardsEdits = true;
 
   mnuPopup.Caption = "&Menu";
   mnuPopup.Visible = false;

@@ -132,6 +132,43 @@ TEST_P(BrokerDemo, InvestmentRowsRefusedAtPostingAreToldNotPosted) {
   EXPECT_EQ(rows("SELECT Qty FROM Accounts WHERE Account_Name = 'ACME'"), "100\n");
 }
 
+// The sale of 40 ACME for 2,400.00 split by amount, as a user splits it (the quantity column is
+// hidden): 1,400.00 on line 1 and the remainder on line 2. Each line takes its share of the 40
+// shares by its amount, the shares adding up to the 40 sold, so each sale record carries its part,
+// the gain goes with it, and ACME's price stays the 60 it was sold at.
+TEST_P(BrokerDemo, ASplitSaleSharesItsQuantityByTheLinesAmounts) {
+  start();
+  RegisterWindow& w = window();
+  kv::SpreadGrid& grid = w.grdKVTrn;
+  int sale = 1;
+  while (sale <= grid.DataRowCnt() && grid.GetText(col::Charge, sale) != "2,400.00" &&
+         grid.GetText(col::Deposit, sale) != "2,400.00")
+    ++sale;
+  ASSERT_LE(sale, grid.DataRowCnt());
+  grid.SetActiveCell(col::Post, sale);
+  ui->onModal("frmKVSplit", [](kv::Form& f) {
+    auto& d = static_cast<SplitTransactionDialog&>(f);
+    EXPECT_TRUE(d.grdSplit.userEditCell(SplitTransactionDialog::kAmountCol, 1, "1400"));
+    d.grdSplit.SetActiveCell(SplitTransactionDialog::kAmountCol, 2);
+    kv::test::click(d.cmdKVSplit(4));
+    EXPECT_EQ(d.grdSplit.GetText(SplitTransactionDialog::kAmountCol, 2), "1,000.00");
+    kv::test::click(d.cmdKVSplit(1));
+  });
+  w.mnuSplitTrn.userClick();
+  EXPECT_EQ(grid.GetText(col::SecQty, sale) + " " + grid.GetText(col::SecQty, sale + 1), "23.3333 16.6667");
+  postMarkedRows(7);
+
+  // ACME: 110 held before the sale, 70 after it, at the sale's price to the cent (the last line's
+  // 1,000.00 for its 16.6667 shares: 59.99988).
+  EXPECT_EQ(rows("SELECT Qty, ROUND(Price, 2) FROM Accounts WHERE Account_Name = 'ACME'"), "70|60\n");
+  EXPECT_EQ(rows("SELECT Account_Name, Qty, Proceeds FROM Accounts WHERE Account_Name LIKE 'ACME_SLD%' "
+                 "ORDER BY Account_Name"),
+            "ACME_SLD#1|23.3333|1400\nACME_SLD#2|16.6667|1000\n");
+  EXPECT_EQ(rows("SELECT Qty FROM Memos WHERE Memo_Type = 14 ORDER BY Qty DESC"), "23.3333\n16.6667\n");
+  const std::string shortTerm = accountNo("Capital Gains Short Term");
+  EXPECT_EQ(rows("SELECT ROUND(SUM(Amount), 2) FROM Distributions WHERE Account_No = " + shortTerm), "-218.18\n");
+}
+
 // The summary names the edition it is shown by, in its caption and its heading.
 TEST_P(BrokerDemo, TheSummaryNamesGaldrin) {
   start();

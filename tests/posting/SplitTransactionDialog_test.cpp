@@ -67,6 +67,14 @@ class SplitEditorTest : public ::testing::Test {
       EXPECT_TRUE(d.grdSplit.userEditCell(SplitTransactionDialog::kQtyCol, n, qty));
     }
   }
+  // OK refused with the balance message; Escape then, and No to the save question, leave the
+  // register as it was.
+  void okRefusedThenLeft(SplitTransactionDialog& d, const std::string& message) {
+    ui.expectMsgBox(message, kv::mb::OK, kv::mb::OKOnly, "Split Transaction");
+    kv::test::click(d.cmdKVSplit(1));
+    ui.expectMsgBox("Save changes before exiting?", kv::mb::No);
+    pressKey(d, kv::key::Escape);
+  }
   // ID, Deposit, Charge, Payee, imported Amount of a register row.
   std::string shown(int r) {
     return grid.GetText(col::Id, r) + "|" + grid.GetText(col::Deposit, r) + "|" + grid.GetText(col::Charge, r) + "|" +
@@ -163,11 +171,7 @@ TEST_P(SplitShownLines, BalanceAndRowsGoByTheShownAmounts) {
     EXPECT_EQ(d.grdSplit.GetText(1, SplitTransactionDialog::kTotalRow), c.total);
     EXPECT_EQ(d.grdSplit.GetText(1, SplitTransactionDialog::kRemainingRow), c.remaining);
     if (c.charges.empty()) {
-      ui.expectMsgBox("Amount is not balanced.\r\n" + std::string(c.remaining) + " remaining.", kv::mb::OK,
-                      kv::mb::OKOnly, "Split Transaction");
-      kv::test::click(d.cmdKVSplit(1));
-      ui.expectMsgBox("Save changes before exiting?", kv::mb::No);
-      pressKey(d, kv::key::Escape);
+      okRefusedThenLeft(d, "Amount is not balanced.\r\n" + std::string(c.remaining) + " remaining.");
       return;
     }
     kv::test::click(d.cmdKVSplit(1));
@@ -268,6 +272,57 @@ TEST_F(SplitEditorTest, FigureCommandsOfAnInvestmentRow) {
     pressKey(d, kv::key::Escape);
   });
 }
+
+// The lines of an investment row (40 shares sold for 2,400.00) share its quantity by their
+// amounts unless a line's quantity is its own: once the amounts balance the last sharing line
+// takes what the others leave, so the shares written add up to the 40; quantities of their own
+// that do not add up are refused with what to do.
+struct ShareCase {
+  const char* name;
+  std::vector<std::pair<std::string, std::string>> lines;  // amount and own quantity, lines 1, 2, ...
+  int remainderLine;                                       // 0: none
+  std::vector<std::string> retyped;                        // amounts typed over lines 1, 2, ... after
+  std::vector<std::string> shares;                         // the rows' quantities; empty: refused
+  friend std::ostream& operator<<(std::ostream& os, const ShareCase& c) { return os << c.name; }
+};
+
+class SplitShares : public SplitEditorTest, public ::testing::WithParamInterface<ShareCase> {};
+
+TEST_P(SplitShares, LinesShareTheRowsQuantityByTheirAmounts) {
+  const ShareCase& c = GetParam();
+  row(1, "Dep", "2,400.00", "", "40", "ACME");
+  split([&](SplitTransactionDialog& d) {
+    for (std::size_t i = 0; i < c.lines.size(); ++i)
+      line(d, static_cast<int>(i) + 1, c.lines[i].first, c.lines[i].second);
+    if (c.remainderLine > 0) {
+      d.grdSplit.SetActiveCell(SplitTransactionDialog::kAmountCol, c.remainderLine);
+      kv::test::click(d.cmdKVSplit(4));
+    }
+    for (std::size_t i = 0; i < c.retyped.size(); ++i) line(d, static_cast<int>(i) + 1, c.retyped[i]);
+    if (c.shares.empty()) {
+      okRefusedThenLeft(d, "Qty is not balanced.\r\n5.0000 remaining.\r\nThe lines' shares must add up to the "
+                           "transaction's: select a line and press Remainder (F4) to give it the shares that remain.");
+      return;
+    }
+    kv::test::click(d.cmdKVSplit(1));
+  });
+  const std::vector<std::string> expected = c.shares.empty() ? std::vector<std::string>{"40"} : c.shares;
+  std::vector<std::string> written;
+  for (std::size_t r = 1; r <= expected.size(); ++r) written.push_back(grid.GetText(col::SecQty, static_cast<int>(r)));
+  EXPECT_EQ(written, expected);
+  EXPECT_TRUE(ui.allAnswered());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SplitShares,
+    ::testing::Values(
+        ShareCase{"ByAmountWithTheRemainder", {{"1400", ""}}, 2, {}, {"23.3333", "16.6667"}},
+        ShareCase{"ThreeEqualLinesAddUp", {{"800", ""}, {"800", ""}, {"800", ""}}, 0, {},
+                  {"13.3333", "13.3333", "13.3334"}},
+        ShareCase{"AmountsChangedAfterTheRemainder", {{"1400", ""}}, 2, {"1500", "900"}, {"25.0000", "15.0000"}},
+        ShareCase{"AQuantityOfItsOwnAndAShare", {{"1400", "30"}}, 2, {}, {"30.0000", "10.0000"}},
+        ShareCase{"QuantitiesOfTheirOwnThatDoNotAddUp", {{"1400", "20"}, {"1000", "15"}}, 0, {}, {}}),
+    [](const ::testing::TestParamInfo<ShareCase>& info) { return std::string(info.param.name); });
 
 // Alt+2 goes to line 2, F4 puts the remainder there, Delete empties a cell, Enter goes on to the
 // next line, F3 confirms; a typed access letter clicks its button.

@@ -274,6 +274,37 @@ TEST_F(QtAutoEntryWindow, OkByAnyRoadStopsAtAnAmountTheCellRefuses) {
   }
 }
 
+// An amount cell takes no letter: "12r" and Enter give line 1 12.00. A figure past the cell's
+// limit then left in its editor and a click on Cancel: the figure is dropped without its limit box,
+// the question asks about the 12.00, and No hands the lines back as they came.
+TEST_F(QtAutoEntryWindow, AnAmountTakesNoLetterAndCancelDropsAnAmountBeingTyped) {
+  AutoEntryLinesTable::AutoEntryLines lines;
+  lines.Account[0] = ledger.demo().groceries;
+  lines.Action[0] = ConstantAmount;
+  lines.Amount[0] = 4567;
+  std::vector<std::string> told;
+  kvtest::qt::whenFormShown("frmAutoEntry3", [&told](kv::Form& f) {
+    auto& w = static_cast<AutoEntryWindow&>(f);
+    ASSERT_TRUE(focusFirstAmount(w));
+    for (const char ch : std::string("12r")) kvtest::qt::typeInto(QApplication::focusWidget(), std::string(1, ch));
+    kvtest::qt::pressKey(QApplication::focusWidget(), Qt::Key_Return);
+    kvtest::qt::settle();
+    EXPECT_EQ(w.grdAutoEntry.GetText(AutoEntryWindow::ColAmount, 1), "12.00");
+    ASSERT_TRUE(focusFirstAmount(w));
+    for (const char ch : std::string("9000000000010")) kvtest::qt::typeInto(QApplication::focusWidget(), std::string(1, ch));
+    ASSERT_TRUE(w.grdAutoEntry.Editing());
+    kvtest::qt::BoxLog boxes(QMessageBox::No);
+    kvtest::qt::clickAsUser(widgetOf(w.cmdAutoEntry(9)));
+    kvtest::qt::servedUntil([&w] { return !w.Visible(); });
+    told = boxes.shown;
+    if (w.Visible()) w.cmdAutoEntry(9).userClick();
+  });
+  const std::int16_t result = show(lines);
+  EXPECT_EQ(told, std::vector<std::string>{"Save changes before exiting?"});
+  EXPECT_EQ(result, 0);
+  EXPECT_EQ(lines.Amount[0], 4567);
+}
+
 // Right in an amount being typed moves the editor's cursor, as in any text box (it steps to the
 // account box only from a cell not being typed into), and Delete deletes a typed character:
 // "12", Home, Right, "5", End, ".09", Left, Delete reads 152.0, which OK by its key (F3) stores.

@@ -11,6 +11,7 @@
 #include <QScrollBar>
 #include <QTableView>
 #include <QTimer>
+#include <cctype>
 #include <functional>
 #include <optional>
 #include <string>
@@ -234,6 +235,24 @@ TEST(QtSummaryAndSplit, TheSummaryAfterTheLoadAndTheSplitEditorWorkOnTheDesktop)
 
 class QtSplitEditor : public kvtest::qt::DemoProgramTest {};
 
+// 40 and 210 on the check's lines 1 and 2, then a figure past the cell's limit typed over line 2
+// and left in its editor.
+void typeAFigurePastTheLimitOverLine2(SplitTransactionDialog& d) {
+  const auto type = [](const std::string& digits) {
+    for (const char ch : digits) key(Qt::Key_0 + (ch - '0'), Qt::NoModifier, QString(QChar(ch)));
+  };
+  for (const char* line : {"40", "210"}) {
+    type(line);
+    key(Qt::Key_Return);
+    kvtest::qt::settle();
+  }
+  key(Qt::Key_Up);
+  kvtest::qt::settle();
+  ASSERT_EQ(d.grdSplit.ActiveRow(), 2);
+  type("999999999999");
+  ASSERT_TRUE(d.grdSplit.Editing());
+}
+
 using kvtest::qt::servedUntil;
 
 // A key that runs a button takes the line being typed as a click on the button does: the check of
@@ -321,19 +340,8 @@ TEST_F(QtSplitEditor, OkByAnyRoadStopsAtALineTheCellRefuses) {
     RegisterWindow& w = kvtest::qt::startOnDemo(ui, ledger.demo().checking, "korvane");
     bool shown = false;
     const int check = splitCheck(ui, w, shown, [&](SplitTransactionDialog& d) {
-      const auto type = [](const std::string& digits) {
-        for (const char ch : digits) key(Qt::Key_0 + (ch - '0'), Qt::NoModifier, QString(QChar(ch)));
-      };
-      for (const char* line : {"40", "210"}) {
-        type(line);
-        key(Qt::Key_Return);
-        kvtest::qt::settle();
-      }
-      key(Qt::Key_Up);
-      kvtest::qt::settle();
-      ASSERT_EQ(d.grdSplit.ActiveRow(), 2);
-      type("999999999999");
-      ASSERT_TRUE(d.grdSplit.Editing());
+      typeAFigurePastTheLimitOverLine2(d);
+      if (::testing::Test::HasFatalFailure()) return;
       auto* ok = qobject_cast<QAbstractButton*>(kvtest::qt::widgetOf(ui, d.cmdKVSplit(1)));
       ASSERT_NE(ok, nullptr);
       {
@@ -435,6 +443,109 @@ TEST_F(QtSplitEditor, DeleteSpaceAndF2InALinesEditor) {
     key(Qt::Key_Escape);
   });
   EXPECT_TRUE(shown);
+}
+
+// A figure cell takes no letter: one typed into a line, or the access letter of a disabled button
+// (Calc Amount, off on the check, which has no quantity), goes nowhere, and Enter takes the figure
+// typed. A formula keeps its letters. A text that still reads as no number is told with the text,
+// and the line keeps what it held. Each case is typed into the next line of the check of 250.00.
+TEST_F(QtSplitEditor, AFigureCellTakesNoLetters) {
+  const struct Case {
+    const char* name;
+    const char* typed;
+    Qt::Key altKey;  // pressed with Alt after the text: an access key
+    const char* line;  // the line's figure after Enter
+  } cases[] = {
+      {"a letter", "200r", Qt::Key_unknown, "200.00"},
+      {"a disabled button's access key", "20", Qt::Key_A, "20.00"},
+      {"a letter amid the figure", "1x0", Qt::Key_unknown, "10.00"},
+      {"a formula", "=sum(10,5)", Qt::Key_unknown, "=sum(10,5)"},
+      {"no number", "1,2", Qt::Key_unknown, ""},
+  };
+  RegisterWindow& w = kvtest::qt::startOnDemo(ui, ledger.demo().checking, "korvane");
+  bool shown = false;
+  kvtest::qt::BoxLog boxes(QMessageBox::No);
+  splitCheck(ui, w, shown, [&](SplitTransactionDialog& d) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.name);
+      const int line = d.grdSplit.ActiveRow();
+      for (const char ch : std::string(c.typed))
+        key(std::toupper(static_cast<unsigned char>(ch)), Qt::NoModifier, QString(QChar(ch)));
+      if (c.altKey != Qt::Key_unknown)
+        kvtest::qt::pressShortcut(QApplication::focusWidget(), c.altKey, Qt::AltModifier);
+      ASSERT_TRUE(d.grdSplit.Editing());
+      key(Qt::Key_Return);
+      kvtest::qt::settle();
+      EXPECT_FALSE(d.grdSplit.Editing());
+      EXPECT_EQ(d.grdSplit.GetText(SplitTransactionDialog::kAmountCol, line), c.line);
+      d.grdSplit.SetActiveCell(SplitTransactionDialog::kAmountCol, line + 1);
+      kvtest::qt::settle();
+    }
+    EXPECT_EQ(d.grdSplit.GetText(SplitTransactionDialog::kAmountCol, SplitTransactionDialog::kTotalRow), "245.00");
+    // The desktop gives the window back its focus once the box has gone; offscreen, the test does.
+    QApplication::setActiveWindow(kvtest::qt::widgetOf(ui, d.grdSplit)->window());
+    d.grdSplit.SetFocus();
+    kvtest::qt::settle();
+    key(Qt::Key_Escape);
+  });
+  EXPECT_TRUE(shown);
+  EXPECT_EQ(boxes.shown, (std::vector<std::string>{"Invalid number\r\n1,2", "Save changes before exiting?"}));
+}
+
+// Cancel and Escape never take a figure still being typed: with 40 and 210 on the check's lines
+// and a figure past the cell's limit typed over line 2, a click on Cancel drops the figure without
+// its limit box and asks the save question, where Yes saves the lines shown; the first Escape
+// drops the figure, the second asks, and No leaves the check whole.
+TEST_F(QtSplitEditor, CancelAndEscapeDropAFigureBeingTyped) {
+  const struct Case {
+    const char* name;
+    bool click;  // else Escape, twice
+    QMessageBox::StandardButton answer;
+    const char* first;  // the check's charge afterwards, and the row below it
+    const char* second;
+  } cases[] = {
+      {"click", true, QMessageBox::Yes, "40.00", "210.00"},
+      {"Escape", false, QMessageBox::No, "250.00", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RegisterWindow& w = kvtest::qt::startOnDemo(ui, ledger.demo().checking, "korvane");
+    bool shown = false;
+    std::vector<std::string> boxesShown;
+    const int check = splitCheck(ui, w, shown, [&](SplitTransactionDialog& d) {
+      typeAFigurePastTheLimitOverLine2(d);
+      if (::testing::Test::HasFatalFailure()) return;
+      bool closed = false;
+      {
+        kvtest::qt::BoxLog boxes(c.answer);
+        if (c.click) {
+          kvtest::qt::clickAsUser(kvtest::qt::widgetOf(ui, d.cmdKVSplit(2)));
+        } else {
+          key(Qt::Key_Escape);
+          kvtest::qt::settle();
+          EXPECT_TRUE(d.Visible());
+          EXPECT_FALSE(d.grdSplit.Editing());
+          EXPECT_EQ(d.grdSplit.GetText(SplitTransactionDialog::kAmountCol, 2), "210.00");
+          EXPECT_EQ(boxes.shown, std::vector<std::string>{}) << "the first Escape is the editor's";
+          key(Qt::Key_Escape);
+        }
+        closed = servedUntil([&d] { return !d.Visible(); });
+        boxesShown = boxes.shown;
+      }
+      if (!closed) {
+        ADD_FAILURE() << "the split editor stays open";
+        kvtest::qt::BoxLog no(QMessageBox::No);
+        d.cmdKVSplit(2).userClick();
+      }
+    });
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(boxesShown, std::vector<std::string>{"Save changes before exiting?"});
+    EXPECT_EQ(w.grdKVTrn.GetText(col::Charge, check), c.first);
+    const bool splitRow = w.grdKVTrn.GetText(col::Name, check + 1) == "CHECK 1004";
+    EXPECT_EQ(splitRow ? w.grdKVTrn.GetText(col::Charge, check + 1) : "", c.second);
+    kvtest::qt::endProgram();
+    kvtest::qt::prepareDemoStart(ledger, windows);
+  }
 }
 
 }  // namespace

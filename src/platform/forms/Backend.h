@@ -80,6 +80,8 @@ class Backend {
   // An item editor open in one of the window's controls (a grid's cell) hands its text to its
   // control now, as the focus leaving it does (Form::CommitEdits).
   virtual void commitEditors(Form& form) { (void)form; }
+  // The item editors open in the window close without handing their text over (Form::DropEdits).
+  virtual void dropEditors(Form& form) { (void)form; }
 
   // Serves pending window events (DoEvents); whether user input is waiting.
   virtual void DoEvents() = 0;

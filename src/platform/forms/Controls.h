@@ -26,6 +26,10 @@ class CommandButton : public Control {
   Property<std::string> Caption{this};
   // Enter anywhere in the window presses the Default button, Esc the Cancel button.
   Property<bool> Default{this}, Cancel{this};
+  // The button abandons what the window holds (a Cancel): pressing it (a click, its access key,
+  // Esc) closes the window's open editors without their text, where any other button takes their
+  // text first and is not pressed when it is refused (Form::EditsBeforePress).
+  Property<bool> DiscardsEdits{this};
   // Setting Value to True runs Click, as pressing the button does; it reads False again after.
   Property<bool> Value{this, false, [](PropertyOwner& o) { static_cast<CommandButton&>(o).valueSet(); }};
   Property<std::string> Picture{this};

@@ -230,8 +230,8 @@ bool Form::sendKeyDown(Control* target, int& keyCode, int shift, bool autoRepeat
       if (wanted && c->Visible() && c->Enabled()) {
         keyCode = 0;
         // As a click on the button would, an open editor's text reaches its control first, and a
-        // text refused there leaves the button unpressed.
-        if (!CommitEdits()) return false;
+        // text refused there leaves the button unpressed (a Cancel drops the text).
+        if (!EditsBeforePress(*c)) return false;
         if (c->Click && c->Visible() && c->Enabled()) c->Click();
         return false;
       }
@@ -267,6 +267,18 @@ bool Form::CommitEdits() {
   if (open.empty()) return true;
   backend().commitEditors(*this);
   return std::none_of(open.begin(), open.end(), [](const Control* c) { return c->editRefused(); });
+}
+
+void Form::DropEdits() {
+  if (loaded_ && hasBackend()) backend().dropEditors(*this);
+}
+
+bool Form::EditsBeforePress(const Control& button) {
+  if (button.kind() == ControlKind::CommandButton && static_cast<const CommandButton&>(button).DiscardsEdits()) {
+    DropEdits();
+    return true;
+  }
+  return CommitEdits();
 }
 
 void Form::setActive(Control* c) {

@@ -116,7 +116,8 @@ class Form : public PropertyOwner {
   // nothing. Keys typed into a tree's label or a flexible grid's cell editor (editorTakesKeys)
   // reach no key event of the control, F1 excepted, and Enter there ends the edit without pressing
   // the Default button. Enter or Esc pressing a button takes an open editor's text first
-  // (CommitEdits) and presses nothing when it is refused.
+  // (CommitEdits) and presses nothing when it is refused; Esc pressing a Cancel that discards edits
+  // drops it (EditsBeforePress).
   bool sendKeyDown(Control* target, int& keyCode, int shift, bool autoRepeat = false);
   bool sendKeyPress(Control* target, int& keyAscii);
   bool sendKeyUp(Control* target, int& keyCode, int shift);
@@ -126,6 +127,12 @@ class Form : public PropertyOwner {
   // hold. False when a control refused the text (Control::editRefused): what was to run then
   // does not.
   bool CommitEdits();
+  // The editors open in the window close without handing their text over, as Escape in them does.
+  void DropEdits();
+  // What the window's open editors do before a button is pressed (a click, its access key, Enter or
+  // Esc): their text goes to their controls (CommitEdits), and false, when it was refused, stops the
+  // press; a button that discards edits (CommandButton::DiscardsEdits) drops their text instead.
+  bool EditsBeforePress(const Control& button);
   // Moves the focus as the user did (fires LostFocus and GotFocus).
   void focusMovedTo(Control* control);
   // The window became active coming from another window of the program.

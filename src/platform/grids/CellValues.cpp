@@ -154,6 +154,13 @@ std::optional<double> ParseNumber(std::string_view text) {
   return negative ? -v : v;
 }
 
+bool NumberCharacters(std::string_view text) {
+  return std::all_of(text.begin(), text.end(), [](char c) {
+    return isDigit(c) || c == ' ' || c == '\t' || c == '$' || c == '-' || c == '+' || c == '(' || c == ')' ||
+           c == ',' || c == '.';
+  });
+}
+
 namespace {
 
 // The digits of |value| as a float cell shows it with `count` decimals: the whole number's digits,

@@ -19,6 +19,10 @@ namespace kv::cells {
 // are no numbers), an optional "." with decimals, an optional exponent. Nothing else may follow.
 // "-1,234.56" and "(1,234.56)" give -1234.56; "12abc" and "" give nothing.
 std::optional<double> ParseNumber(std::string_view text);
+// Whether every character of the text is one a number is typed with: digits, blanks, "$", signs,
+// parentheses, "," and ".". No letter: ParseNumber reads "1e3", but an amount is never typed so,
+// and a letter in a figure is a slip (a key meant for a button).
+bool NumberCharacters(std::string_view text);
 
 // The display of a float cell: exactly `decimals` decimals (rounded half away from zero), the
 // thousands grouped by "," when `separator` is set, "-" before a negative value that does not

@@ -1698,6 +1698,14 @@ bool SpreadGrid::userCommitEdit(int col, int row, const std::string& text) {
   return userEditCell(col, row, text);
 }
 
+bool SpreadGrid::userEditorTakes(int col, int row, std::string_view text) const {
+  if (col < 1 || row < 1 || col > maxCols_ || row > getMaxRows()) return true;
+  const CellFormat& f = cellFormat(col, row);
+  if (f.type != spread::TypeFloat && f.type != spread::TypeInteger) return true;
+  if (isFormulaText(text) && f.type == spread::TypeFloat && allowFormulas_) return true;
+  return cells::NumberCharacters(text);
+}
+
 bool SpreadGrid::userEditCell(int col, int row, const std::string& text) {
   editRefusal_.clear();
   auto refuse = [&](std::string why) {
@@ -1728,14 +1736,20 @@ bool SpreadGrid::userEditCell(int col, int row, const std::string& text) {
     case spread::TypeFloat:
     case spread::TypeInteger:
       if (!value.empty()) {
+        // A figure that is no number is told, never dropped without a word.
+        const auto notANumber = [&](std::string why) {
+          refuse(std::move(why));
+          if (NotANumber) NotANumber(col, row, value);
+          return false;
+        };
         if (isFormulaText(value)) {
-          if (f.type != spread::TypeFloat || !allowFormulas_) return refuse("formulas not allowed");
-          if (!cells::FormulaParses(value)) return refuse("invalid formula");
+          if (f.type != spread::TypeFloat || !allowFormulas_) return notANumber("formulas not allowed");
+          if (!cells::FormulaParses(value)) return notANumber("invalid formula");
           break;
         }
         auto v = cells::ParseNumber(value);
-        if (!v) return refuse("not a number");
-        if (f.type == spread::TypeInteger && *v != std::round(*v)) return refuse("not a whole number");
+        if (!v) return notANumber("not a number");
+        if (f.type == spread::TypeInteger && *v != std::round(*v)) return notANumber("not a whole number");
         auto lo = cells::ParseNumber(f.floatMin), hi = cells::ParseNumber(f.floatMax);
         if (f.type == spread::TypeFloat && ((lo && *v < *lo) || (hi && *v > *hi))) {
           const std::string limit = lo && *v < *lo ? f.floatMin : f.floatMax;

@@ -262,6 +262,9 @@ class SpreadGrid : public Control {
   // The user's number was refused for passing the cell's TypeFloatMin or TypeFloatMax, the bound
   // it passed given as the cell holds it ("2000000009.99"); the cell keeps its text.
   std::function<void(int Col, int Row, const std::string& Limit)> NumberOutOfRange;
+  // The user's text in a number cell was refused for being no number (nor a formula the cell
+  // takes): "1,2", "1.2.3", "=A1+"; the cell keeps its text.
+  std::function<void(int Col, int Row, const std::string& Text)> NotANumber;
 
   // ---- the cell being edited ----
   // An edit belongs to the cell it begins in: it begins, is checked by the program's key and
@@ -282,6 +285,11 @@ class SpreadGrid : public Control {
   bool userCommitEdit(int col, int row, const std::string& text);
   // The editor closed without its text (Escape, or the edit ended).
   void userEndEdit() { editCol_ = editRow_ = 0; }
+  // Whether a cell's editor takes the text a key or a paste would give it: a number cell takes
+  // only the characters a number is typed with (cells::NumberCharacters), no letter, unless the
+  // text is a formula the cell allows; any other cell takes any text. An editor refuses the key or
+  // the paste that would give it a text its cell does not take.
+  bool userEditorTakes(int col, int row, std::string_view text) const;
   // While a cell is edited, its editor keeps the keys it edits text with (Ctrl+A, C, V and X).
   bool keepsEditingKeys() const override { return Editing(); }
   bool editRefused() const override { return !editRefusal_.empty(); }

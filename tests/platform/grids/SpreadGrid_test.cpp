@@ -100,6 +100,37 @@ TEST_F(GridFixture, ANumberPastTheCellsLimitsIsRefusedAndTold) {
   EXPECT_EQ(grd.GetText(2, 1), "2000000009.99");
 }
 
+// A number cell's editor takes what a figure is typed with and no letter (a formula, where the cell
+// allows one, takes any); other cells take any text. A text that still reads as no number is
+// refused and told with the text, and the cell keeps what it held.
+TEST_F(GridFixture, ANumberCellTakesNoLetterAndTellsATextThatIsNoNumber) {
+  columnType(1, TypeFloat);
+  columnType(2, TypeInteger);
+  columnType(3, TypeEdit);
+  grd.AllowUserFormulas = true;
+  const struct {
+    int col;
+    const char* text;
+    bool takes;
+  } typed[] = {
+      {1, "($1,234.50)", true}, {1, "-12 ", true},     {1, "200r", false}, {1, "1e3", false},
+      {1, "15%", false},        {1, "=sum(a1,b2)", true}, {1, "5=", false},  {2, "=1", false},
+      {2, "12x", false},        {3, "200r", true},
+  };
+  for (const auto& t : typed) EXPECT_EQ(grd.userEditorTakes(t.col, 1, t.text), t.takes) << t.col << " " << t.text;
+
+  put(1, 1, "5");
+  std::vector<std::string> told;
+  grd.NotANumber = [&](int c, int r, const std::string& text) {
+    told.push_back(std::to_string(c) + "," + std::to_string(r) + " " + text);
+  };
+  for (const char* text : {"1,2", "1.2.3", "=1+", "(5"}) EXPECT_FALSE(grd.userEditCell(1, 1, text)) << text;
+  EXPECT_FALSE(grd.userEditCell(2, 1, "1.5"));
+  EXPECT_TRUE(grd.userEditCell(1, 1, "1,234"));
+  EXPECT_EQ(told, (std::vector<std::string>{"1,1 1,2", "1,1 1.2.3", "1,1 =1+", "1,1 (5", "2,1 1.5"}));
+  EXPECT_EQ(grd.GetText(1, 1), "1234.00");
+}
+
 // An edit begins, is checked and is written in one cell: an editor opens only on the active cell
 // (and the cell EditMode was switched on at), a double click edits only while its handler leaves
 // EditMode alone, and a commit writes only into the cell whose edit is open. EditMode is on while
