@@ -2,6 +2,7 @@
 
 #include "base/TextEdits.h"
 #include "platform/forms/Backend.h"
+#include "platform/runtime/FolderLock.h"
 #include "platform/runtime/Text.h"
 
 namespace IniFiles {
@@ -48,6 +49,10 @@ void CheckIniWrite(std::int32_t result, std::string_view file, bool& shown) {
 }
 
 void ShowIniWriteError(std::string_view file) {
+  if (const auto& error = kv::ProfileWriteError(); error && kv::IsLockRefusal(*error)) {
+    kv::MsgBox(error->description());
+    return;
+  }
   kv::MsgBox("Error writing to file:\r\n" + std::string(file) +
                       "\r\nChanges were not saved.\r\n\r\nVerify file is not read only or\r\n"
                       "you have permission to write to this file and folder.");

@@ -40,7 +40,9 @@ void DeleteIniSection(std::string_view section, std::string_view file, bool& sho
 // Result non-zero clears the flag; a failure is shown once and sets the flag.
 void CheckIniWrite(std::int32_t result, std::string_view file, bool& shown);
 
-// "Error writing to file:" ... in an OK box with the program's default title.
+// "Error writing to file:" ... in an OK box with the program's default title; a write refused
+// by the lock of the file's folder (another program saving, or no lock to be had) is told by the
+// lock's own words instead, which say why and what to do.
 void ShowIniWriteError(std::string_view file);
 
 // An 8192-character read: at most 8191 characters, trailing blanks removed; the default when the
