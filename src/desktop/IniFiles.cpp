@@ -24,6 +24,11 @@ std::int32_t PutPrivateIniString(std::string_view section, std::string_view key,
   return kv::WritePrivateProfileString(section, key, value, file);
 }
 
+void PutPrivateIniStringOrRaise(std::string_view section, std::string_view key, kv::OptText value,
+                                std::string_view file) {
+  if (PutPrivateIniString(section, key, value, file) == 0) kv::RaiseProfileWriteError();
+}
+
 std::int32_t GetPrivateIniSection(std::string_view section, std::string& buffer,
                                   std::int32_t size, std::string_view file) {
   if (static_cast<long>(buffer.size()) < size) buffer.resize(static_cast<size_t>(size), ' ');

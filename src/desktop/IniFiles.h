@@ -25,6 +25,11 @@ std::int16_t GetWinIniString(std::string_view section, std::string_view key, std
 std::int32_t PutPrivateIniString(std::string_view section, std::string_view key,
                                  kv::OptText value, std::string_view file);
 
+// The same for a step under an error box: a write that did not reach the file raises why
+// (kv::ProfileWriteError: the folder's lock refused, the file not replaced).
+void PutPrivateIniStringOrRaise(std::string_view section, std::string_view key, kv::OptText value,
+                                std::string_view file);
+
 // Grows the buffer with blanks to size when shorter, then reads the whole section: key=value
 // entries each ended by a NUL, the last followed by a second NUL.
 std::int32_t GetPrivateIniSection(std::string_view section, std::string& buffer,

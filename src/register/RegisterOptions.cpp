@@ -102,9 +102,7 @@ bool readFlag(std::string_view section, std::string_view key, bool dflt) {
 // options does, so neither loses the other's change; a lock still held by another program's save
 // after the wait, or one that cannot be taken, is the error the box tells (Retry writes again).
 void write(std::string_view section, std::string_view key, kv::OptText value) {
-  if (IniFiles::PutPrivateIniString(section, key, value, TrnOptionsFile()) != 0) return;
-  if (const auto& error = kv::ProfileWriteError()) throw *error;
-  throw kv::RuntimeError(kv::err::PathFileAccessError, kv::ErrorDescription(kv::err::PathFileAccessError));
+  IniFiles::PutPrivateIniStringOrRaise(section, key, value, TrnOptionsFile());
 }
 
 std::string errorText(const std::string& phrase, const kv::RuntimeError& e) {
@@ -227,8 +225,13 @@ struct GainAccounts {
   std::int16_t unrealised = 0, longTerm = 0, shortTerm = 0;
 };
 
+// The default of RenameFile: whether the download's institution is an OFX one (an institution the
+// program does not know is asked about).
+bool renameByDefault() { return Institutions::IsOfxBankId(Register::GetBankId()); }
+
 // The options a section's entries give, each as a read of its own key would give it.
-TrnOptions optionsOf(const std::unordered_map<std::string, std::string>& entries, GainAccounts& gains) {
+TrnOptions optionsOf(const std::unordered_map<std::string, std::string>& entries, bool renameDefault,
+                     GainAccounts& gains) {
   const auto text = [&](std::string_view key) {
     const auto it = entries.find(asciiLower(key));
     return it == entries.end() ? std::string() : it->second;
@@ -246,7 +249,7 @@ TrnOptions optionsOf(const std::unordered_map<std::string, std::string>& entries
   o.numberofMemos = number("NumberofMemos", 0);
   o.numberofMatchDays = number("NumberofMatchDays", 7);
   o.numberofMatchDaysforChecks = number("NumberofMatchDaysforChecks", o.numberofMatchDays);
-  o.renameFile = flag("RenameFile", Institutions::IsOfxBankId(Register::GetBankId()));
+  o.renameFile = flag("RenameFile", renameDefault);
   o.addNewSymbol = flag("AddNewSymbol", false);
   o.updatePrice = flag("UpdatePrice", false);
   o.createSecName = flag("CreateSecName", false);
@@ -314,7 +317,7 @@ void LoadTrnOptions(std::string_view section) {
   // The options come from one reading of the file, each as a read of its own key would give it.
   optionsRead = readEntries(std::string(section));
   GainAccounts gains;
-  options = optionsOf(optionsRead, gains);
+  options = optionsOf(optionsRead, renameByDefault(), gains);
   // The gain accounts go into the entity's settings, in memory only.
   auto& settings = Session::EntitySettings();
   settings[44] = gains.unrealised;
@@ -334,6 +337,8 @@ bool SaveTrnOptions(const std::vector<NodePayee>& nodePayees, const OptionsAsRea
   if (refused) *refused = false;
   const std::string section = currentSection(), file = TrnOptionsFile();
   const OptionValues held = valuesOf(options, gainsInMemory());
+  // Asked before the lock is taken: no question is open while it is held.
+  const bool renameDefault = asRead && renameByDefault();
   // Why the section as it is now refuses the save: another program changed an item changed here,
   // or deleted the account's section.
   const char* refusal = nullptr;
@@ -358,7 +363,7 @@ bool SaveTrnOptions(const std::vector<NodePayee>& nodePayees, const OptionsAsRea
           return;
         }
         GainAccounts nowGains;
-        const OptionValues onDisk = asRead ? valuesOf(optionsOf(now, nowGains), nowGains) : OptionValues{};
+        const OptionValues onDisk = asRead ? valuesOf(optionsOf(now, renameDefault, nowGains), nowGains) : OptionValues{};
         for (std::size_t i = 0; i < held.size(); ++i) {
           if (asRead && i < asRead->shown.size() && i < onDisk.size()) {
             const std::string &mine = held[i].second, &shown = asRead->shown[i].second, &inFile = onDisk[i].second;
@@ -389,9 +394,7 @@ bool SaveTrnOptions(const std::vector<NodePayee>& nodePayees, const OptionsAsRea
           keys.emplace_back(node.key, node.payeeName);
         }
         // One write: a failure leaves the section as it was, never half the options saved.
-        if (kv::WritePrivateProfileKeys(section, keys, file) != 0) return;
-        if (const auto& error = kv::ProfileWriteError()) throw *error;
-        throw kv::RuntimeError(kv::err::PathFileAccessError, kv::ErrorDescription(kv::err::PathFileAccessError));
+        if (kv::WritePrivateProfileKeys(section, keys, file) == 0) kv::RaiseProfileWriteError();
       },
       errorBox("Error while saving " + product() + " Transaction Options"));
   if (outcome != kv::StepOutcome::Done) return false;

@@ -147,6 +147,8 @@ void FolderLock::Release() {
   ::close(fd);
 }
 
+bool FolderLock::FolderMissing() const { return error_ == ENOENT || error_ == ENOTDIR; }
+
 RuntimeError FolderLock::Refusal() const {
   const std::string context = kLockingContext + lockFile_;
   if (busy_) return RuntimeError(err::PermissionDenied, SettingsBusyText, context);
@@ -169,7 +171,7 @@ StepOutcome RunLockedStep(const std::string& file, const std::function<void()>& 
       "",
       [&] {
         const FolderLock lock(file, SettingsLockWaitMs);
-        if (!lock.Held()) throw lock.Refusal();
+        if (!lock.Held() && !lock.FolderMissing()) throw lock.Refusal();
         step();
       },
       ask);

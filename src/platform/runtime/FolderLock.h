@@ -50,6 +50,9 @@ class FolderLock {
   FolderLock& operator=(const FolderLock&) = delete;
 
   bool Held() const { return held_; }
+  // True when the folder does not exist: it holds no settings file to guard, and a save there
+  // fails with its own error.
+  bool FolderMissing() const;
   // True when another held the lock all through the wait: this one holds nothing.
   bool Busy() const { return busy_; }
   // Why nothing is held: error 70 with SettingsBusyText for a lock held by another, else the
@@ -74,7 +77,8 @@ bool IsLockRefusal(const RuntimeError& error);
 // Runs `step` holding the lock of the folder of `file` under the caller's error box, never with
 // the box shown while the lock is held: a lock refused (held by another all through the wait, or
 // not to be taken) is the step's error, and so is what the step raises; the lock is let go before
-// `ask` is asked, and Retry takes it again and runs the step afresh.
+// `ask` is asked, and Retry takes it again and runs the step afresh. In a folder that does not
+// exist the step runs without a lock, to fail with its own error.
 StepOutcome RunLockedStep(const std::string& file, const std::function<void()>& step, const StepAsk& ask);
 
 // Called with true when a hold starts waiting for another's and with false when that wait ends:

@@ -180,7 +180,7 @@ long changeFile(std::string_view file, const std::function<Change(IniFile&)>& ch
   if (folder == WindowsFolder() && !EnsureFolder(folder))
     return refused(FileError(errno, path, "writing"));
   const FolderLock lock(path, SettingsLockWaitMs);
-  if (!lock.Held()) return refused(lock.Refusal());
+  if (!lock.Held() && !lock.FolderMissing()) return refused(lock.Refusal());
   IniFile ini = load(file);
   switch (change(ini)) {
     case Change::Refused: return refusedText();
@@ -532,5 +532,10 @@ long WritePrivateProfileSection(std::string_view section, OptText text, std::str
 }
 
 const std::optional<RuntimeError>& ProfileWriteError() { return lastWriteError; }
+
+void RaiseProfileWriteError() {
+  if (lastWriteError) throw *lastWriteError;
+  throw RuntimeError(err::PathFileAccessError, ErrorDescription(err::PathFileAccessError));
+}
 
 }  // namespace kv

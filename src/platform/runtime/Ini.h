@@ -67,6 +67,9 @@ long WritePrivateProfileSection(std::string_view section, OptText text, std::str
 // save held it past the wait, or it could not be taken: kv::IsLockRefusal), the file could not be
 // replaced (its file error), or a text that would not read back. None after a write that succeeded.
 const std::optional<RuntimeError>& ProfileWriteError();
+// Raises that error (75, "Path/File access error", when none is known): for a write that is a
+// step under an error box.
+[[noreturn]] void RaiseProfileWriteError();
 
 // GetPrivateProfileString over WIN.INI in the Windows folder. Keys of section "Intl" that the file
 // does not set come from the user's locale (sThousand, sDecimal, sCurrency, sList).

@@ -113,12 +113,11 @@ TEST(FolderLock, WhereNoLockCanBeTakenTheRefusalSaysWhy) {
       {"a link at the lock file's name",
        [&] { std::filesystem::create_symlink(dir.file("elsewhere"), dir.file("link/.settings.lock")); }, "link", 75,
        "the lock file is a link"},
-      {"a folder that does not exist", [] {}, "missing", 76, "the folder does not exist"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const std::string folder = c.folder.empty() ? dir.path() : dir.file(c.folder);
-    if (c.folder != "missing") std::filesystem::create_directories(folder);
+    std::filesystem::create_directories(folder);
     c.make();
     const FolderLock lock(folder + "/Demo.gdo", 0);
     SetRecordLockFailure(0);
@@ -133,6 +132,15 @@ TEST(FolderLock, WhereNoLockCanBeTakenTheRefusalSaysWhy) {
     EXPECT_TRUE(IsLockRefusal(refusal));
   }
   EXPECT_FALSE(std::filesystem::exists(dir.file("elsewhere"))) << "nothing is made through the link";
+  // A folder that does not exist holds nothing to guard: a save there fails with its own error.
+  const FolderLock missing(dir.file("missing/Demo.gdo"), 0);
+  EXPECT_FALSE(missing.Held() || missing.Busy());
+  EXPECT_TRUE(missing.FolderMissing());
+  EXPECT_EQ(RunLockedStep(dir.file("missing/Demo.gdo"), [] { throw RuntimeError(err::PathNotFound); },
+                          [](const RuntimeError& e, std::string_view) {
+                            return e.number() == err::PathNotFound ? StepChoice::Ignore : StepChoice::Abort;
+                          }),
+            StepOutcome::Ignored);
 }
 
 // A locked step that fails asks its error box with the lock let go (another program may save
