@@ -7,12 +7,15 @@
 // deleted gets only what was changed here.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <optional>
 #include <string>
 
 #include "desktop/SettingsMerge.h"
 #include "program/OptionsWindowFixture.h"
+#include "platform/runtime/RecordLocks.h"
+#include "support/FileSizeLimit.h"
 #include "support/TwoPrograms.h"
 #include "testui/Drivers.h"
 
@@ -176,6 +179,75 @@ TEST_P(OptionsOfTwoPrograms, TheSecondSaveKeepsTheFirstsChangeOfAnotherOption) {
                   stored("RenameFile") + " " + stored("DEBIT--zeta"),
               c.stored);
   }
+}
+
+// A save's error box is shown with the lock let go: while this program's box says the options
+// could not be written (a full disk), the other program remembers a payee in the same file, and
+// that payee is kept.
+TEST_P(OptionsOfTwoPrograms, AnotherProgramWritesWhileTheSavesErrorBoxIsOpen) {
+  writeOptions("[12-345678]\r\nSetup=1\r\nNumberofMemos=0\r\n");
+  std::optional<kvtest::LockWaitWatch> unwatched;
+  const kvtest::TwoOutputs outputs = twoPrograms(
+      1, 2024, unwatched, "", [&](const std::string& who, kvtest::OtherProgram& program) {
+        if (who == "second") {
+          program.hear();  // the first's error box is open
+          {
+            const kvtest::LockWaits waits(kvtest::LockWaits::Until::AtOnce, program);
+            RegisterOptions::WritePayeeMemory("DEBIT--shell", "Shell Oil");
+          }
+          program.tell();
+        } else {
+          open([&](W& w) {
+            act(w, Act::MemoLinesThree);
+            ui->expectMsgBox("Error while saving Korvane Transaction Options\r\nError:  61\r\nDisk full", kv::mb::Abort)
+                .whileShown([&] {
+                  program.tell();
+                  program.hear();  // the other has written
+                });
+            {
+              const kvtest::FileSizeLimit fullDisk(16);
+              click(w.cmdKVTrnOpt(W::OkButton));
+            }
+            ui->expectMsgBox("Save changes before exiting?", kv::mb::No);
+            click(w.cmdKVTrnOpt(W::CancelButton));
+          });
+        }
+        return std::string(ui->allAnswered() ? "" : "an expected box was not shown\n");
+      });
+  EXPECT_TRUE(outputs.childFinished);
+  EXPECT_EQ(outputs.first + outputs.second, "");
+  EXPECT_EQ(stored("DEBIT--shell") + " " + stored("NumberofMemos"), "Shell Oil 0");
+}
+
+// Where no lock can be taken (a file system that keeps none), no save goes on unguarded: each
+// program's save of the options and its remembered payee is refused with a box that says why, and
+// the file stays as it was.
+TEST_P(OptionsOfTwoPrograms, WithoutLocksEverySaveIsRefusedAndSaysWhy) {
+  const std::string file = "[12-345678]\r\nSetup=1\r\nNumberofMemos=0\r\n";
+  writeOptions(file);
+  const std::string why = "\r\nError:  75\r\nThe settings cannot be locked against other programs' saves (the file "
+                          "system keeps no locks), so the change was not saved:\r\n" +
+                          ledger->folder().file(".settings.lock") +
+                          "\r\nAsk your administrator to let you create and lock files in that folder.";
+  std::optional<kvtest::LockWaitWatch> unwatched;
+  const kvtest::TwoOutputs outputs = twoPrograms(
+      1, 2024, unwatched, "", [&](const std::string&, kvtest::OtherProgram&) {
+        kv::SetRecordLockFailure(ENOLCK);
+        open([&](W& w) {
+          act(w, Act::MemoLinesThree);
+          ui->expectMsgBox("Error while saving Korvane Transaction Options" + why, kv::mb::Abort);
+          click(w.cmdKVTrnOpt(W::OkButton));
+          ui->expectMsgBox("Save changes before exiting?", kv::mb::No);
+          click(w.cmdKVTrnOpt(W::CancelButton));
+        });
+        ui->expectMsgBox("Error while writing Korvane Payee\r\nShell Oil\r\nfor DEBIT--shell" + why, kv::mb::Ignore);
+        RegisterOptions::WritePayeeMemory("DEBIT--shell", "Shell Oil");
+        kv::SetRecordLockFailure(0);
+        return std::string(ui->allAnswered() ? "" : "an expected box was not shown\n");
+      });
+  EXPECT_TRUE(outputs.childFinished);
+  EXPECT_EQ(outputs.first + outputs.second, "");
+  EXPECT_EQ(options(), file);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, OptionsOfTwoPrograms, kvtest::AllEngines(), kvtest::EngineName);
