@@ -217,55 +217,66 @@ bool QualifierTableEditorWindow::SaveQualifierTableFile() {
     kv::MsgBox("The qualifier table file could not be read, so it is not saved over:\r\n" + path_);
     return false;
   }
-  FlexGridOps::TransposeFlexGrid(grdQualifiers, grdQualHidden);
-  if (grdQualifiers.Cols() == 0) grdQualHidden.Rows = 0;
+  const auto heldImage = [this] {
+    FlexGridOps::TransposeFlexGrid(grdQualifiers, grdQualHidden);
+    if (grdQualifiers.Cols() == 0) grdQualHidden.Rows = 0;
+  };
+  heldImage();
   const QualifierTableFile::Rows held = QualifierTableFile::TablesOfImage(grdQualHidden);
-  std::optional<QualifierTableFile::Rows> merged;
-  {
-    // From the read of the file to its replacement no other program's save comes between.
-    kv::FolderLock lock(path_, SettingsMerge::SaveLockWaitMs);
-    if (!lock.Busy()) {
-      // The file as it is now: tables another program saved since this window read it are kept.
-      const auto read = QualifierTableFile::LoadQualifierTableImage(grdQualHidden, path_);
-      if (read == QualifierTableFile::ReadResult::Failed) return false;
-      const QualifierTableFile::Rows onDisk = QualifierTableFile::TablesOfImage(grdQualHidden);
-      if (onDisk == asRead_) {
-        FlexGridOps::TransposeFlexGrid(grdQualifiers, grdQualHidden);
-        if (grdQualifiers.Cols() == 0) grdQualHidden.Rows = 0;
-        const bool saved = QualifierTableFile::SaveQualifierTableImage(grdQualHidden, path_);
-        grdQualHidden.Rows = 0;
-        grdQualHidden.Cols = 0;
-        if (!saved) return false;
-        asRead_ = held;
-        origins_.clear();
-        for (std::size_t i = 0; i < asRead_.size(); ++i) origins_.push_back(static_cast<int>(i));
-        RefreshQualifierExpression();
-        SetTablesChanged(false);
-        return true;
-      }
-      // Only the tables changed here go into the file as it now is; a table changed here that the
-      // other program also changed, deleted or named refuses the save. A file gone since it was
-      // read (deleted by hand) gets the tables made or changed here, and none read and left alone.
-      std::vector<SettingsMerge::Held<std::vector<std::string>>> tables;
-      for (std::size_t i = 0; i < held.size(); ++i) tables.push_back({i < origins_.size() ? origins_[i] : -1, held[i]});
-      if (read == QualifierTableFile::ReadResult::Missing)
-        merged = SettingsMerge::ItemsChangedHere(asRead_, tables);
-      else
-        merged = SettingsMerge::MergeNamedItems(asRead_, tables, onDisk, [](const std::vector<std::string>& t) {
-          return t.empty() ? std::string() : kv::UCase(t[0]);
-        });
-      if (merged) {
+  enum class Then { Written, Merged, Refused };
+  Then then = Then::Written;
+  // From the read of the file to its replacement no other program's save comes between; the error
+  // box comes with the lock let go.
+  const kv::StepOutcome outcome = kv::RunLockedStep(
+      path_,
+      [&] {
+        // The file as it is now: tables another program saved since this window read it are kept.
+        const auto read = QualifierTableFile::ReadQualifierTableImage(grdQualHidden, path_);
+        const QualifierTableFile::Rows onDisk = QualifierTableFile::TablesOfImage(grdQualHidden);
+        if (onDisk == asRead_) {
+          heldImage();
+          QualifierTableFile::WriteQualifierTableImage(grdQualHidden, path_);
+          then = Then::Written;
+          return;
+        }
+        // Only the tables changed here go into the file as it now is; a table changed here that the
+        // other program also changed, deleted or named refuses the save. A file gone since it was
+        // read (deleted by hand) gets the tables made or changed here, and none read and left alone.
+        std::vector<SettingsMerge::Held<std::vector<std::string>>> tables;
+        for (std::size_t i = 0; i < held.size(); ++i) tables.push_back({i < origins_.size() ? origins_[i] : -1, held[i]});
+        std::optional<QualifierTableFile::Rows> merged;
+        if (read == QualifierTableFile::ReadResult::Missing)
+          merged = SettingsMerge::ItemsChangedHere(asRead_, tables);
+        else
+          merged = SettingsMerge::MergeNamedItems(asRead_, tables, onDisk, [](const std::vector<std::string>& t) {
+            return t.empty() ? std::string() : kv::UCase(t[0]);
+          });
+        if (!merged) {
+          then = Then::Refused;
+          return;
+        }
         QualifierTableFile::FillQualifierTableImage(grdQualHidden, *merged);
-        if (!QualifierTableFile::SaveQualifierTableImage(grdQualHidden, path_)) return false;
-      }
-    }
+        QualifierTableFile::WriteQualifierTableImage(grdQualHidden, path_);
+        then = Then::Merged;
+      },
+      QualifierTableFile::SaveErrorAsk(path_));
+  grdQualHidden.Rows = 0;
+  grdQualHidden.Cols = 0;
+  if (outcome != kv::StepOutcome::Done) return false;
+  if (then == Then::Written) {
+    asRead_ = held;
+    origins_.clear();
+    for (std::size_t i = 0; i < asRead_.size(); ++i) origins_.push_back(static_cast<int>(i));
+    RefreshQualifierExpression();
+    SetTablesChanged(false);
+    return true;
   }
-  if (!merged) kv::MsgBox(SettingsMerge::NotSavedMessage);
+  if (then == Then::Refused) kv::MsgBox(SettingsMerge::ChangedThereMessage);
   // The window shows the tables as the file now holds them: the other program's with this user's.
   const std::string current = CurrentTable() >= 0 ? grdTables.TextMatrix(CurrentTable(), 0)() : std::string();
   LoadQualifierTableFile();
   showTablesRead(current);
-  if (!merged) return false;
+  if (then == Then::Refused) return false;
   RefreshQualifierExpression();
   return true;
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <optional>
 
 #include "accounts/QualifierTableListWindow.h"
 #include "base/FileErrorTexts.h"
@@ -151,45 +152,70 @@ std::string TableExpression(const std::vector<std::string>& row) {
   return expression;
 }
 
-ReadResult LoadQualifierTableImage(kv::FlexGrid& image, const std::string& path) {
+namespace {
+
+// The file's text; none for a missing file. Any other read error is raised.
+std::optional<std::string> tablesText(const std::string& path) {
+  try {
+    return kv::DecodeFileText(kv::ReadWholeFile(path));
+  } catch (const kv::RuntimeError& e) {
+    if (e.number() != kFileNotFound) throw;
+    return std::nullopt;
+  }
+}
+
+void clearImage(kv::FlexGrid& image) {
   image.FixedRows = 0;
   image.FixedCols = 0;
   image.Rows = 0;
   image.Cols = 0;
-  std::string text;
-  bool missing = false;
-  const auto outcome = kv::RunStep(
-      "reading",
-      [&] {
-        try {
-          text = kv::DecodeFileText(kv::ReadWholeFile(path));
-        } catch (const kv::RuntimeError& e) {
-          if (e.number() != kFileNotFound) throw;
-          missing = true;
-        }
-      },
-      FileErrorAsk("Error Loading Data from Qualifier Table file:", path));
-  if (missing) return ReadResult::Missing;
-  if (outcome != kv::StepOutcome::Done) return ReadResult::Failed;
+}
+
+// The text's tables into the image; the refusal's text, and an empty image, when they are beyond
+// TablesFit.
+std::optional<std::string> fillImage(kv::FlexGrid& image, const std::string& text, const std::string& path) {
   // Measured before any field is kept: a file of a few kilobytes can ask for more cells than
   // memory holds.
   const Shape shape = MeasureQualifierTables(text);
-  if (!TablesFit(shape.rows, shape.fields)) {
-    kv::MsgBox("Qualifier Table file too large to load:\r\n" + path + "\r\n" + TablesFitText(shape.rows, shape.fields));
-    return ReadResult::Failed;
-  }
+  if (!TablesFit(shape.rows, shape.fields))
+    return "Qualifier Table file too large to load:\r\n" + path + "\r\n" + TablesFitText(shape.rows, shape.fields);
   const FlexGridOps::HeldFlexRedraw held(image);
   FillQualifierTableImage(image, ParseQualifierTables(text));
   // Every row that is not blank is a table, one without a name too (it keeps its qualifiers and
   // can be renamed): a save then never writes a file that reads back with fewer tables.
-  if (image.Rows() == 0) return ReadResult::Read;
+  if (image.Rows() == 0) return std::nullopt;
   image.Col = 0;
   image.ColSel = 0;
   image.Sort = kv::flex::SortGenericAscending;
+  return std::nullopt;
+}
+
+}  // namespace
+
+ReadResult LoadQualifierTableImage(kv::FlexGrid& image, const std::string& path) {
+  clearImage(image);
+  std::optional<std::string> text;
+  const auto outcome = kv::RunStep("reading", [&] { text = tablesText(path); },
+                                   FileErrorAsk("Error Loading Data from Qualifier Table file:", path));
+  if (outcome != kv::StepOutcome::Done) return ReadResult::Failed;
+  if (!text) return ReadResult::Missing;
+  if (const auto tooLarge = fillImage(image, *text, path)) {
+    kv::MsgBox(*tooLarge);
+    return ReadResult::Failed;
+  }
   return ReadResult::Read;
 }
 
-bool SaveQualifierTableImage(kv::FlexGrid& image, const std::string& path) {
+ReadResult ReadQualifierTableImage(kv::FlexGrid& image, const std::string& path) {
+  clearImage(image);
+  const std::optional<std::string> text = tablesText(path);
+  if (!text) return ReadResult::Missing;
+  if (const auto tooLarge = fillImage(image, *text, path))
+    throw kv::RuntimeError(kv::err::OutOfMemory, *tooLarge, "reading " + path);
+  return ReadResult::Read;
+}
+
+void WriteQualifierTableImage(kv::FlexGrid& image, const std::string& path) {
   Rows rows(static_cast<std::size_t>(image.Rows()));
   for (int r = 0; r < image.Rows(); ++r)
     for (int c = 0; c < image.Cols(); ++c) rows[static_cast<std::size_t>(r)].push_back(image.TextMatrix(r, c));
@@ -198,8 +224,16 @@ bool SaveQualifierTableImage(kv::FlexGrid& image, const std::string& path) {
   // it behind a mark of the file's own.
   if (text.starts_with("\xEF\xBB\xBF")) text.insert(0, "\xEF\xBB\xBF");
   // Written beside the file and renamed over it: the old file stays whole until the new one is.
-  return kv::RunStep("writing", [&] { kv::ReplaceFile(path, text, kv::FileModeOr(path, 0644)); },
-                     FileErrorAsk("Error Saving Data from Qualifier Table file:", path)) == kv::StepOutcome::Done;
+  kv::ReplaceFile(path, text, kv::FileModeOr(path, 0644));
+}
+
+bool SaveQualifierTableImage(kv::FlexGrid& image, const std::string& path) {
+  return kv::RunStep("writing", [&] { WriteQualifierTableImage(image, path); }, SaveErrorAsk(path)) ==
+         kv::StepOutcome::Done;
+}
+
+kv::StepAsk SaveErrorAsk(const std::string& path) {
+  return FileErrorAsk("Error Saving Data from Qualifier Table file:", path);
 }
 
 void SelectQualifierTable(std::string& name, std::string& expression) {

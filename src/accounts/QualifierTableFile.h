@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/grids/FlexGrid.h"
+#include "platform/runtime/StepRunner.h"
 
 namespace QualifierTableFile {
 
@@ -69,10 +70,16 @@ enum class ReadResult { Read, Missing, Failed };
 // file:" with Abort, Retry and Ignore (Failed unless a retry read the file). A file beyond
 // TablesFit is Failed with its own message and leaves the image empty.
 ReadResult LoadQualifierTableImage(kv::FlexGrid& image, const std::string& path);
+// As LoadQualifierTableImage for a step that tells its errors itself (a save holding the folder's
+// lock): a read error, or a file beyond TablesFit, is raised.
+ReadResult ReadQualifierTableImage(kv::FlexGrid& image, const std::string& path);
 // Writes the image (one row a table) over the file, so that it reads back as the same tables (a
-// first name beginning with U+FEFF is written after a byte-order mark). On an error "Error Saving Data from
-// Qualifier Table file:" with Abort, Retry and Ignore; false unless the file was written.
+// first name beginning with U+FEFF is written after a byte-order mark); raises an error.
+void WriteQualifierTableImage(kv::FlexGrid& image, const std::string& path);
+// The same, an error told with "Error Saving Data from Qualifier Table file:" and Abort, Retry and
+// Ignore (SaveErrorAsk); false unless the file was written.
 bool SaveQualifierTableImage(kv::FlexGrid& image, const std::string& path);
+kv::StepAsk SaveErrorAsk(const std::string& path);
 
 // Lets the user pick a table in the table list window: its name and its expression, or two
 // empty texts when nothing was picked.

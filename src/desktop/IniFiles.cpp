@@ -2,6 +2,7 @@
 
 #include "base/TextEdits.h"
 #include "platform/forms/Backend.h"
+#include "platform/runtime/FolderLock.h"
 #include "platform/runtime/Text.h"
 
 namespace IniFiles {
@@ -21,6 +22,11 @@ std::int16_t GetWinIniString(std::string_view section, std::string_view key, std
 std::int32_t PutPrivateIniString(std::string_view section, std::string_view key,
                                  kv::OptText value, std::string_view file) {
   return kv::WritePrivateProfileString(section, key, value, file);
+}
+
+void PutPrivateIniStringOrRaise(std::string_view section, std::string_view key, kv::OptText value,
+                                std::string_view file) {
+  if (PutPrivateIniString(section, key, value, file) == 0) kv::RaiseProfileWriteError();
 }
 
 std::int32_t GetPrivateIniSection(std::string_view section, std::string& buffer,
@@ -48,6 +54,10 @@ void CheckIniWrite(std::int32_t result, std::string_view file, bool& shown) {
 }
 
 void ShowIniWriteError(std::string_view file) {
+  if (const auto& error = kv::ProfileWriteError(); error && kv::IsLockRefusal(*error)) {
+    kv::MsgBox(error->description());
+    return;
+  }
   kv::MsgBox("Error writing to file:\r\n" + std::string(file) +
                       "\r\nChanges were not saved.\r\n\r\nVerify file is not read only or\r\n"
                       "you have permission to write to this file and folder.");

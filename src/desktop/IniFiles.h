@@ -25,6 +25,11 @@ std::int16_t GetWinIniString(std::string_view section, std::string_view key, std
 std::int32_t PutPrivateIniString(std::string_view section, std::string_view key,
                                  kv::OptText value, std::string_view file);
 
+// The same for a step under an error box: a write that did not reach the file raises why
+// (kv::ProfileWriteError: the folder's lock refused, the file not replaced).
+void PutPrivateIniStringOrRaise(std::string_view section, std::string_view key, kv::OptText value,
+                                std::string_view file);
+
 // Grows the buffer with blanks to size when shorter, then reads the whole section: key=value
 // entries each ended by a NUL, the last followed by a second NUL.
 std::int32_t GetPrivateIniSection(std::string_view section, std::string& buffer,
@@ -40,7 +45,9 @@ void DeleteIniSection(std::string_view section, std::string_view file, bool& sho
 // Result non-zero clears the flag; a failure is shown once and sets the flag.
 void CheckIniWrite(std::int32_t result, std::string_view file, bool& shown);
 
-// "Error writing to file:" ... in an OK box with the program's default title.
+// "Error writing to file:" ... in an OK box with the program's default title; a write refused
+// by the lock of the file's folder (another program saving, or no lock to be had) is told by the
+// lock's own words instead, which say why and what to do.
 void ShowIniWriteError(std::string_view file);
 
 // An 8192-character read: at most 8191 characters, trailing blanks removed; the default when the

@@ -2,25 +2,30 @@
 // profiles, the register options, the qualifier tables): the save reads the file as it is now and
 // applies to it only what this window changed, item by item (a user, an option, a table). An item
 // this window changed that the file now holds otherwise than the window read it refuses the whole
-// save with NotSavedMessage, and the window reads the file again: another program's change is
+// save with ChangedThereMessage, and the window reads the file again: another program's change is
 // never undone without a word, and this window's is never half saved. From its re-read to the
-// file's replacement a save holds the lock of the file's folder (kv::FolderLock), so two programs
-// saving at once never merge into the same read: one waits for the other as long as a statement
-// waits for another user's lock, and is then refused as above. Pure rules over values the caller
-// reads; knows no file and no window.
+// file's replacement a save holds the lock of the file's folder (kv::FolderLock, run through
+// kv::RunLockedStep), so two programs saving at once never merge into the same read: one waits for
+// the other a few seconds, and a lock still held then, or one that cannot be taken, is told by
+// the save's error box (shown with the lock let go; Retry saves afresh). Pure rules over values
+// the caller reads; knows no file and no window.
 #pragma once
 
 #include <cstddef>
 #include <optional>
 #include <vector>
 
-#include "platform/db/ConnectionString.h"
+#include "platform/runtime/FolderLock.h"
 
 namespace SettingsMerge {
 
 inline constexpr const char* NotSavedMessage = "The change was not saved.";
+// The refusal of a save that met another program's change of the same item.
+inline constexpr const char* ChangedThereMessage =
+    "The change was not saved: another program changed the same setting meanwhile. The window now shows the "
+    "setting as that program saved it.";
 // How long a save waits for another program's save of a file of the same folder.
-inline constexpr int SaveLockWaitMs = kv::DefaultLockWaitMs;
+inline constexpr int SaveLockWaitMs = kv::SettingsLockWaitMs;
 
 // What a save does with one item, from the item as the window read it, as the window holds it now
 // and as the file holds it now (null where the item is absent: new in the window, deleted there,

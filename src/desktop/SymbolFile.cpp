@@ -6,6 +6,7 @@
 #include "base/NameCharacters.h"
 #include "desktop/BusyPointer.h"
 #include "platform/runtime/Files.h"
+#include "platform/runtime/FolderLock.h"
 #include "platform/runtime/StepRunner.h"
 #include "platform/runtime/Text.h"
 
@@ -81,15 +82,24 @@ void AppendSymbolToFile(std::string_view symbol) {
 void AddSymbolToSymbolFile(std::string_view symbol) {
   const std::string normal = NormaliseSymbolLine(kv::Trim(NameCharacters::BlankControlCharacters(symbol)));
   if (normal.empty() || normal == ",") return;
-  std::vector<std::string> list(101);
-  std::int32_t next = 1;
-  LoadSymbolFile(list, next);
-  if (SymbolInList(list, next, normal)) return;
-  kv::RunStep(
-      "append", [&] { AppendSymbolToFile(normal); },
+  const auto inFile = [&] {
+    std::vector<std::string> list(101);
+    std::int32_t next = 1;
+    LoadSymbolFile(list, next);
+    return SymbolInList(list, next, normal);
+  };
+  if (inFile()) return;
+  // Read again and replaced holding the folder's lock: a symbol another program adds meanwhile is
+  // neither lost nor written twice.
+  kv::RunLockedStep(
+      SymbolFilePath(),
+      [&] {
+        if (!inFile()) AppendSymbolToFile(normal);
+      },
       [](const kv::RuntimeError& e, std::string_view) {
-        return kv::StepChoiceFromButton(MessageBoxes::AlertAbortRetryIgnoreDefRetry(
-            FileErrorTexts::FileErrorAdvice(e.number()) + CrLf + "Appending to file: " + SymbolFilePath()));
+        const std::string why = kv::IsLockRefusal(e) ? e.description() + CrLf : FileErrorTexts::FileErrorAdvice(e.number());
+        return kv::StepChoiceFromButton(
+            MessageBoxes::AlertAbortRetryIgnoreDefRetry(why + CrLf + "Appending to file: " + SymbolFilePath()));
       });
 }
 

@@ -30,8 +30,11 @@ std::string NormaliseSymbolLine(std::string_view line);
 // True when one of the entries 1..next - 1 equals the symbol, compared in upper case.
 bool SymbolInList(const std::vector<std::string>& list, std::int32_t next, std::string_view symbol);
 // Adds the symbol (trimmed and normalised) as a new line unless it is empty, "," or already in
-// the file. A failure shows the advice box with "Appending to file: " and the path: Retry
-// repeats the write, Abort and Ignore leave the file as it was.
+// the file. The file is read again and replaced holding the lock of its folder (kv::FolderLock),
+// so a symbol another program adds meanwhile stays. A failure, or the lock another program's save
+// still holds after the wait or that cannot be taken (told in the lock's words), shows the advice
+// box with "Appending to file: " and the path, with the lock let go: Retry repeats the write,
+// Abort and Ignore leave the file as it was.
 void AddSymbolToSymbolFile(std::string_view symbol);
 // Appends one line; raises RuntimeError when the file could not be written.
 void AppendSymbolToFile(std::string_view symbol);

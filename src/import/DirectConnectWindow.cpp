@@ -10,6 +10,7 @@
 #include "base/Session.h"
 #include "desktop/FocusStyle.h"
 #include "desktop/HelpPages.h"
+#include "desktop/IniFiles.h"
 #include "desktop/ProgramFiles.h"
 #include "desktop/ProgramSettings.h"
 #include "desktop/WindowHelpers.h"
@@ -26,6 +27,7 @@
 #include "platform/forms/Backend.h"
 #include "platform/runtime/Dates.h"
 #include "platform/runtime/RuntimeError.h"
+#include "platform/runtime/StepRunner.h"
 #include "platform/runtime/Text.h"
 #include "platform/runtime/Values.h"
 #include "register/DownloadContext.h"
@@ -233,6 +235,18 @@ std::string DirectConnectWindow::institutionId() const { return FileSelectionWin
 
 std::string DirectConnectWindow::optionsFile() const { return Session::TransactionOptionsFilePath(); }
 
+bool DirectConnectWindow::writeSetting(const char* doing, const std::string& section, const std::string& key,
+                                       const std::string& value) {
+  const std::string file = optionsFile();
+  return kv::RunStep(
+             "", [&] { IniFiles::PutPrivateIniStringOrRaise(section, key, value, file); },
+             [&](const kv::RuntimeError& e, std::string_view) {
+               return kv::StepChoiceFromButton(MessageBoxes::AlertError(
+                   std::string("Error while ") + doing + " settings for " + Caption() + CrLf + "Error: " +
+                   kv::StrForm(static_cast<std::int64_t>(e.number())) + CrLf + e.description()));
+             }) != kv::StepOutcome::Aborted;
+}
+
 void DirectConnectWindow::Form_Load() {
   WindowPlacement::RestoreFormPosition(kSection, *this, false, true);
   LoadSignonSettings();
@@ -258,8 +272,7 @@ void DirectConnectWindow::LoadSignonSettings() {
   userTickAtOpen_ = !storedUser_.empty();
 
   // No password is kept in the options file: an old value there is emptied.
-  if (!ProgramSettings::GetIniString(file, account, "Password").empty())
-    ProgramSettings::PutIniString(file, account, "Password", "");
+  if (!ProgramSettings::GetIniString(file, account, "Password").empty()) writeSetting("loading", account, "Password", "");
 
   std::string whyNot;
   secretStore_ = kv::backend().SecretStoreAvailable(whyNot);
@@ -280,7 +293,7 @@ void DirectConnectWindow::LoadSignonSettings() {
         remembered = kv::backend().StoreSecret(PasswordKey(id, storedUser_), storedPassword_);
         if (!remembered) TellPasswordNotRemembered();
       }
-      ProgramSettings::PutIniString(file, section, id, "");
+      writeSetting("loading", section, id, "");
     } else if (secretStore_) {
       storedPassword_ = kv::backend().LookupSecret(PasswordKey(id, storedUser_)).value_or("");
       remembered = !storedPassword_.empty();
@@ -317,13 +330,12 @@ void DirectConnectWindow::enableDateRange(bool enabled) {
 }
 
 void DirectConnectWindow::SaveSignonSettings() {
-  const std::string file = optionsFile();
   const std::string account = Register::CurrentBankAccountNumber();
   const bool userTick = chkOFXComm(1).Value() == 1;
   const std::string user = txtOFXComm(UserBox).Text();
   if (!((user == storedUser_ && userTick == userTickAtOpen_) || (!userTickAtOpen_ && !userTick))) {
     storedUser_ = userTick ? user : std::string();
-    ProgramSettings::PutIniString(file, account, "UserName", Base64::EncodeStr64(storedUser_));
+    if (!writeSetting("saving", account, "UserName", Base64::EncodeStr64(storedUser_))) return;
   }
   const bool passwordTick = secretStore_ && chkOFXComm(2).Value() == 1;
   const std::string password = txtOFXComm(PasswordBox).Text();
@@ -350,10 +362,7 @@ void DirectConnectWindow::SaveSignonSettings() {
     for (std::int32_t i = 1; i <= count; ++i) joined += (i > 1 ? "," : "") + list[static_cast<std::size_t>(i)];
   // Only ids the user changed are written: another program's change of the stored ones since
   // this window read them holds otherwise.
-  if (joined != storedIds_) {
-    ProgramSettings::PutIniString(file, account, "Acctids", joined);
-    storedIds_ = joined;
-  }
+  if (joined != storedIds_ && writeSetting("saving", account, "Acctids", joined)) storedIds_ = joined;
 }
 
 // ============================================================ pages
@@ -697,11 +706,11 @@ void DirectConnectWindow::Form_Resize() {
 
 void DirectConnectWindow::Form_Unload(int&) {
   WindowPlacement::SaveFormPosition(kSection, *this);
-  const std::string file = optionsFile();
   // A date left as the window read it is not written back over another program's since.
   for (int index : {DateFrom, DateTo})
-    if (txtOFXComm(index).Text() != storedDates_[index == DateFrom ? 0 : 1])
-      ProgramSettings::PutIniString(file, "", index == DateFrom ? "DateFrom" : "DateTo", txtOFXComm(index).Text());
+    if (txtOFXComm(index).Text() != storedDates_[index == DateFrom ? 0 : 1] &&
+        !writeSetting("saving", "", index == DateFrom ? "DateFrom" : "DateTo", txtOFXComm(index).Text()))
+      break;
   firstActivation_ = true;
 }
 

@@ -98,6 +98,11 @@ class DirectConnectWindow : public kv::Form {
   DirectConnectInstitutions::InstitutionInfo institution() const;
   std::string institutionId() const;
   std::string optionsFile() const;
+  // Writes one sign-on setting of the options file as a step of the loading ("loading") or the
+  // saving ("saving") of the settings, under the window's error box: Retry writes again, Ignore
+  // goes on, Abort (false) ends the loading or saving. A write holds the lock of the file's folder
+  // (another program's save is waited for) and is told when it did not reach the file.
+  bool writeSetting(const char* doing, const std::string& section, const std::string& key, const std::string& value);
 
   FileSelectionWindow* selection_ = nullptr;
   std::string storedUser_, storedPassword_;

@@ -14,6 +14,7 @@
 #include "dialogs/SoftwareUpdate.h"
 #include "ledger/records/AccountRecords.h"
 #include "platform/forms/Backend.h"
+#include "platform/runtime/FolderLock.h"
 #include "platform/runtime/Folders.h"
 #include "platform/runtime/Ini.h"
 #include "platform/runtime/OwnFiles.h"
@@ -60,8 +61,11 @@ void KeepProgramFiles() {
        {kv::ResolveSettingsPath(ProgramSettings::GetHVWinIniName()), kv::ResolveSettingsPath(kv::WinIniFileName),
         ProgramSettings::GetHVIniPath(), Session::TransactionOptionsFilePath(), qualifierFile,
         UserProfiles::UserProfileFilePath(), UserProfiles::UserProfileBackupPath(), UserProfiles::UserProfileIniPath(),
-        SymbolFile::SymbolFilePath(), SoftwareUpdate::ReminderFilePath()})
+        SymbolFile::SymbolFilePath(), SoftwareUpdate::ReminderFilePath()}) {
     kv::KeepAsOwnFile(file);
+    // The lock the settings of its folder are saved under: a print over it would end the locks.
+    kv::KeepAsOwnFile(kv::FolderLockFile(file));
+  }
 }
 
 void Main(const std::string& commandLine, const std::string& programName) {

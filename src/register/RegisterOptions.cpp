@@ -15,6 +15,7 @@
 #include "ledger/tables/EntityTable.h"
 #include "platform/forms/Backend.h"
 #include "platform/forms/Controls.h"
+#include "platform/runtime/Files.h"
 #include "platform/runtime/FolderLock.h"
 #include "platform/runtime/Ini.h"
 #include "platform/runtime/RuntimeError.h"
@@ -56,6 +57,10 @@ std::optional<Snapshot> snapshot;
 // read one.
 std::optional<std::string> rememberPayeeSection;
 
+// The section this program deleted (Delete Bank Account Number) since the options were loaded: a
+// section gone for that reason is no other program's deletion.
+std::optional<std::string> sectionDeletedHere;
+
 std::string asciiLower(std::string_view text) {
   std::string out(text);
   for (char& c : out)
@@ -92,28 +97,27 @@ bool readFlag(std::string_view section, std::string_view key, bool dflt) {
 }
 
 // A write that did not reach the file is reported by the caller's error box, never passed over:
-// the user would otherwise believe an option or a remembered payee saved. The key is written under
-// the options save's lock: a key written between another program's read of the file and its
-// replacement would be lost with no word. A save that holds the lock past the wait is told as a
-// file locked by another program (Retry writes again).
+// the user would otherwise believe an option or a remembered payee saved. The write holds the lock
+// of the options file's folder from its read of the file to its replacement, as a save of the
+// options does, so neither loses the other's change; a lock still held by another program's save
+// after the wait, or one that cannot be taken, is the error the box tells (Retry writes again).
 void write(std::string_view section, std::string_view key, kv::OptText value) {
-  kv::FolderLock lock(TrnOptionsFile(), SettingsMerge::SaveLockWaitMs);
-  if (lock.Busy()) throw kv::RuntimeError(kv::err::PermissionDenied, kv::ErrorDescription(kv::err::PermissionDenied));
-  if (IniFiles::PutPrivateIniString(section, key, value, TrnOptionsFile()) == 0)
-    throw kv::RuntimeError(kv::err::PathFileAccessError, kv::ErrorDescription(kv::err::PathFileAccessError));
+  IniFiles::PutPrivateIniStringOrRaise(section, key, value, TrnOptionsFile());
 }
 
 std::string errorText(const std::string& phrase, const kv::RuntimeError& e) {
   return phrase + "\r\nError: " + kv::StrForm(static_cast<std::int64_t>(e.number())) + "\r\n" + e.description();
 }
 
-// Runs the steps of an operation under its error box: Abort leaves, Retry repeats the failing
-// step, Ignore goes on with the next.
-void runSteps(const std::string& phrase, std::initializer_list<kv::Step> steps) {
-  kv::RunSteps(steps, [&](const kv::RuntimeError& e, std::string_view) {
+// The error box of an operation: Abort leaves, Retry repeats the failing step, Ignore goes on with
+// the next.
+kv::StepAsk errorBox(const std::string& phrase) {
+  return [phrase](const kv::RuntimeError& e, std::string_view) {
     return kv::StepChoiceFromButton(MessageBoxes::AlertError(errorText(phrase, e)));
-  });
+  };
 }
+
+void runSteps(const std::string& phrase, std::initializer_list<kv::Step> steps) { kv::RunSteps(steps, errorBox(phrase)); }
 
 void runStep(const std::string& phrase, const std::function<void()>& step) {
   runSteps(phrase, {{"", step}});
@@ -221,8 +225,13 @@ struct GainAccounts {
   std::int16_t unrealised = 0, longTerm = 0, shortTerm = 0;
 };
 
+// The default of RenameFile: whether the download's institution is an OFX one (an institution the
+// program does not know is asked about).
+bool renameByDefault() { return Institutions::IsOfxBankId(Register::GetBankId()); }
+
 // The options a section's entries give, each as a read of its own key would give it.
-TrnOptions optionsOf(const std::unordered_map<std::string, std::string>& entries, GainAccounts& gains) {
+TrnOptions optionsOf(const std::unordered_map<std::string, std::string>& entries, bool renameDefault,
+                     GainAccounts& gains) {
   const auto text = [&](std::string_view key) {
     const auto it = entries.find(asciiLower(key));
     return it == entries.end() ? std::string() : it->second;
@@ -240,7 +249,7 @@ TrnOptions optionsOf(const std::unordered_map<std::string, std::string>& entries
   o.numberofMemos = number("NumberofMemos", 0);
   o.numberofMatchDays = number("NumberofMatchDays", 7);
   o.numberofMatchDaysforChecks = number("NumberofMatchDaysforChecks", o.numberofMatchDays);
-  o.renameFile = flag("RenameFile", Institutions::IsOfxBankId(Register::GetBankId()));
+  o.renameFile = flag("RenameFile", renameDefault);
   o.addNewSymbol = flag("AddNewSymbol", false);
   o.updatePrice = flag("UpdatePrice", false);
   o.createSecName = flag("CreateSecName", false);
@@ -304,10 +313,11 @@ std::optional<std::string> storedText(const std::unordered_map<std::string, std:
 }  // namespace
 
 void LoadTrnOptions(std::string_view section) {
+  sectionDeletedHere.reset();
   // The options come from one reading of the file, each as a read of its own key would give it.
   optionsRead = readEntries(std::string(section));
   GainAccounts gains;
-  options = optionsOf(optionsRead, gains);
+  options = optionsOf(optionsRead, renameByDefault(), gains);
   // The gain accounts go into the entity's settings, in memory only.
   auto& settings = Session::EntitySettings();
   settings[44] = gains.unrealised;
@@ -317,6 +327,7 @@ void LoadTrnOptions(std::string_view section) {
 
 OptionsAsRead TrnOptionsAsRead() {
   OptionsAsRead read;
+  read.sectionHeld = !optionsRead.empty();
   read.shown = valuesOf(options, gainsInMemory());
   for (const auto& [key, value] : read.shown) read.stored.push_back(storedText(optionsRead, key));
   return read;
@@ -324,29 +335,46 @@ OptionsAsRead TrnOptionsAsRead() {
 
 bool SaveTrnOptions(const std::vector<NodePayee>& nodePayees, const OptionsAsRead* asRead, bool* refused) {
   if (refused) *refused = false;
-  const std::string section = currentSection();
+  const std::string section = currentSection(), file = TrnOptionsFile();
   const OptionValues held = valuesOf(options, gainsInMemory());
-  bool saved = false, refuse = false;
-  {
-    // From the read of the section to the file's replacement no other program's save comes between.
-    kv::FolderLock lock(TrnOptionsFile(), SettingsMerge::SaveLockWaitMs);
-    refuse = lock.Busy();
-    if (!refuse)
-      runStep("Error while saving " + product() + " Transaction Options", [&] {
+  // Asked before the lock is taken: no question is open while it is held.
+  const bool renameDefault = asRead && renameByDefault();
+  // Why the section as it is now refuses the save: another program changed an item changed here,
+  // or deleted the account's section.
+  const char* refusal = nullptr;
+  // From the read of the section to the file's replacement no other program's save comes between;
+  // the error box comes after the lock is let go.
+  const kv::StepOutcome outcome = kv::RunLockedStep(
+      file,
+      [&] {
+        refusal = nullptr;
         kv::ProfileKeys keys{{"Setup", "1"}};
-        // The section as it is now: what another program saved since the window read it is kept,
-        // and a change of what this user changed refuses the save. A section gone since (the file
-        // deleted by hand) holds nothing of another's to meet: what this user changed is written.
+        // The section as it is now: what another program saved since the window read it is kept.
         const auto now = asRead ? readEntries(section) : std::unordered_map<std::string, std::string>{};
-        const bool gone = now.empty();
+        // A file deleted by hand, or the section this program deleted, holds nothing of another
+        // program's to meet: what this user changed is written, and nothing merely read. A section
+        // another program deleted (its Delete Bank Account Number) took every value the window
+        // showed with it.
+        const bool deletedHere = sectionDeletedHere && asciiLower(kv::Trim(*sectionDeletedHere)) ==
+                                                           asciiLower(kv::Trim(section));
+        const bool fileGone = asRead && (!kv::FileExists(file) || (now.empty() && deletedHere));
+        if (asRead && !fileGone && now.empty() && asRead->sectionHeld) {
+          refusal = SectionDeletedMessage;
+          return;
+        }
         GainAccounts nowGains;
-        const OptionValues onDisk = asRead ? valuesOf(optionsOf(now, nowGains), nowGains) : OptionValues{};
+        const OptionValues onDisk = asRead ? valuesOf(optionsOf(now, renameDefault, nowGains), nowGains) : OptionValues{};
         for (std::size_t i = 0; i < held.size(); ++i) {
           if (asRead && i < asRead->shown.size() && i < onDisk.size()) {
-            const std::optional<std::string>& stored = asRead->stored[i];
-            if (stored && held[i].second == asRead->shown[i].second) continue;
-            if (!gone && storedText(now, held[i].first) != stored && onDisk[i].second != held[i].second) {
-              refuse = true;
+            const std::string &mine = held[i].second, &shown = asRead->shown[i].second, &inFile = onDisk[i].second;
+            if (mine == shown) {
+              // Left alone here: the file's value stays. A default the window showed is written down
+              // while the file still gives that value without holding it.
+              if (fileGone || storedText(now, held[i].first) || inFile != shown) continue;
+            } else if (!fileGone && inFile != shown && inFile != mine) {
+              // Changed here and, to another value, there. A value another program wrote that the
+              // window also showed (a default written down) is no change of that program's.
+              refusal = SettingsMerge::ChangedThereMessage;
               return;
             }
           }
@@ -358,25 +386,25 @@ bool SaveTrnOptions(const std::vector<NodePayee>& nodePayees, const OptionsAsRea
             const std::string mine = kv::Trim(node.payeeName), shown = kv::Trim(node.shownName);
             if (mine == shown) continue;
             const std::string stored = kv::Trim(storedText(now, node.key).value_or(""));
-            if (!gone && stored != shown && stored != mine) {
-              refuse = true;
+            if (!fileGone && stored != shown && stored != mine) {
+              refusal = SettingsMerge::ChangedThereMessage;
               return;
             }
           }
           keys.emplace_back(node.key, node.payeeName);
         }
         // One write: a failure leaves the section as it was, never half the options saved.
-        if (kv::WritePrivateProfileKeys(section, keys, TrnOptionsFile()) == 0)
-          throw kv::RuntimeError(kv::err::PathFileAccessError, kv::ErrorDescription(kv::err::PathFileAccessError));
-        saved = true;
-      });
-  }
-  if (refuse) {
-    kv::MsgBox(SettingsMerge::NotSavedMessage);
+        if (kv::WritePrivateProfileKeys(section, keys, file) == 0) kv::RaiseProfileWriteError();
+      },
+      errorBox("Error while saving " + product() + " Transaction Options"));
+  if (outcome != kv::StepOutcome::Done) return false;
+  if (refusal) {
+    kv::MsgBox(refusal);
     if (refused) *refused = true;
+    return false;
   }
-  if (saved) snapshot.reset();
-  return saved;
+  snapshot.reset();
+  return true;
 }
 
 void KVTrnOptionsSetchkRememberPayCaption() {
@@ -520,6 +548,7 @@ std::string ReadOptionsSection(std::string_view section) {
 void DeleteOptionsSection(std::string_view section) {
   bool shown = false;
   IniFiles::DeleteIniSection(section, TrnOptionsFile(), shown);
+  if (!shown) sectionDeletedHere = std::string(section);
 }
 
 void ViewOptionsFile() { Launchers::ViewFileInNotepad(TrnOptionsFile(), product() + " Options File", 0); }
@@ -529,6 +558,7 @@ void reset() {
   optionsRead.clear();
   snapshot.reset();
   rememberPayeeSection.reset();
+  sectionDeletedHere.reset();
 }
 
 }  // namespace RegisterOptions

@@ -102,20 +102,29 @@ struct NodePayee {
 struct OptionsAsRead {
   OptionValues shown;
   std::vector<std::optional<std::string>> stored;
+  bool sectionHeld = false;  // the section held any entry
 };
 OptionsAsRead TrnOptionsAsRead();
+// The refusal of a save into a section another program deleted since the window read it.
+inline constexpr const char* SectionDeletedMessage =
+    "The change was not saved: another program deleted the options of this account number meanwhile. The window "
+    "now shows the options the account has now.";
 // Writes "Setup" = "1", then the record (the broker edition also the three gain accounts), then
 // the non-empty assignments, into the current account's section, in one replacement of the file.
 // Given asRead (the options as the window showed them), only what the window changed is written,
-// against the section as it is now: an option whose value differs from the one shown or that the
-// section did not hold yet (a default shown is written down), and an assignment whose payee
-// differs from the one shown (blanks around ignored). When the section now holds one of those
-// otherwise than the window read it (another program saved it meanwhile, to another value), or
-// another program's save of the file is still under way once the short lock wait has passed, the
-// save is refused: "The change was not saved.", nothing written, refused set. Another program's
-// change of anything else holds. A section gone since the window read it (the file deleted by
-// hand) refuses nothing: what the window changed is written, and nothing it did not change. A
-// failure shows the error box (Retry writes again) and writes nothing; false unless written.
+// against the section as it is now: an option whose value differs from the one shown, a default
+// the window showed that the section does not hold (written down while the section still gives
+// that value), and an assignment whose payee differs from the one shown (blanks around ignored).
+// An option or assignment changed here that the section now gives another value than the window
+// showed and than this user chose (another program saved it meanwhile) refuses the save with
+// SettingsMerge::ChangedThereMessage; a section that held entries when read and is gone now
+// (another program deleted the account number) with SectionDeletedMessage: nothing written,
+// refused set. Another program's change of anything else holds, and a value it wrote that the
+// window also showed is no change. A file gone since the window read it (deleted by hand) refuses
+// nothing: what the window changed is written, and nothing it did not change. The read and the
+// write hold the folder's lock (kv::RunLockedStep); a lock another program's save holds past the
+// wait, one that cannot be taken, and a failed write show the error box, with the lock let go
+// (Retry saves again): nothing written. False unless written.
 bool SaveTrnOptions(const std::vector<NodePayee>& nodePayees = {}, const OptionsAsRead* asRead = nullptr,
                     bool* refused = nullptr);
 

@@ -188,6 +188,11 @@ TestBackend& TestBackend::expectMsgBoxStartingWith(const std::string& start, int
   return *this;
 }
 
+TestBackend& TestBackend::whileShown(std::function<void()> action) {
+  if (!boxes_.empty()) boxes_.back().whileShown = std::move(action);
+  return *this;
+}
+
 TestBackend& TestBackend::expectInputBox(const std::string& prompt, std::optional<std::string> answer) {
   inputs_.push_back({prompt, std::move(answer)});
   return *this;
@@ -222,6 +227,7 @@ int TestBackend::MsgBox(const std::string& prompt, int style, const std::string&
   if (e.title) {
     EXPECT_EQ(title, *e.title) << "message box title for " << spelled(prompt);
   }
+  if (e.whileShown) e.whileShown();
   shown_.push_back({prompt, style, title, e.answer});
   return e.answer;
 }

@@ -90,6 +90,9 @@ class TestBackend final : public Backend {
   // As expectMsgBox for a prompt whose end the test cannot know (an error text of the system's):
   // the prompt must begin with this text.
   TestBackend& expectMsgBoxStartingWith(const std::string& start, int answer = mb::OK);
+  // Runs `action` while the box expected last is shown, before it is answered (what another
+  // program does meanwhile).
+  TestBackend& whileShown(std::function<void()> action);
   // The next input box must show this prompt; nullopt answers Cancel.
   TestBackend& expectInputBox(const std::string& prompt, std::optional<std::string> answer);
   // Runs `script` the next time the window of this name is shown modally.
@@ -223,6 +226,7 @@ class TestBackend final : public Backend {
     std::optional<int> style;
     std::optional<std::string> title;
     bool startOnly = false;
+    std::function<void()> whileShown = {};
   };
   struct ExpectedInput {
     std::string prompt;

@@ -219,49 +219,61 @@ bool SaveUserProfiles(bool* refused) {
     return false;
   }
   kv::FlexGrid& grid = PermissionGrid();
-  const auto write = [&path](const kv::FlexGrid& from) {
-    return kv::RunStep("save", [&] { from.SaveGrid(path); },
-                       UserWindowHelpers::ErrorBoxAsk("Saving User Profiles to file:", path)) == kv::StepOutcome::Done;
-  };
-  StoredProfiles::Profiles held = StoredProfiles::Read(grid);
+  const StoredProfiles::Profiles held = StoredProfiles::Read(grid);
   const std::string editedName = cellText(grid, NameRow, state().editedUserColumn);
-  const auto refuse = [&] {
-    kv::MsgBox(SettingsMerge::NotSavedMessage);
-    if (refused) *refused = true;
-    readStoreAgain(path, editedName);
-    return false;
-  };
-  // From the read of the file to its replacement no other program's save or removal comes between.
-  kv::FolderLock lock(path, SettingsMerge::SaveLockWaitMs);
-  if (lock.Busy()) return refuse();
-  // The file as it is now: another program's users saved since this one read it are kept.
-  const std::optional<StoredProfiles::Profiles> onDisk = profilesInFile(path);
-  const bool newSet = state().asRead == StoredProfiles::Profiles{};
-  if (!onDisk && !newSet) {
-    // The profiles read here are gone since (another program's Remove All turned them off) or no
-    // longer readable: writing the store would turn them on again, or write over what is there.
-    lock.Release();
-    return refuse();
+  enum class Then { Written, Merged, Refused };
+  Then then = Then::Written;
+  const char* refusal = nullptr;
+  // From the read of the file to its replacement no other program's save or removal comes between;
+  // the error box comes with the lock let go.
+  const kv::StepOutcome outcome = kv::RunLockedStep(
+      path,
+      [&] {
+        // The file as it is now: another program's users saved since this one read it are kept.
+        const std::optional<StoredProfiles::Profiles> onDisk = profilesInFile(path);
+        const bool newSet = state().asRead == StoredProfiles::Profiles{};
+        if (!onDisk && !newSet) {
+          // The profiles read here are gone since (another program's Remove All turned them off) or
+          // no longer readable: writing the store would turn them on again, or write over what is
+          // there.
+          then = Then::Refused;
+          refusal = ProfilesGoneMessage;
+          return;
+        }
+        if (!onDisk || *onDisk == state().asRead) {
+          grid.SaveGrid(path);
+          then = Then::Written;
+          return;
+        }
+        const std::optional<StoredProfiles::Profiles> merged =
+            StoredProfiles::Merge(state().asRead, held, state().origins, *onDisk);
+        if (!merged) {
+          then = Then::Refused;
+          refusal = SettingsMerge::ChangedThereMessage;
+          return;
+        }
+        if (*merged != *onDisk) {
+          kv::Form scratch{"frmStoredProfiles"};
+          kv::FlexGrid image{scratch, "flexStored"};
+          StoredProfiles::Write(*merged, image);
+          image.SaveGrid(path);
+        }
+        then = Then::Merged;
+      },
+      UserWindowHelpers::ErrorBoxAsk("Saving User Profiles to file:", path));
+  if (outcome != kv::StepOutcome::Done) return false;
+  switch (then) {
+    case Then::Written:
+      state().asRead = held;
+      state().origins = sameUsers(state().asRead);
+      return true;
+    case Then::Refused:
+      kv::MsgBox(refusal);
+      if (refused) *refused = true;
+      readStoreAgain(path, editedName);
+      return false;
+    case Then::Merged: break;
   }
-  if (!onDisk || *onDisk == state().asRead) {
-    if (!write(grid)) return false;
-    state().asRead = std::move(held);
-    state().origins = sameUsers(state().asRead);
-    return true;
-  }
-  const std::optional<StoredProfiles::Profiles> merged =
-      StoredProfiles::Merge(state().asRead, held, state().origins, *onDisk);
-  if (!merged) {
-    lock.Release();
-    return refuse();
-  }
-  if (*merged != *onDisk) {
-    kv::Form scratch{"frmStoredProfiles"};
-    kv::FlexGrid image{scratch, "flexStored"};
-    StoredProfiles::Write(*merged, image);
-    if (!write(image)) return false;
-  }
-  lock.Release();
   // The store becomes the file as it now is: this program's changes with the other's.
   readStoreAgain(path, editedName);
   return ProfilesLoaded();
@@ -289,17 +301,15 @@ void RemoveUserProfiles() {
   if (!UserProfilesExist()) return;
   const std::string path = UserProfileFilePath(), backup = UserProfileBackupPath();
   // Never between another program's read of the file and its replacement: its save would put the
-  // profiles back.
-  kv::FolderLock lock(path, SettingsMerge::SaveLockWaitMs);
-  if (lock.Busy()) {
-    kv::MsgBox(SettingsMerge::NotSavedMessage);
-    return;
-  }
-  // An older backup of any length makes way, or the rename would fail on it.
-  const bool done = kv::RunSteps({{"backup", [&] { FileChecks::DeleteFileIfPresent(backup); }},
-                                  {"rename", [&] { kv::RenameFile(path, backup); }}},
-                                 UserWindowHelpers::ErrorBoxAsk("Deleting User Profile file:", path));
-  if (!done) return;
+  // profiles back. An older backup of any length makes way, or the rename would fail on it.
+  const kv::StepOutcome outcome = kv::RunLockedStep(
+      path,
+      [&] {
+        FileChecks::DeleteFileIfPresent(backup);
+        kv::RenameFile(path, backup);
+      },
+      UserWindowHelpers::ErrorBoxAsk("Deleting User Profile file:", path));
+  if (outcome != kv::StepOutcome::Done) return;
   StoreCurrentUser("", 0);
   // The window goes on with the users it shows; what it saves from now on is a set of its own, as
   // one made for a missing file is.

@@ -63,18 +63,24 @@ bool LoadProfilesFromFile(const std::string& path);
 // now is (a user added, changed or deleted here; the others stay as the file holds them), and the
 // store is read again from the result. A user changed or deleted here that the file no longer
 // holds as read (or a name the file now gives another user, or the function rows changed on
-// either side while anything changed on the other), a file read here that is gone since (another
-// program removed the profiles) or no longer reads, or another program's save or removal still
-// under way once the short lock wait has passed, refuses the save: "The change was not saved.",
-// the store read again as the file holds it (none for a missing file: no new set is made), refused
-// set. False when nothing was written.
+// either side while anything changed on the other) refuses the save with
+// SettingsMerge::ChangedThereMessage, a file read here that is gone since (another program removed
+// the profiles) or no longer reads with ProfilesGoneMessage: the store read again as the file holds
+// it (none for a missing file: no new set is made), refused set. The read and the write hold the
+// folder's lock (kv::RunLockedStep): another program's save or removal still under way after the
+// wait, a lock that cannot be taken or a failed write show the error box, with the lock let go
+// (Retry saves again). False when nothing was written.
 bool SaveUserProfiles(bool* refused = nullptr);
+// The refusal of a save into profiles another program removed or left unreadable since they were read.
+inline constexpr const char* ProfilesGoneMessage =
+    "The change was not saved: another program removed the user profiles or left their file unreadable "
+    "meanwhile. The window now shows the users the file holds.";
 // A new set with the administrator as the only user, written to the profile file. Refused
 // without an administrator password (SetEnteredPassword).
 bool CreateUserProfiles();
-// Moves the profile file to the backup name: profiles off, every check allows. Refused with "The
-// change was not saved." while another program's save of the file is under way past the short
-// lock wait. What the store saves from then on is written as a new set.
+// Moves the profile file to the backup name: profiles off, every check allows. Holds the folder's
+// lock: another program's save of the file still under way after the wait is told by the error
+// box, as a failure is. What the store saves from then on is written as a new set.
 void RemoveUserProfiles();
 // The administrator password of the next new set (kept hashed only).
 void SetEnteredPassword(const std::string& text);

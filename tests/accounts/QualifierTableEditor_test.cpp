@@ -15,9 +15,11 @@
 #include "accounts/AccountLookup.h"
 #include "accounts/AddQualifierDialog.h"
 #include "base/Session.h"
+#include "desktop/SettingsMerge.h"
 #include "dialogs/FindDialog.h"
 #include "dialogs/ReplaceDialog.h"
 #include "platform/runtime/Files.h"
+#include "platform/runtime/FolderLock.h"
 #include "platform/runtime/Folders.h"
 #include "platform/runtime/Values.h"
 #include "support/TwoPrograms.h"
@@ -377,8 +379,11 @@ TEST_P(QualifierEditorTest, TheSecondSaveKeepsTheOtherProgramsTables) {
     bool byClose;         // this program saves by closing the editor ("Save changes?" Yes)
     const char* file;     // the file afterwards
     const char* shown;    // the tables this program's editor shows afterwards, with the current one
-    bool writing = false;  // this program saves while the other's save is stopped before its write
+    // This program saves while the other's save is stopped before its write: the save waits for
+    // it, or finds it still under way once the wait is over.
+    enum class Writing { No, WaitedFor, StillUnderWay } writing = Writing::No;
   };
+  using Writing = Case::Writing;
   const Case cases[] = {
       {"a table added there, one copied here", Act::AddHotels, Act::CopyTravelToTrips, false, false,
        "HOTELS;;\rOFFICE;RENT;\rTRAVEL;CAR;AIR\rTRIPS;CAR;AIR\r", "HOTELS OFFICE TRAVEL TRIPS, TRIPS"},
@@ -394,8 +399,13 @@ TEST_P(QualifierEditorTest, TheSecondSaveKeepsTheOtherProgramsTables) {
        ", "},
       {"the file deleted there, a table copied here", Act::DeleteFile, Act::CopyTravelToTrips, false, false,
        "TRIPS;CAR;AIR\r", "TRIPS, TRIPS"},
-      {"a table added there, one copied here while there it is written", Act::AddHotels, Act::CopyTravelToTrips, true,
-       false, "OFFICE;RENT;\rTRAVEL;CAR;AIR\rHOTELS;;\r", "OFFICE TRAVEL, OFFICE", true},
+      {"a table added there, one copied here while there it is written", Act::AddHotels, Act::CopyTravelToTrips, false,
+       false, "HOTELS;;\rOFFICE;RENT;\rTRAVEL;CAR;AIR\rTRIPS;CAR;AIR\r", "HOTELS OFFICE TRAVEL TRIPS, TRIPS",
+       Writing::WaitedFor},
+      // Told by the save's error box, nothing written: the editor keeps this user's tables.
+      {"a table added there, one copied here while there it is still written", Act::AddHotels,
+       Act::CopyTravelToTrips, false, false, "OFFICE;RENT;\rTRAVEL;CAR;AIR\rHOTELS;;\r",
+       "OFFICE TRAVEL TRIPS, TRIPS, changed", Writing::StillUnderWay},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -408,19 +418,30 @@ TEST_P(QualifierEditorTest, TheSecondSaveKeepsTheOtherProgramsTables) {
             act(c.there);
             // Writing: stopped in its save until the first has tried its own.
             std::optional<kvtest::StopBeforeReplacing> stop;
-            if (c.writing) stop.emplace(file(), program);
+            if (c.writing != Writing::No) stop.emplace(file(), program);
             const bool saves = c.there != Act::DeleteFile && c.there != Act::EmptyFile;
             if (saves) kv::test::click(editor->cmdEditQualTable(E::SaveButton));
-            if (!c.writing) program.tell();
+            if (c.writing == Writing::No) program.tell();
             return std::string(ui->allAnswered() ? "" : "an expected box was not shown\n");
           }
           program.tell();
           program.hear();  // the other has saved, or is writing
           act(c.here);
           if (c.byClose) ui->expectMsgBox("Save changes?", kv::mb::Yes);
-          if (c.refused) ui->expectMsgBox("The change was not saved.");
-          kv::test::click(editor->cmdEditQualTable(c.byClose ? E::CloseButton : E::SaveButton));
-          if (c.writing) program.tell();
+          if (c.refused) ui->expectMsgBox(SettingsMerge::ChangedThereMessage);
+          if (c.writing == Writing::StillUnderWay)
+            ui->expectMsgBox("Error Saving Data from Qualifier Table file:\r\n" + file() + "\r\nError: 70\r\n" +
+                                 kv::SettingsBusyText,
+                             kv::mb::Abort);
+          {
+            std::optional<kvtest::LockWaits> waits;
+            if (c.writing != Writing::No)
+              waits.emplace(c.writing == Writing::WaitedFor ? kvtest::LockWaits::Until::TheOtherLetsGo
+                                                            : kvtest::LockWaits::Until::AtOnce,
+                            program);
+            kv::test::click(editor->cmdEditQualTable(c.byClose ? E::CloseButton : E::SaveButton));
+          }
+          if (c.writing == Writing::StillUnderWay) program.tell();
           // Refused on closing, the editor stays open on the file's tables.
           if (!editor->Loaded()) return std::string("closed");
           std::string out;

@@ -10,6 +10,8 @@
 
 #include "base/DataFileSpecs.h"
 #include "platform/runtime/Files.h"
+#include "platform/runtime/FolderLock.h"
+#include "support/FileLocks.h"
 #include "support/TempFolder.h"
 #include "testui/TestBackend.h"
 
@@ -138,6 +140,44 @@ TEST_F(SymbolFileOnDisk, AFailedAppendLeavesTheFileAndSaysWhy) {
                   kv::mb::Abort);
   SymbolFile::AddSymbolToSymbolFile("ACME");
   EXPECT_FALSE(kv::FileExists(folder.file("missing/SYM2.PRN")));
+}
+
+// A symbol added while another program's save of the folder's settings holds their lock waits for
+// it, then reads the file again: a symbol that program added meanwhile stays, and is not added a
+// second time. A wait that ends with that save still under way is told, and nothing is written.
+TEST_F(SymbolFileOnDisk, AnAddWaitsForAnotherProgramsSaveAndKeepsItsSymbol) {
+  const std::string path = folder.file("SYM2.PRN");
+  struct Case {
+    const char* name;
+    const char* added;        // by this program
+    const char* addedThere;   // by the other, while this one waits (nullptr: still under way)
+    const char* after;
+  };
+  const Case cases[] = {
+      {"another symbol added there", "BETA", "GMX", "ACME\r\nGMX\r\nBETA\r\n"},
+      {"the same symbol added there", "GMX", "GMX", "ACME\r\nGMX\r\n"},
+      {"still under way", "BETA", nullptr, "ACME\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    folder.write("SYM2.PRN", "ACME\r\n");
+    kvtest::OtherProgramsLock other(path);
+    ASSERT_TRUE(other.held());
+    kv::SetLockWaitHook([&](bool first) {
+      if (!c.addedThere) return false;
+      if (first) {
+        folder.write("SYM2.PRN", std::string("ACME\r\n") + c.addedThere + "\r\n");
+        other.release();
+      }
+      return true;
+    });
+    if (!c.addedThere)
+      ui.expectMsgBox(std::string(kv::SettingsBusyText) + "\r\n\r\nAppending to file: " + path, kv::mb::Abort);
+    SymbolFile::AddSymbolToSymbolFile(c.added);
+    kv::SetLockWaitHook({});
+    EXPECT_TRUE(ui.allAnswered());
+    EXPECT_EQ(folder.read("SYM2.PRN"), c.after);
+  }
 }
 
 }  // namespace

@@ -26,6 +26,7 @@
 #include "support/FileSizeLimit.h"
 #include "support/TestLedger.h"
 #include "support/TlsTestServer.h"
+#include "support/TwoPrograms.h"
 #include "testui/Drivers.h"
 
 namespace {
@@ -573,6 +574,92 @@ TEST_F(DirectConnect, IdsAndDatesLeftAsReadKeepAnotherProgramsChange) {
       click(w.cmdOFXComm(8));
     });
     EXPECT_EQ(stored(), changed ? "7,8 Mar 01 24" : "3,4 Feb 01 24");
+  }
+}
+
+// Two programs on one options file: every writer of it holds the lock of its folder from its read
+// of the file to its replacement, so a write made while the other program's write is stopped
+// between the two waits for it, and neither undoes the other. The writers: the options' save, a
+// remembered payee, Delete Bank Account Number..., the direct-connect window's dates (written as
+// it closes) and its sign-on (O&K writes the user name and the account ids).
+TEST_F(DirectConnect, EveryWriterOfTheOptionsFileKeepsTheOtherProgramsWrite) {
+  enum class Writer { Options, Payee, Delete, Dates, Signon };
+  const std::string options = Session::TransactionOptionsFilePath();
+  const auto write = [&](Writer writer) {
+    switch (writer) {
+      case Writer::Options: {
+        Register::SetBankId("BofA");
+        RegisterOptions::LoadTrnOptions(kAccount);
+        const RegisterOptions::OptionsAsRead asRead = RegisterOptions::TrnOptionsAsRead();
+        RegisterOptions::SetNumberofMatchDays(3);
+        RegisterOptions::SaveTrnOptions({}, &asRead);
+        break;
+      }
+      case Writer::Payee: RegisterOptions::WritePayeeMemory("DEBIT--shell", "Shell Oil"); break;
+      case Writer::Delete:
+        ui.expectInputBox("Enter Bank Account Number:\r\n(Normally the 16 digit number for a credit card)", "99-999");
+        ui.expectMsgBox("Do you want to remove the Bank Account Number:\r\n     99-999\r\nfrom the list?", kv::mb::Yes);
+        StatementLoader::DeleteBankAccountNumber();
+        break;
+      case Writer::Dates:
+        signon([](DirectConnectWindow& w) {
+          w.txtOFXComm(4).Text = "Mar 01 24";
+          click(w.cmdOFXComm(2));
+        });
+        break;
+      case Writer::Signon:
+        signon([](DirectConnectWindow& w) {
+          click(w.chkOFXComm(1));  // Remember User Name
+          fillSetup(w, "1\r\n2");
+          click(w.cmdOFXComm(8));
+        });
+        break;
+    }
+  };
+  // What each writer left in the file.
+  const auto written = [&](Writer writer) {
+    switch (writer) {
+      case Writer::Options: return ProgramSettings::GetIniString(options, kAccount, "NumberofMatchDays") == "3";
+      case Writer::Payee: return ProgramSettings::GetIniString(options, kAccount, "DEBIT--shell") == "Shell Oil";
+      case Writer::Delete: return ProgramSettings::GetIniString(options, "99-999", "Setup").empty();
+      case Writer::Dates: return ProgramSettings::GetIniString(options, "", "DateFrom") == "Mar 01 24";
+      case Writer::Signon:
+        return ProgramSettings::GetIniString(options, kAccount, "UserName") == Base64::EncodeStr64("jo") &&
+               ProgramSettings::GetIniString(options, kAccount, "Acctids") == "1,2";
+    }
+    return false;
+  };
+  const char* names[] = {"the options' save", "a remembered payee", "Delete Bank Account Number", "the dates",
+                         "the sign-on"};
+  const std::pair<Writer, Writer> pairings[] = {
+      {Writer::Options, Writer::Dates},  {Writer::Dates, Writer::Options},  {Writer::Options, Writer::Signon},
+      {Writer::Signon, Writer::Options}, {Writer::Options, Writer::Delete}, {Writer::Delete, Writer::Options},
+      {Writer::Payee, Writer::Delete},   {Writer::Delete, Writer::Payee},
+  };
+  for (const auto& [stopped, meanwhile] : pairings) {
+    SCOPED_TRACE(std::string(names[static_cast<int>(stopped)]) + " stopped before its write, " +
+                 names[static_cast<int>(meanwhile)] + " written meanwhile");
+    kv::WriteWholeFile(options, "[12345]\r\nBank=BofA\r\n[99-999]\r\nSetup=1\r\n");
+    const kvtest::TwoOutputs outputs = kvtest::RunTwoPrograms(
+        dir.file("child.txt"), [](const std::string&) {},
+        [&](const std::string& who, kvtest::OtherProgram& program) {
+          if (who == "second") {
+            const kvtest::StopBeforeReplacing stop(options, program);
+            write(stopped);
+          } else {
+            program.hear();  // the other's write is stopped before its rename
+            {
+              const kvtest::LockWaits waits(kvtest::LockWaits::Until::TheOtherLetsGo, program);
+              write(meanwhile);
+            }
+            program.tell();
+          }
+          return std::string(ui.allAnswered() ? "" : "an expected box was not shown\n");
+        });
+    EXPECT_TRUE(outputs.childFinished);
+    EXPECT_EQ(outputs.first + outputs.second, "");
+    EXPECT_TRUE(written(stopped)) << kv::ReadWholeFile(options);
+    EXPECT_TRUE(written(meanwhile)) << kv::ReadWholeFile(options);
   }
 }
 

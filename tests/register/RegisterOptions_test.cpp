@@ -12,6 +12,7 @@
 #include "platform/runtime/Files.h"
 #include "platform/runtime/FolderLock.h"
 #include "platform/runtime/RuntimeError.h"
+#include "support/FileLocks.h"
 
 namespace {
 
@@ -254,21 +255,30 @@ TEST_F(RegisterOptionsTest, FailedWritesShowTheirErrorBox) {
 }
 
 // A key written while another program's save of the options holds their lock (from its read of
-// the file to its replacement) waits for it and is then refused with its error box: written in
-// between, it would be lost when that save replaces the file. Once the save is done, it is written.
+// the file to its replacement) waits for it with the busy pointer, and is written once that save
+// is done: written in between, it would be lost when that save replaces the file. A wait that ends
+// with the save still under way is told by the write's error box.
 TEST_F(RegisterOptionsTest, AKeyWaitsForAnotherProgramsSaveOfTheOptions) {
   writeFile("[12-345678]\r\nSetup=1\r\n");
   Register::SetBankAccountNumber("12-345678");
-  {
-    kv::FolderLock otherProgramsSave(dir.file("Demo.gdo"), 0);
-    ASSERT_FALSE(otherProgramsSave.Busy());
-    ui.expectMsgBox("Error while writing Korvane Payee\r\nShell Oil\r\nfor DEBIT--shell\r\nError:  70\r\nPermission denied",
-                    mb::Ignore);
-    WritePayeeMemory("DEBIT--shell", "Shell Oil");
-    EXPECT_TRUE(ui.allAnswered());
-    EXPECT_EQ(readFile(), "[12-345678]\r\nSetup=1\r\n");
-  }
+  kvtest::OtherProgramsLock otherProgramsSave(dir.file("Demo.gdo"));
+  ASSERT_TRUE(otherProgramsSave.held());
+  kv::SetLockWaitHook([](bool) { return false; });
+  ui.expectMsgBox("Error while writing Korvane Payee\r\nShell Oil\r\nfor DEBIT--shell\r\nError:  70\r\n" +
+                      std::string(kv::SettingsBusyText),
+                  mb::Ignore);
   WritePayeeMemory("DEBIT--shell", "Shell Oil");
+  EXPECT_TRUE(ui.allAnswered());
+  EXPECT_EQ(readFile(), "[12-345678]\r\nSetup=1\r\n");
+  kv::SetLockWaitHook([&](bool first) {
+    if (first) otherProgramsSave.release();
+    return true;
+  });
+  const int pointerChanges = ui.pointerChanges();
+  WritePayeeMemory("DEBIT--shell", "Shell Oil");
+  kv::SetLockWaitHook({});
+  EXPECT_EQ(ui.pointerChanges(), pointerChanges + 2) << "the busy pointer shows while the write waits";
+  EXPECT_EQ(ui.mousePointer(), 0);
   EXPECT_EQ(readFile(), "[12-345678]\r\nSetup=1\r\nDEBIT--shell=Shell Oil\r\n");
 }
 

@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "platform/runtime/Files.h"
+#include "platform/runtime/FolderLock.h"
 
 namespace kvtest {
 namespace {
@@ -70,6 +71,18 @@ StopBeforeReplacing::StopBeforeReplacing(std::string file, OtherProgram& other) 
 }
 
 StopBeforeReplacing::~StopBeforeReplacing() { kv::SetReplaceFileHook({}); }
+
+LockWaits::LockWaits(Until until, OtherProgram& other) {
+  kv::SetLockWaitHook([until, &other](bool first) {
+    if (until == Until::AtOnce) return false;
+    if (first) other.tell();
+    // Tried again until the other has renamed its file and let go: a moment of its work.
+    std::this_thread::yield();
+    return true;
+  });
+}
+
+LockWaits::~LockWaits() { kv::SetLockWaitHook({}); }
 
 int UnattendedBackend::MsgBox(const std::string& prompt, int style, const std::string&) {
   if (answers)

@@ -62,6 +62,19 @@ class StopBeforeReplacing {
   bool stopped_ = false;
 };
 
+// While it lives, this program's waits for the lock of a settings folder that the other program
+// holds (kv::FolderLock) end as `until` says, by word, never by time: at once, as a wait that
+// found the other's save still under way; or once the other has let go, the other told of the
+// wait first (a StopBeforeReplacing there hears of it).
+class LockWaits {
+ public:
+  enum class Until { AtOnce, TheOtherLetsGo };
+  LockWaits(Until until, OtherProgram& other);
+  ~LockWaits();
+  LockWaits(const LockWaits&) = delete;
+  LockWaits& operator=(const LockWaits&) = delete;
+};
+
 class UnattendedBackend final : public kv::Backend {
  public:
   enum class Waits {

@@ -9,8 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "desktop/SettingsMerge.h"
 #include "ledger/DataFixture.h"
 #include "platform/runtime/Files.h"
+#include "platform/runtime/FolderLock.h"
 #include "support/TwoPrograms.h"
 #include "support/UserProfiles.h"
 #include "testui/Drivers.h"
@@ -88,11 +90,11 @@ class ProfilesOfTwoPrograms : public kvtest::DataFixture {
   void onEditor(std::function<void(EditUserWindow&)> script) {
     ui->onModal("frmEditUser", [script](kv::Form& f) { script(static_cast<EditUserWindow&>(f)); });
   }
-  // The user's act; refused: the save it makes says "The change was not saved.", and then reading
-  // the file again shows readAgain, when given (answered Abort).
-  void act(Act a, bool refused = false, const std::string& readAgain = "") {
+  // The user's act; refused: the save it makes shows that refusal, and then reading the file again
+  // shows readAgain, when given (answered Abort).
+  void act(Act a, const std::string& refusal = "", const std::string& readAgain = "") {
     const auto saveRefused = [&] {
-      if (refused) ui->expectMsgBox("The change was not saved.");
+      if (!refusal.empty()) ui->expectMsgBox(refusal);
       if (!readAgain.empty()) ui->expectMsgBox(readAgain, kv::mb::Abort);
     };
     if (a != Act::DeleteOwner && a != Act::RemoveAll) saveRefused();
@@ -184,7 +186,7 @@ TEST_P(ProfilesOfTwoPrograms, TheSecondSaveKeepsTheFirstsChangeOfAnotherUser) {
             program.tell();
           } else {
             program.hear();  // the first has saved
-            act(c.second, c.refused);
+            act(c.second, c.refused ? SettingsMerge::ChangedThereMessage : "");
           }
           return seen(before);
         });
@@ -194,7 +196,8 @@ TEST_P(ProfilesOfTwoPrograms, TheSecondSaveKeepsTheFirstsChangeOfAnotherUser) {
     for (std::size_t at = 0; at < c.users.size(); at = c.users.find('|', at) + 1)
       names += c.users.substr(at, c.users.find(' ', at) - at) + " ";
     const std::string asked = c.second == Act::DeleteOwner ? "box: Delete user: OWNER?\n" : "";
-    EXPECT_EQ(outputs.second, asked + (c.refused ? "box: The change was not saved.\n" : "") + "listed: " + names + "\n");
+    EXPECT_EQ(outputs.second, asked + (c.refused ? "box: " + std::string(SettingsMerge::ChangedThereMessage) + "\n" : "") +
+                                  "listed: " + names + "\n");
     UserProfiles::reset();
     ASSERT_TRUE(LoadUserProfiles());
     EXPECT_EQ(users(), c.users);
@@ -234,48 +237,73 @@ TEST_P(ProfilesOfTwoPrograms, ProfilesTheOtherRemovedOrSpoiledAreNotWrittenAgain
           } else {
             program.hear();  // the first has removed or spoiled the file
             // Read again as on opening, the spoiled file says why it cannot be used.
-            act(c.here, true, c.removed ? "" : unreadable);
+            act(c.here, ProfilesGoneMessage, c.removed ? "" : unreadable);
           }
           return seen(before);
         });
     EXPECT_TRUE(outputs.childFinished);
     const std::string asked = c.here == Act::DeleteOwner ? "box: Delete user: OWNER?\n" : "";
     const std::string told = c.removed ? "" : "box: " + unreadable + "\n";
-    EXPECT_EQ(outputs.second, asked + "box: The change was not saved.\n" + told + "listed: \n");
+    EXPECT_EQ(outputs.second, asked + "box: " + ProfilesGoneMessage + "\n" + told + "listed: \n");
     EXPECT_EQ(fileHolds(path, spoiled), c.removed ? "missing" : spoiled) << "the profiles stay as the other left them";
     EXPECT_EQ(std::filesystem::exists(backup), c.removed);
   }
 }
 
-// This program saves while the other is between its read of the profile file and its write:
-// waited for a moment, then refused; the other's save goes through whole.
-TEST_P(ProfilesOfTwoPrograms, ASaveWhileTheOtherIsSavingIsRefused) {
+// This program saves while the other is between its read of the profile file and its write: the
+// save waits for the other's and then merges with it; or, the other still writing once the wait is
+// over, the error box says so, and Retry, once the other is done, saves. Either way the other's
+// save goes through whole.
+TEST_P(ProfilesOfTwoPrograms, ASaveWhileTheOtherIsSavingWaitsForIt) {
   for (const Act here : {Act::DescribeOwner, Act::RemoveAll}) {
-    SCOPED_TRACE(here == Act::RemoveAll ? "profiles removed here" : "another user described here");
-    fresh();
-    const std::string path = UserProfileFilePath();
-    std::optional<kvtest::LockWaitWatch> unwatched;
-    const kvtest::TwoOutputs outputs = twoPrograms(
-        1, 2024, unwatched, "", [&](const std::string& who, kvtest::OtherProgram& program) {
-          const std::size_t before = ui->shownBoxes().size();
-          if (who == "second") {
-            // Stopped in its save until the first has tried its own.
-            const kvtest::StopBeforeReplacing stop(path, program);
-            act(Act::DisableClerk);
-          } else {
-            program.hear();  // the second is in the middle of its save
-            act(here, true);
-            program.tell();
-          }
-          return seen(before);
-        });
-    EXPECT_TRUE(outputs.childFinished);
-    const std::string asked = here == Act::RemoveAll ? "box: " + kRemoveAllQuestion + "\n" : "";
-    EXPECT_EQ(outputs.first, asked + "box: The change was not saved.\nlisted: ADMIN CLERK OWNER \n");
-    EXPECT_EQ(outputs.second, "listed: ADMIN CLERK OWNER \n");
-    UserProfiles::reset();
-    ASSERT_TRUE(LoadUserProfiles());
-    EXPECT_EQ(users(), "ADMIN Administrator 2 1|CLERK  1 1|OWNER  2 1|");
+    for (const bool waited : {true, false}) {
+      SCOPED_TRACE(std::string(here == Act::RemoveAll ? "profiles removed here" : "another user described here") +
+                   (waited ? ", waited for" : ", still under way"));
+      fresh();
+      const std::string path = UserProfileFilePath();
+      std::optional<kvtest::LockWaitWatch> unwatched;
+      const kvtest::TwoOutputs outputs = twoPrograms(
+          1, 2024, unwatched, "", [&](const std::string& who, kvtest::OtherProgram& program) {
+            const std::size_t before = ui->shownBoxes().size();
+            if (who == "second") {
+              {
+                // Stopped in its save until the first has tried its own.
+                const kvtest::StopBeforeReplacing stop(path, program);
+                act(Act::DisableClerk);
+              }
+              program.tell();  // done
+            } else {
+              program.hear();  // the second is in the middle of its save
+              const kvtest::LockWaits waits(
+                  waited ? kvtest::LockWaits::Until::TheOtherLetsGo : kvtest::LockWaits::Until::AtOnce, program);
+              if (here == Act::RemoveAll) ui->expectMsgBox(kRemoveAllQuestion, kv::mb::Yes);
+              if (!waited) {
+                ui->expectMsgBoxStartingWith("Error: 70 " + std::string(kv::SettingsBusyText), kv::mb::Retry).whileShown([&] {
+                  program.tell();
+                  program.hear();  // the other's save is done
+                });
+              }
+              if (here == Act::RemoveAll) click(manage().cmdManageUser(kRemoveAll));
+              else act(here);
+            }
+            return seen(before);
+          });
+      EXPECT_TRUE(outputs.childFinished);
+      const std::string busy = "box: Error: 70 " + std::string(kv::SettingsBusyText) + "\r\n" +
+                               (here == Act::RemoveAll ? "Deleting User Profile file:" : "Saving User Profiles to file:") +
+                               "\r\n" + path + "\n";
+      EXPECT_EQ(outputs.first, (here == Act::RemoveAll ? "box: " + kRemoveAllQuestion + "\n" : "") + (waited ? "" : busy) +
+                                   "listed: ADMIN CLERK OWNER \n");
+      EXPECT_EQ(outputs.second, "listed: ADMIN CLERK OWNER \n");
+      UserProfiles::reset();
+      if (here == Act::RemoveAll) {
+        EXPECT_FALSE(std::filesystem::exists(path)) << "removed after the other's save";
+        std::filesystem::rename(UserProfileBackupPath(), path);
+      }
+      ASSERT_TRUE(LoadUserProfiles());
+      EXPECT_EQ(users(), here == Act::RemoveAll ? "ADMIN Administrator 2 1|CLERK  1 1|OWNER  2 1|"
+                                                : "ADMIN Administrator 2 1|CLERK  1 1|OWNER Owner 2 1|");
+    }
   }
 }
 

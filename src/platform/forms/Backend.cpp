@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "platform/forms/CommonDialog.h"
+#include "platform/runtime/FolderLock.h"
 #include "platform/runtime/OwnFiles.h"
 #include "platform/runtime/RuntimeError.h"
 #include "platform/runtime/StepRunner.h"
@@ -21,7 +22,13 @@ Backend& backend() {
   if (!current) throw std::logic_error("no window backend installed");
   return *current;
 }
-void setBackend(Backend* b) { current = b; }
+void setBackend(Backend* b) {
+  current = b;
+  // A save waiting for another program's save of the settings shows the busy pointer.
+  SetLockWaitPointer([](bool waiting) {
+    if (current) current->setMousePointer(waiting ? 11 : 0);
+  });
+}
 bool hasBackend() { return current != nullptr; }
 
 const std::string& applicationTitle() { return appTitle; }

@@ -1,16 +1,19 @@
 #include "platform/runtime/Files.h"
 
 #include <cerrno>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <utility>
 
 #include "platform/runtime/DatabaseFiles.h"
+#include "platform/runtime/RecordLocks.h"
 
 namespace kv {
 
@@ -167,14 +170,74 @@ unsigned FileModeOr(const std::string& path, unsigned fallback) {
   return ::stat(path.c_str(), &st) == 0 ? static_cast<unsigned>(st.st_mode & 07777) : fallback & ~CreationMask();
 }
 
+namespace {
+
+// True while the name still names the open file: a temporary removed (and its name perhaps made
+// again) since it was opened is no longer the one at the name.
+bool stillNamed(const std::string& path, int fd) {
+  struct stat named {}, open {};
+  return ::lstat(path.c_str(), &named) == 0 && ::fstat(fd, &open) == 0 && named.st_dev == open.st_dev &&
+         named.st_ino == open.st_ino;
+}
+
+// The temporaries of `name` in `folder` that saves which ended before their rename (a program
+// killed, a machine gone down) left: ".name." and six letters or digits, as ReplaceFile names them.
+// A save still running holds the lock of its temporary from its creation to its rename, so a
+// temporary whose lock can be taken is an ended save's. One another user's save left, which this
+// user may not open, is left alone.
+void removeEndedTemporaries(const std::string& folder, const std::string& name) {
+  DIR* dir = ::opendir(folder.c_str());
+  if (dir == nullptr) return;
+  const std::string stem = "." + name + ".";
+  while (const dirent* entry = ::readdir(dir)) {
+    const std::string_view found = entry->d_name;
+    if (found.size() != stem.size() + 6 || !found.starts_with(stem)) continue;
+    if (!std::all_of(found.begin() + static_cast<std::ptrdiff_t>(stem.size()), found.end(),
+                     [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; }))
+      continue;
+    const std::string temp = (folder == "/" ? std::string() : folder) + "/" + std::string(found);
+    const int fd = ::open(temp.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) continue;
+    struct stat st {};
+    // Removed while its lock is held here: a save that made the same name meanwhile finds its
+    // temporary gone once it has the lock, and makes another.
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && LockWholeFile(fd, false, false) == 0 && stillNamed(temp, fd))
+      ::unlink(temp.c_str());
+    ::close(fd);
+  }
+  ::closedir(dir);
+}
+
+}  // namespace
+
 void ReplaceFile(const std::string& path, std::string_view bytes, unsigned mode) {
   RefuseHeldDatabaseFile(path, "replacing");
+  const std::string folder = FolderOf(path), name = path.substr(path.find_last_of('/') + 1);
+  removeEndedTemporaries(folder, name);
   // mkstemp opens with O_CREAT | O_EXCL, so a link or a stale file planted under a guessable
   // name is never written through, and the data is private until the mode is set.
-  const std::string folder = FolderOf(path);
-  std::string temp = (folder == "/" ? std::string() : folder) + "/." + path.substr(path.find_last_of('/') + 1) + ".XXXXXX";
-  const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
-  if (fd < 0) throw FileError(errno, path, "replacing");
+  std::string temp;
+  int fd = -1;
+  for (int tries = 0;; ++tries) {
+    temp = (folder == "/" ? std::string() : folder) + "/." + name + ".XXXXXX";
+    fd = ::mkostemp(temp.data(), O_CLOEXEC);
+    if (fd < 0) throw FileError(errno, path, "replacing");
+    // The temporary's lock tells another program's save that this one is running. Where the file
+    // system keeps no locks nobody can tell, and nobody removes a temporary.
+    const int locked = LockWholeFile(fd, true, true);
+    if (locked != 0 || stillNamed(temp, fd)) break;
+    // Another program's clean-up took it for an ended save's between its creation and the lock.
+    ::close(fd);
+    if (tries == 3) throw FileError(EEXIST, path, "replacing");
+  }
+  // The lock lives on this copy of the descriptor until the rename: the first is closed before,
+  // where a network file system reports a write that failed.
+  const int lockHolder = ::dup(fd);
+  const auto fail = [&](int e, std::string_view action) {
+    ::unlink(temp.c_str());
+    if (lockHolder >= 0) ::close(lockHolder);
+    return FileError(e, path, action);
+  };
   try {
     if (::fchmod(fd, static_cast<mode_t>(mode)) != 0) throw FileError(errno, path, "replacing");
     WriteAll(fd, bytes, path);
@@ -182,20 +245,14 @@ void ReplaceFile(const std::string& path, std::string_view bytes, unsigned mode)
   } catch (...) {
     ::close(fd);
     ::unlink(temp.c_str());
+    if (lockHolder >= 0) ::close(lockHolder);
     throw;
   }
-  if (::close(fd) != 0) {
-    const int e = errno;
-    ::unlink(temp.c_str());
-    throw FileError(e, path, "writing");
-  }
+  if (::close(fd) != 0) throw fail(errno, "writing");
   if (replaceFileHook) replaceFileHook(path);
   // rename(2) replaces the old file in one step; the runtime's Name refuses an existing target.
-  if (::rename(temp.c_str(), path.c_str()) != 0) {
-    const int e = errno;
-    ::unlink(temp.c_str());
-    throw FileError(e, path, "replacing");
-  }
+  if (::rename(temp.c_str(), path.c_str()) != 0) throw fail(errno, "replacing");
+  if (lockHolder >= 0) ::close(lockHolder);
 }
 
 void AppendToFile(const std::string& path, std::string_view bytes, unsigned mode) {

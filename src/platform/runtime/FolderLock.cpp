@@ -1,46 +1,184 @@
 #include "platform/runtime/FolderLock.h"
 
 #include <fcntl.h>
-#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <mutex>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "platform/runtime/Files.h"
+#include "platform/runtime/RecordLocks.h"
 
 namespace kv {
+namespace {
 
-FolderLock::FolderLock(const std::string& file, int waitMs) {
-  const int fd = ::open(FolderOf(file).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  using Clock = std::chrono::steady_clock;
-  const Clock::time_point until = Clock::now() + std::chrono::milliseconds(waitMs < 0 ? 0 : waitMs);
-  for (;;) {
-    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
-      fd_ = fd;
-      return;
-    }
-    const int e = errno;
-    if (e == EINTR) continue;
-    if (e != EWOULDBLOCK || Clock::now() >= until) {
-      busy_ = e == EWOULDBLOCK;
-      ::close(fd);
-      return;
-    }
-    // Another's hold lasts as long as its save: a few milliseconds.
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+constexpr const char* kLockFileName = ".settings.lock";
+constexpr const char* kLockingContext = "locking ";
+constexpr int kNotAPlainFile = -1;
+
+// The locks this process holds, one per lock file, with the holds nested in it.
+struct Holding {
+  dev_t device;
+  ino_t inode;
+  std::thread::id thread;
+  int fd;
+  int holds;
+};
+std::mutex holdingsMutex;
+std::vector<Holding> holdings;
+
+std::function<void(bool)> waitPointer;
+std::function<bool(bool)> waitHook;
+
+std::vector<Holding>::iterator findHolding(dev_t device, ino_t inode) {
+  return std::find_if(holdings.begin(), holdings.end(),
+                      [&](const Holding& h) { return h.device == device && h.inode == inode; });
+}
+
+// The reason a lock could not be taken, in words a user can pass on.
+std::string reasonOf(int error) {
+  switch (error) {
+    case kNotAPlainFile: return "something other than a plain file stands at the lock file's name";
+    case ENOLCK: return "the file system keeps no locks";
+    case EINVAL:
+    case EOPNOTSUPP:
+    case ENOSYS: return "the file system does not support locks";
+    case EACCES:
+    case EPERM: return "permission denied";
+    case EROFS: return "the folder is read-only";
+    case ENOENT:
+    case ENOTDIR: return "the folder does not exist";
+    case ELOOP: return "the lock file is a link";
+    case ENOSPC:
+    case EDQUOT: return "the disk is full";
+    default: return ErrorDescription(FileErrorNumber(error, "")) + " (" + std::to_string(error) + ")";
   }
+}
+
+// The real wait: a little at a time while time is left. Another's hold lasts as long as its save.
+bool waitALittle(std::chrono::steady_clock::time_point until) {
+  if (std::chrono::steady_clock::now() >= until) return false;
+  std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  return true;
+}
+
+}  // namespace
+
+std::string FolderLockFile(const std::string& file) {
+  const std::string folder = FolderOf(file);
+  return (folder == "/" ? std::string() : folder) + "/" + kLockFileName;
+}
+
+FolderLock::FolderLock(const std::string& file, int waitMs) : lockFile_(FolderLockFile(file)) {
+  // Nothing else is opened at the name: a link, a folder or a pipe planted there is refused.
+  struct stat st {};
+  if (::lstat(lockFile_.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+    error_ = S_ISLNK(st.st_mode) ? ELOOP : kNotAPlainFile;
+    return;
+  }
+  const int fd = ::open(lockFile_.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
+  if (fd < 0) {
+    error_ = errno;
+    return;
+  }
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    error_ = kNotAPlainFile;
+    ::close(fd);
+    return;
+  }
+  device_ = st.st_dev;
+  inode_ = st.st_ino;
+  {
+    std::lock_guard guard(holdingsMutex);
+    const auto held = findHolding(device_, inode_);
+    if (held != holdings.end() && held->thread == std::this_thread::get_id()) {
+      ++held->holds;
+      held_ = true;
+      ::close(fd);  // another open file of the lock file: its close leaves the held lock alone
+      return;
+    }
+  }
+  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(std::max(waitMs, 0));
+  bool waiting = false;
+  for (;;) {
+    const int e = LockWholeFile(fd, true, false);
+    if (e == 0) {
+      std::lock_guard guard(holdingsMutex);
+      holdings.push_back({device_, inode_, std::this_thread::get_id(), fd, 1});
+      held_ = true;
+      break;
+    }
+    if (e != EAGAIN) {
+      error_ = e;
+      break;
+    }
+    const bool first = !waiting;
+    if (first && waitPointer) waitPointer(true);
+    waiting = true;
+    if (!(waitHook ? waitHook(first) : waitALittle(until))) {
+      busy_ = true;
+      break;
+    }
+  }
+  if (!held_) ::close(fd);
+  if (waiting && waitPointer) waitPointer(false);
 }
 
 FolderLock::~FolderLock() { Release(); }
 
 void FolderLock::Release() {
-  if (fd_ < 0) return;
-  // Closing the only descriptor of the open folder ends the lock.
-  ::close(fd_);
-  fd_ = -1;
+  if (!held_) return;
+  held_ = false;
+  int fd = -1;
+  {
+    std::lock_guard guard(holdingsMutex);
+    const auto held = findHolding(device_, inode_);
+    if (held == holdings.end() || --held->holds > 0) return;
+    fd = held->fd;
+    holdings.erase(held);
+  }
+  // Closing the only descriptor of the open lock file ends the lock.
+  ::close(fd);
 }
+
+bool FolderLock::FolderMissing() const { return error_ == ENOENT || error_ == ENOTDIR; }
+
+RuntimeError FolderLock::Refusal() const {
+  const std::string context = kLockingContext + lockFile_;
+  if (busy_) return RuntimeError(err::PermissionDenied, SettingsBusyText, context);
+  const long number = error_ == kNotAPlainFile ? err::PathFileAccessError : FileErrorNumber(error_, lockFile_);
+  return RuntimeError(number,
+                      "The settings cannot be locked against other programs' saves (" + reasonOf(error_) +
+                          "), so the change was not saved:\r\n" + lockFile_ +
+                          "\r\nAsk your administrator to let you create and lock files in that folder.",
+                      context);
+}
+
+bool IsLockRefusal(const RuntimeError& error) {
+  const std::string& context = error.context();
+  const std::string suffix = std::string("/") + kLockFileName;
+  return context.starts_with(kLockingContext) && context.ends_with(suffix);
+}
+
+StepOutcome RunLockedStep(const std::string& file, const std::function<void()>& step, const StepAsk& ask) {
+  return RunStep(
+      "",
+      [&] {
+        const FolderLock lock(file, SettingsLockWaitMs);
+        if (!lock.Held() && !lock.FolderMissing()) throw lock.Refusal();
+        step();
+      },
+      ask);
+}
+
+void SetLockWaitPointer(std::function<void(bool waiting)> pointer) { waitPointer = std::move(pointer); }
+
+void SetLockWaitHook(std::function<bool(bool first)> hook) { waitHook = std::move(hook); }
 
 }  // namespace kv

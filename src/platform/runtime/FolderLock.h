@@ -1,34 +1,94 @@
-// An exclusive advisory lock on the folder that holds a file, for the programs that read the file
+// An exclusive lock over the settings files of one folder, for the programs that read such a file
 // and then replace it with what they merged into it: while one holds the lock, no other that asks
-// for it reads or replaces the file, so neither writes over a change the other made after its
-// read. The folder is locked (flock on it, opened for reading), not a file of its own: no file
-// appears beside the user's, a lock ends with the process that held it, and a database in the
-// folder keeps its own record locks, which are on other files and which flock locks never meet.
-// Two holds in one process exclude each other as two processes' do.
+// for it reads or replaces a settings file of the folder, so neither writes over a change the
+// other made after its read.
+//
+// The lock is a record lock (RecordLocks.h) on a hidden file of its own in the folder,
+// ".settings.lock", opened for reading and writing: it holds on NFS and SMB shares, where a flock
+// on the folder held nothing (on NFS an exclusive flock needs a file opened for writing, which a
+// folder cannot be; CIFS before Linux 5.4 keeps flock local). The file holds no data; it is made on
+// first need with the user's file-creation mask, and is never replaced or removed, so every
+// program locks the same file. A database in the folder keeps its own locks, on its own files.
+//
+// Where no lock can be taken for any reason but another holder (a file system that keeps no
+// locks, a folder this user cannot write, something else at the lock file's name), nothing is
+// held and the lock says why: the caller refuses its save with that reason rather than saving
+// unguarded.
+//
+// Holds in one thread nest: asked for while the same thread already holds its folder's lock (a
+// merged save whose single writes lock too), a hold is part of the one held and ends with the last
+// of them. Holds of other threads and processes exclude each other.
 #pragma once
 
+#include <functional>
 #include <string>
+#include <sys/types.h>
+
+#include "platform/runtime/RuntimeError.h"
+#include "platform/runtime/StepRunner.h"
 
 namespace kv {
 
+// How long a save waits for another program's save of a settings file of the same folder: long
+// enough for a save on a slow share or a loaded machine, short enough to be waited for.
+inline constexpr int SettingsLockWaitMs = 5000;
+
+// The description of the refusal of a save whose lock another program held all through the wait.
+inline constexpr const char* SettingsBusyText =
+    "Another program is saving the settings, so the change was not saved. It can be made again in a moment.";
+
+// The lock file of the folder that holds `file`.
+std::string FolderLockFile(const std::string& file);
+
 class FolderLock {
  public:
-  // Locks the folder of `file`, waiting up to waitMs while another holds it. Where the folder
-  // cannot be opened, or its file system keeps no such locks, nothing is held and nothing is busy:
-  // the caller goes on as it would without a lock.
+  // Locks the folder of `file`, waiting up to waitMs while another holds it (the busy pointer
+  // shows meanwhile, SetLockWaitPointer).
   FolderLock(const std::string& file, int waitMs);
   ~FolderLock();
   FolderLock(const FolderLock&) = delete;
   FolderLock& operator=(const FolderLock&) = delete;
 
+  bool Held() const { return held_; }
+  // True when the folder does not exist: it holds no settings file to guard, and a save there
+  // fails with its own error.
+  bool FolderMissing() const;
   // True when another held the lock all through the wait: this one holds nothing.
   bool Busy() const { return busy_; }
+  // Why nothing is held: error 70 with SettingsBusyText for a lock held by another, else the
+  // file error of the failure, its description naming the reason and the lock file. Context:
+  // "locking" and the lock file (IsLockRefusal).
+  RuntimeError Refusal() const;
   // Ends the hold before the object does.
   void Release();
 
  private:
-  int fd_ = -1;
+  std::string lockFile_;
+  bool held_ = false;
   bool busy_ = false;
+  int error_ = 0;  // errno of a failure; -1: something other than a plain file at the name
+  dev_t device_ = 0;
+  ino_t inode_ = 0;
 };
+
+// True for the refusal of a FolderLock.
+bool IsLockRefusal(const RuntimeError& error);
+
+// Runs `step` holding the lock of the folder of `file` under the caller's error box, never with
+// the box shown while the lock is held: a lock refused (held by another all through the wait, or
+// not to be taken) is the step's error, and so is what the step raises; the lock is let go before
+// `ask` is asked, and Retry takes it again and runs the step afresh. In a folder that does not
+// exist the step runs without a lock, to fail with its own error.
+StepOutcome RunLockedStep(const std::string& file, const std::function<void()>& step, const StepAsk& ask);
+
+// Called with true when a hold starts waiting for another's and with false when that wait ends:
+// the program shows the busy pointer meanwhile. Empty: nothing shown.
+void SetLockWaitPointer(std::function<void(bool waiting)> pointer);
+
+// Test hook: replaces the wait for another's hold. Called each time the lock is found held by
+// another (first: the first time in this hold), it returns false to end the wait (the hold is
+// then Busy), true to try again at once. Tests order a wait by word from the other program with
+// it, never by time. Empty: the real wait of waitMs.
+void SetLockWaitHook(std::function<bool(bool first)> hook);
 
 }  // namespace kv

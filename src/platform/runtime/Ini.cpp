@@ -10,11 +10,13 @@
 #include <cerrno>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <unordered_map>
 #include <vector>
 
 #include "platform/runtime/Files.h"
+#include "platform/runtime/FolderLock.h"
 #include "platform/runtime/Folders.h"
 #include "platform/runtime/Text.h"
 
@@ -126,13 +128,23 @@ IniFile load(std::string_view file) {
   return ini;
 }
 
+// Why the last write of this thread returned 0 (ProfileWriteError).
+thread_local std::optional<RuntimeError> lastWriteError;
+
+long refused(RuntimeError error) {
+  lastWriteError = std::move(error);
+  return 0;
+}
+
+// A write that could not be read back as written.
+long refusedText() {
+  return refused(RuntimeError(err::PathFileAccessError, ErrorDescription(err::PathFileAccessError),
+                              "writing a setting that would not read back as written"));
+}
+
 // Writes the lines to a temporary file beside the target and renames it over the target, so a
 // failed write never leaves a half-written settings file. An existing file keeps its mode.
-bool save(const IniFile& ini) {
-  const auto slash = ini.path.rfind('/');
-  const std::string folder = slash == std::string::npos ? "." : ini.path.substr(0, slash);
-  if (folder == WindowsFolder() && !EnsureFolder(folder)) return false;
-
+long save(const IniFile& ini) {
   std::string bytes;
   for (size_t i = 0; i < ini.lines.size(); ++i) {
     bytes += ini.lines[i].text;
@@ -141,10 +153,41 @@ bool save(const IniFile& ini) {
 
   try {
     ReplaceFile(ini.path, bytes, FileModeOr(ini.path, 0644));
-  } catch (const RuntimeError&) {
-    return false;
+  } catch (const RuntimeError& e) {
+    return refused(e);
   }
-  return true;
+  return 1;
+}
+
+// What a change made of the file as read.
+enum class Change { Refused, Unchanged, Changed };
+
+// Applies `change` to the file and replaces the file when it changed anything. The read and the
+// replacement hold the lock of the file's folder, so that another program's write between them is
+// never lost; a change that changes nothing writes nothing and takes no lock (a folder this user
+// may not write still answers such writes). A lock another program holds past the wait, or one
+// that cannot be taken, refuses the write.
+long changeFile(std::string_view file, const std::function<Change(IniFile&)>& change) {
+  lastWriteError.reset();
+  {
+    IniFile ini = load(file);
+    const Change first = change(ini);
+    if (first == Change::Refused) return refusedText();
+    if (first == Change::Unchanged) return 1;
+  }
+  const std::string path = ResolveSettingsPath(file);
+  const std::string folder = FolderOf(path);
+  if (folder == WindowsFolder() && !EnsureFolder(folder))
+    return refused(FileError(errno, path, "writing"));
+  const FolderLock lock(path, SettingsLockWaitMs);
+  if (!lock.Held() && !lock.FolderMissing()) return refused(lock.Refusal());
+  IniFile ini = load(file);
+  switch (change(ini)) {
+    case Change::Refused: return refusedText();
+    case Change::Unchanged: return 1;
+    case Change::Changed: break;
+  }
+  return save(ini);
 }
 
 // Index of the header of the first section of that name, or npos.
@@ -322,103 +365,108 @@ long GetProfileString(OptText section, OptText key, std::string_view defaultText
 }
 
 long WritePrivateProfileString(OptText section, OptText key, OptText value, std::string_view file) {
-  if (!section) return 0;
-  if (!fitsOnOneLine(section) || !fitsOnOneLine(key) || !fitsOnOneLine(value)) return 0;
-  if (!keyReadsBack(key)) return 0;
+  lastWriteError.reset();
+  if (!section) return refusedText();
+  if (!fitsOnOneLine(section) || !fitsOnOneLine(key) || !fitsOnOneLine(value)) return refusedText();
+  if (!keyReadsBack(key)) return refusedText();
   if (!key) return WritePrivateProfileSection(*section, std::nullopt, file);
 
-  IniFile ini = load(file);
-  size_t header = findSection(ini, *section);
-  if (!value) {
-    if (header == std::string::npos) return 1;
-    size_t k;
-    bool changed = false;
-    while ((k = findKey(ini, header, *key)) != std::string::npos) {
-      ini.lines.erase(ini.lines.begin() + static_cast<long>(k));
-      changed = true;
+  return changeFile(file, [&](IniFile& ini) {
+    size_t header = findSection(ini, *section);
+    if (!value) {
+      if (header == std::string::npos) return Change::Unchanged;
+      size_t k;
+      bool changed = false;
+      while ((k = findKey(ini, header, *key)) != std::string::npos) {
+        ini.lines.erase(ini.lines.begin() + static_cast<long>(k));
+        changed = true;
+      }
+      return changed ? Change::Changed : Change::Unchanged;
     }
-    return changed ? (save(ini) ? 1 : 0) : 1;
-  }
-  if (header == std::string::npos) {
-    appendSectionHeader(ini, *section);
-    header = ini.lines.size() - 1;
-  }
-  size_t k = findKey(ini, header, *key);
-  if (k != std::string::npos) {
-    // The key keeps the spelling it has in the file. A line that already reads so is left as it
-    // is: settings are written again and again with the value they hold, and each rewrite of the
-    // file waits for the disk.
-    Line line = parseLine(ini.lines[k].name + "=" + std::string(*value));
-    if (line.text == ini.lines[k].text) return 1;
-    ini.lines[k] = std::move(line);
-  } else {
-    size_t at = insertionPoint(ini, header);
-    ini.lines.insert(ini.lines.begin() + static_cast<long>(at), parseLine(trimmed(*key) + "=" + std::string(*value)));
-    if (at == ini.lines.size() - 1) ini.endsWithEol = true;
-  }
-  return save(ini) ? 1 : 0;
+    if (header == std::string::npos) {
+      appendSectionHeader(ini, *section);
+      header = ini.lines.size() - 1;
+    }
+    size_t k = findKey(ini, header, *key);
+    if (k != std::string::npos) {
+      // The key keeps the spelling it has in the file. A line that already reads so is left as it
+      // is: settings are written again and again with the value they hold, and each rewrite of the
+      // file waits for the disk.
+      Line line = parseLine(ini.lines[k].name + "=" + std::string(*value));
+      if (line.text == ini.lines[k].text) return Change::Unchanged;
+      ini.lines[k] = std::move(line);
+    } else {
+      size_t at = insertionPoint(ini, header);
+      ini.lines.insert(ini.lines.begin() + static_cast<long>(at), parseLine(trimmed(*key) + "=" + std::string(*value)));
+      if (at == ini.lines.size() - 1) ini.endsWithEol = true;
+    }
+    return Change::Changed;
+  });
 }
 
 long WritePrivateProfileKeys(std::string_view section, const ProfileKeys& keys, std::string_view file) {
-  if (!fitsOnOneLine(section)) return 0;
+  lastWriteError.reset();
+  if (!fitsOnOneLine(section)) return refusedText();
   for (const auto& [key, value] : keys)
-    if (!fitsOnOneLine(key) || !keyReadsBack(key) || (value && !fitsOnOneLine(*value))) return 0;
+    if (!fitsOnOneLine(key) || !keyReadsBack(key) || (value && !fitsOnOneLine(*value))) return refusedText();
 
-  IniFile ini = load(file);
-  size_t header = findSection(ini, section);
-  if (header == std::string::npos) {
-    if (std::none_of(keys.begin(), keys.end(), [](const auto& k) { return k.second.has_value(); })) return 1;
-    appendSectionHeader(ini, section);
-    header = ini.lines.size() - 1;
-  }
-  // The section's settings by key in lower case (the first line of a key wins, as reads find it),
-  // so that a save of thousands of keys does not search the section for each.
-  std::unordered_map<std::string, size_t> at;
-  const size_t end = sectionEnd(ini, header);
-  for (size_t i = header + 1; i < end; ++i)
-    if (ini.lines[i].kind == Line::Kind::Setting) at.emplace(lowered(ini.lines[i].name), i);
-  std::vector<bool> removed(ini.lines.size(), false);
-  std::vector<Line> added;
-  std::unordered_map<std::string, size_t> addedAt;
-  bool changed = false;
-  for (const auto& [key, value] : keys) {
-    const std::string name = lowered(trimmed(key));
-    if (auto it = at.find(name); it != at.end() && !removed[it->second]) {
-      Line& line = ini.lines[it->second];
-      if (!value) {
-        // Every line of the key goes, as a single delete removes them all.
-        for (size_t i = header + 1; i < end; ++i)
-          if (ini.lines[i].kind == Line::Kind::Setting && sameName(ini.lines[i].name, name)) removed[i] = true;
-        changed = true;
-        continue;
-      }
-      Line replaced = parseLine(line.name + "=" + *value);
-      if (replaced.text != line.text) {
-        line = std::move(replaced);
-        changed = true;
-      }
-    } else if (auto a = addedAt.find(name); a != addedAt.end()) {
-      if (value) added[a->second] = parseLine(added[a->second].name + "=" + *value);
-      else added[a->second].kind = Line::Kind::Other;  // dropped below
-    } else if (value) {
-      addedAt.emplace(name, added.size());
-      added.push_back(parseLine(trimmed(key) + "=" + *value));
+  return changeFile(file, [&](IniFile& ini) {
+    size_t header = findSection(ini, section);
+    if (header == std::string::npos) {
+      if (std::none_of(keys.begin(), keys.end(), [](const auto& k) { return k.second.has_value(); }))
+        return Change::Unchanged;
+      appendSectionHeader(ini, section);
+      header = ini.lines.size() - 1;
     }
-  }
-  std::erase_if(added, [](const Line& l) { return l.kind != Line::Kind::Setting; });
-  if (!changed && added.empty()) return 1;
-  const size_t insertAt = insertionPoint(ini, header);
-  std::vector<Line> lines;
-  lines.reserve(ini.lines.size() + added.size());
-  for (size_t i = 0; i <= ini.lines.size(); ++i) {
-    if (i == insertAt) {
-      for (Line& l : added) lines.push_back(std::move(l));
-      if (!added.empty() && i == ini.lines.size()) ini.endsWithEol = true;
+    // The section's settings by key in lower case (the first line of a key wins, as reads find
+    // it), so that a save of thousands of keys does not search the section for each.
+    std::unordered_map<std::string, size_t> at;
+    const size_t end = sectionEnd(ini, header);
+    for (size_t i = header + 1; i < end; ++i)
+      if (ini.lines[i].kind == Line::Kind::Setting) at.emplace(lowered(ini.lines[i].name), i);
+    std::vector<bool> removed(ini.lines.size(), false);
+    std::vector<Line> added;
+    std::unordered_map<std::string, size_t> addedAt;
+    bool changed = false;
+    for (const auto& [key, value] : keys) {
+      const std::string name = lowered(trimmed(key));
+      if (auto it = at.find(name); it != at.end() && !removed[it->second]) {
+        Line& line = ini.lines[it->second];
+        if (!value) {
+          // Every line of the key goes, as a single delete removes them all.
+          for (size_t i = header + 1; i < end; ++i)
+            if (ini.lines[i].kind == Line::Kind::Setting && sameName(ini.lines[i].name, name)) removed[i] = true;
+          changed = true;
+          continue;
+        }
+        Line replaced = parseLine(line.name + "=" + *value);
+        if (replaced.text != line.text) {
+          line = std::move(replaced);
+          changed = true;
+        }
+      } else if (auto a = addedAt.find(name); a != addedAt.end()) {
+        if (value) added[a->second] = parseLine(added[a->second].name + "=" + *value);
+        else added[a->second].kind = Line::Kind::Other;  // dropped below
+      } else if (value) {
+        addedAt.emplace(name, added.size());
+        added.push_back(parseLine(trimmed(key) + "=" + *value));
+      }
     }
-    if (i < ini.lines.size() && !removed[i]) lines.push_back(std::move(ini.lines[i]));
-  }
-  ini.lines = std::move(lines);
-  return save(ini) ? 1 : 0;
+    std::erase_if(added, [](const Line& l) { return l.kind != Line::Kind::Setting; });
+    if (!changed && added.empty()) return Change::Unchanged;
+    const size_t insertAt = insertionPoint(ini, header);
+    std::vector<Line> lines;
+    lines.reserve(ini.lines.size() + added.size());
+    for (size_t i = 0; i <= ini.lines.size(); ++i) {
+      if (i == insertAt) {
+        for (Line& l : added) lines.push_back(std::move(l));
+        if (!added.empty() && i == ini.lines.size()) ini.endsWithEol = true;
+      }
+      if (i < ini.lines.size() && !removed[i]) lines.push_back(std::move(ini.lines[i]));
+    }
+    ini.lines = std::move(lines);
+    return Change::Changed;
+  });
 }
 
 long GetPrivateProfileSection(std::string_view section, std::string& buffer, long size,
@@ -444,42 +492,50 @@ long GetPrivateProfileSection(std::string_view section, std::string& buffer, lon
 }
 
 long WritePrivateProfileSection(std::string_view section, OptText text, std::string_view file) {
-  if (!fitsOnOneLine(section) || !fitsOnOneLine(text)) return 0;
-  IniFile ini = load(file);
-  size_t header = findSection(ini, section);
-  if (!text) {
-    if (header == std::string::npos) return 1;
-    while (header != std::string::npos) {
-      size_t end = sectionEnd(ini, header);
-      ini.lines.erase(ini.lines.begin() + static_cast<long>(header),
-                      ini.lines.begin() + static_cast<long>(end));
-      header = findSection(ini, section, header);
-    }
-    return save(ini) ? 1 : 0;
-  }
-
+  lastWriteError.reset();
+  if (!fitsOnOneLine(section) || !fitsOnOneLine(text)) return refusedText();
   std::vector<Line> entries;
-  std::string_view rest = *text;
-  while (!rest.empty()) {
-    size_t nul = rest.find('\0');
-    std::string_view entry = rest.substr(0, nul);
-    if (entry.empty()) break;  // a double NUL ends the list
-    if (startsASection(entry)) return 0;
-    entries.push_back(parseLine(std::string(entry)));
-    if (nul == std::string_view::npos) break;
-    rest.remove_prefix(nul + 1);
+  if (text) {
+    std::string_view rest = *text;
+    while (!rest.empty()) {
+      size_t nul = rest.find('\0');
+      std::string_view entry = rest.substr(0, nul);
+      if (entry.empty()) break;  // a double NUL ends the list
+      if (startsASection(entry)) return refusedText();
+      entries.push_back(parseLine(std::string(entry)));
+      if (nul == std::string_view::npos) break;
+      rest.remove_prefix(nul + 1);
+    }
   }
-  if (header == std::string::npos) {
-    appendSectionHeader(ini, section);
-    ini.lines.insert(ini.lines.end(), entries.begin(), entries.end());
-  } else {
-    size_t from = header + 1, to = insertionPoint(ini, header);
-    ini.lines.erase(ini.lines.begin() + static_cast<long>(from),
-                    ini.lines.begin() + static_cast<long>(to));
-    ini.lines.insert(ini.lines.begin() + static_cast<long>(from), entries.begin(), entries.end());
-    if (from + entries.size() == ini.lines.size()) ini.endsWithEol = true;
-  }
-  return save(ini) ? 1 : 0;
+  return changeFile(file, [&](IniFile& ini) {
+    size_t header = findSection(ini, section);
+    if (!text) {
+      if (header == std::string::npos) return Change::Unchanged;
+      while (header != std::string::npos) {
+        size_t end = sectionEnd(ini, header);
+        ini.lines.erase(ini.lines.begin() + static_cast<long>(header), ini.lines.begin() + static_cast<long>(end));
+        header = findSection(ini, section, header);
+      }
+      return Change::Changed;
+    }
+    if (header == std::string::npos) {
+      appendSectionHeader(ini, section);
+      ini.lines.insert(ini.lines.end(), entries.begin(), entries.end());
+    } else {
+      size_t from = header + 1, to = insertionPoint(ini, header);
+      ini.lines.erase(ini.lines.begin() + static_cast<long>(from), ini.lines.begin() + static_cast<long>(to));
+      ini.lines.insert(ini.lines.begin() + static_cast<long>(from), entries.begin(), entries.end());
+      if (from + entries.size() == ini.lines.size()) ini.endsWithEol = true;
+    }
+    return Change::Changed;
+  });
+}
+
+const std::optional<RuntimeError>& ProfileWriteError() { return lastWriteError; }
+
+void RaiseProfileWriteError() {
+  if (lastWriteError) throw *lastWriteError;
+  throw RuntimeError(err::PathFileAccessError, ErrorDescription(err::PathFileAccessError));
 }
 
 }  // namespace kv

@@ -2,8 +2,10 @@
 // written against: sections and keys matched without regard to letter case, the first matching
 // section and key win, blanks around names and values are not part of them, reads copy into a
 // character buffer of a given size and return the count copied, truncating as Win32 does. Writes
-// keep every other line of the file and replace the file atomically (temporary file + rename).
-// Nothing is cached: every call reads the file. A line that is not valid UTF-8 (a Windows
+// keep every other line of the file and replace the file atomically (temporary file + rename),
+// holding the lock of the file's folder (FolderLock.h) from their read of the file to its
+// replacement, so that no other program's write in between is lost; a write that changes nothing
+// writes nothing. Nothing is cached: every call reads the file. A line that is not valid UTF-8 (a Windows
 // program's file) is read as Windows-1252. A file named without a folder lies in the Windows
 // folder (Folders.h), which is created on the first write there.
 #pragma once
@@ -13,6 +15,8 @@
 #include <string_view>
 #include <utility>
 #include <vector>
+
+#include "platform/runtime/RuntimeError.h"
 
 namespace kv {
 
@@ -58,6 +62,14 @@ long GetPrivateProfileSection(std::string_view section, std::string& buffer, lon
 // text (it ends at a double NUL or at its end); the section is created when missing. An entry
 // beginning with "[" (it would start a section of its own) refuses the write, as a line break does.
 long WritePrivateProfileSection(std::string_view section, OptText text, std::string_view file);
+
+// Why the last write of this thread returned 0: the lock of the folder refused (another program's
+// save held it past the wait, or it could not be taken: kv::IsLockRefusal), the file could not be
+// replaced (its file error), or a text that would not read back. None after a write that succeeded.
+const std::optional<RuntimeError>& ProfileWriteError();
+// Raises that error (75, "Path/File access error", when none is known): for a write that is a
+// step under an error box.
+[[noreturn]] void RaiseProfileWriteError();
 
 // GetPrivateProfileString over WIN.INI in the Windows folder. Keys of section "Intl" that the file
 // does not set come from the user's locale (sThousand, sDecimal, sCurrency, sList).

@@ -3,11 +3,14 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 namespace kv {
 namespace {
@@ -106,6 +109,68 @@ TEST_F(FilesTest, ReplaceFileWritesNothingThroughAPlantedLinkOrStaleFile) {
   EXPECT_EQ(names, (std::vector<std::string>{".hvu2.dat.tmp", "hvu2.dat", "hvu2.dat.tmp", "victim"}));
   // A folder that cannot take the file: the error names it, and the old file stays.
   EXPECT_EQ(ErrorOf([&] { ReplaceFile(at("missing/x.ini"), "x", 0644); }), 76);
+}
+
+// The temporaries that saves killed before their rename left are removed by the next save of the
+// same file; a temporary of a save still running (stopped before its rename, in another process)
+// is kept, and so are another file's, and names that only look alike. The running save then ends
+// as it would have.
+TEST_F(FilesTest, ASaveRemovesTheTemporariesOfItsFileThatEndedSavesLeft) {
+  // A save in a child process, stopped before its rename: killed there, or waiting for word.
+  const auto saveInChild = [](const std::string& path, const std::string& bytes, bool killed, int stopped,
+                              int resume) {
+    const pid_t child = fork();
+    if (child != 0) return child;
+    SetReplaceFileHook([&](const std::string&) {
+      if (killed) _exit(0);
+      char byte = 'x';
+      if (write(stopped, &byte, 1) != 1 || read(resume, &byte, 1) != 1) _exit(2);
+    });
+    try {
+      ReplaceFile(path, bytes, 0644);
+    } catch (...) {
+      _exit(3);
+    }
+    _exit(0);
+  };
+  const auto temporaries = [&] {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir_)) {
+      const std::string name = entry.path().filename();
+      const bool temporary = entry.is_regular_file() && name.size() == 16;
+      if (name.starts_with(".")) names.push_back(temporary ? name.substr(0, 10) + "XXXXXX" : name);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+  };
+  int stopped[2], resume[2];
+  ASSERT_EQ(pipe(stopped), 0);
+  ASSERT_EQ(pipe(resume), 0);
+  const pid_t running = saveInChild(at("Demo.gdo"), "running", false, stopped[1], resume[0]);
+  char byte = 'x';
+  ASSERT_EQ(read(stopped[0], &byte, 1), 1);
+  int status = 0;
+  for (const char* file : {"Demo.gdo", "Demo.aqt"}) {
+    const pid_t killed = saveInChild(at(file), "killed", true, -1, -1);
+    EXPECT_EQ(waitpid(killed, &status, 0), killed);
+  }
+  WriteWholeFile(at(".Demo.gdo.notes"), "not a temporary");
+  std::filesystem::create_directory(at(".Demo.gdo.ABCDEF"));
+  EXPECT_EQ(temporaries(), (std::vector<std::string>{".Demo.aqt.XXXXXX", ".Demo.gdo.ABCDEF", ".Demo.gdo.XXXXXX",
+                                                     ".Demo.gdo.XXXXXX", ".Demo.gdo.notes"}));
+
+  ReplaceFile(at("Demo.gdo"), "mine", 0644);
+  EXPECT_EQ(ReadWholeFile(at("Demo.gdo")), "mine");
+  EXPECT_EQ(temporaries(),
+            (std::vector<std::string>{".Demo.aqt.XXXXXX", ".Demo.gdo.ABCDEF", ".Demo.gdo.XXXXXX", ".Demo.gdo.notes"}))
+      << "the running save's temporary stays";
+
+  EXPECT_EQ(write(resume[1], &byte, 1), 1);
+  ASSERT_EQ(waitpid(running, &status, 0), running);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_EQ(ReadWholeFile(at("Demo.gdo")), "running");
+  EXPECT_EQ(temporaries(), (std::vector<std::string>{".Demo.aqt.XXXXXX", ".Demo.gdo.ABCDEF", ".Demo.gdo.notes"}));
+  for (int fd : {stopped[0], stopped[1], resume[0], resume[1]}) close(fd);
 }
 
 // The mode a replaced file gets: its own when it exists, else the one asked for as far as the umask

@@ -1,15 +1,23 @@
 // The lock of a settings file's folder between two processes, ordered by pipes: held by one, the
-// other is told it is busy after its wait, and takes it once the holder has ended; a folder that
-// does not open holds nothing and is not busy. A SQLite ledger in the folder keeps its own locks
-// through a hold and its end.
+// other is told it is busy after its wait, and takes it once the holder has ended; it is a record
+// lock on a file of its own, which another process finds (as an NFS or SMB server would be asked),
+// nested within one thread and exclusive between threads. Where no lock can be taken the refusal
+// says why. A locked step's error box is shown with the lock let go. A SQLite ledger in the folder
+// keeps its own locks through a hold and its end.
 #include "platform/runtime/FolderLock.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <filesystem>
 #include <string>
+#include <thread>
+#include <vector>
 
+#include "platform/runtime/RecordLocks.h"
 #include "support/FileLocks.h"
 #include "support/TempFolder.h"
 #include "support/TestLedger.h"
@@ -17,9 +25,18 @@
 namespace kv {
 namespace {
 
+// Ends every wait for another's hold at once, as a wait that found the lock still held.
+struct NoWait {
+  NoWait() {
+    SetLockWaitHook([](bool) { return false; });
+  }
+  ~NoWait() { SetLockWaitHook({}); }
+};
+
 TEST(FolderLock, AnotherProcesssHoldIsBusyUntilItEnds) {
   const kvtest::TempFolder dir;
-  const std::string file = dir.file("hvu2.dat");
+  const std::string file = dir.file("hvu2.dat"), lockFile = dir.file(".settings.lock");
+  EXPECT_EQ(FolderLockFile(file), lockFile);
   int held[2], release[2];
   ASSERT_EQ(::pipe(held), 0);
   ASSERT_EQ(::pipe(release), 0);
@@ -28,28 +45,137 @@ TEST(FolderLock, AnotherProcesssHoldIsBusyUntilItEnds) {
   ASSERT_GE(child, 0);
   if (child == 0) {
     const FolderLock lock(file, 0);
-    if (lock.Busy() || ::write(held[1], &byte, 1) != 1) ::_exit(2);
+    if (!lock.Held() || ::write(held[1], &byte, 1) != 1) ::_exit(2);
     (void)!::read(release[0], &byte, 1);
     ::_exit(0);  // the hold ends with the process
   }
   ASSERT_EQ(::read(held[0], &byte, 1), 1);
+  EXPECT_TRUE(kvtest::LockedForOthers(lockFile)) << "a record lock on the lock file, as a server is asked for";
   {
+    // The busy pointer shows while the wait lasts.
+    std::vector<bool> pointer;
+    SetLockWaitPointer([&](bool waiting) { pointer.push_back(waiting); });
     const FolderLock waited(file, 20);
+    SetLockWaitPointer({});
     EXPECT_TRUE(waited.Busy());
+    EXPECT_FALSE(waited.Held());
+    EXPECT_EQ(pointer, (std::vector<bool>{true, false}));
+    const RuntimeError refusal = waited.Refusal();
+    EXPECT_EQ(refusal.number(), 70);
+    EXPECT_EQ(refusal.description(), SettingsBusyText);
+    EXPECT_TRUE(IsLockRefusal(refusal));
   }
-  ASSERT_EQ(::write(release[1], &byte, 1), 1);
-  // Asked before or after the other ends, the lock is taken within the wait.
-  FolderLock mine(file, 60000);
-  EXPECT_FALSE(mine.Busy());
+  // A wait that lasts until the other has let go takes the lock: the other is told of the wait.
+  bool told = false;
+  SetLockWaitHook([&](bool first) {
+    if (first) told = ::write(release[1], &byte, 1) == 1;
+    return true;
+  });
+  FolderLock mine(file, 0);
+  SetLockWaitHook({});
+  EXPECT_TRUE(told);
+  EXPECT_TRUE(mine.Held());
   int status = 0;
   ASSERT_EQ(::waitpid(child, &status, 0), child);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-  // A second hold in this process is refused as another program's is, until the first lets go.
-  EXPECT_TRUE(FolderLock(file, 0).Busy());
-  mine.Release();
-  EXPECT_FALSE(FolderLock(file, 0).Busy());
-  EXPECT_FALSE(FolderLock(dir.file("no folder/hvu2.dat"), 0).Busy());
+  {
+    // Asked for again in this thread (a save's own writes), the hold is part of the one held; in
+    // another thread it is busy. The lock ends with the last hold.
+    FolderLock again(file, 0);
+    EXPECT_TRUE(again.Held());
+    bool otherThreadBusy = false;
+    std::thread([&] { otherThreadBusy = FolderLock(file, 0).Busy(); }).join();
+    EXPECT_TRUE(otherThreadBusy);
+    mine.Release();
+    EXPECT_TRUE(kvtest::LockedForOthers(lockFile));
+  }
+  EXPECT_FALSE(kvtest::LockedForOthers(lockFile));
+  EXPECT_TRUE(FolderLock(file, 0).Held());
   for (int fd : {held[0], held[1], release[0], release[1]}) ::close(fd);
+}
+
+// Where no lock can be taken for a reason other than another holder, nothing is held, nothing is
+// busy, and the refusal names the reason and the lock file.
+TEST(FolderLock, WhereNoLockCanBeTakenTheRefusalSaysWhy) {
+  const kvtest::TempFolder dir;
+  struct Case {
+    const char* name;
+    std::function<void()> make;  // what stands in the way
+    std::string folder;          // of the settings file
+    long number;
+    std::string reason;
+  };
+  const Case cases[] = {
+      {"a file system that keeps no locks", [] { SetRecordLockFailure(ENOLCK); }, "", 75,
+       "the file system keeps no locks"},
+      {"a folder at the lock file's name", [&] { std::filesystem::create_directory(dir.file("dir/.settings.lock")); },
+       "dir", 75, "something other than a plain file stands at the lock file's name"},
+      {"a link at the lock file's name",
+       [&] { std::filesystem::create_symlink(dir.file("elsewhere"), dir.file("link/.settings.lock")); }, "link", 75,
+       "the lock file is a link"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string folder = c.folder.empty() ? dir.path() : dir.file(c.folder);
+    std::filesystem::create_directories(folder);
+    c.make();
+    const FolderLock lock(folder + "/Demo.gdo", 0);
+    SetRecordLockFailure(0);
+    EXPECT_FALSE(lock.Held());
+    EXPECT_FALSE(lock.Busy());
+    const RuntimeError refusal = lock.Refusal();
+    EXPECT_EQ(refusal.number(), c.number);
+    EXPECT_EQ(refusal.description(), "The settings cannot be locked against other programs' saves (" + c.reason +
+                                         "), so the change was not saved:\r\n" + folder +
+                                         "/.settings.lock\r\nAsk your administrator to let you create and lock "
+                                         "files in that folder.");
+    EXPECT_TRUE(IsLockRefusal(refusal));
+  }
+  EXPECT_FALSE(std::filesystem::exists(dir.file("elsewhere"))) << "nothing is made through the link";
+  // A folder that does not exist holds nothing to guard: a save there fails with its own error.
+  const FolderLock missing(dir.file("missing/Demo.gdo"), 0);
+  EXPECT_FALSE(missing.Held() || missing.Busy());
+  EXPECT_TRUE(missing.FolderMissing());
+  EXPECT_EQ(RunLockedStep(dir.file("missing/Demo.gdo"), [] { throw RuntimeError(err::PathNotFound); },
+                          [](const RuntimeError& e, std::string_view) {
+                            return e.number() == err::PathNotFound ? StepChoice::Ignore : StepChoice::Abort;
+                          }),
+            StepOutcome::Ignored);
+}
+
+// A locked step that fails asks its error box with the lock let go (another program may save
+// meanwhile), and Retry takes the lock again for a fresh run; a lock another holds is the step's
+// error, told by the same box.
+TEST(FolderLock, ALockedStepsErrorBoxIsShownWithTheLockLetGo) {
+  const kvtest::TempFolder dir;
+  const std::string file = dir.file("Demo.gdo"), lockFile = dir.file(".settings.lock");
+  const NoWait noWait;
+  int runs = 0;
+  std::vector<std::string> asked;
+  const StepOutcome outcome = RunLockedStep(
+      file,
+      [&] {
+        if (++runs == 1) throw RuntimeError(err::DiskFull);
+      },
+      [&](const RuntimeError& e, std::string_view) {
+        asked.push_back(std::to_string(e.number()) + (kvtest::LockedForOthers(lockFile) ? " while locked" : ""));
+        return StepChoice::Retry;
+      });
+  EXPECT_EQ(outcome, StepOutcome::Done);
+  EXPECT_EQ(runs, 2);
+  EXPECT_EQ(asked, std::vector<std::string>{"61"});
+  const FolderLock other(file, 0);  // this thread's hold stands for another program's below
+  asked.clear();
+  std::thread([&] {
+    RunLockedStep(
+        file, [&] { ++runs; },
+        [&](const RuntimeError& e, std::string_view) {
+          asked.push_back(std::to_string(e.number()) + " " + e.description());
+          return StepChoice::Abort;
+        });
+  }).join();
+  EXPECT_EQ(runs, 2) << "the step does not run without the lock";
+  EXPECT_EQ(asked, std::vector<std::string>{std::string("70 ") + SettingsBusyText});
 }
 
 TEST(FolderLock, ALedgerInTheFolderKeepsItsLocks) {
@@ -61,7 +187,7 @@ TEST(FolderLock, ALedgerInTheFolderKeepsItsLocks) {
   ASSERT_TRUE(kvtest::LockedForOthers(index)) << "the connection holds the ledger's shared index";
   {
     const FolderLock lock(ledger.folder().file("Demo.gdo"), 0);
-    EXPECT_FALSE(lock.Busy());
+    EXPECT_TRUE(lock.Held());
     EXPECT_TRUE(kvtest::LockedForOthers(index));
   }
   EXPECT_TRUE(kvtest::LockedForOthers(index));

@@ -3,9 +3,15 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <filesystem>
+#include <functional>
+#include <future>
+#include <thread>
 
+#include "platform/runtime/FolderLock.h"
 #include "platform/runtime/Folders.h"
+#include "platform/runtime/RecordLocks.h"
 #include "support/TempFolder.h"
 
 namespace kv {
@@ -245,6 +251,49 @@ TEST_F(IniTest, NamesAreMatchedWithoutTheBlanksAroundThem) {
   EXPECT_EQ(WritePrivateProfileString(" a", "k ", "2", path()), 1);
   EXPECT_EQ(file(), "[a]\nk=2\n[b]\nTop=6\n");
   EXPECT_EQ(get(" b ", " top "), std::make_pair(1L, "6"s));
+}
+
+// Every kind of write holds the lock of the file's folder from its read to its replacement: while
+// another holds it past the wait, or where no lock can be taken, the write is refused, says why,
+// and changes nothing. A write that changes nothing needs no lock.
+TEST_F(IniTest, AWriteIsRefusedWhileTheFolderLockIsRefused) {
+  const std::string original = "[a]\nk=1\n[b]\nx=2\n";
+  const std::function<long()> writes[] = {
+      [&] { return WritePrivateProfileString("a", "k", "2", path()); },
+      [&] { return WritePrivateProfileKeys("a", {{"k", "2"}, {"n", std::nullopt}}, path()); },
+      [&] { return WritePrivateProfileSection("b", std::nullopt, path()); },
+  };
+  SetLockWaitHook([](bool) { return false; });
+  std::promise<void> held, done;
+  std::thread other([&] {  // stands for another program's save
+    const FolderLock lock(path(), 0);
+    held.set_value();
+    done.get_future().wait();
+  });
+  held.get_future().wait();
+  for (const bool noLocks : {false, true}) {
+    SCOPED_TRACE(noLocks ? "a file system without locks" : "another's save under way");
+    if (noLocks) {
+      done.set_value();
+      other.join();
+      SetRecordLockFailure(ENOLCK);
+    }
+    for (const auto& write : writes) {
+      given(original);
+      EXPECT_EQ(write(), 0);
+      EXPECT_EQ(file(), original);
+      ASSERT_TRUE(ProfileWriteError().has_value());
+      EXPECT_TRUE(IsLockRefusal(*ProfileWriteError()));
+      EXPECT_EQ(ProfileWriteError()->description().starts_with(noLocks ? "The settings cannot be locked" : "Another"),
+                true);
+    }
+    EXPECT_EQ(WritePrivateProfileString("a", "k", "1", path()), 1) << "nothing to change";
+    EXPECT_FALSE(ProfileWriteError().has_value());
+  }
+  SetRecordLockFailure(0);
+  SetLockWaitHook({});
+  for (const auto& write : writes) EXPECT_EQ(write(), 1);
+  EXPECT_EQ(file(), "[a]\nk=2\n");
 }
 
 TEST_F(IniTest, AWriteKeepsTheFileMode) {
