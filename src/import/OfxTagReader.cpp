@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "platform/runtime/Files.h"
 #include "platform/runtime/Text.h"
 
 namespace OfxTagReader {
@@ -480,6 +481,15 @@ void OfxMarkScan::OnTag(std::string_view tag, std::string_view value) {
   static constexpr std::string_view numbers[] = {"<TRNAMT>",    "<BALAMT>",     "<TOTAL>",    "<UNITS>",
                                                  "<UNITPRICE>", "<COMMISSION>", "<AVAILCASH>"};
   if (std::find(std::begin(numbers), std::end(numbers), tag) != std::end(numbers)) found_.See(value);
+}
+
+void OfxMarkScan::Lines(std::string_view text) {
+  kv::LineEndSearch lineEnds;
+  for (std::size_t from = 0; from < text.size() && !found_.Decided();) {
+    const std::size_t end = lineEnds.Next(text, from);
+    stream_.ReadSplitLine(text.substr(from, end - from));
+    from = end + 1;
+  }
 }
 
 void AssignAmount(std::string& field, std::string_view value, DecimalMarks::Mark fileMark) {

@@ -89,13 +89,14 @@ class OfxTagStream {
   bool afterCr_ = false;     // the last character was a CR: an LF now ends no second line
 };
 
-// The first pass over an OFX file for its decimal mark (DecimalMarks): hand it the file's lines,
-// split at their line ends, until Decided(). The amounts, units, prices, commissions and balances
-// of every statement of the file count: one program wrote them all.
+// The first pass over an OFX file for its decimal mark (DecimalMarks): hand it the file's text in
+// pieces of whole lines, their ends included (kv::TextFile::WholeLinesInput), until Decided().
+// The amounts, units, prices, commissions and balances of every statement of the file count: one
+// program wrote them all.
 class OfxMarkScan : private OfxTagHandler {
  public:
   OfxMarkScan() : stream_(*this) {}
-  void Line(std::string_view line) { stream_.ReadSplitLine(line); }
+  void Lines(std::string_view text);
   bool Decided() const { return found_.Decided(); }
   DecimalMarks::Mark Mark() const { return found_.mark(); }
 
