@@ -18,7 +18,7 @@
 #include <map>
 #include <string>
 
-#include "GeneratedOfx.h"
+#include "GeneratedStatements.h"
 #include "base/FiscalMonths.h"
 #include "desktop/HelpPages.h"
 #include "import/FileSelectionWindow.h"

@@ -33,7 +33,7 @@
 #endif
 
 #include "ChildRun.h"
-#include "GeneratedOfx.h"
+#include "GeneratedStatements.h"
 #include "HostLedger.h"
 #include "base/Edition.h"
 #include "import/FileSelectionWindow.h"

@@ -6,7 +6,11 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
+
+#include "GeneratedStatements.h"
+#include "ReadingRegister.h"
 
 #include "import/BrokerCsvReader.h"
 #include "import/FixedRecordReader.h"
@@ -25,16 +29,20 @@
 
 namespace {
 
-std::string qif(int n) {
-  std::string text = "!Type:Bank\r\n";
-  char buf[160];
-  for (int i = 1; i <= n; ++i) {
-    std::snprintf(buf, sizeof buf, "D%d/%d'24\r\nT-%d.%02d\r\nN%d\r\nPMerchant %d\r\nMShopping\r\nLGroceries\r\n^\r\n",
-                  1 + i % 12, 1 + i % 28, i % 5000, i % 100, 1000 + i % 90000, i % 977);
-    text += buf;
-  }
+// A generated statement as text (GeneratedStatements.h writes it), CR LF lines, amounts in cents.
+template <class Write>
+std::string generatedText(Write write, int n) {
+  char* bytes = nullptr;
+  std::size_t size = 0;
+  std::FILE* f = ::open_memstream(&bytes, &size);
+  write(f, n, kvbench::StatementStyle{});
+  std::fclose(f);
+  std::string text(bytes, size);
+  std::free(bytes);
   return text;
 }
+
+std::string qif(int n) { return generatedText(kvbench::WriteQifStatement, n); }
 
 std::string csv(int n) {
   std::string text = "ACCOUNT_IDENTIFIER,SECURITY,KIND\r\n";
@@ -76,29 +84,7 @@ std::string fixedRecord(int n) {
   return text;
 }
 
-std::string investment(int n) {
-  std::string text = "OFXHEADER:100\r\n\r\n<OFX>\r\n<INVSTMTRS><DTASOF>20241231\r\n<INVACCTFROM><BROKERID>b.example\r\n"
-                     "<ACCTID>X0-1001\r\n</INVACCTFROM>\r\n<INVTRANLIST>\r\n<DTSTART>20240101\r\n<DTEND>20241231\r\n";
-  char buf[600];
-  for (int i = 1; i <= n; ++i) {
-    std::snprintf(buf, sizeof buf,
-                  "<BUYSTOCK>\r\n<INVBUY>\r\n<INVTRAN>\r\n<FITID>T%d\r\n<DTTRADE>2024%02d%02d\r\n<DTSETTLE>2024%02d%02d\r\n"
-                  "<MEMO>Bought %d\r\n</INVTRAN>\r\n<SECID><UNIQUEID>%09d<UNIQUEIDTYPE>CUSIP</SECID>\r\n<UNITS>%d\r\n"
-                  "<UNITPRICE>10\r\n<COMMISSION>9.95\r\n<TOTAL>-%d.95\r\n<SUBACCTSEC>CASH\r\n<SUBACCTFUND>CASH\r\n"
-                  "</INVBUY>\r\n<BUYTYPE>BUY\r\n</BUYSTOCK>\r\n",
-                  i, 1 + i % 12, 1 + i % 28, 1 + i % 12, 1 + i % 28, i, i % 977, 1 + i % 500, 10 * (1 + i % 500));
-    text += buf;
-  }
-  text += "</INVTRANLIST>\r\n<INVBAL><AVAILCASH>512.30</INVBAL>\r\n</INVSTMTRS>\r\n<SECLIST>\r\n";
-  for (int s = 0; s < 977; ++s) {
-    std::snprintf(buf, sizeof buf,
-                  "<STOCKINFO><SECINFO><SECID><UNIQUEID>%09d<UNIQUEIDTYPE>CUSIP</SECID><SECNAME>Security %d<TICKER>S%d"
-                  "</SECINFO></STOCKINFO>\r\n",
-                  s, s, s);
-    text += buf;
-  }
-  return text + "</SECLIST>\r\n</OFX>\r\n";
-}
+std::string investment(int n) { return generatedText(kvbench::WriteOfxInvestmentStatement, n); }
 
 // Lines as the runtime's line input gives them: up to CR LF.
 template <typename Fn>
@@ -119,20 +105,12 @@ void run(benchmark::State& state, const std::string& (*make)(int), int rowsPerIt
   TransactionCodes::OFXTrnTypeList();
   Register::SetBankAccountNumber("A1");
   for (auto _ : state) {
-    kv::Form form{"frmKVTrn"};
-    kv::SpreadGrid grid{form, "grdKVTrn"};
-    kv::SpreadGrid ledger{form, "grdHVTrn"};
-    grid.MaxCols = Register::kMaxCols;
-    grid.MaxRows = 100;
-    Register::LayoutRegisterColumns(grid, 1, Register::kMaxCols);
-    Register::BindRegisterControls({&grid, &ledger, nullptr});
-    StatementRows::BeginStatementFile();
+    kvbench::ReadingRegister reading;
     read(text);
-    if (grid.DataRowCnt() < n * rowsPerItem) {
+    if (reading.grid.DataRowCnt() < n * rowsPerItem) {
       state.SkipWithError("rows were lost");
       break;
     }
-    Register::BindRegisterControls({});
   }
   state.counters["file_MB"] = static_cast<double>(text.size()) / 1e6;
   state.SetItemsProcessed(state.iterations() * n);

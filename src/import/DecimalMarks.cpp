@@ -58,6 +58,8 @@ void eraseEvery(std::string& text, char c) { text.erase(std::remove(text.begin()
 }  // namespace
 
 Mark MarkShownBy(std::string_view number) {
+  // Nearly every number a file without its mark shows: no separator at all.
+  if (std::none_of(number.begin(), number.end(), [](char c) { return c == ',' || c == '.'; })) return Mark::Unknown;
   const std::string_view core = numberCore(number);
   for (const auto& [mark, other] : {std::pair{',', '.'}, std::pair{'.', ','}}) {
     const std::size_t at = core.rfind(mark);

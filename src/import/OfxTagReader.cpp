@@ -1,6 +1,7 @@
 #include "import/OfxTagReader.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -476,10 +477,114 @@ std::string DecodeCharacterReferences(std::string_view text) {
   return out;
 }
 
+namespace {
+
+constexpr std::string_view kNumberTags[] = {"<TRNAMT>",    "<BALAMT>",     "<TOTAL>",    "<UNITS>",
+                                            "<UNITPRICE>", "<COMMISSION>", "<AVAILCASH>"};
+
+// Whether the text holds `tag` (upper case) at `open`, its letters after the first in any case.
+bool holdsTag(std::string_view text, std::size_t open, std::string_view tag) {
+  if (text.size() - open < tag.size()) return false;
+  for (std::size_t i = 2; i < tag.size(); ++i) {
+    char c = text[open + i];
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    if (c != tag[i]) return false;
+  }
+  return true;
+}
+
+// Whether the "<" at `open` falls inside a tag begun before it on its line (from a "<" with no
+// ">" between): then it begins no tag. The text starts a line.
+bool insideTag(std::string_view text, std::size_t open) {
+  while (open > 0) {
+    const char c = text[--open];
+    if (c == '>' || isLineEnd(c)) return false;
+    if (c == '<') return true;
+  }
+  return false;
+}
+
+// What a byte of a value is to the scan: where the value ends, a separator, a TAB.
+enum : unsigned char { kEndsValue = 1, kSeparator = 2, kTab = 4 };
+constexpr auto kValueBytes = [] {
+  std::array<unsigned char, 256> kinds{};
+  kinds['<'] = kinds['\r'] = kinds['\n'] = kEndsValue;
+  kinds[','] = kinds['.'] = kSeparator;
+  kinds['\t'] = kTab;
+  return kinds;
+}();
+
+}  // namespace
+
 void OfxMarkScan::OnTag(std::string_view tag, std::string_view value) {
-  static constexpr std::string_view numbers[] = {"<TRNAMT>",    "<BALAMT>",     "<TOTAL>",    "<UNITS>",
-                                                 "<UNITPRICE>", "<COMMISSION>", "<AVAILCASH>"};
-  if (std::find(std::begin(numbers), std::end(numbers), tag) != std::end(numbers)) found_.See(value);
+  if (std::find(std::begin(kNumberTags), std::end(kNumberTags), tag) != std::end(kNumberTags)) found_.See(value);
+}
+
+// Every "<" is looked at in turn, as the stream reads them, but only a number tag's value is
+// read: a file without a mark costs a search for each tag, not the stream's reading of it. A tag
+// is told by its first letter first (a byte beyond ASCII upper-cases to no number tag's letter).
+void OfxMarkScan::Lines(std::string_view text) {
+  const char* const data = text.data();
+  std::size_t at = 0;
+  while (!found_.Decided()) {
+    const void* open = std::memchr(data + at, '<', text.size() - at);
+    if (!open) return;
+    at = static_cast<std::size_t>(static_cast<const char*>(open) - data);
+    if (at + 1 == text.size()) return;
+    const auto holds = [&](std::string_view tag) { return holdsTag(text, at, tag); };
+    std::string_view tag;
+    switch (data[at + 1] | 0x20) {
+      case '!':  // may begin a CDATA section, whose text is a value's, "<" and all
+        at = readLineOf(text, at);
+        continue;
+      case 't': tag = holds(kNumberTags[0]) ? kNumberTags[0] : holds(kNumberTags[2]) ? kNumberTags[2] : ""; break;
+      case 'b': tag = holds(kNumberTags[1]) ? kNumberTags[1] : ""; break;
+      case 'u': tag = holds(kNumberTags[3]) ? kNumberTags[3] : holds(kNumberTags[4]) ? kNumberTags[4] : ""; break;
+      case 'c': tag = holds(kNumberTags[5]) ? kNumberTags[5] : ""; break;
+      case 'a': tag = holds(kNumberTags[6]) ? kNumberTags[6] : ""; break;
+      default: break;
+    }
+    if (tag.empty() || insideTag(text, at)) {
+      ++at;
+      continue;
+    }
+    at = seeValue(text, at, at + tag.size());
+  }
+}
+
+std::size_t OfxMarkScan::seeValue(std::string_view text, std::size_t open, std::size_t from) {
+  std::size_t end = from;
+  unsigned char kinds = 0;
+  for (; end < text.size(); ++end) {
+    const unsigned char kind = kValueBytes[static_cast<unsigned char>(text[end])];
+    if (kind & kEndsValue) break;
+    kinds |= kind;
+  }
+  const bool tagFollows = end < text.size() && text[end] == '<';
+  if (tagFollows && end + 1 < text.size() && text[end + 1] == '!') return readLineOf(text, open);
+  // A number without "," or "." shows no mark.
+  if (!(kinds & kSeparator)) return end;
+  std::string_view value = text.substr(from, end - from);
+  // A value another tag follows is cleaned, as the stream cleans it; the line's last one is not.
+  if (tagFollows) {
+    while (!value.empty() && value.back() == ' ') value.remove_suffix(1);
+    if (kinds & kTab) {
+      cleaned_.assign(value);
+      cleanValue(cleaned_);
+      value = cleaned_;
+    }
+  }
+  found_.See(value);
+  return end;
+}
+
+std::size_t OfxMarkScan::readLineOf(std::string_view text, std::size_t at) {
+  std::size_t start = at;
+  while (start > 0 && !isLineEnd(text[start - 1])) --start;
+  std::size_t end = at;
+  while (end < text.size() && !isLineEnd(text[end])) ++end;
+  stream_.ReadSplitLine(text.substr(start, end - start));
+  return end;
 }
 
 void AssignAmount(std::string& field, std::string_view value, DecimalMarks::Mark fileMark) {

@@ -89,21 +89,30 @@ class OfxTagStream {
   bool afterCr_ = false;     // the last character was a CR: an LF now ends no second line
 };
 
-// The first pass over an OFX file for its decimal mark (DecimalMarks): hand it the file's lines,
-// split at their line ends, until Decided(). The amounts, units, prices, commissions and balances
-// of every statement of the file count: one program wrote them all.
+// The first pass over an OFX file for its decimal mark (DecimalMarks): hand it the file's text in
+// pieces of whole lines, their ends included (kv::TextFile::WholeLinesInput), until Decided().
+// The amounts, units, prices, commissions and balances of every statement of the file count: one
+// program wrote them all. A file that never shows its mark is read to its end, so the pass looks
+// at the number tags alone, as OfxTagStream finds tags and values; a line that may hold a CDATA
+// section ("<!") is read by OfxTagStream itself.
 class OfxMarkScan : private OfxTagHandler {
  public:
   OfxMarkScan() : stream_(*this) {}
-  void Line(std::string_view line) { stream_.ReadSplitLine(line); }
+  void Lines(std::string_view text);
   bool Decided() const { return found_.Decided(); }
   DecimalMarks::Mark Mark() const { return found_.mark(); }
 
  private:
   void OnTag(std::string_view tag, std::string_view value) override;
+  // The value from `from` (after the number tag opened at `open`) up to the next "<" or the
+  // line's end; the position after it. When "<!" follows it, its line is read whole instead.
+  std::size_t seeValue(std::string_view text, std::size_t open, std::size_t from);
+  // The line of the text holding `at` read by the stream; the position of its end.
+  std::size_t readLineOf(std::string_view text, std::size_t at);
 
   OfxTagStream stream_;
   DecimalMarks::FileMark found_;
+  std::string cleaned_;  // a value with a TAB, as the stream hands it on
 };
 
 // The reader of the OFX file being read, behind a reader module's entry points: Begin makes a

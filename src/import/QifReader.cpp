@@ -1,7 +1,6 @@
 #include "import/QifReader.h"
 
 #include <array>
-#include <cctype>
 #include <optional>
 
 #include "base/CheckNumbers.h"
@@ -12,6 +11,7 @@
 #include "import/StatementDates.h"
 #include "import/StatementRows.h"
 #include "platform/forms/Backend.h"
+#include "platform/runtime/Files.h"
 #include "platform/runtime/Text.h"
 #include "platform/runtime/Values.h"
 #include "register/DownloadContext.h"
@@ -212,20 +212,24 @@ void ReadQifLine(std::string_view text, bool& /*StopFlag*/, QifFile& file) {
   }
 }
 
-void QifMarkScan::Line(std::string_view text) {
-  StatementRows::ForEachLfLine(text, [this](std::string_view line) {
-    if (line.empty()) return;
-    switch (std::toupper(static_cast<unsigned char>(line.front()))) {
-      case 'T':
-      case 'I':
-      case 'Q':
-      case 'O':
-        found_.See(line.substr(1));
-        return;
-      default:
-        return;
+void QifMarkScan::Lines(std::string_view text) {
+  kv::LineEndSearch lineEnds;
+  for (std::size_t from = 0; from < text.size() && !found_.Decided();) {
+    const std::size_t end = lineEnds.Next(text, from);
+    if (end > from) {
+      switch (text[from] | 0x20) {  // the field's letter in either case
+        case 't':
+        case 'i':
+        case 'q':
+        case 'o':
+          found_.See(text.substr(from + 1, end - from - 1));
+          break;
+        default:
+          break;
+      }
     }
-  });
+    from = end + 1;
+  }
 }
 
 void EndQifFile(QifFile& file) {

@@ -53,13 +53,13 @@ struct QifFile {
   DecimalMarks::Mark Mark = DecimalMarks::Mark::Unknown;  // the file's decimal mark (QifMarkScan)
 };
 
-// The load driver's first pass over a QIF file for its decimal mark: hand it the file's lines (a
-// line may hold several LF-separated ones) until Decided(). The amounts, prices, shares and
-// commissions of every record count, those of lists and of skipped records too: one program wrote
-// the whole file.
+// The load driver's first pass over a QIF file for its decimal mark: hand it the file's text in
+// pieces of whole lines, their ends included (kv::TextFile::WholeLinesInput), until Decided().
+// The amounts, prices, shares and commissions of every record count, those of lists and of
+// skipped records too: one program wrote the whole file.
 class QifMarkScan {
  public:
-  void Line(std::string_view text);
+  void Lines(std::string_view text);
   bool Decided() const { return found_.Decided(); }
   DecimalMarks::Mark Mark() const { return found_.mark(); }
 

@@ -358,12 +358,10 @@ template <class Scan>
 DecimalMarks::Mark FirstPassDecimalMark(const std::string& path, Scan&& scan) {
   try {
     kv::TextFile file = kv::TextFile::Open(path, kv::TextFile::Mode::Input);
-    std::string_view line;
-    for (bool first = true; !scan.Decided() && file.LineInput(line); first = false) {
-      if (first && line.starts_with("\xEF\xBB\xBF")) line.remove_prefix(3);
-      StatementRows::ForEachLfLine(line, [&](std::string_view part) {
-        if (!scan.Decided()) scan.Line(part);
-      });
+    std::string_view lines;
+    for (bool first = true; !scan.Decided() && file.WholeLinesInput(lines); first = false) {
+      if (first && lines.starts_with("\xEF\xBB\xBF")) lines.remove_prefix(3);
+      scan.Lines(lines);
     }
   } catch (const kv::RuntimeError&) {
   }
@@ -532,17 +530,19 @@ void ReadTransactionFile(const std::string& path, const std::string& bankAccount
   struct Reading {
     std::optional<kv::TextFile>& file;
     FileReading& f;
-    std::string_view line, ofxLine;
+    std::string_view line;
     std::string part;
     bool more = false, stop = false;
-  } r{file, f, {}, {}, {}, false, false};
+  } r{file, f, {}, {}, false, false};
   const bool ofxLines = f.ofxId && !f.unposted;
-  const auto readLine = [&r] { r.more = r.file->LineInput(r.line); };
+  // A lone LF ends a line as CR LF does, so the account filter and the readers see one record at
+  // a time whichever line ends the file was written with, and an LF file is read a line at a time.
+  const auto readLine = [&r] { r.more = r.file->AnyLineInput(r.line); };
   const auto handLine = [&r] { HandLineOn(r.f, r.part, r.stop); };
   const auto handOfxLine = [&r] {
     // Once the header is accepted, no later line is looked at for it.
-    if (!r.f.flags.OfxHeaderAccepted) AcceptOfxHeader(r.f, r.ofxLine);
-    ReadOfxStatementLine(r.f, r.ofxLine, r.stop);
+    if (!r.f.flags.OfxHeaderAccepted) AcceptOfxHeader(r.f, r.line);
+    ReadOfxStatementLine(r.f, r.line, r.stop);
   };
   while (file && !aborted) {
     r.more = false;
@@ -551,17 +551,11 @@ void ReadTransactionFile(const std::string& path, const std::string& bankAccount
     // An editor's byte-order mark is no part of the first line.
     if (firstLine && r.line.starts_with("\xEF\xBB\xBF")) r.line.remove_prefix(3);
     firstLine = false;
-    // A lone LF ends a line as CR LF does, so the account filter and the readers see one record
-    // at a time whichever line ends the file was written with.
     r.stop = false;
-    StatementRows::ForEachLfLine(r.line, [&](std::string_view part) {
-      if (aborted || (r.stop && !f.unposted)) return;
-      if (ofxLines) r.ofxLine = part;
-      else r.part.assign(part);
-      const kv::StepOutcome outcome = ofxLines ? kv::RunStepInline("reading", handOfxLine, ask)
-                                               : kv::RunStepInline("reading", handLine, ask);
-      if (outcome == kv::StepOutcome::Aborted) aborted = true;
-    });
+    if (!ofxLines) r.part.assign(r.line);
+    const kv::StepOutcome outcome = ofxLines ? kv::RunStepInline("reading", handOfxLine, ask)
+                                             : kv::RunStepInline("reading", handLine, ask);
+    if (outcome == kv::StepOutcome::Aborted) aborted = true;
     if (r.stop && !f.unposted) break;
   }
   if (!aborted) {

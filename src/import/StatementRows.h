@@ -16,9 +16,10 @@
 // every file (the OFX readers' own Begin functions call it): the report speaks again and the
 // file's rows are counted from there.
 //
-// Lines: the runtime's line input ends a line at CR LF or a lone CR, so a file whose lines end
-// in a lone LF arrives as one text. ForEachLfLine hands on its parts, so that no LF ever lands in
-// a field (and from there in a settings key or a file name).
+// Lines: the load driver hands on a line at a time, ended at CR LF, CR or LF
+// (kv::TextFile::AnyLineInput). A reader handed a text of several LF-ended lines reads them one by
+// one with ForEachLfLine, so that no LF ever lands in a field (and from there in a settings key or
+// a file name).
 #pragma once
 
 #include <cstdint>

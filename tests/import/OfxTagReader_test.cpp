@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ostream>
+#include <random>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -315,6 +318,80 @@ TEST(OfxTagStream, CarriesAnEmptyLastTagIntoTheNextLine) {
     for (std::size_t i = 0; i < file.size(); i += piece) stream.Feed(std::string_view(file).substr(i, piece));
     EXPECT_EQ(got.seen, expected) << "piece " << piece;
     EXPECT_EQ(got.lines, 8) << "piece " << piece;  // CR LF is one line end
+  }
+}
+
+// The mark the whole tag stream finds: the first number tag's value that shows one.
+DecimalMarks::Mark markTheStreamFinds(std::string_view text) {
+  static const std::vector<std::string> numberTags = {"<TRNAMT>",    "<BALAMT>",     "<TOTAL>",    "<UNITS>",
+                                                      "<UNITPRICE>", "<COMMISSION>", "<AVAILCASH>"};
+  Collect got;
+  OfxTagReader::OfxTagStream stream(got);
+  stream.Feed(text);
+  stream.EndLine();
+  DecimalMarks::FileMark found;
+  for (const auto& [tag, value] : got.tags)
+    if (std::find(numberTags.begin(), numberTags.end(), tag) != numberTags.end()) found.See(value);
+  return found.mark();
+}
+
+DecimalMarks::Mark markTheScanFinds(const std::vector<std::string_view>& pieces) {
+  OfxTagReader::OfxMarkScan scan;
+  for (std::string_view piece : pieces)
+    if (!scan.Decided()) scan.Lines(piece);
+  return scan.Mark();
+}
+
+// The first pass looks at the number tags alone, yet finds the mark the tag stream's reading of
+// the file finds: a tag is one where the stream finds one (in any case, never inside another tag
+// or a CDATA section, never across a line end), and its value is the one the stream hands on.
+TEST(OfxMarkScan, FindsTheMarkTheTagStreamFinds) {
+  using DecimalMarks::Mark;
+  const struct {
+    std::string text;
+    Mark mark;
+  } cases[] = {
+      {"<TRNAMT>-61\r\n<TRNAMT>-2.500\r\n<BALAMT>1.234,56\r\n<TRNAMT>5.25", Mark::Comma},
+      {"<stmttrn><trnamt>-12,50</stmttrn>\n<TrnAmt>3.50", Mark::Comma},
+      {"<NAME>x<y<TRNAMT>1,50\r\n<TRNAMT>2.50", Mark::Point},  // "<y<TRNAMT>" is one tag
+      {"<MEMO><![CDATA[<TRNAMT>12,50]]>\r\n<TRNAMT>12.50\r\n", Mark::Point},
+      {"<TRNAMT>1<![CDATA[2,50]]><FITID>1\r\n<TRNAMT>3.50", Mark::Comma},
+      {"<TRNAMT>1,\t500.25<FITID>7\r\n<TRNAMT>3,50", Mark::Point},  // the TAB goes before a tag
+      {"<TRNAMT>1.\t50\r\n<TRNAMT>3,25", Mark::Comma},              // and stays at the line's end
+      {"<TRNAMT\r\n>12,50\r\n<TOTAL>-7.00", Mark::Point},
+      {"<TRNAMT>\r\n12,50\r\n<UNITS>1.5", Mark::Point},
+      {"<TRNAMTX>12,50<TRNAMT >3,50<TRNAM>3,50<TRNAMT>4.50", Mark::Point},
+      {"<UNITPRICE>10<COMMISSION>9,95<AVAILCASH>3.25", Mark::Comma},
+      {"<NAME>Caf\xc3\xa9<TRNAMT\xc3\xa9>1,50<TRNAMT>1,500\r<TRNAMT>-1.234.567", Mark::Comma},
+      {"<TRNAMT>1,500\n\r<BALAMT>-2.500\n", Mark::Unknown},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(markTheStreamFinds(c.text), c.mark) << c.text;
+    EXPECT_EQ(markTheScanFinds({c.text}), c.mark) << c.text;
+  }
+
+  // Texts of such pieces mixed at random (seeded: a failure repeats), whole or in two pieces of
+  // whole lines.
+  const std::vector<std::string> tokens = {
+      "<TRNAMT>", "<trnamt>", "<BALAMT>", "<UNITPRICE>", "<Total>", "<NAME>", "</NAME>", "<", ">", "<![CDATA[",
+      "]]>",      "<!",       "1,500",    "-2.500",      "12,50",   "3.25",   "1.234,56", "x", " ", "\t",
+      "\r\n",     "\n",       "\r"};
+  std::mt19937 random(7600);
+  for (int round = 0; round < 4000; ++round) {
+    std::string text;
+    for (int i = std::uniform_int_distribution<int>(1, 16)(random); i > 0; --i)
+      text += tokens[std::uniform_int_distribution<std::size_t>(0, tokens.size() - 1)(random)];
+    const Mark mark = markTheStreamFinds(text);
+    ASSERT_EQ(markTheScanFinds({text}), mark) << text;
+    // Split after a line end that ends no CR LF or LF CR halfway.
+    for (std::size_t at = 1; at < text.size(); ++at) {
+      const char before = text[at - 1], after = text[at];
+      if ((before == '\r' || before == '\n') && after != '\r' && after != '\n') {
+        const std::string_view whole = text;
+        ASSERT_EQ(markTheScanFinds({whole.substr(0, at), whole.substr(at)}), mark) << text << " cut at " << at;
+        break;
+      }
+    }
   }
 }
 

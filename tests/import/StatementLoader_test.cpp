@@ -9,6 +9,7 @@
 #include <cctype>
 #include <ostream>
 
+#include "base/TextEdits.h"
 #include "import/FixedColumns.h"
 #include "import/RegisterFixture.h"
 #include "import/UnpostedFile.h"
@@ -262,6 +263,42 @@ TEST_F(ReadTransactionFile, AnOfxFileCutShortIsToldWithTheLinesRead) {
     StatementLoader::ReadTransactionFile(dir.file("s.ofx"), "12345", flags);
     EXPECT_TRUE(ui.allAnswered());
     EXPECT_EQ(grid.DataRowCnt(), c.lines < 0 ? 1 : c.lines);
+  }
+}
+
+// A statement reads the same rows whichever line ends it was written with, when it spans several
+// of the blocks a file is read in and only its last amount shows its decimal mark: the first pass
+// reads it to its end (in pieces of whole lines), and every "-1.500" before reads as -1,500.00.
+TEST_F(ReadTransactionFile, EveryLineEndReadsTheSameRows) {
+  const struct {
+    const char* id;
+    std::string head, record, last, tail;
+  } kinds[] = {
+      {"OFX",
+       "OFXHEADER:100|<OFX><BANKMSGSRSV1><STMTTRNRS><STMTRS><BANKACCTFROM><ACCTID>12345</BANKACCTFROM>|<BANKTRANLIST>|",
+       "<STMTTRN>|<TRNTYPE>DEBIT|<DTPOSTED>20240105|<TRNAMT>-1.500|<FITID>1|<NAME>Corner Shop|</STMTTRN>|",
+       "<STMTTRN><TRNTYPE>DEBIT<DTPOSTED>20240105<TRNAMT>-1.234,56<FITID>2</STMTTRN>|",
+       "</BANKTRANLIST></STMTRS></STMTTRNRS></BANKMSGSRSV1></OFX>|"},
+      {"QIF", "!Type:Bank|", "D1/5/24|T-1.500|PCorner Shop|MA memo long enough to fill the blocks|^|",
+       "D1/5/24|T-1.234,56|^|", ""},
+  };
+  for (const auto& kind : kinds) {
+    std::string statement = kind.head;
+    for (int i = 0; i < 3000; ++i) statement += kind.record;
+    statement += kind.last + kind.tail;
+    for (const std::string lineEnd : {"\r\n", "\n", "\r", "\n\r"}) {
+      SCOPED_TRACE(std::string(kind.id) + " line end " + (lineEnd == "\r\n" ? "CR LF" : lineEnd == "\n" ? "LF" : lineEnd == "\r" ? "CR" : "LF CR"));
+      clearGrid();
+      dir.write("s.txt", TextEdits::ReplaceText(statement, "|", lineEnd));
+      Register::SetBankId(kind.id);
+      StatementLoader::LoadFlags flags;
+      StatementLoader::ReadTransactionFile(dir.file("s.txt"), "12345", flags);
+      ASSERT_EQ(grid.DataRowCnt(), 3001);
+      int wrong = 0;
+      for (int row = 1; row <= 3000; ++row) wrong += grid.GetValue(Register::col::Amount, row) != "-1500" ? 1 : 0;
+      EXPECT_EQ(wrong, 0) << "row 1 reads " << grid.GetValue(Register::col::Amount, 1);
+      EXPECT_EQ(grid.GetValue(Register::col::Amount, 3001), "-1234.56");
+    }
   }
 }
 

@@ -328,7 +328,8 @@ TextFile::TextFile(TextFile&& other) noexcept
       pos_(other.pos_),
       end_(other.end_),
       atEnd_(other.atEnd_),
-      afterCr_(other.afterCr_) {}
+      ended_(other.ended_),
+      lineEnds_(other.lineEnds_) {}
 
 TextFile& TextFile::operator=(TextFile&& other) noexcept {
   if (this != &other) {
@@ -340,7 +341,8 @@ TextFile& TextFile::operator=(TextFile&& other) noexcept {
     pos_ = other.pos_;
     end_ = other.end_;
     atEnd_ = other.atEnd_;
-    afterCr_ = other.afterCr_;
+    ended_ = other.ended_;
+    lineEnds_ = other.lineEnds_;
   }
   return *this;
 }
@@ -355,6 +357,7 @@ bool TextFile::readMore() {
   // once, and grows only for a line longer than half of it.
   const std::size_t had = end_ - pos_;
   if (pos_ > 0 && had > 0) std::memmove(buffer_.data(), buffer_.data() + pos_, had);
+  lineEnds_.Shift(pos_);
   pos_ = 0;
   end_ = had;
   constexpr std::size_t kBlock = 64 * 1024;
@@ -380,7 +383,7 @@ bool TextFile::LineInput(std::string& line) {
 
 bool TextFile::LineInput(std::string_view& line) {
   if (mode_ != Mode::Input) throw RuntimeError(err::BadFileMode);
-  skipLineFeed();
+  skipLineEnd();
   std::size_t cr, from = pos_;
   while ((cr = std::string_view(buffer_.data(), end_).find('\r', from)) == std::string::npos) {
     const std::size_t searched = end_ - pos_;
@@ -394,20 +397,73 @@ bool TextFile::LineInput(std::string_view& line) {
   if (cr == std::string::npos) return true;
   ++pos_;
   // The LF after the CR may be in the next block: reading it now would move the line.
-  afterCr_ = true;
+  ended_ = Ended::AtCr;
   return true;
 }
 
-void TextFile::skipLineFeed() {
-  if (!afterCr_) return;
-  afterCr_ = false;
-  if (pos_ == end_) readMore();
-  if (pos_ < end_ && buffer_[pos_] == '\n') ++pos_;
+bool TextFile::anyLineInputReading(std::string_view& line) {
+  if (mode_ != Mode::Input) throw RuntimeError(err::BadFileMode);
+  if (ended_ != Ended::Whole) skipLineEnd();
+  const auto lineEnd = [this] { return lineEnds_.Next(std::string_view(buffer_.data(), end_), pos_); };
+  std::size_t end = lineEnd();
+  while (end >= end_ && readMore()) end = lineEnd();
+  if (pos_ >= end_) return false;
+  // Else the last line, without an end: the read that found the file's end may have moved it.
+  const bool lineEnds = end < end_;
+  if (!lineEnds) end = end_;
+  line = std::string_view(buffer_.data() + pos_, end - pos_);
+  pos_ = end;
+  if (!lineEnds) return true;
+  ++pos_;
+  passLineEnd(buffer_[end]);
+  return true;
+}
+
+bool TextFile::WholeLinesInput(std::string_view& lines) {
+  if (mode_ != Mode::Input) throw RuntimeError(err::BadFileMode);
+  skipLineEnd();
+  std::size_t from = pos_, last = std::string::npos;
+  for (;;) {
+    const char* const data = buffer_.data();
+    for (const char c : {'\r', '\n'})
+      if (const void* at = ::memrchr(data + from, c, end_ - from)) {
+        const std::size_t found = static_cast<std::size_t>(static_cast<const char*>(at) - data);
+        if (last == std::string::npos || found > last) last = found;
+      }
+    if (last != std::string::npos) break;
+    const std::size_t searched = end_ - pos_;
+    if (!readMore()) break;
+    from = pos_ + searched;
+  }
+  if (pos_ >= end_) return false;
+  const std::size_t end = last == std::string::npos ? end_ : last + 1;
+  lines = std::string_view(buffer_.data() + pos_, end - pos_);
+  pos_ = end;
+  if (last != std::string::npos) passLineEnd(buffer_[last]);
+  return true;
+}
+
+void TextFile::skipLineEnd() {
+  // Done before the next line, not after the last: the byte may be in the next block, and
+  // reading that would have moved the line handed on.
+  if (ended_ == Ended::AtLf) {
+    ended_ = Ended::Whole;
+    if (pos_ == end_) readMore();
+    if (pos_ < end_ && buffer_[pos_] == '\r') {
+      ++pos_;
+      ended_ = Ended::AtCr;
+    }
+  }
+  if (ended_ == Ended::AtCr) {
+    ended_ = Ended::Whole;
+    if (pos_ == end_) readMore();
+    if (pos_ < end_ && buffer_[pos_] == '\n') ++pos_;
+  }
 }
 
 bool TextFile::Eof() {
   if (mode_ != Mode::Input) return true;
-  skipLineFeed();
+  skipLineEnd();
   return pos_ >= end_ && !readMore();
 }
 
@@ -430,7 +486,8 @@ void TextFile::Close() {
   buffer_.clear();
   pos_ = 0;
   end_ = 0;
-  afterCr_ = false;
+  ended_ = Ended::Whole;
+  lineEnds_ = {};
 }
 
 }  // namespace kv

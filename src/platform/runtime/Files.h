@@ -8,7 +8,9 @@
 // Bytes are written as given: callers pass UTF-8 with the line ends their format needs.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -67,6 +69,36 @@ std::vector<std::string> SplitLines(std::string_view text);
 // line end.
 std::vector<std::string> SplitAnyLines(std::string_view text);
 
+// The line ends of a text, one after another: the first CR or LF at or after a position, each of
+// the two searched for from where its last search stopped, so that a text without LFs (or CRs) is
+// not searched to its end for one at every line.
+class LineEndSearch {
+ public:
+  // The first CR or LF in text at or after `from`; text.size() when there is none. `from` goes
+  // only forward, and the text only grows at its end (or loses its front: Shift).
+  std::size_t Next(std::string_view text, std::size_t from) {
+    return std::min(next(text, from, cr_, '\r'), next(text, from, lf_, '\n'));
+  }
+  // The text's first `gone` bytes are dropped: what was found moves with the rest.
+  void Shift(std::size_t gone) {
+    cr_ = cr_ > gone ? cr_ - gone : 0;
+    lf_ = lf_ > gone ? lf_ - gone : 0;
+  }
+
+ private:
+  // No `c` stands from `from` up to `at`, and the next one stands at `at` if the text holds it there.
+  static std::size_t next(std::string_view text, std::size_t from, std::size_t& at, char c) {
+    at = std::max(at, from);
+    if (at < text.size() && text[at] != c) {
+      const void* found = std::memchr(text.data() + at, c, text.size() - at);
+      at = found ? static_cast<std::size_t>(static_cast<const char*>(found) - text.data()) : text.size();
+    }
+    return at;
+  }
+
+  std::size_t cr_ = 0, lf_ = 0;
+};
+
 // A sequential text file. Input reads the file a block at a time as its lines are asked for, so
 // a statement of many megabytes is never held whole; output and append write through.
 class TextFile {
@@ -86,6 +118,27 @@ class TextFile {
   // The same line as a view into the file's buffer, valid until the file is read again: a
   // statement's lines are handed on without a copy each.
   bool LineInput(std::string_view& line);
+  // As LineInput (a view), and a lone LF ends a line too, so that a file saved with either line
+  // end is read a line at a time: a line ends at CR LF, CR or LF, and an LF right before a CR ends
+  // its line with it (LF CR, LF CR LF), as LineInput's lines split again at their LFs read.
+  bool AnyLineInput(std::string_view& line) {
+    // Nearly every line: its end and the byte after it are read already.
+    if (mode_ == Mode::Input && ended_ == Ended::Whole) {
+      const std::size_t end = lineEnds_.Next(std::string_view(buffer_.data(), end_), pos_);
+      if (end < end_) {
+        line = std::string_view(buffer_.data() + pos_, end - pos_);
+        pos_ = end + 1;
+        passLineEnd(buffer_[end]);
+        return true;
+      }
+    }
+    return anyLineInputReading(line);
+  }
+  // The lines read next that the file's buffer holds whole (at least one, however long), their
+  // ends included, as one view valid until the file is read again: for a pass that looks at a
+  // few bytes of each line and at no more. Line ends as AnyLineInput's; none is split between
+  // two views.
+  bool WholeLinesInput(std::string_view& lines);
   // True when no byte is left to read (it reads ahead to know).
   bool Eof();
   // Print # without and with the line end (CR LF).
@@ -99,8 +152,24 @@ class TextFile {
   TextFile(std::string path, Mode mode, int fd);
   // Reads the next block after what is unread; false at the end of the file.
   bool readMore();
-  // Passes over the LF of a CR LF whose CR ended the line last handed on as a view.
-  void skipLineFeed();
+  // Passes over the rest of the line end that ended the line last handed on as a view: the LF of
+  // a CR LF, the CR (and LF) of an LF CR.
+  void skipLineEnd();
+  // AnyLineInput where the buffer may not hold the line's end.
+  bool anyLineInputReading(std::string_view& line);
+  // pos_ is past the byte that ended a line (`first`): the rest of its end (the LF of a CR LF, the
+  // CR of an LF CR) is passed over now where the buffer holds the byte after it, else before the
+  // next line.
+  void passLineEnd(char first) {
+    if (pos_ == end_) {
+      ended_ = first == '\r' ? Ended::AtCr : Ended::AtLf;
+    } else if (first == '\r') {
+      if (buffer_[pos_] == '\n') ++pos_;
+    } else if (buffer_[pos_] == '\r') {
+      ++pos_;
+      ended_ = Ended::AtCr;  // an LF may follow the CR
+    }
+  }
 
   std::string path_;
   Mode mode_;
@@ -108,7 +177,9 @@ class TextFile {
   std::string buffer_;  // input: the room read into; what is read and not yet handed on is pos_ to end_
   std::size_t pos_ = 0, end_ = 0;
   bool atEnd_ = false;  // input: the last read found the end of the file
-  bool afterCr_ = false;  // input: the last line ended at a CR, whose LF may follow unread
+  // input: how the last line ended, when the rest of its end may follow unread
+  enum class Ended : unsigned char { Whole, AtCr, AtLf } ended_ = Ended::Whole;
+  LineEndSearch lineEnds_;  // input: AnyLineInput's
 };
 
 }  // namespace kv

@@ -1,5 +1,6 @@
 #include "platform/runtime/Format.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <functional>
@@ -20,7 +21,16 @@ constexpr std::string_view kLongTime = "h:nn:ss AM/PM";
 constexpr std::string_view kMediumTime = "hh:nn AM/PM";
 constexpr std::string_view kShortTime = "hh:nn";
 
-bool EqualsNoCase(std::string_view a, std::string_view b) { return LCase(a) == LCase(b); }
+// As LCase(a) == LCase(b); two ASCII texts (every pattern, nearly always) are compared byte by
+// byte without making either: a date's format looks for "am/pm" at each of its letters.
+bool EqualsNoCase(std::string_view a, std::string_view b) {
+  const auto ascii = [](std::string_view t) {
+    return std::all_of(t.begin(), t.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+  };
+  if (!ascii(a) || !ascii(b)) return LCase(a) == LCase(b);
+  const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [&](char x, char y) { return lower(x) == lower(y); });
+}
 
 // Splits a pattern into its ";" sections; quoted text and escaped characters stay whole.
 std::vector<std::string> Sections(std::string_view pattern) {

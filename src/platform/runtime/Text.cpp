@@ -43,15 +43,17 @@ constexpr std::array<char16_t, 32> kCp1252High = {
     0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
 
-// `f` maps ASCII to ASCII; plain ASCII text is mapped byte by byte, without decoding.
+// `f` maps ASCII to ASCII; plain ASCII text is mapped byte by byte, without decoding: copied,
+// then mapped in place. (A string sized first is filled through std::string's out-of-line resize
+// wherever the optimiser does not inline it, which it decides anew for each unity batch.)
 template <class F>
 std::string MapChars(std::string_view text, F f) {
-  std::string out;
   if (std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
-    out.resize(text.size());
-    std::transform(text.begin(), text.end(), out.begin(), [&](char c) { return static_cast<char>(f(static_cast<char32_t>(c))); });
+    std::string out(text);
+    for (char& c : out) c = static_cast<char>(f(static_cast<char32_t>(c)));
     return out;
   }
+  std::string out;
   out.reserve(text.size());
   for (char32_t c : ToCodePoints(text)) AppendUtf8(out, f(c));
   return out;
@@ -206,7 +208,8 @@ char32_t UpperChar(char32_t c) {
   return c;
 }
 
-std::string LCase(std::string_view text) { return MapChars(text, LowerChar); }
-std::string UCase(std::string_view text) { return MapChars(text, UpperChar); }
+// Passed as lambdas, so that each mapping is inlined into its own MapChars.
+std::string LCase(std::string_view text) { return MapChars(text, [](char32_t c) { return LowerChar(c); }); }
+std::string UCase(std::string_view text) { return MapChars(text, [](char32_t c) { return UpperChar(c); }); }
 
 }  // namespace kv

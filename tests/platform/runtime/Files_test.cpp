@@ -9,7 +9,9 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace kv {
@@ -251,6 +253,81 @@ TEST_F(FilesTest, TextFileLinesAcrossReadBlocks) {
   for (std::string_view line; in.LineInput(line);) lines.emplace_back(line);
   EXPECT_EQ(lines, expected);
   EXPECT_EQ(ErrorOf([&] { TextFile::Open(at("missing.txt"), TextFile::Mode::Input); }), 53);
+}
+
+// The lines the statement loader always read: Line Input's lines (split at CR LF or CR), each
+// split again at its LFs, an LF that ends it giving no empty line after it.
+std::vector<std::string> crLinesSplitAtLf(std::string_view text) {
+  std::vector<std::string> lines;
+  for (const std::string& crLine : SplitLines(text)) {
+    std::string_view rest = crLine;
+    for (;;) {
+      const std::size_t lf = rest.find('\n');
+      lines.emplace_back(rest.substr(0, lf));
+      if (lf == std::string_view::npos) break;
+      rest.remove_prefix(lf + 1);
+      if (rest.empty()) break;
+    }
+  }
+  return lines;
+}
+
+// Texts of every mix of line ends (LF CR and LF CR LF among them), each behind a run of letters
+// that puts its line ends on either side of the first read block's end, with and without a last
+// line end; many LF lines and many CR lines over several blocks.
+std::vector<std::string> lineEndTexts() {
+  constexpr std::size_t kBlock = 64 * 1024;
+  std::vector<std::string> texts;
+  std::mt19937 random(76);
+  const char pieces[] = {'a', 'b', '\r', '\n'};
+  for (int round = 0; round < 60; ++round) {
+    std::string tail;
+    for (int i = std::uniform_int_distribution<int>(0, 24)(random); i > 0; --i)
+      tail += pieces[std::uniform_int_distribution<int>(0, 3)(random)];
+    texts.push_back(std::string(kBlock - 6 + round % 8, 'x') + tail);
+  }
+  for (const char* end : {"\n", "\r", "\n\r", "\r\n"}) {
+    std::string many;
+    for (int i = 0; i < 30000; ++i) many += "line " + std::to_string(i) + end;
+    texts.push_back(many);
+  }
+  return texts;
+}
+
+// AnyLineInput hands on the lines the loader read (LineInput split at LFs), each where it stands
+// in the buffer, so an LF file is never held whole: a 64 KB block at a time.
+TEST_F(FilesTest, AnyLineInputEndsALineAtCrLfCrOrLf) {
+  for (const std::string& text : lineEndTexts()) {
+    WriteWholeFile(at("any.txt"), text);
+    TextFile in = TextFile::Open(at("any.txt"), TextFile::Mode::Input);
+    std::vector<std::string> lines;
+    for (std::string_view line; in.AnyLineInput(line);) lines.emplace_back(line);
+    EXPECT_TRUE(in.Eof());
+    ASSERT_EQ(lines, crLinesSplitAtLf(text)) << text.substr(text.size() > 40 ? text.size() - 40 : 0);
+  }
+  EXPECT_EQ(crLinesSplitAtLf("a\n\rb\n\r\nc\r\rd\n"), (std::vector<std::string>{"a", "b", "c", "", "d"}));
+}
+
+// WholeLinesInput hands on pieces that end where a line ends, each line end whole in one piece:
+// their lines are the file's lines.
+TEST_F(FilesTest, WholeLinesInputHandsOnWholeLines) {
+  for (const std::string& text : lineEndTexts()) {
+    WriteWholeFile(at("whole.txt"), text);
+    TextFile in = TextFile::Open(at("whole.txt"), TextFile::Mode::Input);
+    std::vector<std::string> pieces;
+    for (std::string_view piece; in.WholeLinesInput(piece);) pieces.emplace_back(piece);
+    std::string joined;
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+      ASSERT_FALSE(pieces[i].empty());
+      if (i + 1 < pieces.size()) {
+        const char last = pieces[i].back(), next = pieces[i + 1].front();
+        ASSERT_TRUE(last == '\r' || last == '\n');
+        ASSERT_FALSE(next == (last == '\r' ? '\n' : '\r')) << "a line end split between two pieces";
+      }
+      joined += pieces[i];
+    }
+    EXPECT_EQ(crLinesSplitAtLf(joined), crLinesSplitAtLf(text));
+  }
 }
 
 }  // namespace

@@ -111,6 +111,12 @@ INSTANTIATE_TEST_SUITE_P(
                     DateCase{"long_date", 2024, 1, 5, 0, 0, 0, "Long Date", "Friday, January 5, 2024"},
                     DateCase{"long_time", 2024, 1, 5, 0, 5, 0, "Long Time", "12:05:00 AM"},
                     DateCase{"minutes_after_hour", 2024, 1, 5, 14, 7, 0, "h:mm AM/PM", "2:07 PM"},
+                    // The AM/PM markers and the named forms are told in any case.
+                    DateCase{"lower_am_pm", 2024, 1, 5, 14, 7, 0, "h:nn am/pm", "2:07 pm"},
+                    DateCase{"a_p", 2024, 1, 5, 9, 7, 0, "h:nn A/p", "9:07 A"},
+                    DateCase{"ampm", 2024, 1, 5, 14, 7, 0, "hh:nn aMpM", "02:07 PM"},
+                    DateCase{"named_in_capitals", 2024, 1, 5, 0, 0, 0, "SHORT DATE", "1/5/2024"},
+                    DateCase{"general_in_lower_case", 2024, 1, 5, 0, 0, 0, " general date ", "1/5/2024"},
                     DateCase{"full_names", 1999, 9, 1, 0, 0, 0, "dddd mmmm d", "Wednesday September 1"},
                     DateCase{"general_with_time", 2024, 1, 5, 15, 30, 1, "", "1/5/2024 3:30:01 PM"},
                     DateCase{"quoted_literal", 2024, 1, 5, 0, 0, 0, "\"Day\" d", "Day 5"},
@@ -132,6 +138,7 @@ TEST(FormatTextTest, NamedNumberFormsAreNoDates) {
   EXPECT_TRUE(IsDatePattern("Short Date"));
   EXPECT_TRUE(IsDatePattern("Mmm dd yy"));
   EXPECT_EQ(Format(DateValue{2.5}, "Fixed"), "2.50");
+  EXPECT_EQ(Format(DateValue{2.5}, "fIXED"), "2.50");
 }
 
 TEST(FormatTextTest, GeneralDate) {
