@@ -79,12 +79,24 @@ bool writeHolding(Holding& h, const Stored& old, const RowRead& read, std::optio
                                                  changes, read.present);
 }
 
-// A partial sale: the reduced holding written, then the part sold made an account of its own.
-bool writePartial(Holding& h, const Stored& old, const RowRead& read, const HoldingChange& c,
-                  const InvestmentLines::Lines& lines) {
+// The holding written back once its figures are final (its sign undone): its month's price when
+// it moved by a cent or more, and its evaluation date when the row changed it.
+bool writeChangedHolding(Holding& h, const Stored& old, std::int16_t oldEvaluated, const RowRead& read) {
   AccountLookup::InvalidateAccountCache();
   AccountRecords::ApplyNormalBalanceSign();
-  if (!writeHolding(h, old, read)) return false;
+  std::optional<double> price;
+  if (std::fabs(h.price() - old.price) >= 0.01) price = h.price();
+  std::optional<std::int16_t> evaluated;
+  if (h.evaluated() != oldEvaluated) evaluated = h.evaluated();
+  return writeHolding(h, old, read, price, evaluated);
+}
+
+// A partial sale: the reduced holding written, then the part sold made an account of its own. The
+// sale's price goes into the month's price as a complete sale's does: the Balances row kept the
+// price before the sale while the account showed the sale's.
+bool writePartial(Holding& h, const Stored& old, std::int16_t oldEvaluated, const RowRead& read,
+                  const HoldingChange& c, const InvestmentLines::Lines& lines) {
+  if (!writeChangedHolding(h, old, oldEvaluated, read)) return false;
   return SoldPositions::W26200(
       {.holding = c.account, .quantity = c.quantity, .saleDate = c.dateB, .countBefore = c.countBefore, .place = c.sold},
       lines);
@@ -183,7 +195,7 @@ bool BC28190(const HoldingChange& c, const InvestmentLines::Lines& lines, std::s
     if (c.checkNo < 0) {
       if (c.partial) {
         salePartialOnDeposit(h, c);
-        return writePartial(h, old, read, c, lines);
+        return writePartial(h, old, oldEvaluated, read, c, lines);
       }
       if (IsZeroCents(c.quantity * 10000)) {
         h.tax() -= c.amount2;
@@ -203,7 +215,7 @@ bool BC28190(const HoldingChange& c, const InvestmentLines::Lines& lines, std::s
       }
       if (c.partial) {
         salePartialOnCharge(h, c, s);
-        return writePartial(h, old, read, c, lines);
+        return writePartial(h, old, oldEvaluated, read, c, lines);
       }
       h.qty() = c.quantity;
       h.sold() = h.acquired();
@@ -213,13 +225,7 @@ bool BC28190(const HoldingChange& c, const InvestmentLines::Lines& lines, std::s
     }
   }
 
-  AccountLookup::InvalidateAccountCache();
-  AccountRecords::ApplyNormalBalanceSign();
-  std::optional<double> price;
-  if (std::fabs(h.price() - old.price) >= 0.01) price = h.price();
-  std::optional<std::int16_t> evaluated;
-  if (h.evaluated() != oldEvaluated) evaluated = h.evaluated();
-  return writeHolding(h, old, read, price, evaluated);
+  return writeChangedHolding(h, old, oldEvaluated, read);
 }
 
 void reset() { notInIndexShown() = 0; }

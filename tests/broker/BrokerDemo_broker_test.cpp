@@ -161,6 +161,10 @@ TEST_P(BrokerDemo, ASplitSaleSharesItsQuantityByTheLinesAmounts) {
   // ACME: 110 held before the sale, 70 after it, at the sale's price to the cent (the last line's
   // 1,000.00 for its 16.6667 shares: 59.99988).
   EXPECT_EQ(rows("SELECT Qty, ROUND(Price, 2) FROM Accounts WHERE Account_Name = 'ACME'"), "70|60\n");
+  // The month's holding figures carry the sale's price too, as the account does.
+  EXPECT_EQ(rows("SELECT b.Qty3, ROUND(b.Price3, 2) FROM Balances b JOIN Accounts a ON a.Entity_No = b.Entity_No "
+                 "AND a.Account_No = b.Account_No WHERE a.Account_Name = 'ACME'"),
+            "70|60\n");
   EXPECT_EQ(rows("SELECT Account_Name, Qty, Proceeds FROM Accounts WHERE Account_Name LIKE 'ACME_SLD%' "
                  "ORDER BY Account_Name"),
             "ACME_SLD#1|23.3333|1400\nACME_SLD#2|16.6667|1000\n");

@@ -455,8 +455,8 @@ TEST_P(InvestmentPostingTest, APartialSaleMakesASoldPositionAccount) {
   EXPECT_EQ(rows("SELECT Account_Code, Last_Check_No FROM Accounts WHERE Account_No = " + sold), "2701|60\n");
   EXPECT_EQ(monthColumns(2, number), "0|0|0|0\n");
   EXPECT_EQ(monthColumns(3, number), "600|600|40|15\n");
-  // The holding's own price column is not rewritten by a partial sale.
-  EXPECT_EQ(monthColumns(3), "600|600|60|0\n");
+  // The holding's month figures take the sale's price as its account does.
+  EXPECT_EQ(monthColumns(3), "600|600|60|15\n");
   // In the index right after ACME, in the table as in memory; in the chart after its group.
   const std::string acmeAt = rows("SELECT Index_No FROM AccountIdx WHERE Index_No > 0 AND Account_No = 60");
   EXPECT_EQ(rows("SELECT Index_No FROM AccountIdx WHERE Index_No > 0 AND Account_No = " + sold),
