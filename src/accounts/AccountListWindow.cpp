@@ -707,14 +707,15 @@ void AccountListWindow::Form_Unload(int&) {
   WindowPlacement::SaveFormPosition(section_, *this);
   FlexColumnSettings::SaveFlexColSettings(section_, flexActList, 0, ColumnCount - 1,
                                           FlexColumnSettings::KeyForm::NumberLast);
-  for (int c = 0; c < ColumnCount; ++c)
-    ProgramSettings::WriteHVWinIni(section_, "ColHidden" + std::to_string(c + 1), flexActList.ColHidden(c) ? "1" : "0");
-  ProgramSettings::WriteHVWinIni(section_, "IncludeSold", ProgramSettings::BoolToIniText(IncludeSold()));
+  kv::ProfileKeys keys;
+  for (int c = 0; c < ColumnCount; ++c) keys.emplace_back("ColHidden" + std::to_string(c + 1), flexActList.ColHidden(c) ? "1" : "0");
+  keys.emplace_back("IncludeSold", ProgramSettings::BoolToIniText(IncludeSold()));
   int view = 1;
   for (int i = 1; i <= 3; ++i)
     if (ViewChecked(i)) {
       view = i;
       break;
     }
-  ProgramSettings::WriteHVWinIni(section_, "ViewActive", std::to_string(view));
+  keys.emplace_back("ViewActive", std::to_string(view));
+  ProgramSettings::WriteHVWinIniKeys(section_, keys);
 }

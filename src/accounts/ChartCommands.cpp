@@ -19,6 +19,7 @@
 #include "desktop/HelpPages.h"
 #include "desktop/IniFiles.h"
 #include "desktop/ProgramSettings.h"
+#include "desktop/ToolbarPreferences.h"
 #include "dialogs/ToolbarCustomization.h"
 #include "platform/forms/Backend.h"
 #include "platform/runtime/Values.h"
@@ -52,10 +53,6 @@ std::string readIni(const std::string& file, const std::string& key) {
   std::string buffer;
   const std::int32_t n = IniFiles::GetPrivateIniString(kSection, key, buffer, 1024, file);
   return buffer.substr(0, static_cast<std::size_t>(std::max<std::int32_t>(n, 0)));
-}
-
-void writeIni(const std::string& file, const std::string& key, const std::string& value) {
-  IniFiles::PutPrivateIniString(kSection, key, value, file);
 }
 
 void focusTree(ChartWindow& w) {
@@ -130,10 +127,11 @@ void LoadToolbarPrefs(ChartWindow& w, const std::string& iniFile) {
 }
 
 void SaveToolbarPrefs(ChartWindow& w, const std::string& iniFile) {
-  writeIni(iniFile, "TBPreference", ToolbarModel::JoinButtonList(w.CurrentButtonList));
-  writeIni(iniFile, "ToolBar", ProgramSettings::BoolToIniText(w.tbrToolbar.Visible()));
-  writeIni(iniFile, "ToolBarText", ProgramSettings::BoolToIniText(w.mnuShowToolBarText.Checked()));
-  writeIni(iniFile, "ToolBarIcons", ProgramSettings::BoolToIniText(w.mnuToolBarIcons(1).Checked()));
+  ToolbarPreferences::WriteIniKeys(iniFile, kSection,
+                                   {{"TBPreference", ToolbarModel::JoinButtonList(w.CurrentButtonList)},
+                                    {"ToolBar", ProgramSettings::BoolToIniText(w.tbrToolbar.Visible())},
+                                    {"ToolBarText", ProgramSettings::BoolToIniText(w.mnuShowToolBarText.Checked())},
+                                    {"ToolBarIcons", ProgramSettings::BoolToIniText(w.mnuToolBarIcons(1).Checked())}});
 }
 
 void ApplyButtonList(ChartWindow& w, const std::string& list, bool showText) {

@@ -38,10 +38,12 @@ void LoadFlexColSettings(const std::string& section, kv::FlexGrid& grid, int fir
 }
 
 void SaveFlexColSettings(const std::string& section, kv::FlexGrid& grid, int firstCol, int lastCol, KeyForm form) {
+  kv::ProfileKeys keys;
   for (int c = firstCol; c <= lastCol; ++c) {
-    ProgramSettings::WriteHVWinIni(section, key(c, "ColWidth", form), kv::StrForm(static_cast<long>(grid.ColWidth(c))));
-    ProgramSettings::WriteHVWinIni(section, key(c, "ColSort", form), kv::StrForm(static_cast<long>(grid.ColSort(c))));
+    keys.emplace_back(key(c, "ColWidth", form), kv::StrForm(static_cast<long>(grid.ColWidth(c))));
+    keys.emplace_back(key(c, "ColSort", form), kv::StrForm(static_cast<long>(grid.ColSort(c))));
   }
+  ProgramSettings::WriteHVWinIniKeys(section, keys);
 }
 
 }  // namespace FlexColumnSettings

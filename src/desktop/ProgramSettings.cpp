@@ -64,6 +64,10 @@ std::int16_t WriteHVWinIniHalvorn(std::string_view key, std::string_view value) 
   return WriteHVWinIni("Halvorn", key, value);
 }
 
+std::int16_t WriteHVWinIniKeys(std::string_view section, const kv::ProfileKeys& keys) {
+  return static_cast<std::int16_t>(kv::WritePrivateProfileKeys(section, keys, GetHVWinIniName()));
+}
+
 std::int32_t GetHVWinIniLong(std::string_view section, std::string_view key, std::int32_t dflt) {
   const std::string text = GetHVWinIni(section, key);
   return text.empty() ? dflt : roundedLong(text);
@@ -96,8 +100,10 @@ std::int16_t PutIniString(std::string_view file, std::string_view section, std::
 }
 
 void WriteMenuCheckedToIni(std::string_view section, std::string_view key, bool checked) {
-  WriteHVWinIni(section, key, checked ? " 1" : " 0");
+  WriteHVWinIni(section, key, MenuCheckedIniText(checked));
 }
+
+std::string MenuCheckedIniText(bool checked) { return checked ? " 1" : " 0"; }
 
 std::string BoolToIniText(bool value) { return value ? "1" : "0"; }
 

@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/runtime/Ini.h"
+
 namespace ProgramSettings {
 
 std::string GetHVIniPath();
@@ -19,6 +21,10 @@ std::string GetHVWinIni(std::string_view section, std::string_view key);
 std::string GetHVWinIniHalvorn(std::string_view key);
 std::int16_t WriteHVWinIni(std::string_view section, std::string_view key, std::string_view value);
 std::int16_t WriteHVWinIniHalvorn(std::string_view key, std::string_view value);
+// Several keys of one section written as WriteHVWinIni writes each, in one replacement of the
+// file: a window's close writes its columns or its views in one go, not a replacement (and a wait
+// for the disk) a key. Non-zero when every key was written.
+std::int16_t WriteHVWinIniKeys(std::string_view section, const kv::ProfileKeys& keys);
 
 // Readers with a default: the default only when the text read is empty; any other text is
 // converted ("abc" reads 0, not the default). Numbers round half to even (12.5 reads 12).
@@ -33,8 +39,9 @@ std::int32_t GetIniLong(std::string_view file, std::string_view section, std::st
 std::int16_t PutIniString(std::string_view file, std::string_view section, std::string_view key,
                           std::string_view value);
 
-// Writes " 1" for a checked menu item and " 0" for an unchecked one.
+// Writes " 1" for a checked menu item and " 0" for an unchecked one (MenuCheckedIniText).
 void WriteMenuCheckedToIni(std::string_view section, std::string_view key, bool checked);
+std::string MenuCheckedIniText(bool checked);
 template <class M>
   requires requires(const M& item) { item.Checked(); }
 void WriteMenuCheckedToIni(std::string_view section, std::string_view key, const M& menuItem) {

@@ -9,6 +9,10 @@ std::int16_t WriteIniString(std::string_view file, std::string_view section, std
   return static_cast<std::int16_t>(kv::WritePrivateProfileString(section, key, value, file));
 }
 
+std::int16_t WriteIniKeys(std::string_view file, std::string_view section, const kv::ProfileKeys& keys) {
+  return static_cast<std::int16_t>(kv::WritePrivateProfileKeys(section, keys, file));
+}
+
 std::string ReadIniString(std::string_view file, std::string_view section, std::string_view key) {
   std::string buffer(1025, ' ');
   const long n = kv::GetPrivateProfileString(section, key, "", buffer, 1024, file);

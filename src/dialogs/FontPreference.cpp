@@ -50,14 +50,15 @@ void LoadFontSettings(const std::string& section, FontSettings& s) {
 void SaveFontSettings(const FontSettings& s) {
   using namespace ProgramSettings;
   const std::string& section = state().section;
-  WriteHVWinIni(section, "FontName", s.name);
-  WriteHVWinIni(section, "FontBold", BoolToIniText(s.bold));
-  WriteHVWinIni(section, "FontItalic", BoolToIniText(s.italic));
-  WriteHVWinIni(section, "FontSize", kv::StrForm(s.size));
-  WriteHVWinIni(section, "FontForecolor", kv::StrForm(s.textColour));
-  WriteHVWinIni(section, "FontBackcolor", kv::StrForm(s.backColour));
-  if (state().underlineOption) WriteHVWinIni(section, "FontUnderline", kv::StrForm(s.underline));
-  if (state().alignmentOption) WriteHVWinIni(section, "FontAlignment", kv::StrForm(s.alignment));
+  kv::ProfileKeys keys{{"FontName", s.name},
+                       {"FontBold", BoolToIniText(s.bold)},
+                       {"FontItalic", BoolToIniText(s.italic)},
+                       {"FontSize", kv::StrForm(s.size)},
+                       {"FontForecolor", kv::StrForm(s.textColour)},
+                       {"FontBackcolor", kv::StrForm(s.backColour)}};
+  if (state().underlineOption) keys.emplace_back("FontUnderline", kv::StrForm(s.underline));
+  if (state().alignmentOption) keys.emplace_back("FontAlignment", kv::StrForm(s.alignment));
+  WriteHVWinIniKeys(section, keys);
 }
 
 void reset() { state() = State(); }

@@ -764,12 +764,11 @@ void FileSelectionWindow::LoadToolbarPreference(const std::string&) {
 }
 
 void FileSelectionWindow::SaveToolbarPreference(const std::string&) {
-  ProgramSettings::WriteHVWinIni(FileSelectionSettings::kSection, "TBPreference", ToolbarModel::JoinButtonList(currentList_));
-  ProgramSettings::WriteHVWinIni(FileSelectionSettings::kSection, "ToolBar", ProgramSettings::BoolToIniText(tbrToolbar.Visible()));
-  ProgramSettings::WriteHVWinIni(FileSelectionSettings::kSection, "ToolBarText",
-                                 ProgramSettings::BoolToIniText(mnuShowToolBarText.Checked()));
-  ProgramSettings::WriteHVWinIni(FileSelectionSettings::kSection, "ToolBarIcons",
-                                 ProgramSettings::BoolToIniText(mnuToolBarIcons(1).Checked()));
+  ProgramSettings::WriteHVWinIniKeys(FileSelectionSettings::kSection,
+                                     {{"TBPreference", ToolbarModel::JoinButtonList(currentList_)},
+                                      {"ToolBar", ProgramSettings::BoolToIniText(tbrToolbar.Visible())},
+                                      {"ToolBarText", ProgramSettings::BoolToIniText(mnuShowToolBarText.Checked())},
+                                      {"ToolBarIcons", ProgramSettings::BoolToIniText(mnuToolBarIcons(1).Checked())}});
 }
 
 void FileSelectionWindow::ResetWindowToolbar() { RebuildWindowToolbar(ToolbarModel::JoinButtonList(defaultList_)); }

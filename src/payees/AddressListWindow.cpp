@@ -272,10 +272,12 @@ void AddressListWindow::loadAddressListColumns() {
 }
 
 void AddressListWindow::SaveAddressListColumns() {
+  kv::ProfileKeys keys;
   for (int i = 0; i <= lastColumn_ && i < flexListAdr.Cols(); ++i) {
-    ProgramSettings::WriteHVWinIni(kCaption, std::to_string(i) + "ColWidth", kv::StrForm(flexListAdr.ColWidth(i)));
-    ProgramSettings::WriteHVWinIni(kCaption, std::to_string(i) + "ColSort", kv::StrForm(flexListAdr.ColSort(i)));
+    keys.emplace_back(std::to_string(i) + "ColWidth", kv::StrForm(flexListAdr.ColWidth(i)));
+    keys.emplace_back(std::to_string(i) + "ColSort", kv::StrForm(flexListAdr.ColSort(i)));
   }
+  ProgramSettings::WriteHVWinIniKeys(kCaption, keys);
 }
 
 int AddressListWindow::FindAddressRow(std::int32_t address) const {

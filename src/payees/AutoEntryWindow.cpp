@@ -278,8 +278,9 @@ void AutoEntryWindow::Form_Unload(int&) {
 }
 
 void AutoEntryWindow::saveColumnWidths() {
-  for (int c = 1; c <= 4; ++c)
-    ProgramSettings::WriteHVWinIni(kCaption, "ColWidth" + std::to_string(c), kv::StrForm(grdAutoEntry.ColWidth(c)));
+  kv::ProfileKeys keys;
+  for (int c = 1; c <= 4; ++c) keys.emplace_back("ColWidth" + std::to_string(c), kv::StrForm(grdAutoEntry.ColWidth(c)));
+  ProgramSettings::WriteHVWinIniKeys(kCaption, keys);
 }
 
 void AutoEntryWindow::Form_Resize() {

@@ -522,10 +522,11 @@ void RegisterWindow::LoadToolbarPreferences(const std::string& file) {
 
 void RegisterWindow::SaveToolbarPreferences(const std::string& file) {
   using ProgramSettings::BoolToIniText;
-  ToolbarPreferences::WriteIniString(file, kSection, "TBPreference", ToolbarModel::JoinButtonList(CurrentButtonList));
-  ToolbarPreferences::WriteIniString(file, kSection, "ToolBar", BoolToIniText(tbrToolBar.Visible()));
-  ToolbarPreferences::WriteIniString(file, kSection, "ToolBarText", BoolToIniText(mnuShowToolBarText.Checked()));
-  ToolbarPreferences::WriteIniString(file, kSection, "ToolBarIcons", BoolToIniText(mnuToolBarIcons(1).Checked()));
+  ToolbarPreferences::WriteIniKeys(file, kSection,
+                                   {{"TBPreference", ToolbarModel::JoinButtonList(CurrentButtonList)},
+                                    {"ToolBar", BoolToIniText(tbrToolBar.Visible())},
+                                    {"ToolBarText", BoolToIniText(mnuShowToolBarText.Checked())},
+                                    {"ToolBarIcons", BoolToIniText(mnuToolBarIcons(1).Checked())}});
 }
 
 void RegisterWindow::SetToolbarIconMenus(int size) {
@@ -592,10 +593,11 @@ void RegisterWindow::SaveRegisterPreferences() {
       {"ViewTransactionSummary", &mnuViewTransSummaryAfterLoad},
       {"ViewTransactionSummaryafterPost", &mnuViewTransSummaryAfterPost},
       {"Edit", &mnuAllowEdit}};
-  for (const auto& [key, item] : views)
-    ProgramSettings::WriteHVWinIni(kSection, key, ProgramSettings::BoolToIniText(item->Checked()));
-  ProgramSettings::WriteHVWinIni(kSection, "Split", std::to_string(SplitPercent));
-  ProgramSettings::WriteMenuCheckedToIni(kSection, "SoftwareUpdateReminder", mnuSoftwareUpdateReminder);
+  kv::ProfileKeys keys;
+  for (const auto& [key, item] : views) keys.emplace_back(key, ProgramSettings::BoolToIniText(item->Checked()));
+  keys.emplace_back("Split", std::to_string(SplitPercent));
+  keys.emplace_back("SoftwareUpdateReminder", ProgramSettings::MenuCheckedIniText(mnuSoftwareUpdateReminder.Checked()));
+  ProgramSettings::WriteHVWinIniKeys(kSection, keys);
 }
 
 void RegisterWindow::ShowTestModeMenus(bool visible) {

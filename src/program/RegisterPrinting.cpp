@@ -209,6 +209,7 @@ void RegisterWindow::SaveColumnWidths() {
   // widths saved by an earlier run.
   if (!columnsLaidOut_) return;
   const std::string section = WindowHelpers::StripCaptionSuffix(Caption());
-  for (int c = 1; c <= kSavedColumns; ++c)
-    ProgramSettings::WriteHVWinIni(section, std::to_string(c) + "ColWidth", kv::StrForm(grdKVTrn.ColWidth(c)));
+  kv::ProfileKeys keys;
+  for (int c = 1; c <= kSavedColumns; ++c) keys.emplace_back(std::to_string(c) + "ColWidth", kv::StrForm(grdKVTrn.ColWidth(c)));
+  ProgramSettings::WriteHVWinIniKeys(section, keys);
 }

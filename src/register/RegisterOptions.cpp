@@ -53,9 +53,10 @@ struct Snapshot {
 };
 std::optional<Snapshot> snapshot;
 
-// The account section whose RememberPayee the register's check box shows; none until a load has
-// read one.
+// The account section whose RememberPayee the register's check box shows, and the value the load
+// set the box to; none until a load has read one.
 std::optional<std::string> rememberPayeeSection;
+bool rememberPayeeAsRead = true;
 
 // The section this program deleted (Delete Bank Account Number) since the options were loaded: a
 // section gone for that reason is no other program's deletion.
@@ -414,7 +415,8 @@ void KVTrnOptionsSetchkRememberPayCaption() {
 
 void LoadRememberPayee(std::string_view section) {
   KVTrnOptionsSetchkRememberPayCaption();
-  rememberPayCheckBox().Value = readFlag(section, "RememberPayee", true) ? 1 : 0;
+  rememberPayeeAsRead = readFlag(section, "RememberPayee", true);
+  rememberPayCheckBox().Value = rememberPayeeAsRead ? 1 : 0;
   rememberPayeeSection = std::string(section);
 }
 
@@ -422,9 +424,17 @@ void SaveRememberPayee() {
   // A box that never showed an account's setting (the program closed before any load) holds
   // nothing to keep: writing it would turn remembering payees off unasked.
   if (!rememberPayeeSection) return;
-  const std::string value = rememberPayCheckBox().Value() != 0 ? "1" : "0";
+  // A box left as the load set it is no change of this user's: written back, it would undo
+  // another program's change of the setting since, or bring back the options of an account
+  // number another program deleted.
+  const bool remember = rememberPayCheckBox().Value() != 0;
+  if (remember == rememberPayeeAsRead) return;
+  const std::string value = remember ? "1" : "0";
   runStep("Error while saving Remember Payee setting",
-          [&] { write(*rememberPayeeSection, "RememberPayee", value); });
+          [&] {
+            write(*rememberPayeeSection, "RememberPayee", value);
+            rememberPayeeAsRead = remember;
+          });
 }
 
 std::string ReadBrokerIdOption(std::string_view section) { return readText(section, "Bank"); }
@@ -558,6 +568,7 @@ void reset() {
   optionsRead.clear();
   snapshot.reset();
   rememberPayeeSection.reset();
+  rememberPayeeAsRead = true;
   sectionDeletedHere.reset();
 }
 

@@ -130,7 +130,8 @@ bool SaveTrnOptions(const std::vector<NodePayee>& nodePayees = {}, const Options
 
 // The register's Remember Payee check box: its caption follows RememberBy, its value is key
 // RememberPayee of the section (default on). Error 91 while the register has not bound it. The
-// save writes the box to the section it was loaded from, and nothing before a load.
+// save writes the box to the section it was loaded from when the user changed it since the load,
+// and nothing before a load.
 void KVTrnOptionsSetchkRememberPayCaption();
 void LoadRememberPayee(std::string_view section);
 void SaveRememberPayee();

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -20,6 +21,8 @@
 #include "platform/db/DbErrors.h"
 #include "platform/runtime/Files.h"
 #include "platform/runtime/Ini.h"
+#include "platform/runtime/Text.h"
+#include "platform/runtime/Values.h"
 #include "posting/PostRow.h"
 #include "posting/PostRun.h"
 #include "posting/SplitTransactionDialog.h"
@@ -661,6 +664,24 @@ TEST_P(RegisterWindowTest, ClosingSavesThePositionAndRememberPayeeUnloadsTheRest
   const std::string hvwin = windows.file("HVWIN.INI");
   EXPECT_EQ(iniText("Korvane", "Width", hvwin), std::to_string(w.Width()));
   EXPECT_EQ(iniText("0012345678", "RememberPayee", Session::TransactionOptionsFilePath()), "0");
+}
+
+// The close writes the window's settings a section at a time: a first close, which finds none of
+// them in HVWIN.INI, replaces the file once for its place, its toolbar, its status bar, its views
+// and its columns' widths, not once a key (some fifty replacements, each waiting for the disk).
+TEST_P(RegisterWindowTest, ClosingReplacesTheWindowSettingsOnceASection) {
+  start();
+  RegisterWindow& w = window();
+  const std::string hvwin = windows.file("HVWIN.INI");
+  ASSERT_EQ(iniText("Korvane Transactions", "37ColWidth", hvwin), "");
+  std::vector<std::string> replaced;
+  kv::SetReplaceFileHook([&](const std::string& path) { replaced.push_back(path); });
+  EXPECT_THROW(w.mnuFileClose.userClick(), kv::ProgramEnded);
+  kv::SetReplaceFileHook({});
+  EXPECT_EQ(std::count(replaced.begin(), replaced.end(), hvwin), 5);
+  EXPECT_EQ(iniText("Korvane", "ViewRowNo", hvwin), "0");
+  EXPECT_EQ(iniText("Korvane", "Split", hvwin), "86");
+  EXPECT_EQ(iniText("Korvane Transactions", "37ColWidth", hvwin), kv::Trim(kv::StrForm(w.grdKVTrn.ColWidth(37))));
 }
 
 TEST_P(RegisterWindowTest, AMinimisedWindowKeepsItsSavedPosition) {

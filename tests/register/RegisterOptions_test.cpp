@@ -155,6 +155,28 @@ TEST_F(RegisterOptionsTest, RememberPayeeBoxFollowsTheSection) {
   }
 }
 
+// The box is written at the register's close only when the user changed it since the load: left
+// as the load set it, it writes nothing over another program's change of the setting since, nor
+// brings back the options of an account number another program deleted.
+TEST_F(RegisterOptionsTest, AnUntouchedRememberPayeeBoxKeepsAnotherProgramsSetting) {
+  writeFile("[12-345678]\r\nSetup=1\r\nRememberPayee=1\r\n");
+  LoadTrnOptions("12-345678");
+  LoadRememberPayee("12-345678");
+  ASSERT_EQ(chkRememberPay.Value(), 1);
+  // Another program unticked the box and closed its register.
+  writeFile("[12-345678]\r\nSetup=1\r\nRememberPayee=0\r\n");
+  SaveRememberPayee();
+  EXPECT_EQ(file(), "[12-345678]\r\nSetup=1\r\nRememberPayee=0\r\n");
+  // Another program deleted the account number's options.
+  writeFile("[99-000001]\r\nSetup=1\r\n");
+  SaveRememberPayee();
+  EXPECT_EQ(file(), "[99-000001]\r\nSetup=1\r\n");
+  // Unticked here: the user's choice is written.
+  chkRememberPay.Value = 0;
+  SaveRememberPayee();
+  EXPECT_EQ(file(), "[99-000001]\r\nSetup=1\r\n[12-345678]\r\nRememberPayee=0\r\n");
+}
+
 TEST_F(RegisterOptionsTest, AccountKeys) {
   SaveBrokerIdOption("12-345678", "BofA");
   SaveDatemmddyyOption("12-345678", "031524");
@@ -246,6 +268,7 @@ TEST_F(RegisterOptionsTest, FailedWritesShowTheirErrorBox) {
   ui.expectMsgBox("Error while writing Korvane Payee\r\nShell Oil\r\nfor DEBIT--shell" + error, mb::Ignore);
   WritePayeeMemory("DEBIT--shell", "Shell Oil");
   LoadRememberPayee("12-345678");
+  chkRememberPay.Value = 0;
   ui.expectMsgBox("Error while saving Remember Payee setting" + error, mb::Abort);
   SaveRememberPayee();
   // Retry writes again; Ignore leaves the options unsaved.

@@ -61,6 +61,19 @@ std::string reasonOf(int error) {
   }
 }
 
+// Whoever may write the folder may replace its settings files, so may lock them: a lock file made
+// under a narrow file-creation mask (022) would refuse every save of the folder's other users
+// where, before the lock, they saved. Its owner opens it to the classes that may write the folder;
+// the file holds no data.
+void openToFolderWriters(int fd, const struct stat& lockFile, const std::string& folder) {
+  struct stat dir {};
+  if (lockFile.st_uid != ::geteuid() || ::stat(folder.c_str(), &dir) != 0) return;
+  mode_t wanted = S_IRUSR | S_IWUSR;
+  if (dir.st_mode & S_IWGRP) wanted |= S_IRGRP | S_IWGRP;
+  if (dir.st_mode & S_IWOTH) wanted |= S_IROTH | S_IWOTH;
+  if ((lockFile.st_mode & wanted) != wanted) (void)::fchmod(fd, (lockFile.st_mode & 07777) | wanted);
+}
+
 // The real wait: a little at a time while time is left. Another's hold lasts as long as its save.
 bool waitALittle(std::chrono::steady_clock::time_point until) {
   if (std::chrono::steady_clock::now() >= until) return false;
@@ -92,6 +105,7 @@ FolderLock::FolderLock(const std::string& file, int waitMs) : lockFile_(FolderLo
     ::close(fd);
     return;
   }
+  openToFolderWriters(fd, st, FolderOf(lockFile_));
   device_ = st.st_dev;
   inode_ = st.st_ino;
   {

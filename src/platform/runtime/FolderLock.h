@@ -7,8 +7,10 @@
 // ".settings.lock", opened for reading and writing: it holds on NFS and SMB shares, where a flock
 // on the folder held nothing (on NFS an exclusive flock needs a file opened for writing, which a
 // folder cannot be; CIFS before Linux 5.4 keeps flock local). The file holds no data; it is made on
-// first need with the user's file-creation mask, and is never replaced or removed, so every
-// program locks the same file. A database in the folder keeps its own locks, on its own files.
+// first need with the user's file-creation mask and opened to read and write for every class of
+// users that may write the folder (they may replace its settings files), and is never replaced or
+// removed, so every program locks the same file. A database in the folder keeps its own locks, on
+// its own files.
 //
 // Where no lock can be taken for any reason but another holder (a file system that keeps no
 // locks, a folder this user cannot write, something else at the lock file's name), nothing is

@@ -6,6 +6,7 @@
 // keeps its own locks through a hold and its end.
 #include "platform/runtime/FolderLock.h"
 
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -13,6 +14,7 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -92,6 +94,63 @@ TEST(FolderLock, AnotherProcesssHoldIsBusyUntilItEnds) {
   EXPECT_FALSE(kvtest::LockedForOthers(lockFile));
   EXPECT_TRUE(FolderLock(file, 0).Held());
   for (int fd : {held[0], held[1], release[0], release[1]}) ::close(fd);
+}
+
+// Whoever may write the folder may replace its settings files, so may lock them: a lock file one
+// user's program made under the file-creation mask 022 refused every save of the folder's other
+// users. Its owner opens it to read and write for each class that may write the folder, one made
+// before too; as root, a user of the folder's group then takes the lock.
+TEST(FolderLock, EveryoneWhoMayWriteTheFolderMayLockIt) {
+  const kvtest::TempFolder dir;
+  struct Case {
+    const char* folder;
+    mode_t folderMode;
+    mode_t madeBefore;  // 0: no lock file yet
+    mode_t lockMode;
+  };
+  const Case cases[] = {
+      {"own", 0755, 0, 0644},
+      {"group", 02775, 0, 0664},
+      {"everyone", 0777, 0, 0666},
+      {"made before", 02775, 0644, 0664},
+  };
+  struct Umask022 {
+    mode_t was = ::umask(022);
+    ~Umask022() { ::umask(was); }
+  };
+  std::optional<Umask022> umask022(std::in_place);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.folder);
+    const std::string folder = dir.file(c.folder), lockFile = folder + "/.settings.lock";
+    std::filesystem::create_directory(folder);
+    ASSERT_EQ(::chmod(folder.c_str(), c.folderMode), 0);
+    if (c.madeBefore != 0) {
+      dir.write(std::string(c.folder) + "/.settings.lock", "");
+      ASSERT_EQ(::chmod(lockFile.c_str(), c.madeBefore), 0);
+    }
+    EXPECT_TRUE(FolderLock(folder + "/Demo.gdo", 0).Held());
+    struct stat st {};
+    ASSERT_EQ(::stat(lockFile.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, c.lockMode);
+  }
+  umask022.reset();
+  if (::geteuid() != 0) return;
+  // Another user, of the folder's group only.
+  const gid_t group = 4242;
+  const uid_t user = 4242;
+  ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
+  const std::string folder = dir.file("made before");
+  ASSERT_EQ(::chown(folder.c_str(), 0, group), 0);
+  ASSERT_EQ(::chown((folder + "/.settings.lock").c_str(), 0, group), 0);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (::setgroups(0, nullptr) != 0 || ::setgid(group) != 0 || ::setuid(user) != 0) ::_exit(2);
+    ::_exit(FolderLock(folder + "/Demo.gdo", 0).Held() ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the group's user takes the lock";
 }
 
 // Where no lock can be taken for a reason other than another holder, nothing is held, nothing is
