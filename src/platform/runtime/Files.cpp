@@ -180,15 +180,19 @@ bool stillNamed(const std::string& path, int fd) {
          named.st_ino == open.st_ino;
 }
 
+// What a save's temporary is named after the file it replaces: ".name.saving-" and six letters or
+// digits. The word keeps a user's own ".name.backup", or another tool's temporary named as mkstemp
+// names them (rsync's), from being taken for one.
+constexpr std::string_view kTemporaryWord = ".saving-";
+
 // The temporaries of `name` in `folder` that saves which ended before their rename (a program
-// killed, a machine gone down) left: ".name." and six letters or digits, as ReplaceFile names them.
-// A save still running holds the lock of its temporary from its creation to its rename, so a
-// temporary whose lock can be taken is an ended save's. One another user's save left, which this
-// user may not open, is left alone.
+// killed, a machine gone down) left. A save still running holds the lock of its temporary from its
+// creation to its rename, so a temporary whose lock can be taken is an ended save's. One another
+// user's save left, which this user may not open, is left alone.
 void removeEndedTemporaries(const std::string& folder, const std::string& name) {
   DIR* dir = ::opendir(folder.c_str());
   if (dir == nullptr) return;
-  const std::string stem = "." + name + ".";
+  const std::string stem = "." + name + std::string(kTemporaryWord);
   while (const dirent* entry = ::readdir(dir)) {
     const std::string_view found = entry->d_name;
     if (found.size() != stem.size() + 6 || !found.starts_with(stem)) continue;
@@ -219,7 +223,7 @@ void ReplaceFile(const std::string& path, std::string_view bytes, unsigned mode)
   std::string temp;
   int fd = -1;
   for (int tries = 0;; ++tries) {
-    temp = (folder == "/" ? std::string() : folder) + "/." + name + ".XXXXXX";
+    temp = (folder == "/" ? std::string() : folder) + "/." + name + std::string(kTemporaryWord) + "XXXXXX";
     fd = ::mkostemp(temp.data(), O_CLOEXEC);
     if (fd < 0) throw FileError(errno, path, "replacing");
     // The temporary's lock tells another program's save that this one is running. Where the file
@@ -232,7 +236,8 @@ void ReplaceFile(const std::string& path, std::string_view bytes, unsigned mode)
   }
   // The lock lives on this copy of the descriptor until the rename: the first is closed before,
   // where a network file system reports a write that failed.
-  const int lockHolder = ::dup(fd);
+  // Not handed on to a program started meanwhile, which would hold the lock after the rename.
+  const int lockHolder = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
   const auto fail = [&](int e, std::string_view action) {
     ::unlink(temp.c_str());
     if (lockHolder >= 0) ::close(lockHolder);

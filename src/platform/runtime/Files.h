@@ -41,7 +41,7 @@ void WriteWholeFile(const std::string& path, std::string_view bytes, unsigned mo
 // Replaces the file's contents in one step: the bytes go to a new file made beside it (created
 // exclusively under a fresh name, never through a link or over a file already there) with the
 // mode given, reach the disk, and are renamed over the file. A failure leaves the file as it was
-// and no temporary file behind. The new file (".name.XXXXXX") is locked while the save runs; a
+// and no temporary file behind. The new file (".name.saving-XXXXXX") is locked while the save runs; a
 // save that ended before its rename (its program killed) leaves it behind, and the next save of the
 // same file removes it, never one whose save is still running (its lock tells).
 void ReplaceFile(const std::string& path, std::string_view bytes, unsigned mode);

@@ -115,8 +115,8 @@ TEST_F(FilesTest, ReplaceFileWritesNothingThroughAPlantedLinkOrStaleFile) {
 
 // The temporaries that saves killed before their rename left are removed by the next save of the
 // same file; a temporary of a save still running (stopped before its rename, in another process)
-// is kept, and so are another file's, and names that only look alike. The running save then ends
-// as it would have.
+// is kept, and so are another file's, and names that only look alike (a user's ".Demo.gdo.backup").
+// The running save then ends as it would have.
 TEST_F(FilesTest, ASaveRemovesTheTemporariesOfItsFileThatEndedSavesLeft) {
   // A save in a child process, stopped before its rename: killed there, or waiting for word.
   const auto saveInChild = [](const std::string& path, const std::string& bytes, bool killed, int stopped,
@@ -139,8 +139,8 @@ TEST_F(FilesTest, ASaveRemovesTheTemporariesOfItsFileThatEndedSavesLeft) {
     std::vector<std::string> names;
     for (const auto& entry : std::filesystem::directory_iterator(dir_)) {
       const std::string name = entry.path().filename();
-      const bool temporary = entry.is_regular_file() && name.size() == 16;
-      if (name.starts_with(".")) names.push_back(temporary ? name.substr(0, 10) + "XXXXXX" : name);
+      const bool temporary = entry.is_regular_file() && name.size() == 23 && name.substr(9, 8) == ".saving-";
+      if (name.starts_with(".")) names.push_back(temporary ? name.substr(0, 17) + "XXXXXX" : name);
     }
     std::sort(names.begin(), names.end());
     return names;
@@ -157,21 +157,30 @@ TEST_F(FilesTest, ASaveRemovesTheTemporariesOfItsFileThatEndedSavesLeft) {
     EXPECT_EQ(waitpid(killed, &status, 0), killed);
   }
   WriteWholeFile(at(".Demo.gdo.notes"), "not a temporary");
-  std::filesystem::create_directory(at(".Demo.gdo.ABCDEF"));
-  EXPECT_EQ(temporaries(), (std::vector<std::string>{".Demo.aqt.XXXXXX", ".Demo.gdo.ABCDEF", ".Demo.gdo.XXXXXX",
-                                                     ".Demo.gdo.XXXXXX", ".Demo.gdo.notes"}));
+  // A user's own copy and another tool's temporary named as mkstemp names them are no saves'.
+  WriteWholeFile(at(".Demo.gdo.backup"), "the user's copy");
+  WriteWholeFile(at(".Demo.gdo.Ab12Cd"), "another tool's temporary");
+  std::filesystem::create_directory(at(".Demo.gdo.saving-ABCDEF"));
+  const std::vector<std::string> others{".Demo.gdo.Ab12Cd", ".Demo.gdo.backup", ".Demo.gdo.notes",
+                                        ".Demo.gdo.saving-ABCDEF"};
+  const auto with = [&](std::vector<std::string> names) {
+    names.insert(names.end(), others.begin(), others.end());
+    std::sort(names.begin(), names.end());
+    return names;
+  };
+  EXPECT_EQ(temporaries(), with({".Demo.aqt.saving-XXXXXX", ".Demo.gdo.saving-XXXXXX", ".Demo.gdo.saving-XXXXXX"}));
 
   ReplaceFile(at("Demo.gdo"), "mine", 0644);
   EXPECT_EQ(ReadWholeFile(at("Demo.gdo")), "mine");
-  EXPECT_EQ(temporaries(),
-            (std::vector<std::string>{".Demo.aqt.XXXXXX", ".Demo.gdo.ABCDEF", ".Demo.gdo.XXXXXX", ".Demo.gdo.notes"}))
+  EXPECT_EQ(temporaries(), with({".Demo.aqt.saving-XXXXXX", ".Demo.gdo.saving-XXXXXX"}))
       << "the running save's temporary stays";
 
   EXPECT_EQ(write(resume[1], &byte, 1), 1);
   ASSERT_EQ(waitpid(running, &status, 0), running);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
   EXPECT_EQ(ReadWholeFile(at("Demo.gdo")), "running");
-  EXPECT_EQ(temporaries(), (std::vector<std::string>{".Demo.aqt.XXXXXX", ".Demo.gdo.ABCDEF", ".Demo.gdo.notes"}));
+  EXPECT_EQ(temporaries(), with({".Demo.aqt.saving-XXXXXX"}));
+  EXPECT_EQ(ReadWholeFile(at(".Demo.gdo.backup")), "the user's copy");
   for (int fd : {stopped[0], stopped[1], resume[0], resume[1]}) close(fd);
 }
 
