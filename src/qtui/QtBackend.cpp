@@ -306,6 +306,7 @@ void QtBackend::Wait(double seconds) {
 }
 
 void QtBackend::setMousePointer(int pointer) {
+  pointer_ = pointer;
   if (pointer == 0) {
     if (pointerOverridden_) QGuiApplication::restoreOverrideCursor();
     pointerOverridden_ = false;

@@ -47,6 +47,7 @@ class QtBackend final : public QObject, public Backend {
   bool InputPending() override;
   void Wait(double seconds) override;
   void setMousePointer(int pointer) override;
+  int mousePointer() const override { return pointer_; }
   void Beep() override;
   void ClipboardClear() override;
   std::string ClipboardGetText() override;
@@ -86,6 +87,7 @@ class QtBackend final : public QObject, public Backend {
   std::map<const Form*, QPointer<FormWindow>> windows_;
   std::map<const TimerControl*, QTimer*> timers_;
   bool pointerOverridden_ = false;
+  int pointer_ = 0;
   // The clock's seconds when events were last served (DoEvents, or an event loop going back to
   // wait); -1 never.
   double eventsServedAt_ = -1;

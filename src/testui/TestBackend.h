@@ -124,7 +124,7 @@ class TestBackend final : public Backend {
   bool allAnswered() const { return boxes_.empty() && inputs_.empty(); }
   const std::vector<ShownBox>& shownBoxes() const { return shown_; }
   FakeClock& fakeClock() { return clock_; }
-  int mousePointer() const { return mousePointer_; }
+  int mousePointer() const override { return mousePointer_; }
   int pointerChanges() const { return pointerChanges_; }
   int beeps() const { return beeps_; }
   std::string clipboard() const { return clipboard_; }

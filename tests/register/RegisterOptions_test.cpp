@@ -303,6 +303,19 @@ TEST_F(RegisterOptionsTest, AKeyWaitsForAnotherProgramsSaveOfTheOptions) {
   EXPECT_EQ(ui.pointerChanges(), pointerChanges + 2) << "the busy pointer shows while the write waits";
   EXPECT_EQ(ui.mousePointer(), 0);
   EXPECT_EQ(readFile(), "[12-345678]\r\nSetup=1\r\nDEBIT--shell=Shell Oil\r\n");
+
+  // Inside a long step under the busy pointer (a post), the wait leaves that pointer on.
+  kvtest::OtherProgramsLock again(dir.file("Demo.gdo"));
+  ASSERT_TRUE(again.held());
+  kv::SetLockWaitHook([&](bool first) {
+    if (first) again.release();
+    return true;
+  });
+  ui.setMousePointer(11);
+  WritePayeeMemory("DEBIT--fuel", "Gas-N-Go");
+  kv::SetLockWaitHook({});
+  EXPECT_EQ(ui.mousePointer(), 11);
+  ui.setMousePointer(0);
 }
 
 // A section of many remembered names is read whole, and a save writes every entry back: nothing

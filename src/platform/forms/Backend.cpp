@@ -24,9 +24,13 @@ Backend& backend() {
 }
 void setBackend(Backend* b) {
   current = b;
-  // A save waiting for another program's save of the settings shows the busy pointer.
+  // A save waiting for another program's save of the settings shows the busy pointer, then the
+  // pointer it found: a wait inside a post leaves the post's busy pointer on.
   SetLockWaitPointer([](bool waiting) {
-    if (current) current->setMousePointer(waiting ? 11 : 0);
+    static int before = 0;
+    if (!current) return;
+    if (waiting) before = current->mousePointer();
+    current->setMousePointer(waiting ? 11 : before);
   });
 }
 bool hasBackend() { return current != nullptr; }

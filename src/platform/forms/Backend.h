@@ -91,6 +91,8 @@ class Backend {
 
   // Mouse pointer of the screen: 0 default, 11 hourglass.
   virtual void setMousePointer(int pointer) = 0;
+  // The pointer set last.
+  virtual int mousePointer() const { return 0; }
   virtual void Beep() = 0;
 
   virtual void ClipboardClear() = 0;
