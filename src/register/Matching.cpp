@@ -70,7 +70,8 @@ MatchEngine::SplitKeys splitKeysOfGrids(int row) {
   const kv::SpreadGrid& ledger = LedgerGrid();
   return {.rowPayee = RegisterGrid().GetText(col::Payee, row),
           .ledgerPayee = [&ledger](int l) { return ledger.GetText(col::Payee, l + 1); },
-          .ledgerNumber = [](int l) { return static_cast<std::int64_t>(GetLedgerRowTransNo(l + 1)); }};
+          .ledgerNumber = [](int l) { return static_cast<std::int64_t>(GetLedgerRowTransNo(l + 1)); },
+          .rowId = RegisterGrid().GetText(col::Id, row)};
 }
 
 // One grid back to no pairs: Match? an empty centred static text, no match numbers, no status
@@ -329,7 +330,8 @@ std::vector<int> MatchRowAgainst(const StatementRowKeys& row, const std::vector<
     if (std::vector<int> group = engine.MatchGroup(0); !group.empty()) return group;
   return engine.MatchSplitLines(0, {.rowPayee = row.payee,
                                     .ledgerPayee = [&ledger](int l) { return ledger[static_cast<std::size_t>(l)].payee; },
-                                    .ledgerNumber = [&ledger](int l) { return ledger[static_cast<std::size_t>(l)].transNo; }});
+                                    .ledgerNumber = [&ledger](int l) { return ledger[static_cast<std::size_t>(l)].transNo; },
+                                    .rowId = row.id});
 }
 
 bool IsWithinMatchWindow(const std::string& ledgerDate, const std::string& rowDate, const std::string& id) {
