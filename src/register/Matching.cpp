@@ -320,11 +320,19 @@ StatementRowKeys LineKeysOf(const std::vector<std::int32_t>& rows) {
 }
 
 std::vector<int> MatchRowAgainst(const StatementRowKeys& row, const std::vector<LedgerRowKeys>& ledger) {
+  return MatchRowAfterOthers(row, ledger, {});
+}
+
+std::vector<int> MatchRowAfterOthers(const StatementRowKeys& row, const std::vector<LedgerRowKeys>& ledger,
+                                     const std::vector<StatementRowKeys>& others) {
   if (ledger.empty()) return {};
   MatchEngine engine(MatchWindows{RegisterOptions::GetNumberofMatchDays(), RegisterOptions::GetNumberofMatchDaysforChecks()},
-                     [&row](int) { return row.memo; }, 1, ledger.size());
+                     [&](int r) { return r == 0 ? row.memo : others[static_cast<std::size_t>(r - 1)].memo; },
+                     others.size() + 1, ledger.size());
   for (const LedgerRowKeys& l : ledger) engine.AddLedgerRow(l.id, l.dateText, l.cents, l.memo);
   engine.AddRow(row.id, row.dateText, row.cents);
+  for (const StatementRowKeys& o : others) engine.AddRow(o.id, o.dateText, o.cents);
+  for (int r = 1; r <= static_cast<int>(others.size()); ++r) engine.MatchSingle(r);
   if (const int single = engine.MatchSingle(0); single >= 0) return {single};
   if (engine.IsDepositRow(0))
     if (std::vector<int> group = engine.MatchGroup(0); !group.empty()) return group;
