@@ -15,4 +15,10 @@ std::string CheckNumberDigits(std::string_view text) {
 
 bool HoldsCheckNumber(std::string_view text) { return !CheckNumberDigits(text).empty(); }
 
+std::string LedgerCheckDigits(std::string_view text) {
+  const std::string digits = CheckNumberDigits(text);
+  if (digits.size() <= 9) return digits;
+  return CheckNumberDigits(std::string_view(digits).substr(digits.size() - 9));
+}
+
 }  // namespace CheckNumbers

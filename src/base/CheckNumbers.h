@@ -16,5 +16,8 @@ namespace CheckNumbers {
 std::string CheckNumberDigits(std::string_view text);
 // Whether the text holds a check number (CheckNumberDigits is not empty).
 bool HoldsCheckNumber(std::string_view text);
+// The check number a text holds as the ledger keeps it: its last nine digits, without their
+// leading zeros ("1234567890" gives "234567890"). Empty when it holds none, or nine zeros.
+std::string LedgerCheckDigits(std::string_view text);
 
 }  // namespace CheckNumbers

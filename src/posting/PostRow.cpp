@@ -302,9 +302,7 @@ Written writeRow(const RowToPost& row, std::int32_t journal, std::int16_t year, 
 }  // namespace
 
 std::int32_t CheckNumberFromId(const std::string& id) {
-  const std::string digits = CheckNumbers::CheckNumberDigits(id);
-  // The last nine digits: a ten-digit check number keeps them.
-  const std::string last = digits.size() > 9 ? digits.substr(digits.size() - 9) : digits;
+  const std::string last = CheckNumbers::LedgerCheckDigits(id);
   return last.empty() ? 0 : static_cast<std::int32_t>(std::stol(last));
 }
 

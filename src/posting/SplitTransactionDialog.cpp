@@ -223,7 +223,7 @@ bool SplitTransactionDialog::sharesByAmount() const {
 // sale or buy of its own: a line left without shares would post a sale of nothing at a gain of
 // its whole amount, and the rest of the shares at a loss. Each share is the line's amount's part
 // of the row's quantity, rounded as Calc Qty rounds it; once the amounts balance, the last sharing
-// line takes what the others leave.
+// line of an amount takes what the others leave.
 void SplitTransactionDialog::shareQuantity() {
   if (!sharesByAmount()) return;
   const std::int64_t transAmount = textUnits(kAmountCol, kTransactionRow);
@@ -244,7 +244,8 @@ void SplitTransactionDialog::shareQuantity() {
     const std::int64_t share = kv::cells::FixedUnits(cellValue(kAmountCol, r) * perUnit, 4).value_or(0);
     setUnits(kQtyCol, r, share);
     left -= share;
-    last = r;
+    // A line of 0.00 moves no shares: what the rounding leaves goes to a line of an amount.
+    if (cellUnits(kAmountCol, r) != 0) last = r;
   }
   if (last > 0 && left != 0 && amounts == transAmount) setUnits(kQtyCol, last, cellUnits(kQtyCol, last) + left);
 }

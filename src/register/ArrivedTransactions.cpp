@@ -102,6 +102,20 @@ void appendLedgerRows(const std::vector<TrnWithNames>& transactions, std::size_t
   }
 }
 
+// The statement's rows that a load would pair before a row's several transactions or a line's
+// several rows: every row neither posted nor matched, in register order, but those of `line`.
+std::vector<StatementRowKeys> otherRowsThan(const std::vector<std::int32_t>& line) {
+  std::vector<StatementRowKeys> others;
+  const kv::SpreadGrid& grid = RegisterGrid();
+  const int n = grid.DataRowCnt();
+  for (std::int32_t r = 1; r <= n; ++r) {
+    if (std::find(line.begin(), line.end(), r) != line.end() || IsRowMatched(r) || grid.GetText(col::Post, r) == "Posted")
+      continue;
+    others.push_back(RowKeysOf(r));
+  }
+  return others;
+}
+
 }  // namespace
 
 void NoteLedgerRead(std::int32_t highest) {
@@ -131,8 +145,13 @@ std::optional<bool> FindRowPostedElsewhere(std::int32_t row, std::optional<std::
   std::vector<LedgerRowKeys> keys;
   keys.reserve(a.waiting.size());
   for (const TrnWithNames& t : a.waiting) keys.push_back(keysOf(t));
-  std::vector<int> matched = MatchRowAgainst(RowKeysOf(row), keys);
   std::vector<std::int32_t> rows{row};
+  // The row alone pairs as a load's first pass would pair it. Several transactions for one row, or
+  // one line of several rows, pair as a load's later passes: with what the statement's other rows
+  // leave, or another row's transactions would be taken for this row's and that row posted again.
+  const StatementRowKeys keysOfRow = RowKeysOf(row);
+  std::vector<int> matched = MatchRowAgainst(keysOfRow, keys);
+  if (matched.size() > 1) matched = MatchRowAfterOthers(keysOfRow, keys, otherRowsThan(rows));
   if (matched.empty()) {
     // A statement line split here, none of its rows posted or paired yet, may be in the ledger
     // whole (or split otherwise): all its rows are.
@@ -141,7 +160,9 @@ std::optional<bool> FindRowPostedElsewhere(std::int32_t row, std::optional<std::
           return IsRowMatched(r) || RegisterGrid().GetText(col::Post, r) == "Posted";
         }))
       return false;
-    matched = MatchRowAgainst(LineKeysOf(rows), keys);
+    const StatementRowKeys line = LineKeysOf(rows);
+    matched = MatchRowAgainst(line, keys);
+    if (!matched.empty()) matched = MatchRowAfterOthers(line, keys, otherRowsThan(rows));
   }
   if (matched.empty()) return false;
   std::sort(matched.begin(), matched.end());

@@ -32,7 +32,9 @@ void NoteOwnTransaction(std::int32_t transNo);
 // Inside the transaction of register row `row`, once it holds what orders the postings into the
 // journal (its balance rows; on SQLite the whole ledger): whether another program has posted the
 // row's statement line since the ledger rows were read: the row, or the line it is a split row of
-// (none of the line's rows posted or paired yet) as one row, matched by a load's rules. nullopt
+// (none of the line's rows posted or paired yet) as one row, matched by a load's rules (several
+// transactions for the row, or the line, only among those the statement's other rows neither
+// posted nor matched leave when each takes the one transaction it pairs with). nullopt
 // when the read did not run (the user has been told). Always false before the ledger rows were
 // read. `highest`, when given: the year's highest transaction number as the row's transaction
 // read it before storing its own; when it is the number of this program's last post and no

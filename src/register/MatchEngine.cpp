@@ -138,6 +138,7 @@ struct MatchEngine::Impl {
   std::vector<Prepared> rows, ledger;
   // The ledger rows' trimmed IDs; a statement row's ID is looked up among them.
   Interner ledgerIds, dateTexts;
+  std::vector<char> ledgerIdIsCheck;  // by ID key: the ID holds a check number
   bool rowsStarted = false;
   int depKey = -1, chgKey = -1;  // the keys of "Dep" and "Chg", the IDs most rows carry
   std::vector<DateInfo> dates;   // by date key
@@ -185,7 +186,9 @@ struct MatchEngine::Impl {
   Prepared prepareLedgerRow(std::string_view id, std::string_view dateText, std::int64_t cents) {
     Prepared p;
     p.cents = cents;
-    p.idKey = ledgerIds.key(trimmed(id));
+    bool added = false;
+    p.idKey = ledgerIds.key(trimmed(id), added);
+    if (added) ledgerIdIsCheck.push_back(CheckNumbers::HoldsCheckNumber(id) ? 1 : 0);
     p.dateKey = dateKeyOf(dateText);
     return p;
   }
@@ -450,6 +453,10 @@ std::vector<int> MatchEngine::MatchSplitLines(int r, const SplitKeys& keys) {
   if (!m.daysBuilt) m.buildDays();
   const auto day = m.ledgerByDay.find(m.dayKeyOf(row));
   if (day == m.ledgerByDay.end()) return {};
+  // The row's own check number as posting stores it: a ten-digit one keeps its last nine.
+  int ownCheck = row.idKey;
+  if (const std::string digits = CheckNumbers::LedgerCheckDigits(keys.rowId); !digits.empty())
+    ownCheck = m.ledgerIds.find(digits);
 
   struct Line {
     std::int64_t number;
@@ -461,6 +468,8 @@ std::vector<int> MatchEngine::MatchSplitLines(int r, const SplitKeys& keys) {
     const auto at = static_cast<std::size_t>(l);
     const Prepared& candidate = m.ledger[at];
     if (m.ledgerMatched[at] || candidate.cents == kNoCents) continue;
+    // A ledger row of another check number is that check, never a line of this row.
+    if (candidate.idKey != ownCheck && m.ledgerIdIsCheck[static_cast<std::size_t>(candidate.idKey)]) continue;
     bool carries = byCheck && candidate.idKey == row.idKey;
     if (!carries && !payee.empty()) {
       if (!m.ledgerPayees[at]) m.ledgerPayees[at] = keys.ledgerPayee ? payeeKey(keys.ledgerPayee(l)) : std::string();

@@ -18,9 +18,10 @@
 // Pass 3 pairs a row still unmatched with the split lines of its statement line that are in the
 // ledger, as one: unmatched ledger rows of the row's day (equal date texts, or the same day) that
 // carry the row's check number (its ID holds one) or its payee (names compared without case and
-// surrounding blanks; an empty name carries none), two or more that follow one another in the
-// ledger's numbering, whose amounts (deposits counted against charges) add up to the row's. The
-// first such run of lines in that numbering wins.
+// surrounding blanks; an empty name carries none; a row of another check number than the row's, as
+// posting keeps it, is that check and carries nothing for this row), two or more that follow one
+// another in the ledger's numbering, whose amounts (deposits counted against charges) add up to
+// the row's. The first such run of lines in that numbering wins.
 // Amounts compare as the whole cents their cells show, in every pass, so 100.10 + 200.20 makes
 // 300.30 and a row of 0.145 (shown 0.15) pairs with a ledger row of 0.15.
 //
@@ -91,13 +92,14 @@ class MatchEngine {
   // empty when none. Only an unmatched row whose ID is exactly "Dep" is tried.
   std::vector<int> MatchGroup(int r);
 
-  // What pass 3 needs beyond the rows' cells: the payee of the row and of each ledger row, and
-  // the ledger rows' transaction numbers (their order of posting). Each is asked for at most once
+  // What pass 3 needs beyond the rows' cells: the payee of the row and of each ledger row, the
+  // ledger rows' transaction numbers (their order of posting), and the row's ID. Each is asked for at most once
   // per ledger row, and only for the rows of a day that a row tries.
   struct SplitKeys {
     std::string rowPayee;
     std::function<std::string(int l)> ledgerPayee;
     std::function<std::int64_t(int l)> ledgerNumber;
+    std::string rowId;  // the row's ID as given; its check number is compared as the ledger keeps it
   };
   // Pass 3 for row r: the ledger rows of its split lines in their numbering, now matched; empty
   // when none.

@@ -70,7 +70,8 @@ MatchEngine::SplitKeys splitKeysOfGrids(int row) {
   const kv::SpreadGrid& ledger = LedgerGrid();
   return {.rowPayee = RegisterGrid().GetText(col::Payee, row),
           .ledgerPayee = [&ledger](int l) { return ledger.GetText(col::Payee, l + 1); },
-          .ledgerNumber = [](int l) { return static_cast<std::int64_t>(GetLedgerRowTransNo(l + 1)); }};
+          .ledgerNumber = [](int l) { return static_cast<std::int64_t>(GetLedgerRowTransNo(l + 1)); },
+          .rowId = RegisterGrid().GetText(col::Id, row)};
 }
 
 // One grid back to no pairs: Match? an empty centred static text, no match numbers, no status
@@ -319,17 +320,26 @@ StatementRowKeys LineKeysOf(const std::vector<std::int32_t>& rows) {
 }
 
 std::vector<int> MatchRowAgainst(const StatementRowKeys& row, const std::vector<LedgerRowKeys>& ledger) {
+  return MatchRowAfterOthers(row, ledger, {});
+}
+
+std::vector<int> MatchRowAfterOthers(const StatementRowKeys& row, const std::vector<LedgerRowKeys>& ledger,
+                                     const std::vector<StatementRowKeys>& others) {
   if (ledger.empty()) return {};
   MatchEngine engine(MatchWindows{RegisterOptions::GetNumberofMatchDays(), RegisterOptions::GetNumberofMatchDaysforChecks()},
-                     [&row](int) { return row.memo; }, 1, ledger.size());
+                     [&](int r) { return r == 0 ? row.memo : others[static_cast<std::size_t>(r - 1)].memo; },
+                     others.size() + 1, ledger.size());
   for (const LedgerRowKeys& l : ledger) engine.AddLedgerRow(l.id, l.dateText, l.cents, l.memo);
   engine.AddRow(row.id, row.dateText, row.cents);
+  for (const StatementRowKeys& o : others) engine.AddRow(o.id, o.dateText, o.cents);
+  for (int r = 1; r <= static_cast<int>(others.size()); ++r) engine.MatchSingle(r);
   if (const int single = engine.MatchSingle(0); single >= 0) return {single};
   if (engine.IsDepositRow(0))
     if (std::vector<int> group = engine.MatchGroup(0); !group.empty()) return group;
   return engine.MatchSplitLines(0, {.rowPayee = row.payee,
                                     .ledgerPayee = [&ledger](int l) { return ledger[static_cast<std::size_t>(l)].payee; },
-                                    .ledgerNumber = [&ledger](int l) { return ledger[static_cast<std::size_t>(l)].transNo; }});
+                                    .ledgerNumber = [&ledger](int l) { return ledger[static_cast<std::size_t>(l)].transNo; },
+                                    .rowId = row.id});
 }
 
 bool IsWithinMatchWindow(const std::string& ledgerDate, const std::string& rowDate, const std::string& id) {

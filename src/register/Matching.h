@@ -53,6 +53,11 @@ StatementRowKeys LineKeysOf(const std::vector<std::int32_t>& rows);
 // of the ones it pairs with (one, a deposit group or its split lines); empty when none. Changes
 // no grid.
 std::vector<int> MatchRowAgainst(const StatementRowKeys& row, const std::vector<LedgerRowKeys>& ledger);
+// As MatchRowAgainst, once the statement's other rows (`others`, in register order) have each
+// taken the transaction pass 1 pairs with them: a run pairs whole rows first, and a row's split
+// lines, a deposit group or a line split here takes only what they leave.
+std::vector<int> MatchRowAfterOthers(const StatementRowKeys& row, const std::vector<LedgerRowKeys>& ledger,
+                                     const std::vector<StatementRowKeys>& others);
 
 // The window rule of the two date texts for a row's ID: equal texts always; otherwise both dates
 // and |days| <= NumberofMatchDays for exactly "Dep" or "Chg", <= NumberofMatchDaysforChecks for

@@ -208,7 +208,7 @@ bool MovesHolding(std::int16_t position) {
 bool NamesSecurity(std::int16_t position) {
   using namespace pos;
   switch (position) {
-    case Dividend: case Interest: case AccruedInterest: case PurchaseAccruedInterest:
+    case Dividend: case Interest: case AccruedInterest: case PurchaseAccruedInterest: case SaleAccruedInterest:
       return true;
     default:
       return MovesHolding(position);

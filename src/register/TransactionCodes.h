@@ -26,7 +26,7 @@ inline constexpr std::int16_t AdjustCost = 1 /*ac*/, AccruedInterest = 2 /*ai*/,
                               CoverShort = 4 /*cs*/, Deposit = 5 /*dp*/, Dividend = 6 /*dv*/, Interest = 7 /*in*/,
                               ReturnOfCapital = 8 /*rc*/, Sell = 9 /*sl*/, ShortSell = 10 /*ss*/,
                               Withdrawal = 11 /*wd*/, Uncoded = 13 /*xx*/, PurchaseAccruedInterest = 14 /*pa*/,
-                              TransferIn = 16 /*li*/, TransferOut = 17 /*lo*/;
+                              SaleAccruedInterest = 15 /*sa*/, TransferIn = 16 /*li*/, TransferOut = 17 /*lo*/;
 // The bank edition's CREDIT, DEBIT and CHECK.
 inline constexpr std::int16_t Credit = 1, Debit = 2, Check = 11;
 }  // namespace pos
@@ -44,7 +44,7 @@ SharesSign SharesSignOf(std::int16_t position);
 bool MovesHolding(std::int16_t position);
 // Whether a row of the code at a position is of the security it names: the codes that move a
 // holding (MovesHolding) and the income a security pays, dividends (6), interest (7) and accrued
-// interest (2, 14). Such a row posts only into a holding of that security.
+// interest (2, 14, 15). Such a row posts only into a holding of that security.
 bool NamesSecurity(std::int16_t position);
 
 // Fills TrnTypeList 1..17 and sets its count to 17: the OFX transaction types CREDIT .. OTHER in

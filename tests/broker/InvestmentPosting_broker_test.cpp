@@ -498,8 +498,8 @@ TEST_P(InvestmentPostingTest, ASalesNegativeQuantityCountsItsMagnitude) {
   EXPECT_TRUE(ui->allAnswered());
 }
 
-// A row never changes the holding of another security: a buy, a sale, a dividend and interest of
-// ZZZ into ACME, which holds ACME, are refused with a box naming both and the next step, nothing of
+// A row never changes the holding of another security: a buy, a sale, a dividend, interest and
+// accrued interest (bought, sold or received) of ZZZ into ACME, which holds ACME, are refused with a box naming both and the next step, nothing of
 // them is written, and each row is left unmarked without its account, so that a second post does
 // not meet it again. The holding's own symbol, in any letter case, posts; so does a row into a
 // holding that holds no symbol yet.
@@ -510,8 +510,12 @@ TEST_P(InvestmentPostingTest, ARowOfAnotherSecurityLeavesTheHoldingAlone) {
   investment(2, {.code = "sl", .id = "Dep", .deposit = "277.27", .charge = "", .quantity = "5", .symbol = "ZZZ"});
   investment(3, {.code = "dv", .id = "Dep", .deposit = "45.00", .charge = "", .quantity = "0", .symbol = "ZZZ"});
   investment(4, {.code = "in", .id = "Dep", .deposit = "12.50", .charge = "", .quantity = "0", .symbol = "ZZZ"});
+  // The accrued interest of a bond bought or sold is the bond's, as its interest is.
+  investment(7, {.code = "ai", .id = "Dep", .deposit = "3.75", .charge = "", .quantity = "0", .symbol = "ZZZ"});
+  investment(8, {.code = "pa", .id = "Chg", .deposit = "", .charge = "4.10", .quantity = "0", .symbol = "ZZZ"});
+  investment(9, {.code = "sa", .id = "Dep", .deposit = "2.20", .charge = "", .quantity = "0", .symbol = "ZZZ"});
   const std::string before = state();
-  for (int row : {1, 2, 3, 4})
+  for (int row : {1, 2, 3, 4, 7, 8, 9})
     refusedAndLeftWithoutAccount(row, "Account:\r\n     ACME\r\nholds ACME; the row is of ZZZ.\r\n\r\nThe row is not "
                                       "posted; its Account cell is left empty. Give it another account, or type a new "
                                       "account name there to create a holding for ZZZ.");

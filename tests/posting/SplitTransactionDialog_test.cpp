@@ -319,6 +319,9 @@ INSTANTIATE_TEST_SUITE_P(
         ShareCase{"ByAmountWithTheRemainder", {{"1400", ""}}, 2, {}, {"23.3333", "16.6667"}},
         ShareCase{"ThreeEqualLinesAddUp", {{"800", ""}, {"800", ""}, {"800", ""}}, 0, {},
                   {"13.3333", "13.3333", "13.3334"}},
+        // A line of 0.00 sells no shares: the rounding's last share goes to the last line of an amount.
+        ShareCase{"ALastLineOfNothingTakesNoShares", {{"800", ""}, {"800", ""}, {"800", ""}, {"0.00", ""}}, 0, {},
+                  {"13.3333", "13.3333", "13.3334", "0.0000"}},
         ShareCase{"AmountsChangedAfterTheRemainder", {{"1400", ""}}, 2, {"1500", "900"}, {"25.0000", "15.0000"}},
         ShareCase{"AQuantityOfItsOwnAndAShare", {{"1400", "30"}}, 2, {}, {"30.0000", "10.0000"}},
         ShareCase{"QuantitiesOfTheirOwnThatDoNotAddUp", {{"1400", "20"}, {"1000", "15"}}, 0, {}, {}}),

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <functional>
 #include <map>
 #include <optional>
@@ -233,6 +235,48 @@ void TwoProgramsPosting::fuelSplitHere(bool splitThere) {
 
 TEST_P(TwoProgramsPosting, ALineSplitHereMatchesTheOtherProgramsWholeLine) { fuelSplitHere(false); }
 TEST_P(TwoProgramsPosting, ALineSplitHereMatchesTheOtherProgramsOtherSplit) { fuelSplitHere(true); }
+
+// Three fuel purchases of one day: 45.67, then 30.00 and 15.67. The other program posts the two
+// smaller ones (the first unmarked); this one posts all three, the 45.67 first: the two smaller
+// transactions are those two rows', not the 45.67's split lines, as a load would pair them (whole
+// rows first). Each purchase is in the ledger once.
+TEST_P(TwoProgramsPosting, RowsTheOtherProgramPostedAreNotTakenAsAnotherRowsSplitLines) {
+  {
+    std::ifstream in(statementFile, std::ios::binary);
+    std::string ofx((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::size_t fuel = ofx.rfind("<STMTTRN>", ofx.find("GAS-N-GO"));
+    const std::size_t end = ofx.find("</STMTTRN>\r\n", fuel) + 12;
+    const std::string whole = ofx.substr(fuel, end - fuel);
+    std::string more;
+    for (const auto& [amount, fitid] : {std::pair{"-30.00", "-a"}, std::pair{"-15.67", "-b"}}) {
+      std::string line = whole;
+      line.replace(line.find("-45.67"), 6, amount);
+      line.insert(line.find("\r\n", line.find("<FITID>")), fitid);
+      more += line;
+    }
+    ofx.insert(end, more);
+    std::ofstream(statementFile, std::ios::binary | std::ios::trunc) << ofx;
+  }
+  const auto fuelRow = [this](const char* charge) {
+    const kv::SpreadGrid& grid = w().grdKVTrn;
+    for (int r = 1; r <= grid.DataRowCnt(); ++r)
+      if (grid.GetText(col::Name, r) == "GAS-N-GO #1234" && grid.GetText(col::Charge, r) == charge) return r;
+    return 0;
+  };
+  const kvtest::TwoOutputs outputs = afterTheOtherPosted(
+      [&] { ASSERT_TRUE(w().grdKVTrn.userToggleCheck(col::Post, fuelRow("45.67"))); }, [this] { return post(); });
+  ASSERT_TRUE(outputs.childFinished);
+  EXPECT_EQ(outputs.second, "Post 13 Transactions for Mar?\n");
+  EXPECT_EQ(outputs.first, "Post 14 Transactions for Mar?\n" + postedElsewhere(3) + "\n");
+  EXPECT_EQ(transactions(), "46");
+  for (const char* amount : {"45.67", "30", "15.67"})
+    EXPECT_EQ(value(std::string("SELECT COUNT(*) FROM Transactions WHERE Amount = ") + amount), "1") << amount;
+  EXPECT_EQ(w().grdKVTrn.GetText(col::Post, fuelRow("45.67")), "Posted");
+  for (const char* charge : {"30.00", "15.67"}) {
+    SCOPED_TRACE(charge);
+    EXPECT_TRUE(Register::IsRowMatched(fuelRow(charge)));
+  }
+}
 
 // The other program posts while this one has the statement loaded; this one then opens the
 // statement again (File > Open): the load pairs the fuel and the fee with the other program's

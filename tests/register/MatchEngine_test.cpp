@@ -339,7 +339,8 @@ TEST_P(SplitLines, PairAsOneLine) {
                                        ++asked[static_cast<std::size_t>(l)];
                                        return std::string(c.ledger[static_cast<std::size_t>(l)].payee);
                                      },
-                                     .ledgerNumber = [&](int l) { return c.ledger[static_cast<std::size_t>(l)].number; }}));
+                                     .ledgerNumber = [&](int l) { return c.ledger[static_cast<std::size_t>(l)].number; },
+                                     .rowId = c.rows[static_cast<std::size_t>(r)].row.id}));
   }
   EXPECT_EQ(out.str(), c.expected);
   for (std::size_t l = 0; l < asked.size(); ++l) EXPECT_LE(asked[l], 1) << "payee of ledger row " << l << " asked again";
@@ -382,6 +383,14 @@ INSTANTIATE_TEST_SUITE_P(Rule, SplitLines, ::testing::Values(
               {line("Chg", Day, 4000, "Gas-N-Go", 1), line("Chg", Day, 4000, "Gas-N-Go", 2),
                line("Chg", Day, 567, "Gas-N-Go", 3)},
               "1:1:0, 0:3:1,2, "},
+    // A ledger row of another check number is that check, never a line of this row, whatever its payee.
+    SplitCase{"other_checks_of_its_payee_are_not_its_lines", {line("1003", Day, 15000, "Acme")},
+              {line("1001", Day, 10000, "Acme", 1), line("1002", Day, 5000, "Acme", 2)}, ""},
+    // Posting keeps a ten-digit check number's last nine digits: its lines carry those.
+    SplitCase{"a_ten_digit_checks_lines", {line("1234567890", Day, 15000, "Acme")},
+              {line("234567890", Day, 10000, "Acme", 1), line("234567890", Day, 5000, "Acme", 2)}, "0:3:0,1, "},
+    SplitCase{"checks_are_not_the_lines_of_a_charge", {line("Chg", Day, 15000, "Acme")},
+              {line("1001", Day, 10000, "Acme", 1), line("1002", Day, 5000, "Acme", 2)}, ""},
     SplitCase{"a_deposit_group_is_pass_two", {line("Dep", Day, 30000, "Acme Corp")},
               {line("Dep", Day, 10000, "Acme Corp", 1), line("Dep", Day, 20000, "Acme Corp", 2)}, "0:2:0,1, "}),
     [](const auto& info) { return std::string(info.param.name); });
