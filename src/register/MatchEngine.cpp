@@ -208,6 +208,10 @@ struct MatchEngine::Impl {
       p.kind = static_cast<std::uint32_t>(WindowKind::Days);
     } else {
       p.idKey = ledgerIds.find(trimmed(id));
+      // Posting keeps a check number's last nine digits: a check of ten digits or more is found
+      // in the ledger by those, so that a posted one is paired and never posted again.
+      if (p.idKey < 0 && CheckNumbers::CheckNumberDigits(id).size() > 9)
+        p.idKey = ledgerIds.find(CheckNumbers::LedgerCheckDigits(id));
       // The window of a row that no ledger row can pair is never asked for.
       if (p.idKey >= 0 && CheckNumbers::HoldsCheckNumber(id)) p.kind = static_cast<std::uint32_t>(WindowKind::CheckDays);
     }

@@ -5,8 +5,9 @@
 // and date text: each distinct ledger ID and date text is kept once, and a statement row's ID only
 // as the key of the ledger ID it equals.
 //
-// Pass 1 pairs a row with one unmatched ledger row of the same trimmed ID and the same amount
-// whose date lies within the row's window: equal date texts always; else both dates valid and
+// Pass 1 pairs a row with one unmatched ledger row of the same trimmed ID (a check number of more
+// than nine digits, which no ledger row has, by its last nine, as posting keeps it) and the same
+// amount whose date lies within the row's window: equal date texts always; else both dates valid and
 // |days| <= NumberofMatchDays for the IDs "Dep" and "Chg", NumberofMatchDaysforChecks for an ID
 // whose number is above 0 (a check), nothing for any other ID. Among the candidates, in ledger
 // order, a later one replaces the best when it lies strictly nearer, or else when its trimmed,

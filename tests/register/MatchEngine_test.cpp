@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <ostream>
@@ -9,6 +10,7 @@
 #include <sstream>
 #include <utility>
 
+#include "base/CheckNumbers.h"
 #include "platform/runtime/Dates.h"
 #include "platform/runtime/Text.h"
 #include "platform/runtime/Values.h"
@@ -27,10 +29,16 @@ class Reference {
 
   int single(int r) {
     const MatchRow& row = rows_[r];
+    // A check number of more than nine digits that no ledger row carries is sought by the last
+    // nine, as posting keeps it.
+    std::string id = kv::Trim(row.id);
+    const bool inLedger =
+        std::any_of(ledger_.begin(), ledger_.end(), [&](const MatchRow& c) { return kv::Trim(c.id) == id; });
+    if (!inLedger && CheckNumbers::CheckNumberDigits(id).size() > 9) id = CheckNumbers::LedgerCheckDigits(id);
     int best = -1;
     for (int l = 0; l < static_cast<int>(ledger_.size()); ++l) {
       const MatchRow& c = ledger_[l];
-      if (kv::Trim(c.id) != kv::Trim(row.id)) continue;
+      if (kv::Trim(c.id) != id) continue;
       if (c.cents != row.cents || row.cents == Register::kNoCents) continue;
       if (!within(c.dateText, row.dateText, row.id)) continue;
       if (ledgerMatched_[l]) continue;
@@ -237,6 +245,12 @@ INSTANTIATE_TEST_SUITE_P(Part, MatchCases, ::testing::Values(
     Case{"check_6_days_outside_window_5", {r("1001", "03/10/2024", 5000)}, {r("1001", "03/16/2024", 5000)}, {7, 5}, ""},
     Case{"check_unlimited", {r("1001", "03/10/2024", 5000)}, {r("1001", "11/16/2024", 5000)}, {7, 9999}, "0:1:0 "},
     Case{"check_number_leading_zero_is_another_id", {r("1001", "03/10/2024", 5000)}, {r("01001", "03/10/2024", 5000)}, {7, 7}, ""},
+    // Posting keeps a check number's last nine digits: a posted check of ten digits pairs by them,
+    // unless a ledger row carries all ten.
+    Case{"ten_digit_check_pairs_by_its_last_nine", {r("1234567890", "03/10/2024", 5000)},
+         {r("234567890", "03/12/2024", 5000)}, {7, 7}, "0:1:0 "},
+    Case{"ten_digit_check_pairs_whole_first", {r("1234567890", "03/10/2024", 5000)},
+         {r("234567890", "03/10/2024", 5000), r("1234567890", "03/10/2024", 5000)}, {7, 7}, "0:1:1 "},
     Case{"other_id_only_same_date", {r("ABC", "03/10/2024", 5000), r("ABC", "03/10/2024", 5000)},
          {r("ABC", "03/11/2024", 5000), r("ABC", "03/10/2024", 5000)}, {7, 7}, "0:1:1 "},
     Case{"ids_compare_trimmed", {r("Chg", "03/10/2024", 5000)}, {r(" Chg ", "03/12/2024", 5000)}, {7, 7}, "0:1:0 "},
