@@ -75,10 +75,10 @@ Mark MarkShownBy(std::string_view number) {
   return Mark::Unknown;
 }
 
-bool AgainstFileMark(std::string_view number, Mark fileMark, Figure figure) {
+bool AgainstFileMark(std::string_view number, Mark fileMark, Figure figure, Unmarked unmarked) {
   if (fileMark == Mark::Unknown) return false;
   if (const Mark shown = MarkShownBy(number); shown != Mark::Unknown) return shown != fileMark;
-  if (figure != Figure::Money) return false;
+  if (figure != Figure::Money || unmarked == Unmarked::BothDecimal) return false;
   // Shows no mark: a lone separator before three digits that may group them ("2,500"), or none.
   const std::string_view core = numberCore(number);
   const char decimal = fileMark == Mark::Comma ? ',' : '.';

@@ -46,11 +46,13 @@ enum class Figure { Money, Quantity };
 // True when the number's separators go against the file's decided mark, so that reading it by that
 // mark would make another number of it: it shows the other mark itself ("1,234.56", "12.50",
 // "1,234,567" in a file of decimal commas; "1.234,56", "0,5", "2.379.720" in one of decimal
-// points), or it is money whose lone separator before three digits the file's mark would make a
-// decimal one ("-2,500" in a file of decimal commas, "-2.500" in one of decimal points): money has
-// two decimals, so that separator groups thousands, which the file's mark never does. A file that
-// shows no mark (Unknown) has nothing to go against.
-bool AgainstFileMark(std::string_view number, Mark fileMark, Figure figure);
+// points), or, in a file that may group thousands (Unmarked::CommaGroups, QIF), it is money whose
+// lone separator before three digits the file's mark would make a decimal one ("-2,500" in a file
+// of decimal commas, "-2.500" in one of decimal points): such money has two decimals, so that
+// separator groups thousands, which the file's mark never does. A file that groups nothing
+// (Unmarked::BothDecimal, OFX) writes money with three decimals too ("-50.000"): its own mark
+// there is a decimal one. A file that shows no mark (Unknown) has nothing to go against.
+bool AgainstFileMark(std::string_view number, Mark fileMark, Figure figure, Unmarked unmarked);
 
 // The number as the register reads it (a decimal point, "," grouping in threes), in place. In a
 // file whose mark is known, a lone separator before three digits is that decimal mark when it is

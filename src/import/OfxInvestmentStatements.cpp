@@ -435,7 +435,8 @@ void OfxInvestmentReader::closeTransaction(int aggregate, std::string_view tag) 
   for (const auto& [what, written, read] : {std::tuple{"amount", &r.Total, &row_.total},
                                            std::tuple{"quantity", &r.Units, &row_.units},
                                            std::tuple{"commission", &r.Commission, &row_.commission}}) {
-    if (DecimalMarks::AgainstFileMark(*written, mark_, StatementRows::FigureOf(what))) {
+    if (DecimalMarks::AgainstFileMark(*written, mark_, StatementRows::FigureOf(what),
+                                      DecimalMarks::Unmarked::BothDecimal)) {
       StatementRows::ReportUnreadNumber(what, text);
       r.InTrn = false;
       r.LastTrnTag.assign(tag.data(), tag.size());

@@ -162,7 +162,7 @@ void ReportUnreadNumber(std::string_view what, const std::function<std::string()
 std::optional<std::string> RowNumberByMark(std::string_view what, std::string_view text, DecimalMarks::Mark fileMark,
                                            DecimalMarks::Unmarked unmarked,
                                            const std::function<std::string()>& recordText) {
-  if (DecimalMarks::AgainstFileMark(text, fileMark, FigureOf(what))) {
+  if (DecimalMarks::AgainstFileMark(text, fileMark, FigureOf(what), unmarked)) {
     ReportUnreadNumber(what, recordText);
     return std::nullopt;
   }

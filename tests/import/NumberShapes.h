@@ -5,7 +5,7 @@
 // three digits is that mark, or groups thousands where the file's mark is the other one; in a file
 // that shows no mark the QIF reader groups thousands with a lone comma and the OFX readers take
 // every lone separator as a decimal one. A shape that shows the other mark than the file's refuses
-// its line, as money does that the file's mark would give three decimals. Every figure has its
+// its line, as QIF money does that the file's mark would give three decimals. Every figure has its
 // limit. NumberShapeTest writes each shape into each numeric field of a reader, in a file that
 // shows no other number and, for the QIF and OFX readers, in files whose line before it shows
 // decimal commas or decimal points, and checks the cell or the refusal
@@ -51,13 +51,14 @@ struct NumberShape {
   // Beyond what a holding keeps (100,000,000,000 and up): a quantity refuses its line.
   bool beyondQuantityLimit = false;
   // The file whose mark would give this shape three decimals: as money (an amount, a commission) it
-  // refuses its line there.
+  // refuses its line there in a QIF file, which may group thousands; OFX groups none, and reads it
+  // by that mark.
   FileMark moneyRefusedIn = FileMark::None;
   // What the field `what` of a reader makes of the shape in a file that shows `mark`.
   const char* expected(Commas commas, FileMark mark, const std::string& what) const {
     const bool quantity = what == "quantity";
     if (quantity ? beyondQuantityLimit : beyondRowLimit) return nullptr;
-    if (!quantity && mark != FileMark::None && mark == moneyRefusedIn) return nullptr;
+    if (!quantity && commas == Commas::Qif && mark != FileMark::None && mark == moneyRefusedIn) return nullptr;
     if (commas == Commas::Grouping) return grouping;
     if (mark == FileMark::Comma) return commaFile;
     if (mark == FileMark::Point) return pointFile;
@@ -83,8 +84,9 @@ inline constexpr NumberShape kNumberShapes[] = {
     {"1,234,567.89", "1234567.89", "1234567.89", "1234567.89", nullptr, "1234567.89"},
     // A lone separator before three digits: grouping where the reader takes no decimal comma; to
     // QIF and OFX the file's decimal mark, or grouping where the file's mark is the other one.
-    // Money has two decimals: where the file's mark would give it three, the separator groups
-    // thousands against that mark, and money refuses its line there; a quantity reads so.
+    // QIF money has two decimals: where the file's mark would give it three, the separator groups
+    // thousands against that mark, and money refuses its line there; a quantity reads so, and so
+    // does OFX money (OFX groups nothing).
     {"1,234", "1234", "1234", "1.234", "1.234", "1234", false, false, FileMark::Comma},
     {"2,500-", "-2500", "-2500", "-2.5", "-2.5", "-2500", false, false, FileMark::Comma},
     {"1.234", "1.234", "1.234", "1.234", "1234", "1.234", false, false, FileMark::Point},

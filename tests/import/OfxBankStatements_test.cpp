@@ -230,24 +230,46 @@ TEST_F(OfxBank, AnAmountThatDoesNotReadWholeIsReportedAndSkipped) {
 
 // The file's first amount that shows a mark decides it for the whole file (the load driver's first
 // pass): an amount against it is refused, never read as another number, and the report shows it as
-// the file writes it.
+// the file writes it. A lone separator before three digits is the file's mark ("-2,500"), or groups
+// thousands where it is the other one ("-2.500").
 TEST_F(OfxBank, AnAmountAgainstTheFilesMarkIsRefusedAsTheFileWritesIt) {
   dir.write("s.ofx", statement(trn("<DTPOSTED>20240102\r\n<TRNAMT>-1.234,56\r\n<FITID>A\r\n") +
                                trn("<DTPOSTED>20240103\r\n<TRNAMT>-1,234.56\r\n<FITID>B\r\n") +
                                trn("<DTPOSTED>20240104\r\n<TRNAMT>-2,500\r\n<FITID>C\r\n") +
                                trn("<DTPOSTED>20240105\r\n<TRNAMT>-2.500\r\n<FITID>D\r\n")));
-  for (const char* refused : {"Amount -1,234.56, FITID B", "Amount -2,500, FITID C"})
-    ui.expectMsgBox(std::string("Statement line whose amount cannot be read skipped:\r\nAccount 1, ") + refused +
-                        "\r\n\r\nContinue to receive messages?",
-                    Yes, kv::mb::YesNoCancel);
+  ui.expectMsgBox("Statement line whose amount cannot be read skipped:\r\nAccount 1, Amount -1,234.56, FITID B"
+                  "\r\n\r\nContinue to receive messages?",
+                  Yes, kv::mb::YesNoCancel);
   Register::SetBankId("OFX");
   Register::SetBankAccountNumber("1");
   StatementLoader::LoadFlags flags;
   StatementLoader::ReadTransactionFile(dir.file("s.ofx"), "1", flags);
   EXPECT_TRUE(ui.allAnswered());
-  ASSERT_EQ(grid.DataRowCnt(), 2);
+  ASSERT_EQ(grid.DataRowCnt(), 3);
   EXPECT_EQ(grid.GetText(7, 1), "-1,234.56");
-  EXPECT_EQ(grid.GetText(7, 2), "-2,500.00");
+  EXPECT_EQ(grid.GetText(7, 2), "-2.50");
+  EXPECT_EQ(grid.GetText(7, 3), "-2,500.00");
+}
+
+// OFX groups no thousands: an amount with three decimals (a bank of a three-decimal currency, or a
+// writer that gives every amount three) is read by the file's own mark, whatever larger amount or
+// balance decided it, never refused as a thousands group.
+TEST_F(OfxBank, AmountsWithThreeDecimalsReadByTheFilesMark) {
+  for (const std::string mark : {".", ","}) {
+    SCOPED_TRACE("decimal mark " + mark);
+    clearRegister();
+    dir.write("s.ofx", statement(trn("<DTPOSTED>20240102\r\n<TRNAMT>-50" + mark + "000\r\n<FITID>A\r\n") +
+                                 trn("<DTPOSTED>20240103\r\n<TRNAMT>-1500" + mark + "000\r\n<FITID>B\r\n") +
+                                 trn("<DTPOSTED>20240104\r\n<TRNAMT>7" + mark + "250\r\n<FITID>C\r\n")));
+    Register::SetBankId("OFX");
+    Register::SetBankAccountNumber("1");
+    StatementLoader::LoadFlags flags;
+    StatementLoader::ReadTransactionFile(dir.file("s.ofx"), "1", flags);
+    ASSERT_EQ(grid.DataRowCnt(), 3);
+    EXPECT_EQ(grid.GetText(7, 1), "-50.00");
+    EXPECT_EQ(grid.GetText(7, 2), "-1,500.00");
+    EXPECT_EQ(grid.GetText(7, 3), "7.25");
+  }
 }
 
 TEST_F(OfxBank, ADateThatIsNoDateIsReportedAndTheRowKept) {
