@@ -288,6 +288,8 @@ void UpdateMatchedLedgerStatus(std::int32_t row) {
     WriteLedgerStatusFromRow(ledgerRow, row);
     start = ledgerRow + 1;
   }
+  // Carried: shown again (View > Matched Transactions), the row is neither posted nor saved again.
+  if (start > 1) MarkMatchedStatusCarried(row);
 }
 
 void WriteLedgerStatusFromRow(std::int32_t ledgerRow, std::int32_t row) {

@@ -386,6 +386,12 @@ void CompareMatchedStatus(std::int32_t row, std::int32_t ledgerRow) {
   SetStaticCell(grid, col::Post, row, status == "C" ? "Clr" : status == "O" ? "Out" : " ", false);
 }
 
+void MarkMatchedStatusCarried(std::int32_t row) {
+  kv::SpreadGrid& grid = RegisterGrid();
+  SpreadGridOps::GridSetCellBold(grid, col::Status, row, false);
+  SetStaticCell(grid, col::Post, row, " ", false);
+}
+
 bool IsLedgerRowMatched(std::int32_t ledgerRow) { return IsCheckCellSet(LedgerGrid(), col::Match, ledgerRow); }
 
 bool IsStatusFlagSet(std::int32_t row) { return RegisterGrid().cellBold(col::Status, row); }

@@ -73,6 +73,9 @@ void MarkRowsMatched(std::int32_t row, std::int32_t ledgerRow, bool countFlag);
 // Status letters differ: both Status cells marked, Post? "Clr" for "C", "Out" for "O", " " for
 // any other letter; equal: Post? " ".
 void CompareMatchedStatus(std::int32_t row, std::int32_t ledgerRow);
+// The row's status went into its ledger transactions: its Status cell unmarked and Post? " ", as
+// for a row of equal status, so that shown again it is no row to post nor to save.
+void MarkMatchedStatusCarried(std::int32_t row);
 bool IsLedgerRowMatched(std::int32_t ledgerRow);
 // The register row's Status cell carries the status-change mark.
 bool IsStatusFlagSet(std::int32_t row);

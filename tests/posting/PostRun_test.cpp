@@ -360,6 +360,12 @@ TEST_P(PostRunTest, MatchedRowsCarryTheirStatusIntoTheirLedgerTransactions) {
   // is left to post.
   EXPECT_EQ(statements.read("stmt.unp"), UnpostedFile::UnpostedLine(3) + "\r\n");
   EXPECT_TRUE(ui->allAnswered());
+  // Row 1's status is the ledger's now: shown again (View > Matched Transactions), it is no row to
+  // post nor to save, and shows its status as carried.
+  grid.RowHidden(1) = false;
+  EXPECT_FALSE(IsRowToBePosted(1));
+  EXPECT_FALSE(IsStatusFlagSet(1));
+  EXPECT_EQ(UnpostedFile::UnpostedRowCount(), 1);
 }
 
 // Another program changes a matched transaction (merges its payee 57 into 58) just as this one
