@@ -718,7 +718,14 @@ class SpreadView final : public WidgetView {
   }
   void showActive() {
     QModelIndex i = model_.index(g_.ActiveRow() - 1, g_.ActiveCol() - 1);
-    if (i.isValid() && table_->currentIndex() != i) quietly([&] { moveCurrent(*table_, i, {}); });
+    if (!i.isValid() || table_->currentIndex() == i) return;
+    // Moved inside the selection (a right press there): the selection stays drawn, as it stays
+    // for the commands on it.
+    if (g_.SelectionHolds(g_.ActiveCol(), g_.ActiveRow()) && table_->selectionModel()->isSelected(i)) {
+      quietly([&] { table_->selectionModel()->setCurrentIndex(i, QItemSelectionModel::NoUpdate); });
+      return;
+    }
+    quietly([&] { moveCurrent(*table_, i, {}); });
   }
   void reportSelection() {
     if (g_.OperationMode() >= spread::OpRow) {

@@ -727,22 +727,25 @@ TEST_P(QtAutoEntryLedger, ThePopUpActsOnTheLineItOpensOver) {
     int notches;  // the wheel turned down first
     int row;      // the line clicked
     bool typing;  // 1500 being typed into line 1's amount, the pop-up opened over its editor
+    bool dragged;  // lines 1 to 3 of the amounts dragged over first, the click inside them
     Qt::Key key;  // the pop-up opened by a key, or (none) by a right click
     std::string item;
     std::vector<int> rows;           // rows whose account and amount (or memo) are checked afterwards
     std::vector<std::string> shows;  // what they show
     std::vector<std::string> stored;
   } cases[] = {
-      {"Delete Row", {"Monthly rent"}, 0, 2, false, Qt::Key_unknown, "&Delete Row", {1, 2},
+      {"Delete Row", {"Monthly rent"}, 0, 2, false, false, Qt::Key_unknown, "&Delete Row", {1, 2},
        {"Rent 1,450.00", " "}, {"1:Rent/104/1450/"}},
-      {"Insert Row", {"Monthly rent"}, 0, 2, false, Qt::Key_unknown, "&Insert Row", {1, 2, 3},
+      {"Insert Row", {"Monthly rent"}, 0, 2, false, false, Qt::Key_unknown, "&Insert Row", {1, 2, 3},
        {"Rent 1,450.00", " ", " Monthly rent"}, {"1:Rent/104/1450/", "2:/123/0/Monthly rent"}},
-      {"Delete Row, scrolled", memos, 5, 20, false, Qt::Key_unknown, "&Delete Row", {1, 19, 20},
+      {"Delete Row, scrolled", memos, 5, 20, false, false, Qt::Key_unknown, "&Delete Row", {1, 19, 20},
        {"Rent 1,450.00", " Memo 19", " Memo 21"}, allButLine20},
-      {"Insert Row over the amount typed", {"Monthly rent"}, 0, 1, true, Qt::Key_unknown, "&Insert Row", {1, 2},
+      {"Insert Row over the amount typed", {"Monthly rent"}, 0, 1, true, false, Qt::Key_unknown, "&Insert Row", {1, 2},
        {" ", "Rent 1,500.00"}, {"1:Rent/104/1500/", "2:/123/0/Monthly rent"}},
-      {"Insert Row by the menu key over the amount typed", {"Monthly rent"}, 0, 1, true, Qt::Key_Menu, "&Insert Row",
-       {1, 2}, {" ", "Rent 1,500.00"}, {"1:Rent/104/1500/", "2:/123/0/Monthly rent"}},
+      {"Insert Row by the menu key over the amount typed", {"Monthly rent"}, 0, 1, true, false, Qt::Key_Menu,
+       "&Insert Row", {1, 2}, {" ", "Rent 1,500.00"}, {"1:Rent/104/1500/", "2:/123/0/Monthly rent"}},
+      {"Delete Row inside a block dragged over", {"Monthly rent", "Second memo"}, 0, 2, false, true, Qt::Key_unknown,
+       "&Delete Row", {1, 2}, {"Rent 1,450.00", " Second memo"}, {"1:Rent/104/1450/", "2:/123/0/Second memo"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -755,6 +758,12 @@ TEST_P(QtAutoEntryLedger, ThePopUpActsOnTheLineItOpensOver) {
         turnWheel(grid->viewport(), c.notches);
         kvtest::qt::settle();
         ASSERT_EQ(w.grdAutoEntry.TopRow(), 1 + 3 * c.notches) << "three rows a notch";
+      }
+      if (c.dragged) {
+        const int amount = AutoEntryWindow::ColAmount - 1;
+        kvtest::qt::drag(grid, {grid->model()->index(0, amount), grid->model()->index(2, amount)});
+        kvtest::qt::settle();
+        ASSERT_EQ(w.grdAutoEntry.ActiveRow(), 3) << "the drag ends on line 3";
       }
       if (c.typing) {
         ASSERT_TRUE(focusFirstAmount(w));

@@ -386,19 +386,7 @@ TEST(GridViews, ColumnsHideAndTakeTheirWidthsBackAndForth) {
   f.Unload();
 }
 
-// A mouse drag over the cells: press on the first, move over the others, release on the last. The
-// events go to the table's viewport, as the desktop sends them.
-void drag(QTableView* t, const std::vector<QModelIndex>& path) {
-  QWidget* vp = t->viewport();
-  auto send = [&](QEvent::Type type, const QModelIndex& i, Qt::MouseButton button, Qt::MouseButtons held) {
-    QPointF at(t->visualRect(i).center());
-    QMouseEvent e(type, at, vp->mapToGlobal(at), button, held, Qt::NoModifier);
-    QCoreApplication::sendEvent(vp, &e);
-  };
-  send(QEvent::MouseButtonPress, path.front(), Qt::LeftButton, Qt::LeftButton);
-  for (std::size_t k = 1; k < path.size(); ++k) send(QEvent::MouseMove, path[k], Qt::NoButton, Qt::LeftButton);
-  send(QEvent::MouseButtonRelease, path.back(), Qt::LeftButton, Qt::NoButton);
-}
+using kvtest::qt::drag;
 
 TEST(GridViews, AMouseDragSelectsTheLastRectangle) {
   App();
@@ -432,7 +420,8 @@ TEST(GridViews, AMouseDragSelectsTheLastRectangle) {
 // A right press on a grid's cell makes it the current one before the window hears of the press,
 // so that a menu of the window acts on the row pressed: a cell outside the selection, or an open
 // editor, whose text goes to its cell first and which shows no text menu of its own. A press
-// inside a selected block keeps the block for the commands on it.
+// inside a selected block keeps the block for the commands on it, and makes the cell pressed the
+// active one all the same.
 TEST(GridViews, ARightPressMakesTheCellPressedCurrentFirst) {
   App();
   qt::QtBackend ui;
@@ -494,7 +483,7 @@ TEST(GridViews, ARightPressMakesTheCellPressedCurrentFirst) {
   EXPECT_FALSE(f.flex.Editing());
   EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << "no text menu of the editor";
 
-  EXPECT_EQ(heard, (std::vector<std::string>{"grid at 2,3", "grid at 2,3 in a block", "grid at 2,2", "list at 2,1",
+  EXPECT_EQ(heard, (std::vector<std::string>{"grid at 2,3", "grid at 2,2 in a block", "grid at 2,2", "list at 2,1",
                                              "list at 2,1"}));
 
   // A grid whose window hears no mouse leaves its editor's own text menu.

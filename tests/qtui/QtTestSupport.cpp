@@ -151,6 +151,18 @@ void rightClickAsUser(QWidget* w, QPoint at) {
   QTest::mouseClick(top->windowHandle(), Qt::RightButton, Qt::NoModifier, w->mapTo(top, at));
 }
 
+void drag(QTableView* t, const std::vector<QModelIndex>& path) {
+  QWidget* vp = t->viewport();
+  auto send = [&](QEvent::Type type, const QModelIndex& i, Qt::MouseButton button, Qt::MouseButtons held) {
+    QPointF at(t->visualRect(i).center());
+    QMouseEvent e(type, at, vp->mapToGlobal(at), button, held, Qt::NoModifier);
+    QCoreApplication::sendEvent(vp, &e);
+  };
+  send(QEvent::MouseButtonPress, path.front(), Qt::LeftButton, Qt::LeftButton);
+  for (std::size_t k = 1; k < path.size(); ++k) send(QEvent::MouseMove, path[k], Qt::NoButton, Qt::LeftButton);
+  send(QEvent::MouseButtonRelease, path.back(), Qt::LeftButton, Qt::NoButton);
+}
+
 PopupAnswer::PopupAnswer(std::string item) : item_(std::move(item)) {
   timer_.setInterval(5);
   QObject::connect(&timer_, &QTimer::timeout, [this] { answer(); });

@@ -74,6 +74,9 @@ void clickAsUser(QWidget* w);
 // to its window: the widget under the point takes the press, then the context-menu request that
 // follows it, then the release.
 void rightClickAsUser(QWidget* w, QPoint at = {-1, -1});
+// A mouse drag over the cells: press on the first, move over the others, release on the last. The
+// events go to the table's viewport, as the desktop sends them.
+void drag(QTableView* t, const std::vector<QModelIndex>& path);
 // Answers the next pop-up menu as a user choosing the item of that caption ("&" included; an empty
 // caption closes the menu unchosen), and notes the captions of the items it showed.
 class PopupAnswer {

@@ -1664,10 +1664,18 @@ void SpreadGrid::userClick(int col, int row) {
 
 bool SpreadGrid::userContextPress(int col, int row) {
   if (col < 1 || row < 1 || (col == activeCol_ && row == activeRow_)) return true;
-  int c1 = 0, r1 = 0, c2 = 0, r2 = 0;
-  if (GetSelectedBlock(c1, r1, c2, r2) && col >= c1 && col <= c2 && row >= r1 && row <= r2) return true;
-  if (selectedRows_.size() > 1 && IsRowSelected(row)) return true;
+  // A press inside the selection keeps it for the menu's commands on it (the register's Total),
+  // and the cell pressed becomes the active one all the same: a command on the current row (Delete
+  // Row) acts on the row pressed, not on the row the drag ended on.
   return userMoveTo(col, row);
+}
+
+bool SpreadGrid::SelectionHolds(int col, int row) const {
+  int c1 = 0, r1 = 0, c2 = 0, r2 = 0;
+  if (GetSelectedBlock(c1, r1, c2, r2) && col >= std::min(c1, c2) && col <= std::max(c1, c2) &&
+      row >= std::min(r1, r2) && row <= std::max(r1, r2))
+    return true;
+  return selectedRows_.size() > 1 && IsRowSelected(row);
 }
 
 void SpreadGrid::userDoubleClick(int col, int row) {

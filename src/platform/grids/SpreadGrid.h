@@ -301,10 +301,12 @@ class SpreadGrid : public Control {
   void userClick(int col, int row);
   void userDoubleClick(int col, int row);
   // A right press on a cell, before the window hears of the press (MouseDown): the cell becomes
-  // the active one as a click makes it, so that the window's menu acts on the row pressed, unless
-  // it lies inside the selected block or rows, which stay for the commands on them. False when
-  // the move was refused (LeaveCell, LeaveRow): the window then hears of no press.
+  // the active one as a click makes it, so that the window's menu acts on the row pressed; a
+  // selected block or rows it lies in stay selected for the commands on them (SelectionHolds).
+  // False when the move was refused (LeaveCell, LeaveRow): the window then hears of no press.
   bool userContextPress(int col, int row);
+  // True when the selected block, or the selected rows (more than one), hold the cell.
+  bool SelectionHolds(int col, int row) const;
   // The user finished typing `text` into a cell: refused (false) when the cell is locked, static,
   // a check box, or the text does not fit the type and its limits; else written, and Change fires
   // when the cell's value changed (an editor closed on the value it opened with changes nothing).
