@@ -91,7 +91,7 @@ Line parseLine(std::string text) {
   return line;
 }
 
-// Reads the file's bytes; 0, or the errno of the failure.
+// Reads the file's bytes; 0, or the errno of the failure (ENOENT or ENOTDIR: there is no file).
 int readFile(const std::string& path, std::string& bytes) {
   bytes.clear();
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
@@ -110,6 +110,8 @@ int readFile(const std::string& path, std::string& bytes) {
   ::close(fd);
   return error;
 }
+
+bool isMissing(int error) { return error == ENOENT || error == ENOTDIR; }
 
 IniFile parse(std::string path, std::string_view bytes) {
   IniFile ini;
@@ -177,6 +179,11 @@ long save(const IniFile& ini) {
   return 1;
 }
 
+// A file that exists but cannot be read refuses the write: replaced with only this write's
+// change, it would lose every other setting it holds (another user's file, say, that this user may
+// not read in a folder both may write).
+long refusedRead(int error, const std::string& path) { return refused(FileError(error, path, "reading")); }
+
 // Applies `change` to the file (it answers whether it changed anything) and replaces the file when
 // it did. The read and the replacement hold the lock of the file's folder, so that another
 // program's write between them is never lost; a change that changes nothing writes nothing and
@@ -186,7 +193,7 @@ long changeFile(std::string_view file, const std::function<bool(IniFile&)>& chan
   lastWriteError.reset();
   const std::string path = ResolveSettingsPath(file);
   std::string read;
-  readFile(path, read);
+  if (const int e = readFile(path, read); e != 0 && !isMissing(e)) return refusedRead(e, path);
   IniFile ini = parse(path, read);
   if (!change(ini)) return 1;
   const std::string folder = FolderOf(path);
@@ -197,7 +204,7 @@ long changeFile(std::string_view file, const std::function<bool(IniFile&)>& chan
   // The file as it is now, under the lock: another program's save since the first read is kept.
   // The same bytes make the same lines, which hold the change already.
   std::string now;
-  readFile(path, now);
+  if (const int e = readFile(path, now); e != 0 && !isMissing(e)) return refusedRead(e, path);
   if (now != read) {
     ini = parse(path, now);
     if (!change(ini)) return 1;
