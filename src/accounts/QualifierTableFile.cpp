@@ -12,6 +12,7 @@
 #include "desktop/ProgramFiles.h"
 #include "platform/forms/Backend.h"
 #include "platform/runtime/Files.h"
+#include "platform/runtime/FolderLock.h"
 #include "platform/runtime/Folders.h"
 #include "platform/runtime/StepRunner.h"
 #include "platform/runtime/Text.h"
@@ -228,7 +229,9 @@ void WriteQualifierTableImage(kv::FlexGrid& image, const std::string& path) {
 }
 
 bool SaveQualifierTableImage(kv::FlexGrid& image, const std::string& path) {
-  return kv::RunStep("writing", [&] { WriteQualifierTableImage(image, path); }, SaveErrorAsk(path)) ==
+  // Under the folder's lock, as the editor's save: never between another program's read of the
+  // file and its replacement.
+  return kv::RunLockedStep(path, [&] { WriteQualifierTableImage(image, path); }, SaveErrorAsk(path)) ==
          kv::StepOutcome::Done;
 }
 

@@ -76,8 +76,10 @@ ReadResult ReadQualifierTableImage(kv::FlexGrid& image, const std::string& path)
 // Writes the image (one row a table) over the file, so that it reads back as the same tables (a
 // first name beginning with U+FEFF is written after a byte-order mark); raises an error.
 void WriteQualifierTableImage(kv::FlexGrid& image, const std::string& path);
-// The same, an error told with "Error Saving Data from Qualifier Table file:" and Abort, Retry and
-// Ignore (SaveErrorAsk); false unless the file was written.
+// The same holding the lock of the file's folder (kv::RunLockedStep), an error (the lock another
+// program's save still holds after the wait, or one that cannot be taken, too) told with "Error
+// Saving Data from Qualifier Table file:" and Abort, Retry and Ignore (SaveErrorAsk), with the lock
+// let go; false unless the file was written.
 bool SaveQualifierTableImage(kv::FlexGrid& image, const std::string& path);
 kv::StepAsk SaveErrorAsk(const std::string& path);
 

@@ -15,7 +15,6 @@
 #include <optional>
 #include <vector>
 
-#include "platform/runtime/FolderLock.h"
 
 namespace SettingsMerge {
 
@@ -24,8 +23,6 @@ inline constexpr const char* NotSavedMessage = "The change was not saved.";
 inline constexpr const char* ChangedThereMessage =
     "The change was not saved: another program changed the same setting meanwhile. The window now shows the "
     "setting as that program saved it.";
-// How long a save waits for another program's save of a file of the same folder.
-inline constexpr int SaveLockWaitMs = kv::SettingsLockWaitMs;
 
 // What a save does with one item, from the item as the window read it, as the window holds it now
 // and as the file holds it now (null where the item is absent: new in the window, deleted there,

@@ -3,6 +3,7 @@
 #include "import/DirectConnectWindow.h"
 
 #include <memory>
+#include <optional>
 
 #include "base/Base64.h"
 #include "base/DateTexts.h"
@@ -13,6 +14,7 @@
 #include "desktop/IniFiles.h"
 #include "desktop/ProgramFiles.h"
 #include "desktop/ProgramSettings.h"
+#include "desktop/SettingsMerge.h"
 #include "desktop/WindowHelpers.h"
 #include "desktop/WindowPlacement.h"
 #include "dialogs/Calendar.h"
@@ -26,6 +28,8 @@
 #include "import/StatementAccountIds.h"
 #include "platform/forms/Backend.h"
 #include "platform/runtime/Dates.h"
+#include "platform/runtime/FolderLock.h"
+#include "platform/runtime/Ini.h"
 #include "platform/runtime/RuntimeError.h"
 #include "platform/runtime/StepRunner.h"
 #include "platform/runtime/Text.h"
@@ -235,16 +239,20 @@ std::string DirectConnectWindow::institutionId() const { return FileSelectionWin
 
 std::string DirectConnectWindow::optionsFile() const { return Session::TransactionOptionsFilePath(); }
 
+kv::StepAsk DirectConnectWindow::settingsErrorBox(const char* doing) {
+  return [this, doing](const kv::RuntimeError& e, std::string_view) {
+    return kv::StepChoiceFromButton(MessageBoxes::AlertError(std::string("Error while ") + doing + " settings for " +
+                                                             Caption() + CrLf + "Error: " +
+                                                             kv::StrForm(static_cast<std::int64_t>(e.number())) +
+                                                             CrLf + e.description()));
+  };
+}
+
 bool DirectConnectWindow::writeSetting(const char* doing, const std::string& section, const std::string& key,
                                        const std::string& value) {
   const std::string file = optionsFile();
-  return kv::RunStep(
-             "", [&] { IniFiles::PutPrivateIniStringOrRaise(section, key, value, file); },
-             [&](const kv::RuntimeError& e, std::string_view) {
-               return kv::StepChoiceFromButton(MessageBoxes::AlertError(
-                   std::string("Error while ") + doing + " settings for " + Caption() + CrLf + "Error: " +
-                   kv::StrForm(static_cast<std::int64_t>(e.number())) + CrLf + e.description()));
-             }) != kv::StepOutcome::Aborted;
+  return kv::RunStep("", [&] { IniFiles::PutPrivateIniStringOrRaise(section, key, value, file); },
+                     settingsErrorBox(doing)) != kv::StepOutcome::Aborted;
 }
 
 void DirectConnectWindow::Form_Load() {
@@ -264,11 +272,8 @@ void DirectConnectWindow::LoadSignonSettings() {
     kv::MsgBox(std::string(kConnectInstitutionWord) + " " + lblBroker.Caption() + " is not allowed for direct OFX access.");
   const std::string file = optionsFile();
   const std::string account = Register::CurrentBankAccountNumber();
-  txtOFXComm(AccountBox).Text = account;
 
-  storedUser_ = Base64::DecodeStr64(ProgramSettings::GetIniString(file, account, "UserName"));
-  txtOFXComm(UserBox).Text = storedUser_;
-  chkOFXComm(1).Value = storedUser_.empty() ? 0 : 1;
+  showStoredUserName();
   userTickAtOpen_ = !storedUser_.empty();
 
   // No password is kept in the options file: an old value there is emptied.
@@ -303,16 +308,7 @@ void DirectConnectWindow::LoadSignonSettings() {
   chkOFXComm(2).Value = remembered ? 1 : 0;
   passwordTickAtOpen_ = remembered;
 
-  const std::string ids = ProgramSettings::GetIniString(file, account, "Acctids");
-  storedIds_ = ids;
-  if (!ids.empty()) {
-    std::vector<std::string> list;
-    std::int32_t count = 0;
-    StatementAccountIds::SplitAccountIds(ids, list, count);
-    std::string text;
-    for (std::int32_t i = 1; i <= count; ++i) text += (i > 1 ? CrLf : "") + list[static_cast<std::size_t>(i)];
-    txtOFXComm(AccountBox).Text = text;
-  }
+  showStoredAccountIds();
   enableDateRange(info.dateRangeAllowed);
   for (int index : {DateFrom, DateTo}) {
     const std::string value = ProgramSettings::GetIniString(file, "", index == DateFrom ? "DateFrom" : "DateTo");
@@ -329,13 +325,80 @@ void DirectConnectWindow::enableDateRange(bool enabled) {
   }
 }
 
-void DirectConnectWindow::SaveSignonSettings() {
+void DirectConnectWindow::showStoredUserName() {
+  storedUser_ =
+      Base64::DecodeStr64(ProgramSettings::GetIniString(optionsFile(), Register::CurrentBankAccountNumber(), "UserName"));
+  txtOFXComm(UserBox).Text = storedUser_;
+  chkOFXComm(1).Value = storedUser_.empty() ? 0 : 1;
+}
+
+void DirectConnectWindow::showStoredAccountIds() {
   const std::string account = Register::CurrentBankAccountNumber();
+  storedIds_ = ProgramSettings::GetIniString(optionsFile(), account, "Acctids");
+  if (storedIds_.empty()) {
+    txtOFXComm(AccountBox).Text = account;
+    return;
+  }
+  std::vector<std::string> list;
+  std::int32_t count = 0;
+  StatementAccountIds::SplitAccountIds(storedIds_, list, count);
+  std::string text;
+  for (std::int32_t i = 1; i <= count; ++i) text += (i > 1 ? CrLf : "") + list[static_cast<std::size_t>(i)];
+  txtOFXComm(AccountBox).Text = text;
+}
+
+bool DirectConnectWindow::SaveSignonSettings() {
+  const std::string account = Register::CurrentBankAccountNumber(), file = optionsFile();
   const bool userTick = chkOFXComm(1).Value() == 1;
   const std::string user = txtOFXComm(UserBox).Text();
-  if (!((user == storedUser_ && userTick == userTickAtOpen_) || (!userTickAtOpen_ && !userTick))) {
-    storedUser_ = userTick ? user : std::string();
-    if (!writeSetting("saving", account, "UserName", Base64::EncodeStr64(storedUser_))) return;
+  // What the page changed, and only that, is written: the user name and the account ids.
+  std::optional<std::string> newUser, newIds;
+  if (!((user == storedUser_ && userTick == userTickAtOpen_) || (!userTickAtOpen_ && !userTick)))
+    newUser = userTick ? user : std::string();
+  std::vector<std::string> list;
+  std::int32_t count = 0;
+  StatementAccountIds::SplitAccountIds(txtOFXComm(AccountBox).Text(), list, count);
+  std::string joined;
+  if (count >= 2)
+    for (std::int32_t i = 1; i <= count; ++i) joined += (i > 1 ? "," : "") + list[static_cast<std::size_t>(i)];
+  if (joined != storedIds_) newIds = joined;
+  if (newUser || newIds) {
+    bool refused = false;
+    // Against the file as it is now, from its read to its replacement under the folder's lock: a
+    // value another program changed since this window read it, to another than this user's, refuses
+    // the whole save; the error box comes with the lock let go.
+    const kv::StepOutcome outcome = kv::RunLockedStep(
+        file,
+        [&] {
+          refused = false;
+          kv::ProfileKeys keys;
+          const auto merge = [&](const char* key, const std::string& asRead, const std::string& mine,
+                                 const std::string& now, const std::string& stored) {
+            switch (SettingsMerge::MergeItem(&asRead, &mine, &now)) {
+              case SettingsMerge::Step::Keep: break;
+              case SettingsMerge::Step::Take: keys.emplace_back(key, stored); break;
+              case SettingsMerge::Step::Refuse: refused = true; break;
+            }
+          };
+          if (newUser)
+            merge("UserName", storedUser_, *newUser,
+                  Base64::DecodeStr64(ProgramSettings::GetIniString(file, account, "UserName")),
+                  Base64::EncodeStr64(*newUser));
+          if (newIds) merge("Acctids", storedIds_, *newIds, ProgramSettings::GetIniString(file, account, "Acctids"), *newIds);
+          if (refused || keys.empty()) return;
+          if (kv::WritePrivateProfileKeys(account, keys, file) == 0) kv::RaiseProfileWriteError();
+        },
+        settingsErrorBox("saving"));
+    if (outcome == kv::StepOutcome::Aborted) return true;
+    if (refused) {
+      // The page shows the sign-on as that program saved it, and this user's is not saved.
+      kv::MsgBox(SettingsMerge::ChangedThereMessage);
+      showStoredUserName();
+      showStoredAccountIds();
+      return false;
+    }
+    if (newUser) storedUser_ = *newUser;
+    if (newIds) storedIds_ = *newIds;
   }
   const bool passwordTick = secretStore_ && chkOFXComm(2).Value() == 1;
   const std::string password = txtOFXComm(PasswordBox).Text();
@@ -354,15 +417,7 @@ void DirectConnectWindow::SaveSignonSettings() {
       }
     }
   }
-  std::vector<std::string> list;
-  std::int32_t count = 0;
-  StatementAccountIds::SplitAccountIds(txtOFXComm(AccountBox).Text(), list, count);
-  std::string joined;
-  if (count >= 2)
-    for (std::int32_t i = 1; i <= count; ++i) joined += (i > 1 ? "," : "") + list[static_cast<std::size_t>(i)];
-  // Only ids the user changed are written: another program's change of the stored ones since
-  // this window read them holds otherwise.
-  if (joined != storedIds_ && writeSetting("saving", account, "Acctids", joined)) storedIds_ = joined;
+  return true;
 }
 
 // ============================================================ pages
@@ -391,7 +446,7 @@ bool DirectConnectWindow::SignonComplete(bool messages) {
 }
 
 void DirectConnectWindow::AcceptSignonSetup() {
-  SaveSignonSettings();
+  if (!SaveSignonSettings()) return;
   if (!SignonComplete(true)) return;
   ShowSignonPage(true);
   kv::Control& next = txtOFXComm(DateFrom).Enabled() ? static_cast<kv::Control&>(txtOFXComm(DateFrom))

@@ -9,7 +9,8 @@
 // Life: the file-selection window shows a fresh window modally (ShowOFXSignon).
 //   loading   - the sign-on settings, the permissions, the page: Signon Data when user name,
 //               password and account are all filled, Signon Setup otherwise
-//   setup     - OK saves the sign-on and goes to Signon Data; Change Sign On comes back here
+//   setup     - OK saves the sign-on and goes to Signon Data (a save that met another program's
+//               change of the same value stays here); Change Sign On comes back here
 //   data      - Retrieve downloads; a download that did not fail closes the window
 //   closed    - Cancel, Close, the close box, a missing OFX host or a download; the position
 //               and the date boxes are saved
@@ -23,6 +24,7 @@
 #include "platform/forms/ControlArray.h"
 #include "platform/forms/Controls.h"
 #include "platform/forms/Form.h"
+#include "platform/runtime/StepRunner.h"
 #include "register/DirectConnectInstitutions.h"
 
 class FileSelectionWindow;
@@ -49,7 +51,13 @@ class DirectConnectWindow : public kv::Form {
   kv::CommonDialog CMDialogSave;
 
   void LoadSignonSettings();
-  void SaveSignonSettings();
+  // Writes what the setup page changed of the user name and the account ids (each only when the
+  // page changed it), against the options file as it is now, under the lock of its folder, then
+  // the remembered password. A value the page changed that another program changed too since the
+  // window read it, to another value, refuses the whole save with
+  // SettingsMerge::ChangedThereMessage: nothing is written, the page shows the file's user name and
+  // account ids, and the result is false. Errors show the window's error box (Abort ends the save).
+  bool SaveSignonSettings();
   // true: the Signon Data page; false: Signon Setup.
   void ShowSignonPage(bool dataPage);
   void AcceptSignonSetup();
@@ -98,6 +106,12 @@ class DirectConnectWindow : public kv::Form {
   DirectConnectInstitutions::InstitutionInfo institution() const;
   std::string institutionId() const;
   std::string optionsFile() const;
+  // The user name and the account ids as the options file holds them, into the boxes and the
+  // values a save compares with (the account box keeps the account number when no ids are kept).
+  void showStoredUserName();
+  void showStoredAccountIds();
+  // The window's error box for the loading ("loading") or the saving ("saving") of the settings.
+  kv::StepAsk settingsErrorBox(const char* doing);
   // Writes one sign-on setting of the options file as a step of the loading ("loading") or the
   // saving ("saving") of the settings, under the window's error box: Retry writes again, Ignore
   // goes on, Abort (false) ends the loading or saving. A write holds the lock of the file's folder

@@ -372,7 +372,7 @@ bool SaveTrnOptions(const std::vector<NodePayee>& nodePayees, const OptionsAsRea
               // Left alone here: the file's value stays. A default the window showed is written down
               // while the file still gives that value without holding it.
               if (fileGone || storedText(now, held[i].first) || inFile != shown) continue;
-            } else if (!fileGone && inFile != shown && inFile != mine) {
+            } else if (!fileGone && SettingsMerge::MergeItem(&shown, &mine, &inFile) == SettingsMerge::Step::Refuse) {
               // Changed here and, to another value, there. A value another program wrote that the
               // window also showed (a default written down) is no change of that program's.
               refusal = SettingsMerge::ChangedThereMessage;
@@ -387,7 +387,7 @@ bool SaveTrnOptions(const std::vector<NodePayee>& nodePayees, const OptionsAsRea
             const std::string mine = kv::Trim(node.payeeName), shown = kv::Trim(node.shownName);
             if (mine == shown) continue;
             const std::string stored = kv::Trim(storedText(now, node.key).value_or(""));
-            if (!fileGone && stored != shown && stored != mine) {
+            if (!fileGone && SettingsMerge::MergeItem(&shown, &mine, &stored) == SettingsMerge::Step::Refuse) {
               refusal = SettingsMerge::ChangedThereMessage;
               return;
             }

@@ -20,6 +20,7 @@
 #include "platform/forms/Form.h"
 #include "platform/runtime/Files.h"
 #include "platform/runtime/Folders.h"
+#include "platform/runtime/RecordLocks.h"
 #include "platform/runtime/Values.h"
 #include "support/TempFolder.h"
 #include "testui/Drivers.h"
@@ -176,6 +177,27 @@ TEST_F(QualifierTableFiles, AFailedSaveLeavesTheOldFileWhole) {
                   kv::mb::Abort);
   EXPECT_FALSE(SaveQualifierTableImage(image, dir.file(name)));
   EXPECT_EQ(dir.read(name), "Old;A\r");
+  EXPECT_TRUE(ui.allAnswered());
+}
+
+// A save holds the lock of the file's folder, as the editor's does: where no lock can be taken it
+// writes nothing and its box says why.
+TEST_F(QualifierTableFiles, ASaveHoldsTheFoldersLock) {
+  dir.write("Test Co.aqt", "Old;A\r");
+  LoadQualifierTableImage(image, path());
+  image.TextMatrix(0, 0) = "New";
+  kv::SetRecordLockFailure(ENOLCK);
+  ui.expectMsgBox("Error Saving Data from Qualifier Table file:\r\n" + path() + "\r\nError:" +
+                      kv::StrForm(std::int64_t{75}) +
+                      "\r\nThe settings cannot be locked against other programs' saves (the file system keeps no "
+                      "locks), so the change was not saved:\r\n" +
+                      dir.file(".settings.lock") +
+                      "\r\nAsk your administrator to let you create and lock files in that folder.",
+                  kv::mb::Abort);
+  const bool saved = SaveQualifierTableImage(image, path());
+  kv::SetRecordLockFailure(0);
+  EXPECT_FALSE(saved);
+  EXPECT_EQ(dir.read("Test Co.aqt"), "Old;A\r");
   EXPECT_TRUE(ui.allAnswered());
 }
 

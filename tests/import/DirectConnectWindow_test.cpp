@@ -12,6 +12,7 @@
 
 #include "base/Base64.h"
 #include "desktop/ProgramSettings.h"
+#include "desktop/SettingsMerge.h"
 #include "import/FileSelectionWindow.h"
 #include "import/OfxExchange.h"
 #include "import/OfxRequests.h"
@@ -553,7 +554,7 @@ TEST_F(DirectConnect, Status15000OffersThePasswordChange) {
 
 // Another program saves the account's ids and the dates while this window shows them: a
 // sign-on that leaves them as the window read them writes nothing over the other's; ids the user
-// changes are written.
+// changes are written (the other program then changes the dates alone).
 TEST_F(DirectConnect, IdsAndDatesLeftAsReadKeepAnotherProgramsChange) {
   const std::string options = Session::TransactionOptionsFilePath();
   ProgramSettings::PutIniString(options, kAccount, "UserName", Base64::EncodeStr64("jo"));
@@ -566,7 +567,7 @@ TEST_F(DirectConnect, IdsAndDatesLeftAsReadKeepAnotherProgramsChange) {
   for (const bool changed : {false, true}) {
     signon([&](DirectConnectWindow& w) {
       EXPECT_EQ(w.txtOFXComm(3).Text(), changed ? "3\r\n4" : "1\r\n2");
-      ProgramSettings::PutIniString(options, kAccount, "Acctids", changed ? "5,6" : "3,4");
+      if (!changed) ProgramSettings::PutIniString(options, kAccount, "Acctids", "3,4");
       ProgramSettings::PutIniString(options, "", "DateFrom", changed ? "Mar 01 24" : "Feb 01 24");
       if (changed) w.txtOFXComm(3).Text = "7\r\n8";
       type(w.txtOFXComm(2), kPassword);
@@ -574,6 +575,52 @@ TEST_F(DirectConnect, IdsAndDatesLeftAsReadKeepAnotherProgramsChange) {
       click(w.cmdOFXComm(8));
     });
     EXPECT_EQ(stored(), changed ? "7,8 Mar 01 24" : "3,4 Feb 01 24");
+  }
+}
+
+// Another program saves the account's sign-on while this window shows it, and this user changes
+// it too: a value changed in both to different values refuses the whole save with the merge's box,
+// nothing of this user's is written, and the setup page shows the sign-on as the file now holds
+// it; the other's change of another value, or of the same to the same, is kept with this user's
+// (the page goes on with the sign-on its user gave).
+TEST_F(DirectConnect, ASignonChangedInBothProgramsIsRefusedAndShowsTheOthers) {
+  const std::string options = Session::TransactionOptionsFilePath();
+  struct Case {
+    const char* name;
+    std::string userThere, idsThere;  // written by the other program ("" leaves it as read)
+    std::string userHere, idsHere;    // typed here ("" leaves the box as read)
+    bool refused;
+    std::string stored;  // the user name and the ids the file holds afterwards
+    std::string shown;   // the caption, the user name box and the account box afterwards
+  };
+  const Case cases[] = {
+      {"the user name in both", "bob", "", "ann", "", true, "bob 1,2", "Signon Setup bob 1\r\n2"},
+      {"the ids in both", "", "5,6", "", "7\r\n8", true, "jo 5,6", "Signon Setup jo 5\r\n6"},
+      {"the ids there, the user name here", "", "5,6", "ann", "", false, "ann 5,6", "Signon Data ann 1\r\n2"},
+      {"the same ids in both", "", "5,6", "", "5\r\n6", false, "jo 5,6", "Signon Data jo 5\r\n6"},
+      {"the user name there, one id here", "bob", "", "", "3", false, "bob ", "Signon Data jo 3"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ProgramSettings::PutIniString(options, kAccount, "UserName", Base64::EncodeStr64("jo"));
+    ProgramSettings::PutIniString(options, kAccount, "Acctids", "1,2");
+    std::string shown;
+    signon([&](DirectConnectWindow& w) {
+      if (!c.userThere.empty()) ProgramSettings::PutIniString(options, kAccount, "UserName", Base64::EncodeStr64(c.userThere));
+      if (!c.idsThere.empty()) ProgramSettings::PutIniString(options, kAccount, "Acctids", c.idsThere);
+      if (!c.userHere.empty()) w.txtOFXComm(1).Text = c.userHere;
+      if (!c.idsHere.empty()) w.txtOFXComm(3).Text = c.idsHere;
+      type(w.txtOFXComm(2), kPassword);
+      if (c.refused) ui.expectMsgBox(SettingsMerge::ChangedThereMessage);
+      click(w.cmdOFXComm(1));
+      shown = w.Caption() + " " + w.txtOFXComm(1).Text() + " " + w.txtOFXComm(3).Text();
+      click(w.cmdOFXComm(c.refused ? 2 : 8));
+    });
+    EXPECT_TRUE(ui.allAnswered());
+    EXPECT_EQ(shown, c.shown);
+    EXPECT_EQ(Base64::DecodeStr64(ProgramSettings::GetIniString(options, kAccount, "UserName")) + " " +
+                  ProgramSettings::GetIniString(options, kAccount, "Acctids"),
+              c.stored);
   }
 }
 

@@ -14,6 +14,7 @@
 
 #include "desktop/SettingsMerge.h"
 #include "program/OptionsWindowFixture.h"
+#include "platform/runtime/FolderLock.h"
 #include "platform/runtime/RecordLocks.h"
 #include "support/FileSizeLimit.h"
 #include "support/TwoPrograms.h"

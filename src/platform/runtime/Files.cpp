@@ -10,6 +10,8 @@
 #include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
+#include <unordered_set>
 #include <utility>
 
 #include "platform/runtime/DatabaseFiles.h"
@@ -188,11 +190,13 @@ constexpr std::string_view kTemporaryWord = ".saving-";
 // The temporaries of `name` in `folder` that saves which ended before their rename (a program
 // killed, a machine gone down) left. A save still running holds the lock of its temporary from its
 // creation to its rename, so a temporary whose lock can be taken is an ended save's. One another
-// user's save left, which this user may not open, is left alone.
-void removeEndedTemporaries(const std::string& folder, const std::string& name) {
+// user's save left, which this user may not open, is left alone. True when no running save's
+// temporary was met (one that may end without its rename later).
+bool removeEndedTemporaries(const std::string& folder, const std::string& name) {
   DIR* dir = ::opendir(folder.c_str());
-  if (dir == nullptr) return;
+  if (dir == nullptr) return true;
   const std::string stem = "." + name + std::string(kTemporaryWord);
+  bool noneRunning = true;
   while (const dirent* entry = ::readdir(dir)) {
     const std::string_view found = entry->d_name;
     if (found.size() != stem.size() + 6 || !found.starts_with(stem)) continue;
@@ -203,13 +207,40 @@ void removeEndedTemporaries(const std::string& folder, const std::string& name) 
     const int fd = ::open(temp.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) continue;
     struct stat st {};
-    // Removed while its lock is held here: a save that made the same name meanwhile finds its
-    // temporary gone once it has the lock, and makes another.
-    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && LockWholeFile(fd, false, false) == 0 && stillNamed(temp, fd))
-      ::unlink(temp.c_str());
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+      // Removed while its lock is held here: a save that made the same name meanwhile finds its
+      // temporary gone once it has the lock, and makes another.
+      const int locked = LockWholeFile(fd, false, false);
+      if (locked == 0 && stillNamed(temp, fd)) ::unlink(temp.c_str());
+      if (locked == EAGAIN) noneRunning = false;
+    }
     ::close(fd);
   }
   ::closedir(dir);
+  return noneRunning;
+}
+
+// The files whose ended saves' temporaries this process has looked for, and found none of a save
+// still running: the search reads the whole folder, which costs more than the save itself in a
+// folder of thousands of statements, and a temporary is left only by a program that ended in its
+// save, whose next run (or any other program's first save of the file) removes it. A process made
+// by fork looks afresh.
+std::mutex searchedMutex;
+pid_t searchedBy = 0;
+std::unordered_set<std::string> searched;
+
+void removeEndedTemporariesOnce(const std::string& path, const std::string& folder, const std::string& name) {
+  {
+    std::lock_guard lock(searchedMutex);
+    if (searchedBy != ::getpid()) {
+      searched.clear();
+      searchedBy = ::getpid();
+    }
+    if (searched.contains(path)) return;
+  }
+  if (!removeEndedTemporaries(folder, name)) return;
+  std::lock_guard lock(searchedMutex);
+  searched.insert(path);
 }
 
 }  // namespace
@@ -217,7 +248,7 @@ void removeEndedTemporaries(const std::string& folder, const std::string& name) 
 void ReplaceFile(const std::string& path, std::string_view bytes, unsigned mode) {
   RefuseHeldDatabaseFile(path, "replacing");
   const std::string folder = FolderOf(path), name = path.substr(path.find_last_of('/') + 1);
-  removeEndedTemporaries(folder, name);
+  removeEndedTemporariesOnce(path, folder, name);
   // mkstemp opens with O_CREAT | O_EXCL, so a link or a stale file planted under a guessable
   // name is never written through, and the data is private until the mode is set.
   std::string temp;

@@ -42,8 +42,9 @@ void WriteWholeFile(const std::string& path, std::string_view bytes, unsigned mo
 // exclusively under a fresh name, never through a link or over a file already there) with the
 // mode given, reach the disk, and are renamed over the file. A failure leaves the file as it was
 // and no temporary file behind. The new file (".name.saving-XXXXXX") is locked while the save runs; a
-// save that ended before its rename (its program killed) leaves it behind, and the next save of the
-// same file removes it, never one whose save is still running (its lock tells).
+// save that ended before its rename (its program killed) leaves it behind, and the first save of the
+// same file in each run of a program removes it (and each save after, while a save still running
+// was met), never one whose save is still running (its lock tells).
 void ReplaceFile(const std::string& path, std::string_view bytes, unsigned mode);
 // Test hook: run with the path by ReplaceFile once the new bytes are on disk, before they are
 // renamed over the file (a program stopped between its read of a file and its replacement). An

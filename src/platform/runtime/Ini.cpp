@@ -9,9 +9,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
-#include <fstream>
 #include <functional>
-#include <sstream>
 #include <unordered_map>
 #include <vector>
 
@@ -36,7 +34,6 @@ struct Line {
 
 struct IniFile {
   std::string path;
-  bool existed = false;
   std::string eol = "\n";  // the file's own line end is kept on writing
   bool endsWithEol = true;
   std::vector<Line> lines;
@@ -94,22 +91,38 @@ Line parseLine(std::string text) {
   return line;
 }
 
-IniFile load(std::string_view file) {
+// Reads the file's bytes; 0, or the errno of the failure (ENOENT or ENOTDIR: there is no file).
+int readFile(const std::string& path, std::string& bytes) {
+  bytes.clear();
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return errno;
+  struct stat st {};
+  if (::fstat(fd, &st) == 0 && st.st_size > 0) bytes.reserve(static_cast<size_t>(st.st_size));
+  char buf[65536];
+  int error = 0;
+  for (;;) {
+    const ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) error = errno;
+    if (n <= 0) break;
+    bytes.append(buf, static_cast<size_t>(n));
+  }
+  ::close(fd);
+  return error;
+}
+
+bool isMissing(int error) { return error == ENOENT || error == ENOTDIR; }
+
+IniFile parse(std::string path, std::string_view bytes) {
   IniFile ini;
-  ini.path = ResolveSettingsPath(file);
-  std::ifstream in(ini.path, std::ios::binary);
-  if (!in) return ini;
-  ini.existed = true;
-  std::stringstream ss;
-  ss << in.rdbuf();
-  const std::string bytes = ss.str();
+  ini.path = std::move(path);
   // A byte-order mark some editors put first is no part of the first line.
   size_t start = bytes.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
   bool eolSeen = false;
   while (start < bytes.size()) {
     size_t nl = bytes.find('\n', start);
     size_t end = nl == std::string::npos ? bytes.size() : nl;
-    std::string text = bytes.substr(start, end - start);
+    std::string text(bytes.substr(start, end - start));
     if (nl != std::string::npos && !eolSeen) {
       eolSeen = true;
       ini.eol = (!text.empty() && text.back() == '\r') ? "\r\n" : "\n";
@@ -126,6 +139,13 @@ IniFile load(std::string_view file) {
     start = nl + 1;
   }
   return ini;
+}
+
+// The file as reads see it: one that cannot be read gives every value its default.
+IniFile load(std::string_view file) {
+  std::string path = ResolveSettingsPath(file), bytes;
+  readFile(path, bytes);
+  return parse(std::move(path), bytes);
 }
 
 // Why the last write of this thread returned 0 (ProfileWriteError).
@@ -159,33 +179,35 @@ long save(const IniFile& ini) {
   return 1;
 }
 
-// What a change made of the file as read.
-enum class Change { Refused, Unchanged, Changed };
+// A file that exists but cannot be read refuses the write: replaced with only this write's
+// change, it would lose every other setting it holds (another user's file, say, that this user may
+// not read in a folder both may write).
+long refusedRead(int error, const std::string& path) { return refused(FileError(error, path, "reading")); }
 
-// Applies `change` to the file and replaces the file when it changed anything. The read and the
-// replacement hold the lock of the file's folder, so that another program's write between them is
-// never lost; a change that changes nothing writes nothing and takes no lock (a folder this user
-// may not write still answers such writes). A lock another program holds past the wait, or one
-// that cannot be taken, refuses the write.
-long changeFile(std::string_view file, const std::function<Change(IniFile&)>& change) {
+// Applies `change` to the file (it answers whether it changed anything) and replaces the file when
+// it did. The read and the replacement hold the lock of the file's folder, so that another
+// program's write between them is never lost; a change that changes nothing writes nothing and
+// takes no lock (a folder this user may not write still answers such writes). A lock another
+// program holds past the wait, or one that cannot be taken, refuses the write.
+long changeFile(std::string_view file, const std::function<bool(IniFile&)>& change) {
   lastWriteError.reset();
-  {
-    IniFile ini = load(file);
-    const Change first = change(ini);
-    if (first == Change::Refused) return refusedText();
-    if (first == Change::Unchanged) return 1;
-  }
   const std::string path = ResolveSettingsPath(file);
+  std::string read;
+  if (const int e = readFile(path, read); e != 0 && !isMissing(e)) return refusedRead(e, path);
+  IniFile ini = parse(path, read);
+  if (!change(ini)) return 1;
   const std::string folder = FolderOf(path);
   if (folder == WindowsFolder() && !EnsureFolder(folder))
     return refused(FileError(errno, path, "writing"));
   const FolderLock lock(path, SettingsLockWaitMs);
   if (!lock.Held() && !lock.FolderMissing()) return refused(lock.Refusal());
-  IniFile ini = load(file);
-  switch (change(ini)) {
-    case Change::Refused: return refusedText();
-    case Change::Unchanged: return 1;
-    case Change::Changed: break;
+  // The file as it is now, under the lock: another program's save since the first read is kept.
+  // The same bytes make the same lines, which hold the change already.
+  std::string now;
+  if (const int e = readFile(path, now); e != 0 && !isMissing(e)) return refusedRead(e, path);
+  if (now != read) {
+    ini = parse(path, now);
+    if (!change(ini)) return 1;
   }
   return save(ini);
 }
@@ -374,14 +396,14 @@ long WritePrivateProfileString(OptText section, OptText key, OptText value, std:
   return changeFile(file, [&](IniFile& ini) {
     size_t header = findSection(ini, *section);
     if (!value) {
-      if (header == std::string::npos) return Change::Unchanged;
+      if (header == std::string::npos) return false;
       size_t k;
       bool changed = false;
       while ((k = findKey(ini, header, *key)) != std::string::npos) {
         ini.lines.erase(ini.lines.begin() + static_cast<long>(k));
         changed = true;
       }
-      return changed ? Change::Changed : Change::Unchanged;
+      return changed;
     }
     if (header == std::string::npos) {
       appendSectionHeader(ini, *section);
@@ -393,14 +415,14 @@ long WritePrivateProfileString(OptText section, OptText key, OptText value, std:
       // is: settings are written again and again with the value they hold, and each rewrite of the
       // file waits for the disk.
       Line line = parseLine(ini.lines[k].name + "=" + std::string(*value));
-      if (line.text == ini.lines[k].text) return Change::Unchanged;
+      if (line.text == ini.lines[k].text) return false;
       ini.lines[k] = std::move(line);
     } else {
       size_t at = insertionPoint(ini, header);
       ini.lines.insert(ini.lines.begin() + static_cast<long>(at), parseLine(trimmed(*key) + "=" + std::string(*value)));
       if (at == ini.lines.size() - 1) ini.endsWithEol = true;
     }
-    return Change::Changed;
+    return true;
   });
 }
 
@@ -414,7 +436,7 @@ long WritePrivateProfileKeys(std::string_view section, const ProfileKeys& keys, 
     size_t header = findSection(ini, section);
     if (header == std::string::npos) {
       if (std::none_of(keys.begin(), keys.end(), [](const auto& k) { return k.second.has_value(); }))
-        return Change::Unchanged;
+        return false;
       appendSectionHeader(ini, section);
       header = ini.lines.size() - 1;
     }
@@ -453,7 +475,7 @@ long WritePrivateProfileKeys(std::string_view section, const ProfileKeys& keys, 
       }
     }
     std::erase_if(added, [](const Line& l) { return l.kind != Line::Kind::Setting; });
-    if (!changed && added.empty()) return Change::Unchanged;
+    if (!changed && added.empty()) return false;
     const size_t insertAt = insertionPoint(ini, header);
     std::vector<Line> lines;
     lines.reserve(ini.lines.size() + added.size());
@@ -465,7 +487,7 @@ long WritePrivateProfileKeys(std::string_view section, const ProfileKeys& keys, 
       if (i < ini.lines.size() && !removed[i]) lines.push_back(std::move(ini.lines[i]));
     }
     ini.lines = std::move(lines);
-    return Change::Changed;
+    return true;
   });
 }
 
@@ -510,13 +532,13 @@ long WritePrivateProfileSection(std::string_view section, OptText text, std::str
   return changeFile(file, [&](IniFile& ini) {
     size_t header = findSection(ini, section);
     if (!text) {
-      if (header == std::string::npos) return Change::Unchanged;
+      if (header == std::string::npos) return false;
       while (header != std::string::npos) {
         size_t end = sectionEnd(ini, header);
         ini.lines.erase(ini.lines.begin() + static_cast<long>(header), ini.lines.begin() + static_cast<long>(end));
         header = findSection(ini, section, header);
       }
-      return Change::Changed;
+      return true;
     }
     if (header == std::string::npos) {
       appendSectionHeader(ini, section);
@@ -527,7 +549,7 @@ long WritePrivateProfileSection(std::string_view section, OptText text, std::str
       ini.lines.insert(ini.lines.begin() + static_cast<long>(from), entries.begin(), entries.end());
       if (from + entries.size() == ini.lines.size()) ini.endsWithEol = true;
     }
-    return Change::Changed;
+    return true;
   });
 }
 

@@ -42,7 +42,8 @@ long GetPrivateProfileString(OptText section, OptText key, std::string_view defa
 // deleted. Creates the file, the section and the key as needed; a new key goes after the last
 // setting of its section, a new section at the end of the file. A write that could not be read
 // back is refused (returns 0, changes nothing): a line break in any text, a key beginning with
-// "[" or ";" or holding "=".
+// "[" or ";" or holding "=". So is every write to a file that exists but cannot be read (another
+// user's, say): replaced, it would keep nothing but this write's key.
 long WritePrivateProfileString(OptText section, OptText key, OptText value, std::string_view file);
 
 // Several keys of one section written in one go, each as WritePrivateProfileString writes it (a
@@ -65,7 +66,7 @@ long WritePrivateProfileSection(std::string_view section, OptText text, std::str
 
 // Why the last write of this thread returned 0: the lock of the folder refused (another program's
 // save held it past the wait, or it could not be taken: kv::IsLockRefusal), the file could not be
-// replaced (its file error), or a text that would not read back. None after a write that succeeded.
+// read or replaced (its file error), or a text that would not read back. None after a write that succeeded.
 const std::optional<RuntimeError>& ProfileWriteError();
 // Raises that error (75, "Path/File access error", when none is known): for a write that is a
 // step under an error box.

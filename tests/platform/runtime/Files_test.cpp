@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <random>
@@ -116,7 +117,8 @@ TEST_F(FilesTest, ReplaceFileWritesNothingThroughAPlantedLinkOrStaleFile) {
 // The temporaries that saves killed before their rename left are removed by the next save of the
 // same file; a temporary of a save still running (stopped before its rename, in another process)
 // is kept, and so are another file's, and names that only look alike (a user's ".Demo.gdo.backup").
-// The running save then ends as it would have.
+// The running save then ends as it would have; one killed after it was met is removed by the next
+// save.
 TEST_F(FilesTest, ASaveRemovesTheTemporariesOfItsFileThatEndedSavesLeft) {
   // A save in a child process, stopped before its rename: killed there, or waiting for word.
   const auto saveInChild = [](const std::string& path, const std::string& bytes, bool killed, int stopped,
@@ -151,6 +153,8 @@ TEST_F(FilesTest, ASaveRemovesTheTemporariesOfItsFileThatEndedSavesLeft) {
   const pid_t running = saveInChild(at("Demo.gdo"), "running", false, stopped[1], resume[0]);
   char byte = 'x';
   ASSERT_EQ(read(stopped[0], &byte, 1), 1);
+  const pid_t doomed = saveInChild(at("Demo.gdo"), "doomed", false, stopped[1], resume[0]);
+  ASSERT_EQ(read(stopped[0], &byte, 1), 1);
   int status = 0;
   for (const char* file : {"Demo.gdo", "Demo.aqt"}) {
     const pid_t killed = saveInChild(at(file), "killed", true, -1, -1);
@@ -168,12 +172,19 @@ TEST_F(FilesTest, ASaveRemovesTheTemporariesOfItsFileThatEndedSavesLeft) {
     std::sort(names.begin(), names.end());
     return names;
   };
-  EXPECT_EQ(temporaries(), with({".Demo.aqt.saving-XXXXXX", ".Demo.gdo.saving-XXXXXX", ".Demo.gdo.saving-XXXXXX"}));
+  EXPECT_EQ(temporaries(), with({".Demo.aqt.saving-XXXXXX", ".Demo.gdo.saving-XXXXXX", ".Demo.gdo.saving-XXXXXX",
+                                  ".Demo.gdo.saving-XXXXXX"}));
 
   ReplaceFile(at("Demo.gdo"), "mine", 0644);
   EXPECT_EQ(ReadWholeFile(at("Demo.gdo")), "mine");
+  EXPECT_EQ(temporaries(), with({".Demo.aqt.saving-XXXXXX", ".Demo.gdo.saving-XXXXXX", ".Demo.gdo.saving-XXXXXX"}))
+      << "the running saves' temporaries stay";
+
+  ASSERT_EQ(kill(doomed, SIGKILL), 0);
+  ASSERT_EQ(waitpid(doomed, &status, 0), doomed);
+  ReplaceFile(at("Demo.gdo"), "mine again", 0644);
   EXPECT_EQ(temporaries(), with({".Demo.aqt.saving-XXXXXX", ".Demo.gdo.saving-XXXXXX"}))
-      << "the running save's temporary stays";
+      << "the save killed after it was met leaves nothing";
 
   EXPECT_EQ(write(resume[1], &byte, 1), 1);
   ASSERT_EQ(waitpid(running, &status, 0), running);

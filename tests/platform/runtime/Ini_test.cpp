@@ -1,7 +1,10 @@
 #include "platform/runtime/Ini.h"
 
 #include <gtest/gtest.h>
+#include <grp.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <filesystem>
@@ -294,6 +297,57 @@ TEST_F(IniTest, AWriteIsRefusedWhileTheFolderLockIsRefused) {
   SetLockWaitHook({});
   for (const auto& write : writes) EXPECT_EQ(write(), 1);
   EXPECT_EQ(file(), "[a]\nk=2\n");
+}
+
+// A settings file this user may not read, in a folder this user may write (another user's, made
+// under the file-creation mask 077): every kind of write is refused with the read's error and the
+// file keeps every setting, where a write replaced it with its own key alone. Reads give defaults.
+TEST_F(IniTest, AFileThatCannotBeReadIsNeverReplaced) {
+  const std::string original = "[a]\nk=1\n[b]\nx=2\n";
+  given(original);
+  ASSERT_EQ(chmod(dir.path().c_str(), 0777), 0);
+  ASSERT_EQ(chmod(path().c_str(), 0600), 0);
+  // What this user's writes and a read answer: each write's result and error number, then the read.
+  const auto tryAll = [&] {
+    std::string out;
+    for (const std::function<long()>& write : std::initializer_list<std::function<long()>>{
+             [&] { return WritePrivateProfileString("a", "n", "2", path()); },
+             [&] { return WritePrivateProfileString("a", "k", "1", path()); },
+             [&] { return WritePrivateProfileKeys("a", {{"n", "2"}}, path()); },
+             [&] { return WritePrivateProfileSection("b", std::nullopt, path()); }}) {
+      const long written = write();
+      out += std::to_string(written) + ":" + std::to_string(ProfileWriteError() ? ProfileWriteError()->number() : 0) + " ";
+    }
+    return out + get("a", "k", 256, "none").second;
+  };
+  std::string answered;
+  if (geteuid() != 0) {
+    ASSERT_EQ(chmod(path().c_str(), 0), 0);
+    answered = tryAll();
+  } else {
+    // Root reads every file: another user tries.
+    int report[2];
+    ASSERT_EQ(pipe(report), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      if (setgroups(0, nullptr) != 0 || setgid(4242) != 0 || setuid(4242) != 0) _exit(2);
+      const std::string out = tryAll();
+      _exit(write(report[1], out.data(), out.size()) == static_cast<ssize_t>(out.size()) ? 0 : 3);
+    }
+    close(report[1]);
+    char buffer[256];
+    ssize_t n = 0;
+    while ((n = read(report[0], buffer, sizeof buffer)) > 0) answered.append(buffer, static_cast<size_t>(n));
+    close(report[0]);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    ASSERT_EQ(chmod(path().c_str(), 0644), 0);
+  }
+  EXPECT_EQ(answered, "0:70 0:70 0:70 0:70 none");
+  ASSERT_EQ(chmod(path().c_str(), 0644), 0);
+  EXPECT_EQ(file(), original);
 }
 
 TEST_F(IniTest, AWriteKeepsTheFileMode) {
