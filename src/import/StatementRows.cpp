@@ -184,6 +184,15 @@ bool RowFieldsBeyondLayout(std::int32_t count, std::int32_t layout, const std::f
   return true;
 }
 
+void ReportSplitFigure(std::string_view figure, const std::function<std::string()>& recordText) {
+  MessageBoxes::AlertContinueMessages(
+      "Statement line skipped: " + std::string(figure) +
+          " may be one figure that its comma split in two, and the line's fields cannot be told apart.\r\n"
+          "Put the figure in double quotes in the statement file and open it again, or enter the transaction in "
+          "the ledger by hand.\r\n" + recordText(),
+      extraFieldReportsSilenced);
+}
+
 bool RowNumbersRead(std::initializer_list<NumericField> fields, const std::function<std::string()>& recordText) {
   for (const NumericField& f : fields)
     if (!RowNumber(f.what, f.text, recordText)) return false;

@@ -104,6 +104,16 @@ std::optional<std::string> RowNumberByMark(std::string_view what, std::string_vi
 // after it would be read shifted. The line is reported ("Statement line of more than 46 fields
 // skipped:"), with one silencing for every such report of the file, and the caller adds no row.
 bool RowFieldsBeyondLayout(std::int32_t count, std::int32_t layout, const std::function<std::string()>& recordText);
+// The report of a delimited line two of whose fields may be one figure that a delimiter inside it
+// split ("-1" and "234.56" of an unquoted -1,234.56), read either way, with a figure or the fields
+// after it shifted. Silenced with RowFieldsBeyondLayout's reports; `figure` is the two fields
+// joined as the file writes them:
+//   Statement line skipped: -1,234.56 may be one figure that its comma split in two, and the
+//   line's fields cannot be told apart.
+//   Put the figure in double quotes in the statement file and open it again, or enter the
+//   transaction in the ledger by hand.
+// and the line as the file writes it.
+void ReportSplitFigure(std::string_view figure, const std::function<std::string()>& recordText);
 // A numeric field of a line: what RowNumber names it, and its text.
 struct NumericField {
   std::string_view what;
