@@ -159,16 +159,21 @@ void ReportUnreadNumber(std::string_view what, const std::function<std::string()
       unreadNumberReportsSilenced);
 }
 
+std::optional<std::string> NumberByMark(std::string_view what, std::string_view text, DecimalMarks::Mark fileMark,
+                                        DecimalMarks::Unmarked unmarked) {
+  if (DecimalMarks::AgainstFileMark(text, fileMark, FigureOf(what), unmarked)) return std::nullopt;
+  std::string read(text);
+  DecimalMarks::ReadNumber(read, fileMark, unmarked);
+  const std::optional<double> number = WholeNumber(read);
+  if (!number || !withinLimit(what, *number)) return std::nullopt;
+  return read;
+}
+
 std::optional<std::string> RowNumberByMark(std::string_view what, std::string_view text, DecimalMarks::Mark fileMark,
                                            DecimalMarks::Unmarked unmarked,
                                            const std::function<std::string()>& recordText) {
-  if (DecimalMarks::AgainstFileMark(text, fileMark, FigureOf(what), unmarked)) {
-    ReportUnreadNumber(what, recordText);
-    return std::nullopt;
-  }
-  std::string read(text);
-  DecimalMarks::ReadNumber(read, fileMark, unmarked);
-  if (!RowNumber(what, read, recordText)) return std::nullopt;
+  std::optional<std::string> read = NumberByMark(what, text, fileMark, unmarked);
+  if (!read) ReportUnreadNumber(what, recordText);
   return read;
 }
 

@@ -94,8 +94,11 @@ DecimalMarks::Figure FigureOf(std::string_view what);
 // A number of a file whose reader takes decimal commas (QIF, OFX), as its cell takes it: read by the
 // file's decimal mark (DecimalMarks::ReadNumber), then whole and within its limit (RowNumber).
 // Nothing when it goes against the file's mark (DecimalMarks::AgainstFileMark: "-1,234.56" in a
-// file of decimal commas is never read as another number) or does not read: the line is reported
-// as RowNumber reports it, recordText naming it as the file writes it, and the caller adds no row.
+// file of decimal commas is never read as another number) or does not read. A blank text reads "".
+std::optional<std::string> NumberByMark(std::string_view what, std::string_view text, DecimalMarks::Mark fileMark,
+                                        DecimalMarks::Unmarked unmarked);
+// NumberByMark for a figure of a line: nothing read, the line is reported as RowNumber reports it,
+// recordText naming it as the file writes it, and the caller adds no row.
 std::optional<std::string> RowNumberByMark(std::string_view what, std::string_view text, DecimalMarks::Mark fileMark,
                                            DecimalMarks::Unmarked unmarked,
                                            const std::function<std::string()>& recordText);
