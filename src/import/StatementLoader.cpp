@@ -226,10 +226,6 @@ struct FileReading {
   LoadFlags& flags;
 };
 
-// Whether the edition's OFX reader carries a tag that ends a line into the next line, as the
-// investment reader does (some brokers write a value on the line after its tag).
-bool ofxReaderCarries() { return !Edition::IsBankEdition() && !positions; }
-
 void BeginOfxFile(FileReading& f) {
   std::vector<std::string> ids = StatementAccountIds::AccountIdsOf(f.bankAccountNumber);
   if (Edition::IsBankEdition())
@@ -521,7 +517,12 @@ void ReadTransactionFile(const std::string& path, const std::string& bankAccount
       kv::StepOutcome::Aborted)
     return;
   BusyPointer::PleaseWaitOn();
-  if (!f.unposted && f.ofxId) f.ofxMark = FirstPassDecimalMark(path, OfxTagReader::OfxMarkScan(ofxReaderCarries()));
+  // The broker edition's readers: the investment reader carries a tag that ends a line into the
+  // next line (some brokers write a value on the line after its tag); the positions reader takes
+  // no figure by the file's mark, so its file needs no first pass.
+  const bool broker = !Edition::IsBankEdition();
+  if (!f.unposted && f.ofxId && !(broker && positions))
+    f.ofxMark = FirstPassDecimalMark(path, OfxTagReader::OfxMarkScan(broker));
   if (!f.unposted && f.qifId) f.qif.Mark = FirstPassDecimalMark(path, QifReader::QifMarkScan{});
   std::optional<Register::HeldRedraw> held;
   if (grid) held.emplace(*grid);
