@@ -344,9 +344,14 @@ void OfxTagStream::lineEnd() {
     cdataEnd_ = 0;
     mode_ = Mode::InValue;
   }
-  if (mode_ == Mode::InValue) emitValue(true);
-  // A "<" that began no tag on the line: the value before it is complete all the same.
-  else if (mode_ == Mode::InTag && valuePending_) emitValue(false);
+  if (mode_ == Mode::InValue) {
+    emitValue(true);
+  } else if (mode_ == Mode::InTag && valuePending_) {
+    // A "<" that began no tag on the line: the value before it is complete all the same, and a
+    // tag carried into the line is carried no further.
+    emitValue(false);
+    carry_.clear();
+  }
   valuePending_ = false;
   mode_ = Mode::Outside;
   handler_.OnLineEnd();

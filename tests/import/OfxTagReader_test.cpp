@@ -311,16 +311,17 @@ TEST(OfxTagStream, CarriesAnEmptyLastTagIntoTheNextLine) {
       "<MEMO>= [<MEMO>]",     "<B>=2 [<MEMO>]", "<C>=3 []",  // named up to the line's last tag
       "<D>= []",                                         // carried into an empty line: once more
       "<D>= [<D>]",
+      "<E>= []",              "<E>=5 [<E>]",             // into that line only, though a "<" ends it
   };
   const std::string file = "<INVTRAN><NAME>\r\nACME Corp\r\n<BUYSTOCK>\r\n<X>1</X>\r\n<A>1<MEMO>\r\n<B>2<C>3\r\n"
-                           "x<D>\r\n\r\n";
+                           "x<D>\r\n\r\nx<E>\r\n5<\r\n6\r\n";
   for (std::size_t piece : {std::size_t{1}, std::size_t{5}, file.size()}) {
     CollectCarry got;
     OfxTagReader::OfxTagStream stream(got, true);
     got.stream = &stream;
     for (std::size_t i = 0; i < file.size(); i += piece) stream.Feed(std::string_view(file).substr(i, piece));
     EXPECT_EQ(got.seen, expected) << "piece " << piece;
-    EXPECT_EQ(got.lines, 8) << "piece " << piece;  // CR LF is one line end
+    EXPECT_EQ(got.lines, 11) << "piece " << piece;  // CR LF is one line end
   }
 }
 
