@@ -486,6 +486,10 @@ std::string CutShortMessage(const std::string& path, std::int32_t linesRead) {
 
 std::string EmptyLoadMessage(const LoadFlags& flags, const std::string& bankAccountNumber, const std::string& path) {
   const std::string caption = kAccountCaption;
+  if (flags.LinesSkipped)
+    return "No transactions read from File:" + std::string(CrLf) + path + CrLf + CrLf + "The statement lines for " +
+           caption + " " + bankAccountNumber + " were skipped, for the reasons told before. Correct them in the " +
+           "file and open it again, or enter the transactions in the ledger by hand.";
   std::string first;
   if (!flags.OfxInstitutionSeen)
     first = "No transactions for " + accountCaptionLine(bankAccountNumber) + "in File:";
@@ -569,6 +573,7 @@ void ReadTransactionFile(const std::string& path, const std::string& bankAccount
   }
   f.ofxBegun = false;
 
+  if (StatementRows::LinesSkippedThisFile()) flags.LinesSkipped = true;
   if (bound.mnuPositions) bound.mnuPositions->Visible = false;
   held.reset();
   BusyPointer::PleaseWaitOff();

@@ -160,6 +160,10 @@ std::string RecordText(std::initializer_list<LabelledField> fields);
 void BeginStatementFile();
 // Rows the current file has added so far (all data rows when no file was begun).
 std::int32_t RowsAddedThisFile();
+// Whether the current file has had a line skipped with one of the reports above (told or
+// silenced), or with a reader's own (NoteLineSkipped).
+bool LinesSkippedThisFile();
+void NoteLineSkipped();
 // No file begun, the report speaking (test fixtures).
 void reset();
 
