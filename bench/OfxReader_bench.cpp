@@ -86,7 +86,9 @@ class CountingSink final : public OfxBankStatements::OfxBankSink {
     bytes += row.amount.size() + row.name.size() + row.fitId.size();
     if (!row.checkNum.empty()) ++checks;
   }
-  void StatementBalance(const std::string&, const std::string& amount) override { balance = amount; }
+  void StatementBalance(const std::string&, const std::string& amount, DecimalMarks::Mark) override {
+    balance = amount;
+  }
   void StatementStartDate(const std::string&) override {}
   void StatementEndDate(const std::string&) override {}
   long rows = 0, checks = 0;

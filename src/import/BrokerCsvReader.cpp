@@ -115,6 +115,22 @@ std::int32_t countedFields() {
   return counted;
 }
 
+// Two fields that may be one figure an unquoted comma split ("-1" and "234.56" of -1,234.56), in a
+// line whose field count does not show its layout: a line of a writer that ends every line with a
+// comma holds one field more than the layout, and so does such a line written without that comma
+// whose figure was split; a short line may have lost a field so too. The figures read (commission
+// 12, quantity 13, amount 15) and the field before the amount count: a split of any of them moves
+// the figures after it. The two fields joined by the comma when they read as one number, else "".
+std::string splitFigure() {
+  if (fieldCount == kLayoutFields) return {};
+  for (std::int32_t n = 12; n <= 15; ++n) {
+    if (fieldAt(n).empty() || fieldAt(n + 1).empty()) continue;
+    std::string joined = fieldAt(n) + "," + fieldAt(n + 1);
+    if (StatementRows::WholeNumber(joined)) return joined;
+  }
+  return {};
+}
+
 void readLine(std::string_view line) {
   if (line.find_first_not_of(' ') == std::string_view::npos) return;
   TextFields::ParseFieldsDelimited(line, fieldCount, fields, ",");
@@ -126,6 +142,11 @@ void readLine(std::string_view line) {
   // An unquoted "-1,234.56" makes two fields of one: the amount would read -1 and every field
   // after it would be the one before.
   if (StatementRows::RowFieldsBeyondLayout(countedFields(), kLayoutFields, record)) return;
+  // Such a line reads two ways, with one figure or another: it is never read as either.
+  if (const std::string figure = splitFigure(); !figure.empty()) {
+    StatementRows::ReportSplitFigure(figure, record);
+    return;
+  }
   const std::string date = YyyymmddToMmddyy(fieldAt(10));
   if (StatementRows::RowDateMissing(date, line)) return;
   // Amount, quantity and commission are read whole or the line is refused: "12,5x" is no 12.

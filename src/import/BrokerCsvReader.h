@@ -10,8 +10,10 @@
 // leading part of its text ("12,5x" is no 12, "4,5" no 4); and a line of more than 46 fields, whose
 // fields would be read shifted (an unquoted "-1,234.56" is two fields). The heading line decides
 // whether a line may end with a comma: when the heading itself ends with an empty field, every line
-// may hold as many fields as the heading, those after the 46th empty. A line holding lone LFs is
-// read as the lines between them.
+// may hold as many fields as the heading, those after the 46th empty. Such a line, or a short one,
+// could also be a line whose figure a comma split: when two of its fields from the commission to
+// the amount read as one number joined by a comma ("-1" and "234.56"), it is refused as well. A
+// line holding lone LFs is read as the lines between them.
 //
 // Life of one file: the driver calls BeginBaaFile, then hands on the heading line (whatever account
 // the download is for) and the lines of the download's account.

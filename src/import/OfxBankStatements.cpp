@@ -143,7 +143,6 @@ bool equalsUpper(std::string_view text, std::string_view upperWord) {
   return true;
 }
 
-using OfxTagReader::AssignAmount;
 using OfxTagReader::AssignText;
 using OfxTagReader::AssignValue;
 using OfxTagReader::DecodedValue;
@@ -235,7 +234,7 @@ void OfxBankReader::onStatementTag(int t, std::string_view tag, std::string_view
       rec_.Row.date.clear();
       return;
     case LedgerBalEnd:
-      sink_.StatementBalance(rec_.Row.date, rec_.Row.amount);
+      sink_.StatementBalance(rec_.Row.date, rec_.Row.amount, mark_);
       rec_.InLedgerBal = false;
       return;
     default:
@@ -243,7 +242,7 @@ void OfxBankReader::onStatementTag(int t, std::string_view tag, std::string_view
   }
   if (!rec_.InTranList) {
     if (!rec_.InLedgerBal) return;
-    if (t == BalAmt) AssignAmount(rec_.Row.amount, value, mark_);
+    if (t == BalAmt) AssignValue(rec_.Row.amount, value);
     else if (t == DtAsOf) AssignValue(rec_.Row.date, value);
     return;
   }
@@ -341,8 +340,8 @@ namespace {
 class RegisterSink final : public OfxBankSink {
  public:
   void AddRow(const OfxBankRow& row) override { AddOfxBankRow(row); }
-  void StatementBalance(const std::string& date, const std::string& amount) override {
-    ShowStatementBalance(date, amount);
+  void StatementBalance(const std::string& date, const std::string& amount, DecimalMarks::Mark mark) override {
+    ShowStatementBalance(date, amount, mark);
   }
   void StatementStartDate(const std::string& date) override { SetStatementStartDate(date); }
   void StatementEndDate(const std::string& date) override { SetStatementEndDate(date); }
@@ -404,8 +403,18 @@ void AddOfxBankRow(const OfxBankRow& row) {
                                  {col::RefNo, row.refNum}});
 }
 
-void ShowStatementBalance(const std::string& date, const std::string& amount) {
-  Register::SetStatementBalance(date, amount);
+void ShowStatementBalance(const std::string& date, const std::string& written, DecimalMarks::Mark fileMark) {
+  const std::optional<std::string> amount =
+      StatementRows::NumberByMark("amount", written, fileMark, DecimalMarks::Unmarked::BothDecimal);
+  if (amount) {
+    Register::SetStatementBalance(date, *amount);
+    return;
+  }
+  Register::SetStatementBalance("", "");
+  kv::MsgBox("The statement balance in the file cannot be read: " + written +
+                 "\r\n\r\nThe Transaction Summary shows no statement balance for this file. Compare its New "
+                 "Balance with the balance your bank or broker reports.",
+             kv::mb::OKOnly | kv::mb::Exclamation);
 }
 
 void SetStatementStartDate(const std::string& text) { statementStart = text; }

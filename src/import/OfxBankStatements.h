@@ -43,7 +43,8 @@ class OfxBankSink {
  public:
   virtual ~OfxBankSink() = default;
   virtual void AddRow(const OfxBankRow& row) = 0;
-  virtual void StatementBalance(const std::string& date, const std::string& amount) = 0;
+  // The balance as the file writes it, to be read by the file's decimal mark.
+  virtual void StatementBalance(const std::string& date, const std::string& amount, DecimalMarks::Mark mark) = 0;
   virtual void StatementStartDate(const std::string& date) = 0;
   virtual void StatementEndDate(const std::string& date) = 0;
 };
@@ -115,9 +116,18 @@ bool EndOfxBankFile(bool& AccountFoundFlag);
 // 13 FITID, 14 comment. A row without a date, or whose amount goes against the file's mark or does
 // not read, is reported as the file writes it and not added.
 void AddOfxBankRow(const OfxBankRow& row);
-// Keeps the statement balance's raw BALAMT and DTASOF texts for the summary; the load driver
-// calls it with two empty texts before it reads a file.
-void ShowStatementBalance(const std::string& date, const std::string& amount);
+// Keeps the statement balance for the summary's reconcile block: its date (DTASOF) as the file
+// writes it, and its amount (BALAMT, AVAILCASH) read by the file's decimal mark as the rows'
+// amounts are (StatementRows::NumberByMark). An amount that goes against the mark, does not read
+// whole or is beyond what a row may post is no balance the summary could reconcile with: none is
+// kept, and the user is told, with the figure as the file writes it:
+//   The statement balance in the file cannot be read: 1,234.56
+//
+//   The Transaction Summary shows no statement balance for this file. Compare its New Balance with
+//   the balance your bank or broker reports.
+// The load driver calls it with two empty texts before it reads a file.
+void ShowStatementBalance(const std::string& date, const std::string& written,
+                          DecimalMarks::Mark fileMark = DecimalMarks::Mark::Unknown);
 
 // The statement period as sent (raw OFX dates); cleared by the load driver before each load and
 // by every <OFX>.

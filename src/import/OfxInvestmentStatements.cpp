@@ -349,8 +349,8 @@ void OfxInvestmentReader::handle(int id, std::string_view tag, std::string_view 
   if (rec_.InTranList) {
     onTransactionListTag(id, tag, value);
   } else if (rec_.InInvBal && id == AvailCash) {
-    AssignAmount(rec_.Total, value, mark_);
-    OfxBankStatements::ShowStatementBalance(rec_.AsOfDate, rec_.Total);
+    AssignValue(rec_.Total, value);
+    OfxBankStatements::ShowStatementBalance(rec_.AsOfDate, rec_.Total, mark_);
     rec_.InInvBal = false;
   }
 }

@@ -57,7 +57,7 @@ struct OfxInvRecord {
   bool InTrn = false;       // an investment transaction is open
   bool InSecId = false;
   std::string AcctId, BrokerId, AsOfDate;
-  std::string Total;        // TOTAL or TRNAMT as written; inside INVBAL the AVAILCASH as read
+  std::string Total;        // TOTAL or TRNAMT as written; inside INVBAL the AVAILCASH as written
   std::string SettleDate;   // DTSETTLE or DTPOSTED
   std::string Units, Commission, TradeDate, Memo, Name, UniqueId, TrnType, IncomeType, LastTrnTag, TferAction,
       CheckNum, BuyType, SellType, OptBuyType, OptSellType;

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "platform/runtime/Files.h"
 #include "platform/runtime/Text.h"
 
 namespace OfxTagReader {
@@ -343,9 +344,14 @@ void OfxTagStream::lineEnd() {
     cdataEnd_ = 0;
     mode_ = Mode::InValue;
   }
-  if (mode_ == Mode::InValue) emitValue(true);
-  // A "<" that began no tag on the line: the value before it is complete all the same.
-  else if (mode_ == Mode::InTag && valuePending_) emitValue(false);
+  if (mode_ == Mode::InValue) {
+    emitValue(true);
+  } else if (mode_ == Mode::InTag && valuePending_) {
+    // A "<" that began no tag on the line: the value before it is complete all the same, and a
+    // tag carried into the line is carried no further.
+    emitValue(false);
+    carry_.clear();
+  }
   valuePending_ = false;
   mode_ = Mode::Outside;
   handler_.OnLineEnd();
@@ -514,23 +520,47 @@ constexpr auto kValueBytes = [] {
   return kinds;
 }();
 
+// Whether the "<" at `open` (not the text's last byte) may open a tag the stream carries into the
+// next line: one that does not begin its line, is no closing tag, and ends the line with its ">".
+// `close` is the first ">" or line end after an earlier "<", which is this one's too when it lies
+// after it: a line of many "<" without a ">" is searched once, not once for each of them.
+bool mayOpenCarriedTag(std::string_view text, std::size_t open, std::size_t& close) {
+  if (open == 0 || isLineEnd(text[open - 1]) || text[open + 1] == '/') return false;
+  if (close <= open) {
+    close = open + 1;
+    while (close < text.size() && text[close] != '>' && !isLineEnd(text[close])) ++close;
+  }
+  return close < text.size() && text[close] == '>' && (close + 1 == text.size() || isLineEnd(text[close + 1]));
+}
+
 }  // namespace
 
 void OfxMarkScan::OnTag(std::string_view tag, std::string_view value) {
   if (std::find(std::begin(kNumberTags), std::end(kNumberTags), tag) != std::end(kNumberTags)) found_.See(value);
 }
 
+void OfxMarkScan::Lines(std::string_view text) {
+  if (text.empty()) return;
+  // The piece's first line may be one the stream carries a tag into.
+  scanTags(text, stream_.CarriedTag().empty() ? 0 : streamLines(text, 0));
+}
+
 // Every "<" is looked at in turn, as the stream reads them, but only a number tag's value is
 // read: a file without a mark costs a search for each tag, not the stream's reading of it. A tag
 // is told by its first letter first (a byte beyond ASCII upper-cases to no number tag's letter).
-void OfxMarkScan::Lines(std::string_view text) {
+void OfxMarkScan::scanTags(std::string_view text, std::size_t at) {
   const char* const data = text.data();
-  std::size_t at = 0;
+  std::size_t close = 0;  // mayOpenCarriedTag's
   while (!found_.Decided()) {
     const void* open = std::memchr(data + at, '<', text.size() - at);
     if (!open) return;
     at = static_cast<std::size_t>(static_cast<const char*>(open) - data);
     if (at + 1 == text.size()) return;
+    // A tag that ends its line may be carried into the next line: the stream reads them both.
+    if (carrying_ && mayOpenCarriedTag(text, at, close)) {
+      at = readLineOf(text, at);
+      continue;
+    }
     const auto holds = [&](std::string_view tag) { return holdsTag(text, at, tag); };
     std::string_view tag;
     switch (data[at + 1] | 0x20) {
@@ -581,10 +611,20 @@ std::size_t OfxMarkScan::seeValue(std::string_view text, std::size_t open, std::
 std::size_t OfxMarkScan::readLineOf(std::string_view text, std::size_t at) {
   std::size_t start = at;
   while (start > 0 && !isLineEnd(text[start - 1])) --start;
-  std::size_t end = at;
-  while (end < text.size() && !isLineEnd(text[end])) ++end;
-  stream_.ReadSplitLine(text.substr(start, end - start));
-  return end;
+  return streamLines(text, start);
+}
+
+std::size_t OfxMarkScan::streamLines(std::string_view text, std::size_t from) {
+  for (;;) {
+    std::size_t end = from;
+    while (end < text.size() && !isLineEnd(text[end])) ++end;
+    stream_.ReadSplitLine(text.substr(from, end - from));
+    if (stream_.CarriedTag().empty()) return end;
+    // Lines end as the load driver's line input ends them (an LF CR is one line end); the line
+    // the tag is carried into may begin the next piece.
+    from = end + kv::LineEndLength(text, end);
+    if (from == text.size()) return from;
+  }
 }
 
 void AssignAmount(std::string& field, std::string_view value, DecimalMarks::Mark fileMark) {

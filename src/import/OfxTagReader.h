@@ -50,7 +50,7 @@ class OfxTagHandler {
 // its line without a value, on a line holding more than that tag, is handed on as usual and
 // once more at the start of the next line, with the text before that line's first "<" as its
 // value. CarriedTag() names it while the tags of that next line are handed on, up to (not
-// including) the line's last tag.
+// including) the line's last tag, and between the two lines.
 class OfxTagStream {
  public:
   explicit OfxTagStream(OfxTagHandler& handler, bool carryEmptyLastTag = false)
@@ -95,22 +95,37 @@ class OfxTagStream {
 // program wrote them all. A file that never shows its mark is read to its end, so the pass looks
 // at the number tags alone, as OfxTagStream finds tags and values; a line that may hold a CDATA
 // section ("<!") is read by OfxTagStream itself.
+//
+// carryEmptyLastTag as the reader's OfxTagStream: a reader that carries a tag into the next line
+// sees a number written on the line after its tag. The lines of a carry (a line whose last tag may
+// be carried, and each line a tag is carried into, in this piece or the next) are then read by
+// OfxTagStream in that mode, split as the load driver's line input splits them
+// (kv::TextFile::AnyLineInput).
 class OfxMarkScan : private OfxTagHandler {
  public:
-  OfxMarkScan() : stream_(*this) {}
+  explicit OfxMarkScan(bool carryEmptyLastTag = false)
+      : stream_(*this, carryEmptyLastTag), carrying_(carryEmptyLastTag) {}
   void Lines(std::string_view text);
   bool Decided() const { return found_.Decided(); }
   DecimalMarks::Mark Mark() const { return found_.mark(); }
 
  private:
   void OnTag(std::string_view tag, std::string_view value) override;
+  // The number tags of a text of whole lines from `at`, each "<" looked at in turn.
+  void scanTags(std::string_view text, std::size_t at);
   // The value from `from` (after the number tag opened at `open`) up to the next "<" or the
   // line's end; the position after it. When "<!" follows it, its line is read whole instead.
   std::size_t seeValue(std::string_view text, std::size_t open, std::size_t from);
-  // The line of the text holding `at` read by the stream; the position of its end.
+  // The line of the text holding `at` read by the stream, and the lines it carries a tag into
+  // (streamLines); the position of the last one's end.
   std::size_t readLineOf(std::string_view text, std::size_t at);
+  // The line that starts at `from` read by the stream, and each line after it that the stream
+  // carries a tag into; the position of the last one's end (the text's end when the next piece
+  // begins with such a line).
+  std::size_t streamLines(std::string_view text, std::size_t from);
 
   OfxTagStream stream_;
+  const bool carrying_;
   DecimalMarks::FileMark found_;
   std::string cleaned_;  // a value with a TAB, as the stream hands it on
 };

@@ -234,6 +234,7 @@ void QifMarkScan::Lines(std::string_view text) {
 
 void EndQifFile(QifFile& file) {
   if (file.Record.empty()) return;
+  StatementRows::NoteLineSkipped();
   kv::MsgBox("QIF record without its closing ^ at the end of the file, not read:\r\n" + recordText(file.Record),
              kv::mb::OKOnly);
   file.Record = QifRecord{};

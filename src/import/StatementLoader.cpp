@@ -486,6 +486,10 @@ std::string CutShortMessage(const std::string& path, std::int32_t linesRead) {
 
 std::string EmptyLoadMessage(const LoadFlags& flags, const std::string& bankAccountNumber, const std::string& path) {
   const std::string caption = kAccountCaption;
+  if (flags.LinesSkipped)
+    return "No transactions read from File:" + std::string(CrLf) + path + CrLf + CrLf + "The statement lines for " +
+           caption + " " + bankAccountNumber + " were skipped, for the reasons told before. Correct them in the " +
+           "file and open it again, or enter the transactions in the ledger by hand.";
   std::string first;
   if (!flags.OfxInstitutionSeen)
     first = "No transactions for " + accountCaptionLine(bankAccountNumber) + "in File:";
@@ -517,7 +521,12 @@ void ReadTransactionFile(const std::string& path, const std::string& bankAccount
       kv::StepOutcome::Aborted)
     return;
   BusyPointer::PleaseWaitOn();
-  if (!f.unposted && f.ofxId) f.ofxMark = FirstPassDecimalMark(path, OfxTagReader::OfxMarkScan{});
+  // The broker edition's readers: the investment reader carries a tag that ends a line into the
+  // next line (some brokers write a value on the line after its tag); the positions reader takes
+  // no figure by the file's mark, so its file needs no first pass.
+  const bool broker = !Edition::IsBankEdition();
+  if (!f.unposted && f.ofxId && !(broker && positions))
+    f.ofxMark = FirstPassDecimalMark(path, OfxTagReader::OfxMarkScan(broker));
   if (!f.unposted && f.qifId) f.qif.Mark = FirstPassDecimalMark(path, QifReader::QifMarkScan{});
   std::optional<Register::HeldRedraw> held;
   if (grid) held.emplace(*grid);
@@ -564,6 +573,7 @@ void ReadTransactionFile(const std::string& path, const std::string& bankAccount
   }
   f.ofxBegun = false;
 
+  if (StatementRows::LinesSkippedThisFile()) flags.LinesSkipped = true;
   if (bound.mnuPositions) bound.mnuPositions->Visible = false;
   held.reset();
   BusyPointer::PleaseWaitOff();

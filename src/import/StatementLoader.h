@@ -72,6 +72,7 @@ struct LoadFlags {
   bool OfxInstitutionSeen = false;  // a line was handled for an OFX institution
   bool AccountFoundFlag = false;    // an OFX statement of the file belonged to the download
   bool OfxHeaderAccepted = false;   // the current file's OFX header line was accepted
+  bool LinesSkipped = false;        // a statement line was skipped, its report telling why
 };
 // Reads one file into register rows through the reader of the download's institution id. A
 // failing step shows the error box: Abort leaves the file (rows added stay), Retry repeats the
@@ -93,7 +94,8 @@ std::string DailyFileName(const std::string& name, kv::DateValue date, std::stri
 // of lines read, that the lines after them are missing, and that downloading the statement again
 // gives them.
 std::string CutShortMessage(const std::string& path, std::int32_t linesRead);
-// The message of a load that read no rows (OK button), chosen by the flags.
+// The message of a load that read no rows (OK button), chosen by the flags. Where lines were
+// skipped, it says so rather than doubt the account and the file.
 std::string EmptyLoadMessage(const LoadFlags& flags, const std::string& bankAccountNumber, const std::string& path);
 
 // Opens the statement file in the text viewer; "no Broker Transaction file name set" without one.

@@ -21,7 +21,14 @@ namespace {
 bool undatedReportsSilenced = false;
 bool unreadNumberReportsSilenced = false;
 bool extraFieldReportsSilenced = false;
+bool linesSkipped = false;  // a line of the current file was skipped
 std::int32_t fileStartRows = 0;  // data rows of the grid when the current file began
+
+// The report of a line skipped, told until the user silences such reports for the file.
+void reportSkipped(const std::string& text, bool& silenced) {
+  linesSkipped = true;
+  MessageBoxes::AlertContinueMessages(text, silenced);
+}
 
 bool blank(std::string_view text) { return text.find_first_not_of(' ') == std::string_view::npos; }
 bool blankOrTab(std::string_view text) { return text.find_first_not_of(" \t") == std::string_view::npos; }
@@ -117,7 +124,7 @@ bool RowDateMissing(std::string_view dateText, std::string_view recordText) {
 
 bool RowDateMissing(std::string_view dateText, const std::function<std::string()>& recordText) {
   if (blank(dateText)) {
-    MessageBoxes::AlertContinueMessages("Statement line without a date skipped:\r\n" + recordText(),
+    reportSkipped("Statement line without a date skipped:\r\n" + recordText(),
                                         undatedReportsSilenced);
     return true;
   }
@@ -154,21 +161,26 @@ std::optional<double> RowNumber(std::string_view what, std::string_view text,
 }
 
 void ReportUnreadNumber(std::string_view what, const std::function<std::string()>& recordText) {
-  MessageBoxes::AlertContinueMessages(
+  reportSkipped(
       "Statement line whose " + std::string(what) + " cannot be read skipped:\r\n" + recordText(),
       unreadNumberReportsSilenced);
+}
+
+std::optional<std::string> NumberByMark(std::string_view what, std::string_view text, DecimalMarks::Mark fileMark,
+                                        DecimalMarks::Unmarked unmarked) {
+  if (DecimalMarks::AgainstFileMark(text, fileMark, FigureOf(what), unmarked)) return std::nullopt;
+  std::string read(text);
+  DecimalMarks::ReadNumber(read, fileMark, unmarked);
+  const std::optional<double> number = WholeNumber(read);
+  if (!number || !withinLimit(what, *number)) return std::nullopt;
+  return read;
 }
 
 std::optional<std::string> RowNumberByMark(std::string_view what, std::string_view text, DecimalMarks::Mark fileMark,
                                            DecimalMarks::Unmarked unmarked,
                                            const std::function<std::string()>& recordText) {
-  if (DecimalMarks::AgainstFileMark(text, fileMark, FigureOf(what), unmarked)) {
-    ReportUnreadNumber(what, recordText);
-    return std::nullopt;
-  }
-  std::string read(text);
-  DecimalMarks::ReadNumber(read, fileMark, unmarked);
-  if (!RowNumber(what, read, recordText)) return std::nullopt;
+  std::optional<std::string> read = NumberByMark(what, text, fileMark, unmarked);
+  if (!read) ReportUnreadNumber(what, recordText);
   return read;
 }
 
@@ -178,10 +190,19 @@ DecimalMarks::Figure FigureOf(std::string_view what) {
 
 bool RowFieldsBeyondLayout(std::int32_t count, std::int32_t layout, const std::function<std::string()>& recordText) {
   if (count <= layout) return false;
-  MessageBoxes::AlertContinueMessages(
+  reportSkipped(
       "Statement line of more than" + kv::StrForm(layout) + " fields skipped:\r\n" + recordText(),
       extraFieldReportsSilenced);
   return true;
+}
+
+void ReportSplitFigure(std::string_view figure, const std::function<std::string()>& recordText) {
+  reportSkipped(
+      "Statement line skipped: " + std::string(figure) +
+          " may be one figure that its comma split in two, and the line's fields cannot be told apart.\r\n"
+          "Put the figure in double quotes in the statement file and open it again, or enter the transaction in "
+          "the ledger by hand.\r\n" + recordText(),
+      extraFieldReportsSilenced);
 }
 
 bool RowNumbersRead(std::initializer_list<NumericField> fields, const std::function<std::string()>& recordText) {
@@ -213,7 +234,7 @@ void ReportQuantityAgainstCode(std::string_view security, const std::function<st
   if (!security.empty()) text += " of " + std::string(security);
   text += " on a transaction that adds shares (a buy, a reinvestment or a transfer in).\r\n"
           "Ask the broker for a corrected statement, or enter the transaction in the ledger by hand.\r\n";
-  MessageBoxes::AlertContinueMessages(text + recordText(), unreadNumberReportsSilenced);
+  reportSkipped(text + recordText(), unreadNumberReportsSilenced);
 }
 
 std::string_view TickerOrName(std::string_view ticker, std::string_view name) {
@@ -240,8 +261,12 @@ void BeginStatementFile() {
   undatedReportsSilenced = false;
   unreadNumberReportsSilenced = false;
   extraFieldReportsSilenced = false;
+  linesSkipped = false;
   fileStartRows = Register::RegisterGrid().DataRowCnt();
 }
+
+bool LinesSkippedThisFile() { return linesSkipped; }
+void NoteLineSkipped() { linesSkipped = true; }
 
 std::int32_t RowsAddedThisFile() {
   const std::int32_t rows = Register::RegisterGrid().DataRowCnt();
@@ -263,6 +288,7 @@ void reset() {
   undatedReportsSilenced = false;
   unreadNumberReportsSilenced = false;
   extraFieldReportsSilenced = false;
+  linesSkipped = false;
   fileStartRows = 0;
 }
 

@@ -94,8 +94,11 @@ DecimalMarks::Figure FigureOf(std::string_view what);
 // A number of a file whose reader takes decimal commas (QIF, OFX), as its cell takes it: read by the
 // file's decimal mark (DecimalMarks::ReadNumber), then whole and within its limit (RowNumber).
 // Nothing when it goes against the file's mark (DecimalMarks::AgainstFileMark: "-1,234.56" in a
-// file of decimal commas is never read as another number) or does not read: the line is reported
-// as RowNumber reports it, recordText naming it as the file writes it, and the caller adds no row.
+// file of decimal commas is never read as another number) or does not read. A blank text reads "".
+std::optional<std::string> NumberByMark(std::string_view what, std::string_view text, DecimalMarks::Mark fileMark,
+                                        DecimalMarks::Unmarked unmarked);
+// NumberByMark for a figure of a line: nothing read, the line is reported as RowNumber reports it,
+// recordText naming it as the file writes it, and the caller adds no row.
 std::optional<std::string> RowNumberByMark(std::string_view what, std::string_view text, DecimalMarks::Mark fileMark,
                                            DecimalMarks::Unmarked unmarked,
                                            const std::function<std::string()>& recordText);
@@ -104,6 +107,16 @@ std::optional<std::string> RowNumberByMark(std::string_view what, std::string_vi
 // after it would be read shifted. The line is reported ("Statement line of more than 46 fields
 // skipped:"), with one silencing for every such report of the file, and the caller adds no row.
 bool RowFieldsBeyondLayout(std::int32_t count, std::int32_t layout, const std::function<std::string()>& recordText);
+// The report of a delimited line two of whose fields may be one figure that a delimiter inside it
+// split ("-1" and "234.56" of an unquoted -1,234.56), read either way, with a figure or the fields
+// after it shifted. Silenced with RowFieldsBeyondLayout's reports; `figure` is the two fields
+// joined as the file writes them:
+//   Statement line skipped: -1,234.56 may be one figure that its comma split in two, and the
+//   line's fields cannot be told apart.
+//   Put the figure in double quotes in the statement file and open it again, or enter the
+//   transaction in the ledger by hand.
+// and the line as the file writes it.
+void ReportSplitFigure(std::string_view figure, const std::function<std::string()>& recordText);
 // A numeric field of a line: what RowNumber names it, and its text.
 struct NumericField {
   std::string_view what;
@@ -147,6 +160,10 @@ std::string RecordText(std::initializer_list<LabelledField> fields);
 void BeginStatementFile();
 // Rows the current file has added so far (all data rows when no file was begun).
 std::int32_t RowsAddedThisFile();
+// Whether the current file has had a line skipped with one of the reports above (told or
+// silenced), or with a reader's own (NoteLineSkipped).
+bool LinesSkippedThisFile();
+void NoteLineSkipped();
 // No file begun, the report speaking (test fixtures).
 void reset();
 

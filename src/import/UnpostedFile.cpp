@@ -54,9 +54,10 @@ bool HoldsOnlyTheRegistersRows(const std::string& path) {
   } catch (const kv::RuntimeError&) {
     return false;
   }
-  // Read as the loader reads it: a line that is not UTF-8 is Windows-1252.
+  // Read as the loader reads it: a lone LF ends a line too, and a line that is not UTF-8 is
+  // Windows-1252.
   std::string buffer;
-  for (const std::string& line : kv::SplitLines(text))
+  for (const std::string& line : kv::SplitAnyLines(text))
     if (!line.empty() && lines.count(std::string(StatementRows::LineAsUtf8(line, buffer))) == 0) return false;
   return true;
 }

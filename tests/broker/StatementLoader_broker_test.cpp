@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "base/TextEdits.h"
 #include "import/OfxInvestmentStatements.h"
 #include "import/RegisterFixture.h"
 #include "platform/runtime/Files.h"
@@ -52,6 +53,47 @@ TEST_F(BrokerLoad, AnInvestmentStatementCutShortIsTold) {
   StatementLoader::PositionsFlag() = true;
   StatementLoader::ReadTransactionFile(dir.file("cut.ofx"), "X0-1001", flags);
   EXPECT_EQ(grid.DataRowCnt(), 0);
+}
+
+// Some brokers write a figure on the line after its tag, which the investment reader takes as the
+// tag's value: the first pass for the file's decimal mark sees those figures too. Here the only
+// figure that shows the mark is carried so, across the first block of 64 KiB the file is read in:
+// every "-2.500" before it is 2,500.00, whichever line ends the file has.
+TEST_F(BrokerLoad, AFigureOnTheLineAfterItsTagDecidesTheDecimalMark) {
+  const std::string head =
+      "OFXHEADER:100|<OFX><INVSTMTMSGSRSV1><INVSTMTTRNRS><INVSTMTRS><INVACCTFROM><BROKERID>b.example"
+      "<ACCTID>X0-1001</INVACCTFROM>|<INVTRANLIST>|";
+  const auto buy = [](const std::string& total) {
+    return "<BUYSTOCK><INVBUY><INVTRAN><FITID>T1<DTTRADE>20240105<DTSETTLE>20240108</INVTRAN><SECID><UNIQUEID>"
+           "000111AAA<UNIQUEIDTYPE>CUSIP</SECID><UNITS>|10<UNITPRICE>250<TOTAL>|" + total +
+           "<SUBACCTSEC>CASH</INVBUY><BUYTYPE>BUY</BUYSTOCK>|";
+  };
+  const std::string tail = "</INVTRANLIST></INVSTMTRS></INVSTMTTRNRS></INVSTMTMSGSRSV1></OFX>|";
+  constexpr std::size_t kBlock = 64 * 1024;
+  for (const std::string lineEnd : {"\r\n", "\n", "\r", "\n\r"}) {
+    SCOPED_TRACE(lineEnd == "\r\n" ? "CR LF" : lineEnd == "\n" ? "LF" : lineEnd == "\r" ? "CR" : "LF CR");
+    const auto ends = [&](const std::string& text) { return TextEdits::ReplaceText(text, "|", lineEnd); };
+    std::string before = ends(head);
+    int buys = 0;
+    for (; before.size() + 2 * ends(buy("-2.500")).size() < kBlock; ++buys) before += ends(buy("-2.500"));
+    std::string last = ends(buy("-2.500,00"));
+    last = last.substr(0, last.find("<TOTAL>") + 7 + lineEnd.size());
+    // A line of blanks after the header fills the block up to the end of the line of that <TOTAL>.
+    const std::size_t blanks = kBlock - before.size() - last.size() - lineEnd.size();
+    before.insert(before.find(lineEnd) + lineEnd.size(), std::string(blanks, ' ') + lineEnd);
+    ASSERT_EQ(before.size() + last.size(), kBlock);
+    const std::string whole = ends(buy("-2.500,00"));
+    dir.write("s.ofx", before + whole + ends(tail));
+    clearGrid();
+    Register::SetBankId("OFX");
+    StatementLoader::LoadFlags flags;
+    StatementLoader::ReadTransactionFile(dir.file("s.ofx"), "X0-1001", flags);
+    ASSERT_EQ(grid.DataRowCnt(), buys + 1);
+    int wrong = 0;
+    for (int row = 1; row <= buys; ++row) wrong += grid.GetValue(Register::col::Amount, row) != "2500" ? 1 : 0;
+    EXPECT_EQ(wrong, 0) << "row 1 reads " << grid.GetValue(Register::col::Amount, 1);
+    EXPECT_EQ(grid.GetValue(Register::col::Amount, buys + 1), "2500");
+  }
 }
 
 }  // namespace

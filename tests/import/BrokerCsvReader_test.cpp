@@ -224,6 +224,54 @@ TEST_F(BaaCsv, AHeadingEndingWithACommaLetsEveryLineEndWithOne) {
   EXPECT_EQ(grid.DataRowCnt(), 0);
 }
 
+// A line whose field count does not show its layout (one field more, which a heading ending with a
+// comma allows, or a short line) may be a line whose figure an unquoted comma split: when two of
+// its fields from the commission to the amount read as one number joined by that comma, the line
+// reads two ways, and it is refused rather than read with an amount of -1 and its fields shifted.
+// A line of the layout's 46 fields, or whose figure is quoted, is read.
+TEST_F(BaaCsv, FieldsThatMayBeOneFigureSplitAtItsCommaRefuseTheirLine) {
+  const std::string trailingHeading = "ACCOUNT_IDENTIFIER" + std::string(45, ',') + ",";
+  const auto buy = [](std::map<int, std::string> fields) {
+    fields.insert({{1, "ACCT1"}, {2, "IBM"}, {3, "TICKER"}, {9, "buy"}, {10, "20080102"}});
+    return csv(fields);
+  };
+  const std::string shortLine = "ACCT1,IBM,TICKER,,,,,,fee,20080102,,,,,";
+  const struct {
+    const char* name;
+    bool trailingHeading;
+    std::string line;
+    const char* figure;  // "" when the line is read
+  } cases[] = {
+      {"amount, the line without the writer's comma", true, trade("fee", "", "-1,234.56"), "-1,234.56"},
+      {"quantity", true, buy({{13, "1,000"}, {15, "-5000.00"}}), "1,000"},
+      {"commission", true, buy({{12, "1,000.00"}, {13, "10"}, {15, "-5000.00"}}), "1,000.00"},
+      {"the field before the amount", true, buy({{14, "1,234.50"}, {15, "-2469.00"}}), "1,234.50"},
+      {"a line of the writer's own shape that reads two ways", true, buy({{12, "5"}, {13, "100"}}) + ",", "5,100"},
+      {"a line of the writer's own shape", true, buy({{12, "9.95"}, {13, "100"}, {15, "-1500.00"}}) + ",", ""},
+      {"a short line", false, shortLine + "-1,234.56", "-1,234.56"},
+      {"a short line, the figure quoted", false, shortLine + "\"-1,234.56\"", ""},
+      {"the layout's 46 fields", false, buy({{12, "5"}, {13, "100"}}), ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    clearGrid();
+    StatementRows::BeginStatementFile();
+    BrokerCsvReader::BeginBaaFile();
+    const std::string figure = c.figure;
+    if (!figure.empty())
+      ui.expectMsgBox("Statement line skipped: " + figure +
+                          " may be one figure that its comma split in two, and the line's fields cannot be told "
+                          "apart.\r\nPut the figure in double quotes in the statement file and open it again, or "
+                          "enter the transaction in the ledger by hand.\r\n" + c.line +
+                          "\r\n\r\nContinue to receive messages?",
+                      Yes, kv::mb::YesNoCancel);
+    if (c.trailingHeading) read({trailingHeading, c.line});
+    else read({c.line});
+    EXPECT_TRUE(ui.allAnswered());
+    EXPECT_EQ(grid.DataRowCnt(), figure.empty() ? 1 : 0);
+  }
+}
+
 TEST(BaaText, AccountAndDate) {
   EXPECT_EQ(BrokerCsvReader::BaaLineAccount("\"ACCT, 1\",x"), "ACCT, 1");
   EXPECT_EQ(BrokerCsvReader::BaaLineAccount(""), "");

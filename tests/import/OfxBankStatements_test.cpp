@@ -272,6 +272,41 @@ TEST_F(OfxBank, AmountsWithThreeDecimalsReadByTheFilesMark) {
   }
 }
 
+// The closing balance is read as the statement's amounts are, by the file's own mark: one against
+// that mark, one that does not read whole and one beyond what a row may post are no balance the
+// summary could reconcile with. It keeps none (as for a statement without one), and the user is
+// told, with the figure as the file writes it.
+TEST_F(OfxBank, ABalanceThatCannotBeReadIsToldAndNoneKept) {
+  const struct {
+    const char* balance;
+    const char* kept;  // nullptr: told, none kept
+  } cases[] = {
+      {"3.089,43", "3089.43"}, {"1.500", "1500"},          {"3,089.43", nullptr}, {"12.50", nullptr},
+      {"n/a", nullptr},        {"100000000000000000", nullptr}, {"", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.balance);
+    clearRegister();
+    Register::SetStatementBalance("20231231", "1.00");  // an earlier load's
+    std::string file = statement(trn("<DTPOSTED>20240102\r\n<TRNAMT>-1.234,56\r\n<FITID>A\r\n"));
+    file.insert(file.find("</OFX>"),
+                "<LEDGERBAL>\r\n<BALAMT>" + std::string(c.balance) + "\r\n<DTASOF>20240131\r\n</LEDGERBAL>\r\n");
+    dir.write("s.ofx", file);
+    if (!c.kept)
+      ui.expectMsgBox("The statement balance in the file cannot be read: " + std::string(c.balance) +
+                          "\r\n\r\nThe Transaction Summary shows no statement balance for this file. Compare its "
+                          "New Balance with the balance your bank or broker reports.",
+                      OK, kv::mb::Exclamation);
+    Register::SetBankId("OFX");
+    Register::SetBankAccountNumber("1");
+    StatementLoader::LoadFlags flags;
+    StatementLoader::ReadTransactionFile(dir.file("s.ofx"), "1", flags);
+    EXPECT_TRUE(ui.allAnswered());
+    EXPECT_EQ(grid.DataRowCnt(), 1);
+    EXPECT_EQ(Register::GetStatementBalanceAmount(), c.kept ? c.kept : "");
+  }
+}
+
 TEST_F(OfxBank, ADateThatIsNoDateIsReportedAndTheRowKept) {
   ui.expectMsgBox("Error:Type mismatch 13\r\nConverting dateABCD2024", kv::mb::Ignore);
   readLines(statement(trn("<DTPOSTED>2024ABCD\r\n<TRNAMT>-1\r\n")), {"1"});

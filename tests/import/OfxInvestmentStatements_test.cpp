@@ -143,6 +143,24 @@ TEST_F(OfxInvestment, DecimalCommasAndAnUnclosedListReadAsMeant) {
   EXPECT_EQ(Register::GetStatementBalanceAmount(), "1006.60");
 }
 
+// The cash balance is read as the amounts are: against the file's decimal mark it is told, and
+// none is kept for the summary.
+TEST_F(OfxInvestment, ACashBalanceAgainstTheFilesMarkIsToldAndNoneKept) {
+  ui.expectMsgBox("The statement balance in the file cannot be read: 1,006.60\r\n\r\nThe Transaction Summary "
+                  "shows no statement balance for this file. Compare its New Balance with the balance your bank or "
+                  "broker reports.",
+                  OK, kv::mb::Exclamation);
+  OfxInvestmentStatements::BeginOfxInvestmentFile({"1"}, DecimalMarks::Mark::Comma);
+  bool found = false;
+  OfxInvestmentStatements::ReadOfxInvestmentPiece(
+      "<OFX>\r\n<INVSTMTRS><DTASOF>20240131\r\n<INVACCTFROM><BROKERID>b.example<ACCTID>1</INVACCTFROM>\r\n"
+      "<INVBAL><AVAILCASH>1,006.60</INVBAL>\r\n</INVSTMTRS>\r\n</OFX>\r\n",
+      found);
+  OfxInvestmentStatements::EndOfxInvestmentFile(found);
+  EXPECT_TRUE(ui.allAnswered());
+  EXPECT_EQ(Register::GetStatementBalanceAmount(), "");
+}
+
 // Units and commission reach the register beside the total: each is read whole, or the
 // transaction is refused with a report, never taken as the digits it begins with.
 TEST_F(OfxInvestment, UnitsOrACommissionThatDoNotReadWholeRefuseTheTransaction) {

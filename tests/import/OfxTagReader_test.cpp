@@ -9,6 +9,9 @@
 #include <utility>
 #include <vector>
 
+#include "platform/runtime/Files.h"
+#include "support/TempFolder.h"
+
 namespace {
 
 using OfxTagReader::NextOfxTag;
@@ -308,38 +311,67 @@ TEST(OfxTagStream, CarriesAnEmptyLastTagIntoTheNextLine) {
       "<MEMO>= [<MEMO>]",     "<B>=2 [<MEMO>]", "<C>=3 []",  // named up to the line's last tag
       "<D>= []",                                         // carried into an empty line: once more
       "<D>= [<D>]",
+      "<E>= []",              "<E>=5 [<E>]",             // into that line only, though a "<" ends it
   };
   const std::string file = "<INVTRAN><NAME>\r\nACME Corp\r\n<BUYSTOCK>\r\n<X>1</X>\r\n<A>1<MEMO>\r\n<B>2<C>3\r\n"
-                           "x<D>\r\n\r\n";
+                           "x<D>\r\n\r\nx<E>\r\n5<\r\n6\r\n";
   for (std::size_t piece : {std::size_t{1}, std::size_t{5}, file.size()}) {
     CollectCarry got;
     OfxTagReader::OfxTagStream stream(got, true);
     got.stream = &stream;
     for (std::size_t i = 0; i < file.size(); i += piece) stream.Feed(std::string_view(file).substr(i, piece));
     EXPECT_EQ(got.seen, expected) << "piece " << piece;
-    EXPECT_EQ(got.lines, 8) << "piece " << piece;  // CR LF is one line end
+    EXPECT_EQ(got.lines, 11) << "piece " << piece;  // CR LF is one line end
   }
 }
 
 // The mark the whole tag stream finds: the first number tag's value that shows one.
+const std::vector<std::string> kNumberTags = {"<TRNAMT>",    "<BALAMT>",     "<TOTAL>",    "<UNITS>",
+                                              "<UNITPRICE>", "<COMMISSION>", "<AVAILCASH>"};
+
 DecimalMarks::Mark markTheStreamFinds(std::string_view text) {
-  static const std::vector<std::string> numberTags = {"<TRNAMT>",    "<BALAMT>",     "<TOTAL>",    "<UNITS>",
-                                                      "<UNITPRICE>", "<COMMISSION>", "<AVAILCASH>"};
   Collect got;
   OfxTagReader::OfxTagStream stream(got);
   stream.Feed(text);
   stream.EndLine();
   DecimalMarks::FileMark found;
   for (const auto& [tag, value] : got.tags)
-    if (std::find(numberTags.begin(), numberTags.end(), tag) != numberTags.end()) found.See(value);
+    if (std::find(kNumberTags.begin(), kNumberTags.end(), tag) != kNumberTags.end()) found.See(value);
   return found.mark();
 }
 
-DecimalMarks::Mark markTheScanFinds(const std::vector<std::string_view>& pieces) {
-  OfxTagReader::OfxMarkScan scan;
+DecimalMarks::Mark markTheScanFinds(const std::vector<std::string_view>& pieces, bool carry = false) {
+  OfxTagReader::OfxMarkScan scan(carry);
   for (std::string_view piece : pieces)
     if (!scan.Decided()) scan.Lines(piece);
   return scan.Mark();
+}
+
+// The mark a reader that carries a tag into the next line finds in a file of the text: the first
+// number tag's value that shows one, the file's lines split and handed on as the load driver does.
+DecimalMarks::Mark markTheCarryingReaderFinds(const kvtest::TempFolder& dir, const std::string& text) {
+  dir.write("s.ofx", text);
+  Collect got;
+  OfxTagReader::OfxTagStream stream(got, true);
+  kv::TextFile file = kv::TextFile::Open(dir.file("s.ofx"), kv::TextFile::Mode::Input);
+  for (std::string_view line; file.AnyLineInput(line);) stream.ReadSplitLine(line);
+  stream.EndLine();
+  DecimalMarks::FileMark found;
+  for (const auto& [tag, value] : got.tags)
+    if (std::find(kNumberTags.begin(), kNumberTags.end(), tag) != kNumberTags.end()) found.See(value);
+  return found.mark();
+}
+
+// Each way of cutting the text into two pieces of whole lines, as a file is read in blocks: after
+// a line end, never inside one (CR LF, LF CR).
+std::vector<std::pair<std::string_view, std::string_view>> cutsAtLineEnds(std::string_view text) {
+  std::vector<std::pair<std::string_view, std::string_view>> cuts;
+  for (std::size_t at = 1; at < text.size(); ++at) {
+    const char before = text[at - 1], after = text[at];
+    if ((before == '\r' || before == '\n') && after != '\r' && after != '\n')
+      cuts.emplace_back(text.substr(0, at), text.substr(at));
+  }
+  return cuts;
 }
 
 // The first pass looks at the number tags alone, yet finds the mark the tag stream's reading of
@@ -392,6 +424,53 @@ TEST(OfxMarkScan, FindsTheMarkTheTagStreamFinds) {
         break;
       }
     }
+  }
+}
+
+// A reader that carries a tag ending a line into the next line (the investment reader) takes the
+// next line's text for a number: the first pass then finds what that reader finds, whichever line
+// ends the file has and wherever the blocks it is read in are cut.
+TEST(OfxMarkScan, FindsTheMarkACarryingReaderFinds) {
+  using DecimalMarks::Mark;
+  const kvtest::TempFolder dir;
+  const struct {
+    std::string text;
+    Mark mark;
+  } cases[] = {
+      {"<INVBUY><TOTAL>\r\n-2.500,00<SUBACCTSEC>CASH\r\n<TOTAL>-2.50", Mark::Comma},
+      {"<A>x<UNITS>\n1,5\n", Mark::Comma},
+      {"<A>x<UNITS>\n\r1,5\r\n", Mark::Comma},           // LF CR is one line end
+      {"<A>x<UNITS>\n\r\n1,5\r\n<UNITS>1.5", Mark::Comma},  // LF CR LF too
+      {"<A>x<UNITS>\r\r1,5\r\n<UNITS>1.5", Mark::Point},  // an empty line takes the carry
+      {"<TOTAL>\r\n1,50\r\n<TOTAL>1.50", Mark::Point},     // a tag that begins its line carries nothing
+      {"<A>x</TOTAL>\r\n1,50\r\n<TOTAL>1.50", Mark::Point},  // nor does a closing tag
+      // A line carried into begins with no tag of its own: its tag that ends it is carried too.
+      {"  <INVBUY>\r\n<TOTAL>\r\n1,50\r\n<TOTAL>1.50", Mark::Comma},
+      {"<A>x<>\r\n<TOTAL>\r\n1,50\r\n<TOTAL>1.50", Mark::Comma},
+      {"<A>x<TOTAL>\r\n 1,\t5 <B>\r\n<TOTAL>1.50", Mark::Comma},  // cleaned when a tag follows
+      {"<A>x<TOTAL>\r\n<![CDATA[1,50]]>\r\n<TOTAL>1.50", Mark::Comma},
+      {"<A><![CDATA[x]]><TOTAL>\r\n1,50\r\n<TOTAL>1.50", Mark::Comma},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(markTheCarryingReaderFinds(dir, c.text), c.mark) << c.text;
+    EXPECT_EQ(markTheScanFinds({c.text}, true), c.mark) << c.text;
+    for (const auto& [first, second] : cutsAtLineEnds(c.text))
+      EXPECT_EQ(markTheScanFinds({first, second}, true), c.mark) << c.text << " cut before " << second;
+  }
+
+  const std::vector<std::string> tokens = {
+      "<TOTAL>", "<units>", "<BALAMT>", "<NAME>", "<INVBUY>", "</TOTAL>", "<", ">", "<![CDATA[", "]]>",
+      "1,500",   "-2.500",  "12,50",    "3.25",   "1.234,56", "x",        " ", "\t", "\r\n",     "\n",
+      "\r"};
+  std::mt19937 random(7601);
+  for (int round = 0; round < 2000; ++round) {
+    std::string text;
+    for (int i = std::uniform_int_distribution<int>(1, 16)(random); i > 0; --i)
+      text += tokens[std::uniform_int_distribution<std::size_t>(0, tokens.size() - 1)(random)];
+    const Mark mark = markTheCarryingReaderFinds(dir, text);
+    ASSERT_EQ(markTheScanFinds({text}, true), mark) << text;
+    for (const auto& [first, second] : cutsAtLineEnds(text))
+      ASSERT_EQ(markTheScanFinds({first, second}, true), mark) << text << " cut before " << second;
   }
 }
 

@@ -506,6 +506,39 @@ TEST_P(LoadTransactions, AnEmptyLoadSaysWhy) {
   }
 }
 
+// A load whose every statement line was skipped, each with its report, says so and what to do next:
+// the account and the file were the right ones.
+TEST_P(LoadTransactions, AnEmptyLoadOfSkippedLinesSaysSo) {
+  const struct {
+    const char* name;
+    std::string content, report;
+    int buttons;
+  } cases[] = {
+      {"an amount that does not read", "!Type:Bank\r\nD1/5/24\r\nT12abc\r\n^\r\n",
+       "Statement line whose amount cannot be read skipped:\r\nDate 1/5/24, Amount 12abc\r\n\r\n"
+       "Continue to receive messages?",
+       kv::mb::YesNoCancel},
+      {"a record never closed", "!Type:Bank\r\nD1/5/24\r\nT-5\r\n",
+       "QIF record without its closing ^ at the end of the file, not read:\r\nDate 1/5/24, Amount -5",
+       kv::mb::OKOnly},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ledger->folder().write("s.qif", c.content);
+    script.push_back(handOver(file("s.qif"), "QIF"));
+    ui->expectMsgBox(c.report, kv::mb::OK, c.buttons);
+    ui->expectMsgBox("No transactions read from File:\r\n" + file("s.qif") +
+                         "\r\n\r\nThe statement lines for Bank Account Number 0012345678 were skipped, for the "
+                         "reasons told before. Correct them in the file and open it again, or enter the transactions "
+                         "in the ledger by hand.",
+                     kv::mb::OK);
+    StatementLoader::LoadTransactions();
+    EXPECT_TRUE(ui->allAnswered());
+    EXPECT_EQ(grid.DataRowCnt(), 0);
+    EXPECT_EQ(statusText(), "No transactions read from File: " + file("s.qif"));
+  }
+}
+
 TEST_P(LoadTransactions, ADailyRangeReadsEachLaterDaysFileThatExists) {
   const std::string first = statement("fx030224.ofx", kCheckingAccount, "20240302");
   statement("fx030424.ofx", kCheckingAccount, "20240304");

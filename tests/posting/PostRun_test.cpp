@@ -222,6 +222,9 @@ TEST_P(PostRunTest, TheUnpostedFileNeverReplacesAnotherStatements) {
   EXPECT_EQ(PostRun::UnpostedFileName(), statements.file("stmt.unp"));
   statements.write("stmt.unp", UnpostedFile::UnpostedLine(1) + "\r\n");
   EXPECT_EQ(PostRun::UnpostedFileName(), statements.file("stmt.unp"));
+  // Its lines ended with LFs by an editor, it still holds the statement's rows, as a load reads them.
+  statements.write("stmt.unp", UnpostedFile::UnpostedLine(1) + "\n");
+  EXPECT_EQ(PostRun::UnpostedFileName(), statements.file("stmt.unp"));
   statements.write("stmt.unp", "\"99999\",\"DEBIT\",\"01/05/2024\"\r\n");
   EXPECT_EQ(PostRun::UnpostedFileName(), statements.file("stmt.ofx.unp"));
 }

@@ -100,6 +100,17 @@ class LineEndSearch {
   std::size_t cr_ = 0, lf_ = 0;
 };
 
+// The bytes of the line end that starts at `at` (a CR or an LF of the text), as TextFile's
+// AnyLineInput passes over them: CR LF, LF CR LF and LF CR are one line end each, as are a lone
+// CR and a lone LF. 0 when `at` is the text's end.
+inline std::size_t LineEndLength(std::string_view text, std::size_t at) {
+  if (at >= text.size()) return 0;
+  const auto is = [&](std::size_t i, char c) { return i < text.size() && text[i] == c; };
+  if (text[at] == '\r') return is(at + 1, '\n') ? 2 : 1;
+  if (!is(at + 1, '\r')) return 1;
+  return is(at + 2, '\n') ? 3 : 2;
+}
+
 // A sequential text file. Input reads the file a block at a time as its lines are asked for, so
 // a statement of many megabytes is never held whole; output and append write through.
 class TextFile {
