@@ -115,15 +115,31 @@ std::int32_t countedFields() {
   return counted;
 }
 
+// A file whose heading ends with a comma that has also shown a line without it: its writer does
+// not end every line alike, so a line of one field more than the layout may be such a line whose
+// figure an unquoted comma split.
+bool mixedLineEnds = false;
+
 // Two fields that may be one figure an unquoted comma split ("-1" and "234.56" of -1,234.56), in a
-// line whose field count does not show its layout: a line of a writer that ends every line with a
-// comma holds one field more than the layout, and so does such a line written without that comma
-// whose figure was split; a short line may have lost a field so too. The figures read (commission
-// 12, quantity 13, amount 15) and the field before the amount count: a split of any of them moves
-// the figures after it. The two fields joined by the comma when they read as one number, else "".
+// line whose field count does not show its layout. Only where the file leaves that open: a line of
+// one field more than the layout in a file that mixes its line ends (in a file that ends every line
+// with a comma, so does every line of its own shape, whose figures are read as written), and the
+// last two fields of a short line, whose writer drops the empty fields after its last figure. The
+// figures read (commission 12, quantity 13, amount 15) and the field before the amount count: a
+// split of any of them moves the figures after it. The two fields joined by the comma when they
+// read as one number, else "".
 std::string splitFigure() {
-  if (fieldCount == kLayoutFields) return {};
-  for (std::int32_t n = 12; n <= 15; ++n) {
+  std::int32_t from = 12, to = 15;
+  if (fieldCount == kLayoutFields) {
+    if (trailingHeadingFields > 0) mixedLineEnds = true;
+    return {};
+  }
+  if (fieldCount > kLayoutFields) {
+    if (!mixedLineEnds) return {};
+  } else {
+    from = to = fieldCount - 1;
+  }
+  for (std::int32_t n = std::max(from, 12); n <= std::min(to, 15); ++n) {
     if (fieldAt(n).empty() || fieldAt(n + 1).empty()) continue;
     std::string joined = fieldAt(n) + "," + fieldAt(n + 1);
     if (StatementRows::WholeNumber(joined)) return joined;
@@ -218,7 +234,10 @@ void ReadBaaLine(std::string_view line, bool& /*StopFlag*/) {
   StatementRows::ForEachLfLine(StatementRows::LineAsUtf8(line, buffer), readLine);
 }
 
-void BeginBaaFile() { trailingHeadingFields = 0; }
+void BeginBaaFile() {
+  trailingHeadingFields = 0;
+  mixedLineEnds = false;
+}
 
 bool IsHeadingAccount(std::string_view account) { return kv::UCase(account) == "ACCOUNT_IDENTIFIER"; }
 

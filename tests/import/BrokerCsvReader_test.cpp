@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 
 #include "import/RegisterFixture.h"
@@ -235,22 +236,33 @@ TEST_F(BaaCsv, FieldsThatMayBeOneFigureSplitAtItsCommaRefuseTheirLine) {
     fields.insert({{1, "ACCT1"}, {2, "IBM"}, {3, "TICKER"}, {9, "buy"}, {10, "20080102"}});
     return csv(fields);
   };
+  // A line of the layout's 46 fields in a file whose heading ends with a comma: its writer does
+  // not end every line alike.
+  const std::string withoutTheComma = buy({{13, "10"}, {15, "-2400.00"}});
   const std::string shortLine = "ACCT1,IBM,TICKER,,,,,,fee,20080102,,,,,";
   const struct {
     const char* name;
-    bool trailingHeading;
+    std::vector<std::string> before;  // the lines before the one read
     std::string line;
     const char* figure;  // "" when the line is read
   } cases[] = {
-      {"amount, the line without the writer's comma", true, trade("fee", "", "-1,234.56"), "-1,234.56"},
-      {"quantity", true, buy({{13, "1,000"}, {15, "-5000.00"}}), "1,000"},
-      {"commission", true, buy({{12, "1,000.00"}, {13, "10"}, {15, "-5000.00"}}), "1,000.00"},
-      {"the field before the amount", true, buy({{14, "1,234.50"}, {15, "-2469.00"}}), "1,234.50"},
-      {"a line of the writer's own shape that reads two ways", true, buy({{12, "5"}, {13, "100"}}) + ",", "5,100"},
-      {"a line of the writer's own shape", true, buy({{12, "9.95"}, {13, "100"}, {15, "-1500.00"}}) + ",", ""},
-      {"a short line", false, shortLine + "-1,234.56", "-1,234.56"},
-      {"a short line, the figure quoted", false, shortLine + "\"-1,234.56\"", ""},
-      {"the layout's 46 fields", false, buy({{12, "5"}, {13, "100"}}), ""},
+      {"amount, the line without the writer's comma", {trailingHeading, withoutTheComma},
+       trade("fee", "", "-1,234.56"), "-1,234.56"},
+      {"quantity", {trailingHeading, withoutTheComma}, buy({{13, "1,000"}, {15, "-5000.00"}}), "1,000"},
+      {"commission", {trailingHeading, withoutTheComma}, buy({{12, "1,000.00"}, {13, "10"}, {15, "-5000.00"}}),
+       "1,000.00"},
+      {"the field before the amount", {trailingHeading, withoutTheComma},
+       buy({{14, "1,234.50"}, {15, "-2469.00"}}), "1,234.50"},
+      {"a line of the writer's own shape, in a file that mixes", {trailingHeading, withoutTheComma},
+       buy({{12, "5"}, {13, "100"}}) + ",", "5,100"},
+      // Every line of the file ends with the writer's comma: its lines are read as written.
+      {"a line of the writer's own shape", {trailingHeading}, buy({{12, "5"}, {13, "100"}, {14, "240.00"}}) + ",",
+       ""},
+      {"a short line", {}, shortLine + "-1,234.56", "-1,234.56"},
+      {"a short line, the figure quoted", {}, shortLine + "\"-1,234.56\"", ""},
+      // Its writer dropped the empty fields after the 16th: commission 5 and quantity 100 are no split.
+      {"a short line ending past its figures", {}, "ACCT1,IBM,TICKER,,,,,,buy,20080102,,5,100,,-1500.00,NOTE", ""},
+      {"the layout's 46 fields", {}, buy({{12, "5"}, {13, "100"}}), ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -265,10 +277,12 @@ TEST_F(BaaCsv, FieldsThatMayBeOneFigureSplitAtItsCommaRefuseTheirLine) {
                           "enter the transaction in the ledger by hand.\r\n" + c.line +
                           "\r\n\r\nContinue to receive messages?",
                       Yes, kv::mb::YesNoCancel);
-    if (c.trailingHeading) read({trailingHeading, c.line});
-    else read({c.line});
+    std::vector<std::string> lines = c.before;
+    lines.push_back(c.line);
+    read(lines);
     EXPECT_TRUE(ui.allAnswered());
-    EXPECT_EQ(grid.DataRowCnt(), figure.empty() ? 1 : 0);
+    const int rowsBefore = static_cast<int>(std::count(c.before.begin(), c.before.end(), withoutTheComma));
+    EXPECT_EQ(grid.DataRowCnt(), rowsBefore + (figure.empty() ? 1 : 0));
   }
 }
 
