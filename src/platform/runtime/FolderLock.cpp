@@ -115,7 +115,14 @@ bool waitALittle(std::chrono::steady_clock::time_point until) {
 }  // namespace
 
 std::string FolderLockFile(const std::string& file) {
-  const std::string folder = FolderOf(file);
+  // A settings file linked into another folder is saved there, so locked there.
+  std::string saved = file;
+  try {
+    saved = FileBehindLinks(file, "locking");
+  } catch (const RuntimeError&) {
+    // Its save refuses the link; the lock of the folder the name stands in guards that.
+  }
+  const std::string folder = FolderOf(saved);
   return (folder == "/" ? std::string() : folder) + "/" + kLockFileName;
 }
 

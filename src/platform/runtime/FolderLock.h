@@ -15,7 +15,8 @@
 // Where no lock can be taken for any reason but another holder (a file system that keeps no
 // locks, a folder this user cannot write, something else at the lock file's name: a folder, a
 // FIFO, a link, or a second name of a file elsewhere), nothing is held and the lock says why: the
-// caller refuses its save with that reason rather than saving unguarded.
+// caller refuses its save with that reason rather than saving unguarded. A settings file that is a
+// link into another folder is saved there (FileBehindLinks), so the lock is that folder's.
 //
 // Holds in one thread nest: asked for while the same thread already holds its folder's lock (a
 // merged save whose single writes lock too), a hold is part of the one held and ends with the last
