@@ -519,7 +519,7 @@ void DirectConnectWindow::RetrieveStatement() {
   if (!message.empty() && message.substr(message.size() - 2) != CrLf) message += CrLf;
   if (!failed) {
     try {
-      OfxExchange::WriteTextFile(file, result.response);
+      OfxExchange::WriteStatementFile(file, result.response);
       message += std::string("OFX downloaded to file:") + CrLf + file;
       if (selection_) selection_->lblFileName(0).Caption = file;
     } catch (const kv::RuntimeError& e) {

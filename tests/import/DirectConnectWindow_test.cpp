@@ -5,6 +5,7 @@
 #include "import/DirectConnectWindow.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -28,6 +29,7 @@
 #include "support/TestLedger.h"
 #include "support/TlsTestServer.h"
 #include "support/TwoPrograms.h"
+#include "support/UnixUsers.h"
 #include "testui/Drivers.h"
 
 namespace {
@@ -147,6 +149,43 @@ TEST_F(DirectConnect, RetrieveSendsTheRequestAndTheStatementIsLoaded) {
   EXPECT_EQ(std::filesystem::status(OfxExchange::RequestLogPath()).permissions() & std::filesystem::perms::all,
             std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
   expectNoPasswordOnDisk();
+}
+
+// A statement downloaded into a shared statements folder (set-group-ID, its users of different
+// primary groups) takes the mode any statement saved there takes, the file-creation mask's: it was
+// written 0600, and another user of the folder's group could not load it ("Permission denied"),
+// where every other statement there was the group's to read. The request log stays its user's own.
+TEST_F(DirectConnect, ADownloadedStatementIsTheFoldersUsersToLoad) {
+  KV_SKIP_WITHOUT_OTHER_USERS();
+  struct Umask022 {
+    mode_t was = ::umask(022);
+    ~Umask022() { ::umask(was); }
+  } umask022;
+  ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
+  const std::string shared = dir.file("statements"), file = shared + "/bofa.ofx";
+  std::filesystem::create_directory(shared);
+  ASSERT_EQ(::chown(shared.c_str(), 0, kvtest::kSharedGroup), 0);
+  ASSERT_EQ(::chmod(shared.c_str(), 02775), 0);
+  server.reply({200, statementAnswer()});
+  signon([&](DirectConnectWindow& w) {
+    fillSetup(w, "1");
+    ui.expectFileDialog(kv::DialogKind::Save, file);
+    click(w.cmdOFXComm(7));
+  });
+  struct stat st {};
+  ASSERT_EQ(::stat(file.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0644u);
+  EXPECT_EQ(st.st_gid, kvtest::kSharedGroup);
+  const auto load = [&] {
+    try {
+      return std::string(kv::ReadWholeFile(file).starts_with("OFXHEADER:100") ? "read" : "other bytes");
+    } catch (const kv::RuntimeError& e) {
+      return e.description();
+    }
+  };
+  EXPECT_EQ(kvtest::AsUser(kvtest::kSecondUser, load), "read");
+  EXPECT_EQ(std::filesystem::status(OfxExchange::RequestLogPath()).permissions() & std::filesystem::perms::all,
+            std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
 }
 
 // A download written over an earlier one of the same name on a disk that fills up part way: the
