@@ -241,10 +241,11 @@ std::string DirectConnectWindow::optionsFile() const { return Session::Transacti
 
 kv::StepAsk DirectConnectWindow::settingsErrorBox(const char* doing) {
   return [this, doing](const kv::RuntimeError& e, std::string_view) {
+    // Another program's save still under way is told by its text alone: its number tells nothing.
+    const std::string number =
+        kv::IsLockBusy(e) ? "" : "Error: " + kv::StrForm(static_cast<std::int64_t>(e.number())) + CrLf;
     return kv::StepChoiceFromButton(MessageBoxes::AlertError(std::string("Error while ") + doing + " settings for " +
-                                                             Caption() + CrLf + "Error: " +
-                                                             kv::StrForm(static_cast<std::int64_t>(e.number())) +
-                                                             CrLf + e.description()));
+                                                             Caption() + CrLf + number + e.description()));
   };
 }
 

@@ -106,7 +106,9 @@ void write(std::string_view section, std::string_view key, kv::OptText value) {
   IniFiles::PutPrivateIniStringOrRaise(section, key, value, TrnOptionsFile());
 }
 
+// Another program's save still under way is told by its text alone: its number tells nothing.
 std::string errorText(const std::string& phrase, const kv::RuntimeError& e) {
+  if (kv::IsLockBusy(e)) return phrase + "\r\n" + e.description();
   return phrase + "\r\nError: " + kv::StrForm(static_cast<std::int64_t>(e.number())) + "\r\n" + e.description();
 }
 

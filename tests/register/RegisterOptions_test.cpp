@@ -313,7 +313,7 @@ TEST_F(RegisterOptionsTest, AKeyWaitsForAnotherProgramsSaveOfTheOptions) {
   kvtest::OtherProgramsLock otherProgramsSave(dir.file("Demo.gdo"));
   ASSERT_TRUE(otherProgramsSave.held());
   kv::SetLockWaitHook([](bool) { return false; });
-  ui.expectMsgBox("Error while writing Korvane Payee\r\nShell Oil\r\nfor DEBIT--shell\r\nError:  70\r\n" +
+  ui.expectMsgBox("Error while writing Korvane Payee\r\nShell Oil\r\nfor DEBIT--shell\r\n" +
                       std::string(kv::SettingsBusyText),
                   mb::Ignore);
   WritePayeeMemory("DEBIT--shell", "Shell Oil");
