@@ -515,7 +515,10 @@ TEST_F(DirectConnect, ADownloadIntoTheProgramsOwnFileIsRefused) {
     fillSetup(w, "1");
     for (const std::string& own : {settings, ledger.ledger().database + "-wal"}) {
       ui.expectFileDialog(kv::DialogKind::Save, own);
-      ui.expectMsgBox("Permission denied\r\nError: 70\r\n\r\nFile name:\r\n" + own);
+      ui.expectMsgBox(
+          "Permission denied: this is one of the program's own files (its ledger, its settings or the statement it "
+          "shows), which it never writes over. Type the name of another file.\r\nError: 70\r\n\r\nFile name:\r\n" +
+          own);
       click(w.cmdOFXComm(7));
       EXPECT_TRUE(w.Loaded());
     }
