@@ -550,10 +550,63 @@ TEST_F(DirectConnectUntrusted, AServerWithAnUncheckedCertificateGetsNothing) {
   EXPECT_FALSE(kv::FileExists(dir.file("x.ofx")));
 }
 
+// Only an answer that confirms the change (a password-change reply of code 0 holding the change's
+// answer) is a success. A sign-on alone, a reply without the change's answer, or the change's answer
+// outside its reply, was told "Password was successfully changed." and the direct-connect window
+// emptied the password the server still wanted: each is told as an answer that could not be read,
+// the window stays open, and the existing password stays.
+TEST_F(DirectConnect, OnlyAnAnswerConfirmingThePasswordChangeIsASuccess) {
+  const auto answer = [](const std::string& signonMessages) {
+    return "<OFX><SIGNONMSGSRSV1><SONRS><STATUS><CODE>0</STATUS></SONRS>" + signonMessages +
+           "</SIGNONMSGSRSV1></OFX>";
+  };
+  struct Case {
+    const char* name;
+    std::string answer;
+    bool confirmed;
+  };
+  const Case cases[] = {
+      {"a sign-on alone", answer(""), false},
+      {"a reply without the change's answer", answer("<PINCHTRNRS><STATUS><CODE>0</STATUS></PINCHTRNRS>"), false},
+      {"the change's answer outside its reply",
+       answer("<PINCHTRNRS><STATUS><CODE>0</STATUS></PINCHTRNRS><PINCHRS><USERID>jo</PINCHRS>"), false},
+      {"a confirmed change",
+       answer("<PINCHTRNRS><TRNUID>1<STATUS><CODE>000</STATUS><PINCHRS><USERID>jo</PINCHRS></PINCHTRNRS>"), true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    server.reply({200, c.answer});
+    ui.onModal("frmOFXChgPW", [&](kv::Form& f) {
+      auto& d = static_cast<PasswordChangeDialog&>(f);
+      type(d.txtChgPW(0), kPassword);
+      type(d.txtChgPW(1), "New1");
+      type(d.txtChgPW(2), "New1");
+      ui.expectMsgBox("Do you want to change password?", kv::mb::Yes);
+      ui.expectMsgBox(c.confirmed ? "Password was successfully changed.\r\nUse new password."
+                                  : "The server's answer could not be read as a reply to the password change: it "
+                                    "holds no confirmation that the password was changed.\r\n\r\nKeep signing on "
+                                    "with the existing password; if the server refuses it, try the new one.",
+                      kv::mb::OK, kv::mb::OKOnly, "Change Password");
+      click(d.cmdChgPw(0));
+      EXPECT_EQ(d.Loaded(), !c.confirmed);
+      if (d.Loaded()) click(d.cmdChgPw(1));
+    });
+    signon([&](DirectConnectWindow& w) {
+      type(w.txtOFXComm(1), "jo");
+      type(w.txtOFXComm(2), kPassword);
+      click(w.cmdOFXComm(4));
+      EXPECT_EQ(w.txtOFXComm(2).Text(), c.confirmed ? "" : kPassword);
+      click(w.cmdOFXComm(2));
+    });
+    EXPECT_TRUE(ui.allAnswered());
+    EXPECT_EQ(OfxExchange::GetPasswordChanged(), c.confirmed);
+  }
+}
+
 TEST_F(DirectConnect, Status15000OffersThePasswordChange) {
   server.reply({200, statementAnswer("15000", "Must change password")});
   server.reply({200, "<OFX><SIGNONMSGSRSV1><SONRS><STATUS><CODE>0</STATUS></SONRS><PINCHTRNRS><STATUS><CODE>0"
-                     "</STATUS></PINCHTRNRS></SIGNONMSGSRSV1></OFX>"});
+                     "</STATUS><PINCHRS><USERID>jo</PINCHRS></PINCHTRNRS></SIGNONMSGSRSV1></OFX>"});
   ui.onModal("frmOFXChgPW", [this](kv::Form& f) {
     auto& d = static_cast<PasswordChangeDialog&>(f);
     EXPECT_EQ(d.lblUserName(1).Caption(), "jo");
