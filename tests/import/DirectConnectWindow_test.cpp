@@ -83,6 +83,14 @@ class DirectConnect : public kvtest::RegisterTest {
     ui.onModal("frmOFXComm", [script](kv::Form& f) { script(static_cast<DirectConnectWindow&>(f)); });
     FileSelectionWindow::ShowSelection();
   }
+  // The password-change dialog filled with the existing password and the new one twice, and its
+  // question answered Yes; OK is the script's to click.
+  void fillPasswordChange(PasswordChangeDialog& d) {
+    type(d.txtChgPW(0), kPassword);
+    type(d.txtChgPW(1), "New1");
+    type(d.txtChgPW(2), "New1");
+    ui.expectMsgBox("Do you want to change password?", kv::mb::Yes);
+  }
   static void fillSetup(DirectConnectWindow& w, const std::string& accounts) {
     type(w.txtOFXComm(1), "jo");
     type(w.txtOFXComm(2), kPassword);
@@ -157,10 +165,7 @@ TEST_F(DirectConnect, RetrieveSendsTheRequestAndTheStatementIsLoaded) {
 // where every other statement there was the group's to read. The request log stays its user's own.
 TEST_F(DirectConnect, ADownloadedStatementIsTheFoldersUsersToLoad) {
   KV_SKIP_WITHOUT_OTHER_USERS();
-  struct Umask022 {
-    mode_t was = ::umask(022);
-    ~Umask022() { ::umask(was); }
-  } umask022;
+  const kvtest::CreationMask umask022(022);
   ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
   const std::string shared = dir.file("statements"), file = shared + "/bofa.ofx";
   std::filesystem::create_directory(shared);
@@ -308,10 +313,7 @@ TEST_F(DirectConnect, ACodeTooLargeForANumberFailsTheExchangeAndTheButtonsComeBa
   server.reply({200, passwordAnswer});
   ui.onModal("frmOFXChgPW", [&](kv::Form& f) {
     auto& d = static_cast<PasswordChangeDialog&>(f);
-    type(d.txtChgPW(0), kPassword);
-    type(d.txtChgPW(1), "New1");
-    type(d.txtChgPW(2), "New1");
-    ui.expectMsgBox("Do you want to change password?", kv::mb::Yes);
+    fillPasswordChange(d);
     readerBox(passwordAnswer, kv::mb::Retry);
     readerBox(passwordAnswer, kv::mb::Abort);
     ui.expectMsgBox("Error: 1e400\r\n", kv::mb::OK, kv::mb::OKOnly, "Change Password");
@@ -578,10 +580,7 @@ TEST_F(DirectConnect, OnlyAnAnswerConfirmingThePasswordChangeIsASuccess) {
     server.reply({200, c.answer});
     ui.onModal("frmOFXChgPW", [&](kv::Form& f) {
       auto& d = static_cast<PasswordChangeDialog&>(f);
-      type(d.txtChgPW(0), kPassword);
-      type(d.txtChgPW(1), "New1");
-      type(d.txtChgPW(2), "New1");
-      ui.expectMsgBox("Do you want to change password?", kv::mb::Yes);
+      fillPasswordChange(d);
       ui.expectMsgBox(c.confirmed ? "Password was successfully changed.\r\nUse new password."
                                   : "The server's answer could not be read as a reply to the password change: it "
                                     "holds no confirmation that the password was changed.\r\n\r\nKeep signing on "

@@ -184,10 +184,7 @@ TEST_F(StartUpUserTest, AUserWithoutTheRunRightIsRefused) {
 // read" and ended. A user the file is not open to is told that it cannot be read by that user.
 TEST_F(StartUpUserTest, EveryUserOfASharedInstallLogsOnWithTheProfilesAnotherMade) {
   KV_SKIP_WITHOUT_OTHER_USERS();
-  struct Umask022 {
-    mode_t was = ::umask(022);
-    ~Umask022() { ::umask(was); }
-  } umask022;
+  const kvtest::CreationMask umask022(022);
   ASSERT_EQ(::chown(dir.path().c_str(), 0, kvtest::kSharedGroup), 0);
   ASSERT_EQ(::chmod(dir.path().c_str(), 02775), 0);
   const auto logOn = [&](const std::string& box) {

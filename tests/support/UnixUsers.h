@@ -6,6 +6,7 @@
 #pragma once
 
 #include <grp.h>
+#include <sys/stat.h>
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -32,6 +33,18 @@ inline const UnixUser kSecondUser{4302, 4302, {kSharedGroup}};
 inline const UnixUser kOutsider{4303, 4303, {}};
 
 inline bool CanActAsOtherUsers() { return ::geteuid() == 0; }
+
+// The process's file-creation mask set for a while (a user's usual 022), put back at the end.
+class CreationMask {
+ public:
+  explicit CreationMask(mode_t mask) : was_(::umask(mask)) {}
+  ~CreationMask() { ::umask(was_); }
+  CreationMask(const CreationMask&) = delete;
+  CreationMask& operator=(const CreationMask&) = delete;
+
+ private:
+  mode_t was_;
+};
 
 #define KV_SKIP_WITHOUT_OTHER_USERS()                                                                         \
   do {                                                                                                        \

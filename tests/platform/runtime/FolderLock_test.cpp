@@ -119,11 +119,7 @@ TEST(FolderLock, EveryoneWhoMayWriteTheFolderMayLockIt) {
       {"everyone", 0777, 0, 0666},
       {"made before", 02775, 0644, 0664},
   };
-  struct Umask022 {
-    mode_t was = ::umask(022);
-    ~Umask022() { ::umask(was); }
-  };
-  std::optional<Umask022> umask022(std::in_place);
+  std::optional<kvtest::CreationMask> umask022(std::in_place, 022);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.folder);
     const std::string folder = dir.file(c.folder), lockFile = folder + "/.settings.lock";
@@ -172,10 +168,7 @@ TEST(FolderLock, EveryMemberOfTheFoldersGroupMaySave) {
   ASSERT_EQ(::chmod(shared.c_str(), 0775), 0);
   ASSERT_EQ(::chown(own.c_str(), kvtest::kFirstUser.uid, kvtest::kFirstUser.primary), 0);
   ASSERT_EQ(::chmod(own.c_str(), 0755), 0);
-  struct Umask022 {
-    mode_t was = ::umask(022);
-    ~Umask022() { ::umask(was); }
-  } umask022;
+  const kvtest::CreationMask umask022(022);
   const auto save = [](const std::string& folder, const char* key) {
     return [folder, key] {
       const long written = WritePrivateProfileString("12-345678", key, "1", folder + "/Demo.gdo");
