@@ -31,9 +31,11 @@ std::size_t tableCells(std::size_t tables, std::size_t fields) {
 
 kv::StepAsk FileErrorAsk(const char* heading, const std::string& path) {
   return [heading, path](const kv::RuntimeError& e, std::string_view) {
-    return kv::StepChoiceFromButton(MessageBoxes::AlertError(std::string(heading) + "\r\n" + path + "\r\nError:" +
-                                                             kv::StrForm(static_cast<std::int64_t>(e.number())) +
-                                                             "\r\n" + e.description()));
+    // Another program's save still under way is told by its text alone: its number tells nothing.
+    const std::string number =
+        kv::IsLockBusy(e) ? "" : "Error:" + kv::StrForm(static_cast<std::int64_t>(e.number())) + "\r\n";
+    return kv::StepChoiceFromButton(
+        MessageBoxes::AlertError(std::string(heading) + "\r\n" + path + "\r\n" + number + e.description()));
   };
 }
 

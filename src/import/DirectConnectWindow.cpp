@@ -241,10 +241,11 @@ std::string DirectConnectWindow::optionsFile() const { return Session::Transacti
 
 kv::StepAsk DirectConnectWindow::settingsErrorBox(const char* doing) {
   return [this, doing](const kv::RuntimeError& e, std::string_view) {
+    // Another program's save still under way is told by its text alone: its number tells nothing.
+    const std::string number =
+        kv::IsLockBusy(e) ? "" : "Error: " + kv::StrForm(static_cast<std::int64_t>(e.number())) + CrLf;
     return kv::StepChoiceFromButton(MessageBoxes::AlertError(std::string("Error while ") + doing + " settings for " +
-                                                             Caption() + CrLf + "Error: " +
-                                                             kv::StrForm(static_cast<std::int64_t>(e.number())) +
-                                                             CrLf + e.description()));
+                                                             Caption() + CrLf + number + e.description()));
   };
 }
 
@@ -519,7 +520,7 @@ void DirectConnectWindow::RetrieveStatement() {
   if (!message.empty() && message.substr(message.size() - 2) != CrLf) message += CrLf;
   if (!failed) {
     try {
-      OfxExchange::WriteTextFile(file, result.response);
+      OfxExchange::WriteStatementFile(file, result.response);
       message += std::string("OFX downloaded to file:") + CrLf + file;
       if (selection_) selection_->lblFileName(0).Caption = file;
     } catch (const kv::RuntimeError& e) {

@@ -53,9 +53,14 @@ std::string failure(const char* what, const std::string& host, long number, cons
 std::string RequestLogPath() { return kv::WindowsFolder() + "/ofxreg.log"; }
 
 void WriteTextFile(const std::string& path, const std::string& text) {
-  // Replaced in one step: a write that fails part way (a full disk) keeps the earlier file whole
-  // rather than leaving a statement cut short under its name.
+  // Replaced in one step: a write that fails part way (a full disk) keeps the earlier file whole.
   kv::ReplaceFile(path, text + CrLf, 0600);
+}
+
+void WriteStatementFile(const std::string& path, const std::string& text) {
+  // Replaced in one step: one that fails part way (a full disk) never leaves a statement cut short
+  // under its name.
+  kv::ReplaceFile(path, text + CrLf, kv::FileModeOr(path, 0644));
 }
 
 void AppendTextFile(const std::string& path, const std::string& text) {

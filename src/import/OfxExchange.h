@@ -41,9 +41,13 @@ ExchangeResult OfxHttpExchange(const OfxServer& server, const std::string& userI
 std::string RequestLogPath();
 // Replaces the file with the text and CR LF in one step (a failed write leaves the earlier file as
 // it was); appends the text and CR LF (creating the file). Both keep the file readable by its
-// owner only.
+// owner only: for the request log.
 void WriteTextFile(const std::string& path, const std::string& text);
 void AppendTextFile(const std::string& path, const std::string& text);
+// A downloaded statement, replaced in one step as WriteTextFile does, with the mode any statement
+// saved there takes: the mode of the file it replaces, else as the file-creation mask allows (the
+// other users of a shared statements folder load it as they load the rest).
+void WriteStatementFile(const std::string& path, const std::string& text);
 
 const std::string& GetLastHttpStatus();
 void SetLastHttpStatus(const std::string& text);

@@ -88,6 +88,22 @@ void ParseAccountInfoResponse(const std::string& response, std::vector<std::stri
   });
 }
 
+bool PasswordChangeConfirmed(const std::string& response) {
+  bool inReply = false, succeeded = false, answered = false;
+  walkTags(response, [&](const OfxTagReader::OfxTag& t) {
+    if (t.tag == "<PINCHTRNRS>") inReply = true;
+    else if (t.tag == "</PINCHTRNRS>") inReply = false;
+    else if (inReply && t.tag == "<CODE>") {
+      const std::string code = kv::Trim(t.value);
+      succeeded = !code.empty() && code.find_first_not_of('0') == std::string::npos;
+    } else if (inReply && t.tag == "<PINCHRS>") {
+      answered = true;
+    }
+    return true;
+  });
+  return succeeded && answered;
+}
+
 std::string IncompleteResponseReason(const std::string& response) {
   bool code = false, end = false;
   walkTags(response, [&](const OfxTagReader::OfxTag& t) {

@@ -20,6 +20,10 @@ void ParseStatementStatus(const std::string& response, std::string& message, std
 // Every <ACCTID> value in answer order, from index 1 (index 0 is left as the caller had it); at
 // most 32767 of them.
 void ParseAccountInfoResponse(const std::string& response, std::vector<std::string>& list);
+// True when the answer confirms a password change: a password-change reply (<PINCHTRNRS>) whose
+// status code is 0 and which holds the change's answer (<PINCHRS>). A sign-on alone, a reply that
+// failed, or one without the change's answer confirms nothing.
+bool PasswordChangeConfirmed(const std::string& response);
 // Why the answer is not a whole OFX answer (it holds no <CODE>, or it ends before </OFX>); ""
 // when it is one.
 std::string IncompleteResponseReason(const std::string& response);

@@ -7,6 +7,7 @@
 #include "desktop/WindowPlacement.h"
 #include "import/OfxExchange.h"
 #include "import/OfxRequests.h"
+#include "import/OfxResponses.h"
 #include "platform/forms/Backend.h"
 #include "platform/runtime/RuntimeError.h"
 #include "platform/runtime/Text.h"
@@ -151,6 +152,13 @@ void PasswordChangeDialog::ChangeOfxPassword(const std::string& existing, const 
   busy.Enable();
   if (!result.complete || !result.message.empty() || result.errorNumber != 0) {
     kv::MsgBox(MessageBoxes::ShortForBox(result.message), kv::mb::OKOnly, kTitle);
+    return;
+  }
+  // Only a reply to the change tells it was made: a server that answered the sign-on alone (or
+  // with something else) changed nothing the user could rely on, and the new password would be
+  // refused at the next sign-on.
+  if (!OfxResponses::PasswordChangeConfirmed(result.response)) {
+    kv::MsgBox(std::string(PasswordChangeUnreadText), kv::mb::OKOnly, kTitle);
     return;
   }
   kv::MsgBox(std::string("Password was successfully changed.") + kv::CrLf + "Use new password.", kv::mb::OKOnly, kTitle);

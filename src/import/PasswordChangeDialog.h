@@ -1,7 +1,9 @@
 // The OFX password-change dialog: the user types the existing password and the new one twice;
 // OK sends the password-change request to the institution's OFX server through the
 // direct-connect window's exchange and progress box, reports the answer and, on success, sets
-// the password-changed flag and closes. It keeps no password anywhere.
+// the password-changed flag and closes. Only an answer that holds the server's confirmation of the
+// change is a success; any other is told as an answer that could not be read. It keeps no password
+// anywhere.
 //
 // Life: the direct-connect window fills lblUserName(1) and lblBrokerid(1), shows it modally,
 // reads OfxExchange::GetPasswordChanged() after it closed, and unloads it. Opening clears the
@@ -14,6 +16,12 @@
 #include "platform/forms/ControlArray.h"
 #include "platform/forms/Controls.h"
 #include "platform/forms/Form.h"
+
+// The box of an answer that holds no confirmation of the change.
+inline constexpr const char* PasswordChangeUnreadText =
+    "The server's answer could not be read as a reply to the password change: it holds no confirmation "
+    "that the password was changed.\r\n\r\nKeep signing on with the existing password; if the server refuses "
+    "it, try the new one.";
 
 class PasswordChangeDialog : public kv::Form {
  public:

@@ -23,6 +23,7 @@ struct State {
   std::int16_t dataChanged = 0;
   std::uint32_t locksGivenUp = 0;
   std::string securedTrace;  // the trace file already made readable by its owner only
+  std::string unwritableTrace;  // the trace file whose failed write was told: not written again
 };
 
 State& state() {
@@ -200,6 +201,10 @@ void SQLLog(std::int16_t lockType, const std::string& text) {
                                    ignored);
     state().securedTrace = file;
   }
+  // A log this user cannot write (another user's, made readable by its owner only) is told once:
+  // every statement writes a line, and a box for each held up every window. The trace goes on
+  // without it.
+  if (state().unwritableTrace == file) return;
   for (;;) {
     try {
       kv::AppendToFile(file, line, 0600);
@@ -207,7 +212,10 @@ void SQLLog(std::int16_t lockType, const std::string& text) {
     } catch (const kv::RuntimeError& e) {
       const int answer = kv::MsgBox("Error:" + e.description() + msgNumber(e.number()) + " writing log file " + file,
                                     kv::mb::AbortRetryIgnore);
-      if (answer != kv::mb::Retry) return;
+      if (answer != kv::mb::Retry) {
+        state().unwritableTrace = file;
+        return;
+      }
     }
   }
 }

@@ -44,7 +44,9 @@ void SQLOpenQuery(const kv::SqlText& statement, RecordsetVar& rs, std::int32_t& 
 kv::SqlText SQLEndSemicolon(const kv::SqlText& statement);
 
 // Appends one line to the trace file: date and time, sequence number, entity, lock type, text.
-// Writes whenever called: callers test SQLLogEnabled first.
+// Writes whenever called: callers test SQLLogEnabled first. A write that fails asks Abort, Retry
+// or Ignore; after Abort or Ignore the file is not written again in this run (each statement would
+// ask again), and the statements go on without their trace.
 void SQLLog(std::int16_t lockType, const std::string& text);
 
 // Whether the error is one a statement meets once the engine has ended the connection's transaction

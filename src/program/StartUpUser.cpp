@@ -57,6 +57,11 @@ void CheckStartUpUser(const std::string& user, const std::string& password, cons
              "is empty or cannot be read." + CrLf + CrLf +
              "Request user profile for this user to be changed by Administrator.");
       return;
+    case UserProfiles::ProfileFileState::Unreadable:
+      refuse("User profile file:" + std::string(CrLf) + UserProfiles::UserProfileFilePath() + CrLf +
+             "cannot be read by this user: permission denied." + CrLf + CrLf +
+             "Ask your administrator to let every user of " + Edition::ProductName + " read it.");
+      return;
     case UserProfiles::ProfileFileState::Present: break;
   }
   if (ValidateUserPassword(user, password)) {

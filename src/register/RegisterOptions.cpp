@@ -106,7 +106,9 @@ void write(std::string_view section, std::string_view key, kv::OptText value) {
   IniFiles::PutPrivateIniStringOrRaise(section, key, value, TrnOptionsFile());
 }
 
+// Another program's save still under way is told by its text alone: its number tells nothing.
 std::string errorText(const std::string& phrase, const kv::RuntimeError& e) {
+  if (kv::IsLockBusy(e)) return phrase + "\r\n" + e.description();
   return phrase + "\r\nError: " + kv::StrForm(static_cast<std::int64_t>(e.number())) + "\r\n" + e.description();
 }
 
@@ -497,34 +499,72 @@ std::string UnescapePayeeMemoryKey(std::string_view stored) {
   return out;
 }
 
+namespace {
+
+// The key as an older options file, a hand edit or the file's own format writes it: unescaped.
+// Only a "%" can stand so in a stored key (the other characters escaped could not be written), and
+// the plain form counts only where it is no other key's escaped form ("pos--a%3d" is also how
+// "pos--a=" is stored). None where the key is stored as it is anyway.
+std::optional<std::string> plainStoredKey(const std::string& key, const std::string& stored) {
+  if (stored == key || key.find_first_of(std::string_view("\r\n\0=", 4)) != std::string::npos ||
+      (!key.empty() && (key.front() == '[' || key.front() == ';')))
+    return std::nullopt;
+  if (asciiLower(EscapePayeeMemoryKey(UnescapePayeeMemoryKey(key))) == asciiLower(key)) return std::nullopt;
+  return key;
+}
+
+// Writes several keys of the section in one replacement of the file, or raises why not.
+void writeKeys(std::string_view section, const kv::ProfileKeys& keys) {
+  if (kv::WritePrivateProfileKeys(section, keys, TrnOptionsFile()) == 0) kv::RaiseProfileWriteError();
+}
+
+}  // namespace
+
 std::string GetPayeeMemory(const std::string& key) {
   const std::string section = currentSection();
+  const std::string stored = EscapePayeeMemoryKey(key);
+  const std::optional<std::string> plain = plainStoredKey(key, stored);
   if (snapshot && snapshot->section == section) {
-    const auto it = snapshot->entries.find(snapshotKey(EscapePayeeMemoryKey(key)));
+    auto it = snapshot->entries.find(snapshotKey(stored));
+    if ((it == snapshot->entries.end() || it->second.empty()) && plain) it = snapshot->entries.find(snapshotKey(*plain));
     return it == snapshot->entries.end() ? std::string() : it->second;
   }
-  const std::string stored = EscapePayeeMemoryKey(key);
   std::string payee;
-  runStep("Error while getting " + product() + " Payee for " + key, [&] { payee = readText(section, stored); });
+  runStep("Error while getting " + product() + " Payee for " + key, [&] {
+    payee = readText(section, stored);
+    if (payee.empty() && plain) payee = readText(section, *plain);
+  });
   return payee;
 }
 
+// A key found in its plain form (plainStoredKey) is written escaped in its place, in one write: a
+// save leaves one key, where a second, escaped one was written beside the plain one.
 void WritePayeeMemory(const std::string& key, const std::string& payeeName) {
   if (payeeName.empty()) return;
   const std::string stored = EscapePayeeMemoryKey(key);
+  const std::optional<std::string> plain = plainStoredKey(key, stored);
   const std::string section = currentSection();
   runStep("Error while writing " + product() + " Payee\r\n" + payeeName + "\r\nfor " + key, [&] {
-    write(section, stored, payeeName);
-    if (snapshot && snapshot->section == section) snapshot->entries[snapshotKey(stored)] = kv::RTrim(payeeName);
+    if (plain) writeKeys(section, {{*plain, std::nullopt}, {stored, payeeName}});
+    else write(section, stored, payeeName);
+    if (snapshot && snapshot->section == section) {
+      if (plain) snapshot->entries.erase(snapshotKey(*plain));
+      snapshot->entries[snapshotKey(stored)] = kv::RTrim(payeeName);
+    }
   });
 }
 
 void RemovePayeeMemory(const std::string& key) {
   const std::string stored = EscapePayeeMemoryKey(key);
+  const std::optional<std::string> plain = plainStoredKey(key, stored);
   const std::string section = currentSection();
   runStep("Error while removing " + product() + "\r\nfor " + key, [&] {
-    write(section, stored, std::nullopt);
-    if (snapshot && snapshot->section == section) snapshot->entries.erase(snapshotKey(stored));
+    if (plain) writeKeys(section, {{stored, std::nullopt}, {*plain, std::nullopt}});
+    else write(section, stored, std::nullopt);
+    if (snapshot && snapshot->section == section) {
+      snapshot->entries.erase(snapshotKey(stored));
+      if (plain) snapshot->entries.erase(snapshotKey(*plain));
+    }
   });
 }
 

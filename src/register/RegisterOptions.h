@@ -149,7 +149,10 @@ void SaveToDateOption(std::string_view section, const std::string& text);  // wr
 // ---- payee memory (the current account's section) ----
 // Keys are built from statement text, so they may hold characters an INI key cannot keep (a line
 // break, NUL, "=", a leading "[" or ";"). Every key is stored escaped: those characters and "%"
-// become "%" and two hex digits ("=" is "%3D"); a key without them is stored as it is.
+// become "%" and two hex digits ("=" is "%3D"); a key without them is stored as it is. A key that
+// holds "%" written plainly (by an older options file or by hand: "POS--50% off") is found too,
+// unless that plain form is another key's escaped form, and a write or a removal of the key leaves
+// only its escaped form.
 std::string EscapePayeeMemoryKey(std::string_view key);
 std::string UnescapePayeeMemoryKey(std::string_view stored);
 // The payee remembered under the key; "" when there is none.

@@ -294,11 +294,8 @@ bool UpdateUserProfiles() {
   const std::string file = UserProfiles::UserProfileFilePath(), backup = UserProfiles::UserProfileBackupPath();
   std::int16_t error = 0;
   ProgramFiles::CopyFileChecked(file, backup, false, error);
-  if (error == 0) {
-    // The backup holds the users' password hashes as the profile file does.
-    std::error_code ec;
-    std::filesystem::permissions(backup, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write, ec);
-  } else {
+  // The copy takes the profile file's mode: the install's users who read the one may read the other.
+  if (error != 0) {
     const int answer = kv::MsgBox(FileErrorTexts::FileErrorAdvice(error) + CrLf + "Error while copying User Profile file:" +
                                       CrLf + file + CrLf + "to" + CrLf + backup + CrLf + CrLf +
                                       "Continue with Update without a backup?.",

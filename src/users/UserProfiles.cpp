@@ -2,6 +2,10 @@
 // are in UserProfileMaint.cpp.
 #include "users/UserProfiles.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -167,8 +171,13 @@ ProfileFileState ProfileFileStatus() {
   if (ec || link.type() == fs::file_type::not_found) return ProfileFileState::Missing;
   const fs::file_status target = fs::status(path, ec);
   if (ec || !fs::is_regular_file(target) || fs::file_size(path, ec) == 0 || ec) return ProfileFileState::Unusable;
-  std::ifstream probe(path, std::ios::binary);
-  return probe.good() ? ProfileFileState::Present : ProfileFileState::Unusable;
+  const int probe = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (probe >= 0) {
+    ::close(probe);
+    return ProfileFileState::Present;
+  }
+  // Not the file's fault: its mode keeps this user out, which only an administrator mends.
+  return errno == EACCES || errno == EPERM ? ProfileFileState::Unreadable : ProfileFileState::Unusable;
 }
 
 bool LoadUserProfiles() { return LoadProfilesFromFile(UserProfileFilePath()); }
@@ -241,7 +250,7 @@ bool SaveUserProfiles(bool* refused) {
           return;
         }
         if (!onDisk || *onDisk == state().asRead) {
-          grid.SaveGrid(path);
+          grid.SaveGrid(path, kv::SharedFileMode(path));
           then = Then::Written;
           return;
         }
@@ -256,7 +265,7 @@ bool SaveUserProfiles(bool* refused) {
           kv::Form scratch{"frmStoredProfiles"};
           kv::FlexGrid image{scratch, "flexStored"};
           StoredProfiles::Write(*merged, image);
-          image.SaveGrid(path);
+          image.SaveGrid(path, kv::SharedFileMode(path));
         }
         then = Then::Merged;
       },

@@ -49,16 +49,20 @@ std::string UserProfileFilePath();
 std::string UserProfileBackupPath();
 // True when the profile file holds data; an empty file counts as missing.
 bool UserProfilesExist();
-// What the start-up finds: no profile file at all, a file to check users against, or a file that
-// is there but empty or unreadable (the start-up refuses to run rather than run without users).
-enum class ProfileFileState { Missing, Present, Unusable };
+// What the start-up finds: no profile file at all, a file to check users against, a file that is
+// there but empty or damaged, or one this user may not read (the start-up refuses to run rather
+// than run without users, and tells which).
+enum class ProfileFileState { Missing, Present, Unusable, Unreadable };
 ProfileFileState ProfileFileStatus();
 
 bool LoadUserProfiles();
 // Loads the grid from the file, or creates a new set when the file is missing or empty. False
 // when nothing usable was loaded.
 bool LoadProfilesFromFile(const std::string& path);
-// Writes the grid to the profile file (atomically, mode 0600). When another program has saved the
+// Writes the grid to the profile file (atomically). Every user of the install reads the file to log
+// on (the passwords in it are salted hashes): a save keeps the mode of the file it replaces, and a
+// new file is its owner's and, where the program folder is the group's to write, the group's to
+// read and write (kv::SharedFileMode). When another program has saved the
 // file since this program read it, only the users changed here are written into the file as it
 // now is (a user added, changed or deleted here; the others stay as the file holds them), and the
 // store is read again from the result. A user changed or deleted here that the file no longer

@@ -3,6 +3,7 @@
 #include "base/MessageBoxes.h"
 #include "desktop/FocusStyle.h"
 #include "platform/forms/Backend.h"
+#include "platform/runtime/FolderLock.h"
 #include "platform/runtime/Text.h"
 
 namespace UserWindowHelpers {
@@ -80,8 +81,10 @@ bool PasswordPairValid(kv::TextBox& password, kv::TextBox& verify) {
 
 kv::StepAsk ErrorBoxAsk(std::string phrase, std::string detail) {
   return [phrase = std::move(phrase), detail = std::move(detail)](const kv::RuntimeError& e, std::string_view) {
-    return kv::StepChoiceFromButton(MessageBoxes::AlertError("Error: " + std::to_string(e.number()) + " " +
-                                                            e.description() + CrLf + phrase + CrLf + detail));
+    // Another program's save still under way is told by its text alone: its number tells nothing.
+    const std::string number = kv::IsLockBusy(e) ? "" : "Error: " + std::to_string(e.number()) + " ";
+    return kv::StepChoiceFromButton(
+        MessageBoxes::AlertError(number + e.description() + CrLf + phrase + CrLf + detail));
   };
 }
 

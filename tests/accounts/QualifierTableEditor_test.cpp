@@ -430,7 +430,7 @@ TEST_P(QualifierEditorTest, TheSecondSaveKeepsTheOtherProgramsTables) {
           if (c.byClose) ui->expectMsgBox("Save changes?", kv::mb::Yes);
           if (c.refused) ui->expectMsgBox(SettingsMerge::ChangedThereMessage);
           if (c.writing == Writing::StillUnderWay)
-            ui->expectMsgBox("Error Saving Data from Qualifier Table file:\r\n" + file() + "\r\nError: 70\r\n" +
+            ui->expectMsgBox("Error Saving Data from Qualifier Table file:\r\n" + file() + "\r\n" +
                                  kv::SettingsBusyText,
                              kv::mb::Abort);
           {

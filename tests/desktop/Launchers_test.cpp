@@ -58,6 +58,7 @@ struct LaunchersTest : ::testing::Test {
     kv::SetAppPath(dir.path());
     kv::SetWindowsFolder(dir.path());
     Launchers::reset();
+    LogFile::reset();
     if (const char* was = std::getenv("PATH")) pathWas = was;
     setenv("PATH", bin.path().c_str(), 1);
   }
@@ -65,6 +66,7 @@ struct LaunchersTest : ::testing::Test {
     setenv("PATH", pathWas.c_str(), 1);
     kv::setShellRunner(nullptr);
     kv::resetFolders();
+    LogFile::reset();
   }
   void installProgram(const std::string& name) {
     bin.write(name, "#!/bin/sh\n");
@@ -252,6 +254,8 @@ TEST_F(LaunchersTest, HelpWebAndMailThatNothingOpensSaySo) {
   }
 }
 
+// A log that cannot be written is told once: after Ignore (or Abort) it is not written again in
+// the run, where each line asked again; another log still is.
 TEST_F(LaunchersTest, LogFileAppendsOrReplaces) {
   const std::string log = dir.file("sql.log");
   LogFile::WriteLogFile(log, "one", 1);
@@ -261,7 +265,10 @@ TEST_F(LaunchersTest, LogFileAppendsOrReplaces) {
   EXPECT_EQ(dir.read("sql.log"), "three\r\n");
   ui.expectMsgBox("Error:Path not found 76 writing log file " + dir.file("none/x.log"), kv::mb::Ignore,
                   kv::mb::AbortRetryIgnore);
-  LogFile::WriteLogFile(dir.file("none/x.log"), "x", 1);
+  for (const char* line : {"x", "y", "z"}) LogFile::WriteLogFile(dir.file("none/x.log"), line, 1);
+  EXPECT_TRUE(ui.allAnswered());
+  LogFile::WriteLogFile(log, "four", 1);
+  EXPECT_EQ(dir.read("sql.log"), "three\r\nfour\r\n");
 }
 
 // PATH as the test program started.

@@ -1,6 +1,7 @@
 #include "desktop/ProgramSettings.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 
@@ -123,24 +124,40 @@ TEST_F(IniSettings, ASectionDeleteRemovesEveryKey) {
   EXPECT_EQ(GetIniString(file, "1234", "Memo"), "");
 }
 
+// A delete that could not be written is told once per flag, and the file stays as it was: a file
+// whose save cannot make its temporary beside it (its name leaves no room for the temporary's), and
+// a file marked read-only, which was replaced anyway and came back read-only with the change in it.
 TEST_F(IniSettings, AFailedSectionDeleteIsReportedOncePerFlag) {
+  struct Case {
+    const char* name;
+    std::string file;
+    mode_t mode;
+  };
   // The temporary file beside a 254-character name would need more than the 255 characters a
-  // file name may have, so the atomic write fails and the file stays as it was.
-  const std::string name = std::string(250, 'o') + ".gdo";
-  dir.write(name, "[1234]\nDays=3\n");
-  const std::string file = dir.file(name);
-  kv::test::TestBackend ui;
-  ui.expectMsgBox("Error writing to file:\r\n" + file +
-                      "\r\nChanges were not saved.\r\n\r\nVerify file is not read only or\r\n"
-                      "you have permission to write to this file and folder.",
-                  kv::mb::OK, kv::mb::OKOnly);
-  bool shown = false;
-  IniFiles::DeleteIniSection("1234", file, shown);
-  EXPECT_TRUE(shown);
-  IniFiles::DeleteIniSection("1234", file, shown);  // already shown: silent
-  EXPECT_EQ(dir.read(name), "[1234]\nDays=3\n");
-  IniFiles::CheckIniWrite(1, file, shown);
-  EXPECT_FALSE(shown);
+  // file name may have.
+  const Case cases[] = {{"a name too long for the temporary", std::string(250, 'o') + ".gdo", 0644},
+                        {"a file marked read-only", "Demo.gdo", 0444}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    dir.write(c.file, "[1234]\nDays=3\n");
+    const std::string file = dir.file(c.file);
+    ASSERT_EQ(::chmod(file.c_str(), c.mode), 0);
+    kv::test::TestBackend ui;
+    ui.expectMsgBox("Error writing to file:\r\n" + file +
+                        "\r\nChanges were not saved.\r\n\r\nVerify file is not read only or\r\n"
+                        "you have permission to write to this file and folder.",
+                    kv::mb::OK, kv::mb::OKOnly);
+    bool shown = false;
+    IniFiles::DeleteIniSection("1234", file, shown);
+    EXPECT_TRUE(shown);
+    IniFiles::DeleteIniSection("1234", file, shown);  // already shown: silent
+    EXPECT_EQ(dir.read(c.file), "[1234]\nDays=3\n");
+    struct stat st {};
+    ASSERT_EQ(::stat(file.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, c.mode);
+    IniFiles::CheckIniWrite(1, file, shown);
+    EXPECT_FALSE(shown);
+  }
 }
 
 TEST_F(IniSettings, WholeSectionsReadAndReplace) {

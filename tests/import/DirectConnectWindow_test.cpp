@@ -5,6 +5,7 @@
 #include "import/DirectConnectWindow.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -28,6 +29,7 @@
 #include "support/TestLedger.h"
 #include "support/TlsTestServer.h"
 #include "support/TwoPrograms.h"
+#include "support/UnixUsers.h"
 #include "testui/Drivers.h"
 
 namespace {
@@ -80,6 +82,14 @@ class DirectConnect : public kvtest::RegisterTest {
     });
     ui.onModal("frmOFXComm", [script](kv::Form& f) { script(static_cast<DirectConnectWindow&>(f)); });
     FileSelectionWindow::ShowSelection();
+  }
+  // The password-change dialog filled with the existing password and the new one twice, and its
+  // question answered Yes; OK is the script's to click.
+  void fillPasswordChange(PasswordChangeDialog& d) {
+    type(d.txtChgPW(0), kPassword);
+    type(d.txtChgPW(1), "New1");
+    type(d.txtChgPW(2), "New1");
+    ui.expectMsgBox("Do you want to change password?", kv::mb::Yes);
   }
   static void fillSetup(DirectConnectWindow& w, const std::string& accounts) {
     type(w.txtOFXComm(1), "jo");
@@ -147,6 +157,40 @@ TEST_F(DirectConnect, RetrieveSendsTheRequestAndTheStatementIsLoaded) {
   EXPECT_EQ(std::filesystem::status(OfxExchange::RequestLogPath()).permissions() & std::filesystem::perms::all,
             std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
   expectNoPasswordOnDisk();
+}
+
+// A statement downloaded into a shared statements folder (set-group-ID, its users of different
+// primary groups) takes the mode any statement saved there takes, the file-creation mask's: it was
+// written 0600, and another user of the folder's group could not load it ("Permission denied"),
+// where every other statement there was the group's to read. The request log stays its user's own.
+TEST_F(DirectConnect, ADownloadedStatementIsTheFoldersUsersToLoad) {
+  KV_SKIP_WITHOUT_OTHER_USERS();
+  const kvtest::CreationMask umask022(022);
+  ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
+  const std::string shared = dir.file("statements"), file = shared + "/bofa.ofx";
+  std::filesystem::create_directory(shared);
+  ASSERT_EQ(::chown(shared.c_str(), 0, kvtest::kSharedGroup), 0);
+  ASSERT_EQ(::chmod(shared.c_str(), 02775), 0);
+  server.reply({200, statementAnswer()});
+  signon([&](DirectConnectWindow& w) {
+    fillSetup(w, "1");
+    ui.expectFileDialog(kv::DialogKind::Save, file);
+    click(w.cmdOFXComm(7));
+  });
+  struct stat st {};
+  ASSERT_EQ(::stat(file.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0644u);
+  EXPECT_EQ(st.st_gid, kvtest::kSharedGroup);
+  const auto load = [&] {
+    try {
+      return std::string(kv::ReadWholeFile(file).starts_with("OFXHEADER:100") ? "read" : "other bytes");
+    } catch (const kv::RuntimeError& e) {
+      return e.description();
+    }
+  };
+  EXPECT_EQ(kvtest::AsUser(kvtest::kSecondUser, load), "read");
+  EXPECT_EQ(std::filesystem::status(OfxExchange::RequestLogPath()).permissions() & std::filesystem::perms::all,
+            std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
 }
 
 // A download written over an earlier one of the same name on a disk that fills up part way: the
@@ -269,10 +313,7 @@ TEST_F(DirectConnect, ACodeTooLargeForANumberFailsTheExchangeAndTheButtonsComeBa
   server.reply({200, passwordAnswer});
   ui.onModal("frmOFXChgPW", [&](kv::Form& f) {
     auto& d = static_cast<PasswordChangeDialog&>(f);
-    type(d.txtChgPW(0), kPassword);
-    type(d.txtChgPW(1), "New1");
-    type(d.txtChgPW(2), "New1");
-    ui.expectMsgBox("Do you want to change password?", kv::mb::Yes);
+    fillPasswordChange(d);
     readerBox(passwordAnswer, kv::mb::Retry);
     readerBox(passwordAnswer, kv::mb::Abort);
     ui.expectMsgBox("Error: 1e400\r\n", kv::mb::OK, kv::mb::OKOnly, "Change Password");
@@ -476,7 +517,10 @@ TEST_F(DirectConnect, ADownloadIntoTheProgramsOwnFileIsRefused) {
     fillSetup(w, "1");
     for (const std::string& own : {settings, ledger.ledger().database + "-wal"}) {
       ui.expectFileDialog(kv::DialogKind::Save, own);
-      ui.expectMsgBox("Permission denied\r\nError: 70\r\n\r\nFile name:\r\n" + own);
+      ui.expectMsgBox(
+          "Permission denied: this is one of the program's own files (its ledger, its settings or the statement it "
+          "shows), which it never writes over. Type the name of another file.\r\nError: 70\r\n\r\nFile name:\r\n" +
+          own);
       click(w.cmdOFXComm(7));
       EXPECT_TRUE(w.Loaded());
     }
@@ -508,10 +552,60 @@ TEST_F(DirectConnectUntrusted, AServerWithAnUncheckedCertificateGetsNothing) {
   EXPECT_FALSE(kv::FileExists(dir.file("x.ofx")));
 }
 
+// Only an answer that confirms the change (a password-change reply of code 0 holding the change's
+// answer) is a success. A sign-on alone, a reply without the change's answer, or the change's answer
+// outside its reply, was told "Password was successfully changed." and the direct-connect window
+// emptied the password the server still wanted: each is told as an answer that could not be read,
+// the window stays open, and the existing password stays.
+TEST_F(DirectConnect, OnlyAnAnswerConfirmingThePasswordChangeIsASuccess) {
+  const auto answer = [](const std::string& signonMessages) {
+    return "<OFX><SIGNONMSGSRSV1><SONRS><STATUS><CODE>0</STATUS></SONRS>" + signonMessages +
+           "</SIGNONMSGSRSV1></OFX>";
+  };
+  struct Case {
+    const char* name;
+    std::string answer;
+    bool confirmed;
+  };
+  const Case cases[] = {
+      {"a sign-on alone", answer(""), false},
+      {"a reply without the change's answer", answer("<PINCHTRNRS><STATUS><CODE>0</STATUS></PINCHTRNRS>"), false},
+      {"the change's answer outside its reply",
+       answer("<PINCHTRNRS><STATUS><CODE>0</STATUS></PINCHTRNRS><PINCHRS><USERID>jo</PINCHRS>"), false},
+      {"a confirmed change",
+       answer("<PINCHTRNRS><TRNUID>1<STATUS><CODE>000</STATUS><PINCHRS><USERID>jo</PINCHRS></PINCHTRNRS>"), true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    server.reply({200, c.answer});
+    ui.onModal("frmOFXChgPW", [&](kv::Form& f) {
+      auto& d = static_cast<PasswordChangeDialog&>(f);
+      fillPasswordChange(d);
+      ui.expectMsgBox(c.confirmed ? "Password was successfully changed.\r\nUse new password."
+                                  : "The server's answer could not be read as a reply to the password change: it "
+                                    "holds no confirmation that the password was changed.\r\n\r\nKeep signing on "
+                                    "with the existing password; if the server refuses it, try the new one.",
+                      kv::mb::OK, kv::mb::OKOnly, "Change Password");
+      click(d.cmdChgPw(0));
+      EXPECT_EQ(d.Loaded(), !c.confirmed);
+      if (d.Loaded()) click(d.cmdChgPw(1));
+    });
+    signon([&](DirectConnectWindow& w) {
+      type(w.txtOFXComm(1), "jo");
+      type(w.txtOFXComm(2), kPassword);
+      click(w.cmdOFXComm(4));
+      EXPECT_EQ(w.txtOFXComm(2).Text(), c.confirmed ? "" : kPassword);
+      click(w.cmdOFXComm(2));
+    });
+    EXPECT_TRUE(ui.allAnswered());
+    EXPECT_EQ(OfxExchange::GetPasswordChanged(), c.confirmed);
+  }
+}
+
 TEST_F(DirectConnect, Status15000OffersThePasswordChange) {
   server.reply({200, statementAnswer("15000", "Must change password")});
   server.reply({200, "<OFX><SIGNONMSGSRSV1><SONRS><STATUS><CODE>0</STATUS></SONRS><PINCHTRNRS><STATUS><CODE>0"
-                     "</STATUS></PINCHTRNRS></SIGNONMSGSRSV1></OFX>"});
+                     "</STATUS><PINCHRS><USERID>jo</PINCHRS></PINCHTRNRS></SIGNONMSGSRSV1></OFX>"});
   ui.onModal("frmOFXChgPW", [this](kv::Form& f) {
     auto& d = static_cast<PasswordChangeDialog&>(f);
     EXPECT_EQ(d.lblUserName(1).Caption(), "jo");

@@ -146,6 +146,27 @@ TEST_P(Queries, WithoutATraceFileTheTraceGoesToTheDefaultFileInTheCurrentFolder)
                 ", 2,  1, Locktype= 2, OpenTableRead: Accounts CursorLocation= 2\r\n");
 }
 
+// A trace file that cannot be written (here a folder stands at its name; in a shared folder,
+// another user's log made readable by its owner only) is told once, and the statements go on
+// without their trace, where each statement asked again (19 boxes before the register opened).
+// Retry tries the write again.
+TEST_P(Queries, ATraceFileThatCannotBeWrittenIsToldOnce) {
+  const std::string file = ledger->folder().file("trace.log");
+  std::filesystem::create_directory(file);
+  traceOn();
+  const std::string box = "Error:Path/File access error 75 writing log file " + file;
+  ui->expectMsgBox(box, kv::mb::Retry, kv::mb::AbortRetryIgnore);
+  ui->expectMsgBox(box, kv::mb::Ignore, kv::mb::AbortRetryIgnore);
+  for (const char* table : {"Accounts", "Payee", "Accounts"}) {
+    RecordsetVar rs;
+    OpenTableRead(table, rs);
+    ASSERT_NE(rs, nullptr);
+    EXPECT_TRUE(rs->isOpen()) << table;
+  }
+  EXPECT_TRUE(ui->allAnswered());
+  EXPECT_TRUE(std::filesystem::is_directory(file));
+}
+
 // The other connection holds Payee 1: its row (MariaDB) or the whole database (SQLite).
 TEST_P(Queries, ALockedRecordIsRetriedAfterOneTwoAndThreeSecondsThenTheUserIsAsked) {
   traceOn();

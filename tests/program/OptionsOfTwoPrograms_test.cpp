@@ -82,7 +82,7 @@ TEST_P(OptionsOfTwoPrograms, TheSecondSaveKeepsTheFirstsChangeOfAnotherOption) {
   // A fresh account's section: no option yet, only a remembered payee.
   const std::string fresh = "[12-345678]\r\nDEBIT--zeta=Zeta Co\r\n";
   const std::string busy =
-      "Error while saving Korvane Transaction Options\r\nError:  70\r\n" + std::string(kv::SettingsBusyText);
+      "Error while saving Korvane Transaction Options\r\n" + std::string(kv::SettingsBusyText);
   struct Case {
     const char* name;
     Act there, here;  // the other program's save comes first, while this program's window is open

@@ -1,6 +1,7 @@
 // The register window's commands that hand rows on, on the demo ledger: Split Transaction and the
 // automatic-entry marks, printing the grids, Save Unposted Transactions and Find Next Unresolved.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <functional>
@@ -241,33 +242,50 @@ TEST_P(RegisterCommands, SavingUnpostedRowsOverAFileAsksFirst) {
 }
 
 // The Save dialog of Save Unposted refuses the files the program reads at its start, here the
-// connection settings, the register options and a user-profile file not made yet: the refusal
-// names the file, nothing is saved there or elsewhere, and the files stay as they were.
+// connection settings, the register options and a user-profile file not made yet, and anything but
+// a plain file (a FIFO, a device), before anything opens it: the refusal says which it is and asks
+// for another name, names the file, nothing is saved there or elsewhere, and the files stay as
+// they were.
 TEST_P(RegisterCommands, SavingUnpostedRowsOverTheProgramsOwnFilesIsRefused) {
   started();
   Register::SetTransactionFileName(statements.file("ck013125.ofx"));
   w().mnuFileSave.userClick();
   const std::string unposted = statements.read("ck013125.unp");
   const std::string question = "File already exists!\r\n" + PostRun::UnpostedFileName() + "\r\n\r\nWrite over it?";
-  for (const std::string& own : {LedgerConnection::GetSQLIniPath(), Session::TransactionOptionsFilePath(),
-                                 UserProfiles::UserProfileFilePath()}) {
-    SCOPED_TRACE(own);
-    const bool existed = kv::FileExists(own);
-    const std::string before = existed ? kv::ReadWholeFile(own) : "";
+  const std::string fifo = statements.file("pipe.unp");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const std::string own =
+      "Permission denied: this is one of the program's own files (its ledger, its settings or the statement it "
+      "shows), which it never writes over. Type the name of another file.\r\nError: 70";
+  const auto notPlain = [](const char* kind) {
+    return std::string("Path/File access error: this name is ") + kind +
+           ", not a plain file, so nothing was written to it. Type the name of a file.\r\nError: 75";
+  };
+  const std::pair<std::string, std::string> refused[] = {
+      {LedgerConnection::GetSQLIniPath(), own},
+      {Session::TransactionOptionsFilePath(), own},
+      {UserProfiles::UserProfileFilePath(), own},
+      {fifo, notPlain("a FIFO (a pipe to another program)")},
+      {"/dev/null", notPlain("a device")}};
+  for (const auto& [typed, why] : refused) {
+    SCOPED_TRACE(typed);
+    const bool existed = kv::FileExists(typed);
+    const std::string before = existed && typed != fifo ? kv::ReadWholeFile(typed) : "";
     ui->expectMsgBox(question, mb::No, mb::YesNoCancel + mb::DefaultButton2);
     ui->expectDialog(kv::DialogKind::Save, [&](kv::CommonDialog& d) {
-      d.FileName = own;
+      d.FileName = typed;
       return true;
     });
-    ui->expectMsgBox("Permission denied\r\nError: 70\r\n\r\nFile name:\r\n" + own);
+    ui->expectMsgBox(why + "\r\n\r\nFile name:\r\n" + typed);
     w().mnuFileSave.userClick();
     EXPECT_TRUE(ui->allAnswered());
-    EXPECT_EQ(kv::FileExists(own), existed);
-    if (existed) {
-      EXPECT_EQ(kv::ReadWholeFile(own), before);
+    EXPECT_EQ(kv::FileExists(typed), existed);
+    if (existed && typed != fifo) {
+      EXPECT_EQ(kv::ReadWholeFile(typed), before);
     }
     EXPECT_EQ(statements.read("ck013125.unp"), unposted);
   }
+  EXPECT_TRUE(std::filesystem::is_fifo(fifo));
 }
 
 // Where the plain ck013125.unp holds another statement's rows, the statement's own unposted file is
@@ -293,7 +311,10 @@ TEST_P(RegisterCommands, SavingUnpostedRowsProposesTheStatementsOwnFileAndRefuse
       d.FileName = typed;
       return true;
     });
-    ui->expectMsgBox("Permission denied\r\nError: 70\r\n\r\nFile name:\r\n" + typed);
+    ui->expectMsgBox(
+        "Permission denied: this is one of the program's own files (its ledger, its settings or the statement it "
+        "shows), which it never writes over. Type the name of another file.\r\nError: 70\r\n\r\nFile name:\r\n" +
+        typed);
     w().mnuFileSave.userClick();
     EXPECT_TRUE(ui->allAnswered());
     EXPECT_EQ(statements.read("ck013125.ofx"), "OFXHEADER:100\r\n");

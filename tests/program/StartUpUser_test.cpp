@@ -2,6 +2,7 @@
 // user in the Manage User Profiles window, and the program started with that user's name and
 // Base64 password on its command line logs the user on, or refuses to start.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "base/Base64.h"
 #include "ledger/LedgerConnection.h"
@@ -14,6 +15,7 @@
 #include "program/CommandLine.h"
 #include "program/StartUpUser.h"
 #include "support/TempFolder.h"
+#include "support/UnixUsers.h"
 #include "support/UserProfiles.h"
 #include "testui/Drivers.h"
 #include "testui/TestBackend.h"
@@ -174,6 +176,43 @@ TEST_F(StartUpUserTest, AUserWithoutTheRunRightIsRefused) {
   ui.expectMsgBox("User does not have permission to run Korvane\r\n\r\n"
                   "Request user profile for this user to be changed by Administrator.");
   EXPECT_THROW(start({"12", "3", "1", "2024", "clerk", Base64::EncodeStr64("PW")}), kv::ProgramEnded);
+}
+
+// A shared install: the program folder is the install group's (set-group-ID), its users each of a
+// primary group of their own. The profiles the first user made are read by the second to log on,
+// where they were written 0600 and the second user's start said the file "is empty or cannot be
+// read" and ended. A user the file is not open to is told that it cannot be read by that user.
+TEST_F(StartUpUserTest, EveryUserOfASharedInstallLogsOnWithTheProfilesAnotherMade) {
+  KV_SKIP_WITHOUT_OTHER_USERS();
+  const kvtest::CreationMask umask022(022);
+  ASSERT_EQ(::chown(dir.path().c_str(), 0, kvtest::kSharedGroup), 0);
+  ASSERT_EQ(::chmod(dir.path().c_str(), 02775), 0);
+  const auto logOn = [&](const std::string& box) {
+    return [&, box] {
+      if (!box.empty()) ui.expectMsgBox(box);
+      try {
+        start({"12", "3", "1", "2024", "ADMIN", Base64::EncodeStr64("boss")});
+      } catch (const kv::ProgramEnded&) {
+        return std::string("ended");
+      }
+      return "logged on as " + UserProfiles::CurrentUserName();
+    };
+  };
+  EXPECT_EQ(kvtest::AsUser(kvtest::kFirstUser,
+                           [] {
+                             UserProfiles::SetEnteredPassword("Boss");
+                             return std::string(UserProfiles::LoadUserProfiles() ? "made" : "not made");
+                           }),
+            "made");
+  EXPECT_EQ(kvtest::AsUser(kvtest::kSecondUser, logOn("")), "logged on as ADMIN");
+  EXPECT_EQ(kvtest::AsUser(kvtest::kOutsider, logOn("User profile file:\r\n" + dir.file("hvu2.dat") +
+                                                    "\r\ncannot be read by this user: permission denied.\r\n\r\n"
+                                                    "Ask your administrator to let every user of Korvane read it.")),
+            "ended");
+  struct stat st {};
+  ASSERT_EQ(::stat(dir.file("hvu2.dat").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0660u);
+  EXPECT_EQ(st.st_gid, kvtest::kSharedGroup);
 }
 
 TEST_F(StartUpUserTest, WithoutAProfileFileEveryoneRunsButAnUnusableOneStopsTheStart) {

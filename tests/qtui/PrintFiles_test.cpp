@@ -264,7 +264,9 @@ TEST_F(ProgramsOwnFiles, TheSaveDialogRefusesThemWithoutAskingToReplaceThem) {
     const SaveOutcome saved = SaveTyping(folder, typed.text);
     ASSERT_TRUE(saved.refused) << "chosen";
     EXPECT_EQ(saved.refused->number(), 70);
-    EXPECT_EQ(saved.refused->description(), "Permission denied");
+    EXPECT_EQ(saved.refused->description(),
+              "Permission denied: this is one of the program's own files (its ledger, its settings or the statement "
+              "it shows), which it never writes over. Type the name of another file.");
     EXPECT_EQ(saved.boxes, std::vector<std::string>{});
     EXPECT_TRUE(std::filesystem::equivalent(std::filesystem::path(saved.fileName).parent_path(),
                                             std::filesystem::path(typed.text).parent_path()))
@@ -316,12 +318,17 @@ TEST_F(NotPlainFiles, ThePrintAndSaveDialogsRefuseThemBeforeOpeningThem) {
   struct Typed {
     const char* name;
     std::string text;
-    bool save;  // typed in the Save dialog too
+    bool save;         // typed in the Save dialog too
+    const char* kind;  // as the refusal names it
   };
-  const Typed names[] = {{"Fifo", folder.file("print.pdf"), true},
-                         {"Device", "/dev/null", true},
-                         {"Socket", folder.file("socket.unp"), true},
-                         {"Folder", folder.file("Folder.unp"), false}};
+  const Typed names[] = {{"Fifo", folder.file("print.pdf"), true, "a FIFO (a pipe to another program)"},
+                         {"Device", "/dev/null", true, "a device"},
+                         {"Socket", folder.file("socket.unp"), true, "a socket"},
+                         {"Folder", folder.file("Folder.unp"), false, "a folder"}};
+  const auto why = [](const Typed& typed) {
+    return std::string("Path/File access error: this name is ") + typed.kind +
+           ", not a plain file, so nothing was written to it. Type the name of a file.";
+  };
   const bool printer = !QPrinterInfo::availablePrinters().isEmpty();
   const QtPrintServiceInstalled printing;
   const kv::GridPrintJob list = AccountList();
@@ -335,7 +342,7 @@ TEST_F(NotPlainFiles, ThePrintAndSaveDialogsRefuseThemBeforeOpeningThem) {
         ADD_FAILURE() << "printed";
       } catch (const kv::RuntimeError& e) {
         EXPECT_EQ(e.number(), 75);
-        EXPECT_EQ(e.description(), "Path/File access error");
+        EXPECT_EQ(e.description(), why(typed));
       }
       EXPECT_EQ(dialogs.boxes, std::vector<std::string>{});
     }
@@ -343,6 +350,7 @@ TEST_F(NotPlainFiles, ThePrintAndSaveDialogsRefuseThemBeforeOpeningThem) {
       const SaveOutcome saved = SaveTyping(folder.path(), typed.text);
       ASSERT_TRUE(saved.refused) << "chosen";
       EXPECT_EQ(saved.refused->number(), 75);
+      EXPECT_EQ(saved.refused->description(), why(typed));
       EXPECT_EQ(saved.boxes, std::vector<std::string>{});
     }
     EXPECT_EQ(fifoBytes().size(), 0u) << "bytes written into the FIFO";

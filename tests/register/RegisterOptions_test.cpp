@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <ostream>
 
 #include "base/Session.h"
@@ -232,6 +233,31 @@ TEST_F(RegisterOptionsTest, PayeeMemoryKeysAreEscapedReversibly) {
   EXPECT_NE(file().find("\nDEBIT--line%0D%0Abreak=Payee 18\n"), std::string::npos);
 }
 
+// A key holding "%" written plainly (an older options file, a hand edit: "POS--50% off=Acme") is
+// found, by a single read and by a display pass alike, where it proposed no payee; remembering it
+// again leaves one key, escaped, where a second one was written beside it, and forgetting it
+// leaves none. A plain key that is another key's escaped form stays that key's: "POS--a%3D" is
+// how "POS--a=" is stored, and the name "a%3d" is not given its payee.
+TEST_F(RegisterOptionsTest, APayeeRememberedUnderAPlainKeyIsFoundAndKeptOnce) {
+  writeFile("[12-345678]\r\nPOS--50% off=Acme\r\nPOS--a%3D=Equals Co\r\nPOS--100%=Whole Co\r\n");
+  for (const bool displayPass : {false, true}) {
+    SCOPED_TRACE(displayPass ? "a display pass" : "single reads");
+    std::optional<PayeeMemorySnapshot> snapshot;
+    if (displayPass) snapshot.emplace();
+    EXPECT_EQ(GetPayeeMemory("POS--50% off"), "Acme");
+    EXPECT_EQ(GetPayeeMemory("POS--100%"), "Whole Co");
+    EXPECT_EQ(GetPayeeMemory("POS--a="), "Equals Co");
+    EXPECT_EQ(GetPayeeMemory("POS--a%3d"), "");
+  }
+  WritePayeeMemory("POS--50% off", "Acme Co");
+  WritePayeeMemory("POS--a%3d", "Percent Co");
+  RemovePayeeMemory("POS--100%");
+  EXPECT_EQ(file(), "[12-345678]\r\nPOS--a%3D=Equals Co\r\nPOS--50%25 off=Acme Co\r\nPOS--a%253d=Percent Co\r\n");
+  EXPECT_EQ(GetPayeeMemory("POS--50% off"), "Acme Co");
+  EXPECT_EQ(GetPayeeMemory("POS--a%3d"), "Percent Co");
+  EXPECT_EQ(GetPayeeMemory("POS--a="), "Equals Co");
+}
+
 TEST_F(RegisterOptionsTest, SnapshotReadsAsTheFileDoes) {
   writeFile("[12-345678]\r\nDEBIT--Shell = Shell Oil  \r\ndebit--shell=Second\r\nDEBIT--long=" +
             std::string(300, 'x') + "\r\n[Other]\r\nDEBIT--other=No\r\n");
@@ -287,7 +313,7 @@ TEST_F(RegisterOptionsTest, AKeyWaitsForAnotherProgramsSaveOfTheOptions) {
   kvtest::OtherProgramsLock otherProgramsSave(dir.file("Demo.gdo"));
   ASSERT_TRUE(otherProgramsSave.held());
   kv::SetLockWaitHook([](bool) { return false; });
-  ui.expectMsgBox("Error while writing Korvane Payee\r\nShell Oil\r\nfor DEBIT--shell\r\nError:  70\r\n" +
+  ui.expectMsgBox("Error while writing Korvane Payee\r\nShell Oil\r\nfor DEBIT--shell\r\n" +
                       std::string(kv::SettingsBusyText),
                   mb::Ignore);
   WritePayeeMemory("DEBIT--shell", "Shell Oil");

@@ -207,6 +207,9 @@ class ProfileUpdate : public UsersTest {
 };
 
 TEST_F(ProfileUpdate, RowsFollowTheNewListAndEveryUserKeepsTheirRights) {
+  // An administrator opened the profiles to the install's group: the backup follows, where it was
+  // made 0600 and another user's next start from it could not read it.
+  ASSERT_EQ(::chmod(UserProfileFilePath().c_str(), 0640), 0);
   ui.expectMsgBox("Menu No changed for Payees\r\nfrom 221\r\nto 231", kv::mb::OK, kv::mb::Critical);
   ASSERT_TRUE(PermissionList::UpdateUserProfiles());
   EXPECT_EQ(names(), (std::vector<std::string>{"Functions", "Program", "Run", "Import", "Closed Period", "Payees",
@@ -238,12 +241,13 @@ TEST_F(ProfileUpdate, RowsFollowTheNewListAndEveryUserKeepsTheirRights) {
   EXPECT_EQ(UserDisabledAtColumn(clerk), kv::flex::Unchecked);
   EXPECT_EQ(UserNameAtColumn(clerk), "CLERK");
   EXPECT_TRUE(UserPasswordMatches(clerk, "pw"));
-  // The backup is the file before the update, private; the file itself is written by the windows.
+  // The backup is the file before the update, with its mode; the file itself is written by the
+  // windows.
   EXPECT_EQ(dir.read("hvu2.bak"), saved);
   EXPECT_EQ(dir.read("hvu2.dat"), saved);
   struct stat st {};
   ASSERT_EQ(::stat(UserProfileBackupPath().c_str(), &st), 0);
-  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  EXPECT_EQ(st.st_mode & 0777, 0640u);
 }
 
 TEST_F(ProfileUpdate, AListThatCannotBeReadChangesNothing) {

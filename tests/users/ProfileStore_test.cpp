@@ -60,6 +60,38 @@ TEST_F(UsersTest, ANewSetHoldsTheAdministratorWithTheListsRightsAndIsWrittenPriv
   EXPECT_TRUE(UserProfilesExist());
 }
 
+// Every user of an install reads the profiles to log on (the passwords in them are salted hashes):
+// a new file is the group's to read and write where the program folder is the group's to write,
+// else its owner's alone; a save keeps the mode of the file it replaces, where an administrator's
+// widening came back 0600 at the next save.
+TEST_F(UsersTest, TheProfileFileIsTheFoldersGroupsAndKeepsItsMode) {
+  struct Case {
+    const char* name;
+    mode_t folder;
+    mode_t widened;  // by an administrator before the save; 0 not
+    mode_t saved;
+  };
+  const Case cases[] = {{"a folder only its owner writes", 0700, 0, 0600},
+                        {"a folder its group writes", 02770, 0, 0660},
+                        {"a file an administrator opened to the group", 0700, 0640, 0640}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    kvtest::ResetUserProfiles();
+    PasswordHash::SetIterations(1000);
+    std::filesystem::remove(UserProfileFilePath());
+    ASSERT_EQ(::chmod(dir.path().c_str(), c.folder), 0);
+    newSet();
+    if (c.widened != 0) {
+      ASSERT_EQ(::chmod(UserProfileFilePath().c_str(), c.widened), 0);
+    }
+    addUser("CLERK");
+    ASSERT_TRUE(SaveUserProfiles());
+    struct stat st {};
+    ASSERT_EQ(::stat(UserProfileFilePath().c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, c.saved);
+  }
+}
+
 TEST_F(UsersTest, NoSetIsMadeWithoutAnAdministratorPassword) {
   dir.write("Userprofile.ini", kvtest::SmallFunctionList);
   ui.expectMsgBox("No administrator password entered.\r\n\r\nUser profiles were not created.");

@@ -278,7 +278,7 @@ TEST_P(ProfilesOfTwoPrograms, ASaveWhileTheOtherIsSavingWaitsForIt) {
                   waited ? kvtest::LockWaits::Until::TheOtherLetsGo : kvtest::LockWaits::Until::AtOnce, program);
               if (here == Act::RemoveAll) ui->expectMsgBox(kRemoveAllQuestion, kv::mb::Yes);
               if (!waited) {
-                ui->expectMsgBoxStartingWith("Error: 70 " + std::string(kv::SettingsBusyText), kv::mb::Retry).whileShown([&] {
+                ui->expectMsgBoxStartingWith(std::string(kv::SettingsBusyText), kv::mb::Retry).whileShown([&] {
                   program.tell();
                   program.hear();  // the other's save is done
                 });
@@ -289,7 +289,7 @@ TEST_P(ProfilesOfTwoPrograms, ASaveWhileTheOtherIsSavingWaitsForIt) {
             return seen(before);
           });
       EXPECT_TRUE(outputs.childFinished);
-      const std::string busy = "box: Error: 70 " + std::string(kv::SettingsBusyText) + "\r\n" +
+      const std::string busy = "box: " + std::string(kv::SettingsBusyText) + "\r\n" +
                                (here == Act::RemoveAll ? "Deleting User Profile file:" : "Saving User Profiles to file:") +
                                "\r\n" + path + "\n";
       EXPECT_EQ(outputs.first, (here == Act::RemoveAll ? "box: " + kRemoveAllQuestion + "\n" : "") + (waited ? "" : busy) +

@@ -906,7 +906,7 @@ bool FlexGrid::PrintGrid(const std::string& docName, bool showDialog, int orient
 
 // ---------------------------------------------------------------- save and load
 
-void FlexGrid::SaveGrid(const std::string& path) const {
+void FlexGrid::SaveGrid(const std::string& path, unsigned mode) const {
   std::string body = "KVPROFILE 1\n";
   body += "size " + std::to_string(getRows()) + " " + std::to_string(getCols()) + " " + std::to_string(fixedRows_) + " " +
           std::to_string(fixedCols_) + "\n";
@@ -923,10 +923,9 @@ void FlexGrid::SaveGrid(const std::string& path) const {
               escape(cell.text) + "\n";
     }
   body += "sum " + hex64(fnv1a(body)) + "\n";
-  // Written beside the target and renamed over it, so a failure never leaves half a file; the
-  // file holds password hashes, so only its owner may read it.
+  // Written beside the target and renamed over it, so a failure never leaves half a file.
   try {
-    ReplaceFile(path, body, 0600);
+    ReplaceFile(path, body, mode);
   } catch (RuntimeError& e) {
     throw e.addContext("while saving grid file " + path);
   }

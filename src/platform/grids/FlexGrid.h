@@ -25,7 +25,7 @@
 //   cell <r> <c> <check> <escaped text>     one per cell with a text or a check box
 //   sum <hex FNV-1a 64 of every line above, each with its LF>
 // Escapes: "\\" for "\", "\n" for LF, "\r" for CR, "\t" for TAB. The file is written to a
-// temporary file in the same folder and renamed over the old one, with mode 0600.
+// temporary file in the same folder and renamed over the old one, with the mode its caller gives.
 #pragma once
 
 #include <functional>
@@ -231,7 +231,8 @@ class FlexGrid : public Control {
   // Raise RuntimeError with the file error numbers; a damaged file (a bad line or checksum, or a
   // shape beyond flex::ShapeFits) raises 13 naming the line, and leaves the grid as
   // it was.
-  void SaveGrid(const std::string& path) const;
+  // mode: of the file written; a grid file of no one else's reading is its owner's alone.
+  void SaveGrid(const std::string& path, unsigned mode = 0600) const;
   void LoadGrid(const std::string& path);
 
   // ---- events ----

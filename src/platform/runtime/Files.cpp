@@ -243,10 +243,64 @@ void removeEndedTemporariesOnce(const std::string& path, const std::string& fold
   searched.insert(path);
 }
 
+// The path a link's text names: a relative one starts from the link's own folder.
+std::string linkTargetPath(const std::string& link, const std::string& target) {
+  if (!target.empty() && target.front() == '/') return target;
+  const std::string folder = FolderOf(link);
+  return (folder == "/" ? std::string() : folder) + "/" + target;
+}
+
+// The group the new file of a save takes: the replaced file's, else the folder's where its group
+// may write it; -1 where the file system's choice stands.
+gid_t groupOfSave(const struct stat* replaced, const std::string& folder) {
+  if (replaced != nullptr) return replaced->st_gid;
+  struct stat dir {};
+  if (::stat(folder.c_str(), &dir) == 0 && (dir.st_mode & S_IWGRP)) return dir.st_gid;
+  return static_cast<gid_t>(-1);
+}
+
 }  // namespace
 
-void ReplaceFile(const std::string& path, std::string_view bytes, unsigned mode) {
+std::string FileBehindLinks(const std::string& path, std::string_view action) {
+  std::string at = path;
+  // As many links as the system itself follows before it gives up on a loop.
+  for (int hops = 0; hops < 40; ++hops) {
+    struct stat st {};
+    if (::lstat(at.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return at;
+    struct stat folder {};
+    const bool folderOwners = ::stat(FolderOf(at).c_str(), &folder) == 0 && folder.st_uid == st.st_uid;
+    if (st.st_uid != ::geteuid() && st.st_uid != 0 && !folderOwners)
+      throw RuntimeError(err::PermissionDenied,
+                         "Permission denied: the file is a link another user made, which this program does not "
+                         "write through. Ask your administrator to make the link, or to put a file in its place.",
+                         std::string(action) + " " + path);
+    std::string target(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : 255) + 1, '\0');
+    const ssize_t n = ::readlink(at.c_str(), target.data(), target.size());
+    if (n < 0) throw FileError(errno, path, action);
+    if (static_cast<std::size_t>(n) >= target.size()) throw FileError(ENAMETOOLONG, path, action);
+    target.resize(static_cast<std::size_t>(n));
+    at = linkTargetPath(at, target);
+  }
+  throw FileError(ELOOP, path, action);
+}
+
+unsigned SharedFileMode(const std::string& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) == 0) return static_cast<unsigned>(st.st_mode & 07777);
+  struct stat folder {};
+  const bool groups = ::stat(FolderOf(path).c_str(), &folder) == 0 && (folder.st_mode & S_IWGRP);
+  return groups ? 0660u : 0600u;
+}
+
+void ReplaceFile(const std::string& linkedPath, std::string_view bytes, unsigned mode) {
+  const std::string path = FileBehindLinks(linkedPath);
   RefuseHeldDatabaseFile(path, "replacing");
+  struct stat replaced {};
+  const bool exists = ::stat(path.c_str(), &replaced) == 0;
+  // A mark a user set on purpose: written over by a rename, the file would come back with the
+  // mark and the change in it.
+  if (exists && S_ISREG(replaced.st_mode) && (replaced.st_mode & 0222) == 0)
+    throw RuntimeError(err::PathFileAccessError, ReadOnlyFileText, "replacing " + path);
   const std::string folder = FolderOf(path), name = path.substr(path.find_last_of('/') + 1);
   removeEndedTemporariesOnce(path, folder, name);
   // mkstemp opens with O_CREAT | O_EXCL, so a link or a stale file planted under a guessable
@@ -275,6 +329,9 @@ void ReplaceFile(const std::string& path, std::string_view bytes, unsigned mode)
     return FileError(e, path, action);
   };
   try {
+    // Where this user may not give it that group, the file keeps the one it was made with.
+    if (const gid_t group = groupOfSave(exists ? &replaced : nullptr, folder); group != static_cast<gid_t>(-1))
+      (void)::fchown(fd, static_cast<uid_t>(-1), group);
     if (::fchmod(fd, static_cast<mode_t>(mode)) != 0) throw FileError(errno, path, "replacing");
     WriteAll(fd, bytes, path);
     if (::fsync(fd) != 0) throw FileError(errno, path, "writing");

@@ -38,6 +38,13 @@ std::string ReadWholeFile(const std::string& path);
 // Replaces the file's contents (Open ... For Output). mode applies when the file is created:
 // files holding credentials pass 0600.
 void WriteWholeFile(const std::string& path, std::string_view bytes, unsigned mode = 0644);
+// The file a save of `path` replaces: `path` itself, or where a symbolic link stands there the file
+// it names (through every link on the way, relative ones from the link's folder), so that a file
+// linked into another folder (one options file of two program folders) stays the one file both
+// names write. A link is followed only where this user, root or the owner of the folder it stands
+// in made it: one that another user of a shared folder planted there is no way into this user's
+// files elsewhere, and is refused (error 70, context: action and path) rather than replaced.
+std::string FileBehindLinks(const std::string& path, std::string_view action = "replacing");
 // Replaces the file's contents in one step: the bytes go to a new file made beside it (created
 // exclusively under a fresh name, never through a link or over a file already there) with the
 // mode given, reach the disk, and are renamed over the file. A failure leaves the file as it was
@@ -45,7 +52,19 @@ void WriteWholeFile(const std::string& path, std::string_view bytes, unsigned mo
 // save that ended before its rename (its program killed) leaves it behind, and the first save of the
 // same file in each run of a program removes it (and each save after, while a save still running
 // was met), never one whose save is still running (its lock tells).
+// A link at `path` is saved through (FileBehindLinks). A file marked read-only (no write permission
+// for anyone) is refused with error 75, ReadOnlyFileText, and left as it is. The file keeps its
+// group where this user may give it that group; a new file in a folder its group may write takes
+// the folder's group, as every user who may write the folder must open it (a folder without the
+// set-group-ID bit would give it the primary group of its maker).
 void ReplaceFile(const std::string& path, std::string_view bytes, unsigned mode);
+// The description of the refusal of a file marked read-only.
+inline constexpr const char* ReadOnlyFileText =
+    "The file is marked read-only, so it was left as it is. Clear its read-only mark to save it.";
+// The mode of a file every user who may write its folder must read (the user profiles): the mode
+// of the file when it exists, else read and write for its owner, and for the group when the
+// folder is the group's to write.
+unsigned SharedFileMode(const std::string& path);
 // Test hook: run with the path by ReplaceFile once the new bytes are on disk, before they are
 // renamed over the file (a program stopped between its read of a file and its replacement). An
 // empty hook turns it off.

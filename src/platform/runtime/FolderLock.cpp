@@ -20,7 +20,33 @@ namespace {
 
 constexpr const char* kLockFileName = ".settings.lock";
 constexpr const char* kLockingContext = "locking ";
-constexpr int kNotAPlainFile = -1;
+// Errors of what stands at the lock file's name, besides the errno values of a failed open.
+constexpr int kFolder = -1, kFifo = -2, kSocket = -3, kDevice = -4, kLink = -5, kOtherThing = -6;
+
+// What stands at the lock file's name where the lock needs a plain file of its own.
+int plantedThing(const struct stat& st) {
+  if (S_ISDIR(st.st_mode)) return kFolder;
+  if (S_ISFIFO(st.st_mode)) return kFifo;
+  if (S_ISSOCK(st.st_mode)) return kSocket;
+  if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode)) return kDevice;
+  // A second name of a file elsewhere (a hard link) is as much a way into that file as a symbolic
+  // link: its owner's opening of it to the folder's writers would open that file to them.
+  if (S_ISLNK(st.st_mode) || st.st_nlink > 1) return kLink;
+  return S_ISREG(st.st_mode) ? 0 : kOtherThing;
+}
+
+const char* plantedName(int error) {
+  switch (error) {
+    case kFolder: return "a folder";
+    case kFifo: return "a FIFO";
+    case kSocket: return "a socket";
+    case kDevice: return "a device";
+    case kLink: return "a link";
+    default: return "something other than a plain file";
+  }
+}
+
+bool isPlanted(int error) { return error < 0; }
 
 // The locks this process holds, one per lock file, with the holds nested in it.
 struct Holding {
@@ -43,8 +69,8 @@ std::vector<Holding>::iterator findHolding(dev_t device, ino_t inode) {
 
 // The reason a lock could not be taken, in words a user can pass on.
 std::string reasonOf(int error) {
+  if (isPlanted(error)) return std::string(plantedName(error)) + " stands at the lock file's name";
   switch (error) {
-    case kNotAPlainFile: return "something other than a plain file stands at the lock file's name";
     case ENOLCK: return "the file system keeps no locks";
     case EINVAL:
     case EOPNOTSUPP:
@@ -54,7 +80,6 @@ std::string reasonOf(int error) {
     case EROFS: return "the folder is read-only";
     case ENOENT:
     case ENOTDIR: return "the folder does not exist";
-    case ELOOP: return "the lock file is a link";
     case ENOSPC:
     case EDQUOT: return "the disk is full";
     default: return ErrorDescription(FileErrorNumber(error, "")) + " (" + std::to_string(error) + ")";
@@ -64,10 +89,16 @@ std::string reasonOf(int error) {
 // Whoever may write the folder may replace its settings files, so may lock them: a lock file made
 // under a narrow file-creation mask (022) would refuse every save of the folder's other users
 // where, before the lock, they saved. Its owner opens it to the classes that may write the folder;
-// the file holds no data.
-void openToFolderWriters(int fd, const struct stat& lockFile, const std::string& folder) {
+// the file holds no data. Opened to the group, it is the folder's group's: made in a folder without
+// the set-group-ID bit it took its maker's primary group, which the folder's other users, each of
+// a primary group of their own, are not in. Its maker may write the folder, so is of the folder's
+// group or its owner; an owner outside it keeps the file's group.
+void openToFolderWriters(int fd, struct stat lockFile, const std::string& folder) {
   struct stat dir {};
   if (lockFile.st_uid != ::geteuid() || ::stat(folder.c_str(), &dir) != 0) return;
+  if ((dir.st_mode & S_IWGRP) && lockFile.st_gid != dir.st_gid &&
+      ::fchown(fd, static_cast<uid_t>(-1), dir.st_gid) == 0)
+    (void)::fstat(fd, &lockFile);
   mode_t wanted = S_IRUSR | S_IWUSR;
   if (dir.st_mode & S_IWGRP) wanted |= S_IRGRP | S_IWGRP;
   if (dir.st_mode & S_IWOTH) wanted |= S_IROTH | S_IWOTH;
@@ -84,24 +115,31 @@ bool waitALittle(std::chrono::steady_clock::time_point until) {
 }  // namespace
 
 std::string FolderLockFile(const std::string& file) {
-  const std::string folder = FolderOf(file);
+  // A settings file linked into another folder is saved there, so locked there.
+  std::string saved = file;
+  try {
+    saved = FileBehindLinks(file, "locking");
+  } catch (const RuntimeError&) {
+    // Its save refuses the link; the lock of the folder the name stands in guards that.
+  }
+  const std::string folder = FolderOf(saved);
   return (folder == "/" ? std::string() : folder) + "/" + kLockFileName;
 }
 
 FolderLock::FolderLock(const std::string& file, int waitMs) : lockFile_(FolderLockFile(file)) {
   // Nothing else is opened at the name: a link, a folder or a pipe planted there is refused.
   struct stat st {};
-  if (::lstat(lockFile_.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
-    error_ = S_ISLNK(st.st_mode) ? ELOOP : kNotAPlainFile;
+  if (::lstat(lockFile_.c_str(), &st) == 0 && plantedThing(st) != 0) {
+    error_ = plantedThing(st);
     return;
   }
   const int fd = ::open(lockFile_.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
   if (fd < 0) {
-    error_ = errno;
+    error_ = errno == ELOOP ? kLink : errno;
     return;
   }
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    error_ = kNotAPlainFile;
+  if (const int found = ::fstat(fd, &st) != 0 ? kOtherThing : plantedThing(st); found != 0) {
+    error_ = found;
     ::close(fd);
     return;
   }
@@ -166,12 +204,20 @@ bool FolderLock::FolderMissing() const { return error_ == ENOENT || error_ == EN
 RuntimeError FolderLock::Refusal() const {
   const std::string context = kLockingContext + lockFile_;
   if (busy_) return RuntimeError(err::PermissionDenied, SettingsBusyText, context);
-  const long number = error_ == kNotAPlainFile ? err::PathFileAccessError : FileErrorNumber(error_, lockFile_);
+  const long number = isPlanted(error_) ? err::PathFileAccessError : FileErrorNumber(error_, lockFile_);
+  // Something planted at the name is in the way only: the program makes its own file there again.
+  const char* advice = isPlanted(error_)
+                           ? "Remove it, or ask your administrator to: the save can then go on, and the program "
+                             "makes its own lock file there."
+                           : "Ask your administrator to let you create and lock files in that folder.";
   return RuntimeError(number,
                       "The settings cannot be locked against other programs' saves (" + reasonOf(error_) +
-                          "), so the change was not saved:\r\n" + lockFile_ +
-                          "\r\nAsk your administrator to let you create and lock files in that folder.",
+                          "), so the change was not saved:\r\n" + lockFile_ + "\r\n" + advice,
                       context);
+}
+
+bool IsLockBusy(const RuntimeError& error) {
+  return IsLockRefusal(error) && error.description() == SettingsBusyText;
 }
 
 bool IsLockRefusal(const RuntimeError& error) {

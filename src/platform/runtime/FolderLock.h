@@ -8,14 +8,15 @@
 // on the folder held nothing (on NFS an exclusive flock needs a file opened for writing, which a
 // folder cannot be; CIFS before Linux 5.4 keeps flock local). The file holds no data; it is made on
 // first need with the user's file-creation mask and opened to read and write for every class of
-// users that may write the folder (they may replace its settings files), and is never replaced or
-// removed, so every program locks the same file. A database in the folder keeps its own locks, on
-// its own files.
+// users that may write the folder (they may replace its settings files), the group being the
+// folder's, and is never replaced or removed, so every program locks the same file. A database in
+// the folder keeps its own locks, on its own files.
 //
 // Where no lock can be taken for any reason but another holder (a file system that keeps no
-// locks, a folder this user cannot write, something else at the lock file's name), nothing is
-// held and the lock says why: the caller refuses its save with that reason rather than saving
-// unguarded.
+// locks, a folder this user cannot write, something else at the lock file's name: a folder, a
+// FIFO, a link, or a second name of a file elsewhere), nothing is held and the lock says why: the
+// caller refuses its save with that reason rather than saving unguarded. A settings file that is a
+// link into another folder is saved there (FileBehindLinks), so the lock is that folder's.
 //
 // Holds in one thread nest: asked for while the same thread already holds its folder's lock (a
 // merged save whose single writes lock too), a hold is part of the one held and ends with the last
@@ -68,13 +69,16 @@ class FolderLock {
   std::string lockFile_;
   bool held_ = false;
   bool busy_ = false;
-  int error_ = 0;  // errno of a failure; -1: something other than a plain file at the name
+  int error_ = 0;  // errno of a failure; below 0: what stands at the name in place of a plain file
   dev_t device_ = 0;
   ino_t inode_ = 0;
 };
 
 // True for the refusal of a FolderLock.
 bool IsLockRefusal(const RuntimeError& error);
+// True for the refusal of a lock another program held all through the wait. Its error number tells
+// the user nothing: a box shows the text alone.
+bool IsLockBusy(const RuntimeError& error);
 
 // Runs `step` holding the lock of the folder of `file` under the caller's error box, never with
 // the box shown while the lock is held: a lock refused (held by another all through the wait, or

@@ -52,9 +52,34 @@ bool IsOtherThanPlainFile(const std::string& path) {
 
 bool IsRefusedOutputFile(const std::string& path) { return IsOwnFile(path) || IsOtherThanPlainFile(path); }
 
+namespace {
+
+// What stands at a name that is not a plain file, as a user knows it.
+const char* kindOf(const std::string& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return "not a plain file";
+  if (S_ISDIR(st.st_mode)) return "a folder";
+  if (S_ISFIFO(st.st_mode)) return "a FIFO (a pipe to another program)";
+  if (S_ISSOCK(st.st_mode)) return "a socket";
+  if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode)) return "a device";
+  return "not a plain file";
+}
+
+}  // namespace
+
 void RefuseOutputFile(const std::string& path, const char* action) {
-  if (IsOwnFile(path)) throw FileError(EACCES, path, std::string(action) + " the program's own file");
-  if (IsOtherThanPlainFile(path)) throw FileError(EISDIR, path, std::string(action) + " what is not a plain file");
+  // Each refusal says why and what to do: the number alone tells the user nothing.
+  if (IsOwnFile(path))
+    throw RuntimeError(err::PermissionDenied,
+                       ErrorDescription(err::PermissionDenied) +
+                           ": this is one of the program's own files (its ledger, its settings or the statement "
+                           "it shows), which it never writes over. Type the name of another file.",
+                       std::string(action) + " the program's own file " + path);
+  if (IsOtherThanPlainFile(path))
+    throw RuntimeError(err::PathFileAccessError,
+                       ErrorDescription(err::PathFileAccessError) + ": this name is " + kindOf(path) +
+                           ", not a plain file, so nothing was written to it. Type the name of a file.",
+                       std::string(action) + " what is not a plain file " + path);
 }
 
 void resetOwnFiles() {

@@ -29,7 +29,8 @@ bool IsOtherThanPlainFile(const std::string& path);
 // anything but a plain file.
 bool IsRefusedOutputFile(const std::string& path);
 // Raises error 70 (context: action and path) for one of the program's own files and error 75 for
-// anything but a plain file, before anything opens it.
+// anything but a plain file, before anything opens it; the description says which it is (a FIFO,
+// a socket, a device, a folder) and asks for the name of another file.
 void RefuseOutputFile(const std::string& path, const char* action);
 // Forgets the files kept (the ledger's stay the database's).
 void resetOwnFiles();

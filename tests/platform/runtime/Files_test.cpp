@@ -114,6 +114,107 @@ TEST_F(FilesTest, ReplaceFileWritesNothingThroughAPlantedLinkOrStaleFile) {
   EXPECT_EQ(ErrorOf([&] { ReplaceFile(at("missing/x.ini"), "x", 0644); }), 76);
 }
 
+// A file replaced through a link is the link's file: a settings file linked into another folder
+// stays shared (the link stays, the file it names takes the bytes), through a chain of links and a
+// relative one too, where the link was replaced by a plain file and the shared file was never
+// written again. A link that another user planted in a folder both may write is no way into this
+// user's files elsewhere: the save is refused, and both stay as they were.
+TEST_F(FilesTest, ReplaceFileSavesThroughALinkThisUserMade) {
+  std::filesystem::create_directories(at("shared"));
+  std::filesystem::create_directories(at("program"));
+  WriteWholeFile(at("shared/Demo.gdo"), "old");
+  ASSERT_EQ(symlink("../shared/Demo.gdo", at("program/Demo.gdo").c_str()), 0);
+  ASSERT_EQ(symlink(at("program/Demo.gdo").c_str(), at("program/Chain.gdo").c_str()), 0);
+  ReplaceFile(at("program/Demo.gdo"), "first", 0644);
+  ReplaceFile(at("program/Chain.gdo"), "second", 0644);
+  EXPECT_EQ(ReadWholeFile(at("shared/Demo.gdo")), "second");
+  EXPECT_TRUE(std::filesystem::is_symlink(at("program/Demo.gdo")));
+  EXPECT_TRUE(std::filesystem::is_symlink(at("program/Chain.gdo")));
+  EXPECT_EQ(FileBehindLinks(at("program/Chain.gdo")), at("program/../shared/Demo.gdo"));
+  EXPECT_EQ(FileBehindLinks(at("shared/Demo.gdo")), at("shared/Demo.gdo"));
+  if (geteuid() != 0) return;
+  // Another user's link in a folder open to everyone, to a file of this user's.
+  ASSERT_EQ(chmod(dir_.c_str(), 0777), 0);
+  WriteWholeFile(at("mine"), "mine");
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (setgid(4242) != 0 || setuid(4242) != 0) _exit(2);
+    _exit(symlink(at("mine").c_str(), at("planted.ini").c_str()) == 0 ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  try {
+    ReplaceFile(at("planted.ini"), "written", 0644);
+    ADD_FAILURE() << "saved through another user's link";
+  } catch (const RuntimeError& e) {
+    EXPECT_EQ(e.number(), 70);
+    EXPECT_EQ(e.description(),
+              "Permission denied: the file is a link another user made, which this program does not write through. "
+              "Ask your administrator to make the link, or to put a file in its place.");
+  }
+  EXPECT_EQ(ReadWholeFile(at("mine")), "mine");
+  EXPECT_TRUE(std::filesystem::is_symlink(at("planted.ini")));
+}
+
+// A file marked read-only (no one may write it) is refused and left as it is, where it was
+// replaced and came back read-only with the change in it. A file another user may write, or one
+// this user only may, is replaced as ever.
+TEST_F(FilesTest, ReplaceFileRefusesAFileMarkedReadOnly) {
+  struct Case {
+    const char* name;
+    mode_t mode;
+    bool replaced;
+  };
+  const Case cases[] = {{"read-only", 0444, false},
+                        {"read-only to its owner", 0400, false},
+                        {"the owner's to write", 0600, true},
+                        {"the group's to write", 0464, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteWholeFile(at("Demo.gdo"), "old");
+    ASSERT_EQ(chmod(at("Demo.gdo").c_str(), c.mode), 0);
+    try {
+      ReplaceFile(at("Demo.gdo"), "new", FileModeOr(at("Demo.gdo"), 0644));
+      EXPECT_TRUE(c.replaced);
+    } catch (const RuntimeError& e) {
+      EXPECT_FALSE(c.replaced);
+      EXPECT_EQ(e.number(), 75);
+      EXPECT_EQ(e.description(), ReadOnlyFileText);
+    }
+    EXPECT_EQ(ReadWholeFile(at("Demo.gdo")), c.replaced ? "new" : "old");
+    struct stat st {};
+    ASSERT_EQ(stat(at("Demo.gdo").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, c.mode);
+    std::filesystem::remove(at("Demo.gdo"));
+  }
+}
+
+// The group of a replaced file stays: a profile file of the install's group, replaced by a user of
+// another primary group, kept the group's users out. A new file in a folder its group may write is
+// the folder's group's; one in a folder only its owner writes, its maker's.
+TEST_F(FilesTest, ReplaceFileKeepsTheGroupOrTakesTheFoldersGroup) {
+  if (geteuid() != 0) GTEST_SKIP() << "giving files groups of other users needs root (scripts/test and CI run as root)";
+  std::filesystem::create_directories(at("shared"));
+  ASSERT_EQ(chown(at("shared").c_str(), 0, 4300), 0);
+  ASSERT_EQ(chmod(at("shared").c_str(), 0775), 0);
+  WriteWholeFile(at("kept.dat"), "old");
+  ASSERT_EQ(chown(at("kept.dat").c_str(), 0, 4300), 0);
+  struct Case {
+    std::string file;
+    gid_t group;
+  };
+  for (const Case& c : {Case{at("kept.dat"), 4300}, Case{at("shared/new.dat"), 4300}, Case{at("new.dat"), getegid()}}) {
+    SCOPED_TRACE(c.file);
+    ReplaceFile(c.file, "new", 0660);
+    struct stat st {};
+    ASSERT_EQ(stat(c.file.c_str(), &st), 0);
+    EXPECT_EQ(st.st_gid, c.group);
+    EXPECT_EQ(st.st_mode & 07777, 0660u);
+  }
+}
+
 // The temporaries that saves killed before their rename left are removed by the next save of the
 // same file; a temporary of a save still running (stopped before its rename, in another process)
 // is kept, and so are another file's, and names that only look alike (a user's ".Demo.gdo.backup").

@@ -9,6 +9,7 @@
 #include <grp.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -19,10 +20,13 @@
 #include <thread>
 #include <vector>
 
+#include "platform/runtime/Files.h"
+#include "platform/runtime/Ini.h"
 #include "platform/runtime/RecordLocks.h"
 #include "support/FileLocks.h"
 #include "support/TempFolder.h"
 #include "support/TestLedger.h"
+#include "support/UnixUsers.h"
 
 namespace kv {
 namespace {
@@ -66,6 +70,7 @@ TEST(FolderLock, AnotherProcesssHoldIsBusyUntilItEnds) {
     EXPECT_EQ(refusal.number(), 70);
     EXPECT_EQ(refusal.description(), SettingsBusyText);
     EXPECT_TRUE(IsLockRefusal(refusal));
+    EXPECT_TRUE(IsLockBusy(refusal));
   }
   // A wait that lasts until the other has let go takes the lock: the other is told of the wait.
   bool told = false;
@@ -114,11 +119,7 @@ TEST(FolderLock, EveryoneWhoMayWriteTheFolderMayLockIt) {
       {"everyone", 0777, 0, 0666},
       {"made before", 02775, 0644, 0664},
   };
-  struct Umask022 {
-    mode_t was = ::umask(022);
-    ~Umask022() { ::umask(was); }
-  };
-  std::optional<Umask022> umask022(std::in_place);
+  std::optional<kvtest::CreationMask> umask022(std::in_place, 022);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.folder);
     const std::string folder = dir.file(c.folder), lockFile = folder + "/.settings.lock";
@@ -153,31 +154,86 @@ TEST(FolderLock, EveryoneWhoMayWriteTheFolderMayLockIt) {
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the group's user takes the lock";
 }
 
+// A shared install's folder is group-writable without the set-group-ID bit, and its users have
+// primary groups of their own. The first user's save makes the lock file: it takes the folder's
+// group, so the second user, of another primary group, saves too, where the lock refused every
+// save of hers with permission denied. A folder only its owner writes keeps its maker's group.
+TEST(FolderLock, EveryMemberOfTheFoldersGroupMaySave) {
+  KV_SKIP_WITHOUT_OTHER_USERS();
+  const kvtest::TempFolder dir;
+  ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
+  const std::string shared = dir.file("shared"), own = dir.file("own");
+  for (const std::string& folder : {shared, own}) std::filesystem::create_directory(folder);
+  ASSERT_EQ(::chown(shared.c_str(), 0, kvtest::kSharedGroup), 0);
+  ASSERT_EQ(::chmod(shared.c_str(), 0775), 0);
+  ASSERT_EQ(::chown(own.c_str(), kvtest::kFirstUser.uid, kvtest::kFirstUser.primary), 0);
+  ASSERT_EQ(::chmod(own.c_str(), 0755), 0);
+  const kvtest::CreationMask umask022(022);
+  const auto save = [](const std::string& folder, const char* key) {
+    return [folder, key] {
+      const long written = WritePrivateProfileString("12-345678", key, "1", folder + "/Demo.gdo");
+      return std::to_string(written) + (ProfileWriteError() ? " " + ProfileWriteError()->description() : "");
+    };
+  };
+  EXPECT_EQ(kvtest::AsUser(kvtest::kFirstUser, save(shared, "First")), "1");
+  EXPECT_EQ(kvtest::AsUser(kvtest::kSecondUser, save(shared, "Second")), "1");
+  EXPECT_EQ(kvtest::AsUser(kvtest::kFirstUser, save(own, "First")), "1");
+  EXPECT_EQ(ReadWholeFile(shared + "/Demo.gdo"), "[12-345678]\nFirst=1\nSecond=1\n");
+  struct Expected {
+    std::string file;
+    gid_t group;
+    mode_t mode;
+  };
+  for (const Expected& e : {Expected{shared + "/.settings.lock", kvtest::kSharedGroup, 0664},
+                            Expected{own + "/.settings.lock", kvtest::kFirstUser.primary, 0644}}) {
+    SCOPED_TRACE(e.file);
+    struct stat st {};
+    ASSERT_EQ(::stat(e.file.c_str(), &st), 0);
+    EXPECT_EQ(st.st_gid, e.group);
+    EXPECT_EQ(st.st_mode & 07777, e.mode);
+  }
+}
+
 // Where no lock can be taken for a reason other than another holder, nothing is held, nothing is
-// busy, and the refusal names the reason and the lock file.
+// busy, and the refusal names the reason and the lock file. Something planted at the lock file's
+// name is named, and so is what lets the save go on: its removal. A second name of a file elsewhere
+// (a hard link) is refused as a link is: taken as the lock file, that file was opened to every user
+// of the folder (0600 became 0666).
 TEST(FolderLock, WhereNoLockCanBeTakenTheRefusalSaysWhy) {
   const kvtest::TempFolder dir;
+  dir.write("secret", "kept");
+  ASSERT_EQ(::chmod(dir.file("secret").c_str(), 0600), 0);
+  const std::string administrator = "Ask your administrator to let you create and lock files in that folder.";
+  const std::string removeIt =
+      "Remove it, or ask your administrator to: the save can then go on, and the program makes its own lock file "
+      "there.";
   struct Case {
     const char* name;
-    std::function<void()> make;  // what stands in the way
-    std::string folder;          // of the settings file
+    std::function<void(const std::string& lockFile)> make;  // what stands in the way
+    std::string folder;                                      // of the settings file
     long number;
-    std::string reason;
+    std::string reason, advice;
   };
   const Case cases[] = {
-      {"a file system that keeps no locks", [] { SetRecordLockFailure(ENOLCK); }, "", 75,
-       "the file system keeps no locks"},
-      {"a folder at the lock file's name", [&] { std::filesystem::create_directory(dir.file("dir/.settings.lock")); },
-       "dir", 75, "something other than a plain file stands at the lock file's name"},
+      {"a file system that keeps no locks", [](const std::string&) { SetRecordLockFailure(ENOLCK); }, "", 75,
+       "the file system keeps no locks", administrator},
+      {"a folder at the lock file's name", [](const std::string& at) { std::filesystem::create_directory(at); },
+       "dir", 75, "a folder stands at the lock file's name", removeIt},
+      {"a FIFO at the lock file's name", [](const std::string& at) { ASSERT_EQ(::mkfifo(at.c_str(), 0666), 0); },
+       "fifo", 75, "a FIFO stands at the lock file's name", removeIt},
       {"a link at the lock file's name",
-       [&] { std::filesystem::create_symlink(dir.file("elsewhere"), dir.file("link/.settings.lock")); }, "link", 75,
-       "the lock file is a link"},
+       [&](const std::string& at) { std::filesystem::create_symlink(dir.file("elsewhere"), at); }, "link", 75,
+       "a link stands at the lock file's name", removeIt},
+      {"a hard link at the lock file's name",
+       [&](const std::string& at) { std::filesystem::create_hard_link(dir.file("secret"), at); }, "hard", 75,
+       "a link stands at the lock file's name", removeIt},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const std::string folder = c.folder.empty() ? dir.path() : dir.file(c.folder);
     std::filesystem::create_directories(folder);
-    c.make();
+    ASSERT_EQ(::chmod(folder.c_str(), 0777), 0);
+    c.make(folder + "/.settings.lock");
     const FolderLock lock(folder + "/Demo.gdo", 0);
     SetRecordLockFailure(0);
     EXPECT_FALSE(lock.Held());
@@ -185,11 +241,18 @@ TEST(FolderLock, WhereNoLockCanBeTakenTheRefusalSaysWhy) {
     const RuntimeError refusal = lock.Refusal();
     EXPECT_EQ(refusal.number(), c.number);
     EXPECT_EQ(refusal.description(), "The settings cannot be locked against other programs' saves (" + c.reason +
-                                         "), so the change was not saved:\r\n" + folder +
-                                         "/.settings.lock\r\nAsk your administrator to let you create and lock "
-                                         "files in that folder.");
+                                         "), so the change was not saved:\r\n" + folder + "/.settings.lock\r\n" +
+                                         c.advice);
     EXPECT_TRUE(IsLockRefusal(refusal));
+    EXPECT_FALSE(IsLockBusy(refusal));
   }
+  struct stat st {};
+  ASSERT_EQ(::stat(dir.file("secret").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0600u) << "the hard link's file is not opened to the folder's users";
+  EXPECT_EQ(dir.read("secret"), "kept");
+  // Once what stood there is gone, the lock is taken.
+  std::filesystem::remove(dir.file("fifo/.settings.lock"));
+  EXPECT_TRUE(FolderLock(dir.file("fifo/Demo.gdo"), 0).Held());
   EXPECT_FALSE(std::filesystem::exists(dir.file("elsewhere"))) << "nothing is made through the link";
   // A folder that does not exist holds nothing to guard: a save there fails with its own error.
   const FolderLock missing(dir.file("missing/Demo.gdo"), 0);

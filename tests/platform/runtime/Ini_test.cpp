@@ -15,6 +15,7 @@
 #include "platform/runtime/FolderLock.h"
 #include "platform/runtime/Folders.h"
 #include "platform/runtime/RecordLocks.h"
+#include "support/FileLocks.h"
 #include "support/TempFolder.h"
 
 namespace kv {
@@ -348,6 +349,32 @@ TEST_F(IniTest, AFileThatCannotBeReadIsNeverReplaced) {
   EXPECT_EQ(answered, "0:70 0:70 0:70 0:70 none");
   ASSERT_EQ(chmod(path().c_str(), 0644), 0);
   EXPECT_EQ(file(), original);
+}
+
+// A settings file that is a link into another folder (one options file of two program folders) is
+// written through the link, under the lock of the folder the file is in: another program's save of
+// that folder is waited for, one of the link's folder is not. The link was replaced by a plain
+// file, the lock taken in the link's folder, and the shared file never written again.
+TEST_F(IniTest, AWriteThroughALinkSavesTheLinkedFileUnderItsFoldersLock) {
+  std::filesystem::create_directories(dir.file("shared"));
+  dir.write("shared/Demo.gdo", "[a]\nk=1\n");
+  std::filesystem::create_symlink(dir.file("shared/Demo.gdo"), path());
+  SetLockWaitHook([](bool) { return false; });
+  {
+    kvtest::OtherProgramsLock otherSave(dir.file("shared/Demo.gdo"));
+    ASSERT_TRUE(otherSave.held());
+    EXPECT_EQ(WritePrivateProfileString("a", "k", "2", path()), 0);
+    ASSERT_TRUE(ProfileWriteError().has_value());
+    EXPECT_EQ(ProfileWriteError()->description(), SettingsBusyText);
+  }
+  {
+    kvtest::OtherProgramsLock otherSaveOfTheLinksFolder(dir.file("Other.ini"));
+    ASSERT_TRUE(otherSaveOfTheLinksFolder.held());
+    EXPECT_EQ(WritePrivateProfileString("a", "k", "3", path()), 1);
+  }
+  SetLockWaitHook({});
+  EXPECT_TRUE(std::filesystem::is_symlink(path()));
+  EXPECT_EQ(dir.read("shared/Demo.gdo"), "[a]\nk=3\n");
 }
 
 TEST_F(IniTest, AWriteKeepsTheFileMode) {

@@ -1,0 +1,93 @@
+// Steps of a test run as other Unix users of the machine, as on a shared install where each user
+// has a primary group of their own and shares the program folder through a further group. Each
+// step runs in a child process that takes the user's ids (no account needs to exist: the ids are
+// numbers) and reports back in text, which the test compares. Taking other ids needs root: a test
+// without it skips, saying so (the test scripts and CI run as root).
+#pragma once
+
+#include <grp.h>
+#include <sys/stat.h>
+#include <sys/types.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace kvtest {
+
+struct UnixUser {
+  uid_t uid;
+  gid_t primary;              // the user's own group
+  std::vector<gid_t> groups;  // the further groups the user belongs to
+};
+
+// The shared install's group, and two of its users of different primary groups.
+inline constexpr gid_t kSharedGroup = 4300;
+inline const UnixUser kFirstUser{4301, 4301, {kSharedGroup}};
+inline const UnixUser kSecondUser{4302, 4302, {kSharedGroup}};
+// A user outside the shared group.
+inline const UnixUser kOutsider{4303, 4303, {}};
+
+inline bool CanActAsOtherUsers() { return ::geteuid() == 0; }
+
+// The process's file-creation mask set for a while (a user's usual 022), put back at the end.
+class CreationMask {
+ public:
+  explicit CreationMask(mode_t mask) : was_(::umask(mask)) {}
+  ~CreationMask() { ::umask(was_); }
+  CreationMask(const CreationMask&) = delete;
+  CreationMask& operator=(const CreationMask&) = delete;
+
+ private:
+  mode_t was_;
+};
+
+#define KV_SKIP_WITHOUT_OTHER_USERS()                                                                         \
+  do {                                                                                                        \
+    if (!kvtest::CanActAsOtherUsers())                                                                        \
+      GTEST_SKIP() << "acting as two Unix users of different primary groups needs root (scripts/test and CI " \
+                      "run as root)";                                                                         \
+  } while (0)
+
+// Runs `step` as the user in a child process and returns what it said; a child that could not take
+// the user's ids, or whose checks failed, says so instead.
+inline std::string AsUser(const UnixUser& user, const std::function<std::string()>& step) {
+  int report[2];
+  if (::pipe(report) != 0) return "no pipe";
+  const pid_t child = ::fork();
+  if (child < 0) return "no child";
+  if (child == 0) {
+    ::close(report[0]);
+    if (::setgroups(user.groups.size(), user.groups.data()) != 0 ||
+        ::setresgid(user.primary, user.primary, user.primary) != 0 || ::setresuid(user.uid, user.uid, user.uid) != 0)
+      ::_exit(2);
+    const bool failedBefore = testing::Test::HasFailure();
+    std::string said = step();
+    if (!failedBefore && testing::Test::HasFailure()) said += " (a check failed as user " + std::to_string(user.uid) + ")";
+    const char* at = said.data();
+    std::size_t left = said.size();
+    while (left > 0) {
+      const ssize_t n = ::write(report[1], at, left);
+      if (n <= 0) ::_exit(3);
+      at += n;
+      left -= static_cast<std::size_t>(n);
+    }
+    ::_exit(0);
+  }
+  ::close(report[1]);
+  std::string said;
+  char buffer[4096];
+  for (ssize_t n; (n = ::read(report[0], buffer, sizeof buffer)) > 0;) said.append(buffer, static_cast<std::size_t>(n));
+  ::close(report[0]);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    return said + " (the child as user " + std::to_string(user.uid) + " ended with " + std::to_string(status) + ")";
+  return said;
+}
+
+}  // namespace kvtest
