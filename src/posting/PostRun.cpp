@@ -312,18 +312,27 @@ void RenameStatementFile() {
   if (path.empty()) return;
   const std::string renamed = path.substr(0, path.size() - 1) + "9";
   if (renamed == path) return;
+  bool replace = false;
   if (FileChecks::FileExists(renamed)) {
+    // Another program that posted the same statement file may have renamed it already: the file
+    // of the new name is then the posted statement, and nothing is deleted or renamed.
+    if (!kv::FileExists(path)) {
+      kv::MsgBox("The statement file" + std::string(CrLf) + path + CrLf +
+                     "is no longer there: another program has renamed it or removed it since it was loaded." +
+                     CrLf + CrLf + "Nothing was renamed or deleted; " + renamed + " is left as it is.",
+                 kv::mb::Exclamation);
+      return;
+    }
     // An older statement of that name is kept unless the user wants it replaced.
     if (kv::MsgBox("The file " + renamed + " already exists." + CrLf + "Replace it with the posted statement?",
                    kv::mb::YesNo + kv::mb::Question + kv::mb::DefaultButton2) != kv::mb::Yes)
       return;
-    const kv::StepOutcome deleted =
-        kv::RunStep("delete", [&] { kv::DeleteFile(renamed); },
-                    RenameAsk(std::string("while deleting old Broker transaction file") + CrLf + renamed));
-    if (deleted == kv::StepOutcome::Aborted) return;
+    replace = true;
   }
+  // The older file is replaced by the rename itself, in one step: should the statement be renamed
+  // by another program meanwhile, the rename fails and the older file stays.
   const kv::StepOutcome moved = kv::RunStep(
-      "rename", [&] { kv::RenameFile(path, renamed); },
+      "rename", [&] { replace ? kv::RenameFileOver(path, renamed) : kv::RenameFile(path, renamed); },
       RenameAsk(std::string("while renaming Broker transaction file  from") + CrLf + path + " to" + CrLf + renamed));
   if (moved == kv::StepOutcome::Done) SetTransactionFileName(renamed);
 }

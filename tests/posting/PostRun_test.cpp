@@ -295,8 +295,10 @@ TEST_P(PostRunTest, EachPostRewritesTheStatementsOneUnpostedFile) {
   EXPECT_TRUE(ui->allAnswered());
 }
 
-// An older file of the new name is replaced only when the user says so; the statement's path
-// changes only when the renaming was done. An empty file of that name makes the renaming fail.
+// An older file of the new name is replaced only when the user says so, and only by the statement
+// itself: another program that renames the statement while the question is shown leaves the older
+// file as it is. The statement's path changes only when the renaming was done. An empty file of that
+// name makes the renaming fail.
 TEST_P(PostRunTest, RenamingNeverDeletesAnOlderFileSilently) {
   const std::string renamed = statements.file("stmt.of9");
   statements.write("stmt.of9", "older");
@@ -306,6 +308,19 @@ TEST_P(PostRunTest, RenamingNeverDeletesAnOlderFileSilently) {
   EXPECT_EQ(GetTransactionFileName(), statement);
   EXPECT_EQ(statements.read("stmt.of9"), "older");
 
+  // The renaming's error box of the error, answered Ignore.
+  const auto renameFails = [&](int error) {
+    ui->expectMsgBox("Error:" + kv::ErrorDescription(error) + " " + std::to_string(error) +
+                         "\r\nwhile renaming Broker transaction file  from\r\n" + statement + " to\r\n" + renamed,
+                     kv::mb::Ignore, kv::mb::AbortRetryIgnore);
+  };
+  ui->expectMsgBox(question, kv::mb::Yes).whileShown([&] { kv::RenameFile(statement, statements.file("moved")); });
+  renameFails(53);
+  PostRun::RenameStatementFile();
+  EXPECT_EQ(GetTransactionFileName(), statement);
+  EXPECT_EQ(statements.read("stmt.of9"), "older");
+
+  kv::RenameFile(statements.file("moved"), statement);
   ui->expectMsgBox(question, kv::mb::Yes);
   PostRun::RenameStatementFile();
   EXPECT_EQ(GetTransactionFileName(), renamed);
@@ -314,9 +329,7 @@ TEST_P(PostRunTest, RenamingNeverDeletesAnOlderFileSilently) {
   statements.write("stmt.ofx", "again");
   statements.write("stmt.of9", "");
   SetTransactionFileName(statement);
-  ui->expectMsgBox("Error:" + kv::ErrorDescription(58) + " 58\r\nwhile renaming Broker transaction file  from\r\n" +
-                       statement + " to\r\n" + renamed,
-                   kv::mb::Ignore, kv::mb::AbortRetryIgnore);
+  renameFails(58);
   PostRun::RenameStatementFile();
   EXPECT_EQ(GetTransactionFileName(), statement);
   EXPECT_EQ(statements.read("stmt.ofx"), "again");
