@@ -222,9 +222,11 @@ std::optional<std::string> SaveUnpostedTransactions(const std::string& path) {
   return outcome == kv::StepOutcome::Done ? std::optional<std::string>(std::move(text)) : std::nullopt;
 }
 
-void SaveStatementUnposted(const std::string& path, const std::string& statementPath) {
-  if (const std::optional<std::string> saved = SaveUnpostedTransactions(path))
-    Register::KeepSavedUnpostedFile(statementPath, path, *saved);
+bool SaveStatementUnposted(const std::string& path, const std::string& statementPath) {
+  const bool noneLeft = UnpostedRowCount() == 0;
+  const std::optional<std::string> saved = SaveUnpostedTransactions(path);
+  if (saved) Register::KeepSavedUnpostedFile(statementPath, path, *saved);
+  return saved || noneLeft;
 }
 
 }  // namespace UnpostedFile

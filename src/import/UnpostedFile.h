@@ -43,8 +43,10 @@ std::int32_t UnpostedRowCount();
 // umask allows. Returns what the file holds when the save wrote it, nothing when it wrote nothing.
 std::optional<std::string> SaveUnpostedTransactions(const std::string& path);
 // The same for the unposted file of the statement at statementPath, which the file then belongs
-// to while it holds what was saved (Register::IsSavedUnpostedFile).
-void SaveStatementUnposted(const std::string& path, const std::string& statementPath);
+// to while it holds what was saved (Register::IsSavedUnpostedFile). True when no row still to post
+// is left out of a file: the save wrote them, or none is left; false when the save failed (its
+// box answered Abort or Ignore), and the rows are in no file.
+bool SaveStatementUnposted(const std::string& path, const std::string& statementPath);
 // The line of one row (the grid's current row becomes that row).
 std::string UnpostedLine(std::int32_t row);
 // Appends a register row from one line (not valid UTF-8: read as Windows-1252); field 3 not ten

@@ -256,14 +256,14 @@ RunReport PostTransactions(std::int32_t first, std::int32_t last) {
   if (!cutShort && RegisterOptions::GetRenameFile()) RenameStatementFile();
   // After an Abort too: the rows the run did not reach are kept as a finished run keeps its rows
   // left, and the date of the rows it posted is not lost.
-  UnpostedFile::SaveStatementUnposted(UnpostedFileName(), GetTransactionFileName());
+  const bool unpostedSaved = UnpostedFile::SaveStatementUnposted(UnpostedFileName(), GetTransactionFileName());
   RegisterOptions::SavePostedDateOption(CurrentBankAccountNumber(), kv::Format(GetPostedDate(), "mm/dd/yyyy"));
   if (!cutShort && MenuChecked(BoundRegisterControls().mnuViewTransSummaryAfterPost))
     TransactionSummary::ShowTransactionSummary();
   // Counted from the rows marked when the run began: a row refused for its account or payee is
   // left unmarked without it, and is no less unposted. A matched row is in the ledger already; it
   // counts only while its status is still to carry.
-  RunReport report{.marked = true};
+  RunReport report{.marked = true, .unpostedSaved = unpostedSaved};
   for (const std::int32_t row : markedAtStart) {
     if (grid.RowHidden(row)) continue;
     if (IsRowMatched(row) && !IsStatusFlagSet(row)) continue;

@@ -40,6 +40,8 @@ namespace PostRun {
 struct RunReport {
   bool marked = false;  // a row of the range was marked; false: "No transactions checked to be posted."
   int notPosted = 0;    // rows of the range marked when the run began and still shown when it ended
+  // The rows still to post are in the unposted file, or none is left: false when its save failed.
+  bool unpostedSaved = true;
 };
 
 // first, last: rows of the register grid.

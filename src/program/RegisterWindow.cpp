@@ -464,7 +464,8 @@ void RegisterWindow::PostMarkedRows(std::int32_t first, std::int32_t last) {
     MessageBoxes::AlertExclamationTitled(PostRun::NotPostedText(report.notPosted), Edition::ProductName);
     return;
   }
-  if (activeRowHidden && !marksLeft) {
+  // Rows left unmarked whose save failed (its box told) are in no file: ending now would lose them.
+  if (activeRowHidden && !marksLeft && report.unpostedSaved) {
     if (MessageBoxes::AlertYesNoCancel("All transactions posted." + std::string(kv::CrLf) + kv::CrLf + "Exit " +
                                       Edition::ProductName + "?") == 1)
       FileClose();
