@@ -209,7 +209,7 @@ RunReport PostTransactions(std::int32_t first, std::int32_t last) {
   } else {
     months.push_back(Session::CurrentMonth());
   }
-  bool aborted = false;
+  bool aborted = false, lost = false;
   int postedElsewhere = 0;
   bool cutShort = false;  // ended by Abort or by the ledger's loss, before the last row
   for (const std::int16_t month : months) {
@@ -227,7 +227,7 @@ RunReport PostTransactions(std::int32_t first, std::int32_t last) {
         if (LedgerConnection::LedgerLost()) throw LedgerGone{};
       }
     } catch (const LedgerGone&) {
-      stop = cutShort = true;
+      stop = cutShort = lost = true;
     } catch (const RunAborted&) {
       stop = aborted = cutShort = true;
     }
@@ -263,7 +263,7 @@ RunReport PostTransactions(std::int32_t first, std::int32_t last) {
   // Counted from the rows marked when the run began: a row refused for its account or payee is
   // left unmarked without it, and is no less unposted. A matched row is in the ledger already; it
   // counts only while its status is still to carry.
-  RunReport report{.marked = true, .unpostedSaved = unpostedSaved};
+  RunReport report{.marked = true, .unpostedSaved = unpostedSaved, .ledgerLost = lost};
   for (const std::int32_t row : markedAtStart) {
     if (grid.RowHidden(row)) continue;
     if (IsRowMatched(row) && !IsStatusFlagSet(row)) continue;
@@ -272,11 +272,14 @@ RunReport PostTransactions(std::int32_t first, std::int32_t last) {
   return report;
 }
 
-std::string NotPostedText(int notPosted) {
+std::string NotPostedText(int notPosted, bool ledgerLost) {
   const bool one = notPosted == 1;
+  // After a lost ledger no row was refused, and no post can succeed before the program starts again.
   return std::to_string(notPosted) + (one ? " marked transaction was" : " marked transactions were") +
          " not posted; " + (one ? "it is" : "they are") + " still shown in the register." + CrLf + CrLf +
-         "Correct any row that was refused, then post again.";
+         (ledgerLost ? "The ledger can no longer be reached: start " + std::string(Edition::ProductName) +
+                           " again, then post " + (one ? "it." : "them.")
+                     : std::string("Correct any row that was refused, then post again."));
 }
 
 void UpdateMatchedLedgerStatus(std::int32_t row) {

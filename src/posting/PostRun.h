@@ -42,13 +42,15 @@ struct RunReport {
   int notPosted = 0;    // rows of the range marked when the run began and still shown when it ended
   // The rows still to post are in the unposted file, or none is left: false when its save failed.
   bool unpostedSaved = true;
+  bool ledgerLost = false;  // the run stopped on a lost ledger: no row can be posted before a restart
 };
 
 // first, last: rows of the register grid.
 RunReport PostTransactions(std::int32_t first, std::int32_t last);
 
-// The words that tell the user how many marked rows a run left unposted, and what to do next.
-std::string NotPostedText(int notPosted);
+// The words that tell the user how many marked rows a run left unposted, and what to do next:
+// correct a refused row and post again, or, after a lost ledger, start the program again.
+std::string NotPostedText(int notPosted, bool ledgerLost = false);
 
 // A matched row whose status differs from its ledger row's (the status flag): the row's status
 // goes into every ledger transaction of its match number, and the rows are hidden.
