@@ -252,11 +252,15 @@ RunReport PostTransactions(std::int32_t first, std::int32_t last) {
   }
   SetRegisterStatusText(PostedText(grand));
   // The statement is renamed as gone through only by a run that went through it: not after an
-  // Abort, nor after the ledger was lost.
-  if (!cutShort && RegisterOptions::GetRenameFile()) RenameStatementFile();
+  // Abort, nor after the ledger was lost. Its unposted file as named before (one a run cut short
+  // wrote) is replaced, or removed where the renamed statement's file has another name.
+  const bool rename = !cutShort && RegisterOptions::GetRenameFile();
+  const std::string unpostedBefore = rename ? UnpostedFileName() : std::string();
+  if (rename) RenameStatementFile();
   // After an Abort too: the rows the run did not reach are kept as a finished run keeps its rows
   // left, and the date of the rows it posted is not lost.
-  const bool unpostedSaved = UnpostedFile::SaveStatementUnposted(UnpostedFileName(), GetTransactionFileName());
+  const bool unpostedSaved =
+      UnpostedFile::SaveStatementUnposted(UnpostedFileName(), GetTransactionFileName(), unpostedBefore);
   RegisterOptions::SavePostedDateOption(CurrentBankAccountNumber(), kv::Format(GetPostedDate(), "mm/dd/yyyy"));
   if (!cutShort && MenuChecked(BoundRegisterControls().mnuViewTransSummaryAfterPost))
     TransactionSummary::ShowTransactionSummary();
@@ -337,7 +341,9 @@ void RenameStatementFile() {
   const kv::StepOutcome moved = kv::RunStep(
       "rename", [&] { replace ? kv::RenameFileOver(path, renamed) : kv::RenameFile(path, renamed); },
       RenameAsk(std::string("while renaming Broker transaction file  from") + CrLf + path + " to" + CrLf + renamed));
-  if (moved == kv::StepOutcome::Done) SetTransactionFileName(renamed);
+  if (moved != kv::StepOutcome::Done) return;
+  SetTransactionFileName(renamed);
+  StatementFileRenamed(path, renamed);
 }
 
 }  // namespace PostRun
