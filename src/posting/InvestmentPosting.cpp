@@ -209,7 +209,7 @@ bool BuildLines(const InvestmentRow& r, std::int32_t journal, std::int16_t forma
   return true;
 }
 
-// Whether the account, as the row's transaction reads it, takes the row: a holding sold whole
+// Whether the account, as the row's transaction reads it, takes the row: a sale's record
 // takes none, and the shares and income of one security never go into the holding of another
 // (Register::HoldingRefusalOf). A refusal's box says why and names the next step; accountRefused
 // is set, and the row's caller leaves the row without its account.
