@@ -594,6 +594,22 @@ TEST_P(InvestmentPostingTest, ARowIntoAHoldingSoldWholeIsRefused) {
   EXPECT_TRUE(ui->allAnswered());
 }
 
+// A buy of 30 ACME for 900.00 split into 100.00 and 800.00 (3.3333 and 26.6667 shares, as the
+// split editor shares them): each row adds its shares, and ACME's price is the buy's 30, not a
+// row's amount over its rounded shares (100.00 for 3.3333 is 30.0003).
+TEST_P(InvestmentPostingTest, ASplitBuysRowsPostTheBuysPrice) {
+  holding(100, 500000);
+  investment(1, {.charge = "100.00", .quantity = "3.3333"});
+  investment(2, {.charge = "800.00", .quantity = "26.6667"});
+  MarkSplitLine(1);
+  grid.SetText(col::SplitLine, 2, grid.GetText(col::SplitLine, 1));
+  ASSERT_TRUE(post(1));
+  EXPECT_EQ(rows("SELECT Qty, Price FROM Accounts WHERE Account_No = 60"), "103.3333|30\n");
+  ASSERT_TRUE(post(2));
+  EXPECT_EQ(rows("SELECT Qty, Price FROM Accounts WHERE Account_No = 60"), "130|30\n");
+  EXPECT_TRUE(ui->allAnswered());
+}
+
 struct ZeroCase {
   const char* name;
   const char* code;
