@@ -91,6 +91,17 @@ struct ContextSnapshot {
   }
 };
 
+// Asks `question` until the rows are saved (Yes, `save` true) or let go (No): a save that failed,
+// its error box answered, leaves the rows in no file, so the question comes again. False for
+// Cancel, back to the rows.
+bool SavedOrLetGo(const std::string& question, const std::function<bool()>& save) {
+  for (;;) {
+    const int answer = kv::MsgBox(question, kv::mb::YesNoCancel | kv::mb::Question);
+    if (answer == kv::mb::Cancel) return false;
+    if (answer != kv::mb::Yes || save()) return true;
+  }
+}
+
 // The file-selection window closed without a file. Without unposted rows the program ends, as at
 // start-up. With unposted rows in the register (a second File > Open), ending at once would lose
 // them: the user may save them to the unposted-transaction file first, or go back to them.
@@ -104,13 +115,11 @@ void NoFileChosen(const ContextSnapshot& before) {
                                  "Save them to the unposted transaction file:" + CrLf + path + CrLf +
                                  "before ending " + Edition::ProductName + "?" + CrLf + CrLf +
                                  "Cancel returns to the transactions.";
-    const int answer = kv::MsgBox(question, kv::mb::YesNoCancel | kv::mb::Question);
-    if (answer == kv::mb::Cancel) {
+    if (!SavedOrLetGo(question, [&] { return UnpostedFile::SaveStatementUnposted(path, before.file); })) {
       before.Restore();
       Register::SetRegisterStatusText("No " + std::string(kInstitutionWord) + " transaction file selected.");
       return;
     }
-    if (answer == kv::mb::Yes) UnpostedFile::SaveStatementUnposted(path, before.file);
   }
   if (bound.registerWindow) bound.registerWindow->Unload();
   kv::EndProgramNow();
@@ -173,14 +182,14 @@ bool ReplaceUnpostedRows(const RegisterSnapshot& kept, std::int32_t unposted) {
   // shows the loaded ones while the question is asked.
   std::string path;
   OnKeptRows(kept, [&] { path = UnpostedFile::StatementUnpostedFileName(kept.context.file); });
-  const int answer = kv::MsgBox(std::to_string(unposted) + " unposted transactions are in the register." + CrLf +
-                                    "Save them to the unposted transaction file:" + CrLf + path + CrLf +
-                                    "before loading" + CrLf + Register::GetTransactionFileName() + "?" + CrLf + CrLf +
-                                    "Cancel returns to the transactions.",
-                                kv::mb::YesNoCancel | kv::mb::Question);
-  if (answer == kv::mb::Cancel) return false;
-  if (answer == kv::mb::Yes) OnKeptRows(kept, [&] { UnpostedFile::SaveStatementUnposted(path, kept.context.file); });
-  return true;
+  return SavedOrLetGo(std::to_string(unposted) + " unposted transactions are in the register." + CrLf +
+                         "Save them to the unposted transaction file:" + CrLf + path + CrLf + "before loading" + CrLf +
+                         Register::GetTransactionFileName() + "?" + CrLf + CrLf + "Cancel returns to the transactions.",
+                     [&] {
+                       bool saved = false;
+                       OnKeptRows(kept, [&] { saved = UnpostedFile::SaveStatementUnposted(path, kept.context.file); });
+                       return saved;
+                     });
 }
 
 // An empty register laid out for a load: the imported columns as the View menu asks, row numbers

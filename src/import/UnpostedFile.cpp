@@ -3,10 +3,12 @@
 #include <set>
 #include <utility>
 
+#include "base/FileChecks.h"
 #include "base/MessageBoxes.h"
 #include "desktop/BusyPointer.h"
 #include "import/StatementRows.h"
 #include "platform/grids/SpreadGrid.h"
+#include "platform/runtime/DatabaseFiles.h"
 #include "platform/runtime/Files.h"
 #include "platform/runtime/Format.h"
 #include "platform/runtime/RuntimeError.h"
@@ -42,12 +44,23 @@ std::string quoted(const std::string& text) {
 
 std::size_t charCount(const std::string& text) { return kv::CharCount(text); }
 
+// A line as the statement line it holds: its fields without the match number, which a row takes
+// anew when it is posted or matched, so a row saved before its post is the same row after it.
+std::string StatementLineKey(std::string_view line) {
+  std::vector<std::string> fields = SplitUnpostedLine(line);
+  fields.resize(kFields);
+  fields[Register::col::MatchNo - 1].clear();
+  std::string key;
+  for (const std::string& field : fields) key += field + '\x1f';
+  return key;
+}
+
 // True when every line of the file is the line of a row of the register: the file holds the
 // register's rows only. A file that cannot be read is not known to hold them.
 bool HoldsOnlyTheRegistersRows(const std::string& path) {
   std::set<std::string> lines;
   const int n = Register::RegisterGrid().DataRowCnt();
-  for (int row = 1; row <= n; ++row) lines.insert(UnpostedLine(row));
+  for (int row = 1; row <= n; ++row) lines.insert(StatementLineKey(UnpostedLine(row)));
   std::string text;
   try {
     text = kv::ReadWholeFile(path);
@@ -58,8 +71,14 @@ bool HoldsOnlyTheRegistersRows(const std::string& path) {
   // Windows-1252.
   std::string buffer;
   for (const std::string& line : kv::SplitAnyLines(text))
-    if (!line.empty() && lines.count(std::string(StatementRows::LineAsUtf8(line, buffer))) == 0) return false;
+    if (!line.empty() && lines.count(StatementLineKey(StatementRows::LineAsUtf8(line, buffer))) == 0) return false;
   return true;
+}
+
+// The statement's own file: the one its rows were last saved to while it holds what was saved, or
+// one holding nothing but the register's rows (saved by an earlier run of the program).
+bool IsStatementsOwnFile(const std::string& statementPath, const std::string& path) {
+  return Register::IsSavedUnpostedFile(statementPath, path) || HoldsOnlyTheRegistersRows(path);
 }
 
 }  // namespace
@@ -77,8 +96,7 @@ std::string StatementUnpostedFileName(const std::string& statementPath) {
   if (name.empty() || name == statementPath + ".unp") return name;
   // The file this statement's rows were saved to is its own, though the rows posted or split since
   // no longer read as they were saved.
-  if (!kv::FileExists(name) || Register::IsSavedUnpostedFile(statementPath, name) || HoldsOnlyTheRegistersRows(name))
-    return name;
+  if (!kv::FileExists(name) || IsStatementsOwnFile(statementPath, name)) return name;
   return statementPath + ".unp";
 }
 
@@ -222,9 +240,17 @@ std::optional<std::string> SaveUnpostedTransactions(const std::string& path) {
   return outcome == kv::StepOutcome::Done ? std::optional<std::string>(std::move(text)) : std::nullopt;
 }
 
-void SaveStatementUnposted(const std::string& path, const std::string& statementPath) {
-  if (const std::optional<std::string> saved = SaveUnpostedTransactions(path))
-    Register::KeepSavedUnpostedFile(statementPath, path, *saved);
+bool SaveStatementUnposted(const std::string& path, const std::string& statementPath, const std::string& formerPath) {
+  const bool noneLeft = UnpostedRowCount() == 0;
+  // The statement keeps one unposted file: the one of its former name goes once the rows are safe,
+  // as long as it holds nothing but the statement's rows (told before this save is kept as theirs).
+  const bool formerGoes = !formerPath.empty() && !kv::NamesFile(formerPath, path) && kv::FileExists(formerPath) &&
+                          IsStatementsOwnFile(statementPath, formerPath);
+  const std::optional<std::string> saved = SaveUnpostedTransactions(path);
+  if (saved) Register::KeepSavedUnpostedFile(statementPath, path, *saved);
+  if (!saved && !noneLeft) return false;
+  if (formerGoes) FileChecks::DeleteFileIfPresent(formerPath);
+  return true;
 }
 
 }  // namespace UnpostedFile

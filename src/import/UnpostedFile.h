@@ -25,8 +25,10 @@ std::string UnpostedFileName(const std::string& statementPath);
 // followed by ".unp" instead, so one statement's unposted rows never replace another's. The file
 // the statement's rows were last saved to stays its own while it holds what was saved
 // (Register::IsSavedUnpostedFile): a second post rewrites it, though its rows were posted or split
-// since. A file that cannot be read is never taken for the statement's own. The register grid
-// must hold the statement's rows.
+// since. So is a file whose lines are all the statement lines of register rows, whatever match
+// numbers they hold (an earlier run's, cut short, before the program was started again). A file
+// that cannot be read is never taken for the statement's own. The register grid must hold the
+// statement's rows.
 std::string StatementUnpostedFileName(const std::string& statementPath);
 // A row still to post: shown in the register, and not already in the ledger. A matched row is in
 // the ledger; it counts only while it is marked, its status still to go into its transaction.
@@ -43,8 +45,13 @@ std::int32_t UnpostedRowCount();
 // umask allows. Returns what the file holds when the save wrote it, nothing when it wrote nothing.
 std::optional<std::string> SaveUnpostedTransactions(const std::string& path);
 // The same for the unposted file of the statement at statementPath, which the file then belongs
-// to while it holds what was saved (Register::IsSavedUnpostedFile).
-void SaveStatementUnposted(const std::string& path, const std::string& statementPath);
+// to while it holds what was saved (Register::IsSavedUnpostedFile). True when no row still to post
+// is left out of a file: the save wrote them, or none is left; false when the save failed (its
+// box answered Abort or Ignore), and the rows are in no file. formerPath: the statement's unposted
+// file before the statement was renamed (stmt.unp.unp of a stmt.unp now stmt.un9), removed once
+// the rows are safe when it is another file holding nothing but the statement's rows.
+bool SaveStatementUnposted(const std::string& path, const std::string& statementPath,
+                           const std::string& formerPath = "");
 // The line of one row (the grid's current row becomes that row).
 std::string UnpostedLine(std::int32_t row);
 // Appends a register row from one line (not valid UTF-8: read as Windows-1252); field 3 not ten

@@ -97,9 +97,13 @@ bool writeChangedHolding(Holding& h, const Stored& old, std::int16_t oldEvaluate
 bool writePartial(Holding& h, const Stored& old, std::int16_t oldEvaluated, const RowRead& read,
                   const HoldingChange& c, const InvestmentLines::Lines& lines) {
   if (!writeChangedHolding(h, old, oldEvaluated, read)) return false;
-  return SoldPositions::W26200(
-      {.holding = c.account, .quantity = c.quantity, .saleDate = c.dateB, .countBefore = c.countBefore, .place = c.sold},
-      lines);
+  return SoldPositions::W26200({.holding = c.account,
+                                .quantity = c.quantity,
+                                .saleDate = c.dateB,
+                                .countBefore = c.countBefore,
+                                .place = c.sold,
+                                .unitPrice = c.unitPrice},
+                               lines);
 }
 
 // ReadLineAccount, with what the update needs of the Balances row: the Accounts row, then the
@@ -185,11 +189,11 @@ bool BC28190(const HoldingChange& c, const InvestmentLines::Lines& lines, std::s
     h.acquired() = c.dateA;
     if (!IsZeroCents(c.quantity) && !IsZeroCents(c.amount1) && c.dateA > h.evaluated() &&
         RegisterOptions::GetUpdatePrice())
-      h.price() = AccountFormats::ScaledPrice(c.amount1 / (c.quantity * 100), h.a.FormatType);
+      h.price() = AccountFormats::ScaledPrice(c.unitPrice.value_or(c.amount1 / (c.quantity * 100)), h.a.FormatType);
   } else {
     if (!IsZeroCents(c.quantity) && !IsZeroCents(c.amount2) && c.dateB > h.evaluated() &&
         RegisterOptions::GetUpdatePrice()) {
-      h.price() = AccountFormats::ScaledPrice(c.amount2 / (c.quantity * 100), h.a.FormatType);
+      h.price() = AccountFormats::ScaledPrice(c.unitPrice.value_or(c.amount2 / (c.quantity * 100)), h.a.FormatType);
       h.evaluated() = c.dateB;
     }
     if (c.checkNo < 0) {

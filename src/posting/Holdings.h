@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "posting/InvestmentLines.h"
@@ -35,6 +36,9 @@ struct HoldingChange {
   bool partial = false;
   double ratio = 1;
   std::int32_t countBefore = 0;   // AccountIndex's count before the update
+  // The price per share of the row's statement line (a split line's rows together), which the
+  // holding and a part sold take; nothing: the row's own amount over its quantity.
+  std::optional<double> unitPrice{};
   SoldPositions::SoldAccountPlace sold{};  // a partial sale's new account, found before any write
 };
 

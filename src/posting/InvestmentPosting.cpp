@@ -146,6 +146,9 @@ bool BuildLines(const InvestmentRow& r, std::int32_t journal, std::int16_t forma
   lines[1] = InvestmentLines::AmountLine(check, journal, a);
   lines[4] = InvestmentLines::AmountLine(check, row.accountNo, a);
   using namespace TransactionCodes::pos;
+  // The price a split line's row posts is its line's, where the row's own amount gives the price.
+  if (r.lineQuantity != 0 && r.road.position != CoverShort && r.road.position != ReturnOfCapital)
+    h.unitPrice = std::fabs(r.lineCents) / (std::fabs(r.lineQuantity) * 100);
   if (r.road.mode == Holdings::BuyMode) {
     h.amount1 = a;
     h.dateA = r.tradeDate;
@@ -209,7 +212,7 @@ bool BuildLines(const InvestmentRow& r, std::int32_t journal, std::int16_t forma
   return true;
 }
 
-// Whether the account, as the row's transaction reads it, takes the row: a holding sold whole
+// Whether the account, as the row's transaction reads it, takes the row: a sale's record
 // takes none, and the shares and income of one security never go into the holding of another
 // (Register::HoldingRefusalOf). A refusal's box says why and names the next step; accountRefused
 // is set, and the row's caller leaves the row without its account.
@@ -410,6 +413,13 @@ bool WriteTransactionToLedger(const RowValidation::ValidatedRow& row, const Road
   // and the split's "1,234.5000" are 1,234.5 units, never the 1 a leading-number read makes of them.
   r.quantity = RegisterGrid().GetNumber(col::SecQty, row.row).value_or(0);
   r.symbol = GridGetText(col::SecText, row.row);
+  const std::vector<std::int32_t> lineRows = RowsOfItsLine(row.row);
+  if (lineRows.size() > 1) {
+    for (const std::int32_t lineRow : lineRows) {
+      r.lineCents += RowValidation::RowCents(lineRow).value_or(0);
+      r.lineQuantity += RegisterGrid().GetNumber(col::SecQty, lineRow).value_or(0);
+    }
+  }
   const double difference = std::nearbyint(kv::Val(GridGetText(kDifferenceAccountColumn, row.row)));
   r.differenceAccount = std::fabs(difference) < 2147483648.0 ? static_cast<std::int32_t>(difference) : 0;
   PostRow::Written written;

@@ -41,6 +41,10 @@ struct InvestmentRow {
   double quantity = 0;         // column 29
   std::string symbol;          // column 30
   std::int32_t differenceAccount = 0;  // column 37: the account of the basis difference
+  // A split statement line's whole amount (cents, signed as the row's) and quantity, its rows
+  // together; 0 for a row that is a line by itself. The price the line's rows post is the line's:
+  // 2,400.00 for 40 shares split into 1,400.00 and 1,000.00 posts 60, not 1,400.00 over 23.3333.
+  double lineCents = 0, lineQuantity = 0;
 };
 
 // Writes the row: on the investment road when its mode is not 0 and its account is an investment
@@ -48,7 +52,7 @@ struct InvestmentRow {
 // month counts as format 24), otherwise on the cash road (PostRow::WriteRowToLedger). Refused:
 // a limit or a permission refused it, its box shown, nothing written; or, on either road, the
 // account read inside the row's transaction does not take the row (Register::HoldingRefusalOf: a
-// holding sold whole, or a holding of another security than the one the row names), its box
+// sale's record, or a holding of another security than the one the row names), its box
 // naming the next step, and accountRefused (when given) set. A sale's, a cover's, a transfer
 // out's and a short sale's quantity counts as its magnitude; a sale of more than the holding owns
 // sells the shares it records, when it records any. A write that failed raises RowNotWritten;

@@ -209,7 +209,7 @@ RunReport PostTransactions(std::int32_t first, std::int32_t last) {
   } else {
     months.push_back(Session::CurrentMonth());
   }
-  bool aborted = false;
+  bool aborted = false, lost = false;
   int postedElsewhere = 0;
   bool cutShort = false;  // ended by Abort or by the ledger's loss, before the last row
   for (const std::int16_t month : months) {
@@ -227,7 +227,7 @@ RunReport PostTransactions(std::int32_t first, std::int32_t last) {
         if (LedgerConnection::LedgerLost()) throw LedgerGone{};
       }
     } catch (const LedgerGone&) {
-      stop = cutShort = true;
+      stop = cutShort = lost = true;
     } catch (const RunAborted&) {
       stop = aborted = cutShort = true;
     }
@@ -252,18 +252,22 @@ RunReport PostTransactions(std::int32_t first, std::int32_t last) {
   }
   SetRegisterStatusText(PostedText(grand));
   // The statement is renamed as gone through only by a run that went through it: not after an
-  // Abort, nor after the ledger was lost.
-  if (!cutShort && RegisterOptions::GetRenameFile()) RenameStatementFile();
+  // Abort, nor after the ledger was lost. Its unposted file as named before (one a run cut short
+  // wrote) is replaced, or removed where the renamed statement's file has another name.
+  const bool rename = !cutShort && RegisterOptions::GetRenameFile();
+  const std::string unpostedBefore = rename ? UnpostedFileName() : std::string();
+  if (rename) RenameStatementFile();
   // After an Abort too: the rows the run did not reach are kept as a finished run keeps its rows
   // left, and the date of the rows it posted is not lost.
-  UnpostedFile::SaveStatementUnposted(UnpostedFileName(), GetTransactionFileName());
+  const bool unpostedSaved =
+      UnpostedFile::SaveStatementUnposted(UnpostedFileName(), GetTransactionFileName(), unpostedBefore);
   RegisterOptions::SavePostedDateOption(CurrentBankAccountNumber(), kv::Format(GetPostedDate(), "mm/dd/yyyy"));
   if (!cutShort && MenuChecked(BoundRegisterControls().mnuViewTransSummaryAfterPost))
     TransactionSummary::ShowTransactionSummary();
   // Counted from the rows marked when the run began: a row refused for its account or payee is
   // left unmarked without it, and is no less unposted. A matched row is in the ledger already; it
   // counts only while its status is still to carry.
-  RunReport report{.marked = true};
+  RunReport report{.marked = true, .unpostedSaved = unpostedSaved, .ledgerLost = lost};
   for (const std::int32_t row : markedAtStart) {
     if (grid.RowHidden(row)) continue;
     if (IsRowMatched(row) && !IsStatusFlagSet(row)) continue;
@@ -272,11 +276,14 @@ RunReport PostTransactions(std::int32_t first, std::int32_t last) {
   return report;
 }
 
-std::string NotPostedText(int notPosted) {
+std::string NotPostedText(int notPosted, bool ledgerLost) {
   const bool one = notPosted == 1;
+  // After a lost ledger no row was refused, and no post can succeed before the program starts again.
   return std::to_string(notPosted) + (one ? " marked transaction was" : " marked transactions were") +
          " not posted; " + (one ? "it is" : "they are") + " still shown in the register." + CrLf + CrLf +
-         "Correct any row that was refused, then post again.";
+         (ledgerLost ? "The ledger can no longer be reached: start " + std::string(Edition::ProductName) +
+                           " again, then post " + (one ? "it." : "them.")
+                     : std::string("Correct any row that was refused, then post again."));
 }
 
 void UpdateMatchedLedgerStatus(std::int32_t row) {
@@ -312,20 +319,31 @@ void RenameStatementFile() {
   if (path.empty()) return;
   const std::string renamed = path.substr(0, path.size() - 1) + "9";
   if (renamed == path) return;
+  bool replace = false;
   if (FileChecks::FileExists(renamed)) {
+    // Another program that posted the same statement file may have renamed it already: the file
+    // of the new name is then the posted statement, and nothing is deleted or renamed.
+    if (!kv::FileExists(path)) {
+      kv::MsgBox("The statement file" + std::string(CrLf) + path + CrLf +
+                     "is no longer there: another program has renamed it or removed it since it was loaded." +
+                     CrLf + CrLf + "Nothing was renamed or deleted; " + renamed + " is left as it is.",
+                 kv::mb::Exclamation);
+      return;
+    }
     // An older statement of that name is kept unless the user wants it replaced.
     if (kv::MsgBox("The file " + renamed + " already exists." + CrLf + "Replace it with the posted statement?",
                    kv::mb::YesNo + kv::mb::Question + kv::mb::DefaultButton2) != kv::mb::Yes)
       return;
-    const kv::StepOutcome deleted =
-        kv::RunStep("delete", [&] { kv::DeleteFile(renamed); },
-                    RenameAsk(std::string("while deleting old Broker transaction file") + CrLf + renamed));
-    if (deleted == kv::StepOutcome::Aborted) return;
+    replace = true;
   }
+  // The older file is replaced by the rename itself, in one step: should the statement be renamed
+  // by another program meanwhile, the rename fails and the older file stays.
   const kv::StepOutcome moved = kv::RunStep(
-      "rename", [&] { kv::RenameFile(path, renamed); },
+      "rename", [&] { replace ? kv::RenameFileOver(path, renamed) : kv::RenameFile(path, renamed); },
       RenameAsk(std::string("while renaming Broker transaction file  from") + CrLf + path + " to" + CrLf + renamed));
-  if (moved == kv::StepOutcome::Done) SetTransactionFileName(renamed);
+  if (moved != kv::StepOutcome::Done) return;
+  SetTransactionFileName(renamed);
+  StatementFileRenamed(path, renamed);
 }
 
 }  // namespace PostRun

@@ -40,13 +40,17 @@ namespace PostRun {
 struct RunReport {
   bool marked = false;  // a row of the range was marked; false: "No transactions checked to be posted."
   int notPosted = 0;    // rows of the range marked when the run began and still shown when it ended
+  // The rows still to post are in the unposted file, or none is left: false when its save failed.
+  bool unpostedSaved = true;
+  bool ledgerLost = false;  // the run stopped on a lost ledger: no row can be posted before a restart
 };
 
 // first, last: rows of the register grid.
 RunReport PostTransactions(std::int32_t first, std::int32_t last);
 
-// The words that tell the user how many marked rows a run left unposted, and what to do next.
-std::string NotPostedText(int notPosted);
+// The words that tell the user how many marked rows a run left unposted, and what to do next:
+// correct a refused row and post again, or, after a lost ledger, start the program again.
+std::string NotPostedText(int notPosted, bool ledgerLost = false);
 
 // A matched row whose status differs from its ledger row's (the status flag): the row's status
 // goes into every ledger transaction of its match number, and the rows are hidden.
@@ -61,7 +65,9 @@ void WriteLedgerStatusFromRow(std::int32_t ledgerRow, std::int32_t row);
 std::string UnpostedFileName();
 
 // The statement file gets its name with the last character "9". An older file of that name is
-// replaced only when the user says so; the statement path changes only when the renaming was done.
+// replaced only when the user says so, and only by the statement itself, in one rename: where the
+// statement file is gone (another program posted it and renamed it), the run says so and deletes
+// nothing. The statement path changes only when the renaming was done.
 void RenameStatementFile();
 
 void ResetMonthTotals(std::int16_t& monthCount, double& monthTotal);

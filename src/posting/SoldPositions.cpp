@@ -153,7 +153,7 @@ bool W26200(const PartSold& sold, const InvestmentLines::Lines& lines) {
   auto& al = account.BudgetOrAL;
   auto& dates = account.ALDates;
   if (!Money::IsZeroCents(line1.amount)) {
-    if (std::abs(q) >= 0.5) al[2] = line1.amount / (q * 100);
+    if (std::abs(q) >= 0.5) al[2] = sold.unitPrice.value_or(line1.amount / (q * 100));
     dates[1] = sold.saleDate;
   }
   const std::int16_t acquired = a.ALDates[2];

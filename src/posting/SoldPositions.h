@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "posting/InvestmentLines.h"
@@ -30,6 +31,7 @@ struct PartSold {
   std::int16_t saleDate = 0;    // date B, packed
   std::int32_t countBefore = 0; // AccountIndex's count before the row's holding update
   SoldAccountPlace place{};     // FindSoldAccountPlace's answer
+  std::optional<double> unitPrice{};  // the sale's price per share; nothing: line 1's amount over quantity
 };
 
 // Before a partial sale writes anything, with AccountIndex held still for the row's transaction

@@ -461,10 +461,12 @@ void RegisterWindow::PostMarkedRows(std::int32_t first, std::int32_t last) {
   // A row refused, a failure ignored or a run aborted leaves marked rows behind: said, with their
   // count, instead of the question that all were posted.
   if (report.notPosted > 0) {
-    MessageBoxes::AlertExclamationTitled(PostRun::NotPostedText(report.notPosted), Edition::ProductName);
+    MessageBoxes::AlertExclamationTitled(PostRun::NotPostedText(report.notPosted, report.ledgerLost),
+                                         Edition::ProductName);
     return;
   }
-  if (activeRowHidden && !marksLeft) {
+  // Rows left unmarked whose save failed (its box told) are in no file: ending now would lose them.
+  if (activeRowHidden && !marksLeft && report.unpostedSaved) {
     if (MessageBoxes::AlertYesNoCancel("All transactions posted." + std::string(kv::CrLf) + kv::CrLf + "Exit " +
                                       Edition::ProductName + "?") == 1)
       FileClose();

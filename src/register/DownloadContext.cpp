@@ -87,6 +87,10 @@ void KeepSavedUnpostedFile(const std::string& statementPath, const std::string& 
   context.savedUnposted = {statementPath, path, bytes};
 }
 
+void StatementFileRenamed(const std::string& from, const std::string& to) {
+  if (context.savedUnposted.statement == from) context.savedUnposted.statement = to;
+}
+
 bool IsSavedUnpostedFile(const std::string& statementPath, const std::string& path) {
   const auto& saved = context.savedUnposted;
   if (path.empty() || saved.statement != statementPath || saved.path != path) return false;

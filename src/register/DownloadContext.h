@@ -47,6 +47,8 @@ std::int16_t SetTransactionFile(const std::string& path);
 // since (posted, split, matched again): the statement's next save replaces it.
 void KeepSavedUnpostedFile(const std::string& statementPath, const std::string& path, const std::string& bytes);
 bool IsSavedUnpostedFile(const std::string& statementPath, const std::string& path);
+// The statement renamed (stmt.ofx posted and renamed stmt.of9) keeps the unposted file saved for it.
+void StatementFileRenamed(const std::string& from, const std::string& to);
 
 // The bank or brokerage account number of the download; the section of the register options.
 std::string GetBankAccountNumber();

@@ -81,7 +81,7 @@ void ApplyAccountToRow(std::int32_t row, bool& cancel) {
   if (account.AccountNo == 0) return;
   const HoldingRefusal refusal = RowHoldingRefusal(row, account);
   const std::string rowSymbol = GridGetText(col::SecText, row);
-  if (refusal == HoldingRefusal::SoldWhole) {
+  if (refusal == HoldingRefusal::SaleRecord) {
     const HoldingFacts facts = HoldingFactsOf(account);
     MessageBoxes::AlertExclamation(HoldingRefusalText(refusal, facts, rowSymbol) + "\r\n\r\nGive the row " +
                                    NewHoldingStep(facts, rowSymbol, ""));
@@ -126,7 +126,7 @@ HoldingFacts HoldingFactsOf(const AccountRecords::AccountRecord& account) {
 
 HoldingRefusal HoldingRefusalOf(std::int16_t codePosition, const std::string& rowSymbol, const HoldingFacts& account) {
   if (!Edition::IsBrokerEdition()) return HoldingRefusal::None;
-  if (AccountFormats::IsSoldFormat(account.formatType)) return HoldingRefusal::SoldWhole;
+  if (AccountFormats::IsSoldFormat(account.formatType)) return HoldingRefusal::SaleRecord;
   if (!TransactionCodes::NamesSecurity(codePosition)) return HoldingRefusal::None;
   if (account.code != kInvestmentCode && !AccountFormats::IsHoldingFormat(account.formatType))
     return HoldingRefusal::None;
@@ -151,10 +151,10 @@ std::string OtherSecurityText(const std::string& accountName, const std::string&
 
 std::string HoldingRefusalText(HoldingRefusal refusal, const HoldingFacts& account, const std::string& rowSymbol) {
   if (refusal == HoldingRefusal::OtherSecurity) return OtherSecurityText(account.name, account.description, rowSymbol);
-  const std::string on =
-      account.dateSold == 0 ? std::string() : " on " + PackedDates::FormatPackedDate(account.dateSold, "mm/dd/yyyy");
-  return "Account:\r\n     " + kv::Trim(account.name) + "\r\nwas sold whole" + on +
-         ": it records that sale and holds no shares.";
+  const std::string on = account.dateSold == 0
+                             ? std::string()
+                             : " made on " + PackedDates::FormatPackedDate(account.dateSold, "mm/dd/yyyy");
+  return "Account:\r\n     " + kv::Trim(account.name) + "\r\nrecords a sale" + on + " and holds no shares.";
 }
 
 std::string NewHoldingStep(const HoldingFacts& account, const std::string& rowSymbol, const std::string& where) {

@@ -25,7 +25,7 @@ void SetRowPayee(std::int32_t row, const std::string& name, std::int32_t number)
 void SetRowAccount(std::int32_t row, const std::string& name, std::int32_t number);
 // Writes the current account (CurrentAccount) into the row and refreshes its Post? cell; the
 // journal account is refused ("Account cannot be journal."), account 0 changes nothing. A holding
-// sold whole (HoldingRefusal::SoldWhole) is refused with a box that says so and names the next
+// in a sold format (HoldingRefusal::SaleRecord) is refused with a box that says so and names the next
 // step; the row stays as it was. A holding of another security than the row's (OtherHeldSecurity)
 // is asked about, naming both (OtherSecurityText and "Post the row as" its security "?"): Yes makes
 // the row's security the holding's and writes the account, No leaves the row as it was and the
@@ -38,7 +38,7 @@ void ApplyAccountToRow(std::int32_t row, bool& cancel);
 bool IsOtherSecurity(const std::string& heldSymbol, const std::string& rowSymbol);
 
 // What decides whether an account takes a broker row: its name, its chart code, its format, the
-// symbol it holds (its description) and the date it was sold whole (packed, 0 for none).
+// symbol it holds (its description) and the date of the sale it records (packed, 0 for none).
 struct HoldingFacts {
   std::string name, description;
   std::int32_t code = 0;
@@ -46,11 +46,12 @@ struct HoldingFacts {
 };
 HoldingFacts HoldingFactsOf(const AccountRecords::AccountRecord& account);
 
-// Why the broker edition does not post a row into an account. SoldWhole: the account is in a sold
-// format, a record of a sale that holds no shares, and takes no row. OtherSecurity: the row's code
+// Why the broker edition does not post a row into an account. SaleRecord: the account is in a sold
+// format, the record of a sale (a holding sold whole, or the part sold of one) that holds no
+// shares, and takes no row. OtherSecurity: the row's code
 // names a security (TransactionCodes::NamesSecurity), the row names one, and the account, an
 // investment account (chart code 2701 or a holding format), holds another. None in the bank edition.
-enum class HoldingRefusal { None, SoldWhole, OtherSecurity };
+enum class HoldingRefusal { None, SaleRecord, OtherSecurity };
 HoldingRefusal HoldingRefusalOf(std::int16_t codePosition, const std::string& rowSymbol, const HoldingFacts& account);
 // The same for the register's row (its Code and security cells) and an account record.
 HoldingRefusal RowHoldingRefusal(std::int32_t row, const AccountRecords::AccountRecord& account);
@@ -62,8 +63,9 @@ std::string OtherHeldSecurity(std::int32_t row, const AccountRecords::AccountRec
 // that tell the user why the row does not post into the account.
 std::string OtherSecurityText(const std::string& accountName, const std::string& heldSymbol,
                               const std::string& rowSymbol);
-// What the refusal tells: OtherSecurityText, or for a holding sold whole "Account:", its name,
-// "was sold whole on" its date ": it records that sale and holds no shares.".
+// What the refusal tells: OtherSecurityText, or for a sale's record "Account:", its name, "records
+// a sale made on" its date " and holds no shares.": true of a part sold (ACME_SLD#1, while ACME still
+// holds shares) as of a holding sold whole.
 std::string HoldingRefusalText(HoldingRefusal refusal, const HoldingFacts& account, const std::string& rowSymbol);
 // The user's next step after a refusal, for "Give the row " to lead: "another account, or type a
 // new account name" + `where` + " to create a holding for" the row's security (the holding's when

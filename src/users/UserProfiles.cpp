@@ -310,12 +310,13 @@ void RemoveUserProfiles() {
   if (!UserProfilesExist()) return;
   const std::string path = UserProfileFilePath(), backup = UserProfileBackupPath();
   // Never between another program's read of the file and its replacement: its save would put the
-  // profiles back. An older backup of any length makes way, or the rename would fail on it.
+  // profiles back. An older backup of any length is replaced by the rename itself, in one step, and
+  // only by the profiles: where another program removed them while this one waited for the lock,
+  // its backup holds them and stays.
   const kv::StepOutcome outcome = kv::RunLockedStep(
       path,
       [&] {
-        FileChecks::DeleteFileIfPresent(backup);
-        kv::RenameFile(path, backup);
+        if (kv::FileExists(path)) kv::RenameFileOver(path, backup);
       },
       UserWindowHelpers::ErrorBoxAsk("Deleting User Profile file:", path));
   if (outcome != kv::StepOutcome::Done) return;

@@ -135,7 +135,8 @@ TEST_P(BrokerDemo, InvestmentRowsRefusedAtPostingAreToldNotPosted) {
 // The sale of 40 ACME for 2,400.00 split by amount, as a user splits it (the quantity column is
 // hidden): 1,400.00 on line 1 and the remainder on line 2. Each line takes its share of the 40
 // shares by its amount, the shares adding up to the 40 sold, so each sale record carries its part,
-// the gain goes with it, and ACME's price stays the 60 it was sold at.
+// the gain goes with it, and ACME and both records take the 60 it was sold at: the sale's price, not
+// a line's amount over its rounded shares (1,400.00 for 23.3333 is 60.0000857).
 TEST_P(BrokerDemo, ASplitSaleSharesItsQuantityByTheLinesAmounts) {
   start();
   RegisterWindow& w = window();
@@ -158,16 +159,15 @@ TEST_P(BrokerDemo, ASplitSaleSharesItsQuantityByTheLinesAmounts) {
   EXPECT_EQ(grid.GetText(col::SecQty, sale) + " " + grid.GetText(col::SecQty, sale + 1), "23.3333 16.6667");
   postMarkedRows(7);
 
-  // ACME: 110 held before the sale, 70 after it, at the sale's price to the cent (the last line's
-  // 1,000.00 for its 16.6667 shares: 59.99988).
-  EXPECT_EQ(rows("SELECT Qty, ROUND(Price, 2) FROM Accounts WHERE Account_Name = 'ACME'"), "70|60\n");
+  // ACME: 110 held before the sale, 70 after it, at the sale's price.
+  EXPECT_EQ(rows("SELECT Qty, Price FROM Accounts WHERE Account_Name = 'ACME'"), "70|60\n");
   // The month's holding figures carry the sale's price too, as the account does.
-  EXPECT_EQ(rows("SELECT b.Qty3, ROUND(b.Price3, 2) FROM Balances b JOIN Accounts a ON a.Entity_No = b.Entity_No "
+  EXPECT_EQ(rows("SELECT b.Qty3, b.Price3 FROM Balances b JOIN Accounts a ON a.Entity_No = b.Entity_No "
                  "AND a.Account_No = b.Account_No WHERE a.Account_Name = 'ACME'"),
             "70|60\n");
-  EXPECT_EQ(rows("SELECT Account_Name, Qty, Proceeds FROM Accounts WHERE Account_Name LIKE 'ACME_SLD%' "
+  EXPECT_EQ(rows("SELECT Account_Name, Qty, Proceeds, Price FROM Accounts WHERE Account_Name LIKE 'ACME_SLD%' "
                  "ORDER BY Account_Name"),
-            "ACME_SLD#1|23.3333|1400\nACME_SLD#2|16.6667|1000\n");
+            "ACME_SLD#1|23.3333|1400|60\nACME_SLD#2|16.6667|1000|60\n");
   EXPECT_EQ(rows("SELECT Qty FROM Memos WHERE Memo_Type = 14 ORDER BY Qty DESC"), "23.3333\n16.6667\n");
   const std::string shortTerm = accountNo("Capital Gains Short Term");
   EXPECT_EQ(rows("SELECT ROUND(SUM(Amount), 2) FROM Distributions WHERE Account_No = " + shortTerm), "-218.18\n");

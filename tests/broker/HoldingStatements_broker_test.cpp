@@ -214,7 +214,7 @@ TEST_P(HoldingStatements, ATaDividendOfAnotherSecurityIsNotPostedIntoAcme) {
   expectPayeeWithoutAccount(1);
 }
 
-// ACME sold whole on 03/01/2024 records that sale and holds no shares: a sale and a buy of ACME take
+// ACME sold whole on 03/01/2024 records a sale and holds no shares: a sale and a buy of ACME take
 // the payee remembered for them but not its account, ACME, and stay unmarked; the user who gives a
 // row ACME is told so, with the next step, and the row stays as it was.
 TEST_P(HoldingStatements, AHoldingSoldWholeTakesNoRow) {
@@ -235,9 +235,8 @@ TEST_P(HoldingStatements, AHoldingSoldWholeTakesNoRow) {
   kv::RunEvent([&] { w.grdKVTrn.userMoveTo(col::AccountName, 1); });
   ASSERT_EQ(w.ActiveControl(), &w.cboAccount);
   kv::test::type(w.cboAccount, "acme");
-  ui->expectMsgBox("Account:\r\n     ACME\r\nwas sold whole on 03/01/2024: it records that sale and holds no "
-                   "shares.\r\n\r\nGive the row another account, or type a new account name to create a holding "
-                   "for ACME.");
+  ui->expectMsgBox("Account:\r\n     ACME\r\nrecords a sale made on 03/01/2024 and holds no shares.\r\n\r\nGive "
+                   "the row another account, or type a new account name to create a holding for ACME.");
   kv::test::pressKey(w, kv::key::Return);
   EXPECT_TRUE(ui->allAnswered());
   expectPayeeWithoutAccount(1);

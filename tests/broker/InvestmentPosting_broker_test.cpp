@@ -538,6 +538,8 @@ TEST_P(InvestmentPostingTest, ARowOfAnotherSecurityLeavesTheHoldingAlone) {
 // its date and the next step, write nothing, book no gain, and leave the row unmarked without its
 // account. Given a new holding of ACME instead, the buy of 50 for 3,500.00 and a sale of 20 for
 // 1,600.00 leave 30 shares at 2,100.00 and a gain of 200.00, and the sold record stays as it was.
+// The record of that part sale takes no row either, and its box says it records a sale, not that
+// it was sold whole, while ACME 2024 holds 30 shares.
 TEST_P(InvestmentPostingTest, ARowIntoAHoldingSoldWholeIsRefused) {
   holding(100, 500000);
   investment(1, {.code = "sl", .id = "Dep", .deposit = "6,000.00", .charge = "", .quantity = "100"});
@@ -558,10 +560,10 @@ TEST_P(InvestmentPostingTest, ARowIntoAHoldingSoldWholeIsRefused) {
   int row = 1;
   for (const Investment& i : refused) {
     investment(++row, i);
-    refusedAndLeftWithoutAccount(row, "Account:\r\n     ACME\r\nwas sold whole on 03/15/2024: it records that sale "
-                                      "and holds no shares.\r\n\r\nThe row is not posted; its Account cell is left "
-                                      "empty. Give it another account, or type a new account name there to create a "
-                                      "holding for ACME.");
+    refusedAndLeftWithoutAccount(row, "Account:\r\n     ACME\r\nrecords a sale made on 03/15/2024 and holds no "
+                                      "shares.\r\n\r\nThe row is not posted; its Account cell is left empty. Give "
+                                      "it another account, or type a new account name there to create a holding for "
+                                      "ACME.");
   }
   EXPECT_EQ(state(), before);
   EXPECT_EQ(count, 1);
@@ -580,7 +582,31 @@ TEST_P(InvestmentPostingTest, ARowIntoAHoldingSoldWholeIsRefused) {
             "20|1400|1600\n");
   EXPECT_EQ(rows("SELECT SUM(Amount) FROM Distributions WHERE Account_No = " + std::to_string(ShortTerm)), "-200\n");
   EXPECT_EQ(holdingRow(), sold);
+  std::string partSold = rows("SELECT Account_No FROM Accounts WHERE Account_Name = 'ACME 2024_SLD#1'");
+  partSold.pop_back();
+  investment(++row, {.code = "by", .charge = "700.00", .quantity = "10", .acctNo = partSold.c_str()});
+  grid.SetText(col::AccountName, row, "ACME 2024_SLD#1");
+  refusedAndLeftWithoutAccount(row, "Account:\r\n     ACME 2024_SLD#1\r\nrecords a sale made on 03/15/2024 and holds "
+                                    "no shares.\r\n\r\nThe row is not posted; its Account cell is left empty. Give it "
+                                    "another account, or type a new account name there to create a holding for ACME.");
+  EXPECT_EQ(rows("SELECT Qty FROM Accounts WHERE Account_No = 64"), "30\n");
   EXPECT_EQ(unbalancedMonths(), "");
+  EXPECT_TRUE(ui->allAnswered());
+}
+
+// A buy of 30 ACME for 900.00 split into 100.00 and 800.00 (3.3333 and 26.6667 shares, as the
+// split editor shares them): each row adds its shares, and ACME's price is the buy's 30, not a
+// row's amount over its rounded shares (100.00 for 3.3333 is 30.0003).
+TEST_P(InvestmentPostingTest, ASplitBuysRowsPostTheBuysPrice) {
+  holding(100, 500000);
+  investment(1, {.charge = "100.00", .quantity = "3.3333"});
+  investment(2, {.charge = "800.00", .quantity = "26.6667"});
+  MarkSplitLine(1);
+  grid.SetText(col::SplitLine, 2, grid.GetText(col::SplitLine, 1));
+  ASSERT_TRUE(post(1));
+  EXPECT_EQ(rows("SELECT Qty, Price FROM Accounts WHERE Account_No = 60"), "103.3333|30\n");
+  ASSERT_TRUE(post(2));
+  EXPECT_EQ(rows("SELECT Qty, Price FROM Accounts WHERE Account_No = 60"), "130|30\n");
   EXPECT_TRUE(ui->allAnswered());
 }
 

@@ -295,8 +295,68 @@ TEST_P(PostRunTest, EachPostRewritesTheStatementsOneUnpostedFile) {
   EXPECT_TRUE(ui->allAnswered());
 }
 
-// An older file of the new name is replaced only when the user says so; the statement's path
-// changes only when the renaming was done. An empty file of that name makes the renaming fail.
+// A run cut short (Abort at its first row) saves the statement's rows to its unposted file; the post
+// that finishes the statement renames it and replaces that file, or removes it where the renamed
+// statement's file has another name: the statement keeps one unposted file, never one listing rows
+// since posted. So after an Abort, also with a row split since (its imported amount the first
+// line's), and in a program started again, which saved nothing itself.
+TEST_P(PostRunTest, APostThatFinishesTheStatementKeepsItsOneUnpostedFile) {
+  struct Case {
+    const char* name;
+    const char* statement;
+    bool splitSince, startedAgain;
+    const char* cutShortFile;  // what the run cut short writes
+    const char* unposted;      // what the finishing post writes
+  };
+  for (const Case& c : {Case{"split since", "stmt.ofx", true, false, "stmt.unp", "stmt.unp"},
+                        Case{"started again", "stmt.ofx", false, true, "stmt.unp", "stmt.unp"},
+                        Case{"unposted statement", "stmt.unp", false, false, "stmt.unp.unp", "stmt.un9.unp"},
+                        Case{"unposted statement started again", "stmt.unp", false, true, "stmt.unp.unp",
+                             "stmt.un9.unp"}}) {
+    SCOPED_TRACE(c.name);
+    // The database layer's own box of the failed write is answered Abort; the run's goes to the script.
+    kvtest::BoxHook databaseBoxes(*ui, kvtest::BoxHook::Answer([](const std::string& prompt) -> std::optional<int> {
+      return prompt.rfind("SQL ", 0) == 0 ? std::optional<int>(kv::mb::Abort) : std::nullopt;
+    }));
+    for (const char* name : {"stmt.ofx", "stmt.of9", "stmt.unp", "stmt.un9", "stmt.unp.unp", "stmt.un9.unp",
+                             "stmt.of9.unp"})
+      if (kv::FileExists(statements.file(name))) kv::DeleteFile(statements.file(name));
+    statements.write(c.statement, "kept\r\n");
+    SetTransactionFileName(statements.file(c.statement));
+    RegisterOptions::SetRenameFile(true);
+    grid.MaxRows = 0;
+    grid.MaxRows = 100;
+    marked(1, {.id = "41"});
+    marked(2, {.id = "42"});
+    marked(3, {.id = "43"});
+    fill(4, {.id = "44"});
+    grid.SetText(1, 4, "0012345678");
+    for (int row = 1; row <= 4; ++row) grid.SetText(col::Name, row, "LINE " + std::to_string(row));
+    failBalanceWrites(1);
+    ui->expectMsgBox(rowBox(1), kv::mb::Abort, kv::mb::AbortRetryIgnore);
+    PostTransactions(1, 4);
+    LedgerConnection::SQLConnection()->SetFaultHook(nullptr);
+    ASSERT_EQ(statements.read(c.cutShortFile), [&] {
+      std::string lines;
+      for (int row = 1; row <= 4; ++row) lines += UnpostedFile::UnpostedLine(row) + "\r\n";
+      return lines;
+    }());
+    if (c.splitSince) grid.SetText(col::Amount, 4, "-5.00");
+    if (c.startedAgain) KeepSavedUnpostedFile("", "", "");
+
+    PostTransactions(1, 4);
+    EXPECT_EQ(GetTransactionFileName(), statements.file(c.statement).substr(0, statements.file(c.statement).size() - 1) + "9");
+    EXPECT_EQ(statements.read(c.unposted), UnpostedFile::UnpostedLine(4) + "\r\n");
+    for (const char* other : {"stmt.unp", "stmt.unp.unp", "stmt.of9.unp"})
+      EXPECT_EQ(kv::FileExists(statements.file(other)), std::string(other) == c.unposted) << other;
+    EXPECT_TRUE(ui->allAnswered());
+  }
+}
+
+// An older file of the new name is replaced only when the user says so, and only by the statement
+// itself: another program that renames the statement while the question is shown leaves the older
+// file as it is. The statement's path changes only when the renaming was done. An empty file of that
+// name makes the renaming fail.
 TEST_P(PostRunTest, RenamingNeverDeletesAnOlderFileSilently) {
   const std::string renamed = statements.file("stmt.of9");
   statements.write("stmt.of9", "older");
@@ -306,6 +366,19 @@ TEST_P(PostRunTest, RenamingNeverDeletesAnOlderFileSilently) {
   EXPECT_EQ(GetTransactionFileName(), statement);
   EXPECT_EQ(statements.read("stmt.of9"), "older");
 
+  // The renaming's error box of the error, answered Ignore.
+  const auto renameFails = [&](int error) {
+    ui->expectMsgBox("Error:" + kv::ErrorDescription(error) + " " + std::to_string(error) +
+                         "\r\nwhile renaming Broker transaction file  from\r\n" + statement + " to\r\n" + renamed,
+                     kv::mb::Ignore, kv::mb::AbortRetryIgnore);
+  };
+  ui->expectMsgBox(question, kv::mb::Yes).whileShown([&] { kv::RenameFile(statement, statements.file("moved")); });
+  renameFails(53);
+  PostRun::RenameStatementFile();
+  EXPECT_EQ(GetTransactionFileName(), statement);
+  EXPECT_EQ(statements.read("stmt.of9"), "older");
+
+  kv::RenameFile(statements.file("moved"), statement);
   ui->expectMsgBox(question, kv::mb::Yes);
   PostRun::RenameStatementFile();
   EXPECT_EQ(GetTransactionFileName(), renamed);
@@ -314,9 +387,7 @@ TEST_P(PostRunTest, RenamingNeverDeletesAnOlderFileSilently) {
   statements.write("stmt.ofx", "again");
   statements.write("stmt.of9", "");
   SetTransactionFileName(statement);
-  ui->expectMsgBox("Error:" + kv::ErrorDescription(58) + " 58\r\nwhile renaming Broker transaction file  from\r\n" +
-                       statement + " to\r\n" + renamed,
-                   kv::mb::Ignore, kv::mb::AbortRetryIgnore);
+  renameFails(58);
   PostRun::RenameStatementFile();
   EXPECT_EQ(GetTransactionFileName(), statement);
   EXPECT_EQ(statements.read("stmt.ofx"), "again");

@@ -77,7 +77,7 @@ TEST_P(LostLedger, ALoadOnALostSessionLeavesNothingWaiting) {
 // The session ends after the load: Post tells the loss once and stops at the first row, with no
 // box of its own; the rows stay in the register, marked, and go to the unposted file as a run's
 // rows left do; the statement keeps its name and no summary follows, as after an Abort, and the
-// window says that none of the marked rows was posted.
+// window says that none of the marked rows was posted and that the program must be started again.
 void LostLedger::postOnALostSession(bool matchedHidden) {
   start();
   RegisterWindow& w = window();
@@ -96,7 +96,9 @@ void LostLedger::postOnALostSession(bool matchedHidden) {
   killProgramSession();
   ui->expectMsgBox("Post " + std::to_string(marked) + " Transactions for Mar?", mb::Yes);
   ui->expectMsgBoxStartingWith(kLossBox);
-  ui->expectMsgBox(PostRun::NotPostedText(marked));
+  // No row was refused, and no post can succeed before the program starts again: the box says so.
+  ui->expectMsgBox(std::to_string(marked) + " marked transactions were not posted; they are still shown in the "
+                   "register.\r\n\r\nThe ledger can no longer be reached: start Korvane again, then post them.");
   kv::test::chooseMenu(w.mnuFilePost);
   EXPECT_TRUE(ui->allAnswered());
   EXPECT_EQ(w.CountRowsToPost(1, rows), marked);

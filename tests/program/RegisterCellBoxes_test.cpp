@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <map>
 #include <string>
 #include <utility>
@@ -536,6 +537,21 @@ TEST_P(UnpostedOverPosts, EachPostRewritesTheStatementsOwnFile) {
   expectUnposted("");
 }
 
+// The post's save of the rows left fails (fx033124.unp a folder here; a full disk for a user): its
+// error box tells it, and no question to exit follows, since CHECK 1004 and INTEREST PAID, never
+// marked, are in no file but the renamed statement.
+TEST_P(UnpostedOverPosts, AFailedSaveOfTheRowsLeftOffersNoExit) {
+  std::filesystem::create_directory(stem + ".unp");
+  ui->expectMsgBox("Post 12 Transactions for Mar?", mb::Yes);
+  ui->expectMsgBox("Error:" + kv::ErrorDescription(75) + " 75Saving unposted transaction file:\r\n" + stem + ".unp",
+                   mb::Ignore);
+  closeSummary();
+  w().mnuFilePost.userClick();
+  EXPECT_TRUE(ui->allAnswered());
+  EXPECT_EQ(Register::GetTransactionFileName(), stem + ".of9");
+  for (const char* name : {"CHECK 1004", "INTEREST PAID"}) EXPECT_FALSE(w().grdKVTrn.RowHidden(rowOf.at(name))) << name;
+}
+
 // A split statement line posted over two posts, and a line split between two posts: the file
 // holds the split rows still to post, as the register shows them.
 TEST_P(UnpostedOverPosts, SplitLinesPostedOverTwoPosts) {
@@ -680,9 +696,52 @@ class UnpostedQuestions : public UnpostedOverPosts {
     saveAtTheQuestion(road, stem + ".unp");
     EXPECT_FALSE(kv::FileExists(stem + ".of9.unp"));
   }
+  // Yes with the save failing (fx033124.unp a folder here; a read-only folder or a full disk for a
+  // user): the save's error box, then the question again, whether the box was answered Abort or
+  // Ignore, since the rows are in no file. Cancel returns to the rows as they were; Yes, once the
+  // save can succeed, saves them and goes on.
+  void failedSave(Road road) {
+    const std::string path = stem + ".unp", lines = unpostedLines();
+    const std::string question =
+        (road == Road::Ending ? "No Bank transaction file selected.\r\n\r\n" : "") +
+        std::to_string(std::count(lines.begin(), lines.end(), '\n')) +
+        " unposted transactions are in the register.\r\nSave them to the unposted transaction file:\r\n" + path +
+        (road == Road::Ending ? "\r\nbefore ending Korvane" : "\r\nbefore loading\r\n" + statementFile) +
+        "?\r\n\r\nCancel returns to the transactions.";
+    const std::string failed = "Error:" + kv::ErrorDescription(75) + " 75Saving unposted transaction file:\r\n" + path;
+    const auto open = [&] {
+      if (road == Road::Ending)
+        ui->onModal("frmKVPrices", [](kv::Form& f) { kv::test::closeWindow(f); });
+      else
+        acceptProposedStatement();
+    };
+    std::filesystem::create_directory(path);
+    open();
+    for (const int answer : {mb::Abort, mb::Ignore}) {
+      ui->expectMsgBox(question, mb::Yes);
+      ui->expectMsgBox(failed, answer);
+    }
+    ui->expectMsgBox(question, mb::Cancel);
+    w().mnuFileOpen.userClick();
+    ASSERT_TRUE(ui->allAnswered());
+    EXPECT_EQ(unpostedLines(), lines);
+
+    open();
+    ui->expectMsgBox(question, mb::Yes);
+    ui->expectMsgBox(failed, mb::Ignore);
+    ui->expectMsgBox(question, mb::Yes).whileShown([&] { std::filesystem::remove(path); });
+    if (road == Road::Ending)
+      EXPECT_THROW(w().mnuFileOpen.userClick(), kv::ProgramEnded);
+    else
+      w().mnuFileOpen.userClick();
+    EXPECT_TRUE(ui->allAnswered());
+    EXPECT_EQ(kv::ReadWholeFile(path), lines);
+  }
   std::string download;
 };
 
+TEST_P(UnpostedQuestions, AFailedSaveAsksAgainBeforeEnding) { failedSave(Road::Ending); }
+TEST_P(UnpostedQuestions, AFailedSaveAsksAgainBeforeLoading) { failedSave(Road::Loading); }
 TEST_P(UnpostedQuestions, AnotherStatementsFileKeptBeforeEnding) { anotherStatementsFile(Road::Ending); }
 TEST_P(UnpostedQuestions, AnotherStatementsFileKeptBeforeLoading) { anotherStatementsFile(Road::Loading); }
 TEST_P(UnpostedQuestions, TheOwnFileRewrittenBeforeEnding) { ownFile(Road::Ending); }

@@ -19,11 +19,13 @@
 #include "ledger/LedgerConnection.h"
 #include "ledger/QueryRunner.h"
 #include "platform/db/Connection.h"
+#include "platform/runtime/Files.h"
 #include "posting/SplitTransactionDialog.h"
 #include "program/RegisterWindow.h"
 #include "register/DownloadContext.h"
 #include "register/Matching.h"
 #include "register/RegisterGrid.h"
+#include "register/RegisterOptions.h"
 #include "register/RegisterWindowFixture.h"
 #include "register/RowAudit.h"
 #include "support/LockWaitWatch.h"
@@ -85,7 +87,7 @@ class TwoProgramsPosting : public kvtest::RegisterWindowTest {
     return kvtest::RunTwoPrograms(
         ledger->folder().file("child.txt"),
         [&](const std::string& who) {
-          if (who == "second") Register::SetTransactionFileName(copy);
+          if (who == "second" && !oneStatementFile) Register::SetTransactionFileName(copy);
           if (who == "first" && watch) watch->emplace(*ledger);
           LedgerConnection::EnsureConnection();
         },
@@ -93,7 +95,8 @@ class TwoProgramsPosting : public kvtest::RegisterWindowTest {
   }
 
   // File > Post Transactions with every box answered as a user would: the post question Yes, the
-  // busy question Yes (Retry), the exit question No (and not kept), any other OK. A wait of the retry ladder
+  // busy question Yes (Retry), the question to replace an older posted statement Yes, the exit
+  // question No (and not kept), any other OK. A wait of the retry ladder
   // lasts until the other program tells of a step or has ended (beforeWaiting first). The boxes shown, one a line, the
   // busy questions counted apart.
   std::string post(const std::function<void()>& beforeWaiting = {}) {
@@ -108,7 +111,7 @@ class TwoProgramsPosting : public kvtest::RegisterWindowTest {
         // Whether the run asks to end the program after it is not this file's to test.
         if (prompt == ExitQuestion) return mb::No;
         boxes << prompt << "\n";
-        return prompt.rfind("Post ", 0) == 0 ? mb::Yes : mb::OK;
+        return prompt.rfind("Post ", 0) == 0 || prompt.rfind("The file ", 0) == 0 ? mb::Yes : mb::OK;
       }));
       answers.waitWith([&](double) {
         if (beforeWaiting) beforeWaiting();
@@ -178,6 +181,7 @@ class TwoProgramsPosting : public kvtest::RegisterWindowTest {
   }
 
   kvtest::TempFolder otherCopy;
+  bool oneStatementFile = false;  // both programs load the statement from the one file
   double matchedAtLoad = 0;
 };
 
@@ -291,6 +295,29 @@ TEST_P(TwoProgramsPosting, ALaterLoadPairsRowsTheOtherProgramPostedMeanwhile) {
   ASSERT_TRUE(outputs.childFinished);
   EXPECT_EQ(outputs.first, "loaded");
   expectPairedWithTheirTransactions();
+}
+
+// Both programs loaded the one statement file, which each renames .of9 once posted. The other
+// program posts first and renames it; this one's post finds the statement gone under its old name
+// and the other's .of9 there: it says so and deletes nothing, where it asked to replace the .of9,
+// deleted it and lost the statement under both names.
+TEST_P(TwoProgramsPosting, AStatementTheOtherProgramRenamedIsLeftAsItNamedIt) {
+  oneStatementFile = true;
+  const std::string download = kv::ReadWholeFile(statementFile);
+  const std::string posted = statementFile.substr(0, statementFile.size() - 1) + "9";
+  const kvtest::TwoOutputs outputs = afterTheOtherPosted([] { RegisterOptions::SetRenameFile(true); }, [this] {
+    RegisterOptions::SetRenameFile(true);
+    return post();
+  });
+  ASSERT_TRUE(outputs.childFinished);
+  EXPECT_EQ(outputs.second, std::string(PostQuestion) + "\n");
+  EXPECT_EQ(outputs.first, std::string(PostQuestion) + "\n" + postedElsewhere(2) + "\nThe statement file\r\n" +
+                               statementFile + "\r\nis no longer there: another program has renamed it or removed " +
+                               "it since it was loaded.\r\n\r\nNothing was renamed or deleted; " + posted +
+                               " is left as it is.\n");
+  EXPECT_EQ(kv::ReadWholeFile(posted), download);
+  EXPECT_FALSE(kv::FileExists(statementFile));
+  EXPECT_EQ(Register::GetTransactionFileName(), statementFile);
 }
 
 // This program posts the fuel; before it begins the fee's transaction, the other program posts the

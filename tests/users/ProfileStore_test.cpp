@@ -7,6 +7,8 @@
 #include <sys/stat.h>
 
 #include "UsersFixture.h"
+#include "platform/runtime/FolderLock.h"
+#include "support/FileLocks.h"
 #include "support/MemoryCap.h"
 #include "users/PasswordHash.h"
 #include "users/PermissionList.h"
@@ -224,6 +226,30 @@ TEST_F(UsersTest, RemovingTheProfilesReplacesTheOlderBackupAndLetsEveryoneIn) {
   RemoveUserProfiles();
   EXPECT_FALSE(std::filesystem::exists(UserProfileFilePath()));
   EXPECT_NE(dir.read("hvu2.bak"), "");
+}
+
+// Another program removes the profiles (hvu2.dat becomes hvu2.bak) while this one waits for the
+// folder's lock to remove them too: this one finds them removed, and the backup keeps them.
+TEST_F(UsersTest, ProfilesAnotherProgramRemovedMeanwhileStayInTheBackup) {
+  newSet();
+  addUser("CLERK");
+  ASSERT_TRUE(SaveUserProfiles());
+  const std::string current = dir.read("hvu2.dat");
+  kvtest::OtherProgramsLock other(UserProfileFilePath());
+  ASSERT_TRUE(other.held());
+  kv::SetLockWaitHook([&](bool first) {
+    if (first) {
+      kv::RenameFile(UserProfileFilePath(), UserProfileBackupPath());
+      other.release();
+    }
+    return true;
+  });
+  RemoveUserProfiles();
+  kv::SetLockWaitHook({});
+  EXPECT_TRUE(ui.allAnswered());
+  EXPECT_FALSE(std::filesystem::exists(UserProfileFilePath()));
+  EXPECT_EQ(dir.read("hvu2.bak"), current);
+  EXPECT_EQ(CurrentUserName(), "");
 }
 
 TEST_F(UsersTest, UsersAreFoundByNameInAnyLetterCase) {

@@ -364,6 +364,13 @@ void RenameFile(const std::string& from, const std::string& to) {
   DeleteFile(from);
 }
 
+void RenameFileOver(const std::string& from, const std::string& to) {
+  RefuseHeldDatabaseFile(from, "renaming");
+  RefuseHeldDatabaseFile(to, "renaming to");
+  // rename(2) refuses a folder as the new name, and a missing old name leaves the new one alone.
+  if (::rename(from.c_str(), to.c_str()) != 0) throw FileError(errno, from, "renaming");
+}
+
 void DeleteFile(const std::string& path) {
   RefuseHeldDatabaseFile(path, "deleting");
   struct stat st{};

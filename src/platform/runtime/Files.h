@@ -78,6 +78,10 @@ void AppendToFile(const std::string& path, std::string_view bytes, unsigned mode
 // Name ... As ...: 58 when the new name exists, 53 when the old one is missing. A move to
 // another file system copies and deletes.
 void RenameFile(const std::string& from, const std::string& to);
+// Renames from to to in one step, replacing a file of that name: where from is gone (another
+// program renamed it meanwhile), the error is 53 and to stays as it was. Both must lie on one
+// file system (a file renamed beside itself does).
+void RenameFileOver(const std::string& from, const std::string& to);
 // Kill: 53 when the file is missing.
 void DeleteFile(const std::string& path);
 

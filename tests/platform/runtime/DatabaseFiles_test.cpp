@@ -39,6 +39,8 @@ const Operation kOperations[] = {
     {"replace", [](const std::string& p, const auto&) { ReplaceFile(p, "x", 0644); }},
     {"rename away", [](const std::string& p, const auto& dir) { RenameFile(p, dir.file("moved")); }},
     {"rename onto", [](const std::string& p, const auto& dir) { RenameFile(dir.file("statement.ofx"), p); }},
+    {"rename over away", [](const std::string& p, const auto& dir) { RenameFileOver(p, dir.file("moved")); }},
+    {"rename over onto", [](const std::string& p, const auto& dir) { RenameFileOver(dir.file("statement.ofx"), p); }},
     {"delete", [](const std::string& p, const auto&) { DeleteFile(p); }},
 };
 

@@ -69,6 +69,12 @@ TEST_F(FilesTest, ErrorNumbersFromErrno) {
   WriteWholeFile(at("b"), "2");
   EXPECT_EQ(ErrorOf([&] { RenameFile(at("a"), at("b")); }), 58);
   EXPECT_EQ(ReadWholeFile(at("b")), "2");  // the existing file is kept
+  // Renamed over, b takes a's bytes; with a gone, b keeps them.
+  RenameFileOver(at("a"), at("b"));
+  EXPECT_EQ(ReadWholeFile(at("b")), "1");
+  EXPECT_EQ(ErrorOf([&] { RenameFileOver(at("a"), at("b")); }), 53);
+  EXPECT_EQ(ReadWholeFile(at("b")), "1");
+  WriteWholeFile(at("a"), "1");
   EXPECT_EQ(FileErrorNumber(ENOSPC, at("a")), 61);
   EXPECT_EQ(FileErrorNumber(EIO, at("a")), 57);
   EXPECT_EQ(FileErrorNumber(EACCES, at("a")), 70);
