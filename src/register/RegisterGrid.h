@@ -189,6 +189,10 @@ std::string GetRowSecNamePart(std::int32_t row);                          // col
 void SetRowSecNamePart(std::int32_t row, const std::string& text);        // column 29
 void SetRowAmountText(std::int32_t row, const std::string& text);         // column 7
 void SetRowSharesText(std::int32_t row, const std::string& text);         // column 9
+// The quantity of the Shares cell to the four decimals the register holds quantities in (a split
+// line's 13.3333), where the cell shows three: its shown text ("100.000") unless the fourth
+// decimal is not 0. Every reader of a row's quantity from that cell takes this text.
+std::string GetRowSharesText(std::int32_t row);
 void SetRowId(std::int32_t row, const std::string& text);                 // column 19
 // Hides the row; the active row hidden so tells the register window (activeRowHidden).
 void HideRow(std::int32_t row);
