@@ -185,6 +185,11 @@ std::int32_t GetRowPayeeNumber(std::int32_t row) {
   return kv::CLng(kv::Val(GridGetText(col::PayNo, row)));
 }
 
+std::int32_t GetRowAccountNumber(std::int32_t row) {
+  const double number = std::nearbyint(kv::Val(GridGetText(col::AcctNo, row)));
+  return std::fabs(number) < 2147483648.0 ? static_cast<std::int32_t>(number) : 0;
+}
+
 std::string GetRowAmountText(std::int32_t row) {
   std::string text = GridGetText(col::Deposit, row);
   return text.empty() ? GridGetText(col::Charge, row) : text;

@@ -179,6 +179,8 @@ void CopyCellInRow(std::int32_t fromCol, std::int32_t toCol);
 
 // The row's payee number (Pay#); 0 when empty. Memo payees are negative.
 std::int32_t GetRowPayeeNumber(std::int32_t row);
+// The row's account number (Acct#); 0 when empty or no account number (an edited cell).
+std::int32_t GetRowAccountNumber(std::int32_t row);
 // The Deposit text, or the Charge text when the Deposit text is empty.
 std::string GetRowAmountText(std::int32_t row);
 // Deposit when it is not 0, else minus the Charge, as the cells show them (currency units).
