@@ -149,7 +149,9 @@ std::string UnpostedLine(std::int32_t row) {
   std::string line;
   for (int col = 1; col <= kFields; ++col) {
     if (col > 1) line += ',';
-    line += quoted(Register::GridGetText(col, row));
+    // A quantity keeps the fourth decimal the register holds (a split line's 13.3333), which the
+    // Shares cell does not show.
+    line += quoted(col == Register::col::Shares ? Register::GetRowSharesText(row) : Register::GridGetText(col, row));
   }
   return line;
 }

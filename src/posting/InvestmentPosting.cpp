@@ -49,7 +49,6 @@ using InvestmentLines::Lines;
 using PostRow::Outcome;
 
 constexpr const char* CrLf = "\r\n";
-constexpr std::int32_t kInvestmentCode = 2701;
 constexpr std::int16_t kShortTermGainSetting = 63, kLongTermGainSetting = 64;
 constexpr int kDifferenceAccountColumn = 37;  // the register's account of the basis difference
 
@@ -388,7 +387,7 @@ Outcome WriteInvestmentRow(const InvestmentRow& r, std::int32_t journal, PostRow
   const AccountRecords::AccountRecord& account = AccountRecords::CurrentAccount();
   std::int16_t format = account.FormatType;
   if (account.Balances[static_cast<std::size_t>(r.row.month)] == 0 && format == 23) format = 24;
-  if (r.road.mode == 0 || !(account.Code == kInvestmentCode || AccountFormats::IsHoldingFormat(format))) {
+  if (r.road.mode == 0 || !Register::IsInvestmentAccount(account.Code, format)) {
     // The cash road's rows (income of a security too) are tested alike, inside their transaction.
     PostRow::RowToPost cash = r.row;
     cash.accountTakesRow = [&](std::int32_t number) { return AccountTakesRow(r, number, accountRefused); };

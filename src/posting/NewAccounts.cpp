@@ -8,6 +8,7 @@
 #include "accounts/AccountLookup.h"
 #include "accounts/ChartFromRegister.h"
 #include "accounts/FreeAccountNumber.h"
+#include "base/Edition.h"
 #include "base/MessageBoxes.h"
 #include "base/NameCharacters.h"
 #include "desktop/ThreeButtonQuestion.h"
@@ -24,6 +25,7 @@
 #include "register/DownloadContext.h"
 #include "register/RegisterGrid.h"
 #include "register/RowCells.h"
+#include "register/TransactionCodes.h"
 #include "users/UserProfiles.h"
 
 namespace NewAccounts {
@@ -61,13 +63,23 @@ std::int32_t NewAccountCode(int cls) {
 }
 
 int DefaultClassForRowCode(std::int32_t row) {
-  static const std::map<std::string, int> kDefault = {
-      {"INT", 1},       {"REPEATPMT", 1}, {"POS", 1},   {"OTHER", 1},     {"XFER", 1},
-      {"DIV", 1},       {"ATM", 1},       {"DEP", 4},   {"SRVCHG", 4},    {"FEE", 4},
-      {"CHECK", 4},     {"DEBIT", 4},     {"DIRECTDEP", 4}, {"DIRECTDEBIT", 4}};
   const std::string code = Register::GridGetText(Register::CodeColumnNumber(), row);
-  const auto it = kDefault.find(code);
-  if (it != kDefault.end()) return it->second;
+  // The broker edition's codes say what a row does: a row that moves the shares of the security it
+  // names makes that security's holding, an asset (chart code 2701, which posting takes for a
+  // holding); every other row of a known code keeps the expense default, without a word.
+  if (Edition::IsBrokerEdition()) {
+    if (const std::int16_t position = TransactionCodes::TrnTypePosition(code); position != 0) {
+      const std::string symbol = kv::Trim(Register::GridGetText(Register::col::SecText, row));
+      return TransactionCodes::MovesHolding(position) && !symbol.empty() && symbol != "," ? 1 : 5;
+    }
+  } else {
+    static const std::map<std::string, int> kDefault = {
+        {"INT", 1},   {"REPEATPMT", 1}, {"POS", 1},   {"OTHER", 1},     {"XFER", 1},
+        {"DIV", 1},   {"ATM", 1},       {"DEP", 4},   {"SRVCHG", 4},    {"FEE", 4},
+        {"CHECK", 4}, {"DEBIT", 4},     {"DIRECTDEP", 4}, {"DIRECTDEBIT", 4}};
+    const auto it = kDefault.find(code);
+    if (it != kDefault.end()) return it->second;
+  }
   kv::MsgBox("Undefine Transaction code: " + code + CrLf);
   return 5;
 }

@@ -22,7 +22,10 @@ std::int32_t NewAccountCode(int cls);
 
 // The class box's preselected option (1 Asset .. 5 Expense) for the row's code: INT, REPEATPMT,
 // POS, OTHER, XFER, DIV, ATM give 1; DEP, SRVCHG, FEE, CHECK, DEBIT, DIRECTDEP, DIRECTDEBIT give 4;
-// any other code 5, after the message "Undefine Transaction code: " and the code.
+// any other code 5, after the message "Undefine Transaction code: " and the code. In the broker
+// edition a row of its own codes that moves the shares of a security it names (a buy, a sale, a
+// transfer, TransactionCodes::MovesHolding) gives 1, the class of that security's new holding, and
+// any other row of its codes 5, without the message.
 int DefaultClassForRowCode(std::int32_t row);
 
 // Makes the account named (padded to 255) of the class (0..4) at the name-order position

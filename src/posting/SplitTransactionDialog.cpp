@@ -168,6 +168,9 @@ void SplitTransactionDialog::Form_Load() {
   g.SetText(kQtyCol, kTransactionRow, quantity);
   g.SetText(kAmountCol, kRemainingRow, amount);
   g.SetText(kQtyCol, kRemainingRow, quantity);
+  // An investment row's lines each post their own shares: the user sees them beside the amounts
+  // and may correct them. A bank row has none, and its Qty column stays hidden.
+  g.ColHidden(kQtyCol) = !sharesByAmount();
   if (NumberText::ParseNumberText(quantity) == 0 || NumberText::ParseNumberText(amount) == 0) {
     cmdKVSplit(5).Enabled = false;
     cmdKVSplit(6).Enabled = false;
@@ -219,11 +222,11 @@ bool SplitTransactionDialog::sharesByAmount() const {
   return textUnits(kQtyCol, kTransactionRow) != 0 && textUnits(kAmountCol, kTransactionRow) != 0;
 }
 
-// The user splits an investment row by amount (the Qty column is hidden), and each line becomes a
-// sale or buy of its own: a line left without shares would post a sale of nothing at a gain of
-// its whole amount, and the rest of the shares at a loss. Each share is the line's amount's part
-// of the row's quantity, rounded as Calc Qty rounds it; once the amounts balance, the last sharing
-// line of an amount takes what the others leave.
+// The user splits an investment row by amount, and each line becomes a sale or buy of its own: a
+// line left without shares would post a sale of nothing at a gain of its whole amount, and the
+// rest of the shares at a loss. Each share is the line's amount's part of the row's quantity,
+// rounded as Calc Qty rounds it; once the amounts balance, the last sharing line of an amount
+// takes what the others leave.
 void SplitTransactionDialog::shareQuantity() {
   if (!sharesByAmount()) return;
   const std::int64_t transAmount = textUnits(kAmountCol, kTransactionRow);
@@ -271,7 +274,7 @@ std::string SplitTransactionDialog::CheckSplitBalanced() const {
   const std::string amountLeft = grdSplit.GetText(kAmountCol, kRemainingRow);
   if (NumberText::ParseNumberText(amountLeft) != 0)
     return "Amount is not balanced." + std::string(CrLf) + amountLeft + " remaining.";
-  // The Qty column is hidden: the message says what to do about the shares it does not show.
+  // The message says how to make the shares add up.
   const std::string qtyLeft = grdSplit.GetText(kQtyCol, kRemainingRow);
   if (NumberText::ParseNumberText(qtyLeft) != 0)
     return "Qty is not balanced." + std::string(CrLf) + qtyLeft + " remaining." + CrLf +
@@ -474,7 +477,8 @@ void SplitTransactionDialog::gridKeyDown(int& keyCode, int shift) {
       keyCode = 0;
       return;
     case kv::key::Tab:
-      if (shift == 0 && r == kLines) {
+      // From the last cell of line 9 (its Qty cell when the column is shown) on to OK.
+      if (shift == 0 && r == kLines && (c == kQtyCol || grdSplit.ColHidden(kQtyCol))) {
         FocusStyle::SetFocusButtonIfEnabled(cmdKVSplit(1));
         keyCode = 0;
         return;

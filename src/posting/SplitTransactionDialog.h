@@ -5,7 +5,9 @@
 //
 // The window (frmKVSplit) is modal over the register. Its grid has lines 1 to 9, then "Total",
 // "Transaction" (the register row's own amount and quantity texts, read once when it opens) and
-// "Remaining"; the Qty column is hidden but computed, balanced and written back.
+// "Remaining". The Qty column is computed, balanced and written back; it is shown on an
+// investment row (a quantity and an amount), whose lines the user gives their shares, and hidden
+// on a bank row.
 //
 // Life:
 //   loaded     the grid laid out and the register's active row read; a row below 1 is refused

@@ -334,7 +334,9 @@ void SetRowSecurityCells(std::int32_t row) {
     }
   };
   fill(col::SecDate, {col::Date2, col::Date});
-  fill(col::SecQty, {col::Shares});
+  // The quantity as the register holds it: a fourth decimal the Shares cell does not show stays.
+  if (const std::string shares = GetRowSharesText(row); GridGetText(col::SecQty, row).empty() && !shares.empty())
+    GridSetText(col::SecQty, row, shares);
   fill(col::SecText, {col::CheckNo, col::Name});
 }
 

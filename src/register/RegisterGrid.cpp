@@ -185,6 +185,11 @@ std::int32_t GetRowPayeeNumber(std::int32_t row) {
   return kv::CLng(kv::Val(GridGetText(col::PayNo, row)));
 }
 
+std::int32_t GetRowAccountNumber(std::int32_t row) {
+  const double number = std::nearbyint(kv::Val(GridGetText(col::AcctNo, row)));
+  return std::fabs(number) < 2147483648.0 ? static_cast<std::int32_t>(number) : 0;
+}
+
 std::string GetRowAmountText(std::int32_t row) {
   std::string text = GridGetText(col::Deposit, row);
   return text.empty() ? GridGetText(col::Charge, row) : text;
@@ -207,6 +212,17 @@ std::string GetRowSecNamePart(std::int32_t row) { return GridGetText(col::SecQty
 void SetRowSecNamePart(std::int32_t row, const std::string& text) { GridSetText(col::SecQty, row, text); }
 void SetRowAmountText(std::int32_t row, const std::string& text) { GridSetText(col::Amount, row, text); }
 void SetRowSharesText(std::int32_t row, const std::string& text) { GridSetText(col::Shares, row, text); }
+
+std::string GetRowSharesText(std::int32_t row) {
+  const kv::SpreadGrid& grid = RegisterGrid();
+  const std::string shown = GridGetText(col::Shares, row);
+  const std::optional<double> quantity = grid.GetNumber(col::Shares, row);
+  if (shown.empty() || !quantity) return shown;
+  const std::optional<std::int64_t> units = kv::cells::FixedUnits(*quantity, 4);
+  if (!units || *units % 10 == 0) return shown;
+  return kv::cells::FormatFixed(*quantity, 4, true);
+}
+
 void SetRowId(std::int32_t row, const std::string& text) { GridSetText(col::Id, row, text); }
 
 void HideRow(std::int32_t row) {

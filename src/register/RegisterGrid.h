@@ -179,6 +179,8 @@ void CopyCellInRow(std::int32_t fromCol, std::int32_t toCol);
 
 // The row's payee number (Pay#); 0 when empty. Memo payees are negative.
 std::int32_t GetRowPayeeNumber(std::int32_t row);
+// The row's account number (Acct#); 0 when empty or no account number (an edited cell).
+std::int32_t GetRowAccountNumber(std::int32_t row);
 // The Deposit text, or the Charge text when the Deposit text is empty.
 std::string GetRowAmountText(std::int32_t row);
 // Deposit when it is not 0, else minus the Charge, as the cells show them (currency units).
@@ -189,6 +191,10 @@ std::string GetRowSecNamePart(std::int32_t row);                          // col
 void SetRowSecNamePart(std::int32_t row, const std::string& text);        // column 29
 void SetRowAmountText(std::int32_t row, const std::string& text);         // column 7
 void SetRowSharesText(std::int32_t row, const std::string& text);         // column 9
+// The quantity of the Shares cell to the four decimals the register holds quantities in (a split
+// line's 13.3333), where the cell shows three: its shown text ("100.000") unless the fourth
+// decimal is not 0. Every reader of a row's quantity from that cell takes this text.
+std::string GetRowSharesText(std::int32_t row);
 void SetRowId(std::int32_t row, const std::string& text);                 // column 19
 // Hides the row; the active row hidden so tells the register window (activeRowHidden).
 void HideRow(std::int32_t row);

@@ -15,6 +15,7 @@
 #include "platform/runtime/Text.h"
 #include "platform/runtime/Values.h"
 #include "register/DownloadContext.h"
+#include "register/LineShares.h"
 #include "register/RegisterGrid.h"
 #include "register/RowAudit.h"
 #include "register/RowValidation.h"
@@ -58,7 +59,10 @@ void SetRowPayee(std::int32_t row, const std::string& name, std::int32_t number)
 }
 
 void SetRowAccount(std::int32_t row, const std::string& name, std::int32_t number) {
+  const std::int32_t before = GetRowAccountNumber(row);
   setRowEntry(row, RegisterAccountCombo(), col::AccountName, col::AcctNo, name, number, SetSavedAccountText);
+  // A split line's shares go with the rows that go to its holding.
+  RowAccountChanged(row, before, number);
 }
 
 namespace {
@@ -116,6 +120,10 @@ bool IsOtherSecurity(const std::string& heldSymbol, const std::string& rowSymbol
   return !held.empty() && !own.empty() && held != own;
 }
 
+bool IsInvestmentAccount(std::int32_t code, std::int16_t formatType) {
+  return code == kInvestmentCode || AccountFormats::IsHoldingFormat(formatType);
+}
+
 HoldingFacts HoldingFactsOf(const AccountRecords::AccountRecord& account) {
   return {.name = account.Name,
           .description = account.Description,
@@ -128,8 +136,7 @@ HoldingRefusal HoldingRefusalOf(std::int16_t codePosition, const std::string& ro
   if (!Edition::IsBrokerEdition()) return HoldingRefusal::None;
   if (AccountFormats::IsSoldFormat(account.formatType)) return HoldingRefusal::SaleRecord;
   if (!TransactionCodes::NamesSecurity(codePosition)) return HoldingRefusal::None;
-  if (account.code != kInvestmentCode && !AccountFormats::IsHoldingFormat(account.formatType))
-    return HoldingRefusal::None;
+  if (!IsInvestmentAccount(account.code, account.formatType)) return HoldingRefusal::None;
   return IsOtherSecurity(account.description, rowSymbol) ? HoldingRefusal::OtherSecurity : HoldingRefusal::None;
 }
 

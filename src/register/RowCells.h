@@ -21,7 +21,9 @@ bool IsValidTrn(std::int32_t row);
 // form: a blank before a number of 0 or more) into the box's Tag and the Pay# cell; the name is
 // kept as the saved payee text.
 void SetRowPayee(std::int32_t row, const std::string& name, std::int32_t number);
-// The same for an account: the account box, Acct# then Account, the saved account text.
+// The same for an account: the account box, Acct# then Account, the saved account text. A row of
+// a split investment line that so goes to a holding, or leaves one, shares the line's quantity
+// with the line's other rows again (RowAccountChanged).
 void SetRowAccount(std::int32_t row, const std::string& name, std::int32_t number);
 // Writes the current account (CurrentAccount) into the row and refreshes its Post? cell; the
 // journal account is refused ("Account cannot be journal."), account 0 changes nothing. A holding
@@ -36,6 +38,10 @@ void ApplyAccountToRow(std::int32_t row, bool& cancel);
 // description) is `heldSymbol`: both name one, and they differ, letter case and blanks around them
 // aside. An empty text and the "," that a buy without a symbol leaves name none.
 bool IsOtherSecurity(const std::string& heldSymbol, const std::string& rowSymbol);
+
+// Whether an account is an investment account, whose broker rows move its holding's shares: chart
+// code 2701 or a holding format.
+bool IsInvestmentAccount(std::int32_t code, std::int16_t formatType);
 
 // What decides whether an account takes a broker row: its name, its chart code, its format, the
 // symbol it holds (its description) and the date of the sale it records (packed, 0 for none).

@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "broker/BrokerWindowFixture.h"
 #include "import/StatementLoader.h"
+#include "import/UnpostedFile.h"
 #include "platform/runtime/Files.h"
 #include "posting/SplitTransactionDialog.h"
 #include "posting/SummaryWindow.h"
@@ -21,6 +23,54 @@ class BrokerDemo : public kvtest::BrokerWindowTest {
  protected:
   std::string accountNo(const char* name) {
     return rows(std::string("SELECT Account_No FROM Accounts WHERE Account_Name = '") + name + "'");
+  }
+  // The row of the demo statement's line of that code ("by" the buy of 10 ACME for 1,000.00, "sl"
+  // the sale of 40 for 2,400.00).
+  int rowOfCode(const char* code) {
+    const kv::SpreadGrid& grid = window().grdKVTrn;
+    int row = 1;
+    while (row <= grid.DataRowCnt() && grid.GetText(col::Code, row) != code) ++row;
+    EXPECT_LE(row, grid.DataRowCnt()) << code;
+    return row;
+  }
+  // The row split by its Split command into the amounts typed over lines 1, 2, ..., and the
+  // remainder (its button) on the line after them.
+  void split(int row, const std::vector<std::string>& amounts) {
+    window().grdKVTrn.SetActiveCell(col::Post, row);
+    ui->onModal("frmKVSplit", [amounts](kv::Form& f) {
+      auto& d = static_cast<SplitTransactionDialog&>(f);
+      for (std::size_t i = 0; i < amounts.size(); ++i)
+        EXPECT_TRUE(d.grdSplit.userEditCell(SplitTransactionDialog::kAmountCol, static_cast<int>(i) + 1, amounts[i]));
+      d.grdSplit.SetActiveCell(SplitTransactionDialog::kAmountCol, static_cast<int>(amounts.size()) + 1);
+      kv::test::click(d.cmdKVSplit(4));
+      kv::test::click(d.cmdKVSplit(1));
+    });
+    window().mnuSplitTrn.userClick();
+    EXPECT_TRUE(ui->allAnswered());
+  }
+  // The account typed into the row's Account cell, as a user gives it, and found.
+  void giveAccount(int row, const std::string& name) {
+    RegisterWindow& w = window();
+    ui->deliverSentKeys(true);
+    kv::RunEvent([&] { w.grdKVTrn.userMoveTo(col::AccountName, row); });
+    ASSERT_EQ(w.ActiveControl(), &w.cboAccount);
+    // The name typed over the one the box shows.
+    w.cboAccount.SelStart(0);
+    w.cboAccount.SelLength(static_cast<int>(w.cboAccount.Text().size()));
+    kv::test::type(w.cboAccount, name);
+    kv::test::pressKey(w, kv::key::Return);
+    EXPECT_TRUE(ui->allAnswered());
+    EXPECT_EQ(w.grdKVTrn.GetText(col::AccountName, row), name);
+  }
+  // The quantities of the register's rows from `row` on, as posting reads them.
+  std::string quantities(int row, int count) {
+    std::string shown;
+    for (int r = row; r < row + count; ++r) shown += (r > row ? "|" : "") + window().grdKVTrn.GetText(col::SecQty, r);
+    return shown;
+  }
+  // The amounts the ledger's transactions booked on the account.
+  std::string booked(const char* account) {
+    return rows("SELECT Amount FROM Transactions WHERE Account_No = " + accountNo(account));
   }
 };
 
@@ -169,6 +219,82 @@ TEST_P(BrokerDemo, ASplitSaleSharesItsQuantityByTheLinesAmounts) {
                  "ORDER BY Account_Name"),
             "ACME_SLD#1|23.3333|1400|60\nACME_SLD#2|16.6667|1000|60\n");
   EXPECT_EQ(rows("SELECT Qty FROM Memos WHERE Memo_Type = 14 ORDER BY Qty DESC"), "23.3333\n16.6667\n");
+  const std::string shortTerm = accountNo("Capital Gains Short Term");
+  EXPECT_EQ(rows("SELECT ROUND(SUM(Amount), 2) FROM Distributions WHERE Account_No = " + shortTerm), "-218.18\n");
+}
+
+// The sale of 40 ACME for 2,400.00 split to take its commission out: 2,450.00 typed, the
+// remainder (-50.00, a charge) on line 2, which the user gives the expense "Interest Expense". The
+// 40 shares belong to the line that goes to ACME: it sells all 40 for 2,450.00, and the commission
+// takes none, where the sale sold 40.8333 and the commission's -0.8333 went nowhere. Given ACME
+// again, the commission line shares them by its amount once more.
+TEST_P(BrokerDemo, ACommissionSplitOutOfASaleLeavesTheSharesWithTheSale) {
+  start();
+  const int sale = rowOfCode("sl");
+  split(sale, {"2450"});
+  ASSERT_EQ(window().grdKVTrn.GetText(col::Charge, sale + 1), "50.00");
+  EXPECT_EQ(quantities(sale, 2), "40.8333|-0.8333");
+  giveAccount(sale + 1, "Interest Expense");
+  EXPECT_EQ(quantities(sale, 2), "40.0000|");
+  giveAccount(sale + 1, "ACME");
+  EXPECT_EQ(quantities(sale, 2), "40.8333|-0.8333");
+  giveAccount(sale + 1, "Interest Expense");
+  postMarkedRows(7);
+
+  // ACME: 110 held before the sale (basis 6,000.00), 70 after it with 70/110 of the basis.
+  EXPECT_EQ(rows("SELECT Qty, Tax_Basis FROM Accounts WHERE Account_Name = 'ACME'"), "70|3818.18\n");
+  EXPECT_EQ(rows("SELECT Qty, Proceeds FROM Accounts WHERE Account_Name LIKE 'ACME_SLD%'"), "40|2450\n");
+  // The gain is the 2,450.00 less the basis of the 40 sold (2,181.82); the commission is an expense.
+  const std::string shortTerm = accountNo("Capital Gains Short Term");
+  EXPECT_EQ(rows("SELECT ROUND(SUM(Amount), 2) FROM Distributions WHERE Account_No = " + shortTerm), "-268.18\n");
+  EXPECT_EQ(booked("Interest Expense"), "50\n");
+}
+
+// The buy of 10 ACME for 1,000.00 split into 990.00 and a fee of 10.00 on "Bank Fees": ACME
+// buys its 10 shares for 990.00, where it bought 9.9. (The demo's indexes keep the order the
+// program searches: "Bank Fees" typed is found.)
+TEST_P(BrokerDemo, AFeeSplitOutOfABuyLeavesTheSharesWithTheBuy) {
+  start();
+  const int buy = rowOfCode("by");
+  split(buy, {"990"});
+  giveAccount(buy + 1, "Bank Fees");
+  EXPECT_EQ(quantities(buy, 2), "10.0000|");
+  postMarkedRows(7);
+
+  EXPECT_EQ(rows("SELECT Qty FROM Memos WHERE Memo_Type = 7 AND Symbol = 'ACME'"), "10\n");
+  // 100 + 10 - 40 shares; the basis of 6,000.00 less 10.00 (the fee) kept for 70 of 110.
+  EXPECT_EQ(rows("SELECT Qty, Tax_Basis FROM Accounts WHERE Account_Name = 'ACME'"), "70|3811.82\n");
+  EXPECT_EQ(booked("Bank Fees"), "10\n");
+}
+
+// The sale split 800.00 / 800.00 / remainder saved to the unposted file and opened again: each
+// line keeps its shares to the fourth decimal (13.3333, 13.3333, 13.3334), so the three post the
+// 40 sold, where 13.333 each sold 39.999 and left ACME 70.001 shares at a basis of 3,818.24.
+TEST_P(BrokerDemo, AnUnpostedFileKeepsASplitLinesShares) {
+  start();
+  RegisterWindow& w = window();
+  const int sale = rowOfCode("sl");
+  split(sale, {"800", "800"});
+  ASSERT_EQ(quantities(sale, 3), "13.3333|13.3333|13.3334");
+  w.mnuFileSave.userClick();
+  const std::string unposted = UnpostedFile::UnpostedFileName(Register::GetTransactionFileName());
+  ASSERT_TRUE(kv::FileExists(unposted));
+
+  const std::string bank = Register::GetBankId();
+  StatementLoader::SetFileSelectionWindow([bank, unposted] {
+    Register::SetBankId(bank);
+    Register::SetTransactionFileName(unposted);
+  });
+  closeSummary();
+  ui->expectMsgBoxStartingWith("8 unposted transactions are in the register.", kv::mb::No);
+  w.mnuFileOpen.userClick();
+  ASSERT_TRUE(ui->allAnswered());
+  ASSERT_EQ(w.grdKVTrn.DataRowCnt(), 8);
+  postMarkedRows(8);
+
+  EXPECT_EQ(rows("SELECT Qty, Tax_Basis FROM Accounts WHERE Account_Name = 'ACME'"), "70|3818.18\n");
+  EXPECT_EQ(rows("SELECT Qty FROM Accounts WHERE Account_Name LIKE 'ACME_SLD%' ORDER BY Account_Name"),
+            "13.3333\n13.3333\n13.3334\n");
   const std::string shortTerm = accountNo("Capital Gains Short Term");
   EXPECT_EQ(rows("SELECT ROUND(SUM(Amount), 2) FROM Distributions WHERE Account_No = " + shortTerm), "-218.18\n");
 }

@@ -7,6 +7,8 @@
 #include <string>
 
 #include "broker/BrokerWindowFixture.h"
+#include "desktop/ThreeButtonQuestion.h"
+#include "dialogs/OptionBoxDialog.h"
 #include "import/FixedColumns.h"
 #include "import/StatementLoader.h"
 #include "platform/runtime/Ini.h"
@@ -241,6 +243,43 @@ TEST_P(HoldingStatements, AHoldingSoldWholeTakesNoRow) {
   EXPECT_TRUE(ui->allAnswered());
   expectPayeeWithoutAccount(1);
   EXPECT_EQ(w.cboAccount.Text(), "");
+}
+
+// The refusal's advice followed: BETA FUND sold whole, the buy of 5 BETA for 105.00 left without
+// its account; the user types a new account name there. The class box opens on Asset, the class
+// of a security's holding, without calling the buy's code undefined; the account made is BETA's
+// new holding, which the buy posts into with its 5 shares and its memo, where it was an expense
+// of 105.00 with no shares.
+TEST_P(HoldingStatements, ANewAccountTypedForARefusedBuyBecomesItsHolding) {
+  ledger->connect()->execute("UPDATE Accounts SET Format_Type = 51, Date_Sold = '2024-03-01' WHERE "
+                             "Account_Name = 'BETA FUND'", {});
+  remember("by", "Beta Fund Shares");
+  load("QIF", "beta.qif", "!Type:Invst\r\nD3/14'24\r\nNBuy\r\nYBETA\r\nI21\r\nQ5\r\nT105\r\n^\r\n");
+  RegisterWindow& w = window();
+  ui->deliverSentKeys(true);
+  ASSERT_EQ(w.grdKVTrn.DataRowCnt(), 1);
+  ASSERT_EQ(w.grdKVTrn.GetText(col::AccountName, 1), "");
+  ui->onModal("frmAlertB3", [](kv::Form& f) {
+    auto& box = static_cast<ThreeButtonQuestionWindow&>(f);
+    EXPECT_EQ(box.lblAlertB3.Caption(), "Account:\r\n     BETA FUND 2\r\nnot found.\r\n\r\nAdd new account?");
+    kv::test::click(box.cmdAlertB3(1));
+  });
+  ui->onModal("frmOptionBox", [](kv::Form& f) {
+    auto& box = static_cast<OptionBoxDialog&>(f);
+    EXPECT_TRUE(box.optButton(0).Value()) << "Asset";
+    kv::test::click(box.cmdOptionBox(1));
+  });
+  kv::RunEvent([&] { w.grdKVTrn.userMoveTo(col::AccountName, 1); });
+  ASSERT_EQ(w.ActiveControl(), &w.cboAccount);
+  kv::test::type(w.cboAccount, "BETA FUND 2");
+  kv::test::pressKey(w, kv::key::Return);
+  EXPECT_TRUE(ui->allAnswered());
+  EXPECT_EQ(w.grdKVTrn.GetText(col::AccountName, 1), "BETA FUND 2");
+  post(1);
+
+  EXPECT_EQ(holding("BETA FUND 2"), "11|5|105|105|0\n");
+  EXPECT_EQ(rows("SELECT Account_Code, Account_Desc FROM Accounts WHERE Account_Name = 'BETA FUND 2'"), "2701|BETA\n");
+  EXPECT_EQ(rows("SELECT Memos, Qty, Symbol FROM Memos"), "Bought Qty|5|BETA\n");
 }
 
 // The user who gives a row of ZZZ the account ACME is asked, with both names: No leaves the row as

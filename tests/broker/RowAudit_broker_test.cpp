@@ -45,7 +45,8 @@ TEST_F(BrokerAudit, BuysAndWithdrawalsAreChargesSalesAndIncomeDeposits) {
 }
 
 // Posting reads an investment row's trade date, quantity and symbol from columns 28 to 30, filled
-// from the imported trade date, shares and ticker unless they hold something already.
+// from the imported trade date, shares and ticker unless they hold something already. A quantity
+// keeps a fourth decimal the Shares cell does not show: 2.5436 shares reinvested post 2.5436.
 TEST_F(BrokerAudit, SecurityCellsComeFromTheImportedColumns) {
   grid.SetText(col::Date, 1, "03152024");
   grid.SetText(col::Date2, 1, "03132024");
@@ -53,13 +54,14 @@ TEST_F(BrokerAudit, SecurityCellsComeFromTheImportedColumns) {
   grid.SetText(col::CheckNo, 1, "ACME");
   grid.SetText(col::Name, 2, "Beta Fund");
   grid.SetText(col::SecQty, 2, "7");
-  SetRowSecurityCells(1);
-  SetRowSecurityCells(2);
+  grid.SetText(col::Shares, 3, "2.5436");
+  for (int row = 1; row <= 3; ++row) SetRowSecurityCells(row);
   EXPECT_EQ(grid.GetText(col::SecDate, 1), "03/13/2024");
   EXPECT_EQ(grid.GetText(col::SecQty, 1), "10.000");
   EXPECT_EQ(grid.GetText(col::SecText, 1), "ACME");
   EXPECT_EQ(grid.GetText(col::SecQty, 2), "7");
   EXPECT_EQ(grid.GetText(col::SecText, 2), "Beta Fund");
+  EXPECT_EQ(grid.GetText(col::Shares, 3) + " " + grid.GetText(col::SecQty, 3), "2.544 2.5436");
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "platform/runtime/Files.h"
 #include "platform/runtime/RuntimeError.h"
 #include "register/Matching.h"
+#include "register/RegisterDisplay.h"
 #include "register/RowAudit.h"
 #include "support/FileSizeLimit.h"
 
@@ -123,6 +124,23 @@ TEST_F(Unposted, ANumberThatDoesNotReadWholeRefusesItsLine) {
   ASSERT_EQ(grid.DataRowCnt(), 2);
   EXPECT_EQ(grid.GetText(7, 1), "-1,234.50");
   EXPECT_EQ(grid.GetText(9, 1), "1,500.000");
+}
+
+// A quantity is written to the four decimals the register holds, though the Shares cell shows
+// three: a split line's 13.3333 shares come back 13.3333, not 13.333; a whole 1,500 stays 1,500.000.
+TEST_F(Unposted, AQuantityKeepsItsFourthDecimal) {
+  put(1, {"1", "DEBIT", "01/09/2024", "", "", "", "-800.00", "N", "13.3333"});
+  put(2, {"1", "DEBIT", "01/09/2024", "", "", "", "-800.00", "N", "1500"});
+  const std::string path = dir.file("stmt.unp");
+  SaveUnpostedTransactions(path);
+  const std::vector<std::string> lines = kv::SplitLines(dir.read("stmt.unp"));
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(SplitUnpostedLine(lines[0])[8] + " " + SplitUnpostedLine(lines[1])[8], "13.3333 1,500.000");
+
+  clearGrid();
+  for (const auto& line : lines) AddUnpostedRow(line);
+  Register::SetRowSecurityCells(1);
+  EXPECT_EQ(grid.GetText(Register::col::SecQty, 1), "13.3333");
 }
 
 TEST_F(Unposted, NothingToSave) {

@@ -238,11 +238,13 @@ TEST_F(SplitEditorTest, UnbalancedLinesAreRefusedWithWhatRemains) {
   EXPECT_TRUE(ui.allAnswered());
 }
 
-// An investment row of 10 units for 1,000.00: Calc Amount and Calc Qty work from the ratio to
-// the transaction; Remainder fills the active line with what remains, the quantity too.
+// An investment row of 10 units for 1,000.00 shows each line's shares beside its amount: Calc
+// Amount and Calc Qty work from the ratio to the transaction; Remainder fills the active line with
+// what remains, the quantity too. A bank row shows no Qty column.
 TEST_F(SplitEditorTest, FigureCommandsOfAnInvestmentRow) {
   row(1, "Chg", "", "1,000.00", "10", "ACME");
   split([](SplitTransactionDialog& d) {
+    EXPECT_FALSE(d.grdSplit.ColHidden(SplitTransactionDialog::kQtyCol));
     EXPECT_TRUE(d.cmdKVSplit(5).Enabled());
     line(d, 1, "", "4");
     d.grdSplit.SetActiveCell(1, 1);
@@ -267,6 +269,7 @@ TEST_F(SplitEditorTest, FigureCommandsOfAnInvestmentRow) {
   grid.SetActiveCell(col::Post, 5);
   row(5, "1005", "", "12.00", "", "BANK");
   split([](SplitTransactionDialog& d) {
+    EXPECT_TRUE(d.grdSplit.ColHidden(SplitTransactionDialog::kQtyCol));
     EXPECT_FALSE(d.cmdKVSplit(5).Enabled());
     EXPECT_FALSE(d.cmdKVSplit(6).Enabled());
     pressKey(d, kv::key::Escape);

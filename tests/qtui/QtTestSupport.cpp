@@ -35,6 +35,7 @@
 #include "import/FileSelectionWindow.h"
 #include "import/StatementLoader.h"
 #include "platform/runtime/ProgramEnd.h"
+#include "posting/SplitTransactionDialog.h"
 #include "posting/SummaryWindow.h"
 #include "program/ProgramStart.h"
 #include "program/RegisterWindow.h"
@@ -90,6 +91,23 @@ RegisterWindow& startOnDemo(kv::qt::QtBackend& ui, long journal, const std::stri
   QApplication::setActiveWindow(ui.windowOf(w));
   settle();
   return w;
+}
+
+void splitRow(kv::qt::QtBackend& ui, RegisterWindow& w, int row, bool& shown,
+              const std::function<void(SplitTransactionDialog&)>& script) {
+  w.grdKVTrn.SetActiveCell(Register::col::Post, row);
+  shown = false;
+  whenFormShown("frmKVSplit", [&ui, &shown, script](kv::Form& f) {
+    shown = true;
+    auto& d = static_cast<SplitTransactionDialog&>(f);
+    settle();
+    d.grdSplit.SetFocus();
+    settle();
+    script(d);
+  });
+  // Ctrl+D in the register grid is the Split command.
+  pressKey(widgetOf(ui, w.grdKVTrn), Qt::Key_D, Qt::ControlModifier, "\x04");
+  settle();
 }
 
 void endProgram() {

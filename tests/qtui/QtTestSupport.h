@@ -32,6 +32,7 @@ class QtBackend;
 }  // namespace kv
 
 class RegisterWindow;
+class SplitTransactionDialog;
 
 namespace hostledger {
 struct DemoOptions;
@@ -57,6 +58,10 @@ void prepareDemoStart(kvtest::TempLedger& ledger, kvtest::TempFolder& windows, c
 RegisterWindow& startOnDemo(kv::qt::QtBackend& ui, long journal, const std::string& program);
 // The started program gone: its register window, its modules' state, its folders.
 void endProgram();
+// The register row split by Ctrl+D: the script runs in the split editor, its grid holding the
+// focus; shown tells whether the editor came.
+void splitRow(kv::qt::QtBackend& ui, RegisterWindow& w, int row, bool& shown,
+              const std::function<void(SplitTransactionDialog&)>& script);
 // Sends a key press and its release to the widget, through the application's event filters.
 void pressKey(QWidget* w, int key, Qt::KeyboardModifiers mods = Qt::NoModifier, const QString& text = {});
 // Presses a key (with Alt: an access key) as the desktop delivers it: as a shortcut of the widget's

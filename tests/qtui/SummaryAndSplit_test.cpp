@@ -95,19 +95,7 @@ int splitCheck(kv::qt::QtBackend& ui, RegisterWindow& w, bool& shown,
                const std::function<void(SplitTransactionDialog&)>& script) {
   int check = 1;
   while (w.grdKVTrn.GetText(col::Name, check) != "CHECK 1004") ++check;
-  w.grdKVTrn.SetActiveCell(col::Post, check);
-  shown = false;
-  kvtest::qt::whenFormShown("frmKVSplit", [&](kv::Form& f) {
-    shown = true;
-    auto& d = static_cast<SplitTransactionDialog&>(f);
-    kvtest::qt::settle();
-    d.grdSplit.SetFocus();
-    kvtest::qt::settle();
-    script(d);
-  });
-  // Ctrl+D in the register grid is the Split command.
-  kvtest::qt::pressKey(kvtest::qt::widgetOf(ui, w.grdKVTrn), Qt::Key_D, Qt::ControlModifier, "\x04");
-  kvtest::qt::settle();
+  kvtest::qt::splitRow(ui, w, check, shown, script);
   return check;
 }
 

@@ -9,6 +9,7 @@
 
 #include "HostLedger.h"
 #include "platform/db/SqlText.h"
+#include "platform/runtime/Text.h"
 
 namespace hostledger {
 namespace {
@@ -32,6 +33,14 @@ std::string date(int year, int month, int day) {
 }
 
 constexpr const char* NoDate = "1801-01-01";
+
+// A name index (AccountIdx, PayeeIdx) as the programs search it: by the upper-cased name, so
+// "Bank Fees" stands before "BETA FUND" and "Acme Corp" before "ACME Securities".
+using IndexEntry = std::pair<std::string, long>;  // the key (upper-cased name), the number
+void sortAsSearched(std::vector<IndexEntry>& entries) {
+  for (IndexEntry& e : entries) e.first = kv::UCase(e.first);
+  std::sort(entries.begin(), entries.end());
+}
 
 enum Kind { Class = 1, Group = 2, Category = 3, Account = 4 };
 
@@ -266,7 +275,7 @@ class Builder {
 
   void accountsAndChart() {
     long groupNo = 0, accountNo = 0, index = 0;
-    std::vector<std::pair<std::string, long>> names;
+    std::vector<IndexEntry> names;
     for (const auto& e : chartOf(o_)) {
       long number;
       if (e.kind == Account) {
@@ -294,7 +303,7 @@ class Builder {
               {"Group_Type", e.kind}, {"Pass", 0}, {"Group_No", number}});
     }
     insert(c_, "COAIdx", {{"Entity_No", o_.entity}, {"Index_No", 0}, {"Account_Code", index}});
-    std::sort(names.begin(), names.end());
+    sortAsSearched(names);
     insert(c_, "AccountIdx", {{"Entity_No", o_.entity}, {"Index_No", 0}, {"Account_No", static_cast<long>(names.size())}});
     for (size_t i = 0; i < names.size(); ++i)
       insert(c_, "AccountIdx", {{"Entity_No", o_.entity}, {"Index_No", static_cast<long>(i + 1)}, {"Account_No", names[i].second}});
@@ -307,7 +316,7 @@ class Builder {
                            {"Zip", "62701"}, {"Country", "USA"}, {"Phone", "217-555-0142"}});
     insert(c_, "Address", {{"Address_No", 2}, {"Name", "O'Neil's Hardware"}, {"Street", "12 Hardware Way"},
                            {"City", "Springfield"}, {"State", "IL"}, {"Zip", "62704"}, {"Country", "USA"}});
-    std::vector<std::pair<std::string, long>> names;
+    std::vector<IndexEntry> names;
     long number = 0;
     std::vector<Payee> all(std::begin(payees), std::end(payees));
     if (o_.broker)
@@ -315,13 +324,14 @@ class Builder {
     for (const auto& p : all) {
       ++number;
       payeeNo_[p.name] = number;
-      names.emplace_back(p.name, number);
+      // A payee's place is by its name, then its For text.
+      names.emplace_back(std::string(p.name) + '\0' + p.forText, number);
       insert(c_, "Payee", {{"Entity_No", o_.entity}, {"Pay_No", number}, {"Pay_Name", p.name}, {"Pay_For", p.forText},
                            {"Address_No", p.address}, {"Set_No", 0}, {"Due_Date", NoDate}, {"PayeePayor", p.type},
                            {"How_Often", 0}, {"How_OftenNo", 0}, {"MD", 0}});
     }
     insert(c_, "PayeeIdx", {{"Entity_No", o_.entity}, {"Index_No", 0}, {"Pay_No", number}});
-    std::sort(names.begin(), names.end());
+    sortAsSearched(names);
     for (size_t i = 0; i < names.size(); ++i)
       insert(c_, "PayeeIdx", {{"Entity_No", o_.entity}, {"Index_No", static_cast<long>(i + 1)}, {"Pay_No", names[i].second}});
     // Automatic-entry lines as the program writes them: line 1 an account line with an action its
