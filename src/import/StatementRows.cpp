@@ -160,6 +160,8 @@ std::optional<double> RowNumber(std::string_view what, std::string_view text,
   return std::nullopt;
 }
 
+bool BlankFigure(std::string_view text) { return blankOrTab(text); }
+
 void ReportUnreadNumber(std::string_view what, const std::function<std::string()>& recordText) {
   reportSkipped(
       "Statement line whose " + std::string(what) + " cannot be read skipped:\r\n" + recordText(),
