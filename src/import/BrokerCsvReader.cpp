@@ -187,6 +187,12 @@ void readLine(std::string_view line) {
   }
   const std::string date = YyyymmddToMmddyy(fieldAt(10));
   if (StatementRows::RowDateMissing(date, line)) return;
+  // A line that ends before its amount holds none: a writer that broke the line there put the
+  // figure on the next one. It is never read as 0.
+  if (fieldCount < kAmountField) {
+    StatementRows::ReportUnreadNumber("amount", record);
+    return;
+  }
   // Amount, quantity and commission are read whole or the line is refused: "12,5x" is no 12.
   const std::optional<double> amountRead = StatementRows::RowNumber("amount", fieldAt(15), record);
   if (!amountRead) return;

@@ -14,7 +14,9 @@
 // could also be a line whose figure a comma split: when its own fields show that split (two of its
 // fields from the commission to the amount written as one unquoted grouped figure, "-1,234.56",
 // with the amount pushed on into field 16 or split itself), it is refused as well, the figure
-// quoted as the file writes it. A line holding lone LFs is read as the lines between them.
+// quoted as the file writes it. A line that ends before its amount (field 15) is refused: its
+// writer put the amount on the next line, and it is never read as 0. A line holding lone LFs is
+// read as the lines between them.
 //
 // Life of one file: the driver calls BeginBaaFile, then hands on the heading line (whatever account
 // the download is for) and the lines of the download's account.

@@ -93,7 +93,11 @@ void ReportUnreadNumber(std::string_view what, const std::function<std::string()
 // or field letter (an OFX <TOTAL>, a QIF "T"), or would hold its field and ends before it, the
 // figure is not in the file (a writer that put it on the next line), and a reader refuses the line
 // with ReportUnreadNumber rather than take 0, which was never written.
-bool BlankFigure(std::string_view text);
+inline bool BlankFigure(std::string_view text) {
+  for (const char c : text)
+    if (c != ' ' && c != '\t') return false;
+  return true;
+}
 // What the field `what` holds: a quantity, or money.
 DecimalMarks::Figure FigureOf(std::string_view what);
 // A number of a file whose reader takes decimal commas (QIF, OFX), as its cell takes it: read by the
