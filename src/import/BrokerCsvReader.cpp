@@ -91,6 +91,7 @@ std::string plain(double value) { return kv::GeneralNumber(value == 0 ? 0.0 : va
 
 // The fields of the institution's layout: a line of more has had a field split in two.
 constexpr std::int32_t kLayoutFields = 46;
+constexpr std::int32_t kAmountField = 15;
 
 // Fields of the line being read; kept from line to line so their room is reused.
 std::vector<std::string> fields;
@@ -115,34 +116,55 @@ std::int32_t countedFields() {
   return counted;
 }
 
-// A file whose heading ends with a comma that has also shown a line without it: its writer does
-// not end every line alike, so a line of one field more than the layout may be such a line whose
-// figure an unquoted comma split.
-bool mixedLineEnds = false;
+// The figures a split moves: commission 12, quantity 13, the field before the amount 14 and the
+// amount 15; the amount, or its part after the comma, then stands in field 16.
+constexpr std::int32_t kFirstFigure = 12, kLastFigure = kAmountField, kAfterAmount = kAmountField + 1;
 
-// Two fields that may be one figure an unquoted comma split ("-1" and "234.56" of -1,234.56), in a
-// line whose field count does not show its layout. Only where the file leaves that open: a line of
-// one field more than the layout in a file that mixes its line ends (in a file that ends every line
-// with a comma, so does every line of its own shape, whose figures are read as written), and the
-// last two fields of a short line, whose writer drops the empty fields after its last figure. The
-// figures read (commission 12, quantity 13, amount 15) and the field before the amount count: a
-// split of any of them moves the figures after it. The two fields joined by the comma when they
-// read as one number, else "".
-std::string splitFigure() {
-  std::int32_t from = 12, to = 15;
-  if (fieldCount == kLayoutFields) {
-    if (trailingHeadingFields > 0) mixedLineEnds = true;
-    return {};
+// Field n of the line as the file writes it: from its first character (after the blanks that
+// TextFields::ParseFieldsDelimited drops) to the comma that ends it, quotes and all, found as that
+// function finds the fields (a field whose quote comes before its comma runs to the next quote).
+// Empty when the line holds no field n.
+std::string_view writtenField(std::string_view line, std::int32_t n) {
+  while (!line.empty() && line.front() == ' ') line.remove_prefix(1);
+  while (!line.empty() && line.back() == ' ') line.remove_suffix(1);
+  std::size_t pos = 0;
+  for (std::int32_t field = 1; pos <= line.size(); ++field) {
+    const std::size_t comma = std::min(line.find(',', pos), line.size());
+    const std::size_t quote = line.find('"', pos);
+    std::size_t end = comma;
+    if (quote < comma) {
+      const std::size_t closing = line.find('"', quote + 1);
+      if (closing != std::string_view::npos) end = std::min(closing + 1, line.size());
+    }
+    if (field == n) return line.substr(pos, end - pos);
+    pos = end + 1;
+    while (pos < line.size() && line[pos] == ' ') ++pos;
   }
-  if (fieldCount > kLayoutFields) {
-    if (!mixedLineEnds) return {};
-  } else {
-    from = to = fieldCount - 1;
-  }
-  for (std::int32_t n = std::max(from, 12); n <= std::min(to, 15); ++n) {
+  return {};
+}
+
+// A figure that an unquoted comma split in two ("-1" and "234.56" of -1,234.56) moves every field
+// after it one place on. Where the line's field count leaves that open (one field more than the
+// layout, which a heading ending with a comma allows, or a short line), the line's own fields show
+// it: two fields from the commission to the amount that the line writes as one grouped figure,
+// unquoted and without a blank ("-1,234.56"; "-1","234.56" and "-1, 234.56" are two fields as
+// written), split before the amount with the amount pushed on into field 16, or split in the
+// amount itself. A line whose fields are no such split is read as written, in a file that mixes
+// lines with and without the writer's comma too: commission 5 and quantity 100 with no figure
+// after the amount are no 5,100. The figure as the file writes it, else "".
+std::string splitFigure(std::string_view line) {
+  if (fieldCount == kLayoutFields) return {};
+  const bool amountPushedOn =
+      !StatementRows::BlankFigure(fieldAt(kAfterAmount)) && StatementRows::WholeNumber(fieldAt(kAfterAmount));
+  for (std::int32_t n = kFirstFigure; n <= kLastFigure; ++n) {
     if (fieldAt(n).empty() || fieldAt(n + 1).empty()) continue;
-    std::string joined = fieldAt(n) + "," + fieldAt(n + 1);
-    if (StatementRows::WholeNumber(joined)) return joined;
+    if (n < kLastFigure && !amountPushedOn) continue;
+    const std::string joined = fieldAt(n) + "," + fieldAt(n + 1);
+    if (!StatementRows::WholeNumber(joined)) continue;
+    const std::string_view first = writtenField(line, n);
+    if (first.data() + first.size() + 1 + fieldAt(n + 1).size() > line.data() + line.size()) continue;
+    const std::string_view written(first.data(), first.size() + 1 + fieldAt(n + 1).size());
+    if (written == joined) return joined;
   }
   return {};
 }
@@ -159,12 +181,18 @@ void readLine(std::string_view line) {
   // after it would be the one before.
   if (StatementRows::RowFieldsBeyondLayout(countedFields(), kLayoutFields, record)) return;
   // Such a line reads two ways, with one figure or another: it is never read as either.
-  if (const std::string figure = splitFigure(); !figure.empty()) {
+  if (const std::string figure = splitFigure(line); !figure.empty()) {
     StatementRows::ReportSplitFigure(figure, record);
     return;
   }
   const std::string date = YyyymmddToMmddyy(fieldAt(10));
   if (StatementRows::RowDateMissing(date, line)) return;
+  // A line that ends before its amount holds none: a writer that broke the line there put the
+  // figure on the next one. It is never read as 0.
+  if (fieldCount < kAmountField) {
+    StatementRows::ReportUnreadNumber("amount", record);
+    return;
+  }
   // Amount, quantity and commission are read whole or the line is refused: "12,5x" is no 12.
   const std::optional<double> amountRead = StatementRows::RowNumber("amount", fieldAt(15), record);
   if (!amountRead) return;
@@ -234,10 +262,7 @@ void ReadBaaLine(std::string_view line, bool& /*StopFlag*/) {
   StatementRows::ForEachLfLine(StatementRows::LineAsUtf8(line, buffer), readLine);
 }
 
-void BeginBaaFile() {
-  trailingHeadingFields = 0;
-  mixedLineEnds = false;
-}
+void BeginBaaFile() { trailingHeadingFields = 0; }
 
 bool IsHeadingAccount(std::string_view account) { return kv::UCase(account) == "ACCOUNT_IDENTIFIER"; }
 

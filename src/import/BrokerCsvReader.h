@@ -11,9 +11,12 @@
 // fields would be read shifted (an unquoted "-1,234.56" is two fields). The heading line decides
 // whether a line may end with a comma: when the heading itself ends with an empty field, every line
 // may hold as many fields as the heading, those after the 46th empty. Such a line, or a short one,
-// could also be a line whose figure a comma split: when two of its fields from the commission to
-// the amount read as one number joined by a comma ("-1" and "234.56"), it is refused as well. A
-// line holding lone LFs is read as the lines between them.
+// could also be a line whose figure a comma split: when its own fields show that split (two of its
+// fields from the commission to the amount written as one unquoted grouped figure, "-1,234.56",
+// with the amount pushed on into field 16 or split itself), it is refused as well, the figure
+// quoted as the file writes it. A line that ends before its amount (field 15) is refused: its
+// writer put the amount on the next line, and it is never read as 0. A line holding lone LFs is
+// read as the lines between them.
 //
 // Life of one file: the driver calls BeginBaaFile, then hands on the heading line (whatever account
 // the download is for) and the lines of the download's account.

@@ -110,6 +110,12 @@ void readFixedRecord(std::string_view line) {
   if (blank(line)) return;
   const std::string_view date = r.field(13, 18);
   if (StatementRows::RowDateMissing(date, line)) return;
+  // A record that ends before its amount holds none: a writer that broke the line there put the
+  // figure on the next one. It is never read as 0; a blank amount field is written as such.
+  if (r.length() < 32) {
+    StatementRows::ReportUnreadNumber("amount", [line] { return std::string(line); });
+    return;
+  }
   if (!numbersReadWhole(r, {{"amount", r.field(32, 43)},
                             {"quantity", r.field(52, 63)},
                             {"commission", r.field(72, 80)}}))

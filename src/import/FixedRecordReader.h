@@ -9,8 +9,9 @@
 // A record without a date adds no row: it is reported and the reading goes on (a blank line is
 // passed over). So does a record whose amount, quantity or commission field (or second amount)
 // holds no number as a whole: blanks around the number, or a blank field, are as a fixed column
-// writes them, but "12,5x" or "4,5" is never read as its leading digits. A line holding lone LFs
-// is read as the lines between them.
+// writes them, but "12,5x" or "4,5" is never read as its leading digits; and a record that ends
+// before its amount (position 32), whose amount its writer put on the next line. A line holding
+// lone LFs is read as the lines between them.
 #pragma once
 
 #include <string>

@@ -269,6 +269,7 @@ class Fields {
     }
   }
   std::string_view operator[](std::size_t n) const { return n >= 1 && n <= parts_.size() ? parts_[n - 1] : ""; }
+  std::size_t size() const { return parts_.size(); }
 
  private:
   static std::string_view trimmed(std::string_view text) {
@@ -330,6 +331,12 @@ void readLine(std::string_view line) {
   if (StatementRows::RowDateMissing(date == "//" ? std::string_view() : date, line)) return;
   // The amount and the quantity are read whole or the line is refused: "12,5x" is no 12.
   const auto record = [line] { return std::string(line); };
+  // A line that ends before its amount holds none: a writer that broke the line there put the
+  // figure on the next one. It is never read as 0.
+  if (fields.size() < 5) {
+    StatementRows::ReportUnreadNumber("amount", record);
+    return;
+  }
   const std::optional<double> amount = StatementRows::RowNumber("amount", fields[5], record);
   if (!amount || !StatementRows::RowNumber("quantity", fields[6], record)) return;
   const std::string_view description = fields[2];

@@ -5,8 +5,9 @@
 //
 // A line without a date (field 4 empty or "//") adds no row: it is reported and the reading goes
 // on. So does a line whose amount (field 5) or quantity (field 6) is no number as a whole ("$" and
-// parentheses for a negative amount are read; "12,5x" is no 12). A line holding lone LFs is read as
-// the lines between them.
+// parentheses for a negative amount are read; "12,5x" is no 12), and a line that ends before its
+// amount, whose writer put it on the next line. A line holding lone LFs is read as the lines
+// between them.
 #pragma once
 
 #include <string>

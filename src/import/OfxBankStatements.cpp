@@ -281,6 +281,7 @@ void OfxBankReader::onStatementTag(int t, std::string_view tag, std::string_view
       return;
     case TrnAmt:
       AssignValue(rec_.Row.amount, value);
+      rec_.Row.amountTagged = true;
       return;
     case TrnType:
       AssignValue(rec_.Row.trnType, value);
@@ -312,6 +313,7 @@ void OfxBankReader::onStatementTag(int t, std::string_view tag, std::string_view
 void OfxBankReader::clearTransaction() {
   rec_.Row.date.clear();
   rec_.Row.amount.clear();
+  rec_.Row.amountTagged = false;
   rec_.Row.memo.clear();
   rec_.Row.name.clear();
   rec_.Row.trnType.clear();
@@ -385,6 +387,12 @@ void AddOfxBankRow(const OfxBankRow& row) {
   const std::string date = StatementDates::OfxDateToMmddyyyy(row.date);
   const auto text = [&] { return recordText(row); };
   if (StatementRows::RowDateMissing(date, text)) return;
+  // A <TRNAMT> without its figure (a bank that wrote it on the next line, or not at all) is never
+  // read as 0: the figure is not in the file.
+  if (row.amountTagged && StatementRows::BlankFigure(row.amount)) {
+    StatementRows::ReportUnreadNumber("amount", text);
+    return;
+  }
   const std::optional<std::string> amount =
       StatementRows::RowNumberByMark("amount", row.amount, row.mark, DecimalMarks::Unmarked::BothDecimal, text);
   if (!amount) return;

@@ -15,7 +15,9 @@
 //               balance; a non-matching <ACCTID> or <OFX> goes back to unmatched
 //   finished  - Finish() ends the last line; EndedWhole() tells whether the file's last <OFX>
 //               was closed (a download cut short ends inside it)
-// A transaction without a posted date adds no row: it is reported and the reading goes on.
+// A transaction without a posted date adds no row: it is reported and the reading goes on. So
+// does one whose <TRNAMT> its line leaves without a figure: a value is never read across a line
+// end, and a figure never read is never taken as 0.
 //
 // The program's reader writes into the register grid: the load driver calls BeginOfxBankFile at
 // the start of each OFX file, hands it the file line by line (ReadOfxBankLine) or in pieces
@@ -36,6 +38,7 @@ namespace OfxBankStatements {
 struct OfxBankRow {
   std::string acctId, trnType, date, amount, name, memo, org, checkNum, refNum, fitId;
   DecimalMarks::Mark mark = DecimalMarks::Mark::Unknown;
+  bool amountTagged = false;  // the transaction holds a <TRNAMT>, with its figure or without
 };
 
 // Where the reader's results go.
@@ -112,9 +115,11 @@ void ReadOfxBankPiece(std::string_view bytes, bool& AccountFoundFlag);
 bool EndOfxBankFile(bool& AccountFoundFlag);
 
 // Appends the row to the register: columns 1 account, 2 code, 3 date, 5 check number,
-// 6 reference number, 7 amount ("0" when empty; read by the row's mark), 8 name, 10 bank (ORG),
-// 13 FITID, 14 comment. A row without a date, or whose amount goes against the file's mark or does
-// not read, is reported as the file writes it and not added.
+// 6 reference number, 7 amount ("0" when the row has no <TRNAMT>; read by the row's mark), 8 name,
+// 10 bank (ORG), 13 FITID, 14 comment. A row without a date, or whose amount goes against the
+// file's mark or does not read, is reported as the file writes it and not added; so is a row whose
+// <TRNAMT> its line leaves without a figure (a figure on the next line is never read: it is no
+// value of the tag).
 void AddOfxBankRow(const OfxBankRow& row);
 // Keeps the statement balance for the summary's reconcile block: its date (DTASOF) as the file
 // writes it, and its amount (BALAMT, AVAILCASH) read by the file's decimal mark as the rows'

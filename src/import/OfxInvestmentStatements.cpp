@@ -349,6 +349,8 @@ void OfxInvestmentReader::handle(int id, std::string_view tag, std::string_view 
   if (rec_.InTranList) {
     onTransactionListTag(id, tag, value);
   } else if (rec_.InInvBal && id == AvailCash) {
+    // A balance written on the line after its tag comes with the tag handed on again.
+    if (StatementRows::BlankFigure(value)) return;
     AssignValue(rec_.Total, value);
     OfxBankStatements::ShowStatementBalance(rec_.AsOfDate, rec_.Total, mark_);
     rec_.InInvBal = false;
@@ -366,10 +368,19 @@ void OfxInvestmentReader::onTransactionListTag(int id, std::string_view tag, std
     case SellType: AssignValue(r.SellType, value); return;
     case OptBuyType: AssignValue(r.OptBuyType, value); return;
     case OptSellType: AssignValue(r.OptSellType, value); return;
-    case Commission: AssignValue(r.Commission, value); return;
+    case Commission:
+      AssignValue(r.Commission, value);
+      r.CommissionTagged = true;
+      return;
     case DtTrade: AssignValue(r.TradeDate, value); return;
-    case Total: case TrnAmt: AssignValue(r.Total, value); return;
-    case Units: AssignValue(r.Units, value); return;
+    case Total: case TrnAmt:
+      AssignValue(r.Total, value);
+      r.TotalTagged = true;
+      return;
+    case Units:
+      AssignValue(r.Units, value);
+      r.UnitsTagged = true;
+      return;
     case TferAction: AssignValue(r.TferAction, value); return;
     case TrnType: AssignValue(r.TrnType, value); return;
     case CheckNum: AssignValue(r.CheckNum, value); return;
@@ -413,6 +424,7 @@ void OfxInvestmentReader::openTransaction(std::string_view tag, bool aggregate) 
                              &r.Name, &r.IncomeType, &r.TrnType, &r.TferAction, &r.CheckNum, &r.BuyType, &r.SellType,
                              &r.OptBuyType, &r.OptSellType})
     field->clear();
+  r.TotalTagged = r.UnitsTagged = r.CommissionTagged = false;
   r.InTrn = true;
   r.LastTrnTag.assign(tag.data(), tag.size());
 }
@@ -431,11 +443,14 @@ void OfxInvestmentReader::closeTransaction(int aggregate, std::string_view tag) 
   row_.written = {r.Total, r.Units, r.Commission};
   const auto text = [this] { return recordText(row_); };
   // The figures read by the file's decimal mark: one written against it refuses the transaction,
-  // which is never read as another number.
-  for (const auto& [what, written, read] : {std::tuple{"amount", &r.Total, &row_.total},
-                                           std::tuple{"quantity", &r.Units, &row_.units},
-                                           std::tuple{"commission", &r.Commission, &row_.commission}}) {
-    if (DecimalMarks::AgainstFileMark(*written, mark_, StatementRows::FigureOf(what),
+  // which is never read as another number. So does a figure's tag without its figure (nothing on
+  // its line nor on the next): its figure is not in the file, and 0 was never written.
+  for (const auto& [what, written, read, tagged] :
+       {std::tuple{"amount", &r.Total, &row_.total, r.TotalTagged},
+        std::tuple{"quantity", &r.Units, &row_.units, r.UnitsTagged},
+        std::tuple{"commission", &r.Commission, &row_.commission, r.CommissionTagged}}) {
+    if ((tagged && StatementRows::BlankFigure(*written)) ||
+        DecimalMarks::AgainstFileMark(*written, mark_, StatementRows::FigureOf(what),
                                       DecimalMarks::Unmarked::BothDecimal)) {
       StatementRows::ReportUnreadNumber(what, text);
       r.InTrn = false;

@@ -20,6 +20,9 @@
 //                  to the rows of its UNIQUEID (rows of earlier loads too)
 //   finished     - Finish() ends the last line; EndedWhole() tells whether the file's last
 //                  <OFX> was closed (a download cut short ends inside it)
+// A figure's tag that ends its line without its figure takes the next line's text before its first
+// "<" (a tag alone on its line too, as <TOTAL> on one line and 12.50 on the next), and a tag that
+// gets no figure there either refuses its transaction: a figure never read is never taken as 0.
 // A transaction without a settlement or trade date adds no row: it is reported and the reading
 // goes on. So does one whose figures go against the file's decimal mark or do not read, and a
 // purchase of negative units, whose report waits for the end of the file, where the security list
@@ -62,6 +65,9 @@ struct OfxInvRecord {
   std::string Units, Commission, TradeDate, Memo, Name, UniqueId, TrnType, IncomeType, LastTrnTag, TferAction,
       CheckNum, BuyType, SellType, OptBuyType, OptSellType;
   std::string Ticker, SecName, UnitPrice;  // of the security-list entry being read
+  // The open transaction holds a TOTAL (or TRNAMT), UNITS, COMMISSION tag: one whose figure the
+  // file leaves out refuses the transaction.
+  bool TotalTagged = false, UnitsTagged = false, CommissionTagged = false;
 };
 
 class OfxInvestmentReader : private OfxTagReader::OfxTagHandler {

@@ -87,6 +87,27 @@ void cleanValue(std::string& value) {
 
 bool isLineEnd(char c) { return c == '\r' || c == '\n'; }
 
+// The tags whose values are figures: amounts, units, prices, commissions, balances.
+constexpr std::string_view kNumberTags[] = {"<TRNAMT>",    "<BALAMT>",     "<TOTAL>",    "<UNITS>",
+                                            "<UNITPRICE>", "<COMMISSION>", "<AVAILCASH>"};
+
+// Asked of many tags (each that ends a line of a carrying reader's file without a value): told by
+// its length and first letter before it is compared.
+bool isNumberTag(std::string_view upperTag) {
+  if (upperTag.size() < 7 || upperTag.size() > 12) return false;
+  switch (upperTag[1]) {
+    case 'T': return upperTag == kNumberTags[0] || upperTag == kNumberTags[2];
+    case 'B': return upperTag == kNumberTags[1];
+    case 'U': return upperTag == kNumberTags[3] || upperTag == kNumberTags[4];
+    case 'C': return upperTag == kNumberTags[5];
+    case 'A': return upperTag == kNumberTags[6];
+    default: return false;
+  }
+}
+
+// A value of blanks and TABs alone, or none: no figure.
+bool blankValue(std::string_view value) { return value.find_first_not_of(" \t") == std::string_view::npos; }
+
 constexpr std::string_view kCdataStart = "<![CDATA[";
 
 // The character a reference names: "amp", "lt", "gt", "quot", "apos", "#NN" or "#xHH" (a code
@@ -399,7 +420,20 @@ void OfxTagStream::emitValue(bool endOfLine) {
     carry_.clear();
     return;
   }
-  if (carryMode_ && value_.empty() && !tagAlone_ && tag_.compare(0, 2, "</") != 0) carry_ = tag_;
+  // Nearly every line's value starts with no blank: it carries nothing.
+  if (carryMode_ && (value_.empty() || value_[0] == ' ' || value_[0] == '\t')) carryIntoNextLine();
+}
+
+void OfxTagStream::carryIntoNextLine() {
+  // A figure's tag is carried alone on its line too, and after blanks: a broker that writes a
+  // figure on the line after its tag writes "<TOTAL>" on a line of its own as well, and a figure
+  // never read would be taken as 0.
+  if (value_.empty()) {
+    if (tagAlone_ && !isNumberTag(tag_)) return;
+  } else if (!isNumberTag(tag_) || !blankValue(value_)) {
+    return;
+  }
+  if (tag_.compare(0, 2, "</") != 0) carry_ = tag_;
 }
 
 std::string DecodedValue(std::string_view value) {
@@ -485,9 +519,6 @@ std::string DecodeCharacterReferences(std::string_view text) {
 
 namespace {
 
-constexpr std::string_view kNumberTags[] = {"<TRNAMT>",    "<BALAMT>",     "<TOTAL>",    "<UNITS>",
-                                            "<UNITPRICE>", "<COMMISSION>", "<AVAILCASH>"};
-
 // Whether the text holds `tag` (upper case) at `open`, its letters after the first in any case.
 bool holdsTag(std::string_view text, std::size_t open, std::string_view tag) {
   if (text.size() - open < tag.size()) return false;
@@ -536,7 +567,7 @@ bool mayOpenCarriedTag(std::string_view text, std::size_t open, std::size_t& clo
 }  // namespace
 
 void OfxMarkScan::OnTag(std::string_view tag, std::string_view value) {
-  if (std::find(std::begin(kNumberTags), std::end(kNumberTags), tag) != std::end(kNumberTags)) found_.See(value);
+  if (isNumberTag(tag)) found_.See(value);
 }
 
 void OfxMarkScan::Lines(std::string_view text) {
@@ -592,6 +623,9 @@ std::size_t OfxMarkScan::seeValue(std::string_view text, std::size_t open, std::
   }
   const bool tagFollows = end < text.size() && text[end] == '<';
   if (tagFollows && end + 1 < text.size() && text[end + 1] == '!') return readLineOf(text, open);
+  // A figure left blank at its line's end is carried into the next line, as the stream reads it.
+  if (carrying_ && !tagFollows && !(kinds & kSeparator) && blankValue(text.substr(from, end - from)))
+    return readLineOf(text, open);
   // A number without "," or "." shows no mark.
   if (!(kinds & kSeparator)) return end;
   std::string_view value = text.substr(from, end - from);

@@ -49,8 +49,10 @@ class OfxTagHandler {
 // Carrying (for files that write a value on the line after its tag): an opening tag that ends
 // its line without a value, on a line holding more than that tag, is handed on as usual and
 // once more at the start of the next line, with the text before that line's first "<" as its
-// value. CarriedTag() names it while the tags of that next line are handed on, up to (not
-// including) the line's last tag, and between the two lines.
+// value. A figure's tag (<TOTAL>, <UNITS>, <TRNAMT>, ...) whose line ends it with no value or
+// blanks alone is carried so too, on a line of its own as well. CarriedTag() names it while the
+// tags of that next line are handed on, up to (not including) the line's last tag, and between the
+// two lines.
 class OfxTagStream {
  public:
   explicit OfxTagStream(OfxTagHandler& handler, bool carryEmptyLastTag = false)
@@ -68,6 +70,8 @@ class OfxTagStream {
  private:
   enum class Mode { Outside, InTag, InValue, InCdata };
   void emitValue(bool endOfLine);
+  // The line's last tag, just handed on with its value, becomes the carried tag where it may be.
+  void carryIntoNextLine();
   // The tag read after a value is complete: the value goes out first.
   void tagComplete();
   void lineEnd();

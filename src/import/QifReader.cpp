@@ -135,15 +135,24 @@ void detailLine(std::string_view tag, const std::string& value, QifFile& file) {
   QifRecord& r = file.Record;
   switch (tag.size() == 1 ? tag[0] : '\0') {
     case 'D': r.Date = FixQifYear(value); return;
-    case 'T': OfxTagReader::AssignValue(r.Amount, value); return;
+    case 'T':
+      OfxTagReader::AssignValue(r.Amount, value);
+      r.AmountTagged = true;
+      return;
     case 'N': r.Number = value; return;
     case 'P': r.Payee = trimmed(value); return;
     case 'M': r.Memo = trimmed(value); return;
     case 'L': r.Category = trimmed(value); return;
     case 'Y': r.Security = trimmed(value); return;
     case 'I': r.Price = trimmed(value); return;
-    case 'Q': OfxTagReader::AssignValue(r.Quantity, value); return;
-    case 'O': OfxTagReader::AssignValue(r.Commission, value); return;
+    case 'Q':
+      OfxTagReader::AssignValue(r.Quantity, value);
+      r.QuantityTagged = true;
+      return;
+    case 'O':
+      OfxTagReader::AssignValue(r.Commission, value);
+      r.CommissionTagged = true;
+      return;
     case 'C':  // cleared status
     case 'A':  // address lines
     case 'S':  // split lines
@@ -168,7 +177,8 @@ void detailLine(std::string_view tag, const std::string& value, QifFile& file) {
 
 bool QifRecord::empty() const {
   return Amount.empty() && Memo.empty() && Date.empty() && Payee.empty() && Number.empty() && Category.empty() &&
-         Security.empty() && Price.empty() && Quantity.empty() && Commission.empty();
+         Security.empty() && Price.empty() && Quantity.empty() && Commission.empty() && !AmountTagged &&
+         !QuantityTagged && !CommissionTagged;
 }
 
 QifField NextQifField(std::string_view text, std::size_t start) {
@@ -244,19 +254,25 @@ void AddQifRow(const QifRecord& record, const std::string& accountType, DecimalM
   // The reports name the record as the file writes it.
   const auto text = [&] { return recordText(record); };
   if (StatementRows::RowDateMissing(QifDateToMmddyyyy(record.Date), text)) return;
-  const auto number = [&](std::string_view what, const std::string& written) {
+  // A figure's line without its figure refuses the record: the figure is not in the file, and 0 was
+  // never written.
+  const auto number = [&](std::string_view what, const std::string& written, bool tagged) {
+    if (tagged && StatementRows::BlankFigure(written)) {
+      StatementRows::ReportUnreadNumber(what, text);
+      return std::optional<std::string>();
+    }
     return StatementRows::RowNumberByMark(what, written, mark, DecimalMarks::Unmarked::CommaGroups, text);
   };
-  std::optional<std::string> amount = number("amount", record.Amount);
+  std::optional<std::string> amount = number("amount", record.Amount, record.AmountTagged);
   if (!amount) return;
   if (!amount->empty() && amount->back() == '-') *amount = "-" + amount->substr(0, amount->size() - 1);
   // An investment record's shares and commission reach the register too: read as well. Its action
   // gives the direction of the shares: a sale's are their magnitude, a buy's are never negative.
   std::string quantity, commission;
   if (accountType == "Invst") {
-    std::optional<std::string> shares = number("quantity", record.Quantity);
+    std::optional<std::string> shares = number("quantity", record.Quantity, record.QuantityTagged);
     if (!shares) return;
-    const std::optional<std::string> fee = number("commission", record.Commission);
+    const std::optional<std::string> fee = number("commission", record.Commission, record.CommissionTagged);
     if (!fee) return;
     commission = *fee;
     shares = StatementRows::RowQuantity(actionSharesSign(record.Number), *shares, record.Security, text);

@@ -11,7 +11,9 @@
 //   taking records   - a type header of a bank-like type (or no header yet): fields gather in
 //                      the record, "^" adds its row and empties it
 //   skipping         - any other header: nothing is taken until a bank-like type header
-// A record without a date adds no row: it is reported and the reading goes on.
+// A record without a date adds no row: it is reported and the reading goes on. So does a record
+// whose amount (or an investment record's quantity or commission) does not read, or whose T, Q or
+// O line holds no figure (a writer that put the figure on the next line, which is then no field).
 #pragma once
 
 #include <cstddef>
@@ -42,6 +44,9 @@ struct QifRecord {
   std::string Price;       // I, trimmed
   std::string Quantity;    // Q, trimmed
   std::string Commission;  // O, trimmed
+  // The record holds a T, Q, O line: one without its figure (written on the next line, or not at
+  // all) refuses the record, whose figure is not in the file.
+  bool AmountTagged = false, QuantityTagged = false, CommissionTagged = false;
   bool empty() const;
 };
 

@@ -55,6 +55,7 @@ constexpr int kImportColumns = 16;
 LoadControls bound;
 SelectionShow fileSelection;
 bool positions = false;
+bool lastLoadRead = true;  // the last load was read, not left by a read error with nothing read
 
 void setEnabled(kv::Menu* item, bool on) {
   if (item) item->Enabled = on;
@@ -126,6 +127,14 @@ void NoFileChosen(const ContextSnapshot& before) {
 }
 
 bool menuEnabled(const kv::Menu* item) { return item && item->Enabled(); }
+
+// A register that a load left without rows: no row details, nothing to print, post or split.
+void ShowEmptyRegister() {
+  if (Register::BoundRegisterControls().lblBrokerStmt) Register::TransactionDetailText(0);
+  setEnabled(bound.mnuFilePrint, false);
+  setEnabled(bound.mnuFilePost, false);
+  setEnabled(bound.mnuSplitTrn, false);
+}
 
 // The register as a load found it: its rows, edits included, and what a load changes around
 // them. A load that brings no row puts it all back, so a wrong file never costs the user the
@@ -417,6 +426,8 @@ bool LoadTransactions() {
   const std::int32_t unposted = UnpostedRowCount();
   std::optional<RegisterSnapshot> kept;
   if (Register::RegisterGrid().DataRowCnt() > 0) kept = RegisterSnapshot::Take(before);
+  const std::string captionBefore = bound.registerWindow ? bound.registerWindow->Caption() : std::string();
+  lastLoadRead = true;
   // The grid's view follows the emptied, laid-out and read register once, when the rows are in.
   std::optional<Register::HeldRedraw> held;
   held.emplace(Register::RegisterGrid());
@@ -444,7 +455,7 @@ bool LoadTransactions() {
   LoadFlags flags;
   ReadTransactionFile(Register::GetTransactionFileName(), account, flags);
   if (to.serial > 0) {
-    for (kv::DateValue day{from.serial + 1}; day.serial <= to.serial; day.serial += 1) {
+    for (kv::DateValue day{from.serial + 1}; day.serial <= to.serial && !flags.Aborted; day.serial += 1) {
       const std::string name = DailyFileName(Register::GetTransactionFileName(), day, Register::GetBankId());
       if (name.empty() || !FileChecks::FileExists(name)) continue;
       Register::SetTransactionFileName(name);
@@ -453,6 +464,9 @@ bool LoadTransactions() {
   }
 
   kv::SpreadGrid& grid = Register::RegisterGrid();
+  // Abort in a read error's box ends the load: nothing it read stays, so no part of a statement is
+  // taken for the whole of it.
+  if (flags.Aborted) grid.MaxRows = 0;
   grid.MaxRows = grid.DataRowCnt();
   held.reset();
   if (grid.DataRowCnt() > 0) {
@@ -468,6 +482,22 @@ bool LoadTransactions() {
     return true;
   }
   BusyPointer::PleaseWaitOff();
+  // A file that could not be read has nothing a summary could show.
+  lastLoadRead = !flags.ReadFailed;
+  if (flags.Aborted) {
+    // The error box has told why: no other box follows, and the register is as it was (empty, and
+    // laid out as after a load that brought no row, when no rows were in hand).
+    const std::string status = "File not loaded: " + Register::GetTransactionFileName();
+    if (kept) {
+      kept->Restore();
+    } else {
+      before.Restore();
+      if (bound.registerWindow) bound.registerWindow->Caption = captionBefore;
+      ShowEmptyRegister();
+    }
+    Register::SetRegisterStatusText(status);
+    return !kept;
+  }
   const std::string why = EmptyLoadMessage(flags, account, Register::GetTransactionFileName());
   // The status bar says it too, on one line, instead of the "Loading transaction file..." of the
   // file handed over.
@@ -479,13 +509,12 @@ bool LoadTransactions() {
     return false;
   }
   Register::SetRegisterStatusText(status);
-  if (Register::BoundRegisterControls().lblBrokerStmt) Register::TransactionDetailText(0);
-  setEnabled(bound.mnuFilePrint, false);
-  setEnabled(bound.mnuFilePost, false);
-  setEnabled(bound.mnuSplitTrn, false);
+  ShowEmptyRegister();
   kv::MsgBox(why);
   return true;
 }
+
+bool LastLoadRead() { return lastLoadRead; }
 
 std::string CutShortMessage(const std::string& path, std::int32_t linesRead) {
   return std::string("The statement file ends early, before the end of the statement:") + CrLf + path + CrLf + CrLf +
@@ -495,6 +524,10 @@ std::string CutShortMessage(const std::string& path, std::int32_t linesRead) {
 
 std::string EmptyLoadMessage(const LoadFlags& flags, const std::string& bankAccountNumber, const std::string& path) {
   const std::string caption = kAccountCaption;
+  if (flags.ReadFailed)
+    return "No transactions read from File:" + std::string(CrLf) + path + CrLf + CrLf +
+           "The file could not be read, for the reasons told before. Open it again once it can be read, or enter " +
+           "the transactions in the ledger by hand.";
   if (flags.LinesSkipped)
     return "No transactions read from File:" + std::string(CrLf) + path + CrLf + CrLf + "The statement lines for " +
            caption + " " + bankAccountNumber + " were skipped, for the reasons told before. Correct them in the " +
@@ -524,10 +557,17 @@ void ReadTransactionFile(const std::string& path, const std::string& bankAccount
   BrokerCsvReader::BeginBaaFile();
 
   const kv::StepAsk ask = ReadErrorBox(path);
+  // A step the error box answered with Ignore or Abort: the file was not read whole. True on Abort,
+  // which leaves the file.
+  const auto failed = [&flags](kv::StepOutcome outcome) {
+    if (outcome == kv::StepOutcome::Done) return false;
+    flags.ReadFailed = true;
+    if (outcome == kv::StepOutcome::Aborted) flags.Aborted = true;
+    return outcome == kv::StepOutcome::Aborted;
+  };
   std::optional<kv::TextFile> file;
   kv::SpreadGrid* grid = Register::BoundRegisterControls().grdKVTrn;
-  if (kv::RunStep("opening", [&] { file.emplace(kv::TextFile::Open(path, kv::TextFile::Mode::Input)); }, ask) ==
-      kv::StepOutcome::Aborted)
+  if (failed(kv::RunStep("opening", [&] { file.emplace(kv::TextFile::Open(path, kv::TextFile::Mode::Input)); }, ask)))
     return;
   BusyPointer::PleaseWaitOn();
   // The broker edition's readers: the investment reader carries a tag that ends a line into the
@@ -564,7 +604,10 @@ void ReadTransactionFile(const std::string& path, const std::string& bankAccount
   };
   while (file && !aborted) {
     r.more = false;
-    if (kv::RunStepInline("reading", readLine, ask) == kv::StepOutcome::Aborted) break;
+    if (failed(kv::RunStepInline("reading", readLine, ask))) {
+      aborted = true;
+      break;
+    }
     if (!r.more) break;
     // An editor's byte-order mark is no part of the first line.
     if (firstLine && r.line.starts_with("\xEF\xBB\xBF")) r.line.remove_prefix(3);
@@ -573,12 +616,12 @@ void ReadTransactionFile(const std::string& path, const std::string& bankAccount
     if (!ofxLines) r.part.assign(r.line);
     const kv::StepOutcome outcome = ofxLines ? kv::RunStepInline("reading", handOfxLine, ask)
                                              : kv::RunStepInline("reading", handLine, ask);
-    if (outcome == kv::StepOutcome::Aborted) aborted = true;
+    if (failed(outcome)) aborted = true;
     if (r.stop && !f.unposted) break;
   }
   if (!aborted) {
-    kv::RunStep("reading", [&] { EndOfxFile(f); }, ask);
-    if (f.qifId) kv::RunStep("reading", [&] { QifReader::EndQifFile(f.qif); }, ask);
+    if (!failed(kv::RunStep("reading", [&] { EndOfxFile(f); }, ask)) && f.qifId)
+      failed(kv::RunStep("reading", [&] { QifReader::EndQifFile(f.qif); }, ask));
   }
   f.ofxBegun = false;
 
@@ -586,7 +629,7 @@ void ReadTransactionFile(const std::string& path, const std::string& bankAccount
   if (bound.mnuPositions) bound.mnuPositions->Visible = false;
   held.reset();
   BusyPointer::PleaseWaitOff();
-  if (file) kv::RunStep("closing", [&] { file->Close(); }, ask);
+  if (file) failed(kv::RunStep("closing", [&] { file->Close(); }, ask));
 }
 
 std::string TransactionLineAccount(std::string_view line, std::string_view id, bool unpostedFile) {
@@ -679,6 +722,7 @@ void reset() {
   bound = {};
   fileSelection = nullptr;
   positions = false;
+  lastLoadRead = true;
 }
 
 }  // namespace StatementLoader

@@ -22,6 +22,12 @@
 //               back to them (Cancel puts them back); then the grid is trimmed to its data rows
 //               and the register's Print, Post and Split items follow. No row read: the rows kept
 //               aside come back as they were, edits included, and the load says why.
+//   abandoned - a file could not be read and the user chose Abort in the error box: nothing the
+//               load read stays, the rows kept aside come back (without them the register is
+//               empty, its caption and statement as before), and the status bar names the file
+//               not loaded; no other box follows the error box. After Ignore, a load that read no
+//               row says the file could not be read. Neither says the file held no transactions
+//               (it was never read), and no summary follows either (LastLoadRead).
 #pragma once
 
 #include <cstdint>
@@ -64,8 +70,12 @@ void ShowFileSelectionWindow();
 // One File > Open. Does not return when the user closes the file-selection window without a file
 // and without unposted rows in the register: the program ends. False when the register holds its
 // rows as they were, edits included, and the caller must not lay them out, audit or match them
-// again: the user went back to the unposted rows, or the file chosen brought no row.
+// again: the user went back to the unposted rows, or the file chosen brought no row (or could not
+// be read).
 bool LoadTransactions();
+// False when the last LoadTransactions was left with nothing read by a read error (Abort, or Ignore
+// where no row was read): the register window then shows no summary of it.
+bool LastLoadRead();
 
 // The flags of one load, all false when the reading starts.
 struct LoadFlags {
@@ -73,10 +83,13 @@ struct LoadFlags {
   bool AccountFoundFlag = false;    // an OFX statement of the file belonged to the download
   bool OfxHeaderAccepted = false;   // the current file's OFX header line was accepted
   bool LinesSkipped = false;        // a statement line was skipped, its report telling why
+  bool ReadFailed = false;          // a step of reading a file failed, told in the error box
+  bool Aborted = false;             // the answer to that box was Abort: the load ends there
 };
 // Reads one file into register rows through the reader of the download's institution id. A
-// failing step shows the error box: Abort leaves the file (rows added stay), Retry repeats the
-// step, Ignore goes on with the next line.
+// failing step shows the error box: Abort leaves the file and sets Aborted (the load ends: it
+// reads no further file and keeps nothing of what it read), Retry repeats the step, Ignore goes on
+// with the next line (a file that cannot be opened has none). Either answer sets ReadFailed.
 void ReadTransactionFile(const std::string& path, const std::string& bankAccountNumber, LoadFlags& flags);
 
 // The account field of one line: the first comma field of an unposted-file line, the MSPW
@@ -94,8 +107,8 @@ std::string DailyFileName(const std::string& name, kv::DateValue date, std::stri
 // of lines read, that the lines after them are missing, and that downloading the statement again
 // gives them.
 std::string CutShortMessage(const std::string& path, std::int32_t linesRead);
-// The message of a load that read no rows (OK button), chosen by the flags. Where lines were
-// skipped, it says so rather than doubt the account and the file.
+// The message of a load that read no rows (OK button), chosen by the flags. Where the file could
+// not be read, or lines were skipped, it says so rather than doubt the account and the file.
 std::string EmptyLoadMessage(const LoadFlags& flags, const std::string& bankAccountNumber, const std::string& path);
 
 // Opens the statement file in the text viewer; "no Broker Transaction file name set" without one.

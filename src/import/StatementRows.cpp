@@ -31,7 +31,6 @@ void reportSkipped(const std::string& text, bool& silenced) {
 }
 
 bool blank(std::string_view text) { return text.find_first_not_of(' ') == std::string_view::npos; }
-bool blankOrTab(std::string_view text) { return text.find_first_not_of(" \t") == std::string_view::npos; }
 
 // Characters, not bytes: a letter of two UTF-8 bytes is one position of the record as written.
 std::string_view mid(std::string_view text, std::size_t from, std::size_t count) {
@@ -133,7 +132,7 @@ bool RowDateMissing(std::string_view dateText, const std::function<std::string()
 }
 
 std::optional<double> WholeNumber(std::string_view text) {
-  if (blankOrTab(text)) return 0.0;
+  if (BlankFigure(text)) return 0.0;
   // The grid reads a second sign as the first one's partner ("--3" as 3) and takes an exponent
   // ("1e3"); a statement's number has one sign or none, and no statement format writes an
   // exponent. Its digits from the first to the last that is not 0 must fit a cell:

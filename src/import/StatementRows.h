@@ -89,6 +89,15 @@ std::optional<double> RowNumber(std::string_view what, std::string_view text,
                                 const std::function<std::string()>& recordText);
 // RowNumber's report of the field `what`, for a number refused before it is read.
 void ReportUnreadNumber(std::string_view what, const std::function<std::string()>& recordText);
+// Whether a figure's text holds nothing but blanks and TABs: where the line holds the figure's tag
+// or field letter (an OFX <TOTAL>, a QIF "T"), or would hold its field and ends before it, the
+// figure is not in the file (a writer that put it on the next line), and a reader refuses the line
+// with ReportUnreadNumber rather than take 0, which was never written.
+inline bool BlankFigure(std::string_view text) {
+  for (const char c : text)
+    if (c != ' ' && c != '\t') return false;
+  return true;
+}
 // What the field `what` holds: a quantity, or money.
 DecimalMarks::Figure FigureOf(std::string_view what);
 // A number of a file whose reader takes decimal commas (QIF, OFX), as its cell takes it: read by the

@@ -162,6 +162,13 @@ void AddUnpostedRow(std::string_view line) {
   line = StatementRows::LineAsUtf8(line, buffer);
   std::vector<std::string> fields = SplitUnpostedLine(line);
   if (fields.size() > kFields) throw kv::RuntimeError(kv::err::SubscriptOutOfRange);
+  if (fields.empty()) return;  // a blank line
+  // A line that ends before its amount (a line broken in an editor) holds none: it is never read
+  // as 0.
+  if (fields.size() < static_cast<std::size_t>(Register::col::Amount)) {
+    StatementRows::ReportUnreadNumber("amount", [line] { return std::string(line); });
+    return;
+  }
   fields.resize(kFields);
   // The amount, the shares and the commission come back as the grid showed them ("-1,234.50"); a
   // line edited into something else is refused, never read as the number its text begins with.

@@ -58,7 +58,8 @@ std::string UnpostedLine(std::int32_t row);
 // characters long that reads as a date is written as "mm/dd/yyyy". A line of more than 16 fields
 // raises error 9, which the load driver reports as an error of reading the file. A line whose
 // amount, shares or commission (fields 7, 9, 11) is no number as a whole adds no row: it is
-// reported as a statement line is (StatementRows::RowNumber).
+// reported as a statement line is (StatementRows::RowNumber); so is a line that ends before its
+// amount. A blank line adds nothing.
 void AddUnpostedRow(std::string_view line);
 
 // The fields of a line: the trimmed line split at commas, leading blanks of each field dropped;

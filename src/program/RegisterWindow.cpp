@@ -409,7 +409,7 @@ void RegisterWindow::FileOpen() {
     SelectFirstRegisterRow();
   }
   // After matching, so that the reconcile block counts the matched amounts.
-  if (mnuViewTransSummaryAfterLoad.Checked()) ShowTransactionSummary();
+  if (mnuViewTransSummaryAfterLoad.Checked() && StatementLoader::LastLoadRead()) ShowTransactionSummary();
   syncToolbarButtons();
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "broker/BrokerWindowFixture.h"
+#include "base/TextEdits.h"
 #include "import/StatementLoader.h"
 #include "import/UnpostedFile.h"
 #include "platform/runtime/Files.h"
@@ -116,6 +117,30 @@ TEST_P(BrokerDemo, TheStatementLoadsMatchesAndPostsWithHoldingsAndASoldPosition)
   std::string zeros;
   for (int m = 0; m <= 12; ++m) zeros += "0\n";
   EXPECT_EQ(sums, zeros);
+}
+
+// The demo's statement as a broker writes it that puts every figure on the line after its tag
+// (<TOTAL>, <UNITS>, <TRNAMT>, <AVAILCASH>, ... alone on their lines): galdrin reads each figure,
+// and the post books the dividend of 45.00, the shares and the holdings as from the demo's own.
+TEST_P(BrokerDemo, FiguresOnTheLinesAfterTheirTagsPostAsWritten) {
+  const std::string name = statementFile.substr(statementFile.rfind('/') + 1);
+  std::string text = statements.read(name);
+  for (const std::string tag : {"<TOTAL>", "<UNITS>", "<UNITPRICE>", "<COMMISSION>", "<TRNAMT>", "<AVAILCASH>"})
+    text = TextEdits::ReplaceText(text, tag, tag + "\r\n");
+  statements.write(name, text);
+  start();
+  RegisterWindow& w = window();
+  ASSERT_EQ(w.grdKVTrn.DataRowCnt(), 6);
+  ui->expectMsgBox("Post 6 Transactions for Mar?", kv::mb::Yes);
+  closeSummary();
+  ui->expectMsgBox("All transactions posted.\r\n\r\nExit Galdrin?", kv::mb::No);
+  w.mnuFilePost.userClick();
+  EXPECT_TRUE(ui->allAnswered());
+  EXPECT_EQ(rows("SELECT Amount FROM Transactions WHERE Journal_No = " + std::to_string(journal()) +
+                 " AND Trans_Date = '2024-03-15'"),
+            "45\n");
+  EXPECT_EQ(rows("SELECT Qty FROM Accounts WHERE Account_No = " + accountNo("ACME")), "70\n");
+  EXPECT_EQ(rows("SELECT Qty FROM Accounts WHERE Account_Name = 'BETA FUND'"), "52.5\n");
 }
 
 // The buy of 10 ACME for 1,000.00 split into 600.00 and the remainder, as a user splits it, and

@@ -9,6 +9,7 @@
 
 #include "import/NumberShapes.h"
 #include "import/OfxInvestmentStatements.h"
+#include "import/QifReader.h"
 
 namespace {
 
@@ -116,5 +117,86 @@ TEST_F(InvestmentNumbers, ATotalOrUnitsThatIsNoNumberRefusesItsTransactionWhatev
 }
 
 INSTANTIATE_TEST_SUITE_P(Readers, InvestmentNumbers, ::testing::ValuesIn(readers()), kvtest::ShapeReaderName);
+
+// A figure written on the line after its tag, through the load driver. The investment reader reads
+// it, also where the tag stands alone on its line or blanks follow it; a figure's tag with no figure
+// on its line nor on the next refuses its transaction with the report that names it, never read as
+// 0, and the reading goes on. So does a QIF record whose figure's letter holds no figure.
+class InvestmentFiguresOnTheNextLine : public kvtest::RegisterTest {
+ protected:
+  InvestmentFiguresOnTheNextLine() {
+    QifReader::reset();  // its questions speak
+    TransactionCodes::OFXTrnTypeList();
+    OfxInvestmentStatements::reset();
+    Register::SetBankAccountNumber("X0-1001");
+  }
+  ~InvestmentFiguresOnTheNextLine() override {
+    OfxInvestmentStatements::reset();
+    StatementLoader::reset();
+  }
+};
+
+TEST_F(InvestmentFiguresOnTheNextLine, AreReadOrTheirTransactionRefused) {
+  const auto ofx = [](const std::string& transaction, const std::string& balance = "") {
+    return "OFXHEADER:100\r\n\r\n<OFX><INVSTMTMSGSRSV1><INVSTMTTRNRS><INVSTMTRS><DTASOF>20240131<INVACCTFROM>"
+           "<BROKERID>broker.example.com<ACCTID>X0-1001</INVACCTFROM>\r\n<INVTRANLIST>\r\n" + transaction +
+           "<INCOME><INVTRAN><DTTRADE>20240120</INVTRAN><INCOMETYPE>DIV<TOTAL>3.00</INCOME>\r\n</INVTRANLIST>\r\n" +
+           balance + "</INVSTMTRS></INVSTMTTRNRS></INVSTMTMSGSRSV1></OFX>\r\n";
+  };
+  const auto income = [](const std::string& total) {
+    return "<INCOME><INVTRAN><DTTRADE>20240116</INVTRAN><SECID><UNIQUEID>000222BBB</SECID><INCOMETYPE>DIV" + total +
+           "<SUBACCTSEC>CASH</INCOME>\r\n";
+  };
+  const std::string buy =
+      "<BUYSTOCK><INVBUY><INVTRAN><DTTRADE>20240105</INVTRAN><SECID><UNIQUEID>000111AAA</SECID>\r\n<UNITS>\r\n10\r\n"
+      "<UNITPRICE>\r\n100.00\r\n<COMMISSION>\r\n9.95\r\n<TOTAL>\r\n-1009.95\r\n<SUBACCTSEC>CASH</INVBUY>"
+      "<BUYTYPE>BUY</BUYSTOCK>\r\n";
+  const std::string qifNext = "D1/20/24\r\nNDiv\r\nYACME\r\nT3.00\r\n^\r\n";
+  const struct {
+    const char* name;
+    const char* institution;
+    std::string file;
+    std::vector<std::string> read;  // amount, units, commission of its row; {} when it makes none
+    std::string report;             // the refusal's report, after a question about the figure's line
+    std::string balance = "";       // the statement balance read
+  } cases[] = {
+      {"the total alone on its line", "OFX", ofx(income("\r\n<TOTAL>\r\n12.50\r\n")), {"12.5", "0", "0"}, ""},
+      {"blanks after the total", "OFX", ofx(income("<TOTAL>  \t\r\n12.50")), {"12.5", "0", "0"}, ""},
+      {"units, commission and total each alone", "OFX", ofx(buy), {"1009.95", "10", "9.95"}, ""},
+      {"the cash balance alone on its line", "OFX", ofx("", "<INVBAL>\r\n<AVAILCASH>\r\n512.30\r\n</INVBAL>\r\n"), {},
+       "", "512.30"},
+      {"a total the next line leaves out", "OFX", ofx(income("\r\n<TOTAL>\r\n")), {},
+       "Statement line whose amount cannot be read skipped:\r\nAccount X0-1001, Type <INCOME>, Security 000222BBB"},
+      {"an empty total", "OFX", ofx(income("<TOTAL></TOTAL>")), {},
+       "Statement line whose amount cannot be read skipped:\r\nAccount X0-1001, Type <INCOME>, Security 000222BBB"},
+      {"QIF units on the next line", "QIF", "!Type:Invst\r\nD1/5/24\r\nNBuy\r\nYACME\r\nQ\r\n10\r\nT100.00\r\n^\r\n" + qifNext,
+       {}, "10\r\n\r\nIndefined QIF tag: 1\r\nwith value:\r\n0\r\n\r\nContinue to receive messages?|"
+           "Statement line whose quantity cannot be read skipped:\r\nDate 1/5/24, Amount 100.00, Number Buy, "
+           "Security ACME"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    clearGrid();
+    Register::SetStatementBalance("", "");
+    std::string report = c.report;
+    if (const std::size_t bar = report.find('|'); bar != std::string::npos) {
+      ui.expectMsgBox(report.substr(0, bar), kv::mb::Yes);
+      report = report.substr(bar + 1);
+    }
+    if (!report.empty())
+      ui.expectMsgBox(report + "\r\n\r\nContinue to receive messages?", kv::mb::Yes, kv::mb::YesNoCancel);
+    kvtest::ReadStatementFile(c.institution, "X0-1001", c.file);
+    EXPECT_TRUE(ui.allAnswered());
+    // The transaction after it is read in every case: the income of 3.00.
+    ASSERT_EQ(grid.DataRowCnt(), c.read.empty() ? 1 : 2);
+    EXPECT_EQ(grid.GetValue(col::Amount, grid.DataRowCnt()), "3");
+    if (!c.read.empty()) {
+      EXPECT_EQ(grid.GetValue(col::Amount, 1), c.read[0]);
+      EXPECT_EQ(grid.GetValue(col::Shares, 1), c.read[1]);
+      EXPECT_EQ(grid.GetValue(col::Commission, 1), c.read[2]);
+    }
+    EXPECT_EQ(Register::GetStatementBalanceAmount(), c.balance);
+  }
+}
 
 }  // namespace

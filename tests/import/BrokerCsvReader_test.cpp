@@ -226,10 +226,11 @@ TEST_F(BaaCsv, AHeadingEndingWithACommaLetsEveryLineEndWithOne) {
 }
 
 // A line whose field count does not show its layout (one field more, which a heading ending with a
-// comma allows, or a short line) may be a line whose figure an unquoted comma split: when two of
-// its fields from the commission to the amount read as one number joined by that comma, the line
-// reads two ways, and it is refused rather than read with an amount of -1 and its fields shifted.
-// A line of the layout's 46 fields, or whose figure is quoted, is read.
+// comma allows, or a short line) may be a line whose figure an unquoted comma split. Its own fields
+// tell: two of its fields from the commission to the amount written as one grouped figure, with the
+// amount pushed on into field 16 or split itself. Such a line reads two ways and is refused, the
+// figure quoted as the file writes it, wherever it stands in the file and whatever the other lines'
+// ends; any other line is read as written. A line of the layout's 46 fields is read.
 TEST_F(BaaCsv, FieldsThatMayBeOneFigureSplitAtItsCommaRefuseTheirLine) {
   const std::string trailingHeading = "ACCOUNT_IDENTIFIER" + std::string(45, ',') + ",";
   const auto buy = [](std::map<int, std::string> fields) {
@@ -237,32 +238,41 @@ TEST_F(BaaCsv, FieldsThatMayBeOneFigureSplitAtItsCommaRefuseTheirLine) {
     return csv(fields);
   };
   // A line of the layout's 46 fields in a file whose heading ends with a comma: its writer does
-  // not end every line alike.
+  // not end every line alike. A line of the writer's own shape, ending with the comma.
   const std::string withoutTheComma = buy({{13, "10"}, {15, "-2400.00"}});
+  const std::string ownShape = buy({{12, "9.95"}, {13, "100"}, {15, "-1509.95"}}) + ",";
+  const std::string split = trade("fee", "", "-1,234.56");
   const std::string shortLine = "ACCT1,IBM,TICKER,,,,,,fee,20080102,,,,,";
   const struct {
     const char* name;
-    std::vector<std::string> before;  // the lines before the one read
+    std::vector<std::string> before, after;  // the lines around the one tried, each read
     std::string line;
     const char* figure;  // "" when the line is read
   } cases[] = {
-      {"amount, the line without the writer's comma", {trailingHeading, withoutTheComma},
-       trade("fee", "", "-1,234.56"), "-1,234.56"},
-      {"quantity", {trailingHeading, withoutTheComma}, buy({{13, "1,000"}, {15, "-5000.00"}}), "1,000"},
-      {"commission", {trailingHeading, withoutTheComma}, buy({{12, "1,000.00"}, {13, "10"}, {15, "-5000.00"}}),
-       "1,000.00"},
-      {"the field before the amount", {trailingHeading, withoutTheComma},
+      {"amount, after a line without the writer's comma", {trailingHeading, withoutTheComma}, {}, split, "-1,234.56"},
+      {"amount, the first line of a file that mixes", {trailingHeading}, {withoutTheComma}, split, "-1,234.56"},
+      {"amount, the only line without the writer's comma", {trailingHeading, ownShape}, {ownShape}, split,
+       "-1,234.56"},
+      {"quantity", {trailingHeading, withoutTheComma}, {}, buy({{13, "1,000"}, {15, "-5000.00"}}), "1,000"},
+      {"commission", {trailingHeading}, {}, buy({{12, "1,000.00"}, {13, "10"}, {15, "-5000.00"}}), "1,000.00"},
+      {"the field before the amount", {trailingHeading, withoutTheComma}, {},
        buy({{14, "1,234.50"}, {15, "-2469.00"}}), "1,234.50"},
-      {"a line of the writer's own shape, in a file that mixes", {trailingHeading, withoutTheComma},
-       buy({{12, "5"}, {13, "100"}}) + ",", "5,100"},
-      // Every line of the file ends with the writer's comma: its lines are read as written.
-      {"a line of the writer's own shape", {trailingHeading}, buy({{12, "5"}, {13, "100"}, {14, "240.00"}}) + ",",
-       ""},
-      {"a short line", {}, shortLine + "-1,234.56", "-1,234.56"},
-      {"a short line, the figure quoted", {}, shortLine + "\"-1,234.56\"", ""},
+      // Commission 5 and quantity 100 with nothing after the amount: no 5,100 pushed the amount on.
+      {"the writer's own shape, in a file that mixes", {trailingHeading, withoutTheComma}, {withoutTheComma},
+       buy({{12, "5"}, {13, "100"}, {15, "-1505.00"}}) + ",", ""},
+      {"the writer's own shape", {trailingHeading}, {}, buy({{12, "5"}, {13, "100"}, {14, "240.00"}}) + ",", ""},
+      // Every field quoted: "5","100" are two fields as the file writes them, whatever follows.
+      {"fields quoted apart", {trailingHeading, withoutTheComma}, {},
+       buy({{12, "\"5\""}, {13, "\"100\""}, {14, "\"15.00\""}, {15, "\"-1505.00\""}, {16, "\"0.00\""}}) + ",", ""},
+      {"a short line", {}, {}, shortLine + "-1,234.56", "-1,234.56"},
+      // 36 fields written, the amount split: the fields before its last two show it.
+      {"a short line of 37 fields", {}, {}, shortLine + "-1,234.56" + std::string(20, ',') + "IBM CORP,fee",
+       "-1,234.56"},
+      {"a short line, the figure quoted", {}, {}, shortLine + "\"-1,234.56\"", ""},
       // Its writer dropped the empty fields after the 16th: commission 5 and quantity 100 are no split.
-      {"a short line ending past its figures", {}, "ACCT1,IBM,TICKER,,,,,,buy,20080102,,5,100,,-1500.00,NOTE", ""},
-      {"the layout's 46 fields", {}, buy({{12, "5"}, {13, "100"}}), ""},
+      {"a short line ending past its figures", {}, {}, "ACCT1,IBM,TICKER,,,,,,buy,20080102,,5,100,,-1500.00,NOTE",
+       ""},
+      {"the layout's 46 fields", {}, {}, buy({{12, "5"}, {13, "100"}, {16, "-1505.00"}}), ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -279,10 +289,11 @@ TEST_F(BaaCsv, FieldsThatMayBeOneFigureSplitAtItsCommaRefuseTheirLine) {
                       Yes, kv::mb::YesNoCancel);
     std::vector<std::string> lines = c.before;
     lines.push_back(c.line);
+    lines.insert(lines.end(), c.after.begin(), c.after.end());
     read(lines);
     EXPECT_TRUE(ui.allAnswered());
-    const int rowsBefore = static_cast<int>(std::count(c.before.begin(), c.before.end(), withoutTheComma));
-    EXPECT_EQ(grid.DataRowCnt(), rowsBefore + (figure.empty() ? 1 : 0));
+    const int others = static_cast<int>(lines.size()) - 1 - (c.before.empty() ? 0 : 1);  // the heading adds none
+    EXPECT_EQ(grid.DataRowCnt(), others + (figure.empty() ? 1 : 0));
   }
 }
 

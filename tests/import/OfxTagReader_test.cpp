@@ -312,16 +312,19 @@ TEST(OfxTagStream, CarriesAnEmptyLastTagIntoTheNextLine) {
       "<D>= []",                                         // carried into an empty line: once more
       "<D>= [<D>]",
       "<E>= []",              "<E>=5 [<E>]",             // into that line only, though a "<" ends it
+      // A figure's tag is carried alone on its line too, and after blanks.
+      "<TOTAL>= []",          "<TOTAL>=-2500 [<TOTAL>]",
+      "<UNITS>= \t []",       "<UNITS>= [<UNITS>]",     "<F>=7 []",
   };
   const std::string file = "<INVTRAN><NAME>\r\nACME Corp\r\n<BUYSTOCK>\r\n<X>1</X>\r\n<A>1<MEMO>\r\n<B>2<C>3\r\n"
-                           "x<D>\r\n\r\nx<E>\r\n5<\r\n6\r\n";
+                           "x<D>\r\n\r\nx<E>\r\n5<\r\n6\r\n<TOTAL>\r\n-2500\r\n<UNITS> \t\r\n<F>7\r\n";
   for (std::size_t piece : {std::size_t{1}, std::size_t{5}, file.size()}) {
     CollectCarry got;
     OfxTagReader::OfxTagStream stream(got, true);
     got.stream = &stream;
     for (std::size_t i = 0; i < file.size(); i += piece) stream.Feed(std::string_view(file).substr(i, piece));
     EXPECT_EQ(got.seen, expected) << "piece " << piece;
-    EXPECT_EQ(got.lines, 11) << "piece " << piece;  // CR LF is one line end
+    EXPECT_EQ(got.lines, 15) << "piece " << piece;  // CR LF is one line end
   }
 }
 
@@ -442,8 +445,12 @@ TEST(OfxMarkScan, FindsTheMarkACarryingReaderFinds) {
       {"<A>x<UNITS>\n\r1,5\r\n", Mark::Comma},           // LF CR is one line end
       {"<A>x<UNITS>\n\r\n1,5\r\n<UNITS>1.5", Mark::Comma},  // LF CR LF too
       {"<A>x<UNITS>\r\r1,5\r\n<UNITS>1.5", Mark::Point},  // an empty line takes the carry
-      {"<TOTAL>\r\n1,50\r\n<TOTAL>1.50", Mark::Point},     // a tag that begins its line carries nothing
-      {"<A>x</TOTAL>\r\n1,50\r\n<TOTAL>1.50", Mark::Point},  // nor does a closing tag
+      // A figure's tag that begins its line, or that blanks follow, is carried too.
+      {"<TOTAL>\r\n1,50\r\n<TOTAL>1.50", Mark::Comma},
+      {"<UNITS> \t\r\n1,5\r\n<UNITS>1.5", Mark::Comma},
+      {"<A>x<AVAILCASH> \r\n1,50\r\n<TOTAL>1.50", Mark::Comma},
+      {"<TOTAL>\r\n<FITID>1,50\r\n<TOTAL>1.50", Mark::Point},  // carried into a line of no figure
+      {"<A>x</TOTAL>\r\n1,50\r\n<TOTAL>1.50", Mark::Point},    // a closing tag is never carried
       // A line carried into begins with no tag of its own: its tag that ends it is carried too.
       {"  <INVBUY>\r\n<TOTAL>\r\n1,50\r\n<TOTAL>1.50", Mark::Comma},
       {"<A>x<>\r\n<TOTAL>\r\n1,50\r\n<TOTAL>1.50", Mark::Comma},

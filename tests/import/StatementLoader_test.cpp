@@ -384,6 +384,7 @@ TEST(TransactionLineAccount, TakesTheAccountFieldOfEachKind) {
 #include "platform/forms/Menu.h"
 #include "platform/runtime/Files.h"
 #include "register/LedgerFixture.h"
+#include "support/ReadRefused.h"
 
 namespace {
 
@@ -537,6 +538,80 @@ TEST_P(LoadTransactions, AnEmptyLoadOfSkippedLinesSaysSo) {
     EXPECT_EQ(grid.DataRowCnt(), 0);
     EXPECT_EQ(statusText(), "No transactions read from File: " + file("s.qif"));
   }
+}
+
+// A statement this user may not read (another user's, in a shared folder): the error box says so,
+// and the load follows the answer. Abort ends the load there: nothing it read stays (the first day
+// of a range neither), no later day is read, and no box says the file held no transactions or
+// doubts the account. Ignore goes on with the next file, and where nothing could be read says so.
+// A load that read nothing after such an error has no summary to follow, and the rows in hand
+// stay as they were.
+TEST_P(LoadTransactions, AFileThatCannotBeReadEndsTheLoadAsTheUserAnswers) {
+  const std::string first = statement("fx030224.ofx", kCheckingAccount, "20240302");
+  const std::string unreadable = statement("fx030324.ofx", kCheckingAccount, "20240303");
+  statement("fx030424.ofx", kCheckingAccount, "20240304");
+  const kvtest::ReadRefused refused(unreadable);
+  const std::string box = "Error:Permission denied 70\r\n while reading transaction file " + unreadable;
+  const std::string notRead = "No transactions read from File:\r\n" + unreadable +
+                              "\r\n\r\nThe file could not be read, for the reasons told before. Open it again once it "
+                              "can be read, or enter the transactions in the ledger by hand.";
+  const struct {
+    const char* name;
+    HandOver handOver;
+    int answer;
+    std::string then;    // the box after the error box; "" for none
+    bool read;           // LastLoadRead: a summary follows
+    int rows;
+    std::string status;  // "" when the rows read are shown
+    std::string caption;  // the window's; "" when it names the file no more than before
+  } cases[] = {
+      {"abort", handOver(unreadable), kv::mb::Abort, "", false, 0, "File not loaded: " + unreadable, ""},
+      {"ignore", handOver(unreadable), kv::mb::Ignore, notRead, false, 0,
+       "No transactions read from File: " + unreadable, "Korvane Transactions - XXXXXX5678 - " + unreadable},
+      {"abort in a range", handOver(first, "OFX", "030224", "030424"), kv::mb::Abort, "", false, 0,
+       "File not loaded: " + unreadable, ""},
+      {"ignore in a range", handOver(first, "OFX", "030224", "030424"), kv::mb::Ignore, "", true, 2, "",
+       "Korvane Transactions - XXXXXX5678 - " + first},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    grid.MaxRows = 0;
+    Register::SetRegisterStatusText("");
+    form.Caption = "Korvane Transactions";
+    Register::SetTransactionFileName("");
+    script.push_back(c.handOver);
+    ui->expectMsgBox(box, c.answer, kv::mb::AbortRetryIgnore | kv::mb::DefaultButton3);
+    if (!c.then.empty()) ui->expectMsgBox(c.then, kv::mb::OK);
+    EXPECT_TRUE(StatementLoader::LoadTransactions());  // the register is to be laid out, its rows or none
+    EXPECT_EQ(StatementLoader::LastLoadRead(), c.read);
+    EXPECT_TRUE(ui->allAnswered());
+    EXPECT_EQ(grid.DataRowCnt(), c.rows);
+    if (!c.status.empty()) {
+      EXPECT_EQ(statusText(), c.status);
+    }
+    EXPECT_EQ(filePrint.Enabled(), c.rows > 0);
+    EXPECT_EQ(splitTrn.Enabled(), c.rows > 0);
+    EXPECT_EQ(form.Caption(), c.caption.empty() ? "Korvane Transactions" : c.caption);
+    if (c.caption.empty()) {
+      EXPECT_EQ(Register::GetTransactionFileName(), "");
+    }
+  }
+
+  // Rows in hand stay as they were, edits included.
+  grid.MaxRows = 0;
+  script.push_back(handOver(first));
+  ASSERT_TRUE(StatementLoader::LoadTransactions());
+  grid.SetText(Register::col::Name, 1, "EDITED NAME");
+  script.push_back(handOver(unreadable));
+  ui->expectMsgBox(box, kv::mb::Abort);
+  EXPECT_FALSE(StatementLoader::LoadTransactions());
+  EXPECT_FALSE(StatementLoader::LastLoadRead());
+  EXPECT_TRUE(ui->allAnswered());
+  ASSERT_EQ(grid.DataRowCnt(), 1);
+  EXPECT_EQ(grid.GetText(Register::col::Name, 1), "EDITED NAME");
+  EXPECT_EQ(Register::GetTransactionFileName(), first);
+  EXPECT_EQ(statusText(), "File not loaded: " + unreadable);
+  EXPECT_TRUE(filePrint.Enabled());
 }
 
 TEST_P(LoadTransactions, ADailyRangeReadsEachLaterDaysFileThatExists) {

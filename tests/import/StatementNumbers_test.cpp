@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <random>
 #include <string>
@@ -16,6 +17,7 @@
 #include "import/FixedRecordReader.h"
 #include "import/MspwReader.h"
 #include "import/NumberShapes.h"
+#include "import/QifReader.h"
 #include "import/UnpostedFile.h"
 
 namespace {
@@ -197,6 +199,86 @@ TEST_F(GeneratedFiles, EveryAmountOfAFileIsReadInTheStyleItIsWritten) {
     ofx += "</BANKTRANLIST></STMTRS></STMTTRNRS></BANKMSGSRSV1></OFX>\r\n";
     checkRead(written, qif);
     checkRead(written, ofx);
+  }
+}
+
+// A figure written on the line after its tag or field letter, or a line broken before its amount,
+// through the load driver: every reader refuses the transaction with its line's report (the next
+// line, which holds the figure, is no line of the transaction: another account's, or an unknown
+// QIF field), never takes the figure as 0, and reads the next transaction. A blank figure where the
+// tag stands alone is refused alike.
+class FiguresOnTheNextLine : public kvtest::RegisterTest {
+ protected:
+  FiguresOnTheNextLine() {
+    QifReader::reset();  // its questions speak
+    TransactionCodes::OFXTrnTypeList();
+    Register::SetBankAccountNumber("12345");
+  }
+  ~FiguresOnTheNextLine() override { StatementLoader::reset(); }
+};
+
+TEST_F(FiguresOnTheNextLine, AreNeverReadAsZero) {
+  const std::string ofxHead =
+      "OFXHEADER:100\r\n\r\n<OFX><BANKMSGSRSV1><STMTTRNRS><STMTRS><BANKACCTFROM><ACCTID>12345</BANKACCTFROM>\r\n"
+      "<BANKTRANLIST>\r\n<STMTTRN><TRNTYPE>DEBIT<DTPOSTED>20240105";
+  const std::string ofxTail = "<FITID>1<NAME>Shop</STMTTRN>\r\n<STMTTRN><TRNTYPE>DEBIT<DTPOSTED>20240106<TRNAMT>-3.00"
+                              "<FITID>2<NAME>Next</STMTTRN>\r\n</BANKTRANLIST></STMTRS></STMTTRNRS></BANKMSGSRSV1></OFX>\r\n";
+  const std::string ofxRecord = "Account 12345, Type DEBIT, Name Shop, FITID 1";
+  const std::string qifNext = "D1/6/24\r\nT-3.00\r\nPNext\r\n^\r\n";
+  const std::string qifUnknown =
+      "-12.50\r\n\r\nIndefined QIF tag: -\r\nwith value:\r\n12.50\r\n\r\nContinue to receive messages?";
+  const std::string baaCut = "12345,IBM,TICKER,,,,,,fee,20240115";
+  const std::string mspwCut = "Jane Doe (12345)\tSALE\t01/14/2024\t01/16/2024";
+  const std::string fixedCut = kvtest::at({{1, "12345"}, {10, "BY"}, {13, "011524"}, {20, "cs"}, {23, "  IBM    "}});
+  const std::string unpostedCut = "\"12345\",\"DEBIT\",\"01/05/2024\",\"\",\"\",\"\"";
+  const struct {
+    const char* name;
+    const char* institution;
+    const char* extension;
+    std::string file;
+    std::string unknown;  // a question about the line that holds the figure, before the report
+    std::string record;   // the line as the report names it
+  } cases[] = {
+      {"OFX, the tag alone on its line", "OFX", ".ofx", ofxHead + "\r\n<TRNAMT>\r\n-12.50\r\n" + ofxTail, "",
+       ofxRecord},
+      {"OFX, the tag ending its line", "OFX", ".ofx", ofxHead + "<TRNAMT>\r\n-12.50" + ofxTail, "", ofxRecord},
+      {"OFX, blanks after the tag", "OFX", ".ofx", ofxHead + "<TRNAMT> \t\r\n-12.50" + ofxTail, "",
+       "Account 12345, Type DEBIT, Amount  \t, Name Shop, FITID 1"},
+      {"OFX, an empty element", "OFX", ".ofx", ofxHead + "<TRNAMT></TRNAMT>" + ofxTail, "", ofxRecord},
+      {"QIF", "QIF", ".qif", "!Type:Bank\r\nD1/5/24\r\nT\r\n-12.50\r\nPShop\r\n^\r\n" + qifNext, qifUnknown,
+       "Date 1/5/24, Payee Shop"},
+      {"QIF, blanks after the letter", "QIF", ".qif", "!Type:Bank\r\nD1/5/24\r\nT  \r\nPShop\r\n^\r\n" + qifNext, "",
+       "Date 1/5/24, Amount   , Payee Shop"},
+      {"broker CSV", "BAA", ".csv",
+       baaCut + "\r\n,,,,-1500" + std::string(31, ',') + "\r\n12345,IBM,TICKER,,,,,,fee,20240116,,,,,-3\r\n", "",
+       baaCut},
+      {"MSPW", "MSPW", ".txt",
+       mspwCut + "\r\n500\t10\tIBM\tINTL BUSINESS MACH\t\r\nJane Doe (12345)\tSALE\t01/14/2024\t01/16/2024\t3\t1"
+                 "\tIBM\tINTL BUSINESS MACH\t\r\n",
+       "", mspwCut},
+      {"fixed record", "BS", ".txt",
+       fixedCut + "\r\n   -1500.00\r\n" + kvtest::at({{1, "12345"}, {10, "BY"}, {13, "011624"}, {32, "      -3.00"}}) +
+           "\r\n",
+       "", fixedCut},
+      {"unposted file", "OFX", ".unp",
+       unpostedCut + "\r\n\"-12.50\",\"Shop\"\r\n\"12345\",\"DEBIT\",\"01/06/2024\",\"\",\"\",\"\",\"-3.00\"\r\n", "",
+       unpostedCut},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    clearGrid();
+    if (!c.unknown.empty()) ui.expectMsgBox(c.unknown, kv::mb::Yes);
+    ui.expectMsgBox("Statement line whose amount cannot be read skipped:\r\n" + c.record +
+                        "\r\n\r\nContinue to receive messages?",
+                    kv::mb::Yes, kv::mb::YesNoCancel);
+    const std::string path = kv::AppPath() + "/statement" + c.extension;
+    kv::WriteWholeFile(path, c.file);
+    Register::SetBankId(c.institution);
+    StatementLoader::LoadFlags flags;
+    StatementLoader::ReadTransactionFile(path, "12345", flags);
+    EXPECT_TRUE(ui.allAnswered());
+    ASSERT_EQ(grid.DataRowCnt(), 1);  // the next transaction
+    EXPECT_EQ(std::fabs(std::stod(grid.GetValue(col::Amount, 1))), 3.0);
   }
 }
 

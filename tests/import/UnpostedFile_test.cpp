@@ -74,8 +74,8 @@ TEST_F(Unposted, ALineBreakInACellIsWrittenAsABlank) {
 
 TEST_F(Unposted, DatesComeBackInTheGridsForm) {
   AddUnpostedRow("\"1\",\"DEBIT\",\"1/5/2024\",\"\",\"\",\"\",\"-3\"");
-  AddUnpostedRow("\"1\",\"DEBIT\",\"01/06/2024\"");
-  AddUnpostedRow("\"1\",\"DEBIT\",\"01072024\"");
+  AddUnpostedRow("\"1\",\"DEBIT\",\"01/06/2024\",\"\",\"\",\"\",\"-5\"");
+  AddUnpostedRow("\"1\",\"DEBIT\",\"01072024\",\"\",\"\",\"\",\"-6\"");
   // A number too long for a date is kept as text, with the rest of the line.
   AddUnpostedRow("\"1\",\"DEBIT\",\"99999999999/1/1\",\"\",\"\",\"\",\"-4\"");
   EXPECT_EQ(grid.GetText(3, 4), "99999999999/1/1");

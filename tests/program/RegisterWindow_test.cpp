@@ -33,6 +33,7 @@
 #include "register/RegisterDisplay.h"
 #include "register/RegisterWindowFixture.h"
 #include "register/RowAudit.h"
+#include "support/ReadRefused.h"
 #include "testui/Drivers.h"
 #include "testui/TestBackend.h"
 
@@ -520,6 +521,33 @@ TEST_P(RegisterWindowTest, ACutStatementIsToldBeforeItsLinesShowAndOnlyThoseLine
     written.push_back(row[0].toText() + " " + amount);
   }
   EXPECT_EQ(written, std::vector<std::string>{"Gas-N-Go 45.67"});
+}
+
+// The statement proposed at the start is one this user may not read (another user's, in a shared
+// folder): the error box says so, and Abort ends the load there. No box says the file held no
+// transactions, no summary follows, the register is empty as after a load that brought no row, and
+// the status bar names the file not loaded, which the caption does not. Once the file can be read,
+// File > Open loads it.
+TEST_P(RegisterWindowTest, AStatementThatCannotBeReadIsToldAndAbortEndsItsLoad) {
+  {
+    const kvtest::ReadRefused refused(statementFile);
+    ui->expectMsgBox("Error:Permission denied 70\r\n while reading transaction file " + statementFile, mb::Abort);
+    // No summary is looked for: one shown would find no script.
+    ui->onModal("frmKVPrices",
+                [](kv::Form& f) { kv::test::click(static_cast<FileSelectionWindow&>(f).cmdKVPrices(4)); });
+    ProgramStart::Main(std::to_string(journal()) + " 3 1 2024", "korvane");
+  }
+  EXPECT_TRUE(ui->allAnswered());
+  RegisterWindow& w = window();
+  EXPECT_EQ(w.grdKVTrn.DataRowCnt(), 0);
+  EXPECT_EQ(w.sbrStatusBar.Panels(1).Text(), "File not loaded: " + statementFile);
+  EXPECT_EQ(w.Caption(), "Korvane Transactions");
+  EXPECT_FALSE(w.mnuFilePrint.Enabled());
+
+  acceptProposedStatement();
+  w.mnuFileOpen.userClick();
+  EXPECT_EQ(loads, 1);
+  EXPECT_EQ(w.grdKVTrn.DataRowCnt(), 14);
 }
 
 TEST_P(RegisterWindowTest, AnEmptyRegisterHasNothingToPostAndOffersToExit) {
