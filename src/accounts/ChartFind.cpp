@@ -33,6 +33,13 @@ void focusTree(ChartWindow& w) {
   if (w.Visible() && w.tvwCOA.isShown() && w.tvwCOA.isEnabledInChain()) w.tvwCOA.SetFocus();
 }
 
+// Takes the user to a cell of the grid and scrolls it into view: a current cell out of sight
+// would take the keys, and open F2's editor, where the user sees neither.
+void focusCell(ChartWindow& w, int col, int row) {
+  SpreadGridOps::GridSetFocusCell(w.grdAcct, col, row);
+  w.grdAcct.ShowCell(col, row);
+}
+
 }  // namespace
 
 void FindInChart(ChartWindow& w, bool next) {
@@ -66,7 +73,7 @@ void FindInProperties(ChartWindow& w, bool next) {
     SpreadGridOps::GridSetCellBold(g, col, row, false);
     ChartPropertyGrid::GridGotFocus(w);
   } else {
-    SpreadGridOps::GridSetFocusCell(g, col, row);
+    focusCell(w, col, row);
   }
 }
 
@@ -115,7 +122,7 @@ void GotoChart(ChartWindow& w) {
 void PropertiesItem(ChartWindow& w, int column) {
   if (w.grdAcct.ColWidth(column) == 0) ChartGridColumns::ShowColumnItem(w, column);
   const std::int32_t row = treeFocused(w) ? GridRowOfSelectedNode(w) : w.grdAcct.ActiveRow();
-  if (row > 0) SpreadGridOps::GridSetFocusCell(w.grdAcct, column, row);
+  if (row > 0) focusCell(w, column, row);
 }
 
 std::int32_t GridRowOfSelectedNode(ChartWindow& w) {

@@ -307,6 +307,8 @@ void ShowDataAgain(ChartWindow& w) {
     const OrderedIndex::ReliedRow shown = RowEntry(w, row);
     if (shown.entry != active.entry || shown.type != active.type) continue;
     g.SetActiveCell(col, row);
+    // The grid filled anew shows its first rows: the entry's row is brought back into view.
+    g.ShowCell(col, row);
     break;
   }
   // A grid with the focus keeps its edit row, as the focus coming to it makes one.

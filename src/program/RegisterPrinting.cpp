@@ -165,6 +165,9 @@ void RegisterWindow::FindNextUnresolved() {
   if (grdKVTrn.DataRowCnt() == 0) return;
   SetRegisterCellBold(grdKVTrn, grdKVTrn.ActiveCol(), grdKVTrn.ActiveRow(), false);
   FindNextUnresolvedRow();
+  // The row found may lie out of view (above it, after going on from the top): it is shown before
+  // its boxes are placed over it.
+  grdKVTrn.ShowCell(grdKVTrn.ActiveCol(), grdKVTrn.ActiveRow());
   GoToRegisterCell(grdKVTrn, grdKVTrn.ActiveCol(), grdKVTrn.ActiveRow());
   ShowRegisterRow(grdKVTrn.ActiveRow());
 }

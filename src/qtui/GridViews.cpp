@@ -1175,7 +1175,7 @@ class FlexView final : public WidgetView {
       frozen->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
       frozen->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
       frozen->setEditTriggers(QAbstractItemView::NoEditTriggers);
-      frozen->viewport()->installEventFilter(this);
+      watch(frozen->viewport());
       frozen->viewport()->setMouseTracking(true);
       frozen->hide();
       QObject::connect(frozen, &QTableView::clicked, this, [this](const QModelIndex& i) {

@@ -4,6 +4,7 @@
 #include <QFrame>
 #include <QMouseEvent>
 #include <map>
+#include <utility>
 
 #include "platform/forms/Backend.h"
 #include "platform/forms/DragDrop.h"
@@ -82,6 +83,7 @@ WidgetView::WidgetView(Control& control, FormWindow& window) : control_(control)
 
 WidgetView::~WidgetView() {
   if (!dead_) control_.setView(nullptr);
+  stopWatching();
   if (widget_) {
     widget_->setProperty(kViewProperty, QVariant());
     delete widget_.data();
@@ -94,16 +96,22 @@ void WidgetView::setWidget(QWidget* w, std::initializer_list<QWidget*> mouseWidg
   w->setProperty(kViewProperty, QVariant::fromValue<void*>(this));
   w->setObjectName(qs(control_.index() >= 0 ? control_.name() + "(" + std::to_string(control_.index()) + ")"
                                             : control_.name()));
-  w->installEventFilter(this);
+  watch(w);
   w->setMouseTracking(true);
   // The mouse over a control is the control's alone: a move its widget does not take (a button
   // takes none without a button held) reaches no frame or window behind it, whose own handlers
   // would undo what the control's did (a button made bold under the mouse, made plain again).
   w->setAttribute(Qt::WA_NoMousePropagation);
   for (QWidget* m : mouseWidgets) {
-    m->installEventFilter(this);
+    watch(m);
     m->setMouseTracking(true);
   }
+}
+
+void WidgetView::watch(QObject* o) {
+  if (dead_) return;
+  o->installEventFilter(this);
+  watched_.emplace_back(o);
 }
 
 void WidgetView::detach() {
@@ -111,6 +119,12 @@ void WidgetView::detach() {
   dead_ = true;
   control_.setView(nullptr);
   if (widget_) widget_->setProperty(kViewProperty, QVariant());
+  stopWatching();
+}
+
+void WidgetView::stopWatching() {
+  for (const QPointer<QObject>& o : std::exchange(watched_, {}))
+    if (o) o->removeEventFilter(this);
 }
 
 void WidgetView::place() {

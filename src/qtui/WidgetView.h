@@ -9,8 +9,9 @@
 // Life of a view:
 //   created (FormWindow::addView: factory, setWidget) --place()--> parented and placed, synced
 //   --sync()--> shows the model's state again (any number of times)
-//   --detach()--> dead: the control or its window is gone; it fires nothing, touches no control,
-//                 and is deleted with its window (or later, for a control removed on its own).
+//   --detach()--> dead: the control or its window is gone; it filters no event, fires nothing,
+//                 touches no control, and is deleted with its window (or later, for a control
+//                 removed on its own).
 // While sync() runs the view ignores its widget's signals, so pushing a value never echoes back
 // into the model as a user's change.
 #pragma once
@@ -21,6 +22,7 @@
 #include <QWidget>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "platform/forms/Control.h"
 
@@ -75,6 +77,8 @@ class WidgetView : public QObject, public ControlView {
   // Subclasses create their widget in their constructor and hand it over here. Pass the widgets
   // that receive the mouse inside it too (a scroll area's viewport).
   void setWidget(QWidget* w, std::initializer_list<QWidget*> mouseWidgets = {});
+  // Sends the object's events through eventFilter until the view is detached.
+  void watch(QObject* o);
   // Pushes the kind's own properties to the widget; the common ones (geometry, Visible, Enabled,
   // ToolTipText, font, colours) are done already.
   virtual void syncContent() {}
@@ -116,9 +120,14 @@ class WidgetView : public QObject, public ControlView {
   QPalette appliedPalette_;
   bool paletteApplied_ = false;
   void applyCommon();
+  void stopWatching();
   Control& control_;
   FormWindow& window_;
   QPointer<QWidget> widget_;
+  // What the view filters the events of. A view detached or deleted stops filtering them at once:
+  // Qt sends events while it destroys the widgets (a scroll area's viewport going), and a view
+  // that heard them would call into a widget already half destroyed.
+  std::vector<QPointer<QObject>> watched_;
   int syncing_ = 0;
   bool dead_ = false;
 };

@@ -130,6 +130,53 @@ TEST_P(ChartFindTest, PropertiesItemShowsItsColumnAtTheSelectedNodesRow) {
   EXPECT_EQ(w.ActiveControl(), &w.grdAcct);
 }
 
+// Whole within the grid's size: the cell the user sees.
+bool cellOnView(const kv::SpreadGrid& g, int col, int row) {
+  int x = 0, y = 0, width = 0, height = 0;
+  return g.GetCellPos(col, row, x, y, width, height) && x + width <= g.Width() && y + height <= g.Height();
+}
+
+// Ctrl+B, Ctrl+T and Ctrl+E, and Refresh after them, leave their cell where the user sees it: a
+// row below the rows shown, a column left of those shown or right of them in a narrow window.
+TEST_P(ChartFindTest, PropertiesCommandsAndRefreshBringTheCurrentCellIntoView) {
+  auto chart = standardChart();
+  for (int i = 1; i <= 60; ++i) chart.insert(chart.begin() + 6, {4, 1030, 100 + i, "Cash " + std::to_string(i)});
+  seed(chart);
+  ChartWindow& w = open();
+  kv::SpreadGrid& g = w.grdAcct;
+  kv::test::clickNode(w.tvwCOA, "A_Cash 1");
+  ui->advance(0.1);
+  const std::int32_t row = ChartFind::GridRowOfSelectedNode(w);
+  ASSERT_GT(row, 50);
+  ASSERT_EQ(g.TopRow(), 1);
+  w.tvwCOA.SetFocus();
+
+  kv::test::pressKey(w, 'B', kv::shiftmask::Ctrl);
+  EXPECT_EQ(g.ActiveRow(), row);
+  EXPECT_EQ(g.ActiveCol(), 3);
+  EXPECT_TRUE(cellOnView(g, 3, row)) << "top row " << g.TopRow();
+  EXPECT_EQ(w.ActiveControl(), &g);
+
+  g.userScrollTo(12, g.TopRow());
+  ASSERT_FALSE(cellOnView(g, 6, row));
+  kv::test::pressKey(w, 'T', kv::shiftmask::Ctrl);
+  EXPECT_EQ(g.ActiveCol(), 6);
+  EXPECT_TRUE(cellOnView(g, 6, row)) << "left column " << g.LeftCol();
+
+  w.Width = 4000;
+  g.userScrollTo(1, g.TopRow());
+  kv::test::pressKey(w, 'E', kv::shiftmask::Ctrl);
+  EXPECT_EQ(g.ActiveCol(), 8);
+  EXPECT_TRUE(cellOnView(g, 8, row)) << "left column " << g.LeftCol() << ", grid " << g.Width() << " wide";
+
+  // The grid filled anew finds the entry's row again and shows it.
+  g.userScrollTo(g.LeftCol(), row - 1);
+  ASSERT_TRUE(cellOnView(g, g.ActiveCol(), row));
+  kv::test::chooseMenu(w.mnuRefresh);
+  EXPECT_EQ(g.ActiveRow(), row);
+  EXPECT_TRUE(cellOnView(g, g.ActiveCol(), row)) << "top row " << g.TopRow();
+}
+
 TEST_P(ChartFindTest, CopyTakesTheActiveCellAndPrintingGoesToThePrinter) {
   seed(standardChart());
   ChartWindow& w = open();

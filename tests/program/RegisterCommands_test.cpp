@@ -353,12 +353,22 @@ TEST_P(RegisterCommands, FindNextUnresolvedMovesToTheNextRowWithoutAnAccount) {
   EXPECT_EQ(w().grdKVTrn.ActiveRow(), check);
   EXPECT_EQ(w().grdKVTrn.ActiveCol(), col::AccountName);
 
+  // Scrolled down to the last row, the search goes on from the top: the row found is brought
+  // into view, with the account box over it.
   const int last = w().grdKVTrn.DataRowCnt();
   w().grdKVTrn.SetText(col::AccountName, last, "");
   w().grdKVTrn.SetActiveCell(col::AccountName, last);
+  w().grdKVTrn.userScrollTo(w().grdKVTrn.LeftCol(), last);
   ui->expectMsgBox("No more unresolved\r\nContinue from top?", mb::Yes, mb::YesNoCancel + mb::DefaultButton2);
   w().mnuFindNextUnresolved.userClick();
-  EXPECT_EQ(w().grdKVTrn.ActiveRow(), nextUnresolved(1));
+  const int found = nextUnresolved(1);
+  EXPECT_EQ(w().grdKVTrn.ActiveRow(), found);
+  int x = 0, y = 0, width = 0, height = 0;
+  EXPECT_TRUE(w().grdKVTrn.GetCellPos(col::AccountName, found, x, y, width, height) &&
+              y + height <= w().grdKVTrn.Height())
+      << "top row " << w().grdKVTrn.TopRow();
+  EXPECT_EQ(w().AccountComboRow, found);
+  EXPECT_TRUE(w().cboAccount.Visible());
 }
 
 // Payee maintenance from the register, on the fuel row's payee or on one just added: the payee

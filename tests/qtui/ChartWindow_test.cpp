@@ -223,6 +223,41 @@ TEST(QtChartWindow, FindInPropertiesScrollsTheHitIntoView) {
   EXPECT_TRUE(grid->viewport()->rect().contains(grid->visualRect(hit))) << "the hit is on view";
 }
 
+// Ctrl+T with the tree on the account of the grid's last row, below the rows shown: the view
+// scrolls to its Tax Code, and F2 opens the cell's list where the user sees it.
+TEST(QtChartWindow, TaxCodeByItsKeyShowsItsCellAndItsEditor) {
+  ShownChart chart;
+  ChartWindow& w = chart.w;
+  QTableView* grid = chart.grid();
+  ASSERT_NE(grid, nullptr);
+  const int last = w.grdAcct.MaxRows();
+  const QModelIndex cell = grid->model()->index(last - 1, 5);
+  ASSERT_FALSE(grid->viewport()->rect().intersects(grid->visualRect(cell))) << "the last row starts out of view";
+  kv::Node* account = nullptr;
+  for (const auto& n : w.tvwCOA.Nodes)
+    if (n->Key().rfind("A_", 0) == 0 && std::stol(n->Tag()) == w.grdAcct.RowData(last)) account = n.get();
+  ASSERT_NE(account, nullptr);
+  w.tvwCOA.SelectedItem(account);  // selected without listing its category: the grid stays
+  kvtest::qt::settle();
+  QApplication::setActiveWindow(grid->window());
+  chart.tree()->setFocus();
+  kvtest::qt::pressKey(chart.tree(), Qt::Key_T, Qt::ControlModifier);
+  kvtest::qt::settle();
+  ASSERT_EQ(w.grdAcct.ActiveRow(), last);
+  ASSERT_EQ(w.grdAcct.ActiveCol(), 6);
+  EXPECT_EQ(grid->currentIndex(), cell);
+  EXPECT_TRUE(grid->viewport()->rect().contains(grid->visualRect(cell))) << "the cell is on view";
+  kvtest::qt::pressKey(grid, Qt::Key_F2);
+  kvtest::qt::settle();
+  QWidget* editor = QApplication::focusWidget();
+  ASSERT_NE(editor, nullptr);
+  ASSERT_NE(editor, grid) << "F2 opened the cell's editor";
+  EXPECT_TRUE(grid->viewport()->rect().contains(QRect(editor->mapTo(grid->viewport(), QPoint(0, 0)), editor->size())))
+      << "the editor where the user sees it";
+  kvtest::qt::pressKey(editor, Qt::Key_Escape);
+  kvtest::qt::settle();
+}
+
 // F2 on an account opens the label's editor in the tree; Enter renames the account in the ledger
 // and the tree shows the name as stored.
 TEST(QtChartWindow, F2RenamesTheSelectedAccount) {

@@ -189,7 +189,7 @@ PopupAnswer::PopupAnswer(std::string item) : item_(std::move(item)) {
 
 void PopupAnswer::answer() {
   auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-  if (!menu || !menu->isVisible()) return;
+  if (!menu || !menu->isVisible() || QGuiApplication::focusWindow() != menu->windowHandle()) return;
   timer_.stop();
   came = true;
   QAction* chosen = nullptr;

@@ -83,7 +83,9 @@ void rightClickAsUser(QWidget* w, QPoint at = {-1, -1});
 // events go to the table's viewport, as the desktop sends them.
 void drag(QTableView* t, const std::vector<QModelIndex>& path);
 // Answers the next pop-up menu as a user choosing the item of that caption ("&" included; an empty
-// caption closes the menu unchosen), and notes the captions of the items it showed.
+// caption closes the menu unchosen), and notes the captions of the items it showed. It answers once
+// the desktop has activated the menu, as a user sees it first: the activation served after the
+// menu closed would leave the closed menu the active window, and the user's next key nowhere.
 class PopupAnswer {
  public:
   explicit PopupAnswer(std::string item);
