@@ -415,7 +415,7 @@ bool WriteTransactionToLedger(const RowValidation::ValidatedRow& row, const Road
   const std::vector<std::int32_t> lineRows = RowsOfItsLine(row.row);
   if (lineRows.size() > 1) {
     for (const std::int32_t lineRow : lineRows) {
-      r.lineCents += RowValidation::RowCents(lineRow).value_or(0);
+      r.lineCents -= std::nearbyint(GetRowSignedAmount(lineRow) * 100);
       r.lineQuantity += RegisterGrid().GetNumber(col::SecQty, lineRow).value_or(0);
     }
   }

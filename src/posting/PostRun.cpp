@@ -319,17 +319,19 @@ void RenameStatementFile() {
   if (path.empty()) return;
   const std::string renamed = path.substr(0, path.size() - 1) + "9";
   if (renamed == path) return;
+  // Another program that posted the same statement file may have renamed it already (the file of
+  // the new name is then the posted statement), or the file was removed: nothing is deleted or
+  // renamed, and a rename that cannot succeed is not tried.
+  if (!kv::FileExists(path)) {
+    kv::MsgBox("The statement file" + std::string(CrLf) + path + CrLf +
+                   "is no longer there: another program has renamed it or removed it since it was loaded." + CrLf +
+                   CrLf + "Nothing was renamed or deleted" +
+                   (kv::FileExists(renamed) ? "; " + renamed + " is left as it is." : std::string(".")),
+               kv::mb::Exclamation);
+    return;
+  }
   bool replace = false;
   if (FileChecks::FileExists(renamed)) {
-    // Another program that posted the same statement file may have renamed it already: the file
-    // of the new name is then the posted statement, and nothing is deleted or renamed.
-    if (!kv::FileExists(path)) {
-      kv::MsgBox("The statement file" + std::string(CrLf) + path + CrLf +
-                     "is no longer there: another program has renamed it or removed it since it was loaded." +
-                     CrLf + CrLf + "Nothing was renamed or deleted; " + renamed + " is left as it is.",
-                 kv::mb::Exclamation);
-      return;
-    }
     // An older statement of that name is kept unless the user wants it replaced.
     if (kv::MsgBox("The file " + renamed + " already exists." + CrLf + "Replace it with the posted statement?",
                    kv::mb::YesNo + kv::mb::Question + kv::mb::DefaultButton2) != kv::mb::Yes)

@@ -66,8 +66,9 @@ std::string UnpostedFileName();
 
 // The statement file gets its name with the last character "9". An older file of that name is
 // replaced only when the user says so, and only by the statement itself, in one rename: where the
-// statement file is gone (another program posted it and renamed it), the run says so and deletes
-// nothing. The statement path changes only when the renaming was done.
+// statement file is gone (another program posted it and renamed it, or it was removed), the run
+// says so and renames and deletes nothing. The statement path changes only when the renaming was
+// done.
 void RenameStatementFile();
 
 void ResetMonthTotals(std::int16_t& monthCount, double& monthTotal);

@@ -38,29 +38,6 @@ std::optional<std::int32_t> wholeNumber(const kv::SpreadGrid& grid, int col, int
   return static_cast<std::int32_t>(value);
 }
 
-// The amount cells as read once, for the amount and for the Id's check.
-struct AmountCells {
-  std::optional<double> charge, deposit;
-  bool byDeposit = false;             // the Charge shows zero cents: the Deposit gives the amount
-  std::optional<std::int64_t> cents;  // nothing beyond the limit
-};
-
-AmountCells readAmount(const kv::SpreadGrid& grid, std::int32_t row) {
-  // The cells' numbers, not their texts: a text such as "1,250.00" reads as 1 with Val. The
-  // amount posted is the one the cell shows (0.145 shows and posts 0.15).
-  AmountCells a;
-  a.charge = grid.GetNumber(Charge, row);
-  a.cents = centsOf(grid, Charge, row, a.charge);
-  a.byDeposit = a.cents == 0;
-  if (a.byDeposit) {
-    a.deposit = grid.GetNumber(Deposit, row);
-    a.cents = centsOf(grid, Deposit, row, a.deposit);
-    if (a.cents) a.cents = -*a.cents;
-  }
-  if (a.cents && std::fabs(static_cast<double>(*a.cents)) >= Money::MaxAmount()) a.cents.reset();
-  return a;
-}
-
 }  // namespace
 
 std::string AmountLimitMessage() {
@@ -68,21 +45,24 @@ std::string AmountLimitMessage() {
          Money::FormatCents(Money::MaxAmount());
 }
 
-std::optional<double> RowCents(std::int32_t row) {
-  const std::optional<std::int64_t> cents = readAmount(Register::RegisterGrid(), row).cents;
-  if (!cents) return std::nullopt;
-  return static_cast<double>(*cents);
-}
-
 RowCheck ValidateRow(std::int32_t row) {
   const kv::SpreadGrid& grid = Register::RegisterGrid();
-  // An amount beyond the limit is told whatever else the row lacks.
-  const AmountCells amount = readAmount(grid, row);
-  if (!amount.cents) return {std::nullopt, {AmountLimitMessage()}};
-  const double cents = static_cast<double>(*amount.cents);
-  const std::optional<double>& charge = amount.charge;
-  const std::optional<double>& deposit = amount.deposit;
-  const bool byDeposit = amount.byDeposit;
+  // The cells' numbers, not their texts: a text such as "1,250.00" reads as 1 with Val. The
+  // amount posted is the one the cell shows (0.145 shows and posts 0.15). An amount beyond the
+  // limit is told whatever else the row lacks. Each amount cell is parsed once, for the amount
+  // and for the Id's check below.
+  const std::optional<double> charge = grid.GetNumber(Charge, row);
+  std::optional<std::int64_t> shown = centsOf(grid, Charge, row, charge);
+  const bool byDeposit = shown == 0;
+  std::optional<double> deposit;
+  if (byDeposit) {
+    deposit = grid.GetNumber(Deposit, row);
+    shown = centsOf(grid, Deposit, row, deposit);
+    if (shown) shown = -*shown;
+  }
+  if (!shown || std::fabs(static_cast<double>(*shown)) >= Money::MaxAmount())
+    return {std::nullopt, {AmountLimitMessage()}};
+  const double cents = static_cast<double>(*shown);
 
   // The rest is checked cheapest first, and the first cell missing ends the check (each refuses
   // alike): after a load most rows have no payee yet, and the display pass asks for every row.

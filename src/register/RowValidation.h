@@ -63,8 +63,4 @@ RowCheck ValidateRow(std::int32_t row);
 // The amount-limit message of a refused amount.
 std::string AmountLimitMessage();
 
-// The row's amount as ValidateRow reads it, in whole cents (charge positive, deposit negative),
-// whatever the row's other cells hold; nothing when it is beyond the limit.
-std::optional<double> RowCents(std::int32_t row);
-
 }  // namespace RowValidation

@@ -394,6 +394,27 @@ TEST_P(PostRunTest, RenamingNeverDeletesAnOlderFileSilently) {
   EXPECT_TRUE(ui->allAnswered());
 }
 
+// A statement file gone since the load (another program posted it and renamed it, or it was
+// removed) is said to be gone, with or without a file of the new name, which stays as it is: no
+// error box of a rename that cannot succeed, nothing renamed or deleted, the path kept.
+TEST_P(PostRunTest, AStatementGoneSinceTheLoadIsToldAndNothingRenamed) {
+  const std::string renamed = statements.file("stmt.of9");
+  for (const char* posted : {static_cast<const char*>(nullptr), "posted"}) {
+    SCOPED_TRACE(posted ? "renamed by another program" : "removed");
+    if (kv::FileExists(statement)) kv::DeleteFile(statement);
+    if (posted) statements.write("stmt.of9", posted);
+    ui->expectMsgBox("The statement file\r\n" + statement +
+                         "\r\nis no longer there: another program has renamed it or removed it since it was "
+                         "loaded.\r\n\r\nNothing was renamed or deleted" +
+                         (posted ? "; " + renamed + " is left as it is." : std::string(".")),
+                     kv::mb::OK, kv::mb::Exclamation);
+    PostRun::RenameStatementFile();
+    EXPECT_TRUE(ui->allAnswered());
+    EXPECT_EQ(GetTransactionFileName(), statement);
+    EXPECT_EQ(kv::FileExists(renamed) ? statements.read("stmt.of9") : "", posted ? posted : "");
+  }
+}
+
 // A matched row whose status differs from its ledger row's carries its status into every ledger
 // transaction of its match number; a matched row of equal status is not marked and writes nothing;
 // a ledger transaction deleted meanwhile is not written again.
