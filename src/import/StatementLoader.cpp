@@ -571,6 +571,7 @@ void ReadTransactionFile(const std::string& path, const std::string& bankAccount
     kv::RunStep("reading", [&] { EndOfxFile(f); }, ask);
     if (f.qifId) kv::RunStep("reading", [&] { QifReader::EndQifFile(f.qif); }, ask);
   }
+  if (f.unposted && grid) UnpostedFile::MarkSplitLinesRead(grid->DataRowCnt() - StatementRows::RowsAddedThisFile() + 1);
   f.ofxBegun = false;
 
   if (StatementRows::LinesSkippedThisFile()) flags.LinesSkipped = true;

@@ -9,6 +9,7 @@
 #include <iterator>
 #include <functional>
 #include <map>
+#include <numeric>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -19,6 +20,8 @@
 #include "ledger/LedgerConnection.h"
 #include "ledger/QueryRunner.h"
 #include "platform/db/Connection.h"
+#include "import/FileSelectionWindow.h"
+#include "import/UnpostedFile.h"
 #include "posting/SplitTransactionDialog.h"
 #include "program/RegisterWindow.h"
 #include "register/DownloadContext.h"
@@ -348,6 +351,43 @@ TEST_P(TwoProgramsPosting, ANumberTheLoadSawThatIsGivenOutAgainIsFound) {
   EXPECT_EQ(outputs.first, std::string(PostQuestion) + "\n" +
                                postedElsewhere({found(Fuel, {"45.67"}), found(Fee, {"5"})}) + "\n");
   expectPairedWithTheirTransactions();
+}
+
+// This program splits the fuel into 30.00 and 15.67 and saves its rows to the unposted file, then
+// loads that file; the other program posts the statement whole. Read back, the two fuel rows are
+// the line's rows again: both pair with the other's 45.67 and neither is posted.
+TEST_P(TwoProgramsPosting, SplitRowsReadBackFromTheUnpostedFileAreTheirLine) {
+  const kvtest::TwoOutputs outputs = twoPrograms([&](const std::string& who, kvtest::OtherProgram& other) {
+    if (who == "second") return postWhenTold(other);
+    splitFuel("30.00", "15.67");
+    w().mnuFileSave.userClick();
+    const std::string unposted = UnpostedFile::UnpostedFileName(Register::GetTransactionFileName());
+    ui->onModal("frmKVPrices", [&](kv::Form& f) {
+      kv::test::click(static_cast<FileSelectionWindow&>(f).cmdKVPrices(4));
+      Register::SetTransactionFileName(unposted);
+    });
+    closeSummary();
+    ui->expectMsgBoxStartingWith("15 unposted transactions are in the register.", mb::No);
+    w().mnuFileOpen.userClick();
+    if (!ui->allAnswered()) return std::string("boxes left");
+    const std::map<std::string, int> rows = rowsByName();
+    const int fuel = rows.at("GAS-N-GO #1234");
+    if (Register::RowsOfItsLine(fuel) != std::vector<std::int32_t>{fuel - 1, fuel}) return std::string("not one line");
+    // The load counts the statement's lines as they are: the split line once.
+    const auto& downloaded = Register::CodeTallies(0).count;
+    if (std::accumulate(downloaded.begin(), downloaded.end(), 0) != Register::StatementLineCount())
+      return std::string("lines counted apart");
+    other.tell();
+    other.hear();
+    return post();
+  });
+  ASSERT_TRUE(outputs.childFinished);
+  EXPECT_EQ(outputs.first, "Post 13 Transactions for Mar?\n" +
+                               postedElsewhere({found("03/23/2024  charge 30.00  Gas-N-Go", {"45.67"}),
+                                                found("03/23/2024  charge 15.67  Gas-N-Go", {"45.67"}),
+                                                found(Fee, {"5"})}) +
+                               "\n");
+  EXPECT_EQ(value("SELECT COUNT(*) FROM Transactions WHERE Amount IN (45.67, 30, 15.67)"), "1");
 }
 
 // The other program posts while this one has the statement loaded; this one then opens the
