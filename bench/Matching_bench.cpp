@@ -3,12 +3,19 @@
 // must stay under 0.1 s; the whole run on the two grids (reading them, pairing, writing the pairs
 // back) shows what the register pays in all.
 //
+// The split-line pass (pass 3) on its worst shapes: every row and ledger row of one payee, 2,000
+// of each on one day with amounts no run of lines reaches (all three passes under 0.1 s), and
+// 100,000 rows against 1,000,000 ledger rows of the year, where pass 3 may add at most half of
+// what the first two passes cost ("pass 3 / passes 1-2" at most 0.5).
+//
 // The ledger: checks with their own numbers, charges and deposits of a few hundred amounts on
 // every day of the year, and deposits that come in pairs of one day. The statement repeats a
 // share of them (checks up to weeks later, charges and deposits a few days off, paired deposits
 // as one sum) and adds lines of its own.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -102,7 +109,80 @@ void BM_MatchEngine(benchmark::State& state) {
 }
 BENCHMARK(BM_MatchEngine)->Args({10000, 100000})->Args({1000, 10000})->Unit(benchmark::kMillisecond);
 
-void fillGrid(kv::SpreadGrid& grid, const std::vector<MatchRow>& rows) {
+// Passes 1 and 2 over every row, then pass 3 over every row left, each ledger row of `payee`;
+// the seconds of the first two passes and of the third, and the rows paired.
+struct PassTimes {
+  double firstTwo = 0, third = 0;
+  std::int64_t matched = 0, thirdTried = 0, thirdMatched = 0;
+};
+PassTimes runThreePasses(const std::vector<MatchRow>& rows, const std::vector<MatchRow>& ledger) {
+  using Clock = std::chrono::steady_clock;
+  PassTimes t;
+  const auto start = Clock::now();
+  Register::MatchEngine engine(rows, ledger, kWindows);
+  const int n = static_cast<int>(rows.size());
+  for (int r = 0; r < n; ++r) t.matched += engine.MatchSingle(r) >= 0;
+  for (int r = 0; r < n; ++r)
+    if (!engine.RowMatched(r) && engine.IsDepositRow(r)) t.matched += !engine.MatchGroup(r).empty();
+  const auto second = Clock::now();
+  const std::string payee = "ACME SUPPLY";
+  for (int r = 0; r < n; ++r) {
+    if (engine.RowMatched(r)) continue;
+    ++t.thirdTried;
+    t.thirdMatched += !engine
+                      .MatchSplitLines(r, {.rowPayee = payee,
+                                           .ledgerPayee = [&](int) { return payee; },
+                                           .ledgerNumber = [](int l) { return static_cast<std::int64_t>(l); },
+                                           .rowId = rows[static_cast<std::size_t>(r)].id})
+                      .empty();
+  }
+  const auto end = Clock::now();
+  t.matched += t.thirdMatched;
+  t.firstTwo = std::chrono::duration<double>(second - start).count();
+  t.third = std::chrono::duration<double>(end - second).count();
+  return t;
+}
+
+// n charges of one payee on one day, and n rows of that day whose amounts (0.50 and up) are below
+// any two of the ledger's lines (1,000.00 and up): every row tries every run of lines and pairs
+// with none.
+void BM_SplitLinesOneDay(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  std::vector<MatchRow> rows, ledger;
+  for (int i = 0; i < n; ++i) {
+    ledger.push_back({"Chg", "03/22/2024", 100000 + 7 * i, ""});
+    rows.push_back({"Chg", "03/22/2024", 50 + i, ""});
+  }
+  PassTimes t;
+  for (auto _ : state) t = runThreePasses(rows, ledger);
+  state.counters["matched"] = static_cast<double>(t.matched);
+}
+BENCHMARK(BM_SplitLinesOneDay)->Arg(1000)->Arg(2000)->Unit(benchmark::kMillisecond);
+
+// The statement and ledger of BM_MatchEngine at ten times its size, every row of one payee.
+void BM_SplitLinesAtSize(benchmark::State& state) {
+  const Tables t = generate(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+  // The quickest of three runs of each part: a busy machine slows some runs, never speeds one.
+  PassTimes times{.firstTwo = 1e9, .third = 1e9};
+  for (auto _ : state) {
+    for (int round = 0; round < 3; ++round) {
+      const PassTimes run = runThreePasses(t.rows, t.ledger);
+      times = {std::min(times.firstTwo, run.firstTwo), std::min(times.third, run.third), run.matched, run.thirdTried,
+               run.thirdMatched};
+    }
+  }
+  state.counters["passes 1-2 s"] = times.firstTwo;
+  state.counters["pass 3 s"] = times.third;
+  state.counters["pass 3 / passes 1-2"] = times.third / times.firstTwo;
+  state.counters["matched"] = static_cast<double>(times.matched);
+  state.counters["pass 3 rows"] = static_cast<double>(times.thirdTried);
+  state.counters["pass 3 matched"] = static_cast<double>(times.thirdMatched);
+}
+BENCHMARK(BM_SplitLinesAtSize)->Args({100000, 1000000})->Unit(benchmark::kSecond)->Iterations(1);
+
+// The rows into a grid; with a payee, each row of it, and a ledger row numbered by its place.
+void fillGrid(kv::SpreadGrid& grid, const std::vector<MatchRow>& rows, const std::string& payee = "",
+              bool ledger = false) {
   grid.MaxRows = static_cast<int>(rows.size());
   for (std::size_t i = 0; i < rows.size(); ++i) {
     const int r = static_cast<int>(i) + 1;
@@ -113,28 +193,67 @@ void fillGrid(kv::SpreadGrid& grid, const std::vector<MatchRow>& rows) {
                  kv::Format(static_cast<double>(m.cents) / 100, "0.00"));
     grid.SetText(Register::col::Status, r, "C");
     grid.SetText(Register::col::Memo, r, m.memo);
+    if (!payee.empty()) grid.SetText(Register::col::Payee, r, payee);
+    if (ledger) grid.SetText(Register::col::Source, r, std::to_string(r));
   }
 }
 
+// The register's two grids laid out and bound, with the benchmarks' match windows.
+struct RegisterGrids {
+  kv::Form form{"frmKVTrn"};
+  kv::SpreadGrid grid{form, "grdKVTrn"}, ledger{form, "grdHVTrn"};
+  RegisterGrids() {
+    for (kv::SpreadGrid* g : {&grid, &ledger}) {
+      g->MaxCols = Register::kMaxCols;
+      Register::LayoutRegisterColumns(*g, 1, Register::kMaxCols);
+    }
+    Register::BindRegisterControls({.grdKVTrn = &grid, .grdHVTrn = &ledger});
+    RegisterOptions::SetNumberofMatchDays(kWindows.days);
+    RegisterOptions::SetNumberofMatchDaysforChecks(kWindows.checkDays);
+  }
+};
+
 void BM_MatchTransactionsOnGrids(benchmark::State& state) {
   const Tables t = generate(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
-  kv::Form form("frmKVTrn");
-  kv::SpreadGrid grid(form, "grdKVTrn"), ledger(form, "grdHVTrn");
-  for (kv::SpreadGrid* g : {&grid, &ledger}) {
-    g->MaxCols = Register::kMaxCols;
-    Register::LayoutRegisterColumns(*g, 1, Register::kMaxCols);
-  }
-  fillGrid(grid, t.rows);
-  fillGrid(ledger, t.ledger);
-  Register::BindRegisterControls({.grdKVTrn = &grid, .grdHVTrn = &ledger});
-  RegisterOptions::SetNumberofMatchDays(kWindows.days);
-  RegisterOptions::SetNumberofMatchDaysforChecks(kWindows.checkDays);
+  RegisterGrids grids;
+  fillGrid(grids.grid, t.rows);
+  fillGrid(grids.ledger, t.ledger);
   for (auto _ : state) Register::MatchTransactions(false);
   state.counters["matched"] = Register::MatchCount();
   Register::reset();
   RegisterOptions::reset();
 }
 BENCHMARK(BM_MatchTransactionsOnGrids)->Args({10000, 100000})->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The register's run at BM_SplitLinesAtSize's shape: once with every row of one payee, once with
+// no payees (pass 3 then tries the check rows alone). What pass 3 adds is the difference; the
+// first two passes cost the run without payees, less pass 3 of its check rows.
+void BM_SplitLinesOnGrids(benchmark::State& state) {
+  using Clock = std::chrono::steady_clock;
+  const Tables t = generate(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+  RegisterGrids grids;
+  // The quickest of three runs each, in turn: a busy machine slows some runs, never speeds one.
+  double without = 1e9, with = 1e9;
+  for (auto _ : state) {
+    for (int round = 0; round < 3; ++round) {
+      for (const char* payee : {"", "ACME SUPPLY"}) {
+        fillGrid(grids.grid, t.rows, payee);
+        fillGrid(grids.ledger, t.ledger, payee, true);
+        const auto start = Clock::now();
+        Register::MatchTransactions(false);
+        double& quickest = *payee ? with : without;
+        quickest = std::min(quickest, std::chrono::duration<double>(Clock::now() - start).count());
+      }
+    }
+  }
+  state.counters["run without payees s"] = without;
+  state.counters["run of one payee s"] = with;
+  state.counters["pass 3 adds / passes 1-2"] = (with - without) / without;
+  state.counters["matched"] = Register::MatchCount();
+  Register::reset();
+  RegisterOptions::reset();
+}
+BENCHMARK(BM_SplitLinesOnGrids)->Args({100000, 1000000})->Unit(benchmark::kSecond)->Iterations(1);
 
 }  // namespace
 

@@ -11,6 +11,12 @@
 // the two post in blocks in turn. "ratio" is our rate over its rate (target: at least 0.8).
 // SQLite runs on disk (the temporary folder) and on a RAM disk (/dev/shm); MariaDB with the test
 // server's setting and with innodb_flush_log_at_trx_commit=1.
+//
+// Beside another user: 4,000 rows posted after another user stored 1,500 transactions of other
+// lines into the same journal (of the rows' payee, on every day of the month, none of the rows'
+// amounts), each row checked against them, take at most 1.2 times the same post with nothing
+// waiting ("beside / alone"). Each post runs in blocks in turn with the plain writer on a ledger
+// of its own, and is measured as its time over the plain writer's, the quickest of two runs.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -18,6 +24,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/Session.h"
@@ -25,9 +32,14 @@
 #include "ledger/QueryRunner.h"
 #include "ledger/tables/TransactionsTable.h"
 #include "platform/db/Connection.h"
+#include "platform/forms/Form.h"
+#include "platform/grids/SpreadGrid.h"
 #include "platform/runtime/Folders.h"
+#include "platform/runtime/Format.h"
 #include "posting/PostRow.h"
 #include "register/ArrivedTransactions.h"
+#include "register/DownloadContext.h"
+#include "register/RegisterGrid.h"
 #include "support/TestLedger.h"
 #include "testui/TestBackend.h"
 
@@ -115,6 +127,43 @@ class PlainWriter {
   std::string updateBalances_;
 };
 
+// The ledger opened as the program opens it, for entity 1 and 2024.
+void openLedger(const kvtest::TempLedger& ledger) {
+  kv::SetAppPath(ledger.folder().path());
+  ledger.writeHvsqlIni();
+  LedgerConnection::reset();
+  QueryRunner::reset();
+  LedgerConnection::SetCurrentEntityNo(1);
+  LedgerConnection::SetCurrentYear(2024);
+  LedgerConnection::EnsureConnection();
+}
+
+// The journal's transactions as a load reads them: from now on each row posted is checked against
+// what others post into the journal (one read a row at most), its own passed over.
+void noteLedgerRead(std::int32_t journal) {
+  Session::JournalAccountNo() = journal;
+  Register::SeenTransactions seen;
+  for (const TransactionsTable::TrnWithNames& t : *TransactionsTable::TRNReadJournalAfter(journal, 0))
+    seen.emplace_back(t.trn.transNo, Register::IdentityOf(t.trn));
+  Register::NoteLedgerRead(std::move(seen));
+}
+
+// A charge of the demo's grocery payee on 03/15/2024 from register row 1, as the run hands it to the
+// row writer; the amount is each post's.
+PostRow::RowToPost groceryRow(const kvtest::TempLedger& ledger) {
+  PostRow::RowToPost row;
+  row.registerRow = 1;
+  row.payeeNo = 7;
+  row.payeeName = "Main Street Grocery";
+  row.accountNo = static_cast<std::int32_t>(ledger.demo().groceries);
+  row.checkNo = 0;
+  row.status = 2;
+  row.memo = "Weekly shop";
+  row.month = 3;
+  row.date = static_cast<std::int16_t>(15 + 3 * 32 + 44 * 512);
+  return row;
+}
+
 void BM_PostRows(benchmark::State& state) {
   const auto engine = static_cast<kv::Engine>(state.range(0));
   const auto place = static_cast<Place>(state.range(1));
@@ -142,27 +191,12 @@ void BM_PostRows(benchmark::State& state) {
     flushBefore = admin->execute("SELECT @@GLOBAL.innodb_flush_log_at_trx_commit", {}).rows.at(0).at(0).toText();
     admin->execute("SET GLOBAL innodb_flush_log_at_trx_commit = 1", {});
   }
-  kv::SetAppPath(ledger.folder().path());
-  ledger.writeHvsqlIni();
-  LedgerConnection::reset();
-  QueryRunner::reset();
-  LedgerConnection::SetCurrentEntityNo(1);
-  LedgerConnection::SetCurrentYear(2024);
-  LedgerConnection::EnsureConnection();
+  openLedger(ledger);
   const auto journal = static_cast<std::int32_t>(ledger.demo().checking);
   // Ours posts as the run posts a register row: first checked against what other programs posted
-  // into the journal since the ledger rows were read (one read a row), its own rows passed over.
-  Session::JournalAccountNo() = journal;
-  Register::NoteLedgerRead(TransactionsTable::MAXTRNNo());
-  PostRow::RowToPost row;
-  row.registerRow = 1;
-  row.payeeNo = 7;
-  row.payeeName = "Main Street Grocery";
-  row.accountNo = static_cast<std::int32_t>(ledger.demo().groceries);
-  row.checkNo = 0;
-  row.status = 2;
-  row.memo = "Weekly shop";
-  row.month = 3;
+  // into the journal since the ledger rows were read, its own rows passed over.
+  noteLedgerRead(journal);
+  PostRow::RowToPost row = groceryRow(ledger);
   // Both ledgers are made before the clock starts. The rows go in blocks, ours and the plain
   // writer's in turn, which goes first changing from block to block: a change of the machine's
   // load during the run meets both writers alike, and the ratio holds from run to run.
@@ -176,10 +210,9 @@ void BM_PostRows(benchmark::State& state) {
     const auto start = std::chrono::steady_clock::now();
     for (int i = first; i < first + count; ++i) {
       row.cents = 100 + i;
-      row.date = static_cast<std::int16_t>(15 + 3 * 32 + 44 * 512);
       PostRow::Written written;
       if (PostRow::WriteRowToLedger(row, journal, written) != PostRow::Outcome::Posted) return false;
-      Register::NoteOwnTransaction(written.transNo);
+      Register::NoteOwnTransaction(written.transNo, written.identity);
       ++posted;
     }
     seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -212,6 +245,107 @@ BENCHMARK(BM_PostRows)
     ->Args({static_cast<int>(kv::Engine::SQLite), RamDisk})
     ->Args({static_cast<int>(kv::Engine::MariaDB), Default})
     ->Args({static_cast<int>(kv::Engine::MariaDB), FlushEachCommit})
+    ->Unit(benchmark::kSecond)
+    ->Iterations(1)
+    ->UseRealTime();
+
+// Our post of `rows` rows (a register row of the demo's grocery payee, checked as the run checks
+// it), after another user stored `others` transactions into the journal; its seconds over the
+// plain writer's, posting alike in turn.
+double postBesideOthers(kv::Engine engine, int rows, int others) {
+  const kvtest::TempLedger ledger(engine, true);
+  const kvtest::TempLedger plainLedger(engine, true);
+  Register::reset();
+  openLedger(ledger);
+  const auto journal = static_cast<std::int32_t>(ledger.demo().checking);
+  const auto groceries = static_cast<std::int32_t>(ledger.demo().groceries);
+  // The register row being posted, as the check reads it.
+  kv::Form form("frmKVTrn");
+  kv::SpreadGrid grid(form, "grdKVTrn"), ledgerGrid(form, "grdHVTrn");
+  for (kv::SpreadGrid* g : {&grid, &ledgerGrid}) {
+    g->MaxCols = Register::kMaxCols;
+    Register::LayoutRegisterColumns(*g, 1, Register::kMaxCols);
+  }
+  grid.MaxRows = 1;
+  grid.SetText(Register::col::Id, 1, "Chg");
+  grid.SetText(Register::col::LedgerDate, 1, "03/15/2024");
+  grid.SetText(Register::col::Payee, 1, "Main Street Grocery");
+  Register::BindRegisterControls({.grdKVTrn = &grid, .grdHVTrn = &ledgerGrid});
+  noteLedgerRead(journal);
+  {
+    // The other user's transactions: of the payee, on every day of March, of amounts from 500.00.
+    const std::shared_ptr<kv::Connection> other = ledger.connect();
+    std::int64_t next = other->execute("SELECT MAX(Trans_No) FROM Transactions WHERE Entity_No = 1 AND Yr = 2024", {})
+                            .rows.at(0)
+                            .at(0)
+                            .toInteger();
+    for (int i = 0; i < others; ++i) {
+      const std::string day = (i % 31 < 9 ? "0" : "") + std::to_string(i % 31 + 1);
+      other->execute("INSERT INTO Transactions (Entity_No, Trans_No, Yr, Mth, Journal_No, Check_No, Pay_No, Trans_Date, "
+                     "Status, Amount, Amt_Currency, Account_No, Dis_No, InvMemo_No) VALUES (1, ?, 2024, 3, ?, 0, 7, '2024-03-" +
+                         day + "', 2, ?, '$', ?, 0, 0)",
+                     {++next, std::int64_t{journal}, 500.0 + i, std::int64_t{groceries}});
+    }
+  }
+  PostRow::RowToPost row = groceryRow(ledger);
+  const std::shared_ptr<kv::Connection> plain = plainLedger.connect();
+  PlainWriter plainWriter(*plain, journal, groceries);
+  double seconds = 0, plainSeconds = 0;
+  bool refused = false;
+  const int blocks = std::max(1, rows / 100);
+  for (int b = 0; b < blocks && !refused; ++b) {
+    const int first = rows * b / blocks, count = rows * (b + 1) / blocks - first;
+    if (b % 2 == 1) plainSeconds += plainWriter.post(first, count);
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = first; i < first + count; ++i) {
+      row.cents = 100 + i;
+      grid.SetText(Register::col::Charge, 1, kv::Format(row.cents / 100, "0.00"));
+      PostRow::Written written;
+      if (PostRow::WriteRowToLedger(row, journal, written) != PostRow::Outcome::Posted) {
+        refused = true;
+        break;
+      }
+      Register::NoteOwnTransaction(written.transNo, written.identity);
+    }
+    seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (b % 2 == 0) plainSeconds += plainWriter.post(first, count);
+  }
+  Register::BindRegisterControls({});
+  Register::reset();
+  LedgerConnection::reset();
+  QueryRunner::reset();
+  kv::resetFolders();
+  return refused ? -1 : seconds / plainSeconds;
+}
+
+void BM_PostRowsBesideAnotherUser(benchmark::State& state) {
+  const auto engine = static_cast<kv::Engine>(state.range(0));
+  if (const std::string why = kvtest::SkipReason(engine); !why.empty()) {
+    state.SkipWithError(why.c_str());
+    return;
+  }
+  kv::test::TestBackend ui;
+  const int rows = std::getenv("KV_BENCH_ROWS") ? kRows : 4000;
+  double alone = 1e9, beside = 1e9;
+  for (auto _ : state) {
+    for (int round = 0; round < 2; ++round) {
+      const double a = postBesideOthers(engine, rows, 0), b = postBesideOthers(engine, rows, 1500);
+      if (a < 0 || b < 0) {
+        state.SkipWithError("a row was refused");
+        return;
+      }
+      alone = std::min(alone, a);
+      beside = std::min(beside, b);
+    }
+  }
+  state.counters["alone / plain"] = alone;
+  state.counters["beside / plain"] = beside;
+  state.counters["beside / alone"] = beside / alone;
+}
+BENCHMARK(BM_PostRowsBesideAnotherUser)
+    ->ArgNames({"engine"})
+    ->Arg(static_cast<int>(kv::Engine::SQLite))
+    ->Arg(static_cast<int>(kv::Engine::MariaDB))
     ->Unit(benchmark::kSecond)
     ->Iterations(1)
     ->UseRealTime();

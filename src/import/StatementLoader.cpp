@@ -623,6 +623,7 @@ void ReadTransactionFile(const std::string& path, const std::string& bankAccount
     if (!failed(kv::RunStep("reading", [&] { EndOfxFile(f); }, ask)) && f.qifId)
       failed(kv::RunStep("reading", [&] { QifReader::EndQifFile(f.qif); }, ask));
   }
+  if (f.unposted && grid) UnpostedFile::MarkSplitLinesRead(grid->DataRowCnt() - StatementRows::RowsAddedThisFile() + 1);
   f.ofxBegun = false;
 
   if (StatementRows::LinesSkippedThisFile()) flags.LinesSkipped = true;

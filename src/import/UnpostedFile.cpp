@@ -1,7 +1,11 @@
 #include "import/UnpostedFile.h"
 
+#include <algorithm>
+#include <map>
 #include <set>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include "base/FileChecks.h"
 #include "base/MessageBoxes.h"
@@ -194,6 +198,30 @@ void AddUnpostedRow(std::string_view line) {
   std::string& date = fields[Register::col::Date - 1];
   if (charCount(date) != 10 && kv::IsDate(date)) date = kv::Format(kv::CDate(date), "mm/dd/yyyy");
   for (int col = 1; col <= kFields; ++col) StatementRows::SetGridCellText(col, fields[static_cast<std::size_t>(col - 1)]);
+}
+
+void MarkSplitLinesRead(std::int32_t firstRow) {
+  kv::SpreadGrid& grid = Register::RegisterGrid();
+  namespace col = Register::col;
+  const int last = grid.DataRowCnt();
+  // A split copies every imported field of its line but the amounts into each of its rows.
+  std::map<std::string, std::vector<std::int32_t>> lines;
+  std::string fitId;
+  for (std::int32_t row = std::max(firstRow, 1); row <= last; ++row) {
+    if (!grid.GetText(col::FitId, row, fitId)) continue;
+    std::string key;
+    for (const int c : {col::Account, col::Date, col::Name}) key += grid.GetText(c, row) + '\x1f';
+    lines[key + fitId].push_back(row);
+  }
+  long long mark = 0;
+  std::string text;
+  for (std::int32_t row = 1; row <= last; ++row)
+    if (grid.GetText(col::SplitLine, row, text)) mark = std::max(mark, static_cast<long long>(kv::Val(text)));
+  for (const auto& [key, rows] : lines) {
+    if (rows.size() < 2) continue;
+    const std::string shared = std::to_string(++mark);
+    for (const std::int32_t row : rows) grid.SetText(col::SplitLine, row, shared);
+  }
 }
 
 bool IsUnpostedRow(std::int32_t row) {

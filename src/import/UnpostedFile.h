@@ -62,6 +62,11 @@ std::string UnpostedLine(std::int32_t row);
 // amount. A blank line adds nothing.
 void AddUnpostedRow(std::string_view line);
 
+// After the rows of an unposted file were read, from `firstRow` on: the rows of one statement line
+// that a split made (one FITID, date, name and account; a row without a FITID is a line by itself)
+// are that line's rows again, as the split left them (Register::RowsOfItsLine).
+void MarkSplitLinesRead(std::int32_t firstRow);
+
 // The fields of a line: the trimmed line split at commas, leading blanks of each field dropped;
 // a field that starts with a double quote runs to its closing quote ("" inside stands for one
 // quote) and may hold commas.

@@ -33,6 +33,7 @@
 #include "posting/InvestmentLines.h"
 #include "posting/NewAccountEntry.h"
 #include "posting/SoldPositions.h"
+#include "register/ArrivedTransactions.h"
 #include "register/DownloadContext.h"
 #include "register/PayeeMemory.h"
 #include "register/RegisterGrid.h"
@@ -308,7 +309,7 @@ Outcome writeHoldingRow(const InvestmentRow& r, std::int32_t journal, std::int16
   IndexGuard index;
   kv::TransactionLevel level(connection);
   TableSupport::BeginLevel(level, connection);
-  PostRow::Written w{.transNo = 0, .payeeNo = r.row.payeeNo, .accountNo = r.row.accountNo};
+  PostRow::Written w{.transNo = 0, .payeeNo = r.row.payeeNo, .accountNo = r.row.accountNo, .identity = {}};
   std::string symbolToAdd;
   try {
     // Locks are taken in one order by every posting, every maker of accounts and every chart writer:
@@ -346,6 +347,7 @@ Outcome writeHoldingRow(const InvestmentRow& r, std::int32_t journal, std::int16
     rec.invMemoNo = rows.memo.memoNo;
     w.transNo = TransactionsTable::GetNextTransNo(&rec, changes.highestTrans());
     require(w.transNo > 0);
+    w.identity = Register::IdentityOf(rec);
     if (rows.memo.memoNo != 0) require(MemosTable::MEMInvTransSQLWrite(rows.memo));
     for (DistributionsTable::DisLine& line : rows.lines) line.transNo = w.transNo;
     require(DistributionsTable::DISSQLWriteLines(year, rows.lines));
@@ -430,7 +432,7 @@ bool WriteTransactionToLedger(const RowValidation::ValidatedRow& row, const Road
   }
   monthTotal += r.row.cents;
   ++monthCount;
-  PostRow::CopyRowToLedgerGrid(row.row, written.transNo);
+  PostRow::CopyRowToLedgerGrid(row.row, written);
   return true;
 }
 

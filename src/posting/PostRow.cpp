@@ -227,7 +227,7 @@ namespace {
 // whether a maker of new records ran.
 Written writeRow(const RowToPost& row, std::int32_t journal, std::int16_t year, kv::Engine engine, bool& made,
                  bool& inLedger) {
-  Written w{.transNo = 0, .payeeNo = row.payeeNo, .accountNo = row.accountNo};
+  Written w{.transNo = 0, .payeeNo = row.payeeNo, .accountNo = row.accountNo, .identity = {}};
   made = row.make.makePayee || row.make.makeAccount;
   if (row.make.makePayee) require((w.payeeNo = row.make.makePayee()) > 0);
   if (row.make.makeAccount) require((w.accountNo = row.make.makeAccount()) > 0);
@@ -279,6 +279,7 @@ Written writeRow(const RowToPost& row, std::int32_t journal, std::int16_t year, 
   w.transNo = writesAnswer ? TransactionsTable::InsertUnderNextTransNo(rec)
                            : TransactionsTable::GetNextTransNo(&rec, highest);
   require(w.transNo > 0);
+  w.identity = Register::IdentityOf(rec);
   if (writesAnswer && (inLedger = PostedMeanwhile(row, TransactionsTable::HighestNumber{.highest = w.transNo - 1},
                                                   w.transNo))) {
     w.transNo = 0;
@@ -376,20 +377,20 @@ bool WriteTransactionToLedger(const RowValidation::ValidatedRow& row, std::int16
   if (WriteRowToLedger(post, Register::GetJournalAccountNo(), written) != Outcome::Posted) return false;
   monthTotal += post.cents;
   ++monthCount;
-  CopyRowToLedgerGrid(row.row, written.transNo);
+  CopyRowToLedgerGrid(row.row, written);
   return true;
 }
 
-void CopyRowToLedgerGrid(std::int32_t row, std::int32_t transNo) {
+void CopyRowToLedgerGrid(std::int32_t row, const Written& written) {
   using namespace Register;
   const kv::SpreadGrid& grid = RegisterGrid();
   kv::SpreadGrid& ledger = LedgerGrid();
   const std::int32_t at = AppendLedgerRow();
   for (int c = col::Match; c <= kMaxCols; ++c)
     if (c != col::Post) ledger.SetText(c, at, grid.GetText(c, row));
-  SetLedgerRowTransNo(at, transNo);
+  SetLedgerRowTransNo(at, written.transNo);
   // The row's transaction is this program's own: no other program posted it.
-  NoteOwnTransaction(transNo);
+  NoteOwnTransaction(written.transNo, written.identity);
   MarkRowsMatched(row, at, true);
 }
 

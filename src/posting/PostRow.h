@@ -39,6 +39,7 @@
 
 #include "ledger/tables/BalancesTable.h"
 #include "ledger/tables/TransactionsTable.h"
+#include "register/ArrivedTransactions.h"
 #include "register/RowValidation.h"
 
 namespace PostRow {
@@ -88,6 +89,7 @@ struct Written {
   std::int32_t transNo = 0;
   std::int32_t payeeNo = 0;    // as stored: minus the memo payee's number for a memo payee
   std::int32_t accountNo = 0;
+  Register::TransactionIdentity identity;  // of the transaction row stored
 };
 
 // InLedger: another program posted the row's statement line meanwhile (PostedMeanwhile).
@@ -211,7 +213,8 @@ class BalanceChanges {
 };
 
 // Appends the posted register row to the ledger grid (columns 17 to 38 but Post?, with the font
-// and colours of the grid's last row, and its transaction number) and matches the pair.
-void CopyRowToLedgerGrid(std::int32_t row, std::int32_t transNo);
+// and colours of the grid's last row, and its transaction number) and matches the pair; the
+// transaction is this program's own (Register::NoteOwnTransaction).
+void CopyRowToLedgerGrid(std::int32_t row, const Written& written);
 
 }  // namespace PostRow

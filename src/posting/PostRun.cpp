@@ -1,6 +1,7 @@
 #include "posting/PostRun.h"
 
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "base/Edition.h"
@@ -79,18 +80,25 @@ struct Pass {
   std::int16_t count = 0;    // rows posted in this pass
   double total = 0;          // their signed cents
   bool marked = false;       // a row of the range was marked during this pass
-  // Of the whole run: rows found posted by another program meanwhile, not posted again.
-  int* postedElsewhere = nullptr;
+  // Of the whole run: the rows found posted by another program meanwhile, not posted again, each
+  // named with the transactions it was found in.
+  std::vector<std::string>* postedElsewhere = nullptr;
 };
 
 // The rows another program had posted while this one had the statement loaded, told once the
 // run has ended: they were not posted again and show matched with that program's transactions.
-void TellPostedElsewhere(int rows) {
-  if (rows < 1) return;
+// Each is named, so the user can see it is that line; a long list ends with the count left out.
+void TellPostedElsewhere(const std::vector<std::string>& found) {
+  if (found.empty()) return;
+  constexpr std::size_t Named = 10;
+  const std::size_t rows = found.size();
   const bool one = rows == 1;
+  std::string named;
+  for (std::size_t i = 0; i < rows && i < Named; ++i) named += found[i] + CrLf;
+  if (rows > Named) named += "and " + std::to_string(rows - Named) + " more" + CrLf;
   kv::MsgBox(std::to_string(rows) + (one ? " row was" : " rows were") +
              " posted by another program after this statement was loaded, and " + (one ? "was" : "were") +
-             " not posted again." + CrLf + CrLf + (one ? "It is" : "They are") +
+             " not posted again." + CrLf + CrLf + named + CrLf + (one ? "It is" : "They are") +
              " now matched with that program's ledger " + (one ? "transaction" : "transactions") +
              ": nothing more needs doing for " + (one ? "it" : "them") + ".");
 }
@@ -143,10 +151,10 @@ bool RunRow(std::int32_t row, Pass& pass) {
   if (!posted) {
     // Another program posted the row meanwhile: it shows matched with what that program wrote, as
     // a load would show it, and takes a matched row's road.
-    int shown = 0;
+    std::vector<std::string> shown;
     RowStep(row, [&] { shown = ShowRowPostedElsewhere(row); });
-    if (shown > 0) {
-      *pass.postedElsewhere += shown;
+    if (!shown.empty()) {
+      pass.postedElsewhere->insert(pass.postedElsewhere->end(), shown.begin(), shown.end());
       RowStep(row, [&] { UpdateMatchedLedgerStatus(row); });
     }
     return true;
@@ -210,7 +218,7 @@ RunReport PostTransactions(std::int32_t first, std::int32_t last) {
     months.push_back(Session::CurrentMonth());
   }
   bool aborted = false, lost = false;
-  int postedElsewhere = 0;
+  std::vector<std::string> postedElsewhere;
   bool cutShort = false;  // ended by Abort or by the ledger's loss, before the last row
   for (const std::int16_t month : months) {
     Pass pass{.month = month, .byDate = byDate, .postedElsewhere = &postedElsewhere};

@@ -1,21 +1,25 @@
 #include "register/ArrivedTransactions.h"
 
 #include <algorithm>
-#include <set>
+#include <cmath>
+#include <map>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
+#include "base/CheckNumbers.h"
 #include "base/Session.h"
 #include "ledger/records/PayeeRecords.h"
 #include "ledger/tables/MemoPayeesTable.h"
-#include "ledger/tables/TransactionsTable.h"
 #include "platform/grids/SpreadGrid.h"
+#include "platform/runtime/Format.h"
 #include "register/DownloadContext.h"
 #include "register/LedgerRows.h"
 #include "register/MatchEngine.h"
 #include "register/Matching.h"
 #include "register/RegisterGrid.h"
+#include "register/RegisterOptions.h"
 #include "register/RowAudit.h"
 
 namespace Register {
@@ -24,14 +28,39 @@ namespace {
 
 using TransactionsTable::TrnWithNames;
 
+enum class ArrivalState : std::uint8_t {
+  Waiting,  // matched to no row yet
+  Found,    // found for the row being posted, not shown yet
+  Shown,    // a ledger row of the grid
+  Gone,     // deleted, or its number taken by another transaction, since it was read
+};
+
+// A transaction of another program, kept as matching reads a ledger row, once.
+struct Arrival {
+  TrnWithNames t;
+  LedgerRowKeys keys;
+  TransactionIdentity identity;
+  bool dated = false;
+  std::int32_t day = 0;
+  ArrivalState state = ArrivalState::Waiting;
+};
+
+// The arrivals of one payee: those of a date by their day, the others apart.
+struct PayeeArrivals {
+  std::multimap<std::int32_t, std::size_t> byDay;
+  std::vector<std::size_t> undated;
+};
+
 struct Arrivals {
   bool watching = false;
-  std::int32_t seenUpTo = 0;        // every transaction of the journal up to it has been seen
-  std::set<std::int32_t> ownAbove;  // this program's, above seenUpTo
-  std::int32_t lastOwn = 0;         // the highest number this program posted
-  std::vector<TrnWithNames> waiting;  // others', matched to no row yet, in number order
-  std::int32_t foundRow = 0;          // the row the last check found posted, and what it found
-  std::vector<TrnWithNames> found;
+  SeenTransactions seen;  // the journal's transactions seen, by number
+  std::unordered_map<std::int32_t, TransactionIdentity> own;  // posted here, not read since
+  std::int32_t lastOwn = 0;  // the highest number this program posted
+  std::vector<Arrival> arrived;  // in the order read
+  std::unordered_map<std::string, PayeeArrivals> byPayee;
+  std::size_t waiting = 0;  // arrivals Waiting
+  std::int32_t foundRow = 0;  // the row the last check found posted, and what it found
+  std::vector<std::size_t> found;
   std::vector<std::int32_t> foundRows;  // the rows of its statement line found with it
 };
 
@@ -40,16 +69,21 @@ Arrivals& arrivals() {
   return state;
 }
 
+void setState(Arrival& a, ArrivalState state) {
+  std::size_t& waiting = arrivals().waiting;
+  if (a.state == ArrivalState::Waiting) --waiting;
+  if (state == ArrivalState::Waiting) ++waiting;
+  a.state = state;
+}
+
 // What was found for a row that was never shown waits again for the rows to come.
 void giveBackFound() {
   Arrivals& a = arrivals();
+  for (std::size_t i : a.found)
+    if (a.arrived[i].state == ArrivalState::Found) setState(a.arrived[i], ArrivalState::Waiting);
+  a.found.clear();
   a.foundRow = 0;
   a.foundRows.clear();
-  if (a.found.empty()) return;
-  a.waiting.insert(a.waiting.end(), std::make_move_iterator(a.found.begin()), std::make_move_iterator(a.found.end()));
-  std::sort(a.waiting.begin(), a.waiting.end(),
-            [](const TrnWithNames& x, const TrnWithNames& y) { return x.trn.transNo < y.trn.transNo; });
-  a.found.clear();
 }
 
 // The payee's name as the ledger grid shows it (PayeeRecords::PayeeNameByNumber).
@@ -68,33 +102,102 @@ LedgerRowKeys keysOf(const TrnWithNames& t) {
           .transNo = t.trn.transNo};
 }
 
-// The journal's transactions above the highest number seen: others' join those waiting, this
-// program's own are passed over. False when the read did not run.
+void addArrival(TrnWithNames&& t) {
+  Arrivals& a = arrivals();
+  Arrival arrival;
+  arrival.keys = keysOf(t);
+  arrival.identity = IdentityOf(t.trn);
+  arrival.dated = MatchDayNumber(arrival.keys.dateText, arrival.day);
+  arrival.t = std::move(t);
+  const std::size_t at = a.arrived.size();
+  // A transaction without a payee is no row's: it waits only for a later load's ledger rows.
+  if (const std::string payee = PayeeMatchKey(arrival.keys.payee); !payee.empty()) {
+    PayeeArrivals& of = a.byPayee[payee];
+    if (arrival.dated) of.byDay.emplace(arrival.day, at);
+    else of.undated.push_back(at);
+  }
+  a.arrived.push_back(std::move(arrival));
+  ++a.waiting;
+}
+
+// A transaction read: seen, and kept when it is no post of this program's. `own`: the row's own
+// transaction, not committed yet: it is seen once it is posted.
+void take(TrnWithNames&& t, std::int32_t own, SeenTransactions& seen) {
+  Arrivals& a = arrivals();
+  if (t.trn.transNo == own) return;
+  const TransactionIdentity identity = IdentityOf(t.trn);
+  seen.emplace_back(t.trn.transNo, identity);
+  if (const auto posted = a.own.find(t.trn.transNo); posted != a.own.end()) {
+    const bool mine = posted->second == identity;
+    a.own.erase(posted);
+    if (mine) return;
+  }
+  // A voided transaction (status 0) is no ledger row, as at the load.
+  if (t.trn.status > 0) addArrival(std::move(t));
+}
+
+// The identity the number was seen with; nullopt when it was not seen.
+std::optional<TransactionIdentity> seenAs(const SeenTransactions& seen, std::int32_t number) {
+  const auto at = std::lower_bound(seen.begin(), seen.end(), number,
+                                   [](const auto& s, std::int32_t n) { return s.first < n; });
+  if (at == seen.end() || at->first != number) return std::nullopt;
+  return at->second;
+}
+
+// The newest transaction seen is gone or is another one: its number, and maybe numbers below it,
+// were given out again after the transactions under them were deleted. Nothing at or below the
+// highest number still as it was seen was given out since; every transaction above it is new.
+bool readWholeJournal(std::int32_t own) {
+  Arrivals& a = arrivals();
+  std::optional<std::vector<TrnWithNames>> read = TransactionsTable::TRNReadJournalAfter(Session::JournalAccountNo(), 0);
+  if (!read) return false;
+  std::int32_t kept = 0;
+  for (auto it = read->rbegin(); it != read->rend(); ++it) {
+    if (it->trn.transNo == own) continue;
+    if (const auto identity = seenAs(a.seen, it->trn.transNo); identity && *identity == IdentityOf(it->trn)) {
+      kept = it->trn.transNo;
+      break;
+    }
+  }
+  for (Arrival& arrival : a.arrived)
+    if (arrival.state == ArrivalState::Waiting && arrival.t.trn.transNo > kept) setState(arrival, ArrivalState::Gone);
+  SeenTransactions seen;
+  for (TrnWithNames& t : *read) {
+    if (t.trn.transNo > kept) take(std::move(t), own, seen);
+    else if (t.trn.transNo != own) seen.emplace_back(t.trn.transNo, IdentityOf(t.trn));
+  }
+  // Every post of this program's is now seen, or is gone from the journal.
+  a.own.clear();
+  a.seen = std::move(seen);
+  return true;
+}
+
+// The journal's transactions from the newest seen on: others' are kept, this program's own passed
+// over. False when a read did not run.
 bool readArrivals(std::int32_t own = 0) {
   Arrivals& a = arrivals();
   giveBackFound();
+  if (a.seen.empty()) return readWholeJournal(own);
+  const auto [newest, identity] = a.seen.back();
   std::optional<std::vector<TrnWithNames>> read =
-      TransactionsTable::TRNReadJournalAfter(Session::JournalAccountNo(), a.seenUpTo);
+      TransactionsTable::TRNReadJournalAfter(Session::JournalAccountNo(), newest - 1);
   if (!read) return false;
-  for (TrnWithNames& t : *read) {
-    // The row's own transaction, not committed yet, is seen once it is posted.
-    if (t.trn.transNo == own) continue;
-    a.seenUpTo = std::max(a.seenUpTo, t.trn.transNo);
-    if (!a.ownAbove.contains(t.trn.transNo)) a.waiting.push_back(std::move(t));
-  }
-  a.ownAbove.erase(a.ownAbove.begin(), a.ownAbove.upper_bound(a.seenUpTo));
+  if (read->empty() || read->front().trn.transNo != newest || IdentityOf(read->front().trn) != identity)
+    return readWholeJournal(own);
+  for (std::size_t i = 1; i < read->size(); ++i) take(std::move((*read)[i]), own, a.seen);
   return true;
 }
 
 // The transactions as ledger rows at the end of the ledger grid, as the read writes them;
 // `written` counts those written whole. A failure of their reads takes the row it cut short away
 // again and goes to the caller.
-void appendLedgerRows(const std::vector<TrnWithNames>& transactions, std::size_t& written) {
+void appendLedgerRows(const std::vector<std::size_t>& which, std::size_t& written) {
+  const Arrivals& a = arrivals();
   LedgerRowNames names;
-  for (written = 0; written < transactions.size(); ++written) {
+  for (written = 0; written < which.size(); ++written) {
     const std::int32_t at = AppendLedgerRow();
     try {
-      WriteLedgerRow(at, transactions[written].trn, Session::JournalAccountNo(), names);
+      WriteLedgerRow(at, a.arrived[which[written]].t.trn, Session::JournalAccountNo(), names);
     } catch (...) {
       LedgerGrid().MaxRows = at - 1;
       throw;
@@ -102,86 +205,184 @@ void appendLedgerRows(const std::vector<TrnWithNames>& transactions, std::size_t
   }
 }
 
-// The statement's rows that a load would pair before a row's several transactions or a line's
-// several rows: every row neither posted nor matched, in register order, but those of `line`.
-std::vector<StatementRowKeys> otherRowsThan(const std::vector<std::int32_t>& line) {
+void byNumber(std::vector<std::size_t>& which) {
+  const Arrivals& a = arrivals();
+  std::sort(which.begin(), which.end(), [&](std::size_t x, std::size_t y) {
+    return a.arrived[x].t.trn.transNo < a.arrived[y].t.trn.transNo;
+  });
+}
+
+// The transactions waiting that can be the statement row as another program posts it: of its
+// payee, and of its check number when it is a check. `near`: only those a load's passes can pair
+// with the row alone: of its amount within its matching window of days, deposits within it for a
+// deposit, and those of its day (or of its date text). In number order.
+std::vector<std::size_t> candidatesFor(const StatementRowKeys& row, bool near) {
+  const Arrivals& a = arrivals();
+  const auto payee = a.byPayee.find(PayeeMatchKey(row.payee));
+  if (payee == a.byPayee.end()) return {};
+  const bool check = CheckNumbers::HoldsCheckNumber(row.id);
+  const std::string number = CheckNumbers::LedgerCheckDigits(row.id);
+  const int window = std::max<int>(0, check                                 ? RegisterOptions::GetNumberofMatchDaysforChecks()
+                                      : row.id == "Dep" || row.id == "Chg" ? RegisterOptions::GetNumberofMatchDays()
+                                                                           : 0);
+  std::int32_t day = 0;
+  const bool dated = MatchDayNumber(row.dateText, day);
+  std::vector<std::size_t> which;
+  const auto consider = [&](std::size_t i) {
+    const Arrival& arrival = a.arrived[i];
+    if (arrival.state != ArrivalState::Waiting) return;
+    if (check && std::to_string(arrival.t.trn.checkNo) != number) return;
+    if (near && arrival.keys.cents != row.cents && !(row.id == "Dep" && arrival.keys.id == "Dep") &&
+        !(dated && arrival.dated && arrival.day == day))
+      return;
+    which.push_back(i);
+  };
+  const auto& byDay = payee->second.byDay;
+  if (!near) {
+    for (const auto& [d, i] : byDay) consider(i);
+  } else if (dated) {
+    const auto end = byDay.upper_bound(day + window);
+    for (auto it = byDay.lower_bound(day - window); it != end; ++it) consider(it->second);
+  }
+  for (std::size_t i : payee->second.undated)
+    if (!near || a.arrived[i].keys.dateText == row.dateText) consider(i);
+  byNumber(which);
+  return which;
+}
+
+// The statement's rows of the payee that a load would pair before a row's several transactions or
+// a line's several rows: every such row neither posted nor matched, in register order, but those
+// of `line`.
+std::vector<StatementRowKeys> otherRowsThan(const std::vector<std::int32_t>& line, const std::string& payee) {
   std::vector<StatementRowKeys> others;
   const kv::SpreadGrid& grid = RegisterGrid();
   const int n = grid.DataRowCnt();
+  std::string text;
   for (std::int32_t r = 1; r <= n; ++r) {
     if (std::find(line.begin(), line.end(), r) != line.end() || IsRowMatched(r) || grid.GetText(col::Post, r) == "Posted")
       continue;
-    others.push_back(RowKeysOf(r));
+    grid.GetText(col::Payee, r, text);
+    if (PayeeMatchKey(text) == payee) others.push_back(RowKeysOf(r));
   }
   return others;
 }
 
+// The keys of the arrivals, as matching reads ledger rows.
+std::vector<LedgerRowKeys> keysOf(const std::vector<std::size_t>& which) {
+  std::vector<LedgerRowKeys> keys;
+  keys.reserve(which.size());
+  for (std::size_t i : which) keys.push_back(arrivals().arrived[i].keys);
+  return keys;
+}
+
+// The arrivals the statement row (or line: `rows`) pairs with, as a load's matching would pair
+// them among the payee's.
+std::vector<std::size_t> matchAmongCandidates(const StatementRowKeys& keys, const std::vector<std::int32_t>& rows,
+                                              bool isLine) {
+  std::vector<std::size_t> candidates = candidatesFor(keys, true);
+  if (candidates.empty()) return {};
+  // The row alone pairs as a load's first pass would pair it. Several transactions for one row, or
+  // one line of several rows, pair as a load's later passes: with what the statement's other rows
+  // leave, or another row's transactions would be taken for this row's and that row posted again.
+  std::vector<int> matched = MatchRowAgainst(keys, keysOf(candidates));
+  if (!matched.empty() && (isLine || matched.size() > 1)) {
+    candidates = candidatesFor(keys, false);
+    matched = MatchRowAfterOthers(keys, keysOf(candidates), otherRowsThan(rows, PayeeMatchKey(keys.payee)));
+  }
+  std::vector<std::size_t> which;
+  for (int m : matched) which.push_back(candidates[static_cast<std::size_t>(m)]);
+  return which;
+}
+
+// What the row, or the line it is a split row of, pairs with among the arrivals; `rows` becomes
+// the rows found.
+std::vector<std::size_t> matchRow(std::int32_t row, std::vector<std::int32_t>& rows) {
+  rows = {row};
+  std::vector<std::size_t> matched = matchAmongCandidates(RowKeysOf(row), rows, false);
+  if (!matched.empty()) return matched;
+  // A statement line split here, none of its rows posted or paired yet, may be in the ledger
+  // whole (or split otherwise): all its rows are.
+  rows = RowsOfItsLine(row);
+  if (rows.size() < 2 || std::any_of(rows.begin(), rows.end(), [](std::int32_t r) {
+        return IsRowMatched(r) || RegisterGrid().GetText(col::Post, r) == "Posted";
+      }))
+    return {};
+  return matchAmongCandidates(LineKeysOf(rows), rows, true);
+}
+
+// The transaction is still in the journal as it was read: another user may have deleted it since.
+bool stillThere(const Arrival& arrival) {
+  TransactionsTable::TrnRecord now;
+  return TransactionsTable::TRNSQLRead(arrival.t.trn.transNo, now) && now.journal == Session::JournalAccountNo() &&
+         now.status > 0 && IdentityOf(now) == arrival.identity;
+}
+
 }  // namespace
 
-void NoteLedgerRead(std::int32_t highest) {
+TransactionIdentity IdentityOf(const TransactionsTable::TrnRecord& trn) {
+  return {.date = trn.date, .cents = std::llround(trn.amount), .checkNo = trn.checkNo, .account = trn.account};
+}
+
+void NoteLedgerRead(SeenTransactions read) {
   Arrivals& a = arrivals();
   a = Arrivals{};
   a.watching = true;
-  a.seenUpTo = highest;
+  std::sort(read.begin(), read.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
+  a.seen = std::move(read);
 }
 
-void NoteOwnTransaction(std::int32_t transNo) {
+void NoteOwnTransaction(std::int32_t transNo, const TransactionIdentity& identity) {
   Arrivals& a = arrivals();
   if (!a.watching) return;
-  if (transNo > a.seenUpTo) a.ownAbove.insert(transNo);
+  a.own[transNo] = identity;
   a.lastOwn = std::max(a.lastOwn, transNo);
 }
 
 std::optional<bool> FindRowPostedElsewhere(std::int32_t row, std::optional<std::int32_t> highest, std::int32_t own) {
   Arrivals& a = arrivals();
   if (!a.watching) return false;
-  // A new number is the highest + 1: nobody stored one since this program's last post.
-  if (highest && a.lastOwn > 0 && *highest == a.lastOwn && a.waiting.empty() && a.found.empty()) return false;
-  // Everything committed up to the highest number read has been seen: a transaction another
-  // program posts into the journal from now on waits for this row's locks, and is numbered after.
-  if (!readArrivals(own)) return std::nullopt;
-  if (a.waiting.empty()) return false;
-
-  std::vector<LedgerRowKeys> keys;
-  keys.reserve(a.waiting.size());
-  for (const TrnWithNames& t : a.waiting) keys.push_back(keysOf(t));
-  std::vector<std::int32_t> rows{row};
-  // The row alone pairs as a load's first pass would pair it. Several transactions for one row, or
-  // one line of several rows, pair as a load's later passes: with what the statement's other rows
-  // leave, or another row's transactions would be taken for this row's and that row posted again.
-  const StatementRowKeys keysOfRow = RowKeysOf(row);
-  std::vector<int> matched = MatchRowAgainst(keysOfRow, keys);
-  if (matched.size() > 1) matched = MatchRowAfterOthers(keysOfRow, keys, otherRowsThan(rows));
-  if (matched.empty()) {
-    // A statement line split here, none of its rows posted or paired yet, may be in the ledger
-    // whole (or split otherwise): all its rows are.
-    rows = RowsOfItsLine(row);
-    if (rows.size() < 2 || std::any_of(rows.begin(), rows.end(), [](std::int32_t r) {
-          return IsRowMatched(r) || RegisterGrid().GetText(col::Post, r) == "Posted";
-        }))
-      return false;
-    const StatementRowKeys line = LineKeysOf(rows);
-    matched = MatchRowAgainst(line, keys);
-    if (!matched.empty()) matched = MatchRowAfterOthers(line, keys, otherRowsThan(rows));
+  giveBackFound();
+  // A new number is the highest + 1: nobody stored one since this program's last post, and what
+  // others stored before it has been read. Everything committed up to the highest number read has
+  // been seen: a transaction another program posts into the journal from now on waits for this
+  // row's locks, and is numbered after.
+  const bool nothingSince = highest && a.lastOwn > 0 && *highest == a.lastOwn;
+  if (!nothingSince && !readArrivals(own)) return std::nullopt;
+  for (;;) {
+    if (a.waiting == 0) return false;
+    std::vector<std::int32_t> rows;
+    const std::vector<std::size_t> matched = matchRow(row, rows);
+    if (matched.empty()) return false;
+    // Found only while each transaction is still there: one deleted since it was read is no
+    // posting of the row, and the row is matched again without it.
+    bool there = true;
+    for (std::size_t i : matched) {
+      if (stillThere(a.arrived[i])) continue;
+      setState(a.arrived[i], ArrivalState::Gone);
+      there = false;
+    }
+    if (!there) continue;
+    for (std::size_t i : matched) setState(a.arrived[i], ArrivalState::Found);
+    a.found = matched;
+    a.foundRow = row;
+    a.foundRows = std::move(rows);
+    return true;
   }
-  if (matched.empty()) return false;
-  std::sort(matched.begin(), matched.end());
-  for (auto it = matched.rbegin(); it != matched.rend(); ++it) {
-    a.found.insert(a.found.begin(), std::move(a.waiting[static_cast<std::size_t>(*it)]));
-    a.waiting.erase(a.waiting.begin() + *it);
-  }
-  a.foundRow = row;
-  a.foundRows = std::move(rows);
-  return true;
 }
 
 void AppendArrivedLedgerRows() {
   Arrivals& a = arrivals();
-  if (!a.watching || !readArrivals() || a.waiting.empty()) return;
+  if (!a.watching || !readArrivals() || a.waiting == 0) return;
+  std::vector<std::size_t> waiting;
+  for (std::size_t i = 0; i < a.arrived.size(); ++i)
+    if (a.arrived[i].state == ArrivalState::Waiting) waiting.push_back(i);
+  byNumber(waiting);
   std::size_t written = 0;
-  const auto shown = [&] { a.waiting.erase(a.waiting.begin(), a.waiting.begin() + static_cast<std::ptrdiff_t>(written)); };
+  const auto shown = [&] {
+    for (std::size_t k = 0; k < written; ++k) setState(a.arrived[waiting[k]], ArrivalState::Shown);
+  };
   try {
-    appendLedgerRows(a.waiting, written);
+    appendLedgerRows(waiting, written);
   } catch (...) {
     shown();
     throw;
@@ -189,9 +390,10 @@ void AppendArrivedLedgerRows() {
   shown();
 }
 
-int ShowRowPostedElsewhere(std::int32_t row) {
+std::vector<std::string> ShowRowPostedElsewhere(std::int32_t row) {
   Arrivals& a = arrivals();
-  if (a.foundRow != row || a.found.empty()) return 0;
+  if (a.foundRow != row || a.found.empty()) return {};
+  byNumber(a.found);
   const std::int32_t first = LedgerGrid().MaxRows() + 1;
   std::size_t written = 0;
   try {
@@ -202,10 +404,16 @@ int ShowRowPostedElsewhere(std::int32_t row) {
     giveBackFound();
     throw;
   }
+  std::vector<std::int32_t> transNos;
+  for (std::size_t i : a.found) {
+    setState(a.arrived[i], ArrivalState::Shown);
+    transNos.push_back(a.arrived[i].t.trn.transNo);
+  }
   const auto count = static_cast<std::int32_t>(a.found.size());
   const std::vector<std::int32_t> rows = std::exchange(a.foundRows, {});
   a.found.clear();
   a.foundRow = 0;
+  std::vector<std::string> texts;
   for (std::int32_t r : rows) {
     for (std::int32_t l = first; l < first + count; ++l) {
       MarkRowsMatched(r, l, l == first && r == rows.front());
@@ -213,8 +421,21 @@ int ShowRowPostedElsewhere(std::int32_t row) {
     }
     // Its amount is in the ledger's balance, as a matched row's is.
     MatchedTotal() += GetRowSignedAmount(r);
+    texts.push_back(FoundRowText(r, transNos));
   }
-  return static_cast<int>(rows.size());
+  return texts;
+}
+
+std::string FoundRowText(std::int32_t row, const std::vector<std::int32_t>& transNos) {
+  const double amount = GetRowSignedAmount(row);
+  std::string text = GridGetText(col::LedgerDate, row) + "  " + (amount > 0 ? "deposit " : "charge ") +
+                     kv::Format(std::fabs(amount), "#,##0.00") + "  " + GridGetText(col::Payee, row) +
+                     ": ledger transaction" + (transNos.size() == 1 ? " " : "s ");
+  for (std::size_t i = 0; i < transNos.size(); ++i) {
+    if (i > 0) text += i + 1 == transNos.size() ? " and " : ", ";
+    text += std::to_string(transNos[i]);
+  }
+  return text;
 }
 
 void resetArrivedTransactions() { arrivals() = Arrivals{}; }

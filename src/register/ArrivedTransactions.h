@@ -1,45 +1,70 @@
 // The journal's transactions that other programs post into the ledger after this one read its
 // ledger rows: another user may post the same statement (a copy of it downloaded on another
-// machine) while this one has it loaded. Owns the number the ledger rows were read up to, the
-// numbers this program posted since, and the transactions of others read since that no row has
-// matched yet.
+// machine) while this one has it loaded. Owns the journal's transactions seen so far (number and
+// identity), the transactions this program posted since, and the transactions of others read
+// since that no row has matched yet, each kept as a ledger row's keys and by its payee.
 //
-//   not read --NoteLedgerRead--> watching: numbers up to the read's highest are the grid's
-//   watching: a posting row, inside its transaction and holding what orders the postings into
-//            the journal, reads the journal's transactions above the highest number seen
+//   not read --NoteLedgerRead--> watching: the transactions read are the grid's
+//   watching: a posting row, inside its transaction and holding what orders the postings into the
+//            journal, reads the journal's transactions from the newest one seen on
 //            (FindRowPostedElsewhere): this program's own are passed over, the others kept, and
-//            the row is matched against those kept by the rules of a load's matching
+//            the row is matched against those kept that are its statement line as that program
+//            would post it (the row's payee; for a check, its number) by the rules of a load's
+//            matching
+//   watching --the newest seen is gone or another transaction--> every number above the highest
+//            still as it was seen may be a new transaction (the ledger numbers on from its
+//            highest): the journal is read whole once, and what is new from there on kept
 //   matched: the transactions it matched wait for the row (no longer offered to another row)
 //            until ShowRowPostedElsewhere shows them, after the row's transaction has ended;
 //            a later check of another row gives them back first
 //   watching --a later load (AppendArrivedLedgerRows)--> every transaction of others seen so far
 //            is a ledger row, for the load's matching
-// Each check reads only what was posted since the one before, whatever the size of the journal,
-// and nothing when the row's number follows this program's last post directly.
+// Each check reads only what was posted since the one before, and nothing when the row's number
+// follows this program's last post directly; a row is matched only against the transactions of
+// its payee near its date, whatever else waits.
 #pragma once
 
 #include <cstdint>
 #include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "ledger/tables/TransactionsTable.h"
 
 namespace Register {
 
-// The ledger rows were read: the journal's transactions numbered up to `highest` are the grid's.
-void NoteLedgerRead(std::int32_t highest);
-// This program posted the transaction (its row is in the ledger grid): it is no other program's,
-// and the latest it posted when its number is the highest so far.
-void NoteOwnTransaction(std::int32_t transNo);
+// What tells one transaction from another stored later under the same number: its date, amount,
+// check number and account. Its status (carried by posting) and its payee (a merge) may change.
+struct TransactionIdentity {
+  std::int16_t date = 0;
+  std::int64_t cents = 0;
+  std::int32_t checkNo = 0;
+  std::int32_t account = 0;
+  bool operator==(const TransactionIdentity&) const = default;
+};
+TransactionIdentity IdentityOf(const TransactionsTable::TrnRecord& trn);
+using SeenTransactions = std::vector<std::pair<std::int32_t, TransactionIdentity>>;
+
+// The ledger rows were read: the journal's transactions as read (voided ones too), in any order.
+void NoteLedgerRead(SeenTransactions read);
+// This program posted the transaction (its row is in the ledger grid): it is no other program's
+// while it is stored as it was posted, and the latest it posted when its number is the highest so far.
+void NoteOwnTransaction(std::int32_t transNo, const TransactionIdentity& identity);
 
 // Inside the transaction of register row `row`, once it holds what orders the postings into the
 // journal (its balance rows; on SQLite the whole ledger): whether another program has posted the
 // row's statement line since the ledger rows were read: the row, or the line it is a split row of
-// (none of the line's rows posted or paired yet) as one row, matched by a load's rules (several
-// transactions for the row, or the line, only among those the statement's other rows neither
-// posted nor matched leave when each takes the one transaction it pairs with). nullopt
-// when the read did not run (the user has been told). Always false before the ledger rows were
-// read. `highest`, when given: the year's highest transaction number as the row's transaction
-// read it before storing its own; when it is the number of this program's last post and no
-// transaction of others waits, nothing was posted since, and nothing is read. `own`: the number of
-// a transaction the row's transaction has stored already, which is no other program's.
+// (none of the line's rows posted or paired yet) as one row, matched by a load's rules against the
+// transactions of its payee (and for a check, of its number) near its date (several transactions
+// for the row, or the line, only among those the statement's other rows of that payee neither
+// posted nor matched leave when each takes the one transaction it pairs with). Each transaction
+// found is read again and must still be as it was read. nullopt when a read did not run (the user
+// has been told). Always false before the ledger rows were read. `highest`, when given: the year's
+// highest transaction number as the row's transaction read it before storing its own; when it is
+// the number of this program's last post, nothing was posted since, and nothing is read. `own`:
+// the number of a transaction the row's transaction has stored already, which is no other
+// program's.
 std::optional<bool> FindRowPostedElsewhere(std::int32_t row, std::optional<std::int32_t> highest = std::nullopt,
                                            std::int32_t own = 0);
 // A later load: the transactions of others read since the ledger rows, and those posted since,
@@ -50,9 +75,13 @@ void AppendArrivedLedgerRows();
 // After the row's transaction: the transactions found for the row become ledger rows at the end
 // of the ledger grid, paired with the row as a load pairs them (match number, Match?, Post? and
 // the status marks, hidden unless matched rows are shown), and the row's amount joins the matched
-// total; the same for every row of its statement line when the line was found whole. The number
-// of rows paired: 0 when nothing was found for the row.
-int ShowRowPostedElsewhere(std::int32_t row);
+// total; the same for every row of its statement line when the line was found whole. One text for
+// each row paired, naming it and the transactions it was found in (FoundRowText); none when
+// nothing was found for the row.
+std::vector<std::string> ShowRowPostedElsewhere(std::int32_t row);
+// "03/31/2024  charge 5.00  Main Street Bank: ledger transaction 45" (the row's date, amount and
+// payee; "deposit" for money in; "transactions 45 and 46", "45, 46 and 47" for several).
+std::string FoundRowText(std::int32_t row, const std::vector<std::int32_t>& transNos);
 
 // Back to not read (test fixtures; Register::reset calls it).
 void resetArrivedTransactions();

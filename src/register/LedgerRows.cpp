@@ -145,13 +145,14 @@ void FillLedgerRows(std::int32_t journalAccount) {
   TransactionsTable::TRNReadMonthRange(1, 12, journalAccount, 0, rs, more);
   const double total = rs ? static_cast<double>(rs->RecordCount()) : 0;
   LedgerRowNames names;
-  std::int32_t highest = 0;
+  SeenTransactions seen;
   int read = 0, row = 0;
   while (more) {
     TransactionsTable::TrnRecord t;
     TransactionsTable::TRNSQLReadNext(rs, t, more);
     ++read;
-    if (more) highest = std::max(highest, t.transNo);
+    // A voided transaction is seen too: voided again or not, it is no other program's post.
+    if (more) seen.emplace_back(t.transNo, IdentityOf(t));
     if (more && t.status >= 1) {
       ++row;
       ledger.MaxRows = row;
@@ -165,8 +166,8 @@ void FillLedgerRows(std::int32_t journalAccount) {
     }
   }
   TransactionsTable::TRNCloseRecordset(rs);
-  // What other programs post into the journal from now on is numbered above what was read.
-  NoteLedgerRead(highest);
+  // What other programs post into the journal from now on is told from what was read.
+  NoteLedgerRead(std::move(seen));
 }
 
 std::string LedgerRowId(std::int32_t checkNo) {

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <optional>
+#include <tuple>
 #include <unordered_map>
 
 #include "base/CheckNumbers.h"
@@ -108,6 +110,181 @@ struct DateGroup {
   std::unordered_map<std::int64_t, int> firstTail;
 };
 
+// Pass 3's lines of a row: ledger rows in their numbering, with the sums of their first k lines.
+// Sums stay far inside 64 bits for any ledger a bank could send; lines whose sums would not are
+// tried one run after another in 128 bits instead (no run's sum wraps).
+struct SplitRuns {
+  using Line = std::tuple<std::int64_t, int, std::int64_t>;  // (number, ledger row, signed cents)
+  static constexpr std::int64_t Safe = std::int64_t{1} << 60;
+
+  std::vector<int> lines;             // ledger rows
+  std::vector<std::int64_t> numbers;  // their numbers
+  std::vector<std::int64_t> cents;    // their signed cents: deposits counted against charges
+  std::vector<std::int64_t> prefix;   // prefix[k]: the cents of lines 0..k-1 (narrow only)
+  bool narrow = true;                 // every sum within Safe
+  int direction = 1;                  // 1: no line takes from the sum, -1: no line adds to it, 0: both kinds
+  // Both kinds: every (sum, k) in order of size, the distinct sums with the last k that has each,
+  // and a bit for each sum's hash, which rules most starts out at the cost of one bit.
+  std::vector<std::pair<std::int64_t, int>> sorted;
+  std::vector<std::int64_t> sums;
+  std::vector<int> lastAt;
+  std::vector<std::uint64_t> hashed;
+  int hashShift = 64;
+
+  // The lines in any order: they are put in their numbering (lines of one number as given).
+  void assign(std::vector<Line> given) {
+    // A ledger's rows come mostly in their numbering already.
+    const auto byNumber = [](const Line& a, const Line& b) { return std::get<0>(a) < std::get<0>(b); };
+    if (!std::is_sorted(given.begin(), given.end(), byNumber)) std::stable_sort(given.begin(), given.end(), byNumber);
+    lines.clear();
+    numbers.clear();
+    cents.clear();
+    for (const auto& [number, l, c] : given) {
+      lines.push_back(l);
+      numbers.push_back(number);
+      cents.push_back(c);
+    }
+    prepare();
+  }
+
+  void prepare() {
+    prefix.assign(1, 0);
+    narrow = true;
+    bool adds = false, takes = false;
+    for (const std::int64_t c : cents) {
+      adds = adds || c > 0;
+      takes = takes || c < 0;
+      std::int64_t next = 0;
+      narrow = narrow && !__builtin_add_overflow(prefix.back(), c, &next) && next > -Safe && next < Safe;
+      prefix.push_back(narrow ? next : 0);
+    }
+    direction = adds && takes ? 0 : takes ? -1 : 1;
+    sorted.clear();
+    if (!narrow || direction != 0) return;
+    for (std::size_t k = 0; k < prefix.size(); ++k) sorted.emplace_back(prefix[k], static_cast<int>(k));
+    std::sort(sorted.begin(), sorted.end());
+    index();
+  }
+
+  std::size_t hashOf(std::int64_t sum) const {
+    return static_cast<std::size_t>((static_cast<std::uint64_t>(sum) * 0x9E3779B97F4A7C15ull) >> hashShift);
+  }
+
+  void index() {
+    sums.clear();
+    lastAt.clear();
+    for (const auto& [value, k] : sorted) {
+      if (sums.empty() || sums.back() != value) {
+        sums.push_back(value);
+        lastAt.push_back(k);
+      } else {
+        lastAt.back() = k;
+      }
+    }
+    // About sixty bits a sum: one start in sixty whose target is no sum reads more than its bit.
+    int bits = 12;
+    while ((std::size_t{1} << bits) < sums.size() * 64 && bits < 24) ++bits;
+    hashShift = 64 - bits;
+    hashed.assign((std::size_t{1} << bits) / 64, 0);
+    for (const std::int64_t sum : sums) {
+      const std::size_t h = hashOf(sum);
+      hashed[h >> 6] |= std::uint64_t{1} << (h & 63);
+    }
+  }
+
+  // Lines [first, end) taken out (matched): the sums after them move down by what they held, so
+  // the sums in order of size stay two ordered parts, merged again.
+  void removeRun(std::size_t first, std::size_t end) {
+    const auto erase = [&](auto& v) {
+      v.erase(v.begin() + static_cast<std::ptrdiff_t>(first), v.begin() + static_cast<std::ptrdiff_t>(end));
+    };
+    erase(lines);
+    erase(numbers);
+    erase(cents);
+    if (!narrow) return prepare();
+    const std::size_t k = end - first;
+    const std::int64_t held = prefix[end] - prefix[first];
+    for (std::size_t p = end + 1; p < prefix.size(); ++p) prefix[p - k] = prefix[p] - held;
+    prefix.resize(prefix.size() - k);
+    if (direction != 0) return;
+    thread_local std::vector<std::pair<std::int64_t, int>> before, after;
+    before.clear();
+    after.clear();
+    for (const auto& [value, p] : sorted) {
+      if (static_cast<std::size_t>(p) <= first) before.emplace_back(value, p);
+      else if (static_cast<std::size_t>(p) > end) after.emplace_back(value - held, p - static_cast<int>(k));
+    }
+    sorted.resize(before.size() + after.size());
+    std::merge(before.begin(), before.end(), after.begin(), after.end(), sorted.begin());
+    index();
+  }
+
+  // Every line as assign takes it.
+  std::vector<Line> given() const {
+    std::vector<Line> all;
+    all.reserve(lines.size());
+    for (std::size_t i = 0; i < lines.size(); ++i) all.emplace_back(numbers[i], lines[i], cents[i]);
+    return all;
+  }
+
+  // The first run of two or more lines in the numbering (the earliest first line, then the
+  // earliest last) whose sum is `wanted`: [first, end) of `lines`; first == end when none.
+  std::pair<std::size_t, std::size_t> find(std::int64_t wanted) const {
+    const std::size_t n = lines.size();
+    if (n < 2) return {0, 0};
+    if (!narrow || wanted <= -Safe || wanted >= Safe) {
+      for (std::size_t first = 0; first + 2 <= n; ++first) {
+        __int128 sum = cents[first];
+        for (std::size_t end = first + 1; end < n; ++end) {
+          sum += cents[end];
+          if (sum == wanted) return {first, end + 1};
+        }
+      }
+      return {0, 0};
+    }
+    if (direction != 0) {
+      // The sums only grow (or only shrink): the end of a run only moves on as its first does.
+      const std::int64_t sign = direction, goal = sign * wanted;
+      std::size_t end = 2;
+      for (std::size_t first = 0; first + 2 <= n; ++first) {
+        const std::int64_t target = sign * prefix[first] + goal;
+        end = std::max(end, first + 2);
+        while (end <= n && sign * prefix[end] < target) ++end;
+        if (end > n) break;
+        if (sign * prefix[end] == target) return {first, end};
+      }
+      return {0, 0};
+    }
+    // Both kinds: the starts in turn, each whose sum plus `wanted` is a sum at least two lines on
+    // ending the earliest run there.
+    for (std::size_t first = 0; first + 2 <= n; ++first) {
+      const std::int64_t target = prefix[first] + wanted;
+      const std::size_t h = hashOf(target);
+      if ((hashed[h >> 6] >> (h & 63) & 1) == 0) continue;
+      const auto at = std::lower_bound(sums.begin(), sums.end(), target);
+      if (at == sums.end() || *at != target || lastAt[static_cast<std::size_t>(at - sums.begin())] < static_cast<int>(first + 2))
+        continue;
+      const auto end = std::lower_bound(sorted.begin(), sorted.end(), std::pair{target, static_cast<int>(first + 2)});
+      return {first, static_cast<std::size_t>(end->second)};
+    }
+    return {0, 0};
+  }
+};
+
+// The lines every row of one payee shares on one day: the day's unmatched ledger rows of the payee
+// that carry no check number, in their numbering. Gathered once; the lines matched since are taken
+// out (a run pass 3 matches, where it lies).
+struct PayeeDayLines {
+  std::uint32_t seen = 0;  // the version of the day the lines are as of
+  SplitRuns runs;
+};
+struct PayeeDayHash {
+  std::size_t operator()(const std::pair<int, int>& k) const {  // (day's index, payee's key)
+    return static_cast<std::size_t>((static_cast<std::uint64_t>(static_cast<std::uint32_t>(k.first)) << 32 |
+                                     static_cast<std::uint32_t>(k.second)) * 0x9E3779B97F4A7C15ull);
+  }
+};
+
 bool fastDay(const std::string& t, std::int32_t& day) {
   auto digit = [&](std::size_t i) { return t[i] >= '0' && t[i] <= '9'; };
   if (t.size() != 10 || t[2] != '/' || t[5] != '/') return false;
@@ -159,11 +336,27 @@ struct MatchEngine::Impl {
   std::vector<std::pair<std::int32_t, int>> datedGroups;  // (day, date group), by day
   std::vector<int> dateGroupOfLedger;                    // ledger row -> its date group, -1 for none
   // Pass 3: the ledger rows of each day (dated rows by day number, the others by date text), in
-  // ledger order, built at its first row; each ledger row's payee and number once asked for.
+  // ledger order, built at its first row; each ledger row's payee and number once asked for; the
+  // lines of each payee and day as rows of the payee ask for them (PayeeDayLines).
   bool daysBuilt = false;
-  std::unordered_map<std::int64_t, std::vector<int>> ledgerByDay;
-  std::vector<std::optional<std::string>> ledgerPayees;
-  std::vector<std::optional<std::int64_t>> ledgerNumbers;
+  // A ledger row of a day, with its payee's key and its number once asked for.
+  struct DayLine {
+    int l;
+    int idKey;
+    std::int64_t cents;  // kNoCents: never a line
+    int payee;
+    std::int64_t number;
+  };
+  static constexpr int NotAsked = -2;
+  static constexpr std::int64_t NoNumber = std::numeric_limits<std::int64_t>::min();
+  std::unordered_map<std::int64_t, int> dayIndex;
+  std::vector<std::vector<DayLine>> dayLines;  // by day's index, in ledger order
+  std::vector<int> ledgerDay;                  // ledger row -> its day's index
+  std::vector<std::uint32_t> dayVersion;       // moves on as a ledger row of the day is matched
+  std::vector<std::tuple<int, int, int>> checkLines;  // (day's index, ID key, place in the day) of checks, in order
+  Interner payeeKeys;                          // payees as PayeeMatchKey gives them
+  std::unordered_map<std::pair<int, int>, int, PayeeDayHash> payeeDayIndex;
+  std::vector<PayeeDayLines> payeeDays;
 
   // Without its leading and trailing blanks (U+0020), as kv::Trim.
   static std::string_view trimmed(std::string_view text) {
@@ -323,9 +516,31 @@ struct MatchEngine::Impl {
 
   void buildDays() {
     daysBuilt = true;
-    for (std::size_t l = 0; l < ledger.size(); ++l) ledgerByDay[dayKeyOf(ledger[l])].push_back(static_cast<int>(l));
-    ledgerPayees.resize(ledger.size());
-    ledgerNumbers.resize(ledger.size());
+    ledgerDay.resize(ledger.size());
+    // Counted first, so each day's lines are placed once.
+    std::vector<std::size_t> counts;
+    std::vector<int> dayOfDate(dates.size(), -1);  // by date key: a few hundred texts for a ledger
+    for (std::size_t l = 0; l < ledger.size(); ++l) {
+      int& day = dayOfDate[ledger[l].dateKey];
+      if (day < 0) {
+        const auto [it, added] = dayIndex.try_emplace(dayKeyOf(ledger[l]), static_cast<int>(counts.size()));
+        if (added) counts.push_back(0);
+        day = it->second;
+      }
+      ++counts[static_cast<std::size_t>(day)];
+      ledgerDay[l] = day;
+    }
+    dayLines.resize(counts.size());
+    for (std::size_t d = 0; d < counts.size(); ++d) dayLines[d].reserve(counts[d]);
+    for (std::size_t l = 0; l < ledger.size(); ++l) {
+      const Prepared& p = ledger[l];
+      const int d = ledgerDay[l];
+      std::vector<DayLine>& day = dayLines[static_cast<std::size_t>(d)];
+      if (ledgerIdIsCheck[static_cast<std::size_t>(p.idKey)]) checkLines.emplace_back(d, p.idKey, static_cast<int>(day.size()));
+      day.push_back({static_cast<int>(l), p.idKey, p.cents, NotAsked, NoNumber});
+    }
+    std::sort(checkLines.begin(), checkLines.end());
+    dayVersion.assign(dayLines.size(), 0);
   }
 
   // Deposits count positive, every other row negative: a split's lines of the opposite kind
@@ -336,9 +551,11 @@ struct MatchEngine::Impl {
   }
 
   void markLedger(int l) {
-    ledgerMatched[static_cast<std::size_t>(l)] = 1;
-    if (dateGroupsBuilt && dateGroupOfLedger[static_cast<std::size_t>(l)] >= 0)
-      dateGroups[static_cast<std::size_t>(dateGroupOfLedger[static_cast<std::size_t>(l)])].stale = true;
+    const auto at = static_cast<std::size_t>(l);
+    ledgerMatched[at] = 1;
+    if (dateGroupsBuilt && dateGroupOfLedger[at] >= 0)
+      dateGroups[static_cast<std::size_t>(dateGroupOfLedger[at])].stale = true;
+    if (daysBuilt) ++dayVersion[static_cast<std::size_t>(ledgerDay[at])];
   }
 };
 
@@ -438,12 +655,7 @@ int MatchEngine::MatchSingle(int r) {
   return best;
 }
 
-namespace {
-
-// Names compared as the ledger's own collation compares them: without case and surrounding blanks.
-std::string payeeKey(const std::string& name) { return kv::UCase(kv::Trim(name)); }
-
-}  // namespace
+std::string PayeeMatchKey(const std::string& name) { return kv::UCase(kv::Trim(name)); }
 
 std::vector<int> MatchEngine::MatchSplitLines(int r, const SplitKeys& keys) {
   Impl& m = *impl_;
@@ -451,55 +663,121 @@ std::vector<int> MatchEngine::MatchSplitLines(int r, const SplitKeys& keys) {
   const Prepared& row = m.rows[static_cast<std::size_t>(r)];
   if (m.rowMatched[static_cast<std::size_t>(r)] || row.cents == kNoCents) return {};
   const bool byCheck = m.kindOf(row) == WindowKind::CheckDays;
-  const std::string payee = payeeKey(keys.rowPayee);
+  const std::string payee = PayeeMatchKey(keys.rowPayee);
   // A row without a check number or a payee names no lines of its own.
   if (!byCheck && payee.empty()) return {};
   if (!m.daysBuilt) m.buildDays();
-  const auto day = m.ledgerByDay.find(m.dayKeyOf(row));
-  if (day == m.ledgerByDay.end()) return {};
+  const auto day = m.dayIndex.find(m.dayKeyOf(row));
+  if (day == m.dayIndex.end()) return {};
   // The row's own check number as posting stores it: a ten-digit one keeps its last nine.
   int ownCheck = row.idKey;
   if (const std::string digits = CheckNumbers::LedgerCheckDigits(keys.rowId); !digits.empty())
     ownCheck = m.ledgerIds.find(digits);
 
-  struct Line {
-    std::int64_t number;
-    int l;
-    std::int64_t cents;
+  const auto d = static_cast<std::size_t>(day->second);
+  std::vector<Impl::DayLine>& dayLines = m.dayLines[d];
+  const auto numberOf = [&keys](Impl::DayLine& line) {
+    if (line.number == Impl::NoNumber) line.number = keys.ledgerNumber ? keys.ledgerNumber(line.l) : line.l;
+    return line.number;
   };
-  std::vector<Line> lines;
-  for (int l : day->second) {
-    const auto at = static_cast<std::size_t>(l);
-    const Prepared& candidate = m.ledger[at];
-    if (m.ledgerMatched[at] || candidate.cents == kNoCents) continue;
-    // A ledger row of another check number is that check, never a line of this row.
-    if (candidate.idKey != ownCheck && m.ledgerIdIsCheck[static_cast<std::size_t>(candidate.idKey)]) continue;
-    bool carries = byCheck && candidate.idKey == row.idKey;
-    if (!carries && !payee.empty()) {
-      if (!m.ledgerPayees[at]) m.ledgerPayees[at] = keys.ledgerPayee ? payeeKey(keys.ledgerPayee(l)) : std::string();
-      carries = *m.ledgerPayees[at] == payee;
+  const auto payeeOf = [&m, &keys](Impl::DayLine& line) {
+    if (line.payee == Impl::NotAsked)
+      line.payee = m.payeeKeys.key(PayeeMatchKey(keys.ledgerPayee ? keys.ledgerPayee(line.l) : std::string()));
+    return line.payee;
+  };
+  const auto usable = [&m](int l) { return !m.ledgerMatched[static_cast<std::size_t>(l)]; };
+  const auto lineOf = [&](Impl::DayLine& line) {
+    const bool deposit = line.idKey == m.depositKey;
+    return std::tuple{numberOf(line), line.l, deposit ? line.cents : -line.cents};
+  };
+  const int payeeKey = payee.empty() ? -1 : m.payeeKeys.key(payee);
+  // The rows of one payee and day share the lines of that payee without a check number.
+  static const PayeeDayLines none;
+  PayeeDayLines* shared = nullptr;
+  if (payeeKey >= 0) {
+    const auto [it, added] = m.payeeDayIndex.try_emplace({day->second, payeeKey}, static_cast<int>(m.payeeDays.size()));
+    if (added) m.payeeDays.emplace_back();
+    PayeeDayLines& lines = m.payeeDays[static_cast<std::size_t>(it->second)];
+    if (added) {
+      std::vector<SplitRuns::Line> given;
+      constexpr std::size_t Ahead = 8;
+      for (std::size_t i = 0; i < dayLines.size(); ++i) {
+        if (keys.prefetchLedger && i + Ahead < dayLines.size() && dayLines[i + Ahead].payee == Impl::NotAsked)
+          keys.prefetchLedger(dayLines[i + Ahead].l);
+        Impl::DayLine& line = dayLines[i];
+        if (line.cents != kNoCents && !m.ledgerIdIsCheck[static_cast<std::size_t>(line.idKey)] && usable(line.l) &&
+            payeeOf(line) == payeeKey)
+          given.push_back(lineOf(line));
+      }
+      lines.runs.assign(std::move(given));
+    } else if (lines.seen != m.dayVersion[d]) {
+      // Lines matched since: a run of them (pass 3 matches one) is taken out where it lies.
+      const std::vector<int>& rows = lines.runs.lines;
+      std::size_t first = 0;
+      while (first < rows.size() && usable(rows[first])) ++first;
+      std::size_t end = first;
+      while (end < rows.size() && !usable(rows[end])) ++end;
+      if (std::none_of(rows.begin() + static_cast<std::ptrdiff_t>(end), rows.end(), [&](int l) { return !usable(l); })) {
+        if (first < end) lines.runs.removeRun(first, end);
+      } else {
+        std::vector<SplitRuns::Line> given = lines.runs.given();
+        std::erase_if(given, [&](const auto& line) { return !usable(std::get<1>(line)); });
+        lines.runs.assign(std::move(given));
+      }
     }
-    if (!carries) continue;
-    if (!m.ledgerNumbers[at]) m.ledgerNumbers[at] = keys.ledgerNumber ? keys.ledgerNumber(l) : l;
-    lines.push_back({*m.ledgerNumbers[at], l, m.signedCents(candidate, true)});
+    lines.seen = m.dayVersion[d];
+    shared = &lines;
   }
-  if (lines.size() < 2) return {};
-  std::stable_sort(lines.begin(), lines.end(), [](const Line& a, const Line& b) { return a.number < b.number; });
-  const std::int64_t wanted = m.signedCents(row, false);
-  for (std::size_t first = 0; first + 1 < lines.size(); ++first) {
-    std::int64_t sum = lines[first].cents;
-    for (std::size_t last = first + 1; last < lines.size(); ++last) {
-      // A sum beyond whole cents' range equals no row.
-      if (__builtin_add_overflow(sum, lines[last].cents, &sum)) break;
-      if (sum != wanted) continue;
-      std::vector<int> matched;
-      for (std::size_t i = first; i <= last; ++i) matched.push_back(lines[i].l);
-      m.rowMatched[static_cast<std::size_t>(r)] = 1;
-      for (int l : matched) m.markLedger(l);
-      return matched;
+  // A check's own lines: the day's ledger rows of its number (a ledger row of another check
+  // number is that check, never a line of this row), among the payee's in their numbering.
+  std::vector<SplitRuns::Line> own;
+  if (ownCheck >= 0 && m.ledgerIdIsCheck[static_cast<std::size_t>(ownCheck)]) {
+    const auto [from, to] = std::equal_range(m.checkLines.begin(), m.checkLines.end(), std::tuple{day->second, ownCheck, 0},
+                                             [](const auto& a, const auto& b) {
+                                               return std::pair{std::get<0>(a), std::get<1>(a)} <
+                                                      std::pair{std::get<0>(b), std::get<1>(b)};
+                                             });
+    for (auto it = from; it != to; ++it) {
+      Impl::DayLine& line = dayLines[static_cast<std::size_t>(std::get<2>(*it))];
+      if (!usable(line.l) || line.cents == kNoCents) continue;
+      if ((byCheck && ownCheck == row.idKey) || (payeeKey >= 0 && payeeOf(line) == payeeKey)) own.push_back(lineOf(line));
     }
   }
-  return {};
+  SplitRuns merged;
+  const SplitRuns* runsOf = shared ? &shared->runs : &none.runs;
+  if (!own.empty()) {
+    std::vector<SplitRuns::Line> given = runsOf->given();
+    given.insert(given.begin(), own.begin(), own.end());
+    merged.assign(std::move(given));
+    runsOf = &merged;
+  }
+  const SplitRuns& runs = *runsOf;
+  const auto [first, end] = runs.find(m.signedCents(row, false));
+  if (first == end) return {};
+  std::vector<int> matched(runs.lines.begin() + static_cast<std::ptrdiff_t>(first),
+                           runs.lines.begin() + static_cast<std::ptrdiff_t>(end));
+  m.rowMatched[static_cast<std::size_t>(r)] = 1;
+  for (int l : matched) m.markLedger(l);
+  if (shared) {
+    // The payee's lines of the run (those without a check number) lie together among its lines of
+    // the day: they are taken out there, and the lines are then as of the day's new version.
+    const std::vector<int>& lines = shared->runs.lines;
+    const auto ofPayee = [&m](int l) {
+      return !m.ledgerIdIsCheck[static_cast<std::size_t>(m.ledger[static_cast<std::size_t>(l)].idKey)];
+    };
+    const auto firstOfPayee = std::find_if(matched.begin(), matched.end(), ofPayee);
+    if (firstOfPayee != matched.end()) {
+      const auto from = static_cast<std::size_t>(std::find(lines.begin(), lines.end(), *firstOfPayee) - lines.begin());
+      std::size_t end = from;
+      for (int l : matched)
+        if (end < lines.size() && lines[end] == l) ++end;
+      if (end - from == static_cast<std::size_t>(std::count_if(matched.begin(), matched.end(), ofPayee))) {
+        shared->runs.removeRun(from, end);
+        shared->seen = m.dayVersion[d];
+      }
+    }
+  }
+  return matched;
 }
 
 std::vector<int> MatchEngine::MatchGroup(int r) {

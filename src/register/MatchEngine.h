@@ -29,7 +29,9 @@
 // Speed: ledger rows are grouped by (ID, cents) for pass 1 and by date for pass 2, with each
 // date group's tail sums kept until the group changes, so a run costs about the rows and their
 // candidates, not rows times ledger rows (10,000 rows against 100,000 ledger rows in well under
-// 0.1 s, bench/Matching_bench.cpp).
+// 0.1 s, bench/Matching_bench.cpp). Pass 3 gathers the lines of each payee and day once, with
+// their running sums (in order of size where lines of both kinds meet), and takes a matched run
+// out where it lies: a row costs about the lines of its payee and day, not every run of them.
 #pragma once
 
 #include <cstdint>
@@ -61,6 +63,10 @@ inline constexpr std::int64_t kNoCents = std::numeric_limits<std::int64_t>::min(
 // The whole cents an amount cell (two decimals) shows for an amount in currency units: -0.145
 // shows -0.15 and is -15, though the double lies below the half. kNoCents beyond 9e16.
 std::int64_t MatchCents(double amount);
+
+// A payee's name as pass 3 compares it, and as the ledger's own collation does: without case
+// and surrounding blanks; "" names no payee.
+std::string PayeeMatchKey(const std::string& name);
 
 // A statement row's memo by its row number (0-based): the engine asks only for the memos its
 // choices need, which after a load are few of a large statement's rows.
@@ -101,6 +107,9 @@ class MatchEngine {
     std::function<std::string(int l)> ledgerPayee;
     std::function<std::int64_t(int l)> ledgerNumber;
     std::string rowId;  // the row's ID as given; its check number is compared as the ledger keeps it
+    // Optional: ledger row l will be asked for soon (a day's rows are asked in turn, each far
+    // from the one before in a large ledger).
+    std::function<void(int l)> prefetchLedger = {};
   };
   // Pass 3 for row r: the ledger rows of its split lines in their numbering, now matched; empty
   // when none.

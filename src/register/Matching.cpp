@@ -71,7 +71,8 @@ MatchEngine::SplitKeys splitKeysOfGrids(int row) {
   return {.rowPayee = RegisterGrid().GetText(col::Payee, row),
           .ledgerPayee = [&ledger](int l) { return ledger.GetText(col::Payee, l + 1); },
           .ledgerNumber = [](int l) { return static_cast<std::int64_t>(GetLedgerRowTransNo(l + 1)); },
-          .rowId = RegisterGrid().GetText(col::Id, row)};
+          .rowId = RegisterGrid().GetText(col::Id, row),
+          .prefetchLedger = [&ledger](int l) { ledger.PrefetchRow(l + 1); }};
 }
 
 // One grid back to no pairs: Match? an empty centred static text, no match numbers, no status

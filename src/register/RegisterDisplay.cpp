@@ -1,6 +1,8 @@
 #include "register/RegisterDisplay.h"
 
 #include <algorithm>
+#include <set>
+#include <string>
 #include <unordered_map>
 
 #include "base/Edition.h"
@@ -150,7 +152,8 @@ void DisplayTransactions(bool greyCells, RowIdKinds* ids) {
   // Each imported text is read once, into buffers every row reuses: the payee look-ups and the
   // memo share them, and nothing below writes them. The pass writes its cells straight to the
   // rows it goes through, which all lie in the grid.
-  std::string code, date, security, name, comment, memo, matchNo;
+  std::string code, date, security, name, comment, memo, matchNo, splitLine;
+  std::set<std::string> splitLinesCounted;
   static const std::string kNoText;
   // Sorted rows come in runs of one code: a code is looked up when it changes.
   std::string lastCode;
@@ -182,7 +185,8 @@ void DisplayTransactions(bool greyCells, RowIdKinds* ids) {
       if (ids != nullptr) (*ids)[static_cast<std::size_t>(r - 1)] = audit.id;
       const auto index = static_cast<std::size_t>(audit.codeIndex);
       if (index >= 1 && index < tally.count.size()) {
-        ++tally.count[index];
+        // The rows of a split line (read back from an unposted file) are one line of the statement.
+        if (!grid.GetText(col::SplitLine, r, splitLine) || splitLinesCounted.insert(splitLine).second) ++tally.count[index];
         tally.total[index] += audit.amount;
       }
       RefreshRowPostFlag(r);

@@ -190,6 +190,31 @@ TEST_F(ReadTransactionFile, UnpostedRowsComeBackUnderTheStoredAccountIds) {
   EXPECT_EQ(codes(), (std::vector<std::string>{"DEBIT", "DEBIT"}));
 }
 
+// The rows of a statement line a split made, read back from an unposted file, are that line's rows
+// again: one FITID, date, name and account. A row without a FITID, or differing in one of them,
+// is a line by itself.
+TEST_F(ReadTransactionFile, TheRowsOfASplitLineReadBackAreThatLinesRows) {
+  const auto line = [](const char* account, const char* date, const char* amount, const char* name, const char* fitId) {
+    return "\"" + std::string(account) + "\",\"POS\",\"" + date + "\",\"\",\"\",\"\",\"" + amount + "\",\"" + name +
+           "\",\"\",\"\",\"\",\"\",\"" + fitId + "\"" + CrLf;
+  };
+  dir.write("s.unp", line("12345", "03/23/2024", "-30.00", "GAS-N-GO", "F1") +
+                         line("12345", "03/24/2024", "-9.00", "GAS-N-GO", "F1") +
+                         line("12345", "03/23/2024", "-15.67", "GAS-N-GO", "F1") +
+                         line("12345", "03/23/2024", "-2.00", "GAS-N-GO SHOP", "F1") +
+                         line("99999", "03/23/2024", "-3.00", "GAS-N-GO", "F1") +
+                         line("12345", "03/23/2024", "-4.00", "GAS-N-GO", "") +
+                         line("12345", "03/23/2024", "-4.00", "GAS-N-GO", ""));
+  Register::SetBankId("OFX");
+  StatementLoader::LoadFlags flags;
+  StatementLoader::ReadTransactionFile(dir.file("s.unp"), "*", flags);
+  ASSERT_EQ(grid.DataRowCnt(), 7);
+  EXPECT_EQ(Register::RowsOfItsLine(1), (std::vector<std::int32_t>{1, 3}));
+  EXPECT_EQ(Register::RowsOfItsLine(3), (std::vector<std::int32_t>{1, 3}));
+  for (const std::int32_t row : {2, 4, 5, 6, 7}) EXPECT_EQ(Register::RowsOfItsLine(row), std::vector<std::int32_t>{row});
+  EXPECT_EQ(Register::StatementLineCount(), 6);
+}
+
 // A line break a statement writes as a reference in a name or a memo reaches the cell as a blank,
 // so the row's unposted-file line stays one line and reads back as the same row.
 TEST_F(ReadTransactionFile, LineBreaksOfAStatementSurviveAnUnpostedFile) {

@@ -45,6 +45,17 @@ class PostRunTest : public kvtest::PostingLedger {
     fill(row, r);
     CheckPostFlag(row);
   }
+  // Another user of the host stores a transaction of account 42 into the journal, dated March `day`
+  // of 2024; its number.
+  std::int64_t storeAsAnotherUser(std::int32_t checkNo, std::int32_t payee, double amount, const std::string& day) {
+    const std::int64_t next =
+        db->execute("SELECT MAX(Trans_No) + 1 FROM Transactions WHERE Entity_No = 1 AND Yr = 2024", {}).rows.at(0).at(0).toInteger();
+    db->execute("INSERT INTO Transactions (Entity_No, Trans_No, Yr, Mth, Journal_No, Check_No, Pay_No, Trans_Date, "
+                "Status, Amount, Amt_Currency, Account_No, Dis_No, InvMemo_No) VALUES (1, ?, 2024, 3, ?, ?, ?, '2024-03-" +
+                    day + "', 2, ?, '$', 42, 0, 0)",
+                {next, std::int64_t{journal()}, std::int64_t{checkNo}, std::int64_t{payee}, amount});
+    return next;
+  }
   std::string transactionsOf42() { return rows("SELECT Mth, Check_No, Amount FROM Transactions WHERE Account_No = 42"); }
   // The run's error box for a row.
   static std::string rowBox(int row) {
@@ -163,6 +174,72 @@ TEST_P(PostRunTest, ARowIsNeverTakenForOneThisProgramPostedBeforeIt) {
   PostTransactions(1, 2);
   EXPECT_EQ(transactionsOf42(), "3|0|12.34\n3|0|12.34\n");
   EXPECT_EQ(grid.GetText(col::Post, 2), "Posted");
+  EXPECT_TRUE(ui->allAnswered());
+}
+
+// A transaction another user stored after the ledger rows were read is the row only when it is
+// the row's statement line as posting stores it: of the row's payee, and for a check of its
+// number, besides its amount and date. Anything else, however alike, leaves the row to post. A
+// row found is not posted, and the run's box names it with the transactions it was found in. Each
+// case has a day of its own.
+TEST_P(PostRunTest, AnotherUsersTransactionIsTheRowOnlyWhenItIsThatLine) {
+  struct Stored {
+    std::int32_t checkNo;
+    std::int32_t payee;  // 57 the row's, 1 another
+    double amount;
+  };
+  struct Case {
+    const char* name;
+    const char* code;
+    const char* id;
+    std::vector<Stored> stored;
+    bool found;
+  };
+  const Case cases[] = {
+      {"a charge of another payee", "POS", "Chg", {{0, 1, 12.34}}, false},
+      {"the charge of its payee", "POS", "Chg", {{0, 57, 12.34}}, true},
+      {"its check of another payee", "CHECK", "1001", {{1001, 1, 12.34}}, false},
+      {"its check", "CHECK", "1001", {{1001, 57, 12.34}}, true},
+      {"charges of its payee adding up to a check", "CHECK", "1001", {{0, 57, 10.00}, {0, 57, 2.34}}, false},
+      {"its check's lines", "CHECK", "1001", {{1001, 57, 10.00}, {1001, 57, 2.34}}, true},
+  };
+  ReadLedgerRows(journal());
+  int row = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ++row;
+    const std::string day = std::to_string(9 + row);
+    marked(row, {.code = c.code, .date = ("03/" + day + "/2024").c_str(), .id = c.id});
+    std::string numbers;
+    for (const Stored& t : c.stored)
+      numbers += (numbers.empty() ? "" : " and ") + std::to_string(storeAsAnotherUser(t.checkNo, t.payee, t.amount, day));
+    if (c.found)
+      ui->expectMsgBox("1 row was posted by another program after this statement was loaded, and was not posted "
+                       "again.\r\n\r\n03/" + day + "/2024  charge 12.34  ACME HARDWARE: ledger transaction" +
+                       (c.stored.size() == 1 ? " " : "s ") + numbers +
+                       "\r\n\r\nIt is now matched with that program's ledger transaction: nothing more needs doing "
+                       "for it.");
+    PostTransactions(row, row);
+    EXPECT_TRUE(ui->allAnswered());
+    EXPECT_EQ(grid.GetText(col::Post, row), c.found ? " " : "Posted");
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM Transactions WHERE Account_No = 42 AND Trans_Date = '2024-03-" + day + "'"),
+              std::to_string(c.stored.size() + (c.found ? 0 : 1)) + "\n");
+  }
+}
+
+// Another user's charge of the row's line, read by the check of a row posted before, is deleted
+// before the row is posted: it is no posting of the row any more, and the row is posted, where it
+// was taken as posted and left out of the ledger.
+TEST_P(PostRunTest, ATransactionDeletedSinceItWasReadIsNoPostingOfTheRow) {
+  ReadLedgerRows(journal());
+  marked(1, {.code = "POS", .date = "03/20/2024", .id = "Chg", .charge = "1.00"});
+  const std::int64_t theirs = storeAsAnotherUser(0, 57, 12.34, "15");
+  PostTransactions(1, 1);
+  db->execute("DELETE FROM Transactions WHERE Entity_No = 1 AND Yr = 2024 AND Trans_No = ?", {theirs});
+  marked(2, {.code = "POS", .id = "Chg"});
+  PostTransactions(2, 2);
+  EXPECT_EQ(grid.GetText(col::Post, 2), "Posted");
+  EXPECT_EQ(transactionsOf42(), "3|0|1\n3|0|12.34\n");
   EXPECT_TRUE(ui->allAnswered());
 }
 

@@ -9,12 +9,15 @@
 #include <iterator>
 #include <functional>
 #include <map>
+#include <numeric>
 #include <optional>
 #include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "import/FileSelectionWindow.h"
+#include "import/UnpostedFile.h"
 #include "ledger/BoxHook.h"
 #include "ledger/LedgerConnection.h"
 #include "ledger/QueryRunner.h"
@@ -40,15 +43,37 @@ namespace mb = kv::mb;
 
 constexpr const char* PostQuestion = "Post 12 Transactions for Mar?";
 constexpr const char* ExitQuestion = "All transactions posted.\r\n\r\nExit Korvane?";
+// The demo's new rows with their remembered payees, as the box of rows posted elsewhere names them.
+constexpr const char* Fuel = "03/23/2024  charge 45.67  Gas-N-Go";
+constexpr const char* Fee = "03/31/2024  charge 5.00  Main Street Bank";
 
-std::string postedElsewhere(int rows) {
-  return rows == 1 ? "1 row was posted by another program after this statement was loaded, and was not posted "
-                     "again.\r\n\r\nIt is now matched with that program's ledger transaction: nothing more needs "
-                     "doing for it."
-                   : std::to_string(rows) +
-                         " rows were posted by another program after this statement was loaded, and were not "
-                         "posted again.\r\n\r\nThey are now matched with that program's ledger transactions: "
-                         "nothing more needs doing for them.";
+// The box of the rows another program posted: each row named (its date, amount and payee, as
+// FoundRowText names it) with the transactions it was found in.
+std::string postedElsewhere(const std::vector<std::string>& rows) {
+  const bool one = rows.size() == 1;
+  std::string named;
+  for (const std::string& row : rows) named += row + "\r\n";
+  return std::to_string(rows.size()) + (one ? " row was" : " rows were") +
+         " posted by another program after this statement was loaded, and " + (one ? "was" : "were") +
+         " not posted again.\r\n\r\n" + named + "\r\n" + (one ? "It is" : "They are") +
+         " now matched with that program's ledger " + (one ? "transaction" : "transactions") +
+         ": nothing more needs doing for " + (one ? "it" : "them") + ".";
+}
+
+// Takes the first box of rows posted elsewhere out of `boxes` (one a line); the rows it names.
+int takePostedElsewhere(std::string& boxes) {
+  for (const char* opening : {"1 row was posted by another program", " rows were posted by another program"}) {
+    std::size_t at = boxes.find(opening);
+    if (at == std::string::npos) continue;
+    at = boxes.rfind('\n', at);
+    at = at == std::string::npos ? 0 : at + 1;
+    const std::size_t end = boxes.find("nothing more needs doing for ", at);
+    const std::size_t lineEnd = boxes.find('\n', end);
+    const int rows = std::stoi(boxes.substr(at));
+    boxes.erase(at, lineEnd + 1 - at);
+    return rows;
+  }
+  return 0;
 }
 
 // A statement that writes a transaction row (SQLite's reservation names the table quoted).
@@ -136,8 +161,29 @@ class TwoProgramsPosting : public kvtest::RegisterWindowTest {
     w().mnuSplitTrn.userClick();
   }
 
+  // A row as the box of rows posted elsewhere names it, found in the transactions of the amounts.
+  std::string found(const std::string& row, std::initializer_list<const char*> amounts) {
+    std::vector<std::string> numbers;
+    for (const char* amount : amounts) {
+      std::istringstream in(transNos(amount));
+      for (std::string n; in >> n;) numbers.push_back(n);
+    }
+    std::string text = row + ": ledger transaction" + (numbers.size() == 1 ? " " : "s ");
+    for (std::size_t i = 0; i < numbers.size(); ++i)
+      text += (i == 0 ? "" : i + 1 == numbers.size() ? " and " : ", ") + numbers[i];
+    return text;
+  }
+
   void bothPostAtOnce(const char* lockWaitMs);
   void fuelSplitHere(bool splitThere);
+
+  // Once the other program has told, File > Post Transactions; then this one tells. Its boxes.
+  std::string postWhenTold(kvtest::OtherProgram& other) {
+    other.hear();
+    const std::string boxes = post();
+    other.tell();
+    return boxes;
+  }
 
   // The other program posts first (after `first`, when given, has worked its register), then
   // tells; this one then runs `then`. Their outputs: the other's boxes, and what `then` returns.
@@ -192,7 +238,8 @@ TEST_P(TwoProgramsPosting, RowsTheOtherProgramPostedFirstAreMatchedNotPostedAgai
   const kvtest::TwoOutputs outputs = afterTheOtherPosted({}, [this] { return post(); });
   ASSERT_TRUE(outputs.childFinished);
   EXPECT_EQ(outputs.second, std::string(PostQuestion) + "\n");
-  EXPECT_EQ(outputs.first, std::string(PostQuestion) + "\n" + postedElsewhere(2) + "\n");
+  EXPECT_EQ(outputs.first, std::string(PostQuestion) + "\n" +
+                               postedElsewhere({found(Fuel, {"45.67"}), found(Fee, {"5"})}) + "\n");
   EXPECT_EQ(transactions(), "44");
   expectPairedWithTheirTransactions();
   // Their amounts are in the ledger's balance, as the matched rows' are.
@@ -206,7 +253,8 @@ TEST_P(TwoProgramsPosting, ALineTheOtherProgramPostedSplitMatchesItsLines) {
       afterTheOtherPosted([this] { splitFuel("40.00", "5.67"); }, [this] { return post(); });
   ASSERT_TRUE(outputs.childFinished);
   EXPECT_EQ(outputs.second, "Post 13 Transactions for Mar?\n");
-  EXPECT_EQ(outputs.first, std::string(PostQuestion) + "\n" + postedElsewhere(2) + "\n");
+  EXPECT_EQ(outputs.first, std::string(PostQuestion) + "\n" +
+                               postedElsewhere({found(Fuel, {"40", "5.67"}), found(Fee, {"5"})}) + "\n");
   EXPECT_EQ(transactions(), "45");
   const int fuel = rowsByName().at("GAS-N-GO #1234");
   EXPECT_TRUE(Register::IsRowMatched(fuel));
@@ -226,7 +274,13 @@ void TwoProgramsPosting::fuelSplitHere(bool splitThere) {
         return post();
       });
   ASSERT_TRUE(outputs.childFinished);
-  EXPECT_EQ(outputs.first, "Post 13 Transactions for Mar?\n" + postedElsewhere(3) + "\n");
+  const auto theirFuel = [&](const char* row) {
+    return splitThere ? found(row, {"40", "5.67"}) : found(row, {"45.67"});
+  };
+  EXPECT_EQ(outputs.first, "Post 13 Transactions for Mar?\n" +
+                               postedElsewhere({theirFuel("03/23/2024  charge 30.00  Gas-N-Go"),
+                                                theirFuel("03/23/2024  charge 15.67  Gas-N-Go"), found(Fee, {"5"})}) +
+                               "\n");
   EXPECT_EQ(transactions(), splitThere ? "45" : "44");
   // The later of the two rows of the line, and the one before it.
   const int fuel = rowsByName().at("GAS-N-GO #1234");
@@ -271,7 +325,11 @@ TEST_P(TwoProgramsPosting, RowsTheOtherProgramPostedAreNotTakenAsAnotherRowsSpli
       [&] { ASSERT_TRUE(w().grdKVTrn.userToggleCheck(col::Post, fuelRow("45.67"))); }, [this] { return post(); });
   ASSERT_TRUE(outputs.childFinished);
   EXPECT_EQ(outputs.second, "Post 13 Transactions for Mar?\n");
-  EXPECT_EQ(outputs.first, "Post 14 Transactions for Mar?\n" + postedElsewhere(3) + "\n");
+  EXPECT_EQ(outputs.first, "Post 14 Transactions for Mar?\n" +
+                               postedElsewhere({found("03/23/2024  charge 30.00  Gas-N-Go", {"30"}),
+                                                found("03/23/2024  charge 15.67  Gas-N-Go", {"15.67"}),
+                                                found(Fee, {"5"})}) +
+                               "\n");
   EXPECT_EQ(transactions(), "46");
   for (const char* amount : {"45.67", "30", "15.67"})
     EXPECT_EQ(value(std::string("SELECT COUNT(*) FROM Transactions WHERE Amount = ") + amount), "1") << amount;
@@ -280,6 +338,60 @@ TEST_P(TwoProgramsPosting, RowsTheOtherProgramPostedAreNotTakenAsAnotherRowsSpli
     SCOPED_TRACE(charge);
     EXPECT_TRUE(Register::IsRowMatched(fuelRow(charge)));
   }
+}
+
+// A number the load saw can be given out again: another user deletes the journal's newest
+// transactions (and any after them), and the other program's fuel, posted next, takes the newest's
+// number. This program's post finds it there, as it finds the fee after it: the fuel is in the
+// ledger once.
+TEST_P(TwoProgramsPosting, ANumberTheLoadSawThatIsGivenOutAgainIsFound) {
+  const std::string year = " FROM Transactions WHERE Entity_No = 1 AND Yr = 2024";
+  const std::string newest = value("SELECT MAX(Trans_No)" + year + " AND Journal_No = " + std::to_string(journal()));
+  const kvtest::TwoOutputs outputs = afterTheOtherPosted(
+      [&] { ledger->connect()->execute("DELETE" + year + " AND Trans_No >= " + newest, {}); },
+      [this] { return post(); });
+  ASSERT_TRUE(outputs.childFinished);
+  EXPECT_EQ(transNos("45.67"), newest + " ");
+  EXPECT_EQ(outputs.first, std::string(PostQuestion) + "\n" +
+                               postedElsewhere({found(Fuel, {"45.67"}), found(Fee, {"5"})}) + "\n");
+  expectPairedWithTheirTransactions();
+}
+
+// This program splits the fuel into 30.00 and 15.67 and saves its rows to the unposted file, then
+// loads that file; the other program posts the statement whole. Read back, the two fuel rows are
+// the line's rows again: both pair with the other's 45.67 and neither is posted.
+TEST_P(TwoProgramsPosting, SplitRowsReadBackFromTheUnpostedFileAreTheirLine) {
+  const kvtest::TwoOutputs outputs = twoPrograms([&](const std::string& who, kvtest::OtherProgram& other) {
+    if (who == "second") return postWhenTold(other);
+    splitFuel("30.00", "15.67");
+    w().mnuFileSave.userClick();
+    const std::string unposted = UnpostedFile::UnpostedFileName(Register::GetTransactionFileName());
+    ui->onModal("frmKVPrices", [&](kv::Form& f) {
+      kv::test::click(static_cast<FileSelectionWindow&>(f).cmdKVPrices(4));
+      Register::SetTransactionFileName(unposted);
+    });
+    closeSummary();
+    ui->expectMsgBoxStartingWith("15 unposted transactions are in the register.", mb::No);
+    w().mnuFileOpen.userClick();
+    if (!ui->allAnswered()) return std::string("boxes left");
+    const std::map<std::string, int> rows = rowsByName();
+    const int fuel = rows.at("GAS-N-GO #1234");
+    if (Register::RowsOfItsLine(fuel) != std::vector<std::int32_t>{fuel - 1, fuel}) return std::string("not one line");
+    // The load counts the statement's lines as they are: the split line once.
+    const auto& downloaded = Register::CodeTallies(0).count;
+    if (std::accumulate(downloaded.begin(), downloaded.end(), 0) != Register::StatementLineCount())
+      return std::string("lines counted apart");
+    other.tell();
+    other.hear();
+    return post();
+  });
+  ASSERT_TRUE(outputs.childFinished);
+  EXPECT_EQ(outputs.first, "Post 13 Transactions for Mar?\n" +
+                               postedElsewhere({found("03/23/2024  charge 30.00  Gas-N-Go", {"45.67"}),
+                                                found("03/23/2024  charge 15.67  Gas-N-Go", {"45.67"}),
+                                                found(Fee, {"5"})}) +
+                               "\n");
+  EXPECT_EQ(value("SELECT COUNT(*) FROM Transactions WHERE Amount IN (45.67, 30, 15.67)"), "1");
 }
 
 // The other program posts while this one has the statement loaded; this one then opens the
@@ -311,7 +423,7 @@ TEST_P(TwoProgramsPosting, AStatementTheOtherProgramRenamedIsLeftAsItNamedIt) {
   });
   ASSERT_TRUE(outputs.childFinished);
   EXPECT_EQ(outputs.second, std::string(PostQuestion) + "\n");
-  EXPECT_EQ(outputs.first, std::string(PostQuestion) + "\n" + postedElsewhere(2) + "\nThe statement file\r\n" +
+  EXPECT_EQ(outputs.first, std::string(PostQuestion) + "\n" + postedElsewhere({found(Fuel, {"45.67"}), found(Fee, {"5"})}) + "\nThe statement file\r\n" +
                                statementFile + "\r\nis no longer there: another program has renamed it or removed " +
                                "it since it was loaded.\r\n\r\nNothing was renamed or deleted; " + posted +
                                " is left as it is.\n");
@@ -325,12 +437,7 @@ TEST_P(TwoProgramsPosting, AStatementTheOtherProgramRenamedIsLeftAsItNamedIt) {
 // other's: something was posted since its own fuel, so it reads what.
 TEST_P(TwoProgramsPosting, APostingBetweenThisProgramsRowsIsFound) {
   const kvtest::TwoOutputs outputs = twoPrograms([&](const std::string& who, kvtest::OtherProgram& other) {
-    if (who == "second") {
-      other.hear();
-      const std::string boxes = post();
-      other.tell();
-      return boxes;
-    }
+    if (who == "second") return postWhenTold(other);
     int begun = 0;
     LedgerConnection::SQLConnection()->SetFaultHook([&](const std::string& sql) -> std::optional<kv::StatementFault> {
       if (sql.rfind("BEGIN", 0) == 0 || sql.rfind("START TRANSACTION", 0) == 0)
@@ -343,8 +450,8 @@ TEST_P(TwoProgramsPosting, APostingBetweenThisProgramsRowsIsFound) {
     return post();
   });
   ASSERT_TRUE(outputs.childFinished);
-  EXPECT_EQ(outputs.first, std::string(PostQuestion) + "\n" + postedElsewhere(1) + "\n");
-  EXPECT_EQ(outputs.second, std::string(PostQuestion) + "\n" + postedElsewhere(1) + "\n");
+  EXPECT_EQ(outputs.first, std::string(PostQuestion) + "\n" + postedElsewhere({found(Fee, {"5"})}) + "\n");
+  EXPECT_EQ(outputs.second, std::string(PostQuestion) + "\n" + postedElsewhere({found(Fuel, {"45.67"})}) + "\n");
   EXPECT_EQ(transactions(), "44");
   expectPairedWithTheirTransactions();
 }
@@ -400,8 +507,7 @@ void TwoProgramsPosting::bothPostAtOnce(const char* lockWaitMs) {
       return true;
     };
     EXPECT_TRUE(take(PostQuestion));
-    for (const int rows : {1, 2})
-      if (take(postedElsewhere(rows))) found += rows;
+    found += takePostedElsewhere(boxes);
     take("busy questions");
     EXPECT_EQ(boxes, "");
   }

@@ -405,6 +405,16 @@ INSTANTIATE_TEST_SUITE_P(Rule, SplitLines, ::testing::Values(
               {line("234567890", Day, 10000, "Acme", 1), line("234567890", Day, 5000, "Acme", 2)}, "0:3:0,1, "},
     SplitCase{"checks_are_not_the_lines_of_a_charge", {line("Chg", Day, 15000, "Acme")},
               {line("1001", Day, 10000, "Acme", 1), line("1002", Day, 5000, "Acme", 2)}, ""},
+    // The lines a row took are no other row's: the next row's run may close over the gap they left.
+    SplitCase{"a_later_row_takes_the_lines_left", {line("Chg", Day, 3000, "P"), line("Chg", Day, 2200, "P")},
+              {line("Chg", Day, 700, "P", 1), line("Chg", Day, 1000, "P", 2), line("Chg", Day, 2000, "P", 3),
+               line("Chg", Day, 500, "P", 4), line("Chg", Day, 1000, "P", 5)},
+              "0:3:1,2, 1:3:0,3,4, "},
+    SplitCase{"a_later_row_takes_the_lines_left_of_both_kinds",
+              {line("Chg", Day, 3000, "P"), line("Chg", Day, 2100, "P")},
+              {line("Chg", Day, 700, "P", 1), line("Chg", Day, 1000, "P", 2), line("Chg", Day, 2000, "P", 3),
+               line("Chg", Day, 500, "P", 4), line("Dep", Day, 100, "P", 5), line("Chg", Day, 1000, "P", 6)},
+              "0:3:1,2, 1:3:0,3,4,5, "},
     SplitCase{"a_deposit_group_is_pass_two", {line("Dep", Day, 30000, "Acme Corp")},
               {line("Dep", Day, 10000, "Acme Corp", 1), line("Dep", Day, 20000, "Acme Corp", 2)}, "0:2:0,1, "}),
     [](const auto& info) { return std::string(info.param.name); });

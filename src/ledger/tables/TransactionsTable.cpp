@@ -306,8 +306,8 @@ std::optional<std::vector<TrnWithNames>> TRNReadJournalAfter(std::int32_t journa
                " = " + column(7) + " LEFT JOIN MemoPayees m ON m." + MemoPayeeFieldName(1) + " = " + column(1) +
                " AND m." + MemoPayeeFieldName(3) + " = " + column(3) + " AND m." + MemoPayeeFieldName(2) + " = -" +
                column(7) + " WHERE " + column(1) + " = " + Plain(entity()) + " AND " + column(3) + " = " + Plain(year) +
-               " AND " + column(2) + " > " + Plain(after) + " AND +" + column(5) + " = " + Plain(journal) + " AND " +
-               column(9) + " > 0 ORDER BY " + column(2);
+               " AND " + column(2) + " > " + Plain(after) + " AND +" + column(5) + " = " + Plain(journal) +
+               " ORDER BY " + column(2);
       });
   QueryRunner::RecordsetVar rs;
   std::int32_t errorNumber = 0;

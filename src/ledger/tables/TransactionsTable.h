@@ -131,8 +131,8 @@ struct TrnWithNames {
   std::string payeeName, payeeFor, memoPayeeName;
   std::string memo;
 };
-// CurrentYear's transactions of the journal numbered above `after` whose status code is above 0,
-// in number order, in one statement that locks no row: for a caller whose transaction already
+// CurrentYear's transactions of the journal numbered above `after`, whatever their status, in
+// number order, in one statement that locks no row: for a caller whose transaction already
 // holds what orders the postings into the journal (its balance rows; on SQLite the whole ledger),
 // so that it sees every transaction committed before. The rows are reached by their numbers: a
 // year's many transactions of the journal below `after` are not read. nullopt when the statement
