@@ -17,7 +17,7 @@ std::set<std::string>& unwritable() {
 
 }  // namespace
 
-void WriteLogFile(const std::string& path, const std::string& text, int append) {
+void WriteLogFile(const std::string& path, const std::string& text, int append, unsigned mode) {
   if (unwritable().contains(path)) return;
   auto ask = [&](const kv::RuntimeError& e, std::string_view) {
     return kv::StepChoiceFromButton(kv::MsgBox("Error:" + e.description() + kv::StrForm(e.number()) +
@@ -25,8 +25,8 @@ void WriteLogFile(const std::string& path, const std::string& text, int append) 
                                                kv::mb::AbortRetryIgnore));
   };
   const kv::StepOutcome outcome = kv::RunStep("writing the log file", [&] {
-    if (append) kv::AppendToFile(path, text + "\r\n");
-    else kv::ReplaceFile(path, text + "\r\n", kv::FileModeOr(path, 0644));
+    if (append) kv::AppendToFile(path, text + "\r\n", mode);
+    else kv::ReplaceFile(path, text + "\r\n", kv::FileModeOr(path, mode));
   }, ask);
   if (outcome != kv::StepOutcome::Done) unwritable().insert(path);
 }

@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "base/DataFileSpecs.h"
+#include "base/LogFile.h"
 #include "ledger/LedgerConnection.h"
 #include "platform/db/DbErrors.h"
 #include "platform/forms/Backend.h"
@@ -23,7 +24,6 @@ struct State {
   std::int16_t dataChanged = 0;
   std::uint32_t locksGivenUp = 0;
   std::string securedTrace;  // the trace file already made readable by its owner only
-  std::string unwritableTrace;  // the trace file whose failed write was told: not written again
 };
 
 State& state() {
@@ -191,7 +191,7 @@ void SQLLog(std::int16_t lockType, const std::string& text) {
   const std::int32_t sequence = ++state().sequence;
   const std::string line = kv::GeneralDate(kv::Now()) + "," + msgNumber(sequence) + ", " +
                            msgNumber(LedgerConnection::CurrentEntityNo()) + ", Locktype=" + msgNumber(lockType) +
-                           ", " + text + CrLf;
+                           ", " + text;
   // The trace records statements and data: readable by its owner only, also when the file was
   // there before (left by an earlier run, or made by another program).
   if (state().securedTrace != file) {
@@ -201,23 +201,9 @@ void SQLLog(std::int16_t lockType, const std::string& text) {
                                    ignored);
     state().securedTrace = file;
   }
-  // A log this user cannot write (another user's, made readable by its owner only) is told once:
-  // every statement writes a line, and a box for each held up every window. The trace goes on
-  // without it.
-  if (state().unwritableTrace == file) return;
-  for (;;) {
-    try {
-      kv::AppendToFile(file, line, 0600);
-      return;
-    } catch (const kv::RuntimeError& e) {
-      const int answer = kv::MsgBox("Error:" + e.description() + msgNumber(e.number()) + " writing log file " + file,
-                                    kv::mb::AbortRetryIgnore);
-      if (answer != kv::mb::Retry) {
-        state().unwritableTrace = file;
-        return;
-      }
-    }
-  }
+  // A trace this user cannot write (another user's, made readable by its owner only) is told once,
+  // and the statements go on without it.
+  LogFile::WriteLogFile(file, line, 1, 0600);
 }
 
 std::int16_t& DataChangedFlag() { return state().dataChanged; }

@@ -316,7 +316,17 @@ void RemoveUserProfiles() {
   const kv::StepOutcome outcome = kv::RunLockedStep(
       path,
       [&] {
-        if (kv::FileExists(path)) kv::RenameFileOver(path, backup);
+        std::error_code ec;
+        if (std::filesystem::is_symlink(path, ec)) {
+          // The profiles behind a link are another program folder's too: they stay where they are,
+          // this folder's backup is a copy of its own (a link renamed there would take the next
+          // backup into their file), and the link goes; so does one whose profiles that folder's
+          // program removed while this one waited.
+          if (kv::FileExists(path)) kv::ReplaceFile(backup, kv::ReadWholeFile(path), kv::FileModeOr(path, 0600));
+          kv::DeleteFile(path);
+        } else if (kv::FileExists(path)) {
+          kv::RenameFileOver(path, backup);
+        }
       },
       UserWindowHelpers::ErrorBoxAsk("Deleting User Profile file:", path));
   if (outcome != kv::StepOutcome::Done) return;

@@ -82,7 +82,9 @@ inline constexpr const char* ProfilesGoneMessage =
 // A new set with the administrator as the only user, written to the profile file. Refused
 // without an administrator password (SetEnteredPassword).
 bool CreateUserProfiles();
-// Moves the profile file to the backup name: profiles off, every check allows. Holds the folder's
+// Moves the profile file to the backup name: profiles off, every check allows. A profile file that
+// is a link to another folder's profiles leaves them there: the backup gets a copy, and the link
+// goes. Holds the folder's
 // lock: another program's save of the file still under way after the wait is told by the error
 // box, as a failure is. What the store saves from then on is written as a new set.
 void RemoveUserProfiles();

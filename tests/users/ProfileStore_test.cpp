@@ -228,6 +228,52 @@ TEST_F(UsersTest, RemovingTheProfilesReplacesTheOlderBackupAndLetsEveryoneIn) {
   EXPECT_NE(dir.read("hvu2.bak"), "");
 }
 
+// A profile file that is a link to the profiles of another program folder: removing them here
+// turns them off here and keeps them in this folder's backup, a file of its own; the other folder's
+// profiles stay as they are. The backup was the link itself, renamed, so the copy a later update of
+// this folder's new profiles made into it replaced the other folder's users with these. Where that
+// folder's program removed its profiles meanwhile, the link goes.
+TEST_F(UsersTest, RemovingLinkedProfilesKeepsACopyAndLeavesTheLinkedFile) {
+  newSet();
+  addUser("CLERK");
+  ASSERT_TRUE(SaveUserProfiles());
+  const std::string shared = dir.read("hvu2.dat");
+  std::filesystem::create_directory(dir.file("other"));
+  std::filesystem::rename(UserProfileFilePath(), dir.file("other/hvu2.dat"));
+  std::filesystem::create_symlink(dir.file("other/hvu2.dat"), UserProfileFilePath());
+  RemoveUserProfiles();
+  EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(UserProfileFilePath())));
+  EXPECT_FALSE(std::filesystem::is_symlink(UserProfileBackupPath()));
+  EXPECT_EQ(dir.read("hvu2.bak"), shared);
+  // Profiles made here again, and updated to a new function list: the backup is this folder's.
+  kvtest::ResetUserProfiles();
+  PasswordHash::SetIterations(1000);
+  newSet();
+  ASSERT_TRUE(PermissionList::UpdateUserProfiles());
+  const std::string backup = dir.read("hvu2.dat");
+  EXPECT_EQ(dir.read("hvu2.bak"), backup);
+  EXPECT_EQ(dir.read("other/hvu2.dat"), shared);
+  // The other folder's program removes its profiles while this one waits for their lock: the link
+  // that leads nowhere now goes, with no box, and this folder's backup stays.
+  std::filesystem::remove(UserProfileFilePath());
+  std::filesystem::create_symlink(dir.file("other/hvu2.dat"), UserProfileFilePath());
+  kvtest::OtherProgramsLock other(dir.file("other/hvu2.dat"));
+  ASSERT_TRUE(other.held());
+  kv::SetLockWaitHook([&](bool first) {
+    if (first) {
+      kv::RenameFile(dir.file("other/hvu2.dat"), dir.file("other/hvu2.bak"));
+      other.release();
+    }
+    return true;
+  });
+  RemoveUserProfiles();
+  kv::SetLockWaitHook({});
+  EXPECT_TRUE(ui.allAnswered());
+  EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(UserProfileFilePath())));
+  EXPECT_EQ(dir.read("other/hvu2.bak"), shared);
+  EXPECT_EQ(dir.read("hvu2.bak"), backup);
+}
+
 // Another program removes the profiles (hvu2.dat becomes hvu2.bak) while this one waits for the
 // folder's lock to remove them too: this one finds them removed, and the backup keeps them.
 TEST_F(UsersTest, ProfilesAnotherProgramRemovedMeanwhileStayInTheBackup) {

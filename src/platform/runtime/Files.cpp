@@ -250,6 +250,22 @@ std::string linkTargetPath(const std::string& link, const std::string& target) {
   return (folder == "/" ? std::string() : folder) + "/" + target;
 }
 
+// Whether a save may go through the link at `link` (lstat: `st`) to `target`: one this user, root
+// or the owner of its folder made, or one whose maker could replace that file anyway. A member of a
+// folder's group who is not its owner wrote a link there as a member (a folder open to everyone
+// tells nothing of its writers); a target in a folder that same group writes (not sticky) is the
+// group's to replace, so a link between two folders of a shared install's group is every member's
+// way to the one file. A link another user planted towards this user's own files is none.
+bool linkMayBeFollowed(const struct stat& st, const std::string& link, const std::string& target) {
+  if (st.st_uid == ::geteuid() || st.st_uid == 0) return true;
+  struct stat from {}, to {};
+  if (::stat(FolderOf(link).c_str(), &from) != 0) return false;
+  if (from.st_uid == st.st_uid) return true;
+  const bool madeAsMember = (from.st_mode & S_IWGRP) && !(from.st_mode & S_IWOTH);
+  return madeAsMember && ::stat(FolderOf(target).c_str(), &to) == 0 && to.st_gid == from.st_gid &&
+         (to.st_mode & S_IWGRP) && !(to.st_mode & S_ISVTX);
+}
+
 // The group the new file of a save takes: the replaced file's, else the folder's where its group
 // may write it; -1 where the file system's choice stands.
 gid_t groupOfSave(const struct stat* replaced, const std::string& folder) {
@@ -267,19 +283,18 @@ std::string FileBehindLinks(const std::string& path, std::string_view action) {
   for (int hops = 0; hops < 40; ++hops) {
     struct stat st {};
     if (::lstat(at.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return at;
-    struct stat folder {};
-    const bool folderOwners = ::stat(FolderOf(at).c_str(), &folder) == 0 && folder.st_uid == st.st_uid;
-    if (st.st_uid != ::geteuid() && st.st_uid != 0 && !folderOwners)
-      throw RuntimeError(err::PermissionDenied,
-                         "Permission denied: the file is a link another user made, which this program does not "
-                         "write through. Ask your administrator to make the link, or to put a file in its place.",
-                         std::string(action) + " " + path);
     std::string target(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : 255) + 1, '\0');
     const ssize_t n = ::readlink(at.c_str(), target.data(), target.size());
     if (n < 0) throw FileError(errno, path, action);
     if (static_cast<std::size_t>(n) >= target.size()) throw FileError(ENAMETOOLONG, path, action);
     target.resize(static_cast<std::size_t>(n));
-    at = linkTargetPath(at, target);
+    const std::string next = linkTargetPath(at, target);
+    if (!linkMayBeFollowed(st, at, next))
+      throw RuntimeError(err::PermissionDenied,
+                         "Permission denied: the file is a link another user made, which this program does not "
+                         "write through. Ask your administrator to make the link, or to put a file in its place.",
+                         std::string(action) + " " + path);
+    at = next;
   }
   throw FileError(ELOOP, path, action);
 }

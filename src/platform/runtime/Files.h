@@ -41,9 +41,11 @@ void WriteWholeFile(const std::string& path, std::string_view bytes, unsigned mo
 // The file a save of `path` replaces: `path` itself, or where a symbolic link stands there the file
 // it names (through every link on the way, relative ones from the link's folder), so that a file
 // linked into another folder (one options file of two program folders) stays the one file both
-// names write. A link is followed only where this user, root or the owner of the folder it stands
-// in made it: one that another user of a shared folder planted there is no way into this user's
-// files elsewhere, and is refused (error 70, context: action and path) rather than replaced.
+// names write. A link is followed where this user, root or the owner of the folder it stands in
+// made it, or where its maker could replace the file it names anyway (another member of a shared
+// install's group linking two folders of that group): one that another user of a shared folder
+// planted there is no way into this user's files elsewhere, and is refused (error 70, context:
+// action and path) rather than replaced.
 std::string FileBehindLinks(const std::string& path, std::string_view action = "replacing");
 // Replaces the file's contents in one step: the bytes go to a new file made beside it (created
 // exclusively under a fresh name, never through a link or over a file already there) with the

@@ -17,6 +17,7 @@
 #include "platform/runtime/RecordLocks.h"
 #include "support/FileLocks.h"
 #include "support/TempFolder.h"
+#include "support/UnixUsers.h"
 
 namespace kv {
 namespace {
@@ -375,6 +376,52 @@ TEST_F(IniTest, AWriteThroughALinkSavesTheLinkedFileUnderItsFoldersLock) {
   SetLockWaitHook({});
   EXPECT_TRUE(std::filesystem::is_symlink(path()));
   EXPECT_EQ(dir.read("shared/Demo.gdo"), "[a]\nk=3\n");
+}
+
+// A shared install: the options file is a link another member of the program folder's group made
+// into a second folder of that group. Every member saves through it, as its maker does, where the
+// others were refused as though the link had been planted. A link of the same member to a file of
+// a folder only the saving user writes (her own) is still no way into her files.
+TEST_F(IniTest, AnotherMembersLinkIntoTheGroupsFolderIsSavedThrough) {
+  KV_SKIP_WITHOUT_OTHER_USERS();
+  ASSERT_EQ(chmod(dir.path().c_str(), 0755), 0);
+  const std::string program = dir.file("program"), shared = dir.file("shared"), own = dir.file("own");
+  for (const std::string& folder : {program, shared, own}) std::filesystem::create_directory(folder);
+  for (const auto& [folder, mode] : {std::pair{program, 0775}, std::pair{shared, 02775}}) {
+    ASSERT_EQ(chown(folder.c_str(), 0, kvtest::kSharedGroup), 0);
+    ASSERT_EQ(chmod(folder.c_str(), static_cast<mode_t>(mode)), 0);
+  }
+  ASSERT_EQ(chown(own.c_str(), kvtest::kSecondUser.uid, kvtest::kSecondUser.primary), 0);
+  ASSERT_EQ(chmod(own.c_str(), 0755), 0);
+  dir.write("shared/Demo.gdo", "[a]\nk=1\n");
+  dir.write("own/Private.gdo", "[a]\nk=1\n");
+  for (const char* file : {"shared/Demo.gdo", "own/Private.gdo"})
+    ASSERT_EQ(chown(dir.file(file).c_str(), kvtest::kSecondUser.uid, kvtest::kSecondUser.primary), 0);
+  const kvtest::CreationMask umask022(022);
+  const auto link = [&](const char* target, const char* name) {
+    return symlink(dir.file(target).c_str(), (program + "/" + name).c_str()) == 0;
+  };
+  EXPECT_EQ(kvtest::AsUser(kvtest::kFirstUser,
+                           [&] {
+                             const bool made =
+                                 link("shared/Demo.gdo", "Demo.gdo") && link("own/Private.gdo", "Private.gdo");
+                             return std::string(made ? "linked" : "not linked");
+                           }),
+            "linked");
+  const auto save = [](const std::string& file) {
+    return [file] {
+      const long written = WritePrivateProfileString("a", "k", "2", file);
+      return std::to_string(written) + (ProfileWriteError() ? " " + ProfileWriteError()->description() : "");
+    };
+  };
+  EXPECT_EQ(kvtest::AsUser(kvtest::kSecondUser, save(program + "/Demo.gdo")), "1");
+  EXPECT_EQ(dir.read("shared/Demo.gdo"), "[a]\nk=2\n");
+  EXPECT_EQ(kvtest::AsUser(kvtest::kSecondUser, save(program + "/Private.gdo")),
+            "0 Permission denied: the file is a link another user made, which this program does not write through. "
+            "Ask your administrator to make the link, or to put a file in its place.");
+  EXPECT_EQ(dir.read("own/Private.gdo"), "[a]\nk=1\n");
+  for (const char* name : {"program/Demo.gdo", "program/Private.gdo"})
+    EXPECT_TRUE(std::filesystem::is_symlink(dir.file(name))) << name;
 }
 
 TEST_F(IniTest, AWriteKeepsTheFileMode) {
