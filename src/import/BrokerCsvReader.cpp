@@ -148,17 +148,27 @@ std::string_view writtenField(std::string_view line, std::int32_t n) {
 // layout, which a heading ending with a comma allows, or a short line), the line's own fields show
 // it: two fields from the commission to the amount that the line writes as one grouped figure,
 // unquoted and without a blank ("-1,234.56"; "-1","234.56" and "-1, 234.56" are two fields as
-// written), split before the amount with the amount pushed on into field 16, or split in the
-// amount itself. A line whose fields are no such split is read as written, in a file that mixes
-// lines with and without the writer's comma too: commission 5 and quantity 100 with no figure
-// after the amount are no 5,100. The figure as the file writes it, else "".
+// written), split before the amount with the amount pushed on into field 16 or, in a short line
+// without an amount, in its last figure (a transfer of 1,000 shares without an amount is no
+// transfer of 1; a line of the writer's own shape without an amount is read as written), or split
+// in the amount itself. A line whose fields are no such split is read as written, in a file that
+// mixes lines with and without the writer's comma too: commission 5 and quantity 100 with no
+// figure after the amount are no 5,100. The figure as the file writes it, else "".
 std::string splitFigure(std::string_view line) {
   if (fieldCount == kLayoutFields) return {};
   const bool amountPushedOn =
       !StatementRows::BlankFigure(fieldAt(kAfterAmount)) && StatementRows::WholeNumber(fieldAt(kAfterAmount));
+  // A short line whose fields after the pair at n, up to field 16, are blank: no amount follows
+  // the pair, moved or not.
+  const auto lastBeforeNoAmount = [](std::int32_t n) {
+    if (fieldCount > kLayoutFields) return false;
+    for (std::int32_t k = n + 2; k <= kAfterAmount; ++k)
+      if (!StatementRows::BlankFigure(fieldAt(k))) return false;
+    return true;
+  };
   for (std::int32_t n = kFirstFigure; n <= kLastFigure; ++n) {
     if (fieldAt(n).empty() || fieldAt(n + 1).empty()) continue;
-    if (n < kLastFigure && !amountPushedOn) continue;
+    if (n < kLastFigure && !amountPushedOn && !lastBeforeNoAmount(n)) continue;
     const std::string joined = fieldAt(n) + "," + fieldAt(n + 1);
     if (!StatementRows::WholeNumber(joined)) continue;
     const std::string_view first = writtenField(line, n);

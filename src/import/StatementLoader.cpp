@@ -453,13 +453,21 @@ bool LoadTransactions() {
   }
 
   LoadFlags flags;
-  ReadTransactionFile(Register::GetTransactionFileName(), account, flags);
+  // The first file of the load that could not be read, and the first whose lines were skipped: an
+  // empty load's message about them names that file, not a later day's.
+  std::string notRead, linesSkipped;
+  const auto read = [&](const std::string& name) {
+    ReadTransactionFile(name, account, flags);
+    if (flags.ReadFailed && notRead.empty()) notRead = name;
+    if (flags.LinesSkipped && linesSkipped.empty()) linesSkipped = name;
+  };
+  read(Register::GetTransactionFileName());
   if (to.serial > 0) {
     for (kv::DateValue day{from.serial + 1}; day.serial <= to.serial && !flags.Aborted; day.serial += 1) {
       const std::string name = DailyFileName(Register::GetTransactionFileName(), day, Register::GetBankId());
       if (name.empty() || !FileChecks::FileExists(name)) continue;
       Register::SetTransactionFileName(name);
-      ReadTransactionFile(name, account, flags);
+      read(name);
     }
   }
 
@@ -498,7 +506,10 @@ bool LoadTransactions() {
     Register::SetRegisterStatusText(status);
     return !kept;
   }
-  const std::string why = EmptyLoadMessage(flags, account, Register::GetTransactionFileName());
+  const std::string why = EmptyLoadMessage(flags, account,
+                                           flags.ReadFailed     ? notRead
+                                           : flags.LinesSkipped ? linesSkipped
+                                                                : Register::GetTransactionFileName());
   // The status bar says it too, on one line, instead of the "Loading transaction file..." of the
   // file handed over.
   const std::string status = TextEdits::ReplaceText(why.substr(0, why.find("\r\n\r\n")), "\r\n", " ");

@@ -107,8 +107,10 @@ std::string DailyFileName(const std::string& name, kv::DateValue date, std::stri
 // of lines read, that the lines after them are missing, and that downloading the statement again
 // gives them.
 std::string CutShortMessage(const std::string& path, std::int32_t linesRead);
-// The message of a load that read no rows (OK button), chosen by the flags. Where the file could
-// not be read, or lines were skipped, it says so rather than doubt the account and the file.
+// The message of a load that read no rows (OK button), chosen by the flags, naming the file at
+// `path` (the last file read; where a file could not be read, or its lines were skipped, that
+// file). Where the file could not be read, or lines were skipped, it says so rather than doubt the
+// account and the file.
 std::string EmptyLoadMessage(const LoadFlags& flags, const std::string& bankAccountNumber, const std::string& path);
 
 // Opens the statement file in the text viewer; "no Broker Transaction file name set" without one.

@@ -257,6 +257,11 @@ TEST_F(BaaCsv, FieldsThatMayBeOneFigureSplitAtItsCommaRefuseTheirLine) {
       {"commission", {trailingHeading}, {}, buy({{12, "1,000.00"}, {13, "10"}, {15, "-5000.00"}}), "1,000.00"},
       {"the field before the amount", {trailingHeading, withoutTheComma}, {},
        buy({{14, "1,234.50"}, {15, "-2469.00"}}), "1,234.50"},
+      // A short transfer of 1,000 shares without an amount: nothing is pushed on, no amount follows.
+      {"a short line of 37 fields, quantity, no amount", {}, {},
+       "ACCT1,IBM,TICKER,,,,,,transfer,20080102,,,1,000" + std::string(23, ',') + "IBM CORP", "1,000"},
+      {"a short line, a quantity alone, no amount", {}, {},
+       "ACCT1,IBM,TICKER,,,,,,transfer,20080102,,,100" + std::string(23, ',') + "IBM CORP", ""},
       // Commission 5 and quantity 100 with nothing after the amount: no 5,100 pushed the amount on.
       {"the writer's own shape, in a file that mixes", {trailingHeading, withoutTheComma}, {withoutTheComma},
        buy({{12, "5"}, {13, "100"}, {15, "-1505.00"}}) + ",", ""},

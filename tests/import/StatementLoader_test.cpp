@@ -639,6 +639,46 @@ TEST_P(LoadTransactions, AFileThatCannotBeReadEndsTheLoadAsTheUserAnswers) {
   EXPECT_TRUE(filePrint.Enabled());
 }
 
+// A range whose first day brought no row, for a reason its message tells (it could not be read, and
+// the user chose Ignore; its line was skipped), and whose later day holds no row for the account:
+// the load's message names the first day, the file it is about, not the later day's.
+TEST_P(LoadTransactions, AnEmptyRangeNamesTheDayItsMessageIsAbout) {
+  const std::string unreadable = statement("fx031024.ofx", kCheckingAccount, "20240310");
+  std::string skipped = ofxFile("OFXHEADER:100", kCheckingAccount);
+  skipped.replace(skipped.find("-12.50"), 6, "12abc");
+  ledger->folder().write("fx032024.ofx", skipped);
+  statement("fx031124.ofx", "999", "20240311");
+  statement("fx032124.ofx", "999", "20240321");
+  const kvtest::ReadRefused refused(unreadable);
+  const struct {
+    const char* name;
+    HandOver range;  // the first day and the range up to the later day
+    std::string report, message;
+    int answer, buttons;
+  } cases[] = {
+      {"could not be read", handOver(unreadable, "OFX", "031024", "031124"),
+       "Error:Permission denied 70\r\n while reading transaction file " + unreadable,
+       "The file could not be read, for the reasons told before. Open it again once it can be read, or enter the "
+       "transactions in the ledger by hand.",
+       kv::mb::Ignore, kv::mb::AbortRetryIgnore | kv::mb::DefaultButton3},
+      {"its line skipped", handOver(file("fx032024.ofx"), "OFX", "032024", "032124"),
+       "Statement line whose amount cannot be read skipped:\r\nAccount 0012345678, Type DEBIT, Amount 12abc, "
+       "Name Corner Shop, FITID 1\r\n\r\nContinue to receive messages?",
+       "The statement lines for Bank Account Number 0012345678 were skipped, for the reasons told before. Correct "
+       "them in the file and open it again, or enter the transactions in the ledger by hand.",
+       kv::mb::Yes, kv::mb::YesNoCancel},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    script.push_back(c.range);
+    ui->expectMsgBox(c.report, c.answer, c.buttons);
+    ui->expectMsgBox("No transactions read from File:\r\n" + c.range.file + "\r\n\r\n" + c.message, kv::mb::OK);
+    EXPECT_TRUE(StatementLoader::LoadTransactions());
+    EXPECT_TRUE(ui->allAnswered());
+    EXPECT_EQ(statusText(), "No transactions read from File: " + c.range.file);
+  }
+}
+
 TEST_P(LoadTransactions, ADailyRangeReadsEachLaterDaysFileThatExists) {
   const std::string first = statement("fx030224.ofx", kCheckingAccount, "20240302");
   statement("fx030424.ofx", kCheckingAccount, "20240304");
