@@ -1392,6 +1392,16 @@ class FlexView final : public WidgetView {
     // While the user moves the current cell (a click, a drag) the widget's own selection stands;
     // it reaches the model through selectionChanged.
     if (userMoving_ && table_->currentIndex() == i) return;
+    // A block kept around the current cell (a right press inside it) stays drawn around it.
+    if (g_.BlockKept()) {
+      int top = 0, left = 0, bottom = 0, right = 0;
+      g_.SelectionBounds(top, left, bottom, right);
+      quietly([&] {
+        moveCurrent(*table_, model_.index(top, left), model_.index(bottom, right));
+        table_->selectionModel()->setCurrentIndex(i, QItemSelectionModel::NoUpdate);
+      });
+      return;
+    }
     const QModelIndex to = model_.index(g_.RowSel(), std::max(0, g_.ColSel()));
     quietly([&] { moveCurrent(*table_, i, to); });
   }

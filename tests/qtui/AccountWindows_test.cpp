@@ -608,4 +608,38 @@ TEST_F(QtAccountWindows, ARightClickDeletesTheTableClicked) {
   EXPECT_EQ(ledger.folder().read("Demo Household.aqt"), "HOUSE;RENT;WATER\r");
 }
 
+// Bank's qualifiers 1010, 1020 and 1030 dragged over from 1010 to 1030, then a right click on 1020:
+// the pop-up acts on 1020 (Move Down is offered, as for a qualifier with one below it), and the
+// block stays selected for the copy; its Remove takes 1020 out, and the save keeps 1010 and 1030.
+TEST_F(QtAccountWindows, ARightClickInsideADraggedBlockActsOnTheQualifierClicked) {
+  ledger.folder().write("Demo Household.aqt", "BANK;1010;1020;1030\r");
+  inTableEditor([&](QualifierTableEditorWindow& editor) {
+    auto* grid = qobject_cast<QTableView*>(widgetOf(editor.grdQualifiers));
+    ASSERT_NE(grid, nullptr);
+    ASSERT_EQ(editor.grdQualifiers.TextMatrix(2, 0)(), "1020");
+    QApplication::setActiveWindow(grid->window());
+    kvtest::qt::drag(grid, {grid->model()->index(1, 0), grid->model()->index(3, 0)});
+    kvtest::qt::settle();
+    ASSERT_EQ(editor.grdQualifiers.Row(), 3) << "the drag ends on 1030";
+    const auto rightClick1020 = [&](const std::string& item) {
+      kvtest::qt::PopupAnswer menu(item);
+      kvtest::qt::rightClickAsUser(grid->viewport(), grid->visualRect(grid->model()->index(2, 0)).center());
+      kvtest::qt::servedUntil([&menu] { return menu.came; });
+      kvtest::qt::settle();
+      EXPECT_TRUE(menu.came);
+    };
+    rightClick1020("");
+    EXPECT_EQ(editor.grdQualifiers.Row(), 2);
+    EXPECT_TRUE(editor.mnuMoveDown.Enabled());
+    EXPECT_EQ(editor.grdQualifiers.Clip(), "1010\r\n1020\r\n1030");
+    EXPECT_EQ(grid->selectionModel()->selectedIndexes().size(), 3) << "the block stays drawn";
+    rightClick1020("&Remove");
+    EXPECT_EQ(editor.grdQualifiers.TextMatrix(2, 0)(), "1030");
+    kvtest::qt::BoxAnswers answers;
+    answers.expect("Save changes?", QMessageBox::Yes);
+    pressKey(grid, Qt::Key_Escape);
+  });
+  EXPECT_EQ(ledger.folder().read("Demo Household.aqt"), "BANK;1010;1030;\r");
+}
+
 }  // namespace
