@@ -480,11 +480,14 @@ class SpreadView final : public WidgetView {
     // active cell moves as the grid's Enter action says (the editor is gone by then). An editor
     // closed any other way has ended its edit, committed or not.
     QObject::connect(delegate_, &QAbstractItemDelegate::closeEditor, this,
-                     [this](QWidget*, QAbstractItemDelegate::EndEditHint hint) {
+                     [this](QWidget* closed, QAbstractItemDelegate::EndEditHint hint) {
                        if (dead()) return;
                        takeHeldCommit();
                        if (dead()) return;
-                       g_.userEndEdit();
+                       // Tab and Shift+Tab in an editor open the next cell's editor before this is
+                       // heard: the edit that ends is the closed editor's, not the new one's.
+                       const QWidget* open = delegate_->editor();
+                       if (!(table_->editing() && open && open != closed)) g_.userEndEdit();
                        if (hint == QAbstractItemDelegate::SubmitModelCache && !syncing())
                          fire([&] { g_.userEnterKey(); });
                      });

@@ -548,4 +548,54 @@ TEST_F(QtSplitEditor, CancelAndEscapeDropAFigureBeingTyped) {
   }
 }
 
+// Figures typed by keys alone, each line ended by Tab or Shift+Tab: the editor that opens over the
+// next line (Qty, hidden, is passed over) takes what is typed into that line, and so on after it.
+// The check of 250.00: 40, Tab, 210, Enter leaves nothing remaining.
+TEST_F(QtSplitEditor, FiguresEndedByTabGoToTheLineTheEditorShowsOver) {
+  const struct Case {
+    const char* name;
+    std::vector<std::string> steps;  // figures typed, and the keys between them
+    std::vector<std::string> lines;  // lines 1 to 3 afterwards
+    const char* remaining;
+  } cases[] = {
+      {"Tab, Enter", {"40", "Tab", "210", "Enter"}, {"40.00", "210.00", ""}, "0.00"},
+      {"Tab, Tab", {"40", "Tab", "200", "Tab", "5", "Enter"}, {"40.00", "200.00", "5.00"}, "5.00"},
+      {"Tab, Shift+Tab", {"40", "Tab", "210", "Shift+Tab", "9", "Enter"}, {"9.00", "210.00", ""}, "31.00"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RegisterWindow& w = kvtest::qt::startOnDemo(ui, ledger.demo().checking, "korvane");
+    bool shown = false;
+    splitCheck(ui, w, shown, [&](SplitTransactionDialog& d) {
+      int line = 1;
+      for (const std::string& step : c.steps) {
+        if (step == "Tab" || step == "Shift+Tab") {
+          step == "Tab" ? key(Qt::Key_Tab) : key(Qt::Key_Backtab, Qt::ShiftModifier);
+          kvtest::qt::settle();
+          line += step == "Tab" ? 1 : -1;
+          EXPECT_EQ(d.grdSplit.ActiveCol(), SplitTransactionDialog::kAmountCol);
+          EXPECT_EQ(d.grdSplit.ActiveRow(), line);
+        } else if (step == "Enter") {
+          key(Qt::Key_Return);
+          kvtest::qt::settle();
+        } else {
+          for (const char ch : step) key(Qt::Key_0 + (ch - '0'), Qt::NoModifier, QString(QChar(ch)));
+          EXPECT_TRUE(d.grdSplit.Editing());
+          EXPECT_EQ(d.grdSplit.EditRow(), line) << "the edit is the line the editor shows over";
+        }
+      }
+      for (int l = 1; l <= 3; ++l) EXPECT_EQ(d.grdSplit.GetText(SplitTransactionDialog::kAmountCol, l), c.lines[l - 1]);
+      EXPECT_EQ(d.grdSplit.GetText(SplitTransactionDialog::kAmountCol, SplitTransactionDialog::kRemainingRow),
+                c.remaining);
+      kvtest::qt::BoxAnswers answers;
+      answers.expect("Save changes before exiting?", QMessageBox::No);
+      key(Qt::Key_Escape);
+    });
+    EXPECT_TRUE(shown);
+    kvtest::qt::endProgram();
+    kvtest::qt::prepareDemoStart(ledger, windows);
+  }
+}
+
 }  // namespace
+
