@@ -131,6 +131,24 @@ class QtAccountWindows : public testing::Test {
     return nullptr;
   }
   int indexCount() { return AccountIndexCache::AccountIndex()[0]; }
+  // The account box shown by AccountBox under the title, the script run in it with its name box
+  // focused in the active window; AccountBox's answer. A box never shown fails the test.
+  bool inAccountBox(const std::string& title, const std::function<void(AccountBoxDialog&, QWidget* name)>& script) {
+    bool shown = false;
+    kvtest::qt::whenShown([&](kv::Form& f) {
+      shown = true;
+      auto& box = static_cast<AccountBoxDialog&>(f);
+      QWidget* name = widgetOf(box.cboActBox);
+      ASSERT_NE(name, nullptr);
+      QApplication::setActiveWindow(name->window());
+      box.cboActBox.SetFocus();
+      kvtest::qt::settle();
+      script(box, name);
+    });
+    const bool answer = AccountLookup::AccountBox("", title, 0);
+    EXPECT_TRUE(shown);
+    return answer;
+  }
   // The qualifier-table list opened, its Edit button (by its letter) opening the table editor, in
   // which the script runs; the list is left with Escape.
   void inTableEditor(const std::function<void(QualifierTableEditorWindow&)>& script) {
@@ -152,20 +170,26 @@ class QtAccountWindows : public testing::Test {
 };
 
 TEST_F(QtAccountWindows, TheAccountBoxTakesATypedNameWithF3) {
-  bool shown = false;
-  kvtest::qt::whenShown([&](kv::Form& f) {
-    shown = true;
-    auto& box = static_cast<AccountBoxDialog&>(f);
-    QWidget* name = widgetOf(box.cboActBox);
-    ASSERT_NE(name, nullptr);
-    box.cboActBox.SetFocus();
+  EXPECT_TRUE(inAccountBox("Select Account", [&](AccountBoxDialog& box, QWidget* name) {
     typeText(name, "vis");
     EXPECT_EQ(box.cboActBox.Text(), "VIS") << "typed names are upper-cased";
     pressKey(name, Qt::Key_F3);
-  });
-  EXPECT_TRUE(AccountLookup::AccountBox("", "Select Account", 0));
-  EXPECT_TRUE(shown);
+  }));
   EXPECT_EQ(kv::RTrim(AccountRecords::CurrentAccount().Name), "Visa Card");
+}
+
+// Add New Account with names upper-cased, so Initial Caps disabled: "toll road" typed, then its
+// access key Alt+I, leaves the name TOLL ROAD, without the I; Escape then leaves the box.
+TEST_F(QtAccountWindows, TheAccessKeyOfADisabledButtonTypesNothingIntoTheAccountBox) {
+  inAccountBox("Add New Account", [&](AccountBoxDialog& box, QWidget* name) {
+    ASSERT_TRUE(box.cmdActBox(AccountBoxDialog::CapsButton).Visible());
+    ASSERT_FALSE(box.cmdActBox(AccountBoxDialog::CapsButton).Enabled());
+    typeText(name, "toll road");
+    kvtest::qt::pressShortcut(name, Qt::Key_I, Qt::AltModifier);
+    EXPECT_EQ(box.cboActBox.Text(), "TOLL ROAD");
+    pressKey(name, Qt::Key_Escape);
+    if (box.Visible()) pressKey(name, Qt::Key_Escape);
+  });
 }
 
 TEST_F(QtAccountWindows, ThePickListFiltersRefreshesAndPicks) {
