@@ -35,15 +35,19 @@ void rowLine(FlexGrid& grid, int row, int firstCol, int lastCol, bool on, void (
 
 }  // namespace
 
-bool IsFlexRangeSelected(FlexGrid& grid) { return grid.Row() != grid.RowSel() || grid.Col() != grid.ColSel(); }
+bool IsFlexRangeSelected(FlexGrid& grid) {
+  int r1, c1, r2, c2;
+  grid.SelectionBounds(r1, c1, r2, c2);
+  return r1 != r2 || c1 != c2;
+}
 
 void CopyFlexSelection(FlexGrid& grid) {
   const bool sel = IsFlexRangeSelected(grid);
   BusyPointer::PleaseWaitOn();
   kv::backend().ClipboardClear();
   const int row = grid.Row(), col = grid.Col();
-  if (sel) grid.Select(row, col, grid.RowSel(), grid.ColSel());
-  else grid.Select(row, col);
+  // A selection is copied as it stands (a block a right press kept around the current cell too).
+  if (!sel) grid.Select(row, col);
   kv::backend().ClipboardSetText(grid.Clip());
   if (!sel) grid.Select(row, col);
   BusyPointer::PleaseWaitOff();
@@ -58,6 +62,9 @@ void GetFlexSelectedCols(FlexGrid& grid, int& first, int& last) {
   if (grid.Col() == -1) {
     first = 1;
     last = grid.Cols() - 1;
+  } else if (grid.BlockKept()) {
+    int r1, r2;
+    grid.SelectionBounds(r1, first, r2, last);
   } else {
     first = grid.Col();
     last = grid.ColSel();
@@ -65,10 +72,7 @@ void GetFlexSelectedCols(FlexGrid& grid, int& first, int& last) {
 }
 
 void GetFlexSelectionBounds(FlexGrid& grid, int& firstRow, int& lastRow, int& firstCol, int& lastCol) {
-  firstRow = std::min(grid.Row(), grid.RowSel());
-  lastRow = std::max(grid.Row(), grid.RowSel());
-  firstCol = std::min(grid.Col(), grid.ColSel());
-  lastCol = std::max(grid.Col(), grid.ColSel());
+  grid.SelectionBounds(firstRow, firstCol, lastRow, lastCol);
 }
 
 void ShowFlexSelectionTotal(FlexGrid& grid, const std::string& title) {

@@ -414,9 +414,12 @@ void AutoEntryWindow::Form_KeyDown(int& KeyCode, int Shift) {
   } else if (KeyCode == key::PageDown && Shift == 0) {
     if (takeOpenEdits()) cmdAutoEntry_Click(6);
   } else if (alt && (KeyCode == 'A' || KeyCode == 'O' || KeyCode == 'D' || KeyCode == 'M')) {
+    // Taken: an access key done here is not told as one no control has.
     moveActiveCell(KeyCode == 'A' ? 1 : KeyCode == 'O' ? 2 : KeyCode == 'D' ? 3 : 4, row);
+    KeyCode = 0;
   } else if (alt && KeyCode >= '0' && KeyCode <= '9') {
     moveActiveCell(col, KeyCode == '0' ? 10 : KeyCode - '0');
+    KeyCode = 0;
   } else if (ctrl && KeyCode == key::Home) {
     moveActiveCell(1, 1);
   } else if (ctrl && KeyCode == key::End) {
@@ -673,6 +676,7 @@ void AutoEntryWindow::gridKeyDown(int& keyCode, int shift) {
   const bool alt = (shift & kv::shiftmask::Alt) != 0, ctrl = (shift & kv::shiftmask::Ctrl) != 0;
   if (col == ColAmount && ((alt && keyCode == 'L') || (alt && keyCode == key::Down))) {
     Launchers::RunCalculator();
+    if (keyCode == 'L') keyCode = 0;  // a command, not a letter
   } else if (col == ColAmount && ctrl && keyCode == 'C') {
     PlainNumberCopy::ClipboardSetStripped(g.GetText(col, row));
     keyCode = 0;

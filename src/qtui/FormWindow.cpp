@@ -45,6 +45,14 @@ int asciiForCode(int code, int shift) {
   return 0;
 }
 
+// Alt with a printable character and no Ctrl (AltGr may come as Ctrl+Alt): an access key.
+bool accessKeyOnly(const QKeyEvent& e) {
+  const Qt::KeyboardModifiers mods = e.modifiers();
+  if (!(mods & Qt::AltModifier) || (mods & (Qt::ControlModifier | Qt::MetaModifier))) return false;
+  const QString text = e.text();
+  return !text.isEmpty() && text.at(0).isPrint();
+}
+
 int buttonOf(Qt::MouseButton b) {
   return b == Qt::LeftButton ? mousebutton::Left : b == Qt::RightButton ? mousebutton::Right
        : b == Qt::MiddleButton ? mousebutton::Middle : 0;
@@ -496,17 +504,25 @@ bool FormWindow::routeKey(QWidget* receiver, QKeyEvent* e) {
   }
 
   if (e->type() == QEvent::KeyRelease) {
+    const bool unclaimed = unclaimedAccessKey_ != 0 && unclaimedAccessKey_ == e->key() && !e->isAutoRepeat();
+    if (unclaimed) unclaimedAccessKey_ = 0;
     if (modelSees && !e->isAutoRepeat()) {
       int c = code;
       // A key whose handler failed goes no further.
       bool keep = false;
       RunEvent([&] { keep = form_.sendKeyUp(target, c, shift); });
       if (gone()) return true;
+      // Taken by the window's keys as it is let go (the register's Alt+C): no beep.
       if (!keep) return true;
+    }
+    if (unclaimed) {
+      QApplication::beep();
+      return true;
     }
     deliver(to, e);
     return true;
   }
+  unclaimedAccessKey_ = 0;
 
   bool rewritten = false;
   if (modelSees) {
@@ -532,6 +548,13 @@ bool FormWindow::routeKey(QWidget* receiver, QKeyEvent* e) {
     }
   }
   if (!rewritten && !retyped) {
+    // Alt with a character is a command, never text: its control took it already as an access key
+    // (a shortcut), so here it has none, or a disabled one. No box, list or cell types or searches
+    // with its letter ("TOLL ROADI" for Alt+I of a disabled Initial Caps); the user hears a beep.
+    if (accessKeyOnly(*e)) {
+      unclaimedAccessKey_ = e->key();
+      return true;
+    }
     deliver(to, e);
     return true;
   }

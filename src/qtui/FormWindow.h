@@ -109,6 +109,7 @@ class FormWindow final : public QWidget {
   int drawingHeld_ = 0;
   bool drawingWaits_ = false;  // a request to draw came while the drawing was held
   QSize reported_{-1, -1};
+  int unclaimedAccessKey_ = 0;  // an Alt+character no control took: told when its key is let go
 };
 
 }  // namespace kv::qt

@@ -480,19 +480,27 @@ class SpreadView final : public WidgetView {
     // active cell moves as the grid's Enter action says (the editor is gone by then). An editor
     // closed any other way has ended its edit, committed or not.
     QObject::connect(delegate_, &QAbstractItemDelegate::closeEditor, this,
-                     [this](QWidget*, QAbstractItemDelegate::EndEditHint hint) {
+                     [this](QWidget* closed, QAbstractItemDelegate::EndEditHint hint) {
                        if (dead()) return;
-                       takeHeldCommit();
+                       const bool refused = takeHeldCommit();
                        if (dead()) return;
-                       g_.userEndEdit();
-                       if (hint == QAbstractItemDelegate::SubmitModelCache && !syncing())
+                       // Tab and Shift+Tab in an editor open the next cell's editor before this is
+                       // heard: the edit that ends is the closed editor's, not the new one's.
+                       const QWidget* open = delegate_->editor();
+                       if (!(table_->editing() && open && open != closed)) g_.userEndEdit();
+                       // Enter moves on from a figure taken, not from one refused.
+                       if (hint == QAbstractItemDelegate::SubmitModelCache && !syncing() && !refused)
                          fire([&] { g_.userEnterKey(); });
                      });
     QObject::connect(table_->selectionModel(), &QItemSelectionModel::currentChanged, this,
                      [this](const QModelIndex& now, const QModelIndex&) {
                        if (syncing() || !now.isValid()) return;
-                       // Tab's next cell is made current before the editor's close is heard.
-                       takeHeldCommit();
+                       // Tab's next cell is made current before the editor's close is heard. A
+                       // figure refused there keeps its cell the active one.
+                       if (takeHeldCommit()) {
+                         if (!dead()) showActive();
+                         return;
+                       }
                        if (dead()) return;
                        fire([&] {
                          if (!g_.userMoveTo(now.column() + 1, now.row() + 1)) showActive();
@@ -868,15 +876,44 @@ class SpreadView final : public WidgetView {
       if (!dead() && !table_->editing()) takeHeldCommit();
     });
   }
-  void takeHeldCommit() {
-    if (!held_) return;
+  // Hands the held text to the grid. True when the grid refused it as a figure: the figure goes
+  // back into its cell's editor (keepRefusedFigure), and what committed it goes no further.
+  bool takeHeldCommit() {
+    if (!held_) return false;
     const HeldCommit c = std::move(*held_);
     held_.reset();
     const auto commit = [&] { g_.userCommitEdit(c.col + 1, c.row + 1, c.text); };
     // Qt commits an editor when the program moves the active cell too (the view syncing); the
     // grid, whose edit that move ended, takes no text then.
-    if (syncing()) commit();
-    else fire(commit);
+    if (syncing()) {
+      commit();
+      g_.takeRefusedFigure();
+      return false;
+    }
+    fire(commit);
+    return !dead() && keepRefusedFigure();
+  }
+  // A figure the cell refused ("1,2", or past its limits) is told by the grid's window; then it is
+  // back in the cell's editor, selected, for the user to correct, rather than lost. It comes back
+  // once the event that committed it is over: the command that stopped at the refusal (OK, a right
+  // press) reads the refusal first.
+  bool keepRefusedFigure() {
+    std::optional<SpreadGrid::RefusedFigure> refused = g_.takeRefusedFigure();
+    if (!refused) return false;
+    QTimer::singleShot(0, this, [this, r = std::move(*refused)] {
+      if (dead() || table_->editing() || !table_->isVisible() || g_.ActiveCol() != r.col || g_.ActiveRow() != r.row)
+        return;
+      const QModelIndex i = model_.index(r.row - 1, r.col - 1);
+      if (!i.isValid()) return;
+      quietly([&] { moveCurrent(*table_, i, {}); });
+      table_->edit(i);
+      auto* line = qobject_cast<QLineEdit*>(delegate_->editor());
+      if (!line || !table_->editing()) return;
+      line->setText(qs(r.text));
+      line->selectAll();
+      line->setFocus();
+    });
+    return true;
   }
 
   SpreadGrid& g_;
@@ -1392,6 +1429,16 @@ class FlexView final : public WidgetView {
     // While the user moves the current cell (a click, a drag) the widget's own selection stands;
     // it reaches the model through selectionChanged.
     if (userMoving_ && table_->currentIndex() == i) return;
+    // A block kept around the current cell (a right press inside it) stays drawn around it.
+    if (g_.BlockKept()) {
+      int top = 0, left = 0, bottom = 0, right = 0;
+      g_.SelectionBounds(top, left, bottom, right);
+      quietly([&] {
+        moveCurrent(*table_, model_.index(top, left), model_.index(bottom, right));
+        table_->selectionModel()->setCurrentIndex(i, QItemSelectionModel::NoUpdate);
+      });
+      return;
+    }
     const QModelIndex to = model_.index(g_.RowSel(), std::max(0, g_.ColSel()));
     quietly([&] { moveCurrent(*table_, i, to); });
   }

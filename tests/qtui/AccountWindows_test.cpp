@@ -131,6 +131,24 @@ class QtAccountWindows : public testing::Test {
     return nullptr;
   }
   int indexCount() { return AccountIndexCache::AccountIndex()[0]; }
+  // The account box shown by AccountBox under the title, the script run in it with its name box
+  // focused in the active window; AccountBox's answer. A box never shown fails the test.
+  bool inAccountBox(const std::string& title, const std::function<void(AccountBoxDialog&, QWidget* name)>& script) {
+    bool shown = false;
+    kvtest::qt::whenShown([&](kv::Form& f) {
+      shown = true;
+      auto& box = static_cast<AccountBoxDialog&>(f);
+      QWidget* name = widgetOf(box.cboActBox);
+      ASSERT_NE(name, nullptr);
+      QApplication::setActiveWindow(name->window());
+      box.cboActBox.SetFocus();
+      kvtest::qt::settle();
+      script(box, name);
+    });
+    const bool answer = AccountLookup::AccountBox("", title, 0);
+    EXPECT_TRUE(shown);
+    return answer;
+  }
   // The qualifier-table list opened, its Edit button (by its letter) opening the table editor, in
   // which the script runs; the list is left with Escape.
   void inTableEditor(const std::function<void(QualifierTableEditorWindow&)>& script) {
@@ -152,20 +170,26 @@ class QtAccountWindows : public testing::Test {
 };
 
 TEST_F(QtAccountWindows, TheAccountBoxTakesATypedNameWithF3) {
-  bool shown = false;
-  kvtest::qt::whenShown([&](kv::Form& f) {
-    shown = true;
-    auto& box = static_cast<AccountBoxDialog&>(f);
-    QWidget* name = widgetOf(box.cboActBox);
-    ASSERT_NE(name, nullptr);
-    box.cboActBox.SetFocus();
+  EXPECT_TRUE(inAccountBox("Select Account", [&](AccountBoxDialog& box, QWidget* name) {
     typeText(name, "vis");
     EXPECT_EQ(box.cboActBox.Text(), "VIS") << "typed names are upper-cased";
     pressKey(name, Qt::Key_F3);
-  });
-  EXPECT_TRUE(AccountLookup::AccountBox("", "Select Account", 0));
-  EXPECT_TRUE(shown);
+  }));
   EXPECT_EQ(kv::RTrim(AccountRecords::CurrentAccount().Name), "Visa Card");
+}
+
+// Add New Account with names upper-cased, so Initial Caps disabled: "toll road" typed, then its
+// access key Alt+I, leaves the name TOLL ROAD, without the I; Escape then leaves the box.
+TEST_F(QtAccountWindows, TheAccessKeyOfADisabledButtonTypesNothingIntoTheAccountBox) {
+  inAccountBox("Add New Account", [&](AccountBoxDialog& box, QWidget* name) {
+    ASSERT_TRUE(box.cmdActBox(AccountBoxDialog::CapsButton).Visible());
+    ASSERT_FALSE(box.cmdActBox(AccountBoxDialog::CapsButton).Enabled());
+    typeText(name, "toll road");
+    kvtest::qt::pressShortcut(name, Qt::Key_I, Qt::AltModifier);
+    EXPECT_EQ(box.cboActBox.Text(), "TOLL ROAD");
+    pressKey(name, Qt::Key_Escape);
+    if (box.Visible()) pressKey(name, Qt::Key_Escape);
+  });
 }
 
 TEST_F(QtAccountWindows, ThePickListFiltersRefreshesAndPicks) {
@@ -606,6 +630,40 @@ TEST_F(QtAccountWindows, ARightClickDeletesTheTableClicked) {
     pressKey(tables, Qt::Key_Escape);
   });
   EXPECT_EQ(ledger.folder().read("Demo Household.aqt"), "HOUSE;RENT;WATER\r");
+}
+
+// Bank's qualifiers 1010, 1020 and 1030 dragged over from 1010 to 1030, then a right click on 1020:
+// the pop-up acts on 1020 (Move Down is offered, as for a qualifier with one below it), and the
+// block stays selected for the copy; its Remove takes 1020 out, and the save keeps 1010 and 1030.
+TEST_F(QtAccountWindows, ARightClickInsideADraggedBlockActsOnTheQualifierClicked) {
+  ledger.folder().write("Demo Household.aqt", "BANK;1010;1020;1030\r");
+  inTableEditor([&](QualifierTableEditorWindow& editor) {
+    auto* grid = qobject_cast<QTableView*>(widgetOf(editor.grdQualifiers));
+    ASSERT_NE(grid, nullptr);
+    ASSERT_EQ(editor.grdQualifiers.TextMatrix(2, 0)(), "1020");
+    QApplication::setActiveWindow(grid->window());
+    kvtest::qt::drag(grid, {grid->model()->index(1, 0), grid->model()->index(3, 0)});
+    kvtest::qt::settle();
+    ASSERT_EQ(editor.grdQualifiers.Row(), 3) << "the drag ends on 1030";
+    const auto rightClick1020 = [&](const std::string& item) {
+      kvtest::qt::PopupAnswer menu(item);
+      kvtest::qt::rightClickAsUser(grid->viewport(), grid->visualRect(grid->model()->index(2, 0)).center());
+      kvtest::qt::servedUntil([&menu] { return menu.came; });
+      kvtest::qt::settle();
+      EXPECT_TRUE(menu.came);
+    };
+    rightClick1020("");
+    EXPECT_EQ(editor.grdQualifiers.Row(), 2);
+    EXPECT_TRUE(editor.mnuMoveDown.Enabled());
+    EXPECT_EQ(editor.grdQualifiers.Clip(), "1010\r\n1020\r\n1030");
+    EXPECT_EQ(grid->selectionModel()->selectedIndexes().size(), 3) << "the block stays drawn";
+    rightClick1020("&Remove");
+    EXPECT_EQ(editor.grdQualifiers.TextMatrix(2, 0)(), "1030");
+    kvtest::qt::BoxAnswers answers;
+    answers.expect("Save changes?", QMessageBox::Yes);
+    pressKey(grid, Qt::Key_Escape);
+  });
+  EXPECT_EQ(ledger.folder().read("Demo Household.aqt"), "BANK;1010;1030;\r");
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QCoreApplication>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QTableView>
 #include <QWheelEvent>
@@ -191,7 +192,8 @@ TEST_F(QtAutoEntryWindow, OkByAKeyTakesTheAmountBeingTyped) {
 }
 
 // An amount past what the cell holds typed into line 1 and committed by Enter: the limit's message
-// comes once the cell's editor has closed, the line keeps its 45.67, and OK stores that.
+// comes once the cell's editor has closed, the line keeps its 45.67 with the figure back in its
+// editor; Escape drops the figure, and OK stores 45.67.
 TEST_F(QtAutoEntryWindow, AnAmountPastTheCellsLimitIsRefusedWithTheLimit) {
   AutoEntryLinesTable::AutoEntryLines lines;
   lines.Account[0] = ledger.demo().groceries;
@@ -212,6 +214,13 @@ TEST_F(QtAutoEntryWindow, AnAmountPastTheCellsLimitIsRefusedWithTheLimit) {
     kvtest::qt::servedUntil([&told] { return told; });
     kvtest::qt::settle();
     EXPECT_EQ(w.grdAutoEntry.GetText(AutoEntryWindow::ColAmount, 1), "45.67");
+    // The figure is back in its editor; Escape drops it.
+    EXPECT_TRUE(kvtest::qt::servedUntil([&w] { return w.grdAutoEntry.Editing(); }));
+    if (auto* editor = widgetOf(w.grdAutoEntry)->findChild<QLineEdit*>()) {
+      EXPECT_EQ(editor->text().toStdString(), "9000000000010");
+      kvtest::qt::pressKey(editor, Qt::Key_Escape);
+      kvtest::qt::settle();
+    }
     w.cmdAutoEntry(8).userClick();
   });
   std::int16_t md = 0, result = -1;
@@ -224,7 +233,8 @@ TEST_F(QtAutoEntryWindow, AnAmountPastTheCellsLimitIsRefusedWithTheLimit) {
 
 // An amount past what the cell holds left in its editor, then OK by any road (a click, its access
 // key Alt+K, its key F3) or Next by its key (Page Down): the limit is told once and the window
-// stays with line 1's 45.67; Cancel then hands the lines back as they came.
+// stays with line 1's 45.67 and the figure back in its editor; Cancel then hands the lines back as
+// they came.
 TEST_F(QtAutoEntryWindow, OkByAnyRoadStopsAtAnAmountTheCellRefuses) {
   const struct Case {
     const char* name;
@@ -262,7 +272,8 @@ TEST_F(QtAutoEntryWindow, OkByAnyRoadStopsAtAnAmountTheCellRefuses) {
         told = boxes.shown;
       }
       if (!w.Visible()) return;
-      EXPECT_FALSE(w.grdAutoEntry.Editing());
+      EXPECT_TRUE(kvtest::qt::servedUntil([&w] { return w.grdAutoEntry.Editing(); })) << "the figure is back";
+      EXPECT_EQ(w.grdAutoEntry.EditRow(), 1);
       EXPECT_EQ(w.grdAutoEntry.GetText(AutoEntryWindow::ColAmount, 1), "45.67");
       kvtest::qt::BoxLog boxes(QMessageBox::No);
       w.cmdAutoEntry(9).userClick();

@@ -424,7 +424,8 @@ TEST(QtChartWindow, EscapeInAGridCellUndoesItsChange) {
 }
 
 // A starting balance past what the cell holds, typed and committed by Enter: the limit's message
-// comes once the cell's editor has closed, and the cell and the ledger keep the amount.
+// comes once the cell's editor has closed, and the cell and the ledger keep the amount; after the
+// box the figure is back in the cell's editor, selected, and typed over it goes into the cell.
 TEST(QtChartWindow, AStartingBalancePastTheCellsLimitIsRefusedWithTheLimit) {
   ShownChart chart;
   ChartWindow& w = chart.w;
@@ -436,15 +437,28 @@ TEST(QtChartWindow, AStartingBalancePastTheCellsLimitIsRefusedWithTheLimit) {
   QPointer<QLineEdit> editor = ShownChart::editFirstStartingBalance(grid);
   ASSERT_NE(editor, nullptr);
   editor->setText("99999999999");
-  kvtest::qt::BoxAnswers answers;
-  answers.expect("Amount will exceed system limits of 2,000,000,009.99", QMessageBox::Ok,
-                 [&editor] { EXPECT_TRUE(!editor || !editor->isVisible()) << "the cell's editor is closed"; });
-  kvtest::qt::pressKey(editor, Qt::Key_Return);
-  kvtest::qt::settle();
-  kvtest::qt::settle();
+  {
+    kvtest::qt::BoxAnswers answers;
+    answers.expect("Amount will exceed system limits of 2,000,000,009.99", QMessageBox::Ok,
+                   [&editor] { EXPECT_TRUE(!editor || !editor->isVisible()) << "the cell's editor is closed"; });
+    kvtest::qt::pressKey(editor, Qt::Key_Return);
+    kvtest::qt::settle();
+    kvtest::qt::settle();
+  }
   EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
   EXPECT_EQ(ShownChart::firstStartingBalance(grid), before);
   EXPECT_EQ(w.Caches.account(account).startBalance, stored);
+  ASSERT_TRUE(kvtest::qt::servedUntil([&w] { return w.grdAcct.Editing(); })) << "the figure is back in its editor";
+  EXPECT_EQ((std::vector<int>{w.grdAcct.EditCol(), w.grdAcct.EditRow()}), (std::vector<int>{3, 1}));
+  editor = grid->findChild<QLineEdit*>();
+  ASSERT_NE(editor, nullptr);
+  EXPECT_EQ(editor->text().toStdString(), "99999999999");
+  EXPECT_EQ(editor->selectedText().toStdString(), "99999999999");
+  kvtest::qt::pressKey(editor, Qt::Key_9, Qt::NoModifier, "9");
+  kvtest::qt::pressKey(editor, Qt::Key_Return);
+  kvtest::qt::settle();
+  EXPECT_EQ(ShownChart::firstStartingBalance(grid), "9.00");
+  EXPECT_EQ(w.Caches.account(account).startBalance, 900);
 }
 
 // Key sequences on a Starting Balance cell as the desktop's table takes them: an edit begun

@@ -421,7 +421,7 @@ TEST(GridViews, AMouseDragSelectsTheLastRectangle) {
 // so that a menu of the window acts on the row pressed: a cell outside the selection, or an open
 // editor, whose text goes to its cell first and which shows no text menu of its own. A press
 // inside a selected block keeps the block for the commands on it, and makes the cell pressed the
-// active one all the same.
+// active one all the same, in both grid kinds.
 TEST(GridViews, ARightPressMakesTheCellPressedCurrentFirst) {
   App();
   qt::QtBackend ui;
@@ -435,7 +435,8 @@ TEST(GridViews, ARightPressMakesTheCellPressedCurrentFirst) {
   };
   f.flex.MouseDown = [&](int button, int, float, float) {
     if (button == mousebutton::Right)
-      heard.push_back("list at " + std::to_string(f.flex.Row()) + "," + std::to_string(f.flex.Col()));
+      heard.push_back("list at " + std::to_string(f.flex.Row()) + "," + std::to_string(f.flex.Col()) +
+                      (f.flex.BlockKept() ? " in a block" : ""));
   };
   f.Show();
   QTableView* grid = tableOf(ui, f, 5);
@@ -471,6 +472,13 @@ TEST(GridViews, ARightPressMakesTheCellPressedCurrentFirst) {
   EXPECT_EQ(editorIn(grid), nullptr);
   EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << "no text menu of the editor";
 
+  // The same in the list: a block dragged from (2, 2) to (1, 1), and a press on (1, 2).
+  drag(list, {list->model()->index(2, 2), list->model()->index(1, 1)});
+  pressOn(list, 1, 2);
+  EXPECT_EQ(list->selectionModel()->selectedIndexes().size(), 4) << "the block the press was in";
+  EXPECT_EQ(list->currentIndex(), list->model()->index(1, 2));
+  EXPECT_EQ(f.flex.Clip(), "Alpha\t\r\n\t");
+
   f.flex.Select(1, 1);
   pressOn(list, 2, 1);
   list->setFocus();
@@ -483,8 +491,8 @@ TEST(GridViews, ARightPressMakesTheCellPressedCurrentFirst) {
   EXPECT_FALSE(f.flex.Editing());
   EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << "no text menu of the editor";
 
-  EXPECT_EQ(heard, (std::vector<std::string>{"grid at 2,3", "grid at 2,2 in a block", "grid at 2,2", "list at 2,1",
-                                             "list at 2,1"}));
+  EXPECT_EQ(heard, (std::vector<std::string>{"grid at 2,3", "grid at 2,2 in a block", "grid at 2,2",
+                                             "list at 1,2 in a block", "list at 2,1", "list at 2,1"}));
 
   // A grid whose window hears no mouse leaves its editor's own text menu.
   f.grd.MouseDown = nullptr;

@@ -389,7 +389,7 @@ TEST_F(QtRegisterWindow, PostTakesTheAccountTypedIntoItsBox) {
 
 // A figure typed into a cell of the grid, its editor still open, is the row's when a command runs
 // by its key: Post posts the charge the cell shows. A figure the cell refuses leaves the command
-// unrun, the row as it was.
+// unrun, the row as it was, and the figure in its editor to correct.
 TEST_F(QtRegisterWindow, PostTakesTheFigureTypedIntoAnOpenCell) {
   RegisterWindow& w = start();
   const int row = rowNamed(w, "GAS-N-GO #1234");
@@ -421,10 +421,10 @@ TEST_F(QtRegisterWindow, PostTakesTheFigureTypedIntoAnOpenCell) {
   EXPECT_TRUE(Register::IsPostChecked(row));
   EXPECT_EQ(w.grdKVTrn.GetText(col::Charge, row), "45.67");
   EXPECT_EQ(charges(), before);
-  // The desktop gives the register back its activation once the alert is gone.
+  // The desktop gives the register back its activation once the alert is gone; the figure is back
+  // in its editor, selected, and what is typed replaces it.
   QApplication::setActiveWindow(ui.windowOf(w));
-  tableOf(w.grdKVTrn)->setFocus();
-  kvtest::qt::settle();
+  ASSERT_TRUE(kvtest::qt::servedUntil([&w] { return w.grdKVTrn.Editing(); }));
   ASSERT_EQ(w.grdKVTrn.ActiveCol(), col::Charge);
   typeText("50");
   ASSERT_TRUE(w.grdKVTrn.Editing());

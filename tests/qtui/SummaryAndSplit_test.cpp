@@ -7,6 +7,7 @@
 // (Ctrl+M) counts the statement's lines, and scrolled it still shows its columns whole.
 #include <gtest/gtest.h>
 
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QTableView>
@@ -312,7 +313,8 @@ TEST_F(QtSplitEditor, KeysThatRunAButtonTakeTheLineBeingTyped) {
 // OK by any road stops where the line being typed is refused: the check of 250.00 split into 40
 // and 210, then a figure past the cell's limit typed over line 2 and left in its editor. A click
 // on OK, its access key (Alt+K) and its key (F3) each tell the limit and leave the window open
-// with 40 and 210 on its lines; nothing reaches the register.
+// with 40 and 210 on its lines and the figure back in line 2's editor; nothing reaches the
+// register.
 TEST_F(QtSplitEditor, OkByAnyRoadStopsAtALineTheCellRefuses) {
   const struct Case {
     const char* name;
@@ -346,7 +348,10 @@ TEST_F(QtSplitEditor, OkByAnyRoadStopsAtALineTheCellRefuses) {
         kvtest::qt::settle();
       }
       if (!d.Visible()) return;
-      EXPECT_FALSE(d.grdSplit.Editing());
+      EXPECT_TRUE(servedUntil([&d] { return d.grdSplit.Editing(); })) << "the figure is back in its editor";
+      EXPECT_EQ(d.grdSplit.EditRow(), 2);
+      auto* editor = kvtest::qt::widgetOf(ui, d.grdSplit)->findChild<QLineEdit*>();
+      EXPECT_EQ(editor ? editor->text().toStdString() : "(none)", "999999999999");
       EXPECT_EQ(d.grdSplit.GetText(SplitTransactionDialog::kAmountCol, 1), "40.00");
       EXPECT_EQ(d.grdSplit.GetText(SplitTransactionDialog::kAmountCol, 2), "210.00");
       kvtest::qt::BoxAnswers answers;
@@ -360,33 +365,77 @@ TEST_F(QtSplitEditor, OkByAnyRoadStopsAtALineTheCellRefuses) {
   }
 }
 
-// A line typed past what its cell holds and committed by Enter: the limit's message comes once the
-// cell's editor has closed, the line stays empty and the check keeps its amount; with nothing
-// changed Cancel closes the editor without a question.
-TEST_F(QtSplitEditor, ALinePastTheCellsLimitIsRefusedWithTheLimit) {
-  RegisterWindow& w = kvtest::qt::startOnDemo(ui, ledger.demo().checking, "korvane");
-  bool shown = false;
-  const int check = splitCheck(ui, w, shown, [](SplitTransactionDialog& d) {
-    for (const char ch : std::string("100000000000")) key(Qt::Key_0 + (ch - '0'), Qt::NoModifier, QString(QChar(ch)));
-    ASSERT_TRUE(d.grdSplit.Editing());
-    {
-      bool told = false;
-      kvtest::qt::BoxAnswers answers;
-      answers.expect("Amount will exceed system limits of 99,999,999,999.99", QMessageBox::Ok, [&d, &told] {
-        told = true;
-        EXPECT_FALSE(d.grdSplit.Editing()) << "the line's editor is closed";
-      });
-      key(Qt::Key_Return);
-      EXPECT_TRUE(servedUntil([&told] { return told; }));
+// A figure the line refuses, past its limit or no number, ended by Enter or Tab: the box comes once
+// the cell's editor has closed; after its OK the figure is back in line 1's editor, selected, the
+// line still empty and the check whole. Typed over, the figure goes into line 1. Or, with nothing
+// changed, Cancel closes the editor without a question.
+TEST_F(QtSplitEditor, ARefusedFigureIsToldAndKeptInItsEditor) {
+  const struct Case {
+    const char* name;
+    const char* typed;
+    Qt::Key end;
+    const char* told;
+    bool corrected;  // "25" typed over it and Enter; else Cancel
+  } cases[] = {
+      {"past the limit, Enter", "100000000000", Qt::Key_Return, "Amount will exceed system limits of 99,999,999,999.99",
+       false},
+      {"past the limit, Tab", "100000000000", Qt::Key_Tab, "Amount will exceed system limits of 99,999,999,999.99",
+       true},
+      {"no number, Enter", "1,2", Qt::Key_Return, "Invalid number\r\n1,2", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RegisterWindow& w = kvtest::qt::startOnDemo(ui, ledger.demo().checking, "korvane");
+    bool shown = false;
+    const int check = splitCheck(ui, w, shown, [&](SplitTransactionDialog& d) {
+      for (const char ch : std::string(c.typed))
+        key(ch == ',' ? Qt::Key_Comma : Qt::Key_0 + (ch - '0'), Qt::NoModifier, QString(QChar(ch)));
+      ASSERT_TRUE(d.grdSplit.Editing());
+      {
+        bool told = false;
+        kvtest::qt::BoxAnswers answers;
+        answers.expect(c.told, QMessageBox::Ok, [&d, &told] {
+          told = true;
+          EXPECT_FALSE(d.grdSplit.Editing()) << "the line's editor is closed";
+        });
+        key(c.end);
+        EXPECT_TRUE(servedUntil([&told] { return told; }));
+        kvtest::qt::settle();
+      }
+      EXPECT_EQ(d.grdSplit.GetText(SplitTransactionDialog::kAmountCol, 1), "");
+      EXPECT_EQ(d.grdSplit.GetText(SplitTransactionDialog::kAmountCol, SplitTransactionDialog::kRemainingRow), "250.00");
+      EXPECT_EQ(d.grdSplit.ActiveRow(), 1);
+      EXPECT_EQ(d.grdSplit.EditRow(), 1);
+      // The desktop gives the window back its focus once the box has gone; offscreen, the test does.
+      QApplication::setActiveWindow(kvtest::qt::widgetOf(ui, d.grdSplit)->window());
       kvtest::qt::settle();
-    }
-    EXPECT_EQ(d.grdSplit.GetText(SplitTransactionDialog::kAmountCol, 1), "");
-    EXPECT_EQ(d.grdSplit.GetText(SplitTransactionDialog::kAmountCol, SplitTransactionDialog::kRemainingRow), "250.00");
-    kvtest::qt::NoBoxes noBoxes;
-    d.cmdKVSplit(2).userClick();
-  });
-  EXPECT_TRUE(shown);
-  EXPECT_EQ(w.grdKVTrn.GetText(col::Charge, check), "250.00");
+      auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+      EXPECT_NE(editor, nullptr) << "the figure is back in its editor";
+      EXPECT_EQ(editor ? editor->text().toStdString() : "(none)", c.typed);
+      EXPECT_EQ(editor ? editor->selectedText().toStdString() : "(none)", c.typed);
+      if (c.corrected && editor) {
+        {
+          kvtest::qt::NoBoxes noBoxes;
+          for (const char ch : std::string("25")) key(Qt::Key_0 + (ch - '0'), Qt::NoModifier, QString(QChar(ch)));
+          key(Qt::Key_Return);
+          kvtest::qt::settle();
+        }
+        EXPECT_EQ(d.grdSplit.GetText(SplitTransactionDialog::kAmountCol, 1), "25.00");
+        EXPECT_EQ(d.grdSplit.ActiveRow(), 2);
+        kvtest::qt::BoxAnswers answers;
+        answers.expect("Save changes before exiting?", QMessageBox::No);
+        d.cmdKVSplit(2).userClick();
+        return;
+      }
+      kvtest::qt::NoBoxes noBoxes;
+      kvtest::qt::clickAsUser(kvtest::qt::widgetOf(ui, d.cmdKVSplit(2)));
+      EXPECT_TRUE(servedUntil([&d] { return !d.Visible(); }));
+    });
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(w.grdKVTrn.GetText(col::Charge, check), "250.00");
+    kvtest::qt::endProgram();
+    kvtest::qt::prepareDemoStart(ledger, windows);
+  }
 }
 
 // Delete and Space in a line's open editor edit the text typed, as in any text box; without an
@@ -435,8 +484,7 @@ TEST_F(QtSplitEditor, DeleteSpaceAndF2InALinesEditor) {
 
 // A figure cell takes no letter: one typed into a line, or the access letter of a disabled button
 // (Calc Amount, off on the check, which has no quantity), goes nowhere, and Enter takes the figure
-// typed. A formula keeps its letters. A text that still reads as no number is told with the text,
-// and the line keeps what it held. Each case is typed into the next line of the check of 250.00.
+// typed. A formula keeps its letters. Each case is typed into the next line of the check of 250.00.
 TEST_F(QtSplitEditor, AFigureCellTakesNoLetters) {
   const struct Case {
     const char* name;
@@ -448,7 +496,6 @@ TEST_F(QtSplitEditor, AFigureCellTakesNoLetters) {
       {"a disabled button's access key", "20", Qt::Key_A, "20.00"},
       {"a letter amid the figure", "1x0", Qt::Key_unknown, "10.00"},
       {"a formula", "=sum(10,5)", Qt::Key_unknown, "=sum(10,5)"},
-      {"no number", "1,2", Qt::Key_unknown, ""},
   };
   RegisterWindow& w = kvtest::qt::startOnDemo(ui, ledger.demo().checking, "korvane");
   bool shown = false;
@@ -470,14 +517,12 @@ TEST_F(QtSplitEditor, AFigureCellTakesNoLetters) {
       kvtest::qt::settle();
     }
     EXPECT_EQ(d.grdSplit.GetText(SplitTransactionDialog::kAmountCol, SplitTransactionDialog::kTotalRow), "245.00");
-    // The desktop gives the window back its focus once the box has gone; offscreen, the test does.
-    QApplication::setActiveWindow(kvtest::qt::widgetOf(ui, d.grdSplit)->window());
     d.grdSplit.SetFocus();
     kvtest::qt::settle();
     key(Qt::Key_Escape);
   });
   EXPECT_TRUE(shown);
-  EXPECT_EQ(boxes.shown, (std::vector<std::string>{"Invalid number\r\n1,2", "Save changes before exiting?"}));
+  EXPECT_EQ(boxes.shown, (std::vector<std::string>{"Save changes before exiting?"}));
 }
 
 // Cancel and Escape never take a figure still being typed: with 40 and 210 on the check's lines
@@ -536,4 +581,54 @@ TEST_F(QtSplitEditor, CancelAndEscapeDropAFigureBeingTyped) {
   }
 }
 
+// Figures typed by keys alone, each line ended by Tab or Shift+Tab: the editor that opens over the
+// next line (Qty, hidden, is passed over) takes what is typed into that line, and so on after it.
+// The check of 250.00: 40, Tab, 210, Enter leaves nothing remaining.
+TEST_F(QtSplitEditor, FiguresEndedByTabGoToTheLineTheEditorShowsOver) {
+  const struct Case {
+    const char* name;
+    std::vector<std::string> steps;  // figures typed, and the keys between them
+    std::vector<std::string> lines;  // lines 1 to 3 afterwards
+    const char* remaining;
+  } cases[] = {
+      {"Tab, Enter", {"40", "Tab", "210", "Enter"}, {"40.00", "210.00", ""}, "0.00"},
+      {"Tab, Tab", {"40", "Tab", "200", "Tab", "5", "Enter"}, {"40.00", "200.00", "5.00"}, "5.00"},
+      {"Tab, Shift+Tab", {"40", "Tab", "210", "Shift+Tab", "9", "Enter"}, {"9.00", "210.00", ""}, "31.00"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RegisterWindow& w = kvtest::qt::startOnDemo(ui, ledger.demo().checking, "korvane");
+    bool shown = false;
+    splitCheck(ui, w, shown, [&](SplitTransactionDialog& d) {
+      int line = 1;
+      for (const std::string& step : c.steps) {
+        if (step == "Tab" || step == "Shift+Tab") {
+          step == "Tab" ? key(Qt::Key_Tab) : key(Qt::Key_Backtab, Qt::ShiftModifier);
+          kvtest::qt::settle();
+          line += step == "Tab" ? 1 : -1;
+          EXPECT_EQ(d.grdSplit.ActiveCol(), SplitTransactionDialog::kAmountCol);
+          EXPECT_EQ(d.grdSplit.ActiveRow(), line);
+        } else if (step == "Enter") {
+          key(Qt::Key_Return);
+          kvtest::qt::settle();
+        } else {
+          for (const char ch : step) key(Qt::Key_0 + (ch - '0'), Qt::NoModifier, QString(QChar(ch)));
+          EXPECT_TRUE(d.grdSplit.Editing());
+          EXPECT_EQ(d.grdSplit.EditRow(), line) << "the edit is the line the editor shows over";
+        }
+      }
+      for (int l = 1; l <= 3; ++l) EXPECT_EQ(d.grdSplit.GetText(SplitTransactionDialog::kAmountCol, l), c.lines[l - 1]);
+      EXPECT_EQ(d.grdSplit.GetText(SplitTransactionDialog::kAmountCol, SplitTransactionDialog::kRemainingRow),
+                c.remaining);
+      kvtest::qt::BoxAnswers answers;
+      answers.expect("Save changes before exiting?", QMessageBox::No);
+      key(Qt::Key_Escape);
+    });
+    EXPECT_TRUE(shown);
+    kvtest::qt::endProgram();
+    kvtest::qt::prepareDemoStart(ledger, windows);
+  }
+}
+
 }  // namespace
+

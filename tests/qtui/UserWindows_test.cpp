@@ -322,4 +322,36 @@ TEST_F(QtUserWindows, AfterCopyingPermissionsTheHeadingsShowWhole) {
   EXPECT_FALSE(UserProfiles::PermissionDenied(8, 809)) << "the owner's rights were copied to the clerk";
 }
 
+// ADMIN, ALICE and BOB dragged over from ADMIN to BOB, then a right click on ALICE and the pop-up's
+// Delete User: ALICE is the user asked about and deleted, and BOB stays.
+TEST_F(QtUserWindows, ARightClickInsideADraggedBlockDeletesTheUserClicked) {
+  kvtest::MakeUserProfiles({{.name = "ALICE", .password = "alice pw", .cleared = {}},
+                            {.name = "BOB", .password = "bob pw", .cleared = {}}});
+  UserProfiles::reset();
+  std::vector<std::string> left;
+  whenShown([&](kv::Form& f) {
+    auto& m = static_cast<ManageUsersWindow&>(f);
+    auto* list = qobject_cast<QTableView*>(widgetOf(m.flexManageUser));
+    ASSERT_NE(list, nullptr);
+    std::vector<std::string> names;
+    for (int r = 1; r < m.flexManageUser.Rows(); ++r) names.push_back(m.flexManageUser.TextMatrix(r, 1));
+    ASSERT_EQ(names, (std::vector<std::string>{"ADMIN", "ALICE", "BOB"}));
+    kvtest::qt::drag(list, {list->model()->index(1, 1), list->model()->index(3, 1)});
+    kvtest::qt::settle();
+    ASSERT_EQ(m.flexManageUser.Row(), 3) << "the drag ends on BOB";
+    kvtest::qt::BoxAnswers answers;
+    answers.expect("Delete user: ALICE?", QMessageBox::Yes);
+    kvtest::qt::PopupAnswer menu("&Delete User...\tCtrl+D");
+    kvtest::qt::rightClickAsUser(list->viewport(), list->visualRect(list->model()->index(2, 1)).center());
+    kvtest::qt::servedUntil([&answers] { return answers.answered(); });
+    kvtest::qt::settle();
+    EXPECT_TRUE(menu.came);
+    EXPECT_TRUE(answers.answered()) << ::testing::PrintToString(menu.shown);
+    for (int r = 1; r < m.flexManageUser.Rows(); ++r) left.push_back(m.flexManageUser.TextMatrix(r, 1));
+    pressKey(widgetOf(m.flexManageUser), Qt::Key_W, Qt::ControlModifier, "\x17");
+  });
+  ManageUsersWindow::instance().Show(kv::vbModal);
+  EXPECT_EQ(left, (std::vector<std::string>{"ADMIN", "BOB"}));
+}
+
 }  // namespace

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFontMetrics>
@@ -23,7 +24,11 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QTreeWidget>
+#include <cctype>
+#include <functional>
 #include <set>
+#include <string>
+#include <vector>
 
 #include "platform/forms/CommonControls.h"
 #include "platform/forms/ControlArray.h"
@@ -594,6 +599,100 @@ TEST_F(QtViews, ABoxOfBlanksShowsEmptyAndTypingReplacesTheBlanks) {
   settle();
   EXPECT_EQ(txt->selectedText(), "M");
   EXPECT_NE(txt->palette().color(QPalette::Highlight), txt->palette().color(QPalette::Base));
+}
+
+// A box of each kind, a list grid and a spreadsheet grid, beside an enabled "O&K" and a disabled
+// "&Zero"; the window notes the Alt keys its key handling sees.
+class AccessKeyWindow : public Form {
+ public:
+  AccessKeyWindow() : Form("frmAccessKeys") {
+    Move(0, 0, 9000, 4500);
+    KeyPreview = true;
+    txt.Move(120, 120, 2400, 315);
+    txtMemo.MultiLine = true;
+    txtMemo.Move(120, 540, 2400, 600);
+    cbo.Move(120, 1260, 2400, 315);
+    cboList.Style = combostyle::DropDownList;
+    cboList.Move(120, 1680, 2400, 315);
+    for (const char* item : {"Kilo", "Quebec", "Zulu"}) cboList.AddItem(item);
+    cboList.ListIndex(0);
+    flex.Move(2640, 120, 3000, 1500);
+    flex.Rows = 3;
+    flex.Cols = 2;
+    flex.Editable = flex::EDKbdMouse;
+    grd.Move(2640, 1740, 3000, 1500);
+    grd.MaxRows = 3;
+    grd.MaxCols = 2;
+    cmdOK.Caption = "O&K";
+    cmdOK.Move(6000, 120, 1200, 375);
+    cmdOK.Click = [this] { ++oks; };
+    cmdZero.Caption = "&Zero";
+    cmdZero.Move(6000, 600, 1200, 375);
+    cmdZero.Enabled = false;
+  }
+  void Form_KeyDown(int& KeyCode, int Shift) override {
+    if (Shift == shiftmask::Alt && KeyCode >= 'A' && KeyCode <= 'Z') altKeys.push_back(KeyCode);
+  }
+  TextBox txt{*this, "txt"};
+  TextBox txtMemo{*this, "txtMemo"};
+  ComboBox cbo{*this, "cbo"};
+  ComboBox cboList{*this, "cboList"};
+  FlexGrid flex{*this, "flex"};
+  SpreadGrid grd{*this, "grd"};
+  CommandButton cmdOK{*this, "cmdOK"}, cmdZero{*this, "cmdZero"};
+  int oks = 0;
+  std::vector<int> altKeys;  // letters
+};
+
+// Alt with a letter is a command in every box and cell, never text: the access letter of a disabled
+// button (Alt+Z) or of none (Alt+Q) types nothing and picks no item, and reaches the window's key
+// handling; an enabled button's (Alt+K) presses it once, with the text typed taken.
+TEST_F(QtViews, AnAccessKeyNeverTypesItsLetter) {
+  QtBackend ui;
+  AccessKeyWindow f;
+  f.Show();
+  settle();
+  QWidget* window = ui.windowOf(f);
+  QApplication::setActiveWindow(window);
+  const struct Case {
+    const char* name;
+    Control* control;
+    const char* typed;  // "" types nothing (a list's letters pick its items)
+    std::function<std::string()> shown;
+  } cases[] = {
+      {"text box", &f.txt, "ab", [&] { return f.txt.Text(); }},
+      {"multi-line box", &f.txtMemo, "ab", [&] { return f.txtMemo.Text(); }},
+      {"combo box", &f.cbo, "ab", [&] { return f.cbo.Text(); }},
+      {"drop-down list", &f.cboList, "", [&] { return f.cboList.Text(); }},
+      {"list grid's cell", &f.flex, "ab", [&] { return f.flex.TextMatrix(1, 1)(); }},
+      {"spreadsheet cell", &f.grd, "ab", [&] { return f.grd.GetText(1, 1); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    f.oks = 0;
+    f.altKeys.clear();
+    f.flex.Select(1, 1);
+    f.grd.SetActiveCell(1, 1);
+    c.control->SetFocus();
+    settle();
+    for (const char ch : std::string(c.typed))
+      pressKey(QApplication::focusWidget(), std::toupper(static_cast<unsigned char>(ch)), Qt::NoModifier,
+               QString(QChar(ch)));
+    const std::string expected = c.typed[0] ? c.typed : c.shown();
+    for (const Qt::Key letter : {Qt::Key_Z, Qt::Key_Q})
+      kvtest::qt::pressShortcut(QApplication::focusWidget(), letter, Qt::AltModifier);
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    const bool cell = c.control == &f.flex || c.control == &f.grd;
+    if (cell) EXPECT_EQ(editor ? editor->text().toStdString() : "(no editor)", expected);
+    else EXPECT_EQ(c.shown(), expected);
+    EXPECT_EQ(f.altKeys, (std::vector<int>{'Z', 'Q'}));
+    kvtest::qt::pressShortcut(QApplication::focusWidget(), Qt::Key_K, Qt::AltModifier);
+    // The button's click comes once it has been drawn pressed.
+    EXPECT_TRUE(kvtest::qt::servedUntil([&f] { return f.oks > 0; }));
+    settle();
+    EXPECT_EQ(f.oks, 1);
+    EXPECT_EQ(c.shown(), expected);
+  }
 }
 
 }  // namespace

@@ -231,6 +231,7 @@ FlexGrid::FlexGrid(Form& form, std::string name, int index) : Control(form, std:
 void FlexGrid::setRows(const int& n) {
   if (n < 0) throw RuntimeError(err::InvalidPropertyValue, "Invalid property value");
   rows_.resize(static_cast<std::size_t>(n));
+  keptBlock_.reset();
   keepWithinRows();
   touchLayout();
 }
@@ -245,6 +246,7 @@ void FlexGrid::keepWithinRows() {
 void FlexGrid::setCols(const int& n) {
   if (n < 0) throw RuntimeError(err::InvalidPropertyValue, "Invalid property value");
   cols_.resize(static_cast<std::size_t>(n));
+  keptBlock_.reset();
   for (auto& r : rows_)
     if (r.cells.size() > cols_.size()) r.cells.resize(cols_.size());
   fixedCols_ = std::min(fixedCols_, n);
@@ -305,12 +307,14 @@ void FlexGrid::AddItem(const std::string& text, int row) {
   }
   if (row < 0 || row >= getRows()) rows_.push_back(std::move(newRow));
   else rows_.insert(rows_.begin() + row, std::move(newRow));
+  keptBlock_.reset();
   touchLayout();
 }
 
 void FlexGrid::RemoveItem(int row) {
   if (row < 0 || row >= getRows()) throw RuntimeError(381, "Subscript out of range");
   rows_.erase(rows_.begin() + row);
+  keptBlock_.reset();
   keepWithinRows();
   touchLayout();
 }
@@ -417,6 +421,7 @@ void FlexGrid::MoveRow(int from, int to) {
   FlexRow moved = std::move(rows_[from]);
   rows_.erase(rows_.begin() + from);
   rows_.insert(rows_.begin() + to, std::move(moved));
+  keptBlock_.reset();
   touchLayout();
 }
 
@@ -516,6 +521,7 @@ int FlexGrid::LastChildRow(int row) const {
 void FlexGrid::Subtotal(int function, int groupOn, int totalOn, const std::string& format, long backColor, long foreColor,
                         bool fontBold, const std::string& caption) {
   if (function == flex::STNone) return;
+  keptBlock_.reset();
   if (function == flex::STClear) {
     std::vector<FlexRow> kept;
     for (int r = 0; r < getRows(); ++r)
@@ -602,6 +608,7 @@ void FlexGrid::Subtotal(int function, int groupOn, int totalOn, const std::strin
 // ---------------------------------------------------------------- current cell, selection, view
 
 void FlexGrid::moveCurrent(int row, int col) {
+  keptBlock_.reset();
   if (row == row_ && col == col_) {
     rowSel_ = row;
     colSel_ = col;
@@ -624,11 +631,13 @@ void FlexGrid::setCol(const int& v) {
 void FlexGrid::setRowSel(const int& v) {
   if (v < 0 || v >= getRows()) throw RuntimeError(381, "Subscript out of range");
   rowSel_ = v;
+  keptBlock_.reset();
   touchCells();
 }
 void FlexGrid::setColSel(const int& v) {
   if (v < 0 || v >= getCols()) throw RuntimeError(381, "Subscript out of range");
   colSel_ = v;
+  keptBlock_.reset();
   touchCells();
 }
 
@@ -641,9 +650,19 @@ void FlexGrid::Select(int row, int col, int rowSel, int colSel) {
   if (SelChange) SelChange();
 }
 
+void FlexGrid::SelectionBounds(int& r1, int& c1, int& r2, int& c2) const {
+  if (keptBlock_) {
+    r1 = keptBlock_->top, c1 = keptBlock_->left;
+    r2 = std::min(keptBlock_->bottom, getRows() - 1), c2 = std::min(keptBlock_->right, getCols() - 1);
+    return;
+  }
+  r1 = std::min(row_, rowSel_), r2 = std::max(row_, rowSel_);
+  c1 = std::min(col_, colSel_), c2 = std::max(col_, colSel_);
+}
+
 std::string FlexGrid::Clip() const {
-  int r1 = std::min(row_, rowSel_), r2 = std::max(row_, rowSel_);
-  int c1 = std::min(col_, colSel_), c2 = std::max(col_, colSel_);
+  int r1, c1, r2, c2;
+  SelectionBounds(r1, c1, r2, c2);
   std::string out;
   for (int r = std::max(0, r1); r <= r2 && r < getRows(); ++r) {
     if (r > r1) out += "\r\n";
@@ -657,8 +676,7 @@ std::string FlexGrid::Clip() const {
 
 void FlexGrid::formatRange(int& r1, int& c1, int& r2, int& c2) const {
   if (FillStyle() == flex::FillRepeat) {
-    r1 = std::min(row_, rowSel_), r2 = std::max(row_, rowSel_);
-    c1 = std::min(col_, colSel_), c2 = std::max(col_, colSel_);
+    SelectionBounds(r1, c1, r2, c2);
   } else {
     r1 = r2 = row_;
     c1 = c2 = col_;
@@ -824,6 +842,7 @@ void FlexGrid::setSort(const int& code) {
 
 void FlexGrid::sortRows(int r1, int r2, const std::vector<std::pair<int, int>>& keys) {
   if (keys.empty() || r2 <= r1) return;
+  keptBlock_.reset();
   auto compare = [&](const FlexRow& a, const FlexRow& b) {
     for (auto [c, code] : keys) {
       const FlexCell& cellA = cellIn(a, c);
@@ -987,6 +1006,7 @@ void FlexGrid::LoadGrid(const std::string& path) {
   }
   rows_ = std::move(newRows);
   cols_ = std::move(newCols);
+  keptBlock_.reset();
   fixedRows_ = fr;
   fixedCols_ = fc;
   row_ = rowSel_ = std::min(fr, rows - 1);
@@ -1017,12 +1037,19 @@ bool FlexGrid::userContextPress(int row, int col) {
   if (!valid(row, col) || row < fixedRows_) return true;
   const bool byRow = SelectionMode() == flex::SelByRow || SelectionMode() == flex::SelListBox;
   if (col < fixedCols_) col = std::max(col_, fixedCols_);
-  const int top = std::min(row_, rowSel_), bottom = std::max(row_, rowSel_);
-  const int left = std::min(col_, colSel_), right = std::max(col_, colSel_);
-  const bool inside = row >= top && row <= bottom && (byRow || (col >= left && col <= right));
-  if (inside && (top != bottom || (!byRow && left != right))) return true;
   if (row == row_ && (byRow || col == col_)) return true;
-  return valid(row, col) && userMoveTo(row, col);
+  int top, left, bottom, right;
+  SelectionBounds(top, left, bottom, right);
+  const bool inside = row >= top && row <= bottom && (byRow || (col >= left && col <= right));
+  const bool block = top != bottom || (!byRow && left != right);
+  if (!valid(row, col) || !userMoveTo(row, col)) return false;
+  // The row pressed is the current one, for the commands on it (Remove, Delete User), and a block
+  // it lies in stays selected for the commands on the selection (Copy, Total).
+  if (inside && block && row_ == row) {
+    keptBlock_ = Block{top, left, bottom, right};
+    touchCells();
+  }
+  return true;
 }
 
 void FlexGrid::userSelect(int row, int col, int rowSel, int colSel) {
@@ -1036,7 +1063,8 @@ void FlexGrid::userSelect(int row, int col, int rowSel, int colSel) {
 
 void FlexGrid::userExtendSelection(int rowSel, int colSel) {
   if (!valid(rowSel, colSel)) return;
-  if (rowSel == rowSel_ && colSel == colSel_) return;
+  if (rowSel == rowSel_ && colSel == colSel_ && !keptBlock_) return;
+  keptBlock_.reset();
   rowSel_ = rowSel;
   colSel_ = colSel;
   if (SelChange) SelChange();

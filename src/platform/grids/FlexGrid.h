@@ -29,6 +29,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -167,6 +168,13 @@ class FlexGrid : public Control {
   Accessor<FlexGrid, int> RowSel{this, &FlexGrid::getRowSel, &FlexGrid::setRowSel};
   Accessor<FlexGrid, int> ColSel{this, &FlexGrid::getColSel, &FlexGrid::setColSel};
   void Select(int row, int col, int rowSel = -1, int colSel = -1);
+  // The selected block: the rectangle between the current cell and RowSel/ColSel, or the block a
+  // right press inside it kept around the cell it made current (userContextPress), whose RowSel
+  // and ColSel are then the current cell's. Commands on the selection (copy, totals, filling)
+  // take this block; commands on the current row take Row.
+  void SelectionBounds(int& row1, int& col1, int& row2, int& col2) const;
+  // Whether the selection is such a block kept around the current cell.
+  bool BlockKept() const { return keptBlock_.has_value(); }
   // The selected range's texts: TAB between cells, CR LF between rows.
   std::string Clip() const;
   Accessor<FlexGrid, int> TopRow{this, &FlexGrid::getTopRow, &FlexGrid::setTopRow};
@@ -255,8 +263,9 @@ class FlexGrid : public Control {
   bool userMoveTo(int row, int col);
   // A right press on a cell, before the window hears of the press (MouseDown): the row and cell
   // become the current ones as a click makes them, so that the window's menu acts on the row
-  // pressed, unless they lie inside a selection of more than one cell, which stays for the
-  // commands on it. A press on a heading moves nothing; one on a fixed column takes its row.
+  // pressed; a selection of more than one cell that holds them stays selected for the commands
+  // on it (SelectionBounds). A press on a heading moves nothing; one on a fixed column takes its
+  // row.
   // False when the move was refused (BeforeRowColChange): the window then hears of no press.
   bool userContextPress(int row, int col);
   void userSelect(int row, int col, int rowSel, int colSel);
@@ -466,6 +475,12 @@ class FlexGrid : public Control {
   std::unordered_map<FlexLook, std::uint32_t, FlexLookHash> lookNumbers_{{FlexLook{}, 0}};
   int fixedRows_ = 1, fixedCols_ = 1;
   int row_ = 1, col_ = 1, rowSel_ = 1, colSel_ = 1;
+  // The block a right press kept around the current cell it moved; any other move of the current
+  // cell or of the selection, and any change of the rows or columns, drops it.
+  struct Block {
+    int top, left, bottom, right;
+  };
+  std::optional<Block> keptBlock_;
   int topRow_ = 1, leftCol_ = 1;
   bool redraw_ = true;
   int mouseRow_ = -1, mouseCol_ = -1;

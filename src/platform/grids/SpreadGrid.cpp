@@ -1697,6 +1697,7 @@ bool SpreadGrid::userBeginEdit(int col, int row, bool byDoubleClick) {
 }
 
 bool SpreadGrid::userCommitEdit(int col, int row, const std::string& text) {
+  refusedFigure_.reset();
   const bool open = col == editCol_ && row == editRow_ && Editing();
   userEndEdit();
   if (!open) {
@@ -1716,6 +1717,7 @@ bool SpreadGrid::userEditorTakes(int col, int row, std::string_view text) const 
 
 bool SpreadGrid::userEditCell(int col, int row, const std::string& text) {
   editRefusal_.clear();
+  refusedFigure_.reset();
   auto refuse = [&](std::string why) {
     editRefusal_ = std::move(why);
     return false;
@@ -1747,6 +1749,7 @@ bool SpreadGrid::userEditCell(int col, int row, const std::string& text) {
         // A figure that is no number is told, never dropped without a word.
         const auto notANumber = [&](std::string why) {
           refuse(std::move(why));
+          refusedFigure_ = RefusedFigure{col, row, value};
           if (NotANumber) NotANumber(col, row, value);
           return false;
         };
@@ -1762,6 +1765,7 @@ bool SpreadGrid::userEditCell(int col, int row, const std::string& text) {
         if (f.type == spread::TypeFloat && ((lo && *v < *lo) || (hi && *v > *hi))) {
           const std::string limit = lo && *v < *lo ? f.floatMin : f.floatMax;
           refuse("number out of range");
+          refusedFigure_ = RefusedFigure{col, row, value};
           if (NumberOutOfRange) NumberOutOfRange(col, row, limit);
           return false;
         }

@@ -39,6 +39,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "platform/forms/Control.h"
@@ -313,6 +314,14 @@ class SpreadGrid : public Control {
   bool userEditCell(int col, int row, const std::string& text);
   // Why userEditCell refused the last text ("" when it was accepted).
   const std::string& lastEditRefusal() const { return editRefusal_; }
+  // A figure the last edit refused (no number, or past its cell's limits; NotANumber and
+  // NumberOutOfRange tell it), with its cell: a backend gives the text back to the cell's editor,
+  // selected, for the user to correct, where it would be lost otherwise. Taken once.
+  struct RefusedFigure {
+    int col = 0, row = 0;
+    std::string text;
+  };
+  std::optional<RefusedFigure> takeRefusedFigure() { return std::exchange(refusedFigure_, std::nullopt); }
   // A click on a check-box cell: toggles it, then ButtonClicked and Change fire.
   bool userToggleCheck(int col, int row);
   // The user picked combo item `index` in a combo cell.
@@ -638,6 +647,7 @@ class SpreadGrid : public Control {
   int charTwips_ = 105, paddingTwips_ = 0;
   std::function<int(const std::string&)> textTwips_;
   std::string editRefusal_;
+  std::optional<RefusedFigure> refusedFigure_;
   Damage damage_;
   mutable int dataRowCache_ = -1;
   mutable int rowHeadingCache_ = -1;  // rowHeadingTwips(); -1 when it must be measured again

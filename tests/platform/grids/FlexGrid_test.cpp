@@ -94,6 +94,43 @@ TEST_F(FlexFixture, SelectionClipAndColumnFormat) {
   EXPECT_EQ(flex.TextMatrix(4, 2)(), "1,000");
 }
 
+// A right press makes the row pressed current, for the commands on the current row, in both
+// selection modes; a block holding it stays the selection that copies and totals take, and the
+// next move of the current cell ends it. A press outside the block, or on the current cell, keeps
+// no block around another row.
+TEST_F(FlexFixture, ARightPressInsideABlockMakesItsRowCurrentAndKeepsTheBlock) {
+  for (const int mode : {flex::SelFree, flex::SelByRow}) {
+    SCOPED_TRACE(mode == flex::SelFree ? "free" : "by row");
+    fillGroups();
+    flex.SelectionMode = mode;
+    const int lastCol = mode == flex::SelFree ? 1 : 2;
+    // Dragged from row 3 up to row 1: the drag ends on row 1, the current one.
+    flex.Select(1, 1, 3, lastCol);
+    ASSERT_TRUE(flex.userContextPress(2, 1));
+    EXPECT_EQ(flex.Row(), 2);
+    EXPECT_EQ(flex.RowSel(), 2) << "a pick takes the row pressed";
+    EXPECT_TRUE(flex.BlockKept());
+    int r1 = 0, c1 = 0, r2 = 0, c2 = 0;
+    flex.SelectionBounds(r1, c1, r2, c2);
+    EXPECT_EQ((std::vector<int>{r1, c1, r2, c2}), (std::vector<int>{1, 1, 3, lastCol}));
+    EXPECT_EQ(flex.Clip(), mode == flex::SelFree ? "A\r\nA\r\nB" : "A\t10\r\nA\t5.5\r\nB\t(2)");
+
+    flex.Row = 4;
+    EXPECT_FALSE(flex.BlockKept());
+    flex.SelectionBounds(r1, c1, r2, c2);
+    EXPECT_EQ((std::vector<int>{r1, r2}), (std::vector<int>{4, 4}));
+
+    flex.Select(1, 1, 2, lastCol);
+    ASSERT_TRUE(flex.userContextPress(4, 1));
+    EXPECT_EQ(flex.Row(), 4);
+    EXPECT_FALSE(flex.BlockKept()) << "pressed outside the block";
+    flex.Select(1, 1, 2, lastCol);
+    ASSERT_TRUE(flex.userContextPress(1, 1));
+    EXPECT_EQ(flex.RowSel(), 2) << "pressed on the current cell: the selection stays as it was";
+    EXPECT_FALSE(flex.BlockKept());
+  }
+}
+
 TEST_F(FlexFixture, SubtotalsAndTheirRemoval) {
   fillGroups();
   flex.Subtotal(flex::STSum, 1, 2, "#,##0.00", 0xC0C0C0, -1, true, "Total %s");

@@ -11,6 +11,7 @@
 #include <optional>
 #include <random>
 #include <string_view>
+#include <tuple>
 #include <vector>
 
 #include "platform/forms/Form.h"
@@ -78,8 +79,9 @@ TEST_F(GridFixture, DateCellGivesOneTextForBothFormsAndRejectsOthersOnlyFromTheU
   EXPECT_EQ(grd.GetText(1, 5), "12/31/2029");
 }
 
-// A number past the cell's limits is refused from the user, the program told which bound it passed;
-// a number within them is taken without a word.
+// A number past the cell's limits is refused from the user, the program told which bound it passed,
+// and the figure is kept once for the editor to give back; a number within them is taken without
+// a word, and a refusal of another kind (a date) keeps no figure.
 TEST_F(GridFixture, ANumberPastTheCellsLimitsIsRefusedAndTold) {
   columnType(2, TypeFloat);
   grd.Row = -1;
@@ -93,8 +95,16 @@ TEST_F(GridFixture, ANumberPastTheCellsLimitsIsRefusedAndTold) {
   };
   EXPECT_FALSE(grd.userEditCell(2, 1, "99999999999"));
   EXPECT_EQ(grd.lastEditRefusal(), "number out of range");
+  const auto kept = grd.takeRefusedFigure();
+  ASSERT_TRUE(kept.has_value());
+  EXPECT_EQ((std::tuple{kept->col, kept->row, kept->text}), (std::tuple{2, 1, std::string("99999999999")}));
+  EXPECT_FALSE(grd.takeRefusedFigure().has_value()) << "taken once";
   EXPECT_FALSE(grd.userEditCell(2, 1, "-2000000010"));
   EXPECT_TRUE(grd.userEditCell(2, 1, "2000000009.99"));
+  EXPECT_FALSE(grd.takeRefusedFigure().has_value()) << "the figure taken keeps none";
+  columnType(1, TypeDate);
+  EXPECT_FALSE(grd.userEditCell(1, 1, "13/01/2020"));
+  EXPECT_FALSE(grd.takeRefusedFigure().has_value());
   EXPECT_FALSE(grd.userEditCell(2, 1, "x"));
   EXPECT_EQ(told, (std::vector<std::string>{"2,1 2000000009.99", "2,1 -2000000009.99"}));
   EXPECT_EQ(grd.GetText(2, 1), "2000000009.99");
