@@ -213,18 +213,21 @@ bool BuildLines(const InvestmentRow& r, std::int32_t journal, std::int16_t forma
 }
 
 // Whether the account, as the row's transaction reads it, takes the row: a sale's record
-// takes none, and the shares and income of one security never go into the holding of another
-// (Register::HoldingRefusalOf). A refusal's box says why and names the next step; accountRefused
+// takes none, a holding takes no charge of a sale that sells no shares (a commission split out of
+// it, which would post a sold position of nothing and book the charge as a gain), and the shares
+// and income of one security never go into the holding of another (Register::HoldingRefusalOf). A refusal's box says why and names the next step; accountRefused
 // is set, and the row's caller leaves the row without its account.
 bool AccountTakesRow(const InvestmentRow& r, std::int32_t account, bool* accountRefused) {
   const AccountsTable::AccountSummary a = AccountsTable::ACTReadSummary(account);
   const Register::HoldingFacts facts{
       .name = a.name, .description = a.description, .code = a.code, .formatType = a.formatType, .dateSold = a.dateSold};
-  const Register::HoldingRefusal refusal = Register::HoldingRefusalOf(r.road.position, r.symbol, facts);
+  const bool chargeOfASale =
+      Register::IsChargeOfASale(r.road.position, !r.row.isDeposit() && !Money::IsZeroCents(r.row.cents), r.quantity);
+  const Register::HoldingRefusal refusal = Register::HoldingRefusalOf(r.road.position, r.symbol, chargeOfASale, facts);
   if (refusal == Register::HoldingRefusal::None) return true;
   MessageBoxes::AlertExclamation(Register::HoldingRefusalText(refusal, facts, r.symbol) + CrLf + CrLf +
                                  "The row is not posted; its Account cell is left empty. Give it " +
-                                 Register::NewHoldingStep(facts, r.symbol, " there"));
+                                 Register::NewHoldingStep(refusal, facts, r.symbol, " there"));
   if (accountRefused != nullptr) *accountRefused = true;
   return false;
 }

@@ -66,11 +66,15 @@ int DefaultClassForRowCode(std::int32_t row) {
   const std::string code = Register::GridGetText(Register::CodeColumnNumber(), row);
   // The broker edition's codes say what a row does: a row that moves the shares of the security it
   // names makes that security's holding, an asset (chart code 2701, which posting takes for a
-  // holding); every other row of a known code keeps the expense default, without a word.
+  // holding); every other row of a known code keeps the expense default, without a word, a
+  // commission or fee split out of a sale (a charge selling no shares) among them.
   if (Edition::IsBrokerEdition()) {
     if (const std::int16_t position = TransactionCodes::TrnTypePosition(code); position != 0) {
       const std::string symbol = kv::Trim(Register::GridGetText(Register::col::SecText, row));
-      return TransactionCodes::MovesHolding(position) && !symbol.empty() && symbol != "," ? 1 : 5;
+      return TransactionCodes::MovesHolding(position) && !symbol.empty() && symbol != "," &&
+                     !Register::RowIsChargeOfASale(row)
+                 ? 1
+                 : 5;
     }
   } else {
     static const std::map<std::string, int> kDefault = {

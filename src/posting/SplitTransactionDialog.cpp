@@ -226,12 +226,18 @@ bool SplitTransactionDialog::sharesByAmount() const {
 // line left without shares would post a sale of nothing at a gain of its whole amount, and the
 // rest of the shares at a loss. Each share is the line's amount's part of the row's quantity,
 // rounded as Calc Qty rounds it; once the amounts balance, the last sharing line of an amount
-// takes what the others leave.
+// takes what the others leave. A line against the row (a negative amount: a commission taken out
+// of a sale, a credit out of a buy) trades no shares, so the shares are the trade's lines' by
+// their part of the trade, the row's amount and what those lines took out of it: a sale of 40 for
+// 2,400.00 split into 2,450.00 and -50.00 sells all 40 on the 2,450.00.
 void SplitTransactionDialog::shareQuantity() {
   if (!sharesByAmount()) return;
   const std::int64_t transAmount = textUnits(kAmountCol, kTransactionRow);
+  std::int64_t tradeAmount = transAmount;
+  for (int r = 1; r <= kLines; ++r)
+    if (sharesQuantity(r)) tradeAmount -= std::min<std::int64_t>(cellUnits(kAmountCol, r), 0);
   const double perUnit = static_cast<double>(textUnits(kQtyCol, kTransactionRow)) / 1e4 /
-                         (static_cast<double>(transAmount) / 1e2);
+                         (static_cast<double>(tradeAmount) / 1e2);
   std::int64_t amounts = 0, left = textUnits(kQtyCol, kTransactionRow);
   int last = 0;
   for (int r = 1; r <= kLines; ++r) {
@@ -240,7 +246,7 @@ void SplitTransactionDialog::shareQuantity() {
       left -= cellUnits(kQtyCol, r);
       continue;
     }
-    if (grdSplit.GetText(kAmountCol, r).empty()) {
+    if (grdSplit.GetText(kAmountCol, r).empty() || cellUnits(kAmountCol, r) < 0) {
       grdSplit.SetText(kQtyCol, r, "");
       continue;
     }

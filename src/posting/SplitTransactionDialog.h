@@ -22,8 +22,9 @@
 // Quantities: on an investment row (a quantity and an amount) a line takes its share of the row's
 // quantity by its amount unless its quantity is its own (typed, brought by the Split command, or
 // put there by Remainder on such a line); once the amounts balance, the last sharing line of an
-// amount (not 0.00) takes what the others leave, so the quantities add up to the row's exactly. OK refuses lines whose
-// quantities do not.
+// amount (not 0.00) takes what the others leave, so the quantities add up to the row's exactly. A
+// line of a negative amount (against the row: a commission out of a sale) takes none. OK refuses
+// lines whose quantities do not add up.
 #pragma once
 
 #include <array>

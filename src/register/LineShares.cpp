@@ -48,8 +48,12 @@ void RowAccountChanged(std::int32_t row, std::int32_t before, std::int32_t after
   if (!Edition::IsBrokerEdition() || before == after || row < 1) return;
   const std::vector<std::int32_t> line = RowsOfItsLine(row);
   if (line.size() < 2 || AccountTakesShares(before) == AccountTakesShares(after)) return;
-  // The rows posted already keep the shares they posted; the others share what they hold.
+  // The rows posted already keep the shares they posted; the others share what they hold. A row
+  // against its line (a commission taken out of a sale) trades no shares wherever it goes.
   const kv::SpreadGrid& grid = RegisterGrid();
+  const auto cents = [](std::int32_t r) { return ShownCents(GetRowSignedAmount(r)).value_or(0); };
+  std::int64_t lineCents = 0;
+  for (const std::int32_t r : line) lineCents += cents(r);
   std::vector<std::int32_t> open, takers;
   std::vector<std::int64_t> amounts;
   std::int64_t quantity = 0;
@@ -57,9 +61,9 @@ void RowAccountChanged(std::int32_t row, std::int32_t before, std::int32_t after
     if (grid.GetText(col::Post, r) == "Posted") continue;
     open.push_back(r);
     quantity += quantityUnits(r);
-    if (!AccountTakesShares(GetRowAccountNumber(r))) continue;
+    if (!AccountTakesShares(GetRowAccountNumber(r)) || (cents(r) < 0) != (lineCents < 0)) continue;
     takers.push_back(r);
-    amounts.push_back(ShownCents(GetRowSignedAmount(r)).value_or(0));
+    amounts.push_back(cents(r));
   }
   if (takers.empty() || quantity == 0) return;
   const std::vector<std::int64_t> parts = ShareByAmounts(quantity, amounts);

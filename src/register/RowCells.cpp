@@ -10,6 +10,7 @@
 #include "ledger/records/AccountRecords.h"
 #include "platform/forms/Backend.h"
 #include "platform/forms/ListControls.h"
+#include "platform/grids/CellValues.h"
 #include "platform/grids/SpreadGrid.h"
 #include "platform/runtime/Dates.h"
 #include "platform/runtime/Text.h"
@@ -85,10 +86,10 @@ void ApplyAccountToRow(std::int32_t row, bool& cancel) {
   if (account.AccountNo == 0) return;
   const HoldingRefusal refusal = RowHoldingRefusal(row, account);
   const std::string rowSymbol = GridGetText(col::SecText, row);
-  if (refusal == HoldingRefusal::SaleRecord) {
+  if (refusal == HoldingRefusal::SaleRecord || refusal == HoldingRefusal::SaleCharge) {
     const HoldingFacts facts = HoldingFactsOf(account);
     MessageBoxes::AlertExclamation(HoldingRefusalText(refusal, facts, rowSymbol) + "\r\n\r\nGive the row " +
-                                   NewHoldingStep(facts, rowSymbol, ""));
+                                   NewHoldingStep(refusal, facts, rowSymbol, ""));
     keepRowsAccount(row);
     return;
   }
@@ -132,17 +133,34 @@ HoldingFacts HoldingFactsOf(const AccountRecords::AccountRecord& account) {
           .dateSold = account.ALDates[3]};
 }
 
-HoldingRefusal HoldingRefusalOf(std::int16_t codePosition, const std::string& rowSymbol, const HoldingFacts& account) {
+bool IsChargeOfASale(std::int16_t codePosition, bool charge, double quantity) {
+  using namespace TransactionCodes::pos;
+  return (codePosition == Sell || codePosition == TransferOut) && charge &&
+         kv::cells::FixedUnits(quantity, 4).value_or(1) == 0;
+}
+
+bool RowIsChargeOfASale(std::int32_t row) {
+  // A load offers a row its remembered payee before the audit places its amount: till then the
+  // imported amount's sign gives the side, as the audit reads it for a sale.
+  const bool placed = !GridGetText(col::Deposit, row).empty() || !GridGetText(col::Charge, row).empty();
+  const double amount = placed ? GetRowSignedAmount(row) : ShownAmount(RegisterGrid(), col::Amount, row);
+  return IsChargeOfASale(TransactionCodes::TrnTypePosition(GridGetText(col::Code, row)),
+                         ShownCents(amount).value_or(0) < 0, RegisterGrid().GetNumber(col::SecQty, row).value_or(0));
+}
+
+HoldingRefusal HoldingRefusalOf(std::int16_t codePosition, const std::string& rowSymbol, bool chargeOfASale,
+                                const HoldingFacts& account) {
   if (!Edition::IsBrokerEdition()) return HoldingRefusal::None;
   if (AccountFormats::IsSoldFormat(account.formatType)) return HoldingRefusal::SaleRecord;
   if (!TransactionCodes::NamesSecurity(codePosition)) return HoldingRefusal::None;
   if (!IsInvestmentAccount(account.code, account.formatType)) return HoldingRefusal::None;
+  if (chargeOfASale) return HoldingRefusal::SaleCharge;
   return IsOtherSecurity(account.description, rowSymbol) ? HoldingRefusal::OtherSecurity : HoldingRefusal::None;
 }
 
 HoldingRefusal RowHoldingRefusal(std::int32_t row, const AccountRecords::AccountRecord& account) {
   return HoldingRefusalOf(TransactionCodes::TrnTypePosition(GridGetText(col::Code, row)),
-                          GridGetText(col::SecText, row), HoldingFactsOf(account));
+                          GridGetText(col::SecText, row), RowIsChargeOfASale(row), HoldingFactsOf(account));
 }
 
 std::string OtherHeldSecurity(std::int32_t row, const AccountRecords::AccountRecord& account) {
@@ -158,13 +176,19 @@ std::string OtherSecurityText(const std::string& accountName, const std::string&
 
 std::string HoldingRefusalText(HoldingRefusal refusal, const HoldingFacts& account, const std::string& rowSymbol) {
   if (refusal == HoldingRefusal::OtherSecurity) return OtherSecurityText(account.name, account.description, rowSymbol);
+  if (refusal == HoldingRefusal::SaleCharge)
+    return "Account:\r\n     " + kv::Trim(account.name) +
+           "\r\nis an investment account; the row takes money out with a sale and sells no shares.";
   const std::string on = account.dateSold == 0
                              ? std::string()
                              : " made on " + PackedDates::FormatPackedDate(account.dateSold, "mm/dd/yyyy");
   return "Account:\r\n     " + kv::Trim(account.name) + "\r\nrecords a sale" + on + " and holds no shares.";
 }
 
-std::string NewHoldingStep(const HoldingFacts& account, const std::string& rowSymbol, const std::string& where) {
+std::string NewHoldingStep(HoldingRefusal refusal, const HoldingFacts& account, const std::string& rowSymbol,
+                           const std::string& where) {
+  if (refusal == HoldingRefusal::SaleCharge)
+    return "the account of the commission or fee" + where + ", such as an expense account.";
   std::string security = securityKey(rowSymbol).empty() ? securityKey(account.description) : kv::Trim(rowSymbol);
   if (security.empty()) security = "the security";
   return "another account, or type a new account name" + where + " to create a holding for " + security + ".";

@@ -52,13 +52,24 @@ struct HoldingFacts {
 };
 HoldingFacts HoldingFactsOf(const AccountRecords::AccountRecord& account);
 
+// Whether a row of the code at the position is a charge that goes with a sale and sells no shares
+// (a commission or fee split out of the sale): a sale's or a transfer out's row that takes money
+// out (`charge`: a charge of an amount, not 0.00) with a quantity of 0. It trades nothing: in a
+// holding it would post as a sale of nothing, a sold position without shares and a gain of what
+// the charge took out.
+bool IsChargeOfASale(std::int16_t codePosition, bool charge, double quantity);
+// The same for the register's row: its Code, Deposit or Charge, and quantity (column 29) cells.
+bool RowIsChargeOfASale(std::int32_t row);
+
 // Why the broker edition does not post a row into an account. SaleRecord: the account is in a sold
 // format, the record of a sale (a holding sold whole, or the part sold of one) that holds no
-// shares, and takes no row. OtherSecurity: the row's code
-// names a security (TransactionCodes::NamesSecurity), the row names one, and the account, an
-// investment account (chart code 2701 or a holding format), holds another. None in the bank edition.
-enum class HoldingRefusal { None, SaleRecord, OtherSecurity };
-HoldingRefusal HoldingRefusalOf(std::int16_t codePosition, const std::string& rowSymbol, const HoldingFacts& account);
+// shares, and takes no row. Where the row's code names a security (TransactionCodes::NamesSecurity)
+// and the account is an investment account (chart code 2701 or a holding format): SaleCharge, the
+// row is a charge of a sale that sells no shares (IsChargeOfASale); OtherSecurity, the row names a
+// security and the account holds another. None in the bank edition.
+enum class HoldingRefusal { None, SaleRecord, SaleCharge, OtherSecurity };
+HoldingRefusal HoldingRefusalOf(std::int16_t codePosition, const std::string& rowSymbol, bool chargeOfASale,
+                                const HoldingFacts& account);
 // The same for the register's row (its Code and security cells) and an account record.
 HoldingRefusal RowHoldingRefusal(std::int32_t row, const AccountRecords::AccountRecord& account);
 
@@ -69,14 +80,17 @@ std::string OtherHeldSecurity(std::int32_t row, const AccountRecords::AccountRec
 // that tell the user why the row does not post into the account.
 std::string OtherSecurityText(const std::string& accountName, const std::string& heldSymbol,
                               const std::string& rowSymbol);
-// What the refusal tells: OtherSecurityText, or for a sale's record "Account:", its name, "records
+// What the refusal tells: OtherSecurityText; for a sale's record "Account:", its name, "records
 // a sale made on" its date " and holds no shares.": true of a part sold (ACME_SLD#1, while ACME still
-// holds shares) as of a holding sold whole.
+// holds shares) as of a holding sold whole; for a charge of a sale "Account:", its name, "is an
+// investment account; the row takes money out with a sale and sells no shares.".
 std::string HoldingRefusalText(HoldingRefusal refusal, const HoldingFacts& account, const std::string& rowSymbol);
 // The user's next step after a refusal, for "Give the row " to lead: "another account, or type a
 // new account name" + `where` + " to create a holding for" the row's security (the holding's when
-// the row names none) ".".
-std::string NewHoldingStep(const HoldingFacts& account, const std::string& rowSymbol, const std::string& where);
+// the row names none) "."; after SaleCharge "the account of the commission or fee" + `where` + ",
+// such as an expense account.".
+std::string NewHoldingStep(HoldingRefusal refusal, const HoldingFacts& account, const std::string& rowSymbol,
+                           const std::string& where);
 
 // A row the posting refused for its account: the Account cell and Acct# emptied, the row
 // unmarked, left for the user as the load leaves a row without an account.

@@ -49,8 +49,8 @@ class BrokerDemo : public kvtest::BrokerWindowTest {
     window().mnuSplitTrn.userClick();
     EXPECT_TRUE(ui->allAnswered());
   }
-  // The account typed into the row's Account cell, as a user gives it, and found.
-  void giveAccount(int row, const std::string& name) {
+  // The account typed into the row's Account cell, as a user gives it.
+  void typeAccount(int row, const std::string& name) {
     RegisterWindow& w = window();
     ui->deliverSentKeys(true);
     kv::RunEvent([&] { w.grdKVTrn.userMoveTo(col::AccountName, row); });
@@ -61,13 +61,35 @@ class BrokerDemo : public kvtest::BrokerWindowTest {
     kv::test::type(w.cboAccount, name);
     kv::test::pressKey(w, kv::key::Return);
     EXPECT_TRUE(ui->allAnswered());
-    EXPECT_EQ(w.grdKVTrn.GetText(col::AccountName, row), name);
+  }
+  // The same, the account found and taken.
+  void giveAccount(int row, const std::string& name) {
+    typeAccount(row, name);
+    EXPECT_EQ(window().grdKVTrn.GetText(col::AccountName, row), name);
   }
   // The quantities of the register's rows from `row` on, as posting reads them.
   std::string quantities(int row, int count) {
     std::string shown;
     for (int r = row; r < row + count; ++r) shown += (r > row ? "|" : "") + window().grdKVTrn.GetText(col::SecQty, r);
     return shown;
+  }
+  // File > Save Unposted Transactions, then File > Open of the file saved, the rows in the register
+  // given up (No): the register holds the `count` rows the file brings back.
+  void saveAndOpenAgain(int count) {
+    RegisterWindow& w = window();
+    w.mnuFileSave.userClick();
+    const std::string unposted = UnpostedFile::UnpostedFileName(Register::GetTransactionFileName());
+    ASSERT_TRUE(kv::FileExists(unposted));
+    const std::string bank = Register::GetBankId();
+    StatementLoader::SetFileSelectionWindow([bank, unposted] {
+      Register::SetBankId(bank);
+      Register::SetTransactionFileName(unposted);
+    });
+    closeSummary();
+    ui->expectMsgBoxStartingWith(std::to_string(count) + " unposted transactions are in the register.", kv::mb::No);
+    w.mnuFileOpen.userClick();
+    ASSERT_TRUE(ui->allAnswered());
+    ASSERT_EQ(w.grdKVTrn.DataRowCnt(), count);
   }
   // The amounts the ledger's transactions booked on the account.
   std::string booked(const char* account) {
@@ -250,20 +272,23 @@ TEST_P(BrokerDemo, ASplitSaleSharesItsQuantityByTheLinesAmounts) {
 
 // The sale of 40 ACME for 2,400.00 split to take its commission out: 2,450.00 typed, the
 // remainder (-50.00, a charge) on line 2, which the user gives the expense "Interest Expense". The
-// 40 shares belong to the line that goes to ACME: it sells all 40 for 2,450.00, and the commission
-// takes none, where the sale sold 40.8333 and the commission's -0.8333 went nowhere. Given ACME
-// again, the commission line shares them by its amount once more.
+// 40 shares belong to the line that sells them: it sells all 40 for 2,450.00, and the commission
+// takes none, where the sale sold 40.8333 and the commission's -0.8333 went nowhere. ACME given
+// to the commission again is refused: a charge that sells nothing is no trade of the holding.
 TEST_P(BrokerDemo, ACommissionSplitOutOfASaleLeavesTheSharesWithTheSale) {
   start();
   const int sale = rowOfCode("sl");
   split(sale, {"2450"});
   ASSERT_EQ(window().grdKVTrn.GetText(col::Charge, sale + 1), "50.00");
-  EXPECT_EQ(quantities(sale, 2), "40.8333|-0.8333");
+  EXPECT_EQ(quantities(sale, 2), "40.0000|");
   giveAccount(sale + 1, "Interest Expense");
   EXPECT_EQ(quantities(sale, 2), "40.0000|");
-  giveAccount(sale + 1, "ACME");
-  EXPECT_EQ(quantities(sale, 2), "40.8333|-0.8333");
-  giveAccount(sale + 1, "Interest Expense");
+  ui->expectMsgBox("Account:\r\n     ACME\r\nis an investment account; the row takes money out with a sale and sells "
+                   "no shares.\r\n\r\nGive the row the account of the commission or fee, such as an expense account.",
+                   kv::mb::OK, kv::mb::Exclamation);
+  typeAccount(sale + 1, "ACME");
+  EXPECT_EQ(window().grdKVTrn.GetText(col::AccountName, sale + 1), "Interest Expense");
+  EXPECT_EQ(quantities(sale, 2), "40.0000|");
   postMarkedRows(7);
 
   // ACME: 110 held before the sale (basis 6,000.00), 70 after it with 70/110 of the basis.
@@ -273,6 +298,45 @@ TEST_P(BrokerDemo, ACommissionSplitOutOfASaleLeavesTheSharesWithTheSale) {
   const std::string shortTerm = accountNo("Capital Gains Short Term");
   EXPECT_EQ(rows("SELECT ROUND(SUM(Amount), 2) FROM Distributions WHERE Account_No = " + shortTerm), "-268.18\n");
   EXPECT_EQ(booked("Interest Expense"), "50\n");
+}
+
+// The commission split out of the sale and left on ACME, as the split made it: the sale sells its
+// 40 shares (a slip on its account and back takes none of them to the commission), and the
+// commission, a charge that sells none, is not posted into ACME: its box says why and where it
+// goes, and it waits without its account; given "Interest Expense", it posts there. Posted into
+// ACME it made a sold position of nothing acquired after its sale (or, with the -0.8333 shares it
+// took, added them to ACME) and booked a gain the charge never made.
+TEST_P(BrokerDemo, ACommissionLeftOnItsHoldingWaitsForItsExpense) {
+  start();
+  RegisterWindow& w = window();
+  const int sale = rowOfCode("sl");
+  split(sale, {"2450"});
+  // The sale's line given an expense by a slip and ACME again: the shares stay the sale's.
+  giveAccount(sale, "Interest Expense");
+  giveAccount(sale, "ACME");
+  EXPECT_EQ(quantities(sale, 2), "40.0000|");
+  ui->expectMsgBox("Post 7 Transactions for Mar?", kv::mb::Yes);
+  ui->expectMsgBox("Account:\r\n     ACME\r\nis an investment account; the row takes money out with a sale and sells "
+                   "no shares.\r\n\r\nThe row is not posted; its Account cell is left empty. Give it the account of "
+                   "the commission or fee there, such as an expense account.",
+                   kv::mb::OK, kv::mb::Exclamation);
+  closeSummary();
+  ui->expectMsgBox("1 marked transaction was not posted; it is still shown in the register.\r\n\r\nCorrect any row "
+                   "that was refused, then post again.",
+                   kv::mb::OK, kv::mb::Exclamation, "Galdrin");
+  w.mnuFilePost.userClick();
+  ASSERT_TRUE(ui->allAnswered());
+  ASSERT_FALSE(w.grdKVTrn.RowHidden(sale + 1));
+  EXPECT_EQ(w.grdKVTrn.GetText(col::AccountName, sale + 1), "");
+  EXPECT_FALSE(IsPostChecked(sale + 1));
+  EXPECT_EQ(rows("SELECT Qty, Tax_Basis FROM Accounts WHERE Account_Name = 'ACME'"), "70|3818.18\n");
+  EXPECT_EQ(rows("SELECT Qty, Proceeds FROM Accounts WHERE Account_Name LIKE 'ACME_SLD%'"), "40|2450\n");
+
+  giveAccount(sale + 1, "Interest Expense");
+  postMarkedRows(1);
+  EXPECT_EQ(booked("Interest Expense"), "50\n");
+  const std::string shortTerm = accountNo("Capital Gains Short Term");
+  EXPECT_EQ(rows("SELECT ROUND(SUM(Amount), 2) FROM Distributions WHERE Account_No = " + shortTerm), "-268.18\n");
 }
 
 // The buy of 10 ACME for 1,000.00 split into 990.00 and a fee of 10.00 on "Bank Fees": ACME
@@ -297,24 +361,10 @@ TEST_P(BrokerDemo, AFeeSplitOutOfABuyLeavesTheSharesWithTheBuy) {
 // 40 sold, where 13.333 each sold 39.999 and left ACME 70.001 shares at a basis of 3,818.24.
 TEST_P(BrokerDemo, AnUnpostedFileKeepsASplitLinesShares) {
   start();
-  RegisterWindow& w = window();
   const int sale = rowOfCode("sl");
   split(sale, {"800", "800"});
   ASSERT_EQ(quantities(sale, 3), "13.3333|13.3333|13.3334");
-  w.mnuFileSave.userClick();
-  const std::string unposted = UnpostedFile::UnpostedFileName(Register::GetTransactionFileName());
-  ASSERT_TRUE(kv::FileExists(unposted));
-
-  const std::string bank = Register::GetBankId();
-  StatementLoader::SetFileSelectionWindow([bank, unposted] {
-    Register::SetBankId(bank);
-    Register::SetTransactionFileName(unposted);
-  });
-  closeSummary();
-  ui->expectMsgBoxStartingWith("8 unposted transactions are in the register.", kv::mb::No);
-  w.mnuFileOpen.userClick();
-  ASSERT_TRUE(ui->allAnswered());
-  ASSERT_EQ(w.grdKVTrn.DataRowCnt(), 8);
+  ASSERT_NO_FATAL_FAILURE(saveAndOpenAgain(8));
   postMarkedRows(8);
 
   EXPECT_EQ(rows("SELECT Qty, Tax_Basis FROM Accounts WHERE Account_Name = 'ACME'"), "70|3818.18\n");
@@ -322,6 +372,34 @@ TEST_P(BrokerDemo, AnUnpostedFileKeepsASplitLinesShares) {
             "13.3333\n13.3333\n13.3334\n");
   const std::string shortTerm = accountNo("Capital Gains Short Term");
   EXPECT_EQ(rows("SELECT ROUND(SUM(Amount), 2) FROM Distributions WHERE Account_No = " + shortTerm), "-218.18\n");
+}
+
+// The commission split out of the sale, given "Interest Expense", saved to the unposted file and
+// opened again: the file keeps the sale's 40 shares and none for the commission, which comes back
+// without an account (the file keeps no account) and unmarked, not on ACME; given its expense
+// again, the run posts as it would have: ACME 70 shares, the gain 268.18, the expense 50.00.
+// It came back on ACME and marked, and posted a sold position of nothing and a gain of 50.00.
+TEST_P(BrokerDemo, ACommissionSavedAndOpenedAgainIsNotPutOnItsHolding) {
+  start();
+  RegisterWindow& w = window();
+  const int sale = rowOfCode("sl");
+  split(sale, {"2450"});
+  giveAccount(sale + 1, "Interest Expense");
+  ASSERT_NO_FATAL_FAILURE(saveAndOpenAgain(7));
+  const int commission = rowOfCode("sl") + 1;
+  ASSERT_EQ(w.grdKVTrn.GetText(col::Charge, commission), "50.00");
+  EXPECT_EQ(quantities(commission - 1, 2), "40.000|");
+  EXPECT_EQ(w.grdKVTrn.GetText(col::AccountName, commission - 1) + "|" + w.grdKVTrn.GetText(col::AccountName, commission),
+            "ACME|");
+  EXPECT_FALSE(IsPostChecked(commission));
+  // The register is the active window again once the file window is gone, as on the desktop.
+  kv::RunEvent([&] { w.activatedByUser(); });
+  giveAccount(commission, "Interest Expense");
+  postMarkedRows(7);
+
+  EXPECT_EQ(rows("SELECT Qty, Tax_Basis FROM Accounts WHERE Account_Name = 'ACME'"), "70|3818.18\n");
+  EXPECT_EQ(rows("SELECT Qty, Proceeds FROM Accounts WHERE Account_Name LIKE 'ACME_SLD%'"), "40|2450\n");
+  EXPECT_EQ(booked("Interest Expense"), "50\n");
 }
 
 // The summary names the edition it is shown by, in its caption and its heading.

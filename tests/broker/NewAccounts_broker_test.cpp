@@ -33,6 +33,20 @@ TEST_F(BrokerNewAccountClass, AnAssetForARowMovingASecuritysSharesElseAnExpense)
     grid.SetText(col::SecText, 1, c.symbol);
     EXPECT_EQ(NewAccounts::DefaultClassForRowCode(1), c.option) << c;
   }
+  // The lines of a sale of ACME split to take its commission out: the sale's makes a holding, the
+  // commission's (a charge that sells no shares) an expense.
+  const struct {
+    const char *deposit, *charge, *quantity;
+    int option;
+  } lines[] = {{"2,450.00", "", "40", 1}, {"", "50.00", "", 5}};
+  for (const auto& line : lines) {
+    grid.SetText(col::Code, 1, "sl");
+    grid.SetText(col::SecText, 1, "ACME");
+    grid.SetText(col::Deposit, 1, line.deposit);
+    grid.SetText(col::Charge, 1, line.charge);
+    grid.SetText(col::SecQty, 1, line.quantity);
+    EXPECT_EQ(NewAccounts::DefaultClassForRowCode(1), line.option) << line.charge;
+  }
   // A code the broker's list does not hold, a bank code among them.
   for (const char* code : {"INT", "zz"}) {
     grid.SetText(col::Code, 1, code);

@@ -278,8 +278,9 @@ TEST_F(SplitEditorTest, FigureCommandsOfAnInvestmentRow) {
 
 // The lines of an investment row (40 shares sold for 2,400.00) share its quantity by their
 // amounts unless a line's quantity is its own: once the amounts balance the last sharing line
-// takes what the others leave, so the shares written add up to the 40; quantities of their own
-// that do not add up are refused with what to do.
+// takes what the others leave, so the shares written add up to the 40; a line against the sale
+// (a negative amount) takes none; quantities of their own that do not add up are refused with
+// what to do.
 struct ShareCase {
   const char* name;
   std::vector<std::pair<std::string, std::string>> lines;  // amount and own quantity, lines 1, 2, ...
@@ -327,7 +328,11 @@ INSTANTIATE_TEST_SUITE_P(
                   {"13.3333", "13.3333", "13.3334", "0.0000"}},
         ShareCase{"AmountsChangedAfterTheRemainder", {{"1400", ""}}, 2, {"1500", "900"}, {"25.0000", "15.0000"}},
         ShareCase{"AQuantityOfItsOwnAndAShare", {{"1400", "30"}}, 2, {}, {"30.0000", "10.0000"}},
-        ShareCase{"QuantitiesOfTheirOwnThatDoNotAddUp", {{"1400", "20"}, {"1000", "15"}}, 0, {}, {}}),
+        ShareCase{"QuantitiesOfTheirOwnThatDoNotAddUp", {{"1400", "20"}, {"1000", "15"}}, 0, {}, {}},
+        // A commission taken out of the sale (the remainder, -50.00) sells none: the 40 are the
+        // sale's lines', by their part of the 2,450.00 they sold for.
+        ShareCase{"ACommissionOutOfTheSaleTakesNone", {{"2450", ""}}, 2, {}, {"40.0000", ""}},
+        ShareCase{"TwoLotsAndTheirCommission", {{"1450", ""}, {"1000", ""}}, 3, {}, {"23.6735", "16.3265", ""}}),
     [](const ::testing::TestParamInfo<ShareCase>& info) { return std::string(info.param.name); });
 
 // Alt+2 goes to line 2, F4 puts the remainder there, Delete empties a cell, Enter goes on to the

@@ -78,10 +78,11 @@ TEST_F(QtBrokerSplit, EachLinesSharesShowBesideItsAmountAndTakeTheUsersCorrectio
       return table->model()->index(line - 1, col - 1).data(Qt::DisplayRole).toString().toStdString();
     };
     EXPECT_EQ(shownText(2, kAmount), "-50.00");
-    EXPECT_EQ(shownText(1, kQty) + " " + shownText(2, kQty), "40.8333 -0.8333");
+    // The commission, against the sale, sells none: the 40 are the 2,450.00's.
+    EXPECT_EQ(shownText(1, kQty) + "|" + shownText(2, kQty), "40.0000|");
     EXPECT_EQ(kvtest::qt::WhatIsCutAtTheRight(ui, d.grdSplit), std::vector<std::string>{});
     EXPECT_EQ(kvtest::qt::WhatIsCut(ui, d), std::vector<std::string>{});
-    // The commission sells no shares: 0 typed over line 2's, 40 over line 1's.
+    // The user's own figures over the shares: 0 typed on line 2, 40 over line 1's.
     typeKeys("0");
     key(Qt::Key_Return);
     kvtest::qt::settle();
