@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "platform/runtime/Dates.h"
 #include "platform/runtime/Text.h"
 #include "platform/runtime/Values.h"
+#include "register/ArrivedTransactions.h"
 #include "register/DownloadContext.h"
 #include "register/MatchEngine.h"
 #include "register/RegisterGrid.h"
@@ -134,11 +136,14 @@ int percentOf(int row, int count) {
   return static_cast<int>(percent);
 }
 
-// A posted row and the ledger rows posting wrote for it (those of its match number), with the
-// hidden flags they had: a new run keeps the pair as posting left it.
+// A pair posting made, kept by a new run as posting left it: a posted row and the ledger rows
+// posting wrote for it, or a row posting found another program had posted, with that program's
+// transactions (the rows of a split line share them). The hidden flags are those the rows had.
 struct PostedPair {
   std::int32_t row = 0;
   bool hidden = false;
+  bool postedElsewhere = false;
+  std::int32_t number = 0;  // the match number it had
   std::vector<std::pair<std::int32_t, bool>> ledgerRows;  // (row, hidden)
 };
 
@@ -151,36 +156,50 @@ std::vector<PostedPair> postedPairs() {
   std::vector<PostedPair> pairs;
   const kv::SpreadGrid& grid = RegisterGrid();
   const kv::SpreadGrid& ledger = LedgerGrid();
-  std::unordered_map<std::int32_t, std::size_t> byNumber;
+  // The match numbers of the transactions posting found for rows.
+  std::unordered_set<std::int32_t> foundNumbers;
+  if (AnyPairedWithARow())
+    for (int l = 1; l <= ledger.DataRowCnt(); ++l)
+      if (const std::int32_t number = matchNumberOf(ledger, l); number >= 1 && PairedWithARow(GetLedgerRowTransNo(l)))
+        foundNumbers.insert(number);
+  std::unordered_map<std::int32_t, std::vector<std::size_t>> byNumber;
   std::string text;
   for (int row = 1; row <= grid.DataRowCnt(); ++row) {
-    if (!isPosted(grid, row, text)) continue;
-    if (const std::int32_t number = matchNumberOf(grid, row); number >= 1) byNumber.emplace(number, pairs.size());
-    pairs.push_back({row, grid.RowHidden(row), {}});
+    const bool posted = isPosted(grid, row, text);
+    if (!posted && foundNumbers.empty()) continue;
+    const std::int32_t number = matchNumberOf(grid, row);
+    if (!posted && !foundNumbers.contains(number)) continue;
+    if (number >= 1) byNumber[number].push_back(pairs.size());
+    pairs.push_back({row, grid.RowHidden(row), !posted, number, {}});
   }
   if (byNumber.empty()) return pairs;
   for (int l = 1; l <= ledger.DataRowCnt(); ++l) {
     const auto found = byNumber.find(matchNumberOf(ledger, l));
-    if (found != byNumber.end()) pairs[found->second].ledgerRows.emplace_back(l, ledger.RowHidden(l));
+    if (found == byNumber.end()) continue;
+    for (const std::size_t pair : found->second) pairs[pair].ledgerRows.emplace_back(l, ledger.RowHidden(l));
   }
   return pairs;
 }
 
 // The posted pairs after the grids were cleared: numbered first, marked matched, shown or hidden
-// as they were. "Posted" itself is a text clearing leaves.
+// as they were. "Posted" itself is a text clearing leaves; a row posted elsewhere shows its status
+// against its ledger rows' again, as posting left it.
 void restorePostedPairs(const std::vector<PostedPair>& pairs) {
   kv::SpreadGrid& grid = RegisterGrid();
   kv::SpreadGrid& ledger = LedgerGrid();
+  std::unordered_map<std::int32_t, std::string> renumbered;
   for (const PostedPair& pair : pairs) {
     grid.RowHidden(pair.row) = pair.hidden;
     if (pair.ledgerRows.empty()) continue;
-    const std::string number = kv::GeneralNumber(static_cast<std::int64_t>(++MatchCount()));
+    auto [at, added] = renumbered.try_emplace(pair.number);
+    if (added) at->second = kv::GeneralNumber(static_cast<std::int64_t>(++MatchCount()));
     SetCheckCell(grid, col::Match, pair.row, true);
-    grid.SetText(col::MatchNo, pair.row, number);
+    grid.SetText(col::MatchNo, pair.row, at->second);
     for (const auto& [l, hidden] : pair.ledgerRows) {
       SetCheckCell(ledger, col::Match, l, true);
-      ledger.SetText(col::MatchNo, l, number);
+      ledger.SetText(col::MatchNo, l, at->second);
       ledger.RowHidden(l) = hidden;
+      if (pair.postedElsewhere) CompareMatchedStatus(pair.row, l);
     }
   }
 }

@@ -7,10 +7,12 @@
 //
 // A run starts clean (ClearAllMatches): no pairs, every row shown, match numbers from 1, no
 // status marks, and every Post? cell that matching had set turned back into a check box; rows
-// that stay unmatched then get their post flag as the display pass gives it. Pairs live until the
-// next run, until posting changes them, or until the grids are reloaded. Matched rows are hidden
-// unless View > Matched Transactions is checked. The current row and its partner are painted
-// yellow (the pair highlight).
+// that stay unmatched then get their post flag as the display pass gives it. The pairs posting
+// made (a posted row with what posting wrote for it, a row found posted by another program with
+// that program's transactions) a run keeps as they are. Pairs live until the next run, until
+// posting changes them, or until the grids are reloaded. Matched rows are hidden unless View >
+// Matched Transactions is checked. The current row and its partner are painted yellow (the pair
+// highlight).
 #pragma once
 
 #include <cstdint>
