@@ -305,11 +305,8 @@ std::vector<std::size_t> matchRow(std::int32_t row, std::vector<std::int32_t>& r
   if (!matched.empty()) return matched;
   // A statement line split here, none of its rows posted or paired yet, may be in the ledger
   // whole (or split otherwise): all its rows are.
-  rows = RowsOfItsLine(row);
-  if (rows.size() < 2 || std::any_of(rows.begin(), rows.end(), [](std::int32_t r) {
-        return IsRowMatched(r) || RegisterGrid().GetText(col::Post, r) == "Posted";
-      }))
-    return {};
+  rows = UnpairedSplitLine(row);
+  if (rows.empty()) return {};
   return matchAmongCandidates(LineKeysOf(rows), rows, true);
 }
 
@@ -420,15 +417,10 @@ std::vector<std::string> ShowRowPostedElsewhere(std::int32_t row) {
   a.found.clear();
   a.foundRow = 0;
   std::vector<std::string> texts;
-  for (std::int32_t r : rows) {
-    for (std::int32_t l = first; l < first + count; ++l) {
-      MarkRowsMatched(r, l, l == first && r == rows.front());
-      CompareMatchedStatus(r, l);
-    }
-    // Its amount is in the ledger's balance, as a matched row's is.
-    MatchedTotal() += GetRowSignedAmount(r);
-    texts.push_back(FoundRowText(r, transNos));
-  }
+  std::vector<std::int32_t> ledgerRows;
+  for (std::int32_t l = first; l < first + count; ++l) ledgerRows.push_back(l);
+  MarkLineMatched(rows, ledgerRows);
+  for (std::int32_t r : rows) texts.push_back(FoundRowText(r, transNos));
   return texts;
 }
 

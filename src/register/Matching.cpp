@@ -1,6 +1,8 @@
 #include "register/Matching.h"
 
+#include <algorithm>
 #include <cmath>
+#include <string>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -43,8 +45,8 @@ std::int64_t amountCents(const kv::SpreadGrid& grid, int row, bool ledger, std::
 }
 
 // The rows of one grid handed to the engine, each cell read into a buffer kept from row to row.
-// The register's memos are left to the engine to ask for (memoOfRow): it needs few of them, and a
-// large statement's memos are long texts.
+// The register's memos are left to the engine to ask for (MatchTransactions' memo): it needs few
+// of them, and a large statement's memos are long texts.
 void addRows(MatchEngine& engine, const kv::SpreadGrid& grid, int count, bool ledger) {
   std::string id, date, deposit, memo;
   for (int row = 1; row <= count; ++row) {
@@ -62,8 +64,35 @@ void addRows(MatchEngine& engine, const kv::SpreadGrid& grid, int count, bool le
   }
 }
 
-MemoOf memoOfRow(const kv::SpreadGrid& grid) {
-  return [&grid](int r) { return grid.GetText(col::Memo, r + 1); };
+// Row r alone through the three passes: the ledger rows it pairs with, now matched.
+std::vector<int> matchByThePasses(MatchEngine& engine, int r, const MatchEngine::SplitKeys& keys) {
+  if (const int single = engine.MatchSingle(r); single >= 0) return {single};
+  if (engine.IsDepositRow(r))
+    if (std::vector<int> group = engine.MatchGroup(r); !group.empty()) return group;
+  return engine.MatchSplitLines(r, keys);
+}
+
+// A statement line the register holds as several rows (a split), as one row.
+struct SplitLineRow {
+  std::vector<std::int32_t> rows;
+  StatementRowKeys keys;
+};
+
+// The register's split lines, in the order of their first rows.
+std::vector<SplitLineRow> splitLineRows() {
+  const kv::SpreadGrid& grid = RegisterGrid();
+  std::vector<SplitLineRow> lines;
+  std::unordered_map<std::string, std::size_t> byMark;
+  std::string mark;
+  for (int row = 1; row <= grid.DataRowCnt(); ++row) {
+    if (!grid.GetText(col::SplitLine, row, mark)) continue;
+    const auto [at, added] = byMark.try_emplace(mark, lines.size());
+    if (added) lines.emplace_back();
+    lines[at->second].rows.push_back(row);
+  }
+  std::erase_if(lines, [](const SplitLineRow& line) { return line.rows.size() < 2; });
+  for (SplitLineRow& line : lines) line.keys = LineKeysOf(line.rows);
+  return lines;
 }
 
 // Pass 3's keys of the register row: its payee, and each ledger row's payee and number from the
@@ -232,10 +261,17 @@ void MatchTransactions(bool showProgress) {
   const int n = grid.DataRowCnt();
   if (n >= 1) {
     if (showProgress) Progress::ShowProgress("Matching transactions", "Matching transactions", "");
+    // Each split line is also a row of its own after the register's rows, tried once its rows are
+    // left unpaired.
+    const std::vector<SplitLineRow> splitLines = splitLineRows();
+    const MemoOf memo = [&grid, n, &splitLines](int r) {
+      return r < n ? grid.GetText(col::Memo, r + 1) : splitLines[static_cast<std::size_t>(r - n)].keys.memo;
+    };
     MatchEngine engine(MatchWindows{RegisterOptions::GetNumberofMatchDays(), RegisterOptions::GetNumberofMatchDaysforChecks()},
-                       memoOfRow(grid), static_cast<std::size_t>(n), static_cast<std::size_t>(ledgerCount));
+                       memo, static_cast<std::size_t>(n) + splitLines.size(), static_cast<std::size_t>(ledgerCount));
     addRows(engine, ledger, ledgerCount, true);
     addRows(engine, grid, n, false);
+    for (const SplitLineRow& line : splitLines) engine.AddRow(line.keys.id, line.keys.dateText, line.keys.cents);
     for (const PostedPair& pair : posted) {
       std::vector<int> ledgerRows;
       for (const auto& [l, hidden] : pair.ledgerRows) ledgerRows.push_back(l - 1);
@@ -307,6 +343,21 @@ void MatchTransactions(bool showProgress) {
         }
         MatchedTotal() += GetRowSignedAmount(row);
       }
+      // A line split into rows here (read back from an unposted file) whose rows found nothing
+      // alone: the line as one row, as posting checks it against what other programs posted.
+      for (std::size_t k = 0; k < splitLines.size(); ++k) {
+        const std::vector<std::int32_t>& rows = splitLines[k].rows;
+        if (std::any_of(rows.begin(), rows.end(), [&](std::int32_t r) { return engine.RowMatched(r - 1); })) continue;
+        const int r = n + static_cast<int>(k);
+        MatchEngine::SplitKeys keys = splitKeysOfGrids(rows.front());
+        keys.rowPayee = splitLines[k].keys.payee;
+        keys.rowId = splitLines[k].keys.id;
+        const std::vector<int> matched = matchByThePasses(engine, r, keys);
+        if (matched.empty()) continue;
+        std::vector<std::int32_t> ledgerRows;
+        for (const int l : matched) ledgerRows.push_back(l + 1);
+        MarkLineMatched(rows, ledgerRows);
+      }
     }
     for (std::int32_t row : reset)
       if (!engine.RowMatched(row - 1)) RefreshRowPostFlag(row);
@@ -339,6 +390,16 @@ StatementRowKeys LineKeysOf(const std::vector<std::int32_t>& rows) {
   return line;
 }
 
+std::vector<std::int32_t> UnpairedSplitLine(std::int32_t row) {
+  std::vector<std::int32_t> rows = RowsOfItsLine(row);
+  std::string text;
+  if (rows.size() < 2 || std::any_of(rows.begin(), rows.end(), [&](std::int32_t r) {
+        return IsRowMatched(r) || isPosted(RegisterGrid(), r, text);
+      }))
+    return {};
+  return rows;
+}
+
 std::vector<int> MatchRowAgainst(const StatementRowKeys& row, const std::vector<LedgerRowKeys>& ledger) {
   return MatchRowAfterOthers(row, ledger, {});
 }
@@ -353,13 +414,11 @@ std::vector<int> MatchRowAfterOthers(const StatementRowKeys& row, const std::vec
   engine.AddRow(row.id, row.dateText, row.cents);
   for (const StatementRowKeys& o : others) engine.AddRow(o.id, o.dateText, o.cents);
   for (int r = 1; r <= static_cast<int>(others.size()); ++r) engine.MatchSingle(r);
-  if (const int single = engine.MatchSingle(0); single >= 0) return {single};
-  if (engine.IsDepositRow(0))
-    if (std::vector<int> group = engine.MatchGroup(0); !group.empty()) return group;
-  return engine.MatchSplitLines(0, {.rowPayee = row.payee,
-                                    .ledgerPayee = [&ledger](int l) { return ledger[static_cast<std::size_t>(l)].payee; },
-                                    .ledgerNumber = [&ledger](int l) { return ledger[static_cast<std::size_t>(l)].transNo; },
-                                    .rowId = row.id});
+  return matchByThePasses(engine, 0,
+                          {.rowPayee = row.payee,
+                           .ledgerPayee = [&ledger](int l) { return ledger[static_cast<std::size_t>(l)].payee; },
+                           .ledgerNumber = [&ledger](int l) { return ledger[static_cast<std::size_t>(l)].transNo; },
+                           .rowId = row.id});
 }
 
 bool IsWithinMatchWindow(const std::string& ledgerDate, const std::string& rowDate, const std::string& id) {
@@ -391,6 +450,17 @@ void MarkRowsMatched(std::int32_t row, std::int32_t ledgerRow, bool countFlag) {
   markMatched(grid, row);
   SetStaticCell(grid, col::Post, row, " ", false);
   markMatched(ledger, ledgerRow);
+}
+
+void MarkLineMatched(const std::vector<std::int32_t>& rows, const std::vector<std::int32_t>& ledgerRows) {
+  for (const std::int32_t r : rows) {
+    for (const std::int32_t l : ledgerRows) {
+      MarkRowsMatched(r, l, r == rows.front() && l == ledgerRows.front());
+      CompareMatchedStatus(r, l);
+    }
+    // Its amount is in the ledger's balance, as a matched row's is.
+    MatchedTotal() += GetRowSignedAmount(r);
+  }
 }
 
 void CompareMatchedStatus(std::int32_t row, std::int32_t ledgerRow) {
