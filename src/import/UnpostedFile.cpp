@@ -213,10 +213,7 @@ void MarkSplitLinesRead(std::int32_t firstRow) {
     for (const int c : {col::Account, col::Date, col::Name}) key += grid.GetText(c, row) + '\x1f';
     lines[key + fitId].push_back(row);
   }
-  long long mark = 0;
-  std::string text;
-  for (std::int32_t row = 1; row <= last; ++row)
-    if (grid.GetText(col::SplitLine, row, text)) mark = std::max(mark, static_cast<long long>(kv::Val(text)));
+  long long mark = Register::HighestSplitLineMark();
   for (const auto& [key, rows] : lines) {
     if (rows.size() < 2) continue;
     const std::string shared = std::to_string(++mark);

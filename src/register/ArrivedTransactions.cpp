@@ -5,6 +5,7 @@
 #include <map>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -62,6 +63,8 @@ struct Arrivals {
   std::int32_t foundRow = 0;  // the row the last check found posted, and what it found
   std::vector<std::size_t> found;
   std::vector<std::int32_t> foundRows;  // the rows of its statement line found with it
+  // The transactions shown paired with the rows they were found for, until a later load.
+  std::unordered_set<std::int32_t> pairedWithRows;
 };
 
 Arrivals& arrivals() {
@@ -302,11 +305,8 @@ std::vector<std::size_t> matchRow(std::int32_t row, std::vector<std::int32_t>& r
   if (!matched.empty()) return matched;
   // A statement line split here, none of its rows posted or paired yet, may be in the ledger
   // whole (or split otherwise): all its rows are.
-  rows = RowsOfItsLine(row);
-  if (rows.size() < 2 || std::any_of(rows.begin(), rows.end(), [](std::int32_t r) {
-        return IsRowMatched(r) || RegisterGrid().GetText(col::Post, r) == "Posted";
-      }))
-    return {};
+  rows = UnpairedSplitLine(row);
+  if (rows.empty()) return {};
   return matchAmongCandidates(LineKeysOf(rows), rows, true);
 }
 
@@ -372,6 +372,8 @@ std::optional<bool> FindRowPostedElsewhere(std::int32_t row, std::optional<std::
 
 void AppendArrivedLedgerRows() {
   Arrivals& a = arrivals();
+  // The rows they were found for are gone with the statement: the load's matching pairs anew.
+  a.pairedWithRows.clear();
   if (!a.watching || !readArrivals() || a.waiting == 0) return;
   std::vector<std::size_t> waiting;
   for (std::size_t i = 0; i < a.arrived.size(); ++i)
@@ -408,23 +410,22 @@ std::vector<std::string> ShowRowPostedElsewhere(std::int32_t row) {
   for (std::size_t i : a.found) {
     setState(a.arrived[i], ArrivalState::Shown);
     transNos.push_back(a.arrived[i].t.trn.transNo);
+    a.pairedWithRows.insert(transNos.back());
   }
   const auto count = static_cast<std::int32_t>(a.found.size());
   const std::vector<std::int32_t> rows = std::exchange(a.foundRows, {});
   a.found.clear();
   a.foundRow = 0;
   std::vector<std::string> texts;
-  for (std::int32_t r : rows) {
-    for (std::int32_t l = first; l < first + count; ++l) {
-      MarkRowsMatched(r, l, l == first && r == rows.front());
-      CompareMatchedStatus(r, l);
-    }
-    // Its amount is in the ledger's balance, as a matched row's is.
-    MatchedTotal() += GetRowSignedAmount(r);
-    texts.push_back(FoundRowText(r, transNos));
-  }
+  std::vector<std::int32_t> ledgerRows;
+  for (std::int32_t l = first; l < first + count; ++l) ledgerRows.push_back(l);
+  MarkLineMatched(rows, ledgerRows);
+  for (std::int32_t r : rows) texts.push_back(FoundRowText(r, transNos));
   return texts;
 }
+
+bool AnyPairedWithARow() { return !arrivals().pairedWithRows.empty(); }
+bool PairedWithARow(std::int32_t transNo) { return arrivals().pairedWithRows.contains(transNo); }
 
 std::string FoundRowText(std::int32_t row, const std::vector<std::int32_t>& transNos) {
   const double amount = GetRowSignedAmount(row);

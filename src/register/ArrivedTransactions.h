@@ -82,6 +82,11 @@ std::vector<std::string> ShowRowPostedElsewhere(std::int32_t row);
 // "03/31/2024  charge 5.00  Main Street Bank: ledger transaction 45" (the row's date, amount and
 // payee; "deposit" for money in; "transactions 45 and 46", "45, 46 and 47" for several).
 std::string FoundRowText(std::int32_t row, const std::vector<std::int32_t>& transNos);
+// Whether ShowRowPostedElsewhere paired the transaction with the rows of the statement loaded: that
+// pair is posting's, as a posted row's is, and a new matching run keeps it (the row is in the
+// ledger whatever the run's rules would pair now). A later load lets them go.
+bool PairedWithARow(std::int32_t transNo);
+bool AnyPairedWithARow();
 
 // Back to not read (test fixtures; Register::reset calls it).
 void resetArrivedTransactions();

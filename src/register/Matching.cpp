@@ -1,7 +1,10 @@
 #include "register/Matching.h"
 
+#include <algorithm>
 #include <cmath>
+#include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -13,6 +16,7 @@
 #include "platform/runtime/Dates.h"
 #include "platform/runtime/Text.h"
 #include "platform/runtime/Values.h"
+#include "register/ArrivedTransactions.h"
 #include "register/DownloadContext.h"
 #include "register/MatchEngine.h"
 #include "register/RegisterGrid.h"
@@ -41,8 +45,8 @@ std::int64_t amountCents(const kv::SpreadGrid& grid, int row, bool ledger, std::
 }
 
 // The rows of one grid handed to the engine, each cell read into a buffer kept from row to row.
-// The register's memos are left to the engine to ask for (memoOfRow): it needs few of them, and a
-// large statement's memos are long texts.
+// The register's memos are left to the engine to ask for (MatchTransactions' memo): it needs few
+// of them, and a large statement's memos are long texts.
 void addRows(MatchEngine& engine, const kv::SpreadGrid& grid, int count, bool ledger) {
   std::string id, date, deposit, memo;
   for (int row = 1; row <= count; ++row) {
@@ -60,8 +64,35 @@ void addRows(MatchEngine& engine, const kv::SpreadGrid& grid, int count, bool le
   }
 }
 
-MemoOf memoOfRow(const kv::SpreadGrid& grid) {
-  return [&grid](int r) { return grid.GetText(col::Memo, r + 1); };
+// Row r alone through the three passes: the ledger rows it pairs with, now matched.
+std::vector<int> matchByThePasses(MatchEngine& engine, int r, const MatchEngine::SplitKeys& keys) {
+  if (const int single = engine.MatchSingle(r); single >= 0) return {single};
+  if (engine.IsDepositRow(r))
+    if (std::vector<int> group = engine.MatchGroup(r); !group.empty()) return group;
+  return engine.MatchSplitLines(r, keys);
+}
+
+// A statement line the register holds as several rows (a split), as one row.
+struct SplitLineRow {
+  std::vector<std::int32_t> rows;
+  StatementRowKeys keys;
+};
+
+// The register's split lines, in the order of their first rows.
+std::vector<SplitLineRow> splitLineRows() {
+  const kv::SpreadGrid& grid = RegisterGrid();
+  std::vector<SplitLineRow> lines;
+  std::unordered_map<std::string, std::size_t> byMark;
+  std::string mark;
+  for (int row = 1; row <= grid.DataRowCnt(); ++row) {
+    if (!grid.GetText(col::SplitLine, row, mark)) continue;
+    const auto [at, added] = byMark.try_emplace(mark, lines.size());
+    if (added) lines.emplace_back();
+    lines[at->second].rows.push_back(row);
+  }
+  std::erase_if(lines, [](const SplitLineRow& line) { return line.rows.size() < 2; });
+  for (SplitLineRow& line : lines) line.keys = LineKeysOf(line.rows);
+  return lines;
 }
 
 // Pass 3's keys of the register row: its payee, and each ledger row's payee and number from the
@@ -134,11 +165,14 @@ int percentOf(int row, int count) {
   return static_cast<int>(percent);
 }
 
-// A posted row and the ledger rows posting wrote for it (those of its match number), with the
-// hidden flags they had: a new run keeps the pair as posting left it.
+// A pair posting made, kept by a new run as posting left it: a posted row and the ledger rows
+// posting wrote for it, or a row posting found another program had posted, with that program's
+// transactions (the rows of a split line share them). The hidden flags are those the rows had.
 struct PostedPair {
   std::int32_t row = 0;
   bool hidden = false;
+  bool postedElsewhere = false;
+  std::int32_t number = 0;  // the match number it had
   std::vector<std::pair<std::int32_t, bool>> ledgerRows;  // (row, hidden)
 };
 
@@ -151,36 +185,50 @@ std::vector<PostedPair> postedPairs() {
   std::vector<PostedPair> pairs;
   const kv::SpreadGrid& grid = RegisterGrid();
   const kv::SpreadGrid& ledger = LedgerGrid();
-  std::unordered_map<std::int32_t, std::size_t> byNumber;
+  // The match numbers of the transactions posting found for rows.
+  std::unordered_set<std::int32_t> foundNumbers;
+  if (AnyPairedWithARow())
+    for (int l = 1; l <= ledger.DataRowCnt(); ++l)
+      if (const std::int32_t number = matchNumberOf(ledger, l); number >= 1 && PairedWithARow(GetLedgerRowTransNo(l)))
+        foundNumbers.insert(number);
+  std::unordered_map<std::int32_t, std::vector<std::size_t>> byNumber;
   std::string text;
   for (int row = 1; row <= grid.DataRowCnt(); ++row) {
-    if (!isPosted(grid, row, text)) continue;
-    if (const std::int32_t number = matchNumberOf(grid, row); number >= 1) byNumber.emplace(number, pairs.size());
-    pairs.push_back({row, grid.RowHidden(row), {}});
+    const bool posted = isPosted(grid, row, text);
+    if (!posted && foundNumbers.empty()) continue;
+    const std::int32_t number = matchNumberOf(grid, row);
+    if (!posted && !foundNumbers.contains(number)) continue;
+    if (number >= 1) byNumber[number].push_back(pairs.size());
+    pairs.push_back({row, grid.RowHidden(row), !posted, number, {}});
   }
   if (byNumber.empty()) return pairs;
   for (int l = 1; l <= ledger.DataRowCnt(); ++l) {
     const auto found = byNumber.find(matchNumberOf(ledger, l));
-    if (found != byNumber.end()) pairs[found->second].ledgerRows.emplace_back(l, ledger.RowHidden(l));
+    if (found == byNumber.end()) continue;
+    for (const std::size_t pair : found->second) pairs[pair].ledgerRows.emplace_back(l, ledger.RowHidden(l));
   }
   return pairs;
 }
 
 // The posted pairs after the grids were cleared: numbered first, marked matched, shown or hidden
-// as they were. "Posted" itself is a text clearing leaves.
+// as they were. "Posted" itself is a text clearing leaves; a row posted elsewhere shows its status
+// against its ledger rows' again, as posting left it.
 void restorePostedPairs(const std::vector<PostedPair>& pairs) {
   kv::SpreadGrid& grid = RegisterGrid();
   kv::SpreadGrid& ledger = LedgerGrid();
+  std::unordered_map<std::int32_t, std::string> renumbered;
   for (const PostedPair& pair : pairs) {
     grid.RowHidden(pair.row) = pair.hidden;
     if (pair.ledgerRows.empty()) continue;
-    const std::string number = kv::GeneralNumber(static_cast<std::int64_t>(++MatchCount()));
+    auto [at, added] = renumbered.try_emplace(pair.number);
+    if (added) at->second = kv::GeneralNumber(static_cast<std::int64_t>(++MatchCount()));
     SetCheckCell(grid, col::Match, pair.row, true);
-    grid.SetText(col::MatchNo, pair.row, number);
+    grid.SetText(col::MatchNo, pair.row, at->second);
     for (const auto& [l, hidden] : pair.ledgerRows) {
       SetCheckCell(ledger, col::Match, l, true);
-      ledger.SetText(col::MatchNo, l, number);
+      ledger.SetText(col::MatchNo, l, at->second);
       ledger.RowHidden(l) = hidden;
+      if (pair.postedElsewhere) CompareMatchedStatus(pair.row, l);
     }
   }
 }
@@ -213,10 +261,17 @@ void MatchTransactions(bool showProgress) {
   const int n = grid.DataRowCnt();
   if (n >= 1) {
     if (showProgress) Progress::ShowProgress("Matching transactions", "Matching transactions", "");
+    // Each split line is also a row of its own after the register's rows, tried once its rows are
+    // left unpaired.
+    const std::vector<SplitLineRow> splitLines = splitLineRows();
+    const MemoOf memo = [&grid, n, &splitLines](int r) {
+      return r < n ? grid.GetText(col::Memo, r + 1) : splitLines[static_cast<std::size_t>(r - n)].keys.memo;
+    };
     MatchEngine engine(MatchWindows{RegisterOptions::GetNumberofMatchDays(), RegisterOptions::GetNumberofMatchDaysforChecks()},
-                       memoOfRow(grid), static_cast<std::size_t>(n), static_cast<std::size_t>(ledgerCount));
+                       memo, static_cast<std::size_t>(n) + splitLines.size(), static_cast<std::size_t>(ledgerCount));
     addRows(engine, ledger, ledgerCount, true);
     addRows(engine, grid, n, false);
+    for (const SplitLineRow& line : splitLines) engine.AddRow(line.keys.id, line.keys.dateText, line.keys.cents);
     for (const PostedPair& pair : posted) {
       std::vector<int> ledgerRows;
       for (const auto& [l, hidden] : pair.ledgerRows) ledgerRows.push_back(l - 1);
@@ -288,6 +343,21 @@ void MatchTransactions(bool showProgress) {
         }
         MatchedTotal() += GetRowSignedAmount(row);
       }
+      // A line split into rows here (read back from an unposted file) whose rows found nothing
+      // alone: the line as one row, as posting checks it against what other programs posted.
+      for (std::size_t k = 0; k < splitLines.size(); ++k) {
+        const std::vector<std::int32_t>& rows = splitLines[k].rows;
+        if (std::any_of(rows.begin(), rows.end(), [&](std::int32_t r) { return engine.RowMatched(r - 1); })) continue;
+        const int r = n + static_cast<int>(k);
+        MatchEngine::SplitKeys keys = splitKeysOfGrids(rows.front());
+        keys.rowPayee = splitLines[k].keys.payee;
+        keys.rowId = splitLines[k].keys.id;
+        const std::vector<int> matched = matchByThePasses(engine, r, keys);
+        if (matched.empty()) continue;
+        std::vector<std::int32_t> ledgerRows;
+        for (const int l : matched) ledgerRows.push_back(l + 1);
+        MarkLineMatched(rows, ledgerRows);
+      }
     }
     for (std::int32_t row : reset)
       if (!engine.RowMatched(row - 1)) RefreshRowPostFlag(row);
@@ -320,6 +390,16 @@ StatementRowKeys LineKeysOf(const std::vector<std::int32_t>& rows) {
   return line;
 }
 
+std::vector<std::int32_t> UnpairedSplitLine(std::int32_t row) {
+  std::vector<std::int32_t> rows = RowsOfItsLine(row);
+  std::string text;
+  if (rows.size() < 2 || std::any_of(rows.begin(), rows.end(), [&](std::int32_t r) {
+        return IsRowMatched(r) || isPosted(RegisterGrid(), r, text);
+      }))
+    return {};
+  return rows;
+}
+
 std::vector<int> MatchRowAgainst(const StatementRowKeys& row, const std::vector<LedgerRowKeys>& ledger) {
   return MatchRowAfterOthers(row, ledger, {});
 }
@@ -334,13 +414,11 @@ std::vector<int> MatchRowAfterOthers(const StatementRowKeys& row, const std::vec
   engine.AddRow(row.id, row.dateText, row.cents);
   for (const StatementRowKeys& o : others) engine.AddRow(o.id, o.dateText, o.cents);
   for (int r = 1; r <= static_cast<int>(others.size()); ++r) engine.MatchSingle(r);
-  if (const int single = engine.MatchSingle(0); single >= 0) return {single};
-  if (engine.IsDepositRow(0))
-    if (std::vector<int> group = engine.MatchGroup(0); !group.empty()) return group;
-  return engine.MatchSplitLines(0, {.rowPayee = row.payee,
-                                    .ledgerPayee = [&ledger](int l) { return ledger[static_cast<std::size_t>(l)].payee; },
-                                    .ledgerNumber = [&ledger](int l) { return ledger[static_cast<std::size_t>(l)].transNo; },
-                                    .rowId = row.id});
+  return matchByThePasses(engine, 0,
+                          {.rowPayee = row.payee,
+                           .ledgerPayee = [&ledger](int l) { return ledger[static_cast<std::size_t>(l)].payee; },
+                           .ledgerNumber = [&ledger](int l) { return ledger[static_cast<std::size_t>(l)].transNo; },
+                           .rowId = row.id});
 }
 
 bool IsWithinMatchWindow(const std::string& ledgerDate, const std::string& rowDate, const std::string& id) {
@@ -372,6 +450,17 @@ void MarkRowsMatched(std::int32_t row, std::int32_t ledgerRow, bool countFlag) {
   markMatched(grid, row);
   SetStaticCell(grid, col::Post, row, " ", false);
   markMatched(ledger, ledgerRow);
+}
+
+void MarkLineMatched(const std::vector<std::int32_t>& rows, const std::vector<std::int32_t>& ledgerRows) {
+  for (const std::int32_t r : rows) {
+    for (const std::int32_t l : ledgerRows) {
+      MarkRowsMatched(r, l, r == rows.front() && l == ledgerRows.front());
+      CompareMatchedStatus(r, l);
+    }
+    // Its amount is in the ledger's balance, as a matched row's is.
+    MatchedTotal() += GetRowSignedAmount(r);
+  }
 }
 
 void CompareMatchedStatus(std::int32_t row, std::int32_t ledgerRow) {

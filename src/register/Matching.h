@@ -7,10 +7,12 @@
 //
 // A run starts clean (ClearAllMatches): no pairs, every row shown, match numbers from 1, no
 // status marks, and every Post? cell that matching had set turned back into a check box; rows
-// that stay unmatched then get their post flag as the display pass gives it. Pairs live until the
-// next run, until posting changes them, or until the grids are reloaded. Matched rows are hidden
-// unless View > Matched Transactions is checked. The current row and its partner are painted
-// yellow (the pair highlight).
+// that stay unmatched then get their post flag as the display pass gives it. The pairs posting
+// made (a posted row with what posting wrote for it, a row found posted by another program with
+// that program's transactions) a run keeps as they are. Pairs live until the next run, until
+// posting changes them, or until the grids are reloaded. Matched rows are hidden unless View >
+// Matched Transactions is checked. The current row and its partner are painted yellow (the pair
+// highlight).
 #pragma once
 
 #include <cstdint>
@@ -22,7 +24,9 @@ namespace Register {
 // One complete run, with the progress window ("Matching transactions", "Pass 1 of 2" and
 // "Pass 2 of 2") when asked; pass 3 (split lines, MatchEngine.h) follows without a report of its
 // own. Cancel ends the pass; after a Cancel in pass 1, pass 2 stops after its first row; after any
-// Cancel pass 3 is left out. Keeps MatchedTotal: the signed amounts of the rows matched by this run.
+// Cancel pass 3 is left out. After pass 3, a statement line split into several rows, none of them
+// paired, pairs as one row by the three passes. Keeps MatchedTotal: the signed amounts of the rows
+// matched by this run.
 void MatchTransactions(bool showProgress);
 // No pairs (see above). The rows whose Post? cell matching had set are reset to unchecked boxes.
 void ClearAllMatches();
@@ -59,6 +63,11 @@ std::vector<int> MatchRowAgainst(const StatementRowKeys& row, const std::vector<
 std::vector<int> MatchRowAfterOthers(const StatementRowKeys& row, const std::vector<LedgerRowKeys>& ledger,
                                      const std::vector<StatementRowKeys>& others);
 
+// The rows of the row's split statement line when none of them is posted or paired yet: the line
+// may be in the ledger as one (another program posted it whole, or split otherwise). Empty for a
+// row that is a line by itself, or when a row of its line is posted or paired.
+std::vector<std::int32_t> UnpairedSplitLine(std::int32_t row);
+
 // The window rule of the two date texts for a row's ID: equal texts always; otherwise both dates
 // and |days| <= NumberofMatchDays for exactly "Dep" or "Chg", <= NumberofMatchDaysforChecks for
 // an ID whose number is above 0; any other ID only on equal texts.
@@ -70,6 +79,9 @@ bool IsMemoPrefixMatch(const std::string& ledgerMemo, const std::string& rowMemo
 // Makes the two rows a pair; with countFlag a new match number first. Match? set, column 16 the
 // match number, the row's Post? static " "; both rows hidden unless matched rows are shown.
 void MarkRowsMatched(std::int32_t row, std::int32_t ledgerRow, bool countFlag);
+// Every row of a statement line paired with every ledger row given, under one new match number,
+// their statuses compared; each row's amount joins the matched total.
+void MarkLineMatched(const std::vector<std::int32_t>& rows, const std::vector<std::int32_t>& ledgerRows);
 // Status letters differ: both Status cells marked, Post? "Clr" for "C", "Out" for "O", " " for
 // any other letter; equal: Post? " ".
 void CompareMatchedStatus(std::int32_t row, std::int32_t ledgerRow);

@@ -299,16 +299,22 @@ void SetRowDepositOrCharge(std::int32_t row, const std::string& amountText, cons
   GreyCell(emptied, row);
 }
 
+long long HighestSplitLineMark() {
+  const kv::SpreadGrid& grid = RegisterGrid();
+  long long last = 0;
+  std::string mark;
+  const int n = grid.DataRowCnt();
+  for (int r = 1; r <= n; ++r)
+    if (grid.GetText(col::SplitLine, r, mark)) last = std::max(last, static_cast<long long>(kv::Val(mark)));
+  return last;
+}
+
 void MarkSplitLine(std::int32_t row) {
   kv::SpreadGrid& grid = RegisterGrid();
   std::string mark;
   if (grid.GetText(col::SplitLine, row, mark)) return;
   // The next mark after those in use: a number no other line has.
-  long long last = 0;
-  const int n = grid.DataRowCnt();
-  for (int r = 1; r <= n; ++r)
-    if (grid.GetText(col::SplitLine, r, mark)) last = std::max(last, static_cast<long long>(kv::Val(mark)));
-  grid.SetText(col::SplitLine, row, std::to_string(last + 1));
+  grid.SetText(col::SplitLine, row, std::to_string(HighestSplitLineMark() + 1));
 }
 
 std::int32_t StatementLineCount() {

@@ -226,6 +226,8 @@ void SetRowDepositOrCharge(std::int32_t row, const std::string& amountText, cons
 // lines can be counted as the statement holds them however often they were split.
 // Gives the row a mark of its own unless it has one; the rows a split copies from it carry it.
 void MarkSplitLine(std::int32_t row);
+// The highest mark in use (0 when none): every number above it is a new line's.
+long long HighestSplitLineMark();
 // The statement's lines among the data rows: the rows of a split line count once.
 std::int32_t StatementLineCount();
 // True when no other row of the row's statement line is still unposted (always for a row that

@@ -243,6 +243,51 @@ TEST_P(PostRunTest, ATransactionDeletedSinceItWasReadIsNoPostingOfTheRow) {
   EXPECT_TRUE(ui->allAnswered());
 }
 
+// Rows found posted by another user keep their pairs through a new matching run (the options'
+// matching days changed): the line split here into 10.00 and 2.34 beside their 12.34, and the 5.00
+// beside their 5.00 though a row of another payee of that amount and day comes first. None of
+// them comes back marked, and posting again writes nothing, where they came back unmatched and
+// marked and the next post wrote them a second time. The row of another payee stays unmatched.
+TEST_P(PostRunTest, RowsFoundPostedElsewhereKeepTheirPairsThroughANewMatching) {
+  ReadLedgerRows(journal());
+  marked(1, {.code = "POS", .date = "03/20/2024", .id = "Chg", .charge = "10.00"});
+  marked(2, {.code = "POS", .date = "03/20/2024", .id = "Chg", .charge = "2.34"});
+  MarkSplitLine(1);
+  grid.SetText(col::SplitLine, 2, grid.GetText(col::SplitLine, 1));
+  fill(3, {.code = "POS", .date = "03/21/2024", .id = "Chg", .payee = "CORNER SHOP", .payNo = "", .charge = "5.00"});
+  marked(4, {.code = "POS", .date = "03/21/2024", .id = "Chg", .charge = "5.00"});
+  const std::string whole = std::to_string(storeAsAnotherUser(0, 57, 12.34, "20"));
+  const std::string fee = std::to_string(storeAsAnotherUser(0, 57, 5.00, "21"));
+  ui->expectMsgBox("3 rows were posted by another program after this statement was loaded, and were not posted "
+                   "again.\r\n\r\n03/20/2024  charge 10.00  ACME HARDWARE: ledger transaction " + whole +
+                   "\r\n03/20/2024  charge 2.34  ACME HARDWARE: ledger transaction " + whole +
+                   "\r\n03/21/2024  charge 5.00  ACME HARDWARE: ledger transaction " + fee +
+                   "\r\n\r\nThey are now matched with that program's ledger transactions: nothing more needs "
+                   "doing for them.");
+  PostTransactions(1, 4);
+  ASSERT_TRUE(ui->allAnswered());
+  const double matchedTotal = MatchedTotal();
+
+  MatchTransactions(false);
+  const auto transactionOf = [&](int row) {
+    const std::int32_t ledgerRow = FindMatchedLedgerRow(row, 1);
+    return ledgerRow < 1 ? std::string() : std::to_string(GetLedgerRowTransNo(ledgerRow));
+  };
+  EXPECT_EQ(transactionOf(1), whole);
+  EXPECT_EQ(transactionOf(2), whole);
+  EXPECT_EQ(transactionOf(4), fee);
+  EXPECT_FALSE(IsRowMatched(3));
+  for (const int row : {1, 2, 4}) {
+    EXPECT_FALSE(IsRowToBePosted(row)) << row;
+    EXPECT_EQ(grid.GetText(col::Post, row), " ") << row;
+  }
+  EXPECT_DOUBLE_EQ(MatchedTotal(), matchedTotal);
+  ui->expectMsgBox("No transactions checked to be posted.");
+  PostTransactions(1, 4);
+  EXPECT_EQ(transactionsOf42(), "3|0|12.34\n3|0|5\n");
+  EXPECT_TRUE(ui->allAnswered());
+}
+
 // A failed row write is rolled back: Retry writes it once, Ignore leaves it marked, Abort ends the
 // run before the rows after it. Each run reports the marked rows it left; after Abort, as after a
 // finished run, those rows are in the unposted file, and the statement keeps its name.

@@ -174,7 +174,32 @@ class TwoProgramsPosting : public kvtest::RegisterWindowTest {
     return text;
   }
 
+  // The fuel split into 30.00 and 15.67, the register saved to the unposted file (File > Save) and
+  // that file loaded (File > Open, its rows not saved again): "" when the two fuel rows are read
+  // back as their line's rows, counted once in the load's counts; else what went wrong.
+  std::string loadFuelSplitFromTheUnpostedFile() {
+    splitFuel("30.00", "15.67");
+    w().mnuFileSave.userClick();
+    const std::string unposted = UnpostedFile::UnpostedFileName(Register::GetTransactionFileName());
+    ui->onModal("frmKVPrices", [&](kv::Form& f) {
+      kv::test::click(static_cast<FileSelectionWindow&>(f).cmdKVPrices(4));
+      Register::SetTransactionFileName(unposted);
+    });
+    closeSummary();
+    ui->expectMsgBoxStartingWith("15 unposted transactions are in the register.", mb::No);
+    w().mnuFileOpen.userClick();
+    if (!ui->allAnswered()) return "boxes left";
+    const int fuel = rowsByName().at("GAS-N-GO #1234");
+    if (Register::RowsOfItsLine(fuel) != std::vector<std::int32_t>{fuel - 1, fuel}) return "not one line";
+    // The load counts the statement's lines as they are: the split line once.
+    const auto& downloaded = Register::CodeTallies(0).count;
+    if (std::accumulate(downloaded.begin(), downloaded.end(), 0) != Register::StatementLineCount())
+      return "lines counted apart";
+    return "";
+  }
+
   void bothPostAtOnce(const char* lockWaitMs);
+  void splitRowsReadBackAfterTheOtherPosted(bool splitThere);
   void fuelSplitHere(bool splitThere);
 
   // Once the other program has told, File > Post Transactions; then this one tells. Its boxes.
@@ -363,24 +388,7 @@ TEST_P(TwoProgramsPosting, ANumberTheLoadSawThatIsGivenOutAgainIsFound) {
 TEST_P(TwoProgramsPosting, SplitRowsReadBackFromTheUnpostedFileAreTheirLine) {
   const kvtest::TwoOutputs outputs = twoPrograms([&](const std::string& who, kvtest::OtherProgram& other) {
     if (who == "second") return postWhenTold(other);
-    splitFuel("30.00", "15.67");
-    w().mnuFileSave.userClick();
-    const std::string unposted = UnpostedFile::UnpostedFileName(Register::GetTransactionFileName());
-    ui->onModal("frmKVPrices", [&](kv::Form& f) {
-      kv::test::click(static_cast<FileSelectionWindow&>(f).cmdKVPrices(4));
-      Register::SetTransactionFileName(unposted);
-    });
-    closeSummary();
-    ui->expectMsgBoxStartingWith("15 unposted transactions are in the register.", mb::No);
-    w().mnuFileOpen.userClick();
-    if (!ui->allAnswered()) return std::string("boxes left");
-    const std::map<std::string, int> rows = rowsByName();
-    const int fuel = rows.at("GAS-N-GO #1234");
-    if (Register::RowsOfItsLine(fuel) != std::vector<std::int32_t>{fuel - 1, fuel}) return std::string("not one line");
-    // The load counts the statement's lines as they are: the split line once.
-    const auto& downloaded = Register::CodeTallies(0).count;
-    if (std::accumulate(downloaded.begin(), downloaded.end(), 0) != Register::StatementLineCount())
-      return std::string("lines counted apart");
+    if (const std::string wrong = loadFuelSplitFromTheUnpostedFile(); !wrong.empty()) return wrong;
     other.tell();
     other.hear();
     return post();
@@ -392,6 +400,42 @@ TEST_P(TwoProgramsPosting, SplitRowsReadBackFromTheUnpostedFileAreTheirLine) {
                                                 found(Fee, {"5"})}) +
                                "\n");
   EXPECT_EQ(value("SELECT COUNT(*) FROM Transactions WHERE Amount IN (45.67, 30, 15.67)"), "1");
+}
+
+// The other program posts the statement, the fuel whole or split into 40.00 and 5.67, before this
+// one loads the unposted file it saved with the fuel split into 30.00 and 15.67. The load pairs the
+// line's two rows with what the other posted, as one row, and the post leaves them: the fuel is in
+// the ledger once, where both rows were posted beside it with no word.
+void TwoProgramsPosting::splitRowsReadBackAfterTheOtherPosted(bool splitThere) {
+  const kvtest::TwoOutputs outputs = twoPrograms([&](const std::string& who, kvtest::OtherProgram& other) {
+    if (who == "second") {
+      other.hear();
+      if (splitThere) splitFuel("40.00", "5.67");
+      const std::string boxes = post();
+      other.tell();
+      return boxes;
+    }
+    other.tell();
+    other.hear();
+    if (const std::string wrong = loadFuelSplitFromTheUnpostedFile(); !wrong.empty()) return wrong;
+    std::string paired;
+    const int fuel = rowsByName().at("GAS-N-GO #1234");
+    for (const int row : {fuel - 1, fuel})
+      paired += pairedTransNos(row) + (Register::IsRowToBePosted(row) ? "marked" : "") + "| ";
+    return paired + "\n" + post();
+  });
+  ASSERT_TRUE(outputs.childFinished);
+  const std::string theirs = splitThere ? transNos("40") + transNos("5.67") : transNos("45.67");
+  EXPECT_EQ(outputs.first, theirs + "| " + theirs + "| \nPost 10 Transactions for Mar?\n");
+  EXPECT_EQ(value("SELECT COUNT(*) FROM Transactions WHERE Amount IN (45.67, 40, 5.67, 30, 15.67)"),
+            splitThere ? "2" : "1");
+}
+
+TEST_P(TwoProgramsPosting, SplitRowsReadBackPairAtTheLoadWithTheOtherProgramsWholeLine) {
+  splitRowsReadBackAfterTheOtherPosted(false);
+}
+TEST_P(TwoProgramsPosting, SplitRowsReadBackPairAtTheLoadWithTheOtherProgramsOtherSplit) {
+  splitRowsReadBackAfterTheOtherPosted(true);
 }
 
 // The other program posts while this one has the statement loaded; this one then opens the
