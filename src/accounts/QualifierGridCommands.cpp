@@ -311,13 +311,16 @@ void QualifierTableEditorWindow::FindInQualifiers(int mode, const std::string& t
     return;
   }
   const int startCol = g.Col();
-  if (findFirstRow_ != g.Row() + 1) findFirstRow_ = g.Row();
-  findFirstCol_ = startCol;
-  const bool singleCell = g.Row() == g.RowSel() && g.Col() == g.ColSel();
-  findLastCol_ = singleCell ? g.Cols() - 1 : g.ColSel();
-  const bool oneRow = g.Row() == g.RowSel();
-  findLastRow_ = oneRow ? g.Rows() - 1 : g.RowSel();
-  const int selectionEnd = g.RowSel();
+  // A block a right press kept around the current cell is searched from its top left.
+  int row, col, rowSel, colSel;
+  g.SelectionCorners(row, col, rowSel, colSel);
+  if (findFirstRow_ != row + 1) findFirstRow_ = row;
+  findFirstCol_ = col;
+  const bool singleCell = row == rowSel && col == colSel;
+  findLastCol_ = singleCell ? g.Cols() - 1 : colSel;
+  const bool oneRow = row == rowSel;
+  findLastRow_ = oneRow ? g.Rows() - 1 : rowSel;
+  const int selectionEnd = rowSel;
   switch (mode) {
     case 1:
       FlexGridFind::FindInFlexGrid(g, findText_, findHistory_, wholeWord_, matchCase_, findFirstCol_, findLastCol_,
@@ -348,7 +351,8 @@ void QualifierTableEditorWindow::FindInQualifiers(int mode, const std::string& t
                                        findFirstRow_, findLastRow_, foundRow_, false);
       break;
   }
-  if (!oneRow && selectionEnd < g.Rows()) g.RowSel = selectionEnd;
+  // A block still kept (nothing found) is the selection as it was.
+  if (!oneRow && selectionEnd < g.Rows() && !g.BlockKept()) g.RowSel = selectionEnd;
   const int found = static_cast<int>(foundCol_);
   if (foundRow_ > 0 && found >= 0 && found < g.Cols() && g.ColHidden(found)) {
     if (startCol >= 0 && startCol < g.Cols()) g.ColHidden(startCol) = true;

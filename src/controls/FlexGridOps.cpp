@@ -62,12 +62,9 @@ void GetFlexSelectedCols(FlexGrid& grid, int& first, int& last) {
   if (grid.Col() == -1) {
     first = 1;
     last = grid.Cols() - 1;
-  } else if (grid.BlockKept()) {
-    int r1, r2;
-    grid.SelectionBounds(r1, first, r2, last);
   } else {
-    first = grid.Col();
-    last = grid.ColSel();
+    int row, rowSel;
+    grid.SelectionCorners(row, first, rowSel, last);
   }
 }
 

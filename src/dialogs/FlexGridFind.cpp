@@ -87,4 +87,10 @@ void FlexFindRange(long currentRow, long currentCol, long selEndRow, long selEnd
   }
 }
 
+void FlexFindRange(kv::FlexGrid& grid, long& firstRow, long& firstCol, long& lastRow, long& lastCol) {
+  int row, col, rowSel, colSel;
+  grid.SelectionCorners(row, col, rowSel, colSel);
+  FlexFindRange(row, col, rowSel, colSel, grid.Rows(), grid.Cols(), firstRow, firstCol, lastRow, lastCol);
+}
+
 }  // namespace FlexGridFind

@@ -30,5 +30,7 @@ void ScanFlexForText(kv::FlexGrid& grid, const std::string& findText, bool whole
 // single cell, else the selected block.
 void FlexFindRange(long currentRow, long currentCol, long selEndRow, long selEndCol, long rowCount, long colCount,
                    long& firstRow, long& firstCol, long& lastRow, long& lastCol);
+// The same from the grid's own selection (FlexGrid::SelectionCorners).
+void FlexFindRange(kv::FlexGrid& grid, long& firstRow, long& firstCol, long& lastRow, long& lastCol);
 
 }  // namespace FlexGridFind

@@ -15,8 +15,7 @@ void FindInListGrid(kv::FlexGrid& g, ListFind& f, bool again) {
                                      f.firstRow, f.lastRow, f.foundRow, true);
     return;
   }
-  FlexGridFind::FlexFindRange(g.Row(), g.Col(), g.RowSel(), g.ColSel(), g.Rows(), g.Cols(), f.firstRow, f.firstCol,
-                              f.lastRow, f.lastCol);
+  FlexGridFind::FlexFindRange(g, f.firstRow, f.firstCol, f.lastRow, f.lastCol);
   FlexGridFind::FindInFlexGrid(g, f.text, f.history, f.wholeWord, f.matchCase, f.firstCol, f.lastCol, f.foundCol,
                                f.firstRow, f.lastRow, f.foundRow, "Find", true);
 }

@@ -301,8 +301,7 @@ void AddressListWindow::FindInAddressList(bool findNext) {
                                      findFirstRow_, findLastRow_, foundRow_, true);
     return;
   }
-  FlexGridFind::FlexFindRange(g.Row(), g.Col(), g.RowSel(), g.ColSel(), g.Rows(), g.Cols(), findFirstRow_,
-                              findFirstCol_, findLastRow_, findLastCol_);
+  FlexGridFind::FlexFindRange(g, findFirstRow_, findFirstCol_, findLastRow_, findLastCol_);
   FlexGridFind::FindInFlexGrid(g, findText_, findHistory_, wholeWord_, matchCase_, findFirstCol_, findLastCol_,
                                foundCol_, findFirstRow_, findLastRow_, foundRow_, "Find", true);
 }

@@ -414,19 +414,19 @@ void AutoEntryWindow::Form_KeyDown(int& KeyCode, int Shift) {
   } else if (KeyCode == key::PageDown && Shift == 0) {
     if (takeOpenEdits()) cmdAutoEntry_Click(6);
   } else if (alt && (KeyCode == 'A' || KeyCode == 'O' || KeyCode == 'D' || KeyCode == 'M')) {
-    // Taken: an access key done here is not told as one no control has.
-    moveActiveCell(KeyCode == 'A' ? 1 : KeyCode == 'O' ? 2 : KeyCode == 'D' ? 3 : 4, row);
-    KeyCode = 0;
+    // The keys that move to another cell first put an amount being typed into its own cell; one
+    // refused stays there.
+    if (CommitEdits()) moveActiveCell(KeyCode == 'A' ? 1 : KeyCode == 'O' ? 2 : KeyCode == 'D' ? 3 : 4, row);
   } else if (alt && KeyCode >= '0' && KeyCode <= '9') {
-    moveActiveCell(col, KeyCode == '0' ? 10 : KeyCode - '0');
-    KeyCode = 0;
+    if (CommitEdits()) moveActiveCell(col, KeyCode == '0' ? 10 : KeyCode - '0');
   } else if (ctrl && KeyCode == key::Home) {
-    moveActiveCell(1, 1);
+    if (CommitEdits()) moveActiveCell(1, 1);
   } else if (ctrl && KeyCode == key::End) {
-    moveActiveCell(4, std::max(grdAutoEntry.DataRowCnt(), 1));
+    if (CommitEdits()) moveActiveCell(4, std::max(grdAutoEntry.DataRowCnt(), 1));
   } else {
     return;
   }
+  // Taken: an access key done here is not told as one no control has.
   KeyCode = 0;
 }
 

@@ -443,10 +443,12 @@ void SplitTransactionDialog::windowKeyDown(int& keyCode, int shift) {
     case kv::key::F4: keyCode = 0; if (CommitEdits()) cmdKVSplit_Click(4); return;
     default: break;
   }
-  // Alt and a digit of the main keyboard: that line becomes the active cell.
+  // Alt and a digit of the main keyboard: that line becomes the active cell, once a figure being
+  // typed has gone into its own line (one refused keeps its line).
   if (shift == kv::shiftmask::Alt && keyCode >= '1' && keyCode <= '9') {
-    SpreadGridOps::GridSetFocusCell(grdSplit, std::max(grdSplit.ActiveCol(), kAmountCol), keyCode - '0');
+    const int line = keyCode - '0';
     keyCode = 0;
+    if (CommitEdits()) SpreadGridOps::GridSetFocusCell(grdSplit, std::max(grdSplit.ActiveCol(), kAmountCol), line);
   }
 }
 

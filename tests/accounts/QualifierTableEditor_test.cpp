@@ -328,6 +328,30 @@ TEST_P(QualifierEditorTest, FindAndReplaceOverTheTables) {
   EXPECT_TRUE(ui->allAnswered());
 }
 
+// X1 to X3 of BANK dragged over and a right press on X2, which makes X2 current and keeps the
+// block: Replace All of X by Y from the pop-up replaces within the block, leaving X4 and CARD's X5
+// as they were, as it does over a block that no right press went into.
+TEST_P(QualifierEditorTest, ReplaceAfterARightPressInsideABlockStaysWithinTheBlock) {
+  open("BANK;X1;X2;X3;X4\rCARD;X5\r");
+  kv::FlexGrid& q = editor->grdQualifiers;
+  q.Select(1, 0, 3, 0);
+  ASSERT_TRUE(q.userContextPress(2, 0));
+  ASSERT_EQ(q.Row(), 2);
+  ASSERT_TRUE(q.BlockKept());
+  ui->onModal("frmReplace", [](kv::Form& f) {
+    auto& w = static_cast<ReplaceDialog&>(f);
+    w.cboReplace(0).Text = "X";
+    w.cboReplace(1).Text = "Y";
+    kv::test::click(w.cmdReplace(4));
+  });
+  ui->expectMsgBox("Replace all occurences of:\r\n     X\r\nwith:\r\n     Y", kv::mb::Yes);
+  ui->expectMsgBox(" 3 replacements made.", kv::mb::OK);
+  kv::test::chooseMenu(editor->mnuReplace);
+  EXPECT_EQ(shown(), (std::vector<std::string>{"Y1", "Y2", "Y3", "X4"}));
+  EXPECT_EQ(q.TextMatrix(1, 1)(), "X5");
+  EXPECT_TRUE(ui->allAnswered());
+}
+
 // Two programs at once, each with the editor open on the entity's tables: the other program
 // saves first; this program's save then keeps the other's change of another table, and a change
 // of the same table (or the same new name) is refused with the window showing the file's tables.

@@ -4,6 +4,7 @@
 #include "dialogs/FindCommand.h"
 #include "dialogs/FindDialog.h"
 #include "dialogs/FlexGridFind.h"
+#include "dialogs/ListGridCommands.h"
 #include "dialogs/TreeFind.h"
 #include "platform/forms/TreeView.h"
 #include "platform/grids/FlexGrid.h"
@@ -249,6 +250,22 @@ TEST_F(FlexFind, TwoMatchesInARowTakeTwoFindNext) {
   EXPECT_EQ(foundCol, 0);  // kept from the last match
   findNext();  // found row and column both 0: from the range's first cell again
   EXPECT_EQ(foundRow, 1);
+}
+
+// Rows 2 to 4 dragged over and a right press on row 3, which makes it current and keeps the
+// block: a list grid's Find searches the block, where Travel of row 5 is not found.
+TEST_F(FlexFind, FindAfterARightPressInsideABlockSearchesTheBlock) {
+  f.flex.Select(2, 0, 4, 2);
+  ASSERT_TRUE(f.flex.userContextPress(3, 0));
+  ASSERT_TRUE(f.flex.BlockKept());
+  ListGridCommands::ListFind find;
+  answerFind("travel");
+  ui.expectMsgBox(NotFound("travel"), kv::mb::No);
+  ListGridCommands::FindInListGrid(f.flex, find, false);
+  EXPECT_EQ((std::vector<long>{find.firstRow, find.firstCol, find.lastRow, find.lastCol}),
+            (std::vector<long>{2, 0, 4, 2}));
+  EXPECT_EQ(f.flex.Row(), 3);
+  EXPECT_TRUE(ui.allAnswered());
 }
 
 TEST_F(FlexFind, HiddenColumnsHeadingsAndFormats) {

@@ -191,6 +191,45 @@ TEST_F(QtAutoEntryWindow, OkByAKeyTakesTheAmountBeingTyped) {
   }
 }
 
+// 12.34 typed into line 1's amount (a constant 45.67) and left open there, then a key of the
+// window that moves to another cell (another line by Alt and its digit, a column by its letter,
+// the first cell by Ctrl+Home): the amount goes into line 1 first, and OK stores it.
+TEST_F(QtAutoEntryWindow, KeysThatMoveToAnotherCellTakeTheAmountBeingTyped) {
+  const struct Case {
+    const char* name;
+    Qt::Key key;
+    Qt::KeyboardModifiers mods;
+    int col, row;  // the active cell afterwards
+  } cases[] = {
+      {"Alt+2", Qt::Key_2, Qt::AltModifier, AutoEntryWindow::ColAmount, 2},
+      {"Alt+A", Qt::Key_A, Qt::AltModifier, AutoEntryWindow::ColAccount, 1},
+      {"Ctrl+Home", Qt::Key_Home, Qt::ControlModifier, AutoEntryWindow::ColAccount, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    AutoEntryLinesTable::AutoEntryLines lines;
+    for (std::size_t i = 0; i < 2; ++i) {
+      lines.Account[i] = ledger.demo().groceries;
+      lines.Action[i] = ConstantAmount;
+      lines.Amount[i] = 4567;
+    }
+    kvtest::qt::whenFormShown("frmAutoEntry3", [&c](kv::Form& f) {
+      auto& w = static_cast<AutoEntryWindow&>(f);
+      ASSERT_TRUE(focusFirstAmount(w));
+      for (const char ch : std::string("12.34")) kvtest::qt::typeInto(QApplication::focusWidget(), std::string(1, ch));
+      ASSERT_TRUE(w.grdAutoEntry.Editing());
+      kvtest::qt::NoBoxes noBoxes;
+      kvtest::qt::pressKey(QApplication::focusWidget(), c.key, c.mods);
+      kvtest::qt::settle();
+      EXPECT_EQ(w.grdAutoEntry.ActiveCol() * 100 + w.grdAutoEntry.ActiveRow(), c.col * 100 + c.row);
+      EXPECT_EQ(w.grdAutoEntry.GetText(AutoEntryWindow::ColAmount, 1), "12.34");
+      w.cmdAutoEntry(8).userClick();
+    });
+    EXPECT_EQ(show(lines), 8);
+    EXPECT_EQ(lines.Amount[0], 1234);
+  }
+}
+
 // An amount past what the cell holds typed into line 1 and committed by Enter: the limit's message
 // comes once the cell's editor has closed, the line keeps its 45.67 with the figure back in its
 // editor; Escape drops the figure, and OK stores 45.67.

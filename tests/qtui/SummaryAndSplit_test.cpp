@@ -365,10 +365,10 @@ TEST_F(QtSplitEditor, OkByAnyRoadStopsAtALineTheCellRefuses) {
   }
 }
 
-// A figure the line refuses, past its limit or no number, ended by Enter or Tab: the box comes once
-// the cell's editor has closed; after its OK the figure is back in line 1's editor, selected, the
-// line still empty and the check whole. Typed over, the figure goes into line 1. Or, with nothing
-// changed, Cancel closes the editor without a question.
+// A figure the line refuses, past its limit or no number, ended by Enter, Tab or Alt and another
+// line's digit: the box comes once the cell's editor has closed; after its OK the figure is back in
+// line 1's editor, selected, the line still empty and the check whole. Typed over, the figure goes
+// into line 1. Or, with nothing changed, Cancel closes the editor without a question.
 TEST_F(QtSplitEditor, ARefusedFigureIsToldAndKeptInItsEditor) {
   const struct Case {
     const char* name;
@@ -376,12 +376,14 @@ TEST_F(QtSplitEditor, ARefusedFigureIsToldAndKeptInItsEditor) {
     Qt::Key end;
     const char* told;
     bool corrected;  // "25" typed over it and Enter; else Cancel
+    Qt::KeyboardModifiers endMods = Qt::NoModifier;
   } cases[] = {
       {"past the limit, Enter", "100000000000", Qt::Key_Return, "Amount will exceed system limits of 99,999,999,999.99",
        false},
       {"past the limit, Tab", "100000000000", Qt::Key_Tab, "Amount will exceed system limits of 99,999,999,999.99",
        true},
       {"no number, Enter", "1,2", Qt::Key_Return, "Invalid number\r\n1,2", true},
+      {"no number, Alt+3", "1,2", Qt::Key_3, "Invalid number\r\n1,2", true, Qt::AltModifier},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -398,7 +400,7 @@ TEST_F(QtSplitEditor, ARefusedFigureIsToldAndKeptInItsEditor) {
           told = true;
           EXPECT_FALSE(d.grdSplit.Editing()) << "the line's editor is closed";
         });
-        key(c.end);
+        key(c.end, c.endMods);
         EXPECT_TRUE(servedUntil([&told] { return told; }));
         kvtest::qt::settle();
       }
@@ -583,8 +585,9 @@ TEST_F(QtSplitEditor, CancelAndEscapeDropAFigureBeingTyped) {
 
 // Figures typed by keys alone, each line ended by Tab or Shift+Tab: the editor that opens over the
 // next line (Qty, hidden, is passed over) takes what is typed into that line, and so on after it.
-// The check of 250.00: 40, Tab, 210, Enter leaves nothing remaining.
-TEST_F(QtSplitEditor, FiguresEndedByTabGoToTheLineTheEditorShowsOver) {
+// The check of 250.00: 40, Tab, 210, Enter leaves nothing remaining. Alt and a line's digit ends
+// the figure being typed as Tab does, into its own line, before going to that line.
+TEST_F(QtSplitEditor, FiguresEndedByKeysGoToTheLineTheEditorShowsOver) {
   const struct Case {
     const char* name;
     std::vector<std::string> steps;  // figures typed, and the keys between them
@@ -594,6 +597,7 @@ TEST_F(QtSplitEditor, FiguresEndedByTabGoToTheLineTheEditorShowsOver) {
       {"Tab, Enter", {"40", "Tab", "210", "Enter"}, {"40.00", "210.00", ""}, "0.00"},
       {"Tab, Tab", {"40", "Tab", "200", "Tab", "5", "Enter"}, {"40.00", "200.00", "5.00"}, "5.00"},
       {"Tab, Shift+Tab", {"40", "Tab", "210", "Shift+Tab", "9", "Enter"}, {"9.00", "210.00", ""}, "31.00"},
+      {"Alt+3", {"40", "Alt+3", "7", "Enter"}, {"40.00", "", "7.00"}, "203.00"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -607,6 +611,11 @@ TEST_F(QtSplitEditor, FiguresEndedByTabGoToTheLineTheEditorShowsOver) {
           kvtest::qt::settle();
           line += step == "Tab" ? 1 : -1;
           EXPECT_EQ(d.grdSplit.ActiveCol(), SplitTransactionDialog::kAmountCol);
+          EXPECT_EQ(d.grdSplit.ActiveRow(), line);
+        } else if (step.starts_with("Alt+")) {
+          line = step.back() - '0';
+          key(Qt::Key_0 + line, Qt::AltModifier);
+          kvtest::qt::settle();
           EXPECT_EQ(d.grdSplit.ActiveRow(), line);
         } else if (step == "Enter") {
           key(Qt::Key_Return);

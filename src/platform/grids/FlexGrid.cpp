@@ -650,14 +650,20 @@ void FlexGrid::Select(int row, int col, int rowSel, int colSel) {
   if (SelChange) SelChange();
 }
 
-void FlexGrid::SelectionBounds(int& r1, int& c1, int& r2, int& c2) const {
+void FlexGrid::SelectionCorners(int& row, int& col, int& rowSel, int& colSel) const {
   if (keptBlock_) {
-    r1 = keptBlock_->top, c1 = keptBlock_->left;
-    r2 = std::min(keptBlock_->bottom, getRows() - 1), c2 = std::min(keptBlock_->right, getCols() - 1);
+    row = keptBlock_->top, col = keptBlock_->left;
+    rowSel = std::min(keptBlock_->bottom, getRows() - 1), colSel = std::min(keptBlock_->right, getCols() - 1);
     return;
   }
-  r1 = std::min(row_, rowSel_), r2 = std::max(row_, rowSel_);
-  c1 = std::min(col_, colSel_), c2 = std::max(col_, colSel_);
+  row = row_, col = col_, rowSel = rowSel_, colSel = colSel_;
+}
+
+void FlexGrid::SelectionBounds(int& r1, int& c1, int& r2, int& c2) const {
+  int row, col, rowSel, colSel;
+  SelectionCorners(row, col, rowSel, colSel);
+  r1 = std::min(row, rowSel), r2 = std::max(row, rowSel);
+  c1 = std::min(col, colSel), c2 = std::max(col, colSel);
 }
 
 std::string FlexGrid::Clip() const {

@@ -173,6 +173,10 @@ class FlexGrid : public Control {
   // and ColSel are then the current cell's. Commands on the selection (copy, totals, filling)
   // take this block; commands on the current row take Row.
   void SelectionBounds(int& row1, int& col1, int& row2, int& col2) const;
+  // The same selection by its two corners, for the commands that search it from where it begins:
+  // the current cell and RowSel/ColSel as the user dragged them, or a kept block's top left and
+  // bottom right.
+  void SelectionCorners(int& row, int& col, int& rowSel, int& colSel) const;
   // Whether the selection is such a block kept around the current cell.
   bool BlockKept() const { return keptBlock_.has_value(); }
   // The selected range's texts: TAB between cells, CR LF between rows.
